@@ -1,0 +1,51 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Every tests/<folder>/<name>_test.cpp becomes one GoogleTest program that
+# links the engine (and the converter core when present). Direct-I/O tests
+# need a real disk file system, so their scratch folder lives in the build
+# tree, never in /tmp (which may be tmpfs).
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set(QVX_TEST_TMPDIR ${CMAKE_BINARY_DIR}/testtmp)
+file(MAKE_DIRECTORY ${QVX_TEST_TMPDIR})
+
+file(GLOB_RECURSE QVX_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
+file(GLOB QVX_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+if(QVX_TEST_SUPPORT)
+  add_library(qvx_test_support STATIC ${QVX_TEST_SUPPORT})
+  target_include_directories(qvx_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
+  target_link_libraries(qvx_test_support PUBLIC qvxe GTest::gtest)
+endif()
+
+foreach(src ${QVX_TEST_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  get_filename_component(dir ${src} DIRECTORY)
+  get_filename_component(folder ${dir} NAME)
+  # Qt widget tests are registered by the GUI's own CMake code.
+  if(folder STREQUAL "gui")
+    continue()
+  endif()
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE qvxe GTest::gtest GTest::gtest_main GTest::gmock)
+  if(TARGET qvx_test_support)
+    target_link_libraries(${name} PRIVATE qvx_test_support)
+  endif()
+  if(TARGET qvxconv)
+    target_link_libraries(${name} PRIVATE qvxconv)
+  endif()
+  if(TARGET krvm_linux)
+    add_dependencies(${name} krvm_linux)
+  endif()
+  if(TARGET quvexconvert)
+    add_dependencies(${name} quvexconvert)
+  endif()
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  target_compile_definitions(${name} PRIVATE
+    QVX_TEST_TMPDIR="${QVX_TEST_TMPDIR}"
+    QVX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    QVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${QVX_TEST_TMPDIR}
+    PROPERTIES LABELS ${folder}
+    DISCOVERY_TIMEOUT 60)
+endforeach()

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The engine debug log: one plain-text file per process, shared by every
+// engine object, card class and file class. Thread-safe: vLogMessage takes
+// the process-wide log mutex itself, so any thread may call it.
+#pragma once
+
+#include <cstdint>
+
+// Writes one printf-style message. A non-zero repeat key equal to the last
+// written key is counted instead of written; the count goes out as one
+// "... repeated N times" line before the next different message. Messages
+// carry their own line end. Does nothing until a log path is set.
+void vLogMessage(uint64_t qwRepeatKey, const char* pszFormat, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// Current value of the "Debuglevel" setting (0 logs everything, 4 only
+// failed interface calls). Level tests are made by the callers.
+int32_t lGetDebugLevel();

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs what is missing, builds, and runs the whole CTest suite.
+# Exits non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/deps.sh
+tools/build.sh
+# Tests never touch the user's own driver setup or settings.
+export HOME="$PWD/build/testhome"
+mkdir -p "$HOME"
+export QT_QPA_PLATFORM=offscreen
+cd build
+ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE tsan "$@"
