@@ -4,6 +4,7 @@
 // the process-wide log mutex itself, so any thread may call it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // Writes one printf-style message. A non-zero repeat key equal to the last
@@ -16,3 +17,18 @@ void vLogMessage(uint64_t qwRepeatKey, const char* pszFormat, ...)
 // Current value of the "Debuglevel" setting (0 logs everything, 4 only
 // failed interface calls). Level tests are made by the callers.
 int32_t lGetDebugLevel();
+
+// Storage of the "Debuglevel" setting (process-wide, initially 4). The
+// settings registry writes it from the calling thread; every thread reads it.
+std::atomic<int32_t>* plGetDebugLevelStorage();
+
+// Sets the file the log writes to; the log keeps its own copy, so the text
+// may be released right after. Null stops the log. Takes effect with the
+// next message; only the first write of the process deletes an old file.
+void vSetLogPath(const char* pszPath);
+
+// Test hooks. vSetLogClockForTest replaces the monotonic clock (nanoseconds)
+// by the given function, null restores it. vResetLogForTest forgets the
+// start time, the repeat state and the first write, as in a new process.
+void vSetLogClockForTest(int64_t (*pfnNowNs)());
+void vResetLogForTest();

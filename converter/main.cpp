@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// quvexconvert: converts one data file into another engine format.
+#include <iostream>
+#include <string>
+
+#include "qvxconv_options.h"
+#include "qvxconv_question.h"
+#include "qvxconv_run.h"
+
+int main(int argc, char** argv) {
+  vGuardStandardDescriptors();
+
+  const SConvCommand oCmd = oParseCommandLine(argc, argv);
+  switch (oCmd.eAction) {
+    case EConvAction::Help:
+      std::cout << sUsageText(argc > 0 ? argv[0] : "quvexconvert") << std::flush;
+      return 0;
+    case EConvAction::Version:
+      std::cout << sVersionLine() << std::flush;
+      return 0;
+    case EConvAction::Error:
+      std::cerr << oCmd.sError << std::endl;
+      if (oCmd.bUsageAfterError)
+        std::cout << sUsageText(argc > 0 ? argv[0] : "quvexconvert") << std::flush;
+      return 1;
+    case EConvAction::Convert:
+      break;
+  }
+  return nRunConversion(oCmd.oOptions);
+}

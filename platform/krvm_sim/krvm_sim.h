@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// libkrvm_linux.so, the simulated card driver library: the seventeen exported
+// functions of the maker's library, answering with demo cards so that the
+// engine, quvexconvert and Quvex6 run end to end without hardware. Register
+// numbers, value codes, error codes and the call signatures are the shared
+// ones of qvxe_krvm_regs.h. (Do not include this header together with the
+// engine's qvxe_krvm_lib.h: both declare functions of these names.)
+//
+// DEVICES
+//   "/dev/krvm<k>" names demo card k (k = 0, 1, ...); the library never
+//   touches /dev. "sync<m>" names the synchronisation module of the m-th demo
+//   card that carries one (feature bit 0x20 or 0x40). Any other name fails
+//   with KRVERR_CARDNOTFOUND (10). A card or module is open at most once.
+//
+// DEMO CARDS
+//   Read from the driver setup file "$HOME/.krvm_drv/krvm_drv.conf" ("/root"
+//   when HOME is unset) each time a device is opened while none is open:
+//   every section "[Demo Card # NN]" (NN = 01..99, ascending) is one card with
+//   the keys "Type" (type code), "Memory" (MB), "Features", "ExtFeatures",
+//   "LinkarType" and "DemoSyncGroup". Without such sections the default set:
+//     card 0  0x074440  Quaz.4440-x8  digitizer, 4 x 16 bit, 512 MB, 80 MS/s
+//     card 1  0x076621  Quaz.6621-x8  generator, 2 x 16 bit, 512 MB, 125 MS/s
+//     card 2  0x077510  Quaz.7510-x8  digital I/O, 16 lines, 256 MB, 125 MS/s
+//   Serial numbers are 100000 + k. The type number tells the kind: 0x6xxx
+//   analog output, 0x7xxx digital in/out (0x72xx output only), any other
+//   analog input. Analog cards have as many channels as the hex digit in
+//   bits 4-7 of the type says (1, 2, 4 or 8; anything else: 4), one module
+//   up to 4 channels, else two of half as many; the digit in bits 0-3 gives
+//   the resolution: 2 is 14 bits, 4 is 12 bits, 8 is 8 bits, others 16 bits.
+//   Digital cards have 16 lines in one module. Series 7 to 10 report the PLL
+//   locked.
+//
+// TEST KNOBS (environment variables, read when a device is opened)
+//   QVX_KRVM_SIM_DRIVER_BUILD=<n>   build number in the low 16 bits of
+//                                   KRV_GETDRVVERSION (default 24012).
+//   QVX_KRVM_SIM_OPEN_ERROR=<k>[:<code>][,...]
+//                                   opening card k fails with driver error
+//                                   <code> (default 11, card in use); the
+//                                   null handle then reports the error, and
+//                                   KRV_PCITYP / KRV_PCISERIALNO read on the
+//                                   null handle give that card's identity.
+//   QVX_KRVM_SIM_MAPPED=<k>[,...]   card k reads KRV_ISMAPPEDCARD = 2
+//                                   (KRVM_REMOTE_MAPPED).
+//   QVX_KRVM_SIM_PLL_UNLOCKED=<k>[,...]
+//                                   card k reads KRV_PLL_ISLOCKED = 0.
+//   QVX_KRVM_SIM_PACING=0           no pacing: acquisitions fill the buffer as
+//                                   fast as the reader gives space back,
+//                                   replays consume at once (default 1: at
+//                                   the set sample rate).
+//   QVX_KRVM_SIM_FIFO_KB=<n>        on-board FIFO of streaming modes in KiB
+//                                   (default: the card memory). A paced
+//                                   acquisition whose unread data exceeds it
+//                                   overruns; a paced replay whose card side
+//                                   runs dry underruns.
+//
+// THE DEMO SIGNAL (acquisition)
+//   Sample n counts from 0 at the first sample of a run (the moment the
+//   trigger is first enabled after the start). Analog channel c of a card
+//   with resolution b bits:
+//     P = 1024 << (c % 4)                       period in samples
+//     k = n % P
+//     A = (2^(b-1) - 1) * (8 - c % 4) / 10      integer division
+//     sine (KRV_DEMOWAVEFORM = 1, default):  lround(A * sin(2 * pi * k / P))
+//                                            with pi = 3.14159265358979323846
+//     rect (2):      k < P/2 ? A : -A
+//     triangle (4):  x = k / P;  lround(A * (x < 0.25 ? 4x : x < 0.75 ? 2 - 4x : 4x - 4))
+//   Samples are little-endian signed integers of KRV_ZELMAINST_BYTESPERSAMPLE
+//   bytes (1 for 8-bit cards, else 2), one frame per sample holding the
+//   enabled channels in ascending order. Digital line c carries bit (c % 16)
+//   of n; a frame packs the enabled lines in ascending order, line of lowest
+//   number in bit 0 of the first byte.
+//
+// RUN MODEL
+//   Standard modes record KRV_MEMSIZE samples into the card memory, then
+//   report DRVSTAT_CARD_READY; streaming modes record KRV_SEGMENTSIZE *
+//   KRV_LOOPS samples (endless with 0 loops). DMA moves recorded data into
+//   the defined buffer while the reader gives space back through
+//   KRV_DATA_AVAIL_CARD_LEN. With timestamps on, every segment (every
+//   KRV_SEGMENTSIZE samples in multi and gate modes, one for single modes)
+//   yields one stamp at its trigger sample (segment start + segment size -
+//   KRV_POSTTRIGGER; memory size instead of segment size in standard single
+//   mode): series 7 to 10 write 16 bytes (the sample clock count, then 0),
+//   others 8. KRV_TSMODE_STARTRESET counts from 0 at each start,
+//   KRV_TSMODE_STANDARD from the last KRV_TS_RESET.
+//   Replays move the buffer's data onto the card (standard modes: up to
+//   KRV_MEMSIZE samples; streaming: through the on-board FIFO) and output it
+//   at the sample rate. The test registers below count and hash it.
+#pragma once
+
+#include <cstdint>
+
+#include "qvxe_krvm_regs.h"
+
+// Test registers of the simulated library only (read with the 64-bit call).
+constexpr uint32_t KRVSIM_REPLAY_BYTES = 990000;   // bytes the card took from the buffer in this run
+constexpr uint32_t KRVSIM_REPLAY_HASH = 990001;    // 64-bit FNV-1a hash of those bytes, in order
+constexpr uint32_t KRVSIM_OUTPUT_FRAMES = 990002;  // samples output so far in this run
+constexpr uint32_t KRVSIM_RECORDED_FRAMES = 990003;  // samples recorded so far in this run
+
+// Defaults of the knobs above.
+constexpr uint32_t KRVSIM_DEFAULT_BUILD = 24012;
+constexpr uint32_t KRVSIM_FIRST_SERIAL = 100000;
+
+#define KRVSIM_EXPORT extern "C" __attribute__((visibility("default")))
+
+KRVSIM_EXPORT krvm_drv_handle krvm_hOpen(const char* pszDeviceName);
+KRVSIM_EXPORT krvm_drv_handle krvm_hOpenInternal(const char* pszDeviceName, uint32_t dwFlags);
+KRVSIM_EXPORT void krvm_vClose(krvm_drv_handle hDevice);
+KRVSIM_EXPORT uint32_t krvm_dwSetParam_i32(krvm_drv_handle hDevice, uint32_t dwRegister,
+                                           int32_t lValue);
+KRVSIM_EXPORT uint32_t krvm_dwSetParam_i64(krvm_drv_handle hDevice, uint32_t dwRegister,
+                                           int64_t llValue);
+KRVSIM_EXPORT uint32_t krvm_dwSetParam_d64(krvm_drv_handle hDevice, uint32_t dwRegister,
+                                           double dValue);
+KRVSIM_EXPORT uint32_t krvm_dwGetParam_i32(krvm_drv_handle hDevice, uint32_t dwRegister,
+                                           int32_t* plValue);
+KRVSIM_EXPORT uint32_t krvm_dwGetParam_i64(krvm_drv_handle hDevice, uint32_t dwRegister,
+                                           int64_t* pllValue);
+KRVSIM_EXPORT uint32_t krvm_dwGetParam_d64(krvm_drv_handle hDevice, uint32_t dwRegister,
+                                           double* pdValue);
+KRVSIM_EXPORT uint32_t krvm_dwGetParam_ptr(krvm_drv_handle hDevice, uint32_t dwRegister,
+                                           void* pvBuffer, uint64_t qwLen);
+KRVSIM_EXPORT uint32_t krvm_dwDefTransfer_i64(krvm_drv_handle hDevice, uint32_t dwBufType,
+                                              uint32_t dwDirection, uint32_t dwNotifySize,
+                                              void* pvBuffer, uint64_t qwBoardOffset,
+                                              uint64_t qwLength);
+KRVSIM_EXPORT uint32_t krvm_dwInvalidateBuf(krvm_drv_handle hDevice, uint32_t dwBufType);
+KRVSIM_EXPORT uint32_t krvm_dwGetErrorInfo_i32(krvm_drv_handle hDevice, uint32_t* pdwErrorReg,
+                                               int32_t* plErrorValue, char* pszErrorText);
+KRVSIM_EXPORT uint32_t krvm_dwCalibration(krvm_drv_handle hDevice, uint32_t dwAccess,
+                                          uint32_t dwMode, int32_t* plArg1, int32_t* plArg2,
+                                          krvm_calib_callback pfnProgress);
+KRVSIM_EXPORT uint32_t krvm_dwGetContBuf_i64(krvm_drv_handle hDevice, uint32_t dwBufType,
+                                             void** ppvBuffer, uint64_t* pqwLength);
+KRVSIM_EXPORT uint32_t krvm_dwReadConfig(krvm_drv_handle hDevice, uint32_t dwArea,
+                                         uint32_t dwLength, void* pvData, uint32_t dwFlags);
+KRVSIM_EXPORT uint32_t krvm_dwWriteConfig(krvm_drv_handle hDevice, uint32_t dwArea,
+                                          uint32_t dwLength, void* pvData, uint32_t dwFlags);

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvxe_block_sort.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "qvxe_log.h"
+
+QVXEBlockSort::QVXEBlockSort(QVXECache* poCache, uint32_t dwDataSize, uint32_t dwBytesPerSample,
+                             uint32_t dwSamplesPerChannel, int32_t lOwnerId)
+    : QVXEBlockBase(Kind::Sort, poCache, dwDataSize, dwBytesPerSample, lOwnerId),
+      m_dwSamplesPerChannel(dwSamplesPerChannel)
+{
+    std::memset(&m_oKey, 0, sizeof(m_oKey));
+    std::memset(m_apnA, 0, sizeof(m_apnA));
+    std::memset(m_apdwD, 0, sizeof(m_apdwD));
+    std::memset(m_apdF, 0, sizeof(m_apdF));
+    std::memset(m_aplA, 0, sizeof(m_aplA));
+    vSetKey(&m_oKey, sizeof(m_oKey));
+}
+
+QVXEBlockSort::~QVXEBlockSort()
+{
+    vFreeArrays();
+}
+
+void QVXEBlockSort::vReset()
+{
+    QVXEBlockBase::vReset();
+    vFreeArrays();
+}
+
+void QVXEBlockSort::vFreeArrays()
+{
+    for (uint32_t i = 0; i < kAnalogArrays; ++i) {
+        std::free(m_apnA[i]);
+        std::free(m_apdF[i]);
+        std::free(m_aplA[i]);
+        m_apnA[i] = nullptr;
+        m_apdF[i] = nullptr;
+        m_aplA[i] = nullptr;
+    }
+    for (uint32_t i = 0; i < kDigitalArrays; ++i) {
+        std::free(m_apdwD[i]);
+        m_apdwD[i] = nullptr;
+    }
+}
+
+void* QVXEBlockSort::pvAllocArray(void** ppvSlot, size_t nElemSize, bool bZero,
+                                  const char* pszWho, bool bFullName)
+{
+    if (*ppvSlot) {
+        if (lGetDebugLevel() <= 3) {
+            if (bFullName)
+                vLogMessage(0, "QVXEBlockSort::%s - index already allocated\n", pszWho);
+            else
+                vLogMessage(0, "%s - index already allocated\n", pszWho);
+        }
+        return nullptr;
+    }
+    // One element at least, so that a block of 0 samples still tells its
+    // arrays apart from missing ones.
+    size_t nCount = m_dwSamplesPerChannel ? m_dwSamplesPerChannel : 1;
+    void* pv = bZero ? std::calloc(nCount, nElemSize) : std::malloc(nCount * nElemSize);
+    *ppvSlot = pv;
+    return pv;
+}
+
+int16_t* QVXEBlockSort::pnAllocSingleAData(uint32_t dwIdx)
+{
+    if (dwIdx >= kAnalogArrays) {
+        if (lGetDebugLevel() <= 3)
+            vLogMessage(0, "QVXEBlockSort::pnAllocSingleAData - index out of range\n");
+        return nullptr;
+    }
+    return static_cast<int16_t*>(pvAllocArray(reinterpret_cast<void**>(&m_apnA[dwIdx]),
+                                              sizeof(int16_t), false, "pnAllocSingleAData", true));
+}
+
+uint32_t* QVXEBlockSort::pdwAllocSingleDData(uint32_t dwIdx)
+{
+    if (dwIdx >= kDigitalArrays) {
+        if (lGetDebugLevel() <= 3)
+            vLogMessage(0, "%s - index out of range\n", "pdwAllocSingleDData");
+        return nullptr;
+    }
+    return static_cast<uint32_t*>(pvAllocArray(reinterpret_cast<void**>(&m_apdwD[dwIdx]),
+                                               sizeof(uint32_t), true, "pdwAllocSingleDData",
+                                               false));
+}
+
+double* QVXEBlockSort::pdAllocSingleFFTData(uint32_t dwIdx)
+{
+    if (dwIdx >= kAnalogArrays) {
+        if (lGetDebugLevel() <= 3)
+            vLogMessage(0, "%s - index out of range\n", "pdAllocSingleFFTData");
+        return nullptr;
+    }
+    return static_cast<double*>(pvAllocArray(reinterpret_cast<void**>(&m_apdF[dwIdx]),
+                                             sizeof(double), true, "pdAllocSingleFFTData", false));
+}
+
+int32_t* QVXEBlockSort::plAllocSingleAData(uint32_t dwIdx)
+{
+    if (dwIdx >= kAnalogArrays) {
+        if (lGetDebugLevel() <= 3)
+            vLogMessage(0, "%s - index out of range\n", "plAllocSingleAData");
+        return nullptr;
+    }
+    return static_cast<int32_t*>(pvAllocArray(reinterpret_cast<void**>(&m_aplA[dwIdx]),
+                                              sizeof(int32_t), false, "plAllocSingleAData", false));
+}

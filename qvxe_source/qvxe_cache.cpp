@@ -1,0 +1,673 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvxe_cache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <limits>
+
+#include "qvxe_block_raw.h"
+#include "qvxe_block_sort.h"
+#include "qvxe_log.h"
+
+namespace {
+
+bool bSameShape(const QVXEBlockBase* poBlock, uint32_t dwDataSize, uint32_t dwBytesPerSample,
+                int32_t lOwnerId)
+{
+    return poBlock->dwGetDataSize() == dwDataSize &&
+           poBlock->dwGetBytesPerSample() == dwBytesPerSample &&
+           poBlock->lGetOwnerId() == lOwnerId;
+}
+
+bool bMasksMeet(const ST_QVXE_BLOCKREQUEST& roA, const ST_QVXE_BLOCKREQUEST& roB)
+{
+    for (int i = 0; i < 8; ++i)
+        if (roA.adwAMask[i] & roB.adwAMask[i])
+            return true;
+    for (int i = 0; i < 32; ++i)
+        if (roA.adwDMask[i] & roB.adwDMask[i])
+            return true;
+    return false;
+}
+
+uint64_t qwRequestPos(const ST_QVXE_BLOCKREQUEST& roRequest)
+{
+    return (static_cast<uint64_t>(roRequest.dwPosH) << 32) | roRequest.dwPosL;
+}
+
+}  // namespace
+
+QVXECache::QVXECache() = default;
+
+QVXECache::~QVXECache()
+{
+    vClear();
+}
+
+// ---- configuration and reservations ----
+
+uint32_t QVXECache::dwSetup(uint64_t qwCapacity, uint32_t dwElementType)
+{
+    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    m_qwCapacity.store(qwCapacity, std::memory_order_release);
+    m_dwElementType.store(dwElementType, std::memory_order_release);
+    m_bConfigured.store(true, std::memory_order_release);
+    return 0;
+}
+
+bool QVXECache::bReserve(uint32_t dwOwner, uint64_t qwBytes)
+{
+    if (qwBytes == 0)
+        return true;
+    std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+    uint64_t qwCapacity = m_qwCapacity.load(std::memory_order_acquire);
+    uint64_t qwTaken = m_qwLockedBytes + m_qwReservedTotal;
+    if (qwTaken > qwCapacity || qwCapacity - qwTaken < qwBytes)
+        return false;
+    uint64_t& rqwEntry = m_oReservations[dwOwner];
+    m_qwReservedTotal = m_qwReservedTotal - rqwEntry + qwBytes;
+    rqwEntry = qwBytes;
+    return true;
+}
+
+void QVXECache::vConsumeReserved(uint32_t dwOwner, uint64_t qwBytes)
+{
+    std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+    auto it = m_oReservations.find(dwOwner);
+    if (it == m_oReservations.end())
+        return;
+    uint64_t qwTake = std::min(qwBytes, it->second);
+    it->second -= qwTake;
+    m_qwReservedTotal -= qwTake;
+}
+
+void QVXECache::vReleaseReserved(uint32_t dwOwner)
+{
+    std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+    auto it = m_oReservations.find(dwOwner);
+    if (it == m_oReservations.end())
+        return;
+    m_qwReservedTotal -= it->second;
+    m_oReservations.erase(it);
+}
+
+int64_t QVXECache::llGetReserved(uint32_t dwOwner) const
+{
+    std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+    auto it = m_oReservations.find(dwOwner);
+    return it == m_oReservations.end() ? 0 : static_cast<int64_t>(it->second);
+}
+
+// ---- list bookkeeping (list mutex held) ----
+
+void QVXECache::vPrepareLocked()
+{
+    vSweepLocked();
+    vIndexPendingLocked();
+}
+
+void QVXECache::vSweepLocked()
+{
+    if (!m_bSweepPending.exchange(false, std::memory_order_acq_rel))
+        return;
+    bool bBusy = false;
+    for (size_t i = 0; i < m_oDetached.size();) {
+        QVXEBlockBase* poBlock = m_oDetached[i];
+        if (poBlock->dwGetLockCount() != 0) {
+            ++i;
+            continue;
+        }
+        // Its last holder may still be leaving the block's critical section.
+        if (!poBlock->m_oMutex.try_lock()) {
+            bBusy = true;
+            ++i;
+            continue;
+        }
+        poBlock->m_oMutex.unlock();
+        m_oDetached[i] = m_oDetached.back();
+        m_oDetached.pop_back();
+        vDestroyLocked(poBlock);
+    }
+    if (bBusy)
+        m_bSweepPending.store(true, std::memory_order_release);
+}
+
+void QVXECache::vIndexPendingLocked()
+{
+    for (size_t i = 0; i < m_oPending.size();) {
+        QVXEBlockBase* poBlock = m_oPending[i];
+        if (!poBlock->bIsValid()) {
+            ++i;
+            continue;
+        }
+        m_oPending[i] = m_oPending.back();
+        m_oPending.pop_back();
+        vIndexLocked(poBlock);
+    }
+}
+
+uint64_t QVXECache::qwSortKeyHash(int32_t lOwnerId, const ST_QVXE_BLOCKREQUEST& roRequest)
+{
+    // FNV-1a over the owner and the request bytes.
+    uint64_t qwHash = 0xcbf29ce484222325ull;
+    auto vMix = [&qwHash](const uint8_t* pb, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            qwHash ^= pb[i];
+            qwHash *= 0x100000001b3ull;
+        }
+    };
+    vMix(reinterpret_cast<const uint8_t*>(&lOwnerId), sizeof(lOwnerId));
+    vMix(reinterpret_cast<const uint8_t*>(&roRequest), sizeof(roRequest));
+    return qwHash;
+}
+
+void QVXECache::vIndexLocked(QVXEBlockBase* poBlock)
+{
+    poBlock->m_bIndexed = true;
+    if (QVXEBlockSort* poSort = poBlock->poAsSort()) {
+        poBlock->m_qwIdxHash = qwSortKeyHash(poSort->lGetOwnerId(), poSort->roRequest());
+        m_oBySortKey.emplace(poBlock->m_qwIdxHash, poSort);
+        return;
+    }
+    QVXEBlockRawBase* poRaw = poBlock->poAsRaw();
+    poBlock->m_qwIdxBucket = qwBucketKey(poRaw->dwGetFileId(), poRaw->dwGetCardIdx());
+    poBlock->m_qwIdxStart = poRaw->qwGetPosition();
+    PosBucket& roBucket = m_oByPosition[poBlock->m_qwIdxBucket];
+    roBucket.oByStart.emplace(std::make_pair(poBlock->m_qwIdxStart, poBlock->m_qwSeq), poRaw);
+    roBucket.qwMaxSamples = std::max(roBucket.qwMaxSamples, poRaw->qwGetSamples());
+}
+
+void QVXECache::vAppendLocked(QVXEBlockBase* poBlock)
+{
+    poBlock->m_qwSeq = m_qwNextSeq++;
+    poBlock->m_itList = m_oList.insert(m_oList.end(), poBlock);
+    poBlock->m_ePlace = QVXEBlockBase::Place::Listed;
+    poBlock->m_bIndexed = false;
+    m_oPending.push_back(poBlock);
+    m_oBySerial[poBlock->dwGetSerial()] = poBlock;
+    ++m_dwBlockCount;
+    m_qwUsedBytes += poBlock->dwGetDataSize();
+}
+
+void QVXECache::vUnlinkLocked(QVXEBlockBase* poBlock)
+{
+    if (poBlock->m_ePlace == QVXEBlockBase::Place::Listed) {
+        m_oList.erase(poBlock->m_itList);
+        --m_dwBlockCount;
+        m_qwUsedBytes -= poBlock->dwGetDataSize();
+        if (poBlock->m_bIndexed) {
+            if (poBlock->eGetKind() == QVXEBlockBase::Kind::Sort) {
+                auto oRange = m_oBySortKey.equal_range(poBlock->m_qwIdxHash);
+                for (auto it = oRange.first; it != oRange.second; ++it) {
+                    if (it->second == poBlock) {
+                        m_oBySortKey.erase(it);
+                        break;
+                    }
+                }
+            } else {
+                auto itBucket = m_oByPosition.find(poBlock->m_qwIdxBucket);
+                if (itBucket != m_oByPosition.end()) {
+                    itBucket->second.oByStart.erase(
+                        std::make_pair(poBlock->m_qwIdxStart, poBlock->m_qwSeq));
+                    if (itBucket->second.oByStart.empty())
+                        m_oByPosition.erase(itBucket);
+                }
+            }
+        } else {
+            auto it = std::find(m_oPending.begin(), m_oPending.end(), poBlock);
+            if (it != m_oPending.end()) {
+                *it = m_oPending.back();
+                m_oPending.pop_back();
+            }
+        }
+    } else if (poBlock->m_ePlace == QVXEBlockBase::Place::Detached) {
+        auto it = std::find(m_oDetached.begin(), m_oDetached.end(), poBlock);
+        if (it != m_oDetached.end()) {
+            *it = m_oDetached.back();
+            m_oDetached.pop_back();
+        }
+    }
+    poBlock->m_ePlace = QVXEBlockBase::Place::None;
+    poBlock->m_bIndexed = false;
+}
+
+void QVXECache::vDestroyLocked(QVXEBlockBase* poBlock)
+{
+    m_oBySerial.erase(poBlock->dwGetSerial());
+    {
+        std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+        if (poBlock->m_bInUse.load(std::memory_order_relaxed))
+            m_qwInUseBytes -= poBlock->dwGetDataSize();
+        if (poBlock->m_bLocked.load(std::memory_order_relaxed))
+            m_qwLockedBytes -= poBlock->dwGetDataSize();
+        poBlock->m_bInUse.store(false, std::memory_order_relaxed);
+        poBlock->m_bLocked.store(false, std::memory_order_relaxed);
+    }
+    delete poBlock;
+}
+
+void QVXECache::vDropAllLocks(QVXEBlockBase* poBlock)
+{
+    std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+    poBlock->m_bKeptForOwner = false;
+    if (poBlock->m_dwLockCount == 0)
+        return;
+    poBlock->m_dwLockCount = 0;
+    m_qwLockedBytes -= poBlock->dwGetDataSize();
+    poBlock->m_bLocked.store(false, std::memory_order_release);
+}
+
+void QVXECache::vLetGoLocked(QVXEBlockBase* poBlock, bool bDropAllLocks)
+{
+    vUnlinkLocked(poBlock);
+    bool bFree;
+    {
+        std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+        // The owner's own hold ends with the owner's blocks.
+        if (poBlock->m_bKeptForOwner && poBlock->m_dwLockCount > 0) {
+            poBlock->m_bKeptForOwner = false;
+            if (--poBlock->m_dwLockCount == 0) {
+                m_qwLockedBytes -= poBlock->dwGetDataSize();
+                poBlock->m_bLocked.store(false, std::memory_order_release);
+            }
+        }
+        if (bDropAllLocks && poBlock->m_dwLockCount > 0) {
+            poBlock->m_dwLockCount = 0;
+            m_qwLockedBytes -= poBlock->dwGetDataSize();
+            poBlock->m_bLocked.store(false, std::memory_order_release);
+        }
+        bFree = poBlock->m_dwLockCount == 0;
+        poBlock->m_bDetachedFlag = !bFree;
+    }
+    if (bFree && poBlock->m_oMutex.try_lock()) {
+        poBlock->m_oMutex.unlock();
+        vDestroyLocked(poBlock);
+        return;
+    }
+    // Still held (or just being left): destroyed by a later sweep.
+    {
+        std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+        poBlock->m_bDetachedFlag = true;
+    }
+    poBlock->m_ePlace = QVXEBlockBase::Place::Detached;
+    m_oDetached.push_back(poBlock);
+    if (bFree)
+        m_bSweepPending.store(true, std::memory_order_release);
+}
+
+void QVXECache::vLockFound(QVXEBlockBase* poBlock, bool* pbWasLocked)
+{
+    if (pbWasLocked)
+        *pbWasLocked = poBlock->bIsLocked();
+    poBlock->vLock();
+}
+
+// ---- blocks ----
+
+QVXEBlockBase* QVXECache::poGetFreeBlock(uint32_t dwDataSize, uint32_t dwBytesPerSample,
+                                         uint32_t dwSamplesPerChannel, int32_t lOwnerId)
+{
+    std::unique_lock<std::mutex> oList(m_oListMutex);
+    vPrepareLocked();
+
+    uint64_t qwOthers;
+    {
+        std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+        auto it = m_oReservations.find(static_cast<uint32_t>(lOwnerId));
+        uint64_t qwOwn = it == m_oReservations.end() ? 0 : it->second;
+        qwOthers = m_qwReservedTotal - qwOwn;
+    }
+    const uint64_t qwCapacity = m_qwCapacity.load(std::memory_order_acquire);
+    auto bRoom = [&]() { return m_qwUsedBytes + dwDataSize + qwOthers <= qwCapacity; };
+
+    QVXEBlockBase* poCandidate = nullptr;
+    bool bIdentical = false;
+    if (!bRoom()) {
+        for (;;) {
+            // Least recently used unlocked block; of equal times the first
+            // in list order.
+            QVXEBlockBase* poVictim = nullptr;
+            for (QVXEBlockBase* poBlock : m_oList) {
+                if (poBlock->bIsLocked())
+                    continue;
+                if (!poVictim || poBlock->llGetAccessTime() < poVictim->llGetAccessTime())
+                    poVictim = poBlock;
+            }
+            if (!poVictim) {
+                if (poCandidate)
+                    vDestroyLocked(poCandidate);
+                oList.unlock();
+                if (lGetDebugLevel() <= 3)
+                    vLogMessage(0, "QVXECache::poGetFreeBlock - no block to release found\n");
+                return nullptr;
+            }
+            vUnlinkLocked(poVictim);
+            poVictim->m_oMutex.lock();
+            bool bVictimIdentical = bSameShape(poVictim, dwDataSize, dwBytesPerSample, lOwnerId);
+            if (!poCandidate) {
+                poCandidate = poVictim;
+                bIdentical = bVictimIdentical;
+                poVictim->m_oMutex.unlock();
+            } else if (bIdentical || !bVictimIdentical) {
+                poVictim->m_oMutex.unlock();
+                vDestroyLocked(poVictim);
+            } else {
+                vDestroyLocked(poCandidate);
+                poCandidate = poVictim;
+                bIdentical = true;
+                poVictim->m_oMutex.unlock();
+            }
+            if (bRoom())
+                break;
+        }
+    }
+
+    const uint32_t dwElementType = m_dwElementType.load(std::memory_order_acquire);
+    QVXEBlockBase* poBlock = nullptr;
+    if (poCandidate) {
+        if (dwElementType == kElemRaw && bIdentical) {
+            // Same shape: reuse the mapping instead of unmapping and mapping.
+            poCandidate->vReset();
+            {
+                std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+                if (poCandidate->m_bInUse.load(std::memory_order_relaxed))
+                    m_qwInUseBytes -= poCandidate->dwGetDataSize();
+                poCandidate->m_bInUse.store(false, std::memory_order_relaxed);
+                poCandidate->m_bKeptForOwner = false;
+                poCandidate->m_bDetachedFlag = false;
+            }
+            poBlock = poCandidate;
+        } else {
+            vDestroyLocked(poCandidate);
+        }
+    }
+    if (!poBlock) {
+        if (dwElementType != kElemRaw && dwElementType != kElemSort) {
+            oList.unlock();
+            if (lGetDebugLevel() <= 3)
+                vLogMessage(0, "QVXECache::poGetFreeBlock - unknown element type\n");
+            return nullptr;
+        }
+        try {
+            if (dwElementType == kElemRaw)
+                poBlock = new QVXEBlockRaw(this, dwDataSize, dwBytesPerSample, lOwnerId);
+            else
+                poBlock = new QVXEBlockSort(this, dwDataSize, dwBytesPerSample,
+                                            dwSamplesPerChannel, lOwnerId);
+        } catch (const std::exception&) {
+            poBlock = nullptr;
+        }
+        if (!poBlock) {
+            oList.unlock();
+            if (lGetDebugLevel() <= 3)
+                vLogMessage(0, "QVXECache::poGetFreeBlock - allocation of new block failed\n");
+            return nullptr;
+        }
+    }
+
+    poBlock->m_oMutex.lock();
+    vAppendLocked(poBlock);
+    poBlock->vLock();
+    vConsumeReserved(static_cast<uint32_t>(lOwnerId), dwDataSize);
+    return poBlock;
+}
+
+QVXEBlockBase* QVXECache::poFindBlockByKey(const void* pvKey, bool* pbWasLocked)
+{
+    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    vPrepareLocked();
+    for (QVXEBlockBase* poBlock : m_oList) {
+        if (!poBlock->bIsValid() || poBlock->dwGetKeyLen() == 0)
+            continue;
+        if (std::memcmp(poBlock->pvGetKey(), pvKey, poBlock->dwGetKeyLen()) == 0) {
+            vLockFound(poBlock, pbWasLocked);
+            return poBlock;
+        }
+    }
+    return nullptr;
+}
+
+QVXEBlockSort* QVXECache::poFindSortBlock(int32_t lOwnerId, const ST_QVXE_BLOCKREQUEST& roRequest,
+                                          bool* pbWasLocked)
+{
+    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    vPrepareLocked();
+    QVXEBlockSort* poBest = nullptr;
+    auto oRange = m_oBySortKey.equal_range(qwSortKeyHash(lOwnerId, roRequest));
+    for (auto it = oRange.first; it != oRange.second; ++it) {
+        QVXEBlockSort* poSort = it->second;
+        if (!poSort->bIsValid() || poSort->lGetOwnerId() != lOwnerId)
+            continue;
+        if (std::memcmp(&poSort->roRequest(), &roRequest, sizeof(roRequest)) != 0)
+            continue;
+        if (!poBest || poSort->m_qwSeq < poBest->m_qwSeq)
+            poBest = poSort;
+    }
+    if (poBest)
+        vLockFound(poBest, pbWasLocked);
+    return poBest;
+}
+
+QVXEBlockBase* QVXECache::poFindBlockBySerial(uint32_t dwSerial, bool* pbWasLocked)
+{
+    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    vPrepareLocked();
+    auto it = m_oBySerial.find(dwSerial);
+    if (it == m_oBySerial.end())
+        return nullptr;
+    QVXEBlockBase* poBlock = it->second;
+    if (poBlock->m_ePlace == QVXEBlockBase::Place::Listed && !poBlock->bIsValid())
+        return nullptr;
+    vLockFound(poBlock, pbWasLocked);
+    return poBlock;
+}
+
+QVXEBlockRawBase* QVXECache::poFindBlockByPosition(uint32_t dwFileId, uint32_t dwCardIdx,
+                                                   uint64_t qwSample, bool* pbWasLocked)
+{
+    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    vPrepareLocked();
+    auto itBucket = m_oByPosition.find(qwBucketKey(dwFileId, dwCardIdx));
+    if (itBucket == m_oByPosition.end())
+        return nullptr;
+    const PosBucket& roBucket = itBucket->second;
+    QVXEBlockRawBase* poBest = nullptr;
+    uint64_t qwBestSeq = std::numeric_limits<uint64_t>::max();
+    // Blocks starting after the sample cannot hold it; walk back from the
+    // last start at or before it as far as the longest block could reach.
+    auto it = roBucket.oByStart.upper_bound(
+        std::make_pair(qwSample, std::numeric_limits<uint64_t>::max()));
+    while (it != roBucket.oByStart.begin()) {
+        --it;
+        uint64_t qwStart = it->first.first;
+        if (qwSample - qwStart >= roBucket.qwMaxSamples)
+            break;
+        QVXEBlockRawBase* poRaw = it->second;
+        if (poRaw->bIsValid() && qwSample - qwStart < poRaw->qwGetSamples() &&
+            it->first.second < qwBestSeq) {
+            poBest = poRaw;
+            qwBestSeq = it->first.second;
+        }
+    }
+    if (poBest)
+        vLockFound(poBest, pbWasLocked);
+    return poBest;
+}
+
+QVXEBlockRawBase* QVXECache::poFindBlockByIndex(uint32_t dwFileId, uint32_t dwCardIdx,
+                                                uint32_t dwN, bool* pbWasLocked)
+{
+    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    vPrepareLocked();
+    for (QVXEBlockBase* poBlock : m_oList) {
+        QVXEBlockRawBase* poRaw = poBlock->poAsRaw();
+        if (!poRaw || !poRaw->bIsValid() || poRaw->dwGetFileId() != dwFileId ||
+            poRaw->dwGetCardIdx() != dwCardIdx)
+            continue;
+        if (dwN-- == 0) {
+            vLockFound(poRaw, pbWasLocked);
+            return poRaw;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<QVXEBlockSort*> QVXECache::oGetOverlappingSortBlocks(
+    int32_t lOwnerId, const ST_QVXE_BLOCKREQUEST& roRequest, uint64_t qwSamples)
+{
+    std::vector<QVXEBlockSort*> oFound;
+    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    vPrepareLocked();
+    const uint64_t qwStart = qwRequestPos(roRequest);
+    for (QVXEBlockBase* poBlock : m_oList) {
+        QVXEBlockSort* poSort = poBlock->poAsSort();
+        if (!poSort || !poSort->bIsValid() || poSort->lGetOwnerId() != lOwnerId)
+            continue;
+        const ST_QVXE_BLOCKREQUEST& roKey = poSort->roRequest();
+        if ((roKey.dwType & QVXE_REQ_INTERPOLATED) ||
+            (roKey.dwType & QVXE_REQ_KIND_MASK) != (roRequest.dwType & QVXE_REQ_KIND_MASK))
+            continue;
+        uint64_t qwKeyStart = qwRequestPos(roKey);
+        if (qwKeyStart >= qwStart + qwSamples ||
+            qwStart >= qwKeyStart + poSort->dwGetSamplesPerChannel())
+            continue;
+        if (!bMasksMeet(roKey, roRequest))
+            continue;
+        poSort->vLock();
+        oFound.push_back(poSort);
+    }
+    return oFound;
+}
+
+void QVXECache::vUnlockBlock(QVXEBlockBase* poBlock, uint32_t dwCount, bool bRemoveWhenFree)
+{
+    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    for (uint32_t i = 0; i < dwCount; ++i)
+        poBlock->vUnlock();
+    if (bRemoveWhenFree && poBlock->m_ePlace == QVXEBlockBase::Place::Listed &&
+        poBlock->dwGetLockCount() == 0)
+        vLetGoLocked(poBlock, false);
+    vSweepLocked();
+}
+
+// ---- removal ----
+
+void QVXECache::vRemoveOwnerBlocks(int32_t lOwnerId)
+{
+    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    vPrepareLocked();
+    std::vector<QVXEBlockBase*> oGone;
+    for (QVXEBlockBase* poBlock : m_oList)
+        if (poBlock->bIsValid() && poBlock->lGetOwnerId() == lOwnerId)
+            oGone.push_back(poBlock);
+    for (QVXEBlockBase* poBlock : oGone)
+        vLetGoLocked(poBlock, false);
+}
+
+void QVXECache::vRemoveSortBlocksOfKind(uint32_t dwKind)
+{
+    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    vPrepareLocked();
+    std::vector<QVXEBlockBase*> oGone;
+    for (QVXEBlockBase* poBlock : m_oList) {
+        QVXEBlockSort* poSort = poBlock->poAsSort();
+        if (poSort && poSort->bIsValid() &&
+            (poSort->roRequest().dwType & QVXE_BLOCKKIND_MASK) == (dwKind & QVXE_BLOCKKIND_MASK))
+            oGone.push_back(poBlock);
+    }
+    for (QVXEBlockBase* poBlock : oGone)
+        vLetGoLocked(poBlock, false);
+}
+
+void QVXECache::vRemoveBlock(QVXEBlockBase* poBlock)
+{
+    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    if (poBlock->m_ePlace == QVXEBlockBase::Place::Listed)
+        vLetGoLocked(poBlock, false);
+}
+
+void QVXECache::vClear()
+{
+    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    std::vector<QVXEBlockBase*> oAll(m_oList.begin(), m_oList.end());
+    oAll.insert(oAll.end(), m_oDetached.begin(), m_oDetached.end());
+    m_oList.clear();
+    m_oDetached.clear();
+    m_oPending.clear();
+    m_oBySerial.clear();
+    m_oByPosition.clear();
+    m_oBySortKey.clear();
+    m_dwBlockCount = 0;
+    m_qwUsedBytes = 0;
+    for (QVXEBlockBase* poBlock : oAll)
+        delete poBlock;
+    std::lock_guard<std::mutex> oCounters(m_oCounterMutex);
+    m_qwLockedBytes = 0;
+    m_qwInUseBytes = 0;
+    m_qwReservedTotal = 0;
+    m_oReservations.clear();
+}
+
+void QVXECache::vUnlockOwnerBlocks(int32_t lOwnerId)
+{
+    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    vPrepareLocked();
+    for (QVXEBlockBase* poBlock : m_oList)
+        if (poBlock->bIsValid() && poBlock->lGetOwnerId() == lOwnerId)
+            vDropAllLocks(poBlock);
+    bool bDetached = false;
+    for (QVXEBlockBase* poBlock : m_oDetached) {
+        if (poBlock->lGetOwnerId() == lOwnerId) {
+            vDropAllLocks(poBlock);
+            bDetached = true;
+        }
+    }
+    if (bDetached) {
+        m_bSweepPending.store(true, std::memory_order_release);
+        vSweepLocked();
+    }
+}
+
+void QVXECache::vUnmarkOwnerBlocks(int32_t lOwnerId)
+{
+    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    for (QVXEBlockBase* poBlock : m_oList)
+        if (poBlock->bIsValid() && poBlock->lGetOwnerId() == lOwnerId)
+            poBlock->vUnmarkInUse();
+    for (QVXEBlockBase* poBlock : m_oDetached)
+        if (poBlock->lGetOwnerId() == lOwnerId)
+            poBlock->vUnmarkInUse();
+}
+
+// ---- totals ----
+
+uint64_t QVXECache::qwGetUsedBytes() const
+{
+    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    return m_qwUsedBytes;
+}
+
+uint64_t QVXECache::qwGetLockedBytes() const
+{
+    std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+    return m_qwLockedBytes;
+}
+
+uint64_t QVXECache::qwGetInUseBytes() const
+{
+    std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+    return m_qwInUseBytes;
+}
+
+uint64_t QVXECache::qwGetReservedTotal() const
+{
+    std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+    return m_qwReservedTotal;
+}
+
+uint32_t QVXECache::dwGetBlockCount() const
+{
+    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    return m_dwBlockCount;
+}

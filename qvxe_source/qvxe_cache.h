@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// QVXECache: keeps the data blocks of one kind within a byte budget. It
+// creates blocks on demand, finds them again by key, request, serial
+// number, position or index, counts who holds them, reserves room for
+// owners that must not be starved, and makes room by evicting the least
+// recently used unlocked blocks, recycling one of identical shape when it
+// can. The cache owns every block in its list.
+//
+// Threads: any thread may call any operation. Lock order: the list mutex,
+// then a block mutex, then the counter mutex (see qvxe_block_base.h).
+//
+// A block is never destroyed while someone holds a lock on it. The removal
+// operations take blocks out of the list at once (no lookup finds them any
+// more, except by serial number so that their holders can still free them)
+// and destroy them when their last lock is given back.
+//
+// Look-ups by position and by read request go through indexes, so their
+// cost does not grow with the number of blocks. Blocks enter the indexes
+// when they have been made valid; their header (file id, card index,
+// position), sample count and key must not change while they are valid.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "qvxe_structs.h"
+
+class QVXEBlockBase;
+class QVXEBlockRawBase;
+class QVXEBlockSort;
+
+class QVXECache {
+public:
+    // Element types: what poGetFreeBlock builds.
+    static constexpr uint32_t kElemRaw = 0;   // QVXEBlockRaw
+    static constexpr uint32_t kElemSort = 1;  // QVXEBlockSort
+
+    QVXECache();
+    // Destroys every block (as vClear).
+    ~QVXECache();
+    QVXECache(const QVXECache&) = delete;
+    QVXECache& operator=(const QVXECache&) = delete;
+
+    // ---- configuration and reservations ----
+
+    // Sets capacity (bytes) and element type and marks the cache configured.
+    // Blocks already listed stay as they are, locks included: an in-memory
+    // file's blocks are its only copy. A smaller capacity is reached by
+    // evicting unlocked blocks as new ones are asked for. Returns 0.
+    uint32_t dwSetup(uint64_t qwCapacity, uint32_t dwElementType);
+    bool bIsConfigured() const { return m_bConfigured.load(std::memory_order_acquire); }
+    // Called when a cache size setting changes: set up again before next use.
+    void vClearConfigured() { m_bConfigured.store(false, std::memory_order_release); }
+
+    // Reserves qwBytes for uOwner; succeeds when capacity - locked bytes -
+    // all reservations leaves at least that much (0 bytes always succeed).
+    bool bReserve(uint32_t dwOwner, uint64_t qwBytes);
+    // Takes qwBytes out of the owner's reservation, never below 0.
+    void vConsumeReserved(uint32_t dwOwner, uint64_t qwBytes);
+    // Drops the owner's reservation.
+    void vReleaseReserved(uint32_t dwOwner);
+    int64_t llGetReserved(uint32_t dwOwner) const;
+
+    // ---- blocks ----
+
+    // A new or recycled block of the cache's element type, locked once and
+    // with its block mutex held by the calling thread (release it when the
+    // block is filled), or null when there is no room that eviction can make
+    // (logged). dwSamplesPerChannel matters for sort blocks only.
+    QVXEBlockBase* poGetFreeBlock(uint32_t dwDataSize, uint32_t dwBytesPerSample,
+                                  uint32_t dwSamplesPerChannel, int32_t lOwnerId);
+
+    // Look-ups of valid listed blocks. The block returned carries one more
+    // lock for the caller; *pbWasLocked (when given) tells whether it was
+    // locked before.
+    QVXEBlockBase* poFindBlockByKey(const void* pvKey, bool* pbWasLocked = nullptr);
+    QVXEBlockSort* poFindSortBlock(int32_t lOwnerId, const ST_QVXE_BLOCKREQUEST& roRequest,
+                                   bool* pbWasLocked = nullptr);
+    // Also finds blocks already removed but still held, so that their
+    // holders can free them.
+    QVXEBlockBase* poFindBlockBySerial(uint32_t dwSerial, bool* pbWasLocked = nullptr);
+    // The raw block of file id and card whose samples [position, position +
+    // samples) contain qwSample; of several, the first in list order.
+    QVXEBlockRawBase* poFindBlockByPosition(uint32_t dwFileId, uint32_t dwCardIdx,
+                                            uint64_t qwSample, bool* pbWasLocked = nullptr);
+    // The n-th (from 0, list order) raw block of file id and card.
+    QVXEBlockRawBase* poFindBlockByIndex(uint32_t dwFileId, uint32_t dwCardIdx, uint32_t dwN,
+                                         bool* pbWasLocked = nullptr);
+
+    // Valid sort blocks of the owner, of the request's kind and not
+    // interpolated, whose samples [key position, + samples per channel)
+    // overlap [request position, + qwSamples) and whose channel masks share
+    // a bit with the request's. Each comes locked once: the caller updates
+    // it under its mutex and unlocks it.
+    std::vector<QVXEBlockSort*> oGetOverlappingSortBlocks(int32_t lOwnerId,
+                                                          const ST_QVXE_BLOCKREQUEST& roRequest,
+                                                          uint64_t qwSamples);
+
+    // Gives back dwCount locks of a block the caller holds. With
+    // bRemoveWhenFree and no lock left, the block is removed and destroyed.
+    void vUnlockBlock(QVXEBlockBase* poBlock, uint32_t dwCount, bool bRemoveWhenFree);
+
+    // ---- removal ----
+
+    // Every valid block of the owner leaves the list; the owner's own hold
+    // (vKeepForOwner) is given back; blocks nobody else holds are destroyed
+    // at once, the others when their last lock goes.
+    void vRemoveOwnerBlocks(int32_t lOwnerId);
+    // Every valid sort block whose key word 0 has the top four bits dwKind
+    // (for example 0x10000000, interpolated data) leaves the list; destroyed
+    // as above.
+    void vRemoveSortBlocksOfKind(uint32_t dwKind);
+    // The block leaves the list when it is in it; destroyed as above.
+    void vRemoveBlock(QVXEBlockBase* poBlock);
+    // Destroys every block, held or not, and forgets all reservations. Only
+    // when nobody uses the cache any more (the data manager's destruction).
+    void vClear();
+    // Every valid block of the owner, listed or already removed, loses all
+    // its locks (the owner is gone; nobody can free them any more).
+    void vUnlockOwnerBlocks(int32_t lOwnerId);
+    // Every valid block of the owner is unmarked as in use.
+    void vUnmarkOwnerBlocks(int32_t lOwnerId);
+
+    // ---- totals ----
+    uint64_t qwGetCapacity() const { return m_qwCapacity.load(std::memory_order_acquire); }
+    uint32_t dwGetElementType() const { return m_dwElementType.load(std::memory_order_acquire); }
+    uint64_t qwGetUsedBytes() const;
+    uint64_t qwGetLockedBytes() const;
+    uint64_t qwGetInUseBytes() const;
+    uint64_t qwGetReservedTotal() const;
+    uint32_t dwGetBlockCount() const;
+
+private:
+    friend class QVXEBlockBase;
+
+    struct PosBucket {
+        std::map<std::pair<uint64_t, uint64_t>, QVXEBlockRawBase*> oByStart;  // (start, seq)
+        uint64_t qwMaxSamples = 0;
+    };
+
+    void vPrepareLocked();
+    void vSweepLocked();
+    void vIndexPendingLocked();
+    void vIndexLocked(QVXEBlockBase* poBlock);
+    void vAppendLocked(QVXEBlockBase* poBlock);
+    void vUnlinkLocked(QVXEBlockBase* poBlock);
+    void vDestroyLocked(QVXEBlockBase* poBlock);
+    void vLetGoLocked(QVXEBlockBase* poBlock, bool bDropAllLocks);
+    void vDropAllLocks(QVXEBlockBase* poBlock);
+    static uint64_t qwSortKeyHash(int32_t lOwnerId, const ST_QVXE_BLOCKREQUEST& roRequest);
+    static uint64_t qwBucketKey(uint32_t dwFileId, uint32_t dwCardIdx)
+    {
+        return (static_cast<uint64_t>(dwFileId) << 32) | dwCardIdx;
+    }
+    void vLockFound(QVXEBlockBase* poBlock, bool* pbWasLocked);
+
+    mutable std::mutex m_oListMutex;
+    mutable std::mutex m_oCounterMutex;
+
+    std::atomic<uint64_t> m_qwCapacity{0};
+    uint64_t m_qwUsedBytes = 0;      // list mutex
+    uint64_t m_qwLockedBytes = 0;    // counter mutex
+    uint64_t m_qwInUseBytes = 0;     // counter mutex
+    uint64_t m_qwReservedTotal = 0;  // counter mutex
+    std::map<uint32_t, uint64_t> m_oReservations;  // counter mutex
+    std::atomic<uint32_t> m_dwElementType{kElemRaw};
+    std::atomic<bool> m_bConfigured{false};
+
+    // Everything below: list mutex.
+    std::list<QVXEBlockBase*> m_oList;
+    uint32_t m_dwBlockCount = 0;
+    uint64_t m_qwNextSeq = 0;
+    std::vector<QVXEBlockBase*> m_oPending;   // listed, not yet valid when last looked at
+    std::vector<QVXEBlockBase*> m_oDetached;  // removed while held
+    std::atomic<bool> m_bSweepPending{false};
+    std::unordered_map<uint32_t, QVXEBlockBase*> m_oBySerial;  // listed and detached
+    std::unordered_map<uint64_t, PosBucket> m_oByPosition;
+    std::unordered_multimap<uint64_t, QVXEBlockSort*> m_oBySortKey;
+};

@@ -1,0 +1,293 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvxe_krvm_lib.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "qvxe_log.h"
+
+namespace {
+
+// Bound functions; null while unbound. They change only at load and unload,
+// when no card exists, so every thread reads them without a lock.
+struct BoundFunctions {
+    PFN_krvm_hOpen pfnOpen = nullptr;
+    PFN_krvm_hOpenInternal pfnOpenInternal = nullptr;
+    PFN_krvm_vClose pfnClose = nullptr;
+    PFN_krvm_dwSetParam_i32 pfnSetParam_i32 = nullptr;
+    PFN_krvm_dwSetParam_i64 pfnSetParam_i64 = nullptr;
+    PFN_krvm_dwSetParam_d64 pfnSetParam_d64 = nullptr;
+    PFN_krvm_dwGetParam_i32 pfnGetParam_i32 = nullptr;
+    PFN_krvm_dwGetParam_i64 pfnGetParam_i64 = nullptr;
+    PFN_krvm_dwGetParam_d64 pfnGetParam_d64 = nullptr;
+    PFN_krvm_dwGetParam_ptr pfnGetParam_ptr = nullptr;
+    PFN_krvm_dwDefTransfer_i64 pfnDefTransfer_i64 = nullptr;
+    PFN_krvm_dwInvalidateBuf pfnInvalidateBuf = nullptr;
+    PFN_krvm_dwGetErrorInfo_i32 pfnGetErrorInfo_i32 = nullptr;
+    PFN_krvm_dwCalibration pfnCalibration = nullptr;
+    PFN_krvm_dwGetContBuf_i64 pfnGetContBuf_i64 = nullptr;
+    PFN_krvm_dwReadConfig pfnReadConfig = nullptr;
+    PFN_krvm_dwWriteConfig pfnKrvmWriteConfig = nullptr;
+};
+
+BoundFunctions g_oFn;
+void* g_hLibrary = nullptr;
+
+std::mutex g_oUserMutex;
+uint32_t g_dwUsers = 0;  // guarded by g_oUserMutex
+
+constexpr const char* kLibraryName = "libkrvm_linux.so";
+
+bool bLogFailures()
+{
+    return lGetDebugLevel() <= 3;
+}
+
+bool bLogVerbose()
+{
+    return lGetDebugLevel() < 2;
+}
+
+void vNotAvailable(const char* pszText)
+{
+    if (bLogFailures())
+        vLogMessage(0, "%s", pszText);
+}
+
+// The file to load, or null when the test knob says the library is absent.
+const char* pszLibraryToLoad()
+{
+    const char* pszKnob = std::getenv("QVX_KRVM_LIBRARY");
+    if (!pszKnob)
+        return kLibraryName;
+    if (pszKnob[0] == '\0' || std::strcmp(pszKnob, "none") == 0)
+        return nullptr;
+    // Only an absolute path replaces the bare name: a relative one would be
+    // found through the working directory.
+    return pszKnob[0] == '/' ? pszKnob : nullptr;
+}
+
+template <typename T>
+bool bBind(void* hLibrary, const char* pszName, T& rpfn)
+{
+    rpfn = reinterpret_cast<T>(dlsym(hLibrary, pszName));
+    return rpfn != nullptr;
+}
+
+}  // namespace
+
+uint16_t krvm_wInitLibrary()
+{
+    if (bLogVerbose())
+        vLogMessage(0, "krvm_wInitLibrary\n");
+
+    std::lock_guard<std::mutex> oLock(g_oUserMutex);
+    if (g_hLibrary) {
+        // The caller counts as a user all the same: every engine closes the
+        // library once when it ends, and the engine that loaded it must keep
+        // it until then.
+        g_dwUsers++;
+        if (bLogFailures())
+            vLogMessage(0, "krvm_wInitLibrary - Double initialisation of libkrvm_linux.so\n");
+        return 1;
+    }
+
+    const char* pszFile = pszLibraryToLoad();
+    void* hLibrary = pszFile ? dlopen(pszFile, RTLD_NOW) : nullptr;
+    if (!hLibrary) {
+        if (bLogFailures())
+            vLogMessage(0, "krvm_wInitLibrary - Failed to load libkrvm_linux.so\n");
+        return 1;
+    }
+
+    // Bound in this order; every pointer is looked up even after a missing
+    // one, so the pointers bound so far stay set as they were found.
+    bool bRequired = true;
+    bRequired &= bBind(hLibrary, "krvm_hOpen", g_oFn.pfnOpen);
+    bRequired &= bBind(hLibrary, "krvm_hOpenInternal", g_oFn.pfnOpenInternal);
+    bRequired &= bBind(hLibrary, "krvm_vClose", g_oFn.pfnClose);
+    bRequired &= bBind(hLibrary, "krvm_dwSetParam_i32", g_oFn.pfnSetParam_i32);
+    bRequired &= bBind(hLibrary, "krvm_dwSetParam_i64", g_oFn.pfnSetParam_i64);
+    bBind(hLibrary, "krvm_dwSetParam_d64", g_oFn.pfnSetParam_d64);
+    bRequired &= bBind(hLibrary, "krvm_dwGetParam_i32", g_oFn.pfnGetParam_i32);
+    bRequired &= bBind(hLibrary, "krvm_dwGetParam_i64", g_oFn.pfnGetParam_i64);
+    bBind(hLibrary, "krvm_dwGetParam_d64", g_oFn.pfnGetParam_d64);
+    bBind(hLibrary, "krvm_dwGetParam_ptr", g_oFn.pfnGetParam_ptr);
+    bRequired &= bBind(hLibrary, "krvm_dwDefTransfer_i64", g_oFn.pfnDefTransfer_i64);
+    bRequired &= bBind(hLibrary, "krvm_dwInvalidateBuf", g_oFn.pfnInvalidateBuf);
+    bRequired &= bBind(hLibrary, "krvm_dwGetErrorInfo_i32", g_oFn.pfnGetErrorInfo_i32);
+    bRequired &= bBind(hLibrary, "krvm_dwCalibration", g_oFn.pfnCalibration);
+    bBind(hLibrary, "krvm_dwGetContBuf_i64", g_oFn.pfnGetContBuf_i64);
+    bBind(hLibrary, "krvm_dwReadConfig", g_oFn.pfnReadConfig);
+    bBind(hLibrary, "krvm_dwWriteConfig", g_oFn.pfnKrvmWriteConfig);
+
+    if (!bRequired) {
+        dlclose(hLibrary);
+        // The pointers point into the unloaded library; calling one would
+        // jump into unmapped code, so they go back to "not available".
+        g_oFn = BoundFunctions();
+        if (bLogFailures())
+            vLogMessage(0, "krvm_wInitLibrary - Failed to load functions from libkrvm_linux.so\n");
+        return 1;
+    }
+
+    g_hLibrary = hLibrary;
+    g_dwUsers++;
+    return 0;
+}
+
+void krvm_vCloseLibrary()
+{
+    if (bLogVerbose())
+        vLogMessage(0, "krvm_vCloseLibrary\n");
+
+    std::lock_guard<std::mutex> oLock(g_oUserMutex);
+    if (!g_hLibrary)
+        return;
+    if (g_dwUsers > 0)
+        g_dwUsers--;
+    if (g_dwUsers == 0) {
+        g_oFn = BoundFunctions();
+        dlclose(g_hLibrary);
+        g_hLibrary = nullptr;
+    }
+}
+
+bool krvm_bLibraryLoaded()
+{
+    std::lock_guard<std::mutex> oLock(g_oUserMutex);
+    return g_hLibrary != nullptr;
+}
+
+krvm_drv_handle krvm_hOpen(const char* pszDeviceName)
+{
+    if (g_oFn.pfnOpen)
+        return g_oFn.pfnOpen(pszDeviceName);
+    vNotAvailable("krvm_hOpen - not available\n");
+    return nullptr;
+}
+
+void krvm_vClose(krvm_drv_handle hDevice)
+{
+    if (g_oFn.pfnClose) {
+        g_oFn.pfnClose(hDevice);
+        return;
+    }
+    vNotAvailable("krvm_vClose - not available\n");
+}
+
+uint32_t krvm_dwSetParam_i32(krvm_drv_handle hDevice, uint32_t dwRegister, int32_t lValue)
+{
+    if (g_oFn.pfnSetParam_i32)
+        return g_oFn.pfnSetParam_i32(hDevice, dwRegister, lValue);
+    vNotAvailable("krvm_dwSetParam_i32 - not available\n");
+    return 0;
+}
+
+uint32_t krvm_dwSetParam_i64(krvm_drv_handle hDevice, uint32_t dwRegister, int64_t llValue)
+{
+    if (g_oFn.pfnSetParam_i64)
+        return g_oFn.pfnSetParam_i64(hDevice, dwRegister, llValue);
+    vNotAvailable("krvm_dwSetParam_i64 - not available\n");
+    return 0;
+}
+
+uint32_t krvm_dwSetParam_d64(krvm_drv_handle hDevice, uint32_t dwRegister, double dValue)
+{
+    if (g_oFn.pfnSetParam_d64)
+        return g_oFn.pfnSetParam_d64(hDevice, dwRegister, dValue);
+    vNotAvailable("krvm_dwSetParam_d64 - not available\n");
+    return 0;
+}
+
+uint32_t krvm_dwGetParam_i32(krvm_drv_handle hDevice, uint32_t dwRegister, int32_t* plValue)
+{
+    if (g_oFn.pfnGetParam_i32)
+        return g_oFn.pfnGetParam_i32(hDevice, dwRegister, plValue);
+    vNotAvailable("krvm_dwGetParam_i32 - not available\n");
+    return 0;
+}
+
+uint32_t krvm_dwGetParam_i64(krvm_drv_handle hDevice, uint32_t dwRegister, int64_t* pllValue)
+{
+    if (g_oFn.pfnGetParam_i64)
+        return g_oFn.pfnGetParam_i64(hDevice, dwRegister, pllValue);
+    vNotAvailable("krvm_dwGetParam_i64 - not available\n");
+    return 0;
+}
+
+uint32_t krvm_dwGetParam_d64(krvm_drv_handle hDevice, uint32_t dwRegister, double* pdValue)
+{
+    if (g_oFn.pfnGetParam_d64)
+        return g_oFn.pfnGetParam_d64(hDevice, dwRegister, pdValue);
+    vNotAvailable("krvm_dwGetParam_d64 - not available\n");
+    return 0;
+}
+
+uint32_t krvm_dwGetParam_ptr(krvm_drv_handle hDevice, uint32_t dwRegister, void* pvBuffer,
+                             uint64_t qwLen)
+{
+    if (g_oFn.pfnGetParam_ptr)
+        return g_oFn.pfnGetParam_ptr(hDevice, dwRegister, pvBuffer, qwLen);
+    vNotAvailable("krvm_dwGetParam_ptr - not available\n");
+    return 0;
+}
+
+uint32_t krvm_dwDefTransfer_i64(krvm_drv_handle hDevice, uint32_t dwBufType, uint32_t dwDirection,
+                                uint32_t dwNotifySize, void* pvBuffer, uint64_t qwBoardOffset,
+                                uint64_t qwLength)
+{
+    if (g_oFn.pfnDefTransfer_i64)
+        return g_oFn.pfnDefTransfer_i64(hDevice, dwBufType, dwDirection, dwNotifySize, pvBuffer,
+                                        qwBoardOffset, qwLength);
+    vNotAvailable("krvm_dwDefTransfer_i64 - not available\n");
+    return 0;
+}
+
+uint32_t krvm_dwGetErrorInfo(krvm_drv_handle hDevice, uint32_t* pdwErrorReg, int32_t* plErrorValue,
+                             char* pszErrorText)
+{
+    if (g_oFn.pfnGetErrorInfo_i32)
+        return g_oFn.pfnGetErrorInfo_i32(hDevice, pdwErrorReg, plErrorValue, pszErrorText);
+    vNotAvailable("krvm_dwGetErrorInfo - not available\n");
+    return 0;
+}
+
+uint32_t krvm_dwGetContBuf_i64(krvm_drv_handle hDevice, uint32_t dwBufType, void** ppvBuffer,
+                               uint64_t* pqwLength)
+{
+    if (g_oFn.pfnGetContBuf_i64)
+        return g_oFn.pfnGetContBuf_i64(hDevice, dwBufType, ppvBuffer, pqwLength);
+    vNotAvailable("krvm_dwGetContBuf_i64 - not available\n");
+    return 0;
+}
+
+uint32_t krvm_dwCalibration(krvm_drv_handle hDevice, uint32_t dwAccess, uint32_t dwMode,
+                            int32_t* plArg1, int32_t* plArg2, krvm_calib_callback pfnProgress)
+{
+    if (g_oFn.pfnCalibration)
+        return g_oFn.pfnCalibration(hDevice, dwAccess, dwMode, plArg1, plArg2, pfnProgress);
+    vNotAvailable("krvm_dwCalibration - not available");
+    return 0;
+}
+
+uint32_t krvm_dwReadConfig(krvm_drv_handle hDevice, uint32_t dwArea, uint32_t dwLength,
+                           void* pvData, uint32_t dwFlags)
+{
+    if (g_oFn.pfnReadConfig)
+        return g_oFn.pfnReadConfig(hDevice, dwArea, dwLength, pvData, dwFlags);
+    vNotAvailable("krvm_dwReadConfig - not available");
+    return 0;
+}
+
+uint32_t krvm_dwWriteConfig(krvm_drv_handle hDevice, uint32_t dwArea, uint32_t dwLength,
+                            void* pvData, uint32_t dwFlags)
+{
+    if (g_oFn.pfnKrvmWriteConfig)
+        return g_oFn.pfnKrvmWriteConfig(hDevice, dwArea, dwLength, pvData, dwFlags);
+    vNotAvailable("g_pfnKrvmWriteConfig - not available");
+    return 0;
+}

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvxe_log.h"
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+#include <string>
+
+namespace {
+
+// Longest message text written per line; longer ones are cut.
+constexpr size_t kMessageBuffer = 255;
+
+int64_t llSteadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// All log state is process-wide and, apart from the debug level and the
+// clock hook, guarded by the log mutex.
+struct LogState {
+    std::mutex mutex;
+    bool bHasPath = false;
+    std::string sPath;  // own copy: the setting that set it may be gone
+    bool bFirstWrite = true;
+    int64_t llStartNs = std::numeric_limits<int64_t>::max();
+    uint64_t qwLastKey = 0;
+    uint32_t dwRepeatCount = 0;
+};
+
+LogState& roState()
+{
+    static LogState oState;
+    return oState;
+}
+
+std::atomic<int32_t> g_lDebugLevel{4};
+std::atomic<int64_t (*)()> g_pfnClock{nullptr};
+
+int64_t llNowNs()
+{
+    int64_t (*pfn)() = g_pfnClock.load(std::memory_order_acquire);
+    return pfn ? pfn() : llSteadyNowNs();
+}
+
+}  // namespace
+
+int32_t lGetDebugLevel()
+{
+    return g_lDebugLevel.load(std::memory_order_relaxed);
+}
+
+std::atomic<int32_t>* plGetDebugLevelStorage()
+{
+    return &g_lDebugLevel;
+}
+
+void vSetLogPath(const char* pszPath)
+{
+    LogState& ro = roState();
+    std::lock_guard<std::mutex> oLock(ro.mutex);
+    ro.bHasPath = pszPath != nullptr;
+    ro.sPath = pszPath ? pszPath : "";
+}
+
+void vSetLogClockForTest(int64_t (*pfnNowNs)())
+{
+    g_pfnClock.store(pfnNowNs, std::memory_order_release);
+}
+
+void vResetLogForTest()
+{
+    LogState& ro = roState();
+    std::lock_guard<std::mutex> oLock(ro.mutex);
+    ro.bFirstWrite = true;
+    ro.llStartNs = std::numeric_limits<int64_t>::max();
+    ro.qwLastKey = 0;
+    ro.dwRepeatCount = 0;
+}
+
+void vLogMessage(uint64_t qwRepeatKey, const char* pszFormat, ...)
+{
+    LogState& ro = roState();
+    std::lock_guard<std::mutex> oLock(ro.mutex);
+    if (!ro.bHasPath)
+        return;
+
+    // A status polled every few milliseconds costs only this comparison.
+    if (qwRepeatKey != 0 && qwRepeatKey == ro.qwLastKey) {
+        ro.dwRepeatCount++;
+        return;
+    }
+    ro.qwLastKey = qwRepeatKey;
+
+    if (ro.bFirstWrite) {
+        ro.bFirstWrite = false;
+        std::remove(ro.sPath.c_str());
+    }
+
+    // Opened and closed per message, so a crash loses nothing written.
+    FILE* pFile = std::fopen(ro.sPath.c_str(), "a");
+    if (!pFile)
+        return;
+
+    if (ro.dwRepeatCount != 0) {
+        std::fprintf(pFile, "              ... repeated %u times\n", ro.dwRepeatCount);
+        ro.dwRepeatCount = 0;
+    }
+
+    int64_t llNow = llNowNs();
+    if (ro.llStartNs == std::numeric_limits<int64_t>::max())
+        ro.llStartNs = llNow;
+
+    char szMessage[kMessageBuffer];
+    va_list args;
+    va_start(args, pszFormat);
+    std::vsnprintf(szMessage, sizeof(szMessage), pszFormat, args);
+    va_end(args);
+
+    int64_t llElapsedMs = (llNow - ro.llStartNs) / 1000000;
+    if (llElapsedMs < 0)
+        llElapsedMs = 0;
+    std::fprintf(pFile, "%05lld.%03lld ms: %s", static_cast<long long>(llElapsedMs / 1000),
+                 static_cast<long long>(llElapsedMs % 1000), szMessage);
+    std::fclose(pFile);
+}

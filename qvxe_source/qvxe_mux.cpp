@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvxe_mux.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "qvxe_errortext.h"
+#include "qvxe_structs.h"
+
+namespace {
+
+uint64_t qwSampleIndex(const QVXERawLayout& roLayout, uint32_t c, uint64_t i)
+{
+    return roLayout.bAltHalves ? qwAltIndex(roLayout, i)
+                               : roLayout.aqwBase[c] + i * roLayout.qwStride;
+}
+
+// Source value as an integer (integer codes) or a double (code 21).
+int64_t llSourceInt(const QVXEMuxSource& roSource, const void* pv, uint64_t qwIdx)
+{
+    switch (roSource.lSampleType) {
+    case 1: return std::llround(static_cast<const double*>(pv)[qwIdx]);
+    case 2: return static_cast<const int32_t*>(pv)[qwIdx];
+    default: return static_cast<const int16_t*>(pv)[qwIdx];
+    }
+}
+
+double dSourceDouble(const QVXEMuxSource& roSource, const void* pv, uint64_t qwIdx)
+{
+    switch (roSource.lSampleType) {
+    case 1: return static_cast<const double*>(pv)[qwIdx];
+    case 2: return static_cast<const int32_t*>(pv)[qwIdx];
+    default: return static_cast<const int16_t*>(pv)[qwIdx];
+    }
+}
+
+// The source's digital bits of sample qwIdx as a card digital word, and the
+// mask of card bits written.
+uint64_t qwSourceDigital(const QVXEMuxSource& roSource, uint64_t qwIdx)
+{
+    uint64_t qwWord = 0;
+    for (uint32_t r = 0; r < roSource.dwRuns; ++r) {
+        const QVXEBitRun& roRun = roSource.poRuns[r];
+        for (uint32_t b = 0; b < roRun.dwLen; ++b) {
+            uint32_t dwBit = roRun.dwResultBit + b;
+            uint32_t dw = roSource.apdwDigital[dwBit >> 5][qwIdx];
+            if ((dw >> (dwBit & 31)) & 1)
+                qwWord |= uint64_t(1) << (roRun.dwCardBit + b);
+        }
+    }
+    return qwWord;
+}
+
+uint64_t qwWrittenMask(const QVXEMuxSource& roSource)
+{
+    uint64_t qwMask = 0;
+    for (uint32_t r = 0; r < roSource.dwRuns; ++r) {
+        const QVXEBitRun& roRun = roSource.poRuns[r];
+        for (uint32_t b = 0; b < roRun.dwLen && roRun.dwCardBit + b < 64; ++b)
+            qwMask |= uint64_t(1) << (roRun.dwCardBit + b);
+    }
+    return qwMask;
+}
+
+// Bits 15 and 14 of each channel in the three-channel layout: digital
+// channel numbers (0-2) of two and of four analog channels.
+constexpr int kDig3Bit15[2][4] = {{0, 2, -1, -1}, {0, 1, 2, 0}};
+constexpr int kDig3Bit14[2][4] = {{1, 0, -1, -1}, {1, 2, 0, 1}};
+
+uint32_t dwMuxAnalog(const QVXERawLayout& roLayout, uint8_t* pbData, uint64_t qwFirstLine,
+                     uint64_t qwLines, const QVXEMuxSource& roSource)
+{
+    const uint32_t n = roLayout.dwChannels;
+    const uint64_t qwWritten = qwWrittenMask(roSource);
+    const uint32_t dwCapacity = dwDigitalCapacity(roLayout);
+    if (dwCapacity < 64 && (qwWritten >> dwCapacity) != 0)
+        return QVXE_ERR_INVALID_REQUEST;
+    const uint32_t dwCode = roLayout.dwCode;
+    const uint32_t dwXor = roLayout.bOffsetBinary ? roLayout.dwXorMask : 0;
+    const uint32_t dwValueMask =
+        roLayout.dwValueBits >= 32 ? 0xFFFFFFFFu : (1u << roLayout.dwValueBits) - 1;
+    // Samples carrying digital bits (or offset binary) are written by their
+    // value bits; plain samples as a whole.
+    const bool bEncode = roLayout.bDigInAnalog || roLayout.bDig3Bits1415 || roLayout.bOffsetBinary;
+    const uint32_t dwSampleMask = roLayout.dwSampleBits >= 32 ? 0xFFFFFFFFu
+                                                              : (1u << roLayout.dwSampleBits) - 1;
+    const int lDig3Row = n == 2 ? 0 : 1;
+    const bool bDig3Usable = roLayout.bDig3Bits1415 && (n == 2 || n == 4);
+    if (roLayout.bDig3Bits1415 && qwWritten && !bDig3Usable)
+        return QVXE_ERR_INVALID_REQUEST;
+
+    for (uint64_t i = 0; i < qwLines; ++i) {
+        const uint64_t qwLine = qwFirstLine + i;
+        const uint64_t qwSrc = roSource.qwSourceOffset + i;
+        uint64_t qwDigital = 0;
+        if (qwWritten) {
+            qwDigital = qwSourceDigital(roSource, qwSrc);
+            if (roLayout.bPermuted)
+                qwDigital = qwPermuteDigital(dwCode, qwDigital);
+        }
+        for (uint32_t c = 0; c < n; ++c) {
+            const void* pvSrc = roSource.apvAnalog[c];
+            if (!pvSrc && !qwWritten)
+                continue;
+            const uint64_t qwIdx = qwSampleIndex(roLayout, c, qwLine);
+            if (dwCode == QVXE_RAWCODE_DOUBLE) {
+                if (pvSrc) {
+                    double d = dSourceDouble(roSource, pvSrc, qwSrc);
+                    std::memcpy(pbData + qwIdx * 8, &d, 8);
+                }
+                continue;
+            }
+            uint8_t* pbSample = pbData + qwIdx * roLayout.dwSampleBytes;
+            uint32_t dwOld = 0;
+            std::memcpy(&dwOld, pbSample, roLayout.dwSampleBytes);
+            uint32_t dwNew = dwOld;
+            if (pvSrc) {
+                uint32_t dwValue = static_cast<uint32_t>(llSourceInt(roSource, pvSrc, qwSrc)) ^ dwXor;
+                if (bEncode)
+                    dwNew = (dwOld & ~dwValueMask) | (dwValue & dwValueMask);
+                else
+                    dwNew = dwValue & dwSampleMask;
+            }
+            if (qwWritten && roLayout.bDigInAnalog) {
+                const uint32_t dwBits = roLayout.dwGroupBits;
+                const uint32_t dwGroupMask = (1u << dwBits) - 1;
+                const uint32_t dwFirst = c * dwBits;
+                if (dwFirst < 64) {
+                    uint32_t dwKeep = static_cast<uint32_t>((qwWritten >> dwFirst) & dwGroupMask);
+                    uint32_t dwBitsNew = static_cast<uint32_t>((qwDigital >> dwFirst) & dwGroupMask);
+                    dwNew = (dwNew & ~(dwKeep << roLayout.dwGroupShift)) |
+                            ((dwBitsNew & dwKeep) << roLayout.dwGroupShift);
+                }
+            } else if (qwWritten && bDig3Usable) {
+                int lD15 = kDig3Bit15[lDig3Row][c];
+                int lD14 = kDig3Bit14[lDig3Row][c];
+                if (lD15 >= 0 && ((qwWritten >> lD15) & 1))
+                    dwNew = (dwNew & ~0x8000u) | (uint32_t((qwDigital >> lD15) & 1) << 15);
+                if (lD14 >= 0 && ((qwWritten >> lD14) & 1))
+                    dwNew = (dwNew & ~0x4000u) | (uint32_t((qwDigital >> lD14) & 1) << 14);
+            }
+            std::memcpy(pbSample, &dwNew, roLayout.dwSampleBytes);
+        }
+    }
+    return 0;
+}
+
+uint32_t dwMuxDigital(const QVXERawLayout& roLayout, uint8_t* pbData, uint64_t qwFirstLine,
+                      uint64_t qwLines, const QVXEMuxSource& roSource)
+{
+    const uint64_t qwWritten = qwWrittenMask(roSource);
+    const uint32_t dwCapacity = dwDigitalCapacity(roLayout);
+    if (dwCapacity < 64 && (qwWritten >> dwCapacity) != 0)
+        return QVXE_ERR_INVALID_REQUEST;
+    if (!qwWritten)
+        return 0;
+    for (uint64_t i = 0; i < qwLines; ++i) {
+        const uint64_t s = qwFirstLine + i;
+        const uint64_t qwNew = qwSourceDigital(roSource, roSource.qwSourceOffset + i);
+        switch (roLayout.dwCode) {
+        case QVXE_RAWCODE_DIG1:
+        case QVXE_RAWCODE_DIG2:
+        case QVXE_RAWCODE_DIG4: {
+            const uint32_t dwBits = dwCapacity;
+            const uint32_t dwPerByte = 8 / dwBits;
+            uint8_t& rby = pbData[s / dwPerByte];
+            const uint32_t dwShift = static_cast<uint32_t>(s % dwPerByte) * dwBits;
+            const uint32_t dwMask = static_cast<uint32_t>(qwWritten) << dwShift;
+            rby = static_cast<uint8_t>((rby & ~dwMask) | ((static_cast<uint32_t>(qwNew) << dwShift) & dwMask));
+            break;
+        }
+        case QVXE_RAWCODE_DIG8:
+            pbData[s] = static_cast<uint8_t>((pbData[s] & ~qwWritten) | (qwNew & qwWritten));
+            break;
+        case QVXE_RAWCODE_DIG16: {
+            uint16_t w;
+            std::memcpy(&w, pbData + s * 2, 2);
+            w = static_cast<uint16_t>((w & ~qwWritten) | (qwNew & qwWritten));
+            std::memcpy(pbData + s * 2, &w, 2);
+            break;
+        }
+        case QVXE_RAWCODE_DIG32: {
+            uint32_t dw;
+            std::memcpy(&dw, pbData + s * 4, 4);
+            dw = static_cast<uint32_t>((dw & ~qwWritten) | (qwNew & qwWritten));
+            std::memcpy(pbData + s * 4, &dw, 4);
+            break;
+        }
+        case QVXE_RAWCODE_DIG64: {
+            uint16_t aw[4];
+            std::memcpy(aw, pbData + s * 8, 8);
+            uint64_t qwOld = uint64_t(aw[0]) | (uint64_t(aw[2]) << 16) | (uint64_t(aw[1]) << 32) |
+                             (uint64_t(aw[3]) << 48);
+            uint64_t q = (qwOld & ~qwWritten) | (qwNew & qwWritten);
+            aw[0] = static_cast<uint16_t>(q);
+            aw[2] = static_cast<uint16_t>(q >> 16);
+            aw[1] = static_cast<uint16_t>(q >> 32);
+            aw[3] = static_cast<uint16_t>(q >> 48);
+            std::memcpy(pbData + s * 8, aw, 8);
+            break;
+        }
+        default:
+            return QVXE_ERR_INVALID_REQUEST;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+uint32_t dwMuxLines(const QVXERawLayout& roLayout, uint8_t* pbData, uint64_t qwFirstLine,
+                    uint64_t qwLines, const QVXEMuxSource& roSource)
+{
+    return roLayout.bAnalog ? dwMuxAnalog(roLayout, pbData, qwFirstLine, qwLines, roSource)
+                            : dwMuxDigital(roLayout, pbData, qwFirstLine, qwLines, roSource);
+}

@@ -1,0 +1,519 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Host OS layer over POSIX: memory, sleeping, thread priorities and file
+// access with the engine's result codes.
+#include "qvxe_os.h"
+
+#include <aio.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/sysinfo.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include "qvxe_errortext.h"
+
+namespace
+{
+constexpr uint32_t SLEEP_SLICE_US = 500000;
+constexpr uint64_t MAX_SINGLE_TRANSFER = 0xFFFFFFFFull;
+
+// A handle is a descriptor from dwFileOpen; 0 means "no file", and a value
+// above INT_MAX would become some other descriptor once narrowed.
+bool bDescriptor(uint64_t qwHandle, int* plFd)
+{
+    if (qwHandle == 0 || qwHandle > static_cast<uint64_t>(INT_MAX))
+        return false;
+    *plFd = static_cast<int>(qwHandle);
+    return true;
+}
+
+// Converts a wide path to the process's multibyte encoding. The whole path
+// or nothing: an unconvertible character or a path over the limit fails,
+// since a shortened path would act on a different file.
+uint32_t dwToMultibyte(const wchar_t* pwszPath, std::string& rsOut)
+{
+    size_t nLen = wcstombs(nullptr, pwszPath, 0);
+    if (nLen == static_cast<size_t>(-1) || nLen > QVXE_OS_MAX_PATH_BYTES)
+        return QVXE_ERR_CHAR_CONVERSION;
+    rsOut.assign(nLen + 1, '\0');
+    if (wcstombs(&rsOut[0], pwszPath, nLen + 1) != nLen)
+        return QVXE_ERR_CHAR_CONVERSION;
+    rsOut.resize(nLen);
+    return QVXE_ERR_NONE;
+}
+
+// Completion errors of asynchronous transfers keep the distinction that
+// dwFileWrite makes, so a writer can tell a full disk from other faults.
+uint32_t dwTransferError(int lErr)
+{
+    switch (lErr)
+    {
+    case ENOSPC:
+        return QVXE_ERR_DISK_FULL;
+    case EFBIG:
+        return QVXE_ERR_END_OF_FILE;
+    default:
+        return QVXE_ERR_FILE_GENERAL;
+    }
+}
+
+// Collects a finished request: its byte count or its error.
+uint32_t dwFinishRequest(aiocb* poRequest, int64_t* pllDone)
+{
+    int lErr = aio_error(poRequest);
+    ssize_t lDone = aio_return(poRequest);
+    if (lErr != 0 || lDone < 0)
+    {
+        if (pllDone)
+            *pllDone = -1;
+        return dwTransferError(lErr != 0 ? lErr : EIO);
+    }
+    if (pllDone)
+        *pllDone = lDone;
+    return QVXE_ERR_NONE;
+}
+
+uint32_t dwSubmit(bool bWrite, uint64_t qwHandle, const void* pvBuf, uint64_t qwCount,
+                  uint64_t qwOffset, aiocb* poRequest)
+{
+    int lFd;
+    if (!bDescriptor(qwHandle, &lFd))
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    if (!poRequest || qwOffset > static_cast<uint64_t>(INT64_MAX) || qwCount > SSIZE_MAX)
+        return QVXE_ERR_FILE_GENERAL;
+    memset(poRequest, 0, sizeof(*poRequest));
+    poRequest->aio_fildes = lFd;
+    poRequest->aio_buf = const_cast<void*>(pvBuf);
+    poRequest->aio_nbytes = static_cast<size_t>(qwCount);
+    poRequest->aio_offset = static_cast<off_t>(qwOffset);
+    poRequest->aio_sigevent.sigev_notify = SIGEV_NONE;
+    int lRes = bWrite ? aio_write(poRequest) : aio_read(poRequest);
+    return lRes < 0 ? QVXE_ERR_FILE_GENERAL : QVXE_ERR_NONE;
+}
+} // namespace
+
+// ---- time and threads ----
+
+void vSleepMs(uint32_t dwMs)
+{
+    uint64_t qwLeft = static_cast<uint64_t>(dwMs) * 1000u;
+    while (qwLeft > 0)
+    {
+        uint32_t dwSlice = qwLeft > SLEEP_SLICE_US ? SLEEP_SLICE_US : static_cast<uint32_t>(qwLeft);
+        usleep(dwSlice);
+        qwLeft -= dwSlice;
+    }
+}
+
+void vYield()
+{
+    sched_yield();
+}
+
+void vSetThreadPriority(pthread_t hThread, int32_t lLevel)
+{
+    int lPolicy = 0;
+    sched_param oParam{};
+    if (pthread_getschedparam(hThread, &lPolicy, &oParam) != 0)
+        return;
+    if (lPolicy == SCHED_FIFO || lPolicy == SCHED_RR)
+    {
+        // Fractions of the policy's range; the range's minimum is deliberately
+        // not added, matching the priorities the engine has always used.
+        int lRange = sched_get_priority_max(lPolicy) - sched_get_priority_min(lPolicy);
+        if (lLevel == 0)
+            oParam.sched_priority = lRange / 4;
+        else if (lLevel == 1)
+            oParam.sched_priority = lRange / 2;
+        else if (lLevel == 2)
+            oParam.sched_priority = lRange * 3 / 4;
+    }
+    else if (lPolicy == SCHED_OTHER)
+    {
+        if (lLevel == 0)
+            oParam.sched_priority = 5;
+        else if (lLevel == 1)
+            oParam.sched_priority = 0;
+        else if (lLevel == 2)
+            oParam.sched_priority = -5;
+    }
+    // A priority the system refuses (no rights, or none under this policy)
+    // simply leaves the thread as it was.
+    (void)pthread_setschedparam(hThread, lPolicy, &oParam);
+}
+
+// ---- memory ----
+
+void* pvAllocMem(uint64_t qwLen)
+{
+    if (qwLen == 0 || qwLen > SIZE_MAX)
+        return nullptr;
+    size_t nLen = static_cast<size_t>(qwLen);
+    void* pvMem = MAP_FAILED;
+    int lFd = open("/dev/zero", O_RDONLY | O_CLOEXEC);
+    if (lFd >= 0)
+    {
+        pvMem = mmap(nullptr, nLen, PROT_READ | PROT_WRITE, MAP_PRIVATE, lFd, 0);
+        close(lFd);
+    }
+    else
+    {
+        // Without /dev/zero (restricted containers) an anonymous mapping
+        // gives the same page-aligned, zeroed memory.
+        pvMem = mmap(nullptr, nLen, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    }
+    if (pvMem == MAP_FAILED)
+        return nullptr;
+    // Touching every page now commits the memory before it is used for
+    // direct I/O at acquisition speed.
+    memset(pvMem, 0, nLen);
+    return pvMem;
+}
+
+void vFreeMem(void* pvMem, uint64_t qwLen)
+{
+    if (pvMem && qwLen > 0)
+        munmap(pvMem, static_cast<size_t>(qwLen));
+}
+
+int64_t llGetTotalRAM()
+{
+    struct sysinfo oInfo{};
+    if (sysinfo(&oInfo) != 0)
+        return 0;
+    return static_cast<int64_t>(oInfo.totalram) * static_cast<int64_t>(oInfo.mem_unit);
+}
+
+int64_t llGetMaxMemory()
+{
+    return 0x80000000000ll;
+}
+
+void vConvertText(const char* /*pszText*/, uint64_t /*qwLen*/)
+{
+}
+
+// ---- files ----
+
+uint32_t dwFileOpen(const wchar_t* pwszPath, uint32_t dwFlags, uint64_t* pqwHandle)
+{
+    if (!pqwHandle)
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    *pqwHandle = 0;
+    if (!pwszPath)
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    std::string sPath;
+    uint32_t dwRes = dwToMultibyte(pwszPath, sPath);
+    if (dwRes != QVXE_ERR_NONE)
+        return dwRes;
+
+    bool bWrite = (dwFlags & QVXE_FOPEN_WRITE) != 0;
+    int lOFlags = O_CLOEXEC;
+    if (bWrite)
+        lOFlags |= (dwFlags & QVXE_FOPEN_READ) ? O_RDWR : O_WRONLY;
+    else
+        lOFlags |= O_RDONLY;
+    if (dwFlags & QVXE_FOPEN_CREATE)
+        lOFlags |= O_CREAT | (bWrite ? O_TRUNC : 0);
+    else if (dwFlags & QVXE_FOPEN_NEW)
+        lOFlags |= O_CREAT | O_EXCL;
+    if (dwFlags & QVXE_FOPEN_DIRECT)
+        lOFlags |= O_DIRECT;
+
+    int lFd = open(sPath.c_str(), lOFlags, 0666);
+    if (lFd < 0)
+    {
+        switch (errno)
+        {
+        case ENOENT:
+            return QVXE_ERR_FILE_NOT_FOUND;
+        case EEXIST:
+            return QVXE_ERR_FILE_EXISTS;
+        case EACCES:
+            return QVXE_ERR_WRITE_PROTECTED;
+        default:
+            return QVXE_ERR_INVALID_FILE_HANDLE;
+        }
+    }
+    if (lFd == 0)
+    {
+        // Standard input was closed, so the file got descriptor 0, which
+        // reads as "no file". Move it to a free descriptor above 0.
+        int lMoved = fcntl(lFd, F_DUPFD_CLOEXEC, 1);
+        close(lFd);
+        if (lMoved < 0)
+            return QVXE_ERR_INVALID_FILE_HANDLE;
+        lFd = lMoved;
+    }
+    *pqwHandle = static_cast<uint64_t>(lFd);
+    return QVXE_ERR_NONE;
+}
+
+uint32_t dwFileClose(uint64_t qwHandle)
+{
+    int lFd;
+    if (!bDescriptor(qwHandle, &lFd))
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    close(lFd);
+    return QVXE_ERR_NONE;
+}
+
+uint32_t dwFileSeek(uint64_t qwHandle, uint64_t qwPos)
+{
+    int lFd;
+    if (!bDescriptor(qwHandle, &lFd))
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    if (qwPos > static_cast<uint64_t>(INT64_MAX))
+        return QVXE_ERR_FILE_GENERAL;
+    if (lseek(lFd, static_cast<off_t>(qwPos), SEEK_SET) < 0)
+        return QVXE_ERR_FILE_GENERAL;
+    return QVXE_ERR_NONE;
+}
+
+uint32_t dwFileTell(uint64_t qwHandle, uint64_t* pqwPos)
+{
+    int lFd;
+    if (!bDescriptor(qwHandle, &lFd))
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    off_t llPos = lseek(lFd, 0, SEEK_CUR);
+    if (llPos < 0)
+        return QVXE_ERR_FILE_GENERAL;
+    if (pqwPos)
+        *pqwPos = static_cast<uint64_t>(llPos);
+    return QVXE_ERR_NONE;
+}
+
+uint32_t dwFileRead(uint64_t qwHandle, void* pvBuf, uint64_t qwCount, int64_t* pllRead)
+{
+    int lFd;
+    if (!bDescriptor(qwHandle, &lFd))
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    if (qwCount > MAX_SINGLE_TRANSFER)
+        return QVXE_ERR_FILE_GENERAL;
+    ssize_t lDone = read(lFd, pvBuf, static_cast<size_t>(qwCount));
+    if (lDone < 0)
+    {
+        if (pllRead)
+            *pllRead = -1;
+        return QVXE_ERR_FILE_GENERAL;
+    }
+    if (lDone == 0)
+        return QVXE_ERR_END_OF_FILE;
+    if (pllRead)
+        *pllRead = lDone;
+    return QVXE_ERR_NONE;
+}
+
+uint32_t dwFileWrite(uint64_t qwHandle, const void* pvData, uint64_t qwCount,
+                     int64_t* pllWritten)
+{
+    int lFd;
+    if (!bDescriptor(qwHandle, &lFd))
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    if (qwCount > MAX_SINGLE_TRANSFER)
+        return QVXE_ERR_FILE_GENERAL;
+    ssize_t lDone = write(lFd, pvData, static_cast<size_t>(qwCount));
+    if (lDone < 0)
+    {
+        int lErr = errno;
+        if (lErr == EFBIG)
+            return QVXE_ERR_END_OF_FILE;
+        if (pllWritten)
+            *pllWritten = -1;
+        return lErr == ENOSPC ? QVXE_ERR_DISK_FULL : QVXE_ERR_FILE_GENERAL;
+    }
+    if (pllWritten)
+        *pllWritten = lDone;
+    return QVXE_ERR_NONE;
+}
+
+uint32_t dwFileFlush(uint64_t qwHandle)
+{
+    int lFd;
+    if (!bDescriptor(qwHandle, &lFd))
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    // Only this file's data: a machine-wide sync would stall every other
+    // writer and could not tell whether this file reached the disk.
+    if (fdatasync(lFd) != 0)
+        return errno == ENOSPC ? QVXE_ERR_DISK_FULL : QVXE_ERR_FILE_GENERAL;
+    return QVXE_ERR_NONE;
+}
+
+uint32_t dwFileDelete(const wchar_t* pwszPath)
+{
+    if (!pwszPath)
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    std::string sPath;
+    uint32_t dwRes = dwToMultibyte(pwszPath, sPath);
+    if (dwRes != QVXE_ERR_NONE)
+        return dwRes;
+    // unlink, not remove: a path naming an empty folder must not delete it.
+    if (unlink(sPath.c_str()) != 0)
+    {
+        switch (errno)
+        {
+        case EACCES:
+        case EROFS:
+            return QVXE_ERR_WRITE_PROTECTED;
+        case ENOENT:
+            return QVXE_ERR_FILE_NOT_FOUND;
+        default:
+            return QVXE_ERR_FILE_GENERAL;
+        }
+    }
+    return QVXE_ERR_NONE;
+}
+
+uint32_t dwFileGetSize(uint64_t qwHandle, uint64_t* pqwSize)
+{
+    int lFd;
+    if (!bDescriptor(qwHandle, &lFd))
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    struct stat oStat{};
+    if (fstat(lFd, &oStat) != 0)
+    {
+        switch (errno)
+        {
+        case EBADF:
+            return QVXE_ERR_FILE_NOT_FOUND;
+        case EACCES:
+            return QVXE_ERR_WRITE_PROTECTED;
+        default:
+            return QVXE_ERR_FILE_GENERAL;
+        }
+    }
+    if (pqwSize)
+        *pqwSize = static_cast<uint64_t>(oStat.st_size);
+    return QVXE_ERR_NONE;
+}
+
+uint32_t dwListFiles(const wchar_t* pwszDir, std::vector<std::wstring>& roNames)
+{
+    if (!pwszDir)
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    std::string sDir;
+    uint32_t dwRes = dwToMultibyte(pwszDir, sDir);
+    if (dwRes != QVXE_ERR_NONE)
+        return dwRes;
+    DIR* poDir = opendir(sDir.c_str());
+    if (!poDir)
+        return QVXE_ERR_NONE;
+    std::string sEntry;
+    std::wstring wsName;
+    while (dirent* poEnt = readdir(poDir))
+    {
+        sEntry = sDir;
+        sEntry += '/';
+        sEntry += poEnt->d_name;
+        struct stat oStat{};
+        if (stat(sEntry.c_str(), &oStat) != 0 || !S_ISREG(oStat.st_mode))
+            continue;
+        size_t nLen = mbstowcs(nullptr, poEnt->d_name, 0);
+        if (nLen == static_cast<size_t>(-1))
+            continue;
+        wsName.assign(nLen + 1, L'\0');
+        mbstowcs(&wsName[0], poEnt->d_name, nLen + 1);
+        wsName.resize(nLen);
+        roNames.push_back(wsName);
+    }
+    closedir(poDir);
+    return QVXE_ERR_NONE;
+}
+
+// ---- asynchronous I/O ----
+
+uint32_t dwFileWriteAsync(uint64_t qwHandle, const void* pvData, uint64_t qwCount,
+                          uint64_t qwOffset, aiocb* poRequest)
+{
+    return dwSubmit(true, qwHandle, pvData, qwCount, qwOffset, poRequest);
+}
+
+uint32_t dwFileReadAsync(uint64_t qwHandle, void* pvBuf, uint64_t qwCount, uint64_t qwOffset,
+                         aiocb* poRequest)
+{
+    return dwSubmit(false, qwHandle, pvBuf, qwCount, qwOffset, poRequest);
+}
+
+uint32_t dwFileWaitAsync(uint64_t /*qwHandle*/, aiocb* poRequest, int64_t* pllDone)
+{
+    if (!poRequest)
+        return QVXE_ERR_FILE_GENERAL;
+    const aiocb* apoOne[1] = {poRequest};
+    while (aio_error(poRequest) == EINPROGRESS)
+    {
+        // A signal only interrupts the wait; the request is still running.
+        if (aio_suspend(apoOne, 1, nullptr) != 0 && errno != EINTR)
+            return QVXE_ERR_FILE_GENERAL;
+    }
+    return dwFinishRequest(poRequest, pllDone);
+}
+
+uint32_t dwFileWaitAnyAsync(aiocb* const apoList[QVXE_OS_ASYNC_SLOTS], aiocb** ppoDone,
+                            int64_t* pllDone, uint32_t dwTimeoutS)
+{
+    if (ppoDone)
+        *ppoDone = nullptr;
+    if (!apoList)
+        return QVXE_ERR_FILE_GENERAL;
+    const aiocb* apoWait[QVXE_OS_ASYNC_SLOTS];
+    bool bAny = false;
+    for (size_t i = 0; i < QVXE_OS_ASYNC_SLOTS; ++i)
+    {
+        apoWait[i] = apoList[i];
+        bAny = bAny || apoList[i] != nullptr;
+    }
+    // Nothing to wait for would otherwise block for the whole time-out.
+    if (!bAny)
+        return QVXE_ERR_FILE_GENERAL;
+
+    timespec oDeadline{};
+    clock_gettime(CLOCK_MONOTONIC, &oDeadline);
+    oDeadline.tv_sec += dwTimeoutS;
+    for (;;)
+    {
+        // The first finished entry in list order is reported, also when it
+        // failed: a caller keeps a request in its table until it is reported,
+        // so an unreported failure would stay "in flight" for ever.
+        for (size_t i = 0; i < QVXE_OS_ASYNC_SLOTS; ++i)
+        {
+            if (apoList[i] && aio_error(apoList[i]) != EINPROGRESS)
+            {
+                if (ppoDone)
+                    *ppoDone = apoList[i];
+                return dwFinishRequest(apoList[i], pllDone);
+            }
+        }
+        int lRes;
+        if (dwTimeoutS == 0)
+        {
+            lRes = aio_suspend(apoWait, QVXE_OS_ASYNC_SLOTS, nullptr);
+        }
+        else
+        {
+            timespec oNow{};
+            clock_gettime(CLOCK_MONOTONIC, &oNow);
+            timespec oLeft{oDeadline.tv_sec - oNow.tv_sec, oDeadline.tv_nsec - oNow.tv_nsec};
+            if (oLeft.tv_nsec < 0)
+            {
+                oLeft.tv_sec -= 1;
+                oLeft.tv_nsec += 1000000000l;
+            }
+            if (oLeft.tv_sec < 0)
+                return QVXE_ERR_FILE_GENERAL;
+            lRes = aio_suspend(apoWait, QVXE_OS_ASYNC_SLOTS, &oLeft);
+        }
+        // EINTR (a signal, or a completion notified by signal) waits on;
+        // EAGAIN is the time-out.
+        if (lRes != 0 && errno != EINTR)
+            return QVXE_ERR_FILE_GENERAL;
+    }
+}

@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Host OS layer: the only place where the engine talks to the operating
+// system. Free, stateless, reentrant functions; any engine thread may call
+// any of them. Failures are reported by result code only (0 is success, the
+// texts come from QVXEng_GetErrorText); nothing here logs or throws, the
+// callers log with their own names.
+//
+// File handles are unsigned 64-bit values holding a POSIX descriptor; 0 means
+// "no file" and every function taking a handle refuses 0 (and any value that
+// cannot be a descriptor) with 0x3000a (file handle not valid). An open never
+// hands out 0.
+//
+// Paths are wide strings converted to the process's multibyte encoding (the
+// LC_CTYPE locale). A path that cannot be converted, or whose multibyte form
+// is longer than QVXE_OS_MAX_PATH_BYTES, is refused with
+// 0x3001a (character conversion failed) rather than cut short: a cut path would
+// name another file.
+#pragma once
+
+#include <pthread.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct aiocb;
+
+// Flag bits of dwFileOpen.
+constexpr uint32_t QVXE_FOPEN_WRITE = 0x1;    // write only; with QVXE_FOPEN_READ read and write
+constexpr uint32_t QVXE_FOPEN_READ = 0x2;     // alone: read only (also the default)
+constexpr uint32_t QVXE_FOPEN_CREATE = 0x10;  // create when missing; write access cuts to 0 bytes
+constexpr uint32_t QVXE_FOPEN_NEW = 0x20;     // without CREATE: create, fail 0x30002 when existing
+constexpr uint32_t QVXE_FOPEN_DIRECT = 0x100; // O_DIRECT: offsets, sizes, buffers 512-aligned
+
+// Longest multibyte path accepted, in bytes without the terminating NUL.
+constexpr size_t QVXE_OS_MAX_PATH_BYTES = 1024;
+
+// Number of request slots dwFileWaitAnyAsync looks at.
+constexpr size_t QVXE_OS_ASYNC_SLOTS = 8;
+
+// ---- time and threads ----
+
+// Sleeps at least dwMs milliseconds, in slices of at most 500 ms.
+void vSleepMs(uint32_t dwMs);
+
+// Gives the processor to another ready thread.
+void vYield();
+
+// Level 0 low, 1 normal, 2 high; other levels keep the current priority.
+// Best effort: a refusal by the system (missing rights) is ignored.
+void vSetThreadPriority(pthread_t hThread, int32_t lLevel);
+
+// ---- memory ----
+
+// Page-aligned, zero-filled private memory of qwLen bytes (suitable for
+// direct I/O), or nullptr when it cannot be mapped (also for qwLen 0).
+// Release with vFreeMem and the same length.
+void* pvAllocMem(uint64_t qwLen);
+
+// Releases memory from pvAllocMem; nullptr is ignored.
+void vFreeMem(void* pvMem, uint64_t qwLen);
+
+// Physical memory of the machine in bytes; 0 when it cannot be read.
+int64_t llGetTotalRAM();
+
+// Largest amount of memory the engine ever sizes caches for: 8 TiB.
+int64_t llGetMaxMemory();
+
+// Clipboard hand-over of the ASCII writer's text; no effect on this platform.
+void vConvertText(const char* pszText, uint64_t qwLen);
+
+// ---- files ----
+
+// Opens pwszPath with permission bits 0666 (less the umask) and stores the
+// handle in *pqwHandle (cleared first). Errors: 0x30001 missing, 0x30002
+// exists (QVXE_FOPEN_NEW), 0x30003 no access, 0x3001a unconvertible path,
+// 0x3000a anything else (also a null path or out pointer).
+uint32_t dwFileOpen(const wchar_t* pwszPath, uint32_t dwFlags, uint64_t* pqwHandle);
+
+// Closes the handle; the system's close result is not reported.
+uint32_t dwFileClose(uint64_t qwHandle);
+
+// Positions at qwPos bytes from the start; failure 0x3000d.
+uint32_t dwFileSeek(uint64_t qwHandle, uint64_t qwPos);
+
+// Current position in bytes; failure 0x3000d.
+uint32_t dwFileTell(uint64_t qwHandle, uint64_t* pqwPos);
+
+// One read() of at most 0xFFFFFFFF bytes (more: 0x3000d). 0 bytes read gives
+// 0x3000e and leaves *pllRead untouched; a short read is success with its
+// count; on failure (0x3000d) *pllRead is -1. pllRead may be null.
+uint32_t dwFileRead(uint64_t qwHandle, void* pvBuf, uint64_t qwCount, int64_t* pllRead);
+
+// One write() of at most 0xFFFFFFFF bytes (more: 0x3000d). A short write is
+// success with its count. Failures: 0x30012 disk full, 0x3000e file size
+// limit reached (*pllWritten untouched), 0x3000d other (*pllWritten -1).
+uint32_t dwFileWrite(uint64_t qwHandle, const void* pvData, uint64_t qwCount,
+                     int64_t* pllWritten);
+
+// Flushes this file's data to the device (fdatasync). Failures: 0x30012
+// disk full, 0x3000d other.
+uint32_t dwFileFlush(uint64_t qwHandle);
+
+// Removes the file. 0x30003 no access or read-only medium, 0x30001 missing,
+// 0x3000d other, 0x3000a null path, 0x3001a unconvertible path.
+uint32_t dwFileDelete(const wchar_t* pwszPath);
+
+// File size in bytes. 0x30001 bad descriptor, 0x30003 no access, 0x3000d other.
+uint32_t dwFileGetSize(uint64_t qwHandle, uint64_t* pqwSize);
+
+// Appends the names (not paths) of the regular files in pwszDir, in the
+// order the directory yields them; names that cannot be converted back to
+// wide text are skipped. A directory that cannot be opened leaves the list
+// unchanged and succeeds; an unconvertible or null directory path gives
+// 0x3001a / 0x3000a.
+uint32_t dwListFiles(const wchar_t* pwszDir, std::vector<std::wstring>& roNames);
+
+// ---- asynchronous I/O ----
+//
+// The request record belongs to the caller and must stay alive, untouched,
+// until it has been waited for. Submitting fills descriptor, buffer, count
+// and offset (everything else zero, no completion notification). Each
+// request is waited for exactly once, by dwFileWaitAsync or by being the one
+// dwFileWaitAnyAsync reports; after that the record may be reused.
+// Completion errors map like dwFileWrite: 0x30012 disk full, 0x3000e file
+// size limit, 0x3000d other; the out count is then -1.
+
+uint32_t dwFileWriteAsync(uint64_t qwHandle, const void* pvData, uint64_t qwCount,
+                          uint64_t qwOffset, aiocb* poRequest);
+uint32_t dwFileReadAsync(uint64_t qwHandle, void* pvBuf, uint64_t qwCount,
+                         uint64_t qwOffset, aiocb* poRequest);
+
+// Waits without time limit for this one request. The handle is not used.
+uint32_t dwFileWaitAsync(uint64_t qwHandle, aiocb* poRequest, int64_t* pllDone);
+
+// Waits until any of the QVXE_OS_ASYNC_SLOTS entries of apoList (null
+// entries allowed) has completed, at most dwTimeoutS seconds (0: no limit).
+// Reports the first completed entry in list order in *ppoDone with its byte
+// count, or, when that entry ended in error, with its error code: a failed
+// request is never left unreported. A failed or timed-out wait, or a list
+// without entries, gives 0x3000d with *ppoDone null.
+uint32_t dwFileWaitAnyAsync(aiocb* const apoList[QVXE_OS_ASYNC_SLOTS], aiocb** ppoDone,
+                            int64_t* pllDone, uint32_t dwTimeoutS);

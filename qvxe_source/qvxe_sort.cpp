@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvxe_sort.h"
+
+#include <cstring>
+
+#include "qvxe_structs.h"
+
+namespace {
+
+// Per-sample decoders. Plain copies keep the card's sign extension; the
+// decoding ones take the value bits, sign-extend them and undo offset
+// binary (the exclusive-or assumes a sign-extended value).
+template <typename S>
+struct Copy {
+    int16_t operator()(S v) const { return static_cast<int16_t>(v); }
+};
+struct Decode16 {
+    uint32_t dwBits;
+    uint32_t dwXor;
+    int16_t operator()(uint16_t v) const
+    {
+        return static_cast<int16_t>(static_cast<uint32_t>(lSignExtend(v, dwBits)) ^ dwXor);
+    }
+};
+struct Decode8 {
+    uint32_t dwBits;
+    uint32_t dwXor;
+    int16_t operator()(uint8_t v) const
+    {
+        return static_cast<int16_t>(static_cast<uint32_t>(lSignExtend(v, dwBits)) ^ dwXor);
+    }
+};
+
+template <uint64_t STRIDE, typename S, typename D, typename Op>
+void vGatherFixed(const S* ps, D* pd, uint64_t qwCount, uint64_t qwStride, Op oOp)
+{
+    const uint64_t qwStep = STRIDE ? STRIDE : qwStride;
+    for (uint64_t i = 0; i < qwCount; ++i)
+        pd[i] = oOp(ps[i * qwStep]);
+}
+
+// Picks a loop specialised for the common line strides.
+template <typename S, typename D, typename Op>
+void vGather(const S* ps, D* pd, uint64_t qwCount, uint64_t qwStride, Op oOp)
+{
+    switch (qwStride) {
+    case 1: vGatherFixed<1>(ps, pd, qwCount, qwStride, oOp); break;
+    case 2: vGatherFixed<2>(ps, pd, qwCount, qwStride, oOp); break;
+    case 4: vGatherFixed<4>(ps, pd, qwCount, qwStride, oOp); break;
+    case 8: vGatherFixed<8>(ps, pd, qwCount, qwStride, oOp); break;
+    case 16: vGatherFixed<16>(ps, pd, qwCount, qwStride, oOp); break;
+    default: vGatherFixed<0>(ps, pd, qwCount, qwStride, oOp); break;
+    }
+}
+
+template <typename S, typename D, typename Op>
+void vGatherAlt(const QVXERawLayout& roLayout, const S* ps, D* pd, uint64_t qwFirst,
+                uint64_t qwCount, Op oOp)
+{
+    for (uint64_t i = 0; i < qwCount; ++i)
+        pd[i] = oOp(ps[qwAltIndex(roLayout, qwFirst + i)]);
+}
+
+template <typename S, typename D, typename Op>
+void vSortOne(const QVXERawLayout& roLayout, const uint8_t* pbData, uint32_t dwChannel,
+              uint64_t qwFirst, uint64_t qwCount, D* pd, Op oOp)
+{
+    const S* ps = reinterpret_cast<const S*>(pbData);
+    if (roLayout.bAltHalves) {
+        vGatherAlt(roLayout, ps, pd, qwFirst, qwCount, oOp);
+        return;
+    }
+    const S* psStart = ps + roLayout.aqwBase[dwChannel] + qwFirst * roLayout.qwStride;
+    vGather(psStart, pd, qwCount, roLayout.qwStride, oOp);
+}
+
+uint16_t wSample16(const QVXERawLayout& roLayout, const uint8_t* pbData, uint32_t c, uint64_t i)
+{
+    uint64_t qwIdx = roLayout.bAltHalves ? qwAltIndex(roLayout, i)
+                                         : roLayout.aqwBase[c] + i * roLayout.qwStride;
+    uint16_t w;
+    std::memcpy(&w, pbData + qwIdx * 2, 2);
+    return w;
+}
+
+uint8_t bySample8(const QVXERawLayout& roLayout, const uint8_t* pbData, uint32_t c, uint64_t i)
+{
+    uint64_t qwIdx = roLayout.bAltHalves ? qwAltIndex(roLayout, i)
+                                         : roLayout.aqwBase[c] + i * roLayout.qwStride;
+    return pbData[qwIdx];
+}
+
+inline void vDeposit(uint32_t* const* apdwWords, uint64_t qwIdx, uint32_t dwBit, uint64_t qwBits,
+                     uint32_t dwLen)
+{
+    while (dwLen) {
+        uint32_t dwShift = dwBit & 31;
+        uint32_t dwTake = 32 - dwShift < dwLen ? 32 - dwShift : dwLen;
+        uint64_t qwMask = (dwTake == 64) ? ~uint64_t(0) : ((uint64_t(1) << dwTake) - 1);
+        uint32_t dwPart = static_cast<uint32_t>(qwBits & qwMask);
+        if (dwPart)
+            apdwWords[dwBit >> 5][qwIdx] |= dwPart << dwShift;
+        qwBits = dwTake >= 64 ? 0 : qwBits >> dwTake;
+        dwBit += dwTake;
+        dwLen -= dwTake;
+    }
+}
+
+}  // namespace
+
+void vSortAnalogLines(const QVXERawLayout& roLayout, const uint8_t* pbData, uint64_t qwFirstLine,
+                      uint64_t qwLines, const QVXESortTarget* poTargets, uint32_t dwTargets,
+                      uint64_t qwDestOffset)
+{
+    const bool bDecode = roLayout.bDigInAnalog || roLayout.bDig3Bits1415 || roLayout.bOffsetBinary;
+    const uint32_t dwXor = roLayout.bOffsetBinary ? roLayout.dwXorMask : 0;
+    for (uint32_t t = 0; t < dwTargets; ++t) {
+        const uint32_t c = poTargets[t].dwCardChannel;
+        switch (roLayout.dwCode) {
+        case QVXE_RAWCODE_DOUBLE: {
+            double* pd = static_cast<double*>(poTargets[t].pvDest) + qwDestOffset;
+            vSortOne<double>(roLayout, pbData, c, qwFirstLine, qwLines, pd,
+                             [](double v) { return v; });
+            break;
+        }
+        case QVXE_RAWCODE_INT32: {
+            int32_t* pl = static_cast<int32_t*>(poTargets[t].pvDest) + qwDestOffset;
+            vSortOne<uint32_t>(roLayout, pbData, c, qwFirstLine, qwLines, pl,
+                               [dwXor](uint32_t v) { return static_cast<int32_t>(v ^ dwXor); });
+            break;
+        }
+        case QVXE_RAWCODE_A8:
+        case QVXE_RAWCODE_A7: {
+            int16_t* pn = static_cast<int16_t*>(poTargets[t].pvDest) + qwDestOffset;
+            if (bDecode)
+                vSortOne<uint8_t>(roLayout, pbData, c, qwFirstLine, qwLines, pn,
+                                  Decode8{roLayout.dwValueBits, dwXor});
+            else
+                vSortOne<int8_t>(roLayout, pbData, c, qwFirstLine, qwLines, pn, Copy<int8_t>());
+            break;
+        }
+        default: {
+            int16_t* pn = static_cast<int16_t*>(poTargets[t].pvDest) + qwDestOffset;
+            if (bDecode)
+                vSortOne<uint16_t>(roLayout, pbData, c, qwFirstLine, qwLines, pn,
+                                   Decode16{roLayout.dwValueBits, dwXor});
+            else
+                vSortOne<int16_t>(roLayout, pbData, c, qwFirstLine, qwLines, pn,
+                                  Copy<int16_t>());
+            break;
+        }
+        }
+    }
+}
+
+uint64_t qwLineDigitalWord(const QVXERawLayout& roLayout, const uint8_t* pbData, uint64_t qwLine)
+{
+    uint64_t qwWord = 0;
+    if (!roLayout.bAnalog) {
+        switch (roLayout.dwCode) {
+        case QVXE_RAWCODE_DIG1: return (pbData[qwLine >> 3] >> (qwLine & 7)) & 1;
+        case QVXE_RAWCODE_DIG2: return (pbData[qwLine >> 2] >> ((qwLine & 3) * 2)) & 3;
+        case QVXE_RAWCODE_DIG4: return (pbData[qwLine >> 1] >> ((qwLine & 1) * 4)) & 0xF;
+        case QVXE_RAWCODE_DIG8: return pbData[qwLine];
+        case QVXE_RAWCODE_DIG16: {
+            uint16_t w;
+            std::memcpy(&w, pbData + qwLine * 2, 2);
+            return w;
+        }
+        case QVXE_RAWCODE_DIG32: {
+            uint32_t dw;
+            std::memcpy(&dw, pbData + qwLine * 4, 4);
+            return dw;
+        }
+        case QVXE_RAWCODE_DIG64: {
+            // Words in the order bits 0-15, 32-47, 16-31, 48-63.
+            uint16_t aw[4];
+            std::memcpy(aw, pbData + qwLine * 8, 8);
+            return uint64_t(aw[0]) | (uint64_t(aw[2]) << 16) | (uint64_t(aw[1]) << 32) |
+                   (uint64_t(aw[3]) << 48);
+        }
+        default: return 0;
+        }
+    }
+    if (roLayout.bDig3Bits1415) {
+        if (roLayout.dwChannels < 2)
+            return 0;
+        uint16_t w0 = wSample16(roLayout, pbData, 0, qwLine);
+        uint16_t w1 = wSample16(roLayout, pbData, 1, qwLine);
+        // D0 and D1 in channel 0; D2 in channel 1 (bit 15 of two channels,
+        // bit 14 of four, where bit 15 repeats D1).
+        uint32_t dwD2 = roLayout.dwChannels == 2 ? (w1 >> 15) & 1 : (w1 >> 14) & 1;
+        qwWord = ((w0 >> 15) & 1) | (((w0 >> 14) & 1) << 1) | (dwD2 << 2);
+    } else if (roLayout.bDigInAnalog) {
+        const uint32_t dwBits = roLayout.dwGroupBits;
+        const uint32_t dwMask = (1u << dwBits) - 1;
+        const bool bByte = roLayout.dwSampleBytes == 1;
+        for (uint32_t c = 0; c < roLayout.dwChannels && c * dwBits < 64; ++c) {
+            uint32_t dwSample = bByte ? bySample8(roLayout, pbData, c, qwLine)
+                                      : wSample16(roLayout, pbData, c, qwLine);
+            qwWord |= uint64_t((dwSample >> roLayout.dwGroupShift) & dwMask) << (c * dwBits);
+        }
+    }
+    if (roLayout.bPermuted)
+        qwWord = qwPermuteDigital(roLayout.dwCode, qwWord);
+    return qwWord;
+}
+
+void vSortDigitalLines(const QVXERawLayout& roLayout, const uint8_t* pbData, uint64_t qwFirstLine,
+                       uint64_t qwLines, const QVXEBitRun* poRuns, uint32_t dwRuns,
+                       uint32_t* const* apdwWords, uint64_t qwDestOffset)
+{
+    if (dwRuns == 0)
+        return;
+    for (uint64_t i = 0; i < qwLines; ++i) {
+        uint64_t qwWord = qwLineDigitalWord(roLayout, pbData, qwFirstLine + i);
+        if (!qwWord)
+            continue;
+        for (uint32_t r = 0; r < dwRuns; ++r) {
+            const QVXEBitRun& roRun = poRuns[r];
+            uint64_t qwBits = roRun.dwCardBit >= 64 ? 0 : qwWord >> roRun.dwCardBit;
+            if (roRun.dwLen < 64)
+                qwBits &= (uint64_t(1) << roRun.dwLen) - 1;
+            vDeposit(apdwWords, qwDestOffset + i, roRun.dwResultBit, qwBits, roRun.dwLen);
+        }
+    }
+}

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Engine debug log: line format, elapsed time, repeat counting, cutting,
+// the first-write deletion and concurrent writers. The clock is injected so
+// that every time stamp is known exactly.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "qvxe_log.h"
+
+namespace {
+
+std::atomic<int64_t> g_llFakeNowNs{0};
+
+int64_t llFakeNow()
+{
+    return g_llFakeNowNs.load();
+}
+
+constexpr int64_t kSecondNs = 1000000000;
+
+std::string sReadFile(const std::string& sPath)
+{
+    std::ifstream oFile(sPath, std::ios::binary);
+    std::stringstream oText;
+    oText << oFile.rdbuf();
+    return oText.str();
+}
+
+bool bExists(const std::string& sPath)
+{
+    struct stat st;
+    return stat(sPath.c_str(), &st) == 0;
+}
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* poInfo = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_sDir = std::string(QVX_TEST_TMPDIR) + "/log_test_" + poInfo->name();
+        mkdir(m_sDir.c_str(), 0755);
+        m_sPath = m_sDir + "/qvxe_debug.txt";
+        std::remove(m_sPath.c_str());
+        vResetLogForTest();
+        g_llFakeNowNs = 5 * kSecondNs;  // any start point: times are relative
+        vSetLogClockForTest(llFakeNow);
+        vSetLogPath(m_sPath.c_str());
+    }
+    void TearDown() override
+    {
+        vSetLogPath(nullptr);
+        vSetLogClockForTest(nullptr);
+    }
+
+    std::string m_sDir;
+    std::string m_sPath;
+};
+
+TEST_F(LogTest, TimeStampIsElapsedSecondsAndMilliseconds)
+{
+    struct Case {
+        int64_t llOffsetNs;
+        const char* pszPrefix;
+    };
+    const Case aCases[] = {
+        {0, "00000.000 ms: "},
+        {12900000, "00000.012 ms: "},  // 12.9 ms: whole milliseconds only
+        {83 * kSecondNs + 500000000, "00083.500 ms: "},
+        {123456 * kSecondNs + 789000000, "123456.789 ms: "},
+    };
+    const int64_t llStart = g_llFakeNowNs.load();
+    std::string sExpected;
+    for (const Case& o : aCases) {
+        g_llFakeNowNs = llStart + o.llOffsetNs;
+        vLogMessage(0, "line\n");
+        sExpected += std::string(o.pszPrefix) + "line\n";
+    }
+    EXPECT_EQ(sReadFile(m_sPath), sExpected);
+}
+
+TEST_F(LogTest, RepeatedKeysAreCountedIntoOneLine)
+{
+    vLogMessage(7, "poll\n");
+    vLogMessage(7, "poll\n");
+    vLogMessage(7, "poll\n");
+    vLogMessage(0, "other\n");
+    vLogMessage(0, "other\n");  // key 0 never counts as a repeat
+    vLogMessage(9, "a\n");
+    vLogMessage(9, "a\n");
+    vLogMessage(8, "b\n");  // a different key ends the run
+    EXPECT_EQ(sReadFile(m_sPath),
+              "00000.000 ms: poll\n"
+              "              ... repeated 2 times\n"
+              "00000.000 ms: other\n"
+              "00000.000 ms: other\n"
+              "00000.000 ms: a\n"
+              "              ... repeated 1 times\n"
+              "00000.000 ms: b\n");
+}
+
+TEST_F(LogTest, LongMessageIsCutTo254Characters)
+{
+    std::string sLong(300, 'x');
+    vLogMessage(0, "%s", sLong.c_str());
+    EXPECT_EQ(sReadFile(m_sPath), "00000.000 ms: " + std::string(254, 'x'));
+}
+
+TEST_F(LogTest, FirstWriteOfProcessDeletesOldLogThenAppends)
+{
+    {
+        std::ofstream oOld(m_sPath);
+        oOld << "old run\n";
+    }
+    vLogMessage(0, "first\n");
+    vLogMessage(0, "second\n");
+    EXPECT_EQ(sReadFile(m_sPath), "00000.000 ms: first\n00000.000 ms: second\n");
+
+    // A new path later in the process is appended to, never deleted.
+    std::string sOther = m_sDir + "/other.txt";
+    {
+        std::ofstream oOld(sOther);
+        oOld << "kept\n";
+    }
+    vSetLogPath(sOther.c_str());
+    vLogMessage(0, "third\n");
+    EXPECT_EQ(sReadFile(sOther), "kept\n00000.000 ms: third\n");
+}
+
+TEST_F(LogTest, NothingIsWrittenWithoutPath)
+{
+    vSetLogPath(nullptr);
+    vLogMessage(0, "lost\n");
+    EXPECT_FALSE(bExists(m_sPath));
+
+    // The path given later gets only what comes after it.
+    vSetLogPath(m_sPath.c_str());
+    vLogMessage(0, "kept\n");
+    EXPECT_EQ(sReadFile(m_sPath), "00000.000 ms: kept\n");
+}
+
+TEST_F(LogTest, ConcurrentWritersLoseNothing)
+{
+    // All threads start on a fresh log at once, so they race for the
+    // first-write deletion; each repeats its own key in runs of three, so
+    // the repeat state is shared too. Every message must be accounted for,
+    // either as a line or in a repeat count.
+    constexpr int kThreads = 8;
+    constexpr int kMessages = 300;
+    std::atomic<int> nReady{0};
+    std::vector<std::thread> voThreads;
+    for (int t = 0; t < kThreads; ++t)
+        voThreads.emplace_back([t, &nReady] {
+            nReady++;
+            while (nReady.load() < kThreads) {
+            }
+            for (int m = 0; m < kMessages; ++m)
+                vLogMessage(static_cast<uint64_t>(t + 1), "thread %d message %d\n", t, m / 3);
+        });
+    for (auto& o : voThreads)
+        o.join();
+    vLogMessage(0, "end\n");  // flushes a pending repeat count
+
+    std::istringstream oText(sReadFile(m_sPath));
+    const std::regex oLine(R"(^\d{5}\.\d{3} ms: thread (\d+) message (\d+)$)");
+    const std::regex oRepeat(R"(^ {14}\.\.\. repeated (\d+) times$)");
+    std::string sLine;
+    long lAccounted = 0;
+    int nLine = 0;
+    while (std::getline(oText, sLine)) {
+        std::smatch oMatch;
+        if (std::regex_match(sLine, oMatch, oRepeat))
+            lAccounted += std::stol(oMatch[1]);
+        else if (std::regex_match(sLine, oMatch, oLine))
+            ++lAccounted;
+        else
+            ASSERT_EQ(sLine, "00000.000 ms: end") << "line " << nLine;
+        ++nLine;
+    }
+    EXPECT_EQ(lAccounted, static_cast<long>(kThreads) * kMessages);
+}
+
+}  // namespace
