@@ -6,17 +6,22 @@
 // running engines, the instance counter and the device owner table.
 //
 // Threads: an engine's methods run on the thread that calls the interface
-// (the caller serialises calls on one engine). The state and the owner
-// table are atomic because status and monitor threads read them while the
-// calling thread locks or unlocks.
+// (the caller serialises calls on one engine); engines of one process may
+// run on different threads. The state is atomic because status and monitor
+// threads read it. The device owner table has its own mutex, a leaf lock:
+// it is held only around reading or check-and-set of entries, never while
+// a card or the driver is called, so card code may read the table freely.
+// Lock order where several meet: instance mutex, then owner mutex.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "qvxe_interface.h"
 
 class CHWBase;
+class QVXECardFactory;
 class QVXEData;
 class QVXESettings;
 
@@ -58,15 +63,27 @@ public:
     // The data manager; not part of this build yet, so always null.
     QVXEData* poGetData() const { return m_poData; }
 
-    // Hardware scan (state 10 to 11): legacy cards, then current-generation
-    // cards through the driver library. The progress callback (may be null)
-    // receives each step's text. Registers the transfer buffer settings.
+    // Hardware scan (state 10 to 11): legacy cards, then the local and LAN
+    // instrument cards of the driver library, their synchronisation groups.
+    // Goes through the card factory installed at the time (qvxe_card_factory.h).
+    // The progress callback (may be null) receives each step's text.
+    // Registers the transfer buffer settings. 8 driver too old, 5 Kel-Sync
+    // module without cards (both leave the engine as before the scan),
+    // 0x1000 a Kel-Sync module failed (the scan is complete).
     uint32_t dwInitHardware(uint32_t* pdwDeviceCount, QVXE_PROGRESS_CALLBACK pfnProgress);
-    // Lock and unlock over a 9-word device mask.
+    // Lock and unlock over a 9-word device mask. Lock: every masked device
+    // is taken for this engine and every other one it held is released;
+    // 0x10002 mask beyond the devices, 0x10004 a device held by another
+    // engine (or a placeholder of a card another engine has open), 0x10005
+    // devices that cannot work together, 5 sync re-initialisation failed.
+    // Unlock: 0x10004 when a masked device is not held by this engine.
     uint32_t dwLockHw(const uint32_t* pdwMask);
     uint32_t dwUnlockHw(const uint32_t* pdwMask);
     // Structure calls: check device index, id and size, then pass the
-    // structure to the selected card.
+    // structure to the selected card. The device index counts the devices
+    // this engine holds (0 = the lowest one), except for QVXE_SID_HWINFO and
+    // QVXE_SID_LINKARINFO, which address the device table. Command records
+    // go to the master card (0x10003 while there is none).
     uint32_t dwSetup(uint32_t dwDevice, uint32_t dwStructId, uint32_t dwStructIndex,
                      void* pBuffer, uint32_t dwSize);
     uint32_t dwGetCurrentSetup(uint32_t dwDevice, uint32_t dwStructId, uint32_t dwStructIndex,
@@ -77,6 +94,14 @@ public:
     // The first stored driver error text of a card this engine holds (any
     // card in state 11); empty when none. Cut to dwSize - 1 characters.
     void vGetDriverErrorText(char* pszBuffer, uint32_t dwSize) const;
+
+    // The card object of a table entry (0 to count - 1); null for a
+    // placeholder or beyond the table. The engine keeps ownership.
+    CHWBase* poGetCard(uint32_t dwDevice) const;
+    // The card that receives the command records; null when none is set.
+    CHWBase* poGetMaster() const { return m_poMaster; }
+    // True when this engine holds the device.
+    bool bOwnsDevice(uint32_t dwDevice) const;
 
     // One driver register of one device (0-287) that this engine holds.
     uint32_t dwSetParam_i32(uint32_t dwDevice, uint32_t dwRegister, uint32_t dwValue,
@@ -103,21 +128,52 @@ private:
     // "Debuglevel", "LogPath" and "IgnoreSync".
     CEngine(const char* pszLogPath, int32_t lDebugLevel, bool bFirstEngine);
 
-    uint32_t dwScanLegacyCards();
-    uint32_t dwScanKrvmCards(QVXE_PROGRESS_CALLBACK pfnProgress, bool* pbSyncWarning);
-    void vRegisterBufferSettings();
+    // Scan steps; each adds to the device table.
+    bool bAppendCard(CHWBase* poCard);
+    bool bTableFull() const { return m_dwDeviceCount >= QVXE_MAX_DEVICES; }
+    uint32_t dwScanLegacyCards(uint32_t* pdwNextGroup);
+    void vScanLocalCards(QVXE_PROGRESS_CALLBACK pfnProgress, bool bTwoEngines);
+    void vScanRemoteCards(QVXE_PROGRESS_CALLBACK pfnProgress, bool bTwoEngines);
+    // Groups as lists of table entries, in group order.
+    typedef std::vector<std::vector<uint32_t>> SyncGroups;
+    uint32_t dwFormSyncGroups(uint32_t dwNextGroup, SyncGroups* pvGroups, bool* pbSyncWarning);
+    void vFinishScan(const SyncGroups& vGroups);
+    // Undoes a failed scan: cards deleted, accesses closed, table empty.
+    void vReleaseScan();
+
+    // Owned-device helpers. vSnapshotOwners copies the whole owner table
+    // under one lock. bSelectOwned maps an owned-device index to its table
+    // entry (false when this engine holds no card at that place).
+    static void vSnapshotOwners(const CEngine** papoOwners);
+    bool bSelectOwned(uint32_t dwOwnedIndex, uint32_t* pdwDevice) const;
+    // State 12 while this engine holds a device, else 11.
+    void vUpdateLockState();
+
     uint32_t dwCheckStruct(const char* pszOperation, uint32_t dwStructId, uint32_t dwSize,
                            uint32_t dwExpectedSize) const;
+    uint32_t dwCheckDeviceIndex(const char* pszOperation, uint32_t dwDevice) const;
+    uint32_t dwSetupModeAll(uint32_t dwStructIndex, const ST_QVXE_MODESET* pstMode);
+    uint32_t dwGetModeAll(uint32_t dwStructIndex, ST_QVXE_MODESET* pstMode);
+    uint32_t dwMergeStatus(uint32_t dwStructIndex, ST_QVXE_STATUS* pstStatus);
+    uint32_t dwMergeModeInfo(uint32_t dwStructIndex, ST_QVXE_MODEINFO* pstInfo);
+    void vRegisterBufferSettings();
 
     std::atomic<int32_t> m_lState{QVXE_STATE_CREATED};
     uint32_t m_dwDeviceCount = 0;
     CHWBase* m_apoDevices[QVXE_MAX_DEVICES] = {};
-    CHWBase* m_poMaster = nullptr;  // not owned
+    CHWBase* m_poMaster = nullptr;  // not owned; one of m_apoDevices
+    uint32_t m_dwMasterIndex = 0;   // its table entry while m_poMaster is set
     QVXESettings* m_poSettings = nullptr;
     QVXEData* m_poData = nullptr;
-    // Driver accesses this engine opened and must close again.
+    // Driver accesses this engine opened and must close again, through the
+    // factory that opened them.
+    QVXECardFactory* m_poFactory = nullptr;
     bool m_bOdlxOpen = false;
     bool m_bKrvmLoaded = false;
+    // Scan bookkeeping: the first current-generation table entry and the
+    // device-file number of the first local card that got an entry.
+    uint32_t m_dwFirstCurrentIndex = 0;
+    uint32_t m_dwFirstLocalNumber = 0;
 
     int32_t m_lSWBufferCeilingKB = 0;
     std::atomic<bool> m_bBufferAutoSetup{false};

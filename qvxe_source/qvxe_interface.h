@@ -110,6 +110,139 @@ uint32_t QVXHW_dwGetParam_d64(QVXE_HANDLE hEngine, const uint32_t* pdwMask, uint
 uint32_t QVXHW_dwSetDriverText(QVXE_HANDLE hEngine, const char* pszText);
 
 // ---- files ----
+// Data files are opened by type and held by handle; a handle stays valid
+// until its close, and a handle that is not open (closed, never opened,
+// garbage) answers 0x3000A (0x30001 for QVXFile_dwFreeBlock) and zeroed
+// out records; it is never dereferenced. Records: ST_QVXE_FILEINFO and
+// ST_QVXE_CHINFO (channel kind 0 analog, 1 digital); reads and writes
+// address channels and positions with an ST_QVXE_BLOCKREQUEST. While an
+// acquisition error is stored, block reads and status reads answer it.
+// Any thread may call these; calls on one file from several threads are the
+// caller's to order (a file must not be closed while another thread uses it).
+
+// File types (QVXFile_dwOpenFile); the same numbers name the storage formats.
+static constexpr uint32_t QVXE_FILETYPE_MEMORY = 0;   // in-memory file
+static constexpr uint32_t QVXE_FILETYPE_NATIVE = 1;   // ".qvxdat"
+static constexpr uint32_t QVXE_FILETYPE_QZB = 2;      // previous generation
+static constexpr uint32_t QVXE_FILETYPE_ASCII = 4;
+static constexpr uint32_t QVXE_FILETYPE_MAT = 8;
+static constexpr uint32_t QVXE_FILETYPE_BINARY = 16;  // pure binary with header file
+static constexpr uint32_t QVXE_FILETYPE_WAVE = 17;
+static constexpr uint32_t QVXE_FILETYPE_VCD = 18;
+// Open mode bits: read 1, create 2 (an existing file fails with 0x30002),
+// create or overwrite 6.
+static constexpr uint32_t QVXE_OPENMODE_READ = 0x1;
+static constexpr uint32_t QVXE_OPENMODE_CREATE = 0x2;
+static constexpr uint32_t QVXE_OPENMODE_OVERWRITE = 0x4;
+// Option word of the in-memory file (ST_QVXE_OPENPARAM::aqwFormat[0]): bit 0
+// lets the cache evict blocks already handed on (and selects the split
+// layout for written blocks); without it the data stays in memory until the
+// file is closed.
+static constexpr uint64_t QVXE_MEMFILE_OPT_EVICTABLE = 0x1;
+
+// File commands (QVXFile_dwSetFileCommand).
+static constexpr uint32_t QVXE_FILECMD_STARTPREVIEW = 1;      // data preview; 0x30004 without data
+static constexpr uint32_t QVXE_FILECMD_STOPPREVIEW = 2;       // also 32
+static constexpr uint32_t QVXE_FILECMD_ABORT = 4;             // also 8
+static constexpr uint32_t QVXE_FILECMD_STARTSLOWPREVIEW = 16; // slow-data preview
+static constexpr uint32_t QVXE_FILECMD_LOADSPLITFILES = 64;   // following files of a split set
+// File status types (QVXFile_dwReadFileStatus); one word unless said.
+static constexpr uint32_t QVXE_FILESTATUS_PROGRESS = 1;        // fill progress in 1/100000
+static constexpr uint32_t QVXE_FILESTATUS_PREVIEW = 2;         // data preview progress, 1/100000
+static constexpr uint32_t QVXE_FILESTATUS_SLOWPREVIEW = 3;     // slow-data preview progress
+static constexpr uint32_t QVXE_FILESTATUS_PREVIEWBUSY = 4;     // 1 while a data preview is built
+static constexpr uint32_t QVXE_FILESTATUS_POSITIONS = 5;       // per card 2 words, upper first
+static constexpr uint32_t QVXE_FILESTATUS_SLOWPOSITIONS = 6;   // the same for slow data
+static constexpr uint32_t QVXE_FILESTATUS_CACHEFREE = 8;       // no handle: free raw cache bytes
+// Room the caller provides for the position status types: 16 cards.
+static constexpr uint32_t QVXE_FILESTATUS_MAXWORDS = 32;
+// Preview read result: per requested channel 8192 minima (apvAData) and
+// 8192 maxima (apvAData2), 16-bit.
+static constexpr uint32_t QVXE_PREVIEW_POINTS = 8192;
+
+// State 10. Opens (or creates) a file of dwType with the open-parameter
+// record and mode and stores its handle (null on failure). 0x3000B unknown
+// type, 0x30009 the in-memory file's reservation does not fit the cache,
+// 0x30008 out of memory, else the format's code.
+uint32_t QVXFile_dwOpenFile(QVXE_HANDLE hEngine, uint32_t dwType, const ST_QVXE_OPENPARAM* pParam,
+                            uint32_t dwMode, QVXE_FILE_HANDLE* phFile);
+// State 10. Copies the selected channels (pdwSelection: 40 words, analog
+// mask then digital mask; null: all) of the source over its whole length
+// into the prepared-by-copy destination.
+uint32_t QVXFile_dwSaveAs(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hSource, QVXE_FILE_HANDLE hDest,
+                          uint32_t dwUnused, const uint32_t* pdwSelection);
+// State 10. Copies a cut (45 words: masks, start H/L, length H/L, flags).
+uint32_t QVXFile_dwSaveCut(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hSource, QVXE_FILE_HANDLE hDest,
+                           const uint32_t* pdwCut);
+// State 12. Makes the file the input (bit 0) or output (bit 1) file of the
+// next card run and prepares it for the locked cards.
+uint32_t QVXFile_dwSetHwFile(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, uint32_t dwDirection);
+// State 12. Replay output mapping: empty it; set a card's value (creating
+// its entry); append (output channel, source channel, flag 1 digital) of a
+// source file to a card's entry (0x40005 when the card has none).
+uint32_t QVXFile_dwResetOutputMapping(QVXE_HANDLE hEngine);
+uint32_t QVXFile_dwSetOutputCard(QVXE_HANDLE hEngine, uint32_t dwCard, int32_t lValue);
+uint32_t QVXFile_dwAddOutputMapping(QVXE_HANDLE hEngine, uint32_t dwCard, QVXE_FILE_HANDLE hFile,
+                                    int32_t lOutputChannel, int32_t lSourceChannel, int32_t lFlag);
+// State 10. Closes the file (as failed while an acquisition error is
+// stored), forgets it as hardware file and ends its handle; returns the
+// close's result (a writer's failure to finish its file is reported here).
+uint32_t QVXFile_dwCloseFile(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile);
+// State 11. The file record (1060 bytes, zeroed on failure); dwIndex 0.
+uint32_t QVXFile_dwGetFileInfo(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, uint32_t dwIndex,
+                               ST_QVXE_FILEINFO* pInfo);
+// State 11. One channel record (2480 bytes, zeroed on failure); 0x3000F for
+// an index beyond the channels of its kind.
+uint32_t QVXFile_dwGetChannelInfo(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, uint32_t dwIndex,
+                                  uint32_t dwKind, uint32_t dwSelector, ST_QVXE_CHINFO* pInfo);
+// State 11. Adds a channel (index at or beyond its count) or updates the
+// descriptive fields of an existing one.
+uint32_t QVXFile_dwSetChannelInfo(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, uint32_t dwIndex,
+                                  uint32_t dwKind, const ST_QVXE_CHINFO* pInfo);
+// State 11. BlockLen samples per requested channel from the request's
+// position; the arrays stay valid until QVXFile_dwFreeBlock with the
+// result's block id (flag bit 0: drop the block from the cache).
+uint32_t QVXFile_dwReadBlock(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile,
+                             const ST_QVXE_BLOCKREQUEST* pRequest, ST_QVXE_BLOCKRESULT* pResult);
+uint32_t QVXFile_dwFreeBlock(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, int32_t lBlockId,
+                             int32_t lFlag);
+// State 11. Writes lSamples samples per requested channel (arrays as in a
+// read result) at the request's position.
+uint32_t QVXFile_dwWriteBlock(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile,
+                              const ST_QVXE_BLOCKREQUEST* pRequest, const ST_QVXE_BLOCKRESULT* pData,
+                              int32_t lSamples);
+// State 11. Preview of the requested channels (request kind 1 data, 2 slow
+// data): 0x30006 until every requested card's preview is complete. Freed by
+// QVXFile_dwFreePreviewBlock with the result's block id (0x3000C unknown id).
+uint32_t QVXFile_dwReadPreviewData(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile,
+                                   const ST_QVXE_BLOCKREQUEST* pRequest, ST_QVXE_BLOCKRESULT* pResult);
+uint32_t QVXFile_dwFreePreviewBlock(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, int32_t lBlockId);
+// State 10. One of the QVXE_FILECMD_ values; any other value is refused
+// with 0x3000F and changes nothing.
+uint32_t QVXFile_dwSetFileCommand(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, uint32_t dwCommand);
+// State 10. One of the QVXE_FILESTATUS_ values (0x3000D otherwise); type 8
+// needs no handle. pdwStatus has room for QVXE_FILESTATUS_MAXWORDS words.
+uint32_t QVXFile_dwReadFileStatus(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, uint32_t dwType,
+                                  uint32_t* pdwStatus);
+// State 11. Timestamp records lFirst to lFirst + lCount - 1 of the request's
+// card; *pdwRead tells how many were filled (0x3000C when they ran out).
+uint32_t QVXFile_dwReadTimeStamps(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile,
+                                  const ST_QVXE_BLOCKREQUEST* pRequest, int32_t lFirst,
+                                  int32_t lCount, ST_QVXE_TIMESTAMP* pStamps, uint32_t* pdwRead);
+uint32_t QVXFile_dwWriteTimeStamps(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, uint32_t dwCard,
+                                   uint32_t dwFirst, const ST_QVXE_TIMESTAMP* pStamps,
+                                   uint32_t dwCount);
+// State 11. Channel comments: the request names one channel and the sample.
+// Reading fills up to lCount records from comment lFirst on (0x3000C when
+// the comments ran out first; *pdwRead tells how many).
+uint32_t QVXFile_dwWriteChannelComment(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile,
+                                       const ST_QVXE_BLOCKREQUEST* pPosition, const wchar_t* pwszText);
+uint32_t QVXFile_dwReadChannelComment(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile,
+                                      const ST_QVXE_BLOCKREQUEST* pPosition, int32_t lFirst,
+                                      int32_t lCount, ST_QVXE_COMMENT* pComments, uint32_t* pdwRead);
+uint32_t QVXFile_dwDeleteChannelComment(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile,
+                                        const ST_QVXE_BLOCKREQUEST* pPosition);
+
 
 // ---- settings ----
 // Engine settings by id (10001-10003 engine, 20002-20023 data manager,

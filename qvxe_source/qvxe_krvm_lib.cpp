@@ -2,10 +2,12 @@
 #include "qvxe_krvm_lib.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "qvxe_log.h"
 
@@ -70,6 +72,28 @@ const char* pszLibraryToLoad()
     return pszKnob[0] == '/' ? pszKnob : nullptr;
 }
 
+// Loads the library by its bare name, found through the program's RUNPATH
+// ($ORIGIN). Where a dlopen interceptor (the address sanitizer's) hides the
+// program's RUNPATH, the program's own folder is tried explicitly: the same
+// place, never the working directory.
+void* hOpenLibrary(const char* pszFile)
+{
+    void* h = dlopen(pszFile, RTLD_NOW);
+    if (h || std::strchr(pszFile, '/'))
+        return h;
+    char szExe[4096];
+    ssize_t n = readlink("/proc/self/exe", szExe, sizeof(szExe) - 1);
+    if (n <= 0)
+        return nullptr;
+    szExe[n] = '\0';
+    std::string sPath(szExe);
+    size_t nSlash = sPath.rfind('/');
+    if (nSlash == std::string::npos)
+        return nullptr;
+    sPath = sPath.substr(0, nSlash + 1) + pszFile;
+    return dlopen(sPath.c_str(), RTLD_NOW);
+}
+
 template <typename T>
 bool bBind(void* hLibrary, const char* pszName, T& rpfn)
 {
@@ -96,7 +120,7 @@ uint16_t krvm_wInitLibrary()
     }
 
     const char* pszFile = pszLibraryToLoad();
-    void* hLibrary = pszFile ? dlopen(pszFile, RTLD_NOW) : nullptr;
+    void* hLibrary = pszFile ? hOpenLibrary(pszFile) : nullptr;
     if (!hLibrary) {
         if (bLogFailures())
             vLogMessage(0, "krvm_wInitLibrary - Failed to load libkrvm_linux.so\n");
@@ -253,6 +277,14 @@ uint32_t krvm_dwGetErrorInfo(krvm_drv_handle hDevice, uint32_t* pdwErrorReg, int
     if (g_oFn.pfnGetErrorInfo_i32)
         return g_oFn.pfnGetErrorInfo_i32(hDevice, pdwErrorReg, plErrorValue, pszErrorText);
     vNotAvailable("krvm_dwGetErrorInfo - not available\n");
+    return 0;
+}
+
+uint32_t krvm_dwInvalidateBuf(krvm_drv_handle hDevice, uint32_t dwBufType)
+{
+    if (g_oFn.pfnInvalidateBuf)
+        return g_oFn.pfnInvalidateBuf(hDevice, dwBufType);
+    vNotAvailable("krvm_dwInvalidateBuf - not available");
     return 0;
 }
 

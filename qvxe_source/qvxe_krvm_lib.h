@@ -60,6 +60,8 @@ uint32_t krvm_dwDefTransfer_i64(krvm_drv_handle hDevice, uint32_t dwBufType, uin
 // Called with three nulls it only clears the stored error.
 uint32_t krvm_dwGetErrorInfo(krvm_drv_handle hDevice, uint32_t* pdwErrorReg, int32_t* plErrorValue,
                              char* pszErrorText);
+// Drops the definition of a transfer buffer of that type.
+uint32_t krvm_dwInvalidateBuf(krvm_drv_handle hDevice, uint32_t dwBufType);
 uint32_t krvm_dwGetContBuf_i64(krvm_drv_handle hDevice, uint32_t dwBufType, void** ppvBuffer,
                                uint64_t* pqwLength);
 uint32_t krvm_dwCalibration(krvm_drv_handle hDevice, uint32_t dwAccess, uint32_t dwMode,

@@ -220,21 +220,50 @@ const char* sFormatRegValue(uint32_t dwRegister, int32_t lValue, bool* pbKnown)
     return sFormatRegValue64(dwRegister, 0, static_cast<uint32_t>(lValue), pbKnown);
 }
 
-const char* sDescribeDriverError(uint32_t dwCode, bool* pbKnown)
+const char* sFormatRegValueDouble(uint32_t dwRegister, bool* pbFound, double dValue)
 {
-    const char* pszLast = "";
+    const char* pszName = pszRegisterName(dwRegister);
+    if (pbFound)
+        *pbFound = pszName != nullptr;
+    if (pszName)
+        std::snprintf(t_szLine, kLineLen, "%s, %.12lf", pszName, dValue);
+    else
+        std::snprintf(t_szLine, kLineLen, "%d, %lf", static_cast<int32_t>(dwRegister), dValue);
+    return t_szLine;
+}
+
+namespace {
+
+const char* pszFindError(uint32_t dwCode, const char** ppszLast)
+{
     for (uint32_t i = 0;; ++i) {
         const QVXENameEntry* po = poDriverErrorEntry(i);
         if (!po->pszText)
-            break;
-        if (po->llValue == static_cast<int64_t>(dwCode)) {
-            if (pbKnown)
-                *pbKnown = true;
+            return nullptr;
+        if (po->llValue == static_cast<int64_t>(dwCode))
             return po->pszText;
-        }
-        pszLast = po->pszText;
+        if (ppszLast)
+            *ppszLast = po->pszText;
     }
-    if (pbKnown)
-        *pbKnown = false;
-    return pszLast;
+}
+
+}  // namespace
+
+const char* sDescribeDriverError(uint32_t dwCode)
+{
+    dwCode &= 0x7FFFFFFFu;
+    const char* pszText = pszFindError(dwCode, nullptr);
+    if (pszText)
+        std::snprintf(t_szLine, kLineLen, "%s", pszText);
+    else
+        std::snprintf(t_szLine, kLineLen, "no description available for error code 0x%x (%d)", dwCode,
+                      static_cast<int32_t>(dwCode));
+    return t_szLine;
+}
+
+const char* pszDriverErrorText(uint32_t dwCode)
+{
+    const char* pszLast = "";
+    const char* pszText = pszFindError(dwCode, &pszLast);
+    return pszText ? pszText : pszLast;
 }

@@ -34,12 +34,20 @@ const QVXENameEntry* poValueTable(uint32_t dwRegister, bool* pbBitSet, bool* pbF
 // example "KRV_DRVCMD, DRVCMD_DATA_WAITDMA | DRVCMD_EXTRA_WAITDMA". pbKnown
 // (optional) is set to false when the register has no name. The text lives
 // in a buffer of the calling thread and stays valid until that thread's next
-// call of either format function.
+// call of one of the text functions below.
 const char* sFormatRegValue64(uint32_t dwRegister, uint32_t dwHigh, uint32_t dwLow,
                               bool* pbKnown = nullptr);
 const char* sFormatRegValue(uint32_t dwRegister, int32_t lValue, bool* pbKnown = nullptr);
 
-// Text of a driver error code from the driver error table. A code that is not
-// in the table gives the table's last text (the internal hardware error) and
-// sets pbKnown (optional) to false. The text is a constant.
-const char* sDescribeDriverError(uint32_t dwCode, bool* pbKnown = nullptr);
+// The same for a floating-point value: "%s, %.12lf" with the register's
+// name, or "%d, %lf" with its number when it has none (pbFound false).
+const char* sFormatRegValueDouble(uint32_t dwRegister, bool* pbFound, double dValue);
+
+// Text of a driver error code, bit 31 of the code ignored: the driver error
+// table's text, or "no description available for error code 0x%x (%d)".
+// The text lives in a buffer of the calling thread (see above).
+const char* sDescribeDriverError(uint32_t dwCode);
+
+// The driver error table's text of a code, or for a code not in the table
+// the table's last text (the internal hardware error). A constant text.
+const char* pszDriverErrorText(uint32_t dwCode);

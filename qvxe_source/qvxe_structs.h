@@ -881,5 +881,32 @@ struct ST_QVXE_COMMENT
 static_assert(sizeof(ST_QVXE_COMMENT) == 259 * 4, "ST_QVXE_COMMENT layout");
 
 // ---- file open parameters ----
+// Open-parameter record of QVXFile_dwOpenFile (32 bytes). Built by the
+// caller, read by the file class during the open; the caller may release it
+// and the texts it points to once the open has returned. Its layout beyond
+// the first word belongs to each file type: the 16 format bytes at offset 8
+// hold the format's parameters (pure binary and WAVE: the import-parameter
+// callback in the first 8 of them; the in-memory file: its option word), the
+// last word the ASCII import-parameter callback.
+#pragma pack(push, 8)
+struct ST_QVXE_OPENPARAM
+{
+    union {
+        const wchar_t* pwszPath;  // NUL-terminated path of the file (disk formats)
+        uint64_t qwReserveBytes;  // in-memory file: bytes reserved in the raw data cache
+    };
+    union {
+        uint8_t abFormat[16];     // format parameters
+        uint32_t adwFormat[4];    // the words at offsets 8, 12, 16 and 20
+        uint64_t aqwFormat[2];    // in-memory file: aqwFormat[0] is its option word
+        void* apvFormat[2];       // pure binary, WAVE: apvFormat[0] import callback
+    };
+    void* pvImportCallback;       // ASCII: import-parameter callback, or null
+};
+#pragma pack(pop)
+static_assert(sizeof(ST_QVXE_OPENPARAM) == 32, "ST_QVXE_OPENPARAM layout");
+static_assert(offsetof(ST_QVXE_OPENPARAM, abFormat) == 8, "open parameters: format part");
+static_assert(offsetof(ST_QVXE_OPENPARAM, pvImportCallback) == 24, "open parameters: callback");
+
 
 #pragma pack(pop)

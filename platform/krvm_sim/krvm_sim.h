@@ -30,7 +30,8 @@
 //   Digital cards have 16 lines in one module. Series 7 to 10 report the PLL
 //   locked.
 //
-// TEST KNOBS (environment variables, read when a device is opened)
+// TEST KNOBS (environment variables, read with the setup file: when a device
+// is opened while none is open)
 //   QVX_KRVM_SIM_DRIVER_BUILD=<n>   build number in the low 16 bits of
 //                                   KRV_GETDRVVERSION (default 24012).
 //   QVX_KRVM_SIM_OPEN_ERROR=<k>[:<code>][,...]
@@ -70,6 +71,26 @@
 //   of n; a frame packs the enabled lines in ascending order, line of lowest
 //   number in bit 0 of the first byte.
 //
+// SYNCHRONISATION MODULE
+//   Its group is the carrier and every demo card with the carrier's
+//   "DemoSyncGroup" (not 0 or 4294967295), in index order:
+//   KRV_SYNC_READ_SYNCCOUNT and KRV_SYNC_READ_CARDIDX0 + i list them. A
+//   KRV_DRVCMD written to the module reaches every open member whose bit is
+//   set in KRV_SYNC_ENABLEMASK (all when 0) at the same instant; a member's
+//   refusal makes the module answer KRVERR_LASTERROR, the member keeps its
+//   own error.
+//
+// ERRORS
+//   An error is stored only for a refusal: a value the card cannot take
+//   (KRVERR_VALUE), a missing feature, a read-only register, a setup write
+//   or start while running (KRVERR_RUNNING), a command in the wrong order
+//   (KRVERR_SEQUENCE), an inconsistent setup at the start (KRVERR_SETUP and
+//   the memory / segment codes), an overrun or underrun (KRVERR_FIFOHWOVERRUN,
+//   reported once by the next wait). A refused value is not taken over.
+//   Unknown registers read 0 and take any value. Time-outs (KRVERR_TIMEOUT)
+//   and stops during a wait (KRVERR_ABORT) are results, not stored errors.
+//   krvm_dwGetErrorInfo_i32 keeps the error unless called with three nulls.
+//
 // RUN MODEL
 //   Standard modes record KRV_MEMSIZE samples into the card memory, then
 //   report DRVSTAT_CARD_READY; streaming modes record KRV_SEGMENTSIZE *
@@ -82,6 +103,8 @@
 //   mode): series 7 to 10 write 16 bytes (the sample clock count, then 0),
 //   others 8. KRV_TSMODE_STARTRESET counts from 0 at each start,
 //   KRV_TSMODE_STANDARD from the last KRV_TS_RESET.
+//   Waiting commands wait at most KRV_TIMEOUT ms (0: until done or stopped);
+//   several waits in one command word end as soon as one of them is done.
 //   Replays move the buffer's data onto the card (standard modes: up to
 //   KRV_MEMSIZE samples; streaming: through the on-board FIFO) and output it
 //   at the sample rate. The test registers below count and hash it.
@@ -96,6 +119,7 @@ constexpr uint32_t KRVSIM_REPLAY_BYTES = 990000;   // bytes the card took from t
 constexpr uint32_t KRVSIM_REPLAY_HASH = 990001;    // 64-bit FNV-1a hash of those bytes, in order
 constexpr uint32_t KRVSIM_OUTPUT_FRAMES = 990002;  // samples output so far in this run
 constexpr uint32_t KRVSIM_RECORDED_FRAMES = 990003;  // samples recorded so far in this run
+constexpr uint32_t KRVSIM_WAITERS = 990004;  // threads waiting in a command of this card now
 
 // Defaults of the knobs above.
 constexpr uint32_t KRVSIM_DEFAULT_BUILD = 24012;

@@ -328,9 +328,9 @@ TEST(Cache, PositionLookupPrefersFirstInListAndSkipsInvalid)
     ASSERT_NE(poFilling, nullptr);
     poFilling->poAsRaw()->vSetHeader(QVXE_BLOCKKIND_DATA | 0x114, 1, 0, 1000);
     poFilling->vSetSamples(200);
+    poFilling->oMutex().unlock();
     EXPECT_EQ(oCache.poFindBlockByPosition(1, 0, 1000), nullptr);
     poFilling->vSetValid(true);
-    poFilling->oMutex().unlock();
     poFound = oCache.poFindBlockByPosition(1, 0, 1199);
     EXPECT_EQ(poFound, poFilling);
     bool bWasLocked = false;

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvxe_card_factory.h"
+
+#include <unistd.h>
+
+#include <atomic>
+
+#include "qvxe_krvm_lib.h"
+#include "qvxe_odlx_lib.h"
+
+namespace {
+
+QVXECardFactory g_oDefaultFactory;
+std::atomic<QVXECardFactory*> g_poFactory{&g_oDefaultFactory};
+
+}  // namespace
+
+QVXECardFactory::~QVXECardFactory() = default;
+
+bool QVXECardFactory::bOpenLegacyAccess()
+{
+    return odlx_wInitLibrary() == 0;
+}
+
+void QVXECardFactory::vCloseLegacyAccess()
+{
+    odlx_vCloseLibrary();
+}
+
+int QVXECardFactory::hOpenLegacyDevice(uint32_t dwDevice)
+{
+    return odlx_hGetHandle(dwDevice);
+}
+
+void QVXECardFactory::vCloseLegacyDevice(int hDevice)
+{
+    if (hDevice >= 0)
+        close(hDevice);
+}
+
+int16_t QVXECardFactory::wGetLegacyParam(int hDevice, uint32_t dwRegister, int32_t* plValue)
+{
+    return odlx_wGetParam(hDevice, dwRegister, plValue);
+}
+
+bool QVXECardFactory::bOpenDriverLibrary()
+{
+    if (krvm_wInitLibrary() == 0)
+        return true;
+    // A library another engine of the process loaded answers 1 but counts
+    // this engine as a user all the same, and is as usable as a fresh load:
+    // the second engine must see the cards (as placeholders where the first
+    // holds them) so that both number the devices alike.
+    return krvm_bLibraryLoaded();
+}
+
+void QVXECardFactory::vCloseDriverLibrary()
+{
+    krvm_vCloseLibrary();
+}
+
+krvm_drv_handle QVXECardFactory::hOpenDevice(const char* pszName)
+{
+    return krvm_hOpen(pszName);
+}
+
+void QVXECardFactory::vCloseDevice(krvm_drv_handle hDevice)
+{
+    if (hDevice)
+        krvm_vClose(hDevice);
+}
+
+uint32_t QVXECardFactory::dwGetDriverParam(krvm_drv_handle hDevice, uint32_t dwRegister,
+                                           int32_t* plValue)
+{
+    return krvm_dwGetParam_i32(hDevice, dwRegister, plValue);
+}
+
+uint32_t QVXECardFactory::dwGetOpenError(char* pszText)
+{
+    pszText[0] = '\0';
+    uint32_t dwError = krvm_dwGetErrorInfo(nullptr, nullptr, nullptr, pszText);
+    pszText[KRVM_ERRORTEXT_LEN - 1] = '\0';
+    return dwError;
+}
+
+// The card classes are not part of this build yet: an opened card is closed
+// again and the scan adds nothing for it.
+CHWBase* QVXECardFactory::poNewKrvmCard(int32_t, krvm_drv_handle hDevice, QVXESettings*,
+                                        QVXEData*)
+{
+    vCloseDevice(hDevice);
+    return nullptr;
+}
+
+CHWBase* QVXECardFactory::poNewLockedKrvmCard(const char*, int32_t, QVXESettings*, QVXEData*)
+{
+    return nullptr;
+}
+
+CHWBase* QVXECardFactory::poNewLegacyCard(int32_t, int hDevice, QVXESettings*, QVXEData*)
+{
+    vCloseLegacyDevice(hDevice);
+    return nullptr;
+}
+
+QVXECardFactory* poGetCardFactory()
+{
+    return g_poFactory.load(std::memory_order_acquire);
+}
+
+void vSetCardFactory(QVXECardFactory* poFactory)
+{
+    g_poFactory.store(poFactory ? poFactory : &g_oDefaultFactory, std::memory_order_release);
+}

@@ -1,0 +1,709 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The simulated driver library through its raw C calls, as the card classes
+// use them: opened from the build folder with dlopen, like the engine does.
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "qvxe_krvm_regs.h"
+
+namespace {
+
+// Test registers of the simulated library (platform/krvm_sim/krvm_sim.h).
+constexpr uint32_t KRVSIM_REPLAY_BYTES = 990000;
+constexpr uint32_t KRVSIM_REPLAY_HASH = 990001;
+constexpr uint32_t KRVSIM_OUTPUT_FRAMES = 990002;
+constexpr uint32_t KRVSIM_WAITERS = 990004;
+
+struct Driver {
+    void* hLib = nullptr;
+    PFN_krvm_hOpen hOpen = nullptr;
+    PFN_krvm_vClose vClose = nullptr;
+    PFN_krvm_dwSetParam_i32 dwSet32 = nullptr;
+    PFN_krvm_dwSetParam_i64 dwSet64 = nullptr;
+    PFN_krvm_dwGetParam_i32 dwGet32 = nullptr;
+    PFN_krvm_dwGetParam_i64 dwGet64 = nullptr;
+    PFN_krvm_dwDefTransfer_i64 dwDefTransfer = nullptr;
+    PFN_krvm_dwGetErrorInfo_i32 dwGetErrorInfo = nullptr;
+    PFN_krvm_dwCalibration dwCalibration = nullptr;
+};
+
+Driver g_oDrv;
+
+const char* const g_apszNames[] = {
+    "krvm_hOpen",           "krvm_hOpenInternal",     "krvm_vClose",         "krvm_dwSetParam_i32",
+    "krvm_dwSetParam_i64",  "krvm_dwSetParam_d64",    "krvm_dwGetParam_i32", "krvm_dwGetParam_i64",
+    "krvm_dwGetParam_d64",  "krvm_dwGetParam_ptr",    "krvm_dwDefTransfer_i64", "krvm_dwInvalidateBuf",
+    "krvm_dwGetErrorInfo_i32", "krvm_dwCalibration",  "krvm_dwGetContBuf_i64", "krvm_dwReadConfig",
+    "krvm_dwWriteConfig"};
+
+// Expected demo signal, written from the documented formula.
+int32_t lExpectedAnalog(uint32_t dwWave, int c, uint64_t n, int iBits)
+{
+    const uint64_t P = 1024ull << (c % 4);
+    const uint64_t k = n % P;
+    const double A = static_cast<double>(((int64_t(1) << (iBits - 1)) - 1) * (8 - c % 4) / 10);
+    const double x = static_cast<double>(k) / static_cast<double>(P);
+    if (dwWave == 2)
+        return static_cast<int32_t>(k < P / 2 ? A : -A);
+    if (dwWave == 4)
+        return static_cast<int32_t>(std::lround(A * (x < 0.25 ? 4 * x : x < 0.75 ? 2 - 4 * x : 4 * x - 4)));
+    return static_cast<int32_t>(std::lround(A * std::sin(2 * 3.14159265358979323846 * k / P)));
+}
+
+void vMakeDir(const std::string& s)
+{
+    ::mkdir(s.c_str(), 0700);
+}
+
+class KrvmSim : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string sLib = std::string(QVX_BIN_DIR) + "/libkrvm_linux.so";
+        g_oDrv.hLib = dlopen(sLib.c_str(), RTLD_NOW);
+        ASSERT_NE(g_oDrv.hLib, nullptr) << dlerror();
+        auto pfn = [](const char* psz) { return dlsym(g_oDrv.hLib, psz); };
+        g_oDrv.hOpen = reinterpret_cast<PFN_krvm_hOpen>(pfn("krvm_hOpen"));
+        g_oDrv.vClose = reinterpret_cast<PFN_krvm_vClose>(pfn("krvm_vClose"));
+        g_oDrv.dwSet32 = reinterpret_cast<PFN_krvm_dwSetParam_i32>(pfn("krvm_dwSetParam_i32"));
+        g_oDrv.dwSet64 = reinterpret_cast<PFN_krvm_dwSetParam_i64>(pfn("krvm_dwSetParam_i64"));
+        g_oDrv.dwGet32 = reinterpret_cast<PFN_krvm_dwGetParam_i32>(pfn("krvm_dwGetParam_i32"));
+        g_oDrv.dwGet64 = reinterpret_cast<PFN_krvm_dwGetParam_i64>(pfn("krvm_dwGetParam_i64"));
+        g_oDrv.dwDefTransfer = reinterpret_cast<PFN_krvm_dwDefTransfer_i64>(pfn("krvm_dwDefTransfer_i64"));
+        g_oDrv.dwGetErrorInfo = reinterpret_cast<PFN_krvm_dwGetErrorInfo_i32>(pfn("krvm_dwGetErrorInfo_i32"));
+        g_oDrv.dwCalibration = reinterpret_cast<PFN_krvm_dwCalibration>(pfn("krvm_dwCalibration"));
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(g_oDrv.hLib, nullptr);
+        for (const char* psz : {"QVX_KRVM_SIM_DRIVER_BUILD", "QVX_KRVM_SIM_OPEN_ERROR", "QVX_KRVM_SIM_MAPPED",
+                                "QVX_KRVM_SIM_PLL_UNLOCKED", "QVX_KRVM_SIM_PACING", "QVX_KRVM_SIM_FIFO_KB"})
+            unsetenv(psz);
+        // The setup file is read from HOME: an empty scratch home gives the default cards.
+        m_sHome = std::string(QVX_TEST_TMPDIR) + "/krvm_sim_home_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        vMakeDir(m_sHome);
+        std::remove((m_sHome + "/.krvm_drv/krvm_drv.conf").c_str());
+        setenv("HOME", m_sHome.c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        // Knobs and the setup file are read again once no device is open.
+        for (krvm_drv_handle h : m_vhOpen)
+            g_oDrv.vClose(h);
+    }
+
+    krvm_drv_handle hOpen(int iIndex)
+    {
+        krvm_drv_handle h = g_oDrv.hOpen(("/dev/krvm" + std::to_string(iIndex)).c_str());
+        if (h)
+            m_vhOpen.push_back(h);
+        return h;
+    }
+
+    static void vSet(krvm_drv_handle h, uint32_t dwReg, int64_t llValue)
+    {
+        ASSERT_EQ(g_oDrv.dwSet64(h, dwReg, llValue), 0u) << "register " << dwReg << " = " << llValue;
+    }
+
+    static int64_t llGet(krvm_drv_handle h, uint32_t dwReg)
+    {
+        int64_t ll = -12345;
+        EXPECT_EQ(g_oDrv.dwGet64(h, dwReg, &ll), 0u) << "register " << dwReg;
+        return ll;
+    }
+
+    static uint32_t dwError(krvm_drv_handle h, uint32_t* pdwReg = nullptr, int32_t* plValue = nullptr,
+                            std::string* psText = nullptr)
+    {
+        uint32_t dwReg = 0;
+        int32_t lValue = 0;
+        char szText[KRVM_ERRORTEXT_LEN] = {};
+        uint32_t dwCode = g_oDrv.dwGetErrorInfo(h, &dwReg, &lValue, szText);
+        if (pdwReg)
+            *pdwReg = dwReg;
+        if (plValue)
+            *plValue = lValue;
+        if (psText)
+            *psText = szText;
+        return dwCode;
+    }
+
+    static void vClearError(krvm_drv_handle h)
+    {
+        g_oDrv.dwGetErrorInfo(h, nullptr, nullptr, nullptr);
+    }
+
+    void vWriteSetupFile(const std::string& sText)
+    {
+        vMakeDir(m_sHome + "/.krvm_drv");
+        std::ofstream(m_sHome + "/.krvm_drv/krvm_drv.conf") << sText;
+    }
+
+    // Checks nBytes of acquired frames starting at byte offset qwStream of
+    // the run against the demo signal of the enabled channels.
+    static void vCheckAnalog(const uint8_t* pby, uint64_t qwStream, uint64_t nBytes, const std::vector<int>& viCh,
+                             uint32_t dwWave, uint64_t& rqwBad)
+    {
+        const uint64_t qwFrame = 2 * viCh.size();
+        for (uint64_t i = 0; i < nBytes; i += 2) {
+            uint64_t qwOff = qwStream + i;
+            uint64_t n = qwOff / qwFrame;
+            int c = viCh[(qwOff % qwFrame) / 2];
+            int16_t s = static_cast<int16_t>(pby[i] | (pby[i + 1] << 8));
+            int32_t lWant = lExpectedAnalog(dwWave, c, n, 16);
+            if (s != lWant && rqwBad++ < 5)
+                ADD_FAILURE() << "sample " << n << " channel " << c << ": " << s << " instead of " << lWant;
+        }
+    }
+
+    // Reads a whole acquisition out of the ring as the transfer thread does:
+    // wait, take whole notify blocks (two parts when they wrap), give back.
+    static uint64_t qwDrain(krvm_drv_handle h, const std::vector<uint8_t>& vbyRing, uint32_t dwNotify,
+                            uint64_t qwTotal, const std::vector<int>& viCh, uint32_t dwWave)
+    {
+        uint64_t qwRead = 0, qwBad = 0;
+        for (int iPass = 0; iPass < 100000 && qwRead < qwTotal; ++iPass) {
+            uint32_t dwWait = g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_WAITDMA);
+            EXPECT_TRUE(dwWait == 0 || dwWait == KRVERR_TIMEOUT) << dwWait;
+            uint64_t qwAvail = llGet(h, KRV_DATA_AVAIL_USER_LEN);
+            uint64_t qwPos = llGet(h, KRV_DATA_AVAIL_USER_POS);
+            bool bEnd = llGet(h, KRV_DRVSTATUS) & DRVSTAT_DATA_END;
+            uint64_t qwTake = bEnd ? qwAvail : qwAvail - qwAvail % dwNotify;
+            uint64_t qwFirst = std::min<uint64_t>(qwTake, vbyRing.size() - qwPos);
+            vCheckAnalog(vbyRing.data() + qwPos, qwRead, qwFirst, viCh, dwWave, qwBad);
+            vCheckAnalog(vbyRing.data(), qwRead + qwFirst, qwTake - qwFirst, viCh, dwWave, qwBad);
+            qwRead += qwTake;
+            if (qwTake) {
+                EXPECT_EQ(g_oDrv.dwSet64(h, KRV_DATA_AVAIL_CARD_LEN, qwTake), 0u);
+            }
+        }
+        EXPECT_EQ(qwBad, 0u);
+        return qwRead;
+    }
+
+    std::string m_sHome;
+    std::vector<krvm_drv_handle> m_vhOpen;
+};
+
+TEST_F(KrvmSim, ExportsTheSeventeenFunctions)
+{
+    for (const char* psz : g_apszNames)
+        EXPECT_NE(dlsym(g_oDrv.hLib, psz), nullptr) << psz;
+}
+
+// The registers the card classes read at construction answer without error.
+TEST_F(KrvmSim, DefaultCardsReportTheirIdentity)
+{
+    int32_t lVersion = 0;
+    ASSERT_EQ(g_oDrv.dwGet32(nullptr, KRV_GETDRVVERSION, &lVersion), 0u);
+    EXPECT_GE(static_cast<uint32_t>(lVersion) & 0xFFFF, KRVM_MIN_DRIVER_BUILD);
+
+    struct Expected {
+        uint32_t dwType, dwFunction, dwChannels, dwBits;
+    } const aoWant[] = {{0x074440, KRVM_TYPE_AI, 4, 16}, {0x076621, KRVM_TYPE_AO, 2, 16},
+                        {0x077510, KRVM_TYPE_DIO, 16, 1}};
+    const uint32_t adwRead[] = {
+        KRV_PCIFEATURES, KRV_PCIEXTFEATURES, KRV_CHANNELMUXINFO, KRV_GETKERNELVERSION, KRV_PCIVERSION,
+        KRV_PCIMODULEVERSION, KRV_PCIEXTVERSION, KRV_PCIDATE, KRVM_FW_POWER, KRVM_FW_CTRL_GOLDEN,
+        KRVM_FW_CTRL_ACTIVE, KRVM_CUSTOMMOD, KRV_AVAILCARDMODES, KRV_READAIPATHCOUNT, KRV_READAIFEATURES,
+        KRV_READIRCOUNT, KRV_READRANGEMIN0, KRV_READRANGEMAX0, KRV_READNUMFILTERS, KRV_ZELMAINST_MAXADCVALUE,
+        KRV_TRIG_CH_AVAILMODESOR, KRV_TRIG_CH_AVAILMODESAND, KRV_READTRGLVLCOUNT, KRV_AVAILDATACONVERSION,
+        KRV_READAOFEATURES, KRV_AVAILSTOPLEVEL, KRV_READDIFEATURES, KRV_READDOFEATURES, KRV_READCHGROUPING,
+        KRV_TRIG_AVAILORMASK, KRV_TRIG_AVAILANDMASK, KRV_TRIG_EXT0_READFEATURES, KRV_TRIG_EXT0_AVAILMODESOR,
+        KRVM_X0_AVAILMODES, KRV_X0_READFEATURES, KRV_CLOCK_READFEATURES, KRV_AVAILCLOCKMODES,
+        KRV_ZELMAINST_MINADCLOCK, KRV_ZELMAINST_MINEXTCLOCK, KRV_ZELMAINST_QUARZ, KRV_AVAILMEMSIZE_MIN,
+        KRV_AVAILMEMSIZE_STEP, KRV_TIMESTAMP_AVAILMODES, KRV_ISMAPPEDCARD, KRV_DRVSTATUS, 123456};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        krvm_drv_handle h = hOpen(i);
+        ASSERT_NE(h, nullptr);
+        int32_t l = 0;
+        ASSERT_EQ(g_oDrv.dwGet32(h, KRV_PCITYP, &l), 0u);
+        EXPECT_EQ(static_cast<uint32_t>(l), aoWant[i].dwType);
+        ASSERT_EQ(g_oDrv.dwGet32(h, KRV_PCISERIALNO, &l), 0u);
+        EXPECT_EQ(l, 100000 + i);
+        ASSERT_EQ(g_oDrv.dwGet32(h, KRV_FNCTYPE, &l), 0u);
+        EXPECT_EQ(static_cast<uint32_t>(l), aoWant[i].dwFunction);
+        int32_t lModules = 0, lPer = 0;
+        g_oDrv.dwGet32(h, KRV_ZELMAINST_MODULES, &lModules);
+        g_oDrv.dwGet32(h, KRV_ZELMAINST_CHPERMODULE, &lPer);
+        EXPECT_EQ(static_cast<uint32_t>(lModules * lPer), aoWant[i].dwChannels);
+        g_oDrv.dwGet32(h, KRV_ZELMAINST_BITSPERSAMPLE, &l);
+        EXPECT_EQ(static_cast<uint32_t>(l), aoWant[i].dwBits);
+        EXPECT_GT(llGet(h, KRV_PCIMEMSIZE), 0);
+        EXPECT_GT(llGet(h, KRV_ZELMAINST_MAXADCLOCK), 0);
+        EXPECT_EQ(llGet(h, KRV_PLL_ISLOCKED), 1);  // series 7
+        for (uint32_t dwReg : adwRead)
+            EXPECT_EQ(g_oDrv.dwGet32(h, dwReg, &l), 0u) << "register " << dwReg;
+        EXPECT_EQ(llGet(h, 123456), 0);
+        EXPECT_EQ(dwError(h), 0u) << "identity reads must leave no error";
+    }
+    EXPECT_EQ(hOpen(3), nullptr);
+    std::string sText;
+    EXPECT_EQ(dwError(nullptr, nullptr, nullptr, &sText), KRVERR_CARDNOTFOUND);
+    EXPECT_NE(sText.find("card with that device name wasn't found"), std::string::npos) << sText;
+    EXPECT_EQ(g_oDrv.hOpen("/dev/krvm0"), nullptr) << "a card opens once";
+    EXPECT_EQ(dwError(nullptr), KRVERR_CARDINUSE);
+    EXPECT_EQ(g_oDrv.hOpen("/dev/krvm1x"), nullptr);
+    EXPECT_EQ(g_oDrv.hOpen("sync0"), nullptr) << "no default card carries a sync module";
+}
+
+// Real refusals store an error with register, value and text; the refused
+// value is not taken over.
+TEST_F(KrvmSim, RefusalsStoreTheErrorAndKeepTheOldValue)
+{
+    krvm_drv_handle hAi = hOpen(0), hAo = hOpen(1);
+    ASSERT_TRUE(hAi && hAo);
+    struct Case {
+        krvm_drv_handle h;
+        uint32_t dwReg;
+        int64_t llValue;
+        uint32_t dwCode;
+    } const ao[] = {
+        {hAi, KRV_CHENABLE, 0x7, KRVERR_VALUE},           // 3 channels cannot run together
+        {hAi, KRV_CHENABLE, 0x10, KRVERR_VALUE},          // beyond the 4 channels
+        {hAi, KRV_SAMPLERATE, 1000000000, KRVERR_VALUE},  // above the maximum
+        {hAi, KRV_CARDMODE, KRV_REP_STD_SINGLE, KRVERR_VALUE},
+        {hAi, KRV_MEMSIZE, 40, KRVERR_VALUE},             // not on the 16-sample grid
+        {hAi, KRV_DEMOWAVEFORM, 3, KRVERR_VALUE},
+        {hAi, KRV_AMP0, 300, KRVERR_VALUE},               // no such input range
+        {hAo, KRV_TIMESTAMP_CMD, KRV_TSMODE_STANDARD, KRVERR_FEATURE},
+        {hAo, KRV_PCITYP, 1, KRVERR_READONLY},
+    };
+    for (const Case& ro : ao) {
+        SCOPED_TRACE(ro.dwReg);
+        int64_t llBefore = llGet(ro.h, ro.dwReg);
+        EXPECT_EQ(g_oDrv.dwSet64(ro.h, ro.dwReg, ro.llValue), ro.dwCode);
+        uint32_t dwReg = 0;
+        int32_t lValue = 0;
+        std::string sText;
+        EXPECT_EQ(dwError(ro.h, &dwReg, &lValue, &sText), ro.dwCode);
+        EXPECT_EQ(dwReg, ro.dwReg);
+        EXPECT_EQ(lValue, static_cast<int32_t>(ro.llValue));
+        EXPECT_FALSE(sText.empty());
+        EXPECT_EQ(dwError(ro.h), ro.dwCode) << "reading keeps the error";
+        vClearError(ro.h);
+        EXPECT_EQ(dwError(ro.h), 0u) << "three nulls clear it";
+        EXPECT_EQ(llGet(ro.h, ro.dwReg), llBefore);
+    }
+    // Commands in a wrong state.
+    EXPECT_EQ(g_oDrv.dwSet32(hAi, KRV_DRVCMD, DRVCMD_DATA_WAITDMA), KRVERR_SEQUENCE);
+    EXPECT_EQ(g_oDrv.dwSet32(hAi, KRV_DRVCMD, DRVCMD_DATA_STARTDMA), KRVERR_SEQUENCE);
+    std::vector<uint8_t> vby(4096);
+    ASSERT_EQ(g_oDrv.dwDefTransfer(hAi, KRVM_BUF_DATA, KRVM_DIR_PCTOCARD, 0, vby.data(), 0, vby.size()), 0u);
+    EXPECT_EQ(g_oDrv.dwSet32(hAi, KRV_DRVCMD, DRVCMD_DATA_STARTDMA), KRVERR_DIRMISMATCH);
+    vSet(hAi, KRV_SAMPLERATE, 1000);
+    vSet(hAi, KRV_MEMSIZE, 1 << 20);
+    ASSERT_EQ(g_oDrv.dwSet32(hAi, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
+    EXPECT_EQ(g_oDrv.dwSet32(hAi, KRV_DRVCMD, DRVCMD_CARD_START), KRVERR_RUNNING);
+    EXPECT_EQ(g_oDrv.dwSet64(hAi, KRV_MEMSIZE, 4096), KRVERR_RUNNING);
+    EXPECT_EQ(g_oDrv.dwSet32(hAi, KRV_DRVCMD, DRVCMD_CARD_STOP), 0u);
+    EXPECT_EQ(g_oDrv.dwSet64(hAi, KRV_MEMSIZE, 4096), 0u);
+}
+
+// A standard acquisition: the card records its memory, then DMA reads it
+// through a ring smaller than the data, so blocks wrap.
+TEST_F(KrvmSim, StandardAcquisitionDeliversTheDemoSignal)
+{
+    krvm_drv_handle h = hOpen(0);
+    ASSERT_NE(h, nullptr);
+    const uint64_t qwMem = 16384;
+    vSet(h, KRV_CARDMODE, KRV_REC_STD_SINGLE);
+    vSet(h, KRV_CHENABLE, 0x3);
+    vSet(h, KRV_SAMPLERATE, 20000000);
+    vSet(h, KRV_MEMSIZE, qwMem);
+    vSet(h, KRV_POSTTRIGGER, 8192);
+    vSet(h, KRV_TIMEOUT, 250);
+    std::vector<uint8_t> vbyRing(26002);  // not a multiple of the notify size or the frame
+    const uint32_t dwNotify = 4096;
+    ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_DATA, KRVM_DIR_CARDTOPC, dwNotify, vbyRing.data(), 0, vbyRing.size()),
+              0u);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
+    uint32_t dwReady = KRVERR_TIMEOUT;
+    for (int i = 0; i < 40 && dwReady == KRVERR_TIMEOUT; ++i)
+        dwReady = g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_WAITREADY);
+    ASSERT_EQ(dwReady, 0u);
+    EXPECT_TRUE(llGet(h, KRV_DRVSTATUS) & DRVSTAT_CARD_READY);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_INVALIDATEDATA), 0u);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_STARTDMA), 0u);
+    EXPECT_EQ(qwDrain(h, vbyRing, dwNotify, qwMem * 4, {0, 1}, 1), qwMem * 4);
+    uint64_t qwStatus = llGet(h, KRV_DRVSTATUS);
+    EXPECT_TRUE(qwStatus & DRVSTAT_DATA_END);
+    EXPECT_FALSE(qwStatus & DRVSTAT_DATA_OVERRUN);
+    EXPECT_EQ(llGet(h, KRV_DATA_AVAIL_USER_LEN), 0);
+    EXPECT_EQ(dwError(h), 0u);
+}
+
+// Streaming: DMA runs before the start, the reader keeps up, every
+// waveform arrives exactly, and the run ends after segment size x loops.
+class KrvmSimFifo : public KrvmSim, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(KrvmSimFifo, FifoAcquisitionDeliversEveryWaveform)
+{
+    krvm_drv_handle h = hOpen(0);
+    ASSERT_NE(h, nullptr);
+    const uint32_t dwWave = GetParam();
+    vSet(h, KRV_CARDMODE, KRV_REC_FIFO_SINGLE);
+    vSet(h, KRV_CHENABLE, 0xF);
+    vSet(h, KRV_SAMPLERATE, 40000000);
+    vSet(h, KRV_SEGMENTSIZE, 4096);
+    vSet(h, KRV_LOOPS, 9);
+    vSet(h, KRV_TIMEOUT, 250);
+    vSet(h, KRV_DEMOWAVEFORM, dwWave);
+    std::vector<uint8_t> vbyRing(50002);
+    const uint32_t dwNotify = 8192;
+    ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_DATA, KRVM_DIR_CARDTOPC, dwNotify, vbyRing.data(), 0, vbyRing.size()),
+              0u);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_INVALIDATEDATA), 0u);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_STARTDMA), 0u);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
+    const uint64_t qwTotal = 4096ull * 9 * 8;
+    EXPECT_EQ(qwDrain(h, vbyRing, dwNotify, qwTotal, {0, 1, 2, 3}, dwWave), qwTotal);
+    uint64_t qwStatus = llGet(h, KRV_DRVSTATUS);
+    EXPECT_TRUE(qwStatus & DRVSTAT_CARD_READY);
+    EXPECT_TRUE(qwStatus & DRVSTAT_DATA_END);
+    EXPECT_EQ(llGet(h, KRV_FILLSIZEPROMILLE), 0);
+    EXPECT_EQ(dwError(h), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waveforms, KrvmSimFifo,
+                         ::testing::Values(KRVM_DEMOWAVEFORM_SINE, KRVM_DEMOWAVEFORM_RECT,
+                                           KRVM_DEMOWAVEFORM_TRIANGLE));
+
+// Multi mode with timestamps: one 16-byte stamp per segment at its trigger
+// sample, counted from the start, and the extra end once all are out.
+TEST_F(KrvmSim, MultiModeStampsEverySegment)
+{
+    krvm_drv_handle h = hOpen(0);
+    ASSERT_NE(h, nullptr);
+    vSet(h, KRV_CARDMODE, KRV_REC_STD_MULTI);
+    vSet(h, KRV_CHENABLE, 0x1);
+    vSet(h, KRV_SAMPLERATE, 10000000);
+    vSet(h, KRV_MEMSIZE, 8192);
+    vSet(h, KRV_SEGMENTSIZE, 1024);
+    vSet(h, KRV_POSTTRIGGER, 768);
+    vSet(h, KRV_TIMEOUT, 250);
+    vSet(h, KRV_TIMESTAMP_CMD, KRV_TSMODE_STARTRESET | KRV_TSCNT_INTERNAL);
+    std::vector<uint8_t> vbyData(16384), vbyTs(4096);
+    ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_DATA, KRVM_DIR_CARDTOPC, 4096, vbyData.data(), 0, vbyData.size()), 0u);
+    ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_TIMESTAMP, KRVM_DIR_CARDTOPC, 64, vbyTs.data(), 0, vbyTs.size()), 0u);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_EXTRA_STARTDMA | DRVCMD_DATA_STARTDMA), 0u);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
+    uint32_t dwReady = KRVERR_TIMEOUT;
+    for (int i = 0; i < 40 && dwReady == KRVERR_TIMEOUT; ++i)
+        dwReady = g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_WAITREADY);
+    ASSERT_EQ(dwReady, 0u);
+    ASSERT_EQ(llGet(h, KRV_TS_AVAIL_USER_LEN), 8 * 16);
+    EXPECT_EQ(llGet(h, KRV_TS_AVAIL_USER_POS), 0);
+    for (uint64_t k = 0; k < 8; ++k) {
+        uint64_t qwStamp = 0, qwExtra = 1;
+        std::memcpy(&qwStamp, &vbyTs[16 * k], 8);
+        std::memcpy(&qwExtra, &vbyTs[16 * k + 8], 8);
+        EXPECT_EQ(qwStamp, k * 1024 + 256) << k;
+        EXPECT_EQ(qwExtra, 0u);
+    }
+    vSet(h, KRV_TS_AVAIL_CARD_LEN, 8 * 16);
+    EXPECT_EQ(qwDrain(h, vbyData, 4096, 16384, {0}, 1), 16384u);
+    EXPECT_TRUE(llGet(h, KRV_DRVSTATUS) & DRVSTAT_EXTRA_END);
+}
+
+// A reader that falls behind a paced streaming acquisition overruns the
+// on-board FIFO; the wait reports it once and the error is stored.
+TEST_F(KrvmSim, FifoOverrunWhenTheReaderFallsBehind)
+{
+    setenv("QVX_KRVM_SIM_FIFO_KB", "64", 1);
+    krvm_drv_handle h = hOpen(0);
+    ASSERT_NE(h, nullptr);
+    vSet(h, KRV_CARDMODE, KRV_REC_FIFO_SINGLE);
+    vSet(h, KRV_CHENABLE, 0xF);
+    vSet(h, KRV_SAMPLERATE, 80000000);
+    vSet(h, KRV_TIMEOUT, 250);
+    std::vector<uint8_t> vbyRing(65536);
+    ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_DATA, KRVM_DIR_CARDTOPC, 4096, vbyRing.data(), 0, vbyRing.size()), 0u);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_STARTDMA), 0u);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
+    uint32_t dwWait = 0;
+    for (int i = 0; i < 200 && dwWait != KRVERR_FIFOHWOVERRUN; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        dwWait = g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_WAITDMA);
+    }
+    ASSERT_EQ(dwWait, KRVERR_FIFOHWOVERRUN);
+    EXPECT_EQ(dwError(h), KRVERR_FIFOHWOVERRUN);
+    EXPECT_TRUE(llGet(h, KRV_DRVSTATUS) & DRVSTAT_DATA_OVERRUN);
+    EXPECT_EQ(llGet(h, KRV_DATA_AVAIL_USER_LEN), 65536) << "the buffer itself stays full and readable";
+}
+
+// Without pacing an endless stream fills the buffer as fast as space is
+// given back, and never overruns however slowly it is read.
+TEST_F(KrvmSim, WithoutPacingTheStreamFollowsTheReader)
+{
+    setenv("QVX_KRVM_SIM_PACING", "0", 1);
+    setenv("QVX_KRVM_SIM_FIFO_KB", "16", 1);
+    krvm_drv_handle h = hOpen(0);
+    ASSERT_NE(h, nullptr);
+    vSet(h, KRV_CARDMODE, KRV_REC_FIFO_SINGLE);
+    vSet(h, KRV_CHENABLE, 0x3);
+    vSet(h, KRV_SAMPLERATE, 1000);  // a paced run would take 64 s
+    std::vector<uint8_t> vbyRing(65536);
+    ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_DATA, KRVM_DIR_CARDTOPC, 4096, vbyRing.data(), 0, vbyRing.size()), 0u);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_STARTDMA), 0u);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
+    uint64_t qwRead = 0, qwBad = 0;
+    for (int i = 0; i < 64; ++i) {
+        ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_WAITDMA), 0u);
+        ASSERT_EQ(llGet(h, KRV_DATA_AVAIL_USER_LEN), 65536);
+        uint64_t qwPos = llGet(h, KRV_DATA_AVAIL_USER_POS);
+        vCheckAnalog(vbyRing.data() + qwPos, qwRead, 4096, {0, 1}, 1, qwBad);
+        vSet(h, KRV_DATA_AVAIL_CARD_LEN, 4096);
+        qwRead += 4096;
+    }
+    EXPECT_EQ(qwBad, 0u);
+    EXPECT_FALSE(llGet(h, KRV_DRVSTATUS) & DRVSTAT_DATA_OVERRUN);
+}
+
+uint64_t qwFnv(const std::vector<uint8_t>& vby)
+{
+    uint64_t qw = 0xCBF29CE484222325ull;
+    for (uint8_t by : vby)
+        qw = (qw ^ by) * 0x100000001B3ull;
+    return qw;
+}
+
+// A standard replay takes the prefilled buffer onto the card, outputs its
+// memory size at the sample rate and reports ready; the card took exactly
+// the bytes the caller wrote.
+TEST_F(KrvmSim, StandardReplayConsumesAndCountsTheData)
+{
+    krvm_drv_handle h = hOpen(1);
+    ASSERT_NE(h, nullptr);
+    const uint64_t qwMem = 8192;
+    vSet(h, KRV_CARDMODE, KRV_REP_STD_SINGLE);
+    vSet(h, KRV_CHENABLE, 0x3);
+    vSet(h, KRV_SAMPLERATE, 10000000);
+    vSet(h, KRV_MEMSIZE, qwMem);
+    vSet(h, KRV_TIMEOUT, 250);
+    std::vector<uint8_t> vby(qwMem * 4);
+    for (size_t i = 0; i < vby.size(); ++i)
+        vby[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_INVALIDATEDATA), 0u);
+    ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_DATA, KRVM_DIR_PCTOCARD, 0, vby.data(), 0, vby.size()), 0u);
+    vSet(h, KRV_DATA_AVAIL_CARD_LEN, vby.size());
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_STARTDMA | DRVCMD_DATA_WAITDMA), 0u);
+    EXPECT_EQ(llGet(h, KRV_DATA_AVAIL_USER_LEN), static_cast<int64_t>(vby.size())) << "all data on the card";
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
+    uint32_t dwReady = KRVERR_TIMEOUT;
+    for (int i = 0; i < 40 && dwReady == KRVERR_TIMEOUT; ++i)
+        dwReady = g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_WAITREADY);
+    ASSERT_EQ(dwReady, 0u);
+    EXPECT_EQ(llGet(h, KRVSIM_REPLAY_BYTES), static_cast<int64_t>(vby.size()));
+    EXPECT_EQ(static_cast<uint64_t>(llGet(h, KRVSIM_REPLAY_HASH)), qwFnv(vby));
+    EXPECT_EQ(llGet(h, KRVSIM_OUTPUT_FRAMES), static_cast<int64_t>(qwMem));
+    EXPECT_FALSE(llGet(h, KRV_DRVSTATUS) & DRVSTAT_DATA_OVERRUN);
+}
+
+// A streaming replay whose supply stops before the end of the run
+// underruns; the wait reports it and the status shows it.
+TEST_F(KrvmSim, FifoReplayUnderrunsWhenTheSupplyStops)
+{
+    setenv("QVX_KRVM_SIM_FIFO_KB", "16", 1);
+    krvm_drv_handle h = hOpen(1);
+    ASSERT_NE(h, nullptr);
+    vSet(h, KRV_CARDMODE, KRV_REP_FIFO_SINGLE);
+    vSet(h, KRV_CHENABLE, 0x1);
+    vSet(h, KRV_SAMPLERATE, 50000000);
+    vSet(h, KRV_TIMEOUT, 250);
+    std::vector<uint8_t> vby(65536, 0x5A);
+    ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_DATA, KRVM_DIR_PCTOCARD, 4096, vby.data(), 0, vby.size()), 0u);
+    vSet(h, KRV_DATA_AVAIL_CARD_LEN, vby.size());
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_STARTDMA | DRVCMD_DATA_WAITDMA), 0u);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
+    uint32_t dwWait = 0;
+    for (int i = 0; i < 200 && dwWait != KRVERR_FIFOHWOVERRUN; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        dwWait = g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_WAITREADY);
+    }
+    EXPECT_EQ(dwWait, KRVERR_FIFOHWOVERRUN);
+    EXPECT_TRUE(llGet(h, KRV_DRVSTATUS) & DRVSTAT_DATA_OVERRUN);
+    EXPECT_EQ(llGet(h, KRVSIM_OUTPUT_FRAMES), 65536 / 2);
+    EXPECT_EQ(static_cast<uint64_t>(llGet(h, KRVSIM_REPLAY_HASH)), qwFnv(vby));
+}
+
+// A wait ends with "run aborted" when another thread stops the card, and
+// with a time-out after KRV_TIMEOUT otherwise.
+TEST_F(KrvmSim, WaitsEndOnStopOrTimeout)
+{
+    krvm_drv_handle h = hOpen(0);
+    ASSERT_NE(h, nullptr);
+    vSet(h, KRV_SAMPLERATE, 1000);
+    vSet(h, KRV_MEMSIZE, 1 << 20);  // paced: about 17 minutes
+    vSet(h, KRV_TIMEOUT, 20);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
+    EXPECT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_WAITREADY), KRVERR_TIMEOUT);
+    EXPECT_EQ(dwError(h), 0u) << "a time-out is no refusal";
+
+    vSet(h, KRV_TIMEOUT, 0);  // no time-out: only the stop ends the wait
+    std::atomic<uint32_t> dwResult{0xFFFFFFFF};
+    std::thread oWaiter([&] { dwResult = g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_WAITREADY); });
+    for (int i = 0; i < 10000 && llGet(h, KRVSIM_WAITERS) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_STOP);
+    oWaiter.join();
+    EXPECT_EQ(dwResult, KRVERR_ABORT);
+    EXPECT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_WAITREADY), 0u) << "a stopped card is ready";
+}
+
+TEST_F(KrvmSim, CalibrationReportsProgressAndCanBeStopped)
+{
+    krvm_drv_handle h = hOpen(0);
+    ASSERT_NE(h, nullptr);
+    static std::vector<double> s_vd;
+    static int s_iStopAt;
+    s_vd.clear();
+    s_iStopAt = -1;
+    auto pfn = [](const char*, double d) {
+        s_vd.push_back(d);
+        return static_cast<int>(s_vd.size()) == s_iStopAt;
+    };
+    EXPECT_EQ(g_oDrv.dwCalibration(h, KRVM_CALIB_ACCESS, 1, nullptr, nullptr, pfn), 0u);
+    ASSERT_GE(s_vd.size(), 2u);
+    EXPECT_EQ(s_vd.front(), 0.0);
+    EXPECT_EQ(s_vd.back(), 100.0);
+    EXPECT_TRUE(std::is_sorted(s_vd.begin(), s_vd.end()));
+    s_vd.clear();
+    s_iStopAt = 3;
+    EXPECT_EQ(g_oDrv.dwCalibration(h, KRVM_CALIB_ACCESS, 1, nullptr, nullptr, pfn), KRVERR_ABORT);
+    EXPECT_EQ(s_vd.size(), 3u);
+    EXPECT_EQ(g_oDrv.dwCalibration(h, 0x1234, 1, nullptr, nullptr, pfn), KRVERR_ACCESS);
+    EXPECT_EQ(dwError(h), KRVERR_ACCESS);
+}
+
+TEST_F(KrvmSim, KnobsSimulateBusyMappedUnlockedAndOldDriver)
+{
+    setenv("QVX_KRVM_SIM_OPEN_ERROR", "1:11,2:48", 1);
+    setenv("QVX_KRVM_SIM_MAPPED", "0", 1);
+    setenv("QVX_KRVM_SIM_PLL_UNLOCKED", "0", 1);
+    setenv("QVX_KRVM_SIM_DRIVER_BUILD", "20000", 1);
+    krvm_drv_handle h0 = hOpen(0);
+    ASSERT_NE(h0, nullptr);
+    EXPECT_EQ(llGet(h0, KRV_ISMAPPEDCARD), KRVM_REMOTE_MAPPED);
+    EXPECT_EQ(llGet(h0, KRV_PLL_ISLOCKED), 0);
+    EXPECT_EQ(llGet(nullptr, KRV_GETDRVVERSION) & 0xFFFF, 20000);
+    EXPECT_EQ(hOpen(1), nullptr);
+    std::string sText;
+    EXPECT_EQ(dwError(nullptr, nullptr, nullptr, &sText), KRVERR_CARDINUSE);
+    EXPECT_NE(sText.find("/dev/krvm1"), std::string::npos) << sText;
+    // The locked card's identity is still readable through the null handle.
+    EXPECT_EQ(llGet(nullptr, KRV_PCITYP), 0x076621);
+    EXPECT_EQ(llGet(nullptr, KRV_PCISERIALNO), 100001);
+    EXPECT_EQ(hOpen(2), nullptr);
+    EXPECT_EQ(dwError(nullptr), 48u);
+}
+
+TEST_F(KrvmSim, SetupFileSectionsDefineTheDemoCards)
+{
+    vWriteSetupFile(
+        "krvm driver setup file - no manual modifications allowed!\n# owner\n"
+        "\n[Remote Card # 01]\nIP = 10.0.0.1\n"
+        "\n[Demo Card # 02]\nType = 610392\nMemory = 64\nFeatures = 9\nExtFeatures = 0\nQVXTemp = 1\n"
+        "DemoSyncGroup = 4294967295\n"
+        "\n[Demo Card # 01]\nType = 357408\nMemory = 128\nFeatures = 1\n");
+    // 357408 = 0x57420 (Quor.7420, digital), 610392 = 0x95058 (Quop.5058, 8-bit digitizer)
+    krvm_drv_handle h0 = hOpen(0), h1 = hOpen(1);
+    ASSERT_TRUE(h0 && h1);
+    EXPECT_EQ(hOpen(2), nullptr);
+    EXPECT_EQ(llGet(h0, KRV_PCITYP), 0x57420);
+    EXPECT_EQ(llGet(h0, KRV_PCIMEMSIZE), 128ll << 20);
+    EXPECT_EQ(llGet(h0, KRV_FNCTYPE), KRVM_TYPE_DIO);
+    EXPECT_EQ(llGet(h1, KRV_PCITYP), 0x95058);
+    EXPECT_EQ(llGet(h1, KRV_ZELMAINST_BITSPERSAMPLE), 8);
+    EXPECT_EQ(llGet(h1, KRV_ZELMAINST_BYTESPERSAMPLE), 1);
+    EXPECT_EQ(llGet(h1, KRV_PCIFEATURES), 9);
+    EXPECT_EQ(llGet(h1, KRV_PCISERIALNO), 100001);
+    EXPECT_EQ(llGet(h1, KRV_AVAILCARDMODES) & KRV_REC_STD_GATE, 0) << "features without the gate bit";
+}
+
+// ABA mode: besides the fast data, one slow frame every divider samples,
+// the frame of that sample.
+TEST_F(KrvmSim, AbaModeDeliversEveryDividerthFrame)
+{
+    vWriteSetupFile("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 137\n");  // 0x89
+    krvm_drv_handle h = hOpen(0);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(llGet(h, KRV_AVAILCARDMODES) & KRV_REC_STD_ABA);
+    vSet(h, KRV_CARDMODE, KRV_REC_STD_ABA);
+    vSet(h, KRV_CHENABLE, 0x3);
+    vSet(h, KRV_SAMPLERATE, 10000000);
+    vSet(h, KRV_MEMSIZE, 4096);
+    vSet(h, KRV_SEGMENTSIZE, 1024);
+    vSet(h, KRV_POSTTRIGGER, 512);
+    vSet(h, KRV_ABADIVIDER, 64);
+    vSet(h, KRV_TIMEOUT, 250);
+    std::vector<uint8_t> vbyData(16384), vbyAba(4096);
+    ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_DATA, KRVM_DIR_CARDTOPC, 4096, vbyData.data(), 0, vbyData.size()), 0u);
+    ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_ABA, KRVM_DIR_CARDTOPC, 16, vbyAba.data(), 0, vbyAba.size()), 0u);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_EXTRA_STARTDMA | DRVCMD_DATA_STARTDMA), 0u);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
+    EXPECT_EQ(qwDrain(h, vbyData, 4096, 16384, {0, 1}, 1), 16384u);
+    ASSERT_EQ(llGet(h, KRV_ABA_AVAIL_USER_LEN), 4096 / 64 * 4);
+    uint64_t qwBad = 0;
+    for (uint64_t j = 0; j < 4096 / 64; ++j) {
+        std::vector<uint8_t> vbyFrame(vbyAba.begin() + 4 * j, vbyAba.begin() + 4 * j + 4);
+        vCheckAnalog(vbyFrame.data(), 4 * 64 * j, 4, {0, 1}, 1, qwBad);
+    }
+    EXPECT_EQ(qwBad, 0u);
+    vSet(h, KRV_ABA_AVAIL_CARD_LEN, 4096 / 64 * 4);
+    EXPECT_TRUE(llGet(h, KRV_DRVSTATUS) & DRVSTAT_EXTRA_END);
+}
+
+// A carrier card (feature 0x20) and the demo cards of its group: the module
+// lists them in connector order and passes commands to the enabled ones.
+TEST_F(KrvmSim, SyncModuleStartsAndStopsItsGroup)
+{
+    vWriteSetupFile(
+        "\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
+        "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n"
+        "\n[Demo Card # 03]\nType = 476224\nMemory = 64\nFeatures = 9\n");
+    krvm_drv_handle h0 = hOpen(0), h1 = hOpen(1), h2 = hOpen(2);
+    ASSERT_TRUE(h0 && h1 && h2);
+    krvm_drv_handle hSync = g_oDrv.hOpen("sync0");
+    ASSERT_NE(hSync, nullptr);
+    m_vhOpen.push_back(hSync);
+    EXPECT_EQ(g_oDrv.hOpen("sync1"), nullptr) << "only card 0 carries a module";
+    EXPECT_EQ(llGet(hSync, KRV_SYNC_READ_SYNCCOUNT), 2);
+    EXPECT_EQ(llGet(hSync, KRV_SYNC_READ_CARDIDX0), 0);
+    EXPECT_EQ(llGet(hSync, KRV_SYNC_READ_CARDIDX0 + 1), 1);
+    EXPECT_EQ(g_oDrv.dwSet64(hSync, KRV_SYNC_ENABLEMASK, 4), KRVERR_VALUE);
+    vClearError(hSync);
+    vSet(hSync, KRV_SYNC_ENABLEMASK, 3);
+    for (krvm_drv_handle h : {h0, h1, h2}) {
+        vSet(h, KRV_SAMPLERATE, 1000);
+        vSet(h, KRV_MEMSIZE, 1 << 16);
+    }
+    ASSERT_EQ(g_oDrv.dwSet32(hSync, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
+    EXPECT_FALSE(llGet(h0, KRV_DRVSTATUS) & DRVSTAT_CARD_READY);
+    EXPECT_FALSE(llGet(h1, KRV_DRVSTATUS) & DRVSTAT_CARD_READY);
+    EXPECT_TRUE(llGet(h2, KRV_DRVSTATUS) & DRVSTAT_CARD_READY) << "not in the group";
+    // A member that refuses makes the module report it; the member keeps the cause.
+    EXPECT_EQ(g_oDrv.dwSet32(hSync, KRV_DRVCMD, DRVCMD_CARD_START), KRVERR_LASTERROR);
+    EXPECT_EQ(dwError(h0), KRVERR_RUNNING);
+    ASSERT_EQ(g_oDrv.dwSet32(hSync, KRV_DRVCMD, DRVCMD_CARD_STOP), 0u);
+    EXPECT_TRUE(llGet(h0, KRV_DRVSTATUS) & DRVSTAT_CARD_READY);
+    EXPECT_TRUE(llGet(h1, KRV_DRVSTATUS) & DRVSTAT_CARD_READY);
+}
+
+}  // namespace

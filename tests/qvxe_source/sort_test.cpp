@@ -1,0 +1,349 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Raw block layouts: the raw data type words the writer derives, a round
+// trip through every layout a card can deliver (write, then read across two
+// raw blocks), and decoding of hand-built card blocks.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "file_fixture.h"
+
+using namespace qvxtest;
+
+namespace {
+
+struct LayoutCase {
+    const char* pszName;
+    uint32_t dwResolution;  // of the analog channels
+    uint32_t dwAnalog;
+    uint32_t dwDigital;
+    uint32_t dwOption;      // file option word (layout)
+    int32_t lSampleType;    // of the written data
+    uint32_t dwExpectType;  // raw data type word, 0 when the write must fail
+    uint32_t dwValueBits;   // analog bits that survive the round trip
+};
+
+std::ostream& operator<<(std::ostream& roOut, const LayoutCase& roCase)
+{
+    return roOut << roCase.pszName;
+}
+
+// Hand-derived type words: kind 0x10000000, layout and digital bits,
+// channels << 8, sample code.
+const LayoutCase kLayouts[] = {
+    {"A8x1", 8, 1, 0, 0, 0, 0x10010111, 8},
+    {"A8x2", 8, 2, 0, 0, 0, 0x10010211, 8},
+    {"A8x4_auto_plain", 8, 4, 0, 0, 0, 0x10010411, 8},
+    {"A8x4_split", 8, 4, 0, 1, 0, 0x10200411, 8},
+    {"A8x4_cardorder", 8, 4, 0, 3, 0, 0x10020411, 8},
+    {"A12x1", 12, 1, 0, 0, 0, 0x10010112, 12},
+    {"A12x3", 12, 3, 0, 0, 0, 0x10010312, 12},
+    {"A12x4", 12, 4, 0, 0, 0, 0x10020412, 12},
+    {"A12x4_plain", 12, 4, 0, 2, 0, 0x10010412, 12},
+    {"A12x4_split", 12, 4, 0, 1, 0, 0x10200412, 12},
+    {"A12x8", 12, 8, 0, 0, 0, 0x10020812, 12},
+    {"A12x16", 12, 16, 0, 0, 0, 0x10021012, 12},
+    {"A12x4_D16", 12, 4, 16, 0, 0, 0x10060412, 12},
+    {"A12x4_D3", 12, 4, 3, 0, 0, 0x11020412, 12},
+    {"A12x2_D8", 12, 2, 8, 0, 0, 0x10050212, 12},
+    {"A14x4", 14, 4, 0, 0, 0, 0x10020413, 14},
+    {"A14x2_D3", 14, 2, 3, 0, 0, 0x14010213, 14},
+    {"A14x4_D3", 14, 4, 3, 0, 0, 0x11020413, 14},
+    {"A14x4_D8", 14, 4, 8, 0, 0, 0x10060413, 14},
+    {"A14x1_D2", 14, 1, 2, 0, 0, 0x10050113, 14},
+    {"A14x8_split", 14, 8, 0, 1, 0, 0x10200813, 14},
+    {"A16x1", 16, 1, 0, 0, 0, 0x10010114, 16},
+    {"A16x2", 16, 2, 0, 0, 0, 0x10010214, 16},
+    {"A16x4", 16, 4, 0, 0, 0, 0x10020414, 16},
+    {"A16x8", 16, 8, 0, 0, 0, 0x10020814, 16},
+    {"A16x16", 16, 16, 0, 0, 0, 0x10021014, 16},
+    {"A16x2_split", 16, 2, 0, 1, 0, 0x10200214, 16},
+    {"A16x16_split", 16, 16, 0, 1, 0, 0x10201014, 16},
+    {"A16x4_D4", 16, 4, 4, 0, 0, 0x10060417, 15},
+    {"A16x2_D3", 16, 2, 3, 0, 0, 0x14010217, 14},
+    {"A16x4_D8", 16, 4, 8, 0, 0, 0x10060413, 14},
+    {"A16x1_D4", 16, 1, 4, 0, 0, 0x10050112, 12},
+    {"A16x2_D6", 16, 2, 6, 0, 0, 0x10050219, 13},
+    {"A7x2_D2", 7, 2, 2, 0, 0, 0x10050218, 7},
+    {"A13x2_D6", 13, 2, 6, 0, 0, 0x10050219, 13},
+    {"A15x3_D3", 15, 3, 3, 0, 0, 0x11010317, 15},
+    {"D1", 0, 0, 1, 0, 0, 0x10010101, 0},
+    {"D2", 0, 0, 2, 0, 0, 0x10010202, 0},
+    {"D3", 0, 0, 3, 0, 0, 0x10010303, 0},
+    {"D4", 0, 0, 4, 0, 0, 0x10010403, 0},
+    {"D5", 0, 0, 5, 0, 0, 0x10010504, 0},
+    {"D8", 0, 0, 8, 0, 0, 0x10010804, 0},
+    {"D9", 0, 0, 9, 0, 0, 0x10010905, 0},
+    {"D16", 0, 0, 16, 0, 0, 0x10011005, 0},
+    {"D17", 0, 0, 17, 0, 0, 0x10021106, 0},
+    {"D32", 0, 0, 32, 0, 0, 0x10022006, 0},
+    {"D40", 0, 0, 40, 0, 0, 0x10022807, 0},
+    {"D64", 0, 0, 64, 0, 0, 0x10024007, 0},
+    {"Int32x3", 16, 3, 0, 0, 2, 0x10010316, 32},
+    {"Doublex2", 16, 2, 0, 0, 1, 0x40010215, 64},
+    // Combinations whose digital channels the samples cannot hold.
+    {"A16x4_D3_refused", 16, 4, 3, 0, 0, 0, 16},
+    {"A8x1_D1_refused", 8, 1, 1, 0, 0, 0, 8},
+    {"A14x1_D3_refused", 14, 1, 3, 0, 0, 0, 14},
+};
+
+class LayoutRoundTrip : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LayoutRoundTrip, WritesTypeAndReadsBackEverySample)
+{
+    const LayoutCase& c = GetParam();
+    // An odd block length leaves partly used bytes in packed digital blocks.
+    const uint32_t L = 1001;
+    TestHost oHost;
+    MemFile oFile(&oHost, c.dwOption);
+    ASSERT_EQ(dwPrepare(oFile, {{c.dwAnalog, c.dwResolution, c.dwDigital}}, L, 2 * L), 0u);
+
+    std::mt19937 oRandom(1234 + c.dwAnalog * 31 + c.dwDigital);
+    const uint32_t dwBits = c.dwValueBits ? c.dwValueBits : 1;
+    const int64_t llMin = dwBits >= 32 ? -2000000000 : -(int64_t(1) << (dwBits - 1));
+    const int64_t llMax = dwBits >= 32 ? 2000000000 : (int64_t(1) << (dwBits - 1)) - 1;
+    std::uniform_int_distribution<int64_t> oValue(llMin, llMax);
+    const uint32_t N = 2 * L;
+    std::vector<std::vector<int16_t>> o16(c.dwAnalog, std::vector<int16_t>(N));
+    std::vector<std::vector<int32_t>> o32(c.dwAnalog, std::vector<int32_t>(N));
+    std::vector<std::vector<double>> oDbl(c.dwAnalog, std::vector<double>(N));
+    for (uint32_t a = 0; a < c.dwAnalog; ++a)
+        for (uint32_t s = 0; s < N; ++s) {
+            int64_t v = oValue(oRandom);
+            o16[a][s] = static_cast<int16_t>(v);
+            o32[a][s] = static_cast<int32_t>(v);
+            oDbl[a][s] = static_cast<double>(v) + 0.25;
+        }
+    const uint32_t dwWords = (c.dwDigital + 31) / 32;
+    std::vector<std::vector<uint32_t>> oDig(dwWords, std::vector<uint32_t>(N));
+    for (auto& roWord : oDig)
+        for (uint32_t& rdw : roWord)
+            rdw = static_cast<uint32_t>(oRandom());
+    if (c.dwDigital % 32)
+        for (uint32_t& rdw : oDig.back())
+            rdw &= (1u << (c.dwDigital % 32)) - 1;
+
+    // Two writes of one block each.
+    const std::vector<uint32_t> oAll = oRange(0, c.dwAnalog), oAllD = oRange(0, c.dwDigital);
+    for (uint32_t b = 0; b < 2; ++b) {
+        ST_QVXE_BLOCKREQUEST oReq = oRequest(b * L, oAll, oAllD);
+        ST_QVXE_BLOCKRESULT oData{};
+        oData.lSampleType = c.lSampleType;
+        for (uint32_t a = 0; a < c.dwAnalog; ++a)
+            oData.apvAData[a] = c.lSampleType == 2   ? static_cast<void*>(o32[a].data() + b * L)
+                                : c.lSampleType == 1 ? static_cast<void*>(oDbl[a].data() + b * L)
+                                                     : static_cast<void*>(o16[a].data() + b * L);
+        for (uint32_t w = 0; w < dwWords; ++w)
+            oData.apdwDData[w] = oDig[w].data() + b * L;
+        uint32_t dwErr = oFile.dwWriteBlock(&oReq, &oData, L, false);
+        if (c.dwExpectType == 0) {
+            EXPECT_EQ(dwErr, QVXE_ERR_INVALID_REQUEST);
+            return;
+        }
+        ASSERT_EQ(dwErr, 0u);
+    }
+    uint32_t dwType = 0;
+    ASSERT_EQ(oFile.dwGetFirstRawDataType(&dwType), 0u);
+    EXPECT_EQ(dwType, c.dwExpectType) << std::hex << dwType;
+
+    // A read from the middle of the first block into the second one.
+    auto vCheck = [&](const std::vector<uint32_t>& roA, const std::vector<uint32_t>& roD) {
+        const uint32_t P = L / 2;
+        ST_QVXE_BLOCKREQUEST oReq = oRequest(P, roA, roD);
+        ST_QVXE_BLOCKRESULT oRes;
+        ASSERT_EQ(oFile.dwReadBlock(&oReq, &oRes), 0u);
+        for (size_t i = 0; i < roA.size(); ++i) {
+            const uint32_t a = roA[i];
+            ASSERT_NE(oRes.apvAData[i], nullptr);
+            for (uint32_t s = 0; s < L; ++s) {
+                if (c.lSampleType == 2) {
+                    ASSERT_EQ(static_cast<int32_t*>(oRes.apvAData[i])[s], o32[a][P + s])
+                        << "channel " << a << " sample " << s;
+                } else if (c.lSampleType == 1) {
+                    ASSERT_EQ(static_cast<double*>(oRes.apvAData[i])[s], oDbl[a][P + s])
+                        << "channel " << a << " sample " << s;
+                } else {
+                    ASSERT_EQ(static_cast<int16_t*>(oRes.apvAData[i])[s], o16[a][P + s])
+                        << "channel " << a << " sample " << s;
+                }
+            }
+        }
+        for (size_t i = 0; i < roD.size(); ++i) {
+            const uint32_t d = roD[i];
+            for (uint32_t s = 0; s < L; ++s)
+                ASSERT_EQ(bDigitalBit(oRes, static_cast<uint32_t>(i), s),
+                          ((oDig[d / 32][P + s] >> (d % 32)) & 1) != 0)
+                    << "digital " << d << " sample " << s;
+        }
+        EXPECT_EQ(oFile.dwFreeBlock(oRes.dwBlockId, 0), 0u);
+    };
+    vCheck(oAll, oAllD);
+    // Some channels only: the last analog one and every second digital one.
+    std::vector<uint32_t> oSomeA, oSomeD;
+    if (c.dwAnalog)
+        oSomeA.push_back(c.dwAnalog - 1);
+    for (uint32_t d = 1; d < c.dwDigital; d += 2)
+        oSomeD.push_back(d);
+    if (!oSomeA.empty() || !oSomeD.empty())
+        vCheck(oSomeA, oSomeD);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LayoutRoundTrip, ::testing::ValuesIn(kLayouts),
+                         [](const ::testing::TestParamInfo<LayoutCase>& roInfo) {
+                             return std::string(roInfo.param.pszName);
+                         });
+
+// ---- decoding of card blocks built by hand ----
+
+class CardBlock : public ::testing::Test {
+protected:
+    TestHost m_oHost;
+    MemFile m_oFile{&m_oHost};
+
+    void vPrepare(const std::vector<CardSpec>& roCards, uint32_t dwLen)
+    {
+        ASSERT_EQ(dwPrepare(m_oFile, roCards, dwLen, dwLen), 0u);
+    }
+    void vPut(uint32_t dwCard, uint32_t dwType, const std::vector<uint8_t>& roData, uint64_t qwSamples,
+              uint64_t qwPos = 0)
+    {
+        vPutRawBlock(m_oHost.m_oRaw, m_oFile.lGetFileId(), dwCard, qwPos, dwType, roData, qwSamples);
+    }
+    ST_QVXE_BLOCKRESULT oRead(const std::vector<uint32_t>& roA, const std::vector<uint32_t>& roD,
+                              uint64_t qwPos = 0)
+    {
+        ST_QVXE_BLOCKREQUEST oReq = oRequest(qwPos, roA, roD);
+        ST_QVXE_BLOCKRESULT oRes;
+        EXPECT_EQ(m_oFile.dwReadBlock(&oReq, &oRes), 0u);
+        return oRes;
+    }
+    static int16_t nAt(const ST_QVXE_BLOCKRESULT& roRes, uint32_t i, uint32_t s)
+    {
+        return static_cast<int16_t*>(roRes.apvAData[i])[s];
+    }
+};
+
+TEST_F(CardBlock, TwelveBitSamplesCarryDigitalBitsOnTop)
+{
+    vPrepare({{4, 12, 16}}, 2);
+    // Channel 1's word 0x5FFF: value -1, digital bits 0101 (channels 4-7).
+    std::vector<uint16_t> oWords = {0x0001, 0x5FFF, 0x1002, 0xF7FF, 0x0000, 0x0000, 0x0000, 0x0000};
+    vPut(0, 0x10050412, oBytesOf(oWords), 2);
+    ST_QVXE_BLOCKRESULT oRes = oRead({0, 1, 2, 3}, oRange(0, 16));
+    EXPECT_EQ(nAt(oRes, 0, 0), 1);
+    EXPECT_EQ(nAt(oRes, 1, 0), -1);
+    EXPECT_EQ(nAt(oRes, 2, 0), 2);
+    EXPECT_EQ(nAt(oRes, 3, 0), 2047);
+    EXPECT_EQ(oRes.apdwDData[0][0], 0xF150u);  // groups: ch0 0, ch1 5, ch2 1, ch3 F
+    // The same digital bits when only digital channels are asked for.
+    ST_QVXE_BLOCKRESULT oDig = oRead({}, oRange(4, 4));
+    EXPECT_EQ(oDig.apdwDData[0][0], 0x5u);
+    EXPECT_EQ(oDig.lSampleType, QVXE_SAMPLES_INT16);
+}
+
+TEST_F(CardBlock, OffsetBinaryConvertsToSignedValues)
+{
+    vPrepare({{1, 12, 0}, {1, 16, 0}, {1, 8, 0}}, 3);
+    vPut(0, 0x12010112, oBytesOf(std::vector<uint16_t>{0x0FFF, 0x0000, 0x0800}), 3);
+    vPut(1, 0x12010114, oBytesOf(std::vector<uint16_t>{0xFFFF, 0x0000, 0x8000}), 3);
+    vPut(2, 0x12010111, std::vector<uint8_t>{0xFF, 0x00, 0x80}, 3);
+    ST_QVXE_BLOCKRESULT oRes = oRead({0, 1, 2}, {});
+    const int16_t aExpect[3][3] = {{2047, -2048, 0}, {32767, -32768, 0}, {127, -128, 0}};
+    for (uint32_t c = 0; c < 3; ++c)
+        for (uint32_t s = 0; s < 3; ++s)
+            EXPECT_EQ(nAt(oRes, c, s), aExpect[c][s]) << "card " << c << " sample " << s;
+}
+
+TEST_F(CardBlock, CardOrderPlacesChannelsBackInTheirOrder)
+{
+    vPrepare({{8, 16, 0}}, 2);
+    // Card order of 8 channels writes 0 4 1 5 2 6 3 7; value = 100 * channel + line.
+    std::vector<int16_t> oWords;
+    const uint32_t aWriteOrder[8] = {0, 4, 1, 5, 2, 6, 3, 7};
+    for (int16_t line = 0; line < 2; ++line)
+        for (uint32_t p = 0; p < 8; ++p)
+            oWords.push_back(static_cast<int16_t>(100 * aWriteOrder[p] + line));
+    vPut(0, 0x10020814, oBytesOf(oWords), 2);
+    ST_QVXE_BLOCKRESULT oRes = oRead({3, 5}, {});
+    EXPECT_EQ(nAt(oRes, 0, 0), 300);
+    EXPECT_EQ(nAt(oRes, 1, 0), 500);
+    EXPECT_EQ(nAt(oRes, 1, 1), 501);
+}
+
+TEST_F(CardBlock, SplitAndAlternatingHalves)
+{
+    vPrepare({{4, 16, 0}, {1, 16, 0}}, 3);
+    // Split: channels 0-1 line by line, then channels 2-3 line by line.
+    vPut(0, 0x10200414, oBytesOf(std::vector<int16_t>{0, 10, 1, 11, 2, 12, 20, 30, 21, 31, 22, 32}), 3);
+    // Alternating halves of 4 samples: odd samples first, then even ones.
+    vPut(1, 0x10410114, oBytesOf(std::vector<int16_t>{51, 53, 50, 52}), 4);
+    ST_QVXE_BLOCKRESULT oRes = oRead({0, 1, 2, 3, 4}, {}, 1);
+    const int16_t aExpect[5][2] = {{1, 2}, {11, 12}, {21, 22}, {31, 32}, {51, 52}};
+    for (uint32_t c = 0; c < 5; ++c)
+        for (uint32_t s = 0; s < 2; ++s)
+            EXPECT_EQ(nAt(oRes, c, s), aExpect[c][s]) << "channel " << c << " sample " << s;
+    // The request ran past the split block's end: the rest reads as 0.
+    EXPECT_EQ(nAt(oRes, 0, 2), 0);
+}
+
+TEST_F(CardBlock, DigitalOnlyWordOrderAndPackedBits)
+{
+    vPrepare({{0, 0, 64}, {0, 0, 1}}, 9);
+    // 64 channels: 16-bit words for bits 0-15, 32-47, 16-31, 48-63.
+    std::vector<uint16_t> oWords = {0x0001, 0x0004, 0x0002, 0x8000};
+    oWords.resize(4 * 9, 0);
+    vPut(0, 0x10024007, oBytesOf(oWords), 9);
+    // 1 channel, 8 samples per byte, sample i in bit i.
+    vPut(1, 0x10010101, std::vector<uint8_t>{0x05, 0x01}, 9);
+    ST_QVXE_BLOCKRESULT oRes = oRead({}, oRange(0, 65));
+    EXPECT_EQ(oRes.apdwDData[0][0], 0x00020001u);  // bits 0 and 17
+    EXPECT_EQ(oRes.apdwDData[1][0], 0x80000004u);  // bits 34 and 63
+    EXPECT_TRUE(bDigitalBit(oRes, 64, 0));
+    EXPECT_FALSE(bDigitalBit(oRes, 64, 1));
+    EXPECT_TRUE(bDigitalBit(oRes, 64, 2));
+    EXPECT_TRUE(bDigitalBit(oRes, 64, 8));
+}
+
+TEST_F(CardBlock, ThreeDigitalChannelsOverBits14And15)
+{
+    vPrepare({{2, 14, 3}, {4, 14, 3}}, 1);
+    // Two channels: ch0 15=D0 14=D1, ch1 15=D2 14=D0. D = 1,0,1.
+    vPut(0, 0x14010213, oBytesOf(std::vector<uint16_t>{0x8005, 0xC000 | 0x3FFF}), 1);
+    // Four channels: ch1 15=D1 14=D2. D = 0,1,1.
+    vPut(1, 0x14010413, oBytesOf(std::vector<uint16_t>{0x4000, 0xC000, 0x8000, 0x4000}), 1);
+    ST_QVXE_BLOCKRESULT oRes = oRead({0, 1}, oRange(0, 6));
+    EXPECT_EQ(nAt(oRes, 0, 0), 5);
+    EXPECT_EQ(nAt(oRes, 1, 0), -1);
+    EXPECT_EQ(oRes.apdwDData[0][0], 0x5u | (0x6u << 3));
+}
+
+TEST_F(CardBlock, PermutedDigitalBitsOfFourteenBitCards)
+{
+    vPrepare({{4, 14, 8}}, 1);
+    // Gathered word 0b00000001 (ch0 bit 14); 14-bit permutation swaps pairs.
+    vPut(0, 0x18060413, oBytesOf(std::vector<uint16_t>{0x4000, 0, 0, 0}), 1);
+    ST_QVXE_BLOCKRESULT oRes = oRead({}, oRange(0, 8));
+    EXPECT_EQ(oRes.apdwDData[0][0], 0x2u);
+}
+
+TEST_F(CardBlock, DigitalChannelsOfLaterCardsKeepTheirPlace)
+{
+    // Card 0 has 8 digital channels nobody asks for; card 1's channel 9 is
+    // the only one requested and lands in bit 0.
+    vPrepare({{0, 0, 8}, {0, 0, 8}}, 1);
+    vPut(0, 0x10010804, std::vector<uint8_t>{0xFF}, 1);
+    vPut(1, 0x10010804, std::vector<uint8_t>{0x02}, 1);
+    ST_QVXE_BLOCKRESULT oRes = oRead({}, {9});
+    EXPECT_EQ(oRes.apdwDData[0][0], 1u);
+}
+
+TEST_F(CardBlock, AnalogRequestOfDigitalBlockIsRefused)
+{
+    vPrepare({{1, 16, 0}}, 4);
+    vPut(0, 0x10010804, std::vector<uint8_t>{1, 2, 3, 4}, 4);
+    ST_QVXE_BLOCKREQUEST oReq = oRequest(0, {0}, {});
+    ST_QVXE_BLOCKRESULT oRes;
+    EXPECT_EQ(m_oFile.dwReadBlock(&oReq, &oRes), QVXE_ERR_INVALID_CUT);
+}
+
+}  // namespace
