@@ -136,36 +136,448 @@ uint64_t QVXEPreviewDistribution::qwTake(const int16_t* const* ppnMinIn,
     return qwLines;
 }
 
-void QVXEPreviewDistribution::vPointsOf(uint64_t qwSample, uint32_t* pdwFirst,
-                                        uint32_t* pdwCount) const
+uint32_t QVXEPreviewDistribution::dwStepOne()
 {
-    // Closed forms of the stepping in qwTake: the extras granted before a
-    // sample are those at multiples of the step up to it.
-    auto qwExtrasUpTo = [this](uint64_t qwCount) {
-        return std::min<uint64_t>(m_qwExtra, qwCount / m_qwStep);
-    };
+    const uint32_t dwFirst = std::min<uint32_t>(m_dwPoint, kQvxePreviewPoints - 1);
+    if (m_qwLength == 0 || m_qwConsumed >= m_qwLength)
+        return dwFirst;
+    ++m_qwConsumed;
     if (m_qwLength >= kQvxePreviewPoints) {
-        // Point p ends after base * (p + 1) + extras-so-far samples; walk by
-        // estimate and correct, the estimate is off by at most one point.
-        uint64_t qwP = qwSample / (m_qwBase + 1);
-        auto qwEndOf = [&](uint64_t qwPoint) {
-            // Samples up to and including point qwPoint: found by stepping
-            // the extras, which are granted at the step multiples.
-            uint64_t qwEnd = m_qwBase * (qwPoint + 1);
-            for (int k = 0; k < 3; ++k)
-                qwEnd = m_qwBase * (qwPoint + 1) + qwExtrasUpTo(qwEnd);
-            return qwEnd;
-        };
-        while (qwP > 0 && qwEndOf(qwP - 1) > qwSample)
-            --qwP;
-        while (qwP + 1 < kQvxePreviewPoints && qwEndOf(qwP) <= qwSample)
-            ++qwP;
-        *pdwFirst = static_cast<uint32_t>(qwP);
-        *pdwCount = 1;
-        return;
+        ++m_qwInPoint;
+        if (m_qwExtrasGiven < m_qwExtra && !m_bPointHasExtra && m_qwConsumed % m_qwStep == 0) {
+            m_bPointHasExtra = true;
+            ++m_qwExtrasGiven;
+        }
+        if (m_qwInPoint >= m_qwBase + (m_bPointHasExtra ? 1 : 0)) {
+            ++m_dwPoint;
+            m_qwInPoint = 0;
+            m_bPointHasExtra = false;
+        }
+        return dwFirst;
     }
-    const uint64_t qwBefore = m_qwBase * qwSample + qwExtrasUpTo(qwSample);
-    const bool bExtra = (qwSample + 1) % m_qwStep == 0 && (qwSample + 1) / m_qwStep <= m_qwExtra;
-    *pdwFirst = static_cast<uint32_t>(std::min<uint64_t>(qwBefore, kQvxePreviewPoints - 1));
-    *pdwCount = static_cast<uint32_t>(m_qwBase + (bExtra ? 1 : 0));
+    uint64_t qwSpan = m_qwBase;
+    if (m_qwExtrasGiven < m_qwExtra && m_qwConsumed % m_qwStep == 0) {
+        ++qwSpan;
+        ++m_qwExtrasGiven;
+    }
+    m_dwPoint = static_cast<uint32_t>(std::min<uint64_t>(m_dwPoint + qwSpan, kQvxePreviewPoints));
+    return dwFirst;
+}
+
+// ---- worker ----
+
+QVXEFileThreadPreviewData::QVXEFileThreadPreviewData(QVXEFileVirt* poFile, uint32_t dwCard,
+                                                     uint32_t dwKind, uint32_t dwMaxADCValue,
+                                                     uint64_t qwLength)
+    : m_poFile(poFile), m_dwCard(dwCard), m_dwKind(dwKind), m_dwMaxADC(dwMaxADCValue)
+{
+    m_oDist.vSetLength(qwLength);
+}
+
+QVXEFileThreadPreviewData::~QVXEFileThreadPreviewData()
+{
+    vStop();
+    std::deque<Item> oLeft;
+    {
+        std::lock_guard<std::mutex> oGuard(m_oQueueMutex);
+        oLeft.swap(m_oQueue);
+    }
+    for (Item& roItem : oLeft)
+        vRelease(roItem);
+    vFreeArrays();
+}
+
+bool QVXEFileThreadPreviewData::bStart()
+{
+    if (m_oThread.joinable())
+        return true;
+    try {
+        m_oThread = std::thread(&QVXEFileThreadPreviewData::vRun, this);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+void QVXEFileThreadPreviewData::vStop()
+{
+    {
+        std::lock_guard<std::mutex> oGuard(m_oQueueMutex);
+        m_bStop.store(true, std::memory_order_release);
+    }
+    m_oWakeCond.notify_all();
+    m_oTakenCond.notify_all();
+    if (m_oThread.joinable() && m_oThread.get_id() != std::this_thread::get_id())
+        m_oThread.join();
+}
+
+void QVXEFileThreadPreviewData::vResetArraysLocked()
+{
+    for (int16_t* pn : m_apnMin)
+        std::fill(pn, pn + kQvxePreviewPoints, kStartMin);
+    for (int16_t* pn : m_apnMax)
+        std::fill(pn, pn + kQvxePreviewPoints, kStartMax);
+}
+
+void QVXEFileThreadPreviewData::vFreeArrays()
+{
+    std::lock_guard<std::mutex> oGuard(m_oArrayMutex);
+    for (int16_t* pn : m_apnMin)
+        vFreeMem(pn, kQvxePreviewArrayBytes);
+    for (int16_t* pn : m_apnMax)
+        vFreeMem(pn, kQvxePreviewArrayBytes);
+    m_apnMin.clear();
+    m_apnMax.clear();
+}
+
+void QVXEFileThreadPreviewData::vSetLength(uint64_t qwLength)
+{
+    std::lock_guard<std::mutex> oGuard(m_oArrayMutex);
+    m_oDist.vSetLength(qwLength);
+    vResetArraysLocked();
+    m_qwConsumedSeen.store(0, std::memory_order_release);
+    m_bDone.store(false, std::memory_order_release);
+}
+
+uint32_t QVXEFileThreadPreviewData::dwSetChannelCount(uint32_t dwChannels)
+{
+    if (dwChannels > 256)
+        return QVXE_ERR_INVALID_REQUEST;
+    std::lock_guard<std::mutex> oGuard(m_oArrayMutex);
+    if (dwChannels == m_apnMin.size())
+        return 0;
+    while (m_apnMin.size() > dwChannels) {
+        vFreeMem(m_apnMin.back(), kQvxePreviewArrayBytes);
+        vFreeMem(m_apnMax.back(), kQvxePreviewArrayBytes);
+        m_apnMin.pop_back();
+        m_apnMax.pop_back();
+    }
+    while (m_apnMin.size() < dwChannels) {
+        int16_t* pnMin = static_cast<int16_t*>(pvAllocMem(kQvxePreviewArrayBytes));
+        int16_t* pnMax = static_cast<int16_t*>(pvAllocMem(kQvxePreviewArrayBytes));
+        if (!pnMin || !pnMax) {
+            vFreeMem(pnMin, kQvxePreviewArrayBytes);
+            vFreeMem(pnMax, kQvxePreviewArrayBytes);
+            return QVXE_ERR_OUT_OF_MEMORY;
+        }
+        m_apnMin.push_back(pnMin);
+        m_apnMax.push_back(pnMax);
+    }
+    // Channels of one card share the distribution: a preview taken with
+    // another channel set starts over, so that a refill can build it again.
+    m_oDist.vRestart();
+    vResetArraysLocked();
+    m_qwConsumedSeen.store(0, std::memory_order_release);
+    m_bDone.store(false, std::memory_order_release);
+    return 0;
+}
+
+uint32_t QVXEFileThreadPreviewData::dwSetRawDataType(uint32_t dwType)
+{
+    {
+        std::lock_guard<std::mutex> oGuard(m_oArrayMutex);
+        m_dwRawType = dwType;
+    }
+    m_bHasType.store(true, std::memory_order_release);
+    const uint32_t dwChannels = dwRawChannels(dwType);
+    return dwChannels ? dwSetChannelCount(dwChannels) : 0;
+}
+
+uint32_t QVXEFileThreadPreviewData::dwGetChannelCount() const
+{
+    std::lock_guard<std::mutex> oGuard(m_oArrayMutex);
+    return static_cast<uint32_t>(m_apnMin.size());
+}
+
+uint64_t QVXEFileThreadPreviewData::qwGetLength() const
+{
+    std::lock_guard<std::mutex> oGuard(m_oArrayMutex);
+    return m_oDist.qwGetLength();
+}
+
+uint64_t QVXEFileThreadPreviewData::qwGetConsumed() const
+{
+    return m_qwConsumedSeen.load(std::memory_order_acquire);
+}
+
+bool QVXEFileThreadPreviewData::bQueueBlock(QVXEBlockRawBase* poBlock, bool bOwned,
+                                            const uint32_t* padwChannelMap, uint32_t dwMapped)
+{
+    if (!poBlock)
+        return false;
+    Item oItem;
+    oItem.poBlock = poBlock;
+    oItem.bOwned = bOwned;
+    if (padwChannelMap)
+        oItem.oMap.assign(padwChannelMap, padwChannelMap + dwMapped);
+    {
+        std::lock_guard<std::mutex> oGuard(m_oQueueMutex);
+        if (!bIsStopped()) {
+            m_oQueue.push_back(std::move(oItem));
+            oItem.poBlock = nullptr;
+        }
+    }
+    if (oItem.poBlock) {
+        vRelease(oItem);
+        return false;
+    }
+    m_oWakeCond.notify_one();
+    return true;
+}
+
+size_t QVXEFileThreadPreviewData::nQueued() const
+{
+    std::lock_guard<std::mutex> oGuard(m_oQueueMutex);
+    return m_oQueue.size();
+}
+
+void QVXEFileThreadPreviewData::vWaitQueueAtMost(size_t nLimit, const std::atomic<bool>* pbCancel)
+{
+    std::unique_lock<std::mutex> oLock(m_oQueueMutex);
+    while (m_oQueue.size() > nLimit && !bIsStopped() &&
+           !(pbCancel && pbCancel->load(std::memory_order_acquire)))
+        m_oTakenCond.wait_for(oLock, kWaitSlice);
+}
+
+bool QVXEFileThreadPreviewData::bWaitIdle()
+{
+    std::unique_lock<std::mutex> oLock(m_oQueueMutex);
+    while ((!m_oQueue.empty() || m_bBusy) && !bIsStopped())
+        m_oTakenCond.wait_for(oLock, kWaitSlice);
+    return !bIsStopped();
+}
+
+void QVXEFileThreadPreviewData::vRelease(Item& roItem)
+{
+    if (!roItem.poBlock)
+        return;
+    if (roItem.bOwned)
+        delete roItem.poBlock;
+    else
+        roItem.poBlock->vUnlock();
+    roItem.poBlock = nullptr;
+}
+
+void QVXEFileThreadPreviewData::vRun()
+{
+    for (;;) {
+        Item oItem;
+        {
+            std::unique_lock<std::mutex> oLock(m_oQueueMutex);
+            // Woken by every queued item and by the stop.
+            m_oWakeCond.wait(oLock, [this] { return !m_oQueue.empty() || bIsStopped(); });
+            if (bIsStopped())
+                break;
+            oItem = std::move(m_oQueue.front());
+            m_oQueue.pop_front();
+            m_bBusy = true;
+        }
+        vTakeItem(oItem);
+        vRelease(oItem);
+
+        bool bFinished = false;
+        std::vector<int16_t*> oMin, oMax;
+        {
+            std::lock_guard<std::mutex> oGuard(m_oArrayMutex);
+            if (!bIsStopped() && !bIsDone() && m_oDist.bIsComplete()) {
+                bFinished = true;
+                oMin = m_apnMin;
+                oMax = m_apnMax;
+            }
+        }
+        if (bFinished) {
+            // Still busy: a direct update waits for this, so the arrays
+            // stay as they are while the file stores them.
+            m_poFile->dwPreviewDone(m_dwCard, dwGetKind(), oMin.data(), oMax.data());
+            m_bDirect.store(false, std::memory_order_release);
+            m_bDone.store(true, std::memory_order_release);
+        }
+        {
+            std::lock_guard<std::mutex> oGuard(m_oQueueMutex);
+            m_bBusy = false;
+        }
+        m_oTakenCond.notify_all();
+    }
+}
+
+void QVXEFileThreadPreviewData::vTakeItem(Item& roItem)
+{
+    std::lock_guard<std::mutex> oGuard(m_oArrayMutex);
+    if (roItem.poBlock)
+        vTakeBlock(roItem.poBlock, roItem.oMap);
+    else
+        vTakeBatch(roItem);
+    m_qwConsumedSeen.store(m_oDist.qwGetConsumed(), std::memory_order_release);
+}
+
+void QVXEFileThreadPreviewData::vTakeBlock(QVXEBlockRawBase* poBlock,
+                                           const std::vector<uint32_t>& roMap)
+{
+    const uint32_t dwArrays = static_cast<uint32_t>(m_apnMin.size());
+    if (dwArrays == 0 || m_oDist.bIsComplete())
+        return;
+    std::lock_guard<std::mutex> oBlockGuard(poBlock->oMutex());
+    const ST_QVXE_RAWBLOCKHEADER& roHeader = *poBlock->poHeader();
+    const uint64_t qwBytes = std::min<uint64_t>(roHeader.dwDataSize, poBlock->dwGetDataSize());
+    QVXERawLayout oLayout;
+    if (dwDescribeRawLayout(roHeader.dwType, qwBytes, oLayout) != 0 || !oLayout.bAnalog)
+        return;
+    // Data already counted (queued twice, or a refill over a fed preview)
+    // is skipped by position.
+    const uint64_t qwPos = poBlock->qwGetPosition();
+    const uint64_t qwConsumed = m_oDist.qwGetConsumed();
+    const uint64_t qwSkip = qwConsumed > qwPos ? qwConsumed - qwPos : 0;
+    if (qwSkip >= oLayout.qwLines)
+        return;
+    const uint64_t qwLines =
+        std::min(oLayout.qwLines - qwSkip, m_oDist.qwGetLength() - qwConsumed);
+    const uint32_t n = oLayout.dwChannels;
+
+    m_oScratch.resize(static_cast<size_t>(n + 1) * qwLines);
+    std::vector<QVXESortTarget> oTargets(n);
+    const uint32_t dwCode = oLayout.dwCode;
+    if (dwCode == QVXE_RAWCODE_INT32)
+        m_oWide.resize(static_cast<size_t>(n) * qwLines);
+    else if (dwCode == QVXE_RAWCODE_DOUBLE)
+        m_oDouble.resize(static_cast<size_t>(n) * qwLines);
+    for (uint32_t j = 0; j < n; ++j) {
+        void* pvDest = m_oScratch.data() + j * qwLines;
+        if (dwCode == QVXE_RAWCODE_INT32)
+            pvDest = m_oWide.data() + j * qwLines;
+        else if (dwCode == QVXE_RAWCODE_DOUBLE)
+            pvDest = m_oDouble.data() + j * qwLines;
+        oTargets[j] = QVXESortTarget{j, pvDest};
+    }
+    vSortAnalogLines(oLayout, poBlock->pbData(), qwSkip, qwLines, oTargets.data(), n, 0);
+    if (dwCode == QVXE_RAWCODE_INT32) {
+        for (size_t i = 0; i < m_oWide.size(); ++i)
+            m_oScratch[i] = m_dwMaxADC ? static_cast<int16_t>(static_cast<int64_t>(m_oWide[i]) *
+                                                              32767 / m_dwMaxADC)
+                                       : 0;
+    } else if (dwCode == QVXE_RAWCODE_DOUBLE) {
+        for (size_t i = 0; i < m_oDouble.size(); ++i)
+            m_oScratch[i] = static_cast<int16_t>(std::max(-32768.0, std::min(32767.0, m_oDouble[i])));
+    }
+    // The last scratch row is neutral: it leaves channels the block does
+    // not carry as they are.
+    int16_t* pnNeutralLo = m_oScratch.data() + static_cast<size_t>(n) * qwLines;
+    std::vector<int16_t> oNeutralHi(qwLines, kStartMax);
+    std::fill(pnNeutralLo, pnNeutralLo + qwLines, kStartMin);
+    std::vector<const int16_t*> oLo(dwArrays, pnNeutralLo), oHi(dwArrays, oNeutralHi.data());
+    for (uint32_t j = 0; j < n; ++j) {
+        const uint32_t c = roMap.empty() ? j : (j < roMap.size() ? roMap[j] : dwArrays);
+        if (c < dwArrays) {
+            oLo[c] = m_oScratch.data() + j * qwLines;
+            oHi[c] = oLo[c];
+        }
+    }
+    m_oDist.qwTake(oLo.data(), oHi.data(), dwArrays, qwLines, m_apnMin.data(), m_apnMax.data(),
+                   m_dwCard);
+}
+
+void QVXEFileThreadPreviewData::vTakeBatch(Item& roItem)
+{
+    const uint32_t dwArrays = static_cast<uint32_t>(m_apnMin.size());
+    if (dwArrays == 0 || roItem.oMin.size() < dwArrays)
+        return;
+    std::vector<const int16_t*> oLo(dwArrays), oHi(dwArrays);
+    for (uint32_t c = 0; c < dwArrays; ++c) {
+        oLo[c] = roItem.oMin[c].data();
+        oHi[c] = roItem.oMax[c].data();
+    }
+    m_oDist.qwTake(oLo.data(), oHi.data(), dwArrays, roItem.dwLines, m_apnMin.data(),
+                   m_apnMax.data(), m_dwCard);
+}
+
+void QVXEFileThreadPreviewData::vDirectUpdate(uint64_t qwPosition, const void* pvLines,
+                                              uint32_t dwLines, uint32_t dwChannels, bool b8Bit,
+                                              const uint32_t* padwChannelMap)
+{
+    if (!bWaitIdle())
+        return;
+    std::vector<std::vector<int16_t>> oOldMin, oOldMax;
+    std::vector<int32_t> oColumn;  // preview channel -> column of the written line, -1 none
+    uint64_t qwLength;
+    uint32_t dwArrays;
+    {
+        std::lock_guard<std::mutex> oGuard(m_oArrayMutex);
+        qwLength = m_oDist.qwGetLength();
+        dwArrays = static_cast<uint32_t>(m_apnMin.size());
+        if (qwLength == 0 || dwArrays == 0)
+            return;
+        oOldMin.resize(dwArrays);
+        oOldMax.resize(dwArrays);
+        for (uint32_t c = 0; c < dwArrays; ++c) {
+            oOldMin[c].assign(m_apnMin[c], m_apnMin[c] + kQvxePreviewPoints);
+            oOldMax[c].assign(m_apnMax[c], m_apnMax[c] + kQvxePreviewPoints);
+        }
+        vResetArraysLocked();
+        m_oDist.vRestart();
+        m_qwConsumedSeen.store(0, std::memory_order_release);
+        m_bDone.store(false, std::memory_order_release);
+        m_bDirect.store(true, std::memory_order_release);
+    }
+    oColumn.assign(dwArrays, -1);
+    for (uint32_t j = 0; j < dwChannels; ++j) {
+        const uint32_t c = padwChannelMap ? padwChannelMap[j] : j;
+        if (c < dwArrays)
+            oColumn[c] = static_cast<int32_t>(j);
+    }
+    const int16_t* pn16 = static_cast<const int16_t*>(pvLines);
+    const int8_t* pn8 = static_cast<const int8_t*>(pvLines);
+
+    // The recording is replayed point by point into batches the worker
+    // takes while the next ones are built; a bounded queue keeps the
+    // memory of a long replay small.
+    QVXEPreviewDistribution oCursor;
+    oCursor.vSetLength(qwLength);
+    Item oBatch;
+    auto vNewBatch = [&] {
+        oBatch = Item();
+        oBatch.oMin.assign(dwArrays, std::vector<int16_t>(kBatchLines));
+        oBatch.oMax.assign(dwArrays, std::vector<int16_t>(kBatchLines));
+    };
+    auto vPost = [&] {
+        vWaitQueueAtMost(8, nullptr);
+        {
+            std::lock_guard<std::mutex> oGuard(m_oQueueMutex);
+            if (bIsStopped())
+                return false;
+            m_oQueue.push_back(std::move(oBatch));
+        }
+        m_oWakeCond.notify_one();
+        vNewBatch();
+        return true;
+    };
+    vNewBatch();
+    for (uint64_t s = 0; s < qwLength; ++s) {
+        const uint32_t p = oCursor.dwStepOne();
+        const bool bNew = s >= qwPosition && s - qwPosition < dwLines;
+        const uint32_t l = oBatch.dwLines;
+        for (uint32_t c = 0; c < dwArrays; ++c) {
+            if (bNew && oColumn[c] >= 0) {
+                const uint64_t qwAt = (s - qwPosition) * dwChannels + static_cast<uint32_t>(oColumn[c]);
+                const int16_t n = b8Bit ? static_cast<int16_t>(pn8[qwAt]) : pn16[qwAt];
+                oBatch.oMin[c][l] = n;
+                oBatch.oMax[c][l] = n;
+            } else {
+                oBatch.oMin[c][l] = oOldMin[c][p];
+                oBatch.oMax[c][l] = oOldMax[c][p];
+            }
+        }
+        if (++oBatch.dwLines == kBatchLines && !vPost())
+            return;
+    }
+    if (oBatch.dwLines)
+        vPost();
+}
+
+bool QVXEFileThreadPreviewData::bCopyArrays(uint32_t dwChannel, int16_t* pnMin, int16_t* pnMax) const
+{
+    std::lock_guard<std::mutex> oGuard(m_oArrayMutex);
+    if (!bIsDone() || dwChannel >= m_apnMin.size())
+        return false;
+    std::memcpy(pnMin, m_apnMin[dwChannel], kQvxePreviewArrayBytes);
+    std::memcpy(pnMax, m_apnMax[dwChannel], kQvxePreviewArrayBytes);
+    return true;
 }

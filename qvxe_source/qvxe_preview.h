@@ -57,9 +57,9 @@ public:
                     uint32_t dwChannels, uint64_t qwLines, int16_t* const* ppnMin,
                     int16_t* const* ppnMax, uint32_t dwCard);
 
-    // Point index of sample qwSample and the points it spans (1 for L >=
-    // 8192), by the same rule; used to replay a finished preview.
-    void vPointsOf(uint64_t qwSample, uint32_t* pdwFirst, uint32_t* pdwCount) const;
+    // Steps over one sample without touching any array and returns the
+    // first point it falls on: replays the distribution sample by sample.
+    uint32_t dwStepOne();
 
 private:
     uint64_t m_qwLength = 0;
