@@ -114,19 +114,8 @@ QVXEFileVirt::~QVXEFileVirt()
 
 // ---- preparation ----
 
-uint32_t QVXEFileVirt::dwInitFileInfo(bool bStamp, const ST_QVXE_FILEINFO* poInfo,
-                                      uint32_t dwNumCards)
+void QVXEFileVirt::vInitFileInfo(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards)
 {
-    if (!poInfo)
-        return QVXE_ERR_INVALID_REQUEST;
-    // The counts may come from a file header: the channel masks cover 256
-    // analog and 1024 digital channels of at most 16 cards.
-    if (poInfo->NumAChannels > kMaxAnalog || poInfo->NumDChannels > kMaxDigital ||
-        dwNumCards > kMaxCards) {
-        if (bLog())
-            vLogMessage(0, "QVXEFileVirt::dwPrepareFile - channel or card count out of range\n");
-        return QVXE_ERR_CHANNEL_COUNT;
-    }
     std::memcpy(m_poFileInfo, poInfo, sizeof(*m_poFileInfo));
     m_oAChannels.assign(poInfo->NumAChannels, ST_QVXE_CHINFO());
     m_oDChannels.assign(poInfo->NumDChannels, ST_QVXE_CHINFO());
@@ -149,7 +138,6 @@ uint32_t QVXEFileVirt::dwInitFileInfo(bool bStamp, const ST_QVXE_FILEINFO* poInf
         if (!m_poSlowCache->bIsConfigured())
             m_poSlowCache->dwSetup(0x400000, 0);
     }
-    return 0;
 }
 
 uint32_t QVXEFileVirt::dwPrepareFile(bool bStamp, const ST_QVXE_FILEINFO* poInfo,
@@ -157,7 +145,18 @@ uint32_t QVXEFileVirt::dwPrepareFile(bool bStamp, const ST_QVXE_FILEINFO* poInfo
 {
     if (bIsPrepared())
         return 0;
-    return dwInitFileInfo(bStamp, poInfo, dwNumCards);
+    if (!poInfo)
+        return QVXE_ERR_INVALID_REQUEST;
+    // The counts may come from a file header: the channel masks cover 256
+    // analog and 1024 digital channels of at most 16 cards.
+    if (poInfo->NumAChannels > kMaxAnalog || poInfo->NumDChannels > kMaxDigital ||
+        dwNumCards > kMaxCards) {
+        if (bLog())
+            vLogMessage(0, "QVXEFileVirt::dwPrepareFile - channel or card count out of range\n");
+        return QVXE_ERR_CHANNEL_COUNT;
+    }
+    vInitFileInfo(bStamp, poInfo, dwNumCards);
+    return 0;
 }
 
 void QVXEFileVirt::vAddChannelInfo(uint32_t dwCard, uint32_t dwKind, const ST_QVXE_CHINFO& roInfo)
@@ -492,28 +491,28 @@ uint32_t QVXEFileVirt::dwGetCardChannelCount(uint32_t dwCard, uint32_t dwKind) c
     return dwKind == 0 ? dwPopCount(roCard.adwAMask, 8) : dwPopCount(roCard.adwDMask, 32);
 }
 
-int32_t QVXEFileVirt::lFindFirstCard(const ST_QVXE_BLOCKREQUEST* poRequest, uint32_t* pdwWord) const
+uint32_t QVXEFileVirt::dwFindFirstCard(const ST_QVXE_BLOCKREQUEST* poRequest, uint32_t* pdwWord) const
 {
     if (!poRequest)
-        return -1;
+        return 0xFFFFFFFFu;
     for (uint32_t c = 0; c < dwGetNumCards(); ++c) {
         const Card& roCard = m_aoCards[c];
         for (uint32_t w = 0; w < 8; ++w) {
             if (roCard.adwAMask[w] & poRequest->adwAMask[w]) {
                 if (pdwWord)
                     *pdwWord = w;
-                return static_cast<int32_t>(c);
+                return c;
             }
         }
         for (uint32_t w = 0; w < 32; ++w) {
             if (roCard.adwDMask[w] & poRequest->adwDMask[w]) {
                 if (pdwWord)
                     *pdwWord = 8 + w;
-                return static_cast<int32_t>(c);
+                return c;
             }
         }
     }
-    return -1;
+    return 0xFFFFFFFFu;
 }
 
 uint32_t QVXEFileVirt::dwGetFirstRawDataType(uint32_t* pdwType)

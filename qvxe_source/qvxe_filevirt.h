@@ -256,9 +256,9 @@ public:
     // Lowest file-wide channel index of the card (256 / 1024 when none).
     uint32_t dwFirstChannelIdx(uint32_t dwCard, uint32_t dwKind) const;
     uint32_t dwGetCardChannelCount(uint32_t dwCard, uint32_t dwKind) const;
-    // First card whose masks meet the request's, -1 when none; *pdwWord
-    // (optional) gets the mask word: 0-7 analog, 8-39 digital words 0-31.
-    int32_t lFindFirstCard(const ST_QVXE_BLOCKREQUEST* poRequest, uint32_t* pdwWord = nullptr) const;
+    // First card whose masks meet the request's, 0xFFFFFFFF (-1) when none;
+    // *pdwWord (optional) gets the mask word: 0-7 analog, 8-39 digital.
+    uint32_t dwFindFirstCard(const ST_QVXE_BLOCKREQUEST* poRequest, uint32_t* pdwWord = nullptr) const;
     // Raw data type of card 0's first data block; 0x30004 when there is none.
     uint32_t dwGetFirstRawDataType(uint32_t* pdwType);
     void vSetGateLengthAlignment(uint32_t dwValue);
@@ -287,8 +287,8 @@ public:
     uint64_t qwGetCardLength(uint32_t dwCard) const;
 
 protected:
-    // The body of dwPrepareFile.
-    uint32_t dwInitFileInfo(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards);
+    // The body of dwPrepareFile (which checks the counts first).
+    void vInitFileInfo(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards);
     // Stores each channel's length (the card's write position) through
     // slot 10 when the first record of its kind still has length 0; formats
     // that keep lengths in their headers call it from their destructors.

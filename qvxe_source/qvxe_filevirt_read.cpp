@@ -236,6 +236,27 @@ uint32_t QVXEFileVirt::dwReadBlock(const ST_QVXE_BLOCKREQUEST* poRequest, ST_QVX
                         roRequest.dwPosL, dwFile);
         return QVXE_ERR_BLOCK_NOT_FOUND;
     }
+    // A card without data at this position (a shorter card) reads as
+    // zeros, never as a missing array.
+    bool bDouble = false, b32 = false;
+    for (uint32_t a = 0; a < kMaxAnalog; ++a) {
+        bDouble |= poSort->pdGetFFTData(a) != nullptr;
+        b32 |= poSort->plGetAData(a) != nullptr;
+    }
+    const size_t nBytes = bDouble ? 8 : b32 ? 4 : 2;
+    for (uint32_t a = 0; a < kMaxAnalog; ++a) {
+        if (!((roRequest.adwAMask[a / 32] >> (a % 32)) & 1) || poSort->pnGetAData(a) ||
+            poSort->pdGetFFTData(a) || poSort->plGetAData(a))
+            continue;
+        void* pv = bDouble ? static_cast<void*>(poSort->pdAllocSingleFFTData(a))
+                   : b32   ? static_cast<void*>(poSort->plAllocSingleAData(a))
+                           : static_cast<void*>(poSort->pnAllocSingleAData(a));
+        if (!pv) {
+            vDropFailedSortBlock(poSort);
+            return QVXE_ERR_OUT_OF_MEMORY;
+        }
+        std::memset(pv, 0, nBytes * std::max<uint32_t>(1, poSort->dwGetSamplesPerChannel()));
+    }
     poSort->vSetValid(true);
     poSort->oMutex().unlock();
     return dwFillResult(poSort, roRequest, poResult);

@@ -151,7 +151,8 @@ bool QVXEHwThreadBase::bStopAndWait(uint32_t dwTimeoutMs)
 void QVXEHwThreadBase::vRequestExit()
 {
     std::unique_lock<std::mutex> oLock(m_oMutex);
-    if (!m_bHasBody) {
+    // An ended body would never acknowledge a second EXIT.
+    if (!m_bHasBody || m_lState == EXITED) {
         m_lState = EXITED;
         return;
     }

@@ -262,6 +262,23 @@ TEST_F(FileData, DigitalChannelsOfAnotherCardReadTogether)
     m_oFile.dwFreeBlock(oRes.dwBlockId, 1);
 }
 
+TEST_F(FileData, CardWithoutDataAtThePositionReadsAsZeros)
+{
+    // Card 0 has data up to 2 L, card 1 only up to L.
+    ASSERT_EQ(dwWrite(0, 2 * L, {0, 1, 2, 3}), 0u);
+    ASSERT_EQ(dwWrite(0, L, {}, oRange(0, 8)), 0u);
+    ST_QVXE_BLOCKREQUEST oReq = oRequest(L + 1, {0}, {7});
+    ST_QVXE_BLOCKRESULT oRes;
+    ASSERT_EQ(m_oFile.dwReadBlock(&oReq, &oRes), 0u);
+    ASSERT_NE(oRes.apdwDData[0], nullptr);
+    EXPECT_EQ(static_cast<int16_t*>(oRes.apvAData[0])[0], static_cast<int16_t>(L + 1));
+    EXPECT_EQ(oRes.apdwDData[0][0], 0u);
+    m_oFile.dwFreeBlock(oRes.dwBlockId, 1);
+    // Only card 1's channel, beyond its data: nothing is there at all.
+    ST_QVXE_BLOCKREQUEST oBeyond = oRequest(L + 1, {}, {7});
+    EXPECT_EQ(m_oFile.dwReadBlock(&oBeyond, &oRes), QVXE_ERR_BLOCK_NOT_FOUND);
+}
+
 // ---- disk read failures ----
 
 class DiskData : public ::testing::Test {

@@ -220,6 +220,7 @@ TEST_F(HwThread, DestroyingAnExitedObjectDoesNotWait)
     m_poThread->vRequestExit();
     EXPECT_TRUE(m_poThread->bIsState(T::EXITED));
     m_oSystemThread.join();
+    m_poThread->vRequestExit();  // a second request (the card's destructor) returns at once
     delete m_poThread;
     m_poThread = nullptr;
 }

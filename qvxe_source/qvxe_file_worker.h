@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// QVXEFileThreadVirt: the worker of one open file, on its own thread at
+// high priority. During an acquisition the card transfer threads put filled
+// raw blocks (data, timestamps, slow data) into the caches and wake it; it
+// takes them in position order, card by card, and hands each to the file
+// (dwTakeRawBlock, slot 6), which feeds the preview and lets the format
+// store it. When every card is done it finalises the channel lengths
+// (slot 5). It also refills the preview workers from data already in the
+// file when a preview is started later.
+//
+// States (dwSetState): 0 idle, 1 take new blocks, 2 every card is done:
+// take what is left and finalise, 4 stop, 5 ended after a stop, 6 / 7
+// refill the data / slow-data previews, 8 failed (the result holds the
+// error). Requests do not undo each other: a wake during finishing or a
+// refill keeps the finish pending, and nothing but the stop leaves a stop.
+//
+// Threads: card transfer threads and the caller's thread post states; the
+// worker never holds its own mutex while it takes blocks, refills or calls
+// the file, so producers never wait for a disk write. Blocks are handed to
+// the file under their block mutex. Every wait of the worker is on a
+// condition with a bound, and ends on stop, failure, abort or card-done.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "qvxe_filevirt.h"
+
+class QVXECache;
+class QVXEFilePreviews;
+
+// The data manager's switches the preview reads (ids in brackets).
+struct QVXEPreviewSettings {
+    bool bCalculatePreviewData = true;   // 20016
+    bool bStartPreviewThread = true;     // 20020
+    int32_t lPreviewQueueSize = 30;      // 20017, percent of RAM for refill queues
+    double dSplitSizeMB = 0;             // 20009
+    double dSplitSizeSamples = 0;        // 20011
+    bool bBypassCache = false;           // 20022
+};
+
+// What the worker and the previews need of the data manager beyond the
+// file host. Any thread may call these.
+class QVXEFileThreadHost : public QVXEFileHost {
+public:
+    // True when every card of the current run has reported done (also when
+    // the run has no cards).
+    virtual bool bAllCardsDone() = 0;
+    // Wakes pushes waiting for cache room once the raw data cache has room.
+    virtual void vWakeCacheWaiters() = 0;
+    virtual QVXEPreviewSettings oGetPreviewSettings() = 0;
+
+protected:
+    ~QVXEFileThreadHost() = default;
+};
+
+class QVXEFileThreadVirt {
+public:
+    static constexpr uint32_t kIdle = 0;
+    static constexpr uint32_t kTake = 1;
+    static constexpr uint32_t kFinish = 2;
+    static constexpr uint32_t kStop = 4;
+    static constexpr uint32_t kEnded = 5;
+    static constexpr uint32_t kRefillData = 6;
+    static constexpr uint32_t kRefillSlow = 7;
+    static constexpr uint32_t kFailed = 8;
+
+    // Serves poFile (which owns the worker); poPreviews (may be null) are
+    // the file's preview workers for the refills. No thread runs yet.
+    QVXEFileThreadVirt(QVXEFileVirt* poFile, QVXEFileThreadHost* poHost, QVXEFilePreviews* poPreviews);
+    // Stops and joins the thread.
+    ~QVXEFileThreadVirt();
+    QVXEFileThreadVirt(const QVXEFileThreadVirt&) = delete;
+    QVXEFileThreadVirt& operator=(const QVXEFileThreadVirt&) = delete;
+
+    // Starts the thread once; false when the system refuses a thread.
+    bool bStart();
+    bool bIsRunning() const { return m_bRunning.load(std::memory_order_acquire); }
+    // Posts the stop (state 4), waits for the acknowledge and joins.
+    void vStop();
+
+    // 0, or after a failure the worker's error (nothing changes then).
+    uint32_t dwSetState(uint32_t dwState);
+    bool bIsState(uint32_t dwState) const;
+    uint32_t dwGetState() const;
+    uint32_t dwGetResult() const;
+
+    // Waits until the worker takes and finishes nothing more (not in states
+    // 1, 2, 6, 7 and no finish pending), has failed or ended, the file's
+    // abort flag is set, or the time is up. True when it is idle.
+    bool bWaitIdle(std::chrono::milliseconds oTimeout);
+
+private:
+    void vRun();
+    // One take pass over a cache; 0x3000C when no card had a block.
+    uint32_t dwTakePass(QVXECache* poCache, uint64_t* pqwPositions, bool* pbFound);
+    uint32_t dwRefill(uint32_t dwKind);
+    uint64_t qwInUseBytes();
+    // The state after a refill or finishing, from what is still pending.
+    uint32_t dwNextStateLocked() const;
+    void vFailLocked(std::unique_lock<std::mutex>& roLock, uint32_t dwError);
+
+    QVXEFileVirt* m_poFile;
+    QVXEFileThreadHost* m_poHost;
+    QVXEFilePreviews* m_poPreviews;
+
+    mutable std::mutex m_oMutex;
+    std::condition_variable m_oWakeCond;  // posted states, refill waits
+    std::condition_variable m_oAckCond;   // stop acknowledged, idle reached
+    uint32_t m_dwState = kIdle;
+    uint32_t m_dwResult = 0;
+    bool m_bWakePending = false;
+    bool m_bFinishPending = false;
+    bool m_bRefillData = false;
+    bool m_bRefillSlow = false;
+    std::atomic<bool> m_bStopRequested{false};
+    std::atomic<bool> m_bRunning{false};
+
+    // Next position (samples) to take per card, owned by the worker thread.
+    uint64_t m_aqwData[QVXEFileVirt::kMaxCards] = {};
+    uint64_t m_aqwStamps[QVXEFileVirt::kMaxCards] = {};
+    uint64_t m_aqwSlow[QVXEFileVirt::kMaxCards] = {};
+
+    std::thread m_oThread;
+};
+
+// A file object that runs its own worker and preview workers (the
+// in-memory file); the data manager reaches them through this.
+class QVXEFileThreads {
+public:
+    virtual QVXEFileThreadVirt* poGetWorker() = 0;
+    virtual QVXEFilePreviews* poGetPreviews() = 0;
+    // A push into a full cache fails at once instead of waiting for room.
+    virtual bool bFailsOnFullCache() const = 0;
+
+protected:
+    ~QVXEFileThreads() = default;
+};
