@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <new>
 
+#include "qvxe_krvm_hw.h"
 #include "qvxe_krvm_lib.h"
+#include "qvxe_krvm_locked.h"
 #include "qvxe_odlx_lib.h"
 
 namespace {
@@ -84,20 +87,23 @@ uint32_t QVXECardFactory::dwGetOpenError(char* pszText)
     return dwError;
 }
 
-// The card classes are not part of this build yet: an opened card is closed
-// again and the scan adds nothing for it.
-CHWBase* QVXECardFactory::poNewKrvmCard(int32_t, krvm_drv_handle hDevice, QVXESettings*,
-                                        QVXEData*)
+CHWBase* QVXECardFactory::poNewKrvmCard(int32_t lDevice, krvm_drv_handle hDevice,
+                                        QVXESettings* poSettings, QVXEData* poData)
 {
-    vCloseDevice(hDevice);
-    return nullptr;
+    CHWBase* poCard = new (std::nothrow) CKrvmHardware(lDevice, hDevice, poSettings, poData);
+    if (poCard == nullptr)
+        vCloseDevice(hDevice);
+    return poCard;
 }
 
-CHWBase* QVXECardFactory::poNewLockedKrvmCard(const char*, int32_t, QVXESettings*, QVXEData*)
+CHWBase* QVXECardFactory::poNewLockedKrvmCard(const char* pszErrorText, int32_t lDevice,
+                                              QVXESettings* poSettings, QVXEData* poData)
 {
-    return nullptr;
+    return new (std::nothrow) CLockedKrvmHardware(pszErrorText, lDevice, poSettings, poData);
 }
 
+// The legacy card class is not part of this build yet: an opened card is
+// closed again and the scan adds nothing for it.
 CHWBase* QVXECardFactory::poNewLegacyCard(int32_t, int hDevice, QVXESettings*, QVXEData*)
 {
     vCloseLegacyDevice(hDevice);

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "qvxe_card_factory.h"
+#include "qvxe_data.h"
 #include "qvxe_drvconf.h"
 #include "qvxe_errortext.h"
 #include "qvxe_hwbase.h"
@@ -185,6 +186,8 @@ bool CEngine::bGetStopAtABAOverrun()
 CEngine::CEngine(const char* pszLogPath, int32_t lDebugLevel, bool bFirstEngine)
 {
     m_poSettings = new QVXESettings();
+    // The data manager registers its settings in the new registry.
+    m_poData = new QVXEData(m_poSettings);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     if (bFirstEngine) {
@@ -215,6 +218,9 @@ CEngine::~CEngine()
                 rpoOwner = nullptr;
     }
     vReleaseScan();
+    // Cards are gone: no transfer thread pushes into a file any more.
+    delete m_poData;
+    m_poData = nullptr;
     delete m_poSettings;
 }
 
@@ -238,6 +244,9 @@ bool CEngine::bAppendCard(CHWBase* poCard)
         delete poCard;
         return false;
     }
+    // Cards report setup changes and their channel records to this
+    // engine's data manager.
+    poCard->vSetDataLink(m_poData);
     m_apoDevices[m_dwDeviceCount++] = poCard;
     return true;
 }

@@ -11,7 +11,7 @@
 // threads read it. The device owner table has its own mutex, a leaf lock:
 // it is held only around reading or check-and-set of entries, never while
 // a card or the driver is called, so card code may read the table freely.
-// Lock order where several meet: instance mutex, then owner mutex.
+// The instance mutex and the owner mutex are never held together.
 #pragma once
 
 #include <atomic>
@@ -60,7 +60,8 @@ public:
     void vSetState(int32_t lState) { m_lState.store(lState, std::memory_order_release); }
     uint32_t dwGetDeviceCount() const { return m_dwDeviceCount; }
     QVXESettings* poGetSettings() const { return m_poSettings; }
-    // The data manager; not part of this build yet, so always null.
+    // The data manager (created with the engine, deleted by its destructor
+    // after the cards).
     QVXEData* poGetData() const { return m_poData; }
 
     // Hardware scan (state 10 to 11): legacy cards, then the local and LAN
@@ -91,6 +92,13 @@ public:
     uint32_t dwGetInfo(uint32_t dwDevice, uint32_t dwStructId, uint32_t dwStructIndex,
                        void* pBuffer, uint32_t dwSize);
     uint32_t dwSetDriverText(const char* pszText);
+    // Run by QVXFile_dwSetHwFile after the data manager took the file as
+    // input (or output) hardware file: numbers the cards that take part,
+    // writes their setups, hands the card map to the data manager and, for
+    // input, prepares the file's records and block length. 0x1000E when no
+    // locked card has an enabled channel.
+    uint32_t dwPrepareInputFile();
+    uint32_t dwPrepareOutputFile();
     // The first stored driver error text of a card this engine holds (any
     // card in state 11); empty when none. Cut to dwSize - 1 characters.
     void vGetDriverErrorText(char* pszBuffer, uint32_t dwSize) const;

@@ -17,9 +17,11 @@
 
 namespace {
 
-// Idle and fruitless waits: the worker looks at its state at least this
-// often even without a wake.
-constexpr auto kIdleWait = std::chrono::milliseconds(5);
+// Blocks pushed but not yet takeable (still being filled, or held by a
+// reader) are looked for again after this, without a wake.
+constexpr auto kRetryWait = std::chrono::milliseconds(5);
+// An idle worker is woken by every posted state; this only bounds the wait.
+constexpr auto kIdleWait = std::chrono::milliseconds(100);
 // A refill asks again for a block the file has not made available yet, at
 // most this many times, waiting kRefillRetryWait between the asks.
 constexpr uint32_t kRefillRetries = 200;
@@ -34,7 +36,7 @@ bool bLog()
 
 }  // namespace
 
-QVXEFileThreadVirt::QVXEFileThreadVirt(QVXEFileVirt* poFile, QVXEFileThreadHost* poHost,
+QVXEFileThreadVirt::QVXEFileThreadVirt(QVXEFileVirt* poFile, QVXEFileHost* poHost,
                                        QVXEFilePreviews* poPreviews)
     : m_poFile(poFile), m_poHost(poHost), m_poPreviews(poPreviews)
 {
@@ -139,12 +141,24 @@ bool QVXEFileThreadVirt::bWaitIdle(std::chrono::milliseconds oTimeout)
     while (!bIdle()) {
         if (m_poFile->bIsAbortRequested() || !m_bRunning.load(std::memory_order_acquire))
             return false;
-        if (m_oAckCond.wait_until(oLock, std::min(tEnd, std::chrono::steady_clock::now() + kIdleWait * 10)) ==
+        if (m_oAckCond.wait_until(oLock, std::min(tEnd, std::chrono::steady_clock::now() + kIdleWait)) ==
                 std::cv_status::timeout &&
             std::chrono::steady_clock::now() >= tEnd)
             return bIdle();
     }
     return true;
+}
+
+void QVXEFileThreadVirt::vWaitFinished(std::chrono::milliseconds oTimeout)
+{
+    std::unique_lock<std::mutex> oLock(m_oMutex);
+    // The worker would wait for itself.
+    if (std::this_thread::get_id() == m_oRunId)
+        return;
+    m_oAckCond.wait_for(oLock, oTimeout, [this] {
+        return !m_bFinishPending || m_dwState == kFailed || m_dwState == kEnded ||
+               !m_bRunning.load(std::memory_order_acquire) || m_poFile->bIsAbortRequested();
+    });
 }
 
 uint32_t QVXEFileThreadVirt::dwNextStateLocked() const
@@ -216,6 +230,7 @@ void QVXEFileThreadVirt::vRun()
     QVXECache* poStamps = m_poHost->poGetCache(QVXECacheId::Timestamp);
     QVXECache* poSlow = m_poHost->poGetCache(QVXECacheId::Slow);
     std::unique_lock<std::mutex> oLock(m_oMutex);
+    m_oRunId = std::this_thread::get_id();
     for (;;) {
         const uint32_t dwState = m_dwState;
         if (dwState == kStop) {
@@ -317,7 +332,7 @@ void QVXEFileThreadVirt::vRun()
         // Blocks are still on their way (pushed but not yet valid, or held
         // by a reader): wait for a wake or look again shortly, never spin.
         if (!m_bWakePending && m_dwState != kStop)
-            m_oWakeCond.wait_for(oLock, kIdleWait);
+            m_oWakeCond.wait_for(oLock, kRetryWait);
     }
     m_bRunning.store(false, std::memory_order_release);
     m_oAckCond.notify_all();

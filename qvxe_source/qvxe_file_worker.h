@@ -33,31 +33,6 @@
 class QVXECache;
 class QVXEFilePreviews;
 
-// The data manager's switches the preview reads (ids in brackets).
-struct QVXEPreviewSettings {
-    bool bCalculatePreviewData = true;   // 20016
-    bool bStartPreviewThread = true;     // 20020
-    int32_t lPreviewQueueSize = 30;      // 20017, percent of RAM for refill queues
-    double dSplitSizeMB = 0;             // 20009
-    double dSplitSizeSamples = 0;        // 20011
-    bool bBypassCache = false;           // 20022
-};
-
-// What the worker and the previews need of the data manager beyond the
-// file host. Any thread may call these.
-class QVXEFileThreadHost : public QVXEFileHost {
-public:
-    // True when every card of the current run has reported done (also when
-    // the run has no cards).
-    virtual bool bAllCardsDone() = 0;
-    // Wakes pushes waiting for cache room once the raw data cache has room.
-    virtual void vWakeCacheWaiters() = 0;
-    virtual QVXEPreviewSettings oGetPreviewSettings() = 0;
-
-protected:
-    ~QVXEFileThreadHost() = default;
-};
-
 class QVXEFileThreadVirt {
 public:
     static constexpr uint32_t kIdle = 0;
@@ -71,7 +46,7 @@ public:
 
     // Serves poFile (which owns the worker); poPreviews (may be null) are
     // the file's preview workers for the refills. No thread runs yet.
-    QVXEFileThreadVirt(QVXEFileVirt* poFile, QVXEFileThreadHost* poHost, QVXEFilePreviews* poPreviews);
+    QVXEFileThreadVirt(QVXEFileVirt* poFile, QVXEFileHost* poHost, QVXEFilePreviews* poPreviews);
     // Stops and joins the thread.
     ~QVXEFileThreadVirt();
     QVXEFileThreadVirt(const QVXEFileThreadVirt&) = delete;
@@ -94,6 +69,12 @@ public:
     // abort flag is set, or the time is up. True when it is idle.
     bool bWaitIdle(std::chrono::milliseconds oTimeout);
 
+    // Waits while the worker is finishing the file (every card done, the
+    // lengths not yet final), at most oTimeout; returns at once otherwise,
+    // and always on the worker's own thread (the file's finishing may read
+    // its own records).
+    void vWaitFinished(std::chrono::milliseconds oTimeout);
+
 private:
     void vRun();
     // One take pass over a cache; 0x3000C when no card had a block.
@@ -105,7 +86,7 @@ private:
     void vFailLocked(std::unique_lock<std::mutex>& roLock, uint32_t dwError);
 
     QVXEFileVirt* m_poFile;
-    QVXEFileThreadHost* m_poHost;
+    QVXEFileHost* m_poHost;
     QVXEFilePreviews* m_poPreviews;
 
     mutable std::mutex m_oMutex;
@@ -119,6 +100,7 @@ private:
     bool m_bRefillSlow = false;
     std::atomic<bool> m_bStopRequested{false};
     std::atomic<bool> m_bRunning{false};
+    std::thread::id m_oRunId;  // the worker thread, once it runs (m_oMutex)
 
     // Next position (samples) to take per card, owned by the worker thread.
     uint64_t m_aqwData[QVXEFileVirt::kMaxCards] = {};
@@ -128,13 +110,14 @@ private:
     std::thread m_oThread;
 };
 
-// A file object that runs its own worker and preview workers (the
-// in-memory file); the data manager reaches them through this.
+// The thread side of a file as formats written before every file object
+// had its own worker and previews declared it. The engine no longer asks
+// for it: QVXEFileVirt::poGetWorker, poGetPreviews and bFailsOnFullCache
+// answer for every file, and a worker of a format's own is never started.
 class QVXEFileThreads {
 public:
     virtual QVXEFileThreadVirt* poGetWorker() = 0;
     virtual QVXEFilePreviews* poGetPreviews() = 0;
-    // A push into a full cache fails at once instead of waiting for room.
     virtual bool bFailsOnFullCache() const = 0;
 
 protected:

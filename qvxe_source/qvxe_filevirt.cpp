@@ -2,7 +2,8 @@
 // QVXEFileVirt: construction, records, channel preparation, progress,
 // close, comments and the base versions of the virtual operations. Block
 // reading is in qvxe_filevirt_read.cpp, block writing in
-// qvxe_filevirt_write.cpp, timestamps in qvxe_timestamp.cpp.
+// qvxe_filevirt_write.cpp, timestamps in qvxe_timestamp.cpp, the cut copy
+// in qvxe_filevirt_cut.cpp, signal generation in qvxe_siggen.cpp.
 #include "qvxe_filevirt.h"
 
 #include <algorithm>
@@ -16,8 +17,10 @@
 #include "qvxe_block_sort.h"
 #include "qvxe_cache.h"
 #include "qvxe_errortext.h"
+#include "qvxe_file_worker.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
+#include "qvxe_preview_set.h"
 #include "qvxe_records.h"
 #include "qvxe_sort.h"
 
@@ -25,9 +28,13 @@ namespace {
 
 constexpr uint32_t kCommentBlockType = 0x50010104;
 constexpr uint32_t kCommentBytes = 1024;
-// A file being recorded hands out channel records once the recording has
-// ended; this bounds the wait for a recording that never ends.
-constexpr auto kChannelInfoWait = std::chrono::seconds(5);
+// A channel record asked for while the worker finishes the file waits this
+// long for the final lengths; at any other time it is handed out at once.
+constexpr auto kRecordWait = std::chrono::seconds(2);
+// A close waits this long for the worker to take what was pushed.
+constexpr auto kCloseWait = std::chrono::seconds(10);
+// ... and this long for previews that got all their data to finish.
+constexpr auto kPreviewCloseWait = std::chrono::seconds(30);
 
 bool bLog()
 {
@@ -79,6 +86,21 @@ void QVXEFileVirt::Card::vClear()
     }
 }
 
+// The previews reach the file through this (QVXEFilePreviews::Owner).
+class QVXEFileVirt::PreviewOwner final : public QVXEFilePreviews::Owner {
+public:
+    explicit PreviewOwner(QVXEFileVirt* poFile) : m_poFile(poFile) {}
+    void vSetPreviewFileFlags(uint32_t dwBits) override { m_poFile->vOrFileFlags(dwBits); }
+    void vSetDataPreviewWorkers(uint32_t dwCount) override { m_poFile->vSetAwaitedPreviews(dwCount); }
+    bool bGetAnalogRecord(uint32_t dwIdx, ST_QVXE_CHINFO* poRecord) override
+    {
+        return m_poFile->bCopyAnalogRecord(dwIdx, poRecord);
+    }
+
+private:
+    QVXEFileVirt* m_poFile;
+};
+
 QVXEFileVirt::QVXEFileVirt(QVXEFileHost* poHost)
     : m_poHost(poHost),
       m_poSortCache(poHost->poGetCache(QVXECacheId::Sort)),
@@ -92,6 +114,12 @@ QVXEFileVirt::QVXEFileVirt(QVXEFileHost* poHost)
     std::memset(m_poFileInfo, 0, sizeof(*m_poFileInfo));
     m_aqwTsReaderStart[0] = ~uint64_t(0);
     m_aqwTsReaderStart[1] = ~uint64_t(0);
+    // Only pointers are kept here; no thread runs before vStartWorkerThread
+    // or the first preview start.
+    m_poPreviewOwner = std::make_unique<PreviewOwner>(this);
+    m_poPreviews = std::make_unique<QVXEFilePreviews>(this, m_poPreviewOwner.get(), poHost);
+    m_poWorker = std::make_unique<QVXEFileThreadVirt>(this, poHost, m_poPreviews.get());
+    m_poPreviews->vSetFileWorker(m_poWorker.get());
 }
 
 QVXEFileVirt::~QVXEFileVirt()
@@ -99,7 +127,13 @@ QVXEFileVirt::~QVXEFileVirt()
     // Sorted blocks a reader never freed can no longer be freed once the
     // file is gone.
     m_poSortCache->vUnlockOwnerBlocks(m_lFileId);
-    QVXEFileVirt::dwStopPreview();
+    // Derived classes have stopped the threads already; a class that has
+    // no members of its own may leave it to this.
+    vStopThreads();
+    // Preview results a reader still holds: a reader that is about to give
+    // its result back gets a moment, the rest go with the previews.
+    for (int i = 0; i < 10 && m_poPreviews->nOpenResults() != 0; ++i)
+        std::this_thread::yield();
     for (QVXECache* poCache : {m_poRawCache, m_poTsCache, m_poSlowCache, m_poCommentCache})
         poCache->vUnmarkOwnerBlocks(m_lFileId);
     // Also when dwClose was not called (a failed open): the file's own holds
@@ -116,21 +150,24 @@ QVXEFileVirt::~QVXEFileVirt()
 
 void QVXEFileVirt::vInitFileInfo(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards)
 {
-    std::memcpy(m_poFileInfo, poInfo, sizeof(*m_poFileInfo));
-    m_oAChannels.assign(poInfo->NumAChannels, ST_QVXE_CHINFO());
-    m_oDChannels.assign(poInfo->NumDChannels, ST_QVXE_CHINFO());
-    if (!m_oAChannels.empty())
-        std::memset(m_oAChannels.data(), 0, m_oAChannels.size() * sizeof(ST_QVXE_CHINFO));
-    if (!m_oDChannels.empty())
-        std::memset(m_oDChannels.data(), 0, m_oDChannels.size() * sizeof(ST_QVXE_CHINFO));
+    {
+        std::lock_guard<std::mutex> oGuard(m_oRecordMutex);
+        std::memcpy(m_poFileInfo, poInfo, sizeof(*m_poFileInfo));
+        m_oAChannels.assign(poInfo->NumAChannels, ST_QVXE_CHINFO());
+        m_oDChannels.assign(poInfo->NumDChannels, ST_QVXE_CHINFO());
+        if (!m_oAChannels.empty())
+            std::memset(m_oAChannels.data(), 0, m_oAChannels.size() * sizeof(ST_QVXE_CHINFO));
+        if (!m_oDChannels.empty())
+            std::memset(m_oDChannels.data(), 0, m_oDChannels.size() * sizeof(ST_QVXE_CHINFO));
+        if (bStamp)
+            vStampFileInfo(*m_poFileInfo);
+    }
     m_dwAddedA = 0;
     m_dwAddedD = 0;
     for (Card& roCard : m_aoCards)
         roCard.vClear();
     m_dwNumCards.store(dwNumCards, std::memory_order_release);
-    if (bStamp) {
-        vStampFileInfo(*m_poFileInfo);
-    } else {
+    if (!bStamp) {
         if (!m_poRawCache->bIsConfigured())
             m_poRawCache->dwSetup(0x1000000, 0);
         if (!m_poTsCache->bIsConfigured())
@@ -169,10 +206,13 @@ void QVXEFileVirt::vAddChannelInfo(uint32_t dwCard, uint32_t dwKind, const ST_QV
     const uint32_t dwLimit = dwKind == 0 ? kMaxAnalog : kMaxDigital;
     if (rdwAdded >= dwLimit)
         return;
-    if (rdwAdded < roList.size())
-        roList[rdwAdded] = roInfo;
-    else
-        roList.push_back(roInfo);
+    {
+        std::lock_guard<std::mutex> oGuard(m_oRecordMutex);
+        if (rdwAdded < roList.size())
+            roList[rdwAdded] = roInfo;
+        else
+            roList.push_back(roInfo);
+    }
     uint32_t* pdwMask = dwKind == 0 ? roCard.adwAMask : roCard.adwDMask;
     pdwMask[rdwAdded / 32] |= 1u << (rdwAdded % 32);
     ++rdwAdded;
@@ -205,6 +245,10 @@ uint32_t QVXEFileVirt::dwPrepareChannels(uint32_t dwCard, uint32_t dwNumA, const
     roCard.dwNumD = dwNumD;
     if (dwCard + 1 == dwGetNumCards())
         m_bPrepared.store(true, std::memory_order_release);
+    // A length of 0 (not known yet) starts nothing: such a preview can only
+    // be started later, once the data is there.
+    if (dwNumA > 0 && oSettings().bStartPreviewThread)
+        m_poPreviews->vStartPreviewThread(dwCard, roCard.qwLength, poA[0].MaxADCValue, dwNumA);
     return 0;
 }
 
@@ -231,6 +275,7 @@ uint32_t QVXEFileVirt::dwGetFileInfo(ST_QVXE_FILEINFO* poInfo)
     }
     if (!poInfo)
         return QVXE_ERR_INVALID_REQUEST;
+    std::lock_guard<std::mutex> oGuard(m_oRecordMutex);
     std::memcpy(poInfo, m_poFileInfo, sizeof(*poInfo));
     return 0;
 }
@@ -253,26 +298,13 @@ uint32_t QVXEFileVirt::dwGetChannelInfo(uint32_t dwIdx, uint32_t dwKind, ST_QVXE
     }
     if (!poInfo)
         return QVXE_ERR_INVALID_REQUEST;
-    // A file that cards are recording into hands its records out when the
-    // recording has ended (the lengths are final then) or failed; abort,
-    // close and a bound end the wait too. Files filled by writes answer at
-    // once: their writer may be the caller itself.
-    if (bIsPrepared() && !bIsComplete() && m_bRecording.load(std::memory_order_acquire)) {
-        auto tEnd = std::chrono::steady_clock::now() + kChannelInfoWait;
-        for (;;) {
-            uint32_t dwStatus = dwGetAcqStatus();
-            if (bIsComplete() || (dwStatus != 0 && dwStatus != QVXE_ERR_OVERRUN) ||
-                bIsAbortRequested() || m_bClosing.load(std::memory_order_acquire))
-                break;
-            if (std::chrono::steady_clock::now() >= tEnd) {
-                if (bLog())
-                    vLogMessage(0, "QVXEFileVirt::dwGetChannelInfo - file still incomplete, record "
-                                   "handed out as it is\n");
-                break;
-            }
-            vSleepMs(1);
-        }
-    }
+    // The lengths become final when the worker finishes the file; a reader
+    // asking right then gets them. A recording still running is not waited
+    // for (a display asks for the records all through an acquisition): its
+    // record is handed out as it is.
+    if (bIsPrepared() && !bIsComplete())
+        m_poWorker->vWaitFinished(std::chrono::duration_cast<std::chrono::milliseconds>(kRecordWait));
+    std::lock_guard<std::mutex> oGuard(m_oRecordMutex);
     std::memcpy(poInfo, &roList[dwIdx], sizeof(*poInfo));
     return 0;
 }
@@ -323,37 +355,47 @@ uint32_t QVXEFileVirt::dwSetChannelInfo(uint32_t dwIdx, uint32_t dwKind, const S
             vSetCardCount(poInfo->CardIdx + 1);
             m_aoCards[poInfo->CardIdx].qwLength = qwJoinHL(poInfo->LenH, poInfo->LenL);
         }
-        if (dwKind == 0) {
-            ++rdwCount;
-            if (!oSet.bBufferAutoSetup) {
-                // Bytes per sample of the file's first analog channel, the
-                // same rule as for the first channel.
-                const ST_QVXE_CHINFO& roFirst = m_dwAddedA ? m_oAChannels[0] : *poInfo;
-                uint32_t dwBps = (roFirst.Resolution + 7) / 8;
-                uint64_t qwLen = dwBps ? (qwB / rdwCount) / dwBps : 0;
-                if (qwLen)
-                    m_poFileInfo->BlockLen = dwUsableBlockLen(qwLen);
+        {
+            std::lock_guard<std::mutex> oGuard(m_oRecordMutex);
+            if (dwKind == 0) {
+                ++rdwCount;
+                if (!oSet.bBufferAutoSetup) {
+                    // Bytes per sample of the file's first analog channel,
+                    // the same rule as for the first channel.
+                    const ST_QVXE_CHINFO& roFirst = m_dwAddedA ? m_oAChannels[0] : *poInfo;
+                    uint32_t dwBps = (roFirst.Resolution + 7) / 8;
+                    uint64_t qwLen = dwBps ? (qwB / rdwCount) / dwBps : 0;
+                    if (qwLen)
+                        m_poFileInfo->BlockLen = dwUsableBlockLen(qwLen);
+                }
+            } else {
+                if (!oSet.bBufferAutoSetup) {
+                    uint64_t qwLen = qwB / ((uint64_t(rdwCount) + 8) / 8);
+                    if (qwLen)
+                        m_poFileInfo->BlockLen = dwUsableBlockLen(qwLen);
+                }
+                ++rdwCount;
             }
-        } else {
-            if (!oSet.bBufferAutoSetup) {
-                uint64_t qwLen = qwB / ((uint64_t(rdwCount) + 8) / 8);
-                if (qwLen)
-                    m_poFileInfo->BlockLen = dwUsableBlockLen(qwLen);
-            }
-            ++rdwCount;
+            roList.push_back(ST_QVXE_CHINFO());
+            std::memset(&roList.back(), 0, sizeof(ST_QVXE_CHINFO));
         }
-        roList.push_back(ST_QVXE_CHINFO());
-        std::memset(&roList.back(), 0, sizeof(ST_QVXE_CHINFO));
         vAddChannelInfo(poInfo->CardIdx, dwKind, *poInfo);
         Card& roCard = m_aoCards[poInfo->CardIdx];
         if (dwKind == 0)
             ++roCard.dwNumA;
         else
             ++roCard.dwNumD;
+        // The card's preview covers all its analog channels (a worker that
+        // exists already starts over with the new count).
+        if (dwKind == 0)
+            m_poPreviews->vStartPreviewThread(poInfo->CardIdx, qwGetCardLength(poInfo->CardIdx),
+                                              poInfo->MaxADCValue,
+                                              dwGetCardChannelCount(poInfo->CardIdx, 0));
         return 0;
     }
 
     // An existing channel: only its descriptive fields change.
+    std::lock_guard<std::mutex> oGuard(m_oRecordMutex);
     ST_QVXE_CHINFO& roRec = roList[dwIdx];
     vSetWideText(roRec.Name, 32, wstrGetWideText(poInfo->Name, 32).c_str());
     vSetWideText(roRec.XUnit, 5, wstrGetWideText(poInfo->XUnit, 5).c_str());
@@ -539,6 +581,7 @@ uint32_t QVXEFileVirt::dwGetFirstRawDataType(uint32_t* pdwType)
 
 void QVXEFileVirt::vSetGateLengthAlignment(uint32_t dwValue)
 {
+    std::lock_guard<std::mutex> oGuard(m_oRecordMutex);
     for (ST_QVXE_CHINFO& roRec : m_oAChannels)
         roRec.GateLengthAlignment = dwValue;
     for (ST_QVXE_CHINFO& roRec : m_oDChannels)
@@ -547,12 +590,91 @@ void QVXEFileVirt::vSetGateLengthAlignment(uint32_t dwValue)
 
 void QVXEFileVirt::vWakeWorker()
 {
-    m_bRecording.store(true, std::memory_order_release);
     m_bNewDataPending.store(true, std::memory_order_release);
+    m_poWorker->dwSetState(QVXEFileThreadVirt::kTake);
 }
 
 void QVXEFileVirt::vStartWorkerThread()
 {
+    if (!m_poWorker->bStart() && bLog())
+        vLogMessage(0, "QVXEFileVirt::vStartWorkerThread - no thread for the file worker\n");
+}
+
+void QVXEFileVirt::vStartPreviewThread(uint32_t dwCard, uint64_t qwLength, uint32_t dwMaxADCValue,
+                                       uint32_t dwChannels)
+{
+    m_poPreviews->vStartPreviewThread(dwCard, qwLength, dwMaxADCValue, dwChannels);
+}
+
+// ---- threads ----
+
+void QVXEFileVirt::vStopThreads()
+{
+    // The worker feeds the previews: it goes first.
+    m_poWorker->vStop();
+    m_poPreviews->dwStopPreview();
+}
+
+void QVXEFileVirt::vSettleThreads(bool bAbort)
+{
+    if (bAbort)
+        return;
+    if (!m_poWorker->bWaitIdle(std::chrono::duration_cast<std::chrono::milliseconds>(kCloseWait)) &&
+        !bIsAbortRequested() && m_poWorker->bIsRunning() && bLog())
+        vLogMessage(0, "QVXEFileVirt::dwClose - worker still busy, file closed as it is\n");
+    // With nothing more coming, a preview that has not reached its length
+    // once its queue ran out never will: only finished ones are awaited.
+    m_poPreviews->vSettleForClose();
+    if ((dwGetFileFlags() & QVXE_FILEFLAG_PREVIEW) && dwGetAcqStatus() == 0) {
+        // Let finishing previews report, so that formats can store them; a
+        // stopped preview or an abort ends the wait as well.
+        std::unique_lock<std::mutex> oLock(m_oDoneMutex);
+        if (!m_oDoneCond.wait_for(oLock, kPreviewCloseWait, [this] {
+                return static_cast<uint32_t>(__builtin_popcount(m_awDoneMask[0])) >=
+                           m_dwDataPreviewWorkers ||
+                       bIsAbortRequested();
+            }) &&
+            bLog())
+            vLogMessage(0, "QVXEFileVirt::dwClose - previews not finished, file closed without them\n");
+    }
+}
+
+// ---- the record and the preview owner ----
+
+void QVXEFileVirt::vAddDataSize(uint64_t qwBytes)
+{
+    std::lock_guard<std::mutex> oGuard(m_oRecordMutex);
+    m_poFileInfo->DataSize += qwBytes;
+}
+
+void QVXEFileVirt::vOrFileFlags(uint32_t dwBits)
+{
+    std::lock_guard<std::mutex> oGuard(m_oRecordMutex);
+    m_poFileInfo->FileFlags |= dwBits;
+}
+
+uint32_t QVXEFileVirt::dwGetFileFlags() const
+{
+    std::lock_guard<std::mutex> oGuard(m_oRecordMutex);
+    return m_poFileInfo->FileFlags;
+}
+
+void QVXEFileVirt::vSetAwaitedPreviews(uint32_t dwCount)
+{
+    {
+        std::lock_guard<std::mutex> oGuard(m_oDoneMutex);
+        m_dwDataPreviewWorkers = dwCount;
+    }
+    m_oDoneCond.notify_all();
+}
+
+bool QVXEFileVirt::bCopyAnalogRecord(uint32_t dwIdx, ST_QVXE_CHINFO* poRecord)
+{
+    std::lock_guard<std::mutex> oGuard(m_oRecordMutex);
+    if (dwIdx >= m_oAChannels.size())
+        return false;
+    std::memcpy(poRecord, &m_oAChannels[dwIdx], sizeof(*poRecord));
+    return true;
 }
 
 void QVXEFileVirt::vReleaseRaw(QVXEBlockRawBase* poBlock, bool bDelete)
@@ -605,6 +727,8 @@ uint64_t QVXEFileVirt::qwGetCardLength(uint32_t dwCard) const
 
 uint32_t QVXEFileVirt::dwUpdateChannelLengths()
 {
+    // On the worker's thread while readers copy the records.
+    std::unique_lock<std::mutex> oGuard(m_oRecordMutex);
     for (uint32_t dwCard = 0; dwCard < dwGetNumCards(); ++dwCard) {
         const Card& roCard = m_aoCards[dwCard];
         const uint64_t qwLen = roCard.aqwWritePos[0] - roCard.aqwStartPos[0];
@@ -630,6 +754,7 @@ uint32_t QVXEFileVirt::dwUpdateChannelLengths()
             }
         }
     }
+    oGuard.unlock();
     if (m_bInMemory)
         vSetComplete(true);
     return 0;
@@ -677,7 +802,10 @@ void QVXEFileVirt::vGetChannelPositions(uint32_t dwKind, uint32_t* pdwOut, uint3
 
 uint32_t QVXEFileVirt::dwFlushFile() { return 0; }
 
-uint32_t QVXEFileVirt::dwTakeRawBlock(QVXEBlockRawBase*) { return 0; }
+uint32_t QVXEFileVirt::dwTakeRawBlock(QVXEBlockRawBase* poBlock)
+{
+    return poBlock ? m_poPreviews->dwFeedRawBlock(poBlock) : QVXE_ERR_INVALID_REQUEST;
+}
 
 uint32_t QVXEFileVirt::dwOpen()
 {
@@ -688,16 +816,9 @@ uint32_t QVXEFileVirt::dwOpen()
 uint32_t QVXEFileVirt::dwClose(bool bAbort)
 {
     m_bClosing.store(true, std::memory_order_release);
-    if (!bAbort && (m_poFileInfo->FileFlags & QVXE_FILEFLAG_PREVIEW) && dwGetAcqStatus() == 0) {
-        // Let running previews finish so that formats can store them; a
-        // stopped preview or an abort ends the wait as well.
-        std::unique_lock<std::mutex> oLock(m_oDoneMutex);
-        m_oDoneCond.wait_for(oLock, std::chrono::seconds(30), [this] {
-            return static_cast<uint32_t>(__builtin_popcount(m_awDoneMask[0])) >=
-                       m_dwDataPreviewWorkers ||
-                   bIsAbortRequested();
-        });
-    }
+    vSettleThreads(bAbort);
+    // No thread of the file holds or takes a block after this.
+    vStopThreads();
     for (QVXECache* poCache : {m_poRawCache, m_poTsCache, m_poSlowCache})
         poCache->vUnmarkOwnerBlocks(m_lFileId);
     for (QVXECache* poCache :
@@ -710,18 +831,20 @@ uint32_t QVXEFileVirt::dwClose(bool bAbort)
 
 uint32_t QVXEFileVirt::dwDeleteFile() { return 0; }
 
-uint32_t QVXEFileVirt::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST*, ST_QVXE_BLOCKRESULT*)
+uint32_t QVXEFileVirt::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequest,
+                                         ST_QVXE_BLOCKRESULT* poResult)
 {
-    return QVXE_ERR_INVALID_CUT;
+    return m_poPreviews->dwReadPreviewData(poRequest, poResult);
 }
 
-uint32_t QVXEFileVirt::dwGetPreviewProgress(uint32_t*, uint32_t) { return 0; }
+uint32_t QVXEFileVirt::dwGetPreviewProgress(uint32_t* pdwValue, uint32_t dwKind)
+{
+    return m_poPreviews->dwGetPreviewProgress(pdwValue, dwKind);
+}
 
 uint32_t QVXEFileVirt::dwGetPreviewBusy(uint32_t* pdwValue)
 {
-    if (pdwValue)
-        *pdwValue = 0;
-    return 0;
+    return m_poPreviews->dwGetPreviewBusy(pdwValue);
 }
 
 uint32_t QVXEFileVirt::dwPreviewDone(uint32_t dwCard, uint32_t dwKind, int16_t**, int16_t**)
@@ -732,15 +855,21 @@ uint32_t QVXEFileVirt::dwPreviewDone(uint32_t dwCard, uint32_t dwKind, int16_t**
         std::lock_guard<std::mutex> oGuard(m_oDoneMutex);
         m_awDoneMask[dwKind] |= static_cast<uint16_t>(1u << dwCard);
         if (static_cast<uint32_t>(__builtin_popcount(m_awDoneMask[0])) == dwGetNumCards())
-            m_poFileInfo->FileFlags |= dwKind == 1 ? QVXE_FILEFLAG_SLOWPREVIEW : QVXE_FILEFLAG_PREVIEW;
+            vOrFileFlags(dwKind == 1 ? QVXE_FILEFLAG_SLOWPREVIEW : QVXE_FILEFLAG_PREVIEW);
     }
     m_oDoneCond.notify_all();
     return 0;
 }
 
-uint32_t QVXEFileVirt::dwStartPreview(uint32_t) { return QVXE_ERR_FILE_NO_DATA; }
+uint32_t QVXEFileVirt::dwStartPreview(uint32_t dwKind)
+{
+    return m_poPreviews->dwStartPreview(dwKind);
+}
 
-uint32_t QVXEFileVirt::dwStopPreview() { return 0; }
+uint32_t QVXEFileVirt::dwStopPreview()
+{
+    return m_poPreviews->dwStopPreview();
+}
 
 uint32_t QVXEFileVirt::dwAbort()
 {
@@ -750,8 +879,6 @@ uint32_t QVXEFileVirt::dwAbort()
 }
 
 uint32_t QVXEFileVirt::dwLoadSplitFiles() { return QVXE_ERR_NOT_IMPLEMENTED; }
-
-uint32_t QVXEFileVirt::dwWriteCut(QVXEFileVirt*, const uint32_t*) { return QVXE_ERR_NOT_IMPLEMENTED; }
 
 void QVXEFileVirt::vSetFileOptions(uint32_t) {}
 

@@ -9,30 +9,52 @@
 // declared in the fixed slot order of the file object (slot 0 and 1 are the
 // destructors).
 //
+// Every file object owns its file worker (QVXEFileThreadVirt: takes the
+// pushed blocks in order, hands them to dwTakeRawBlock and finishes the
+// file when every card is done) and its preview workers (QVXEFilePreviews,
+// one per card and kind). The worker's thread is started by the data
+// manager after a successful open (vStartWorkerThread); preview workers
+// start when channels of a known length are prepared or added, or on
+// dwStartPreview. Both kinds of threads call virtual operations of the
+// object (slots 5, 6, 4, 7, 8, 19), so they must end before the derived
+// part goes: every format's destructor calls vStopThreads() first.
+//
 // Threads: the call interface's file operations run on the caller's
 // thread. Card transfer threads, the file worker, preview and prefetch
 // threads act on the same object: they use the caches (their own locking),
-// the write positions and the status flags, which are atomic. Reads and
-// writes of one file may run on several threads at once: every read keeps
-// its decoding state in the call, and each result holds its own lock on its
-// sorted block. dwClose and the destructor must not run while another
+// the write positions and the status flags, which are atomic. Reads of one
+// file may run on several threads at once: every read keeps its decoding
+// state in the call, and each result holds its own lock on its sorted
+// block. Writes, channel setup and the records are serialised with reads
+// by the caller. dwClose and the destructor must not run while another
 // thread still calls into the file.
+//
+// The file record (*m_poFileInfo): the worker and preview threads change
+// DataSize and FileFlags, so every change of the record and every copy of
+// it hold the record mutex (oRecordMutex(); vAddDataSize, vOrFileFlags and
+// dwGetFileFlags do). Its other fields change only during setup on the
+// caller's thread, whose own reads of them need no lock.
 //
 // Lock order: a sorted block's mutex may be held while raw caches are
 // searched (never the other way round); a raw block's mutex is held only
-// while that block is sorted or merged.
+// while that block is sorted or merged. The done mutex may be held while
+// the record mutex is taken; the record mutex is a leaf (nothing is called
+// while it is held).
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "qvxe_structs.h"
 
 class QVXECache;
+class QVXEFilePreviews;
+class QVXEFileThreadVirt;
 class QVXEBlockBase;
 class QVXEBlockRawBase;
 class QVXEBlockSort;
@@ -49,6 +71,18 @@ struct QVXEFileSettings {
     uint32_t dwInterpolationWidth = 32;           // "InterpolationWidth" (20015), >= 1
     uint32_t dwInterpolationResolutionFactor = 16;  // "InterpolationResolutionFactor" (20018)
     bool bInterpolationExpandBorders = false;     // "InterpolationExpandBorders" (20019)
+    bool bDataPrefetch = false;                   // "DataPrefetch" (20013): disk read-ahead in use
+    bool bStartDataPrefetchThread = false;        // "StartDataPrefetchThread" (20023)
+};
+
+// The data manager's switches the preview reads (ids in brackets).
+struct QVXEPreviewSettings {
+    bool bCalculatePreviewData = true;   // 20016
+    bool bStartPreviewThread = true;     // 20020
+    int32_t lPreviewQueueSize = 30;      // 20017, percent of RAM for refill queues
+    double dSplitSizeMB = 0;             // 20009
+    double dSplitSizeSamples = 0;        // 20011
+    bool bBypassCache = false;           // 20022
 };
 
 // The five block caches of the engine.
@@ -64,6 +98,17 @@ public:
     // The current values of the settings above.
     virtual QVXEFileSettings oGetFileSettings() = 0;
 
+    // For the file worker and the preview workers. The defaults suit a host
+    // that runs no cards (a test host, a converter's): every card is done,
+    // nobody waits for cache room, the preview settings' defaults.
+    //
+    // True when every card of the current run has reported done (also when
+    // the run has no cards).
+    virtual bool bAllCardsDone() { return true; }
+    // Wakes pushes waiting for cache room once the raw data cache has room.
+    virtual void vWakeCacheWaiters() {}
+    virtual QVXEPreviewSettings oGetPreviewSettings() { return QVXEPreviewSettings(); }
+
 protected:
     ~QVXEFileHost() = default;
 };
@@ -75,10 +120,13 @@ public:
     static constexpr uint32_t kMaxDigital = 1024;
 
     // Takes the caches from the host and draws the file number. The file
-    // record is allocated and zeroed; no worker thread runs yet.
+    // record is allocated and zeroed; the worker and the previews are made,
+    // no thread runs yet.
     explicit QVXEFileVirt(QVXEFileHost* poHost);
-    // Releases the file's hold on every cache block (blocks still held by a
-    // reader are destroyed when that reader lets go) and frees the records.
+    // Stops the worker and the previews (vStopThreads; a derived class has
+    // done so already), releases the file's hold on every cache block
+    // (blocks still held by a reader are destroyed when that reader lets
+    // go) and frees the records and the preview results readers kept.
     virtual ~QVXEFileVirt();
     QVXEFileVirt(const QVXEFileVirt&) = delete;
     QVXEFileVirt& operator=(const QVXEFileVirt&) = delete;
@@ -90,14 +138,23 @@ public:
     // version are stamped. Nothing once the file is prepared. 0 or 0x3001C.
     virtual uint32_t dwPrepareFile(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards);
     // 3: the channel records of one card, once per card in card order.
+    // With "StartPreviewThread" on, a card with analog channels of a known
+    // length gets its data preview worker.
     virtual uint32_t dwPrepareChannels(uint32_t dwCard, uint32_t dwNumA, const ST_QVXE_CHINFO* poA,
                                        uint32_t dwNumD, const ST_QVXE_CHINFO* poD);
     // 4: writes pending data when all cards are done. Base: 0.
     virtual uint32_t dwFlushFile();
     // 5: channel lengths from the write positions.
     virtual uint32_t dwUpdateChannelLengths();
-    // 6: a raw block the worker took from a cache (its mutex held by the
-    // worker). Base: preview feed; 0.
+    // 6: a raw block the worker took from a cache, in position order per
+    // card (its mutex held by the worker, on the worker's thread; a bypass
+    // DMA block on a card's transfer thread). Base: preview feed; 0. A
+    // format stores the block, counts it (write position, DataSize), calls
+    // the base, then takes the block out of the cache's in-use count and
+    // gives back the push's lock (vUnmarkInUse, vUnlock) -- the worker
+    // finishes the file only once no block is in use, and gives back its
+    // own lock of the look-up itself. An error stops the worker and becomes
+    // the acquisition status.
     virtual uint32_t dwTakeRawBlock(QVXEBlockRawBase* poBlock);
     // 7: the raw block of a card holding the request's position (kind 1 or
     // 2), locked once for the caller. *pbDeleteAfterUse tells that the block
@@ -106,17 +163,33 @@ public:
     virtual uint32_t dwLoadRawData(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
                                    QVXEBlockRawBase** ppoBlock, bool* pbDeleteAfterUse);
     // 8, 9, 10: copies of the records; setting a channel record adds it
-    // (index at or beyond its count) or updates its descriptive fields.
+    // (index at or beyond its count) or updates its descriptive fields; a
+    // new analog channel of a card with a known length gets (or widens) the
+    // card's data preview. The file record is copied under the record
+    // mutex. A channel record asked for while the worker is finishing the
+    // file is handed out once the lengths are final (at most 2 s; never
+    // waited for on the worker's own thread); at any other time at once,
+    // also during an acquisition.
     virtual uint32_t dwGetFileInfo(ST_QVXE_FILEINFO* poInfo);
     virtual uint32_t dwGetChannelInfo(uint32_t dwIdx, uint32_t dwKind, ST_QVXE_CHINFO* poInfo);
     virtual uint32_t dwSetChannelInfo(uint32_t dwIdx, uint32_t dwKind, const ST_QVXE_CHINFO* poInfo);
     // 11: base clears the new-data-pending flag; 0.
     virtual uint32_t dwOpen();
-    // 12: drops the file's blocks from every cache and its reservations.
+    // 12: unless aborting, waits (at most 10 s, logged) for the worker to
+    // take what was pushed, lets the previews take what is queued and
+    // awaits the ones that can still finish (see vSettleThreads); then
+    // stops the worker and the previews (vStopThreads) and drops the file's
+    // blocks from every cache and its reservations. A format's dwClose
+    // that still writes after its threads are done calls vSettleThreads
+    // first, and the base at its end.
     virtual uint32_t dwClose(bool bAbort);
     // 13: removes the file's disk files. Base: 0.
     virtual uint32_t dwDeleteFile();
-    // 14 to 21: preview (base: no preview workers of its own).
+    // 14 to 21: preview, built on the file's QVXEFilePreviews (slot 14:
+    // request kind 1 data, 2 slow data; 0x30006 while a requested card's
+    // preview is missing or not complete; slot 15 kind 0 data, 1 slow data;
+    // slot 20 kind 0 or 1, 0x30004 without data; slot 21 stops every preview
+    // worker).
     virtual uint32_t dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequest,
                                        ST_QVXE_BLOCKRESULT* poResult);
     virtual uint32_t dwGetPreviewProgress(uint32_t* pdwValue, uint32_t dwKind);
@@ -126,7 +199,8 @@ public:
     // 18: per card the data (kind 0) or slow-data (kind 1) write position as
     // two words, upper first; at most dwMaxWords words are written.
     virtual void vGetChannelPositions(uint32_t dwKind, uint32_t* pdwOut, uint32_t dwMaxWords);
-    // 19: a card's preview of kind 0 (data) or 1 (slow data) is finished.
+    // 19: a card's preview of kind 0 (data) or 1 (slow data) is finished
+    // (on the preview worker's thread): the done masks and FileFlags.
     virtual uint32_t dwPreviewDone(uint32_t dwCard, uint32_t dwKind, int16_t** ppnMin,
                                    int16_t** ppnMax);
     virtual uint32_t dwStartPreview(uint32_t dwKind);
@@ -136,7 +210,13 @@ public:
     // 23: file command 64. Base: 6.
     virtual uint32_t dwLoadSplitFiles();
     // 24: fills this (prepared) file with a cut of poSource; pdwCut is the
-    // 45-word cut description. Base: 6 until the cut copy is built in.
+    // 45-word cut description (words 0-7 analog mask, 8-39 digital mask,
+    // 40/41 start, 42/43 length, all bits set: to the end; 44 flags: bit 0
+    // sample data, bit 1 slow data, bits 28-31 tag of the data reads, 0x1
+    // interpolated). Runs on the caller's thread; another thread aborts it
+    // with dwAbort. Returns 0, 0x30016 aborted (abort flag cleared), 0x3000F
+    // nothing selected, 0x3000C the source ended before the cut's end, or
+    // the first failure of a read, write or free (qvxe_filevirt_cut.cpp).
     virtual uint32_t dwWriteCut(QVXEFileVirt* poSource, const uint32_t* pdwCut);
     // 25, 26: option word (bits 0-3 layout of new raw blocks: 1 split, 2
     // plain, 3 card order, 0 automatic; 0x100, 0x200 mixed layouts).
@@ -177,6 +257,20 @@ public:
     // 39, 40: read-ahead hooks around a card's block read. Base: nothing.
     virtual uint32_t dwWaitPrefetch(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest);
     virtual void vPrefetchNext(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest);
+
+    // Gives back a preview result handed out by slot 14. Base: the file's
+    // previews; 0x3000C for an unknown id.
+    virtual uint32_t dwFreePreviewBlock(uint32_t dwBlockId);
+
+    // Fills every card of the prepared file with test waveforms over its
+    // channels' length, BlockLen samples a write (no preview feed).
+    // pdwCodes and ppvParams are indexed by analog channel index, and for
+    // cards without analog channels by digital channel index (shape codes
+    // and records: qvxe_siggen.h). Cards are checked before any of their
+    // blocks is written. 0, 0x30024 (periods too high for the length, or
+    // parameters that describe no waveform), 0x3000F no arrays, or the
+    // write's error. Caller's thread.
+    uint32_t dwGenerateData(const uint32_t* pdwCodes, const void* const* ppvParams);
 
     // ---- block read (caller's thread, or any reader thread) ----
 
@@ -262,9 +356,28 @@ public:
     // Raw data type of card 0's first data block; 0x30004 when there is none.
     uint32_t dwGetFirstRawDataType(uint32_t* pdwType);
     void vSetGateLengthAlignment(uint32_t dwValue);
-    // A card pushed a block: new data is pending.
+    // A card pushed a block (any thread): sets the new-data-pending flag and
+    // posts state 1 to the worker. A worker that failed keeps its error
+    // (poGetWorker()->dwGetResult()).
     void vWakeWorker();
+    // Starts the worker's thread at the high priority level, once; the data
+    // manager calls it after a successful dwOpen. When the system refuses a
+    // thread poGetWorker()->bIsRunning() stays false.
     void vStartWorkerThread();
+    // Starts card dwCard's data preview worker for qwLength samples (its
+    // dwChannels analog channels, 0: from the first block's type word)
+    // unless the card has one, which then takes dwChannels channels; a
+    // length of 0 starts nothing.
+    void vStartPreviewThread(uint32_t dwCard, uint64_t qwLength, uint32_t dwMaxADCValue,
+                             uint32_t dwChannels = 0);
+
+    // The file's worker and its previews (with the preview results handed
+    // out); never null while the file exists.
+    QVXEFileThreadVirt* poGetWorker() { return m_poWorker.get(); }
+    QVXEFilePreviews* poGetPreviews() { return m_poPreviews.get(); }
+    // A push into a full cache fails at once instead of waiting for room
+    // (the in-memory file: nothing would ever make room).
+    bool bFailsOnFullCache() const { return m_bInMemory; }
 
     // ---- state ----
 
@@ -296,6 +409,28 @@ protected:
     void vSetInMemory() { m_bInMemory = true; }
     void vSetComplete(bool bComplete) { m_bComplete.store(bComplete, std::memory_order_release); }
     QVXEFileSettings oSettings() const { return m_poHost->oGetFileSettings(); }
+
+    // Stops the file worker (state 4, joined) and then every preview worker
+    // (joined); from then on pushed blocks are no longer taken and nothing
+    // is previewed. Idempotent; never from one of those threads. Both call
+    // virtual operations of the object, so every format's destructor calls
+    // it first (a disk format: vStopThreads, then vStopPrefetch), before any
+    // of its own members go; dwClose and the base destructor call it too.
+    void vStopThreads();
+    // The waiting part of dwClose without the stop: unless bAbort, waits for
+    // the worker to take what was pushed (at most 10 s, logged), lets every
+    // data preview take what is queued (an abort ends the wait), and, when
+    // FileFlags bit 0 is set and the acquisition status is 0, awaits the
+    // previews that got all their data (bounded). Previews that were never
+    // fed, or ran dry before their length, can no longer finish and are not
+    // awaited.
+    void vSettleThreads(bool bAbort);
+
+    // The record mutex (see the top of this file) and its common uses.
+    std::mutex& oRecordMutex() const { return m_oRecordMutex; }
+    void vAddDataSize(uint64_t qwBytes);
+    void vOrFileFlags(uint32_t dwBits);
+    uint32_t dwGetFileFlags() const;
 
     QVXEFileHost* m_poHost;
     QVXECache* m_poSortCache;
@@ -372,6 +507,13 @@ private:
     void vReleaseRaw(QVXEBlockRawBase* poBlock, bool bDelete);
     const ST_QVXE_CHINFO* poTimestampChannel(uint32_t* pdwCard) const;
 
+    // Steps of dwWriteCut (qvxe_filevirt_cut.cpp).
+    struct CutRun;
+    uint32_t dwCutPreview(CutRun& roRun, const ST_QVXE_CHINFO& roFirst);
+    uint32_t dwCutBlocks(CutRun& roRun, bool bSlow);
+    uint32_t dwCutTimestamps(CutRun& roRun);
+    void vCutComments(CutRun& roRun);
+
     int32_t m_lFileId;
     std::atomic<uint32_t> m_dwNumCards{0};
     std::array<Card, kMaxCards> m_aoCards;
@@ -379,10 +521,22 @@ private:
     std::atomic<bool> m_bPrepared{false};
     std::atomic<bool> m_bComplete{false};
     std::atomic<bool> m_bNewDataPending{false};
-    std::atomic<bool> m_bRecording{false};  // a card has pushed data into the file
     std::atomic<bool> m_bPreviewFeed{false};
     bool m_bInMemory = false;
     std::atomic<bool> m_bAbort{false};
     std::atomic<bool> m_bClosing{false};
     std::atomic<uint32_t> m_dwAcqStatus{0};
+
+    // The file as its previews' QVXEFilePreviews::Owner (FileFlags, the
+    // awaited preview count, analog records without waiting).
+    class PreviewOwner;
+    void vSetAwaitedPreviews(uint32_t dwCount);
+    bool bCopyAnalogRecord(uint32_t dwIdx, ST_QVXE_CHINFO* poRecord);
+
+    mutable std::mutex m_oRecordMutex;
+    // Made at construction, destroyed with the object (the worker first);
+    // their threads end in vStopThreads.
+    std::unique_ptr<PreviewOwner> m_poPreviewOwner;
+    std::unique_ptr<QVXEFilePreviews> m_poPreviews;
+    std::unique_ptr<QVXEFileThreadVirt> m_poWorker;
 };

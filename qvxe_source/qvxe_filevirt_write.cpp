@@ -10,6 +10,7 @@
 #include "qvxe_filevirt.h"
 #include "qvxe_log.h"
 #include "qvxe_mux.h"
+#include "qvxe_preview_set.h"
 #include "qvxe_rawlayout.h"
 #include "qvxe_records.h"
 
@@ -183,6 +184,11 @@ uint32_t QVXEFileVirt::dwWriteBlock(const ST_QVXE_BLOCKREQUEST* poRequest,
         if (qwGetWritePosition(dwCard, 0) != qwGetCardLength(dwCard))
             bComplete = false;
     vSetComplete(bComplete);
+    // Written 16-bit acquired data feeds the previews of the cards written
+    // (after the write, so that a refused write previews nothing).
+    if (A > 0 && poData->lSampleType == QVXE_SAMPLES_INT16 && bFeedPreview &&
+        dwKind == QVXE_REQ_DATA)
+        m_poPreviews->vFeedWrite(roRequest, *poData, dwSamples);
     return 0;
 }
 
@@ -399,7 +405,7 @@ uint32_t QVXEFileVirt::dwWriteCard(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& 
             if (m_bInMemory) {
                 // The cache holds an in-memory file's only copy.
                 poRaw->vKeepForOwner();
-                m_poFileInfo->DataSize += dwTotal;
+                vAddDataSize(dwTotal);
             } else {
                 poRaw->vUnlock();
             }

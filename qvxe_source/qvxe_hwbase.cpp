@@ -646,7 +646,13 @@ uint32_t CHWBase::dwWritePulseGen() { return QVXE_ERR_NONE; }
 uint32_t CHWBase::dwWritePulseGenMask() { return QVXE_ERR_NONE; }
 uint32_t CHWBase::dwMapDIIndex(uint32_t dwIndex) { return dwIndex; }
 void CHWBase::vDisableSync() {}
-uint32_t CHWBase::dwSetFileIndex(uint32_t dwOrdinal) { m_dwFileIndex = dwOrdinal; return 0; }
+// The card's place among the cards that feed the input hardware file; its
+// channel records go to that file under this ordinal.
+uint32_t CHWBase::dwSetFileIndex(uint32_t dwOrdinal)
+{
+    m_dwFileIndex = dwOrdinal;
+    return dwPrepareInputChannels(dwOrdinal);
+}
 uint32_t CHWBase::dwSetOutputIndex(uint32_t dwOrdinal) { m_dwOutputIndex = dwOrdinal; return 0; }
 uint32_t CHWBase::dwSetDriverText(const char*) { return QVXE_ERR_NONE; }
 
@@ -715,7 +721,10 @@ uint32_t CHWBase::vRunCommand(ST_QVXE_CMDSET* pstCmd)
         case QVXE_CMD_SETUP:
             dwResult = dwCmdSetup(pstCmd);
             // While the thread transfers only the changed parts are written.
-            if (poThread == nullptr || !poThread->bIsState(QVXEHwThreadBase::TRANSFER))
+            // A failed setup write is the step's result: the second write
+            // must not turn it into success.
+            if (dwResult == QVXE_ERR_NONE &&
+                (poThread == nullptr || !poThread->bIsState(QVXEHwThreadBase::TRANSFER)))
                 dwResult = dwCmdWriteSetup(pstCmd);
             return dwResult;
         case QVXE_CMD_RESETTIMESTAMP:

@@ -139,6 +139,15 @@ static constexpr uint32_t QVXE_OPENMODE_OVERWRITE = 0x4;
 // layout for written blocks); without it the data stays in memory until the
 // file is closed.
 static constexpr uint64_t QVXE_MEMFILE_OPT_EVICTABLE = 0x1;
+// Import-parameter callback of the caller, put into the open-parameter
+// record (ASCII: pvImportCallback; pure binary and WAVE: apvFormat[0]); null
+// means none. The reader calls it on the opening thread, inside
+// QVXFile_dwOpenFile, with its preset ST_QVXE_IMPORTPARAM (EntryMask tells
+// what to ask); it may block as long as the user needs. Returning true
+// accepts: every field shown has been written back (the others keep their
+// preset values). Returning false declines: the open fails with 0x3001E and
+// the reader keeps its record as it was.
+typedef bool (*QVXE_IMPORT_CALLBACK)(ST_QVXE_IMPORTPARAM* pParam);
 
 // File commands (QVXFile_dwSetFileCommand).
 static constexpr uint32_t QVXE_FILECMD_STARTPREVIEW = 1;      // data preview; 0x30004 without data
@@ -168,7 +177,7 @@ uint32_t QVXFile_dwOpenFile(QVXE_HANDLE hEngine, uint32_t dwType, const ST_QVXE_
                             uint32_t dwMode, QVXE_FILE_HANDLE* phFile);
 // State 10. Copies the selected channels (pdwSelection: 40 words, analog
 // mask then digital mask; null: all) of the source over its whole length
-// into the prepared-by-copy destination.
+// into the destination, which the copy prepares.
 uint32_t QVXFile_dwSaveAs(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hSource, QVXE_FILE_HANDLE hDest,
                           uint32_t dwUnused, const uint32_t* pdwSelection);
 // State 10. Copies a cut (45 words: masks, start H/L, length H/L, flags).
@@ -218,7 +227,7 @@ uint32_t QVXFile_dwReadPreviewData(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile,
                                    const ST_QVXE_BLOCKREQUEST* pRequest, ST_QVXE_BLOCKRESULT* pResult);
 uint32_t QVXFile_dwFreePreviewBlock(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, int32_t lBlockId);
 // State 10. One of the QVXE_FILECMD_ values; any other value is refused
-// with 0x3000F and changes nothing.
+// with 0x30017 and changes nothing.
 uint32_t QVXFile_dwSetFileCommand(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, uint32_t dwCommand);
 // State 10. One of the QVXE_FILESTATUS_ values (0x3000D otherwise); type 8
 // needs no handle. pdwStatus has room for QVXE_FILESTATUS_MAXWORDS words.
@@ -242,6 +251,13 @@ uint32_t QVXFile_dwReadChannelComment(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFil
                                       int32_t lCount, ST_QVXE_COMMENT* pComments, uint32_t* pdwRead);
 uint32_t QVXFile_dwDeleteChannelComment(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile,
                                         const ST_QVXE_BLOCKREQUEST* pPosition);
+// State 11. Fills every channel of the prepared file with a test waveform:
+// pdwCodes[n] and ppvParams[n] (records of qvxe_siggen.h, the caller's) for
+// analog channel n, and for cards without analog channels for digital
+// channel n. 0x30024 when a waveform's periods exceed half the channel
+// length or its parameters describe no waveform.
+uint32_t QVXFile_dwGenerateData(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, const uint32_t* pdwCodes,
+                                const void* const* ppvParams);
 
 
 // ---- settings ----

@@ -9,9 +9,14 @@
 #include <mutex>
 #include <string>
 
+#include "qvxe_errortext.h"
 #include "qvxe_log.h"
 
 namespace {
+
+// An unbound driver function answers with an error of its own, so callers
+// never take untouched out values for a driver's answer.
+constexpr uint32_t kNotBound = QVXE_ERR_HW_NOT_IMPLEMENTED;
 
 // Bound functions; null while unbound. They change only at load and unload,
 // when no card exists, so every thread reads them without a lock.
@@ -208,7 +213,7 @@ uint32_t krvm_dwSetParam_i32(krvm_drv_handle hDevice, uint32_t dwRegister, int32
     if (g_oFn.pfnSetParam_i32)
         return g_oFn.pfnSetParam_i32(hDevice, dwRegister, lValue);
     vNotAvailable("krvm_dwSetParam_i32 - not available\n");
-    return 0;
+    return kNotBound;
 }
 
 uint32_t krvm_dwSetParam_i64(krvm_drv_handle hDevice, uint32_t dwRegister, int64_t llValue)
@@ -216,7 +221,7 @@ uint32_t krvm_dwSetParam_i64(krvm_drv_handle hDevice, uint32_t dwRegister, int64
     if (g_oFn.pfnSetParam_i64)
         return g_oFn.pfnSetParam_i64(hDevice, dwRegister, llValue);
     vNotAvailable("krvm_dwSetParam_i64 - not available\n");
-    return 0;
+    return kNotBound;
 }
 
 uint32_t krvm_dwSetParam_d64(krvm_drv_handle hDevice, uint32_t dwRegister, double dValue)
@@ -224,7 +229,7 @@ uint32_t krvm_dwSetParam_d64(krvm_drv_handle hDevice, uint32_t dwRegister, doubl
     if (g_oFn.pfnSetParam_d64)
         return g_oFn.pfnSetParam_d64(hDevice, dwRegister, dValue);
     vNotAvailable("krvm_dwSetParam_d64 - not available\n");
-    return 0;
+    return kNotBound;
 }
 
 uint32_t krvm_dwGetParam_i32(krvm_drv_handle hDevice, uint32_t dwRegister, int32_t* plValue)
@@ -232,7 +237,7 @@ uint32_t krvm_dwGetParam_i32(krvm_drv_handle hDevice, uint32_t dwRegister, int32
     if (g_oFn.pfnGetParam_i32)
         return g_oFn.pfnGetParam_i32(hDevice, dwRegister, plValue);
     vNotAvailable("krvm_dwGetParam_i32 - not available\n");
-    return 0;
+    return kNotBound;
 }
 
 uint32_t krvm_dwGetParam_i64(krvm_drv_handle hDevice, uint32_t dwRegister, int64_t* pllValue)
@@ -240,7 +245,7 @@ uint32_t krvm_dwGetParam_i64(krvm_drv_handle hDevice, uint32_t dwRegister, int64
     if (g_oFn.pfnGetParam_i64)
         return g_oFn.pfnGetParam_i64(hDevice, dwRegister, pllValue);
     vNotAvailable("krvm_dwGetParam_i64 - not available\n");
-    return 0;
+    return kNotBound;
 }
 
 uint32_t krvm_dwGetParam_d64(krvm_drv_handle hDevice, uint32_t dwRegister, double* pdValue)
@@ -248,7 +253,7 @@ uint32_t krvm_dwGetParam_d64(krvm_drv_handle hDevice, uint32_t dwRegister, doubl
     if (g_oFn.pfnGetParam_d64)
         return g_oFn.pfnGetParam_d64(hDevice, dwRegister, pdValue);
     vNotAvailable("krvm_dwGetParam_d64 - not available\n");
-    return 0;
+    return kNotBound;
 }
 
 uint32_t krvm_dwGetParam_ptr(krvm_drv_handle hDevice, uint32_t dwRegister, void* pvBuffer,
@@ -257,7 +262,7 @@ uint32_t krvm_dwGetParam_ptr(krvm_drv_handle hDevice, uint32_t dwRegister, void*
     if (g_oFn.pfnGetParam_ptr)
         return g_oFn.pfnGetParam_ptr(hDevice, dwRegister, pvBuffer, qwLen);
     vNotAvailable("krvm_dwGetParam_ptr - not available\n");
-    return 0;
+    return kNotBound;
 }
 
 uint32_t krvm_dwDefTransfer_i64(krvm_drv_handle hDevice, uint32_t dwBufType, uint32_t dwDirection,
@@ -268,7 +273,7 @@ uint32_t krvm_dwDefTransfer_i64(krvm_drv_handle hDevice, uint32_t dwBufType, uin
         return g_oFn.pfnDefTransfer_i64(hDevice, dwBufType, dwDirection, dwNotifySize, pvBuffer,
                                         qwBoardOffset, qwLength);
     vNotAvailable("krvm_dwDefTransfer_i64 - not available\n");
-    return 0;
+    return kNotBound;
 }
 
 uint32_t krvm_dwGetErrorInfo(krvm_drv_handle hDevice, uint32_t* pdwErrorReg, int32_t* plErrorValue,
@@ -277,7 +282,7 @@ uint32_t krvm_dwGetErrorInfo(krvm_drv_handle hDevice, uint32_t* pdwErrorReg, int
     if (g_oFn.pfnGetErrorInfo_i32)
         return g_oFn.pfnGetErrorInfo_i32(hDevice, pdwErrorReg, plErrorValue, pszErrorText);
     vNotAvailable("krvm_dwGetErrorInfo - not available\n");
-    return 0;
+    return kNotBound;
 }
 
 uint32_t krvm_dwInvalidateBuf(krvm_drv_handle hDevice, uint32_t dwBufType)
@@ -285,7 +290,7 @@ uint32_t krvm_dwInvalidateBuf(krvm_drv_handle hDevice, uint32_t dwBufType)
     if (g_oFn.pfnInvalidateBuf)
         return g_oFn.pfnInvalidateBuf(hDevice, dwBufType);
     vNotAvailable("krvm_dwInvalidateBuf - not available");
-    return 0;
+    return kNotBound;
 }
 
 uint32_t krvm_dwGetContBuf_i64(krvm_drv_handle hDevice, uint32_t dwBufType, void** ppvBuffer,
@@ -294,7 +299,7 @@ uint32_t krvm_dwGetContBuf_i64(krvm_drv_handle hDevice, uint32_t dwBufType, void
     if (g_oFn.pfnGetContBuf_i64)
         return g_oFn.pfnGetContBuf_i64(hDevice, dwBufType, ppvBuffer, pqwLength);
     vNotAvailable("krvm_dwGetContBuf_i64 - not available\n");
-    return 0;
+    return kNotBound;
 }
 
 uint32_t krvm_dwCalibration(krvm_drv_handle hDevice, uint32_t dwAccess, uint32_t dwMode,
@@ -303,7 +308,7 @@ uint32_t krvm_dwCalibration(krvm_drv_handle hDevice, uint32_t dwAccess, uint32_t
     if (g_oFn.pfnCalibration)
         return g_oFn.pfnCalibration(hDevice, dwAccess, dwMode, plArg1, plArg2, pfnProgress);
     vNotAvailable("krvm_dwCalibration - not available");
-    return 0;
+    return kNotBound;
 }
 
 uint32_t krvm_dwReadConfig(krvm_drv_handle hDevice, uint32_t dwArea, uint32_t dwLength,
@@ -312,7 +317,7 @@ uint32_t krvm_dwReadConfig(krvm_drv_handle hDevice, uint32_t dwArea, uint32_t dw
     if (g_oFn.pfnReadConfig)
         return g_oFn.pfnReadConfig(hDevice, dwArea, dwLength, pvData, dwFlags);
     vNotAvailable("krvm_dwReadConfig - not available");
-    return 0;
+    return kNotBound;
 }
 
 uint32_t krvm_dwWriteConfig(krvm_drv_handle hDevice, uint32_t dwArea, uint32_t dwLength,
@@ -321,5 +326,5 @@ uint32_t krvm_dwWriteConfig(krvm_drv_handle hDevice, uint32_t dwArea, uint32_t d
     if (g_oFn.pfnKrvmWriteConfig)
         return g_oFn.pfnKrvmWriteConfig(hDevice, dwArea, dwLength, pvData, dwFlags);
     vNotAvailable("g_pfnKrvmWriteConfig - not available");
-    return 0;
+    return kNotBound;
 }

@@ -2540,3 +2540,43 @@ constexpr uint32_t KRVM_DIGMODE_X16 = 28;
 constexpr uint32_t KRVM_DIGMODE_X17 = 29;
 constexpr uint32_t KRVM_DIGMODE_X18 = 30;
 constexpr uint32_t KRVM_DIGMODE_X19 = 31;
+
+// ---- legacy generation (device files "/dev/krv<n>") ----
+// Numbers only the legacy kernel driver uses. Its registers are the KRV_
+// registers above, reached through the control requests below instead of the
+// driver library (qvxe_odlx_lib.h).
+
+// Control (ioctl) requests, type 's'; records in qvxe_odlx_backend.h.
+constexpr unsigned long ODLX_IOC_GETPARAM = 0x80087301;   // read a register (8-byte record)
+constexpr unsigned long ODLX_IOC_SETPARAM = 0x40087302;   // write a register (8-byte record)
+constexpr unsigned long ODLX_IOC_SELECTMEM = 0x40047304;  // memory the next read/write reaches
+constexpr unsigned long ODLX_IOC_SETADR = 0x40107305;     // hand over a buffer address (16 bytes)
+constexpr unsigned long ODLX_IOC_GETADR = 0x80107306;     // read a buffer address back (16 bytes)
+
+// Values written to KRV_COMMAND.
+constexpr int32_t ODLX_CMD_RESET = 0;
+constexpr int32_t ODLX_CMD_WRITESETUP = 2;
+constexpr int32_t ODLX_CMD_START = 10;
+constexpr int32_t ODLX_CMD_FIFOSTART = 12;
+constexpr int32_t ODLX_CMD_FIFOWAIT = 13;
+constexpr int32_t ODLX_CMD_FORCETRIGGER = 16;
+constexpr int32_t ODLX_CMD_STOP = 20;
+constexpr int32_t ODLX_CMD_SYNCMASTER = 100;
+constexpr int32_t ODLX_CMD_SYNCTRIGMASTER = 101;
+constexpr int32_t ODLX_CMD_SYNCMASTERFIFO = 102;
+constexpr int32_t ODLX_CMD_SYNCSLAVE = 110;
+constexpr int32_t ODLX_CMD_SYNCTRIGSLAVE = 111;
+constexpr int32_t ODLX_CMD_SYNCSLAVEFIFO = 112;
+constexpr int32_t ODLX_CMD_SYNCNONE = 120;
+constexpr int32_t ODLX_CMD_SYNCSTART = 130;
+constexpr int32_t ODLX_CMD_SYNCCALCMASTER = 140;
+
+// Values read from KRV_STATUS.
+constexpr int32_t ODLX_STATUS_RUN = 10;
+constexpr int32_t ODLX_STATUS_READY = 20;
+
+// Memory selectors of the data reads and writes, and buffer address indices.
+constexpr uint16_t ODLX_MEM_MODULE0 = 0;
+constexpr uint16_t ODLX_MEM_MODULE1 = 1;
+constexpr uint16_t ODLX_MEM_TIMESTAMPS = 9999;
+constexpr uint32_t ODLX_ADR_FIFOBUF0 = 60100;  // + buffer number

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvxe_preview.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -196,6 +198,7 @@ bool QVXEFileThreadPreviewData::bStart()
     } catch (const std::exception&) {
         return false;
     }
+    pthread_setname_np(m_oThread.native_handle(), "qvxe-preview");
     return true;
 }
 
@@ -241,9 +244,14 @@ void QVXEFileThreadPreviewData::vSetLength(uint64_t qwLength)
 
 uint32_t QVXEFileThreadPreviewData::dwSetChannelCount(uint32_t dwChannels)
 {
+    std::lock_guard<std::mutex> oGuard(m_oArrayMutex);
+    return dwSetChannelCountLocked(dwChannels);
+}
+
+uint32_t QVXEFileThreadPreviewData::dwSetChannelCountLocked(uint32_t dwChannels)
+{
     if (dwChannels > 256)
         return QVXE_ERR_INVALID_REQUEST;
-    std::lock_guard<std::mutex> oGuard(m_oArrayMutex);
     if (dwChannels == m_apnMin.size())
         return 0;
     while (m_apnMin.size() > dwChannels) {
@@ -274,13 +282,11 @@ uint32_t QVXEFileThreadPreviewData::dwSetChannelCount(uint32_t dwChannels)
 
 uint32_t QVXEFileThreadPreviewData::dwSetRawDataType(uint32_t dwType)
 {
-    {
-        std::lock_guard<std::mutex> oGuard(m_oArrayMutex);
-        m_dwRawType = dwType;
-    }
+    std::lock_guard<std::mutex> oGuard(m_oArrayMutex);
+    m_dwRawType = dwType;
     m_bHasType.store(true, std::memory_order_release);
     const uint32_t dwChannels = dwRawChannels(dwType);
-    return dwChannels ? dwSetChannelCount(dwChannels) : 0;
+    return dwChannels ? dwSetChannelCountLocked(dwChannels) : 0;
 }
 
 uint32_t QVXEFileThreadPreviewData::dwGetChannelCount() const
@@ -301,13 +307,17 @@ uint64_t QVXEFileThreadPreviewData::qwGetConsumed() const
 }
 
 bool QVXEFileThreadPreviewData::bQueueBlock(QVXEBlockRawBase* poBlock, bool bOwned,
-                                            const uint32_t* padwChannelMap, uint32_t dwMapped)
+                                            const uint32_t* padwChannelMap, uint32_t dwMapped,
+                                            bool bSetType)
 {
     if (!poBlock)
         return false;
     Item oItem;
     oItem.poBlock = poBlock;
     oItem.bOwned = bOwned;
+    oItem.bSetType = bSetType;
+    if (bSetType)
+        m_bHasType.store(true, std::memory_order_release);
     if (padwChannelMap)
         oItem.oMap.assign(padwChannelMap, padwChannelMap + dwMapped);
     {
@@ -342,9 +352,12 @@ void QVXEFileThreadPreviewData::vWaitQueueAtMost(size_t nLimit, const std::atomi
 bool QVXEFileThreadPreviewData::bWaitIdle()
 {
     std::unique_lock<std::mutex> oLock(m_oQueueMutex);
-    while ((!m_oQueue.empty() || m_bBusy) && !bIsStopped())
+    // An abort of the file ends the wait as well: what is queued then no
+    // longer matters.
+    while ((!m_oQueue.empty() || m_bBusy) && !bIsStopped() &&
+           !(m_poFile && m_poFile->bIsAbortRequested()))
         m_oTakenCond.wait_for(oLock, kWaitSlice);
-    return !bIsStopped();
+    return !bIsStopped() && m_oQueue.empty() && !m_bBusy;
 }
 
 void QVXEFileThreadPreviewData::vRelease(Item& roItem)
@@ -403,6 +416,13 @@ void QVXEFileThreadPreviewData::vRun()
 void QVXEFileThreadPreviewData::vTakeItem(Item& roItem)
 {
     std::lock_guard<std::mutex> oGuard(m_oArrayMutex);
+    if (roItem.poBlock && roItem.bSetType) {
+        // The type word is part of the header, which stays as it is while
+        // the block is valid: read without the block's mutex.
+        m_dwRawType = roItem.poBlock->dwGetType();
+        if (const uint32_t dwChannels = dwRawChannels(m_dwRawType))
+            dwSetChannelCountLocked(dwChannels);
+    }
     if (roItem.poBlock)
         vTakeBlock(roItem.poBlock, roItem.oMap);
     else
@@ -458,17 +478,28 @@ void QVXEFileThreadPreviewData::vTakeBlock(QVXEBlockRawBase* poBlock,
         for (size_t i = 0; i < m_oDouble.size(); ++i)
             m_oScratch[i] = static_cast<int16_t>(std::max(-32768.0, std::min(32767.0, m_oDouble[i])));
     }
-    // The last scratch row is neutral: it leaves channels the block does
-    // not carry as they are.
-    int16_t* pnNeutralLo = m_oScratch.data() + static_cast<size_t>(n) * qwLines;
-    std::vector<int16_t> oNeutralHi(qwLines, kStartMax);
-    std::fill(pnNeutralLo, pnNeutralLo + qwLines, kStartMin);
-    std::vector<const int16_t*> oLo(dwArrays, pnNeutralLo), oHi(dwArrays, oNeutralHi.data());
+    std::vector<const int16_t*> oLo(dwArrays, nullptr), oHi(dwArrays, nullptr);
+    bool bAllFed = true;
     for (uint32_t j = 0; j < n; ++j) {
         const uint32_t c = roMap.empty() ? j : (j < roMap.size() ? roMap[j] : dwArrays);
         if (c < dwArrays) {
             oLo[c] = m_oScratch.data() + j * qwLines;
             oHi[c] = oLo[c];
+        }
+    }
+    for (uint32_t c = 0; c < dwArrays; ++c)
+        bAllFed = bAllFed && oLo[c];
+    if (!bAllFed) {
+        // Channels the block does not carry get neutral candidates and keep
+        // their values.
+        int16_t* pnNeutralLo = m_oScratch.data() + static_cast<size_t>(n) * qwLines;
+        std::fill(pnNeutralLo, pnNeutralLo + qwLines, kStartMin);
+        m_oNeutralHi.assign(qwLines, kStartMax);
+        for (uint32_t c = 0; c < dwArrays; ++c) {
+            if (!oLo[c]) {
+                oLo[c] = pnNeutralLo;
+                oHi[c] = m_oNeutralHi.data();
+            }
         }
     }
     m_oDist.qwTake(oLo.data(), oHi.data(), dwArrays, qwLines, m_apnMin.data(), m_apnMax.data(),

@@ -13,10 +13,10 @@
 //
 // Threads: the queue operations, the direct update and the array copies
 // may be called from any thread; each worker serialises them on its own
-// mutexes. Lock order: the owner's preview-list mutex, then a worker's
-// array mutex, then its queue mutex. A block's mutex is taken by the worker
-// while it reads the block, with no lock of its own held but the array
-// mutex.
+// mutexes. Lock order: a worker's array mutex, then a block's mutex (the
+// worker reads a queued block under its array mutex), then its queue
+// mutex. A caller that holds a block's mutex therefore only queues (with
+// bSetType for the first block) and never calls what takes the arrays.
 #pragma once
 
 #include <atomic>
@@ -105,8 +105,11 @@ public:
     // Lines before the preview's consumed count are skipped, so that data
     // queued twice is counted once. False (block given back at once) once
     // the worker is stopped.
+    // bSetType: the worker takes the block's type word as the raw data type
+    // first (so a caller holding the block's mutex never waits for the
+    // worker's arrays).
     bool bQueueBlock(QVXEBlockRawBase* poBlock, bool bOwned, const uint32_t* padwChannelMap = nullptr,
-                     uint32_t dwMapped = 0);
+                     uint32_t dwMapped = 0, bool bSetType = false);
     // Blocks and batches waiting.
     size_t nQueued() const;
     // Waits until at most nLimit items wait, the worker stopped, or
@@ -117,9 +120,13 @@ public:
     // Replays the finished preview with samples written at qwPosition:
     // dwLines lines of dwChannels interleaved values (16-bit, or 8-bit when
     // b8Bit), value j of a line belonging to preview channel padwChannelMap[j].
-    // Waits first until the worker has taken what is queued (or stops).
+    // Waits first until the worker has taken what is queued (as vWaitIdle).
     void vDirectUpdate(uint64_t qwPosition, const void* pvLines, uint32_t dwLines,
                        uint32_t dwChannels, bool b8Bit, const uint32_t* padwChannelMap);
+
+    // Waits until the worker has taken everything queued, is stopped, or
+    // the file is aborted.
+    void vWaitIdle() { bWaitIdle(); }
 
     // Copies channel dwChannel's arrays (16384 bytes each) when the preview
     // is complete; false otherwise.
@@ -140,6 +147,7 @@ private:
     struct Item {
         QVXEBlockRawBase* poBlock = nullptr;  // block item
         bool bOwned = false;
+        bool bSetType = false;
         std::vector<uint32_t> oMap;           // block channel -> preview channel
         // Direct batch: per preview channel a minimum and a maximum run.
         std::vector<std::vector<int16_t>> oMin, oMax;
@@ -152,6 +160,7 @@ private:
     void vTakeBatch(Item& roItem);
     void vRelease(Item& roItem);
     void vResetArraysLocked();
+    uint32_t dwSetChannelCountLocked(uint32_t dwChannels);
     void vFreeArrays();
     bool bWaitIdle();
 
@@ -168,6 +177,7 @@ private:
     std::vector<int16_t> m_oScratch;   // decoded block, channel after channel
     std::vector<int32_t> m_oWide;      // 32-bit samples before scaling
     std::vector<double> m_oDouble;
+    std::vector<int16_t> m_oNeutralHi;
 
     // Queue and wake: m_oQueueMutex.
     mutable std::mutex m_oQueueMutex;

@@ -908,5 +908,66 @@ static_assert(sizeof(ST_QVXE_OPENPARAM) == 32, "ST_QVXE_OPENPARAM layout");
 static_assert(offsetof(ST_QVXE_OPENPARAM, abFormat) == 8, "open parameters: format part");
 static_assert(offsetof(ST_QVXE_OPENPARAM, pvImportCallback) == 24, "open parameters: callback");
 
+// ---- import parameters ----
+// What a reader asks its caller for when a file does not describe its data
+// (pure binary, WAVE or ASCII without their header files). One record per
+// file object, zeroed when the object is built and kept for its life, so a
+// second question starts from the earlier answers. The reader presets it
+// and sets EntryMask; the caller's callback (QVXE_IMPORT_CALLBACK in
+// qvxe_interface.h) shows the entries asked for and writes its answers
+// back. Millivolts for Max/Min; 64-bit counts as H/L words.
+inline constexpr uint32_t QVXE_IMPORT_NUMACHANNELS = 0x1;
+inline constexpr uint32_t QVXE_IMPORT_NUMDCHANNELS = 0x2;
+inline constexpr uint32_t QVXE_IMPORT_NUMFFTCHANNELS = 0x4;
+inline constexpr uint32_t QVXE_IMPORT_LENGTH_AUTO = 0x8;   // length, "automatic" allowed (0, 0)
+inline constexpr uint32_t QVXE_IMPORT_LENGTH = 0x10;       // length without the automatic choice
+inline constexpr uint32_t QVXE_IMPORT_POST = 0x20;
+inline constexpr uint32_t QVXE_IMPORT_SAMPLERATE = 0x40;
+inline constexpr uint32_t QVXE_IMPORT_RESOLUTION = 0x80;
+inline constexpr uint32_t QVXE_IMPORT_RANGE = 0x100;       // Max and Min
+inline constexpr uint32_t QVXE_IMPORT_CODING = 0x200;
+inline constexpr uint32_t QVXE_IMPORT_ASCII = 0x400;       // ASCIISetup, line and column skip
+inline constexpr uint32_t QVXE_IMPORT_TRIGDELAY = 0x800;
+inline constexpr uint32_t QVXE_IMPORT_MAXADCVALUE = 0x1000;
+inline constexpr uint32_t QVXE_IMPORT_SORTING = 0x2000;
+inline constexpr uint32_t QVXE_IMPORT_SEGMENT = 0x4000;
+inline constexpr uint32_t QVXE_IMPORT_FLAGS = 0x8000;
+inline constexpr uint32_t QVXE_IMPORT_FFTUNIT = 0x10000;
+
+#pragma pack(push, 8)
+struct ST_QVXE_IMPORTPARAM
+{
+    const wchar_t* FileName;   // path of the data file being opened (set by the reader)
+    uint32_t EntryMask;        // QVXE_IMPORT_... entries asked for
+    uint32_t NumAChannels;     // analog (time based) channels
+    uint32_t NumDChannels;     // digital channels
+    uint32_t NumFFTChannels;   // frequency based channels
+    uint32_t LenH, LenL;       // samples per channel; 0 and 0: from the file size
+    uint32_t PostH, PostL;     // post-trigger samples; all bits set: the whole length
+    uint32_t TrigDelayH, TrigDelayL;  // trigger delay in samples
+    uint64_t Samplerate;       // Hz
+    double XStart;             // x of the first sample (frequency channels: first frequency)
+    double XEnd;               // x at the end (frequency channels: last frequency)
+    uint32_t Resolution;       // bits per sample
+    uint32_t MaxADCValue;      // largest raw sample value
+    int32_t Max;               // upper end of the range, mV
+    int32_t Min;               // lower end of the range, mV
+    uint32_t Coding;           // 1 two's complement, 2 offset binary
+    uint32_t ASCIISetup;       // ASCII format word
+    uint32_t ASCIILineSkip;    // lines to skip at the start of an ASCII file
+    uint32_t ASCIIColumnSkip;  // fields to skip at the start of every ASCII line
+    uint32_t ChannelSorting;   // 1 alternating (0, 2, 1, 3), 2 linear (0, 1, 2, 3)
+    uint32_t SegmentH, SegmentL;  // segment size in samples; not 0: segmented data
+    uint32_t Flags;            // bit 0: clip values beyond MaxADCValue
+    uint32_t ASCIIFFTUnit;     // 1 V, 2 dBuV, 3 dBm, 4 dBc, 5 dBFS
+    uint32_t Reserved;         // not used
+};
+#pragma pack(pop)
+static_assert(sizeof(ST_QVXE_IMPORTPARAM) == 128, "ST_QVXE_IMPORTPARAM layout");
+static_assert(offsetof(ST_QVXE_IMPORTPARAM, Samplerate) == 48, "import parameters: sample rate");
+static_assert(offsetof(ST_QVXE_IMPORTPARAM, XStart) == 56, "import parameters: x start");
+static_assert(offsetof(ST_QVXE_IMPORTPARAM, Resolution) == 72, "import parameters: resolution");
+static_assert(offsetof(ST_QVXE_IMPORTPARAM, ASCIISetup) == 92, "import parameters: ASCII setup");
+static_assert(offsetof(ST_QVXE_IMPORTPARAM, ASCIIFFTUnit) == 120, "import parameters: FFT unit");
 
 #pragma pack(pop)

@@ -17,7 +17,14 @@
 //   when HOME is unset) each time a device is opened while none is open:
 //   every section "[Demo Card # NN]" (NN = 01..99, ascending) is one card with
 //   the keys "Type" (type code), "Memory" (MB), "Features", "ExtFeatures",
-//   "LinkarType" and "DemoSyncGroup". Without such sections the default set:
+//   "LinkarType" and "DemoSyncGroup", and for tests of the card classes
+//   "ChannelMux" (KRV_CHANNELMUXINFO, default 0), "MaxRate" (maximum sample
+//   rate in Hz), "Modules" (1 or 2: an analog card's channels on one
+//   module or split over two) and "DigitalLines" (1: the multi-purpose lines
+//   of an analog card also take the digital line modes, KRVM_XMODE_DIGIN and
+//   KRVM_XMODE_DIGIN2BIT on a digitizer, KRVM_XMODE_DIGOUT with its sample
+//   bit and channel sources on a generator; the samples carry no digital
+//   data). Without such sections the default set:
 //     card 0  0x074440  Quaz.4440-x8  digitizer, 4 x 16 bit, 512 MB, 80 MS/s
 //     card 1  0x076621  Quaz.6621-x8  generator, 2 x 16 bit, 512 MB, 125 MS/s
 //     card 2  0x077510  Quaz.7510-x8  digital I/O, 16 lines, 256 MB, 125 MS/s
@@ -28,7 +35,10 @@
 //   up to 4 channels, else two of half as many; the digit in bits 0-3 gives
 //   the resolution: 2 is 14 bits, 4 is 12 bits, 8 is 8 bits, others 16 bits.
 //   Digital cards have 16 lines in one module. Series 7 to 10 report the PLL
-//   locked.
+//   locked. KRV_CHENABLE takes what the card can run: on analog cards 1, 2,
+//   4, ... channels per module and the same count on both modules; on
+//   digital cards whole bytes of lines (models 0x7005, 0x7210, 0x7211,
+//   0x7220 and 0x7221 also lines 0, 0-1 or 0-3 alone).
 //
 // TEST KNOBS (environment variables, read with the setup file: when a device
 // is opened while none is open)
@@ -48,6 +58,11 @@
 //                                   fast as the reader gives space back,
 //                                   replays consume at once (default 1: at
 //                                   the set sample rate).
+//   QVX_KRVM_SIM_WAIT_ERROR=<k>:<code>:<register>[:<after>][,...]
+//                                   card k's data wait (DRVCMD_DATA_WAITDMA)
+//                                   after <after> data waits (default 0)
+//                                   fails once with driver error <code>,
+//                                   stored for <register>.
 //   QVX_KRVM_SIM_FIFO_KB=<n>        on-board FIFO of streaming modes in KiB
 //                                   (default: the card memory). A paced
 //                                   acquisition whose unread data exceeds it
@@ -76,7 +91,8 @@
 //   "DemoSyncGroup" (not 0 or 4294967295), in index order:
 //   KRV_SYNC_READ_SYNCCOUNT and KRV_SYNC_READ_CARDIDX0 + i list them. A
 //   KRV_DRVCMD written to the module reaches every open member whose bit is
-//   set in KRV_SYNC_ENABLEMASK (all when 0) at the same instant; a member's
+//   set in KRV_SYNC_ENABLEMASK (all when 0; the bits number the open members
+//   in connector order) at the same instant; a member's
 //   refusal makes the module answer KRVERR_LASTERROR, the member keeps its
 //   own error.
 //
@@ -120,6 +136,25 @@ constexpr uint32_t KRVSIM_REPLAY_HASH = 990001;    // 64-bit FNV-1a hash of thos
 constexpr uint32_t KRVSIM_OUTPUT_FRAMES = 990002;  // samples output so far in this run
 constexpr uint32_t KRVSIM_RECORDED_FRAMES = 990003;  // samples recorded so far in this run
 constexpr uint32_t KRVSIM_WAITERS = 990004;  // threads waiting in a command of this card now
+
+// Write log of one card, for tests of the order and values of setup writes.
+// Writing KRVSIM_WRITELOG (either call) with 1 empties the log and starts
+// recording, with 0 stops it. While recording, every register write of the
+// card (accepted or refused, KRV_DRVCMD included) is appended; the log
+// register itself is not. Reading KRVSIM_WRITELOG with the 64-bit call gives
+// the number of writes kept; krvm_dwGetParam_ptr on it copies them, oldest
+// first, as KrvmSimWrite entries (as many as fit). At most
+// KRVSIM_WRITELOG_CAPACITY writes are kept; later ones are dropped.
+constexpr uint32_t KRVSIM_WRITELOG = 990005;
+constexpr uint32_t KRVSIM_WRITELOG_CAPACITY = 65536;
+struct KrvmSimWrite {
+    uint32_t dwRegister;
+    uint32_t dwBits;    // 32: krvm_dwSetParam_i32, 64: the 64-bit or double call
+    uint32_t dwResult;  // what the call returned (0 accepted; KRV_DRVCMD: before any wait)
+    uint32_t dwPad;
+    int64_t llValue;    // as the card took it (a 32-bit value sign-extended)
+};
+static_assert(sizeof(KrvmSimWrite) == 24, "KrvmSimWrite layout");
 
 // Defaults of the knobs above.
 constexpr uint32_t KRVSIM_DEFAULT_BUILD = 24012;

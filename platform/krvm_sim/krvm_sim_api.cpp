@@ -189,11 +189,15 @@ std::vector<std::shared_ptr<Card>> voMembers(SyncModule& roSync, bool bEnabledOn
     std::vector<std::shared_ptr<Card>> vo;
     Library& ro = roLib();
     std::lock_guard<std::mutex> oLock(ro.oMutex);
+    // Mask bits number the open members in connector order.
+    int iBit = 0;
     for (size_t i = 0; i < vi.size(); ++i) {
-        if (bEnabledOnly && llEnable != 0 && !(llEnable & (int64_t(1) << i)))
-            continue;
         auto it = ro.oCards.find(vi[i]);
-        if (it != ro.oCards.end())
+        if (it == ro.oCards.end())
+            continue;
+        const bool bEnabled = !bEnabledOnly || llEnable == 0 || (llEnable & (int64_t(1) << iBit));
+        ++iBit;
+        if (bEnabled)
             vo.push_back(it->second);
     }
     return vo;
@@ -275,12 +279,12 @@ uint32_t dwGlobalGet(uint32_t dwRegister, int64_t& rll)
     return 0;
 }
 
-uint32_t dwSet(krvm_drv_handle h, uint32_t dwRegister, int64_t llValue)
+uint32_t dwSet(krvm_drv_handle h, uint32_t dwRegister, int64_t llValue, uint32_t dwBits = 64)
 {
     if (!h)
         return 0;
     if (auto po = poCard(h))
-        return po->dwSet(dwRegister, llValue);
+        return po->dwSet(dwRegister, llValue, dwBits);
     if (auto po = poSync(h))
         return dwSyncSet(*po, dwRegister, llValue);
     return KRVERR_HANDLE;
@@ -320,7 +324,7 @@ KRVSIM_EXPORT void krvm_vClose(krvm_drv_handle hDevice)
 
 KRVSIM_EXPORT uint32_t krvm_dwSetParam_i32(krvm_drv_handle hDevice, uint32_t dwRegister, int32_t lValue)
 {
-    return dwSet(hDevice, dwRegister, lValue);
+    return dwSet(hDevice, dwRegister, lValue, 32);
 }
 
 KRVSIM_EXPORT uint32_t krvm_dwSetParam_i64(krvm_drv_handle hDevice, uint32_t dwRegister, int64_t llValue)
@@ -383,6 +387,9 @@ KRVSIM_EXPORT uint32_t krvm_dwGetParam_ptr(krvm_drv_handle hDevice, uint32_t dwR
             o = po->oTakeError(false);
         std::strncpy(static_cast<char*>(pvBuffer), o.sText.c_str(), qwLen - 1);
     }
+    if (dwRegister == KRVSIM_WRITELOG)
+        if (auto po = poCard(hDevice))
+            po->vCopyWriteLog(pvBuffer, qwLen);
     return 0;
 }
 

@@ -117,6 +117,9 @@ void Ring::vReset()
 Card::Card(const CardSpec& roSpec, const Knobs& roKnobs) : m_oSpec(roSpec), m_oKnobs(roKnobs)
 {
     vReset();
+    auto it = m_oKnobs.oWaitErrors.find(roSpec.iIndex);
+    if (it != m_oKnobs.oWaitErrors.end())
+        m_llWaitErrorIn = it->second.dwAfter;
 }
 
 // Setup registers back to their start values; nothing runs.
@@ -166,13 +169,20 @@ bool Card::bFifoMode(uint32_t dwMode) const
 }
 
 // A channel mask the card can run: analog cards 1, 2, 4, ... channels per
-// module and the same count on both modules; digital cards whole bytes.
+// module and the same count on both modules; digital cards whole bytes (the
+// small models 0x7005, 0x7210, 0x7211, 0x7220, 0x7221 also lines 0, 0-1, 0-3).
 bool Card::bValidMask(uint64_t qwMask) const
 {
     const uint32_t dwCh = m_oSpec.dwChannels();
     if (qwMask == 0 || (dwCh < 64 && (qwMask >> dwCh) != 0))
         return false;
     if (m_oSpec.bDigital()) {
+        // The small digital models also run their first 1, 2 or 4 lines.
+        const uint32_t dwModel = m_oSpec.dwType & 0xFFFF;
+        const bool bSmallGroups = dwModel == 0x7005 || dwModel == 0x7210 || dwModel == 0x7211 ||
+                                  dwModel == 0x7220 || dwModel == 0x7221;
+        if (bSmallGroups && (qwMask == 0x1 || qwMask == 0x3 || qwMask == 0xF))
+            return true;
         for (uint32_t b = 0; b < 8; ++b) {
             uint64_t qwByte = (qwMask >> (8 * b)) & 0xFF;
             if (qwByte != 0 && qwByte != 0xFF)
@@ -236,6 +246,10 @@ bool Card::bReadIdentity(uint32_t dwRegister, int64_t& rll) const
                       KRVM_XMODE_CONTOUTMARK | KRVM_XMODE_SYSCLKOUT;
         if (s.dwExtFeatures & 0x8)
             dw |= KRVM_XMODE_PULSEGEN;
+        if (s.bDigitalLines && s.eKind == Kind::AnalogIn)
+            dw |= KRVM_XMODE_DIGIN | KRVM_XMODE_DIGIN2BIT;
+        if (s.bDigitalLines && s.eKind == Kind::AnalogOut)
+            dw |= KRVM_XMODE_DIGOUT;
         rll = dw;
         return true;
     }
@@ -269,6 +283,7 @@ bool Card::bReadIdentity(uint32_t dwRegister, int64_t& rll) const
     case KRV_ZELMAINST_MAXADCVALUE: rll = s.bDigital() ? 1 : (1 << (s.dwBits - 1)) - 1; return true;
     case KRV_ZELMAINST_MINADCLOCK: rll = kMinRate; return true;
     case KRV_ZELMAINST_MAXADCLOCK: rll = s.llMaxRate; return true;
+    case KRV_CHANNELMUXINFO: rll = s.dwChannelMux; return true;
     case KRV_ZELMAINST_MINEXTCLOCK: rll = 1000000; return true;
     case KRV_ZELMAINST_MAXEXTCLOCK: rll = s.llMaxRate; return true;
     case KRV_ZELMAINST_MINSYNCCLOCK: rll = kMinRate; return true;
@@ -484,7 +499,12 @@ uint32_t Card::dwCheckWrite(uint32_t dwRegister, int64_t llValue)
     if (dwRegister >= KRVM_X0_MODE && dwRegister < KRVM_X0_MODE + dwLines) {
         int64_t llAvail = 0;
         bReadIdentity(KRVM_X0_AVAILMODES + (dwRegister - KRVM_X0_MODE), llAvail);
-        if (llValue & ~llAvail)
+        // A digital output names its source channel and sample bit in the top bits.
+        const uint32_t dwMode = static_cast<uint32_t>(llValue);
+        uint32_t dwAllowed = static_cast<uint32_t>(llAvail);
+        if ((dwMode & KRVM_XMODE_DIGOUT) && (dwAllowed & KRVM_XMODE_DIGOUT))
+            dwAllowed |= 0xFFF00000u;
+        if (dwMode & ~dwAllowed)
             return dwRefuse(KRVERR_VALUE, dwRegister, llValue, "line mode not available");
         return 0;
     }
@@ -509,31 +529,44 @@ uint32_t Card::dwCheckWrite(uint32_t dwRegister, int64_t llValue)
     return 0;
 }
 
-uint32_t Card::dwSet(uint32_t dwRegister, int64_t llValue)
+uint32_t Card::dwSet(uint32_t dwRegister, int64_t llValue, uint32_t dwBits)
 {
     std::unique_lock<std::mutex> oLock(m_oMutex);
+    if (dwRegister == KRVSIM_WRITELOG) {
+        m_bLogWrites = llValue != 0;
+        if (m_bLogWrites)
+            m_voWriteLog.clear();
+        return 0;
+    }
+    const int64_t llAsked = llValue;
+    auto fnLogged = [&](uint32_t dwResult) {
+        if (m_bLogWrites && m_voWriteLog.size() < KRVSIM_WRITELOG_CAPACITY)
+            m_voWriteLog.push_back(KrvmSimWrite{dwRegister, dwBits, dwResult, 0, llAsked});
+        return dwResult;
+    };
     const Clock::time_point tpNow = Clock::now();
     vAdvance(tpNow);
     switch (dwRegister) {
     case KRV_DRVCMD: {
         uint32_t dwCmd = static_cast<uint32_t>(llValue);
-        uint32_t dwResult = dwCommandNoWait(dwCmd, tpNow);
+        // Logged with the result of the command itself, before any wait.
+        uint32_t dwResult = fnLogged(dwCommandNoWait(dwCmd, tpNow));
         if (dwResult != 0)
             return dwResult;
         oLock.unlock();
         return dwCommandWaits(dwCmd);
     }
     case KRV_DATA_AVAIL_CARD_LEN:
-        return dwRelease(m_oData, static_cast<uint64_t>(llValue), dwRegister);
+        return fnLogged(dwRelease(m_oData, static_cast<uint64_t>(llValue), dwRegister));
     case KRV_TS_AVAIL_CARD_LEN:
-        return dwRelease(m_oTs, static_cast<uint64_t>(llValue), dwRegister);
+        return fnLogged(dwRelease(m_oTs, static_cast<uint64_t>(llValue), dwRegister));
     case KRV_ABA_AVAIL_CARD_LEN:
-        return dwRelease(m_oAba, static_cast<uint64_t>(llValue), dwRegister);
+        return fnLogged(dwRelease(m_oAba, static_cast<uint64_t>(llValue), dwRegister));
     default:
         break;
     }
 
-    uint32_t dwResult = dwCheckWrite(dwRegister, llValue);
+    uint32_t dwResult = fnLogged(dwCheckWrite(dwRegister, llValue));
     if (dwResult != 0)
         return dwResult;
     if (dwRegister == KRV_TIMESTAMP_CMD) {
@@ -546,6 +579,15 @@ uint32_t Card::dwSet(uint32_t dwRegister, int64_t llValue)
     }
     m_oRegs[dwRegister] = llValue;
     return 0;
+}
+
+void Card::vCopyWriteLog(void* pvBuffer, uint64_t qwLen)
+{
+    std::lock_guard<std::mutex> oLock(m_oMutex);
+    const size_t nFit = static_cast<size_t>(qwLen / sizeof(KrvmSimWrite));
+    const size_t n = std::min(nFit, m_voWriteLog.size());
+    if (n != 0)
+        std::memcpy(pvBuffer, m_voWriteLog.data(), n * sizeof(KrvmSimWrite));
 }
 
 uint32_t Card::dwGet(uint32_t dwRegister, int64_t& rllValue)
@@ -590,6 +632,7 @@ uint32_t Card::dwGet(uint32_t dwRegister, int64_t& rllValue)
     case KRVSIM_OUTPUT_FRAMES: rllValue = static_cast<int64_t>(m_qwOutputFrames); return 0;
     case KRVSIM_RECORDED_FRAMES: rllValue = static_cast<int64_t>(m_qwRecordedFrames); return 0;
     case KRVSIM_WAITERS: rllValue = m_iWaiters; return 0;
+    case KRVSIM_WRITELOG: rllValue = static_cast<int64_t>(m_voWriteLog.size()); return 0;
     default:
         rllValue = llReg(dwRegister);
         return 0;
@@ -605,7 +648,8 @@ uint32_t Card::dwDefTransfer(uint32_t dwBufType, uint32_t dwDirection, uint32_t 
              : dwBufType == KRVM_BUF_ABA ? &m_oAba : nullptr;
     if (!po)
         return dwRefuse(KRVERR_PARAMETER, 0, dwBufType, "unknown buffer type");
-    if (po->bDma)
+    // A transfer ends with its run: only a running card refuses.
+    if (po->bDma && bActive())
         return dwRefuse(KRVERR_RUNNING, 0, dwBufType, "transfer of that buffer still running");
     if (!pvBuf || qwLen == 0 || dwDirection > KRVM_DIR_CARDTOPC)
         return dwRefuse(KRVERR_PARAMETER, 0, static_cast<int64_t>(qwLen), "buffer, length or direction");
@@ -623,6 +667,10 @@ uint32_t Card::dwDefTransfer(uint32_t dwBufType, uint32_t dwDirection, uint32_t 
         m_qwDataMoved = 0;
         m_qwOnboard = 0;
         m_qwReplayHash = 0xCBF29CE484222325ull;
+    } else if (po == &m_oData && !bActive()) {
+        // Data an earlier (aborted) run left on the card never reaches the
+        // buffer of the next one.
+        m_qwDataMoved = m_qwRecordedFrames * m_dwFrameBytes;
     }
     m_oWake.notify_all();
     return 0;

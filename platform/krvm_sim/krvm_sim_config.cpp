@@ -51,6 +51,41 @@ std::vector<int> viIndices(const char* psz)
     return vi;
 }
 
+// A list "k:code:register[:after],..." of simulated wait errors.
+std::map<int, Knobs::WaitError> oParseWaitErrors(const char* psz)
+{
+    std::map<int, Knobs::WaitError> o;
+    if (!psz)
+        return o;
+    const char* p = psz;
+    while (*p) {
+        char* pEnd = nullptr;
+        unsigned long aul[4] = {0, 0, 0, 0};
+        int n = 0;
+        while (n < 4) {
+            aul[n] = std::strtoul(p, &pEnd, 10);
+            if (pEnd == p)
+                break;
+            ++n;
+            p = pEnd;
+            if (*p != ':')
+                break;
+            ++p;
+        }
+        if (n < 3)
+            break;
+        if (aul[0] < 1000) {
+            Knobs::WaitError& ro = o[static_cast<int>(aul[0])];
+            ro.dwCode = static_cast<uint32_t>(aul[1]);
+            ro.dwRegister = static_cast<uint32_t>(aul[2]);
+            ro.dwAfter = static_cast<uint32_t>(aul[3]);
+        }
+        while (*p == ',' || *p == ' ')
+            ++p;
+    }
+    return o;
+}
+
 // The setup file path as the engine's own setup file functions form it.
 std::string sSetupFilePath()
 {
@@ -113,6 +148,7 @@ Knobs oReadKnobs()
     psz = std::getenv("QVX_KRVM_SIM_FIFO_KB");
     if (psz)
         o.qwFifoBytes = std::strtoull(psz, nullptr, 10) * 1024;
+    o.oWaitErrors = oParseWaitErrors(std::getenv("QVX_KRVM_SIM_WAIT_ERROR"));
     return o;
 }
 
@@ -214,6 +250,19 @@ std::vector<CardSpec> voLoadCardSpecs()
         o.dwExtFeatures = dwValue(roKeys, "ExtFeatures", 0);
         o.dwLinkarType = dwValue(roKeys, "LinkarType", 0);
         o.dwSyncGroup = dwValue(roKeys, "DemoSyncGroup", 0xFFFFFFFFu);
+        o.dwChannelMux = dwValue(roKeys, "ChannelMux", 0);
+        o.bDigitalLines = dwValue(roKeys, "DigitalLines", 0) != 0;
+        auto itRate = roKeys.find("MaxRate");
+        if (itRate != roKeys.end() && std::strtoll(itRate->second.c_str(), nullptr, 10) > 0)
+            o.llMaxRate = std::strtoll(itRate->second.c_str(), nullptr, 10);
+        // An analog card's channels on one module, or split over two.
+        const uint32_t dwModules = dwValue(roKeys, "Modules", 0);
+        if (!o.bDigital() && (dwModules == 1 || dwModules == 2) &&
+            o.dwChannels() % dwModules == 0) {
+            const uint32_t dwChannels = o.dwChannels();
+            o.dwModules = dwModules;
+            o.dwChPerModule = dwChannels / dwModules;
+        }
         vo.push_back(o);
     }
     if (!vo.empty())

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "krvm_sim.h"
 #include "krvm_sim_signal.h"
 #include "qvxe_krvm_regs.h"
 
@@ -39,6 +40,13 @@ struct Knobs {
     std::vector<int> viPllUnlocked;
     bool bPacing = true;
     uint64_t qwFifoBytes = 0;  // 0: the card memory
+    // Card index -> one data wait that fails (QVX_KRVM_SIM_WAIT_ERROR).
+    struct WaitError {
+        uint32_t dwCode = 0;
+        uint32_t dwRegister = 0;
+        uint32_t dwAfter = 0;  // data waits that succeed first
+    };
+    std::map<int, WaitError> oWaitErrors;
 };
 Knobs oReadKnobs();
 
@@ -60,6 +68,8 @@ struct CardSpec {
     uint32_t dwBits = 16;  // analog resolution; 1 for digital cards
     uint32_t dwBytes = 2;  // bytes per sample; 1 for digital cards
     int64_t llMaxRate = 0;
+    uint32_t dwChannelMux = 0;  // KRV_CHANNELMUXINFO
+    bool bDigitalLines = false;  // lines offer the digital modes ("DigitalLines")
 
     uint32_t dwSeries() const { return (dwType >> 16) & 0xFF; }
     uint32_t dwFamily() const { return (dwType >> 8) & 0xFF; }
@@ -103,7 +113,10 @@ public:
 
     const CardSpec& roSpec() const { return m_oSpec; }
 
-    uint32_t dwSet(uint32_t dwRegister, int64_t llValue);
+    // dwBits: 32 or 64, the width of the call (kept in the write log).
+    uint32_t dwSet(uint32_t dwRegister, int64_t llValue, uint32_t dwBits = 64);
+    // Copies the write log into pvBuffer (qwLen bytes, whole entries only).
+    void vCopyWriteLog(void* pvBuffer, uint64_t qwLen);
     uint32_t dwGet(uint32_t dwRegister, int64_t& rllValue);
     uint32_t dwDefTransfer(uint32_t dwBufType, uint32_t dwDirection, uint32_t dwNotify, void* pvBuf,
                            uint64_t qwLen);
@@ -164,6 +177,8 @@ private:
     ErrorInfo m_oError;
     std::map<uint32_t, int64_t> m_oRegs;  // written values and defaults
     bool m_bShutdown = false;
+    bool m_bLogWrites = false;               // KRVSIM_WRITELOG
+    std::vector<KrvmSimWrite> m_voWriteLog;  // guarded by m_oMutex
 
     // run (guarded by m_oMutex)
     RunState m_eState = RunState::Idle;
@@ -189,6 +204,7 @@ private:
     uint64_t m_qwOutputFrames = 0;
     uint64_t m_qwOutputBytes = 0;  // streaming replay: bytes output so far
     int m_iWaiters = 0;            // threads inside a waiting command
+    int64_t m_llWaitErrorIn = -1;  // data waits before the knob's error (-1: none)
     uint64_t m_qwOnboard = 0;    // replay: bytes waiting on the card
     uint64_t m_qwReplayHash = 0;
     uint32_t m_dwTsMode = 0;

@@ -541,6 +541,13 @@ uint32_t Card::dwWait(uint32_t dwWhat)
     if (bCard && !bData && !bExtra && m_eState == RunState::Idle && !(dwWhat & DRVCMD_CARD_WAITREADY))
         return dwRefuse(KRVERR_SEQUENCE, KRV_DRVCMD, dwWhat, "card not started");
 
+    // The test knob's error, once, on the data wait it names.
+    if (bData && m_llWaitErrorIn >= 0 && m_llWaitErrorIn-- == 0) {
+        const Knobs::WaitError& ro = m_oKnobs.oWaitErrors.at(m_oSpec.iIndex);
+        vSetError(m_oError, ro.dwCode, ro.dwRegister, 0, "simulated by QVX_KRVM_SIM_WAIT_ERROR");
+        return ro.dwCode;
+    }
+
     const int64_t llTimeout = llReg(KRV_TIMEOUT);
     const Clock::time_point tpDeadline = llTimeout > 0 ? tpStart + std::chrono::milliseconds(llTimeout)
                                                        : Clock::time_point::max();

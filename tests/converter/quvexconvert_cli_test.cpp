@@ -4,93 +4,21 @@
 // child process, without a shell.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
+#include "conv_child.h"
 
 namespace {
 
-struct SRunResult {
-  std::string sOut;
-  std::string sErr;
-  int nExit = -1;
-};
-
-// Runs the converter with argv[0] "quvexconvert" and standard input from
-// /dev/null. Gives up (and kills the child) after 60 s.
-SRunResult oRunConverter(const std::vector<std::string>& vsArgs) {
-  SRunResult oResult;
-  const std::string sProgram = std::string(QVX_BIN_DIR) + "/quvexconvert";
-  std::vector<char*> vpsz;
-  std::string sName = "quvexconvert";
-  vpsz.push_back(sName.data());
-  std::vector<std::string> vsCopy(vsArgs);
-  for (std::string& s : vsCopy) vpsz.push_back(s.data());
-  vpsz.push_back(nullptr);
-
-  int anOut[2], anErr[2];
-  if (pipe2(anOut, O_CLOEXEC) != 0 || pipe2(anErr, O_CLOEXEC) != 0) {
-    ADD_FAILURE() << "pipe failed";
-    return oResult;
-  }
-  posix_spawn_file_actions_t oActions;
-  posix_spawn_file_actions_init(&oActions);
-  posix_spawn_file_actions_addopen(&oActions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&oActions, anOut[1], 1);
-  posix_spawn_file_actions_adddup2(&oActions, anErr[1], 2);
-  pid_t nPid = -1;
-  const int nSpawn = posix_spawn(&nPid, sProgram.c_str(), &oActions, nullptr, vpsz.data(), environ);
-  posix_spawn_file_actions_destroy(&oActions);
-  close(anOut[1]);
-  close(anErr[1]);
-  if (nSpawn != 0) {
-    close(anOut[0]);
-    close(anErr[0]);
-    ADD_FAILURE() << "cannot start " << sProgram << ": " << nSpawn;
-    return oResult;
-  }
-
-  const auto oDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  pollfd aoPoll[2] = {{anOut[0], POLLIN, 0}, {anErr[0], POLLIN, 0}};
-  std::string* apsSink[2] = {&oResult.sOut, &oResult.sErr};
-  int nOpen = 2;
-  while (nOpen > 0 && std::chrono::steady_clock::now() < oDeadline) {
-    if (poll(aoPoll, 2, 500) < 0 && errno != EINTR) break;
-    for (int i = 0; i < 2; ++i) {
-      if (aoPoll[i].fd < 0 || !(aoPoll[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      char acBuf[4096];
-      const ssize_t n = read(aoPoll[i].fd, acBuf, sizeof acBuf);
-      if (n > 0) {
-        apsSink[i]->append(acBuf, static_cast<size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        close(aoPoll[i].fd);
-        aoPoll[i].fd = -1;
-        --nOpen;
-      }
-    }
-  }
-  for (const pollfd& o : aoPoll)
-    if (o.fd >= 0) close(o.fd);
-  if (nOpen > 0) {
-    ADD_FAILURE() << "quvexconvert did not finish; killed";
-    kill(nPid, SIGKILL);
-  }
-  int nStatus = 0;
-  while (waitpid(nPid, &nStatus, 0) < 0 && errno == EINTR) {
-  }
-  oResult.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-  return oResult;
-}
+using convtest::oRunChild;
+using convtest::oRunConverter;
+using convtest::SRunResult;
+using convtest::SRunSpec;
 
 // The help text as a user reads it, written out independently of the
 // program's own copy.
@@ -205,6 +133,227 @@ TEST(QuvexConvertCli, UsageHas43Lines) {
   size_t nLines = 0;
   for (char c : oRun.sOut) nLines += c == '\n';
   EXPECT_EQ(nLines, 43u);
+}
+
+// ---- conversions of a small hand-written file ----
+
+// Two channels of raw samples; the ASCII reader takes signed integers as
+// raw values of a 1 V range with full scale 32768.
+const char kInputText[] = "1 -2\n300 -32768\n";
+
+std::string sTmp(const std::string& sName) { return std::string(QVX_TEST_TMPDIR) + "/cli_" + sName; }
+
+void vWriteFile(const std::string& sPath, const std::string& sText) {
+  std::ofstream oOut(sPath, std::ios::binary | std::ios::trunc);
+  oOut << sText;
+}
+
+std::string sReadFile(const std::string& sPath) {
+  std::ifstream oIn(sPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(oIn), std::istreambuf_iterator<char>());
+}
+
+bool bExists(const std::string& sPath) { return access(sPath.c_str(), F_OK) == 0; }
+
+// The input file of a test, unique to it (test programs may run in
+// parallel).
+std::string sMakeInput(const std::string& sName) {
+  const std::string sPath = sTmp(sName + ".txt");
+  vWriteFile(sPath, kInputText);
+  return sPath;
+}
+
+struct SFormatErrorRow {
+  const char* pszFormat;
+  const char* pszErr;
+};
+
+TEST(QuvexConvertCli, FormatErrorsStopBeforeTheOutputExists) {
+  const std::string sIn = sMakeInput("formaterr_in");
+  const std::string sOut = sTmp("formaterr_out.txt");
+  const SFormatErrorRow aoRows[] = {
+      {"txt", "Unknown output file format or conversion not supported:txt\n"},
+      {"XYZ,values=y", "Unknown output file format or conversion not supported:xyz,values=y\n"},
+      {"asc", "Unknown output file format or conversion not supported:asc\n"},
+      {"ascii,,values=y", "Unknown parameter for -f\n"},
+      {"ascii,separator=tab", "Unknown parameter for -f\n"},
+      // Items are matched by their leading characters: "colour" is "col".
+      {"ascii,colour=red", "Unknown value for \"col\"\n"},
+      {"vcd,foo=1", "Unknown parameter for -f\n"},
+      {"matlab,yformat=raw,unit=v", "Unknown parameter for -f\n"},
+      {"ascii,values=xyz", "Unknown value for \"values\"\n"},
+      {"ascii,col=pipe", "Unknown value for \"col\"\n"},
+      {"ascii,format=float", "Unknown value for \"format\"\n"},
+      {"ascii,wordwrap=dos", "Unknown value for \"wordwrap\"\n"},
+      {"ascii,header", "Unknown value for \"header\"\n"},
+      {"ascii,header=yes", "Unknown value for \"header\"\n"},
+      {"vcd,analog=real", "Unknown value for \"analog\"\n"},
+      {"vcd,digital=int", "Unknown value for \"digital\"\n"},
+      {"matlab,yformat=volt", "Unknown value for \"yformat\"\n"},
+      {"matlab,yunit=kv", "Unknown value for \"yunit\"\n"},
+      {"matlab,timescale=yes", "Unknown value for \"timescale\"\n"},
+      {"matlab,timeunit=min", "Unknown value for \"timeunit\"\n"},
+      {"matlab,timestamps=all", "Unknown value for \"timestamps\"\n"},
+      {"bin,sorting=random", "Unknown value for \"sorting\"\n"},
+      {"qvx,sorting=", "Unknown value for \"sorting\"\n"},
+  };
+  for (const SFormatErrorRow& o : aoRows) {
+    SCOPED_TRACE(o.pszFormat);
+    std::remove(sOut.c_str());
+    const SRunResult oRun = oRunConverter({"-i", sIn, "-o", sOut, "-f", o.pszFormat});
+    EXPECT_EQ(oRun.nExit, 1);
+    EXPECT_EQ(oRun.sOut, "");
+    EXPECT_EQ(oRun.sErr, o.pszErr);
+    EXPECT_FALSE(bExists(sOut)) << "an output was made";
+  }
+}
+
+struct SParamRow {
+  const char* pszFormat;
+  const char* pszText;  // the whole output, worked out by hand from kInputText
+};
+
+// The flag words reach the ASCII writer: each row's text follows from the
+// samples and the parameters alone.
+TEST(QuvexConvertCli, AsciiParametersShapeTheText) {
+  const std::string sIn = sMakeInput("params_in");
+  const std::string sOut = sTmp("params_out.txt");
+  const SParamRow aoRows[] = {
+      // Defaults: x (sample 1 is the trigger, 1 MHz) and y, space, dot,
+      // LF, precision 3, no header.
+      {"ascii", "-0.0000010000000 0.000 -0.000\n0.0000000000000 0.009 -1.000\n"},
+      {"ascii,values=y,format=hex,col=semicolon", "0x0001;0xfffe\n0x012c;0x8000\n"},
+      {"ASCII,Values=IY,Format=Signed,Col=Comma,Wordwrap=Windows", "0, +1, -2\r\n1, +300, -32768\r\n"},
+      {"ascii,values=y,format=oct,col=colon,wordwrap=cr", "0o1:0o177776\r0o454:0o100000\r"},
+      {"ascii,values=y,format=dot,precision=7", "0.0000305 -0.0000610\n0.0091553 -1.0000000\n"},
+      // A number that is no number is precision 0; decimal comma.
+      {"ascii,values=y,format=comma,precision=abc", "0 -0\n0 -1\n"},
+      // A later item replaces an earlier one of the same parameter.
+      {"ascii,values=y,values=iy,format=hex,format=signed", "0 +1 -2\n1 +300 -32768\n"},
+      {"ascii,values=y,wordwrap=crlf,wordwrap=unix,header=y,header=n", "0.000 -0.000\n0.009 -1.000\n"},
+  };
+  for (const SParamRow& o : aoRows) {
+    SCOPED_TRACE(o.pszFormat);
+    const SRunResult oRun = oRunConverter({"-q", "-w", "-i", sIn, "-o", sOut, "-f", o.pszFormat});
+    EXPECT_EQ(oRun.nExit, 0) << oRun.sErr;
+    EXPECT_EQ(oRun.sOut, "");
+    EXPECT_EQ(oRun.sErr, "");
+    EXPECT_EQ(sReadFile(sOut), o.pszText);
+  }
+  const SRunResult oRun =
+      oRunConverter({"-q", "-w", "-i", sIn, "-o", sOut, "-f", "ascii,values=y,col=tab,header=y"});
+  EXPECT_EQ(oRun.nExit, 0) << oRun.sErr;
+  EXPECT_EQ(sReadFile(sOut).rfind("AI-Ch-0\tAI-Ch-1\t(Name)\n", 0), 0u) << sReadFile(sOut);
+}
+
+const char kQuestion[] = "Output file exists. Overwrite? <y|n> ";
+const char kKept[] = "keep me\n";
+
+struct SAnswerRow {
+  const char* pszName;
+  bool bStdin;          // false: standard input is /dev/null
+  const char* pszInput;
+  bool bReplaced;
+};
+
+TEST(QuvexConvertCli, OverwriteQuestionWithPipedAnswers) {
+  const std::string sIn = sMakeInput("question_in");
+  const std::string sOut = sTmp("question_out.txt");
+  // What a replacing run writes.
+  std::remove(sOut.c_str());
+  ASSERT_EQ(oRunConverter({"-q", "-i", sIn, "-o", sOut, "-f", "ascii,format=signed"}).nExit, 0);
+  const std::string sConverted = sReadFile(sOut);
+  ASSERT_FALSE(sConverted.empty());
+
+  const SAnswerRow aoRows[] = {
+      {"n", true, "n", false},
+      {"y", true, "y", true},
+      {"blanks then y", true, "   \n y", true},
+      {"upper-case Y", true, "Y", false},
+      {"closed pipe", true, "", false},
+      {"only blanks", true, " \t\n", false},
+      {"dev null", false, "", false},
+  };
+  for (const SAnswerRow& o : aoRows) {
+    SCOPED_TRACE(o.pszName);
+    vWriteFile(sOut, kKept);
+    SRunSpec oSpec;
+    oSpec.vsArgs = {"-q", "-i", sIn, "-o", sOut, "-f", "ascii,format=signed"};
+    oSpec.bStdinText = o.bStdin;
+    oSpec.sStdin = o.pszInput;
+    const SRunResult oRun = oRunChild(oSpec);
+    EXPECT_EQ(oRun.sOut, kQuestion);
+    if (o.bReplaced) {
+      EXPECT_EQ(oRun.nExit, 0) << oRun.sErr;
+      EXPECT_EQ(oRun.sErr, "");
+      EXPECT_EQ(sReadFile(sOut), sConverted);
+    } else {
+      EXPECT_EQ(oRun.nExit, 1);
+      EXPECT_EQ(oRun.sErr, "Opening output file failed: no overwrite flag found and file is existing\n");
+      EXPECT_EQ(sReadFile(sOut), kKept);
+    }
+  }
+
+  // "-w" replaces without asking; a new file is not asked about either.
+  vWriteFile(sOut, kKept);
+  SRunResult oRun = oRunConverter({"-q", "-w", "-i", sIn, "-o", sOut, "-f", "ascii,format=signed"});
+  EXPECT_EQ(oRun.nExit, 0) << oRun.sErr;
+  EXPECT_EQ(oRun.sOut, "");
+  EXPECT_EQ(sReadFile(sOut), sConverted);
+  std::remove(sOut.c_str());
+  oRun = oRunConverter({"-q", "-i", sIn, "-o", sOut, "-f", "ascii,format=signed"});
+  EXPECT_EQ(oRun.nExit, 0) << oRun.sErr;
+  EXPECT_EQ(oRun.sOut, "");
+}
+
+// Creating the output would empty the file still being read.
+TEST(QuvexConvertCli, OutputThatIsTheInputIsRefused) {
+  const std::string sIn = sMakeInput("same_in");
+  const std::string sLink = sTmp("same_link.txt");
+  std::remove(sLink.c_str());
+  ASSERT_EQ(symlink(sIn.c_str(), sLink.c_str()), 0);
+  const std::string sDir = std::string(QVX_TEST_TMPDIR);
+  for (const std::string& sOut : {sIn, sDir + "/./" + sIn.substr(sDir.size() + 1), sLink}) {
+    SCOPED_TRACE(sOut);
+    const SRunResult oRun = oRunConverter({"-q", "-w", "-i", sIn, "-o", sOut, "-f", "ascii"});
+    EXPECT_EQ(oRun.nExit, 1);
+    EXPECT_EQ(oRun.sOut, "");
+    EXPECT_EQ(oRun.sErr, "Opening output file failed: the output file is the input file\n");
+    EXPECT_EQ(sReadFile(sIn), kInputText);
+  }
+}
+
+TEST(QuvexConvertCli, ProgressBarUnlessQuiet) {
+  const std::string sIn = sMakeInput("progress_in");
+  const std::string sOut = sTmp("progress_out.txt");
+  SRunResult oRun = oRunConverter({"-w", "-i", sIn, "-o", sOut, "-f", "ascii"});
+  EXPECT_EQ(oRun.nExit, 0) << oRun.sErr;
+  EXPECT_EQ(oRun.sErr, "");
+  // Redrawn lines, each "\r[" 80 cells "] p % Remaining: t s" and ten
+  // blanks, then the full bar once with its line end.
+  const std::string sFinal = "\r[" + std::string(80, '#') + "] 100 %" + std::string(18, ' ') + "\n";
+  ASSERT_GE(oRun.sOut.size(), sFinal.size());
+  EXPECT_EQ(oRun.sOut.substr(oRun.sOut.size() - sFinal.size()), sFinal);
+  const std::string sDraws = oRun.sOut.substr(0, oRun.sOut.size() - sFinal.size());
+  EXPECT_FALSE(sDraws.empty()) << "the bar was never drawn";
+  size_t nPos = 0;
+  while (nPos < sDraws.size()) {
+    const size_t nNext = std::min(sDraws.find('\r', nPos + 1), sDraws.size());
+    const std::string sLine = sDraws.substr(nPos, nNext - nPos);
+    SCOPED_TRACE(sLine);
+    ASSERT_GE(sLine.size(), 88u);
+    EXPECT_EQ(sLine.substr(0, 2), "\r[");
+    EXPECT_EQ(sLine.substr(2, 80).find_first_not_of("# "), std::string::npos);
+    EXPECT_EQ(sLine.substr(82, 2), "] ");
+    EXPECT_NE(sLine.find(" % Remaining: "), std::string::npos);
+    EXPECT_EQ(sLine.substr(sLine.size() - 12), " s          ");
+    nPos = nNext;
+  }
+
+  oRun = oRunConverter({"-q", "-w", "-i", sIn, "-o", sOut, "-f", "ascii"});
+  EXPECT_EQ(oRun.nExit, 0) << oRun.sErr;
+  EXPECT_EQ(oRun.sOut, "");
+  EXPECT_EQ(oRun.sErr, "");
 }
 
 }  // namespace

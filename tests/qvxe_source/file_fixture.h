@@ -57,8 +57,12 @@ public:
         std::lock_guard<std::mutex> oGuard(m_oMutex);
         m_oSettings = roSettings;
     }
+    // The run's cards, as far as a file worker asks: all done unless a test
+    // runs an acquisition.
+    bool bAllCardsDone() override { return m_bCardsDone.load(); }
 
     QVXECache m_oSort, m_oRaw, m_oTs, m_oSlow, m_oComment;
+    std::atomic<bool> m_bCardsDone{true};
 
 private:
     std::atomic<int32_t> m_lNextId{1};
@@ -74,6 +78,7 @@ public:
         vSetInMemory();
         m_dwOptions = dwOptions;
     }
+    ~MemFile() override { vStopThreads(); }
     uint32_t dwGetFileOptions() override { return m_dwOptions; }
     using QVXEFileVirt::m_qwFirstSegmentSamples;
 };
@@ -85,6 +90,7 @@ public:
 class DiskFile : public QVXEFileVirt {
 public:
     explicit DiskFile(QVXEFileHost* poHost) : QVXEFileVirt(poHost) {}
+    ~DiskFile() override { vStopThreads(); }
 
     struct Image {
         uint32_t dwCard;

@@ -429,7 +429,7 @@ TEST_F(Interpolation, ResamplesASineCloseToItsTrueValues)
         double x = static_cast<double>(o0 + i) / 4.0;
         dWorst = std::max(dWorst, std::fabs(pl[i] - 10000.0 * std::sin(2 * M_PI * x / dPeriod)));
     }
-    EXPECT_LT(dWorst, 40.0);
+    EXPECT_LT(dWorst, 5.0);
     m_oFile.dwFreeBlock(oRes.dwBlockId, 0);
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qvxe_errortext.h"
 #include "qvxe_krvm_lib.h"
 #include "qvxe_log.h"
 
@@ -61,7 +62,7 @@ protected:
 
 // Without the library every call-through answers 0 (a null handle), leaves
 // its out arguments alone and logs its own "not available" line.
-TEST_F(KrvmLib, UnboundCallThroughsAnswerZeroAndLog)
+TEST_F(KrvmLib, UnboundCallThroughsAnswerAnErrorAndLog)
 {
     ASSERT_FALSE(krvm_bLibraryLoaded());
     int32_t l = 77;
@@ -72,20 +73,20 @@ TEST_F(KrvmLib, UnboundCallThroughsAnswerZeroAndLog)
     uint64_t qw = 81;
     EXPECT_EQ(krvm_hOpen("/dev/krvm0"), nullptr);
     krvm_vClose(nullptr);
-    EXPECT_EQ(krvm_dwSetParam_i32(nullptr, KRV_TIMEOUT, 1), 0u);
-    EXPECT_EQ(krvm_dwSetParam_i64(nullptr, KRV_TIMEOUT, 1), 0u);
-    EXPECT_EQ(krvm_dwSetParam_d64(nullptr, KRV_TIMEOUT, 1), 0u);
-    EXPECT_EQ(krvm_dwGetParam_i32(nullptr, KRV_GETDRVVERSION, &l), 0u);
-    EXPECT_EQ(krvm_dwGetParam_i64(nullptr, KRV_GETDRVVERSION, &ll), 0u);
-    EXPECT_EQ(krvm_dwGetParam_d64(nullptr, KRV_GETDRVVERSION, &d), 0u);
-    EXPECT_EQ(krvm_dwGetParam_ptr(nullptr, KRV_GETDRVVERSION, &l, 4), 0u);
-    EXPECT_EQ(krvm_dwDefTransfer_i64(nullptr, KRVM_BUF_DATA, 1, 0, &l, 0, 4), 0u);
-    EXPECT_EQ(krvm_dwInvalidateBuf(nullptr, KRVM_BUF_DATA), 0u);
-    EXPECT_EQ(krvm_dwGetErrorInfo(nullptr, &dwReg, &l, nullptr), 0u);
-    EXPECT_EQ(krvm_dwGetContBuf_i64(nullptr, KRVM_BUF_DATA, &pv, &qw), 0u);
-    EXPECT_EQ(krvm_dwCalibration(nullptr, KRVM_CALIB_ACCESS, 1, nullptr, nullptr, nullptr), 0u);
-    EXPECT_EQ(krvm_dwReadConfig(nullptr, 0, 0, nullptr, 0), 0u);
-    EXPECT_EQ(krvm_dwWriteConfig(nullptr, 0, 0, nullptr, 0), 0u);
+    EXPECT_EQ(krvm_dwSetParam_i32(nullptr, KRV_TIMEOUT, 1), QVXE_ERR_HW_NOT_IMPLEMENTED);
+    EXPECT_EQ(krvm_dwSetParam_i64(nullptr, KRV_TIMEOUT, 1), QVXE_ERR_HW_NOT_IMPLEMENTED);
+    EXPECT_EQ(krvm_dwSetParam_d64(nullptr, KRV_TIMEOUT, 1), QVXE_ERR_HW_NOT_IMPLEMENTED);
+    EXPECT_EQ(krvm_dwGetParam_i32(nullptr, KRV_GETDRVVERSION, &l), QVXE_ERR_HW_NOT_IMPLEMENTED);
+    EXPECT_EQ(krvm_dwGetParam_i64(nullptr, KRV_GETDRVVERSION, &ll), QVXE_ERR_HW_NOT_IMPLEMENTED);
+    EXPECT_EQ(krvm_dwGetParam_d64(nullptr, KRV_GETDRVVERSION, &d), QVXE_ERR_HW_NOT_IMPLEMENTED);
+    EXPECT_EQ(krvm_dwGetParam_ptr(nullptr, KRV_GETDRVVERSION, &l, 4), QVXE_ERR_HW_NOT_IMPLEMENTED);
+    EXPECT_EQ(krvm_dwDefTransfer_i64(nullptr, KRVM_BUF_DATA, 1, 0, &l, 0, 4), QVXE_ERR_HW_NOT_IMPLEMENTED);
+    EXPECT_EQ(krvm_dwInvalidateBuf(nullptr, KRVM_BUF_DATA), QVXE_ERR_HW_NOT_IMPLEMENTED);
+    EXPECT_EQ(krvm_dwGetErrorInfo(nullptr, &dwReg, &l, nullptr), QVXE_ERR_HW_NOT_IMPLEMENTED);
+    EXPECT_EQ(krvm_dwGetContBuf_i64(nullptr, KRVM_BUF_DATA, &pv, &qw), QVXE_ERR_HW_NOT_IMPLEMENTED);
+    EXPECT_EQ(krvm_dwCalibration(nullptr, KRVM_CALIB_ACCESS, 1, nullptr, nullptr, nullptr), QVXE_ERR_HW_NOT_IMPLEMENTED);
+    EXPECT_EQ(krvm_dwReadConfig(nullptr, 0, 0, nullptr, 0), QVXE_ERR_HW_NOT_IMPLEMENTED);
+    EXPECT_EQ(krvm_dwWriteConfig(nullptr, 0, 0, nullptr, 0), QVXE_ERR_HW_NOT_IMPLEMENTED);
     EXPECT_EQ(l, 77);
     EXPECT_EQ(ll, 78);
     EXPECT_EQ(d, 79.5);

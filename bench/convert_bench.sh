@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Speed of quvexconvert on a large file, against cp of the same file on the
+# same disk. Converts one source (native when this build reads native
+# files, else pure binary) to pure binary and to WAVE, printing each time
+# and its ratio to cp (target: at most 1.3), and to ASCII (xy, precision 3),
+# printing the text written per second (target: at least 100 MB/s).
+#
+#   bench/convert_bench.sh                  128 MiB of samples
+#   CONVERT_BENCH_MB=1024 bench/convert_bench.sh   1 GiB
+#   BUILD_DIR=build-foo bench/convert_bench.sh     another build tree
+#
+# Every timed step ends with the file on the disk (sync of that file), so
+# the page cache does not flatter cp. Scratch files go to BUILD_DIR/benchtmp
+# and are removed afterwards.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${BUILD_DIR:-build}
+mb=${CONVERT_BENCH_MB:-128}
+conv="$build/bin/quvexconvert"
+dir="$build/benchtmp/convert_bench"
+[ -x "$conv" ] || { echo "convert_bench: $conv not built" >&2; exit 1; }
+rm -rf "$dir"
+mkdir -p "$dir"
+trap 'rm -rf "$dir"' EXIT
+
+# ---- the source: 4 channels of random 16-bit samples at 10 MHz ----
+channels=4
+samples=$((mb * 1024 * 1024 / (2 * channels)))
+head -c $((samples * 2 * channels)) /dev/urandom > "$dir/source.bin"
+{
+  printf 'FileType = 16\nHeaderFileVersion = 2\nNumAChannels = %d\nNumDChannels = 0\n' $channels
+  printf 'FileFlags = 0\nDataEncoding = 0\nChannelSorting = 0\nTSSize = 8\n'
+  # Plain layout (0x10000) of $channels channels of 16-bit samples (0x14).
+  printf 'RawDataFormat = %d\n\n' $((0x10000000 | 0x10000 | channels << 8 | 0x14))
+  for ((c = 0; c < channels; c++)); do
+    printf '[Ch%d]\nName = Ch %d\nXUnit = s\nYUnit = V\nDescription = \n' $c $c
+    printf 'MaxRange = 1.000000\nMinRange = -1.000000\nOrigMaxRange = 1000\nOrigMinRange = -1000\n'
+    printf 'UserOffset = 0\nID = 0\n\n'
+  done
+  printf 'LenH = %d\nLenL = %d\nPostH = %d\nPostL = %d\n' \
+    $((samples >> 32)) $((samples & 0xFFFFFFFF)) $((samples >> 32)) $((samples & 0xFFFFFFFF))
+  printf 'SegmentH = 0\nSegmentL = 0\nResolution = 16\nSamplerate = 10000000\n'
+  printf 'TrigPosH = 0\nTrigPosL = 0\nTrigDelayH = 0\nTrigDelayL = 0\nOffsetH = 0\nOffsetL = 0\n'
+  printf 'Flags = 0\nABADivider = 0\nSlowABALenH = 0\nSlowABALenL = 0\nMaxADCValue = 32767\n'
+  printf 'TSRefClock = 0\nOversamplingFactor = 0\nTSSamplerate = 0\nPretrigger = 0\n'
+  printf 'GateLengthAlignment = 0\n'
+} > "$dir/source_binheader.txt"
+
+source="$dir/source.bin"
+if "$conv" -q -i "$dir/source.bin" -f qvx -o "$dir/source.qvxdat" &&
+   "$conv" -q -i "$dir/source.qvxdat" -f bin -o "$dir/probe.bin" 2>/dev/null; then
+  source="$dir/source.qvxdat"
+  rm -f "$dir/probe.bin" "$dir/probe_binheader.txt" "$dir/source.bin" "$dir/source_binheader.txt"
+else
+  echo "(this build reads no native files yet: the source is pure binary)"
+  rm -f "$dir"/source.qvxdat "$dir"/probe*
+fi
+bytes=$(stat -c %s "$source")
+
+# Seconds that a command and the sync of its output take; fails with it.
+timed() {
+  local out=$1
+  shift
+  local t0 t1
+  t0=$(date +%s.%N)
+  "$@" || return 1
+  sync "$out"
+  t1=$(date +%s.%N)
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", b - a }'
+}
+div() { awk "BEGIN { printf \"%.6f\", ($1) / ($2) }"; }
+
+cat "$source" > /dev/null  # every step starts from a source in the page cache
+printf 'source: %s, %d MiB\n' "${source##*/}" $((bytes / 1048576))
+tcp=$(timed "$dir/copy" cp "$source" "$dir/copy")
+rm -f "$dir/copy"
+printf '%-8s %8.3f s\n' cp "$tcp"
+
+for target in bin wave; do
+  ext=$target
+  [ "$target" = wave ] && ext=wav
+  cat "$source" > /dev/null
+  if ! t=$(timed "$dir/out.$ext" "$conv" -q -w -i "$source" -f "$target" -o "$dir/out.$ext"); then
+    echo "$target: not converted (see the message above)"
+    rm -f "$dir"/out*
+    continue
+  fi
+  printf '%-8s %8.3f s   ratio to cp %.2f (target <= 1.3)\n' "$target" "$t" "$(div "$t" "$tcp")"
+  rm -f "$dir"/out*
+done
+
+cat "$source" > /dev/null
+if t=$(timed "$dir/out.txt" "$conv" -q -w -i "$source" -f ascii,values=xy,precision=3 -o "$dir/out.txt"); then
+  text=$(stat -c %s "$dir/out.txt")
+  printf '%-8s %8.3f s   %d MB of text, %.1f MB/s (target >= 100)\n' ascii "$t" $((text / 1000000)) \
+    "$(div "$text" "$t * 1000000")"
+fi

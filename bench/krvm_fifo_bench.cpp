@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Streaming acquisition of the demo digitizer (4 channels x 16 bit) with
+// pacing off, through the real card class and transfer thread into an
+// in-memory engine file: every notify block is pushed into a cache block
+// and taken by the file's worker. One iteration is one run of 1 GiB; the
+// bytes/s figure is what reached the file (target: 2 GB/s and more). The
+// file lets the cache drop blocks it has taken, so the run is not limited
+// by the cache size; the raw cache gets 256 MiB: the worker may fall
+// behind a burst without the file failing. Runs with and without the
+// file's preview calculation (on by default in the engine).
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+
+#include "../tests/qvxe_source/krvm_test_card.h"
+#include "qvxe_data.h"
+#include "qvxe_engine.h"
+#include "qvxe_hwthread_base.h"
+#include "qvxe_interface.h"
+#include "qvxe_krvm_lib.h"
+#include "qvxe_settings.h"
+#include "qvxe_setup_entry.h"
+
+namespace {
+
+using krvmtest::Geometry;
+using krvmtest::KrvmTestCard;
+
+// Arguments: notify size in KiB (the ring is 16 MiB, the streaming size the
+// card class chooses); 1 with the file's preview calculation, 0 without.
+void BM_KrvmFifoIntoMemoryFile(benchmark::State& state)
+{
+    ::mkdir(QVX_BENCH_DIR, 0755);
+    const std::string sHome = std::string(QVX_BENCH_DIR) + "/krvm_fifo_home";
+    ::mkdir(sHome.c_str(), 0700);
+    setenv("HOME", sHome.c_str(), 1);
+    setenv("QVX_KRVM_SIM_PACING", "0", 1);
+    while (krvm_bLibraryLoaded())
+        krvm_vCloseLibrary();
+    if (krvm_wInitLibrary() != 0) {
+        state.SkipWithError("libkrvm_linux.so not found");
+        return;
+    }
+    QVXE_HANDLE hEngine = QVXEng_Start(nullptr, 4, 0);
+    CEngine* poEngine = CEngine::poFind(hEngine);
+    poEngine->vSetState(QVXE_STATE_HW_INIT);
+    QVXEData* poData = poEngine->poGetData();
+    // The in-memory file fails at once on a full cache: room for the worker
+    // to fall behind by a few hundred blocks. Taken blocks are recycled.
+    QVXESettings* poSettings = poEngine->poGetSettings();
+    if (QVXESetup* poSetup = poSettings->poFindSetup(20003))
+        poSetup->dwSetValue(static_cast<int32_t>(256));
+    const bool bPreview = state.range(1) != 0;
+    for (int32_t lId : {20016, 20020})  // CalculatePreviewData, StartPreviewThread
+        if (QVXESetup* poSetup = poSettings->poFindSetup(lId))
+            poSetup->dwSetValue(bPreview);
+    krvm_drv_handle h = krvm_hOpen("/dev/krvm0");
+    if (!h) {
+        QVXEng_Stop(hEngine);
+        state.SkipWithError("demo card 0 did not open");
+        return;
+    }
+    KrvmTestCard* poCard = new KrvmTestCard(0, h, poEngine->poGetSettings(), poData);
+
+    constexpr uint64_t kFrames = 128ull << 20;  // 1 GiB of 8-byte frames
+    const uint32_t dwNotify = static_cast<uint32_t>(state.range(0)) * 1024;
+    Geometry oGeo = Geometry::oFifo(0xF, 1ull << 20, kFrames >> 20, dwNotify, 16u << 20);
+    oGeo.llRate = 80000000;
+    if (poCard->dwApply(oGeo) != 0) {
+        delete poCard;
+        QVXEng_Stop(hEngine);
+        state.SkipWithError("setup refused");
+        return;
+    }
+
+    uint64_t qwBytes = 0;
+    for (auto _ : state) {
+        ST_QVXE_OPENPARAM oParam;
+        std::memset(&oParam, 0, sizeof(oParam));
+        oParam.aqwFormat[0] = QVXE_MEMFILE_OPT_EVICTABLE;
+        QVXE_FILE_HANDLE hFile = nullptr;
+        QVXFile_dwOpenFile(hEngine, QVXE_FILETYPE_MEMORY, &oParam, QVXE_OPENMODE_CREATE, &hFile);
+        for (uint32_t c = 0; c < 4; ++c) {
+            ST_QVXE_CHINFO oRec;
+            std::memset(&oRec, 0, sizeof(oRec));
+            oRec.Resolution = 16;
+            oRec.MaxADCValue = 32767;
+            oRec.LenH = dwHighWord(kFrames);
+            oRec.LenL = dwLowWord(kFrames);
+            QVXFile_dwSetChannelInfo(hEngine, hFile, c, 0, &oRec);
+        }
+        poData->dwSetHwFile(hFile, 1);
+        poData->vSetCardMap({{0, 0}});
+        ST_QVXE_CMDSET oCmd{QVXE_CMD_START | QVXE_CMD_ENABLETRIG, 0};
+        if (poCard->dwCommand(&oCmd) != 0) {
+            state.SkipWithError("start refused");
+            break;
+        }
+        // Bounded: a run that does not end is reported, not waited for.
+        QVXEHwThreadBase* poThread = poCard->poGetThread();
+        for (int i = 0; i < 60000 && !QVXEHwThreadBase::bIsIdleState(poThread->lGetState()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 60000 && !poData->poGetInputHwFile()->bIsComplete(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (poThread->lGetState() != QVXEHwThreadBase::FINISHED || poThread->dwGetLastResult() != 0) {
+            char szWhy[96];
+            std::snprintf(szWhy, sizeof(szWhy), "the run did not finish (state %d, result 0x%x)",
+                          static_cast<int>(poThread->lGetState()), poThread->dwGetLastResult());
+            state.SkipWithError(szWhy);
+            QVXFile_dwCloseFile(hEngine, hFile);
+            break;
+        }
+        qwBytes += poThread->qwGetSamplesTransferred() * 8;
+        QVXFile_dwCloseFile(hEngine, hFile);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(qwBytes));
+    delete poCard;
+    QVXEng_Stop(hEngine);
+    krvm_vCloseLibrary();
+}
+
+BENCHMARK(BM_KrvmFifoIntoMemoryFile)
+    ->Args({1024, 0})
+    ->Args({4096, 0})
+    ->Args({4096, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,294 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Save-as of a large disk file into another disk file through the data
+// manager (every block read, sorted, handed to the destination's writer,
+// written and synced), next to `cp` of the same bytes on the same disk with
+// its copy synced. Both print MB/s of file bytes; the save-as should stay
+// within 1.3 times the time of cp. The source (256 MiB, or
+// QVX_BENCH_SAVEAS_MB, e.g. 1024) is one card of four 16-bit channels
+// stored as raw blocks back to back, written once with direct I/O; the
+// destination writes the same layout, a small format of this benchmark.
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "qvxe_block_raw.h"
+#include "qvxe_cache.h"
+#include "qvxe_data.h"
+#include "qvxe_engine.h"
+#include "qvxe_errortext.h"
+#include "qvxe_file_ondisk.h"
+#include "qvxe_interface.h"
+#include "qvxe_os.h"
+#include "qvxe_records.h"
+
+namespace {
+
+constexpr uint32_t kChannels = 4;
+constexpr uint32_t kBlockLen = 0x8000;
+constexpr uint32_t kDataBytes = kBlockLen * kChannels * 2;
+constexpr uint32_t kStride = QVXE_RAWBLOCK_HEADER_SIZE + kDataBytes;  // a multiple of 512
+constexpr uint32_t kType = QVXE_BLOCKKIND_DATA | QVXE_RAW_PLAIN | (kChannels << QVXE_RAW_CHANNELS_SHIFT) |
+                           QVXE_RAWCODE_A16;
+
+uint64_t qwBlocks()
+{
+    const char* psz = std::getenv("QVX_BENCH_SAVEAS_MB");
+    const uint64_t qwMB = psz && std::atoll(psz) > 0 ? static_cast<uint64_t>(std::atoll(psz)) : 256;
+    return qwMB * 1024 * 1024 / kStride;
+}
+
+std::string sPath(const char* pszName)
+{
+    return std::string(QVX_BENCH_DIR) + "/" + pszName;
+}
+
+std::wstring wsPath(const char* pszName)
+{
+    const std::string s = sPath(pszName);
+    return std::wstring(s.begin(), s.end());
+}
+
+// The source: block i at i * kStride holds samples from i * kBlockLen on.
+class SourceFile : public QVXEFileOnDisk {
+public:
+    SourceFile(QVXEFileHost* poHost, uint64_t qwBlocks) : QVXEFileOnDisk(poHost, 1), m_qwBlocks(qwBlocks) {}
+    ~SourceFile() override
+    {
+        vStopThreads();
+        vStopPrefetch();
+        if (m_qwFd)
+            dwFileClose(m_qwFd);
+    }
+    uint32_t dwOpen() override
+    {
+        uint32_t dwErr = dwFileOpen(wsPath("saveas_bench.src").c_str(), QVXE_FOPEN_READ | QVXE_FOPEN_DIRECT, &m_qwFd);
+        if (dwErr)
+            return dwErr;
+        ST_QVXE_FILEINFO oInfo;
+        std::memset(&oInfo, 0, sizeof(oInfo));
+        oInfo.NumAChannels = kChannels;
+        oInfo.BlockLen = kBlockLen;
+        if ((dwErr = dwPrepareFile(false, &oInfo, 1)) != 0)
+            return dwErr;
+        ST_QVXE_CHINFO aoRec[kChannels];
+        std::memset(aoRec, 0, sizeof(aoRec));
+        for (ST_QVXE_CHINFO& roRec : aoRec) {
+            roRec.Resolution = 16;
+            roRec.Samplerate = 10000000;
+            roRec.MaxADCValue = 32767;
+            roRec.LenH = dwHighWord(m_qwBlocks * kBlockLen);
+            roRec.LenL = dwLowWord(m_qwBlocks * kBlockLen);
+        }
+        vSetWritePosition(0, 0, m_qwBlocks * kBlockLen);
+        return dwPrepareChannels(0, kChannels, aoRec, 0, nullptr);
+    }
+    uint32_t dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
+                                    QVXEBlockRawBase** ppoBlock, uint32_t*, bool, bool* pbDeleteAfterUse) override
+    {
+        *ppoBlock = nullptr;
+        *pbDeleteAfterUse = false;
+        const uint64_t qwBlock = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL) / kBlockLen;
+        if (dwCard != 0 || qwBlock >= m_qwBlocks)
+            return QVXE_ERR_BLOCK_NOT_FOUND;
+        QVXEBlockBase* poBlock = m_poRawCache->poGetFreeBlock(kDataBytes, 2 * kChannels, 0, lGetFileId());
+        if (!poBlock)
+            return QVXE_ERR_CACHE_FULL;
+        QVXEBlockRawBase* poRaw = poBlock->poAsRaw();
+        int64_t llRead = 0;
+        uint32_t dwErr;
+        {
+            std::lock_guard<std::mutex> oGuard(oFileMutex());
+            dwErr = dwFileSeek(m_qwFd, qwBlock * kStride);
+            if (!dwErr)
+                dwErr = dwFileRead(m_qwFd, poRaw->poHeader(), kStride, &llRead);
+        }
+        if (!dwErr && llRead != kStride)
+            dwErr = QVXE_ERR_END_OF_FILE;
+        if (dwErr) {
+            poRaw->oMutex().unlock();
+            m_poRawCache->vUnlockBlock(poRaw, 1, true);
+            return dwErr;
+        }
+        poRaw->poHeader()->dwDataSize = kDataBytes;
+        poRaw->poHeader()->dwMapSize = kStride;
+        poRaw->vSetHeader(kType, static_cast<uint32_t>(lGetFileId()), 0, qwBlock * kBlockLen);
+        poRaw->vSetSamples(kBlockLen);
+        poRaw->vSetValid(true);
+        poRaw->oMutex().unlock();
+        *ppoBlock = poRaw;
+        return 0;
+    }
+
+private:
+    uint64_t m_qwBlocks;
+    uint64_t m_qwFd = 0;
+};
+
+// The destination: each write of a card becomes one raw block (header and
+// data multiplexed by the file base), appended; synced at the close.
+class DestFile : public QVXEFileOnDisk {
+public:
+    explicit DestFile(QVXEFileHost* poHost) : QVXEFileOnDisk(poHost, 6) {}
+    ~DestFile() override
+    {
+        vStopThreads();
+        vStopPrefetch();
+        if (m_qwFd)
+            dwFileClose(m_qwFd);
+    }
+    uint32_t dwOpen() override
+    {
+        vSetPath(wsPath("saveas_bench.dst"));
+        return dwFileOpen(wsPath("saveas_bench.dst").c_str(), QVXE_FOPEN_WRITE | QVXE_FOPEN_CREATE, &m_qwFd);
+    }
+    uint32_t dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const ST_QVXE_BLOCKRESULT* poData,
+                         uint32_t dwSamples) override
+    {
+        uint32_t dwType = 0, dwLine = 0, dwTotal = 0;
+        uint32_t dwErr = dwCalcRawDataType(0, poRequest, poData, dwSamples, &dwType, &dwLine, &dwTotal);
+        if (dwErr)
+            return dwErr;
+        m_oBuffer.resize(QVXE_RAWBLOCK_HEADER_SIZE + size_t(dwTotal));
+        if ((dwErr = dwReMuxDataBlock(0, poRequest, poData, dwSamples, m_oBuffer.data() + QVXE_RAWBLOCK_HEADER_SIZE,
+                                      dwType, dwTotal)) != 0)
+            return dwErr;
+        ST_QVXE_RAWBLOCKHEADER oHeader{};
+        oHeader.dwHeaderSize = QVXE_RAWBLOCK_HEADER_SIZE;
+        oHeader.dwType = dwType;
+        oHeader.dwDataSize = dwTotal;
+        oHeader.qwPosition = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL);
+        std::memcpy(m_oBuffer.data(), &oHeader, sizeof(oHeader));
+        int64_t llDone = 0;
+        if ((dwErr = dwFileWrite(m_qwFd, m_oBuffer.data(), m_oBuffer.size(), &llDone)) != 0)
+            return dwErr;
+        if (llDone != static_cast<int64_t>(m_oBuffer.size()))
+            return QVXE_ERR_IO_SIZE;
+        vAddWritePosition(0, 0, dwSamples);
+        return 0;
+    }
+    uint32_t dwClose(bool bAbort) override
+    {
+        uint32_t dwErr = QVXEFileVirt::dwClose(bAbort);
+        if (m_qwFd) {
+            const uint32_t dwFlush = dwFileFlush(m_qwFd);
+            dwErr = dwErr ? dwErr : dwFlush;
+            dwFileClose(m_qwFd);
+            m_qwFd = 0;
+        }
+        return dwErr;
+    }
+
+private:
+    uint64_t m_qwFd = 0;
+    std::vector<uint8_t> m_oBuffer;
+};
+
+// Writes the source once per process, with direct I/O.
+bool bMakeSource()
+{
+    static const bool bMade = [] {
+        mkdir(QVX_BENCH_DIR, 0777);
+        uint64_t qwFd = 0;
+        if (dwFileOpen(wsPath("saveas_bench.src").c_str(), QVXE_FOPEN_WRITE | QVXE_FOPEN_CREATE | QVXE_FOPEN_DIRECT,
+                       &qwFd))
+            return false;
+        void* pv = pvAllocMem(kStride);
+        bool bOk = pv != nullptr;
+        for (uint64_t b = 0; bOk && b < qwBlocks(); ++b) {
+            ST_QVXE_RAWBLOCKHEADER* poHeader = static_cast<ST_QVXE_RAWBLOCKHEADER*>(pv);
+            poHeader->dwHeaderSize = QVXE_RAWBLOCK_HEADER_SIZE;
+            poHeader->dwType = kType;
+            poHeader->dwDataSize = kDataBytes;
+            poHeader->qwPosition = b * kBlockLen;
+            int16_t* pn = reinterpret_cast<int16_t*>(static_cast<uint8_t*>(pv) + QVXE_RAWBLOCK_HEADER_SIZE);
+            for (uint32_t i = 0; i < kBlockLen * kChannels; ++i)
+                pn[i] = static_cast<int16_t>(b * 7 + i);
+            int64_t llDone = 0;
+            bOk = dwFileWrite(qwFd, pv, kStride, &llDone) == 0 && llDone == kStride;
+        }
+        vFreeMem(pv, kStride);
+        return dwFileClose(qwFd) == 0 && bOk;
+    }();
+    return bMade;
+}
+
+void vRate(benchmark::State& roState, uint64_t qwBytes)
+{
+    roState.SetBytesProcessed(static_cast<int64_t>(qwBytes));
+    roState.counters["MB"] = benchmark::Counter(static_cast<double>(qwBytes) / 1e6, benchmark::Counter::kIsRate);
+}
+
+void BM_SaveAs(benchmark::State& roState)
+{
+    if (!bMakeSource()) {
+        roState.SkipWithError("cannot write the source file");
+        return;
+    }
+    QVXE_HANDLE hEngine = QVXEng_Start(nullptr, 4, 0);
+    CEngine* poEngine = CEngine::poFind(hEngine);
+    QVXEData* poData = poEngine ? poEngine->poGetData() : nullptr;
+    if (!poData) {
+        roState.SkipWithError("no engine");
+        return;
+    }
+    uint64_t qwBytes = 0;
+    for (auto _ : roState) {
+        SourceFile oSource(poData, qwBlocks());
+        DestFile oDest(poData);
+        if (oSource.dwOpen() || oDest.dwOpen()) {
+            roState.SkipWithError("cannot open the files");
+            break;
+        }
+        if (const uint32_t dwErr = poData->dwSaveAsFiles(&oSource, &oDest, nullptr)) {
+            roState.SkipWithError(("save-as failed with " + std::to_string(dwErr)).c_str());
+            break;
+        }
+        if (oDest.dwClose(false)) {
+            roState.SkipWithError("finishing the destination failed");
+            break;
+        }
+        oSource.dwClose(false);
+        roState.PauseTiming();
+        std::remove(sPath("saveas_bench.dst").c_str());
+        roState.ResumeTiming();
+        qwBytes += qwBlocks() * kStride;
+    }
+    vRate(roState, qwBytes);
+    QVXEng_Stop(hEngine);
+}
+BENCHMARK(BM_SaveAs)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same bytes through cp, its copy synced to the disk before the clock stops.
+void BM_CopyWithCp(benchmark::State& roState)
+{
+    if (!bMakeSource()) {
+        roState.SkipWithError("cannot write the source file");
+        return;
+    }
+    const std::string sCopy = sPath("saveas_bench.cp");
+    const std::string sCommand = "cp '" + sPath("saveas_bench.src") + "' '" + sCopy + "' && sync '" + sCopy + "'";
+    uint64_t qwBytes = 0;
+    for (auto _ : roState) {
+        if (std::system(sCommand.c_str()) != 0) {
+            roState.SkipWithError("cp failed");
+            return;
+        }
+        roState.PauseTiming();
+        std::remove(sCopy.c_str());
+        roState.ResumeTiming();
+        qwBytes += qwBlocks() * kStride;
+    }
+    vRate(roState, qwBytes);
+}
+BENCHMARK(BM_CopyWithCp)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// QVXEFileQVXStream: the native stream file (file type 1, ".qvxdat"; layout
+// in qvxe_qvx_layout.h), in which the engine writes every native file it
+// creates: acquisition targets, calculation results, conversions and cuts.
+//
+// Writing runs at disk speed: every file of a set is opened for direct I/O,
+// every transfer is a whole number of 512-byte sectors from page-aligned
+// memory, and raw blocks go to the disk as they arrive, behind their
+// 512-byte header, exactly as the cards delivered them. Their bytes pass
+// through staging buffers so that the transfers also start on blocks of
+// the file system (the format's 512-byte granularity alone would cost most
+// of the disk's speed), with up to 8 asynchronous writes in flight (fewer
+// when the raw data cache could not hold that many blocks). The index of the
+// blocks (block tables, comment tables) is written behind the last block
+// when the file is finished, and again behind every block that a write
+// outside an acquisition appends. A recording is split into further files
+// "_%05u" when "SplitSize_MB" or "SplitSize_Samples" say so; every file of
+// the set is complete in itself. With "SimulatedHDWrite" blocks, headers
+// and channel headers are counted as written but not written.
+//
+// A write that fails (also asynchronously) is sticky: no further block goes
+// into the file, and finishing it writes the tables for what was stored
+// before the failure, so the file stays readable with correct lengths; the
+// failure is what the finish (and the write that met it) returns. When the
+// tables themselves find no room (disk full, file size limit), the newest
+// blocks are given up until they fit.
+//
+// Threads: the call interface's thread (prepare, write, comments, close),
+// the file worker (dwTakeRawBlock, dwFlushFile, dwUpdateChannelLengths),
+// the preview workers (dwPreviewDone) and readers share the object. Every
+// operation that touches the split set, the block lists, the request state
+// or a file position holds the file mutex of QVXEFileOnDisk. Lock order: a
+// raw block's mutex (the worker hands blocks over under it), then the file
+// mutex, then the file base's done mutex. Asynchronous writes run in the
+// system's I/O threads from the staging buffers; a block goes back to its
+// cache (where readers find it) once it is copied, and its samples count
+// for the card once every byte of it is on disk. Nothing frees a buffer,
+// closes a file or reuses a request before its request has ended.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qvxe_file_ondisk.h"
+#include "qvxe_file_worker.h"
+#include "qvxe_preview_set.h"
+
+struct aiocb;
+class QVXEData;
+
+class QVXEFileQVXStream : public QVXEFileOnDisk,
+                          public QVXEFileThreads,
+                          private QVXEFilePreviews::Owner {
+public:
+    static constexpr uint64_t kSectorSize = 512;
+    static constexpr uint32_t kFileHeaderSize = 4608;
+    static constexpr uint32_t kChannelHeaderSize = 2560;
+    static constexpr uint32_t kMaxQueues = 8;
+    // Staging buffers of the block stream, and the file system block size
+    // transfers are aligned to.
+    static constexpr int32_t kStageBuffers = kMaxQueues + 1;
+    static constexpr uint64_t kStageBytes = 2u << 20;
+    static constexpr uint64_t kFsBlock = 4096;
+
+    // Factory of the format registry for file type 1. Create modes (bit 1
+    // or 2) make the stream writer and set up the raw data cache from its
+    // setting when it is not configured; the open for reading answers
+    // 0x3000B.
+    static uint32_t dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
+                             QVXEFileVirt** ppoFile);
+
+    // poParam (may be null) gives the path and, in the word at offset 12,
+    // the format parameter word: bits 0-3 the layout of written raw blocks
+    // (1 split, 2 plain, 3 card order, 0 automatic), bits 8-11 the mixed
+    // layout (0x100 digital bits in analog samples, 0x200 three-bit).
+    // Nothing is opened until dwOpen.
+    QVXEFileQVXStream(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode);
+    // Stops the worker and the previews, waits for every write in flight
+    // and closes every file of the set.
+    ~QVXEFileQVXStream() override;
+
+    // ---- file slots ----
+
+    // 2, 3: header and channel headers of a new file; the last card writes
+    // the zero preview area and fixes the start of the data area. 0x30027
+    // when the raw data cache cannot hold one block of a card in flight.
+    uint32_t dwPrepareFile(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards) override;
+    uint32_t dwPrepareChannels(uint32_t dwCard, uint32_t dwNumA, const ST_QVXE_CHINFO* poA,
+                               uint32_t dwNumD, const ST_QVXE_CHINFO* poD) override;
+    // 4: waits until every asynchronous write has really ended; the first
+    // failure among them (or of a wait), else 0.
+    uint32_t dwFlushFile() override;
+    // 5: finishes the current file: flush, channel lengths, tables, final
+    // header and channel headers; the file is complete afterwards. Returns
+    // the first failure of the file's writes even when the tables could be
+    // written for what was stored.
+    uint32_t dwUpdateChannelLengths() override;
+    // 6 (worker thread, block mutex held): splits when due, feeds the
+    // preview, writes or queues the block. The block's push lock and
+    // in-use mark belong to the write from here on, also on failure.
+    uint32_t dwTakeRawBlock(QVXEBlockRawBase* poBlock) override;
+    // 8: DataSize over the whole set once it has more than one file.
+    uint32_t dwGetFileInfo(ST_QVXE_FILEINFO* poInfo) override;
+    // 10: stores the record and rewrites its header in every file of the
+    // set. A channel added to a file that holds blocks is refused with
+    // 0x30010 (the headers would overlap the data).
+    uint32_t dwSetChannelInfo(uint32_t dwIdx, uint32_t dwKind, const ST_QVXE_CHINFO* poInfo) override;
+    // 11: opens (creates) the file: mode 6 empties an existing file, mode
+    // 2 fails with 0x30002 when it exists.
+    uint32_t dwOpen() override;
+    // 12: waits (bounded) for the worker and the previews, finishes a file
+    // that holds unfinished writes, and closes every file of the set. The
+    // base's failure, else that of a finish made here, else 0.
+    uint32_t dwClose(bool bAbort) override;
+    // 13: closes and removes every file of the set; the first failure.
+    uint32_t dwDeleteFile() override;
+    uint32_t dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequest,
+                               ST_QVXE_BLOCKRESULT* poResult) override;
+    uint32_t dwGetPreviewProgress(uint32_t* pdwValue, uint32_t dwKind) override;
+    uint32_t dwGetPreviewBusy(uint32_t* pdwValue) override;
+    // 19 (preview worker): stores the card's finished data preview in the
+    // preview area of an unsplit file once the file is complete.
+    uint32_t dwPreviewDone(uint32_t dwCard, uint32_t dwKind, int16_t** ppnMin,
+                           int16_t** ppnMax) override;
+    uint32_t dwStartPreview(uint32_t dwKind) override;
+    uint32_t dwStopPreview() override;
+    void vSetFileOptions(uint32_t dwOptions) override;
+    uint32_t dwGetFileOptions() override;
+    void vSetCardCount(uint32_t dwCards) override;
+    uint32_t dwRewriteFileHeader() override;
+    // 31: appends the request's samples as one raw block per card (over
+    // the old tables when they lie at the end) and writes the tables. The
+    // request must name all channels of each card it touches and continue
+    // at the card's end (0x3000F otherwise; nothing is written then).
+    uint32_t dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const ST_QVXE_BLOCKRESULT* poData,
+                         uint32_t dwSamples) override;
+    uint32_t dwWriteFileTS(uint32_t dwCard, uint32_t dwFirst, const ST_QVXE_TIMESTAMP* poStamps,
+                           uint32_t dwCount) override;
+    // 34: appends the comment block (kept locked by the caller) and writes
+    // the tables. At most 49 channels of a file carry comments (0x30017
+    // for a fiftieth); a comment that could not be stored leaves the cache.
+    uint32_t dwWriteComment(QVXEBlockRawBase* poBlock) override;
+    uint32_t dwWritePreviewData(const ST_QVXE_BLOCKREQUEST* poRequest,
+                                const ST_QVXE_BLOCKRESULT* poPreview) override;
+
+    // 44: finishes the current file and continues the recording in the
+    // next file of the set ("_%05u"). The two values of the split test are
+    // not used. 0x30023 past part 99999 (the current file is closed then).
+    virtual uint32_t dwSplitFile(double dValue, double dLimit);
+
+    // ---- QVXEFileThreads ----
+    QVXEFileThreadVirt* poGetWorker() override { return &m_oWorker; }
+    QVXEFilePreviews* poGetPreviews() override { return &m_oPreviews; }
+    bool bFailsOnFullCache() const override { return false; }
+
+    // ---- state ----
+    // Asynchronous writes allowed in flight (8, or fewer after preparation).
+    // Any thread.
+    uint32_t dwGetQueueCount() const { return m_dwQueueCount.load(std::memory_order_acquire); }
+    // Files of the set so far (1 until the first split) and their names.
+    // Any thread (takes the file mutex).
+    uint32_t dwGetSplitCount();
+    std::wstring wsGetSplitName(uint32_t dwSplit);
+
+private:
+    // Block kinds of the card lists.
+    static constexpr uint32_t kKindData = 0;
+    static constexpr uint32_t kKindTimestamps = 1;
+    static constexpr uint32_t kKindABA = 2;
+
+    struct BlockEntry {
+        uint64_t qwPosition;  // as in the block's header
+        uint64_t qwOffset;    // file offset of the header
+        uint32_t dwSplit;     // file of the set that holds it
+        uint32_t dwMapSize;   // bytes on disk (header and padded data)
+        uint64_t qwSamples;   // samples (stamps) of the block
+    };
+    struct CardList {
+        std::vector<BlockEntry> oBlocks;
+        uint64_t qwTablePos = 0;         // 0 until a table was written or read
+        uint64_t qwSamplesPerBlock = 0;  // 0 until the first block is known
+    };
+    struct CommentList {
+        std::vector<BlockEntry> oBlocks;
+        uint64_t qwCount = 0;
+    };
+    struct SplitEntry {
+        uint64_t qwHandle = 0;  // 0 while closed
+        std::wstring wsName;
+        // Per card: data start, ABA start, timestamp base (always 0).
+        std::vector<std::array<uint64_t, 3>> oStarts;
+    };
+    // A block accepted into the stream whose bytes are not all on disk
+    // yet; it is counted into the card's samples once they are.
+    struct Pending {
+        uint64_t qwStart, qwEnd;  // its bytes in the file
+        uint32_t dwCard, dwList;
+        uint64_t qwSamples;
+    };
+    // One request slot: a transfer from a staging buffer.
+    struct Slot {
+        int32_t lStage = -1;
+        const uint8_t* pbData = nullptr;
+        uint64_t qwOffset = 0;
+        uint64_t qwLength = 0;
+    };
+
+    // QVXEFilePreviews::Owner
+    void vSetPreviewFileFlags(uint32_t dwBits) override;
+    void vSetDataPreviewWorkers(uint32_t dwCount) override;
+    bool bGetAnalogRecord(uint32_t dwIdx, ST_QVXE_CHINFO* poRecord) override;
+
+    bool bCreating() const { return (dwGetOpenMode() & 0x6) != 0; }
+    uint64_t qwCurrentHandle() const;
+    bool bHasStoredBlocks() const;
+    static uint32_t dwListOfType(uint32_t dwType);
+
+    // ---- set and files (qvxe_file_qvxstream.cpp) ----
+    uint32_t dwOpenForWrite(uint32_t dwSplit);
+    uint32_t dwSelectSplitFile(uint32_t dwSplit);
+    // Waits for the writes in flight, syncs and closes every open file of
+    // the set; the first failed sync.
+    uint32_t dwCloseAllFiles();
+    void vRebuildMasks();
+    uint32_t dwPrepareFileCreate(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards);
+    uint32_t dwPrepareChannelsCreate(uint32_t dwCard, uint32_t dwNumA, uint32_t dwNumD);
+    uint32_t dwCheckQueueCount(uint32_t dwCard, uint32_t dwNumA, uint32_t dwNumD);
+    uint32_t dwRelayoutLocked();
+    uint32_t dwStorePreviewLocked(uint32_t dwCard, int16_t** ppnMin, int16_t** ppnMax);
+    uint32_t dwSplitFileLocked();
+
+    // ---- transfers (qvxe_file_qvxstream_write.cpp) ----
+    // Positional writes of whole sectors: asynchronous request and wait, or
+    // seek and write; a short transfer is continued, so the reason the
+    // device gave up is what comes back.
+    uint32_t dwWriteBlockAt(uint64_t qwHandle, const void* pvBuf, uint64_t qwLen, uint64_t qwOffset,
+                            uint64_t* pqwDone);
+    uint32_t dwReadSync(uint64_t qwHandle, void* pvBuf, uint64_t qwLen, uint64_t qwOffset,
+                        uint64_t* pqwDone);
+    uint32_t dwWriteAt(const void* pvBuf, uint64_t qwLen, uint64_t qwOffset, uint64_t* pqwDone = nullptr);
+    uint32_t dwWriteZeros(uint64_t qwLen, uint64_t qwOffset);
+    uint32_t dwWriteFileHeader();
+    uint32_t dwWriteChannelHeader(uint64_t qwOffset, const ST_QVXE_CHINFO& roRecord);
+    uint32_t dwWriteChannelHeaderOf(uint32_t dwKind, uint32_t dwIdx);
+    uint32_t dwWriteAllChannelHeaders();
+    uint32_t dwQueueBlockWrite(QVXEBlockRawBase* poBlock);
+    uint32_t dwAppendToStream(const uint8_t* pbData, uint64_t qwLen);
+    uint32_t dwIssueStage(uint64_t qwTo);
+    uint32_t dwIssue(const Slot& roSlot);
+    uint32_t dwWaitOneLocked();
+    // qwDone: bytes of the transfer that reached the file.
+    void vEndRequest(Slot& roSlot, uint32_t dwError, uint64_t qwDone);
+    void vAccountWritten();
+    uint32_t dwFlushTail();
+    uint32_t dwFlushLocked();
+    void vReleaseWrittenBlock(QVXEBlockRawBase* poBlock);
+    void vRecordFailure(uint32_t dwError, uint64_t qwOffset);
+    void vApplyCut();
+    void vRecountPositions();
+    uint64_t qwAppendPosition() const;
+    uint64_t qwTablesBytes() const;
+    uint32_t dwWriteTables(uint64_t qwOffset);
+    // Flush, cut after a failed write, tables at the append position (the
+    // newest blocks given up while they find no room). *pbWritten tells
+    // whether the tables are in the file.
+    uint32_t dwStoreTablesLocked(bool* pbWritten = nullptr);
+    uint32_t dwFinishLocked();
+    bool bDropNewestBlock(uint64_t* pqwOffset, uint64_t* pqwBytes);
+    uint32_t dwWriteCardBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roRequest,
+                              const ST_QVXE_BLOCKRESULT& roData, uint32_t dwSamples);
+
+    QVXEData* m_poData;
+    std::wstring m_wsFileName;
+    uint32_t m_dwFormatParam = 0;
+    bool m_bSimulated = false;     // "SimulatedHDWrite" as at the open
+    bool m_bAsyncWrites = false;   // as the open decided ("SynchronousIOOnly")
+
+    std::vector<SplitEntry> m_oSplits;
+    uint32_t m_dwCurrentSplit = 0;
+    uint64_t m_qwFinishedBefore = 0;  // DataSize of the files of the set before the current one
+    uint64_t m_qwLayoutPos = 0;       // next header while preparing; then the preview area
+    uint64_t m_qwPreviewSize = 0;
+    bool m_bHeaderWritten = false;    // the current file has its header
+    bool m_bLayoutDone = false;       // ... and its channel headers and preview area
+    bool m_bPreparingSplit = false;
+    bool m_bFilesClosed = false;      // closed or deleted: nothing reopens them
+
+    std::array<std::array<CardList, 3>, kMaxCards> m_aaoLists;
+    std::map<uint32_t, CommentList> m_oComments;
+    std::map<uint32_t, uint64_t> m_oCommentTablePos;
+    uint64_t m_qwTablesAt = 0;   // where the tables were last written (0 never)
+    bool m_bTablesAtEnd = false; // nothing was written behind them since
+    bool m_bDirty = false;       // blocks or comments stored since the last finish
+
+    // Channel masks per card, rebuilt when channels change.
+    uint32_t m_aadwAMask[kMaxCards][8] = {};
+    uint32_t m_aadwDMask[kMaxCards][32] = {};
+
+    // The stream of blocks. The bytes of the blocks are copied into
+    // page-aligned staging buffers that stand for kStageBytes ranges of the
+    // file starting on a file system block, so that transfers are aligned
+    // in the file and in memory (the device takes them at full speed; the
+    // format's 512-byte steps would not be) and a block is given back as
+    // soon as it is copied. The current buffer holds [m_qwStageFrom, stream end)
+    // not yet issued; everything below m_qwStageFrom is written or in
+    // flight.
+    std::atomic<uint32_t> m_dwQueueCount{kMaxQueues};
+    std::unique_ptr<aiocb[]> m_poRequests;
+    aiocb* m_apoActive[kMaxQueues] = {};
+    Slot m_aoSlots[kMaxQueues];
+    uint32_t m_dwPending = 0;
+    std::deque<Pending> m_oPendingBlocks;  // in file order
+    uint64_t m_qwSamplesInFlight = 0;      // of the pending blocks
+    uint8_t* m_pbStage = nullptr;          // kStageBuffers of kStageBytes
+    std::vector<int32_t> m_oFreeStage;
+    uint32_t m_adwStageRefs[kStageBuffers] = {};
+    int32_t m_lStage = -1;                 // current buffer, -1 none
+    uint64_t m_qwStageBase = 0;            // file offset of its first byte
+    uint64_t m_qwStageFrom = 0;            // first byte not yet issued
+    uint64_t m_qwStreamEnd = 0;            // end of the bytes taken into the stream
+
+    // First write failure of the current file (sticky) and where the
+    // stored data ends because of it.
+    uint32_t m_dwWriteError = 0;
+    uint64_t m_qwCutOffset = 0;
+
+    std::atomic<bool> m_bClosingFile{false};
+
+    QVXEFilePreviews m_oPreviews;
+    QVXEFileThreadVirt m_oWorker;
+};

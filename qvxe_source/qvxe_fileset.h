@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// QVXEFileSet: what the formats that store a recording as a set of plain
+// files have in common (WAVE, pure binary): one data file per card, named
+// after card 0's path P; numbered follow-on parts when a recording is
+// split; a text header beside every data file (qvxe_fileset_header.h); one
+// timestamp file for the set and one slow (ABA) data file per card. This
+// class holds the set's files and bookkeeping, builds every name, opens,
+// closes and deletes the set, decides which side files a card needs, turns
+// channel records into plain ones when a set being read lacks them, places
+// a later part within the timestamp sequence, and runs the file's worker
+// thread (no preview workers). The formats derive from it and supply the
+// data layout, the header contents and the block I/O.
+//
+// Naming (P = card 0's path; "the last point" is the last "." of the last
+// path component, a name without one gets its insertions appended):
+//   card k >= 1     P + "_sn%u" (serial number) or "_card%u" (k) before the point
+//   part n >= 1     the card's first name + "_%05u", later parts replace those five digits
+//   text header     the data name cut at its last point + the format's suffix
+//   timestamps      P without part number and serial text, + "_TS"
+//   slow data       the card's first data name + "_SlowABA"
+//
+// Threads: opening, preparing, closing and deleting run on the caller's
+// thread while nothing else uses the set (the data manager guarantees it).
+// During an acquisition the worker (or, with cache bypass, the card's
+// transfer thread) calls the format's block intake, which takes the file
+// mutex of the disk file base; the part rows and per-card counters change
+// only there and in the preparations. Formats call vStopThreads first in
+// their destructors: the worker and the read-ahead thread may be inside
+// the format's operations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qvxe_file_ondisk.h"
+#include "qvxe_file_worker.h"
+#include "qvxe_filepart.h"
+#include "qvxe_interface.h"
+#include "qvxe_structs.h"
+
+class QVXEData;
+class QVXEBlockRawBase;
+
+class QVXEFileSet : public QVXEFileOnDisk, public QVXEFileThreads {
+public:
+    // Keeps copies of the open-parameter record's path (at offset 0), import
+    // callback (offset 8) and option word (offset 16); poParam may be null
+    // (no path: the open fails). One empty data part and one empty slow-data
+    // part; timestamp size 8; import record zeroed.
+    QVXEFileSet(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode);
+    // Stops the threads (when the format has not) and closes every handle
+    // still open, without flushing.
+    ~QVXEFileSet() override;
+
+    // ---- QVXEFileThreads ----
+    QVXEFileThreadVirt* poGetWorker() override { return &m_oWorker; }
+    QVXEFilePreviews* poGetPreviews() override { return nullptr; }
+    bool bFailsOnFullCache() const override { return false; }
+
+    // ---- slots shared by the formats ----
+
+    // 2: the set's preparation without serial numbers (cards 1 and up get
+    // "_card%u" names).
+    uint32_t dwPrepareFile(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards) override;
+    // The preparation with the cards' serial numbers in card order
+    // (padwSerials null: none; else dwNumCards entries).
+    virtual uint32_t dwPrepareSetFiles(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards,
+                                       const uint32_t* padwSerials) = 0;
+    // 25, 26: the option word (bits 0-3 arrangement of written samples,
+    // 0x100 / 0x200 mixed analog and digital arrangements).
+    void vSetFileOptions(uint32_t dwOptions) override;
+    uint32_t dwGetFileOptions() override;
+    // 44, 45: a pushed timestamp block / slow-data block, called with the
+    // file mutex held (the block's mutex held by the worker).
+    virtual uint32_t dwWriteRawTSBlocks(QVXEBlockRawBase* poBlock) = 0;
+    virtual uint32_t dwWriteRawABABlock(QVXEBlockRawBase* poBlock) = 0;
+
+    // ---- names ----
+
+    // Card k's data file: P itself for card 0.
+    static std::wstring wsCardFileName(const std::wstring& rwsFirst, uint32_t dwCard,
+                                       const uint32_t* padwSerials);
+    // The data name cut before its last point (the whole name without
+    // one), then pwszSuffix.
+    static std::wstring wsHeaderFileName(const std::wstring& rwsData, const wchar_t* pwszSuffix);
+    // Gives rwsName the part number n: inserted as "_%05u" before the last
+    // point while bFirstNumber, else replacing the five characters there.
+    static void vSetPartNumber(std::wstring& rwsName, uint32_t dwPart, bool bFirstNumber);
+    // The set's timestamp file for a path: with bSplit a part number ("_"
+    // and five characters before the last point) is removed first; then a
+    // serial-number text: from the last "_sn" up to the point when it
+    // starts at most 9 characters before it (a "_sn" behind the point cuts
+    // the name there); then "_TS" before the point.
+    static std::wstring wsTimestampFileName(const std::wstring& rwsPath, bool bSplit);
+    // The slow-data file of a card's first data file name.
+    static std::wstring wsSlowFileName(const std::wstring& rwsData);
+    // Whether the last "_" of the name stands six characters before its
+    // last point, followed by five digits (*pdwNumber gets them).
+    static bool bHasPartNumber(const std::wstring& rwsName, uint32_t* pdwNumber);
+
+    const std::wstring& wsGetFirstPath() const { return m_wsFirst; }
+    uint32_t dwGetTimestampSize() const { return m_dwTsSize; }
+
+protected:
+    // What each card keeps beside the part rows (sized by the preparation).
+    struct CardState {
+        uint32_t dwOpenRow = 0;      // row whose file of the card is open
+        uint32_t dwWriteRow = 0;     // row being written
+        std::wstring wsName;         // current data file name
+        uint64_t qwPartBytes = 0;    // bytes in the current part file (a header included)
+        uint64_t qwEarlierBytes = 0; // bytes of the earlier, closed parts
+        bool bNoPartNumber = true;   // the name carries no part number yet
+        uint64_t qwSlowBytes = 0;    // bytes of the card's slow-data file
+        uint32_t dwNumA = 0;         // reading: analog channels the set describes for the card
+        uint32_t dwNumD = 0;         // reading: digital channels
+    };
+
+    // Opens P with dwFlags into card 0 of the last data part (the part's
+    // entry, open flag and name are set). When reading and the open fails
+    // for lack of access (0x30003, 0x30013) it is tried once more without
+    // write access and the set becomes read-only. Marks the set
+    // asynchronous when dwFlags holds 0x200.
+    uint32_t dwOpenFirstFile(uint32_t dwFlags);
+    // Flushes and closes every data file of every part, the timestamp file
+    // and every slow-data file; the result of the last data-file close.
+    uint32_t dwCloseSetFiles();
+    // Closes every handle without flushing.
+    void vCloseSetHandles();
+    // Closes and removes every data file with its text header (suffix), the
+    // slow-data files and the timestamp file; removal results are ignored.
+    void vDeleteSetFiles(const wchar_t* pwszHeaderSuffix);
+    // Stops the worker and the read-ahead thread. Idempotent.
+    void vStopThreads();
+    // Waits (bounded) until the worker has taken every pushed block and
+    // finished, then stops it. Used by the formats' close.
+    void vSettleWorker(bool bAbort);
+
+    bool bReading() const { return (dwGetOpenMode() & 3) == 1; }
+    bool bWriting() const { return (dwGetOpenMode() & 2) != 0; }
+    bool bOverwrite() const { return (dwGetOpenMode() & 6) == 6; }
+    bool bSimulatedWrite() const;
+    bool bSyncIOOnly() const;
+
+    // File-wide indices of the channel records of card k (kind 0 analog, 1
+    // digital), ascending.
+    std::vector<uint32_t> oCardChannels(uint32_t dwCard, uint32_t dwKind) const;
+    // The records a preparation (re)uses: card k's first analog record when
+    // it has analog channels, else its first digital one; null when none.
+    ST_QVXE_CHINFO* poCardFirstRecord(uint32_t dwCard);
+
+    // ---- side files (qvxe_fileset_side.cpp) ----
+
+    // Which side files card k needs, by the mode codes of the set's first
+    // analog record (a > 0) and first digital record (b > 0).
+    void vSideFilesNeeded(uint32_t a, uint32_t b, bool* pbStamps, bool* pbSlow) const;
+    // Channel records without timestamps (every record of the set), without
+    // slow data (every analog record), and the two fallbacks of a later part
+    // whose timestamps cannot be found (the set's first a analog and first
+    // b digital records).
+    void vTimestampFallback();
+    void vSlowFallback();
+    void vGatedFallback(uint32_t a, uint32_t b);
+    void vSegmentedFallback(uint32_t a, uint32_t b);
+    // Places a later part of a split set (first sample U, from the offset of
+    // the card's first record) within the timestamp sequence: sets the
+    // part's first timestamp index, first-sample offset, next gate start and
+    // the samples left in its first segment, or falls back.
+    void vAlignSplitPart(uint32_t dwCard, uint32_t a, uint32_t b);
+    // Writes a timestamp block at position x timestamp size of the
+    // timestamp file (the set's timestamp size becomes the block's bytes per
+    // sample) and releases it, also after a failure. File mutex held.
+    uint32_t dwStoreTimestampBlock(QVXEBlockRawBase* poBlock);
+    // Packs caller timestamps into a block of the timestamp cache and
+    // stores it. 0x30003 read-only, 0x30009 no cache block.
+    uint32_t dwStoreCallerTimestamps(uint32_t dwCard, uint32_t dwFirst, const ST_QVXE_TIMESTAMP* poStamps,
+                                     uint32_t dwCount);
+    // Reads up to 128 timestamps from index qwFirst of the timestamp file
+    // into a new block of the timestamp cache (position dwIndex). 0x3000E
+    // at the end, 0x30009 no cache block, 0x30006 timestamp size neither 8
+    // nor 16.
+    uint32_t dwLoadTimestampBlock(uint32_t dwCard, uint32_t dwIndex, uint64_t qwFirst, bool bCorrectFirst,
+                                  QVXEBlockRawBase** ppoBlock);
+    // Releases a block the set has taken over: a DMA block is deleted (its
+    // bytes go back to the card), any other is unmarked in use and unlocked.
+    static void vReleaseTakenBlock(QVXEBlockRawBase* poBlock);
+    // Positioned transfers: everything is written, a short write is
+    // continued. A read continues until qwNeed bytes (all when 0) have come
+    // and stops at the end of the file (*pqwDone tells how much came); a
+    // direct handle cannot continue at an odd place, so direct reads ask
+    // for whole sectors and need only what they use.
+    static uint32_t dwWriteAt(uint64_t qwHandle, const void* pvData, uint64_t qwLen, uint64_t qwOffset);
+    static uint32_t dwReadAt(uint64_t qwHandle, void* pvData, uint64_t qwLen, uint64_t qwOffset,
+                             uint64_t* pqwDone, uint64_t qwNeed = 0);
+
+    QVXEData* m_poData;
+    std::wstring m_wsFirst;           // P
+    QVXE_IMPORT_CALLBACK m_pfnImportCallback = nullptr;
+    uint32_t m_dwFormatParam = 0;     // option word
+
+    std::vector<QVXEFilePart> m_oDataParts;  // rows of data parts, row 0 the first
+    std::vector<QVXEFilePart> m_oSlowParts;  // one row of slow-data files
+    std::vector<CardState> m_oCards;
+    std::vector<uint32_t> m_oRawFormats;     // per card, 0 until its first block
+    uint64_t m_qwTsHandle = 0;
+    ST_QVXE_IMPORTPARAM m_oImportParam;
+    uint32_t m_dwTsSize = 8;
+    uint32_t m_dwDataEncoding = 0;
+    uint32_t m_dwChannelSorting = 0;
+
+    // Where a later part starts in the timestamp sequence.
+    uint64_t m_qwPartFirstStamp = 0;
+    int64_t m_llFirstSampleOffset = -1;  // -1: not set
+    int64_t m_llNextGateStart = -1;      // -1: not set
+
+private:
+    QVXEFileThreadVirt m_oWorker;
+    bool m_bThreadsStopped = false;
+};
