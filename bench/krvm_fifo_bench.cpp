@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Streaming acquisition of the demo digitizer (4 channels x 16 bit) with
-// pacing off, through the real card class and transfer thread into an
-// in-memory engine file: every notify block is pushed into a cache block
-// and taken by the file's worker. One iteration is one run of 1 GiB; the
-// bytes/s figure is what reached the file (target: 2 GB/s and more). The
-// file lets the cache drop blocks it has taken, so the run is not limited
-// by the cache size; the raw cache gets 256 MiB: the worker may fall
-// behind a burst without the file failing. Runs with and without the
-// file's preview calculation (on by default in the engine).
+// Sustained streaming acquisition of the demo digitizer (4 channels x 16
+// bit) with pacing off, through the real card class and transfer thread
+// into an in-memory engine file: every notify block is pushed into a cache
+// block and taken by the file's worker. One iteration is one run of 8 GiB;
+// the bytes/s figure is what reached the file (target: 2 GB/s and more).
+// The file lets the cache drop blocks it has taken, so the run is not
+// limited by the cache size; the raw cache gets 256 MiB, room for the
+// worker to fall behind a burst without the file failing. Until the cache
+// is full each push maps a fresh block, which costs more than the copy;
+// the long run measures the steady state after that. Runs with and without
+// the file's preview calculation (on by default in the engine).
 #include <sys/stat.h>
 
 #include <chrono>
@@ -69,7 +71,7 @@ void BM_KrvmFifoIntoMemoryFile(benchmark::State& state)
     }
     KrvmTestCard* poCard = new KrvmTestCard(0, h, poEngine->poGetSettings(), poData);
 
-    constexpr uint64_t kFrames = 128ull << 20;  // 1 GiB of 8-byte frames
+    constexpr uint64_t kFrames = 1024ull << 20;  // 8 GiB of 8-byte frames
     const uint32_t dwNotify = static_cast<uint32_t>(state.range(0)) * 1024;
     Geometry oGeo = Geometry::oFifo(0xF, 1ull << 20, kFrames >> 20, dwNotify, 16u << 20);
     oGeo.llRate = 80000000;

@@ -24,9 +24,6 @@ namespace {
 
 // The longest a driver wait blocks, in ms: the loops see a request within it.
 constexpr int32_t kDriverTimeoutMs = 250;
-// A transfer thread waits at most this long for another card's thread to
-// acknowledge a group stop.
-constexpr uint32_t kGroupStopWaitMs = 3000;
 // Before a replay starts, the card has this long to take the pre-filled
 // buffer while it takes nothing more; then the start goes ahead.
 constexpr auto kPrefillStall = std::chrono::milliseconds(2000);

@@ -70,9 +70,8 @@ bool bReplayMode(uint32_t dwMode)
 // microseconds; the wait is bounded all the same.
 void vAwaitRunPickup(QVXEHwThreadBase* poThread)
 {
-    for (uint32_t i = 0; poThread != nullptr && i < kRunPickupWaitMs &&
-                         poThread->lGetState() == QVXEHwThreadBase::RUN;
-         ++i)
+    for (uint32_t i = 0;
+         poThread != nullptr && i < kRunPickupWaitMs && poThread->lGetState() == QVXEHwThreadBase::RUN; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
@@ -106,12 +105,6 @@ uint32_t dwRaw(uint32_t dwResult, uint32_t* pdwRawResult)
         *pdwRawResult = dwResult;
     return dwResult;
 }
-
-}  // namespace
-
-// ---- participants of a run ----
-
-namespace {
 
 // Every current-generation card of the table that takes part in the run, in
 // table order; a card without a table stands for itself.
