@@ -221,7 +221,7 @@ void BM_WritePushedThroughCache(benchmark::State& roState)
     vFreeMem(pbRing, uint64_t(kRingBlocks) * kBlockBytes);
     vFinish(roState, qwTotal * roState.iterations());
 }
-BENCHMARK(BM_WritePushedThroughCache)->ArgName("simulated")->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WritePushedThroughCache)->ArgName("simulated")->Arg(1)->Arg(0)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Reading the set back: every channel, block by block (sorting=linear).
 void BM_ReadSortedBlocks(benchmark::State& roState)

@@ -25,6 +25,7 @@ namespace {
 constexpr uint32_t kFlagReadMark = 0x40;  // ignored by the OS layer
 constexpr uint32_t kFlagAsync = 0x200;    // ignored by the OS layer: writes go asynchronously
 constexpr uint64_t kSector = 512;
+constexpr uint64_t kPage = 4096;
 // A queued write is waited for in steps of this many seconds, at most
 // kWaitSteps times, before it is given up (its memory is then kept).
 constexpr uint32_t kWaitStepS = 3;
@@ -77,8 +78,30 @@ QVXEFilePureBinary::~QVXEFilePureBinary()
     }
     vCloseSetHandles();
     for (Queue& roQueue : m_aoQueues)
-        for (Request& roReq : roQueue.aoReq)
+        for (Request& roReq : roQueue.aoReq) {
             delete roReq.poCb;
+            vFreeMem(roReq.pbBounce, roReq.qwBounceCap);
+        }
+}
+
+const uint8_t* QVXEFilePureBinary::pbWriteSource(Request& roReq, const uint8_t* pbData, uint64_t qwLen)
+{
+    // A cache block's samples lie 512 bytes into its mapping, behind the
+    // block header; direct writes from there run several times slower than
+    // from a page boundary on common disks, so they go through a copy.
+    if (reinterpret_cast<uintptr_t>(pbData) % kPage == 0)
+        return pbData;
+    if (roReq.qwBounceCap < qwLen) {
+        vFreeMem(roReq.pbBounce, roReq.qwBounceCap);
+        roReq.qwBounceCap = (qwLen + kPage - 1) / kPage * kPage;
+        roReq.pbBounce = static_cast<uint8_t*>(pvAllocMem(roReq.qwBounceCap));
+        if (!roReq.pbBounce) {
+            roReq.qwBounceCap = 0;
+            return pbData;  // slower, but written all the same
+        }
+    }
+    std::memcpy(roReq.pbBounce, pbData, qwLen);
+    return roReq.pbBounce;
 }
 
 std::wstring QVXEFilePureBinary::wsGetHeaderFileName(const std::wstring& rwsData)
@@ -546,7 +569,8 @@ uint32_t QVXEFilePureBinary::dwQueueBlock(uint32_t dwCard, QVXEBlockRawBase* poB
     const uint64_t qwLen = poBlock->dwGetDataSize();
     roReq.bSubmitted = !bSimulatedWrite();
     if (roReq.bSubmitted) {
-        const uint32_t dwErr = dwFileWriteAsync(qwHandle, poBlock->pbData(), qwLen, qwOffset, roReq.poCb);
+        const uint8_t* pbSource = pbWriteSource(roReq, poBlock->pbData(), qwLen);
+        const uint32_t dwErr = dwFileWriteAsync(qwHandle, pbSource, qwLen, qwOffset, roReq.poCb);
         if (dwErr) {
             vReleaseTakenBlock(poBlock);
             return dwErr;
@@ -581,10 +605,12 @@ uint32_t QVXEFilePureBinary::dwFinishOldest(uint32_t dwCard)
                 vLogMessage(0, "%s - write of card %u still running\n", "dwFlushFile", dwCard);
         }
         if (!poDone) {
-            // The write may still go on: its block and request record stay
-            // as they are, out of the queue.
+            // The write may still go on: its block, request record and copy
+            // area stay as they are, out of the queue.
             roReq.poCb = new aiocb();
             roReq.poBlock = nullptr;
+            roReq.pbBounce = nullptr;
+            roReq.qwBounceCap = 0;
             dwErr = QVXE_ERR_TIMEOUT;
         } else if (!dwErr && static_cast<uint64_t>(llDone) != roReq.qwBytes) {
             dwErr = QVXE_ERR_DISK_FULL;  // a short write
@@ -633,8 +659,11 @@ uint32_t QVXEFilePureBinary::dwWriteSync(uint32_t dwCard, uint32_t dwRow, const 
                                          uint64_t qwOffset)
 {
     const QVXEFilePart& roRow = m_oDataParts[dwRow];
-    if (bDirectOk(pbData, qwLen, qwOffset))
-        return dwWriteAt(roRow.qwHandle(dwCard), pbData, qwLen, qwOffset);
+    if (bDirectOk(pbData, qwLen, qwOffset)) {
+        // The card's queue is empty here: its first request's area is free.
+        const uint8_t* pbSource = pbWriteSource(m_aoQueues[dwCard].aoReq[0], pbData, qwLen);
+        return dwWriteAt(roRow.qwHandle(dwCard), pbSource, qwLen, qwOffset);
+    }
     // Direct I/O takes whole sectors only: this piece goes through a plain
     // handle of the same file (written back before any direct read of it).
     uint64_t qwPlain = 0;

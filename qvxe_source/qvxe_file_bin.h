@@ -140,10 +140,12 @@ public:
 private:
     struct Request {
         aiocb* poCb = nullptr;                // owned; leaked on purpose when abandoned
-        QVXEBlockRawBase* poBlock = nullptr;  // the block whose memory is written
+        QVXEBlockRawBase* poBlock = nullptr;  // the block whose samples are written
         uint64_t qwSamples = 0;
         uint64_t qwBytes = 0;
         bool bSubmitted = false;              // false: a simulated write
+        uint8_t* pbBounce = nullptr;          // owned page-aligned copy area, or null
+        uint64_t qwBounceCap = 0;
     };
     struct Queue {
         std::array<Request, kMaxQueues> aoReq;
@@ -162,6 +164,9 @@ private:
     uint32_t dwTakeDataBlock(QVXEBlockRawBase* poBlock);
     bool bSplitDue(uint32_t dwCard, const QVXEBlockRawBase* poBlock) const;
     uint32_t dwQueueBlock(uint32_t dwCard, QVXEBlockRawBase* poBlock, uint64_t qwHandle, uint64_t qwOffset);
+    // The memory a direct write takes the samples from: the block's own
+    // when it starts on a page, else a copy in the request's area.
+    static const uint8_t* pbWriteSource(Request& roReq, const uint8_t* pbData, uint64_t qwLen);
     // Finishes the card's oldest request; its failure is returned.
     uint32_t dwFinishOldest(uint32_t dwCard);
     uint32_t dwDrainCard(uint32_t dwCard);
