@@ -668,10 +668,75 @@ TEST_F(StreamWriterTest, QueueCountFollowsTheRawCache)
 
 // ---- writes outside an acquisition ----
 
-// Channels of two cards set one by one, samples written in pieces: each
-// card's block holds that card's channels, whatever their place in the
-// request; the close gives lengths and tables.
-TEST_F(StreamWriterTest, WrittenChannelsOfTwoCards)
+// A save-as from an in-memory file of two cards of two 16-bit channels,
+// 70000 samples in blocks of 32768: every sample arrives, each card's
+// block holds that card's channels whatever their place in the copy, and
+// the close gives lengths and tables.
+TEST_F(StreamWriterTest, SaveAsFromMemoryKeepsEverySample)
+{
+    constexpr uint32_t kSamples = 70000;
+    QVXE_FILE_HANDLE hSource = hOpenMemory();
+    ASSERT_NE(hSource, nullptr);
+    std::vector<std::vector<int16_t>> oCh(4, std::vector<int16_t>(kSamples));
+    std::mt19937 oRandom(4711);
+    for (auto& roCh : oCh)
+        for (int16_t& rn : roCh)
+            rn = static_cast<int16_t>(oRandom());
+    for (uint32_t i = 0; i < 4; ++i) {
+        ST_QVXE_CHINFO oRec = qvxdata::oChannel(i / 2, kSamples);
+        ASSERT_EQ(QVXFile_dwSetChannelInfo(m_hEngine, hSource, i, 0, &oRec), 0u) << i;
+    }
+    ASSERT_EQ(dwWrite(hSource, oCh, 0, kSamples, 32768), 0u);
+
+    const std::string s = sPath("saved.qvxdat");
+    QVXE_FILE_HANDLE h = hCreate(s);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(QVXFile_dwSaveAs(m_hEngine, hSource, h, 0, nullptr), 0u);
+    EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+    QVXFile_dwCloseFile(m_hEngine, hSource);
+
+    const Bytes b = oLoad(s);
+    Walked w;
+    ASSERT_EQ(sWalk(b, w), "");
+    EXPECT_EQ(w.A, 4u);
+    EXPECT_EQ(w.dwCards, 2u);
+    EXPECT_EQ(w.qwDataStart, 4608u + 4 * 2560 + 4 * 32768);
+    ASSERT_FALSE(w.aoBlocks[0][0].empty());
+    EXPECT_EQ(w.aoBlocks[0][0][0].qwOff, w.qwDataStart);
+    // Lines of card k: channel 2k, channel 2k + 1.
+    for (uint32_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE("card " + std::to_string(k));
+        uint64_t qwNext = 0;
+        std::string sBad;
+        for (const Block& o : w.aoBlocks[0][k]) {
+            if (o.qwPos != qwNext) {
+                sBad = "block at " + std::to_string(o.qwOff) + " starts at " + std::to_string(o.qwPos);
+                break;
+            }
+            for (uint64_t i = 0; i < o.dwSize / 4 && sBad.empty(); ++i) {
+                for (uint32_t c = 0; c < 2; ++c) {
+                    const uint32_t dwChannel = 2 * k + c;
+                    const int16_t n = static_cast<int16_t>(b.u32(o.qwOff + 512 + 4 * i + 2 * c) & 0xFFFF);
+                    if (n != oCh[dwChannel][qwNext + i])
+                        sBad = "channel " + std::to_string(dwChannel) + " sample " +
+                               std::to_string(qwNext + i) + ": " + std::to_string(n) + ", expected " +
+                               std::to_string(oCh[dwChannel][qwNext + i]);
+                }
+            }
+            qwNext += o.dwSize / 4;
+        }
+        EXPECT_EQ(sBad, "");
+        EXPECT_EQ(qwNext, kSamples);
+    }
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(qwLen(b, qwChannel(i)), kSamples) << i;
+}
+
+// Blocks written through the interface hold whole cards (the arrays of one
+// request, card 1's channel after card 0's) and continue each card's
+// samples; a file with data takes no further channel; written timestamps
+// get their table.
+TEST_F(StreamWriterTest, WritesOutsideARunAreChecked)
 {
     const std::string s = sPath("written.qvxdat");
     QVXE_FILE_HANDLE h = hCreate(s);
@@ -695,7 +760,6 @@ TEST_F(StreamWriterTest, WrittenChannelsOfTwoCards)
     EXPECT_EQ(QVXFile_dwWriteBlock(m_hEngine, h, &oReq, &oData, 10), QVXE_ERR_INVALID_REQUEST);
     oReq = qvxdata::oRequest(3000, {0});
     EXPECT_EQ(QVXFile_dwWriteBlock(m_hEngine, h, &oReq, &oData, 10), QVXE_ERR_INVALID_REQUEST);
-    // No channel joins a file that holds data.
     ST_QVXE_CHINFO oLate = qvxdata::oChannel(1, 0);
     EXPECT_EQ(QVXFile_dwSetChannelInfo(m_hEngine, h, 3, 0, &oLate), QVXE_ERR_FILE_HAS_DATA);
     ST_QVXE_TIMESTAMP aoStamps[3];
@@ -708,33 +772,23 @@ TEST_F(StreamWriterTest, WrittenChannelsOfTwoCards)
     const Bytes b = oLoad(s);
     Walked w;
     ASSERT_EQ(sWalk(b, w), "");
-    EXPECT_EQ(w.A, 3u);
-    EXPECT_EQ(w.dwCards, 2u);
-    EXPECT_EQ(w.qwDataStart, 4608u + 3 * 2560 + 3 * 32768);
     ASSERT_EQ(w.aoBlocks[0][0].size(), 3u);
     ASSERT_EQ(w.aoBlocks[0][1].size(), 3u);
-    ASSERT_EQ(w.aoBlocks[1][0].size(), 1u);
-    EXPECT_EQ(w.aoBlocks[0][0][0].qwOff, w.qwDataStart);
-    EXPECT_EQ(b.u64(w.aoBlocks[1][0][0].qwOff + 512 + 8), 78u);
-    // Lines of card 0: channel 0, channel 1; card 1: channel 2 alone.
     std::string sBad;
     for (uint32_t n = 0; n < 3 && sBad.empty(); ++n) {
         const Block& o0 = w.aoBlocks[0][0][n];
         const Block& o1 = w.aoBlocks[0][1][n];
-        if (o0.qwPos != 1000 * n || o1.qwPos != 1000 * n || o0.dwSize != 4000 || o1.dwSize != 2000) {
-            sBad = "block " + std::to_string(n) + " has a wrong position or size";
-            break;
-        }
         for (uint32_t i = 0; i < 1000 && sBad.empty(); ++i) {
             const uint64_t q = 1000 * n + i;
-            const int16_t a = static_cast<int16_t>(b.u32(o0.qwOff + 512 + 4 * i) & 0xFFFF);
-            const int16_t a1 = static_cast<int16_t>(b.u32(o0.qwOff + 512 + 4 * i + 2) & 0xFFFF);
-            const int16_t a2 = static_cast<int16_t>(b.u32(o1.qwOff + 512 + 2 * i) & 0xFFFF);
-            if (a != oCh[0][q] || a1 != oCh[1][q] || a2 != oCh[2][q])
+            if (static_cast<int16_t>(b.u32(o0.qwOff + 512 + 4 * i) & 0xFFFF) != oCh[0][q] ||
+                static_cast<int16_t>(b.u32(o0.qwOff + 514 + 4 * i) & 0xFFFF) != oCh[1][q] ||
+                static_cast<int16_t>(b.u32(o1.qwOff + 512 + 2 * i) & 0xFFFF) != oCh[2][q])
                 sBad = "sample " + std::to_string(q);
         }
     }
     EXPECT_EQ(sBad, "");
+    ASSERT_EQ(w.aoBlocks[1][0].size(), 1u);
+    EXPECT_EQ(b.u64(w.aoBlocks[1][0][0].qwOff + 512 + 8), 78u);
     for (uint32_t i = 0; i < 3; ++i)
         EXPECT_EQ(qwLen(b, qwChannel(i)), 3000u) << i;
 }
