@@ -47,9 +47,15 @@ double dBlockFactor(int64_t llRate, bool bRemote)
 
 uint32_t CEngine::dwPrepareInputFile()
 {
+    // The cards of the run with their enabled input counts, in table order.
+    struct InputCard {
+        CHWBase* poCard;
+        uint32_t dwAI;
+        uint32_t dwDI;
+    };
     ST_QVXE_FILEINFO stInfo{};
     std::map<uint32_t, uint32_t> oOrdinals;
-    std::vector<CHWBase*> vpoCards;
+    std::vector<InputCard> voCards;
     int64_t llMaxRate = 0;
     for (uint32_t n = 0; n < m_dwDeviceCount; ++n) {
         CHWBase* poCard = m_apoDevices[n];
@@ -60,12 +66,11 @@ uint32_t CEngine::dwPrepareInputFile()
             continue;
         stInfo.NumAChannels += dwAI;
         stInfo.NumDChannels += dwDI;
-        oOrdinals[n] = static_cast<uint32_t>(vpoCards.size());
-        vpoCards.push_back(poCard);
-        if (poCard->llGetDataRate() > llMaxRate)
-            llMaxRate = poCard->llGetDataRate();
+        oOrdinals[n] = static_cast<uint32_t>(voCards.size());
+        voCards.push_back(InputCard{poCard, dwAI, dwDI});
+        llMaxRate = std::max(llMaxRate, poCard->llGetDataRate());
     }
-    if (vpoCards.empty())
+    if (voCards.empty())
         return QVXE_ERR_NO_CHANNELS;
     if (!m_poMaster)
         return QVXE_ERR_DEVICE_NOT_LOCKED;
@@ -90,30 +95,24 @@ uint32_t CEngine::dwPrepareInputFile()
     } else {
         const uint64_t qwNotify = static_cast<uint64_t>(lGetNotifyBlockKB()) * 1024;
         if (stInfo.NumAChannels != 0) {
-            for (CHWBase* poCard : vpoCards) {
-                uint32_t dwAI = 0;
-                poCard->bGetChannelUse(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &dwAI,
-                                       nullptr, nullptr, nullptr);
+            for (const InputCard& ro : voCards) {
                 ST_QVXE_AIINFO stAI{};
-                dwResult = poCard->dwGetInfo(QVXE_SID_AIINFO, 0, &stAI);
+                dwResult = ro.poCard->dwGetInfo(QVXE_SID_AIINFO, 0, &stAI);
                 if (dwResult != QVXE_ERR_NONE)
                     return dwResult;
                 const uint32_t dwBytes = (stAI.dwIResolution + 7) / 8;
-                if (dwAI != 0 && dwBytes != 0)
-                    dwBlockLen = std::max<uint32_t>(dwBlockLen, qwNotify / dwAI / dwBytes);
+                if (ro.dwAI != 0 && dwBytes != 0)
+                    dwBlockLen = std::max<uint32_t>(dwBlockLen, qwNotify / ro.dwAI / dwBytes);
             }
         } else {
             // The digital layout is the same for every card of a run; the
             // first card's information must be readable.
             ST_QVXE_DIINFO stDI{};
-            dwResult = vpoCards.front()->dwGetInfo(QVXE_SID_DIINFO, 0, &stDI);
+            dwResult = voCards.front().poCard->dwGetInfo(QVXE_SID_DIINFO, 0, &stDI);
             if (dwResult != QVXE_ERR_NONE)
                 return dwResult;
-            for (CHWBase* poCard : vpoCards) {
-                uint32_t dwDI = 0;
-                poCard->bGetChannelUse(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                       nullptr, &dwDI, nullptr, nullptr);
-                const uint32_t dwBytes = (dwDI + 7) / 8;
+            for (const InputCard& ro : voCards) {
+                const uint32_t dwBytes = (ro.dwDI + 7) / 8;
                 if (dwBytes != 0)
                     dwBlockLen = std::max<uint32_t>(dwBlockLen, qwNotify / dwBytes);
             }
@@ -122,12 +121,12 @@ uint32_t CEngine::dwPrepareInputFile()
     stInfo.BlockLen = dwBlockLen;
 
     if (QVXEFileVirt* poFile = m_poData->poGetInputHwFile()) {
-        dwResult = poFile->dwPrepareFile(true, &stInfo, static_cast<uint32_t>(vpoCards.size()));
+        dwResult = poFile->dwPrepareFile(true, &stInfo, static_cast<uint32_t>(voCards.size()));
         if (dwResult != QVXE_ERR_NONE)
             return dwResult;
     }
-    for (size_t i = 0; i < vpoCards.size(); ++i) {
-        dwResult = vpoCards[i]->dwSetFileIndex(static_cast<uint32_t>(i));
+    for (size_t i = 0; i < voCards.size(); ++i) {
+        dwResult = voCards[i].poCard->dwSetFileIndex(static_cast<uint32_t>(i));
         if (dwResult != QVXE_ERR_NONE)
             return dwResult;
     }
