@@ -459,15 +459,18 @@ uint32_t QVXEFilePreviews::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poReque
         vFreeRegions(oRegions);
         return dwErr;
     }
-    {
-        std::lock_guard<std::mutex> oGuard(m_oResultMutex);
-        oResult.dwBlockId = m_dwNextId++;
-        if (m_dwNextId == 0)
-            m_dwNextId = 1;
-        m_oResults.push_back(Result{oResult.dwBlockId, std::move(oRegions)});
-    }
+    vAddResult(std::move(oRegions), &oResult);
     std::memcpy(poResult, &oResult, sizeof(oResult));
     return 0;
+}
+
+void QVXEFilePreviews::vAddResult(std::vector<int16_t*> roRegions, ST_QVXE_BLOCKRESULT* poResult)
+{
+    std::lock_guard<std::mutex> oGuard(m_oResultMutex);
+    poResult->dwBlockId = m_dwNextId++;
+    if (m_dwNextId == 0)
+        m_dwNextId = 1;
+    m_oResults.push_back(Result{poResult->dwBlockId, std::move(roRegions)});
 }
 
 uint32_t QVXEFilePreviews::dwFreePreviewBlock(uint32_t dwId)

@@ -74,6 +74,10 @@ public:
     uint32_t dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequest, ST_QVXE_BLOCKRESULT* poResult);
     // 0, or 0x3000C for an id that is not handed out.
     uint32_t dwFreePreviewBlock(uint32_t dwId);
+    // Hands out a preview a format read itself: roRegions (each a
+    // kQvxePreviewArrayBytes region from pvAllocMem) are kept until the
+    // reader frees the result; poResult gets the next result id.
+    void vAddResult(std::vector<int16_t*> roRegions, ST_QVXE_BLOCKRESULT* poResult);
     size_t nOpenResults() const;
 
     // Slot 15 (kind 0 data, 1 slow data), slot 17, slot 20, slot 21.
