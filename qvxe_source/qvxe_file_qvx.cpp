@@ -48,24 +48,6 @@ uint64_t qwRd64(const uint8_t* pb)
     return qw;
 }
 
-// Page-aligned memory for direct transfers, freed with the object.
-class AlignedBuffer {
-public:
-    explicit AlignedBuffer(uint64_t qwLen) : m_qwLen(qwLen), m_pb(static_cast<uint8_t*>(pvAllocMem(qwLen))) {}
-    ~AlignedBuffer()
-    {
-        if (m_pb)
-            vFreeMem(m_pb, m_qwLen);
-    }
-    AlignedBuffer(const AlignedBuffer&) = delete;
-    AlignedBuffer& operator=(const AlignedBuffer&) = delete;
-    uint8_t* pb() const { return m_pb; }
-
-private:
-    uint64_t m_qwLen;
-    uint8_t* m_pb;
-};
-
 // Bytes per sample of a data block's raw type; other types keep the last
 // value (*pdwBps unchanged).
 void vBytesPerSample(uint32_t dwType, uint32_t* pdwBps)
@@ -143,22 +125,6 @@ int64_t llRunFrom(const uint32_t* pdwMask, uint32_t dwWords, uint32_t dwFirst)
     return dwCount;
 }
 
-uint32_t dwPopCount(const uint32_t* pdw, uint32_t dwWords)
-{
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < dwWords; ++i)
-        n += static_cast<uint32_t>(__builtin_popcount(pdw[i]));
-    return n;
-}
-
-int32_t lLowestBit(const uint32_t* pdw, uint32_t dwWords)
-{
-    for (uint32_t i = 0; i < dwWords; ++i)
-        if (pdw[i])
-            return static_cast<int32_t>(32 * i + static_cast<uint32_t>(__builtin_ctz(pdw[i])));
-    return -1;
-}
-
 int32_t lHighestBit(const uint32_t* pdw, uint32_t dwWords)
 {
     for (uint32_t i = dwWords; i-- > 0;)
@@ -174,6 +140,30 @@ std::wstring wsField(const char* pc, size_t nBytes, size_t nChars)
 }
 
 }  // namespace
+
+QVXEFileQVX::Buffer::Buffer(uint64_t qwLen) : m_qwLen(qwLen), m_pb(static_cast<uint8_t*>(pvAllocMem(qwLen))) {}
+
+QVXEFileQVX::Buffer::~Buffer()
+{
+    if (m_pb)
+        vFreeMem(m_pb, m_qwLen);
+}
+
+uint32_t QVXEFileQVX::dwCountBits(const uint32_t* pdw, uint32_t dwWords)
+{
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < dwWords; ++i)
+        n += static_cast<uint32_t>(__builtin_popcount(pdw[i]));
+    return n;
+}
+
+int32_t QVXEFileQVX::lLowestBit(const uint32_t* pdw, uint32_t dwWords)
+{
+    for (uint32_t i = 0; i < dwWords; ++i)
+        if (pdw[i])
+            return static_cast<int32_t>(32 * i + static_cast<uint32_t>(__builtin_ctz(pdw[i])));
+    return -1;
+}
 
 // ---- creation and the choice between the forms ----
 
@@ -241,7 +231,7 @@ uint32_t QVXEFileQVX::dwOpen()
     uint64_t qwFile = 0;
     if (!dwErr) {
         dwErr = dwFileOpen(m_wsFileName.c_str(),
-                           QVXE_FOPEN_READ | QVXE_FOPEN_WRITE | QVXE_FOPEN_DIRECT | 0x40, &qwFile);
+                           QVXE_FOPEN_READ | QVXE_FOPEN_WRITE | QVXE_FOPEN_DIRECT, &qwFile);
         if (dwErr == QVXE_ERR_WRITE_PROTECTED && (dwGetOpenMode() & QVXE_OPENMODE_READ)) {
             dwErr = dwFileOpen(m_wsFileName.c_str(), QVXE_FOPEN_READ | QVXE_FOPEN_DIRECT, &qwFile);
             if (!dwErr)
@@ -301,8 +291,8 @@ uint32_t QVXEFileQVX::dwSelectSplit(uint32_t dwSplit)
         dwFileClose(roCur.qwHandle);
         roCur.qwHandle = 0;
     }
-    const uint32_t dwFlags = bIsReadOnly() ? QVXE_FOPEN_READ | QVXE_FOPEN_DIRECT | 0x40
-                                           : QVXE_FOPEN_READ | QVXE_FOPEN_WRITE | QVXE_FOPEN_DIRECT | 0x40;
+    const uint32_t dwFlags = bIsReadOnly() ? QVXE_FOPEN_READ | QVXE_FOPEN_DIRECT
+                                           : QVXE_FOPEN_READ | QVXE_FOPEN_WRITE | QVXE_FOPEN_DIRECT;
     const uint32_t dwErr = dwFileOpen(m_oSplits[dwSplit].wsName.c_str(), dwFlags, &m_oSplits[dwSplit].qwHandle);
     if (!dwErr)
         m_dwCurrent = dwSplit;
@@ -351,16 +341,16 @@ uint32_t QVXEFileQVX::dwWriteAt(uint64_t qwPos, const void* pvBuf, uint64_t qwLe
 
 uint32_t QVXEFileQVX::dwReadHead(uint64_t qwPos, BlockHead& roHead)
 {
-    AlignedBuffer oBuf(kBlockHeader);
-    if (!oBuf.pb())
+    const uint8_t* pb = m_oHeadBuf.pb();
+    if (!pb)
         return QVXE_ERR_OUT_OF_MEMORY;
-    const uint32_t dwErr = dwReadAt(qwHandle(), qwPos, oBuf.pb(), kBlockHeader);
+    const uint32_t dwErr = dwReadAt(qwHandle(), qwPos, m_oHeadBuf.pb(), kBlockHeader);
     if (dwErr)
         return dwErr;
-    roHead.dwType = dwRd32(oBuf.pb() + 4);
-    roHead.dwDataSize = dwRd32(oBuf.pb() + 8);
-    roHead.dwCard = dwRd32(oBuf.pb() + 16);
-    roHead.qwPosition = qwRd64(oBuf.pb() + 20);
+    roHead.dwType = dwRd32(pb + 4);
+    roHead.dwDataSize = dwRd32(pb + 8);
+    roHead.dwCard = dwRd32(pb + 16);
+    roHead.qwPosition = qwRd64(pb + 20);
     // No block is larger than a segment.
     if (roHead.dwType != 0 && uint64_t(roHead.dwDataSize) + kBlockHeader > roLayout().qwSegmentSize) {
         if (bLog())
@@ -396,8 +386,8 @@ uint32_t QVXEFileQVX::dwParseHeader(const uint8_t* pb, uint64_t qwFileSize, Head
     if (qwFileSize < H)
         return QVXE_ERR_END_OF_FILE;
     std::memcpy(roOut.adwAMask, pb, sizeof(roOut.adwAMask));
-    if (bVersion0) {
-        const auto* po = reinterpret_cast<const ST_QVXE_BLOCKFILEHEADER0*>(pb);
+    // The two layouts hold the same fields at different places.
+    auto vTake = [&roOut](const auto* po) {
         for (uint32_t k = 0; k < kMaxCards; ++k)
             std::memcpy(roOut.adwDMask[k], po->adwDMask[k], sizeof(po->adwDMask[k]));
         roOut.oInfo.NumAChannels = po->NumAChannels;
@@ -411,21 +401,11 @@ uint32_t QVXEFileQVX::dwParseHeader(const uint8_t* pb, uint64_t qwFileSize, Head
         roOut.dwNumCards = po->NumCards;
         roOut.dwReserved = po->dwReserved;
         roOut.oInfo.BlockLen = po->BlockLen;
-    } else {
-        const auto* po = reinterpret_cast<const ST_QVXE_BLOCKFILEHEADER*>(pb);
-        std::memcpy(roOut.adwDMask, po->adwDMask, sizeof(roOut.adwDMask));
-        roOut.oInfo.NumAChannels = po->NumAChannels;
-        roOut.oInfo.NumDChannels = po->NumDChannels;
-        roOut.oInfo.FileVersion = po->FileVersion;
-        roOut.oInfo.DataSize = po->DataSize;
-        std::memcpy(roOut.oInfo.Reserved, po->Reserved, sizeof(po->Reserved));
-        roOut.oInfo.StoreDate = po->StoreDate;
-        roOut.oInfo.StoreTime = po->StoreTime;
-        roOut.oInfo.FileFlags = po->FileFlags;
-        roOut.dwNumCards = po->NumCards;
-        roOut.dwReserved = po->dwReserved;
-        roOut.oInfo.BlockLen = po->BlockLen;
-    }
+    };
+    if (bVersion0)
+        vTake(reinterpret_cast<const ST_QVXE_BLOCKFILEHEADER0*>(pb));
+    else
+        vTake(reinterpret_cast<const ST_QVXE_BLOCKFILEHEADER*>(pb));
     if (roOut.oInfo.BlockLen == 0)
         roOut.oInfo.BlockLen = QVXE_QVX_DEFAULT_BLOCKLEN;
     // Blocks of every card, and the sorted blocks made from them, must stay
@@ -540,7 +520,7 @@ void QVXEFileQVX::vRecordFromDisk(const uint8_t* pb, ST_QVXE_CHINFO& roRec) cons
 
 uint32_t QVXEFileQVX::dwReadRecord(uint64_t qwFile, uint64_t qwPos, ST_QVXE_CHINFO& roRec)
 {
-    AlignedBuffer oBuf(m_dwRecordSize);
+    Buffer oBuf(m_dwRecordSize);
     if (!oBuf.pb())
         return QVXE_ERR_OUT_OF_MEMORY;
     const uint32_t dwErr = dwReadAt(qwFile, qwPos, oBuf.pb(), m_dwRecordSize);
@@ -561,7 +541,7 @@ uint32_t QVXEFileQVX::dwPrepareFile(bool bStamp, const ST_QVXE_FILEINFO* poInfo,
         std::lock_guard<std::mutex> oGuard(oFileMutex());
         uint64_t qwSize = 0;
         dwErr = dwFileGetSize(qwHandle(), &qwSize);
-        AlignedBuffer oBuf(kHeaderSize);
+        Buffer oBuf(kHeaderSize);
         if (!dwErr && !oBuf.pb())
             dwErr = QVXE_ERR_OUT_OF_MEMORY;
         if (!dwErr) {
@@ -605,11 +585,11 @@ uint32_t QVXEFileQVX::dwPrepareChannels(uint32_t dwCard, uint32_t dwNumA, const 
     // The counts come from the header's masks (checked when it was read).
     uint32_t dwFirstA = 0, dwFirstD = 0;
     for (uint32_t k = 0; k < dwCard; ++k) {
-        dwFirstA += dwPopCount(m_aadwAMask[k], 8);
-        dwFirstD += dwPopCount(m_aadwDMask[k], 32);
+        dwFirstA += dwCountBits(m_aadwAMask[k], 8);
+        dwFirstD += dwCountBits(m_aadwDMask[k], 32);
     }
-    dwNumA = dwPopCount(m_aadwAMask[dwCard], 8);
-    dwNumD = dwPopCount(m_aadwDMask[dwCard], 32);
+    dwNumA = dwCountBits(m_aadwAMask[dwCard], 8);
+    dwNumD = dwCountBits(m_aadwDMask[dwCard], 32);
     std::vector<ST_QVXE_CHINFO> oRecs(uint64_t(dwNumA) + dwNumD);
     uint32_t dwErr = 0;
     {
@@ -685,11 +665,6 @@ uint32_t QVXEFileQVX::dwComputeLayout(const uint64_t* pqwLengths, QVXESegmentLay
             aoCards[k].qwLength = pqwLengths[k];
     }
     return dwCalcSegmentLayout(m_poFileInfo->BlockLen, aoCards, dwCards, roOut);
-}
-
-void QVXEFileQVX::vSetCardCount(uint32_t dwCards)
-{
-    QVXEFileOnDisk::vSetCardCount(dwCards);
 }
 
 uint32_t QVXEFileQVX::dwCardOfChannel(uint32_t dwIdx, uint32_t dwKind) const
@@ -1084,8 +1059,8 @@ uint32_t QVXEFileQVX::dwReadComment(const ST_QVXE_BLOCKREQUEST* poRequest, uint3
         *ppoBlock = nullptr;
     if (!poRequest || !ppoBlock)
         return QVXE_ERR_INVALID_REQUEST;
-    const uint32_t dwA = dwPopCount(poRequest->adwAMask, 8);
-    const uint32_t dwD = dwPopCount(poRequest->adwDMask, 32);
+    const uint32_t dwA = dwCountBits(poRequest->adwAMask, 8);
+    const uint32_t dwD = dwCountBits(poRequest->adwDMask, 32);
     if (dwA + dwD != 1 || !bIsPrepared())
         return QVXE_ERR_INVALID_REQUEST;
     const uint32_t dwKey = dwA ? static_cast<uint32_t>(lLowestBit(poRequest->adwAMask, 8))
@@ -1146,7 +1121,7 @@ uint32_t QVXEFileQVX::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequest, S
     if (!poRequest || !poResult)
         return QVXE_ERR_INVALID_REQUEST;
     const uint32_t dwNumA = m_poFileInfo->NumAChannels;
-    const uint32_t dwSelected = dwPopCount(poRequest->adwAMask, 8);
+    const uint32_t dwSelected = dwCountBits(poRequest->adwAMask, 8);
     if (dwSelected == 0 || dwSelected > dwNumA || lHighestBit(poRequest->adwAMask, 8) >= static_cast<int32_t>(dwNumA))
         return QVXE_ERR_INVALID_REQUEST;
     // Only a valid stored preview is handed out; without one the computed
@@ -1163,7 +1138,7 @@ uint32_t QVXEFileQVX::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequest, S
     {
         std::lock_guard<std::mutex> oGuard(oFileMutex());
         dwErr = dwSelectSplit(dwLast());
-        AlignedBuffer oPair(QVXE_QVX_PREVIEW_BYTES);
+        Buffer oPair(QVXE_QVX_PREVIEW_BYTES);
         if (!dwErr && !oPair.pb())
             dwErr = QVXE_ERR_OUT_OF_MEMORY;
         uint32_t dwSlot = 0;
@@ -1226,7 +1201,7 @@ uint32_t QVXEFileQVX::dwOpenNextSplitFile()
     if (dwErr)
         return dwErr;
     uint64_t qwFile = 0;
-    dwErr = dwFileOpen(wsNext.c_str(), QVXE_FOPEN_READ | QVXE_FOPEN_WRITE | 0x40, &qwFile);
+    dwErr = dwFileOpen(wsNext.c_str(), QVXE_FOPEN_READ | QVXE_FOPEN_WRITE, &qwFile);
     if (dwErr == QVXE_ERR_WRITE_PROTECTED && bIsReadOnly())
         dwErr = dwFileOpen(wsNext.c_str(), QVXE_FOPEN_READ, &qwFile);
     if (dwErr)

@@ -90,7 +90,6 @@ public:
                                ST_QVXE_BLOCKRESULT* poResult) override;
     void vSetFileOptions(uint32_t dwOptions) override { m_dwFormatParam = dwOptions; }
     uint32_t dwGetFileOptions() override { return m_dwFormatParam; }
-    void vSetCardCount(uint32_t dwCards) override;
     // 32: the card's timestamp block holding stamp dwStamp.
     uint32_t dwReadFileTS(uint32_t dwCard, uint32_t dwStamp, QVXEBlockRawBase** ppoBlock,
                           bool* pbDeleteAfterUse) override;
@@ -136,6 +135,23 @@ public:
     uint32_t dwGetSplitCount() const { return static_cast<uint32_t>(m_oSplits.size()); }
 
 private:
+    // Page-aligned, zeroed memory for direct transfers, freed with the object
+    // (pb() is null when none could be had).
+    class Buffer {
+    public:
+        explicit Buffer(uint64_t qwLen);
+        ~Buffer();
+        Buffer(const Buffer&) = delete;
+        Buffer& operator=(const Buffer&) = delete;
+        uint8_t* pb() const { return m_pb; }
+
+    private:
+        uint64_t m_qwLen;
+        uint8_t* m_pb;
+    };
+    static uint32_t dwCountBits(const uint32_t* pdw, uint32_t dwWords);
+    static int32_t lLowestBit(const uint32_t* pdw, uint32_t dwWords);
+
     struct SplitEntry {
         uint64_t qwHandle = 0;  // 0 while closed
         std::wstring wsName;
@@ -210,6 +226,8 @@ private:
     uint32_t dwWriteHeaderLocked(uint32_t dwSplit);
     uint32_t dwWriteRecordLocked(uint32_t dwKind, uint32_t dwIdx, const ST_QVXE_CHINFO& roRec);
     uint32_t dwWriteCommentBlock(const uint8_t* pbBlock);
+    // The 512-byte header of a comment block at pb.
+    void vCommentHeader(uint8_t* pb, uint32_t dwType, uint32_t dwKey, uint64_t qwPos) const;
     uint32_t dwFindComment(uint32_t dwKey, uint64_t qwPos, uint64_t* pqwOffset);
     uint32_t dwReplaceComment(uint64_t qwOffset, const uint8_t* pbBlock);
     uint32_t dwStorePreviewArrays(uint64_t qwOffset, uint32_t dwChannels, void* const* ppvMin,
@@ -221,6 +239,9 @@ private:
 
     std::vector<SplitEntry> m_oSplits;
     uint32_t m_dwCurrent = 0;
+
+    // Block headers are read into it, under the file mutex.
+    Buffer m_oHeadBuf{kBlockHeader};
 
     uint32_t m_dwHeaderSize = kHeaderSize;
     uint32_t m_dwRecordSize = kRecordSize;

@@ -24,48 +24,10 @@ bool bLog()
 
 constexpr uint32_t kCommentTotal = QVXEFileQVX::kBlockHeader + QVXEFileQVX::kCommentData;
 
-// Page-aligned, zeroed memory for direct transfers.
-class ZeroBuffer {
-public:
-    explicit ZeroBuffer(uint64_t qwLen) : m_qwLen(qwLen), m_pb(static_cast<uint8_t*>(pvAllocMem(qwLen)))
-    {
-        if (m_pb)
-            std::memset(m_pb, 0, qwLen);
-    }
-    ~ZeroBuffer()
-    {
-        if (m_pb)
-            vFreeMem(m_pb, m_qwLen);
-    }
-    ZeroBuffer(const ZeroBuffer&) = delete;
-    ZeroBuffer& operator=(const ZeroBuffer&) = delete;
-    uint8_t* pb() const { return m_pb; }
-
-private:
-    uint64_t m_qwLen;
-    uint8_t* m_pb;
-};
-
 void vText(char* pcOut, size_t nBytes, const wchar_t* pwcField, size_t nChars)
 {
     const std::string s = QVXEFileASCII::strMultibyte(wstrGetWideText(pwcField, nChars), nBytes);
     std::memcpy(pcOut, s.data(), s.size());
-}
-
-uint32_t dwPopCount(const uint32_t* pdw, uint32_t dwWords)
-{
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < dwWords; ++i)
-        n += static_cast<uint32_t>(__builtin_popcount(pdw[i]));
-    return n;
-}
-
-int32_t lLowestBit(const uint32_t* pdw, uint32_t dwWords)
-{
-    for (uint32_t i = 0; i < dwWords; ++i)
-        if (pdw[i])
-            return static_cast<int32_t>(32 * i + static_cast<uint32_t>(__builtin_ctz(pdw[i])));
-    return -1;
 }
 
 }  // namespace
@@ -100,7 +62,7 @@ uint32_t QVXEFileQVX::dwWriteHeaderLocked(uint32_t dwSplit)
         return dwErr;
     if (m_bSimulated)
         return 0;
-    ZeroBuffer oBuf(kHeaderSize);
+    Buffer oBuf(kHeaderSize);
     if (!oBuf.pb())
         return QVXE_ERR_OUT_OF_MEMORY;
     vFillHeader(oBuf.pb(), m_oSplits[dwSplit].qwDataSize);
@@ -172,7 +134,7 @@ uint32_t QVXEFileQVX::dwWriteRecordLocked(uint32_t dwKind, uint32_t dwIdx, const
 {
     if (m_bSimulated)
         return 0;
-    ZeroBuffer oBuf(m_dwRecordSize);
+    Buffer oBuf(m_dwRecordSize);
     if (!oBuf.pb())
         return QVXE_ERR_OUT_OF_MEMORY;
     vRecordToDisk(roRec, oBuf.pb());
@@ -256,7 +218,7 @@ uint32_t QVXEFileQVX::dwSetChannelInfo(uint32_t dwIdx, uint32_t dwKind, const ST
             dwErr = dwWriteRecordLocked(i < dwNumA ? 0 : 1, i < dwNumA ? i : i - dwNumA, oRec);
         }
         if (!dwErr && m_qwPreviewSize && !m_bSimulated) {
-            ZeroBuffer oZero(QVXE_QVX_PREVIEW_BYTES);
+            Buffer oZero(QVXE_QVX_PREVIEW_BYTES);
             if (!oZero.pb())
                 dwErr = QVXE_ERR_OUT_OF_MEMORY;
             for (uint32_t a = 0; a < dwNumA && !dwErr; ++a)
@@ -307,7 +269,7 @@ uint32_t QVXEFileQVX::dwStorePreviewArrays(uint64_t qwOffset, uint32_t dwChannel
     if (m_bSimulated || dwChannels == 0)
         return 0;
     const uint64_t qwBytes = uint64_t(QVXE_QVX_PREVIEW_BYTES) * dwChannels;
-    ZeroBuffer oBuf(qwBytes);
+    Buffer oBuf(qwBytes);
     if (!oBuf.pb())
         return QVXE_ERR_OUT_OF_MEMORY;
     for (uint32_t i = 0; i < dwChannels; ++i) {
@@ -362,7 +324,7 @@ uint32_t QVXEFileQVX::dwWritePreviewData(const ST_QVXE_BLOCKREQUEST* poRequest, 
 {
     if (!poRequest || !poPreview)
         return QVXE_ERR_INVALID_REQUEST;
-    const uint32_t dwSelected = dwPopCount(poRequest->adwAMask, 8);
+    const uint32_t dwSelected = dwCountBits(poRequest->adwAMask, 8);
     if (dwSelected > m_poFileInfo->NumAChannels)
         return QVXE_ERR_INVALID_REQUEST;
     for (uint32_t k = 0; k < dwSelected; ++k)
@@ -388,6 +350,20 @@ uint32_t QVXEFileQVX::dwWritePreviewData(const ST_QVXE_BLOCKREQUEST* poRequest, 
 }
 
 // ---- comments ----
+
+void QVXEFileQVX::vCommentHeader(uint8_t* pb, uint32_t dwType, uint32_t dwKey, uint64_t qwPos) const
+{
+    ST_QVXE_RAWBLOCKHEADER oHead;
+    std::memset(&oHead, 0, sizeof(oHead));
+    oHead.dwHeaderSize = kBlockHeader;
+    oHead.dwType = dwType;
+    oHead.dwDataSize = kCommentData;
+    oHead.dwFileId = static_cast<uint32_t>(lGetFileId());
+    oHead.dwCardIdx = dwKey;
+    oHead.qwPosition = qwPos;
+    oHead.dwMapSize = kCommentTotal;
+    std::memcpy(pb, &oHead, sizeof(oHead));
+}
 
 uint32_t QVXEFileQVX::dwFindComment(uint32_t dwKey, uint64_t qwPos, uint64_t* pqwOffset)
 {
@@ -446,7 +422,7 @@ uint32_t QVXEFileQVX::dwWriteCommentBlock(const uint8_t* pbBlock)
     m_qwCommentPos += kCommentTotal;
     if (bNew) {
         if (S > kCommentTotal && !m_bSimulated) {
-            ZeroBuffer oZero(S - kCommentTotal);
+            Buffer oZero(S - kCommentTotal);
             dwErr = oZero.pb() ? dwWriteAt(m_qwCommentPos, oZero.pb(), S - kCommentTotal) : QVXE_ERR_OUT_OF_MEMORY;
         }
         if (dwErr) {
@@ -513,26 +489,17 @@ uint32_t QVXEFileQVX::dwWriteComment(QVXEBlockRawBase* poBlock)
             vLogMessage(0, "%s - comments cannot be stored in this file\n", "dwWriteComment");
         return dwErr;
     }
-    ZeroBuffer oBuf(kCommentTotal);
+    Buffer oBuf(kCommentTotal);
     if (!oBuf.pb())
         return QVXE_ERR_OUT_OF_MEMORY;
-    ST_QVXE_RAWBLOCKHEADER oHead;
-    std::memset(&oHead, 0, sizeof(oHead));
-    oHead.dwHeaderSize = kBlockHeader;
-    oHead.dwType = poBlock->dwGetType();
-    oHead.dwDataSize = kCommentData;
-    oHead.dwFileId = static_cast<uint32_t>(lGetFileId());
-    oHead.dwCardIdx = poBlock->dwGetCardIdx();
-    oHead.qwPosition = poBlock->qwGetPosition();
-    oHead.dwMapSize = kCommentTotal;
-    std::memcpy(oBuf.pb(), &oHead, sizeof(oHead));
+    vCommentHeader(oBuf.pb(), poBlock->dwGetType(), poBlock->dwGetCardIdx(), poBlock->qwGetPosition());
     std::memcpy(oBuf.pb() + kBlockHeader, poBlock->pbData(),
                 std::min<uint32_t>(kCommentData, poBlock->poHeader()->dwDataSize));
     dwErr = dwFindCommentArea();
     if (dwErr)
         return dwErr;
     uint64_t qwFound = 0;
-    if (dwFindComment(oHead.dwCardIdx, oHead.qwPosition, &qwFound) == 0)
+    if (dwFindComment(poBlock->dwGetCardIdx(), poBlock->qwGetPosition(), &qwFound) == 0)
         return dwReplaceComment(qwFound, oBuf.pb());
     return dwWriteCommentBlock(oBuf.pb());
 }
@@ -556,26 +523,18 @@ uint32_t QVXEFileQVX::dwDeleteComment(const ST_QVXE_BLOCKREQUEST* poRequest)
     std::lock_guard<std::mutex> oGuard(oFileMutex());
     if (bUpdatesRefused())
         return QVXE_ERR_NOT_SUPPORTED;
-    ZeroBuffer oBuf(kCommentTotal);
+    Buffer oBuf(kCommentTotal);
     if (!oBuf.pb())
         return QVXE_ERR_OUT_OF_MEMORY;
-    ST_QVXE_RAWBLOCKHEADER oHead;
-    std::memset(&oHead, 0, sizeof(oHead));
-    oHead.dwHeaderSize = kBlockHeader;
-    oHead.dwType = kDeletedCommentType;
-    oHead.dwDataSize = kCommentData;
-    oHead.dwFileId = static_cast<uint32_t>(lGetFileId());
-    oHead.dwCardIdx = dwKey;
-    oHead.qwPosition = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL);
-    oHead.dwMapSize = kCommentTotal;
-    std::memcpy(oBuf.pb(), &oHead, sizeof(oHead));
+    const uint64_t qwPos = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL);
+    vCommentHeader(oBuf.pb(), kDeletedCommentType, dwKey, qwPos);
     uint32_t dwErr = dwSelectSplit(dwLast());
     if (!dwErr)
         dwErr = dwFindCommentArea();
     if (dwErr)
         return dwErr;
     uint64_t qwFound = 0;
-    if (dwFindComment(dwKey, oHead.qwPosition, &qwFound) != 0)
+    if (dwFindComment(dwKey, qwPos, &qwFound) != 0)
         return QVXE_ERR_BLOCK_NOT_FOUND;
     return dwReplaceComment(qwFound, oBuf.pb());
 }
