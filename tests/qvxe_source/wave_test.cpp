@@ -6,10 +6,12 @@
 // back, the 32-bit size limit, and the timestamp and slow-data files.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@
 
 #include "data_fixture.h"
 #include "qvxe_block_rawbase.h"
+#include "qvxe_block_rawdma.h"
 #include "qvxe_file_wave.h"
 #include "qvxe_os.h"
 #include "qvxe_settings.h"
@@ -885,6 +888,53 @@ TEST_F(WaveTest, LaterSegmentedPartFindsItsTimestamps)
     EXPECT_EQ(qwJoinHL(aoStamps[0].dwStampH, aoStamps[0].dwStampL), 500 + 20007u);
     EXPECT_EQ(qwJoinHL(aoStamps[0].dwLenH, aoStamps[0].dwLenL), 500u);
     EXPECT_EQ(qwJoinHL(aoStamps[1].dwStampH, aoStamps[1].dwStampL), 30007u);
+    QVXFile_dwCloseFile(m_hEngine, h);
+}
+
+// A block whose write fails (here: the file size limit) is reported and
+// its samples are not counted; the file keeps true lengths for what it
+// holds and reads back as that.
+TEST_F(WaveTest, FailedWriteIsReportedAndNotCounted)
+{
+    class Owner : public QVXEDmaBufferOwner {
+    public:
+        uint32_t dwReturnDMABytes(uint64_t) override { return 0; }
+    } oOwner;
+    QVXE_FILE_HANDLE h = hOpen("run.wav", QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE);
+    QVXEFileWave* po = poPrepare(h, 1, 2, 65536, nullptr);
+    const auto oCh = oSamples(2, 65536, 15);
+    std::string strBlock = strFrames(oCh, 0, 2, 0, 65536);
+    rlimit oOld;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oOld), 0);
+    rlimit oSmall = oOld;
+    oSmall.rlim_cur = 1 << 20;  // room for the header and three blocks of 256 KiB
+    void (*pfnOld)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &oSmall), 0);
+    std::vector<uint32_t> oResults;
+    for (uint64_t p = 0; p < 5; ++p) {
+        auto* poDma = new QVXEBlockRawDMA(&oOwner, static_cast<uint32_t>(strBlock.size()), 4, po->lGetFileId());
+        poDma->vSetData(reinterpret_cast<uint8_t*>(&strBlock[0]));
+        poDma->vSetHeader(0x10010214, static_cast<uint32_t>(po->lGetFileId()), 0, p * 65536);
+        poDma->vSetSamples(65536);
+        poDma->vSetValid(true);
+        oResults.push_back(po->dwTakeRawBlock(poDma));
+    }
+    setrlimit(RLIMIT_FSIZE, &oOld);
+    std::signal(SIGXFSZ, pfnOld);
+    EXPECT_EQ(oResults[2], 0u);
+    EXPECT_NE(oResults[3], 0u);
+    EXPECT_NE(po->dwGetAcqStatus(), 0u);
+    EXPECT_EQ(po->qwGetWritePosition(0, 0), 3u * 65536);
+    ASSERT_EQ(po->dwUpdateChannelLengths(), 0u);
+    QVXFile_dwCloseFile(m_hEngine, h);
+    const std::string s = strFile(strPath("run.wav"));
+    EXPECT_EQ(dwAt(s, 40, 4), 3u * 262144);
+
+    h = hOpen("run.wav", QVXE_OPENMODE_READ);
+    ASSERT_NE(h, nullptr);
+    ST_QVXE_CHINFO oRec;
+    ASSERT_EQ(QVXFile_dwGetChannelInfo(m_hEngine, h, 0, 0, 0, &oRec), 0u);
+    EXPECT_EQ(qwJoinHL(oRec.LenH, oRec.LenL), 3u * 65536);
     QVXFile_dwCloseFile(m_hEngine, h);
 }
 
