@@ -262,6 +262,8 @@ protected:
         ASSERT_EQ(po->dwGetAcqStatus(), 0u);
     }
 
+    void vSplitPartsAndTheirHeaders(int32_t lSetting, double dValue, uint32_t dwBlock);
+
     std::string m_strDir;
 };
 
@@ -493,21 +495,33 @@ TEST_F(BinSetTest, PushedAcquisitionOfThreeCards)
 
 // ---- splits ----
 
-// "SplitSize_MB" 1 with blocks of 256 KiB: every part holds 4 blocks; the
-// parts' headers carry their first sample, the first part's header its
-// final length and FileFlags 4; every card numbers the parts of its own
-// file, and the set reads back whole after command 64.
+// "SplitSize_MB" 1 with blocks of 256 KiB, or "SplitSize_Samples" of four
+// blocks: every part holds 4 blocks; the parts' headers carry their first
+// sample, the first part's header its final length and FileFlags 4; every
+// card numbers the parts of its own file, and the set reads back whole
+// after command 64.
 TEST_F(BinSetTest, SplitPartsAndTheirHeaders)
 {
-    ASSERT_EQ(dwSetting(20009, 1.0), 0u);
     const uint32_t dwBlock = 65536;  // 2 channels x 2 bytes: 256 KiB
+    const std::pair<int32_t, double> aoSettings[] = {{20009, 1.0}, {20011, 4.0 * dwBlock}};
+    for (const auto& roSetting : aoSettings) {
+        SCOPED_TRACE(roSetting.first);
+        fs::remove_all(m_strDir);
+        fs::create_directories(m_strDir);
+        vSplitPartsAndTheirHeaders(roSetting.first, roSetting.second, dwBlock);
+    }
+}
+
+void BinSetTest::vSplitPartsAndTheirHeaders(int32_t lSetting, double dValue, uint32_t dwBlock)
+{
+    ASSERT_EQ(dwSetting(lSetting, dValue), 0u);
     const uint64_t qwLen = 10 * uint64_t(dwBlock);
     const auto oCh = oSamples(4, qwLen, 41);
     QVXE_FILE_HANDLE h = hOpen("rec.bin", QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE);
     poPrepare(h, 2, 2, dwBlock, nullptr);
     vPush(h, oCh, 2, dwBlock);
     ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
-    ASSERT_EQ(dwSetting(20009, 0.0), 0u);
+    ASSERT_EQ(dwSetting(lSetting, 0.0), 0u);
 
     const uint64_t qwPart = 4 * uint64_t(dwBlock);
     const char* const apszCards[] = {"rec", "rec_card1"};
