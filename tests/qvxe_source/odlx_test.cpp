@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "qvxe_card_factory.h"
+#include "qvxe_engine.h"
 #include "qvxe_errortext.h"
 #include "qvxe_hwthread_base.h"
 #include "qvxe_interface.h"
@@ -31,6 +33,7 @@
 #include "qvxe_odlx_backend.h"
 #include "qvxe_odlx_hw.h"
 #include "qvxe_odlx_lib.h"
+#include "qvxe_records.h"
 #include "qvxe_settings.h"
 #include "qvxe_setup_entry.h"
 
@@ -347,6 +350,43 @@ std::vector<uint8_t> vPattern(uint64_t qwFirst, uint64_t qwSamples)
         v[2 * i + 1] = static_cast<uint8_t>(w >> 8);
     }
     return v;
+}
+
+// Plays a FIFO recording of 16-bit pattern data: every FIFO command fills
+// the next buffer the driver was handed (block length bytes) and answers
+// fnAnswer(n) for the n-th command (0 a buffer is full, 0x302 the last one,
+// anything else without data). Runs under the driver lock.
+void vPlayFifo(FakeCard& oFake, std::function<int(uint32_t)> fnAnswer)
+{
+    auto pdwFilled = std::make_shared<uint32_t>(0);
+    FakeCard* poFake = &oFake;
+    oFake.fnCommand = [poFake, pdwFilled, fnAnswer](int32_t lValue) {
+        if (lValue != ODLX_CMD_FIFOSTART && lValue != ODLX_CMD_FIFOWAIT)
+            return 0;
+        const uint32_t n = (*pdwFilled)++;
+        const int iAnswer = fnAnswer(n);
+        if (iAnswer == 0 || iAnswer == 0x302) {
+            const uint32_t dwBuffers = static_cast<uint32_t>(std::max(poFake->mRegs[KRV_FIFO_BUFFERS], 1));
+            const uint32_t dwSamples = static_cast<uint32_t>(poFake->mRegs[KRV_FIFO_BUFLEN]) / 2;
+            void* pv = reinterpret_cast<void*>(poFake->mAddresses[ODLX_ADR_FIFOBUF0 + n % dwBuffers]);
+            const std::vector<uint8_t> v = vPattern(static_cast<uint64_t>(n) * dwSamples, dwSamples);
+            std::memcpy(pv, v.data(), v.size());
+            poFake->mRegs[KRV_FIFO_BUFFILLCNT] = 1;
+        }
+        return iAnswer;
+    };
+}
+
+// The card acquires for a few status reads, then is ready.
+void vReadyAfterAWhile(FakeCard& oFake)
+{
+    auto plReads = std::make_shared<int>(0);
+    oFake.fnRead = [plReads](uint32_t dwRegister, int32_t* plValue) {
+        if (dwRegister != KRV_STATUS)
+            return false;
+        *plValue = ++*plReads < 4 ? ODLX_STATUS_RUN : ODLX_STATUS_READY;
+        return true;
+    };
 }
 
 std::vector<uint8_t> vConcat(const std::vector<FakePort::Push>& vPushes)
@@ -669,16 +709,11 @@ TEST(OdlxUsersTest, CloseNeverGoesBelowZero)
 
 // ==== the engine's scan ====
 
-// The default legacy access with the driver library switched off, building
-// the legacy card class for every device found.
+// The default legacy access and card class with the driver library
+// switched off.
 class LegacyOnlyFactory : public QVXECardFactory {
 public:
     bool bOpenDriverLibrary() override { return false; }
-    CHWBase* poNewLegacyCard(int32_t lDevice, int hDevice, QVXESettings* poSettings,
-                             QVXEData* poData) override
-    {
-        return new CODLXHardware(lDevice, hDevice, poSettings, poData);
-    }
 };
 
 class OdlxEngineTest : public ::testing::Test {
@@ -708,6 +743,36 @@ TEST_F(OdlxEngineTest, MissingDevKrv0MeansNoLegacyCard)
     QVXEng_Stop(m_hEngine);
 }
 
+TEST(OdlxEngineDefaultTest, ScanWithoutDevKrv0GoesOnToTheCurrentCards)
+{
+    if (access("/dev/krv0", F_OK) == 0)
+        GTEST_SKIP() << "this machine has a legacy card";
+    // The production factory and device files; the simulated driver library
+    // answers with its default demo cards.
+    const std::string sHome = std::string(QVX_TEST_TMPDIR) + "/odlx_default_scan";
+    mkdir(sHome.c_str(), 0700);
+    setenv("HOME", sHome.c_str(), 1);
+    unsetenv("QVX_KRVM_LIBRARY");
+    unsetenv("QVX_KRVM_SIM_OPEN_ERROR");
+    vSetCardFactory(nullptr);
+    vSetOdlxBackend(nullptr);
+    const int32_t lUsers = odlx_lGetUserCount();
+    QVXE_HANDLE hEngine = QVXEng_Start((std::string(QVX_TEST_TMPDIR) + "/odlx_default_log.txt").c_str(), 4, 0);
+    ASSERT_NE(hEngine, nullptr);
+    uint32_t dwCount = 0;
+    EXPECT_EQ(QVXHW_InitHardware(hEngine, &dwCount, nullptr), 0u);
+    EXPECT_GE(dwCount, 1u);
+    CEngine* poEngine = CEngine::poFind(hEngine);
+    ASSERT_NE(poEngine, nullptr);
+    for (uint32_t n = 0; n < dwCount; ++n) {
+        CHWBase* poCard = poEngine->poGetCard(n);
+        ASSERT_NE(poCard, nullptr) << n;
+        EXPECT_NE(dwCardGeneration(poCard->dwGetKind()), QVXE_CARDGEN_LEGACY) << n;
+    }
+    EXPECT_EQ(odlx_lGetUserCount(), lUsers) << "the legacy access is closed again when it found nothing";
+    QVXEng_Stop(hEngine);
+}
+
 TEST_F(OdlxEngineTest, ScanBuildsTheLegacyCardAndStopClosesIt)
 {
     FakeDriver oDriver;
@@ -723,6 +788,155 @@ TEST_F(OdlxEngineTest, ScanBuildsTheLegacyCardAndStopClosesIt)
     QVXEng_Stop(m_hEngine);
     EXPECT_EQ(oDriver.vClosed(), std::vector<int>{FakeDriver::kFirstHandle});
     vSetOdlxBackend(nullptr);
+}
+
+// A legacy card of the fake driver found by the engine's scan, set up and
+// run through the flat interface into an in-memory input file.
+class OdlxEngineRunTest : public OdlxEngineTest {
+protected:
+    void TearDown() override
+    {
+        if (m_hFile != nullptr)
+            QVXFile_dwCloseFile(m_hEngine, m_hFile);
+        QVXEng_Stop(m_hEngine);  // the card's thread ends before the driver goes
+        OdlxEngineTest::TearDown();
+    }
+    // One 16-bit channel at 1 MHz in card mode dwCardMode with fixed buffer
+    // sizes; an in-memory file is the input hardware file.
+    void vPrepare(uint32_t dwCardMode, uint32_t dwMem, uint32_t dwLoops, int32_t lBlockKB,
+                  int32_t lBufferKB)
+    {
+        vSetOdlxBackend(&m_oDriver);
+        uint32_t dwCount = 0;
+        ASSERT_EQ(dwScan(&dwCount), 0u);
+        ASSERT_EQ(dwCount, 1u);
+        uint32_t adwMask[QVXE_DEVICE_MASK_WORDS] = {1};
+        ASSERT_EQ(QVXHW_dwLockHardware(m_hEngine, adwMask), 0u);
+        ASSERT_EQ(QVXSet_dwSetValue(m_hEngine, 30001, false), 0u);
+        ASSERT_EQ(QVXSet_dwSetValue(m_hEngine, 30002, lBlockKB), 0u);
+        ASSERT_EQ(QVXSet_dwSetValue(m_hEngine, 30003, lBufferKB), 0u);
+
+        ST_QVXE_MODESET stMode{};
+        ASSERT_EQ(QVXHW_GetCurrentSetup(m_hEngine, 0, QVXE_SID_MODESET, 0, &stMode, sizeof(stMode)), 0u);
+        stMode.dwMode = dwCardMode;
+        ASSERT_EQ(QVXHW_Setup(m_hEngine, 0, QVXE_SID_MODESET, 0, &stMode, sizeof(stMode)), 0u);
+        ST_QVXE_CHMASKSET stMask{};
+        stMask.adwAIMask[0] = 0x1;
+        ASSERT_EQ(QVXHW_Setup(m_hEngine, 0, QVXE_SID_CHMASKSET, 0, &stMask, sizeof(stMask)), 0u);
+        ST_QVXE_CLKSET stClock{};
+        ASSERT_EQ(QVXHW_GetCurrentSetup(m_hEngine, 0, QVXE_SID_CLKSET, 0, &stClock, sizeof(stClock)), 0u);
+        stClock.dwClockMode = KRV_CM_INTPLL;
+        stClock.dwFlags = 0;
+        stClock.qwSampleRate = 1000000;
+        ASSERT_EQ(QVXHW_Setup(m_hEngine, 0, QVXE_SID_CLKSET, 0, &stClock, sizeof(stClock)), 0u);
+        ST_QVXE_MEMSET stMem{};
+        ASSERT_EQ(QVXHW_GetCurrentSetup(m_hEngine, 0, QVXE_SID_MEMSET, 0, &stMem, sizeof(stMem)), 0u);
+        stMem.dwMemH = 0;
+        stMem.dwMemL = dwMem;
+        stMem.dwPostL = 4096;
+        stMem.dwSegmentL = 4096;
+        stMem.dwLoopL = dwLoops;
+        ASSERT_EQ(QVXHW_Setup(m_hEngine, 0, QVXE_SID_MEMSET, 0, &stMem, sizeof(stMem)), 0u);
+
+        ST_QVXE_OPENPARAM stParam{};
+        ASSERT_EQ(QVXFile_dwOpenFile(m_hEngine, QVXE_FILETYPE_MEMORY, &stParam, QVXE_OPENMODE_CREATE,
+                                     &m_hFile), 0u);
+        ASSERT_EQ(QVXFile_dwSetHwFile(m_hEngine, m_hFile, 1), 0u);
+    }
+    uint32_t dwCommand(uint32_t dwBits, uint32_t dwArgument = 0)
+    {
+        ST_QVXE_CMDSET st{dwBits, dwArgument};
+        return QVXHW_Setup(m_hEngine, 0, QVXE_SID_CMDSET, 0, &st, sizeof(st));
+    }
+    // Starts the run and waits (bounded) until the engine reports it
+    // finished and the file is complete. (The wait command would stop the
+    // run: it is for after the end.)
+    void vRunToTheEnd()
+    {
+        ASSERT_EQ(dwCommand(QVXE_CMD_START), 0u);
+        ST_QVXE_STATUS stStatus{};
+        for (int i = 0; i < 2000 && stStatus.dwStatus != QVXE_STATUS_FINISHED; ++i) {
+            ASSERT_EQ(QVXHW_GetInfo(m_hEngine, QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, &stStatus, sizeof(stStatus)), 0u);
+            if (stStatus.dwStatus != QVXE_STATUS_FINISHED)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(stStatus.dwStatus, QVXE_STATUS_FINISHED);
+        ASSERT_EQ(dwCommand(QVXE_CMD_WAITREADY, 1000), 0u);
+        uint32_t dwProgress = 0;
+        for (int i = 0; i < 2000 && dwProgress != 100000; ++i) {
+            ASSERT_EQ(QVXFile_dwReadFileStatus(m_hEngine, m_hFile, QVXE_FILESTATUS_PROGRESS, &dwProgress), 0u);
+            if (dwProgress != 100000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(dwProgress, 100000u) << "the file is complete";
+    }
+    uint64_t qwChannelLength()
+    {
+        ST_QVXE_CHINFO stRec{};
+        EXPECT_EQ(QVXFile_dwGetChannelInfo(m_hEngine, m_hFile, 0, 0, 0, &stRec), 0u);
+        return qwJoinHL(stRec.LenH, stRec.LenL);
+    }
+    // Channel 0 of the file against the card's pattern over [0, qwLen);
+    // the first difference as text, empty when equal.
+    std::string sCompareWithPattern(uint64_t qwLen)
+    {
+        ST_QVXE_FILEINFO stInfo{};
+        EXPECT_EQ(QVXFile_dwGetFileInfo(m_hEngine, m_hFile, 0, &stInfo), 0u);
+        const std::vector<uint8_t> vExpected = vPattern(0, qwLen);
+        if (stInfo.BlockLen == 0)
+            return "no block length";
+        for (uint64_t p = 0; p < qwLen; p += stInfo.BlockLen) {
+            ST_QVXE_BLOCKREQUEST stReq{};
+            stReq.dwType = QVXE_REQ_DATA;
+            stReq.dwPosH = dwHighWord(p);
+            stReq.dwPosL = dwLowWord(p);
+            stReq.adwAMask[0] = 1;
+            ST_QVXE_BLOCKRESULT stRes{};
+            const uint32_t dwRead = QVXFile_dwReadBlock(m_hEngine, m_hFile, &stReq, &stRes);
+            if (dwRead != 0)
+                return "read at " + std::to_string(p) + " failed with " + std::to_string(dwRead);
+            const int16_t* pn = static_cast<const int16_t*>(stRes.apvAData[0]);
+            std::string sBad;
+            for (uint64_t i = p; i < std::min<uint64_t>(qwLen, p + stInfo.BlockLen) && sBad.empty(); ++i) {
+                const int16_t nWant = static_cast<int16_t>(vExpected[2 * i] | vExpected[2 * i + 1] << 8);
+                if (pn[i - p] != nWant)
+                    sBad = "sample " + std::to_string(i) + ": " + std::to_string(pn[i - p]) + ", expected " +
+                           std::to_string(nWant);
+            }
+            QVXFile_dwFreeBlock(m_hEngine, m_hFile, static_cast<int32_t>(stRes.dwBlockId), 0);
+            if (!sBad.empty())
+                return sBad;
+        }
+        return "";
+    }
+
+    FakeDriver m_oDriver;
+    QVXE_FILE_HANDLE m_hFile = nullptr;
+};
+
+TEST_F(OdlxEngineRunTest, StandardRecordingFillsTheFileUpToTheMemorySize)
+{
+    // 10000 samples read in blocks of 8192 (16 kB): the last block has 1808.
+    FakeCard& oFake = m_oDriver.oAdd();
+    vFillCard(oFake, CardSpec{});
+    oFake.mMemory[0] = vPattern(0, 10000);
+    vReadyAfterAWhile(oFake);
+    vPrepare(KRV_REC_STD_SINGLE, 10000, 0, 16, 64);
+    vRunToTheEnd();
+    EXPECT_EQ(qwChannelLength(), 10000u);
+    EXPECT_EQ(sCompareWithPattern(10000), "");
+}
+
+TEST_F(OdlxEngineRunTest, FifoRecordingFillsTheFileWithEveryBuffer)
+{
+    // 4096 samples x 4 loops in 4 kB buffers: 8 buffers, the last with 0x302.
+    FakeCard& oFake = m_oDriver.oAdd();
+    vFillCard(oFake, CardSpec{});
+    vPlayFifo(oFake, [](uint32_t n) { return n < 7 ? 0 : 0x302; });
+    vPrepare(KRV_REC_FIFO_SINGLE, 4096, 4, 4, 64);
+    vRunToTheEnd();
+    EXPECT_EQ(qwChannelLength(), 8u * 2048);
+    EXPECT_EQ(sCompareWithPattern(8 * 2048), "");
 }
 
 // ==== construction ====
@@ -1101,14 +1315,7 @@ TEST_P(OdlxRecordingTest, StandardRecordingPushesTheCardMemory)
     FakeCard& oFake = oSpec(stSpec(0x4010, c.dwModules, c.dwChPerModule, 16, 0));
     oFake.mMemory[0] = vPattern(0, c.dwMem);
     oFake.mMemory[1] = vPattern(1000000, c.dwMem);
-    // The card acquires for a few status reads, then is ready.
-    auto plReads = std::make_shared<int>(0);
-    oFake.fnRead = [plReads](uint32_t dwRegister, int32_t* plValue) {
-        if (dwRegister != KRV_STATUS)
-            return false;
-        *plValue = ++*plReads < 4 ? ODLX_STATUS_RUN : ODLX_STATUS_READY;
-        return true;
-    };
+    vReadyAfterAWhile(oFake);
     CODLXHardware& o = oMake(0);
     ASSERT_EQ(dwMode(o, 1), 0u);
     ASSERT_EQ(dwMask(o, c.dwMask, 0, 0, 0), 0u);
@@ -1196,22 +1403,7 @@ protected:
     CODLXHardware& oStartFifo(std::function<int(uint32_t)> fnAnswer, uint32_t dwLoops)
     {
         vManualBuffers(4, 64);
-        FakeCard& oFake = oSpec(stSpec(0x4010, 1, 4, 16, 0));
-        auto pdwFilled = std::make_shared<uint32_t>(0);
-        FakeCard* poFake = &oFake;
-        oFake.fnCommand = [poFake, pdwFilled, fnAnswer](int32_t lValue) {
-            if (lValue != ODLX_CMD_FIFOSTART && lValue != ODLX_CMD_FIFOWAIT)
-                return 0;
-            const uint32_t n = (*pdwFilled)++;
-            const int iAnswer = fnAnswer(n);
-            if (iAnswer == 0 || iAnswer == 0x302) {
-                void* pv = reinterpret_cast<void*>(poFake->mAddresses[ODLX_ADR_FIFOBUF0 + n % 16]);
-                const std::vector<uint8_t> v = vPattern(n * 2048ull, 2048);
-                std::memcpy(pv, v.data(), v.size());
-                poFake->mRegs[KRV_FIFO_BUFFILLCNT] = 1;
-            }
-            return iAnswer;
-        };
+        vPlayFifo(oSpec(stSpec(0x4010, 1, 4, 16, 0)), fnAnswer);
         CODLXHardware& o = oMake(0);
         EXPECT_EQ(dwMode(o, KRV_REC_FIFO_SINGLE), 0u);
         EXPECT_EQ(dwMask(o, 0x1, 0, 0, 0), 0u);
