@@ -53,6 +53,7 @@ struct RegWrite {
 struct FakeCard {
     std::map<uint32_t, int32_t> mRegs;
     std::map<uint32_t, int> mRefuse;  // register -> driver code of a refused write
+    std::map<int32_t, int> mRefuseCommand;  // KRV_COMMAND value -> driver code
     // Answers a KRV_COMMAND write (0 when not set); runs under the driver lock.
     std::function<int(int32_t)> fnCommand;
     // Overrides register reads (true: *plValue set).
@@ -138,6 +139,13 @@ public:
             auto* pst = static_cast<ST_ODLX_PARAM*>(pvRecord);
             const int32_t lValue = static_cast<int32_t>(pst->dwValue);
             m_vWrites.push_back({hDevice - kFirstHandle, pst->dwRegister, lValue});
+            auto itCommand = po->mRefuseCommand.find(lValue);
+            if (pst->dwRegister == KRV_COMMAND && itCommand != po->mRefuseCommand.end()) {
+                po->lErrorCode = itCommand->second;
+                po->lErrorRegister = KRV_COMMAND;
+                po->lErrorValue = lValue;
+                return itCommand->second;
+            }
             if (pst->dwRegister == KRV_COMMAND && po->fnCommand)
                 return po->fnCommand(lValue);
             auto it = po->mRefuse.find(pst->dwRegister);
@@ -1185,7 +1193,8 @@ TEST_F(OdlxCardTest, SetupReportsTheDriversStoredError)
 // Two legacy cards of one synchronised group (position 0 and 1), 10 MHz each.
 class OdlxGroupTest : public OdlxCardTest {
 protected:
-    void vMakeGroup(uint32_t dwMask0, uint32_t dwMask1, uint32_t dwClkMaster0, uint32_t dwClkMaster1)
+    void vMakeGroup(uint32_t dwMask0, uint32_t dwMask1, uint32_t dwClkMaster0, uint32_t dwClkMaster1,
+                    uint32_t dwTrigMaster0 = 1, uint32_t dwTrigMaster1 = 0)
     {
         oSpec(stSpec(0x4010, 1, 4, 16, 0x200));
         oSpec(stSpec(0x4010, 1, 4, 16, 0x200));
@@ -1203,8 +1212,8 @@ protected:
         // Cards still running keep the threads busy until stopped.
         for (uint32_t i = 0; i < 2; ++i)
             m_oDriver.oCard(i).mRegs[KRV_STATUS] = ODLX_STATUS_RUN;
-        ASSERT_EQ(dwMode(*m_po0, 1, dwClkMaster0, 1), 0u);
-        ASSERT_EQ(dwMode(*m_po1, 1, dwClkMaster1, 0), 0u);
+        ASSERT_EQ(dwMode(*m_po0, 1, dwClkMaster0, dwTrigMaster0), 0u);
+        ASSERT_EQ(dwMode(*m_po1, 1, dwClkMaster1, dwTrigMaster1), 0u);
         ASSERT_EQ(dwMask(*m_po0, dwMask0, 0, 0, 0), 0u);
         ASSERT_EQ(dwMask(*m_po1, dwMask1, 0, 0, 0), 0u);
         for (CODLXHardware* po : {m_po0, m_po1}) {
@@ -1261,18 +1270,44 @@ TEST_F(OdlxGroupTest, SlaveFasterThanMasterIsAClockError)
     EXPECT_EQ(dwCommand(*m_po0, QVXE_CMD_START), QVXE_ERR_SYNC_SETUP);
     EXPECT_NE(oLog.sText().find("dwCmdStart - error in clock setup. Try another clock master."),
               std::string::npos);
-    dwCommand(*m_po0, QVXE_CMD_STOP);
+    // Nothing was started: the file must not wait for either card.
+    EXPECT_TRUE(bWaitIdle(*m_po0) && bWaitIdle(*m_po1));
+    EXPECT_TRUE(m_oPort.bDone(0) && m_oPort.bDone(1));
+    EXPECT_TRUE(m_oDriver.vValues(0, KRV_COMMAND).empty() ||
+                m_oDriver.vValues(0, KRV_COMMAND).back() != ODLX_CMD_START);
 }
 
-TEST_F(OdlxGroupTest, IdleClockMasterIsASetupErrorAndNothingIsWritten)
+// Master flags that cannot work together are refused before anything is
+// written to any card.
+struct SyncSetupCase {
+    const char* pszName;
+    uint32_t dwMask0, dwMask1, dwClk0, dwClk1, dwTrig0, dwTrig1;
+};
+
+class OdlxSyncSetupTest : public OdlxGroupTest, public ::testing::WithParamInterface<SyncSetupCase> {};
+
+TEST_P(OdlxSyncSetupTest, InconsistentMastersAreRefusedUntouched)
 {
-    vMakeGroup(0xF, 0, 0, 0x2);  // card 1 has no channels but is clock master
+    const SyncSetupCase& c = GetParam();
+    vMakeGroup(c.dwMask0, c.dwMask1, c.dwClk0, c.dwClk1, c.dwTrig0, c.dwTrig1);
     LogCapture oLog(3);
     const size_t nBefore = m_oDriver.vWrites().size();
     EXPECT_EQ(dwCommand(*m_po0, QVXE_CMD_START), QVXE_ERR_SYNC_SETUP);
     EXPECT_EQ(m_oDriver.vWrites().size(), nBefore);
     EXPECT_NE(oLog.sText().find("dwCmdStart - sync setup error"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Masters, OdlxSyncSetupTest,
+    ::testing::Values(
+        // card 1 has no channels but is clock master / trigger master
+        SyncSetupCase{"IdleClockMaster", 0xF, 0, 0, 0x2, 1, 0},
+        SyncSetupCase{"IdleTriggerMaster", 0xF, 0, 0x1, 0, 0, 1},
+        // the card started has no channels itself
+        SyncSetupCase{"StartedCardIdle", 0, 0xF, 0, 0x2, 0, 1},
+        // both take part, neither is clock master
+        SyncSetupCase{"NoClockMaster", 0xF, 0x3, 0, 0, 1, 0}),
+    [](const ::testing::TestParamInfo<SyncSetupCase>& o) { return o.param.pszName; });
 
 TEST_F(OdlxGroupTest, StopReportsAFailedStopWriteOfAnyCard)
 {
@@ -1290,13 +1325,69 @@ TEST_F(OdlxCardTest, ModeWithoutStartSequenceIsRefused)
 {
     oSpec(stSpec(0x6010, 1, 1, 16, 0x20));  // analog out with gated modes
     CODLXHardware& o = oMake(0);
-    ASSERT_EQ(dwMode(o, 1024), 0u);
     ASSERT_EQ(dwMask(o, 0, 1, 0, 0), 0u);
-    const size_t nBefore = m_oDriver.vWrites().size();
-    EXPECT_EQ(dwCommand(o, QVXE_CMD_START),
-              dwSetupValueError(QVXE_SETUPSTRUCT_MODE, 0, QVXE_SETUPKIND_MODE_NOT_AVAILABLE));
-    EXPECT_EQ(m_oDriver.vWrites().size(), nBefore) << "nothing started";
+    // Gated standard and FIFO replay: the card takes them, but no start
+    // sequence runs them.
+    for (uint32_t dwCardMode : {1024u, 8192u}) {
+        SCOPED_TRACE(dwCardMode);
+        ASSERT_EQ(dwMode(o, dwCardMode), 0u);
+        const size_t nBefore = m_oDriver.vWrites().size();
+        EXPECT_EQ(dwCommand(o, QVXE_CMD_START),
+                  dwSetupValueError(QVXE_SETUPSTRUCT_MODE, 0, QVXE_SETUPKIND_MODE_NOT_AVAILABLE));
+        EXPECT_EQ(m_oDriver.vWrites().size(), nBefore) << "nothing started";
+    }
 }
+
+// A refused write of a run command is a driver error with the driver's
+// text (the force trigger only refreshes the text).
+struct CommandFailureCase {
+    const char* pszName;
+    uint32_t dwFeatures;
+    uint32_t dwCommand;
+    int32_t lRefusedCommand;   // KRV_COMMAND value refused, or -1
+    uint32_t dwRefusedRegister;  // register refused, or 0
+    uint32_t dwResult;
+    const char* pszText;
+};
+
+class OdlxCommandFailureTest : public OdlxCardTest,
+                               public ::testing::WithParamInterface<CommandFailureCase> {};
+
+TEST_P(OdlxCommandFailureTest, RefusedWriteIsReported)
+{
+    const CommandFailureCase& c = GetParam();
+    FakeCard& oFake = oSpec(stSpec(0x4010, 1, 4, 16, c.dwFeatures));
+    oFake.mMemory[0] = vPattern(0, 4096);
+    CODLXHardware& o = oMake(0);
+    ASSERT_EQ(dwMode(o, 1), 0u);
+    ASSERT_EQ(dwMask(o, 0x1, 0, 0, 0), 0u);
+    ASSERT_EQ(dwClock(o, KRV_CM_INTPLL, 1000000), 0u);
+    ASSERT_EQ(dwMemory(o, 4096, 2048), 0u);
+    m_oDriver.vLocked([&] {
+        if (c.lRefusedCommand >= 0)
+            oFake.mRefuseCommand[c.lRefusedCommand] = 0x105;
+        if (c.dwRefusedRegister != 0)
+            oFake.mRefuse[c.dwRefusedRegister] = 0x105;
+    });
+    EXPECT_EQ(dwCommand(o, c.dwCommand), c.dwResult);
+    EXPECT_STREQ(o.pszGetDriverErrorText(), c.pszText);
+    dwCommand(o, QVXE_CMD_STOP);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, OdlxCommandFailureTest,
+    ::testing::Values(
+        CommandFailureCase{"Reset", 0, QVXE_CMD_RESET, ODLX_CMD_RESET, 0, QVXE_ERR_DRIVER,
+                           "Error 261: Register 0, Value 0"},
+        CommandFailureCase{"WriteSetup", 0, QVXE_CMD_SETUP, ODLX_CMD_WRITESETUP, 0, QVXE_ERR_DRIVER,
+                           "Error 261: Register 0, Value 2"},
+        CommandFailureCase{"ResetTimestamps", 0x400, QVXE_CMD_RESETTIMESTAMP, -1, KRV_TIMESTAMP_CMD,
+                           QVXE_ERR_DRIVER, "Error 261: Register 47000, Value 0"},
+        CommandFailureCase{"Start", 0, QVXE_CMD_START, ODLX_CMD_START, 0, QVXE_ERR_DRIVER,
+                           "Error 261: Register 0, Value 10"},
+        CommandFailureCase{"ForceTrigger", 0, QVXE_CMD_FORCETRIGGER, ODLX_CMD_FORCETRIGGER, 0,
+                           QVXE_ERR_NONE, "Error 261: Register 0, Value 16"}),
+    [](const ::testing::TestParamInfo<CommandFailureCase>& o) { return o.param.pszName; });
 
 // ==== transfer thread ====
 
