@@ -154,9 +154,10 @@ uint32_t QVXEFileQVXStream::dwSelectSplitFile(uint32_t dwSplit)
     if (m_oSplits[dwSplit].qwHandle)
         return 0;
     // The requests in flight write into the current file: they end before
-    // its descriptor goes.
+    // its descriptor goes. A failed comment write of a file opened for
+    // reading does not keep its other files from being read.
     uint32_t dwErr = dwFlushLocked();
-    if (dwErr)
+    if (dwErr && bCreating())
         return dwErr;
     if (m_dwCurrentSplit < m_oSplits.size() && m_oSplits[m_dwCurrentSplit].qwHandle) {
         dwFileClose(m_oSplits[m_dwCurrentSplit].qwHandle);
@@ -184,7 +185,7 @@ uint32_t QVXEFileQVXStream::dwCloseAllFiles()
         if (!roEntry.qwHandle)
             continue;
         // A device that cannot take the data at the sync is a failed write.
-        const uint32_t dwErr = bCreating() ? dwFileFlush(roEntry.qwHandle) : 0;
+        const uint32_t dwErr = bCreating() || m_bDirty ? dwFileFlush(roEntry.qwHandle) : 0;
         if (dwErr && !dwFirst)
             dwFirst = dwErr;
         dwFileClose(roEntry.qwHandle);

@@ -1053,7 +1053,7 @@ uint32_t QVXEFileQVXStream::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequ
         }
         ++dwSlot;
     }
-    poGetPreviews()->vAddResult(std::move(oRegions), &oResult);
+    poGetPreviews()->vHandOut(std::move(oRegions), oResult);
     std::memcpy(poResult, &oResult, sizeof(oResult));
     return 0;
 }

@@ -467,16 +467,24 @@ TEST_F(StreamReaderTest, DamagedFilesFailWithACode)
     vPatch("block inside the preview", QVXE_ERR_FILE_GENERAL,
            [&](std::vector<uint8_t>& o) { vPut64(o, qwFirstTable + 8, qwPreview); });
 
+    // The stream reader itself, as the type-1 dispatch calls it for files
+    // that look like stream files (it sends the others to the block reader).
     for (const Case& c : oCases) {
         SCOPED_TRACE(c.o.pszName);
         const std::string s = sPath("damaged.qvxdat");
         vWriteAll(s, c.oBytes);
-        uint32_t dwErr = 0;
-        QVXE_FILE_HANDLE h = hRead(s, &dwErr);
+        const std::wstring ws(s.begin(), s.end());
+        ST_QVXE_OPENPARAM oParam;
+        std::memset(&oParam, 0, sizeof(oParam));
+        oParam.pwszPath = ws.c_str();
+        QVXEFileVirt* poFile = nullptr;
+        uint32_t dwErr = QVXEFileQVXStream::dwCreate(m_poData, &oParam, QVXE_OPENMODE_READ, &poFile);
+        if (!dwErr) {
+            dwErr = poFile->dwOpen();
+            poFile->dwClose(true);
+            delete poFile;
+        }
         EXPECT_EQ(dwErr, c.o.dwResult);
-        EXPECT_EQ(h, nullptr);
-        if (h)
-            QVXFile_dwCloseFile(m_hEngine, h);
     }
 }
 
