@@ -9,6 +9,7 @@
 // byte 3592.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -821,6 +822,39 @@ TEST_F(QvxBlockTest, SplitRecordingLoadsItsFilesAndTakesCommentsInTheLast)
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(poBlockFile(h)->dwOpenNextSplitFile(), QVXE_ERR_INVALID_CUT);
     vClose(h);
+}
+
+TEST_F(QvxBlockTest, FileOpenedReadOnlyRefusesUpdatesAndKeepsItsState)
+{
+    BlockGen oGen(GenSpec{"", 7, false, 4096, {{1, 16, 0, 5000}}});
+    std::vector<uint8_t> oFile = oGen.oBuild();
+    oGen.vSetDataSize(oFile);
+    const std::string sPath = strTmp("ro.qvxdat");
+    // Even a superuser cannot write a file marked immutable.
+    std::system(("chattr -i '" + sPath + "' 2>/dev/null").c_str());
+    vSave(sPath, oFile);
+    if (std::system(("chattr +i '" + sPath + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no immutable files here";
+    QVXE_FILE_HANDLE h = nullptr;
+    const uint32_t dwOpenErr = dwOpen("ro.qvxdat", &h);
+    if (dwOpenErr == 0) {
+        EXPECT_EQ(oInfo(h).FileFlags & QVXE_FILEFLAG_READONLY, QVXE_FILEFLAG_READONLY);
+        ST_QVXE_BLOCKREQUEST oReq = qvxdata::oRequest(5, {0});
+        EXPECT_EQ(QVXFile_dwWriteChannelComment(m_hEngine, h, &oReq, L"kept out"), QVXE_ERR_WRITE_PROTECTED);
+        EXPECT_TRUE(oComments(h, 0).empty());
+        ST_QVXE_CHINFO oRec = oRecord(h, 0, 0);
+        vSetWideText(oRec.Name, 32, L"renamed");
+        EXPECT_EQ(QVXFile_dwSetChannelInfo(m_hEngine, h, 0, 0, &oRec), QVXE_ERR_WRITE_PROTECTED);
+        EXPECT_EQ(wstrGetWideText(oRecord(h, 0, 0).Name, 32), L"A0");
+        std::vector<int16_t> oWant(5000);
+        for (uint64_t i = 0; i < oWant.size(); ++i)
+            oWant[i] = nAnalog(0, i, 16);
+        EXPECT_EQ(lFirstDifference(oReadAnalog(h, 0, 5000), oWant), -1);
+        vClose(h);
+    }
+    std::system(("chattr -i '" + sPath + "'").c_str());
+    ASSERT_EQ(dwOpenErr, 0u);
+    EXPECT_EQ(oFileBytes(sPath), oFile);
 }
 
 // ---- damaged and cut files ----
