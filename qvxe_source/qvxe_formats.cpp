@@ -8,6 +8,7 @@
 #include "qvxe_file_qvx.h"
 #include "qvxe_file_qzb.h"
 #include "qvxe_file_vcd.h"
+#include "qvxe_file_wave.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ const QVXEFormat kFormats[] = {
     {4, "ASCII", &QVXEFileASCII::dwCreate},
     {8, "MAT", &QVXEFileMatlab::dwCreate},
     {16, "pure binary", &QVXEFilePureBinary::dwCreate},
+    {17, "WAVE", &QVXEFileWave::dwCreate},
     {18, "VCD", &QVXEFileVCD::dwCreate},
 };
 
