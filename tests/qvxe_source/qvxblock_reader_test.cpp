@@ -317,6 +317,14 @@ private:
     uint64_t m_aqwBytes[16] = {};
 };
 
+void PrintTo(const GenSpec& ro, std::ostream* poOut)
+{
+    *poOut << ro.pszName;
+}
+
+struct BadCase;
+void PrintTo(const BadCase& ro, std::ostream* poOut);
+
 void vSave(const std::string& rsPath, const std::vector<uint8_t>& ro)
 {
     std::ofstream oOut(rsPath, std::ios::binary | std::ios::trunc);
@@ -798,13 +806,30 @@ TEST_F(QvxBlockTest, SplitRecordingLoadsItsFilesAndTakesCommentsInTheLast)
     // A comment goes to the end of the last file, by that file's own end.
     ST_QVXE_BLOCKREQUEST oReq = qvxdata::oRequest(17000, {0});
     ASSERT_EQ(QVXFile_dwWriteChannelComment(m_hEngine, h, &oReq, L"late"), 0u);
+    // A record update reaches every file, each keeping its own length and
+    // first sample.
+    ST_QVXE_CHINFO oNamed = oRecord(h, 0, 0);
+    vSetWideText(oNamed.Name, 32, L"split");
+    ASSERT_EQ(QVXFile_dwSetChannelInfo(m_hEngine, h, 0, 0, &oNamed), 0u);
     vClose(h);
     const std::vector<uint8_t> oThird = oFileBytes(strTmp(apszName[2]));
     ASSERT_EQ(oThird.size(), oFiles[2].size() + poLast->S);
     EXPECT_EQ(qwGet64(oThird, 2572), oThird.size());
     EXPECT_EQ(qwGet64(oThird, oFiles[2].size() + 20), 17000u);
-    EXPECT_EQ(oFileBytes(strTmp(apszName[0])), oFiles[0]);
-    EXPECT_EQ(oFileBytes(strTmp(apszName[1])), oFiles[1]);
+    uint64_t qwStart = 0;
+    for (int f = 0; f < 3; ++f) {
+        const std::vector<uint8_t> o = oFileBytes(strTmp(apszName[f]));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(o.data() + 4096)), "split");
+        EXPECT_EQ(dwGet32(o, 4096 + 2288), aqwLen[f]);
+        EXPECT_EQ(dwGet32(o, 4096 + 2408), qwStart);
+        qwStart += aqwLen[f];
+        // Outside the record (its name, and the flag and MaxADCValue the
+        // last file's comment set), nothing moved.
+        EXPECT_EQ(lDifferenceOutside(oFiles[f], o,
+                                     {{4096, 4096 + 128}, {4096 + 2372, 4096 + 2376}, {4096 + 2428, 4096 + 2432},
+                                      {2572, 2580}}),
+                  -1);
+    }
 
     // Opened at a later part, the set continues from there.
     h = hOpen("rec_00001.qvxdat");
@@ -866,6 +891,11 @@ struct BadCase {
     uint32_t dwPatch;
     uint32_t dwOpenError;   // 0: opens, reading must then fail cleanly
 };
+
+void PrintTo(const BadCase& ro, std::ostream* poOut)
+{
+    *poOut << ro.pszName;
+}
 
 class QvxBlockBad : public QvxBlockTest, public ::testing::WithParamInterface<BadCase> {};
 
