@@ -2,14 +2,17 @@
 // Save-as of a large disk file into another disk file through the data
 // manager (every block read, sorted, handed to the destination's writer,
 // written and synced), next to `cp` of the same bytes on the same disk with
-// its copy synced. Both print MB/s of file bytes; the save-as should stay
+// its copy synced, both starting with the source not in the page cache.
+// Both print MB/s of file bytes; the save-as should stay
 // within 1.3 times the time of cp. The source (256 MiB, or
 // QVX_BENCH_SAVEAS_MB, e.g. 1024) is one card of four 16-bit channels
 // stored as raw blocks back to back, written once with direct I/O; the
 // destination writes the same layout, a small format of this benchmark.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -219,6 +222,15 @@ bool bMakeSource()
     return bMade;
 }
 
+void vDropFromPageCache(const std::string& sFile)
+{
+    const int lFd = open(sFile.c_str(), O_RDONLY);
+    if (lFd < 0)
+        return;
+    posix_fadvise(lFd, 0, 0, POSIX_FADV_DONTNEED);
+    close(lFd);
+}
+
 void vRate(benchmark::State& roState, uint64_t qwBytes)
 {
     roState.SetBytesProcessed(static_cast<int64_t>(qwBytes));
@@ -238,6 +250,11 @@ void BM_SaveAs(benchmark::State& roState)
         roState.SkipWithError("no engine");
         return;
     }
+    // Argument 1: the source reads the next block ahead ("DataPrefetch",
+    // "StartDataPrefetchThread"), so the disk reads overlap the copying.
+    const bool bAhead = roState.range(0) != 0;
+    QVXSet_dwSetValueBool(hEngine, 20013, bAhead);
+    QVXSet_dwSetValueBool(hEngine, 20023, bAhead);
     uint64_t qwBytes = 0;
     for (auto _ : roState) {
         SourceFile oSource(poData, qwBlocks());
@@ -263,7 +280,7 @@ void BM_SaveAs(benchmark::State& roState)
     vRate(roState, qwBytes);
     QVXEng_Stop(hEngine);
 }
-BENCHMARK(BM_SaveAs)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveAs)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same bytes through cp, its copy synced to the disk before the clock stops.
 void BM_CopyWithCp(benchmark::State& roState)
@@ -276,6 +293,11 @@ void BM_CopyWithCp(benchmark::State& roState)
     const std::string sCommand = "cp '" + sPath("saveas_bench.src") + "' '" + sCopy + "' && sync '" + sCopy + "'";
     uint64_t qwBytes = 0;
     for (auto _ : roState) {
+        // cp reads through the page cache: start it from the disk like the
+        // save-as, whose source reads bypass the cache.
+        roState.PauseTiming();
+        vDropFromPageCache(sPath("saveas_bench.src"));
+        roState.ResumeTiming();
         if (std::system(sCommand.c_str()) != 0) {
             roState.SkipWithError("cp failed");
             return;

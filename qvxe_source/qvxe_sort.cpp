@@ -74,6 +74,47 @@ void vSortOne(const QVXERawLayout& roLayout, const uint8_t* pbData, uint32_t dwC
     vGather(psStart, pd, qwCount, roLayout.qwStride, oOp);
 }
 
+// Every line of an interleaved layout (stride N) to the targets in one
+// pass; apd holds the destination of each line position.
+template <uint32_t N, typename S, typename D>
+void vDeinterleave(const S* ps, D* const* apd, uint64_t qwLines)
+{
+    D* ap[N];
+    for (uint32_t p = 0; p < N; ++p)
+        ap[p] = apd[p];
+    for (uint64_t i = 0; i < qwLines; ++i) {
+#pragma GCC unroll 16
+        for (uint32_t p = 0; p < N; ++p)
+            ap[p][i] = static_cast<D>(ps[i * N + p]);
+    }
+}
+
+template <typename S, typename D>
+bool bDeinterleave(const QVXERawLayout& roLayout, const uint8_t* pbData, uint64_t qwFirstLine,
+                   uint64_t qwLines, const QVXESortTarget* poTargets, uint32_t dwTargets,
+                   uint64_t qwDestOffset)
+{
+    const uint32_t n = roLayout.dwChannels;
+    if (roLayout.bAltHalves || roLayout.qwStride != n || dwTargets != n || n > 16)
+        return false;
+    // Each line position must go to exactly one target.
+    D* apd[16] = {};
+    for (uint32_t t = 0; t < n; ++t) {
+        const uint32_t c = poTargets[t].dwCardChannel;
+        if (c >= n || roLayout.aqwBase[c] >= n || apd[roLayout.aqwBase[c]])
+            return false;
+        apd[roLayout.aqwBase[c]] = static_cast<D*>(poTargets[t].pvDest) + qwDestOffset;
+    }
+    const S* ps = reinterpret_cast<const S*>(pbData) + qwFirstLine * n;
+    switch (n) {
+    case 2: vDeinterleave<2>(ps, apd, qwLines); return true;
+    case 4: vDeinterleave<4>(ps, apd, qwLines); return true;
+    case 8: vDeinterleave<8>(ps, apd, qwLines); return true;
+    case 16: vDeinterleave<16>(ps, apd, qwLines); return true;
+    default: return false;
+    }
+}
+
 uint16_t wSample16(const QVXERawLayout& roLayout, const uint8_t* pbData, uint32_t c, uint64_t i)
 {
     uint64_t qwIdx = roLayout.bAltHalves ? qwAltIndex(roLayout, i)
@@ -114,6 +155,24 @@ void vSortAnalogLines(const QVXERawLayout& roLayout, const uint8_t* pbData, uint
 {
     const bool bDecode = roLayout.bDigInAnalog || roLayout.bDig3Bits1415 || roLayout.bOffsetBinary;
     const uint32_t dwXor = roLayout.bOffsetBinary ? roLayout.dwXorMask : 0;
+    // Whole plain samples of every channel: one pass over the lines.
+    if (!bDecode) {
+        const uint32_t dwCode = roLayout.dwCode;
+        const bool bDone =
+            dwCode == QVXE_RAWCODE_DOUBLE
+                ? bDeinterleave<double, double>(roLayout, pbData, qwFirstLine, qwLines, poTargets,
+                                                dwTargets, qwDestOffset)
+            : dwCode == QVXE_RAWCODE_INT32
+                ? bDeinterleave<int32_t, int32_t>(roLayout, pbData, qwFirstLine, qwLines, poTargets,
+                                                  dwTargets, qwDestOffset)
+            : dwCode == QVXE_RAWCODE_A8 || dwCode == QVXE_RAWCODE_A7
+                ? bDeinterleave<int8_t, int16_t>(roLayout, pbData, qwFirstLine, qwLines, poTargets,
+                                                 dwTargets, qwDestOffset)
+                : bDeinterleave<int16_t, int16_t>(roLayout, pbData, qwFirstLine, qwLines, poTargets,
+                                                  dwTargets, qwDestOffset);
+        if (bDone)
+            return;
+    }
     for (uint32_t t = 0; t < dwTargets; ++t) {
         const uint32_t c = poTargets[t].dwCardChannel;
         switch (roLayout.dwCode) {
