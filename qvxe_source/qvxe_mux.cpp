@@ -3,6 +3,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "qvxe_errortext.h"
 #include "qvxe_structs.h"
@@ -118,6 +123,31 @@ bool bAllInLine(const QVXERawLayout& roLayout, const QVXEMuxSource& roSource)
     return true;
 }
 
+#if defined(__SSE2__)
+// Four 16-bit channels (sources in line position order), eight lines at a
+// time: a 4 x 8 transpose in registers.
+void vInterleave4x16(const int16_t* const* aps, uint16_t* pd, uint64_t qwLines)
+{
+    uint64_t i = 0;
+    for (; i + 8 <= qwLines; i += 8) {
+        const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aps[0] + i));
+        const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aps[1] + i));
+        const __m128i p2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aps[2] + i));
+        const __m128i p3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aps[3] + i));
+        const __m128i d0 = _mm_unpacklo_epi16(p0, p1), d1 = _mm_unpackhi_epi16(p0, p1);
+        const __m128i d2 = _mm_unpacklo_epi16(p2, p3), d3 = _mm_unpackhi_epi16(p2, p3);
+        __m128i* pv = reinterpret_cast<__m128i*>(pd + i * 4);
+        _mm_storeu_si128(pv, _mm_unpacklo_epi32(d0, d2));
+        _mm_storeu_si128(pv + 1, _mm_unpackhi_epi32(d0, d2));
+        _mm_storeu_si128(pv + 2, _mm_unpacklo_epi32(d1, d3));
+        _mm_storeu_si128(pv + 3, _mm_unpackhi_epi32(d1, d3));
+    }
+    for (; i < qwLines; ++i)
+        for (uint32_t p = 0; p < 4; ++p)
+            pd[i * 4 + p] = static_cast<uint16_t>(aps[p][i]);
+}
+#endif
+
 template <typename S, typename D>
 bool bInterleave(const QVXERawLayout& roLayout, const QVXEMuxSource& roSource, D* pd,
                  uint64_t qwLines)
@@ -126,7 +156,19 @@ bool bInterleave(const QVXERawLayout& roLayout, const QVXEMuxSource& roSource, D
         return false;
     switch (roLayout.dwChannels) {
     case 2: vInterleave<2, S>(roLayout, roSource, pd, qwLines); return true;
-    case 4: vInterleave<4, S>(roLayout, roSource, pd, qwLines); return true;
+    case 4:
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<S, int16_t> && std::is_same_v<D, uint16_t>) {
+            const int16_t* aps[4];
+            for (uint32_t c = 0; c < 4; ++c)
+                aps[roLayout.aqwBase[c]] =
+                    static_cast<const int16_t*>(roSource.apvAnalog[c]) + roSource.qwSourceOffset;
+            vInterleave4x16(aps, pd, qwLines);
+            return true;
+        }
+#endif
+        vInterleave<4, S>(roLayout, roSource, pd, qwLines);
+        return true;
     case 8: vInterleave<8, S>(roLayout, roSource, pd, qwLines); return true;
     case 16: vInterleave<16, S>(roLayout, roSource, pd, qwLines); return true;
     default: return false;

@@ -2,6 +2,11 @@
 #include "qvxe_sort.h"
 
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "qvxe_structs.h"
 
@@ -89,6 +94,31 @@ void vDeinterleave(const S* ps, D* const* apd, uint64_t qwLines)
     }
 }
 
+#if defined(__SSE2__)
+// Four 16-bit channels, eight lines at a time: a 4 x 8 transpose in
+// registers.
+void vDeinterleave4x16(const int16_t* ps, int16_t* const* apd, uint64_t qwLines)
+{
+    uint64_t i = 0;
+    for (; i + 8 <= qwLines; i += 8) {
+        const __m128i* pv = reinterpret_cast<const __m128i*>(ps + i * 4);
+        const __m128i a0 = _mm_loadu_si128(pv), a1 = _mm_loadu_si128(pv + 1);
+        const __m128i a2 = _mm_loadu_si128(pv + 2), a3 = _mm_loadu_si128(pv + 3);
+        const __m128i b0 = _mm_unpacklo_epi16(a0, a1), b1 = _mm_unpackhi_epi16(a0, a1);
+        const __m128i b2 = _mm_unpacklo_epi16(a2, a3), b3 = _mm_unpackhi_epi16(a2, a3);
+        const __m128i c0 = _mm_unpacklo_epi16(b0, b1), c1 = _mm_unpackhi_epi16(b0, b1);
+        const __m128i c2 = _mm_unpacklo_epi16(b2, b3), c3 = _mm_unpackhi_epi16(b2, b3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(apd[0] + i), _mm_unpacklo_epi64(c0, c2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(apd[1] + i), _mm_unpackhi_epi64(c0, c2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(apd[2] + i), _mm_unpacklo_epi64(c1, c3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(apd[3] + i), _mm_unpackhi_epi64(c1, c3));
+    }
+    for (; i < qwLines; ++i)
+        for (uint32_t p = 0; p < 4; ++p)
+            apd[p][i] = ps[i * 4 + p];
+}
+#endif
+
 template <typename S, typename D>
 bool bDeinterleave(const QVXERawLayout& roLayout, const uint8_t* pbData, uint64_t qwFirstLine,
                    uint64_t qwLines, const QVXESortTarget* poTargets, uint32_t dwTargets,
@@ -108,7 +138,15 @@ bool bDeinterleave(const QVXERawLayout& roLayout, const uint8_t* pbData, uint64_
     const S* ps = reinterpret_cast<const S*>(pbData) + qwFirstLine * n;
     switch (n) {
     case 2: vDeinterleave<2>(ps, apd, qwLines); return true;
-    case 4: vDeinterleave<4>(ps, apd, qwLines); return true;
+    case 4:
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<S, int16_t> && std::is_same_v<D, int16_t>) {
+            vDeinterleave4x16(ps, apd, qwLines);
+            return true;
+        }
+#endif
+        vDeinterleave<4>(ps, apd, qwLines);
+        return true;
     case 8: vDeinterleave<8>(ps, apd, qwLines); return true;
     case 16: vDeinterleave<16>(ps, apd, qwLines); return true;
     default: return false;
