@@ -262,6 +262,21 @@ void vFillCard(FakeCard& o, const CardSpec& s)
     r[KRV_STATUS] = ODLX_STATUS_READY;
 }
 
+CardSpec stSpec(uint32_t dwType, uint32_t dwModules, uint32_t dwCh, uint32_t dwBits, uint32_t dwFeatures,
+                uint32_t dwClockFlags = 0, uint32_t dwMaxAD = 100000000, uint32_t dwDate = (2008u << 16) | 1)
+{
+    CardSpec s;
+    s.dwType = dwType;
+    s.dwModules = dwModules;
+    s.dwChPerModule = dwCh;
+    s.dwBits = dwBits;
+    s.dwFeatures = dwFeatures;
+    s.dwClockFlags = dwClockFlags;
+    s.dwMaxADClock = dwMaxAD;
+    s.dwDate = dwDate;
+    return s;
+}
+
 // ---- fake data manager side ----
 
 class FakePort : public QVXEOdlxDataPort {
@@ -537,6 +552,19 @@ protected:
         st.dwSegmentL = dwSegment;
         st.dwLoopL = dwLoops;
         return o.dwSetup(QVXE_SID_MEMSET, 0, &st);
+    }
+    // A standard single recording of channel 0 at 1 MHz on a fake analog
+    // input card whose memory 0 holds the pattern.
+    CODLXHardware& oStandardRecording(uint32_t dwFeatures, uint32_t dwMem, uint32_t dwPost)
+    {
+        FakeCard& oFake = oSpec(stSpec(0x4010, 1, 4, 16, dwFeatures));
+        oFake.mMemory[0] = vPattern(0, dwMem);
+        CODLXHardware& o = oMake(0);
+        EXPECT_EQ(dwMode(o, 1), 0u);
+        EXPECT_EQ(dwMask(o, 0x1, 0, 0, 0), 0u);
+        EXPECT_EQ(dwClock(o, KRV_CM_INTPLL, 1000000), 0u);
+        EXPECT_EQ(dwMemory(o, dwMem, dwPost), 0u);
+        return o;
     }
     static uint32_t dwCommand(CODLXHardware& o, uint32_t dwBits)
     {
@@ -971,21 +999,6 @@ ST_QVXE_CLKINFO stClockInfo(const CODLXHardware& o)
     return st;
 }
 
-CardSpec stSpec(uint32_t dwType, uint32_t dwModules, uint32_t dwCh, uint32_t dwBits, uint32_t dwFeatures,
-                uint32_t dwClockFlags = 0, uint32_t dwMaxAD = 100000000, uint32_t dwDate = (2008u << 16) | 1)
-{
-    CardSpec s;
-    s.dwType = dwType;
-    s.dwModules = dwModules;
-    s.dwChPerModule = dwCh;
-    s.dwBits = dwBits;
-    s.dwFeatures = dwFeatures;
-    s.dwClockFlags = dwClockFlags;
-    s.dwMaxADClock = dwMaxAD;
-    s.dwDate = dwDate;
-    return s;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Cards, OdlxConstructionTest,
     ::testing::Values(
@@ -1356,13 +1369,8 @@ class OdlxCommandFailureTest : public OdlxCardTest,
 TEST_P(OdlxCommandFailureTest, RefusedWriteIsReported)
 {
     const CommandFailureCase& c = GetParam();
-    FakeCard& oFake = oSpec(stSpec(0x4010, 1, 4, 16, c.dwFeatures));
-    oFake.mMemory[0] = vPattern(0, 4096);
-    CODLXHardware& o = oMake(0);
-    ASSERT_EQ(dwMode(o, 1), 0u);
-    ASSERT_EQ(dwMask(o, 0x1, 0, 0, 0), 0u);
-    ASSERT_EQ(dwClock(o, KRV_CM_INTPLL, 1000000), 0u);
-    ASSERT_EQ(dwMemory(o, 4096, 2048), 0u);
+    CODLXHardware& o = oStandardRecording(c.dwFeatures, 4096, 2048);
+    FakeCard& oFake = m_oDriver.oCard(0);
     m_oDriver.vLocked([&] {
         if (c.lRefusedCommand >= 0)
             oFake.mRefuseCommand[c.lRefusedCommand] = 0x105;
@@ -1451,13 +1459,7 @@ TEST_F(OdlxCardTest, StandardReadsStayInsideTheDataBuffer)
 {
     // Blocks of 64 kB but a 4 kB data buffer: every read must fit the buffer.
     vManualBuffers(64, 4);
-    FakeCard& oFake = oSpec(stSpec(0x4010, 1, 4, 16, 0));
-    oFake.mMemory[0] = vPattern(0, 4096);
-    CODLXHardware& o = oMake(0);
-    ASSERT_EQ(dwMode(o, 1), 0u);
-    ASSERT_EQ(dwMask(o, 0x1, 0, 0, 0), 0u);
-    ASSERT_EQ(dwClock(o, KRV_CM_INTPLL, 1000000), 0u);
-    ASSERT_EQ(dwMemory(o, 4096, 2048), 0u);
+    CODLXHardware& o = oStandardRecording(0, 4096, 2048);
     ASSERT_EQ(dwCommand(o, QVXE_CMD_START), 0u);
     ASSERT_TRUE(bWaitIdle(o));
     const std::vector<FakePort::Push> vPushes = m_oPort.vPushes();
