@@ -838,6 +838,14 @@ uint32_t QVXEFileVirt::dwClose(bool bAbort)
 
 uint32_t QVXEFileVirt::dwDeleteFile() { return 0; }
 
+uint32_t QVXEFileVirt::dwFreeAllBlocks()
+{
+    m_poSortCache->vDumpCache();
+    m_poSortCache->vUnlockOwnerBlocks(m_lFileId);
+    m_poSortCache->vDumpCache();
+    return 0;
+}
+
 uint32_t QVXEFileVirt::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequest,
                                          ST_QVXE_BLOCKRESULT* poResult)
 {
