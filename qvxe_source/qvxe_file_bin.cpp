@@ -473,6 +473,7 @@ uint32_t QVXEFilePureBinary::dwTakeRawBlock(QVXEBlockRawBase* poBlock)
     if (!poBlock)
         return QVXE_ERR_INVALID_REQUEST;
     std::lock_guard<std::mutex> oGuard(oFileMutex());
+    vReleaseDeferred();
     uint32_t dwErr;
     switch (dwRawKind(poBlock->dwGetType())) {
     case QVXE_BLOCKKIND_TIMESTAMP: dwErr = dwWriteRawTSBlocks(poBlock); break;
@@ -513,7 +514,7 @@ uint32_t QVXEFilePureBinary::dwTakeDataBlock(QVXEBlockRawBase* poBlock)
     else if (bIsReadOnly() || !bWriting())
         dwErr = QVXE_ERR_WRITE_PROTECTED;
     if (dwErr) {
-        vReleaseTakenBlock(poBlock);
+        vReleaseCurrent(poBlock);
         if (dwErr != dwGetAcqStatus())
             vSetAcqStatus(dwErr);
         return dwErr;
@@ -521,7 +522,7 @@ uint32_t QVXEFilePureBinary::dwTakeDataBlock(QVXEBlockRawBase* poBlock)
     if (bSplitDue(k, poBlock)) {
         dwErr = dwStartNextPart(k);
         if (dwErr) {
-            vReleaseTakenBlock(poBlock);
+            vReleaseCurrent(poBlock);
             return dwErr;
         }
     }
@@ -547,7 +548,7 @@ uint32_t QVXEFilePureBinary::dwTakeDataBlock(QVXEBlockRawBase* poBlock)
             roCard.qwPartBytes += qwLen;
             m_qwDataBytes.fetch_add(qwLen, std::memory_order_relaxed);
         }
-        vReleaseTakenBlock(poBlock);
+        vReleaseCurrent(poBlock);
     }
     if (dwErr && dwErr != dwGetAcqStatus())
         vSetAcqStatus(dwErr);
@@ -561,7 +562,9 @@ uint32_t QVXEFilePureBinary::dwQueueBlock(uint32_t dwCard, QVXEBlockRawBase* poB
     if (roQueue.dwCount >= std::max<uint32_t>(m_dwQueueCount, 1)) {
         const uint32_t dwErr = dwFinishOldest(dwCard);
         if (dwErr) {
-            vReleaseTakenBlock(poBlock);
+            // The block goes back after every older one of the card.
+            dwDrainCard(dwCard);
+            vReleaseCurrent(poBlock);
             return dwErr;
         }
     }
@@ -572,7 +575,8 @@ uint32_t QVXEFilePureBinary::dwQueueBlock(uint32_t dwCard, QVXEBlockRawBase* poB
         const uint8_t* pbSource = pbWriteSource(roReq, poBlock->pbData(), qwLen);
         const uint32_t dwErr = dwFileWriteAsync(qwHandle, pbSource, qwLen, qwOffset, roReq.poCb);
         if (dwErr) {
-            vReleaseTakenBlock(poBlock);
+            dwDrainCard(dwCard);
+            vReleaseCurrent(poBlock);
             return dwErr;
         }
     }
@@ -638,8 +642,27 @@ uint32_t QVXEFilePureBinary::dwDrainCard(uint32_t dwCard)
     return dwFirst;
 }
 
+void QVXEFilePureBinary::vReleaseCurrent(QVXEBlockRawBase* poBlock)
+{
+    // The card's transfer thread holds a DMA block's mutex until the
+    // intake returns: the block goes at the next intake or flush.
+    if (poBlock && !poBlock->bOwnsMemory())
+        m_oDeferredDma.push_back(poBlock);
+    else
+        vReleaseTakenBlock(poBlock);
+}
+
+void QVXEFilePureBinary::vReleaseDeferred()
+{
+    for (QVXEBlockRawBase* poBlock : m_oDeferredDma)
+        vReleaseTakenBlock(poBlock);
+    m_oDeferredDma.clear();
+}
+
 uint32_t QVXEFilePureBinary::dwFlushLocked()
 {
+    // Deferred blocks are older than any queued one.
+    vReleaseDeferred();
     uint32_t dwFirst = 0;
     for (uint32_t k = 0; k < kMaxCards; ++k) {
         const uint32_t dwErr = dwDrainCard(k);

@@ -37,6 +37,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "qvxe_fileset.h"
 
@@ -170,6 +171,10 @@ private:
     // Finishes the card's oldest request; its failure is returned.
     uint32_t dwFinishOldest(uint32_t dwCard);
     uint32_t dwDrainCard(uint32_t dwCard);
+    // Releases the block the current intake was handed; a DMA block only
+    // once the intake has returned (vReleaseDeferred, in ring order).
+    void vReleaseCurrent(QVXEBlockRawBase* poBlock);
+    void vReleaseDeferred();
     uint32_t dwFlushLocked();
     uint32_t dwUpdateLengthsLocked();
     // Writes bytes at a place of card k's part file: directly when size,
@@ -196,6 +201,8 @@ private:
     uint64_t qwDefaultLength(const ST_QVXE_FILEINFO& roInfo, uint32_t dwResolution) const;
 
     std::array<Queue, kMaxCards> m_aoQueues;
+    // DMA blocks written or refused by an earlier intake, oldest first.
+    std::vector<QVXEBlockRawBase*> m_oDeferredDma;
     // Writing: sample bytes in the set's data files; read by any thread.
     std::atomic<uint64_t> m_qwDataBytes{0};
     uint32_t m_dwQueueCount = kMaxQueues;

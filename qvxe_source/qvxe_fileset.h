@@ -7,9 +7,10 @@
 // class holds the set's files and bookkeeping, builds every name, opens,
 // closes and deletes the set, decides which side files a card needs, turns
 // channel records into plain ones when a set being read lacks them, places
-// a later part within the timestamp sequence, and runs the file's worker
-// thread (no preview workers). The formats derive from it and supply the
-// data layout, the header contents and the block I/O.
+// a later part within the timestamp sequence, and stops the file base's
+// worker, previews and read-ahead before the set's own state goes. The
+// formats derive from it and supply the data layout, the header contents
+// and the block I/O.
 //
 // Naming (P = card 0's path; "the last point" is the last "." of the last
 // path component, a name without one gets its insertions appended):
@@ -25,7 +26,8 @@
 // transfer thread) calls the format's block intake, which takes the file
 // mutex of the disk file base; the part rows and per-card counters change
 // only there and in the preparations. Formats call vStopThreads first in
-// their destructors: the worker and the read-ahead thread may be inside
+// their destructors, and vSettleWorker before they finish the set in their
+// close: the worker, the previews and the read-ahead thread may be inside
 // the format's operations.
 #pragma once
 
@@ -34,7 +36,6 @@
 #include <vector>
 
 #include "qvxe_file_ondisk.h"
-#include "qvxe_file_worker.h"
 #include "qvxe_filepart.h"
 #include "qvxe_interface.h"
 #include "qvxe_structs.h"
@@ -42,7 +43,7 @@
 class QVXEData;
 class QVXEBlockRawBase;
 
-class QVXEFileSet : public QVXEFileOnDisk, public QVXEFileThreads {
+class QVXEFileSet : public QVXEFileOnDisk {
 public:
     // Keeps copies of the open-parameter record's path (at offset 0), import
     // callback (offset 8) and option word (offset 16); poParam may be null
@@ -52,11 +53,6 @@ public:
     // Stops the threads (when the format has not) and closes every handle
     // still open, without flushing.
     ~QVXEFileSet() override;
-
-    // ---- QVXEFileThreads ----
-    QVXEFileThreadVirt* poGetWorker() override { return &m_oWorker; }
-    QVXEFilePreviews* poGetPreviews() override { return nullptr; }
-    bool bFailsOnFullCache() const override { return false; }
 
     // ---- slots shared by the formats ----
 
@@ -130,10 +126,13 @@ protected:
     // Closes and removes every data file with its text header (suffix), the
     // slow-data files and the timestamp file; removal results are ignored.
     void vDeleteSetFiles(const wchar_t* pwszHeaderSuffix);
-    // Stops the worker and the read-ahead thread. Idempotent.
+    // Stops the file base's worker and previews, then the read-ahead
+    // thread. Idempotent; never from one of those threads.
     void vStopThreads();
-    // Waits (bounded) until the worker has taken every pushed block and
-    // finished, then stops it. Used by the formats' close.
+    // Unless bAbort, lets the worker take every pushed block (bounded, see
+    // QVXEFileVirt::vSettleThreads); then stops the worker. Used by the
+    // formats' close before they finish the set: no block is handed to the
+    // set after that.
     void vSettleWorker(bool bAbort);
 
     bool bReading() const { return (dwGetOpenMode() & 3) == 1; }
@@ -213,7 +212,4 @@ protected:
     int64_t m_llFirstSampleOffset = -1;  // -1: not set
     int64_t m_llNextGateStart = -1;      // -1: not set
 
-private:
-    QVXEFileThreadVirt m_oWorker;
-    bool m_bThreadsStopped = false;
 };

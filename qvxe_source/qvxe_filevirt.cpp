@@ -653,6 +653,13 @@ void QVXEFileVirt::vOrFileFlags(uint32_t dwBits)
     m_poFileInfo->FileFlags |= dwBits;
 }
 
+void QVXEFileVirt::vSetStoreStamp(uint32_t dwDate, uint32_t dwTime)
+{
+    std::lock_guard<std::mutex> oGuard(m_oRecordMutex);
+    m_poFileInfo->StoreDate = dwDate;
+    m_poFileInfo->StoreTime = dwTime;
+}
+
 uint32_t QVXEFileVirt::dwGetFileFlags() const
 {
     std::lock_guard<std::mutex> oGuard(m_oRecordMutex);

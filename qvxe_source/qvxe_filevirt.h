@@ -397,6 +397,10 @@ public:
     // First error of the recording (0 none); stored only while none is.
     uint32_t dwGetAcqStatus() const { return m_dwAcqStatus.load(std::memory_order_acquire); }
     void vSetAcqStatus(uint32_t dwStatus);
+    // The recording's start date and time in the file record (StoreDate,
+    // StoreTime layouts), when a card knows them better than the clock of
+    // the file's preparation. Before the run's data arrives.
+    void vSetStoreStamp(uint32_t dwDate, uint32_t dwTime);
     // Per-card positions in samples (kind 0 data, 1 slow data).
     uint64_t qwGetWritePosition(uint32_t dwCard, uint32_t dwKind) const;
     void vSetWritePosition(uint32_t dwCard, uint32_t dwKind, uint64_t qwPos);
