@@ -305,6 +305,38 @@ TEST_F(StreamReaderTest, PastTheLastSampleIsNotRead)
     QVXFile_dwCloseFile(m_hEngine, h);
 }
 
+// The file being written serves the same reads from the block lists it
+// keeps: every block of a finished recording, before the close, byte for
+// byte as pushed; nothing past its end.
+TEST_F(StreamReaderTest, TheWriterReadsItsOwnBlocks)
+{
+    const std::vector<Card> oCards = {{2, 0}};
+    QVXE_FILE_HANDLE h = hCreate(sPath("own.qvxdat"));
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(dwPrepare(h, oCards, kBlockLen, 0), 0u);
+    Pushed oPushed;
+    ASSERT_EQ(dwRecord(h, oCards, kBlockLen, kBlocks, oPushed, false), 0u);
+    ASSERT_TRUE(poStream(h)->bIsComplete());
+    for (uint64_t p = 0; p <= kSamples; p += kBlockLen) {
+        SCOPED_TRACE(p);
+        ST_QVXE_BLOCKREQUEST oReq = qvxdata::oRequest(p, {0, 1});
+        QVXEBlockRawBase* poBlock = nullptr;
+        bool bDelete = false;
+        const uint32_t dwErr = poStream(h)->dwReadRawBlockFromFile(0, &oReq, &poBlock, nullptr, false, &bDelete);
+        if (p == kSamples) {
+            EXPECT_EQ(dwErr, QVXE_ERR_BLOCK_NOT_FOUND);
+            break;
+        }
+        ASSERT_EQ(dwErr, 0u);
+        EXPECT_EQ(poBlock->qwGetSamples(), kBlockLen);
+        EXPECT_EQ(std::memcmp(poBlock->pbData(), oPushed.aoData[0].data() + p * oCards[0].dwLine(),
+                              kBlockLen * oCards[0].dwLine()),
+                  0);
+        QVXEFileOnDisk::vReleaseRawBlock(poBlock, bDelete);
+    }
+    EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+}
+
 // ---- split sets ----
 
 struct SplitOpen {
