@@ -283,7 +283,9 @@ class ConvFiles : public ::testing::Test {
     uint32_t dwDevices = 0;
     ASSERT_EQ(QVXHW_InitHardware(m_hEngine, &dwDevices, nullptr), 0u);
     const ::testing::TestInfo* po = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_sPrefix = std::string("conv_") + po->test_suite_name() + "." + po->name() + "_";
+    // "@" ends the name: no row's prefix may start another's ("bin_to_bin"
+    // and "bin_to_bin_linear" run at the same time).
+    m_sPrefix = std::string("conv_") + po->test_suite_name() + "." + po->name() + "@";
     for (char& c : m_sPrefix)
       if (c == '/') c = '_';
     vRemoveFiles();
