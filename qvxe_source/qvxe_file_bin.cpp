@@ -415,6 +415,10 @@ uint32_t QVXEFilePureBinary::dwTakeDataBlock(QVXEBlockRawBase* poBlock)
             vSetAcqStatus(dwErr);
         return dwErr;
     }
+    // The file's previews see every sample block (the feed leaves out
+    // split recordings and DMA blocks itself).
+    if (poBlock->bOwnsMemory())
+        QVXEFileOnDisk::dwTakeRawBlock(poBlock);
     if (bSplitDue(k, poBlock)) {
         dwErr = dwStartNextPart(k);
         if (dwErr) {
