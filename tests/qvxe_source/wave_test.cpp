@@ -137,6 +137,8 @@ bool bAnswer(ST_QVXE_IMPORTPARAM* p)
 {
     ++g_lCalls;
     EXPECT_EQ(p->EntryMask, 0x2100u);
+    EXPECT_TRUE(p->FileName && std::wstring(p->FileName).size() > 7 &&
+                std::wstring(p->FileName).substr(std::wstring(p->FileName).size() - 7) == L"/in.wav");
     EXPECT_EQ(p->Max, 1000);
     EXPECT_EQ(p->Min, -1000);
     p->Max = g_oAnswer.Max;
