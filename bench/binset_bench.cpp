@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pure binary sets on disk, in MB/s of sample bytes: writing one card of
-// four 16-bit channels as an acquisition does it (blocks of 512 KiB handed
-// to the set from a DMA ring with "BypassCache", and pushed through the
-// raw data cache and the file's worker), reading the set back in sorted
-// blocks, next to `dd oflag=direct` and `cp` (synced) of the same amount on
-// the same disk. 256 MiB by default, QVX_BENCH_BINSET_MB for more (1024
-// for 1 GiB).
+// four 16-bit channels in linear order as an acquisition does it (blocks
+// of 512 KiB handed to the set from a DMA ring with "BypassCache", and
+// pushed through the raw data cache and the file's worker), reading the
+// set back (the reader's raw blocks alone, and whole sorted blocks with
+// and without read-ahead), next to `dd oflag=direct` / `dd iflag=direct`
+// and `cp` (synced) of the same amount on the same disk. 2 GiB by default,
+// QVX_BENCH_BINSET_MB for another size (256 for a quick look).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -38,7 +39,7 @@ constexpr uint32_t kType = QVXE_BLOCKKIND_DATA | QVXE_RAW_PLAIN | (kChannels << 
 uint64_t qwBytes()
 {
     const char* psz = std::getenv("QVX_BENCH_BINSET_MB");
-    const uint64_t qwMB = psz && std::atoll(psz) > 0 ? static_cast<uint64_t>(std::atoll(psz)) : 256;
+    const uint64_t qwMB = psz && std::atoll(psz) > 0 ? static_cast<uint64_t>(std::atoll(psz)) : 2048;
     return qwMB * 1024 * 1024 / kBlockBytes * kBlockBytes;
 }
 
@@ -71,13 +72,17 @@ public:
 
 class Engine {
 public:
-    Engine()
+    // bReadAhead: "StartDataPrefetchThread" and "DataPrefetch" on.
+    explicit Engine(bool bReadAhead = false)
     {
         m_hEngine = QVXEng_Start(nullptr, 4, 0);
         m_poEngine = CEngine::poFind(m_hEngine);
         if (m_poEngine) {
             m_poEngine->vSetState(QVXE_STATE_HW_INIT);
             m_poData = m_poEngine->poGetData();
+            for (int32_t lId : {20013, 20023})
+                if (QVXESetup* poSetup = m_poEngine->poGetSettings()->poFindSetup(lId))
+                    poSetup->dwSetValue(bReadAhead);
         }
     }
     ~Engine() { QVXEng_Stop(m_hEngine); }
@@ -223,14 +228,16 @@ void BM_WritePushedThroughCache(benchmark::State& roState)
 }
 BENCHMARK(BM_WritePushedThroughCache)->ArgName("simulated")->Arg(1)->Arg(0)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Reading the set back: every channel, block by block (sorting=linear).
-void BM_ReadSortedBlocks(benchmark::State& roState)
+// Opens the set, hands every block position of its card to fnBlock
+// (engine, file, request; returns a result code) and closes it again, for
+// each iteration.
+template <typename FnBlock>
+void vReadSet(benchmark::State& roState, Engine& roEngine, FnBlock fnBlock)
 {
-    Engine oEngine;
     const std::string strPath = sPath("binset_bench.bin");
     const uint64_t qwTotal = qwBytes();
     for (auto _ : roState) {
-        QVXE_FILE_HANDLE h = oEngine.hOpen(strPath, QVXE_OPENMODE_READ);
+        QVXE_FILE_HANDLE h = roEngine.hOpen(strPath, QVXE_OPENMODE_READ);
         if (!h) {
             roState.SkipWithError("no set to read (the write benchmarks make it)");
             break;
@@ -240,20 +247,14 @@ void BM_ReadSortedBlocks(benchmark::State& roState)
         oReq.dwType = QVXE_REQ_DATA;
         oReq.adwAMask[0] = (1u << kChannels) - 1;
         ST_QVXE_FILEINFO oInfo;
-        QVXFile_dwGetFileInfo(oEngine.m_hEngine, h, 0, &oInfo);
+        QVXFile_dwGetFileInfo(roEngine.m_hEngine, h, 0, &oInfo);
         uint32_t dwErr = 0;
         for (uint64_t p = 0; p < qwTotal / (kChannels * 2) && !dwErr; p += oInfo.BlockLen) {
             oReq.dwPosH = dwHighWord(p);
             oReq.dwPosL = dwLowWord(p);
-            ST_QVXE_BLOCKRESULT oRes;
-            std::memset(&oRes, 0, sizeof(oRes));
-            dwErr = QVXFile_dwReadBlock(oEngine.m_hEngine, h, &oReq, &oRes);
-            if (!dwErr) {
-                benchmark::DoNotOptimize(static_cast<int16_t*>(oRes.apvAData[0])[0]);
-                QVXFile_dwFreeBlock(oEngine.m_hEngine, h, static_cast<int32_t>(oRes.dwBlockId), 0);
-            }
+            dwErr = fnBlock(h, oReq);
         }
-        QVXFile_dwCloseFile(oEngine.m_hEngine, h);
+        QVXFile_dwCloseFile(roEngine.m_hEngine, h);
         if (dwErr) {
             roState.SkipWithError("read failed");
             break;
@@ -261,7 +262,47 @@ void BM_ReadSortedBlocks(benchmark::State& roState)
     }
     vFinish(roState, qwTotal * roState.iterations());
 }
-BENCHMARK(BM_ReadSortedBlocks)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reader alone: every raw block of the card as the file base asks for
+// it (slot 41), straight from the data file.
+void BM_ReadRawBlocks(benchmark::State& roState)
+{
+    Engine oEngine;
+    vReadSet(roState, oEngine, [](QVXE_FILE_HANDLE h, const ST_QVXE_BLOCKREQUEST& roReq) -> uint32_t {
+        auto* po = dynamic_cast<QVXEFilePureBinary*>(static_cast<QVXEFileVirt*>(h));
+        if (!po)
+            return QVXE_ERR_INVALID_FILE_HANDLE;
+        QVXEBlockRawBase* poBlock = nullptr;
+        uint32_t dwBytesPerSample = 0;
+        bool bDelete = false;
+        const uint32_t dwErr = po->dwReadRawBlockFromFile(0, &roReq, &poBlock, &dwBytesPerSample, false, &bDelete);
+        if (!dwErr) {
+            benchmark::DoNotOptimize(poBlock->pbData()[0]);
+            po->vReleaseRawBlock(poBlock, bDelete);
+        }
+        return dwErr;
+    });
+}
+BENCHMARK(BM_ReadRawBlocks)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reading the set back: every channel, block by block (sorting=linear),
+// without (arg 0) and with (arg 1) the disk base's read-ahead.
+void BM_ReadSortedBlocks(benchmark::State& roState)
+{
+    Engine oEngine(roState.range(0) != 0);
+    const QVXE_HANDLE hEngine = oEngine.m_hEngine;
+    vReadSet(roState, oEngine, [hEngine](QVXE_FILE_HANDLE h, const ST_QVXE_BLOCKREQUEST& roReq) -> uint32_t {
+        ST_QVXE_BLOCKRESULT oRes;
+        std::memset(&oRes, 0, sizeof(oRes));
+        const uint32_t dwErr = QVXFile_dwReadBlock(hEngine, h, &roReq, &oRes);
+        if (!dwErr) {
+            benchmark::DoNotOptimize(static_cast<int16_t*>(oRes.apvAData[0])[0]);
+            QVXFile_dwFreeBlock(hEngine, h, static_cast<int32_t>(oRes.dwBlockId), 0);
+        }
+        return dwErr;
+    });
+}
+BENCHMARK(BM_ReadSortedBlocks)->ArgName("readahead")->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // References on the same disk: dd with direct I/O, and cp of the set's
 // data file with its data synced.
@@ -280,6 +321,21 @@ void BM_DdDirect(benchmark::State& roState)
     vFinish(roState, qwTotal / (4 << 20) * (4 << 20) * roState.iterations());
 }
 BENCHMARK(BM_DdDirect)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reading the set's data file with dd and direct I/O: what the disk gives.
+void BM_DdReadDirect(benchmark::State& roState)
+{
+    const uint64_t qwTotal = qwBytes();
+    const std::string strCommand = "dd if='" + sPath("binset_bench.bin") + "' of=/dev/null bs=4M count=" +
+                                   std::to_string(qwTotal / (4 << 20)) + " iflag=direct status=none";
+    for (auto _ : roState)
+        if (std::system(strCommand.c_str()) != 0) {
+            roState.SkipWithError("dd failed (the write benchmarks make the set)");
+            break;
+        }
+    vFinish(roState, qwTotal / (4 << 20) * (4 << 20) * roState.iterations());
+}
+BENCHMARK(BM_DdReadDirect)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CopyWithCp(benchmark::State& roState)
 {

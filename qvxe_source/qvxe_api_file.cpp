@@ -253,3 +253,17 @@ uint32_t QVXFile_dwAddOutputMapping(QVXE_HANDLE hEngine, uint32_t dwCard, QVXE_F
                                                      lFlag)
                      : dwResult;
 }
+
+uint32_t QVXFile_dwDeleteFile(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile)
+{
+    uint32_t dwResult = 0;
+    QVXEData* poManager = poData(hEngine, QVXE_STATE_HW_INIT, &dwResult);
+    return poManager ? poManager->dwDeleteFile(hFile) : dwResult;
+}
+
+uint32_t QVXFile_dwFreeAllBlocks(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile)
+{
+    uint32_t dwResult = 0;
+    QVXEData* poManager = poData(hEngine, QVXE_STATE_HW_INIT, &dwResult);
+    return poManager ? poManager->dwFreeAllBlocks(hFile) : dwResult;
+}

@@ -92,3 +92,22 @@ uint32_t QVXSet_dwSetValueText(QVXE_HANDLE hEngine, uint32_t dwId, const char* p
              pszValue ? pszValue : "(null)");
     return dwResult;
 }
+
+uint32_t QVXSet_dwCheckValue(QVXE_HANDLE hEngine, uint32_t dwId, int32_t lValue)
+{
+    QVXESetup* poSetup = nullptr;
+    uint32_t dwResult = QVXE_ERR_NONE;
+    if (bFindSetupEntry(hEngine, dwId, &poSetup, &dwResult))
+        dwResult = poSetup ? poSetup->dwCheckRange(lValue) : QVXE_ERR_SET_NOT_FOUND;
+    vLogCall(hEngine, 0, dwResult, "QVXSet_dwCheckValue (%d, %d)", static_cast<int>(dwId), lValue);
+    return dwResult;
+}
+
+uint32_t QVXSet_dwSetDefault(QVXE_HANDLE hEngine, uint32_t dwId)
+{
+    QVXESetup* poSetup = nullptr;
+    uint32_t dwResult = QVXE_ERR_NONE;
+    if (bFindSetupEntry(hEngine, dwId, &poSetup, &dwResult) && poSetup)
+        poSetup->vSetDefault();
+    return dwResult;
+}

@@ -2,6 +2,7 @@
 #include "qvxe_cache.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -713,4 +714,59 @@ uint32_t QVXECache::dwGetBlockCount() const
 {
     std::lock_guard<std::mutex> oGuard(m_oListMutex);
     return m_dwBlockCount;
+}
+
+// ---- diagnostics ----
+
+void QVXECache::vDumpCache() const
+{
+    const std::string sRule(70, '-');
+    std::string sText = sRule + "\n";
+    char acLine[160];
+    const uint32_t dwType = dwGetElementType();
+    const auto vAdd = [&sText, &acLine](int nLen) {
+        if (nLen > 0)
+            sText.append(acLine, std::min<size_t>(static_cast<size_t>(nLen), sizeof acLine - 1));
+        sText += '\n';
+    };
+    {
+        std::lock_guard<std::mutex> oGuard(m_oListMutex);
+        vAdd(std::snprintf(acLine, sizeof acLine, "Raw Data Cache   Size:%lld   Current:%lld   Locked:%lld",
+                           static_cast<long long>(qwGetCapacity()), static_cast<long long>(m_qwUsedBytes),
+                           static_cast<long long>(qwGetLockedBytes())));
+        if (dwType == kElemRaw)
+            vAdd(std::snprintf(acLine, sizeof acLine, "  %4s %5s E L V %10s %6s %8s %6s %3s %8s", "Id", "Owner",
+                               "Last", "Count", "Type", "Len", "Card", "Pos"));
+        else if (dwType == kElemSort)
+            vAdd(std::snprintf(acLine, sizeof acLine, "  %4s %5s E L V %10s %6s %8s %6s", "Id", "Owner", "Last",
+                               "Count", "Size", "Len"));
+        else
+            vAdd(std::snprintf(acLine, sizeof acLine, "  unknown cache type"));
+        for (const QVXEBlockBase* poBlock : m_oList) {
+            const uint32_t dwLocks = poBlock->dwGetLockCount();
+            const bool bValid = poBlock->bIsValid();
+            // A block that is neither valid nor being filled holds nothing.
+            const bool bEmpty = !bValid && dwLocks == 0;
+            if (bEmpty || dwType > kElemSort)
+                continue;
+            // Blocks keep an in-use mark rather than a use count.
+            const int nCount = poBlock->bIsInUse() ? 1 : 0;
+            const long long llLastMs = poBlock->llGetAccessTime() / 1000000;
+            QVXEBlockBase* poAny = const_cast<QVXEBlockBase*>(poBlock);
+            if (const QVXEBlockRawBase* poRaw = dwType == kElemRaw ? poAny->poAsRaw() : nullptr) {
+                vAdd(std::snprintf(acLine, sizeof acLine, "  %4u %5d %d %u %d %10lld %6d %08x %6u %3u %8llu",
+                                   poBlock->dwGetSerial(), poBlock->lGetOwnerId(), bEmpty ? 1 : 0, dwLocks,
+                                   bValid ? 1 : 0, llLastMs, nCount, poRaw->dwGetType(),
+                                   poRaw->poHeader()->dwDataSize, poRaw->dwGetCardIdx(),
+                                   static_cast<unsigned long long>(poRaw->qwGetPosition())));
+            } else if (const QVXEBlockSort* poSort = dwType == kElemSort ? poAny->poAsSort() : nullptr) {
+                vAdd(std::snprintf(acLine, sizeof acLine, "  %4u %5d %d %u %d %10lld %6d %08x %6u",
+                                   poBlock->dwGetSerial(), poBlock->lGetOwnerId(), bEmpty ? 1 : 0, dwLocks,
+                                   bValid ? 1 : 0, llLastMs, nCount, poBlock->dwGetDataSize(),
+                                   poSort->dwGetSamplesPerChannel()));
+            }
+        }
+    }
+    sText += sRule + "\n";
+    vLogText(sText);
 }

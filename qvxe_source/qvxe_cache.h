@@ -127,6 +127,13 @@ public:
     // Every valid block of the owner is unmarked as in use.
     void vUnmarkOwnerBlocks(int32_t lOwnerId);
 
+    // Writes the cache table to the engine log in one piece, whatever the
+    // debug level: capacity, used and locked bytes, then one row per listed
+    // block that holds data (serial, owner, empty/lock count/valid marks,
+    // access time in ms, in-use mark, and for raw blocks type, data bytes,
+    // card and position, for sorted blocks size and samples per channel).
+    void vDumpCache() const;
+
     // ---- totals ----
     uint64_t qwGetCapacity() const { return m_qwCapacity.load(std::memory_order_acquire); }
     uint32_t dwGetElementType() const { return m_dwElementType.load(std::memory_order_acquire); }

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvxe_card_factory.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <new>
 
 #include "qvxe_krvm_hw.h"
 #include "qvxe_krvm_lib.h"
 #include "qvxe_krvm_locked.h"
+#include "qvxe_odlx_hw.h"
 #include "qvxe_odlx_lib.h"
 
 namespace {
@@ -37,8 +36,9 @@ int QVXECardFactory::hOpenLegacyDevice(uint32_t dwDevice)
 
 void QVXECardFactory::vCloseLegacyDevice(int hDevice)
 {
-    if (hDevice >= 0)
-        close(hDevice);
+    // Through the access layer: the descriptor may come from a backend
+    // other than the device files.
+    odlx_vCloseHandle(hDevice);
 }
 
 int16_t QVXECardFactory::wGetLegacyParam(int hDevice, uint32_t dwRegister, int32_t* plValue)
@@ -102,12 +102,13 @@ CHWBase* QVXECardFactory::poNewLockedKrvmCard(const char* pszErrorText, int32_t 
     return new (std::nothrow) CLockedKrvmHardware(pszErrorText, lDevice, poSettings, poData);
 }
 
-// The legacy card class is not part of this build yet: an opened card is
-// closed again and the scan adds nothing for it.
-CHWBase* QVXECardFactory::poNewLegacyCard(int32_t, int hDevice, QVXESettings*, QVXEData*)
+CHWBase* QVXECardFactory::poNewLegacyCard(int32_t lDevice, int hDevice, QVXESettings* poSettings,
+                                          QVXEData* poData)
 {
-    vCloseLegacyDevice(hDevice);
-    return nullptr;
+    CHWBase* poCard = new (std::nothrow) CODLXHardware(lDevice, hDevice, poSettings, poData);
+    if (poCard == nullptr)
+        vCloseLegacyDevice(hDevice);
+    return poCard;
 }
 
 QVXECardFactory* poGetCardFactory()

@@ -323,24 +323,28 @@ uint32_t QVXEData::dwOpenFile(uint32_t dwType, const ST_QVXE_OPENPARAM* poParam,
     return 0;
 }
 
+QVXEFileVirt* QVXEData::poTakeFromList(QVXE_FILE_HANDLE hFile)
+{
+    // Out of the list first: from here no lookup can reach the object.
+    QVXEFileVirt* poFile = nullptr;
+    std::lock_guard<std::mutex> oGuard(m_oFileListMutex);
+    for (auto it = m_oFiles.begin(); it != m_oFiles.end(); ++it) {
+        if (static_cast<void*>(it->poFile) != hFile)
+            continue;
+        poFile = it->poFile;
+        m_oFiles.erase(it);
+        break;
+    }
+    if (poFile && m_poInputHwFile == poFile)
+        m_poInputHwFile = nullptr;
+    if (poFile && m_poOutputHwFile == poFile)
+        m_poOutputHwFile = nullptr;
+    return poFile;
+}
+
 uint32_t QVXEData::dwCloseFile(QVXE_FILE_HANDLE hFile)
 {
-    QVXEFileVirt* poFile = nullptr;
-    {
-        // Out of the list first: from here no lookup can reach the object.
-        std::lock_guard<std::mutex> oGuard(m_oFileListMutex);
-        for (auto it = m_oFiles.begin(); it != m_oFiles.end(); ++it) {
-            if (static_cast<void*>(it->poFile) != hFile)
-                continue;
-            poFile = it->poFile;
-            m_oFiles.erase(it);
-            break;
-        }
-        if (poFile && m_poInputHwFile == poFile)
-            m_poInputHwFile = nullptr;
-        if (poFile && m_poOutputHwFile == poFile)
-            m_poOutputHwFile = nullptr;
-    }
+    QVXEFileVirt* poFile = poTakeFromList(hFile);
     if (!poFile) {
         if (bLog())
             vLogMessage(0, "QVXEData::dwCloseFile - handle not found\n");

@@ -68,6 +68,13 @@ public:
     // Takes the file out of the list first (no lookup finds it any more),
     // then closes and destroys it; returns the close's result.
     uint32_t dwCloseFile(QVXE_FILE_HANDLE hFile);
+    // Takes the file out of the list as dwCloseFile does, closes it as
+    // failed (nothing is completed), removes its data files from disk and
+    // destroys it; returns the removal's result (qvxe_data_delete.cpp).
+    uint32_t dwDeleteFile(QVXE_FILE_HANDLE hFile);
+    // Gives back every lock on the file's sorted blocks (file base
+    // dwFreeAllBlocks); 0x30001 for a handle that is not open.
+    uint32_t dwFreeAllBlocks(QVXE_FILE_HANDLE hFile);
     uint32_t dwGetFileInfo(QVXE_FILE_HANDLE hFile, uint32_t dwIndex, ST_QVXE_FILEINFO* poInfo);
     uint32_t dwGetChannelInfo(QVXE_FILE_HANDLE hFile, uint32_t dwIndex, uint32_t dwKind,
                               uint32_t dwSelector, ST_QVXE_CHINFO* poInfo);
@@ -252,6 +259,9 @@ private:
     void vRegisterSettings();
     // The list entry of a handle, under the file-list mutex; false when none.
     bool bFind(QVXE_FILE_HANDLE hFile, OpenFile* poEntry);
+    // Removes the handle's file from the list (and from the hardware file
+    // slots) under the file-list mutex; the file, null when not open.
+    QVXEFileVirt* poTakeFromList(QVXE_FILE_HANDLE hFile);
     // The file of a handle; logs the operation's not-found line (with or
     // without the class name) when it is not open.
     QVXEFileVirt* poLookup(QVXE_FILE_HANDLE hFile, const char* pszName, bool bQualified);

@@ -394,3 +394,9 @@ bool bWriteSetupValueInt(const char* pszSection, const char* pszKey, uint32_t dw
 {
     return bAccessSetupValueInt(pszSection, pszKey, dwValue, nullptr, bCreate, true);
 }
+
+uint32_t RegDeleteValue(const void*, const char*)
+{
+    vDrvDebugLog("RegDeleteValue not implemented yet\n");
+    return 0;
+}

@@ -76,3 +76,8 @@ bool bReadSetupValueString(const char* pszSection, const char* pszKey, char* psz
 // Writes an integer key as "%u"; a missing key is added only with bCreate.
 bool bWriteSetupValueInt(const char* pszSection, const char* pszKey, uint32_t dwValue,
                          bool bCreate);
+
+// Placeholder for removing a value of the driver's configuration: removes
+// nothing, writes "RegDeleteValue not implemented yet" to the driver debug
+// log and returns 0. Neither argument is looked at.
+uint32_t RegDeleteValue(const void* pvKey, const char* pszValueName);

@@ -10,6 +10,7 @@
 #include "qvxe_data.h"
 #include "qvxe_engine.h"
 #include "qvxe_errortext.h"
+#include "qvxe_fileset.h"
 #include "qvxe_filevirt.h"
 #include "qvxe_hwbase.h"
 #include "qvxe_log.h"
@@ -121,7 +122,24 @@ uint32_t CEngine::dwPrepareInputFile()
     stInfo.BlockLen = dwBlockLen;
 
     if (QVXEFileVirt* poFile = m_poData->poGetInputHwFile()) {
-        dwResult = poFile->dwPrepareFile(true, &stInfo, static_cast<uint32_t>(voCards.size()));
+        const uint32_t dwCards = static_cast<uint32_t>(voCards.size());
+        if (auto* poSet = dynamic_cast<QVXEFileSet*>(poFile)) {
+            // A set names each card's data file after its serial number.
+            // Without every card's number, or with two cards claiming the
+            // same one (their files would be one), it numbers them instead.
+            std::vector<uint32_t> vdwSerials;
+            for (const InputCard& ro : voCards) {
+                ST_QVXE_HWINFO stHw{};
+                if (ro.poCard->dwGetInfo(QVXE_SID_HWINFO, 0, &stHw) != QVXE_ERR_NONE ||
+                    std::find(vdwSerials.begin(), vdwSerials.end(), stHw.dwSerialNumber) != vdwSerials.end())
+                    break;
+                vdwSerials.push_back(stHw.dwSerialNumber);
+            }
+            dwResult = poSet->dwPrepareSetFiles(true, &stInfo, dwCards,
+                                                vdwSerials.size() == dwCards ? vdwSerials.data() : nullptr);
+        } else {
+            dwResult = poFile->dwPrepareFile(true, &stInfo, dwCards);
+        }
         if (dwResult != QVXE_ERR_NONE)
             return dwResult;
     }

@@ -37,6 +37,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "qvxe_fileset.h"
 
@@ -77,10 +78,6 @@ public:
     uint32_t dwTakeRawBlock(QVXEBlockRawBase* poBlock) override;
     // 8: DataSize is the bytes written to the set (sample data only).
     uint32_t dwGetFileInfo(ST_QVXE_FILEINFO* poInfo) override;
-    // 9: for a split set being read, length and offset cover all parts.
-    uint32_t dwGetChannelInfo(uint32_t dwIdx, uint32_t dwKind, ST_QVXE_CHINFO* poInfo) override;
-    // 10: the base's store, then every card's header rewritten.
-    uint32_t dwSetChannelInfo(uint32_t dwIdx, uint32_t dwKind, const ST_QVXE_CHINFO* poInfo) override;
     // 11: opens card 0's data file; reading prepares the whole set.
     uint32_t dwOpen() override;
     // 12: lets a finishing acquisition end (bounded), finishes queued
@@ -117,7 +114,7 @@ public:
     // Ends card k's current part and opens its next one (file mutex held).
     uint32_t dwStartNextPart(uint32_t dwCard);
     // (Re)writes card k's header file. 0x30003 for a read-only set.
-    uint32_t dwWriteHeaderFile(uint32_t dwCard);
+    uint32_t dwWriteHeaderFile(uint32_t dwCard) override;
     // Makes row r's file of card k the card's one open part file.
     uint32_t dwOpenPartFile(uint32_t dwRow, uint32_t dwCard);
     // The row that holds sample s of card k, with its file opened.
@@ -170,13 +167,16 @@ private:
     // Finishes the card's oldest request; its failure is returned.
     uint32_t dwFinishOldest(uint32_t dwCard);
     uint32_t dwDrainCard(uint32_t dwCard);
+    // Releases the block the current intake was handed; a DMA block only
+    // once the intake has returned (vReleaseDeferred, in ring order).
+    void vReleaseCurrent(QVXEBlockRawBase* poBlock);
+    void vReleaseDeferred();
     uint32_t dwFlushLocked();
     uint32_t dwUpdateLengthsLocked();
     // Writes bytes at a place of card k's part file: directly when size,
     // place and memory suit direct I/O, else through a plain handle.
     uint32_t dwWriteSync(uint32_t dwCard, uint32_t dwRow, const uint8_t* pbData, uint64_t qwLen,
                          uint64_t qwOffset);
-    void vSetCardOffsets(uint32_t dwCard, uint64_t qwFirst);
     uint32_t dwPrepareSideFiles(uint32_t dwCard, uint32_t a, uint32_t b);
 
     // ---- reading (qvxe_file_bin_read.cpp) ----
@@ -196,6 +196,8 @@ private:
     uint64_t qwDefaultLength(const ST_QVXE_FILEINFO& roInfo, uint32_t dwResolution) const;
 
     std::array<Queue, kMaxCards> m_aoQueues;
+    // DMA blocks written or refused by an earlier intake, oldest first.
+    std::vector<QVXEBlockRawBase*> m_oDeferredDma;
     // Writing: sample bytes in the set's data files; read by any thread.
     std::atomic<uint64_t> m_qwDataBytes{0};
     uint32_t m_dwQueueCount = kMaxQueues;

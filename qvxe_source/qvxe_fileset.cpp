@@ -4,25 +4,15 @@
 #include "qvxe_fileset.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <cwchar>
 
 #include "qvxe_block_rawbase.h"
 #include "qvxe_data.h"
 #include "qvxe_errortext.h"
-#include "qvxe_log.h"
 #include "qvxe_os.h"
 
 namespace {
-
-// A close lets a finishing acquisition end for this long.
-constexpr auto kSettleWait = std::chrono::seconds(10);
-
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
 
 size_t nNameStart(const std::wstring& rws)
 {
@@ -47,7 +37,7 @@ std::wstring wsFormat(const wchar_t* pwszFormat, uint32_t dwValue)
 }  // namespace
 
 QVXEFileSet::QVXEFileSet(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode)
-    : QVXEFileOnDisk(poData, dwOpenMode), m_poData(poData), m_oWorker(this, poData, nullptr)
+    : QVXEFileOnDisk(poData, dwOpenMode), m_poData(poData)
 {
     std::memset(&m_oImportParam, 0, sizeof(m_oImportParam));
     if (poParam) {
@@ -70,20 +60,17 @@ QVXEFileSet::~QVXEFileSet()
 
 void QVXEFileSet::vStopThreads()
 {
-    if (m_bThreadsStopped)
-        return;
-    m_oWorker.vStop();
+    // The worker's refill reads through the read-ahead: it ends first.
+    QVXEFileVirt::vStopThreads();
     vStopPrefetch();
-    m_bThreadsStopped = true;
 }
 
 void QVXEFileSet::vSettleWorker(bool bAbort)
 {
-    if (!bAbort && m_oWorker.bIsRunning() &&
-        !m_oWorker.bWaitIdle(std::chrono::duration_cast<std::chrono::milliseconds>(kSettleWait)) &&
-        !bIsAbortRequested() && bLog())
-        vLogMessage(0, "%s - worker still busy, file closed as it is\n", "dwClose");
-    m_oWorker.vStop();
+    QVXEFileVirt::vSettleThreads(bAbort);
+    // Only the worker hands blocks to the set; the previews and the
+    // read-ahead only read and end with the base's close.
+    poGetWorker()->vStop();
 }
 
 uint32_t QVXEFileSet::dwPrepareFile(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards)

@@ -7,9 +7,10 @@
 // class holds the set's files and bookkeeping, builds every name, opens,
 // closes and deletes the set, decides which side files a card needs, turns
 // channel records into plain ones when a set being read lacks them, places
-// a later part within the timestamp sequence, and runs the file's worker
-// thread (no preview workers). The formats derive from it and supply the
-// data layout, the header contents and the block I/O.
+// a later part within the timestamp sequence, and stops the file base's
+// worker, previews and read-ahead before the set's own state goes. The
+// formats derive from it and supply the data layout, the header contents
+// and the block I/O.
 //
 // Naming (P = card 0's path; "the last point" is the last "." of the last
 // path component, a name without one gets its insertions appended):
@@ -25,7 +26,8 @@
 // transfer thread) calls the format's block intake, which takes the file
 // mutex of the disk file base; the part rows and per-card counters change
 // only there and in the preparations. Formats call vStopThreads first in
-// their destructors: the worker and the read-ahead thread may be inside
+// their destructors, and vSettleWorker before they finish the set in their
+// close: the worker, the previews and the read-ahead thread may be inside
 // the format's operations.
 #pragma once
 
@@ -34,7 +36,6 @@
 #include <vector>
 
 #include "qvxe_file_ondisk.h"
-#include "qvxe_file_worker.h"
 #include "qvxe_filepart.h"
 #include "qvxe_interface.h"
 #include "qvxe_structs.h"
@@ -42,7 +43,7 @@
 class QVXEData;
 class QVXEBlockRawBase;
 
-class QVXEFileSet : public QVXEFileOnDisk, public QVXEFileThreads {
+class QVXEFileSet : public QVXEFileOnDisk {
 public:
     // Keeps copies of the open-parameter record's path (at offset 0), import
     // callback (offset 8) and option word (offset 16); poParam may be null
@@ -52,11 +53,6 @@ public:
     // Stops the threads (when the format has not) and closes every handle
     // still open, without flushing.
     ~QVXEFileSet() override;
-
-    // ---- QVXEFileThreads ----
-    QVXEFileThreadVirt* poGetWorker() override { return &m_oWorker; }
-    QVXEFilePreviews* poGetPreviews() override { return nullptr; }
-    bool bFailsOnFullCache() const override { return false; }
 
     // ---- slots shared by the formats ----
 
@@ -102,6 +98,51 @@ public:
     const std::wstring& wsGetFirstPath() const { return m_wsFirst; }
     uint32_t dwGetTimestampSize() const { return m_dwTsSize; }
 
+    // ---- what the formats share (qvxe_fileset_common.cpp) ----
+
+    // 9: the base's copy; for a split set, length and offset cover all
+    // parts (the card's samples from the first part's start).
+    uint32_t dwGetChannelInfo(uint32_t dwIdx, uint32_t dwKind, ST_QVXE_CHINFO* poInfo) override;
+    // 10: the base's store, then every card's text header rewritten (under
+    // the file mutex: a split rewrites them on the worker). The first
+    // failure is returned.
+    uint32_t dwSetChannelInfo(uint32_t dwIdx, uint32_t dwKind, const ST_QVXE_CHINFO* poInfo) override;
+    // (Re)writes card k's text header. 0x30003 for a read-only set.
+    virtual uint32_t dwWriteHeaderFile(uint32_t dwCard) = 0;
+
+protected:
+    // Reading: the data files of cards 1 and up beside P, in card order
+    // whatever order the folder lists them in: "_card%u" by number, then
+    // "_sn%u" by serial number, with P's extension; the text between the
+    // tag and the extension must be all digits, so that parts, side files
+    // and anything else are no cards.
+    std::vector<std::wstring> oFindCardFiles() const;
+    // Writing: sizes the per-card state to n cards (card 0's name P) and
+    // creates the files of cards 1 and up ("_sn%u" / "_card%u") with
+    // dwFlags into the first part. The first failure is returned.
+    uint32_t dwOpenCardFiles(uint32_t dwNumCards, const uint32_t* padwSerials, uint32_t dwFlags);
+    // The part that holds sample s of card k (numbered from the set's
+    // start): the last part of the card that starts at or before it.
+    uint32_t dwPartOfSample(uint32_t dwCard, uint64_t qwSample) const;
+    // OffsetH/OffsetL of every record of card k.
+    void vSetCardOffsets(uint32_t dwCard, uint64_t qwFirst);
+    // Raw type layout flags for caller samples of card k from the option
+    // word; dwAutomatic when bits 0-3 choose none.
+    uint32_t dwArrangementFlags(uint32_t dwCard, uint32_t dwAutomatic) const;
+    // A block of qwBytes for a read from the cache, else one made outside
+    // any cache (*pbPrivate set); its mutex is held. 0 or 0x30008.
+    uint32_t dwTakeReadBlock(QVXECache* poCache, uint64_t qwBytes, uint32_t dwBytesPerSample,
+                             QVXEBlockRawBase** ppoBlock, bool* pbPrivate);
+    // Gives back such a block after a failed read (its mutex released).
+    static void vDropReadBlock(QVXECache* poCache, QVXEBlockRawBase* poBlock, bool bPrivate);
+    // The side files card k needs (qvxe_fileset_side.cpp): the timestamp
+    // file once per set, the slow-data file once per card, created with
+    // dwWriteFlags when writing. A set being read that lacks one falls back
+    // to plain channel types; a later part of a split set is placed in the
+    // timestamp sequence. *pbNewSlow tells that card k's slow-data file was
+    // opened now.
+    uint32_t dwOpenSideFiles(uint32_t dwCard, uint32_t a, uint32_t b, uint32_t dwWriteFlags, bool* pbNewSlow);
+
 protected:
     // What each card keeps beside the part rows (sized by the preparation).
     struct CardState {
@@ -130,10 +171,13 @@ protected:
     // Closes and removes every data file with its text header (suffix), the
     // slow-data files and the timestamp file; removal results are ignored.
     void vDeleteSetFiles(const wchar_t* pwszHeaderSuffix);
-    // Stops the worker and the read-ahead thread. Idempotent.
+    // Stops the file base's worker and previews, then the read-ahead
+    // thread. Idempotent; never from one of those threads.
     void vStopThreads();
-    // Waits (bounded) until the worker has taken every pushed block and
-    // finished, then stops it. Used by the formats' close.
+    // Unless bAbort, lets the worker take every pushed block (bounded, see
+    // QVXEFileVirt::vSettleThreads); then stops the worker. Used by the
+    // formats' close before they finish the set: no block is handed to the
+    // set after that.
     void vSettleWorker(bool bAbort);
 
     bool bReading() const { return (dwGetOpenMode() & 3) == 1; }
@@ -213,7 +257,4 @@ protected:
     int64_t m_llFirstSampleOffset = -1;  // -1: not set
     int64_t m_llNextGateStart = -1;      // -1: not set
 
-private:
-    QVXEFileThreadVirt m_oWorker;
-    bool m_bThreadsStopped = false;
 };

@@ -653,6 +653,13 @@ void QVXEFileVirt::vOrFileFlags(uint32_t dwBits)
     m_poFileInfo->FileFlags |= dwBits;
 }
 
+void QVXEFileVirt::vSetStoreStamp(uint32_t dwDate, uint32_t dwTime)
+{
+    std::lock_guard<std::mutex> oGuard(m_oRecordMutex);
+    m_poFileInfo->StoreDate = dwDate;
+    m_poFileInfo->StoreTime = dwTime;
+}
+
 uint32_t QVXEFileVirt::dwGetFileFlags() const
 {
     std::lock_guard<std::mutex> oGuard(m_oRecordMutex);
@@ -830,6 +837,14 @@ uint32_t QVXEFileVirt::dwClose(bool bAbort)
 }
 
 uint32_t QVXEFileVirt::dwDeleteFile() { return 0; }
+
+uint32_t QVXEFileVirt::dwFreeAllBlocks()
+{
+    m_poSortCache->vDumpCache();
+    m_poSortCache->vUnlockOwnerBlocks(m_lFileId);
+    m_poSortCache->vDumpCache();
+    return 0;
+}
 
 uint32_t QVXEFileVirt::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequest,
                                          ST_QVXE_BLOCKRESULT* poResult)

@@ -185,6 +185,11 @@ public:
     virtual uint32_t dwClose(bool bAbort);
     // 13: removes the file's disk files. Base: 0.
     virtual uint32_t dwDeleteFile();
+    // Every lock still held on the file's sorted blocks is given back; the
+    // cache table goes to the engine log before and after. The raw blocks
+    // stay as they are (an in-memory file's raw blocks are its only copy).
+    // Returns 0.
+    uint32_t dwFreeAllBlocks();
     // 14 to 21: preview, built on the file's QVXEFilePreviews (slot 14:
     // request kind 1 data, 2 slow data; 0x30006 while a requested card's
     // preview is missing or not complete; slot 15 kind 0 data, 1 slow data;
@@ -392,6 +397,10 @@ public:
     // First error of the recording (0 none); stored only while none is.
     uint32_t dwGetAcqStatus() const { return m_dwAcqStatus.load(std::memory_order_acquire); }
     void vSetAcqStatus(uint32_t dwStatus);
+    // The recording's start date and time in the file record (StoreDate,
+    // StoreTime layouts), when a card knows them better than the clock of
+    // the file's preparation. Before the run's data arrives.
+    void vSetStoreStamp(uint32_t dwDate, uint32_t dwTime);
     // Per-card positions in samples (kind 0 data, 1 slow data).
     uint64_t qwGetWritePosition(uint32_t dwCard, uint32_t dwKind) const;
     void vSetWritePosition(uint32_t dwCard, uint32_t dwKind, uint64_t qwPos);

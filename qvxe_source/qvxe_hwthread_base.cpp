@@ -50,7 +50,13 @@ void QVXEHwThreadBase::vRequestState(int32_t lState)
 
 void QVXEHwThreadBase::vRequestRun()
 {
-    vRequestState(RUN);
+    std::lock_guard<std::mutex> oLock(m_oMutex);
+    m_lState = RUN;
+    // Kept until the body takes the request up: a STOP or ABORT that
+    // replaces RUN before then must still run the loop, which closes the
+    // run (stops the card, reports it done) instead of leaving it open.
+    m_bRunPending = true;
+    m_oRequest.notify_all();
 }
 
 void QVXEHwThreadBase::vRequestPrepare()
@@ -58,6 +64,7 @@ void QVXEHwThreadBase::vRequestPrepare()
     std::unique_lock<std::mutex> oLock(m_oMutex);
     m_oDone.wait_for(oLock, std::chrono::milliseconds(1));
     m_lState = PREPARE;
+    m_bRunPending = false;
     m_oRequest.notify_all();
 }
 
@@ -207,6 +214,7 @@ void QVXEHwThreadBase::vThreadMain(CHWBase* poCard)
             break;
         }
         case RUN: {
+            m_bRunPending = false;
             oLock.unlock();
             const uint32_t dwResult = dwThreadWork();
             m_dwLastResult.store(dwResult, std::memory_order_relaxed);
@@ -224,6 +232,18 @@ void QVXEHwThreadBase::vThreadMain(CHWBase* poCard)
             return;
         case STOP:
         case ABORT:
+            if (m_bRunPending) {
+                // The loop sees the request at once and ends the run; the
+                // next pass acknowledges the request.
+                m_bRunPending = false;
+                oLock.unlock();
+                const uint32_t dwResult = dwThreadWork();
+                m_dwLastResult.store(dwResult, std::memory_order_relaxed);
+                oLock.lock();
+                if (dwResult != 0 && m_lState != EXIT)
+                    m_lState = ERROR;
+                break;
+            }
             m_lState = STOPPED;
             if (m_bTransitionWaiter)
                 m_oDone.notify_all();

@@ -68,6 +68,8 @@ public:
     // ---- requests (engine side) ----
     // Sets the state and wakes the thread; used with STOP, ABORT, FINISHED, IDLE.
     void vRequestState(int32_t lState);
+    // RUN. A STOP or ABORT that replaces it before the body took it up still
+    // runs the loop once (which then finds the request and ends the run).
     void vRequestRun();
     // A settling pause of at most 1 ms (ends early when the thread signals),
     // then PREPARE.
@@ -141,6 +143,7 @@ private:
     uint32_t m_dwWorkStatus = WORK_NONE;
     bool m_bTransitionWaiter = false;
     bool m_bStopWaiter = false;
+    bool m_bRunPending = false;  // RUN requested, not yet taken up by the body
     bool m_bHasBody = false;  // a system thread runs (or is about to run) the body
     std::atomic<CHWBase*> m_poCard{nullptr};
 };

@@ -467,6 +467,14 @@ uint32_t QVXEHwThreadKrvm::dwThreadWork()
         else
             dwWait = (bData ? DRVCMD_DATA_WAITDMA : 0) | (bExtra ? DRVCMD_EXTRA_WAITDMA : 0);
     }
+    if (oCard.m_dwDirection == KRVM_DIR_CARDTOPC) {
+        // This run's positions, also for a stop that comes before the loop:
+        // what it drains belongs at the start of the run's file.
+        m_qwSamplesTransferred.store(0, std::memory_order_relaxed);
+        m_qwAbaTransferred.store(0, std::memory_order_relaxed);
+        m_qwOwnPos = 0;
+        m_qwTsCount = 0;
+    }
     // A request made since RUN (stop, abort, exit) is kept. TRANSFER must
     // not overwrite an EXIT: the card's destructor waits for it.
     if (!bIsState(RUN) || !bSetStateUnless(EXIT, TRANSFER)) {
@@ -716,10 +724,6 @@ uint32_t QVXEHwThreadKrvm::dwAcquire(uint32_t dwWait)
     const bool bAba = oCard.m_bABATransfer && m_pvAba != nullptr;
     const bool bExtra = bTs || bAba;
     const uint64_t qwNotify = std::max<uint64_t>(1, oCard.m_dwDataNotify);
-    m_qwSamplesTransferred.store(0, std::memory_order_relaxed);
-    m_qwAbaTransferred.store(0, std::memory_order_relaxed);
-    m_qwOwnPos = 0;
-    m_qwTsCount = 0;
     bool bStarted = !m_bReadyFirst;
     bool bTsFinished = !bTs, bAbaFinished = !bAba;
 

@@ -258,6 +258,17 @@ uint32_t QVXFile_dwDeleteChannelComment(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hF
 // length or its parameters describe no waveform.
 uint32_t QVXFile_dwGenerateData(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, const uint32_t* pdwCodes,
                                 const void* const* ppvParams);
+// State 11. Closes the file as failed (its headers are not completed),
+// ends its handle and removes its data files from disk (the pure binary and
+// WAVE formats every per-channel file and the header file); returns the
+// removal's result. 0x3000A for a handle that is not open.
+uint32_t QVXFile_dwDeleteFile(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile);
+// State 11. Gives back every lock still held on the sorted blocks that
+// QVXFile_dwReadBlock handed out for the file (their arrays are invalid
+// afterwards); the blocks stay in the cache as evictable entries. Writes
+// the cache table to the engine log before and after. 0x30001 (not
+// 0x3000A) for a handle that is not open.
+uint32_t QVXFile_dwFreeAllBlocks(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile);
 
 
 // ---- settings ----
@@ -276,6 +287,15 @@ uint32_t QVXSet_dwSetValueInt(QVXE_HANDLE hEngine, uint32_t dwId, int32_t lValue
 uint32_t QVXSet_dwSetValueBool(QVXE_HANDLE hEngine, uint32_t dwId, bool bValue);
 uint32_t QVXSet_dwSetValueDouble(QVXE_HANDLE hEngine, uint32_t dwId, double dValue);
 uint32_t QVXSet_dwSetValueText(QVXE_HANDLE hEngine, uint32_t dwId, const char* pszValue);
+// The state rules of the setters. Range and step test of a whole number
+// without storing it: 0, 0x40002 wrong type, 0x40003 out of range, 0x40004
+// step not matching; 0x40005 when the engine holds no setting of that id.
+// Logged when not 0 (at debug level 0 always).
+uint32_t QVXSet_dwCheckValue(QVXE_HANDLE hEngine, uint32_t dwId, int32_t lValue);
+// The state rules of the setters. Sets the setting to its default through
+// its own setter (so its change handling runs); 0, also for an id the
+// engine does not hold.
+uint32_t QVXSet_dwSetDefault(QVXE_HANDLE hEngine, uint32_t dwId);
 
 #ifdef __cplusplus
 extern "C++" {

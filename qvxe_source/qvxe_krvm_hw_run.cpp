@@ -31,8 +31,6 @@ namespace {
 // to stop; a group stop from a transfer thread waits this long per card.
 constexpr uint32_t kThreadStopWaitMs = 10000;
 constexpr uint32_t kGroupStopWaitMs = 3000;
-// A stop waits at most this long for a thread to take up its RUN request.
-constexpr uint32_t kRunPickupWaitMs = 1000;
 // Repeats of a 250 ms transfer wait after a failed preparation.
 constexpr int kPrepareFailWaits = 40;
 
@@ -62,17 +60,6 @@ bool bReplayMode(uint32_t dwMode)
     case 0x8000: return true;
     default: return false;
     }
-}
-
-// A run just started whose thread has not taken up its RUN request yet: a
-// stop or abort request would replace it unseen, and the run (its card, its
-// file) would never be closed. The thread takes a request within
-// microseconds; the wait is bounded all the same.
-void vAwaitRunPickup(QVXEHwThreadBase* poThread)
-{
-    for (uint32_t i = 0;
-         poThread != nullptr && i < kRunPickupWaitMs && poThread->lGetState() == QVXEHwThreadBase::RUN; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // A stop request for a thread that keeps an EXIT or ABORT already asked.
@@ -154,14 +141,12 @@ uint32_t CKrvmHardware::dwCmdCardReset()
 
 uint32_t CKrvmHardware::dwCmdStop(ST_QVXE_CMDSET*)
 {
-    vAwaitRunPickup(poGetThread());
     return krvm_dwSetParam_i32(m_hCommand, KRV_DRVCMD, DRVCMD_CARD_STOP) != 0 ? QVXE_ERR_DRIVER
                                                                               : QVXE_ERR_NONE;
 }
 
 uint32_t CKrvmHardware::dwCmdAbort(ST_QVXE_CMDSET*)
 {
-    vAwaitRunPickup(poGetThread());
     if (QVXEHwThreadBase* poThread = poGetThread())
         poThread->bSetStateUnless(QVXEHwThreadBase::EXIT, QVXEHwThreadBase::ABORT);
     return QVXE_ERR_NONE;

@@ -47,6 +47,25 @@ int64_t llNowNs()
     return pfn ? pfn() : llSteadyNowNs();
 }
 
+// Opens the log for one write (log mutex held; the path is set) and puts
+// a pending repeat count out first. Opened and closed per message, so a
+// crash loses nothing written.
+FILE* pfOpenLocked(LogState& ro)
+{
+    if (ro.bFirstWrite) {
+        ro.bFirstWrite = false;
+        std::remove(ro.sPath.c_str());
+    }
+    FILE* pFile = std::fopen(ro.sPath.c_str(), "a");
+    if (!pFile)
+        return nullptr;
+    if (ro.dwRepeatCount != 0) {
+        std::fprintf(pFile, "              ... repeated %u times\n", ro.dwRepeatCount);
+        ro.dwRepeatCount = 0;
+    }
+    return pFile;
+}
+
 }  // namespace
 
 int32_t lGetDebugLevel()
@@ -96,20 +115,9 @@ void vLogMessage(uint64_t qwRepeatKey, const char* pszFormat, ...)
     }
     ro.qwLastKey = qwRepeatKey;
 
-    if (ro.bFirstWrite) {
-        ro.bFirstWrite = false;
-        std::remove(ro.sPath.c_str());
-    }
-
-    // Opened and closed per message, so a crash loses nothing written.
-    FILE* pFile = std::fopen(ro.sPath.c_str(), "a");
+    FILE* pFile = pfOpenLocked(ro);
     if (!pFile)
         return;
-
-    if (ro.dwRepeatCount != 0) {
-        std::fprintf(pFile, "              ... repeated %u times\n", ro.dwRepeatCount);
-        ro.dwRepeatCount = 0;
-    }
 
     int64_t llNow = llNowNs();
     if (ro.llStartNs == std::numeric_limits<int64_t>::max())
@@ -126,5 +134,19 @@ void vLogMessage(uint64_t qwRepeatKey, const char* pszFormat, ...)
         llElapsedMs = 0;
     std::fprintf(pFile, "%05lld.%03lld ms: %s", static_cast<long long>(llElapsedMs / 1000),
                  static_cast<long long>(llElapsedMs % 1000), szMessage);
+    std::fclose(pFile);
+}
+
+void vLogText(const std::string& sText)
+{
+    LogState& ro = roState();
+    std::lock_guard<std::mutex> oLock(ro.mutex);
+    if (!ro.bHasPath)
+        return;
+    ro.qwLastKey = 0;
+    FILE* pFile = pfOpenLocked(ro);
+    if (!pFile)
+        return;
+    std::fwrite(sText.data(), 1, sText.size(), pFile);
     std::fclose(pFile);
 }

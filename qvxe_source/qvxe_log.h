@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 // Writes one printf-style message. A non-zero repeat key equal to the last
 // written key is counted instead of written; the count goes out as one
@@ -13,6 +14,11 @@
 // carry their own line end. Does nothing until a log path is set.
 void vLogMessage(uint64_t qwRepeatKey, const char* pszFormat, ...)
     __attribute__((format(printf, 2, 3)));
+
+// Writes sText as it stands (its own line ends, no time prefix), in one
+// piece, so that another thread's message cannot land inside it. Not
+// filtered by the debug level; a pending repeat count goes out first.
+void vLogText(const std::string& sText);
 
 // Current value of the "Debuglevel" setting (0 logs everything, 4 only
 // failed interface calls). Level tests are made by the callers.

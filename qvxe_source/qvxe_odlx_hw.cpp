@@ -9,6 +9,7 @@
 #include "qvxe_errortext.h"
 #include "qvxe_hwthread_odlx.h"
 #include "qvxe_krvm_regs.h"
+#include "qvxe_odlx_dataport.h"
 #include "qvxe_odlx_lib.h"
 
 namespace {
@@ -65,6 +66,10 @@ CODLXHardware::CODLXHardware(int32_t lDeviceIndex, int hDevice, QVXESettings* po
                              QVXEData* poData)
     : CHWBase(lDeviceIndex, poSettings, poData), m_hDevice(hDevice)
 {
+    if (poData != nullptr) {
+        m_poEnginePort = std::make_unique<QVXEOdlxEnginePort>(poData);
+        m_poDataPort = m_poEnginePort.get();
+    }
     vReadIdentity();
     vApplyFamily();
     vFillTriggerBasics();

@@ -23,11 +23,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "qvxe_hwbase.h"
 
 class QVXEHwThreadODLX;
+class QVXEOdlxEnginePort;
 
 // What a legacy card and its transfer thread need of the data manager and
 // its hardware file. Without a port the card behaves as if no hardware file
@@ -75,11 +77,13 @@ class CODLXHardware final : public CHWBase {
 public:
     // Reads the card behind hDevice (owned from now on), fills the
     // information and the default setup and starts the transfer thread.
-    // Register read failures are not looked at.
+    // Register read failures are not looked at. With a data manager the
+    // card's data port is the engine's (qvxe_odlx_dataport.h).
     CODLXHardware(int32_t lDeviceIndex, int hDevice, QVXESettings* poSettings, QVXEData* poData);
     ~CODLXHardware() override;
 
-    // The data manager side of the card (null: none). Set before a run.
+    // The data manager side of the card (null: none). Set before a run;
+    // replaces the engine's port (a test's fake data manager).
     void vSetDataPort(QVXEOdlxDataPort* poPort) { m_poDataPort = poPort; }
     QVXEOdlxDataPort* poGetDataPort() const { return m_poDataPort; }
 
@@ -257,5 +261,6 @@ private:
     bool m_bHalfRate = false;
 
     QVXEHwThreadODLX* m_poOdlxThread = nullptr;  // owned by the base
-    QVXEOdlxDataPort* m_poDataPort = nullptr;     // not owned
+    std::unique_ptr<QVXEOdlxEnginePort> m_poEnginePort;  // over the card's data manager
+    QVXEOdlxDataPort* m_poDataPort = nullptr;  // the engine's port or a test's; not owned
 };

@@ -93,9 +93,16 @@ uint32_t CODLXHardware::dwCmdStart(ST_QVXE_CMDSET*)
         bSelfTakesPart = bSelfTakesPart || (st.poCard == this && st.bTakesPart);
     }
     bool bSetupError = !bSelfTakesPart && !bSelfTrigger;
-    for (const Member& st : vGroup)
+    bool bClockMasterTakesPart = false;
+    for (const Member& st : vGroup) {
         if (!st.bTakesPart && (st.bClkMaster || st.bTrigMaster) && dwTaking != 0)
             bSetupError = true;
+        bClockMasterTakesPart = bClockMasterTakesPart || (st.bTakesPart && st.bClkMaster);
+    }
+    // Several synchronised cards follow one clock master; without one the
+    // start would fail halfway, after the setups were written.
+    if (bSync && dwTaking > 1 && !bClockMasterTakesPart)
+        bSetupError = true;
     if (bSetupError) {
         vLog(false, "%s - sync setup error\n", "dwCmdStart");
         return QVXE_ERR_SYNC_SETUP;
@@ -189,12 +196,16 @@ uint32_t CODLXHardware::dwCmdStart(ST_QVXE_CMDSET*)
     const bool bFifo = bIsFIFOMode();
     if (bSync && vTaking.size() > 1) {
         dwResult = dwStartSync(vTaking, bFifo);
-        if (dwResult != QVXE_ERR_NONE)
-            return dwResult;
     } else if (bSync && vTaking.size() == 1) {
         CODLXHardware* poCard = vTaking[0].poCard;
         if (poCard->wSet(KRV_CLOCKDIV, 1) != 0 || poCard->wSet(KRV_COMMAND, ODLX_CMD_SYNCNONE) != 0)
-            return poCard->dwDriverError();
+            dwResult = poCard->dwDriverError();
+    }
+    if (dwResult != QVXE_ERR_NONE) {
+        // No card was started: the prepared runs are closed, so that the
+        // file does not wait for cards that never deliver.
+        dwCmdStop(nullptr);
+        return dwResult;
     }
 
     dwResult = dwSyncTimestampStart();

@@ -391,6 +391,15 @@ uint32_t QVXEFilePreviews::dwGetPreviewBusy(uint32_t* pdwValue)
 
 // ---- results ----
 
+void QVXEFilePreviews::vHandOut(std::vector<int16_t*> oRegions, ST_QVXE_BLOCKRESULT& roResult)
+{
+    std::lock_guard<std::mutex> oGuard(m_oResultMutex);
+    roResult.dwBlockId = m_dwNextId++;
+    if (m_dwNextId == 0)
+        m_dwNextId = 1;
+    m_oResults.push_back(Result{roResult.dwBlockId, std::move(oRegions)});
+}
+
 uint32_t QVXEFilePreviews::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequest,
                                              ST_QVXE_BLOCKRESULT* poResult)
 {
@@ -459,13 +468,7 @@ uint32_t QVXEFilePreviews::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poReque
         vFreeRegions(oRegions);
         return dwErr;
     }
-    {
-        std::lock_guard<std::mutex> oGuard(m_oResultMutex);
-        oResult.dwBlockId = m_dwNextId++;
-        if (m_dwNextId == 0)
-            m_dwNextId = 1;
-        m_oResults.push_back(Result{oResult.dwBlockId, std::move(oRegions)});
-    }
+    vHandOut(std::move(oRegions), oResult);
     std::memcpy(poResult, &oResult, sizeof(oResult));
     return 0;
 }

@@ -72,6 +72,10 @@ public:
     // kind 1 data, 2 slow data). 0, 0x30006 a requested card's preview is
     // missing or not complete, 0x3000F bad channels, 0x30008 no memory.
     uint32_t dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequest, ST_QVXE_BLOCKRESULT* poResult);
+    // Hands out a preview result the file built itself (its arrays from
+    // pvAllocMem, 16384 bytes each): gives it the next id, and the arrays
+    // are freed with it (dwFreePreviewBlock).
+    void vHandOut(std::vector<int16_t*> oRegions, ST_QVXE_BLOCKRESULT& roResult);
     // 0, or 0x3000C for an id that is not handed out.
     uint32_t dwFreePreviewBlock(uint32_t dwId);
     size_t nOpenResults() const;

@@ -451,7 +451,9 @@ uint32_t Card::dwFillPromille() const
     if (qwCapacity == 0 || qwCapacity == kEndless)
         return 0;
     uint64_t qwOnboard = m_bRecording ? m_qwRecordedFrames * m_dwFrameBytes - m_qwDataMoved : m_qwOnboard;
-    return static_cast<uint32_t>(std::min<uint64_t>(1000, qwOnboard * 1000 / qwCapacity));
+    // Rounded up: a fill level of 0 tells the reader that nothing is left on
+    // the card, so a few bytes still on board must not read as 0.
+    return static_cast<uint32_t>(std::min<uint64_t>(1000, (qwOnboard * 1000 + qwCapacity - 1) / qwCapacity));
 }
 
 Clock::time_point Card::tpFramesReached(uint64_t qwFrames) const

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -207,7 +208,7 @@ protected:
 
     // Prepares a set for pushed blocks of 16-bit channels.
     QVXEFilePureBinary* poPrepare(QVXE_FILE_HANDLE h, uint32_t dwCards, uint32_t dwPerCard, uint32_t dwBlockLen,
-                                  const uint32_t* padwSerials, uint32_t dwFlags = 0)
+                                  const uint32_t* padwSerials, uint32_t dwFlags = 0, uint64_t qwLen = 0)
     {
         QVXEFilePureBinary* po = poBin(h);
         EXPECT_NE(po, nullptr);
@@ -219,7 +220,7 @@ protected:
         oInfo.StoreTime = dwMakeStoreTime(13, 5, 9);
         EXPECT_EQ(po->dwPrepareSetFiles(false, &oInfo, dwCards, padwSerials), 0u);
         for (uint32_t k = 0; k < dwCards; ++k) {
-            std::vector<ST_QVXE_CHINFO> oRecs(dwPerCard, oChannel(k, 0));
+            std::vector<ST_QVXE_CHINFO> oRecs(dwPerCard, oChannel(k, qwLen));
             for (uint32_t i = 0; i < dwPerCard; ++i) {
                 oRecs[i].Flags = dwFlags;
                 oRecs[i].Samplerate = 1000000;
@@ -230,10 +231,10 @@ protected:
         return po;
     }
 
-    // Pushes the samples as the cards' transfer threads do, then lets the
-    // worker finish the set.
+    // Pushes the samples as the cards' transfer threads do, then (with
+    // bAwait) lets the worker finish the set.
     void vPush(QVXE_FILE_HANDLE h, const std::vector<std::vector<int16_t>>& roCh, uint32_t dwPerCard,
-               uint32_t dwBlock)
+               uint32_t dwBlock, bool bAwait = true)
     {
         const uint32_t dwCards = static_cast<uint32_t>(roCh.size() / dwPerCard);
         std::map<uint32_t, uint32_t> oMap;
@@ -252,12 +253,16 @@ protected:
             }
         for (uint32_t k = 0; k < dwCards; ++k)
             m_poData->vSetCardDone(10 + k, true);
+        if (!bAwait)
+            return;
         QVXEFileVirt* po = static_cast<QVXEFileVirt*>(h);
         for (int i = 0; i < 2000 && !po->bIsComplete(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(po->bIsComplete());
         ASSERT_EQ(po->dwGetAcqStatus(), 0u);
     }
+
+    void vSplitPartsAndTheirHeaders(int32_t lSetting, double dValue, uint32_t dwBlock);
 
     std::string m_strDir;
 };
@@ -439,14 +444,19 @@ TEST_F(BinSetTest, TwoCardRoundTrip)
 // the worker and the write queues (or written at once with
 // "SynchronousIOOnly", or counted only with "SimulatedHDWrite"), "_sn"
 // names, and the cards found again in card order whatever order the
-// folder lists them in (serial 100 after 99).
+// folder lists them in (serial 100 after 99). A close that comes right
+// after the last push lets the worker take and write everything first.
 TEST_F(BinSetTest, PushedAcquisitionOfThreeCards)
 {
     struct Mode {
         const char* pszWhat;
         int32_t lSetting;  // 0 none, else the boolean setting switched on
+        bool bAwait;       // false: closed without waiting for the worker
     };
-    const Mode aoModes[] = {{"queued", 0}, {"synchronous", 20021}, {"simulated", 20008}};
+    const Mode aoModes[] = {{"queued", 0, true},
+                            {"synchronous", 20021, true},
+                            {"simulated", 20008, true},
+                            {"closed at once", 0, false}};
     const uint64_t qwLen = 5 * 8192 + 100;
     const auto oCh = oSamples(6, qwLen, 31);
     const uint32_t adwSerials[] = {0, 99, 100};
@@ -459,7 +469,7 @@ TEST_F(BinSetTest, PushedAcquisitionOfThreeCards)
         }
         QVXE_FILE_HANDLE h = hOpen("rec.bin", QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE);
         poPrepare(h, 3, 2, 8192, adwSerials);
-        vPush(h, oCh, 2, 8192);
+        vPush(h, oCh, 2, 8192, roMode.bAwait);
         ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
         if (roMode.lSetting) {
             ASSERT_EQ(dwSetting(roMode.lSetting, false), 0u);
@@ -483,23 +493,61 @@ TEST_F(BinSetTest, PushedAcquisitionOfThreeCards)
     }
 }
 
+// Pushed blocks reach the file's previews: once the worker has taken them
+// all, the preview of each channel spans its smallest and largest sample.
+TEST_F(BinSetTest, PushedBlocksFeedThePreview)
+{
+    const uint64_t qwLen = 4 * 8192;
+    const auto oCh = oSamples(2, qwLen, 81);
+    QVXE_FILE_HANDLE h = hOpen("rec.bin", QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE);
+    poPrepare(h, 1, 2, 8192, nullptr, 0, qwLen);
+    vPush(h, oCh, 2, 8192);
+    ASSERT_TRUE(bWaitPreviewIdle(h));
+    ST_QVXE_BLOCKREQUEST oReq = oRequest(0, {0, 1});
+    ST_QVXE_BLOCKRESULT oRes;
+    std::memset(&oRes, 0, sizeof(oRes));
+    ASSERT_EQ(QVXFile_dwReadPreviewData(m_hEngine, h, &oReq, &oRes), 0u);
+    for (int c = 0; c < 2; ++c) {
+        const int16_t* pnMin = static_cast<const int16_t*>(oRes.apvAData[c]);
+        const int16_t* pnMax = static_cast<const int16_t*>(oRes.apvAData2[c]);
+        EXPECT_EQ(*std::min_element(pnMin, pnMin + QVXE_PREVIEW_POINTS),
+                  *std::min_element(oCh[c].begin(), oCh[c].end())) << "channel " << c;
+        EXPECT_EQ(*std::max_element(pnMax, pnMax + QVXE_PREVIEW_POINTS),
+                  *std::max_element(oCh[c].begin(), oCh[c].end())) << "channel " << c;
+    }
+    EXPECT_EQ(QVXFile_dwFreePreviewBlock(m_hEngine, h, static_cast<int32_t>(oRes.dwBlockId)), 0u);
+    ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+}
+
 // ---- splits ----
 
-// "SplitSize_MB" 1 with blocks of 256 KiB: every part holds 4 blocks; the
-// parts' headers carry their first sample, the first part's header its
-// final length and FileFlags 4; every card numbers the parts of its own
-// file, and the set reads back whole after command 64.
+// "SplitSize_MB" 1 with blocks of 256 KiB, or "SplitSize_Samples" of four
+// blocks: every part holds 4 blocks; the parts' headers carry their first
+// sample, the first part's header its final length and FileFlags 4; every
+// card numbers the parts of its own file, and the set reads back whole
+// after command 64.
 TEST_F(BinSetTest, SplitPartsAndTheirHeaders)
 {
-    ASSERT_EQ(dwSetting(20009, 1.0), 0u);
     const uint32_t dwBlock = 65536;  // 2 channels x 2 bytes: 256 KiB
+    const std::pair<int32_t, double> aoSettings[] = {{20009, 1.0}, {20011, 4.0 * dwBlock}};
+    for (const auto& roSetting : aoSettings) {
+        SCOPED_TRACE(roSetting.first);
+        fs::remove_all(m_strDir);
+        fs::create_directories(m_strDir);
+        vSplitPartsAndTheirHeaders(roSetting.first, roSetting.second, dwBlock);
+    }
+}
+
+void BinSetTest::vSplitPartsAndTheirHeaders(int32_t lSetting, double dValue, uint32_t dwBlock)
+{
+    ASSERT_EQ(dwSetting(lSetting, dValue), 0u);
     const uint64_t qwLen = 10 * uint64_t(dwBlock);
     const auto oCh = oSamples(4, qwLen, 41);
     QVXE_FILE_HANDLE h = hOpen("rec.bin", QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE);
     poPrepare(h, 2, 2, dwBlock, nullptr);
     vPush(h, oCh, 2, dwBlock);
     ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
-    ASSERT_EQ(dwSetting(20009, 0.0), 0u);
+    ASSERT_EQ(dwSetting(lSetting, 0.0), 0u);
 
     const uint64_t qwPart = 4 * uint64_t(dwBlock);
     const char* const apszCards[] = {"rec", "rec_card1"};
@@ -576,7 +624,8 @@ TEST_F(BinSetTest, QueueCountFollowsTheCache)
 
 // With "BypassCache" the blocks point into the card's DMA ring: they are
 // written from there and their bytes go back in the order they came, also
-// for a block that direct I/O cannot take.
+// for a block that direct I/O cannot take, and never while the transfer
+// thread still holds the block it hands over.
 TEST_F(BinSetTest, DmaBlocksGoBackInRingOrder)
 {
     QVXE_FILE_HANDLE h = hOpen("rec.bin", QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE);
@@ -592,13 +641,16 @@ TEST_F(BinSetTest, DmaBlocksGoBackInRingOrder)
     ASSERT_NE(pbRing, nullptr);
     std::memcpy(pbRing, strRing.data(), strRing.size());
     uint64_t qwPos = 0;
-    for (uint32_t n : adwSamples) {
+    for (size_t i = 0; i < std::size(adwSamples); ++i) {
+        const uint32_t n = adwSamples[i];
         auto* poDma = new QVXEBlockRawDMA(&oOwner, n * 4, 4, po->lGetFileId());
+        std::lock_guard<std::mutex> oHeld(poDma->oMutex());  // as the data manager hands it over
         poDma->vSetData(pbRing + qwPos * 4);
         poDma->vSetHeader(kType16x2, static_cast<uint32_t>(po->lGetFileId()), 0, qwPos);
         poDma->vSetSamples(n);
         poDma->vSetValid(true);
         ASSERT_EQ(po->dwTakeRawBlock(poDma), 0u);
+        ASSERT_LE(oOwner.oReturned().size(), i) << "block " << i << " went back during its own hand-over";
         qwPos += n;
     }
     ASSERT_EQ(po->dwUpdateChannelLengths(), 0u);
@@ -678,6 +730,8 @@ TEST_F(BinSetTest, ReaderRefusesBadSets)
         {"too many channels", "FileType = 16\nNumAChannels = 300\n", nullptr, QVXE_ERR_CHANNEL_COUNT},
         {"length beyond the data", "FileType = 16\nNumAChannels = 2\nResolution = 16\nLenL = 1000001\n", nullptr,
          QVXE_ERR_HEADER_FILE_INVALID},
+        {"part offset out of range", "FileType = 16\nNumAChannels = 2\nResolution = 16\nOffsetH = 4294967295\n",
+         nullptr, QVXE_ERR_HEADER_FILE_INVALID},
     };
     vWriteText(strPath("rec.bin"), std::string(4000000, '\0'));
     for (const Case& roCase : aoCases) {

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A current-generation card whose run geometry the test chooses: transfer
-// buffer and notify sizes, block types, and the setup registers a run
-// writes to the simulated card (mode, channels, memory, rate, timestamps,
-// slow-data divider). Everything else is the real card class, so the
-// transfer thread, the start sequence and the run commands under test are
-// the production ones. Used by the transfer tests and the FIFO benchmark.
+// buffer and notify sizes and block types, and memory values that need not
+// pass the card's checks. Everything else is the real card class (setup
+// checking and writing included), so the transfer thread, the start
+// sequence and the run commands under test are the production ones. Used by the transfer tests and the FIFO benchmark.
 #pragma once
 
 #include <cstdint>
@@ -62,8 +61,9 @@ class KrvmTestCard : public CKrvmHardware {
 public:
     using CKrvmHardware::CKrvmHardware;
 
-    // Stores the run's mode, channel mask and memory setup in the card.
-    // 0 or the first setup check's code.
+    // Stores the run's mode, channel mask, clock, timestamp and memory
+    // setups in the card; the card's own setup writing takes them to the
+    // driver at the start. 0 or the first setup check's code.
     uint32_t dwApply(const Geometry& roGeometry)
     {
         m_oGeometry = roGeometry;
@@ -82,8 +82,18 @@ public:
         dwResult = dwSetup(QVXE_SID_CHMASKSET, 0, &oMask);
         if (dwResult != 0)
             return dwResult;
-        // The memory values as the run uses them (their checks belong to
-        // the setup tests).
+        ST_QVXE_CLKSET oClock = m_stClkSet;
+        oClock.qwSampleRate = static_cast<uint64_t>(roGeometry.llRate);
+        dwResult = dwSetup(QVXE_SID_CLKSET, 0, &oClock);
+        if (dwResult != 0)
+            return dwResult;
+        ST_QVXE_TIMESTAMPSET oStamps = m_stTimestampSet;
+        oStamps.dwMode = roGeometry.dwTsMode;
+        dwResult = dwSetup(QVXE_SID_TIMESTAMPSET, 0, &oStamps);
+        if (dwResult != 0)
+            return dwResult;
+        // The memory values as the run uses them, all to be written (their
+        // checks belong to the setup tests).
         m_stMemSet.dwMemH = dwHighWord(roGeometry.qwMem);
         m_stMemSet.dwMemL = dwLowWord(roGeometry.qwMem);
         m_stMemSet.dwSegmentH = dwHighWord(roGeometry.qwSegment);
@@ -94,6 +104,9 @@ public:
         m_stMemSet.dwLoopL = dwLowWord(roGeometry.qwLoops);
         m_stMemSet.dwOutputBufH = dwHighWord(roGeometry.qwBufLen);
         m_stMemSet.dwOutputBufL = dwLowWord(roGeometry.qwBufLen);
+        for (bool& rb : m_abMemWritten)
+            rb = true;
+        m_abSetupChanged[QVXE_PART_MEM] = true;
         return 0;
     }
 
@@ -124,31 +137,6 @@ public:
         m_dwABANotify = ro.dwAbaNotify;
         m_qwABABufLen = ro.qwAbaBufLen;
         m_dwABABlockType = (m_dwDataBlockType & 0x0FFFFFFFu) | QVXE_BLOCKKIND_ABA;
-    }
-
-    // The run's registers, written as the card's setup writing would.
-    uint32_t dwCmdSetup(ST_QVXE_CMDSET*) override
-    {
-        const Geometry& ro = m_oGeometry;
-        const krvm_drv_handle h = hGetCardHandle();
-        const struct {
-            uint32_t dwRegister;
-            int64_t llValue;
-        } aoWrites[] = {
-            {KRV_CARDMODE, ro.dwMode},
-            {KRV_CHENABLE, static_cast<int64_t>(ro.qwChMask)},
-            {KRV_SAMPLERATE, ro.llRate},
-            {KRV_MEMSIZE, static_cast<int64_t>(ro.qwMem)},
-            {KRV_SEGMENTSIZE, static_cast<int64_t>(ro.qwSegment)},
-            {KRV_POSTTRIGGER, static_cast<int64_t>(ro.qwPost)},
-            {KRV_LOOPS, static_cast<int64_t>(ro.qwLoops)},
-            {KRV_TIMESTAMP_CMD, ro.dwTsMode},
-            {KRV_ABADIVIDER, ro.dwAbaDivider != 0 ? ro.dwAbaDivider : 16},
-        };
-        for (const auto& roWrite : aoWrites)
-            if (krvm_dwSetParam_i64(h, roWrite.dwRegister, roWrite.llValue) != 0)
-                return dwTakeDriverError(h);
-        return 0;
     }
 
 private:

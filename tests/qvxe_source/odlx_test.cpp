@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "qvxe_card_factory.h"
+#include "qvxe_engine.h"
 #include "qvxe_errortext.h"
 #include "qvxe_hwthread_base.h"
 #include "qvxe_interface.h"
@@ -31,6 +33,7 @@
 #include "qvxe_odlx_backend.h"
 #include "qvxe_odlx_hw.h"
 #include "qvxe_odlx_lib.h"
+#include "qvxe_records.h"
 #include "qvxe_settings.h"
 #include "qvxe_setup_entry.h"
 
@@ -50,6 +53,7 @@ struct RegWrite {
 struct FakeCard {
     std::map<uint32_t, int32_t> mRegs;
     std::map<uint32_t, int> mRefuse;  // register -> driver code of a refused write
+    std::map<int32_t, int> mRefuseCommand;  // KRV_COMMAND value -> driver code
     // Answers a KRV_COMMAND write (0 when not set); runs under the driver lock.
     std::function<int(int32_t)> fnCommand;
     // Overrides register reads (true: *plValue set).
@@ -135,6 +139,13 @@ public:
             auto* pst = static_cast<ST_ODLX_PARAM*>(pvRecord);
             const int32_t lValue = static_cast<int32_t>(pst->dwValue);
             m_vWrites.push_back({hDevice - kFirstHandle, pst->dwRegister, lValue});
+            auto itCommand = po->mRefuseCommand.find(lValue);
+            if (pst->dwRegister == KRV_COMMAND && itCommand != po->mRefuseCommand.end()) {
+                po->lErrorCode = itCommand->second;
+                po->lErrorRegister = KRV_COMMAND;
+                po->lErrorValue = lValue;
+                return itCommand->second;
+            }
             if (pst->dwRegister == KRV_COMMAND && po->fnCommand)
                 return po->fnCommand(lValue);
             auto it = po->mRefuse.find(pst->dwRegister);
@@ -251,6 +262,21 @@ void vFillCard(FakeCard& o, const CardSpec& s)
     r[KRV_STATUS] = ODLX_STATUS_READY;
 }
 
+CardSpec stSpec(uint32_t dwType, uint32_t dwModules, uint32_t dwCh, uint32_t dwBits, uint32_t dwFeatures,
+                uint32_t dwClockFlags = 0, uint32_t dwMaxAD = 100000000, uint32_t dwDate = (2008u << 16) | 1)
+{
+    CardSpec s;
+    s.dwType = dwType;
+    s.dwModules = dwModules;
+    s.dwChPerModule = dwCh;
+    s.dwBits = dwBits;
+    s.dwFeatures = dwFeatures;
+    s.dwClockFlags = dwClockFlags;
+    s.dwMaxADClock = dwMaxAD;
+    s.dwDate = dwDate;
+    return s;
+}
+
 // ---- fake data manager side ----
 
 class FakePort : public QVXEOdlxDataPort {
@@ -349,6 +375,43 @@ std::vector<uint8_t> vPattern(uint64_t qwFirst, uint64_t qwSamples)
     return v;
 }
 
+// Plays a FIFO recording of 16-bit pattern data: every FIFO command fills
+// the next buffer the driver was handed (block length bytes) and answers
+// fnAnswer(n) for the n-th command (0 a buffer is full, 0x302 the last one,
+// anything else without data). Runs under the driver lock.
+void vPlayFifo(FakeCard& oFake, std::function<int(uint32_t)> fnAnswer)
+{
+    auto pdwFilled = std::make_shared<uint32_t>(0);
+    FakeCard* poFake = &oFake;
+    oFake.fnCommand = [poFake, pdwFilled, fnAnswer](int32_t lValue) {
+        if (lValue != ODLX_CMD_FIFOSTART && lValue != ODLX_CMD_FIFOWAIT)
+            return 0;
+        const uint32_t n = (*pdwFilled)++;
+        const int iAnswer = fnAnswer(n);
+        if (iAnswer == 0 || iAnswer == 0x302) {
+            const uint32_t dwBuffers = static_cast<uint32_t>(std::max(poFake->mRegs[KRV_FIFO_BUFFERS], 1));
+            const uint32_t dwSamples = static_cast<uint32_t>(poFake->mRegs[KRV_FIFO_BUFLEN]) / 2;
+            void* pv = reinterpret_cast<void*>(poFake->mAddresses[ODLX_ADR_FIFOBUF0 + n % dwBuffers]);
+            const std::vector<uint8_t> v = vPattern(static_cast<uint64_t>(n) * dwSamples, dwSamples);
+            std::memcpy(pv, v.data(), v.size());
+            poFake->mRegs[KRV_FIFO_BUFFILLCNT] = 1;
+        }
+        return iAnswer;
+    };
+}
+
+// The card acquires for a few status reads, then is ready.
+void vReadyAfterAWhile(FakeCard& oFake)
+{
+    auto plReads = std::make_shared<int>(0);
+    oFake.fnRead = [plReads](uint32_t dwRegister, int32_t* plValue) {
+        if (dwRegister != KRV_STATUS)
+            return false;
+        *plValue = ++*plReads < 4 ? ODLX_STATUS_RUN : ODLX_STATUS_READY;
+        return true;
+    };
+}
+
 std::vector<uint8_t> vConcat(const std::vector<FakePort::Push>& vPushes)
 {
     std::vector<uint8_t> v;
@@ -371,8 +434,9 @@ bool bWaitIdle(CHWBase& oCard)
 
 class LogCapture {
 public:
+    // One file per process: the test cases run in parallel processes.
     explicit LogCapture(int32_t lLevel)
-        : m_sPath(std::string(QVX_TEST_TMPDIR) + "/odlx_test_log.txt")
+        : m_sPath(std::string(QVX_TEST_TMPDIR) + "/odlx_test_log_" + std::to_string(getpid()) + ".txt")
     {
         std::remove(m_sPath.c_str());
         vResetLogForTest();
@@ -383,6 +447,7 @@ public:
     {
         vSetLogPath(nullptr);
         plGetDebugLevelStorage()->store(4);
+        std::remove(m_sPath.c_str());
     }
     std::string sText() const
     {
@@ -489,6 +554,19 @@ protected:
         st.dwSegmentL = dwSegment;
         st.dwLoopL = dwLoops;
         return o.dwSetup(QVXE_SID_MEMSET, 0, &st);
+    }
+    // A standard single recording of channel 0 at 1 MHz on a fake analog
+    // input card whose memory 0 holds the pattern.
+    CODLXHardware& oStandardRecording(uint32_t dwFeatures, uint32_t dwMem, uint32_t dwPost)
+    {
+        FakeCard& oFake = oSpec(stSpec(0x4010, 1, 4, 16, dwFeatures));
+        oFake.mMemory[0] = vPattern(0, dwMem);
+        CODLXHardware& o = oMake(0);
+        EXPECT_EQ(dwMode(o, 1), 0u);
+        EXPECT_EQ(dwMask(o, 0x1, 0, 0, 0), 0u);
+        EXPECT_EQ(dwClock(o, KRV_CM_INTPLL, 1000000), 0u);
+        EXPECT_EQ(dwMemory(o, dwMem, dwPost), 0u);
+        return o;
     }
     static uint32_t dwCommand(CODLXHardware& o, uint32_t dwBits)
     {
@@ -669,16 +747,11 @@ TEST(OdlxUsersTest, CloseNeverGoesBelowZero)
 
 // ==== the engine's scan ====
 
-// The default legacy access with the driver library switched off, building
-// the legacy card class for every device found.
+// The default legacy access and card class with the driver library
+// switched off.
 class LegacyOnlyFactory : public QVXECardFactory {
 public:
     bool bOpenDriverLibrary() override { return false; }
-    CHWBase* poNewLegacyCard(int32_t lDevice, int hDevice, QVXESettings* poSettings,
-                             QVXEData* poData) override
-    {
-        return new CODLXHardware(lDevice, hDevice, poSettings, poData);
-    }
 };
 
 class OdlxEngineTest : public ::testing::Test {
@@ -708,6 +781,36 @@ TEST_F(OdlxEngineTest, MissingDevKrv0MeansNoLegacyCard)
     QVXEng_Stop(m_hEngine);
 }
 
+TEST(OdlxEngineDefaultTest, ScanWithoutDevKrv0GoesOnToTheCurrentCards)
+{
+    if (access("/dev/krv0", F_OK) == 0)
+        GTEST_SKIP() << "this machine has a legacy card";
+    // The production factory and device files; the simulated driver library
+    // answers with its default demo cards.
+    const std::string sHome = std::string(QVX_TEST_TMPDIR) + "/odlx_default_scan";
+    mkdir(sHome.c_str(), 0700);
+    setenv("HOME", sHome.c_str(), 1);
+    unsetenv("QVX_KRVM_LIBRARY");
+    unsetenv("QVX_KRVM_SIM_OPEN_ERROR");
+    vSetCardFactory(nullptr);
+    vSetOdlxBackend(nullptr);
+    const int32_t lUsers = odlx_lGetUserCount();
+    QVXE_HANDLE hEngine = QVXEng_Start((std::string(QVX_TEST_TMPDIR) + "/odlx_default_log.txt").c_str(), 4, 0);
+    ASSERT_NE(hEngine, nullptr);
+    uint32_t dwCount = 0;
+    EXPECT_EQ(QVXHW_InitHardware(hEngine, &dwCount, nullptr), 0u);
+    EXPECT_GE(dwCount, 1u);
+    CEngine* poEngine = CEngine::poFind(hEngine);
+    ASSERT_NE(poEngine, nullptr);
+    for (uint32_t n = 0; n < dwCount; ++n) {
+        CHWBase* poCard = poEngine->poGetCard(n);
+        ASSERT_NE(poCard, nullptr) << n;
+        EXPECT_NE(dwCardGeneration(poCard->dwGetKind()), QVXE_CARDGEN_LEGACY) << n;
+    }
+    EXPECT_EQ(odlx_lGetUserCount(), lUsers) << "the legacy access is closed again when it found nothing";
+    QVXEng_Stop(hEngine);
+}
+
 TEST_F(OdlxEngineTest, ScanBuildsTheLegacyCardAndStopClosesIt)
 {
     FakeDriver oDriver;
@@ -723,6 +826,196 @@ TEST_F(OdlxEngineTest, ScanBuildsTheLegacyCardAndStopClosesIt)
     QVXEng_Stop(m_hEngine);
     EXPECT_EQ(oDriver.vClosed(), std::vector<int>{FakeDriver::kFirstHandle});
     vSetOdlxBackend(nullptr);
+}
+
+// A legacy card of the fake driver found by the engine's scan, set up and
+// run through the flat interface into an in-memory input file.
+class OdlxEngineRunTest : public OdlxEngineTest {
+protected:
+    void TearDown() override
+    {
+        if (m_hFile != nullptr)
+            QVXFile_dwCloseFile(m_hEngine, m_hFile);
+        QVXEng_Stop(m_hEngine);  // the card's thread ends before the driver goes
+        OdlxEngineTest::TearDown();
+    }
+    // One 16-bit channel at 1 MHz in card mode dwCardMode with fixed buffer
+    // sizes; an in-memory file is the input hardware file (or, for a
+    // replay, the output file with the source channel 0).
+    void vPrepare(uint32_t dwCardMode, uint32_t dwMem, uint32_t dwLoops, int32_t lBlockKB,
+                  int32_t lBufferKB, const std::vector<int16_t>* pvnSource = nullptr)
+    {
+        vSetOdlxBackend(&m_oDriver);
+        uint32_t dwCount = 0;
+        ASSERT_EQ(dwScan(&dwCount), 0u);
+        ASSERT_EQ(dwCount, 1u);
+        uint32_t adwMask[QVXE_DEVICE_MASK_WORDS] = {1};
+        ASSERT_EQ(QVXHW_dwLockHardware(m_hEngine, adwMask), 0u);
+        ASSERT_EQ(QVXSet_dwSetValue(m_hEngine, 30001, false), 0u);
+        ASSERT_EQ(QVXSet_dwSetValue(m_hEngine, 30002, lBlockKB), 0u);
+        ASSERT_EQ(QVXSet_dwSetValue(m_hEngine, 30003, lBufferKB), 0u);
+
+        ST_QVXE_MODESET stMode{};
+        ASSERT_EQ(QVXHW_GetCurrentSetup(m_hEngine, 0, QVXE_SID_MODESET, 0, &stMode, sizeof(stMode)), 0u);
+        stMode.dwMode = dwCardMode;
+        ASSERT_EQ(QVXHW_Setup(m_hEngine, 0, QVXE_SID_MODESET, 0, &stMode, sizeof(stMode)), 0u);
+        ST_QVXE_CHMASKSET stMask{};
+        (pvnSource != nullptr ? stMask.adwAOMask : stMask.adwAIMask)[0] = 0x1;
+        ASSERT_EQ(QVXHW_Setup(m_hEngine, 0, QVXE_SID_CHMASKSET, 0, &stMask, sizeof(stMask)), 0u);
+        ST_QVXE_CLKSET stClock{};
+        ASSERT_EQ(QVXHW_GetCurrentSetup(m_hEngine, 0, QVXE_SID_CLKSET, 0, &stClock, sizeof(stClock)), 0u);
+        stClock.dwClockMode = KRV_CM_INTPLL;
+        stClock.dwFlags = 0;
+        stClock.qwSampleRate = 1000000;
+        ASSERT_EQ(QVXHW_Setup(m_hEngine, 0, QVXE_SID_CLKSET, 0, &stClock, sizeof(stClock)), 0u);
+        ST_QVXE_MEMSET stMem{};
+        ASSERT_EQ(QVXHW_GetCurrentSetup(m_hEngine, 0, QVXE_SID_MEMSET, 0, &stMem, sizeof(stMem)), 0u);
+        stMem.dwMemH = 0;
+        stMem.dwMemL = dwMem;
+        stMem.dwPostL = 4096;
+        stMem.dwSegmentL = 4096;
+        stMem.dwLoopL = dwLoops;
+        ASSERT_EQ(QVXHW_Setup(m_hEngine, 0, QVXE_SID_MEMSET, 0, &stMem, sizeof(stMem)), 0u);
+
+        ST_QVXE_OPENPARAM stParam{};
+        ASSERT_EQ(QVXFile_dwOpenFile(m_hEngine, QVXE_FILETYPE_MEMORY, &stParam, QVXE_OPENMODE_CREATE,
+                                     &m_hFile), 0u);
+        if (pvnSource == nullptr) {
+            ASSERT_EQ(QVXFile_dwSetHwFile(m_hEngine, m_hFile, 1), 0u);
+            return;
+        }
+        ST_QVXE_CHINFO stRec{};
+        stRec.Resolution = 16;
+        stRec.MaxADCValue = 32767;
+        stRec.LenL = static_cast<uint32_t>(pvnSource->size());
+        ASSERT_EQ(QVXFile_dwSetChannelInfo(m_hEngine, m_hFile, 0, 0, &stRec), 0u);
+        ST_QVXE_BLOCKREQUEST stReq{};
+        stReq.dwType = QVXE_REQ_DATA;
+        stReq.adwAMask[0] = 1;
+        ST_QVXE_BLOCKRESULT stData{};
+        stData.lSampleType = QVXE_SAMPLES_INT16;
+        stData.apvAData[0] = const_cast<int16_t*>(pvnSource->data());
+        ASSERT_EQ(QVXFile_dwWriteBlock(m_hEngine, m_hFile, &stReq, &stData,
+                                       static_cast<int32_t>(pvnSource->size())), 0u);
+        ASSERT_EQ(QVXFile_dwSetHwFile(m_hEngine, m_hFile, 2), 0u);
+        ASSERT_EQ(QVXFile_dwResetOutputMapping(m_hEngine), 0u);
+        ASSERT_EQ(QVXFile_dwSetOutputCard(m_hEngine, 0, 0), 0u);
+        ASSERT_EQ(QVXFile_dwAddOutputMapping(m_hEngine, 0, m_hFile, 0, 0, 0), 0u);
+    }
+    uint32_t dwCommand(uint32_t dwBits, uint32_t dwArgument = 0)
+    {
+        ST_QVXE_CMDSET st{dwBits, dwArgument};
+        return QVXHW_Setup(m_hEngine, 0, QVXE_SID_CMDSET, 0, &st, sizeof(st));
+    }
+    // Starts the run and waits (bounded) until the engine reports it
+    // finished and (bFile) the input file is complete. (The wait command
+    // would stop the run: it is for after the end.)
+    void vRunToTheEnd(bool bFile = true)
+    {
+        ASSERT_EQ(dwCommand(QVXE_CMD_START), 0u);
+        ST_QVXE_STATUS stStatus{};
+        for (int i = 0; i < 2000 && stStatus.dwStatus != QVXE_STATUS_FINISHED; ++i) {
+            ASSERT_EQ(QVXHW_GetInfo(m_hEngine, QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, &stStatus, sizeof(stStatus)), 0u);
+            if (stStatus.dwStatus != QVXE_STATUS_FINISHED)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(stStatus.dwStatus, QVXE_STATUS_FINISHED);
+        ASSERT_EQ(dwCommand(QVXE_CMD_WAITREADY, 1000), 0u);
+        if (!bFile)
+            return;
+        uint32_t dwProgress = 0;
+        for (int i = 0; i < 2000 && dwProgress != 100000; ++i) {
+            ASSERT_EQ(QVXFile_dwReadFileStatus(m_hEngine, m_hFile, QVXE_FILESTATUS_PROGRESS, &dwProgress), 0u);
+            if (dwProgress != 100000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(dwProgress, 100000u) << "the file is complete";
+    }
+    uint64_t qwChannelLength()
+    {
+        ST_QVXE_CHINFO stRec{};
+        EXPECT_EQ(QVXFile_dwGetChannelInfo(m_hEngine, m_hFile, 0, 0, 0, &stRec), 0u);
+        return qwJoinHL(stRec.LenH, stRec.LenL);
+    }
+    // Channel 0 of the file against the card's pattern over [0, qwLen);
+    // the first difference as text, empty when equal.
+    std::string sCompareWithPattern(uint64_t qwLen)
+    {
+        ST_QVXE_FILEINFO stInfo{};
+        EXPECT_EQ(QVXFile_dwGetFileInfo(m_hEngine, m_hFile, 0, &stInfo), 0u);
+        const std::vector<uint8_t> vExpected = vPattern(0, qwLen);
+        if (stInfo.BlockLen == 0)
+            return "no block length";
+        for (uint64_t p = 0; p < qwLen; p += stInfo.BlockLen) {
+            ST_QVXE_BLOCKREQUEST stReq{};
+            stReq.dwType = QVXE_REQ_DATA;
+            stReq.dwPosH = dwHighWord(p);
+            stReq.dwPosL = dwLowWord(p);
+            stReq.adwAMask[0] = 1;
+            ST_QVXE_BLOCKRESULT stRes{};
+            const uint32_t dwRead = QVXFile_dwReadBlock(m_hEngine, m_hFile, &stReq, &stRes);
+            if (dwRead != 0)
+                return "read at " + std::to_string(p) + " failed with " + std::to_string(dwRead);
+            const int16_t* pn = static_cast<const int16_t*>(stRes.apvAData[0]);
+            std::string sBad;
+            for (uint64_t i = p; i < std::min<uint64_t>(qwLen, p + stInfo.BlockLen) && sBad.empty(); ++i) {
+                const int16_t nWant = static_cast<int16_t>(vExpected[2 * i] | vExpected[2 * i + 1] << 8);
+                if (pn[i - p] != nWant)
+                    sBad = "sample " + std::to_string(i) + ": " + std::to_string(pn[i - p]) + ", expected " +
+                           std::to_string(nWant);
+            }
+            QVXFile_dwFreeBlock(m_hEngine, m_hFile, static_cast<int32_t>(stRes.dwBlockId), 0);
+            if (!sBad.empty())
+                return sBad;
+        }
+        return "";
+    }
+
+    FakeDriver m_oDriver;
+    QVXE_FILE_HANDLE m_hFile = nullptr;
+};
+
+TEST_F(OdlxEngineRunTest, StandardRecordingFillsTheFileUpToTheMemorySize)
+{
+    // 10000 samples read in blocks of 8192 (16 kB): the last block has 1808.
+    FakeCard& oFake = m_oDriver.oAdd();
+    vFillCard(oFake, CardSpec{});
+    oFake.mMemory[0] = vPattern(0, 10000);
+    vReadyAfterAWhile(oFake);
+    vPrepare(KRV_REC_STD_SINGLE, 10000, 0, 16, 64);
+    vRunToTheEnd();
+    EXPECT_EQ(qwChannelLength(), 10000u);
+    EXPECT_EQ(sCompareWithPattern(10000), "");
+}
+
+TEST_F(OdlxEngineRunTest, FifoRecordingFillsTheFileWithEveryBuffer)
+{
+    // 4096 samples x 4 loops in 4 kB buffers: 8 buffers, the last with 0x302.
+    FakeCard& oFake = m_oDriver.oAdd();
+    vFillCard(oFake, CardSpec{});
+    vPlayFifo(oFake, [](uint32_t n) { return n < 7 ? 0 : 0x302; });
+    vPrepare(KRV_REC_FIFO_SINGLE, 4096, 4, 4, 64);
+    vRunToTheEnd();
+    EXPECT_EQ(qwChannelLength(), 8u * 2048);
+    EXPECT_EQ(sCompareWithPattern(8 * 2048), "");
+}
+
+TEST_F(OdlxEngineRunTest, StandardReplayLoadsTheOutputFileIntoTheCard)
+{
+    // 6000 samples in chunks of 2048 (4 kB): the card memory gets them all.
+    FakeCard& oFake = m_oDriver.oAdd();
+    vFillCard(oFake, stSpec(0x6010, 1, 1, 16, 0));
+    std::vector<int16_t> vnSource(6000);
+    for (size_t i = 0; i < vnSource.size(); ++i)
+        vnSource[i] = static_cast<int16_t>(static_cast<int32_t>(i * 13 % 60001) - 30000);
+    vPrepare(KRV_REP_STD_SINGLE, 6000, 0, 4, 64, &vnSource);
+    vRunToTheEnd(false);
+    std::vector<uint8_t> vCard;
+    m_oDriver.vLocked([&] { vCard = oFake.mMemory[0]; });
+    ASSERT_EQ(vCard.size(), vnSource.size() * 2);
+    for (size_t i = 0; i < vnSource.size(); ++i)
+        ASSERT_EQ(static_cast<int16_t>(vCard[2 * i] | vCard[2 * i + 1] << 8), vnSource[i]) << "sample " << i;
+    EXPECT_EQ(m_oDriver.vValues(0, KRV_COMMAND).back(), ODLX_CMD_STOP);
 }
 
 // ==== construction ====
@@ -747,21 +1040,6 @@ ST_QVXE_CLKINFO stClockInfo(const CODLXHardware& o)
     ST_QVXE_CLKINFO st{};
     const_cast<CODLXHardware&>(o).dwGetInfo(QVXE_SID_CLKINFO, 0, &st);
     return st;
-}
-
-CardSpec stSpec(uint32_t dwType, uint32_t dwModules, uint32_t dwCh, uint32_t dwBits, uint32_t dwFeatures,
-                uint32_t dwClockFlags = 0, uint32_t dwMaxAD = 100000000, uint32_t dwDate = (2008u << 16) | 1)
-{
-    CardSpec s;
-    s.dwType = dwType;
-    s.dwModules = dwModules;
-    s.dwChPerModule = dwCh;
-    s.dwBits = dwBits;
-    s.dwFeatures = dwFeatures;
-    s.dwClockFlags = dwClockFlags;
-    s.dwMaxADClock = dwMaxAD;
-    s.dwDate = dwDate;
-    return s;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -971,7 +1249,8 @@ TEST_F(OdlxCardTest, SetupReportsTheDriversStoredError)
 // Two legacy cards of one synchronised group (position 0 and 1), 10 MHz each.
 class OdlxGroupTest : public OdlxCardTest {
 protected:
-    void vMakeGroup(uint32_t dwMask0, uint32_t dwMask1, uint32_t dwClkMaster0, uint32_t dwClkMaster1)
+    void vMakeGroup(uint32_t dwMask0, uint32_t dwMask1, uint32_t dwClkMaster0, uint32_t dwClkMaster1,
+                    uint32_t dwTrigMaster0 = 1, uint32_t dwTrigMaster1 = 0)
     {
         oSpec(stSpec(0x4010, 1, 4, 16, 0x200));
         oSpec(stSpec(0x4010, 1, 4, 16, 0x200));
@@ -989,8 +1268,8 @@ protected:
         // Cards still running keep the threads busy until stopped.
         for (uint32_t i = 0; i < 2; ++i)
             m_oDriver.oCard(i).mRegs[KRV_STATUS] = ODLX_STATUS_RUN;
-        ASSERT_EQ(dwMode(*m_po0, 1, dwClkMaster0, 1), 0u);
-        ASSERT_EQ(dwMode(*m_po1, 1, dwClkMaster1, 0), 0u);
+        ASSERT_EQ(dwMode(*m_po0, 1, dwClkMaster0, dwTrigMaster0), 0u);
+        ASSERT_EQ(dwMode(*m_po1, 1, dwClkMaster1, dwTrigMaster1), 0u);
         ASSERT_EQ(dwMask(*m_po0, dwMask0, 0, 0, 0), 0u);
         ASSERT_EQ(dwMask(*m_po1, dwMask1, 0, 0, 0), 0u);
         for (CODLXHardware* po : {m_po0, m_po1}) {
@@ -1047,18 +1326,44 @@ TEST_F(OdlxGroupTest, SlaveFasterThanMasterIsAClockError)
     EXPECT_EQ(dwCommand(*m_po0, QVXE_CMD_START), QVXE_ERR_SYNC_SETUP);
     EXPECT_NE(oLog.sText().find("dwCmdStart - error in clock setup. Try another clock master."),
               std::string::npos);
-    dwCommand(*m_po0, QVXE_CMD_STOP);
+    // Nothing was started: the file must not wait for either card.
+    EXPECT_TRUE(bWaitIdle(*m_po0) && bWaitIdle(*m_po1));
+    EXPECT_TRUE(m_oPort.bDone(0) && m_oPort.bDone(1));
+    EXPECT_TRUE(m_oDriver.vValues(0, KRV_COMMAND).empty() ||
+                m_oDriver.vValues(0, KRV_COMMAND).back() != ODLX_CMD_START);
 }
 
-TEST_F(OdlxGroupTest, IdleClockMasterIsASetupErrorAndNothingIsWritten)
+// Master flags that cannot work together are refused before anything is
+// written to any card.
+struct SyncSetupCase {
+    const char* pszName;
+    uint32_t dwMask0, dwMask1, dwClk0, dwClk1, dwTrig0, dwTrig1;
+};
+
+class OdlxSyncSetupTest : public OdlxGroupTest, public ::testing::WithParamInterface<SyncSetupCase> {};
+
+TEST_P(OdlxSyncSetupTest, InconsistentMastersAreRefusedUntouched)
 {
-    vMakeGroup(0xF, 0, 0, 0x2);  // card 1 has no channels but is clock master
+    const SyncSetupCase& c = GetParam();
+    vMakeGroup(c.dwMask0, c.dwMask1, c.dwClk0, c.dwClk1, c.dwTrig0, c.dwTrig1);
     LogCapture oLog(3);
     const size_t nBefore = m_oDriver.vWrites().size();
     EXPECT_EQ(dwCommand(*m_po0, QVXE_CMD_START), QVXE_ERR_SYNC_SETUP);
     EXPECT_EQ(m_oDriver.vWrites().size(), nBefore);
     EXPECT_NE(oLog.sText().find("dwCmdStart - sync setup error"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Masters, OdlxSyncSetupTest,
+    ::testing::Values(
+        // card 1 has no channels but is clock master / trigger master
+        SyncSetupCase{"IdleClockMaster", 0xF, 0, 0, 0x2, 1, 0},
+        SyncSetupCase{"IdleTriggerMaster", 0xF, 0, 0x1, 0, 0, 1},
+        // the card started has no channels itself
+        SyncSetupCase{"StartedCardIdle", 0, 0xF, 0, 0x2, 0, 1},
+        // both take part, neither is clock master
+        SyncSetupCase{"NoClockMaster", 0xF, 0x3, 0, 0, 1, 0}),
+    [](const ::testing::TestParamInfo<SyncSetupCase>& o) { return o.param.pszName; });
 
 TEST_F(OdlxGroupTest, StopReportsAFailedStopWriteOfAnyCard)
 {
@@ -1076,13 +1381,64 @@ TEST_F(OdlxCardTest, ModeWithoutStartSequenceIsRefused)
 {
     oSpec(stSpec(0x6010, 1, 1, 16, 0x20));  // analog out with gated modes
     CODLXHardware& o = oMake(0);
-    ASSERT_EQ(dwMode(o, 1024), 0u);
     ASSERT_EQ(dwMask(o, 0, 1, 0, 0), 0u);
-    const size_t nBefore = m_oDriver.vWrites().size();
-    EXPECT_EQ(dwCommand(o, QVXE_CMD_START),
-              dwSetupValueError(QVXE_SETUPSTRUCT_MODE, 0, QVXE_SETUPKIND_MODE_NOT_AVAILABLE));
-    EXPECT_EQ(m_oDriver.vWrites().size(), nBefore) << "nothing started";
+    // Gated standard and FIFO replay: the card takes them, but no start
+    // sequence runs them.
+    for (uint32_t dwCardMode : {1024u, 8192u}) {
+        SCOPED_TRACE(dwCardMode);
+        ASSERT_EQ(dwMode(o, dwCardMode), 0u);
+        const size_t nBefore = m_oDriver.vWrites().size();
+        EXPECT_EQ(dwCommand(o, QVXE_CMD_START),
+                  dwSetupValueError(QVXE_SETUPSTRUCT_MODE, 0, QVXE_SETUPKIND_MODE_NOT_AVAILABLE));
+        EXPECT_EQ(m_oDriver.vWrites().size(), nBefore) << "nothing started";
+    }
 }
+
+// A refused write of a run command is a driver error with the driver's
+// text (the force trigger only refreshes the text).
+struct CommandFailureCase {
+    const char* pszName;
+    uint32_t dwFeatures;
+    uint32_t dwCommand;
+    int32_t lRefusedCommand;   // KRV_COMMAND value refused, or -1
+    uint32_t dwRefusedRegister;  // register refused, or 0
+    uint32_t dwResult;
+    const char* pszText;
+};
+
+class OdlxCommandFailureTest : public OdlxCardTest,
+                               public ::testing::WithParamInterface<CommandFailureCase> {};
+
+TEST_P(OdlxCommandFailureTest, RefusedWriteIsReported)
+{
+    const CommandFailureCase& c = GetParam();
+    CODLXHardware& o = oStandardRecording(c.dwFeatures, 4096, 2048);
+    FakeCard& oFake = m_oDriver.oCard(0);
+    m_oDriver.vLocked([&] {
+        if (c.lRefusedCommand >= 0)
+            oFake.mRefuseCommand[c.lRefusedCommand] = 0x105;
+        if (c.dwRefusedRegister != 0)
+            oFake.mRefuse[c.dwRefusedRegister] = 0x105;
+    });
+    EXPECT_EQ(dwCommand(o, c.dwCommand), c.dwResult);
+    EXPECT_STREQ(o.pszGetDriverErrorText(), c.pszText);
+    dwCommand(o, QVXE_CMD_STOP);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, OdlxCommandFailureTest,
+    ::testing::Values(
+        CommandFailureCase{"Reset", 0, QVXE_CMD_RESET, ODLX_CMD_RESET, 0, QVXE_ERR_DRIVER,
+                           "Error 261: Register 0, Value 0"},
+        CommandFailureCase{"WriteSetup", 0, QVXE_CMD_SETUP, ODLX_CMD_WRITESETUP, 0, QVXE_ERR_DRIVER,
+                           "Error 261: Register 0, Value 2"},
+        CommandFailureCase{"ResetTimestamps", 0x400, QVXE_CMD_RESETTIMESTAMP, -1, KRV_TIMESTAMP_CMD,
+                           QVXE_ERR_DRIVER, "Error 261: Register 47000, Value 0"},
+        CommandFailureCase{"Start", 0, QVXE_CMD_START, ODLX_CMD_START, 0, QVXE_ERR_DRIVER,
+                           "Error 261: Register 0, Value 10"},
+        CommandFailureCase{"ForceTrigger", 0, QVXE_CMD_FORCETRIGGER, ODLX_CMD_FORCETRIGGER, 0,
+                           QVXE_ERR_NONE, "Error 261: Register 0, Value 16"}),
+    [](const ::testing::TestParamInfo<CommandFailureCase>& o) { return o.param.pszName; });
 
 // ==== transfer thread ====
 
@@ -1101,14 +1457,7 @@ TEST_P(OdlxRecordingTest, StandardRecordingPushesTheCardMemory)
     FakeCard& oFake = oSpec(stSpec(0x4010, c.dwModules, c.dwChPerModule, 16, 0));
     oFake.mMemory[0] = vPattern(0, c.dwMem);
     oFake.mMemory[1] = vPattern(1000000, c.dwMem);
-    // The card acquires for a few status reads, then is ready.
-    auto plReads = std::make_shared<int>(0);
-    oFake.fnRead = [plReads](uint32_t dwRegister, int32_t* plValue) {
-        if (dwRegister != KRV_STATUS)
-            return false;
-        *plValue = ++*plReads < 4 ? ODLX_STATUS_RUN : ODLX_STATUS_READY;
-        return true;
-    };
+    vReadyAfterAWhile(oFake);
     CODLXHardware& o = oMake(0);
     ASSERT_EQ(dwMode(o, 1), 0u);
     ASSERT_EQ(dwMask(o, c.dwMask, 0, 0, 0), 0u);
@@ -1153,13 +1502,7 @@ TEST_F(OdlxCardTest, StandardReadsStayInsideTheDataBuffer)
 {
     // Blocks of 64 kB but a 4 kB data buffer: every read must fit the buffer.
     vManualBuffers(64, 4);
-    FakeCard& oFake = oSpec(stSpec(0x4010, 1, 4, 16, 0));
-    oFake.mMemory[0] = vPattern(0, 4096);
-    CODLXHardware& o = oMake(0);
-    ASSERT_EQ(dwMode(o, 1), 0u);
-    ASSERT_EQ(dwMask(o, 0x1, 0, 0, 0), 0u);
-    ASSERT_EQ(dwClock(o, KRV_CM_INTPLL, 1000000), 0u);
-    ASSERT_EQ(dwMemory(o, 4096, 2048), 0u);
+    CODLXHardware& o = oStandardRecording(0, 4096, 2048);
     ASSERT_EQ(dwCommand(o, QVXE_CMD_START), 0u);
     ASSERT_TRUE(bWaitIdle(o));
     const std::vector<FakePort::Push> vPushes = m_oPort.vPushes();
@@ -1196,22 +1539,7 @@ protected:
     CODLXHardware& oStartFifo(std::function<int(uint32_t)> fnAnswer, uint32_t dwLoops)
     {
         vManualBuffers(4, 64);
-        FakeCard& oFake = oSpec(stSpec(0x4010, 1, 4, 16, 0));
-        auto pdwFilled = std::make_shared<uint32_t>(0);
-        FakeCard* poFake = &oFake;
-        oFake.fnCommand = [poFake, pdwFilled, fnAnswer](int32_t lValue) {
-            if (lValue != ODLX_CMD_FIFOSTART && lValue != ODLX_CMD_FIFOWAIT)
-                return 0;
-            const uint32_t n = (*pdwFilled)++;
-            const int iAnswer = fnAnswer(n);
-            if (iAnswer == 0 || iAnswer == 0x302) {
-                void* pv = reinterpret_cast<void*>(poFake->mAddresses[ODLX_ADR_FIFOBUF0 + n % 16]);
-                const std::vector<uint8_t> v = vPattern(n * 2048ull, 2048);
-                std::memcpy(pv, v.data(), v.size());
-                poFake->mRegs[KRV_FIFO_BUFFILLCNT] = 1;
-            }
-            return iAnswer;
-        };
+        vPlayFifo(oSpec(stSpec(0x4010, 1, 4, 16, 0)), fnAnswer);
         CODLXHardware& o = oMake(0);
         EXPECT_EQ(dwMode(o, KRV_REC_FIFO_SINGLE), 0u);
         EXPECT_EQ(dwMask(o, 0x1, 0, 0, 0), 0u);

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// QVXEData, maintenance of open files: deleting a file with its data on
+// disk, and giving back the blocks a reader forgot to free.
+#include "qvxe_data.h"
+#include "qvxe_errortext.h"
+#include "qvxe_filevirt.h"
+#include "qvxe_log.h"
+
+uint32_t QVXEData::dwDeleteFile(QVXE_FILE_HANDLE hFile)
+{
+    QVXEFileVirt* poFile = poTakeFromList(hFile);
+    if (!poFile) {
+        if (lGetDebugLevel() <= 3)
+            vLogMessage(0, "QVXEData::dwDeleteFile - handle not found\n");
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    }
+    // Closed as failed: a writer must not complete headers of a file that
+    // is about to go.
+    poFile->dwClose(true);
+    const uint32_t dwResult = poFile->dwDeleteFile();
+    delete poFile;
+    return dwResult;
+}
+
+uint32_t QVXEData::dwFreeAllBlocks(QVXE_FILE_HANDLE hFile)
+{
+    QVXEFileVirt* poFile = poLookup(hFile, "dwFreeAllBlocks", true);
+    if (!poFile)
+        return QVXE_ERR_FILE_NOT_FOUND;
+    return poFile->dwFreeAllBlocks();
+}

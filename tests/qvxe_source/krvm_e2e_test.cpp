@@ -1,0 +1,384 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Acquisitions and replays of the simulated current-generation demo cards
+// end to end, through the flat call interface only, as a program would
+// drive them: scan, lock, write the setups, bind a file, start, poll the
+// merged status until the run has finished, read the result.
+//
+// Oracles: recordings into native stream files are read back by the tests'
+// own stream-file walker (qvxstream_walker.h), and every sample is compared
+// with the demo signal as krvm_sim.h documents it; replays are checked
+// against the simulated card's count and hash of the bytes it took, computed
+// here from the source file's samples.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "qvxe_interface.h"
+#include "qvxe_krvm_regs.h"
+#include "qvxe_siggen.h"
+#include "qvxstream_walker.h"
+
+namespace {
+
+// Read-only registers of the simulated card (krvm_sim.h).
+constexpr uint32_t kSimReplayBytes = 990000;
+constexpr uint32_t kSimReplayHash = 990001;
+constexpr uint32_t kSimOutputFrames = 990002;
+
+// Demo card set of these tests: a digitizer of 4 MB memory (so that a
+// streaming run of ten times the card memory stays small) and a generator.
+constexpr uint64_t kCardMemBytes = 4ull << 20;
+const char* const kDemoCards =
+    "[Demo Card # 01]\nType = 476224\nMemory = 4\n"  // 0x074440: 4 x 16-bit digitizer
+    "[Demo Card # 02]\nType = 484897\nMemory = 4\n";  // 0x076621: 2 x 16-bit generator
+
+// The demo signal of analog channel c, one period (krvm_sim.h: a sine of
+// 1024 << (c % 4) samples, amplitude (8 - c % 4) / 10 of full scale).
+std::vector<int16_t> vnDemoPeriod(uint32_t c)
+{
+    const uint64_t P = 1024ull << (c % 4);
+    const int64_t A = 32767 * (8 - c % 4) / 10;
+    std::vector<int16_t> vn(P);
+    for (uint64_t k = 0; k < P; ++k)
+        vn[k] = static_cast<int16_t>(
+            std::lround(static_cast<double>(A) * std::sin(2 * 3.14159265358979323846 * double(k) / double(P))));
+    return vn;
+}
+
+uint64_t qwFnv(uint64_t qwHash, const void* pv, size_t n)
+{
+    const uint8_t* pb = static_cast<const uint8_t*>(pv);
+    for (size_t i = 0; i < n; ++i) {
+        qwHash ^= pb[i];
+        qwHash *= 0x100000001B3ull;
+    }
+    return qwHash;
+}
+
+class KrvmEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string sName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& ch : sName)
+            if (ch == '/')
+                ch = '_';
+        m_sDir = std::string(QVX_TEST_TMPDIR) + "/krvm_e2e_" + sName;
+        ::mkdir(m_sDir.c_str(), 0700);
+        ::mkdir((m_sDir + "/.krvm_drv").c_str(), 0700);
+        FILE* pFile = std::fopen((m_sDir + "/.krvm_drv/krvm_drv.conf").c_str(), "w");
+        ASSERT_NE(pFile, nullptr);
+        std::fputs(kDemoCards, pFile);
+        std::fclose(pFile);
+        setenv("HOME", m_sDir.c_str(), 1);
+        for (const char* psz : {"QVX_KRVM_LIBRARY", "QVX_KRVM_SIM_OPEN_ERROR", "QVX_KRVM_SIM_PLL_UNLOCKED",
+                                "QVX_KRVM_SIM_WAIT_ERROR", "QVX_KRVM_SIM_FIFO_KB"})
+            unsetenv(psz);
+        setenv("QVX_KRVM_SIM_PACING", "0", 1);
+        m_h = QVXEng_Start(nullptr, 4, 0);
+        ASSERT_NE(m_h, nullptr);
+        uint32_t dwCount = 0;
+        ASSERT_EQ(QVXHW_InitHardware(m_h, &dwCount, nullptr), 0u);
+        ASSERT_EQ(dwCount, 2u);
+    }
+
+    void TearDown() override
+    {
+        if (m_hFile)
+            QVXFile_dwCloseFile(m_h, m_hFile);
+        QVXEng_Stop(m_h);
+        unsetenv("QVX_KRVM_SIM_PACING");
+    }
+
+    // Locks scan device dwDevice alone; it is then structure device 0.
+    void vLock(uint32_t dwDevice)
+    {
+        uint32_t adwMask[QVXE_DEVICE_MASK_WORDS] = {};
+        adwMask[0] = 1u << dwDevice;
+        ASSERT_EQ(QVXHW_dwLockHardware(m_h, adwMask), 0u);
+        m_dwLocked = dwDevice;
+    }
+
+    template <typename T>
+    T oCurrent(uint32_t dwId)
+    {
+        T o{};
+        EXPECT_EQ(QVXHW_GetCurrentSetup(m_h, 0, dwId, 0, &o, sizeof(o)), 0u) << "structure " << dwId;
+        return o;
+    }
+
+    template <typename T>
+    uint32_t dwSetup(uint32_t dwId, T o)
+    {
+        return QVXHW_Setup(m_h, 0, dwId, 0, &o, sizeof(o));
+    }
+
+    // Clock, mode, memory, channel and trigger setups as a setup panel
+    // writes them: each read back, changed and stored.
+    void vSetup(uint32_t dwMode, uint64_t qwRate, uint32_t dwChannels, uint64_t qwMem, uint64_t qwSegment,
+                uint64_t qwLoops, bool bOutput)
+    {
+        ST_QVXE_CLKSET oClock = oCurrent<ST_QVXE_CLKSET>(QVXE_SID_CLKSET);
+        oClock.qwSampleRate = qwRate;
+        ASSERT_EQ(dwSetup(QVXE_SID_CLKSET, oClock), 0u);
+        ST_QVXE_MODESET oMode = oCurrent<ST_QVXE_MODESET>(QVXE_SID_MODESET);
+        oMode.dwMode = dwMode;
+        ASSERT_EQ(dwSetup(QVXE_SID_MODESET, oMode), 0u);
+        ST_QVXE_MEMINFO oMemInfo{};
+        ASSERT_EQ(QVXHW_GetInfo(m_h, 0, QVXE_SID_MEMINFO, 0, &oMemInfo, sizeof(oMemInfo)), 0u);
+        ST_QVXE_MEMSET oMem = oCurrent<ST_QVXE_MEMSET>(QVXE_SID_MEMSET);
+        oMem.dwMemH = static_cast<uint32_t>(qwMem >> 32);
+        oMem.dwMemL = static_cast<uint32_t>(qwMem);
+        oMem.dwSegmentH = static_cast<uint32_t>(qwSegment >> 32);
+        oMem.dwSegmentL = static_cast<uint32_t>(qwSegment);
+        const uint64_t qwPost = (dwMode == KRV_REC_STD_SINGLE ? qwMem : qwSegment) / 2;
+        oMem.dwPostH = static_cast<uint32_t>(qwPost >> 32);
+        oMem.dwPostL = static_cast<uint32_t>(qwPost);
+        oMem.dwLoopH = static_cast<uint32_t>(qwLoops >> 32);
+        oMem.dwLoopL = static_cast<uint32_t>(qwLoops);
+        oMem.dwPretrigger = oMemInfo.dwMinSegPre;
+        ASSERT_EQ(dwSetup(QVXE_SID_MEMSET, oMem), 0u);
+        ST_QVXE_CHMASKSET oMask{};
+        (bOutput ? oMask.adwAOMask[0] : oMask.adwAIMask[0]) = (1u << dwChannels) - 1;
+        ASSERT_EQ(dwSetup(QVXE_SID_CHMASKSET, oMask), 0u);
+        // The software trigger of the default trigger setup.
+        ST_QVXE_TRIGSET oTrig = oCurrent<ST_QVXE_TRIGSET>(QVXE_SID_TRIGSET);
+        ASSERT_EQ(oTrig.dwTrigOR & 1u, 1u);
+        ASSERT_EQ(dwSetup(QVXE_SID_TRIGSET, oTrig), 0u);
+    }
+
+    // Starts with the trigger enabled and polls the merged status until the
+    // run has ended (bounded); the last status word.
+    uint32_t dwRun()
+    {
+        ST_QVXE_CMDSET oCmd{QVXE_CMD_START | QVXE_CMD_ENABLETRIG, 0};
+        const uint32_t dwStart = QVXHW_Setup(m_h, 0, QVXE_SID_CMDSET, 0, &oCmd, sizeof(oCmd));
+        EXPECT_EQ(dwStart, 0u);
+        if (dwStart != 0)
+            return 0;
+        const uint32_t dwEnd = QVXE_STATUS_FINISHED | QVXE_STATUS_DRIVERERROR | QVXE_STATUS_OVERRUN |
+                               QVXE_STATUS_DISKFULL | QVXE_STATUS_ABORTED | 4096;
+        ST_QVXE_STATUS oStatus{};
+        for (int i = 0; i < 12000; ++i) {
+            EXPECT_EQ(QVXHW_GetInfo(m_h, 0, QVXE_SID_STATUS, 0, &oStatus, sizeof(oStatus)), 0u);
+            if (oStatus.dwStatus & dwEnd)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return oStatus.dwStatus;
+    }
+
+    std::string sNativePath(const char* pszName) const { return m_sDir + "/" + pszName + ".qvxdat"; }
+
+    void vOpenNative(const std::string& sPath)
+    {
+        std::remove(sPath.c_str());
+        m_wsPath.assign(sPath.begin(), sPath.end());
+        ST_QVXE_OPENPARAM oParam;
+        std::memset(&oParam, 0, sizeof(oParam));
+        oParam.pwszPath = m_wsPath.c_str();
+        ASSERT_EQ(QVXFile_dwOpenFile(m_h, QVXE_FILETYPE_NATIVE, &oParam,
+                                     QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, &m_hFile),
+                  0u);
+    }
+
+    // Records into a new native file and closes it; the file walked.
+    void vRecordNative(const std::string& sPath, qvxwalk::Bytes& roBytes, qvxwalk::Walked& roWalked)
+    {
+        vOpenNative(sPath);
+        ASSERT_EQ(QVXFile_dwSetHwFile(m_h, m_hFile, 1), 0u);
+        EXPECT_EQ(dwRun(), QVXE_STATUS_FINISHED);
+        EXPECT_EQ(QVXFile_dwCloseFile(m_h, m_hFile), 0u);
+        m_hFile = nullptr;
+        roBytes = qvxwalk::oLoad(sPath);
+        ASSERT_EQ(qvxwalk::sWalk(roBytes, roWalked), "");
+    }
+
+    // Every sample of card 0's data blocks against the demo signal of
+    // dwChannels interleaved 16-bit channels, in block order from sample 0;
+    // the number of samples per channel found.
+    static uint64_t qwCheckDemo(const qvxwalk::Bytes& b, const qvxwalk::Walked& w, uint32_t dwChannels,
+                                std::string* psBad)
+    {
+        std::vector<std::vector<int16_t>> vvnPeriod;
+        for (uint32_t c = 0; c < dwChannels; ++c)
+            vvnPeriod.push_back(vnDemoPeriod(c));
+        uint64_t n = 0;
+        for (const qvxwalk::Block& o : w.aoBlocks[0][0]) {
+            if (o.qwPos != n) {
+                *psBad = "block at sample " + std::to_string(o.qwPos) + ", expected " + std::to_string(n);
+                return n;
+            }
+            const uint32_t dwFrames = o.dwSize / (2 * dwChannels);
+            for (uint32_t f = 0; f < dwFrames; ++f, ++n)
+                for (uint32_t c = 0; c < dwChannels; ++c) {
+                    const uint64_t qwAt = o.qwOff + 512 + (uint64_t(f) * dwChannels + c) * 2;
+                    const int16_t nGot = static_cast<int16_t>(b.v[qwAt] | (b.v[qwAt + 1] << 8));
+                    const int16_t nWant = vvnPeriod[c][n % vvnPeriod[c].size()];
+                    if (nGot != nWant) {
+                        *psBad = "channel " + std::to_string(c) + " sample " + std::to_string(n) + ": " +
+                                 std::to_string(nGot) + ", expected " + std::to_string(nWant);
+                        return n;
+                    }
+                }
+        }
+        return n;
+    }
+
+    std::string m_sDir;
+    std::wstring m_wsPath;
+    QVXE_HANDLE m_h = nullptr;
+    QVXE_FILE_HANDLE m_hFile = nullptr;
+    uint32_t m_dwLocked = 0;
+};
+
+}  // namespace
+
+// A standard recording: the card memory read after the run, two channels.
+TEST_F(KrvmEndToEnd, StandardRecordingIntoANativeFile)
+{
+    constexpr uint64_t kLen = 65536;
+    constexpr uint64_t kRate = 10000000;
+    vLock(0);
+    vSetup(KRV_REC_STD_SINGLE, kRate, 2, kLen, 4096, 0, false);
+    qvxwalk::Bytes b;
+    qvxwalk::Walked w;
+    vRecordNative(sNativePath("standard"), b, w);
+    ASSERT_EQ(w.A, 2u);
+    ASSERT_EQ(w.dwCards, 1u);
+    for (uint32_t c = 0; c < 2; ++c) {
+        SCOPED_TRACE("channel " + std::to_string(c));
+        EXPECT_EQ(qvxwalk::qwLen(b, qvxwalk::qwChannel(c)), kLen);
+        EXPECT_EQ(qvxwalk::qwRate(b, qvxwalk::qwChannel(c)), kRate);
+    }
+    std::string sBad;
+    EXPECT_EQ(qwCheckDemo(b, w, 2, &sBad), kLen);
+    EXPECT_EQ(sBad, "");
+}
+
+// A streaming recording of ten times the card memory: the data goes
+// through the driver's ring while the card records; not one sample is lost
+// or repeated.
+TEST_F(KrvmEndToEnd, StreamingRecordingOfTenCardMemories)
+{
+    constexpr uint32_t kChannels = 2;
+    constexpr uint64_t kSegment = 8192;
+    const uint64_t qwLen = 10 * kCardMemBytes / (2 * kChannels);
+    vLock(0);
+    vSetup(KRV_REC_FIFO_SINGLE, 20000000, kChannels, kSegment, kSegment, qwLen / kSegment, false);
+    qvxwalk::Bytes b;
+    qvxwalk::Walked w;
+    vRecordNative(sNativePath("fifo"), b, w);
+    ASSERT_EQ(w.A, kChannels);
+    EXPECT_EQ(qvxwalk::qwLen(b, qvxwalk::qwChannel(0)), qwLen);
+    std::string sBad;
+    EXPECT_EQ(qwCheckDemo(b, w, kChannels, &sBad), qwLen);
+    EXPECT_EQ(sBad, "");
+}
+
+// Replays of a generated file on the demo generator: the card takes every
+// sample of the file, in order, and nothing else.
+struct ReplayCase {
+    const char* pszName;
+    uint32_t dwMode;
+    uint64_t qwLen;      // samples per channel of the source file
+    uint64_t qwSegment;  // streaming: segment size (loops = length / segment)
+};
+
+void PrintTo(const ReplayCase& ro, std::ostream* pos)
+{
+    *pos << ro.pszName;
+}
+
+class KrvmEndToEndReplay : public KrvmEndToEnd, public ::testing::WithParamInterface<ReplayCase> {};
+
+TEST_P(KrvmEndToEndReplay, GeneratorTakesEverySampleOfTheFile)
+{
+    const ReplayCase& ro = GetParam();
+    vLock(1);
+    vSetup(ro.dwMode, 10000000, 2, ro.dwMode == KRV_REP_STD_SINGLE ? ro.qwLen : ro.qwSegment, ro.qwSegment,
+           ro.dwMode == KRV_REP_STD_SINGLE ? 0 : ro.qwLen / ro.qwSegment, true);
+
+    // The source: an in-memory file of two channels with generated waveforms.
+    ST_QVXE_OPENPARAM oParam;
+    std::memset(&oParam, 0, sizeof(oParam));
+    ASSERT_EQ(QVXFile_dwOpenFile(m_h, QVXE_FILETYPE_MEMORY, &oParam, QVXE_OPENMODE_CREATE, &m_hFile), 0u);
+    for (uint32_t c = 0; c < 2; ++c) {
+        ST_QVXE_CHINFO oRec;
+        std::memset(&oRec, 0, sizeof(oRec));
+        oRec.Resolution = 16;
+        oRec.MaxADCValue = 32767;
+        oRec.LenH = static_cast<uint32_t>(ro.qwLen >> 32);
+        oRec.LenL = static_cast<uint32_t>(ro.qwLen);
+        oRec.Samplerate = 10000000;
+        ASSERT_EQ(QVXFile_dwSetChannelInfo(m_h, m_hFile, c, 0, &oRec), 0u);
+    }
+    ST_QVXE_GENSINE oSine{};
+    oSine.dwPeriods = 7;
+    oSine.nHigh = 30000;
+    oSine.nLow = -30000;
+    ST_QVXE_GENTRIANGLE oTriangle{};
+    oTriangle.dwPeriods = 5;
+    oTriangle.dwRisingShare = 30;
+    oTriangle.nHigh = 20000;
+    oTriangle.nLow = -12000;
+    const uint32_t adwCodes[2] = {QVXE_GEN_SINE, QVXE_GEN_TRIANGLE};
+    const void* apvParams[2] = {&oSine, &oTriangle};
+    ASSERT_EQ(QVXFile_dwGenerateData(m_h, m_hFile, adwCodes, apvParams), 0u);
+
+    // What the card must take: the two channels interleaved, from the file.
+    uint64_t qwHash = 0xCBF29CE484222325ull;
+    ST_QVXE_FILEINFO oInfo;
+    ASSERT_EQ(QVXFile_dwGetFileInfo(m_h, m_hFile, 0, &oInfo), 0u);
+    ASSERT_NE(oInfo.BlockLen, 0u);
+    for (uint64_t p = 0; p < ro.qwLen; p += oInfo.BlockLen) {
+        ST_QVXE_BLOCKREQUEST oReq;
+        std::memset(&oReq, 0, sizeof(oReq));
+        oReq.dwType = QVXE_REQ_DATA;
+        oReq.dwPosH = static_cast<uint32_t>(p >> 32);
+        oReq.dwPosL = static_cast<uint32_t>(p);
+        oReq.adwAMask[0] = 0x3;
+        ST_QVXE_BLOCKRESULT oRes;
+        std::memset(&oRes, 0, sizeof(oRes));
+        ASSERT_EQ(QVXFile_dwReadBlock(m_h, m_hFile, &oReq, &oRes), 0u) << "at " << p;
+        for (uint64_t n = 0; n < std::min<uint64_t>(oInfo.BlockLen, ro.qwLen - p); ++n)
+            for (uint32_t c = 0; c < 2; ++c)
+                qwHash = qwFnv(qwHash, static_cast<const int16_t*>(oRes.apvAData[c]) + n, 2);
+        QVXFile_dwFreeBlock(m_h, m_hFile, static_cast<int32_t>(oRes.dwBlockId), 0);
+    }
+
+    ASSERT_EQ(QVXFile_dwSetHwFile(m_h, m_hFile, 2), 0u);
+    ASSERT_EQ(QVXFile_dwResetOutputMapping(m_h), 0u);
+    ASSERT_EQ(QVXFile_dwSetOutputCard(m_h, 0, 0), 0u);
+    for (int32_t c = 0; c < 2; ++c)
+        ASSERT_EQ(QVXFile_dwAddOutputMapping(m_h, 0, m_hFile, c, c, 0), 0u);
+    EXPECT_EQ(dwRun(), QVXE_STATUS_FINISHED);
+
+    uint32_t adwMask[QVXE_DEVICE_MASK_WORDS] = {};
+    adwMask[0] = 1u << m_dwLocked;
+    int64_t llFrames = 0, llBytes = 0, llHash = 0;
+    ASSERT_EQ(QVXHW_dwGetParam_i64(m_h, adwMask, kSimOutputFrames, &llFrames, nullptr), 0u);
+    ASSERT_EQ(QVXHW_dwGetParam_i64(m_h, adwMask, kSimReplayBytes, &llBytes, nullptr), 0u);
+    ASSERT_EQ(QVXHW_dwGetParam_i64(m_h, adwMask, kSimReplayHash, &llHash, nullptr), 0u);
+    EXPECT_EQ(static_cast<uint64_t>(llFrames), ro.qwLen);
+    EXPECT_EQ(static_cast<uint64_t>(llBytes), ro.qwLen * 4);
+    EXPECT_EQ(static_cast<uint64_t>(llHash), qwHash);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, KrvmEndToEndReplay,
+    ::testing::Values(
+        // The card memory, loaded before the start.
+        ReplayCase{"Standard", KRV_REP_STD_SINGLE, 65536, 4096},
+        // Streamed while the card outputs: a file of several buffers.
+        ReplayCase{"Streaming", KRV_REP_FIFO_SINGLE, 1u << 22, 8192}),
+    [](const ::testing::TestParamInfo<ReplayCase>& ro) { return std::string(ro.param.pszName); });
