@@ -305,6 +305,22 @@ protected:
 
 }  // namespace
 
+// What a setup panel reads back is accepted back unchanged: the stored
+// setups of a freshly scanned card pass the card's own checks.
+TEST_F(KrvmEndToEnd, StoredSetupsAreAcceptedBackUnchanged)
+{
+    for (uint32_t dwDevice : {0u, 1u}) {
+        SCOPED_TRACE("device " + std::to_string(dwDevice));
+        vLock(dwDevice);
+        EXPECT_EQ(dwSetup(QVXE_SID_MODESET, oCurrent<ST_QVXE_MODESET>(QVXE_SID_MODESET)), 0u);
+        EXPECT_EQ(dwSetup(QVXE_SID_CHMASKSET, oCurrent<ST_QVXE_CHMASKSET>(QVXE_SID_CHMASKSET)), 0u);
+        EXPECT_EQ(dwSetup(QVXE_SID_CLKSET, oCurrent<ST_QVXE_CLKSET>(QVXE_SID_CLKSET)), 0u);
+        EXPECT_EQ(dwSetup(QVXE_SID_MEMSET, oCurrent<ST_QVXE_MEMSET>(QVXE_SID_MEMSET)), 0u);
+        EXPECT_EQ(dwSetup(QVXE_SID_TRIGSET, oCurrent<ST_QVXE_TRIGSET>(QVXE_SID_TRIGSET)), 0u);
+        EXPECT_EQ(dwSetup(QVXE_SID_TIMESTAMPSET, oCurrent<ST_QVXE_TIMESTAMPSET>(QVXE_SID_TIMESTAMPSET)), 0u);
+    }
+}
+
 // A standard recording: the card memory read after the run, two channels.
 TEST_F(KrvmEndToEnd, StandardRecordingIntoANativeFile)
 {
