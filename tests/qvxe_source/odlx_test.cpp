@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -986,6 +987,34 @@ TEST_F(OdlxEngineRunTest, StandardRecordingFillsTheFileUpToTheMemorySize)
     vRunToTheEnd();
     EXPECT_EQ(qwChannelLength(), 10000u);
     EXPECT_EQ(sCompareWithPattern(10000), "");
+}
+
+TEST_F(OdlxEngineRunTest, ReferenceClockStartDatesTheFile)
+{
+    // A start on the reference clock: the card's start time, in the local
+    // calendar, becomes the file's store date and time.
+    CardSpec stCard;
+    stCard.dwFeatures = 0x400;  // timestamps
+    FakeCard& oFake = m_oDriver.oAdd();
+    vFillCard(oFake, stCard);
+    oFake.mMemory[0] = vPattern(0, 4096);
+    const std::time_t tStart = 1709647629;
+    oFake.mRegs[KRV_TIMESTAMP_STARTTIME] = static_cast<int32_t>(tStart);
+    vPrepare(KRV_REC_STD_SINGLE, 4096, 0, 16, 64);
+    ST_QVXE_TIMESTAMPSET stStamps{0x202, 1, 10};
+    ASSERT_EQ(QVXHW_Setup(m_hEngine, 0, QVXE_SID_TIMESTAMPSET, 0, &stStamps, sizeof(stStamps)), 0u);
+    vRunToTheEnd();
+    std::tm stLocal{};
+    ASSERT_NE(localtime_r(&tStart, &stLocal), nullptr);
+    ST_QVXE_FILEINFO stInfo{};
+    ASSERT_EQ(QVXFile_dwGetFileInfo(m_hEngine, m_hFile, 0, &stInfo), 0u);
+    EXPECT_EQ(stInfo.StoreDate, dwMakeStoreDate(static_cast<uint32_t>(stLocal.tm_mday),
+                                                static_cast<uint32_t>(stLocal.tm_mon + 1),
+                                                static_cast<uint32_t>(stLocal.tm_year + 1900)));
+    EXPECT_EQ(stInfo.StoreTime, dwMakeStoreTime(static_cast<uint32_t>(stLocal.tm_hour),
+                                                static_cast<uint32_t>(stLocal.tm_min),
+                                                static_cast<uint32_t>(stLocal.tm_sec)));
+    EXPECT_EQ(sCompareWithPattern(4096), "");
 }
 
 TEST_F(OdlxEngineRunTest, FifoRecordingFillsTheFileWithEveryBuffer)
