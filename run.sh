@@ -3,14 +3,17 @@
 # Installs what is missing, builds, and starts a program from build/bin.
 #   ./run.sh                 starts Quvex6 with simulated demo cards
 #   ./run.sh PROGRAM ARGS... starts build/bin/PROGRAM with ARGS
+# The program runs in the caller's working directory, so relative file
+# arguments mean what they say; the install and build steps report on
+# standard error, so standard output is the program's alone.
 set -euo pipefail
-cd "$(dirname "$0")"
-tools/deps.sh
-tools/build.sh
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/tools/deps.sh" >&2
+"$here/tools/build.sh" >&2
 prog=Quvex6
 if [ $# -gt 0 ]; then prog=$1; shift; fi
-if [ ! -x "build/bin/$prog" ]; then
+if [ ! -x "$here/build/bin/$prog" ]; then
   echo "run.sh: build/bin/$prog does not exist" >&2
   exit 1
 fi
-exec "build/bin/$prog" "$@"
+exec "$here/build/bin/$prog" "$@"

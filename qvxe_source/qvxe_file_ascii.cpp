@@ -598,6 +598,34 @@ void vSample(const AnalogCell& roCell, uint64_t i, int64_t* pllRaw, double* pdVa
     }
 }
 
+// Separators and line ends are one or two characters; a library copy
+// per cell would cost more than the character.
+inline char* pcPutShort(char* pc, const char* pcText, size_t n)
+{
+    if (n == 1) {
+        *pc = *pcText;
+        return pc + 1;
+    }
+    if (n == 2) {
+        pc[0] = pcText[0];
+        pc[1] = pcText[1];
+        return pc + 2;
+    }
+    std::memcpy(pc, pcText, n);
+    return pc + n;
+}
+
+// The prefix of the prefixed notations, else null.
+const char* pszNotationPrefix(uint32_t dwFormat)
+{
+    switch (dwFormat) {
+    case QVXEFileASCII::kFormatHex: return "0x";
+    case QVXEFileASCII::kFormatBin: return "0b";
+    case QVXEFileASCII::kFormatOct: return "0o";
+    default: return nullptr;
+    }
+}
+
 // Text of a number cell: the digits after the prefix (for the prefixed
 // notations) or the whole text, and the prefix apart.
 size_t nNumberText(char* pc, uint32_t dwFormat, uint32_t dwPrecision, double dValue, int64_t llRaw,
@@ -680,6 +708,7 @@ uint32_t QVXEFileASCII::dwWriteLines(uint32_t dwSamples)
     uint32_t dwErr = 0;
 
     char acNum[qvxnum::kMaxNumberText];
+    const char* const pszFreePrefix = pszNotationPrefix(dwFormat);
     // One cell of the fixed layout: right-aligned in 15 characters, or for
     // the prefixed notations the prefix right-aligned and the digits after
     // it. A cell that fills its width gets a blank in front so that
@@ -712,14 +741,14 @@ uint32_t QVXEFileASCII::dwWriteLines(uint32_t dwSamples)
         const uint64_t s = roCol.qwPos + i;
         char* const pcLine = pc;
         if (bIndex) {
-            const size_t n = qvxnum::nFormatUnsigned(acNum, s);
             if (bFixed) {
-                vFixedCell(nullptr, acNum, n, pcLine);
+                vFixedCell(nullptr, acNum, qvxnum::nFormatUnsigned(acNum, s), pcLine);
                 *pc++ = ' ';
             } else {
-                vFreeCell(nullptr, acNum, n);
-                std::memcpy(pc, pszSep, nSep);
-                pc += nSep;
+                // Free cells are formatted in place; the buffer has room
+                // for a whole line of the longest numbers.
+                pc += qvxnum::nFormatUnsigned(pc, s);
+                pc = pcPutShort(pc, pszSep, nSep);
             }
         }
         if (bX) {
@@ -732,15 +761,14 @@ uint32_t QVXEFileASCII::dwWriteLines(uint32_t dwSamples)
             else
                 dX = (static_cast<double>(s) + static_cast<double>(qwDelta) - static_cast<double>(qwTrigPos)) /
                      dRate;
-            const size_t n = dwFormat == kFormatComma ? qvxnum::nFormatFixedGerman(acNum, dX, m_dwXDecimals)
-                                                      : qvxnum::nFormatFixed(acNum, dX, m_dwXDecimals);
+            char* const pcText = bFixed ? acNum : pc;
+            const size_t n = dwFormat == kFormatComma ? qvxnum::nFormatFixedGerman(pcText, dX, m_dwXDecimals)
+                                                      : qvxnum::nFormatFixed(pcText, dX, m_dwXDecimals);
             if (bFixed) {
                 vFixedCell(nullptr, acNum, n, pcLine);
                 *pc++ = ' ';
             } else {
-                vFreeCell(nullptr, acNum, n);
-                std::memcpy(pc, pszSep, nSep);
-                pc += nSep;
+                pc = pcPutShort(pc + n, pszSep, nSep);
             }
         }
         for (size_t k = 0; k < nAnalog; ++k) {
@@ -749,17 +777,19 @@ uint32_t QVXEFileASCII::dwWriteLines(uint32_t dwSamples)
             double dValue;
             vSample(roCell, i, &llRaw, &dValue);
             const char* pszPrefix;
-            const size_t n = nNumberText(acNum, dwFormat, m_dwPrecision, dValue, llRaw,
-                                         static_cast<uint64_t>(llRaw) & roCell.qwRawMask, roCell.dwHexDigits,
-                                         &pszPrefix);
             if (bFixed) {
+                const size_t n = nNumberText(acNum, dwFormat, m_dwPrecision, dValue, llRaw,
+                                             static_cast<uint64_t>(llRaw) & roCell.qwRawMask,
+                                             roCell.dwHexDigits, &pszPrefix);
                 vFixedCell(pszPrefix, acNum, n, pcLine);
             } else {
-                if (k) {
-                    std::memcpy(pc, pszSep, nSep);
-                    pc += nSep;
-                }
-                vFreeCell(pszPrefix, acNum, n);
+                if (k)
+                    pc = pcPutShort(pc, pszSep, nSep);
+                if (pszFreePrefix)
+                    pc = pcPutShort(pc, pszFreePrefix, 2);
+                pc += nNumberText(pc, dwFormat, m_dwPrecision, dValue, llRaw,
+                                  static_cast<uint64_t>(llRaw) & roCell.qwRawMask, roCell.dwHexDigits,
+                                  &pszPrefix);
             }
         }
         if (bDigital) {
@@ -787,8 +817,7 @@ uint32_t QVXEFileASCII::dwWriteLines(uint32_t dwSamples)
                 vFreeCell(pszPrefix, acNum, n);
             }
         }
-        std::memcpy(pc, pszEnd, nEnd);
-        pc += nEnd;
+        pc = pcPutShort(pc, pszEnd, nEnd);
         if (static_cast<size_t>(pc - pcBase) >= kFlushBytes) {
             if (m_bClipboard) {
                 strClip.append(pcBase, static_cast<size_t>(pc - pcBase));

@@ -34,31 +34,84 @@ double dProductError(double a, double b, double p)
     return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
 }
 
-// Fixed-point text from the integer r = |d| * 10^n correctly rounded.
+// Powers of ten as integers, 10^0 to 10^19.
+constexpr uint64_t kPow10u[] = {1ull,
+                                10ull,
+                                100ull,
+                                1000ull,
+                                10000ull,
+                                100000ull,
+                                1000000ull,
+                                10000000ull,
+                                100000000ull,
+                                1000000000ull,
+                                10000000000ull,
+                                100000000000ull,
+                                1000000000000ull,
+                                10000000000000ull,
+                                100000000000000ull,
+                                1000000000000000ull,
+                                10000000000000000ull,
+                                100000000000000000ull,
+                                1000000000000000000ull,
+                                10000000000000000000ull};
+
+// "00" to "99".
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Decimal digits of qw (1 for 0).
+uint32_t dwDigitCount(uint64_t qw)
+{
+    uint32_t n = 1;
+    while (n < 20 && qw >= kPow10u[n])
+        ++n;
+    return n;
+}
+
+// Writes exactly dwCount digits of qw (the lowest ones, zero-padded) and
+// returns the end. Text formats write millions of short numbers; going
+// through a temporary buffer and a copy per number costs more than the
+// digits themselves.
+char* pcPutDigits(char* pc, uint64_t qw, uint32_t dwCount)
+{
+    char* const pcEnd = pc + dwCount;
+    char* pcDigit = pcEnd;
+    while (dwCount >= 2) {
+        const uint32_t dwPair = static_cast<uint32_t>(qw % 100);
+        qw /= 100;
+        pcDigit -= 2;
+        pcDigit[0] = kDigitPairs[2 * dwPair];
+        pcDigit[1] = kDigitPairs[2 * dwPair + 1];
+        dwCount -= 2;
+    }
+    if (dwCount)
+        *--pcDigit = static_cast<char>('0' + qw % 10);
+    return pcEnd;
+}
+
+// Fixed-point text from the integer r = |d| * 10^n correctly rounded
+// (n at most 17, so 10^n fits the table).
 size_t nPlaceDecimals(char* pszOut, bool bMinus, uint64_t qwScaled, uint32_t dwDecimals)
 {
-    char acDigits[24];
-    const char* pcEnd = std::to_chars(acDigits, acDigits + sizeof(acDigits), qwScaled).ptr;
-    const size_t nDigits = static_cast<size_t>(pcEnd - acDigits);
+    const uint32_t dwDigits = dwDigitCount(qwScaled);
     char* pc = pszOut;
     if (bMinus)
         *pc++ = '-';
-    if (nDigits <= dwDecimals) {
+    if (dwDigits <= dwDecimals) {
         *pc++ = '0';
         *pc++ = '.';
-        for (size_t i = nDigits; i < dwDecimals; ++i)
-            *pc++ = '0';
-        std::memcpy(pc, acDigits, nDigits);
-        pc += nDigits;
+        // The leading zeros of the fraction come with the padded digits.
+        pc = pcPutDigits(pc, qwScaled, dwDecimals);
+    } else if (dwDecimals == 0) {
+        pc = pcPutDigits(pc, qwScaled, dwDigits);
     } else {
-        const size_t nInt = nDigits - dwDecimals;
-        std::memcpy(pc, acDigits, nInt);
-        pc += nInt;
-        if (dwDecimals) {
-            *pc++ = '.';
-            std::memcpy(pc, acDigits + nInt, dwDecimals);
-            pc += dwDecimals;
-        }
+        const uint64_t qwUnit = kPow10u[dwDecimals];
+        pc = pcPutDigits(pc, qwScaled / qwUnit, dwDigits - dwDecimals);
+        *pc++ = '.';
+        pc = pcPutDigits(pc, qwScaled % qwUnit, dwDecimals);
     }
     return static_cast<size_t>(pc - pszOut);
 }
@@ -133,15 +186,19 @@ size_t nFormatScientific(char* pszOut, double d, uint32_t dwDecimals)
 
 size_t nFormatUnsigned(char* pszOut, uint64_t qw)
 {
-    return static_cast<size_t>(std::to_chars(pszOut, pszOut + kMaxNumberText, qw).ptr - pszOut);
+    return static_cast<size_t>(pcPutDigits(pszOut, qw, dwDigitCount(qw)) - pszOut);
 }
 
 size_t nFormatSigned(char* pszOut, int64_t ll, bool bPlus)
 {
     char* pc = pszOut;
-    if (bPlus && ll >= 0)
+    if (ll < 0)
+        *pc++ = '-';
+    else if (bPlus)
         *pc++ = '+';
-    return static_cast<size_t>(std::to_chars(pc, pszOut + kMaxNumberText, ll).ptr - pszOut);
+    // The magnitude in unsigned arithmetic, so INT64_MIN does not overflow.
+    const uint64_t qw = ll < 0 ? 0 - static_cast<uint64_t>(ll) : static_cast<uint64_t>(ll);
+    return static_cast<size_t>(pcPutDigits(pc, qw, dwDigitCount(qw)) - pszOut);
 }
 
 size_t nFormatBase(char* pszOut, uint64_t qw, uint32_t dwBase, uint32_t dwMinDigits)

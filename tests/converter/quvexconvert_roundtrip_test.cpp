@@ -283,7 +283,9 @@ class ConvFiles : public ::testing::Test {
     uint32_t dwDevices = 0;
     ASSERT_EQ(QVXHW_InitHardware(m_hEngine, &dwDevices, nullptr), 0u);
     const ::testing::TestInfo* po = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_sPrefix = std::string("conv_") + po->test_suite_name() + "." + po->name() + "_";
+    // Ends in a character no test name holds: "bin_to_vcd" must not take
+    // (and remove) the files of "bin_to_vcd_int" running beside it.
+    m_sPrefix = std::string("conv_") + po->test_suite_name() + "." + po->name() + "-";
     for (char& c : m_sPrefix)
       if (c == '/') c = '_';
     vRemoveFiles();
@@ -597,6 +599,7 @@ TEST_P(ConvRoundTrip, EverySampleArrives) {
 const SRoundTripRow kRoundTripRows[] = {
     {"bin_to_qvx", ESource::Binary, "qvx", "qvxdat", 1, ECheck::Engine},
     {"bin_to_qvxdat_linear", ESource::Binary, "qvxdat,sorting=linear", "qvxdat", 1, ECheck::Engine},
+    {"bin_to_qvx_alternating", ESource::Binary, "qvx,sorting=alternating", "qvxdat", 1, ECheck::Engine},
     {"bin_to_qzb", ESource::Binary, "qzb", "qzb", 2, ECheck::Engine},
     {"bin_to_bin", ESource::Binary, "bin", "bin", 16, ECheck::Engine, 0x10000},
     {"bin_to_bin_linear", ESource::Binary, "bin,foo=1,sorting=linear", "bin", 16, ECheck::Engine, 0x10000},
@@ -617,6 +620,8 @@ const SRoundTripRow kRoundTripRows[] = {
     {"qzb_to_ascii", ESource::PrevGen, "ascii,format=signed", "txt", 4, ECheck::Engine},
     {"qvxdat_to_bin", ESource::Native, "bin", "bin", 16, ECheck::Engine},
     {"wav_to_bin", ESource::Wave, "bin", "bin", 16, ECheck::Engine},
+    {"wav_to_ascii", ESource::Wave, "ascii,values=iy,format=signed,col=comma,header=y", "txt", 4, ECheck::Engine},
+    {"qvxdat_to_wave", ESource::Native, "wave", "wav", 17, ECheck::Engine},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, ConvRoundTrip, ::testing::ValuesIn(kRoundTripRows),

@@ -219,6 +219,31 @@ TEST(AsciiNumText, FixedAndScientificMatchCPrintf)
         }
 }
 
+TEST(AsciiNumText, IntegersMatchCPrintf)
+{
+    char acMine[qvxnum::kMaxNumberText + 1], acRef[64];
+    std::mt19937_64 oRng(7);
+    std::vector<uint64_t> voValues = {0, 1, 9, 10, 99, 100, 101, 999, 1000, 65535, 4294967295ull,
+                                      9999999999999999999ull, 10000000000000000000ull, ~uint64_t(0)};
+    for (int i = 0; i < 2000; ++i)
+        voValues.push_back(oRng() >> (i % 64));
+    for (uint64_t qw : voValues) {
+        size_t n = qvxnum::nFormatUnsigned(acMine, qw);
+        std::snprintf(acRef, sizeof(acRef), "%llu", static_cast<unsigned long long>(qw));
+        ASSERT_EQ(std::string(acMine, n), acRef);
+        for (int64_t ll : {static_cast<int64_t>(qw), -static_cast<int64_t>(qw >> 1)}) {
+            n = qvxnum::nFormatSigned(acMine, ll, true);
+            std::snprintf(acRef, sizeof(acRef), "%+lld", static_cast<long long>(ll));
+            ASSERT_EQ(std::string(acMine, n), acRef);
+            n = qvxnum::nFormatSigned(acMine, ll, false);
+            std::snprintf(acRef, sizeof(acRef), "%lld", static_cast<long long>(ll));
+            ASSERT_EQ(std::string(acMine, n), acRef);
+        }
+    }
+    const size_t n = qvxnum::nFormatSigned(acMine, INT64_MIN, true);
+    EXPECT_EQ(std::string(acMine, n), "-9223372036854775808");
+}
+
 TEST(AsciiNumText, GermanConventionsWithoutAnyLocale)
 {
     char ac[qvxnum::kMaxNumberText];

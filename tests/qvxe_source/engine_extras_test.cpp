@@ -139,6 +139,8 @@ TEST_F(ExtrasTest, DeleteRemovesAFileBeingWrittenWithItsSideFiles)
         {"binary", QVXE_FILETYPE_BINARY, "bin", "_binheader.txt"},
         {"ascii", QVXE_FILETYPE_ASCII, "txt", nullptr},
         {"vcd", QVXE_FILETYPE_VCD, "vcd", nullptr},
+        {"wave", QVXE_FILETYPE_WAVE, "wav", "_wavheader.txt"},
+        {"matlab", QVXE_FILETYPE_MAT, "mat", nullptr},
     };
     for (const SDeleteRow& o : aoRows) {
         SCOPED_TRACE(o.pszName);
