@@ -228,58 +228,16 @@ void BM_WritePushedThroughCache(benchmark::State& roState)
 }
 BENCHMARK(BM_WritePushedThroughCache)->ArgName("simulated")->Arg(1)->Arg(0)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The reader alone: every raw block of the card as the file base asks for
-// it (slot 41), straight from the data file.
-void BM_ReadRawBlocks(benchmark::State& roState)
+// Opens the set, hands every block position of its card to fnBlock
+// (engine, file, request; returns a result code) and closes it again, for
+// each iteration.
+template <typename FnBlock>
+void vReadSet(benchmark::State& roState, Engine& roEngine, FnBlock fnBlock)
 {
-    Engine oEngine;
     const std::string strPath = sPath("binset_bench.bin");
     const uint64_t qwTotal = qwBytes();
     for (auto _ : roState) {
-        QVXE_FILE_HANDLE h = oEngine.hOpen(strPath, QVXE_OPENMODE_READ);
-        auto* po = h ? dynamic_cast<QVXEFilePureBinary*>(static_cast<QVXEFileVirt*>(h)) : nullptr;
-        if (!po) {
-            roState.SkipWithError("no set to read (the write benchmarks make it)");
-            break;
-        }
-        ST_QVXE_BLOCKREQUEST oReq;
-        std::memset(&oReq, 0, sizeof(oReq));
-        oReq.dwType = QVXE_REQ_DATA;
-        oReq.adwAMask[0] = (1u << kChannels) - 1;
-        ST_QVXE_FILEINFO oInfo;
-        QVXFile_dwGetFileInfo(oEngine.m_hEngine, h, 0, &oInfo);
-        uint32_t dwErr = 0;
-        for (uint64_t p = 0; p < qwTotal / (kChannels * 2) && !dwErr; p += oInfo.BlockLen) {
-            oReq.dwPosH = dwHighWord(p);
-            oReq.dwPosL = dwLowWord(p);
-            QVXEBlockRawBase* poBlock = nullptr;
-            uint32_t dwBytesPerSample = 0;
-            bool bDelete = false;
-            dwErr = po->dwReadRawBlockFromFile(0, &oReq, &poBlock, &dwBytesPerSample, false, &bDelete);
-            if (!dwErr) {
-                benchmark::DoNotOptimize(poBlock->pbData()[0]);
-                po->vReleaseRawBlock(poBlock, bDelete);
-            }
-        }
-        QVXFile_dwCloseFile(oEngine.m_hEngine, h);
-        if (dwErr) {
-            roState.SkipWithError("read failed");
-            break;
-        }
-    }
-    vFinish(roState, qwTotal * roState.iterations());
-}
-BENCHMARK(BM_ReadRawBlocks)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Reading the set back: every channel, block by block (sorting=linear),
-// without (arg 0) and with (arg 1) the disk base's read-ahead.
-void BM_ReadSortedBlocks(benchmark::State& roState)
-{
-    Engine oEngine(roState.range(0) != 0);
-    const std::string strPath = sPath("binset_bench.bin");
-    const uint64_t qwTotal = qwBytes();
-    for (auto _ : roState) {
-        QVXE_FILE_HANDLE h = oEngine.hOpen(strPath, QVXE_OPENMODE_READ);
+        QVXE_FILE_HANDLE h = roEngine.hOpen(strPath, QVXE_OPENMODE_READ);
         if (!h) {
             roState.SkipWithError("no set to read (the write benchmarks make it)");
             break;
@@ -289,26 +247,60 @@ void BM_ReadSortedBlocks(benchmark::State& roState)
         oReq.dwType = QVXE_REQ_DATA;
         oReq.adwAMask[0] = (1u << kChannels) - 1;
         ST_QVXE_FILEINFO oInfo;
-        QVXFile_dwGetFileInfo(oEngine.m_hEngine, h, 0, &oInfo);
+        QVXFile_dwGetFileInfo(roEngine.m_hEngine, h, 0, &oInfo);
         uint32_t dwErr = 0;
         for (uint64_t p = 0; p < qwTotal / (kChannels * 2) && !dwErr; p += oInfo.BlockLen) {
             oReq.dwPosH = dwHighWord(p);
             oReq.dwPosL = dwLowWord(p);
-            ST_QVXE_BLOCKRESULT oRes;
-            std::memset(&oRes, 0, sizeof(oRes));
-            dwErr = QVXFile_dwReadBlock(oEngine.m_hEngine, h, &oReq, &oRes);
-            if (!dwErr) {
-                benchmark::DoNotOptimize(static_cast<int16_t*>(oRes.apvAData[0])[0]);
-                QVXFile_dwFreeBlock(oEngine.m_hEngine, h, static_cast<int32_t>(oRes.dwBlockId), 0);
-            }
+            dwErr = fnBlock(h, oReq);
         }
-        QVXFile_dwCloseFile(oEngine.m_hEngine, h);
+        QVXFile_dwCloseFile(roEngine.m_hEngine, h);
         if (dwErr) {
             roState.SkipWithError("read failed");
             break;
         }
     }
     vFinish(roState, qwTotal * roState.iterations());
+}
+
+// The reader alone: every raw block of the card as the file base asks for
+// it (slot 41), straight from the data file.
+void BM_ReadRawBlocks(benchmark::State& roState)
+{
+    Engine oEngine;
+    vReadSet(roState, oEngine, [](QVXE_FILE_HANDLE h, const ST_QVXE_BLOCKREQUEST& roReq) -> uint32_t {
+        auto* po = dynamic_cast<QVXEFilePureBinary*>(static_cast<QVXEFileVirt*>(h));
+        if (!po)
+            return QVXE_ERR_INVALID_FILE_HANDLE;
+        QVXEBlockRawBase* poBlock = nullptr;
+        uint32_t dwBytesPerSample = 0;
+        bool bDelete = false;
+        const uint32_t dwErr = po->dwReadRawBlockFromFile(0, &roReq, &poBlock, &dwBytesPerSample, false, &bDelete);
+        if (!dwErr) {
+            benchmark::DoNotOptimize(poBlock->pbData()[0]);
+            po->vReleaseRawBlock(poBlock, bDelete);
+        }
+        return dwErr;
+    });
+}
+BENCHMARK(BM_ReadRawBlocks)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reading the set back: every channel, block by block (sorting=linear),
+// without (arg 0) and with (arg 1) the disk base's read-ahead.
+void BM_ReadSortedBlocks(benchmark::State& roState)
+{
+    Engine oEngine(roState.range(0) != 0);
+    const QVXE_HANDLE hEngine = oEngine.m_hEngine;
+    vReadSet(roState, oEngine, [hEngine](QVXE_FILE_HANDLE h, const ST_QVXE_BLOCKREQUEST& roReq) -> uint32_t {
+        ST_QVXE_BLOCKRESULT oRes;
+        std::memset(&oRes, 0, sizeof(oRes));
+        const uint32_t dwErr = QVXFile_dwReadBlock(hEngine, h, &roReq, &oRes);
+        if (!dwErr) {
+            benchmark::DoNotOptimize(static_cast<int16_t*>(oRes.apvAData[0])[0]);
+            QVXFile_dwFreeBlock(hEngine, h, static_cast<int32_t>(oRes.dwBlockId), 0);
+        }
+        return dwErr;
+    });
 }
 BENCHMARK(BM_ReadSortedBlocks)->ArgName("readahead")->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

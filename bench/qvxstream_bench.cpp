@@ -7,7 +7,8 @@
 // `dd if=/dev/zero of=F bs=4M count=N oflag=direct` on the same disk. The
 // counter "cores" is the process's CPU time over that wall time; "close_ms"
 // is the close that follows (it syncs the file to the device, which dd
-// does not). Size: 512 MiB, or QVX_BENCH_STREAM_MB (2048 for 2 GiB).
+// does not). Then such a file is read back (sorted blocks and raw blocks).
+// Size: 512 MiB, or QVX_BENCH_STREAM_MB (2048 for 2 GiB).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "qvxe_block_raw.h"
 #include "qvxe_data.h"
 #include "qvxe_engine.h"
 #include "qvxe_file_qvxstream.h"
@@ -70,84 +72,166 @@ void vReport(benchmark::State& roState, uint64_t qwBytes, double dSeconds, doubl
     roState.counters["cores"] = benchmark::Counter(dCpu / dSeconds);
 }
 
-// One recording from start command to closed file.
-void BM_StreamFromPushedBlocks(benchmark::State& roState)
+// One recording into the file at s, from the first push to the finished
+// file, then its close. Empty text, or what failed.
+struct Recording {
+    double dSeconds = 0, dCpu = 0, dClose = 0;
+};
+
+std::string sRecord(const std::string& s, Recording& roOut)
 {
-    const std::string s = sPath("qvxstream_bench.qvxdat");
     const std::wstring ws(s.begin(), s.end());
     std::vector<uint8_t> oSource(kBlockBytes);
     for (uint32_t i = 0; i < kBlockBytes; ++i)
         oSource[i] = static_cast<uint8_t>(i * 31 + (i >> 12));
+    QVXE_HANDLE hEngine = QVXEng_Start(nullptr, 4, 0);
+    CEngine* poEngine = CEngine::poFind(hEngine);
+    if (!poEngine)
+        return "no engine";
+    poEngine->vSetState(QVXE_STATE_HW_INIT);
+    QVXEData* poData = poEngine->poGetData();
+    ST_QVXE_OPENPARAM oParam;
+    std::memset(&oParam, 0, sizeof(oParam));
+    oParam.pwszPath = ws.c_str();
+    QVXE_FILE_HANDLE h = nullptr;
+    if (QVXFile_dwOpenFile(hEngine, QVXE_FILETYPE_NATIVE, &oParam, QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE,
+                           &h)) {
+        QVXEng_Stop(hEngine);
+        return "cannot create the file";
+    }
+    auto* poFile = dynamic_cast<QVXEFileQVXStream*>(static_cast<QVXEFileVirt*>(h));
+    ST_QVXE_FILEINFO oInfo;
+    std::memset(&oInfo, 0, sizeof(oInfo));
+    oInfo.NumAChannels = kChannels;
+    oInfo.BlockLen = kBlockLen;
+    std::vector<ST_QVXE_CHINFO> oRecs(kChannels);
+    for (ST_QVXE_CHINFO& roRec : oRecs) {
+        std::memset(&roRec, 0, sizeof(roRec));
+        roRec.Resolution = 16;
+        roRec.MaxADCValue = 32767;
+    }
+    // Length 0, as a recording of open end: no preview runs beside it.
+    if (poFile->dwPrepareFile(true, &oInfo, 1) || poFile->dwPrepareChannels(0, kChannels, oRecs.data(), 0, nullptr) ||
+        poData->dwSetHwFile(h, 1)) {
+        QVXEng_Stop(hEngine);
+        return "cannot prepare the file";
+    }
+    poData->vSetCardMap({{0, 0}});
+    poData->vSetCardDone(0, false);
+
+    const double dCpu0 = dCpuSeconds();
+    const auto tStart = std::chrono::steady_clock::now();
+    uint32_t dwErr = 0;
+    for (uint64_t n = 0; n < qwBlocks() && !dwErr; ++n)
+        dwErr = poData->dwPushRawData(oSource.data(), kType, 0, n * kBlockLen, kBlockBytes, kChannels * 2, nullptr,
+                                      0, nullptr);
+    poData->vSetCardDone(0, true);
+    while (!dwErr && !poFile->bIsComplete() &&
+           poFile->poGetWorker()->dwGetState() != QVXEFileThreadVirt::kFailed)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const auto tDone = std::chrono::steady_clock::now();
+    roOut.dSeconds = std::chrono::duration<double>(tDone - tStart).count();
+    roOut.dCpu = dCpuSeconds() - dCpu0;
+    const uint32_t dwClose = QVXFile_dwCloseFile(hEngine, h);
+    roOut.dClose = std::chrono::duration<double>(std::chrono::steady_clock::now() - tDone).count();
+    QVXEng_Stop(hEngine);
+    return dwErr || dwClose ? "the recording failed" : "";
+}
+
+// One recording from start command to closed file.
+void BM_StreamFromPushedBlocks(benchmark::State& roState)
+{
+    const std::string s = sPath("qvxstream_bench.qvxdat");
+    for (auto _ : roState) {
+        Recording oRun;
+        const std::string sErr = sRecord(s, oRun);
+        if (!sErr.empty()) {
+            roState.SkipWithError(sErr.c_str());
+            return;
+        }
+        struct stat oStat;
+        stat(s.c_str(), &oStat);
+        vReport(roState, static_cast<uint64_t>(oStat.st_size), oRun.dSeconds, oRun.dCpu, oRun.dClose);
+        std::remove(s.c_str());
+    }
+}
+BENCHMARK(BM_StreamFromPushedBlocks)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Reading such a file back: opened for reading through the flat interface,
+// every sample of the four channels in sorted blocks (arg 0), or every raw
+// block as stored (arg 1), in MB/s of file bytes. The page cache is not
+// dropped: the file was written with direct I/O and is read with it.
+void BM_StreamReadBack(benchmark::State& roState)
+{
+    const std::string s = sPath("qvxstream_read_bench.qvxdat");
+    Recording oRun;
+    const std::string sErr = sRecord(s, oRun);
+    if (!sErr.empty()) {
+        roState.SkipWithError(sErr.c_str());
+        return;
+    }
+    struct stat oStat;
+    stat(s.c_str(), &oStat);
+    const bool bRaw = roState.range(0) == 1;
+    const std::wstring ws(s.begin(), s.end());
     for (auto _ : roState) {
         QVXE_HANDLE hEngine = QVXEng_Start(nullptr, 4, 0);
         CEngine* poEngine = CEngine::poFind(hEngine);
         if (!poEngine) {
             roState.SkipWithError("no engine");
-            return;
+            break;
         }
         poEngine->vSetState(QVXE_STATE_HW_INIT);
-        QVXEData* poData = poEngine->poGetData();
+        const double dCpu0 = dCpuSeconds();
+        const auto tStart = std::chrono::steady_clock::now();
         ST_QVXE_OPENPARAM oParam;
         std::memset(&oParam, 0, sizeof(oParam));
         oParam.pwszPath = ws.c_str();
         QVXE_FILE_HANDLE h = nullptr;
-        if (QVXFile_dwOpenFile(hEngine, QVXE_FILETYPE_NATIVE, &oParam, QVXE_OPENMODE_CREATE |
-                                                                           QVXE_OPENMODE_OVERWRITE,
-                               &h)) {
-            roState.SkipWithError("cannot create the file");
-            QVXEng_Stop(hEngine);
-            return;
+        uint32_t dwErr = QVXFile_dwOpenFile(hEngine, QVXE_FILETYPE_NATIVE, &oParam, QVXE_OPENMODE_READ, &h);
+        auto* poFile = dwErr ? nullptr : dynamic_cast<QVXEFileQVXStream*>(static_cast<QVXEFileVirt*>(h));
+        uint64_t qwSum = 0;
+        for (uint64_t n = 0; poFile && !dwErr && n < qwBlocks(); ++n) {
+            ST_QVXE_BLOCKREQUEST oReq;
+            std::memset(&oReq, 0, sizeof(oReq));
+            oReq.dwType = QVXE_REQ_DATA;
+            oReq.dwPosH = dwHighWord(n * kBlockLen);
+            oReq.dwPosL = dwLowWord(n * kBlockLen);
+            oReq.adwAMask[0] = (1u << kChannels) - 1;
+            if (bRaw) {
+                QVXEBlockRawBase* poBlock = nullptr;
+                bool bDelete = false;
+                dwErr = poFile->dwReadRawBlockFromFile(0, &oReq, &poBlock, nullptr, false, &bDelete);
+                if (!dwErr) {
+                    qwSum += poBlock->pbData()[n % kBlockBytes];
+                    QVXEFileOnDisk::vReleaseRawBlock(poBlock, bDelete);
+                }
+            } else {
+                ST_QVXE_BLOCKRESULT oRes;
+                std::memset(&oRes, 0, sizeof(oRes));
+                dwErr = QVXFile_dwReadBlock(hEngine, h, &oReq, &oRes);
+                if (!dwErr) {
+                    qwSum += static_cast<const uint16_t*>(oRes.apvAData[kChannels - 1])[n % kBlockLen];
+                    QVXFile_dwFreeBlock(hEngine, h, static_cast<int32_t>(oRes.dwBlockId), 1);
+                }
+            }
         }
-        auto* poFile = dynamic_cast<QVXEFileQVXStream*>(static_cast<QVXEFileVirt*>(h));
-        ST_QVXE_FILEINFO oInfo;
-        std::memset(&oInfo, 0, sizeof(oInfo));
-        oInfo.NumAChannels = kChannels;
-        oInfo.BlockLen = kBlockLen;
-        std::vector<ST_QVXE_CHINFO> oRecs(kChannels);
-        for (ST_QVXE_CHINFO& roRec : oRecs) {
-            std::memset(&roRec, 0, sizeof(roRec));
-            roRec.Resolution = 16;
-            roRec.MaxADCValue = 32767;
-        }
-        // Length 0, as a recording of open end: no preview runs beside it.
-        if (poFile->dwPrepareFile(true, &oInfo, 1) ||
-            poFile->dwPrepareChannels(0, kChannels, oRecs.data(), 0, nullptr) ||
-            poData->dwSetHwFile(h, 1)) {
-            roState.SkipWithError("cannot prepare the file");
-            QVXEng_Stop(hEngine);
-            return;
-        }
-        poData->vSetCardMap({{0, 0}});
-        poData->vSetCardDone(0, false);
-
-        const double dCpu0 = dCpuSeconds();
-        const auto tStart = std::chrono::steady_clock::now();
-        uint32_t dwErr = 0;
-        for (uint64_t n = 0; n < qwBlocks() && !dwErr; ++n)
-            dwErr = poData->dwPushRawData(oSource.data(), kType, 0, n * kBlockLen, kBlockBytes,
-                                          kChannels * 2, nullptr, 0, nullptr);
-        poData->vSetCardDone(0, true);
-        while (!dwErr && !poFile->bIsComplete() &&
-               poFile->poGetWorker()->dwGetState() != QVXEFileThreadVirt::kFailed)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        const auto tDone = std::chrono::steady_clock::now();
-        const double dSeconds = std::chrono::duration<double>(tDone - tStart).count();
+        const double dSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
         const double dCpu = dCpuSeconds() - dCpu0;
-        const uint32_t dwClose = QVXFile_dwCloseFile(hEngine, h);
-        const double dClose =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - tDone).count();
+        if (h)
+            QVXFile_dwCloseFile(hEngine, h);
         QVXEng_Stop(hEngine);
-        if (dwErr || dwClose) {
-            roState.SkipWithError("the recording failed");
-            return;
+        benchmark::DoNotOptimize(qwSum);
+        if (dwErr || !poFile) {
+            roState.SkipWithError("reading the file back failed");
+            break;
         }
-        struct stat oStat;
-        stat(s.c_str(), &oStat);
-        vReport(roState, static_cast<uint64_t>(oStat.st_size), dSeconds, dCpu, dClose);
-        std::remove(s.c_str());
+        vReport(roState, static_cast<uint64_t>(oStat.st_size), dSeconds, dCpu);
     }
+    std::remove(s.c_str());
 }
-BENCHMARK(BM_StreamFromPushedBlocks)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StreamReadBack)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The same number of bytes written by dd with direct I/O.
 void BM_DdDirect(benchmark::State& roState)

@@ -2,14 +2,19 @@
 // Save-as of a large disk file into another disk file through the data
 // manager (every block read, sorted, handed to the destination's writer,
 // written and synced), next to `cp` of the same bytes on the same disk with
-// its copy synced. Both print MB/s of file bytes; the save-as should stay
+// its copy synced, both reading the source through the page cache and
+// starting with it not cached.
+// Both print MB/s of file bytes; the save-as should stay
 // within 1.3 times the time of cp. The source (256 MiB, or
 // QVX_BENCH_SAVEAS_MB, e.g. 1024) is one card of four 16-bit channels
 // stored as raw blocks back to back, written once with direct I/O; the
-// destination writes the same layout, a small format of this benchmark.
+// destination writes the same layout, a small format of this benchmark
+// that starts the disk writes behind itself like cp's kernel writeback.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,7 +73,8 @@ public:
     }
     uint32_t dwOpen() override
     {
-        uint32_t dwErr = dwFileOpen(wsPath("saveas_bench.src").c_str(), QVXE_FOPEN_READ | QVXE_FOPEN_DIRECT, &m_qwFd);
+        // Read through the page cache, as cp does: the kernel reads ahead.
+        uint32_t dwErr = dwFileOpen(wsPath("saveas_bench.src").c_str(), QVXE_FOPEN_READ, &m_qwFd);
         if (dwErr)
             return dwErr;
         ST_QVXE_FILEINFO oInfo;
@@ -170,6 +176,14 @@ public:
             return dwErr;
         if (llDone != static_cast<int64_t>(m_oBuffer.size()))
             return QVXE_ERR_IO_SIZE;
+        // Hand every 8 MiB written to the disk at once rather than leaving
+        // it all to the sync at the close (a writer of large files should).
+        m_qwWritten += m_oBuffer.size();
+        if (m_qwWritten - m_qwStarted >= kWriteBehind) {
+            sync_file_range(static_cast<int>(m_qwFd), static_cast<off64_t>(m_qwStarted),
+                            static_cast<off64_t>(m_qwWritten - m_qwStarted), SYNC_FILE_RANGE_WRITE);
+            m_qwStarted = m_qwWritten;
+        }
         vAddWritePosition(0, 0, dwSamples);
         return 0;
     }
@@ -186,7 +200,10 @@ public:
     }
 
 private:
+    static constexpr uint64_t kWriteBehind = 8 << 20;
     uint64_t m_qwFd = 0;
+    uint64_t m_qwWritten = 0;
+    uint64_t m_qwStarted = 0;
     std::vector<uint8_t> m_oBuffer;
 };
 
@@ -219,6 +236,15 @@ bool bMakeSource()
     return bMade;
 }
 
+void vDropFromPageCache(const std::string& sFile)
+{
+    const int lFd = open(sFile.c_str(), O_RDONLY);
+    if (lFd < 0)
+        return;
+    posix_fadvise(lFd, 0, 0, POSIX_FADV_DONTNEED);
+    close(lFd);
+}
+
 void vRate(benchmark::State& roState, uint64_t qwBytes)
 {
     roState.SetBytesProcessed(static_cast<int64_t>(qwBytes));
@@ -238,8 +264,16 @@ void BM_SaveAs(benchmark::State& roState)
         roState.SkipWithError("no engine");
         return;
     }
+    // Argument 1: the source reads the next block ahead ("DataPrefetch",
+    // "StartDataPrefetchThread"), so the disk reads overlap the copying.
+    const bool bAhead = roState.range(0) != 0;
+    QVXSet_dwSetValueBool(hEngine, 20013, bAhead);
+    QVXSet_dwSetValueBool(hEngine, 20023, bAhead);
     uint64_t qwBytes = 0;
     for (auto _ : roState) {
+        roState.PauseTiming();
+        vDropFromPageCache(sPath("saveas_bench.src"));
+        roState.ResumeTiming();
         SourceFile oSource(poData, qwBlocks());
         DestFile oDest(poData);
         if (oSource.dwOpen() || oDest.dwOpen()) {
@@ -263,7 +297,7 @@ void BM_SaveAs(benchmark::State& roState)
     vRate(roState, qwBytes);
     QVXEng_Stop(hEngine);
 }
-BENCHMARK(BM_SaveAs)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveAs)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same bytes through cp, its copy synced to the disk before the clock stops.
 void BM_CopyWithCp(benchmark::State& roState)
@@ -276,6 +310,11 @@ void BM_CopyWithCp(benchmark::State& roState)
     const std::string sCommand = "cp '" + sPath("saveas_bench.src") + "' '" + sCopy + "' && sync '" + sCopy + "'";
     uint64_t qwBytes = 0;
     for (auto _ : roState) {
+        // cp reads through the page cache: start it from the disk like the
+        // save-as, whose source reads bypass the cache.
+        roState.PauseTiming();
+        vDropFromPageCache(sPath("saveas_bench.src"));
+        roState.ResumeTiming();
         if (std::system(sCommand.c_str()) != 0) {
             roState.SkipWithError("cp failed");
             return;

@@ -169,6 +169,10 @@ void QVXECache::vIndexLocked(QVXEBlockBase* poBlock)
     if (QVXEBlockSort* poSort = poBlock->poAsSort()) {
         poBlock->m_qwIdxHash = qwSortKeyHash(poSort->lGetOwnerId(), poSort->roRequest());
         m_oBySortKey.emplace(poBlock->m_qwIdxHash, poSort);
+        poBlock->m_qwIdxStart = qwRequestPos(poSort->roRequest());
+        SortBucket& roOwner = m_oSortByOwner[poSort->lGetOwnerId()];
+        roOwner.oByStart.emplace(std::make_pair(poBlock->m_qwIdxStart, poBlock->m_qwSeq), poSort);
+        roOwner.qwMaxSamples = std::max<uint64_t>(roOwner.qwMaxSamples, poSort->dwGetSamplesPerChannel());
         return;
     }
     QVXEBlockRawBase* poRaw = poBlock->poAsRaw();
@@ -206,6 +210,7 @@ void QVXECache::vUnlinkLocked(QVXEBlockBase* poBlock)
                         break;
                     }
                 }
+                vUnindexSortOwnerLocked(poBlock);
             } else {
                 auto itBucket = m_oByPosition.find(poBlock->m_qwIdxBucket);
                 if (itBucket != m_oByPosition.end()) {
@@ -306,6 +311,31 @@ void QVXECache::vLockFound(QVXEBlockBase* poBlock, bool* pbWasLocked)
 
 // ---- blocks ----
 
+QVXEBlockBase* QVXECache::poMakeBlockUnlocked(std::unique_lock<std::mutex>& roList,
+                                              uint32_t dwElementType, uint32_t dwDataSize,
+                                              uint32_t dwBytesPerSample,
+                                              uint32_t dwSamplesPerChannel, int32_t lOwnerId)
+{
+    // Mapping and committing a new block's memory takes far longer than
+    // the bookkeeping: other threads may use the list meanwhile, while the
+    // new block's room stays counted as used.
+    m_qwUsedBytes += dwDataSize;
+    roList.unlock();
+    QVXEBlockBase* poBlock = nullptr;
+    try {
+        if (dwElementType == kElemRaw)
+            poBlock = new QVXEBlockRaw(this, dwDataSize, dwBytesPerSample, lOwnerId);
+        else
+            poBlock = new QVXEBlockSort(this, dwDataSize, dwBytesPerSample, dwSamplesPerChannel,
+                                        lOwnerId);
+    } catch (const std::exception&) {
+        poBlock = nullptr;
+    }
+    roList.lock();
+    m_qwUsedBytes -= dwDataSize;
+    return poBlock;
+}
+
 QVXEBlockBase* QVXECache::poGetFreeBlock(uint32_t dwDataSize, uint32_t dwBytesPerSample,
                                          uint32_t dwSamplesPerChannel, int32_t lOwnerId)
 {
@@ -390,15 +420,8 @@ QVXEBlockBase* QVXECache::poGetFreeBlock(uint32_t dwDataSize, uint32_t dwBytesPe
                 vLogMessage(0, "QVXECache::poGetFreeBlock - unknown element type\n");
             return nullptr;
         }
-        try {
-            if (dwElementType == kElemRaw)
-                poBlock = new QVXEBlockRaw(this, dwDataSize, dwBytesPerSample, lOwnerId);
-            else
-                poBlock = new QVXEBlockSort(this, dwDataSize, dwBytesPerSample,
-                                            dwSamplesPerChannel, lOwnerId);
-        } catch (const std::exception&) {
-            poBlock = nullptr;
-        }
+        poBlock = poMakeBlockUnlocked(oList, dwElementType, dwDataSize, dwBytesPerSample,
+                                      dwSamplesPerChannel, lOwnerId);
         if (!poBlock) {
             oList.unlock();
             if (lGetDebugLevel() <= 3)
@@ -514,6 +537,17 @@ QVXEBlockRawBase* QVXECache::poFindBlockByIndex(uint32_t dwFileId, uint32_t dwCa
     return nullptr;
 }
 
+void QVXECache::vUnindexSortOwnerLocked(QVXEBlockBase* poBlock)
+{
+    QVXEBlockSort* poSort = poBlock->poAsSort();
+    auto itOwner = m_oSortByOwner.find(poSort->lGetOwnerId());
+    if (itOwner == m_oSortByOwner.end())
+        return;
+    itOwner->second.oByStart.erase(std::make_pair(poBlock->m_qwIdxStart, poBlock->m_qwSeq));
+    if (itOwner->second.oByStart.empty())
+        m_oSortByOwner.erase(itOwner);
+}
+
 std::vector<QVXEBlockSort*> QVXECache::oGetOverlappingSortBlocks(
     int32_t lOwnerId, const ST_QVXE_BLOCKREQUEST& roRequest, uint64_t qwSamples)
 {
@@ -521,9 +555,17 @@ std::vector<QVXEBlockSort*> QVXECache::oGetOverlappingSortBlocks(
     std::lock_guard<std::mutex> oGuard(m_oListMutex);
     vPrepareLocked();
     const uint64_t qwStart = qwRequestPos(roRequest);
-    for (QVXEBlockBase* poBlock : m_oList) {
-        QVXEBlockSort* poSort = poBlock->poAsSort();
-        if (!poSort || !poSort->bIsValid() || poSort->lGetOwnerId() != lOwnerId)
+    auto itOwner = m_oSortByOwner.find(lOwnerId);
+    if (itOwner == m_oSortByOwner.end())
+        return oFound;
+    // Only blocks starting at most the longest block's length before the
+    // range can reach into it.
+    const SortBucket& roOwner = itOwner->second;
+    const uint64_t qwFrom = qwStart > roOwner.qwMaxSamples ? qwStart - roOwner.qwMaxSamples : 0;
+    for (auto it = roOwner.oByStart.lower_bound(std::make_pair(qwFrom, uint64_t(0)));
+         it != roOwner.oByStart.end() && it->first.first < qwStart + qwSamples; ++it) {
+        QVXEBlockSort* poSort = it->second;
+        if (!poSort->bIsValid())
             continue;
         const ST_QVXE_BLOCKREQUEST& roKey = poSort->roRequest();
         if ((roKey.dwType & QVXE_REQ_INTERPOLATED) ||
@@ -599,6 +641,7 @@ void QVXECache::vClear()
     m_oBySerial.clear();
     m_oByPosition.clear();
     m_oBySortKey.clear();
+    m_oSortByOwner.clear();
     m_dwBlockCount = 0;
     m_qwUsedBytes = 0;
     for (QVXEBlockBase* poBlock : oAll)

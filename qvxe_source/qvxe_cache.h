@@ -150,13 +150,23 @@ private:
         std::map<std::pair<uint64_t, uint64_t>, QVXEBlockRawBase*> oByStart;  // (start, seq)
         uint64_t qwMaxSamples = 0;
     };
+    // Valid sort blocks of one owner by key position, so that a write finds
+    // the blocks it overlaps without walking the whole list.
+    struct SortBucket {
+        std::map<std::pair<uint64_t, uint64_t>, QVXEBlockSort*> oByStart;  // (start, seq)
+        uint64_t qwMaxSamples = 0;
+    };
 
     void vPrepareLocked();
+    QVXEBlockBase* poMakeBlockUnlocked(std::unique_lock<std::mutex>& roList, uint32_t dwElementType,
+                                       uint32_t dwDataSize, uint32_t dwBytesPerSample,
+                                       uint32_t dwSamplesPerChannel, int32_t lOwnerId);
     void vSweepLocked();
     void vIndexPendingLocked();
     void vIndexLocked(QVXEBlockBase* poBlock);
     void vAppendLocked(QVXEBlockBase* poBlock);
     void vUnlinkLocked(QVXEBlockBase* poBlock);
+    void vUnindexSortOwnerLocked(QVXEBlockBase* poBlock);
     void vDestroyLocked(QVXEBlockBase* poBlock);
     void vLetGoLocked(QVXEBlockBase* poBlock, bool bDropAllLocks);
     void vDropAllLocks(QVXEBlockBase* poBlock);
@@ -189,4 +199,5 @@ private:
     std::unordered_map<uint32_t, QVXEBlockBase*> m_oBySerial;  // listed and detached
     std::unordered_map<uint64_t, PosBucket> m_oByPosition;
     std::unordered_multimap<uint64_t, QVXEBlockSort*> m_oBySortKey;
+    std::unordered_map<int32_t, SortBucket> m_oSortByOwner;
 };

@@ -42,12 +42,6 @@ bool bDirectOk(const void* pv, uint64_t qwLen, uint64_t qwOffset)
            reinterpret_cast<uintptr_t>(pv) % kSector == 0;
 }
 
-void vSet64(uint32_t& rdwH, uint32_t& rdwL, uint64_t qw)
-{
-    rdwH = dwHighWord(qw);
-    rdwL = dwLowWord(qw);
-}
-
 }  // namespace
 
 uint32_t QVXEFilePureBinary::dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
@@ -212,37 +206,12 @@ uint32_t QVXEFilePureBinary::dwPrepareWriting(bool bStamp, const ST_QVXE_FILEINF
     uint32_t dwErr = QVXEFileOnDisk::dwPrepareFile(bStamp, poInfo, dwNumCards);
     if (dwErr)
         return dwErr;
-    if (m_oDataParts.empty())
-        return QVXE_ERR_INVALID_FILE_HANDLE;  // the set's files were deleted
-    QVXEFilePart& roRow = m_oDataParts[0];
-    // A repeated preparation opens the card files again.
-    for (uint32_t k = 1; k < roRow.dwGetCards(); ++k)
-        if (roRow.qwHandle(k)) {
-            dwFileClose(roRow.qwHandle(k));
-            roRow.vSetHandle(k, 0);
-        }
-    const uint32_t n = std::max<uint32_t>(dwNumCards, 1);
-    m_oCards.assign(n, CardState());
-    m_oCards[0].wsName = m_wsFirst;
-    roRow.vResize(n);
-    m_oSlowParts.resize(1);
-    m_oSlowParts[0].vResize(n);
-    m_oRawFormats.assign(n, 0);
     m_qwDataBytes.store(0, std::memory_order_relaxed);
-    for (uint32_t k = 1; k < n; ++k) {
-        const std::wstring wsName = wsCardFileName(m_wsFirst, k, padwSerials);
-        m_oCards[k].wsName = wsName;
-        uint64_t qwHandle = 0;
-        dwErr = dwFileOpen(wsName.c_str(), dwOpenFlagsForWriting(), &qwHandle);
-        if (dwErr)
-            return dwErr;
-        roRow.vSetHandle(k, qwHandle);
-        roRow.vSetOpen(k, true);
-        roRow.vSetName(k, wsName);
-        m_aoQueues[k].dwHead = 0;
-        m_aoQueues[k].dwCount = 0;
+    for (Queue& roQueue : m_aoQueues) {
+        roQueue.dwHead = 0;
+        roQueue.dwCount = 0;
     }
-    return 0;
+    return dwOpenCardFiles(dwNumCards, padwSerials, dwOpenFlagsForWriting());
 }
 
 uint32_t QVXEFilePureBinary::dwPrepareChannels(uint32_t dwCard, uint32_t dwNumA, const ST_QVXE_CHINFO* poA,
@@ -315,56 +284,11 @@ uint32_t QVXEFilePureBinary::dwCheckQueueCount(uint32_t dwNumA, const ST_QVXE_CH
 
 uint32_t QVXEFilePureBinary::dwPrepareSideFiles(uint32_t dwCard, uint32_t a, uint32_t b)
 {
-    if (a == 0 && b == 0)
-        return 0;
-    bool bStamps = false, bSlow = false;
-    vSideFilesNeeded(a, b, &bStamps, &bSlow);
-    const uint32_t dwPlainFlags = bReading()    ? QVXE_FOPEN_READ | kFlagReadMark
-                                  : bOverwrite() ? QVXE_FOPEN_READ | QVXE_FOPEN_WRITE | QVXE_FOPEN_CREATE
-                                                 : QVXE_FOPEN_READ | QVXE_FOPEN_WRITE | QVXE_FOPEN_NEW;
-    if (bStamps && !m_qwTsHandle) {
-        const uint32_t dwErr =
-            dwFileOpen(wsGetTimestampFileName(m_wsFirst).c_str(), dwPlainFlags, &m_qwTsHandle);
-        if (dwErr == QVXE_ERR_FILE_NOT_FOUND) {
-            if (lGetDebugLevel() <= 2)
-                vLogMessage(0, "%s - could not find timestamp file. Reverting to non-timestamp channel types\n",
-                            "dwPrepareChannels");
-            vTimestampFallback();
-        } else if (dwErr) {
-            return dwErr;
-        } else if (bReading() && (m_poFileInfo->FileFlags & QVXE_FILEFLAG_SPLIT)) {
-            vAlignSplitPart(dwCard, a, b);
-        }
-    }
-    if (!bSlow)
-        return 0;
-    if (m_oSlowParts.empty())
-        m_oSlowParts.resize(1);
-    QVXEFilePart& roSlow = m_oSlowParts[0];
-    if (roSlow.dwGetCards() < std::max<uint32_t>(dwGetNumCards(), dwCard + 1))
-        roSlow.vResize(std::max<uint32_t>(dwGetNumCards(), dwCard + 1));
-    // One slow-data file per card for the whole recording.
-    if (roSlow.qwHandle(dwCard))
-        return 0;
-    const std::wstring wsName = wsSlowFileName(dwCard < m_oCards.size() ? m_oCards[dwCard].wsName : m_wsFirst);
-    const uint32_t dwFlags = bReading() ? QVXE_FOPEN_READ | QVXE_FOPEN_WRITE | kFlagReadMark : dwPlainFlags;
-    uint64_t qwHandle = 0;
-    uint32_t dwErr = dwFileOpen(wsName.c_str(), dwFlags, &qwHandle);
-    if (dwErr == QVXE_ERR_WRITE_PROTECTED && bReading())
-        dwErr = dwFileOpen(wsName.c_str(), QVXE_FOPEN_READ | kFlagReadMark, &qwHandle);
-    if (dwErr == QVXE_ERR_FILE_NOT_FOUND) {
-        if (lGetDebugLevel() <= 2)
-            vLogMessage(0, "%s - could not find file with slow A data. Reverting to MULTI channel type\n",
-                        "dwPrepareChannels");
-        vSlowFallback();
-        return 0;
-    }
-    if (dwErr)
-        return dwErr;
-    roSlow.vSetHandle(dwCard, qwHandle);
-    roSlow.vSetOpen(dwCard, true);
-    roSlow.vSetName(dwCard, wsName);
-    return 0;
+    // The side files have no header: they are only opened.
+    bool bNewSlow = false;
+    return dwOpenSideFiles(dwCard, a, b,
+                           QVXE_FOPEN_READ | QVXE_FOPEN_WRITE | (bOverwrite() ? QVXE_FOPEN_CREATE : QVXE_FOPEN_NEW),
+                           &bNewSlow);
 }
 
 // ---- header ----
@@ -398,20 +322,8 @@ uint32_t QVXEFilePureBinary::dwWriteHeaderFile(uint32_t dwCard)
     oOut.vLine("RawDataFormat = %u\n\n", dwCard < m_oRawFormats.size() ? m_oRawFormats[dwCard] : 0);
     oOut.vLine("StoreDate = %u\n", roInfo.StoreDate);
     oOut.vLine("StoreTime = %u\n", roInfo.StoreTime);
-    for (uint32_t n = 0; n < oSections.size(); ++n) {
-        const ST_QVXE_CHINFO& roRec = roList[oSections[n]];
-        oOut.vLine("[Ch%u]\n", n);
-        oOut.vText("Name", wstrGetWideText(roRec.Name, 32), 128);
-        oOut.vText("XUnit", wstrGetWideText(roRec.XUnit, 5), 20);
-        oOut.vText("YUnit", wstrGetWideText(roRec.YUnit, 5), 20);
-        oOut.vText("Description", wstrGetWideText(roRec.Description, 512), 2048);
-        oOut.vFixed("MaxRange", roRec.MaxRange);
-        oOut.vFixed("MinRange", roRec.MinRange);
-        oOut.vLine("%s = %d\n", "OrigMaxRange", roRec.OrigMaxRange);
-        oOut.vLine("%s = %d\n", "OrigMinRange", roRec.OrigMinRange);
-        oOut.vLine("%s = %d\n", "UserOffset", roRec.UserOffset);
-        oOut.vLine("%s = %llu\n\n", "ID", static_cast<unsigned long long>(roRec.ID));
-    }
+    for (uint32_t n = 0; n < oSections.size(); ++n)
+        vWriteChannelSection(oOut, n, roList[oSections[n]]);
     const ST_QVXE_CHINFO& c = oCommon;
     const std::pair<const char*, uint32_t> aoFirst[] = {
         {"LenH", c.LenH},         {"LenL", c.LenL},         {"PostH", c.PostH},
@@ -437,22 +349,6 @@ uint32_t QVXEFilePureBinary::dwWriteHeaderFile(uint32_t dwCard)
 }
 
 // ---- records ----
-
-uint32_t QVXEFilePureBinary::dwSetChannelInfo(uint32_t dwIdx, uint32_t dwKind, const ST_QVXE_CHINFO* poInfo)
-{
-    // The worker rewrites the same headers at a split.
-    std::lock_guard<std::mutex> oGuard(oFileMutex());
-    const uint32_t dwErr = QVXEFileOnDisk::dwSetChannelInfo(dwIdx, dwKind, poInfo);
-    if (dwErr)
-        return dwErr;
-    uint32_t dwFirst = 0;
-    for (uint32_t k = 0; k < m_oCards.size(); ++k) {
-        const uint32_t dwHeader = dwWriteHeaderFile(k);
-        if (!dwFirst)
-            dwFirst = dwHeader;
-    }
-    return dwFirst;
-}
 
 uint32_t QVXEFilePureBinary::dwGetFileInfo(ST_QVXE_FILEINFO* poInfo)
 {
@@ -519,6 +415,10 @@ uint32_t QVXEFilePureBinary::dwTakeDataBlock(QVXEBlockRawBase* poBlock)
             vSetAcqStatus(dwErr);
         return dwErr;
     }
+    // The file's previews see every sample block (the feed leaves out
+    // split recordings and DMA blocks itself).
+    if (poBlock->bOwnsMemory())
+        QVXEFileOnDisk::dwTakeRawBlock(poBlock);
     if (bSplitDue(k, poBlock)) {
         dwErr = dwStartNextPart(k);
         if (dwErr) {
@@ -701,15 +601,6 @@ uint32_t QVXEFilePureBinary::dwWriteSync(uint32_t dwCard, uint32_t dwRow, const 
 
 // ---- splits and lengths ----
 
-void QVXEFilePureBinary::vSetCardOffsets(uint32_t dwCard, uint64_t qwFirst)
-{
-    for (uint32_t dwKind = 0; dwKind < 2; ++dwKind) {
-        std::vector<ST_QVXE_CHINFO>& roList = dwKind == 0 ? m_oAChannels : m_oDChannels;
-        for (uint32_t i : oCardChannels(dwCard, dwKind))
-            vSet64(roList[i].OffsetH, roList[i].OffsetL, qwFirst);
-    }
-}
-
 uint32_t QVXEFilePureBinary::dwStartNextPart(uint32_t dwCard)
 {
     m_poFileInfo->FileFlags |= QVXE_FILEFLAG_SPLIT;
@@ -849,19 +740,7 @@ uint32_t QVXEFilePureBinary::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, 
         return QVXE_ERR_INVALID_REQUEST;
     if (dwSamples == 0)
         return 0;
-    uint32_t dwType = 0;
-    switch (m_dwFormatParam & 0xF) {
-    case 1: dwType = QVXE_RAW_SPLIT; break;
-    case 2: dwType = QVXE_RAW_PLAIN; break;
-    case 3: dwType = QVXE_RAW_CARDORDER; break;
-    default: break;
-    }
-    if (dwGetCardChannelCount(k, 0) && dwGetCardChannelCount(k, 1)) {
-        if (m_dwFormatParam & 0x100)
-            dwType |= QVXE_RAW_DIGINANALOG;
-        else if (m_dwFormatParam & 0x200)
-            dwType |= QVXE_RAW_DIG3;
-    }
+    uint32_t dwType = dwArrangementFlags(k, 0);
     uint32_t dwLine = 0, dwTotal = 0;
     uint32_t dwErr = dwCalcRawDataType(k, poRequest, poData, dwSamples, &dwType, &dwLine, &dwTotal);
     if (dwErr)

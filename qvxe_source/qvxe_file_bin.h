@@ -78,10 +78,6 @@ public:
     uint32_t dwTakeRawBlock(QVXEBlockRawBase* poBlock) override;
     // 8: DataSize is the bytes written to the set (sample data only).
     uint32_t dwGetFileInfo(ST_QVXE_FILEINFO* poInfo) override;
-    // 9: for a split set being read, length and offset cover all parts.
-    uint32_t dwGetChannelInfo(uint32_t dwIdx, uint32_t dwKind, ST_QVXE_CHINFO* poInfo) override;
-    // 10: the base's store, then every card's header rewritten.
-    uint32_t dwSetChannelInfo(uint32_t dwIdx, uint32_t dwKind, const ST_QVXE_CHINFO* poInfo) override;
     // 11: opens card 0's data file; reading prepares the whole set.
     uint32_t dwOpen() override;
     // 12: lets a finishing acquisition end (bounded), finishes queued
@@ -118,7 +114,7 @@ public:
     // Ends card k's current part and opens its next one (file mutex held).
     uint32_t dwStartNextPart(uint32_t dwCard);
     // (Re)writes card k's header file. 0x30003 for a read-only set.
-    uint32_t dwWriteHeaderFile(uint32_t dwCard);
+    uint32_t dwWriteHeaderFile(uint32_t dwCard) override;
     // Makes row r's file of card k the card's one open part file.
     uint32_t dwOpenPartFile(uint32_t dwRow, uint32_t dwCard);
     // The row that holds sample s of card k, with its file opened.
@@ -181,7 +177,6 @@ private:
     // place and memory suit direct I/O, else through a plain handle.
     uint32_t dwWriteSync(uint32_t dwCard, uint32_t dwRow, const uint8_t* pbData, uint64_t qwLen,
                          uint64_t qwOffset);
-    void vSetCardOffsets(uint32_t dwCard, uint64_t qwFirst);
     uint32_t dwPrepareSideFiles(uint32_t dwCard, uint32_t a, uint32_t b);
 
     // ---- reading (qvxe_file_bin_read.cpp) ----

@@ -25,11 +25,6 @@ constexpr uint64_t kSector = 512;
 // Highest first sample a part may claim (2^62, years at any sample rate).
 constexpr uint64_t kMaxFirstSample = uint64_t(1) << 62;
 
-// Keys bound to the section above them; every other key is file-wide.
-const wchar_t* const kSectionKeys[] = {L"Name",         L"XUnit",        L"YUnit",      L"Description",
-                                       L"MaxRange",     L"MinRange",     L"OrigMaxRange",
-                                       L"OrigMinRange", L"UserOffset",   L"ID",         nullptr};
-
 bool bLog()
 {
     return lGetDebugLevel() <= 3;
@@ -200,7 +195,7 @@ uint32_t QVXEFilePureBinary::dwReadHeaderFile(const std::wstring& rwsData, ST_QV
     uint32_t n = m_poFileInfo->NumAChannels ? m_poFileInfo->NumAChannels : m_poFileInfo->NumDChannels;
     if (!poChannel)
         n = 0;
-    QVXEHeaderReader oHeader(kSectionKeys);
+    QVXEHeaderReader oHeader(kHeaderSectionKeys);
     uint32_t dwErr = oHeader.dwRead(wsGetHeaderFileName(rwsData), n);
     if (dwErr)
         return dwErr;
@@ -312,35 +307,7 @@ uint32_t QVXEFilePureBinary::dwReadHeaderFile(const std::wstring& rwsData, ST_QV
         vSetWideText(q.Name, 32, wsPrint(L"Bin_%u", dwSection).c_str());
         dwSection = 0;
     }
-    const uint32_t s = dwSection;
-    if (const std::wstring* pws = oHeader.pwsSection(s, L"Name"))
-        vSetWideText(q.Name, 32, pws->c_str());
-    if (const std::wstring* pws = oHeader.pwsSection(s, L"XUnit"))
-        vSetWideText(q.XUnit, 5, pws->c_str());
-    if (const std::wstring* pws = oHeader.pwsSection(s, L"YUnit"))
-        vSetWideText(q.YUnit, 5, pws->c_str());
-    if (const std::wstring* pws = oHeader.pwsSection(s, L"Description"))
-        vSetWideText(q.Description, 512, pws->c_str());
-    if (const std::wstring* pws = oHeader.pwsSection(s, L"MaxRange")) {
-        q.MaxRange = 0;
-        QVXEHeaderReader::bParseDouble(*pws, &q.MaxRange);
-    }
-    if (const std::wstring* pws = oHeader.pwsSection(s, L"MinRange")) {
-        q.MinRange = 0;
-        QVXEHeaderReader::bParseDouble(*pws, &q.MinRange);
-    }
-    const std::pair<const wchar_t*, int32_t*> aoSigned[] = {{L"OrigMaxRange", &q.OrigMaxRange},
-                                                            {L"OrigMinRange", &q.OrigMinRange},
-                                                            {L"UserOffset", &q.UserOffset}};
-    for (const auto& roItem : aoSigned)
-        if (const std::wstring* pws = oHeader.pwsSection(s, roItem.first)) {
-            *roItem.second = 0;
-            QVXEHeaderReader::bParseI32(*pws, roItem.second);
-        }
-    if (const std::wstring* pws = oHeader.pwsSection(s, L"ID")) {
-        q.ID = 0;
-        QVXEHeaderReader::bParseU64(*pws, &q.ID);
-    }
+    vApplySectionKeys(oHeader, dwSection, q);
     return 0;
 }
 
@@ -439,65 +406,21 @@ uint32_t QVXEFilePureBinary::dwPrepareReading()
 
 uint32_t QVXEFilePureBinary::dwFindOtherCards(ST_QVXE_FILEINFO& roInfo)
 {
-    const size_t nName = nNameStart(m_wsFirst);
-    const std::wstring wsFolder = m_wsFirst.substr(0, nName);
-    const size_t nExt = nPoint(m_wsFirst);
-    const std::wstring wsBase = m_wsFirst.substr(nName, nExt - nName);
-    const std::wstring wsExt = m_wsFirst.substr(nExt);
-    std::vector<std::wstring> oNames;
-    dwListFiles(wsFolder.empty() ? L"." : wsFolder.c_str(), oNames);
-
-    // Cards 1 and up in a fixed order, whatever order the folder lists
-    // them in: "_card%u" by number, then "_sn%u" by serial number. The text
-    // between the tag and the extension is a number; part files, slow-data
-    // files and anything else do not match.
-    struct Found {
-        uint32_t dwTag;  // 0 "_card", 1 "_sn"
-        uint64_t qwNumber;
-        std::wstring wsPath;
-    };
-    std::vector<Found> oFound;
-    for (const std::wstring& rwsName : oNames) {
-        if (rwsName.size() <= wsExt.size() || rwsName.compare(rwsName.size() - wsExt.size(), wsExt.size(), wsExt))
-            continue;
-        const std::wstring wsStem = rwsName.substr(0, rwsName.size() - wsExt.size());
-        if (wsStem.find(L'.') != std::wstring::npos && !wsExt.empty())
-            continue;
-        for (uint32_t dwTag = 0; dwTag < 2; ++dwTag) {
-            const std::wstring wsPrefix = wsBase + (dwTag == 0 ? L"_card" : L"_sn");
-            if (wsStem.size() <= wsPrefix.size() || wsStem.compare(0, wsPrefix.size(), wsPrefix))
-                continue;
-            const std::wstring wsDigits = wsStem.substr(wsPrefix.size());
-            uint64_t qwNumber = 0;
-            bool bDigits = wsDigits.size() <= 10;
-            for (wchar_t wc : wsDigits) {
-                bDigits = bDigits && wc >= L'0' && wc <= L'9';
-                qwNumber = qwNumber * 10 + static_cast<uint64_t>(wc - L'0');
-            }
-            const std::wstring wsPath = wsFolder + rwsName;
-            if (bDigits && wsPath != m_wsFirst)
-                oFound.push_back(Found{dwTag, qwNumber, wsPath});
-        }
-    }
-    std::sort(oFound.begin(), oFound.end(), [](const Found& roA, const Found& roB) {
-        return roA.dwTag != roB.dwTag ? roA.dwTag < roB.dwTag : roA.qwNumber < roB.qwNumber;
-    });
-
     uint64_t qwTotalA = roInfo.NumAChannels, qwTotalD = roInfo.NumDChannels;
-    for (const Found& roFound : oFound) {
+    for (const std::wstring& rwsPath : oFindCardFiles()) {
         if (m_oCards.size() >= kMaxCards)
             break;
         uint64_t qwHandle = 0;
         uint32_t dwErr =
-            dwFileOpen(roFound.wsPath.c_str(), QVXE_FOPEN_READ | QVXE_FOPEN_WRITE | kFlagReadMark, &qwHandle);
+            dwFileOpen(rwsPath.c_str(), QVXE_FOPEN_READ | QVXE_FOPEN_WRITE | kFlagReadMark, &qwHandle);
         if (dwErr == QVXE_ERR_WRITE_PROTECTED)
-            dwErr = dwFileOpen(roFound.wsPath.c_str(), QVXE_FOPEN_READ | kFlagReadMark, &qwHandle);
+            dwErr = dwFileOpen(rwsPath.c_str(), QVXE_FOPEN_READ | kFlagReadMark, &qwHandle);
         if (dwErr)
             break;  // the cards found so far make the set
         ST_QVXE_FILEINFO oCard;
         std::memset(&oCard, 0, sizeof(oCard));
         const uint32_t dwTsSize = m_dwTsSize, dwEncoding = m_dwDataEncoding, dwSorting = m_dwChannelSorting;
-        dwErr = dwReadHeaderFile(roFound.wsPath, &oCard, nullptr, 0);
+        dwErr = dwReadHeaderFile(rwsPath, &oCard, nullptr, 0);
         // The set's values are card 0's.
         m_dwTsSize = dwTsSize;
         m_dwDataEncoding = dwEncoding;
@@ -519,14 +442,14 @@ uint32_t QVXEFilePureBinary::dwFindOtherCards(ST_QVXE_FILEINFO& roInfo)
         qwTotalD += oCard.NumDChannels;
         const uint32_t k = static_cast<uint32_t>(m_oCards.size());
         m_oCards.emplace_back();
-        m_oCards[k].wsName = roFound.wsPath;
+        m_oCards[k].wsName = rwsPath;
         m_oCards[k].dwNumA = oCard.NumAChannels;
         m_oCards[k].dwNumD = oCard.NumDChannels;
         QVXEFilePart& roRow = m_oDataParts[0];
         roRow.vResize(k + 1);
         roRow.vSetHandle(k, qwHandle);
         roRow.vSetOpen(k, true);
-        roRow.vSetName(k, roFound.wsPath);
+        roRow.vSetName(k, rwsPath);
         roRow.vSetFirstSample(k, 0);
     }
     roInfo.NumAChannels = static_cast<uint32_t>(qwTotalA);
@@ -788,29 +711,6 @@ uint32_t QVXEFilePureBinary::dwPrepareChannelsReading(uint32_t dwCard, uint32_t 
     return 0;
 }
 
-uint32_t QVXEFilePureBinary::dwGetChannelInfo(uint32_t dwIdx, uint32_t dwKind, ST_QVXE_CHINFO* poInfo)
-{
-    const uint32_t dwErr = QVXEFileOnDisk::dwGetChannelInfo(dwIdx, dwKind, poInfo);
-    if (dwErr || dwKind > 1)
-        return dwErr;
-    // While a set is written its part rows change on the worker: only the
-    // counters are looked at (the first part starts at sample 0).
-    const bool bSplit = bWriting() ? (m_poFileInfo->FileFlags & QVXE_FILEFLAG_SPLIT) != 0 : m_oDataParts.size() > 1;
-    if (!bSplit)
-        return 0;
-    ST_QVXE_BLOCKREQUEST oProbe;
-    std::memset(&oProbe, 0, sizeof(oProbe));
-    (dwKind == 0 ? oProbe.adwAMask : oProbe.adwDMask)[dwIdx / 32] = 1u << (dwIdx % 32);
-    const uint32_t k = dwFindFirstCard(&oProbe);
-    if (k >= dwGetNumCards())
-        return 0;
-    // A split set reads as one: all parts' samples from the first part's start.
-    vSet64(poInfo->LenH, poInfo->LenL, qwGetWritePosition(k, 0));
-    const uint64_t qwFirst = !bWriting() && k < m_oDataParts[0].dwGetCards() ? m_oDataParts[0].qwFirstSample(k) : 0;
-    vSet64(poInfo->OffsetH, poInfo->OffsetL, qwFirst);
-    return 0;
-}
-
 // ---- split parts ----
 
 uint32_t QVXEFilePureBinary::dwOpenNextSplitFile()
@@ -899,16 +799,7 @@ uint32_t QVXEFilePureBinary::dwOpenNextSplitFile()
 
 uint32_t QVXEFilePureBinary::dwFindPart(uint32_t dwCard, uint64_t qwSample, uint32_t* pdwRow)
 {
-    // The last part of the card that starts at or before the sample.
-    uint32_t dwRow = 0;
-    for (uint32_t r = 0; r < m_oDataParts.size(); ++r) {
-        const QVXEFilePart& roRow = m_oDataParts[r];
-        if (dwCard >= roRow.dwGetCards() || !roRow.bIsOpen(dwCard))
-            continue;
-        if (roRow.qwFirstSample(dwCard) > qwSample)
-            break;
-        dwRow = r;
-    }
+    const uint32_t dwRow = dwPartOfSample(dwCard, qwSample);
     *pdwRow = dwRow;
     return dwOpenPartFile(dwRow, dwCard);
 }
@@ -971,23 +862,9 @@ uint32_t QVXEFilePureBinary::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCK
         qwBlockStart = qwRowStart + L * j;
         const uint64_t qwSamples = std::min<uint64_t>(L, qwRowEnd - qwBlockStart);
         qwBytes = qwSamples == L ? B : qwStreamBytes(qwSamples, S, dwPacked);
-        QVXEBlockBase* poBase =
-            poCache->poGetFreeBlock(static_cast<uint32_t>(qwBytes), static_cast<uint32_t>(S), 0, lGetFileId());
-        poBlock = poBase ? poBase->poAsRaw() : nullptr;
-        if (poBase && !poBlock) {
-            poBase->oMutex().unlock();
-            poCache->vUnlockBlock(poBase, 1, true);
-        }
-        if (!poBlock) {
-            try {
-                poBlock = new QVXEBlockRaw(nullptr, static_cast<uint32_t>(qwBytes), static_cast<uint32_t>(S),
-                                           lGetFileId());
-            } catch (const std::exception&) {
-                return QVXE_ERR_OUT_OF_MEMORY;
-            }
-            poBlock->oMutex().lock();
-            bPrivate = true;
-        }
+        const uint32_t dwTake = dwTakeReadBlock(poCache, qwBytes, static_cast<uint32_t>(S), &poBlock, &bPrivate);
+        if (dwTake)
+            return dwTake;
         // Direct I/O moves whole sectors from a sector boundary; the block's
         // data area has room for the last one. A block at another place (a
         // set being written with an odd BlockLen) is read through a plain
@@ -1008,11 +885,7 @@ uint32_t QVXEFilePureBinary::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCK
         if (!dwErr && qwDone < qwBytes)
             dwErr = QVXE_ERR_END_OF_FILE;
         if (dwErr) {
-            poBlock->oMutex().unlock();
-            if (bPrivate)
-                delete poBlock;
-            else
-                poCache->vUnlockBlock(poBlock, 1, true);
+            vDropReadBlock(poCache, poBlock, bPrivate);
             return dwErr;
         }
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvxe_file_ondisk.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <system_error>
@@ -12,6 +13,8 @@
 #include "qvxe_log.h"
 #include "qvxe_os.h"
 #include "qvxe_prefetch.h"
+#include "qvxe_preview.h"
+#include "qvxe_preview_set.h"
 #include "qvxe_records.h"
 
 namespace {
@@ -126,10 +129,25 @@ uint32_t QVXEFileOnDisk::dwDeleteFile()
 uint32_t QVXEFileOnDisk::dwLoadSplitFiles()
 {
     // A format always answering 0 would otherwise never let go.
-    for (uint32_t n = 0; n < kMaxSplitFiles; ++n)
-        if (dwOpenNextSplitFile() != 0)
+    uint32_t dwErr = 0, dwLoaded = 0;
+    for (; dwLoaded < kMaxSplitFiles; ++dwLoaded)
+        if ((dwErr = dwOpenNextSplitFile()) != 0)
             break;
-    return 0;
+    // The data previews cover the whole set from now on.
+    const uint32_t dwCards = std::min(dwGetNumCards(), kMaxCards);
+    for (uint32_t c = 0; dwLoaded && c < dwCards; ++c) {
+        const uint32_t dwFirst = dwFirstChannelIdx(c, 0);
+        if (dwFirst >= m_oAChannels.size())
+            continue;
+        const uint64_t qwLength = qwCardSamples(c, 0);
+        if (std::shared_ptr<QVXEFileThreadPreviewData> poWorker = poGetPreviews()->poGetWorker(c, 0))
+            poWorker->vSetLength(qwLength);
+        else
+            vStartPreviewThread(c, qwLength, m_oAChannels[dwFirst].MaxADCValue, dwGetCardChannelCount(c, 0));
+    }
+    // Only a name that cannot continue a set is the caller's to know; any
+    // other end is the end of the set.
+    return dwErr == QVXE_ERR_INVALID_CUT ? dwErr : 0;
 }
 
 bool QVXEFileOnDisk::bUsesAsyncIO()

@@ -67,7 +67,8 @@ public:
     // write-protected, 0x3000D other, 0x3000A no path stored.
     uint32_t dwDeleteFile() override;
     // 23 (file command 64): opens the following files of a split recording
-    // (slot 43 until it fails). Always 0.
+    // (slot 43 until it fails) and gives the data previews the set's length.
+    // 0, or 0x30006 when the opened file's name cannot continue a set.
     uint32_t dwLoadSplitFiles() override;
     // 27: the asynchronous-I/O flag.
     bool bUsesAsyncIO() override;

@@ -26,7 +26,8 @@
 // Version-0 files (3072-byte header) are read; updates of them are refused
 // with 0x30017: their header and records are laid out differently from
 // what the updates write, and rewriting them would destroy the first
-// channel records.
+// channel records. A file opened read-only refuses updates with 0x30003
+// before anything changes.
 //
 // Threads: as QVXEFileOnDisk. Every seek and transfer, with the bookkeeping
 // that goes with it, runs under the file mutex; the raw block read waits for
@@ -222,6 +223,10 @@ private:
     uint32_t dwFindCommentArea();
 
     // ---- updates (qvxe_file_qvx_update.cpp) ----
+    // 0, or why the file takes no updates: 0x30003 opened read-only,
+    // 0x30017 the version-0 layout.
+    uint32_t dwCheckUpdatable() const;
+    uint32_t dwWriteCommentLocked(QVXEBlockRawBase* poBlock);
     void vFillHeader(uint8_t* pbHeader, uint64_t qwDataSize) const;
     uint32_t dwWriteHeaderLocked(uint32_t dwSplit);
     uint32_t dwWriteRecordLocked(uint32_t dwKind, uint32_t dwIdx, const ST_QVXE_CHINFO& roRec);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "qvxe_block_rawbase.h"
+#include "qvxe_cache.h"
 #include "qvxe_errortext.h"
 #include "qvxe_file_ascii.h"
 #include "qvxe_file_qvx.h"
@@ -142,11 +143,23 @@ uint32_t QVXEFileQVX::dwWriteRecordLocked(uint32_t dwKind, uint32_t dwIdx, const
     return dwWriteAt(m_dwHeaderSize + uint64_t(m_dwRecordSize) * qwPlace, oBuf.pb(), m_dwRecordSize);
 }
 
+uint32_t QVXEFileQVX::dwCheckUpdatable() const
+{
+    if (bIsReadOnly())
+        return QVXE_ERR_WRITE_PROTECTED;
+    if (bUpdatesRefused()) {
+        if (bLog())
+            vLogMessage(0, "%s - version-0 files are not updated\n", "QVXEFileQVX");
+        return QVXE_ERR_NOT_SUPPORTED;
+    }
+    return 0;
+}
+
 uint32_t QVXEFileQVX::dwRewriteFileHeader()
 {
     std::lock_guard<std::mutex> oGuard(oFileMutex());
-    if (bUpdatesRefused())
-        return QVXE_ERR_NOT_SUPPORTED;
+    if (const uint32_t dwErr = dwCheckUpdatable())
+        return dwErr;
     return dwWriteHeaderLocked(0);
 }
 
@@ -157,11 +170,9 @@ uint32_t QVXEFileQVX::dwSetChannelInfo(uint32_t dwIdx, uint32_t dwKind, const ST
     if (!poInfo || dwKind > 1)
         return QVXE_ERR_INVALID_REQUEST;
     std::lock_guard<std::mutex> oGuard(oFileMutex());
-    if (bUpdatesRefused()) {
-        if (bLog())
-            vLogMessage(0, "%s - version-0 files are not updated\n", "dwSetChannelInfo");
-        return QVXE_ERR_NOT_SUPPORTED;
-    }
+    // Refused before anything changes, in memory or on disk.
+    if (const uint32_t dwErr = dwCheckUpdatable())
+        return dwErr;
     const uint32_t dwCount = dwKind == 0 ? m_poFileInfo->NumAChannels : m_poFileInfo->NumDChannels;
     if (dwIdx >= dwCount) {
         uint32_t dwErr = dwSelectSplit(dwLast());
@@ -293,7 +304,7 @@ uint32_t QVXEFileQVX::dwPreviewDone(uint32_t dwCard, uint32_t dwKind, int16_t** 
         const uint32_t dwFlags = dwGetFileFlags();
         // A version-0 file keeps its previews in memory only.
         if (!(dwFlags & QVXE_FILEFLAG_SPLIT) && dwKind == 0 && ppnMin && ppnMax && bIsPrepared() &&
-            !bUpdatesRefused()) {
+            dwCheckUpdatable() == 0) {
             uint32_t dwBefore = 0;
             for (uint32_t c = 0; c < dwCard; ++c)
                 dwBefore += dwGetCardChannelCount(c, 0);
@@ -331,9 +342,9 @@ uint32_t QVXEFileQVX::dwWritePreviewData(const ST_QVXE_BLOCKREQUEST* poRequest, 
         if (!poPreview->apvAData[k] || !poPreview->apvAData2[k])
             return QVXE_ERR_INVALID_REQUEST;
     std::lock_guard<std::mutex> oGuard(oFileMutex());
-    if (bUpdatesRefused())
-        return QVXE_ERR_NOT_SUPPORTED;
-    uint32_t dwErr = dwSelectSplit(dwLast());
+    uint32_t dwErr = dwCheckUpdatable();
+    if (!dwErr)
+        dwErr = dwSelectSplit(dwLast());
     if (!dwErr)
         dwErr = dwStorePreviewArrays(m_qwChannelAreaEnd, dwSelected, poPreview->apvAData, poPreview->apvAData2);
     if (dwErr || dwSelected == 0)
@@ -479,8 +490,19 @@ uint32_t QVXEFileQVX::dwWriteComment(QVXEBlockRawBase* poBlock)
 {
     if (!poBlock || !poBlock->pbData() || !bIsPrepared())
         return QVXE_ERR_INVALID_REQUEST;
+    const uint32_t dwErr = dwWriteCommentLocked(poBlock);
+    // A comment that is not in the file must not be found in the cache.
+    if (dwErr)
+        m_poCommentCache->vRemoveBlock(poBlock);
+    return dwErr;
+}
+
+uint32_t QVXEFileQVX::dwWriteCommentLocked(QVXEBlockRawBase* poBlock)
+{
     std::lock_guard<std::mutex> oGuard(oFileMutex());
-    uint32_t dwErr = bUpdatesRefused() ? QVXE_ERR_NOT_SUPPORTED : dwSelectSplit(dwLast());
+    uint32_t dwErr = dwCheckUpdatable();
+    if (!dwErr)
+        dwErr = dwSelectSplit(dwLast());
     // A comment block must fit a segment of the last file.
     if (!dwErr && roLayout().qwSegmentSize < kCommentTotal)
         dwErr = QVXE_ERR_NOT_SUPPORTED;
@@ -521,8 +543,8 @@ uint32_t QVXEFileQVX::dwDeleteComment(const ST_QVXE_BLOCKREQUEST* poRequest)
         dwKey = m_poFileInfo->NumAChannels + static_cast<uint32_t>(lD);
     }
     std::lock_guard<std::mutex> oGuard(oFileMutex());
-    if (bUpdatesRefused())
-        return QVXE_ERR_NOT_SUPPORTED;
+    if (const uint32_t dwErr = dwCheckUpdatable())
+        return dwErr;
     Buffer oBuf(kCommentTotal);
     if (!oBuf.pb())
         return QVXE_ERR_OUT_OF_MEMORY;

@@ -13,8 +13,10 @@
 #include "qvxe_cache.h"
 #include "qvxe_data.h"
 #include "qvxe_errortext.h"
+#include "qvxe_file_worker.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
+#include "qvxe_preview_set.h"
 #include "qvxe_qvx_layout.h"
 #include "qvxe_records.h"
 
@@ -41,6 +43,31 @@ bool bBit(const uint32_t* pdw, uint32_t n)
     return (pdw[n / 32] >> (n % 32)) & 1;
 }
 
+// 0 when the file at the path is a stream file; 0x3000E when it is empty
+// or shorter than the word, 0x3000B for any other file, or the OS layer's
+// code of the open or read.
+uint32_t dwPeekFormWord(const wchar_t* pwszPath)
+{
+    uint64_t qwHandle = 0;
+    uint32_t dwErr = dwFileOpen(pwszPath, QVXE_FOPEN_READ, &qwHandle);
+    if (dwErr)
+        return dwErr;
+    uint8_t ab[QVXE_QVX_SNIFF_OFFSET + 4];
+    uint64_t qwDone = 0;
+    while (!dwErr && qwDone < sizeof(ab)) {
+        int64_t llRead = 0;
+        dwErr = dwFileRead(qwHandle, ab + qwDone, sizeof(ab) - qwDone, &llRead);
+        if (!dwErr)
+            qwDone += static_cast<uint64_t>(llRead);
+    }
+    dwFileClose(qwHandle);
+    if (dwErr)
+        return dwErr;
+    uint32_t dwWord;
+    std::memcpy(&dwWord, ab + QVXE_QVX_SNIFF_OFFSET, sizeof(dwWord));
+    return dwWord > 999999 ? 0 : QVXE_ERR_UNKNOWN_FILE_TYPE;
+}
+
 }  // namespace
 
 // ---- construction ----
@@ -50,9 +77,17 @@ uint32_t QVXEFileQVXStream::dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* 
 {
     *ppoFile = nullptr;
     if (!(dwMode & (QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE))) {
-        if (bLog())
-            vLogMessage(0, "%s - native files can only be created\n", "QVXEFileQVXStream::dwCreate");
-        return QVXE_ERR_UNKNOWN_FILE_TYPE;
+        if (!poParam || !poParam->pwszPath)
+            return QVXE_ERR_INVALID_FILE_HANDLE;
+        // The word at byte 3592 tells the forms apart: the stream form keeps
+        // its FileVersion (1000002) there, the block form a zero of its
+        // reserved area.
+        const uint32_t dwErr = dwPeekFormWord(poParam->pwszPath);
+        if (dwErr) {
+            if (bLog())
+                vLogMessage(0, "%s - error 0x%x\n", "QVXEFileQVXStream::dwCreate", dwErr);
+            return dwErr;
+        }
     }
     // The queue count is bounded by the raw data cache when the channels
     // are prepared, so the cache has its size from then on.
@@ -65,9 +100,7 @@ QVXEFileQVXStream::QVXEFileQVXStream(QVXEData* poData, const ST_QVXE_OPENPARAM* 
                                      uint32_t dwOpenMode)
     : QVXEFileOnDisk(poData, dwOpenMode),
       m_poData(poData),
-      m_poRequests(new aiocb[kMaxQueues]()),
-      m_oPreviews(this, this, poData),
-      m_oWorker(this, poData, &m_oPreviews)
+      m_poRequests(new aiocb[kMaxQueues]())
 {
     if (poParam && poParam->pwszPath)
         m_wsFileName = poParam->pwszPath;
@@ -75,16 +108,16 @@ QVXEFileQVXStream::QVXEFileQVXStream(QVXEData* poData, const ST_QVXE_OPENPARAM* 
         m_dwFormatParam = poParam->adwFormat[1];
     m_oSplits.emplace_back();
     m_oSplits[0].wsName = m_wsFileName;
-    m_oPreviews.vSetFileWorker(&m_oWorker);
+    m_dwDirectFlag = QVXE_FOPEN_DIRECT;
     vSetPreviewFeed(true);
 }
 
 QVXEFileQVXStream::~QVXEFileQVXStream()
 {
+    // The worker, the previews and the read-ahead call into this object:
+    // they end before any of its members go.
+    vStopThreads();
     vStopPrefetch();
-    // Both kinds of threads call into this object.
-    m_oWorker.vStop();
-    m_oPreviews.dwStopPreview();
     std::lock_guard<std::mutex> oGuard(oFileMutex());
     // A file never closed still gets its tables: its blocks stay readable.
     if (bCreating() && !m_bFilesClosed && m_bLayoutDone && (m_bDirty || m_dwPending))
@@ -121,17 +154,17 @@ uint32_t QVXEFileQVXStream::dwSelectSplitFile(uint32_t dwSplit)
     if (m_oSplits[dwSplit].qwHandle)
         return 0;
     // The requests in flight write into the current file: they end before
-    // its descriptor goes.
+    // its descriptor goes. A failed comment write of a file opened for
+    // reading does not keep its other files from being read.
     uint32_t dwErr = dwFlushLocked();
-    if (dwErr)
+    if (dwErr && bCreating())
         return dwErr;
     if (m_dwCurrentSplit < m_oSplits.size() && m_oSplits[m_dwCurrentSplit].qwHandle) {
         dwFileClose(m_oSplits[m_dwCurrentSplit].qwHandle);
         m_oSplits[m_dwCurrentSplit].qwHandle = 0;
     }
-    const uint32_t dwFlags =
-        bIsReadOnly() ? QVXE_FOPEN_READ | QVXE_FOPEN_DIRECT
-                      : QVXE_FOPEN_READ | QVXE_FOPEN_WRITE | QVXE_FOPEN_DIRECT;
+    const uint32_t dwFlags = bIsReadOnly() ? QVXE_FOPEN_READ | m_dwDirectFlag
+                                           : QVXE_FOPEN_READ | QVXE_FOPEN_WRITE | m_dwDirectFlag;
     uint64_t qwHandle = 0;
     dwErr = dwFileOpen(m_oSplits[dwSplit].wsName.c_str(), dwFlags, &qwHandle);
     if (dwErr)
@@ -152,7 +185,7 @@ uint32_t QVXEFileQVXStream::dwCloseAllFiles()
         if (!roEntry.qwHandle)
             continue;
         // A device that cannot take the data at the sync is a failed write.
-        const uint32_t dwErr = bCreating() ? dwFileFlush(roEntry.qwHandle) : 0;
+        const uint32_t dwErr = bCreating() || m_bDirty ? dwFileFlush(roEntry.qwHandle) : 0;
         if (dwErr && !dwFirst)
             dwFirst = dwErr;
         dwFileClose(roEntry.qwHandle);
@@ -181,7 +214,7 @@ uint32_t QVXEFileQVXStream::dwOpen()
     if (dwErr)
         return dwErr;
     if (!bCreating())
-        return QVXE_ERR_UNKNOWN_FILE_TYPE;
+        return dwOpenForRead();
     std::lock_guard<std::mutex> oGuard(oFileMutex());
     // One decision per file: a request counted as written while simulated
     // must also be collected as simulated.
@@ -305,8 +338,7 @@ uint32_t QVXEFileQVXStream::dwPrepareChannels(uint32_t dwCard, uint32_t dwNumA, 
             return dwErr;
         }
     }
-    if (dwNumA > 0 && oSettings().bStartPreviewThread)
-        m_oPreviews.vStartPreviewThread(dwCard, qwGetCardLength(dwCard), poA[0].MaxADCValue, dwNumA);
+    // The file base has started the card's preview when its length is known.
     return 0;
 }
 
@@ -512,8 +544,8 @@ uint32_t QVXEFileQVXStream::dwSetChannelInfo(uint32_t dwIdx, uint32_t dwKind, co
     if (dwKind == 0 && !bFirst && m_poFileInfo->NumAChannels > dwAnalogBefore &&
         oSettings().bStartPreviewThread) {
         const uint32_t dwCard = poInfo->CardIdx;
-        m_oPreviews.vStartPreviewThread(dwCard, qwGetCardLength(dwCard), poInfo->MaxADCValue,
-                                        dwGetCardChannelCount(dwCard, 0));
+        vStartPreviewThread(dwCard, qwGetCardLength(dwCard), poInfo->MaxADCValue,
+                            dwGetCardChannelCount(dwCard, 0));
     }
     return 0;
 }
@@ -539,55 +571,6 @@ uint32_t QVXEFileQVXStream::dwRewriteFileHeader()
 
 // ---- previews ----
 
-void QVXEFileQVXStream::vSetPreviewFileFlags(uint32_t dwBits)
-{
-    std::lock_guard<std::mutex> oGuard(m_oDoneMutex);
-    m_poFileInfo->FileFlags |= dwBits;
-}
-
-void QVXEFileQVXStream::vSetDataPreviewWorkers(uint32_t dwCount)
-{
-    {
-        std::lock_guard<std::mutex> oGuard(m_oDoneMutex);
-        m_dwDataPreviewWorkers = dwCount;
-    }
-    m_oDoneCond.notify_all();
-}
-
-bool QVXEFileQVXStream::bGetAnalogRecord(uint32_t dwIdx, ST_QVXE_CHINFO* poRecord)
-{
-    if (dwIdx >= m_oAChannels.size())
-        return false;
-    std::memcpy(poRecord, &m_oAChannels[dwIdx], sizeof(*poRecord));
-    return true;
-}
-
-uint32_t QVXEFileQVXStream::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequest,
-                                              ST_QVXE_BLOCKRESULT* poResult)
-{
-    return m_oPreviews.dwReadPreviewData(poRequest, poResult);
-}
-
-uint32_t QVXEFileQVXStream::dwGetPreviewProgress(uint32_t* pdwValue, uint32_t dwKind)
-{
-    return m_oPreviews.dwGetPreviewProgress(pdwValue, dwKind);
-}
-
-uint32_t QVXEFileQVXStream::dwGetPreviewBusy(uint32_t* pdwValue)
-{
-    return m_oPreviews.dwGetPreviewBusy(pdwValue);
-}
-
-uint32_t QVXEFileQVXStream::dwStartPreview(uint32_t dwKind)
-{
-    return m_oPreviews.dwStartPreview(dwKind);
-}
-
-uint32_t QVXEFileQVXStream::dwStopPreview()
-{
-    return m_oPreviews.dwStopPreview();
-}
-
 uint32_t QVXEFileQVXStream::dwPreviewDone(uint32_t dwCard, uint32_t dwKind, int16_t** ppnMin,
                                           int16_t** ppnMax)
 {
@@ -608,11 +591,7 @@ uint32_t QVXEFileQVXStream::dwPreviewDone(uint32_t dwCard, uint32_t dwKind, int1
     uint32_t dwErr = 0;
     {
         std::lock_guard<std::mutex> oGuard(oFileMutex());
-        uint32_t dwFlags;
-        {
-            std::lock_guard<std::mutex> oDone(m_oDoneMutex);
-            dwFlags = m_poFileInfo->FileFlags;
-        }
+        const uint32_t dwFlags = dwGetFileFlags();
         if (bCreating() && bPreviewFeedOn() && !(dwFlags & QVXE_FILEFLAG_SPLIT) && dwKind == 0 &&
             ppnMin && ppnMax && m_bLayoutDone && !m_bFilesClosed) {
             dwErr = dwStorePreviewLocked(dwCard, ppnMin, ppnMax);
@@ -627,11 +606,7 @@ uint32_t QVXEFileQVXStream::dwPreviewDone(uint32_t dwCard, uint32_t dwKind, int1
     if (!bStored)
         return dwErr;
     std::lock_guard<std::mutex> oGuard(oFileMutex());
-    bool bFlag;
-    {
-        std::lock_guard<std::mutex> oDone(m_oDoneMutex);
-        bFlag = (m_poFileInfo->FileFlags & QVXE_FILEFLAG_PREVIEW) != 0;
-    }
+    const bool bFlag = (dwGetFileFlags() & QVXE_FILEFLAG_PREVIEW) != 0;
     return bFlag && !m_bFilesClosed ? dwWriteFileHeader() : 0;
 }
 
@@ -699,15 +674,10 @@ uint32_t QVXEFileQVXStream::dwWritePreviewData(const ST_QVXE_BLOCKREQUEST* poReq
     vFreeMem(pbBuf, qwBytes);
     if (dwErr)
         return dwErr;
-    bool bSet = false;
-    {
-        std::lock_guard<std::mutex> oDone(m_oDoneMutex);
-        if (!(m_poFileInfo->FileFlags & QVXE_FILEFLAG_PREVIEW)) {
-            m_poFileInfo->FileFlags |= QVXE_FILEFLAG_PREVIEW;
-            bSet = true;
-        }
-    }
-    return bSet ? dwWriteFileHeader() : 0;
+    if (dwGetFileFlags() & QVXE_FILEFLAG_PREVIEW)
+        return 0;
+    vOrFileFlags(QVXE_FILEFLAG_PREVIEW);
+    return dwWriteFileHeader();
 }
 
 // ---- split ----
@@ -720,10 +690,7 @@ uint32_t QVXEFileQVXStream::dwSplitFile(double, double)
 
 uint32_t QVXEFileQVXStream::dwSplitFileLocked()
 {
-    {
-        std::lock_guard<std::mutex> oDone(m_oDoneMutex);
-        m_poFileInfo->FileFlags |= QVXE_FILEFLAG_SPLIT;
-    }
+    vOrFileFlags(QVXE_FILEFLAG_SPLIT);
     uint32_t dwErr = dwFinishLocked();
     if (dwErr)
         return dwErr;
@@ -809,10 +776,10 @@ uint32_t QVXEFileQVXStream::dwClose(bool bAbort)
 {
     m_bClosingFile.store(true, std::memory_order_release);
     if (!bAbort) {
-        if (!m_oWorker.bWaitIdle(std::chrono::duration_cast<std::chrono::milliseconds>(kCloseWait)) &&
-            !bIsAbortRequested() && bLog())
+        if (!poGetWorker()->bWaitIdle(std::chrono::duration_cast<std::chrono::milliseconds>(kCloseWait)) &&
+            !bIsAbortRequested() && poGetWorker()->bIsRunning() && bLog())
             vLogMessage(0, "QVXEFileQVXStream::dwClose - worker still busy, file closed as it is\n");
-        m_oPreviews.vSettleForClose();
+        poGetPreviews()->vSettleForClose();
     }
     uint32_t dwFinish = 0;
     if (bCreating()) {

@@ -25,17 +25,33 @@
 // tables themselves find no room (disk full, file size limit), the newest
 // blocks are given up until they fit.
 //
+// Reading: an existing stream file is opened with mode 1 (read and write
+// access for comments; read-only when write access is refused). Its
+// header, channel headers, block tables and comment tables rebuild the
+// block lists; blocks, slow data, timestamps, comments and the stored
+// preview are read through the file base's slots. File command 64 loads
+// the following files of a split set; positions count from the first
+// sample of the file that was opened. Every count, offset and size read
+// from a file is checked against its limit and against the file before it
+// is used: a corrupt or truncated file gives 0x3001C (counts), 0x3000D
+// (structure), 0x3000E (cut short) or 0x30026 (sample layout), never a
+// wild read or allocation. Comments added to a file opened for reading go
+// to the last file of the set, over its tables, which follow them again.
+//
 // Threads: the call interface's thread (prepare, write, comments, close),
-// the file worker (dwTakeRawBlock, dwFlushFile, dwUpdateChannelLengths),
-// the preview workers (dwPreviewDone) and readers share the object. Every
-// operation that touches the split set, the block lists, the request state
-// or a file position holds the file mutex of QVXEFileOnDisk. Lock order: a
-// raw block's mutex (the worker hands blocks over under it), then the file
-// mutex, then the file base's done mutex. Asynchronous writes run in the
-// system's I/O threads from the staging buffers; a block goes back to its
-// cache (where readers find it) once it is copied, and its samples count
-// for the card once every byte of it is on disk. Nothing frees a buffer,
-// closes a file or reuses a request before its request has ended.
+// the file base's worker (dwTakeRawBlock, dwFlushFile,
+// dwUpdateChannelLengths), its preview workers (dwPreviewDone) and readers
+// (display, calculation, conversion and read-ahead threads) share the
+// object. Every operation that touches the split set, the block lists, the
+// request state or a file position holds the file mutex of
+// QVXEFileOnDisk. Lock order: a raw block's mutex (the worker hands blocks
+// over under it), then the file mutex, then the file base's done and
+// record mutexes. Asynchronous writes run in the system's I/O threads from
+// the staging buffers; a block goes back to its cache (where readers find
+// it) once it is copied, and its samples count for the card once every
+// byte of it is on disk; a read from the disk first lets what is staged
+// or in flight reach it. Nothing frees a buffer, closes a file or reuses a
+// request before its request has ended.
 #pragma once
 
 #include <array>
@@ -48,15 +64,11 @@
 #include <vector>
 
 #include "qvxe_file_ondisk.h"
-#include "qvxe_file_worker.h"
-#include "qvxe_preview_set.h"
 
 struct aiocb;
 class QVXEData;
 
-class QVXEFileQVXStream : public QVXEFileOnDisk,
-                          public QVXEFileThreads,
-                          private QVXEFilePreviews::Owner {
+class QVXEFileQVXStream : public QVXEFileOnDisk {
 public:
     static constexpr uint64_t kSectorSize = 512;
     static constexpr uint32_t kFileHeaderSize = 4608;
@@ -68,10 +80,12 @@ public:
     static constexpr uint64_t kStageBytes = 2u << 20;
     static constexpr uint64_t kFsBlock = 4096;
 
-    // Factory of the format registry for file type 1. Create modes (bit 1
-    // or 2) make the stream writer and set up the raw data cache from its
-    // setting when it is not configured; the open for reading answers
-    // 0x3000B.
+    // Factory for file type 1 (the raw data cache is set up from its
+    // setting when it is not configured). Create modes (bit 1 or 2) make
+    // the stream writer. Mode 1 peeks at the word at byte 3592 first: a
+    // stream file (above 999999) is read by this class; any other file
+    // gives 0x3000B, an empty one 0x3000E, a file that cannot be opened or
+    // read the OS layer's code.
     static uint32_t dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
                              QVXEFileVirt** ppoFile);
 
@@ -81,8 +95,8 @@ public:
     // layout (0x100 digital bits in analog samples, 0x200 three-bit).
     // Nothing is opened until dwOpen.
     QVXEFileQVXStream(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode);
-    // Stops the worker and the previews, waits for every write in flight
-    // and closes every file of the set.
+    // Stops the file base's worker and previews and the read-ahead, waits
+    // for every write in flight and closes every file of the set.
     ~QVXEFileQVXStream() override;
 
     // ---- file slots ----
@@ -107,12 +121,16 @@ public:
     uint32_t dwTakeRawBlock(QVXEBlockRawBase* poBlock) override;
     // 8: DataSize over the whole set once it has more than one file.
     uint32_t dwGetFileInfo(ST_QVXE_FILEINFO* poInfo) override;
+    // 9: in a set of several files, the length over the whole set and the
+    // first file's start sample of the channel's card.
+    uint32_t dwGetChannelInfo(uint32_t dwIdx, uint32_t dwKind, ST_QVXE_CHINFO* poInfo) override;
     // 10: stores the record and rewrites its header in every file of the
     // set. A channel added to a file that holds blocks is refused with
     // 0x30010 (the headers would overlap the data).
     uint32_t dwSetChannelInfo(uint32_t dwIdx, uint32_t dwKind, const ST_QVXE_CHINFO* poInfo) override;
     // 11: opens (creates) the file: mode 6 empties an existing file, mode
-    // 2 fails with 0x30002 when it exists.
+    // 2 fails with 0x30002 when it exists. Mode 1 opens the file for
+    // reading and reads its headers and tables (see the top of this file).
     uint32_t dwOpen() override;
     // 12: waits (bounded) for the worker and the previews, finishes a file
     // that holds unfinished writes, and closes every file of the set. The
@@ -120,16 +138,16 @@ public:
     uint32_t dwClose(bool bAbort) override;
     // 13: closes and removes every file of the set; the first failure.
     uint32_t dwDeleteFile() override;
+    // 14, 15: a file read whose header says the preview area holds the
+    // data preview (FileFlags bit 0, not split) serves it from there,
+    // complete; otherwise the file base's previews.
     uint32_t dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequest,
                                ST_QVXE_BLOCKRESULT* poResult) override;
     uint32_t dwGetPreviewProgress(uint32_t* pdwValue, uint32_t dwKind) override;
-    uint32_t dwGetPreviewBusy(uint32_t* pdwValue) override;
     // 19 (preview worker): stores the card's finished data preview in the
     // preview area of an unsplit file once the file is complete.
     uint32_t dwPreviewDone(uint32_t dwCard, uint32_t dwKind, int16_t** ppnMin,
                            int16_t** ppnMax) override;
-    uint32_t dwStartPreview(uint32_t dwKind) override;
-    uint32_t dwStopPreview() override;
     void vSetFileOptions(uint32_t dwOptions) override;
     uint32_t dwGetFileOptions() override;
     void vSetCardCount(uint32_t dwCards) override;
@@ -140,24 +158,48 @@ public:
     // at the card's end (0x3000F otherwise; nothing is written then).
     uint32_t dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const ST_QVXE_BLOCKRESULT* poData,
                          uint32_t dwSamples) override;
+    // 32: the timestamp block of the card that holds stamp dwStamp (8-byte
+    // stamps when the type's low byte is 7, else 16-byte).
+    uint32_t dwReadFileTS(uint32_t dwCard, uint32_t dwStamp, QVXEBlockRawBase** ppoBlock,
+                          bool* pbDeleteAfterUse) override;
     uint32_t dwWriteFileTS(uint32_t dwCard, uint32_t dwFirst, const ST_QVXE_TIMESTAMP* poStamps,
                            uint32_t dwCount) override;
     // 34: appends the comment block (kept locked by the caller) and writes
-    // the tables. At most 49 channels of a file carry comments (0x30017
-    // for a fiftieth); a comment that could not be stored leaves the cache.
+    // the tables, in a file being written or one opened for reading (0x30003
+    // when it was opened read-only). At most 49 channels of a file carry
+    // comments (0x30017 for a fiftieth); a comment that could not be stored
+    // leaves the cache.
     uint32_t dwWriteComment(QVXEBlockRawBase* poBlock) override;
+    // 35: comment dwIndex of the one channel the request names (none: the
+    // first analog channel); 0x3000F for more than one channel, 0x3000C
+    // beyond its comments, 0x30009 when the comment cache has no room.
+    uint32_t dwReadComment(const ST_QVXE_BLOCKREQUEST* poRequest, uint32_t dwIndex,
+                           QVXEBlockRawBase** ppoBlock) override;
     uint32_t dwWritePreviewData(const ST_QVXE_BLOCKREQUEST* poRequest,
                                 const ST_QVXE_BLOCKRESULT* poPreview) override;
+
+    // 41, 42: the raw block of the card holding the request's position
+    // (data or slow data), found by the block positions of its list. A
+    // position at or beyond the card's samples gives 0x3000C without a read;
+    // a block header the list does not describe gives 0x3000C (type 0, the
+    // position not in the block) or 0x3000D.
+    uint32_t dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
+                                    QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
+                                    bool bNonBlocking, bool* pbDeleteAfterUse) override;
+    uint32_t dwReadRawABABlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
+                                       QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
+                                       bool* pbDeleteAfterUse) override;
+    // 43 (file command 64, once per file): appends the next file of the set
+    // that was opened for reading. 0x30001 when there is none, 0x30006 when
+    // the opened file's name has five characters behind its last "_" that
+    // are no number, 0x3000D when the file does not continue the set
+    // (other channels or cards, another start sample), or its read failure.
+    uint32_t dwOpenNextSplitFile() override;
 
     // 44: finishes the current file and continues the recording in the
     // next file of the set ("_%05u"). The two values of the split test are
     // not used. 0x30023 past part 99999 (the current file is closed then).
     virtual uint32_t dwSplitFile(double dValue, double dLimit);
-
-    // ---- QVXEFileThreads ----
-    QVXEFileThreadVirt* poGetWorker() override { return &m_oWorker; }
-    QVXEFilePreviews* poGetPreviews() override { return &m_oPreviews; }
-    bool bFailsOnFullCache() const override { return false; }
 
     // ---- state ----
     // Asynchronous writes allowed in flight (8, or fewer after preparation).
@@ -195,7 +237,19 @@ private:
         std::wstring wsName;
         // Per card: data start, ABA start, timestamp base (always 0).
         std::vector<std::array<uint64_t, 3>> oStarts;
+        // Of a file read: its DataSize and the header words its rewrite keeps.
+        bool bRead = false;
+        uint64_t qwDataEnd = 0;
+        uint32_t dwDate = 0, dwTime = 0, dwFlags = 0;
     };
+    // What a read needs of a block: its entry, and where the card's
+    // positions begin in the set.
+    struct Found {
+        BlockEntry oEntry;
+        uint64_t qwBase;
+    };
+    // A file header as read, checked against the file.
+    struct ReadHeader;
     // A block accepted into the stream whose bytes are not all on disk
     // yet; it is counted into the card's samples once they are.
     struct Pending {
@@ -210,11 +264,6 @@ private:
         uint64_t qwOffset = 0;
         uint64_t qwLength = 0;
     };
-
-    // QVXEFilePreviews::Owner
-    void vSetPreviewFileFlags(uint32_t dwBits) override;
-    void vSetDataPreviewWorkers(uint32_t dwCount) override;
-    bool bGetAnalogRecord(uint32_t dwIdx, ST_QVXE_CHINFO* poRecord) override;
 
     bool bCreating() const { return (dwGetOpenMode() & 0x6) != 0; }
     uint64_t qwCurrentHandle() const;
@@ -234,6 +283,29 @@ private:
     uint32_t dwRelayoutLocked();
     uint32_t dwStorePreviewLocked(uint32_t dwCard, int16_t** ppnMin, int16_t** ppnMax);
     uint32_t dwSplitFileLocked();
+
+    // ---- reading (qvxe_file_qvxstream_read.cpp) ----
+    uint32_t dwOpenForRead();
+    uint32_t dwPrepareRead();
+    uint32_t dwReadAt(uint64_t qwHandle, void* pvBuf, uint64_t qwLen, uint64_t qwOffset);
+    uint32_t dwReadFileHeader(uint64_t qwHandle, ReadHeader& roOut);
+    // Checks a header against the file it came from and lists its tables.
+    static uint32_t dwCheckHeader(ReadHeader& roHeader);
+    uint32_t dwReadChannelHeader(uint64_t qwHandle, uint64_t qwOffset, ST_QVXE_CHINFO* poRecord);
+    // The block and comment tables of file dwSplit into the lists given.
+    uint32_t dwReadTables(uint64_t qwHandle, uint32_t dwSplit, const ReadHeader& roHeader,
+                          std::array<std::array<std::vector<BlockEntry>, 3>, kMaxCards>& roLists,
+                          std::map<uint32_t, std::vector<BlockEntry>>& roComments);
+    void vTakeTablePositions(const ReadHeader& roHeader);
+    uint32_t dwFindBlock(uint32_t dwCard, uint32_t dwKind, uint64_t qwPosition, Found& roOut) const;
+    uint32_t dwReadBlockHeader(const Found& roFound, ST_QVXE_RAWBLOCKHEADER* poHeader);
+    uint32_t dwLoadBlock(uint32_t dwCard, uint32_t dwKind, const ST_QVXE_BLOCKREQUEST& roRequest,
+                         QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
+                         bool* pbDeleteAfterUse);
+    bool bStoredPreview() const;
+    // The record as the file dwSplit of a set read holds it (lengths and
+    // start of that file).
+    void vRecordForSplit(uint32_t dwSplit, ST_QVXE_CHINFO& roRec) const;
 
     // ---- transfers (qvxe_file_qvxstream_write.cpp) ----
     // Positional writes of whole sectors: asynchronous request and wait, or
@@ -332,6 +404,7 @@ private:
 
     std::atomic<bool> m_bClosingFile{false};
 
-    QVXEFilePreviews m_oPreviews;
-    QVXEFileThreadVirt m_oWorker;
+    // O_DIRECT for the files of the set (a file system without direct I/O
+    // is read without it).
+    uint32_t m_dwDirectFlag = 0x100;
 };

@@ -211,9 +211,13 @@ uint32_t QVXEFileQVXStream::dwWriteFileHeader()
     poHeader->DataSize = m_poFileInfo->DataSize;
     poHeader->StoreDate = m_poFileInfo->StoreDate;
     poHeader->StoreTime = m_poFileInfo->StoreTime;
-    {
-        std::lock_guard<std::mutex> oDone(m_oDoneMutex);
-        poHeader->FileFlags = m_poFileInfo->FileFlags & ~QVXE_FILEFLAG_READONLY;
+    poHeader->FileFlags = dwGetFileFlags() & ~QVXE_FILEFLAG_READONLY;
+    if (m_dwCurrentSplit < m_oSplits.size() && m_oSplits[m_dwCurrentSplit].bRead) {
+        // A file of a set that was read keeps its own stamp and flags.
+        const SplitEntry& roEntry = m_oSplits[m_dwCurrentSplit];
+        poHeader->StoreDate = roEntry.dwDate;
+        poHeader->StoreTime = roEntry.dwTime;
+        poHeader->FileFlags = roEntry.dwFlags;
     }
     poHeader->NumCards = dwCards;
     poHeader->dwReserved = 0;
@@ -292,7 +296,11 @@ uint32_t QVXEFileQVXStream::dwWriteChannelHeaderOf(uint32_t dwKind, uint32_t dwI
     if (dwIdx >= roList.size())
         return QVXE_ERR_INVALID_REQUEST;
     const uint64_t qwPlace = dwKind == 0 ? dwIdx : uint64_t(m_poFileInfo->NumAChannels) + dwIdx;
-    return dwWriteChannelHeader(QVXE_QVXS_HEADER_SIZE + qwPlace * QVXE_QVXS_CHANNEL_SIZE, roList[dwIdx]);
+    ST_QVXE_CHINFO oRec = roList[dwIdx];
+    // The records of a set that was read are those of its first file.
+    if (!bCreating() && m_oSplits.size() > 1)
+        vRecordForSplit(m_dwCurrentSplit, oRec);
+    return dwWriteChannelHeader(QVXE_QVXS_HEADER_SIZE + qwPlace * QVXE_QVXS_CHANNEL_SIZE, oRec);
 }
 
 uint32_t QVXEFileQVXStream::dwWriteAllChannelHeaders()
@@ -609,6 +617,10 @@ uint32_t QVXEFileQVXStream::dwFlushFile()
 
 void QVXEFileQVXStream::vRecountPositions()
 {
+    // The counts of a file that was read come from its channel headers; its
+    // lists only ever lose comments written here.
+    if (!bCreating())
+        return;
     for (uint32_t c = 0; c < std::min(dwGetNumCards(), kMaxCards); ++c) {
         uint64_t aqw[3] = {0, 0, 0};
         for (uint32_t k = 0; k < 3; ++k)
@@ -651,7 +663,9 @@ bool QVXEFileQVXStream::bDropNewestBlock(uint64_t* pqwOffset, uint64_t* pqwBytes
     std::vector<BlockEntry>* poBest = nullptr;
     CommentList* poBestComments = nullptr;
     auto vConsider = [&](std::vector<BlockEntry>& roBlocks, CommentList* poComments) {
-        if (roBlocks.empty() || roBlocks.back().dwSplit != m_dwCurrentSplit)
+        // Blocks of a file that was read (no size known) were not written
+        // here and are never given up.
+        if (roBlocks.empty() || roBlocks.back().dwSplit != m_dwCurrentSplit || roBlocks.back().dwMapSize == 0)
             return;
         if (!poBest || roBlocks.back().qwOffset > poBest->back().qwOffset) {
             poBest = &roBlocks;
@@ -874,7 +888,7 @@ uint32_t QVXEFileQVXStream::dwTakeRawBlock(QVXEBlockRawBase* poBlock)
             return dwErr;
         }
     }
-    m_oPreviews.dwFeedRawBlock(poBlock);
+    QVXEFileVirt::dwTakeRawBlock(poBlock);
     const uint32_t dwErr = dwSelectSplitFile(static_cast<uint32_t>(m_oSplits.size() - 1));
     if (dwErr) {
         vReleaseWrittenBlock(poBlock);
@@ -1065,8 +1079,14 @@ uint32_t QVXEFileQVXStream::dwWriteComment(QVXEBlockRawBase* poBlock)
         poBlock->vUnmarkInUse();
         return dwErr;
     };
-    if (!bCreating())
+    // A file opened for reading takes comments in its last file, behind its
+    // tables: those stay intact until the new ones are written behind the
+    // comment and the header points there. A file without tables (never
+    // finished) has no place for them.
+    if (bIsReadOnly())
         return dwRefuse(QVXE_ERR_WRITE_PROTECTED);
+    if (!bCreating() && m_qwTablesAt == 0)
+        return dwRefuse(QVXE_ERR_NOT_SUPPORTED);
     if (m_dwWriteError)
         return dwRefuse(m_dwWriteError);
     const uint32_t dwKey = poBlock->dwGetCardIdx();
@@ -1097,7 +1117,7 @@ uint32_t QVXEFileQVXStream::dwWriteComment(QVXEBlockRawBase* poBlock)
         dwErr = dwFlushLocked();
     if (dwErr)
         return dwRefuse(dwErr);
-    const uint64_t qwAt = qwAppendPosition();
+    const uint64_t qwAt = bCreating() ? qwAppendPosition() : uint64_t(m_poFileInfo->DataSize);
     const uint32_t dwSize = poBlock->dwGetMapSize();
     if (!m_bSimulated) {
         dwErr = dwWriteAt(poBlock->poHeader(), dwSize, qwAt);

@@ -222,7 +222,6 @@ uint32_t QVXEFileWave::dwWriteHeaderFile(uint32_t dwCard)
         return QVXE_ERR_WRITE_PROTECTED;
     if (dwCard >= m_oCards.size())
         return QVXE_ERR_INVALID_REQUEST;
-    const uint32_t a = dwGetCardChannelCount(dwCard, 0);
     const std::vector<uint32_t> oSections =
         m_poFileInfo->NumAChannels ? oCardChannels(dwCard, 0)
         : m_poFileInfo->NumDChannels ? oCardChannels(dwCard, 1)
@@ -232,7 +231,6 @@ uint32_t QVXEFileWave::dwWriteHeaderFile(uint32_t dwCard)
     std::memset(&c, 0, sizeof(c));
     if (const ST_QVXE_CHINFO* poFirst = poCardFirstRecord(dwCard))
         c = *poFirst;
-    (void)a;
 
     QVXEHeaderWriter oOut;
     oOut.dwOpen(wsGetHeaderFileName(m_oCards[dwCard].wsName));
@@ -242,20 +240,8 @@ uint32_t QVXEFileWave::dwWriteHeaderFile(uint32_t dwCard)
     oOut.vLine("TSSize = %u\n", m_dwTsSize);
     oOut.vLine("RawDataFormat = %u\n", dwCard < m_oRawFormats.size() ? m_oRawFormats[dwCard] : 0);
     oOut.vLine("ChannelSorting = %u\n\n", m_dwChannelSorting);
-    for (uint32_t n = 0; n < oSections.size(); ++n) {
-        const ST_QVXE_CHINFO& roRec = roList[oSections[n]];
-        oOut.vLine("[Ch%u]\n", n);
-        oOut.vText("Name", wstrGetWideText(roRec.Name, 32), 128);
-        oOut.vText("XUnit", wstrGetWideText(roRec.XUnit, 5), 20);
-        oOut.vText("YUnit", wstrGetWideText(roRec.YUnit, 5), 20);
-        oOut.vText("Description", wstrGetWideText(roRec.Description, 512), 2048);
-        oOut.vFixed("MaxRange", roRec.MaxRange);
-        oOut.vFixed("MinRange", roRec.MinRange);
-        oOut.vLine("%s = %d\n", "OrigMaxRange", roRec.OrigMaxRange);
-        oOut.vLine("%s = %d\n", "OrigMinRange", roRec.OrigMinRange);
-        oOut.vLine("%s = %d\n", "UserOffset", roRec.UserOffset);
-        oOut.vLine("%s = %llu\n\n", "ID", static_cast<unsigned long long>(roRec.ID));
-    }
+    for (uint32_t n = 0; n < oSections.size(); ++n)
+        vWriteChannelSection(oOut, n, roList[oSections[n]]);
     const std::pair<const char*, uint32_t> aoWords[] = {
         {"PostH", c.PostH},           {"PostL", c.PostL},           {"OffsetH", c.OffsetH},
         {"OffsetL", c.OffsetL},       {"TrigPosH", c.TrigPosH},     {"TrigPosL", c.TrigPosL},
@@ -271,58 +257,13 @@ uint32_t QVXEFileWave::dwWriteHeaderFile(uint32_t dwCard)
 
 // ---- records ----
 
-uint32_t QVXEFileWave::dwSetChannelInfo(uint32_t dwIdx, uint32_t dwKind, const ST_QVXE_CHINFO* poInfo)
-{
-    // The worker rewrites the same headers at a split.
-    std::lock_guard<std::mutex> oGuard(oFileMutex());
-    const uint32_t dwErr = QVXEFileOnDisk::dwSetChannelInfo(dwIdx, dwKind, poInfo);
-    if (dwErr || !bIsPrepared())
-        return dwErr;
-    uint32_t dwFirst = 0;
-    for (uint32_t k = 0; k < m_oCards.size(); ++k) {
-        const uint32_t dwHeader = dwWriteHeaderFile(k);
-        if (!dwFirst)
-            dwFirst = dwHeader;
-    }
-    return dwFirst;
-}
-
 uint32_t QVXEFileWave::dwGetFileInfo(ST_QVXE_FILEINFO* poInfo)
 {
     const uint32_t dwErr = QVXEFileOnDisk::dwGetFileInfo(poInfo);
     if (dwErr || !bWriting())
         return dwErr;
-    // The counters change under the file mutex on the worker.
-    std::lock_guard<std::mutex> oGuard(oFileMutex());
-    // Every byte of every card's parts, headers included.
-    uint64_t qwBytes = 0;
-    for (const CardState& roCard : m_oCards)
-        qwBytes += roCard.qwEarlierBytes + roCard.qwPartBytes;
-    poInfo->DataSize = qwBytes;
-    return 0;
-}
-
-uint32_t QVXEFileWave::dwGetChannelInfo(uint32_t dwIdx, uint32_t dwKind, ST_QVXE_CHINFO* poInfo)
-{
-    const uint32_t dwErr = QVXEFileOnDisk::dwGetChannelInfo(dwIdx, dwKind, poInfo);
-    if (dwErr || dwKind > 1)
-        return dwErr;
-    const bool bSplit = bWriting() ? (dwGetFileFlags() & QVXE_FILEFLAG_SPLIT) != 0 : m_oDataParts.size() > 1;
-    if (!bSplit)
-        return 0;
-    ST_QVXE_BLOCKREQUEST oProbe;
-    std::memset(&oProbe, 0, sizeof(oProbe));
-    (dwKind == 0 ? oProbe.adwAMask : oProbe.adwDMask)[(dwIdx / 32) % 32] = 1u << (dwIdx % 32);
-    const uint32_t k = dwFindFirstCard(&oProbe);
-    if (k >= dwGetNumCards())
-        return 0;
-    // A split set reads as one: all parts' samples from the first part's start.
-    const uint64_t qwLen = qwGetWritePosition(k, 0);
-    poInfo->LenH = dwHighWord(qwLen);
-    poInfo->LenL = dwLowWord(qwLen);
-    const uint64_t qwFirst =
-        !bWriting() && !m_oDataParts.empty() && k < m_oDataParts[0].dwGetCards() ? m_oDataParts[0].qwFirstSample(k) : 0;
-    poInfo->OffsetH = dwHighWord(qwFirst);
-    poInfo->OffsetL = dwLowWord(qwFirst);
+    // Counted apart: the writer's own counters change on the worker while
+    // the caller asks.
+    poInfo->DataSize = m_qwDataBytes.load(std::memory_order_relaxed);
     return 0;
 }

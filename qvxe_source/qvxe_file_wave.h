@@ -35,6 +35,7 @@
 // to the end of the transfer.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -87,12 +88,8 @@ public:
     // 6: stores one pushed block (sample data, timestamps or slow data);
     // the block is released in every case.
     uint32_t dwTakeRawBlock(QVXEBlockRawBase* poBlock) override;
-    // 8: while writing, DataSize counts the bytes of every card's parts.
+    // 8: while writing, DataSize counts the sample bytes written to the set.
     uint32_t dwGetFileInfo(ST_QVXE_FILEINFO* poInfo) override;
-    // 9: for a split set, length and offset cover all parts.
-    uint32_t dwGetChannelInfo(uint32_t dwIdx, uint32_t dwKind, ST_QVXE_CHINFO* poInfo) override;
-    // 10: the base's store, then every card's text header rewritten.
-    uint32_t dwSetChannelInfo(uint32_t dwIdx, uint32_t dwKind, const ST_QVXE_CHINFO* poInfo) override;
     // 11: opens card 0's file; reading prepares the whole set.
     uint32_t dwOpen() override;
     // 12: lets a finishing acquisition end (bounded); a written set gets
@@ -130,7 +127,7 @@ public:
     // Ends card k's current part and starts the next one (file mutex held).
     uint32_t dwStartNextPart(uint32_t dwCard);
     // (Re)writes card k's text header. 0x30003 for a read-only set.
-    uint32_t dwWriteHeaderFile(uint32_t dwCard);
+    uint32_t dwWriteHeaderFile(uint32_t dwCard) override;
     // Makes part p's file of card k the card's one open part file.
     uint32_t dwOpenPartFile(uint32_t dwPart, uint32_t dwCard);
     // The part that holds sample s of card k (counted from the set's
@@ -198,7 +195,6 @@ private:
     // nothing with "SimulatedHDWrite".
     uint32_t dwPatchHeader(uint32_t dwCard, bool bSlow, bool bKnown);
     uint32_t dwUpdateLengthsLocked();
-    void vSetCardOffsets(uint32_t dwCard, uint64_t qwFirst);
     // The bits per sample and channel count of the card's WAVE frames.
     void vCardFrame(uint32_t dwCard, uint32_t* pdwChannels, uint32_t* pdwBits, uint32_t* pdwRate) const;
     uint32_t dwOpenFlagsForWriting() const;
@@ -222,6 +218,8 @@ private:
 
     std::vector<std::vector<PartData>> m_oPartData;  // parallel to m_oDataParts
     std::vector<uint64_t> m_oSlowDataStart;          // per card, reading
+    // Writing: sample bytes in the set's data files; read by any thread.
+    std::atomic<uint64_t> m_qwDataBytes{0};
     // Reading: the import callback has been asked (once per set).
     bool m_bImportAnswered = false;
 };

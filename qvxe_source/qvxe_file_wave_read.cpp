@@ -22,11 +22,8 @@
 namespace {
 
 constexpr uint32_t kReadBlockLen = 524288;
-
-// Keys bound to the section above them; every other key is file-wide.
-const wchar_t* const kSectionKeys[] = {L"Name",         L"XUnit",        L"YUnit",      L"Description",
-                                       L"MaxRange",     L"MinRange",     L"OrigMaxRange",
-                                       L"OrigMinRange", L"UserOffset",   L"ID",         nullptr};
+// Highest first sample a part may claim (2^62, years at any sample rate).
+constexpr uint64_t kMaxFirstSample = uint64_t(1) << 62;
 
 bool bLog()
 {
@@ -38,18 +35,6 @@ std::wstring wsPrint(const wchar_t* pwszFormat, uint32_t dwValue)
     wchar_t awc[32];
     std::swprintf(awc, 32, pwszFormat, dwValue);
     return awc;
-}
-
-size_t nNameStart(const std::wstring& rws)
-{
-    const size_t n = rws.find_last_of(L'/');
-    return n == std::wstring::npos ? 0 : n + 1;
-}
-
-size_t nPoint(const std::wstring& rws)
-{
-    const size_t n = rws.find_last_of(L'.');
-    return n == std::wstring::npos || n < nNameStart(rws) ? rws.size() : n;
 }
 
 void vSet64(uint32_t& rdwH, uint32_t& rdwL, uint64_t qw)
@@ -202,53 +187,14 @@ uint32_t QVXEFileWave::dwPrepareReading()
         return dwErr;
     }
 
-    // The other cards' files beside P: "_card%u" by number, then "_sn%u"
-    // by serial number, the text between tag and extension all digits (so
-    // that parts, side files and the like are no cards).
-    const size_t nName = nNameStart(m_wsFirst);
-    const std::wstring wsFolder = m_wsFirst.substr(0, nName);
-    const size_t nExt = nPoint(m_wsFirst);
-    const std::wstring wsBase = m_wsFirst.substr(nName, nExt - nName);
-    const std::wstring wsExt = m_wsFirst.substr(nExt);
-    std::vector<std::wstring> oNames;
-    dwListFiles(wsFolder.empty() ? L"." : wsFolder.c_str(), oNames);
-    struct Found {
-        uint32_t dwTag;
-        uint64_t qwNumber;
-        std::wstring wsPath;
-    };
-    std::vector<Found> oFound;
-    for (const std::wstring& rwsName : oNames) {
-        if (wsBase.empty() || rwsName.size() <= wsExt.size() ||
-            rwsName.compare(rwsName.size() - wsExt.size(), wsExt.size(), wsExt))
-            continue;
-        const std::wstring wsStem = rwsName.substr(0, rwsName.size() - wsExt.size());
-        for (uint32_t dwTag = 0; dwTag < 2; ++dwTag) {
-            const std::wstring wsPrefix = wsBase + (dwTag == 0 ? L"_card" : L"_sn");
-            if (wsStem.size() <= wsPrefix.size() || wsStem.compare(0, wsPrefix.size(), wsPrefix))
-                continue;
-            const std::wstring wsDigits = wsStem.substr(wsPrefix.size());
-            uint64_t qwNumber = 0;
-            bool bDigits = wsDigits.size() <= 10;
-            for (wchar_t wc : wsDigits) {
-                bDigits = bDigits && wc >= L'0' && wc <= L'9';
-                qwNumber = qwNumber * 10 + static_cast<uint64_t>(wc - L'0');
-            }
-            const std::wstring wsPath = wsFolder + rwsName;
-            if (bDigits && wsPath != m_wsFirst)
-                oFound.push_back(Found{dwTag, qwNumber, wsPath});
-        }
-    }
-    std::sort(oFound.begin(), oFound.end(), [](const Found& roA, const Found& roB) {
-        return roA.dwTag != roB.dwTag ? roA.dwTag < roB.dwTag : roA.qwNumber < roB.qwNumber;
-    });
-    for (const Found& roFound : oFound) {
+    // The other cards' files beside P.
+    for (const std::wstring& rwsPath : oFindCardFiles()) {
         if (m_oCards.size() >= kMaxCards)
             break;
         uint64_t qwHandle = 0;
-        dwErr = dwFileOpen(roFound.wsPath.c_str(), QVXE_FOPEN_READ | QVXE_FOPEN_WRITE, &qwHandle);
+        dwErr = dwFileOpen(rwsPath.c_str(), QVXE_FOPEN_READ | QVXE_FOPEN_WRITE, &qwHandle);
         if (dwErr == QVXE_ERR_WRITE_PROTECTED)
-            dwErr = dwFileOpen(roFound.wsPath.c_str(), QVXE_FOPEN_READ, &qwHandle);
+            dwErr = dwFileOpen(rwsPath.c_str(), QVXE_FOPEN_READ, &qwHandle);
         if (dwErr)
             break;  // the cards found so far make the set
         const uint32_t k = static_cast<uint32_t>(m_oCards.size());
@@ -258,8 +204,8 @@ uint32_t QVXEFileWave::dwPrepareReading()
         roRow.vResize(k + 1);
         roRow.vSetHandle(k, qwHandle);
         roRow.vSetOpen(k, true);
-        roRow.vSetName(k, roFound.wsPath);
-        if ((dwErr = dwAddCard(qwHandle, roFound.wsPath)) != 0) {
+        roRow.vSetName(k, rwsPath);
+        if ((dwErr = dwAddCard(qwHandle, rwsPath)) != 0) {
             if (bLog())
                 vLogMessage(0, "%s - error 0x%x\n", "dwPrepareFile", dwErr);
             return dwErr;
@@ -312,7 +258,7 @@ uint32_t QVXEFileWave::dwReadHeaderFile(const std::wstring& rwsData, ST_QVXE_CHI
     q.OversamplingFactor = 1;
     q.TSSamplerate = q.Samplerate;
 
-    QVXEHeaderReader oHeader(kSectionKeys);
+    QVXEHeaderReader oHeader(kHeaderSectionKeys);
     uint32_t dwErr = oHeader.dwRead(wsGetHeaderFileName(rwsData), dwCardCount);
     if (dwErr)
         return dwErr;
@@ -370,33 +316,7 @@ uint32_t QVXEFileWave::dwReadHeaderFile(const std::wstring& rwsData, ST_QVXE_CHI
         vSetWideText(q.Name, 32, wsPrint(L"Wave_%u", dwChannel).c_str());
         s = 0;
     }
-    if (const std::wstring* pws = oHeader.pwsSection(s, L"Name"))
-        vSetWideText(q.Name, 32, pws->c_str());
-    if (const std::wstring* pws = oHeader.pwsSection(s, L"XUnit"))
-        vSetWideText(q.XUnit, 5, pws->c_str());
-    if (const std::wstring* pws = oHeader.pwsSection(s, L"YUnit"))
-        vSetWideText(q.YUnit, 5, pws->c_str());
-    if (const std::wstring* pws = oHeader.pwsSection(s, L"Description"))
-        vSetWideText(q.Description, 512, pws->c_str());
-    if (const std::wstring* pws = oHeader.pwsSection(s, L"MaxRange")) {
-        q.MaxRange = 0;
-        QVXEHeaderReader::bParseDouble(*pws, &q.MaxRange);
-    }
-    if (const std::wstring* pws = oHeader.pwsSection(s, L"MinRange")) {
-        q.MinRange = 0;
-        QVXEHeaderReader::bParseDouble(*pws, &q.MinRange);
-    }
-    const std::pair<const wchar_t*, int32_t*> aoSigned[] = {
-        {L"OrigMaxRange", &q.OrigMaxRange}, {L"OrigMinRange", &q.OrigMinRange}, {L"UserOffset", &q.UserOffset}};
-    for (const auto& roItem : aoSigned)
-        if (const std::wstring* pws = oHeader.pwsSection(s, roItem.first)) {
-            *roItem.second = 0;
-            QVXEHeaderReader::bParseI32(*pws, roItem.second);
-        }
-    if (const std::wstring* pws = oHeader.pwsSection(s, L"ID")) {
-        q.ID = 0;
-        QVXEHeaderReader::bParseU64(*pws, &q.ID);
-    }
+    vApplySectionKeys(oHeader, s, q);
     return 0;
 }
 
@@ -464,8 +384,16 @@ uint32_t QVXEFileWave::dwPrepareChannelsReading(uint32_t dwCard, uint32_t a, uin
             return dwErr;
         }
     }
-    // A part opened on its own starts where its header says.
+    // A part opened on its own starts where its header says. The sample
+    // numbers of all parts are added to it: an offset no recording reaches
+    // is refused before the sums can wrap.
     const uint64_t qwOffset = qwJoinHL(oRecs[0].OffsetH, oRecs[0].OffsetL);
+    if (qwOffset > kMaxFirstSample) {
+        if (bLog())
+            vLogMessage(0, "%s - part offset %llu out of range\n", "dwPrepareChannels",
+                        static_cast<unsigned long long>(qwOffset));
+        return QVXE_ERR_HEADER_FILE_INVALID;
+    }
     m_oDataParts[0].vSetFirstSample(dwCard, qwOffset);
     dwErr = QVXEFileOnDisk::dwPrepareChannels(dwCard, a, a ? oRecs.data() : nullptr, b, a ? nullptr : oRecs.data());
     if (dwErr) {
@@ -510,17 +438,12 @@ uint32_t QVXEFileWave::dwOpenNextSplitFile()
     std::vector<PartData> oData(dwCards);
     std::vector<uint64_t> oSamples(dwCards);
     for (uint32_t k = 0; k < dwCards; ++k) {
-        const std::wstring& rwsFirst = m_oDataParts[0].wsName(k);
-        const size_t nAt = nPoint(rwsFirst);
-        uint32_t N = 0;
-        const bool bNumbered = bHasPartNumber(rwsFirst, &N);
-        const uint64_t qwPart = uint64_t(P0) + (bNumbered ? N : 0);
-        if (qwPart > kMaxSplitFiles)
-            return QVXE_ERR_SPLIT_FILES_EXCEEDED;
-        const std::wstring wsName = rwsFirst.substr(0, bNumbered ? nAt - 6 : nAt) +
-                                    wsPrint(L"_%05u", static_cast<uint32_t>(qwPart)) + rwsFirst.substr(nAt);
+        std::wstring wsName;
+        uint32_t dwErr = dwNextSplitFileName(m_oDataParts[0].wsName(k), P0, wsName);
+        if (dwErr)
+            return dwErr;
         uint64_t qwHandle = 0;
-        uint32_t dwErr = dwFileOpen(wsName.c_str(), QVXE_FOPEN_READ | QVXE_FOPEN_WRITE, &qwHandle);
+        dwErr = dwFileOpen(wsName.c_str(), QVXE_FOPEN_READ | QVXE_FOPEN_WRITE, &qwHandle);
         if (dwErr == QVXE_ERR_WRITE_PROTECTED)
             dwErr = dwFileOpen(wsName.c_str(), QVXE_FOPEN_READ, &qwHandle);
         if (dwErr)
@@ -629,33 +552,15 @@ uint32_t QVXEFileWave::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUES
         // Nothing beyond the samples the file declares is read.
         if (qwOffset + qwBytes > qwEnd || qwOffset + qwBytes < qwOffset)
             return QVXE_ERR_END_OF_FILE;
-        QVXEBlockBase* poBase =
-            poCache->poGetFreeBlock(static_cast<uint32_t>(qwBytes), static_cast<uint32_t>(e), 0, lGetFileId());
-        poBlock = poBase ? poBase->poAsRaw() : nullptr;
-        if (poBase && !poBlock) {
-            poBase->oMutex().unlock();
-            poCache->vUnlockBlock(poBase, 1, true);
-        }
-        if (!poBlock) {
-            try {
-                poBlock = new QVXEBlockRaw(nullptr, static_cast<uint32_t>(qwBytes), static_cast<uint32_t>(e),
-                                           lGetFileId());
-            } catch (const std::exception&) {
-                return QVXE_ERR_OUT_OF_MEMORY;
-            }
-            poBlock->oMutex().lock();
-            bPrivate = true;
-        }
+        const uint32_t dwTake = dwTakeReadBlock(poCache, qwBytes, static_cast<uint32_t>(e), &poBlock, &bPrivate);
+        if (dwTake)
+            return dwTake;
         uint64_t qwDone = 0;
         uint32_t dwErr = dwReadAt(qwHandle, poBlock->pbData(), qwBytes, qwOffset, &qwDone);
         if (!dwErr && qwDone < qwBytes)
             dwErr = QVXE_ERR_END_OF_FILE;
         if (dwErr) {
-            poBlock->oMutex().unlock();
-            if (bPrivate)
-                delete poBlock;
-            else
-                poCache->vUnlockBlock(poBlock, 1, true);
+            vDropReadBlock(poCache, poBlock, bPrivate);
             return dwErr;
         }
     }

@@ -117,33 +117,9 @@ uint32_t QVXEFileWave::dwPrepareWriting(bool bStamp, const ST_QVXE_FILEINFO* poI
     uint32_t dwErr = QVXEFileOnDisk::dwPrepareFile(bStamp, poInfo, dwNumCards);
     if (dwErr)
         return dwErr;
-    if (m_oDataParts.empty())
-        return QVXE_ERR_INVALID_FILE_HANDLE;  // the set's files were deleted
-    QVXEFilePart& roRow = m_oDataParts[0];
-    for (uint32_t k = 1; k < roRow.dwGetCards(); ++k)
-        if (roRow.qwHandle(k)) {
-            dwFileClose(roRow.qwHandle(k));
-            roRow.vSetHandle(k, 0);
-        }
-    const uint32_t n = std::max<uint32_t>(dwNumCards, 1);
-    m_oCards.assign(n, CardState());
-    m_oCards[0].wsName = m_wsFirst;
-    roRow.vResize(n);
-    m_oPartData.assign(1, std::vector<PartData>(n));
-    m_oSlowParts.resize(1);
-    m_oSlowParts[0].vResize(n);
-    m_oRawFormats.assign(n, 0);
-    for (uint32_t k = 1; k < n; ++k) {
-        const std::wstring wsName = wsCardFileName(m_wsFirst, k, padwSerials);
-        m_oCards[k].wsName = wsName;
-        uint64_t qwHandle = 0;
-        if ((dwErr = dwFileOpen(wsName.c_str(), dwOpenFlagsForWriting(), &qwHandle)) != 0)
-            return dwErr;
-        roRow.vSetHandle(k, qwHandle);
-        roRow.vSetOpen(k, true);
-        roRow.vSetName(k, wsName);
-    }
-    return 0;
+    m_oPartData.assign(1, std::vector<PartData>(std::max<uint32_t>(dwNumCards, 1)));
+    m_qwDataBytes.store(0, std::memory_order_relaxed);
+    return dwOpenCardFiles(dwNumCards, padwSerials, dwOpenFlagsForWriting());
 }
 
 void QVXEFileWave::vCardFrame(uint32_t dwCard, uint32_t* pdwChannels, uint32_t* pdwBits, uint32_t* pdwRate) const
@@ -245,61 +221,17 @@ uint32_t QVXEFileWave::dwPrepareChannelsWriting(uint32_t dwCard, uint32_t dwNumA
 
 uint32_t QVXEFileWave::dwPrepareSideFiles(uint32_t dwCard, uint32_t a, uint32_t b)
 {
-    if (a == 0 && b == 0)
-        return 0;
-    bool bStamps = false, bSlow = false;
-    vSideFilesNeeded(a, b, &bStamps, &bSlow);
-    const uint32_t dwFlags = bReading() ? QVXE_FOPEN_READ : dwOpenFlagsForWriting();
-    if (bStamps && !m_qwTsHandle) {
-        const uint32_t dwErr = dwFileOpen(wsGetTimestampFileName(m_wsFirst).c_str(), dwFlags, &m_qwTsHandle);
-        if (dwErr == QVXE_ERR_FILE_NOT_FOUND && bReading()) {
-            if (lGetDebugLevel() <= 2)
-                vLogMessage(0, "%s - could not find timestamp file. Reverting to non-timestamp channel types\n",
-                            "dwPrepareChannels");
-            vTimestampFallback();
-        } else if (dwErr) {
-            if (bLog())
-                vLogMessage(0, "%s - error 0x%x\n", "dwPrepareChannels", dwErr);
-            return dwErr;
-        } else if (bReading() && (dwGetFileFlags() & QVXE_FILEFLAG_SPLIT)) {
-            vAlignSplitPart(dwCard, a, b);
-        }
-    }
-    if (!bSlow)
-        return 0;
-    if (m_oSlowParts.empty())
-        m_oSlowParts.resize(1);
-    QVXEFilePart& roSlow = m_oSlowParts[0];
-    const uint32_t dwCards = std::max<uint32_t>(dwGetNumCards(), dwCard + 1);
-    if (roSlow.dwGetCards() < dwCards)
-        roSlow.vResize(dwCards);
-    if (m_oSlowDataStart.size() < dwCards)
-        m_oSlowDataStart.resize(dwCards, kHeaderBytes);
-    // One slow-data file per card for the whole recording.
-    if (roSlow.qwHandle(dwCard))
-        return 0;
-    const std::wstring wsName = wsSlowFileName(dwCard < m_oCards.size() ? m_oCards[dwCard].wsName : m_wsFirst);
-    uint64_t qwHandle = 0;
-    uint32_t dwErr = dwFileOpen(wsName.c_str(), bReading() ? QVXE_FOPEN_READ | QVXE_FOPEN_WRITE : dwFlags, &qwHandle);
-    if (dwErr == QVXE_ERR_WRITE_PROTECTED && bReading())
-        dwErr = dwFileOpen(wsName.c_str(), QVXE_FOPEN_READ, &qwHandle);
-    if (dwErr == QVXE_ERR_FILE_NOT_FOUND && bReading()) {
-        if (lGetDebugLevel() <= 2)
-            vLogMessage(0, "%s - could not find file with slow A data. Reverting to MULTI channel type\n",
-                        "dwPrepareChannels");
-        vSlowFallback();
-        return 0;
-    }
-    if (!dwErr) {
-        roSlow.vSetHandle(dwCard, qwHandle);
-        roSlow.vSetOpen(dwCard, true);
-        roSlow.vSetName(dwCard, wsName);
+    bool bNewSlow = false;
+    uint32_t dwErr = dwOpenSideFiles(dwCard, a, b, dwOpenFlagsForWriting(), &bNewSlow);
+    if (!dwErr && bNewSlow) {
+        if (m_oSlowDataStart.size() <= dwCard)
+            m_oSlowDataStart.resize(dwCard + 1, kHeaderBytes);
         if (bReading()) {
+            // The card's records learn the slow rate and length from the
+            // slow file itself.
             WaveFormat oFormat;
-            dwErr = dwReadWaveFormat(qwHandle, &oFormat);
+            dwErr = dwReadWaveFormat(m_oSlowParts[0].qwHandle(dwCard), &oFormat);
             if (!dwErr) {
-                // The card's records learn the slow rate and length from the
-                // slow file itself.
                 const std::vector<uint32_t> oA = oCardChannels(dwCard, 0);
                 const uint64_t qwFrame =
                     a && !oA.empty() ? uint64_t(a) * dwSampleBytes(m_oAChannels[oA[0]].Resolution) : 0;
@@ -395,23 +327,13 @@ uint32_t QVXEFileWave::dwTakeDataBlock(QVXEBlockRawBase* poBlock)
     if (!dwErr) {
         vAddWritePosition(k, 0, poBlock->qwGetSamples());
         roCard.qwPartBytes += qwLen;
+        m_qwDataBytes.fetch_add(qwLen, std::memory_order_relaxed);
     }
     vReleaseTakenBlock(poBlock);
     return dwErr;
 }
 
 // ---- splits and lengths ----
-
-void QVXEFileWave::vSetCardOffsets(uint32_t dwCard, uint64_t qwFirst)
-{
-    for (uint32_t dwKind = 0; dwKind < 2; ++dwKind) {
-        std::vector<ST_QVXE_CHINFO>& roList = dwKind == 0 ? m_oAChannels : m_oDChannels;
-        for (uint32_t i : oCardChannels(dwCard, dwKind)) {
-            roList[i].OffsetH = dwHighWord(qwFirst);
-            roList[i].OffsetL = dwLowWord(qwFirst);
-        }
-    }
-}
 
 uint32_t QVXEFileWave::dwStartNextPart(uint32_t dwCard)
 {
@@ -536,16 +458,7 @@ uint32_t QVXEFileWave::dwOpenPartFile(uint32_t dwPart, uint32_t dwCard)
 
 uint32_t QVXEFileWave::dwFindPart(uint32_t dwCard, uint64_t qwSample, uint32_t* pdwPart)
 {
-    // The last part of the card that starts at or before the sample.
-    uint32_t p = 0;
-    for (uint32_t r = 0; r < m_oDataParts.size(); ++r) {
-        const QVXEFilePart& roRow = m_oDataParts[r];
-        if (dwCard >= roRow.dwGetCards() || !roRow.bIsOpen(dwCard))
-            continue;
-        if (roRow.qwFirstSample(dwCard) > qwSample)
-            break;
-        p = r;
-    }
+    const uint32_t p = dwPartOfSample(dwCard, qwSample);
     *pdwPart = p;
     return dwOpenPartFile(p, dwCard);
 }
@@ -587,18 +500,7 @@ uint32_t QVXEFileWave::dwWriteCard(uint32_t k, const ST_QVXE_BLOCKREQUEST* poReq
 {
     // Without an explicit arrangement the frames are in the plain channel
     // order every other program expects.
-    uint32_t dwType = QVXE_RAW_PLAIN;
-    switch (m_dwFormatParam & 0xF) {
-    case 1: dwType = QVXE_RAW_SPLIT; break;
-    case 3: dwType = QVXE_RAW_CARDORDER; break;
-    default: break;
-    }
-    if (dwGetCardChannelCount(k, 0) && dwGetCardChannelCount(k, 1)) {
-        if (m_dwFormatParam & 0x100)
-            dwType |= QVXE_RAW_DIGINANALOG;
-        else if (m_dwFormatParam & 0x200)
-            dwType |= QVXE_RAW_DIG3;
-    }
+    uint32_t dwType = dwArrangementFlags(k, QVXE_RAW_PLAIN);
     uint32_t dwLine = 0, dwTotal = 0;
     uint32_t dwErr = dwCalcRawDataType(k, poRequest, poData, dwSamples, &dwType, &dwLine, &dwTotal);
     if (dwErr)
@@ -663,8 +565,10 @@ uint32_t QVXEFileWave::dwWriteCard(uint32_t k, const ST_QVXE_BLOCKREQUEST* poReq
         if (dwErr)
             return dwErr;
         CardState& roCard = m_oCards[k];
-        if (p == roCard.dwWriteRow && qwOffset + dwTotal > roCard.qwPartBytes)
+        if (p == roCard.dwWriteRow && qwOffset + dwTotal > roCard.qwPartBytes) {
+            m_qwDataBytes.fetch_add(qwOffset + dwTotal - roCard.qwPartBytes, std::memory_order_relaxed);
             roCard.qwPartBytes = qwOffset + dwTotal;
+        }
         if (qwGetWritePosition(k, 0) < qwPos + dwSamples)
             vSetWritePosition(k, 0, qwPos + dwSamples);
     }

@@ -98,6 +98,51 @@ public:
     const std::wstring& wsGetFirstPath() const { return m_wsFirst; }
     uint32_t dwGetTimestampSize() const { return m_dwTsSize; }
 
+    // ---- what the formats share (qvxe_fileset_common.cpp) ----
+
+    // 9: the base's copy; for a split set, length and offset cover all
+    // parts (the card's samples from the first part's start).
+    uint32_t dwGetChannelInfo(uint32_t dwIdx, uint32_t dwKind, ST_QVXE_CHINFO* poInfo) override;
+    // 10: the base's store, then every card's text header rewritten (under
+    // the file mutex: a split rewrites them on the worker). The first
+    // failure is returned.
+    uint32_t dwSetChannelInfo(uint32_t dwIdx, uint32_t dwKind, const ST_QVXE_CHINFO* poInfo) override;
+    // (Re)writes card k's text header. 0x30003 for a read-only set.
+    virtual uint32_t dwWriteHeaderFile(uint32_t dwCard) = 0;
+
+protected:
+    // Reading: the data files of cards 1 and up beside P, in card order
+    // whatever order the folder lists them in: "_card%u" by number, then
+    // "_sn%u" by serial number, with P's extension; the text between the
+    // tag and the extension must be all digits, so that parts, side files
+    // and anything else are no cards.
+    std::vector<std::wstring> oFindCardFiles() const;
+    // Writing: sizes the per-card state to n cards (card 0's name P) and
+    // creates the files of cards 1 and up ("_sn%u" / "_card%u") with
+    // dwFlags into the first part. The first failure is returned.
+    uint32_t dwOpenCardFiles(uint32_t dwNumCards, const uint32_t* padwSerials, uint32_t dwFlags);
+    // The part that holds sample s of card k (numbered from the set's
+    // start): the last part of the card that starts at or before it.
+    uint32_t dwPartOfSample(uint32_t dwCard, uint64_t qwSample) const;
+    // OffsetH/OffsetL of every record of card k.
+    void vSetCardOffsets(uint32_t dwCard, uint64_t qwFirst);
+    // Raw type layout flags for caller samples of card k from the option
+    // word; dwAutomatic when bits 0-3 choose none.
+    uint32_t dwArrangementFlags(uint32_t dwCard, uint32_t dwAutomatic) const;
+    // A block of qwBytes for a read from the cache, else one made outside
+    // any cache (*pbPrivate set); its mutex is held. 0 or 0x30008.
+    uint32_t dwTakeReadBlock(QVXECache* poCache, uint64_t qwBytes, uint32_t dwBytesPerSample,
+                             QVXEBlockRawBase** ppoBlock, bool* pbPrivate);
+    // Gives back such a block after a failed read (its mutex released).
+    static void vDropReadBlock(QVXECache* poCache, QVXEBlockRawBase* poBlock, bool bPrivate);
+    // The side files card k needs (qvxe_fileset_side.cpp): the timestamp
+    // file once per set, the slow-data file once per card, created with
+    // dwWriteFlags when writing. A set being read that lacks one falls back
+    // to plain channel types; a later part of a split set is placed in the
+    // timestamp sequence. *pbNewSlow tells that card k's slow-data file was
+    // opened now.
+    uint32_t dwOpenSideFiles(uint32_t dwCard, uint32_t a, uint32_t b, uint32_t dwWriteFlags, bool* pbNewSlow);
+
 protected:
     // What each card keeps beside the part rows (sized by the preparation).
     struct CardState {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "qvxe_structs.h"
+
 class QVXEHeaderWriter {
 public:
     QVXEHeaderWriter() = default;
@@ -93,3 +95,12 @@ private:
     Table m_oFile;
     std::vector<Table> m_oSections;
 };
+
+// The channel records of the sets' text headers: the keys bound to the
+// section above them (null-terminated; every other key is file-wide), a
+// record's section written, and section s of a read header applied to a
+// record (keys that are missing leave their fields; numbers that cannot
+// be read give 0; texts are cut to their fields).
+extern const wchar_t* const kHeaderSectionKeys[];
+void vWriteChannelSection(QVXEHeaderWriter& roOut, uint32_t n, const ST_QVXE_CHINFO& roRec);
+void vApplySectionKeys(const QVXEHeaderReader& roHeader, uint32_t s, ST_QVXE_CHINFO& roRec);

@@ -3,6 +3,7 @@
 // channel types when a set being read lacks them, where a later part of a
 // split set starts in the timestamp sequence, and timestamp blocks to and
 // from the timestamp file.
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -280,5 +281,61 @@ uint32_t QVXEFileSet::dwLoadTimestampBlock(uint32_t dwCard, uint32_t dwIndex, ui
     poBlock->vSetValid(true);
     poBlock->oMutex().unlock();
     *ppoBlock = poBlock;
+    return 0;
+}
+
+// ---- opening the side files ----
+
+uint32_t QVXEFileSet::dwOpenSideFiles(uint32_t dwCard, uint32_t a, uint32_t b, uint32_t dwWriteFlags, bool* pbNewSlow)
+{
+    *pbNewSlow = false;
+    if (a == 0 && b == 0)
+        return 0;
+    bool bStamps = false, bSlow = false;
+    vSideFilesNeeded(a, b, &bStamps, &bSlow);
+    const uint32_t dwFlags = bReading() ? QVXE_FOPEN_READ : dwWriteFlags;
+    if (bStamps && !m_qwTsHandle) {
+        const bool bSplit = (dwGetFileFlags() & QVXE_FILEFLAG_SPLIT) != 0;
+        const uint32_t dwErr = dwFileOpen(wsTimestampFileName(m_wsFirst, bSplit).c_str(), dwFlags, &m_qwTsHandle);
+        if (dwErr == QVXE_ERR_FILE_NOT_FOUND && bReading()) {
+            if (lGetDebugLevel() <= 2)
+                vLogMessage(0, "%s - could not find timestamp file. Reverting to non-timestamp channel types\n",
+                            "dwPrepareChannels");
+            vTimestampFallback();
+        } else if (dwErr) {
+            m_qwTsHandle = 0;
+            return dwErr;
+        } else if (bReading() && bSplit) {
+            vAlignSplitPart(dwCard, a, b);
+        }
+    }
+    if (!bSlow)
+        return 0;
+    if (m_oSlowParts.empty())
+        m_oSlowParts.resize(1);
+    QVXEFilePart& roSlow = m_oSlowParts[0];
+    if (roSlow.dwGetCards() < std::max<uint32_t>(dwGetNumCards(), dwCard + 1))
+        roSlow.vResize(std::max<uint32_t>(dwGetNumCards(), dwCard + 1));
+    // One slow-data file per card for the whole recording.
+    if (roSlow.qwHandle(dwCard))
+        return 0;
+    const std::wstring wsName = wsSlowFileName(dwCard < m_oCards.size() ? m_oCards[dwCard].wsName : m_wsFirst);
+    uint64_t qwHandle = 0;
+    uint32_t dwErr = dwFileOpen(wsName.c_str(), bReading() ? QVXE_FOPEN_READ | QVXE_FOPEN_WRITE : dwFlags, &qwHandle);
+    if (dwErr == QVXE_ERR_WRITE_PROTECTED && bReading())
+        dwErr = dwFileOpen(wsName.c_str(), QVXE_FOPEN_READ, &qwHandle);
+    if (dwErr == QVXE_ERR_FILE_NOT_FOUND && bReading()) {
+        if (lGetDebugLevel() <= 2)
+            vLogMessage(0, "%s - could not find file with slow A data. Reverting to MULTI channel type\n",
+                        "dwPrepareChannels");
+        vSlowFallback();
+        return 0;
+    }
+    if (dwErr)
+        return dwErr;
+    roSlow.vSetHandle(dwCard, qwHandle);
+    roSlow.vSetOpen(dwCard, true);
+    roSlow.vSetName(dwCard, wsName);
+    *pbNewSlow = true;
     return 0;
 }

@@ -507,11 +507,11 @@ private:
     void vCacheWrittenBlock(const ST_QVXE_BLOCKREQUEST& roRequest, const ST_QVXE_BLOCKRESULT& roData,
                             uint32_t dwSamples, uint32_t dwA, uint32_t dwD);
     uint32_t dwWriteCard(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roRequest,
-                         const ST_QVXE_BLOCKRESULT& roData, uint32_t dwSamples);
+                         const ST_QVXE_BLOCKRESULT& roData, uint32_t dwSamples, bool bCacheNew);
     uint32_t dwMuxCard(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roRequest,
                        const ST_QVXE_BLOCKRESULT& roData, uint64_t qwSourceOffset,
                        uint8_t* pbData, uint32_t dwType, uint64_t qwDataBytes,
-                       uint64_t qwFirstLine, uint64_t qwLines);
+                       uint64_t qwFirstLine, uint64_t qwLines, bool bFresh = false);
     uint32_t dwCommentKey(const ST_QVXE_BLOCKREQUEST& roRequest, uint32_t* pdwKey) const;
     void vReleaseRaw(QVXEBlockRawBase* poBlock, bool bDelete);
     const ST_QVXE_CHINFO* poTimestampChannel(uint32_t* pdwCard) const;
@@ -532,6 +532,8 @@ private:
     std::atomic<bool> m_bNewDataPending{false};
     std::atomic<bool> m_bPreviewFeed{false};
     bool m_bInMemory = false;
+    // Set on the copying thread while dwWriteCut fills this file.
+    bool m_bCutCopying = false;
     std::atomic<bool> m_bAbort{false};
     std::atomic<bool> m_bClosing{false};
     std::atomic<uint32_t> m_dwAcqStatus{0};

@@ -112,6 +112,11 @@ uint32_t QVXEFileVirt::dwWriteCut(QVXEFileVirt* poSource, const uint32_t* pdwCut
         return QVXE_ERR_INVALID_REQUEST;
     CutRun oRun;
     oRun.poSource = poSource;
+    struct CopyingMark {
+        bool& rb;
+        explicit CopyingMark(bool& rbFlag) : rb(rbFlag) { rb = true; }
+        ~CopyingMark() { rb = false; }
+    } oCopying(m_bCutCopying);
     uint32_t dwResult = poSource->dwGetFileInfo(&oRun.oSourceInfo);
     if (dwResult)
         return dwResult;

@@ -59,6 +59,13 @@ uint64_t qwDigitalPacking(uint32_t m, uint64_t S)
     return 0;
 }
 
+// Bytes of one sample line of an analog layout.
+uint64_t qwLineBytes(const QVXERawLayout& roLayout)
+{
+    const uint64_t qwBytes = roLayout.dwCode == QVXE_RAWCODE_DOUBLE ? 8 : roLayout.dwSampleBytes;
+    return qwBytes * roLayout.dwChannels;
+}
+
 uint32_t dwAnalogCode(uint32_t dwResolution)
 {
     switch (dwResolution) {
@@ -167,13 +174,20 @@ uint32_t QVXEFileVirt::dwWriteBlock(const ST_QVXE_BLOCKREQUEST* poRequest,
     if (dwSamples == 0)
         return 0;
 
+    // A disk file that a cut copy fills is only written while the copy
+    // runs, and its cached blocks are dropped unread when it is closed: new
+    // cache copies of its samples would cost a second multiplexing and a
+    // copy of every sample, and push the source's blocks out of the cache.
+    // Blocks already cached are still brought up to date.
+    const bool bCacheNew = m_bInMemory || !m_bCutCopying;
     vUpdateSortedBlocks(roRequest, *poData, dwSamples);
-    vCacheWrittenBlock(roRequest, *poData, dwSamples, A, D);
+    if (bCacheNew)
+        vCacheWrittenBlock(roRequest, *poData, dwSamples, A, D);
 
     for (uint32_t dwCard = 0; dwCard < dwGetNumCards(); ++dwCard) {
         if (!bCardMeets(dwCard, roRequest))
             continue;
-        dwErr = dwWriteCard(dwCard, roRequest, *poData, dwSamples);
+        dwErr = dwWriteCard(dwCard, roRequest, *poData, dwSamples, bCacheNew);
         if (dwErr)
             return dwErr;
     }
@@ -309,7 +323,8 @@ void QVXEFileVirt::vCacheWrittenBlock(const ST_QVXE_BLOCKREQUEST& roRequest,
 }
 
 uint32_t QVXEFileVirt::dwWriteCard(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roRequest,
-                                   const ST_QVXE_BLOCKRESULT& roData, uint32_t dwSamples)
+                                   const ST_QVXE_BLOCKRESULT& roData, uint32_t dwSamples,
+                                   bool bCacheNew)
 {
     const bool bSlow = (roRequest.dwType & QVXE_REQ_KIND_MASK) == QVXE_REQ_SLOW;
     QVXECache* poCache = bSlow ? m_poSlowCache : m_poRawCache;
@@ -374,6 +389,8 @@ uint32_t QVXEFileVirt::dwWriteCard(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& 
                 vLogMessage(0, "%s - calculation of raw data type failed\n", "dwWriteBlock");
             return dwErr;
         }
+        if (!bCacheNew)
+            return 0;
         QVXEBlockBase* poBlock =
             poCache->poGetFreeBlock(dwTotal, dwLine, m_poFileInfo->BlockLen, m_lFileId);
         QVXEBlockRawBase* poRaw = poBlock ? poBlock->poAsRaw() : nullptr;
@@ -390,9 +407,8 @@ uint32_t QVXEFileVirt::dwWriteCard(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& 
         } else {
             poRaw->vSetHeader(dwType, dwFile, dwCard, qwStart + qwDone);
             poRaw->vSetSamples(dwCount);
-            std::memset(poRaw->pbData(), 0, dwTotal);
             dwErr = dwMuxCard(dwCard, roRequest, roData, qwDone, poRaw->pbData(), dwType, dwTotal, 0,
-                              dwCount);
+                              dwCount, true);
             if (dwErr) {
                 poRaw->oMutex().unlock();
                 poCache->vUnlockBlock(poRaw, 1, true);
@@ -527,7 +543,7 @@ uint32_t QVXEFileVirt::dwCalcRawDataType(uint32_t dwCard, const ST_QVXE_BLOCKREQ
 uint32_t QVXEFileVirt::dwMuxCard(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roRequest,
                                  const ST_QVXE_BLOCKRESULT& roData, uint64_t qwSourceOffset,
                                  uint8_t* pbData, uint32_t dwType, uint64_t qwDataBytes,
-                                 uint64_t qwFirstLine, uint64_t qwLines)
+                                 uint64_t qwFirstLine, uint64_t qwLines, bool bFresh)
 {
     QVXERawLayout oLayout;
     if (!pbData || dwDescribeRawLayout(dwType, qwDataBytes, oLayout))
@@ -554,6 +570,10 @@ uint32_t QVXEFileVirt::dwMuxCard(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& ro
     oSource.poRuns = oPlan.oRuns.data();
     oSource.dwRuns = static_cast<uint32_t>(oPlan.oRuns.size());
     oSource.apdwDigital = roData.apdwDData;
+    // New memory starts as zeros, except where the kernel writes every byte.
+    if (bFresh && !(qwFirstLine == 0 && qwLines == oLayout.qwLines &&
+                    qwLines * qwLineBytes(oLayout) == qwDataBytes && bMuxFillsLines(oLayout, oSource)))
+        std::memset(pbData, 0, qwDataBytes);
     return dwMuxLines(oLayout, pbData, qwFirstLine, qwLines, oSource);
 }
 
@@ -563,9 +583,8 @@ uint32_t QVXEFileVirt::dwReMuxDataBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQU
 {
     if (!poRequest || !poData || !pbDest || dwCard >= dwGetNumCards())
         return QVXE_ERR_INVALID_REQUEST;
-    std::memset(pbDest, 0, dwTotalBytes);
     uint32_t dwErr = dwMuxCard(dwCard, *poRequest, *poData, 0, pbDest, dwType, dwTotalBytes, 0,
-                               dwSamples);
+                               dwSamples, true);
     if (dwErr && bLog())
         vLogMessage(0, "%s - too many channels for card\n", "dwReMuxDataBlock");
     return dwErr;

@@ -29,3 +29,8 @@ struct QVXEMuxSource {
 // 0x3000F when the layout cannot hold the digital bits written.
 uint32_t dwMuxLines(const QVXERawLayout& roLayout, uint8_t* pbData, uint64_t qwFirstLine,
                     uint64_t qwLines, const QVXEMuxSource& roSource);
+
+// True when dwMuxLines writes every byte of the sample lines it is given
+// (whole plain samples of every channel, no digital bits), so new memory
+// need not be cleared first.
+bool bMuxFillsLines(const QVXERawLayout& roLayout, const QVXEMuxSource& roSource);

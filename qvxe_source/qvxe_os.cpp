@@ -239,6 +239,10 @@ uint32_t dwFileOpen(const wchar_t* pwszPath, uint32_t dwFlags, uint64_t* pqwHand
         case EEXIST:
             return QVXE_ERR_FILE_EXISTS;
         case EACCES:
+        // Read-only media and immutable files refuse write access as well:
+        // readers retry without it.
+        case EROFS:
+        case EPERM:
             return QVXE_ERR_WRITE_PROTECTED;
         default:
             return QVXE_ERR_INVALID_FILE_HANDLE;

@@ -2,6 +2,11 @@
 #include "qvxe_sort.h"
 
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "qvxe_structs.h"
 
@@ -74,6 +79,80 @@ void vSortOne(const QVXERawLayout& roLayout, const uint8_t* pbData, uint32_t dwC
     vGather(psStart, pd, qwCount, roLayout.qwStride, oOp);
 }
 
+// Every line of an interleaved layout (stride N) to the targets in one
+// pass; apd holds the destination of each line position.
+template <uint32_t N, typename S, typename D>
+void vDeinterleave(const S* ps, D* const* apd, uint64_t qwLines)
+{
+    D* ap[N];
+    for (uint32_t p = 0; p < N; ++p)
+        ap[p] = apd[p];
+    for (uint64_t i = 0; i < qwLines; ++i) {
+#pragma GCC unroll 16
+        for (uint32_t p = 0; p < N; ++p)
+            ap[p][i] = static_cast<D>(ps[i * N + p]);
+    }
+}
+
+#if defined(__SSE2__)
+// Four 16-bit channels, eight lines at a time: a 4 x 8 transpose in
+// registers.
+void vDeinterleave4x16(const int16_t* ps, int16_t* const* apd, uint64_t qwLines)
+{
+    uint64_t i = 0;
+    for (; i + 8 <= qwLines; i += 8) {
+        const __m128i* pv = reinterpret_cast<const __m128i*>(ps + i * 4);
+        const __m128i a0 = _mm_loadu_si128(pv), a1 = _mm_loadu_si128(pv + 1);
+        const __m128i a2 = _mm_loadu_si128(pv + 2), a3 = _mm_loadu_si128(pv + 3);
+        const __m128i b0 = _mm_unpacklo_epi16(a0, a1), b1 = _mm_unpackhi_epi16(a0, a1);
+        const __m128i b2 = _mm_unpacklo_epi16(a2, a3), b3 = _mm_unpackhi_epi16(a2, a3);
+        const __m128i c0 = _mm_unpacklo_epi16(b0, b1), c1 = _mm_unpackhi_epi16(b0, b1);
+        const __m128i c2 = _mm_unpacklo_epi16(b2, b3), c3 = _mm_unpackhi_epi16(b2, b3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(apd[0] + i), _mm_unpacklo_epi64(c0, c2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(apd[1] + i), _mm_unpackhi_epi64(c0, c2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(apd[2] + i), _mm_unpacklo_epi64(c1, c3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(apd[3] + i), _mm_unpackhi_epi64(c1, c3));
+    }
+    for (; i < qwLines; ++i)
+        for (uint32_t p = 0; p < 4; ++p)
+            apd[p][i] = ps[i * 4 + p];
+}
+#endif
+
+template <typename S, typename D>
+bool bDeinterleave(const QVXERawLayout& roLayout, const uint8_t* pbData, uint64_t qwFirstLine,
+                   uint64_t qwLines, const QVXESortTarget* poTargets, uint32_t dwTargets,
+                   uint64_t qwDestOffset)
+{
+    const uint32_t n = roLayout.dwChannels;
+    if (roLayout.bAltHalves || roLayout.qwStride != n || dwTargets != n || n > 16)
+        return false;
+    // Each line position must go to exactly one target.
+    D* apd[16] = {};
+    for (uint32_t t = 0; t < n; ++t) {
+        const uint32_t c = poTargets[t].dwCardChannel;
+        if (c >= n || roLayout.aqwBase[c] >= n || apd[roLayout.aqwBase[c]])
+            return false;
+        apd[roLayout.aqwBase[c]] = static_cast<D*>(poTargets[t].pvDest) + qwDestOffset;
+    }
+    const S* ps = reinterpret_cast<const S*>(pbData) + qwFirstLine * n;
+    switch (n) {
+    case 2: vDeinterleave<2>(ps, apd, qwLines); return true;
+    case 4:
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<S, int16_t> && std::is_same_v<D, int16_t>) {
+            vDeinterleave4x16(ps, apd, qwLines);
+            return true;
+        }
+#endif
+        vDeinterleave<4>(ps, apd, qwLines);
+        return true;
+    case 8: vDeinterleave<8>(ps, apd, qwLines); return true;
+    case 16: vDeinterleave<16>(ps, apd, qwLines); return true;
+    default: return false;
+    }
+}
+
 uint16_t wSample16(const QVXERawLayout& roLayout, const uint8_t* pbData, uint32_t c, uint64_t i)
 {
     uint64_t qwIdx = roLayout.bAltHalves ? qwAltIndex(roLayout, i)
@@ -114,6 +193,24 @@ void vSortAnalogLines(const QVXERawLayout& roLayout, const uint8_t* pbData, uint
 {
     const bool bDecode = roLayout.bDigInAnalog || roLayout.bDig3Bits1415 || roLayout.bOffsetBinary;
     const uint32_t dwXor = roLayout.bOffsetBinary ? roLayout.dwXorMask : 0;
+    // Whole plain samples of every channel: one pass over the lines.
+    if (!bDecode) {
+        const uint32_t dwCode = roLayout.dwCode;
+        const bool bDone =
+            dwCode == QVXE_RAWCODE_DOUBLE
+                ? bDeinterleave<double, double>(roLayout, pbData, qwFirstLine, qwLines, poTargets,
+                                                dwTargets, qwDestOffset)
+            : dwCode == QVXE_RAWCODE_INT32
+                ? bDeinterleave<int32_t, int32_t>(roLayout, pbData, qwFirstLine, qwLines, poTargets,
+                                                  dwTargets, qwDestOffset)
+            : dwCode == QVXE_RAWCODE_A8 || dwCode == QVXE_RAWCODE_A7
+                ? bDeinterleave<int8_t, int16_t>(roLayout, pbData, qwFirstLine, qwLines, poTargets,
+                                                 dwTargets, qwDestOffset)
+                : bDeinterleave<int16_t, int16_t>(roLayout, pbData, qwFirstLine, qwLines, poTargets,
+                                                  dwTargets, qwDestOffset);
+        if (bDone)
+            return;
+    }
     for (uint32_t t = 0; t < dwTargets; ++t) {
         const uint32_t c = poTargets[t].dwCardChannel;
         switch (roLayout.dwCode) {

@@ -24,6 +24,7 @@ namespace {
 constexpr uint32_t KRVSIM_REPLAY_BYTES = 990000;
 constexpr uint32_t KRVSIM_REPLAY_HASH = 990001;
 constexpr uint32_t KRVSIM_OUTPUT_FRAMES = 990002;
+constexpr uint32_t KRVSIM_RECORDED_FRAMES = 990003;
 constexpr uint32_t KRVSIM_WAITERS = 990004;
 
 struct Driver {
@@ -446,6 +447,40 @@ TEST_F(KrvmSim, FifoOverrunWhenTheReaderFallsBehind)
     EXPECT_EQ(dwError(h), KRVERR_FIFOHWOVERRUN);
     EXPECT_TRUE(llGet(h, KRV_DRVSTATUS) & DRVSTAT_DATA_OVERRUN);
     EXPECT_EQ(llGet(h, KRV_DATA_AVAIL_USER_LEN), 65536) << "the buffer itself stays full and readable";
+}
+
+// The fill level reads 0 exactly when nothing is left on the card: a few
+// bytes behind a full buffer are no empty card (a reader takes a ready card
+// with fill level 0 for the end of the data).
+TEST_F(KrvmSim, FillLevelIsZeroOnlyWhenNothingIsLeftOnTheCard)
+{
+    krvm_drv_handle h = hOpen(0);
+    ASSERT_NE(h, nullptr);
+    vSet(h, KRV_CARDMODE, KRV_REC_FIFO_SINGLE);
+    vSet(h, KRV_CHENABLE, 0xF);
+    vSet(h, KRV_SAMPLERATE, 80000000);
+    vSet(h, KRV_TIMEOUT, 250);
+    std::vector<uint8_t> vbyRing(65536);
+    ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_DATA, KRVM_DIR_CARDTOPC, 4096, vbyRing.data(), 0, vbyRing.size()), 0u);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_STARTDMA), 0u);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
+    for (int i = 0; i < 2000 && llGet(h, KRV_DATA_AVAIL_USER_LEN) < 65536; ++i)
+        g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_WAITDMA);
+    ASSERT_EQ(llGet(h, KRV_DATA_AVAIL_USER_LEN), 65536);
+    // Stopped behind the full buffer: what it recorded since stays on board.
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_STOP), 0u);
+    const uint64_t qwRecorded = static_cast<uint64_t>(llGet(h, KRVSIM_RECORDED_FRAMES)) * 8;
+    ASSERT_GT(qwRecorded, 65536u);
+    uint64_t qwReleased = 0;
+    for (uint64_t i = 0; i <= qwRecorded / 4096 + 1; ++i) {
+        const uint64_t qwOnBoard = qwRecorded - qwReleased - static_cast<uint64_t>(llGet(h, KRV_DATA_AVAIL_USER_LEN));
+        EXPECT_EQ(llGet(h, KRV_FILLSIZEPROMILLE) == 0, qwOnBoard == 0) << qwOnBoard << " bytes on board";
+        if (qwOnBoard == 0)
+            break;
+        vSet(h, KRV_DATA_AVAIL_CARD_LEN, 4096);
+        qwReleased += 4096;
+    }
+    EXPECT_EQ(llGet(h, KRV_FILLSIZEPROMILLE), 0);
 }
 
 // Without pacing an endless stream fills the buffer as fast as space is

@@ -208,7 +208,7 @@ protected:
 
     // Prepares a set for pushed blocks of 16-bit channels.
     QVXEFilePureBinary* poPrepare(QVXE_FILE_HANDLE h, uint32_t dwCards, uint32_t dwPerCard, uint32_t dwBlockLen,
-                                  const uint32_t* padwSerials, uint32_t dwFlags = 0)
+                                  const uint32_t* padwSerials, uint32_t dwFlags = 0, uint64_t qwLen = 0)
     {
         QVXEFilePureBinary* po = poBin(h);
         EXPECT_NE(po, nullptr);
@@ -220,7 +220,7 @@ protected:
         oInfo.StoreTime = dwMakeStoreTime(13, 5, 9);
         EXPECT_EQ(po->dwPrepareSetFiles(false, &oInfo, dwCards, padwSerials), 0u);
         for (uint32_t k = 0; k < dwCards; ++k) {
-            std::vector<ST_QVXE_CHINFO> oRecs(dwPerCard, oChannel(k, 0));
+            std::vector<ST_QVXE_CHINFO> oRecs(dwPerCard, oChannel(k, qwLen));
             for (uint32_t i = 0; i < dwPerCard; ++i) {
                 oRecs[i].Flags = dwFlags;
                 oRecs[i].Samplerate = 1000000;
@@ -491,6 +491,32 @@ TEST_F(BinSetTest, PushedAcquisitionOfThreeCards)
         vExpectSamples(h, oCh);
         QVXFile_dwCloseFile(m_hEngine, h);
     }
+}
+
+// Pushed blocks reach the file's previews: once the worker has taken them
+// all, the preview of each channel spans its smallest and largest sample.
+TEST_F(BinSetTest, PushedBlocksFeedThePreview)
+{
+    const uint64_t qwLen = 4 * 8192;
+    const auto oCh = oSamples(2, qwLen, 81);
+    QVXE_FILE_HANDLE h = hOpen("rec.bin", QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE);
+    poPrepare(h, 1, 2, 8192, nullptr, 0, qwLen);
+    vPush(h, oCh, 2, 8192);
+    ASSERT_TRUE(bWaitPreviewIdle(h));
+    ST_QVXE_BLOCKREQUEST oReq = oRequest(0, {0, 1});
+    ST_QVXE_BLOCKRESULT oRes;
+    std::memset(&oRes, 0, sizeof(oRes));
+    ASSERT_EQ(QVXFile_dwReadPreviewData(m_hEngine, h, &oReq, &oRes), 0u);
+    for (int c = 0; c < 2; ++c) {
+        const int16_t* pnMin = static_cast<const int16_t*>(oRes.apvAData[c]);
+        const int16_t* pnMax = static_cast<const int16_t*>(oRes.apvAData2[c]);
+        EXPECT_EQ(*std::min_element(pnMin, pnMin + QVXE_PREVIEW_POINTS),
+                  *std::min_element(oCh[c].begin(), oCh[c].end())) << "channel " << c;
+        EXPECT_EQ(*std::max_element(pnMax, pnMax + QVXE_PREVIEW_POINTS),
+                  *std::max_element(oCh[c].begin(), oCh[c].end())) << "channel " << c;
+    }
+    EXPECT_EQ(QVXFile_dwFreePreviewBlock(m_hEngine, h, static_cast<int32_t>(oRes.dwBlockId)), 0u);
+    ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
 }
 
 // ---- splits ----

@@ -31,6 +31,7 @@ public:
     std::atomic<bool> m_bRelease{false};
     std::atomic<uint32_t> m_dwLoopResult{0};
     std::atomic<int> m_nPrepares{0};
+    std::atomic<int> m_nLoops{0};
 
     uint32_t bPrepareWork() override
     {
@@ -43,6 +44,7 @@ public:
 
     uint32_t dwThreadWork() override
     {
+        ++m_nLoops;
         if (!bSetStateUnless(STOP, TRANSFER))
             return 0;
         if (m_bFinish) {
@@ -107,6 +109,26 @@ TEST_F(HwThread, PreparationEndsInIdleAndReportsItsOutcome)
     EXPECT_TRUE(m_poThread->bIsState(T::IDLE));
     EXPECT_EQ(QVXE_ERR_OUT_OF_MEMORY, m_poThread->dwGetLastResult());
     EXPECT_EQ(2, m_poThread->m_nPrepares);
+}
+
+// A stop that replaces a run request before the body took it up still runs
+// the loop once: only the loop can end a run the card has started.
+TEST_F(HwThread, StopReplacingAnUnseenRunStillRunsTheLoopOnce)
+{
+    m_poThread->m_bHoldPrepare = true;
+    m_poThread->vRequestPrepare();
+    ASSERT_TRUE(bEventually([&] { return m_poThread->m_bInPrepare.load(); }));
+    // The body is busy preparing: it meets both requests only afterwards.
+    m_poThread->vRequestRun();
+    m_poThread->vRequestState(T::STOP);
+    m_poThread->m_bRelease = true;
+    EXPECT_TRUE(bReaches(T::STOPPED));
+    EXPECT_EQ(m_poThread->m_nLoops, 1);
+
+    // A plain stop of an idle thread runs nothing.
+    m_poThread->vRequestState(T::STOP);
+    EXPECT_TRUE(bReaches(T::STOPPED));
+    EXPECT_EQ(m_poThread->m_nLoops, 1);
 }
 
 TEST_F(HwThread, LoopOutcomeDecidesTheFinalState)

@@ -262,6 +262,21 @@ void vFillCard(FakeCard& o, const CardSpec& s)
     r[KRV_STATUS] = ODLX_STATUS_READY;
 }
 
+CardSpec stSpec(uint32_t dwType, uint32_t dwModules, uint32_t dwCh, uint32_t dwBits, uint32_t dwFeatures,
+                uint32_t dwClockFlags = 0, uint32_t dwMaxAD = 100000000, uint32_t dwDate = (2008u << 16) | 1)
+{
+    CardSpec s;
+    s.dwType = dwType;
+    s.dwModules = dwModules;
+    s.dwChPerModule = dwCh;
+    s.dwBits = dwBits;
+    s.dwFeatures = dwFeatures;
+    s.dwClockFlags = dwClockFlags;
+    s.dwMaxADClock = dwMaxAD;
+    s.dwDate = dwDate;
+    return s;
+}
+
 // ---- fake data manager side ----
 
 class FakePort : public QVXEOdlxDataPort {
@@ -419,8 +434,9 @@ bool bWaitIdle(CHWBase& oCard)
 
 class LogCapture {
 public:
+    // One file per process: the test cases run in parallel processes.
     explicit LogCapture(int32_t lLevel)
-        : m_sPath(std::string(QVX_TEST_TMPDIR) + "/odlx_test_log.txt")
+        : m_sPath(std::string(QVX_TEST_TMPDIR) + "/odlx_test_log_" + std::to_string(getpid()) + ".txt")
     {
         std::remove(m_sPath.c_str());
         vResetLogForTest();
@@ -431,6 +447,7 @@ public:
     {
         vSetLogPath(nullptr);
         plGetDebugLevelStorage()->store(4);
+        std::remove(m_sPath.c_str());
     }
     std::string sText() const
     {
@@ -537,6 +554,19 @@ protected:
         st.dwSegmentL = dwSegment;
         st.dwLoopL = dwLoops;
         return o.dwSetup(QVXE_SID_MEMSET, 0, &st);
+    }
+    // A standard single recording of channel 0 at 1 MHz on a fake analog
+    // input card whose memory 0 holds the pattern.
+    CODLXHardware& oStandardRecording(uint32_t dwFeatures, uint32_t dwMem, uint32_t dwPost)
+    {
+        FakeCard& oFake = oSpec(stSpec(0x4010, 1, 4, 16, dwFeatures));
+        oFake.mMemory[0] = vPattern(0, dwMem);
+        CODLXHardware& o = oMake(0);
+        EXPECT_EQ(dwMode(o, 1), 0u);
+        EXPECT_EQ(dwMask(o, 0x1, 0, 0, 0), 0u);
+        EXPECT_EQ(dwClock(o, KRV_CM_INTPLL, 1000000), 0u);
+        EXPECT_EQ(dwMemory(o, dwMem, dwPost), 0u);
+        return o;
     }
     static uint32_t dwCommand(CODLXHardware& o, uint32_t dwBits)
     {
@@ -810,9 +840,10 @@ protected:
         OdlxEngineTest::TearDown();
     }
     // One 16-bit channel at 1 MHz in card mode dwCardMode with fixed buffer
-    // sizes; an in-memory file is the input hardware file.
+    // sizes; an in-memory file is the input hardware file (or, for a
+    // replay, the output file with the source channel 0).
     void vPrepare(uint32_t dwCardMode, uint32_t dwMem, uint32_t dwLoops, int32_t lBlockKB,
-                  int32_t lBufferKB)
+                  int32_t lBufferKB, const std::vector<int16_t>* pvnSource = nullptr)
     {
         vSetOdlxBackend(&m_oDriver);
         uint32_t dwCount = 0;
@@ -829,7 +860,7 @@ protected:
         stMode.dwMode = dwCardMode;
         ASSERT_EQ(QVXHW_Setup(m_hEngine, 0, QVXE_SID_MODESET, 0, &stMode, sizeof(stMode)), 0u);
         ST_QVXE_CHMASKSET stMask{};
-        stMask.adwAIMask[0] = 0x1;
+        (pvnSource != nullptr ? stMask.adwAOMask : stMask.adwAIMask)[0] = 0x1;
         ASSERT_EQ(QVXHW_Setup(m_hEngine, 0, QVXE_SID_CHMASKSET, 0, &stMask, sizeof(stMask)), 0u);
         ST_QVXE_CLKSET stClock{};
         ASSERT_EQ(QVXHW_GetCurrentSetup(m_hEngine, 0, QVXE_SID_CLKSET, 0, &stClock, sizeof(stClock)), 0u);
@@ -849,7 +880,27 @@ protected:
         ST_QVXE_OPENPARAM stParam{};
         ASSERT_EQ(QVXFile_dwOpenFile(m_hEngine, QVXE_FILETYPE_MEMORY, &stParam, QVXE_OPENMODE_CREATE,
                                      &m_hFile), 0u);
-        ASSERT_EQ(QVXFile_dwSetHwFile(m_hEngine, m_hFile, 1), 0u);
+        if (pvnSource == nullptr) {
+            ASSERT_EQ(QVXFile_dwSetHwFile(m_hEngine, m_hFile, 1), 0u);
+            return;
+        }
+        ST_QVXE_CHINFO stRec{};
+        stRec.Resolution = 16;
+        stRec.MaxADCValue = 32767;
+        stRec.LenL = static_cast<uint32_t>(pvnSource->size());
+        ASSERT_EQ(QVXFile_dwSetChannelInfo(m_hEngine, m_hFile, 0, 0, &stRec), 0u);
+        ST_QVXE_BLOCKREQUEST stReq{};
+        stReq.dwType = QVXE_REQ_DATA;
+        stReq.adwAMask[0] = 1;
+        ST_QVXE_BLOCKRESULT stData{};
+        stData.lSampleType = QVXE_SAMPLES_INT16;
+        stData.apvAData[0] = const_cast<int16_t*>(pvnSource->data());
+        ASSERT_EQ(QVXFile_dwWriteBlock(m_hEngine, m_hFile, &stReq, &stData,
+                                       static_cast<int32_t>(pvnSource->size())), 0u);
+        ASSERT_EQ(QVXFile_dwSetHwFile(m_hEngine, m_hFile, 2), 0u);
+        ASSERT_EQ(QVXFile_dwResetOutputMapping(m_hEngine), 0u);
+        ASSERT_EQ(QVXFile_dwSetOutputCard(m_hEngine, 0, 0), 0u);
+        ASSERT_EQ(QVXFile_dwAddOutputMapping(m_hEngine, 0, m_hFile, 0, 0, 0), 0u);
     }
     uint32_t dwCommand(uint32_t dwBits, uint32_t dwArgument = 0)
     {
@@ -857,9 +908,9 @@ protected:
         return QVXHW_Setup(m_hEngine, 0, QVXE_SID_CMDSET, 0, &st, sizeof(st));
     }
     // Starts the run and waits (bounded) until the engine reports it
-    // finished and the file is complete. (The wait command would stop the
-    // run: it is for after the end.)
-    void vRunToTheEnd()
+    // finished and (bFile) the input file is complete. (The wait command
+    // would stop the run: it is for after the end.)
+    void vRunToTheEnd(bool bFile = true)
     {
         ASSERT_EQ(dwCommand(QVXE_CMD_START), 0u);
         ST_QVXE_STATUS stStatus{};
@@ -870,6 +921,8 @@ protected:
         }
         ASSERT_EQ(stStatus.dwStatus, QVXE_STATUS_FINISHED);
         ASSERT_EQ(dwCommand(QVXE_CMD_WAITREADY, 1000), 0u);
+        if (!bFile)
+            return;
         uint32_t dwProgress = 0;
         for (int i = 0; i < 2000 && dwProgress != 100000; ++i) {
             ASSERT_EQ(QVXFile_dwReadFileStatus(m_hEngine, m_hFile, QVXE_FILESTATUS_PROGRESS, &dwProgress), 0u);
@@ -947,6 +1000,24 @@ TEST_F(OdlxEngineRunTest, FifoRecordingFillsTheFileWithEveryBuffer)
     EXPECT_EQ(sCompareWithPattern(8 * 2048), "");
 }
 
+TEST_F(OdlxEngineRunTest, StandardReplayLoadsTheOutputFileIntoTheCard)
+{
+    // 6000 samples in chunks of 2048 (4 kB): the card memory gets them all.
+    FakeCard& oFake = m_oDriver.oAdd();
+    vFillCard(oFake, stSpec(0x6010, 1, 1, 16, 0));
+    std::vector<int16_t> vnSource(6000);
+    for (size_t i = 0; i < vnSource.size(); ++i)
+        vnSource[i] = static_cast<int16_t>(static_cast<int32_t>(i * 13 % 60001) - 30000);
+    vPrepare(KRV_REP_STD_SINGLE, 6000, 0, 4, 64, &vnSource);
+    vRunToTheEnd(false);
+    std::vector<uint8_t> vCard;
+    m_oDriver.vLocked([&] { vCard = oFake.mMemory[0]; });
+    ASSERT_EQ(vCard.size(), vnSource.size() * 2);
+    for (size_t i = 0; i < vnSource.size(); ++i)
+        ASSERT_EQ(static_cast<int16_t>(vCard[2 * i] | vCard[2 * i + 1] << 8), vnSource[i]) << "sample " << i;
+    EXPECT_EQ(m_oDriver.vValues(0, KRV_COMMAND).back(), ODLX_CMD_STOP);
+}
+
 // ==== construction ====
 
 struct ConstructionCase {
@@ -969,21 +1040,6 @@ ST_QVXE_CLKINFO stClockInfo(const CODLXHardware& o)
     ST_QVXE_CLKINFO st{};
     const_cast<CODLXHardware&>(o).dwGetInfo(QVXE_SID_CLKINFO, 0, &st);
     return st;
-}
-
-CardSpec stSpec(uint32_t dwType, uint32_t dwModules, uint32_t dwCh, uint32_t dwBits, uint32_t dwFeatures,
-                uint32_t dwClockFlags = 0, uint32_t dwMaxAD = 100000000, uint32_t dwDate = (2008u << 16) | 1)
-{
-    CardSpec s;
-    s.dwType = dwType;
-    s.dwModules = dwModules;
-    s.dwChPerModule = dwCh;
-    s.dwBits = dwBits;
-    s.dwFeatures = dwFeatures;
-    s.dwClockFlags = dwClockFlags;
-    s.dwMaxADClock = dwMaxAD;
-    s.dwDate = dwDate;
-    return s;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1356,13 +1412,8 @@ class OdlxCommandFailureTest : public OdlxCardTest,
 TEST_P(OdlxCommandFailureTest, RefusedWriteIsReported)
 {
     const CommandFailureCase& c = GetParam();
-    FakeCard& oFake = oSpec(stSpec(0x4010, 1, 4, 16, c.dwFeatures));
-    oFake.mMemory[0] = vPattern(0, 4096);
-    CODLXHardware& o = oMake(0);
-    ASSERT_EQ(dwMode(o, 1), 0u);
-    ASSERT_EQ(dwMask(o, 0x1, 0, 0, 0), 0u);
-    ASSERT_EQ(dwClock(o, KRV_CM_INTPLL, 1000000), 0u);
-    ASSERT_EQ(dwMemory(o, 4096, 2048), 0u);
+    CODLXHardware& o = oStandardRecording(c.dwFeatures, 4096, 2048);
+    FakeCard& oFake = m_oDriver.oCard(0);
     m_oDriver.vLocked([&] {
         if (c.lRefusedCommand >= 0)
             oFake.mRefuseCommand[c.lRefusedCommand] = 0x105;
@@ -1451,13 +1502,7 @@ TEST_F(OdlxCardTest, StandardReadsStayInsideTheDataBuffer)
 {
     // Blocks of 64 kB but a 4 kB data buffer: every read must fit the buffer.
     vManualBuffers(64, 4);
-    FakeCard& oFake = oSpec(stSpec(0x4010, 1, 4, 16, 0));
-    oFake.mMemory[0] = vPattern(0, 4096);
-    CODLXHardware& o = oMake(0);
-    ASSERT_EQ(dwMode(o, 1), 0u);
-    ASSERT_EQ(dwMask(o, 0x1, 0, 0, 0), 0u);
-    ASSERT_EQ(dwClock(o, KRV_CM_INTPLL, 1000000), 0u);
-    ASSERT_EQ(dwMemory(o, 4096, 2048), 0u);
+    CODLXHardware& o = oStandardRecording(0, 4096, 2048);
     ASSERT_EQ(dwCommand(o, QVXE_CMD_START), 0u);
     ASSERT_TRUE(bWaitIdle(o));
     const std::vector<FakePort::Push> vPushes = m_oPort.vPushes();

@@ -9,6 +9,7 @@
 // byte 3592.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -315,6 +316,14 @@ private:
     uint64_t m_aqwLk[16] = {};
     uint64_t m_aqwBytes[16] = {};
 };
+
+void PrintTo(const GenSpec& ro, std::ostream* poOut)
+{
+    *poOut << ro.pszName;
+}
+
+struct BadCase;
+void PrintTo(const BadCase& ro, std::ostream* poOut);
 
 void vSave(const std::string& rsPath, const std::vector<uint8_t>& ro)
 {
@@ -797,13 +806,30 @@ TEST_F(QvxBlockTest, SplitRecordingLoadsItsFilesAndTakesCommentsInTheLast)
     // A comment goes to the end of the last file, by that file's own end.
     ST_QVXE_BLOCKREQUEST oReq = qvxdata::oRequest(17000, {0});
     ASSERT_EQ(QVXFile_dwWriteChannelComment(m_hEngine, h, &oReq, L"late"), 0u);
+    // A record update reaches every file, each keeping its own length and
+    // first sample.
+    ST_QVXE_CHINFO oNamed = oRecord(h, 0, 0);
+    vSetWideText(oNamed.Name, 32, L"split");
+    ASSERT_EQ(QVXFile_dwSetChannelInfo(m_hEngine, h, 0, 0, &oNamed), 0u);
     vClose(h);
     const std::vector<uint8_t> oThird = oFileBytes(strTmp(apszName[2]));
     ASSERT_EQ(oThird.size(), oFiles[2].size() + poLast->S);
     EXPECT_EQ(qwGet64(oThird, 2572), oThird.size());
     EXPECT_EQ(qwGet64(oThird, oFiles[2].size() + 20), 17000u);
-    EXPECT_EQ(oFileBytes(strTmp(apszName[0])), oFiles[0]);
-    EXPECT_EQ(oFileBytes(strTmp(apszName[1])), oFiles[1]);
+    uint64_t qwStart = 0;
+    for (int f = 0; f < 3; ++f) {
+        const std::vector<uint8_t> o = oFileBytes(strTmp(apszName[f]));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(o.data() + 4096)), "split");
+        EXPECT_EQ(dwGet32(o, 4096 + 2288), aqwLen[f]);
+        EXPECT_EQ(dwGet32(o, 4096 + 2408), qwStart);
+        qwStart += aqwLen[f];
+        // Outside the record (its name, and the flag and MaxADCValue the
+        // last file's comment set), nothing moved.
+        EXPECT_EQ(lDifferenceOutside(oFiles[f], o,
+                                     {{4096, 4096 + 128}, {4096 + 2372, 4096 + 2376}, {4096 + 2428, 4096 + 2432},
+                                      {2572, 2580}}),
+                  -1);
+    }
 
     // Opened at a later part, the set continues from there.
     h = hOpen("rec_00001.qvxdat");
@@ -823,6 +849,39 @@ TEST_F(QvxBlockTest, SplitRecordingLoadsItsFilesAndTakesCommentsInTheLast)
     vClose(h);
 }
 
+TEST_F(QvxBlockTest, FileOpenedReadOnlyRefusesUpdatesAndKeepsItsState)
+{
+    BlockGen oGen(GenSpec{"", 7, false, 4096, {{1, 16, 0, 5000}}});
+    std::vector<uint8_t> oFile = oGen.oBuild();
+    oGen.vSetDataSize(oFile);
+    const std::string sPath = strTmp("ro.qvxdat");
+    // Even a superuser cannot write a file marked immutable.
+    std::system(("chattr -i '" + sPath + "' 2>/dev/null").c_str());
+    vSave(sPath, oFile);
+    if (std::system(("chattr +i '" + sPath + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no immutable files here";
+    QVXE_FILE_HANDLE h = nullptr;
+    const uint32_t dwOpenErr = dwOpen("ro.qvxdat", &h);
+    if (dwOpenErr == 0) {
+        EXPECT_EQ(oInfo(h).FileFlags & QVXE_FILEFLAG_READONLY, QVXE_FILEFLAG_READONLY);
+        ST_QVXE_BLOCKREQUEST oReq = qvxdata::oRequest(5, {0});
+        EXPECT_EQ(QVXFile_dwWriteChannelComment(m_hEngine, h, &oReq, L"kept out"), QVXE_ERR_WRITE_PROTECTED);
+        EXPECT_TRUE(oComments(h, 0).empty());
+        ST_QVXE_CHINFO oRec = oRecord(h, 0, 0);
+        vSetWideText(oRec.Name, 32, L"renamed");
+        EXPECT_EQ(QVXFile_dwSetChannelInfo(m_hEngine, h, 0, 0, &oRec), QVXE_ERR_WRITE_PROTECTED);
+        EXPECT_EQ(wstrGetWideText(oRecord(h, 0, 0).Name, 32), L"A0");
+        std::vector<int16_t> oWant(5000);
+        for (uint64_t i = 0; i < oWant.size(); ++i)
+            oWant[i] = nAnalog(0, i, 16);
+        EXPECT_EQ(lFirstDifference(oReadAnalog(h, 0, 5000), oWant), -1);
+        vClose(h);
+    }
+    std::system(("chattr -i '" + sPath + "'").c_str());
+    ASSERT_EQ(dwOpenErr, 0u);
+    EXPECT_EQ(oFileBytes(sPath), oFile);
+}
+
 // ---- damaged and cut files ----
 
 struct BadCase {
@@ -832,6 +891,11 @@ struct BadCase {
     uint32_t dwPatch;
     uint32_t dwOpenError;   // 0: opens, reading must then fail cleanly
 };
+
+void PrintTo(const BadCase& ro, std::ostream* poOut)
+{
+    *poOut << ro.pszName;
+}
 
 class QvxBlockBad : public QvxBlockTest, public ::testing::WithParamInterface<BadCase> {};
 

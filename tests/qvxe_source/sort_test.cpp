@@ -6,6 +6,10 @@
 
 #include <random>
 
+#include "qvxe_mux.h"
+#include "qvxe_rawlayout.h"
+#include "qvxe_sort.h"
+
 #include "file_fixture.h"
 
 using namespace qvxtest;
@@ -345,5 +349,104 @@ TEST_F(CardBlock, AnalogRequestOfDigitalBlockIsRefused)
     ST_QVXE_BLOCKRESULT oRes;
     EXPECT_EQ(m_oFile.dwReadBlock(&oReq, &oRes), QVXE_ERR_INVALID_CUT);
 }
+
+// ---- the whole-line kernels against the layout rules ----
+
+struct KernelCase {
+    const char* pszName;
+    uint32_t dwType;  // 16-bit or 8-bit samples, no digital bits
+    uint32_t dwChannels;
+};
+
+std::ostream& operator<<(std::ostream& roOut, const KernelCase& roCase)
+{
+    return roOut << roCase.pszName;
+}
+
+class LineKernels : public ::testing::TestWithParam<KernelCase> {};
+
+// Writing every channel at once (one pass over the lines) places sample s
+// of channel c where the layout rules put it: line position p of a card
+// order block holds dwCardOrderWrite(n, p), the second half of a split
+// block starts after all lines of the first. Sorting back with the
+// targets in reverse order returns every sample; a later write of one
+// channel keeps the others.
+TEST_P(LineKernels, EveryChannelLandsInItsPlaceAndSortsBack)
+{
+    const KernelCase& c = GetParam();
+    const uint32_t n = c.dwChannels;
+    const uint64_t L = 37;
+    const bool b8 = (c.dwType & QVXE_RAW_CODE_MASK) == QVXE_RAWCODE_A8;
+    const uint32_t dwBytes = b8 ? 1 : 2;
+    QVXERawLayout oLayout;
+    ASSERT_EQ(dwDescribeRawLayout(c.dwType, L * n * dwBytes, oLayout), 0u);
+    std::vector<std::vector<int16_t>> oIn(n, std::vector<int16_t>(L));
+    for (uint32_t ch = 0; ch < n; ++ch)
+        for (uint64_t s = 0; s < L; ++s)
+            oIn[ch][s] = static_cast<int16_t>((b8 ? 1 : 300) * (ch + 1) - int(s) * (b8 ? 1 : 7));
+    QVXEMuxSource oSource;
+    for (uint32_t ch = 0; ch < n; ++ch)
+        oSource.apvAnalog[ch] = oIn[ch].data();
+    EXPECT_TRUE(bMuxFillsLines(oLayout, oSource));
+    std::vector<uint8_t> oBlock(L * n * dwBytes, 0xAA);
+    ASSERT_EQ(dwMuxLines(oLayout, oBlock.data(), 0, L, oSource), 0u);
+
+    const bool bSplit = (c.dwType & QVXE_RAW_SPLIT) != 0;
+    const bool bCardOrder = (c.dwType & QVXE_RAW_CARDORDER) != 0;
+    auto nAt = [&](uint64_t qwIdx) {
+        return b8 ? int16_t(int8_t(oBlock[qwIdx]))
+                  : int16_t(oBlock[2 * qwIdx] | (oBlock[2 * qwIdx + 1] << 8));
+    };
+    for (uint64_t s = 0; s < L; ++s)
+        for (uint32_t p = 0; p < n; ++p) {
+            uint64_t qwIdx = s * n + p;
+            uint32_t ch = bCardOrder ? dwCardOrderWrite(n, p) : p;
+            if (bSplit) {
+                const uint32_t h = n / 2;
+                qwIdx = p < h ? s * h + p : L * h + s * h + (p - h);
+            }
+            ASSERT_EQ(nAt(qwIdx), b8 ? int16_t(int8_t(oIn[ch][s])) : oIn[ch][s])
+                << "line " << s << " position " << p;
+        }
+
+    std::vector<std::vector<int16_t>> oOut(n, std::vector<int16_t>(L + 3, 0));
+    std::vector<QVXESortTarget> oTargets;
+    for (uint32_t ch = n; ch-- > 0;)
+        oTargets.push_back({ch, oOut[ch].data()});
+    vSortAnalogLines(oLayout, oBlock.data(), 0, L, oTargets.data(), n, 3);
+    for (uint32_t ch = 0; ch < n; ++ch)
+        for (uint64_t s = 0; s < L; ++s)
+            ASSERT_EQ(oOut[ch][3 + s], b8 ? int16_t(int8_t(oIn[ch][s])) : oIn[ch][s])
+                << "channel " << ch << " sample " << s;
+
+    // Channel 1 alone, lines 5 to 9, from source sample 2 on.
+    std::vector<int16_t> oNew(L, -5);
+    QVXEMuxSource oOne;
+    oOne.apvAnalog[1] = oNew.data();
+    oOne.qwSourceOffset = 2;
+    EXPECT_FALSE(bMuxFillsLines(oLayout, oOne));
+    ASSERT_EQ(dwMuxLines(oLayout, oBlock.data(), 5, 5, oOne), 0u);
+    std::vector<int16_t> oAgain(L);
+    QVXESortTarget aoOne[2] = {{1, oAgain.data()}, {0, oOut[0].data()}};
+    vSortAnalogLines(oLayout, oBlock.data(), 0, L, aoOne, 2, 0);
+    for (uint64_t s = 0; s < L; ++s) {
+        ASSERT_EQ(oAgain[s], s >= 5 && s < 10 ? -5 : (b8 ? int16_t(int8_t(oIn[1][s])) : oIn[1][s]))
+            << "sample " << s;
+        ASSERT_EQ(oOut[0][s], b8 ? int16_t(int8_t(oIn[0][s])) : oIn[0][s]) << "sample " << s;
+    }
+}
+
+const KernelCase kKernels[] = {
+    {"A16x4_plain", 0x10010414, 4},     {"A16x4_cardorder", 0x10020414, 4},
+    {"A16x8_cardorder", 0x10020814, 8}, {"A16x16_cardorder", 0x10021014, 16},
+    {"A16x2_plain", 0x10010214, 2},     {"A16x3_plain", 0x10010314, 3},
+    {"A16x4_split", 0x10200414, 4},     {"A8x4_cardorder", 0x10020411, 4},
+    {"A8x2_plain", 0x10010211, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LineKernels, ::testing::ValuesIn(kKernels),
+                         [](const ::testing::TestParamInfo<KernelCase>& roInfo) {
+                             return std::string(roInfo.param.pszName);
+                         });
 
 }  // namespace
