@@ -218,6 +218,8 @@ private:
 
     std::vector<std::vector<PartData>> m_oPartData;  // parallel to m_oDataParts
     std::vector<uint64_t> m_oSlowDataStart;          // per card, reading
+    // Writing: blocks rearranged for the file (file mutex held).
+    std::vector<uint8_t> m_oLayoutCopy;
     // Writing: sample bytes in the set's data files; read by any thread.
     std::atomic<uint64_t> m_qwDataBytes{0};
     // Reading: the import callback has been asked (once per set).
