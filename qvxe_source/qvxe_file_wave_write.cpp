@@ -593,11 +593,6 @@ uint32_t QVXEFileWave::dwWriteCard(uint32_t k, const ST_QVXE_BLOCKREQUEST* poReq
 
 // ---- timestamps and slow data ----
 
-uint32_t QVXEFileWave::dwWriteRawTSBlocks(QVXEBlockRawBase* poBlock)
-{
-    return dwStoreTimestampBlock(poBlock);
-}
-
 uint32_t QVXEFileWave::dwWriteRawABABlock(QVXEBlockRawBase* poBlock)
 {
     const uint32_t k = poBlock->dwGetCardIdx();
@@ -624,20 +619,4 @@ uint32_t QVXEFileWave::dwWriteRawABABlock(QVXEBlockRawBase* poBlock)
     if (poBlock->poGetCache())
         vReleaseTakenBlock(poBlock);
     return dwErr;
-}
-
-uint32_t QVXEFileWave::dwWriteFileTS(uint32_t dwCard, uint32_t dwFirst, const ST_QVXE_TIMESTAMP* poStamps,
-                                     uint32_t dwCount)
-{
-    return dwStoreCallerTimestamps(dwCard, dwFirst, poStamps, dwCount);
-}
-
-uint32_t QVXEFileWave::dwReadFileTS(uint32_t dwCard, uint32_t dwStamp, QVXEBlockRawBase** ppoBlock,
-                                    bool* pbDeleteAfterUse)
-{
-    if (pbDeleteAfterUse)
-        *pbDeleteAfterUse = false;
-    if (!ppoBlock)
-        return QVXE_ERR_INVALID_REQUEST;
-    return dwLoadTimestampBlock(dwCard, dwStamp, uint64_t(dwStamp) + m_qwPartFirstStamp, true, ppoBlock);
 }
