@@ -72,6 +72,21 @@ void vReport(benchmark::State& roState, uint64_t qwBytes, double dSeconds, doubl
     roState.counters["cores"] = benchmark::Counter(dCpu / dSeconds);
 }
 
+// An engine in the state file calls need (no cards); null when none starts.
+QVXE_HANDLE hStartEngine(QVXEData** ppoData)
+{
+    QVXE_HANDLE hEngine = QVXEng_Start(nullptr, 4, 0);
+    CEngine* poEngine = CEngine::poFind(hEngine);
+    if (!poEngine) {
+        QVXEng_Stop(hEngine);
+        return nullptr;
+    }
+    poEngine->vSetState(QVXE_STATE_HW_INIT);
+    if (ppoData)
+        *ppoData = poEngine->poGetData();
+    return hEngine;
+}
+
 // One recording into the file at s, from the first push to the finished
 // file, then its close. Empty text, or what failed.
 struct Recording {
@@ -84,12 +99,10 @@ std::string sRecord(const std::string& s, Recording& roOut)
     std::vector<uint8_t> oSource(kBlockBytes);
     for (uint32_t i = 0; i < kBlockBytes; ++i)
         oSource[i] = static_cast<uint8_t>(i * 31 + (i >> 12));
-    QVXE_HANDLE hEngine = QVXEng_Start(nullptr, 4, 0);
-    CEngine* poEngine = CEngine::poFind(hEngine);
-    if (!poEngine)
+    QVXEData* poData = nullptr;
+    QVXE_HANDLE hEngine = hStartEngine(&poData);
+    if (!hEngine)
         return "no engine";
-    poEngine->vSetState(QVXE_STATE_HW_INIT);
-    QVXEData* poData = poEngine->poGetData();
     ST_QVXE_OPENPARAM oParam;
     std::memset(&oParam, 0, sizeof(oParam));
     oParam.pwszPath = ws.c_str();
@@ -175,13 +188,11 @@ void BM_StreamReadBack(benchmark::State& roState)
     const bool bRaw = roState.range(0) == 1;
     const std::wstring ws(s.begin(), s.end());
     for (auto _ : roState) {
-        QVXE_HANDLE hEngine = QVXEng_Start(nullptr, 4, 0);
-        CEngine* poEngine = CEngine::poFind(hEngine);
-        if (!poEngine) {
+        QVXE_HANDLE hEngine = hStartEngine(nullptr);
+        if (!hEngine) {
             roState.SkipWithError("no engine");
             break;
         }
-        poEngine->vSetState(QVXE_STATE_HW_INIT);
         const double dCpu0 = dCpuSeconds();
         const auto tStart = std::chrono::steady_clock::now();
         ST_QVXE_OPENPARAM oParam;

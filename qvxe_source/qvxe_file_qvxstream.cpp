@@ -3,6 +3,7 @@
 // new file, channel records, previews, splitting and closing. The block
 // writes, requests, tables and finishing are in qvxe_file_qvxstream_write.cpp.
 #include "qvxe_file_qvxstream.h"
+#include "qvxe_file_qvxstream_util.h"
 
 #include <aio.h>
 
@@ -22,26 +23,10 @@
 
 namespace {
 
+using namespace qvxstream_util;
+
 // A close waits this long for the worker to write what was pushed.
 constexpr auto kCloseWait = std::chrono::seconds(10);
-
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
-uint32_t dwPopCount(const uint32_t* pdw, uint32_t dwWords)
-{
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < dwWords; ++i)
-        n += static_cast<uint32_t>(__builtin_popcount(pdw[i]));
-    return n;
-}
-
-bool bBit(const uint32_t* pdw, uint32_t n)
-{
-    return (pdw[n / 32] >> (n % 32)) & 1;
-}
 
 // 0 when the file at the path is a stream file; 0x3000E when it is empty
 // or shorter than the word, 0x3000B for any other file, or the OS layer's

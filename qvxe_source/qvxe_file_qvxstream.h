@@ -299,6 +299,13 @@ private:
     void vTakeTablePositions(const ReadHeader& roHeader);
     uint32_t dwFindBlock(uint32_t dwCard, uint32_t dwKind, uint64_t qwPosition, Found& roOut) const;
     uint32_t dwReadBlockHeader(const Found& roFound, ST_QVXE_RAWBLOCKHEADER* poHeader);
+    // The data behind the header into a block of the cache (or a private
+    // one, *pbPrivate) that gets the header's type and the given card,
+    // position and samples; valid, its mutex released.
+    uint32_t dwReadBlockData(QVXECache* poCache, const Found& roFound, const ST_QVXE_RAWBLOCKHEADER& roHeader,
+                             uint32_t dwBytes, uint32_t dwPerChannel, uint32_t dwCard, uint64_t qwPosition,
+                             uint64_t qwSamples, const char* pszName, QVXEBlockRawBase** ppoBlock,
+                             bool* pbPrivate);
     uint32_t dwLoadBlock(uint32_t dwCard, uint32_t dwKind, const ST_QVXE_BLOCKREQUEST& roRequest,
                          QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                          bool* pbDeleteAfterUse);

@@ -18,6 +18,7 @@
 #include "qvxe_data.h"
 #include "qvxe_errortext.h"
 #include "qvxe_file_qvxstream.h"
+#include "qvxe_file_qvxstream_util.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
 #include "qvxe_preview.h"
@@ -27,41 +28,15 @@
 
 namespace {
 
+using namespace qvxstream_util;
+
 constexpr uint64_t kTableChunk = 1u << 20;
 constexpr uint32_t kRecordBytes = sizeof(ST_QVXE_STREAMTABLERECORD);
 constexpr uint32_t kCommentBytes = 1024;
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
-uint64_t qwRoundSector(uint64_t qw)
-{
-    return (qw + 511) & ~uint64_t(511);
-}
-
 bool bSector(uint64_t qw)
 {
     return (qw & 511) == 0;
-}
-
-uint64_t qwPos(const ST_QVXE_BLOCKREQUEST& roRequest)
-{
-    return qwJoinHL(roRequest.dwPosH, roRequest.dwPosL);
-}
-
-uint32_t dwPopCount(const uint32_t* pdw, uint32_t dwWords)
-{
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < dwWords; ++i)
-        n += static_cast<uint32_t>(__builtin_popcount(pdw[i]));
-    return n;
-}
-
-bool bBit(const uint32_t* pdw, uint32_t n)
-{
-    return (pdw[n / 32] >> (n % 32)) & 1;
 }
 
 // Bytes per sample line of a raw data or slow-data block from the type
@@ -713,6 +688,53 @@ uint32_t QVXEFileQVXStream::dwReadBlockHeader(const Found& roFound, ST_QVXE_RAWB
     return 0;
 }
 
+uint32_t QVXEFileQVXStream::dwReadBlockData(QVXECache* poCache, const Found& roFound,
+                                            const ST_QVXE_RAWBLOCKHEADER& roHeader, uint32_t dwBytes,
+                                            uint32_t dwPerChannel, uint32_t dwCard, uint64_t qwPosition,
+                                            uint64_t qwSamples, const char* pszName, QVXEBlockRawBase** ppoBlock,
+                                            bool* pbPrivate)
+{
+    const uint32_t dwSize = roHeader.dwDataSize;
+    QVXEBlockBase* poBase = poCache->poGetFreeBlock(dwSize, dwBytes, dwPerChannel, lGetFileId());
+    QVXEBlockRawBase* poRaw = poBase ? poBase->poAsRaw() : nullptr;
+    if (poBase && !poRaw) {
+        poBase->oMutex().unlock();
+        poCache->vUnlockBlock(poBase, 1, true);
+    }
+    // Without room in the cache the block is the caller's to delete.
+    bool bPrivate = false;
+    if (!poRaw) {
+        try {
+            poRaw = new QVXEBlockRaw(nullptr, dwSize, dwBytes, lGetFileId());
+        } catch (const std::exception&) {
+            return QVXE_ERR_OUT_OF_MEMORY;
+        }
+        bPrivate = true;
+    }
+    const uint32_t dwErr = dwReadAt(qwCurrentHandle(), poRaw->pbData(), qwRoundSector(dwSize),
+                                    roFound.oEntry.qwOffset + QVXE_RAWBLOCK_HEADER_SIZE);
+    if (dwErr) {
+        if (lGetDebugLevel() == 0)
+            vLogMessage(0, "%s - Read error\n", pszName);
+        if (bPrivate) {
+            delete poRaw;
+        } else {
+            poRaw->oMutex().unlock();
+            poCache->vUnlockBlock(poRaw, 1, true);
+        }
+        return dwErr;
+    }
+    poRaw->vSetHeader(roHeader.dwType, static_cast<uint32_t>(lGetFileId()), dwCard, qwPosition);
+    poRaw->poHeader()->dwDataSize = dwSize;
+    poRaw->vSetSamples(qwSamples);
+    poRaw->vSetValid(true);
+    if (!bPrivate)
+        poRaw->oMutex().unlock();
+    *ppoBlock = poRaw;
+    *pbPrivate = bPrivate;
+    return 0;
+}
+
 uint32_t QVXEFileQVXStream::dwLoadBlock(uint32_t dwCard, uint32_t dwKind, const ST_QVXE_BLOCKREQUEST& roRequest,
                                         QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                                         bool* pbDeleteAfterUse)
@@ -751,45 +773,11 @@ uint32_t QVXEFileQVXStream::dwLoadBlock(uint32_t dwCard, uint32_t dwKind, const 
         return QVXE_ERR_BLOCK_NOT_FOUND;
 
     QVXECache* poCache = dwKind == kKindData ? m_poRawCache : m_poSlowCache;
-    QVXEBlockBase* poBase = poCache->poGetFreeBlock(dwSize, dwBytes, m_poFileInfo->BlockLen, lGetFileId());
-    QVXEBlockRawBase* poRaw = poBase ? poBase->poAsRaw() : nullptr;
-    if (poBase && !poRaw) {
-        poBase->oMutex().unlock();
-        poCache->vUnlockBlock(poBase, 1, true);
-    }
-    bool bPrivate = false;
-    if (!poRaw) {
-        try {
-            poRaw = new QVXEBlockRaw(nullptr, dwSize, dwBytes, lGetFileId());
-        } catch (const std::exception&) {
-            return QVXE_ERR_OUT_OF_MEMORY;
-        }
-        bPrivate = true;
-    }
-    dwErr = dwReadAt(qwCurrentHandle(), poRaw->pbData(), qwRoundSector(dwSize),
-                     oFound.oEntry.qwOffset + QVXE_RAWBLOCK_HEADER_SIZE);
-    if (dwErr) {
-        if (lGetDebugLevel() == 0)
-            vLogMessage(0, "%s - Read error\n", pszName);
-        if (bPrivate) {
-            delete poRaw;
-        } else {
-            poRaw->oMutex().unlock();
-            poCache->vUnlockBlock(poRaw, 1, true);
-        }
-        return dwErr;
-    }
-    poRaw->vSetHeader(dwType, static_cast<uint32_t>(lGetFileId()), dwCard, qwStart);
-    poRaw->poHeader()->dwDataSize = dwSize;
-    poRaw->vSetSamples(qwSamples);
-    poRaw->vSetValid(true);
-    if (!bPrivate)
-        poRaw->oMutex().unlock();
-    *ppoBlock = poRaw;
-    *pbDeleteAfterUse = bPrivate;
-    if (pdwBytesPerSample)
+    dwErr = dwReadBlockData(poCache, oFound, oHeader, dwBytes, m_poFileInfo->BlockLen, dwCard, qwStart, qwSamples,
+                            pszName, ppoBlock, pbDeleteAfterUse);
+    if (!dwErr && pdwBytesPerSample)
         *pdwBytesPerSample = dwBytes;
-    return 0;
+    return dwErr;
 }
 
 uint32_t QVXEFileQVXStream::dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
@@ -846,44 +834,8 @@ uint32_t QVXEFileQVXStream::dwReadFileTS(uint32_t dwCard, uint32_t dwStamp, QVXE
     const uint64_t qwStamps = dwSize / dwStampBytes;
     if (dwStamp < oHeader.qwPosition || dwStamp - oHeader.qwPosition >= qwStamps)
         return QVXE_ERR_BLOCK_NOT_FOUND;
-    QVXEBlockBase* poBase = m_poTsCache->poGetFreeBlock(dwSize, dwStampBytes, static_cast<uint32_t>(qwStamps),
-                                                        lGetFileId());
-    QVXEBlockRawBase* poRaw = poBase ? poBase->poAsRaw() : nullptr;
-    if (poBase && !poRaw) {
-        poBase->oMutex().unlock();
-        m_poTsCache->vUnlockBlock(poBase, 1, true);
-    }
-    bool bPrivate = false;
-    if (!poRaw) {
-        try {
-            poRaw = new QVXEBlockRaw(nullptr, dwSize, dwStampBytes, lGetFileId());
-        } catch (const std::exception&) {
-            return QVXE_ERR_OUT_OF_MEMORY;
-        }
-        bPrivate = true;
-    }
-    dwErr = dwReadAt(qwCurrentHandle(), poRaw->pbData(), qwRoundSector(dwSize),
-                     oFound.oEntry.qwOffset + QVXE_RAWBLOCK_HEADER_SIZE);
-    if (dwErr) {
-        if (lGetDebugLevel() == 0)
-            vLogMessage(0, "%s - Read error\n", "dwReadFileTS");
-        if (bPrivate) {
-            delete poRaw;
-        } else {
-            poRaw->oMutex().unlock();
-            m_poTsCache->vUnlockBlock(poRaw, 1, true);
-        }
-        return dwErr;
-    }
-    poRaw->vSetHeader(oHeader.dwType, static_cast<uint32_t>(lGetFileId()), dwCard, oHeader.qwPosition);
-    poRaw->poHeader()->dwDataSize = dwSize;
-    poRaw->vSetSamples(qwStamps);
-    poRaw->vSetValid(true);
-    if (!bPrivate)
-        poRaw->oMutex().unlock();
-    *ppoBlock = poRaw;
-    *pbDeleteAfterUse = bPrivate;
-    return 0;
+    return dwReadBlockData(m_poTsCache, oFound, oHeader, dwStampBytes, static_cast<uint32_t>(qwStamps), dwCard,
+                           oHeader.qwPosition, qwStamps, "dwReadFileTS", ppoBlock, pbDeleteAfterUse);
 }
 
 uint32_t QVXEFileQVXStream::dwReadComment(const ST_QVXE_BLOCKREQUEST* poRequest, uint32_t dwIndex,

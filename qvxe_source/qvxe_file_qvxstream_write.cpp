@@ -17,6 +17,7 @@
 #include "qvxe_data.h"
 #include "qvxe_errortext.h"
 #include "qvxe_file_qvxstream.h"
+#include "qvxe_file_qvxstream_util.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
 #include "qvxe_qvx_layout.h"
@@ -24,31 +25,10 @@
 
 namespace {
 
+using namespace qvxstream_util;
+
 constexpr uint64_t kTableBuffer = 1u << 20;  // 65536 records
 constexpr uint32_t kTableRecords = kTableBuffer / sizeof(ST_QVXE_STREAMTABLERECORD);
-
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
-uint64_t qwRoundSector(uint64_t qw)
-{
-    return (qw + 511) & ~uint64_t(511);
-}
-
-uint64_t qwPos(const ST_QVXE_BLOCKREQUEST& roRequest)
-{
-    return qwJoinHL(roRequest.dwPosH, roRequest.dwPosL);
-}
-
-uint32_t dwPopCount(const uint32_t* pdw, uint32_t dwWords)
-{
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < dwWords; ++i)
-        n += static_cast<uint32_t>(__builtin_popcount(pdw[i]));
-    return n;
-}
 
 // The file can take no more bytes: a full disk or the file size limit.
 bool bNoRoom(uint32_t dwErr)

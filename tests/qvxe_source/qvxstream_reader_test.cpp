@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,90 @@ TEST_F(StreamReaderTest, PastTheLastSampleIsNotRead)
     EXPECT_NE(poFile->dwReadRawBlockFromFile(0, &oReq, &poBlock, nullptr, false, &bDelete), 0u)
         << "the emptied file was not read";
     QVXFile_dwCloseFile(m_hEngine, h);
+}
+
+// Samples and slow (ABA) samples written through the flat interface, in
+// pieces that are no multiple of the block length, read back through the
+// flat interface: the blocks are found by their positions.
+TEST_F(StreamReaderTest, WrittenDataAndSlowDataReadBack)
+{
+    constexpr uint32_t kLen = 10000, kSlow = 3000;
+    const std::string s = sPath("written.qvxdat");
+    QVXE_FILE_HANDLE h = hCreate(s);
+    ASSERT_NE(h, nullptr);
+    vAddChannels(h, 2, kLen);
+    std::mt19937 oRandom(99);
+    std::vector<std::vector<int16_t>> oData(2, std::vector<int16_t>(kLen)), oSlow(2, std::vector<int16_t>(kSlow));
+    for (auto* po : {&oData, &oSlow})
+        for (auto& ro : *po)
+            for (int16_t& rn : ro)
+                rn = static_cast<int16_t>(oRandom());
+    ASSERT_EQ(dwWrite(h, oData, 0, kLen, 3000), 0u);
+    for (uint64_t p = 0; p < kSlow; p += 700) {
+        const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(700, kSlow - p));
+        ST_QVXE_BLOCKREQUEST oReq = qvxdata::oRequest(p, {0, 1}, QVXE_REQ_SLOW);
+        ST_QVXE_BLOCKRESULT oIn;
+        std::memset(&oIn, 0, sizeof(oIn));
+        oIn.lSampleType = QVXE_SAMPLES_INT16;
+        for (uint32_t c = 0; c < 2; ++c)
+            oIn.apvAData[c] = oSlow[c].data() + p;
+        ASSERT_EQ(QVXFile_dwWriteBlock(m_hEngine, h, &oReq, &oIn, static_cast<int32_t>(n)), 0u) << p;
+    }
+    ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+
+    h = hRead(s);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(qwLength(h, 0), kLen);
+    const uint32_t dwLen = dwBlockLen(h);
+    ASSERT_GT(dwLen, 0u);
+    for (uint64_t p = 0; p < kLen; p += dwLen)
+        ASSERT_EQ(strCompareBlock(h, oData, p, kLen), "");
+    for (uint64_t p = 0; p < kSlow; p += dwLen) {
+        ST_QVXE_BLOCKREQUEST oReq = qvxdata::oRequest(p, {0, 1}, QVXE_REQ_SLOW);
+        ST_QVXE_BLOCKRESULT oRes;
+        std::memset(&oRes, 0, sizeof(oRes));
+        ASSERT_EQ(QVXFile_dwReadBlock(m_hEngine, h, &oReq, &oRes), 0u) << p;
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint64_t i = 0; i < std::min<uint64_t>(dwLen, kSlow - p); ++i)
+                ASSERT_EQ(static_cast<const int16_t*>(oRes.apvAData[c])[i], oSlow[c][p + i]) << c << " " << p + i;
+        QVXFile_dwFreeBlock(m_hEngine, h, static_cast<int32_t>(oRes.dwBlockId), 1);
+    }
+    ST_QVXE_BLOCKREQUEST oEnd = qvxdata::oRequest(kSlow, {0, 1}, QVXE_REQ_SLOW);
+    ST_QVXE_BLOCKRESULT oRes;
+    EXPECT_EQ(QVXFile_dwReadBlock(m_hEngine, h, &oEnd, &oRes), QVXE_ERR_BLOCK_NOT_FOUND);
+    EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+}
+
+// The file being written serves the same reads from the block lists it
+// keeps: every block of a finished recording, before the close, byte for
+// byte as pushed; nothing past its end.
+TEST_F(StreamReaderTest, TheWriterReadsItsOwnBlocks)
+{
+    const std::vector<Card> oCards = {{2, 0}};
+    QVXE_FILE_HANDLE h = hCreate(sPath("own.qvxdat"));
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(dwPrepare(h, oCards, kBlockLen, 0), 0u);
+    Pushed oPushed;
+    ASSERT_EQ(dwRecord(h, oCards, kBlockLen, kBlocks, oPushed, false), 0u);
+    ASSERT_TRUE(poStream(h)->bIsComplete());
+    for (uint64_t p = 0; p <= kSamples; p += kBlockLen) {
+        SCOPED_TRACE(p);
+        ST_QVXE_BLOCKREQUEST oReq = qvxdata::oRequest(p, {0, 1});
+        QVXEBlockRawBase* poBlock = nullptr;
+        bool bDelete = false;
+        const uint32_t dwErr = poStream(h)->dwReadRawBlockFromFile(0, &oReq, &poBlock, nullptr, false, &bDelete);
+        if (p == kSamples) {
+            EXPECT_EQ(dwErr, QVXE_ERR_BLOCK_NOT_FOUND);
+            break;
+        }
+        ASSERT_EQ(dwErr, 0u);
+        EXPECT_EQ(poBlock->qwGetSamples(), kBlockLen);
+        EXPECT_EQ(std::memcmp(poBlock->pbData(), oPushed.aoData[0].data() + p * oCards[0].dwLine(),
+                              kBlockLen * oCards[0].dwLine()),
+                  0);
+        QVXEFileOnDisk::vReleaseRawBlock(poBlock, bDelete);
+    }
+    EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
 }
 
 // ---- split sets ----
