@@ -350,6 +350,7 @@ uint32_t QVXEData::dwCloseFile(QVXE_FILE_HANDLE hFile)
             vLogMessage(0, "QVXEData::dwCloseFile - handle not found\n");
         return QVXE_ERR_INVALID_FILE_HANDLE;
     }
+    vWaitForPushes(poFile);
     const uint32_t dwResult = poFile->dwClose(dwGetAcqError() != 0);
     delete poFile;
     return dwResult;

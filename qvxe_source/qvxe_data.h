@@ -158,9 +158,15 @@ public:
     // Waits for cache room in steps of 20 ms while the file is working; the
     // in-memory file fails at once with 0x30009 (also stored as acquisition
     // error). poCard receives the bytes of DMA blocks back (cache bypass).
+    // The wait ends with 0x30016 when the file is aborted or the run is
+    // aborted (vStopPushWaits), 0x3000A when the file is closed, and a part
+    // larger than the whole cache fails at once with 0x30021.
     uint32_t dwPushRawData(const void* pvData, uint32_t dwType, uint32_t dwDevice, uint64_t qwPosition,
                            uint32_t dwBytes, uint32_t dwBytesPerSample, const void* pvSecond,
                            uint32_t dwSecondBytes, QVXEDmaBufferOwner* poCard);
+    // An abort or reset command of the run: pushes waiting for cache room
+    // give up (any thread). The next dwPrepareDAQ lets them wait again.
+    void vStopPushWaits();
     // First failure of the transfer path (0 none): refused block and status
     // reads report it; cleared by the engine when a new run is prepared.
     uint32_t dwGetAcqError() const { return m_dwAcqError.load(std::memory_order_acquire); }
@@ -268,6 +274,14 @@ private:
     std::mutex m_oCacheWaitMutex;
     std::condition_variable m_oCacheWaitCond;
     uint16_t m_wCacheWaiters = 0;  // guarded by m_oCacheWaitMutex
+    std::atomic<bool> m_bPushStop{false};
+
+    // Pushes running, per file they store into (file-list mutex); a close
+    // of such a file waits until they have left it.
+    std::map<QVXEFileVirt*, uint32_t> m_oPushing;
+    std::condition_variable m_oPushDoneCond;
+    void vLeavePush(QVXEFileVirt* poFile);
+    void vWaitForPushes(QVXEFileVirt* poFile);
 
     std::mutex m_oFileListMutex;
     std::vector<OpenFile> m_oFiles;           // in the order opened

@@ -11,6 +11,7 @@
 #include "qvxe_cache.h"
 #include "qvxe_data.h"
 #include "qvxe_errortext.h"
+#include "qvxe_file_bin.h"
 #include "qvxe_log.h"
 
 namespace {
@@ -41,8 +42,8 @@ uint32_t QVXEData::dwSetHwFile(QVXE_FILE_HANDLE hFile, uint32_t dwDirection)
     }
     if (dwDirection & 1) {
         // Only a format that writes the card's DMA memory itself can take
-        // bypassed blocks; none of the open-able formats does so yet.
-        if (bBypassCache()) {
+        // bypassed blocks (the pure binary writer).
+        if (bBypassCache() && !dynamic_cast<QVXEFilePureBinary*>(poFile)) {
             if (bLog())
                 vLogMessage(0, "%s - BypassCache not supported in QVX format\n", "dwSetHwFile");
             return QVXE_ERR_NOT_SUPPORTED;
@@ -109,11 +110,12 @@ void QVXEData::vSetCardDone(uint32_t dwDevice, bool bDone)
     bool bAll;
     {
         std::lock_guard<std::mutex> oGuard(m_oCardMutex);
+        // The bit of the card's ordinal, whatever order the cards report in:
+        // ordinals not heard of yet count as not done.
         const uint32_t dwOrdinal = dwCardOrdinalLocked(dwDevice);
         if (dwOrdinal >= m_oCardDone.size())
-            m_oCardDone.push_back(bDone);
-        else
-            m_oCardDone[dwOrdinal] = bDone;
+            m_oCardDone.resize(size_t(dwOrdinal) + 1, false);
+        m_oCardDone[dwOrdinal] = bDone;
         bAll = std::all_of(m_oCardDone.begin(), m_oCardDone.end(), [](bool b) { return b; });
     }
     if (!bAll)
@@ -151,18 +153,23 @@ uint32_t QVXEData::dwPushRawData(const void* pvData, uint32_t dwType, uint32_t d
     if (lGetDebugLevel() == 0)
         vLogMessage(0, "Data::PushRaw (%p, %x, %u, %u, %u, %p, %u)\n", pvData, dwType, dwDevice,
                     static_cast<uint32_t>(qwPosition), dwBytes, pvSecond, dwSecondBytes);
-    // The file and its worker stay while the run pushes: the engine closes
-    // a hardware file only after its cards have stopped.
-    OpenFile oEntry{nullptr};
+    // The file stays while the push runs: a close of the input hardware
+    // file waits for the pushes that entered it (vWaitForPushes).
+    QVXEFileVirt* poFile = nullptr;
     {
         std::lock_guard<std::mutex> oGuard(m_oFileListMutex);
         for (const OpenFile& roEntry : m_oFiles)
             if (roEntry.poFile == m_poInputHwFile)
-                oEntry = roEntry;
+                poFile = roEntry.poFile;
+        if (!poFile)
+            return QVXE_ERR_INVALID_FILE_HANDLE;
+        ++m_oPushing[poFile];
     }
-    QVXEFileVirt* poFile = oEntry.poFile;
-    if (!poFile)
-        return QVXE_ERR_INVALID_FILE_HANDLE;
+    struct Leave {
+        QVXEData* poData;
+        QVXEFileVirt* poFile;
+        ~Leave() { poData->vLeavePush(poFile); }
+    } oLeave{this, poFile};
     const uint64_t qwSize = uint64_t(dwBytes) + (pvSecond ? dwSecondBytes : 0);
     if (qwSize == 0 || !pvData)
         return 0;  // nothing to store; an empty block would never be taken
@@ -215,6 +222,12 @@ uint32_t QVXEData::dwPushRawData(const void* pvData, uint32_t dwType, uint32_t d
                                                                                  : 2),
                          QVXECache::kElemRaw);
     const bool bFailAtOnce = poFile->bFailsOnFullCache();
+    // No eviction can ever make room for a part larger than the cache.
+    if (dwSize > poCache->qwGetCapacity()) {
+        if (bLog())
+            vLogMessage(0, "%s - cache too small for data blocks\n", "dwPushRawData");
+        return QVXE_ERR_CACHE_TOO_SMALL;
+    }
 
     QVXEBlockBase* poBlock = nullptr;
     for (;;) {
@@ -234,8 +247,16 @@ uint32_t QVXEData::dwPushRawData(const void* pvData, uint32_t dwType, uint32_t d
                 vLogMessage(0, "%s - file error\n", "dwPushRawData");
             return dwStatus;
         }
-        if (poFile->bIsAbortRequested())
+        if (poFile->bIsAbortRequested() || m_bPushStop.load(std::memory_order_acquire)) {
+            if (bLog())
+                vLogMessage(0, "%s - run stopped while waiting for cache\n", "dwPushRawData");
             return QVXE_ERR_ABORTED;
+        }
+        if (poGetInputHwFile() != poFile) {
+            if (bLog())
+                vLogMessage(0, "%s - file closed while waiting for cache\n", "dwPushRawData");
+            return QVXE_ERR_INVALID_FILE_HANDLE;
+        }
         std::unique_lock<std::mutex> oLock(m_oCacheWaitMutex);
         ++m_wCacheWaiters;
         m_oCacheWaitCond.wait_for(oLock, kCacheWaitStep);
@@ -268,6 +289,43 @@ uint32_t QVXEData::dwPushRawData(const void* pvData, uint32_t dwType, uint32_t d
     poFile->vWakeWorker();
     // A worker that failed keeps its error; the push reports it.
     return poFile->poGetWorker()->dwGetResult();
+}
+
+void QVXEData::vStopPushWaits()
+{
+    m_bPushStop.store(true, std::memory_order_release);
+    std::lock_guard<std::mutex> oGuard(m_oCacheWaitMutex);
+    m_oCacheWaitCond.notify_all();
+}
+
+void QVXEData::vLeavePush(QVXEFileVirt* poFile)
+{
+    std::lock_guard<std::mutex> oGuard(m_oFileListMutex);
+    auto it = m_oPushing.find(poFile);
+    if (it != m_oPushing.end() && --it->second == 0) {
+        m_oPushing.erase(it);
+        m_oPushDoneCond.notify_all();
+    }
+}
+
+void QVXEData::vWaitForPushes(QVXEFileVirt* poFile)
+{
+    // The file is no longer the input hardware file: waiting pushes see that
+    // at their next step (woken here) and leave.
+    {
+        std::lock_guard<std::mutex> oGuard(m_oCacheWaitMutex);
+        m_oCacheWaitCond.notify_all();
+    }
+    std::unique_lock<std::mutex> oLock(m_oFileListMutex);
+    bool bLogged = false;
+    while (m_oPushing.count(poFile) != 0) {
+        if (m_oPushDoneCond.wait_for(oLock, std::chrono::seconds(5)) == std::cv_status::timeout &&
+            !bLogged && bLog()) {
+            vLogMessage(0, "%s - waiting for card data still being stored into %p\n", "dwCloseFile",
+                        static_cast<void*>(poFile));
+            bLogged = true;
+        }
+    }
 }
 
 // ---- output mapping ----

@@ -139,6 +139,7 @@ uint32_t QVXEFilePureBinary::dwOpen()
         roQueue.dwHead = 0;
         roQueue.dwCount = 0;
         roQueue.qwPendingSamples = 0;
+        roQueue.dwFailure = 0;
     }
     return 0;
 }
@@ -210,6 +211,7 @@ uint32_t QVXEFilePureBinary::dwPrepareWriting(bool bStamp, const ST_QVXE_FILEINF
     for (Queue& roQueue : m_aoQueues) {
         roQueue.dwHead = 0;
         roQueue.dwCount = 0;
+        roQueue.dwFailure = 0;
     }
     return dwOpenCardFiles(dwNumCards, padwSerials, dwOpenFlagsForWriting());
 }
@@ -415,6 +417,10 @@ uint32_t QVXEFilePureBinary::dwTakeDataBlock(QVXEBlockRawBase* poBlock)
             vSetAcqStatus(dwErr);
         return dwErr;
     }
+    if (const uint32_t dwFailure = m_aoQueues[k].dwFailure) {
+        vReleaseCurrent(poBlock);
+        return dwFailure;
+    }
     // The file's previews see every sample block (the feed leaves out
     // split recordings and DMA blocks itself).
     if (poBlock->bOwnsMemory())
@@ -441,8 +447,11 @@ uint32_t QVXEFilePureBinary::dwTakeDataBlock(QVXEBlockRawBase* poBlock)
     } else {
         // In file order: the queued writes of the card end first.
         dwErr = dwDrainCard(k);
-        if (!dwErr && !bSimulatedWrite() && qwLen > 0)
+        if (!dwErr && !bSimulatedWrite() && qwLen > 0) {
             dwErr = dwWriteSync(k, dwRow, poBlock->pbData(), qwLen, qwOffset);
+            if (dwErr && !m_aoQueues[k].dwFailure)
+                m_aoQueues[k].dwFailure = dwErr;
+        }
         if (!dwErr) {
             vAddWritePosition(k, 0, poBlock->qwGetSamples());
             roCard.qwPartBytes += qwLen;
@@ -475,6 +484,8 @@ uint32_t QVXEFilePureBinary::dwQueueBlock(uint32_t dwCard, QVXEBlockRawBase* poB
         const uint8_t* pbSource = pbWriteSource(roReq, poBlock->pbData(), qwLen);
         const uint32_t dwErr = dwFileWriteAsync(qwHandle, pbSource, qwLen, qwOffset, roReq.poCb);
         if (dwErr) {
+            if (!roQueue.dwFailure)
+                roQueue.dwFailure = dwErr;
             dwDrainCard(dwCard);
             vReleaseCurrent(poBlock);
             return dwErr;
@@ -520,7 +531,11 @@ uint32_t QVXEFilePureBinary::dwFinishOldest(uint32_t dwCard)
             dwErr = QVXE_ERR_DISK_FULL;  // a short write
         }
     }
-    if (!dwErr)
+    // Samples behind a failed write would stand at the wrong place in the
+    // stream: the card's count ends at its last write before the failure.
+    if (dwErr && !roQueue.dwFailure)
+        roQueue.dwFailure = dwErr;
+    if (!roQueue.dwFailure)
         vAddWritePosition(dwCard, 0, roReq.qwSamples);
     roQueue.qwPendingSamples -= std::min(roQueue.qwPendingSamples, roReq.qwSamples);
     if (roReq.poBlock)

@@ -149,6 +149,9 @@ private:
         uint32_t dwHead = 0;   // oldest request
         uint32_t dwCount = 0;  // requests in flight
         uint64_t qwPendingSamples = 0;
+        // The card's first failed write: the stored samples end before it,
+        // nothing written after it counts and no further block is taken.
+        uint32_t dwFailure = 0;
     };
 
     // ---- writing (qvxe_file_bin.cpp) ----

@@ -87,8 +87,9 @@ void QVXEFileWave::vBuildHeader(uint8_t* pbOut, uint32_t dwChannels, uint32_t dw
 {
     // Packed digital frames hold several samples per byte: block align and
     // byte rate count the bytes of one frame of all channels.
-    const uint32_t dwBytes = (dwBits + 7) / 8;
-    const uint32_t dwAlign = dwBits == 1 ? std::max<uint32_t>(1, dwChannels / 8) : dwBytes * dwChannels;
+    const uint32_t dwAlign = dwBits != 1             ? ((dwBits + 7) / 8) * dwChannels
+                             : dwPackedPerByte(dwChannels) ? 1
+                                                           : dwDigitalFrameBytes(dwChannels);
     // While the set is written both lengths hold 0xFFFFFFF8 (readers take
     // it as "to the end of the file"); the length updates patch them.
     const bool bUnknown = qwDataBytes == kUnknownLength;

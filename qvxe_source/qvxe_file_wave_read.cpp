@@ -130,7 +130,8 @@ uint32_t QVXEFileWave::dwCheckFormat(const WaveFormat& roFormat, uint64_t* pqwSa
         e = uint64_t(n) * dwSampleBytes(roFormat.wBits);
         // Only sample sizes the raw layouts hold (not 24-bit PCM), and
         // frames whose stated size is theirs.
-        if (e == 0 || (roFormat.wBlockAlign != 0 && roFormat.wBlockAlign != e)) {
+        if (e == 0 || dwAnalogCode(roFormat.wBits) == 0 ||
+            (roFormat.wBlockAlign != 0 && roFormat.wBlockAlign != e)) {
             if (bLog())
                 vLogMessage(0, "%s - %u bits in frames of %u bytes not supported\n", "dwReadSubChunk1Header",
                             static_cast<uint32_t>(roFormat.wBits), static_cast<uint32_t>(roFormat.wBlockAlign));
@@ -360,7 +361,7 @@ uint32_t QVXEFileWave::dwPrepareChannelsReading(uint32_t dwCard, uint32_t a, uin
             if (!bAsked) {
                 // Once per card: the range and the channel order.
                 ST_QVXE_IMPORTPARAM& r = m_oImportParam;
-                r.FileName = wsName.c_str();
+                r.FileName = m_wsFirst.c_str();
                 r.EntryMask = 0x2100;
                 r.Max = roRec.OrigMaxRange;
                 r.Min = roRec.OrigMinRange;
@@ -369,7 +370,6 @@ uint32_t QVXEFileWave::dwPrepareChannelsReading(uint32_t dwCard, uint32_t a, uin
                         vLogMessage(0, "%s - header file not found and callback error\n", "dwPrepareChannels");
                     return QVXE_ERR_OPEN_ABORTED;
                 }
-                r.FileName = m_wsFirst.c_str();
                 m_dwChannelSorting = r.ChannelSorting;
                 bAsked = true;
             }

@@ -226,13 +226,16 @@ uint32_t QVXEFileWave::dwPrepareSideFiles(uint32_t dwCard, uint32_t a, uint32_t 
     if (!dwErr && bNewSlow) {
         if (m_oSlowDataStart.size() <= dwCard)
             m_oSlowDataStart.resize(dwCard + 1, kHeaderBytes);
-        if (bReading()) {
+        if (bReading() && a > 0) {
             // The card's records learn the slow rate and length from the
             // slow file itself.
             WaveFormat oFormat;
             dwErr = dwReadWaveFormat(m_oSlowParts[0].qwHandle(dwCard), &oFormat);
+            const std::vector<uint32_t> oA = oCardChannels(dwCard, 0);
+            // The slow samples have the card's channels and sample size.
+            if (!dwErr && (oA.empty() || oFormat.wChannels != a || oFormat.wBits != m_oAChannels[oA[0]].Resolution))
+                dwErr = QVXE_ERR_DATA_FORMAT;
             if (!dwErr) {
-                const std::vector<uint32_t> oA = oCardChannels(dwCard, 0);
                 const uint64_t qwFrame =
                     a && !oA.empty() ? uint64_t(a) * dwSampleBytes(m_oAChannels[oA[0]].Resolution) : 0;
                 const uint64_t qwLen = qwFrame ? oFormat.qwDataBytes / qwFrame : 0;
@@ -245,7 +248,7 @@ uint32_t QVXEFileWave::dwPrepareSideFiles(uint32_t dwCard, uint32_t a, uint32_t 
                 m_oSlowDataStart[dwCard] = oFormat.qwDataStart;
                 vSetWritePosition(dwCard, 1, qwLen);
             }
-        } else {
+        } else if (!bReading()) {
             m_oCards[dwCard].qwSlowBytes = kHeaderBytes;
             dwErr = dwPatchHeader(dwCard, true, false);
         }

@@ -45,6 +45,9 @@ void QVXEHwThreadBase::vRequestState(int32_t lState)
 {
     std::lock_guard<std::mutex> oLock(m_oMutex);
     m_lState = lState;
+    // Only a stop or abort keeps an unseen run request (the loop ends it).
+    if (lState != STOP && lState != ABORT)
+        m_bRunPending = false;
     m_oRequest.notify_all();
 }
 
@@ -101,6 +104,8 @@ bool QVXEHwThreadBase::bSetStateUnless(int32_t lUnless, int32_t lNew)
     if (m_lState == lUnless)
         return false;
     m_lState = lNew;
+    if (lNew != STOP && lNew != ABORT)
+        m_bRunPending = false;
     m_oRequest.notify_all();
     return true;
 }

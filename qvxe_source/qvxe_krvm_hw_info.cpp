@@ -654,7 +654,8 @@ void CKrvmHardware::vUpdateStatus()
     // The hardware file of the run, as far as the status needs it.
     QVXEFileVirt* poFile = m_poData != nullptr ? m_poData->poGetInputHwFile() : nullptr;
     const bool bFile = poFile != nullptr;
-    const bool bFileOverrun = bFile && m_poData->dwGetAcqError() == QVXE_ERR_OVERRUN;
+    // The transfer threads store an overrun as the file's acquisition status.
+    const bool bFileOverrun = bFile && poFile->dwGetAcqStatus() == QVXE_ERR_OVERRUN;
     const bool bFileFinished = bFile && m_poData->bAllCardsDone();
 
     uint32_t dwStatus = m_stStatus.dwStatus;

@@ -201,16 +201,15 @@ uint32_t CODLXHardware::dwCmdStart(ST_QVXE_CMDSET*)
         if (poCard->wSet(KRV_CLOCKDIV, 1) != 0 || poCard->wSet(KRV_COMMAND, ODLX_CMD_SYNCNONE) != 0)
             dwResult = poCard->dwDriverError();
     }
+    if (dwResult == QVXE_ERR_NONE) {
+        dwResult = dwSyncTimestampStart();
+        if (dwResult != QVXE_ERR_NONE)
+            vLog(false, "ODLXHardware::dwCmdStart - could not sync to ref clk\n");
+    }
     if (dwResult != QVXE_ERR_NONE) {
         // No card was started: the prepared runs are closed, so that the
         // file does not wait for cards that never deliver.
         dwCmdStop(nullptr);
-        return dwResult;
-    }
-
-    dwResult = dwSyncTimestampStart();
-    if (dwResult != QVXE_ERR_NONE) {
-        vLog(false, "ODLXHardware::dwCmdStart - could not sync to ref clk\n");
         return dwResult;
     }
 

@@ -162,20 +162,21 @@ void* pvAllocMem(uint64_t qwLen)
     int lFd = open("/dev/zero", O_RDONLY | O_CLOEXEC);
     if (lFd >= 0)
     {
-        pvMem = mmap(nullptr, nLen, PROT_READ | PROT_WRITE, MAP_PRIVATE, lFd, 0);
+        pvMem = mmap(nullptr, nLen, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_POPULATE, lFd, 0);
         close(lFd);
     }
     else
     {
         // Without /dev/zero (restricted containers) an anonymous mapping
         // gives the same page-aligned, zeroed memory.
-        pvMem = mmap(nullptr, nLen, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        pvMem = mmap(nullptr, nLen, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                     -1, 0);
     }
     if (pvMem == MAP_FAILED)
         return nullptr;
-    // Touching every page now commits the memory before it is used for
-    // direct I/O at acquisition speed.
-    memset(pvMem, 0, nLen);
+    // The mapping is populated: every page is committed (and zeroed by the
+    // kernel) before the memory is used for direct I/O at acquisition
+    // speed, without a second pass over it here.
     return pvMem;
 }
 

@@ -90,6 +90,10 @@ TEST(QuvexConvertCli, OptionRows) {
       {{"-h", "-x"}, kUsage, "", 0, false},
       {{"-x"}, kUsage, "Unknown parameter -x\n", 1, false},
       {{"-H"}, kUsage, "Unknown parameter -H\n", 1, false},
+      // Help has "/?" as its only other form.
+      {{"/h"}, kUsage, "Unknown parameter /h\n", 1, false},
+      {{"-?"}, kUsage, "Unknown parameter -?\n", 1, false},
+      {{"-x", "-v"}, kUsage, "Unknown parameter -x\n", 1, false},
       {{"-iq"}, kUsage, "Unknown parameter -iq\n", 1, false},
       {{"-i", "a.bin", "-o", "b.txt", "-f", "ascii", "extra"}, kUsage, "Unknown parameter extra\n", 1, false},
       {{"-i"}, "", "-i requires an argument\n", 1, false},

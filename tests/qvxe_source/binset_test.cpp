@@ -5,6 +5,7 @@
 // answers to bad sets.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -707,6 +708,42 @@ TEST_F(BinSetTest, FailedWriteIsReported)
     EXPECT_EQ(oOwner.oReturned().size(), 8u);  // every block went back, also the failed ones
     EXPECT_LE(po->qwGetWritePosition(0, 0), 4u * 65536);
     QVXFile_dwCloseFile(m_hEngine, h);
+    vFreeMem(pbRing, dwBytes);
+}
+
+// One queued write fails in the middle of a recording (its block's memory
+// cannot be read) while the writes after it would succeed: the card's
+// samples end before the failed block, nothing behind it is counted, later
+// blocks are refused, and every block still goes back in ring order.
+TEST_F(BinSetTest, WriteFailingInTheMiddleEndsTheCardsSamples)
+{
+    QVXE_FILE_HANDLE h = hOpen("rec.bin", QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE);
+    QVXEFilePureBinary* po = poPrepare(h, 1, 2, 4096, nullptr);
+    const uint32_t dwBytes = 4096 * 4;
+    uint8_t* pbRing = static_cast<uint8_t*>(pvAllocMem(dwBytes));
+    void* pvUnreadable = mmap(nullptr, dwBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pbRing, nullptr);
+    ASSERT_NE(pvUnreadable, MAP_FAILED);
+    RingOwner oOwner;
+    uint32_t dwFirst = 0;
+    for (uint64_t p = 0; p < 5; ++p) {
+        auto* poDma = new QVXEBlockRawDMA(&oOwner, dwBytes, 4, po->lGetFileId());
+        poDma->vSetData(p == 1 ? static_cast<uint8_t*>(pvUnreadable) : pbRing);
+        poDma->vSetHeader(kType16x2, static_cast<uint32_t>(po->lGetFileId()), 0, p * 4096);
+        poDma->vSetSamples(4096);
+        poDma->vSetValid(true);
+        const uint32_t dwErr = po->dwTakeRawBlock(poDma);
+        if (!dwFirst)
+            dwFirst = dwErr;
+        if (p == 2)
+            dwFirst = dwFirst ? dwFirst : po->dwFlushFile();  // the failure comes out here at the latest
+    }
+    EXPECT_NE(dwFirst, 0u);
+    po->dwFlushFile();
+    EXPECT_EQ(po->qwGetWritePosition(0, 0), 4096u);
+    EXPECT_EQ(oOwner.oReturned(), std::vector<uint64_t>(5, dwBytes));
+    QVXFile_dwCloseFile(m_hEngine, h);
+    munmap(pvUnreadable, dwBytes);
     vFreeMem(pbRing, dwBytes);
 }
 

@@ -3,6 +3,8 @@
 // recycling, reservations, look-ups and removal of held blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -375,6 +377,79 @@ TEST(Cache, SortBlockFoundByWholeRequestAndOwner)
     oOverlap[0]->vUnlock();
     oWrite.dwPosL = 4096 + 256;
     EXPECT_TRUE(oCache.oGetOverlappingSortBlocks(3, oWrite, 10).empty());
+}
+
+// The overlap look-up goes by owner and position: a long block that starts
+// well before the written range is found, blocks of other owners and blocks
+// that left the cache are not.
+TEST(Cache, OverlappingSortBlocksByOwnerAndRange)
+{
+    QVXECache oCache;
+    oCache.dwSetup(1 << 20, QVXECache::kElemSort);
+    auto poAdd = [&](int32_t lOwner, uint32_t dwPos, uint32_t dwSamples) {
+        QVXEBlockSort* poSort = oCache.poGetFreeBlock(1000, 2, dwSamples, lOwner)->poAsSort();
+        ST_QVXE_BLOCKREQUEST oReq{};
+        oReq.dwType = QVXE_REQ_DATA;
+        oReq.dwPosL = dwPos;
+        oReq.adwAMask[0] = 0x1;
+        poSort->roRequest() = oReq;
+        poSort->vSetValid(true);
+        poSort->oMutex().unlock();
+        poSort->vUnlock();
+        return poSort;
+    };
+    QVXEBlockSort* poLong = poAdd(3, 0, 1000);
+    QVXEBlockSort* poShort = poAdd(3, 2000, 100);
+    poAdd(3, 5000, 100);
+    QVXEBlockSort* poOther = poAdd(4, 0, 10000);
+    auto oFound = [&](int32_t lOwner, uint32_t dwPos, uint64_t qwSamples) {
+        ST_QVXE_BLOCKREQUEST oWrite{};
+        oWrite.dwType = QVXE_REQ_DATA;
+        oWrite.dwPosL = dwPos;
+        oWrite.adwAMask[0] = 0x1;
+        std::vector<QVXEBlockSort*> o = oCache.oGetOverlappingSortBlocks(lOwner, oWrite, qwSamples);
+        for (QVXEBlockSort* po : o)
+            po->vUnlock();
+        std::sort(o.begin(), o.end());
+        return o;
+    };
+    std::vector<QVXEBlockSort*> oBoth = {poLong, poShort};
+    std::sort(oBoth.begin(), oBoth.end());
+    EXPECT_EQ(oFound(3, 900, 1200), oBoth);
+    EXPECT_EQ(oFound(3, 999, 1), std::vector<QVXEBlockSort*>{poLong});
+    EXPECT_TRUE(oFound(3, 2100, 10).empty());
+    EXPECT_TRUE(oFound(3, 9000, 10).empty());
+    EXPECT_EQ(oFound(4, 9000, 10), std::vector<QVXEBlockSort*>{poOther});
+    oCache.vRemoveBlock(poLong);
+    EXPECT_EQ(oFound(3, 900, 1200), std::vector<QVXEBlockSort*>{poShort});
+    oCache.vRemoveOwnerBlocks(3);
+    EXPECT_TRUE(oFound(3, 0, 10000).empty());
+}
+
+// New blocks are built outside the list lock; their room is counted from
+// the start, so threads asking at once never get more than the capacity.
+TEST(Cache, ConcurrentNewBlocksStayWithinTheCapacity)
+{
+    QVXECache oCache;
+    constexpr uint32_t kBlock = 256 << 10;
+    oCache.dwSetup(4 * uint64_t(kBlock), QVXECache::kElemRaw);
+    std::vector<QVXEBlockBase*> oGot(16, nullptr);
+    std::vector<std::thread> oThreads;
+    for (size_t t = 0; t < oGot.size(); ++t)
+        oThreads.emplace_back([&, t] {
+            oGot[t] = oCache.poGetFreeBlock(kBlock, 4, 0, 1);
+            if (oGot[t])
+                oGot[t]->oMutex().unlock();
+        });
+    for (std::thread& roThread : oThreads)
+        roThread.join();
+    const size_t nGot = static_cast<size_t>(std::count_if(oGot.begin(), oGot.end(), [](QVXEBlockBase* po) { return po; }));
+    EXPECT_EQ(nGot, 4u);
+    EXPECT_EQ(oCache.qwGetUsedBytes(), 4 * uint64_t(kBlock));
+    for (QVXEBlockBase* po : oGot)
+        if (po)
+            oCache.vUnlockBlock(po, 1, true);
+    EXPECT_EQ(oCache.qwGetUsedBytes(), 0u);
 }
 
 TEST(Cache, RemovedBlocksLiveUntilTheirHolderLetsGo)

@@ -4,9 +4,10 @@
 // drive them: scan, lock, write the setups, bind a file, start, poll the
 // merged status until the run has finished, read the result.
 //
-// Oracles: recordings into native stream files are read back by the tests'
-// own stream-file walker (qvxstream_walker.h), and every sample is compared
-// with the demo signal as krvm_sim.h documents it; replays are checked
+// Oracles: recordings into native stream files are read back through the
+// call interface, and every sample is compared with the demo signal as
+// krvm_sim.h documents it; the standard recording's file is also walked by
+// the tests' own stream-file reader (qvxstream_walker.h). Replays are checked
 // against the simulated card's count and hash of the bytes it took, computed
 // here from the source file's samples.
 #include <sys/stat.h>
@@ -191,16 +192,77 @@ protected:
                   0u);
     }
 
-    // Records into a new native file and closes it; the file walked.
-    void vRecordNative(const std::string& sPath, qvxwalk::Bytes& roBytes, qvxwalk::Walked& roWalked)
+    // Records into a new native file and closes it.
+    void vRecordNative(const std::string& sPath)
     {
         vOpenNative(sPath);
         ASSERT_EQ(QVXFile_dwSetHwFile(m_h, m_hFile, 1), 0u);
         EXPECT_EQ(dwRun(), QVXE_STATUS_FINISHED);
         EXPECT_EQ(QVXFile_dwCloseFile(m_h, m_hFile), 0u);
         m_hFile = nullptr;
-        roBytes = qvxwalk::oLoad(sPath);
-        ASSERT_EQ(qvxwalk::sWalk(roBytes, roWalked), "");
+    }
+
+    // Opens the native file for reading as a program would and checks its
+    // channels: count, length and rate, and every sample against the demo
+    // signal. The first mismatch as text, else empty.
+    std::string sReadBack(const std::string& sPath, uint32_t dwChannels, uint64_t qwLen, uint64_t qwRate)
+    {
+        const std::wstring wsPath(sPath.begin(), sPath.end());
+        ST_QVXE_OPENPARAM oParam;
+        std::memset(&oParam, 0, sizeof(oParam));
+        oParam.pwszPath = wsPath.c_str();
+        QVXE_FILE_HANDLE hRead = nullptr;
+        uint32_t dwErr = QVXFile_dwOpenFile(m_h, QVXE_FILETYPE_NATIVE, &oParam, QVXE_OPENMODE_READ, &hRead);
+        if (dwErr != 0)
+            return "open for reading: " + std::to_string(dwErr);
+        std::string sBad;
+        ST_QVXE_FILEINFO oInfo;
+        if (QVXFile_dwGetFileInfo(m_h, hRead, 0, &oInfo) != 0 || oInfo.BlockLen == 0)
+            sBad = "no file information";
+        else if (oInfo.NumAChannels != dwChannels)
+            sBad = std::to_string(oInfo.NumAChannels) + " analog channels";
+        for (uint32_t c = 0; c < dwChannels && sBad.empty(); ++c) {
+            ST_QVXE_CHINFO oRec;
+            if (QVXFile_dwGetChannelInfo(m_h, hRead, c, 0, 0, &oRec) != 0)
+                sBad = "no record of channel " + std::to_string(c);
+            else if ((uint64_t(oRec.LenH) << 32 | oRec.LenL) != qwLen || oRec.Samplerate != qwRate)
+                sBad = "channel " + std::to_string(c) + ": " + std::to_string(uint64_t(oRec.LenH) << 32 | oRec.LenL) +
+                       " samples at " + std::to_string(oRec.Samplerate) + " Hz";
+        }
+        std::vector<std::vector<int16_t>> vvnPeriod;
+        for (uint32_t c = 0; c < dwChannels; ++c)
+            vvnPeriod.push_back(vnDemoPeriod(c));
+        for (uint64_t p = 0; p < qwLen && sBad.empty(); p += oInfo.BlockLen) {
+            ST_QVXE_BLOCKREQUEST oReq;
+            std::memset(&oReq, 0, sizeof(oReq));
+            oReq.dwType = QVXE_REQ_DATA;
+            oReq.dwPosH = static_cast<uint32_t>(p >> 32);
+            oReq.dwPosL = static_cast<uint32_t>(p);
+            oReq.adwAMask[0] = (1u << dwChannels) - 1;
+            ST_QVXE_BLOCKRESULT oRes;
+            std::memset(&oRes, 0, sizeof(oRes));
+            dwErr = QVXFile_dwReadBlock(m_h, hRead, &oReq, &oRes);
+            if (dwErr != 0) {
+                sBad = "read at " + std::to_string(p) + ": " + std::to_string(dwErr);
+                break;
+            }
+            const uint64_t qwEnd = std::min<uint64_t>(qwLen, p + oInfo.BlockLen);
+            for (uint32_t c = 0; c < dwChannels && sBad.empty(); ++c) {
+                const int16_t* pn = static_cast<const int16_t*>(oRes.apvAData[c]);
+                for (uint64_t n = p; n < qwEnd; ++n)
+                    if (pn[n - p] != vvnPeriod[c][n % vvnPeriod[c].size()]) {
+                        sBad = "channel " + std::to_string(c) + " sample " + std::to_string(n) + ": " +
+                               std::to_string(pn[n - p]) + ", expected " +
+                               std::to_string(vvnPeriod[c][n % vvnPeriod[c].size()]);
+                        break;
+                    }
+            }
+            QVXFile_dwFreeBlock(m_h, hRead, static_cast<int32_t>(oRes.dwBlockId), 0);
+        }
+        dwErr = QVXFile_dwCloseFile(m_h, hRead);
+        if (sBad.empty() && dwErr != 0)
+            sBad = "close: " + std::to_string(dwErr);
+        return sBad;
     }
 
     // Every sample of card 0's data blocks against the demo signal of
@@ -243,6 +305,22 @@ protected:
 
 }  // namespace
 
+// What a setup panel reads back is accepted back unchanged: the stored
+// setups of a freshly scanned card pass the card's own checks.
+TEST_F(KrvmEndToEnd, StoredSetupsAreAcceptedBackUnchanged)
+{
+    for (uint32_t dwDevice : {0u, 1u}) {
+        SCOPED_TRACE("device " + std::to_string(dwDevice));
+        vLock(dwDevice);
+        EXPECT_EQ(dwSetup(QVXE_SID_MODESET, oCurrent<ST_QVXE_MODESET>(QVXE_SID_MODESET)), 0u);
+        EXPECT_EQ(dwSetup(QVXE_SID_CHMASKSET, oCurrent<ST_QVXE_CHMASKSET>(QVXE_SID_CHMASKSET)), 0u);
+        EXPECT_EQ(dwSetup(QVXE_SID_CLKSET, oCurrent<ST_QVXE_CLKSET>(QVXE_SID_CLKSET)), 0u);
+        EXPECT_EQ(dwSetup(QVXE_SID_MEMSET, oCurrent<ST_QVXE_MEMSET>(QVXE_SID_MEMSET)), 0u);
+        EXPECT_EQ(dwSetup(QVXE_SID_TRIGSET, oCurrent<ST_QVXE_TRIGSET>(QVXE_SID_TRIGSET)), 0u);
+        EXPECT_EQ(dwSetup(QVXE_SID_TIMESTAMPSET, oCurrent<ST_QVXE_TIMESTAMPSET>(QVXE_SID_TIMESTAMPSET)), 0u);
+    }
+}
+
 // A standard recording: the card memory read after the run, two channels.
 TEST_F(KrvmEndToEnd, StandardRecordingIntoANativeFile)
 {
@@ -250,9 +328,13 @@ TEST_F(KrvmEndToEnd, StandardRecordingIntoANativeFile)
     constexpr uint64_t kRate = 10000000;
     vLock(0);
     vSetup(KRV_REC_STD_SINGLE, kRate, 2, kLen, 4096, 0, false);
-    qvxwalk::Bytes b;
+    const std::string sPath = sNativePath("standard");
+    ASSERT_NO_FATAL_FAILURE(vRecordNative(sPath));
+    EXPECT_EQ(sReadBack(sPath, 2, kLen, kRate), "");
+
+    qvxwalk::Bytes b = qvxwalk::oLoad(sPath);
     qvxwalk::Walked w;
-    vRecordNative(sNativePath("standard"), b, w);
+    ASSERT_EQ(qvxwalk::sWalk(b, w), "");
     ASSERT_EQ(w.A, 2u);
     ASSERT_EQ(w.dwCards, 1u);
     for (uint32_t c = 0; c < 2; ++c) {
@@ -275,14 +357,9 @@ TEST_F(KrvmEndToEnd, StreamingRecordingOfTenCardMemories)
     const uint64_t qwLen = 10 * kCardMemBytes / (2 * kChannels);
     vLock(0);
     vSetup(KRV_REC_FIFO_SINGLE, 20000000, kChannels, kSegment, kSegment, qwLen / kSegment, false);
-    qvxwalk::Bytes b;
-    qvxwalk::Walked w;
-    vRecordNative(sNativePath("fifo"), b, w);
-    ASSERT_EQ(w.A, kChannels);
-    EXPECT_EQ(qvxwalk::qwLen(b, qvxwalk::qwChannel(0)), qwLen);
-    std::string sBad;
-    EXPECT_EQ(qwCheckDemo(b, w, kChannels, &sBad), qwLen);
-    EXPECT_EQ(sBad, "");
+    const std::string sPath = sNativePath("fifo");
+    ASSERT_NO_FATAL_FAILURE(vRecordNative(sPath));
+    EXPECT_EQ(sReadBack(sPath, kChannels, qwLen, 20000000), "");
 }
 
 // Replays of a generated file on the demo generator: the card takes every

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -54,6 +55,7 @@ struct FakeCard {
     std::map<uint32_t, int32_t> mRegs;
     std::map<uint32_t, int> mRefuse;  // register -> driver code of a refused write
     std::map<int32_t, int> mRefuseCommand;  // KRV_COMMAND value -> driver code
+    std::map<uint32_t, int> mRefuseRead;    // register -> driver code of a refused read
     // Answers a KRV_COMMAND write (0 when not set); runs under the driver lock.
     std::function<int(int32_t)> fnCommand;
     // Overrides register reads (true: *plValue set).
@@ -130,7 +132,11 @@ public:
                 lValue = po->lErrorRegister;
             else if (pst->dwRegister == KRV_LASTERRORVALUE)
                 lValue = po->lErrorValue;
-            else if (!(po->fnRead && po->fnRead(pst->dwRegister, &lValue)))
+            else if (po->mRefuseRead.count(pst->dwRegister) != 0) {
+                po->lErrorCode = po->mRefuseRead[pst->dwRegister];
+                po->lErrorRegister = static_cast<int32_t>(pst->dwRegister);
+                return po->lErrorCode;
+            } else if (!(po->fnRead && po->fnRead(pst->dwRegister, &lValue)))
                 lValue = po->mRegs[pst->dwRegister];
             pst->dwValue = static_cast<uint32_t>(lValue);
             return 0;
@@ -988,6 +994,34 @@ TEST_F(OdlxEngineRunTest, StandardRecordingFillsTheFileUpToTheMemorySize)
     EXPECT_EQ(sCompareWithPattern(10000), "");
 }
 
+TEST_F(OdlxEngineRunTest, ReferenceClockStartDatesTheFile)
+{
+    // A start on the reference clock: the card's start time, in the local
+    // calendar, becomes the file's store date and time.
+    CardSpec stCard;
+    stCard.dwFeatures = 0x400;  // timestamps
+    FakeCard& oFake = m_oDriver.oAdd();
+    vFillCard(oFake, stCard);
+    oFake.mMemory[0] = vPattern(0, 4096);
+    const std::time_t tStart = 1709647629;
+    oFake.mRegs[KRV_TIMESTAMP_STARTTIME] = static_cast<int32_t>(tStart);
+    vPrepare(KRV_REC_STD_SINGLE, 4096, 0, 16, 64);
+    ST_QVXE_TIMESTAMPSET stStamps{0x202, 1, 10};
+    ASSERT_EQ(QVXHW_Setup(m_hEngine, 0, QVXE_SID_TIMESTAMPSET, 0, &stStamps, sizeof(stStamps)), 0u);
+    vRunToTheEnd();
+    std::tm stLocal{};
+    ASSERT_NE(localtime_r(&tStart, &stLocal), nullptr);
+    ST_QVXE_FILEINFO stInfo{};
+    ASSERT_EQ(QVXFile_dwGetFileInfo(m_hEngine, m_hFile, 0, &stInfo), 0u);
+    EXPECT_EQ(stInfo.StoreDate, dwMakeStoreDate(static_cast<uint32_t>(stLocal.tm_mday),
+                                                static_cast<uint32_t>(stLocal.tm_mon + 1),
+                                                static_cast<uint32_t>(stLocal.tm_year + 1900)));
+    EXPECT_EQ(stInfo.StoreTime, dwMakeStoreTime(static_cast<uint32_t>(stLocal.tm_hour),
+                                                static_cast<uint32_t>(stLocal.tm_min),
+                                                static_cast<uint32_t>(stLocal.tm_sec)));
+    EXPECT_EQ(sCompareWithPattern(4096), "");
+}
+
 TEST_F(OdlxEngineRunTest, FifoRecordingFillsTheFileWithEveryBuffer)
 {
     // 4096 samples x 4 loops in 4 kB buffers: 8 buffers, the last with 0x302.
@@ -1392,6 +1426,22 @@ TEST_F(OdlxCardTest, ModeWithoutStartSequenceIsRefused)
                   dwSetupValueError(QVXE_SETUPSTRUCT_MODE, 0, QVXE_SETUPKIND_MODE_NOT_AVAILABLE));
         EXPECT_EQ(m_oDriver.vWrites().size(), nBefore) << "nothing started";
     }
+}
+
+TEST_F(OdlxCardTest, UnknownReferenceClockStartClosesThePreparedRun)
+{
+    CODLXHardware& o = oStandardRecording(0x400, 4096, 2048);
+    ST_QVXE_TIMESTAMPSET stStamps{0x202, 1, 10};
+    ASSERT_EQ(o.dwSetup(QVXE_SID_TIMESTAMPSET, 0, &stStamps), 0u);
+    m_oDriver.vLocked([&] { m_oDriver.oCard(0).mRefuseRead[KRV_TIMESTAMP_STARTTIME] = 0x105; });
+    LogCapture oLog(3);
+    const size_t nBefore = m_oDriver.vWrites().size();
+    EXPECT_EQ(dwCommand(o, QVXE_CMD_START), QVXE_ERR_DRIVER);
+    EXPECT_NE(oLog.sText().find("ODLXHardware::dwCmdStart - could not sync to ref clk"), std::string::npos);
+    for (int32_t lCommand : m_oDriver.vValues(0, KRV_COMMAND, nBefore))
+        EXPECT_NE(lCommand, ODLX_CMD_START) << "nothing started";
+    EXPECT_TRUE(bWaitIdle(o));
+    EXPECT_TRUE(m_oPort.bDone(0)) << "the file does not wait for the card";
 }
 
 // A refused write of a run command is a driver error with the driver's

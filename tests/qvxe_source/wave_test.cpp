@@ -137,6 +137,8 @@ bool bAnswer(ST_QVXE_IMPORTPARAM* p)
 {
     ++g_lCalls;
     EXPECT_EQ(p->EntryMask, 0x2100u);
+    EXPECT_TRUE(p->FileName && std::wstring(p->FileName).size() > 7 &&
+                std::wstring(p->FileName).substr(std::wstring(p->FileName).size() - 7) == L"/in.wav");
     EXPECT_EQ(p->Max, 1000);
     EXPECT_EQ(p->Min, -1000);
     p->Max = g_oAnswer.Max;
@@ -386,6 +388,73 @@ TEST_F(WaveTest, HeaderBytes)
         EXPECT_NE(strHeader.find("\nPostH = 0\nPostL = " + std::to_string(roRow.qwSamples) + "\n"), std::string::npos);
         EXPECT_NE(strHeader.find("\nGateLengthAlignment = 0\n"), std::string::npos);
     }
+}
+
+// Eight digital channels: one byte per frame, "bits" 1; read back as eight
+// digital channels of the same length.
+TEST_F(WaveTest, DigitalCardHeader)
+{
+    QVXE_FILE_HANDLE h = hOpen("dig.wav", QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE);
+    QVXEFileWave* po = poWave(h);
+    ASSERT_NE(po, nullptr);
+    ST_QVXE_FILEINFO oInfo;
+    std::memset(&oInfo, 0, sizeof(oInfo));
+    oInfo.NumDChannels = 8;
+    oInfo.BlockLen = 1000;
+    ASSERT_EQ(po->dwPrepareSetFiles(false, &oInfo, 1, nullptr), 0u);
+    std::vector<ST_QVXE_CHINFO> oRecs(8, oChannel(0, 0, 1));
+    for (ST_QVXE_CHINFO& roRec : oRecs) {
+        roRec.Samplerate = 1000000;
+        roRec.MaxADCValue = 1;
+    }
+    ASSERT_EQ(po->dwPrepareChannels(0, 0, nullptr, 8, oRecs.data()), 0u);
+    m_poData->vSetCardMap({{10, 0}});
+    ASSERT_EQ(m_poData->dwSetHwFile(h, 1), 0u);
+    std::string strBytes;
+    for (uint32_t i = 0; i < 1000; ++i)
+        strBytes.push_back(static_cast<char>(i * 37));
+    ASSERT_EQ(m_poData->dwPushRawData(strBytes.data(), 0x10010804, 10, 0, 1000, 1, nullptr, 0, nullptr), 0u);
+    m_poData->vSetCardDone(10, true);
+    for (int i = 0; i < 2000 && !po->bIsComplete(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(po->bIsComplete());
+    ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+    const std::string s = strFile(strPath("dig.wav"));
+    ASSERT_EQ(s.size(), 1044u);
+    EXPECT_EQ(dwAt(s, 22, 2), 8u);
+    EXPECT_EQ(dwAt(s, 28, 4), 1000000u);
+    EXPECT_EQ(dwAt(s, 32, 2), 1u);
+    EXPECT_EQ(dwAt(s, 34, 2), 1u);
+    EXPECT_EQ(dwAt(s, 40, 4), 1000u);
+    EXPECT_TRUE(s.substr(44) == strBytes);
+
+    h = hOpen("dig.wav", QVXE_OPENMODE_READ);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(QVXFile_dwGetFileInfo(m_hEngine, h, 0, &oInfo), 0u);
+    EXPECT_EQ(oInfo.NumDChannels, 8u);
+    ST_QVXE_CHINFO oRec;
+    ASSERT_EQ(QVXFile_dwGetChannelInfo(m_hEngine, h, 7, 1, 0, &oRec), 0u);
+    EXPECT_EQ(qwJoinHL(oRec.LenH, oRec.LenL), 1000u);
+    QVXFile_dwCloseFile(m_hEngine, h);
+}
+
+// A sample rate beyond the 32-bit field is refused before the card's
+// header is written.
+TEST_F(WaveTest, RateBeyondThirtyTwoBitsIsRefused)
+{
+    QVXE_FILE_HANDLE h = hOpen("fast.wav", QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE);
+    QVXEFileWave* po = poWave(h);
+    ASSERT_NE(po, nullptr);
+    ST_QVXE_FILEINFO oInfo;
+    std::memset(&oInfo, 0, sizeof(oInfo));
+    oInfo.NumAChannels = 1;
+    oInfo.BlockLen = 1000;
+    ASSERT_EQ(po->dwPrepareSetFiles(false, &oInfo, 1, nullptr), 0u);
+    ST_QVXE_CHINFO oRec = oChannel(0, 0);
+    oRec.Samplerate = 0x100000000ull;
+    EXPECT_EQ(po->dwPrepareChannels(0, 1, &oRec, 0, nullptr), QVXE_ERR_SAMPLERATE_EXCEEDED);
+    EXPECT_EQ(fs::file_size(strPath("fast.wav")), 0u);
+    QVXFile_dwCloseFile(m_hEngine, h);
 }
 
 // ---- other programs read what the engine writes ----
