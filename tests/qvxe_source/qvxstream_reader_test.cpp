@@ -246,6 +246,7 @@ TEST_F(StreamReaderTest, RecordingReadsBackAsWritten)
     ASSERT_EQ(QVXFile_dwGetChannelInfo(m_hEngine, h, 2, 0, 0, &oRec), 0u);
     EXPECT_EQ(wstrGetWideText(oRec.Name, 32), L"A10");
     EXPECT_EQ(oRec.CardIdx, 1u);
+    EXPECT_EQ(QVXFile_dwSetChannelInfo(m_hEngine, h, 3, 0, &oRec), QVXE_ERR_FILE_HAS_DATA) << "a fourth channel";
     for (uint32_t c = 0; c < 3; ++c)
         EXPECT_EQ(qwLength(h, c), kSamples) << c;
     EXPECT_EQ(sCompareSamples(h, oCards, oPushed, 0, kSamples), "");
