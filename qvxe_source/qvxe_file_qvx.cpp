@@ -1052,6 +1052,50 @@ uint32_t QVXEFileQVX::dwFindCommentArea()
     return 0;
 }
 
+uint32_t QVXEFileQVX::dwScanComments(uint32_t dwKey, uint32_t dwIndex, uint64_t* pqwOffset, BlockHead& roHead)
+{
+    uint32_t dwErr = dwSelectSplit(dwLast());
+    if (!dwErr)
+        dwErr = dwFindCommentArea();
+    if (dwErr)
+        return dwErr;
+    uint64_t qwOff = m_qwCommentStart;
+    uint32_t dwSeen = 0;
+    for (;;) {
+        dwErr = dwReadHead(qwOff, roHead);
+        if (dwErr)
+            return dwErr;
+        if (roHead.dwType == 0) {
+            qwOff = qwNextSegment(qwOff, m_qwCommentStart);
+            continue;
+        }
+        if (dwKindOf(roHead.dwType) == 5 && roHead.dwCard == dwKey && !(roHead.dwType & kCommentDeletedBit)) {
+            if (dwSeen == dwIndex)
+                break;
+            ++dwSeen;
+        }
+        qwOff = qwBehind(qwOff, roHead);
+    }
+    *pqwOffset = qwOff;
+    return 0;
+}
+
+uint32_t QVXEFileQVX::dwLocateComment(uint32_t dwKey, uint32_t dwIndex, uint64_t* pqwPosition, bool* pbShared)
+{
+    if (!pqwPosition || !pbShared || !bIsPrepared())
+        return QVXE_ERR_INVALID_REQUEST;
+    std::lock_guard<std::mutex> oGuard(oFileMutex());
+    uint64_t qwOff = 0;
+    BlockHead oHead;
+    const uint32_t dwErr = dwScanComments(dwKey, dwIndex, &qwOff, oHead);
+    if (dwErr)
+        return dwErr;
+    *pqwPosition = oHead.qwPosition;
+    // A comment written at a channel's place that has one replaces it.
+    *pbShared = false;
+    return 0;
+}
+
 uint32_t QVXEFileQVX::dwReadComment(const ST_QVXE_BLOCKREQUEST* poRequest, uint32_t dwIndex,
                                     QVXEBlockRawBase** ppoBlock)
 {
@@ -1066,30 +1110,11 @@ uint32_t QVXEFileQVX::dwReadComment(const ST_QVXE_BLOCKREQUEST* poRequest, uint3
     const uint32_t dwKey = dwA ? static_cast<uint32_t>(lLowestBit(poRequest->adwAMask, 8))
                                : m_poFileInfo->NumAChannels + static_cast<uint32_t>(lLowestBit(poRequest->adwDMask, 32));
     std::lock_guard<std::mutex> oGuard(oFileMutex());
-    uint32_t dwErr = dwSelectSplit(dwLast());
-    if (!dwErr)
-        dwErr = dwFindCommentArea();
+    uint64_t qwOff = 0;
+    BlockHead oComment;
+    uint32_t dwErr = dwScanComments(dwKey, dwIndex, &qwOff, oComment);
     if (dwErr)
         return dwErr;
-    uint64_t qwOff = m_qwCommentStart;
-    uint32_t dwSeen = 0;
-    BlockHead oComment;
-    for (;;) {
-        BlockHead& oHead = oComment;
-        dwErr = dwReadHead(qwOff, oHead);
-        if (dwErr)
-            return dwErr;
-        if (oHead.dwType == 0) {
-            qwOff = qwNextSegment(qwOff, m_qwCommentStart);
-            continue;
-        }
-        if (dwKindOf(oHead.dwType) == 5 && oHead.dwCard == dwKey && !(oHead.dwType & kCommentDeletedBit)) {
-            if (dwSeen == dwIndex)
-                break;
-            ++dwSeen;
-        }
-        qwOff = qwBehind(qwOff, oHead);
-    }
     QVXEBlockBase* poBlock = m_poCommentCache->poGetFreeBlock(kCommentData, 1, kCommentData, lGetFileId());
     QVXEBlockRawBase* poRaw = poBlock ? poBlock->poAsRaw() : nullptr;
     if (!poRaw) {
