@@ -100,7 +100,7 @@ QVXEFilePreviews::WorkerPtr QVXEFilePreviews::poNewWorker(uint32_t dwCard, uint3
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    if (dwChannels && poWorker->dwSetChannelCount(dwChannels) != 0)
+    if (dwChannels && poWorker->dwPresetChannelCount(dwChannels) != 0)
         return nullptr;
     if (!poWorker->bStart()) {
         if (bLog())
