@@ -187,9 +187,7 @@ private:
     std::vector<Member> vGetGroup();
 
     uint32_t dwKindFunction() const { return dwCardFunction(m_dwKind); }
-    uint32_t dwFamily() const { return (m_stHwInfo.dwType >> 8) & 0xFFu; }
-    uint32_t dwModel() const { return m_stHwInfo.dwType & 0xFFFFu; }
-    bool bIsPXI() const { return ((m_stHwInfo.dwType >> 16) & 0xFFu) == 2; }
+    bool bIsPXI() const { return dwSeries() == 2; }
     bool bIsDigitalLayout() const
     {
         return m_dwChannelLayout >= LAYOUT_DI && m_dwChannelLayout <= LAYOUT_DIO;
