@@ -203,6 +203,9 @@ private:
     void vReadIdentity();
     void vApplyFamily();
     void vFillTriggerBasics();
+    // Channel trigger masks of the trigger information: the analog inputs
+    // (at most 32) in the OR mask, or the digital inputs in both masks.
+    void vSetChannelTriggers(ST_QVXE_TRIGINFO& st, bool bAnalog) const;
     void vFillClockBasics();
     uint32_t dwStatusWord();
     void vCountChannels();
