@@ -386,21 +386,22 @@ uint32_t QVXEFileQVX::dwParseHeader(const uint8_t* pb, uint64_t qwFileSize, Head
     if (qwFileSize < H)
         return QVXE_ERR_END_OF_FILE;
     std::memcpy(roOut.adwAMask, pb, sizeof(roOut.adwAMask));
-    // The two layouts hold the same fields at different places.
+    // The two layouts differ in the digital mask words only.
     auto vTake = [&roOut](const auto* po) {
         for (uint32_t k = 0; k < kMaxCards; ++k)
             std::memcpy(roOut.adwDMask[k], po->adwDMask[k], sizeof(po->adwDMask[k]));
-        roOut.oInfo.NumAChannels = po->NumAChannels;
-        roOut.oInfo.NumDChannels = po->NumDChannels;
-        roOut.oInfo.FileVersion = po->FileVersion;
-        roOut.oInfo.DataSize = po->DataSize;
-        std::memcpy(roOut.oInfo.Reserved, po->Reserved, sizeof(po->Reserved));
-        roOut.oInfo.StoreDate = po->StoreDate;
-        roOut.oInfo.StoreTime = po->StoreTime;
-        roOut.oInfo.FileFlags = po->FileFlags;
-        roOut.dwNumCards = po->NumCards;
-        roOut.dwReserved = po->dwReserved;
-        roOut.oInfo.BlockLen = po->BlockLen;
+        const ST_QVXE_BLOCKFILECOUNTS& c = po->Counts;
+        roOut.oInfo.NumAChannels = c.NumAChannels;
+        roOut.oInfo.NumDChannels = c.NumDChannels;
+        roOut.oInfo.FileVersion = c.FileVersion;
+        roOut.oInfo.DataSize = c.DataSize;
+        std::memcpy(roOut.oInfo.Reserved, c.Reserved, sizeof(c.Reserved));
+        roOut.oInfo.StoreDate = c.StoreDate;
+        roOut.oInfo.StoreTime = c.StoreTime;
+        roOut.oInfo.FileFlags = c.FileFlags;
+        roOut.dwNumCards = c.NumCards;
+        roOut.dwReserved = c.dwReserved;
+        roOut.oInfo.BlockLen = c.BlockLen;
     };
     if (bVersion0)
         vTake(reinterpret_cast<const ST_QVXE_BLOCKFILEHEADER0*>(pb));
@@ -441,25 +442,24 @@ void QVXEFileQVX::vRecordFromDisk(const uint8_t* pb, ST_QVXE_CHINFO& roRec) cons
 {
     std::memset(&roRec, 0, sizeof(roRec));
     const uint32_t v = m_poFileInfo->FileVersion;
-    // Offsets of the numeric fields: the short record's are 2132 lower.
     const bool bWide = m_dwRecordSize == kRecordSize;
-    const uint32_t o = bWide ? 2280 : 148;
+    // Both records hold the same texts, in fields of their own sizes, and
+    // the same numeric part; only the long one has a description.
+    auto pnTexts = [&roRec](const auto* po) {
+        vSetWideText(roRec.Name, 32, wsField(po->Name, sizeof(po->Name), 32).c_str());
+        vSetWideText(roRec.SourceName, 16, wsField(po->SourceName, sizeof(po->SourceName), 16).c_str());
+        vSetWideText(roRec.XUnit, 5, wsField(po->XUnit, sizeof(po->XUnit), 5).c_str());
+        vSetWideText(roRec.YUnit, 5, wsField(po->YUnit, sizeof(po->YUnit), 5).c_str());
+        return &po->Numbers;
+    };
+    const ST_QVXE_BLOCKCHANNELNUMBERS* pn;
     if (bWide) {
         const auto* po = reinterpret_cast<const ST_QVXE_BLOCKFILECHANNEL*>(pb);
-        vSetWideText(roRec.Name, 32, wsField(po->Name, sizeof(po->Name), 32).c_str());
-        vSetWideText(roRec.SourceName, 16, wsField(po->SourceName, sizeof(po->SourceName), 16).c_str());
-        vSetWideText(roRec.XUnit, 5, wsField(po->XUnit, sizeof(po->XUnit), 5).c_str());
-        vSetWideText(roRec.YUnit, 5, wsField(po->YUnit, sizeof(po->YUnit), 5).c_str());
+        pn = pnTexts(po);
         vSetWideText(roRec.Description, 512, wsField(po->Description, sizeof(po->Description), 512).c_str());
     } else {
-        const auto* po = reinterpret_cast<const ST_QVXE_BLOCKFILECHANNEL4*>(pb);
-        vSetWideText(roRec.Name, 32, wsField(po->Name, sizeof(po->Name), 32).c_str());
-        vSetWideText(roRec.SourceName, 16, wsField(po->SourceName, sizeof(po->SourceName), 16).c_str());
-        vSetWideText(roRec.XUnit, 5, wsField(po->XUnit, sizeof(po->XUnit), 5).c_str());
-        vSetWideText(roRec.YUnit, 5, wsField(po->YUnit, sizeof(po->YUnit), 5).c_str());
+        pn = pnTexts(reinterpret_cast<const ST_QVXE_BLOCKFILECHANNEL4*>(pb));
     }
-    // The numeric part is laid out the same in both records.
-    const auto* pn = reinterpret_cast<const ST_QVXE_BLOCKFILECHANNEL*>(pb - 2280 + o);
     roRec.CardIdx = pn->CardIdx;
     roRec.LenH = pn->LenH;
     roRec.LenL = pn->LenL;
