@@ -20,6 +20,7 @@
 #include "qvxe_log.h"
 #include "qvxe_os.h"
 #include "qvxe_preview_set.h"
+#include "qvxe_raw_take.h"
 #include "qvxe_records.h"
 
 namespace {
@@ -819,43 +820,19 @@ uint32_t QVXEFileQVX::dwReadIntoRaw(QVXECache* poCache, uint64_t qwOffset, const
     *ppoBlock = nullptr;
     *pbPrivate = false;
     const uint32_t dwSize = roHead.dwDataSize;
-    QVXEBlockRawBase* poRaw = nullptr;
-    if (QVXEBlockBase* poBlock = poCache->poGetFreeBlock(dwSize, dwBps ? dwBps : 1, dwBlockLen, lGetFileId())) {
-        poRaw = poBlock->poAsRaw();
-        if (!poRaw) {
-            poBlock->oMutex().unlock();
-            poCache->vUnlockBlock(poBlock, 1, true);
-        }
-    }
-    bool bPrivate = false;
-    if (!poRaw) {
-        try {
-            poRaw = new QVXEBlockRaw(nullptr, dwSize, dwBps ? dwBps : 1, lGetFileId());
-        } catch (const std::exception&) {
-            return QVXE_ERR_OUT_OF_MEMORY;
-        }
-        bPrivate = true;
-    }
+    QVXERawTake oTake;
+    if (oTake.dwTake(poCache, dwSize, dwBps ? dwBps : 1, dwBlockLen, lGetFileId()))
+        return QVXE_ERR_OUT_OF_MEMORY;
     uint32_t dwErr = 0;
     if (dwSize)
-        dwErr = dwReadAt(qwHandle(), qwOffset + kBlockHeader, poRaw->pbData(), qwRound512(dwSize));
+        dwErr = dwReadAt(qwHandle(), qwOffset + kBlockHeader, oTake.poRaw()->pbData(), qwRound512(dwSize));
     if (dwErr) {
-        if (bPrivate) {
-            delete poRaw;
-        } else {
-            poRaw->oMutex().unlock();
-            poCache->vUnlockBlock(poRaw, 1, true);
-        }
+        oTake.vDrop();
         return dwErr;
     }
-    poRaw->vSetHeader(roHead.dwType, static_cast<uint32_t>(lGetFileId()), roHead.dwCard, qwFirst);
-    poRaw->poHeader()->dwDataSize = dwSize;
-    poRaw->vSetSamples(qwSamples);
-    poRaw->vSetValid(true);
-    if (!bPrivate)
-        poRaw->oMutex().unlock();
-    *ppoBlock = poRaw;
-    *pbPrivate = bPrivate;
+    oTake.vFinish(roHead.dwType, static_cast<uint32_t>(lGetFileId()), roHead.dwCard, qwFirst, dwSize, qwSamples);
+    *ppoBlock = oTake.poRaw();
+    *pbPrivate = oTake.bPrivate();
     return 0;
 }
 
@@ -1090,27 +1067,18 @@ uint32_t QVXEFileQVX::dwReadComment(const ST_QVXE_BLOCKREQUEST* poRequest, uint3
         }
         qwOff = qwBehind(qwOff, oHead);
     }
-    QVXEBlockBase* poBlock = m_poCommentCache->poGetFreeBlock(kCommentData, 1, kCommentData, lGetFileId());
-    QVXEBlockRawBase* poRaw = poBlock ? poBlock->poAsRaw() : nullptr;
-    if (!poRaw) {
-        if (poBlock) {
-            poBlock->oMutex().unlock();
-            m_poCommentCache->vUnlockBlock(poBlock, 1, true);
-        }
+    // A comment is only handed out from its cache, never as a private block.
+    QVXERawTake oTake;
+    if (!oTake.bTakeCached(m_poCommentCache, kCommentData, 1, kCommentData, lGetFileId()))
         return QVXE_ERR_CACHE_FULL;
-    }
-    dwErr = dwReadAt(qwHandle(), qwOff + kBlockHeader, poRaw->pbData(), kCommentData);
+    dwErr = dwReadAt(qwHandle(), qwOff + kBlockHeader, oTake.poRaw()->pbData(), kCommentData);
     if (dwErr) {
-        poRaw->oMutex().unlock();
-        m_poCommentCache->vUnlockBlock(poRaw, 1, true);
+        oTake.vDrop();
         return dwErr;
     }
-    poRaw->vSetHeader(oComment.dwType, static_cast<uint32_t>(lGetFileId()), dwKey, oComment.qwPosition);
-    poRaw->poHeader()->dwDataSize = kCommentData;
-    poRaw->vSetSamples(kCommentData);
-    poRaw->vSetValid(true);
-    poRaw->oMutex().unlock();
-    *ppoBlock = poRaw;
+    oTake.vFinish(oComment.dwType, static_cast<uint32_t>(lGetFileId()), dwKey, oComment.qwPosition, kCommentData,
+                  kCommentData);
+    *ppoBlock = oTake.poRaw();
     return 0;
 }
 
