@@ -2,14 +2,15 @@
 // Save-as of a large disk file into another disk file through the data
 // manager (every block read, sorted, handed to the destination's writer,
 // written and synced), next to `cp` of the same bytes on the same disk with
-// its copy synced, both reading the source through the page cache and
-// starting with it not cached.
-// Both print MB/s of file bytes; the save-as should stay
-// within 1.3 times the time of cp. The source (256 MiB, or
-// QVX_BENCH_SAVEAS_MB, e.g. 1024) is one card of four 16-bit channels
-// stored as raw blocks back to back, written once with direct I/O; the
-// destination writes the same layout, a small format of this benchmark
-// that starts the disk writes behind itself like cp's kernel writeback.
+// its copy synced. Both read the source through the page cache and start
+// with it not cached, and both print MB/s of file bytes; the save-as should
+// stay within 1.3 times the time of cp. BM_SaveAs/0 runs with the default
+// settings, BM_SaveAs/1 with the source's read-ahead on. The source
+// (256 MiB, or QVX_BENCH_SAVEAS_MB, e.g. 1024) is one card of four 16-bit
+// channels stored as raw blocks back to back, written once with direct
+// I/O; the destination writes the same layout, a small format of this
+// benchmark that hands its writes to the disk as it goes (as the kernel's
+// writeback does for cp) instead of leaving them all to the final sync.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

@@ -253,7 +253,7 @@ public:
 
 private:
     struct OpenFile {
-        QVXEFileVirt* poFile;  // with its worker and previews (QVXEFileThreads)
+        QVXEFileVirt* poFile;  // with its worker and previews
     };
 
     void vRegisterSettings();

@@ -835,11 +835,6 @@ uint32_t QVXEFilePureBinary::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, 
 
 // ---- timestamps and slow data ----
 
-uint32_t QVXEFilePureBinary::dwWriteRawTSBlocks(QVXEBlockRawBase* poBlock)
-{
-    return dwStoreTimestampBlock(poBlock);
-}
-
 uint32_t QVXEFilePureBinary::dwWriteRawABABlock(QVXEBlockRawBase* poBlock)
 {
     const uint32_t k = poBlock->dwGetCardIdx();
@@ -858,20 +853,4 @@ uint32_t QVXEFilePureBinary::dwWriteRawABABlock(QVXEBlockRawBase* poBlock)
     if (poBlock->poGetCache())
         vReleaseTakenBlock(poBlock);
     return dwErr;
-}
-
-uint32_t QVXEFilePureBinary::dwWriteFileTS(uint32_t dwCard, uint32_t dwFirst, const ST_QVXE_TIMESTAMP* poStamps,
-                                           uint32_t dwCount)
-{
-    return dwStoreCallerTimestamps(dwCard, dwFirst, poStamps, dwCount);
-}
-
-uint32_t QVXEFilePureBinary::dwReadFileTS(uint32_t dwCard, uint32_t dwStamp, QVXEBlockRawBase** ppoBlock,
-                                          bool* pbDeleteAfterUse)
-{
-    if (pbDeleteAfterUse)
-        *pbDeleteAfterUse = false;
-    if (!ppoBlock)
-        return QVXE_ERR_INVALID_REQUEST;
-    return dwLoadTimestampBlock(dwCard, dwStamp, uint64_t(dwStamp) + m_qwPartFirstStamp, true, ppoBlock);
 }

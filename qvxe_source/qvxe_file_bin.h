@@ -89,11 +89,6 @@ public:
     // holds the request's channels, at position x bytes per sample.
     uint32_t dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const ST_QVXE_BLOCKRESULT* poData,
                          uint32_t dwSamples) override;
-    // 32, 33: timestamps from / to the timestamp file.
-    uint32_t dwReadFileTS(uint32_t dwCard, uint32_t dwStamp, QVXEBlockRawBase** ppoBlock,
-                          bool* pbDeleteAfterUse) override;
-    uint32_t dwWriteFileTS(uint32_t dwCard, uint32_t dwFirst, const ST_QVXE_TIMESTAMP* poStamps,
-                           uint32_t dwCount) override;
     // 41, 42: the raw block of BlockLen samples holding the request's
     // position (the last block of a card holds what is left).
     uint32_t dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
@@ -105,8 +100,7 @@ public:
     // 43: appends the next numbered part of every card; non-zero when one
     // is missing or unreadable.
     uint32_t dwOpenNextSplitFile() override;
-    // 44, 45: pushed timestamp / slow-data blocks (file mutex held).
-    uint32_t dwWriteRawTSBlocks(QVXEBlockRawBase* poBlock) override;
+    // 45: pushed slow-data blocks (file mutex held).
     uint32_t dwWriteRawABABlock(QVXEBlockRawBase* poBlock) override;
 
     // ---- format operations ----

@@ -102,11 +102,6 @@ public:
     // the file of every card whose channels the request names.
     uint32_t dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const ST_QVXE_BLOCKRESULT* poData,
                          uint32_t dwSamples) override;
-    // 32, 33: timestamps from / to the timestamp file.
-    uint32_t dwReadFileTS(uint32_t dwCard, uint32_t dwStamp, QVXEBlockRawBase** ppoBlock,
-                          bool* pbDeleteAfterUse) override;
-    uint32_t dwWriteFileTS(uint32_t dwCard, uint32_t dwFirst, const ST_QVXE_TIMESTAMP* poStamps,
-                           uint32_t dwCount) override;
     // 41, 42: the raw block of BlockLen samples holding the request's
     // position (the last block of a part holds what is left).
     uint32_t dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
@@ -118,8 +113,7 @@ public:
     // 43: adds the next numbered part of every card; non-zero when one is
     // missing or unreadable (the part table is then unchanged).
     uint32_t dwOpenNextSplitFile() override;
-    // 44, 45: pushed timestamp / slow-data blocks (file mutex held).
-    uint32_t dwWriteRawTSBlocks(QVXEBlockRawBase* poBlock) override;
+    // 45: pushed slow-data blocks (file mutex held).
     uint32_t dwWriteRawABABlock(QVXEBlockRawBase* poBlock) override;
 
     // ---- format operations ----
@@ -218,6 +212,8 @@ private:
 
     std::vector<std::vector<PartData>> m_oPartData;  // parallel to m_oDataParts
     std::vector<uint64_t> m_oSlowDataStart;          // per card, reading
+    // Writing: blocks rearranged for the file (file mutex held).
+    std::vector<uint8_t> m_oLayoutCopy;
     // Writing: sample bytes in the set's data files; read by any thread.
     std::atomic<uint64_t> m_qwDataBytes{0};
     // Reading: the import callback has been asked (once per set).

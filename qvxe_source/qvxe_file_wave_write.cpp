@@ -79,14 +79,25 @@ bool QVXEFileWave::bToWaveLayout(const uint8_t* pbData, uint64_t qwBytes, uint32
     const bool bFlip = ((dwWave ^ dwType) & QVXE_RAW_OFFSETBINARY) != 0;
     const uint64_t qwUsed = oLayout.qwLines * n * b;
     uint8_t* pbOut = roOut.data();
-    for (uint64_t i = 0; i < oLayout.qwLines; ++i)
-        for (uint32_t c = 0; c < n; ++c) {
-            const uint8_t* pbFrom = pbData + (oLayout.aqwBase[c] + i * oLayout.qwStride) * b;
-            uint8_t* pbTo = pbOut + (i * n + c) * b;
-            std::memcpy(pbTo, pbFrom, b);
-            if (bFlip)
-                pbTo[b - 1] ^= 0x80;
+    if (b == 2 && reinterpret_cast<uintptr_t>(pbData) % 2 == 0) {
+        // The common case (16-bit cards in their own order) word by word.
+        const uint16_t* pwIn = reinterpret_cast<const uint16_t*>(pbData);
+        uint16_t* pwOut = reinterpret_cast<uint16_t*>(pbOut);
+        for (uint64_t i = 0; i < oLayout.qwLines; ++i) {
+            const uint16_t* pwLine = pwIn + i * oLayout.qwStride;
+            for (uint32_t c = 0; c < n; ++c)
+                *pwOut++ = pwLine[oLayout.aqwBase[c]];
         }
+    } else {
+        for (uint64_t i = 0; i < oLayout.qwLines; ++i)
+            for (uint32_t c = 0; c < n; ++c) {
+                const uint8_t* pbFrom = pbData + (oLayout.aqwBase[c] + i * oLayout.qwStride) * b;
+                uint8_t* pbTo = pbOut + (i * n + c) * b;
+                std::memcpy(pbTo, pbFrom, b);
+                if (bFlip)
+                    pbTo[b - 1] ^= 0x80;
+            }
+    }
     if (qwUsed < qwBytes)
         std::memcpy(pbOut + qwUsed, pbData + qwUsed, qwBytes - qwUsed);
     return true;
@@ -315,11 +326,10 @@ uint32_t QVXEFileWave::dwTakeDataBlock(QVXEBlockRawBase* poBlock)
         return dwErr;
     }
     // Other programs read the frames in plain channel order.
-    std::vector<uint8_t> oCopy;
     uint32_t dwStored = 0;
     const uint8_t* pbData = poBlock->pbData();
-    if (bToWaveLayout(pbData, qwLen, poBlock->dwGetType(), oCopy, &dwStored))
-        pbData = oCopy.data();
+    if (bToWaveLayout(pbData, qwLen, poBlock->dwGetType(), m_oLayoutCopy, &dwStored))
+        pbData = m_oLayoutCopy.data();
     if (m_oRawFormats[k] == 0)
         m_oRawFormats[k] = dwStored;
     CardState& roCard = m_oCards[k];
@@ -583,11 +593,6 @@ uint32_t QVXEFileWave::dwWriteCard(uint32_t k, const ST_QVXE_BLOCKREQUEST* poReq
 
 // ---- timestamps and slow data ----
 
-uint32_t QVXEFileWave::dwWriteRawTSBlocks(QVXEBlockRawBase* poBlock)
-{
-    return dwStoreTimestampBlock(poBlock);
-}
-
 uint32_t QVXEFileWave::dwWriteRawABABlock(QVXEBlockRawBase* poBlock)
 {
     const uint32_t k = poBlock->dwGetCardIdx();
@@ -601,11 +606,10 @@ uint32_t QVXEFileWave::dwWriteRawABABlock(QVXEBlockRawBase* poBlock)
     else if (!bSimulatedWrite()) {
         const uint64_t qwHandle =
             !m_oSlowParts.empty() && m_oSlowParts[0].bHasHandle(k) ? m_oSlowParts[0].qwHandle(k) : 0;
-        std::vector<uint8_t> oCopy;
         uint32_t dwStored = 0;
         const uint8_t* pbData = poBlock->pbData();
-        if (bToWaveLayout(pbData, qwLen, poBlock->dwGetType(), oCopy, &dwStored))
-            pbData = oCopy.data();
+        if (bToWaveLayout(pbData, qwLen, poBlock->dwGetType(), m_oLayoutCopy, &dwStored))
+            pbData = m_oLayoutCopy.data();
         dwErr = qwHandle ? dwWriteAt(qwHandle, pbData, qwLen, qwOffset) : QVXE_ERR_INVALID_FILE_HANDLE;
     }
     if (!dwErr) {
@@ -615,20 +619,4 @@ uint32_t QVXEFileWave::dwWriteRawABABlock(QVXEBlockRawBase* poBlock)
     if (poBlock->poGetCache())
         vReleaseTakenBlock(poBlock);
     return dwErr;
-}
-
-uint32_t QVXEFileWave::dwWriteFileTS(uint32_t dwCard, uint32_t dwFirst, const ST_QVXE_TIMESTAMP* poStamps,
-                                     uint32_t dwCount)
-{
-    return dwStoreCallerTimestamps(dwCard, dwFirst, poStamps, dwCount);
-}
-
-uint32_t QVXEFileWave::dwReadFileTS(uint32_t dwCard, uint32_t dwStamp, QVXEBlockRawBase** ppoBlock,
-                                    bool* pbDeleteAfterUse)
-{
-    if (pbDeleteAfterUse)
-        *pbDeleteAfterUse = false;
-    if (!ppoBlock)
-        return QVXE_ERR_INVALID_REQUEST;
-    return dwLoadTimestampBlock(dwCard, dwStamp, uint64_t(dwStamp) + m_qwPartFirstStamp, true, ppoBlock);
 }

@@ -109,17 +109,3 @@ private:
 
     std::thread m_oThread;
 };
-
-// The thread side of a file as formats written before every file object
-// had its own worker and previews declared it. The engine no longer asks
-// for it: QVXEFileVirt::poGetWorker, poGetPreviews and bFailsOnFullCache
-// answer for every file, and a worker of a format's own is never started.
-class QVXEFileThreads {
-public:
-    virtual QVXEFileThreadVirt* poGetWorker() = 0;
-    virtual QVXEFilePreviews* poGetPreviews() = 0;
-    virtual bool bFailsOnFullCache() const = 0;
-
-protected:
-    ~QVXEFileThreads() = default;
-};

@@ -68,8 +68,9 @@ public:
     void vSetFileOptions(uint32_t dwOptions) override;
     uint32_t dwGetFileOptions() override;
     // 44, 45: a pushed timestamp block / slow-data block, called with the
-    // file mutex held (the block's mutex held by the worker).
-    virtual uint32_t dwWriteRawTSBlocks(QVXEBlockRawBase* poBlock) = 0;
+    // file mutex held (the block's mutex held by the worker). 44 writes the
+    // block into the timestamp file (qvxe_fileset_side.cpp).
+    virtual uint32_t dwWriteRawTSBlocks(QVXEBlockRawBase* poBlock);
     virtual uint32_t dwWriteRawABABlock(QVXEBlockRawBase* poBlock) = 0;
 
     // ---- names ----
@@ -109,6 +110,12 @@ public:
     uint32_t dwSetChannelInfo(uint32_t dwIdx, uint32_t dwKind, const ST_QVXE_CHINFO* poInfo) override;
     // (Re)writes card k's text header. 0x30003 for a read-only set.
     virtual uint32_t dwWriteHeaderFile(uint32_t dwCard) = 0;
+    // 32, 33: up to 128 timestamps of the part from the timestamp file;
+    // caller timestamps into it (qvxe_fileset_side.cpp).
+    uint32_t dwReadFileTS(uint32_t dwCard, uint32_t dwStamp, QVXEBlockRawBase** ppoBlock,
+                          bool* pbDeleteAfterUse) override;
+    uint32_t dwWriteFileTS(uint32_t dwCard, uint32_t dwFirst, const ST_QVXE_TIMESTAMP* poStamps,
+                           uint32_t dwCount) override;
 
 protected:
     // Reading: the data files of cards 1 and up beside P, in card order

@@ -339,3 +339,27 @@ uint32_t QVXEFileSet::dwOpenSideFiles(uint32_t dwCard, uint32_t a, uint32_t b, u
     *pbNewSlow = true;
     return 0;
 }
+
+// ---- timestamp slots ----
+
+uint32_t QVXEFileSet::dwWriteRawTSBlocks(QVXEBlockRawBase* poBlock)
+{
+    return dwStoreTimestampBlock(poBlock);
+}
+
+uint32_t QVXEFileSet::dwWriteFileTS(uint32_t dwCard, uint32_t dwFirst, const ST_QVXE_TIMESTAMP* poStamps,
+                                    uint32_t dwCount)
+{
+    return dwStoreCallerTimestamps(dwCard, dwFirst, poStamps, dwCount);
+}
+
+uint32_t QVXEFileSet::dwReadFileTS(uint32_t dwCard, uint32_t dwStamp, QVXEBlockRawBase** ppoBlock,
+                                   bool* pbDeleteAfterUse)
+{
+    if (pbDeleteAfterUse)
+        *pbDeleteAfterUse = false;
+    if (!ppoBlock)
+        return QVXE_ERR_INVALID_REQUEST;
+    // Stamps are numbered from the part's first one.
+    return dwLoadTimestampBlock(dwCard, dwStamp, uint64_t(dwStamp) + m_qwPartFirstStamp, true, ppoBlock);
+}

@@ -46,12 +46,19 @@ uint64_t qwSourceDigital(const QVXEMuxSource& roSource, uint64_t qwIdx)
     uint64_t qwWord = 0;
     for (uint32_t r = 0; r < roSource.dwRuns; ++r) {
         const QVXEBitRun& roRun = roSource.poRuns[r];
-        for (uint32_t b = 0; b < roRun.dwLen; ++b) {
-            uint32_t dwBit = roRun.dwResultBit + b;
-            uint32_t dw = roSource.apdwDigital[dwBit >> 5][qwIdx];
-            if ((dw >> (dwBit & 31)) & 1)
-                qwWord |= uint64_t(1) << (roRun.dwCardBit + b);
-        }
+        if (roRun.dwLen == 0 || roRun.dwCardBit >= 64)
+            continue;
+        // The run's bits, a packed word at a time (only the words that
+        // hold them are read), then placed at the run's card bit.
+        const uint32_t dwLen = roRun.dwLen < 64 ? roRun.dwLen : 64;
+        const uint32_t dwShift = roRun.dwResultBit & 31;
+        uint32_t dwWord = roRun.dwResultBit >> 5;
+        uint64_t qwBits = roSource.apdwDigital[dwWord][qwIdx] >> dwShift;
+        for (uint32_t dwHave = 32 - dwShift; dwHave < dwLen; dwHave += 32)
+            qwBits |= uint64_t(roSource.apdwDigital[++dwWord][qwIdx]) << dwHave;
+        if (dwLen < 64)
+            qwBits &= (uint64_t(1) << dwLen) - 1;
+        qwWord |= qwBits << roRun.dwCardBit;
     }
     return qwWord;
 }
