@@ -34,6 +34,23 @@ uint32_t QVXEFileExport::dwOpenExportFile()
     return dwErr;
 }
 
+uint32_t QVXEFileExport::dwWriteAll(const void* pvData, uint64_t qwLen)
+{
+    const uint8_t* pb = static_cast<const uint8_t*>(pvData);
+    while (qwLen > 0) {
+        int64_t llWritten = 0;
+        uint32_t dwErr = dwFileWrite(m_qwHandle, pb, qwLen, &llWritten);
+        // A write that moves nothing would loop for ever.
+        if (!dwErr && llWritten <= 0)
+            dwErr = QVXE_ERR_DISK_FULL;
+        if (dwErr)
+            return dwErr;
+        pb += llWritten;
+        qwLen -= static_cast<uint64_t>(llWritten);
+    }
+    return 0;
+}
+
 uint32_t QVXEFileExport::dwCloseExportFile(bool bAbort, uint32_t dwErr)
 {
     const uint32_t dwBase = QVXEFileVirt::dwClose(bAbort);
