@@ -840,12 +840,8 @@ uint32_t QVXEFileQVX::dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOC
                                              QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                                              bool, bool* pbDeleteAfterUse)
 {
-    if (ppoBlock)
-        *ppoBlock = nullptr;
-    if (pbDeleteAfterUse)
-        *pbDeleteAfterUse = false;
-    if (!poRequest || !ppoBlock || !pbDeleteAfterUse)
-        return QVXE_ERR_INVALID_REQUEST;
+    if (const uint32_t dwErr = QVXERawTake::dwStartRead(poRequest, ppoBlock, pbDeleteAfterUse))
+        return dwErr;
     if (!bIsPrepared() || dwCard >= dwGetNumCards())
         return QVXE_ERR_BLOCK_NOT_FOUND;
     // Nothing is ever added to a block file: a card without samples has
@@ -939,12 +935,8 @@ uint32_t QVXEFileQVX::dwReadRawABABlockFromFile(uint32_t dwCard, const ST_QVXE_B
                                                 QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                                                 bool* pbDeleteAfterUse)
 {
-    if (ppoBlock)
-        *ppoBlock = nullptr;
-    if (pbDeleteAfterUse)
-        *pbDeleteAfterUse = false;
-    if (!poRequest || !ppoBlock || !pbDeleteAfterUse)
-        return QVXE_ERR_INVALID_REQUEST;
+    if (const uint32_t dwErr = QVXERawTake::dwStartRead(poRequest, ppoBlock, pbDeleteAfterUse))
+        return dwErr;
     if (!bIsPrepared() || dwCard >= dwGetNumCards())
         return QVXE_ERR_BLOCK_NOT_FOUND;
     const uint64_t s = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL);
