@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvxe_file_export.h"
 
+#include "qvxe_file_writeall.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
 
@@ -36,19 +37,7 @@ uint32_t QVXEFileExport::dwOpenExportFile()
 
 uint32_t QVXEFileExport::dwWriteAll(const void* pvData, uint64_t qwLen)
 {
-    const uint8_t* pb = static_cast<const uint8_t*>(pvData);
-    while (qwLen > 0) {
-        int64_t llWritten = 0;
-        uint32_t dwErr = dwFileWrite(m_qwHandle, pb, qwLen, &llWritten);
-        // A write that moves nothing would loop for ever.
-        if (!dwErr && llWritten <= 0)
-            dwErr = QVXE_ERR_DISK_FULL;
-        if (dwErr)
-            return dwErr;
-        pb += llWritten;
-        qwLen -= static_cast<uint64_t>(llWritten);
-    }
-    return 0;
+    return dwFileWriteAll(m_qwHandle, pvData, qwLen);
 }
 
 uint32_t QVXEFileExport::dwCloseExportFile(bool bAbort, uint32_t dwErr)
