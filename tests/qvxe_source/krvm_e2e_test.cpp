@@ -10,8 +10,6 @@
 // the tests' own stream-file reader (qvxstream_walker.h). Replays are checked
 // against the simulated card's count and hash of the bytes it took, computed
 // here from the source file's samples.
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "krvm_demo_home.h"
 #include "qvxe_interface.h"
 #include "qvxe_krvm_regs.h"
 #include "qvxe_siggen.h"
@@ -69,21 +68,11 @@ class KrvmEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string sName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& ch : sName)
-            if (ch == '/')
-                ch = '_';
-        m_sDir = std::string(QVX_TEST_TMPDIR) + "/krvm_e2e_" + sName;
-        ::mkdir(m_sDir.c_str(), 0700);
-        ::mkdir((m_sDir + "/.krvm_drv").c_str(), 0700);
+        m_sDir = krvmtest::sMakeDemoHome("krvm_e2e_");
         FILE* pFile = std::fopen((m_sDir + "/.krvm_drv/krvm_drv.conf").c_str(), "w");
         ASSERT_NE(pFile, nullptr);
         std::fputs(kDemoCards, pFile);
         std::fclose(pFile);
-        setenv("HOME", m_sDir.c_str(), 1);
-        for (const char* psz : {"QVX_KRVM_LIBRARY", "QVX_KRVM_SIM_OPEN_ERROR", "QVX_KRVM_SIM_PLL_UNLOCKED",
-                                "QVX_KRVM_SIM_WAIT_ERROR", "QVX_KRVM_SIM_FIFO_KB"})
-            unsetenv(psz);
         setenv("QVX_KRVM_SIM_PACING", "0", 1);
         m_h = QVXEng_Start(nullptr, 4, 0);
         ASSERT_NE(m_h, nullptr);
