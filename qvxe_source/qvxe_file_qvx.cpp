@@ -16,6 +16,7 @@
 #include "qvxe_errortext.h"
 #include "qvxe_file_ascii.h"
 #include "qvxe_file_qvxstream.h"
+#include "qvxe_file_writeall.h"
 #include "qvxe_interface.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
@@ -324,20 +325,7 @@ uint32_t QVXEFileQVX::dwWriteAt(uint64_t qwPos, const void* pvBuf, uint64_t qwLe
 {
     if (m_bSimulated)
         return 0;
-    const uint64_t qwFile = qwHandle();
-    uint32_t dwErr = dwFileSeek(qwFile, qwPos);
-    const uint8_t* pb = static_cast<const uint8_t*>(pvBuf);
-    while (!dwErr && qwLen > 0) {
-        int64_t llWritten = 0;
-        dwErr = dwFileWrite(qwFile, pb, qwLen, &llWritten);
-        if (!dwErr && llWritten <= 0)
-            dwErr = QVXE_ERR_DISK_FULL;
-        if (!dwErr) {
-            pb += llWritten;
-            qwLen -= static_cast<uint64_t>(llWritten);
-        }
-    }
-    return dwErr;
+    return dwFileWriteAllAt(qwHandle(), qwPos, pvBuf, qwLen);
 }
 
 uint32_t QVXEFileQVX::dwReadHead(uint64_t qwPos, BlockHead& roHead)
@@ -840,12 +828,8 @@ uint32_t QVXEFileQVX::dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOC
                                              QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                                              bool, bool* pbDeleteAfterUse)
 {
-    if (ppoBlock)
-        *ppoBlock = nullptr;
-    if (pbDeleteAfterUse)
-        *pbDeleteAfterUse = false;
-    if (!poRequest || !ppoBlock || !pbDeleteAfterUse)
-        return QVXE_ERR_INVALID_REQUEST;
+    if (const uint32_t dwErr = QVXERawTake::dwStartRead(poRequest, ppoBlock, pbDeleteAfterUse))
+        return dwErr;
     if (!bIsPrepared() || dwCard >= dwGetNumCards())
         return QVXE_ERR_BLOCK_NOT_FOUND;
     // Nothing is ever added to a block file: a card without samples has
@@ -939,12 +923,8 @@ uint32_t QVXEFileQVX::dwReadRawABABlockFromFile(uint32_t dwCard, const ST_QVXE_B
                                                 QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                                                 bool* pbDeleteAfterUse)
 {
-    if (ppoBlock)
-        *ppoBlock = nullptr;
-    if (pbDeleteAfterUse)
-        *pbDeleteAfterUse = false;
-    if (!poRequest || !ppoBlock || !pbDeleteAfterUse)
-        return QVXE_ERR_INVALID_REQUEST;
+    if (const uint32_t dwErr = QVXERawTake::dwStartRead(poRequest, ppoBlock, pbDeleteAfterUse))
+        return dwErr;
     if (!bIsPrepared() || dwCard >= dwGetNumCards())
         return QVXE_ERR_BLOCK_NOT_FOUND;
     const uint64_t s = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL);
