@@ -170,6 +170,15 @@ protected:
         return false;
     }
 
+    // Starts the card, waits for its transfer thread to finish the run and
+    // for the input file to hold all of it (a fatal failure otherwise).
+    void vRunToEnd(KrvmTestCard* po)
+    {
+        ASSERT_EQ(dwStart(po), 0u);
+        EXPECT_EQ(lWaitIdle(po), QVXEHwThreadBase::FINISHED) << "result " << po->poGetThread()->dwGetLastResult();
+        ASSERT_TRUE(bWaitComplete());
+    }
+
     uint64_t qwPosition(uint32_t dwCard, uint32_t dwKind = QVXE_FILESTATUS_POSITIONS)
     {
         uint32_t adw[QVXE_FILESTATUS_MAXWORDS] = {};
@@ -260,9 +269,7 @@ TEST_P(KrvmRuns, EverySampleOfTheRunIsTheDemoSignal)
     ASSERT_NE(po, nullptr);
     ASSERT_EQ(po->dwApply(roCase.oGeo), 0u);
     vBindFile({{po, roCase.qwSamples}});
-    ASSERT_EQ(dwStart(po), 0u);
-    EXPECT_EQ(lWaitIdle(po), QVXEHwThreadBase::FINISHED) << "result " << po->poGetThread()->dwGetLastResult();
-    ASSERT_TRUE(bWaitComplete());
+    ASSERT_NO_FATAL_FAILURE(vRunToEnd(po));
     EXPECT_EQ(po->poGetThread()->qwGetSamplesTransferred(), roCase.qwSamples);
     EXPECT_EQ(qwPosition(0), roCase.qwSamples);
     EXPECT_EQ(sCompare(0, po->dwChannels(), roCase.qwSamples), "");
@@ -296,9 +303,7 @@ TEST_F(KrvmTransfer, TimestampsArriveWholeAndInOrder)
     oGeo.qwTsBufLen = 72;
     ASSERT_EQ(po->dwApply(oGeo), 0u);
     vBindFile({{po, 16384}});
-    ASSERT_EQ(dwStart(po), 0u);
-    EXPECT_EQ(lWaitIdle(po), QVXEHwThreadBase::FINISHED) << "result " << po->poGetThread()->dwGetLastResult();
-    ASSERT_TRUE(bWaitComplete());
+    ASSERT_NO_FATAL_FAILURE(vRunToEnd(po));
     EXPECT_EQ(sCompare(0, 1, 16384), "");
 
     std::vector<ST_QVXE_TIMESTAMP> voStamps(17);
@@ -324,9 +329,7 @@ TEST_F(KrvmTransfer, SlowDataFollowsTheDivider)
     oGeo.qwAbaBufLen = 1000;
     ASSERT_EQ(po->dwApply(oGeo), 0u);
     vBindFile({{po, 65536}});
-    ASSERT_EQ(dwStart(po), 0u);
-    EXPECT_EQ(lWaitIdle(po), QVXEHwThreadBase::FINISHED) << "result " << po->poGetThread()->dwGetLastResult();
-    ASSERT_TRUE(bWaitComplete());
+    ASSERT_NO_FATAL_FAILURE(vRunToEnd(po));
     EXPECT_EQ(sCompare(0, 1, 65536), "");
     const QVXEHwThreadKrvm* poThread = static_cast<const QVXEHwThreadKrvm*>(po->poGetThread());
     EXPECT_EQ(poThread->qwGetAbaTransferred(), 65536u / 64);
@@ -998,9 +1001,7 @@ TEST_F(KrvmTransfer, LockOpensAndUnlockClosesTheCard)
     // The card works again: a run over the reopened handle.
     ASSERT_EQ(po->dwApply(Geometry::oFifo(0x1, 4096, 2, 4096, 4096 * 3)), 0u);
     vBindFile({{po, 8192}});
-    ASSERT_EQ(dwStart(po), 0u);
-    EXPECT_EQ(lWaitIdle(po), QVXEHwThreadBase::FINISHED);
-    ASSERT_TRUE(bWaitComplete());
+    ASSERT_NO_FATAL_FAILURE(vRunToEnd(po));
     EXPECT_EQ(sCompare(0, 1, 8192), "");
 }
 
