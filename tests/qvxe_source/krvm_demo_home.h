@@ -2,18 +2,22 @@
 // Scratch home of the tests that run the card classes against the simulated
 // driver library: HOME points at a folder of the build tree named after the
 // test, so no real driver setup file is read and each test chooses its own
-// demo cards, and the simulator's test knobs start cleared.
+// demo cards, and the simulator's test knobs start cleared. Also the fixture
+// of the tests that build card objects directly.
 #pragma once
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "qvxe_krvm_lib.h"
+#include "qvxe_settings.h"
 
 namespace krvmtest {
 
@@ -45,5 +49,35 @@ inline void vUnloadDriverLibrary()
     while (krvm_bLibraryLoaded())
         krvm_vCloseLibrary();
 }
+
+// Fixture of the tests that build card objects of class TCard directly: a
+// scratch home (folder prefix pszPrefix), the driver library loaded, and
+// the test's card objects, destroyed before the library is unloaded.
+template <typename TCard>
+class DemoCardFixture : public ::testing::Test {
+protected:
+    explicit DemoCardFixture(const char* pszPrefix) : m_pszPrefix(pszPrefix) {}
+
+    void SetUp() override
+    {
+        m_sHome = sMakeDemoHome(m_pszPrefix);
+        vUnloadDriverLibrary();
+        ASSERT_EQ(krvm_wInitLibrary(), 0u);
+    }
+
+    void TearDown() override
+    {
+        m_vpoCards.clear();
+        unsetenv("QVX_KRVM_SIM_OPEN_ERROR");
+        vUnloadDriverLibrary();
+    }
+
+    std::string sConfPath() const { return m_sHome + "/.krvm_drv/krvm_drv.conf"; }
+
+    const char* m_pszPrefix;
+    std::string m_sHome;
+    QVXESettings m_oSettings;
+    std::vector<std::unique_ptr<TCard>> m_vpoCards;
+};
 
 }  // namespace krvmtest

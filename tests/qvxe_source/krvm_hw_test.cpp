@@ -42,23 +42,9 @@ struct DemoCard {
     uint32_t dwLinkarType = 0;
 };
 
-class KrvmHw : public ::testing::Test {
+class KrvmHw : public krvmtest::DemoCardFixture<CKrvmHardware> {
 protected:
-    void SetUp() override
-    {
-        m_sHome = krvmtest::sMakeDemoHome("krvm_hw_");
-        krvmtest::vUnloadDriverLibrary();
-        ASSERT_EQ(krvm_wInitLibrary(), 0u);
-    }
-
-    void TearDown() override
-    {
-        m_vpoCards.clear();
-        unsetenv("QVX_KRVM_SIM_OPEN_ERROR");
-        krvmtest::vUnloadDriverLibrary();
-    }
-
-    std::string sConfPath() const { return m_sHome + "/.krvm_drv/krvm_drv.conf"; }
+    KrvmHw() : DemoCardFixture("krvm_hw_") {}
 
     // Replaces the default demo cards by these (read at the next open while
     // no card is open).
@@ -137,10 +123,6 @@ protected:
         st.dwMode = dwMode;
         ASSERT_EQ(po->dwSetup(QVXE_SID_MODESET, 0, &st), 0u);
     }
-
-    std::string m_sHome;
-    QVXESettings m_oSettings;
-    std::vector<std::unique_ptr<CKrvmHardware>> m_vpoCards;
 };
 
 // ---- the default demo cards ----
