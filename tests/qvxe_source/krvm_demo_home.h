@@ -8,6 +8,9 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -48,6 +51,30 @@ inline void vUnloadDriverLibrary()
 {
     while (krvm_bLibraryLoaded())
         krvm_vCloseLibrary();
+}
+
+// The demo signal of analog channel c at sample n for dwBits-bit samples
+// (krvm_sim.h): a sine of 1024 << (c % 4) samples, amplitude (8 - c % 4) / 10
+// of full scale.
+inline int16_t nDemo(uint64_t n, uint32_t c, uint32_t dwBits = 16)
+{
+    const uint64_t P = 1024ull << (c % 4);
+    const uint64_t k = n % P;
+    const int64_t A = ((int64_t(1) << (dwBits - 1)) - 1) * (8 - c % 4) / 10;
+    return static_cast<int16_t>(
+        std::lround(static_cast<double>(A) * std::sin(2 * 3.14159265358979323846 * double(k) / double(P))));
+}
+
+// FNV-1a over n bytes, continuing qwHash (start 0xCBF29CE484222325): the
+// hash the simulator keeps of the bytes a replay card took.
+inline uint64_t qwFnv(uint64_t qwHash, const void* pv, size_t n)
+{
+    const uint8_t* pb = static_cast<const uint8_t*>(pv);
+    for (size_t i = 0; i < n; ++i) {
+        qwHash ^= pb[i];
+        qwHash *= 0x100000001B3ull;
+    }
+    return qwHash;
 }
 
 // Fixture of the tests that build card objects of class TCard directly: a

@@ -46,16 +46,6 @@ namespace {
 
 constexpr uint32_t kSimRecordedFrames = 990003;  // KRVSIM_RECORDED_FRAMES of the simulator
 
-// The demo signal of analog channel c at sample n (krvm_sim.h).
-int16_t nDemo(uint64_t n, uint32_t c, uint32_t dwBits = 16)
-{
-    const uint64_t P = 1024ull << (c % 4);
-    const uint64_t k = n % P;
-    const int64_t A = ((int64_t(1) << (dwBits - 1)) - 1) * (8 - c % 4) / 10;
-    return static_cast<int16_t>(
-        std::lround(static_cast<double>(A) * std::sin(2 * 3.14159265358979323846 * double(k) / double(P))));
-}
-
 class KrvmTransfer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -621,15 +611,6 @@ int16_t nSource(uint64_t n, uint32_t c)
     return static_cast<int16_t>((n * (c + 3) * 7919 + c * 1000) & 0xFFFF);
 }
 
-uint64_t qwFnv(uint64_t qwHash, const void* pv, size_t n)
-{
-    const uint8_t* pb = static_cast<const uint8_t*>(pv);
-    for (size_t i = 0; i < n; ++i) {
-        qwHash ^= pb[i];
-        qwHash *= 0x100000001B3ull;
-    }
-    return qwHash;
-}
 
 constexpr uint32_t kSimReplayBytes = 990000;
 constexpr uint32_t kSimReplayHash = 990001;
