@@ -41,27 +41,15 @@ const char* const kDemoCards =
     "[Demo Card # 01]\nType = 476224\nMemory = 4\n"  // 0x074440: 4 x 16-bit digitizer
     "[Demo Card # 02]\nType = 484897\nMemory = 4\n";  // 0x076621: 2 x 16-bit generator
 
-// The demo signal of analog channel c, one period (krvm_sim.h: a sine of
-// 1024 << (c % 4) samples, amplitude (8 - c % 4) / 10 of full scale).
+using krvmtest::qwFnv;
+
+// The demo signal of analog channel c, one period (16-bit samples).
 std::vector<int16_t> vnDemoPeriod(uint32_t c)
 {
-    const uint64_t P = 1024ull << (c % 4);
-    const int64_t A = 32767 * (8 - c % 4) / 10;
-    std::vector<int16_t> vn(P);
-    for (uint64_t k = 0; k < P; ++k)
-        vn[k] = static_cast<int16_t>(
-            std::lround(static_cast<double>(A) * std::sin(2 * 3.14159265358979323846 * double(k) / double(P))));
+    std::vector<int16_t> vn(1024ull << (c % 4));
+    for (uint64_t k = 0; k < vn.size(); ++k)
+        vn[k] = krvmtest::nDemo(k, c);
     return vn;
-}
-
-uint64_t qwFnv(uint64_t qwHash, const void* pv, size_t n)
-{
-    const uint8_t* pb = static_cast<const uint8_t*>(pv);
-    for (size_t i = 0; i < n; ++i) {
-        qwHash ^= pb[i];
-        qwHash *= 0x100000001B3ull;
-    }
-    return qwHash;
 }
 
 class KrvmEndToEnd : public ::testing::Test {
