@@ -10,8 +10,6 @@
 // the tests' own stream-file reader (qvxstream_walker.h). Replays are checked
 // against the simulated card's count and hash of the bytes it took, computed
 // here from the source file's samples.
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "krvm_demo_home.h"
 #include "qvxe_interface.h"
 #include "qvxe_krvm_regs.h"
 #include "qvxe_siggen.h"
@@ -42,48 +41,26 @@ const char* const kDemoCards =
     "[Demo Card # 01]\nType = 476224\nMemory = 4\n"  // 0x074440: 4 x 16-bit digitizer
     "[Demo Card # 02]\nType = 484897\nMemory = 4\n";  // 0x076621: 2 x 16-bit generator
 
-// The demo signal of analog channel c, one period (krvm_sim.h: a sine of
-// 1024 << (c % 4) samples, amplitude (8 - c % 4) / 10 of full scale).
+using krvmtest::qwFnv;
+
+// The demo signal of analog channel c, one period (16-bit samples).
 std::vector<int16_t> vnDemoPeriod(uint32_t c)
 {
-    const uint64_t P = 1024ull << (c % 4);
-    const int64_t A = 32767 * (8 - c % 4) / 10;
-    std::vector<int16_t> vn(P);
-    for (uint64_t k = 0; k < P; ++k)
-        vn[k] = static_cast<int16_t>(
-            std::lround(static_cast<double>(A) * std::sin(2 * 3.14159265358979323846 * double(k) / double(P))));
+    std::vector<int16_t> vn(1024ull << (c % 4));
+    for (uint64_t k = 0; k < vn.size(); ++k)
+        vn[k] = krvmtest::nDemo(k, c);
     return vn;
-}
-
-uint64_t qwFnv(uint64_t qwHash, const void* pv, size_t n)
-{
-    const uint8_t* pb = static_cast<const uint8_t*>(pv);
-    for (size_t i = 0; i < n; ++i) {
-        qwHash ^= pb[i];
-        qwHash *= 0x100000001B3ull;
-    }
-    return qwHash;
 }
 
 class KrvmEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string sName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& ch : sName)
-            if (ch == '/')
-                ch = '_';
-        m_sDir = std::string(QVX_TEST_TMPDIR) + "/krvm_e2e_" + sName;
-        ::mkdir(m_sDir.c_str(), 0700);
-        ::mkdir((m_sDir + "/.krvm_drv").c_str(), 0700);
+        m_sDir = krvmtest::sMakeDemoHome("krvm_e2e_");
         FILE* pFile = std::fopen((m_sDir + "/.krvm_drv/krvm_drv.conf").c_str(), "w");
         ASSERT_NE(pFile, nullptr);
         std::fputs(kDemoCards, pFile);
         std::fclose(pFile);
-        setenv("HOME", m_sDir.c_str(), 1);
-        for (const char* psz : {"QVX_KRVM_LIBRARY", "QVX_KRVM_SIM_OPEN_ERROR", "QVX_KRVM_SIM_PLL_UNLOCKED",
-                                "QVX_KRVM_SIM_WAIT_ERROR", "QVX_KRVM_SIM_FIFO_KB"})
-            unsetenv(psz);
         setenv("QVX_KRVM_SIM_PACING", "0", 1);
         m_h = QVXEng_Start(nullptr, 4, 0);
         ASSERT_NE(m_h, nullptr);

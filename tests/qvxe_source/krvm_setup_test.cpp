@@ -12,8 +12,6 @@
 //
 // Lock and start belong to the run commands; the card objects are built and
 // driven directly here, as the engine does after locking.
-#include <sys/stat.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "krvm_demo_home.h"
 #include "qvxe_engine.h"
 #include "qvxe_errortext.h"
 #include "qvxe_interface.h"
@@ -81,31 +80,9 @@ struct DemoCard {
     uint32_t dwExtFeatures = 0;
 };
 
-class KrvmSetup : public ::testing::Test {
+class KrvmSetup : public krvmtest::DemoCardFixture<KrvmProbe> {
 protected:
-    void SetUp() override
-    {
-        const std::string sName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_sHome = std::string(QVX_TEST_TMPDIR) + "/krvm_setup_" + sName;
-        ::mkdir(m_sHome.c_str(), 0700);
-        ::mkdir((m_sHome + "/.krvm_drv").c_str(), 0700);
-        std::remove(sConfPath().c_str());
-        setenv("HOME", m_sHome.c_str(), 1);
-        unsetenv("QVX_KRVM_LIBRARY");
-        unsetenv("QVX_KRVM_SIM_OPEN_ERROR");
-        while (krvm_bLibraryLoaded())
-            krvm_vCloseLibrary();
-        ASSERT_EQ(krvm_wInitLibrary(), 0u);
-    }
-
-    void TearDown() override
-    {
-        m_vpoCards.clear();
-        while (krvm_bLibraryLoaded())
-            krvm_vCloseLibrary();
-    }
-
-    std::string sConfPath() const { return m_sHome + "/.krvm_drv/krvm_drv.conf"; }
+    KrvmSetup() : DemoCardFixture("krvm_setup_") {}
 
     // Replaces the demo cards by this one (read at the next open while no
     // card is open).
@@ -216,10 +193,6 @@ protected:
         st.adwDOMask[1] = dwHighWord(qwDO);
         return st;
     }
-
-    std::string m_sHome;
-    QVXESettings m_oSettings;
-    std::vector<std::unique_ptr<KrvmProbe>> m_vpoCards;
 };
 
 // ---- checks ----
