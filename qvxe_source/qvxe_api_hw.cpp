@@ -63,6 +63,60 @@ uint32_t dwForMaskedDevices(QVXE_HANDLE hEngine, const uint32_t* pdwMask, Fn fnD
     return QVXE_ERR_NONE;
 }
 
+// One register write to every masked device, with the same value each.
+template <typename T>
+uint32_t dwSetParamEach(QVXE_HANDLE hEngine, const uint32_t* pdwMask, uint32_t dwRegister,
+                        T value, uint32_t* pdwRawResult,
+                        uint32_t (CEngine::*pfnSet)(uint32_t, uint32_t, T, uint32_t*))
+{
+    return dwForMaskedDevices(hEngine, pdwMask, [&](CEngine* po, uint32_t dwDevice, uint32_t) {
+        return (po->*pfnSet)(dwDevice, dwRegister, value, pdwRawResult);
+    });
+}
+
+// One register read from every masked device; the n-th masked device's
+// value goes to pValues[n].
+template <typename T>
+uint32_t dwGetParamEach(QVXE_HANDLE hEngine, const uint32_t* pdwMask, uint32_t dwRegister,
+                        T* pValues, uint32_t* pdwRawResult,
+                        uint32_t (CEngine::*pfnGet)(uint32_t, uint32_t, T*, uint32_t*))
+{
+    return dwForMaskedDevices(hEngine, pdwMask,
+                              [&](CEngine* po, uint32_t dwDevice, uint32_t dwElement) {
+                                  return (po->*pfnGet)(dwDevice, dwRegister,
+                                                       pValues + dwElement, pdwRawResult);
+                              });
+}
+
+// What a structure call's line names: the call and its arguments.
+struct StructCall {
+    const char* pszName;
+    QVXE_HANDLE hEngine;
+    uint32_t dwDevice;
+    uint32_t dwStructId;
+    uint32_t dwStructIndex;
+    void* pBuffer;
+    uint32_t dwSize;
+    bool bRead;
+};
+
+// A structure call: the state test (on dwTestDevice), the engine call
+// fnCall(engine) when it passes, and the call line.
+template <typename Fn>
+uint32_t dwRunStructCall(const StructCall& st, int32_t lState, uint32_t dwTestDevice, Fn fnCall)
+{
+    CEngine* poEngine = nullptr;
+    uint32_t dwResult = QVXE_ERR_NONE;
+    if (bCheckEngine(st.hEngine, lState, dwTestDevice, &poEngine, &dwResult))
+        dwResult = fnCall(poEngine);
+    vLogCall(st.hEngine,
+             qwStructKey(st.dwDevice, st.dwStructId, st.dwStructIndex, dwResult, st.bRead),
+             dwResult, "%s (%d, %s, %d, %x, %d)", st.pszName, static_cast<int>(st.dwDevice),
+             pszGetStructIdName(st.dwStructId), static_cast<int>(st.dwStructIndex),
+             uAddressWord(st.pBuffer), static_cast<int>(st.dwSize));
+    return dwResult;
+}
+
 }  // namespace
 
 uint32_t QVXHW_InitHardware(QVXE_HANDLE hEngine, uint32_t* pdwDeviceCount,
@@ -107,98 +161,73 @@ uint32_t QVXHW_GetInfo(QVXE_HANDLE hEngine, uint32_t dwDevice, uint32_t dwStruct
                          : QVXE_STATE_LOCKED;
     uint32_t dwTestDevice =
         (dwStructId == QVXE_SID_STATUS && dwDevice == QVXE_DEVICE_ALL) ? 0 : dwDevice;
-    CEngine* poEngine = nullptr;
-    uint32_t dwResult = QVXE_ERR_NONE;
-    if (bCheckEngine(hEngine, lState, dwTestDevice, &poEngine, &dwResult))
-        dwResult = poEngine->dwGetInfo(dwDevice, dwStructId, dwStructIndex, pBuffer, dwSize);
-    vLogCall(hEngine, qwStructKey(dwDevice, dwStructId, dwStructIndex, dwResult, true), dwResult,
-             "QVXHW_GetInfo (%d, %s, %d, %x, %d)", static_cast<int>(dwDevice),
-             pszGetStructIdName(dwStructId), static_cast<int>(dwStructIndex),
-             uAddressWord(pBuffer), static_cast<int>(dwSize));
-    return dwResult;
+    const StructCall stCall{"QVXHW_GetInfo", hEngine, dwDevice, dwStructId, dwStructIndex,
+                            pBuffer, dwSize, true};
+    return dwRunStructCall(stCall, lState, dwTestDevice, [&](CEngine* po) {
+        return po->dwGetInfo(dwDevice, dwStructId, dwStructIndex, pBuffer, dwSize);
+    });
 }
 
 uint32_t QVXHW_Setup(QVXE_HANDLE hEngine, uint32_t dwDevice, uint32_t dwStructId,
                      uint32_t dwStructIndex, void* pBuffer, uint32_t dwSize)
 {
-    CEngine* poEngine = nullptr;
-    uint32_t dwResult = QVXE_ERR_NONE;
-    if (bCheckEngine(hEngine, QVXE_STATE_LOCKED, dwDevice, &poEngine, &dwResult))
-        dwResult = poEngine->dwSetup(dwDevice, dwStructId, dwStructIndex, pBuffer, dwSize);
-    vLogCall(hEngine, qwStructKey(dwDevice, dwStructId, dwStructIndex, dwResult, false), dwResult,
-             "QVXHW_Setup (%d, %s, %d, %x, %d)", static_cast<int>(dwDevice),
-             pszGetStructIdName(dwStructId), static_cast<int>(dwStructIndex),
-             uAddressWord(pBuffer), static_cast<int>(dwSize));
-    return dwResult;
+    const StructCall stCall{"QVXHW_Setup", hEngine, dwDevice, dwStructId, dwStructIndex,
+                            pBuffer, dwSize, false};
+    return dwRunStructCall(stCall, QVXE_STATE_LOCKED, dwDevice, [&](CEngine* po) {
+        return po->dwSetup(dwDevice, dwStructId, dwStructIndex, pBuffer, dwSize);
+    });
 }
 
 uint32_t QVXHW_GetCurrentSetup(QVXE_HANDLE hEngine, uint32_t dwDevice, uint32_t dwStructId,
                                uint32_t dwStructIndex, void* pBuffer, uint32_t dwSize)
 {
-    CEngine* poEngine = nullptr;
-    uint32_t dwResult = QVXE_ERR_NONE;
-    if (bCheckEngine(hEngine, QVXE_STATE_LOCKED, dwDevice, &poEngine, &dwResult))
-        dwResult =
-            poEngine->dwGetCurrentSetup(dwDevice, dwStructId, dwStructIndex, pBuffer, dwSize);
-    vLogCall(hEngine, qwStructKey(dwDevice, dwStructId, dwStructIndex, dwResult, true), dwResult,
-             "QVXHW_GetCurrentSetup (%d, %s, %d, %x, %d)", static_cast<int>(dwDevice),
-             pszGetStructIdName(dwStructId), static_cast<int>(dwStructIndex),
-             uAddressWord(pBuffer), static_cast<int>(dwSize));
-    return dwResult;
+    const StructCall stCall{"QVXHW_GetCurrentSetup", hEngine, dwDevice, dwStructId,
+                            dwStructIndex, pBuffer, dwSize, true};
+    return dwRunStructCall(stCall, QVXE_STATE_LOCKED, dwDevice, [&](CEngine* po) {
+        return po->dwGetCurrentSetup(dwDevice, dwStructId, dwStructIndex, pBuffer, dwSize);
+    });
 }
 
 uint32_t QVXHW_dwSetParam_i32(QVXE_HANDLE hEngine, const uint32_t* pdwMask, uint32_t dwRegister,
                               uint32_t dwValue, uint32_t* pdwRawResult)
 {
-    return dwForMaskedDevices(hEngine, pdwMask, [&](CEngine* po, uint32_t dwDevice, uint32_t) {
-        return po->dwSetParam_i32(dwDevice, dwRegister, dwValue, pdwRawResult);
-    });
+    return dwSetParamEach(hEngine, pdwMask, dwRegister, dwValue, pdwRawResult,
+                          &CEngine::dwSetParam_i32);
 }
 
 uint32_t QVXHW_dwSetParam_i64(QVXE_HANDLE hEngine, const uint32_t* pdwMask, uint32_t dwRegister,
                               int64_t llValue, uint32_t* pdwRawResult)
 {
-    return dwForMaskedDevices(hEngine, pdwMask, [&](CEngine* po, uint32_t dwDevice, uint32_t) {
-        return po->dwSetParam_i64(dwDevice, dwRegister, llValue, pdwRawResult);
-    });
+    return dwSetParamEach(hEngine, pdwMask, dwRegister, llValue, pdwRawResult,
+                          &CEngine::dwSetParam_i64);
 }
 
 uint32_t QVXHW_dwSetParam_d64(QVXE_HANDLE hEngine, const uint32_t* pdwMask, uint32_t dwRegister,
                               double dValue, uint32_t* pdwRawResult)
 {
-    return dwForMaskedDevices(hEngine, pdwMask, [&](CEngine* po, uint32_t dwDevice, uint32_t) {
-        return po->dwSetParam_d64(dwDevice, dwRegister, dValue, pdwRawResult);
-    });
+    return dwSetParamEach(hEngine, pdwMask, dwRegister, dValue, pdwRawResult,
+                          &CEngine::dwSetParam_d64);
 }
 
 uint32_t QVXHW_dwGetParam_i32(QVXE_HANDLE hEngine, const uint32_t* pdwMask, uint32_t dwRegister,
                               int32_t* plValues, uint32_t* pdwRawResult)
 {
-    return dwForMaskedDevices(hEngine, pdwMask,
-                              [&](CEngine* po, uint32_t dwDevice, uint32_t dwElement) {
-                                  return po->dwGetParam_i32(dwDevice, dwRegister,
-                                                            plValues + dwElement, pdwRawResult);
-                              });
+    return dwGetParamEach(hEngine, pdwMask, dwRegister, plValues, pdwRawResult,
+                          &CEngine::dwGetParam_i32);
 }
 
 uint32_t QVXHW_dwGetParam_i64(QVXE_HANDLE hEngine, const uint32_t* pdwMask, uint32_t dwRegister,
                               int64_t* pllValues, uint32_t* pdwRawResult)
 {
-    return dwForMaskedDevices(hEngine, pdwMask,
-                              [&](CEngine* po, uint32_t dwDevice, uint32_t dwElement) {
-                                  return po->dwGetParam_i64(dwDevice, dwRegister,
-                                                            pllValues + dwElement, pdwRawResult);
-                              });
+    return dwGetParamEach(hEngine, pdwMask, dwRegister, pllValues, pdwRawResult,
+                          &CEngine::dwGetParam_i64);
 }
 
 uint32_t QVXHW_dwGetParam_d64(QVXE_HANDLE hEngine, const uint32_t* pdwMask, uint32_t dwRegister,
                               double* pdValues, uint32_t* pdwRawResult)
 {
-    return dwForMaskedDevices(hEngine, pdwMask,
-                              [&](CEngine* po, uint32_t dwDevice, uint32_t dwElement) {
-                                  return po->dwGetParam_d64(dwDevice, dwRegister,
-                                                            pdValues + dwElement, pdwRawResult);
-                              });
+    return dwGetParamEach(hEngine, pdwMask, dwRegister, pdValues, pdwRawResult,
+                          &CEngine::dwGetParam_d64);
 }
 
 uint32_t QVXHW_dwSetDriverText(QVXE_HANDLE hEngine, const char* pszText)

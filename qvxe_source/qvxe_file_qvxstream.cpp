@@ -472,8 +472,16 @@ bool QVXEFileQVXStream::bHasStoredBlocks() const
 
 uint32_t QVXEFileQVXStream::dwSetChannelInfo(uint32_t dwIdx, uint32_t dwKind, const ST_QVXE_CHINFO* poInfo)
 {
-    if (!bCreating())
+    if (!bCreating()) {
+        // The headers of a file that was read lie in front of its data.
+        const uint32_t dwHave = dwKind == 0 ? m_poFileInfo->NumAChannels : m_poFileInfo->NumDChannels;
+        if (dwKind <= 1 && dwIdx >= dwHave) {
+            if (bLog())
+                vLogMessage(0, "%s - tried to add a channel to a file that contains data\n", "dwSetChannelInfo");
+            return QVXE_ERR_FILE_HAS_DATA;
+        }
         return QVXEFileVirt::dwSetChannelInfo(dwIdx, dwKind, poInfo);
+    }
     if (!poInfo)
         return QVXE_ERR_INVALID_REQUEST;
     const uint32_t dwAnalogBefore = m_poFileInfo->NumAChannels;

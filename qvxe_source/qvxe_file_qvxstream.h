@@ -125,8 +125,9 @@ public:
     // first file's start sample of the channel's card.
     uint32_t dwGetChannelInfo(uint32_t dwIdx, uint32_t dwKind, ST_QVXE_CHINFO* poInfo) override;
     // 10: stores the record and rewrites its header in every file of the
-    // set. A channel added to a file that holds blocks is refused with
-    // 0x30010 (the headers would overlap the data).
+    // set. A channel added to a file that holds blocks, or to one opened
+    // for reading, is refused with 0x30010 (the headers would overlap the
+    // data); a file opened for reading keeps updated records in memory.
     uint32_t dwSetChannelInfo(uint32_t dwIdx, uint32_t dwKind, const ST_QVXE_CHINFO* poInfo) override;
     // 11: opens (creates) the file: mode 6 empties an existing file, mode
     // 2 fails with 0x30002 when it exists. Mode 1 opens the file for

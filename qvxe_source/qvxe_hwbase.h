@@ -403,6 +403,12 @@ public:
     uint16_t wGetBytesPerTimestamp() const { return m_wBytesPerTimestamp; }
 
 protected:
+    // Parts of the card type word of the hardware information: bits 16-23
+    // the series, bits 8-15 the family, bits 0-15 the model number.
+    uint32_t dwSeries() const { return (m_stHwInfo.dwType >> 16) & 0xFFu; }
+    uint32_t dwFamily() const { return (m_stHwInfo.dwType >> 8) & 0xFFu; }
+    uint32_t dwModel() const { return m_stHwInfo.dwType & 0xFFFFu; }
+
     // Takes ownership of poThread and starts the system thread running its
     // body with this card. False (thread object dropped) when the system
     // thread cannot be created.

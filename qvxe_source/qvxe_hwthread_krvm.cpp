@@ -615,13 +615,12 @@ uint32_t QVXEHwThreadKrvm::dwPushAvailable(uint32_t dwStatus, uint64_t qwAvail, 
     return dwResult;
 }
 
-// Pushes whole stamps: notify-sized blocks, and with bAll (or at the end of
-// the stamps) everything there is.
-uint32_t QVXEHwThreadKrvm::dwPushTimestamps(uint32_t dwStatus, bool bAll, uint64_t* pqwLeft)
+uint32_t QVXEHwThreadKrvm::dwPushExtra(const ExtraStream& roStream, uint32_t dwStatus, bool bAll,
+                                       uint64_t* pqwLeft)
 {
     CKrvmHardware& oCard = *m_poKrvm;
     *pqwLeft = 0;
-    const int64_t llLen = llRead64(KRV_TS_AVAIL_USER_LEN);
+    const int64_t llLen = llRead64(roStream.dwUserLenRegister);
     if (llLen <= 0)
         return 0;
     const uint32_t dwEndBits = DRVSTAT_EXTRA_END | DRVSTAT_EXTRA_OVERRUN;
@@ -632,80 +631,66 @@ uint32_t QVXEHwThreadKrvm::dwPushTimestamps(uint32_t dwStatus, bool bAll, uint64
     QVXEData* poData = oCard.m_poData;
     if (poData == nullptr)
         return QVXE_ERR_INVALID_FILE_HANDLE;
-    const uint64_t qwStamp = oCard.m_wBytesPerTimestamp != 0 ? oCard.m_wBytesPerTimestamp : 8;
-    const uint64_t qwNotify = std::max<uint64_t>(qwStamp, oCard.m_dwTSNotify / qwStamp * qwStamp);
+    const uint64_t qwEntry = roStream.qwEntry;
+    const uint64_t qwNotify = std::max<uint64_t>(qwEntry, roStream.dwNotify / qwEntry * qwEntry);
     const bool bRest = bAll || (dwStatus & dwEndBits);
-    uint64_t qwPos = static_cast<uint64_t>(llRead64(KRV_TS_AVAIL_USER_POS)) % m_qwTsLen;
+    uint64_t qwPos = static_cast<uint64_t>(llRead64(roStream.dwUserPosRegister)) % roStream.qwRingLen;
     uint64_t qwLeft = static_cast<uint64_t>(llLen);
     uint64_t qwSum = 0;
-    uint8_t* pbBuf = static_cast<uint8_t*>(m_pvTs);
+    uint8_t* pbBuf = roStream.pbRing;
     uint32_t dwResult = 0;
-    while (dwResult == 0 && qwLeft >= qwStamp && (qwLeft >= oCard.m_dwTSNotify || bRest)) {
-        const uint64_t qwBlock = std::min(qwNotify, qwLeft / qwStamp * qwStamp);
-        // Stamps lie whole in the ring; a block across its end goes as two
+    while (dwResult == 0 && qwLeft >= qwEntry && (qwLeft >= roStream.dwNotify || bRest)) {
+        const uint64_t qwBlock = std::min(qwNotify, qwLeft / qwEntry * qwEntry);
+        // Entries lie whole in the ring; a block across its end goes as two
         // parts of one block.
-        const uint64_t qwFirst = std::min(qwBlock, m_qwTsLen - qwPos);
+        const uint64_t qwFirst = std::min(qwBlock, roStream.qwRingLen - qwPos);
+        const uint64_t qwAt = roStream.pfnPosition(*this);
         dwResult = poData->dwPushRawData(
-            pbBuf + qwPos, oCard.m_dwTSBlockType, static_cast<uint32_t>(oCard.lGetDeviceIndex()), m_qwTsCount,
-            static_cast<uint32_t>(qwFirst), static_cast<uint32_t>(qwStamp),
+            pbBuf + qwPos, roStream.dwBlockType, static_cast<uint32_t>(oCard.lGetDeviceIndex()), qwAt,
+            static_cast<uint32_t>(qwFirst), static_cast<uint32_t>(qwEntry),
             qwBlock > qwFirst ? pbBuf : nullptr, static_cast<uint32_t>(qwBlock - qwFirst), &oCard);
         if (dwResult != 0)
             break;
-        m_qwTsCount += qwBlock / qwStamp;
-        qwPos = (qwPos + qwBlock) % m_qwTsLen;
+        roStream.pfnAdvance(*this, qwAt, qwBlock, qwEntry);
+        qwPos = (qwPos + qwBlock) % roStream.qwRingLen;
         qwLeft -= qwBlock;
         qwSum += qwBlock;
     }
     if (qwSum != 0 &&
-        krvm_dwSetParam_i64(oCard.m_hCard, KRV_TS_AVAIL_CARD_LEN, static_cast<int64_t>(qwSum)) != 0)
+        krvm_dwSetParam_i64(oCard.m_hCard, roStream.dwCardLenRegister, static_cast<int64_t>(qwSum)) != 0)
         vClearDriverError();
     *pqwLeft = qwLeft;
     return dwResult;
 }
 
+// Timestamp blocks are positioned by the count of stamps pushed in the run.
+uint32_t QVXEHwThreadKrvm::dwPushTimestamps(uint32_t dwStatus, bool bAll, uint64_t* pqwLeft)
+{
+    const CKrvmHardware& oCard = *m_poKrvm;
+    const uint64_t qwStamp = oCard.m_wBytesPerTimestamp != 0 ? oCard.m_wBytesPerTimestamp : 8;
+    const ExtraStream stStream{
+        KRV_TS_AVAIL_USER_LEN, KRV_TS_AVAIL_USER_POS, KRV_TS_AVAIL_CARD_LEN,
+        static_cast<uint8_t*>(m_pvTs), m_qwTsLen, qwStamp, oCard.m_dwTSNotify, oCard.m_dwTSBlockType,
+        [](QVXEHwThreadKrvm& ro) { return ro.m_qwTsCount; },
+        [](QVXEHwThreadKrvm& ro, uint64_t qwAt, uint64_t qwBlock, uint64_t qwEntry) {
+            ro.m_qwTsCount = qwAt + qwBlock / qwEntry;
+        }};
+    return dwPushExtra(stStream, dwStatus, bAll, pqwLeft);
+}
+
+// Slow-data blocks are positioned by the samples of the stream so far.
 uint32_t QVXEHwThreadKrvm::dwPushAba(uint32_t dwStatus, bool bAll, uint64_t* pqwLeft)
 {
-    CKrvmHardware& oCard = *m_poKrvm;
-    *pqwLeft = 0;
-    const int64_t llLen = llRead64(KRV_ABA_AVAIL_USER_LEN);
-    if (llLen <= 0)
-        return 0;
-    const uint32_t dwExtraBits = DRVSTAT_EXTRA_BLOCKREADY | DRVSTAT_EXTRA_END | DRVSTAT_EXTRA_OVERRUN;
-    if (!bAll && !(dwStatus & dwExtraBits)) {
-        *pqwLeft = static_cast<uint64_t>(llLen);
-        return 0;
-    }
-    QVXEData* poData = oCard.m_poData;
-    if (poData == nullptr)
-        return QVXE_ERR_INVALID_FILE_HANDLE;
-    const uint64_t qwFrame = dwFrameBytes();
-    const uint64_t qwNotify = std::max<uint64_t>(qwFrame, oCard.m_dwABANotify / qwFrame * qwFrame);
-    const bool bRest = bAll || (dwStatus & (DRVSTAT_EXTRA_END | DRVSTAT_EXTRA_OVERRUN));
-    uint64_t qwPos = static_cast<uint64_t>(llRead64(KRV_ABA_AVAIL_USER_POS)) % m_qwAbaLen;
-    uint64_t qwLeft = static_cast<uint64_t>(llLen);
-    uint64_t qwSum = 0;
-    uint8_t* pbBuf = static_cast<uint8_t*>(m_pvAba);
-    uint32_t dwResult = 0;
-    while (dwResult == 0 && qwLeft >= qwFrame && (qwLeft >= oCard.m_dwABANotify || bRest)) {
-        const uint64_t qwBlock = std::min(qwNotify, qwLeft / qwFrame * qwFrame);
-        const uint64_t qwFirst = std::min(qwBlock, m_qwAbaLen - qwPos);
-        const uint64_t qwAt = m_qwAbaTransferred.load(std::memory_order_relaxed);
-        dwResult = poData->dwPushRawData(
-            pbBuf + qwPos, oCard.m_dwABABlockType, static_cast<uint32_t>(oCard.lGetDeviceIndex()), qwAt,
-            static_cast<uint32_t>(qwFirst), static_cast<uint32_t>(qwFrame),
-            qwBlock > qwFirst ? pbBuf : nullptr, static_cast<uint32_t>(qwBlock - qwFirst), &oCard);
-        if (dwResult != 0)
-            break;
-        m_qwAbaTransferred.store(qwAt + qwSamplesOf(qwBlock), std::memory_order_relaxed);
-        qwPos = (qwPos + qwBlock) % m_qwAbaLen;
-        qwLeft -= qwBlock;
-        qwSum += qwBlock;
-    }
-    if (qwSum != 0 &&
-        krvm_dwSetParam_i64(oCard.m_hCard, KRV_ABA_AVAIL_CARD_LEN, static_cast<int64_t>(qwSum)) != 0)
-        vClearDriverError();
-    *pqwLeft = qwLeft;
-    return dwResult;
+    const CKrvmHardware& oCard = *m_poKrvm;
+    const ExtraStream stStream{
+        KRV_ABA_AVAIL_USER_LEN, KRV_ABA_AVAIL_USER_POS, KRV_ABA_AVAIL_CARD_LEN,
+        static_cast<uint8_t*>(m_pvAba), m_qwAbaLen, dwFrameBytes(), oCard.m_dwABANotify,
+        oCard.m_dwABABlockType,
+        [](QVXEHwThreadKrvm& ro) { return ro.m_qwAbaTransferred.load(std::memory_order_relaxed); },
+        [](QVXEHwThreadKrvm& ro, uint64_t qwAt, uint64_t qwBlock, uint64_t) {
+            ro.m_qwAbaTransferred.store(qwAt + ro.qwSamplesOf(qwBlock), std::memory_order_relaxed);
+        }};
+    return dwPushExtra(stStream, dwStatus, bAll, pqwLeft);
 }
 
 uint32_t QVXEHwThreadKrvm::dwEndOnError(uint32_t dwCode)

@@ -136,6 +136,26 @@ private:
     // Whole timestamps / whole slow-data frames; *pqwLeft the bytes left.
     uint32_t dwPushTimestamps(uint32_t dwStatus, bool bAll, uint64_t* pqwLeft);
     uint32_t dwPushAba(uint32_t dwStatus, bool bAll, uint64_t* pqwLeft);
+    // A stream of the extra buffer (timestamps or slow-data frames): its
+    // driver registers, its ring, the bytes of one entry, its notify size
+    // and block type, and how its block position is read and advanced.
+    struct ExtraStream {
+        uint32_t dwUserLenRegister;
+        uint32_t dwUserPosRegister;
+        uint32_t dwCardLenRegister;
+        uint8_t* pbRing;
+        uint64_t qwRingLen;
+        uint64_t qwEntry;
+        uint32_t dwNotify;
+        uint32_t dwBlockType;
+        uint64_t (*pfnPosition)(QVXEHwThreadKrvm& roThread);
+        void (*pfnAdvance)(QVXEHwThreadKrvm& roThread, uint64_t qwAt, uint64_t qwBlock,
+                           uint64_t qwEntry);
+    };
+    // Pushes whole entries of the stream: notify-sized blocks, and with
+    // bAll (or at the end of the extra data) everything there is.
+    uint32_t dwPushExtra(const ExtraStream& roStream, uint32_t dwStatus, bool bAll,
+                         uint64_t* pqwLeft);
     // Stop (drain unless ABORT), report done: 0 or a push error.
     uint32_t dwStopSequence(uint32_t dwWaitWord);
     // Loop end on error: stops the card, records the error in the hardware

@@ -214,10 +214,6 @@ protected:
     // Divisor between the sample rate and the rate one channel gets (1 or 2;
     // series 3 to 6 with channel multiplexing).
     uint32_t dwClockDivisor() const;
-    // Card type parts.
-    uint32_t dwSeries() const { return (m_stHwInfo.dwType >> 16) & 0xFFu; }
-    uint32_t dwFamily() const { return (m_stHwInfo.dwType >> 8) & 0xFFu; }
-    uint32_t dwModel() const { return m_stHwInfo.dwType & 0xFFFFu; }
     bool bFeature(uint32_t dwBits) const { return (m_dwFeatures & dwBits) != 0; }
     bool bDigitalFunction() const { return m_dwFncType == 4 || m_dwFncType == 8 || m_dwFncType == 16; }
     bool bSyncCarrier() const { return (m_dwFeatures & 0x60) != 0; }

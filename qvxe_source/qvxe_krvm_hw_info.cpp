@@ -252,6 +252,13 @@ uint32_t CKrvmHardware::dwUpdateMemInfo()
     st.dwMinSegment = st.dwMinMem;
     st.dwSegmentStepsize = st.dwMemStepsize;
     uint64_t qwMaxSegment = qwMaxMem;
+    // The averaging modes read their segment limits from registers of their
+    // own; the maximum is shared by the enabled channels.
+    auto qwAverageSegments = [&](uint32_t dwMinReg, uint32_t dwStepReg, uint32_t dwMaxReg) {
+        st.dwMinSegment = dwReadReg(dwMinReg);
+        st.dwSegmentStepsize = dwReadReg(dwStepReg);
+        return static_cast<uint64_t>(dwReadReg(dwMaxReg) / (qwT != 0 ? qwT : 1));
+    };
     switch (dwMode) {
     case KRV_REC_STD_MULTI:
     case KRV_REC_STD_ABA:
@@ -267,15 +274,14 @@ uint32_t CKrvmHardware::dwUpdateMemInfo()
         break;
     case KRV_REC_STD_AVERAGE:
     case KRV_REC_FIFO_AVERAGE:
-        st.dwMinSegment = dwReadReg(KRV_AVAILAVRGSEGSIZE_MIN);
-        st.dwSegmentStepsize = dwReadReg(KRV_AVAILAVRGSEGSIZE_STEP);
-        qwMaxSegment = dwReadReg(KRV_AVAILAVRGSEGSIZE_MAX) / (qwT != 0 ? qwT : 1);
+        qwMaxSegment = qwAverageSegments(KRV_AVAILAVRGSEGSIZE_MIN, KRV_AVAILAVRGSEGSIZE_STEP,
+                                         KRV_AVAILAVRGSEGSIZE_MAX);
         break;
     case KRV_REC_STD_AVERAGE_16BIT:
     case KRV_REC_FIFO_AVERAGE_16BIT:
-        st.dwMinSegment = dwReadReg(KRV_AVAILAVRG16BITSEGSIZE_MIN);
-        st.dwSegmentStepsize = dwReadReg(KRV_AVAILAVRG16BITSEGSIZE_STEP);
-        qwMaxSegment = dwReadReg(KRV_AVAILAVRG16BITSEGSIZE_MAX) / (qwT != 0 ? qwT : 1);
+        qwMaxSegment = qwAverageSegments(KRV_AVAILAVRG16BITSEGSIZE_MIN,
+                                         KRV_AVAILAVRG16BITSEGSIZE_STEP,
+                                         KRV_AVAILAVRG16BITSEGSIZE_MAX);
         break;
     default:
         break;

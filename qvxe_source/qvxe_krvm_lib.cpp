@@ -64,6 +64,17 @@ void vNotAvailable(const char* pszText)
         vLogMessage(0, "%s", pszText);
 }
 
+// Calls a bound driver function; an unbound one logs pszNotAvailable and
+// answers kNotBound.
+template <typename Fn, typename... Args>
+uint32_t dwCallBound(Fn pfn, const char* pszNotAvailable, Args... args)
+{
+    if (pfn)
+        return pfn(args...);
+    vNotAvailable(pszNotAvailable);
+    return kNotBound;
+}
+
 // The file to load, or null when the test knob says the library is absent.
 const char* pszLibraryToLoad()
 {
@@ -210,121 +221,93 @@ void krvm_vClose(krvm_drv_handle hDevice)
 
 uint32_t krvm_dwSetParam_i32(krvm_drv_handle hDevice, uint32_t dwRegister, int32_t lValue)
 {
-    if (g_oFn.pfnSetParam_i32)
-        return g_oFn.pfnSetParam_i32(hDevice, dwRegister, lValue);
-    vNotAvailable("krvm_dwSetParam_i32 - not available\n");
-    return kNotBound;
+    return dwCallBound(g_oFn.pfnSetParam_i32, "krvm_dwSetParam_i32 - not available\n",
+                       hDevice, dwRegister, lValue);
 }
 
 uint32_t krvm_dwSetParam_i64(krvm_drv_handle hDevice, uint32_t dwRegister, int64_t llValue)
 {
-    if (g_oFn.pfnSetParam_i64)
-        return g_oFn.pfnSetParam_i64(hDevice, dwRegister, llValue);
-    vNotAvailable("krvm_dwSetParam_i64 - not available\n");
-    return kNotBound;
+    return dwCallBound(g_oFn.pfnSetParam_i64, "krvm_dwSetParam_i64 - not available\n",
+                       hDevice, dwRegister, llValue);
 }
 
 uint32_t krvm_dwSetParam_d64(krvm_drv_handle hDevice, uint32_t dwRegister, double dValue)
 {
-    if (g_oFn.pfnSetParam_d64)
-        return g_oFn.pfnSetParam_d64(hDevice, dwRegister, dValue);
-    vNotAvailable("krvm_dwSetParam_d64 - not available\n");
-    return kNotBound;
+    return dwCallBound(g_oFn.pfnSetParam_d64, "krvm_dwSetParam_d64 - not available\n",
+                       hDevice, dwRegister, dValue);
 }
 
 uint32_t krvm_dwGetParam_i32(krvm_drv_handle hDevice, uint32_t dwRegister, int32_t* plValue)
 {
-    if (g_oFn.pfnGetParam_i32)
-        return g_oFn.pfnGetParam_i32(hDevice, dwRegister, plValue);
-    vNotAvailable("krvm_dwGetParam_i32 - not available\n");
-    return kNotBound;
+    return dwCallBound(g_oFn.pfnGetParam_i32, "krvm_dwGetParam_i32 - not available\n",
+                       hDevice, dwRegister, plValue);
 }
 
 uint32_t krvm_dwGetParam_i64(krvm_drv_handle hDevice, uint32_t dwRegister, int64_t* pllValue)
 {
-    if (g_oFn.pfnGetParam_i64)
-        return g_oFn.pfnGetParam_i64(hDevice, dwRegister, pllValue);
-    vNotAvailable("krvm_dwGetParam_i64 - not available\n");
-    return kNotBound;
+    return dwCallBound(g_oFn.pfnGetParam_i64, "krvm_dwGetParam_i64 - not available\n",
+                       hDevice, dwRegister, pllValue);
 }
 
 uint32_t krvm_dwGetParam_d64(krvm_drv_handle hDevice, uint32_t dwRegister, double* pdValue)
 {
-    if (g_oFn.pfnGetParam_d64)
-        return g_oFn.pfnGetParam_d64(hDevice, dwRegister, pdValue);
-    vNotAvailable("krvm_dwGetParam_d64 - not available\n");
-    return kNotBound;
+    return dwCallBound(g_oFn.pfnGetParam_d64, "krvm_dwGetParam_d64 - not available\n",
+                       hDevice, dwRegister, pdValue);
 }
 
 uint32_t krvm_dwGetParam_ptr(krvm_drv_handle hDevice, uint32_t dwRegister, void* pvBuffer,
                              uint64_t qwLen)
 {
-    if (g_oFn.pfnGetParam_ptr)
-        return g_oFn.pfnGetParam_ptr(hDevice, dwRegister, pvBuffer, qwLen);
-    vNotAvailable("krvm_dwGetParam_ptr - not available\n");
-    return kNotBound;
+    return dwCallBound(g_oFn.pfnGetParam_ptr, "krvm_dwGetParam_ptr - not available\n",
+                       hDevice, dwRegister, pvBuffer, qwLen);
 }
 
 uint32_t krvm_dwDefTransfer_i64(krvm_drv_handle hDevice, uint32_t dwBufType, uint32_t dwDirection,
                                 uint32_t dwNotifySize, void* pvBuffer, uint64_t qwBoardOffset,
                                 uint64_t qwLength)
 {
-    if (g_oFn.pfnDefTransfer_i64)
-        return g_oFn.pfnDefTransfer_i64(hDevice, dwBufType, dwDirection, dwNotifySize, pvBuffer,
-                                        qwBoardOffset, qwLength);
-    vNotAvailable("krvm_dwDefTransfer_i64 - not available\n");
-    return kNotBound;
+    return dwCallBound(g_oFn.pfnDefTransfer_i64, "krvm_dwDefTransfer_i64 - not available\n",
+                       hDevice, dwBufType, dwDirection, dwNotifySize, pvBuffer, qwBoardOffset,
+                       qwLength);
 }
 
 uint32_t krvm_dwGetErrorInfo(krvm_drv_handle hDevice, uint32_t* pdwErrorReg, int32_t* plErrorValue,
                              char* pszErrorText)
 {
-    if (g_oFn.pfnGetErrorInfo_i32)
-        return g_oFn.pfnGetErrorInfo_i32(hDevice, pdwErrorReg, plErrorValue, pszErrorText);
-    vNotAvailable("krvm_dwGetErrorInfo - not available\n");
-    return kNotBound;
+    return dwCallBound(g_oFn.pfnGetErrorInfo_i32, "krvm_dwGetErrorInfo - not available\n",
+                       hDevice, pdwErrorReg, plErrorValue, pszErrorText);
 }
 
 uint32_t krvm_dwInvalidateBuf(krvm_drv_handle hDevice, uint32_t dwBufType)
 {
-    if (g_oFn.pfnInvalidateBuf)
-        return g_oFn.pfnInvalidateBuf(hDevice, dwBufType);
-    vNotAvailable("krvm_dwInvalidateBuf - not available");
-    return kNotBound;
+    return dwCallBound(g_oFn.pfnInvalidateBuf, "krvm_dwInvalidateBuf - not available",
+                       hDevice, dwBufType);
 }
 
 uint32_t krvm_dwGetContBuf_i64(krvm_drv_handle hDevice, uint32_t dwBufType, void** ppvBuffer,
                                uint64_t* pqwLength)
 {
-    if (g_oFn.pfnGetContBuf_i64)
-        return g_oFn.pfnGetContBuf_i64(hDevice, dwBufType, ppvBuffer, pqwLength);
-    vNotAvailable("krvm_dwGetContBuf_i64 - not available\n");
-    return kNotBound;
+    return dwCallBound(g_oFn.pfnGetContBuf_i64, "krvm_dwGetContBuf_i64 - not available\n",
+                       hDevice, dwBufType, ppvBuffer, pqwLength);
 }
 
 uint32_t krvm_dwCalibration(krvm_drv_handle hDevice, uint32_t dwAccess, uint32_t dwMode,
                             int32_t* plArg1, int32_t* plArg2, krvm_calib_callback pfnProgress)
 {
-    if (g_oFn.pfnCalibration)
-        return g_oFn.pfnCalibration(hDevice, dwAccess, dwMode, plArg1, plArg2, pfnProgress);
-    vNotAvailable("krvm_dwCalibration - not available");
-    return kNotBound;
+    return dwCallBound(g_oFn.pfnCalibration, "krvm_dwCalibration - not available",
+                       hDevice, dwAccess, dwMode, plArg1, plArg2, pfnProgress);
 }
 
 uint32_t krvm_dwReadConfig(krvm_drv_handle hDevice, uint32_t dwArea, uint32_t dwLength,
                            void* pvData, uint32_t dwFlags)
 {
-    if (g_oFn.pfnReadConfig)
-        return g_oFn.pfnReadConfig(hDevice, dwArea, dwLength, pvData, dwFlags);
-    vNotAvailable("krvm_dwReadConfig - not available");
-    return kNotBound;
+    return dwCallBound(g_oFn.pfnReadConfig, "krvm_dwReadConfig - not available",
+                       hDevice, dwArea, dwLength, pvData, dwFlags);
 }
 
 uint32_t krvm_dwWriteConfig(krvm_drv_handle hDevice, uint32_t dwArea, uint32_t dwLength,
                             void* pvData, uint32_t dwFlags)
 {
-    if (g_oFn.pfnKrvmWriteConfig)
-        return g_oFn.pfnKrvmWriteConfig(hDevice, dwArea, dwLength, pvData, dwFlags);
-    vNotAvailable("g_pfnKrvmWriteConfig - not available");
-    return kNotBound;
+    return dwCallBound(g_oFn.pfnKrvmWriteConfig, "g_pfnKrvmWriteConfig - not available",
+                       hDevice, dwArea, dwLength, pvData, dwFlags);
 }

@@ -26,6 +26,13 @@ uint64_t qwLowBits(uint32_t dwCount)
     return dwCount >= 64 ? ~0ull : (1ull << dwCount) - 1;
 }
 
+// A count the driver reports for a list of dwRoom entries: negative gives
+// none, a larger one is cut to the list.
+uint32_t dwClampCount(int32_t lCount, uint32_t dwRoom)
+{
+    return lCount > 0 ? std::min<uint32_t>(static_cast<uint32_t>(lCount), dwRoom) : 0;
+}
+
 bool bIsGateMode(uint32_t dwMode)
 {
     return dwMode == KRV_REC_STD_GATE || dwMode == KRV_REC_FIFO_GATE;
@@ -271,6 +278,17 @@ void CODLXHardware::vApplyFamily()
         m_dwKind += 0x100;
 }
 
+void CODLXHardware::vSetChannelTriggers(ST_QVXE_TRIGINFO& st, bool bAnalog) const
+{
+    if (bAnalog) {
+        st.adwAvailChTrigOR[0] = static_cast<uint32_t>(qwLowBits(std::min(m_stHwInfo.wAISync, 32u)));
+        return;
+    }
+    const uint64_t qwInputs = qwLowBits(m_stHwInfo.wDISync);
+    st.adwAvailChTrigOR[0] = st.adwAvailChTrigAND[0] = static_cast<uint32_t>(qwInputs);
+    st.adwAvailChTrigOR[1] = st.adwAvailChTrigAND[1] = static_cast<uint32_t>(qwInputs >> 32);
+}
+
 void CODLXHardware::vFillTriggerBasics()
 {
     ST_QVXE_TRIGINFO& st = m_stTrigInfo;
@@ -290,11 +308,9 @@ void CODLXHardware::vFillTriggerBasics()
     st.dwTrigHoldoffStep = 0;
     st.alMinThreshold[0] = 0;
     if (m_dwChannelLayout == LAYOUT_AI) {
-        st.adwAvailChTrigOR[0] = static_cast<uint32_t>(qwLowBits(std::min(m_stHwInfo.wAISync, 32u)));
+        vSetChannelTriggers(st, true);
     } else if (bIsDigitalLayout()) {
-        const uint64_t qwInputs = qwLowBits(m_stHwInfo.wDISync);
-        st.adwAvailChTrigOR[0] = st.adwAvailChTrigAND[0] = static_cast<uint32_t>(qwInputs);
-        st.adwAvailChTrigOR[1] = st.adwAvailChTrigAND[1] = static_cast<uint32_t>(qwInputs >> 32);
+        vSetChannelTriggers(st, false);
         m_stDIInfo.dwAvailTrigModes |= 0x600001F;
     }
 }
@@ -313,9 +329,7 @@ void CODLXHardware::vFillClockBasics()
     st.dwMinRefClock = 1000000;
     st.dwMaxRefClock = 125000000;
     // The divider count comes from the driver; the list holds 20 entries.
-    const int32_t lDividers = lRead(KRV_READCLOCKDIVCOUNT);
-    const uint32_t dwDividers =
-        lDividers > 0 ? std::min<uint32_t>(static_cast<uint32_t>(lDividers), 20u) : 0;
+    const uint32_t dwDividers = dwClampCount(lRead(KRV_READCLOCKDIVCOUNT), 20);
     for (uint32_t i = 0; i < dwDividers; ++i)
         st.adwClockDividers[i] = static_cast<uint32_t>(lRead(KRV_CLOCKDIV0 + i));
     if (dwFamily() == 0x70 || dwFamily() == 0x72) {
@@ -610,9 +624,7 @@ uint32_t CODLXHardware::dwUpdateAIInfo()
     ST_QVXE_AIINFO& st = m_stAIInfo;
     ST_QVXE_AIPATHINFO& stPath = st.astPath[0];
     st.dwInputPaths = 1;
-    const int32_t lRanges = lRead(KRV_READIRCOUNT);
-    stPath.dwIRangeCount =
-        lRanges > 0 ? std::min<uint32_t>(static_cast<uint32_t>(lRanges), QVXE_AI_RANGES) : 0;
+    stPath.dwIRangeCount = dwClampCount(lRead(KRV_READIRCOUNT), QVXE_AI_RANGES);
     st.dwIResolution = static_cast<uint32_t>(lRead(KRV_ZELMAINST_BITSPERSAMPLE));
     st.dwTrLevelCount = static_cast<uint32_t>(lRead(KRV_READTRGLVLCOUNT));
     st.dwMaxADCValue = static_cast<uint32_t>(lRead(KRV_ZELMAINST_MAXADCVALUE));
@@ -697,9 +709,7 @@ uint32_t CODLXHardware::dwUpdateAOInfo()
     else if (dwFamily() == 0x61)
         st.dwCardWord2 = 8;
     // Five filter frequencies fit before the output limits.
-    const int32_t lFilters = lRead(KRV_READNUMFILTERS);
-    const uint32_t dwFilters =
-        lFilters > 0 ? std::min<uint32_t>(static_cast<uint32_t>(lFilters), 5u) : 0;
+    const uint32_t dwFilters = dwClampCount(lRead(KRV_READNUMFILTERS), 5);
     for (uint32_t i = 0; i < dwFilters; ++i)
         st.adwCardWord1[i] = static_cast<uint32_t>(lRead(KRV_FILTERFREQUENCY0 + i));
     return QVXE_ERR_NONE;
@@ -800,14 +810,7 @@ uint32_t CODLXHardware::dwUpdateTrigInfo()
         st.adwAvailExtModesOR[0] |= bGate ? 0x4000000 : 0x6000000;
         st.dwPulseWidthMin = 2;
         st.qwPulseWidthMax = static_cast<uint32_t>(lRead(KRV_TRIG_EXT_AVAILPULSEWIDTH));
-        if (dwKind == 1) {
-            st.adwAvailChTrigOR[0] =
-                static_cast<uint32_t>(qwLowBits(std::min(m_stHwInfo.wAISync, 32u)));
-        } else {
-            const uint64_t qwInputs = qwLowBits(m_stHwInfo.wDISync);
-            st.adwAvailChTrigOR[0] = st.adwAvailChTrigAND[0] = static_cast<uint32_t>(qwInputs);
-            st.adwAvailChTrigOR[1] = st.adwAvailChTrigAND[1] = static_cast<uint32_t>(qwInputs >> 32);
-        }
+        vSetChannelTriggers(st, dwKind == 1);
     }
     if (dwFamily() == 0x70 || dwFamily() == 0x72) {
         st.adwCardWord[0] = 110;

@@ -187,9 +187,7 @@ private:
     std::vector<Member> vGetGroup();
 
     uint32_t dwKindFunction() const { return dwCardFunction(m_dwKind); }
-    uint32_t dwFamily() const { return (m_stHwInfo.dwType >> 8) & 0xFFu; }
-    uint32_t dwModel() const { return m_stHwInfo.dwType & 0xFFFFu; }
-    bool bIsPXI() const { return ((m_stHwInfo.dwType >> 16) & 0xFFu) == 2; }
+    bool bIsPXI() const { return dwSeries() == 2; }
     bool bIsDigitalLayout() const
     {
         return m_dwChannelLayout >= LAYOUT_DI && m_dwChannelLayout <= LAYOUT_DIO;
@@ -205,6 +203,9 @@ private:
     void vReadIdentity();
     void vApplyFamily();
     void vFillTriggerBasics();
+    // Channel trigger masks of the trigger information: the analog inputs
+    // (at most 32) in the OR mask, or the digital inputs in both masks.
+    void vSetChannelTriggers(ST_QVXE_TRIGINFO& st, bool bAnalog) const;
     void vFillClockBasics();
     uint32_t dwStatusWord();
     void vCountChannels();

@@ -121,6 +121,24 @@ protected:
         ASSERT_EQ(g_oDrv.dwSet64(h, dwReg, llValue), 0u) << "register " << dwReg << " = " << llValue;
     }
 
+    // The three registers every run below sets first.
+    static void vSetRun(krvm_drv_handle h, uint32_t dwMode, uint64_t qwChannels, int64_t llRate)
+    {
+        vSet(h, KRV_CARDMODE, dwMode);
+        vSet(h, KRV_CHENABLE, static_cast<int64_t>(qwChannels));
+        vSet(h, KRV_SAMPLERATE, llRate);
+    }
+
+    // Waits for the end of a started run: up to 40 waits while they time
+    // out. The last wait's result (0: the card is ready).
+    static uint32_t dwWaitReady(krvm_drv_handle h)
+    {
+        uint32_t dwReady = KRVERR_TIMEOUT;
+        for (int i = 0; i < 40 && dwReady == KRVERR_TIMEOUT; ++i)
+            dwReady = g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_WAITREADY);
+        return dwReady;
+    }
+
     static int64_t llGet(krvm_drv_handle h, uint32_t dwReg)
     {
         int64_t ll = -12345;
@@ -324,9 +342,7 @@ TEST_F(KrvmSim, StandardAcquisitionDeliversTheDemoSignal)
     krvm_drv_handle h = hOpen(0);
     ASSERT_NE(h, nullptr);
     const uint64_t qwMem = 16384;
-    vSet(h, KRV_CARDMODE, KRV_REC_STD_SINGLE);
-    vSet(h, KRV_CHENABLE, 0x3);
-    vSet(h, KRV_SAMPLERATE, 20000000);
+    vSetRun(h, KRV_REC_STD_SINGLE, 0x3, 20000000);
     vSet(h, KRV_MEMSIZE, qwMem);
     vSet(h, KRV_POSTTRIGGER, 8192);
     vSet(h, KRV_TIMEOUT, 250);
@@ -335,10 +351,7 @@ TEST_F(KrvmSim, StandardAcquisitionDeliversTheDemoSignal)
     ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_DATA, KRVM_DIR_CARDTOPC, dwNotify, vbyRing.data(), 0, vbyRing.size()),
               0u);
     ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
-    uint32_t dwReady = KRVERR_TIMEOUT;
-    for (int i = 0; i < 40 && dwReady == KRVERR_TIMEOUT; ++i)
-        dwReady = g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_WAITREADY);
-    ASSERT_EQ(dwReady, 0u);
+    ASSERT_EQ(dwWaitReady(h), 0u);
     EXPECT_TRUE(llGet(h, KRV_DRVSTATUS) & DRVSTAT_CARD_READY);
     ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_INVALIDATEDATA), 0u);
     ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_STARTDMA), 0u);
@@ -359,9 +372,7 @@ TEST_P(KrvmSimFifo, FifoAcquisitionDeliversEveryWaveform)
     krvm_drv_handle h = hOpen(0);
     ASSERT_NE(h, nullptr);
     const uint32_t dwWave = GetParam();
-    vSet(h, KRV_CARDMODE, KRV_REC_FIFO_SINGLE);
-    vSet(h, KRV_CHENABLE, 0xF);
-    vSet(h, KRV_SAMPLERATE, 40000000);
+    vSetRun(h, KRV_REC_FIFO_SINGLE, 0xF, 40000000);
     vSet(h, KRV_SEGMENTSIZE, 4096);
     vSet(h, KRV_LOOPS, 9);
     vSet(h, KRV_TIMEOUT, 250);
@@ -392,9 +403,7 @@ TEST_F(KrvmSim, MultiModeStampsEverySegment)
 {
     krvm_drv_handle h = hOpen(0);
     ASSERT_NE(h, nullptr);
-    vSet(h, KRV_CARDMODE, KRV_REC_STD_MULTI);
-    vSet(h, KRV_CHENABLE, 0x1);
-    vSet(h, KRV_SAMPLERATE, 10000000);
+    vSetRun(h, KRV_REC_STD_MULTI, 0x1, 10000000);
     vSet(h, KRV_MEMSIZE, 8192);
     vSet(h, KRV_SEGMENTSIZE, 1024);
     vSet(h, KRV_POSTTRIGGER, 768);
@@ -405,10 +414,7 @@ TEST_F(KrvmSim, MultiModeStampsEverySegment)
     ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_TIMESTAMP, KRVM_DIR_CARDTOPC, 64, vbyTs.data(), 0, vbyTs.size()), 0u);
     ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_EXTRA_STARTDMA | DRVCMD_DATA_STARTDMA), 0u);
     ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
-    uint32_t dwReady = KRVERR_TIMEOUT;
-    for (int i = 0; i < 40 && dwReady == KRVERR_TIMEOUT; ++i)
-        dwReady = g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_WAITREADY);
-    ASSERT_EQ(dwReady, 0u);
+    ASSERT_EQ(dwWaitReady(h), 0u);
     ASSERT_EQ(llGet(h, KRV_TS_AVAIL_USER_LEN), 8 * 16);
     EXPECT_EQ(llGet(h, KRV_TS_AVAIL_USER_POS), 0);
     for (uint64_t k = 0; k < 8; ++k) {
@@ -430,9 +436,7 @@ TEST_F(KrvmSim, FifoOverrunWhenTheReaderFallsBehind)
     setenv("QVX_KRVM_SIM_FIFO_KB", "64", 1);
     krvm_drv_handle h = hOpen(0);
     ASSERT_NE(h, nullptr);
-    vSet(h, KRV_CARDMODE, KRV_REC_FIFO_SINGLE);
-    vSet(h, KRV_CHENABLE, 0xF);
-    vSet(h, KRV_SAMPLERATE, 80000000);
+    vSetRun(h, KRV_REC_FIFO_SINGLE, 0xF, 80000000);
     vSet(h, KRV_TIMEOUT, 250);
     std::vector<uint8_t> vbyRing(65536);
     ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_DATA, KRVM_DIR_CARDTOPC, 4096, vbyRing.data(), 0, vbyRing.size()), 0u);
@@ -456,9 +460,7 @@ TEST_F(KrvmSim, FillLevelIsZeroOnlyWhenNothingIsLeftOnTheCard)
 {
     krvm_drv_handle h = hOpen(0);
     ASSERT_NE(h, nullptr);
-    vSet(h, KRV_CARDMODE, KRV_REC_FIFO_SINGLE);
-    vSet(h, KRV_CHENABLE, 0xF);
-    vSet(h, KRV_SAMPLERATE, 80000000);
+    vSetRun(h, KRV_REC_FIFO_SINGLE, 0xF, 80000000);
     vSet(h, KRV_TIMEOUT, 250);
     std::vector<uint8_t> vbyRing(65536);
     ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_DATA, KRVM_DIR_CARDTOPC, 4096, vbyRing.data(), 0, vbyRing.size()), 0u);
@@ -491,9 +493,7 @@ TEST_F(KrvmSim, WithoutPacingTheStreamFollowsTheReader)
     setenv("QVX_KRVM_SIM_FIFO_KB", "16", 1);
     krvm_drv_handle h = hOpen(0);
     ASSERT_NE(h, nullptr);
-    vSet(h, KRV_CARDMODE, KRV_REC_FIFO_SINGLE);
-    vSet(h, KRV_CHENABLE, 0x3);
-    vSet(h, KRV_SAMPLERATE, 1000);  // a paced run would take 64 s
+    vSetRun(h, KRV_REC_FIFO_SINGLE, 0x3, 1000);  // a paced run would take 64 s
     std::vector<uint8_t> vbyRing(65536);
     ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_DATA, KRVM_DIR_CARDTOPC, 4096, vbyRing.data(), 0, vbyRing.size()), 0u);
     ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_STARTDMA), 0u);
@@ -527,9 +527,7 @@ TEST_F(KrvmSim, StandardReplayConsumesAndCountsTheData)
     krvm_drv_handle h = hOpen(1);
     ASSERT_NE(h, nullptr);
     const uint64_t qwMem = 8192;
-    vSet(h, KRV_CARDMODE, KRV_REP_STD_SINGLE);
-    vSet(h, KRV_CHENABLE, 0x3);
-    vSet(h, KRV_SAMPLERATE, 10000000);
+    vSetRun(h, KRV_REP_STD_SINGLE, 0x3, 10000000);
     vSet(h, KRV_MEMSIZE, qwMem);
     vSet(h, KRV_TIMEOUT, 250);
     std::vector<uint8_t> vby(qwMem * 4);
@@ -541,10 +539,7 @@ TEST_F(KrvmSim, StandardReplayConsumesAndCountsTheData)
     ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_STARTDMA | DRVCMD_DATA_WAITDMA), 0u);
     EXPECT_EQ(llGet(h, KRV_DATA_AVAIL_USER_LEN), static_cast<int64_t>(vby.size())) << "all data on the card";
     ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
-    uint32_t dwReady = KRVERR_TIMEOUT;
-    for (int i = 0; i < 40 && dwReady == KRVERR_TIMEOUT; ++i)
-        dwReady = g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_WAITREADY);
-    ASSERT_EQ(dwReady, 0u);
+    ASSERT_EQ(dwWaitReady(h), 0u);
     EXPECT_EQ(llGet(h, KRVSIM_REPLAY_BYTES), static_cast<int64_t>(vby.size()));
     EXPECT_EQ(static_cast<uint64_t>(llGet(h, KRVSIM_REPLAY_HASH)), qwFnv(vby));
     EXPECT_EQ(llGet(h, KRVSIM_OUTPUT_FRAMES), static_cast<int64_t>(qwMem));
@@ -558,9 +553,7 @@ TEST_F(KrvmSim, FifoReplayUnderrunsWhenTheSupplyStops)
     setenv("QVX_KRVM_SIM_FIFO_KB", "16", 1);
     krvm_drv_handle h = hOpen(1);
     ASSERT_NE(h, nullptr);
-    vSet(h, KRV_CARDMODE, KRV_REP_FIFO_SINGLE);
-    vSet(h, KRV_CHENABLE, 0x1);
-    vSet(h, KRV_SAMPLERATE, 50000000);
+    vSetRun(h, KRV_REP_FIFO_SINGLE, 0x1, 50000000);
     vSet(h, KRV_TIMEOUT, 250);
     std::vector<uint8_t> vby(65536, 0x5A);
     ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_DATA, KRVM_DIR_PCTOCARD, 4096, vby.data(), 0, vby.size()), 0u);
@@ -680,9 +673,7 @@ TEST_F(KrvmSim, AbaModeDeliversEveryDividerthFrame)
     krvm_drv_handle h = hOpen(0);
     ASSERT_NE(h, nullptr);
     ASSERT_TRUE(llGet(h, KRV_AVAILCARDMODES) & KRV_REC_STD_ABA);
-    vSet(h, KRV_CARDMODE, KRV_REC_STD_ABA);
-    vSet(h, KRV_CHENABLE, 0x3);
-    vSet(h, KRV_SAMPLERATE, 10000000);
+    vSetRun(h, KRV_REC_STD_ABA, 0x3, 10000000);
     vSet(h, KRV_MEMSIZE, 4096);
     vSet(h, KRV_SEGMENTSIZE, 1024);
     vSet(h, KRV_POSTTRIGGER, 512);

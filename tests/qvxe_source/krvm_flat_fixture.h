@@ -7,8 +7,6 @@
 // krvm_sim.h sample by sample.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "krvm_demo_home.h"
 #include "qvxe_interface.h"
 #include "qvxe_krvm_regs.h"
 
@@ -63,34 +62,25 @@ struct ExpectedChannel {
     uint64_t qwLen;
 };
 
-// Status bits that end a run (4096: the engine's own "no run" answer).
+// Status bits that end a run (4096: the transfer ended on an error of
+// another kind).
 constexpr uint32_t kRunEndBits = QVXE_STATUS_FINISHED | QVXE_STATUS_DRIVERERROR | QVXE_STATUS_OVERRUN |
                                  QVXE_STATUS_DISKFULL | QVXE_STATUS_ABORTED | 4096;
 
 class KrvmFlatFixture : public ::testing::Test {
 protected:
-    // A home of its own for the running test (named after pszPrefix and the
-    // test), whose driver setup file lists pszCards; the simulator's knobs
-    // cleared but for voKnobs (name, value) and pacing off; an engine started
+    // A home of its own for the running test (krvmtest::sMakeDemoHome),
+    // whose driver setup file lists pszCards; the simulator's knobs cleared
+    // but for voKnobs (name, value) and pacing off; an engine started
     // and scanned, which must find dwDevices devices.
     void vStartEngine(const char* pszPrefix, const char* pszCards, uint32_t dwDevices,
                       const std::vector<std::pair<const char*, const char*>>& voKnobs = {})
     {
-        std::string sName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& ch : sName)
-            if (ch == '/')
-                ch = '_';
-        m_sDir = std::string(QVX_TEST_TMPDIR) + "/" + pszPrefix + sName;
-        ::mkdir(m_sDir.c_str(), 0700);
-        ::mkdir((m_sDir + "/.krvm_drv").c_str(), 0700);
+        m_sDir = krvmtest::sMakeDemoHome(pszPrefix);
         FILE* pFile = std::fopen((m_sDir + "/.krvm_drv/krvm_drv.conf").c_str(), "w");
         ASSERT_NE(pFile, nullptr);
         std::fputs(pszCards, pFile);
         std::fclose(pFile);
-        setenv("HOME", m_sDir.c_str(), 1);
-        for (const char* psz : {"QVX_KRVM_LIBRARY", "QVX_KRVM_SIM_OPEN_ERROR", "QVX_KRVM_SIM_PLL_UNLOCKED",
-                                "QVX_KRVM_SIM_WAIT_ERROR", "QVX_KRVM_SIM_FIFO_KB"})
-            unsetenv(psz);
         setenv("QVX_KRVM_SIM_PACING", "0", 1);
         for (const auto& ro : voKnobs)
             setenv(ro.first, ro.second, 1);

@@ -7,8 +7,6 @@
 // cards as krvm_sim.h documents them and from the card rules, not from the
 // code under test. HOME points at a scratch folder, so no real driver setup
 // file is read.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "krvm_demo_home.h"
 #include "qvxe_engine.h"
 #include "qvxe_errortext.h"
 #include "qvxe_interface.h"
@@ -47,16 +46,8 @@ class KrvmHw : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string sName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_sHome = std::string(QVX_TEST_TMPDIR) + "/krvm_hw_" + sName;
-        ::mkdir(m_sHome.c_str(), 0700);
-        ::mkdir((m_sHome + "/.krvm_drv").c_str(), 0700);
-        std::remove(sConfPath().c_str());
-        setenv("HOME", m_sHome.c_str(), 1);
-        unsetenv("QVX_KRVM_LIBRARY");
-        unsetenv("QVX_KRVM_SIM_OPEN_ERROR");
-        while (krvm_bLibraryLoaded())
-            krvm_vCloseLibrary();
+        m_sHome = krvmtest::sMakeDemoHome("krvm_hw_");
+        krvmtest::vUnloadDriverLibrary();
         ASSERT_EQ(krvm_wInitLibrary(), 0u);
     }
 
@@ -64,8 +55,7 @@ protected:
     {
         m_vpoCards.clear();
         unsetenv("QVX_KRVM_SIM_OPEN_ERROR");
-        while (krvm_bLibraryLoaded())
-            krvm_vCloseLibrary();
+        krvmtest::vUnloadDriverLibrary();
     }
 
     std::string sConfPath() const { return m_sHome + "/.krvm_drv/krvm_drv.conf"; }

@@ -12,8 +12,6 @@
 //
 // Lock and start belong to the run commands; the card objects are built and
 // driven directly here, as the engine does after locking.
-#include <sys/stat.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "krvm_demo_home.h"
 #include "qvxe_engine.h"
 #include "qvxe_errortext.h"
 #include "qvxe_interface.h"
@@ -85,24 +84,15 @@ class KrvmSetup : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string sName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_sHome = std::string(QVX_TEST_TMPDIR) + "/krvm_setup_" + sName;
-        ::mkdir(m_sHome.c_str(), 0700);
-        ::mkdir((m_sHome + "/.krvm_drv").c_str(), 0700);
-        std::remove(sConfPath().c_str());
-        setenv("HOME", m_sHome.c_str(), 1);
-        unsetenv("QVX_KRVM_LIBRARY");
-        unsetenv("QVX_KRVM_SIM_OPEN_ERROR");
-        while (krvm_bLibraryLoaded())
-            krvm_vCloseLibrary();
+        m_sHome = krvmtest::sMakeDemoHome("krvm_setup_");
+        krvmtest::vUnloadDriverLibrary();
         ASSERT_EQ(krvm_wInitLibrary(), 0u);
     }
 
     void TearDown() override
     {
         m_vpoCards.clear();
-        while (krvm_bLibraryLoaded())
-            krvm_vCloseLibrary();
+        krvmtest::vUnloadDriverLibrary();
     }
 
     std::string sConfPath() const { return m_sHome + "/.krvm_drv/krvm_drv.conf"; }

@@ -14,8 +14,6 @@
 // multiple of the notify size, a last block shorter than it, stamps that do
 // not fill a notify block. The last test drives a run through the call
 // interface only, as a program would.
-#include <sys/stat.h>
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -31,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include "krvm_demo_home.h"
 #include "krvm_test_card.h"
 #include "qvxe_card_factory.h"
 #include "qvxe_data.h"
@@ -61,21 +60,9 @@ class KrvmTransfer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string sName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::string sSafe;
-        for (char ch : sName)
-            sSafe += (ch == '/' ? '_' : ch);
-        m_sHome = std::string(QVX_TEST_TMPDIR) + "/krvm_transfer_" + sSafe;
-        ::mkdir(m_sHome.c_str(), 0700);
-        ::mkdir((m_sHome + "/.krvm_drv").c_str(), 0700);
-        std::remove((m_sHome + "/.krvm_drv/krvm_drv.conf").c_str());
-        setenv("HOME", m_sHome.c_str(), 1);
-        for (const char* psz : {"QVX_KRVM_LIBRARY", "QVX_KRVM_SIM_OPEN_ERROR", "QVX_KRVM_SIM_PLL_UNLOCKED",
-                                "QVX_KRVM_SIM_WAIT_ERROR", "QVX_KRVM_SIM_FIFO_KB"})
-            unsetenv(psz);
+        m_sHome = sMakeDemoHome("krvm_transfer_");
         setenv("QVX_KRVM_SIM_PACING", "0", 1);
-        while (krvm_bLibraryLoaded())
-            krvm_vCloseLibrary();
+        vUnloadDriverLibrary();
         ASSERT_EQ(krvm_wInitLibrary(), 0u);
         m_hEngine = QVXEng_Start(nullptr, 4, 0);
         ASSERT_NE(m_hEngine, nullptr);
@@ -90,8 +77,7 @@ protected:
             QVXFile_dwCloseFile(m_hEngine, m_hFile);
         m_vpoCards.clear();  // cards before the data manager they push into
         QVXEng_Stop(m_hEngine);
-        while (krvm_bLibraryLoaded())
-            krvm_vCloseLibrary();
+        vUnloadDriverLibrary();
         unsetenv("QVX_KRVM_SIM_PACING");
     }
 
@@ -1045,15 +1031,9 @@ private:
 // the run is finished, read the file back.
 TEST(KrvmFlat, AcquisitionThroughTheCallInterface)
 {
-    const std::string sHome = std::string(QVX_TEST_TMPDIR) + "/krvm_transfer_flat";
-    ::mkdir(sHome.c_str(), 0700);
-    ::mkdir((sHome + "/.krvm_drv").c_str(), 0700);
-    std::remove((sHome + "/.krvm_drv/krvm_drv.conf").c_str());
-    setenv("HOME", sHome.c_str(), 1);
+    sMakeDemoHome("krvm_transfer_flat_");
     setenv("QVX_KRVM_SIM_PACING", "0", 1);
-    unsetenv("QVX_KRVM_LIBRARY");
-    while (krvm_bLibraryLoaded())
-        krvm_vCloseLibrary();
+    vUnloadDriverLibrary();
 
     constexpr uint64_t kLen = 8 * 4096;
     GeometryFactory oFactory(Geometry::oFifo(0x3, 4096, 8, 8192, 8192 * 3 + 4096));

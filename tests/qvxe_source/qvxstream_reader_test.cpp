@@ -174,6 +174,42 @@ protected:
         return o;
     }
 
+    // The data preview of every analog channel against the pushed samples:
+    // with 3 x 8192 samples, point i holds samples 3i to 3i + 2.
+    std::string sComparePreview(QVXE_FILE_HANDLE h, const std::vector<Card>& roCards, const Pushed& roPushed)
+    {
+        uint32_t dwChannels = 0;
+        for (const Card& c : roCards)
+            dwChannels += c.dwAnalog;
+        ST_QVXE_BLOCKREQUEST oAll = qvxdata::oRequest(0, {});
+        oAll.adwAMask[0] = (1u << dwChannels) - 1;
+        ST_QVXE_BLOCKRESULT oPreview;
+        std::memset(&oPreview, 0, sizeof(oPreview));
+        const uint32_t dwErr = QVXFile_dwReadPreviewData(m_hEngine, h, &oAll, &oPreview);
+        if (dwErr)
+            return "preview read: " + std::to_string(dwErr);
+        std::string sBad;
+        uint32_t a = 0;
+        for (uint32_t k = 0; k < roCards.size(); ++k) {
+            for (uint32_t c = 0; c < roCards[k].dwAnalog && sBad.empty(); ++c, ++a) {
+                const int16_t* pnMin = static_cast<const int16_t*>(oPreview.apvAData[a]);
+                const int16_t* pnMax = static_cast<const int16_t*>(oPreview.apvAData2[a]);
+                for (uint32_t i = 0; i < 8192 && sBad.empty(); ++i) {
+                    int16_t nMin = 32767, nMax = -32768;
+                    for (uint64_t j = 3 * i; j < 3 * i + 3; ++j) {
+                        nMin = std::min(nMin, nSample(roPushed.aoData[k], roCards[k], j, c));
+                        nMax = std::max(nMax, nSample(roPushed.aoData[k], roCards[k], j, c));
+                    }
+                    if (!pnMin || !pnMax || pnMin[i] != nMin || pnMax[i] != nMax)
+                        sBad = "channel " + std::to_string(a) + " point " + std::to_string(i);
+                }
+            }
+        }
+        if (QVXFile_dwFreePreviewBlock(m_hEngine, h, static_cast<int32_t>(oPreview.dwBlockId)) != 0 && sBad.empty())
+            sBad = "preview not freed";
+        return sBad;
+    }
+
     struct Comment {
         uint32_t dwChannel;
         uint64_t qwPos;
@@ -210,6 +246,7 @@ TEST_F(StreamReaderTest, RecordingReadsBackAsWritten)
     ASSERT_EQ(QVXFile_dwGetChannelInfo(m_hEngine, h, 2, 0, 0, &oRec), 0u);
     EXPECT_EQ(wstrGetWideText(oRec.Name, 32), L"A10");
     EXPECT_EQ(oRec.CardIdx, 1u);
+    EXPECT_EQ(QVXFile_dwSetChannelInfo(m_hEngine, h, 3, 0, &oRec), QVXE_ERR_FILE_HAS_DATA) << "a fourth channel";
     for (uint32_t c = 0; c < 3; ++c)
         EXPECT_EQ(qwLength(h, c), kSamples) << c;
     EXPECT_EQ(sCompareSamples(h, oCards, oPushed, 0, kSamples), "");
@@ -238,27 +275,11 @@ TEST_F(StreamReaderTest, RecordingReadsBackAsWritten)
     ASSERT_EQ(oC.size(), 1u);
     EXPECT_EQ(std::wstring(oC[0].awText), L"card one");
 
-    // The stored preview: point i holds samples 3i to 3i + 2.
-    ST_QVXE_BLOCKREQUEST oAll = qvxdata::oRequest(0, {0, 1, 2});
-    ST_QVXE_BLOCKRESULT oPreview;
-    std::memset(&oPreview, 0, sizeof(oPreview));
-    ASSERT_EQ(QVXFile_dwReadPreviewData(m_hEngine, h, &oAll, &oPreview), 0u);
-    for (uint32_t a = 0; a < 3; ++a) {
-        const uint32_t k = a < 2 ? 0 : 1, c = a < 2 ? a : 0;
-        const int16_t* pnMin = static_cast<const int16_t*>(oPreview.apvAData[a]);
-        const int16_t* pnMax = static_cast<const int16_t*>(oPreview.apvAData2[a]);
-        ASSERT_TRUE(pnMin && pnMax);
-        for (uint32_t i = 0; i < 8192; ++i) {
-            int16_t nMin = 32767, nMax = -32768;
-            for (uint64_t j = 3 * i; j < 3 * i + 3; ++j) {
-                nMin = std::min(nMin, nSample(oPushed.aoData[k], oCards[k], j, c));
-                nMax = std::max(nMax, nSample(oPushed.aoData[k], oCards[k], j, c));
-            }
-            ASSERT_EQ(pnMin[i], nMin) << "channel " << a << " point " << i;
-            ASSERT_EQ(pnMax[i], nMax) << "channel " << a << " point " << i;
-        }
-    }
-    EXPECT_EQ(QVXFile_dwFreePreviewBlock(m_hEngine, h, static_cast<int32_t>(oPreview.dwBlockId)), 0u);
+    // The stored preview, complete at once.
+    uint32_t adwStatus[QVXE_FILESTATUS_MAXWORDS] = {};
+    ASSERT_EQ(QVXFile_dwReadFileStatus(m_hEngine, h, QVXE_FILESTATUS_PREVIEW, adwStatus), 0u);
+    EXPECT_EQ(adwStatus[0], 100000u);
+    EXPECT_EQ(sComparePreview(h, oCards, oPushed), "");
 
     // A comment added now lands in the file; everything else stays.
     const ST_QVXE_BLOCKREQUEST oAt = qvxdata::oRequest(20000, {0});
@@ -425,6 +446,18 @@ TEST_P(StreamReaderSplitTest, Command64LoadsTheFollowingFiles)
     EXPECT_EQ(qwLength(h, 1, &qwOffset), kSamples - o.qwFirst);
     EXPECT_EQ(qwOffset, o.qwFirst);
     EXPECT_EQ(sCompareSamples(h, oCards, oPushed, o.qwFirst, kSamples - o.qwFirst), "");
+    if (o.qwFirst == 0) {
+        // A split set keeps no preview: it is computed over the whole set.
+        ASSERT_EQ(QVXFile_dwSetFileCommand(m_hEngine, h, QVXE_FILECMD_STARTPREVIEW), 0u);
+        uint32_t adwStatus[QVXE_FILESTATUS_MAXWORDS] = {};
+        for (int i = 0; i < 2000 && adwStatus[0] != 100000; ++i) {
+            ASSERT_EQ(QVXFile_dwReadFileStatus(m_hEngine, h, QVXE_FILESTATUS_PREVIEW, adwStatus), 0u);
+            if (adwStatus[0] != 100000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(adwStatus[0], 100000u) << "the preview of the set did not complete within 10 s";
+        EXPECT_EQ(sComparePreview(h, oCards, oPushed), "");
+    }
     ST_QVXE_BLOCKREQUEST oEnd = qvxdata::oRequest(kSamples - o.qwFirst, {0, 1});
     ST_QVXE_BLOCKRESULT oRes;
     EXPECT_EQ(QVXFile_dwReadBlock(m_hEngine, h, &oEnd, &oRes), QVXE_ERR_BLOCK_NOT_FOUND);
