@@ -171,6 +171,10 @@ private:
     // Pre-fills the whole buffer and counts the card at the start barrier.
     uint32_t dwPrefill();
     uint32_t dwPull(uint8_t* pbDest, uint32_t* pdwBytes, uint32_t* pdwConversion);
+    // Pulls up to qwWant bytes (below 4 GiB) into the data ring at qwPos
+    // and hands what came to the card; *pqwDelivered the bytes delivered.
+    // The pull's result.
+    uint32_t dwPullToCard(uint64_t qwPos, uint64_t qwWant, uint64_t* pqwDelivered);
     // "No further block" or another pull error ends this replay mode.
     bool bPullEndsReplay(uint32_t dwResult) const;
     // Stops the card (the group with bStopGroup), leaves the barrier,

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,29 +30,16 @@ constexpr uint32_t kSimReplayHash = 990001;
 constexpr uint32_t kSimOutputFrames = 990002;
 constexpr uint32_t kSimRecordedFrames = 990003;
 
-// The demo signal of analog channel c of a 16-bit card, one period
-// (krvm_sim.h: a sine of 1024 << (c % 4) samples, amplitude (8 - c % 4) / 10
-// of full scale).
+// The demo signal of analog channel c of a 16-bit card, one period.
 inline std::vector<int16_t> vnDemoPeriod(uint32_t c)
 {
-    const uint64_t P = 1024ull << (c % 4);
-    const int64_t A = 32767 * (8 - c % 4) / 10;
-    std::vector<int16_t> vn(P);
-    for (uint64_t k = 0; k < P; ++k)
-        vn[k] = static_cast<int16_t>(
-            std::lround(static_cast<double>(A) * std::sin(2 * 3.14159265358979323846 * double(k) / double(P))));
+    std::vector<int16_t> vn(1024ull << (c % 4));
+    for (uint64_t k = 0; k < vn.size(); ++k)
+        vn[k] = krvmtest::nDemo(k, c);
     return vn;
 }
 
-inline uint64_t qwFnv(uint64_t qwHash, const void* pv, size_t n)
-{
-    const uint8_t* pb = static_cast<const uint8_t*>(pv);
-    for (size_t i = 0; i < n; ++i) {
-        qwHash ^= pb[i];
-        qwHash *= 0x100000001B3ull;
-    }
-    return qwHash;
-}
+using krvmtest::qwFnv;
 
 // What one channel of a recorded file must hold: the demo signal of the
 // card's channel dwDemoChannel over qwLen samples from sample 0.
