@@ -62,7 +62,7 @@ protected:
     void vLockGroup() { ASSERT_EQ(dwLockMask((1u << kCards) - 1), 0u); }
 
     // The setups of every card: the same mode, rate and memory, and
-    // adwChannels[d] channels on device d (0: the card does not take part).
+    // vdwChannels[d] channels on device d (0: the card does not take part).
     void vSetupGroup(uint32_t dwMode, uint64_t qwMem, uint64_t qwSegment, uint64_t qwLoops,
                      const std::vector<uint32_t>& vdwChannels)
     {
