@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/qvxe_source/cache_host.h"
 #include "qvxe_block_raw.h"
 #include "qvxe_cache.h"
 #include "qvxe_file_ascii.h"
@@ -20,31 +21,13 @@
 
 namespace {
 
-class BenchHost : public QVXEFileHost {
+class BenchHost : public qvxtest::CacheHost {
 public:
-    BenchHost()
-    {
-        m_oSort.dwSetup(512u << 20, QVXECache::kElemSort);
-        m_oRaw.dwSetup(512u << 20, QVXECache::kElemRaw);
-        m_oTs.dwSetup(4u << 20, QVXECache::kElemRaw);
-        m_oSlow.dwSetup(4u << 20, QVXECache::kElemRaw);
-        m_oComment.dwSetup(1u << 20, QVXECache::kElemRaw);
-    }
-    QVXECache* poGetCache(QVXECacheId eId) override
-    {
-        switch (eId) {
-        case QVXECacheId::Sort: return &m_oSort;
-        case QVXECacheId::Raw: return &m_oRaw;
-        case QVXECacheId::Timestamp: return &m_oTs;
-        case QVXECacheId::Slow: return &m_oSlow;
-        default: return &m_oComment;
-        }
-    }
+    BenchHost() : CacheHost(512u << 20) {}
     int32_t lNextFileId() override { return m_lId++; }
     QVXEFileSettings oGetFileSettings() override { return QVXEFileSettings(); }
 
 private:
-    QVXECache m_oSort, m_oRaw, m_oTs, m_oSlow, m_oComment;
     int32_t m_lId = 1;
 };
 

@@ -71,42 +71,24 @@ std::vector<uint8_t> oMatrixHead(const std::string& rsName, uint32_t dwPaddedNam
 uint32_t QVXEFileMatlab::dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
                                   QVXEFileVirt** ppoFile)
 {
-    *ppoFile = nullptr;
-    if (!poParam || !poParam->pwszPath)
-        return QVXE_ERR_INVALID_FILE_HANDLE;
-    *ppoFile = new QVXEFileMatlab(poData, poParam->pwszPath, poParam->adwFormat[0], dwMode);
-    return 0;
+    return dwCreateExport<QVXEFileMatlab>(poData, poParam, dwMode, ppoFile);
 }
 
 QVXEFileMatlab::QVXEFileMatlab(QVXEFileHost* poHost, const wchar_t* pwszPath, uint32_t dwParam,
                                uint32_t dwOpenMode)
-    : QVXEFileOnDisk(poHost, dwOpenMode), m_wsPath(pwszPath ? pwszPath : L""), m_dwParam(dwParam)
+    : QVXEFileExport(poHost, pwszPath, dwParam, dwOpenMode)
 {
-    vSetPath(m_wsPath);
 }
 
 QVXEFileMatlab::~QVXEFileMatlab()
 {
     vStopPrefetch();
-    if (m_qwHandle)
-        dwFileClose(m_qwHandle);
 }
 
 uint32_t QVXEFileMatlab::dwOpen()
 {
-    uint32_t dwErr = QVXEFileVirt::dwOpen();
-    if (!dwErr) {
-        const uint32_t dwMode = dwGetOpenMode();
-        uint32_t dwFlags = QVXE_FOPEN_WRITE | QVXE_FOPEN_READ;
-        if (dwMode & 0x4)
-            dwFlags |= QVXE_FOPEN_CREATE;
-        else if (dwMode & 0x2)
-            dwFlags |= QVXE_FOPEN_NEW;
-        dwErr = dwFileOpen(m_wsPath.c_str(), dwFlags, &m_qwHandle);
-    }
+    const uint32_t dwErr = dwOpenExportFile();
     vSetReadOnly(false);
-    if (dwErr && bLog())
-        vLogMessage(0, "%s - error 0x%x\n", "dwOpen", dwErr);
     return dwErr;
 }
 
@@ -115,15 +97,7 @@ uint32_t QVXEFileMatlab::dwClose(bool bAbort)
     m_oValues = std::vector<double>();
     m_oBytes = std::vector<uint8_t>();
     m_oStamps = std::vector<ST_QVXE_TIMESTAMP>();
-    uint32_t dwResult = QVXEFileVirt::dwClose(bAbort);
-    if (m_qwHandle) {
-        const uint32_t dwFlush = dwFileFlush(m_qwHandle);
-        dwFileClose(m_qwHandle);
-        m_qwHandle = 0;
-        if (!dwResult)
-            dwResult = dwFlush;
-    }
-    return dwResult;
+    return dwCloseExportFile(bAbort, 0);
 }
 
 uint32_t QVXEFileMatlab::dwPrepareFile(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards)
@@ -178,23 +152,6 @@ std::string QVXEFileMatlab::strVariableName(const std::wstring& rwsName, const s
     if (s.size() > kMaxNameChars)
         s.resize(kMaxNameChars);
     return s;
-}
-
-uint32_t QVXEFileMatlab::dwWriteAll(const void* pvData, uint64_t qwLen)
-{
-    const uint8_t* pb = static_cast<const uint8_t*>(pvData);
-    while (qwLen > 0) {
-        int64_t llWritten = 0;
-        uint32_t dwErr = dwFileWrite(m_qwHandle, pb, qwLen, &llWritten);
-        // A write that moves nothing would loop for ever.
-        if (!dwErr && llWritten <= 0)
-            dwErr = QVXE_ERR_DISK_FULL;
-        if (dwErr)
-            return dwErr;
-        pb += llWritten;
-        qwLen -= static_cast<uint64_t>(llWritten);
-    }
-    return 0;
 }
 
 uint32_t QVXEFileMatlab::dwWriteZeros(uint64_t qwLen)

@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "qvxe_file_ondisk.h"
+#include "qvxe_file_export.h"
 
 class QVXEData;
 
-class QVXEFileMatlab : public QVXEFileOnDisk {
+class QVXEFileMatlab : public QVXEFileExport {
 public:
     static constexpr uint32_t kYRaw = 0x1;
     static constexpr uint32_t kYVoltage = 0x2;
@@ -114,7 +114,6 @@ private:
         double dStartUs;    // time of the first sample
     };
 
-    uint32_t dwWriteAll(const void* pvData, uint64_t qwLen);
     uint32_t dwWriteZeros(uint64_t qwLen);
     uint32_t dwWriteElementHeader(Variable& roVar, const Element& roElement);
     uint32_t dwLoadTimestamps(QVXEFileVirt* poSource, const ST_QVXE_BLOCKREQUEST& roRequest);
@@ -125,9 +124,6 @@ private:
     void vBuildVariables(const uint32_t* pdwCut, uint32_t dwCount, const std::wstring& rwsTimeSuffix,
                          const std::wstring& rwsValueSuffix);
 
-    uint64_t m_qwHandle = 0;
-    std::wstring m_wsPath;
-    uint32_t m_dwParam;
     std::vector<Variable> m_oVariables;
     std::vector<double> m_oValues;
     std::vector<uint8_t> m_oBytes;

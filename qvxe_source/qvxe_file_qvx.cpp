@@ -16,10 +16,12 @@
 #include "qvxe_errortext.h"
 #include "qvxe_file_ascii.h"
 #include "qvxe_file_qvxstream.h"
+#include "qvxe_file_writeall.h"
 #include "qvxe_interface.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
 #include "qvxe_preview_set.h"
+#include "qvxe_raw_take.h"
 #include "qvxe_records.h"
 
 namespace {
@@ -323,20 +325,7 @@ uint32_t QVXEFileQVX::dwWriteAt(uint64_t qwPos, const void* pvBuf, uint64_t qwLe
 {
     if (m_bSimulated)
         return 0;
-    const uint64_t qwFile = qwHandle();
-    uint32_t dwErr = dwFileSeek(qwFile, qwPos);
-    const uint8_t* pb = static_cast<const uint8_t*>(pvBuf);
-    while (!dwErr && qwLen > 0) {
-        int64_t llWritten = 0;
-        dwErr = dwFileWrite(qwFile, pb, qwLen, &llWritten);
-        if (!dwErr && llWritten <= 0)
-            dwErr = QVXE_ERR_DISK_FULL;
-        if (!dwErr) {
-            pb += llWritten;
-            qwLen -= static_cast<uint64_t>(llWritten);
-        }
-    }
-    return dwErr;
+    return dwFileWriteAllAt(qwHandle(), qwPos, pvBuf, qwLen);
 }
 
 uint32_t QVXEFileQVX::dwReadHead(uint64_t qwPos, BlockHead& roHead)
@@ -386,21 +375,22 @@ uint32_t QVXEFileQVX::dwParseHeader(const uint8_t* pb, uint64_t qwFileSize, Head
     if (qwFileSize < H)
         return QVXE_ERR_END_OF_FILE;
     std::memcpy(roOut.adwAMask, pb, sizeof(roOut.adwAMask));
-    // The two layouts hold the same fields at different places.
+    // The two layouts differ in the digital mask words only.
     auto vTake = [&roOut](const auto* po) {
         for (uint32_t k = 0; k < kMaxCards; ++k)
             std::memcpy(roOut.adwDMask[k], po->adwDMask[k], sizeof(po->adwDMask[k]));
-        roOut.oInfo.NumAChannels = po->NumAChannels;
-        roOut.oInfo.NumDChannels = po->NumDChannels;
-        roOut.oInfo.FileVersion = po->FileVersion;
-        roOut.oInfo.DataSize = po->DataSize;
-        std::memcpy(roOut.oInfo.Reserved, po->Reserved, sizeof(po->Reserved));
-        roOut.oInfo.StoreDate = po->StoreDate;
-        roOut.oInfo.StoreTime = po->StoreTime;
-        roOut.oInfo.FileFlags = po->FileFlags;
-        roOut.dwNumCards = po->NumCards;
-        roOut.dwReserved = po->dwReserved;
-        roOut.oInfo.BlockLen = po->BlockLen;
+        const ST_QVXE_BLOCKFILECOUNTS& c = po->Counts;
+        roOut.oInfo.NumAChannels = c.NumAChannels;
+        roOut.oInfo.NumDChannels = c.NumDChannels;
+        roOut.oInfo.FileVersion = c.FileVersion;
+        roOut.oInfo.DataSize = c.DataSize;
+        std::memcpy(roOut.oInfo.Reserved, c.Reserved, sizeof(c.Reserved));
+        roOut.oInfo.StoreDate = c.StoreDate;
+        roOut.oInfo.StoreTime = c.StoreTime;
+        roOut.oInfo.FileFlags = c.FileFlags;
+        roOut.dwNumCards = c.NumCards;
+        roOut.dwReserved = c.dwReserved;
+        roOut.oInfo.BlockLen = c.BlockLen;
     };
     if (bVersion0)
         vTake(reinterpret_cast<const ST_QVXE_BLOCKFILEHEADER0*>(pb));
@@ -441,25 +431,24 @@ void QVXEFileQVX::vRecordFromDisk(const uint8_t* pb, ST_QVXE_CHINFO& roRec) cons
 {
     std::memset(&roRec, 0, sizeof(roRec));
     const uint32_t v = m_poFileInfo->FileVersion;
-    // Offsets of the numeric fields: the short record's are 2132 lower.
     const bool bWide = m_dwRecordSize == kRecordSize;
-    const uint32_t o = bWide ? 2280 : 148;
+    // Both records hold the same texts, in fields of their own sizes, and
+    // the same numeric part; only the long one has a description.
+    auto pnTexts = [&roRec](const auto* po) {
+        vSetWideText(roRec.Name, 32, wsField(po->Name, sizeof(po->Name), 32).c_str());
+        vSetWideText(roRec.SourceName, 16, wsField(po->SourceName, sizeof(po->SourceName), 16).c_str());
+        vSetWideText(roRec.XUnit, 5, wsField(po->XUnit, sizeof(po->XUnit), 5).c_str());
+        vSetWideText(roRec.YUnit, 5, wsField(po->YUnit, sizeof(po->YUnit), 5).c_str());
+        return &po->Numbers;
+    };
+    const ST_QVXE_BLOCKCHANNELNUMBERS* pn;
     if (bWide) {
         const auto* po = reinterpret_cast<const ST_QVXE_BLOCKFILECHANNEL*>(pb);
-        vSetWideText(roRec.Name, 32, wsField(po->Name, sizeof(po->Name), 32).c_str());
-        vSetWideText(roRec.SourceName, 16, wsField(po->SourceName, sizeof(po->SourceName), 16).c_str());
-        vSetWideText(roRec.XUnit, 5, wsField(po->XUnit, sizeof(po->XUnit), 5).c_str());
-        vSetWideText(roRec.YUnit, 5, wsField(po->YUnit, sizeof(po->YUnit), 5).c_str());
+        pn = pnTexts(po);
         vSetWideText(roRec.Description, 512, wsField(po->Description, sizeof(po->Description), 512).c_str());
     } else {
-        const auto* po = reinterpret_cast<const ST_QVXE_BLOCKFILECHANNEL4*>(pb);
-        vSetWideText(roRec.Name, 32, wsField(po->Name, sizeof(po->Name), 32).c_str());
-        vSetWideText(roRec.SourceName, 16, wsField(po->SourceName, sizeof(po->SourceName), 16).c_str());
-        vSetWideText(roRec.XUnit, 5, wsField(po->XUnit, sizeof(po->XUnit), 5).c_str());
-        vSetWideText(roRec.YUnit, 5, wsField(po->YUnit, sizeof(po->YUnit), 5).c_str());
+        pn = pnTexts(reinterpret_cast<const ST_QVXE_BLOCKFILECHANNEL4*>(pb));
     }
-    // The numeric part is laid out the same in both records.
-    const auto* pn = reinterpret_cast<const ST_QVXE_BLOCKFILECHANNEL*>(pb - 2280 + o);
     roRec.CardIdx = pn->CardIdx;
     roRec.LenH = pn->LenH;
     roRec.LenL = pn->LenL;
@@ -819,43 +808,19 @@ uint32_t QVXEFileQVX::dwReadIntoRaw(QVXECache* poCache, uint64_t qwOffset, const
     *ppoBlock = nullptr;
     *pbPrivate = false;
     const uint32_t dwSize = roHead.dwDataSize;
-    QVXEBlockRawBase* poRaw = nullptr;
-    if (QVXEBlockBase* poBlock = poCache->poGetFreeBlock(dwSize, dwBps ? dwBps : 1, dwBlockLen, lGetFileId())) {
-        poRaw = poBlock->poAsRaw();
-        if (!poRaw) {
-            poBlock->oMutex().unlock();
-            poCache->vUnlockBlock(poBlock, 1, true);
-        }
-    }
-    bool bPrivate = false;
-    if (!poRaw) {
-        try {
-            poRaw = new QVXEBlockRaw(nullptr, dwSize, dwBps ? dwBps : 1, lGetFileId());
-        } catch (const std::exception&) {
-            return QVXE_ERR_OUT_OF_MEMORY;
-        }
-        bPrivate = true;
-    }
+    QVXERawTake oTake;
+    if (oTake.dwTake(poCache, dwSize, dwBps ? dwBps : 1, dwBlockLen, lGetFileId()))
+        return QVXE_ERR_OUT_OF_MEMORY;
     uint32_t dwErr = 0;
     if (dwSize)
-        dwErr = dwReadAt(qwHandle(), qwOffset + kBlockHeader, poRaw->pbData(), qwRound512(dwSize));
+        dwErr = dwReadAt(qwHandle(), qwOffset + kBlockHeader, oTake.poRaw()->pbData(), qwRound512(dwSize));
     if (dwErr) {
-        if (bPrivate) {
-            delete poRaw;
-        } else {
-            poRaw->oMutex().unlock();
-            poCache->vUnlockBlock(poRaw, 1, true);
-        }
+        oTake.vDrop();
         return dwErr;
     }
-    poRaw->vSetHeader(roHead.dwType, static_cast<uint32_t>(lGetFileId()), roHead.dwCard, qwFirst);
-    poRaw->poHeader()->dwDataSize = dwSize;
-    poRaw->vSetSamples(qwSamples);
-    poRaw->vSetValid(true);
-    if (!bPrivate)
-        poRaw->oMutex().unlock();
-    *ppoBlock = poRaw;
-    *pbPrivate = bPrivate;
+    oTake.vFinish(roHead.dwType, static_cast<uint32_t>(lGetFileId()), roHead.dwCard, qwFirst, dwSize, qwSamples);
+    *ppoBlock = oTake.poRaw();
+    *pbPrivate = oTake.bPrivate();
     return 0;
 }
 
@@ -863,12 +828,8 @@ uint32_t QVXEFileQVX::dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOC
                                              QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                                              bool, bool* pbDeleteAfterUse)
 {
-    if (ppoBlock)
-        *ppoBlock = nullptr;
-    if (pbDeleteAfterUse)
-        *pbDeleteAfterUse = false;
-    if (!poRequest || !ppoBlock || !pbDeleteAfterUse)
-        return QVXE_ERR_INVALID_REQUEST;
+    if (const uint32_t dwErr = QVXERawTake::dwStartRead(poRequest, ppoBlock, pbDeleteAfterUse))
+        return dwErr;
     if (!bIsPrepared() || dwCard >= dwGetNumCards())
         return QVXE_ERR_BLOCK_NOT_FOUND;
     // Nothing is ever added to a block file: a card without samples has
@@ -962,12 +923,8 @@ uint32_t QVXEFileQVX::dwReadRawABABlockFromFile(uint32_t dwCard, const ST_QVXE_B
                                                 QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                                                 bool* pbDeleteAfterUse)
 {
-    if (ppoBlock)
-        *ppoBlock = nullptr;
-    if (pbDeleteAfterUse)
-        *pbDeleteAfterUse = false;
-    if (!poRequest || !ppoBlock || !pbDeleteAfterUse)
-        return QVXE_ERR_INVALID_REQUEST;
+    if (const uint32_t dwErr = QVXERawTake::dwStartRead(poRequest, ppoBlock, pbDeleteAfterUse))
+        return dwErr;
     if (!bIsPrepared() || dwCard >= dwGetNumCards())
         return QVXE_ERR_BLOCK_NOT_FOUND;
     const uint64_t s = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL);
@@ -1052,6 +1009,50 @@ uint32_t QVXEFileQVX::dwFindCommentArea()
     return 0;
 }
 
+uint32_t QVXEFileQVX::dwScanComments(uint32_t dwKey, uint32_t dwIndex, uint64_t* pqwOffset, BlockHead& roHead)
+{
+    uint32_t dwErr = dwSelectSplit(dwLast());
+    if (!dwErr)
+        dwErr = dwFindCommentArea();
+    if (dwErr)
+        return dwErr;
+    uint64_t qwOff = m_qwCommentStart;
+    uint32_t dwSeen = 0;
+    for (;;) {
+        dwErr = dwReadHead(qwOff, roHead);
+        if (dwErr)
+            return dwErr;
+        if (roHead.dwType == 0) {
+            qwOff = qwNextSegment(qwOff, m_qwCommentStart);
+            continue;
+        }
+        if (dwKindOf(roHead.dwType) == 5 && roHead.dwCard == dwKey && !(roHead.dwType & kCommentDeletedBit)) {
+            if (dwSeen == dwIndex)
+                break;
+            ++dwSeen;
+        }
+        qwOff = qwBehind(qwOff, roHead);
+    }
+    *pqwOffset = qwOff;
+    return 0;
+}
+
+uint32_t QVXEFileQVX::dwLocateComment(uint32_t dwKey, uint32_t dwIndex, uint64_t* pqwPosition, bool* pbShared)
+{
+    if (!pqwPosition || !pbShared || !bIsPrepared())
+        return QVXE_ERR_INVALID_REQUEST;
+    std::lock_guard<std::mutex> oGuard(oFileMutex());
+    uint64_t qwOff = 0;
+    BlockHead oHead;
+    const uint32_t dwErr = dwScanComments(dwKey, dwIndex, &qwOff, oHead);
+    if (dwErr)
+        return dwErr;
+    *pqwPosition = oHead.qwPosition;
+    // A comment written at a channel's place that has one replaces it.
+    *pbShared = false;
+    return 0;
+}
+
 uint32_t QVXEFileQVX::dwReadComment(const ST_QVXE_BLOCKREQUEST* poRequest, uint32_t dwIndex,
                                     QVXEBlockRawBase** ppoBlock)
 {
@@ -1066,51 +1067,23 @@ uint32_t QVXEFileQVX::dwReadComment(const ST_QVXE_BLOCKREQUEST* poRequest, uint3
     const uint32_t dwKey = dwA ? static_cast<uint32_t>(lLowestBit(poRequest->adwAMask, 8))
                                : m_poFileInfo->NumAChannels + static_cast<uint32_t>(lLowestBit(poRequest->adwDMask, 32));
     std::lock_guard<std::mutex> oGuard(oFileMutex());
-    uint32_t dwErr = dwSelectSplit(dwLast());
-    if (!dwErr)
-        dwErr = dwFindCommentArea();
+    uint64_t qwOff = 0;
+    BlockHead oComment;
+    uint32_t dwErr = dwScanComments(dwKey, dwIndex, &qwOff, oComment);
     if (dwErr)
         return dwErr;
-    uint64_t qwOff = m_qwCommentStart;
-    uint32_t dwSeen = 0;
-    BlockHead oComment;
-    for (;;) {
-        BlockHead& oHead = oComment;
-        dwErr = dwReadHead(qwOff, oHead);
-        if (dwErr)
-            return dwErr;
-        if (oHead.dwType == 0) {
-            qwOff = qwNextSegment(qwOff, m_qwCommentStart);
-            continue;
-        }
-        if (dwKindOf(oHead.dwType) == 5 && oHead.dwCard == dwKey && !(oHead.dwType & kCommentDeletedBit)) {
-            if (dwSeen == dwIndex)
-                break;
-            ++dwSeen;
-        }
-        qwOff = qwBehind(qwOff, oHead);
-    }
-    QVXEBlockBase* poBlock = m_poCommentCache->poGetFreeBlock(kCommentData, 1, kCommentData, lGetFileId());
-    QVXEBlockRawBase* poRaw = poBlock ? poBlock->poAsRaw() : nullptr;
-    if (!poRaw) {
-        if (poBlock) {
-            poBlock->oMutex().unlock();
-            m_poCommentCache->vUnlockBlock(poBlock, 1, true);
-        }
+    // A comment is only handed out from its cache, never as a private block.
+    QVXERawTake oTake;
+    if (!oTake.bTakeCached(m_poCommentCache, kCommentData, 1, kCommentData, lGetFileId()))
         return QVXE_ERR_CACHE_FULL;
-    }
-    dwErr = dwReadAt(qwHandle(), qwOff + kBlockHeader, poRaw->pbData(), kCommentData);
+    dwErr = dwReadAt(qwHandle(), qwOff + kBlockHeader, oTake.poRaw()->pbData(), kCommentData);
     if (dwErr) {
-        poRaw->oMutex().unlock();
-        m_poCommentCache->vUnlockBlock(poRaw, 1, true);
+        oTake.vDrop();
         return dwErr;
     }
-    poRaw->vSetHeader(oComment.dwType, static_cast<uint32_t>(lGetFileId()), dwKey, oComment.qwPosition);
-    poRaw->poHeader()->dwDataSize = kCommentData;
-    poRaw->vSetSamples(kCommentData);
-    poRaw->vSetValid(true);
-    poRaw->oMutex().unlock();
-    *ppoBlock = poRaw;
+    oTake.vFinish(oComment.dwType, static_cast<uint32_t>(lGetFileId()), dwKey, oComment.qwPosition, kCommentData,
+                  kCommentData);
+    *ppoBlock = oTake.poRaw();
     return 0;
 }
 

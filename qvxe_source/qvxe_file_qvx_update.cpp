@@ -42,18 +42,18 @@ void QVXEFileQVX::vFillHeader(uint8_t* pb, uint64_t qwDataSize) const
     std::memcpy(po->adwAMask, m_aadwAMask, sizeof(po->adwAMask));
     std::memcpy(po->adwDMask, m_aadwDMask, sizeof(po->adwDMask));
     std::lock_guard<std::mutex> oGuard(oRecordMutex());
-    po->NumAChannels = m_poFileInfo->NumAChannels;
-    po->NumDChannels = m_poFileInfo->NumDChannels;
-    po->FileVersion = m_poFileInfo->FileVersion;
-    po->DataSize = qwDataSize;
-    std::memcpy(po->Reserved, m_poFileInfo->Reserved, sizeof(po->Reserved));
-    po->StoreDate = m_poFileInfo->StoreDate;
-    po->StoreTime = m_poFileInfo->StoreTime;
+    po->Counts.NumAChannels = m_poFileInfo->NumAChannels;
+    po->Counts.NumDChannels = m_poFileInfo->NumDChannels;
+    po->Counts.FileVersion = m_poFileInfo->FileVersion;
+    po->Counts.DataSize = qwDataSize;
+    std::memcpy(po->Counts.Reserved, m_poFileInfo->Reserved, sizeof(po->Counts.Reserved));
+    po->Counts.StoreDate = m_poFileInfo->StoreDate;
+    po->Counts.StoreTime = m_poFileInfo->StoreTime;
     // The read-only bit describes this open, not the file.
-    po->FileFlags = m_poFileInfo->FileFlags & ~QVXE_FILEFLAG_READONLY;
-    po->NumCards = dwGetNumCards();
-    po->dwReserved = m_dwHeaderReserved;
-    po->BlockLen = m_poFileInfo->BlockLen;
+    po->Counts.FileFlags = m_poFileInfo->FileFlags & ~QVXE_FILEFLAG_READONLY;
+    po->Counts.NumCards = dwGetNumCards();
+    po->Counts.dwReserved = m_dwHeaderReserved;
+    po->Counts.BlockLen = m_poFileInfo->BlockLen;
 }
 
 uint32_t QVXEFileQVX::dwWriteHeaderLocked(uint32_t dwSplit)
@@ -74,22 +74,23 @@ void QVXEFileQVX::vRecordToDisk(const ST_QVXE_CHINFO& roRec, uint8_t* pb) const
 {
     std::memset(pb, 0, m_dwRecordSize);
     const bool bWide = m_dwRecordSize == kRecordSize;
+    // Both records hold the same texts, in fields of their own sizes, and
+    // the same numeric part; only the long one has a description.
+    auto pnTexts = [&roRec](auto* po) {
+        vText(po->Name, sizeof(po->Name), roRec.Name, 32);
+        vText(po->SourceName, sizeof(po->SourceName), roRec.SourceName, 16);
+        vText(po->XUnit, sizeof(po->XUnit), roRec.XUnit, 5);
+        vText(po->YUnit, sizeof(po->YUnit), roRec.YUnit, 5);
+        return &po->Numbers;
+    };
+    ST_QVXE_BLOCKCHANNELNUMBERS* pn;
     if (bWide) {
         auto* po = reinterpret_cast<ST_QVXE_BLOCKFILECHANNEL*>(pb);
-        vText(po->Name, sizeof(po->Name), roRec.Name, 32);
-        vText(po->SourceName, sizeof(po->SourceName), roRec.SourceName, 16);
-        vText(po->XUnit, sizeof(po->XUnit), roRec.XUnit, 5);
-        vText(po->YUnit, sizeof(po->YUnit), roRec.YUnit, 5);
+        pn = pnTexts(po);
         vText(po->Description, sizeof(po->Description), roRec.Description, 512);
     } else {
-        auto* po = reinterpret_cast<ST_QVXE_BLOCKFILECHANNEL4*>(pb);
-        vText(po->Name, sizeof(po->Name), roRec.Name, 32);
-        vText(po->SourceName, sizeof(po->SourceName), roRec.SourceName, 16);
-        vText(po->XUnit, sizeof(po->XUnit), roRec.XUnit, 5);
-        vText(po->YUnit, sizeof(po->YUnit), roRec.YUnit, 5);
+        pn = pnTexts(reinterpret_cast<ST_QVXE_BLOCKFILECHANNEL4*>(pb));
     }
-    // The numeric part is laid out the same in both records.
-    auto* pn = reinterpret_cast<ST_QVXE_BLOCKFILECHANNEL*>(pb + (bWide ? 0 : 148) - (bWide ? 0 : 2280));
     pn->CardIdx = roRec.CardIdx;
     pn->LenH = roRec.LenH;
     pn->LenL = roRec.LenL;

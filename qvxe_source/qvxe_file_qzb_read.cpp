@@ -15,6 +15,7 @@
 #include "qvxe_file_qzb.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
+#include "qvxe_raw_take.h"
 #include "qvxe_records.h"
 
 namespace {
@@ -487,12 +488,8 @@ uint32_t QVXEFileQZB::dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOC
                                              QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                                              bool, bool* pbDeleteAfterUse)
 {
-    if (ppoBlock)
-        *ppoBlock = nullptr;
-    if (pbDeleteAfterUse)
-        *pbDeleteAfterUse = false;
-    if (!poRequest || !ppoBlock || !pbDeleteAfterUse)
-        return QVXE_ERR_INVALID_REQUEST;
+    if (const uint32_t dwErr = QVXERawTake::dwStartRead(poRequest, ppoBlock, pbDeleteAfterUse))
+        return dwErr;
     if (!m_qwHandle || m_dwFrameBytes == 0)
         return QVXE_ERR_INVALID_FILE_HANDLE;
     if (dwCard >= dwGetNumCards() || dwCard >= kMaxCards || m_aoCardFrames[dwCard].dwType == 0)
@@ -505,29 +502,14 @@ uint32_t QVXEFileQZB::dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOC
     const uint32_t dwSamples = static_cast<uint32_t>(std::min<uint64_t>(m_poFileInfo->BlockLen, qwHeld - qwStart));
     const uint32_t dwSize = dwSamples * oFrame.dwBytes;
 
-    QVXEBlockRawBase* poRaw = nullptr;
-    bool bPrivate = false;
-    if (QVXEBlockBase* poBlock = m_poRawCache->poGetFreeBlock(dwSize, oFrame.dwBytes,
-                                                              m_poFileInfo->BlockLen, lGetFileId())) {
-        poRaw = poBlock->poAsRaw();
-        if (!poRaw) {
-            poBlock->oMutex().unlock();
-            m_poRawCache->vUnlockBlock(poBlock, 1, true);
-        }
-    }
-    if (!poRaw) {
-        try {
-            poRaw = new QVXEBlockRaw(nullptr, dwSize, oFrame.dwBytes, lGetFileId());
-        } catch (const std::exception&) {
-            return QVXE_ERR_OUT_OF_MEMORY;
-        }
-        bPrivate = true;
-    }
+    QVXERawTake oTake;
+    if (oTake.dwTake(m_poRawCache, dwSize, oFrame.dwBytes, m_poFileInfo->BlockLen, lGetFileId()))
+        return QVXE_ERR_OUT_OF_MEMORY;
 
     // Frames are read in pieces; the card's bytes of each are packed behind
     // each other. Bytes beyond the frame (a last card narrower than its
     // word) stay zero.
-    uint8_t* pbOut = poRaw->pbData();
+    uint8_t* pbOut = oTake.poRaw()->pbData();
     std::memset(pbOut, 0, dwSize);
     const uint32_t g = m_dwFrameBytes;
     const uint32_t dwCopy = std::min(oFrame.dwBytes, g > oFrame.dwOffset ? g - oFrame.dwOffset : 0);
@@ -563,22 +545,12 @@ uint32_t QVXEFileQZB::dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOC
     if (dwErr) {
         if (bLog())
             vLogMessage(0, "%s - Read error\n", "dwReadRawBlockFromFile");
-        if (bPrivate) {
-            delete poRaw;
-        } else {
-            poRaw->oMutex().unlock();
-            m_poRawCache->vUnlockBlock(poRaw, 1, true);
-        }
+        oTake.vDrop();
         return dwErr;
     }
-    poRaw->vSetHeader(oFrame.dwType, static_cast<uint32_t>(lGetFileId()), dwCard, qwStart);
-    poRaw->poHeader()->dwDataSize = dwSize;
-    poRaw->vSetSamples(dwSamples);
-    poRaw->vSetValid(true);
-    if (!bPrivate)
-        poRaw->oMutex().unlock();
-    *ppoBlock = poRaw;
-    *pbDeleteAfterUse = bPrivate;
+    oTake.vFinish(oFrame.dwType, static_cast<uint32_t>(lGetFileId()), dwCard, qwStart, dwSize, dwSamples);
+    *ppoBlock = oTake.poRaw();
+    *pbDeleteAfterUse = oTake.bPrivate();
     if (pdwBytesPerSample)
         *pdwBytesPerSample = oFrame.dwBytes;
     return 0;

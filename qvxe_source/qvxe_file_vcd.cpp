@@ -98,48 +98,26 @@ std::string strDateText()
 uint32_t QVXEFileVCD::dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
                                QVXEFileVirt** ppoFile)
 {
-    *ppoFile = nullptr;
-    if (!poParam || !poParam->pwszPath)
-        return QVXE_ERR_INVALID_FILE_HANDLE;
-    *ppoFile = new QVXEFileVCD(poData, poParam->pwszPath, poParam->adwFormat[0], dwMode);
-    return 0;
+    return dwCreateExport<QVXEFileVCD>(poData, poParam, dwMode, ppoFile);
 }
 
 QVXEFileVCD::QVXEFileVCD(QVXEFileHost* poHost, const wchar_t* pwszPath, uint32_t dwParam,
                          uint32_t dwOpenMode)
-    : QVXEFileOnDisk(poHost, dwOpenMode),
-      m_wsPath(pwszPath ? pwszPath : L""),
-      m_dwParam(dwParam),
-      m_dwDigitalCode(dwParam & 0xF0)
+    : QVXEFileExport(poHost, pwszPath, dwParam, dwOpenMode), m_dwDigitalCode(dwParam & 0xF0)
 {
-    vSetPath(m_wsPath);
 }
 
 QVXEFileVCD::~QVXEFileVCD()
 {
     vStopPrefetch();
-    if (m_qwHandle)
-        dwFileClose(m_qwHandle);
 }
 
 uint32_t QVXEFileVCD::dwOpen()
 {
-    uint32_t dwErr = QVXEFileVirt::dwOpen();
-    const uint32_t dwMode = dwGetOpenMode();
-    if (!dwErr) {
-        uint32_t dwFlags = QVXE_FOPEN_WRITE | QVXE_FOPEN_READ;
-        if (dwMode & 0x4)
-            dwFlags |= QVXE_FOPEN_CREATE;
-        else if (dwMode & 0x2)
-            dwFlags |= QVXE_FOPEN_NEW;
-        dwErr = dwFileOpen(m_wsPath.c_str(), dwFlags, &m_qwHandle);
-    }
-    if (dwErr) {
-        if (bLog())
-            vLogMessage(0, "%s - error 0x%x\n", "dwOpen", dwErr);
+    const uint32_t dwErr = dwOpenExportFile();
+    if (dwErr)
         return dwErr;
-    }
-    return (dwMode & 0x2) ? 0 : QVXE_ERR_NOT_IMPLEMENTED;
+    return (dwGetOpenMode() & 0x2) ? 0 : QVXE_ERR_NOT_IMPLEMENTED;
 }
 
 uint32_t QVXEFileVCD::dwClose(bool bAbort)
@@ -147,17 +125,7 @@ uint32_t QVXEFileVCD::dwClose(bool bAbort)
     uint32_t dwErr = 0;
     if (!bAbort && m_qwHandle)
         dwErr = dwDumpStaged();
-    const uint32_t dwBase = QVXEFileVirt::dwClose(bAbort);
-    if (!dwErr)
-        dwErr = dwBase;
-    if (m_qwHandle) {
-        const uint32_t dwFlush = dwFileFlush(m_qwHandle);
-        dwFileClose(m_qwHandle);
-        m_qwHandle = 0;
-        if (!dwErr)
-            dwErr = dwFlush;
-    }
-    return dwErr;
+    return dwCloseExportFile(bAbort, dwErr);
 }
 
 uint32_t QVXEFileVCD::dwPrepareFile(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards)
@@ -207,20 +175,7 @@ uint32_t QVXEFileVCD::dwWriteText(const std::string& rs)
 {
     if (!m_qwHandle)
         return QVXE_ERR_INVALID_FILE_HANDLE;
-    const char* pc = rs.data();
-    uint64_t qwLeft = rs.size();
-    while (qwLeft > 0) {
-        int64_t llWritten = 0;
-        uint32_t dwErr = dwFileWrite(m_qwHandle, pc, qwLeft, &llWritten);
-        // A write that moves nothing would loop for ever.
-        if (!dwErr && llWritten <= 0)
-            dwErr = QVXE_ERR_DISK_FULL;
-        if (dwErr)
-            return dwErr;
-        pc += llWritten;
-        qwLeft -= static_cast<uint64_t>(llWritten);
-    }
-    return 0;
+    return dwWriteAll(rs.data(), rs.size());
 }
 
 uint32_t QVXEFileVCD::dwWriteDefinitions()

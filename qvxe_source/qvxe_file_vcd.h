@@ -32,11 +32,11 @@
 #include <string>
 #include <vector>
 
-#include "qvxe_file_ondisk.h"
+#include "qvxe_file_export.h"
 
 class QVXEData;
 
-class QVXEFileVCD : public QVXEFileOnDisk {
+class QVXEFileVCD : public QVXEFileExport {
 public:
     static constexpr uint32_t kAnalogWire = 1;
     static constexpr uint32_t kAnalogInteger = 2;
@@ -100,9 +100,6 @@ private:
     void vNoteCards(const ST_QVXE_BLOCKREQUEST& roRequest, uint32_t dwSamples);
     bool bAllStaged() const;
 
-    uint64_t m_qwHandle = 0;
-    std::wstring m_wsPath;
-    uint32_t m_dwParam;
     uint32_t m_dwDigitalCode;
     uint64_t m_qwBytesWritten = 0;  // header and definitions
     uint64_t m_qwPsPerSample = 1;

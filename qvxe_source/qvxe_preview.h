@@ -95,6 +95,11 @@ public:
     // Resizes the channel arrays (new ones start at 32767 / -32768) and
     // clears done. 0x30008 when a region cannot be mapped.
     uint32_t dwSetChannelCount(uint32_t dwChannels);
+    // As dwSetChannelCount, before bStart only (no other thread sees the
+    // worker yet): without the array mutex, so that a caller holding its
+    // file's mutex sets up a new worker without ordering that mutex before
+    // the arrays (the worker's thread takes a block's mutex under them).
+    uint32_t dwPresetChannelCount(uint32_t dwChannels) { return dwSetChannelCountLocked(dwChannels); }
     // Raw data type of the blocks: sets the channel count from bits 8-15.
     uint32_t dwSetRawDataType(uint32_t dwType);
 

@@ -100,7 +100,7 @@ QVXEFilePreviews::WorkerPtr QVXEFilePreviews::poNewWorker(uint32_t dwCard, uint3
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    if (dwChannels && poWorker->dwSetChannelCount(dwChannels) != 0)
+    if (dwChannels && poWorker->dwPresetChannelCount(dwChannels) != 0)
         return nullptr;
     if (!poWorker->bStart()) {
         if (bLog())
@@ -365,8 +365,15 @@ uint32_t QVXEFilePreviews::dwGetPreviewProgress(uint32_t* pdwValue, uint32_t dwK
             continue;
         ++dwWorkers;
         const uint64_t qwLength = roWorker->qwGetLength();
-        if (qwLength)
-            qwSum += std::min<uint64_t>(roWorker->qwGetConsumed(), qwLength) * 100000 / qwLength;
+        if (!qwLength)
+            continue;
+        uint64_t qwPart = std::min<uint64_t>(roWorker->qwGetConsumed(), qwLength) * 100000 / qwLength;
+        // Every sample is counted before the finished arrays are handed to
+        // the file: complete means readable, so a caller that waits for it
+        // and then reads the preview never finds it unfinished.
+        if (qwPart >= 100000 && !roWorker->bIsDone())
+            qwPart = 99999;
+        qwSum += qwPart;
     }
     if (dwWorkers && pdwValue)
         *pdwValue = static_cast<uint32_t>(qwSum / dwWorkers);

@@ -59,50 +59,87 @@ inline bool bIsStreamFileStart(const uint8_t* pbStart)
 inline constexpr uint32_t QVXE_QVX_CURRENT_VERSION = 7;
 inline constexpr uint32_t QVXE_QVX_WIDE_RECORD_VERSION = 5;  // 2560-byte records from here on
 
+// Counts, dates and block length of a block file header. Both header
+// layouts hold these fields in this order, right behind the digital masks.
+struct ST_QVXE_BLOCKFILECOUNTS {
+    uint32_t NumAChannels;      //    0
+    uint32_t NumDChannels;      //    4
+    uint32_t FileVersion;       //    8; 0 marks the version-0 layout below
+    uint64_t DataSize;          //   12: end of the used part of the file
+    uint8_t Reserved[1024];     //   20
+    uint32_t StoreDate;         // 1044
+    uint32_t StoreTime;         // 1048
+    uint32_t FileFlags;         // 1052
+    uint32_t NumCards;          // 1056: 1 to 16
+    uint32_t dwReserved;        // 1060: kept as read on rewrites
+    uint32_t BlockLen;          // 1064: 0 reads as 32768
+    uint8_t abZero[468];        // 1068
+};
+static_assert(sizeof(ST_QVXE_BLOCKFILECOUNTS) == 1536, "block file counts");
+
 // File header, FileVersion 1 and above. Card k's analog mask bit i marks
 // file-wide analog channel 32 * w + i of word w as the card's; the cards'
 // channels take consecutive file-wide indices in card order.
 struct ST_QVXE_BLOCKFILEHEADER {
     uint32_t adwAMask[16][8];   //    0
     uint32_t adwDMask[16][32];  //  512
-    uint32_t NumAChannels;      // 2560
-    uint32_t NumDChannels;      // 2564
-    uint32_t FileVersion;       // 2568; 0 marks the version-0 layout below
-    uint64_t DataSize;          // 2572: end of the used part of the file
-    uint8_t Reserved[1024];     // 2580
-    uint32_t StoreDate;         // 3604
-    uint32_t StoreTime;         // 3608
-    uint32_t FileFlags;         // 3612
-    uint32_t NumCards;          // 3616: 1 to 16
-    uint32_t dwReserved;        // 3620: kept as read on rewrites
-    uint32_t BlockLen;          // 3624: 0 reads as 32768
-    uint8_t abZero[468];        // 3628
+    ST_QVXE_BLOCKFILECOUNTS Counts;  // 2560
 };
 static_assert(sizeof(ST_QVXE_BLOCKFILEHEADER) == 4096, "block file header");
-static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER, FileVersion) == 2568, "block file version");
-static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER, Reserved) == 2580, "block file reserved bytes");
-static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER, BlockLen) == 3624, "block file BlockLen");
+static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER, Counts.NumAChannels) == 2560, "block file counts");
+static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER, Counts.FileVersion) == 2568, "block file version");
+static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER, Counts.Reserved) == 2580, "block file reserved bytes");
+static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER, Counts.StoreDate) == 3604, "block file StoreDate");
+static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER, Counts.BlockLen) == 3624, "block file BlockLen");
 
 // Version-0 file header; digital words 16 to 31 of each card count as zero.
 struct ST_QVXE_BLOCKFILEHEADER0 {
     uint32_t adwAMask[16][8];   //    0
     uint32_t adwDMask[16][16];  //  512
-    uint32_t NumAChannels;      // 1536
-    uint32_t NumDChannels;      // 1540
-    uint32_t FileVersion;       // 1544: selects the record size and conversions
-    uint64_t DataSize;          // 1548
-    uint8_t Reserved[1024];     // 1556
-    uint32_t StoreDate;         // 2580
-    uint32_t StoreTime;         // 2584
-    uint32_t FileFlags;         // 2588
-    uint32_t NumCards;          // 2592
-    uint32_t dwReserved;        // 2596
-    uint32_t BlockLen;          // 2600
-    uint8_t abZero[468];        // 2604
+    ST_QVXE_BLOCKFILECOUNTS Counts;  // 1536; FileVersion selects the record size and conversions
 };
 static_assert(sizeof(ST_QVXE_BLOCKFILEHEADER0) == 3072, "version-0 block file header");
-static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER0, FileVersion) == 1544, "version-0 file version");
-static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER0, BlockLen) == 2600, "version-0 BlockLen");
+static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER0, Counts.NumAChannels) == 1536, "version-0 counts");
+static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER0, Counts.FileVersion) == 1544, "version-0 file version");
+static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER0, Counts.StoreDate) == 2580, "version-0 StoreDate");
+static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER0, Counts.BlockLen) == 2600, "version-0 BlockLen");
+
+// Numeric part of a channel record: the same fields in the same order in
+// both record sizes, 2280 bytes into the long record and 148 into the short.
+struct ST_QVXE_BLOCKCHANNELNUMBERS {
+    uint32_t CardIdx;              //   0
+    uint32_t LenH, LenL;           //   4
+    uint32_t PostH, PostL;         //  12
+    uint32_t SamplerateL;          //  20
+    double XStart;                 //  24
+    double XEnd;                   //  32
+    double MinRange;               //  40
+    double MaxRange;               //  48
+    int32_t OrigMinRange;          //  56
+    int32_t OrigMaxRange;          //  60
+    uint32_t TrigPosH, TrigPosL;   //  64
+    uint32_t TrigDelayH, TrigDelayL;  //  72
+    double XOffset;                //  80
+    uint32_t Resolution;           //  88
+    uint32_t Flags;                //  92
+    uint32_t SegmentH, SegmentL;   //  96
+    double FFTRefLevel;            // 104
+    uint32_t FFTPeakIdx;           // 112
+    double FFTFactor;              // 116
+    uint32_t OffsetH, OffsetL;     // 124
+    uint32_t ABADivider;           // 132
+    uint32_t Pretrigger;           // 136
+    uint32_t SlowABALenH, SlowABALenL;  // 140
+    uint32_t MaxADCValue;          // 148
+    int32_t UserOffset;            // 152
+    uint32_t TSRefClock;           // 156
+    uint32_t OversamplingFactor;   // 160
+    uint32_t TSSamplerateL;        // 164
+    uint32_t SamplerateH;          // 168
+    uint32_t TSSamplerateH;        // 172
+    uint64_t ID;                   // 176
+};
+static_assert(sizeof(ST_QVXE_BLOCKCHANNELNUMBERS) == 184, "block channel numbers");
 
 // Channel record of FileVersion 5 and above.
 struct ST_QVXE_BLOCKFILECHANNEL {
@@ -111,44 +148,14 @@ struct ST_QVXE_BLOCKFILECHANNEL {
     char XUnit[20];                //  192
     char YUnit[20];                //  212
     char Description[2048];        //  232
-    uint32_t CardIdx;              // 2280
-    uint32_t LenH, LenL;           // 2284
-    uint32_t PostH, PostL;         // 2292
-    uint32_t SamplerateL;          // 2300
-    double XStart;                 // 2304
-    double XEnd;                   // 2312
-    double MinRange;               // 2320
-    double MaxRange;               // 2328
-    int32_t OrigMinRange;          // 2336
-    int32_t OrigMaxRange;          // 2340
-    uint32_t TrigPosH, TrigPosL;   // 2344
-    uint32_t TrigDelayH, TrigDelayL;  // 2352
-    double XOffset;                // 2360
-    uint32_t Resolution;           // 2368
-    uint32_t Flags;                // 2372
-    uint32_t SegmentH, SegmentL;   // 2376
-    double FFTRefLevel;            // 2384
-    uint32_t FFTPeakIdx;           // 2392
-    double FFTFactor;              // 2396
-    uint32_t OffsetH, OffsetL;     // 2404
-    uint32_t ABADivider;           // 2412
-    uint32_t Pretrigger;           // 2416
-    uint32_t SlowABALenH, SlowABALenL;  // 2420
-    uint32_t MaxADCValue;          // 2428
-    int32_t UserOffset;            // 2432
-    uint32_t TSRefClock;           // 2436
-    uint32_t OversamplingFactor;   // 2440
-    uint32_t TSSamplerateL;        // 2444
-    uint32_t SamplerateH;          // 2448
-    uint32_t TSSamplerateH;        // 2452
-    uint64_t ID;                   // 2456
+    ST_QVXE_BLOCKCHANNELNUMBERS Numbers;  // 2280
     uint8_t abZero[96];            // 2464
 };
 static_assert(sizeof(ST_QVXE_BLOCKFILECHANNEL) == 2560, "block file channel record");
-static_assert(offsetof(ST_QVXE_BLOCKFILECHANNEL, CardIdx) == 2280, "block channel CardIdx");
-static_assert(offsetof(ST_QVXE_BLOCKFILECHANNEL, XStart) == 2304, "block channel XStart");
-static_assert(offsetof(ST_QVXE_BLOCKFILECHANNEL, OffsetH) == 2404, "block channel OffsetH");
-static_assert(offsetof(ST_QVXE_BLOCKFILECHANNEL, ID) == 2456, "block channel ID");
+static_assert(offsetof(ST_QVXE_BLOCKFILECHANNEL, Numbers.CardIdx) == 2280, "block channel CardIdx");
+static_assert(offsetof(ST_QVXE_BLOCKFILECHANNEL, Numbers.XStart) == 2304, "block channel XStart");
+static_assert(offsetof(ST_QVXE_BLOCKFILECHANNEL, Numbers.OffsetH) == 2404, "block channel OffsetH");
+static_assert(offsetof(ST_QVXE_BLOCKFILECHANNEL, Numbers.ID) == 2456, "block channel ID");
 
 // Channel record of FileVersion 0 to 4 (no description).
 struct ST_QVXE_BLOCKFILECHANNEL4 {
@@ -156,42 +163,14 @@ struct ST_QVXE_BLOCKFILECHANNEL4 {
     char SourceName[64];           //  64
     char XUnit[10];                // 128
     char YUnit[10];                // 138
-    uint32_t CardIdx;              // 148
-    uint32_t LenH, LenL;           // 152
-    uint32_t PostH, PostL;         // 160
-    uint32_t SamplerateL;          // 168
-    double XStart;                 // 172
-    double XEnd;                   // 180
-    double MinRange;               // 188
-    double MaxRange;               // 196
-    int32_t OrigMinRange;          // 204
-    int32_t OrigMaxRange;          // 208
-    uint32_t TrigPosH, TrigPosL;   // 212
-    uint32_t TrigDelayH, TrigDelayL;  // 220
-    double XOffset;                // 228
-    uint32_t Resolution;           // 236
-    uint32_t Flags;                // 240
-    uint32_t SegmentH, SegmentL;   // 244
-    double FFTRefLevel;            // 252
-    uint32_t FFTPeakIdx;           // 260
-    double FFTFactor;              // 264
-    uint32_t OffsetH, OffsetL;     // 272
-    uint32_t ABADivider;           // 280
-    uint32_t Pretrigger;           // 284
-    uint32_t SlowABALenH, SlowABALenL;  // 288
-    uint32_t MaxADCValue;          // 296
-    int32_t UserOffset;            // 300
-    uint32_t TSRefClock;           // 304
-    uint32_t OversamplingFactor;   // 308
-    uint32_t TSSamplerateL;        // 312
-    uint32_t SamplerateH;          // 316
-    uint32_t TSSamplerateH;        // 320
-    uint64_t ID;                   // 324
+    ST_QVXE_BLOCKCHANNELNUMBERS Numbers;  // 148
     uint8_t abZero[180];           // 332
 };
 static_assert(sizeof(ST_QVXE_BLOCKFILECHANNEL4) == 512, "short block file channel record");
-static_assert(offsetof(ST_QVXE_BLOCKFILECHANNEL4, CardIdx) == 148, "short channel CardIdx");
-static_assert(offsetof(ST_QVXE_BLOCKFILECHANNEL4, ID) == 324, "short channel ID");
+static_assert(offsetof(ST_QVXE_BLOCKFILECHANNEL4, Numbers.CardIdx) == 148, "short channel CardIdx");
+static_assert(offsetof(ST_QVXE_BLOCKFILECHANNEL4, Numbers.XStart) == 172, "short channel XStart");
+static_assert(offsetof(ST_QVXE_BLOCKFILECHANNEL4, Numbers.OffsetH) == 272, "short channel OffsetH");
+static_assert(offsetof(ST_QVXE_BLOCKFILECHANNEL4, Numbers.ID) == 324, "short channel ID");
 
 // ---- stream form ----
 

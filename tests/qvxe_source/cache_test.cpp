@@ -5,13 +5,11 @@
 
 #include <algorithm>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "file_fixture.h"
 #include "qvxe_block_raw.h"
 #include "qvxe_block_sort.h"
 #include "qvxe_cache.h"
@@ -19,32 +17,8 @@
 
 namespace {
 
-// Captures the engine log of one test in a file of the test folder.
-class LogCapture {
-public:
-    LogCapture() : m_sPath(std::string(QVX_TEST_TMPDIR) + "/cache_test_log.txt")
-    {
-        std::remove(m_sPath.c_str());
-        vResetLogForTest();
-        plGetDebugLevelStorage()->store(0);
-        vSetLogPath(m_sPath.c_str());
-    }
-    ~LogCapture()
-    {
-        vSetLogPath(nullptr);
-        plGetDebugLevelStorage()->store(4);
-    }
-    std::string sText() const
-    {
-        std::ifstream oIn(m_sPath);
-        std::stringstream oText;
-        oText << oIn.rdbuf();
-        return oText.str();
-    }
-
-private:
-    std::string m_sPath;
-};
+// The engine log of one test, in a file of the test folder.
+using LogCapture = qvxtest::LogCapture;
 
 // A valid raw block of the cache for file 1, card 0 at qwPos holding
 // dwSamples 16-bit samples; comes back locked once unless bUnlock.
@@ -115,7 +89,7 @@ TEST(Block, LockedBytesCountOncePerBlock)
 
 TEST(SortBlock, AllocatorsRefuseBadAndRepeatedIndices)
 {
-    LogCapture oLog;
+    LogCapture oLog("cache_test");
     QVXEBlockSort oSort(nullptr, 0, 2, 64, 0);
     EXPECT_EQ(oSort.pdwAllocSingleDData(32), nullptr);
     EXPECT_EQ(oSort.pnAllocSingleAData(256), nullptr);
@@ -147,7 +121,7 @@ TEST(SortBlock, AllocatorsRefuseBadAndRepeatedIndices)
 
 TEST(Cache, EmptyCacheWithoutCapacityRefuses)
 {
-    LogCapture oLog;
+    LogCapture oLog("cache_test");
     QVXECache oCache;
     oCache.dwSetup(0, QVXECache::kElemRaw);
     EXPECT_EQ(oCache.poGetFreeBlock(16, 2, 8, 1), nullptr);
@@ -157,7 +131,7 @@ TEST(Cache, EmptyCacheWithoutCapacityRefuses)
 
 TEST(Cache, FullOfLockedBlocksRefusesAndKeepsThem)
 {
-    LogCapture oLog;
+    LogCapture oLog("cache_test");
     QVXECache oCache;
     oCache.dwSetup(400, QVXECache::kElemRaw);
     QVXEBlockRawBase* poA = poAddRaw(oCache, 0, 100, 1, false);
@@ -172,7 +146,7 @@ TEST(Cache, FullOfLockedBlocksRefusesAndKeepsThem)
 
 TEST(Cache, UnknownElementTypeRefuses)
 {
-    LogCapture oLog;
+    LogCapture oLog("cache_test");
     QVXECache oCache;
     oCache.dwSetup(1000, 7);
     EXPECT_EQ(oCache.poGetFreeBlock(16, 2, 8, 1), nullptr);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cache_host.h"
 #include "qvxe_block_raw.h"
 #include "qvxe_block_sort.h"
 #include "qvxe_cache.h"
@@ -26,26 +27,9 @@
 
 namespace qvxtest {
 
-class TestHost : public QVXEFileHost {
+class TestHost : public CacheHost {
 public:
-    TestHost()
-    {
-        m_oSort.dwSetup(256u << 20, QVXECache::kElemSort);
-        m_oRaw.dwSetup(256u << 20, QVXECache::kElemRaw);
-        m_oTs.dwSetup(4u << 20, QVXECache::kElemRaw);
-        m_oSlow.dwSetup(4u << 20, QVXECache::kElemRaw);
-        m_oComment.dwSetup(1u << 20, QVXECache::kElemRaw);
-    }
-    QVXECache* poGetCache(QVXECacheId eId) override
-    {
-        switch (eId) {
-        case QVXECacheId::Sort: return &m_oSort;
-        case QVXECacheId::Raw: return &m_oRaw;
-        case QVXECacheId::Timestamp: return &m_oTs;
-        case QVXECacheId::Slow: return &m_oSlow;
-        default: return &m_oComment;
-        }
-    }
+    TestHost() : CacheHost(256u << 20) {}
     int32_t lNextFileId() override { return m_lNextId++; }
     QVXEFileSettings oGetFileSettings() override
     {
@@ -61,7 +45,6 @@ public:
     // runs an acquisition.
     bool bAllCardsDone() override { return m_bCardsDone.load(); }
 
-    QVXECache m_oSort, m_oRaw, m_oTs, m_oSlow, m_oComment;
     std::atomic<bool> m_bCardsDone{true};
 
 private:

@@ -59,6 +59,26 @@ ST_QVXE_GENRECT oRect(uint32_t dwPeriods, uint32_t dwShare, int16_t nHigh, int16
     return o;
 }
 
+ST_QVXE_GENTRIANGLE oTri(uint32_t dwPeriods, uint32_t dwRisingShare, int16_t nHigh, int16_t nLow)
+{
+    ST_QVXE_GENTRIANGLE o{};
+    o.dwPeriods = dwPeriods;
+    o.dwRisingShare = dwRisingShare;
+    o.nHigh = nHigh;
+    o.nLow = nLow;
+    return o;
+}
+
+ST_QVXE_GENSAWTOOTH oSaw(uint32_t dwPeriods, int16_t nHigh, int16_t nLow, bool bRising)
+{
+    ST_QVXE_GENSAWTOOTH o{};
+    o.dwPeriods = dwPeriods;
+    o.nHigh = nHigh;
+    o.nLow = nLow;
+    o.bRising = bRising;
+    return o;
+}
+
 struct Sample {
     uint64_t qwIndex;
     int16_t nValue;
@@ -114,27 +134,19 @@ std::vector<ShapeCase> oShapeCases()
     }
     {
         ShapeCase c{"TriangleRisesThenFalls", QVXE_GEN_TRIANGLE, {}, 1000, {}};
-        c.oParams.oTri.dwPeriods = 1;
-        c.oParams.oTri.dwRisingShare = 50;
-        c.oParams.oTri.nHigh = 1000;
-        c.oParams.oTri.nLow = 0;
+        c.oParams.oTri = oTri(1, 50, 1000, 0);
         c.oExpected = std::vector<Sample>{{0, 0}, {250, 500}, {500, 1000}, {750, 500}, {999, 2}};
         o.push_back(c);
     }
     {
         ShapeCase c{"SawtoothRising", QVXE_GEN_SAWTOOTH, {}, 1000, {}};
-        c.oParams.oSaw.dwPeriods = 2;
-        c.oParams.oSaw.nHigh = 1000;
-        c.oParams.oSaw.nLow = 0;
-        c.oParams.oSaw.bRising = 1;
+        c.oParams.oSaw = oSaw(2, 1000, 0, true);
         c.oExpected = std::vector<Sample>{{0, 0}, {1, 2}, {499, 998}, {500, 0}, {999, 998}};
         o.push_back(c);
     }
     {
         ShapeCase c{"SawtoothFalling", QVXE_GEN_SAWTOOTH, {}, 1000, {}};
-        c.oParams.oSaw.dwPeriods = 2;
-        c.oParams.oSaw.nHigh = 1000;
-        c.oParams.oSaw.nLow = 0;
+        c.oParams.oSaw = oSaw(2, 1000, 0, false);
         c.oExpected = std::vector<Sample>{{0, 1000}, {1, 998}, {499, 2}, {500, 1000}};
         o.push_back(c);
     }
@@ -164,10 +176,7 @@ std::vector<ShapeCase> oShapeCases()
         // Longer than one block: the last block holds only the rest, and the
         // waveform runs on across the block border (period 1000).
         ShapeCase c{"SawtoothAcrossBlocksWithShortLastBlock", QVXE_GEN_SAWTOOTH, {}, 0x8000 + 100, {}};
-        c.oParams.oSaw.dwPeriods = 1;  // one period over the whole channel
-        c.oParams.oSaw.nHigh = 32000;
-        c.oParams.oSaw.nLow = 0;
-        c.oParams.oSaw.bRising = 1;
+        c.oParams.oSaw = oSaw(1, 32000, 0, true);  // one period over the whole channel
         const double T = 0x8000 + 100;
         auto nAt = [&](uint64_t k) { return static_cast<int16_t>(std::trunc(k * 32000.0 / T)); };
         c.oExpected = std::vector<Sample>{{0x7FFF, nAt(0x7FFF)}, {0x8000, nAt(0x8000)}, {0x8000 + 99, nAt(0x8000 + 99)}};
@@ -261,12 +270,10 @@ std::vector<RefusedCase> oRefusedCases()
     c.oParams.oRect = oRect(0, 50, 100, 0, 0);
     o.push_back(c);
     c = RefusedCase{"TriangleRisingShare0", QVXE_GEN_TRIANGLE, {}};
-    c.oParams.oTri.dwPeriods = 1;
-    c.oParams.oTri.dwRisingShare = 0;
+    c.oParams.oTri = oTri(1, 0, 0, 0);
     o.push_back(c);
     c = RefusedCase{"TriangleRisingShare100", QVXE_GEN_TRIANGLE, {}};
-    c.oParams.oTri.dwPeriods = 1;
-    c.oParams.oTri.dwRisingShare = 100;
+    c.oParams.oTri = oTri(1, 100, 0, 0);
     o.push_back(c);
     c = RefusedCase{"BitPatternStep0", QVXE_GEN_BITPATTERN, {}};
     c.oParams.oBits.wWidth = 8;

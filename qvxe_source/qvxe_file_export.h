@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// QVXEFileExport: what the export-only formats (MAT, VCD) share: the
+// registry factory, the export file's handle, path and parameter word, and
+// opening and closing that file. The file is a plain one (no direct I/O),
+// opened with read and write access; the format writes it itself.
+//
+// Threads: as the formats built on it, every call comes from the caller's
+// (the save's) thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "qvxe_errortext.h"
+#include "qvxe_file_ondisk.h"
+
+class QVXEFileExport : public QVXEFileOnDisk {
+protected:
+    QVXEFileExport(QVXEFileHost* poHost, const wchar_t* pwszPath, uint32_t dwParam, uint32_t dwOpenMode);
+    // Closes the file if it is still open. The format's own destructor
+    // stops the read-ahead first.
+    ~QVXEFileExport() override;
+
+    // Factory of the format registry for an export format T built on this
+    // class: needs the record's path; the parameter word is the record's
+    // word at offset 8. poData converts to T's host.
+    template <class T, class Data>
+    static uint32_t dwCreateExport(Data* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
+                                   QVXEFileVirt** ppoFile)
+    {
+        *ppoFile = nullptr;
+        if (!poParam || !poParam->pwszPath)
+            return QVXE_ERR_INVALID_FILE_HANDLE;
+        *ppoFile = new T(poData, poParam->pwszPath, poParam->adwFormat[0], dwMode);
+        return 0;
+    }
+
+    // The base's open, then the file with read and write access: open mode
+    // bit 0x4 creates or empties it, else bit 0x2 fails with 0x30002 on an
+    // existing file, else the existing file is opened. Logs a failure.
+    uint32_t dwOpenExportFile();
+    // The base's close, then flush and close of the file. dwErr is the
+    // format's own result so far; returns the first failure.
+    uint32_t dwCloseExportFile(bool bAbort, uint32_t dwErr);
+    // Writes all qwLen bytes at the file's current position: 0, the OS
+    // layer's code, or 0x30012 when a write moves nothing.
+    uint32_t dwWriteAll(const void* pvData, uint64_t qwLen);
+
+    uint64_t m_qwHandle = 0;
+    std::wstring m_wsPath;
+    uint32_t m_dwParam;
+};

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds and tests under a sanitizer: asan (address + undefined behaviour,
+# in build-asan/) or tsan (threads, in build-tsan/). Extra arguments go to ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+kind=${1:-asan}; shift || true
+case $kind in
+  asan) opt=-DQVX_SANITIZE=ON ;;
+  tsan) opt=-DQVX_TSAN=ON ;;
+  *) echo "usage: tools/sanitize.sh [asan|tsan] [ctest args...]" >&2; exit 2 ;;
+esac
+dir=build-$kind
+[ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$opt"
+cmake --build "$dir" -j "${JOBS:-4}"
+mkdir -p "$dir/testhome"
+cd "$dir"
+export HOME=$PWD/testhome QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1}
+ctest -j "${JOBS:-4}" --timeout 900 --output-on-failure "$@"
