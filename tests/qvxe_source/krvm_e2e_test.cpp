@@ -186,11 +186,7 @@ TEST_P(KrvmEndToEndReplay, GeneratorTakesEverySampleOfTheFile)
     ASSERT_EQ(QVXFile_dwGetFileInfo(m_h, m_hFile, 0, &oInfo), 0u);
     ASSERT_NE(oInfo.BlockLen, 0u);
     for (uint64_t p = 0; p < ro.qwLen; p += oInfo.BlockLen) {
-        ST_QVXE_BLOCKREQUEST oReq;
-        std::memset(&oReq, 0, sizeof(oReq));
-        oReq.dwType = QVXE_REQ_DATA;
-        oReq.dwPosH = static_cast<uint32_t>(p >> 32);
-        oReq.dwPosL = static_cast<uint32_t>(p);
+        ST_QVXE_BLOCKREQUEST oReq = krvmtest::stDataRequest(p);
         oReq.adwAMask[0] = 0x3;
         ST_QVXE_BLOCKRESULT oRes;
         std::memset(&oRes, 0, sizeof(oRes));

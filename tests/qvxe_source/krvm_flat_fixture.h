@@ -236,11 +236,7 @@ protected:
                        " Hz";
             const std::vector<int16_t> vnPeriod = vnDemoPeriod(voWant[c].dwDemoChannel);
             for (uint64_t p = 0; p < qwLen; p += oInfo.BlockLen) {
-                ST_QVXE_BLOCKREQUEST oReq;
-                std::memset(&oReq, 0, sizeof(oReq));
-                oReq.dwType = QVXE_REQ_DATA;
-                oReq.dwPosH = static_cast<uint32_t>(p >> 32);
-                oReq.dwPosL = static_cast<uint32_t>(p);
+                ST_QVXE_BLOCKREQUEST oReq = krvmtest::stDataRequest(p);
                 oReq.adwAMask[c / 32] = 1u << (c % 32);
                 ST_QVXE_BLOCKRESULT oRes;
                 std::memset(&oRes, 0, sizeof(oRes));
