@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvxe_file_export.h"
 
+#include "qvxe_file_writeall.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
 
@@ -32,6 +33,11 @@ uint32_t QVXEFileExport::dwOpenExportFile()
     if (dwErr && lGetDebugLevel() <= 3)
         vLogMessage(0, "%s - error 0x%x\n", "dwOpen", dwErr);
     return dwErr;
+}
+
+uint32_t QVXEFileExport::dwWriteAll(const void* pvData, uint64_t qwLen)
+{
+    return dwFileWriteAll(m_qwHandle, pvData, qwLen);
 }
 
 uint32_t QVXEFileExport::dwCloseExportFile(bool bAbort, uint32_t dwErr)

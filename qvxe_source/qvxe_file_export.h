@@ -42,6 +42,9 @@ protected:
     // The base's close, then flush and close of the file. dwErr is the
     // format's own result so far; returns the first failure.
     uint32_t dwCloseExportFile(bool bAbort, uint32_t dwErr);
+    // Writes all qwLen bytes at the file's current position: 0, the OS
+    // layer's code, or 0x30012 when a write moves nothing.
+    uint32_t dwWriteAll(const void* pvData, uint64_t qwLen);
 
     uint64_t m_qwHandle = 0;
     std::wstring m_wsPath;

@@ -154,23 +154,6 @@ std::string QVXEFileMatlab::strVariableName(const std::wstring& rwsName, const s
     return s;
 }
 
-uint32_t QVXEFileMatlab::dwWriteAll(const void* pvData, uint64_t qwLen)
-{
-    const uint8_t* pb = static_cast<const uint8_t*>(pvData);
-    while (qwLen > 0) {
-        int64_t llWritten = 0;
-        uint32_t dwErr = dwFileWrite(m_qwHandle, pb, qwLen, &llWritten);
-        // A write that moves nothing would loop for ever.
-        if (!dwErr && llWritten <= 0)
-            dwErr = QVXE_ERR_DISK_FULL;
-        if (dwErr)
-            return dwErr;
-        pb += llWritten;
-        qwLen -= static_cast<uint64_t>(llWritten);
-    }
-    return 0;
-}
-
 uint32_t QVXEFileMatlab::dwWriteZeros(uint64_t qwLen)
 {
     static const uint8_t abZero[8] = {};

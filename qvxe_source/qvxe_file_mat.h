@@ -114,7 +114,6 @@ private:
         double dStartUs;    // time of the first sample
     };
 
-    uint32_t dwWriteAll(const void* pvData, uint64_t qwLen);
     uint32_t dwWriteZeros(uint64_t qwLen);
     uint32_t dwWriteElementHeader(Variable& roVar, const Element& roElement);
     uint32_t dwLoadTimestamps(QVXEFileVirt* poSource, const ST_QVXE_BLOCKREQUEST& roRequest);

@@ -16,6 +16,7 @@
 #include "qvxe_errortext.h"
 #include "qvxe_file_ascii.h"
 #include "qvxe_file_qvxstream.h"
+#include "qvxe_file_writeall.h"
 #include "qvxe_interface.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
@@ -324,20 +325,7 @@ uint32_t QVXEFileQVX::dwWriteAt(uint64_t qwPos, const void* pvBuf, uint64_t qwLe
 {
     if (m_bSimulated)
         return 0;
-    const uint64_t qwFile = qwHandle();
-    uint32_t dwErr = dwFileSeek(qwFile, qwPos);
-    const uint8_t* pb = static_cast<const uint8_t*>(pvBuf);
-    while (!dwErr && qwLen > 0) {
-        int64_t llWritten = 0;
-        dwErr = dwFileWrite(qwFile, pb, qwLen, &llWritten);
-        if (!dwErr && llWritten <= 0)
-            dwErr = QVXE_ERR_DISK_FULL;
-        if (!dwErr) {
-            pb += llWritten;
-            qwLen -= static_cast<uint64_t>(llWritten);
-        }
-    }
-    return dwErr;
+    return dwFileWriteAllAt(qwHandle(), qwPos, pvBuf, qwLen);
 }
 
 uint32_t QVXEFileQVX::dwReadHead(uint64_t qwPos, BlockHead& roHead)
@@ -840,12 +828,8 @@ uint32_t QVXEFileQVX::dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOC
                                              QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                                              bool, bool* pbDeleteAfterUse)
 {
-    if (ppoBlock)
-        *ppoBlock = nullptr;
-    if (pbDeleteAfterUse)
-        *pbDeleteAfterUse = false;
-    if (!poRequest || !ppoBlock || !pbDeleteAfterUse)
-        return QVXE_ERR_INVALID_REQUEST;
+    if (const uint32_t dwErr = QVXERawTake::dwStartRead(poRequest, ppoBlock, pbDeleteAfterUse))
+        return dwErr;
     if (!bIsPrepared() || dwCard >= dwGetNumCards())
         return QVXE_ERR_BLOCK_NOT_FOUND;
     // Nothing is ever added to a block file: a card without samples has
@@ -939,12 +923,8 @@ uint32_t QVXEFileQVX::dwReadRawABABlockFromFile(uint32_t dwCard, const ST_QVXE_B
                                                 QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                                                 bool* pbDeleteAfterUse)
 {
-    if (ppoBlock)
-        *ppoBlock = nullptr;
-    if (pbDeleteAfterUse)
-        *pbDeleteAfterUse = false;
-    if (!poRequest || !ppoBlock || !pbDeleteAfterUse)
-        return QVXE_ERR_INVALID_REQUEST;
+    if (const uint32_t dwErr = QVXERawTake::dwStartRead(poRequest, ppoBlock, pbDeleteAfterUse))
+        return dwErr;
     if (!bIsPrepared() || dwCard >= dwGetNumCards())
         return QVXE_ERR_BLOCK_NOT_FOUND;
     const uint64_t s = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL);
@@ -1029,6 +1009,50 @@ uint32_t QVXEFileQVX::dwFindCommentArea()
     return 0;
 }
 
+uint32_t QVXEFileQVX::dwScanComments(uint32_t dwKey, uint32_t dwIndex, uint64_t* pqwOffset, BlockHead& roHead)
+{
+    uint32_t dwErr = dwSelectSplit(dwLast());
+    if (!dwErr)
+        dwErr = dwFindCommentArea();
+    if (dwErr)
+        return dwErr;
+    uint64_t qwOff = m_qwCommentStart;
+    uint32_t dwSeen = 0;
+    for (;;) {
+        dwErr = dwReadHead(qwOff, roHead);
+        if (dwErr)
+            return dwErr;
+        if (roHead.dwType == 0) {
+            qwOff = qwNextSegment(qwOff, m_qwCommentStart);
+            continue;
+        }
+        if (dwKindOf(roHead.dwType) == 5 && roHead.dwCard == dwKey && !(roHead.dwType & kCommentDeletedBit)) {
+            if (dwSeen == dwIndex)
+                break;
+            ++dwSeen;
+        }
+        qwOff = qwBehind(qwOff, roHead);
+    }
+    *pqwOffset = qwOff;
+    return 0;
+}
+
+uint32_t QVXEFileQVX::dwLocateComment(uint32_t dwKey, uint32_t dwIndex, uint64_t* pqwPosition, bool* pbShared)
+{
+    if (!pqwPosition || !pbShared || !bIsPrepared())
+        return QVXE_ERR_INVALID_REQUEST;
+    std::lock_guard<std::mutex> oGuard(oFileMutex());
+    uint64_t qwOff = 0;
+    BlockHead oHead;
+    const uint32_t dwErr = dwScanComments(dwKey, dwIndex, &qwOff, oHead);
+    if (dwErr)
+        return dwErr;
+    *pqwPosition = oHead.qwPosition;
+    // A comment written at a channel's place that has one replaces it.
+    *pbShared = false;
+    return 0;
+}
+
 uint32_t QVXEFileQVX::dwReadComment(const ST_QVXE_BLOCKREQUEST* poRequest, uint32_t dwIndex,
                                     QVXEBlockRawBase** ppoBlock)
 {
@@ -1043,30 +1067,11 @@ uint32_t QVXEFileQVX::dwReadComment(const ST_QVXE_BLOCKREQUEST* poRequest, uint3
     const uint32_t dwKey = dwA ? static_cast<uint32_t>(lLowestBit(poRequest->adwAMask, 8))
                                : m_poFileInfo->NumAChannels + static_cast<uint32_t>(lLowestBit(poRequest->adwDMask, 32));
     std::lock_guard<std::mutex> oGuard(oFileMutex());
-    uint32_t dwErr = dwSelectSplit(dwLast());
-    if (!dwErr)
-        dwErr = dwFindCommentArea();
+    uint64_t qwOff = 0;
+    BlockHead oComment;
+    uint32_t dwErr = dwScanComments(dwKey, dwIndex, &qwOff, oComment);
     if (dwErr)
         return dwErr;
-    uint64_t qwOff = m_qwCommentStart;
-    uint32_t dwSeen = 0;
-    BlockHead oComment;
-    for (;;) {
-        BlockHead& oHead = oComment;
-        dwErr = dwReadHead(qwOff, oHead);
-        if (dwErr)
-            return dwErr;
-        if (oHead.dwType == 0) {
-            qwOff = qwNextSegment(qwOff, m_qwCommentStart);
-            continue;
-        }
-        if (dwKindOf(oHead.dwType) == 5 && oHead.dwCard == dwKey && !(oHead.dwType & kCommentDeletedBit)) {
-            if (dwSeen == dwIndex)
-                break;
-            ++dwSeen;
-        }
-        qwOff = qwBehind(qwOff, oHead);
-    }
     // A comment is only handed out from its cache, never as a private block.
     QVXERawTake oTake;
     if (!oTake.bTakeCached(m_poCommentCache, kCommentData, 1, kCommentData, lGetFileId()))

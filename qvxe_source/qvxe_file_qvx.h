@@ -98,6 +98,8 @@ public:
     // the request names; 0x3000E when there are fewer.
     uint32_t dwReadComment(const ST_QVXE_BLOCKREQUEST* poRequest, uint32_t dwIndex,
                            QVXEBlockRawBase** ppoBlock) override;
+    // The file's comments of a channel, in the order of its comment area.
+    uint32_t dwLocateComment(uint32_t dwKey, uint32_t dwIndex, uint64_t* pqwPosition, bool* pbShared) override;
     // 41, 42: the data (slow-data) block of the card holding the request's
     // start; 0x3000C when the file has none there.
     uint32_t dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
@@ -221,6 +223,10 @@ private:
                            uint32_t dwBytesPerSample, uint64_t qwSamples, uint64_t qwFirst,
                            uint32_t dwBlockLen, QVXEBlockRawBase** ppoBlock, bool* pbPrivate);
     uint32_t dwFindCommentArea();
+    // Under the file mutex: the header (and its offset) of comment dwIndex
+    // of the channel key in the last file, deleted ones skipped; the scan's
+    // first failing read ends it with its code.
+    uint32_t dwScanComments(uint32_t dwKey, uint32_t dwIndex, uint64_t* pqwOffset, BlockHead& roHead);
 
     // ---- updates (qvxe_file_qvx_update.cpp) ----
     // 0, or why the file takes no updates: 0x30003 opened read-only,

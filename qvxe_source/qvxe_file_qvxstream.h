@@ -176,6 +176,9 @@ public:
     // beyond its comments, 0x30009 when the comment cache has no room.
     uint32_t dwReadComment(const ST_QVXE_BLOCKREQUEST* poRequest, uint32_t dwIndex,
                            QVXEBlockRawBase** ppoBlock) override;
+    // The comments of a channel in the order of its comment list (the order
+    // they were written in).
+    uint32_t dwLocateComment(uint32_t dwKey, uint32_t dwIndex, uint64_t* pqwPosition, bool* pbShared) override;
     uint32_t dwWritePreviewData(const ST_QVXE_BLOCKREQUEST* poRequest,
                                 const ST_QVXE_BLOCKRESULT* poPreview) override;
 

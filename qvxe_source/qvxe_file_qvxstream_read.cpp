@@ -897,6 +897,24 @@ uint32_t QVXEFileQVXStream::dwReadComment(const ST_QVXE_BLOCKREQUEST* poRequest,
     return 0;
 }
 
+uint32_t QVXEFileQVXStream::dwLocateComment(uint32_t dwKey, uint32_t dwIndex, uint64_t* pqwPosition,
+                                            bool* pbShared)
+{
+    if (!pqwPosition || !pbShared)
+        return QVXE_ERR_INVALID_REQUEST;
+    std::lock_guard<std::mutex> oGuard(oFileMutex());
+    const auto it = m_oComments.find(dwKey);
+    if (it == m_oComments.end() || dwIndex >= it->second.oBlocks.size())
+        return QVXE_ERR_BLOCK_NOT_FOUND;
+    const std::vector<BlockEntry>& roBlocks = it->second.oBlocks;
+    const uint64_t qwAt = roBlocks[dwIndex].qwPosition;
+    // A comment written again at its place is added, not replaced.
+    *pbShared = std::count_if(roBlocks.begin(), roBlocks.end(),
+                              [qwAt](const BlockEntry& ro) { return ro.qwPosition == qwAt; }) > 1;
+    *pqwPosition = qwAt;
+    return 0;
+}
+
 // ---- records ----
 
 void QVXEFileQVXStream::vRecordForSplit(uint32_t dwSplit, ST_QVXE_CHINFO& roRec) const

@@ -1110,6 +1110,10 @@ uint32_t QVXEFileQVXStream::dwWriteComment(QVXEBlockRawBase* poBlock)
     CommentList& roList = m_oComments[dwKey];
     roList.oBlocks.push_back(BlockEntry{poBlock->qwGetPosition(), qwAt, m_dwCurrentSplit, dwSize, 1});
     ++roList.qwCount;
+    // A file that was read ends, for its readers, behind the new comment.
+    SplitEntry& roSplit = m_oSplits[m_dwCurrentSplit];
+    if (roSplit.bRead)
+        roSplit.qwDataEnd = std::max(roSplit.qwDataEnd, qwAt + dwSize);
     m_poFileInfo->DataSize = qwAt + dwSize;
     m_bDirty = true;
     m_bTablesAtEnd = false;

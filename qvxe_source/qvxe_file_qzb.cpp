@@ -3,6 +3,7 @@
 
 #include "qvxe_data.h"
 #include "qvxe_errortext.h"
+#include "qvxe_file_writeall.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
 
@@ -162,18 +163,5 @@ uint32_t QVXEFileQZB::dwReadAt(uint64_t qwPos, void* pvBuf, uint64_t qwLen)
 
 uint32_t QVXEFileQZB::dwWriteAt(uint64_t qwPos, const void* pvData, uint64_t qwLen)
 {
-    uint32_t dwErr = dwFileSeek(m_qwHandle, qwPos);
-    const uint8_t* pb = static_cast<const uint8_t*>(pvData);
-    while (!dwErr && qwLen > 0) {
-        int64_t llWritten = 0;
-        dwErr = dwFileWrite(m_qwHandle, pb, qwLen, &llWritten);
-        // A write that moves nothing would loop for ever.
-        if (!dwErr && llWritten <= 0)
-            dwErr = QVXE_ERR_DISK_FULL;
-        if (!dwErr) {
-            pb += llWritten;
-            qwLen -= static_cast<uint64_t>(llWritten);
-        }
-    }
-    return dwErr;
+    return dwFileWriteAllAt(m_qwHandle, qwPos, pvData, qwLen);
 }

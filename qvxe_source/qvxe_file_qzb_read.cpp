@@ -488,12 +488,8 @@ uint32_t QVXEFileQZB::dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOC
                                              QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                                              bool, bool* pbDeleteAfterUse)
 {
-    if (ppoBlock)
-        *ppoBlock = nullptr;
-    if (pbDeleteAfterUse)
-        *pbDeleteAfterUse = false;
-    if (!poRequest || !ppoBlock || !pbDeleteAfterUse)
-        return QVXE_ERR_INVALID_REQUEST;
+    if (const uint32_t dwErr = QVXERawTake::dwStartRead(poRequest, ppoBlock, pbDeleteAfterUse))
+        return dwErr;
     if (!m_qwHandle || m_dwFrameBytes == 0)
         return QVXE_ERR_INVALID_FILE_HANDLE;
     if (dwCard >= dwGetNumCards() || dwCard >= kMaxCards || m_aoCardFrames[dwCard].dwType == 0)

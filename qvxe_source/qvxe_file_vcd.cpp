@@ -175,20 +175,7 @@ uint32_t QVXEFileVCD::dwWriteText(const std::string& rs)
 {
     if (!m_qwHandle)
         return QVXE_ERR_INVALID_FILE_HANDLE;
-    const char* pc = rs.data();
-    uint64_t qwLeft = rs.size();
-    while (qwLeft > 0) {
-        int64_t llWritten = 0;
-        uint32_t dwErr = dwFileWrite(m_qwHandle, pc, qwLeft, &llWritten);
-        // A write that moves nothing would loop for ever.
-        if (!dwErr && llWritten <= 0)
-            dwErr = QVXE_ERR_DISK_FULL;
-        if (dwErr)
-            return dwErr;
-        pc += llWritten;
-        qwLeft -= static_cast<uint64_t>(llWritten);
-    }
-    return 0;
+    return dwWriteAll(rs.data(), rs.size());
 }
 
 uint32_t QVXEFileVCD::dwWriteDefinitions()

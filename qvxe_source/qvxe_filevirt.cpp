@@ -932,6 +932,11 @@ uint32_t QVXEFileVirt::dwReadComment(const ST_QVXE_BLOCKREQUEST*, uint32_t, QVXE
 
 uint32_t QVXEFileVirt::dwDeleteComment(const ST_QVXE_BLOCKREQUEST*) { return QVXE_ERR_NOT_IMPLEMENTED; }
 
+uint32_t QVXEFileVirt::dwLocateComment(uint32_t, uint32_t, uint64_t*, bool*)
+{
+    return QVXE_ERR_NOT_IMPLEMENTED;
+}
+
 uint32_t QVXEFileVirt::dwWritePreviewData(const ST_QVXE_BLOCKREQUEST*, const ST_QVXE_BLOCKRESULT*)
 {
     return 0;
@@ -1022,6 +1027,14 @@ uint32_t QVXEFileVirt::dwWriteChannelComment(const ST_QVXE_BLOCKREQUEST* poReque
             vLogMessage(0, "%s - no space in comment cache\n", "dwWriteChannelComment");
         return QVXE_ERR_CACHE_FULL;
     }
+    if (!m_bInMemory) {
+        // A copy cached before (read, or written earlier at this place) would
+        // be found by the key instead of the text the file now holds.
+        while (QVXEBlockRawBase* poOld = poCachedComment(dwKey, qwPos(*poRequest))) {
+            m_poCommentCache->vRemoveBlock(poOld);
+            m_poCommentCache->vUnlockBlock(poOld, 1, false);
+        }
+    }
     poRaw->vSetHeader(kCommentBlockType, static_cast<uint32_t>(m_lFileId), dwKey, qwPos(*poRequest));
     std::memcpy(poRaw->pbData(), acText, kCommentBytes);
     poRaw->vSetValid(true);
@@ -1040,6 +1053,52 @@ uint32_t QVXEFileVirt::dwWriteChannelComment(const ST_QVXE_BLOCKREQUEST* poReque
     return dwErr;
 }
 
+QVXEBlockRawBase* QVXEFileVirt::poCachedComment(uint32_t dwKey, uint64_t qwPosition)
+{
+    // The raw block key: file id, channel key, position.
+    uint8_t abKey[16];
+    const uint32_t dwFile = static_cast<uint32_t>(m_lFileId);
+    std::memcpy(abKey, &dwFile, 4);
+    std::memcpy(abKey + 4, &dwKey, 4);
+    std::memcpy(abKey + 8, &qwPosition, 8);
+    QVXEBlockBase* poBlock = m_poCommentCache->poFindBlockByKey(abKey);
+    if (!poBlock)
+        return nullptr;
+    if (QVXEBlockRawBase* poRaw = poBlock->poAsRaw())
+        return poRaw;
+    m_poCommentCache->vUnlockBlock(poBlock, 1, false);
+    return nullptr;
+}
+
+QVXEBlockRawBase* QVXEFileVirt::poChannelComment(const ST_QVXE_BLOCKREQUEST* poRequest, uint32_t dwKey,
+                                                 uint32_t n, bool* pbKeep)
+{
+    *pbKeep = true;
+    // An in-memory file, and a format that keeps no comments, have them in
+    // the cache only: there the cache's order is the comments' order.
+    uint64_t qwAt = 0;
+    bool bShared = false;
+    const uint32_t dwWhere = m_bInMemory ? QVXE_ERR_NOT_IMPLEMENTED : dwLocateComment(dwKey, n, &qwAt, &bShared);
+    QVXEBlockRawBase* poRaw = nullptr;
+    if (dwWhere == QVXE_ERR_NOT_IMPLEMENTED) {
+        poRaw = m_poCommentCache->poFindBlockByIndex(static_cast<uint32_t>(m_lFileId), dwKey, n);
+        if (!poRaw && !m_bInMemory && dwReadComment(poRequest, n, &poRaw) != 0)
+            poRaw = nullptr;
+        return poRaw;
+    }
+    if (dwWhere != 0)
+        return nullptr;
+    // Otherwise the format numbers the comments and the cache only saves a
+    // read, found by its key. Two comments at one place have one key: those
+    // come from the file, and leave the cache again.
+    if (!bShared)
+        poRaw = poCachedComment(dwKey, qwAt);
+    if (!poRaw && dwReadComment(poRequest, n, &poRaw) != 0)
+        poRaw = nullptr;
+    *pbKeep = !bShared;
+    return poRaw;
+}
+
 uint32_t QVXEFileVirt::dwReadChannelComment(const ST_QVXE_BLOCKREQUEST* poRequest, uint32_t dwFirst,
                                             uint32_t dwMaxCount, ST_QVXE_COMMENT* poOut,
                                             uint32_t* pdwRead)
@@ -1054,11 +1113,8 @@ uint32_t QVXEFileVirt::dwReadChannelComment(const ST_QVXE_BLOCKREQUEST* poReques
         return dwErr;
     uint32_t dwFilled = 0;
     while (dwFilled < dwMaxCount) {
-        const uint32_t n = dwFirst + dwFilled;
-        QVXEBlockRawBase* poRaw =
-            m_poCommentCache->poFindBlockByIndex(static_cast<uint32_t>(m_lFileId), dwKey, n);
-        if (!poRaw && !m_bInMemory && dwReadComment(poRequest, n, &poRaw) != 0)
-            poRaw = nullptr;
+        bool bKeep = true;
+        QVXEBlockRawBase* poRaw = poChannelComment(poRequest, dwKey, dwFirst + dwFilled, &bKeep);
         if (!poRaw)
             break;
         ST_QVXE_COMMENT& roOut = poOut[dwFilled];
@@ -1083,6 +1139,8 @@ uint32_t QVXEFileVirt::dwReadChannelComment(const ST_QVXE_BLOCKREQUEST* poReques
                 nLeft -= nLen;
             }
         }
+        if (!bKeep)
+            m_poCommentCache->vRemoveBlock(poRaw);
         poRaw->vUnlock();
         ++dwFilled;
     }
@@ -1099,14 +1157,7 @@ uint32_t QVXEFileVirt::dwDeleteChannelComment(const ST_QVXE_BLOCKREQUEST* poRequ
     uint32_t dwErr = dwCommentKey(*poRequest, &dwKey);
     if (dwErr)
         return dwErr;
-    // The raw block key: file id, channel key, position.
-    uint8_t abKey[16];
-    const uint32_t dwFile = static_cast<uint32_t>(m_lFileId);
-    const uint64_t qwAt = qwPos(*poRequest);
-    std::memcpy(abKey, &dwFile, 4);
-    std::memcpy(abKey + 4, &dwKey, 4);
-    std::memcpy(abKey + 8, &qwAt, 8);
-    if (QVXEBlockBase* poBlock = m_poCommentCache->poFindBlockByKey(abKey)) {
+    if (QVXEBlockRawBase* poBlock = poCachedComment(dwKey, qwPos(*poRequest))) {
         m_poCommentCache->vRemoveBlock(poBlock);
         m_poCommentCache->vUnlockBlock(poBlock, 1, false);
     }

@@ -255,6 +255,14 @@ public:
     virtual uint32_t dwReadComment(const ST_QVXE_BLOCKREQUEST* poRequest, uint32_t dwIndex,
                                    QVXEBlockRawBase** ppoBlock);
     virtual uint32_t dwDeleteComment(const ST_QVXE_BLOCKREQUEST* poRequest);
+    // Where comment dwIndex of channel key dwKey lies in the format's own
+    // order (the order slot 35 counts in): its position, and whether
+    // another comment of the channel has the same position (the comment
+    // cache's key -- file, channel, position -- then cannot tell the two
+    // apart). 0x3000C when the channel has fewer comments. Base: 6, for
+    // formats that keep no comments (the cache is then their only store).
+    virtual uint32_t dwLocateComment(uint32_t dwKey, uint32_t dwIndex, uint64_t* pqwPosition,
+                                     bool* pbShared);
     virtual uint32_t dwWritePreviewData(const ST_QVXE_BLOCKREQUEST* poRequest,
                                         const ST_QVXE_BLOCKRESULT* poPreview);
     // 38: new raw blocks in the split layout (option bit 0).
@@ -513,6 +521,14 @@ private:
                        uint8_t* pbData, uint32_t dwType, uint64_t qwDataBytes,
                        uint64_t qwFirstLine, uint64_t qwLines, bool bFresh = false);
     uint32_t dwCommentKey(const ST_QVXE_BLOCKREQUEST& roRequest, uint32_t* pdwKey) const;
+    // The comment block of this file at channel key and position in the
+    // comment cache, locked once, or null.
+    QVXEBlockRawBase* poCachedComment(uint32_t dwKey, uint64_t qwPosition);
+    // Comment n of the channel for dwReadChannelComment, locked once; null
+    // when there is none. *pbKeep is false for a block that must leave the
+    // cache after use.
+    QVXEBlockRawBase* poChannelComment(const ST_QVXE_BLOCKREQUEST* poRequest, uint32_t dwKey,
+                                       uint32_t n, bool* pbKeep);
     void vReleaseRaw(QVXEBlockRawBase* poBlock, bool bDelete);
     const ST_QVXE_CHINFO* poTimestampChannel(uint32_t* pdwCard) const;
 

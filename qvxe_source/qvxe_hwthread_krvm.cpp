@@ -272,6 +272,7 @@ uint32_t QVXEHwThreadKrvm::bPrepareWork()
     vLeaveBarrier();
     m_bRunOpen = false;
     m_bCardStarted = false;
+    m_bEndedOnError = false;
 
     // The bypass ring of the last run gives nothing more to the driver: the
     // buffer is defined anew below.
@@ -694,6 +695,9 @@ uint32_t QVXEHwThreadKrvm::dwPushAba(uint32_t dwStatus, bool bAll, uint64_t* pqw
 
 uint32_t QVXEHwThreadKrvm::dwEndOnError(uint32_t dwCode)
 {
+    // Marked before the stop: a start word written after this stop is then
+    // followed by another stop (bEndedOnError).
+    m_bEndedOnError.store(true);
     if (dwDrvCmd(DRVCMD_CARD_STOP) != 0)
         vClearDriverError();
     vSetFileError(dwCode <= 0xFFFF ? QVXE_ERR_DRIVER : dwCode);
@@ -924,6 +928,19 @@ bool QVXEHwThreadKrvm::bPullEndsReplay(uint32_t dwResult) const
            ((dwMode == KRV_REP_FIFO_SINGLE || dwMode == KRV_REP_FIFO_MULTI) && bLoops);
 }
 
+uint32_t QVXEHwThreadKrvm::dwPullToCard(uint64_t qwPos, uint64_t qwWant, uint64_t* pqwDelivered)
+{
+    uint32_t dwBytes = static_cast<uint32_t>(qwWant);
+    uint32_t dwConversion = 0;
+    const uint32_t dwResult = dwPull(static_cast<uint8_t*>(m_pvData) + qwPos, &dwBytes, &dwConversion);
+    const uint64_t qwDelivered = dwBytes <= qwWant ? qwWant - dwBytes : 0;
+    if (qwDelivered != 0 && krvm_dwSetParam_i64(m_poKrvm->m_hCard, KRV_DATA_AVAIL_CARD_LEN,
+                                                static_cast<int64_t>(qwDelivered)) != 0)
+        vClearDriverError();
+    *pqwDelivered = qwDelivered;
+    return dwResult;
+}
+
 uint32_t QVXEHwThreadKrvm::dwPrefill()
 {
     CKrvmHardware& oCard = *m_poKrvm;
@@ -1045,7 +1062,6 @@ uint32_t QVXEHwThreadKrvm::dwReplay()
     const uint64_t qwSegment = qwJoinHL(roMem.dwSegmentH, roMem.dwSegmentL);
     const uint64_t qwOutBuf = qwJoinHL(roMem.dwOutputBufH, roMem.dwOutputBufL);
     const uint64_t qwNotify = oCard.m_dwDataNotify;
-    uint8_t* pbBuf = static_cast<uint8_t*>(m_pvData);
 
     // Sample frames the buffer must have taken before the start.
     uint64_t qwBefore = 0;
@@ -1068,13 +1084,8 @@ uint32_t QVXEHwThreadKrvm::dwReplay()
             (qwBefore - m_qwSamplesTransferred.load(std::memory_order_relaxed)) * qwFrame;
         const uint64_t qwWant = std::min({qwFree, m_qwDataLen - qwPos, qwMissing, uint64_t(0x40000000u)});
         if (qwWant != 0) {
-            uint32_t dwBytes = static_cast<uint32_t>(qwWant);
-            uint32_t dwConversion = 0;
-            const uint32_t dwResult = dwPull(pbBuf + qwPos, &dwBytes, &dwConversion);
-            const uint64_t qwDelivered = dwBytes <= qwWant ? qwWant - dwBytes : 0;
-            if (qwDelivered != 0 && krvm_dwSetParam_i64(oCard.m_hCard, KRV_DATA_AVAIL_CARD_LEN,
-                                                        static_cast<int64_t>(qwDelivered)) != 0)
-                vClearDriverError();
+            uint64_t qwDelivered = 0;
+            const uint32_t dwResult = dwPullToCard(qwPos, qwWant, &qwDelivered);
             if (dwResult != 0) {
                 if (bPullEndsReplay(dwResult))
                     return dwReplayEnd(dwResult, true);
@@ -1180,13 +1191,8 @@ uint32_t QVXEHwThreadKrvm::dwReplay()
                     std::memory_order_relaxed);
                 const uint64_t qwPos = static_cast<uint64_t>(llRead64(KRV_DATA_AVAIL_USER_POS)) % m_qwDataLen;
                 const uint64_t qwWant = std::min({qwFree, m_qwDataLen - qwPos, uint64_t(0x40000000u)});
-                uint32_t dwBytes = static_cast<uint32_t>(qwWant);
-                uint32_t dwConversion = 0;
-                const uint32_t dwResult = dwPull(pbBuf + qwPos, &dwBytes, &dwConversion);
-                const uint64_t qwDelivered = dwBytes <= qwWant ? qwWant - dwBytes : 0;
-                if (qwDelivered != 0 && krvm_dwSetParam_i64(oCard.m_hCard, KRV_DATA_AVAIL_CARD_LEN,
-                                                            static_cast<int64_t>(qwDelivered)) != 0)
-                    vClearDriverError();
+                uint64_t qwDelivered = 0;
+                const uint32_t dwResult = dwPullToCard(qwPos, qwWant, &qwDelivered);
                 if (dwResult != 0 && dwResult != QVXE_ERR_BLOCK_NOT_FOUND)
                     return dwReplayEnd(dwResult, true);
             }

@@ -14,16 +14,9 @@
 
 namespace {
 
-constexpr uint32_t kKindPXITrigger = 6;
-
 uint64_t qwDiv(uint64_t qwA, uint64_t qwB)
 {
     return qwB != 0 ? qwA / qwB : 0;
-}
-
-uint64_t qwLowBits(uint32_t dwCount)
-{
-    return dwCount >= 64 ? ~0ull : (1ull << dwCount) - 1;
 }
 
 // A count the driver reports for a list of dwRoom entries: negative gives

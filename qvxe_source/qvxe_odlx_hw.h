@@ -186,6 +186,11 @@ private:
     // alone when it has no group).
     std::vector<Member> vGetGroup();
 
+    // Card kind function of the PXI trigger card.
+    static constexpr uint32_t kKindPXITrigger = 6;
+    // A mask of the dwCount lowest bits (all 64 from 64 on).
+    static uint64_t qwLowBits(uint32_t dwCount) { return dwCount >= 64 ? ~0ull : (1ull << dwCount) - 1; }
+
     uint32_t dwKindFunction() const { return dwCardFunction(m_dwKind); }
     bool bIsPXI() const { return dwSeries() == 2; }
     bool bIsDigitalLayout() const

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kKindPXITrigger = 6;
-
 bool bIsReplayStart(uint32_t dwMode)
 {
     switch (dwMode) {

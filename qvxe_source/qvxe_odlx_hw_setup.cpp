@@ -16,13 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kKindPXITrigger = 6;
-
-uint64_t qwLowBits(uint32_t dwCount)
-{
-    return dwCount >= 64 ? ~0ull : (1ull << dwCount) - 1;
-}
-
 uint32_t dwBits(uint64_t qwMask)
 {
     return static_cast<uint32_t>(__builtin_popcountll(qwMask));

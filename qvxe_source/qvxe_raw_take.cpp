@@ -7,6 +7,18 @@
 #include "qvxe_cache.h"
 #include "qvxe_errortext.h"
 
+uint32_t QVXERawTake::dwStartRead(const ST_QVXE_BLOCKREQUEST* poRequest, QVXEBlockRawBase** ppoBlock,
+                                  bool* pbDeleteAfterUse)
+{
+    if (ppoBlock)
+        *ppoBlock = nullptr;
+    if (pbDeleteAfterUse)
+        *pbDeleteAfterUse = false;
+    if (!poRequest || !ppoBlock || !pbDeleteAfterUse)
+        return QVXE_ERR_INVALID_REQUEST;
+    return 0;
+}
+
 bool QVXERawTake::bTakeCached(QVXECache* poCache, uint32_t dwDataSize, uint32_t dwBytesPerSample,
                               uint32_t dwSamplesPerChannel, int32_t lOwnerId)
 {

@@ -12,9 +12,16 @@
 
 class QVXECache;
 class QVXEBlockRawBase;
+struct ST_QVXE_BLOCKREQUEST;
 
 class QVXERawTake {
 public:
+    // First step of a format's raw block read: the outputs that are there
+    // cleared; 0, or QVXE_ERR_INVALID_REQUEST when the request or one of
+    // the outputs is missing.
+    static uint32_t dwStartRead(const ST_QVXE_BLOCKREQUEST* poRequest, QVXEBlockRawBase** ppoBlock,
+                                bool* pbDeleteAfterUse);
+
     // A free raw block of poCache, its block mutex held; false when the
     // cache has none (a free block that is not a raw one goes back).
     bool bTakeCached(QVXECache* poCache, uint32_t dwDataSize, uint32_t dwBytesPerSample,

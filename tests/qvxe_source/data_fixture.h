@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -42,6 +43,23 @@ inline ST_QVXE_CHINFO oChannel(uint32_t dwCard, uint64_t qwLen, uint32_t dwResol
     oRec.LenL = dwLowWord(qwLen);
     oRec.MaxADCValue = (1u << (dwResolution - 1)) - 1;
     return oRec;
+}
+
+// The comments of analog channel dwAnalog as "position:text ", one comment
+// per read from number 0 on, until the channel has no further one.
+inline std::wstring wsCommentsOneByOne(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE h, uint32_t dwAnalog)
+{
+    std::wstring ws;
+    const ST_QVXE_BLOCKREQUEST oAt = oRequest(0, {dwAnalog});
+    for (uint32_t n = 0; n < 64; ++n) {
+        ST_QVXE_COMMENT oC;
+        uint32_t dwRead = 0;
+        if (QVXFile_dwReadChannelComment(hEngine, h, &oAt, static_cast<int32_t>(n), 1, &oC, &dwRead) != 0 ||
+            dwRead != 1)
+            break;
+        ws += std::to_wstring(qwJoinHL(oC.dwPosH, oC.dwPosL)) + L":" + oC.awText + L" ";
+    }
+    return ws;
 }
 
 class EngineTest : public ::testing::Test {

@@ -2,18 +2,27 @@
 // Scratch home of the tests that run the card classes against the simulated
 // driver library: HOME points at a folder of the build tree named after the
 // test, so no real driver setup file is read and each test chooses its own
-// demo cards, and the simulator's test knobs start cleared.
+// demo cards, and the simulator's test knobs start cleared. Also the fixture
+// of the tests that build card objects directly.
 #pragma once
 
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "qvxe_interface.h"
 #include "qvxe_krvm_lib.h"
+#include "qvxe_settings.h"
 
 namespace krvmtest {
 
@@ -45,5 +54,71 @@ inline void vUnloadDriverLibrary()
     while (krvm_bLibraryLoaded())
         krvm_vCloseLibrary();
 }
+
+// The demo signal of analog channel c at sample n for dwBits-bit samples
+// (krvm_sim.h): a sine of 1024 << (c % 4) samples, amplitude (8 - c % 4) / 10
+// of full scale.
+inline int16_t nDemo(uint64_t n, uint32_t c, uint32_t dwBits = 16)
+{
+    const uint64_t P = 1024ull << (c % 4);
+    const uint64_t k = n % P;
+    const int64_t A = ((int64_t(1) << (dwBits - 1)) - 1) * (8 - c % 4) / 10;
+    return static_cast<int16_t>(
+        std::lround(static_cast<double>(A) * std::sin(2 * 3.14159265358979323846 * double(k) / double(P))));
+}
+
+// FNV-1a over n bytes, continuing qwHash (start 0xCBF29CE484222325): the
+// hash the simulator keeps of the bytes a replay card took.
+inline uint64_t qwFnv(uint64_t qwHash, const void* pv, size_t n)
+{
+    const uint8_t* pb = static_cast<const uint8_t*>(pv);
+    for (size_t i = 0; i < n; ++i) {
+        qwHash ^= pb[i];
+        qwHash *= 0x100000001B3ull;
+    }
+    return qwHash;
+}
+
+// A request for the data block at sample position qwPos, no channel chosen
+// yet.
+inline ST_QVXE_BLOCKREQUEST stDataRequest(uint64_t qwPos)
+{
+    ST_QVXE_BLOCKREQUEST st;
+    std::memset(&st, 0, sizeof(st));
+    st.dwType = QVXE_REQ_DATA;
+    st.dwPosH = static_cast<uint32_t>(qwPos >> 32);
+    st.dwPosL = static_cast<uint32_t>(qwPos);
+    return st;
+}
+
+// Fixture of the tests that build card objects of class TCard directly: a
+// scratch home (folder prefix pszPrefix), the driver library loaded, and
+// the test's card objects, destroyed before the library is unloaded.
+template <typename TCard>
+class DemoCardFixture : public ::testing::Test {
+protected:
+    explicit DemoCardFixture(const char* pszPrefix) : m_pszPrefix(pszPrefix) {}
+
+    void SetUp() override
+    {
+        m_sHome = sMakeDemoHome(m_pszPrefix);
+        vUnloadDriverLibrary();
+        ASSERT_EQ(krvm_wInitLibrary(), 0u);
+    }
+
+    void TearDown() override
+    {
+        m_vpoCards.clear();
+        unsetenv("QVX_KRVM_SIM_OPEN_ERROR");
+        vUnloadDriverLibrary();
+    }
+
+    std::string sConfPath() const { return m_sHome + "/.krvm_drv/krvm_drv.conf"; }
+
+    const char* m_pszPrefix;
+    std::string m_sHome;
+    QVXESettings m_oSettings;
+    std::vector<std::unique_ptr<TCard>> m_vpoCards;
+};
 
 }  // namespace krvmtest

@@ -42,23 +42,9 @@ struct DemoCard {
     uint32_t dwLinkarType = 0;
 };
 
-class KrvmHw : public ::testing::Test {
+class KrvmHw : public krvmtest::DemoCardFixture<CKrvmHardware> {
 protected:
-    void SetUp() override
-    {
-        m_sHome = krvmtest::sMakeDemoHome("krvm_hw_");
-        krvmtest::vUnloadDriverLibrary();
-        ASSERT_EQ(krvm_wInitLibrary(), 0u);
-    }
-
-    void TearDown() override
-    {
-        m_vpoCards.clear();
-        unsetenv("QVX_KRVM_SIM_OPEN_ERROR");
-        krvmtest::vUnloadDriverLibrary();
-    }
-
-    std::string sConfPath() const { return m_sHome + "/.krvm_drv/krvm_drv.conf"; }
+    KrvmHw() : DemoCardFixture("krvm_hw_") {}
 
     // Replaces the default demo cards by these (read at the next open while
     // no card is open).
@@ -82,6 +68,18 @@ protected:
                 std::fprintf(pFile, "LinkarType = %u\n", o.dwLinkarType);
         }
         std::fclose(pFile);
+    }
+
+    // Starts an engine that logs into the scratch home and scans the demo
+    // cards, which must number dwExpected (a fatal failure otherwise).
+    void vStartAndScan(QVXE_HANDLE* ph, uint32_t dwExpected)
+    {
+        const std::string sLog = m_sHome + "/qvxe_debug.txt";
+        *ph = QVXEng_Start(sLog.c_str(), 4, 0);
+        ASSERT_NE(*ph, nullptr);
+        uint32_t dwCount = 0;
+        ASSERT_EQ(QVXHW_InitHardware(*ph, &dwCount, nullptr), 0u);
+        ASSERT_EQ(dwCount, dwExpected);
     }
 
     // Opens demo card k and builds its card object (owned by the fixture).
@@ -125,10 +123,6 @@ protected:
         st.dwMode = dwMode;
         ASSERT_EQ(po->dwSetup(QVXE_SID_MODESET, 0, &st), 0u);
     }
-
-    std::string m_sHome;
-    QVXESettings m_oSettings;
-    std::vector<std::unique_ptr<CKrvmHardware>> m_vpoCards;
 };
 
 // ---- the default demo cards ----
@@ -137,12 +131,8 @@ protected:
 // it after its hardware scan, and the card kind word from KRV_FNCTYPE.
 TEST_F(KrvmHw, DefaultDemoCardsThroughTheEngine)
 {
-    const std::string sLog = m_sHome + "/qvxe_debug.txt";
-    QVXE_HANDLE h = QVXEng_Start(sLog.c_str(), 4, 0);
-    ASSERT_NE(h, nullptr);
-    uint32_t dwCount = 0;
-    ASSERT_EQ(QVXHW_InitHardware(h, &dwCount, nullptr), 0u);
-    ASSERT_EQ(dwCount, 3u);
+    QVXE_HANDLE h = nullptr;
+    ASSERT_NO_FATAL_FAILURE(vStartAndScan(&h, 3));
 
     struct Expected {
         uint32_t dwType, dwSerial, dwFlags, dwAI, dwAO, dwDI, dwDO, dwGroup, dwKind, dwMemoryMB;
@@ -184,12 +174,8 @@ TEST_F(KrvmHw, LanInstrumentInformationThroughTheEngine)
     DemoCard oCard{0x074440, 0, 0x8000 | 0xB};
     oCard.dwLinkarType = 0x4711;
     vWriteDemoCards({oCard});
-    const std::string sLog = m_sHome + "/qvxe_debug.txt";
-    QVXE_HANDLE h = QVXEng_Start(sLog.c_str(), 4, 0);
-    ASSERT_NE(h, nullptr);
-    uint32_t dwCount = 0;
-    ASSERT_EQ(QVXHW_InitHardware(h, &dwCount, nullptr), 0u);
-    ASSERT_EQ(dwCount, 1u);
+    QVXE_HANDLE h = nullptr;
+    ASSERT_NO_FATAL_FAILURE(vStartAndScan(&h, 1));
     ST_QVXE_LINKARINFO st{};
     ASSERT_EQ(QVXHW_GetInfo(h, 0, QVXE_SID_LINKARINFO, 0, &st, sizeof(st)), 0u);
     EXPECT_EQ(st.dwLinkarType, 0x4711u);
@@ -689,12 +675,8 @@ TEST_F(KrvmHw, LockedCardKeepsTextAndIgnoresRegisters)
 TEST_F(KrvmHw, LockedCardThroughTheEngine)
 {
     setenv("QVX_KRVM_SIM_OPEN_ERROR", "0", 1);
-    const std::string sLog = m_sHome + "/qvxe_debug.txt";
-    QVXE_HANDLE h = QVXEng_Start(sLog.c_str(), 4, 0);
-    ASSERT_NE(h, nullptr);
-    uint32_t dwCount = 0;
-    ASSERT_EQ(QVXHW_InitHardware(h, &dwCount, nullptr), 0u);
-    ASSERT_EQ(dwCount, 3u);
+    QVXE_HANDLE h = nullptr;
+    ASSERT_NO_FATAL_FAILURE(vStartAndScan(&h, 3));
     ST_QVXE_HWINFO st{};
     ASSERT_EQ(QVXHW_GetInfo(h, 0, QVXE_SID_HWINFO, 0, &st, sizeof(st)), 0u);
     EXPECT_EQ(st.dwType, 0x074440u);

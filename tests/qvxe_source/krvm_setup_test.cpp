@@ -80,22 +80,9 @@ struct DemoCard {
     uint32_t dwExtFeatures = 0;
 };
 
-class KrvmSetup : public ::testing::Test {
+class KrvmSetup : public krvmtest::DemoCardFixture<KrvmProbe> {
 protected:
-    void SetUp() override
-    {
-        m_sHome = krvmtest::sMakeDemoHome("krvm_setup_");
-        krvmtest::vUnloadDriverLibrary();
-        ASSERT_EQ(krvm_wInitLibrary(), 0u);
-    }
-
-    void TearDown() override
-    {
-        m_vpoCards.clear();
-        krvmtest::vUnloadDriverLibrary();
-    }
-
-    std::string sConfPath() const { return m_sHome + "/.krvm_drv/krvm_drv.conf"; }
+    KrvmSetup() : DemoCardFixture("krvm_setup_") {}
 
     // Replaces the demo cards by this one (read at the next open while no
     // card is open).
@@ -206,10 +193,6 @@ protected:
         st.adwDOMask[1] = dwHighWord(qwDO);
         return st;
     }
-
-    std::string m_sHome;
-    QVXESettings m_oSettings;
-    std::vector<std::unique_ptr<KrvmProbe>> m_vpoCards;
 };
 
 // ---- checks ----

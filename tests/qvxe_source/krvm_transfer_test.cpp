@@ -46,16 +46,6 @@ namespace {
 
 constexpr uint32_t kSimRecordedFrames = 990003;  // KRVSIM_RECORDED_FRAMES of the simulator
 
-// The demo signal of analog channel c at sample n (krvm_sim.h).
-int16_t nDemo(uint64_t n, uint32_t c, uint32_t dwBits = 16)
-{
-    const uint64_t P = 1024ull << (c % 4);
-    const uint64_t k = n % P;
-    const int64_t A = ((int64_t(1) << (dwBits - 1)) - 1) * (8 - c % 4) / 10;
-    return static_cast<int16_t>(
-        std::lround(static_cast<double>(A) * std::sin(2 * 3.14159265358979323846 * double(k) / double(P))));
-}
-
 class KrvmTransfer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -170,6 +160,15 @@ protected:
         return false;
     }
 
+    // Starts the card, waits for its transfer thread to finish the run and
+    // for the input file to hold all of it (a fatal failure otherwise).
+    void vRunToEnd(KrvmTestCard* po)
+    {
+        ASSERT_EQ(dwStart(po), 0u);
+        EXPECT_EQ(lWaitIdle(po), QVXEHwThreadBase::FINISHED) << "result " << po->poGetThread()->dwGetLastResult();
+        ASSERT_TRUE(bWaitComplete());
+    }
+
     uint64_t qwPosition(uint32_t dwCard, uint32_t dwKind = QVXE_FILESTATUS_POSITIONS)
     {
         uint32_t adw[QVXE_FILESTATUS_MAXWORDS] = {};
@@ -186,11 +185,7 @@ protected:
             return "no file information";
         const uint32_t dwBlock = oInfo.BlockLen;
         for (uint64_t p = 0; p < qwLen; p += dwBlock) {
-            ST_QVXE_BLOCKREQUEST oReq;
-            std::memset(&oReq, 0, sizeof(oReq));
-            oReq.dwType = QVXE_REQ_DATA;
-            oReq.dwPosH = dwHighWord(p);
-            oReq.dwPosL = dwLowWord(p);
+            ST_QVXE_BLOCKREQUEST oReq = stDataRequest(p);
             for (uint32_t c = 0; c < dwChannels; ++c)
                 oReq.adwAMask[(dwFirst + c) / 32] |= 1u << ((dwFirst + c) % 32);
             ST_QVXE_BLOCKRESULT oRes;
@@ -260,9 +255,7 @@ TEST_P(KrvmRuns, EverySampleOfTheRunIsTheDemoSignal)
     ASSERT_NE(po, nullptr);
     ASSERT_EQ(po->dwApply(roCase.oGeo), 0u);
     vBindFile({{po, roCase.qwSamples}});
-    ASSERT_EQ(dwStart(po), 0u);
-    EXPECT_EQ(lWaitIdle(po), QVXEHwThreadBase::FINISHED) << "result " << po->poGetThread()->dwGetLastResult();
-    ASSERT_TRUE(bWaitComplete());
+    ASSERT_NO_FATAL_FAILURE(vRunToEnd(po));
     EXPECT_EQ(po->poGetThread()->qwGetSamplesTransferred(), roCase.qwSamples);
     EXPECT_EQ(qwPosition(0), roCase.qwSamples);
     EXPECT_EQ(sCompare(0, po->dwChannels(), roCase.qwSamples), "");
@@ -296,9 +289,7 @@ TEST_F(KrvmTransfer, TimestampsArriveWholeAndInOrder)
     oGeo.qwTsBufLen = 72;
     ASSERT_EQ(po->dwApply(oGeo), 0u);
     vBindFile({{po, 16384}});
-    ASSERT_EQ(dwStart(po), 0u);
-    EXPECT_EQ(lWaitIdle(po), QVXEHwThreadBase::FINISHED) << "result " << po->poGetThread()->dwGetLastResult();
-    ASSERT_TRUE(bWaitComplete());
+    ASSERT_NO_FATAL_FAILURE(vRunToEnd(po));
     EXPECT_EQ(sCompare(0, 1, 16384), "");
 
     std::vector<ST_QVXE_TIMESTAMP> voStamps(17);
@@ -324,9 +315,7 @@ TEST_F(KrvmTransfer, SlowDataFollowsTheDivider)
     oGeo.qwAbaBufLen = 1000;
     ASSERT_EQ(po->dwApply(oGeo), 0u);
     vBindFile({{po, 65536}});
-    ASSERT_EQ(dwStart(po), 0u);
-    EXPECT_EQ(lWaitIdle(po), QVXEHwThreadBase::FINISHED) << "result " << po->poGetThread()->dwGetLastResult();
-    ASSERT_TRUE(bWaitComplete());
+    ASSERT_NO_FATAL_FAILURE(vRunToEnd(po));
     EXPECT_EQ(sCompare(0, 1, 65536), "");
     const QVXEHwThreadKrvm* poThread = static_cast<const QVXEHwThreadKrvm*>(po->poGetThread());
     EXPECT_EQ(poThread->qwGetAbaTransferred(), 65536u / 64);
@@ -618,15 +607,6 @@ int16_t nSource(uint64_t n, uint32_t c)
     return static_cast<int16_t>((n * (c + 3) * 7919 + c * 1000) & 0xFFFF);
 }
 
-uint64_t qwFnv(uint64_t qwHash, const void* pv, size_t n)
-{
-    const uint8_t* pb = static_cast<const uint8_t*>(pv);
-    for (size_t i = 0; i < n; ++i) {
-        qwHash ^= pb[i];
-        qwHash *= 0x100000001B3ull;
-    }
-    return qwHash;
-}
 
 constexpr uint32_t kSimReplayBytes = 990000;
 constexpr uint32_t kSimReplayHash = 990001;
@@ -665,11 +645,7 @@ protected:
         }
         const uint32_t dwPiece = 4096;
         for (uint64_t p = 0; p < qwLen; p += dwPiece) {
-            ST_QVXE_BLOCKREQUEST oReq;
-            std::memset(&oReq, 0, sizeof(oReq));
-            oReq.dwType = QVXE_REQ_DATA;
-            oReq.dwPosH = dwHighWord(p);
-            oReq.dwPosL = dwLowWord(p);
+            ST_QVXE_BLOCKREQUEST oReq = stDataRequest(p);
             ST_QVXE_BLOCKRESULT oData;
             std::memset(&oData, 0, sizeof(oData));
             oData.lSampleType = QVXE_SAMPLES_INT16;
@@ -998,9 +974,7 @@ TEST_F(KrvmTransfer, LockOpensAndUnlockClosesTheCard)
     // The card works again: a run over the reopened handle.
     ASSERT_EQ(po->dwApply(Geometry::oFifo(0x1, 4096, 2, 4096, 4096 * 3)), 0u);
     vBindFile({{po, 8192}});
-    ASSERT_EQ(dwStart(po), 0u);
-    EXPECT_EQ(lWaitIdle(po), QVXEHwThreadBase::FINISHED);
-    ASSERT_TRUE(bWaitComplete());
+    ASSERT_NO_FATAL_FAILURE(vRunToEnd(po));
     EXPECT_EQ(sCompare(0, 1, 8192), "");
 }
 
@@ -1091,11 +1065,7 @@ TEST(KrvmFlat, AcquisitionThroughTheCallInterface)
     EXPECT_EQ(qwJoinHL(oRec.LenH, oRec.LenL), kLen);
     std::string sBad;
     for (uint64_t p = 0; p < kLen && sBad.empty() && oInfo.BlockLen != 0; p += oInfo.BlockLen) {
-        ST_QVXE_BLOCKREQUEST oReq;
-        std::memset(&oReq, 0, sizeof(oReq));
-        oReq.dwType = QVXE_REQ_DATA;
-        oReq.dwPosH = dwHighWord(p);
-        oReq.dwPosL = dwLowWord(p);
+        ST_QVXE_BLOCKREQUEST oReq = stDataRequest(p);
         oReq.adwAMask[0] = 0x3;
         ST_QVXE_BLOCKRESULT oRes;
         std::memset(&oRes, 0, sizeof(oRes));

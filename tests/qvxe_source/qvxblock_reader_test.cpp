@@ -658,6 +658,52 @@ TEST_F(QvxBlockTest, CommentsGoIntoOneSegmentAtTheEndAndReplaceInPlace)
     vClose(h);
 }
 
+// Comment numbers count the file's comments of the channel in the order of
+// its comment area, whatever the comment cache holds: comments written,
+// replaced and deleted in this session read back at once, and a comment
+// read first does not take another's number.
+TEST_F(QvxBlockTest, CommentNumbersFollowTheFileNotTheCache)
+{
+    BlockGen oGen(GenSpec{"", 7, false, 4096, {{2, 16, 0, 10000}}});
+    std::vector<uint8_t> oFile = oGen.oBuild();
+    oGen.vSetDataSize(oFile);
+    strSave("f.qvxdat", oFile);
+    QVXE_FILE_HANDLE h = hOpen("f.qvxdat");
+    ASSERT_NE(h, nullptr);
+    struct Note {
+        uint64_t qwPos;
+        uint32_t dwChannel;
+        const wchar_t* pwsz;
+    };
+    for (const Note& o : {Note{900, 1, L"c0"}, Note{100, 1, L"c1"}, Note{50, 0, L"other"}, Note{5000, 1, L"c2"},
+                          Note{300, 1, L"c3"}}) {
+        const ST_QVXE_BLOCKREQUEST oAt = qvxdata::oRequest(o.qwPos, {o.dwChannel});
+        ASSERT_EQ(QVXFile_dwWriteChannelComment(m_hEngine, h, &oAt, o.pwsz), 0u);
+    }
+    // c2 replaced in place, c1 deleted: the place of c2 stays.
+    ST_QVXE_BLOCKREQUEST oAt = qvxdata::oRequest(5000, {1});
+    ASSERT_EQ(QVXFile_dwWriteChannelComment(m_hEngine, h, &oAt, L"c2 again"), 0u);
+    oAt = qvxdata::oRequest(100, {1});
+    ASSERT_EQ(QVXFile_dwDeleteChannelComment(m_hEngine, h, &oAt), 0u);
+    const std::wstring wsAll = L"900:c0 5000:c2 again 300:c3 ";
+    EXPECT_EQ(qvxdata::wsCommentsOneByOne(m_hEngine, h, 1), wsAll);
+    EXPECT_EQ(qvxdata::wsCommentsOneByOne(m_hEngine, h, 0), L"50:other ");
+    vClose(h);
+
+    h = hOpen("f.qvxdat");
+    ASSERT_NE(h, nullptr);
+    const ST_QVXE_BLOCKREQUEST oCh1 = qvxdata::oRequest(0, {1});
+    ST_QVXE_COMMENT aoC[4];
+    uint32_t dwRead = 0;
+    ASSERT_EQ(QVXFile_dwReadChannelComment(m_hEngine, h, &oCh1, 2, 1, aoC, &dwRead), 0u);
+    EXPECT_EQ(std::wstring(aoC[0].awText), L"c3");
+    EXPECT_EQ(qvxdata::wsCommentsOneByOne(m_hEngine, h, 1), wsAll);
+    EXPECT_EQ(QVXFile_dwReadChannelComment(m_hEngine, h, &oCh1, 0, 4, aoC, &dwRead), QVXE_ERR_BLOCK_NOT_FOUND);
+    ASSERT_EQ(dwRead, 3u);
+    EXPECT_EQ(std::wstring(aoC[1].awText), L"c2 again");
+    vClose(h);
+}
+
 TEST_F(QvxBlockTest, ChannelRecordsPreviewsAndAddedChannels)
 {
     BlockGen oGen(GenSpec{"", 7, false, 4096, {{2, 16, 0, 10000}}});

@@ -296,6 +296,80 @@ TEST_F(StreamReaderTest, RecordingReadsBackAsWritten)
     EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
 }
 
+// A comment number counts the file's comments of the channel in the file's
+// own order, whatever the comment cache holds: a comment read (or written)
+// before must not take another's number. The copy of a save-as and of a
+// save-cut into further disk files brings every comment exactly once.
+TEST_F(StreamReaderTest, CommentNumbersFollowTheFileNotTheCache)
+{
+    const std::vector<Card> oCards = {{2, 0}};
+    const std::string s = sPath("notes.qvxdat");
+    m_oComments = {{1, 900, L"c0"}, {1, 100, L"c1"}, {0, 50, L"other"}, {1, 5000, L"c2"},
+                   {1, 300, L"c3"}, {1, 20000, L"c4"}};
+    Pushed oPushed;
+    vMakeRecording(s, oCards, oPushed);
+    const std::wstring wsAll = L"900:c0 100:c1 5000:c2 300:c3 20000:c4 ";
+
+    QVXE_FILE_HANDLE h = hRead(s);
+    ASSERT_NE(h, nullptr);
+    const ST_QVXE_BLOCKREQUEST oCh1 = qvxdata::oRequest(0, {1});
+    ST_QVXE_COMMENT aoC[8];
+    uint32_t dwRead = 0;
+    ASSERT_EQ(QVXFile_dwReadChannelComment(m_hEngine, h, &oCh1, 2, 1, aoC, &dwRead), 0u);
+    EXPECT_EQ(std::wstring(aoC[0].awText), L"c2");
+    EXPECT_EQ(qvxdata::wsCommentsOneByOne(m_hEngine, h, 1), wsAll);
+    EXPECT_EQ(QVXFile_dwReadChannelComment(m_hEngine, h, &oCh1, 3, 8, aoC, &dwRead), QVXE_ERR_BLOCK_NOT_FOUND);
+    ASSERT_EQ(dwRead, 2u);
+    EXPECT_EQ(std::wstring(aoC[0].awText), L"c3");
+    EXPECT_EQ(std::wstring(aoC[1].awText), L"c4");
+
+    // Copies read the source four comments at a time; the source's cache
+    // holds a few of them in another order first.
+    ASSERT_EQ(QVXFile_dwReadChannelComment(m_hEngine, h, &oCh1, 4, 1, aoC, &dwRead), 0u);
+    ASSERT_EQ(QVXFile_dwReadChannelComment(m_hEngine, h, &oCh1, 1, 1, aoC, &dwRead), 0u);
+    const std::string sAs = sPath("notes_as.qvxdat");
+    QVXE_FILE_HANDLE hAs = hCreate(sAs);
+    ASSERT_NE(hAs, nullptr);
+    ASSERT_EQ(QVXFile_dwSaveAs(m_hEngine, h, hAs, 0, nullptr), 0u);
+    EXPECT_EQ(qvxdata::wsCommentsOneByOne(m_hEngine, hAs, 1), wsAll) << "the copy while it is open";
+    EXPECT_EQ(qvxdata::wsCommentsOneByOne(m_hEngine, hAs, 0), L"50:other ");
+    EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, hAs), 0u);
+    const std::string sCut = sPath("notes_cut.qvxdat");
+    QVXE_FILE_HANDLE hCut = hCreate(sCut);
+    ASSERT_NE(hCut, nullptr);
+    uint32_t adwCut[45] = {};
+    adwCut[0] = 1u << 1;  // channel 1 only, from sample 200 on
+    adwCut[41] = 200;
+    adwCut[42] = adwCut[43] = ~0u;
+    adwCut[44] = 1;
+    EXPECT_EQ(QVXFile_dwSaveCut(m_hEngine, h, hCut, adwCut) & ~QVXE_ERR_BLOCK_NOT_FOUND, 0u);
+    EXPECT_EQ(qvxdata::wsCommentsOneByOne(m_hEngine, hCut, 0), L"700:c0 4800:c2 100:c3 19800:c4 ");
+    EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, hCut), 0u);
+
+    // Comments added to the open file come last, without reopening; the
+    // stream form keeps a second comment at a place that has one, and each
+    // of the two reads back with its own text.
+    ST_QVXE_BLOCKREQUEST oAt = qvxdata::oRequest(400, {1});
+    ASSERT_EQ(QVXFile_dwWriteChannelComment(m_hEngine, h, &oAt, L"c5"), 0u);
+    oAt = qvxdata::oRequest(100, {1});
+    ASSERT_EQ(QVXFile_dwWriteChannelComment(m_hEngine, h, &oAt, L"c6"), 0u);
+    const std::wstring wsAdded = L"400:c5 100:c6 ";
+    EXPECT_EQ(qvxdata::wsCommentsOneByOne(m_hEngine, h, 1), wsAll + wsAdded);
+    EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+
+    for (const std::string& sFile : {s, sAs}) {
+        h = hRead(sFile);
+        ASSERT_NE(h, nullptr);
+        ASSERT_EQ(QVXFile_dwReadChannelComment(m_hEngine, h, &oCh1, 3, 1, aoC, &dwRead), 0u);
+        EXPECT_EQ(qvxdata::wsCommentsOneByOne(m_hEngine, h, 1), wsAll + (sFile == s ? wsAdded : L"")) << sFile;
+        EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+    }
+    h = hRead(sCut);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(qvxdata::wsCommentsOneByOne(m_hEngine, h, 0), L"700:c0 4800:c2 100:c3 19800:c4 ");
+    EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+}
+
 // The last sample of a card is found; one further gives 0x3000C without
 // touching the disk: the file is emptied behind the reader's back, so a
 // read that reached it would fail otherwise.
