@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 
+#include "../tests/qvxe_source/cache_host.h"
 #include "qvxe_block_raw.h"
 #include "qvxe_cache.h"
 #include "qvxe_errortext.h"
@@ -50,23 +51,15 @@ std::wstring wsPath()
     return std::wstring(s.begin(), s.end());
 }
 
-class BenchHost : public QVXEFileHost {
+class BenchHost : public qvxtest::CacheHost {
 public:
-    explicit BenchHost(bool bAhead)
+    explicit BenchHost(bool bAhead) : CacheHost(256u << 20)
     {
-        m_oSort.dwSetup(256u << 20, QVXECache::kElemSort);
-        m_oRaw.dwSetup(256u << 20, QVXECache::kElemRaw);
-        m_oOther.dwSetup(4u << 20, QVXECache::kElemRaw);
         m_oSettings.bStartDataPrefetchThread = bAhead;
         m_oSettings.bDataPrefetch = bAhead;
     }
-    QVXECache* poGetCache(QVXECacheId eId) override
-    {
-        return eId == QVXECacheId::Sort ? &m_oSort : eId == QVXECacheId::Raw ? &m_oRaw : &m_oOther;
-    }
     int32_t lNextFileId() override { return m_lId++; }
     QVXEFileSettings oGetFileSettings() override { return m_oSettings; }
-    QVXECache m_oSort, m_oRaw, m_oOther;
     QVXEFileSettings m_oSettings;
     int32_t m_lId = 1;
 };
