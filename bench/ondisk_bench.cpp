@@ -8,15 +8,13 @@
 // blocks back to back, in a small format of this benchmark.
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
 
 #include "../tests/qvxe_source/cache_host.h"
+#include "block_file.h"
 #include "qvxe_block_raw.h"
 #include "qvxe_cache.h"
 #include "qvxe_errortext.h"
@@ -26,12 +24,7 @@
 
 namespace {
 
-constexpr uint32_t kChannels = 4;
-constexpr uint32_t kBlockLen = 0x8000;
-constexpr uint32_t kDataBytes = kBlockLen * kChannels * 2;
-constexpr uint32_t kStride = QVXE_RAWBLOCK_HEADER_SIZE + kDataBytes;  // a multiple of 512
-constexpr uint32_t kType = QVXE_BLOCKKIND_DATA | QVXE_RAW_PLAIN | (kChannels << QVXE_RAW_CHANNELS_SHIFT) |
-                           QVXE_RAWCODE_A16;
+using namespace qvxbench;
 
 uint64_t qwBlocks()
 {
@@ -106,33 +99,7 @@ public:
         const uint64_t qwBlock = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL) / kBlockLen;
         if (dwCard != 0 || qwBlock >= m_qwBlocks)
             return QVXE_ERR_BLOCK_NOT_FOUND;
-        QVXEBlockBase* poBlock = m_poRawCache->poGetFreeBlock(kDataBytes, 2 * kChannels, kBlockLen, lGetFileId());
-        if (!poBlock)
-            return QVXE_ERR_CACHE_FULL;
-        QVXEBlockRawBase* poRaw = poBlock->poAsRaw();
-        int64_t llRead = 0;
-        uint32_t dwErr;
-        {
-            std::lock_guard<std::mutex> oGuard(oFileMutex());
-            dwErr = dwFileSeek(m_qwFd, qwBlock * kStride);
-            if (!dwErr)
-                dwErr = dwFileRead(m_qwFd, poRaw->poHeader(), kStride, &llRead);
-        }
-        if (!dwErr && llRead != kStride)
-            dwErr = QVXE_ERR_END_OF_FILE;
-        if (dwErr) {
-            poRaw->oMutex().unlock();
-            m_poRawCache->vUnlockBlock(poRaw, 1, true);
-            return dwErr;
-        }
-        poRaw->poHeader()->dwDataSize = kDataBytes;
-        poRaw->poHeader()->dwMapSize = kStride;
-        poRaw->vSetHeader(kType, static_cast<uint32_t>(lGetFileId()), 0, qwBlock * kBlockLen);
-        poRaw->vSetSamples(kBlockLen);
-        poRaw->vSetValid(true);
-        poRaw->oMutex().unlock();
-        *ppoBlock = poRaw;
-        return 0;
+        return dwReadBlockOfFile(m_poRawCache, oFileMutex(), m_qwFd, qwBlock, kBlockLen, lGetFileId(), ppoBlock);
     }
 
 private:
@@ -143,28 +110,7 @@ private:
 // Writes the file once per process, with direct I/O.
 bool bMakeFile()
 {
-    static const bool bMade = [] {
-        mkdir(QVX_BENCH_DIR, 0777);
-        uint64_t qwFd = 0;
-        if (dwFileOpen(wsPath().c_str(), QVXE_FOPEN_WRITE | QVXE_FOPEN_CREATE | QVXE_FOPEN_DIRECT, &qwFd))
-            return false;
-        void* pv = pvAllocMem(kStride);
-        bool bOk = pv != nullptr;
-        for (uint64_t b = 0; bOk && b < qwBlocks(); ++b) {
-            ST_QVXE_RAWBLOCKHEADER* poHeader = static_cast<ST_QVXE_RAWBLOCKHEADER*>(pv);
-            poHeader->dwHeaderSize = QVXE_RAWBLOCK_HEADER_SIZE;
-            poHeader->dwType = kType;
-            poHeader->dwDataSize = kDataBytes;
-            poHeader->qwPosition = b * kBlockLen;
-            int16_t* pn = reinterpret_cast<int16_t*>(static_cast<uint8_t*>(pv) + QVXE_RAWBLOCK_HEADER_SIZE);
-            for (uint32_t i = 0; i < kBlockLen * kChannels; ++i)
-                pn[i] = static_cast<int16_t>(b * 7 + i);
-            int64_t llDone = 0;
-            bOk = dwFileWrite(qwFd, pv, kStride, &llDone) == 0 && llDone == kStride;
-        }
-        vFreeMem(pv, kStride);
-        return dwFileClose(qwFd) == 0 && bOk;
-    }();
+    static const bool bMade = bWriteBlockFile(wsPath(), qwBlocks());
     return bMade;
 }
 
