@@ -272,6 +272,7 @@ uint32_t QVXEHwThreadKrvm::bPrepareWork()
     vLeaveBarrier();
     m_bRunOpen = false;
     m_bCardStarted = false;
+    m_bEndedOnError = false;
 
     // The bypass ring of the last run gives nothing more to the driver: the
     // buffer is defined anew below.
@@ -694,6 +695,9 @@ uint32_t QVXEHwThreadKrvm::dwPushAba(uint32_t dwStatus, bool bAll, uint64_t* pqw
 
 uint32_t QVXEHwThreadKrvm::dwEndOnError(uint32_t dwCode)
 {
+    // Marked before the stop: a start word written after this stop is then
+    // followed by another stop (bEndedOnError).
+    m_bEndedOnError.store(true);
     if (dwDrvCmd(DRVCMD_CARD_STOP) != 0)
         vClearDriverError();
     vSetFileError(dwCode <= 0xFFFF ? QVXE_ERR_DRIVER : dwCode);

@@ -107,6 +107,12 @@ public:
     // Engine thread.
     void vCardStarted() { m_bCardStarted.store(true, std::memory_order_release); }
 
+    // This run's loop ended on an error. It may end so before the start word
+    // comes (a failing first wait), and the start then sets the card going
+    // with nobody to read it: the start sequence looks here after its start
+    // word and stops the cards again. Any thread.
+    bool bEndedOnError() const { return m_bEndedOnError.load(); }
+
     // Output cards counted at the start barrier (for diagnostics and tests).
     static int32_t lGetPreparedOutputCards();
 
@@ -220,6 +226,7 @@ private:
     std::atomic<bool> m_bRunOpen{false};
     std::atomic<bool> m_bAtBarrier{false};
     std::atomic<bool> m_bCardStarted{false};
+    std::atomic<bool> m_bEndedOnError{false};
 
     // Bypass mode: the ring of this run and rings of earlier runs whose
     // blocks are still held somewhere.

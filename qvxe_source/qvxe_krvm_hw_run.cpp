@@ -231,6 +231,11 @@ uint32_t CKrvmHardware::dwCmdStart(ST_QVXE_CMDSET* pstCmd)
             return QVXE_ERR_WAIT_NOT_FINISHED;
         }
     }
+    // The command dispatcher reset this card's status; the others of the
+    // run would report the end of their last run until theirs has ended.
+    for (CKrvmHardware* po : vpoCards)
+        if (po != this)
+            po->vResetStatus();
 
     // 2. Setups, this card first.
     bool bSetupFailed = dwCmdSetup(pstCmd) != QVXE_ERR_NONE;
@@ -375,10 +380,18 @@ uint32_t CKrvmHardware::dwCmdStart(ST_QVXE_CMDSET* pstCmd)
                 if (QVXEHwThreadBase* poThread = po->poGetThread())
                     poThread->vRequestRun();
         const uint32_t dwError = krvm_dwSetParam_i32(m_hCommand, KRV_DRVCMD, static_cast<int32_t>(dwStart));
-        if (dwError == 0)
+        if (dwError == 0) {
+            bool bEnded = false;
             for (CKrvmHardware* po : vpoCards)
-                if (QVXEHwThreadKrvm* poThread = poThreadOf(po))
+                if (QVXEHwThreadKrvm* poThread = poThreadOf(po)) {
                     poThread->vCardStarted();
+                    bEnded = bEnded || poThread->bEndedOnError();
+                }
+            // A loop that failed before this start word has stopped its
+            // cards already; the start word set them going again.
+            if (bEnded && krvm_dwSetParam_i32(m_hCommand, KRV_DRVCMD, DRVCMD_CARD_STOP) != 0)
+                krvm_dwGetErrorInfo(m_hCommand, nullptr, nullptr, nullptr);
+        }
         if (dwError != 0) {
             char szText[KRVM_ERRORTEXT_LEN] = {};
             uint32_t dwCode = krvm_dwGetErrorInfo(m_hCommand, nullptr, nullptr, szText);

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "cache_host.h"
 #include "qvxe_block_raw.h"
 #include "qvxe_block_sort.h"
@@ -193,11 +195,13 @@ private:
     }
 };
 
-// Captures the engine log of one test.
+// Captures the engine log of one test. CTest runs every test case as a
+// process of its own, in parallel, so the file name carries the process id.
 class LogCapture {
 public:
     explicit LogCapture(const char* pszName)
-        : m_sPath(std::string(QVX_TEST_TMPDIR) + "/" + pszName + "_log.txt")
+        : m_sPath(std::string(QVX_TEST_TMPDIR) + "/" + pszName + "_" + std::to_string(getpid()) +
+                  "_log.txt")
     {
         std::remove(m_sPath.c_str());
         vResetLogForTest();
@@ -208,6 +212,7 @@ public:
     {
         vSetLogPath(nullptr);
         plGetDebugLevelStorage()->store(4);
+        std::remove(m_sPath.c_str());
     }
     std::string sText() const
     {

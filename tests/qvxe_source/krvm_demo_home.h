@@ -13,12 +13,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "qvxe_interface.h"
 #include "qvxe_krvm_lib.h"
 #include "qvxe_settings.h"
 
@@ -75,6 +77,18 @@ inline uint64_t qwFnv(uint64_t qwHash, const void* pv, size_t n)
         qwHash *= 0x100000001B3ull;
     }
     return qwHash;
+}
+
+// A request for the data block at sample position qwPos, no channel chosen
+// yet.
+inline ST_QVXE_BLOCKREQUEST stDataRequest(uint64_t qwPos)
+{
+    ST_QVXE_BLOCKREQUEST st;
+    std::memset(&st, 0, sizeof(st));
+    st.dwType = QVXE_REQ_DATA;
+    st.dwPosH = static_cast<uint32_t>(qwPos >> 32);
+    st.dwPosL = static_cast<uint32_t>(qwPos);
+    return st;
 }
 
 // Fixture of the tests that build card objects of class TCard directly: a

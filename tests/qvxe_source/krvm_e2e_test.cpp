@@ -10,18 +10,14 @@
 // the tests' own stream-file reader (qvxstream_walker.h). Replays are checked
 // against the simulated card's count and hash of the bytes it took, computed
 // here from the source file's samples.
-#include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "krvm_demo_home.h"
+#include "krvm_flat_fixture.h"
 #include "qvxe_interface.h"
 #include "qvxe_krvm_regs.h"
 #include "qvxe_siggen.h"
@@ -29,10 +25,7 @@
 
 namespace {
 
-// Read-only registers of the simulated card (krvm_sim.h).
-constexpr uint32_t kSimReplayBytes = 990000;
-constexpr uint32_t kSimReplayHash = 990001;
-constexpr uint32_t kSimOutputFrames = 990002;
+using namespace krvmflat;
 
 // Demo card set of these tests: a digitizer of 4 MB memory (so that a
 // streaming run of ten times the card memory stays small) and a generator.
@@ -41,206 +34,9 @@ const char* const kDemoCards =
     "[Demo Card # 01]\nType = 476224\nMemory = 4\n"  // 0x074440: 4 x 16-bit digitizer
     "[Demo Card # 02]\nType = 484897\nMemory = 4\n";  // 0x076621: 2 x 16-bit generator
 
-using krvmtest::qwFnv;
-
-// The demo signal of analog channel c, one period (16-bit samples).
-std::vector<int16_t> vnDemoPeriod(uint32_t c)
-{
-    std::vector<int16_t> vn(1024ull << (c % 4));
-    for (uint64_t k = 0; k < vn.size(); ++k)
-        vn[k] = krvmtest::nDemo(k, c);
-    return vn;
-}
-
-class KrvmEndToEnd : public ::testing::Test {
+class KrvmEndToEnd : public KrvmFlatFixture {
 protected:
-    void SetUp() override
-    {
-        m_sDir = krvmtest::sMakeDemoHome("krvm_e2e_");
-        FILE* pFile = std::fopen((m_sDir + "/.krvm_drv/krvm_drv.conf").c_str(), "w");
-        ASSERT_NE(pFile, nullptr);
-        std::fputs(kDemoCards, pFile);
-        std::fclose(pFile);
-        setenv("QVX_KRVM_SIM_PACING", "0", 1);
-        m_h = QVXEng_Start(nullptr, 4, 0);
-        ASSERT_NE(m_h, nullptr);
-        uint32_t dwCount = 0;
-        ASSERT_EQ(QVXHW_InitHardware(m_h, &dwCount, nullptr), 0u);
-        ASSERT_EQ(dwCount, 2u);
-    }
-
-    void TearDown() override
-    {
-        if (m_hFile)
-            QVXFile_dwCloseFile(m_h, m_hFile);
-        QVXEng_Stop(m_h);
-        unsetenv("QVX_KRVM_SIM_PACING");
-    }
-
-    // Locks scan device dwDevice alone; it is then structure device 0.
-    void vLock(uint32_t dwDevice)
-    {
-        uint32_t adwMask[QVXE_DEVICE_MASK_WORDS] = {};
-        adwMask[0] = 1u << dwDevice;
-        ASSERT_EQ(QVXHW_dwLockHardware(m_h, adwMask), 0u);
-        m_dwLocked = dwDevice;
-    }
-
-    template <typename T>
-    T oCurrent(uint32_t dwId)
-    {
-        T o{};
-        EXPECT_EQ(QVXHW_GetCurrentSetup(m_h, 0, dwId, 0, &o, sizeof(o)), 0u) << "structure " << dwId;
-        return o;
-    }
-
-    template <typename T>
-    uint32_t dwSetup(uint32_t dwId, T o)
-    {
-        return QVXHW_Setup(m_h, 0, dwId, 0, &o, sizeof(o));
-    }
-
-    // Clock, mode, memory, channel and trigger setups as a setup panel
-    // writes them: each read back, changed and stored.
-    void vSetup(uint32_t dwMode, uint64_t qwRate, uint32_t dwChannels, uint64_t qwMem, uint64_t qwSegment,
-                uint64_t qwLoops, bool bOutput)
-    {
-        ST_QVXE_CLKSET oClock = oCurrent<ST_QVXE_CLKSET>(QVXE_SID_CLKSET);
-        oClock.qwSampleRate = qwRate;
-        ASSERT_EQ(dwSetup(QVXE_SID_CLKSET, oClock), 0u);
-        ST_QVXE_MODESET oMode = oCurrent<ST_QVXE_MODESET>(QVXE_SID_MODESET);
-        oMode.dwMode = dwMode;
-        ASSERT_EQ(dwSetup(QVXE_SID_MODESET, oMode), 0u);
-        ST_QVXE_MEMINFO oMemInfo{};
-        ASSERT_EQ(QVXHW_GetInfo(m_h, 0, QVXE_SID_MEMINFO, 0, &oMemInfo, sizeof(oMemInfo)), 0u);
-        ST_QVXE_MEMSET oMem = oCurrent<ST_QVXE_MEMSET>(QVXE_SID_MEMSET);
-        oMem.dwMemH = static_cast<uint32_t>(qwMem >> 32);
-        oMem.dwMemL = static_cast<uint32_t>(qwMem);
-        oMem.dwSegmentH = static_cast<uint32_t>(qwSegment >> 32);
-        oMem.dwSegmentL = static_cast<uint32_t>(qwSegment);
-        const uint64_t qwPost = (dwMode == KRV_REC_STD_SINGLE ? qwMem : qwSegment) / 2;
-        oMem.dwPostH = static_cast<uint32_t>(qwPost >> 32);
-        oMem.dwPostL = static_cast<uint32_t>(qwPost);
-        oMem.dwLoopH = static_cast<uint32_t>(qwLoops >> 32);
-        oMem.dwLoopL = static_cast<uint32_t>(qwLoops);
-        oMem.dwPretrigger = oMemInfo.dwMinSegPre;
-        ASSERT_EQ(dwSetup(QVXE_SID_MEMSET, oMem), 0u);
-        ST_QVXE_CHMASKSET oMask{};
-        (bOutput ? oMask.adwAOMask[0] : oMask.adwAIMask[0]) = (1u << dwChannels) - 1;
-        ASSERT_EQ(dwSetup(QVXE_SID_CHMASKSET, oMask), 0u);
-        // The software trigger of the default trigger setup.
-        ST_QVXE_TRIGSET oTrig = oCurrent<ST_QVXE_TRIGSET>(QVXE_SID_TRIGSET);
-        ASSERT_EQ(oTrig.dwTrigOR & 1u, 1u);
-        ASSERT_EQ(dwSetup(QVXE_SID_TRIGSET, oTrig), 0u);
-    }
-
-    // Starts with the trigger enabled and polls the merged status until the
-    // run has ended (bounded); the last status word.
-    uint32_t dwRun()
-    {
-        ST_QVXE_CMDSET oCmd{QVXE_CMD_START | QVXE_CMD_ENABLETRIG, 0};
-        const uint32_t dwStart = QVXHW_Setup(m_h, 0, QVXE_SID_CMDSET, 0, &oCmd, sizeof(oCmd));
-        EXPECT_EQ(dwStart, 0u);
-        if (dwStart != 0)
-            return 0;
-        const uint32_t dwEnd = QVXE_STATUS_FINISHED | QVXE_STATUS_DRIVERERROR | QVXE_STATUS_OVERRUN |
-                               QVXE_STATUS_DISKFULL | QVXE_STATUS_ABORTED | 4096;
-        ST_QVXE_STATUS oStatus{};
-        for (int i = 0; i < 12000; ++i) {
-            EXPECT_EQ(QVXHW_GetInfo(m_h, 0, QVXE_SID_STATUS, 0, &oStatus, sizeof(oStatus)), 0u);
-            if (oStatus.dwStatus & dwEnd)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return oStatus.dwStatus;
-    }
-
-    std::string sNativePath(const char* pszName) const { return m_sDir + "/" + pszName + ".qvxdat"; }
-
-    void vOpenNative(const std::string& sPath)
-    {
-        std::remove(sPath.c_str());
-        m_wsPath.assign(sPath.begin(), sPath.end());
-        ST_QVXE_OPENPARAM oParam;
-        std::memset(&oParam, 0, sizeof(oParam));
-        oParam.pwszPath = m_wsPath.c_str();
-        ASSERT_EQ(QVXFile_dwOpenFile(m_h, QVXE_FILETYPE_NATIVE, &oParam,
-                                     QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, &m_hFile),
-                  0u);
-    }
-
-    // Records into a new native file and closes it.
-    void vRecordNative(const std::string& sPath)
-    {
-        vOpenNative(sPath);
-        ASSERT_EQ(QVXFile_dwSetHwFile(m_h, m_hFile, 1), 0u);
-        EXPECT_EQ(dwRun(), QVXE_STATUS_FINISHED);
-        EXPECT_EQ(QVXFile_dwCloseFile(m_h, m_hFile), 0u);
-        m_hFile = nullptr;
-    }
-
-    // Opens the native file for reading as a program would and checks its
-    // channels: count, length and rate, and every sample against the demo
-    // signal. The first mismatch as text, else empty.
-    std::string sReadBack(const std::string& sPath, uint32_t dwChannels, uint64_t qwLen, uint64_t qwRate)
-    {
-        const std::wstring wsPath(sPath.begin(), sPath.end());
-        ST_QVXE_OPENPARAM oParam;
-        std::memset(&oParam, 0, sizeof(oParam));
-        oParam.pwszPath = wsPath.c_str();
-        QVXE_FILE_HANDLE hRead = nullptr;
-        uint32_t dwErr = QVXFile_dwOpenFile(m_h, QVXE_FILETYPE_NATIVE, &oParam, QVXE_OPENMODE_READ, &hRead);
-        if (dwErr != 0)
-            return "open for reading: " + std::to_string(dwErr);
-        std::string sBad;
-        ST_QVXE_FILEINFO oInfo;
-        if (QVXFile_dwGetFileInfo(m_h, hRead, 0, &oInfo) != 0 || oInfo.BlockLen == 0)
-            sBad = "no file information";
-        else if (oInfo.NumAChannels != dwChannels)
-            sBad = std::to_string(oInfo.NumAChannels) + " analog channels";
-        for (uint32_t c = 0; c < dwChannels && sBad.empty(); ++c) {
-            ST_QVXE_CHINFO oRec;
-            if (QVXFile_dwGetChannelInfo(m_h, hRead, c, 0, 0, &oRec) != 0)
-                sBad = "no record of channel " + std::to_string(c);
-            else if ((uint64_t(oRec.LenH) << 32 | oRec.LenL) != qwLen || oRec.Samplerate != qwRate)
-                sBad = "channel " + std::to_string(c) + ": " + std::to_string(uint64_t(oRec.LenH) << 32 | oRec.LenL) +
-                       " samples at " + std::to_string(oRec.Samplerate) + " Hz";
-        }
-        std::vector<std::vector<int16_t>> vvnPeriod;
-        for (uint32_t c = 0; c < dwChannels; ++c)
-            vvnPeriod.push_back(vnDemoPeriod(c));
-        for (uint64_t p = 0; p < qwLen && sBad.empty(); p += oInfo.BlockLen) {
-            ST_QVXE_BLOCKREQUEST oReq;
-            std::memset(&oReq, 0, sizeof(oReq));
-            oReq.dwType = QVXE_REQ_DATA;
-            oReq.dwPosH = static_cast<uint32_t>(p >> 32);
-            oReq.dwPosL = static_cast<uint32_t>(p);
-            oReq.adwAMask[0] = (1u << dwChannels) - 1;
-            ST_QVXE_BLOCKRESULT oRes;
-            std::memset(&oRes, 0, sizeof(oRes));
-            dwErr = QVXFile_dwReadBlock(m_h, hRead, &oReq, &oRes);
-            if (dwErr != 0) {
-                sBad = "read at " + std::to_string(p) + ": " + std::to_string(dwErr);
-                break;
-            }
-            const uint64_t qwEnd = std::min<uint64_t>(qwLen, p + oInfo.BlockLen);
-            for (uint32_t c = 0; c < dwChannels && sBad.empty(); ++c) {
-                const int16_t* pn = static_cast<const int16_t*>(oRes.apvAData[c]);
-                for (uint64_t n = p; n < qwEnd; ++n)
-                    if (pn[n - p] != vvnPeriod[c][n % vvnPeriod[c].size()]) {
-                        sBad = "channel " + std::to_string(c) + " sample " + std::to_string(n) + ": " +
-                               std::to_string(pn[n - p]) + ", expected " +
-                               std::to_string(vvnPeriod[c][n % vvnPeriod[c].size()]);
-                        break;
-                    }
-            }
-            QVXFile_dwFreeBlock(m_h, hRead, static_cast<int32_t>(oRes.dwBlockId), 0);
-        }
-        dwErr = QVXFile_dwCloseFile(m_h, hRead);
-        if (sBad.empty() && dwErr != 0)
-            sBad = "close: " + std::to_string(dwErr);
-        return sBad;
-    }
+    void SetUp() override { vStartEngine("krvm_e2e_", kDemoCards, 2); }
 
     // Every sample of card 0's data blocks against the demo signal of
     // dwChannels interleaved 16-bit channels, in block order from sample 0;
@@ -273,11 +69,6 @@ protected:
         return n;
     }
 
-    std::string m_sDir;
-    std::wstring m_wsPath;
-    QVXE_HANDLE m_h = nullptr;
-    QVXE_FILE_HANDLE m_hFile = nullptr;
-    uint32_t m_dwLocked = 0;
 };
 
 }  // namespace
@@ -395,11 +186,7 @@ TEST_P(KrvmEndToEndReplay, GeneratorTakesEverySampleOfTheFile)
     ASSERT_EQ(QVXFile_dwGetFileInfo(m_h, m_hFile, 0, &oInfo), 0u);
     ASSERT_NE(oInfo.BlockLen, 0u);
     for (uint64_t p = 0; p < ro.qwLen; p += oInfo.BlockLen) {
-        ST_QVXE_BLOCKREQUEST oReq;
-        std::memset(&oReq, 0, sizeof(oReq));
-        oReq.dwType = QVXE_REQ_DATA;
-        oReq.dwPosH = static_cast<uint32_t>(p >> 32);
-        oReq.dwPosL = static_cast<uint32_t>(p);
+        ST_QVXE_BLOCKREQUEST oReq = krvmtest::stDataRequest(p);
         oReq.adwAMask[0] = 0x3;
         ST_QVXE_BLOCKRESULT oRes;
         std::memset(&oRes, 0, sizeof(oRes));

@@ -185,11 +185,7 @@ protected:
             return "no file information";
         const uint32_t dwBlock = oInfo.BlockLen;
         for (uint64_t p = 0; p < qwLen; p += dwBlock) {
-            ST_QVXE_BLOCKREQUEST oReq;
-            std::memset(&oReq, 0, sizeof(oReq));
-            oReq.dwType = QVXE_REQ_DATA;
-            oReq.dwPosH = dwHighWord(p);
-            oReq.dwPosL = dwLowWord(p);
+            ST_QVXE_BLOCKREQUEST oReq = stDataRequest(p);
             for (uint32_t c = 0; c < dwChannels; ++c)
                 oReq.adwAMask[(dwFirst + c) / 32] |= 1u << ((dwFirst + c) % 32);
             ST_QVXE_BLOCKRESULT oRes;
@@ -649,11 +645,7 @@ protected:
         }
         const uint32_t dwPiece = 4096;
         for (uint64_t p = 0; p < qwLen; p += dwPiece) {
-            ST_QVXE_BLOCKREQUEST oReq;
-            std::memset(&oReq, 0, sizeof(oReq));
-            oReq.dwType = QVXE_REQ_DATA;
-            oReq.dwPosH = dwHighWord(p);
-            oReq.dwPosL = dwLowWord(p);
+            ST_QVXE_BLOCKREQUEST oReq = stDataRequest(p);
             ST_QVXE_BLOCKRESULT oData;
             std::memset(&oData, 0, sizeof(oData));
             oData.lSampleType = QVXE_SAMPLES_INT16;
@@ -1073,11 +1065,7 @@ TEST(KrvmFlat, AcquisitionThroughTheCallInterface)
     EXPECT_EQ(qwJoinHL(oRec.LenH, oRec.LenL), kLen);
     std::string sBad;
     for (uint64_t p = 0; p < kLen && sBad.empty() && oInfo.BlockLen != 0; p += oInfo.BlockLen) {
-        ST_QVXE_BLOCKREQUEST oReq;
-        std::memset(&oReq, 0, sizeof(oReq));
-        oReq.dwType = QVXE_REQ_DATA;
-        oReq.dwPosH = dwHighWord(p);
-        oReq.dwPosL = dwLowWord(p);
+        ST_QVXE_BLOCKREQUEST oReq = stDataRequest(p);
         oReq.adwAMask[0] = 0x3;
         ST_QVXE_BLOCKRESULT oRes;
         std::memset(&oRes, 0, sizeof(oRes));
