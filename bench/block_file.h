@@ -7,13 +7,17 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "qvxe_block_rawbase.h"
 #include "qvxe_cache.h"
 #include "qvxe_errortext.h"
+#include "qvxe_file_ondisk.h"
 #include "qvxe_os.h"
+#include "qvxe_records.h"
 #include "qvxe_structs.h"
 
 namespace qvxbench {
@@ -86,5 +90,73 @@ inline uint32_t dwReadBlockOfFile(QVXECache* poCache, std::mutex& roFileMutex, u
     *ppoBlock = poRaw;
     return 0;
 }
+
+// Reader of a file of this format: opened with dwOpenFlags, each of its
+// four channel records with the given sample rate and largest value, its
+// blocks taken from the raw cache in the shape dwPerChannel.
+class BlockFileReader : public QVXEFileOnDisk {
+public:
+    BlockFileReader(QVXEFileHost* poHost, std::wstring wsPath, uint64_t qwBlocks, uint32_t dwOpenFlags,
+                    uint32_t dwPerChannel, uint64_t qwSamplerate = 0, uint32_t dwMaxADCValue = 0)
+        : QVXEFileOnDisk(poHost, 1),
+          m_wsPath(std::move(wsPath)),
+          m_qwBlocks(qwBlocks),
+          m_dwOpenFlags(dwOpenFlags),
+          m_dwPerChannel(dwPerChannel),
+          m_qwSamplerate(qwSamplerate),
+          m_dwMaxADCValue(dwMaxADCValue)
+    {
+    }
+    ~BlockFileReader() override
+    {
+        vStopThreads();
+        vStopPrefetch();
+        if (m_qwFd)
+            dwFileClose(m_qwFd);
+    }
+    uint32_t dwOpen() override
+    {
+        uint32_t dwErr = dwFileOpen(m_wsPath.c_str(), m_dwOpenFlags, &m_qwFd);
+        if (dwErr)
+            return dwErr;
+        ST_QVXE_FILEINFO oInfo;
+        std::memset(&oInfo, 0, sizeof(oInfo));
+        oInfo.NumAChannels = kChannels;
+        oInfo.BlockLen = kBlockLen;
+        if ((dwErr = dwPrepareFile(false, &oInfo, 1)) != 0)
+            return dwErr;
+        ST_QVXE_CHINFO aoRec[kChannels];
+        std::memset(aoRec, 0, sizeof(aoRec));
+        for (ST_QVXE_CHINFO& roRec : aoRec) {
+            roRec.Resolution = 16;
+            roRec.Samplerate = m_qwSamplerate;
+            roRec.MaxADCValue = m_dwMaxADCValue;
+            roRec.LenH = dwHighWord(m_qwBlocks * kBlockLen);
+            roRec.LenL = dwLowWord(m_qwBlocks * kBlockLen);
+        }
+        vSetWritePosition(0, 0, m_qwBlocks * kBlockLen);
+        return dwPrepareChannels(0, kChannels, aoRec, 0, nullptr);
+    }
+    uint32_t dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
+                                    QVXEBlockRawBase** ppoBlock, uint32_t*, bool, bool* pbDeleteAfterUse) override
+    {
+        *ppoBlock = nullptr;
+        *pbDeleteAfterUse = false;
+        const uint64_t qwBlock = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL) / kBlockLen;
+        if (dwCard != 0 || qwBlock >= m_qwBlocks)
+            return QVXE_ERR_BLOCK_NOT_FOUND;
+        return dwReadBlockOfFile(m_poRawCache, oFileMutex(), m_qwFd, qwBlock, m_dwPerChannel, lGetFileId(),
+                                 ppoBlock);
+    }
+
+private:
+    std::wstring m_wsPath;
+    uint64_t m_qwBlocks;
+    uint32_t m_dwOpenFlags;
+    uint32_t m_dwPerChannel;
+    uint64_t m_qwSamplerate;
+    uint32_t m_dwMaxADCValue;
+    uint64_t m_qwFd = 0;
+};
 
 }  // namespace qvxbench

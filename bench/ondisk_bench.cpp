@@ -57,54 +57,13 @@ public:
     int32_t m_lId = 1;
 };
 
-// Reader of the benchmark file: block i starts at i * kStride and holds
-// samples from i * kBlockLen on.
-class BenchFile : public QVXEFileOnDisk {
+// Reader of the benchmark file, with direct I/O.
+class BenchFile : public BlockFileReader {
 public:
-    BenchFile(QVXEFileHost* poHost, uint64_t qwBlocks) : QVXEFileOnDisk(poHost, 1), m_qwBlocks(qwBlocks) {}
-    ~BenchFile() override
+    BenchFile(QVXEFileHost* poHost, uint64_t qwBlocks)
+        : BlockFileReader(poHost, wsPath(), qwBlocks, QVXE_FOPEN_READ | QVXE_FOPEN_DIRECT, kBlockLen)
     {
-        vStopThreads();
-        vStopPrefetch();
-        if (m_qwFd)
-            dwFileClose(m_qwFd);
     }
-    uint32_t dwOpen() override
-    {
-        uint32_t dwErr = dwFileOpen(wsPath().c_str(), QVXE_FOPEN_READ | QVXE_FOPEN_DIRECT, &m_qwFd);
-        if (dwErr)
-            return dwErr;
-        ST_QVXE_FILEINFO oInfo;
-        std::memset(&oInfo, 0, sizeof(oInfo));
-        oInfo.NumAChannels = kChannels;
-        oInfo.BlockLen = kBlockLen;
-        if ((dwErr = dwPrepareFile(false, &oInfo, 1)) != 0)
-            return dwErr;
-        ST_QVXE_CHINFO aoRec[kChannels];
-        std::memset(aoRec, 0, sizeof(aoRec));
-        for (ST_QVXE_CHINFO& roRec : aoRec) {
-            roRec.Resolution = 16;
-            roRec.LenH = dwHighWord(m_qwBlocks * kBlockLen);
-            roRec.LenL = dwLowWord(m_qwBlocks * kBlockLen);
-        }
-        vSetWritePosition(0, 0, m_qwBlocks * kBlockLen);
-        return dwPrepareChannels(0, kChannels, aoRec, 0, nullptr);
-    }
-    uint32_t dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
-                                    QVXEBlockRawBase** ppoBlock, uint32_t*, bool,
-                                    bool* pbDeleteAfterUse) override
-    {
-        *ppoBlock = nullptr;
-        *pbDeleteAfterUse = false;
-        const uint64_t qwBlock = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL) / kBlockLen;
-        if (dwCard != 0 || qwBlock >= m_qwBlocks)
-            return QVXE_ERR_BLOCK_NOT_FOUND;
-        return dwReadBlockOfFile(m_poRawCache, oFileMutex(), m_qwFd, qwBlock, kBlockLen, lGetFileId(), ppoBlock);
-    }
-
-private:
-    uint64_t m_qwBlocks;
-    uint64_t m_qwFd = 0;
 };
 
 // Writes the file once per process, with direct I/O.

@@ -55,55 +55,14 @@ std::wstring wsPath(const char* pszName)
     return std::wstring(s.begin(), s.end());
 }
 
-// The source: block i at i * kStride holds samples from i * kBlockLen on.
-class SourceFile : public QVXEFileOnDisk {
+// The source, read through the page cache, as cp does: the kernel reads
+// ahead.
+class SourceFile : public BlockFileReader {
 public:
-    SourceFile(QVXEFileHost* poHost, uint64_t qwBlocks) : QVXEFileOnDisk(poHost, 1), m_qwBlocks(qwBlocks) {}
-    ~SourceFile() override
+    SourceFile(QVXEFileHost* poHost, uint64_t qwBlocks)
+        : BlockFileReader(poHost, wsPath("saveas_bench.src"), qwBlocks, QVXE_FOPEN_READ, 0, 10000000, 32767)
     {
-        vStopThreads();
-        vStopPrefetch();
-        if (m_qwFd)
-            dwFileClose(m_qwFd);
     }
-    uint32_t dwOpen() override
-    {
-        // Read through the page cache, as cp does: the kernel reads ahead.
-        uint32_t dwErr = dwFileOpen(wsPath("saveas_bench.src").c_str(), QVXE_FOPEN_READ, &m_qwFd);
-        if (dwErr)
-            return dwErr;
-        ST_QVXE_FILEINFO oInfo;
-        std::memset(&oInfo, 0, sizeof(oInfo));
-        oInfo.NumAChannels = kChannels;
-        oInfo.BlockLen = kBlockLen;
-        if ((dwErr = dwPrepareFile(false, &oInfo, 1)) != 0)
-            return dwErr;
-        ST_QVXE_CHINFO aoRec[kChannels];
-        std::memset(aoRec, 0, sizeof(aoRec));
-        for (ST_QVXE_CHINFO& roRec : aoRec) {
-            roRec.Resolution = 16;
-            roRec.Samplerate = 10000000;
-            roRec.MaxADCValue = 32767;
-            roRec.LenH = dwHighWord(m_qwBlocks * kBlockLen);
-            roRec.LenL = dwLowWord(m_qwBlocks * kBlockLen);
-        }
-        vSetWritePosition(0, 0, m_qwBlocks * kBlockLen);
-        return dwPrepareChannels(0, kChannels, aoRec, 0, nullptr);
-    }
-    uint32_t dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
-                                    QVXEBlockRawBase** ppoBlock, uint32_t*, bool, bool* pbDeleteAfterUse) override
-    {
-        *ppoBlock = nullptr;
-        *pbDeleteAfterUse = false;
-        const uint64_t qwBlock = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL) / kBlockLen;
-        if (dwCard != 0 || qwBlock >= m_qwBlocks)
-            return QVXE_ERR_BLOCK_NOT_FOUND;
-        return dwReadBlockOfFile(m_poRawCache, oFileMutex(), m_qwFd, qwBlock, 0, lGetFileId(), ppoBlock);
-    }
-
-private:
-    uint64_t m_qwBlocks;
-    uint64_t m_qwFd = 0;
 };
 
 // The destination: each write of a card becomes one raw block (header and
