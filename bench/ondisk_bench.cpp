@@ -80,7 +80,11 @@ void vFinish(benchmark::State& roState, uint64_t qwBytes)
                                                   benchmark::Counter::kIsRate);
 }
 
-void BM_SortedRead(benchmark::State& roState)
+// Every block of the file, once per iteration, through fnBlock (the file and
+// the block's request), which sets the error and returns false on a failed
+// block; the run stops there.
+template <typename Fn>
+void vReadEveryBlock(benchmark::State& roState, Fn fnBlock)
 {
     const bool bAhead = roState.range(0) != 0;
     if (!bMakeFile()) {
@@ -102,53 +106,41 @@ void BM_SortedRead(benchmark::State& roState)
         for (uint64_t b = 0; b < qwBlocks(); ++b) {
             oReq.dwPosH = dwHighWord(b * kBlockLen);
             oReq.dwPosL = dwLowWord(b * kBlockLen);
-            ST_QVXE_BLOCKRESULT oRes;
-            if (oFile.dwReadBlock(&oReq, &oRes)) {
-                roState.SkipWithError("block read failed");
+            if (!fnBlock(oFile, oReq))
                 return;
-            }
-            benchmark::DoNotOptimize(static_cast<int16_t*>(oRes.apvAData[3])[kBlockLen - 1]);
-            oFile.dwFreeBlock(oRes.dwBlockId, 1);
         }
         qwBytes += qwBlocks() * kStride;
     }
     vFinish(roState, qwBytes);
 }
+
+void BM_SortedRead(benchmark::State& roState)
+{
+    vReadEveryBlock(roState, [&roState](BenchFile& roFile, const ST_QVXE_BLOCKREQUEST& roReq) {
+        ST_QVXE_BLOCKRESULT oRes;
+        if (roFile.dwReadBlock(&roReq, &oRes)) {
+            roState.SkipWithError("block read failed");
+            return false;
+        }
+        benchmark::DoNotOptimize(static_cast<int16_t*>(oRes.apvAData[3])[kBlockLen - 1]);
+        roFile.dwFreeBlock(oRes.dwBlockId, 1);
+        return true;
+    });
+}
 BENCHMARK(BM_SortedRead)->ArgName("ahead")->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RawLoad(benchmark::State& roState)
 {
-    const bool bAhead = roState.range(0) != 0;
-    if (!bMakeFile()) {
-        roState.SkipWithError("cannot write the benchmark file");
-        return;
-    }
-    BenchHost oHost(bAhead);
-    uint64_t qwBytes = 0;
-    for (auto _ : roState) {
-        BenchFile oFile(&oHost, qwBlocks());
-        if (oFile.dwOpen()) {
-            roState.SkipWithError("cannot open the benchmark file");
-            return;
+    vReadEveryBlock(roState, [&roState](BenchFile& roFile, const ST_QVXE_BLOCKREQUEST& roReq) {
+        QVXEBlockRawBase* poRaw = nullptr;
+        bool bDelete = false;
+        if (roFile.dwLoadRawData(0, &roReq, &poRaw, &bDelete)) {
+            roState.SkipWithError("raw load failed");
+            return false;
         }
-        ST_QVXE_BLOCKREQUEST oReq;
-        std::memset(&oReq, 0, sizeof(oReq));
-        oReq.dwType = QVXE_REQ_DATA;
-        oReq.adwAMask[0] = (1u << kChannels) - 1;
-        for (uint64_t b = 0; b < qwBlocks(); ++b) {
-            oReq.dwPosH = dwHighWord(b * kBlockLen);
-            oReq.dwPosL = dwLowWord(b * kBlockLen);
-            QVXEBlockRawBase* poRaw = nullptr;
-            bool bDelete = false;
-            if (oFile.dwLoadRawData(0, &oReq, &poRaw, &bDelete)) {
-                roState.SkipWithError("raw load failed");
-                return;
-            }
-            QVXEFileOnDisk::vReleaseRawBlock(poRaw, bDelete);
-        }
-        qwBytes += qwBlocks() * kStride;
-    }
-    vFinish(roState, qwBytes);
+        QVXEFileOnDisk::vReleaseRawBlock(poRaw, bDelete);
+        return true;
+    });
 }
 BENCHMARK(BM_RawLoad)->ArgName("ahead")->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
