@@ -8,14 +8,13 @@
 // blocks back to back, in a small format of this benchmark.
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
 
+#include "../tests/qvxe_source/cache_host.h"
+#include "block_file.h"
 #include "qvxe_block_raw.h"
 #include "qvxe_cache.h"
 #include "qvxe_errortext.h"
@@ -25,12 +24,7 @@
 
 namespace {
 
-constexpr uint32_t kChannels = 4;
-constexpr uint32_t kBlockLen = 0x8000;
-constexpr uint32_t kDataBytes = kBlockLen * kChannels * 2;
-constexpr uint32_t kStride = QVXE_RAWBLOCK_HEADER_SIZE + kDataBytes;  // a multiple of 512
-constexpr uint32_t kType = QVXE_BLOCKKIND_DATA | QVXE_RAW_PLAIN | (kChannels << QVXE_RAW_CHANNELS_SHIFT) |
-                           QVXE_RAWCODE_A16;
+using namespace qvxbench;
 
 uint64_t qwBlocks()
 {
@@ -50,128 +44,32 @@ std::wstring wsPath()
     return std::wstring(s.begin(), s.end());
 }
 
-class BenchHost : public QVXEFileHost {
+class BenchHost : public qvxtest::CacheHost {
 public:
-    explicit BenchHost(bool bAhead)
+    explicit BenchHost(bool bAhead) : CacheHost(256u << 20)
     {
-        m_oSort.dwSetup(256u << 20, QVXECache::kElemSort);
-        m_oRaw.dwSetup(256u << 20, QVXECache::kElemRaw);
-        m_oOther.dwSetup(4u << 20, QVXECache::kElemRaw);
         m_oSettings.bStartDataPrefetchThread = bAhead;
         m_oSettings.bDataPrefetch = bAhead;
     }
-    QVXECache* poGetCache(QVXECacheId eId) override
-    {
-        return eId == QVXECacheId::Sort ? &m_oSort : eId == QVXECacheId::Raw ? &m_oRaw : &m_oOther;
-    }
     int32_t lNextFileId() override { return m_lId++; }
     QVXEFileSettings oGetFileSettings() override { return m_oSettings; }
-    QVXECache m_oSort, m_oRaw, m_oOther;
     QVXEFileSettings m_oSettings;
     int32_t m_lId = 1;
 };
 
-// Reader of the benchmark file: block i starts at i * kStride and holds
-// samples from i * kBlockLen on.
-class BenchFile : public QVXEFileOnDisk {
+// Reader of the benchmark file, with direct I/O.
+class BenchFile : public BlockFileReader {
 public:
-    BenchFile(QVXEFileHost* poHost, uint64_t qwBlocks) : QVXEFileOnDisk(poHost, 1), m_qwBlocks(qwBlocks) {}
-    ~BenchFile() override
+    BenchFile(QVXEFileHost* poHost, uint64_t qwBlocks)
+        : BlockFileReader(poHost, wsPath(), qwBlocks, QVXE_FOPEN_READ | QVXE_FOPEN_DIRECT, kBlockLen)
     {
-        vStopThreads();
-        vStopPrefetch();
-        if (m_qwFd)
-            dwFileClose(m_qwFd);
     }
-    uint32_t dwOpen() override
-    {
-        uint32_t dwErr = dwFileOpen(wsPath().c_str(), QVXE_FOPEN_READ | QVXE_FOPEN_DIRECT, &m_qwFd);
-        if (dwErr)
-            return dwErr;
-        ST_QVXE_FILEINFO oInfo;
-        std::memset(&oInfo, 0, sizeof(oInfo));
-        oInfo.NumAChannels = kChannels;
-        oInfo.BlockLen = kBlockLen;
-        if ((dwErr = dwPrepareFile(false, &oInfo, 1)) != 0)
-            return dwErr;
-        ST_QVXE_CHINFO aoRec[kChannels];
-        std::memset(aoRec, 0, sizeof(aoRec));
-        for (ST_QVXE_CHINFO& roRec : aoRec) {
-            roRec.Resolution = 16;
-            roRec.LenH = dwHighWord(m_qwBlocks * kBlockLen);
-            roRec.LenL = dwLowWord(m_qwBlocks * kBlockLen);
-        }
-        vSetWritePosition(0, 0, m_qwBlocks * kBlockLen);
-        return dwPrepareChannels(0, kChannels, aoRec, 0, nullptr);
-    }
-    uint32_t dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
-                                    QVXEBlockRawBase** ppoBlock, uint32_t*, bool,
-                                    bool* pbDeleteAfterUse) override
-    {
-        *ppoBlock = nullptr;
-        *pbDeleteAfterUse = false;
-        const uint64_t qwBlock = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL) / kBlockLen;
-        if (dwCard != 0 || qwBlock >= m_qwBlocks)
-            return QVXE_ERR_BLOCK_NOT_FOUND;
-        QVXEBlockBase* poBlock = m_poRawCache->poGetFreeBlock(kDataBytes, 2 * kChannels, kBlockLen, lGetFileId());
-        if (!poBlock)
-            return QVXE_ERR_CACHE_FULL;
-        QVXEBlockRawBase* poRaw = poBlock->poAsRaw();
-        int64_t llRead = 0;
-        uint32_t dwErr;
-        {
-            std::lock_guard<std::mutex> oGuard(oFileMutex());
-            dwErr = dwFileSeek(m_qwFd, qwBlock * kStride);
-            if (!dwErr)
-                dwErr = dwFileRead(m_qwFd, poRaw->poHeader(), kStride, &llRead);
-        }
-        if (!dwErr && llRead != kStride)
-            dwErr = QVXE_ERR_END_OF_FILE;
-        if (dwErr) {
-            poRaw->oMutex().unlock();
-            m_poRawCache->vUnlockBlock(poRaw, 1, true);
-            return dwErr;
-        }
-        poRaw->poHeader()->dwDataSize = kDataBytes;
-        poRaw->poHeader()->dwMapSize = kStride;
-        poRaw->vSetHeader(kType, static_cast<uint32_t>(lGetFileId()), 0, qwBlock * kBlockLen);
-        poRaw->vSetSamples(kBlockLen);
-        poRaw->vSetValid(true);
-        poRaw->oMutex().unlock();
-        *ppoBlock = poRaw;
-        return 0;
-    }
-
-private:
-    uint64_t m_qwBlocks;
-    uint64_t m_qwFd = 0;
 };
 
 // Writes the file once per process, with direct I/O.
 bool bMakeFile()
 {
-    static const bool bMade = [] {
-        mkdir(QVX_BENCH_DIR, 0777);
-        uint64_t qwFd = 0;
-        if (dwFileOpen(wsPath().c_str(), QVXE_FOPEN_WRITE | QVXE_FOPEN_CREATE | QVXE_FOPEN_DIRECT, &qwFd))
-            return false;
-        void* pv = pvAllocMem(kStride);
-        bool bOk = pv != nullptr;
-        for (uint64_t b = 0; bOk && b < qwBlocks(); ++b) {
-            ST_QVXE_RAWBLOCKHEADER* poHeader = static_cast<ST_QVXE_RAWBLOCKHEADER*>(pv);
-            poHeader->dwHeaderSize = QVXE_RAWBLOCK_HEADER_SIZE;
-            poHeader->dwType = kType;
-            poHeader->dwDataSize = kDataBytes;
-            poHeader->qwPosition = b * kBlockLen;
-            int16_t* pn = reinterpret_cast<int16_t*>(static_cast<uint8_t*>(pv) + QVXE_RAWBLOCK_HEADER_SIZE);
-            for (uint32_t i = 0; i < kBlockLen * kChannels; ++i)
-                pn[i] = static_cast<int16_t>(b * 7 + i);
-            int64_t llDone = 0;
-            bOk = dwFileWrite(qwFd, pv, kStride, &llDone) == 0 && llDone == kStride;
-        }
-        vFreeMem(pv, kStride);
-        return dwFileClose(qwFd) == 0 && bOk;
-    }();
+    static const bool bMade = bWriteBlockFile(wsPath(), qwBlocks());
     return bMade;
 }
 
@@ -182,7 +80,11 @@ void vFinish(benchmark::State& roState, uint64_t qwBytes)
                                                   benchmark::Counter::kIsRate);
 }
 
-void BM_SortedRead(benchmark::State& roState)
+// Every block of the file, once per iteration, through fnBlock (the file and
+// the block's request), which sets the error and returns false on a failed
+// block; the run stops there.
+template <typename Fn>
+void vReadEveryBlock(benchmark::State& roState, Fn fnBlock)
 {
     const bool bAhead = roState.range(0) != 0;
     if (!bMakeFile()) {
@@ -204,53 +106,41 @@ void BM_SortedRead(benchmark::State& roState)
         for (uint64_t b = 0; b < qwBlocks(); ++b) {
             oReq.dwPosH = dwHighWord(b * kBlockLen);
             oReq.dwPosL = dwLowWord(b * kBlockLen);
-            ST_QVXE_BLOCKRESULT oRes;
-            if (oFile.dwReadBlock(&oReq, &oRes)) {
-                roState.SkipWithError("block read failed");
+            if (!fnBlock(oFile, oReq))
                 return;
-            }
-            benchmark::DoNotOptimize(static_cast<int16_t*>(oRes.apvAData[3])[kBlockLen - 1]);
-            oFile.dwFreeBlock(oRes.dwBlockId, 1);
         }
         qwBytes += qwBlocks() * kStride;
     }
     vFinish(roState, qwBytes);
 }
+
+void BM_SortedRead(benchmark::State& roState)
+{
+    vReadEveryBlock(roState, [&roState](BenchFile& roFile, const ST_QVXE_BLOCKREQUEST& roReq) {
+        ST_QVXE_BLOCKRESULT oRes;
+        if (roFile.dwReadBlock(&roReq, &oRes)) {
+            roState.SkipWithError("block read failed");
+            return false;
+        }
+        benchmark::DoNotOptimize(static_cast<int16_t*>(oRes.apvAData[3])[kBlockLen - 1]);
+        roFile.dwFreeBlock(oRes.dwBlockId, 1);
+        return true;
+    });
+}
 BENCHMARK(BM_SortedRead)->ArgName("ahead")->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RawLoad(benchmark::State& roState)
 {
-    const bool bAhead = roState.range(0) != 0;
-    if (!bMakeFile()) {
-        roState.SkipWithError("cannot write the benchmark file");
-        return;
-    }
-    BenchHost oHost(bAhead);
-    uint64_t qwBytes = 0;
-    for (auto _ : roState) {
-        BenchFile oFile(&oHost, qwBlocks());
-        if (oFile.dwOpen()) {
-            roState.SkipWithError("cannot open the benchmark file");
-            return;
+    vReadEveryBlock(roState, [&roState](BenchFile& roFile, const ST_QVXE_BLOCKREQUEST& roReq) {
+        QVXEBlockRawBase* poRaw = nullptr;
+        bool bDelete = false;
+        if (roFile.dwLoadRawData(0, &roReq, &poRaw, &bDelete)) {
+            roState.SkipWithError("raw load failed");
+            return false;
         }
-        ST_QVXE_BLOCKREQUEST oReq;
-        std::memset(&oReq, 0, sizeof(oReq));
-        oReq.dwType = QVXE_REQ_DATA;
-        oReq.adwAMask[0] = (1u << kChannels) - 1;
-        for (uint64_t b = 0; b < qwBlocks(); ++b) {
-            oReq.dwPosH = dwHighWord(b * kBlockLen);
-            oReq.dwPosL = dwLowWord(b * kBlockLen);
-            QVXEBlockRawBase* poRaw = nullptr;
-            bool bDelete = false;
-            if (oFile.dwLoadRawData(0, &oReq, &poRaw, &bDelete)) {
-                roState.SkipWithError("raw load failed");
-                return;
-            }
-            QVXEFileOnDisk::vReleaseRawBlock(poRaw, bDelete);
-        }
-        qwBytes += qwBlocks() * kStride;
-    }
-    vFinish(roState, qwBytes);
+        QVXEFileOnDisk::vReleaseRawBlock(poRaw, bDelete);
+        return true;
+    });
 }
 BENCHMARK(BM_RawLoad)->ArgName("ahead")->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -14,16 +14,15 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "block_file.h"
 #include "qvxe_block_raw.h"
 #include "qvxe_cache.h"
 #include "qvxe_data.h"
@@ -36,12 +35,7 @@
 
 namespace {
 
-constexpr uint32_t kChannels = 4;
-constexpr uint32_t kBlockLen = 0x8000;
-constexpr uint32_t kDataBytes = kBlockLen * kChannels * 2;
-constexpr uint32_t kStride = QVXE_RAWBLOCK_HEADER_SIZE + kDataBytes;  // a multiple of 512
-constexpr uint32_t kType = QVXE_BLOCKKIND_DATA | QVXE_RAW_PLAIN | (kChannels << QVXE_RAW_CHANNELS_SHIFT) |
-                           QVXE_RAWCODE_A16;
+using namespace qvxbench;
 
 uint64_t qwBlocks()
 {
@@ -61,81 +55,14 @@ std::wstring wsPath(const char* pszName)
     return std::wstring(s.begin(), s.end());
 }
 
-// The source: block i at i * kStride holds samples from i * kBlockLen on.
-class SourceFile : public QVXEFileOnDisk {
+// The source, read through the page cache, as cp does: the kernel reads
+// ahead.
+class SourceFile : public BlockFileReader {
 public:
-    SourceFile(QVXEFileHost* poHost, uint64_t qwBlocks) : QVXEFileOnDisk(poHost, 1), m_qwBlocks(qwBlocks) {}
-    ~SourceFile() override
+    SourceFile(QVXEFileHost* poHost, uint64_t qwBlocks)
+        : BlockFileReader(poHost, wsPath("saveas_bench.src"), qwBlocks, QVXE_FOPEN_READ, 0, 10000000, 32767)
     {
-        vStopThreads();
-        vStopPrefetch();
-        if (m_qwFd)
-            dwFileClose(m_qwFd);
     }
-    uint32_t dwOpen() override
-    {
-        // Read through the page cache, as cp does: the kernel reads ahead.
-        uint32_t dwErr = dwFileOpen(wsPath("saveas_bench.src").c_str(), QVXE_FOPEN_READ, &m_qwFd);
-        if (dwErr)
-            return dwErr;
-        ST_QVXE_FILEINFO oInfo;
-        std::memset(&oInfo, 0, sizeof(oInfo));
-        oInfo.NumAChannels = kChannels;
-        oInfo.BlockLen = kBlockLen;
-        if ((dwErr = dwPrepareFile(false, &oInfo, 1)) != 0)
-            return dwErr;
-        ST_QVXE_CHINFO aoRec[kChannels];
-        std::memset(aoRec, 0, sizeof(aoRec));
-        for (ST_QVXE_CHINFO& roRec : aoRec) {
-            roRec.Resolution = 16;
-            roRec.Samplerate = 10000000;
-            roRec.MaxADCValue = 32767;
-            roRec.LenH = dwHighWord(m_qwBlocks * kBlockLen);
-            roRec.LenL = dwLowWord(m_qwBlocks * kBlockLen);
-        }
-        vSetWritePosition(0, 0, m_qwBlocks * kBlockLen);
-        return dwPrepareChannels(0, kChannels, aoRec, 0, nullptr);
-    }
-    uint32_t dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
-                                    QVXEBlockRawBase** ppoBlock, uint32_t*, bool, bool* pbDeleteAfterUse) override
-    {
-        *ppoBlock = nullptr;
-        *pbDeleteAfterUse = false;
-        const uint64_t qwBlock = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL) / kBlockLen;
-        if (dwCard != 0 || qwBlock >= m_qwBlocks)
-            return QVXE_ERR_BLOCK_NOT_FOUND;
-        QVXEBlockBase* poBlock = m_poRawCache->poGetFreeBlock(kDataBytes, 2 * kChannels, 0, lGetFileId());
-        if (!poBlock)
-            return QVXE_ERR_CACHE_FULL;
-        QVXEBlockRawBase* poRaw = poBlock->poAsRaw();
-        int64_t llRead = 0;
-        uint32_t dwErr;
-        {
-            std::lock_guard<std::mutex> oGuard(oFileMutex());
-            dwErr = dwFileSeek(m_qwFd, qwBlock * kStride);
-            if (!dwErr)
-                dwErr = dwFileRead(m_qwFd, poRaw->poHeader(), kStride, &llRead);
-        }
-        if (!dwErr && llRead != kStride)
-            dwErr = QVXE_ERR_END_OF_FILE;
-        if (dwErr) {
-            poRaw->oMutex().unlock();
-            m_poRawCache->vUnlockBlock(poRaw, 1, true);
-            return dwErr;
-        }
-        poRaw->poHeader()->dwDataSize = kDataBytes;
-        poRaw->poHeader()->dwMapSize = kStride;
-        poRaw->vSetHeader(kType, static_cast<uint32_t>(lGetFileId()), 0, qwBlock * kBlockLen);
-        poRaw->vSetSamples(kBlockLen);
-        poRaw->vSetValid(true);
-        poRaw->oMutex().unlock();
-        *ppoBlock = poRaw;
-        return 0;
-    }
-
-private:
-    uint64_t m_qwBlocks;
-    uint64_t m_qwFd = 0;
 };
 
 // The destination: each write of a card becomes one raw block (header and
@@ -211,29 +138,7 @@ private:
 // Writes the source once per process, with direct I/O.
 bool bMakeSource()
 {
-    static const bool bMade = [] {
-        mkdir(QVX_BENCH_DIR, 0777);
-        uint64_t qwFd = 0;
-        if (dwFileOpen(wsPath("saveas_bench.src").c_str(), QVXE_FOPEN_WRITE | QVXE_FOPEN_CREATE | QVXE_FOPEN_DIRECT,
-                       &qwFd))
-            return false;
-        void* pv = pvAllocMem(kStride);
-        bool bOk = pv != nullptr;
-        for (uint64_t b = 0; bOk && b < qwBlocks(); ++b) {
-            ST_QVXE_RAWBLOCKHEADER* poHeader = static_cast<ST_QVXE_RAWBLOCKHEADER*>(pv);
-            poHeader->dwHeaderSize = QVXE_RAWBLOCK_HEADER_SIZE;
-            poHeader->dwType = kType;
-            poHeader->dwDataSize = kDataBytes;
-            poHeader->qwPosition = b * kBlockLen;
-            int16_t* pn = reinterpret_cast<int16_t*>(static_cast<uint8_t*>(pv) + QVXE_RAWBLOCK_HEADER_SIZE);
-            for (uint32_t i = 0; i < kBlockLen * kChannels; ++i)
-                pn[i] = static_cast<int16_t>(b * 7 + i);
-            int64_t llDone = 0;
-            bOk = dwFileWrite(qwFd, pv, kStride, &llDone) == 0 && llDone == kStride;
-        }
-        vFreeMem(pv, kStride);
-        return dwFileClose(qwFd) == 0 && bOk;
-    }();
+    static const bool bMade = bWriteBlockFile(wsPath("saveas_bench.src"), qwBlocks());
     return bMade;
 }
 

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "../tests/qvxe_source/cache_host.h"
 #include "qvxe_block_rawbase.h"
 #include "qvxe_block_sort.h"
 #include "qvxe_cache.h"
@@ -21,21 +22,11 @@ namespace {
 
 constexpr uint32_t kLines = 0x8000;
 
-class BenchHost : public QVXEFileHost {
+class BenchHost : public qvxtest::CacheHost {
 public:
-    BenchHost()
-    {
-        m_oSort.dwSetup(512u << 20, QVXECache::kElemSort);
-        m_oRaw.dwSetup(512u << 20, QVXECache::kElemRaw);
-        m_oOther.dwSetup(4u << 20, QVXECache::kElemRaw);
-    }
-    QVXECache* poGetCache(QVXECacheId eId) override
-    {
-        return eId == QVXECacheId::Sort ? &m_oSort : eId == QVXECacheId::Raw ? &m_oRaw : &m_oOther;
-    }
+    BenchHost() : CacheHost(512u << 20) {}
     int32_t lNextFileId() override { return m_lId++; }
     QVXEFileSettings oGetFileSettings() override { return m_oSettings; }
-    QVXECache m_oSort, m_oRaw, m_oOther;
     QVXEFileSettings m_oSettings;
 
 private:

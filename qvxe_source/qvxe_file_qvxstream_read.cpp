@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
-#include <stdexcept>
 
 #include "qvxe_block_raw.h"
 #include "qvxe_cache.h"
@@ -24,6 +23,7 @@
 #include "qvxe_preview.h"
 #include "qvxe_preview_set.h"
 #include "qvxe_qvx_layout.h"
+#include "qvxe_raw_take.h"
 #include "qvxe_records.h"
 
 namespace {
@@ -695,43 +695,21 @@ uint32_t QVXEFileQVXStream::dwReadBlockData(QVXECache* poCache, const Found& roF
                                             bool* pbPrivate)
 {
     const uint32_t dwSize = roHeader.dwDataSize;
-    QVXEBlockBase* poBase = poCache->poGetFreeBlock(dwSize, dwBytes, dwPerChannel, lGetFileId());
-    QVXEBlockRawBase* poRaw = poBase ? poBase->poAsRaw() : nullptr;
-    if (poBase && !poRaw) {
-        poBase->oMutex().unlock();
-        poCache->vUnlockBlock(poBase, 1, true);
-    }
     // Without room in the cache the block is the caller's to delete.
-    bool bPrivate = false;
-    if (!poRaw) {
-        try {
-            poRaw = new QVXEBlockRaw(nullptr, dwSize, dwBytes, lGetFileId());
-        } catch (const std::exception&) {
-            return QVXE_ERR_OUT_OF_MEMORY;
-        }
-        bPrivate = true;
-    }
-    const uint32_t dwErr = dwReadAt(qwCurrentHandle(), poRaw->pbData(), qwRoundSector(dwSize),
+    QVXERawTake oTake;
+    if (const uint32_t dwErr = oTake.dwTake(poCache, dwSize, dwBytes, dwPerChannel, lGetFileId()))
+        return dwErr;
+    const uint32_t dwErr = dwReadAt(qwCurrentHandle(), oTake.poRaw()->pbData(), qwRoundSector(dwSize),
                                     roFound.oEntry.qwOffset + QVXE_RAWBLOCK_HEADER_SIZE);
     if (dwErr) {
         if (lGetDebugLevel() == 0)
             vLogMessage(0, "%s - Read error\n", pszName);
-        if (bPrivate) {
-            delete poRaw;
-        } else {
-            poRaw->oMutex().unlock();
-            poCache->vUnlockBlock(poRaw, 1, true);
-        }
+        oTake.vDrop();
         return dwErr;
     }
-    poRaw->vSetHeader(roHeader.dwType, static_cast<uint32_t>(lGetFileId()), dwCard, qwPosition);
-    poRaw->poHeader()->dwDataSize = dwSize;
-    poRaw->vSetSamples(qwSamples);
-    poRaw->vSetValid(true);
-    if (!bPrivate)
-        poRaw->oMutex().unlock();
-    *ppoBlock = poRaw;
-    *pbPrivate = bPrivate;
+    oTake.vFinish(roHeader.dwType, static_cast<uint32_t>(lGetFileId()), dwCard, qwPosition, dwSize, qwSamples);
+    *ppoBlock = oTake.poRaw();
+    *pbPrivate = oTake.bPrivate();
     return 0;
 }
 
@@ -784,12 +762,8 @@ uint32_t QVXEFileQVXStream::dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVX
                                                    QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                                                    bool, bool* pbDeleteAfterUse)
 {
-    if (ppoBlock)
-        *ppoBlock = nullptr;
-    if (pbDeleteAfterUse)
-        *pbDeleteAfterUse = false;
-    if (!poRequest || !ppoBlock || !pbDeleteAfterUse)
-        return QVXE_ERR_INVALID_REQUEST;
+    if (const uint32_t dwErr = QVXERawTake::dwStartRead(poRequest, ppoBlock, pbDeleteAfterUse))
+        return dwErr;
     return dwLoadBlock(dwCard, kKindData, *poRequest, ppoBlock, pdwBytesPerSample, pbDeleteAfterUse);
 }
 
@@ -797,12 +771,8 @@ uint32_t QVXEFileQVXStream::dwReadRawABABlockFromFile(uint32_t dwCard, const ST_
                                                       QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                                                       bool* pbDeleteAfterUse)
 {
-    if (ppoBlock)
-        *ppoBlock = nullptr;
-    if (pbDeleteAfterUse)
-        *pbDeleteAfterUse = false;
-    if (!poRequest || !ppoBlock || !pbDeleteAfterUse)
-        return QVXE_ERR_INVALID_REQUEST;
+    if (const uint32_t dwErr = QVXERawTake::dwStartRead(poRequest, ppoBlock, pbDeleteAfterUse))
+        return dwErr;
     return dwLoadBlock(dwCard, kKindABA, *poRequest, ppoBlock, pdwBytesPerSample, pbDeleteAfterUse);
 }
 
@@ -878,15 +848,11 @@ uint32_t QVXEFileQVXStream::dwReadComment(const ST_QVXE_BLOCKREQUEST* poRequest,
                      oFound.oEntry.qwOffset + QVXE_RAWBLOCK_HEADER_SIZE);
     if (dwErr)
         return dwErr;
-    QVXEBlockBase* poBase = m_poCommentCache->poGetFreeBlock(kCommentBytes, 1, kCommentBytes, lGetFileId());
-    QVXEBlockRawBase* poRaw = poBase ? poBase->poAsRaw() : nullptr;
-    if (!poRaw) {
-        if (poBase) {
-            poBase->oMutex().unlock();
-            m_poCommentCache->vUnlockBlock(poBase, 1, true);
-        }
+    // A comment is only handed out from its cache, never as a private block.
+    QVXERawTake oTake;
+    if (!oTake.bTakeCached(m_poCommentCache, kCommentBytes, 1, kCommentBytes, lGetFileId()))
         return QVXE_ERR_CACHE_FULL;
-    }
+    QVXEBlockRawBase* poRaw = oTake.poRaw();
     poRaw->vSetHeader(oHeader.dwType, static_cast<uint32_t>(lGetFileId()), dwKey, oHeader.qwPosition);
     std::memset(poRaw->pbData(), 0, kCommentBytes);
     std::memcpy(poRaw->pbData(), oData.pb(), oHeader.dwDataSize);

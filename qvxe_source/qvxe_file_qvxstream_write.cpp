@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
-#include <stdexcept>
 
 #include "qvxe_block_raw.h"
 #include "qvxe_cache.h"
@@ -21,6 +20,7 @@
 #include "qvxe_log.h"
 #include "qvxe_os.h"
 #include "qvxe_qvx_layout.h"
+#include "qvxe_raw_take.h"
 #include "qvxe_records.h"
 
 namespace {
@@ -905,32 +905,24 @@ uint32_t QVXEFileQVXStream::dwWriteCardBlock(uint32_t dwCard, const ST_QVXE_BLOC
         return dwErr;
     const bool bSlow = (roRequest.dwType & QVXE_REQ_KIND_MASK) == QVXE_REQ_SLOW;
     QVXECache* poCache = bSlow ? m_poSlowCache : m_poRawCache;
-    QVXEBlockBase* poBase = poCache->poGetFreeBlock(dwTotal, dwLine, m_poFileInfo->BlockLen, lGetFileId());
-    QVXEBlockRawBase* poRaw = poBase ? poBase->poAsRaw() : nullptr;
-    bool bPrivate = false;
-    if (!poRaw) {
-        if (poBase) {
-            poBase->oMutex().unlock();
-            poCache->vUnlockBlock(poBase, 1, true);
-        }
-        try {
-            poRaw = new QVXEBlockRaw(nullptr, dwTotal, dwLine, lGetFileId());
-        } catch (const std::exception&) {
-            if (bLog())
-                vLogMessage(0, "%s - out of memory when allocating new block\n", "dwWriteFile");
-            return QVXE_ERR_OUT_OF_MEMORY;
-        }
+    QVXERawTake oTake;
+    if (oTake.dwTake(poCache, dwTotal, dwLine, m_poFileInfo->BlockLen, lGetFileId())) {
+        if (bLog())
+            vLogMessage(0, "%s - out of memory when allocating new block\n", "dwWriteFile");
+        return QVXE_ERR_OUT_OF_MEMORY;
+    }
+    QVXEBlockRawBase* poRaw = oTake.poRaw();
+    const bool bPrivate = oTake.bPrivate();
+    // A private block is held like a cache's one until it is written.
+    if (bPrivate) {
         poRaw->oMutex().lock();
         poRaw->vLock();
-        bPrivate = true;
     }
     dwErr = dwReMuxDataBlock(dwCard, &roRequest, &roData, dwSamples, poRaw->pbData(), dwType, dwTotal);
     if (dwErr) {
-        poRaw->oMutex().unlock();
         if (bPrivate)
-            delete poRaw;
-        else
-            poCache->vUnlockBlock(poRaw, 1, true);
+            poRaw->oMutex().unlock();
+        oTake.vDrop();
         return dwErr;
     }
     poRaw->vSetHeader(dwType, static_cast<uint32_t>(lGetFileId()), dwCard, qwPos(roRequest));
@@ -1026,15 +1018,10 @@ uint32_t QVXEFileQVXStream::dwWriteFileTS(uint32_t dwCard, uint32_t dwFirst,
     // A file written outside a run may be the first user of the cache.
     if (!m_poTsCache->bIsConfigured())
         m_poTsCache->dwSetup(m_poData->qwGetRawCacheSetting(1), QVXECache::kElemRaw);
-    QVXEBlockBase* poBase = m_poTsCache->poGetFreeBlock(dwTotal, dwBytes, dwCount, lGetFileId());
-    QVXEBlockRawBase* poRaw = poBase ? poBase->poAsRaw() : nullptr;
-    if (!poRaw) {
-        if (poBase) {
-            poBase->oMutex().unlock();
-            m_poTsCache->vUnlockBlock(poBase, 1, true);
-        }
+    QVXERawTake oTake;
+    if (!oTake.bTakeCached(m_poTsCache, dwTotal, dwBytes, dwCount, lGetFileId()))
         return QVXE_ERR_CACHE_FULL;
-    }
+    QVXEBlockRawBase* poRaw = oTake.poRaw();
     m_poFileInfo->DataSize = qwAppendPosition();
     vPackTimestamps(poStamps, dwCount, reinterpret_cast<uint64_t*>(poRaw->pbData()), dwType);
     poRaw->vSetHeader(dwType, static_cast<uint32_t>(lGetFileId()), dwCard, dwFirst);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_fixture.h"
 #include "qvxe_data.h"
 #include "qvxe_engine.h"
 #include "qvxe_errortext.h"
@@ -20,29 +21,16 @@
 
 namespace qvxdata {
 
+// The file tests' builders, for analog channels of the data manager's files.
 inline ST_QVXE_BLOCKREQUEST oRequest(uint64_t qwPos, std::initializer_list<uint32_t> oAnalog,
                                      uint32_t dwType = QVXE_REQ_DATA)
 {
-    ST_QVXE_BLOCKREQUEST oReq;
-    std::memset(&oReq, 0, sizeof(oReq));
-    oReq.dwType = dwType;
-    oReq.dwPosH = dwHighWord(qwPos);
-    oReq.dwPosL = dwLowWord(qwPos);
-    for (uint32_t a : oAnalog)
-        oReq.adwAMask[a / 32] |= 1u << (a % 32);
-    return oReq;
+    return qvxtest::oRequest(qwPos, std::vector<uint32_t>(oAnalog), {}, dwType);
 }
 
 inline ST_QVXE_CHINFO oChannel(uint32_t dwCard, uint64_t qwLen, uint32_t dwResolution = 16)
 {
-    ST_QVXE_CHINFO oRec;
-    std::memset(&oRec, 0, sizeof(oRec));
-    oRec.CardIdx = dwCard;
-    oRec.Resolution = dwResolution;
-    oRec.LenH = dwHighWord(qwLen);
-    oRec.LenL = dwLowWord(qwLen);
-    oRec.MaxADCValue = (1u << (dwResolution - 1)) - 1;
-    return oRec;
+    return qvxtest::oAnalogChannel(dwCard, dwResolution, qwLen);
 }
 
 // The comments of analog channel dwAnalog as "position:text ", one comment
