@@ -9,7 +9,12 @@
 #   bench/convert_bench.sh                  128 MiB of samples
 #   CONVERT_BENCH_MB=1024 bench/convert_bench.sh   1 GiB
 #   BUILD_DIR=build-foo bench/convert_bench.sh     another build tree
+#   CONVERT_BENCH_COLD=1 bench/convert_bench.sh    every step from a cold page
+#                                                  cache (needs root)
 #
+# The converter reads its source with direct I/O, past the page cache; with
+# a warm cache cp does not read the disk at all, so the cold runs compare
+# like with like.
 # Every timed step ends with the file on the disk (sync of that file), so
 # the page cache does not flatter cp. Scratch files go to BUILD_DIR/benchtmp
 # and are removed afterwards.
@@ -72,7 +77,18 @@ timed() {
 }
 div() { awk "BEGIN { printf \"%.6f\", ($1) / ($2) }"; }
 
-cat "$source" > /dev/null  # every step starts from a source in the page cache
+# Puts the source into the page cache, or with CONVERT_BENCH_COLD=1 empties
+# the page cache, before a timed step.
+prepare() {
+  if [ "${CONVERT_BENCH_COLD:-0}" = 1 ]; then
+    sync
+    echo 3 > /proc/sys/vm/drop_caches || { echo "convert_bench: cannot drop the page cache" >&2; exit 1; }
+  else
+    cat "$source" > /dev/null
+  fi
+}
+
+prepare
 printf 'source: %s, %d MiB\n' "${source##*/}" $((bytes / 1048576))
 tcp=$(timed "$dir/copy" cp "$source" "$dir/copy")
 rm -f "$dir/copy"
@@ -81,7 +97,7 @@ printf '%-8s %8.3f s\n' cp "$tcp"
 for target in bin wave; do
   ext=$target
   [ "$target" = wave ] && ext=wav
-  cat "$source" > /dev/null
+  prepare
   if ! t=$(timed "$dir/out.$ext" "$conv" -q -w -i "$source" -f "$target" -o "$dir/out.$ext"); then
     echo "$target: not converted (see the message above)"
     rm -f "$dir"/out*
@@ -91,7 +107,7 @@ for target in bin wave; do
   rm -f "$dir"/out*
 done
 
-cat "$source" > /dev/null
+prepare
 if t=$(timed "$dir/out.txt" "$conv" -q -w -i "$source" -f ascii,values=xy,precision=3 -o "$dir/out.txt"); then
   text=$(stat -c %s "$dir/out.txt")
   printf '%-8s %8.3f s   %d MB of text, %.1f MB/s (target >= 100)\n' ascii "$t" $((text / 1000000)) \
