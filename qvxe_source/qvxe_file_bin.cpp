@@ -76,6 +76,7 @@ QVXEFilePureBinary::~QVXEFilePureBinary()
             delete roReq.poCb;
             vFreeMem(roReq.pbBounce, roReq.qwBounceCap);
         }
+    vFreeMem(m_pbMux, m_qwMuxCap);
 }
 
 const uint8_t* QVXEFilePureBinary::pbWriteSource(Request& roReq, const uint8_t* pbData, uint64_t qwLen)
@@ -763,14 +764,22 @@ uint32_t QVXEFilePureBinary::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, 
     if (m_oRawFormats[k] == 0)
         m_oRawFormats[k] = dwType;
     const uint64_t qwAlloc = (uint64_t(dwTotal) + kSector - 1) / kSector * kSector;
-    uint8_t* pbBuf = static_cast<uint8_t*>(pvAllocMem(qwAlloc));
+    // One page-aligned buffer for every call: a fresh mapping per block
+    // costs more than its multiplexing. Cleared, so it holds what a fresh
+    // one would.
+    std::lock_guard<std::mutex> oMuxGuard(m_oMuxMutex);
+    if (m_qwMuxCap < qwAlloc) {
+        vFreeMem(m_pbMux, m_qwMuxCap);
+        m_pbMux = static_cast<uint8_t*>(pvAllocMem(qwAlloc));
+        m_qwMuxCap = m_pbMux ? qwAlloc : 0;
+    }
+    uint8_t* pbBuf = m_pbMux;
     if (!pbBuf)
         return QVXE_ERR_OUT_OF_MEMORY;
+    std::memset(pbBuf, 0, qwAlloc);
     dwErr = dwReMuxDataBlock(k, poRequest, poData, dwSamples, pbBuf, dwType, dwTotal);
-    if (dwErr) {
-        vFreeMem(pbBuf, qwAlloc);
+    if (dwErr)
         return dwErr;
-    }
     const uint64_t qwPos = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL);
     const uint32_t dwKind = poRequest->dwType & QVXE_REQ_KIND_MASK;
     if (dwKind == QVXE_REQ_DATA) {
@@ -799,7 +808,6 @@ uint32_t QVXEFilePureBinary::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, 
                 rqwPart = qwOffset + dwTotal;
             }
         }
-        vFreeMem(pbBuf, qwAlloc);
         if (dwErr)
             return dwErr;
         if (qwGetWritePosition(k, 0) < qwPos + dwSamples)
@@ -814,13 +822,11 @@ uint32_t QVXEFilePureBinary::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, 
         try {
             poBlock = new QVXEBlockRaw(nullptr, dwTotal, dwLine, lGetFileId());
         } catch (const std::exception&) {
-            vFreeMem(pbBuf, qwAlloc);
             return QVXE_ERR_OUT_OF_MEMORY;
         }
         std::memcpy(poBlock->pbData(), pbBuf, dwTotal);
         poBlock->vSetHeader(dwType, static_cast<uint32_t>(lGetFileId()), k, qwPos);
         poBlock->vSetSamples(dwSamples);
-        vFreeMem(pbBuf, qwAlloc);
         {
             std::lock_guard<std::mutex> oGuard(oFileMutex());
             dwErr = dwWriteRawABABlock(poBlock);
@@ -829,7 +835,6 @@ uint32_t QVXEFilePureBinary::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, 
         const uint32_t dwLen = dwUpdateChannelLengths();
         return dwErr ? dwErr : dwLen;
     }
-    vFreeMem(pbBuf, qwAlloc);
     return QVXE_ERR_INVALID_REQUEST;
 }
 

@@ -36,6 +36,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,11 @@ private:
     // Writing: sample bytes in the set's data files; read by any thread.
     std::atomic<uint64_t> m_qwDataBytes{0};
     uint32_t m_dwQueueCount = kMaxQueues;
+    // Caller samples multiplexed for the file (dwWriteFile), page-aligned;
+    // under their own mutex as the file mutex is taken only for the write.
+    std::mutex m_oMuxMutex;
+    uint8_t* m_pbMux = nullptr;
+    uint64_t m_qwMuxCap = 0;
     // Reading: the card being prepared took the callback's answers.
     bool m_bFromCallback = false;
     // Reading: header-less set, the callback has been asked.

@@ -37,6 +37,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,10 @@ private:
     std::vector<uint64_t> m_oSlowDataStart;          // per card, reading
     // Writing: blocks rearranged for the file (file mutex held).
     std::vector<uint8_t> m_oLayoutCopy;
+    // Writing: caller samples multiplexed for the file (dwWriteCard), under
+    // its own mutex as the file mutex is taken only around the write.
+    std::mutex m_oMuxMutex;
+    std::vector<uint8_t> m_oMuxBuffer;
     // Writing: sample bytes in the set's data files; read by any thread.
     std::atomic<uint64_t> m_qwDataBytes{0};
     // Reading: the import callback has been asked (once per set).

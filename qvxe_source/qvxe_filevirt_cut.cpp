@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "qvxe_errortext.h"
@@ -314,26 +317,81 @@ uint32_t QVXEFileVirt::dwCutBlocks(CutRun& roRun, bool bSlow)
     // arrays hold the request's channels from bit 0 on.
     std::vector<std::vector<uint32_t>> oShifted(dwCards);
 
+    // The source blocks of one step. The step after this one is read on a
+    // helper thread while this one is written, so that the source's disk
+    // and the destination's work side by side; only for a source that no
+    // longer changes, where reading earlier cannot give other samples.
+    struct Step {
+        uint64_t qwAt = 0;
+        uint32_t dwErr = 0;
+        bool bHaveA = false, bHaveD = false;
+        ST_QVXE_BLOCKRESULT oResA, oResD;
+    };
+    auto vRead = [poSource, i, j, oReadA, oReadD](uint64_t qwAt, Step& roStep) mutable {
+        roStep.qwAt = qwAt;
+        vSetPos(oReadA, qwAt);
+        vSetPos(oReadD, qwAt);
+        std::memset(&roStep.oResA, 0, sizeof(roStep.oResA));
+        std::memset(&roStep.oResD, 0, sizeof(roStep.oResD));
+        roStep.bHaveA = roStep.bHaveD = false;
+        roStep.dwErr = 0;
+        if (i > 0) {
+            roStep.dwErr = poSource->dwReadBlock(&oReadA, &roStep.oResA);
+            roStep.bHaveA = roStep.dwErr == 0;
+        }
+        if (!roStep.dwErr && j > 0) {
+            roStep.dwErr = poSource->dwReadBlock(&oReadD, &roStep.oResD);
+            roStep.bHaveD = roStep.dwErr == 0;
+        }
+    };
+    auto vRelease = [poSource](Step& roStep) {
+        if (roStep.bHaveA)
+            poSource->dwFreeBlock(roStep.oResA.dwBlockId, 0);
+        if (roStep.bHaveD)
+            poSource->dwFreeBlock(roStep.oResD.dwBlockId, 0);
+        roStep.bHaveA = roStep.bHaveD = false;
+    };
+    const bool bReadAhead = poSource->bIsComplete() && !poSource->bIsInMemory();
+    Step oAhead;
+    std::thread oAheadThread;
+    // Ends the read-ahead; its blocks go back unless the next step takes them.
+    auto bJoinAhead = [&](uint64_t qwWanted) {
+        if (!oAheadThread.joinable())
+            return false;
+        oAheadThread.join();
+        if (oAhead.qwAt == qwWanted && oAhead.dwErr == 0)
+            return true;
+        vRelease(oAhead);
+        return false;
+    };
+    struct AheadEnd {
+        std::function<void()> fn;
+        ~AheadEnd() { fn(); }
+    } oAheadEnd{[&] { bJoinAhead(~uint64_t(0)); }};
+
     uint64_t qwWritePos = 0;
     uint64_t P = roRun.qwStart;
     while (P < qwEnd) {
         if (bIsAbortRequested())
             return 0;
-        vSetPos(oReadA, P);
-        vSetPos(oReadD, P);
-        ST_QVXE_BLOCKRESULT oResA, oResD;
-        std::memset(&oResA, 0, sizeof(oResA));
-        std::memset(&oResD, 0, sizeof(oResD));
-        bool bHaveA = false, bHaveD = false;
-        uint32_t dwErr = 0;
-        if (i > 0) {
-            dwErr = poSource->dwReadBlock(&oReadA, &oResA);
-            bHaveA = dwErr == 0;
+        // A read-ahead that failed is read again now: the failure is then
+        // the one of this step, as without the read-ahead.
+        Step oStep;
+        if (bJoinAhead(P))
+            oStep = oAhead;
+        else
+            vRead(P, oStep);
+        if (bReadAhead && oStep.dwErr == 0 && dwStep < qwEnd - P) {
+            try {
+                oAheadThread = std::thread(vRead, P + dwStep, std::ref(oAhead));
+            } catch (const std::system_error&) {
+                // Without a thread the next step is read when it is due.
+            }
         }
-        if (!dwErr && j > 0) {
-            dwErr = poSource->dwReadBlock(&oReadD, &oResD);
-            bHaveD = dwErr == 0;
-        }
+        ST_QVXE_BLOCKRESULT& oResA = oStep.oResA;
+        ST_QVXE_BLOCKRESULT& oResD = oStep.oResD;
+        const bool bHaveA = oStep.bHaveA, bHaveD = oStep.bHaveD;
+        uint32_t dwErr = oStep.dwErr;
 
         uint64_t T = 0;
         if (!dwErr) {

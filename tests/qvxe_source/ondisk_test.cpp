@@ -1013,7 +1013,7 @@ TEST_F(OnDisk, PushedBlocksReachTheFormatInOrderThroughItsWorkerFinishOnceAndAre
         EXPECT_EQ(oFile.poGetPreviews()->dwFreePreviewBlock(oPreview.dwBlockId), 0u);
         ASSERT_EQ(oFile.dwGetFileInfo(&oInfo), 0u);
         EXPECT_TRUE(oInfo.FileFlags & QVXE_FILEFLAG_PREVIEW);
-        EXPECT_EQ(oInfo.DataSize, 2 * (kLen / kPiece) * 512 + kLen * (2 + 1) * 2);
+        EXPECT_EQ(uint64_t{oInfo.DataSize}, 2 * (kLen / kPiece) * 512 + kLen * (2 + 1) * 2);
 
         EXPECT_EQ(oFile.dwClose(false), 0u);
         EXPECT_EQ(oFile.m_nFinished.load(), 1);

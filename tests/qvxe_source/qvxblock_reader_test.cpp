@@ -399,7 +399,7 @@ TEST_P(QvxBlockRead, EverySampleAndRecordReads)
     EXPECT_EQ(oFi.BlockLen, oGen.L);
     EXPECT_EQ(oFi.NumAChannels, oGen.m_dwNumA);
     EXPECT_EQ(oFi.NumDChannels, oGen.m_dwNumD);
-    EXPECT_EQ(oFi.DataSize, oFile.size());
+    EXPECT_EQ(uint64_t{oFi.DataSize}, oFile.size());
     EXPECT_EQ(oFi.Reserved[0], 0xA0);
     EXPECT_EQ(oFi.StoreDate, 0x07E80C11u);
 
@@ -840,7 +840,7 @@ TEST_F(QvxBlockTest, SplitRecordingLoadsItsFilesAndTakesCommentsInTheLast)
     const ST_QVXE_CHINFO oRec = oRecord(h, 0, 0);
     EXPECT_EQ(qwJoinHL(oRec.LenH, oRec.LenL), qwTotal);
     EXPECT_EQ(qwJoinHL(oRec.OffsetH, oRec.OffsetL), 0u);
-    EXPECT_EQ(oInfo(h).DataSize, oFiles[0].size() + oFiles[1].size() + oFiles[2].size());
+    EXPECT_EQ(uint64_t{oInfo(h).DataSize}, oFiles[0].size() + oFiles[1].size() + oFiles[2].size());
     std::vector<int16_t> oWantA(qwTotal);
     std::vector<uint8_t> oWantD(qwTotal);
     for (uint64_t i = 0; i < qwTotal; ++i) {

@@ -240,7 +240,7 @@ TEST_F(StreamReaderTest, RecordingReadsBackAsWritten)
     EXPECT_EQ(oInfo.NumAChannels, 3u);
     EXPECT_EQ(oInfo.BlockLen, kBlockLen);
     EXPECT_EQ(oInfo.FileVersion, 1000002u);
-    EXPECT_EQ(oInfo.DataSize, oReadAll(s).size());
+    EXPECT_EQ(uint64_t{oInfo.DataSize}, oReadAll(s).size());
     EXPECT_EQ(oInfo.Reserved[7], 0x5A);
     ST_QVXE_CHINFO oRec;
     ASSERT_EQ(QVXFile_dwGetChannelInfo(m_hEngine, h, 2, 0, 0, &oRec), 0u);

@@ -192,6 +192,9 @@ public:
         return 0;
     }
 
+    // A reopened file no longer changes, as a format's reader reports it.
+    void vMarkComplete() { vSetComplete(true); }
+
     uint32_t dwClose(bool bAbort) override
     {
         const uint32_t dwErr = QVXEFileVirt::dwClose(bAbort);
@@ -731,6 +734,37 @@ TEST_F(SaveCutTest, AbortFromAnotherThreadRemovesTheDestination)
     EXPECT_EQ(poFile->m_lHeaderRewrites, 1);
     EXPECT_EQ(qwLocked(QVXECacheId::Sort), 0u);
     QVXFile_dwCloseFile(m_hEngine, hSrc);
+}
+
+// A source on disk that no longer changes is read a step ahead while the
+// step before is written: a cut across block borders still holds exactly its
+// samples, and a failed write gives every block back, the one read ahead too.
+TEST_F(SaveCutTest, DiskSourceReadAheadKeepsTheSamplesAndGivesEveryBlockBack)
+{
+    const uint64_t qwLen = 6 * 0x8000 + 1000;
+    QVXE_FILE_HANDLE hMem = hSource({{2, 2, qwLen}});
+    auto poWritten = poDiskFile("savecut_ahead.raw");
+    ASSERT_EQ(m_poData->dwSaveAsFiles(m_poData->poGetFileByHandle(hMem), poWritten.get(), nullptr), 0u);
+    ASSERT_EQ(poWritten->dwClose(false), 0u);
+    auto poSource = poReopen("savecut_ahead.raw", poWritten.get());
+    poSource->vMarkComplete();
+
+    QVXE_FILE_HANDLE hDst = hOpenMemory();
+    const uint64_t qwStart = 0x8000 - 100, qwCut = 4 * 0x8000 + 300;
+    Cut oCut({0, 1}, {0, 1}, qwStart, qwCut);
+    const uint32_t dwErr = m_poData->dwSaveCutFiles(poSource.get(), m_poData->poGetFileByHandle(hDst), oCut.adw);
+    EXPECT_TRUE(dwErr == 0 || dwErr == QVXE_ERR_BLOCK_NOT_FOUND) << dwErr;
+    EXPECT_EQ(strCompare(hDst, {0, 1}, {0, 1}, qwStart, qwCut), "");
+    EXPECT_EQ(qwLocked(QVXECacheId::Sort), 0u);
+    QVXFile_dwCloseFile(m_hEngine, hDst);
+
+    auto poFull = poDiskFile("savecut_ahead_full.raw");
+    poFull->m_qwFailAt = 3 * 0x8000;
+    EXPECT_EQ(m_poData->dwSaveAsFiles(poSource.get(), poFull.get(), nullptr), QVXE_ERR_DISK_FULL);
+    EXPECT_EQ(qwLocked(QVXECacheId::Sort), 0u) << "read blocks given back after the failed write";
+    poFull->dwClose(true);
+    poSource->dwClose(false);
+    QVXFile_dwCloseFile(m_hEngine, hMem);
 }
 
 // A source that records stamps: its stamp copy must not hide a failed copy
