@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -28,6 +29,27 @@ constexpr uint32_t kDataBytes = kBlockLen * kChannels * 2;
 constexpr uint32_t kStride = QVXE_RAWBLOCK_HEADER_SIZE + kDataBytes;  // a multiple of 512
 constexpr uint32_t kType = QVXE_BLOCKKIND_DATA | QVXE_RAW_PLAIN | (kChannels << QVXE_RAW_CHANNELS_SHIFT) |
                            QVXE_RAWCODE_A16;
+
+// A file of the benchmark folder.
+inline std::string sBenchPath(const char* pszName)
+{
+    return std::string(QVX_BENCH_DIR) + "/" + pszName;
+}
+
+inline std::wstring wsBenchPath(const char* pszName)
+{
+    const std::string s = sBenchPath(pszName);
+    return std::wstring(s.begin(), s.end());
+}
+
+// The blocks of a file of the megabytes the environment variable pszVar
+// gives (qwDefaultMB without a positive number there).
+inline uint64_t qwBlocksFor(const char* pszVar, uint64_t qwDefaultMB)
+{
+    const char* psz = std::getenv(pszVar);
+    const uint64_t qwMB = psz && std::atoll(psz) > 0 ? static_cast<uint64_t>(std::atoll(psz)) : qwDefaultMB;
+    return qwMB * 1024 * 1024 / kStride;
+}
 
 // Writes qwBlocks blocks of this format to wsPath (in the benchmark
 // folder) with direct I/O, so that no read of it starts from the page

@@ -28,20 +28,17 @@ using namespace qvxbench;
 
 uint64_t qwBlocks()
 {
-    const char* psz = std::getenv("QVX_BENCH_ONDISK_MB");
-    const uint64_t qwMB = psz && std::atoll(psz) > 0 ? static_cast<uint64_t>(std::atoll(psz)) : 1024;
-    return qwMB * 1024 * 1024 / kStride;
+    return qwBlocksFor("QVX_BENCH_ONDISK_MB", 1024);
 }
 
 std::string sPath()
 {
-    return std::string(QVX_BENCH_DIR) + "/ondisk_bench.raw";
+    return sBenchPath("ondisk_bench.raw");
 }
 
 std::wstring wsPath()
 {
-    const std::string s = sPath();
-    return std::wstring(s.begin(), s.end());
+    return wsBenchPath("ondisk_bench.raw");
 }
 
 class BenchHost : public qvxtest::CacheHost {

@@ -39,20 +39,7 @@ using namespace qvxbench;
 
 uint64_t qwBlocks()
 {
-    const char* psz = std::getenv("QVX_BENCH_SAVEAS_MB");
-    const uint64_t qwMB = psz && std::atoll(psz) > 0 ? static_cast<uint64_t>(std::atoll(psz)) : 256;
-    return qwMB * 1024 * 1024 / kStride;
-}
-
-std::string sPath(const char* pszName)
-{
-    return std::string(QVX_BENCH_DIR) + "/" + pszName;
-}
-
-std::wstring wsPath(const char* pszName)
-{
-    const std::string s = sPath(pszName);
-    return std::wstring(s.begin(), s.end());
+    return qwBlocksFor("QVX_BENCH_SAVEAS_MB", 256);
 }
 
 // The source, read through the page cache, as cp does: the kernel reads
@@ -60,7 +47,7 @@ std::wstring wsPath(const char* pszName)
 class SourceFile : public BlockFileReader {
 public:
     SourceFile(QVXEFileHost* poHost, uint64_t qwBlocks)
-        : BlockFileReader(poHost, wsPath("saveas_bench.src"), qwBlocks, QVXE_FOPEN_READ, 0, 10000000, 32767)
+        : BlockFileReader(poHost, wsBenchPath("saveas_bench.src"), qwBlocks, QVXE_FOPEN_READ, 0, 10000000, 32767)
     {
     }
 };
@@ -79,8 +66,8 @@ public:
     }
     uint32_t dwOpen() override
     {
-        vSetPath(wsPath("saveas_bench.dst"));
-        return dwFileOpen(wsPath("saveas_bench.dst").c_str(), QVXE_FOPEN_WRITE | QVXE_FOPEN_CREATE, &m_qwFd);
+        vSetPath(wsBenchPath("saveas_bench.dst"));
+        return dwFileOpen(wsBenchPath("saveas_bench.dst").c_str(), QVXE_FOPEN_WRITE | QVXE_FOPEN_CREATE, &m_qwFd);
     }
     uint32_t dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const ST_QVXE_BLOCKRESULT* poData,
                          uint32_t dwSamples) override
@@ -138,7 +125,7 @@ private:
 // Writes the source once per process, with direct I/O.
 bool bMakeSource()
 {
-    static const bool bMade = bWriteBlockFile(wsPath("saveas_bench.src"), qwBlocks());
+    static const bool bMade = bWriteBlockFile(wsBenchPath("saveas_bench.src"), qwBlocks());
     return bMade;
 }
 
@@ -178,7 +165,7 @@ void BM_SaveAs(benchmark::State& roState)
     uint64_t qwBytes = 0;
     for (auto _ : roState) {
         roState.PauseTiming();
-        vDropFromPageCache(sPath("saveas_bench.src"));
+        vDropFromPageCache(sBenchPath("saveas_bench.src"));
         roState.ResumeTiming();
         SourceFile oSource(poData, qwBlocks());
         DestFile oDest(poData);
@@ -196,7 +183,7 @@ void BM_SaveAs(benchmark::State& roState)
         }
         oSource.dwClose(false);
         roState.PauseTiming();
-        std::remove(sPath("saveas_bench.dst").c_str());
+        std::remove(sBenchPath("saveas_bench.dst").c_str());
         roState.ResumeTiming();
         qwBytes += qwBlocks() * kStride;
     }
@@ -212,14 +199,14 @@ void BM_CopyWithCp(benchmark::State& roState)
         roState.SkipWithError("cannot write the source file");
         return;
     }
-    const std::string sCopy = sPath("saveas_bench.cp");
-    const std::string sCommand = "cp '" + sPath("saveas_bench.src") + "' '" + sCopy + "' && sync '" + sCopy + "'";
+    const std::string sCopy = sBenchPath("saveas_bench.cp");
+    const std::string sCommand = "cp '" + sBenchPath("saveas_bench.src") + "' '" + sCopy + "' && sync '" + sCopy + "'";
     uint64_t qwBytes = 0;
     for (auto _ : roState) {
         // cp reads through the page cache: start it from the disk like the
         // save-as, whose source reads bypass the cache.
         roState.PauseTiming();
-        vDropFromPageCache(sPath("saveas_bench.src"));
+        vDropFromPageCache(sBenchPath("saveas_bench.src"));
         roState.ResumeTiming();
         if (std::system(sCommand.c_str()) != 0) {
             roState.SkipWithError("cp failed");
