@@ -265,9 +265,11 @@ uint32_t QVXEData::dwPushRawData(const void* pvData, uint32_t dwType, uint32_t d
     QVXEBlockRawBase* poRaw = poBlock->poAsRaw();
     const uint32_t dwStatus = poFile->dwGetAcqStatus();
     if (!poRaw || !poRaw->pbData() || (dwStatus != 0 && dwStatus != QVXE_ERR_OVERRUN)) {
+        // The unlock below destroys the block: look at it before.
+        const bool bMapped = poRaw && poRaw->pbData();
         poBlock->oMutex().unlock();
         poCache->vUnlockBlock(poBlock, 1, true);
-        if (poRaw && poRaw->pbData()) {
+        if (bMapped) {
             if (bLog())
                 vLogMessage(0, "%s - file error\n", "dwPushRawData");
             return dwStatus;
