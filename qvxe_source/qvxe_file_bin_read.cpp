@@ -207,32 +207,15 @@ uint32_t QVXEFilePureBinary::dwReadHeaderFile(const std::wstring& rwsData, ST_QV
     if (oHeader.dwFileU32(L"FileType") != 16)
         return QVXE_ERR_HEADER_FILE_INVALID;
 
-    auto bU32 = [&](const wchar_t* pwszKey, uint32_t* pdw) {
-        const std::wstring* pws = oHeader.pwsFile(pwszKey);
-        if (!pws)
-            return false;
-        *pdw = 0;  // a value that is no number reads as 0
-        QVXEHeaderReader::bParseU32(*pws, pdw);
-        return true;
-    };
-    auto bU64 = [&](const wchar_t* pwszKey, uint64_t* pqw) {
-        const std::wstring* pws = oHeader.pwsFile(pwszKey);
-        if (!pws)
-            return false;
-        *pqw = 0;
-        QVXEHeaderReader::bParseU64(*pws, pqw);
-        return true;
-    };
-
     if (poInfo) {
-        bU32(L"NumAChannels", &poInfo->NumAChannels);
-        bU32(L"NumDChannels", &poInfo->NumDChannels);
-        bU32(L"FileFlags", &poInfo->FileFlags);
-        bU32(L"StoreDate", &poInfo->StoreDate);
-        bU32(L"StoreTime", &poInfo->StoreTime);
-        bU32(L"TSSize", &m_dwTsSize);
-        bU32(L"DataEncoding", &m_dwDataEncoding);
-        bU32(L"ChannelSorting", &m_dwChannelSorting);
+        oHeader.bFileU32(L"NumAChannels", &poInfo->NumAChannels);
+        oHeader.bFileU32(L"NumDChannels", &poInfo->NumDChannels);
+        oHeader.bFileU32(L"FileFlags", &poInfo->FileFlags);
+        oHeader.bFileU32(L"StoreDate", &poInfo->StoreDate);
+        oHeader.bFileU32(L"StoreTime", &poInfo->StoreTime);
+        oHeader.bFileU32(L"TSSize", &m_dwTsSize);
+        oHeader.bFileU32(L"DataEncoding", &m_dwDataEncoding);
+        oHeader.bFileU32(L"ChannelSorting", &m_dwChannelSorting);
         return 0;
     }
     if (!poChannel)
@@ -241,8 +224,8 @@ uint32_t QVXEFilePureBinary::dwReadHeaderFile(const std::wstring& rwsData, ST_QV
     // Defaults first: every key present overrides them.
     ST_QVXE_CHINFO& q = *poChannel;
     ST_QVXE_FILEINFO oOwn = *m_poFileInfo;
-    bU32(L"NumAChannels", &oOwn.NumAChannels);
-    bU32(L"NumDChannels", &oOwn.NumDChannels);
+    oHeader.bFileU32(L"NumAChannels", &oOwn.NumAChannels);
+    oHeader.bFileU32(L"NumDChannels", &oOwn.NumDChannels);
     const uint32_t r = oHeader.dwFileU32(L"Resolution");
     const uint64_t qwLen = qwDefaultLength(oOwn, r);
     vSetWideText(q.Name, 32, wsPrint(L"Bin_%u", dwSection).c_str());
@@ -295,11 +278,11 @@ uint32_t QVXEFilePureBinary::dwReadHeaderFile(const std::wstring& rwsData, ST_QV
         {L"Pretrigger", &q.Pretrigger},
         {L"GateLengthAlignment", &q.GateLengthAlignment}};
     for (const auto& roItem : aoWords)
-        bU32(roItem.first, roItem.second);
-    bU64(L"Samplerate", &q.Samplerate);
-    bU64(L"TSSamplerate", &q.TSSamplerate);
+        oHeader.bFileU32(roItem.first, roItem.second);
+    oHeader.bFileU64(L"Samplerate", &q.Samplerate);
+    oHeader.bFileU64(L"TSSamplerate", &q.TSSamplerate);
     uint32_t dwRaw = 0;
-    if (bU32(L"RawDataFormat", &dwRaw) && m_dwHeaderCard < m_oRawFormats.size())
+    if (oHeader.bFileU32(L"RawDataFormat", &dwRaw) && m_dwHeaderCard < m_oRawFormats.size())
         m_oRawFormats[m_dwHeaderCard] = dwRaw;
 
     // Headers without a version hold one section for all channels.

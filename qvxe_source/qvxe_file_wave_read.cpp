@@ -265,24 +265,16 @@ uint32_t QVXEFileWave::dwReadHeaderFile(const std::wstring& rwsData, ST_QVXE_CHI
         return dwErr;
     if (oHeader.dwFileU32(L"FileType") != 17)
         return QVXE_ERR_HEADER_FILE_INVALID;
-    auto bU32 = [&](const wchar_t* pwszKey, uint32_t* pdw) {
-        const std::wstring* pws = oHeader.pwsFile(pwszKey);
-        if (!pws)
-            return false;
-        *pdw = 0;  // a value that is no number reads as 0
-        QVXEHeaderReader::bParseU32(*pws, pdw);
-        return true;
-    };
     if (bApplyFileKeys) {
         uint32_t dw = 0;
         // Only what the header knows better than the opening: a split set.
-        if (bU32(L"FileFlags", &dw) && (dw & QVXE_FILEFLAG_SPLIT))
+        if (oHeader.bFileU32(L"FileFlags", &dw) && (dw & QVXE_FILEFLAG_SPLIT))
             vOrFileFlags(QVXE_FILEFLAG_SPLIT);
-        if (bU32(L"TSSize", &dw) && (dw == 8 || dw == 16))
+        if (oHeader.bFileU32(L"TSSize", &dw) && (dw == 8 || dw == 16))
             m_dwTsSize = dw;
-        if (bU32(L"RawDataFormat", &dw) && dwCard < m_oRawFormats.size())
+        if (oHeader.bFileU32(L"RawDataFormat", &dw) && dwCard < m_oRawFormats.size())
             m_oRawFormats[dwCard] = dw;
-        bU32(L"ChannelSorting", &m_dwChannelSorting);
+        oHeader.bFileU32(L"ChannelSorting", &m_dwChannelSorting);
     }
     const std::pair<const wchar_t*, uint32_t*> aoWords[] = {
         {L"PostH", &q.PostH},
@@ -301,11 +293,8 @@ uint32_t QVXEFileWave::dwReadHeaderFile(const std::wstring& rwsData, ST_QVXE_CHI
         {L"OversamplingFactor", &q.OversamplingFactor},
         {L"GateLengthAlignment", &q.GateLengthAlignment}};
     for (const auto& roItem : aoWords)
-        bU32(roItem.first, roItem.second);
-    if (const std::wstring* pws = oHeader.pwsFile(L"TSSamplerate")) {
-        q.TSSamplerate = 0;
-        QVXEHeaderReader::bParseU64(*pws, &q.TSSamplerate);
-    }
+        oHeader.bFileU32(roItem.first, roItem.second);
+    oHeader.bFileU64(L"TSSamplerate", &q.TSSamplerate);
     // The samples come from the file: no header makes more of them.
     const uint64_t qwLen = qwJoinHL(q.LenH, q.LenL);
     if (qwJoinHL(q.PostH, q.PostL) > qwLen)

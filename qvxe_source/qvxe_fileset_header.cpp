@@ -308,6 +308,26 @@ uint32_t QVXEHeaderReader::dwFileU32(const wchar_t* pwszKey) const
     return dw;
 }
 
+bool QVXEHeaderReader::bFileU32(const wchar_t* pwszKey, uint32_t* pdwOut) const
+{
+    const std::wstring* pws = pwsFile(pwszKey);
+    if (!pws)
+        return false;
+    *pdwOut = 0;
+    bParseU32(*pws, pdwOut);
+    return true;
+}
+
+bool QVXEHeaderReader::bFileU64(const wchar_t* pwszKey, uint64_t* pqwOut) const
+{
+    const std::wstring* pws = pwsFile(pwszKey);
+    if (!pws)
+        return false;
+    *pqwOut = 0;
+    bParseU64(*pws, pqwOut);
+    return true;
+}
+
 bool QVXEHeaderReader::bParseU32(const std::wstring& rws, uint32_t* pdwOut)
 {
     return bParseInteger(rws, pdwOut, false);

@@ -85,6 +85,11 @@ public:
 
     // A file-wide number: 0 when absent or unreadable.
     uint32_t dwFileU32(const wchar_t* pwszKey) const;
+    // A file-wide number into the target when the key is there (a value
+    // that is no number reads as 0); false, the target untouched, when it
+    // is not.
+    bool bFileU32(const wchar_t* pwszKey, uint32_t* pdwOut) const;
+    bool bFileU64(const wchar_t* pwszKey, uint64_t* pqwOut) const;
 
 private:
     using Table = std::map<std::wstring, std::wstring>;
