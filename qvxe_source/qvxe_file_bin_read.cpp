@@ -832,12 +832,7 @@ uint32_t QVXEFilePureBinary::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCK
             qwHandle = m_oDataParts[dwRow].qwHandle(dwCard);
             wsName = m_oDataParts[dwRow].wsName(dwCard);
             qwRowStart = m_oDataParts[dwRow].qwFirstSample(dwCard);
-            // A block never runs over into the next part's file.
-            for (uint32_t r = dwRow + 1; r < m_oDataParts.size(); ++r)
-                if (dwCard < m_oDataParts[r].dwGetCards() && m_oDataParts[r].bIsOpen(dwCard)) {
-                    qwRowEnd = std::min(qwRowEnd, m_oDataParts[r].qwFirstSample(dwCard));
-                    break;
-                }
+            qwRowEnd = qwPartReadEnd(dwCard, dwRow, qwRowEnd);
         }
         if (!qwHandle)
             return QVXE_ERR_INVALID_FILE_HANDLE;

@@ -524,12 +524,7 @@ uint32_t QVXEFileWave::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUES
             const PartData& roData = m_oPartData[p][dwCard];
             qwStart = roData.qwStart;
             qwEnd = roData.qwStart + roData.qwBytes;
-            // A block never runs over into the next part's file.
-            for (uint32_t r = p + 1; r < m_oDataParts.size(); ++r)
-                if (dwCard < m_oDataParts[r].dwGetCards() && m_oDataParts[r].bIsOpen(dwCard)) {
-                    qwRowEnd = std::min(qwRowEnd, m_oDataParts[r].qwFirstSample(dwCard));
-                    break;
-                }
+            qwRowEnd = qwPartReadEnd(dwCard, p, qwRowEnd);
         }
         if (!qwHandle)
             return QVXE_ERR_INVALID_FILE_HANDLE;

@@ -131,6 +131,10 @@ protected:
     // The part that holds sample s of card k (numbered from the set's
     // start): the last part of the card that starts at or before it.
     uint32_t dwPartOfSample(uint32_t dwCard, uint64_t qwSample) const;
+    // Where a read from part r of card k must stop: the first sample of the
+    // card's next part when that comes before qwLimit, else qwLimit. A
+    // block never runs over into the next part's file.
+    uint64_t qwPartReadEnd(uint32_t dwCard, uint32_t dwRow, uint64_t qwLimit) const;
     // OffsetH/OffsetL of every record of card k.
     void vSetCardOffsets(uint32_t dwCard, uint64_t qwFirst);
     // Raw type layout flags for caller samples of card k from the option

@@ -187,6 +187,14 @@ uint32_t QVXEFileSet::dwPartOfSample(uint32_t dwCard, uint64_t qwSample) const
     return p;
 }
 
+uint64_t QVXEFileSet::qwPartReadEnd(uint32_t dwCard, uint32_t dwRow, uint64_t qwLimit) const
+{
+    for (uint32_t r = dwRow + 1; r < m_oDataParts.size(); ++r)
+        if (dwCard < m_oDataParts[r].dwGetCards() && m_oDataParts[r].bIsOpen(dwCard))
+            return std::min(qwLimit, m_oDataParts[r].qwFirstSample(dwCard));
+    return qwLimit;
+}
+
 // ---- blocks for raw reads ----
 
 uint32_t QVXEFileSet::dwTakeReadBlock(QVXECache* poCache, uint64_t qwBytes, uint32_t dwBytesPerSample,
