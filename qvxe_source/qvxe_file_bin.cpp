@@ -629,12 +629,7 @@ uint32_t QVXEFilePureBinary::dwStartNextPart(uint32_t dwCard)
     if (m_oDataParts.back().bIsOpen(dwCard)) {
         const uint32_t dwLast = static_cast<uint32_t>(m_oDataParts.size() - 1);
         dwOpenPartFile(dwLast, dwCard);
-        QVXEFilePart& roLast = m_oDataParts[dwLast];
-        if (roLast.qwHandle(dwCard)) {
-            dwFileFlush(roLast.qwHandle(dwCard));
-            dwFileClose(roLast.qwHandle(dwCard));
-            roLast.vSetHandle(dwCard, 0);
-        }
+        m_oDataParts[dwLast].vFlushClose(dwCard);
         if (m_oDataParts.size() > kMaxSplitFiles)
             return QVXE_ERR_SPLIT_FILES_EXCEEDED;
         m_oDataParts.emplace_back();
@@ -642,31 +637,13 @@ uint32_t QVXEFilePureBinary::dwStartNextPart(uint32_t dwCard)
         n = static_cast<uint32_t>(m_oDataParts.size() - 1);
     } else {
         // Another card has opened that row already.
-        n = 0;
-        while (n < m_oDataParts.size() && m_oDataParts[n].bIsOpen(dwCard))
-            ++n;
-        QVXEFilePart& roPrev = m_oDataParts[n - 1];
-        if (roPrev.qwHandle(dwCard)) {
-            dwFileFlush(roPrev.qwHandle(dwCard));
-            dwFileClose(roPrev.qwHandle(dwCard));
-            roPrev.vSetHandle(dwCard, 0);
-        }
+        n = dwJoinStartedRow(dwCard);
     }
 
-    vSetPartNumber(roCard.wsName, n, roCard.bNoPartNumber);
-    roCard.bNoPartNumber = false;
-    uint64_t qwHandle = 0;
-    const uint32_t dwErr = dwFileOpen(roCard.wsName.c_str(), dwOpenFlagsForWriting(), &qwHandle);
+    uint64_t qwFirst = 0;
+    const uint32_t dwErr = dwOpenNextPartFile(dwCard, n, dwOpenFlagsForWriting(), &qwFirst);
     if (dwErr)
         return dwErr;
-    QVXEFilePart& roRow = m_oDataParts[n];
-    const uint64_t qwFirst = qwGetWritePosition(dwCard, 0);
-    roRow.vSetHandle(dwCard, qwHandle);
-    roRow.vSetOpen(dwCard, true);
-    roRow.vSetName(dwCard, roCard.wsName);
-    roRow.vSetFirstSample(dwCard, qwFirst);
-    roCard.dwOpenRow = n;
-    roCard.dwWriteRow = n;
     roCard.qwPartBytes = 0;
     m_aoQueues[dwCard].qwPendingSamples = 0;
     m_poFileInfo->DataSize = 0;
@@ -674,13 +651,8 @@ uint32_t QVXEFilePureBinary::dwStartNextPart(uint32_t dwCard)
     // The new part's header tells where in the stream it begins.
     vSetStartPosition(dwCard, 0, qwFirst);
     vSetCardOffsets(dwCard, qwFirst);
-    const std::vector<uint32_t> oA = oCardChannels(dwCard, 0);
-    const std::vector<uint32_t> oD = oCardChannels(dwCard, 1);
     std::vector<ST_QVXE_CHINFO> oRecA, oRecD;
-    for (uint32_t i : oA)
-        oRecA.push_back(m_oAChannels[i]);
-    for (uint32_t i : oD)
-        oRecD.push_back(m_oDChannels[i]);
+    vCardRecords(dwCard, &oRecA, &oRecD);
     return dwPrepareChannelsWriting(dwCard, static_cast<uint32_t>(oRecA.size()), oRecA.data(),
                                     static_cast<uint32_t>(oRecD.size()), oRecD.data());
 }

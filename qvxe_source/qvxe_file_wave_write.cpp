@@ -359,55 +359,29 @@ uint32_t QVXEFileWave::dwStartNextPart(uint32_t dwCard)
     if (m_oDataParts.back().bIsOpen(dwCard)) {
         if (m_oDataParts.size() > kMaxSplitFiles)
             return QVXE_ERR_SPLIT_FILES_EXCEEDED;
-        QVXEFilePart& roLast = m_oDataParts.back();
-        if (roLast.qwHandle(dwCard)) {
-            dwFileFlush(roLast.qwHandle(dwCard));
-            dwFileClose(roLast.qwHandle(dwCard));
-            roLast.vSetHandle(dwCard, 0);
-        }
+        m_oDataParts.back().vFlushClose(dwCard);
         m_oDataParts.emplace_back();
         m_oDataParts.back().vResize(static_cast<uint32_t>(m_oCards.size()));
         m_oPartData.emplace_back(m_oCards.size());
         m = static_cast<uint32_t>(m_oDataParts.size() - 1);
     } else {
         // Another card has started that part already.
-        m = 0;
-        while (m < m_oDataParts.size() && m_oDataParts[m].bIsOpen(dwCard))
-            ++m;
-        QVXEFilePart& roPrev = m_oDataParts[m - 1];
-        if (roPrev.qwHandle(dwCard)) {
-            dwFileFlush(roPrev.qwHandle(dwCard));
-            dwFileClose(roPrev.qwHandle(dwCard));
-            roPrev.vSetHandle(dwCard, 0);
-        }
+        m = dwJoinStartedRow(dwCard);
     }
     // The earlier part is final: its header was patched above.
     roCard.qwEarlierBytes += roCard.qwPartBytes;
     roCard.qwPartBytes = 0;
 
-    vSetPartNumber(roCard.wsName, m, roCard.bNoPartNumber);
-    roCard.bNoPartNumber = false;
-    uint64_t qwHandle = 0;
-    const uint32_t dwErr = dwFileOpen(roCard.wsName.c_str(), dwOpenFlagsForWriting(), &qwHandle);
+    uint64_t qwFirst = 0;
+    const uint32_t dwErr = dwOpenNextPartFile(dwCard, m, dwOpenFlagsForWriting(), &qwFirst);
     if (dwErr)
         return dwErr;
-    QVXEFilePart& roRow = m_oDataParts[m];
-    const uint64_t qwFirst = qwGetWritePosition(dwCard, 0);
-    roRow.vSetHandle(dwCard, qwHandle);
-    roRow.vSetOpen(dwCard, true);
-    roRow.vSetName(dwCard, roCard.wsName);
-    roRow.vSetFirstSample(dwCard, qwFirst);
-    roCard.dwOpenRow = m;
-    roCard.dwWriteRow = m;
 
     // The new part's text header tells where in the recording it begins.
     vSetStartPosition(dwCard, 0, qwFirst);
     vSetCardOffsets(dwCard, qwFirst);
     std::vector<ST_QVXE_CHINFO> oRecA, oRecD;
-    for (uint32_t i : oCardChannels(dwCard, 0))
-        oRecA.push_back(m_oAChannels[i]);
-    for (uint32_t i : oCardChannels(dwCard, 1))
-        oRecD.push_back(m_oDChannels[i]);
+    vCardRecords(dwCard, &oRecA, &oRecD);
     return dwPrepareChannelsWriting(dwCard, static_cast<uint32_t>(oRecA.size()), oRecA.data(),
                                     static_cast<uint32_t>(oRecD.size()), oRecD.data());
 }

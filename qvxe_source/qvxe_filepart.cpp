@@ -24,3 +24,12 @@ uint32_t QVXEFilePart::dwCloseAll(bool bFlush)
     }
     return dwResult;
 }
+
+void QVXEFilePart::vFlushClose(uint32_t k)
+{
+    if (m_oHandles[k] == 0)
+        return;
+    dwFileFlush(m_oHandles[k]);
+    dwFileClose(m_oHandles[k]);
+    m_oHandles[k] = 0;
+}

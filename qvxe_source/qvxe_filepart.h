@@ -41,6 +41,9 @@ public:
     // Closes every open handle (flushed first with bFlush) and clears it.
     // Returns the result of the last close, 0 when nothing was open.
     uint32_t dwCloseAll(bool bFlush);
+    // Flushes and closes card k's handle, when it has one, and clears it;
+    // the results are not looked at (a finished part being left behind).
+    void vFlushClose(uint32_t k);
 
 private:
     std::vector<std::wstring> m_oNames;

@@ -135,6 +135,17 @@ protected:
     // card's next part when that comes before qwLimit, else qwLimit. A
     // block never runs over into the next part's file.
     uint64_t qwPartReadEnd(uint32_t dwCard, uint32_t dwRow, uint64_t qwLimit) const;
+    // Splitting while writing, for a card whose next part another card has
+    // started already: that part's row (the first the card has no file
+    // in), the card's file in the row before it flushed and closed.
+    uint32_t dwJoinStartedRow(uint32_t dwCard);
+    // Opens the next part file of card k with dwFlags into row r: the
+    // card's name gets the part number, the row its handle, name, open
+    // flag and first sample (the card's write position, also into
+    // *pqwFirst); r becomes the card's open and write row.
+    uint32_t dwOpenNextPartFile(uint32_t dwCard, uint32_t dwRow, uint32_t dwFlags, uint64_t* pqwFirst);
+    // Copies of the channel records of card k (analog, digital), in order.
+    void vCardRecords(uint32_t dwCard, std::vector<ST_QVXE_CHINFO>* poA, std::vector<ST_QVXE_CHINFO>* poD) const;
     // OffsetH/OffsetL of every record of card k.
     void vSetCardOffsets(uint32_t dwCard, uint64_t qwFirst);
     // Raw type layout flags for caller samples of card k from the option

@@ -187,6 +187,45 @@ uint32_t QVXEFileSet::dwPartOfSample(uint32_t dwCard, uint64_t qwSample) const
     return p;
 }
 
+uint32_t QVXEFileSet::dwJoinStartedRow(uint32_t dwCard)
+{
+    uint32_t r = 0;
+    while (r < m_oDataParts.size() && m_oDataParts[r].bIsOpen(dwCard))
+        ++r;
+    m_oDataParts[r - 1].vFlushClose(dwCard);
+    return r;
+}
+
+uint32_t QVXEFileSet::dwOpenNextPartFile(uint32_t dwCard, uint32_t dwRow, uint32_t dwFlags, uint64_t* pqwFirst)
+{
+    CardState& roCard = m_oCards[dwCard];
+    vSetPartNumber(roCard.wsName, dwRow, roCard.bNoPartNumber);
+    roCard.bNoPartNumber = false;
+    uint64_t qwHandle = 0;
+    const uint32_t dwErr = dwFileOpen(roCard.wsName.c_str(), dwFlags, &qwHandle);
+    if (dwErr)
+        return dwErr;
+    QVXEFilePart& roRow = m_oDataParts[dwRow];
+    const uint64_t qwFirst = qwGetWritePosition(dwCard, 0);
+    roRow.vSetHandle(dwCard, qwHandle);
+    roRow.vSetOpen(dwCard, true);
+    roRow.vSetName(dwCard, roCard.wsName);
+    roRow.vSetFirstSample(dwCard, qwFirst);
+    roCard.dwOpenRow = dwRow;
+    roCard.dwWriteRow = dwRow;
+    *pqwFirst = qwFirst;
+    return 0;
+}
+
+void QVXEFileSet::vCardRecords(uint32_t dwCard, std::vector<ST_QVXE_CHINFO>* poA,
+                               std::vector<ST_QVXE_CHINFO>* poD) const
+{
+    for (uint32_t i : oCardChannels(dwCard, 0))
+        poA->push_back(m_oAChannels[i]);
+    for (uint32_t i : oCardChannels(dwCard, 1))
+        poD->push_back(m_oDChannels[i]);
+}
+
 uint64_t QVXEFileSet::qwPartReadEnd(uint32_t dwCard, uint32_t dwRow, uint64_t qwLimit) const
 {
     for (uint32_t r = dwRow + 1; r < m_oDataParts.size(); ++r)
