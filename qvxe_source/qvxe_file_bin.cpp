@@ -790,22 +790,7 @@ uint32_t QVXEFilePureBinary::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, 
         return 0;
     }
     if (dwKind == QVXE_REQ_SLOW) {
-        QVXEBlockRaw* poBlock = nullptr;
-        try {
-            poBlock = new QVXEBlockRaw(nullptr, dwTotal, dwLine, lGetFileId());
-        } catch (const std::exception&) {
-            return QVXE_ERR_OUT_OF_MEMORY;
-        }
-        std::memcpy(poBlock->pbData(), pbBuf, dwTotal);
-        poBlock->vSetHeader(dwType, static_cast<uint32_t>(lGetFileId()), k, qwPos);
-        poBlock->vSetSamples(dwSamples);
-        {
-            std::lock_guard<std::mutex> oGuard(oFileMutex());
-            dwErr = dwWriteRawABABlock(poBlock);
-        }
-        delete poBlock;
-        const uint32_t dwLen = dwUpdateChannelLengths();
-        return dwErr ? dwErr : dwLen;
+        return dwWriteCallerSlow(k, pbBuf, dwTotal, dwLine, dwType, qwPos, dwSamples);
     }
     return QVXE_ERR_INVALID_REQUEST;
 }

@@ -511,22 +511,7 @@ uint32_t QVXEFileWave::dwWriteCard(uint32_t k, const ST_QVXE_BLOCKREQUEST* poReq
     const uint64_t qwPos = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL);
     const uint32_t dwKind = poRequest->dwType & QVXE_REQ_KIND_MASK;
     if (dwKind == QVXE_REQ_SLOW) {
-        QVXEBlockRaw* poBlock = nullptr;
-        try {
-            poBlock = new QVXEBlockRaw(nullptr, dwTotal, dwLine, lGetFileId());
-        } catch (const std::exception&) {
-            return QVXE_ERR_OUT_OF_MEMORY;
-        }
-        std::memcpy(poBlock->pbData(), oBuf.data(), dwTotal);
-        poBlock->vSetHeader(dwType, static_cast<uint32_t>(lGetFileId()), k, qwPos);
-        poBlock->vSetSamples(dwSamples);
-        {
-            std::lock_guard<std::mutex> oGuard(oFileMutex());
-            dwErr = dwWriteRawABABlock(poBlock);
-        }
-        delete poBlock;
-        const uint32_t dwLen = dwUpdateChannelLengths();
-        return dwErr ? dwErr : dwLen;
+        return dwWriteCallerSlow(k, oBuf.data(), dwTotal, dwLine, dwType, qwPos, dwSamples);
     }
     if (dwKind != QVXE_REQ_DATA)
         return QVXE_ERR_INVALID_REQUEST;

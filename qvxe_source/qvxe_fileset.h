@@ -144,6 +144,12 @@ protected:
     // flag and first sample (the card's write position, also into
     // *pqwFirst); r becomes the card's open and write row.
     uint32_t dwOpenNextPartFile(uint32_t dwCard, uint32_t dwRow, uint32_t dwFlags, uint64_t* pqwFirst);
+    // Caller slow samples of card k (dwTotal bytes of muxed lines of dwLine
+    // bytes, raw type dwType, dwSamples from position qwPos): stored through
+    // a block of their own under the file mutex, then the lengths are
+    // updated. The store's failure first, else the update's.
+    uint32_t dwWriteCallerSlow(uint32_t k, const uint8_t* pbData, uint32_t dwTotal, uint32_t dwLine,
+                               uint32_t dwType, uint64_t qwPos, uint32_t dwSamples);
     // Copies of the channel records of card k (analog, digital), in order.
     void vCardRecords(uint32_t dwCard, std::vector<ST_QVXE_CHINFO>* poA, std::vector<ST_QVXE_CHINFO>* poD) const;
     // OffsetH/OffsetL of every record of card k.

@@ -217,6 +217,28 @@ uint32_t QVXEFileSet::dwOpenNextPartFile(uint32_t dwCard, uint32_t dwRow, uint32
     return 0;
 }
 
+uint32_t QVXEFileSet::dwWriteCallerSlow(uint32_t k, const uint8_t* pbData, uint32_t dwTotal, uint32_t dwLine,
+                                       uint32_t dwType, uint64_t qwPos, uint32_t dwSamples)
+{
+    QVXEBlockRaw* poBlock = nullptr;
+    try {
+        poBlock = new QVXEBlockRaw(nullptr, dwTotal, dwLine, lGetFileId());
+    } catch (const std::exception&) {
+        return QVXE_ERR_OUT_OF_MEMORY;
+    }
+    std::memcpy(poBlock->pbData(), pbData, dwTotal);
+    poBlock->vSetHeader(dwType, static_cast<uint32_t>(lGetFileId()), k, qwPos);
+    poBlock->vSetSamples(dwSamples);
+    uint32_t dwErr;
+    {
+        std::lock_guard<std::mutex> oGuard(oFileMutex());
+        dwErr = dwWriteRawABABlock(poBlock);
+    }
+    delete poBlock;
+    const uint32_t dwLen = dwUpdateChannelLengths();
+    return dwErr ? dwErr : dwLen;
+}
+
 void QVXEFileSet::vCardRecords(uint32_t dwCard, std::vector<ST_QVXE_CHINFO>* poA,
                                std::vector<ST_QVXE_CHINFO>* poD) const
 {
