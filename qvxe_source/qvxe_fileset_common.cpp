@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <mutex>
 
 #include "qvxe_block_raw.h"
@@ -31,7 +32,11 @@ uint32_t QVXEFileSet::dwGetChannelInfo(uint32_t dwIdx, uint32_t dwKind, ST_QVXE_
         return 0;
     ST_QVXE_BLOCKREQUEST oProbe;
     std::memset(&oProbe, 0, sizeof(oProbe));
-    (dwKind == 0 ? oProbe.adwAMask : oProbe.adwDMask)[dwIdx / 32] = 1u << (dwIdx % 32);
+    uint32_t* const pdwMask = dwKind == 0 ? oProbe.adwAMask : oProbe.adwDMask;
+    const size_t nWords = dwKind == 0 ? std::size(oProbe.adwAMask) : std::size(oProbe.adwDMask);
+    if (dwIdx / 32 >= nWords)
+        return 0;
+    pdwMask[dwIdx / 32] = 1u << (dwIdx % 32);
     const uint32_t k = dwFindFirstCard(&oProbe);
     if (k >= dwGetNumCards())
         return 0;
