@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "data_fixture.h"
+#include "fileset_fixture.h"
 #include "qvxe_block_rawdma.h"
 #include "qvxe_file_bin.h"
 #include "qvxe_log.h"
@@ -36,49 +36,13 @@ namespace {
 namespace fs = std::filesystem;
 using qvxdata::oChannel;
 using qvxdata::oRequest;
+using qvxfileset::oSamples;
+using qvxfileset::strFile;
+using qvxfileset::strInterleaved;
+using qvxfileset::vWriteText;
+using qvxfileset::wsOf;
 
 constexpr uint32_t kType16x2 = 0x10010214;  // data, linear, 2 channels, 16 bit
-
-std::wstring wsOf(const std::string& s)
-{
-    return std::wstring(s.begin(), s.end());
-}
-
-std::string strFile(const std::string& strPath)
-{
-    std::ifstream oIn(strPath, std::ios::binary);
-    std::stringstream oSs;
-    oSs << oIn.rdbuf();
-    return oSs.str();
-}
-
-void vWriteText(const std::string& strPath, const std::string& strText)
-{
-    std::ofstream oOut(strPath, std::ios::binary | std::ios::trunc);
-    oOut << strText;
-}
-
-std::vector<std::vector<int16_t>> oSamples(uint32_t dwChannels, uint64_t qwLen, uint32_t dwSeed)
-{
-    std::mt19937 oRng(dwSeed);
-    std::uniform_int_distribution<int> oDist(-32768, 32767);
-    std::vector<std::vector<int16_t>> oOut(dwChannels, std::vector<int16_t>(qwLen));
-    for (auto& roCh : oOut)
-        for (int16_t& rn : roCh)
-            rn = static_cast<int16_t>(oDist(oRng));
-    return oOut;
-}
-
-// The raw stream of a card with 16-bit channels in linear order.
-std::string strInterleaved(const std::vector<std::vector<int16_t>>& roCh, size_t nFirst, size_t nCount,
-                           uint64_t qwFrom, uint64_t qwTo)
-{
-    std::string s;
-    for (uint64_t i = qwFrom; i < qwTo; ++i)
-        for (size_t c = nFirst; c < nFirst + nCount; ++c)
-            s.append(reinterpret_cast<const char*>(&roCh[c][i]), 2);
-    return s;
-}
 
 // A locale that writes decimal commas, made before any thread runs (a
 // child process in a threaded program is best avoided); empty when the
@@ -128,49 +92,15 @@ private:
     std::vector<uint64_t> m_oReturned;
 };
 
-class BinSetTest : public qvxdata::EngineTest {
+class BinSetTest : public qvxfileset::SetTest {
 protected:
+    BinSetTest() : qvxfileset::SetTest(QVXE_FILETYPE_BINARY, "binset") {}
+
     void SetUp() override
     {
-        qvxdata::EngineTest::SetUp();
-        const ::testing::TestInfo* poInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string strName = std::string(poInfo->test_suite_name()) + "_" + poInfo->name();
-        std::replace(strName.begin(), strName.end(), '/', '_');
-        m_strDir = std::string(QVX_TEST_TMPDIR) + "/binset/" + strName;
-        fs::remove_all(m_strDir);
-        fs::create_directories(m_strDir);
+        qvxfileset::SetTest::SetUp();
         g_lCalls = 0;
         std::memset(&g_oAnswer, 0, sizeof(g_oAnswer));
-    }
-
-    std::string strPath(const std::string& strName) const { return m_strDir + "/" + strName; }
-
-    // A data-side engine setting (the flat setter wants the cards locked).
-    template <typename T>
-    uint32_t dwSetting(int32_t lId, T value)
-    {
-        QVXESetup* poSetup = m_poEngine->poGetSettings()->poFindSetup(lId);
-        return poSetup ? poSetup->dwSetValue(value) : QVXE_ERR_SET_NOT_FOUND;
-    }
-
-    uint32_t dwOpen(const std::string& strName, uint32_t dwMode, QVXE_FILE_HANDLE* phFile,
-                    QVXE_IMPORT_CALLBACK pfnCallback = nullptr, uint32_t dwOptions = 0)
-    {
-        const std::wstring wsPath = wsOf(strPath(strName));
-        ST_QVXE_OPENPARAM oParam;
-        std::memset(&oParam, 0, sizeof(oParam));
-        oParam.pwszPath = wsPath.c_str();
-        oParam.apvFormat[0] = reinterpret_cast<void*>(pfnCallback);
-        oParam.adwFormat[2] = dwOptions;
-        return QVXFile_dwOpenFile(m_hEngine, QVXE_FILETYPE_BINARY, &oParam, dwMode, phFile);
-    }
-
-    QVXE_FILE_HANDLE hOpen(const std::string& strName, uint32_t dwMode, QVXE_IMPORT_CALLBACK pfn = nullptr,
-                           uint32_t dwOptions = 0)
-    {
-        QVXE_FILE_HANDLE h = nullptr;
-        EXPECT_EQ(dwOpen(strName, dwMode, &h, pfn, dwOptions), 0u);
-        return h;
     }
 
     static QVXEFilePureBinary* poBin(QVXE_FILE_HANDLE h)
@@ -190,21 +120,6 @@ protected:
         }
         EXPECT_EQ(dwWrite(h, roCh, 0, roCh[0].size(), 30000), 0u);
         return h;
-    }
-
-    // Every sample of every channel of an open set against the expected.
-    void vExpectSamples(QVXE_FILE_HANDLE h, const std::vector<std::vector<int16_t>>& roCh)
-    {
-        const uint64_t qwLen = roCh[0].size();
-        for (uint32_t c = 0; c < roCh.size(); ++c) {
-            ST_QVXE_CHINFO oRec;
-            ASSERT_EQ(QVXFile_dwGetChannelInfo(m_hEngine, h, c, 0, 0, &oRec), 0u);
-            ASSERT_EQ(qwJoinHL(oRec.LenH, oRec.LenL), qwLen) << "channel " << c;
-        }
-        const uint32_t dwLen = dwBlockLen(h);
-        ASSERT_GT(dwLen, 0u);
-        for (uint64_t p = 0; p < qwLen; p += dwLen)
-            ASSERT_EQ(strCompareBlock(h, roCh, p, qwLen), "");
     }
 
     // Prepares a set for pushed blocks of 16-bit channels.
@@ -256,16 +171,10 @@ protected:
             m_poData->vSetCardDone(10 + k, true);
         if (!bAwait)
             return;
-        QVXEFileVirt* po = static_cast<QVXEFileVirt*>(h);
-        for (int i = 0; i < 2000 && !po->bIsComplete(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_TRUE(po->bIsComplete());
-        ASSERT_EQ(po->dwGetAcqStatus(), 0u);
+        vAwaitComplete(h);
     }
 
     void vSplitPartsAndTheirHeaders(int32_t lSetting, double dValue, uint32_t dwBlock);
-
-    std::string m_strDir;
 };
 
 // ---- names ----

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "data_fixture.h"
+#include "fileset_fixture.h"
 #include "qvxe_block_rawbase.h"
 #include "qvxe_block_rawdma.h"
 #include "qvxe_file_wave.h"
@@ -35,26 +35,13 @@ namespace {
 namespace fs = std::filesystem;
 using qvxdata::oChannel;
 using qvxdata::oRequest;
+using qvxfileset::oSamples;
+using qvxfileset::strFile;
+using qvxfileset::strInterleaved;
+using qvxfileset::vWriteText;
+using qvxfileset::wsOf;
 
 constexpr const char* kPython = "/usr/bin/python3";
-
-std::wstring wsOf(const std::string& s)
-{
-    return std::wstring(s.begin(), s.end());
-}
-
-std::string strFile(const std::string& strPath)
-{
-    std::ifstream oIn(strPath, std::ios::binary);
-    std::stringstream oSs;
-    oSs << oIn.rdbuf();
-    return oSs.str();
-}
-
-void vWriteText(const std::string& strPath, const std::string& strText)
-{
-    std::ofstream(strPath, std::ios::binary | std::ios::trunc) << strText;
-}
 
 uint32_t dwAt(const std::string& s, size_t n, size_t nBytes)
 {
@@ -68,29 +55,6 @@ void vPut(std::string& s, uint32_t dw, size_t nBytes)
 {
     for (size_t i = 0; i < nBytes; ++i)
         s.push_back(static_cast<char>(dw >> (8 * i)));
-}
-
-std::vector<std::vector<int16_t>> oSamples(uint32_t dwChannels, uint64_t qwLen, uint32_t dwSeed, int lMin = -32768,
-                                           int lMax = 32767)
-{
-    std::mt19937 oRng(dwSeed);
-    std::uniform_int_distribution<int> oDist(lMin, lMax);
-    std::vector<std::vector<int16_t>> oOut(dwChannels, std::vector<int16_t>(qwLen));
-    for (auto& roCh : oOut)
-        for (int16_t& rn : roCh)
-            rn = static_cast<int16_t>(oDist(oRng));
-    return oOut;
-}
-
-// WAVE frames of 16-bit channels [nFirst, nFirst + nCount) in plain order.
-std::string strFrames(const std::vector<std::vector<int16_t>>& roCh, size_t nFirst, size_t nCount, uint64_t qwFrom,
-                      uint64_t qwTo)
-{
-    std::string s;
-    for (uint64_t i = qwFrom; i < qwTo; ++i)
-        for (size_t c = nFirst; c < nFirst + nCount; ++c)
-            s.append(reinterpret_cast<const char*>(&roCh[c][i]), 2);
-    return s;
 }
 
 // A WAVE file as another program may write it: chunks in the given
@@ -152,17 +116,13 @@ bool bRefuse(ST_QVXE_IMPORTPARAM*)
     return false;
 }
 
-class WaveTest : public qvxdata::EngineTest {
+class WaveTest : public qvxfileset::SetTest {
 protected:
+    WaveTest() : qvxfileset::SetTest(QVXE_FILETYPE_WAVE, "wave") {}
+
     void SetUp() override
     {
-        qvxdata::EngineTest::SetUp();
-        const ::testing::TestInfo* poInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string strName = std::string(poInfo->test_suite_name()) + "_" + poInfo->name();
-        std::replace(strName.begin(), strName.end(), '/', '_');
-        m_strDir = std::string(QVX_TEST_TMPDIR) + "/wave/" + strName;
-        fs::remove_all(m_strDir);
-        fs::create_directories(m_strDir);
+        qvxfileset::SetTest::SetUp();
         g_lCalls = 0;
         std::memset(&g_oAnswer, 0, sizeof(g_oAnswer));
     }
@@ -171,35 +131,6 @@ protected:
         qvxdata::EngineTest::TearDown();
         // Large sparse files do not stay behind.
         fs::remove_all(m_strDir);
-    }
-
-    std::string strPath(const std::string& strName) const { return m_strDir + "/" + strName; }
-
-    template <typename T>
-    uint32_t dwSetting(int32_t lId, T value)
-    {
-        QVXESetup* poSetup = m_poEngine->poGetSettings()->poFindSetup(lId);
-        return poSetup ? poSetup->dwSetValue(value) : QVXE_ERR_SET_NOT_FOUND;
-    }
-
-    uint32_t dwOpen(const std::string& strName, uint32_t dwMode, QVXE_FILE_HANDLE* phFile,
-                    QVXE_IMPORT_CALLBACK pfnCallback = nullptr, uint32_t dwOptions = 0)
-    {
-        const std::wstring wsPath = wsOf(strPath(strName));
-        ST_QVXE_OPENPARAM oParam;
-        std::memset(&oParam, 0, sizeof(oParam));
-        oParam.pwszPath = wsPath.c_str();
-        oParam.apvFormat[0] = reinterpret_cast<void*>(pfnCallback);
-        oParam.adwFormat[2] = dwOptions;
-        return QVXFile_dwOpenFile(m_hEngine, QVXE_FILETYPE_WAVE, &oParam, dwMode, phFile);
-    }
-
-    QVXE_FILE_HANDLE hOpen(const std::string& strName, uint32_t dwMode, QVXE_IMPORT_CALLBACK pfn = nullptr,
-                           uint32_t dwOptions = 0)
-    {
-        QVXE_FILE_HANDLE h = nullptr;
-        EXPECT_EQ(dwOpen(strName, dwMode, &h, pfn, dwOptions), 0u);
-        return h;
     }
 
     static QVXEFileWave* poWave(QVXE_FILE_HANDLE h)
@@ -258,21 +189,6 @@ protected:
         QVXFile_dwCloseFile(m_hEngine, hMem);
     }
 
-    // Every sample of every analog channel of an open set.
-    void vExpectSamples(QVXE_FILE_HANDLE h, const std::vector<std::vector<int16_t>>& roCh)
-    {
-        const uint64_t qwLen = roCh[0].size();
-        for (uint32_t c = 0; c < roCh.size(); ++c) {
-            ST_QVXE_CHINFO oRec;
-            ASSERT_EQ(QVXFile_dwGetChannelInfo(m_hEngine, h, c, 0, 0, &oRec), 0u);
-            ASSERT_EQ(qwJoinHL(oRec.LenH, oRec.LenL), qwLen) << "channel " << c;
-        }
-        const uint32_t dwLen = dwBlockLen(h);
-        ASSERT_GT(dwLen, 0u);
-        for (uint64_t p = 0; p < qwLen; p += dwLen)
-            ASSERT_EQ(strCompareBlock(h, roCh, p, qwLen), "");
-    }
-
     // Pushes the samples as the cards' transfer threads do (raw type
     // dwType, frames made by pfnFrames), then lets the worker finish.
     void vPush(QVXE_FILE_HANDLE h, const std::vector<std::vector<int16_t>>& roCh, uint32_t dwPerCard, uint32_t dwBlock,
@@ -300,11 +216,7 @@ protected:
             }
         for (uint32_t k = 0; k < dwCards; ++k)
             m_poData->vSetCardDone(10 + k, true);
-        QVXEFileVirt* po = static_cast<QVXEFileVirt*>(h);
-        for (int i = 0; i < 2000 && !po->bIsComplete(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_TRUE(po->bIsComplete());
-        ASSERT_EQ(po->dwGetAcqStatus(), 0u);
+        vAwaitComplete(h);
     }
 
     // What Python's wave module reads in a file: "channels width rate
@@ -327,8 +239,6 @@ protected:
         *pstrFrames = strFile(strRaw);
         return true;
     }
-
-    std::string m_strDir;
 };
 
 // ---- header bytes ----
@@ -484,7 +394,7 @@ TEST_F(WaveTest, WrittenFilesReadInPython)
                 for (uint32_t c = 0; c < roRow.dwChannels; ++c)
                     strExpected.push_back(static_cast<char>(oCh[c][i] + 128));
         } else {
-            strExpected = strFrames(oCh, 0, roRow.dwChannels, 0, qwLen);
+            strExpected = strInterleaved(oCh, 0, roRow.dwChannels, 0, qwLen);
         }
         EXPECT_TRUE(strFile(strPath("run.wav")).substr(44) == strExpected);
         std::string strInfo, strFramesRead;
@@ -516,8 +426,8 @@ struct ForeignRow {
 TEST_F(WaveTest, ForeignFiles)
 {
     const auto oCh = oSamples(4, 5000, 9);
-    const std::string strData2 = strFrames(oCh, 0, 2, 0, 5000);
-    const std::string strData4 = strFrames(oCh, 0, 4, 0, 5000);
+    const std::string strData2 = strInterleaved(oCh, 0, 2, 0, 5000);
+    const std::string strData4 = strInterleaved(oCh, 0, 4, 0, 5000);
     const std::string strList = std::string("INFOISFT") + "\x05\0\0\0" + "tool" + std::string(1, '\0');
     const ForeignRow aoRows[] = {
         {"canonical", strRiff({{"fmt ", strFmt(1, 2, 44100, 16)}, {"data", strData2}}), 0, 2},
@@ -572,7 +482,7 @@ TEST_F(WaveTest, ForeignFiles)
 TEST_F(WaveTest, DefaultsAndCallback)
 {
     const auto oCh = oSamples(2, 262144, 5);
-    vWriteText(strPath("in.wav"), strRiff({{"fmt ", strFmt(1, 2, 1000000, 16)}, {"data", strFrames(oCh, 0, 2, 0, 262144)}}));
+    vWriteText(strPath("in.wav"), strRiff({{"fmt ", strFmt(1, 2, 1000000, 16)}, {"data", strInterleaved(oCh, 0, 2, 0, 262144)}}));
     ASSERT_EQ(fs::file_size(strPath("in.wav")), 44u + 1048576u);
 
     g_oAnswer.Max = 5000;
@@ -597,7 +507,7 @@ TEST_F(WaveTest, DefaultsAndCallback)
     EXPECT_EQ(h, nullptr);
 
     const auto o12 = oSamples(12, 100, 6);
-    vWriteText(strPath("twelve.wav"), strRiff({{"fmt ", strFmt(1, 12, 8000, 16)}, {"data", strFrames(o12, 0, 12, 0, 100)}}));
+    vWriteText(strPath("twelve.wav"), strRiff({{"fmt ", strFmt(1, 12, 8000, 16)}, {"data", strInterleaved(o12, 0, 12, 0, 100)}}));
     h = hOpen("twelve.wav", QVXE_OPENMODE_READ);
     ASSERT_NE(h, nullptr);
     for (uint32_t c : {0u, 11u}) {
@@ -645,7 +555,7 @@ TEST_F(WaveTest, DefaultsAndCallback)
 TEST_F(WaveTest, TextHeaderOfAForeignFile)
 {
     const auto oCh = oSamples(2, 100, 8);
-    vWriteText(strPath("in.wav"), strRiff({{"fmt ", strFmt(1, 2, 1000, 16)}, {"data", strFrames(oCh, 0, 2, 0, 100)}}));
+    vWriteText(strPath("in.wav"), strRiff({{"fmt ", strFmt(1, 2, 1000, 16)}, {"data", strInterleaved(oCh, 0, 2, 0, 100)}}));
     vWriteText(strPath("in_wavheader.txt"),
                "FileType = 17\r\nHeaderFileVersion = 2\nMaxADCValue = 8191\n\n[Ch1]\nName = Pressure\n"
                "Description = two   words\nMaxRange = 2.500000\nOrigMaxRange = 2500\nUserOffset = -3\n"
@@ -694,7 +604,7 @@ TEST_F(WaveTest, TwoCardsBySerialNumber)
     poPrepare(h, 2, 2, 1000, adwSerials, 16, 0, 3000);
     ASSERT_EQ(dwWrite(h, oCh, 0, 3000, 1000), 0u);
     ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
-    EXPECT_TRUE(strFile(strPath("run_sn12345.wav")).substr(44) == strFrames(oCh, 2, 2, 0, 3000));
+    EXPECT_TRUE(strFile(strPath("run_sn12345.wav")).substr(44) == strInterleaved(oCh, 2, 2, 0, 3000));
     EXPECT_TRUE(fs::exists(strPath("run_sn12345_wavheader.txt")));
     fs::copy_file(strPath("run_sn12345.wav"), strPath("run_sn12345_00001.wav"));
     vWriteText(strPath("run_TS.wav"), std::string(64, '\0'));
@@ -749,7 +659,7 @@ TEST_F(WaveTest, PushedBlocksSplitIntoParts)
         ASSERT_EQ(s.size(), 44 + 4 * (qwTo - qwFrom));
         EXPECT_EQ(dwAt(s, 4, 4), s.size() - 8);
         EXPECT_EQ(dwAt(s, 40, 4), s.size() - 44);
-        EXPECT_TRUE(s.substr(44) == strFrames(oCh, 0, 2, qwFrom, qwTo));
+        EXPECT_TRUE(s.substr(44) == strInterleaved(oCh, 0, 2, qwFrom, qwTo));
         const std::string strName = apszParts[n];
         const std::string strHeader = strFile(strPath(strName.substr(0, strName.size() - 4) + "_wavheader.txt"));
         EXPECT_NE(strHeader.find("\nFileFlags = 4\n"), std::string::npos) << strHeader;
@@ -797,7 +707,7 @@ TEST_F(WaveTest, PushedBlocksSplitIntoParts)
     poPrepare(h, 1, 4, 1000, nullptr);
     vPush(h, o4, 4, 1000, 0x10020414, {0, 2, 1, 3});
     ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
-    EXPECT_TRUE(strFile(strPath("four.wav")).substr(44) == strFrames(o4, 0, 4, 0, 5000));
+    EXPECT_TRUE(strFile(strPath("four.wav")).substr(44) == strInterleaved(o4, 0, 4, 0, 5000));
     h = hOpen("four.wav", QVXE_OPENMODE_READ);
     ASSERT_NE(h, nullptr);
     vExpectSamples(h, o4);
@@ -833,7 +743,7 @@ TEST_F(WaveTest, PartStopsBeforeFourGiB)
     const std::string strPart = strFile(strPath("big_00001.wav"));
     ASSERT_EQ(strPart.size(), 44u + 4000u);
     EXPECT_EQ(dwAt(strPart, 40, 4), 4000u);
-    EXPECT_TRUE(strPart.substr(44) == strFrames(oCh, 0, 2, 1000, 2000));
+    EXPECT_TRUE(strPart.substr(44) == strInterleaved(oCh, 0, 2, 1000, 2000));
     EXPECT_NE(strFile(strPath("big_00001_wavheader.txt")).find("\nOffsetL = " + std::to_string(X) + "\n"),
               std::string::npos);
 
@@ -863,7 +773,7 @@ TEST_F(WaveTest, PartStopsBeforeFourGiB)
 TEST_F(WaveTest, TimestampAndSlowFiles)
 {
     const auto oCh = oSamples(2, 1000, 14);
-    const std::string strWave = strRiff({{"fmt ", strFmt(1, 2, 1000000, 16)}, {"data", strFrames(oCh, 0, 2, 0, 1000)}});
+    const std::string strWave = strRiff({{"fmt ", strFmt(1, 2, 1000000, 16)}, {"data", strInterleaved(oCh, 0, 2, 0, 1000)}});
     struct Case {
         uint32_t dwMode;
         bool bStamps, bSlow;
@@ -886,7 +796,7 @@ TEST_F(WaveTest, TimestampAndSlowFiles)
         }
         if (roCase.bSlow)
             vWriteText(strPath("run_SlowABA.wav"),
-                       strRiff({{"fmt ", strFmt(1, 2, 62500, 16)}, {"data", strFrames(oCh, 0, 2, 0, 1000)}}));
+                       strRiff({{"fmt ", strFmt(1, 2, 62500, 16)}, {"data", strInterleaved(oCh, 0, 2, 0, 1000)}}));
         QVXE_FILE_HANDLE h = hOpen("run.wav", QVXE_OPENMODE_READ);
         ASSERT_NE(h, nullptr);
         ST_QVXE_CHINFO oRec;
@@ -972,7 +882,7 @@ TEST_F(WaveTest, FailedWriteIsReportedAndNotCounted)
     QVXE_FILE_HANDLE h = hOpen("run.wav", QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE);
     QVXEFileWave* po = poPrepare(h, 1, 2, 65536, nullptr);
     const auto oCh = oSamples(2, 65536, 15);
-    std::string strBlock = strFrames(oCh, 0, 2, 0, 65536);
+    std::string strBlock = strInterleaved(oCh, 0, 2, 0, 65536);
     rlimit oOld;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oOld), 0);
     rlimit oSmall = oOld;
