@@ -7,31 +7,24 @@
 // and without read-ahead), next to `dd oflag=direct` / `dd iflag=direct`
 // and `cp` (synced) of the same amount on the same disk. 2 GiB by default,
 // QVX_BENCH_BINSET_MB for another size (256 for a quick look).
-#include <benchmark/benchmark.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
+#include "fileset_bench.h"
 #include "qvxe_block_rawdma.h"
-#include "qvxe_data.h"
-#include "qvxe_engine.h"
-#include "qvxe_errortext.h"
 #include "qvxe_file_bin.h"
-#include "qvxe_interface.h"
-#include "qvxe_os.h"
-#include "qvxe_records.h"
 #include "qvxe_settings.h"
 #include "qvxe_setup_entry.h"
 
 namespace {
 
-constexpr uint32_t kChannels = 4;
-constexpr uint32_t kBlockLen = 65536;
-constexpr uint32_t kBlockBytes = kBlockLen * kChannels * 2;  // 512 KiB
+using qvxsetbench::kBlockBytes;
+using qvxsetbench::kBlockLen;
+using qvxsetbench::kChannels;
+using qvxsetbench::vFinish;
+
 constexpr uint32_t kRingBlocks = 64;                           // a 32 MiB DMA ring
 constexpr uint32_t kType = QVXE_BLOCKKIND_DATA | QVXE_RAW_PLAIN | (kChannels << QVXE_RAW_CHANNELS_SHIFT) |
                            QVXE_RAWCODE_A16;
@@ -46,11 +39,6 @@ uint64_t qwBytes()
 std::string sPath(const char* pszName)
 {
     return std::string(QVX_BENCH_DIR) + "/" + pszName;
-}
-
-std::wstring wsOf(const std::string& s)
-{
-    return std::wstring(s.begin(), s.end());
 }
 
 void vRemoveSet(const std::string& strData)
@@ -70,67 +58,25 @@ public:
     uint64_t m_qwReturned = 0;
 };
 
-class Engine {
+class Engine : public qvxsetbench::SetEngine {
 public:
     // bReadAhead: "StartDataPrefetchThread" and "DataPrefetch" on.
     explicit Engine(bool bReadAhead = false)
     {
-        m_hEngine = QVXEng_Start(nullptr, 4, 0);
-        m_poEngine = CEngine::poFind(m_hEngine);
-        if (m_poEngine) {
-            m_poEngine->vSetState(QVXE_STATE_HW_INIT);
-            m_poData = m_poEngine->poGetData();
+        if (m_poEngine)
             for (int32_t lId : {20013, 20023})
                 if (QVXESetup* poSetup = m_poEngine->poGetSettings()->poFindSetup(lId))
                     poSetup->dwSetValue(bReadAhead);
-        }
     }
-    ~Engine() { QVXEng_Stop(m_hEngine); }
 
     QVXE_FILE_HANDLE hOpen(const std::string& strPath, uint32_t dwMode)
     {
-        const std::wstring ws = wsOf(strPath);
-        ST_QVXE_OPENPARAM oParam;
-        std::memset(&oParam, 0, sizeof(oParam));
-        oParam.pwszPath = ws.c_str();
-        oParam.adwFormat[2] = 2;
-        QVXE_FILE_HANDLE h = nullptr;
-        return QVXFile_dwOpenFile(m_hEngine, QVXE_FILETYPE_BINARY, &oParam, dwMode, &h) == 0 ? h : nullptr;
+        return hOpenSet(strPath, QVXE_FILETYPE_BINARY, dwMode, 2);
     }
 
     // One card of four channels, ready for blocks.
-    QVXEFilePureBinary* poPrepare(QVXE_FILE_HANDLE h)
-    {
-        auto* po = dynamic_cast<QVXEFilePureBinary*>(static_cast<QVXEFileVirt*>(h));
-        if (!po)
-            return nullptr;
-        ST_QVXE_FILEINFO oInfo;
-        std::memset(&oInfo, 0, sizeof(oInfo));
-        oInfo.NumAChannels = kChannels;
-        oInfo.BlockLen = kBlockLen;
-        ST_QVXE_CHINFO aoRecs[kChannels];
-        std::memset(aoRecs, 0, sizeof(aoRecs));
-        for (ST_QVXE_CHINFO& roRec : aoRecs) {
-            roRec.Resolution = 16;
-            roRec.Samplerate = 10000000;
-            roRec.MaxADCValue = 32767;
-        }
-        if (po->dwPrepareSetFiles(true, &oInfo, 1, nullptr) ||
-            po->dwPrepareChannels(0, kChannels, aoRecs, 0, nullptr))
-            return nullptr;
-        return po;
-    }
-
-    QVXE_HANDLE m_hEngine = nullptr;
-    CEngine* m_poEngine = nullptr;
-    QVXEData* m_poData = nullptr;
+    QVXEFilePureBinary* poPrepare(QVXE_FILE_HANDLE h) { return poPrepareSet<QVXEFilePureBinary>(h, 0); }
 };
-
-void vFinish(benchmark::State& roState, uint64_t qwBytes)
-{
-    roState.SetBytesProcessed(static_cast<int64_t>(qwBytes));
-    roState.counters["MB"] = benchmark::Counter(static_cast<double>(qwBytes) / 1e6, benchmark::Counter::kIsRate);
-}
 
 uint8_t* pbFilledRing()
 {
@@ -211,12 +157,7 @@ void BM_WritePushedThroughCache(benchmark::State& roState)
             dwErr = oEngine.m_poData->dwPushRawData(pbRing + (b % kRingBlocks) * kBlockBytes, kType, 0,
                                                      b * kBlockLen, kBlockBytes, kChannels * 2, nullptr, 0,
                                                      nullptr);
-        oEngine.m_poData->vSetCardDone(0, true);
-        for (int i = 0; i < 60000 && !po->bIsComplete() && !dwErr; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (!dwErr && !po->bIsComplete())
-            dwErr = QVXE_ERR_TIMEOUT;
-        oEngine.m_poData->vSetCardDone(0, false);
+        dwErr = oEngine.dwAwaitPushed(po, dwErr);
         const uint32_t dwClose = QVXFile_dwCloseFile(oEngine.m_hEngine, h);
         if (dwErr || dwClose) {
             roState.SkipWithError("write failed");
@@ -236,30 +177,8 @@ void vReadSet(benchmark::State& roState, Engine& roEngine, FnBlock fnBlock)
 {
     const std::string strPath = sPath("binset_bench.bin");
     const uint64_t qwTotal = qwBytes();
-    for (auto _ : roState) {
-        QVXE_FILE_HANDLE h = roEngine.hOpen(strPath, QVXE_OPENMODE_READ);
-        if (!h) {
-            roState.SkipWithError("no set to read (the write benchmarks make it)");
-            break;
-        }
-        ST_QVXE_BLOCKREQUEST oReq;
-        std::memset(&oReq, 0, sizeof(oReq));
-        oReq.dwType = QVXE_REQ_DATA;
-        oReq.adwAMask[0] = (1u << kChannels) - 1;
-        ST_QVXE_FILEINFO oInfo;
-        QVXFile_dwGetFileInfo(roEngine.m_hEngine, h, 0, &oInfo);
-        uint32_t dwErr = 0;
-        for (uint64_t p = 0; p < qwTotal / (kChannels * 2) && !dwErr; p += oInfo.BlockLen) {
-            oReq.dwPosH = dwHighWord(p);
-            oReq.dwPosL = dwLowWord(p);
-            dwErr = fnBlock(h, oReq);
-        }
-        QVXFile_dwCloseFile(roEngine.m_hEngine, h);
-        if (dwErr) {
-            roState.SkipWithError("read failed");
-            break;
-        }
-    }
+    qvxsetbench::vReadEveryBlock(
+        roState, roEngine.m_hEngine, qwTotal, [&] { return roEngine.hOpen(strPath, QVXE_OPENMODE_READ); }, fnBlock);
     vFinish(roState, qwTotal * roState.iterations());
 }
 
@@ -291,15 +210,8 @@ void BM_ReadSortedBlocks(benchmark::State& roState)
 {
     Engine oEngine(roState.range(0) != 0);
     const QVXE_HANDLE hEngine = oEngine.m_hEngine;
-    vReadSet(roState, oEngine, [hEngine](QVXE_FILE_HANDLE h, const ST_QVXE_BLOCKREQUEST& roReq) -> uint32_t {
-        ST_QVXE_BLOCKRESULT oRes;
-        std::memset(&oRes, 0, sizeof(oRes));
-        const uint32_t dwErr = QVXFile_dwReadBlock(hEngine, h, &roReq, &oRes);
-        if (!dwErr) {
-            benchmark::DoNotOptimize(static_cast<int16_t*>(oRes.apvAData[0])[0]);
-            QVXFile_dwFreeBlock(hEngine, h, static_cast<int32_t>(oRes.dwBlockId), 0);
-        }
-        return dwErr;
+    vReadSet(roState, oEngine, [hEngine](QVXE_FILE_HANDLE h, const ST_QVXE_BLOCKREQUEST& roReq) {
+        return qvxsetbench::dwReadSortedBlock(hEngine, h, roReq);
     });
 }
 BENCHMARK(BM_ReadSortedBlocks)->ArgName("readahead")->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -5,30 +5,23 @@
 // own order, which the writer turns into WAVE's channel order), caller
 // samples written as the converter and save-as do, and the set read back
 // in sorted blocks. 256 MiB by default, QVX_BENCH_WAVE_MB for more.
-#include <benchmark/benchmark.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "qvxe_data.h"
-#include "qvxe_engine.h"
-#include "qvxe_errortext.h"
+#include "fileset_bench.h"
 #include "qvxe_file_wave.h"
-#include "qvxe_interface.h"
-#include "qvxe_os.h"
-#include "qvxe_records.h"
 
 namespace {
 
-constexpr uint32_t kChannels = 4;
-constexpr uint32_t kBlockLen = 65536;
-constexpr uint32_t kBlockBytes = kBlockLen * kChannels * 2;  // 512 KiB
+using qvxsetbench::kBlockBytes;
+using qvxsetbench::kBlockLen;
+using qvxsetbench::kChannels;
+using qvxsetbench::vFinish;
+
 constexpr uint32_t kPlain = QVXE_BLOCKKIND_DATA | QVXE_RAW_PLAIN | (kChannels << QVXE_RAW_CHANNELS_SHIFT) |
                             QVXE_RAWCODE_A16;
 constexpr uint32_t kCardOrder = QVXE_BLOCKKIND_DATA | QVXE_RAW_CARDORDER | (kChannels << QVXE_RAW_CHANNELS_SHIFT) |
@@ -48,65 +41,14 @@ std::string sPath()
     return std::string(QVX_BENCH_DIR) + "/wave_bench.wav";
 }
 
-class Engine {
+// The engine with the benchmark's WAVE set.
+class Engine : public qvxsetbench::SetEngine {
 public:
-    Engine()
-    {
-        m_hEngine = QVXEng_Start(nullptr, 4, 0);
-        m_poEngine = CEngine::poFind(m_hEngine);
-        if (m_poEngine) {
-            m_poEngine->vSetState(QVXE_STATE_HW_INIT);
-            m_poData = m_poEngine->poGetData();
-        }
-    }
-    ~Engine() { QVXEng_Stop(m_hEngine); }
-
-    QVXE_FILE_HANDLE hOpen(uint32_t dwMode)
-    {
-        const std::string s = sPath();
-        const std::wstring ws(s.begin(), s.end());
-        ST_QVXE_OPENPARAM oParam;
-        std::memset(&oParam, 0, sizeof(oParam));
-        oParam.pwszPath = ws.c_str();
-        QVXE_FILE_HANDLE h = nullptr;
-        return QVXFile_dwOpenFile(m_hEngine, QVXE_FILETYPE_WAVE, &oParam, dwMode, &h) == 0 ? h : nullptr;
-    }
+    QVXE_FILE_HANDLE hOpen(uint32_t dwMode) { return hOpenSet(sPath(), QVXE_FILETYPE_WAVE, dwMode); }
 
     // One card of four channels of qwLen samples.
-    QVXEFileWave* poPrepare(QVXE_FILE_HANDLE h, uint64_t qwLen)
-    {
-        auto* po = dynamic_cast<QVXEFileWave*>(static_cast<QVXEFileVirt*>(h));
-        if (!po)
-            return nullptr;
-        ST_QVXE_FILEINFO oInfo;
-        std::memset(&oInfo, 0, sizeof(oInfo));
-        oInfo.NumAChannels = kChannels;
-        oInfo.BlockLen = kBlockLen;
-        ST_QVXE_CHINFO aoRecs[kChannels];
-        std::memset(aoRecs, 0, sizeof(aoRecs));
-        for (ST_QVXE_CHINFO& roRec : aoRecs) {
-            roRec.Resolution = 16;
-            roRec.Samplerate = 10000000;
-            roRec.MaxADCValue = 32767;
-            roRec.LenH = dwHighWord(qwLen);
-            roRec.LenL = dwLowWord(qwLen);
-        }
-        if (po->dwPrepareSetFiles(true, &oInfo, 1, nullptr) ||
-            po->dwPrepareChannels(0, kChannels, aoRecs, 0, nullptr))
-            return nullptr;
-        return po;
-    }
-
-    QVXE_HANDLE m_hEngine = nullptr;
-    CEngine* m_poEngine = nullptr;
-    QVXEData* m_poData = nullptr;
+    QVXEFileWave* poPrepare(QVXE_FILE_HANDLE h, uint64_t qwLen) { return poPrepareSet<QVXEFileWave>(h, qwLen); }
 };
-
-void vFinish(benchmark::State& roState, uint64_t qwBytes)
-{
-    roState.SetBytesProcessed(static_cast<int64_t>(qwBytes));
-    roState.counters["MB"] = benchmark::Counter(static_cast<double>(qwBytes) / 1e6, benchmark::Counter::kIsRate);
-}
 
 // Pushed blocks, plain (arg 0) or in the card's order (arg 1).
 void BM_WavePushed(benchmark::State& roState)
@@ -129,12 +71,7 @@ void BM_WavePushed(benchmark::State& roState)
         for (uint64_t b = 0; b < qwTotal / kBlockBytes && !dwErr; ++b)
             dwErr = oEngine.m_poData->dwPushRawData(oBlock.data(), dwType, 0, b * kBlockLen, kBlockBytes,
                                                      kChannels * 2, nullptr, 0, nullptr);
-        oEngine.m_poData->vSetCardDone(0, true);
-        for (int i = 0; i < 60000 && !po->bIsComplete() && !dwErr; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (!dwErr && !po->bIsComplete())
-            dwErr = QVXE_ERR_TIMEOUT;
-        oEngine.m_poData->vSetCardDone(0, false);
+        dwErr = oEngine.dwAwaitPushed(po, dwErr);
         const uint32_t dwClose = QVXFile_dwCloseFile(oEngine.m_hEngine, h);
         if (dwErr || dwClose) {
             roState.SkipWithError("write failed");
@@ -191,36 +128,12 @@ void BM_WaveRead(benchmark::State& roState)
 {
     Engine oEngine;
     const uint64_t qwTotal = qwBytes();
-    for (auto _ : roState) {
-        QVXE_FILE_HANDLE h = oEngine.hOpen(QVXE_OPENMODE_READ);
-        if (!h) {
-            roState.SkipWithError("no set to read (the write benchmarks make it)");
-            break;
-        }
-        ST_QVXE_BLOCKREQUEST oReq;
-        std::memset(&oReq, 0, sizeof(oReq));
-        oReq.dwType = QVXE_REQ_DATA;
-        oReq.adwAMask[0] = (1u << kChannels) - 1;
-        ST_QVXE_FILEINFO oInfo;
-        QVXFile_dwGetFileInfo(oEngine.m_hEngine, h, 0, &oInfo);
-        uint32_t dwErr = 0;
-        for (uint64_t p = 0; p < qwTotal / (kChannels * 2) && !dwErr; p += oInfo.BlockLen) {
-            oReq.dwPosH = dwHighWord(p);
-            oReq.dwPosL = dwLowWord(p);
-            ST_QVXE_BLOCKRESULT oRes;
-            std::memset(&oRes, 0, sizeof(oRes));
-            dwErr = QVXFile_dwReadBlock(oEngine.m_hEngine, h, &oReq, &oRes);
-            if (!dwErr) {
-                benchmark::DoNotOptimize(static_cast<int16_t*>(oRes.apvAData[0])[0]);
-                QVXFile_dwFreeBlock(oEngine.m_hEngine, h, static_cast<int32_t>(oRes.dwBlockId), 0);
-            }
-        }
-        QVXFile_dwCloseFile(oEngine.m_hEngine, h);
-        if (dwErr) {
-            roState.SkipWithError("read failed");
-            break;
-        }
-    }
+    const QVXE_HANDLE hEngine = oEngine.m_hEngine;
+    qvxsetbench::vReadEveryBlock(
+        roState, hEngine, qwTotal, [&oEngine] { return oEngine.hOpen(QVXE_OPENMODE_READ); },
+        [hEngine](QVXE_FILE_HANDLE h, const ST_QVXE_BLOCKREQUEST& roReq) {
+            return qvxsetbench::dwReadSortedBlock(hEngine, h, roReq);
+        });
     const std::string s = sPath();
     std::remove(s.c_str());
     std::remove((s.substr(0, s.rfind('.')) + "_wavheader.txt").c_str());
