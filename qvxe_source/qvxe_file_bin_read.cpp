@@ -22,8 +22,6 @@ namespace {
 constexpr uint32_t kReadBlockLen = 524288;
 constexpr uint32_t kFlagReadMark = 0x40;  // ignored by the OS layer
 constexpr uint64_t kSector = 512;
-// Highest first sample a part may claim (2^62, years at any sample rate).
-constexpr uint64_t kMaxFirstSample = uint64_t(1) << 62;
 
 bool bLog()
 {
@@ -639,17 +637,10 @@ uint32_t QVXEFilePureBinary::dwPrepareChannelsReading(uint32_t dwCard, uint32_t 
             vLogMessage(0, "%s - header describes more data than the data file holds\n", "dwPrepareChannels");
         return dwErr;
     }
-    // Where this part begins in the card's stream. Sample numbers of all
-    // parts are added to it: an offset no recording reaches is refused
-    // before the sums can wrap.
-    const uint64_t qwOffset = qwJoinHL(roFirst.OffsetH, roFirst.OffsetL);
-    if (qwOffset > kMaxFirstSample) {
-        if (bLog())
-            vLogMessage(0, "%s - part offset %llu out of range\n", "dwPrepareChannels",
-                        static_cast<unsigned long long>(qwOffset));
-        return QVXE_ERR_HEADER_FILE_INVALID;
-    }
-    m_oDataParts[0].vSetFirstSample(dwCard, qwOffset);
+    // Where this part begins in the card's stream.
+    dwErr = dwSetOpenedPartStart(dwCard, qwJoinHL(roFirst.OffsetH, roFirst.OffsetL));
+    if (dwErr)
+        return dwErr;
 
     dwErr = QVXEFileOnDisk::dwPrepareChannels(dwCard, a, a ? oA.data() : nullptr, b, b ? oD.data() : nullptr);
     if (dwErr) {

@@ -22,8 +22,6 @@
 namespace {
 
 constexpr uint32_t kReadBlockLen = 524288;
-// Highest first sample a part may claim (2^62, years at any sample rate).
-constexpr uint64_t kMaxFirstSample = uint64_t(1) << 62;
 
 bool bLog()
 {
@@ -373,17 +371,10 @@ uint32_t QVXEFileWave::dwPrepareChannelsReading(uint32_t dwCard, uint32_t a, uin
             return dwErr;
         }
     }
-    // A part opened on its own starts where its header says. The sample
-    // numbers of all parts are added to it: an offset no recording reaches
-    // is refused before the sums can wrap.
-    const uint64_t qwOffset = qwJoinHL(oRecs[0].OffsetH, oRecs[0].OffsetL);
-    if (qwOffset > kMaxFirstSample) {
-        if (bLog())
-            vLogMessage(0, "%s - part offset %llu out of range\n", "dwPrepareChannels",
-                        static_cast<unsigned long long>(qwOffset));
-        return QVXE_ERR_HEADER_FILE_INVALID;
-    }
-    m_oDataParts[0].vSetFirstSample(dwCard, qwOffset);
+    // A part opened on its own starts where its header says.
+    dwErr = dwSetOpenedPartStart(dwCard, qwJoinHL(oRecs[0].OffsetH, oRecs[0].OffsetL));
+    if (dwErr)
+        return dwErr;
     dwErr = QVXEFileOnDisk::dwPrepareChannels(dwCard, a, a ? oRecs.data() : nullptr, b, a ? nullptr : oRecs.data());
     if (dwErr) {
         if (bLog())

@@ -135,6 +135,12 @@ protected:
     // card's next part when that comes before qwLimit, else qwLimit. A
     // block never runs over into the next part's file.
     uint64_t qwPartReadEnd(uint32_t dwCard, uint32_t dwRow, uint64_t qwLimit) const;
+    // Reading: the first sample of card k in the opened part (row 0), from
+    // the OffsetH/OffsetL of its header. The sample numbers of all parts
+    // are added to it, so an offset no recording reaches (beyond 2^62,
+    // years at any sample rate) is refused (0x30018, logged) before the
+    // sums can wrap.
+    uint32_t dwSetOpenedPartStart(uint32_t dwCard, uint64_t qwOffset);
     // Splitting while writing, for a card whose next part another card has
     // started already: that part's row (the first the card has no file
     // in), the card's file in the row before it flushed and closed.

@@ -15,6 +15,7 @@
 #include "qvxe_errortext.h"
 #include "qvxe_fileset.h"
 #include "qvxe_fileset_header.h"
+#include "qvxe_log.h"
 #include "qvxe_os.h"
 #include "qvxe_records.h"
 
@@ -251,6 +252,19 @@ void QVXEFileSet::vCardRecords(uint32_t dwCard, std::vector<ST_QVXE_CHINFO>* poA
         poA->push_back(m_oAChannels[i]);
     for (uint32_t i : oCardChannels(dwCard, 1))
         poD->push_back(m_oDChannels[i]);
+}
+
+uint32_t QVXEFileSet::dwSetOpenedPartStart(uint32_t dwCard, uint64_t qwOffset)
+{
+    constexpr uint64_t kMaxFirstSample = uint64_t(1) << 62;
+    if (qwOffset > kMaxFirstSample) {
+        if (lGetDebugLevel() <= 3)
+            vLogMessage(0, "%s - part offset %llu out of range\n", "dwPrepareChannels",
+                        static_cast<unsigned long long>(qwOffset));
+        return QVXE_ERR_HEADER_FILE_INVALID;
+    }
+    m_oDataParts[0].vSetFirstSample(dwCard, qwOffset);
+    return 0;
 }
 
 uint64_t QVXEFileSet::qwPartReadEnd(uint32_t dwCard, uint32_t dwRow, uint64_t qwLimit) const
