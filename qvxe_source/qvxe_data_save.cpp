@@ -11,6 +11,7 @@
 #include "qvxe_data.h"
 #include "qvxe_errortext.h"
 #include "qvxe_log.h"
+#include "qvxe_masks.h"
 #include "qvxe_records.h"
 
 namespace {
@@ -28,14 +29,6 @@ constexpr uint32_t kOwnFileFlags = QVXE_FILEFLAG_PREVIEW | QVXE_FILEFLAG_SLOWPRE
 bool bLog()
 {
     return lGetDebugLevel() <= 3;
-}
-
-uint32_t dwPopCount(const uint32_t* pdw, uint32_t dwWords)
-{
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < dwWords; ++i)
-        n += static_cast<uint32_t>(__builtin_popcount(pdw[i]));
-    return n;
 }
 
 void vSet64(uint32_t& rdwH, uint32_t& rdwL, uint64_t qwValue)

@@ -14,6 +14,7 @@
 #include "qvxe_data.h"
 #include "qvxe_errortext.h"
 #include "qvxe_log.h"
+#include "qvxe_masks.h"
 #include "qvxe_numtext.h"
 #include "qvxe_os.h"
 #include "qvxe_records.h"
@@ -34,14 +35,6 @@ constexpr size_t kFixedWidth = 15;
 constexpr uint32_t kReadMarker = 0x40;
 
 const wchar_t kClipboardPath[] = L"<clipboard>";
-
-uint32_t dwPopCount(const uint32_t* pdw, uint32_t dwWords)
-{
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < dwWords; ++i)
-        n += static_cast<uint32_t>(__builtin_popcount(pdw[i]));
-    return n;
-}
 
 }  // namespace
 

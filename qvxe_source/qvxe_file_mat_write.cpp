@@ -9,6 +9,7 @@
 #include "qvxe_errortext.h"
 #include "qvxe_file_mat.h"
 #include "qvxe_log.h"
+#include "qvxe_masks.h"
 #include "qvxe_records.h"
 
 namespace {
@@ -25,11 +26,6 @@ constexpr uint32_t kMxDouble = 6, kMiDouble = 9;
 constexpr uint32_t kMxInt16 = 10, kMiInt16 = 3;
 constexpr uint32_t kMxInt32 = 12, kMiInt32 = 5;
 constexpr uint32_t kMxUInt8 = 9, kMiUInt8 = 2;
-
-bool bBit(const uint32_t* pdw, uint32_t n)
-{
-    return (pdw[n / 32] >> (n % 32)) & 1;
-}
 
 // File-wide index of the n-th selected channel of a mask (n itself when
 // the mask selects fewer).

@@ -11,6 +11,7 @@
 #include "qvxe_cache.h"
 #include "qvxe_errortext.h"
 #include "qvxe_log.h"
+#include "qvxe_masks.h"
 #include "qvxe_os.h"
 #include "qvxe_prefetch.h"
 #include "qvxe_preview.h"
@@ -22,19 +23,6 @@ namespace {
 bool bLog()
 {
     return lGetDebugLevel() <= 3;
-}
-
-uint32_t dwPopCount(const uint32_t* pdw, uint32_t dwWords)
-{
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < dwWords; ++i)
-        n += static_cast<uint32_t>(__builtin_popcount(pdw[i]));
-    return n;
-}
-
-uint64_t qwPos(const ST_QVXE_BLOCKREQUEST& roRequest)
-{
-    return qwJoinHL(roRequest.dwPosH, roRequest.dwPosL);
 }
 
 void vSetPos(ST_QVXE_BLOCKREQUEST& roRequest, uint64_t qwPosition)

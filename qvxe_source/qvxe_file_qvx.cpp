@@ -19,6 +19,7 @@
 #include "qvxe_file_writeall.h"
 #include "qvxe_interface.h"
 #include "qvxe_log.h"
+#include "qvxe_masks.h"
 #include "qvxe_os.h"
 #include "qvxe_preview_set.h"
 #include "qvxe_raw_take.h"
@@ -149,22 +150,6 @@ QVXEFileQVX::Buffer::~Buffer()
 {
     if (m_pb)
         vFreeMem(m_pb, m_qwLen);
-}
-
-uint32_t QVXEFileQVX::dwCountBits(const uint32_t* pdw, uint32_t dwWords)
-{
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < dwWords; ++i)
-        n += static_cast<uint32_t>(__builtin_popcount(pdw[i]));
-    return n;
-}
-
-int32_t QVXEFileQVX::lLowestBit(const uint32_t* pdw, uint32_t dwWords)
-{
-    for (uint32_t i = 0; i < dwWords; ++i)
-        if (pdw[i])
-            return static_cast<int32_t>(32 * i + static_cast<uint32_t>(__builtin_ctz(pdw[i])));
-    return -1;
 }
 
 // ---- creation and the choice between the forms ----
@@ -574,11 +559,11 @@ uint32_t QVXEFileQVX::dwPrepareChannels(uint32_t dwCard, uint32_t dwNumA, const 
     // The counts come from the header's masks (checked when it was read).
     uint32_t dwFirstA = 0, dwFirstD = 0;
     for (uint32_t k = 0; k < dwCard; ++k) {
-        dwFirstA += dwCountBits(m_aadwAMask[k], 8);
-        dwFirstD += dwCountBits(m_aadwDMask[k], 32);
+        dwFirstA += dwPopCount(m_aadwAMask[k], 8);
+        dwFirstD += dwPopCount(m_aadwDMask[k], 32);
     }
-    dwNumA = dwCountBits(m_aadwAMask[dwCard], 8);
-    dwNumD = dwCountBits(m_aadwDMask[dwCard], 32);
+    dwNumA = dwPopCount(m_aadwAMask[dwCard], 8);
+    dwNumD = dwPopCount(m_aadwDMask[dwCard], 32);
     std::vector<ST_QVXE_CHINFO> oRecs(uint64_t(dwNumA) + dwNumD);
     uint32_t dwErr = 0;
     {
@@ -1060,8 +1045,8 @@ uint32_t QVXEFileQVX::dwReadComment(const ST_QVXE_BLOCKREQUEST* poRequest, uint3
         *ppoBlock = nullptr;
     if (!poRequest || !ppoBlock)
         return QVXE_ERR_INVALID_REQUEST;
-    const uint32_t dwA = dwCountBits(poRequest->adwAMask, 8);
-    const uint32_t dwD = dwCountBits(poRequest->adwDMask, 32);
+    const uint32_t dwA = dwPopCount(poRequest->adwAMask, 8);
+    const uint32_t dwD = dwPopCount(poRequest->adwDMask, 32);
     if (dwA + dwD != 1 || !bIsPrepared())
         return QVXE_ERR_INVALID_REQUEST;
     const uint32_t dwKey = dwA ? static_cast<uint32_t>(lLowestBit(poRequest->adwAMask, 8))
@@ -1094,7 +1079,7 @@ uint32_t QVXEFileQVX::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequest, S
     if (!poRequest || !poResult)
         return QVXE_ERR_INVALID_REQUEST;
     const uint32_t dwNumA = m_poFileInfo->NumAChannels;
-    const uint32_t dwSelected = dwCountBits(poRequest->adwAMask, 8);
+    const uint32_t dwSelected = dwPopCount(poRequest->adwAMask, 8);
     if (dwSelected == 0 || dwSelected > dwNumA || lHighestBit(poRequest->adwAMask, 8) >= static_cast<int32_t>(dwNumA))
         return QVXE_ERR_INVALID_REQUEST;
     // Only a valid stored preview is handed out; without one the computed

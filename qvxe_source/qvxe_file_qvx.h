@@ -152,8 +152,6 @@ private:
         uint64_t m_qwLen;
         uint8_t* m_pb;
     };
-    static uint32_t dwCountBits(const uint32_t* pdw, uint32_t dwWords);
-    static int32_t lLowestBit(const uint32_t* pdw, uint32_t dwWords);
 
     struct SplitEntry {
         uint64_t qwHandle = 0;  // 0 while closed

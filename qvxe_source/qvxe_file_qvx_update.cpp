@@ -13,6 +13,7 @@
 #include "qvxe_file_qvx.h"
 #include "qvxe_interface.h"
 #include "qvxe_log.h"
+#include "qvxe_masks.h"
 #include "qvxe_os.h"
 #include "qvxe_records.h"
 
@@ -336,7 +337,7 @@ uint32_t QVXEFileQVX::dwWritePreviewData(const ST_QVXE_BLOCKREQUEST* poRequest, 
 {
     if (!poRequest || !poPreview)
         return QVXE_ERR_INVALID_REQUEST;
-    const uint32_t dwSelected = dwCountBits(poRequest->adwAMask, 8);
+    const uint32_t dwSelected = dwPopCount(poRequest->adwAMask, 8);
     if (dwSelected > m_poFileInfo->NumAChannels)
         return QVXE_ERR_INVALID_REQUEST;
     for (uint32_t k = 0; k < dwSelected; ++k)

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "qvxe_log.h"
+#include "qvxe_masks.h"
 #include "qvxe_records.h"
 #include "qvxe_structs.h"
 
@@ -23,22 +24,8 @@ inline uint64_t qwRoundSector(uint64_t qw)
     return (qw + 511) & ~uint64_t(511);
 }
 
-inline uint64_t qwPos(const ST_QVXE_BLOCKREQUEST& roRequest)
-{
-    return qwJoinHL(roRequest.dwPosH, roRequest.dwPosL);
-}
-
-inline uint32_t dwPopCount(const uint32_t* pdw, uint32_t dwWords)
-{
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < dwWords; ++i)
-        n += static_cast<uint32_t>(__builtin_popcount(pdw[i]));
-    return n;
-}
-
-inline bool bBit(const uint32_t* pdw, uint32_t n)
-{
-    return (pdw[n / 32] >> (n % 32)) & 1;
-}
+using ::bBit;
+using ::dwPopCount;
+using ::qwPos;
 
 }  // namespace qvxstream_util

@@ -19,6 +19,7 @@
 #include "qvxe_errortext.h"
 #include "qvxe_file_worker.h"
 #include "qvxe_log.h"
+#include "qvxe_masks.h"
 #include "qvxe_os.h"
 #include "qvxe_preview_set.h"
 #include "qvxe_records.h"
@@ -39,27 +40,6 @@ constexpr auto kPreviewCloseWait = std::chrono::seconds(30);
 bool bLog()
 {
     return lGetDebugLevel() <= 3;
-}
-
-uint32_t dwPopCount(const uint32_t* pdw, uint32_t dwWords)
-{
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < dwWords; ++i)
-        n += static_cast<uint32_t>(__builtin_popcount(pdw[i]));
-    return n;
-}
-
-int32_t lLowestBit(const uint32_t* pdw, uint32_t dwWords)
-{
-    for (uint32_t i = 0; i < dwWords; ++i)
-        if (pdw[i])
-            return static_cast<int32_t>(i * 32 + __builtin_ctz(pdw[i]));
-    return -1;
-}
-
-uint64_t qwPos(const ST_QVXE_BLOCKREQUEST& roRequest)
-{
-    return qwJoinHL(roRequest.dwPosH, roRequest.dwPosL);
 }
 
 // BlockLen of a new file: never 0, so that reads and writes always make

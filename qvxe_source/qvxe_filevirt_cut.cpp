@@ -21,6 +21,7 @@
 #include "qvxe_errortext.h"
 #include "qvxe_filevirt.h"
 #include "qvxe_log.h"
+#include "qvxe_masks.h"
 #include "qvxe_os.h"
 #include "qvxe_preview.h"
 #include "qvxe_preview_set.h"
@@ -42,27 +43,6 @@ constexpr auto kPreviewStall = std::chrono::seconds(10);
 bool bLog()
 {
     return lGetDebugLevel() <= 3;
-}
-
-uint32_t dwPopCount(const uint32_t* pdw, uint32_t dwWords)
-{
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < dwWords; ++i)
-        n += static_cast<uint32_t>(__builtin_popcount(pdw[i]));
-    return n;
-}
-
-bool bBit(const uint32_t* pdw, uint32_t n)
-{
-    return (pdw[n / 32] >> (n % 32)) & 1;
-}
-
-int32_t lLowestBit(const uint32_t* pdw, uint32_t dwWords)
-{
-    for (uint32_t i = 0; i < dwWords; ++i)
-        if (pdw[i])
-            return static_cast<int32_t>(i * 32 + __builtin_ctz(pdw[i]));
-    return -1;
 }
 
 void vSetLowBits(uint32_t* pdw, uint32_t dwCount)

@@ -11,6 +11,7 @@
 #include "qvxe_filevirt.h"
 #include "qvxe_interpolate.h"
 #include "qvxe_log.h"
+#include "qvxe_masks.h"
 #include "qvxe_rawlayout.h"
 #include "qvxe_records.h"
 #include "qvxe_sort.h"
@@ -22,19 +23,6 @@ constexpr uint32_t kInterpolatedLen = 0x8000;
 bool bLog()
 {
     return lGetDebugLevel() <= 3;
-}
-
-uint32_t dwPopCount(const uint32_t* pdw, uint32_t dwWords)
-{
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < dwWords; ++i)
-        n += static_cast<uint32_t>(__builtin_popcount(pdw[i]));
-    return n;
-}
-
-uint64_t qwPos(const ST_QVXE_BLOCKREQUEST& roRequest)
-{
-    return qwJoinHL(roRequest.dwPosH, roRequest.dwPosL);
 }
 
 void vSetPos(ST_QVXE_BLOCKREQUEST& roRequest, uint64_t qwPosition)

@@ -9,6 +9,7 @@
 #include "qvxe_errortext.h"
 #include "qvxe_filevirt.h"
 #include "qvxe_log.h"
+#include "qvxe_masks.h"
 #include "qvxe_mux.h"
 #include "qvxe_preview_set.h"
 #include "qvxe_rawlayout.h"
@@ -19,24 +20,6 @@ namespace {
 bool bLog()
 {
     return lGetDebugLevel() <= 3;
-}
-
-uint32_t dwPopCount(const uint32_t* pdw, uint32_t dwWords)
-{
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < dwWords; ++i)
-        n += static_cast<uint32_t>(__builtin_popcount(pdw[i]));
-    return n;
-}
-
-bool bBit(const uint32_t* pdw, uint32_t n)
-{
-    return (pdw[n / 32] >> (n % 32)) & 1;
-}
-
-uint64_t qwPos(const ST_QVXE_BLOCKREQUEST& roRequest)
-{
-    return qwJoinHL(roRequest.dwPosH, roRequest.dwPosL);
 }
 
 // Bytes of m digital channels over S samples when they are packed alone.

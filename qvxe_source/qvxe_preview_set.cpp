@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvxe_masks.h"
 #include "qvxe_preview_set.h"
 
 #include <algorithm>
@@ -19,11 +20,6 @@ namespace {
 bool bLog()
 {
     return lGetDebugLevel() <= 3;
-}
-
-bool bBit(const uint32_t* padwMask, uint32_t n)
-{
-    return (padwMask[n / 32] >> (n % 32)) & 1u;
 }
 
 }  // namespace
