@@ -15,6 +15,7 @@
 #include "qvxe_log.h"
 #include "qvxe_masks.h"
 #include "qvxe_os.h"
+#include "qvxe_preview_set.h"
 #include "qvxe_records.h"
 
 namespace {
@@ -335,14 +336,10 @@ uint32_t QVXEFileQVX::dwPreviewDone(uint32_t dwCard, uint32_t dwKind, int16_t** 
 
 uint32_t QVXEFileQVX::dwWritePreviewData(const ST_QVXE_BLOCKREQUEST* poRequest, const ST_QVXE_BLOCKRESULT* poPreview)
 {
-    if (!poRequest || !poPreview)
-        return QVXE_ERR_INVALID_REQUEST;
-    const uint32_t dwSelected = dwPopCount(poRequest->adwAMask, 8);
-    if (dwSelected > m_poFileInfo->NumAChannels)
-        return QVXE_ERR_INVALID_REQUEST;
-    for (uint32_t k = 0; k < dwSelected; ++k)
-        if (!poPreview->apvAData[k] || !poPreview->apvAData2[k])
-            return QVXE_ERR_INVALID_REQUEST;
+    uint32_t dwSelected = 0;
+    if (const uint32_t dwBad = QVXEFilePreviews::dwCheckPreviewWrite(poRequest, poPreview,
+                                                                      m_poFileInfo->NumAChannels, &dwSelected))
+        return dwBad;
     std::lock_guard<std::mutex> oGuard(oFileMutex());
     uint32_t dwErr = dwCheckUpdatable();
     if (!dwErr)

@@ -637,14 +637,10 @@ uint32_t QVXEFileQVXStream::dwStorePreviewLocked(uint32_t dwCard, int16_t** ppnM
 uint32_t QVXEFileQVXStream::dwWritePreviewData(const ST_QVXE_BLOCKREQUEST* poRequest,
                                                const ST_QVXE_BLOCKRESULT* poPreview)
 {
-    if (!poRequest || !poPreview)
-        return QVXE_ERR_INVALID_REQUEST;
-    const uint32_t dwSelected = dwPopCount(poRequest->adwAMask, 8);
-    if (dwSelected > m_poFileInfo->NumAChannels)
-        return QVXE_ERR_INVALID_REQUEST;
-    for (uint32_t k = 0; k < dwSelected; ++k)
-        if (!poPreview->apvAData[k] || !poPreview->apvAData2[k])
-            return QVXE_ERR_INVALID_REQUEST;
+    uint32_t dwSelected = 0;
+    if (const uint32_t dwBad = QVXEFilePreviews::dwCheckPreviewWrite(poRequest, poPreview,
+                                                                      m_poFileInfo->NumAChannels, &dwSelected))
+        return dwBad;
     std::lock_guard<std::mutex> oGuard(oFileMutex());
     if (!bCreating())
         return QVXE_ERR_WRITE_PROTECTED;

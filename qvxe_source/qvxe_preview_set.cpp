@@ -394,6 +394,23 @@ uint32_t QVXEFilePreviews::dwGetPreviewBusy(uint32_t* pdwValue)
 
 // ---- results ----
 
+uint32_t QVXEFilePreviews::dwCheckPreviewWrite(const ST_QVXE_BLOCKREQUEST* poRequest,
+                                               const ST_QVXE_BLOCKRESULT* poPreview, uint32_t dwNumA,
+                                               uint32_t* pdwSelected)
+{
+    *pdwSelected = 0;
+    if (!poRequest || !poPreview)
+        return QVXE_ERR_INVALID_REQUEST;
+    const uint32_t dwSelected = dwPopCount(poRequest->adwAMask, 8);
+    if (dwSelected > dwNumA)
+        return QVXE_ERR_INVALID_REQUEST;
+    for (uint32_t k = 0; k < dwSelected; ++k)
+        if (!poPreview->apvAData[k] || !poPreview->apvAData2[k])
+            return QVXE_ERR_INVALID_REQUEST;
+    *pdwSelected = dwSelected;
+    return 0;
+}
+
 void QVXEFilePreviews::vHandOut(std::vector<int16_t*> oRegions, ST_QVXE_BLOCKRESULT& roResult)
 {
     std::lock_guard<std::mutex> oGuard(m_oResultMutex);

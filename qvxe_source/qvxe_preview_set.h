@@ -76,6 +76,12 @@ public:
     // pvAllocMem, 16384 bytes each): gives it the next id, and the arrays
     // are freed with it (dwFreePreviewBlock).
     void vHandOut(std::vector<int16_t*> oRegions, ST_QVXE_BLOCKRESULT& roResult);
+    // Checks a stored-preview write of a file with dwNumA analog channels:
+    // both arrays given for each selected channel, no more channels than
+    // the file has. *pdwSelected gets the count. 0 or 0x3000F.
+    static uint32_t dwCheckPreviewWrite(const ST_QVXE_BLOCKREQUEST* poRequest,
+                                        const ST_QVXE_BLOCKRESULT* poPreview, uint32_t dwNumA,
+                                        uint32_t* pdwSelected);
     // 0, or 0x3000C for an id that is not handed out.
     uint32_t dwFreePreviewBlock(uint32_t dwId);
     size_t nOpenResults() const;
