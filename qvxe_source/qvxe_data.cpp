@@ -27,11 +27,6 @@ constexpr uint32_t kGeneralInt = 0x20000002;
 constexpr uint32_t kHiddenDouble = 0x20040008;
 constexpr uint64_t kMiB = 1ull << 20;
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 size_t nCacheIndex(QVXECacheId eId)
 {
     return static_cast<size_t>(eId);

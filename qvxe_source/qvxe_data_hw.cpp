@@ -19,11 +19,6 @@ namespace {
 // A push into a full cache waits in steps of this.
 constexpr auto kCacheWaitStep = std::chrono::milliseconds(20);
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 }  // namespace
 
 // ---- hardware files ----

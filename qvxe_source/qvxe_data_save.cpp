@@ -26,17 +26,6 @@ constexpr uint32_t kInterpolatedBlockLen = 0x8000;
 constexpr uint32_t kOwnFileFlags = QVXE_FILEFLAG_PREVIEW | QVXE_FILEFLAG_SLOWPREVIEW |
                                    QVXE_FILEFLAG_SPLIT | QVXE_FILEFLAG_READONLY;
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
-void vSet64(uint32_t& rdwH, uint32_t& rdwL, uint64_t qwValue)
-{
-    rdwH = dwHighWord(qwValue);
-    rdwL = dwLowWord(qwValue);
-}
-
 // Mode codes whose post-trigger count is not derived from the length.
 bool bKeepsPost(uint32_t dwMode, bool bDigital)
 {

@@ -21,11 +21,6 @@
 
 namespace {
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 // Text is handed to the host layer in chunks of this size: a few system
 // calls per megabyte instead of one per line.
 constexpr size_t kFlushBytes = 65536;

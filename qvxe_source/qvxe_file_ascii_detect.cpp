@@ -19,11 +19,6 @@
 
 namespace {
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 constexpr uint32_t kReadMarker = 0x40;
 // Largest header file taken (far above 256 + 1024 channel names).
 constexpr uint64_t kMaxHeaderFile = 16u << 20;

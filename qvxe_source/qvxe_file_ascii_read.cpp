@@ -24,11 +24,6 @@
 
 namespace {
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 // Entries the import question asks for.
 constexpr uint32_t kImportEntries = 0x1DDEF;
 

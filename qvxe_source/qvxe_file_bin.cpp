@@ -31,11 +31,6 @@ constexpr uint64_t kPage = 4096;
 constexpr uint32_t kWaitStepS = 3;
 constexpr uint32_t kWaitSteps = 40;
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 bool bDirectOk(const void* pv, uint64_t qwLen, uint64_t qwOffset)
 {
     return qwLen > 0 && qwLen % kSector == 0 && qwOffset % kSector == 0 &&

@@ -23,17 +23,6 @@ constexpr uint32_t kReadBlockLen = 524288;
 constexpr uint32_t kFlagReadMark = 0x40;  // ignored by the OS layer
 constexpr uint64_t kSector = 512;
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
-void vSet64(uint32_t& rdwH, uint32_t& rdwL, uint64_t qw)
-{
-    rdwH = dwHighWord(qw);
-    rdwL = dwLowWord(qw);
-}
-
 std::wstring wsPrint(const wchar_t* pwszFormat, uint32_t dwValue)
 {
     wchar_t awc[32];

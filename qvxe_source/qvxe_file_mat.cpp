@@ -11,11 +11,6 @@
 
 namespace {
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 constexpr char kHeaderText[] = "MAT-file created by Quvex 6 export";
 constexpr size_t kHeaderSize = 128;
 

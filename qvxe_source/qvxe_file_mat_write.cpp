@@ -14,11 +14,6 @@
 
 namespace {
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 constexpr uint32_t kStampsPerRead = 512;
 
 // Array classes and data types of the value kinds.

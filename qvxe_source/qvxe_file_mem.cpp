@@ -9,14 +9,6 @@
 #include "qvxe_errortext.h"
 #include "qvxe_log.h"
 
-namespace {
-
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
-}  // namespace
 
 uint32_t QVXEFileTmp::dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t,
                                QVXEFileVirt** ppoFile)

@@ -20,11 +20,6 @@
 
 namespace {
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 void vSetPos(ST_QVXE_BLOCKREQUEST& roRequest, uint64_t qwPosition)
 {
     roRequest.dwPosH = dwHighWord(qwPosition);

@@ -27,11 +27,6 @@
 
 namespace {
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 uint64_t qwRound512(uint64_t qw)
 {
     return (qw + 511) & ~uint64_t(511);

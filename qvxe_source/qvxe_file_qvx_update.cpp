@@ -20,11 +20,6 @@
 
 namespace {
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 constexpr uint32_t kCommentTotal = QVXEFileQVX::kBlockHeader + QVXEFileQVX::kCommentData;
 
 void vText(char* pcOut, size_t nBytes, const wchar_t* pwcField, size_t nChars)

@@ -14,10 +14,6 @@
 namespace qvxstream_util {
 
 // Messages of levels 0 to 3 go to the debug log.
-inline bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
 
 inline uint64_t qwRoundSector(uint64_t qw)
 {
@@ -25,6 +21,7 @@ inline uint64_t qwRoundSector(uint64_t qw)
 }
 
 using ::bBit;
+using ::bLog;
 using ::dwPopCount;
 using ::qwPos;
 

@@ -9,11 +9,6 @@
 
 namespace {
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 bool bWriteMode(uint32_t dwMode)
 {
     return (dwMode & 0x2) != 0;

@@ -20,11 +20,6 @@
 
 namespace {
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 constexpr char kSignatureOne[] = "QZBData___";
 constexpr char kSignatureMany[] = "QZBStream_";
 constexpr size_t kSignatureLen = 10;

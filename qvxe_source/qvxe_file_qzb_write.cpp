@@ -17,11 +17,6 @@
 
 namespace {
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 constexpr uint32_t kMaxNameBytes = 127;
 constexpr uint32_t kMaxSourceBytes = 63;
 

@@ -17,11 +17,6 @@
 
 namespace {
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 constexpr char kEnd[] = " $end";
 constexpr char kFirstId = '!';
 constexpr uint32_t kIdChars = '~' - '!' + 1;

@@ -20,11 +20,6 @@ namespace {
 // Chunks walked before "fmt " and "data" must have turned up.
 constexpr uint32_t kMaxChunks = 1024;
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 void vPut16(uint8_t* pb, uint32_t dw)
 {
     pb[0] = static_cast<uint8_t>(dw);

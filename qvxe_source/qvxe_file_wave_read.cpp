@@ -23,22 +23,11 @@ namespace {
 
 constexpr uint32_t kReadBlockLen = 524288;
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 std::wstring wsPrint(const wchar_t* pwszFormat, uint32_t dwValue)
 {
     wchar_t awc[32];
     std::swprintf(awc, 32, pwszFormat, dwValue);
     return awc;
-}
-
-void vSet64(uint32_t& rdwH, uint32_t& rdwL, uint64_t qw)
-{
-    rdwH = dwHighWord(qw);
-    rdwL = dwLowWord(qw);
 }
 
 uint32_t dwAnalogCode(uint32_t r)

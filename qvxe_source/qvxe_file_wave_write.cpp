@@ -19,11 +19,6 @@ namespace {
 
 constexpr uint32_t kDigitalFlags = QVXE_RAW_DIGINANALOG | QVXE_RAW_DIG3 | QVXE_RAW_DIG3_BIT1415 | QVXE_RAW_DIGPERMUTED;
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 uint32_t dwWaveType(uint32_t dwType)
 {
     const uint32_t dwKind = dwRawKind(dwType);

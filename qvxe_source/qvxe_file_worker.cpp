@@ -29,11 +29,6 @@ constexpr auto kRefillRetryWait = std::chrono::milliseconds(5);
 // The stop acknowledge is awaited this long before the join.
 constexpr auto kStopAckWait = std::chrono::seconds(5);
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 }  // namespace
 
 QVXEFileThreadVirt::QVXEFileThreadVirt(QVXEFileVirt* poFile, QVXEFileHost* poHost,

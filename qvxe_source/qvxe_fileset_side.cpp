@@ -25,11 +25,6 @@ constexpr uint32_t kModeAba = 0x80;
 constexpr uint32_t kModeGatedAlt = 0x400;
 constexpr uint32_t kStampBatch = 128;
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 void vNeeds(uint32_t dwFlags, bool* pbStamps, bool* pbSlow)
 {
     switch (dwFlags & QVXE_CHFLAG_MODE_MASK) {

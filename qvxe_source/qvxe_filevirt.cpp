@@ -37,11 +37,6 @@ constexpr auto kCloseWait = std::chrono::seconds(10);
 // ... and this long for previews that got all their data to finish.
 constexpr auto kPreviewCloseWait = std::chrono::seconds(30);
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 // BlockLen of a new file: never 0, so that reads and writes always make
 // progress; a size the settings cannot give falls back to the automatic one.
 uint32_t dwUsableBlockLen(uint64_t qwLen)

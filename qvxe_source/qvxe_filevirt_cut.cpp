@@ -40,11 +40,6 @@ constexpr uint32_t kPreviewComplete = 100000;
 // for this long (its worker may have been stopped).
 constexpr auto kPreviewStall = std::chrono::seconds(10);
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 void vSetLowBits(uint32_t* pdw, uint32_t dwCount)
 {
     for (uint32_t n = 0; n < dwCount; ++n)

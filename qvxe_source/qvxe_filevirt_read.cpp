@@ -20,11 +20,6 @@ namespace {
 
 constexpr uint32_t kInterpolatedLen = 0x8000;
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 void vSetPos(ST_QVXE_BLOCKREQUEST& roRequest, uint64_t qwPosition)
 {
     roRequest.dwPosH = dwHighWord(qwPosition);

@@ -17,11 +17,6 @@
 
 namespace {
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 // Bytes of m digital channels over S samples when they are packed alone.
 uint64_t qwDigitalPacking(uint32_t m, uint64_t S)
 {

@@ -663,12 +663,6 @@ bool bModeHasTimestampCode(uint32_t dwMode)
            bIsAveragingOrBoxcar(dwMode);
 }
 
-void vSet64(uint32_t* pdwH, uint32_t* pdwL, uint64_t qwValue)
-{
-    *pdwH = dwHighWord(qwValue);
-    *pdwL = dwLowWord(qwValue);
-}
-
 } // namespace
 
 uint32_t CHWBase::dwPrepareInputChannels(uint32_t dwMode)

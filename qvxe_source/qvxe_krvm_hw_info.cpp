@@ -25,12 +25,6 @@ bool bIsAveragingMode(uint32_t dwMode)
            dwMode == KRV_REC_STD_BOXCAR || dwMode == KRV_REC_FIFO_BOXCAR;
 }
 
-void vSet64(uint32_t* pdwH, uint32_t* pdwL, uint64_t qwValue)
-{
-    *pdwH = dwHighWord(qwValue);
-    *pdwL = dwLowWord(qwValue);
-}
-
 // a - b, not below 0.
 uint64_t qwSub(uint64_t qwA, uint64_t qwB)
 {

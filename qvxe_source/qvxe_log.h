@@ -24,6 +24,12 @@ void vLogText(const std::string& sText);
 // failed interface calls). Level tests are made by the callers.
 int32_t lGetDebugLevel();
 
+// Whether the engine's informational lines (levels 0 to 3) are logged.
+inline bool bLog()
+{
+    return lGetDebugLevel() <= 3;
+}
+
 // Storage of the "Debuglevel" setting (process-wide, initially 4). The
 // settings registry writes it from the calling thread; every thread reads it.
 std::atomic<int32_t>* plGetDebugLevelStorage();

@@ -15,14 +15,6 @@
 #include "qvxe_preview.h"
 #include "qvxe_records.h"
 
-namespace {
-
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
-}  // namespace
 
 QVXEFilePreviews::QVXEFilePreviews(QVXEFileVirt* poFile, Owner* poOwner, QVXEFileHost* poHost)
     : m_poFile(poFile), m_poOwner(poOwner), m_poHost(poHost)

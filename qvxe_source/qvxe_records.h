@@ -50,6 +50,19 @@ constexpr uint32_t dwLowWord(uint64_t qwValue)
     return static_cast<uint32_t>(qwValue & 0xFFFFFFFFu);
 }
 
+// Stores a 64-bit value as its two 32-bit words, high first.
+inline void vSet64(uint32_t& rdwH, uint32_t& rdwL, uint64_t qwValue)
+{
+    rdwH = dwHighWord(qwValue);
+    rdwL = dwLowWord(qwValue);
+}
+
+inline void vSet64(uint32_t* pdwH, uint32_t* pdwL, uint64_t qwValue)
+{
+    *pdwH = dwHighWord(qwValue);
+    *pdwL = dwLowWord(qwValue);
+}
+
 // Stores pwszText into a wide-text field of nChars characters: text longer
 // than nChars - 1 is cut so that the terminating NUL fits, and the rest of
 // the field is zeroed (no stale characters go into files). A null text

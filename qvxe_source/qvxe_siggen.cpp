@@ -21,11 +21,6 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr uint64_t kOtherMarkerPeriod = 10;
 
-bool bLog()
-{
-    return lGetDebugLevel() <= 3;
-}
-
 bool bPeriodic(uint32_t dwCode)
 {
     return dwCode == QVXE_GEN_SINE || dwCode == QVXE_GEN_RECTANGLE || dwCode == QVXE_GEN_TRIANGLE ||
