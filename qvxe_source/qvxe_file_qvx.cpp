@@ -21,6 +21,7 @@
 #include "qvxe_log.h"
 #include "qvxe_masks.h"
 #include "qvxe_os.h"
+#include "qvxe_preview.h"
 #include "qvxe_preview_set.h"
 #include "qvxe_raw_take.h"
 #include "qvxe_records.h"
@@ -1086,6 +1087,8 @@ uint32_t QVXEFileQVX::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequest, S
     ST_QVXE_BLOCKRESULT oResult;
     std::memset(&oResult, 0, sizeof(oResult));
     oResult.lSampleType = QVXE_SAMPLES_INT16;
+    // The stored arrays are the preview workers' arrays: one size frees both.
+    static_assert(QVXE_QVX_PREVIEW_ARRAY_BYTES == kQvxePreviewArrayBytes);
     std::vector<int16_t*> oRegions;
     uint32_t dwErr = 0;
     {
@@ -1096,15 +1099,11 @@ uint32_t QVXEFileQVX::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequest, S
             dwErr = QVXE_ERR_OUT_OF_MEMORY;
         uint32_t dwSlot = 0;
         for (uint32_t a = 0; a < dwNumA && !dwErr; ++a) {
-            if (!((poRequest->adwAMask[a / 32] >> (a % 32)) & 1))
+            if (!bBit(poRequest->adwAMask, a))
                 continue;
-            int16_t* pnMin = static_cast<int16_t*>(pvAllocMem(QVXE_QVX_PREVIEW_ARRAY_BYTES));
-            int16_t* pnMax = static_cast<int16_t*>(pvAllocMem(QVXE_QVX_PREVIEW_ARRAY_BYTES));
-            if (pnMin)
-                oRegions.push_back(pnMin);
-            if (pnMax)
-                oRegions.push_back(pnMax);
-            if (!pnMin || !pnMax) {
+            int16_t* pnMin = nullptr;
+            int16_t* pnMax = nullptr;
+            if (!QVXEFilePreviews::bNewArrayPair(oRegions, &pnMin, &pnMax)) {
                 dwErr = QVXE_ERR_OUT_OF_MEMORY;
                 break;
             }

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvxe_masks.h"
 #include "qvxe_preview_set.h"
 
 #include <algorithm>
@@ -11,10 +10,10 @@
 #include "qvxe_file_worker.h"
 #include "qvxe_filevirt.h"
 #include "qvxe_log.h"
+#include "qvxe_masks.h"
 #include "qvxe_os.h"
 #include "qvxe_preview.h"
 #include "qvxe_records.h"
-
 
 QVXEFilePreviews::QVXEFilePreviews(QVXEFileVirt* poFile, Owner* poOwner, QVXEFileHost* poHost)
     : m_poFile(poFile), m_poOwner(poOwner), m_poHost(poHost)
@@ -403,6 +402,17 @@ uint32_t QVXEFilePreviews::dwCheckPreviewWrite(const ST_QVXE_BLOCKREQUEST* poReq
     return 0;
 }
 
+bool QVXEFilePreviews::bNewArrayPair(std::vector<int16_t*>& roRegions, int16_t** ppnMin, int16_t** ppnMax)
+{
+    *ppnMin = static_cast<int16_t*>(pvAllocMem(kQvxePreviewArrayBytes));
+    *ppnMax = static_cast<int16_t*>(pvAllocMem(kQvxePreviewArrayBytes));
+    if (*ppnMin)
+        roRegions.push_back(*ppnMin);
+    if (*ppnMax)
+        roRegions.push_back(*ppnMax);
+    return *ppnMin && *ppnMax;
+}
+
 void QVXEFilePreviews::vHandOut(std::vector<int16_t*> oRegions, ST_QVXE_BLOCKRESULT& roResult)
 {
     std::lock_guard<std::mutex> oGuard(m_oResultMutex);
@@ -456,13 +466,9 @@ uint32_t QVXEFilePreviews::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poReque
         for (uint32_t k = 0; k < oChannels.size(); ++k) {
             if (!bBit(poRequest->adwAMask, oChannels[k]))
                 continue;
-            int16_t* pnMin = static_cast<int16_t*>(pvAllocMem(kQvxePreviewArrayBytes));
-            int16_t* pnMax = static_cast<int16_t*>(pvAllocMem(kQvxePreviewArrayBytes));
-            if (pnMin)
-                oRegions.push_back(pnMin);
-            if (pnMax)
-                oRegions.push_back(pnMax);
-            if (!pnMin || !pnMax) {
+            int16_t* pnMin = nullptr;
+            int16_t* pnMax = nullptr;
+            if (!bNewArrayPair(oRegions, &pnMin, &pnMax)) {
                 dwErr = QVXE_ERR_OUT_OF_MEMORY;
                 break;
             }

@@ -76,6 +76,10 @@ public:
     // pvAllocMem, 16384 bytes each): gives it the next id, and the arrays
     // are freed with it (dwFreePreviewBlock).
     void vHandOut(std::vector<int16_t*> oRegions, ST_QVXE_BLOCKRESULT& roResult);
+    // Allocates one channel's minimum and maximum arrays of a result (16384
+    // bytes each) and adds each that was made to roRegions, so that the
+    // caller frees them with the rest. False when either is missing.
+    static bool bNewArrayPair(std::vector<int16_t*>& roRegions, int16_t** ppnMin, int16_t** ppnMax);
     // Checks a stored-preview write of a file with dwNumA analog channels:
     // both arrays given for each selected channel, no more channels than
     // the file has. *pdwSelected gets the count. 0 or 0x3000F.
