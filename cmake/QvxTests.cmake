@@ -21,8 +21,9 @@ foreach(src ${QVX_TEST_SOURCES})
   get_filename_component(name ${src} NAME_WE)
   get_filename_component(dir ${src} DIRECTORY)
   get_filename_component(folder ${dir} NAME)
-  # Qt widget tests are registered by the GUI's own CMake code.
-  if(folder STREQUAL "gui")
+  # The GUI folders' QtTest programs are registered by cmake/QvxGui.cmake.
+  file(RELATIVE_PATH reldir ${CMAKE_SOURCE_DIR}/tests ${dir})
+  if(reldir MATCHES "^(settings|interface|widgets|displays|calculation|project|dialogs|report|automation|app|guisupport)(/|$)")
     continue()
   endif()
   add_executable(${name} ${src})
