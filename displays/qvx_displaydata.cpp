@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_displaydata.h"
+
+#include <algorithm>
+
+QVX_DisplayData::QVX_DisplayData(uint32_t dwPoints, int32_t lChId)
+    : m_dwChannelId(static_cast<uint32_t>(lChId))
+{
+    if (dwPoints != 0) {
+        m_voPoints.resize(dwPoints);
+        m_voTSPoints.resize(dwPoints);
+    }
+    m_voComments.resize(dwCommentSlots);
+    reset();
+}
+
+void QVX_DisplayData::reset()
+{
+    m_lYOffset = 0;
+    m_lBandY0 = 0;
+    m_lBandY1 = 0;
+    m_lScrBandY0 = 0;
+    m_lScrBandY1 = 0;
+    m_lBusFormat = 1;
+    m_lBandGridHeight = -1;
+    m_lBusWidth = 1;
+    m_dwNrOfPoints = static_cast<uint32_t>(m_voPoints.size());
+    m_dwNrOfTSPoints = static_cast<uint32_t>(m_voTSPoints.size());
+    m_dwNrOfComments = static_cast<uint32_t>(m_voComments.size());
+    m_bSingleValues = false;
+    m_bYOffsetValid = false;
+    m_bIsBus = false;
+    m_bHasExtraInputs = false;
+}
+
+void QVX_DisplayData::resizePoints(uint32_t n)
+{
+    m_dwNrOfPoints = n;
+    m_voPoints.resize(n);
+}
+
+void QVX_DisplayData::resizeTSPoints(uint32_t n)
+{
+    m_dwNrOfTSPoints = n;
+    m_voTSPoints.resize(n);
+}
+
+uint32_t QVX_DisplayData::getNrOfPoints() const
+{
+    return std::min<uint32_t>(m_dwNrOfPoints, static_cast<uint32_t>(m_voPoints.size()));
+}
+
+uint32_t QVX_DisplayData::getNrOfTSPoints() const
+{
+    return std::min<uint32_t>(m_dwNrOfTSPoints, static_cast<uint32_t>(m_voTSPoints.size()));
+}
+
+uint32_t QVX_DisplayData::getNrOfComments() const
+{
+    return std::min<uint32_t>(m_dwNrOfComments, static_cast<uint32_t>(m_voComments.size()));
+}
+
+// --- point pixels ---------------------------------------------------------
+
+void QVX_DisplayData::setPosX(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lX = v; }
+int32_t QVX_DisplayData::getPosX(uint32_t i) const { auto* p = poPoint(i); return p ? p->lX : 0; }
+void QVX_DisplayData::setPosY(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lY = v; }
+int32_t QVX_DisplayData::getPosY(uint32_t i) const { auto* p = poPoint(i); return p ? p->lY : 0; }
+void QVX_DisplayData::setPosYMin(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lYMin = v; }
+int32_t QVX_DisplayData::getPosYMin(uint32_t i) const { auto* p = poPoint(i); return p ? p->lYMin : 0; }
+void QVX_DisplayData::setPosYMax(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lYMax = v; }
+int32_t QVX_DisplayData::getPosYMax(uint32_t i) const { auto* p = poPoint(i); return p ? p->lYMax : 0; }
+
+void QVX_DisplayData::setRefPosX(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lRefX = v; }
+int32_t QVX_DisplayData::getRefPosX(uint32_t i) const { auto* p = poPoint(i); return p ? p->lRefX : 0; }
+void QVX_DisplayData::setRefPosY(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lRefY = v; }
+int32_t QVX_DisplayData::getRefPosY(uint32_t i) const { auto* p = poPoint(i); return p ? p->lRefY : 0; }
+void QVX_DisplayData::setRefPosYMin(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lRefYMin = v; }
+int32_t QVX_DisplayData::getRefPosYMin(uint32_t i) const { auto* p = poPoint(i); return p ? p->lRefYMin : 0; }
+void QVX_DisplayData::setRefPosYMax(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lRefYMax = v; }
+int32_t QVX_DisplayData::getRefPosYMax(uint32_t i) const { auto* p = poPoint(i); return p ? p->lRefYMax : 0; }
+
+void QVX_DisplayData::setScrPosX(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lScrX = v; }
+int32_t QVX_DisplayData::getScrPosX(uint32_t i) const { auto* p = poPoint(i); return p ? p->lScrX : 0; }
+void QVX_DisplayData::setScrPosY(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lScrY = v; }
+int32_t QVX_DisplayData::getScrPosY(uint32_t i) const { auto* p = poPoint(i); return p ? p->lScrY : 0; }
+void QVX_DisplayData::setScrPosYMin(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lScrYMin = v; }
+int32_t QVX_DisplayData::getScrPosYMin(uint32_t i) const { auto* p = poPoint(i); return p ? p->lScrYMin : 0; }
+void QVX_DisplayData::setScrPosYMax(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lScrYMax = v; }
+int32_t QVX_DisplayData::getScrPosYMax(uint32_t i) const { auto* p = poPoint(i); return p ? p->lScrYMax : 0; }
+
+void QVX_DisplayData::setPosXY(uint32_t i, int32_t lX, int32_t lY)
+{
+    if (auto* p = poPoint(i)) {
+        p->lX = p->lRefX = lX;
+        p->lY = p->lRefY = lY;
+    }
+}
+
+void QVX_DisplayData::setPosXYMinMax(uint32_t i, int32_t lX, int32_t lYMin, int32_t lYMax)
+{
+    if (auto* p = poPoint(i)) {
+        p->lX = p->lRefX = lX;
+        p->lYMin = p->lRefYMin = lYMin;
+        p->lYMax = p->lRefYMax = lYMax;
+    }
+}
+
+void QVX_DisplayData::setPosXLevel(uint32_t i, int32_t lX, int8_t cLevel)
+{
+    if (auto* p = poPoint(i)) {
+        p->lX = p->lRefX = lX;
+        p->cLevel = cLevel;
+    }
+}
+
+// --- point values ---------------------------------------------------------
+
+void QVX_DisplayData::setLevel(uint32_t i, int8_t c) { if (auto* p = poPoint(i)) p->cLevel = c; }
+int8_t QVX_DisplayData::getLevel(uint32_t i) const { auto* p = poPoint(i); return p ? p->cLevel : 0; }
+void QVX_DisplayData::setBusValue(uint32_t i, int64_t ll) { if (auto* p = poPoint(i)) p->llBusValue = ll; }
+int64_t QVX_DisplayData::getBusValue(uint32_t i) const { auto* p = poPoint(i); return p ? p->llBusValue : 0; }
+
+void QVX_DisplayData::setValueX(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dValueX = d; }
+double QVX_DisplayData::getValueX(uint32_t i) const { auto* p = poPoint(i); return p ? p->dValueX : 0.0; }
+void QVX_DisplayData::setValue(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dValue = d; }
+double QVX_DisplayData::getValue(uint32_t i) const { auto* p = poPoint(i); return p ? p->dValue : 0.0; }
+void QVX_DisplayData::setValueMin(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dValueMin = d; }
+double QVX_DisplayData::getValueMin(uint32_t i) const { auto* p = poPoint(i); return p ? p->dValueMin : 0.0; }
+void QVX_DisplayData::setValueMax(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dValueMax = d; }
+double QVX_DisplayData::getValueMax(uint32_t i) const { auto* p = poPoint(i); return p ? p->dValueMax : 0.0; }
+void QVX_DisplayData::setSamplePos(uint32_t i, int64_t ll) { if (auto* p = poPoint(i)) p->llSamplePos = ll; }
+int64_t QVX_DisplayData::getSamplePos(uint32_t i) const { auto* p = poPoint(i); return p ? p->llSamplePos : 0; }
+void QVX_DisplayData::setRawValue(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dRawValue = d; }
+double QVX_DisplayData::getRawValue(uint32_t i) const { auto* p = poPoint(i); return p ? p->dRawValue : 0.0; }
+
+void QVX_DisplayData::setSampleRange(uint32_t i, int64_t llFirst, int64_t llLast)
+{
+    if (auto* p = poPoint(i)) {
+        p->llFirstSample = llFirst;
+        p->llLastSample = llLast;
+    }
+}
+
+int64_t QVX_DisplayData::getFirstSample(uint32_t i) const { auto* p = poPoint(i); return p ? p->llFirstSample : 0; }
+int64_t QVX_DisplayData::getLastSample(uint32_t i) const { auto* p = poPoint(i); return p ? p->llLastSample : 0; }
+void QVX_DisplayData::setSegmentStart(uint32_t i, bool b) { if (auto* p = poPoint(i)) p->bSegmentStart = b; }
+bool QVX_DisplayData::isSegmentStart(uint32_t i) const { auto* p = poPoint(i); return p && p->bSegmentStart; }
+void QVX_DisplayData::setSegmentEnd(uint32_t i, bool b) { if (auto* p = poPoint(i)) p->bSegmentEnd = b; }
+bool QVX_DisplayData::isSegmentEnd(uint32_t i) const { auto* p = poPoint(i); return p && p->bSegmentEnd; }
+void QVX_DisplayData::setInterpolated(uint32_t i, bool b) { if (auto* p = poPoint(i)) p->bInterpolated = b; }
+bool QVX_DisplayData::isInterpolated(uint32_t i) const { auto* p = poPoint(i); return p && p->bInterpolated; }
+
+QString QVX_DisplayData::getBusValueText(uint32_t i) const
+{
+    const DispPointCoord* p = poPoint(i);
+    if (!p)
+        return QString();
+    const uint64_t qwValue = static_cast<uint64_t>(p->llBusValue);
+    // Widths outside 1 ... 64 cannot come from a bus; clamp them so that the
+    // digit counts and the sign bit stay meaningful.
+    const int lWidth = std::clamp(m_lBusWidth, 1, 64);
+    switch (m_lBusFormat) {
+    case 0:
+        return QStringLiteral("0b%1").arg(qwValue, lWidth, 2, QLatin1Char('0'));
+    case 1:
+        return QStringLiteral("0x%1").arg(qwValue, (lWidth - 1) / 4 + 1, 16, QLatin1Char('0'));
+    case 2:
+        return QStringLiteral("0o%1").arg(qwValue, (lWidth - 1) / 3 + 1, 8, QLatin1Char('0'));
+    case 3: {
+        int64_t llSigned;
+        if (lWidth == 64) {
+            llSigned = static_cast<int64_t>(qwValue);
+        } else {
+            const uint64_t qwMask = (uint64_t(1) << lWidth) - 1;
+            uint64_t qwLow = qwValue & qwMask;
+            if (qwLow & (uint64_t(1) << (lWidth - 1)))
+                qwLow |= ~qwMask;
+            llSigned = static_cast<int64_t>(qwLow);
+        }
+        const QString sNumber = QString::number(static_cast<qlonglong>(llSigned));
+        return llSigned > 0 ? QStringLiteral("+%1").arg(sNumber) : sNumber;
+    }
+    case 4:
+        return QString::number(static_cast<qulonglong>(qwValue));
+    default:
+        return QString();
+    }
+}
+
+// --- timestamp markers ----------------------------------------------------
+
+void QVX_DisplayData::setTSPosX(uint32_t i, int32_t l) { if (auto* p = poTSPoint(i)) p->lX = l; }
+
+void QVX_DisplayData::setTSPos(uint32_t i, int32_t l)
+{
+    if (auto* p = poTSPoint(i))
+        p->lX = p->lRefX = l;
+}
+
+int32_t QVX_DisplayData::getTSPosX(uint32_t i) const { auto* p = poTSPoint(i); return p ? p->lX : 0; }
+int32_t QVX_DisplayData::getTSRefPosX(uint32_t i) const { auto* p = poTSPoint(i); return p ? p->lRefX : 0; }
+void QVX_DisplayData::setTSValueX(uint32_t i, double d) { if (auto* p = poTSPoint(i)) p->dValueX = d; }
+double QVX_DisplayData::getTSValueX(uint32_t i) const { auto* p = poTSPoint(i); return p ? p->dValueX : 0.0; }
+void QVX_DisplayData::setTSRawLow(uint32_t i, double d) { if (auto* p = poTSPoint(i)) p->dRawValue = d; }
+double QVX_DisplayData::getTSRawLow(uint32_t i) const { auto* p = poTSPoint(i); return p ? p->dRawValue : 0.0; }
+void QVX_DisplayData::setTSRawHigh(uint32_t i, uint32_t dw) { if (auto* p = poTSPoint(i)) p->dwRawHigh = dw; }
+uint32_t QVX_DisplayData::getTSRawHigh(uint32_t i) const { auto* p = poTSPoint(i); return p ? p->dwRawHigh : 0; }
+void QVX_DisplayData::setTSAlignment(uint32_t i, int32_t l) { if (auto* p = poTSPoint(i)) p->lAlignment = l; }
+int32_t QVX_DisplayData::getTSAlignment(uint32_t i) const { auto* p = poTSPoint(i); return p ? p->lAlignment : 0; }
+void QVX_DisplayData::setTSBaseXIO(uint32_t i, int32_t l) { if (auto* p = poTSPoint(i)) p->lExtraInputs = l; }
+int32_t QVX_DisplayData::getTSBaseXIO(uint32_t i) const { auto* p = poTSPoint(i); return p ? p->lExtraInputs : 0; }
+
+// --- comments -------------------------------------------------------------
+
+void QVX_DisplayData::setCommentPosX(uint32_t i, int32_t l) { if (auto* p = poComment(i)) p->lX = l; }
+int32_t QVX_DisplayData::getCommentPosX(uint32_t i) const { auto* p = poComment(i); return p ? p->lX : 0; }
+void QVX_DisplayData::setCommentPosY(uint32_t i, int32_t l) { if (auto* p = poComment(i)) p->lY = l; }
+int32_t QVX_DisplayData::getCommentPosY(uint32_t i) const { auto* p = poComment(i); return p ? p->lY : 0; }
+void QVX_DisplayData::setCommentRefPosX(uint32_t i, int32_t l) { if (auto* p = poComment(i)) p->lRefX = l; }
+int32_t QVX_DisplayData::getCommentRefPosX(uint32_t i) const { auto* p = poComment(i); return p ? p->lRefX : 0; }
+void QVX_DisplayData::setCommentRefPosY(uint32_t i, int32_t l) { if (auto* p = poComment(i)) p->lRefY = l; }
+int32_t QVX_DisplayData::getCommentRefPosY(uint32_t i) const { auto* p = poComment(i); return p ? p->lRefY : 0; }
+
+void QVX_DisplayData::setCommentX(uint32_t i, int32_t l)
+{
+    if (auto* p = poComment(i))
+        p->lX = p->lRefX = l;
+}
+
+void QVX_DisplayData::setCommentValueX(uint32_t i, double d) { if (auto* p = poComment(i)) p->dValueX = d; }
+double QVX_DisplayData::getCommentValueX(uint32_t i) const { auto* p = poComment(i); return p ? p->dValueX : 0.0; }
+void QVX_DisplayData::setCommentText(uint32_t i, const QString& s) { if (auto* p = poComment(i)) p->sText = s; }
+
+const QString& QVX_DisplayData::getCommentText(uint32_t i) const
+{
+    static const QString sEmpty;
+    const DispCommentCoord* p = poComment(i);
+    return p ? p->sText : sEmpty;
+}
+
+void QVX_DisplayData::setCommentTextRect(uint32_t i, const QRect& o) { if (auto* p = poComment(i)) p->oTextRect = o; }
+QRect QVX_DisplayData::getCommentTextRect(uint32_t i) const { auto* p = poComment(i); return p ? p->oTextRect : QRect(); }
+void QVX_DisplayData::setCommentMarkerRect(uint32_t i, const QRect& o) { if (auto* p = poComment(i)) p->oMarkerRect = o; }
+QRect QVX_DisplayData::getCommentMarkerRect(uint32_t i) const { auto* p = poComment(i); return p ? p->oMarkerRect : QRect(); }
+
+bool copyDisplayData(const QVX_DisplayData& oSource, QVX_DisplayData* poTarget)
+{
+    if (!poTarget)
+        return false;
+    *poTarget = oSource;
+    return true;
+}
