@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The display threads' min/max reduction: 4 channels of one storage group
+// reduced block by block into 4000 pixel columns, each block scanned once
+// for all channels. Reported in samples/s and as a ratio to two plain
+// passes over the same data: a memcpy of every block and a naive min/max
+// scan of every channel (counters "x_memcpy" and "x_scan", 1.0 = as fast).
+// A zoomed view shows that the cost follows the visible samples, not the
+// record length.
+#include <benchmark/benchmark.h>
+
+#include "../displays/qvx_minmaxreducer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kChannels = 4;
+constexpr int32_t kColumns = 4000;
+constexpr int64_t kBlock = 512 * 1024;     // samples per channel and block
+constexpr size_t kDataBytes = 128u << 20;  // all channels together
+
+using Clock = std::chrono::steady_clock;
+
+template <class T> struct Group
+{
+    int64_t llSamples = 0;
+    std::vector<std::vector<T>> voChannels;
+};
+
+// A sine with noise per channel, seeded, so that the extremes move around.
+template <class T> const Group<T>& oGroup()
+{
+    static Group<T> s_oGroup = [] {
+        Group<T> o;
+        o.llSamples = static_cast<int64_t>(kDataBytes / sizeof(T) / kChannels);
+        std::mt19937 oGen(1234);
+        std::uniform_int_distribution<int> oNoise(-200, 200);
+        o.voChannels.resize(kChannels);
+        for (int c = 0; c < kChannels; ++c) {
+            auto& v = o.voChannels[c];
+            v.resize(static_cast<size_t>(o.llSamples));
+            for (int64_t i = 0; i < o.llSamples; ++i)
+                v[i] = static_cast<T>(20000.0 * std::sin(i * 0.0001 * (c + 1)) + oNoise(oGen));
+        }
+        return o;
+    }();
+    return s_oGroup;
+}
+
+std::vector<QVX_MinMaxReducer::Point> oLayout(int64_t a, int64_t b)
+{
+    std::vector<QVX_MinMaxReducer::Point> vo(kColumns);
+    for (int32_t x = 0; x < kColumns; ++x) {
+        vo[x].llFirst = a + (int64_t(x) * (b - a)) / kColumns;
+        vo[x].llLast = a + (int64_t(x + 1) * (b - a)) / kColumns;
+    }
+    return vo;
+}
+
+template <class T> int32_t lFormat()
+{
+    return std::is_same<T, int16_t>::value ? QVX_MinMaxReducer::FORMAT_INT16
+                                           : QVX_MinMaxReducer::FORMAT_DOUBLE;
+}
+
+// One reduction pass over samples a ... b of every channel, block by block
+// as the display thread reads them.
+template <class T>
+void vReduce(const Group<T>& oData, int64_t a, int64_t b,
+             std::vector<std::vector<QVX_MinMaxReducer::Point>>& voPoints)
+{
+    QVX_MinMaxReducer aoReducer[kChannels];
+    for (int c = 0; c < kChannels; ++c)
+        aoReducer[c].vStart(voPoints[c].data(), kColumns, a);
+    for (int64_t s = (a / kBlock) * kBlock; s <= b; s += kBlock) {
+        const int64_t llEnd = std::min(s + kBlock, oData.llSamples);
+        for (int c = 0; c < kChannels; ++c)
+            aoReducer[c].lReduceBlock(oData.voChannels[c].data() + s, lFormat<T>(), s, llEnd);
+    }
+}
+
+template <class T> void vMemcpyPass(const Group<T>& oData, std::vector<T>& vTarget)
+{
+    for (int64_t s = 0; s < oData.llSamples; s += kBlock) {
+        const int64_t n = std::min(kBlock, oData.llSamples - s);
+        for (int c = 0; c < kChannels; ++c) {
+            std::memcpy(vTarget.data(), oData.voChannels[c].data() + s, size_t(n) * sizeof(T));
+            benchmark::DoNotOptimize(vTarget.data());
+        }
+    }
+    benchmark::ClobberMemory();
+}
+
+template <class T> void vScanPass(const Group<T>& oData)
+{
+    for (int c = 0; c < kChannels; ++c) {
+        const T* p = oData.voChannels[c].data();
+        T tMin = p[0], tMax = p[0];
+        for (int64_t i = 1; i < oData.llSamples; ++i) {
+            tMin = std::min(tMin, p[i]);
+            tMax = std::max(tMax, p[i]);
+        }
+        benchmark::DoNotOptimize(tMin);
+        benchmark::DoNotOptimize(tMax);
+    }
+}
+
+// Best of five, in seconds: the baselines are measured in this process so
+// that the ratios compare like with like on this machine.
+template <class F> double dBestOf(F&& fPass)
+{
+    double dBest = 1e30;
+    for (int i = 0; i < 5; ++i) {
+        const auto t0 = Clock::now();
+        fPass();
+        dBest = std::min(dBest, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    return dBest;
+}
+
+template <class T> void BM_ReduceWhole(benchmark::State& roState)
+{
+    const Group<T>& oData = oGroup<T>();
+    std::vector<T> vTarget(kBlock);
+    const double dMemcpy = dBestOf([&] { vMemcpyPass(oData, vTarget); });
+    const double dScan = dBestOf([&] { vScanPass(oData); });
+
+    std::vector<std::vector<QVX_MinMaxReducer::Point>> voPoints(kChannels,
+                                                                oLayout(0, oData.llSamples - 1));
+    double dTotal = 0.0;
+    for (auto _ : roState) {
+        const auto t0 = Clock::now();
+        vReduce(oData, 0, oData.llSamples - 1, voPoints);
+        const double dPass = std::chrono::duration<double>(Clock::now() - t0).count();
+        roState.SetIterationTime(dPass);
+        dTotal += dPass;
+        benchmark::DoNotOptimize(voPoints[0][kColumns - 1].dRawMax);
+    }
+    const double dPerPass = dTotal / double(roState.iterations());
+    roState.SetItemsProcessed(roState.iterations() * oData.llSamples * kChannels);
+    roState.SetBytesProcessed(roState.iterations() * oData.llSamples * kChannels * int64_t(sizeof(T)));
+    roState.counters["x_memcpy"] = dPerPass / dMemcpy;
+    roState.counters["x_scan"] = dPerPass / dScan;
+}
+
+// 4000 visible samples in the middle of the record: one block per channel.
+template <class T> void BM_ReduceZoomed(benchmark::State& roState)
+{
+    const Group<T>& oData = oGroup<T>();
+    const int64_t a = oData.llSamples / 2 + 17;
+    const int64_t b = a + int64_t(roState.range(0)) - 1;
+    std::vector<std::vector<QVX_MinMaxReducer::Point>> voPoints(kChannels, oLayout(a, b));
+    for (auto _ : roState) {
+        vReduce(oData, a, b, voPoints);
+        benchmark::DoNotOptimize(voPoints[0][kColumns - 1].dRawMax);
+    }
+    roState.SetItemsProcessed(roState.iterations() * (b - a + 1) * kChannels);
+}
+
+}  // namespace
+
+BENCHMARK_TEMPLATE(BM_ReduceWhole, int16_t)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ReduceWhole, double)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ReduceZoomed, int16_t)->Arg(4000)->Arg(400000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
