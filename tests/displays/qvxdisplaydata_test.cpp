@@ -125,6 +125,12 @@ void QvxDisplayDataTest::groupsWrittenTogether()
     oData.setCommentX(0, 8);
     QCOMPARE(oData.getCommentRefPosX(0), 8);
     QCOMPARE(oData.getCommentPosX(0), 8);
+
+    // A stacking offset counts only once it is marked valid.
+    oData.setYOffset(2000);
+    QCOMPARE(oData.getYOffset(), 0);
+    oData.setYOffsetValid(true);
+    QCOMPARE(oData.getYOffset(), 2000);
 }
 
 void QvxDisplayDataTest::busValueText_data()
