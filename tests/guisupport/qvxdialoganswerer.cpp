@@ -229,7 +229,12 @@ QVX_DialogAnswerer::Action QVX_DialogAnswerer::actSelectFile(const QString &sPat
         auto *poFileDialog = qobject_cast<QFileDialog *>(poDialog);
         if (!poFileDialog)
             return false;
-        poFileDialog->selectFile(sPath);
+        // Typed as a user would: selectFile() leaves the name field alone
+        // while it has the focus, as it has in a shown dialog.
+        if (auto *poName = poFileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            poName->setText(sPath);
+        else
+            poFileDialog->selectFile(sPath);
         static_cast<QDialog *>(poFileDialog)->accept();
         return true;
     };

@@ -71,7 +71,9 @@ public:
     static Action actSetField(const QString &sObjectName, const QVariant &oValue);
     static Action actAccept();
     static Action actReject();
-    /// QFileDialog: selects sPath and accepts.
+    /// QFileDialog: enters sPath (absolute) as the file name and accepts.
+    /// Saving over an existing file makes the dialog ask first; answer that
+    /// box with a second answerer created in the same way.
     static Action actSelectFile(const QString &sPath);
     /// Runs the actions in order; stops at the first that fails.
     static Action actAll(std::initializer_list<Action> loActions);
