@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_splashscreen.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+const int lHintPointSize = 16;
+const QPoint oViewerHintBaseline(10, 25);
+const QPoint oStartManagerHintBaseline(200, 25);
+// Smallest space between the two hints when the first one reaches past
+// where the second one starts.
+const int lHintGap = 20;
+
+// The hints are the program's own key names and stay untranslated.
+QString sViewerHint()
+{
+    return QStringLiteral("F1 = Start as Viewer");
+}
+
+QFont oHintFont()
+{
+    QFont oFont = QApplication::font();
+    oFont.setPointSize(lHintPointSize);
+    oFont.setBold(true);
+    return oFont;
+}
+}
+
+QVX_SplashScreen::QVX_SplashScreen(bool bShowStartDlg, const QPixmap &oPicture,
+                                   Qt::WindowFlags oFlags)
+    : QSplashScreen(oPicture, oFlags), m_bShowStartDlg(bShowStartDlg)
+{
+    m_oBasePicture = oPictureWithText(oPicture, oViewerHintBaseline, sViewerHint());
+    setPixmap(m_oBasePicture);
+}
+
+QPixmap QVX_SplashScreen::oPictureWithText(const QPixmap &oPicture, const QPoint &oBaseline,
+                                           const QString &sText) const
+{
+    QPixmap oResult = oPicture.copy();
+    if (oResult.isNull())
+        return oResult;
+    QPainter oPainter(&oResult);
+    oPainter.setFont(oHintFont());
+    oPainter.setPen(QColor(Qt::darkCyan));
+    oPainter.drawText(oBaseline, sText);
+    return oResult;
+}
+
+void QVX_SplashScreen::drawStartManagerHint(bool bDraw)
+{
+    if (!bDraw) {
+        setPixmap(m_oBasePicture);
+        return;
+    }
+    const QString sHint = m_bShowStartDlg ? QStringLiteral("Start Manager selected")
+                                          : QStringLiteral("F5 = Show Start Manager");
+    // With a wide default font the F1 hint can reach past the F5 hint's
+    // place; the F5 hint then moves right instead of overwriting it.
+    QPoint oBaseline = oStartManagerHintBaseline;
+    const int lViewerHintEnd = oViewerHintBaseline.x()
+                               + QFontMetrics(oHintFont()).horizontalAdvance(sViewerHint());
+    oBaseline.setX(qMax(oBaseline.x(), lViewerHintEnd + lHintGap));
+    setPixmap(oPictureWithText(m_oBasePicture, oBaseline, sHint));
+}
+
+void QVX_SplashScreen::keyPressEvent(QKeyEvent *poEvent)
+{
+    switch (poEvent->key()) {
+    case Qt::Key_F1:
+        m_bViewerModeRequest = true;
+        vWriteViewerModeToSettings();
+        break;
+    case Qt::Key_F5:
+        if (!m_bShowStartDlg) {
+            m_bShowStartDlg = true;
+            vWriteShowStartDlgToSettings();
+            drawStartManagerHint(true);
+        }
+        break;
+    default:
+        break;
+    }
+    poEvent->accept();
+}
+
+// The hand-over of the F1 choice to the application settings (their viewer
+// request, which also switches the viewer flag on). The settings object
+// takes it through this signal.
+void QVX_SplashScreen::vWriteViewerModeToSettings()
+{
+    Q_EMIT sigViewerModeRequested(true);
+}
+
+// The hand-over of the F5 choice to the application settings (their
+// show-start-dialog flag, stored persistently). The settings object takes
+// it through this signal.
+void QVX_SplashScreen::vWriteShowStartDlgToSettings()
+{
+    Q_EMIT sigShowStartDlgRequested(true);
+}

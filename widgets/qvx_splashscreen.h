@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QPixmap>
+#include <QSplashScreen>
+
+/// The window shown while the main window starts. Besides the picture it
+/// tells the user that F1 starts the program as a viewer (no hardware) and
+/// that F5 shows the start manager; it keeps those choices, announces them
+/// and hands them to the application settings. All other keys are
+/// swallowed. GUI thread only.
+class QVX_SplashScreen : public QSplashScreen
+{
+    Q_OBJECT
+
+public:
+    /// bShowStartDlg: the settings' show-start-dialog flag at start (the
+    /// start manager is already due at this start). oPicture is copied.
+    QVX_SplashScreen(bool bShowStartDlg, const QPixmap &oPicture,
+                     Qt::WindowFlags oFlags = Qt::WindowFlags());
+
+    /// false shows the base picture (with the F1 hint); true adds the F5
+    /// hint: "Start Manager selected" when the show-start-dialog flag is set,
+    /// else "F5 = Show Start Manager".
+    void drawStartManagerHint(bool bDraw);
+
+    /// True once the user pressed F1 (start as a viewer).
+    bool bGetViewerModeRequest() const { return m_bViewerModeRequest; }
+    /// The show-start-dialog flag: as given at start, or set by F5.
+    bool bGetShowStartDlg() const { return m_bShowStartDlg; }
+
+Q_SIGNALS:
+    /// F1: the program is to start as a viewer; always carries true, so it
+    /// can go straight to a setter taking the flag.
+    void sigViewerModeRequested(bool bViewer);
+    /// F5 while the start manager was not yet due; carries true.
+    void sigShowStartDlgRequested(bool bShow);
+
+protected:
+    void keyPressEvent(QKeyEvent *poEvent) override;
+
+private:
+    void vWriteViewerModeToSettings();
+    void vWriteShowStartDlgToSettings();
+    QPixmap oPictureWithText(const QPixmap &oPicture, const QPoint &oBaseline,
+                             const QString &sText) const;
+
+    QPixmap m_oBasePicture;
+    bool m_bShowStartDlg;
+    bool m_bViewerModeRequest = false;
+};
