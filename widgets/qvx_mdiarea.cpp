@@ -22,6 +22,8 @@ namespace {
 const int g_lSnapEdge = 19;
 // Manhattan distance a window must be dragged before it snaps.
 const int g_lSnapMinDrag = 50;
+// Marks the sub-windows added as displays; only they snap and end the re-arranging.
+const char *const g_szDisplayMark = "_qvx_display_subwindow";
 
 void vRestoreNormal(QMdiSubWindow *poSubWindow)
 {
@@ -55,9 +57,7 @@ QMdiSubWindow *QVX_MdiArea::addDisplaySubWindow(QVX_BaseDisplay *poDisplay, cons
 {
     QMdiSubWindow *poSubWindow = addSubWindow(poDisplay, oFlags);
     poSubWindow->setWindowIcon(oIcon);
-    m_setDisplaySubWindows.insert(poSubWindow);
-    connect(poSubWindow, &QObject::destroyed, this,
-            [this](QObject *poGone) { m_setDisplaySubWindows.remove(poGone); });
+    poSubWindow->setProperty(g_szDisplayMark, true);
     poSubWindow->installEventFilter(this);
     return poSubWindow;
 }
@@ -264,8 +264,17 @@ void QVX_MdiArea::slSetTabMode(bool bState)
 
 bool QVX_MdiArea::eventFilter(QObject *poObject, QEvent *poEvent)
 {
-    if (!m_setDisplaySubWindows.contains(poObject))
+    switch (poEvent->type()) {
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::MouseButtonRelease:
+    case QEvent::WindowStateChange:
+        if (poObject->property(g_szDisplayMark).toBool())
+            break;
+        Q_FALLTHROUGH();
+    default:
         return QMdiArea::eventFilter(poObject, poEvent);
+    }
 
     QMdiSubWindow *poSubWindow = static_cast<QMdiSubWindow *>(poObject);
     switch (poEvent->type()) {

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QMdiArea>
 #include <QPoint>
-#include <QSet>
 
 class QRubberBand;
 class QVX_BaseDisplay;
@@ -69,7 +68,6 @@ private:
     QRubberBand *poRubberBand = nullptr;
     // Position of the dragged window before the drag; (0, 0) means none is recorded.
     QPoint oDragStartPos;
-    QSet<const QObject *> m_setDisplaySubWindows;
 };
 
 #endif
