@@ -35,6 +35,10 @@ void DACSpinBox::updateToolTip()
 
 QString DACSpinBox::textFromValue(int lValue) const
 {
+    // A negative value as sign and magnitude, which reads back (the toolkit would write
+    // the digits of its 64-bit two's complement).
+    if (bHexMode && lValue < 0)
+        return QLatin1Char('-') + QString::number(-static_cast<qint64>(lValue), 16);
     if (bHexMode)
         return QString::number(lValue, 16);
     return QSpinBox::textFromValue(lValue);

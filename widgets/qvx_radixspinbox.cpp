@@ -48,7 +48,12 @@ QString QVX_RadixSpinBox::textFromValue(int lValue) const
         return QString();
     if (lRadixMode == 3 && lValue > 0)
         return QLatin1Char('+') + QString::number(lValue);
-    return QString::number(lValue, g_astRadix[lRadixMode].lBase);
+    // A sign and the digits of the magnitude: the toolkit would write a negative number
+    // in another base as the digits of its 64-bit two's complement, which do not read back.
+    const int lBase = g_astRadix[lRadixMode].lBase;
+    if (lValue < 0)
+        return QLatin1Char('-') + QString::number(-static_cast<qint64>(lValue), lBase);
+    return QString::number(lValue, lBase);
 }
 
 int QVX_RadixSpinBox::valueFromText(const QString &sText) const
