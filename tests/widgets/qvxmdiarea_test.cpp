@@ -2,6 +2,8 @@
 // The display area's arrangements as geometry tables on an area of fixed size,
 // the rows-by-columns dialog, re-tiling on resize, tabs, keys and the display list.
 #include <QApplication>
+#include <QCursor>
+#include <QWindow>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -232,6 +234,48 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i)
             QCOMPARE(oFixture.loWindows.at(i)->geometry(), QRect(i * 120, 0, 120, 400));
         QCOMPARE(oFixture.oArea.lTileMode, 1);
+    }
+
+    // A drag is synthesised as the window system delivers it: the left button pressed on
+    // the title bar, the cursor at an edge, the window moved, the button released.
+    void dragToAnEdgeSnaps_data()
+    {
+        QTest::addColumn<QPoint>("oCursor");
+        QTest::addColumn<QPoint>("oMoveTo");
+        QTest::addColumn<QRect>("oExpected");
+        QTest::addColumn<bool>("bMaximised");
+        QTest::newRow("left half") << QPoint(5, 200) << QPoint(100, 150) << QRect(0, 0, 300, 400) << false;
+        QTest::newRow("right half") << QPoint(590, 200) << QPoint(330, 150) << QRect(300, 0, 300, 400) << false;
+        QTest::newRow("top maximises") << QPoint(300, 3) << QPoint(200, 60) << QRect(0, 0, 600, 400) << true;
+        QTest::newRow("short drag stays") << QPoint(5, 200) << QPoint(170, 140) << QRect(170, 140, 200, 100) << false;
+        QTest::newRow("no edge stays") << QPoint(300, 200) << QPoint(100, 150) << QRect(100, 150, 200, 100) << false;
+    }
+    void dragToAnEdgeSnaps()
+    {
+        QFETCH(QPoint, oCursor);
+        QFETCH(QPoint, oMoveTo);
+        QFETCH(QRect, oExpected);
+        QFETCH(bool, bMaximised);
+        QVX_MdiArea oArea;
+        oArea.resize(600, 400);
+        QMdiSubWindow *poWindow = oArea.addDisplaySubWindow(new TestDisplay(0), QIcon());
+        poWindow->setGeometry(200, 150, 200, 100);
+        poWindow->show();
+        oArea.show();
+        QVERIFY(QTest::qWaitForWindowActive(&oArea));
+        QWindow *poHandle = oArea.windowHandle();
+        const QPoint oTitle = poWindow->geometry().topLeft() + QPoint(60, 8);
+        QTest::mousePress(poHandle, Qt::LeftButton, Qt::NoModifier, oTitle);
+        QCOMPARE(QGuiApplication::mouseButtons(), Qt::MouseButtons(Qt::LeftButton));
+        QCursor::setPos(oArea.mapToGlobal(oCursor));
+        QCOMPARE(oArea.mapFromGlobal(QCursor::pos()), oCursor);
+        poWindow->move(oMoveTo);
+        QTest::mouseRelease(poHandle, Qt::LeftButton, Qt::NoModifier, oMoveTo + QPoint(60, 8));
+        QCOMPARE(poWindow->isMaximized(), bMaximised);
+        if (!bMaximised)
+            QCOMPARE(poWindow->geometry(), oExpected);
+        else
+            QTRY_COMPARE(poWindow->geometry(), oExpected);
     }
 
     void cascadeActivatesFirstCreated()
