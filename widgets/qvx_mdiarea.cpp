@@ -228,11 +228,14 @@ void QVX_MdiArea::slCustomTile()
     connect(poButtons, &QDialogButtonBox::rejected, &oDialog, &QDialog::reject);
 
     QPushButton *poOk = poButtons->button(QDialogButtonBox::Ok);
+    QDialog *poDialog = &oDialog;
     auto vCheck = [=]() {
         if (poRows->value() * poColumns->value() < lCount) {
             poOk->setEnabled(false);
             poMessage->setText(
                 tr("Rows x Columns must be equal to or larger than the number of displays (%1).").arg(lCount));
+            // The wrapped message needs more lines than the empty label had.
+            poDialog->adjustSize();
         } else {
             poOk->setEnabled(true);
             poMessage->clear();

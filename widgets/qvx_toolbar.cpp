@@ -47,7 +47,7 @@ void QVX_ToolBar::vAddToolButton(QVX_ToolButton *poButton)
 
     // Inside a tool bar the visibility of a widget follows the action that holds it.
     QWidgetAction *poHolder = m_mapButtonActions.value(poButton);
-    if (poHolder) {
+    if (poHolder && poHolder->defaultWidget() == poButton) {
         poHolder->setVisible(!poButton->isHidden());
         addAction(poHolder);
     } else {
