@@ -32,7 +32,7 @@ void QVX_FactorSpinBox::stepBy(int lSteps)
             dValue = std::trunc(dValue * dFactor);
         }
     } else {
-        for (int i = 0; i < -static_cast<qint64>(lSteps); ++i) {
+        for (qint64 i = 0; i < -static_cast<qint64>(lSteps); ++i) {
             if (dValue < minimum())
                 break;
             dValue = std::trunc(dValue / dFactor);
