@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_documentation.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+// There is one language of the documentation; the folder does not follow the
+// interface language.
+const char *const g_szDocumentationFolder = "/usr/share/doc/packages/Quvex6/english/";
+}
+
+QVX_Documentation *QVX_Documentation::m_poInstance = nullptr;
+
+QVX_Documentation::QVX_Documentation()
+    : QObject(nullptr)
+{
+}
+
+QVX_Documentation *QVX_Documentation::poGetInstance()
+{
+    if (!m_poInstance)
+        m_poInstance = new QVX_Documentation();
+    return m_poInstance;
+}
+
+QString QVX_Documentation::sGetDocumentPath(const QString &sFileName)
+{
+    return QString::fromLatin1(g_szDocumentationFolder) + QLatin1Char('/') + sFileName;
+}
+
+void QVX_Documentation::vOpenHelpPage(const QString &sPage)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(sGetDocumentPath(sPage)));
+}

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#ifndef QVX_DOCUMENTATION_H
+#define QVX_DOCUMENTATION_H
+
+#include <QObject>
+#include <QString>
+
+// Knows where the program's documentation lies and opens its pages in the
+// desktop's default viewer. One object per process, GUI thread only.
+class QVX_Documentation : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The one documentation object, created on the first call (GUI thread only;
+    // the object has no parent and lives until the process ends).
+    static QVX_Documentation *poGetInstance();
+
+    // Opens the help directory + "/" + sPage as a local file URL. The result is not
+    // examined: a missing page or viewer gives no message. An empty name is passed on.
+    void vOpenHelpPage(const QString &sPage);
+
+    // Full local path of a help page (the folder already ends with "/", so the path
+    // holds two slashes in a row, which the file system reads as one).
+    static QString sGetDocumentPath(const QString &sFileName);
+
+private:
+    QVX_Documentation();
+
+    static QVX_Documentation *m_poInstance;
+};
+
+#endif
