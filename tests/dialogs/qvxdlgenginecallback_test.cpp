@@ -326,6 +326,9 @@ void QVX_DlgEngineCallbackTest::askFromWorkerThread()
         bDone = true;
     });
     QTRY_VERIFY_WITH_TIMEOUT(bDone.load() || oAnswer.bGaveUp(), 20000);
+    // A worker still waiting can neither be joined nor left behind.
+    if (!bDone.load())
+        qFatal("the worker's import question was never answered");
     oWorker.join();
     QVERIFY(oAnswer.bAnswered());
     QCOMPARE(oAnswer.poDialogThread(), QCoreApplication::instance()->thread());

@@ -333,5 +333,5 @@ void QVX_FileRecordTest::firstMaskChannelInterpolated()
     qDeleteAll(voOwned);
 }
 
-QTEST_MAIN(QVX_FileRecordTest)
+QTEST_GUILESS_MAIN(QVX_FileRecordTest)
 #include "qvxfilerecord_test.moc"

@@ -157,5 +157,5 @@ void QVX_UnitScalingTest::equality()
     QCOMPARE(a != b, !bEqual);
 }
 
-QTEST_MAIN(QVX_UnitScalingTest)
+QTEST_GUILESS_MAIN(QVX_UnitScalingTest)
 #include "qvxunitscaling_test.moc"
