@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "qvxe_source/qvxe_structs.h"
+
 class QVX_Device;
 
 // A LAN instrument: up to six cards reached over the network. The settings
@@ -29,10 +31,9 @@ public:
 
     uint32_t m_dwTypeCode = 0;
     uint32_t m_dwSerialNumber = 0;
-    // Further values the engine reports for the instrument, kept as received.
-    uint32_t m_adwInfo[8] = {};
-    uint16_t m_wInfoH = 0;
-    uint16_t m_wInfoL = 0;
+    // The engine's whole record of the instrument (versions, date, the
+    // serial numbers of its cards), kept as received.
+    ST_QVXE_LINKARINFO m_oInfo{};
 
 private:
     QVector<QVX_Device*> m_voDevices;
