@@ -324,8 +324,10 @@ void QVX_DeviceRecordTest::boardIcon()
     const QString sDir = ":/resources/images/";
     const QIcon oOn = oDevice.oGetBoardIcon(true);
     const QIcon oOff = oDevice.oGetBoardIcon(false);
-    QVERIFY(!oOn.isNull());
-    QVERIFY(!oOff.isNull());
+    QVERIFY(!QImage(sDir + sEnabled).isNull());
+    QVERIFY(!QImage(sDir + sDisabled).isNull());
+    QVERIFY(!oOn.pixmap(16, 16).isNull());
+    QVERIFY(!oOff.pixmap(16, 16).isNull());
     QCOMPARE(oImageOf(oOn), QImage(sDir + sEnabled).convertToFormat(QImage::Format_ARGB32));
     QCOMPARE(oImageOf(oOff), QImage(sDir + sDisabled).convertToFormat(QImage::Format_ARGB32));
 }
