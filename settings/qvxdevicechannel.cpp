@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvxdevicechannel.h"
+
+QVX_DeviceChannel::QVX_DeviceChannel(int32_t lChID) : QVX_Channel(lChID) {}
+
+QVX_DeviceChannel::QVX_DeviceChannel(const QVX_DeviceChannel& oSource)
+    : QVX_Channel(oSource.m_lChID), m_bEnabled(oSource.m_bEnabled), m_poDevice(oSource.m_poDevice),
+      m_lCardNumber(oSource.m_lCardNumber), m_lChannelIndex(oSource.m_lChannelIndex),
+      m_lSpareIndex(oSource.m_lSpareIndex)
+{
+}
+
+QString QVX_DeviceChannel::sGetConnectorText() const
+{
+    return tr("Connector") + QLatin1String(" : ") + QString::number(m_lChannelIndex);
+}
+
+QString QVX_DeviceChannel::sGetToolTip() const
+{
+    QString sText = sGetConnectorText();
+    if (!m_sComment.isEmpty())
+        sText += QLatin1String("\n\n") + m_sComment;
+    return sText;
+}
+
+bool QVX_DeviceChannel::bEnable()
+{
+    const bool bWasDisabled = !m_bEnabled;
+    vSetEnabled(true);
+    return bWasDisabled;
+}
+
+bool QVX_DeviceChannel::bDisable()
+{
+    const bool bWasEnabled = m_bEnabled;
+    vSetEnabled(false);
+    return bWasEnabled;
+}

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QMap>
+#include <QReadWriteLock>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+#include <string>
+
+#include "qvxe_source/qvxe_interface.h"
+
+class QVX_Channel;
+class QVX_DeviceChannel;
+
+// One place where channel data live or will live: memory storage, temporary
+// or named data file, import file, export target or job result file. Holds
+// what the engine needs to open the file (format, path, the format's open
+// parameters), what the engine reports about it, the engine handle, and the
+// card channels recorded into it and the file channels read from it.
+// A plain record owned by its creator. Members are set up on the GUI thread
+// before the engine or any thread uses them; the data lock guards the
+// file's channel data (display threads read, the averaging job writes).
+class QVX_File
+{
+public:
+    // Format numbers (the engine's file types).
+    static constexpr int kFormatMemory = 0;
+    static constexpr int kFormatNative = 1;
+    static constexpr int kFormatQzb = 2;
+    static constexpr int kFormatAscii = 4;
+    static constexpr int kFormatMat = 8;
+    static constexpr int kFormatBinary = 16;
+    static constexpr int kFormatWave = 17;
+    static constexpr int kFormatVcd = 18;
+
+    // Runs the import-parameter question on the GUI thread and returns
+    // whether the user accepted; see bAskImportParameters.
+    using ImportQuestion = bool (*)(ST_QVXE_IMPORTPARAM* poParam);
+    // Stand-in for QVX_FileChannel::bUsesInterpolation until file channels
+    // exist: answers for a non-null channel of the file-channel vector.
+    using InterpolationQuery = bool (*)(const QVX_Channel* poChannel);
+
+    // Strips trailing non-printable characters from the path (appends no
+    // extension) and allocates the cleared open parameters of the format
+    // (none outside the format table).
+    QVX_File(int lStorageId, const QString& sPath, int lFormat);
+    ~QVX_File();
+    QVX_File(const QVX_File&) = delete;
+    QVX_File& operator=(const QVX_File&) = delete;
+
+    // Frees the old format's parameters and allocates the new format's as
+    // the constructor does, before the new number is used.
+    void vSetFormat(int lFormat);
+    // Copies the header values and rebuilds the date and time texts.
+    void vSetFileInfo(const ST_QVXE_FILEINFO& roInfo);
+    // The open parameters with the current path (and, for ASCII, pure
+    // binary and WAVE, the import question) filled in; null for a format
+    // without them. Owned by the record, valid until the next format change;
+    // export code adds its options before the open.
+    ST_QVXE_OPENPARAM* poGetFormatSettings();
+
+    QVX_DeviceChannel* poGetSourceChannel(uint32_t i) const;
+    QVX_Channel* poGetChannel(uint32_t i) const;
+    // Clears the channel's slot; the vector keeps its length.
+    void vRemoveChannel(const QVX_Channel* poChannel);
+    // Whether the directory part exists and holds the file name part.
+    bool bFileExists() const;
+    // The text after the last "/" (the whole path without one).
+    QString sGetFileName() const;
+    // Stores the path without trailing non-printable characters and with
+    // the format's extension appended when its last suffix differs.
+    void vSetPath(const QString& sPath);
+    // Channel mask of a data read (8 words, bit j of word i is channel
+    // i*32+j): whether the file channel of the lowest set bit interpolates;
+    // false without a bit, beyond the vector or on a cleared slot.
+    bool bFirstMaskChannelInterpolated(const uint32_t* pdwMask) const;
+
+    // The engine's import callback of the ASCII, pure binary and WAVE
+    // parameters. Called by the engine on the thread that opens the file,
+    // inside the open. The question runs on the GUI thread: directly when
+    // called there, else through a blocking queued call, so the GUI thread
+    // must not wait for a lock the opening thread holds. Without a GUI
+    // application or a registered question it declines. Accepted: the
+    // answers are in the record and it returns true; declined: the record
+    // is unchanged and it returns false.
+    static bool bAskImportParameters(ST_QVXE_IMPORTPARAM* poParam);
+    // Registers the dialog side of the question (the dialogs layer does it;
+    // null removes it). Any thread.
+    static void vSetImportQuestion(ImportQuestion pfnQuestion);
+    static void vSetInterpolationQuery(InterpolationQuery pfnQuery);
+
+    int lGetStorageId() const { return m_lStorageId; }
+    int lGetFormat() const { return m_lFormat; }
+    const QString& sGetPath() const { return m_sPath; }
+    const QString& sGetDate() const { return m_sDate; }
+    const QString& sGetTime() const { return m_sTime; }
+    const QString& sGetDateTime() const { return m_sDateTime; }
+    uint32_t dwGetFileFlags() const { return m_dwFileFlags; }
+    uint32_t dwGetNumAChannels() const { return m_dwNumAChannels; }
+    uint32_t dwGetNumDChannels() const { return m_dwNumDChannels; }
+    uint32_t dwGetHeaderWord() const { return m_dwHeaderWord; }
+    uint64_t qwGetHeaderQuadWord() const { return m_qwHeaderQuadWord; }
+    uint32_t dwGetMaxBlockSize() const { return m_dwMaxBlockSize; }
+    uint32_t dwGetShownBlockSize() const { return m_dwShownBlockSize; }
+    QVXE_FILE_HANDLE hGetHandle() const { return m_hFile; }
+    void vSetHandle(QVXE_FILE_HANDLE hFile) { m_hFile = hFile; }
+    bool bIsOpen() const { return m_bOpen; }
+    void vSetOpen(bool bOpen) { m_bOpen = bOpen; }
+    int lGetAsciiSelector() const { return m_lAsciiSelector; }
+    // 0 clears, 1 sets bit 28, 2 sets bit 29 of the ASCII flags word.
+    void vSetAsciiSelector(int lSelector) { m_lAsciiSelector = lSelector; }
+    int lGetAsciiValueOption() const { return m_lAsciiValueOption; }
+    void vSetAsciiValueOption(int lOption) { m_lAsciiValueOption = lOption; }
+    QReadWriteLock& roGetDataLock() { return m_oDataLock; }
+    QVector<QVX_DeviceChannel*>& voGetSourceChannels() { return m_voSourceChannels; }
+    QVector<QVX_Channel*>& voGetChannels() { return m_voChannels; }
+    int iGetNumSourceChannels() const { return m_voSourceChannels.size(); }
+    int iGetNumChannels() const { return m_voChannels.size(); }
+
+private:
+    void vAllocFormatBlock();
+    void vFreeFormatBlock();
+
+    QVXE_FILE_HANDLE m_hFile = nullptr;
+    uint32_t m_dwReserved = 0;
+    int m_lStorageId;
+    int m_lFormat;
+    uint32_t m_dwFileFlags = 0;
+    uint32_t m_dwNumAChannels = 0;
+    uint32_t m_dwNumDChannels = 0;
+    uint32_t m_dwHeaderWord = 0;
+    uint8_t m_byStoreDay = 0;
+    uint8_t m_byStoreMonth = 0;
+    uint16_t m_wStoreYear = 0;
+    uint8_t m_byStoreSecond = 0;
+    uint8_t m_byStoreMinute = 0;
+    uint16_t m_wStoreHour = 0;
+    uint32_t m_dwMaxBlockSize = 0;
+    uint32_t m_dwShownBlockSize = 0;
+    int m_alOptions[2] = {1, 1};
+    int m_lAsciiValueOption = 16;
+    uint64_t m_qwHeaderQuadWord = 0;
+    // Name of a format-0 file; the records of this program leave it null.
+    const wchar_t* m_pwszName = nullptr;
+    QString m_sPath;
+    QString m_sDate;
+    QString m_sTime;
+    QString m_sDateTime;
+    QString m_sSpare;
+    QReadWriteLock m_oDataLock;
+    int m_lAsciiSelector = 0;
+    bool m_bOpen = false;
+    // Format the block was allocated for; a block is freed only as that.
+    int m_lBlockFormat = -1;
+    ST_QVXE_OPENPARAM* m_poFormatBlock = nullptr;
+    std::wstring m_wsPath;
+    QVector<QVX_DeviceChannel*> m_voSourceChannels;
+    QVector<QVX_Channel*> m_voChannels;
+    QMap<int, QString> m_oExtensions;
+};

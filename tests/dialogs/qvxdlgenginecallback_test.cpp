@@ -1,0 +1,418 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The import-parameter question, asked through the data file record's
+// engine callback: the entries a mask shows, presets and answers, cancel,
+// a question from a worker thread, and the engine's open of a header-less
+// pure binary file answered through the dialog.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "qvxdlgenginecallback.h"
+#include "qvxfile.h"
+#include "qvxmodalanswer.h"
+
+namespace {
+
+constexpr uint32_t kOpenAborted = 0x3001E;  // "aborted opening file"
+
+QVX_DlgEngineCallback* poAsDialog(QDialog* poDialog)
+{
+    return qobject_cast<QVX_DlgEngineCallback*>(poDialog);
+}
+
+void vPress(QVX_DlgEngineCallback* poDlg, QDialogButtonBox::StandardButton eButton)
+{
+    QTest::mouseClick(poDlg->poButtonBox->button(eButton), Qt::LeftButton);
+}
+
+// Asks the record's question while the helper answers the dialog.
+bool bAsk(ST_QVXE_IMPORTPARAM* poParam, QVX_ModalAnswer::Action fnAction, bool* pbAnswered)
+{
+    QVX_ModalAnswer oAnswer(std::move(fnAction));
+    const bool bResult = QVX_File::bAskImportParameters(poParam);
+    *pbAnswered = oAnswer.bAnswered();
+    return bResult;
+}
+
+ST_QVXE_IMPORTPARAM oRecord(uint32_t dwMask, const wchar_t* pwszName = L"/data/import/rec.bin")
+{
+    ST_QVXE_IMPORTPARAM o;
+    std::memset(&o, 0, sizeof o);
+    o.FileName = pwszName;
+    o.EntryMask = dwMask;
+    return o;
+}
+
+}  // namespace
+
+class QVX_DlgEngineCallbackTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void maskShowsEntries_data();
+    void maskShowsEntries();
+    void presetAndAnswer();
+    void timeBasedAnswer();
+    void cancelLeavesRecord();
+    void askFromWorkerThread();
+    void engineOpensHeaderlessBinary_data();
+    void engineOpensHeaderlessBinary();
+    void noQuestionDeclines();
+};
+
+void QVX_DlgEngineCallbackTest::initTestCase()
+{
+    QVX_DlgEngineCallback::vRegisterImportQuestion();
+}
+
+void QVX_DlgEngineCallbackTest::maskShowsEntries_data()
+{
+    QTest::addColumn<uint>("dwMask");
+    QTest::newRow("pure binary") << 0x173EFu;
+    QTest::newRow("ASCII") << 0x1DDEFu;
+    QTest::newRow("WAVE") << 0x2100u;
+    QTest::newRow("length without auto") << 0x10u;
+    QTest::newRow("digital count alone") << 0x2u;
+    QTest::newRow("FFT count alone") << 0x4u;
+    QTest::newRow("all") << 0x1FFFFu;
+    QTest::newRow("none") << 0u;
+}
+
+void QVX_DlgEngineCallbackTest::maskShowsEntries()
+{
+    QFETCH(uint, dwMask);
+    ST_QVXE_IMPORTPARAM oParam = oRecord(dwMask);
+    const ST_QVXE_IMPORTPARAM oBefore = oParam;
+    bool bAnswered = false;
+    const bool bResult = bAsk(
+        &oParam,
+        [dwMask](QDialog* poDialog) {
+            QVX_DlgEngineCallback* poDlg = poAsDialog(poDialog);
+            QVERIFY(poDlg);
+            const auto bShown = [dwMask](int iBit) { return ((dwMask >> iBit) & 1u) != 0; };
+            // The entries by the bits that select them.
+            const struct {
+                QWidget* poEntry;
+                bool bVisible;
+            } aoEntries[] = {
+                {poDlg->poSpinBoxAnalogChannels, bShown(0)},
+                {poDlg->poSpinBoxDigitalChannels, bShown(1)},
+                {poDlg->poGroupBoxTimeBasedChannels, bShown(0) || bShown(1)},
+                {poDlg->poSpinBoxFFTChannels, bShown(2)},
+                {poDlg->poGroupBoxFrequencyBasedChannels, bShown(2)},
+                {poDlg->poComboSpinBoxLength, bShown(3) || bShown(4)},
+                {poDlg->poComboSpinBoxPost, bShown(5)},
+                {poDlg->poClkComboSpinBoxSamplerate, bShown(6)},
+                {poDlg->poComboBoxResolution, bShown(7)},
+                {poDlg->poPrefixSpinBoxLevelMax, bShown(8)},
+                {poDlg->poPrefixSpinBoxLevelMin, bShown(8)},
+                {poDlg->poComboBoxCoding, bShown(9)},
+                {poDlg->poGroupBoxASCII, bShown(10)},
+                {poDlg->poComboSpinBoxTrigDelay, bShown(11)},
+                {poDlg->poSpinBoxMaxADCValue, bShown(12)},
+                {poDlg->poComboBoxSorting, bShown(13)},
+                {poDlg->poComboSpinBoxSegment, bShown(14)},
+                {poDlg->poGroupBoxFlags, bShown(15)},
+                {poDlg->poComboBoxFFTUnit, bShown(16)},
+            };
+            for (const auto& roEntry : aoEntries) {
+                QVERIFY2(roEntry.poEntry->isVisible() == roEntry.bVisible, qPrintable(roEntry.poEntry->objectName()));
+                if (QWidget* poLabel = poDlg->poFormLayout->labelForField(roEntry.poEntry))
+                    QVERIFY2(poLabel->isVisible() == roEntry.bVisible, qPrintable(roEntry.poEntry->objectName()));
+            }
+            QVERIFY(poDlg->poLabelFilename->isVisible());
+            QCOMPARE(poDlg->poLabelFilename->text(), QDir::toNativeSeparators("/data/import/rec.bin"));
+            vPress(poDlg, QDialogButtonBox::Cancel);
+        },
+        &bAnswered);
+    QVERIFY(bAnswered);
+    QVERIFY(!bResult);
+    QVERIFY(std::memcmp(&oParam, &oBefore, sizeof oParam) == 0);
+}
+
+void QVX_DlgEngineCallbackTest::presetAndAnswer()
+{
+    ST_QVXE_IMPORTPARAM oParam = oRecord(0x1FFEF);
+    oParam.NumAChannels = 3;
+    oParam.NumFFTChannels = 2;  // preset last: the frequency group wins
+    oParam.LenH = 1;
+    oParam.LenL = 0;
+    oParam.PostH = 0;
+    oParam.PostL = 700;
+    oParam.TrigDelayH = 0;
+    oParam.TrigDelayL = 300;
+    oParam.Samplerate = 2000000;
+    oParam.XStart = 1.5;
+    oParam.XEnd = 2.5;
+    oParam.Resolution = 14;
+    oParam.MaxADCValue = 8192;
+    oParam.Max = 1500;
+    oParam.Min = -2500;
+    oParam.Coding = 2;
+    oParam.ASCIISetup = 0x1010202;
+    oParam.ASCIILineSkip = 4;
+    oParam.ASCIIColumnSkip = 1;
+    oParam.ChannelSorting = 1;
+    oParam.SegmentH = 2;
+    oParam.SegmentL = 0;
+    oParam.Flags = 1;
+    oParam.ASCIIFFTUnit = 3;
+    bool bAnswered = false;
+    const bool bResult = bAsk(
+        &oParam,
+        [](QDialog* poDialog) {
+            QVX_DlgEngineCallback* poDlg = poAsDialog(poDialog);
+            QVERIFY(poDlg);
+            QVERIFY(!poDlg->poGroupBoxTimeBasedChannels->isChecked());
+            QVERIFY(poDlg->poGroupBoxFrequencyBasedChannels->isChecked());
+            QCOMPARE(poDlg->poSpinBoxAnalogChannels->value(), 3);
+            QCOMPARE(poDlg->poSpinBoxFFTChannels->value(), 2);
+            QCOMPARE(poDlg->poPrefixSpinBoxLevelMax->value(), 1.5);   // volts
+            QCOMPARE(poDlg->poPrefixSpinBoxLevelMin->value(), -2.5);
+            QCOMPARE(poDlg->poComboBoxResolution->currentText(), QString("14 Bit"));
+            QCOMPARE(poDlg->poComboBoxCoding->currentData().toUInt(), 2u);
+            QCOMPARE(poDlg->poComboSpinBoxLength->value(), 4294967296.0);
+            QCOMPARE(poDlg->poComboSpinBoxPost->value(), 700.0);
+            QCOMPARE(poDlg->poComboBoxASCIIValue->currentData().toUInt(), 0x2u);
+            QCOMPARE(poDlg->poComboBoxASCIIColumn->currentData().toUInt(), 0x200u);
+            QCOMPARE(poDlg->poComboBoxASCIIFormat->currentData().toUInt(), 0x10000u);
+            QCOMPARE(poDlg->poComboBoxASCIINewline->currentData().toUInt(), 0x1000000u);
+            QCOMPARE(poDlg->dwGetASCIISetup(), 0x1010202u);
+            QVERIFY(poDlg->bGetClip());
+            QCOMPARE(poDlg->poComboBoxFFTUnit->currentText(), QString("dBm"));
+            // Answers: fractional rate and levels, another format, no clip.
+            poDlg->poClkComboSpinBoxSamplerate->setValue(1234.56);
+            poDlg->poPrefixSpinBoxLevelMax->setValue(1.2345);
+            poDlg->poPrefixSpinBoxLevelMin->setValue(-0.0019);
+            poDlg->poComboBoxASCIIFormat->setCurrentIndex(poDlg->poComboBoxASCIIFormat->findData(0x200000u));
+            poDlg->poCheckBoxClip->setChecked(false);
+            poDlg->poComboSpinBoxSegment->setValue(4294967296.0);
+            vPress(poDlg, QDialogButtonBox::Ok);
+        },
+        &bAnswered);
+    QVERIFY(bAnswered);
+    QVERIFY(bResult);
+    // Counts only of the ticked group.
+    QCOMPARE(oParam.NumAChannels, 0u);
+    QCOMPARE(oParam.NumDChannels, 0u);
+    QCOMPARE(oParam.NumFFTChannels, 2u);
+    QCOMPARE(oParam.Samplerate, uint64_t(1234));
+    QCOMPARE(oParam.Max, 1234);
+    QCOMPARE(oParam.Min, -1);
+    QCOMPARE(oParam.LenH, 1u);
+    QCOMPARE(oParam.LenL, 0u);
+    QCOMPARE(oParam.PostL, 700u);
+    QCOMPARE(oParam.TrigDelayL, 300u);
+    QCOMPARE(oParam.SegmentH, 1u);
+    QCOMPARE(oParam.SegmentL, 0u);
+    QCOMPARE(oParam.Resolution, 14u);
+    QCOMPARE(oParam.Coding, 2u);
+    QCOMPARE(oParam.ChannelSorting, 1u);
+    QCOMPARE(oParam.ASCIISetup, 0x1200202u);
+    QCOMPARE(oParam.ASCIILineSkip, 4u);
+    QCOMPARE(oParam.ASCIIColumnSkip, 1u);
+    QCOMPARE(oParam.MaxADCValue, 8192u);
+    QCOMPARE(oParam.Flags, 0u);
+    QCOMPARE(oParam.ASCIIFFTUnit, 3u);
+    // The engine's own values are not touched.
+    QCOMPARE(oParam.XStart, 1.5);
+    QCOMPARE(oParam.XEnd, 2.5);
+    QCOMPARE(QString::fromWCharArray(oParam.FileName), QString("/data/import/rec.bin"));
+}
+
+void QVX_DlgEngineCallbackTest::timeBasedAnswer()
+{
+    // The engine's binary request with its presets; a resolution missing
+    // from the list answers 0, the automatic post-trigger travels as -1.
+    ST_QVXE_IMPORTPARAM oParam = oRecord(0x173EF);
+    oParam.NumAChannels = 4;
+    oParam.NumDChannels = 2;
+    oParam.PostH = oParam.PostL = 0xFFFFFFFFu;
+    oParam.Resolution = 10;
+    oParam.Samplerate = 1000000;
+    oParam.Max = 1000;
+    oParam.Min = -1000;
+    bool bAnswered = false;
+    const bool bResult = bAsk(
+        &oParam,
+        [](QDialog* poDialog) {
+            QVX_DlgEngineCallback* poDlg = poAsDialog(poDialog);
+            QVERIFY(poDlg);
+            QVERIFY(poDlg->poGroupBoxTimeBasedChannels->isChecked());
+            QCOMPARE(poDlg->poComboBoxResolution->currentIndex(), -1);
+            QCOMPARE(poDlg->poComboSpinBoxLength->text(), QString("Auto"));
+            QCOMPARE(poDlg->poComboSpinBoxPost->text(), QString("Auto"));
+            poDlg->poSpinBoxDigitalChannels->setValue(8);
+            vPress(poDlg, QDialogButtonBox::Ok);
+        },
+        &bAnswered);
+    QVERIFY(bAnswered);
+    QVERIFY(bResult);
+    QCOMPARE(oParam.NumAChannels, 4u);
+    QCOMPARE(oParam.NumDChannels, 8u);
+    QCOMPARE(oParam.NumFFTChannels, 0u);
+    QCOMPARE(oParam.Resolution, 0u);
+    QCOMPARE(oParam.LenH, 0u);
+    QCOMPARE(oParam.LenL, 0u);
+    QCOMPARE(oParam.PostH, 0xFFFFFFFFu);
+    QCOMPARE(oParam.PostL, 0xFFFFFFFFu);
+    QCOMPARE(oParam.Max, 1000);
+    QCOMPARE(oParam.Min, -1000);
+}
+
+void QVX_DlgEngineCallbackTest::cancelLeavesRecord()
+{
+    // Changed entries are thrown away with Escape as with Cancel.
+    for (bool bEscape : {false, true}) {
+        ST_QVXE_IMPORTPARAM oParam = oRecord(0x1DDEF);
+        oParam.NumAChannels = 2;
+        oParam.Samplerate = 5000;
+        const ST_QVXE_IMPORTPARAM oBefore = oParam;
+        bool bAnswered = false;
+        const bool bResult = bAsk(
+            &oParam,
+            [bEscape](QDialog* poDialog) {
+                QVX_DlgEngineCallback* poDlg = poAsDialog(poDialog);
+                QVERIFY(poDlg);
+                poDlg->poSpinBoxAnalogChannels->setValue(9);
+                poDlg->poClkComboSpinBoxSamplerate->setValue(99999);
+                if (bEscape)
+                    QTest::keyClick(poDlg, Qt::Key_Escape);
+                else
+                    vPress(poDlg, QDialogButtonBox::Cancel);
+            },
+            &bAnswered);
+        QVERIFY(bAnswered);
+        QVERIFY(!bResult);
+        QVERIFY(std::memcmp(&oParam, &oBefore, sizeof oParam) == 0);
+    }
+}
+
+void QVX_DlgEngineCallbackTest::askFromWorkerThread()
+{
+    // A data or job thread opens the file: the dialog must still be made
+    // and run on the GUI thread while the worker waits.
+    ST_QVXE_IMPORTPARAM oParam = oRecord(0x173EF);
+    oParam.NumAChannels = 1;
+    QThread* poWorkerThread = nullptr;
+    QVX_ModalAnswer oAnswer([](QDialog* poDialog) {
+        QVX_DlgEngineCallback* poDlg = poAsDialog(poDialog);
+        QVERIFY(poDlg);
+        poDlg->poSpinBoxAnalogChannels->setValue(6);
+        vPress(poDlg, QDialogButtonBox::Ok);
+    });
+    std::atomic<bool> bDone{false};
+    bool bResult = false;
+    std::thread oWorker([&] {
+        poWorkerThread = QThread::currentThread();
+        bResult = QVX_File::bAskImportParameters(&oParam);
+        bDone = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(bDone.load() || oAnswer.bGaveUp(), 20000);
+    // A worker still waiting can neither be joined nor left behind.
+    if (!bDone.load())
+        qFatal("the worker's import question was never answered");
+    oWorker.join();
+    QVERIFY(oAnswer.bAnswered());
+    QCOMPARE(oAnswer.poDialogThread(), QCoreApplication::instance()->thread());
+    QVERIFY(poWorkerThread != QCoreApplication::instance()->thread());
+    QVERIFY(bResult);
+    QCOMPARE(oParam.NumAChannels, 6u);
+}
+
+void QVX_DlgEngineCallbackTest::engineOpensHeaderlessBinary_data()
+{
+    QTest::addColumn<bool>("bAccept");
+    QTest::newRow("accepted") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void QVX_DlgEngineCallbackTest::engineOpensHeaderlessBinary()
+{
+    QFETCH(bool, bAccept);
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxdlgenginecallback";
+    QDir(sDir).removeRecursively();
+    QVERIFY(QDir().mkpath(sDir));
+    const QString sPath = sDir + "/rec.bin";
+    {
+        // Two linear 16-bit channels of 1000 samples each, no header file.
+        QFile oData(sPath);
+        QVERIFY(oData.open(QIODevice::WriteOnly));
+        QByteArray ab(4000, '\0');
+        for (int i = 0; i < 2000; ++i)
+            reinterpret_cast<int16_t*>(ab.data())[i] = static_cast<int16_t>(i);
+        QCOMPARE(oData.write(ab), qint64(4000));
+    }
+    const std::string strLog = (sDir + "/engine_log.txt").toStdString();
+    QVXE_HANDLE hEngine = QVXEng_Start(strLog.c_str(), 4, 0);
+    QVERIFY(hEngine);
+    // Reading the opened file's records needs the initialised engine; the
+    // simulated driver library supplies its demo cards.
+    uint32_t dwDevices = 0;
+    QCOMPARE(QVXHW_InitHardware(hEngine, &dwDevices, nullptr), 0u);
+
+    QVX_File oFile(0, sPath, 16);
+    ST_QVXE_OPENPARAM* poParams = oFile.poGetFormatSettings();
+    QVERIFY(poParams);
+    QVX_ModalAnswer oAnswer([bAccept](QDialog* poDialog) {
+        QVX_DlgEngineCallback* poDlg = poAsDialog(poDialog);
+        QVERIFY(poDlg);
+        poDlg->poSpinBoxAnalogChannels->setValue(2);
+        poDlg->poComboBoxResolution->setCurrentIndex(poDlg->poComboBoxResolution->findText("16 Bit"));
+        poDlg->poComboBoxSorting->setCurrentIndex(poDlg->poComboBoxSorting->findData(2u));
+        poDlg->poPrefixSpinBoxLevelMax->setValue(5.0);
+        poDlg->poPrefixSpinBoxLevelMin->setValue(-5.0);
+        vPress(poDlg, bAccept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+    });
+    QVXE_FILE_HANDLE hFile = nullptr;
+    const uint32_t dwResult = QVXFile_dwOpenFile(hEngine, 16, poParams, QVXE_OPENMODE_READ, &hFile);
+    QVERIFY(oAnswer.bAnswered());
+    if (bAccept) {
+        QCOMPARE(dwResult, 0u);
+        QVERIFY(hFile);
+        ST_QVXE_FILEINFO oInfo;
+        QCOMPARE(QVXFile_dwGetFileInfo(hEngine, hFile, 0, &oInfo), 0u);
+        oFile.vSetFileInfo(oInfo);
+        QCOMPARE(oFile.dwGetNumAChannels(), 2u);
+        auto* poChInfo = new ST_QVXE_CHINFO;
+        QCOMPARE(QVXFile_dwGetChannelInfo(hEngine, hFile, 1, 0, 0, poChInfo), 0u);
+        QCOMPARE(poChInfo->LenL, 1000u);
+        QCOMPARE(poChInfo->Resolution, 16u);
+        QCOMPARE(poChInfo->MaxRange, 5.0);
+        delete poChInfo;
+        QCOMPARE(QVXFile_dwCloseFile(hEngine, hFile), 0u);
+    } else {
+        QCOMPARE(dwResult, kOpenAborted);
+        QCOMPARE(hFile, nullptr);
+    }
+    QVXEng_Stop(hEngine);
+}
+
+void QVX_DlgEngineCallbackTest::noQuestionDeclines()
+{
+    QVX_File::vSetImportQuestion(nullptr);
+    ST_QVXE_IMPORTPARAM oParam = oRecord(0x173EF);
+    QVERIFY(!QVX_File::bAskImportParameters(&oParam));
+    QVERIFY(!QVX_File::bAskImportParameters(nullptr));
+    QVX_DlgEngineCallback::vRegisterImportQuestion();
+}
+
+QTEST_MAIN(QVX_DlgEngineCallbackTest)
+#include "qvxdlgenginecallback_test.moc"
