@@ -24,7 +24,11 @@
 
 #include "qvxdlgenginecallback.h"
 #include "qvxfile.h"
-#include "qvxmodalanswer.h"
+#include "qvxdialoganswerer.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
 
 namespace {
 
@@ -41,9 +45,21 @@ void vPress(QVX_DlgEngineCallback* poDlg, QDialogButtonBox::StandardButton eButt
 }
 
 // Asks the record's question while the helper answers the dialog.
-bool bAsk(ST_QVXE_IMPORTPARAM* poParam, QVX_ModalAnswer::Action fnAction, bool* pbAnswered)
+// The checks inside an action use QVERIFY, which needs a void function;
+// the answerer then sees every action as done.
+using DialogAction = std::function<void(QDialog* poDialog)>;
+
+QVX_DialogAnswerer::Action actOnDialog(DialogAction fnAction)
 {
-    QVX_ModalAnswer oAnswer(std::move(fnAction));
+    return [fnAction](QWidget* poWidget) {
+        fnAction(qobject_cast<QDialog*>(poWidget));
+        return true;
+    };
+}
+
+bool bAsk(ST_QVXE_IMPORTPARAM* poParam, DialogAction fnAction, bool* pbAnswered)
+{
+    QVX_DialogAnswerer oAnswer("QVX_DlgEngineCallback", actOnDialog(std::move(fnAction)));
     const bool bResult = QVX_File::bAskImportParameters(poParam);
     *pbAnswered = oAnswer.bAnswered();
     return bResult;
@@ -312,12 +328,14 @@ void QVX_DlgEngineCallbackTest::askFromWorkerThread()
     ST_QVXE_IMPORTPARAM oParam = oRecord(0x173EF);
     oParam.NumAChannels = 1;
     QThread* poWorkerThread = nullptr;
-    QVX_ModalAnswer oAnswer([](QDialog* poDialog) {
+    QThread* poDialogThread = nullptr;
+    QVX_DialogAnswerer oAnswer("QVX_DlgEngineCallback", actOnDialog([&poDialogThread](QDialog* poDialog) {
+        poDialogThread = poDialog ? poDialog->thread() : nullptr;
         QVX_DlgEngineCallback* poDlg = poAsDialog(poDialog);
         QVERIFY(poDlg);
         poDlg->poSpinBoxAnalogChannels->setValue(6);
         vPress(poDlg, QDialogButtonBox::Ok);
-    });
+    }), 20000);
     std::atomic<bool> bDone{false};
     bool bResult = false;
     std::thread oWorker([&] {
@@ -325,13 +343,17 @@ void QVX_DlgEngineCallbackTest::askFromWorkerThread()
         bResult = QVX_File::bAskImportParameters(&oParam);
         bDone = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(bDone.load() || oAnswer.bGaveUp(), 20000);
+    // Waited for by hand: a failing QTRY would return with the worker unjoined.
+    QElapsedTimer oWait;
+    oWait.start();
+    while (!bDone.load() && oWait.elapsed() < 20000)
+        QTest::qWait(10);
     // A worker still waiting can neither be joined nor left behind.
     if (!bDone.load())
-        qFatal("the worker's import question was never answered");
+        qFatal("the worker's import question was never answered: %s", qPrintable(oAnswer.sGetFailure()));
     oWorker.join();
     QVERIFY(oAnswer.bAnswered());
-    QCOMPARE(oAnswer.poDialogThread(), QCoreApplication::instance()->thread());
+    QCOMPARE(poDialogThread, QCoreApplication::instance()->thread());
     QVERIFY(poWorkerThread != QCoreApplication::instance()->thread());
     QVERIFY(bResult);
     QCOMPARE(oParam.NumAChannels, 6u);
@@ -371,7 +393,7 @@ void QVX_DlgEngineCallbackTest::engineOpensHeaderlessBinary()
     QVX_File oFile(0, sPath, 16);
     ST_QVXE_OPENPARAM* poParams = oFile.poGetFormatSettings();
     QVERIFY(poParams);
-    QVX_ModalAnswer oAnswer([bAccept](QDialog* poDialog) {
+    QVX_DialogAnswerer oAnswer("QVX_DlgEngineCallback", actOnDialog([bAccept](QDialog* poDialog) {
         QVX_DlgEngineCallback* poDlg = poAsDialog(poDialog);
         QVERIFY(poDlg);
         poDlg->poSpinBoxAnalogChannels->setValue(2);
@@ -380,7 +402,7 @@ void QVX_DlgEngineCallbackTest::engineOpensHeaderlessBinary()
         poDlg->poPrefixSpinBoxLevelMax->setValue(5.0);
         poDlg->poPrefixSpinBoxLevelMin->setValue(-5.0);
         vPress(poDlg, bAccept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
-    });
+    }));
     QVXE_FILE_HANDLE hFile = nullptr;
     const uint32_t dwResult = QVXFile_dwOpenFile(hEngine, 16, poParams, QVXE_OPENMODE_READ, &hFile);
     QVERIFY(oAnswer.bAnswered());
