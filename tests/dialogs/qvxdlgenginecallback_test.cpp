@@ -22,8 +22,8 @@
 #include <string>
 #include <thread>
 
-#include "qvxdlgenginecallback.h"
-#include "qvxfile.h"
+#include "qvx_dlgenginecallback.h"
+#include "qvx_file.h"
 #include "qvxdialoganswerer.h"
 
 #include <QElapsedTimer>

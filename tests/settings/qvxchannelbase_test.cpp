@@ -6,8 +6,8 @@
 #include <QPixmap>
 #include <QtTest>
 
-#include "qvxdevice.h"
-#include "qvxdevicechannel.h"
+#include "qvx_device.h"
+#include "qvx_devicechannel.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "linkarinstrument.h"
-#include "qvxdevice.h"
-#include "qvxdevicechannel.h"
+#include "qvx_device.h"
+#include "qvx_devicechannel.h"
 #include "qvxe_source/qvxe_structs.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include <cstring>
 
-#include "qvxchannel.h"
-#include "qvxdevicechannel.h"
-#include "qvxfile.h"
+#include "qvx_channel.h"
+#include "qvx_devicechannel.h"
+#include "qvx_file.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvxdlgenginecallback.h"
+#include "qvx_dlgenginecallback.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,7 +18,7 @@
 #include <cmath>
 #include <limits>
 
-#include "settings/qvxfile.h"
+#include "qvx_file.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvxdevicechannel.h"
+#include "qvx_devicechannel.h"
 
 QVX_DeviceChannel::QVX_DeviceChannel(int32_t lChID) : QVX_Channel(lChID) {}
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvxdevice.h"
+#include "qvx_device.h"
 
 #include <QIcon>
 
-#include "qvxdevicechannel.h"
+#include "qvx_devicechannel.h"
 #include "qvxe_source/qvxe_structs.h"
 
 // The board icons live in the library's resource file, which a static

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvxfile.h"
+#include "qvx_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
