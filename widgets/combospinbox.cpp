@@ -48,6 +48,18 @@ ComboSpinBox::ComboSpinBox(QWidget *poParent, bool bComboMode)
         vSetLineEditMode();
 }
 
+ComboSpinBox::~ComboSpinBox()
+{
+    // Deleting a focused child emits its editingFinished and a focus-out;
+    // neither may reach this half-destroyed entry.
+    for (QObject *poChild : {static_cast<QObject *>(m_poComboBox),
+                             static_cast<QObject *>(m_poComboBox->lineEdit()),
+                             static_cast<QObject *>(m_poLineEdit)}) {
+        poChild->removeEventFilter(this);
+        disconnect(poChild, nullptr, this, nullptr);
+    }
+}
+
 void ComboSpinBox::vSetComboMode()
 {
     m_bComboMode = true;

@@ -29,6 +29,7 @@ class ComboSpinBox : public QWidget
 public:
     /// bComboMode: start with the drop-down list (true) or the line edit.
     ComboSpinBox(QWidget *poParent, bool bComboMode);
+    ~ComboSpinBox() override;
 
     /// Shows the drop-down list; the line edit's text goes with it.
     void vSetComboMode();

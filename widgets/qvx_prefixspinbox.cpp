@@ -51,6 +51,14 @@ QVX_PrefixSpinBox::QVX_PrefixSpinBox(QWidget *poParent)
             &QVX_PrefixSpinBox::slEditingFinishedLineEdit);
 }
 
+QVX_PrefixSpinBox::~QVX_PrefixSpinBox()
+{
+    // Deleting the focused line edit emits its editingFinished; it must not
+    // reach this half-destroyed entry.
+    m_poLineEdit->removeEventFilter(this);
+    disconnect(m_poLineEdit, nullptr, this, nullptr);
+}
+
 void QVX_PrefixSpinBox::setUnit(const QString &sUnit)
 {
     m_sUnit = sUnit;

@@ -20,6 +20,7 @@ class QVX_PrefixSpinBox : public QWidget
 
 public:
     explicit QVX_PrefixSpinBox(QWidget *poParent);
+    ~QVX_PrefixSpinBox() override;
 
     /// The unit shown after the prefix (may be empty); its last character is
     /// optional when typing. Shows the value again, without a signal.
