@@ -401,6 +401,24 @@ private Q_SLOTS:
         QCOMPARE(oBox.sCurrentText(), QStringLiteral("4 KiHz"));
     }
 
+    void pressOnTheListShowsTheValue()
+    {
+        QVX_ClockComboSpinBox oBox(nullptr);
+        oBox.setClockRange(0, 100);
+        oBox.slSetClockValue(20);
+        QVERIFY(bShow(&oBox));
+        QComboBox *poBoxCombo = poCombo(oBox);
+        QCOMPARE(poBoxCombo->currentText(), QStringLiteral("20 Hz"));
+        poBoxCombo->setCurrentIndex(1);
+        // The opened list shows the current value, not a stale item.
+        QTest::mousePress(poBoxCombo, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(poBoxCombo->width() - 5, poBoxCombo->height() / 2));
+        QCOMPARE(poBoxCombo->currentText(), QStringLiteral("20 Hz"));
+        poBoxCombo->hidePopup();
+        QTest::mouseRelease(poBoxCombo, Qt::LeftButton, Qt::NoModifier,
+                            QPoint(poBoxCombo->width() - 5, poBoxCombo->height() / 2));
+    }
+
     void ownTextsReadBackUnchanged_data()
     {
         QTest::addColumn<int>("lDisplay");
