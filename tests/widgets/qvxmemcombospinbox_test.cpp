@@ -405,6 +405,29 @@ private Q_SLOTS:
         QCOMPARE(oBox.sCurrentText(), QStringLiteral("4 KiS"));
     }
 
+    void roundingEndsInsideTheRange_data()
+    {
+        QTest::addColumn<qint64>("llMax");
+        QTest::addColumn<uint>("dwStep");
+        QTest::addColumn<QString>("sTyped");
+        QTest::addColumn<qint64>("llExpected");
+        QTest::newRow("rounded past the maximum") << qint64(103) << 4u << "103" << qint64(103);
+        QTest::newRow("rounded below the maximum") << qint64(102) << 4u << "102" << qint64(100);
+        QTest::newRow("step 0 acts as 1") << qint64(100) << 0u << "7" << qint64(7);
+    }
+    void roundingEndsInsideTheRange()
+    {
+        QFETCH(qint64, llMax);
+        QFETCH(uint, dwStep);
+        QFETCH(QString, sTyped);
+        QFETCH(qint64, llExpected);
+        QVX_MemComboSpinBox oBox(nullptr, 0);
+        oBox.setMemRange(0, llMax, dwStep);
+        QVERIFY(bShow(&oBox));
+        vType(oBox, sTyped);
+        QCOMPARE(qint64(oBox.llGetValue()), llExpected);
+    }
+
     void setMemRangeMovesTheValueQuietly()
     {
         QVX_MemComboSpinBox oBox(nullptr, 0);
