@@ -359,8 +359,8 @@ bool QVX_ClockComboSpinBox::eventFilter(QObject *poWatched, QEvent *poEvent)
     if (poWatched == poComboBox()) {
         if (poEvent->type() == QEvent::MouseButtonPress) {
             if (m_bFrequencyDisplay) {
-                const int lIndex = poComboBox()->findText(sFrequencyText(m_dValue),
-                                                          Qt::MatchExactly | Qt::MatchCaseSensitive);
+                const int lIndex = poComboBox()->findText(
+                    sFrequencyText(m_dValue), Qt::MatchExactly | Qt::MatchCaseSensitive);
                 if (lIndex >= 0)
                     poComboBox()->setCurrentIndex(lIndex);
             }

@@ -16,11 +16,17 @@ struct Recorder
     explicit Recorder(QVX_MemComboSpinBox *poBox)
     {
         QObject::connect(poBox, &QVX_MemComboSpinBox::sigMemsizeChanged,
-                         [this](int64_t ll, int l) { ls << QStringLiteral("changed:%1:%2").arg(ll).arg(l); });
+                         [this](int64_t ll, int l) {
+                             ls << QStringLiteral("changed:%1:%2").arg(ll).arg(l);
+                         });
         QObject::connect(poBox, &QVX_MemComboSpinBox::sigMemsizeIncreased,
-                         [this](int64_t ll, int l) { ls << QStringLiteral("inc:%1:%2").arg(ll).arg(l); });
+                         [this](int64_t ll, int l) {
+                             ls << QStringLiteral("inc:%1:%2").arg(ll).arg(l);
+                         });
         QObject::connect(poBox, &QVX_MemComboSpinBox::sigMemsizeDecreased,
-                         [this](int64_t ll, int l) { ls << QStringLiteral("dec:%1:%2").arg(ll).arg(l); });
+                         [this](int64_t ll, int l) {
+                             ls << QStringLiteral("dec:%1:%2").arg(ll).arg(l);
+                         });
         QObject::connect(poBox, &QVX_MemComboSpinBox::sigModusChanged,
                          [this](int l) { ls << QStringLiteral("modus:%1").arg(l); });
         QObject::connect(poBox, &ComboSpinBox::sigComboElementSelected,
