@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <functional>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "qvx_device.h"
 #include "qvx_devicechannel.h"
 #include "qvx_file.h"
+#include "qvx_interfacedatathread.h"
 
 namespace {
 
@@ -62,6 +65,67 @@ QVector<const QVX_Device*> voDevices()
     return g_voDevices;
 }
 
+// A display-like worker: each pass reads the whole file block by block
+// through its own selection and publishes the checked count.
+class BlockCheckThread : public QVX_InterfaceDataThread
+{
+    Q_OBJECT
+
+public:
+    BlockCheckThread(int32_t lNumber, const QString& sPath, int32_t lChannel)
+        : QVX_InterfaceDataThread(lNumber, 0), m_oFile(10 + lNumber, sPath, QVX_File::kFormatNative),
+          m_lChannel(lChannel)
+    {
+    }
+    ~BlockCheckThread() override
+    {
+        quitThread();
+        wait();
+        closeFile(&m_oFile);
+    }
+
+Q_SIGNALS:
+    // Samples compared and the first mismatch (-1 when none) of one pass.
+    void sigChecked(qint64 llSamples, qint64 llFirstBad, uint32_t dwResult);
+
+protected:
+    uint32_t doWork() override
+    {
+        stopWork();
+        clearChannelSelection();
+        selectAnalogChannel(m_lChannel);
+        qint64 llSamples = 0;
+        qint64 llBad = -1;
+        uint32_t dwErr = 0;
+        for (uint64_t p = 0; p < kSamples && !dwErr && !bIsAbortRequested();) {
+            dwErr = readDataBlock(&m_oFile, p);
+            if (dwErr)
+                break;
+            if (p == 0 && m_oFile.dwGetMaxBlockSize() == 0) {
+                ST_QVXE_FILEINFO oInfo;
+                dwErr = QVXFile_dwGetFileInfo(poGetEngine(), m_oFile.hGetHandle(), 0, &oInfo);
+                m_oFile.vSetFileInfo(oInfo);
+            }
+            const uint32_t dwLen = m_oFile.dwGetMaxBlockSize();
+            const auto* pn = static_cast<const int16_t*>(roGetResult().apvAData[selectedChannelPos(0)]);
+            const uint64_t qwEnd = std::min<uint64_t>(p + dwLen, kSamples);
+            for (uint64_t q = p; q < qwEnd; ++q, ++llSamples)
+                if (llBad < 0 && pn[q - p] != nSample(static_cast<uint32_t>(m_lChannel), static_cast<uint32_t>(q)))
+                    llBad = static_cast<qint64>(q);
+            const uint32_t dwFree = freeCurrentBlock(&m_oFile, false);
+            if (!dwErr)
+                dwErr = dwFree;
+            p = qwEnd;
+        }
+        Q_EMIT sigChecked(llSamples, llBad, dwErr);
+        return dwErr;
+    }
+
+private:
+    QVX_File m_oFile;
+    int32_t m_lChannel;
+};
+
 using AccessCall = std::function<uint32_t(QVX_DataAccessInterface&, QVX_File&)>;
 
 }  // namespace
@@ -87,6 +151,8 @@ private Q_SLOTS:
     void interpolatedReadDecision();
     void timeStampsAndComments();
     void storedSamplesOverEnabledCards();
+    void previewOfAFile();
+    void workerThreadsReadAtTheSameTime();
 
 private:
     QString sPath(const QString& sName) const { return m_sDir + QLatin1Char('/') + sName; }
@@ -496,6 +562,88 @@ void QVX_DataAccessInterfaceTest::storedSamplesOverEnabledCards()
     QCOMPARE(llMin, 77ll);
     g_voDevices.clear();
     QCOMPARE(oAccess.closeFile(&oFile), 0u);
+}
+
+void QVX_DataAccessInterfaceTest::previewOfAFile()
+{
+    QVX_DataAccessInterface oWriter(m_hEngine);
+    QVX_File oTarget(7, sPath("preview.qvxdat"), QVX_File::kFormatNative);
+    vWriteFile(oWriter, oTarget);
+    QCOMPARE(oWriter.closeFile(&oTarget), 0u);
+
+    QVX_DataAccessInterface oAccess(m_hEngine);
+    QVX_File oFile(8, sPath("preview.qvxdat"), QVX_File::kFormatNative);
+    QCOMPARE(oAccess.openFileForReading(&oFile), 0u);
+    oAccess.selectAnalogChannel(1);
+    bool bHas = false;
+    QCOMPARE(oAccess.hasPreviewData(&oFile, false, &bHas), 0u);
+    if (!bHas)
+        QCOMPARE(oAccess.startPreviewCalculation(&oFile, false), 0u);
+    uint32_t dwProgress = 0;
+    for (int i = 0; i < 2000 && dwProgress <= 99999; ++i) {
+        QCOMPARE(oAccess.readFileStatus(&oFile, &dwProgress, true, false), 0u);
+        if (dwProgress <= 99999)
+            QTest::qSleep(5);
+    }
+    QCOMPARE(dwProgress, 100000u);
+    QCOMPARE(oAccess.readDataBlock(&oFile, 0, true), 0u);
+    const auto* pnMin = static_cast<const int16_t*>(oAccess.roGetResult().apvAData[0]);
+    const auto* pnMax = static_cast<const int16_t*>(oAccess.roGetResult().apvAData2[0]);
+    QVERIFY(pnMin && pnMax);
+    int16_t nMin = 32767, nMax = -32768;
+    for (uint32_t i = 0; i < kSamples; ++i) {
+        nMin = std::min(nMin, nSample(1, i));
+        nMax = std::max(nMax, nSample(1, i));
+    }
+    QCOMPARE(*std::min_element(pnMin, pnMin + QVXE_PREVIEW_POINTS), nMin);
+    QCOMPARE(*std::max_element(pnMax, pnMax + QVXE_PREVIEW_POINTS), nMax);
+    QCOMPARE(oAccess.freePreviewBlock(&oFile, oAccess.roGetResult().dwBlockId), 0u);
+    QCOMPARE(oAccess.stopPreviewCalculation(&oFile), 0u);
+    QCOMPARE(oAccess.closeFile(&oFile), 0u);
+}
+
+void QVX_DataAccessInterfaceTest::workerThreadsReadAtTheSameTime()
+{
+    QVX_DataAccessInterface oWriter(m_hEngine);
+    QVX_File oTarget(9, sPath("threads.qvxdat"), QVX_File::kFormatNative);
+    vWriteFile(oWriter, oTarget);
+    QCOMPARE(oWriter.closeFile(&oTarget), 0u);
+
+    struct Outcome {
+        int iPasses = 0;
+        qint64 llSamples = 0;
+        qint64 llBad = -1;
+        uint32_t dwResult = 0;
+    };
+    std::vector<std::unique_ptr<BlockCheckThread>> voThreads;
+    std::vector<Outcome> voOutcomes(3);
+    for (int32_t c = 0; c < 3; ++c) {
+        voThreads.push_back(std::make_unique<BlockCheckThread>(c + 1, sPath("threads.qvxdat"), c));
+        BlockCheckThread* poThread = voThreads.back().get();
+        // The owner hands over the engine before the first request.
+        poThread->vSetEngine(m_hEngine);
+        Outcome* poOutcome = &voOutcomes[static_cast<size_t>(c)];
+        connect(poThread, &BlockCheckThread::sigChecked, this,
+                [poOutcome](qint64 llSamples, qint64 llBad, uint32_t dwResult) {
+                    ++poOutcome->iPasses;
+                    poOutcome->llSamples = llSamples;
+                    poOutcome->llBad = llBad;
+                    poOutcome->dwResult = dwResult;
+                },
+                Qt::QueuedConnection);
+    }
+    for (int iRound = 1; iRound <= 3; ++iRound) {
+        for (auto& po : voThreads)
+            po->startWork();
+        for (const Outcome& ro : voOutcomes)
+            QTRY_COMPARE_WITH_TIMEOUT(ro.iPasses, iRound, 20000);
+        for (const Outcome& ro : voOutcomes) {
+            QCOMPARE(ro.dwResult, 0u);
+            QCOMPARE(ro.llSamples, qint64(kSamples));
+            QCOMPARE(ro.llBad, qint64(-1));
+        }
+    }
+    voThreads.clear();
 }
 
 QTEST_GUILESS_MAIN(QVX_DataAccessInterfaceTest)
