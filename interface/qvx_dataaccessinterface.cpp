@@ -239,7 +239,8 @@ uint32_t QVX_DataAccessInterface::readFileStatus(QVX_File* poFile, uint32_t* pdw
     uint32_t adwStatus[QVXE_FILESTATUS_MAXWORDS] = {};
     QMutexLocker oLock(&QVX_FileStatusMutex);
     const uint32_t dwResult = QVXFile_dwReadFileStatus(m_poEngine, poFile->hGetHandle(), dwType, adwStatus);
-    *pdwOut = adwStatus[0];
+    if (dwResult == 0)
+        *pdwOut = adwStatus[0];
     return dwResult;
 }
 

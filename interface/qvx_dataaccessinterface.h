@@ -124,7 +124,8 @@ public:
                               QVX_File* poFile);
 
     // Progress 0 to 100000: overall (bPreview false) or of the preview of
-    // the normal or (bABA) the ABA data. Opens the file when needed.
+    // the normal or (bABA) the ABA data. Opens the file when needed. On
+    // failure *pdwOut is not written.
     uint32_t readFileStatus(QVX_File* poFile, uint32_t* pdwOut, bool bPreview, bool bABA);
     // The smallest number of normal or ABA samples stored so far over the
     // cards in use that have an enabled analog input (the file's cards in

@@ -560,6 +560,9 @@ void QVX_DataAccessInterfaceTest::storedSamplesOverEnabledCards()
     llMin = 77;
     QVERIFY(oNoEngine.readMinStoredSamples(&oFile, &llMin, false) != 0);
     QCOMPARE(llMin, 77ll);
+    uint32_t dwProgress = 77;
+    QVERIFY(oNoEngine.readFileStatus(&oFile, &dwProgress, false, false) != 0);
+    QCOMPARE(dwProgress, 77u);
     g_voDevices.clear();
     QCOMPARE(oAccess.closeFile(&oFile), 0u);
 }
