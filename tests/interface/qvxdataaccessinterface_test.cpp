@@ -25,7 +25,7 @@ constexpr uint32_t kNoEngine = 0x11000008;
 constexpr uint32_t kFileHasData = 0x30010;
 constexpr uint32_t kChannels = 3;
 constexpr uint32_t kSamples = 50000;
-constexpr uint32_t kPiece = 7000;
+constexpr uint32_t kWriteChunk = 7000;
 
 // A known signal per channel: distinct values, sign changes, no period
 // that a block length could hide.
@@ -327,13 +327,13 @@ void QVX_DataAccessInterfaceTest::vWriteFile(QVX_DataAccessInterface& roAccess, 
     // Selected out of order: the data pointers still go in ascending order.
     for (int32_t n : {2, 0, 1})
         roAccess.selectAnalogChannel(n);
-    for (uint32_t p = 0; p < kSamples; p += kPiece) {
+    for (uint32_t p = 0; p < kSamples; p += kWriteChunk) {
         ST_QVXE_BLOCKRESULT oBlock;
         std::memset(&oBlock, 0, sizeof(oBlock));
         oBlock.lSampleType = QVXE_SAMPLES_INT16;
         for (uint32_t c = 0; c < kChannels; ++c)
             oBlock.apvAData[c] = oData[c].data() + p;
-        const int32_t lSamples = static_cast<int32_t>(std::min(kPiece, kSamples - p));
+        const int32_t lSamples = static_cast<int32_t>(std::min(kWriteChunk, kSamples - p));
         QCOMPARE(roAccess.writeBlock(&oBlock, &roFile, p, lSamples), 0u);
     }
 }
