@@ -1,0 +1,390 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_dataaccessinterface.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "qvx_device.h"
+#include "qvx_devicechannel.h"
+#include "qvx_file.h"
+
+QMutex QVX_DataAccessInterface::QVX_DataAccessMutex;
+QMutex QVX_DataAccessInterface::QVX_FileStatusMutex;
+
+namespace {
+
+std::atomic<QVX_DataAccessInterface::InterpolationFactorQuery> g_pfnInterpolationFactor{nullptr};
+std::atomic<QVX_DataAccessInterface::DeviceListQuery> g_pfnDeviceList{nullptr};
+
+constexpr uint32_t kFileKindAnalog = 0;
+constexpr uint32_t kFileKindDigital = 1;
+constexpr uint32_t kChannelTypeFileAI = 64;
+constexpr uint32_t kChannelTypeFileDI = 128;
+constexpr uint32_t kChannelTypeAvFileAI = 256;
+constexpr int64_t kNoStoredSamples = 0x7FFFFFFFFFFFFFFFll;
+
+int32_t lInterpolationFactor()
+{
+    const QVX_DataAccessInterface::InterpolationFactorQuery pfn = g_pfnInterpolationFactor.load();
+    return pfn ? pfn() : 1;
+}
+
+bool bHasEnabledAnalogInput(const QVX_Device* poDevice)
+{
+    if (!poDevice)
+        return false;
+    for (const QVX_DeviceChannel* poChannel : poDevice->m_voAIChannels)
+        if (poChannel && poChannel->bIsEnabled())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void QVX_DataAccessInterface::vSetInterpolationFactorQuery(InterpolationFactorQuery pfnQuery)
+{
+    g_pfnInterpolationFactor.store(pfnQuery);
+}
+
+void QVX_DataAccessInterface::vSetDeviceListQuery(DeviceListQuery pfnQuery)
+{
+    g_pfnDeviceList.store(pfnQuery);
+}
+
+QVX_DataAccessInterface::QVX_DataAccessInterface(QVXE_HANDLE poEngine) : m_poEngine(poEngine)
+{
+    std::memset(&m_stRequest, 0, sizeof(m_stRequest));
+    std::memset(&m_stResult, 0, sizeof(m_stResult));
+}
+
+QVX_DataAccessInterface::~QVX_DataAccessInterface() = default;
+
+uint32_t QVX_DataAccessInterface::openFile(QVX_File* poFile, uint32_t dwMode)
+{
+    if (!m_poEngine)
+        return kErrNoEngine;
+    if (poFile->bIsOpen()) {
+        const uint32_t dwErr = closeFile(poFile);
+        if (dwErr)
+            return dwErr;
+    }
+    QVXE_FILE_HANDLE hFile = nullptr;
+    const uint32_t dwErr = QVXFile_dwOpenFile(m_poEngine, static_cast<uint32_t>(poFile->lGetFormat()),
+                                              poFile->poGetFormatSettings(), dwMode, &hFile);
+    if (dwErr == 0) {
+        poFile->vSetHandle(hFile);
+        poFile->vSetOpen(true);
+    }
+    return dwErr;
+}
+
+uint32_t QVX_DataAccessInterface::openFileForReading(QVX_File* poFile)
+{
+    return openFile(poFile, QVXE_OPENMODE_READ);
+}
+
+uint32_t QVX_DataAccessInterface::createFile(QVX_File* poFile)
+{
+    return openFile(poFile, QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE);
+}
+
+uint32_t QVX_DataAccessInterface::closeFile(QVX_File* poFile)
+{
+    if (!m_poEngine)
+        return kErrNoEngine;
+    if (!poFile->bIsOpen())
+        return 0;
+    const uint32_t dwErr = QVXFile_dwCloseFile(m_poEngine, poFile->hGetHandle());
+    if (dwErr == 0)
+        poFile->vSetOpen(false);
+    return dwErr;
+}
+
+uint32_t QVX_DataAccessInterface::dwOpenWhenNeeded(QVX_File* poFile, bool bCreate)
+{
+    if (poFile->bIsOpen())
+        return 0;
+    return bCreate ? createFile(poFile) : openFileForReading(poFile);
+}
+
+void QVX_DataAccessInterface::vSetPosition(uint64_t qwPos)
+{
+    m_stRequest.dwPosH = static_cast<uint32_t>(qwPos >> 32);
+    m_stRequest.dwPosL = static_cast<uint32_t>(qwPos & 0xFFFFFFFFu);
+}
+
+bool QVX_DataAccessInterface::bInterpolatedRead(const QVX_File* poFile, bool bAskFile) const
+{
+    if (!m_bInterpolation || lInterpolationFactor() <= 1)
+        return false;
+    return !bAskFile || poFile->bFirstMaskChannelInterpolated(m_stRequest.adwAMask);
+}
+
+uint32_t QVX_DataAccessInterface::dwRead(ST_QVXE_BLOCKRESULT* poResult, QVX_File* poFile, uint32_t dwType,
+                                         uint64_t qwPos, bool bPreview, bool bTestFile)
+{
+    if (!m_poEngine)
+        return kErrNoEngine;
+    m_stRequest.dwType = dwType;
+    if (dwType == QVXE_REQ_DATA) {
+        uint32_t dwLength = poFile->dwGetMaxBlockSize();
+        if (bInterpolatedRead(poFile, bTestFile)) {
+            m_stRequest.dwType |= QVXE_REQ_INTERPOLATED;
+            dwLength = kInterpolatedReadLength;
+        }
+        m_dwReadLength = dwLength;
+    }
+    vSetPosition(qwPos);
+    const uint32_t dwErr = dwOpenWhenNeeded(poFile, false);
+    if (dwErr)
+        return dwErr;
+    QMutexLocker oLock(&QVX_DataAccessMutex);
+    if (bPreview)
+        return QVXFile_dwReadPreviewData(m_poEngine, poFile->hGetHandle(), &m_stRequest, poResult);
+    return QVXFile_dwReadBlock(m_poEngine, poFile->hGetHandle(), &m_stRequest, poResult);
+}
+
+uint32_t QVX_DataAccessInterface::readDataBlock(QVX_File* poFile, uint64_t qwPos, bool bPreview)
+{
+    return dwRead(&m_stResult, poFile, QVXE_REQ_DATA, qwPos, bPreview, true);
+}
+
+uint32_t QVX_DataAccessInterface::readABABlock(QVX_File* poFile, uint64_t qwPos, bool bPreview)
+{
+    return dwRead(&m_stResult, poFile, QVXE_REQ_SLOW, qwPos, bPreview, false);
+}
+
+uint32_t QVX_DataAccessInterface::readDataBlockTo(ST_QVXE_BLOCKRESULT* poResult, QVX_File* poFile,
+                                                  uint64_t qwPos)
+{
+    return dwRead(poResult, poFile, QVXE_REQ_DATA, qwPos, false, false);
+}
+
+uint32_t QVX_DataAccessInterface::readABABlockTo(ST_QVXE_BLOCKRESULT* poResult, QVX_File* poFile,
+                                                 uint64_t qwPos)
+{
+    return dwRead(poResult, poFile, QVXE_REQ_SLOW, qwPos, false, false);
+}
+
+uint32_t QVX_DataAccessInterface::freeCurrentBlock(QVX_File* poFile, bool bRelease)
+{
+    return freeBlock(poFile, m_stResult.dwBlockId, bRelease);
+}
+
+uint32_t QVX_DataAccessInterface::freeBlock(QVX_File* poFile, uint32_t dwBlockId, bool bRelease)
+{
+    if (!m_poEngine)
+        return kErrNoEngine;
+    QMutexLocker oLock(&QVX_DataAccessMutex);
+    return QVXFile_dwFreeBlock(m_poEngine, poFile->hGetHandle(), static_cast<int32_t>(dwBlockId),
+                               bRelease ? 1 : 0);
+}
+
+uint32_t QVX_DataAccessInterface::freePreviewBlock(QVX_File* poFile, uint32_t dwBlockId)
+{
+    if (!m_poEngine)
+        return kErrNoEngine;
+    return QVXFile_dwFreePreviewBlock(m_poEngine, poFile->hGetHandle(), static_cast<int32_t>(dwBlockId));
+}
+
+uint32_t QVX_DataAccessInterface::writeBlock(const ST_QVXE_BLOCKRESULT* poData, QVX_File* poFile,
+                                             uint64_t qwPos, int32_t lSamples)
+{
+    if (!m_poEngine)
+        return kErrNoEngine;
+    const uint32_t dwErr = dwOpenWhenNeeded(poFile, true);
+    if (dwErr)
+        return dwErr;
+    m_stRequest.dwType = QVXE_REQ_DATA;
+    vSetPosition(qwPos);
+    return QVXFile_dwWriteBlock(m_poEngine, poFile->hGetHandle(), &m_stRequest, poData, lSamples);
+}
+
+uint32_t QVX_DataAccessInterface::writeChannelInfo(const ST_QVXE_CHINFO& roInfo, uint32_t dwChannelType,
+                                                   int32_t lChIdx, QVX_File* poFile)
+{
+    uint32_t dwErr = dwOpenWhenNeeded(poFile, true);
+    if (dwErr)
+        return dwErr;
+    const uint32_t dwIndex = static_cast<uint32_t>(lChIdx);
+    if (dwChannelType == kChannelTypeFileAI || dwChannelType == kChannelTypeAvFileAI)
+        dwErr = QVXFile_dwSetChannelInfo(m_poEngine, poFile->hGetHandle(), dwIndex, kFileKindAnalog, &roInfo);
+    else if (dwChannelType == kChannelTypeFileDI)
+        dwErr = QVXFile_dwSetChannelInfo(m_poEngine, poFile->hGetHandle(), dwIndex, kFileKindDigital, &roInfo);
+    // A refused channel record must not read as success: the file would
+    // lack the channel its owner goes on to write.
+    if (dwErr)
+        return dwErr;
+    ST_QVXE_FILEINFO oInfo;
+    dwErr = QVXFile_dwGetFileInfo(m_poEngine, poFile->hGetHandle(), 0, &oInfo);
+    if (dwErr == 0)
+        poFile->vSetFileInfo(oInfo);
+    return dwErr;
+}
+
+uint32_t QVX_DataAccessInterface::readFileStatus(QVX_File* poFile, uint32_t* pdwOut, bool bPreview, bool bABA)
+{
+    const uint32_t dwErr = dwOpenWhenNeeded(poFile, false);
+    if (dwErr)
+        return dwErr;
+    uint32_t dwType = QVXE_FILESTATUS_PROGRESS;
+    if (bPreview)
+        dwType = bABA ? QVXE_FILESTATUS_SLOWPREVIEW : QVXE_FILESTATUS_PREVIEW;
+    // The engine may fill up to its largest status; the caller gets one word.
+    uint32_t adwStatus[QVXE_FILESTATUS_MAXWORDS] = {};
+    QMutexLocker oLock(&QVX_FileStatusMutex);
+    const uint32_t dwResult = QVXFile_dwReadFileStatus(m_poEngine, poFile->hGetHandle(), dwType, adwStatus);
+    if (dwResult == 0)
+        *pdwOut = adwStatus[0];
+    return dwResult;
+}
+
+uint32_t QVX_DataAccessInterface::readMinStoredSamples(QVX_File* poFile, int64_t* pllOut, bool bABA)
+{
+    const uint32_t dwErr = dwOpenWhenNeeded(poFile, false);
+    if (dwErr)
+        return dwErr;
+    uint32_t adwStatus[QVXE_FILESTATUS_MAXWORDS] = {};
+    QMutexLocker oLock(&QVX_FileStatusMutex);
+    const uint32_t dwResult =
+        QVXFile_dwReadFileStatus(m_poEngine, poFile->hGetHandle(),
+                                 bABA ? QVXE_FILESTATUS_SLOWPOSITIONS : QVXE_FILESTATUS_POSITIONS, adwStatus);
+    // A failed read leaves nothing to walk: the caller keeps its value.
+    if (dwResult)
+        return dwResult;
+    int64_t llMin = kNoStoredSamples;
+    const DeviceListQuery pfnDevices = g_pfnDeviceList.load();
+    const QVector<const QVX_Device*> voDevices = pfnDevices ? pfnDevices() : QVector<const QVX_Device*>();
+    int iEntry = 0;
+    for (const QVX_Device* poDevice : voDevices) {
+        if (iEntry >= kMaxStatusCards)
+            break;
+        if (!bHasEnabledAnalogInput(poDevice))
+            continue;
+        const uint64_t qwStored = (static_cast<uint64_t>(adwStatus[2 * iEntry]) << 32) | adwStatus[2 * iEntry + 1];
+        ++iEntry;
+        if (qwStored < static_cast<uint64_t>(llMin))
+            llMin = static_cast<int64_t>(qwStored);
+    }
+    *pllOut = llMin;
+    return dwResult;
+}
+
+uint32_t QVX_DataAccessInterface::hasPreviewData(QVX_File* poFile, bool bABA, bool* pbOut)
+{
+    ST_QVXE_FILEINFO oInfo;
+    const uint32_t dwErr = QVXFile_dwGetFileInfo(m_poEngine, poFile->hGetHandle(), 0, &oInfo);
+    if (dwErr == 0)
+        *pbOut = (oInfo.FileFlags & (bABA ? QVXE_FILEFLAG_SLOWPREVIEW : QVXE_FILEFLAG_PREVIEW)) != 0;
+    return dwErr;
+}
+
+uint32_t QVX_DataAccessInterface::startPreviewCalculation(QVX_File* poFile, bool bABA)
+{
+    return QVXFile_dwSetFileCommand(m_poEngine, poFile->hGetHandle(),
+                                    bABA ? QVXE_FILECMD_STARTSLOWPREVIEW : QVXE_FILECMD_STARTPREVIEW);
+}
+
+uint32_t QVX_DataAccessInterface::stopPreviewCalculation(QVX_File* poFile)
+{
+    return QVXFile_dwSetFileCommand(m_poEngine, poFile->hGetHandle(), QVXE_FILECMD_STOPPREVIEW);
+}
+
+uint32_t QVX_DataAccessInterface::readTimeStamps(QVX_File* poFile, uint32_t dwStart, uint32_t dwCount,
+                                                 uint32_t* pdwRead)
+{
+    if (!m_poEngine)
+        return kErrNoEngine;
+    m_poTimeStamps.reset();
+    m_poTimeStamps.reset(new ST_QVXE_TIMESTAMP[dwCount]());
+    return QVXFile_dwReadTimeStamps(m_poEngine, poFile->hGetHandle(), &m_stRequest,
+                                    static_cast<int32_t>(dwStart), static_cast<int32_t>(dwCount),
+                                    m_poTimeStamps.get(), pdwRead);
+}
+
+uint32_t QVX_DataAccessInterface::writeComment(QVX_File* poFile, uint64_t qwPos, const QString& sText)
+{
+    if (!m_poEngine)
+        return kErrNoEngine;
+    vSetPosition(qwPos);
+    const std::wstring wsText = sText.toStdWString();
+    return QVXFile_dwWriteChannelComment(m_poEngine, poFile->hGetHandle(), &m_stRequest, wsText.c_str());
+}
+
+uint32_t QVX_DataAccessInterface::deleteComment(QVX_File* poFile, uint64_t qwPos)
+{
+    if (!m_poEngine)
+        return kErrNoEngine;
+    vSetPosition(qwPos);
+    return QVXFile_dwDeleteChannelComment(m_poEngine, poFile->hGetHandle(), &m_stRequest);
+}
+
+void QVX_DataAccessInterface::clearChannelSelection()
+{
+    // The masks are the last members of the request: nothing follows them.
+    std::memset(m_stRequest.adwAMask, 0, sizeof(m_stRequest.adwAMask));
+    std::memset(m_stRequest.adwDMask, 0, sizeof(m_stRequest.adwDMask));
+    m_alSelectedChannels.clear();
+}
+
+void QVX_DataAccessInterface::vSelect(uint32_t* padwMask, int32_t n)
+{
+    // Channel numbers come from data files: one beyond the masks is refused
+    // rather than set outside them.
+    if (n < 0 || n >= kMaxChannels) {
+        qDebug() << "QVX_DataAccessInterface: channel number" << n << "out of range, not selected";
+        return;
+    }
+    padwMask[n / 32] |= 1u << (n % 32);
+    m_alSelectedChannels.append(n);
+}
+
+void QVX_DataAccessInterface::vDeselect(uint32_t* padwMask, int32_t n)
+{
+    if (n < 0 || n >= kMaxChannels)
+        return;
+    padwMask[n / 32] &= ~(1u << (n % 32));
+    m_alSelectedChannels.removeAll(n);
+}
+
+void QVX_DataAccessInterface::selectAnalogChannel(int32_t n)
+{
+    vSelect(m_stRequest.adwAMask, n);
+}
+
+void QVX_DataAccessInterface::selectDigitalChannel(int32_t n)
+{
+    vSelect(m_stRequest.adwDMask, n);
+}
+
+void QVX_DataAccessInterface::deselectAnalogChannel(int32_t n)
+{
+    vDeselect(m_stRequest.adwAMask, n);
+}
+
+void QVX_DataAccessInterface::deselectDigitalChannel(int32_t n)
+{
+    vDeselect(m_stRequest.adwDMask, n);
+}
+
+int32_t QVX_DataAccessInterface::selectedChannelPos(int32_t i) const
+{
+    if (i < 0 || i >= m_alSelectedChannels.size())
+        return 0;
+    return sortedChannelPos(m_alSelectedChannels.at(i));
+}
+
+int32_t QVX_DataAccessInterface::sortedChannelPos(int32_t n) const
+{
+    QVector<int32_t> alSorted = m_alSelectedChannels;
+    std::sort(alSorted.begin(), alSorted.end());
+    const auto it = std::lower_bound(alSorted.cbegin(), alSorted.cend(), n);
+    if (it == alSorted.cend() || *it != n)
+        return 0;
+    return static_cast<int32_t>(it - alSorted.cbegin());
+}

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+#include <memory>
+
+#include "qvxe_interface.h"
+
+class QVX_Device;
+class QVX_File;
+
+// One owner's own access to channel data in engine data files: open, create
+// and close a file, read blocks of normal or ABA (slow) data at a sample
+// position (also as preview data), give them back, write blocks, channel
+// records and comments, read the file's status and timestamps. The channel
+// selection becomes the channel masks of every read and write.
+//
+// A mix-in: the second base of the calculation and export jobs and of the
+// data worker threads. Each instance holds one request, one result record,
+// one selection and one timestamp buffer and is used from one thread at a
+// time (its owner's); it has no lock of its own.
+//
+// Locks: every engine block read, preview read and block free of all
+// instances runs under QVX_DataAccessMutex; every file-status read under
+// QVX_FileStatusMutex. The two are never held together, and opening a file
+// before a read happens outside both.
+//
+// Every operation returns a 32-bit result code: 0 success, engine codes
+// passed on unchanged, kErrNoEngine where said when the engine handle is
+// null. The interface logs nothing itself.
+class QVX_DataAccessInterface
+{
+public:
+    // "No valid QVXEng handle".
+    static constexpr uint32_t kErrNoEngine = 0x11000008;
+    // Samples per channel of an interpolated read.
+    static constexpr uint32_t kInterpolatedReadLength = 0x8000;
+    // Channel numbers a selection takes: 0 to kMaxChannels - 1.
+    static constexpr int32_t kMaxChannels = 256;
+    // Entries of the stored-samples status (one per card of the file).
+    static constexpr int kMaxStatusCards = 16;
+
+    // Stand-ins for the application settings until they exist: the engine
+    // internal setting "InterpolationFactor" (1 when absent), and the cards
+    // in use in their device-index order. Called on the reading thread;
+    // without a query the factor is 1 and the card list empty.
+    using InterpolationFactorQuery = int32_t (*)();
+    using DeviceListQuery = QVector<const QVX_Device*> (*)();
+    static void vSetInterpolationFactorQuery(InterpolationFactorQuery pfnQuery);
+    static void vSetDeviceListQuery(DeviceListQuery pfnQuery);
+
+    // Process-wide: serialises the engine's block calls of all instances.
+    static QMutex QVX_DataAccessMutex;
+    // Process-wide: serialises the engine's file-status reads.
+    static QMutex QVX_FileStatusMutex;
+
+    // The handle may be null; the owner assigns it before the first call.
+    explicit QVX_DataAccessInterface(QVXE_HANDLE poEngine = nullptr);
+    virtual ~QVX_DataAccessInterface();
+    QVX_DataAccessInterface(const QVX_DataAccessInterface&) = delete;
+    QVX_DataAccessInterface& operator=(const QVX_DataAccessInterface&) = delete;
+
+    QVXE_HANDLE poGetEngine() const { return m_poEngine; }
+    void vSetEngine(QVXE_HANDLE poEngine) { m_poEngine = poEngine; }
+    // Interpolated reads allowed (calculation jobs set it; display threads
+    // clear it around their stream-mode reads).
+    bool bGetInterpolation() const { return m_bInterpolation; }
+    void vSetInterpolation(bool bOn) { m_bInterpolation = bOn; }
+    // The request of the last call; its masks are the channel selection.
+    const ST_QVXE_BLOCKREQUEST& roGetRequest() const { return m_stRequest; }
+    // The result of the last readDataBlock/readABABlock: the data pointers
+    // of the selected analog channels in ascending channel order (index
+    // them with selectedChannelPos or sortedChannelPos). The arrays are the
+    // engine's and valid until the block is freed.
+    const ST_QVXE_BLOCKRESULT& roGetResult() const { return m_stResult; }
+    // Records of the last readTimeStamps, valid until the next one; null
+    // before the first.
+    const ST_QVXE_TIMESTAMP* poGetTimeStamps() const { return m_poTimeStamps.get(); }
+    // Samples per channel of the last data read: the file's block length,
+    // or kInterpolatedReadLength for an interpolated read.
+    uint32_t dwGetReadLength() const { return m_dwReadLength; }
+    // The selected channel numbers in the order they were selected.
+    const QVector<int32_t>& alGetSelectedChannels() const { return m_alSelectedChannels; }
+
+    // dwMode: 1 read, 2 create (fails when the file exists), 6 create or
+    // overwrite. An open record is closed first. On success the handle is
+    // stored in the record and its open flag set.
+    uint32_t openFile(QVX_File* poFile, uint32_t dwMode);
+    uint32_t openFileForReading(QVX_File* poFile);
+    uint32_t createFile(QVX_File* poFile);
+    // 0 without an engine call when the record is not open.
+    uint32_t closeFile(QVX_File* poFile);
+
+    // Block of normal data at the sample position into the own result;
+    // opens the file when needed. Give it back with freeCurrentBlock, a
+    // preview block (bPreview) with freePreviewBlock.
+    uint32_t readDataBlock(QVX_File* poFile, uint64_t qwPos, bool bPreview = false);
+    uint32_t readABABlock(QVX_File* poFile, uint64_t qwPos, bool bPreview = false);
+    // The same into the caller's result record (kept by the caller; free it
+    // with freeBlock and its block id).
+    uint32_t readDataBlockTo(ST_QVXE_BLOCKRESULT* poResult, QVX_File* poFile, uint64_t qwPos);
+    uint32_t readABABlockTo(ST_QVXE_BLOCKRESULT* poResult, QVX_File* poFile, uint64_t qwPos);
+    // bRelease: the engine also drops the block from the file's cache when
+    // no other user holds it.
+    uint32_t freeCurrentBlock(QVX_File* poFile, bool bRelease);
+    uint32_t freeBlock(QVX_File* poFile, uint32_t dwBlockId, bool bRelease);
+    uint32_t freePreviewBlock(QVX_File* poFile, uint32_t dwBlockId);
+
+    // Writes lSamples samples per selected channel at the position; poData
+    // holds the selected channels' data pointers in ascending order (result
+    // layout). Creates the file when needed.
+    uint32_t writeBlock(const ST_QVXE_BLOCKRESULT* poData, QVX_File* poFile, uint64_t qwPos,
+                        int32_t lSamples);
+    // Writes one channel record as channel lChIdx of its kind: an analog
+    // (64) or averaged analog (256) file channel as analog, a digital file
+    // channel (128) as digital, any other type not at all. Creates the file
+    // when needed. A failed write is returned; otherwise the file's record
+    // is read back into the file record and that read's result returned.
+    uint32_t writeChannelInfo(const ST_QVXE_CHINFO& roInfo, uint32_t dwChannelType, int32_t lChIdx,
+                              QVX_File* poFile);
+
+    // Progress 0 to 100000: overall (bPreview false) or of the preview of
+    // the normal or (bABA) the ABA data. Opens the file when needed. On
+    // failure *pdwOut is not written.
+    uint32_t readFileStatus(QVX_File* poFile, uint32_t* pdwOut, bool bPreview, bool bABA);
+    // The smallest number of normal or ABA samples stored so far over the
+    // cards in use that have an enabled analog input (the file's cards in
+    // the same order); 0x7FFFFFFFFFFFFFFF when there is none. On failure
+    // *pllOut is not written.
+    uint32_t readMinStoredSamples(QVX_File* poFile, int64_t* pllOut, bool bABA);
+    // Whether the engine has stored the preview of the normal or ABA data.
+    // On failure *pbOut is not written.
+    uint32_t hasPreviewData(QVX_File* poFile, bool bABA, bool* pbOut);
+    uint32_t startPreviewCalculation(QVX_File* poFile, bool bABA);
+    uint32_t stopPreviewCalculation(QVX_File* poFile);
+    // Reads up to dwCount timestamp records from record dwStart of the
+    // selected channel's card into poGetTimeStamps; *pdwRead the number read.
+    uint32_t readTimeStamps(QVX_File* poFile, uint32_t dwStart, uint32_t dwCount, uint32_t* pdwRead);
+    // Comment of the selected channel (lowest analog, else lowest digital)
+    // at the sample position.
+    uint32_t writeComment(QVX_File* poFile, uint64_t qwPos, const QString& sText);
+    uint32_t deleteComment(QVX_File* poFile, uint64_t qwPos);
+
+    // Empties the masks, the rest of the request after them and the list.
+    void clearChannelSelection();
+    // n from 0 to kMaxChannels - 1; another n is ignored. Selecting twice
+    // appends twice; deselecting removes every occurrence.
+    void selectAnalogChannel(int32_t n);
+    void selectDigitalChannel(int32_t n);
+    void deselectAnalogChannel(int32_t n);
+    void deselectDigitalChannel(int32_t n);
+    // Result slot of the i-th selected channel; 0 for i out of range.
+    int32_t selectedChannelPos(int32_t i) const;
+    // Result slot of channel n; 0 when n is not selected.
+    int32_t sortedChannelPos(int32_t n) const;
+
+private:
+    bool bInterpolatedRead(const QVX_File* poFile, bool bAskFile) const;
+    uint32_t dwRead(ST_QVXE_BLOCKRESULT* poResult, QVX_File* poFile, uint32_t dwType, uint64_t qwPos,
+                    bool bPreview, bool bTestFile);
+    uint32_t dwOpenWhenNeeded(QVX_File* poFile, bool bCreate);
+    void vSetPosition(uint64_t qwPos);
+    void vSelect(uint32_t* padwMask, int32_t n);
+    void vDeselect(uint32_t* padwMask, int32_t n);
+
+    QVector<int32_t> m_alSelectedChannels;
+    QVXE_HANDLE m_poEngine;
+    ST_QVXE_BLOCKREQUEST m_stRequest;
+    ST_QVXE_BLOCKRESULT m_stResult;
+    std::unique_ptr<ST_QVXE_TIMESTAMP[]> m_poTimeStamps;
+    bool m_bInterpolation = false;
+    uint32_t m_dwReadLength = 0;
+};

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_interfacedatathread.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutexLocker>
+#include <QString>
+#include <QTextStream>
+
+QVX_InterfaceDataThread::QVX_InterfaceDataThread(int32_t lThreadNumber, int32_t lLogLevel)
+    : QThread(nullptr), QVX_DataAccessInterface(nullptr), m_lLogLevel(lLogLevel), m_lThreadNumber(lThreadNumber)
+{
+    const QString sName = QStringLiteral("qvx_data_thread_") + QString::number(lThreadNumber);
+    setObjectName(sName);
+    if (m_lLogLevel <= 0 || m_lThreadNumber <= 0)
+        return;
+    const QString sFolder = QStringLiteral("logging");
+    const QString sPath = sFolder + QLatin1Char('/') + sName + QStringLiteral(".txt");
+    QDir().mkpath(sFolder);
+    QFile::remove(sPath);
+    auto poFile = std::make_unique<QFile>(sPath);
+    if (!poFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        m_lLogLevel = 0;
+        return;
+    }
+    m_poLogFile = std::move(poFile);
+    m_poLogStream = std::make_unique<QTextStream>(m_poLogFile.get());
+    m_oLogTimer.start();
+}
+
+QVX_InterfaceDataThread::~QVX_InterfaceDataThread()
+{
+    // The owner normally has ended the thread; never leave it running on a
+    // destroyed object.
+    if (isRunning()) {
+        quitThread();
+        wait();
+    }
+    m_poLogStream.reset();
+    m_poLogFile.reset();
+}
+
+void QVX_InterfaceDataThread::startWork()
+{
+    if (isRunning())
+        m_bWorkRequested = true;
+    else
+        start(QThread::InheritPriority);
+    QMutexLocker oLock(&m_oMutex);
+    m_oWaitCondition.wakeAll();
+}
+
+void QVX_InterfaceDataThread::stopWork()
+{
+    m_bWorkRequested = false;
+}
+
+void QVX_InterfaceDataThread::quitThread()
+{
+    m_bWorkRequested = false;
+    m_bExitRequested = true;
+    QMutexLocker oLock(&m_oMutex);
+    m_oWaitCondition.wakeAll();
+}
+
+void QVX_InterfaceDataThread::writeLog(const QString& sText)
+{
+    if (!m_poLogStream)
+        return;
+    *m_poLogStream << QString::number(m_oLogTimer.elapsed()) << QStringLiteral(" ms :   ") << sText
+                   << QLatin1Char('\n');
+    m_poLogStream->flush();
+}
+
+void QVX_InterfaceDataThread::run()
+{
+    writeLog(QStringLiteral("<< Thread Start >>"));
+    while (!m_bExitRequested) {
+        while (m_bWorkRequested) {
+            writeLog(QStringLiteral("<< Thread Do ... >>"));
+            const uint32_t dwResult = doWork();
+            if (dwResult == 0)
+                continue;
+            m_bWorkRequested = false;
+            if (dwResult != kErrUserCancel)
+                Q_EMIT sigErrorOccurred(dwResult);
+        }
+        m_bAbortRequested = false;
+        QMutexLocker oLock(&m_oMutex);
+        Q_EMIT sigThreadSuspends();
+        writeLog(QStringLiteral("<< Thread Suspend >>"));
+        // quitThread is the way out of this wait: it sets the exit flag
+        // before it wakes under the same mutex.
+        while (!m_bWorkRequested && !m_bExitRequested)
+            m_oWaitCondition.wait(&m_oMutex);
+    }
+    writeLog(QStringLiteral("<< Thread End >>"));
+}
