@@ -30,7 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../tests/qvxe_source/krvm_test_card.h"
+#include "krvm_test_card.h"
 #include "qvxe_data.h"
 #include "qvxe_engine.h"
 #include "qvxe_hwthread_base.h"

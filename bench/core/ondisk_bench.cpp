@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "../tests/qvxe_source/cache_host.h"
+#include "cache_host.h"
 #include "block_file.h"
 #include "qvxe_block_raw.h"
 #include "qvxe_cache.h"

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "../tests/qvxe_source/cache_host.h"
+#include "cache_host.h"
 #include "qvxe_block_rawbase.h"
 #include "qvxe_block_sort.h"
 #include "qvxe_cache.h"

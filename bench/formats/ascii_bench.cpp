@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/qvxe_source/cache_host.h"
+#include "cache_host.h"
 #include "qvxe_block_raw.h"
 #include "qvxe_cache.h"
 #include "qvxe_file_ascii.h"

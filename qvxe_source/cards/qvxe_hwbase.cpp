@@ -60,7 +60,7 @@ uint32_t dwDigitalBytes(uint32_t dwCount, bool* pbAsChannels)
 
 } // namespace
 
-CHWBase::CHWBase(int32_t lDeviceIndex, QVXESettings* poSettings, QVXEData* poData)
+CHWBase::CHWBase(int32_t lDeviceIndex, QVXESettings* poSettings, QVXEHwDataSink* poData)
     : m_lDeviceIndex(lDeviceIndex), m_poSettings(poSettings), m_poData(poData)
 {
     vSetAllChanged();

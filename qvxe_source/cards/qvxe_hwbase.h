@@ -27,7 +27,8 @@
 
 #include "qvxe_structs.h"
 
-class QVXEData;
+class QVXEDmaBufferOwner;
+class QVXEFileVirt;
 class QVXESettings;
 class QVXEHwThreadBase;
 
@@ -52,6 +53,53 @@ public:
 
 protected:
     ~QVXEHwDataLink() = default;
+};
+
+// What a card's transfer path needs of the data manager during a run: the
+// hardware files, the pushes and pulls of raw data, the card-done bits and
+// the acquisition error. The data manager (QVXEData) implements it; the
+// members keep the data manager's own names and contracts (qvxe_data.h).
+// A card built without one (tests) has no hardware file.
+// Threads: the transfer threads call it while the engine's thread does too;
+// the implementation locks what they share.
+class QVXEHwDataSink {
+public:
+    // The hardware files (null none), valid while the run lasts.
+    virtual QVXEFileVirt* poGetInputHwFile() = 0;
+    virtual QVXEFileVirt* poGetOutputHwFile() = 0;
+    virtual void vSetCardDone(uint32_t dwDevice, bool bDone) = 0;
+    virtual bool bAllCardsDone() = 0;
+    virtual bool bBypassCache() const = 0;
+    virtual void vClearAcqError() = 0;
+    virtual uint32_t dwPushRawData(const void* pvData, uint32_t dwType, uint32_t dwDevice,
+                                   uint64_t qwPosition, uint32_t dwBytes, uint32_t dwBytesPerSample,
+                                   const void* pvSecond, uint32_t dwSecondBytes,
+                                   QVXEDmaBufferOwner* poCard) = 0;
+    virtual uint32_t dwPrepareDAQ(uint32_t* pdwNotifySize, uint32_t dwBytesPerLine,
+                                  bool bPackedDigital, bool bConfigure) = 0;
+    virtual uint32_t dwPullRawData(uint32_t dwDevice, uint32_t dwResolution, uint32_t* pdwBytes,
+                                   uint64_t* pqwPosition, uint64_t* pqwSamples, void* pvDest,
+                                   uint32_t dwCardFlags, uint32_t* pdwOutMode) = 0;
+
+protected:
+    ~QVXEHwDataSink() = default;
+};
+
+// The process-wide engine settings the card classes read while they run:
+// 10003 "IgnoreSync", 30005 the FIFO speed test, 30006 stop at an ABA
+// overrun. The engine registers them as its settings (the only writer,
+// CEngine); cards only read. Any thread.
+class QVXEHwFlags {
+public:
+    static bool bGetIgnoreSync() { return s_bIgnoreSync.load(std::memory_order_relaxed); }
+    static bool bGetFIFOSpeedTest() { return s_bFIFOSpeedTest.load(std::memory_order_relaxed); }
+    static bool bGetStopAtABAOverrun() { return s_bStopAtABAOverrun.load(std::memory_order_relaxed); }
+
+private:
+    friend class CEngine;
+    static inline std::atomic<bool> s_bIgnoreSync{false};
+    static inline std::atomic<bool> s_bFIFOSpeedTest{false};
+    static inline std::atomic<bool> s_bStopAtABAOverrun{false};
 };
 
 // Card kind word: bits 16-23 the card function, bits 0-7 the generation,
@@ -122,7 +170,7 @@ public:
     // flags, clears every structure, array and group field, and a transfer
     // factor of 1.0. The card class then fills the information, creates the
     // per-channel arrays, calls vSetDefaultSetup and starts its thread.
-    CHWBase(int32_t lDeviceIndex, QVXESettings* poSettings, QVXEData* poData);
+    CHWBase(int32_t lDeviceIndex, QVXESettings* poSettings, QVXEHwDataSink* poData);
     // Asks an existing transfer thread to exit, joins it and destroys it;
     // frees the per-channel arrays.
     virtual ~CHWBase();
@@ -395,7 +443,7 @@ public:
 
     // Marks and channel records go through this link; null: none.
     void vSetDataLink(QVXEHwDataLink* poLink) { m_poDataLink = poLink; }
-    QVXEData* poGetData() const { return m_poData; }
+    QVXEHwDataSink* poGetData() const { return m_poData; }
     QVXESettings* poGetSettings() const { return m_poSettings; }
 
     // The transfer thread object, null when the card has none.
@@ -490,7 +538,7 @@ protected:
     uint32_t m_dwOutputIndex = 0;
 
     QVXESettings* m_poSettings = nullptr;  // not owned
-    QVXEData* m_poData = nullptr;          // not owned
+    QVXEHwDataSink* m_poData = nullptr;    // the data manager; not owned
     QVXEHwDataLink* m_poDataLink = nullptr;  // not owned
 
     uint32_t m_dwGroupId = 0;

@@ -10,9 +10,8 @@
 #include <cstring>
 #include <thread>
 
-#include "qvxe_data.h"
-#include "qvxe_engine.h"
 #include "qvxe_errortext.h"
+#include "qvxe_filevirt.h"
 #include "qvxe_krvm_hw.h"
 #include "qvxe_krvm_lib.h"
 #include "qvxe_log.h"
@@ -203,7 +202,7 @@ uint32_t QVXEHwThreadKrvm::dwTakeAndClearDriverError()
 
 void QVXEHwThreadKrvm::vSetFileError(uint32_t dwCode)
 {
-    QVXEData* poData = m_poKrvm->m_poData;
+    QVXEHwDataSink* poData = m_poKrvm->m_poData;
     if (poData == nullptr)
         return;
     if (QVXEFileVirt* poFile = poData->poGetInputHwFile())
@@ -214,7 +213,7 @@ void QVXEHwThreadKrvm::vReportDone()
 {
     if (!m_bRunOpen.exchange(false))
         return;
-    if (QVXEData* poData = m_poKrvm->m_poData)
+    if (QVXEHwDataSink* poData = m_poKrvm->m_poData)
         poData->vSetCardDone(static_cast<uint32_t>(m_poKrvm->lGetDeviceIndex()), true);
 }
 
@@ -345,7 +344,7 @@ uint32_t QVXEHwThreadKrvm::bPrepareWork()
     // 3. The data manager's side.
     m_qwPrefilled = 0;
     if (bData) {
-        if (QVXEData* poData = oCard.m_poData) {
+        if (QVXEHwDataSink* poData = oCard.m_poData) {
             poData->vSetCardDone(static_cast<uint32_t>(oCard.lGetDeviceIndex()), false);
             m_bRunOpen = true;
         }
@@ -416,7 +415,7 @@ uint32_t QVXEHwThreadKrvm::dwPrepareAcquisition()
     // The data manager's part of a new acquisition: a bound input file, and
     // no failure of an earlier run left to stop the readers of this one.
     // The raw caches are set up by the first push that needs them.
-    QVXEData* poData = m_poKrvm->m_poData;
+    QVXEHwDataSink* poData = m_poKrvm->m_poData;
     if (poData == nullptr || poData->poGetInputHwFile() == nullptr)
         return QVXE_ERR_INVALID_FILE_HANDLE;
     poData->vClearAcqError();
@@ -521,7 +520,7 @@ bool QVXEHwThreadKrvm::bTolerateWaitError(uint32_t dwResult)
 uint32_t QVXEHwThreadKrvm::dwPushData(uint64_t qwPos, uint64_t qwLen)
 {
     CKrvmHardware& oCard = *m_poKrvm;
-    QVXEData* poData = oCard.m_poData;
+    QVXEHwDataSink* poData = oCard.m_poData;
     if (poData == nullptr)
         return QVXE_ERR_INVALID_FILE_HANDLE;
     const uint32_t dwDevice = static_cast<uint32_t>(oCard.lGetDeviceIndex());
@@ -628,7 +627,7 @@ uint32_t QVXEHwThreadKrvm::dwPushExtra(const ExtraStream& roStream, uint32_t dwS
         *pqwLeft = static_cast<uint64_t>(llLen);
         return 0;
     }
-    QVXEData* poData = oCard.m_poData;
+    QVXEHwDataSink* poData = oCard.m_poData;
     if (poData == nullptr)
         return QVXE_ERR_INVALID_FILE_HANDLE;
     const uint64_t qwEntry = roStream.qwEntry;
@@ -810,7 +809,7 @@ uint32_t QVXEHwThreadKrvm::dwAcquire(uint32_t dwWait)
                 // Timestamps were lost: the file must not look complete.
                 vSetFileError(QVXE_ERR_OVERRUN);
                 oCard.dwStopCard(DRVCMD_CARD_STOP);
-            } else if (qwAbaLeft == 0 && CEngine::bGetStopAtABAOverrun()) {
+            } else if (qwAbaLeft == 0 && QVXEHwFlags::bGetStopAtABAOverrun()) {
                 oCard.dwStopCard(DRVCMD_CARD_STOP);
                 bSetStateUnless(EXIT, FINISHED);
                 vReportDone();

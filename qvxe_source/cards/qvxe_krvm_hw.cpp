@@ -71,7 +71,7 @@ uint32_t dwClockInputFlags(uint32_t dwRaw)
 }  // namespace
 
 CKrvmHardware::CKrvmHardware(int32_t lDeviceIndex, krvm_drv_handle hCard,
-                             QVXESettings* poSettings, QVXEData* poData)
+                             QVXESettings* poSettings, QVXEHwDataSink* poData)
     : CHWBase(lDeviceIndex, poSettings, poData), m_hCard(hCard), m_hCommand(hCard)
 {
     vReadIdentity();

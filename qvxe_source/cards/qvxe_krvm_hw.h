@@ -51,7 +51,7 @@ public:
     // transfer thread and registers the driver-register settings 40001 and
     // 40002 in poSettings (may be null). Never fails.
     CKrvmHardware(int32_t lDeviceIndex, krvm_drv_handle hCard, QVXESettings* poSettings,
-                  QVXEData* poData);
+                  QVXEHwDataSink* poData);
     // Closes an open Kel-Sync handle, the card handle, then the base part
     // (transfer thread exit and join, per-channel arrays).
     ~CKrvmHardware() override;

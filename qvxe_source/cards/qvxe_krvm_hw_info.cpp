@@ -7,14 +7,12 @@
 // sizes the engine and the transfer thread use.
 #include <cstring>
 
-#include "qvxe_data.h"
 #include "qvxe_errortext.h"
+#include "qvxe_filevirt.h"
 #include "qvxe_hwthread_base.h"
 #include "qvxe_krvm_hw.h"
 #include "qvxe_krvm_lib.h"
 #include "qvxe_records.h"
-
-#include "qvxe_engine.h"
 
 namespace {
 
@@ -145,7 +143,7 @@ uint32_t CKrvmHardware::dwUpdateClkInfo()
     if ((dwFam == 0x22 || dwFam == 0x44) && !(m_dwKind & KIND_KELSYNC))
         st.dwFlags |= 0x20;
     // The group master of family 0x77 hands its clock to the group.
-    if (dwFam == 0x77 && m_dwGroupId != 0 && m_bGroupMaster && !CEngine::bGetIgnoreSync())
+    if (dwFam == 0x77 && m_dwGroupId != 0 && m_bGroupMaster && !QVXEHwFlags::bGetIgnoreSync())
         st.dwAvailClockModes &= ~(KRV_CM_EXTERNAL1 | KRV_CM_EXTERNAL);
     if ((m_stHwInfo.dwFlags & QVXE_HWFLAG_REMOTE) && !bIsGroupLeader())
         st.dwFlags &= ~QVXE_CLKFLAG_OUTPUTINT;

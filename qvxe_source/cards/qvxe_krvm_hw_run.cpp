@@ -13,9 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "qvxe_data.h"
-#include "qvxe_engine.h"
 #include "qvxe_errortext.h"
+#include "qvxe_filevirt.h"
 #include "qvxe_hwthread_krvm.h"
 #include "qvxe_krvm_hw.h"
 #include "qvxe_krvm_lib.h"
@@ -310,7 +309,7 @@ uint32_t CKrvmHardware::dwCmdStart(ST_QVXE_CMDSET* pstCmd)
     // 6. Driver-register settings, each to the first card it applies to.
     for (CKrvmHardware* po : vpoCards) {
         uint32_t dwResult =
-            krvm_dwSetParam_i32(po->m_hCard, KRV_TEST_FIFOSPEED, CEngine::bGetFIFOSpeedTest() ? 1 : 0);
+            krvm_dwSetParam_i32(po->m_hCard, KRV_TEST_FIFOSPEED, QVXEHwFlags::bGetFIFOSpeedTest() ? 1 : 0);
         if (dwResult == 0 && m_poSettings != nullptr) {
             m_poSettings->vResetIterator();
             while (QVXESetup* poSetup = m_poSettings->poGetNextSetup(0x40000000u)) {
@@ -614,7 +613,7 @@ uint32_t CKrvmHardware::dwLockCard(uint32_t)
     const uint32_t dwSer = dwSeries();
     uint32_t& dwFlags = m_stTrigInfo.adwInputFlags[0];
     if ((dwSer == 3 || dwSer == 4) && m_stModeSet.dwMode == 1) {
-        if ((m_dwKind & KIND_KELSYNC) && !CEngine::bGetIgnoreSync())
+        if ((m_dwKind & KIND_KELSYNC) && !QVXEHwFlags::bGetIgnoreSync())
             dwFlags &= ~0x20u;
         else
             dwFlags |= 0x20u;

@@ -7,7 +7,7 @@
 #include "qvxe_krvm_lib.h"
 
 CLockedKrvmHardware::CLockedKrvmHardware(const char* pszErrorText, int32_t lDeviceIndex,
-                                         QVXESettings* poSettings, QVXEData* poData)
+                                         QVXESettings* poSettings, QVXEHwDataSink* poData)
     : CHWBase(lDeviceIndex, poSettings, poData)
 {
     // After a failed open the driver answers the identity of that card on

@@ -17,7 +17,7 @@ public:
     // copied; may be null). Reads the card's type and serial number through
     // the null handle (0 when the driver gives nothing). Never fails.
     CLockedKrvmHardware(const char* pszErrorText, int32_t lDeviceIndex, QVXESettings* poSettings,
-                        QVXEData* poData);
+                        QVXEHwDataSink* poData);
     ~CLockedKrvmHardware() override = default;
 
     // 0x10004: the card stays with the other program.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvxe_odlx_dataport.h"
 
-#include "qvxe_data.h"
 #include "qvxe_errortext.h"
 #include "qvxe_filevirt.h"
 

@@ -14,11 +14,11 @@
 
 #include "qvxe_odlx_hw.h"
 
-class QVXEData;
+class QVXEHwDataSink;
 
 class QVXEOdlxEnginePort final : public QVXEOdlxDataPort {
 public:
-    explicit QVXEOdlxEnginePort(QVXEData* poData) : m_poData(poData) {}
+    explicit QVXEOdlxEnginePort(QVXEHwDataSink* poData) : m_poData(poData) {}
 
     uint32_t dwPushRawData(const void* pvData, uint32_t dwType, int32_t lDevice, uint64_t qwPosition,
                            uint32_t dwBytes, uint32_t dwBytesPerSample) override;
@@ -34,5 +34,5 @@ public:
     bool bHwFileComplete() override;
 
 private:
-    QVXEData* m_poData;
+    QVXEHwDataSink* m_poData;
 };

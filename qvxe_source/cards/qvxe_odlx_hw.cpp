@@ -63,7 +63,7 @@ uint32_t dwWeekOfMonthStart(int32_t lYear, int32_t lMonth)
 // ---- construction ----
 
 CODLXHardware::CODLXHardware(int32_t lDeviceIndex, int hDevice, QVXESettings* poSettings,
-                             QVXEData* poData)
+                             QVXEHwDataSink* poData)
     : CHWBase(lDeviceIndex, poSettings, poData), m_hDevice(hDevice)
 {
     if (poData != nullptr) {

@@ -79,7 +79,7 @@ public:
     // information and the default setup and starts the transfer thread.
     // Register read failures are not looked at. With a data manager the
     // card's data port is the engine's (qvxe_odlx_dataport.h).
-    CODLXHardware(int32_t lDeviceIndex, int hDevice, QVXESettings* poSettings, QVXEData* poData);
+    CODLXHardware(int32_t lDeviceIndex, int hDevice, QVXESettings* poSettings, QVXEHwDataSink* poData);
     ~CODLXHardware() override;
 
     // The data manager side of the card (null: none). Set before a run;

@@ -5,12 +5,13 @@
 
 #include "qvxe_block_rawbase.h"
 #include "qvxe_cache.h"
-#include "qvxe_data.h"
 #include "qvxe_errortext.h"
+#include "qvxe_formathost.h"
+#include "qvxe_interface.h"
 #include "qvxe_log.h"
 
 
-uint32_t QVXEFileTmp::dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t,
+uint32_t QVXEFileTmp::dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t,
                                QVXEFileVirt** ppoFile)
 {
     *ppoFile = nullptr;

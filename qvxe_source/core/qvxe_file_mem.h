@@ -19,7 +19,7 @@
 
 #include "qvxe_filevirt.h"
 
-class QVXEData;
+class QVXEFormatHost;
 
 class QVXEFileTmp : public QVXEFileVirt {
 public:
@@ -27,7 +27,7 @@ public:
     // cache from its setting when it is not configured, and reserves the
     // record's byte count for the file. 0x30009 when the reservation does
     // not fit (nothing is left behind).
-    static uint32_t dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
+    static uint32_t dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
                              QVXEFileVirt** ppoFile);
 
     QVXEFileTmp(QVXEFileHost* poHost, uint64_t qwReserveBytes, uint64_t qwOptions);

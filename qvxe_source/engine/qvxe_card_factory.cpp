@@ -4,6 +4,7 @@
 #include <atomic>
 #include <new>
 
+#include "qvxe_data.h"
 #include "qvxe_krvm_hw.h"
 #include "qvxe_krvm_lib.h"
 #include "qvxe_krvm_locked.h"

@@ -31,8 +31,9 @@
 #include <vector>
 
 #include "qvxe_file_worker.h"
-#include "qvxe_hwbase.h"
 #include "qvxe_filevirt.h"
+#include "qvxe_formathost.h"
+#include "qvxe_hwbase.h"
 #include "qvxe_interface.h"
 
 class QVXEBlockRawBase;
@@ -40,7 +41,7 @@ class QVXECache;
 class QVXEDmaBufferOwner;
 class QVXESettings;
 
-class QVXEData final : public QVXEFileHost, public QVXEHwDataLink {
+class QVXEData final : public QVXEFormatHost, public QVXEHwDataLink, public QVXEHwDataSink {
 public:
     // Creates the caches, registers the settings in poSettings (owned by the
     // engine, outlives the manager) and sets up the sorted-data and comment
@@ -130,8 +131,8 @@ public:
     uint32_t dwSetHwFile(QVXE_FILE_HANDLE hFile, uint32_t dwDirection);
     // The hardware files (null none). Valid while the file is open: the
     // engine must not close a hardware file during a run.
-    QVXEFileVirt* poGetInputHwFile();
-    QVXEFileVirt* poGetOutputHwFile();
+    QVXEFileVirt* poGetInputHwFile() override;
+    QVXEFileVirt* poGetOutputHwFile() override;
     // Set when a different file became the output hardware file; the engine
     // reads and clears it.
     bool bTakeOutputSetupPending();
@@ -151,7 +152,7 @@ public:
     uint32_t dwGetCardOrdinal(uint32_t dwDevice);
     // Sets or clears a card's done bit; the last card done tells the input
     // file's worker to finish the file.
-    void vSetCardDone(uint32_t dwDevice, bool bDone);
+    void vSetCardDone(uint32_t dwDevice, bool bDone) override;
     bool bAllCardsDone() override;
     // One filled transfer part of a card into a cache block of the input
     // file (the second part, when given, lands right behind the first).
@@ -163,7 +164,7 @@ public:
     // larger than the whole cache fails at once with 0x30021.
     uint32_t dwPushRawData(const void* pvData, uint32_t dwType, uint32_t dwDevice, uint64_t qwPosition,
                            uint32_t dwBytes, uint32_t dwBytesPerSample, const void* pvSecond,
-                           uint32_t dwSecondBytes, QVXEDmaBufferOwner* poCard);
+                           uint32_t dwSecondBytes, QVXEDmaBufferOwner* poCard) override;
     // An abort or reset command of the run: pushes waiting for cache room
     // give up (any thread). The next dwPrepareDAQ lets them wait again.
     void vStopPushWaits();
@@ -171,7 +172,7 @@ public:
     // reads report it; cleared by the engine when a new run is prepared.
     uint32_t dwGetAcqError() const { return m_dwAcqError.load(std::memory_order_acquire); }
     void vSetAcqError(uint32_t dwError);
-    void vClearAcqError() { m_dwAcqError.store(0, std::memory_order_release); }
+    void vClearAcqError() override { m_dwAcqError.store(0, std::memory_order_release); }
 
     // Replay output mapping: per card ordinal a value and, per source file
     // (ascending handle), its (output channel, source channel, flag) triples.
@@ -198,7 +199,7 @@ public:
     // bConfigure the three raw caches are set up from their size settings,
     // and a notify size larger than the raw data cache gives 0x30021. Clears
     // the acquisition error. 0x3000A without an input hardware file.
-    uint32_t dwPrepareDAQ(uint32_t* pdwNotifySize, uint32_t dwBytesPerLine, bool bPackedDigital, bool bConfigure);
+    uint32_t dwPrepareDAQ(uint32_t* pdwNotifySize, uint32_t dwBytesPerLine, bool bPackedDigital, bool bConfigure) override;
     // Asked before a card starts: 0, the start may proceed.
     uint32_t dwCheckHwStart();
     // The input hardware file's previews stop (its dwStopPreview); 0 without one.
@@ -216,7 +217,7 @@ public:
     // is impossible, 0x3000A a mapped file no longer open.
     uint32_t dwPullRawData(uint32_t dwDevice, uint32_t dwResolution, uint32_t* pdwBytes,
                            uint64_t* pqwPosition, uint64_t* pqwSamples, void* pvDest,
-                           uint32_t dwCardFlags, uint32_t* pdwOutMode);
+                           uint32_t dwCardFlags, uint32_t* pdwOutMode) override;
     // One output block for the card from the sources' current raw blocks
     // (ascending handle order; each block's file is found by its header's
     // file id) from line apdwOffsets[n] on: a new block the caller deletes,
@@ -229,20 +230,20 @@ public:
 
     // ---- settings read by the rest of the engine ----
     bool bWaitCardReady() const { return m_bWaitCardReady.load(std::memory_order_relaxed); }
-    bool bSimulatedHDWrite() const { return m_bSimulatedHDWrite.load(std::memory_order_relaxed); }
+    bool bSimulatedHDWrite() const override { return m_bSimulatedHDWrite.load(std::memory_order_relaxed); }
     bool bOutputWrapAround() const { return m_bOutputWrapAround.load(std::memory_order_relaxed); }
     bool bDataPrefetch() const { return m_bDataPrefetch.load(std::memory_order_relaxed); }
     bool bStartDataPrefetchThread() const { return m_bStartPrefetch.load(std::memory_order_relaxed); }
-    bool bSynchronousIOOnly() const { return m_bSyncIOOnly.load(std::memory_order_relaxed); }
-    bool bBypassCache() const { return m_bBypassCache.load(std::memory_order_relaxed); }
-    double dGetSplitSizeMB() const { return m_dSplitSizeMB.load(std::memory_order_relaxed); }
-    double dGetSplitSizeSamples() const { return m_dSplitSizeSamples.load(std::memory_order_relaxed); }
+    bool bSynchronousIOOnly() const override { return m_bSyncIOOnly.load(std::memory_order_relaxed); }
+    bool bBypassCache() const override { return m_bBypassCache.load(std::memory_order_relaxed); }
+    double dGetSplitSizeMB() const override { return m_dSplitSizeMB.load(std::memory_order_relaxed); }
+    double dGetSplitSizeSamples() const override { return m_dSplitSizeSamples.load(std::memory_order_relaxed); }
     int32_t lGetInterpolationFactor() const { return m_lInterpFactor.load(std::memory_order_relaxed); }
     // Bytes of a raw cache's size setting (0 raw data, 1 timestamps, 2 slow data).
-    uint64_t qwGetRawCacheSetting(uint32_t dwCache) const;
+    uint64_t qwGetRawCacheSetting(uint32_t dwCache) const override;
     uint32_t dwGetCacheCeilingMB() const { return m_dwCeilingMB; }
     // Sets up the raw data cache from its setting when it is not configured.
-    void vConfigureRawCache();
+    void vConfigureRawCache() override;
 
     // ---- file host (also of the files' workers and previews) ----
     QVXECache* poGetCache(QVXECacheId eId) override;

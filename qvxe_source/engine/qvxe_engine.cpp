@@ -54,9 +54,6 @@ std::unordered_set<const CEngine*>& roLiveEngines()
 std::mutex g_oOwnerMutex;
 const CEngine* g_apoOwner[QVXE_MAX_DEVICES] = {};  // guarded by g_oOwnerMutex
 
-std::atomic<bool> g_bIgnoreSync{false};
-std::atomic<bool> g_bFIFOSpeedTest{false};
-std::atomic<bool> g_bStopAtABAOverrun{false};
 // Storage of the "LogPath" setting, used on the setting thread only; the log
 // takes its own copy through the change callback.
 char* g_pszLogPathSetting = nullptr;
@@ -168,17 +165,17 @@ void CEngine::vSnapshotOwners(const CEngine** papoOwners)
 
 bool CEngine::bGetIgnoreSync()
 {
-    return g_bIgnoreSync.load(std::memory_order_relaxed);
+    return QVXEHwFlags::bGetIgnoreSync();
 }
 
 bool CEngine::bGetFIFOSpeedTest()
 {
-    return g_bFIFOSpeedTest.load(std::memory_order_relaxed);
+    return QVXEHwFlags::bGetFIFOSpeedTest();
 }
 
 bool CEngine::bGetStopAtABAOverrun()
 {
-    return g_bStopAtABAOverrun.load(std::memory_order_relaxed);
+    return QVXEHwFlags::bGetStopAtABAOverrun();
 }
 
 // ---- construction ----
@@ -203,7 +200,7 @@ CEngine::CEngine(const char* pszLogPath, int32_t lDebugLevel, bool bFirstEngine)
         vSetLogPath(g_pszLogPathSetting);
         m_poSettings->bAddSetup(new QVXESetupBool(10003, 0x20040000, "IgnoreSync",
                                                   "Ignore Kel-Sync (use with single cards only!)",
-                                                  g_bIgnoreSync.load(), &g_bIgnoreSync));
+                                                  QVXEHwFlags::s_bIgnoreSync.load(), &QVXEHwFlags::s_bIgnoreSync));
     }
 }
 
@@ -569,10 +566,10 @@ void CEngine::vRegisterBufferSettings()
         &m_bBufferAutoSetup));
     m_poSettings->bAddSetup(new QVXESetupBool(30005, 0x80000001, "FIFOSpeedTest",
                                               "Read test data as quickly as possible from card",
-                                              false, &g_bFIFOSpeedTest));
+                                              false, &QVXEHwFlags::s_bFIFOSpeedTest));
     m_poSettings->bAddSetup(new QVXESetupBool(30006, 0x80000001, "StopAtABAOverrun",
                                               "Stop acquisition after ABA overrun", false,
-                                              &g_bStopAtABAOverrun));
+                                              &QVXEHwFlags::s_bStopAtABAOverrun));
     m_poSettings->bAddSetup(new QVXESetupInt(
         30004, 0x20100002, "BufferHWBuf_kB",
         "Size of the used hardware buffer (output only) in kBytes", 16384, &m_lHWBufferKB, 1,

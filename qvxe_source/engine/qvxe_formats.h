@@ -11,14 +11,14 @@
 
 #include "qvxe_structs.h"
 
-class QVXEData;
+class QVXEFormatHost;
 class QVXEFileVirt;
 
 // Creates (but does not open) the file object for an open-parameter record
 // (may be null) and an open mode; *ppoFile gets the new object on success.
 // Returns 0 or the format's code (nothing is created then). May throw
 // std::bad_alloc, which the data manager turns into 0x30008.
-using QVXEFileFactory = uint32_t (*)(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam,
+using QVXEFileFactory = uint32_t (*)(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam,
                                      uint32_t dwMode, QVXEFileVirt** ppoFile);
 
 struct QVXEFormat {

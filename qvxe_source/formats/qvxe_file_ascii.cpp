@@ -11,8 +11,8 @@
 #include <cwchar>
 #include <new>
 
-#include "qvxe_data.h"
 #include "qvxe_errortext.h"
+#include "qvxe_formathost.h"
 #include "qvxe_log.h"
 #include "qvxe_masks.h"
 #include "qvxe_numtext.h"
@@ -122,7 +122,7 @@ struct QVXEFileASCII::Collected {
 
 // ---- construction ----
 
-uint32_t QVXEFileASCII::dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
+uint32_t QVXEFileASCII::dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
                                  QVXEFileVirt** ppoFile)
 {
     *ppoFile = nullptr;

@@ -33,7 +33,7 @@
 
 #include "qvxe_file_ondisk.h"
 
-class QVXEData;
+class QVXEFormatHost;
 
 class QVXEFileASCII : public QVXEFileOnDisk {
 public:
@@ -67,7 +67,7 @@ public:
     static constexpr uint32_t kHeader = 0x40000000;  // a column header block comes first
 
     // Factory of the format registry (file type 4).
-    static uint32_t dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
+    static uint32_t dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
                              QVXEFileVirt** ppoFile);
 
     // Copies the open-parameter record (path, ASCIISetup at offset 8,

@@ -13,9 +13,9 @@
 #include <mutex>
 
 #include "qvxe_block_raw.h"
-#include "qvxe_data.h"
 #include "qvxe_errortext.h"
 #include "qvxe_fileset_header.h"
+#include "qvxe_formathost.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
 #include "qvxe_records.h"
@@ -39,7 +39,7 @@ bool bDirectOk(const void* pv, uint64_t qwLen, uint64_t qwOffset)
 
 }  // namespace
 
-uint32_t QVXEFilePureBinary::dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
+uint32_t QVXEFilePureBinary::dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
                                       QVXEFileVirt** ppoFile)
 {
     *ppoFile = nullptr;
@@ -48,7 +48,7 @@ uint32_t QVXEFilePureBinary::dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM*
     return 0;
 }
 
-QVXEFilePureBinary::QVXEFilePureBinary(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam,
+QVXEFilePureBinary::QVXEFilePureBinary(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam,
                                        uint32_t dwOpenMode)
     : QVXEFileSet(poData, poParam, dwOpenMode)
 {

@@ -50,10 +50,10 @@ public:
     static constexpr uint32_t kMaxQueues = 8;
 
     // Factory of the format registry.
-    static uint32_t dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
+    static uint32_t dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
                              QVXEFileVirt** ppoFile);
 
-    QVXEFilePureBinary(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode);
+    QVXEFilePureBinary(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode);
     // Stops the worker and read-ahead, waits for queued writes (a write is
     // never left running into freed memory), closes every handle unflushed.
     ~QVXEFilePureBinary() override;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "qvxe_data.h"
 #include "qvxe_errortext.h"
+#include "qvxe_formathost.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
 
@@ -63,7 +63,7 @@ std::vector<uint8_t> oMatrixHead(const std::string& rsName, uint32_t dwPaddedNam
 
 }  // namespace
 
-uint32_t QVXEFileMatlab::dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
+uint32_t QVXEFileMatlab::dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
                                   QVXEFileVirt** ppoFile)
 {
     return dwCreateExport<QVXEFileMatlab>(poData, poParam, dwMode, ppoFile);

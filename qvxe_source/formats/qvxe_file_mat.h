@@ -26,7 +26,7 @@
 
 #include "qvxe_file_export.h"
 
-class QVXEData;
+class QVXEFormatHost;
 
 class QVXEFileMatlab : public QVXEFileExport {
 public:
@@ -48,7 +48,7 @@ public:
 
     // Factory of the format registry. Needs the record's path; the
     // parameter word is the record's word at offset 8.
-    static uint32_t dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
+    static uint32_t dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
                              QVXEFileVirt** ppoFile);
 
     QVXEFileMatlab(QVXEFileHost* poHost, const wchar_t* pwszPath, uint32_t dwParam, uint32_t dwOpenMode);

@@ -12,11 +12,11 @@
 
 #include "qvxe_block_raw.h"
 #include "qvxe_cache.h"
-#include "qvxe_data.h"
 #include "qvxe_errortext.h"
 #include "qvxe_file_ascii.h"
 #include "qvxe_file_qvxstream.h"
 #include "qvxe_file_writeall.h"
+#include "qvxe_formathost.h"
 #include "qvxe_interface.h"
 #include "qvxe_log.h"
 #include "qvxe_masks.h"
@@ -150,7 +150,7 @@ QVXEFileQVX::Buffer::~Buffer()
 
 // ---- creation and the choice between the forms ----
 
-uint32_t QVXEFileQVX::dwCreateNative(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
+uint32_t QVXEFileQVX::dwCreateNative(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
                                      QVXEFileVirt** ppoFile)
 {
     *ppoFile = nullptr;
@@ -184,7 +184,7 @@ uint32_t QVXEFileQVX::dwCreateNative(QVXEData* poData, const ST_QVXE_OPENPARAM* 
     return 0;
 }
 
-QVXEFileQVX::QVXEFileQVX(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode)
+QVXEFileQVX::QVXEFileQVX(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode)
     : QVXEFileOnDisk(poData, dwOpenMode)
 {
     if (poParam && poParam->pwszPath)

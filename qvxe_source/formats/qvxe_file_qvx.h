@@ -43,7 +43,7 @@
 #include "qvxe_file_ondisk.h"
 #include "qvxe_qvx_layout.h"
 
-class QVXEData;
+class QVXEFormatHost;
 
 class QVXEFileQVX : public QVXEFileOnDisk {
 public:
@@ -61,11 +61,11 @@ public:
 
     // Registry entry of file type 1 (see the top of this file). An empty
     // file gives 0x3000E, a missing one 0x30001.
-    static uint32_t dwCreateNative(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
+    static uint32_t dwCreateNative(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
                                    QVXEFileVirt** ppoFile);
 
     // poParam gives the path and the format parameter word (offset 12).
-    QVXEFileQVX(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode);
+    QVXEFileQVX(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode);
     ~QVXEFileQVX() override;
 
     // ---- reading (qvxe_file_qvx.cpp) ----

@@ -12,9 +12,10 @@
 #include <cstring>
 
 #include "qvxe_cache.h"
-#include "qvxe_data.h"
 #include "qvxe_errortext.h"
 #include "qvxe_file_worker.h"
+#include "qvxe_formathost.h"
+#include "qvxe_interface.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
 #include "qvxe_preview_set.h"
@@ -57,7 +58,7 @@ uint32_t dwPeekFormWord(const wchar_t* pwszPath)
 
 // ---- construction ----
 
-uint32_t QVXEFileQVXStream::dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam,
+uint32_t QVXEFileQVXStream::dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam,
                                      uint32_t dwMode, QVXEFileVirt** ppoFile)
 {
     *ppoFile = nullptr;
@@ -81,7 +82,7 @@ uint32_t QVXEFileQVXStream::dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* 
     return 0;
 }
 
-QVXEFileQVXStream::QVXEFileQVXStream(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam,
+QVXEFileQVXStream::QVXEFileQVXStream(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam,
                                      uint32_t dwOpenMode)
     : QVXEFileOnDisk(poData, dwOpenMode),
       m_poData(poData),

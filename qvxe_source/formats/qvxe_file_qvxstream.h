@@ -66,7 +66,7 @@
 #include "qvxe_file_ondisk.h"
 
 struct aiocb;
-class QVXEData;
+class QVXEFormatHost;
 
 class QVXEFileQVXStream : public QVXEFileOnDisk {
 public:
@@ -86,7 +86,7 @@ public:
     // stream file (above 999999) is read by this class; any other file
     // gives 0x3000B, an empty one 0x3000E, a file that cannot be opened or
     // read the OS layer's code.
-    static uint32_t dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
+    static uint32_t dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
                              QVXEFileVirt** ppoFile);
 
     // poParam (may be null) gives the path and, in the word at offset 12,
@@ -94,7 +94,7 @@ public:
     // (1 split, 2 plain, 3 card order, 0 automatic), bits 8-11 the mixed
     // layout (0x100 digital bits in analog samples, 0x200 three-bit).
     // Nothing is opened until dwOpen.
-    QVXEFileQVXStream(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode);
+    QVXEFileQVXStream(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode);
     // Stops the file base's worker and previews and the read-ahead, waits
     // for every write in flight and closes every file of the set.
     ~QVXEFileQVXStream() override;
@@ -358,7 +358,7 @@ private:
     uint32_t dwWriteCardBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roRequest,
                               const ST_QVXE_BLOCKRESULT& roData, uint32_t dwSamples);
 
-    QVXEData* m_poData;
+    QVXEFormatHost* m_poData;
     std::wstring m_wsFileName;
     uint32_t m_dwFormatParam = 0;
     bool m_bSimulated = false;     // "SimulatedHDWrite" as at the open

@@ -14,10 +14,10 @@
 
 #include "qvxe_block_raw.h"
 #include "qvxe_cache.h"
-#include "qvxe_data.h"
 #include "qvxe_errortext.h"
 #include "qvxe_file_qvxstream.h"
 #include "qvxe_file_qvxstream_util.h"
+#include "qvxe_formathost.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
 #include "qvxe_preview.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvxe_file_qzb.h"
 
-#include "qvxe_data.h"
 #include "qvxe_errortext.h"
 #include "qvxe_file_writeall.h"
+#include "qvxe_formathost.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
 
@@ -16,7 +16,7 @@ bool bWriteMode(uint32_t dwMode)
 
 }  // namespace
 
-uint32_t QVXEFileQZB::dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
+uint32_t QVXEFileQZB::dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
                                QVXEFileVirt** ppoFile)
 {
     *ppoFile = nullptr;

@@ -27,7 +27,7 @@
 
 #include "qvxe_file_ondisk.h"
 
-class QVXEData;
+class QVXEFormatHost;
 
 class QVXEFileQZB : public QVXEFileOnDisk {
 public:
@@ -87,7 +87,7 @@ public:
     };
 
     // Factory of the format registry. Needs the record's path.
-    static uint32_t dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
+    static uint32_t dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
                              QVXEFileVirt** ppoFile);
 
     // dwOpenMode: 1 read (and update), 2 create, 6 create or overwrite.

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "qvxe_data.h"
 #include "qvxe_errortext.h"
+#include "qvxe_formathost.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
 #include "qvxe_records.h"
@@ -90,7 +90,7 @@ std::string strDateText()
 
 }  // namespace
 
-uint32_t QVXEFileVCD::dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
+uint32_t QVXEFileVCD::dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
                                QVXEFileVirt** ppoFile)
 {
     return dwCreateExport<QVXEFileVCD>(poData, poParam, dwMode, ppoFile);

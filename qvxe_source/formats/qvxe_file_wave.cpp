@@ -8,9 +8,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "qvxe_data.h"
 #include "qvxe_errortext.h"
 #include "qvxe_fileset_header.h"
+#include "qvxe_formathost.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
 #include "qvxe_records.h"
@@ -44,7 +44,7 @@ uint32_t dwGet32(const uint8_t* pb)
 
 }  // namespace
 
-uint32_t QVXEFileWave::dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
+uint32_t QVXEFileWave::dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
                                 QVXEFileVirt** ppoFile)
 {
     *ppoFile = nullptr;
@@ -53,7 +53,7 @@ uint32_t QVXEFileWave::dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poPar
     return 0;
 }
 
-QVXEFileWave::QVXEFileWave(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode)
+QVXEFileWave::QVXEFileWave(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode)
     : QVXEFileSet(poData, poParam, dwOpenMode)
 {
     m_oPartData.resize(1);

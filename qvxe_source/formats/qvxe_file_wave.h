@@ -65,10 +65,10 @@ public:
     };
 
     // Factory of the format registry.
-    static uint32_t dwCreate(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
+    static uint32_t dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
                              QVXEFileVirt** ppoFile);
 
-    QVXEFileWave(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode);
+    QVXEFileWave(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode);
     // Stops the worker and read-ahead, closes every handle unflushed.
     ~QVXEFileWave() override;
 

@@ -7,9 +7,9 @@
 #include <mutex>
 
 #include "qvxe_block_raw.h"
-#include "qvxe_data.h"
 #include "qvxe_errortext.h"
 #include "qvxe_file_wave.h"
+#include "qvxe_formathost.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
 #include "qvxe_rawlayout.h"

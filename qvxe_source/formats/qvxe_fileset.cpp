@@ -8,8 +8,9 @@
 #include <cwchar>
 
 #include "qvxe_block_rawbase.h"
-#include "qvxe_data.h"
 #include "qvxe_errortext.h"
+#include "qvxe_file_worker.h"
+#include "qvxe_formathost.h"
 #include "qvxe_os.h"
 
 namespace {
@@ -36,7 +37,7 @@ std::wstring wsFormat(const wchar_t* pwszFormat, uint32_t dwValue)
 
 }  // namespace
 
-QVXEFileSet::QVXEFileSet(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode)
+QVXEFileSet::QVXEFileSet(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode)
     : QVXEFileOnDisk(poData, dwOpenMode), m_poData(poData)
 {
     std::memset(&m_oImportParam, 0, sizeof(m_oImportParam));

@@ -40,7 +40,7 @@
 #include "qvxe_interface.h"
 #include "qvxe_structs.h"
 
-class QVXEData;
+class QVXEFormatHost;
 class QVXEBlockRawBase;
 
 class QVXEFileSet : public QVXEFileOnDisk {
@@ -49,7 +49,7 @@ public:
     // callback (offset 8) and option word (offset 16); poParam may be null
     // (no path: the open fails). One empty data part and one empty slow-data
     // part; timestamp size 8; import record zeroed.
-    QVXEFileSet(QVXEData* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode);
+    QVXEFileSet(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode);
     // Stops the threads (when the format has not) and closes every handle
     // still open, without flushing.
     ~QVXEFileSet() override;
@@ -271,7 +271,7 @@ protected:
     static uint32_t dwReadAt(uint64_t qwHandle, void* pvData, uint64_t qwLen, uint64_t qwOffset,
                              uint64_t* pqwDone, uint64_t qwNeed = 0);
 
-    QVXEData* m_poData;
+    QVXEFormatHost* m_poData;
     std::wstring m_wsFirst;           // P
     QVXE_IMPORT_CALLBACK m_pfnImportCallback = nullptr;
     uint32_t m_dwFormatParam = 0;     // option word
