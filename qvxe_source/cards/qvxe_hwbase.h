@@ -528,6 +528,10 @@ protected:
 
     double m_dTransferFactor = 1.0;
     uint32_t m_dwAnalogResolution = 0;    // bits; 0 means 16
+    // Read by the card class from the card when it is built.
+    uint32_t m_dwFeatures = 0;            // KRV_PCIFEATURES
+    uint32_t m_dwBitsPerSample = 0;       // KRV_ZELMAINST_BITSPERSAMPLE
+    uint32_t m_dwBytesPerSample = 0;      // KRV_ZELMAINST_BYTESPERSAMPLE
     uint16_t m_wBytesPerTimestamp = 8;    // 8 or 16
     char m_szErrorText[QVXE_CARD_ERRORTEXT_LEN] = {};
     bool m_bDigitalInAddition = false;    // digital channels travel beside analog samples

@@ -224,12 +224,9 @@ protected:
     krvm_drv_handle m_hCard = nullptr;
 
     // Raw card values.
-    uint32_t m_dwFeatures = 0;       // KRV_PCIFEATURES
     uint32_t m_dwFncType = 0;        // KRV_FNCTYPE
     uint64_t m_qwMemBytes = 0;       // KRV_PCIMEMSIZE
-    uint32_t m_dwBytesPerSample = 0;
     uint64_t m_qwMaxExtClock = 0;    // KRV_ZELMAINST_MAXEXTCLOCK, Hz
-    uint32_t m_dwBitsPerSample = 0;
     uint32_t m_dwDigitalWidth = 0;   // bits one digital channel group takes in a sample
     uint32_t m_dwMaxADCValue = 0;
     uint32_t m_dwChMuxInfo = 0;      // KRV_CHANNELMUXINFO

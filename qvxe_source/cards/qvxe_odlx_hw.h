@@ -231,8 +231,6 @@ private:
     // ---- own members, in the card's order ----
     int m_hDevice = -1;
     uint32_t m_dwChannelLayout = LAYOUT_NONE;
-    uint32_t m_dwBitsPerSample = 0;
-    uint32_t m_dwFeatures = 0;
     uint32_t m_dwClockKind = 0;
     uint32_t m_dwMinADClock = 0;
     uint32_t m_dwMaxADClock = 0;
@@ -242,7 +240,6 @@ private:
     uint32_t m_dwLastChMaskWord = 0;
     bool m_bWordPacking16 = false;
     uint64_t m_qwMemSize = 0;
-    uint32_t m_dwBytesPerSample = 0;
     uint32_t m_dwEnabledChannels = 0;
     uint32_t m_dwWidestModule = 0;
     uint32_t m_dwModulesInUse = 0;

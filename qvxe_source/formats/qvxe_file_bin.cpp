@@ -94,12 +94,12 @@ const uint8_t* QVXEFilePureBinary::pbWriteSource(Request& roReq, const uint8_t* 
     return roReq.pbBounce;
 }
 
-std::wstring QVXEFilePureBinary::wsGetHeaderFileName(const std::wstring& rwsData)
+std::wstring QVXEFilePureBinary::sGetHeaderFileName(const std::wstring& rwsData)
 {
     return wsHeaderFileName(rwsData, L"_binheader.txt");
 }
 
-std::wstring QVXEFilePureBinary::wsGetTimestampFileName(const std::wstring& rwsPath) const
+std::wstring QVXEFilePureBinary::sGetTimestampFileName(const std::wstring& rwsPath) const
 {
     return wsTimestampFileName(rwsPath, (m_poFileInfo->FileFlags & QVXE_FILEFLAG_SPLIT) != 0);
 }
@@ -308,7 +308,7 @@ uint32_t QVXEFilePureBinary::dwWriteHeaderFile(uint32_t dwCard)
     const ST_QVXE_FILEINFO& roInfo = *m_poFileInfo;
 
     QVXEHeaderWriter oOut;
-    oOut.dwOpen(wsGetHeaderFileName(m_oCards[dwCard].wsName));
+    oOut.dwOpen(sGetHeaderFileName(m_oCards[dwCard].wsName));
     oOut.vLine("FileType = %d\n", 16);
     oOut.vLine("HeaderFileVersion = %d\n", 2);
     oOut.vLine("%s = %u\n", "NumAChannels", a);

@@ -121,9 +121,9 @@ public:
     uint32_t dwReadHeaderFile(const std::wstring& rwsData, ST_QVXE_FILEINFO* poInfo,
                               ST_QVXE_CHINFO* poChannel, uint32_t dwSection);
 
-    static std::wstring wsGetHeaderFileName(const std::wstring& rwsData);
+    static std::wstring sGetHeaderFileName(const std::wstring& rwsData);
     // The timestamp file of a path with the set's current FileFlags.
-    std::wstring wsGetTimestampFileName(const std::wstring& rwsPath) const;
+    std::wstring sGetTimestampFileName(const std::wstring& rwsPath) const;
 
     // Requests a card may have in flight (8 at most, lowered to fit the raw
     // data cache).

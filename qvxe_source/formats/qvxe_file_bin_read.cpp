@@ -183,7 +183,7 @@ uint32_t QVXEFilePureBinary::dwReadHeaderFile(const std::wstring& rwsData, ST_QV
     if (!poChannel)
         n = 0;
     QVXEHeaderReader oHeader(kHeaderSectionKeys);
-    uint32_t dwErr = oHeader.dwRead(wsGetHeaderFileName(rwsData), n);
+    uint32_t dwErr = oHeader.dwRead(sGetHeaderFileName(rwsData), n);
     if (dwErr)
         return dwErr;
     if (!oHeader.pwsFile(L"FileType")) {

@@ -65,12 +65,12 @@ QVXEFileWave::~QVXEFileWave()
     vCloseSetHandles();
 }
 
-std::wstring QVXEFileWave::wsGetHeaderFileName(const std::wstring& rwsData)
+std::wstring QVXEFileWave::sGetHeaderFileName(const std::wstring& rwsData)
 {
     return wsHeaderFileName(rwsData, L"_wavheader.txt");
 }
 
-std::wstring QVXEFileWave::wsGetTimestampFileName(const std::wstring& rwsPath) const
+std::wstring QVXEFileWave::sGetTimestampFileName(const std::wstring& rwsPath) const
 {
     return wsTimestampFileName(rwsPath, (dwGetFileFlags() & QVXE_FILEFLAG_SPLIT) != 0);
 }
@@ -229,7 +229,7 @@ uint32_t QVXEFileWave::dwWriteHeaderFile(uint32_t dwCard)
         c = *poFirst;
 
     QVXEHeaderWriter oOut;
-    oOut.dwOpen(wsGetHeaderFileName(m_oCards[dwCard].wsName));
+    oOut.dwOpen(sGetHeaderFileName(m_oCards[dwCard].wsName));
     oOut.vLine("FileType = %d\n", 17);
     oOut.vLine("HeaderFileVersion = %d\n", 2);
     oOut.vLine("FileFlags = %u\n", dwGetFileFlags());

@@ -160,9 +160,9 @@ public:
     static bool bToWaveLayout(const uint8_t* pbData, uint64_t qwBytes, uint32_t dwType, std::vector<uint8_t>& roOut,
                               uint32_t* pdwStored);
 
-    static std::wstring wsGetHeaderFileName(const std::wstring& rwsData);
+    static std::wstring sGetHeaderFileName(const std::wstring& rwsData);
     // The timestamp file of a path with the set's current FileFlags.
-    std::wstring wsGetTimestampFileName(const std::wstring& rwsPath) const;
+    std::wstring sGetTimestampFileName(const std::wstring& rwsPath) const;
 
 private:
     // Per part and card, where the samples of that part file lie.

@@ -247,7 +247,7 @@ uint32_t QVXEFileWave::dwReadHeaderFile(const std::wstring& rwsData, ST_QVXE_CHI
     q.TSSamplerate = q.Samplerate;
 
     QVXEHeaderReader oHeader(kHeaderSectionKeys);
-    uint32_t dwErr = oHeader.dwRead(wsGetHeaderFileName(rwsData), dwCardCount);
+    uint32_t dwErr = oHeader.dwRead(sGetHeaderFileName(rwsData), dwCardCount);
     if (dwErr)
         return dwErr;
     if (oHeader.dwFileU32(L"FileType") != 17)
