@@ -756,33 +756,21 @@ uint32_t QVXEFilePureBinary::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, 
             dwErr = dwFindPart(k, qwPos, &dwRow);
             // The place within the part the position falls into.
             uint64_t qwOffset = 0;
-            if (!dwErr) {
-                const uint64_t qwRel = qwPos - std::min(qwPos, m_oDataParts[dwRow].qwFirstSample(k));
-                switch (dwType & QVXE_RAW_CODE_MASK) {
-                case QVXE_RAWCODE_DIG1: qwOffset = qwRel / 8; break;
-                case QVXE_RAWCODE_DIG2: qwOffset = qwRel / 4; break;
-                case QVXE_RAWCODE_DIG4: qwOffset = qwRel / 2; break;
-                default: qwOffset = qwRel * dwLine; break;
-                }
-            }
+            if (!dwErr)
+                qwOffset = qwSampleOffset(dwType, qwPos - std::min(qwPos, m_oDataParts[dwRow].qwFirstSample(k)),
+                                          dwLine);
             if (!dwErr)
                 dwErr = dwDrainCard(k);
             if (!dwErr && !bSimulatedWrite())
                 dwErr = dwWriteSync(k, dwRow, pbBuf, dwTotal, qwOffset);
-            uint64_t& rqwPart = m_oCards[k].qwPartBytes;
-            if (!dwErr && dwRow == m_oCards[k].dwWriteRow && qwOffset + dwTotal > rqwPart) {
-                m_qwDataBytes.fetch_add(qwOffset + dwTotal - rqwPart, std::memory_order_relaxed);
-                rqwPart = qwOffset + dwTotal;
-            }
+            if (!dwErr)
+                vNoteCallerBytes(k, dwRow, qwOffset + dwTotal);
         }
         if (dwErr)
             return dwErr;
         if (qwGetWritePosition(k, 0) < qwPos + dwSamples)
             vSetWritePosition(k, 0, qwPos + dwSamples);
-        const uint64_t qwLen = qwGetCardLength(k);
-        if (qwLen != 0 && qwGetWritePosition(k, 0) >= qwLen)
-            return dwUpdateChannelLengths();
-        return 0;
+        return dwFinishCallerSamples(k);
     }
     if (dwKind == QVXE_REQ_SLOW) {
         return dwWriteCallerSlow(k, pbBuf, dwTotal, dwLine, dwType, qwPos, dwSamples);

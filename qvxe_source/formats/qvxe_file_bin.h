@@ -90,14 +90,8 @@ public:
     // holds the request's channels, at position x bytes per sample.
     uint32_t dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const ST_QVXE_BLOCKRESULT* poData,
                          uint32_t dwSamples) override;
-    // 41, 42: the raw block of BlockLen samples holding the request's
-    // position (the last block of a card holds what is left).
-    uint32_t dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
-                                    QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
-                                    bool bNonBlocking, bool* pbDeleteAfterUse) override;
-    uint32_t dwReadRawABABlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
-                                       QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
-                                       bool* pbDeleteAfterUse) override;
+    // 41, 42 (QVXEFileSet): the raw block of BlockLen samples holding the
+    // request's position (the last block of a card holds what is left).
     // 43: appends the next numbered part of every card; non-zero when one
     // is missing or unreadable.
     uint32_t dwOpenNextSplitFile() override;
@@ -190,24 +184,19 @@ private:
     uint32_t dwDerivedRawFormat(uint32_t dwCard, bool bSlow) const;
     uint32_t dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
                             QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
-                            bool* pbDeleteAfterUse);
+                            bool* pbDeleteAfterUse) override;
     uint64_t qwDefaultLength(const ST_QVXE_FILEINFO& roInfo, uint32_t dwResolution) const;
 
     std::array<Queue, kMaxCards> m_aoQueues;
     // DMA blocks written or refused by an earlier intake, oldest first.
     std::vector<QVXEBlockRawBase*> m_oDeferredDma;
-    // Writing: sample bytes in the set's data files; read by any thread.
-    std::atomic<uint64_t> m_qwDataBytes{0};
     uint32_t m_dwQueueCount = kMaxQueues;
     // Caller samples multiplexed for the file (dwWriteFile), page-aligned;
-    // under their own mutex as the file mutex is taken only for the write.
-    std::mutex m_oMuxMutex;
+    // under m_oMuxMutex.
     uint8_t* m_pbMux = nullptr;
     uint64_t m_qwMuxCap = 0;
     // Reading: the card being prepared took the callback's answers.
     bool m_bFromCallback = false;
-    // Reading: header-less set, the callback has been asked.
-    bool m_bImportAnswered = false;
     // Reading: the card whose header is being read (its "RawDataFormat"),
     // and the size of the data file that header describes (defaults).
     uint32_t m_dwHeaderCard = 0;

@@ -771,10 +771,7 @@ uint32_t QVXEFilePureBinary::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCK
                                             QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                                             bool* pbDeleteAfterUse)
 {
-    *ppoBlock = nullptr;
-    if (pbDeleteAfterUse)
-        *pbDeleteAfterUse = false;
-    if (!poRequest || dwCard >= dwGetNumCards() || dwCard >= m_oCards.size() || m_oDataParts.empty())
+    if (!bStartBlockRead(dwCard, poRequest, ppoBlock, pbDeleteAfterUse))
         return QVXE_ERR_INVALID_REQUEST;
     const bool bSlow = (poRequest->dwType & QVXE_REQ_KIND_MASK) == QVXE_REQ_SLOW;
     const uint64_t qwTotal = qwGetWritePosition(dwCard, bSlow ? 1 : 0);
@@ -858,30 +855,6 @@ uint32_t QVXEFilePureBinary::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCK
     poBlock->vSetSamples(dwPacked ? qwBytes * dwPacked : qwBytes / S);
     if (dwPacked && poBlock->qwGetSamples() > qwTotal - (qwBlockStart - qwBase))
         poBlock->vSetSamples(qwTotal - (qwBlockStart - qwBase));
-    poBlock->vSetValid(true);
-    poBlock->oMutex().unlock();
-    *ppoBlock = poBlock;
-    if (pdwBytesPerSample)
-        *pdwBytesPerSample = static_cast<uint32_t>(S);
-    if (pbDeleteAfterUse)
-        *pbDeleteAfterUse = bPrivate;
-    return 0;
-}
-
-uint32_t QVXEFilePureBinary::dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
-                                                    QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
-                                                    bool, bool* pbDeleteAfterUse)
-{
-    if (!ppoBlock)
-        return QVXE_ERR_INVALID_REQUEST;
-    return dwReadRawBlock(dwCard, poRequest, ppoBlock, pdwBytesPerSample, pbDeleteAfterUse);
-}
-
-uint32_t QVXEFilePureBinary::dwReadRawABABlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
-                                                       QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
-                                                       bool* pbDeleteAfterUse)
-{
-    if (!ppoBlock)
-        return QVXE_ERR_INVALID_REQUEST;
-    return dwReadRawBlock(dwCard, poRequest, ppoBlock, pdwBytesPerSample, pbDeleteAfterUse);
+    return dwHandOverReadBlock(poBlock, bPrivate, static_cast<uint32_t>(S), ppoBlock, pdwBytesPerSample,
+                               pbDeleteAfterUse);
 }

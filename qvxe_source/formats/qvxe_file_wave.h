@@ -103,14 +103,8 @@ public:
     // the file of every card whose channels the request names.
     uint32_t dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const ST_QVXE_BLOCKRESULT* poData,
                          uint32_t dwSamples) override;
-    // 41, 42: the raw block of BlockLen samples holding the request's
-    // position (the last block of a part holds what is left).
-    uint32_t dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
-                                    QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
-                                    bool bNonBlocking, bool* pbDeleteAfterUse) override;
-    uint32_t dwReadRawABABlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
-                                       QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
-                                       bool* pbDeleteAfterUse) override;
+    // 41, 42 (QVXEFileSet): the raw block of BlockLen samples holding the
+    // request's position (the last block of a part holds what is left).
     // 43: adds the next numbered part of every card; non-zero when one is
     // missing or unreadable (the part table is then unchanged).
     uint32_t dwOpenNextSplitFile() override;
@@ -209,18 +203,13 @@ private:
     uint64_t qwFrameBytes(uint32_t dwCard, uint64_t* pqwBlockBytes, uint32_t* pdwPacked) const;
     uint32_t dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
                             QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
-                            bool* pbDeleteAfterUse);
+                            bool* pbDeleteAfterUse) override;
 
     std::vector<std::vector<PartData>> m_oPartData;  // parallel to m_oDataParts
     std::vector<uint64_t> m_oSlowDataStart;          // per card, reading
     // Writing: blocks rearranged for the file (file mutex held).
     std::vector<uint8_t> m_oLayoutCopy;
     // Writing: caller samples multiplexed for the file (dwWriteCard), under
-    // its own mutex as the file mutex is taken only around the write.
-    std::mutex m_oMuxMutex;
+    // m_oMuxMutex.
     std::vector<uint8_t> m_oMuxBuffer;
-    // Writing: sample bytes in the set's data files; read by any thread.
-    std::atomic<uint64_t> m_qwDataBytes{0};
-    // Reading: the import callback has been asked (once per set).
-    bool m_bImportAnswered = false;
 };

@@ -461,10 +461,7 @@ uint32_t QVXEFileWave::dwOpenNextSplitFile()
 uint32_t QVXEFileWave::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
                                       QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample, bool* pbDeleteAfterUse)
 {
-    *ppoBlock = nullptr;
-    if (pbDeleteAfterUse)
-        *pbDeleteAfterUse = false;
-    if (!poRequest || dwCard >= dwGetNumCards() || dwCard >= m_oCards.size() || m_oDataParts.empty())
+    if (!bStartBlockRead(dwCard, poRequest, ppoBlock, pbDeleteAfterUse))
         return QVXE_ERR_INVALID_REQUEST;
     const uint32_t dwKind = poRequest->dwType & QVXE_REQ_KIND_MASK;
     if (dwKind != QVXE_REQ_DATA && dwKind != QVXE_REQ_SLOW)
@@ -534,30 +531,6 @@ uint32_t QVXEFileWave::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUES
         dwType = (dwType & ~QVXE_BLOCKKIND_MASK) | QVXE_BLOCKKIND_ABA;
     poBlock->vSetHeader(dwType, static_cast<uint32_t>(lGetFileId()), dwCard, qwBlockStart - qwBase);
     poBlock->vSetSamples(dwPacked ? std::min<uint64_t>(qwBytes * dwPacked, qwSamples) : qwBytes / e);
-    poBlock->vSetValid(true);
-    poBlock->oMutex().unlock();
-    *ppoBlock = poBlock;
-    if (pdwBytesPerSample)
-        *pdwBytesPerSample = static_cast<uint32_t>(e);
-    if (pbDeleteAfterUse)
-        *pbDeleteAfterUse = bPrivate;
-    return 0;
-}
-
-uint32_t QVXEFileWave::dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
-                                              QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample, bool,
-                                              bool* pbDeleteAfterUse)
-{
-    if (!ppoBlock)
-        return QVXE_ERR_INVALID_REQUEST;
-    return dwReadRawBlock(dwCard, poRequest, ppoBlock, pdwBytesPerSample, pbDeleteAfterUse);
-}
-
-uint32_t QVXEFileWave::dwReadRawABABlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
-                                                 QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
-                                                 bool* pbDeleteAfterUse)
-{
-    if (!ppoBlock)
-        return QVXE_ERR_INVALID_REQUEST;
-    return dwReadRawBlock(dwCard, poRequest, ppoBlock, pdwBytesPerSample, pbDeleteAfterUse);
+    return dwHandOverReadBlock(poBlock, bPrivate, static_cast<uint32_t>(e), ppoBlock, pdwBytesPerSample,
+                               pbDeleteAfterUse);
 }

@@ -521,33 +521,19 @@ uint32_t QVXEFileWave::dwWriteCard(uint32_t k, const ST_QVXE_BLOCKREQUEST* poReq
         uint32_t p = 0;
         if ((dwErr = dwFindPart(k, qwPos, &p)) != 0)
             return dwErr;
-        const uint64_t qwRel = qwPos - std::min(qwPos, m_oDataParts[p].qwFirstSample(k));
-        uint64_t qwOffset;
-        switch (dwRawCode(dwType)) {
-        case QVXE_RAWCODE_DIG1: qwOffset = qwRel / 8; break;
-        case QVXE_RAWCODE_DIG2: qwOffset = qwRel / 4; break;
-        case QVXE_RAWCODE_DIG4: qwOffset = qwRel / 2; break;
-        default: qwOffset = qwRel * dwLine; break;
-        }
-        qwOffset += kHeaderBytes;
+        const uint64_t qwOffset =
+            kHeaderBytes + qwSampleOffset(dwType, qwPos - std::min(qwPos, m_oDataParts[p].qwFirstSample(k)), dwLine);
         if (qwOffset + dwTotal > kMaxPartBytes)
             return QVXE_ERR_DATA_TOO_LARGE;
         if (!bSimulatedWrite())
             dwErr = dwWriteAt(m_oDataParts[p].qwHandle(k), oBuf.data(), dwTotal, qwOffset);
         if (dwErr)
             return dwErr;
-        CardState& roCard = m_oCards[k];
-        if (p == roCard.dwWriteRow && qwOffset + dwTotal > roCard.qwPartBytes) {
-            m_qwDataBytes.fetch_add(qwOffset + dwTotal - roCard.qwPartBytes, std::memory_order_relaxed);
-            roCard.qwPartBytes = qwOffset + dwTotal;
-        }
+        vNoteCallerBytes(k, p, qwOffset + dwTotal);
         if (qwGetWritePosition(k, 0) < qwPos + dwSamples)
             vSetWritePosition(k, 0, qwPos + dwSamples);
     }
-    const uint64_t qwLen = qwGetCardLength(k);
-    if (qwLen != 0 && qwGetWritePosition(k, 0) >= qwLen)
-        return dwUpdateChannelLengths();
-    return 0;
+    return dwFinishCallerSamples(k);
 }
 
 // ---- timestamps and slow data ----

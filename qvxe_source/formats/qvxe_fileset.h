@@ -31,7 +31,9 @@
 // the format's operations.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,14 @@ public:
                           bool* pbDeleteAfterUse) override;
     uint32_t dwWriteFileTS(uint32_t dwCard, uint32_t dwFirst, const ST_QVXE_TIMESTAMP* poStamps,
                            uint32_t dwCount) override;
+    // 41, 42: both the data and the slow-data request go to the
+    // format's dwReadRawBlock, which tells them apart by the request kind.
+    uint32_t dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
+                                    QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
+                                    bool bNonBlocking, bool* pbDeleteAfterUse) override;
+    uint32_t dwReadRawABABlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
+                                       QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
+                                       bool* pbDeleteAfterUse) override;
 
 protected:
     // Reading: the data files of cards 1 and up beside P, in card order
@@ -156,6 +166,34 @@ protected:
     // updated. The store's failure first, else the update's.
     uint32_t dwWriteCallerSlow(uint32_t k, const uint8_t* pbData, uint32_t dwTotal, uint32_t dwLine,
                                uint32_t dwType, uint64_t qwPos, uint32_t dwSamples);
+    // The format's block read of card k (ppoBlock not null): the raw block
+    // holding the request's position, with its mutex released; *ppoBlock
+    // null on failure.
+    virtual uint32_t dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
+                                    QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
+                                    bool* pbDeleteAfterUse) = 0;
+    // The start of a block read: the out values cleared; false (the read
+    // answers 0x30004) without a request or for a card the set lacks.
+    bool bStartBlockRead(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
+                         QVXEBlockRawBase** ppoBlock, bool* pbDeleteAfterUse) const;
+    // The end of a block read: the filled block (its mutex held) is made
+    // valid, unlocked and handed out with its bytes per sample and whether
+    // the caller deletes it after use. Returns 0.
+    static uint32_t dwHandOverReadBlock(QVXEBlockRawBase* poBlock, bool bPrivate, uint32_t dwBytesPerSample,
+                                        QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
+                                        bool* pbDeleteAfterUse);
+    // Byte offset in a part file (after any header) of the sample qwRel
+    // samples into the part: lines of dwLine bytes, or the packed digital
+    // codes of dwType with 8, 4 or 2 samples a byte.
+    static uint64_t qwSampleOffset(uint32_t dwType, uint64_t qwRel, uint32_t dwLine);
+    // Caller samples of card k reached byte qwEnd of part row r: when that
+    // is the row being written and it grew, the part and set byte counts
+    // follow. File mutex held.
+    void vNoteCallerBytes(uint32_t dwCard, uint32_t dwRow, uint64_t qwEnd);
+    // After caller samples of card k: once the card's write position has
+    // reached its length (when it has one), the lengths are finished
+    // (dwUpdateChannelLengths, whose result is returned); else 0.
+    uint32_t dwFinishCallerSamples(uint32_t dwCard);
     // Copies of the channel records of card k (analog, digital), in order.
     void vCardRecords(uint32_t dwCard, std::vector<ST_QVXE_CHINFO>* poA, std::vector<ST_QVXE_CHINFO>* poD) const;
     // OffsetH/OffsetL of every record of card k.
@@ -290,5 +328,13 @@ protected:
     uint64_t m_qwPartFirstStamp = 0;
     int64_t m_llFirstSampleOffset = -1;  // -1: not set
     int64_t m_llNextGateStart = -1;      // -1: not set
+
+    // Writing: sample bytes in the set's data files; read by any thread.
+    std::atomic<uint64_t> m_qwDataBytes{0};
+    // Writing: guards the format's buffer of caller samples multiplexed for
+    // the file (dwWriteFile); the file mutex is taken only for the write.
+    std::mutex m_oMuxMutex;
+    // Reading: the import callback has been asked (once per set).
+    bool m_bImportAnswered = false;
 
 };

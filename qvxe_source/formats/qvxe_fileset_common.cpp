@@ -310,6 +310,76 @@ void QVXEFileSet::vDropReadBlock(QVXECache* poCache, QVXEBlockRawBase* poBlock, 
         poCache->vUnlockBlock(poBlock, 1, true);
 }
 
+uint32_t QVXEFileSet::dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
+                                             QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample, bool,
+                                             bool* pbDeleteAfterUse)
+{
+    if (!ppoBlock)
+        return QVXE_ERR_INVALID_REQUEST;
+    return dwReadRawBlock(dwCard, poRequest, ppoBlock, pdwBytesPerSample, pbDeleteAfterUse);
+}
+
+uint32_t QVXEFileSet::dwReadRawABABlockFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
+                                                QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
+                                                bool* pbDeleteAfterUse)
+{
+    if (!ppoBlock)
+        return QVXE_ERR_INVALID_REQUEST;
+    return dwReadRawBlock(dwCard, poRequest, ppoBlock, pdwBytesPerSample, pbDeleteAfterUse);
+}
+
+bool QVXEFileSet::bStartBlockRead(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
+                                  QVXEBlockRawBase** ppoBlock, bool* pbDeleteAfterUse) const
+{
+    *ppoBlock = nullptr;
+    if (pbDeleteAfterUse)
+        *pbDeleteAfterUse = false;
+    return poRequest && dwCard < dwGetNumCards() && dwCard < m_oCards.size() && !m_oDataParts.empty();
+}
+
+uint32_t QVXEFileSet::dwHandOverReadBlock(QVXEBlockRawBase* poBlock, bool bPrivate, uint32_t dwBytesPerSample,
+                                          QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
+                                          bool* pbDeleteAfterUse)
+{
+    poBlock->vSetValid(true);
+    poBlock->oMutex().unlock();
+    *ppoBlock = poBlock;
+    if (pdwBytesPerSample)
+        *pdwBytesPerSample = dwBytesPerSample;
+    if (pbDeleteAfterUse)
+        *pbDeleteAfterUse = bPrivate;
+    return 0;
+}
+
+// ---- caller samples ----
+
+uint64_t QVXEFileSet::qwSampleOffset(uint32_t dwType, uint64_t qwRel, uint32_t dwLine)
+{
+    switch (dwRawCode(dwType)) {
+    case QVXE_RAWCODE_DIG1: return qwRel / 8;
+    case QVXE_RAWCODE_DIG2: return qwRel / 4;
+    case QVXE_RAWCODE_DIG4: return qwRel / 2;
+    default: return qwRel * dwLine;
+    }
+}
+
+void QVXEFileSet::vNoteCallerBytes(uint32_t dwCard, uint32_t dwRow, uint64_t qwEnd)
+{
+    CardState& roCard = m_oCards[dwCard];
+    if (dwRow == roCard.dwWriteRow && qwEnd > roCard.qwPartBytes) {
+        m_qwDataBytes.fetch_add(qwEnd - roCard.qwPartBytes, std::memory_order_relaxed);
+        roCard.qwPartBytes = qwEnd;
+    }
+}
+
+uint32_t QVXEFileSet::dwFinishCallerSamples(uint32_t dwCard)
+{
+    const uint64_t qwLen = qwGetCardLength(dwCard);
+    if (qwLen != 0 && qwGetWritePosition(dwCard, 0) >= qwLen)
+        return dwUpdateChannelLengths();
+    return 0;
+}
+
 // ---- channel sections of the text headers ----
 
 const wchar_t* const kHeaderSectionKeys[] = {L"Name",         L"XUnit",        L"YUnit",      L"Description",
