@@ -140,8 +140,11 @@ public:
     // setup word: runs of blanks for fixed and space, else the separator
     // character with blanks around each cell dropped (with comma
     // separators and the decimal comma format, cells end at ", "). Leading
-    // and trailing blanks of the line are no cells.
-    static void vSplitLine(std::string_view svLine, uint32_t dwSetup, std::vector<std::string_view>& roCells);
+    // and trailing blanks of the line are no cells. The cells go into
+    // roCells (reused by the callers, so a read does not allocate per
+    // line), which is returned.
+    static std::vector<std::string_view>& oSplitLine(std::string_view svLine, uint32_t dwSetup,
+                                                     std::vector<std::string_view>& roCells);
 
     // Multibyte text (the process's encoding) of at most nMaxBytes, never a
     // broken character; unconvertible characters become "?". And back, at

@@ -189,9 +189,11 @@ uint32_t dwLeadFor(uint32_t dwValues)
 
 }  // namespace
 
-void QVXEFileASCII::vSplitLine(std::string_view svLine, uint32_t dwSetup, std::vector<std::string_view>& roCells)
+std::vector<std::string_view>& QVXEFileASCII::oSplitLine(std::string_view svLine, uint32_t dwSetup,
+                                                          std::vector<std::string_view>& roCells)
 {
     vSplit<char>(svLine, dwSetup, roCells);
+    return roCells;
 }
 
 bool QVXEFileASCII::bCellIsNumber(std::string_view sv)
@@ -313,7 +315,7 @@ uint32_t QVXEFileASCII::dwDetectFormat()
         else if (svTitle.find(':') != std::string_view::npos)
             dwSep = kColColon;
         m_dwSetup |= dwSep;
-        vSplitLine(svTitle, dwSep, oCells);
+        oSplitLine(svTitle, dwSep, oCells);
         bool bIndex = false, bX = false;
         size_t i = 0;
         if (i < oCells.size() && oCells[i] == "Index") {
@@ -334,7 +336,7 @@ uint32_t QVXEFileASCII::dwDetectFormat()
         for (uint32_t dwLine = 1; dwLine < 9 && bNextLine(strText, nPos, svLine);) {
             if (svLine.empty())
                 continue;
-            vSplitLine(svLine, dwSep, oCells);
+            oSplitLine(svLine, dwSep, oCells);
             if (dwLine == 1)
                 bFrequency = oCells.size() > dwLead + 1 && oCells[dwLead] == "Hz";
             if (dwLine == 8)
@@ -345,7 +347,7 @@ uint32_t QVXEFileASCII::dwDetectFormat()
         if (dwBlocks == 2) {
             nPos = strText.find(strEnd + strEnd + strEnd) + 3 * strEnd.size();
             if (bNextLine(strText, nPos, svLine)) {
-                vSplitLine(svTrim(svLine), dwSep, oCells);
+                oSplitLine(svTrim(svLine), dwSep, oCells);
                 dwSecondChannels = oCells.size() > dwLead ? static_cast<uint32_t>(oCells.size() - dwLead - 1) : 0;
             }
         }
@@ -377,7 +379,7 @@ uint32_t QVXEFileASCII::dwDetectFormat()
                 bool bNumbers = dwBlocks != 0;
                 if (!bNumbers) {
                     const uint32_t dwSep = dwDetectSeparator(svLine);
-                    vSplitLine(svLine, dwSep == kColComma ? dwCommaMode(svLine) : dwSep, oCells);
+                    oSplitLine(svLine, dwSep == kColComma ? dwCommaMode(svLine) : dwSep, oCells);
                     bNumbers = !oCells.empty();
                     for (std::string_view sv : oCells)
                         bNumbers = bNumbers && bCellIsNumber(sv);
@@ -408,7 +410,7 @@ uint32_t QVXEFileASCII::dwDetectFormat()
 
     if (dwBlocks) {
         const uint32_t dwCol = m_dwSetup & kColMask;
-        vSplitLine(svData, dwCol == kColComma ? dwCommaMode(svData) : dwCol, oCells);
+        oSplitLine(svData, dwCol == kColComma ? dwCommaMode(svData) : dwCol, oCells);
         uint32_t dwA = dwTitleChannels, dwD = 0;
         const size_t nValues = oCells.size() > dwLead ? oCells.size() - dwLead : 0;
         if (dwBlocks == 2) {
@@ -436,7 +438,7 @@ uint32_t QVXEFileASCII::dwDetectFormat()
     // guessed from the first data line.
     const uint32_t dwSep = dwDetectSeparator(svData);
     m_dwSetup |= dwSep;
-    vSplitLine(svData, dwSep == kColComma ? dwCommaMode(svData) : dwSep, oCells);
+    oSplitLine(svData, dwSep == kColComma ? dwCommaMode(svData) : dwSep, oCells);
     const size_t m = oCells.size();
     std::vector<uint32_t> F(m), L(m);
     for (size_t i = 0; i < m; ++i) {
@@ -516,7 +518,7 @@ uint32_t QVXEFileASCII::dwCalcSampleRate(uint64_t qwLines, double* pdInterval, u
         // A line cut by the end of the window is not taken.
         if (nPos >= strData.size() && strData.size() == 65536)
             break;
-        vSplitLine(svLine, m_dwSetup, oCells);
+        oSplitLine(svLine, m_dwSetup, oCells);
         if (nField >= oCells.size())
             break;
         double dX;

@@ -701,7 +701,7 @@ uint32_t QVXEFileASCII::dwScanValueRange()
             return dwErr;
         if (!bGot)
             break;
-        vSplitLine(svLine, m_dwSetup, oCells);
+        oSplitLine(svLine, m_dwSetup, oCells);
         for (size_t c = nFirst; c < nFirst + dwCells && c < oCells.size(); ++c) {
             double d;
             if (!bDecimalValue(oCells[c], &d) || !std::isfinite(d))
@@ -842,7 +842,7 @@ uint32_t QVXEFileASCII::dwReadLines(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST&
             break;
         if (i == 0)
             m_oIndex[s0] = qwStart;
-        vSplitLine(svLine, m_dwSetup, oCells);
+        oSplitLine(svLine, m_dwSetup, oCells);
         for (uint32_t k = 0; k < a; ++k) {
             const size_t c = nFirstCell + k;
             int64_t llRaw = 0;

@@ -105,9 +105,7 @@ public:
     // (Re)writes card k's header file. 0x30003 for a read-only set.
     uint32_t dwWriteHeaderFile(uint32_t dwCard) override;
     // Makes row r's file of card k the card's one open part file.
-    uint32_t dwOpenPartFile(uint32_t dwRow, uint32_t dwCard);
-    // The row that holds sample s of card k, with its file opened.
-    uint32_t dwFindPart(uint32_t dwCard, uint64_t qwSample, uint32_t* pdwRow);
+    uint32_t dwOpenPartFile(uint32_t dwRow, uint32_t dwCard) override;
     // Reads the header of a data file into a file record (poInfo) or a
     // channel record (poChannel, section dwSection). 0x30001 no or an empty
     // header, 0x30010 no "FileType", 0x30018 "FileType" not 16, 0x3001A a

@@ -760,13 +760,6 @@ uint32_t QVXEFilePureBinary::dwOpenNextSplitFile()
 
 // ---- raw blocks ----
 
-uint32_t QVXEFilePureBinary::dwFindPart(uint32_t dwCard, uint64_t qwSample, uint32_t* pdwRow)
-{
-    const uint32_t dwRow = dwPartOfSample(dwCard, qwSample);
-    *pdwRow = dwRow;
-    return dwOpenPartFile(dwRow, dwCard);
-}
-
 uint32_t QVXEFilePureBinary::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
                                             QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                                             bool* pbDeleteAfterUse)

@@ -118,10 +118,7 @@ public:
     // (Re)writes card k's text header. 0x30003 for a read-only set.
     uint32_t dwWriteHeaderFile(uint32_t dwCard) override;
     // Makes part p's file of card k the card's one open part file.
-    uint32_t dwOpenPartFile(uint32_t dwPart, uint32_t dwCard);
-    // The part that holds sample s of card k (counted from the set's
-    // start), with its file opened.
-    uint32_t dwFindPart(uint32_t dwCard, uint64_t qwSample, uint32_t* pdwPart);
+    uint32_t dwOpenPartFile(uint32_t dwPart, uint32_t dwCard) override;
 
     // The 44-byte header of a WAVE file the engine writes: nChannels of
     // dwBits bits (1 for digital channels, which pack several samples into

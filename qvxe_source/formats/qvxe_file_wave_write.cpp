@@ -438,13 +438,6 @@ uint32_t QVXEFileWave::dwOpenPartFile(uint32_t dwPart, uint32_t dwCard)
     return 0;
 }
 
-uint32_t QVXEFileWave::dwFindPart(uint32_t dwCard, uint64_t qwSample, uint32_t* pdwPart)
-{
-    const uint32_t p = dwPartOfSample(dwCard, qwSample);
-    *pdwPart = p;
-    return dwOpenPartFile(p, dwCard);
-}
-
 // ---- caller samples ----
 
 uint32_t QVXEFileWave::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const ST_QVXE_BLOCKRESULT* poData,

@@ -141,6 +141,11 @@ protected:
     // The part that holds sample s of card k (numbered from the set's
     // start): the last part of the card that starts at or before it.
     uint32_t dwPartOfSample(uint32_t dwCard, uint64_t qwSample) const;
+    // Makes row r's file of card k the card's one open part file.
+    virtual uint32_t dwOpenPartFile(uint32_t dwRow, uint32_t dwCard) = 0;
+    // The row that holds sample s of card k (counted from the set's
+    // start), with its file opened.
+    uint32_t dwFindPart(uint32_t dwCard, uint64_t qwSample, uint32_t* pdwRow);
     // Where a read from part r of card k must stop: the first sample of the
     // card's next part when that comes before qwLimit, else qwLimit. A
     // block never runs over into the next part's file.

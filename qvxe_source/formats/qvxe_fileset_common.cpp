@@ -328,6 +328,13 @@ uint32_t QVXEFileSet::dwReadRawABABlockFromFile(uint32_t dwCard, const ST_QVXE_B
     return dwReadRawBlock(dwCard, poRequest, ppoBlock, pdwBytesPerSample, pbDeleteAfterUse);
 }
 
+uint32_t QVXEFileSet::dwFindPart(uint32_t dwCard, uint64_t qwSample, uint32_t* pdwRow)
+{
+    const uint32_t dwRow = dwPartOfSample(dwCard, qwSample);
+    *pdwRow = dwRow;
+    return dwOpenPartFile(dwRow, dwCard);
+}
+
 bool QVXEFileSet::bStartBlockRead(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
                                   QVXEBlockRawBase** ppoBlock, bool* pbDeleteAfterUse) const
 {
