@@ -77,30 +77,78 @@ std::wstring QVXEFileWave::sGetTimestampFileName(const std::wstring& rwsPath) co
 
 // ---- the WAVE header ----
 
-void QVXEFileWave::vBuildHeader(uint8_t* pbOut, uint32_t dwChannels, uint32_t dwBits, uint32_t dwRate,
-                                uint64_t qwDataBytes)
+uint64_t QVXEFileWave::qwHeaderDataBytes(uint32_t dwCard, bool bSlow) const
 {
+    // While a file is written both lengths hold 0xFFFFFFF8 (readers take it
+    // as "to the end of the file"); the length updates patch them.
+    const uint64_t qwBytes = bSlow ? m_oCards[dwCard].qwSlowBytes : m_oCards[dwCard].qwPartBytes;
+    return m_bFinalLengths && qwBytes >= kHeaderBytes ? qwBytes - kHeaderBytes : kUnknownLength;
+}
+
+uint32_t QVXEFileWave::dwWriteRiffHeader(uint32_t dwCard, uint64_t qwHandle, bool bSlow, uint32_t* pdwWritten)
+{
+    *pdwWritten = 0;
+    if (bSimulatedWrite())
+        return 0;
+    const uint64_t qwData = qwHeaderDataBytes(dwCard, bSlow);
+    uint8_t ab[12];
+    std::memcpy(ab, "RIFF", 4);
+    vPut32(ab + 4, qwData == kUnknownLength ? 0xFFFFFFF8u
+                                            : static_cast<uint32_t>(qwData) + kHeaderBytes - 8);
+    std::memcpy(ab + 8, "WAVE", 4);
+    const uint32_t dwErr = dwWriteAt(qwHandle, ab, sizeof(ab), 0);
+    if (!dwErr)
+        *pdwWritten = sizeof(ab);
+    return dwErr;
+}
+
+uint32_t QVXEFileWave::dwWriteSubChunk1Header(uint32_t dwCard, const ST_QVXE_CHINFO& roRecord, uint64_t qwHandle,
+                                              uint32_t* pdwWritten)
+{
+    *pdwWritten = 0;
+    if (bSimulatedWrite())
+        return 0;
+    const uint32_t a = dwGetCardChannelCount(dwCard, 0);
+    const uint32_t dwChannels = a ? a : dwGetCardChannelCount(dwCard, 1);
+    const uint32_t r = roRecord.Resolution;
+    // Standard readers size a sample by its bits: samples that come in
+    // 32-bit words say 32. Digital channels pack several samples into a
+    // byte (1 bit).
+    const uint32_t dwBits = a == 0 ? 1 : dwSampleBytes(r) == 4 ? 32 : r;
+    const uint32_t dwRate = dwLowWord(roRecord.Samplerate);
     // Packed digital frames hold several samples per byte: block align and
     // byte rate count the bytes of one frame of all channels.
     const uint32_t dwAlign = dwBits != 1             ? ((dwBits + 7) / 8) * dwChannels
                              : dwPackedPerByte(dwChannels) ? 1
                                                            : dwDigitalFrameBytes(dwChannels);
-    // While the set is written both lengths hold 0xFFFFFFF8 (readers take
-    // it as "to the end of the file"); the length updates patch them.
-    const bool bUnknown = qwDataBytes == kUnknownLength;
-    const uint32_t dwData = bUnknown ? 0xFFFFFFF8u : static_cast<uint32_t>(qwDataBytes);
-    std::memcpy(pbOut, "RIFF", 4);
-    vPut32(pbOut + 4, bUnknown ? 0xFFFFFFF8u : dwData + kHeaderBytes - 8);
-    std::memcpy(pbOut + 8, "WAVEfmt ", 8);
-    vPut32(pbOut + 16, 16);
-    vPut16(pbOut + 20, 1);
-    vPut16(pbOut + 22, dwChannels);
-    vPut32(pbOut + 24, dwRate);
-    vPut32(pbOut + 28, static_cast<uint32_t>(uint64_t(dwAlign) * dwRate));
-    vPut16(pbOut + 32, dwAlign);
-    vPut16(pbOut + 34, dwBits);
-    std::memcpy(pbOut + 36, "data", 4);
-    vPut32(pbOut + 40, dwData);
+    uint8_t ab[24];
+    std::memcpy(ab, "fmt ", 4);
+    vPut32(ab + 4, 16);
+    vPut16(ab + 8, 1);
+    vPut16(ab + 10, dwChannels);
+    vPut32(ab + 12, dwRate);
+    vPut32(ab + 16, static_cast<uint32_t>(uint64_t(dwAlign) * dwRate));
+    vPut16(ab + 20, dwAlign);
+    vPut16(ab + 22, dwBits);
+    const uint32_t dwErr = dwWriteAt(qwHandle, ab, sizeof(ab), 12);
+    if (!dwErr)
+        *pdwWritten = sizeof(ab);
+    return dwErr;
+}
+
+uint32_t QVXEFileWave::dwWriteSubChunk2Header(uint32_t dwCard, uint64_t qwHandle, bool bSlow, uint32_t* pdwWritten)
+{
+    *pdwWritten = 0;
+    if (bSimulatedWrite())
+        return 0;
+    const uint64_t qwData = qwHeaderDataBytes(dwCard, bSlow);
+    uint8_t ab[8];
+    std::memcpy(ab, "data", 4);
+    vPut32(ab + 4, qwData == kUnknownLength ? 0xFFFFFFF8u : static_cast<uint32_t>(qwData));
+    const uint32_t dwErr = dwWriteAt(qwHandle, ab, sizeof(ab), 36);
+    if (!dwErr)
+        *pdwWritten = sizeof(ab);
+    return dwErr;
 }
 
 uint32_t QVXEFileWave::dwReadWaveFormat(uint64_t qwHandle, WaveFormat* poFormat)

@@ -120,12 +120,19 @@ public:
     // Makes part p's file of card k the card's one open part file.
     uint32_t dwOpenPartFile(uint32_t dwPart, uint32_t dwCard) override;
 
-    // The 44-byte header of a WAVE file the engine writes: nChannels of
-    // dwBits bits (1 for digital channels, which pack several samples into
-    // a byte; block align and byte rate then count whole bytes per frame)
-    // at dwRate, qwDataBytes of samples (kUnknownLength: placeholders).
-    static void vBuildHeader(uint8_t* pbOut, uint32_t dwChannels, uint32_t dwBits, uint32_t dwRate,
-                             uint64_t qwDataBytes);
+    // The three parts of the 44-byte header of a WAVE file the engine
+    // writes, each at its place in the file behind qwHandle (*pdwWritten
+    // gets its bytes; nothing is written with "SimulatedHDWrite"): "RIFF",
+    // the card's byte count (of its data file, or with bSlow of its
+    // slow-data file) - 8 and "WAVE"; the 24-byte "fmt " chunk from the
+    // record's Samplerate and Resolution and the card's channel count
+    // (digital channels as 1 bit, block align and byte rate in whole bytes
+    // per frame); "data" and the byte count - 44. The byte counts are
+    // placeholders (0xFFFFFFF8) unless m_bFinalLengths is set.
+    uint32_t dwWriteRiffHeader(uint32_t dwCard, uint64_t qwHandle, bool bSlow, uint32_t* pdwWritten);
+    uint32_t dwWriteSubChunk1Header(uint32_t dwCard, const ST_QVXE_CHINFO& roRecord, uint64_t qwHandle,
+                                    uint32_t* pdwWritten);
+    uint32_t dwWriteSubChunk2Header(uint32_t dwCard, uint64_t qwHandle, bool bSlow, uint32_t* pdwWritten);
     // Walks a WAVE file's chunks: "RIFF"/"WAVE", then chunks by their
     // declared (even-padded) sizes until "fmt " and "data" are found. The
     // data length is cut to what the file holds; a placeholder length (a
@@ -181,8 +188,9 @@ private:
     // nothing with "SimulatedHDWrite".
     uint32_t dwPatchHeader(uint32_t dwCard, bool bSlow, bool bKnown);
     uint32_t dwUpdateLengthsLocked();
-    // The bits per sample and channel count of the card's WAVE frames.
-    void vCardFrame(uint32_t dwCard, uint32_t* pdwChannels, uint32_t* pdwBits, uint32_t* pdwRate) const;
+    // The sample bytes the header of card k's data (or slow) file names,
+    // kUnknownLength for the placeholders.
+    uint64_t qwHeaderDataBytes(uint32_t dwCard, bool bSlow) const;
     uint32_t dwOpenFlagsForWriting() const;
 
     // ---- reading (qvxe_file_wave_read.cpp) ----
@@ -209,4 +217,7 @@ private:
     // Writing: caller samples multiplexed for the file (dwWriteCard), under
     // m_oMuxMutex.
     std::vector<uint8_t> m_oMuxBuffer;
+    // Writing, file mutex held: the header writers put the byte counts
+    // (length updates, close) rather than placeholders (a file started).
+    bool m_bFinalLengths = false;
 };

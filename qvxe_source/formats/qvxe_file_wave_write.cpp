@@ -128,22 +128,6 @@ uint32_t QVXEFileWave::dwPrepareWriting(bool bStamp, const ST_QVXE_FILEINFO* poI
     return dwOpenCardFiles(dwNumCards, padwSerials, dwOpenFlagsForWriting());
 }
 
-void QVXEFileWave::vCardFrame(uint32_t dwCard, uint32_t* pdwChannels, uint32_t* pdwBits, uint32_t* pdwRate) const
-{
-    *pdwChannels = *pdwBits = *pdwRate = 0;
-    const uint32_t a = dwGetCardChannelCount(dwCard, 0);
-    const uint32_t d = dwGetCardChannelCount(dwCard, 1);
-    const uint32_t i = a ? dwFirstChannelIdx(dwCard, 0) : dwFirstChannelIdx(dwCard, 1);
-    const std::vector<ST_QVXE_CHINFO>& roList = a ? m_oAChannels : m_oDChannels;
-    if ((a == 0 && d == 0) || i >= roList.size())
-        return;
-    *pdwChannels = a ? a : d;
-    const uint32_t r = roList[i].Resolution;
-    // Standard readers size a sample by its bits: samples that come in
-    // 32-bit words say 32.
-    *pdwBits = a == 0 ? 1 : dwSampleBytes(r) == 4 ? 32 : r;
-    *pdwRate = dwLowWord(roList[i].Samplerate);
-}
 
 uint32_t QVXEFileWave::dwPatchHeader(uint32_t dwCard, bool bSlow, bool bKnown)
 {
@@ -161,23 +145,29 @@ uint32_t QVXEFileWave::dwPatchHeader(uint32_t dwCard, bool bSlow, bool bKnown)
     }
     if (!qwHandle)
         return 0;
-    uint32_t dwChannels, dwBits, dwRate;
-    vCardFrame(dwCard, &dwChannels, &dwBits, &dwRate);
-    if (dwChannels == 0)
+    // The frame comes from the card's first record: analog when it has
+    // analog channels, else digital.
+    const uint32_t a = dwGetCardChannelCount(dwCard, 0);
+    const uint32_t d = dwGetCardChannelCount(dwCard, 1);
+    const uint32_t i = a ? dwFirstChannelIdx(dwCard, 0) : dwFirstChannelIdx(dwCard, 1);
+    const std::vector<ST_QVXE_CHINFO>& roList = a ? m_oAChannels : m_oDChannels;
+    if ((a == 0 && d == 0) || i >= roList.size())
         return 0;
-    uint64_t qwBytes = bSlow ? roCard.qwSlowBytes : roCard.qwPartBytes;
+    ST_QVXE_CHINFO oRecord = roList[i];
     if (bSlow) {
-        const ST_QVXE_CHINFO* poFirst = nullptr;
-        const uint32_t a = dwFirstChannelIdx(dwCard, 0);
-        if (a < m_oAChannels.size())
-            poFirst = &m_oAChannels[a];
-        const uint32_t dwDiv = poFirst ? poFirst->ABADivider : 0;
-        dwRate = dwDiv ? dwRate / dwDiv : 0;
+        // The slow samples run at the card's rate / ABADivider.
+        const uint32_t f = dwFirstChannelIdx(dwCard, 0);
+        const uint32_t dwDiv = f < m_oAChannels.size() ? m_oAChannels[f].ABADivider : 0;
+        oRecord.Samplerate = dwDiv ? dwLowWord(oRecord.Samplerate) / dwDiv : 0;
     }
-    uint8_t ab[kHeaderBytes];
-    vBuildHeader(ab, dwChannels, dwBits, dwRate,
-                 bKnown && qwBytes >= kHeaderBytes ? qwBytes - kHeaderBytes : kUnknownLength);
-    return dwWriteAt(qwHandle, ab, kHeaderBytes, 0);
+    m_bFinalLengths = bKnown;
+    uint32_t dwWritten = 0;
+    uint32_t dwErr = dwWriteRiffHeader(dwCard, qwHandle, bSlow, &dwWritten);
+    if (!dwErr)
+        dwErr = dwWriteSubChunk1Header(dwCard, oRecord, qwHandle, &dwWritten);
+    if (!dwErr)
+        dwErr = dwWriteSubChunk2Header(dwCard, qwHandle, bSlow, &dwWritten);
+    return dwErr;
 }
 
 uint32_t QVXEFileWave::dwPrepareChannels(uint32_t dwCard, uint32_t dwNumA, const ST_QVXE_CHINFO* poA,
