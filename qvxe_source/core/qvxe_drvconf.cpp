@@ -40,7 +40,8 @@ struct SetupLine
     size_t lNext;
 };
 
-bool bLineAt(const std::string& strText, size_t lPos, SetupLine* pLine)
+// The line of the file text that starts at lPos; false at the end.
+bool bReadSetupLine(const std::string& strText, size_t lPos, SetupLine* pLine)
 {
     if (lPos >= strText.size())
         return false;
@@ -60,11 +61,11 @@ std::string_view svLineText(const std::string& strText, const SetupLine& oLine)
 
 // Finds the header line "[name]" exactly; the whole line must match so
 // that Card1 never answers for Card10.
-bool bFindSection(const std::string& strText, const char* pszSection, SetupLine* pHeader)
+bool bFindSetupSection(const std::string& strText, const char* pszSection, SetupLine* pHeader)
 {
     const std::string strHeader = std::string("[") + pszSection + "]";
     SetupLine oLine;
-    for (size_t lPos = 0; bLineAt(strText, lPos, &oLine); lPos = oLine.lNext) {
+    for (size_t lPos = 0; bReadSetupLine(strText, lPos, &oLine); lPos = oLine.lNext) {
         if (svLineText(strText, oLine) == strHeader) {
             *pHeader = oLine;
             return true;
@@ -73,11 +74,18 @@ bool bFindSection(const std::string& strText, const char* pszSection, SetupLine*
     return false;
 }
 
+// Replaces a whole line (with its line end) by strNewLine, which carries its
+// own line end; the rest of the text follows it.
+void vReplaceSetupLine(std::string* pstrText, const SetupLine& oLine, const std::string& strNewLine)
+{
+    pstrText->replace(oLine.lStart, oLine.lNext - oLine.lStart, strNewLine);
+}
+
 // Start of the next section's header line after lBody, or the file's end.
 size_t lSectionEnd(const std::string& strText, size_t lBody)
 {
     SetupLine oLine;
-    for (size_t lPos = lBody; bLineAt(strText, lPos, &oLine); lPos = oLine.lNext) {
+    for (size_t lPos = lBody; bReadSetupLine(strText, lPos, &oLine); lPos = oLine.lNext) {
         if (oLine.lEnd > oLine.lStart && strText[oLine.lStart] == '[')
             return oLine.lStart;
     }
@@ -90,7 +98,7 @@ bool bFindKey(const std::string& strText, size_t lBody, size_t lEnd, const char*
 {
     const std::string strPrefix = std::string(pszKey) + " = ";
     SetupLine oLine;
-    for (size_t lPos = lBody; lPos < lEnd && bLineAt(strText, lPos, &oLine); lPos = oLine.lNext) {
+    for (size_t lPos = lBody; lPos < lEnd && bReadSetupLine(strText, lPos, &oLine); lPos = oLine.lNext) {
         const std::string_view svLine = svLineText(strText, oLine);
         if (svLine.substr(0, strPrefix.size()) == strPrefix) {
             *pKeyLine = oLine;
@@ -181,6 +189,40 @@ std::string strPathForLog()
     return std::string(pszHome ? pszHome : "/root") + "/.krvm_drv//krvm_drv.conf";
 }
 
+void vLogNotAccessible()
+{
+    vDrvDebugLog("Setup file %s is not accessible\n", strPathForLog().c_str());
+}
+
+// Opens the setup file strFile for reading and updating; when it is
+// missing, creates the folder (mode 0700, an existing folder is fine) and
+// the file, empty, with *pbCreated set (the caller writes the header). Null,
+// with "Setup file %s is not accessible" in the driver debug log, when
+// neither works. The caller closes the file.
+FILE* pfOpenDrvSetupFile(const std::string& strFolder, const std::string& strFile, bool* pbCreated)
+{
+    *pbCreated = false;
+    int fd = open(strFile.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        mkdir(strFolder.c_str(), 0700); // an existing folder is fine
+        fd = open(strFile.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            *pbCreated = true;
+        else if (errno == EEXIST)
+            fd = open(strFile.c_str(), O_RDWR | O_CLOEXEC);
+    }
+    FILE* pf = fd >= 0 ? fdopen(fd, "r+") : nullptr;
+    if (pf == nullptr) {
+        if (fd >= 0) {
+            close(fd);
+            if (*pbCreated)
+                unlink(strFile.c_str());
+        }
+        vLogNotAccessible();
+    }
+    return pf;
+}
+
 // The file as read (created with its header when missing). The caller
 // holds g_oSetupMutex.
 class SetupFile
@@ -190,30 +232,23 @@ public:
     {
         if (!bGetDrvSetupPaths(&m_strFolder, &m_strFile))
             return bNotAccessible();
-        int fd = open(m_strFile.c_str(), O_RDWR | O_CLOEXEC);
         bool bCreated = false;
-        if (fd < 0) {
-            mkdir(m_strFolder.c_str(), 0700); // an existing folder is fine
-            fd = open(m_strFile.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0)
-                bCreated = true;
-            else if (errno == EEXIST)
-                fd = open(m_strFile.c_str(), O_RDWR | O_CLOEXEC);
-        }
-        if (fd < 0)
-            return bNotAccessible();
-
+        FILE* pf = pfOpenDrvSetupFile(m_strFolder, m_strFile, &bCreated);
+        if (pf == nullptr)
+            return false;
+        // Plain descriptor transfers: nothing goes through the stream's buffer.
+        const int fd = fileno(pf);
         bool bOk;
         if (bCreated) {
             m_strText = std::string(SETUP_HEADER) + strOwnerLine();
             bOk = bWriteAll(fd, m_strText);
-            if (close(fd) != 0)
+            if (fclose(pf) != 0)
                 bOk = false;
             if (!bOk)
                 unlink(m_strFile.c_str()); // a half-written header is no setup file
         } else {
             bOk = bReadAll(fd, &m_strText);
-            close(fd);
+            fclose(pf);
         }
         return bOk ? true : bNotAccessible();
     }
@@ -244,7 +279,7 @@ public:
 private:
     bool bNotAccessible()
     {
-        vDrvDebugLog("Setup file %s is not accessible\n", strPathForLog().c_str());
+        vLogNotAccessible();
         return false;
     }
 
@@ -284,7 +319,7 @@ bool bCheckSetupSection(const char* pszSection, bool bCreate)
     if (!oFile.bLoad())
         return false;
     SetupLine oHeader;
-    if (bFindSection(oFile.m_strText, pszSection, &oHeader))
+    if (bFindSetupSection(oFile.m_strText, pszSection, &oHeader))
         return true;
     if (!bCreate)
         return false;
@@ -302,7 +337,7 @@ bool bDeleteSetupSection(const char* pszSection)
         return false;
     std::string& strText = oFile.m_strText;
     SetupLine oHeader;
-    if (!bFindSection(strText, pszSection, &oHeader))
+    if (!bFindSetupSection(strText, pszSection, &oHeader))
         return false;
     const size_t lEnd = lSectionEnd(strText, oHeader.lNext);
     if (lEnd < strText.size()) {
@@ -334,7 +369,7 @@ bool bAccessSetupValue(const char* pszSection, const char* pszKey, const char* p
         return false;
     std::string& strText = oFile.m_strText;
     SetupLine oHeader;
-    if (!bFindSection(strText, pszSection, &oHeader))
+    if (!bFindSetupSection(strText, pszSection, &oHeader))
         return false;
     const std::string strNewLine = std::string(pszKey) + " = " + pszNewValue + "\n";
     const size_t lEnd = lSectionEnd(strText, oHeader.lNext);
@@ -347,7 +382,7 @@ bool bAccessSetupValue(const char* pszSection, const char* pszKey, const char* p
             return true;
         if (strText.compare(oKeyLine.lStart, oKeyLine.lNext - oKeyLine.lStart, strNewLine) == 0)
             return true;
-        strText.replace(oKeyLine.lStart, oKeyLine.lNext - oKeyLine.lStart, strNewLine);
+        vReplaceSetupLine(&strText, oKeyLine, strNewLine);
         return oFile.bSave();
     }
 
