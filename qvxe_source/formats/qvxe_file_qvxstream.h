@@ -296,10 +296,22 @@ private:
     // Checks a header against the file it came from and lists its tables.
     static uint32_t dwCheckHeader(ReadHeader& roHeader);
     uint32_t dwReadChannelHeader(uint64_t qwHandle, uint64_t qwOffset, ST_QVXE_CHINFO* poRecord);
-    // The block and comment tables of file dwSplit into the lists given.
+    // The block and comment tables of file dwSplit into the lists given:
+    // every block table, then the comment tables.
     uint32_t dwReadTables(uint64_t qwHandle, uint32_t dwSplit, const ReadHeader& roHeader,
                           std::array<std::array<std::vector<BlockEntry>, 3>, kMaxCards>& roLists,
                           std::map<uint32_t, std::vector<BlockEntry>>& roComments);
+    // Appends the entries of table nTable of the header (a block table of
+    // one card and kind, or a comment table) to roOut, read through pbBuf
+    // (kTableChunk bytes, sector-aligned) up to the first record with file
+    // offset 0. 0x3000D for a record that points outside the data area or
+    // a comment table of another channel, or the read's code.
+    uint32_t dwReadBlockTable(uint64_t qwHandle, uint32_t dwSplit, const ReadHeader& roHeader, size_t nTable,
+                              uint8_t* pbBuf, std::vector<BlockEntry>& roOut);
+    // Every comment table of the header, in ascending channel key order,
+    // into the key's list of roComments.
+    uint32_t dwReadCommentTables(uint64_t qwHandle, uint32_t dwSplit, const ReadHeader& roHeader, uint8_t* pbBuf,
+                                 std::map<uint32_t, std::vector<BlockEntry>>& roComments);
     void vTakeTablePositions(const ReadHeader& roHeader);
     uint32_t dwFindBlock(uint32_t dwCard, uint32_t dwKind, uint64_t qwPosition, Found& roOut) const;
     uint32_t dwReadBlockHeader(const Found& roFound, ST_QVXE_RAWBLOCKHEADER* poHeader);

@@ -298,43 +298,67 @@ uint32_t QVXEFileQVXStream::dwReadTables(
     AlignedBuffer oBuf(kTableChunk);
     if (!oBuf)
         return QVXE_ERR_OUT_OF_MEMORY;
+    // The header lists the block tables first, the comment tables last.
+    for (size_t n = 0; n < roHeader.oTables.size(); ++n) {
+        const ReadHeader::Table& roTable = roHeader.oTables[n];
+        if (roTable.dwKind == 3)
+            continue;
+        const uint32_t dwErr =
+            dwReadBlockTable(qwHandle, dwSplit, roHeader, n, oBuf.pb(), roLists[roTable.dwCard][roTable.dwKind]);
+        if (dwErr)
+            return dwErr;
+    }
+    return dwReadCommentTables(qwHandle, dwSplit, roHeader, oBuf.pb(), roComments);
+}
+
+uint32_t QVXEFileQVXStream::dwReadCommentTables(uint64_t qwHandle, uint32_t dwSplit, const ReadHeader& roHeader,
+                                                uint8_t* pbBuf,
+                                                std::map<uint32_t, std::vector<BlockEntry>>& roComments)
+{
+    for (size_t n = 0; n < roHeader.oTables.size(); ++n) {
+        const ReadHeader::Table& roTable = roHeader.oTables[n];
+        if (roTable.dwKind != 3)
+            continue;
+        const uint32_t dwErr = dwReadBlockTable(qwHandle, dwSplit, roHeader, n, pbBuf, roComments[roTable.dwCard]);
+        if (dwErr)
+            return dwErr;
+    }
+    return 0;
+}
+
+uint32_t QVXEFileQVXStream::dwReadBlockTable(uint64_t qwHandle, uint32_t dwSplit, const ReadHeader& roHeader,
+                                             size_t nTable, uint8_t* pbBuf, std::vector<BlockEntry>& roOut)
+{
+    const ReadHeader::Table& roTable = roHeader.oTables[nTable];
     const uint64_t qwDataStart = roHeader.qwDataStart;
-    const uint64_t qwBlocksEnd = roHeader.oTables.empty() ? roHeader.oRaw.DataSize
-                                                          : roHeader.oTables.front().qwStart;
-    for (const ReadHeader::Table& roTable : roHeader.oTables) {
-        std::vector<BlockEntry>& roOut = roTable.dwKind == 3 ? roComments[roTable.dwCard]
-                                                             : roLists[roTable.dwCard][roTable.dwKind];
-        bool bEnded = false;
-        bool bFirst = true;
-        for (uint64_t qwAt = roTable.qwStart; qwAt < roTable.qwEnd && !bEnded;) {
-            const uint64_t qwLen = std::min(kTableChunk, roTable.qwEnd - qwAt);
-            const uint32_t dwErr = dwReadAt(qwHandle, oBuf.pb(), qwRoundSector(qwLen), qwAt);
-            if (dwErr)
-                return dwErr;
-            for (uint64_t r = 0; r + kRecordBytes <= qwLen; r += kRecordBytes) {
-                ST_QVXE_STREAMTABLERECORD oRec;
-                std::memcpy(&oRec, oBuf.pb() + r, sizeof(oRec));
-                if (roTable.dwKind == 3 && bFirst) {
-                    // (channel key, count): must name this table's channel.
-                    bFirst = false;
-                    if (oRec.qwPosition != roTable.dwCard)
-                        return QVXE_ERR_FILE_GENERAL;
-                    continue;
-                }
+    const uint64_t qwBlocksEnd = roHeader.oTables.front().qwStart;
+    bool bFirst = true;
+    for (uint64_t qwAt = roTable.qwStart; qwAt < roTable.qwEnd;) {
+        const uint64_t qwLen = std::min(kTableChunk, roTable.qwEnd - qwAt);
+        const uint32_t dwErr = dwReadAt(qwHandle, pbBuf, qwRoundSector(qwLen), qwAt);
+        if (dwErr)
+            return dwErr;
+        for (uint64_t r = 0; r + kRecordBytes <= qwLen; r += kRecordBytes) {
+            ST_QVXE_STREAMTABLERECORD oRec;
+            std::memcpy(&oRec, pbBuf + r, sizeof(oRec));
+            if (roTable.dwKind == 3 && bFirst) {
+                // (channel key, count): must name this table's channel.
                 bFirst = false;
-                if (oRec.qwOffset == 0) {
-                    bEnded = true;
-                    break;
-                }
-                // A block lies in the data area, ahead of the tables, behind
-                // its own 512-byte header.
-                if (oRec.qwOffset < qwDataStart || !bSector(oRec.qwOffset) ||
-                    oRec.qwOffset + QVXE_RAWBLOCK_HEADER_SIZE > qwBlocksEnd)
+                if (oRec.qwPosition != roTable.dwCard)
                     return QVXE_ERR_FILE_GENERAL;
-                roOut.push_back(BlockEntry{oRec.qwPosition, oRec.qwOffset, dwSplit, 0, 0});
+                continue;
             }
-            qwAt += qwLen;
+            bFirst = false;
+            if (oRec.qwOffset == 0)
+                return 0;
+            // A block lies in the data area, ahead of the tables, behind
+            // its own 512-byte header.
+            if (oRec.qwOffset < qwDataStart || !bSector(oRec.qwOffset) ||
+                oRec.qwOffset + QVXE_RAWBLOCK_HEADER_SIZE > qwBlocksEnd)
+                return QVXE_ERR_FILE_GENERAL;
+            roOut.push_back(BlockEntry{oRec.qwPosition, oRec.qwOffset, dwSplit, 0, 0});
         }
+        qwAt += qwLen;
     }
     return 0;
 }
