@@ -199,8 +199,16 @@ private:
     uint32_t dwScanValueRange();
     uint32_t dwSetChannelInfoRead(uint32_t dwIdx, uint32_t dwKind, const ST_QVXE_CHINFO* poInfo);
     uint32_t dwReadStamps(uint32_t dwCard, uint32_t dwStamp, QVXEBlockRawBase** ppoBlock, bool* pbDeleteAfterUse);
+    // The block of card k at the request's position from the text lines
+    // of an 8-bit file (dwReadLines) or of a file of 16- or 32-bit
+    // characters (dwReadLinesWide); both walk the lines with
+    // dwReadLineBlock, dwCharBytes bytes a character.
     uint32_t dwReadLines(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roRequest, QVXEBlockRawBase** ppoBlock,
                          uint32_t* pdwBytesPerSample, bool* pbDeleteAfterUse);
+    uint32_t dwReadLinesWide(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roRequest, QVXEBlockRawBase** ppoBlock,
+                             uint32_t* pdwBytesPerSample, bool* pbDeleteAfterUse);
+    uint32_t dwReadLineBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roRequest, uint32_t dwCharBytes,
+                             QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample, bool* pbDeleteAfterUse);
     // Reads nChars characters of dwCharBytes bytes at byte offset qwOffset
     // of a file as 8-bit text (wide characters outside ASCII become 0x7F);
     // fewer at the end of the file, none beyond it.

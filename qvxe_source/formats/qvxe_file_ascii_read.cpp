@@ -750,6 +750,8 @@ uint32_t QVXEFileASCII::dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BL
     if (!m_qwData || (dwGetOpenMode() & 2))
         return QVXE_ERR_BLOCK_NOT_FOUND;
     try {
+        if (m_dwCharBytes > 1)
+            return dwReadLinesWide(dwCard, *poRequest, ppoBlock, pdwBytesPerSample, pbDeleteAfterUse);
         return dwReadLines(dwCard, *poRequest, ppoBlock, pdwBytesPerSample, pbDeleteAfterUse);
     } catch (const std::bad_alloc&) {
         // Read-ahead and reader threads must not see an exception.
@@ -760,6 +762,20 @@ uint32_t QVXEFileASCII::dwReadRawBlockFromFile(uint32_t dwCard, const ST_QVXE_BL
 uint32_t QVXEFileASCII::dwReadLines(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roRequest,
                                     QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                                     bool* pbDeleteAfterUse)
+{
+    return dwReadLineBlock(dwCard, roRequest, 1, ppoBlock, pdwBytesPerSample, pbDeleteAfterUse);
+}
+
+uint32_t QVXEFileASCII::dwReadLinesWide(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roRequest,
+                                        QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
+                                        bool* pbDeleteAfterUse)
+{
+    return dwReadLineBlock(dwCard, roRequest, m_dwCharBytes, ppoBlock, pdwBytesPerSample, pbDeleteAfterUse);
+}
+
+uint32_t QVXEFileASCII::dwReadLineBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roRequest,
+                                        uint32_t dwCharBytes, QVXEBlockRawBase** ppoBlock,
+                                        uint32_t* pdwBytesPerSample, bool* pbDeleteAfterUse)
 {
     const uint64_t s0 = qwJoinHL(roRequest.dwPosH, roRequest.dwPosL);
     const uint64_t qwLen = qwGetCardLength(dwCard);
@@ -821,7 +837,7 @@ uint32_t QVXEFileASCII::dwReadLines(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST&
             o = it->second;
         }
     }
-    LineReader oReader(m_qwData, m_dwCharBytes, o);
+    LineReader oReader(m_qwData, dwCharBytes, o);
     std::string_view svLine;
     uint64_t qwStart = o, qwNext = o;
     bool bGot = true;
