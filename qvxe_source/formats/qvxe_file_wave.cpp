@@ -85,29 +85,32 @@ uint64_t QVXEFileWave::qwHeaderDataBytes(uint32_t dwCard, bool bSlow) const
     return m_bFinalLengths && qwBytes >= kHeaderBytes ? qwBytes - kHeaderBytes : kUnknownLength;
 }
 
-uint32_t QVXEFileWave::dwWriteRiffHeader(uint32_t dwCard, uint64_t qwHandle, bool bSlow, uint32_t* pdwWritten)
+uint32_t QVXEFileWave::dwWriteHeaderPart(uint64_t qwHandle, const uint8_t* pbPart, uint32_t dwBytes,
+                                         uint64_t qwOffset, uint32_t* pdwWritten)
 {
     *pdwWritten = 0;
     if (bSimulatedWrite())
         return 0;
+    const uint32_t dwErr = dwWriteAt(qwHandle, pbPart, dwBytes, qwOffset);
+    if (!dwErr)
+        *pdwWritten = dwBytes;
+    return dwErr;
+}
+
+uint32_t QVXEFileWave::dwWriteRiffHeader(uint32_t dwCard, uint64_t qwHandle, bool bSlow, uint32_t* pdwWritten)
+{
     const uint64_t qwData = qwHeaderDataBytes(dwCard, bSlow);
     uint8_t ab[12];
     std::memcpy(ab, "RIFF", 4);
     vPut32(ab + 4, qwData == kUnknownLength ? 0xFFFFFFF8u
                                             : static_cast<uint32_t>(qwData) + kHeaderBytes - 8);
     std::memcpy(ab + 8, "WAVE", 4);
-    const uint32_t dwErr = dwWriteAt(qwHandle, ab, sizeof(ab), 0);
-    if (!dwErr)
-        *pdwWritten = sizeof(ab);
-    return dwErr;
+    return dwWriteHeaderPart(qwHandle, ab, sizeof(ab), 0, pdwWritten);
 }
 
 uint32_t QVXEFileWave::dwWriteSubChunk1Header(uint32_t dwCard, const ST_QVXE_CHINFO& roRecord, uint64_t qwHandle,
                                               uint32_t* pdwWritten)
 {
-    *pdwWritten = 0;
-    if (bSimulatedWrite())
-        return 0;
     const uint32_t a = dwGetCardChannelCount(dwCard, 0);
     const uint32_t dwChannels = a ? a : dwGetCardChannelCount(dwCard, 1);
     const uint32_t r = roRecord.Resolution;
@@ -130,25 +133,16 @@ uint32_t QVXEFileWave::dwWriteSubChunk1Header(uint32_t dwCard, const ST_QVXE_CHI
     vPut32(ab + 16, static_cast<uint32_t>(uint64_t(dwAlign) * dwRate));
     vPut16(ab + 20, dwAlign);
     vPut16(ab + 22, dwBits);
-    const uint32_t dwErr = dwWriteAt(qwHandle, ab, sizeof(ab), 12);
-    if (!dwErr)
-        *pdwWritten = sizeof(ab);
-    return dwErr;
+    return dwWriteHeaderPart(qwHandle, ab, sizeof(ab), 12, pdwWritten);
 }
 
 uint32_t QVXEFileWave::dwWriteSubChunk2Header(uint32_t dwCard, uint64_t qwHandle, bool bSlow, uint32_t* pdwWritten)
 {
-    *pdwWritten = 0;
-    if (bSimulatedWrite())
-        return 0;
     const uint64_t qwData = qwHeaderDataBytes(dwCard, bSlow);
     uint8_t ab[8];
     std::memcpy(ab, "data", 4);
     vPut32(ab + 4, qwData == kUnknownLength ? 0xFFFFFFF8u : static_cast<uint32_t>(qwData));
-    const uint32_t dwErr = dwWriteAt(qwHandle, ab, sizeof(ab), 36);
-    if (!dwErr)
-        *pdwWritten = sizeof(ab);
-    return dwErr;
+    return dwWriteHeaderPart(qwHandle, ab, sizeof(ab), 36, pdwWritten);
 }
 
 uint32_t QVXEFileWave::dwReadWaveFormat(uint64_t qwHandle, WaveFormat* poFormat)

@@ -133,6 +133,10 @@ public:
     uint32_t dwWriteSubChunk1Header(uint32_t dwCard, const ST_QVXE_CHINFO& roRecord, uint64_t qwHandle,
                                     uint32_t* pdwWritten);
     uint32_t dwWriteSubChunk2Header(uint32_t dwCard, uint64_t qwHandle, bool bSlow, uint32_t* pdwWritten);
+    // One part of the header at its byte offset (nothing with
+    // "SimulatedHDWrite"); *pdwWritten its bytes once written.
+    uint32_t dwWriteHeaderPart(uint64_t qwHandle, const uint8_t* pbPart, uint32_t dwBytes, uint64_t qwOffset,
+                               uint32_t* pdwWritten);
     // Walks a WAVE file's chunks: "RIFF"/"WAVE", then chunks by their
     // declared (even-padded) sizes until "fmt " and "data" are found. The
     // data length is cut to what the file holds; a placeholder length (a
