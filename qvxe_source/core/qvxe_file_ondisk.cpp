@@ -435,16 +435,6 @@ uint32_t QVXEFileOnDisk::dwReadRawFromFile(uint32_t dwCard, const ST_QVXE_BLOCKR
     }
 }
 
-void QVXEFileOnDisk::vReleaseRawBlock(QVXEBlockRawBase* poBlock, bool bDelete)
-{
-    if (!poBlock)
-        return;
-    if (bDelete)
-        delete poBlock;
-    else
-        poBlock->vUnlock();
-}
-
 // ---- names ----
 
 void QVXEFileOnDisk::vReplaceExtension(std::wstring& rwsPath, const wchar_t* pwszText)

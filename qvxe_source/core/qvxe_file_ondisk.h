@@ -114,9 +114,7 @@ public:
     // other kinds. Slot 42 has no waiting to skip.
     uint32_t dwReadRawFromFile(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roRequest, bool bNonBlocking,
                                QVXEBlockRawBase** ppoBlock, bool* pbDeleteAfterUse);
-    // Gives back a raw block handed out by a read: deletes it when it was
-    // made outside any cache, else drops the read's lock. Null is ignored.
-    static void vReleaseRawBlock(QVXEBlockRawBase* poBlock, bool bDelete);
+    // vReleaseRawBlock (QVXEFileVirt) gives back a raw block a read handed out.
 
     // ---- names of split parts and side files ----
 

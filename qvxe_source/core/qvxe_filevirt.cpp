@@ -550,7 +550,7 @@ uint32_t QVXEFileVirt::dwGetFirstRawDataType(uint32_t* pdwType)
         return dwErr;
     if (pdwType)
         *pdwType = poBlock->dwGetType();
-    vReleaseRaw(poBlock, bDelete);
+    vReleaseRawBlock(poBlock, bDelete);
     return 0;
 }
 
@@ -659,7 +659,7 @@ bool QVXEFileVirt::bCopyAnalogRecord(uint32_t dwIdx, ST_QVXE_CHINFO* poRecord)
     return true;
 }
 
-void QVXEFileVirt::vReleaseRaw(QVXEBlockRawBase* poBlock, bool bDelete)
+void QVXEFileVirt::vReleaseRawBlock(QVXEBlockRawBase* poBlock, bool bDelete)
 {
     if (!poBlock)
         return;

@@ -131,6 +131,10 @@ public:
     QVXEFileVirt(const QVXEFileVirt&) = delete;
     QVXEFileVirt& operator=(const QVXEFileVirt&) = delete;
 
+    // Gives back a raw block handed out by a read: deletes it when it was
+    // made outside any cache, else drops the read's lock. Null is ignored.
+    static void vReleaseRawBlock(QVXEBlockRawBase* poBlock, bool bDelete);
+
     // ---- virtual operations, slots 2 to 40 ----
 
     // 2: takes the file record (counts of channels, BlockLen ...) and the
@@ -529,7 +533,6 @@ private:
     // cache after use.
     QVXEBlockRawBase* poChannelComment(const ST_QVXE_BLOCKREQUEST* poRequest, uint32_t dwKey,
                                        uint32_t n, bool* pbKeep);
-    void vReleaseRaw(QVXEBlockRawBase* poBlock, bool bDelete);
     const ST_QVXE_CHINFO* poTimestampChannel(uint32_t* pdwCard) const;
 
     // Steps of dwWriteCut (qvxe_filevirt_cut.cpp).

@@ -173,7 +173,7 @@ uint32_t QVXEFileVirt::dwReadTimeStamps(const ST_QVXE_BLOCKREQUEST*, uint32_t dw
                 bFound = true;
             }
         }
-        vReleaseRaw(poBlock, bDelete);
+        vReleaseRawBlock(poBlock, bDelete);
         return bFound;
     };
 

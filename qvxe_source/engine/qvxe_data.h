@@ -260,6 +260,11 @@ private:
     void vRegisterSettings();
     // The list entry of a handle, under the file-list mutex; false when none.
     bool bFind(QVXE_FILE_HANDLE hFile, OpenFile* poEntry);
+    // The source and destination of a copy (save-as, save-cut) by handle;
+    // false, logged as "<pszCaller> - <pszSourceMissing>" or as a missing
+    // destination, when one is not open.
+    bool bFindCopyFiles(QVXE_FILE_HANDLE hSource, QVXE_FILE_HANDLE hDest, const char* pszCaller,
+                        const char* pszSourceMissing, QVXEFileVirt** ppoSource, QVXEFileVirt** ppoDest);
     // Removes the handle's file from the list (and from the hardware file
     // slots) under the file-list mutex; the file, null when not open.
     QVXEFileVirt* poTakeFromList(QVXE_FILE_HANDLE hFile);

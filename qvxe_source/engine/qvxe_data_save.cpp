@@ -77,22 +77,35 @@ uint32_t dwAdjustRecord(ST_QVXE_CHINFO& roRec, uint64_t S, uint64_t L, uint64_t 
 
 }  // namespace
 
-uint32_t QVXEData::dwSaveAs(QVXE_FILE_HANDLE hSource, QVXE_FILE_HANDLE hDest, uint32_t,
-                            const uint32_t* pdwSelection)
+bool QVXEData::bFindCopyFiles(QVXE_FILE_HANDLE hSource, QVXE_FILE_HANDLE hDest, const char* pszCaller,
+                              const char* pszSourceMissing, QVXEFileVirt** ppoSource, QVXEFileVirt** ppoDest)
 {
     OpenFile oSource;
     if (!bFind(hSource, &oSource)) {
         if (bLog())
-            vLogMessage(0, "%s - file not found in list\n", "dwSaveAs");
-        return QVXE_ERR_INVALID_FILE_HANDLE;
+            vLogMessage(0, "%s - %s\n", pszCaller, pszSourceMissing);
+        return false;
     }
     OpenFile oDest;
     if (!bFind(hDest, &oDest)) {
+        // Both copies name the destination's absence as the cut does.
         if (bLog())
             vLogMessage(0, "%s - destination file not found in list\n", "dwSaveCut");
-        return QVXE_ERR_INVALID_FILE_HANDLE;
+        return false;
     }
-    return dwSaveAsFiles(oSource.poFile, oDest.poFile, pdwSelection);
+    *ppoSource = oSource.poFile;
+    *ppoDest = oDest.poFile;
+    return true;
+}
+
+uint32_t QVXEData::dwSaveAs(QVXE_FILE_HANDLE hSource, QVXE_FILE_HANDLE hDest, uint32_t,
+                            const uint32_t* pdwSelection)
+{
+    QVXEFileVirt* poSource = nullptr;
+    QVXEFileVirt* poDest = nullptr;
+    if (!bFindCopyFiles(hSource, hDest, "dwSaveAs", "file not found in list", &poSource, &poDest))
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    return dwSaveAsFiles(poSource, poDest, pdwSelection);
 }
 
 uint32_t QVXEData::dwSaveAsFiles(QVXEFileVirt* poSource, QVXEFileVirt* poDest,
@@ -123,19 +136,11 @@ uint32_t QVXEData::dwSaveAsFiles(QVXEFileVirt* poSource, QVXEFileVirt* poDest,
 
 uint32_t QVXEData::dwSaveCut(QVXE_FILE_HANDLE hSource, QVXE_FILE_HANDLE hDest, const uint32_t* pdwCut)
 {
-    OpenFile oSource;
-    if (!bFind(hSource, &oSource)) {
-        if (bLog())
-            vLogMessage(0, "%s - source file not found in list\n", "dwSaveCut");
+    QVXEFileVirt* poSource = nullptr;
+    QVXEFileVirt* poDest = nullptr;
+    if (!bFindCopyFiles(hSource, hDest, "dwSaveCut", "source file not found in list", &poSource, &poDest))
         return QVXE_ERR_INVALID_FILE_HANDLE;
-    }
-    OpenFile oDest;
-    if (!bFind(hDest, &oDest)) {
-        if (bLog())
-            vLogMessage(0, "%s - destination file not found in list\n", "dwSaveCut");
-        return QVXE_ERR_INVALID_FILE_HANDLE;
-    }
-    return dwSaveCutFiles(oSource.poFile, oDest.poFile, pdwCut);
+    return dwSaveCutFiles(poSource, poDest, pdwCut);
 }
 
 uint32_t QVXEData::dwSaveCutFiles(QVXEFileVirt* poSource, QVXEFileVirt* poDest, const uint32_t* pdwCut)
