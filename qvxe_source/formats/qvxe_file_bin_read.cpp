@@ -785,30 +785,16 @@ uint32_t QVXEFilePureBinary::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCK
     uint64_t qwBytes = 0;
     {
         std::lock_guard<std::mutex> oGuard(oFileMutex());
-        const uint64_t qwBase = bSlow ? 0 : m_oDataParts[0].qwFirstSample(dwCard);
-        uint64_t qwHandle = 0;
-        std::wstring wsName;
-        uint64_t qwRowStart = 0, qwRowEnd = qwBase + qwTotal;
-        if (bSlow) {
-            if (!m_oSlowParts.empty() && m_oSlowParts[0].bHasHandle(dwCard)) {
-                qwHandle = m_oSlowParts[0].qwHandle(dwCard);
-                wsName = m_oSlowParts[0].wsName(dwCard);
-            }
-        } else {
-            uint32_t dwRow = 0;
-            const uint32_t dwErr = dwFindPart(dwCard, qwPos + qwBase, &dwRow);
-            if (dwErr)
-                return dwErr;
-            qwHandle = m_oDataParts[dwRow].qwHandle(dwCard);
-            wsName = m_oDataParts[dwRow].wsName(dwCard);
-            qwRowStart = m_oDataParts[dwRow].qwFirstSample(dwCard);
-            qwRowEnd = qwPartReadEnd(dwCard, dwRow, qwRowEnd);
-        }
-        if (!qwHandle)
-            return QVXE_ERR_INVALID_FILE_HANDLE;
-        const uint64_t j = (qwPos + qwBase - qwRowStart) / L;
-        qwBlockStart = qwRowStart + L * j;
-        const uint64_t qwSamples = std::min<uint64_t>(L, qwRowEnd - qwBlockStart);
+        ReadPlace oPlace;
+        const uint32_t dwPlace = dwFindReadPlace(dwCard, bSlow, qwPos, qwTotal, L, &oPlace);
+        if (dwPlace)
+            return dwPlace;
+        const uint64_t qwHandle = oPlace.qwHandle;
+        const std::wstring wsName =
+            bSlow ? m_oSlowParts[0].wsName(dwCard) : m_oDataParts[oPlace.dwRow].wsName(dwCard);
+        const uint64_t j = oPlace.qwBlock;
+        qwBlockStart = oPlace.qwBlockStart;
+        const uint64_t qwSamples = oPlace.qwSamples;
         qwBytes = qwSamples == L ? B : qwStreamBytes(qwSamples, S, dwPacked);
         const uint32_t dwTake = dwTakeReadBlock(poCache, qwBytes, static_cast<uint32_t>(S), &poBlock, &bPrivate);
         if (dwTake)

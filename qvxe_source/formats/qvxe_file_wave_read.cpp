@@ -485,29 +485,25 @@ uint32_t QVXEFileWave::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUES
     const uint64_t qwBase = bSlow ? 0 : m_oDataParts[0].qwFirstSample(dwCard);
     {
         std::lock_guard<std::mutex> oGuard(oFileMutex());
-        uint64_t qwHandle = 0, qwStart = 0, qwEnd = 0, qwRowStart = 0, qwRowEnd = qwBase + qwTotal;
+        ReadPlace oPlace;
+        const uint32_t dwPlace = dwFindReadPlace(dwCard, bSlow, qwPos, qwTotal, L, &oPlace);
+        if (dwPlace)
+            return dwPlace;
+        const uint64_t qwHandle = oPlace.qwHandle;
+        // The samples of the file: behind the slow file's header, or the
+        // part's "data" chunk.
+        uint64_t qwStart = 0, qwEnd = 0;
         if (bSlow) {
-            if (!m_oSlowParts.empty() && m_oSlowParts[0].bHasHandle(dwCard))
-                qwHandle = m_oSlowParts[0].qwHandle(dwCard);
             qwStart = dwCard < m_oSlowDataStart.size() ? m_oSlowDataStart[dwCard] : kHeaderBytes;
             qwEnd = ~uint64_t(0);
         } else {
-            uint32_t p = 0;
-            const uint32_t dwErr = dwFindPart(dwCard, qwPos + qwBase, &p);
-            if (dwErr)
-                return dwErr;
-            qwHandle = m_oDataParts[p].qwHandle(dwCard);
-            qwRowStart = m_oDataParts[p].qwFirstSample(dwCard);
-            const PartData& roData = m_oPartData[p][dwCard];
+            const PartData& roData = m_oPartData[oPlace.dwRow][dwCard];
             qwStart = roData.qwStart;
             qwEnd = roData.qwStart + roData.qwBytes;
-            qwRowEnd = qwPartReadEnd(dwCard, p, qwRowEnd);
         }
-        if (!qwHandle)
-            return QVXE_ERR_INVALID_FILE_HANDLE;
-        const uint64_t j = (qwPos + qwBase - qwRowStart) / L;
-        qwBlockStart = qwRowStart + L * j;
-        qwSamples = std::min<uint64_t>(L, qwRowEnd - qwBlockStart);
+        const uint64_t j = oPlace.qwBlock;
+        qwBlockStart = oPlace.qwBlockStart;
+        qwSamples = oPlace.qwSamples;
         qwBytes = qwSamples == L ? f : dwPacked ? (qwSamples + dwPacked - 1) / dwPacked : qwSamples * e;
         const uint64_t qwOffset = qwStart + f * j;
         // Nothing beyond the samples the file declares is read.

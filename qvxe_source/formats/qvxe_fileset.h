@@ -177,6 +177,22 @@ protected:
     virtual uint32_t dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
                                     QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                                     bool* pbDeleteAfterUse) = 0;
+    // Where the block of card k that holds sample qwPos (counted from the
+    // card's start) of its sample data, or with bSlow of its slow data
+    // (qwTotal samples in all), lies in blocks of L samples: the file to
+    // read, its part row (sample data; row 0 for slow data), the block's
+    // index in the part, its first sample (counted from the set's start)
+    // and its samples (L, fewer at the end of a part). File mutex held.
+    // 0x3000A without a file (no slow file), or the failure of the part's open.
+    struct ReadPlace {
+        uint64_t qwHandle = 0;
+        uint32_t dwRow = 0;
+        uint64_t qwBlock = 0;
+        uint64_t qwBlockStart = 0;
+        uint64_t qwSamples = 0;
+    };
+    uint32_t dwFindReadPlace(uint32_t dwCard, bool bSlow, uint64_t qwPos, uint64_t qwTotal, uint64_t L,
+                             ReadPlace* poPlace);
     // The start of a block read: the out values cleared; false (the read
     // answers 0x30004) without a request or for a card the set lacks.
     bool bStartBlockRead(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,

@@ -335,6 +335,32 @@ uint32_t QVXEFileSet::dwFindPart(uint32_t dwCard, uint64_t qwSample, uint32_t* p
     return dwOpenPartFile(dwRow, dwCard);
 }
 
+uint32_t QVXEFileSet::dwFindReadPlace(uint32_t dwCard, bool bSlow, uint64_t qwPos, uint64_t qwTotal, uint64_t L,
+                                      ReadPlace* poPlace)
+{
+    const uint64_t qwBase = bSlow ? 0 : m_oDataParts[0].qwFirstSample(dwCard);
+    uint64_t qwRowStart = 0, qwRowEnd = qwBase + qwTotal;
+    if (bSlow) {
+        if (!m_oSlowParts.empty() && m_oSlowParts[0].bHasHandle(dwCard))
+            poPlace->qwHandle = m_oSlowParts[0].qwHandle(dwCard);
+    } else {
+        uint32_t dwRow = 0;
+        const uint32_t dwErr = dwFindPart(dwCard, qwPos + qwBase, &dwRow);
+        if (dwErr)
+            return dwErr;
+        poPlace->dwRow = dwRow;
+        poPlace->qwHandle = m_oDataParts[dwRow].qwHandle(dwCard);
+        qwRowStart = m_oDataParts[dwRow].qwFirstSample(dwCard);
+        qwRowEnd = qwPartReadEnd(dwCard, dwRow, qwRowEnd);
+    }
+    if (!poPlace->qwHandle)
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    poPlace->qwBlock = (qwPos + qwBase - qwRowStart) / L;
+    poPlace->qwBlockStart = qwRowStart + L * poPlace->qwBlock;
+    poPlace->qwSamples = std::min<uint64_t>(L, qwRowEnd - poPlace->qwBlockStart);
+    return 0;
+}
+
 bool QVXEFileSet::bStartBlockRead(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
                                   QVXEBlockRawBase** ppoBlock, bool* pbDeleteAfterUse) const
 {
