@@ -20,9 +20,11 @@ endif()
 foreach(src ${QVX_TEST_SOURCES})
   get_filename_component(name ${src} NAME_WE)
   get_filename_component(dir ${src} DIRECTORY)
-  get_filename_component(folder ${dir} NAME)
-  # The GUI folders' QtTest programs are registered by cmake/QvxGui.cmake.
+  # The label is the top folder below tests/ (the engine's layer folders
+  # all carry "qvxe_source").
   file(RELATIVE_PATH reldir ${CMAKE_SOURCE_DIR}/tests ${dir})
+  string(REGEX REPLACE "/.*" "" folder "${reldir}")
+  # The GUI folders' QtTest programs are registered by cmake/QvxGui.cmake.
   if(reldir MATCHES "^(settings|interface|widgets|displays|calculation|project|dialogs|report|automation|app|guisupport)(/|$)")
     continue()
   endif()
@@ -40,7 +42,7 @@ foreach(src ${QVX_TEST_SOURCES})
   if(TARGET quvexconvert)
     add_dependencies(${name} quvexconvert)
   endif()
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${QVXE_INTERNAL_DIRS})
   target_compile_definitions(${name} PRIVATE
     QVX_TEST_TMPDIR="${QVX_TEST_TMPDIR}"
     QVX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
@@ -50,3 +52,11 @@ foreach(src ${QVX_TEST_SOURCES})
     PROPERTIES LABELS ${folder}
     DISCOVERY_TIMEOUT 60)
 endforeach()
+
+# The engine's layer rule (qvxe_source/README.md): no unit includes a header
+# of a layer it may not see. The layer object libraries make most breaks a
+# compile error already; this also covers headers no unit of the layer uses.
+add_test(NAME qvxe_layer_includes
+         COMMAND ${CMAKE_COMMAND} -DQVXE_DIR=${CMAKE_SOURCE_DIR}/qvxe_source
+                 -P ${CMAKE_SOURCE_DIR}/tests/qvxe_source/layer_includes.cmake)
+set_tests_properties(qvxe_layer_includes PROPERTIES LABELS qvxe_source)

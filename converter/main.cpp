@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   const SConvCommand oCmd = oParseCommandLine(argc, argv);
   switch (oCmd.eAction) {
     case EConvAction::Help:
-      std::cout << sUsageText(argc > 0 ? argv[0] : "quvexconvert") << std::flush;
+      PrintUsage(argc, argv);
       return 0;
     case EConvAction::Version:
       std::cout << sVersionLine() << std::flush;
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     case EConvAction::Error:
       std::cerr << oCmd.sError << std::endl;
       if (oCmd.bUsageAfterError)
-        std::cout << sUsageText(argc > 0 ? argv[0] : "quvexconvert") << std::flush;
+        PrintUsage(argc, argv);
       return 1;
     case EConvAction::Convert:
       break;

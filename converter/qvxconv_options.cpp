@@ -2,6 +2,7 @@
 #include "qvxconv_options.h"
 
 #include <cstring>
+#include <iostream>
 
 #include "qvxconv_text.h"
 
@@ -127,4 +128,8 @@ std::string sUsageText(const std::string& sProgramName) {
   s += "converts a pure binary file to ASCII with index, x and y columns in hex,\n";
   s += "separated by spaces and using \\n as newline, no header\n";
   return s;
+}
+
+void PrintUsage(int argc, char** argv) {
+  std::cout << sUsageText(argc > 0 ? argv[0] : "quvexconvert") << std::flush;
 }

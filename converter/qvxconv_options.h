@@ -43,3 +43,7 @@ std::string sVersionLine();
 // The usage text, 43 lines each with its line end; sProgramName is the
 // first command-line argument as typed.
 std::string sUsageText(const std::string& sProgramName);
+
+// Writes the usage text to standard output (and flushes it); argv[0] as
+// typed, or "quvexconvert" when the program was started without one.
+void PrintUsage(int argc, char** argv);

@@ -16,7 +16,7 @@ CConvProgress::~CConvProgress() { vEnd(false); }
 void CConvProgress::vStart() {
   if (!m_bEnabled || m_oThread.joinable()) return;
   m_nState.store(kRunning);
-  m_oThread = std::thread(&CConvProgress::vProgressThread, this);
+  m_oThread = std::thread(&CConvProgress::ProgressThread, this);
 }
 
 void CConvProgress::vEnd(bool bSucceeded) {
@@ -50,7 +50,7 @@ void CConvProgress::vDrawLine(uint32_t dwPercent, double dElapsedSeconds) {
   m_oOut << oLine.str() << std::flush;
 }
 
-void CConvProgress::vProgressThread() {
+void CConvProgress::ProgressThread() {
   const auto oStart = std::chrono::steady_clock::now();
   for (;;) {
     uint32_t dwValue = 0;

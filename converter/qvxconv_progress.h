@@ -46,7 +46,9 @@ class CConvProgress {
  private:
   enum EState : int { kRunning = 0, kDoneOk = 1, kDoneFailed = 2 };
 
-  void vProgressThread();
+  // The thread body: polls and redraws every period until 100 % or the
+  // end of the save-as.
+  void ProgressThread();
   void vDrawLine(uint32_t dwPercent, double dElapsedSeconds);
 
   ReadFn m_fnRead;

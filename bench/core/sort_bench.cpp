@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Demultiplexing speed: raw card blocks into sorted per-channel arrays, in
+// MB/s of raw data, for the sort kernel alone and for whole block reads of
+// a file (cache look-up, sort, result, free). Also the interpolated read and
+// the cache's position look-up with many blocks.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "cache_host.h"
+#include "qvxe_block_rawbase.h"
+#include "qvxe_block_sort.h"
+#include "qvxe_cache.h"
+#include "qvxe_filevirt.h"
+#include "qvxe_rawlayout.h"
+#include "qvxe_records.h"
+#include "qvxe_sort.h"
+
+namespace {
+
+constexpr uint32_t kLines = 0x8000;
+
+class BenchHost : public qvxtest::CacheHost {
+public:
+    BenchHost() : CacheHost(512u << 20) {}
+    int32_t lNextFileId() override { return m_lId++; }
+    QVXEFileSettings oGetFileSettings() override { return m_oSettings; }
+    QVXEFileSettings m_oSettings;
+
+private:
+    int32_t m_lId = 1;
+};
+
+std::vector<uint8_t> oRandomBytes(size_t n)
+{
+    std::mt19937 oRandom(42);
+    std::vector<uint8_t> o(n);
+    for (uint8_t& rb : o)
+        rb = static_cast<uint8_t>(oRandom());
+    return o;
+}
+
+// The kernel alone: all channels of one block, type word from the argument.
+void vKernel(benchmark::State& roState, uint32_t dwType)
+{
+    const uint32_t n = dwRawChannels(dwType);
+    QVXERawLayout oLayout;
+    // Once for the sample size, once more for a block of kLines lines.
+    uint32_t dwBytes = 0;
+    if (dwDescribeRawLayout(dwType, kLines * n * 8, oLayout) == 0)
+        dwBytes = kLines * n * oLayout.dwSampleBytes;
+    if (!dwBytes || dwDescribeRawLayout(dwType, dwBytes, oLayout) != 0) {
+        roState.SkipWithError("layout");
+        return;
+    }
+    std::vector<uint8_t> oData = oRandomBytes(dwBytes);
+    std::vector<std::vector<int16_t>> oOut(n, std::vector<int16_t>(kLines));
+    std::vector<QVXESortTarget> oTargets;
+    for (uint32_t c = 0; c < n; ++c)
+        oTargets.push_back(QVXESortTarget{c, oOut[c].data()});
+    for (auto _ : roState) {
+        vSortAnalogLines(oLayout, oData.data(), 0, oLayout.qwLines, oTargets.data(), n, 0);
+        benchmark::DoNotOptimize(oOut[0].data());
+        benchmark::ClobberMemory();
+    }
+    roState.SetBytesProcessed(int64_t(roState.iterations()) * dwBytes);
+}
+
+void BM_SortKernel_16bit_4ch_CardOrder(benchmark::State& s) { vKernel(s, 0x10020414); }
+void BM_SortKernel_16bit_4ch_Plain(benchmark::State& s) { vKernel(s, 0x10010414); }
+void BM_SortKernel_16bit_8ch_CardOrder(benchmark::State& s) { vKernel(s, 0x10020814); }
+void BM_SortKernel_12bit_4ch_DigitalBits(benchmark::State& s) { vKernel(s, 0x10060412); }
+void BM_SortKernel_16bit_2ch_Split(benchmark::State& s) { vKernel(s, 0x10200214); }
+void BM_SortKernel_8bit_4ch(benchmark::State& s) { vKernel(s, 0x10010411); }
+BENCHMARK(BM_SortKernel_16bit_4ch_CardOrder);
+BENCHMARK(BM_SortKernel_16bit_4ch_Plain);
+BENCHMARK(BM_SortKernel_16bit_8ch_CardOrder);
+BENCHMARK(BM_SortKernel_12bit_4ch_DigitalBits);
+BENCHMARK(BM_SortKernel_16bit_2ch_Split);
+BENCHMARK(BM_SortKernel_8bit_4ch);
+
+// A 4-channel 16-bit file of card blocks in the raw cache, read block by
+// block through the file object (each read sorts: the sorted block is
+// dropped at its free).
+void BM_ReadBlock_16bit_4ch(benchmark::State& roState)
+{
+    constexpr uint32_t kBlocks = 32;
+    BenchHost oHost;
+    QVXEFileVirt oFile(&oHost);
+    ST_QVXE_FILEINFO oInfo{};
+    oInfo.NumAChannels = 4;
+    oInfo.BlockLen = kLines;
+    oFile.dwPrepareFile(false, &oInfo, 1);
+    std::vector<ST_QVXE_CHINFO> oRecs(4);
+    for (ST_QVXE_CHINFO& roRec : oRecs) {
+        std::memset(&roRec, 0, sizeof(roRec));
+        roRec.Resolution = 16;
+        roRec.LenL = kBlocks * kLines;
+    }
+    oFile.dwPrepareChannels(0, 4, oRecs.data(), 0, nullptr);
+    const uint32_t dwBytes = kLines * 4 * 2;
+    std::vector<uint8_t> oData = oRandomBytes(dwBytes);
+    for (uint32_t b = 0; b < kBlocks; ++b) {
+        QVXEBlockRawBase* poRaw = oHost.m_oRaw.poGetFreeBlock(dwBytes, 8, kLines, oFile.lGetFileId())->poAsRaw();
+        poRaw->vSetHeader(0x10020414, static_cast<uint32_t>(oFile.lGetFileId()), 0, uint64_t(b) * kLines);
+        std::memcpy(poRaw->pbData(), oData.data(), dwBytes);
+        poRaw->vSetValid(true);
+        poRaw->oMutex().unlock();
+        poRaw->vUnlock();
+    }
+    ST_QVXE_BLOCKREQUEST oReq{};
+    oReq.dwType = QVXE_REQ_DATA;
+    oReq.adwAMask[0] = 0xF;
+    uint32_t b = 0;
+    for (auto _ : roState) {
+        oReq.dwPosL = (b++ % kBlocks) * kLines;
+        ST_QVXE_BLOCKRESULT oRes;
+        if (oFile.dwReadBlock(&oReq, &oRes) != 0) {
+            roState.SkipWithError("read");
+            return;
+        }
+        benchmark::DoNotOptimize(oRes.apvAData[3]);
+        oFile.dwFreeBlock(oRes.dwBlockId, 1);
+    }
+    roState.SetBytesProcessed(int64_t(roState.iterations()) * dwBytes);
+}
+BENCHMARK(BM_ReadBlock_16bit_4ch);
+
+// Interpolated read of one 16-bit channel, factor 4, width 32 (output
+// samples per second are items).
+void BM_InterpolatedRead(benchmark::State& roState)
+{
+    BenchHost oHost;
+    oHost.m_oSettings.dwInterpolationFactor = 4;
+    oHost.m_oSettings.dwInterpolationWidth = 32;
+    QVXEFileVirt oFile(&oHost);
+    ST_QVXE_FILEINFO oInfo{};
+    oInfo.NumAChannels = 1;
+    oInfo.BlockLen = kLines;
+    oFile.dwPrepareFile(false, &oInfo, 1);
+    ST_QVXE_CHINFO oRec;
+    std::memset(&oRec, 0, sizeof(oRec));
+    oRec.Resolution = 16;
+    oRec.LenL = 4 * kLines;
+    oFile.dwPrepareChannels(0, 1, &oRec, 0, nullptr);
+    std::vector<uint8_t> oData = oRandomBytes(kLines * 2);
+    for (uint32_t b = 0; b < 4; ++b) {
+        QVXEBlockRawBase* poRaw = oHost.m_oRaw.poGetFreeBlock(kLines * 2, 2, kLines, oFile.lGetFileId())->poAsRaw();
+        poRaw->vSetHeader(0x10010114, static_cast<uint32_t>(oFile.lGetFileId()), 0, uint64_t(b) * kLines);
+        std::memcpy(poRaw->pbData(), oData.data(), kLines * 2);
+        poRaw->vSetValid(true);
+        poRaw->oMutex().unlock();
+        poRaw->vUnlock();
+    }
+    ST_QVXE_BLOCKREQUEST oReq{};
+    oReq.dwType = QVXE_REQ_DATA | QVXE_REQ_INTERPOLATED;
+    oReq.adwAMask[0] = 1;
+    oReq.dwPosL = 4 * kLines;
+    for (auto _ : roState) {
+        ST_QVXE_BLOCKRESULT oRes;
+        if (oFile.dwReadBlock(&oReq, &oRes) != 0) {
+            roState.SkipWithError("read");
+            return;
+        }
+        oFile.dwFreeBlock(oRes.dwBlockId, 1);
+    }
+    roState.SetItemsProcessed(int64_t(roState.iterations()) * 0x8000);
+}
+BENCHMARK(BM_InterpolatedRead);
+
+// Position look-ups in a cache of many blocks of several files and cards.
+void BM_CachePositionLookup(benchmark::State& roState)
+{
+    const uint32_t dwBlocks = static_cast<uint32_t>(roState.range(0));
+    QVXECache oCache;
+    oCache.dwSetup(uint64_t(dwBlocks) * 64 + 1, QVXECache::kElemRaw);
+    for (uint32_t i = 0; i < dwBlocks; ++i) {
+        QVXEBlockRawBase* poRaw = oCache.poGetFreeBlock(64, 2, 32, 1)->poAsRaw();
+        poRaw->vSetHeader(0x10010114, 1 + i % 4, (i / 4) % 4, uint64_t(i / 16) * 32);
+        poRaw->vSetValid(true);
+        poRaw->oMutex().unlock();
+        poRaw->vUnlock();
+    }
+    std::mt19937 oRandom(5);
+    for (auto _ : roState) {
+        uint32_t i = oRandom() % dwBlocks;
+        QVXEBlockRawBase* poRaw = oCache.poFindBlockByPosition(1 + i % 4, (i / 4) % 4, uint64_t(i / 16) * 32 + 5);
+        if (poRaw)
+            poRaw->vUnlock();
+        benchmark::DoNotOptimize(poRaw);
+    }
+}
+BENCHMARK(BM_CachePositionLookup)->Arg(256)->Arg(4096)->Arg(65536);
+
+}  // namespace
+
+BENCHMARK_MAIN();

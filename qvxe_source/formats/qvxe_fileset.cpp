@@ -1,0 +1,362 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// QVXEFileSet: construction, names, opening, closing and deleting a set.
+// Side files are in qvxe_fileset_side.cpp.
+#include "qvxe_fileset.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+
+#include "qvxe_block_rawbase.h"
+#include "qvxe_errortext.h"
+#include "qvxe_file_worker.h"
+#include "qvxe_formathost.h"
+#include "qvxe_os.h"
+
+namespace {
+
+size_t nNameStart(const std::wstring& rws)
+{
+    const size_t n = rws.find_last_of(L'/');
+    return n == std::wstring::npos ? 0 : n + 1;
+}
+
+// The last point of the last path component, or the end of the name.
+size_t nPoint(const std::wstring& rws)
+{
+    const size_t n = rws.find_last_of(L'.');
+    return n == std::wstring::npos || n < nNameStart(rws) ? rws.size() : n;
+}
+
+std::wstring wsFormat(const wchar_t* pwszFormat, uint32_t dwValue)
+{
+    wchar_t awc[32];
+    std::swprintf(awc, 32, pwszFormat, dwValue);
+    return awc;
+}
+
+}  // namespace
+
+QVXEFileSet::QVXEFileSet(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwOpenMode)
+    : QVXEFileOnDisk(poData, dwOpenMode), m_poData(poData)
+{
+    std::memset(&m_oImportParam, 0, sizeof(m_oImportParam));
+    if (poParam) {
+        // The caller may release the record and its texts once the open
+        // has returned: the set keeps copies.
+        if (poParam->pwszPath)
+            m_wsFirst = poParam->pwszPath;
+        m_pfnImportCallback = reinterpret_cast<QVXE_IMPORT_CALLBACK>(poParam->apvFormat[0]);
+        m_dwFormatParam = poParam->adwFormat[2];
+    }
+    m_oDataParts.resize(1);
+    m_oSlowParts.resize(1);
+}
+
+QVXEFileSet::~QVXEFileSet()
+{
+    vStopThreads();
+    vCloseSetHandles();
+}
+
+void QVXEFileSet::vStopThreads()
+{
+    // The worker's refill reads through the read-ahead: it ends first.
+    QVXEFileVirt::vStopThreads();
+    vStopPrefetch();
+}
+
+void QVXEFileSet::vSettleWorker(bool bAbort)
+{
+    QVXEFileVirt::vSettleThreads(bAbort);
+    // Only the worker hands blocks to the set; the previews and the
+    // read-ahead only read and end with the base's close.
+    poGetWorker()->vStop();
+}
+
+uint32_t QVXEFileSet::dwPrepareFile(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards)
+{
+    return dwPrepareSetFiles(bStamp, poInfo, dwNumCards, nullptr);
+}
+
+void QVXEFileSet::vSetFileOptions(uint32_t dwOptions)
+{
+    m_dwFormatParam = dwOptions;
+}
+
+uint32_t QVXEFileSet::dwGetFileOptions()
+{
+    return m_dwFormatParam;
+}
+
+bool QVXEFileSet::bSimulatedWrite() const
+{
+    return m_poData->bSimulatedHDWrite();
+}
+
+bool QVXEFileSet::bSyncIOOnly() const
+{
+    return m_poData->bSynchronousIOOnly();
+}
+
+// ---- names ----
+
+std::wstring QVXEFileSet::wsCardFileName(const std::wstring& rwsFirst, uint32_t dwCard,
+                                         const uint32_t* padwSerials)
+{
+    std::wstring ws = rwsFirst;
+    if (dwCard == 0)
+        return ws;
+    // The serial number is kept whole: a cut number could give two cards
+    // the same file.
+    const std::wstring wsSuffix =
+        padwSerials ? wsFormat(L"_sn%u", padwSerials[dwCard]) : wsFormat(L"_card%u", dwCard);
+    vReplaceExtension(ws, wsSuffix.c_str());
+    return ws;
+}
+
+std::wstring QVXEFileSet::wsHeaderFileName(const std::wstring& rwsData, const wchar_t* pwszSuffix)
+{
+    return rwsData.substr(0, nPoint(rwsData)) + (pwszSuffix ? pwszSuffix : L"");
+}
+
+void QVXEFileSet::vSetPartNumber(std::wstring& rwsName, uint32_t dwPart, bool bFirstNumber)
+{
+    const std::wstring wsDigits = wsFormat(L"%05u", dwPart);
+    const size_t nAt = nPoint(rwsName);
+    if (bFirstNumber || nAt < nNameStart(rwsName) + 5) {
+        vReplaceExtension(rwsName, (L"_" + wsDigits).c_str());
+        return;
+    }
+    rwsName.replace(nAt - 5, 5, wsDigits);
+}
+
+bool QVXEFileSet::bHasPartNumber(const std::wstring& rwsName, uint32_t* pdwNumber)
+{
+    const size_t nAt = nPoint(rwsName);
+    const size_t nStart = nNameStart(rwsName);
+    if (nAt < nStart + 6 || rwsName[nAt - 6] != L'_')
+        return false;
+    const size_t nUnder = rwsName.find_last_of(L'_', nAt == 0 ? 0 : nAt - 1);
+    if (nUnder != nAt - 6)
+        return false;
+    uint32_t dwNumber = 0;
+    for (size_t i = nAt - 5; i < nAt; ++i) {
+        const wchar_t wc = rwsName[i];
+        if (wc < L'0' || wc > L'9')
+            return false;
+        dwNumber = dwNumber * 10 + static_cast<uint32_t>(wc - L'0');
+    }
+    if (pdwNumber)
+        *pdwNumber = dwNumber;
+    return true;
+}
+
+std::wstring QVXEFileSet::wsTimestampFileName(const std::wstring& rwsPath, bool bSplit)
+{
+    std::wstring ws = rwsPath;
+    const size_t nStart = nNameStart(ws);
+    size_t nAt = nPoint(ws);
+    if (bSplit && nAt >= nStart + 6) {
+        const size_t nUnder = ws.find_last_of(L'_', nAt - 1);
+        if (nUnder != std::wstring::npos && nUnder == nAt - 6) {
+            ws.erase(nUnder, 6);
+            nAt -= 6;
+        }
+    }
+    const size_t nSn = ws.rfind(L"_sn");
+    if (nSn != std::wstring::npos && nSn >= nStart) {
+        if (nSn > nAt) {
+            ws.erase(nSn);
+            nAt = nPoint(ws);
+        } else if (nAt - nSn <= 9) {
+            ws.erase(nSn, nAt - nSn);
+        }
+    }
+    vReplaceExtension(ws, L"_TS");
+    return ws;
+}
+
+std::wstring QVXEFileSet::wsSlowFileName(const std::wstring& rwsData)
+{
+    std::wstring ws = rwsData;
+    vReplaceExtension(ws, L"_SlowABA");
+    return ws;
+}
+
+// ---- channels of a card ----
+
+std::vector<uint32_t> QVXEFileSet::oCardChannels(uint32_t dwCard, uint32_t dwKind) const
+{
+    std::vector<uint32_t> oOut;
+    const size_t nCount = dwKind == 0 ? m_oAChannels.size() : m_oDChannels.size();
+    if (dwGetCardChannelCount(dwCard, dwKind) == 0)
+        return oOut;
+    ST_QVXE_BLOCKREQUEST oProbe;
+    std::memset(&oProbe, 0, sizeof(oProbe));
+    uint32_t* pdwMask = dwKind == 0 ? oProbe.adwAMask : oProbe.adwDMask;
+    const size_t nLimit = dwKind == 0 ? kMaxAnalog : kMaxDigital;
+    for (uint32_t i = 0; i < nCount && i < nLimit; ++i) {
+        pdwMask[i / 32] = 1u << (i % 32);
+        if (dwFindFirstCard(&oProbe) == dwCard)
+            oOut.push_back(i);
+        pdwMask[i / 32] = 0;
+    }
+    return oOut;
+}
+
+ST_QVXE_CHINFO* QVXEFileSet::poCardFirstRecord(uint32_t dwCard)
+{
+    const uint32_t a = dwFirstChannelIdx(dwCard, 0);
+    if (a < m_oAChannels.size())
+        return &m_oAChannels[a];
+    const uint32_t d = dwFirstChannelIdx(dwCard, 1);
+    if (d < m_oDChannels.size())
+        return &m_oDChannels[d];
+    return nullptr;
+}
+
+// ---- open, close, delete ----
+
+uint32_t QVXEFileSet::dwOpenFirstFile(uint32_t dwFlags)
+{
+    if (m_wsFirst.empty())
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    if (m_oDataParts.empty())
+        m_oDataParts.resize(1);
+    QVXEFilePart& roPart = m_oDataParts.back();
+    if (roPart.dwGetCards() < 1)
+        roPart.vResize(1);
+    if (roPart.qwHandle(0)) {
+        dwFileClose(roPart.qwHandle(0));
+        roPart.vSetHandle(0, 0);
+    }
+    uint64_t qwHandle = 0;
+    uint32_t dwErr = dwFileOpen(m_wsFirst.c_str(), dwFlags, &qwHandle);
+    if ((dwErr == QVXE_ERR_WRITE_PROTECTED || dwErr == QVXE_ERR_FILE_IN_USE) && bReading()) {
+        dwFlags &= ~QVXE_FOPEN_WRITE;
+        dwErr = dwFileOpen(m_wsFirst.c_str(), dwFlags, &qwHandle);
+    }
+    if (dwErr)
+        return dwErr;
+    vSetReadOnly((dwFlags & QVXE_FOPEN_WRITE) == 0);
+    vSetAsyncIO((dwFlags & 0x200) != 0);
+    vSetPath(m_wsFirst);
+    roPart.vSetHandle(0, qwHandle);
+    roPart.vSetOpen(0, true);
+    roPart.vSetName(0, m_wsFirst);
+    return 0;
+}
+
+uint32_t QVXEFileSet::dwCloseSetFiles()
+{
+    uint32_t dwResult = 0;
+    for (QVXEFilePart& roPart : m_oDataParts)
+        for (uint32_t k = 0; k < roPart.dwGetCards(); ++k)
+            if (roPart.qwHandle(k)) {
+                dwFileFlush(roPart.qwHandle(k));
+                dwResult = dwFileClose(roPart.qwHandle(k));
+                roPart.vSetHandle(k, 0);
+            }
+    if (m_qwTsHandle) {
+        dwFileFlush(m_qwTsHandle);
+        dwFileClose(m_qwTsHandle);
+        m_qwTsHandle = 0;
+    }
+    for (QVXEFilePart& roPart : m_oSlowParts)
+        roPart.dwCloseAll(true);
+    return dwResult;
+}
+
+void QVXEFileSet::vCloseSetHandles()
+{
+    for (QVXEFilePart& roPart : m_oDataParts)
+        roPart.dwCloseAll(false);
+    if (m_qwTsHandle) {
+        dwFileClose(m_qwTsHandle);
+        m_qwTsHandle = 0;
+    }
+    for (QVXEFilePart& roPart : m_oSlowParts)
+        roPart.dwCloseAll(false);
+}
+
+void QVXEFileSet::vDeleteSetFiles(const wchar_t* pwszHeaderSuffix)
+{
+    for (std::vector<QVXEFilePart>* poRows : {&m_oDataParts, &m_oSlowParts}) {
+        for (QVXEFilePart& roPart : *poRows) {
+            for (uint32_t k = 0; k < roPart.dwGetCards(); ++k) {
+                if (roPart.qwHandle(k)) {
+                    dwFileClose(roPart.qwHandle(k));
+                    roPart.vSetHandle(k, 0);
+                }
+                const std::wstring& rwsName = roPart.wsName(k);
+                if (rwsName.empty())
+                    continue;
+                dwFileDelete(rwsName.c_str());
+                dwFileDelete(wsHeaderFileName(rwsName, pwszHeaderSuffix).c_str());
+            }
+        }
+        poRows->clear();
+    }
+    if (m_qwTsHandle) {
+        dwFileClose(m_qwTsHandle);
+        m_qwTsHandle = 0;
+        const bool bSplit = (m_poFileInfo->FileFlags & QVXE_FILEFLAG_SPLIT) != 0;
+        dwFileDelete(wsTimestampFileName(m_wsFirst, bSplit).c_str());
+    }
+}
+
+// ---- positioned transfers ----
+
+uint32_t QVXEFileSet::dwWriteAt(uint64_t qwHandle, const void* pvData, uint64_t qwLen, uint64_t qwOffset)
+{
+    uint32_t dwErr = dwFileSeek(qwHandle, qwOffset);
+    const uint8_t* pb = static_cast<const uint8_t*>(pvData);
+    while (!dwErr && qwLen > 0) {
+        int64_t llDone = 0;
+        dwErr = dwFileWrite(qwHandle, pb, std::min<uint64_t>(qwLen, 0x40000000u), &llDone);
+        if (!dwErr && llDone <= 0)
+            dwErr = QVXE_ERR_DISK_FULL;
+        if (dwErr)
+            break;
+        pb += llDone;
+        qwLen -= static_cast<uint64_t>(llDone);
+    }
+    return dwErr;
+}
+
+uint32_t QVXEFileSet::dwReadAt(uint64_t qwHandle, void* pvData, uint64_t qwLen, uint64_t qwOffset,
+                               uint64_t* pqwDone, uint64_t qwNeed)
+{
+    *pqwDone = 0;
+    if (qwNeed == 0 || qwNeed > qwLen)
+        qwNeed = qwLen;
+    uint32_t dwErr = dwFileSeek(qwHandle, qwOffset);
+    uint8_t* pb = static_cast<uint8_t*>(pvData);
+    while (!dwErr && *pqwDone < qwNeed) {
+        int64_t llDone = 0;
+        dwErr = dwFileRead(qwHandle, pb + *pqwDone, std::min<uint64_t>(qwLen - *pqwDone, 0x40000000u),
+                           &llDone);
+        if (dwErr == QVXE_ERR_END_OF_FILE)
+            return *pqwDone ? 0 : dwErr;
+        if (dwErr)
+            break;
+        if (llDone <= 0)
+            return *pqwDone ? 0 : QVXE_ERR_END_OF_FILE;
+        *pqwDone += static_cast<uint64_t>(llDone);
+    }
+    return dwErr;
+}
+
+void QVXEFileSet::vReleaseTakenBlock(QVXEBlockRawBase* poBlock)
+{
+    if (!poBlock)
+        return;
+    if (!poBlock->bOwnsMemory()) {
+        // A DMA block: destroying it gives its bytes back to the card.
+        delete poBlock;
+        return;
+    }
+    poBlock->vUnmarkInUse();
+    poBlock->vUnlock();
+}
