@@ -25,6 +25,9 @@ public:
     static constexpr uint32_t NONE = 0xFFFFFFFF;
 
     explicit QVX_DevDIChannel(int32_t lChID);
+    // The line owns its file channel: no copies.
+    QVX_DevDIChannel(const QVX_DevDIChannel&) = delete;
+    QVX_DevDIChannel& operator=(const QVX_DevDIChannel&) = delete;
     ~QVX_DevDIChannel() override;
 
     uint32_t dwGetType() const override { return kTypeDevDI; }
