@@ -19,9 +19,9 @@ const QChar kPlusMinus(0x00B1);
 const QChar kOhm(0x03A9);
 
 // Switches a path may lack; the path switch clears those the new path lacks.
-constexpr uint32_t kPathSwitchBits[] = {KRVM_AI_TERM,        KRVM_AI_SE,          KRVM_AI_DIFF,
-                                        KRVM_AI_DIFFMUX,     KRVM_AI_ACCOUPLING,  KRVM_AI_DCCOUPLING,
-                                        KRVM_AI_LOWPASS,     KRVM_AI_DIGITALLOWPASS};
+constexpr uint32_t kPathSwitchBits[] = {
+    KRVM_AI_TERM,       KRVM_AI_SE,         KRVM_AI_DIFF,    KRVM_AI_DIFFMUX,
+    KRVM_AI_ACCOUPLING, KRVM_AI_DCCOUPLING, KRVM_AI_LOWPASS, KRVM_AI_DIGITALLOWPASS};
 constexpr uint32_t kDiffBits = KRVM_AI_DIFF | KRVM_AI_DIFFMUX;
 constexpr uint32_t kFilterBits = KRVM_AI_LOWPASS | KRVM_AI_GLOBALLOWPASS | KRVM_AI_DIGITALLOWPASS;
 constexpr uint32_t kOffsetBits = KRVM_AI_OFFSPERCENT | KRVM_AI_OFFSMV;
@@ -116,7 +116,9 @@ int32_t lTruncate(double d)
 }  // namespace
 
 QVX_DevAIChannel::QVX_DevAIChannel(int32_t lChID)
-    : QVX_DeviceChannel(lChID), m_dwTrigMode(KRV_TM_POS), m_poUnitScaling(new ChannelUnitScaling),
+    : QVX_DeviceChannel(lChID),
+      m_dwTrigMode(KRV_TM_POS),
+      m_poUnitScaling(new ChannelUnitScaling),
       m_bOwnsUnitScaling(true)
 {
     for (const TrigModeEntry& roEntry : kTrigModes)
@@ -124,20 +126,34 @@ QVX_DevAIChannel::QVX_DevAIChannel(int32_t lChID)
 }
 
 QVX_DevAIChannel::QVX_DevAIChannel(const QVX_DevAIChannel& oSource)
-    : QVX_DeviceChannel(oSource), m_dwPathCount(oSource.m_dwPathCount),
-      m_dwFilterCount(oSource.m_dwFilterCount), m_adwFilters(oSource.m_adwFilters),
-      m_dwResolution(oSource.m_dwResolution), m_dwMaxADCValue(oSource.m_dwMaxADCValue),
-      m_dwAvailTrigModes(oSource.m_dwAvailTrigModes), m_dwOrTrigModes(oSource.m_dwOrTrigModes),
-      m_dwAndTrigModes(oSource.m_dwAndTrigModes), m_dwTrigLevelCount(oSource.m_dwTrigLevelCount),
-      m_dwMinPulseWidth(oSource.m_dwMinPulseWidth), m_qwMaxPulseWidth(oSource.m_qwMaxPulseWidth),
-      m_bTDAAvailable(oSource.m_bTDAAvailable), m_lTDAThresholdMin(oSource.m_lTDAThresholdMin),
-      m_lTDAThresholdMax(oSource.m_lTDAThresholdMax), m_lTDAReplaceMin(oSource.m_lTDAReplaceMin),
-      m_lTDAReplaceMax(oSource.m_lTDAReplaceMax), m_dwPath(oSource.m_dwPath),
-      m_lRangeIndex(oSource.m_lRangeIndex), m_lOffset(oSource.m_lOffset),
-      m_dwInputFlags(oSource.m_dwInputFlags), m_qwPulseWidth(oSource.m_qwPulseWidth),
-      m_dwTrigMode(oSource.m_dwTrigMode), m_dwDigitalBits(oSource.m_dwDigitalBits),
-      m_lTDAThreshold(oSource.m_lTDAThreshold), m_lTDAReplace(oSource.m_lTDAReplace),
-      m_poUnitScaling(oSource.m_poUnitScaling), m_oTrigModeNames(oSource.m_oTrigModeNames)
+    : QVX_DeviceChannel(oSource),
+      m_dwPathCount(oSource.m_dwPathCount),
+      m_dwFilterCount(oSource.m_dwFilterCount),
+      m_adwFilters(oSource.m_adwFilters),
+      m_dwResolution(oSource.m_dwResolution),
+      m_dwMaxADCValue(oSource.m_dwMaxADCValue),
+      m_dwAvailTrigModes(oSource.m_dwAvailTrigModes),
+      m_dwOrTrigModes(oSource.m_dwOrTrigModes),
+      m_dwAndTrigModes(oSource.m_dwAndTrigModes),
+      m_dwTrigLevelCount(oSource.m_dwTrigLevelCount),
+      m_dwMinPulseWidth(oSource.m_dwMinPulseWidth),
+      m_qwMaxPulseWidth(oSource.m_qwMaxPulseWidth),
+      m_bTDAAvailable(oSource.m_bTDAAvailable),
+      m_lTDAThresholdMin(oSource.m_lTDAThresholdMin),
+      m_lTDAThresholdMax(oSource.m_lTDAThresholdMax),
+      m_lTDAReplaceMin(oSource.m_lTDAReplaceMin),
+      m_lTDAReplaceMax(oSource.m_lTDAReplaceMax),
+      m_dwPath(oSource.m_dwPath),
+      m_lRangeIndex(oSource.m_lRangeIndex),
+      m_lOffset(oSource.m_lOffset),
+      m_dwInputFlags(oSource.m_dwInputFlags),
+      m_qwPulseWidth(oSource.m_qwPulseWidth),
+      m_dwTrigMode(oSource.m_dwTrigMode),
+      m_dwDigitalBits(oSource.m_dwDigitalBits),
+      m_lTDAThreshold(oSource.m_lTDAThreshold),
+      m_lTDAReplace(oSource.m_lTDAReplace),
+      m_poUnitScaling(oSource.m_poUnitScaling),
+      m_oTrigModeNames(oSource.m_oTrigModeNames)
 {
     for (uint32_t p = 0; p < PATHS; ++p) {
         m_adwRangeCount[p] = oSource.m_adwRangeCount[p];
@@ -167,7 +183,7 @@ QVX_DevAIChannel::~QVX_DevAIChannel()
 void QVX_DevAIChannel::vSetDefaultColor()
 {
     static const char* const apszColors[16] = {
-        "cyan", "magenta",   "red",   "yellow", "lightpink", "orange",    "lightgrey", "lightgreen",
+        "cyan",  "magenta",  "red",   "yellow", "lightpink", "orange",    "lightgrey", "lightgreen",
         "white", "darkCyan", "wheat", "gray",   "green",     "lightblue", "blue",      "brown"};
     const int32_t lK = m_poLinkedCopy ? m_lChID / 2 : m_lChID;
     m_oColor = QColor(QLatin1String(apszColors[((lK % 16) + 16) % 16]));
@@ -191,10 +207,7 @@ void QVX_DevAIChannel::vSetColor(const QColor& oColor)
         m_poFileChannel->vSetColor(m_oColor);
 }
 
-QVX_FileChannel* QVX_DevAIChannel::poGetFileChannel()
-{
-    return m_poFileChannel;
-}
+QVX_FileChannel* QVX_DevAIChannel::poGetFileChannel() { return m_poFileChannel; }
 
 void QVX_DevAIChannel::vSetEnabled(bool bEnabled)
 {
@@ -215,10 +228,7 @@ void QVX_DevAIChannel::vSetDataInvalid()
         m_poFileChannel->vSetDataValid(false, false);
 }
 
-QString QVX_DevAIChannel::sGetConnectorText() const
-{
-    return sGetAnalogConnectorText(false);
-}
+QString QVX_DevAIChannel::sGetConnectorText() const { return sGetAnalogConnectorText(false); }
 
 // ---- filling ----
 
@@ -304,18 +314,30 @@ uint32_t QVX_DevAIChannel::dwGetPathFeatures(uint32_t dwPath) const
     return dwPath < PATHS ? m_adwPathFeatures[dwPath] : 0;
 }
 
-bool QVX_DevAIChannel::bIsTermAvailable(uint32_t p) const { return dwGetPathFeatures(p) & KRVM_AI_TERM; }
-bool QVX_DevAIChannel::bIsDiffAvailable(uint32_t p) const { return dwGetPathFeatures(p) & kDiffBits; }
+bool QVX_DevAIChannel::bIsTermAvailable(uint32_t p) const
+{
+    return dwGetPathFeatures(p) & KRVM_AI_TERM;
+}
+bool QVX_DevAIChannel::bIsDiffAvailable(uint32_t p) const
+{
+    return dwGetPathFeatures(p) & kDiffBits;
+}
 bool QVX_DevAIChannel::bIsDiffMuxAvailable(uint32_t p) const
 {
     return dwGetPathFeatures(p) & KRVM_AI_DIFFMUX;
 }
-bool QVX_DevAIChannel::bIsACAvailable(uint32_t p) const { return dwGetPathFeatures(p) & KRVM_AI_ACCOUPLING; }
+bool QVX_DevAIChannel::bIsACAvailable(uint32_t p) const
+{
+    return dwGetPathFeatures(p) & KRVM_AI_ACCOUPLING;
+}
 bool QVX_DevAIChannel::bIsACDCOffsCompAvailable(uint32_t p) const
 {
     return dwGetPathFeatures(p) & KRVM_AI_ACDC_OFFS_COMP;
 }
-bool QVX_DevAIChannel::bIsFilterAvailable(uint32_t p) const { return dwGetPathFeatures(p) & kFilterBits; }
+bool QVX_DevAIChannel::bIsFilterAvailable(uint32_t p) const
+{
+    return dwGetPathFeatures(p) & kFilterBits;
+}
 bool QVX_DevAIChannel::bIsGlobalFilter(uint32_t p) const
 {
     return dwGetPathFeatures(p) & KRVM_AI_GLOBALLOWPASS;
@@ -357,19 +379,28 @@ int32_t QVX_DevAIChannel::lAt(const QVector<int32_t>* palRows, uint32_t dwPath, 
     return palRows[dwPath][lRange];
 }
 
-int32_t QVX_DevAIChannel::lGetRangeMin(uint32_t p, int32_t i) const { return lAt(m_alRangeMin, p, i); }
-int32_t QVX_DevAIChannel::lGetRangeMax(uint32_t p, int32_t i) const { return lAt(m_alRangeMax, p, i); }
-int32_t QVX_DevAIChannel::lGetOffsetMinAt(uint32_t p, int32_t i) const { return lAt(m_alOffsetMin, p, i); }
-int32_t QVX_DevAIChannel::lGetOffsetMaxAt(uint32_t p, int32_t i) const { return lAt(m_alOffsetMax, p, i); }
+int32_t QVX_DevAIChannel::lGetRangeMin(uint32_t p, int32_t i) const
+{
+    return lAt(m_alRangeMin, p, i);
+}
+int32_t QVX_DevAIChannel::lGetRangeMax(uint32_t p, int32_t i) const
+{
+    return lAt(m_alRangeMax, p, i);
+}
+int32_t QVX_DevAIChannel::lGetOffsetMinAt(uint32_t p, int32_t i) const
+{
+    return lAt(m_alOffsetMin, p, i);
+}
+int32_t QVX_DevAIChannel::lGetOffsetMaxAt(uint32_t p, int32_t i) const
+{
+    return lAt(m_alOffsetMax, p, i);
+}
 int32_t QVX_DevAIChannel::lGetOffsetStepAt(uint32_t p, int32_t i) const
 {
     return lAt(m_alOffsetStep, p, i);
 }
 
-bool QVX_DevAIChannel::bHasProgOffset() const
-{
-    return dwGetPathFeatures(m_dwPath) & kOffsetBits;
-}
+bool QVX_DevAIChannel::bHasProgOffset() const { return dwGetPathFeatures(m_dwPath) & kOffsetBits; }
 
 int32_t QVX_DevAIChannel::lGetOffsetMin() const
 {
@@ -445,8 +476,14 @@ void QVX_DevAIChannel::vWriteTrigLevel(int32_t& rlLevel, double dMilliVolt) cons
 
 double QVX_DevAIChannel::dGetTrigLevel0() const { return dReadTrigLevel(m_alTrigLevel[0]); }
 double QVX_DevAIChannel::dGetTrigLevel1() const { return dReadTrigLevel(m_alTrigLevel[1]); }
-void QVX_DevAIChannel::vSetTrigLevel0(double dMilliVolt) { vWriteTrigLevel(m_alTrigLevel[0], dMilliVolt); }
-void QVX_DevAIChannel::vSetTrigLevel1(double dMilliVolt) { vWriteTrigLevel(m_alTrigLevel[1], dMilliVolt); }
+void QVX_DevAIChannel::vSetTrigLevel0(double dMilliVolt)
+{
+    vWriteTrigLevel(m_alTrigLevel[0], dMilliVolt);
+}
+void QVX_DevAIChannel::vSetTrigLevel1(double dMilliVolt)
+{
+    vWriteTrigLevel(m_alTrigLevel[1], dMilliVolt);
+}
 
 uint32_t QVX_DevAIChannel::dwGetTDAMode() const
 {
@@ -487,8 +524,8 @@ void QVX_DevAIChannel::vSetPath(uint32_t dwPath)
         if ((m_dwInputFlags & dwBit) && !(m_adwPathFeatures[dwPath] & dwBit))
             m_dwInputFlags &= ~dwBit;
     }
-    const int32_t lCount = static_cast<int32_t>(
-        std::min<uint32_t>(m_adwRangeCount[dwPath], static_cast<uint32_t>(m_alRangeMax[dwPath].size())));
+    const int32_t lCount = static_cast<int32_t>(std::min<uint32_t>(
+        m_adwRangeCount[dwPath], static_cast<uint32_t>(m_alRangeMax[dwPath].size())));
     if (lCount == 0) {
         m_lRangeIndex = -1;
     } else if (lOldRange < 0) {
@@ -648,8 +685,14 @@ bool QVX_DevAIChannel::bTrigModeUsesPulseWidth() const
     return bListed(kPulseWidthModes, m_dwTrigMode);
 }
 
-bool QVX_DevAIChannel::bIsTrigModeOrCapable() const { return (m_dwTrigMode & ~m_dwOrTrigModes) == 0; }
-bool QVX_DevAIChannel::bIsTrigModeAndCapable() const { return (m_dwTrigMode & ~m_dwAndTrigModes) == 0; }
+bool QVX_DevAIChannel::bIsTrigModeOrCapable() const
+{
+    return (m_dwTrigMode & ~m_dwOrTrigModes) == 0;
+}
+bool QVX_DevAIChannel::bIsTrigModeAndCapable() const
+{
+    return (m_dwTrigMode & ~m_dwAndTrigModes) == 0;
+}
 
 QStringList QVX_DevAIChannel::oGetAvailableTrigModeNames() const
 {
@@ -749,7 +792,4 @@ QString QVX_DevAIChannel::sGetOffsetText() const
     return QString::number(m_lOffset / 1000.0, 'g', 6) + QLatin1String(" mV");
 }
 
-QString QVX_DevAIChannel::sGetDigitalBitsText() const
-{
-    return QString::number(m_dwDigitalBits);
-}
+QString QVX_DevAIChannel::sGetDigitalBitsText() const { return QString::number(m_dwDigitalBits); }

@@ -78,7 +78,8 @@ public:
     void vSetIsLinkedCopy(bool bCopy) { m_bIsLinkedCopy = bCopy; }
     bool bIsLinkedCopy() const { return m_bIsLinkedCopy; }
     // Attaches the file channel holding this object's data and takes
-    // ownership; a previous one is deleted.
+    // ownership; a previous one is deleted. The file channel's source link
+    // is set by the caller.
     void vSetFileChannel(QVX_FileAIChannel* poFileChannel);
 
     // Capabilities.
@@ -169,12 +170,12 @@ public:
     void vSetPath(uint32_t dwPath);  // chain
     void vSetRange(int32_t lRange);  // chain
     // Selects the range with this maximum and keeps the trigger levels' mV.
-    void vSetRangeByMax(int32_t lMax);  // chain
-    void vSetTerm(bool bOn);            // chain
-    void vSetDiff(bool bOn);            // chain
-    void vSetFilter(bool bOn);          // chain
-    void vSetACCoupling(bool bOn);      // chain
-    void vSetACDCOffsComp(bool bOn);    // chain
+    void vSetRangeByMax(int32_t lMax);         // chain
+    void vSetTerm(bool bOn);                   // chain
+    void vSetDiff(bool bOn);                   // chain
+    void vSetFilter(bool bOn);                 // chain
+    void vSetACCoupling(bool bOn);             // chain
+    void vSetACDCOffsComp(bool bOn);           // chain
     void vSetOffsetPercent(int32_t lPercent);  // chain
     // Clamps the offset to the current range's limits and truncates it to
     // a multiple of the step (0 for step 0).
@@ -183,7 +184,7 @@ public:
     void vSetTrigLevel0(double dMilliVolt);
     void vSetTrigLevel1(double dMilliVolt);
     void vSetTrigModeByName(const QString& sName);  // chain; unknown gives 0
-    void vSetTDAMode(uint32_t dwMode);  // 0 off, 1 "TDA High", 2 "TDA Low"
+    void vSetTDAMode(uint32_t dwMode);              // 0 off, 1 "TDA High", 2 "TDA Low"
 
     // Trigger mode of the channel.
     QString sGetTrigModeName() const;  // empty when not in the table

@@ -28,7 +28,8 @@ QString sSignedMilliVolt(int32_t lValue)
 }  // namespace
 
 QVX_DevAOChannel::QVX_DevAOChannel(int32_t lChID)
-    : QVX_DeviceChannel(lChID), m_dwStopLevel(KRVM_STOPLVL_ZERO),
+    : QVX_DeviceChannel(lChID),
+      m_dwStopLevel(KRVM_STOPLVL_ZERO),
       m_oStopLevelNames(oGetStopLevelNames())
 {
     m_oEnableNames.insert(1, tr("Disabled"));
@@ -49,10 +50,7 @@ QMap<uint32_t, QString> QVX_DevAOChannel::oGetStopLevelNames()
     return oNames;
 }
 
-QString QVX_DevAOChannel::sGetConnectorText() const
-{
-    return sGetAnalogConnectorText(true);
-}
+QString QVX_DevAOChannel::sGetConnectorText() const { return sGetAnalogConnectorText(true); }
 
 void QVX_DevAOChannel::vSetInfo(const ST_QVXE_AOINFO& stInfo)
 {
@@ -89,10 +87,7 @@ void QVX_DevAOChannel::vSetFilterFrequencies(const QVector<uint32_t>& adwFilters
     m_dwFilterCount = static_cast<uint32_t>(m_adwFilters.size());
 }
 
-int32_t QVX_DevAOChannel::lGetInfoValueAt(uint32_t i) const
-{
-    return i < 7 ? m_alInfo[i] : 0;
-}
+int32_t QVX_DevAOChannel::lGetInfoValueAt(uint32_t i) const { return i < 7 ? m_alInfo[i] : 0; }
 
 bool QVX_DevAOChannel::bIsSingleEndedAvailable() const { return dwGetFeatures() & KRVM_AO_SE; }
 bool QVX_DevAOChannel::bIsDiffAvailable() const { return dwGetFeatures() & KRVM_AO_DIFF; }
@@ -145,10 +140,7 @@ QString QVX_DevAOChannel::sGetOutputRangeText() const
            QLatin1String(" mV");
 }
 
-QString QVX_DevAOChannel::sGetOffsetText() const
-{
-    return sSignedMilliVolt(m_lOffset);
-}
+QString QVX_DevAOChannel::sGetOffsetText() const { return sSignedMilliVolt(m_lOffset); }
 
 QString QVX_DevAOChannel::sGetOutputTypeText() const
 {

@@ -84,8 +84,8 @@ public:
     QString sGetOutputRangeText() const;
     QString sGetOffsetText() const;
     QString sGetOutputTypeText() const;
-    QString sGetStopLevelText() const;        // "-" for an unknown code
-    QString sGetOutputEnableText() const;     // "-" for an unknown code
+    QString sGetStopLevelText() const;                    // "-" for an unknown code
+    QString sGetOutputEnableText() const;                 // "-" for an unknown code
     QString sGetStopLevelName(uint32_t dwCode) const;     // empty when unknown
     QString sGetOutputEnableName(uint32_t dwCode) const;  // empty when unknown
     // "No Filter" for a zero frequency at index 0, else "Filter" + index,

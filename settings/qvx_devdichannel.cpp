@@ -17,15 +17,9 @@ constexpr uint32_t kSeriesFourLineGroups = 0x90000;
 
 QVX_DevDIChannel::QVX_DevDIChannel(int32_t lChID) : QVX_DeviceChannel(lChID) {}
 
-QVX_DevDIChannel::~QVX_DevDIChannel()
-{
-    delete m_poFileChannel;
-}
+QVX_DevDIChannel::~QVX_DevDIChannel() { delete m_poFileChannel; }
 
-void QVX_DevDIChannel::vSetDefaultColor()
-{
-    m_oColor = QColor(QLatin1String("cyan"));
-}
+void QVX_DevDIChannel::vSetDefaultColor() { m_oColor = QColor(QLatin1String("cyan")); }
 
 void QVX_DevDIChannel::vSetName(const QString& sName)
 {
@@ -41,10 +35,7 @@ void QVX_DevDIChannel::vSetColor(const QColor& oColor)
         m_poFileChannel->vSetColor(m_oColor);
 }
 
-QVX_FileChannel* QVX_DevDIChannel::poGetFileChannel()
-{
-    return m_poFileChannel;
-}
+QVX_FileChannel* QVX_DevDIChannel::poGetFileChannel() { return m_poFileChannel; }
 
 void QVX_DevDIChannel::vSetDataValid()
 {
@@ -103,13 +94,13 @@ void QVX_DevDIChannel::vSetFileChannel(QVX_FileDIChannel* poFileChannel)
     m_poFileChannel = poFileChannel;
 }
 
-int32_t QVX_DevDIChannel::lGetInfoValueAt(uint32_t i) const
-{
-    return i < 3 ? m_alInfo[i] : 0;
-}
+int32_t QVX_DevDIChannel::lGetInfoValueAt(uint32_t i) const { return i < 3 ? m_alInfo[i] : 0; }
 
 bool QVX_DevDIChannel::bIsTermAvailable() const { return m_dwFeatures & KRVM_DI_TERM; }
-bool QVX_DevDIChannel::bIsThresholdAvailable() const { return m_dwFeatures & KRVM_DI_PROGTHRESHOLD; }
+bool QVX_DevDIChannel::bIsThresholdAvailable() const
+{
+    return m_dwFeatures & KRVM_DI_PROGTHRESHOLD;
+}
 bool QVX_DevDIChannel::bIsTerm() const { return m_dwInputFlags & KRVM_DI_TERM; }
 
 void QVX_DevDIChannel::vSetRangeIndex(int32_t lIndex)

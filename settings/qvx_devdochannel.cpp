@@ -23,7 +23,8 @@ QString sSignedMilliVolt(int32_t lValue)
 }  // namespace
 
 QVX_DevDOChannel::QVX_DevDOChannel(int32_t lChID)
-    : QVX_DeviceChannel(lChID), m_dwStopLevel(KRVM_STOPLVL_ZERO),
+    : QVX_DeviceChannel(lChID),
+      m_dwStopLevel(KRVM_STOPLVL_ZERO),
       m_oStopLevelNames(QVX_DevAOChannel::oGetStopLevelNames())
 {
 }
@@ -52,10 +53,7 @@ void QVX_DevDOChannel::vGetSettings(ST_QVXE_DOSET& stSet) const
     stSet.dwStopLevel = m_dwStopLevel;
 }
 
-int32_t QVX_DevDOChannel::lGetInfoValueAt(uint32_t i) const
-{
-    return i < 7 ? m_alInfo[i] : 0;
-}
+int32_t QVX_DevDOChannel::lGetInfoValueAt(uint32_t i) const { return i < 7 ? m_alInfo[i] : 0; }
 
 bool QVX_DevDOChannel::bIsDiffAvailable() const { return dwGetFeatures() & FEAT_DIFF; }
 bool QVX_DevDOChannel::bIsLevelAvailable() const { return dwGetFeatures() & FEAT_LEVELS; }

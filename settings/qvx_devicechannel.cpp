@@ -23,8 +23,8 @@ QString QVX_DeviceChannel::sGetAnalogConnectorText(bool bOutputs) const
     const LinkarInstrument* poLinkar = m_poDevice ? m_poDevice->m_poLinkar : nullptr;
     if (!poLinkar)
         return tr("Connector") + QLatin1String(" : Ch") + QString::number(m_lChannelIndex);
-    const uint32_t dwCards =
-        qMin<uint32_t>(m_poDevice->m_dwGroupPos, static_cast<uint32_t>(poLinkar->iGetDeviceCount()));
+    const uint32_t dwCardCount = static_cast<uint32_t>(poLinkar->iGetDeviceCount());
+    const uint32_t dwCards = qMin<uint32_t>(m_poDevice->m_dwGroupPos, dwCardCount);
     int64_t llNumber = m_lChannelIndex;
     for (uint32_t i = 0; i < dwCards; ++i) {
         const QVX_Device* poCard = poLinkar->poGetDevice(i);

@@ -37,7 +37,6 @@ struct World {
     void* pvScaling = nullptr;            // expected for 'U'
 };
 
-
 }  // namespace
 
 using Builder = std::function<void(World&)>;
@@ -86,10 +85,11 @@ QVX_DevDIChannel* poNewDI(World& roWorld, bool bWithFile)
 QString sRelated(World& roWorld)
 {
     QVX_Channel& ro = *roWorld.poChannel;
-    const void* apv[] = {ro.poToDeviceChannel(),    ro.poToDevAIChannel(),  ro.poToDevAOChannel(),
-                         ro.poToDevDIChannel(),     ro.poToDevDOChannel(),  ro.poGetFileChannel(),
-                         ro.poGetFileAIChannel(),   ro.poGetFileDIChannel(), ro.poGetAvFileAIChannel(),
-                         ro.poToDigitalBus(),       ro.poGetUnitScaling()};
+    const void* apv[] = {
+        ro.poToDeviceChannel(),  ro.poToDevAIChannel(),   ro.poToDevAOChannel(),
+        ro.poToDevDIChannel(),   ro.poToDevDOChannel(),   ro.poGetFileChannel(),
+        ro.poGetFileAIChannel(), ro.poGetFileDIChannel(), ro.poGetAvFileAIChannel(),
+        ro.poToDigitalBus(),     ro.poGetUnitScaling()};
     QString s;
     for (size_t i = 0; i < std::size(apv); ++i) {
         const void* pv = apv[i];
@@ -139,33 +139,30 @@ void QVX_ChannelOperationsTest::operationTable_data()
     QTest::newRow("QVX_Channel") << Builder([](World& w) { w.poChannel.reset(new QVX_Channel(0)); })
                                  << 0u << "-----------" << oBlack;
     QTest::newRow("QVX_DeviceChannel")
-        << Builder([](World& w) { w.poChannel.reset(new QVX_DeviceChannel(0)); }) << 1u << "-----------"
-        << oBlack;
+        << Builder([](World& w) { w.poChannel.reset(new QVX_DeviceChannel(0)); }) << 1u
+        << "-----------" << oBlack;
     QTest::newRow("QVX_DevAIChannel") << Builder([](World& w) {
         QVX_DevAIChannel* po = poNewAI(w, true);
         w.poChannel.reset(po);
         w.pvScaling = po->poGetUnitScaling();
         w.poNameTarget = w.poOwnFile;
-    }) << 4u << "TT---FF---U"
-                                      << QColor("yellow");  // id 7 / 2: it has a linked copy
+    }) << 4u << "TT---FF---U" << QColor("yellow");  // id 7 / 2: it has a linked copy
     QTest::newRow("QVX_DevAIChannel without data") << Builder([](World& w) {
         QVX_DevAIChannel* po = poNewAI(w, false);
         w.poChannel.reset(po);
         w.pvScaling = po->poGetUnitScaling();
         w.poNameTarget = w.poAICopy.get();
-    }) << 4u << "TT--------U"
-                                                   << QColor("yellow");
+    }) << 4u << "TT--------U" << QColor("yellow");
     QTest::newRow("QVX_DevAOChannel")
-        << Builder([](World& w) { w.poChannel.reset(new QVX_DevAOChannel(0)); }) << 8u << "T-T--------"
-        << oBlack;
+        << Builder([](World& w) { w.poChannel.reset(new QVX_DevAOChannel(0)); }) << 8u
+        << "T-T--------" << oBlack;
     QTest::newRow("QVX_DevDIChannel") << Builder([](World& w) {
         w.poChannel.reset(poNewDI(w, true));
         w.poNameTarget = w.poOwnFile;
-    }) << 16u << "T--T-F-F---"
-                                      << QColor("cyan");
+    }) << 16u << "T--T-F-F---" << QColor("cyan");
     QTest::newRow("QVX_DevDOChannel")
-        << Builder([](World& w) { w.poChannel.reset(new QVX_DevDOChannel(0)); }) << 32u << "T---T------"
-        << oBlack;
+        << Builder([](World& w) { w.poChannel.reset(new QVX_DevDOChannel(0)); }) << 32u
+        << "T---T------" << oBlack;
     QTest::newRow("QVX_FileAIChannel") << Builder([](World& w) {
         w.poAISource.reset(poNewAI(w, false));
         auto* po = new QVX_FileAIChannel(0);
@@ -174,8 +171,7 @@ void QVX_ChannelOperationsTest::operationTable_data()
         w.poSource = w.poAISource.get();
         w.poNameTarget = w.poSource;
         w.pvScaling = w.poAISource->poGetUnitScaling();
-    }) << 64u << "SS---TT---U"
-                                       << QVX_FileAIChannel::oGetListColor(7);
+    }) << 64u << "SS---TT---U" << QVX_FileAIChannel::oGetListColor(7);
     QTest::newRow("QVX_AvFileAIChannel") << Builder([](World& w) {
         w.poAISource.reset(poNewAI(w, false));
         auto* po = new QVX_AvFileAIChannel(0);
@@ -184,8 +180,7 @@ void QVX_ChannelOperationsTest::operationTable_data()
         w.poSource = w.poAISource.get();
         w.poNameTarget = w.poSource;
         w.pvScaling = w.poAISource->poGetUnitScaling();
-    }) << 256u << "SS---TT-T-U"
-                                         << QColor();
+    }) << 256u << "SS---TT-T-U" << QColor();
     QTest::newRow("QVX_FileDIChannel") << Builder([](World& w) {
         w.poDISource.reset(poNewDI(w, false));
         auto* po = new QVX_FileDIChannel(0);
@@ -193,11 +188,10 @@ void QVX_ChannelOperationsTest::operationTable_data()
         w.poChannel.reset(po);
         w.poSource = w.poDISource.get();
         w.poNameTarget = w.poSource;
-    }) << 128u << "S--S-T-T---"
-                                       << QColor("cyan");
+    }) << 128u << "S--S-T-T---" << QColor("cyan");
     QTest::newRow("QVX_DigitalBus")
-        << Builder([](World& w) { w.poChannel.reset(new QVX_DigitalBus(0)); }) << 512u << "---------T-"
-        << oBlack;
+        << Builder([](World& w) { w.poChannel.reset(new QVX_DigitalBus(0)); }) << 512u
+        << "---------T-" << oBlack;
 }
 
 void QVX_ChannelOperationsTest::operationTable()
@@ -311,11 +305,13 @@ void QVX_ChannelOperationsTest::dataValidity()
     auto* poDIFile = poDI->poGetFileChannel();
     QVX_DevAOChannel oAO(0);
     QVX_DevDOChannel oDO(0);
-    for (QVX_DeviceChannel* po : std::initializer_list<QVX_DeviceChannel*>{poAI.get(), poDI.get(), &oAO, &oDO})
+    for (QVX_DeviceChannel* po :
+         std::initializer_list<QVX_DeviceChannel*>{poAI.get(), poDI.get(), &oAO, &oDO})
         po->vSetDataValid();
     QVERIFY(poAIFile->bIsDataValid());
     QVERIFY(poDIFile->bIsDataValid());
-    for (QVX_DeviceChannel* po : std::initializer_list<QVX_DeviceChannel*>{poAI.get(), poDI.get(), &oAO, &oDO})
+    for (QVX_DeviceChannel* po :
+         std::initializer_list<QVX_DeviceChannel*>{poAI.get(), poDI.get(), &oAO, &oDO})
         po->vSetDataInvalid();
     QVERIFY(!poAIFile->bIsDataValid());
     QVERIFY(!poDIFile->bIsDataValid());

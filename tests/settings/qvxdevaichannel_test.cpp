@@ -40,7 +40,8 @@ void vSetPath(ST_QVXE_AIINFO& stInfo, uint32_t p, Ranges oMax, uint32_t dwFeatur
     stInfo.dwInputPaths = std::max(stInfo.dwInputPaths, p + 1);
 }
 
-ST_QVXE_AIINFO stInfoOf(Ranges oPath0, uint32_t dwFeatures0, Ranges oPath1 = {}, uint32_t dwFeatures1 = 0)
+ST_QVXE_AIINFO stInfoOf(Ranges oPath0, uint32_t dwFeatures0, Ranges oPath1 = {},
+                        uint32_t dwFeatures1 = 0)
 {
     ST_QVXE_AIINFO stInfo;
     std::memset(&stInfo, 0, sizeof stInfo);
@@ -105,8 +106,9 @@ private Q_SLOTS:
 
 void QVX_DevAIChannelTest::capabilitiesAndTableReads()
 {
-    ST_QVXE_AIINFO stInfo = stInfoOf({200, 1000}, KRVM_AI_TERM | KRVM_AI_OFFSMV | 0x40000000u | KRVM_AI_INDIVPULSEWIDTH,
-                                     {500}, KRVM_AI_DIFFMUX | KRVM_AI_GLOBALLOWPASS | 0x30000000u);
+    ST_QVXE_AIINFO stInfo =
+        stInfoOf({200, 1000}, KRVM_AI_TERM | KRVM_AI_OFFSMV | 0x40000000u | KRVM_AI_INDIVPULSEWIDTH,
+                 {500}, KRVM_AI_DIFFMUX | KRVM_AI_GLOBALLOWPASS | 0x30000000u);
     stInfo.dwAvailTrigModesOR = 0x3;
     stInfo.dwAvailTrigModesAND = 0x10;
     stInfo.adwCardWord[0] = 2;
@@ -121,8 +123,10 @@ void QVX_DevAIChannelTest::capabilitiesAndTableReads()
     QCOMPARE(oChannel.oGetFilterFrequencies(), (QVector<uint32_t>{20000000, 200000000}));
     QVERIFY(oChannel.bIsTDAAvailable());
     QVERIFY(oChannel.bIsTermAvailable(0) && !oChannel.bIsTermAvailable(1));
-    QVERIFY(oChannel.bIsDiffAvailable(1) && oChannel.bIsDiffMuxAvailable(1) && !oChannel.bIsDiffAvailable(0));
-    QVERIFY(oChannel.bIsFilterAvailable(1) && oChannel.bIsGlobalFilter(1) && !oChannel.bIsFilterAvailable(0));
+    QVERIFY(oChannel.bIsDiffAvailable(1) && oChannel.bIsDiffMuxAvailable(1) &&
+            !oChannel.bIsDiffAvailable(0));
+    QVERIFY(oChannel.bIsFilterAvailable(1) && oChannel.bIsGlobalFilter(1) &&
+            !oChannel.bIsFilterAvailable(0));
     QVERIFY(oChannel.bIsDigitalBitsAvailable(1) && oChannel.bIsPathFeature29(1));
     QVERIFY(oChannel.bIsIndivPulseWidthAvailable());
     QVERIFY(!oChannel.bIsTermAvailable(2));
@@ -502,8 +506,9 @@ void QVX_DevAIChannelTest::featureTexts()
     const QString sNone(" --- ");
     const QString sOhm50 = QString::fromUtf8("50 Ω");
     const QString sOhm1M = QString::fromUtf8("1 MΩ");
-    ST_QVXE_AIINFO stInfo = stInfoOf({1000}, KRVM_AI_TERM | KRVM_AI_DIFF | KRVM_AI_ACCOUPLING | KRVM_AI_LOWPASS | KRVM_AI_OFFSMV,
-                                     {1000}, 0);
+    ST_QVXE_AIINFO stInfo = stInfoOf(
+        {1000}, KRVM_AI_TERM | KRVM_AI_DIFF | KRVM_AI_ACCOUPLING | KRVM_AI_LOWPASS | KRVM_AI_OFFSMV,
+        {1000}, 0);
     stInfo.adwCardWord[0] = 2;
     stInfo.adwCardWord[1] = 20000000;
     stInfo.adwCardWord[2] = 200000000;
@@ -523,16 +528,16 @@ void QVX_DevAIChannelTest::featureTexts()
     QCOMPARE(oChannel.sGetInputTypeText(), QString("Diff"));
     QCOMPARE(oChannel.sGetCouplingText(), QString("AC"));
     QCOMPARE(oChannel.sGetFilterText(), QString("200.000 MHz"));  // the last entry
-    QCOMPARE(oChannel.sGetOffsetText(), sNone);  // differential
+    QCOMPARE(oChannel.sGetOffsetText(), sNone);                   // differential
     oChannel.vSetDiff(false);
     oChannel.vSetOffset(-12500);
     QCOMPARE(oChannel.sGetOffsetText(), QString("-12.5 mV"));
 
     oChannel.vSetPath(1);
     QCOMPARE(oChannel.sGetPathText(), QString("HF"));
-    for (const QString& s : {oChannel.sGetTermText(), oChannel.sGetInputTypeText(),
-                             oChannel.sGetCouplingText(), oChannel.sGetFilterText(),
-                             oChannel.sGetOffsetText()})
+    for (const QString& s :
+         {oChannel.sGetTermText(), oChannel.sGetInputTypeText(), oChannel.sGetCouplingText(),
+          oChannel.sGetFilterText(), oChannel.sGetOffsetText()})
         QCOMPARE(s, sNone);
     oChannel.vSetDigitalBits(3);
     QCOMPARE(oChannel.sGetDigitalBitsText(), QString("3"));
@@ -553,7 +558,8 @@ void QVX_DevAIChannelTest::featureTexts()
 
 void QVX_DevAIChannelTest::chainAndCopy()
 {
-    ST_QVXE_AIINFO stInfo = stInfoOf({1000, 2000}, kAllSwitches | KRVM_AI_OFFSMV, {1000}, KRVM_AI_TERM);
+    ST_QVXE_AIINFO stInfo =
+        stInfoOf({1000, 2000}, kAllSwitches | KRVM_AI_OFFSMV, {1000}, KRVM_AI_TERM);
     QVX_Device oDevice;
     QVX_DevAIChannel oPrimary(0);
     oPrimary.vSetDevice(&oDevice);

@@ -276,7 +276,8 @@ void QVX_DevDIChannelTest::busLines()
     QCOMPARE(oBus.poGetFileDIChannel(2), nullptr);
 
     oBus.m_voDevDIChannels = {aoCard[0].get(), aoCard[1].get(), aoCard[2].get()};
-    oBus.m_voFileDIChannels = {aoFile[0].get(), aoFile[1].get(), aoFile[2].get(), aoFile[3].get(), aoFile[4].get()};
+    oBus.m_voFileDIChannels = {aoFile[0].get(), aoFile[1].get(), aoFile[2].get(), aoFile[3].get(),
+                               aoFile[4].get()};
     QCOMPARE(oBus.dwGetNumLines(), 3u);
     QCOMPARE(oBus.poGetDevDIChannel(2), aoCard[2].get());
     QCOMPARE(oBus.poGetDevDIChannel(3), nullptr);

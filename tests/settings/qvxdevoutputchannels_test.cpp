@@ -97,16 +97,18 @@ void QVX_DevOutputChannelsTest::aoCapabilities()
     QCOMPARE(oChannel.lGetEnableKind(), 2);
 
     const QVector<bool> abExpected{true, false, true, false, true, false, true, false};
-    const QVector<bool> abActual{oChannel.bIsSingleEndedAvailable(), oChannel.bIsDiffAvailable(),
-                                 oChannel.bIsFilterAvailable(),      oChannel.bIsOffsetAvailable(),
-                                 oChannel.bIsStopLevelAvailable(),   oChannel.bIsDoubleOutAvailable(),
-                                 oChannel.bIsEnableOutAvailable(),   oChannel.bIsOutputFeature9()};
+    const QVector<bool> abActual{
+        oChannel.bIsSingleEndedAvailable(), oChannel.bIsDiffAvailable(),
+        oChannel.bIsFilterAvailable(),      oChannel.bIsOffsetAvailable(),
+        oChannel.bIsStopLevelAvailable(),   oChannel.bIsDoubleOutAvailable(),
+        oChannel.bIsEnableOutAvailable(),   oChannel.bIsOutputFeature9()};
     QCOMPARE(abActual, abExpected);
     oChannel.vSetFeatures(0x4 | 0x10 | 0x80 | 0x200);
-    const QVector<bool> abInverse{oChannel.bIsSingleEndedAvailable(), oChannel.bIsDiffAvailable(),
-                                  oChannel.bIsFilterAvailable(),      oChannel.bIsOffsetAvailable(),
-                                  oChannel.bIsStopLevelAvailable(),   oChannel.bIsDoubleOutAvailable(),
-                                  oChannel.bIsEnableOutAvailable(),   oChannel.bIsOutputFeature9()};
+    const QVector<bool> abInverse{
+        oChannel.bIsSingleEndedAvailable(), oChannel.bIsDiffAvailable(),
+        oChannel.bIsFilterAvailable(),      oChannel.bIsOffsetAvailable(),
+        oChannel.bIsStopLevelAvailable(),   oChannel.bIsDoubleOutAvailable(),
+        oChannel.bIsEnableOutAvailable(),   oChannel.bIsOutputFeature9()};
     for (int i = 0; i < abInverse.size(); ++i)
         QCOMPARE(abInverse[i], !abExpected[i]);
 
@@ -137,10 +139,12 @@ void QVX_DevOutputChannelsTest::aoPairing()
     OutputCard oCard(static_cast<uint16_t>(iOutputs), static_cast<uint16_t>(iOutputs));
     QVX_DevAOChannel* poAO = oCard.oDevice.poGetAOChannel(static_cast<uint32_t>(iIndex));
     QVX_DevDOChannel* poDO = oCard.oDevice.poGetDOChannel(static_cast<uint32_t>(iIndex));
-    QCOMPARE(poAO->poGetPairedChannel(),
-             iPartner < 0 ? nullptr : oCard.oDevice.poGetAOChannel(static_cast<uint32_t>(iPartner)));
-    QCOMPARE(poDO->poGetPairedChannel(),
-             iPartner < 0 ? nullptr : oCard.oDevice.poGetDOChannel(static_cast<uint32_t>(iPartner)));
+    QCOMPARE(
+        poAO->poGetPairedChannel(),
+        iPartner < 0 ? nullptr : oCard.oDevice.poGetAOChannel(static_cast<uint32_t>(iPartner)));
+    QCOMPARE(
+        poDO->poGetPairedChannel(),
+        iPartner < 0 ? nullptr : oCard.oDevice.poGetDOChannel(static_cast<uint32_t>(iPartner)));
 
     // Feature 0x200 or no card: no partner.
     poAO->vSetFeatures(QVX_DevAOChannel::FEAT_NOPAIR);
@@ -172,7 +176,8 @@ void QVX_DevOutputChannelsTest::aoTexts()
     QVX_DevAOChannel oChannel(0);
     oChannel.vSetOutputRange(1000);
     QCOMPARE(oChannel.sGetOutputRangeText(), QString::fromUtf8("± 1000 mV"));
-    const QVector<QPair<int, QString>> aoOffsets{{250, "+ 250 mV"}, {-250, "- 250 mV"}, {0, "0 mV"}};
+    const QVector<QPair<int, QString>> aoOffsets{
+        {250, "+ 250 mV"}, {-250, "- 250 mV"}, {0, "0 mV"}};
     for (const auto& roCase : aoOffsets) {
         oChannel.vSetOffset(roCase.first);
         QCOMPARE(oChannel.sGetOffsetText(), roCase.second);
