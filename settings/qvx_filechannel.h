@@ -234,7 +234,7 @@ public:
     void vSetSlowPartChannel(QVX_FileChannel* poChannel) { m_poSlowPart = poChannel; }
 
 Q_SIGNALS:
-    void sigSetCalcValueInfo(int32_t lChID, QVX_CalcValueInfo* poInfo);
+    void sigSetCalcValueInfo(int lChID, QVX_CalcValueInfo* poInfo);
     void sigNewData(QVX_FileChannel* poChannel);
     void sigRemoveCalcValueInfo(QVX_Channel* poChannel, QVX_CalcValueInfo* poInfo);
 
