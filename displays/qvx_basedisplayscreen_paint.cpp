@@ -116,10 +116,10 @@ void QVX_BaseDisplayScreen::renderData()
 {
     if (m_oBackground.isNull())
         return;
-    if (!m_bHistoryMode || m_oDataPicture.isNull() ||
-        m_oDataPicture.size() != m_oBackground.size()) {
+    if (!m_bHistoryMode) {
         m_oDataPicture = m_oBackground;
-    } else if (m_bPictureStale && m_bHistoryResetAllowed) {
+    } else if ((m_bPictureStale && m_bHistoryResetAllowed) || m_oDataPicture.isNull()) {
+        // The accumulated curves are dropped; drawing starts on the background.
         m_oDataPicture = m_oBackground;
         m_bPictureStale = false;
     }
