@@ -133,11 +133,14 @@ int QVX_BaseDisplayScreen::yScaleIndexAt(int lX) const
 {
     if (m_lNumExtraYScales == 0)
         return 0;
-    const int n = m_vpoYScalings.size() + 1;
-    const int b = m_lPlotLeft / n;
+    // One band per scale, the innermost included, left of plot left; the
+    // band count and the 1-pixel frame column are taken into account so
+    // that every column of a band gives that band's index.
+    const int n = m_lNumExtraYScales + 1;
+    const int b = (m_lPlotLeft - 1) / n;
     if (b <= 0)
         return 0;
-    return n - lX / b - 1;
+    return qBound(0, n - (lX - 1) / b - 1, n - 1);
 }
 
 void QVX_BaseDisplayScreen::drawGridAndTicks(QPainter* poPainter)
