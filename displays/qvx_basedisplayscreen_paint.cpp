@@ -465,6 +465,18 @@ void QVX_BaseDisplayScreen::drawMinMaxColumns(QVX_DisplayData& oData, QPainter* 
 {
     const int e = m_lPlotTop + m_lPlotHeight;
     const uint32_t n = oData.getNrOfPoints();
+    const QPen oPen = poPainter->pen();
+    // A one-pixel column is a one-pixel-wide rectangle, and one painter call
+    // for all of them takes the solid-fill path: the cost stays with the
+    // pixels, not with the calls.
+    const bool bFill = oPen.width() <= 1 && oPen.style() == Qt::SolidLine &&
+                       poPainter->transform().type() <= QTransform::TxTranslate;
+    QVector<QRect> voRects;
+    QVector<QLine> voLines;
+    if (bFill)
+        voRects.reserve(static_cast<int>(n));
+    else
+        voLines.reserve(static_cast<int>(n));
     for (uint32_t i = 0; i < n; ++i) {
         const int x = lPosX(oData, i, bScr);
         const int lMin = lPosYMin(oData, i, bScr);
@@ -477,8 +489,22 @@ void QVX_BaseDisplayScreen::drawMinMaxColumns(QVX_DisplayData& oData, QPainter* 
         // A column wholly above the picture shows nothing; a tall one is cut.
         if (lLo < -16)
             continue;
-        poPainter->drawLine(x, std::max(lMax, -16), x, lLo);
+        lMax = std::max(lMax, -16);
+        if (bFill)
+            voRects.append(QRect(x, lMax, 1, lLo - lMax + 1));
+        else
+            voLines.append(QLine(x, lMax, x, lLo));
     }
+    if (!bFill) {
+        poPainter->drawLines(voLines);
+        return;
+    }
+    const QBrush oOldBrush = poPainter->brush();
+    poPainter->setPen(Qt::NoPen);
+    poPainter->setBrush(oPen.color());
+    poPainter->drawRects(voRects);
+    poPainter->setPen(oPen);
+    poPainter->setBrush(oOldBrush);
 }
 
 void QVX_BaseDisplayScreen::drawSamplePoints(QVX_DisplayData& oData, QPainter* poPainter, bool bScr)
