@@ -173,6 +173,27 @@ private Q_SLOTS:
         QVERIFY(!f.bHas(o, 200, 100, kA, 3));
     }
 
+    void lineEnteringFromTheYScaleBand()
+    {
+        // A custom unit on channel B adds a Y scale band left of the plot;
+        // lines are then cut at the plot's left edge.
+        Fixture f;
+        f.oB.oScaling = ChannelUnitScaling(QStringLiteral("A"), 1000, -1000, 10, -10);
+        f.oB.oScaling.bUnitValid = true;
+        f.oA.vSetColor(Qt::magenta);
+        f.poScreen->refresh();
+        const int lLeft = f.poScreen->lGetPlotLeft();
+        QCOMPARE(f.poScreen->lGetNumExtraYScales(), 1);
+        QImage o = f.oPaint(scratch::oPixelRecord(1, {QPoint(lLeft - 40, 100), QPoint(lLeft + 40, 140)}));
+        QVERIFY(f.bHas(o, lLeft, 120, Qt::magenta, 1));
+        QVERIFY(f.bHas(o, lLeft + 20, 130, Qt::magenta, 1));
+        for (int x = lLeft - 40; x < lLeft - 1; ++x)
+            QVERIFY(!f.bHas(o, x, 100 + (x - lLeft + 40) / 2, Qt::magenta, 2));
+        // Both ends in the band: nothing.
+        o = f.oPaint(scratch::oPixelRecord(1, {QPoint(lLeft - 40, 100), QPoint(lLeft - 5, 100)}));
+        QVERIFY(!f.bHas(o, lLeft - 20, 100, Qt::magenta, 2));
+    }
+
     void minMaxColumnsAtTheBottomEdge()
     {
         Fixture f;
