@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Painting of the display screen: 4 channels of 4000 min/max points each
+// drawn into a 2000 × 1000 picture. "DataPicture" rebuilds the data picture
+// on the cached background (what every data update costs), "CachedBlit" is
+// a repaint with both pictures cached, "Background" the grid and texts. The
+// records are reduced from 1 M and 100 M samples per channel: the paint
+// cost follows points and pixels, never the samples behind them.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "qvx_minmaxreducer.h"
+#include "qvxscratchdisplay.h"
+
+namespace {
+
+constexpr int kChannels = 4;
+constexpr int kPoints = 4000;
+constexpr int kWidth = 2000;
+constexpr int kHeight = 1000;
+
+// The raw min/max per point of a noisy sine of llSamples int16 samples,
+// reduced block by block the way a display thread reads a channel.
+std::vector<QVX_MinMaxReducer::Point> voReduce(int64_t llSamples)
+{
+    std::vector<QVX_MinMaxReducer::Point> vo(kPoints);
+    for (int x = 0; x < kPoints; ++x) {
+        vo[x].llFirst = int64_t(x) * llSamples / kPoints;
+        vo[x].llLast = int64_t(x + 1) * llSamples / kPoints - 1;
+    }
+    QVX_MinMaxReducer oReducer;
+    oReducer.vStart(vo.data(), kPoints, 0);
+    constexpr int64_t kBlock = 1 << 20;
+    std::vector<int16_t> vBlock(static_cast<size_t>(kBlock));
+    uint32_t dwNoise = 12345;
+    for (int64_t llStart = 0; llStart < llSamples; llStart += kBlock) {
+        const int64_t llEnd = std::min(llSamples, llStart + kBlock);
+        for (int64_t i = llStart; i < llEnd; ++i) {
+            dwNoise = dwNoise * 1664525u + 1013904223u;
+            vBlock[static_cast<size_t>(i - llStart)] = static_cast<int16_t>(
+                20000.0 * std::sin(i * (40.0 * M_PI / llSamples)) + (int(dwNoise >> 24) - 128) * 20);
+        }
+        oReducer.lReduceBlock(vBlock.data(), QVX_MinMaxReducer::FORMAT_INT16, llStart, llEnd);
+    }
+    return vo;
+}
+
+struct PaintSetup
+{
+    explicit PaintSetup(int64_t llSamples) : poScreen(new ScratchScreen(&oRequest))
+    {
+        for (int c = 0; c < kChannels; ++c) {
+            voChannels.emplace_back(new ScratchChannel(c + 1, QColor::fromHsv(c * 80, 255, 255)));
+            oRequest.lAddChannel(voChannels.back().get(), true, true);
+        }
+        poScreen->resize(kWidth, kHeight);
+        poScreen->show();
+        QApplication::processEvents();
+        QVX_DisplaySettings oArea;
+        oArea.dXMin = 0;
+        oArea.dXMax = static_cast<double>(llSamples);
+        oArea.dYMin = -32768;
+        oArea.dYMax = 32768;
+        poScreen->setVisibleArea(oArea);
+
+        const std::vector<QVX_MinMaxReducer::Point> voPoints = voReduce(llSamples);
+        const double dRowsPerRaw = poScreen->lGetPlotHeight() / 65536.0 / kChannels;
+        for (int c = 0; c < kChannels; ++c) {
+            QVX_DisplayData o(kPoints, c + 1);
+            const int lBand = poScreen->lGetPlotTop() + c * poScreen->lGetPlotHeight() / kChannels;
+            for (uint32_t i = 0; i < kPoints; ++i) {
+                const int x = poScreen->lGetPlotLeft() +
+                              static_cast<int>(int64_t(i) * poScreen->lGetPlotWidth() / kPoints);
+                o.setPosXYMinMax(i, x, lBand + static_cast<int>((32768 - voPoints[i].dRawMin) * dRowsPerRaw),
+                                 lBand + static_cast<int>((32768 - voPoints[i].dRawMax) * dRowsPerRaw));
+            }
+            voData.push_back(o);
+        }
+        poScreen->setDisplayData(&voData);
+    }
+
+    QVX_DataRequestSettings oRequest;
+    std::vector<std::unique_ptr<ScratchChannel>> voChannels;
+    std::unique_ptr<ScratchScreen> poScreen;
+    std::vector<QVX_DisplayData> voData;
+};
+
+// One set-up per sample count, kept for all runs and released before the
+// application object goes.
+std::map<int64_t, std::unique_ptr<PaintSetup>> s_oSetups;
+
+PaintSetup& oSetup(int64_t llSamples)
+{
+    auto& po = s_oSetups[llSamples];
+    if (!po)
+        po.reset(new PaintSetup(llSamples));
+    return *po;
+}
+
+void BM_DataPicture(benchmark::State& oState)
+{
+    PaintSetup& o = oSetup(oState.range(0));
+    const int lRenders = o.poScreen->lGetBackgroundRenderCount();
+    for (auto _ : oState) {
+        o.poScreen->setDisplayData(&o.voData);
+        benchmark::DoNotOptimize(o.poScreen->oGetDataPicture().cacheKey());
+    }
+    if (o.poScreen->lGetBackgroundRenderCount() != lRenders)
+        oState.SkipWithError("the background was rendered again");
+    oState.counters["points"] = benchmark::Counter(
+        double(kChannels * kPoints) * oState.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DataPicture)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond);
+
+// The same update without points: the background copy and the Y texts.
+void BM_DataPictureNoPoints(benchmark::State& oState)
+{
+    PaintSetup& o = oSetup(oState.range(0));
+    std::vector<QVX_DisplayData> voEmpty;
+    for (int c = 0; c < kChannels; ++c)
+        voEmpty.emplace_back(0, c + 1);
+    for (auto _ : oState)
+        o.poScreen->setDisplayData(&voEmpty);
+    o.poScreen->setDisplayData(&o.voData);
+}
+BENCHMARK(BM_DataPictureNoPoints)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_CachedBlit(benchmark::State& oState)
+{
+    PaintSetup& o = oSetup(oState.range(0));
+    for (auto _ : oState)
+        o.poScreen->repaint();
+}
+BENCHMARK(BM_CachedBlit)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond);
+
+void BM_Background(benchmark::State& oState)
+{
+    PaintSetup& o = oSetup(oState.range(0));
+    for (auto _ : oState)
+        o.poScreen->renderBackground();
+}
+BENCHMARK(BM_Background)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication oApp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    s_oSetups.clear();
+    return 0;
+}

@@ -1,0 +1,805 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_basedisplayscreen.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QRubberBand>
+#include <QSettings>
+#include <QShortcut>
+#include <QTimer>
+
+#include <cmath>
+
+#include "channelunitscaling.h"
+#include "qvx_action.h"
+#include "qvx_channel.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_displaydata.h"
+
+// The zoom pointers live in the library's resource file, which a static
+// library has to register itself.
+static void vInitDisplayCursors()
+{
+    static const bool bDone = [] {
+        Q_INIT_RESOURCE(qvx_displaycursors);
+        return true;
+    }();
+    (void)bDone;
+}
+
+namespace {
+
+QCursor oZoomPointer(const char* pszFile)
+{
+    const QPixmap oImage(QString::fromLatin1(pszFile));
+    if (oImage.isNull())
+        return QCursor(Qt::CrossCursor);
+    return QCursor(oImage, oImage.width() / 2, oImage.height() / 2);
+}
+
+int lReadSetting(const QSettings& oSettings, const char* pszKey, int lDefault)
+{
+    bool bOk = false;
+    const int lValue = oSettings.value(QLatin1String(pszKey), lDefault).toInt(&bOk);
+    return bOk ? lValue : lDefault;
+}
+
+}  // namespace
+
+QVX_BaseDisplayScreen::QVX_BaseDisplayScreen(int lRefHeight, int lRefWidth,
+                                             QVX_DataRequestSettings* poRequest, QWidget* poParent,
+                                             Qt::WindowFlags oFlags)
+    : QWidget(poParent, oFlags), m_lRefHeight(lRefHeight), m_lRefWidth(lRefWidth),
+      m_lAxisFontSize(QFont().pointSize() > 0 ? QFont().pointSize() : 9),
+      m_oCursorBeforeTempZoom(Qt::ArrowCursor), m_oCursorBeforeTrigLevel(Qt::ArrowCursor),
+      m_oCursorBeforeComment(Qt::ArrowCursor), m_poRequest(poRequest)
+{
+    vInitDisplayCursors();
+    qRegisterMetaType<SCREEN_CTXMENU_COMMAND>("SCREEN_CTXMENU_COMMAND");
+    qRegisterMetaType<DISPLAY_CURSOR>("DISPLAY_CURSOR");
+    qRegisterMetaType<QVX_DisplaySettings>("QVX_DisplaySettings");
+
+    // The display defaults of the user settings, read once.
+    const QSettings oSettings;
+    m_lCommentFontSize = lReadSetting(oSettings, "DefaultCommentFontSize", 12);
+    if (m_lCommentFontSize < 1)
+        m_lCommentFontSize = 12;
+    m_lCommentLineWidth = std::max(1, lReadSetting(oSettings, "DefaultCommentLineWidth", 1));
+    m_lDataLineWidth = std::max(1, lReadSetting(oSettings, "DefaultDataLineWidth", 1));
+    m_lCursorLineWidth = std::max(1, lReadSetting(oSettings, "DefaultCursorLineWidth", 1));
+    m_lGridLineWidth = std::max(1, lReadSetting(oSettings, "DefaultGridLineWidth", 1));
+    m_bDimBackgroundChannels =
+        oSettings.value(QStringLiteral("DefaultDimBackgroundChannels"), false).toBool();
+    m_lChannelCommentStyle =
+        qBound(0, lReadSetting(oSettings, "DefaultChannelCommentPaintMode", 0), 3);
+    m_lDisplayCommentStyle =
+        qBound(0, lReadSetting(oSettings, "DefaultDisplayCommentPaintMode", 0), 3);
+
+    m_poRubberBand = new QRubberBand(QRubberBand::Rectangle, this);
+    vMakeBackgroundPicture();
+    // The Y labels of the default area, so that tool tips have texts before
+    // the first background rendering.
+    m_vvoYLabels.resize(1);
+    for (int i = 0; i <= m_oArea.lYDiv; ++i)
+        m_vvoYLabels[0].append(
+            oYLabel(nullptr, (m_oArea.dYMax - m_oArea.dYMin) * i / m_oArea.lYDiv + m_oArea.dYMin));
+
+    setPalette(QPalette(Qt::black));
+    setAutoFillBackground(true);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+
+    m_poUpdateTimer = new QTimer(this);
+    m_poUpdateTimer->setSingleShot(true);
+    connect(m_poUpdateTimer, &QTimer::timeout, this, &QVX_BaseDisplayScreen::slTimeoutUpdate);
+    m_poHistoryResetTimer = new QTimer(this);
+    m_poHistoryResetTimer->setSingleShot(true);
+    connect(m_poHistoryResetTimer, &QTimer::timeout, this,
+            &QVX_BaseDisplayScreen::slTimeoutEnabledHistoryReset);
+    m_poProcessingTimer = new QTimer(this);
+    connect(m_poProcessingTimer, &QTimer::timeout, this,
+            &QVX_BaseDisplayScreen::slTimeoutProcessUpdateInfo);
+
+    m_poContextMenu = new QMenu(this);
+    connect(m_poContextMenu, &QMenu::triggered, this, &QVX_BaseDisplayScreen::slActionChanged);
+
+    applyColorPalette(0, true);
+
+    m_poActZoomRect = poMakeCommandAction(tr("Zoom mode"), SCREEN_CMD_ZOOM_RECT, false, true);
+    m_poActZoomRectX = poMakeCommandAction(tr("Zoom mode X"), SCREEN_CMD_ZOOM_RECT_X, false, true);
+    m_poActZoomRectY = poMakeCommandAction(tr("Zoom mode Y"), SCREEN_CMD_ZOOM_RECT_Y, false, true);
+    m_poActCursorTrack = new QVX_Action(QIcon(), tr("Cursor track"), this);
+    m_poActCursorTrack->setCheckable(true);
+    connect(m_poActCursorTrack, &QAction::toggled, this,
+            &QVX_BaseDisplayScreen::slSetCursorTrackMode);
+    m_poActShowChannels = new QVX_Action(QIcon(), tr("Show channels"), this);
+    m_poActShowChannels->setCheckable(true);
+    m_poActShowChannels->setChecked(true);
+    connect(m_poActShowChannels, &QAction::toggled, this,
+            &QVX_BaseDisplayScreen::slCtxMenuShowChannels);
+    m_poActShowProgressBar = new QVX_Action(QIcon(), tr("Show progressbar"), this);
+    m_poActShowProgressBar->setCheckable(true);
+    m_poActShowProgressBar->setChecked(true);
+    connect(m_poActShowProgressBar, &QAction::toggled, this,
+            &QVX_BaseDisplayScreen::slCtxMenuShowProgressBar);
+    m_poActDimBackground = new QVX_Action(QIcon(), tr("Dim background channels"), this);
+    m_poActDimBackground->setCheckable(true);
+    m_poActDimBackground->setChecked(m_bDimBackgroundChannels);
+    m_poActDimBackground->bNotifySettingsChange = false;
+    connect(m_poActDimBackground, &QAction::triggered, this,
+            &QVX_BaseDisplayScreen::slCtxMenuDimBackgroundChannels);
+    m_poActShowCursors = poMakeCommandAction(tr("Show cursors"), SCREEN_CMD_SHOW_CURSORS, false, false);
+    m_poActShowTrigLine =
+        poMakeCommandAction(tr("Show trigger line"), SCREEN_CMD_SHOW_TRIG_LINE, true, false);
+    m_poActShowTrigLevels =
+        poMakeCommandAction(tr("Show trigger levels"), SCREEN_CMD_SHOW_TRIG_LEVELS, false, false);
+    m_poActHideYScale = poMakeCommandAction(tr("Hide Y scale"), SCREEN_CMD_HIDE_Y_SCALE, false, false);
+    m_poActHistoryMode = poMakeCommandAction(tr("History mode"), SCREEN_CMD_HISTORY_MODE, false, false);
+    m_poActPopupNames =
+        poMakeCommandAction(tr("Popup channel names"), SCREEN_CMD_POPUP_NAMES, false, false);
+    m_poActShowGrid = poMakeCommandAction(tr("Show grid"), SCREEN_CMD_SHOW_GRID, true, false);
+    m_poActShowTimestamps =
+        poMakeCommandAction(tr("Show timestamp lines"), SCREEN_CMD_SHOW_TIMESTAMPS, false, false);
+    m_poActShowSegmentBorders = poMakeCommandAction(tr("Show segment border lines"),
+                                                    SCREEN_CMD_SHOW_SEGMENT_BORDERS, true, false);
+    m_poActSpreadY = poMakeCommandAction(tr("Spread Y axis"), SCREEN_CMD_SPREAD_Y, false, false);
+    m_poActZoomBookmarks = poMakeCommandAction(tr("Zoom Area Bookmarks on/off"),
+                                               SCREEN_CMD_SHOW_ZOOM_BOOKMARKS, true, false);
+    m_poActComments = poMakeCommandAction(tr("Comments on/off"), SCREEN_CMD_SHOW_COMMENTS, true, false);
+
+    m_poDrawModeGroup = new QActionGroup(this);
+    m_poDrawModeGroup->setExclusive(true);
+    const char* const apszModes[5] = {"Line", "Points", "Points + Line", "Step", "Points + Step"};
+    for (int i = 0; i < 5; ++i) {
+        QVX_Action* poAct = new QVX_Action(QIcon(), tr(apszModes[i]), this);
+        poAct->setCheckable(true);
+        poAct->setChecked(i == 0);
+        poAct->setData(SCREEN_CMD_DRAW_LINE + i);
+        poAct->bNotifySettingsChange = false;
+        m_poDrawModeGroup->addAction(poAct);
+        m_apoActDrawMode[i] = poAct;
+    }
+    connect(m_poDrawModeGroup, &QActionGroup::triggered, this,
+            qOverload<QAction*>(&QVX_BaseDisplayScreen::slCtxMenuRelayToControl));
+
+    m_oZoomCursor = oZoomPointer(":/resources/images/cursorzoomrect.png");
+    m_oZoomCursorX = oZoomPointer(":/resources/images/cursorzoomrectx.png");
+    m_oZoomCursorY = oZoomPointer(":/resources/images/cursorzoomrecty.png");
+    m_oTempZoomCursor = m_oZoomCursor;
+
+    buildContextMenu();
+    QShortcut* poShortcut = new QShortcut(QKeySequence(QStringLiteral("Shift+F10")), this);
+    poShortcut->setContext(Qt::WindowShortcut);
+    connect(poShortcut, &QShortcut::activated, this, &QVX_BaseDisplayScreen::slShowContextMenu);
+}
+
+QVX_BaseDisplayScreen::~QVX_BaseDisplayScreen() = default;
+
+QVX_Action* QVX_BaseDisplayScreen::poMakeCommandAction(const QString& sText,
+                                                       SCREEN_CTXMENU_COMMAND eCmd, bool bChecked,
+                                                       bool bStored)
+{
+    QVX_Action* poAct = new QVX_Action(QIcon(), sText, this);
+    poAct->setCheckable(true);
+    poAct->setChecked(bChecked);
+    poAct->setData(static_cast<int>(eCmd));
+    poAct->bNotifySettingsChange = bStored;
+    connect(poAct, &QAction::triggered, this,
+            qOverload<bool>(&QVX_BaseDisplayScreen::slCtxMenuRelayToControl));
+    return poAct;
+}
+
+void QVX_BaseDisplayScreen::vSetChecked(QAction* poAction, bool bOn)
+{
+    // setChecked emits toggled, never triggered: the controller hears only
+    // what the user picks.
+    if (poAction)
+        poAction->setChecked(bOn);
+}
+
+void QVX_BaseDisplayScreen::vMakeBackgroundPicture()
+{
+    const qreal dRatio = qApp ? qApp->devicePixelRatio() : 1.0;
+    const int lW = qRound(width() * dRatio);
+    const int lH = qRound(height() * dRatio);
+    // A widget without a size gets no picture to paint into.
+    if (lW <= 0 || lH <= 0) {
+        m_oBackground = QPixmap();
+        return;
+    }
+    m_oBackground = QPixmap(lW, lH);
+    m_oBackground.setDevicePixelRatio(dRatio);
+    m_oBackground.fill(m_oColBackground.isValid() ? m_oColBackground : QColor(Qt::black));
+}
+
+// --- virtual operations of the interaction, cursor and menu parts ---
+
+void QVX_BaseDisplayScreen::updateContextMenu() {}
+
+void QVX_BaseDisplayScreen::updateCursorPositions()
+{
+    for (int i = 0; i < 2; ++i) {
+        const QPoint oPx = valueToPixel(m_astCursor[i].oValuePos.x(), m_astCursor[i].oValuePos.y());
+        m_astCursor[i].lPixelX = oPx.x();
+        m_astCursor[i].lPixelY = oPx.y();
+        Q_EMIT sigSetCursor(static_cast<DISPLAY_CURSOR>(i), &m_astCursor[i].oValuePos,
+                            &m_astCursor[i].oRawPos);
+    }
+}
+
+void QVX_BaseDisplayScreen::setCursorValueX(DISPLAY_CURSOR eCursor, double dX)
+{
+    setCursorValue(eCursor, dX, m_astCursor[eCursor & 1].oValuePos.y());
+}
+
+void QVX_BaseDisplayScreen::setCursorValueY(DISPLAY_CURSOR eCursor, double dY)
+{
+    m_astCursor[eCursor & 1].oValuePos.setY(dY);
+    update();
+}
+
+void QVX_BaseDisplayScreen::setCursorValue(DISPLAY_CURSOR eCursor, double dX, double dY)
+{
+    moveCursor(eCursor, valueToPixel(dX, dY));
+}
+
+void QVX_BaseDisplayScreen::stepCursor(DISPLAY_CURSOR, int) {}
+
+void QVX_BaseDisplayScreen::moveCursor(DISPLAY_CURSOR eCursor, const QPoint& oPixel)
+{
+    CursorRecord& stCur = m_astCursor[eCursor & 1];
+    stCur.lPixelX = oPixel.x();
+    stCur.lPixelY = oPixel.y();
+    cursorPixelToValue(eCursor);
+    update();
+}
+
+void QVX_BaseDisplayScreen::getCursorTexts(DISPLAY_CURSOR eCursor, QString& sX, QString& sY)
+{
+    QVX_UnitValue oX(3);
+    QVX_UnitValue oY(3);
+    defaultCursorUnitValues(eCursor, oX, oY);
+    sX = oX.sGetDisplayText();
+    sY = oY.sGetDisplayText();
+}
+
+void QVX_BaseDisplayScreen::setMenuActionVisible(SCREEN_CTXMENU_COMMAND eCmd, bool bVisible)
+{
+    if (QAction* poAct = poGetCommandAction(eCmd))
+        poAct->setVisible(bVisible);
+}
+
+int QVX_BaseDisplayScreen::valueToPixelX(double dX) const
+{
+    const double dRange = m_oArea.dXMax - m_oArea.dXMin;
+    if (dRange == 0.0 || m_lPlotWidth <= 0)
+        return m_lPlotLeft;
+    const double dPx = (dX - m_oArea.dXMin) / (dRange / m_lPlotWidth);
+    // A zoom far beyond the value keeps the pixel inside the int range.
+    return m_lPlotLeft + static_cast<int>(qBound(-1e9, dPx, 1e9));
+}
+
+double QVX_BaseDisplayScreen::pixelToValueX(int lPx) const
+{
+    if (m_lPlotWidth <= 0)
+        return m_oArea.dXMin;
+    return m_oArea.dXMin +
+           static_cast<double>(lPx - m_lPlotLeft) / m_lPlotWidth * (m_oArea.dXMax - m_oArea.dXMin);
+}
+
+void QVX_BaseDisplayScreen::slLockCursor(int, int lChId, DISPLAY_CURSOR eCursor)
+{
+    CursorRecord& stCur = m_astCursor[eCursor & 1];
+    stCur.lChId = lChId;
+    stCur.lDataIndex = -1;
+    if (m_pvoData) {
+        for (size_t i = 0; i < m_pvoData->size(); ++i) {
+            if (static_cast<int>((*m_pvoData)[i].getChannelId()) == lChId) {
+                stCur.lDataIndex = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    stCur.bLocked = true;
+    snapCursorToData(eCursor);
+    updateCursorPositions();
+    Q_EMIT sigCtxMenuCommand(SCREEN_CMD_ZOOM_RECT, false);
+    Q_EMIT sigCtxMenuCommand(SCREEN_CMD_ZOOM_RECT_X, false);
+    Q_EMIT sigCtxMenuCommand(SCREEN_CMD_ZOOM_RECT_Y, false);
+    update();
+}
+
+void QVX_BaseDisplayScreen::slUnlockCursor(int, int, DISPLAY_CURSOR eCursor)
+{
+    CursorRecord& stCur = m_astCursor[eCursor & 1];
+    stCur.bLocked = false;
+    Q_EMIT sigSetCursor(eCursor, &stCur.oValuePos, nullptr);
+    update();
+}
+
+void QVX_BaseDisplayScreen::slSetCursorTrackMode(bool bState) { m_bCursorTrackMode = bState; }
+
+void QVX_BaseDisplayScreen::slSetStreamSamplerate(qulonglong qwSamplerate)
+{
+    m_qwStreamSamplerate = qwSamplerate;
+}
+
+void QVX_BaseDisplayScreen::slChannelSelected(QVX_Channel* poCh)
+{
+    if (!poCh) {
+        m_lSelectedYScale = -1;
+        return;
+    }
+    const ChannelUnitScaling* poScaling = poCh->poGetUnitScaling();
+    if (!poScaling || !poScaling->bUnitValid) {
+        m_lSelectedYScale = 0;
+        return;
+    }
+    int lIndex = 0;
+    for (int i = 0; i < m_vpoYScalings.size(); ++i) {
+        if (*m_vpoYScalings[i] == *poScaling) {
+            lIndex = i;
+            break;
+        }
+    }
+    m_lSelectedYScale = lIndex + (m_bBaseScaleShown ? 1 : 0);
+}
+
+void QVX_BaseDisplayScreen::snapCursorToData(DISPLAY_CURSOR) {}
+
+QPointF QVX_BaseDisplayScreen::pointValue(int lDataIndex, int lPoint)
+{
+    if (!m_pvoData || lDataIndex < 0 || lDataIndex >= static_cast<int>(m_pvoData->size()) ||
+        lPoint < 0)
+        return QPointF();
+    const QVX_DisplayData& oData = (*m_pvoData)[static_cast<size_t>(lDataIndex)];
+    return QPointF(oData.getValueX(static_cast<uint32_t>(lPoint)),
+                   oData.getValue(static_cast<uint32_t>(lPoint)));
+}
+
+void QVX_BaseDisplayScreen::buildContextMenu()
+{
+    m_poContextMenu->clear();
+    m_poContextMenu->addAction(m_poActZoomRect);
+    m_poContextMenu->addAction(m_poActZoomRectX);
+    m_poContextMenu->addAction(m_poActZoomRectY);
+    m_poContextMenu->addSeparator();
+    m_poContextMenu->addAction(m_poActCursorTrack);
+    m_poContextMenu->addSeparator();
+    m_poContextMenu->addAction(m_poActShowChannels);
+    m_poContextMenu->addAction(m_poActShowProgressBar);
+    m_poContextMenu->addSeparator();
+    m_poContextMenu->addAction(m_poActZoomBookmarks);
+    m_poContextMenu->addAction(m_poActComments);
+    m_poContextMenu->addSeparator();
+    m_poContextMenu->addAction(m_poActDimBackground);
+    m_poContextMenu->addSeparator();
+    for (QVX_Action* poAct :
+         {m_poActShowCursors, m_poActShowTrigLine, m_poActShowTrigLevels, m_poActHideYScale,
+          m_poActHistoryMode, m_poActPopupNames, m_poActShowGrid, m_poActShowTimestamps,
+          m_poActShowSegmentBorders, m_poActSpreadY})
+        m_poContextMenu->addAction(poAct);
+    if (!m_poDrawModeMenu)
+        m_poDrawModeMenu = new QMenu(tr("Sample draw mode"), m_poContextMenu);
+    m_poDrawModeMenu->clear();
+    for (int i = 0; i < 3; ++i)
+        m_poDrawModeMenu->addAction(m_apoActDrawMode[i]);
+    m_poContextMenu->addMenu(m_poDrawModeMenu);
+}
+
+void QVX_BaseDisplayScreen::updateArrangeActions() {}
+
+void QVX_BaseDisplayScreen::showContextMenu(const QPoint& oGlobalPos)
+{
+    updateArrangeActions();
+    m_poContextMenu->exec(oGlobalPos);
+}
+
+void QVX_BaseDisplayScreen::moveTrigLevel(const QPoint&) {}
+
+bool QVX_BaseDisplayScreen::handleHover(const QPoint&) { return false; }
+
+QPoint QVX_BaseDisplayScreen::valueToPixel(double dX, double dY) const
+{
+    const double dXRange = m_oArea.dXMax - m_oArea.dXMin;
+    const double dYRange = m_oArea.dYMax - m_oArea.dYMin;
+    int lX = m_lPlotLeft;
+    int lY = m_lPlotTop;
+    if (dXRange != 0.0 && m_lPlotWidth > 0)
+        lX += static_cast<int>(qBound(-1e9, (dX - m_oArea.dXMin) / (dXRange / m_lPlotWidth) + 0.5, 1e9));
+    if (dYRange != 0.0 && m_lPlotHeight > 0)
+        lY += static_cast<int>(
+            qBound(-1e9, (m_oArea.dYMax - dY) / (dYRange / m_lPlotHeight) + 0.5, 1e9));
+    return QPoint(lX, lY);
+}
+
+bool QVX_BaseDisplayScreen::isOnAxis(const QPoint& oPos, int lAxis) const
+{
+    if (lAxis == 0)
+        return oPos.y() >= m_lPlotTop + m_lPlotHeight;
+    if (lAxis == 1)
+        return m_lNumExtraYScales > 0 ? oPos.x() < m_lPlotLeft
+                                      : oPos.x() < m_lPlotLeft + m_lYScaleWidth;
+    return false;
+}
+
+void QVX_BaseDisplayScreen::pixelRangeToValuesX(const QRect& oRect, double dStep, double& dLeft,
+                                                double& dRight) const
+{
+    dLeft = m_oArea.dXMin + (oRect.left() - m_lPlotLeft) * dStep;
+    dRight = m_oArea.dXMin + (oRect.right() - m_lPlotLeft) * dStep;
+}
+
+void QVX_BaseDisplayScreen::cursorPixelToValue(DISPLAY_CURSOR) {}
+
+void QVX_BaseDisplayScreen::defaultCursorUnitValues(DISPLAY_CURSOR eCursor, QVX_UnitValue& oX,
+                                                    QVX_UnitValue& oY)
+{
+    const QPointF& oPos = m_astCursor[eCursor & 1].oValuePos;
+    oX = QVX_UnitValue(QVX_UnitValue::UNIT_US, 3, oPos.x());
+    oY = QVX_UnitValue(QVX_UnitValue::UNIT_MV, 3, oPos.y());
+}
+
+void QVX_BaseDisplayScreen::slCtxMenuShowChannels(bool bState) { Q_EMIT sigHideChannels(!bState); }
+
+void QVX_BaseDisplayScreen::slCtxMenuShowProgressBar(bool bState)
+{
+    Q_EMIT sigHideProgressBar(!bState);
+}
+
+// The settings dialogs of these entries belong to the display dialogs.
+void QVX_BaseDisplayScreen::slCtxMenuSetupDisplayColors() {}
+void QVX_BaseDisplayScreen::slCtxMenuSetupStreamModeSpan() {}
+void QVX_BaseDisplayScreen::slCtxMenuCommentLineWidth() {}
+void QVX_BaseDisplayScreen::slCtxMenuDataLineWidth() {}
+void QVX_BaseDisplayScreen::slCtxMenuCursorLineWidth() {}
+void QVX_BaseDisplayScreen::slCtxMenuGridLineWidth() {}
+void QVX_BaseDisplayScreen::slCtxMenuAxisFontSize() {}
+
+void QVX_BaseDisplayScreen::slCtxMenuDimBackgroundChannels()
+{
+    m_bDimBackgroundChannels = m_poActDimBackground->isChecked();
+    renderData();
+}
+
+void QVX_BaseDisplayScreen::slAxisClicked(DIRECTION, int, QPoint) {}
+
+void QVX_BaseDisplayScreen::slCtxMenuRelayToControl(bool bEnable)
+{
+    if (QAction* poAct = qobject_cast<QAction*>(sender()))
+        Q_EMIT sigCtxMenuCommand(static_cast<SCREEN_CTXMENU_COMMAND>(poAct->data().toInt()), bEnable);
+}
+
+void QVX_BaseDisplayScreen::slCtxMenuRelayToControl(QAction* poAction)
+{
+    if (poAction)
+        Q_EMIT sigCtxMenuCommand(static_cast<SCREEN_CTXMENU_COMMAND>(poAction->data().toInt()),
+                                 poAction->isChecked());
+}
+
+void QVX_BaseDisplayScreen::slCtxMenuRelayToControl()
+{
+    if (QAction* poAct = qobject_cast<QAction*>(sender()))
+        Q_EMIT sigCtxMenuCommand(static_cast<SCREEN_CTXMENU_COMMAND>(poAct->data().toInt()));
+}
+
+QAction* QVX_BaseDisplayScreen::poGetCommandAction(SCREEN_CTXMENU_COMMAND eCmd) const
+{
+    switch (eCmd) {
+    case SCREEN_CMD_SHOW_CURSORS: return m_poActShowCursors;
+    case SCREEN_CMD_SHOW_TRIG_LINE: return m_poActShowTrigLine;
+    case SCREEN_CMD_SHOW_TRIG_LEVELS: return m_poActShowTrigLevels;
+    case SCREEN_CMD_HIDE_Y_SCALE: return m_poActHideYScale;
+    case SCREEN_CMD_HISTORY_MODE: return m_poActHistoryMode;
+    case SCREEN_CMD_POPUP_NAMES: return m_poActPopupNames;
+    case SCREEN_CMD_SHOW_GRID: return m_poActShowGrid;
+    case SCREEN_CMD_SHOW_TIMESTAMPS: return m_poActShowTimestamps;
+    case SCREEN_CMD_SHOW_SEGMENT_BORDERS: return m_poActShowSegmentBorders;
+    case SCREEN_CMD_SPREAD_Y: return m_poActSpreadY;
+    case SCREEN_CMD_ZOOM_RECT: return m_poActZoomRect;
+    case SCREEN_CMD_ZOOM_RECT_X: return m_poActZoomRectX;
+    case SCREEN_CMD_ZOOM_RECT_Y: return m_poActZoomRectY;
+    case SCREEN_CMD_DRAW_LINE:
+    case SCREEN_CMD_DRAW_POINTS:
+    case SCREEN_CMD_DRAW_POINTS_LINE:
+    case SCREEN_CMD_DRAW_STEP:
+    case SCREEN_CMD_DRAW_POINTS_STEP: return m_apoActDrawMode[eCmd - SCREEN_CMD_DRAW_LINE];
+    case SCREEN_CMD_SHOW_COMMENTS: return m_poActComments;
+    case SCREEN_CMD_SHOW_ZOOM_BOOKMARKS: return m_poActZoomBookmarks;
+    default: return nullptr;
+    }
+}
+
+QAction* QVX_BaseDisplayScreen::poGetShowChannelsAction() const { return m_poActShowChannels; }
+QAction* QVX_BaseDisplayScreen::poGetShowProgressBarAction() const { return m_poActShowProgressBar; }
+
+// --- state setters ---
+
+void QVX_BaseDisplayScreen::setZoomRectMode(int lMode)
+{
+    m_bScaleXMode = false;
+    m_bScaleYMode = false;
+    if (lMode >= 0 && lMode <= 3) {
+        m_lZoomRectMode = lMode;
+        static const Qt::CursorShape eDefault = Qt::ArrowCursor;
+        switch (lMode) {
+        case 0: setCursor(eDefault); break;
+        case 1: setCursor(m_oZoomCursor); break;
+        case 2: setCursor(m_oZoomCursorX); break;
+        default: setCursor(m_oZoomCursorY); break;
+        }
+        vSetChecked(m_poActZoomRect, lMode == 1);
+        vSetChecked(m_poActZoomRectX, lMode == 2);
+        vSetChecked(m_poActZoomRectY, lMode == 3);
+    }
+    update();
+}
+
+void QVX_BaseDisplayScreen::setScaleXMode(bool bOn)
+{
+    m_bScaleXMode = bOn;
+    m_bScaleYMode = false;
+    m_lZoomRectMode = 0;
+    setCursor(bOn ? Qt::SizeHorCursor : Qt::ArrowCursor);
+    update();
+}
+
+void QVX_BaseDisplayScreen::setScaleYMode(bool bOn)
+{
+    m_bScaleYMode = bOn;
+    m_bScaleXMode = false;
+    m_lZoomRectMode = 0;
+    setCursor(bOn ? Qt::SizeVerCursor : Qt::ArrowCursor);
+    update();
+}
+
+void QVX_BaseDisplayScreen::setShowCursors(bool bOn)
+{
+    m_bScaleXMode = false;
+    m_bScaleYMode = false;
+    m_bCursorMode = bOn;
+    m_lZoomRectMode = 0;
+    vSetChecked(m_poActShowCursors, bOn);
+    if (bOn) {
+        updateCursorPositions();
+        setCursor(Qt::CrossCursor);
+    } else {
+        setCursor(Qt::ArrowCursor);
+    }
+    update();
+}
+
+void QVX_BaseDisplayScreen::setDrawMode(int lMode)
+{
+    m_lDrawMode = lMode;
+    if (lMode >= 0 && lMode < 5)
+        vSetChecked(m_apoActDrawMode[lMode], true);
+    m_bPictureStale = true;
+    renderData();
+}
+
+void QVX_BaseDisplayScreen::setPointsDrawMode(bool bPoints)
+{
+    if (!hasSampleDrawModes())
+        return;
+    m_bPictureStale = true;
+    m_lDrawMode = bPoints ? 1 : 0;
+    vSetChecked(m_apoActDrawMode[m_lDrawMode], true);
+    renderData();
+}
+
+void QVX_BaseDisplayScreen::setShowGrid(bool bOn)
+{
+    m_bShowGrid = bOn;
+    m_bShowSmallGrid = bOn;
+    vSetChecked(m_poActShowGrid, bOn);
+    refresh();
+}
+
+void QVX_BaseDisplayScreen::setShowTrigLine(bool bOn)
+{
+    m_bShowTrigLine = bOn;
+    vSetChecked(m_poActShowTrigLine, bOn);
+    Q_EMIT sigTrigLineVisibilityChanged(bOn);
+    update();
+}
+
+void QVX_BaseDisplayScreen::setShowTrigLevels(bool bOn)
+{
+    m_bShowTrigLevels = bOn;
+    vSetChecked(m_poActShowTrigLevels, bOn);
+    update();
+}
+
+void QVX_BaseDisplayScreen::setHistoryMode(bool bOn)
+{
+    m_bHistoryMode = bOn;
+    m_bPictureStale = true;
+    vSetChecked(m_poActHistoryMode, bOn);
+}
+
+void QVX_BaseDisplayScreen::setShowTimestamps(bool bOn)
+{
+    m_bShowTimestamps = bOn;
+    vSetChecked(m_poActShowTimestamps, bOn);
+    update();
+}
+
+void QVX_BaseDisplayScreen::setShowSegmentBorders(bool bOn)
+{
+    m_bShowSegmentBorders = bOn;
+    vSetChecked(m_poActShowSegmentBorders, bOn);
+    update();
+}
+
+void QVX_BaseDisplayScreen::setShowZoomBookmarks(bool bOn)
+{
+    m_bShowZoomBookmarks = bOn;
+    vSetChecked(m_poActZoomBookmarks, bOn);
+    update();
+}
+
+void QVX_BaseDisplayScreen::setShowComments(bool bOn)
+{
+    m_bShowComments = bOn;
+    vSetChecked(m_poActComments, bOn);
+    update();
+}
+
+void QVX_BaseDisplayScreen::setYScaleHidden(bool bOn)
+{
+    m_bYScaleHidden = bOn;
+    vSetChecked(m_poActHideYScale, bOn);
+    refresh();
+}
+
+void QVX_BaseDisplayScreen::setPopupChannelNames(bool bOn)
+{
+    m_bPopupChannelNames = bOn;
+    vSetChecked(m_poActPopupNames, bOn);
+    update();
+}
+
+void QVX_BaseDisplayScreen::setProcessing(bool bOn)
+{
+    if (bOn == m_bShowProcessing)
+        return;
+    m_bShowProcessing = bOn;
+    m_lProcessingStep = -1;
+    if (bOn) {
+        m_poProcessingTimer->start(500);
+    } else {
+        m_poProcessingTimer->stop();
+        renderData();
+    }
+}
+
+void QVX_BaseDisplayScreen::setTemporaryZoom(bool bOn)
+{
+    if (!hasFocus() || bOn == m_bTemporaryZoom)
+        return;
+    m_bTemporaryZoom = bOn;
+    if (bOn) {
+        m_oCursorBeforeTempZoom = cursor();
+        setCursor(m_oTempZoomCursor);
+    } else {
+        setCursor(m_oCursorBeforeTempZoom);
+    }
+}
+
+void QVX_BaseDisplayScreen::setBackgroundPicture(const QPixmap& oPicture)
+{
+    if (oPicture.isNull())
+        return;
+    m_bHistoryResetAllowed = false;
+    m_oDataPicture = oPicture;
+    m_poHistoryResetTimer->start(250);
+}
+
+void QVX_BaseDisplayScreen::setPaletteCount(int n)
+{
+    if (n < 0)
+        return;
+    m_oPalettes.resizePalettes(static_cast<uint32_t>(n));
+    m_oPalettes.lPaletteCount = n;
+    if (m_lPaletteIndex >= n)
+        m_lPaletteIndex = 0;
+}
+
+void QVX_BaseDisplayScreen::savePicture() { m_oSavedPicture = m_oDataPicture; }
+
+void QVX_BaseDisplayScreen::restorePicture()
+{
+    if (!m_oSavedPicture.isNull())
+        m_oDataPicture = m_oSavedPicture;
+    m_oSavedPicture = QPixmap();
+    m_bPictureStale = false;
+}
+
+// --- private slots ---
+
+void QVX_BaseDisplayScreen::slTimeoutUpdate() { Q_EMIT sigUpdateData(); }
+
+void QVX_BaseDisplayScreen::slTimeoutEnabledHistoryReset()
+{
+    m_bPictureStale = false;
+    m_bHistoryResetAllowed = true;
+}
+
+void QVX_BaseDisplayScreen::slTimeoutProcessUpdateInfo()
+{
+    m_lProcessingStep = (m_lProcessingStep + 1) % 6;
+    update();
+}
+
+void QVX_BaseDisplayScreen::slActionChanged(QAction* poAction)
+{
+    const QVX_Action* poAct = qobject_cast<QVX_Action*>(poAction);
+    if (poAct && poAct->bNotifySettingsChange)
+        Q_EMIT sigNotifySettingsChanged();
+}
+
+void QVX_BaseDisplayScreen::slShowContextMenu() { showContextMenu(mapToGlobal(QPoint(0, 0))); }
+
+void QVX_BaseDisplayScreen::slUpdateFloatButtonIcon(bool) {}
+
+// --- QWidget overrides ---
+
+void QVX_BaseDisplayScreen::resizeEvent(QResizeEvent* poEvent)
+{
+    const int lW = poEvent->size().width();
+    const int lH = poEvent->size().height();
+    const int lW0 = poEvent->oldSize().width();
+    const int lH0 = poEvent->oldSize().height();
+    // At least 5 pixels per X division, or the old geometry stays.
+    if (lW < m_lPlotLeft + 5 * m_oArea.lXDiv)
+        return;
+    m_lPlotWidth = lW;
+    m_lPlotHeight = lH - 1 - m_lAxisFontSize - 11;
+    m_bPictureStale = true;
+    for (CursorRecord& stCur : m_astCursor) {
+        if (stCur.lPixelX < 0 && stCur.lPixelY < 0) {
+            stCur.lPixelX = m_lPlotWidth / 2;
+            stCur.lPixelY = m_lPlotHeight / 2;
+        } else if (lW0 > 0 && lH0 > 0) {
+            stCur.lPixelX = static_cast<int>(static_cast<double>(lW) * stCur.lPixelX / lW0);
+            stCur.lPixelY = static_cast<int>(static_cast<double>(lH) * stCur.lPixelY / lH0);
+        }
+    }
+    Q_EMIT sigScreenResized(m_lPlotLeft, m_lPlotTop, m_lPlotWidth, m_lPlotHeight);
+    vMakeBackgroundPicture();
+    renderBackground();
+}
+
+void QVX_BaseDisplayScreen::contextMenuEvent(QContextMenuEvent* poEvent)
+{
+    // The menu opens from the mouse handlers and Shift+F10.
+    poEvent->accept();
+}
+
+// --- colour list accessors ---
+
+void QVX_BaseDisplayScreen::vSetListColor(QVector<QColor>& vo, int p, const QColor& c)
+{
+    if (p >= 0 && p < vo.size())
+        vo[p] = c;
+}
+
+QColor QVX_BaseDisplayScreen::oListColor(const QVector<QColor>& vo, int p)
+{
+    return (p >= 0 && p < vo.size()) ? vo[p] : QColor();
+}
+
+void QVX_BaseDisplayScreen::setCursorColor(DISPLAY_CURSOR e, int p, const QColor& c)
+{
+    vSetListColor(e == CURSOR_B ? m_oPalettes.loCursorB : m_oPalettes.loCursorA, p, c);
+}
+
+QColor QVX_BaseDisplayScreen::getCursorColor(DISPLAY_CURSOR e, int p) const
+{
+    return oListColor(e == CURSOR_B ? m_oPalettes.loCursorB : m_oPalettes.loCursorA, p);
+}

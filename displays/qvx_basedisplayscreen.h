@@ -1,0 +1,531 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QCursor>
+#include <QDateTime>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QVector>
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+#include "qvx_displaycolorpalettes.h"
+#include "qvx_displayenums.h"
+#include "qvx_displaysettings.h"
+#include "qvx_unitvalue.h"
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QPainter;
+class QRubberBand;
+class QTimer;
+class ChannelUnitScaling;
+class QVX_Action;
+class QVX_Channel;
+class QVX_DataRequestSettings;
+class QVX_DisplayData;
+class QVX_FileChannel;
+
+// The plot widget of every display. It paints the point records its
+// controller hands it on a cached background (grid, axes, tick texts, one Y
+// scale per custom unit), renders the display for output, and sends every
+// navigation wish to the controller as a signal: it never changes the
+// visible area by itself. Abstract: a display family supplies
+// completeScaleLists, getDrawChannels and hasSampleDrawModes. The order of
+// the virtual operations below is relied on by the derived screens. GUI
+// thread only.
+class QVX_BaseDisplayScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // lRefHeight × lRefWidth is the pixel grid the display thread computes
+    // its reference points on (2000 × 4000 for the analog displays).
+    // poRequest lists the channels shown; not owned, may be null.
+    QVX_BaseDisplayScreen(int lRefHeight, int lRefWidth, QVX_DataRequestSettings* poRequest,
+                          QWidget* poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
+    ~QVX_BaseDisplayScreen() override;
+
+    // --- virtual operations, in the order the derived screens rely on ---
+    virtual void updateContextMenu();
+    // Recomputes both cursors' pixels from their values; re-emits sigSetCursor.
+    virtual void updateCursorPositions();
+    virtual void renderBackground();
+    // The whole display as a picture of lWidth × lHeight pixels; dwFlags
+    // bits: 0x01 comments, 0x02 cursor lines, 0x04 cursor legend, 0x08 grid,
+    // 0x10 channel legend, 0x20 output mode (white, black ink), 0x40 trigger
+    // levels, 0x80 scale legend. Leaves the widget's own state unchanged.
+    virtual QPixmap renderOutput(int lWidth, int lHeight, uint dwFlags);
+    // Ignored when equal to the current area.
+    virtual void setVisibleArea(const QVX_DisplaySettings& oArea);
+    // The controller's records, not owned; they must live until the next
+    // call. Rebuilds the data picture.
+    virtual void setDisplayData(std::vector<QVX_DisplayData>* pvoData);
+    virtual void setCursorValueX(DISPLAY_CURSOR eCursor, double dX);
+    virtual void setCursorValueY(DISPLAY_CURSOR eCursor, double dY);
+    virtual void setCursorValue(DISPLAY_CURSOR eCursor, double dX, double dY);
+    virtual void stepCursor(DISPLAY_CURSOR eCursor, int lSteps);
+    virtual void moveCursor(DISPLAY_CURSOR eCursor, const QPoint& oPixel);
+    virtual void getCursorTexts(DISPLAY_CURSOR eCursor, QString& sX, QString& sY);
+    // Axis font size in points; the plot height follows.
+    virtual void setAxisFontSize(int lPoints);
+    virtual void setMenuActionVisible(SCREEN_CTXMENU_COMMAND eCmd, bool bVisible);
+    // x value (display unit) to a pixel column, truncating toward zero.
+    virtual int valueToPixelX(double dX) const;
+    virtual double pixelToValueX(int lPx) const;
+
+public Q_SLOTS:
+    // Locks a cursor to the channel lChId; lDisplayId is not used.
+    virtual void slLockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor);
+    virtual void slUnlockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor);
+    void slSetCursorTrackMode(bool bState);
+    void slSetStreamSamplerate(qulonglong qwSamplerate);
+    void slChannelSelected(QVX_Channel* poCh);
+
+protected:
+    virtual void layoutYScales();
+    virtual void renderData();
+    virtual void drawYScaleTexts(QPainter* poPainter);
+    virtual void drawXScaleTexts(QPainter* poPainter);
+    virtual void drawStreamTimeTexts(QPainter* poPainter);
+    virtual void drawSignals(QPainter* poPainter, bool bScreenGroup);
+    virtual void drawMinMaxColumns(QVX_DisplayData& oData, QPainter* poPainter, bool bScreenGroup);
+    virtual void drawSamplePoints(QVX_DisplayData& oData, QPainter* poPainter, bool bScreenGroup);
+    virtual void drawSampleLines(QVX_DisplayData& oData, QPainter* poPainter, bool bScreenGroup,
+                                 bool bMarkers);
+    virtual void drawSampleSteps(QVX_DisplayData& oData, QPainter* poPainter, bool bScreenGroup,
+                                 bool bMarkers);
+    virtual void drawGridAndTicks(QPainter* poPainter);
+    virtual void drawZeroLine(QPainter* poPainter);
+    virtual void drawTrigLine(QPainter* poPainter);
+    virtual void drawCursors(QPainter* poPainter);
+    virtual void drawTimestamps(QPainter* poPainter);
+    virtual void drawSegmentBorders(QPainter* poPainter);
+    virtual void drawTrigLevels(QPainter* poPainter);
+    virtual void drawTrigLevelHandle(QPainter* poPainter);
+    virtual void drawExtraOverlay(QPainter* poPainter);
+    virtual void drawZoomBookmarks(QPainter* poPainter);
+    virtual void drawComments(QPainter* poPainter, bool bScreenGroup);
+    virtual void drawCommentPlacement(QPainter* poPainter);
+    virtual void drawMarkerPlacement(QPainter* poPainter);
+    virtual void drawProcessingInfo(QPainter* poPainter);
+    virtual QRect placeCommentBox(const QRect& oBox, const QPoint& oAnchor);
+    virtual void drawCommentLeader(QPainter* poPainter, const QRect& oBox, const QPoint& oAnchor);
+    // Called by the Y scale layout after the shown channels' scalings are
+    // collected; a derived screen may add its own to the lists.
+    virtual void completeScaleLists() = 0;
+    // The channels to draw, in drawing order (the last drawn in front).
+    virtual void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) = 0;
+    virtual bool hasSampleDrawModes() = 0;
+    virtual void snapCursorToData(DISPLAY_CURSOR eCursor);
+    virtual QPointF pointValue(int lDataIndex, int lPoint);
+    virtual void buildContextMenu();
+    virtual void updateArrangeActions();
+    virtual void showContextMenu(const QPoint& oGlobalPos);
+    virtual void moveTrigLevel(const QPoint& oPixel);
+    // Screen group of every point from its reference group, for a plot of
+    // lWidth × lHeight pixels.
+    virtual void scaleToScreen(int lWidth, int lHeight);
+    virtual void scaleCommentsToScreen(int lWidth, int lHeight);
+    // "x y" text of a value position in the shown channels' units.
+    virtual QString positionText(const QPointF& oValuePos);
+    virtual int yScaleIndexAt(int lX) const;
+    virtual bool handleHover(const QPoint& oPos);
+
+public:
+    // Nearest plot pixel of a value position.
+    virtual QPoint valueToPixel(double dX, double dY) const;
+    // lAxis 0: the X-axis band below the plot; 1: the Y-axis zone.
+    virtual bool isOnAxis(const QPoint& oPos, int lAxis) const;
+    // x values of the rectangle's left and right columns; dStep is the x
+    // value of one pixel column.
+    virtual void pixelRangeToValuesX(const QRect& oRect, double dStep, double& dLeft,
+                                     double& dRight) const;
+
+protected:
+    virtual void cursorPixelToValue(DISPLAY_CURSOR eCursor);
+    virtual void defaultCursorUnitValues(DISPLAY_CURSOR eCursor, QVX_UnitValue& oX,
+                                         QVX_UnitValue& oY);
+
+protected Q_SLOTS:
+    virtual void slCtxMenuShowChannels(bool bState);
+    virtual void slCtxMenuShowProgressBar(bool bState);
+    virtual void slCtxMenuSetupDisplayColors();
+    virtual void slCtxMenuSetupStreamModeSpan();
+    virtual void slCtxMenuCommentLineWidth();
+    virtual void slCtxMenuDataLineWidth();
+    virtual void slCtxMenuCursorLineWidth();
+    virtual void slCtxMenuGridLineWidth();
+    virtual void slCtxMenuAxisFontSize();
+    virtual void slCtxMenuDimBackgroundChannels();
+    virtual void slAxisClicked(DIRECTION eDir, int lScaleIdx = 0, QPoint oMouseGlobalPos = QPoint());
+    void slCtxMenuRelayToControl(bool bEnable);
+    void slCtxMenuRelayToControl(QAction* poAction);
+    void slCtxMenuRelayToControl();
+
+public:
+    // --- state setters of the controller and the frame ---
+    void setZoomRectMode(int lMode);
+    void setScaleXMode(bool bOn);
+    void setScaleYMode(bool bOn);
+    void setShowCursors(bool bOn);
+    // 0 line, 1 points, 2 points + line, 3 step, 4 points + step.
+    void setDrawMode(int lMode);
+    void setPointsDrawMode(bool bPoints);
+    void setShowGrid(bool bOn);
+    void setShowTrigLine(bool bOn);
+    void setShowTrigLevels(bool bOn);
+    void setHistoryMode(bool bOn);
+    void setShowTimestamps(bool bOn);
+    void setShowSegmentBorders(bool bOn);
+    void setShowZoomBookmarks(bool bOn);
+    void setShowComments(bool bOn);
+    void setYScaleHidden(bool bOn);
+    void setPopupChannelNames(bool bOn);
+    void setProcessing(bool bOn);
+    void setTemporaryZoom(bool bOn);
+    void setTemporaryZoomKey(int lKey) { m_lTempZoomKey = lKey; }
+    // A stored history picture; a null picture is ignored.
+    void setBackgroundPicture(const QPixmap& oPicture);
+    void setPaletteCount(int n);
+    void savePicture();
+    void restorePicture();
+    // The clock start (date and time of the first sample) of the selected
+    // channel's file data; an invalid value leaves the X texts as offsets.
+    // Set by the owner until file channels carry their start time.
+    void setXStartDateTime(const QDateTime& oStart) { m_oXStartDateTime = oStart; }
+    // Sets the stream update counter (data updates since the stream began).
+    void setStreamUpdateCounter(double dCount) { m_dStreamUpdateCounter = dCount; }
+    void setStreamUpdateInterval(uint32_t dwInterval) { m_dwStreamUpdateInterval = dwInterval; }
+    // Elapsed stream time (µs) the stream time texts add to the X ticks.
+    double dGetStreamTimeOffset() const;
+
+    // --- layers ---
+    void refresh();
+    void clearScreen();
+    void applyColorPalette(int lPalette, bool bEmitBackground);
+    void setColorPalettes(const QVX_DisplayColorPalettes& oPalettes);
+    void nextColorPalette();
+    void selectColorPalette(int lPalette, bool bRedraw);
+    const QVX_DisplayColorPalettes& oGetColorPalettes() const { return m_oPalettes; }
+    int lGetColorPaletteIndex() const { return m_lPaletteIndex; }
+    void setBackgroundColor(int p, const QColor& c) { vSetListColor(m_oPalettes.loBackground, p, c); }
+    QColor getBackgroundColor(int p) const { return oListColor(m_oPalettes.loBackground, p); }
+    void setGridColor(int p, const QColor& c) { vSetListColor(m_oPalettes.loGrid, p, c); }
+    QColor getGridColor(int p) const { return oListColor(m_oPalettes.loGrid, p); }
+    void setSmallGridColor(int p, const QColor& c) { vSetListColor(m_oPalettes.loSmallGrid, p, c); }
+    QColor getSmallGridColor(int p) const { return oListColor(m_oPalettes.loSmallGrid, p); }
+    void setTrigLineColor(int p, const QColor& c) { vSetListColor(m_oPalettes.loTriggerLine, p, c); }
+    QColor getTrigLineColor(int p) const { return oListColor(m_oPalettes.loTriggerLine, p); }
+    void setZeroLineColor(int p, const QColor& c) { vSetListColor(m_oPalettes.loZeroLine, p, c); }
+    QColor getZeroLineColor(int p) const { return oListColor(m_oPalettes.loZeroLine, p); }
+    void setCursorColor(DISPLAY_CURSOR e, int p, const QColor& c);
+    QColor getCursorColor(DISPLAY_CURSOR e, int p) const;
+    void setXAxisTextColor(int p, const QColor& c) { vSetListColor(m_oPalettes.loXAxisText, p, c); }
+    QColor getXAxisTextColor(int p) const { return oListColor(m_oPalettes.loXAxisText, p); }
+    void setYAxisTextColor(int p, const QColor& c) { vSetListColor(m_oPalettes.loYAxisText, p, c); }
+    QColor getYAxisTextColor(int p) const { return oListColor(m_oPalettes.loYAxisText, p); }
+    void setTimestampColor(int p, const QColor& c) { vSetListColor(m_oPalettes.loTimestamp, p, c); }
+    QColor getTimestampColor(int p) const { return oListColor(m_oPalettes.loTimestamp, p); }
+    void setCommentTextColor(int p, const QColor& c) { vSetListColor(m_oPalettes.loCommentText, p, c); }
+    QColor getCommentTextColor(int p) const { return oListColor(m_oPalettes.loCommentText, p); }
+    // Pixel widths; bRedraw rebuilds the affected picture.
+    void setDataLineWidth(int lWidth, bool bRedraw);
+    void setCursorLineWidth(int lWidth, bool bRedraw);
+    void setCommentLineWidth(int lWidth, bool bRedraw);
+    void setGridLineWidth(int lWidth, bool bRedraw);
+    // Points; scales the comment box limits with the size, no redraw.
+    void setCommentFontSize(int lPoints);
+
+    // The X text of a tick: clock time of start + the label's time.
+    static QString timeAxisText(const QDateTime& oStart, const QVX_UnitValue& oLabel);
+    // The straight line through (x1, y1) and (x2, y2) reaches y at this x.
+    static double interpolateX(double dX1, double dY1, double dX2, double dY2, double dY);
+    // Indexes drawn by the tick-text thinning: lMiddle first, then every
+    // lStep-th index outward, strictly between lLow and lHigh.
+    static QVector<int> thinnedIndexes(int lMiddle, int lStep, int lLow, int lHigh);
+
+    // --- read access for the controller, the frame and tests ---
+    int lGetPlotLeft() const { return m_lPlotLeft; }
+    int lGetPlotTop() const { return m_lPlotTop; }
+    int lGetPlotWidth() const { return m_lPlotWidth; }
+    int lGetPlotHeight() const { return m_lPlotHeight; }
+    int lGetNumExtraYScales() const { return m_lNumExtraYScales; }
+    int lGetAxisFontSize() const { return m_lAxisFontSize; }
+    int lGetZoomRectMode() const { return m_lZoomRectMode; }
+    bool bIsScaleXMode() const { return m_bScaleXMode; }
+    bool bIsScaleYMode() const { return m_bScaleYMode; }
+    bool bIsCursorMode() const { return m_bCursorMode; }
+    bool bIsHistoryMode() const { return m_bHistoryMode; }
+    bool bIsGridShown() const { return m_bShowGrid; }
+    bool bIsBaseScaleShown() const { return m_bBaseScaleShown; }
+    bool bIsDataPictureValid() const { return m_bDataPictureValid; }
+    int lGetDrawMode() const { return m_lDrawMode; }
+    const QVX_DisplaySettings& oGetVisibleArea() const { return m_oArea; }
+    const QVector<QVX_UnitValue>& voGetXLabels() const { return m_voXLabels; }
+    const QVector<QVector<QVX_UnitValue>>& vvoGetYLabels() const { return m_vvoYLabels; }
+    const QVector<QColor>& voGetYScaleColors() const { return m_voYScaleColors; }
+    const QPixmap& oGetBackgroundPicture() const { return m_oBackground; }
+    const QPixmap& oGetDataPicture() const { return m_oDataPicture; }
+    // Number of background renderings since construction.
+    int lGetBackgroundRenderCount() const { return m_lBackgroundRenders; }
+    // The context-menu entry of a command, null for a command without one.
+    QAction* poGetCommandAction(SCREEN_CTXMENU_COMMAND eCmd) const;
+    QAction* poGetShowChannelsAction() const;
+    QAction* poGetShowProgressBarAction() const;
+
+Q_SIGNALS:
+    void sigScreenResized(int lLeft, int lTop, int lWidth, int lHeight);
+    void sigSetCursor(DISPLAY_CURSOR eCursor, QPointF* poCurPos_usmV, QPointF* poCurPos_raw);
+    void sigSetCursor(DISPLAY_CURSOR eCursor, QPointF* poCurPos_usmV, QPointF* poCurPos_raw,
+                      QString sUnit, QPointF* poCurPos_custom, QString sTimeUnit);
+    void sigZoomRectIn();
+    void sigZoomRectOut();
+    void sigScrollLeft();
+    void sigScrollRight();
+    void sigScrollUp();
+    void sigScrollDown();
+    void sigSetXAxeScaleDimUp();
+    void sigSetXAxeScaleDimDown();
+    void sigSetYAxeScaleDimUp();
+    void sigSetYAxeScaleDimDown();
+    void sigScaleXAxe();
+    void sigScaleYAxe();
+    void sigCursorPosChanged();
+    void sigNewCursorPos();
+    void sigSetDisplaySettings(QVX_DisplaySettings oArea);
+    void sigUpdateData();
+    void sigHideChannels(bool bHide);
+    void sigHideProgressBar(bool bHide);
+    void sigTile();
+    void sigTileH();
+    void sigTileV();
+    void sigCascade();
+    void sigSyncAllDisplays();
+    void sigDistrColorSettings();
+    void sigStoreDisplayColors();
+    void sigCtxMenuCursorTrack();
+    void sigCtxMenuScreenshot();
+    void sigCtxMenuDisplayName();
+    void sigCtxMenuReportName();
+    void sigCtxMenuDisplayFloating(bool bFloating);
+    void sigSetActiveCursor(DISPLAY_CURSOR eCursor);
+    void sigActivateCursor();
+    void sigChannelCommentChanged(QVX_FileChannel* poChannel, qlonglong llSamplePos, QString sText);
+    void sigChannelCommentMoved(QVX_FileChannel* poChannel, qlonglong llOldPos, qlonglong llNewPos,
+                                QString sText);
+    void sigStreamModeSettings(uint dwSpan_us, uint dwUpdateInterval);
+    void sigDisplayBackground(QColor oColor);
+    void sigCursorColorChanged(DISPLAY_CURSOR eCursor, QColor oColor);
+    void sigTrigLineColorChanged(QColor oColor);
+    void sigNotifySettingsChanged();
+    void sigTriggerLevelChanged();
+    void sigTrigLineVisibilityChanged(bool bVisible);
+    void sigCtxMenuCommand(SCREEN_CTXMENU_COMMAND eCmd, bool bState);
+    void sigCtxMenuCommand(SCREEN_CTXMENU_COMMAND eCmd);
+
+protected:
+    void paintEvent(QPaintEvent* poEvent) override;
+    void resizeEvent(QResizeEvent* poEvent) override;
+    void contextMenuEvent(QContextMenuEvent* poEvent) override;
+
+    // One cursor; pixel -1, -1 means not placed.
+    struct CursorRecord
+    {
+        bool bLocked = false;
+        bool bSnapPending = false;
+        bool bVisible = false;
+        int lDataIndex = 0;
+        int lChId = 0;
+        int lSpare = -1;
+        int lPixelX = -1;
+        int lPixelY = -1;
+        QPointF oValuePos;
+        QPointF oRawPos;
+        QColor oColor;
+    };
+
+    // Pixel of the data group chosen by bScreenGroup.
+    int32_t lPosX(const QVX_DisplayData& o, uint32_t i, bool bScr) const;
+    int32_t lPosY(const QVX_DisplayData& o, uint32_t i, bool bScr) const;
+    int32_t lPosYMin(const QVX_DisplayData& o, uint32_t i, bool bScr) const;
+    int32_t lPosYMax(const QVX_DisplayData& o, uint32_t i, bool bScr) const;
+    bool bIsLive() const;
+    bool bHasPlot() const { return m_lPlotWidth > 0 && m_lPlotHeight > 0; }
+    // The area maps to pixels: finite, non-empty ranges, divisions on both axes.
+    bool bIsAreaDrawable() const;
+    void vDrawLegends(QPainter* poPainter, int lWidth, uint dwFlags, const QColor& oFill);
+    // A custom-unit (or millivolt, for a null scaling) Y label of value dValue.
+    QVX_UnitValue oYLabel(const ChannelUnitScaling* poScaling, double dValue) const;
+    QVX_UnitValue oXLabel(double dValue, int lPrecision) const;
+    void vDrawMarker(QPainter* poPainter, int lX, int lY, bool bInterpolated);
+    void vDrawClippedLine(QPainter* poPainter, double dX1, double dY1, double dX2, double dY2);
+    void vMakeBackgroundPicture();
+
+    // View switches.
+    bool m_bCursorTrackMode = false;
+    bool m_bPictureStale = false;
+    bool m_bShowGrid = true;
+    bool m_bShowSmallGrid = true;
+    bool m_bBaseScaleShown = true;
+    bool m_bScaleXMode = false;
+    bool m_bScaleYMode = false;
+    bool m_bMousePressed = false;
+    bool m_bZoomRectCancelled = false;
+    bool m_bCursorMode = false;
+    bool m_bHistoryMode = false;
+    bool m_bShowTrigLine = true;
+    bool m_bShowTrigLevels = false;
+    bool m_bShowTimestamps = false;
+    bool m_bShowSegmentBorders = true;
+    bool m_bContextMenuPending = false;
+    bool m_bSpreadYAxis = false;
+    bool m_bTemporaryZoom = false;
+    bool m_bShowZoomBookmarks = true;
+    bool m_bShowComments = true;
+    bool m_bShowProcessing = false;
+    bool m_bYScaleHidden = false;
+    bool m_bPopupChannelNames = false;
+    bool m_bDimBackgroundChannels = false;
+    bool m_bTrigLevelDrag = false;
+    bool m_bExtraOverlay = false;
+    bool m_bHistoryResetAllowed = true;
+    bool m_bChannelCommentsAvailable = true;
+    bool m_bDataPictureValid = false;
+    bool m_bStreamTextsPending = false;
+    bool m_bOutputMode = false;
+    bool m_bGeometryFrozen = false;
+
+    // Geometry and sizes (pixels, font sizes in points).
+    int m_lPlotWidth = 0;
+    int m_lPlotHeight = 0;
+    int m_lPlotLeft = 1;
+    int m_lPlotTop = 1;
+    int m_lYScaleWidth = 10;
+    int m_lNumExtraYScales = 0;
+    int m_lRefHeight;
+    int m_lRefWidth;
+    int m_lAxisFontSize;
+    int m_lCommentFontSize = 12;
+    int m_lCommentBoxMaxWidth = 300;
+    int m_lCommentBoxMaxHeight = 100;
+    int m_lCommentLineWidth = 1;
+    int m_lDataLineWidth = 1;
+    int m_lCursorLineWidth = 1;
+    int m_lGridLineWidth = 1;
+    int m_lChannelCommentStyle = 0;
+    int m_lDisplayCommentStyle = 0;
+
+    // Modes and indexes.
+    int m_lZoomRectMode = 0;
+    int m_lTempZoomMode = 1;
+    int m_lTempZoomKey = 0;
+    int m_lDrawMode = 0;
+    int m_lTrackedDataIndex = -1;
+    int m_lSelectedYScale = -1;
+    int m_lPopupChId = -1;
+    int m_lHoveredTrigLevel = -1;
+    int m_lHitKind = 0;
+    int m_lHitIndex = -1;
+    int m_lProcessingStep = -1;
+    int m_lPaletteIndex = 0;
+    uint32_t m_dwStreamSpan = 0;
+    uint32_t m_dwStreamUpdateInterval = 10;
+    uint64_t m_qwStreamSamplerate = 1;
+    double m_dStreamUpdateCounter = 0;
+    int m_lBackgroundRenders = 0;
+
+    QPoint m_oPressPos;
+    QPoint m_oLastDragPos;
+    QPoint m_oRubberOrigin;
+    QPoint m_oDragPreview;
+    QRect m_oHitRect;
+    QPoint m_oContextMenuPos;
+
+    CursorRecord m_astCursor[2];
+    QPointF m_oTrackDistance;
+
+    QMenu* m_poContextMenu = nullptr;
+    QRubberBand* m_poRubberBand = nullptr;
+    QCursor m_oZoomCursor;
+    QCursor m_oZoomCursorX;
+    QCursor m_oZoomCursorY;
+    QCursor m_oTempZoomCursor;
+    QCursor m_oCursorBeforeTempZoom;
+    QCursor m_oCursorBeforeTrigLevel;
+    QCursor m_oCursorBeforeComment;
+    QPixmap m_oBackground;
+    QPixmap m_oDataPicture;
+    QPixmap m_oSavedPicture;
+
+    QVX_DisplayColorPalettes m_oPalettes;
+    QColor m_oColBackground;
+    QColor m_oColGrid;
+    QColor m_oColSmallGrid;
+    QColor m_oColTrigLine;
+    QColor m_oColZeroLine;
+    QColor m_oColXAxisText;
+    QColor m_oColYAxisText;
+    QColor m_oColTimestamp;
+    QColor m_oColCommentText;
+
+    QVX_DisplaySettings m_oArea;
+    QVX_DataRequestSettings* m_poRequest;
+    std::vector<QVX_DisplayData>* m_pvoData = nullptr;
+    QDateTime m_oXStartDateTime;
+
+    QVector<ChannelUnitScaling*> m_vpoXScalings;
+    QVector<ChannelUnitScaling*> m_vpoYScalings;
+    QVector<QVector<QVX_UnitValue>> m_vvoYLabels;
+    QVector<QVX_UnitValue> m_voXLabels;
+    QVector<QColor> m_voYScaleColors;
+
+    QTimer* m_poUpdateTimer = nullptr;
+    QTimer* m_poHistoryResetTimer = nullptr;
+    QTimer* m_poProcessingTimer = nullptr;
+
+    // Context-menu entries of the switches the setters mirror.
+    QVX_Action* m_poActZoomRect = nullptr;
+    QVX_Action* m_poActZoomRectX = nullptr;
+    QVX_Action* m_poActZoomRectY = nullptr;
+    QVX_Action* m_poActCursorTrack = nullptr;
+    QVX_Action* m_poActShowChannels = nullptr;
+    QVX_Action* m_poActShowProgressBar = nullptr;
+    QVX_Action* m_poActDimBackground = nullptr;
+    QVX_Action* m_poActShowCursors = nullptr;
+    QVX_Action* m_poActShowTrigLine = nullptr;
+    QVX_Action* m_poActShowTrigLevels = nullptr;
+    QVX_Action* m_poActHideYScale = nullptr;
+    QVX_Action* m_poActHistoryMode = nullptr;
+    QVX_Action* m_poActPopupNames = nullptr;
+    QVX_Action* m_poActShowGrid = nullptr;
+    QVX_Action* m_poActShowTimestamps = nullptr;
+    QVX_Action* m_poActShowSegmentBorders = nullptr;
+    QVX_Action* m_poActSpreadY = nullptr;
+    QVX_Action* m_poActZoomBookmarks = nullptr;
+    QVX_Action* m_poActComments = nullptr;
+    QVX_Action* m_apoActDrawMode[5] = {};
+    QActionGroup* m_poDrawModeGroup = nullptr;
+    QMenu* m_poDrawModeMenu = nullptr;
+
+private Q_SLOTS:
+    void slTimeoutUpdate();
+    void slTimeoutEnabledHistoryReset();
+    void slTimeoutProcessUpdateInfo();
+    void slActionChanged(QAction* poAction);
+    void slShowContextMenu();
+    void slUpdateFloatButtonIcon(bool bFloating);
+
+private:
+    static void vSetListColor(QVector<QColor>& vo, int p, const QColor& c);
+    static QColor oListColor(const QVector<QColor>& vo, int p);
+    QVX_Action* poMakeCommandAction(const QString& sText, SCREEN_CTXMENU_COMMAND eCmd, bool bChecked,
+                                    bool bStored);
+    static void vSetChecked(QAction* poAction, bool bOn);
+};

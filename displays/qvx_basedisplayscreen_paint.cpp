@@ -1,0 +1,616 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The layers of the display screen: the two cached pictures, the paint
+// event with its overlay hooks, palettes and line widths, the signal
+// curves and the output picture.
+#include "qvx_basedisplayscreen.h"
+
+#include <QPainter>
+#include <QPolygon>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "channelunitscaling.h"
+#include "qvx_channel.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_displaydata.h"
+
+namespace {
+
+// Pixels handed to QPainter stay far inside its coordinate range.
+int32_t lClampPixel(double d) { return static_cast<int32_t>(qBound(-1e9, d, 1e9)); }
+
+}  // namespace
+
+bool QVX_BaseDisplayScreen::bIsLive() const
+{
+    return m_poRequest && m_poRequest->bIsDeviceChannelView();
+}
+
+int32_t QVX_BaseDisplayScreen::lPosX(const QVX_DisplayData& o, uint32_t i, bool bScr) const
+{
+    return bScr ? o.getScrPosX(i) : o.getPosX(i);
+}
+int32_t QVX_BaseDisplayScreen::lPosY(const QVX_DisplayData& o, uint32_t i, bool bScr) const
+{
+    return bScr ? o.getScrPosY(i) : o.getPosY(i);
+}
+int32_t QVX_BaseDisplayScreen::lPosYMin(const QVX_DisplayData& o, uint32_t i, bool bScr) const
+{
+    return bScr ? o.getScrPosYMin(i) : o.getPosYMin(i);
+}
+int32_t QVX_BaseDisplayScreen::lPosYMax(const QVX_DisplayData& o, uint32_t i, bool bScr) const
+{
+    return bScr ? o.getScrPosYMax(i) : o.getPosYMax(i);
+}
+
+// --- paint event and the two pictures ---
+
+void QVX_BaseDisplayScreen::paintEvent(QPaintEvent*)
+{
+    QPainter oPainter(this);
+    const QPixmap& oPicture = m_bDataPictureValid ? m_oDataPicture : m_oBackground;
+    if (!oPicture.isNull())
+        oPainter.drawPixmap(0, 0, oPicture);
+    const bool bLive = bIsLive();
+    if (m_bShowTimestamps && m_bDataPictureValid && !bLive)
+        drawTimestamps(&oPainter);
+    if (m_bShowSegmentBorders && m_bDataPictureValid && !bLive)
+        drawSegmentBorders(&oPainter);
+    if (m_bShowTrigLine && !bLive)
+        drawTrigLine(&oPainter);
+    if (m_bShowTrigLevels && !bLive) {
+        drawTrigLevels(&oPainter);
+        if (m_bTrigLevelDrag)
+            drawTrigLevelHandle(&oPainter);
+    }
+    if (m_bExtraOverlay)
+        drawExtraOverlay(&oPainter);
+    if (m_bShowZoomBookmarks && !bLive)
+        drawZoomBookmarks(&oPainter);
+    if (m_bDataPictureValid && m_bShowComments && !bLive)
+        drawComments(&oPainter, false);
+    if (!bLive && (m_bCursorMode || m_astCursor[0].bVisible || m_astCursor[1].bVisible))
+        drawCursors(&oPainter);
+    if (m_lHitKind == 4)
+        drawCommentPlacement(&oPainter);
+    if (m_lHitKind == 3)
+        drawMarkerPlacement(&oPainter);
+    if (m_lProcessingStep != -1)
+        drawProcessingInfo(&oPainter);
+}
+
+// True when the area can be mapped to pixels: finite, non-empty ranges and
+// divisions on both axes.
+bool QVX_BaseDisplayScreen::bIsAreaDrawable() const
+{
+    const QVX_DisplaySettings& o = m_oArea;
+    return std::isfinite(o.dXMin) && std::isfinite(o.dXMax) && std::isfinite(o.dYMin) &&
+           std::isfinite(o.dYMax) && o.dXMax != o.dXMin && o.dYMax != o.dYMin && o.lXDiv > 0 &&
+           o.lYDiv > 0;
+}
+
+void QVX_BaseDisplayScreen::renderBackground()
+{
+    // Before the first resize there is nothing to paint into.
+    if (m_oBackground.isNull())
+        return;
+    ++m_lBackgroundRenders;
+    m_oBackground.fill(m_bOutputMode ? QColor(Qt::white) : m_oColBackground);
+    QPainter oPainter(&m_oBackground);
+    layoutYScales();
+    if (bHasPlot() && bIsAreaDrawable()) {
+        drawGridAndTicks(&oPainter);
+        if (!m_bYScaleHidden)
+            drawYScaleTexts(&oPainter);
+        if (!bIsLive())
+            drawXScaleTexts(&oPainter);
+        if (m_bShowGrid)
+            drawZeroLine(&oPainter);
+    }
+    update();
+}
+
+void QVX_BaseDisplayScreen::renderData()
+{
+    if (m_oBackground.isNull())
+        return;
+    if (!m_bHistoryMode) {
+        m_oDataPicture = m_oBackground;
+    } else if ((m_bPictureStale && m_bHistoryResetAllowed) || m_oDataPicture.isNull()) {
+        // The accumulated curves are dropped; drawing starts on the background.
+        m_oDataPicture = m_oBackground;
+        m_bPictureStale = false;
+    }
+    if (m_bHistoryMode && !m_bHistoryResetAllowed)
+        m_poHistoryResetTimer->start(250);
+
+    QPainter oPainter(&m_oDataPicture);
+    if (bHasPlot() && bIsAreaDrawable()) {
+        drawSignals(&oPainter, false);
+        if (!m_bHistoryMode && !m_bYScaleHidden)
+            drawYScaleTexts(&oPainter);
+        if (m_oXStartDateTime.isValid() && m_poRequest && m_poRequest->poGetSelectedChannel()) {
+            oPainter.fillRect(QRect(QPoint(m_lPlotLeft, m_lPlotTop + m_lPlotHeight),
+                                    QPoint(m_lPlotLeft + m_lPlotWidth - 1, m_lPlotTop + height() - 1)),
+                              m_oColBackground);
+            drawXScaleTexts(&oPainter);
+        }
+        if (m_bStreamTextsPending) {
+            drawStreamTimeTexts(&oPainter);
+            m_bStreamTextsPending = false;
+        }
+    }
+    update();
+}
+
+void QVX_BaseDisplayScreen::setDisplayData(std::vector<QVX_DisplayData>* pvoData)
+{
+    m_pvoData = pvoData;
+    m_bDataPictureValid = true;
+    if (bIsLive())
+        m_bStreamTextsPending = true;
+    renderData();
+}
+
+void QVX_BaseDisplayScreen::setVisibleArea(const QVX_DisplaySettings& oArea)
+{
+    if (oArea == m_oArea)
+        return;
+    m_oArea = oArea;
+    m_bPictureStale = true;
+    if (!oArea.bRestarted)
+        m_dStreamUpdateCounter = 0;
+    refresh();
+    for (CursorRecord& stCur : m_astCursor) {
+        const QPoint oPx = valueToPixel(stCur.oValuePos.x(), stCur.oValuePos.y());
+        stCur.lPixelX = oPx.x();
+        stCur.lPixelY = oPx.y();
+    }
+}
+
+void QVX_BaseDisplayScreen::refresh()
+{
+    renderBackground();
+    m_bPictureStale = true;
+    if (m_bDataPictureValid)
+        renderData();
+}
+
+void QVX_BaseDisplayScreen::clearScreen()
+{
+    m_bDataPictureValid = false;
+    update();
+}
+
+// --- palettes, line widths, font sizes ---
+
+void QVX_BaseDisplayScreen::applyColorPalette(int lPalette, bool bEmitBackground)
+{
+    // An index outside the set (from a stored setup, say) falls back to the first palette.
+    if (lPalette < 0 || lPalette >= m_oPalettes.lPaletteCount)
+        lPalette = 0;
+    const int p = lPalette;
+    auto bTake = [p](const QVector<QColor>& vo, QColor& oCurrent) {
+        if (p >= vo.size())
+            return false;
+        oCurrent = vo[p];
+        return true;
+    };
+    if (bTake(m_oPalettes.loBackground, m_oColBackground) && bEmitBackground)
+        Q_EMIT sigDisplayBackground(m_oColBackground);
+    bTake(m_oPalettes.loGrid, m_oColGrid);
+    bTake(m_oPalettes.loSmallGrid, m_oColSmallGrid);
+    if (bTake(m_oPalettes.loTriggerLine, m_oColTrigLine))
+        Q_EMIT sigTrigLineColorChanged(m_oColTrigLine);
+    bTake(m_oPalettes.loZeroLine, m_oColZeroLine);
+    if (bTake(m_oPalettes.loCursorA, m_astCursor[0].oColor))
+        Q_EMIT sigCursorColorChanged(CURSOR_A, m_astCursor[0].oColor);
+    if (bTake(m_oPalettes.loCursorB, m_astCursor[1].oColor))
+        Q_EMIT sigCursorColorChanged(CURSOR_B, m_astCursor[1].oColor);
+    bTake(m_oPalettes.loXAxisText, m_oColXAxisText);
+    bTake(m_oPalettes.loYAxisText, m_oColYAxisText);
+    bTake(m_oPalettes.loTimestamp, m_oColTimestamp);
+    bTake(m_oPalettes.loCommentText, m_oColCommentText);
+    m_lPaletteIndex = p;
+}
+
+void QVX_BaseDisplayScreen::setColorPalettes(const QVX_DisplayColorPalettes& oPalettes)
+{
+    m_oPalettes = oPalettes;
+    if (m_lPaletteIndex >= m_oPalettes.lPaletteCount)
+        m_lPaletteIndex = 0;
+    applyColorPalette(m_lPaletteIndex, true);
+    refresh();
+}
+
+void QVX_BaseDisplayScreen::nextColorPalette()
+{
+    if (m_oPalettes.lPaletteCount <= 0)
+        return;
+    applyColorPalette((m_lPaletteIndex + 1) % m_oPalettes.lPaletteCount, true);
+    refresh();
+}
+
+void QVX_BaseDisplayScreen::selectColorPalette(int lPalette, bool bRedraw)
+{
+    if (lPalette < 0 || lPalette >= m_oPalettes.lPaletteCount)
+        return;
+    applyColorPalette(lPalette, bRedraw);
+    if (bRedraw)
+        refresh();
+}
+
+void QVX_BaseDisplayScreen::setDataLineWidth(int lWidth, bool bRedraw)
+{
+    m_lDataLineWidth = lWidth;
+    if (bRedraw)
+        renderData();
+}
+
+void QVX_BaseDisplayScreen::setCursorLineWidth(int lWidth, bool bRedraw)
+{
+    m_lCursorLineWidth = lWidth;
+    if (bRedraw)
+        renderData();
+}
+
+void QVX_BaseDisplayScreen::setCommentLineWidth(int lWidth, bool bRedraw)
+{
+    m_lCommentLineWidth = lWidth;
+    if (bRedraw)
+        renderData();
+}
+
+void QVX_BaseDisplayScreen::setGridLineWidth(int lWidth, bool bRedraw)
+{
+    m_lGridLineWidth = lWidth;
+    if (bRedraw)
+        refresh();
+}
+
+void QVX_BaseDisplayScreen::setCommentFontSize(int lPoints)
+{
+    if (lPoints <= 0 || m_lCommentFontSize <= 0)
+        return;
+    const double dFactor = static_cast<double>(lPoints) / m_lCommentFontSize;
+    m_lCommentBoxMaxWidth = static_cast<int>(std::round(m_lCommentBoxMaxWidth * dFactor));
+    m_lCommentBoxMaxHeight = static_cast<int>(std::round(m_lCommentBoxMaxHeight * dFactor));
+    m_lCommentFontSize = lPoints;
+}
+
+// --- rescaling of the reference points ---
+
+void QVX_BaseDisplayScreen::scaleToScreen(int lWidth, int lHeight)
+{
+    if (!m_pvoData || m_lRefWidth <= 0 || m_lRefHeight <= 0)
+        return;
+    for (QVX_DisplayData& oData : *m_pvoData) {
+        const uint32_t n = oData.getNrOfPoints();
+        const bool bSingle = oData.hasSingleValues();
+        for (uint32_t i = 0; i < n; ++i) {
+            if (bSingle) {
+                oData.setScrPosY(i, lClampPixel(static_cast<double>(oData.getRefPosY(i)) /
+                                                m_lRefHeight * lHeight));
+            } else {
+                oData.setScrPosYMin(i, lClampPixel(lHeight * (static_cast<double>(oData.getRefPosYMin(i)) /
+                                                              m_lRefHeight)));
+                oData.setScrPosYMax(i, lClampPixel(lHeight * (static_cast<double>(oData.getRefPosYMax(i)) /
+                                                              m_lRefHeight)));
+            }
+            oData.setScrPosX(i, m_lPlotLeft + lClampPixel(static_cast<double>(oData.getRefPosX(i)) /
+                                                          m_lRefWidth * lWidth));
+        }
+    }
+}
+
+void QVX_BaseDisplayScreen::scaleCommentsToScreen(int lWidth, int)
+{
+    if (!m_pvoData || m_lRefWidth <= 0)
+        return;
+    for (QVX_DisplayData& oData : *m_pvoData) {
+        const uint32_t n = oData.getNrOfComments();
+        for (uint32_t j = 0; j < n; ++j)
+            oData.setCommentRefPosY(
+                j, m_lPlotLeft + lClampPixel(static_cast<double>(oData.getCommentRefPosX(j)) /
+                                             m_lRefWidth * lWidth));
+    }
+}
+
+QString QVX_BaseDisplayScreen::positionText(const QPointF& oValuePos)
+{
+    const ChannelUnitScaling* poScaling = nullptr;
+    if (m_poRequest && m_poRequest->dwGetNumAIChannels() > 0)
+        if (QVX_Channel* poCh = m_poRequest->poGetAIChannel(0, true))
+            poScaling = poCh->poGetUnitScaling();
+    const QVX_UnitValue oX =
+        (poScaling && poScaling->bTimeUnitValid)
+            ? QVX_UnitValue(QVX_UnitValue::UNIT_CUSTOM, poScaling->sTimeUnit, 3,
+                            poScaling->dToCustomUnitX(oValuePos.x()))
+            : QVX_UnitValue(QVX_UnitValue::UNIT_US, 3, oValuePos.x());
+    const QVX_UnitValue oY = (poScaling && poScaling->bUnitValid)
+                                 ? QVX_UnitValue(QVX_UnitValue::UNIT_CUSTOM, poScaling->sUnit, 3,
+                                                 poScaling->dToCustomUnit(oValuePos.y()))
+                                 : QVX_UnitValue(QVX_UnitValue::UNIT_MV, 3, oValuePos.y());
+    return oX.sGetDisplayText() + QLatin1Char(' ') + oY.sGetDisplayText();
+}
+
+// --- overlay, cursor and comment hooks: the derived parts draw them ---
+
+void QVX_BaseDisplayScreen::drawTrigLine(QPainter*) {}
+void QVX_BaseDisplayScreen::drawCursors(QPainter*) {}
+void QVX_BaseDisplayScreen::drawTimestamps(QPainter*) {}
+void QVX_BaseDisplayScreen::drawSegmentBorders(QPainter*) {}
+void QVX_BaseDisplayScreen::drawTrigLevels(QPainter*) {}
+void QVX_BaseDisplayScreen::drawTrigLevelHandle(QPainter*) {}
+void QVX_BaseDisplayScreen::drawExtraOverlay(QPainter*) {}
+void QVX_BaseDisplayScreen::drawZoomBookmarks(QPainter*) {}
+void QVX_BaseDisplayScreen::drawComments(QPainter*, bool) {}
+void QVX_BaseDisplayScreen::drawCommentPlacement(QPainter*) {}
+void QVX_BaseDisplayScreen::drawMarkerPlacement(QPainter*) {}
+void QVX_BaseDisplayScreen::drawProcessingInfo(QPainter*) {}
+QRect QVX_BaseDisplayScreen::placeCommentBox(const QRect& oBox, const QPoint&) { return oBox; }
+void QVX_BaseDisplayScreen::drawCommentLeader(QPainter*, const QRect&, const QPoint&) {}
+
+// --- signal curves ---
+
+double QVX_BaseDisplayScreen::interpolateX(double dX1, double dY1, double dX2, double dY2,
+                                           double dY)
+{
+    if (dY2 == dY1)
+        return dX2;
+    const double d = std::fabs(dX2 - dX1) * std::fabs(dY2 - dY) / std::fabs(dY2 - dY1);
+    return dX2 < dX1 ? dX2 + d : dX2 - d;
+}
+
+void QVX_BaseDisplayScreen::vDrawClippedLine(QPainter* poPainter, double dX1, double dY1,
+                                             double dX2, double dY2)
+{
+    // Cut the line to a margin around the target so that far points keep
+    // their direction; nothing visible changes.
+    const QPaintDevice* poDevice = poPainter->device();
+    const double dLeft = -16.0;
+    const double dTop = -16.0;
+    const double dRight = (poDevice ? poDevice->width() : 0) + 16.0;
+    const double dBottom = (poDevice ? poDevice->height() : 0) + 16.0;
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double dx = dX2 - dX1;
+    const double dy = dY2 - dY1;
+    const double ap[4] = {-dx, dx, -dy, dy};
+    const double aq[4] = {dX1 - dLeft, dRight - dX1, dY1 - dTop, dBottom - dY1};
+    for (int k = 0; k < 4; ++k) {
+        if (ap[k] == 0.0) {
+            if (aq[k] < 0.0)
+                return;
+            continue;
+        }
+        const double r = aq[k] / ap[k];
+        if (ap[k] < 0.0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+    }
+    if (t0 > t1)
+        return;
+    if (t0 == 0.0 && t1 == 1.0) {
+        poPainter->drawLine(QLineF(dX1, dY1, dX2, dY2));
+        return;
+    }
+    poPainter->drawLine(QLineF(dX1 + t0 * dx, dY1 + t0 * dy, dX1 + t1 * dx, dY1 + t1 * dy));
+}
+
+void QVX_BaseDisplayScreen::vDrawMarker(QPainter* poPainter, int lX, int lY, bool bInterpolated)
+{
+    const QBrush oOldBrush = poPainter->brush();
+    poPainter->setBrush(QBrush(poPainter->pen().color(), Qt::SolidPattern));
+    if (bInterpolated) {
+        const QPoint aoDiamond[4] = {QPoint(lX - 2, lY), QPoint(lX, lY - 2), QPoint(lX + 2, lY),
+                                     QPoint(lX, lY + 2)};
+        poPainter->drawPolygon(aoDiamond, 4);
+    } else {
+        poPainter->drawEllipse(QRect(QPoint(lX - 2, lY - 2), QPoint(lX + 1, lY + 1)));
+    }
+    poPainter->setBrush(oOldBrush);
+}
+
+void QVX_BaseDisplayScreen::drawSignals(QPainter* poPainter, bool bScreenGroup)
+{
+    QVector<QVX_Channel*> vpoChannels;
+    getDrawChannels(vpoChannels);
+    if (!m_pvoData || m_pvoData->size() < static_cast<size_t>(vpoChannels.size()))
+        return;
+    poPainter->save();
+    QPen oPen = poPainter->pen();
+    oPen.setWidth(m_lDataLineWidth);
+    oPen.setCapStyle(Qt::RoundCap);
+    const int lSelected = m_poRequest ? m_poRequest->lGetSelectedChannelId() : -1;
+    for (QVX_Channel* poCh : vpoChannels) {
+        if (!poCh)
+            continue;
+        QVX_DisplayData* poData = nullptr;
+        for (QVX_DisplayData& oData : *m_pvoData) {
+            if (static_cast<int32_t>(oData.getChannelId()) == poCh->lGetChID()) {
+                poData = &oData;
+                break;
+            }
+        }
+        if (!poData)
+            continue;
+        QColor oColor = m_bOutputMode ? QColor(Qt::black) : poCh->oGetColor();
+        if (m_bDimBackgroundChannels && lSelected >= 0 && lSelected != poCh->lGetChID())
+            oColor = oColor.darker(400);
+        oPen.setColor(oColor);
+        poPainter->setPen(oPen);
+        if (poData->getNrOfPoints() == 0)
+            continue;
+        if (!poData->hasSingleValues()) {
+            drawMinMaxColumns(*poData, poPainter, bScreenGroup);
+            continue;
+        }
+        switch (m_lDrawMode) {
+        case 1: drawSamplePoints(*poData, poPainter, bScreenGroup); break;
+        case 2: drawSampleLines(*poData, poPainter, bScreenGroup, true); break;
+        case 3: drawSampleSteps(*poData, poPainter, bScreenGroup, false); break;
+        case 4: drawSampleSteps(*poData, poPainter, bScreenGroup, true); break;
+        default: drawSampleLines(*poData, poPainter, bScreenGroup, false); break;
+        }
+    }
+    poPainter->restore();
+}
+
+void QVX_BaseDisplayScreen::drawMinMaxColumns(QVX_DisplayData& oData, QPainter* poPainter,
+                                              bool bScr)
+{
+    const int e = m_lPlotTop + m_lPlotHeight;
+    const uint32_t n = oData.getNrOfPoints();
+    const QPen oPen = poPainter->pen();
+    // A one-pixel column is a one-pixel-wide rectangle, and one painter call
+    // for all of them takes the solid-fill path: the cost stays with the
+    // pixels, not with the calls.
+    const bool bFill = oPen.width() <= 1 && oPen.style() == Qt::SolidLine &&
+                       poPainter->transform().type() <= QTransform::TxTranslate;
+    QVector<QRect> voRects;
+    QVector<QLine> voLines;
+    if (bFill)
+        voRects.reserve(static_cast<int>(n));
+    else
+        voLines.reserve(static_cast<int>(n));
+    for (uint32_t i = 0; i < n; ++i) {
+        const int x = lPosX(oData, i, bScr);
+        const int lMin = lPosYMin(oData, i, bScr);
+        int lMax = lPosYMax(oData, i, bScr);
+        const int lLo = std::min(lMin, e);
+        if (m_lDataLineWidth > 1 && lMax == lLo)
+            --lMax;
+        if (lMax > e)
+            continue;
+        // A column wholly above the picture shows nothing; a tall one is cut.
+        if (lLo < -16)
+            continue;
+        lMax = std::max(lMax, -16);
+        if (bFill)
+            voRects.append(QRect(x, lMax, 1, lLo - lMax + 1));
+        else
+            voLines.append(QLine(x, lMax, x, lLo));
+    }
+    if (!bFill) {
+        poPainter->drawLines(voLines);
+        return;
+    }
+    const QBrush oOldBrush = poPainter->brush();
+    poPainter->setPen(Qt::NoPen);
+    poPainter->setBrush(oPen.color());
+    poPainter->drawRects(voRects);
+    poPainter->setPen(oPen);
+    poPainter->setBrush(oOldBrush);
+}
+
+void QVX_BaseDisplayScreen::drawSamplePoints(QVX_DisplayData& oData, QPainter* poPainter, bool bScr)
+{
+    const uint32_t n = oData.getNrOfPoints();
+    for (uint32_t i = 0; i < n; ++i) {
+        const int x = lPosX(oData, i, bScr);
+        const int y = lPosY(oData, i, bScr);
+        if (y > m_lPlotHeight || y < -16 || x < m_lPlotLeft || x >= m_lPlotLeft + m_lPlotWidth)
+            continue;
+        QPoint aoDot[5] = {QPoint(x, y), QPoint(), QPoint(), QPoint(), QPoint()};
+        if (oData.isInterpolated(i)) {
+            aoDot[1] = QPoint(x - 1, y - 1);
+            aoDot[2] = QPoint(x + 1, y - 1);
+            aoDot[3] = QPoint(x - 1, y + 1);
+            aoDot[4] = QPoint(x + 1, y + 1);
+        } else {
+            aoDot[1] = QPoint(x - 1, y);
+            aoDot[2] = QPoint(x + 1, y);
+            aoDot[3] = QPoint(x, y - 1);
+            aoDot[4] = QPoint(x, y + 1);
+        }
+        poPainter->drawPoints(aoDot, 5);
+    }
+}
+
+void QVX_BaseDisplayScreen::drawSampleLines(QVX_DisplayData& oData, QPainter* poPainter, bool bScr,
+                                            bool bMarkers)
+{
+    const uint32_t n = oData.getNrOfPoints();
+    const double dTop = m_lPlotTop;
+    const double dBottom = m_lPlotHeight;
+    auto bVisible = [this](int x, int y) {
+        return y <= m_lPlotHeight && x >= m_lPlotLeft && x < m_lPlotLeft + m_lPlotWidth;
+    };
+    for (uint32_t i = 0; i + 1 < n; ++i) {
+        const int x1 = lPosX(oData, i, bScr);
+        const int y1 = lPosY(oData, i, bScr);
+        if (oData.isSegmentEnd(i)) {
+            if (bMarkers && bVisible(x1, y1))
+                vDrawMarker(poPainter, x1, y1, false);
+            continue;
+        }
+        double ax = x1;
+        double ay = y1;
+        double bx = lPosX(oData, i + 1, bScr);
+        double by = lPosY(oData, i + 1, bScr);
+        bool bDraw = true;
+        if (m_lNumExtraYScales > 0 && ax < m_lPlotLeft) {
+            if (bx < m_lPlotLeft) {
+                bDraw = false;
+            } else {
+                ay = static_cast<int>(by + (bx - m_lPlotLeft) / (bx - ax) * (ay - by));
+                ax = m_lPlotLeft;
+            }
+        }
+        if (bDraw && ((ay > dBottom && by > dBottom) || (ay < dTop && by < dTop)))
+            bDraw = false;
+        if (bDraw) {
+            const double ax0 = ax, ay0 = ay, bx0 = bx, by0 = by;
+            if (ay0 < dTop || ay0 > dBottom) {
+                const double dEdge = ay0 < dTop ? dTop : dBottom;
+                ax = static_cast<int>(interpolateX(ax0, ay0, bx0, by0, dEdge));
+                ay = dEdge;
+            }
+            if (by0 < dTop || by0 > dBottom) {
+                const double dEdge = by0 < dTop ? dTop : dBottom;
+                bx = static_cast<int>(interpolateX(bx0, by0, ax0, ay0, dEdge));
+                by = dEdge;
+            }
+            vDrawClippedLine(poPainter, ax, ay, bx, by);
+        }
+        if (bMarkers && bVisible(x1, y1))
+            vDrawMarker(poPainter, x1, y1, oData.isInterpolated(i));
+    }
+    if (bMarkers && n > 0) {
+        const int x = lPosX(oData, n - 1, bScr);
+        const int y = lPosY(oData, n - 1, bScr);
+        if (bVisible(x, y))
+            vDrawMarker(poPainter, x, y, false);
+    }
+}
+
+void QVX_BaseDisplayScreen::drawSampleSteps(QVX_DisplayData& oData, QPainter* poPainter, bool bScr,
+                                            bool bMarkers)
+{
+    const uint32_t n = oData.getNrOfPoints();
+    const int lRight = m_lPlotLeft + m_lPlotWidth;
+    for (uint32_t i = 0; i < n; ++i) {
+        const int x = lPosX(oData, i, bScr);
+        const int y = lPosY(oData, i, bScr);
+        int x2 = 0;
+        int y2 = y;
+        if (i + 1 < n) {
+            x2 = lPosX(oData, i + 1, bScr);
+            y2 = lPosY(oData, i + 1, bScr);
+        } else {
+            // The last step is as wide as the one before it.
+            const int xPrev = i > 0 ? lPosX(oData, i - 1, bScr) : 0;
+            x2 = lClampPixel(2.0 * x - xPrev);
+        }
+        if ((x >= m_lPlotLeft && x < lRight) || (x2 >= m_lPlotLeft && x2 < lRight)) {
+            vDrawClippedLine(poPainter, x, y, x2, y);
+            vDrawClippedLine(poPainter, x2, y, x2, y2);
+        }
+        if (bMarkers && y <= m_lPlotHeight && x >= m_lPlotLeft && x < lRight)
+            vDrawMarker(poPainter, x, y, oData.isInterpolated(i));
+    }
+}
