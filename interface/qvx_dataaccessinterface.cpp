@@ -10,6 +10,7 @@
 #include <string>
 
 #include "qvx_device.h"
+#include "qvx_devaichannel.h"
 #include "qvx_devicechannel.h"
 #include "qvx_file.h"
 
