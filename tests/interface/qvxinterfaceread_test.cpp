@@ -26,6 +26,9 @@
 
 namespace {
 
+// Where the native writer keeps the file flags in its file header.
+constexpr qint64 kStreamFileFlagsOffset = 3612;
+
 void vText(wchar_t* pwszDest, int iCapacity, const QString& sText)
 {
     const QVector<uint> adw = sText.toUcs4();
@@ -190,6 +193,8 @@ private Q_SLOTS:
     void customUnitScaling();
     void abaChannelsMadeAndRemoved();
     void commentsAreRead();
+    void splitFileQuestion_data();
+    void splitFileQuestion();
     void fixedTextFieldsWithoutTerminator();
     void noEngineAndNoChannelList();
 
@@ -957,6 +962,62 @@ void QVX_InterfaceReadTest::commentsAreRead()
     QCOMPARE(poTalk->oGetComments().value(15), QString("note 5"));
     QCOMPARE(poTalk->oGetComments().value(0x100000000ll), QString::fromUtf8("weit hinten ü"));
     QCOMPARE(m_poList->poFile("Quiet")->iGetNumComments(), 0);
+}
+
+void QVX_InterfaceReadTest::splitFileQuestion_data()
+{
+    QTest::addColumn<bool>("bImport");
+    QTest::addColumn<int>("lAnswer");  // 0: no question expected
+    QTest::addColumn<qint64>("llLen");
+    QTest::newRow("import, Yes") << true << int(QMessageBox::Yes) << qint64(2500);
+    QTest::newRow("import, No") << true << int(QMessageBox::No) << qint64(1000);
+    QTest::newRow("run read-back takes all") << false << 0 << qint64(2500);
+}
+
+void QVX_InterfaceReadTest::splitFileQuestion()
+{
+    QFETCH(bool, bImport);
+    QFETCH(int, lAnswer);
+    QFETCH(qint64, llLen);
+    // A set of two parts: the second continues the channel at sample 1000;
+    // both are marked as parts of a split recording in their headers.
+    FileSpec oFirst;
+    oFirst.voAnalog = {oRecord("Part", 0, 1000)};
+    vWrite("split.qvxdat", oFirst);
+    FileSpec oSecond;
+    oSecond.voAnalog = {oRecord("Part", 0, 1500)};
+    vSet64(1000, oSecond.voAnalog[0].OffsetH, oSecond.voAnalog[0].OffsetL);
+    vWrite("split_00001.qvxdat", oSecond);
+    for (const char* pszName : {"split.qvxdat", "split_00001.qvxdat"}) {
+        QFile oDisk(sPath(pszName));
+        QVERIFY(oDisk.open(QIODevice::ReadWrite));
+        QVERIFY(oDisk.seek(kStreamFileFlagsOffset));
+        uint32_t dwFlags = 0;
+        QCOMPARE(oDisk.read(reinterpret_cast<char*>(&dwFlags), 4), qint64(4));
+        dwFlags |= QVXE_FILEFLAG_SPLIT;
+        QVERIFY(oDisk.seek(kStreamFileFlagsOffset));
+        QCOMPARE(oDisk.write(reinterpret_cast<const char*>(&dwFlags), 4), qint64(4));
+    }
+    QVX_File* poFile = poRecord("split.qvxdat");
+    if (bImport) {
+        // The user's import: the check pass asks.
+        QString sText;
+        QVX_DialogAnswerer oAnswer("QMessageBox", [&](QWidget* poDialog) {
+            sText = poDialog->windowTitle() + "|" + static_cast<QMessageBox*>(poDialog)->text();
+            return QVX_DialogAnswerer::actClick(QMessageBox::StandardButton(lAnswer))(poDialog);
+        });
+        QCOMPARE(dwRead(poFile, false, false, true), 0u);
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QCOMPARE(sText, QString("Split file detected|This file is part of a splitted acquisition. Try to "
+                                "import following split files?"));
+    }
+    // The add pass of the import, or the read-back of a run, asks nothing
+    // (a box would be answered No here, and noticed).
+    QVX_DialogAnswerer oNone("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::No), 300);
+    QCOMPARE(dwRead(poFile, !bImport, bImport, bImport), 0u);
+    QVERIFY(!oNone.bAnswered());
+    QVERIFY(poFile->dwGetFileFlags() & QVXE_FILEFLAG_SPLIT);
+    QCOMPARE(m_poList->poFile("Part")->qwGetLen(false), int64_t(llLen));
 }
 
 void QVX_InterfaceReadTest::fixedTextFieldsWithoutTerminator()
