@@ -17,6 +17,7 @@
 
 #include "channelunitscaling.h"
 #include "qvx_dataaccessinterface.h"
+#include "qvx_devicechannel.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_filedichannel.h"
@@ -142,6 +143,20 @@ public:
         m_voChannels.push_back(poChannel);
         ++m_lAdded;
     }
+    QVX_DeviceChannel* poGetABACompanion(QVX_Channel* poFound) override
+    {
+        const auto it = m_oCompanions.find(poFound);
+        return it == m_oCompanions.end() ? nullptr : it->second;
+    }
+    QVX_FileAIChannel* poGetCompanionFileChannel(QVX_DeviceChannel* poCompanion) override
+    {
+        const auto it = m_oCompanionFiles.find(poCompanion);
+        return it == m_oCompanionFiles.end() ? nullptr : it->second;
+    }
+    void vSetCompanionFileChannel(QVX_DeviceChannel* poCompanion, QVX_FileAIChannel* poChannel) override
+    {
+        m_oCompanionFiles[poCompanion] = poChannel;
+    }
     void vRemoveFileChannel(QVX_FileChannel* poChannel) override
     {
         m_voChannels.erase(std::remove(m_voChannels.begin(), m_voChannels.end(), poChannel),
@@ -158,6 +173,8 @@ public:
 
     std::vector<QVX_Channel*> m_voChannels;
     std::map<QString, QVX_Channel*> m_oBySource;
+    std::map<QVX_Channel*, QVX_DeviceChannel*> m_oCompanions;
+    std::map<QVX_DeviceChannel*, QVX_FileAIChannel*> m_oCompanionFiles;
     QStringList m_lsSourceAsked;
     int m_lAdded = 0;
     int m_lRemoved = 0;
@@ -182,6 +199,7 @@ private Q_SLOTS:
     void segmentListFromStamps_data();
     void segmentListFromStamps();
     void siblingOfTheSameCardCopies();
+    void rereadingARecordTakesTheNewStamps();
     void gatedRecording_data();
     void gatedRecording();
     void stampPerRecordAndStartDateTime();
@@ -192,6 +210,7 @@ private Q_SLOTS:
     void customUnitScaling_data();
     void customUnitScaling();
     void abaChannelsMadeAndRemoved();
+    void abaCompanionOfACardChannel();
     void commentsAreRead();
     void splitFileQuestion_data();
     void splitFileQuestion();
@@ -632,6 +651,33 @@ void QVX_InterfaceReadTest::siblingOfTheSameCardCopies()
     }
 }
 
+void QVX_InterfaceReadTest::rereadingARecordTakesTheNewStamps()
+{
+    // A run's file read back into the same record after every run: the
+    // channels of the earlier reading must not lend their old segments.
+    FileSpec oSpec;
+    oSpec.voAnalog = {oRecord("First", 32, 10000, 1000), oRecord("Second", 32, 10000, 1000)};
+    for (int i = 0; i < 8; ++i)
+        oSpec.voStamps.push_back(oStamp(10u * i));
+    vWrite("rerun.qvxdat", oSpec);
+    QVX_File* poFile = poRecord("rerun.qvxdat");
+    QCOMPARE(dwRead(poFile, false, true), 0u);
+    QCOMPARE(m_poList->poFile("First")->voGetSegments().size(), 8);
+    QCOMPARE(QVXFile_dwCloseFile(m_hEngine, poFile->hGetHandle()), 0u);
+    poFile->vSetOpen(false);
+
+    oSpec.voStamps.resize(3);
+    vWrite("rerun.qvxdat", oSpec);
+    QCOMPARE(dwRead(poFile, true, false), 0u);
+    for (const char* pszName : {"First", "Second"}) {
+        QVX_FileChannel* poCh = m_poList->poFile(pszName);
+        QCOMPARE(poCh->voGetSegments().size(), 3);
+        QCOMPARE(poCh->qwGetLen(false), int64_t(3000));
+    }
+    QCOMPARE(poFile->iGetNumChannels(), 2);
+    QCOMPARE(m_poList->m_lAdded, 2);
+}
+
 void QVX_InterfaceReadTest::gatedRecording_data()
 {
     QTest::addColumn<uint>("dwExtraFlags");
@@ -945,6 +991,50 @@ void QVX_InterfaceReadTest::abaChannelsMadeAndRemoved()
     QVERIFY(!m_poList->poFile("Fast0_A"));
     QVERIFY(!poFast->poGetSlowPartChannel());
     QCOMPARE(poFile->voGetChannels().count(nullptr), 2);
+}
+
+void QVX_InterfaceReadTest::abaCompanionOfACardChannel()
+{
+    FileSpec oSpec;
+    for (const char* pszName : {"In0", "In1", "In2"}) {
+        ST_QVXE_CHINFO oA = oRecord(pszName, 0x100, 8000);
+        oA.ABADivider = 8;
+        vSet64(1000, oA.SlowABALenH, oA.SlowABALenL);
+        oSpec.voAnalog.push_back(oA);
+    }
+    vWrite("companion.qvxdat", oSpec);
+    // In0's card channel has a companion without data yet, In1's one with
+    // a file channel already, In2's none.
+    QVX_DeviceChannel oCompanion0(0);
+    QVX_DeviceChannel oCompanion1(0);
+    auto* poKept = new QVX_FileAIChannel(0);
+    poKept->vSetName("kept");
+    m_poList->m_voChannels.push_back(poKept);
+    for (const char* pszName : {"In0", "In1", "In2"}) {
+        auto* poCh = new QVX_FileAIChannel(0);
+        poCh->vSetName(pszName);
+        m_poList->m_voChannels.push_back(poCh);
+    }
+    m_poList->m_oCompanions[m_poList->poGetChannelByName("In0")] = &oCompanion0;
+    m_poList->m_oCompanions[m_poList->poGetChannelByName("In1")] = &oCompanion1;
+    m_poList->m_oCompanionFiles[&oCompanion1] = poKept;
+    QSignalSpy oNew0(&oCompanion0, &QVX_DeviceChannel::sigNewData);
+    QSignalSpy oNew1(&oCompanion1, &QVX_DeviceChannel::sigNewData);
+
+    QCOMPARE(dwRead(poRecord("companion.qvxdat"), true, false), 0u);
+    QVX_FileChannel* poMade = m_poList->poFile("In0_A");
+    QVERIFY(poMade);
+    QCOMPARE(m_poList->m_oCompanionFiles[&oCompanion0], poMade);
+    QCOMPARE(oNew0.count(), 1);
+    QCOMPARE(oNew1.count(), 0);
+    QCOMPARE(m_poList->m_lAdded, 1);
+    QCOMPARE(m_poList->poFile("In0")->poGetSlowPartChannel(), poMade);
+    // The companion's channel is reused under its own name.
+    QCOMPARE(m_poList->poFile("In1")->poGetSlowPartChannel(), poKept);
+    QCOMPARE(poKept->qwGetLen(false), int64_t(1000));
+    QCOMPARE(poKept->dGetSampleRate(false), 125000.0);
+    QVERIFY(poKept->bIsSlowABAPart());
+    QVERIFY(!m_poList->poFile("In2")->poGetSlowPartChannel());
 }
 
 void QVX_InterfaceReadTest::commentsAreRead()
