@@ -215,6 +215,7 @@ private Q_SLOTS:
     void splitFileQuestion_data();
     void splitFileQuestion();
     void fixedTextFieldsWithoutTerminator();
+    void channelNumbersBeyondTheMasks();
     void noEngineAndNoChannelList();
 
 private:
@@ -1120,6 +1121,32 @@ void QVX_InterfaceReadTest::fixedTextFieldsWithoutTerminator()
     QCOMPARE(QVX_InterfaceRead::lsSourceParts("Quix11  AI0"), (QStringList{"Quix11", "", "AI0"}));
     QVERIFY(QVX_InterfaceRead::lsSourceParts("Quix11 AI0").isEmpty());
     QVERIFY(QVX_InterfaceRead::lsSourceParts("a b c d").isEmpty());
+}
+
+void QVX_InterfaceReadTest::channelNumbersBeyondTheMasks()
+{
+    FileSpec oSpec;
+    oSpec.voAnalog = {oRecord("C")};
+    oSpec.voComments.emplace_back(0, uint64_t(5), QStringLiteral("at five"));
+    vWrite("numbers_out.qvxdat", oSpec);
+    QVX_File* poFile = poRecord("numbers_out.qvxdat");
+    QCOMPARE(dwRead(poFile, false, true), 0u);
+    QVX_FileChannel* poCh = m_poList->poFile("C");
+    QCOMPARE(poCh->iGetNumComments(), 1);
+    // A channel number from a file that no selection mask can hold selects
+    // nothing: no comment is read for it, and no mask word beyond the
+    // analog ones is touched.
+    for (int32_t lIndex : {256, 300, -1}) {
+        poCh->vSetIndexInFile(lIndex);
+        while (poCh->iGetNumComments() > 0)
+            poCh->dwRemoveComment(0);
+        poCh->vSetFlags(QVXE_CHFLAG_COMMENTS);
+        m_poReader->vReadChannelComments(poCh);
+        QCOMPARE(poCh->iGetNumComments(), 0);
+    }
+    poCh->vSetIndexInFile(0);
+    m_poReader->vReadChannelComments(poCh);
+    QCOMPARE(poCh->sGetComment(0), QString("at five"));
 }
 
 void QVX_InterfaceReadTest::noEngineAndNoChannelList()
