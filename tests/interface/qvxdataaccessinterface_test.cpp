@@ -17,6 +17,7 @@
 #include "qvx_device.h"
 #include "qvx_devicechannel.h"
 #include "qvx_file.h"
+#include "qvx_fileaichannel.h"
 #include "qvx_interfacedatathread.h"
 
 namespace {
@@ -47,17 +48,11 @@ ST_QVXE_CHINFO oAnalogRecord()
 
 // The interpolation stand-ins of the test, switched per case.
 int32_t g_lFactor = 1;
-bool g_bChannelInterpolates = false;
 QVector<const QVX_Device*> g_voDevices;
 
 int32_t lFactor()
 {
     return g_lFactor;
-}
-
-bool bChannelInterpolates(const QVX_Channel*)
-{
-    return g_bChannelInterpolates;
 }
 
 QVector<const QVX_Device*> voDevices()
@@ -179,14 +174,12 @@ void QVX_DataAccessInterfaceTest::initTestCase()
     QCOMPARE(QVXHW_InitHardware(m_hEngine, &dwDevices, nullptr), 0u);
     QVX_DataAccessInterface::vSetInterpolationFactorQuery(lFactor);
     QVX_DataAccessInterface::vSetDeviceListQuery(voDevices);
-    QVX_File::vSetInterpolationQuery(bChannelInterpolates);
 }
 
 void QVX_DataAccessInterfaceTest::cleanupTestCase()
 {
     QVX_DataAccessInterface::vSetInterpolationFactorQuery(nullptr);
     QVX_DataAccessInterface::vSetDeviceListQuery(nullptr);
-    QVX_File::vSetInterpolationQuery(nullptr);
     QVXEng_Stop(m_hEngine);
 }
 
@@ -442,11 +435,12 @@ void QVX_DataAccessInterfaceTest::interpolatedReadDecision()
     QFETCH(bool, bSelectAnalog);
     QFETCH(bool, bExpected);
     g_lFactor = lFactor;
-    g_bChannelInterpolates = bFileSays;
     // A record whose file cannot be opened: the decision is made and kept
-    // before the open fails.
+    // before the open fails. The file's channel says whether it may be
+    // shown interpolated.
     QVX_File oFile(4, sPath("missing/none.qvxdat"), QVX_File::kFormatNative);
-    QVX_Channel oChannel(1);
+    QVX_FileAIChannel oChannel(1);
+    oChannel.vSetFlags(bFileSays ? 0u : QVX_FileChannel::kFlagNoInterpolation);
     oFile.voGetChannels().append(&oChannel);
     ST_QVXE_FILEINFO oInfo;
     std::memset(&oInfo, 0, sizeof(oInfo));
@@ -465,7 +459,7 @@ void QVX_DataAccessInterfaceTest::interpolatedReadDecision()
     QCOMPARE(oAccess.roGetRequest().dwPosL, 2u);
     QVERIFY(!oFile.bIsOpen());
     // The caller's-record form asks only the switch and the factor.
-    g_bChannelInterpolates = false;
+    oChannel.vSetFlags(QVX_FileChannel::kFlagNoInterpolation);
     ST_QVXE_BLOCKRESULT oResult;
     QVERIFY(oAccess.readDataBlockTo(&oResult, &oFile, 0) != 0);
     QCOMPARE(oAccess.roGetRequest().dwType, (bSwitch && lFactor > 1) ? 0x10000001u : 1u);

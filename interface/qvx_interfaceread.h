@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDateTime>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <cstdint>
+#include <vector>
+
+#include "qvxe_interface.h"
+
+class QVX_Channel;
+class QVX_DeviceChannel;
+class QVX_File;
+class QVX_FileAIChannel;
+class QVX_FileChannel;
+class QVX_FileDIChannel;
+
+// The engine reader: turns what the engine stores about a data file (file
+// and channel records, timestamps, comments) into the GUI's file channels.
+//
+// GUI thread only. It holds one file record buffer and one channel record
+// buffer that serve one request at a time; engine calls are made directly,
+// not under the data-access mutex. Reading a file may show a question, an
+// information box and a progress dialog (only with a widget application),
+// during which other GUI events run.
+//
+// Result codes: 0 success, engine codes passed on unchanged.
+class QVX_InterfaceRead
+{
+public:
+    // "Channel does already exist": answer of the check pass.
+    static constexpr uint32_t kErrChannelExists = 0x1100000C;
+    // A missing setting object (here: the channel list).
+    static constexpr uint32_t kErrNoSettingObject = 0x11000006;
+    // "No valid QVXEng handle".
+    static constexpr uint32_t kErrNoEngine = 0x11000008;
+    // Timestamp records per engine read.
+    static constexpr uint32_t kStampPage = 1024;
+    // Comments per engine read.
+    static constexpr int32_t kCommentPage = 16;
+    // Channel numbers that may set a selection bit: 0 to kMaxChannels - 1.
+    static constexpr int32_t kMaxChannels = 256;
+    // The progress dialog of long segment readings appears after this.
+    static constexpr int kProgressDelayMs = 2000;
+
+    // The application's channel list as the reader uses it. The reader
+    // hands new file channels to vAddFileChannel, which takes them over,
+    // and removes stale ones through vRemoveFileChannel, which deletes
+    // them. GUI thread only.
+    class ChannelList
+    {
+    public:
+        virtual ~ChannelList() = default;
+        // The first channel of this name, or null.
+        virtual QVX_Channel* poGetChannelByName(const QString& sName) = 0;
+        // The card channel of the card in use named sDevice whose serial
+        // number is the text after "sn" in sSerial, named sChannel; or null.
+        virtual QVX_Channel* poGetChannelBySource(const QString& sDevice, const QString& sSerial,
+                                                  const QString& sChannel) = 0;
+        // True when no channel has the name. Otherwise, with bAppend, the
+        // name gets "_" and the first free two-digit counter from 01, and
+        // false is returned.
+        virtual bool bMakeChannelNameUnique(QString& rsName, bool bAppend) = 0;
+        virtual void vAddFileChannel(QVX_FileChannel* poChannel) = 0;
+        virtual void vRemoveFileChannel(QVX_FileChannel* poChannel) = 0;
+        // The ABA companion of the card analog channel behind a found
+        // channel, and the file channel that holds the companion's data;
+        // null when there is none.
+        virtual QVX_DeviceChannel* poGetABACompanion(QVX_Channel*) { return nullptr; }
+        virtual QVX_FileAIChannel* poGetCompanionFileChannel(QVX_DeviceChannel*) { return nullptr; }
+        virtual void vSetCompanionFileChannel(QVX_DeviceChannel*, QVX_FileAIChannel*) {}
+    };
+
+    explicit QVX_InterfaceRead(QVXE_HANDLE poEngine = nullptr);
+    QVX_InterfaceRead(const QVX_InterfaceRead&) = delete;
+    QVX_InterfaceRead& operator=(const QVX_InterfaceRead&) = delete;
+
+    QVXE_HANDLE poGetEngine() const { return m_poEngine; }
+    void vSetEngine(QVXE_HANDLE poEngine) { m_poEngine = poEngine; }
+    // Not owned; must outlive the reads.
+    void vSetChannelList(ChannelList* poList) { m_poChannelList = poList; }
+
+    // Reads the file's channels into file channels. Neither bReplace nor
+    // bAddNew: the check pass, which creates nothing and answers
+    // kErrChannelExists at the first channel whose name is taken. bReplace:
+    // channels that match are reused (appended to pvoReplaced when given);
+    // bAddNew: every channel is new, its name made unique. bImport marks new
+    // channels imported (and bImportFolder as lying in the project's import
+    // folder) and offers them in pvoDisplay when the option says so.
+    // poNumberMap (may be null) gives channels of a stored name their
+    // channel number. Opens the record's file when it is not open.
+    uint32_t readFileChannels(QVX_File* poFile, bool bReplace, bool bAddNew, bool bImport,
+                              bool bImportFolder, std::vector<QVX_Channel*>* pvoReplaced,
+                              std::vector<QVX_Channel*>* pvoDisplay,
+                              const QMap<QString, int32_t>* poNumberMap);
+    // Fills the segment list of a file channel attached to its record from
+    // the file's timestamps and corrects mode, length, start time or x
+    // offset where the timestamps say so. Read failures are absorbed.
+    void updateSegmentInfo(QVX_FileChannel* poChannel);
+    // Loads the comments of a file channel that carries some.
+    void vReadChannelComments(QVX_FileChannel* poChannel);
+
+    // The start date and time of a channel's first segment (invalid when
+    // the file has none) and its per-segment word list, as the last
+    // segment reading left them.
+    static QDateTime oGetStartDateTime(const QVX_FileChannel* poChannel);
+    static QVector<uint32_t> adwGetSegmentWords(const QVX_FileChannel* poChannel);
+
+    // The three parts of a source text split at every blank (empty parts
+    // count); empty unless there are exactly three.
+    static QStringList lsSourceParts(const QString& sSource);
+    // Text of a fixed wide-text field of a file record: at most iCapacity
+    // characters, ending at the first zero character if there is one.
+    static QString sFromWide(const wchar_t* pwszText, int iCapacity);
+    // Segment repair of a channel record: in modes 1, 32, 64 and 128 a
+    // length (not 0) below the segment size becomes the segment size, and
+    // the post-trigger the length less the pretrigger part (segment size
+    // low word less post-trigger low word); differences stop at 0. True
+    // when the record was changed.
+    static bool bRepairSegment(ST_QVXE_CHINFO& roInfo);
+
+private:
+    uint32_t dwReadAnalogChannel(QVX_File* poFile, uint32_t i, bool bReplace, bool bAddNew, bool bImport,
+                                 bool bImportFolder, std::vector<QVX_Channel*>* pvoReplaced,
+                                 std::vector<QVX_Channel*>* pvoDisplay,
+                                 const QMap<QString, int32_t>* poNumberMap);
+    uint32_t dwReadDigitalChannel(QVX_File* poFile, uint32_t i, bool bReplace, bool bAddNew,
+                                  bool bImport, std::vector<QVX_Channel*>* pvoReplaced,
+                                  std::vector<QVX_Channel*>* pvoDisplay,
+                                  const QMap<QString, int32_t>* poNumberMap);
+    // Finds the existing channel of the buffer's record (by source or name).
+    QVX_Channel* poFindChannel(bool bReplace, bool bImport, const QString& sName,
+                               const QString& sSource) const;
+    // Name rule, number map and the fields every file channel takes.
+    void vSetNameAndNumber(QVX_FileChannel* poChannel, QString sName, bool bUnique,
+                           const QMap<QString, int32_t>* poNumberMap);
+    void vCopyCommon(QVX_FileChannel* poChannel, uint32_t i) const;
+    void vScaleMain(QVX_FileAIChannel* poChannel) const;
+    uint32_t dwAttachABA(QVX_File* poFile, QVX_FileAIChannel* poMain, QVX_Channel* poFound,
+                         uint32_t i, bool bImport, std::vector<QVX_Channel*>* pvoDisplay);
+    // Record, channel list, segments, comments, data valid.
+    void vAttach(QVX_File* poFile, QVX_FileChannel* poChannel, bool bComments);
+    void vAnswerSplitFile(QVX_File* poFile, bool bAsk, uint32_t* pdwResult);
+
+    // Segment readings by mode.
+    struct SegmentReading;
+    void vReadSegmentList(SegmentReading& roRead, uint32_t dwStart);
+    void vReadGates(SegmentReading& roRead);
+    void vReadOneSegmentPerStamp(SegmentReading& roRead);
+    void vReadXOffset(SegmentReading& roRead, uint32_t dwRecord);
+    bool bCopySibling(SegmentReading& roRead, uint32_t dwMode);
+
+    QVXE_HANDLE m_poEngine;
+    ChannelList* m_poChannelList = nullptr;
+    ST_QVXE_FILEINFO m_stFileInfo;
+    ST_QVXE_CHINFO m_stChInfo;
+    QStringList m_lsAdjusted;
+    // Channels whose segments were read in the current file reading: only
+    // they can lend their lists to a sibling of the same card.
+    QSet<const QVX_FileChannel*> m_oSegmentsDone;
+};
