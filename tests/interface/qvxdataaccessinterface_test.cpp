@@ -15,6 +15,7 @@
 #include "qvx_channel.h"
 #include "qvx_dataaccessinterface.h"
 #include "qvx_device.h"
+#include "qvx_devaichannel.h"
 #include "qvx_devicechannel.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
@@ -533,11 +534,11 @@ void QVX_DataAccessInterfaceTest::storedSamplesOverEnabledCards()
 
     // Cards without an enabled analog input take no status entry.
     QVX_Device oDigital;
-    QVX_DeviceChannel oOff(1);
+    QVX_DevAIChannel oOff(1);
     oOff.vSetEnabled(false);
     oDigital.m_voAIChannels.append(&oOff);
     QVX_Device oDigitizer;
-    QVX_DeviceChannel oOn(2);
+    QVX_DevAIChannel oOn(2);
     oDigitizer.m_voAIChannels.append(&oOff);
     oDigitizer.m_voAIChannels.append(&oOn);
 
