@@ -162,7 +162,7 @@ static constexpr uint32_t QVXE_FILESTATUS_SLOWPREVIEW = 3;     // slow-data prev
 static constexpr uint32_t QVXE_FILESTATUS_PREVIEWBUSY = 4;     // 1 while a data preview is built
 static constexpr uint32_t QVXE_FILESTATUS_POSITIONS = 5;       // per card 2 words, upper first
 static constexpr uint32_t QVXE_FILESTATUS_SLOWPOSITIONS = 6;   // the same for slow data
-static constexpr uint32_t QVXE_FILESTATUS_CACHEFREE = 8;       // no handle: free raw cache bytes
+static constexpr uint32_t QVXE_FILESTATUS_CACHEFREE = 8;       // no handle: free raw cache bytes, reservations off
 // Room the caller provides for the position status types: 16 cards.
 static constexpr uint32_t QVXE_FILESTATUS_MAXWORDS = 32;
 // Preview read result: per requested channel 8192 minima (apvAData) and

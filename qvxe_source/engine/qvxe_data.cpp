@@ -461,10 +461,12 @@ uint32_t QVXEData::dwCacheFreeBytes()
     QVXECache* poRaw = poGetCache(QVXECacheId::Raw);
     uint64_t qwFree = qwGetRawCacheSetting(0);
     if (poRaw->bIsConfigured()) {
-        // A cache set up smaller than what it still holds locked has no room.
+        // Bytes reserved for an in-memory file are as good as taken: a
+        // recording sized by this value must find them. A cache set up
+        // smaller than what it still holds has no room.
         const uint64_t qwCapacity = poRaw->qwGetCapacity();
-        const uint64_t qwLocked = poRaw->qwGetLockedBytes();
-        qwFree = qwCapacity > qwLocked ? qwCapacity - qwLocked : 0;
+        const uint64_t qwTaken = poRaw->qwGetLockedBytes() + poRaw->qwGetReservedTotal();
+        qwFree = qwCapacity > qwTaken ? qwCapacity - qwTaken : 0;
     }
     return static_cast<uint32_t>(std::min<uint64_t>(qwFree, 0xFFFFFFFFu));
 }
