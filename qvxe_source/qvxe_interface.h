@@ -231,6 +231,8 @@ uint32_t QVXFile_dwFreePreviewBlock(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile,
 uint32_t QVXFile_dwSetFileCommand(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, uint32_t dwCommand);
 // State 10. One of the QVXE_FILESTATUS_ values (0x3000D otherwise); type 8
 // needs no handle. pdwStatus has room for QVXE_FILESTATUS_MAXWORDS words.
+// 0x30004 when the file has no such value (no preview of that kind, no card
+// yet).
 uint32_t QVXFile_dwReadFileStatus(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, uint32_t dwType,
                                   uint32_t* pdwStatus);
 // State 11. Timestamp records lFirst to lFirst + lCount - 1 of the request's

@@ -493,13 +493,30 @@ uint32_t QVXEData::dwReadFileStatus(QVXE_FILE_HANDLE hFile, uint32_t dwType, uin
         return QVXE_ERR_INVALID_FILE_HANDLE;
     if (!pdwOut)
         return QVXE_ERR_INVALID_REQUEST;
+    // A value that does not exist for the file (no preview of that kind, no
+    // card yet) is refused rather than left to whatever the caller's word
+    // held.
     switch (dwType) {
     case QVXE_FILESTATUS_PROGRESS: return poFile->dwGetProgress(pdwOut);
-    case QVXE_FILESTATUS_PREVIEW: return poFile->dwGetPreviewProgress(pdwOut, 0);
-    case QVXE_FILESTATUS_SLOWPREVIEW: return poFile->dwGetPreviewProgress(pdwOut, 1);
+    case QVXE_FILESTATUS_PREVIEW:
+    case QVXE_FILESTATUS_SLOWPREVIEW: {
+        uint32_t dwValue = ~0u;
+        const uint32_t dwErr =
+            poFile->dwGetPreviewProgress(&dwValue, dwType == QVXE_FILESTATUS_PREVIEW ? 0 : 1);
+        if (dwErr)
+            return dwErr;
+        if (dwValue == ~0u)
+            return QVXE_ERR_FILE_NO_DATA;
+        *pdwOut = dwValue;
+        return 0;
+    }
     case QVXE_FILESTATUS_PREVIEWBUSY: return poFile->dwGetPreviewBusy(pdwOut);
-    case QVXE_FILESTATUS_POSITIONS: poFile->vGetChannelPositions(0, pdwOut, QVXE_FILESTATUS_MAXWORDS); return 0;
-    default: poFile->vGetChannelPositions(1, pdwOut, QVXE_FILESTATUS_MAXWORDS); return 0;
+    default:
+        if (poFile->dwGetNumCards() == 0)
+            return QVXE_ERR_FILE_NO_DATA;
+        poFile->vGetChannelPositions(dwType == QVXE_FILESTATUS_POSITIONS ? 0 : 1, pdwOut,
+                                     QVXE_FILESTATUS_MAXWORDS);
+        return 0;
     }
 }
 

@@ -308,6 +308,7 @@ TEST_P(FailureReportStatus, FailureReachesTheCaller)
 INSTANTIATE_TEST_SUITE_P(
     Engine, FailureReportStatus,
     ::testing::Values(
+        StatusCase{"StatusTypesOfAMemoryFile", &FailureReportStatus::vStatusTypesOfAMemoryFile},
         StatusCase{"ReservationsAreNotFree", &FailureReportStatus::vReservationsAreNotFree}),
     [](const ::testing::TestParamInfo<StatusCase>& ro) { return std::string(ro.param.pszName); });
 
