@@ -309,7 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
     Engine, FailureReportStatus,
     ::testing::Values(
         StatusCase{"StatusTypesOfAMemoryFile", &FailureReportStatus::vStatusTypesOfAMemoryFile},
-        StatusCase{"ReservationsAreNotFree", &FailureReportStatus::vReservationsAreNotFree}),
+        StatusCase{"ReservationsAreNotFree", &FailureReportStatus::vReservationsAreNotFree},
+        StatusCase{"BinarySetSizeFromCallback", &FailureReportStatus::vBinarySetSizeFromCallback}),
     [](const ::testing::TestParamInfo<StatusCase>& ro) { return std::string(ro.param.pszName); });
 
 }  // namespace
