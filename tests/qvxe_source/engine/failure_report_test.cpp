@@ -310,7 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StatusCase{"StatusTypesOfAMemoryFile", &FailureReportStatus::vStatusTypesOfAMemoryFile},
         StatusCase{"ReservationsAreNotFree", &FailureReportStatus::vReservationsAreNotFree},
-        StatusCase{"BinarySetSizeFromCallback", &FailureReportStatus::vBinarySetSizeFromCallback}),
+        StatusCase{"BinarySetSizeFromCallback", &FailureReportStatus::vBinarySetSizeFromCallback},
+        StatusCase{"FailedTimestampWrite", &FailureReportStatus::vFailedTimestampWrite}),
     [](const ::testing::TestParamInfo<StatusCase>& ro) { return std::string(ro.param.pszName); });
 
 }  // namespace
