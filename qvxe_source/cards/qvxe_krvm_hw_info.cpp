@@ -656,14 +656,23 @@ void CKrvmHardware::vUpdateStatus()
     const bool bFileOverrun = bFile && poFile->dwGetAcqStatus() == QVXE_ERR_OVERRUN;
     const bool bFileFinished = bFile && m_poData->bAllCardsDone();
 
+    auto dwFailureStatus = [](uint32_t dwError) -> uint32_t {
+        switch (dwError) {
+        // A file that may not grow (its file system's or the process's
+        // size limit) is as full as a full disk.
+        case QVXE_ERR_DISK_FULL:
+        case QVXE_ERR_END_OF_FILE: return QVXE_STATUS_DISKFULL;
+        // No room in the cache for a recording into memory: data was lost.
+        case QVXE_ERR_CACHE_FULL:
+        case QVXE_ERR_OVERRUN: return QVXE_STATUS_OVERRUN;
+        case QVXE_ERR_DRIVER: return QVXE_STATUS_DRIVERERROR;
+        default: return 4096;
+        }
+    };
+
     uint32_t dwStatus = m_stStatus.dwStatus;
     if (lState == QVXEHwThreadBase::ERROR) {
-        switch (poThread->dwGetLastResult()) {
-        case QVXE_ERR_DISK_FULL: dwStatus = QVXE_STATUS_DISKFULL; break;
-        case QVXE_ERR_OVERRUN: dwStatus = QVXE_STATUS_OVERRUN; break;
-        case QVXE_ERR_DRIVER: dwStatus = QVXE_STATUS_DRIVERERROR; break;
-        default: dwStatus = 4096; break;
-        }
+        dwStatus = dwFailureStatus(poThread->dwGetLastResult());
     } else {
         const uint32_t dwDrv = dwReadReg(KRV_DRVSTATUS);
         if (!(dwDrv & DRVSTAT_CARD_READY)) {
