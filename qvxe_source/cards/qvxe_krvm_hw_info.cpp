@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "qvxe_errortext.h"
+#include "qvxe_file_worker.h"
 #include "qvxe_filevirt.h"
 #include "qvxe_hwthread_base.h"
 #include "qvxe_krvm_hw.h"
@@ -654,8 +655,19 @@ void CKrvmHardware::vUpdateStatus()
     const bool bFile = poFile != nullptr;
     // The transfer threads store an overrun as the file's acquisition status.
     const bool bFileOverrun = bFile && poFile->dwGetAcqStatus() == QVXE_ERR_OVERRUN;
-    const bool bFileFinished = bFile && m_poData->bAllCardsDone();
-
+    // Finished once every card is done and the file's worker has written
+    // and finalised what they delivered.
+    const bool bFileFinished =
+        bFile && m_poData->bAllCardsDone() && !poFile->poGetWorker()->bIsFinishing();
+    // A file that failed behind the card (its worker could not write, or the
+    // cache had no room) did not get everything the card delivered: the run
+    // ended on that failure, however the card itself ended.
+    // (The worker stores its error as the file's status only once it has
+    // cut the file; its own result tells at once.)
+    uint32_t dwFileError = bFile && bRecording ? poFile->dwGetAcqStatus() : 0;
+    if (bFile && bRecording && dwFileError == 0)
+        dwFileError = poFile->poGetWorker()->dwGetResult();
+    const bool bFileFailed = dwFileError != 0 && dwFileError != QVXE_ERR_OVERRUN;
     auto dwFailureStatus = [](uint32_t dwError) -> uint32_t {
         switch (dwError) {
         // A file that may not grow (its file system's or the process's
@@ -673,6 +685,9 @@ void CKrvmHardware::vUpdateStatus()
     uint32_t dwStatus = m_stStatus.dwStatus;
     if (lState == QVXEHwThreadBase::ERROR) {
         dwStatus = dwFailureStatus(poThread->dwGetLastResult());
+    } else if (bFileFailed && bFileFinished &&
+               (lState == QVXEHwThreadBase::FINISHED || lState == QVXEHwThreadBase::STOPPED)) {
+        dwStatus = dwFailureStatus(dwFileError);
     } else {
         const uint32_t dwDrv = dwReadReg(KRV_DRVSTATUS);
         if (!(dwDrv & DRVSTAT_CARD_READY)) {

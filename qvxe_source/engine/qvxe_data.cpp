@@ -12,6 +12,7 @@
 
 #include "qvxe_cache.h"
 #include "qvxe_errortext.h"
+#include "qvxe_file_worker.h"
 #include "qvxe_formats.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
@@ -491,6 +492,13 @@ uint32_t QVXEData::dwReadFileStatus(QVXE_FILE_HANDLE hFile, uint32_t dwType, uin
     QVXEFileVirt* poFile = poLookup(hFile, "dwReadFileStatus", false);
     if (!poFile)
         return QVXE_ERR_INVALID_FILE_HANDLE;
+    // A recording whose worker failed (a full disk) is cut where the worker
+    // stopped: its progress and positions would tell a complete file.
+    if (const uint32_t dwFailed = poFile->poGetWorker()->dwGetResult()) {
+        if (bLog())
+            vLogMessage(0, "%s - an error occured during acquisition\n", "dwReadFileStatus");
+        return dwFailed;
+    }
     if (!pdwOut)
         return QVXE_ERR_INVALID_REQUEST;
     // A value that does not exist for the file (no preview of that kind, no

@@ -308,6 +308,7 @@ TEST_P(FailureReportStatus, FailureReachesTheCaller)
 INSTANTIATE_TEST_SUITE_P(
     Engine, FailureReportStatus,
     ::testing::Values(
+        StatusCase{"DiskFullDuringARecording", &FailureReportStatus::vDiskFullRecording},
         StatusCase{"MemoryRunOnAFullCache", &FailureReportStatus::vMemoryRunOnAFullCache},
         StatusCase{"StatusTypesOfAMemoryFile", &FailureReportStatus::vStatusTypesOfAMemoryFile},
         StatusCase{"ReservationsAreNotFree", &FailureReportStatus::vReservationsAreNotFree},
