@@ -316,4 +316,269 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"FailedTimestampWrite", &FailureReportStatus::vFailedTimestampWrite}),
     [](const ::testing::TestParamInfo<StatusCase>& ro) { return std::string(ro.param.pszName); });
 
+// ---- save-as of sources with analog and digital cards ----
+
+// Analog channel c and digital channel d of the mixed source at sample i;
+// analog values fill the channel's resolution.
+int16_t nMixedAnalog(uint32_t c, uint64_t i, uint32_t dwResolution)
+{
+    const int32_t lHalf = 1 << (dwResolution - 1);
+    return static_cast<int16_t>(static_cast<int32_t>((i * 37 + c * 1013) % (2 * lHalf)) - lHalf);
+}
+
+bool bMixedDigital(uint32_t d, uint64_t i)
+{
+    return (((i * (d + 3)) >> 3) ^ d) & 1;
+}
+
+constexpr uint32_t kMixedAnalog = 2;
+constexpr uint32_t kMixedDigital = 4;
+constexpr uint64_t kMixedLen = 3000;
+constexpr uint64_t kMixedRate = 1000000;
+
+struct SaveCase {
+    const char* pszName;
+    uint32_t dwType;
+    uint32_t dwParam;  // the format's parameter word
+    uint32_t dwResolution;
+    const char* pszExt;
+};
+
+void PrintTo(const SaveCase& ro, std::ostream* pos)
+{
+    *pos << ro.pszName;
+}
+
+class FailureReportSave : public FailureReport, public ::testing::WithParamInterface<SaveCase> {
+protected:
+    // An in-memory file: 2 analog channels on card 0, 4 digital channels on
+    // card 1, as a digitizer and a digital input card record them.
+    QVXE_FILE_HANDLE hMixedSource(uint32_t dwResolution)
+    {
+        QVXE_FILE_HANDLE h = hMemory();
+        for (uint32_t c = 0; c < kMixedAnalog; ++c) {
+            ST_QVXE_CHINFO oRec = qvxtestRecord(0, dwResolution);
+            EXPECT_EQ(QVXFile_dwSetChannelInfo(m_h, h, c, 0, &oRec), 0u);
+        }
+        for (uint32_t d = 0; d < kMixedDigital; ++d) {
+            ST_QVXE_CHINFO oRec = qvxtestRecord(1, 1);
+            EXPECT_EQ(QVXFile_dwSetChannelInfo(m_h, h, d, 1, &oRec), 0u);
+        }
+        ST_QVXE_FILEINFO oInfo;
+        EXPECT_EQ(QVXFile_dwGetFileInfo(m_h, h, 0, &oInfo), 0u);
+        const uint32_t dwLen = oInfo.BlockLen;
+        std::vector<int16_t> vnA(size_t(kMixedAnalog) * dwLen);
+        std::vector<uint32_t> vdwD(dwLen);
+        for (uint64_t p = 0; p < kMixedLen; p += dwLen) {
+            const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(dwLen, kMixedLen - p));
+            ST_QVXE_BLOCKREQUEST oReq = krvmtest::stDataRequest(p);
+            ST_QVXE_BLOCKRESULT oData;
+            std::memset(&oData, 0, sizeof(oData));
+            oData.lSampleType = QVXE_SAMPLES_INT16;
+            for (uint32_t c = 0; c < kMixedAnalog; ++c) {
+                oReq.adwAMask[0] |= 1u << c;
+                for (uint32_t i = 0; i < n; ++i)
+                    vnA[size_t(c) * dwLen + i] = nMixedAnalog(c, p + i, dwResolution);
+                oData.apvAData[c] = vnA.data() + size_t(c) * dwLen;
+            }
+            for (uint32_t i = 0; i < n; ++i) {
+                vdwD[i] = 0;
+                for (uint32_t d = 0; d < kMixedDigital; ++d)
+                    vdwD[i] |= uint32_t(bMixedDigital(d, p + i)) << d;
+            }
+            oReq.adwDMask[0] = (1u << kMixedDigital) - 1;
+            oData.apdwDData[0] = vdwD.data();
+            EXPECT_EQ(QVXFile_dwWriteBlock(m_h, h, &oReq, &oData, static_cast<int32_t>(n)), 0u);
+        }
+        return h;
+    }
+
+    static ST_QVXE_CHINFO qvxtestRecord(uint32_t dwCard, uint32_t dwResolution)
+    {
+        ST_QVXE_CHINFO oRec;
+        std::memset(&oRec, 0, sizeof(oRec));
+        oRec.CardIdx = dwCard;
+        oRec.Resolution = dwResolution;
+        oRec.LenL = static_cast<uint32_t>(kMixedLen);
+        oRec.PostL = static_cast<uint32_t>(kMixedLen);
+        oRec.Samplerate = kMixedRate;
+        oRec.MaxADCValue = dwResolution > 1 ? (1u << (dwResolution - 1)) - 1 : 1;
+        oRec.MaxRange = 1.0;
+        oRec.MinRange = -1.0;
+        oRec.OrigMaxRange = 1000;
+        oRec.OrigMinRange = -1000;
+        return oRec;
+    }
+
+    // Every channel of a file opened for reading against the source; the
+    // first difference, else empty.
+    std::string sCompareRead(QVXE_FILE_HANDLE h, uint32_t dwResolution)
+    {
+        ST_QVXE_FILEINFO oInfo;
+        if (QVXFile_dwGetFileInfo(m_h, h, 0, &oInfo) != 0 || oInfo.BlockLen == 0)
+            return "no file information";
+        if (oInfo.NumAChannels != kMixedAnalog || oInfo.NumDChannels != kMixedDigital)
+            return std::to_string(oInfo.NumAChannels) + " analog and " + std::to_string(oInfo.NumDChannels) +
+                   " digital channels";
+        for (uint64_t p = 0; p < kMixedLen; p += oInfo.BlockLen) {
+            ST_QVXE_BLOCKREQUEST oReq = krvmtest::stDataRequest(p);
+            oReq.adwAMask[0] = (1u << kMixedAnalog) - 1;
+            oReq.adwDMask[0] = (1u << kMixedDigital) - 1;
+            ST_QVXE_BLOCKRESULT oRes;
+            std::memset(&oRes, 0, sizeof(oRes));
+            const uint32_t dwErr = QVXFile_dwReadBlock(m_h, h, &oReq, &oRes);
+            if (dwErr)
+                return "read at " + std::to_string(p) + ": " + std::to_string(dwErr);
+            std::string sBad;
+            const uint64_t n = std::min<uint64_t>(oInfo.BlockLen, kMixedLen - p);
+            for (uint64_t i = 0; i < n && sBad.empty(); ++i) {
+                for (uint32_t c = 0; c < kMixedAnalog; ++c) {
+                    const int16_t nGot = static_cast<const int16_t*>(oRes.apvAData[c])[i];
+                    if (nGot != nMixedAnalog(c, p + i, dwResolution))
+                        sBad = "analog " + std::to_string(c) + " sample " + std::to_string(p + i) + ": " +
+                               std::to_string(nGot) + ", expected " +
+                               std::to_string(nMixedAnalog(c, p + i, dwResolution));
+                }
+                for (uint32_t d = 0; d < kMixedDigital && sBad.empty(); ++d)
+                    if (bool((oRes.apdwDData[0][i] >> d) & 1) != bMixedDigital(d, p + i))
+                        sBad = "digital " + std::to_string(d) + " sample " + std::to_string(p + i);
+            }
+            QVXFile_dwFreeBlock(m_h, h, static_cast<int32_t>(oRes.dwBlockId), 0);
+            if (!sBad.empty())
+                return sBad;
+        }
+        return "";
+    }
+
+    // The lines of an ASCII export of raw signed values with space between
+    // the cells (parameter 0x40201): the analog values, then the digital
+    // channels as one number; the first difference, else empty.
+    std::string sCompareAscii(const std::string& sPath, uint32_t dwResolution)
+    {
+        std::ifstream oIn(sPath);
+        uint64_t i = 0;
+        for (std::string s; std::getline(oIn, s); ++i) {
+            std::istringstream oLine(s);
+            int64_t allA[kMixedAnalog] = {};
+            int64_t llD = -1;
+            for (int64_t& rll : allA)
+                oLine >> rll;
+            oLine >> llD;
+            uint32_t dwWant = 0;
+            for (uint32_t d = 0; d < kMixedDigital; ++d)
+                dwWant |= uint32_t(bMixedDigital(d, i)) << d;
+            for (uint32_t c = 0; c < kMixedAnalog; ++c)
+                if (allA[c] != nMixedAnalog(c, i, dwResolution))
+                    return "line " + std::to_string(i) + ": '" + s + "'";
+            if (oLine.fail() || llD != int64_t(dwWant))
+                return "line " + std::to_string(i) + ": '" + s + "'";
+        }
+        return i == kMixedLen ? "" : std::to_string(i) + " lines";
+    }
+
+    // The value changes of an export with analog channels as wire vectors
+    // and digital channels as 1-bit wires (parameter 0x11), replayed sample
+    // by sample against the source; the first difference, else empty.
+    std::string sCompareVcd(const std::string& sPath, uint32_t dwResolution)
+    {
+        std::ifstream oIn(sPath);
+        std::vector<std::string> vsIds;  // declaration order: analog, then digital
+        std::map<std::string, std::string> oValues;
+        const uint64_t qwPeriod = 1000000000000ull / kMixedRate;
+        uint64_t qwSample = 0;
+        bool bTime = false;
+        std::string sBad;
+        // Every sample from qwSample up to (not including) qwUntil holds the
+        // current values.
+        auto vCheckUntil = [&](uint64_t qwUntil) {
+            for (; qwSample < qwUntil && qwSample < kMixedLen && sBad.empty(); ++qwSample) {
+                for (uint32_t v = 0; v < vsIds.size() && sBad.empty(); ++v) {
+                    const std::string& rs = oValues[vsIds[v]];
+                    if (v < kMixedAnalog) {
+                        const uint32_t dwBits = static_cast<uint32_t>(rs.size() > 1 ? rs.size() - 1 : 0);
+                        int64_t ll = rs.size() > 1 ? std::stoll(rs.substr(1), nullptr, 2) : 0;
+                        if (dwBits && rs[1] == '1')
+                            ll -= int64_t(1) << dwBits;
+                        if (ll != nMixedAnalog(v, qwSample, dwResolution))
+                            sBad = "analog " + std::to_string(v) + " sample " + std::to_string(qwSample) + ": " +
+                                   std::to_string(ll);
+                    } else if ((rs == "1") != bMixedDigital(v - kMixedAnalog, qwSample)) {
+                        sBad = "digital " + std::to_string(v - kMixedAnalog) + " sample " + std::to_string(qwSample);
+                    }
+                }
+            }
+        };
+        for (std::string s; std::getline(oIn, s) && sBad.empty();) {
+            if (s.rfind("$var ", 0) == 0) {
+                std::istringstream oVar(s);
+                std::string sTag, sKind, sWidth, sId;
+                oVar >> sTag >> sKind >> sWidth >> sId;
+                vsIds.push_back(sId);
+            } else if (!s.empty() && s[0] == '#') {
+                const uint64_t qwAt = std::stoull(s.substr(1)) / qwPeriod;
+                if (bTime)
+                    vCheckUntil(qwAt);
+                qwSample = qwAt;
+                bTime = true;
+            } else if (!s.empty() && s[0] == 'b') {
+                const size_t n = s.find(' ');
+                oValues[s.substr(n + 1)] = s.substr(0, n);
+            } else if (!s.empty() && (s[0] == '0' || s[0] == '1') && s.size() > 1) {
+                oValues[s.substr(1)] = s.substr(0, 1);
+            }
+        }
+        if (vsIds.size() != kMixedAnalog + kMixedDigital)
+            return std::to_string(vsIds.size()) + " variables";
+        vCheckUntil(kMixedLen);
+        if (sBad.empty() && qwSample < kMixedLen)
+            sBad = "dump ends at sample " + std::to_string(qwSample);
+        return sBad;
+    }
+};
+
+TEST_P(FailureReportSave, MixedSourceIsSavedSampleForSample)
+{
+    const SaveCase& c = GetParam();
+    QVXE_FILE_HANDLE hSource = hMixedSource(c.dwResolution);
+    ASSERT_EQ(sCompareRead(hSource, c.dwResolution), "") << "the source itself";
+    const std::string sName = std::string("mixed") + c.pszExt;
+    std::remove((m_sDir + "/" + sName).c_str());
+    const std::wstring wsFile = wsPath(sName.c_str());
+    ST_QVXE_OPENPARAM oParam;
+    std::memset(&oParam, 0, sizeof(oParam));
+    oParam.pwszPath = wsFile.c_str();
+    oParam.adwFormat[0] = c.dwParam;
+    QVXE_FILE_HANDLE hDest = nullptr;
+    ASSERT_EQ(QVXFile_dwOpenFile(m_h, c.dwType, &oParam, QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, &hDest),
+              0u);
+    EXPECT_EQ(QVXFile_dwSaveAs(m_h, hSource, hDest, 0, nullptr), 0u);
+    EXPECT_EQ(QVXFile_dwCloseFile(m_h, hDest), 0u);
+    EXPECT_EQ(QVXFile_dwCloseFile(m_h, hSource), 0u);
+    if (c.dwType == QVXE_FILETYPE_ASCII) {
+        EXPECT_EQ(sCompareAscii(m_sDir + "/" + sName, c.dwResolution), "");
+    } else if (c.dwType == QVXE_FILETYPE_VCD) {
+        EXPECT_EQ(sCompareVcd(m_sDir + "/" + sName, c.dwResolution), "");
+    } else if (c.dwType != QVXE_FILETYPE_MAT) {
+        uint32_t dwErr = 0;
+        QVXE_FILE_HANDLE hRead = hOpen(c.dwType, wsFile, QVXE_OPENMODE_READ, nullptr, &dwErr);
+        ASSERT_EQ(dwErr, 0u) << "open for reading";
+        EXPECT_EQ(sCompareRead(hRead, c.dwResolution), "");
+        EXPECT_EQ(QVXFile_dwCloseFile(m_h, hRead), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, FailureReportSave,
+    ::testing::Values(SaveCase{"Native16", QVXE_FILETYPE_NATIVE, 0, 16, ".qvxdat"},
+                      SaveCase{"Native8", QVXE_FILETYPE_NATIVE, 0, 8, ".qvxdat"},
+                      SaveCase{"Native12", QVXE_FILETYPE_NATIVE, 0, 12, ".qvxdat"},
+                      SaveCase{"Ascii16", QVXE_FILETYPE_ASCII, 0x40201, 16, ".txt"},
+                      SaveCase{"Ascii12", QVXE_FILETYPE_ASCII, 0x40201, 12, ".txt"},
+                      SaveCase{"Vcd16", QVXE_FILETYPE_VCD, 0x11, 16, ".vcd"},
+                      SaveCase{"Vcd12", QVXE_FILETYPE_VCD, 0x11, 12, ".vcd"},
+                      SaveCase{"Binary16", QVXE_FILETYPE_BINARY, 0, 16, ".bin"},
+                      SaveCase{"Wave16", QVXE_FILETYPE_WAVE, 0, 16, ".wav"},
+                      SaveCase{"Mat16", QVXE_FILETYPE_MAT, 0, 16, ".mat"}),
+    [](const ::testing::TestParamInfo<SaveCase>& ro) { return std::string(ro.param.pszName); });
+
 }  // namespace
