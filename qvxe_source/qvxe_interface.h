@@ -162,7 +162,7 @@ static constexpr uint32_t QVXE_FILESTATUS_SLOWPREVIEW = 3;     // slow-data prev
 static constexpr uint32_t QVXE_FILESTATUS_PREVIEWBUSY = 4;     // 1 while a data preview is built
 static constexpr uint32_t QVXE_FILESTATUS_POSITIONS = 5;       // per card 2 words, upper first
 static constexpr uint32_t QVXE_FILESTATUS_SLOWPOSITIONS = 6;   // the same for slow data
-static constexpr uint32_t QVXE_FILESTATUS_CACHEFREE = 8;       // no handle: free raw cache bytes
+static constexpr uint32_t QVXE_FILESTATUS_CACHEFREE = 8;       // no handle: free raw cache bytes, reservations off
 // Room the caller provides for the position status types: 16 cards.
 static constexpr uint32_t QVXE_FILESTATUS_MAXWORDS = 32;
 // Preview read result: per requested channel 8192 minima (apvAData) and
@@ -210,7 +210,8 @@ uint32_t QVXFile_dwSetChannelInfo(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, u
                                   uint32_t dwKind, const ST_QVXE_CHINFO* pInfo);
 // State 11. BlockLen samples per requested channel from the request's
 // position; the arrays stay valid until QVXFile_dwFreeBlock with the
-// result's block id (flag bit 0: drop the block from the cache).
+// result's block id (flag bit 0: drop the block from the cache). A file
+// whose recording failed answers that error from where its data ends.
 uint32_t QVXFile_dwReadBlock(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile,
                              const ST_QVXE_BLOCKREQUEST* pRequest, ST_QVXE_BLOCKRESULT* pResult);
 uint32_t QVXFile_dwFreeBlock(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, int32_t lBlockId,
@@ -231,6 +232,9 @@ uint32_t QVXFile_dwFreePreviewBlock(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile,
 uint32_t QVXFile_dwSetFileCommand(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, uint32_t dwCommand);
 // State 10. One of the QVXE_FILESTATUS_ values (0x3000D otherwise); type 8
 // needs no handle. pdwStatus has room for QVXE_FILESTATUS_MAXWORDS words.
+// 0x30004 when the file has no such value (no preview of that kind, no card
+// yet). A file whose recording failed (its worker could not write, e.g. a
+// full disk) answers that error for every type.
 uint32_t QVXFile_dwReadFileStatus(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, uint32_t dwType,
                                   uint32_t* pdwStatus);
 // State 11. Timestamp records lFirst to lFirst + lCount - 1 of the request's

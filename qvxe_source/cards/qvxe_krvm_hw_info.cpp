@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "qvxe_errortext.h"
+#include "qvxe_file_worker.h"
 #include "qvxe_filevirt.h"
 #include "qvxe_hwthread_base.h"
 #include "qvxe_krvm_hw.h"
@@ -654,16 +655,39 @@ void CKrvmHardware::vUpdateStatus()
     const bool bFile = poFile != nullptr;
     // The transfer threads store an overrun as the file's acquisition status.
     const bool bFileOverrun = bFile && poFile->dwGetAcqStatus() == QVXE_ERR_OVERRUN;
-    const bool bFileFinished = bFile && m_poData->bAllCardsDone();
+    // Finished once every card is done and the file's worker has written
+    // and finalised what they delivered.
+    const bool bFileFinished =
+        bFile && m_poData->bAllCardsDone() && !poFile->poGetWorker()->bIsFinishing();
+    // A file that failed behind the card (its worker could not write, or the
+    // cache had no room) did not get everything the card delivered: the run
+    // ended on that failure, however the card itself ended.
+    // (The worker stores its error as the file's status only once it has
+    // cut the file; its own result tells at once.)
+    uint32_t dwFileError = bFile && bRecording ? poFile->dwGetAcqStatus() : 0;
+    if (bFile && bRecording && dwFileError == 0)
+        dwFileError = poFile->poGetWorker()->dwGetResult();
+    const bool bFileFailed = dwFileError != 0 && dwFileError != QVXE_ERR_OVERRUN;
+    auto dwFailureStatus = [](uint32_t dwError) -> uint32_t {
+        switch (dwError) {
+        // A file that may not grow (its file system's or the process's
+        // size limit) is as full as a full disk.
+        case QVXE_ERR_DISK_FULL:
+        case QVXE_ERR_END_OF_FILE: return QVXE_STATUS_DISKFULL;
+        // No room in the cache for a recording into memory: data was lost.
+        case QVXE_ERR_CACHE_FULL:
+        case QVXE_ERR_OVERRUN: return QVXE_STATUS_OVERRUN;
+        case QVXE_ERR_DRIVER: return QVXE_STATUS_DRIVERERROR;
+        default: return 4096;
+        }
+    };
 
     uint32_t dwStatus = m_stStatus.dwStatus;
     if (lState == QVXEHwThreadBase::ERROR) {
-        switch (poThread->dwGetLastResult()) {
-        case QVXE_ERR_DISK_FULL: dwStatus = QVXE_STATUS_DISKFULL; break;
-        case QVXE_ERR_OVERRUN: dwStatus = QVXE_STATUS_OVERRUN; break;
-        case QVXE_ERR_DRIVER: dwStatus = QVXE_STATUS_DRIVERERROR; break;
-        default: dwStatus = 4096; break;
-        }
+        dwStatus = dwFailureStatus(poThread->dwGetLastResult());
+    } else if (bFileFailed && bFileFinished &&
+               (lState == QVXEHwThreadBase::FINISHED || lState == QVXEHwThreadBase::STOPPED)) {
+        dwStatus = dwFailureStatus(dwFileError);
     } else {
         const uint32_t dwDrv = dwReadReg(KRV_DRVSTATUS);
         if (!(dwDrv & DRVSTAT_CARD_READY)) {

@@ -4,8 +4,9 @@
 // name (found through the program's RUNPATH) and binds its functions, and all
 // other code calls the library only through the call-through functions below.
 // A call-through whose function the library lacks logs "<name> - not
-// available" (Debuglevel 3 or lower) and returns 0 (a null handle for
-// krvm_hOpen), leaving out arguments as the caller set them.
+// available" (Debuglevel 3 or lower) and returns 0x10009 ("not
+// implemented", so that a missing function is never taken for success; a
+// null handle for krvm_hOpen), leaving out arguments as the caller set them.
 //
 // Register numbers, value codes, error codes and the call signatures are in
 // qvxe_krvm_regs.h.

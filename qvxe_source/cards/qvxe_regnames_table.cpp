@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The driver register, value and error name tables. Lookups are linear and
 // take the first match, so the order matters where a number has two names.
+// KRV_PATH13 (entry 353) and KRV_XIO_ANALOGOUT3 (entry 951) follow their
+// numbered series: each names its own register of qvxe_krvm_regs.h rather
+// than repeating the name of the entry before it.
 #include "qvxe_regnames.h"
 
 #include "qvxe_krvm_regs.h"

@@ -144,6 +144,13 @@ bool QVXEFileThreadVirt::bWaitIdle(std::chrono::milliseconds oTimeout)
     return true;
 }
 
+bool QVXEFileThreadVirt::bIsFinishing() const
+{
+    std::lock_guard<std::mutex> oGuard(m_oMutex);
+    return m_bFinishPending && m_dwState != kFailed && m_dwState != kEnded &&
+           m_bRunning.load(std::memory_order_acquire);
+}
+
 void QVXEFileThreadVirt::vWaitFinished(std::chrono::milliseconds oTimeout)
 {
     std::unique_lock<std::mutex> oLock(m_oMutex);

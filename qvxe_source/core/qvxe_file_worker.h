@@ -69,6 +69,10 @@ public:
     // abort flag is set, or the time is up. True when it is idle.
     bool bWaitIdle(std::chrono::milliseconds oTimeout);
 
+    // True while every card is done and the worker still writes and
+    // finalises the file (it has neither finished it, failed nor ended).
+    bool bIsFinishing() const;
+
     // Waits while the worker is finishing the file (every card done, the
     // lengths not yet final), at most oTimeout; returns at once otherwise,
     // and always on the worker's own thread (the file's finishing may read

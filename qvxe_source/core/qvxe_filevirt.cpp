@@ -853,6 +853,9 @@ uint32_t QVXEFileVirt::dwPreviewDone(uint32_t dwCard, uint32_t dwKind, int16_t**
 
 uint32_t QVXEFileVirt::dwStartPreview(uint32_t dwKind)
 {
+    // A refill needs the worker, and one that failed takes no more work.
+    if (const uint32_t dwFailed = m_poWorker->dwGetResult())
+        return dwFailed;
     return m_poPreviews->dwStartPreview(dwKind);
 }
 

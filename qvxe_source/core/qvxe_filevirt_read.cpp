@@ -8,6 +8,7 @@
 #include "qvxe_block_sort.h"
 #include "qvxe_cache.h"
 #include "qvxe_errortext.h"
+#include "qvxe_file_worker.h"
 #include "qvxe_filevirt.h"
 #include "qvxe_interpolate.h"
 #include "qvxe_log.h"
@@ -125,6 +126,16 @@ uint32_t QVXEFileVirt::dwReadBlock(const ST_QVXE_BLOCKREQUEST* poRequest, ST_QVX
     const ST_QVXE_BLOCKREQUEST& roRequest = *poRequest;
     if (roRequest.dwType & QVXE_REQ_INTERPOLATED)
         return dwReadInterpolated(roRequest, poResult);
+
+    // A failed worker ended the file at its write positions. Blocks it never
+    // took may still be in the cache, but they are not in the file: reading
+    // there answers the worker's error.
+    if (const uint32_t dwFailed = m_poWorker->dwGetResult()) {
+        const uint32_t dwKind = (roRequest.dwType & QVXE_REQ_KIND_MASK) == QVXE_REQ_SLOW ? 1 : 0;
+        for (uint32_t dwCard = 0; dwCard < dwGetNumCards(); ++dwCard)
+            if (bCardMeets(dwCard, roRequest) && qwPos(roRequest) >= qwGetWritePosition(dwCard, dwKind))
+                return dwFailed;
+    }
 
     if (QVXEBlockSort* poCached = m_poSortCache->poFindSortBlock(m_lFileId, roRequest))
         return dwFillResult(poCached, roRequest, poResult);

@@ -12,6 +12,7 @@
 
 #include "qvxe_cache.h"
 #include "qvxe_errortext.h"
+#include "qvxe_file_worker.h"
 #include "qvxe_formats.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
@@ -461,10 +462,12 @@ uint32_t QVXEData::dwCacheFreeBytes()
     QVXECache* poRaw = poGetCache(QVXECacheId::Raw);
     uint64_t qwFree = qwGetRawCacheSetting(0);
     if (poRaw->bIsConfigured()) {
-        // A cache set up smaller than what it still holds locked has no room.
+        // Bytes reserved for an in-memory file are as good as taken: a
+        // recording sized by this value must find them. A cache set up
+        // smaller than what it still holds has no room.
         const uint64_t qwCapacity = poRaw->qwGetCapacity();
-        const uint64_t qwLocked = poRaw->qwGetLockedBytes();
-        qwFree = qwCapacity > qwLocked ? qwCapacity - qwLocked : 0;
+        const uint64_t qwTaken = poRaw->qwGetLockedBytes() + poRaw->qwGetReservedTotal();
+        qwFree = qwCapacity > qwTaken ? qwCapacity - qwTaken : 0;
     }
     return static_cast<uint32_t>(std::min<uint64_t>(qwFree, 0xFFFFFFFFu));
 }
@@ -489,15 +492,39 @@ uint32_t QVXEData::dwReadFileStatus(QVXE_FILE_HANDLE hFile, uint32_t dwType, uin
     QVXEFileVirt* poFile = poLookup(hFile, "dwReadFileStatus", false);
     if (!poFile)
         return QVXE_ERR_INVALID_FILE_HANDLE;
+    // A recording whose worker failed (a full disk) is cut where the worker
+    // stopped: its progress and positions would tell a complete file.
+    if (const uint32_t dwFailed = poFile->poGetWorker()->dwGetResult()) {
+        if (bLog())
+            vLogMessage(0, "%s - an error occured during acquisition\n", "dwReadFileStatus");
+        return dwFailed;
+    }
     if (!pdwOut)
         return QVXE_ERR_INVALID_REQUEST;
+    // A value that does not exist for the file (no preview of that kind, no
+    // card yet) is refused rather than left to whatever the caller's word
+    // held.
     switch (dwType) {
     case QVXE_FILESTATUS_PROGRESS: return poFile->dwGetProgress(pdwOut);
-    case QVXE_FILESTATUS_PREVIEW: return poFile->dwGetPreviewProgress(pdwOut, 0);
-    case QVXE_FILESTATUS_SLOWPREVIEW: return poFile->dwGetPreviewProgress(pdwOut, 1);
+    case QVXE_FILESTATUS_PREVIEW:
+    case QVXE_FILESTATUS_SLOWPREVIEW: {
+        uint32_t dwValue = ~0u;
+        const uint32_t dwErr =
+            poFile->dwGetPreviewProgress(&dwValue, dwType == QVXE_FILESTATUS_PREVIEW ? 0 : 1);
+        if (dwErr)
+            return dwErr;
+        if (dwValue == ~0u)
+            return QVXE_ERR_FILE_NO_DATA;
+        *pdwOut = dwValue;
+        return 0;
+    }
     case QVXE_FILESTATUS_PREVIEWBUSY: return poFile->dwGetPreviewBusy(pdwOut);
-    case QVXE_FILESTATUS_POSITIONS: poFile->vGetChannelPositions(0, pdwOut, QVXE_FILESTATUS_MAXWORDS); return 0;
-    default: poFile->vGetChannelPositions(1, pdwOut, QVXE_FILESTATUS_MAXWORDS); return 0;
+    default:
+        if (poFile->dwGetNumCards() == 0)
+            return QVXE_ERR_FILE_NO_DATA;
+        poFile->vGetChannelPositions(dwType == QVXE_FILESTATUS_POSITIONS ? 0 : 1, pdwOut,
+                                     QVXE_FILESTATUS_MAXWORDS);
+        return 0;
     }
 }
 

@@ -102,23 +102,34 @@ uint32_t QVXEData::dwGetCardOrdinal(uint32_t dwDevice)
 
 void QVXEData::vSetCardDone(uint32_t dwDevice, bool bDone)
 {
-    bool bAll;
+    uint32_t dwOrdinal;
     {
         std::lock_guard<std::mutex> oGuard(m_oCardMutex);
         // The bit of the card's ordinal, whatever order the cards report in:
         // ordinals not heard of yet count as not done.
-        const uint32_t dwOrdinal = dwCardOrdinalLocked(dwDevice);
+        dwOrdinal = dwCardOrdinalLocked(dwDevice);
         if (dwOrdinal >= m_oCardDone.size())
             m_oCardDone.resize(size_t(dwOrdinal) + 1, false);
-        m_oCardDone[dwOrdinal] = bDone;
-        bAll = std::all_of(m_oCardDone.begin(), m_oCardDone.end(), [](bool b) { return b; });
+        bool bLast = bDone;
+        for (size_t i = 0; i < m_oCardDone.size() && bLast; ++i)
+            bLast = i == dwOrdinal || m_oCardDone[i];
+        if (!bLast) {
+            m_oCardDone[dwOrdinal] = bDone;
+            return;
+        }
     }
-    if (!bAll)
-        return;
-    std::lock_guard<std::mutex> oGuard(m_oFileListMutex);
-    for (const OpenFile& roEntry : m_oFiles)
-        if (roEntry.poFile == m_poInputHwFile)
-            roEntry.poFile->poGetWorker()->dwSetState(QVXEFileThreadVirt::kFinish);
+    // The last card's bit is set only once the worker was told to finish:
+    // whoever sees every card done (the status of a recording) also sees
+    // the worker finishing, until it has written everything or failed.
+    {
+        std::lock_guard<std::mutex> oGuard(m_oFileListMutex);
+        for (const OpenFile& roEntry : m_oFiles)
+            if (roEntry.poFile == m_poInputHwFile)
+                roEntry.poFile->poGetWorker()->dwSetState(QVXEFileThreadVirt::kFinish);
+    }
+    std::lock_guard<std::mutex> oGuard(m_oCardMutex);
+    if (dwOrdinal < m_oCardDone.size())
+        m_oCardDone[dwOrdinal] = true;
 }
 
 bool QVXEData::bAllCardsDone()

@@ -225,22 +225,35 @@ uint32_t QVXEData::dwSaveCutFiles(QVXEFileVirt* poSource, QVXEFileVirt* poDest, 
     struct DestCard {
         uint32_t dwFirstA, dwNumA, dwFirstD, dwNumD;
     };
+    // Digital channels that the source keeps on cards without analog
+    // channels (a digital card beside a digitizer) keep cards of their own:
+    // riding in the analog samples they would need spare bits that 8- and
+    // 16-bit samples do not have.
+    bool bOwnDigitalCards = A > 0 && D > 0;
+    for (const ST_QVXE_CHINFO& roRec : oD)
+        bOwnDigitalCards = bOwnDigitalCards && roRec.CardIdx < dwSourceCards &&
+                           poSource->dwGetCardChannelCount(roRec.CardIdx, 0) == 0;
     std::vector<DestCard> oCards;
     if (A > 0 || D <= h) {
         const uint64_t M = A > g ? (uint64_t(A) + g - 1) / g : 1;
-        if (M > QVXEFileVirt::kMaxCards) {
+        const uint64_t N = bOwnDigitalCards ? (uint64_t(D) + h - 1) / h : 0;
+        if (M + N > QVXEFileVirt::kMaxCards) {
             if (bLog())
                 vLogMessage(0, "%s - cut needs more than 16 cards\n", "dwSaveCut");
             return QVXE_ERR_CHANNEL_COUNT;
         }
+        const uint32_t dwFirstCardD = bOwnDigitalCards ? 0 : D;
         for (uint32_t k = 0; k < M; ++k) {
             const uint32_t dwFirst = k * g;
-            oCards.push_back(DestCard{dwFirst, A > g ? std::min(g, A - dwFirst) : A, 0, k == 0 ? D : 0});
+            oCards.push_back(
+                DestCard{dwFirst, A > g ? std::min(g, A - dwFirst) : A, 0, k == 0 ? dwFirstCardD : 0});
         }
+        for (uint32_t k = 0; k < N; ++k)
+            oCards.push_back(DestCard{0, 0, k * h, std::min(h, D - k * h)});
         for (uint32_t n = 0; n < oA.size(); ++n)
             oA[n].CardIdx = A > g ? n / g : 0;
-        for (ST_QVXE_CHINFO& roRec : oD)
-            roRec.CardIdx = 0;
+        for (uint32_t n = 0; n < oD.size(); ++n)
+            oD[n].CardIdx = bOwnDigitalCards ? static_cast<uint32_t>(M) + n / h : 0;
     } else {
         const uint64_t M = (uint64_t(D) + h - 1) / h;
         if (M > QVXEFileVirt::kMaxCards) {

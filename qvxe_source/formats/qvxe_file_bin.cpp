@@ -351,8 +351,15 @@ uint32_t QVXEFilePureBinary::dwWriteHeaderFile(uint32_t dwCard)
 uint32_t QVXEFilePureBinary::dwGetFileInfo(ST_QVXE_FILEINFO* poInfo)
 {
     const uint32_t dwErr = QVXEFileOnDisk::dwGetFileInfo(poInfo);
-    if (dwErr || !bWriting())
+    if (dwErr)
         return dwErr;
+    if (!bWriting()) {
+        // The record's own count sizes the channels while the set is read
+        // (and holds the data files' bytes once more after that): a set
+        // opened for reading has written nothing.
+        poInfo->DataSize = 0;
+        return 0;
+    }
     // The bytes of the current parts and, once split, of the earlier ones:
     // all sample bytes written. Counted apart, since the writer's own
     // counters change on the worker while the caller asks.

@@ -77,7 +77,8 @@ public:
     uint32_t dwUpdateChannelLengths() override;
     // 6: writes one pushed block (sample data, timestamps or slow data).
     uint32_t dwTakeRawBlock(QVXEBlockRawBase* poBlock) override;
-    // 8: DataSize is the bytes written to the set (sample data only).
+    // 8: DataSize is the bytes written to the set (sample data only); 0
+    // for a set opened for reading.
     uint32_t dwGetFileInfo(ST_QVXE_FILEINFO* poInfo) override;
     // 11: opens card 0's data file; reading prepares the whole set.
     uint32_t dwOpen() override;

@@ -187,6 +187,10 @@ uint32_t QVXEFileSet::dwStoreTimestampBlock(QVXEBlockRawBase* poBlock)
         m_dwTsSize = poBlock->dwGetBytesPerSample();
     const uint32_t dwErr = dwWriteAt(m_qwTsHandle, poBlock->pbData(), poBlock->poHeader()->dwDataSize,
                                      poBlock->qwGetPosition() * m_dwTsSize);
+    // Readers look for stamps in the cache first: a block whose bytes did
+    // not reach the file must not answer for them.
+    if (dwErr)
+        poBlock->vSetValid(false);
     vReleaseTakenBlock(poBlock);
     if (dwErr && bLog())
         vLogMessage(0, "%s - error 0x%x\n", "dwWriteRawTSBlocks", dwErr);
