@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,16 @@ using convtest::SRunResult;
 using convtest::SRunSpec;
 
 const char kFormatError[] = "format of data in file not supported";
+
+std::string sReadFile(const std::string& sPath) {
+  std::ifstream oIn(sPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(oIn), std::istreambuf_iterator<char>());
+}
+
+uint32_t dwGet32(const std::string& s, size_t n) {
+  return uint32_t(uint8_t(s[n])) | uint32_t(uint8_t(s[n + 1])) << 8 | uint32_t(uint8_t(s[n + 2])) << 16 |
+         uint32_t(uint8_t(s[n + 3])) << 24;
+}
 
 void vWriteFile(const std::string& sPath, const std::string& s) {
   std::ofstream(sPath, std::ios::binary | std::ios::trunc) << s;
@@ -202,5 +213,89 @@ const SStubRow kStubRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Formats, ConvFailedOutput, ::testing::ValuesIn(kStubRows),
                          [](const ::testing::TestParamInfo<SStubRow>& o) { return std::string(o.param.pszName); });
+
+// ---- MAT variables made from channel names ----
+
+// One data element at p of a Level 5 MAT-file: its bytes (small or normal
+// form) and the offset behind it; 0 when it does not fit before nEnd.
+size_t nMatElement(const std::string& s, size_t p, size_t nEnd, std::string* psData) {
+  if (p + 8 > nEnd) return 0;
+  const uint32_t dwTag = dwGet32(s, p);
+  if (dwTag >> 16) {
+    *psData = s.substr(p + 4, std::min<uint32_t>(dwTag >> 16, 4));
+    return p + 8;
+  }
+  const uint64_t qwSize = dwGet32(s, p + 4);
+  const uint64_t qwNext = p + 8 + ((qwSize + 7) & ~uint64_t(7));
+  if (qwNext > nEnd) return 0;
+  *psData = s.substr(p + 8, qwSize);
+  return static_cast<size_t>(qwNext);
+}
+
+// Name and data bytes of every variable, in file order; empty on a damaged file.
+std::vector<std::pair<std::string, std::string>> voMatVariables(const std::string& s) {
+  std::vector<std::pair<std::string, std::string>> vo;
+  for (size_t p = 128; p + 8 <= s.size();) {
+    const size_t nEnd = p + 8 + dwGet32(s, p + 4);
+    if (dwGet32(s, p) != 14 || nEnd > s.size()) return {};
+    std::string sFlags, sDims, sName, sData;
+    size_t q = nMatElement(s, p + 8, nEnd, &sFlags);
+    if (q) q = nMatElement(s, q, nEnd, &sDims);
+    if (q) q = nMatElement(s, q, nEnd, &sName);
+    if (q) q = nMatElement(s, q, nEnd, &sData);
+    if (!q) return {};
+    vo.emplace_back(sName, sData);
+    p = nEnd;
+  }
+  return vo;
+}
+
+struct SMatRow {
+  const char* pszName;
+  const char* pszFormat;
+  std::vector<std::string> vsVariables;  // expected names in file order
+};
+
+void PrintTo(const SMatRow& o, std::ostream* po) { *po << o.pszName; }
+
+class ConvMatNames : public ConvForeign, public ::testing::WithParamInterface<SMatRow> {};
+
+// "A-1" and "A_1" make the same variable name: the later channel's gets a
+// number, and every channel arrives under a name of its own.
+TEST_P(ConvMatNames, EveryChannelArrives) {
+  const SMatRow& oRow = GetParam();
+  const std::vector<std::wstring> vwsNames = {L"A-1", L"A_1", L"B"};
+  std::vector<std::vector<int16_t>> voSamples(3, std::vector<int16_t>(50));
+  for (size_t c = 0; c < 3; ++c)
+    for (size_t i = 0; i < 50; ++i) voSamples[c][i] = static_cast<int16_t>(1000 * (c + 1) + i);
+  const std::string sSource = sPath("in.qvxdat");
+  ASSERT_EQ(dwSaveSource(1, sSource, vwsNames, voSamples, 1000), 0u);
+  const std::string sOutput = sPath("out.mat");
+  const SRunResult oRun = oRunConverter({"-q", "-i", sSource, "-f", oRow.pszFormat, "-o", sOutput});
+  ASSERT_EQ(oRun.nExit, 0) << oRun.sErr;
+
+  const auto voVars = voMatVariables(sReadFile(sOutput));
+  std::vector<std::string> vsNames;
+  for (const auto& o : voVars) vsNames.push_back(o.first);
+  EXPECT_EQ(vsNames, oRow.vsVariables);
+  // The value vectors, in channel order, hold their channel's samples.
+  size_t c = 0;
+  for (const auto& o : voVars) {
+    if (o.first.find("_Xms") != std::string::npos) continue;
+    ASSERT_LT(c, voSamples.size());
+    ASSERT_EQ(o.second.size(), voSamples[c].size() * 2) << o.first;
+    EXPECT_EQ(std::memcmp(o.second.data(), voSamples[c].data(), o.second.size()), 0) << o.first;
+    ++c;
+  }
+  EXPECT_EQ(c, voSamples.size());
+}
+
+const SMatRow kMatRows[] = {
+    {"values", "matlab", {"A_1", "A_1_2", "B"}},
+    {"values_and_times", "matlab,timescale=y,timeunit=ms", {"A_1", "A_1_Xms", "A_1_2", "A_1_Xms_2", "B", "B_Xms"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, ConvMatNames, ::testing::ValuesIn(kMatRows),
+                         [](const ::testing::TestParamInfo<SMatRow>& o) { return std::string(o.param.pszName); });
 
 }  // namespace
