@@ -43,6 +43,31 @@ uint32_t dwGet32(const std::string& s, size_t n) {
          uint32_t(uint8_t(s[n + 3])) << 24;
 }
 
+void vPut16(std::string& s, uint16_t w) {
+  s.push_back(static_cast<char>(w & 0xFF));
+  s.push_back(static_cast<char>(w >> 8));
+}
+void vPut32(std::string& s, uint32_t dw) {
+  vPut16(s, static_cast<uint16_t>(dw & 0xFFFF));
+  vPut16(s, static_cast<uint16_t>(dw >> 16));
+}
+
+// The numbers of a text, line by line (blank-separated cells); lines
+// without any number are left out.
+std::vector<std::vector<double>> voNumberLines(const std::string& sText) {
+  std::vector<std::vector<double>> vo;
+  std::istringstream oIn(sText);
+  std::string sLine;
+  while (std::getline(oIn, sLine)) {
+    std::istringstream oCells(sLine);
+    std::vector<double> v;
+    std::string sCell;
+    while (oCells >> sCell) v.push_back(std::strtod(sCell.c_str(), nullptr));
+    if (!v.empty()) vo.push_back(std::move(v));
+  }
+  return vo;
+}
+
 void vWriteFile(const std::string& sPath, const std::string& s) {
   std::ofstream(sPath, std::ios::binary | std::ios::trunc) << s;
 }
@@ -60,8 +85,9 @@ class ConvForeign : public ::testing::Test {
     ASSERT_EQ(QVXHW_InitHardware(m_hEngine, &dwDevices, nullptr), 0u);
     const ::testing::TestInfo* po = ::testing::UnitTest::GetInstance()->current_test_info();
     // Ends in a character no test name holds, so that no test takes the
-    // files of another whose name begins like its own.
-    m_sPrefix = std::string("foreign_") + po->test_suite_name() + "." + po->name() + "-";
+    // files of another whose name begins like its own; no ".", which would
+    // hide a set's card files.
+    m_sPrefix = std::string("foreign_") + po->test_suite_name() + "_" + po->name() + "-";
     for (char& c : m_sPrefix)
       if (c == '/') c = '_';
     vRemoveFiles();
@@ -297,5 +323,180 @@ const SMatRow kMatRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Names, ConvMatNames, ::testing::ValuesIn(kMatRows),
                          [](const ::testing::TestParamInfo<SMatRow>& o) { return std::string(o.param.pszName); });
+
+// ---- WAVE files of other programs ----
+
+constexpr uint32_t kRate = 8000;
+
+enum class EWaveEdit {
+  None,         // as Python's wave module wrote it
+  Bits12,       // PCM, "bits per sample" 12 in the 16-bit container
+  Extensible,   // WAVE_FORMAT_EXTENSIBLE, sub-format PCM, the row's valid bits
+  ExtFloat,     // WAVE_FORMAT_EXTENSIBLE, sub-format IEEE float
+  ExtMuLaw,     // WAVE_FORMAT_EXTENSIBLE, sub-format mu-law
+};
+
+struct SWaveRow {
+  const char* pszName;
+  uint32_t dwChannels;
+  uint32_t dwBytes;      // container bytes per sample
+  uint32_t dwValidBits;  // bits that carry the sample, left-justified
+  EWaveEdit eEdit;
+  // A second file named like a card of the set: its channels and rate
+  // (0: none), always 64 frames like the first unless dwCardFrames says.
+  uint32_t dwCardChannels = 0;
+  uint32_t dwCardRate = 0;
+  uint32_t dwCardFrames = 64;
+  bool bJoined = false;  // the second file is a card of the set
+};
+
+void PrintTo(const SWaveRow& o, std::ostream* po) { *po << o.pszName; }
+
+class ConvForeignWave : public ConvForeign, public ::testing::WithParamInterface<SWaveRow> {
+ protected:
+
+  // Writes the frames with Python's wave module and reads them back with
+  // it: the container values in frame order, as Python sees them.
+  std::vector<int64_t> vllPythonWave(const std::string& sFile, uint32_t dwChannels, uint32_t dwBytes,
+                                     uint32_t dwRate, const std::string& sFrames) {
+    static const char kScript[] =
+        "import sys, wave, struct\n"
+        "p, n, b, r = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])\n"
+        "d = bytes.fromhex(sys.argv[5])\n"
+        "w = wave.open(p, 'wb'); w.setnchannels(n); w.setsampwidth(b); w.setframerate(r); w.writeframes(d); w.close()\n"
+        "w = wave.open(p, 'rb'); f = w.readframes(w.getnframes()); b = w.getsampwidth()\n"
+        "print(' '.join(map(str, struct.unpack('<%d%s' % (len(f) // b, {2: 'h', 4: 'i'}[b]), f))))\n";
+    static const char kHex[] = "0123456789abcdef";
+    std::string sHex;
+    for (unsigned char c : sFrames) {
+      sHex.push_back(kHex[c >> 4]);
+      sHex.push_back(kHex[c & 15]);
+    }
+    const SRunResult o = oPython(kScript, {sFile, std::to_string(dwChannels), std::to_string(dwBytes),
+                                           std::to_string(dwRate), sHex});
+    EXPECT_EQ(o.nExit, 0) << o.sErr;
+    std::vector<int64_t> v;
+    std::istringstream oIn(o.sOut);
+    for (int64_t ll; oIn >> ll;) v.push_back(ll);
+    return v;
+  }
+
+  // Frames of left-justified samples: sample i of channel c runs over the
+  // valid range, its extremes included.
+  static std::string sFrames(uint32_t dwChannels, uint32_t dwBytes, uint32_t dwValidBits, uint32_t dwFrames) {
+    const int64_t llMax = (int64_t(1) << (dwValidBits - 1)) - 1;
+    std::string s;
+    for (uint32_t i = 0; i < dwFrames; ++i)
+      for (uint32_t c = 0; c < dwChannels; ++c) {
+        int64_t ll = (int64_t(i) * 2 * llMax) / (dwFrames - 1) - llMax + int64_t(c) * 3 - 1;
+        if (i == 0) ll = -llMax - 1;
+        if (i == dwFrames - 1) ll = llMax;
+        ll = std::min(std::max(ll, -llMax - 1), llMax);
+        const uint64_t qw = static_cast<uint64_t>(ll) << (8 * dwBytes - dwValidBits);
+        for (uint32_t k = 0; k < dwBytes; ++k) s.push_back(static_cast<char>((qw >> (8 * k)) & 0xFF));
+      }
+    return s;
+  }
+
+  // The file with its "fmt " chunk replaced by the extensible form.
+  static std::string sExtensible(const std::string& sWave, uint16_t wSubFormat, uint32_t dwValidBits) {
+    std::string sFmt;
+    vPut16(sFmt, 0xFFFE);
+    sFmt += sWave.substr(22, 14);  // channels, rate, byte rate, block align, container bits
+    vPut16(sFmt, 22);
+    vPut16(sFmt, static_cast<uint16_t>(dwValidBits));
+    vPut32(sFmt, 0);
+    vPut16(sFmt, wSubFormat);
+    sFmt += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+    const std::string sData = sWave.substr(36);
+    std::string s = "RIFF";
+    vPut32(s, static_cast<uint32_t>(4 + 8 + sFmt.size() + sData.size()));
+    s += "WAVEfmt ";
+    vPut32(s, static_cast<uint32_t>(sFmt.size()));
+    return s + sFmt + sData;
+  }
+};
+
+// The output (volts, one line per frame) holds every frame of the file:
+// the sample shifted down to its valid bits over the full scale of those
+// bits; formats that are not PCM fail with the engine's code.
+TEST_P(ConvForeignWave, VoltsOfEverySample) {
+  const SWaveRow& oRow = GetParam();
+  if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/python3";
+  const std::string sSource = sPath("take.wav");
+  const std::vector<int64_t> vllFrames = vllPythonWave(sSource, oRow.dwChannels, oRow.dwBytes, kRate,
+                                                       sFrames(oRow.dwChannels, oRow.dwBytes, oRow.dwValidBits, 64));
+  ASSERT_EQ(vllFrames.size(), 64u * oRow.dwChannels);
+  std::string sWave = sReadFile(sSource);
+  ASSERT_EQ(sWave.substr(12, 4), "fmt ");
+  ASSERT_EQ(sWave.substr(36, 4), "data");
+  switch (oRow.eEdit) {
+    case EWaveEdit::None: break;
+    case EWaveEdit::Bits12: sWave[34] = 12; break;
+    case EWaveEdit::Extensible: sWave = sExtensible(sWave, 1, oRow.dwValidBits); break;
+    case EWaveEdit::ExtFloat: sWave = sExtensible(sWave, 3, oRow.dwValidBits); break;
+    case EWaveEdit::ExtMuLaw: sWave = sExtensible(sWave, 7, oRow.dwValidBits); break;
+  }
+  vWriteFile(sSource, sWave);
+  std::vector<int64_t> vllCard;
+  if (oRow.dwCardChannels)
+    vllCard = vllPythonWave(sPath("take_sn2.wav"), oRow.dwCardChannels, 2, oRow.dwCardRate,
+                            sFrames(oRow.dwCardChannels, 2, 16, oRow.dwCardFrames));
+
+  const std::string sOutput = sPath("out.txt");
+  const SRunResult oRun = oRunConverter({"-q", "-i", sSource, "-f", "ascii,values=y,precision=6", "-o", sOutput});
+  if (oRow.eEdit == EWaveEdit::ExtFloat || oRow.eEdit == EWaveEdit::ExtMuLaw) {
+    EXPECT_EQ(oRun.nExit, 1);
+    EXPECT_EQ(oRun.sErr, std::string("Opening input file failed: ") + kFormatError + "\n");
+    return;
+  }
+  ASSERT_EQ(oRun.nExit, 0) << oRun.sErr;
+  const auto voLines = voNumberLines(sReadFile(sOutput));
+  ASSERT_EQ(voLines.size(), 64u);
+  const uint32_t dwShift = 8 * oRow.dwBytes - oRow.dwValidBits;
+  const double dMax = static_cast<double>((int64_t(1) << (oRow.dwValidBits - 1)) - 1);
+  for (uint32_t i = 0; i < 64; ++i) {
+    ASSERT_EQ(voLines[i].size(), oRow.dwChannels + (oRow.bJoined ? oRow.dwCardChannels : 0)) << "frame " << i;
+    for (uint32_t c = 0; c < oRow.dwChannels; ++c) {
+      const double dExpected = static_cast<double>(vllFrames[i * oRow.dwChannels + c] >> dwShift) / dMax;
+      ASSERT_NEAR(voLines[i][c], dExpected, 2e-6) << "frame " << i << " channel " << c;
+    }
+    for (uint32_t c = 0; oRow.bJoined && c < oRow.dwCardChannels; ++c)
+      ASSERT_NEAR(voLines[i][oRow.dwChannels + c], vllCard[i * oRow.dwCardChannels + c] / 32767.0, 2e-6)
+          << "frame " << i << " card 1 channel " << c;
+  }
+}
+
+const SWaveRow kWaveRows[] = {
+    {"pcm16_stereo", 2, 2, 16, EWaveEdit::None},
+    {"pcm12_left_justified", 2, 2, 12, EWaveEdit::Bits12},
+    {"extensible_pcm16_three_channels", 3, 2, 16, EWaveEdit::Extensible},
+    {"extensible_pcm12_in_16", 2, 2, 12, EWaveEdit::Extensible},
+    {"extensible_pcm24_in_32", 2, 4, 24, EWaveEdit::Extensible},
+    {"extensible_pcm32", 1, 4, 32, EWaveEdit::Extensible},
+    {"extensible_float_refused", 1, 4, 32, EWaveEdit::ExtFloat},
+    {"extensible_mulaw_refused", 1, 2, 16, EWaveEdit::ExtMuLaw},
+    {"card_file_of_the_recording", 2, 2, 16, EWaveEdit::None, 1, kRate, 64, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ConvForeignWave, ::testing::ValuesIn(kWaveRows),
+                         [](const ::testing::TestParamInfo<SWaveRow>& o) { return std::string(o.param.pszName); });
+
+// A 12-bit file of the engine (its samples right-justified, as its text
+// header says) reads back unchanged.
+TEST_F(ConvForeign, EngineTwelveBitWaveUnchanged) {
+  std::vector<std::vector<int16_t>> voSamples(2, std::vector<int16_t>(200));
+  for (size_t c = 0; c < 2; ++c)
+    for (size_t i = 0; i < 200; ++i) voSamples[c][i] = static_cast<int16_t>((int(i) * 41 + int(c) * 7) % 4096 - 2048);
+  const std::string sSource = sPath("engine.wav");
+  ASSERT_EQ(dwSaveSource(17, sSource, {L"a", L"b"}, voSamples, 1000, 12), 0u);
+  const std::string sOutput = sPath("out.txt");
+  const SRunResult oRun = oRunConverter({"-q", "-i", sSource, "-f", "ascii,values=y,format=signed", "-o", sOutput});
+  ASSERT_EQ(oRun.nExit, 0) << oRun.sErr;
+  const auto voLines = voNumberLines(sReadFile(sOutput));
+  ASSERT_EQ(voLines.size(), 200u);
+  for (size_t i = 0; i < 200; ++i)
+    for (size_t c = 0; c < 2; ++c) ASSERT_EQ(voLines[i][c], voSamples[c][i]) << "sample " << i;
+}
 
 }  // namespace
