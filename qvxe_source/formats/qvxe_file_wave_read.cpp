@@ -196,6 +196,36 @@ uint32_t QVXEFileWave::dwPrepareReading()
             vLogMessage(0, "%s - error 0x%x\n", "dwPrepareFile", dwErr);
         return dwErr;
     }
+    // A file named like a card of this set but with another sample rate or
+    // sample count is taken for a card only when the engine wrote both as
+    // one set (each has its text header: cards of one run may differ);
+    // an unrelated file of another program ends the set before it.
+    WaveFormat oFirst;
+    uint64_t qwFirstSamples = 0;
+    if (dwReadWaveFormat(m_oDataParts[0].qwHandle(0), &oFirst) || dwCheckFormat(oFirst, &qwFirstSamples))
+        return QVXE_ERR_DATA_FORMAT;
+    auto bHasHeader = [this](const std::wstring& rwsData) {
+        uint64_t qwHeader = 0;
+        if (dwFileOpen(sGetHeaderFileName(rwsData).c_str(), QVXE_FOPEN_READ, &qwHeader))
+            return false;
+        dwFileClose(qwHeader);
+        return true;
+    };
+    auto bJoins = [&](uint64_t qwHandle, const std::wstring& rwsPath) {
+        WaveFormat oFormat;
+        uint64_t qwSamples = 0;
+        // A file that cannot be read is reported by the card's own checks.
+        if (dwReadWaveFormat(qwHandle, &oFormat) || dwCheckFormat(oFormat, &qwSamples))
+            return true;
+        if ((oFormat.dwRate == oFirst.dwRate && qwSamples == qwFirstSamples) ||
+            (bHasHeader(m_wsFirst) && bHasHeader(rwsPath)))
+            return true;
+        if (bLog())
+            vLogMessage(0, "%s - %ls (%u Hz, %llu samples) is not a card of %ls (%u Hz, %llu samples), not joined\n",
+                        "dwPrepareFile", rwsPath.c_str(), oFormat.dwRate, static_cast<unsigned long long>(qwSamples),
+                        m_wsFirst.c_str(), oFirst.dwRate, static_cast<unsigned long long>(qwFirstSamples));
+        return false;
+    };
 
     // The other cards' files beside P.
     for (const std::wstring& rwsPath : oFindCardFiles()) {
@@ -207,6 +237,10 @@ uint32_t QVXEFileWave::dwPrepareReading()
             dwErr = dwFileOpen(rwsPath.c_str(), QVXE_FOPEN_READ, &qwHandle);
         if (dwErr)
             break;  // the cards found so far make the set
+        if (!bJoins(qwHandle, rwsPath)) {
+            dwFileClose(qwHandle);
+            break;
+        }
         const uint32_t k = static_cast<uint32_t>(m_oCards.size());
         m_oCards.emplace_back();
         m_oPartData[0].emplace_back();

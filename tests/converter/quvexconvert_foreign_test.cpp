@@ -476,6 +476,8 @@ const SWaveRow kWaveRows[] = {
     {"extensible_pcm32", 1, 4, 32, EWaveEdit::Extensible},
     {"extensible_float_refused", 1, 4, 32, EWaveEdit::ExtFloat},
     {"extensible_mulaw_refused", 1, 2, 16, EWaveEdit::ExtMuLaw},
+    {"unrelated_card_file_other_rate", 2, 2, 16, EWaveEdit::None, 1, 44100, 64, false},
+    {"unrelated_card_file_other_length", 2, 2, 16, EWaveEdit::None, 2, kRate, 100, false},
     {"card_file_of_the_recording", 2, 2, 16, EWaveEdit::None, 1, kRate, 64, true},
 };
 
