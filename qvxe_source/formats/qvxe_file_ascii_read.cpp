@@ -288,6 +288,20 @@ uint32_t QVXEFileASCII::dwCheckImportParams()
     return 0;
 }
 
+bool QVXEFileASCII::bHeaderFileFits(const ST_QVXE_IMPORTPARAM& roDetected, uint64_t qwLines) const
+{
+    // Cells of a line as a record describes them: index and x cells, the
+    // skipped ones, one per analog channel and one digital word.
+    auto qwCells = [](const ST_QVXE_IMPORTPARAM& r) {
+        const uint32_t dwValues = r.ASCIISetup & kValuesMask;
+        const uint64_t qwLead = dwValues == kValuesIXY ? 2 : dwValues == kValuesXY || dwValues == kValuesIY ? 1 : 0;
+        return qwLead + r.ASCIIColumnSkip + r.NumAChannels + r.NumFFTChannels + (r.NumDChannels ? 1 : 0);
+    };
+    const ST_QVXE_IMPORTPARAM& ro = m_oImport;
+    return qwJoinHL(ro.LenH, ro.LenL) == qwLines && ro.ASCIILineSkip == roDetected.ASCIILineSkip &&
+           qwCells(ro) == qwCells(roDetected);
+}
+
 uint32_t QVXEFileASCII::dwOpenRead()
 {
     m_oImport.ASCIILineSkip = 0;
@@ -341,8 +355,21 @@ uint32_t QVXEFileASCII::dwOpenRead()
         ro.MaxADCValue = 1u << (ro.Resolution - 1);
         ro.ASCIISetup = m_dwSetup;
         // The header file of an earlier import is read and kept as it is:
-        // it may hold the user's channel names and answers.
-        const bool bHeaderFile = dwReadHeaderFile() == 0;
+        // it may hold the user's channel names and answers. One whose
+        // counts are not those of the text (the file was replaced since)
+        // would drop or invent rows and columns: the text's own layout is
+        // taken, and the header file is written anew.
+        const ST_QVXE_IMPORTPARAM oDetected = ro;
+        bool bHeaderFile = dwReadHeaderFile() == 0;
+        if (bHeaderFile && !bHeaderFileFits(oDetected, qwLines)) {
+            if (bLog())
+                vLogMessage(0, "%s - header file does not describe the text (rows, columns or data start), ignored\n",
+                            "dwOpen");
+            ro = oDetected;
+            m_oANames.clear();
+            m_oDNames.clear();
+            bHeaderFile = false;
+        }
         if (bHasCallback()) {
             ro.FileName = m_wsFilePath.c_str();
             ro.EntryMask = kImportEntries;

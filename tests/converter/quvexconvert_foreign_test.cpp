@@ -53,12 +53,13 @@ void vPut32(std::string& s, uint32_t dw) {
 }
 
 // The numbers of a text, line by line (blank-separated cells); lines
-// without any number are left out.
+// without any number and comment lines ("#") are left out.
 std::vector<std::vector<double>> voNumberLines(const std::string& sText) {
   std::vector<std::vector<double>> vo;
   std::istringstream oIn(sText);
   std::string sLine;
   while (std::getline(oIn, sLine)) {
+    if (sLine.rfind("#", 0) == 0) continue;
     std::istringstream oCells(sLine);
     std::vector<double> v;
     std::string sCell;
@@ -499,6 +500,115 @@ TEST_F(ConvForeign, EngineTwelveBitWaveUnchanged) {
   ASSERT_EQ(voLines.size(), 200u);
   for (size_t i = 0; i < 200; ++i)
     for (size_t c = 0; c < 2; ++c) ASSERT_EQ(voLines[i][c], voSamples[c][i]) << "sample " << i;
+}
+
+// ---- text files of other programs ----
+
+// Lines of blank-separated cells; cell c of line i is f(i, c).
+template <typename F>
+std::string sTable(uint32_t dwLines, uint32_t dwCells, F f) {
+  std::string s;
+  for (uint32_t i = 0; i < dwLines; ++i) {
+    for (uint32_t c = 0; c < dwCells; ++c) s += (c ? " " : "") + f(i, c);
+    s += "\n";
+  }
+  return s;
+}
+
+std::string sInts(uint32_t dwLines, uint32_t dwCells) {
+  return sTable(dwLines, dwCells, [](uint32_t i, uint32_t c) { return std::to_string(int(i) * (c % 2 ? -3 : 5) + int(c)); });
+}
+
+struct SAsciiRow {
+  const char* pszName;
+  std::string sEarlier;  // converted first (its side file stays), "" none
+  std::string sText;     // then the file holds this
+  const char* pszFormat;
+  bool bConverts;        // else the format error and no output
+};
+
+void PrintTo(const SAsciiRow& o, std::ostream* po) { *po << o.pszName; }
+
+class ConvForeignAscii : public ConvForeign, public ::testing::WithParamInterface<SAsciiRow> {};
+
+// Every line and cell of the text arrives: integers exactly (raw samples),
+// other numbers within the step of a 16-bit scale over their range, a 0
+// as 0. A cell that is no finite number fails the conversion.
+TEST_P(ConvForeignAscii, EveryCellArrives) {
+  const SAsciiRow& oRow = GetParam();
+  const std::string sSource = sPath("in.txt");
+  const std::string sOutput = sPath("out.txt");
+  if (!oRow.sEarlier.empty()) {
+    vWriteFile(sSource, oRow.sEarlier);
+    ASSERT_EQ(oRunConverter({"-q", "-i", sSource, "-f", oRow.pszFormat, "-o", sOutput}).nExit, 0);
+    ASSERT_EQ(vsFiles("in_asciiheader.txt").size(), 1u) << "the first import records its layout";
+    std::remove(sOutput.c_str());
+  }
+  vWriteFile(sSource, oRow.sText);
+  const SRunResult oRun = oRunConverter({"-q", "-i", sSource, "-f", oRow.pszFormat, "-o", sOutput});
+  if (!oRow.bConverts) {
+    EXPECT_EQ(oRun.nExit, 1);
+    EXPECT_EQ(oRun.sErr, std::string("Opening output file failed: ") + kFormatError + "\n");
+    EXPECT_EQ(vsFiles("out"), std::vector<std::string>());
+    return;
+  }
+  ASSERT_EQ(oRun.nExit, 0) << oRun.sErr;
+  std::vector<std::vector<double>> voIn;
+  for (const auto& v : voNumberLines(oRow.sText)) voIn.push_back(v);
+  const auto voOut = voNumberLines(sReadFile(sOutput));
+  ASSERT_EQ(voOut.size(), voIn.size());
+  double dLargest = 0;
+  for (const auto& v : voIn)
+    for (double d : v) dLargest = std::max(dLargest, std::fabs(d));
+  const double dStep = 2 * dLargest / 32768;
+  for (size_t i = 0; i < voIn.size(); ++i) {
+    ASSERT_EQ(voOut[i].size(), voIn[i].size()) << "line " << i;
+    for (size_t c = 0; c < voIn[i].size(); ++c) {
+      const double dIn = voIn[i][c], dOut = voOut[i][c];
+      ASSERT_TRUE(std::isfinite(dOut)) << "line " << i << " cell " << c;
+      if (dIn == std::floor(dIn) && dLargest < 32768)
+        ASSERT_EQ(dOut, dIn) << "line " << i << " cell " << c;
+      else if (dIn == 0)
+        ASSERT_EQ(dOut, 0.0) << "line " << i << " cell " << c;
+      else
+        ASSERT_LE(std::fabs(dOut - dIn), dStep) << "line " << i << " cell " << c << ": " << dOut << " for " << dIn;
+    }
+  }
+}
+
+const char kRaw[] = "ascii,values=y,format=signed";
+
+std::string sWithCell(std::string s, const std::string& sOld, const std::string& sNew) {
+  return s.replace(s.find(sOld), sOld.size(), sNew);
+}
+
+const SAsciiRow kAsciiRows[] = {
+    {"side_file_of_fewer_rows", sInts(200, 2), sInts(400, 2), kRaw, true},
+    {"side_file_of_more_rows", sInts(400, 2), sInts(200, 2), kRaw, true},
+    {"side_file_of_more_columns", sInts(200, 3), sInts(200, 2), kRaw, true},
+    {"side_file_of_fewer_columns", sInts(200, 2), sInts(200, 3), kRaw, true},
+    {"side_file_without_the_comment_lines", sInts(200, 2), "# from elsewhere\n# two lines\n" + sInts(200, 2), kRaw,
+     true},
+    {"side_file_of_the_same_text", sInts(200, 2), sInts(200, 2), kRaw, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, ConvForeignAscii, ::testing::ValuesIn(kAsciiRows),
+                         [](const ::testing::TestParamInfo<SAsciiRow>& o) { return std::string(o.param.pszName); });
+
+// A side file that fits the text keeps what the user put into it.
+TEST_F(ConvForeign, FittingSideFileKeepsTheNames) {
+  const std::string sSource = sPath("in.txt");
+  const std::string sOutput = sPath("out.txt");
+  vWriteFile(sSource, sInts(20, 2));
+  ASSERT_EQ(oRunConverter({"-q", "-i", sSource, "-f", kRaw, "-o", sOutput}).nExit, 0);
+  const std::string sSide = sPath("in_asciiheader.txt");
+  const std::string sHeader = sReadFile(sSide);
+  ASSERT_NE(sHeader.find("Name = AI-Ch-1"), std::string::npos) << sHeader;
+  vWriteFile(sSide, sWithCell(sHeader, "Name = AI-Ch-1", "Name = Pressure"));
+  const SRunResult oRun =
+      oRunConverter({"-q", "-w", "-i", sSource, "-f", "ascii,values=y,format=signed,header=y", "-o", sOutput});
+  ASSERT_EQ(oRun.nExit, 0) << oRun.sErr;
+  EXPECT_EQ(sReadFile(sOutput).rfind("AI-Ch-0 Pressure", 0), 0u) << sReadFile(sOutput).substr(0, 80);
 }
 
 }  // namespace
