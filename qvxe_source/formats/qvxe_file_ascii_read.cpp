@@ -675,8 +675,11 @@ bool bAnalogCell(std::string_view sv, const CellConv& roConv, int64_t* pllRaw, d
             return true;
         }
     }
+    // "nan" and "inf" cells are no values a sample can stand for: the
+    // file is refused with the format error rather than given invented
+    // samples.
     double d = 0;
-    if (!bDecimalValue(sv, &d))
+    if (!bDecimalValue(sv, &d) || !std::isfinite(d))
         return false;
     *pdValue = d;
     if (roConv.bValue)
@@ -743,13 +746,20 @@ uint32_t QVXEFileASCII::dwScanValueRange()
         return 0;
     dMax = std::ceil(dMax);
     dMin = std::floor(dMin);
-    const double dMid = dMin + (dMax - dMin) / 2;
+    // Halves first: the difference of values near the largest double
+    // would overflow.
+    const double dMid = dMin / 2 + dMax / 2;
+    // The offset is a whole number of microvolts in 32 bits; a middle
+    // beyond that scales the values about zero instead (an offset cut to
+    // the limit would move every small value by up to 2147 V).
+    const double dMicro = dMid * 1e6;
+    const double dOffset = std::fabs(dMicro) <= 2147483647.0 ? std::trunc(dMicro) : 0.0;
+    const double dUsed = dOffset / 1e6;
     // The range must hold every value plus the offset, also when the
     // middle lies below zero (then the lower end is the wider one).
-    double dRange = std::max(std::fabs(dMax + dMid), std::fabs(dMin + dMid));
+    double dRange = std::max(std::fabs(dMax + dUsed), std::fabs(dMin + dUsed));
     if (dRange == 0)
         dRange = 1;
-    const double dOffset = std::min(std::max(dMid * 1e6, -2147483648.0), 2147483647.0);
     for (ST_QVXE_CHINFO& roRec : m_oAChannels) {
         if (roRec.Flags & QVXE_CHFLAG_FREQUENCY)
             continue;

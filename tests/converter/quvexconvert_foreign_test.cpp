@@ -577,10 +577,14 @@ TEST_P(ConvForeignAscii, EveryCellArrives) {
 }
 
 const char kRaw[] = "ascii,values=y,format=signed";
+const char kVolts[] = "ascii,values=y,format=scient,precision=9";
 
 std::string sWithCell(std::string s, const std::string& sOld, const std::string& sNew) {
   return s.replace(s.find(sOld), sOld.size(), sNew);
 }
+
+const std::string kQuarters =
+    sTable(100, 2, [](uint32_t i, uint32_t c) { return std::to_string(c ? -0.5 * (i % 5) : 0.25 * (i % 7)); });
 
 const SAsciiRow kAsciiRows[] = {
     {"side_file_of_fewer_rows", sInts(200, 2), sInts(400, 2), kRaw, true},
@@ -590,6 +594,11 @@ const SAsciiRow kAsciiRows[] = {
     {"side_file_without_the_comment_lines", sInts(200, 2), "# from elsewhere\n# two lines\n" + sInts(200, 2), kRaw,
      true},
     {"side_file_of_the_same_text", sInts(200, 2), sInts(200, 2), kRaw, true},
+    {"quarters", "", kQuarters, kVolts, true},
+    {"largest_values_of_both_signs", "", "1e308 -1e308\n-1e308 1e308\n0 0\n5e307 -5e307\n", kVolts, true},
+    {"one_huge_value", "", sWithCell(kQuarters, "1.500000", "1e+308"), kVolts, true},
+    {"nan_cell", "", sWithCell(kQuarters, "1.500000", "nan"), kVolts, false},
+    {"inf_cell", "", sWithCell(kQuarters, "1.500000", "-inf"), kVolts, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, ConvForeignAscii, ::testing::ValuesIn(kAsciiRows),
