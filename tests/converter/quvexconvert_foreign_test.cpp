@@ -23,6 +23,7 @@
 
 #include "conv_child.h"
 #include "qvxe_interface.h"
+#include "qvxe_qvx_layout.h"
 
 namespace {
 
@@ -619,5 +620,82 @@ TEST_F(ConvForeign, FittingSideFileKeepsTheNames) {
   ASSERT_EQ(oRun.nExit, 0) << oRun.sErr;
   EXPECT_EQ(sReadFile(sOutput).rfind("AI-Ch-0 Pressure", 0), 0u) << sReadFile(sOutput).substr(0, 80);
 }
+
+// ---- sample counts claimed but not stored ----
+
+enum class ESourceKind { Native, PrevGen };
+
+struct SCountRow {
+  const char* pszName;
+  ESourceKind eKind;
+  uint64_t qwClaim;  // samples per channel the edited file claims; 0: as stored
+};
+
+void PrintTo(const SCountRow& o, std::ostream* po) { *po << o.pszName; }
+
+class ConvClaimedCounts : public ConvForeign, public ::testing::WithParamInterface<SCountRow> {};
+
+// A file of the engine whose count claims more samples than it stores is
+// damaged: the conversion fails with the engine's code for it and writes
+// nothing; a true claim converts every stored sample.
+TEST_P(ConvClaimedCounts, NoSampleIsInvented) {
+  const SCountRow& oRow = GetParam();
+  constexpr uint32_t kStored = 1001;
+  std::vector<std::vector<int16_t>> voSamples(2, std::vector<int16_t>(kStored));
+  for (size_t c = 0; c < 2; ++c)
+    for (size_t i = 0; i < kStored; ++i) voSamples[c][i] = static_cast<int16_t>(int(i) * (c ? -7 : 3) + 1);
+  const bool bNative = oRow.eKind == ESourceKind::Native;
+  const std::string sSource = sPath(bNative ? "in.qvxdat" : "in.qzb");
+  ASSERT_EQ(dwSaveSource(bNative ? 1 : 2, sSource, {L"a", L"b"}, voSamples, 1000), 0u);
+  std::string sFile = sReadFile(sSource);
+  if (oRow.qwClaim && bNative) {
+    // Both channel headers of the stream form.
+    for (size_t c = 0; c < 2; ++c) {
+      const size_t nAt = QVXE_QVXS_HEADER_SIZE + c * QVXE_QVXS_CHANNEL_SIZE + offsetof(ST_QVXE_STREAMCHANNEL, LenH);
+      ASSERT_EQ(dwGet32(sFile, nAt + 4), kStored);
+      for (int i = 0; i < 4; ++i) {
+        sFile[nAt + i] = static_cast<char>((oRow.qwClaim >> (32 + 8 * i)) & 0xFF);
+        sFile[nAt + 4 + i] = static_cast<char>((oRow.qwClaim >> (8 * i)) & 0xFF);
+      }
+    }
+  } else if (oRow.qwClaim) {
+    // The header's total count (tag 0x1000006): samples of all channels.
+    const std::string sTag("\x06\x00\x00\x01", 4);
+    const size_t nAt = sFile.find(sTag);
+    ASSERT_NE(nAt, std::string::npos);
+    ASSERT_EQ(dwGet32(sFile, nAt + 4), 2 * kStored);
+    const uint64_t qwTotal = std::min<uint64_t>(2 * oRow.qwClaim, 0xFFFFFFFFu);
+    for (int i = 0; i < 4; ++i) sFile[nAt + 4 + i] = static_cast<char>((qwTotal >> (8 * i)) & 0xFF);
+  }
+  vWriteFile(sSource, sFile);
+
+  const std::string sOutput = sPath("out.txt");
+  const SRunResult oRun = oRunConverter({"-q", "-i", sSource, "-f", "ascii,values=y,format=signed", "-o", sOutput});
+  if (oRow.qwClaim > kStored) {
+    EXPECT_EQ(oRun.nExit, 1);
+    EXPECT_EQ(oRun.sErr, "Opening input file failed: read operation reached end of file\n");
+    EXPECT_EQ(vsFiles("out"), std::vector<std::string>());
+    return;
+  }
+  ASSERT_EQ(oRun.nExit, 0) << oRun.sErr;
+  const auto voLines = voNumberLines(sReadFile(sOutput));
+  const uint64_t qwExpected = oRow.qwClaim ? oRow.qwClaim : kStored;
+  ASSERT_EQ(voLines.size(), qwExpected);
+  for (size_t i = 0; i < qwExpected; ++i)
+    for (size_t c = 0; c < 2; ++c) ASSERT_EQ(voLines[i][c], voSamples[c][i]) << "sample " << i;
+}
+
+const SCountRow kCountRows[] = {
+    {"native_as_stored", ESourceKind::Native, 0},
+    {"native_fewer_than_stored", ESourceKind::Native, 500},
+    {"native_twice_the_stored", ESourceKind::Native, 2002},
+    {"native_largest_count", ESourceKind::Native, ~uint64_t(0)},
+    {"previous_generation_as_stored", ESourceKind::PrevGen, 0},
+    {"previous_generation_twice_the_stored", ESourceKind::PrevGen, 2002},
+    {"previous_generation_largest_count", ESourceKind::PrevGen, 0xFFFFFFFFu},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ConvClaimedCounts, ::testing::ValuesIn(kCountRows),
+                         [](const ::testing::TestParamInfo<SCountRow>& o) { return std::string(o.param.pszName); });
 
 }  // namespace
