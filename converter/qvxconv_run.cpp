@@ -74,7 +74,8 @@ class CConvRunState {
   // Removes what a failed conversion wrote: the output is closed as failed
   // and its data, header and side files are deleted by the engine, which
   // knows their names. Without a handle (its close failed, and the handle
-  // went with it) the output is opened once more to be deleted.
+  // went with it) the output is opened once more to be deleted; when even
+  // that fails, the data file's own path is removed.
   void vDeleteOutput(const std::wstring& sPath) {
     if (!m_hOutput && m_poOutputParams &&
         QVXFile_dwOpenFile(m_hEngine, m_dwOutputType, m_poOutputParams,
