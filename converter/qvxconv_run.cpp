@@ -20,6 +20,17 @@ constexpr int32_t kEngineDebugLevel = 4;  // log failed interface calls only
 constexpr uint32_t kResultFileExists = 0x30002;
 constexpr size_t kErrorTextSize = 200;
 
+// Path bytes as the engine makes them (the environment's locale is the
+// process locale once the engine runs); false when it cannot be converted.
+bool bToPathBytes(const std::wstring& sWide, std::string& sOut) {
+  const size_t nLen = std::wcstombs(nullptr, sWide.c_str(), 0);
+  if (nLen == static_cast<size_t>(-1)) return false;
+  sOut.assign(nLen + 1, '\0');
+  std::wcstombs(&sOut[0], sWide.c_str(), nLen + 1);
+  sOut.resize(nLen);
+  return true;
+}
+
 // What a run has acquired, released in the one order every exit takes:
 // files (input first), parameter blocks (input first), engine.
 class CConvRunState {
@@ -60,6 +71,24 @@ class CConvRunState {
     return QVXFile_dwOpenFile(m_hEngine, m_dwOutputType, m_poOutputParams, dwMode, &m_hOutput);
   }
 
+  // Removes what a failed conversion wrote: the output is closed as failed
+  // and its data, header and side files are deleted by the engine, which
+  // knows their names. Without a handle (its close failed, and the handle
+  // went with it) the output is opened once more to be deleted; when even
+  // that fails, the data file's own path is removed.
+  void vDeleteOutput(const std::wstring& sPath) {
+    if (!m_hOutput && m_poOutputParams &&
+        QVXFile_dwOpenFile(m_hEngine, m_dwOutputType, m_poOutputParams,
+                           QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, &m_hOutput) != 0) {
+      m_hOutput = nullptr;
+      std::string sBytes;
+      if (bToPathBytes(sPath, sBytes)) ::unlink(sBytes.c_str());
+      return;
+    }
+    if (m_hOutput) QVXFile_dwDeleteFile(m_hEngine, m_hOutput);
+    m_hOutput = nullptr;
+  }
+
   // Closes the files input first and returns the first failure; each handle
   // is gone afterwards, also when its close failed.
   uint32_t dwCloseFiles(uint32_t* pdwInputResult) {
@@ -92,22 +121,11 @@ class CConvRunState {
   ST_QVXE_OPENPARAM* m_poOutputParams = nullptr;
 };
 
-// Path bytes as the engine makes them (the environment's locale is the
-// process locale once the engine runs); false when it cannot be converted.
-bool bToPath(const std::wstring& sWide, std::string& sOut) {
-  const size_t nLen = std::wcstombs(nullptr, sWide.c_str(), 0);
-  if (nLen == static_cast<size_t>(-1)) return false;
-  sOut.assign(nLen + 1, '\0');
-  std::wcstombs(&sOut[0], sWide.c_str(), nLen + 1);
-  sOut.resize(nLen);
-  return true;
-}
-
 // True when both paths name one existing file (also through links).
 bool bSameFile(const std::wstring& sFirst, const std::wstring& sSecond) {
   std::string sA, sB;
   struct stat oA, oB;
-  if (!bToPath(sFirst, sA) || !bToPath(sSecond, sB)) return false;
+  if (!bToPathBytes(sFirst, sA) || !bToPathBytes(sSecond, sB)) return false;
   if (::stat(sA.c_str(), &oA) != 0 || ::stat(sB.c_str(), &oB) != 0) return false;
   return oA.st_dev == oB.st_dev && oA.st_ino == oB.st_ino;
 }
@@ -167,14 +185,21 @@ int nRunConversion(const SConvOptions& oOptions) {
   // The bar stops before anything is closed; after a failure it only ends
   // its line, so the message below starts on a line of its own.
   oProgress.vEnd(dwResult == 0);
-  if (dwResult != 0) return nFail(oRun, "Opening output file failed: " + oRun.sErrorText(dwResult));
+  if (dwResult != 0) {
+    // Only a complete conversion leaves an output behind: a stub would be
+    // taken for the converted file (and asked about on the next run).
+    oRun.vDeleteOutput(oOptions.sOutputPath);
+    return nFail(oRun, "Opening output file failed: " + oRun.sErrorText(dwResult));
+  }
 
   // Closing the output is what completes its headers and counts, so its
   // failure means the file is not what was asked for.
   uint32_t dwInputClose = 0;
   const uint32_t dwOutputClose = oRun.dwCloseFiles(&dwInputClose);
-  if (dwOutputClose != 0)
+  if (dwOutputClose != 0) {
+    oRun.vDeleteOutput(oOptions.sOutputPath);
     return nFail(oRun, "Closing output file failed: " + oRun.sErrorText(dwOutputClose));
+  }
   if (dwInputClose != 0)
     return nFail(oRun, "Closing input file failed: " + oRun.sErrorText(dwInputClose));
   oRun.vRelease();

@@ -9,7 +9,9 @@
 
 // Runs the conversion that oOptions describes and returns the exit code: 0
 // after a finished conversion, 1 after any failure (one line on standard
-// error). Messages go to standard output and standard error; the overwrite
+// error). A failed conversion removes the output files it wrote (data,
+// header and side files), also where "-w" had replaced an existing file,
+// whose old content the open had already given up. Messages go to standard output and standard error; the overwrite
 // answer is read from standard input. Everything acquired is released
 // before it returns: files closed input first, parameters freed, engine
 // stopped.

@@ -262,7 +262,8 @@ uint32_t QVXFile_dwDeleteChannelComment(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hF
 // length or its parameters describe no waveform.
 uint32_t QVXFile_dwGenerateData(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, const uint32_t* pdwCodes,
                                 const void* const* ppvParams);
-// State 11. Closes the file as failed (its headers are not completed),
+// State 10 (no hardware needed, as for the close). Closes the file as
+// failed (its headers are not completed),
 // ends its handle and removes its data files from disk (the pure binary and
 // WAVE formats every per-channel file and the header file); returns the
 // removal's result. 0x3000A for a handle that is not open.

@@ -254,10 +254,12 @@ uint32_t QVXFile_dwAddOutputMapping(QVXE_HANDLE hEngine, uint32_t dwCard, QVXE_F
                      : dwResult;
 }
 
+// Accepted from state 10 like the close: the converter never initialises
+// hardware, and a conversion that failed must take its output away.
 uint32_t QVXFile_dwDeleteFile(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile)
 {
     uint32_t dwResult = 0;
-    QVXEData* poManager = poData(hEngine, QVXE_STATE_HW_INIT, &dwResult);
+    QVXEData* poManager = poData(hEngine, QVXE_STATE_CREATED, &dwResult);
     return poManager ? poManager->dwDeleteFile(hFile) : dwResult;
 }
 

@@ -189,6 +189,10 @@ private:
     uint32_t dwCalcSampleRate(uint64_t qwLines, double* pdInterval, uint64_t* pqwPost,
                               uint64_t* pqwDelay);
     uint32_t dwReadHeaderFile();
+    // True when the import record as read from the header file describes
+    // the text as detected (roDetected, qwLines lines): its rows, the cells
+    // of a line and the comment lines before the data.
+    bool bHeaderFileFits(const ST_QVXE_IMPORTPARAM& roDetected, uint64_t qwLines) const;
     uint32_t dwWriteHeaderFile();
     void vCompleteNames();
     uint32_t dwCheckImportParams();

@@ -288,6 +288,20 @@ uint32_t QVXEFileASCII::dwCheckImportParams()
     return 0;
 }
 
+bool QVXEFileASCII::bHeaderFileFits(const ST_QVXE_IMPORTPARAM& roDetected, uint64_t qwLines) const
+{
+    // Cells of a line as a record describes them: index and x cells, the
+    // skipped ones, one per analog channel and one digital word.
+    auto qwCells = [](const ST_QVXE_IMPORTPARAM& r) {
+        const uint32_t dwValues = r.ASCIISetup & kValuesMask;
+        const uint64_t qwLead = dwValues == kValuesIXY ? 2 : dwValues == kValuesXY || dwValues == kValuesIY ? 1 : 0;
+        return qwLead + r.ASCIIColumnSkip + r.NumAChannels + r.NumFFTChannels + (r.NumDChannels ? 1 : 0);
+    };
+    const ST_QVXE_IMPORTPARAM& ro = m_oImport;
+    return qwJoinHL(ro.LenH, ro.LenL) == qwLines && ro.ASCIILineSkip == roDetected.ASCIILineSkip &&
+           qwCells(ro) == qwCells(roDetected);
+}
+
 uint32_t QVXEFileASCII::dwOpenRead()
 {
     m_oImport.ASCIILineSkip = 0;
@@ -341,8 +355,21 @@ uint32_t QVXEFileASCII::dwOpenRead()
         ro.MaxADCValue = 1u << (ro.Resolution - 1);
         ro.ASCIISetup = m_dwSetup;
         // The header file of an earlier import is read and kept as it is:
-        // it may hold the user's channel names and answers.
-        const bool bHeaderFile = dwReadHeaderFile() == 0;
+        // it may hold the user's channel names and answers. One whose
+        // counts are not those of the text (the file was replaced since)
+        // would drop or invent rows and columns: the text's own layout is
+        // taken, and the header file is written anew.
+        const ST_QVXE_IMPORTPARAM oDetected = ro;
+        bool bHeaderFile = dwReadHeaderFile() == 0;
+        if (bHeaderFile && !bHeaderFileFits(oDetected, qwLines)) {
+            if (bLog())
+                vLogMessage(0, "%s - header file does not describe the text (rows, columns or data start), ignored\n",
+                            "dwOpen");
+            ro = oDetected;
+            m_oANames.clear();
+            m_oDNames.clear();
+            bHeaderFile = false;
+        }
         if (bHasCallback()) {
             ro.FileName = m_wsFilePath.c_str();
             ro.EntryMask = kImportEntries;
@@ -648,8 +675,11 @@ bool bAnalogCell(std::string_view sv, const CellConv& roConv, int64_t* pllRaw, d
             return true;
         }
     }
+    // "nan" and "inf" cells are no values a sample can stand for: the
+    // file is refused with the format error rather than given invented
+    // samples.
     double d = 0;
-    if (!bDecimalValue(sv, &d))
+    if (!bDecimalValue(sv, &d) || !std::isfinite(d))
         return false;
     *pdValue = d;
     if (roConv.bValue)
@@ -716,13 +746,20 @@ uint32_t QVXEFileASCII::dwScanValueRange()
         return 0;
     dMax = std::ceil(dMax);
     dMin = std::floor(dMin);
-    const double dMid = dMin + (dMax - dMin) / 2;
+    // Halves first: the difference of values near the largest double
+    // would overflow.
+    const double dMid = dMin / 2 + dMax / 2;
+    // The offset is a whole number of microvolts in 32 bits; a middle
+    // beyond that scales the values about zero instead (an offset cut to
+    // the limit would move every small value by up to 2147 V).
+    const double dMicro = dMid * 1e6;
+    const double dOffset = std::fabs(dMicro) <= 2147483647.0 ? std::trunc(dMicro) : 0.0;
+    const double dUsed = dOffset / 1e6;
     // The range must hold every value plus the offset, also when the
     // middle lies below zero (then the lower end is the wider one).
-    double dRange = std::max(std::fabs(dMax + dMid), std::fabs(dMin + dMid));
+    double dRange = std::max(std::fabs(dMax + dUsed), std::fabs(dMin + dUsed));
     if (dRange == 0)
         dRange = 1;
-    const double dOffset = std::min(std::max(dMid * 1e6, -2147483648.0), 2147483647.0);
     for (ST_QVXE_CHINFO& roRec : m_oAChannels) {
         if (roRec.Flags & QVXE_CHFLAG_FREQUENCY)
             continue;

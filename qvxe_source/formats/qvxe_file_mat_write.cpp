@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
+#include <string>
 
 #include "qvxe_errortext.h"
 #include "qvxe_file_mat.h"
@@ -93,7 +95,19 @@ void QVXEFileMatlab::vBuildVariables(const uint32_t* pdwCut, uint32_t dwCount, c
             }
         }
     }
+    // Channel names that differ only in characters a variable name cannot
+    // hold ("A-1", "A_1") give one name; a reader would then see only the
+    // last variable of it. The later one gets a number, and so does a
+    // channel named like the timestamps vector.
+    std::set<std::string> oUsed;
+    if (m_dwParam & kStampsMask)
+        oUsed.insert((m_dwParam & kStampsTime) ? "Timestamps_us" : "Timestamps");
     for (Variable& roVar : m_oVariables) {
+        const std::string strBase = roVar.strName;
+        for (uint32_t n = 2; !oUsed.insert(roVar.strName).second; ++n) {
+            const std::string strNumber = "_" + std::to_string(n);
+            roVar.strName = strBase.substr(0, kMaxNameChars - strNumber.size()) + strNumber;
+        }
         roVar.dwNameLen = static_cast<uint32_t>(roVar.strName.size());
         roVar.dwPaddedNameLen = (roVar.dwNameLen + 7) & ~7u;
     }

@@ -599,6 +599,24 @@ uint32_t QVXEFileQVX::dwPrepareChannels(uint32_t dwCard, uint32_t dwNumA, const 
         // A file cut inside its preview area is not a whole file.
         if (!dwErr && qwSize < qwDataStart())
             dwErr = QVXE_ERR_END_OF_FILE;
+        // Nor is one whose blocks do not hold the samples its records
+        // claim: the block of each card's last sample must be there. The
+        // later files of a split set are loaded afterwards.
+        const bool bSplit = (m_poFileInfo->FileFlags & QVXE_FILEFLAG_SPLIT) != 0;
+        for (uint32_t k = 0; !dwErr && !bSplit && k < dwGetNumCards(); ++k) {
+            const uint64_t qwLen = qwGetWritePosition(k, 0);
+            if (qwLen == 0)
+                continue;
+            uint64_t qwOffset = 0;
+            BlockHead oHead;
+            uint32_t dwBps = 0;
+            if (dwLocateBlock(k, (qwLen - 1) / m_poFileInfo->BlockLen, qwLen - 1, &qwOffset, oHead, &dwBps)) {
+                if (bLog())
+                    vLogMessage(0, "%s - card %u claims %llu samples the file does not hold\n", "dwPrepareChannels",
+                                k, static_cast<unsigned long long>(qwLen));
+                dwErr = QVXE_ERR_END_OF_FILE;
+            }
+        }
         if (dwErr) {
             if (bLog())
                 vLogMessage(0, "%s - error 0x%x\n", "dwPrepareChannels", dwErr);

@@ -530,6 +530,30 @@ uint32_t QVXEFileQVXStream::dwPrepareRead()
     m_bLayoutDone = true;
     m_bDirty = false;
     m_dwWriteError = 0;
+    // A count the file's blocks do not hold is a damaged file: serving it
+    // would hand out samples that are not there. The block of each card's
+    // last sample must be in the file and hold it.
+    for (uint32_t c = 0; c < h.NumCards; ++c) {
+        if (aqwData[c] == 0)
+            continue;
+        Found oFound;
+        ST_QVXE_RAWBLOCKHEADER oBlock;
+        const uint64_t p = aqwData[c] - 1;
+        bool bHeld = dwFindBlock(c, kKindData, p, oFound) == 0 && dwReadBlockHeader(oFound, &oBlock) == 0 &&
+                     oBlock.qwPosition >= oFound.qwBase;
+        if (bHeld) {
+            const uint32_t dwBytes = dwBytesPerSample(oBlock.dwType);
+            const uint64_t qwStart = oBlock.qwPosition - oFound.qwBase;
+            bHeld = dwBytes != 0 && p >= qwStart &&
+                    p - qwStart < qwDataSamples(oBlock.dwType, oBlock.dwDataSize, dwBytes);
+        }
+        if (!bHeld) {
+            if (bLog())
+                vLogMessage(0, "%s - card %u claims %llu samples the file does not hold\n", "dwPrepareFile", c,
+                            static_cast<unsigned long long>(aqwData[c]));
+            return QVXE_ERR_END_OF_FILE;
+        }
+    }
     // Every card's preview is what the file holds; nothing more comes.
     {
         std::lock_guard<std::mutex> oDone(m_oDoneMutex);

@@ -19,6 +19,8 @@ namespace {
 
 // Chunks walked before "fmt " and "data" must have turned up.
 constexpr uint32_t kMaxChunks = 1024;
+// WAVE_FORMAT_EXTENSIBLE: the sub-format GUID names the data.
+constexpr uint32_t kTagExtensible = 0xFFFE;
 
 void vPut16(uint8_t* pb, uint32_t dw)
 {
@@ -178,6 +180,27 @@ uint32_t QVXEFileWave::dwReadWaveFormat(uint64_t qwHandle, WaveFormat* poFormat)
             poFormat->dwRate = dwGet32(ab + 4);
             poFormat->wBlockAlign = static_cast<uint16_t>(dwGet16(ab + 12));
             poFormat->wBits = static_cast<uint16_t>(dwGet16(ab + 14));
+            poFormat->wValidBits = poFormat->wBits;
+            if (poFormat->wTag == kTagExtensible && qwLen >= 40) {
+                // cbSize, valid bits, channel mask, then the sub-format GUID
+                // whose first two bytes are the format tag it stands for.
+                uint8_t abExt[24];
+                if ((dwErr = dwReadAt(qwHandle, abExt, 24, qwBody + 16, &qwDone)) != 0 || qwDone < 24)
+                    break;
+                static const uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                      0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+                const uint32_t dwSub = dwGet16(abExt + 8);
+                if (dwGet16(abExt) >= 22 && dwSub == 1 && !std::memcmp(abExt + 10, kGuidTail, sizeof(kGuidTail))) {
+                    const uint32_t dwValid = dwGet16(abExt + 2);
+                    poFormat->wTag = 1;
+                    poFormat->bExtensible = true;
+                    poFormat->wValidBits = static_cast<uint16_t>(
+                        dwValid && dwValid <= poFormat->wBits ? dwValid : poFormat->wBits);
+                } else if (bLog()) {
+                    vLogMessage(0, "%s - sub-format 0x%x of an extensible file not supported\n",
+                                "dwReadSubChunk1Header", dwSub);
+                }
+            }
             if (poFormat->wTag != 1) {
                 if (bLog())
                     vLogMessage(0, "%s - Data Format 0x%hx not supported\n", "dwReadSubChunk1Header",

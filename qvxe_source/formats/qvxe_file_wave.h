@@ -59,7 +59,12 @@ public:
         uint16_t wChannels = 0;
         uint32_t dwRate = 0;
         uint16_t wBlockAlign = 0;
-        uint16_t wBits = 0;
+        uint16_t wBits = 0;        // bits per sample as the header states them
+        // Bits of a sample that carry it, left-justified in its container
+        // (WAVE_FORMAT_EXTENSIBLE states them; PCM files have wBits in a
+        // container of whole bytes: 12 in 16).
+        uint16_t wValidBits = 0;
+        bool bExtensible = false;  // tag 0xFFFE with the PCM sub-format
         uint64_t qwDataStart = 0;  // byte of the first sample
         uint64_t qwDataBytes = 0;  // sample bytes, at most what the file holds
     };
@@ -141,9 +146,10 @@ public:
     // declared (even-padded) sizes until "fmt " and "data" are found. The
     // data length is cut to what the file holds; a placeholder length (a
     // set whose writing never finished) means "up to the end of the file".
-    // 0, 0x30026 not a WAVE file, no "fmt " or "data", a "fmt " of fewer
-    // than 16 bytes or a format tag other than 1 (logged), or the OS
-    // layer's read failure.
+    // Tag 0xFFFE (WAVE_FORMAT_EXTENSIBLE) with the PCM sub-format is PCM;
+    // its container size is wBits. 0, 0x30026 not a WAVE file, no "fmt "
+    // or "data", a "fmt " of fewer than 16 bytes, a format tag other than 1
+    // or another sub-format (logged), or the OS layer's read failure.
     static uint32_t dwReadWaveFormat(uint64_t qwHandle, WaveFormat* poFormat);
 
     // Bytes one sample of dwBits bits takes in a frame: 1 up to 8 bits, 2
@@ -210,12 +216,21 @@ private:
     // Bytes per frame of card k and bytes of a whole block of BlockLen
     // samples; *pdwPacked samples per byte of packed digital data (0 none).
     uint64_t qwFrameBytes(uint32_t dwCard, uint64_t* pqwBlockBytes, uint32_t* pdwPacked) const;
+    // Bits of the container of card k's samples of resolution r.
+    uint32_t dwContainerBits(uint32_t dwCard, uint32_t r) const
+    {
+        return dwCard < m_oSampleShift.size() ? r + m_oSampleShift[dwCard] : r;
+    }
     uint32_t dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
                             QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                             bool* pbDeleteAfterUse) override;
 
     std::vector<std::vector<PartData>> m_oPartData;  // parallel to m_oDataParts
     std::vector<uint64_t> m_oSlowDataStart;          // per card, reading
+    // Reading, per card: the bits its samples are shifted down by, those of
+    // the container below the valid bits of a file from elsewhere (0 for
+    // the engine's own files, which say so by their text header).
+    std::vector<uint32_t> m_oSampleShift;
     // Writing: blocks rearranged for the file (file mutex held).
     std::vector<uint8_t> m_oLayoutCopy;
     // Writing: caller samples multiplexed for the file (dwWriteCard), under

@@ -51,6 +51,25 @@ uint32_t dwDigitalCode(uint32_t g)
                                                                               : QVXE_RAWCODE_DIG64;
 }
 
+// Left-justified little-endian samples of b bytes (2 or 4) shifted down
+// by dwShift bits, the sign kept.
+void vShiftSamples(uint8_t* pb, uint64_t qwBytes, uint64_t b, uint32_t dwShift)
+{
+    for (uint64_t i = 0; i + b <= qwBytes; i += b) {
+        if (b == 2) {
+            int16_t w;
+            std::memcpy(&w, pb + i, 2);
+            w = static_cast<int16_t>(w >> dwShift);
+            std::memcpy(pb + i, &w, 2);
+        } else if (b == 4) {
+            int32_t l;
+            std::memcpy(&l, pb + i, 4);
+            l >>= dwShift;
+            std::memcpy(pb + i, &l, 4);
+        }
+    }
+}
+
 }  // namespace
 
 // ---- layout of a card's frames ----
@@ -64,7 +83,8 @@ uint64_t QVXEFileWave::qwFrameBytes(uint32_t dwCard, uint64_t* pqwBlockBytes, ui
     uint32_t dwPacked = 0;
     if (a > 0) {
         const uint32_t i = dwFirstChannelIdx(dwCard, 0);
-        e = uint64_t(a) * dwSampleBytes(i < m_oAChannels.size() ? m_oAChannels[i].Resolution : 0);
+        const uint32_t r = i < m_oAChannels.size() ? m_oAChannels[i].Resolution : 0;
+        e = uint64_t(a) * dwSampleBytes(dwContainerBits(dwCard, r));
     } else if ((dwPacked = dwPackedPerByte(d)) != 0) {
         e = 1;
     } else {
@@ -87,7 +107,9 @@ uint32_t QVXEFileWave::dwDerivedRawFormat(uint32_t dwCard, bool bSlow) const
         // text header that says so makes them the card's order.
         dwType |= m_dwChannelSorting == 1 ? QVXE_RAW_CARDORDER : QVXE_RAW_PLAIN;
         const uint32_t i = dwFirstChannelIdx(dwCard, 0);
-        const uint32_t r = i < m_oAChannels.size() ? m_oAChannels[i].Resolution : 0;
+        // Samples shifted down to their valid bits still fill their
+        // container's width.
+        const uint32_t r = dwContainerBits(dwCard, i < m_oAChannels.size() ? m_oAChannels[i].Resolution : 0);
         const uint32_t dwCode = dwAnalogCode(r);
         dwType |= ((a & 0xFF) << QVXE_RAW_CHANNELS_SHIFT) | dwCode;
         // 8-bit PCM is unsigned.
@@ -174,6 +196,36 @@ uint32_t QVXEFileWave::dwPrepareReading()
             vLogMessage(0, "%s - error 0x%x\n", "dwPrepareFile", dwErr);
         return dwErr;
     }
+    // A file named like a card of this set but with another sample rate or
+    // sample count is taken for a card only when the engine wrote both as
+    // one set (each has its text header: cards of one run may differ);
+    // an unrelated file of another program ends the set before it.
+    WaveFormat oFirst;
+    uint64_t qwFirstSamples = 0;
+    if (dwReadWaveFormat(m_oDataParts[0].qwHandle(0), &oFirst) || dwCheckFormat(oFirst, &qwFirstSamples))
+        return QVXE_ERR_DATA_FORMAT;
+    auto bHasHeader = [this](const std::wstring& rwsData) {
+        uint64_t qwHeader = 0;
+        if (dwFileOpen(sGetHeaderFileName(rwsData).c_str(), QVXE_FOPEN_READ, &qwHeader))
+            return false;
+        dwFileClose(qwHeader);
+        return true;
+    };
+    auto bJoins = [&](uint64_t qwHandle, const std::wstring& rwsPath) {
+        WaveFormat oFormat;
+        uint64_t qwSamples = 0;
+        // A file that cannot be read is reported by the card's own checks.
+        if (dwReadWaveFormat(qwHandle, &oFormat) || dwCheckFormat(oFormat, &qwSamples))
+            return true;
+        if ((oFormat.dwRate == oFirst.dwRate && qwSamples == qwFirstSamples) ||
+            (bHasHeader(m_wsFirst) && bHasHeader(rwsPath)))
+            return true;
+        if (bLog())
+            vLogMessage(0, "%s - %ls (%u Hz, %llu samples) is not a card of %ls (%u Hz, %llu samples), not joined\n",
+                        "dwPrepareFile", rwsPath.c_str(), oFormat.dwRate, static_cast<unsigned long long>(qwSamples),
+                        m_wsFirst.c_str(), oFirst.dwRate, static_cast<unsigned long long>(qwFirstSamples));
+        return false;
+    };
 
     // The other cards' files beside P.
     for (const std::wstring& rwsPath : oFindCardFiles()) {
@@ -185,6 +237,10 @@ uint32_t QVXEFileWave::dwPrepareReading()
             dwErr = dwFileOpen(rwsPath.c_str(), QVXE_FOPEN_READ, &qwHandle);
         if (dwErr)
             break;  // the cards found so far make the set
+        if (!bJoins(qwHandle, rwsPath)) {
+            dwFileClose(qwHandle);
+            break;
+        }
         const uint32_t k = static_cast<uint32_t>(m_oCards.size());
         m_oCards.emplace_back();
         m_oPartData[0].emplace_back();
@@ -201,6 +257,7 @@ uint32_t QVXEFileWave::dwPrepareReading()
     }
     const uint32_t dwCards = static_cast<uint32_t>(m_oCards.size());
     m_oRawFormats.assign(dwCards, 0);
+    m_oSampleShift.assign(dwCards, 0);
     dwErr = QVXEFileOnDisk::dwPrepareFile(false, &oInfo, dwCards);
     if (dwErr && bLog())
         vLogMessage(0, "%s - error 0x%x\n", "dwPrepareFile", dwErr);
@@ -320,13 +377,30 @@ uint32_t QVXEFileWave::dwPrepareChannelsReading(uint32_t dwCard, uint32_t a, uin
         return dwErr;
     }
     const std::wstring wsName = m_oDataParts[0].wsName(dwCard);
+    // A sample of fewer bits than its container is left-justified in it (12
+    // bits of 16 read as 2047 << 4): such samples are shifted down to their
+    // own resolution. The engine's own files keep theirs right-justified
+    // and have a text header; the engine never writes extensible files.
+    uint32_t dwResolution = oFormat.wBits;
+    if (a && dwCard < m_oSampleShift.size()) {
+        const uint32_t dwContainer = oFormat.bExtensible ? oFormat.wBits : dwSampleBytes(oFormat.wBits) * 8;
+        uint64_t qwHeader = 0;
+        const bool bOwnFile = !oFormat.bExtensible &&
+                              dwFileOpen(sGetHeaderFileName(wsName).c_str(), QVXE_FOPEN_READ, &qwHeader) == 0;
+        if (bOwnFile)
+            dwFileClose(qwHeader);
+        if (!bOwnFile && (dwContainer == 16 || dwContainer == 32) && oFormat.wValidBits < dwContainer) {
+            dwResolution = oFormat.wValidBits;
+            m_oSampleShift[dwCard] = dwContainer - oFormat.wValidBits;
+        }
+    }
     std::vector<ST_QVXE_CHINFO> oRecs(a ? a : b);
     std::memset(oRecs.data(), 0, oRecs.size() * sizeof(ST_QVXE_CHINFO));
     bool bAsked = false;
     for (uint32_t j = 0; j < oRecs.size(); ++j) {
         ST_QVXE_CHINFO& roRec = oRecs[j];
         roRec.CardIdx = dwCard;
-        roRec.Resolution = a ? oFormat.wBits : 1;
+        roRec.Resolution = a ? dwResolution : 1;
         roRec.Samplerate = oFormat.dwRate;
         vSet64(roRec.LenH, roRec.LenL, n);
         dwErr = dwReadHeaderFile(wsName, &roRec, j, dwCard, true);
@@ -521,6 +595,9 @@ uint32_t QVXEFileWave::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUES
             return dwErr;
         }
     }
+    const uint32_t dwShift = !bSlow && dwCard < m_oSampleShift.size() ? m_oSampleShift[dwCard] : 0;
+    if (dwShift)
+        vShiftSamples(poBlock->pbData(), qwBytes, e / dwGetCardChannelCount(dwCard, 0), dwShift);
     uint32_t& rdwRaw = m_oRawFormats[dwCard];
     uint32_t dwType = rdwRaw ? rdwRaw : dwDerivedRawFormat(dwCard, false);
     if (bSlow)

@@ -180,20 +180,20 @@ TEST_F(ExtrasTest, DeleteOfAMemoryFileEndsItsHandle)
     EXPECT_EQ(QVXFile_dwDeleteFile(m_hEngine, &nGarbage), QVXE_ERR_INVALID_FILE_HANDLE);
 }
 
-TEST_F(ExtrasTest, DeleteNeedsTheHardwareState)
+// Deleting needs no hardware (the converter removes a failed output with
+// it); giving back blocks does.
+TEST_F(ExtrasTest, DeleteNeedsOnlyAStartedEngine)
 {
     const std::string sData = sTmp("state.txt");
     std::ofstream(sData) << "1 2\n3 4\n";
     m_poEngine->vSetState(QVXE_STATE_CREATED);
     QVXE_FILE_HANDLE h = nullptr;
     ASSERT_EQ(dwOpenDisk(QVXE_FILETYPE_ASCII, sData, QVXE_OPENMODE_READ, &h), 0u);
-    EXPECT_EQ(QVXFile_dwDeleteFile(m_hEngine, h), 3u);
     EXPECT_EQ(QVXFile_dwFreeAllBlocks(m_hEngine, h), 3u);
     EXPECT_TRUE(bExists(sData));
-    // Still open: the refused call deleted nothing, not even the handle.
-    m_poEngine->vSetState(QVXE_STATE_HW_INIT);
     EXPECT_EQ(QVXFile_dwDeleteFile(m_hEngine, h), 0u);
     EXPECT_FALSE(bExists(sData));
+    m_poEngine->vSetState(QVXE_STATE_HW_INIT);
 }
 
 // ---- giving back all blocks ----

@@ -997,7 +997,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"cut_in_records", 1, 0, 0, QVXE_ERR_END_OF_FILE},
                       BadCase{"cut_at_preview", 2, 0, 0, QVXE_ERR_END_OF_FILE},
                       BadCase{"cut_in_preview", 3, 0, 0, QVXE_ERR_END_OF_FILE},
-                      BadCase{"cut_in_data", 4, 0, 0, 0},
+                      // The records claim samples the data area does not hold.
+                      BadCase{"cut_in_data", 4, 0, 0, QVXE_ERR_END_OF_FILE},
+                      BadCase{"length_twice_the_stored", 0, 4096 + 2288, 20000, QVXE_ERR_END_OF_FILE},
+                      BadCase{"length_beyond_32_bits", 0, 4096 + 2284, 0xFFFFFFFFu, QVXE_ERR_END_OF_FILE},
                       BadCase{"no_cards", 0, 3616, 0, QVXE_ERR_FILE_GENERAL},
                       BadCase{"seventeen_cards", 0, 3616, 17, QVXE_ERR_FILE_GENERAL},
                       BadCase{"analog_count_too_large", 0, 2560, 300, QVXE_ERR_FILE_GENERAL},
