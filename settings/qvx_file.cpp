@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_file.h"
 
+#include "qvx_filechannel.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
@@ -11,7 +13,6 @@
 namespace {
 
 std::atomic<QVX_File::ImportQuestion> g_pfnImportQuestion{nullptr};
-std::atomic<QVX_File::InterpolationQuery> g_pfnInterpolationQuery{nullptr};
 
 constexpr uint32_t kAsciiSelectorBit1 = 0x10000000;  // selector 1
 constexpr uint32_t kAsciiSelectorBit2 = 0x20000000;  // selector 2
@@ -159,16 +160,16 @@ QVX_DeviceChannel* QVX_File::poGetSourceChannel(uint32_t i) const
                                                                  : nullptr;
 }
 
-QVX_Channel* QVX_File::poGetChannel(uint32_t i) const
+QVX_FileChannel* QVX_File::poGetChannel(uint32_t i) const
 {
     return i < static_cast<uint32_t>(m_voChannels.size()) ? m_voChannels[static_cast<int>(i)] : nullptr;
 }
 
-void QVX_File::vRemoveChannel(const QVX_Channel* poChannel)
+void QVX_File::vRemoveChannel(const QVX_FileChannel* poChannel)
 {
     if (!poChannel)
         return;
-    for (QVX_Channel*& rpoSlot : m_voChannels) {
+    for (QVX_FileChannel*& rpoSlot : m_voChannels) {
         if (rpoSlot == poChannel) {
             rpoSlot = nullptr;
             return;
@@ -216,12 +217,11 @@ bool QVX_File::bFirstMaskChannelInterpolated(const uint32_t* pdwMask) const
         int iBit = 0;
         while (!(pdwMask[iWord] & (1u << iBit)))
             ++iBit;
-        const QVX_Channel* poChannel = poGetChannel(static_cast<uint32_t>(iWord * 32 + iBit));
+        const QVX_FileChannel* poChannel = poGetChannel(static_cast<uint32_t>(iWord * 32 + iBit));
         // A slot cleared by vRemoveChannel holds null.
         if (!poChannel)
             return false;
-        const InterpolationQuery pfnQuery = g_pfnInterpolationQuery.load();
-        return pfnQuery && pfnQuery(poChannel);
+        return poChannel->bUsesInterpolation();
     }
     return false;
 }
@@ -252,9 +252,4 @@ bool QVX_File::bAskImportParameters(ST_QVXE_IMPORTPARAM* poParam)
 void QVX_File::vSetImportQuestion(ImportQuestion pfnQuestion)
 {
     g_pfnImportQuestion.store(pfnQuestion);
-}
-
-void QVX_File::vSetInterpolationQuery(InterpolationQuery pfnQuery)
-{
-    g_pfnInterpolationQuery.store(pfnQuery);
 }

@@ -11,8 +11,8 @@
 
 #include "qvxe_source/qvxe_interface.h"
 
-class QVX_Channel;
 class QVX_DeviceChannel;
+class QVX_FileChannel;
 
 // One place where channel data live or will live: memory storage, temporary
 // or named data file, import file, export target or job result file. Holds
@@ -38,9 +38,6 @@ public:
     // Runs the import-parameter question on the GUI thread and returns
     // whether the user accepted; see bAskImportParameters.
     using ImportQuestion = bool (*)(ST_QVXE_IMPORTPARAM* poParam);
-    // Stand-in for QVX_FileChannel::bUsesInterpolation until file channels
-    // exist: answers for a non-null channel of the file-channel vector.
-    using InterpolationQuery = bool (*)(const QVX_Channel* poChannel);
 
     // Strips trailing non-printable characters from the path (appends no
     // extension) and allocates the cleared open parameters of the format
@@ -62,9 +59,9 @@ public:
     ST_QVXE_OPENPARAM* poGetFormatSettings();
 
     QVX_DeviceChannel* poGetSourceChannel(uint32_t i) const;
-    QVX_Channel* poGetChannel(uint32_t i) const;
+    QVX_FileChannel* poGetChannel(uint32_t i) const;
     // Clears the channel's slot; the vector keeps its length.
-    void vRemoveChannel(const QVX_Channel* poChannel);
+    void vRemoveChannel(const QVX_FileChannel* poChannel);
     // Whether the directory part exists and holds the file name part.
     bool bFileExists() const;
     // The text after the last "/" (the whole path without one).
@@ -89,7 +86,6 @@ public:
     // Registers the dialog side of the question (the dialogs layer does it;
     // null removes it). Any thread.
     static void vSetImportQuestion(ImportQuestion pfnQuestion);
-    static void vSetInterpolationQuery(InterpolationQuery pfnQuery);
 
     int lGetStorageId() const { return m_lStorageId; }
     int lGetFormat() const { return m_lFormat; }
@@ -115,7 +111,7 @@ public:
     void vSetAsciiValueOption(int lOption) { m_lAsciiValueOption = lOption; }
     QReadWriteLock& roGetDataLock() { return m_oDataLock; }
     QVector<QVX_DeviceChannel*>& voGetSourceChannels() { return m_voSourceChannels; }
-    QVector<QVX_Channel*>& voGetChannels() { return m_voChannels; }
+    QVector<QVX_FileChannel*>& voGetChannels() { return m_voChannels; }
     int iGetNumSourceChannels() const { return m_voSourceChannels.size(); }
     int iGetNumChannels() const { return m_voChannels.size(); }
 
@@ -157,6 +153,6 @@ private:
     ST_QVXE_OPENPARAM* m_poFormatBlock = nullptr;
     std::wstring m_wsPath;
     QVector<QVX_DeviceChannel*> m_voSourceChannels;
-    QVector<QVX_Channel*> m_voChannels;
+    QVector<QVX_FileChannel*> m_voChannels;
     QMap<int, QString> m_oExtensions;
 };

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "qvx_settings.h"
+
 namespace {
 const int lHintPointSize = 16;
 const QPoint oViewerHintBaseline(10, 25);
@@ -87,18 +89,18 @@ void QVX_SplashScreen::keyPressEvent(QKeyEvent *poEvent)
     poEvent->accept();
 }
 
-// The hand-over of the F1 choice to the application settings (their viewer
-// request, which also switches the viewer flag on). The settings object
-// takes it through this signal.
+// The F1 choice goes to the application settings as their viewer request,
+// which also switches the viewer flag on.
 void QVX_SplashScreen::vWriteViewerModeToSettings()
 {
+    QVX_Settings::poGetInstance()->vSetViewerMode(true);
     Q_EMIT sigViewerModeRequested(true);
 }
 
-// The hand-over of the F5 choice to the application settings (their
-// show-start-dialog flag, stored persistently). The settings object takes
-// it through this signal.
+// The F5 choice goes to the application settings' show-start-dialog flag,
+// which they store persistently at once.
 void QVX_SplashScreen::vWriteShowStartDlgToSettings()
 {
+    QVX_Settings::poGetInstance()->vSetShowStartDlg(true);
     Q_EMIT sigShowStartDlgRequested(true);
 }

@@ -11,14 +11,11 @@
 #include "qvx_channel.h"
 #include "qvx_devicechannel.h"
 #include "qvx_file.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_filedichannel.h"
 
 namespace {
 
-// Interpolation answers keyed by the channel's id, for the stand-in query.
-bool bIdIsOdd(const QVX_Channel* poChannel)
-{
-    return poChannel->lGetChID() % 2 != 0;
-}
 
 bool bIsCleared(const ST_QVXE_OPENPARAM& ro)
 {
@@ -280,7 +277,7 @@ void QVX_FileRecordTest::channelVectors()
     QCOMPARE(oFile.poGetSourceChannel(0), &oSource);
     QCOMPARE(oFile.poGetSourceChannel(1), nullptr);
 
-    QVX_Channel oA(1), oB(2), oC(3);
+    QVX_FileDIChannel oA(1), oB(2), oC(3);
     oFile.voGetChannels() << &oA << &oB << &oC;
     oFile.vRemoveChannel(&oB);
     QCOMPARE(oFile.iGetNumChannels(), 3);
@@ -289,7 +286,7 @@ void QVX_FileRecordTest::channelVectors()
     QCOMPARE(oFile.poGetChannel(2), &oC);
     QCOMPARE(oFile.poGetChannel(3), nullptr);
     // A channel the file does not hold, and null, change nothing.
-    QVX_Channel oOther(4);
+    QVX_FileDIChannel oOther(4);
     oFile.vRemoveChannel(&oOther);
     oFile.vRemoveChannel(nullptr);
     QCOMPARE(oFile.poGetChannel(0), &oA);
@@ -298,12 +295,16 @@ void QVX_FileRecordTest::channelVectors()
 
 void QVX_FileRecordTest::firstMaskChannelInterpolated()
 {
-    QVX_File::vSetInterpolationQuery(&bIdIsOdd);
     QVX_File oFile(0, "/d/f.qvxdat", 1);
-    QVector<QVX_Channel*>& roChannels = oFile.voGetChannels();
-    QVector<QVX_Channel*> voOwned;
-    for (int i = 0; i < 40; ++i)
-        voOwned.append(new QVX_Channel(i));
+    QVector<QVX_FileChannel*>& roChannels = oFile.voGetChannels();
+    QVector<QVX_FileChannel*> voOwned;
+    // Odd channels interpolate; even ones forbid it by their flag.
+    for (int i = 0; i < 40; ++i) {
+        auto* poChannel = new QVX_FileAIChannel(i);
+        if (i % 2 == 0)
+            poChannel->vSetFlags(QVX_FileChannel::kFlagNoInterpolation);
+        voOwned.append(poChannel);
+    }
     roChannels = voOwned;
 
     uint32_t adwMask[8] = {};
@@ -327,7 +328,9 @@ void QVX_FileRecordTest::firstMaskChannelInterpolated()
     QVERIFY(!oFile.bFirstMaskChannelInterpolated(adwMask));
     QVERIFY(!oFile.bFirstMaskChannelInterpolated(nullptr));
 
-    QVX_File::vSetInterpolationQuery(nullptr);
+    // A digital file channel never interpolates.
+    QVX_FileDIChannel oDigital(3);
+    roChannels[3] = &oDigital;
     adwMask[0] = 0x8;
     QVERIFY(!oFile.bFirstMaskChannelInterpolated(adwMask));
     qDeleteAll(voOwned);

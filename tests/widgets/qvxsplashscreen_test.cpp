@@ -6,8 +6,12 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include "qvx_settings.h"
 
 namespace {
 const QRgb rgbDarkCyan = qRgb(0, 128, 128);
@@ -56,6 +60,7 @@ class QVX_SplashScreenTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void hintsOnThePicture_data();
     void hintsOnThePicture();
     void keysRecordTheChoices();
@@ -63,10 +68,16 @@ private Q_SLOTS:
 
 private:
     QPixmap m_oPicture;
+    QTemporaryDir m_oHome;
 };
 
 void QVX_SplashScreenTest::initTestCase()
 {
+    // The choices reach the application settings: keep their folders and
+    // persistent store inside a temporary home.
+    QVERIFY(m_oHome.isValid());
+    qputenv("HOME", m_oHome.path().toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_oHome.path() + "/config");
     // The picture lives in the static GUI library's resources.
     Q_INIT_RESOURCE(splashscreen);
     m_oPicture = QPixmap(QStringLiteral(":/resources/images/splashscreen.png"));
@@ -75,6 +86,11 @@ void QVX_SplashScreenTest::initTestCase()
     // The hint strip of the picture itself carries no dark cyan.
     const QImage oPlain = m_oPicture.toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(oCyanColumns(oPlain).first, -1);
+}
+
+void QVX_SplashScreenTest::cleanupTestCase()
+{
+    QVX_Settings::vDeleteInstance();
 }
 
 void QVX_SplashScreenTest::hintsOnThePicture_data()
@@ -148,12 +164,16 @@ void QVX_SplashScreenTest::keysRecordTheChoices()
     QVERIFY(oSplash.bGetViewerModeRequest());
     QCOMPARE(oViewerSpy.count(), 1);
     QCOMPARE(oViewerSpy.at(0).at(0).toBool(), true);
+    QVERIFY(QVX_Settings::poGetInstance()->bIsViewer());
+    QVERIFY(QVX_Settings::poGetInstance()->bGetViewerRequest());
     QCOMPARE(oShown(oSplash), oNotDue);
 
     QTest::keyClick(&oSplash, Qt::Key_F5);
     QVERIFY(oSplash.bGetShowStartDlg());
     QCOMPARE(oStartSpy.count(), 1);
     QCOMPARE(oStartSpy.at(0).at(0).toBool(), true);
+    QVERIFY(QVX_Settings::poGetInstance()->bGetShowStartDlg());
+    QCOMPARE(QSettings("Halvaro GmbH", "Quvex6").value("ShowStartDlg").toInt(), 1);
     const QImage oSelected = oShown(oSplash);
     QVERIFY(oSelected != oNotDue);
     QVERIFY(bSameBelowStrip(oSelected, oNotDue));

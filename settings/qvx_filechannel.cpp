@@ -1,0 +1,612 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_filechannel.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "qvx_calcvalueinfo.h"
+#include "qvx_file.h"
+#include "qvx_settings.h"
+
+namespace {
+
+constexpr int64_t kNoSegmentStart = std::numeric_limits<int64_t>::max();
+constexpr uint32_t kFlagFirstSegmentA = QVXE_CHFLAG_DATA_OFFSET_A;  // bit 29
+constexpr uint32_t kFlagFirstSegmentB = QVXE_CHFLAG_DATA_OFFSET_B;  // bit 30
+
+// Truncates toward zero; false for a value that has no int64 form.
+bool bToInt64(double dValue, int64_t& rqwResult)
+{
+    if (!std::isfinite(dValue) || dValue >= 9.2e18 || dValue <= -9.2e18)
+        return false;
+    rqwResult = static_cast<int64_t>(dValue);
+    return true;
+}
+
+}  // namespace
+
+QVX_FileChannel::QVX_FileChannel(int32_t lChID)
+    : QVX_Channel(lChID), m_sSourceText(QLatin1String("")), m_sXUnit(QStringLiteral("s")),
+      m_sYUnit(QStringLiteral("V"))
+{
+}
+
+QVX_FileChannel::~QVX_FileChannel()
+{
+    qDeleteAll(m_oCalcValues);
+    m_oCalcValues.clear();
+}
+
+void QVX_FileChannel::vSetSampleRate(double dRate)
+{
+    m_dSampleRate = dRate;
+    m_dSamplePeriod = (dRate > 0.0 && std::isfinite(dRate)) ? 1000000.0 / dRate : 0.0;
+}
+
+void QVX_FileChannel::vSetXAxisType(int lType)
+{
+    m_lXAxisType = lType;
+    if (lType == kXAxisTime)
+        m_dwFlags &= ~(QVXE_CHFLAG_FREQUENCY | QVXE_CHFLAG_XAXIS2);
+    else if (lType == kXAxisFrequency)
+        m_dwFlags = (m_dwFlags | QVXE_CHFLAG_FREQUENCY) & ~QVXE_CHFLAG_XAXIS2;
+    else if (lType == kXAxisValue)
+        m_dwFlags = (m_dwFlags | QVXE_CHFLAG_XAXIS2) & ~QVXE_CHFLAG_FREQUENCY;
+}
+
+void QVX_FileChannel::vSetDataValid(bool bValid, bool bNotify)
+{
+    m_bDataValid = bValid;
+    if (bValid && bNotify)
+        Q_EMIT sigNewData(this);
+}
+
+QString QVX_FileChannel::sGetToolTip() const
+{
+    QString sTip = QCoreApplication::translate("QVX_FileChannel", "Source: ") + m_sSourceText;
+    if (!m_sComment.isEmpty())
+        sTip += QLatin1String("\n\n") + m_sComment;
+    return sTip;
+}
+
+void QVX_FileChannel::vSetCalcValueInfo(QVX_CalcValueInfo* poInfo)
+{
+    if (!poInfo)
+        return;
+    const int32_t lJobId = poInfo->lGetJobId();
+    QVX_CalcValueInfo* poOld = m_oCalcValues.value(lJobId, nullptr);
+    // The map owns its records: a replaced record would otherwise leak.
+    if (poOld && poOld != poInfo)
+        dwRemoveCalcValueInfo(lJobId);
+    m_oCalcValues.insert(lJobId, poInfo);
+    Q_EMIT sigSetCalcValueInfo(m_lChID, poInfo);
+}
+
+QVX_CalcValueInfo* QVX_FileChannel::poGetCalcValueInfo(int32_t lJobId) const
+{
+    return m_oCalcValues.value(lJobId, nullptr);
+}
+
+QVX_CalcValueInfo* QVX_FileChannel::poGetCalcValueInfoAt(int n) const
+{
+    if (n < 0 || n >= m_oCalcValues.size())
+        return nullptr;
+    return (m_oCalcValues.constBegin() + n).value();
+}
+
+uint32_t QVX_FileChannel::dwRemoveCalcValueInfo(int32_t lJobId)
+{
+    auto it = m_oCalcValues.find(lJobId);
+    if (it == m_oCalcValues.end())
+        return 1;
+    QVX_CalcValueInfo* poInfo = it.value();
+    m_oCalcValues.erase(it);
+    Q_EMIT sigRemoveCalcValueInfo(this, poInfo);
+    delete poInfo;
+    return 0;
+}
+
+void QVX_FileChannel::vAddComment(int64_t qwPos, const QString& sText)
+{
+    if (m_oComments.isEmpty())
+        m_dwFlags |= QVXE_CHFLAG_COMMENTS;
+    m_oComments.insert(qwPos, sText);
+}
+
+int64_t QVX_FileChannel::oGetCommentKey(int n) const
+{
+    if (n < 0 || n >= m_oComments.size())
+        return -1;
+    return (m_oComments.constBegin() + n).key();
+}
+
+QString QVX_FileChannel::sGetComment(int n) const
+{
+    if (n < 0 || n >= m_oComments.size())
+        return QLatin1String("");
+    return (m_oComments.constBegin() + n).value();
+}
+
+uint32_t QVX_FileChannel::dwRemoveComment(int n)
+{
+    if (n < 0 || n >= m_oComments.size())
+        return 1;
+    m_oComments.erase(m_oComments.begin() + n);
+    if (m_oComments.isEmpty())
+        m_dwFlags &= ~QVXE_CHFLAG_COMMENTS;
+    return 0;
+}
+
+void QVX_FileChannel::vMoveComment(int64_t qwFrom, int64_t qwTo, bool bAppend)
+{
+    auto itFrom = m_oComments.find(qwFrom);
+    if (itFrom == m_oComments.end() || qwFrom == qwTo)
+        return;
+    auto itTo = m_oComments.find(qwTo);
+    if (itTo != m_oComments.end() && !bAppend)
+        return;
+    const QString sText = itFrom.value();
+    m_oComments.erase(itFrom);
+    if (itTo != m_oComments.end())
+        m_oComments[qwTo] = m_oComments.value(qwTo) + QLatin1String("\n\n") + sText;
+    else
+        m_oComments.insert(qwTo, sText);
+}
+
+bool QVX_FileChannel::bUsesInterpolation() const
+{
+    return dwGetType() == kTypeFileAI && m_lXAxisType == kXAxisTime && !m_poProducingJob &&
+           !m_bSlowABAPart && !(m_dwFlags & kFlagNoInterpolation);
+}
+
+int32_t QVX_FileChannel::lGetDisplayFactor() const
+{
+    if (!bUsesInterpolation())
+        return 1;
+    return std::max<int32_t>(1, QVX_Settings::poGetInstance()->lGetInterpolationFactor());
+}
+
+int32_t QVX_FileChannel::lGetResolutionFactor() const
+{
+    if (!bUsesInterpolation())
+        return 1;
+    return std::max<int32_t>(1, QVX_Settings::poGetInstance()->lGetInterpolationResolutionFactor());
+}
+
+bool QVX_FileChannel::bIsModeGroupTrig() const
+{
+    switch (dwGetModeCode()) {
+        case 1:
+        case 2:
+        case 4:
+        case 32:
+        case 64:
+        case 128:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool QVX_FileChannel::bHasSegmentList() const
+{
+    const uint32_t dwMode = dwGetModeCode();
+    return dwMode == 4 || dwMode == 32 || dwMode == 64 || dwMode == 1024;
+}
+
+int64_t QVX_FileChannel::qwGetLen(bool bScaled) const
+{
+    const uint32_t dwMode = dwGetModeCode();
+    if (dwMode == 1 || dwMode == 32 || ((dwMode == 64 || dwMode == 128) && !m_bSlowABAPart)) {
+        if (m_qwSegmentSize == 0)
+            return 0;
+        return (m_qwLen / m_qwSegmentSize) * qwGetSegmentSize(bScaled);
+    }
+    return bScaled ? qwScaleCount(m_qwLen, lGetDisplayFactor()) : m_qwLen;
+}
+
+int64_t QVX_FileChannel::qwGetPostTrigger(bool bScaled) const
+{
+    return bScaled ? qwScaleCount(m_qwPostTrigger, lGetDisplayFactor()) : m_qwPostTrigger;
+}
+
+uint32_t QVX_FileChannel::dwGetPretrigger(bool bScaled) const
+{
+    return bScaled ? m_dwPretrigger * static_cast<uint32_t>(lGetDisplayFactor()) : m_dwPretrigger;
+}
+
+double QVX_FileChannel::dGetSampleRate(bool bScaled) const
+{
+    return bScaled ? m_dSampleRate * lGetDisplayFactor() : m_dSampleRate;
+}
+
+int64_t QVX_FileChannel::qwGetTrigPos(bool bScaled) const
+{
+    return bScaled ? m_qwTrigPos * lGetDisplayFactor() : m_qwTrigPos;
+}
+
+int64_t QVX_FileChannel::qwGetTriggerDelay(bool bScaled) const
+{
+    return bScaled ? m_qwTrigDelay * lGetDisplayFactor() : m_qwTrigDelay;
+}
+
+int64_t QVX_FileChannel::qwGetSampleOffset(bool bScaled) const
+{
+    return bScaled ? m_qwSampleOffset * lGetDisplayFactor() : m_qwSampleOffset;
+}
+
+int64_t QVX_FileChannel::qwGetSegmentSize(bool bScaled) const
+{
+    return bScaled ? qwScaleCount(m_qwSegmentSize, lGetDisplayFactor()) : m_qwSegmentSize;
+}
+
+double QVX_FileChannel::dGetSamplePeriod(bool bScaled) const
+{
+    return bScaled ? m_dSamplePeriod / lGetDisplayFactor() : m_dSamplePeriod;
+}
+
+uint32_t QVX_FileChannel::dwGetMaxRawValue(bool bScaled) const
+{
+    if (!bScaled || lGetDisplayFactor() == 1)
+        return m_dwMaxRawValue;
+    return m_dwMaxRawValue * static_cast<uint32_t>(lGetResolutionFactor());
+}
+
+uint32_t QVX_FileChannel::dwGetNumSegments() const
+{
+    const uint32_t dwSegments = static_cast<uint32_t>(m_voSegments.size());
+    switch (dwGetModeCode()) {
+        case 1:
+        case 128: {
+            const int64_t qwSeg = qwGetSegmentSize(true);
+            return qwSeg == 0 ? 0 : static_cast<uint32_t>(qwGetLen(true) / qwSeg);
+        }
+        case 4:
+        case 32:
+        case 1024:
+            return dwSegments;
+        case 64:
+            return m_bSlowABAPart ? 0 : dwSegments;
+        default:
+            return 0;
+    }
+}
+
+int64_t QVX_FileChannel::qwGetSegmentLen(uint32_t dwSegment) const
+{
+    const bool bListed = dwSegment < static_cast<uint32_t>(m_voSegments.size());
+    switch (dwGetModeCode()) {
+        case 1:
+        case 32:
+            return qwGetSegmentSize(true);
+        case 64:
+        case 128:
+            return m_bSlowABAPart ? 0 : qwGetSegmentSize(true);
+        case 4:
+            if (!bListed)
+                return 0;
+            return (m_voSegments[dwSegment].qwLength + m_voSegments[dwSegment].dwExtra) *
+                   lGetDisplayFactor();
+        case 1024:
+            return bListed ? m_voSegments[dwSegment].qwLength * lGetDisplayFactor() : 0;
+        default:
+            return 0;
+    }
+}
+
+int64_t QVX_FileChannel::qwGetSegmentStart(uint32_t dwSegment) const
+{
+    switch (dwGetModeCode()) {
+        case 1:
+        case 32:
+        case 64:
+        case 128:
+            return static_cast<int64_t>(dwSegment) * qwGetSegmentSize(true);
+        default:
+            if (dwSegment >= static_cast<uint32_t>(m_voSegments.size()))
+                return kNoSegmentStart;
+            return m_voSegments[dwSegment].qwFirst * lGetDisplayFactor();
+    }
+}
+
+uint32_t QVX_FileChannel::dwGetSegmentOfSample(int64_t qwSample) const
+{
+    switch (dwGetModeCode()) {
+        case 1:
+        case 32:
+        case 64:
+        case 128: {
+            const int64_t qwSeg = qwGetSegmentSize(true);
+            return qwSeg == 0 ? 0 : static_cast<uint32_t>(qwSample / qwSeg);
+        }
+        case 2:
+        case 4: {
+            // The walk passes the leading entries whose first sample lies
+            // below the sample; on an ascending list that count is a
+            // lower bound, found by halving (recordings append in order).
+            int iPassed = 0;
+            if (m_bSegmentsAscending) {
+                const auto it = std::lower_bound(
+                    m_voSegments.cbegin(), m_voSegments.cend(), qwSample,
+                    [](const SegmentInfo& roSeg, int64_t qwS) { return roSeg.qwFirst < qwS; });
+                iPassed = static_cast<int>(it - m_voSegments.cbegin());
+            } else {
+                while (iPassed < m_voSegments.size() && m_voSegments[iPassed].qwFirst < qwSample)
+                    ++iPassed;
+            }
+            return iPassed == 0 ? 0 : static_cast<uint32_t>(iPassed - 1);
+        }
+        default:
+            return 0;
+    }
+}
+
+uint32_t QVX_FileChannel::dwGetSegmentExtra(uint32_t dwSegment) const
+{
+    if (m_dwFlags != 4 || dwSegment >= static_cast<uint32_t>(m_voSegments.size()))
+        return 0;
+    return m_voSegments[dwSegment].dwExtra;
+}
+
+double QVX_FileChannel::dGetSegmentStartTimeForMode(uint32_t dwSegment, uint32_t dwFlags) const
+{
+    const uint32_t dwMode = dwFlags & kModeMask;
+    const double dPeriod = dGetSamplePeriod(true);
+    if (dwMode == 1 || (dwMode == 128 && !m_bSlowABAPart)) {
+        return (static_cast<double>(dwSegment) * qwGetSegmentSize(true) - qwGetTrigPos(true) +
+                qwGetTriggerDelay(true)) *
+               dPeriod;
+    }
+    const bool bFirstAtZero = dwSegment == 0 && (dwFlags & kFlagFirstSegmentA);
+    double dBefore = 0.0;
+    switch (dwMode) {
+        case 4:
+            dBefore = bFirstAtZero ? 0.0 : dwGetPretrigger(true) * dPeriod;
+            break;
+        case 32:
+            dBefore = bFirstAtZero ? 0.0
+                                   : (qwGetSegmentSize(true) - qwGetPostTrigger(true)) * dPeriod;
+            break;
+        case 64:
+            if (m_bSlowABAPart)
+                dBefore = 0.0;
+            else
+                dBefore = bFirstAtZero
+                              ? 0.0
+                              : (qwGetSegmentSize(true) - qwGetPostTrigger(true)) * dPeriod;
+            break;
+        case 128:  // slow ABA part
+            dBefore = 0.0;
+            break;
+        case 1024:
+            dBefore = (qwGetLen(true) - qwGetPostTrigger(true)) * dPeriod;
+            break;
+        default:
+            return -1.0;
+    }
+    if (dwSegment >= static_cast<uint32_t>(m_voSegments.size()))
+        return -dBefore;
+    return m_voSegments[dwSegment].dTime - dBefore;
+}
+
+double QVX_FileChannel::dGetSegmentEndTimeForMode(uint32_t dwSegment, uint32_t dwFlags) const
+{
+    const uint32_t dwMode = dwFlags & kModeMask;
+    const double dPeriod = dGetSamplePeriod(true);
+    if (dwMode == 1 || dwMode == 128) {
+        return (static_cast<double>(dwSegment + 1) * qwGetSegmentSize(true) - qwGetTrigPos(true) -
+                1 + qwGetTriggerDelay(true)) *
+               dPeriod;
+    }
+    if (dwMode != 4 && dwMode != 32 && dwMode != 64 && dwMode != 1024)
+        return -1.0;
+    if (m_voSegments.isEmpty())
+        return dwMode == 1024 ? -1.0 : 0.0;
+    // A segment beyond the list has no end.
+    if (dwSegment >= static_cast<uint32_t>(m_voSegments.size()))
+        return -1.0;
+    const double dTime = m_voSegments[dwSegment].dTime;
+    const int64_t qwPost = qwGetPostTrigger(true);
+    switch (dwMode) {
+        case 4:
+            if (dwSegment == 0 && (dwFlags & kFlagFirstSegmentB))
+                return dTime + (qwGetSegmentLen(0) - 1) * dPeriod;
+            return dTime + (qwGetSegmentLen(dwSegment) + qwPost - 1) * dPeriod;
+        case 64:
+            if (m_bSlowABAPart)
+                return dTime + qwGetLen(true) * dPeriod;
+            [[fallthrough]];
+        case 32:
+            if (dwSegment == 0 && (dwFlags & kFlagFirstSegmentA))
+                return dTime + qwGetSegmentLen(0) * dPeriod;
+            return dTime + (qwPost - 1) * dPeriod;
+        default:  // 1024
+            return dTime + (qwPost - 1) * dPeriod;
+    }
+}
+
+double QVX_FileChannel::dGetSegmentTrigTimeForMode(uint32_t dwSegment, uint32_t dwFlags) const
+{
+    const uint32_t dwMode = dwFlags & kModeMask;
+    if (dwMode == 1 || dwMode == 128) {
+        return (qwGetPostTrigger(true) +
+                (static_cast<double>(dwSegment) - 1.0) * qwGetSegmentSize(true) +
+                qwGetTrigPos(true) + qwGetTriggerDelay(true)) *
+               dGetSamplePeriod(true);
+    }
+    if (dwSegment >= static_cast<uint32_t>(m_voSegments.size()))
+        return -1.0;
+    return m_voSegments[dwSegment].dTime;
+}
+
+double QVX_FileChannel::dGetSampleTime(int64_t qwSample, uint32_t* pdwSegment) const
+{
+    const int64_t qwLen = qwGetLen(true);
+    if (qwSample < 0 || qwSample >= qwLen)
+        return -1.0;
+    const double dPeriod = dGetSamplePeriod(true);
+    if (m_voSegments.isEmpty()) {
+        if (m_dwFlags & kFlagSizedSegments) {
+            const int64_t qwSeg = qwGetSegmentSize(true);
+            const uint32_t dwSeg = qwSeg == 0 ? 0 : static_cast<uint32_t>(qwSample / qwSeg);
+            const int64_t qwRest = qwSeg == 0 ? qwSample : qwSample - dwSeg * qwSeg;
+            if (pdwSegment)
+                *pdwSegment = dwSeg;
+            return dGetSegmentStartTime(dwSeg) + qwRest * dPeriod + m_dXOffset;
+        }
+        const double dRate = dGetSampleRate(true);
+        if (!(dRate > 0.0) || !std::isfinite(dRate))
+            return 0.0;
+        const int64_t qwPost = qwGetPostTrigger(true);
+        const int64_t qwExtra = qwPost > qwLen ? qwPost - qwLen : 0;
+        return static_cast<double>(qwSample + qwExtra + qwGetTriggerDelay(true) - qwGetTrigPos(true)) *
+               1000000.0 / dRate;
+    }
+    uint32_t dwSeg = 0;
+    if (m_dwFlags & kFlagGated) {
+        const int64_t qwAround = dwGetPretrigger(true) + qwGetPostTrigger(true);
+        const uint32_t dwCount = static_cast<uint32_t>(m_voSegments.size());
+        bool bFound = false;
+        for (; dwSeg < dwCount; ++dwSeg) {
+            const int64_t qwStart = qwGetSegmentStart(dwSeg);
+            if (qwStart <= qwSample && qwSample <= qwStart + qwAround + qwGetSegmentLen(dwSeg)) {
+                bFound = true;
+                break;
+            }
+        }
+        if (!bFound)
+            return -1.0;
+    } else {
+        dwSeg = dwGetSegmentOfSample(qwSample);
+    }
+    if (pdwSegment)
+        *pdwSegment = dwSeg;
+    return dGetSegmentStartTime(dwSeg) + (qwSample - qwGetSegmentStart(dwSeg)) * dPeriod;
+}
+
+int64_t QVX_FileChannel::qwGetSampleIndex(bool bUpper, double dTime) const
+{
+    const double dPeriod = dGetSamplePeriod(true);
+    if (!(dPeriod > 0.0) || !std::isfinite(dPeriod) || !std::isfinite(dTime))
+        return -1;
+    const uint32_t dwMode = dwGetModeCode();
+    const int64_t qwPost = qwGetPostTrigger(true);
+    const int64_t qwLen = qwGetLen(true);
+    double dEnd = 0.0;
+    double dBefore = 0.0;
+    if (dwMode == 32 || dwMode == 64) {
+        dEnd = qwGetSegmentSize(true) * dPeriod;
+        dBefore = (qwGetSegmentSize(true) - qwPost) * dPeriod;
+    } else if (dwMode == 1024) {
+        dEnd = qwLen * dPeriod;
+    }
+    if (m_voSegments.isEmpty()) {
+        double dSteps = (dTime - m_dXOffset) / dPeriod;
+        dSteps += dTime >= 0.0 ? 0.5 : -0.5;
+        int64_t qwSteps = 0;
+        if (!bToInt64(dSteps, qwSteps))
+            return -1;
+        const int64_t qwIndex =
+            qwGetTrigPos(true) + qwSteps - qwGetSampleOffset(true) - qwGetTriggerDelay(true);
+        // Without a file the file flags count as 0.
+        const uint32_t dwFileFlags = m_poFile ? m_poFile->dwGetFileFlags() : 0;
+        if ((dwFileFlags & QVXE_FILEFLAG_SPLIT) || qwLen >= qwPost)
+            return qwIndex;
+        return qwIndex + qwLen - qwPost;
+    }
+    const uint32_t dwCount = static_cast<uint32_t>(m_voSegments.size());
+    for (uint32_t i = 0; i < dwCount; ++i) {
+        if (m_dwFlags & kFlagGated) {
+            dEnd = qwGetSegmentLen(i) * dPeriod + dBefore + qwPost * dPeriod;
+            dBefore = (i == 0 && (m_dwFlags & kFlagFirstSegmentA)) ? 0.0
+                                                                   : dwGetPretrigger(true) * dPeriod;
+        }
+        const double dBase = m_voSegments[i].dTime - dBefore;
+        if (dTime > dEnd + dBase)
+            continue;
+        const int64_t qwStart = qwGetSegmentStart(i);
+        if (dTime < dBase)
+            return bUpper ? qwStart : qwStart - 1;
+        int64_t qwSteps = 0;
+        if (!bToInt64((dTime - dBase) / dPeriod, qwSteps))
+            return -1;
+        return qwStart + qwSteps;
+    }
+    return -1;
+}
+
+void QVX_FileChannel::vAddSegmentInfo(int64_t qwFirst, int64_t qwLength, uint32_t dwExtra,
+                                      uint32_t dwSecond, double dTime)
+{
+    if (!m_voSegments.isEmpty() && qwFirst < m_voSegments.constLast().qwFirst)
+        m_bSegmentsAscending = false;
+    SegmentInfo oInfo;
+    oInfo.dTime = dTime;
+    oInfo.qwFirst = qwFirst;
+    oInfo.qwLength = qwLength;
+    oInfo.dwExtra = dwExtra;
+    oInfo.dwSecond = dwSecond;
+    m_voSegments.append(oInfo);
+}
+
+void QVX_FileChannel::vClearSegmentInfo()
+{
+    m_voSegments.clear();
+    m_bSegmentsAscending = true;
+}
+
+void QVX_FileChannel::vCopyText(wchar_t* pwszDest, int iCapacity, const QString& sText)
+{
+    // UTF-16 to 32-bit characters: a surrogate pair becomes one character,
+    // a lone surrogate the replacement character; the last place is the
+    // terminating zero.
+    int iOut = 0;
+    const int iLen = sText.size();
+    for (int i = 0; i < iLen && iOut < iCapacity - 1; ++i) {
+        const QChar c = sText.at(i);
+        uint32_t dwCode = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < iLen && sText.at(i + 1).isLowSurrogate()) {
+            dwCode = QChar::surrogateToUcs4(c, sText.at(i + 1));
+            ++i;
+        } else if (c.isSurrogate()) {
+            dwCode = 0xFFFD;
+        }
+        pwszDest[iOut++] = static_cast<wchar_t>(dwCode);
+    }
+    if (iCapacity > 0)
+        pwszDest[iOut] = 0;
+}
+
+void QVX_FileChannel::vFillCommonChInfo(ST_QVXE_CHINFO& roInfo) const
+{
+    vCopyText(roInfo.Name, 32, m_sName);
+    vCopyText(roInfo.SourceName, 16, m_sSourceText);
+    vCopyText(roInfo.XUnit, 5, m_sXUnit);
+    vCopyText(roInfo.YUnit, 5, m_sYUnit);
+    vCopyText(roInfo.Description, 512, m_sComment);
+    roInfo.CardIdx = m_dwCardIndex;
+    vSplit64(static_cast<uint64_t>(m_qwLen), roInfo.LenH, roInfo.LenL);
+    vSplit64(static_cast<uint64_t>(m_qwPostTrigger), roInfo.PostH, roInfo.PostL);
+    roInfo.Samplerate = (m_dSampleRate >= 0.0 && m_dSampleRate < 1.8e19)
+                            ? static_cast<uint64_t>(m_dSampleRate)
+                            : 0;
+    roInfo.MinRange = m_dMinValue;
+    roInfo.MaxRange = m_dMaxValue;
+    roInfo.OrigMinRange = m_lRangeMin;
+    roInfo.OrigMaxRange = m_lRangeMax;
+    vSplit64(static_cast<uint64_t>(m_qwTrigPos), roInfo.TrigPosH, roInfo.TrigPosL);
+    vSplit64(static_cast<uint64_t>(m_qwTrigDelay), roInfo.TrigDelayH, roInfo.TrigDelayL);
+    roInfo.XOffset = m_dXOffset;
+    roInfo.Resolution = m_wResolution;
+    roInfo.Flags = m_dwFlags;
+    vSplit64(static_cast<uint64_t>(m_qwSegmentSize), roInfo.SegmentH, roInfo.SegmentL);
+    vSplit64(static_cast<uint64_t>(m_qwSampleOffset), roInfo.OffsetH, roInfo.OffsetL);
+    roInfo.ABADivider = m_dwABADivider;
+    roInfo.Pretrigger = m_dwPretrigger;
+    roInfo.TSRefClock = m_dwTSRefClock;
+    roInfo.OversamplingFactor = static_cast<uint32_t>(m_lOversamplingFactor);
+    roInfo.TSSamplerate = m_qwTSSampleRate;
+}

@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+
+#include "qvx_channel.h"
+#include "qvxe_source/qvxe_structs.h"
+
+class QVX_CalcJob;
+class QVX_CalcValueInfo;
+class QVX_File;
+
+// A channel whose samples lie in a data file or in the memory storage.
+// Every display, calculation, export and report reads channel data through
+// one. Besides the description of the samples it converts sample indexes to
+// times and back and segment numbers to sample ranges for every acquisition
+// mode, optionally scaled for interpolated display (see lGetDisplayFactor).
+//
+// No member is locked: the GUI thread or the engine interface sets the
+// members before announcing the data with sigNewData; display and job
+// threads then only read them. The getters and time conversions are plain
+// member reads (no lock, no allocation) so that display threads may call
+// them per point. Times are microseconds, rates Hz, ranges mV.
+class QVX_FileChannel : public QVX_Channel
+{
+    Q_OBJECT
+
+public:
+    // One segment of a gated or segment-listed recording.
+    struct SegmentInfo
+    {
+        double dTime = 0.0;       // time of the first sample, microseconds
+        int64_t qwFirst = 0;      // first sample index (unscaled)
+        int64_t qwLength = 0;     // samples (unscaled)
+        uint32_t dwExtra = 0;     // samples added to the length in mode 4
+        uint32_t dwSecond = 0;    // kept for the engine; not read here
+    };
+
+    // Acquisition-mode codes (low 16 bits of the flags word).
+    static constexpr uint32_t kModeMask = QVXE_CHFLAG_MODE_MASK;
+    // Flag bits the engine header does not name: bit 2 (gated recording)
+    // and bit 23 (no interpolated display).
+    static constexpr uint32_t kFlagGated = 0x4;
+    static constexpr uint32_t kFlagNoInterpolation = 0x800000;
+    // Bits 0, 1 and 7: modes whose segments follow from the segment size.
+    static constexpr uint32_t kFlagSizedSegments = 0x83;
+    static constexpr int kXAxisTime = 0;
+    static constexpr int kXAxisFrequency = 1;
+    static constexpr int kXAxisValue = 2;
+
+    explicit QVX_FileChannel(int32_t lChID);
+    // Deletes the calculation-value records it owns.
+    ~QVX_FileChannel() override;
+
+    uint32_t dwGetType() const override { return kTypeFile; }
+    QVX_FileChannel* poGetFileChannel() override { return this; }
+    // The channel information record the engine writes into a file.
+    virtual ST_QVXE_CHINFO oGetChInfo() const = 0;
+    // Time offset in microseconds as written into the channel information.
+    virtual double dGetXOffset() const { return m_dXOffset; }
+
+    // Sets the rate (Hz) and the period (µs) to 1000000 / rate; a rate of 0
+    // or below (a damaged file) gives a period of 0.
+    void vSetSampleRate(double dRate);
+    // 0 time, 1 frequency (sets flag bit 3), 2 value (sets flag bit 4).
+    void vSetXAxisType(int lType);
+    int lGetXAxisType() const { return m_lXAxisType; }
+    // Emits sigNewData only when both are true, in the calling thread.
+    void vSetDataValid(bool bValid, bool bNotify);
+    bool bIsDataValid() const { return m_bDataValid; }
+    bool bHasComments() const { return (m_dwFlags & QVXE_CHFLAG_COMMENTS) != 0; }
+    bool bHasTimestamps() const
+    {
+        return (m_dwFlags & (QVXE_CHFLAG_TS_RECORDED_A | QVXE_CHFLAG_TS_RECORDED_B)) != 0;
+    }
+    // "Source: " and the source text; then "\n\n" and the comment when set.
+    QString sGetToolTip() const;
+
+    // Calculation values, one record per job id, owned by the channel.
+    // Storing a different record under an id already held first removes
+    // the old one as dwRemoveCalcValueInfo does. Null is ignored.
+    void vSetCalcValueInfo(QVX_CalcValueInfo* poInfo);
+    QVX_CalcValueInfo* poGetCalcValueInfo(int32_t lJobId) const;
+    // The n-th record in job-id order; null when n is out of range.
+    QVX_CalcValueInfo* poGetCalcValueInfoAt(int n) const;
+    int iGetNumCalcValueInfos() const { return m_oCalcValues.size(); }
+    // Emits sigRemoveCalcValueInfo, then deletes the record; 0 when done,
+    // 1 when the id is not held.
+    uint32_t dwRemoveCalcValueInfo(int32_t lJobId);
+
+    // Comments by sample position; flag bit 27 follows whether any exist.
+    void vAddComment(int64_t qwPos, const QString& sText);
+    bool bIsCommentPositionFree(int64_t qwPos) const { return !m_oComments.contains(qwPos); }
+    int iGetNumComments() const { return m_oComments.size(); }
+    // Position of the n-th comment; -1 when n is out of range.
+    int64_t oGetCommentKey(int n) const;
+    QString sGetComment(int n) const;
+    // 0 when removed, 1 when n is out of range.
+    uint32_t dwRemoveComment(int n);
+    // With bAppend an existing comment at qwTo gets "\n\n" and the moved
+    // text appended; without it an occupied qwTo leaves both unchanged.
+    void vMoveComment(int64_t qwFrom, int64_t qwTo, bool bAppend);
+    const QMap<int64_t, QString>& oGetComments() const { return m_oComments; }
+
+    // Sample description. With bScaled the values are those of the
+    // interpolated display (factor F of lGetDisplayFactor); counts of 0
+    // stay 0.
+    int64_t qwGetLen(bool bScaled) const;
+    int64_t qwGetPostTrigger(bool bScaled) const;
+    uint32_t dwGetPretrigger(bool bScaled) const;
+    double dGetSampleRate(bool bScaled) const;
+    int64_t qwGetTrigPos(bool bScaled) const;
+    int64_t qwGetTriggerDelay(bool bScaled) const;
+    int64_t qwGetSampleOffset(bool bScaled) const;
+    int64_t qwGetSegmentSize(bool bScaled) const;
+    double dGetSamplePeriod(bool bScaled) const;
+    uint32_t dwGetMaxRawValue(bool bScaled) const;
+
+    // Segments (scaled sample counts). A segment number at or beyond the
+    // segment list gives 0 lengths and extras, -1 times and the largest
+    // int64 as start.
+    uint32_t dwGetNumSegments() const;
+    int64_t qwGetSegmentLen(uint32_t dwSegment) const;
+    int64_t qwGetSegmentStart(uint32_t dwSegment) const;
+    uint32_t dwGetSegmentOfSample(int64_t qwSample) const;
+    uint32_t dwGetSegmentExtra(uint32_t dwSegment) const;
+    double dGetSegmentStartTimeForMode(uint32_t dwSegment, uint32_t dwFlags) const;
+    double dGetSegmentStartTime(uint32_t dwSegment) const
+    {
+        return dGetSegmentStartTimeForMode(dwSegment, m_dwFlags);
+    }
+    double dGetSegmentEndTimeForMode(uint32_t dwSegment, uint32_t dwFlags) const;
+    double dGetSegmentEndTime(uint32_t dwSegment) const
+    {
+        return dGetSegmentEndTimeForMode(dwSegment, m_dwFlags);
+    }
+    double dGetSegmentTrigTimeForMode(uint32_t dwSegment, uint32_t dwFlags) const;
+    double dGetSegmentTrigTime(uint32_t dwSegment) const
+    {
+        return dGetSegmentTrigTimeForMode(dwSegment, m_dwFlags);
+    }
+    // Time of a scaled sample index; -1 outside the data. pdwSegment, when
+    // given, receives the segment of the sample where one applies.
+    double dGetSampleTime(int64_t qwSample, uint32_t* pdwSegment = nullptr) const;
+    // Scaled sample index of a time; -1 when no segment holds the time or
+    // the time cannot be converted (zero period, infinite or NaN values).
+    int64_t qwGetSampleIndex(bool bUpper, double dTime) const;
+    void vAddSegmentInfo(int64_t qwFirst, int64_t qwLength, uint32_t dwExtra, uint32_t dwSecond,
+                         double dTime);
+    void vClearSegmentInfo();
+    const QVector<SegmentInfo>& voGetSegments() const { return m_voSegments; }
+
+    // Only a plain analog file channel with a time axis, not a job result,
+    // not the slow ABA part and without flag bit 23 is shown interpolated.
+    bool bUsesInterpolation() const;
+    // The settings' interpolation factors (at least 1) when the channel
+    // interpolates, else 1; read anew on every call.
+    int32_t lGetDisplayFactor() const;
+    int32_t lGetResolutionFactor() const;
+    bool bIsModeGroupTrig() const;
+    bool bHasSegmentList() const;
+    uint32_t dwGetModeCode() const { return m_dwFlags & kModeMask; }
+
+    bool bIsResult() const { return m_bResult; }
+    void vSetResult(bool bResult) { m_bResult = bResult; }
+    uint64_t qwGetEngineId() const { return m_qwEngineId; }
+    void vSetEngineId(uint64_t qwId) { m_qwEngineId = qwId; }
+    uint32_t dwGetCardIndex() const { return m_dwCardIndex; }
+    void vSetCardIndex(uint32_t dwIndex) { m_dwCardIndex = dwIndex; }
+    int32_t lGetIndexInFile() const { return m_lIndexInFile; }
+    void vSetIndexInFile(int32_t lIndex) { m_lIndexInFile = lIndex; }
+    const QString& sGetSourceText() const { return m_sSourceText; }
+    void vSetSourceText(const QString& sText) { m_sSourceText = sText; }
+    const QString& sGetXUnit() const { return m_sXUnit; }
+    void vSetXUnit(const QString& sUnit) { m_sXUnit = sUnit; }
+    const QString& sGetYUnit() const { return m_sYUnit; }
+    void vSetYUnit(const QString& sUnit) { m_sYUnit = sUnit; }
+    void vSetLen(int64_t qwLen) { m_qwLen = qwLen; }
+    void vSetPostTrigger(int64_t qwPost) { m_qwPostTrigger = qwPost; }
+    void vSetPretrigger(uint32_t dwPre) { m_dwPretrigger = dwPre; }
+    double dGetMinValue() const { return m_dMinValue; }
+    void vSetMinValue(double dValue) { m_dMinValue = dValue; }
+    double dGetMaxValue() const { return m_dMaxValue; }
+    void vSetMaxValue(double dValue) { m_dMaxValue = dValue; }
+    int32_t lGetRangeMin() const { return m_lRangeMin; }
+    void vSetRangeMin(int32_t lMillivolts) { m_lRangeMin = lMillivolts; }
+    int32_t lGetRangeMax() const { return m_lRangeMax; }
+    void vSetRangeMax(int32_t lMillivolts) { m_lRangeMax = lMillivolts; }
+    void vSetTrigPos(int64_t qwPos) { m_qwTrigPos = qwPos; }
+    void vSetTriggerDelay(int64_t qwDelay) { m_qwTrigDelay = qwDelay; }
+    double dGetXOffsetMember() const { return m_dXOffset; }
+    void vSetXOffset(double dMicroseconds) { m_dXOffset = dMicroseconds; }
+    int32_t lGetUserOffset() const { return m_lUserOffset; }
+    void vSetUserOffset(int32_t lOffset) { m_lUserOffset = lOffset; }
+    uint16_t wGetResolution() const { return m_wResolution; }
+    void vSetResolution(uint16_t wBits) { m_wResolution = wBits; }
+    void vSetMaxRawValue(uint32_t dwValue) { m_dwMaxRawValue = dwValue; }
+    uint32_t dwGetFlags() const { return m_dwFlags; }
+    void vSetFlags(uint32_t dwFlags) { m_dwFlags = dwFlags; }
+    void vSetSegmentSize(int64_t qwSize) { m_qwSegmentSize = qwSize; }
+    void vSetSampleOffset(int64_t qwOffset) { m_qwSampleOffset = qwOffset; }
+    uint32_t dwGetABADivider() const { return m_dwABADivider; }
+    void vSetABADivider(uint32_t dwDivider) { m_dwABADivider = dwDivider; }
+    uint32_t dwGetTSRefClock() const { return m_dwTSRefClock; }
+    void vSetTSRefClock(uint32_t dwClock) { m_dwTSRefClock = dwClock; }
+    int32_t lGetOversamplingFactor() const { return m_lOversamplingFactor; }
+    void vSetOversamplingFactor(int32_t lFactor) { m_lOversamplingFactor = lFactor; }
+    uint64_t qwGetTSSampleRate() const { return m_qwTSSampleRate; }
+    void vSetTSSampleRate(uint64_t qwRate) { m_qwTSSampleRate = qwRate; }
+    bool bIsDisplayReady() const { return m_bDisplayReady; }
+    void vSetDisplayReady(bool bReady) { m_bDisplayReady = bReady; }
+    bool bIsImported() const { return m_bImported; }
+    void vSetImported(bool bImported) { m_bImported = bImported; }
+    bool bIsImportFolder() const { return m_bImportFolder; }
+    void vSetImportFolder(bool bImportFolder) { m_bImportFolder = bImportFolder; }
+    bool bIsSlowABAPart() const { return m_bSlowABAPart; }
+    void vSetSlowABAPart(bool bSlow) { m_bSlowABAPart = bSlow; }
+    bool bIsEasyGenerator() const { return m_bEasyGenerator; }
+    void vSetEasyGenerator(bool bSet) { m_bEasyGenerator = bSet; }
+    bool bIsMarkedForRemoval() const { return m_bRemoval; }
+    void vSetMarkedForRemoval(bool bSet) { m_bRemoval = bSet; }
+    // The record holding the data; not owned.
+    QVX_File* poGetFile() const { return m_poFile; }
+    void vSetFile(QVX_File* poFile) { m_poFile = poFile; }
+    // The calculation job whose result this is; not owned.
+    QVX_CalcJob* poGetProducingJob() const { return m_poProducingJob; }
+    void vSetProducingJob(QVX_CalcJob* poJob) { m_poProducingJob = poJob; }
+    // The "_A" channel with the slow part of an ABA recording; not owned.
+    QVX_FileChannel* poGetSlowPartChannel() const { return m_poSlowPart; }
+    void vSetSlowPartChannel(QVX_FileChannel* poChannel) { m_poSlowPart = poChannel; }
+
+Q_SIGNALS:
+    void sigSetCalcValueInfo(int32_t lChID, QVX_CalcValueInfo* poInfo);
+    void sigNewData(QVX_FileChannel* poChannel);
+    void sigRemoveCalcValueInfo(QVX_Channel* poChannel, QVX_CalcValueInfo* poInfo);
+
+protected:
+    // Scales a sample count for interpolated display: n × F − (F − 1).
+    static int64_t qwScaleCount(int64_t qwValue, int32_t lFactor)
+    {
+        return (lFactor == 1 || qwValue <= 0) ? qwValue : qwValue * lFactor - (lFactor - 1);
+    }
+    // Writes a text as 32-bit characters ended by a zero character.
+    static void vCopyText(wchar_t* pwszDest, int iCapacity, const QString& sText);
+    static void vSplit64(uint64_t qwValue, uint32_t& rdwHigh, uint32_t& rdwLow)
+    {
+        rdwHigh = static_cast<uint32_t>(qwValue >> 32);
+        rdwLow = static_cast<uint32_t>(qwValue & 0xFFFFFFFFu);
+    }
+    // The members every channel information record carries alike.
+    void vFillCommonChInfo(ST_QVXE_CHINFO& roInfo) const;
+
+    bool m_bResult = false;
+    uint64_t m_qwEngineId = 0;
+    uint32_t m_dwCardIndex = 0;
+    int32_t m_lIndexInFile = 0;
+    QString m_sSourceText;
+    QString m_sXUnit;
+    QString m_sYUnit;
+    int64_t m_qwLen = 0;
+    int64_t m_qwPostTrigger = 0;
+    uint32_t m_dwPretrigger = 0;
+    double m_dSampleRate = 1000.0;
+    double m_dMinValue = -1.0;
+    double m_dMaxValue = 1.0;
+    int32_t m_lRangeMin = -1000;
+    int32_t m_lRangeMax = 1000;
+    int64_t m_qwTrigPos = 0;
+    int64_t m_qwTrigDelay = 0;
+    double m_dXOffset = 0.0;
+    int32_t m_lUserOffset = 0;
+    uint16_t m_wResolution = 12;
+    uint32_t m_dwMaxRawValue = 2047;
+    uint32_t m_dwFlags = 0;
+    int64_t m_qwSegmentSize = 0;
+    double m_dSamplePeriod = 0.001;
+    int64_t m_qwSampleOffset = 0;
+    uint32_t m_dwABADivider = 1;
+    uint32_t m_dwTSRefClock = 1;
+    int32_t m_lOversamplingFactor = 1;
+    uint64_t m_qwTSSampleRate = 0;
+    bool m_bDataValid = false;
+    bool m_bDisplayReady = true;
+    bool m_bImported = false;
+    bool m_bImportFolder = false;
+    bool m_bSlowABAPart = false;
+    bool m_bEasyGenerator = false;
+    bool m_bRemoval = false;
+    int m_lXAxisType = kXAxisTime;
+    QVX_File* m_poFile = nullptr;
+    QVX_CalcJob* m_poProducingJob = nullptr;
+    QMap<int32_t, QVX_CalcValueInfo*> m_oCalcValues;
+    QVX_FileChannel* m_poSlowPart = nullptr;
+    QVector<SegmentInfo> m_voSegments;
+    // Whether the list's first samples never decrease, so that the segment
+    // of a sample can be found by halving instead of walking.
+    bool m_bSegmentsAscending = true;
+    QMap<int64_t, QString> m_oComments;
+};

@@ -1,0 +1,374 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <cstdint>
+#include <vector>
+
+#include "qvx_displaycolorpalettes.h"
+
+class QSettings;
+class QVX_Channel;
+class QVX_DigitalBus;
+class QVX_File;
+class QVX_FileChannel;
+class QVX_InternalSettingBase;
+class QVX_InternalSettingInt;
+class QVX_Project;
+class QVX_SettingClk;
+class QVX_SettingMem;
+class QVX_SettingMode;
+class DirectDriverAccessList;
+
+// The one application-wide settings object: start and exit options kept in
+// the persistent store (organisation "Halvaro GmbH", application "Quvex6"),
+// the application folders and default file names, the options of the user
+// settings file, the program-wide setting objects and data-file records,
+// and the GUI and engine internal-settings lists.
+//
+// Created on the GUI thread before any worker thread starts; later calls
+// of poGetInstance only read the pointer. Construction, the setters and
+// every persistent-store access run on the GUI thread; the getters take no
+// lock and are also called from calculation and acquisition threads.
+class QVX_Settings : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr uint32_t kSetupFileVersion = 5015;
+    static constexpr uint16_t kRemotePort = 45454;
+    static constexpr int kNumLockMasks = 9;
+    static constexpr int kNumPalettes = 6;
+    // Engine internal settings holding the interpolation factors.
+    static constexpr int32_t kIdInterpolationFactor = 17;
+    static constexpr int32_t kIdInterpolationResolutionFactor = 21;
+
+    // Print and image export options (user-settings group "PrintSettings").
+    struct PrintSettings
+    {
+        int32_t lSelection = 0;
+        bool bPrintTitle = true;
+        bool bPrintFooter = true;
+        bool bBlackWhite = true;
+        bool bChannelNames = false;
+        bool bGrid = true;
+        bool bTriggerLevels = false;
+        bool bChannelUnits = false;
+        bool bCursor = true;
+        bool bCursorValues = true;
+        bool bComments = true;
+        bool bLandscape = false;
+        int32_t lImageQuality = 50;
+        uint32_t dwPaperSize = 0;
+        uint32_t dwPixelWidth = 800;
+        uint32_t dwPixelHeight = 800;
+        uint32_t dwColorPaletteIdx = 0;
+        uint32_t dwPdfOrientation = 0;
+        QString sPrinterName;
+        QString sImageFileType = QStringLiteral("PNG");
+        QString sSpare1;
+        QString sSpare2;
+        QString sTitle;
+        QString sFooter;
+    };
+
+    // Report editor options (user-settings group "ReportSettings").
+    struct ReportEditorSettings
+    {
+        bool bGridShow = false;
+        bool bGridSnap = false;
+        double dGridSize = 5.0;
+        double dZoomFactor = 0.0;
+        QColor oGridColor = QColor(Qt::lightGray);
+        int32_t lGridStyle = 1;
+        QByteArray oGeometry;
+        QList<int32_t> llSplitterSizes;
+    };
+
+    // The one object, built on the first call.
+    static QVX_Settings* poGetInstance();
+    // Deletes the object; the next poGetInstance builds a fresh one that
+    // reads the persistent store again. Harmless without an object.
+    static void vDeleteInstance();
+
+    QVX_Settings(const QVX_Settings&) = delete;
+    QVX_Settings& operator=(const QVX_Settings&) = delete;
+
+    // Start and exit options; each setter writes its key at once (the
+    // flags as the integers 1 and 0).
+    bool bGetShowStartDlg() const { return m_bShowStartDlg; }
+    void vSetShowStartDlg(bool bShow);
+    bool bGetShowProjectWelcomeDlg() const { return m_bShowProjectWelcomeDlg; }
+    void vSetShowProjectWelcomeDlg(bool bShow);
+    // 0 never save, 1 layout and user settings, 2 user settings only, 3 ask.
+    uint32_t dwGetUserFileSave() const { return m_dwUserFileSave; }
+    void vSetUserFileSave(uint32_t dwMode);
+    // 0 never, 1 always, 2 ask.
+    uint32_t dwGetConfigFileSave() const { return m_dwConfigFileSave; }
+    void vSetConfigFileSave(uint32_t dwMode);
+    uint32_t dwGetProjectFileSave() const { return m_dwProjectFileSave; }
+    void vSetProjectFileSave(uint32_t dwMode);
+
+    // Folders: absolute paths ending in "/".
+    const QString& sGetAppDataDir() const { return m_sAppDataDir; }
+    const QString& sGetWorkingDir() const { return m_sWorkingDir; }
+    void vSetWorkingDir(const QString& sDir) { m_sWorkingDir = sDir; }
+    const QString& sGetUserDir() const { return m_sUserDir; }
+    const QString& sGetSetupDir() const { return m_sSetupDir; }
+    void vSetSetupDir(const QString& sDir) { m_sSetupDir = sDir; }
+    const QString& sGetProjectDir() const { return m_sProjectDir; }
+    void vSetProjectDir(const QString& sDir) { m_sProjectDir = sDir; }
+    const QString& sGetTemplateDir() const { return m_sTemplateDir; }
+    void vSetTemplateDir(const QString& sDir) { m_sTemplateDir = sDir; }
+    const QString& sGetTemplateDir2() const { return m_sTemplateDir2; }
+    void vSetTemplateDir2(const QString& sDir) { m_sTemplateDir2 = sDir; }
+    const QString& sGetReportDir() const { return m_sReportDir; }
+    void vSetReportDir(const QString& sDir) { m_sReportDir = sDir; }
+    const QString& sGetFunctionDir() const { return m_sFunctionDir; }
+    const QString& sGetPlugInsDir() const { return m_sPlugInsDir; }
+    void vSetPlugInsDir(const QString& sDir) { m_sPlugInsDir = sDir; }
+    const QString& sGetLogDir() const { return m_sLogDir; }
+    const QString& sGetUserSettingsFile() const { return m_sUserSettingsFile; }
+    void vSetUserSettingsFile(const QString& sPath) { m_sUserSettingsFile = sPath; }
+    const QString& sGetExportName() const { return m_sExportName; }
+    void vSetExportName(const QString& sName) { m_sExportName = sName; }
+    const QString& sGetExportDir() const { return m_sExportDir; }
+    void vSetExportDir(const QString& sDir) { m_sExportDir = sDir; }
+    const QString& sGetImportDir() const { return m_sImportDir; }
+    void vSetImportDir(const QString& sDir) { m_sImportDir = sDir; }
+    const QString& sGetFIRCoeffDir() const { return m_sFIRCoeffDir; }
+    void vSetFIRCoeffDir(const QString& sDir) { m_sFIRCoeffDir = sDir; }
+    const QString& sGetCalcDir() const { return m_sCalcDir; }
+    void vSetCalcDir(const QString& sDir) { m_sCalcDir = sDir; }
+    const QString& sGetLastImportName() const { return m_sLastImportName; }
+    void vSetLastImportName(const QString& sName) { m_sLastImportName = sName; }
+    const QString& sGetDataFilePath() const { return m_sDataFilePath; }
+    void vSetDataFilePath(const QString& sPath) { m_sDataFilePath = sPath; }
+    const QString& sGetTempFilePath() const { return m_sTempFilePath; }
+    const QString& sGetAutoStoreFileName() const { return m_sAutoStoreFileName; }
+    int32_t lGetFileType() const { return m_lFileType; }
+    bool bGetUseTmpFile() const { return m_bUseTmpFile; }
+    bool bGetKeepInRAM() const { return m_bKeepInRAM; }
+    bool bGetUseContinFiles() const { return m_bUseContinFiles; }
+    bool bGetAutoStoreDate() const { return m_bAutoStoreDate; }
+    bool bGetUseMemoryFile2() const { return m_bUseMemoryFile2; }
+    // Called when a project is closed: the data folder and its copies back
+    // to the application's data folder, "temp.qvxdat" without a time stamp
+    // and the storage options of a fresh start. Creates no folder.
+    void vResetDataPaths();
+
+    // The current project (not owned); null without one.
+    QVX_Project* poGetProject() const { return m_poProject; }
+    void vSetProject(QVX_Project* poProject) { m_poProject = poProject; }
+    // Whether the current project is open or being created.
+    bool bProjectOpen() const;
+
+    // Host and version facts.
+    const QString& sGetUserName() const { return m_sUserName; }
+    const QString& sGetHostName() const { return m_sHostName; }
+    const QString& sGetEngineVersion() const { return m_sEngineVersion; }
+    void vSetEngineVersion(const QString& sVersion) { m_sEngineVersion = sVersion; }
+    const QString& sGetDriverLibVersion() const { return m_sDriverLibVersion; }
+    void vSetDriverLibVersion(const QString& sVersion) { m_sDriverLibVersion = sVersion; }
+    const QString& sGetDriverKernelVersion() const { return m_sDriverKernelVersion; }
+    void vSetDriverKernelVersion(const QString& sVersion) { m_sDriverKernelVersion = sVersion; }
+    uint32_t dwGetSetupFileVersion() const { return m_dwSetupFileVersion; }
+    uint32_t dwGetSetupFileVersion2() const { return m_dwSetupFileVersion2; }
+    uint16_t wGetRemotePort() const { return m_wRemotePort; }
+    void vSetRemotePort(uint16_t wPort) { m_wRemotePort = wPort; }
+    const QString& sGetUpdatePath() const { return m_sUpdatePath; }
+    bool bGetAskAbortOperation() const { return m_bAskAbortOperation; }
+    void vSetAskAbortOperation(bool bAsk) { m_bAskAbortOperation = bAsk; }
+    const QStringList& lsGetLanguageFiles() const { return m_lsLanguageFiles; }
+    int32_t lGetLanguageIdx() const { return m_lLanguageIdx; }
+    void vSetLanguageIdx(int32_t lIndex) { m_lLanguageIdx = lIndex; }
+
+    // Viewer mode: the request follows the argument, the viewer flag is
+    // switched on with a true request and never off.
+    void vSetViewerMode(bool bViewer);
+    bool bIsViewer() const { return m_bViewer; }
+    bool bGetViewerRequest() const { return m_bViewerRequest; }
+
+    // Options of the user settings file, by their keys.
+    bool m_bDrawRawDataInfo = false;           // "InternalGUIDrawRawDataInfo"
+    bool m_bDrawCustomRawDataInfo = false;     // "InternalGUIDrawCustomRawDataInfo"
+    bool m_bUnlimitedZoom = true;              // "InternalGUIUnlimitedZoom"
+    bool m_bAskForTimestampAct = true;         // "AskForTimestampAct"
+    bool m_bSetTimestampAct = false;           // "SetTimestampAct"
+    bool m_bEnableChAfterDataAssign = true;    // "EnableChAfterDataAssign"
+    bool m_bAddEnabledChToDisp = true;         // "AddEnabledChToDisp"
+    bool m_bRemoveDisabledChFromDisp = true;   // "RemoveDisabledChFromDisp"
+    bool m_bAddImportedChToDisp = false;       // "AddImportedChToDisp"
+    bool m_bVisualRangeMaxChDigital = false;   // "VisualRangeMaxChDigital"
+    bool m_bVisualRangeMaxChSpread = false;    // "VisualRangeMaxChSpread"
+    bool m_bMdiTabBar = false;                 // "MdiTabBar"
+    int32_t m_lMdiTabPosition = 0;             // "MdiTabPosition"
+    bool m_bAskDisableFifoOnlineData = true;   // "AskDisableFifoOnlineData"
+    bool m_bFifoOnlineDataEnabled = true;      // "FifoOnlineDataEnabled"
+    uint32_t m_dwFifoOnlineDataLimitMBs = 30;  // "FifoOnlineDataLimitMBs"
+    bool m_bDisplayChannelConversion = true;   // "DisplayChannelConversion"
+    bool m_bWarnOnFineClockEnable = true;      // "WarnOnFineClockEnable"
+    bool m_bDefaultDimBackgroundChannels = false;  // "DefaultDimBackgroundChannels"
+    bool m_bOpenGeneratedTemplate = true;      // "OpenGeneratedTemplate"
+    bool m_bAskForProjectFileDelete = true;    // "AskForProjectFileDelete"
+    bool m_bAskForFunctionReplace = true;      // "AskForFunctionReplace"
+    bool m_bAutoStartBarChartModeOnProgramStart = false;     // "AutoStartBarChartModeOnProgramStart"
+    bool m_bAutoStartBarChartModeAfterAcquisition = false;   // "AutoStartBarChartModeAfterAcquisition"
+    bool m_bUpdateReplayMemsizeToAssignedChannelLength = true;
+    int32_t m_lDefaultCommentFontSize = 12;    // "DefaultCommentFontSize"
+    int32_t m_lDefaultCommentLineWidth = 1;    // "DefaultCommentLineWidth"
+    int32_t m_lDefaultDataLineWidth = 1;       // "DefaultDataLineWidth"
+    int32_t m_lDefaultCursorLineWidth = 1;     // "DefaultCursorLineWidth"
+    int32_t m_lDefaultGridLineWidth = 1;       // "DefaultGridLineWidth"
+    int32_t m_lDefaultChannelCommentPaintMode = 0;  // "DefaultChannelCommentPaintMode"
+    int32_t m_lDefaultDisplayCommentPaintMode = 0;  // "DefaultDisplayCommentPaintMode"
+    int32_t m_lMinTimeToShowCalcProgress = 1000;    // "MinTimeToShowCalcProgress_ms"
+    int32_t m_lMinTimeToShowDisplayProgress = 1000; // "MinTimeToShowDisplayProgress_ms"
+    uint32_t m_dwStreamModeStatusUpdate = 1000;     // "StreamModeStatusUpdate_ms"
+    // "StreamModePreviewCalc": the value in force and the user's own value.
+    uint32_t m_dwStreamModePreviewCalc = 1;
+    uint32_t m_dwStreamModePreviewCalcUser = 1;
+    uint32_t m_dwHandlePixHeightSpread = 1;    // "HandlePixHeightSpread"
+    uint32_t m_dwPopupChNamesFadeOut = 1;      // "PopupChNamesFadeOut"
+
+    PrintSettings m_oPrintSettings;
+    ReportEditorSettings m_oReportEditorSettings;
+
+    // Colour palettes by display kind: analog and X-Y, digital, FFT,
+    // histogram, spread, and the sixth stored with them.
+    QVX_DisplayColorPalettes& roGetPalettes(int iKind) { return m_aoPalettes[iKind]; }
+
+    // Program-wide setting objects and records, owned by the settings.
+    QVX_SettingMode* poGetSettingMode() const { return m_poSettingMode; }
+    QVX_SettingClk* poGetSettingClk() const { return m_poSettingClk; }
+    QVX_SettingMem* poGetSettingMem() const { return m_poSettingMem; }
+    DirectDriverAccessList* poGetDirectDriverAccessList() const { return m_poDirectDriverAccess; }
+    QVX_File* poGetTempFile() const { return m_poTempFile; }
+    QVX_File* poGetMemoryFile() const { return m_poMemoryFile; }
+    QVX_File* poGetMemoryFile2() const { return m_poMemoryFile2; }
+    uint32_t dwGetLockMask(int i) const { return (i >= 0 && i < kNumLockMasks) ? m_adwLockMasks[i] : 0; }
+
+    // Internal settings. Both lookups give the first entry with the id, or
+    // null; the lists own their entries.
+    QVX_InternalSettingBase* poGetInternalSetting(int32_t lId) const;
+    QVX_InternalSettingBase* poGetGUIInternalSetting(int32_t lId) const;
+    const QVector<QVX_InternalSettingBase*>& voGetInternalSettings() const { return m_voInternalSettings; }
+    const QVector<QVX_InternalSettingBase*>& voGetGUIInternalSettings() const
+    {
+        return m_voGUIInternalSettings;
+    }
+    // Appends an entry to the engine list, which takes ownership (null is
+    // ignored). GUI thread, before readers on other threads use the list.
+    void vAddInternalSetting(QVX_InternalSettingBase* poEntry);
+    // Deletes every entry of the engine list.
+    void vClearInternalSettings();
+    // Current value of engine entry 17 (21) when it is an int entry, else 1.
+    // No search: the entries are found once per change of the list.
+    int32_t lGetInterpolationFactor() const;
+    int32_t lGetInterpolationResolutionFactor() const;
+
+Q_SIGNALS:
+    void sigAddChannel(QVX_Channel* poChannel);
+    void sigRemoveChannel(QVX_Channel* poChannel);
+    void sigAddFileChannel(QVX_FileChannel* poChannel);
+    void sigRemoveFileChannel(QVX_FileChannel* poChannel);
+    void sigAddDigitalBus(QVX_DigitalBus* poBus);
+    void sigSetChannelValid(QVX_Channel* poChannel, bool bValid);
+    void sigGUIStateBusy(bool bBusy);
+    void sigClearChannels();
+    void sigUpdateChannels();
+    void sigAddChToDisplays(std::vector<QVX_Channel*>* pvoChannels, bool bFlag);
+    void sigRemoveChFromDisplays(std::vector<QVX_Channel*>* pvoChannels);
+    void sigTemplateFilePathSet(bool bSet);
+
+private:
+    QVX_Settings();
+    ~QVX_Settings() override;
+
+    void vReadStartOptions();
+    void vSetupFolders();
+    // Creates the folder (with its parents) when missing and gives its
+    // absolute path with a trailing "/"; a failure is not reported.
+    static QString sMakeFolder(const QString& sPath);
+    void vFindInterpolationEntries();
+
+    static QVX_Settings* s_poInstance;
+
+    QSettings* m_poSettings = nullptr;
+    bool m_bShowStartDlg = true;
+    bool m_bShowProjectWelcomeDlg = true;
+    uint32_t m_dwUserFileSave = 3;
+    uint32_t m_dwConfigFileSave = 2;
+    uint32_t m_dwProjectFileSave = 2;
+
+    QString m_sAppDataDir;
+    QString m_sWorkingDir;
+    QString m_sUserDir;
+    QString m_sSetupDir;
+    QString m_sProjectDir;
+    QString m_sTemplateDir;
+    QString m_sTemplateDir2;
+    QString m_sReportDir;
+    QString m_sFunctionDir;
+    QString m_sPlugInsDir;
+    QString m_sLogDir;
+    QString m_sUserSettingsFile;
+    QString m_sExportName;
+    QString m_sExportDir;
+    QString m_sImportDir;
+    QString m_sFIRCoeffDir;
+    QString m_sCalcDir;
+    QString m_sLastImportName;
+    QString m_sDataFilePath;
+    QString m_sTempFilePath;
+    QString m_sAutoStoreFileName;
+    int32_t m_lFileType = 1;
+    bool m_bUseTmpFile = true;
+    bool m_bKeepInRAM = true;
+    bool m_bUseContinFiles = false;
+    bool m_bAutoStoreDate = true;
+    bool m_bUseMemoryFile2 = false;
+
+    QString m_sUserName;
+    QString m_sHostName;
+    QString m_sEngineVersion;
+    QString m_sDriverLibVersion;
+    QString m_sDriverKernelVersion;
+    uint32_t m_dwSetupFileVersion = 0;
+    uint32_t m_dwSetupFileVersion2 = 0;
+    uint16_t m_wRemotePort = kRemotePort;
+    QString m_sUpdatePath;
+    bool m_bAskAbortOperation = true;
+    QStringList m_lsLanguageFiles;
+    int32_t m_lLanguageIdx = -1;
+    bool m_bViewer = false;
+    bool m_bViewerRequest = false;
+
+    QVX_DisplayColorPalettes m_aoPalettes[kNumPalettes];
+
+    QVX_SettingMode* m_poSettingMode = nullptr;
+    QVX_SettingClk* m_poSettingClk = nullptr;
+    QVX_SettingMem* m_poSettingMem = nullptr;
+    QVX_File* m_poTempFile = nullptr;
+    QVX_File* m_poMemoryFile = nullptr;
+    QVX_File* m_poMemoryFile2 = nullptr;
+    QVX_File* m_poFixedFile = nullptr;
+    QVX_File* m_poAutoFile = nullptr;
+    DirectDriverAccessList* m_poDirectDriverAccess = nullptr;
+    uint32_t m_adwLockMasks[kNumLockMasks] = {};
+    QVX_Project* m_poProject = nullptr;
+
+    QVector<QVX_InternalSettingBase*> m_voGUIInternalSettings;
+    QVector<QVX_InternalSettingBase*> m_voInternalSettings;
+    // Engine entries 17 and 21 when they are int entries; refreshed on every
+    // change of the engine list.
+    QVX_InternalSettingInt* m_poInterpolationEntry = nullptr;
+    QVX_InternalSettingInt* m_poResolutionEntry = nullptr;
+};
