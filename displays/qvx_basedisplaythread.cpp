@@ -61,6 +61,12 @@ QVX_BaseDisplayThread::QVX_BaseDisplayThread(int32_t lGridHeight, int32_t lGridW
     : QVX_InterfaceDataThread(lThreadNumber, lLogLevel), m_lPlotHeight(lGridHeight - 1),
       m_lPlotWidth(lGridWidth), m_poSettings(poSettings), m_poRequest(poRequest)
 {
+    // The signals cross to the GUI thread queued.
+    qRegisterMetaType<int32_t>("int32_t");
+    qRegisterMetaType<uint64_t>("uint64_t");
+    qRegisterMetaType<std::vector<QVX_DisplayData*>*>("std::vector<QVX_DisplayData*>*");
+    qRegisterMetaType<QVX_DisplaySettings*>("QVX_DisplaySettings*");
+    qRegisterMetaType<DISP_SETTING_TYPE>("DISP_SETTING_TYPE");
 }
 
 QVX_BaseDisplayThread::~QVX_BaseDisplayThread()
@@ -279,8 +285,9 @@ uint32_t QVX_BaseDisplayThread::dwReadBlock(QVX_File* poFile, int64_t llPos, boo
                                                                            : poFile->dwGetMaxBlockSize();
     if (llLen <= 0)
         llLen = 0x10000;
+    // The engine hands out the block length from the asked position on.
     *pllLen = llLen;
-    *pllStart = llPos - llPos % llLen;
+    *pllStart = llPos;
     return 0;
 }
 
@@ -1238,7 +1245,6 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
     // Blocks: each read once for all channels of the round.
     double dLastProgress = 0.0;
     int64_t S = A;
-    bool bFirstBlock = true;
     while (S <= B && !m_bAbort) {
         for (Work& w : voWork) {
             if (w.poInfo->bSelected && w.poInfo->llSamples <= S) {
@@ -1251,10 +1257,6 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
         uint32_t dwErr = dwReadBlock(poStorage, S, bABA, &llBlockStart, &llBlockLen);
         if (dwErr)
             return dwErr;
-        if (bFirstBlock) {
-            bFirstBlock = false;
-            S = llBlockStart;
-        }
         const int64_t llEnd = llBlockStart + llBlockLen;
         const int32_t lFormat = roGetResult().lSampleType;
         for (Work& w : voWork) {

@@ -16,6 +16,9 @@ class QVX_File;
 class QVX_FileChannel;
 class QVX_Settings;
 
+Q_DECLARE_METATYPE(std::vector<QVX_DisplayData*>*)
+Q_DECLARE_METATYPE(QVX_DisplaySettings*)
+
 // The worker thread of one display: reads the requested channels' samples
 // block by block through its data-access interface, reduces them to at most
 // one point per pixel column in one QVX_DisplayData per channel, computes a
