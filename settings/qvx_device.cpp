@@ -3,7 +3,10 @@
 
 #include <QIcon>
 
-#include "qvx_devicechannel.h"
+#include "qvx_devaichannel.h"
+#include "qvx_devaochannel.h"
+#include "qvx_devdichannel.h"
+#include "qvx_devdochannel.h"
 #include "qvxe_source/qvxe_structs.h"
 
 // The board icons live in the library's resource file, which a static
@@ -19,23 +22,26 @@ static void vInitBoardIcons()
 
 namespace {
 
-QVX_DeviceChannel* poAt(const QVector<QVX_DeviceChannel*>& roChannels, uint32_t i)
+template <typename T>
+T* poAt(const QVector<T*>& roChannels, uint32_t i)
 {
     return i < static_cast<uint32_t>(roChannels.size()) ? roChannels[static_cast<int>(i)] : nullptr;
 }
 
-bool bAnyEnabled(const QVector<QVX_DeviceChannel*>& roChannels)
+template <typename T>
+bool bAnyEnabled(const QVector<T*>& roChannels)
 {
-    for (const QVX_DeviceChannel* poChannel : roChannels) {
+    for (const T* poChannel : roChannels) {
         if (poChannel && poChannel->bIsEnabled())
             return true;
     }
     return false;
 }
 
-void vEnableAll(const QVector<QVX_DeviceChannel*>& roChannels, bool bEnabled)
+template <typename T>
+void vEnableAll(const QVector<T*>& roChannels, bool bEnabled)
 {
-    for (QVX_DeviceChannel* poChannel : roChannels) {
+    for (T* poChannel : roChannels) {
         if (poChannel)
             poChannel->vSetEnabled(bEnabled);
     }
@@ -120,10 +126,10 @@ SetupDeviceEntry QVX_Device::oGetSetupDeviceEntry() const
     return oEntry;
 }
 
-QVX_DeviceChannel* QVX_Device::poGetAIChannel(uint32_t i) const { return poAt(m_voAIChannels, i); }
-QVX_DeviceChannel* QVX_Device::poGetAOChannel(uint32_t i) const { return poAt(m_voAOChannels, i); }
-QVX_DeviceChannel* QVX_Device::poGetDIChannel(uint32_t i) const { return poAt(m_voDIChannels, i); }
-QVX_DeviceChannel* QVX_Device::poGetDOChannel(uint32_t i) const { return poAt(m_voDOChannels, i); }
+QVX_DevAIChannel* QVX_Device::poGetAIChannel(uint32_t i) const { return poAt(m_voAIChannels, i); }
+QVX_DevAOChannel* QVX_Device::poGetAOChannel(uint32_t i) const { return poAt(m_voAOChannels, i); }
+QVX_DevDIChannel* QVX_Device::poGetDIChannel(uint32_t i) const { return poAt(m_voDIChannels, i); }
+QVX_DevDOChannel* QVX_Device::poGetDOChannel(uint32_t i) const { return poAt(m_voDOChannels, i); }
 
 QVX_DeviceChannel* QVX_Device::poGetChannelByName(const QString& sId) const
 {

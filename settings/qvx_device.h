@@ -12,6 +12,10 @@
 class QIcon;
 class LinkarInstrument;
 class QVX_DeviceChannel;
+class QVX_DevAIChannel;
+class QVX_DevAOChannel;
+class QVX_DevDIChannel;
+class QVX_DevDOChannel;
 
 // One card that the data engine reported: type and the names made from it,
 // serial number, flags, channel counts, versions and the card's channels.
@@ -49,10 +53,10 @@ public:
     SetupDeviceEntry oGetSetupDeviceEntry() const;
 
     // Channel i of the kind, null when out of range.
-    QVX_DeviceChannel* poGetAIChannel(uint32_t i) const;
-    QVX_DeviceChannel* poGetAOChannel(uint32_t i) const;
-    QVX_DeviceChannel* poGetDIChannel(uint32_t i) const;
-    QVX_DeviceChannel* poGetDOChannel(uint32_t i) const;
+    QVX_DevAIChannel* poGetAIChannel(uint32_t i) const;
+    QVX_DevAOChannel* poGetAOChannel(uint32_t i) const;
+    QVX_DevDIChannel* poGetDIChannel(uint32_t i) const;
+    QVX_DevDOChannel* poGetDOChannel(uint32_t i) const;
     // "AI-Ch", "AO-Ch", "DI-Ch" or "DO-Ch" (case-sensitive) and a decimal
     // index (none reads 0); null for another prefix or an index out of range.
     QVX_DeviceChannel* poGetChannelByName(const QString& sId) const;
@@ -112,10 +116,10 @@ public:
     uint16_t m_wDIAsyncChannels = 0;
     QMap<int32_t, uint16_t> m_oHwVersions;
     QMap<int32_t, uint16_t> m_oFwVersions;
-    QVector<QVX_DeviceChannel*> m_voAIChannels;
-    QVector<QVX_DeviceChannel*> m_voAOChannels;
-    QVector<QVX_DeviceChannel*> m_voDIChannels;
-    QVector<QVX_DeviceChannel*> m_voDOChannels;
+    QVector<QVX_DevAIChannel*> m_voAIChannels;
+    QVector<QVX_DevAOChannel*> m_voAOChannels;
+    QVector<QVX_DevDIChannel*> m_voDIChannels;
+    QVector<QVX_DevDOChannel*> m_voDOChannels;
     bool m_bSyncMaskBit = false;
     bool m_bSyncSystemMaskBit = false;
     uint32_t m_dwSystemPos = 0;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_devicechannel.h"
 
+#include "linkarinstrument.h"
+#include "qvx_device.h"
+
 QVX_DeviceChannel::QVX_DeviceChannel(int32_t lChID) : QVX_Channel(lChID) {}
 
 QVX_DeviceChannel::QVX_DeviceChannel(const QVX_DeviceChannel& oSource)
@@ -13,6 +16,22 @@ QVX_DeviceChannel::QVX_DeviceChannel(const QVX_DeviceChannel& oSource)
 QString QVX_DeviceChannel::sGetConnectorText() const
 {
     return tr("Connector") + QLatin1String(" : ") + QString::number(m_lChannelIndex);
+}
+
+QString QVX_DeviceChannel::sGetAnalogConnectorText(bool bOutputs) const
+{
+    const LinkarInstrument* poLinkar = m_poDevice ? m_poDevice->m_poLinkar : nullptr;
+    if (!poLinkar)
+        return tr("Connector") + QLatin1String(" : Ch") + QString::number(m_lChannelIndex);
+    const uint32_t dwCardCount = static_cast<uint32_t>(poLinkar->iGetDeviceCount());
+    const uint32_t dwCards = qMin<uint32_t>(m_poDevice->m_dwGroupPos, dwCardCount);
+    int64_t llNumber = m_lChannelIndex;
+    for (uint32_t i = 0; i < dwCards; ++i) {
+        const QVX_Device* poCard = poLinkar->poGetDevice(i);
+        if (poCard)
+            llNumber += bOutputs ? poCard->m_wAOChannels : poCard->m_wAIChannels;
+    }
+    return tr("Connector") + QLatin1String(" : CH") + QString::number(llNumber);
 }
 
 QString QVX_DeviceChannel::sGetToolTip() const

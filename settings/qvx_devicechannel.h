@@ -51,6 +51,12 @@ Q_SIGNALS:
     void sigNewData(QVX_DeviceChannel* poChannel);
 
 protected:
+    // Connector text of an analog channel: " : CH" and the index counted
+    // across the channels of this kind on the earlier cards of a LAN
+    // instrument (up to the card's place in its sync group), else " : Ch"
+    // and the channel index. bOutputs counts analog outputs, else inputs.
+    QString sGetAnalogConnectorText(bool bOutputs) const;
+
     bool m_bEnabled = true;
     QVX_Device* m_poDevice = nullptr;
     int32_t m_lCardNumber = 0;

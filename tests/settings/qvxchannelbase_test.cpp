@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "qvx_device.h"
+#include "qvx_devdochannel.h"
 #include "qvx_devicechannel.h"
 
 namespace {
@@ -176,7 +177,7 @@ void QVX_ChannelBaseTest::enableAndDisable()
 
     // A card record switches its digital lines through the same operation.
     QVX_Device oDevice;
-    QVX_DeviceChannel oLine(0);
+    QVX_DevDOChannel oLine(0);
     oDevice.m_voDOChannels.append(&oLine);
     oDevice.vSetAllDOChannelsEnabled(false);
     QVERIFY(!oLine.bIsEnabled());

@@ -10,7 +10,10 @@
 
 #include "linkarinstrument.h"
 #include "qvx_device.h"
-#include "qvx_devicechannel.h"
+#include "qvx_devaichannel.h"
+#include "qvx_devaochannel.h"
+#include "qvx_devdichannel.h"
+#include "qvx_devdochannel.h"
 #include "qvxe_source/qvxe_structs.h"
 
 namespace {
@@ -32,13 +35,15 @@ struct CardFixture {
         vFill(oDevice.m_voDIChannels, wDI);
         vFill(oDevice.m_voDOChannels, wDO);
     }
-    void vFill(QVector<QVX_DeviceChannel*>& roList, uint16_t wCount)
+    template <typename T>
+    void vFill(QVector<T*>& roList, uint16_t wCount)
     {
         for (uint16_t i = 0; i < wCount; ++i) {
-            voOwned.push_back(std::make_unique<QVX_DeviceChannel>(0));
-            voOwned.back()->vSetChannelIndex(i);
-            voOwned.back()->vSetDevice(&oDevice);
-            roList.append(voOwned.back().get());
+            auto poChannel = std::make_unique<T>(0);
+            poChannel->vSetChannelIndex(i);
+            poChannel->vSetDevice(&oDevice);
+            roList.append(poChannel.get());
+            voOwned.push_back(std::move(poChannel));
         }
     }
 };
