@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 #include <cstdint>
@@ -65,3 +66,6 @@ private:
     PosValue m_oStartPos;
     PosValue m_oEndPos;
 };
+
+// Carried by the file channels' signals, also across threads.
+Q_DECLARE_METATYPE(QVX_CalcValueInfo*)

@@ -197,6 +197,26 @@ bool QVX_FileChannel::bHasSegmentList() const
     return dwMode == 4 || dwMode == 32 || dwMode == 64 || dwMode == 1024;
 }
 
+QVX_FileChannel::ScaledValues QVX_FileChannel::oGetScaledValues() const
+{
+    const int32_t lFactor = lGetDisplayFactor();
+    ScaledValues o;
+    const uint32_t dwMode = dwGetModeCode();
+    if (dwMode == 1 || dwMode == 32 || ((dwMode == 64 || dwMode == 128) && !m_bSlowABAPart))
+        o.qwLen = m_qwSegmentSize == 0
+                      ? 0
+                      : (m_qwLen / m_qwSegmentSize) * qwScaleCount(m_qwSegmentSize, lFactor);
+    else
+        o.qwLen = qwScaleCount(m_qwLen, lFactor);
+    o.qwPost = qwScaleCount(m_qwPostTrigger, lFactor);
+    o.qwTrigPos = m_qwTrigPos * lFactor;
+    o.qwTrigDelay = m_qwTrigDelay * lFactor;
+    o.qwSampleOffset = m_qwSampleOffset * lFactor;
+    o.dRate = m_dSampleRate * lFactor;
+    o.dPeriod = m_dSamplePeriod / lFactor;
+    return o;
+}
+
 int64_t QVX_FileChannel::qwGetLen(bool bScaled) const
 {
     const uint32_t dwMode = dwGetModeCode();
@@ -444,10 +464,11 @@ double QVX_FileChannel::dGetSegmentTrigTimeForMode(uint32_t dwSegment, uint32_t 
 
 double QVX_FileChannel::dGetSampleTime(int64_t qwSample, uint32_t* pdwSegment) const
 {
-    const int64_t qwLen = qwGetLen(true);
+    const ScaledValues oScaled = oGetScaledValues();
+    const int64_t qwLen = oScaled.qwLen;
     if (qwSample < 0 || qwSample >= qwLen)
         return -1.0;
-    const double dPeriod = dGetSamplePeriod(true);
+    const double dPeriod = oScaled.dPeriod;
     if (m_voSegments.isEmpty()) {
         if (m_dwFlags & kFlagSizedSegments) {
             const int64_t qwSeg = qwGetSegmentSize(true);
@@ -457,12 +478,12 @@ double QVX_FileChannel::dGetSampleTime(int64_t qwSample, uint32_t* pdwSegment) c
                 *pdwSegment = dwSeg;
             return dGetSegmentStartTime(dwSeg) + qwRest * dPeriod + m_dXOffset;
         }
-        const double dRate = dGetSampleRate(true);
+        const double dRate = oScaled.dRate;
         if (!(dRate > 0.0) || !std::isfinite(dRate))
             return 0.0;
-        const int64_t qwPost = qwGetPostTrigger(true);
+        const int64_t qwPost = oScaled.qwPost;
         const int64_t qwExtra = qwPost > qwLen ? qwPost - qwLen : 0;
-        return static_cast<double>(qwSample + qwExtra + qwGetTriggerDelay(true) - qwGetTrigPos(true)) *
+        return static_cast<double>(qwSample + qwExtra + oScaled.qwTrigDelay - oScaled.qwTrigPos) *
                1000000.0 / dRate;
     }
     uint32_t dwSeg = 0;
@@ -489,12 +510,13 @@ double QVX_FileChannel::dGetSampleTime(int64_t qwSample, uint32_t* pdwSegment) c
 
 int64_t QVX_FileChannel::qwGetSampleIndex(bool bUpper, double dTime) const
 {
-    const double dPeriod = dGetSamplePeriod(true);
+    const ScaledValues oScaled = oGetScaledValues();
+    const double dPeriod = oScaled.dPeriod;
     if (!(dPeriod > 0.0) || !std::isfinite(dPeriod) || !std::isfinite(dTime))
         return -1;
     const uint32_t dwMode = dwGetModeCode();
-    const int64_t qwPost = qwGetPostTrigger(true);
-    const int64_t qwLen = qwGetLen(true);
+    const int64_t qwPost = oScaled.qwPost;
+    const int64_t qwLen = oScaled.qwLen;
     double dEnd = 0.0;
     double dBefore = 0.0;
     if (dwMode == 32 || dwMode == 64) {
@@ -510,7 +532,7 @@ int64_t QVX_FileChannel::qwGetSampleIndex(bool bUpper, double dTime) const
         if (!bToInt64(dSteps, qwSteps))
             return -1;
         const int64_t qwIndex =
-            qwGetTrigPos(true) + qwSteps - qwGetSampleOffset(true) - qwGetTriggerDelay(true);
+            oScaled.qwTrigPos + qwSteps - oScaled.qwSampleOffset - oScaled.qwTrigDelay;
         // Without a file the file flags count as 0.
         const uint32_t dwFileFlags = m_poFile ? m_poFile->dwGetFileFlags() : 0;
         if ((dwFileFlags & QVXE_FILEFLAG_SPLIT) || qwLen >= qwPost)

@@ -234,11 +234,24 @@ public:
     void vSetSlowPartChannel(QVX_FileChannel* poChannel) { m_poSlowPart = poChannel; }
 
 Q_SIGNALS:
-    void sigSetCalcValueInfo(int32_t lChID, QVX_CalcValueInfo* poInfo);
+    void sigSetCalcValueInfo(int lChID, QVX_CalcValueInfo* poInfo);
     void sigNewData(QVX_FileChannel* poChannel);
     void sigRemoveCalcValueInfo(QVX_Channel* poChannel, QVX_CalcValueInfo* poInfo);
 
 protected:
+    // The scaled values the time conversions need, read with one query of
+    // the display factor.
+    struct ScaledValues
+    {
+        int64_t qwLen;
+        int64_t qwPost;
+        int64_t qwTrigPos;
+        int64_t qwTrigDelay;
+        int64_t qwSampleOffset;
+        double dRate;
+        double dPeriod;
+    };
+    ScaledValues oGetScaledValues() const;
     // Scales a sample count for interpolated display: n × F − (F − 1).
     static int64_t qwScaleCount(int64_t qwValue, int32_t lFactor)
     {

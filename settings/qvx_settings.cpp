@@ -43,13 +43,11 @@ uint32_t dwReadMode(const QVariant& oValue)
 
 QVX_Settings* QVX_Settings::s_poInstance = nullptr;
 
-QVX_Settings* QVX_Settings::poGetInstance()
+QVX_Settings* QVX_Settings::poCreateInstance()
 {
-    if (!s_poInstance) {
-        // The pointer is published only once the object is complete.
-        QVX_Settings* poNew = new QVX_Settings();
-        s_poInstance = poNew;
-    }
+    // The pointer is published only once the object is complete.
+    QVX_Settings* poNew = new QVX_Settings();
+    s_poInstance = poNew;
     return s_poInstance;
 }
 
@@ -272,14 +270,4 @@ void QVX_Settings::vFindInterpolationEntries()
     m_poInterpolationEntry = dynamic_cast<QVX_InternalSettingInt*>(poGetInternalSetting(kIdInterpolationFactor));
     m_poResolutionEntry =
         dynamic_cast<QVX_InternalSettingInt*>(poGetInternalSetting(kIdInterpolationResolutionFactor));
-}
-
-int32_t QVX_Settings::lGetInterpolationFactor() const
-{
-    return m_poInterpolationEntry ? m_poInterpolationEntry->lGetValue() : 1;
-}
-
-int32_t QVX_Settings::lGetInterpolationResolutionFactor() const
-{
-    return m_poResolutionEntry ? m_poResolutionEntry->lGetValue() : 1;
 }

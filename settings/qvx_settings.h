@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qvx_displaycolorpalettes.h"
+#include "qvx_internalsettingint.h"
 
 class QSettings;
 class QVX_Channel;
@@ -20,7 +21,6 @@ class QVX_DigitalBus;
 class QVX_File;
 class QVX_FileChannel;
 class QVX_InternalSettingBase;
-class QVX_InternalSettingInt;
 class QVX_Project;
 class QVX_SettingClk;
 class QVX_SettingMem;
@@ -93,7 +93,7 @@ public:
     };
 
     // The one object, built on the first call.
-    static QVX_Settings* poGetInstance();
+    static QVX_Settings* poGetInstance() { return s_poInstance ? s_poInstance : poCreateInstance(); }
     // Deletes the object; the next poGetInstance builds a fresh one that
     // reads the persistent store again. Harmless without an object.
     static void vDeleteInstance();
@@ -271,8 +271,14 @@ public:
     void vClearInternalSettings();
     // Current value of engine entry 17 (21) when it is an int entry, else 1.
     // No search: the entries are found once per change of the list.
-    int32_t lGetInterpolationFactor() const;
-    int32_t lGetInterpolationResolutionFactor() const;
+    int32_t lGetInterpolationFactor() const
+    {
+        return m_poInterpolationEntry ? m_poInterpolationEntry->lGetValue() : 1;
+    }
+    int32_t lGetInterpolationResolutionFactor() const
+    {
+        return m_poResolutionEntry ? m_poResolutionEntry->lGetValue() : 1;
+    }
 
 Q_SIGNALS:
     void sigAddChannel(QVX_Channel* poChannel);
@@ -292,6 +298,7 @@ private:
     QVX_Settings();
     ~QVX_Settings() override;
 
+    static QVX_Settings* poCreateInstance();
     void vReadStartOptions();
     void vSetupFolders();
     // Creates the folder (with its parents) when missing and gives its
