@@ -154,6 +154,8 @@ protected:
     QVX_FileChannel* m_poPendingCommentChannel = nullptr;
     int64_t m_llPendingCommentPos = 0;
     QString m_sPendingCommentText;
+    // Guards the areas and the pending comment handed in by the GUI thread.
+    QMutex m_oAreaMutex;
 
 private:
     void vDeleteSignalInfos();
@@ -166,7 +168,6 @@ private:
     void vLogPoints();
 
     // An area handed in between passes; the next pass starts with it.
-    QMutex m_oAreaMutex;
     QVX_DisplaySettings m_oRequestedArea;
     bool m_bAreaRequested = false;
     QVX_File* m_poHeldFile = nullptr;

@@ -16,6 +16,7 @@
 #include "qvx_analogdisplaythread.h"
 #include "qvx_dataaccessinterface.h"
 #include "qvx_datarequestsettings.h"
+#include "qvx_devaichannel.h"
 #include "qvx_displaydata.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
@@ -126,6 +127,8 @@ private Q_SLOTS:
     void segmentBorders();
     void missingChannelData();
     void bestFitWithoutSamples();
+    void streamAreaAndRate();
+    void streamMixedFastAndSlow();
 
 private:
     // Writes the channels into a new native file through the engine.
@@ -534,6 +537,53 @@ void QvxDisplayThreadTest::bestFitWithoutSamples()
     QVX_DataRequestSettings oEmpty;
     TestThread oNone(&oEmpty);
     QVERIFY(!oNone.fitValueRangeFor(oArea));
+}
+
+void QvxDisplayThreadTest::streamAreaAndRate()
+{
+    QVX_DevAIChannel oFast(20);
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(&oFast, false, false);
+    oRequest.vSetDeviceChannelView(true);
+    QCOMPARE(oRequest.dwGetNumAIChannels(), 1u);
+    TestThread oThread(&oRequest, m_hEngine);
+    QVX_AnalogDisplayThread::StreamSources oSources;
+    oSources.fnCardRate = [](int32_t) { return uint64_t(2000000); };
+    oThread.vSetStreamSources(oSources);
+    QSignalSpy oRate(&oThread, &QVX_AnalogDisplayThread::sigStreamSamplerate);
+    SignalLog oLog(&oThread);
+    // Span 0 stands for 5 s; without a receiving storage nothing is read.
+    QCOMPARE(oThread.dwPass(), 0u);
+    QCOMPARE(oRate.count(), 1);
+    QCOMPARE(oThread.qwGetStreamSampleRate(), uint64_t(2000000));
+    QCOMPARE(oThread.roArea().dXMin, -5000000.0);
+    QCOMPARE(oThread.roArea().dXMax, 0.0);
+    QCOMPARE(oLog.oNames(), QStringList{"area"});
+    QVERIFY(!oThread.m_bBusy);
+    oThread.m_dwStreamSpan = 1000000;
+    oThread.m_bRestart = true;
+    QCOMPARE(oThread.dwPass(), 0u);
+    QCOMPARE(oThread.roArea().dXMin, -1000000.0);
+    QVERIFY(oThread.roArea().bRestarted);
+    QVERIFY(!oThread.m_bRestart);
+}
+
+void QvxDisplayThreadTest::streamMixedFastAndSlow()
+{
+    QVX_DevAIChannel oFast(20), oSlow(21);
+    oSlow.vSetIsLinkedCopy(true);
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(&oFast, false, false);
+    oRequest.lAddChannel(&oSlow, false, false);
+    oRequest.vSetDeviceChannelView(true);
+    TestThread oThread(&oRequest, m_hEngine);
+    SignalLog oLog(&oThread);
+    QCOMPARE(oThread.dwPass(), 0x1100001Bu);
+    QVERIFY(oLog.vo.empty());
+    // Each kind alone streams.
+    oRequest.vRemoveChannel(&oFast, false);
+    oRequest.vSetDeviceChannelView(true);
+    QCOMPARE(oThread.dwPass(), 0u);
 }
 
 QTEST_GUILESS_MAIN(QvxDisplayThreadTest)
