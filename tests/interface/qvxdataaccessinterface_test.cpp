@@ -14,9 +14,11 @@
 
 #include "qvx_channel.h"
 #include "qvx_dataaccessinterface.h"
+#include "qvx_devaichannel.h"
 #include "qvx_device.h"
 #include "qvx_devicechannel.h"
 #include "qvx_file.h"
+#include "qvx_fileaichannel.h"
 #include "qvx_interfacedatathread.h"
 
 namespace {
@@ -55,10 +57,6 @@ int32_t lFactor()
     return g_lFactor;
 }
 
-bool bChannelInterpolates(const QVX_Channel*)
-{
-    return g_bChannelInterpolates;
-}
 
 QVector<const QVX_Device*> voDevices()
 {
@@ -179,14 +177,12 @@ void QVX_DataAccessInterfaceTest::initTestCase()
     QCOMPARE(QVXHW_InitHardware(m_hEngine, &dwDevices, nullptr), 0u);
     QVX_DataAccessInterface::vSetInterpolationFactorQuery(lFactor);
     QVX_DataAccessInterface::vSetDeviceListQuery(voDevices);
-    QVX_File::vSetInterpolationQuery(bChannelInterpolates);
 }
 
 void QVX_DataAccessInterfaceTest::cleanupTestCase()
 {
     QVX_DataAccessInterface::vSetInterpolationFactorQuery(nullptr);
     QVX_DataAccessInterface::vSetDeviceListQuery(nullptr);
-    QVX_File::vSetInterpolationQuery(nullptr);
     QVXEng_Stop(m_hEngine);
 }
 
@@ -446,7 +442,11 @@ void QVX_DataAccessInterfaceTest::interpolatedReadDecision()
     // A record whose file cannot be opened: the decision is made and kept
     // before the open fails.
     QVX_File oFile(4, sPath("missing/none.qvxdat"), QVX_File::kFormatNative);
-    QVX_Channel oChannel(1);
+    // The file channel decides: an analog time signal interpolates unless
+    // it is flagged otherwise.
+    QVX_FileAIChannel oChannel(1);
+    if (!g_bChannelInterpolates)
+        oChannel.vSetFlags(QVX_FileChannel::kFlagNoInterpolation);
     oFile.voGetChannels().append(&oChannel);
     ST_QVXE_FILEINFO oInfo;
     std::memset(&oInfo, 0, sizeof(oInfo));
@@ -539,11 +539,11 @@ void QVX_DataAccessInterfaceTest::storedSamplesOverEnabledCards()
 
     // Cards without an enabled analog input take no status entry.
     QVX_Device oDigital;
-    QVX_DeviceChannel oOff(1);
+    QVX_DevAIChannel oOff(1);
     oOff.vSetEnabled(false);
     oDigital.m_voAIChannels.append(&oOff);
     QVX_Device oDigitizer;
-    QVX_DeviceChannel oOn(2);
+    QVX_DevAIChannel oOn(2);
     oDigitizer.m_voAIChannels.append(&oOff);
     oDigitizer.m_voAIChannels.append(&oOn);
 
