@@ -486,8 +486,8 @@ uint32_t QVX_BaseDisplayThread::doWork()
     const uint32_t dwFree = dwFreeHeldBlocks();
     if (!dwResult)
         dwResult = dwFree;
-    if (dwResult == kErrUserCancel)
-        m_bAbort = false;
+    // An abort ends with this pass; the next request starts afresh.
+    m_bAbort = false;
     return dwResult;
 }
 
@@ -497,14 +497,16 @@ void QVX_BaseDisplayThread::rescaleY()
         return;
     for (QVX_DisplayData* po : m_voData) {
         const uint32_t n = po->getNrOfPoints();
+        QVX_Channel* poFound = m_poRequest->poFindChannel(static_cast<int32_t>(po->getChannelId()));
+        QVX_FileChannel* poChannel = poFound ? poFound->poGetFileChannel() : nullptr;
         for (uint32_t i = 0; i < n; ++i) {
             if (po->hasSingleValues()) {
-                const int32_t y = valueToPixelY(m_lPlotHeight, nullptr, po->getValue(i));
+                const int32_t y = valueToPixelY(m_lPlotHeight, poChannel, po->getValue(i));
                 po->setPosY(i, y);
                 po->setRefPosY(i, y);
             } else {
-                const int32_t y0 = valueToPixelY(m_lPlotHeight, nullptr, po->getValueMin(i));
-                const int32_t y1 = valueToPixelY(m_lPlotHeight, nullptr, po->getValueMax(i));
+                const int32_t y0 = valueToPixelY(m_lPlotHeight, poChannel, po->getValueMin(i));
+                const int32_t y1 = valueToPixelY(m_lPlotHeight, poChannel, po->getValueMax(i));
                 po->setPosYMin(i, y0);
                 po->setRefPosYMin(i, y0);
                 po->setPosYMax(i, y1);
@@ -735,11 +737,10 @@ uint32_t QVX_BaseDisplayThread::readSegmentTimestamps(QVX_FileChannel* poChannel
                 break;
         }
     } else if (c == 64) {
+        // The first timestamp gives the ABA start time, which the channel
+        // model does not hold yet: read, not stored.
         uint32_t dwRead = 0;
         readTimeStamps(poFile, 0, 1, &dwRead);
-        const ST_QVXE_TIMESTAMP* po = poGetTimeStamps();
-        Q_UNUSED(po);
-        // The ABA start time has no place in the channel model yet.
     }
     return 0;
 }
@@ -786,6 +787,16 @@ int64_t QVX_BaseDisplayThread::llSegmentFirst(const QVX_BaseSignalInfo& o, uint3
         return static_cast<int64_t>(f) * llSize;
     }
     return po->qwGetSegmentStart(f);
+}
+
+// The gate's own length as its timestamp recorded it (the segment length
+// of the channel model also holds the alignment).
+static int64_t llGateLength(const QVX_FileChannel* po, uint32_t f)
+{
+    const QVector<QVX_FileChannel::SegmentInfo>& vo = po->voGetSegments();
+    if (f >= static_cast<uint32_t>(vo.size()))
+        return 0;
+    return vo[static_cast<int>(f)].qwLength * po->lGetDisplayFactor();
 }
 
 uint32_t QVX_BaseDisplayThread::dwInitialSegment(const QVX_BaseSignalInfo& o, int64_t h) const
@@ -932,7 +943,7 @@ uint32_t QVX_BaseDisplayThread::readChannelData(int32_t* plDataIndex)
                     const int32_t lAlign = static_cast<int32_t>(poChannel->dwGetSegmentExtra(f));
                     vWriteTSPoint(poData, k, dTrig, o, 0, 0);
                     vWriteTSPoint(poData, k + 1,
-                                  dTrig + static_cast<double>(poChannel->qwGetSegmentLen(f) - lAlign) * dT, o,
+                                  dTrig + static_cast<double>(llGateLength(poChannel, f) - lAlign) * dT, o,
                                   lAlign, 0);
                     if (j > 0)
                         poData->setSegmentEnd(j - 1, true);
@@ -1177,7 +1188,7 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
                     const int32_t lAlign = static_cast<int32_t>(po->dwGetSegmentExtra(w.f));
                     const uint32_t k = static_cast<uint32_t>(o.lTSCounter);
                     vWriteTSPoint(poData, k, dTrig, o, 0, 0);
-                    vWriteTSPoint(poData, k + 1, dTrig + static_cast<double>(po->qwGetSegmentLen(w.f) - lAlign) * dT,
+                    vWriteTSPoint(poData, k + 1, dTrig + static_cast<double>(llGateLength(po, w.f) - lAlign) * dT,
                                   o, lAlign, 0);
                     o.lTSCounter += 2;
                     if (m > 0)

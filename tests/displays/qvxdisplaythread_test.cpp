@@ -20,6 +20,8 @@
 #include "qvx_displaydata.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
+#include "qvx_internalsettingint.h"
+#include "qvx_settings.h"
 
 namespace {
 
@@ -30,8 +32,9 @@ constexpr uint32_t kUserCancel = 0x1100000E;
 class TestThread : public QVX_AnalogDisplayThread
 {
 public:
-    explicit TestThread(QVX_DataRequestSettings* poRequest, QVXE_HANDLE hEngine = nullptr)
-        : QVX_AnalogDisplayThread(2000, 4000, nullptr, poRequest, 0, 0)
+    explicit TestThread(QVX_DataRequestSettings* poRequest, QVXE_HANDLE hEngine = nullptr,
+                        QVX_Settings* poSettings = nullptr)
+        : QVX_AnalogDisplayThread(2000, 4000, poSettings, poRequest, 0, 0)
     {
         vSetEngine(hEngine);
     }
@@ -128,6 +131,8 @@ private Q_SLOTS:
     void missingChannelData();
     void bestFitWithoutSamples();
     void streamAreaAndRate();
+    void interpolatedFlag();
+    void gatedTimestamps();
     void streamMixedFastAndSlow();
 
 private:
@@ -584,6 +589,73 @@ void QvxDisplayThreadTest::streamMixedFastAndSlow()
     oRequest.vRemoveChannel(&oFast, false);
     oRequest.vSetDeviceChannelView(true);
     QCOMPARE(oThread.dwPass(), 0u);
+}
+
+void QvxDisplayThreadTest::interpolatedFlag()
+{
+    // 20000 stored samples in segments of 500; with factor 4 the channel
+    // counts 1997 samples per segment, the stored ones at multiples of 4.
+    vWriteFile("interpolated.qvxdat", {oRamp(20000)});
+    QVX_FileAIChannel* po = poChannel(3, 0, 20000);
+    po->vSetFlags(1);
+    po->vSetSegmentSize(500);
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    poSettings->vAddInternalSetting(new QVX_InternalSettingInt(QVX_Settings::kIdInterpolationFactor, 4));
+    QCOMPARE(po->qwGetSegmentSize(true), qint64(1997));
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(po, true, true);
+    TestThread oThread(&oRequest, m_hEngine, poSettings);
+    oThread.vSetInterpolation(false);  // only the flags are looked at here
+    QVX_DisplaySettings oArea;
+    oArea.dXMin = 0;
+    oArea.dXMax = 999;  // 0.25 us per column: one sample each
+    oThread.setDisplaySettings(oArea);
+    oThread.m_eDisplaySettingType = DISP_SETTING_KEEP;
+    const uint32_t dwResult = oThread.dwPass();
+    poSettings->vClearInternalSettings();
+    QCOMPARE(dwResult, 0u);
+    const QVX_DisplayData* poData = oThread.voData()[0];
+    QVERIFY(poData->hasSingleValues());
+    QVERIFY(poData->getNrOfPoints() > 3994);
+    for (uint32_t i = 0; i < poData->getNrOfPoints(); ++i) {
+        const int64_t h = poData->getSamplePos(i);
+        if (poData->isInterpolated(i) != ((h % 1997) % 4 != 0))
+            QFAIL(qPrintable(QString("first bad index %1").arg(i)));
+    }
+    QVERIFY(poData->isSegmentStart(1997));
+    QVERIFY(!poData->isInterpolated(1997));
+}
+
+void QvxDisplayThreadTest::gatedTimestamps()
+{
+    vWriteFile("gated.qvxdat", {oRamp(1000)});
+    QVX_FileAIChannel* po = poChannel(6, 0, 1000);
+    po->vSetFlags(4);
+    po->vAddSegmentInfo(0, 500, 3, 0, 0.0);
+    po->vAddSegmentInfo(500, 500, 5, 0, 2000.0);
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(po, true, true);
+    TestThread oThread(&oRequest, m_hEngine);
+    QVX_DisplaySettings oArea;
+    oArea.dXMin = -100;
+    oArea.dXMax = 3000;
+    oThread.setDisplaySettings(oArea);
+    oThread.m_eDisplaySettingType = DISP_SETTING_KEEP;
+    QCOMPARE(oThread.dwPass(), 0u);
+    const QVX_DisplayData* poData = oThread.voData()[0];
+    QVERIFY(poData->hasSingleValues());
+    QCOMPARE(poData->getNrOfPoints(), 1000u);
+    QCOMPARE(poData->getNrOfTSPoints(), 4u);
+    QCOMPARE(poData->getTSAlignment(0), 0);
+    QCOMPARE(poData->getTSAlignment(1), 3);
+    QCOMPARE(poData->getTSAlignment(3), 5);
+    // The second point of a gate: its trigger time + (length - alignment) x T.
+    QCOMPARE(poData->getTSValueX(1) - poData->getTSValueX(0), 497.0);
+    QCOMPARE(poData->getTSValueX(3) - poData->getTSValueX(2), 495.0);
+    QVERIFY(poData->isSegmentStart(0));
+    QVERIFY(poData->isSegmentStart(500));
+    QVERIFY(poData->isSegmentEnd(499));
+    QVERIFY(!poData->isInterpolated(1));
 }
 
 QTEST_GUILESS_MAIN(QvxDisplayThreadTest)
