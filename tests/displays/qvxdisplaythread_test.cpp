@@ -17,6 +17,7 @@
 #include "qvx_dataaccessinterface.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_devaichannel.h"
+#include "qvx_device.h"
 #include "qvx_displaydata.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
@@ -105,6 +106,12 @@ Signal16 oSine(int64_t n)
     return o;
 }
 
+QVector<const QVX_Device*> g_voDevices;
+QVector<const QVX_Device*> voDevices()
+{
+    return g_voDevices;
+}
+
 }  // namespace
 
 class QvxDisplayThreadTest : public QObject
@@ -134,6 +141,7 @@ private Q_SLOTS:
     void interpolatedFlag();
     void gatedTimestamps();
     void streamMixedFastAndSlow();
+    void streamSendsWithoutWaitingAndQuits();
 
 private:
     // Writes the channels into a new native file through the engine.
@@ -656,6 +664,51 @@ void QvxDisplayThreadTest::gatedTimestamps()
     QVERIFY(poData->isSegmentStart(500));
     QVERIFY(poData->isSegmentEnd(499));
     QVERIFY(!poData->isInterpolated(1));
+}
+
+void QvxDisplayThreadTest::streamSendsWithoutWaitingAndQuits()
+{
+    // A stored file stands for the live one: its stored-sample count is
+    // what the stream pass may read; the cards never report an end, so the
+    // pass waits for more until it is told to quit.
+    vWriteFile("live.qvxdat", {oSine(200000)});
+    QVX_DevAIChannel oCard(30);
+    QVX_Device oDevice;
+    oDevice.m_voAIChannels.append(&oCard);
+    g_voDevices = {&oDevice};
+    QVX_DataAccessInterface::vSetDeviceListQuery(voDevices);
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(&oCard, false, false);
+    oRequest.vSetDeviceChannelView(true);
+    auto poThread = std::make_unique<QVX_AnalogDisplayThread>(2000, 4000, nullptr, &oRequest, 0, 0);
+    poThread->vSetEngine(m_hEngine);
+    QVX_AnalogDisplayThread::StreamSources oSources;
+    oSources.poStorage = m_poFile.get();
+    oSources.voDevices = {&oDevice};
+    oSources.fnCardRate = [](int32_t) { return uint64_t(1000000); };
+    poThread->vSetStreamSources(oSources);
+    poThread->m_dwStreamSpan = 1000000;  // 250 samples per column
+    std::atomic<int> lSends{0};
+    // Nobody takes the pictures: the worker must go on regardless.
+    connect(poThread.get(), &QVX_BaseDisplayThread::sigSetStreamData, poThread.get(),
+            [&lSends](int32_t, std::vector<QVX_DisplayData*>*) { ++lSends; }, Qt::DirectConnection);
+    poThread->startWork();
+    QTRY_VERIFY_WITH_TIMEOUT(lSends.load() >= 80, 10000);
+    QTest::qWait(50);
+    QCOMPARE(lSends.load(), 80);  // 800 columns, one send per 10
+    std::shared_ptr<const QVX_AnalogDisplayThread::StreamFrame> poFrame = poThread->takeStreamData();
+    QVERIFY(poFrame);
+    QVERIFY(!poThread->takeStreamData());  // at most one picture waits
+    QCOMPARE(poFrame->lChannelCount, 1);
+    const QVX_DisplayData* poData = poFrame->voData[0];
+    QCOMPARE(poData->getChannelId(), 30u);
+    // The newest column at width - 2, the nine before it to its left.
+    for (uint32_t i = 0; i < 10; ++i)
+        QCOMPARE(poData->getPosX(790 + i), 3989 + int32_t(i));
+    QCOMPARE(poData->getPosX(800), 3999);  // not reached yet
+    poThread->quitThread();
+    QVERIFY(poThread->wait(5000));
+    QVX_DataAccessInterface::vSetDeviceListQuery(nullptr);
 }
 
 QTEST_GUILESS_MAIN(QvxDisplayThreadTest)
