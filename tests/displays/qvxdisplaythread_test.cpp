@@ -135,6 +135,7 @@ private Q_SLOTS:
     void minMaxReduction_data();
     void minMaxReduction();
     void segmentBorders();
+    void missingChannelData_data();
     void missingChannelData();
     void bestFitWithoutSamples();
     void streamAreaAndRate();
@@ -517,18 +518,28 @@ void QvxDisplayThreadTest::segmentBorders()
     }
 }
 
+void QvxDisplayThreadTest::missingChannelData_data()
+{
+    QTest::addColumn<int>("lIndex");
+    QTest::addColumn<uint>("dwExpected");
+    // A channel the file lacks: the engine refuses the read.
+    QTest::newRow("engine error") << 3 << 0x3000Cu;
+    // A channel number no selection takes: an empty request, refused too.
+    QTest::newRow("unselectable channel") << 300 << 0x3000Cu;
+}
+
 void QvxDisplayThreadTest::missingChannelData()
 {
+    QFETCH(int, lIndex);
+    QFETCH(uint, dwExpected);
     vWriteFile("missing.qvxdat", {oRamp(100000)});
-    QVX_FileAIChannel* po = poChannel(4, 3, 100000);  // the file has no channel 3
+    QVX_FileAIChannel* po = poChannel(4, lIndex, 100000);
     QVX_DataRequestSettings oRequest;
     oRequest.lAddChannel(po, true, true);
     TestThread oThread(&oRequest, m_hEngine);
     oThread.m_eDisplaySettingType = DISP_SETTING_FULL;
     QSignalSpy oData(&oThread, &QVX_BaseDisplayThread::sigSetData);
-    const uint32_t dwResult = oThread.dwPass();
-    qDebug("missing channel: 0x%x", dwResult);
-    QVERIFY(dwResult != 0);
+    QCOMPARE(oThread.dwPass(), dwExpected);
     QCOMPARE(oData.count(), 0);
     // The storage lock was given back.
     QVERIFY(m_poFile->roGetDataLock().tryLockForWrite());
