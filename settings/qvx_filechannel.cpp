@@ -142,16 +142,14 @@ uint32_t QVX_FileChannel::dwRemoveComment(int n)
 
 void QVX_FileChannel::vMoveComment(int64_t qwFrom, int64_t qwTo, bool bAppend)
 {
-    auto itFrom = m_oComments.find(qwFrom);
-    if (itFrom == m_oComments.end() || qwFrom == qwTo)
+    if (qwFrom == qwTo || !m_oComments.contains(qwFrom))
         return;
-    auto itTo = m_oComments.find(qwTo);
-    if (itTo != m_oComments.end() && !bAppend)
+    const bool bTaken = m_oComments.contains(qwTo);
+    if (bTaken && !bAppend)
         return;
-    const QString sText = itFrom.value();
-    m_oComments.erase(itFrom);
-    if (itTo != m_oComments.end())
-        m_oComments[qwTo] = m_oComments.value(qwTo) + QLatin1String("\n\n") + sText;
+    const QString sText = m_oComments.take(qwFrom);
+    if (bTaken)
+        m_oComments[qwTo] += QLatin1String("\n\n") + sText;
     else
         m_oComments.insert(qwTo, sText);
 }
