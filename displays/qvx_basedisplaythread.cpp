@@ -180,6 +180,14 @@ int64_t QVX_BaseDisplayThread::findSampleRange(QVX_FileChannel* poChannel, bool 
     return llIndex;
 }
 
+double QVX_BaseDisplayThread::progressStep(int64_t llTotal)
+{
+    return llTotal < (int64_t(1) << 27)   ? 1.0
+           : llTotal < (int64_t(1) << 33) ? 0.1
+           : llTotal < (int64_t(1) << 37) ? 0.01
+                                          : 0.001;
+}
+
 uint32_t QVX_BaseDisplayThread::mapModeCode(uint32_t dwFlags) const
 {
     if (!m_bIgnoreTimestamps)
@@ -1045,10 +1053,7 @@ void QVX_BaseDisplayThread::vLogPoints()
 uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, int32_t lFirstIndex)
 {
     const int64_t llTotal = m_llTotalSamples;
-    const double dStep = llTotal < (int64_t(1) << 27) ? 1.0
-                         : llTotal < (int64_t(1) << 33) ? 0.1
-                         : llTotal < (int64_t(1) << 37) ? 0.01
-                                                         : 0.001;
+    const double dStep = progressStep(llTotal);
     vDeleteSignalInfos();
     clearChannelSelection();
 

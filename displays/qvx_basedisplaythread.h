@@ -71,6 +71,9 @@ public:
     // With ignore timestamps: 32 becomes 1, 64 becomes 128, 4 becomes 2 in
     // the low 16 bits; other codes and the upper bits stay.
     uint32_t mapModeCode(uint32_t dwFlags) const;
+    // Percent step between two progress signals of a pass over llTotal
+    // samples: 1 below 2^27, 0.1 below 2^33, 0.01 below 2^37, else 0.001.
+    static double progressStep(int64_t llTotal);
     void rescaleY();
     void calcTotalSamples();
     void computeFullArea(bool bLimit);

@@ -34,8 +34,8 @@ class TestThread : public QVX_AnalogDisplayThread
 {
 public:
     explicit TestThread(QVX_DataRequestSettings* poRequest, QVXE_HANDLE hEngine = nullptr,
-                        QVX_Settings* poSettings = nullptr)
-        : QVX_AnalogDisplayThread(2000, 4000, poSettings, poRequest, 0, 0)
+                        QVX_Settings* poSettings = nullptr, int32_t lNumber = 0, int32_t lLogLevel = 0)
+        : QVX_AnalogDisplayThread(2000, 4000, poSettings, poRequest, lNumber, lLogLevel)
     {
         vSetEngine(hEngine);
     }
@@ -125,6 +125,9 @@ private Q_SLOTS:
     void samplePos();
     void modeMapping_data();
     void modeMapping();
+    void progressSteps_data();
+    void progressSteps();
+    void pointLog();
     void pixelXSaturates();
     void requestWithoutChannelsSendsNothing();
     void abortWhileWaitingForData();
@@ -275,6 +278,45 @@ void QvxDisplayThreadTest::modeMapping()
     TestThread oThread(&oRequest);
     oThread.m_bIgnoreTimestamps = bIgnore;
     QCOMPARE(oThread.mapModeCode(dwFlags), dwExpected);
+}
+
+void QvxDisplayThreadTest::progressSteps_data()
+{
+    QTest::addColumn<qint64>("llTotal");
+    QTest::addColumn<double>("dStep");
+    QTest::newRow("small") << qint64(1000) << 1.0;
+    QTest::newRow("2^27 - 1") << (qint64(1) << 27) - 1 << 1.0;
+    QTest::newRow("2^27") << (qint64(1) << 27) << 0.1;
+    QTest::newRow("2^33") << (qint64(1) << 33) << 0.01;
+    QTest::newRow("2^37") << (qint64(1) << 37) << 0.001;
+}
+
+void QvxDisplayThreadTest::progressSteps()
+{
+    QFETCH(qint64, llTotal);
+    QFETCH(double, dStep);
+    QCOMPARE(QVX_BaseDisplayThread::progressStep(llTotal), dStep);
+}
+
+void QvxDisplayThreadTest::pointLog()
+{
+    vWriteFile("log.qvxdat", {oRamp(100000)});
+    QVX_FileAIChannel* po = poChannel(8, 0, 100000);
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(po, true, true);
+    const QString sLog = QDir::currentPath() + "/logging/qvx_data_thread_7.txt";
+    {
+        TestThread oThread(&oRequest, m_hEngine, nullptr, 7, 3);
+        oThread.m_eDisplaySettingType = DISP_SETTING_FULL;
+        QCOMPARE(oThread.dwPass(), 0u);
+    }
+    QFile oFile(sLog);
+    QVERIFY(oFile.open(QIODevice::ReadOnly));
+    const QString sText = QString::fromUtf8(oFile.readAll());
+    QVERIFY(sText.contains(QString(104, QLatin1Char('*'))));
+    // Point 1 of record 0: its sample range, value and x with width 10.
+    QVERIFY2(sText.contains("[0][1] \t Intervall [25;50] \t Y = "), qPrintable(sText.left(400)));
+    QVERIFY(sText.contains(" mV \t X = "));
 }
 
 void QvxDisplayThreadTest::pixelXSaturates()
