@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "qvx_devaichannel.h"
 #include "qvx_device.h"
 #include "qvx_devaichannel.h"
 #include "qvx_devicechannel.h"

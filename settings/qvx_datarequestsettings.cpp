@@ -1,86 +1,786 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_datarequestsettings.h"
 
+#include <QMutexLocker>
+#include <algorithm>
+
 #include "qvx_channel.h"
+#include "qvx_devicechannel.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_filechannel.h"
+#include "qvx_filedichannel.h"
 
-QVX_DataRequestSettings::QVX_DataRequestSettings(QObject* poParent) : QObject(poParent) {}
+namespace {
 
-int32_t QVX_DataRequestSettings::lAddChannel(QVX_Channel* poChannel, bool, bool)
+template <class T> int iIndexOfId(const std::vector<T*>& vo, int32_t lChId)
 {
-    if (!poChannel)
-        return -1;
-    QVector<QVX_Channel*>& vpoList =
-        poChannel->dwGetType() == QVX_Channel::kTypeDevAI ? m_vpoDeviceChannels : m_vpoAIChannels;
-    if (vpoList.contains(poChannel))
-        return -1;
-    vpoList.append(poChannel);
-    if (!m_vlChannelIds.contains(poChannel->lGetChID()))
-        m_vlChannelIds.append(poChannel->lGetChID());
-    return vpoList.size() - 1;
+    for (size_t i = 0; i < vo.size(); ++i)
+        if (vo[i] && vo[i]->lGetChID() == lChId)
+            return static_cast<int>(i);
+    return -1;
 }
 
-void QVX_DataRequestSettings::vRemoveChannel(QVX_Channel* poChannel, bool)
+template <class T> bool bContains(const std::vector<T*>& vo, const T* po)
+{
+    return std::find(vo.begin(), vo.end(), po) != vo.end();
+}
+
+// Picks list entry i with the reference moved to the end (lRefPos = the
+// reference's position, the list size when it is absent).
+template <class T> T* poReferenceLast(const std::vector<T*>& vo, int i, int lRefPos, T* poRef)
+{
+    const int n = static_cast<int>(vo.size());
+    if (i < 0 || i >= n)
+        return nullptr;
+    if (lRefPos >= n || !poRef)
+        return vo[static_cast<size_t>(i)];
+    if (i < lRefPos)
+        return vo[static_cast<size_t>(i)];
+    if (i + 1 < n)
+        return vo[static_cast<size_t>(i + 1)];
+    return poRef;
+}
+
+}  // namespace
+
+QVX_DataRequestSettings::QVX_DataRequestSettings(QObject* poParent)
+    : QObject(poParent), m_oMutex(QMutex::Recursive)
+{
+}
+
+QVX_DataRequestSettings::~QVX_DataRequestSettings() = default;
+
+int32_t QVX_DataRequestSettings::lAddChannel(QVX_Channel* poChannel, bool bCalcXRange, bool bRefresh)
+{
+    if (!poChannel)
+        return 0;
+    QMutexLocker oLock(&m_oMutex);
+    bool bAdded = false;
+    switch (poChannel->dwGetType()) {
+    case QVX_Channel::kTypeDevAI:
+    case QVX_Channel::kTypeDevDI:
+        bAdded = bAddDeviceChannel(poChannel->poToDeviceChannel());
+        if (bAdded && bRefresh)
+            lRefreshChannels();
+        break;
+    case QVX_Channel::kTypeFileAI:
+    case QVX_Channel::kTypeAvFileAI:
+        bAdded = bAddFileAIChannel(poChannel->poGetFileChannel());
+        break;
+    case QVX_Channel::kTypeFileDI:
+        bAdded = bAddFileDIChannel(poChannel->poGetFileDIChannel());
+        break;
+    case QVX_Channel::kTypeDigitalBus:
+        bAdded = bAddDigitalBus(poChannel);
+        break;
+    default:
+        return 0;
+    }
+    if (bCalcXRange)
+        vCalcXRange();
+    return bAdded ? 1 : 0;
+}
+
+bool QVX_DataRequestSettings::bAddDeviceChannel(QVX_DeviceChannel* poChannel)
+{
+    if (!poChannel)
+        return false;
+    QMutexLocker oLock(&m_oMutex);
+    if (bContains(m_voDeviceChannels, poChannel))
+        return false;
+    connect(poChannel, &QVX_DeviceChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData,
+            Qt::DirectConnection);
+    m_voDeviceChannels.push_back(poChannel);
+    return true;
+}
+
+void QVX_DataRequestSettings::vNoteFlags(QVX_FileChannel* poChannel)
+{
+    if (poChannel->bIsModeGroupTrig())
+        m_bGroupTrig = true;
+    if (poChannel->bHasSegmentList())
+        m_bSegmentList = true;
+}
+
+bool QVX_DataRequestSettings::bAddFileAIChannel(QVX_FileChannel* poChannel)
+{
+    if (!poChannel)
+        return false;
+    QMutexLocker oLock(&m_oMutex);
+    // Connected also when listed already: one sigNewData then counts twice.
+    connect(poChannel, &QVX_FileChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData,
+            Qt::DirectConnection);
+    if (bContains(m_voFileAIChannels, poChannel))
+        return false;
+    vNoteFlags(poChannel);
+    m_voFileAIChannels.push_back(poChannel);
+    if (QVX_File* poFile = poChannel->poGetFile()) {
+        auto it = std::find_if(m_voGroups.begin(), m_voGroups.end(),
+                               [poFile](const DataRequestStorageGroup& o) { return o.poFile == poFile; });
+        if (it == m_voGroups.end()) {
+            m_voGroups.push_back(DataRequestStorageGroup());
+            m_voGroups.back().poFile = poFile;
+            it = m_voGroups.end() - 1;
+        }
+        it->voAIChannels.push_back(poChannel);
+    }
+    return true;
+}
+
+bool QVX_DataRequestSettings::bAddFileDIChannel(QVX_FileDIChannel* poChannel)
+{
+    if (!poChannel)
+        return false;
+    QMutexLocker oLock(&m_oMutex);
+    connect(poChannel, &QVX_FileChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData,
+            Qt::DirectConnection);
+    if (bContains(m_voFileDIChannels, poChannel))
+        return false;
+    vNoteFlags(poChannel);
+    m_voFileDIChannels.push_back(poChannel);
+    if (QVX_File* poFile = poChannel->poGetFile()) {
+        auto it = std::find_if(m_voGroups.begin(), m_voGroups.end(),
+                               [poFile](const DataRequestStorageGroup& o) { return o.poFile == poFile; });
+        if (it == m_voGroups.end()) {
+            m_voGroups.push_back(DataRequestStorageGroup());
+            m_voGroups.back().poFile = poFile;
+            it = m_voGroups.end() - 1;
+        }
+        it->voDIChannels.push_back(poChannel);
+    }
+    return true;
+}
+
+bool QVX_DataRequestSettings::bAddDigitalBus(QVX_Channel* poBus)
+{
+    if (!poBus)
+        return false;
+    QMutexLocker oLock(&m_oMutex);
+    if (bContains(m_voBuses, poBus))
+        return false;
+    m_voBuses.push_back(poBus);
+    return true;
+}
+
+void QVX_DataRequestSettings::vRemoveChannel(QVX_Channel* poChannel, bool bCalcXRange)
 {
     if (!poChannel)
         return;
-    m_vpoAIChannels.removeAll(poChannel);
-    m_vpoDeviceChannels.removeAll(poChannel);
-    m_vlChannelIds.removeAll(poChannel->lGetChID());
-    if (m_lSelectedChId == poChannel->lGetChID())
-        m_lSelectedChId = -1;
+    QMutexLocker oLock(&m_oMutex);
+    switch (poChannel->dwGetType()) {
+    case QVX_Channel::kTypeDevAI:
+        vRemoveDeviceAIChannel(poChannel->poToDeviceChannel());
+        break;
+    case QVX_Channel::kTypeDevDI:
+        vRemoveDeviceDIChannel(poChannel->poToDeviceChannel());
+        break;
+    case QVX_Channel::kTypeFileAI:
+        vRemoveFileAIChannel(poChannel->poGetFileChannel());
+        break;
+    case QVX_Channel::kTypeFileDI:
+        vRemoveFileDIChannel(poChannel->poGetFileDIChannel());
+        break;
+    case QVX_Channel::kTypeAvFileAI:
+        vRemoveAvFileAIChannel(poChannel->poGetFileChannel());
+        break;
+    case QVX_Channel::kTypeDigitalBus:
+        vRemoveDigitalBus(poChannel);
+        break;
+    default:
+        break;
+    }
+    if (bCalcXRange)
+        vCalcXRange();
+    auto it = std::find(m_alDisplayOrder.begin(), m_alDisplayOrder.end(), poChannel->lGetChID());
+    if (it != m_alDisplayOrder.end())
+        m_alDisplayOrder.erase(it);
 }
 
-QVector<QVX_Channel*> QVX_DataRequestSettings::oActiveList() const
+void QVX_DataRequestSettings::vEraseGroupIfEmpty(size_t i)
 {
-    // The live view shows the card channels behind the requested channels.
-    return m_bDeviceChannelView ? m_vpoDeviceChannels : m_vpoAIChannels;
+    // A group goes only when neither list holds a channel: the file's other
+    // kind keeps being read together.
+    if (i < m_voGroups.size() && m_voGroups[i].voAIChannels.empty() && m_voGroups[i].voDIChannels.empty())
+        m_voGroups.erase(m_voGroups.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void QVX_DataRequestSettings::vRemoveFromGroup(QVX_FileChannel* poChannel, bool bDigital)
+{
+    if (!poChannel->poGetFile())
+        return;
+    const int32_t lId = poChannel->lGetChID();
+    for (size_t g = 0; g < m_voGroups.size(); ++g) {
+        DataRequestStorageGroup& o = m_voGroups[g];
+        int iPos = bDigital ? iIndexOfId(o.voDIChannels, lId) : iIndexOfId(o.voAIChannels, lId);
+        if (iPos < 0)
+            continue;
+        if (bDigital)
+            o.voDIChannels.erase(o.voDIChannels.begin() + iPos);
+        else
+            o.voAIChannels.erase(o.voAIChannels.begin() + iPos);
+        vEraseGroupIfEmpty(g);
+        return;
+    }
+}
+
+void QVX_DataRequestSettings::vRemoveFileAIChannel(QVX_FileChannel* poChannel)
+{
+    if (!poChannel)
+        return;
+    QMutexLocker oLock(&m_oMutex);
+    disconnect(poChannel, &QVX_FileChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData);
+    const int32_t lId = poChannel->lGetChID();
+    const int iPos = iIndexOfId(m_voFileAIChannels, lId);
+    if (iPos >= 0)
+        m_voFileAIChannels.erase(m_voFileAIChannels.begin() + iPos);
+    if (m_poReference && m_poReference->lGetChID() == lId)
+        m_poReference = nullptr;
+    vRemoveFromGroup(poChannel, false);
+}
+
+void QVX_DataRequestSettings::vRemoveFileDIChannel(QVX_FileDIChannel* poChannel)
+{
+    if (!poChannel)
+        return;
+    QMutexLocker oLock(&m_oMutex);
+    disconnect(poChannel, &QVX_FileChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData);
+    const int32_t lId = poChannel->lGetChID();
+    const int iPos = iIndexOfId(m_voFileDIChannels, lId);
+    if (iPos >= 0)
+        m_voFileDIChannels.erase(m_voFileDIChannels.begin() + iPos);
+    if (m_poReference && m_poReference->lGetChID() == lId)
+        m_poReference = nullptr;
+    vRemoveFromGroup(poChannel, true);
+}
+
+void QVX_DataRequestSettings::vRemoveAvFileAIChannel(QVX_FileChannel* poChannel)
+{
+    if (!poChannel)
+        return;
+    QMutexLocker oLock(&m_oMutex);
+    const int iPos = iIndexOfId(m_voAvChannels, poChannel->lGetChID());
+    if (iPos >= 0)
+        m_voAvChannels.erase(m_voAvChannels.begin() + iPos);
+    else
+        vRemoveFileAIChannel(poChannel);
+}
+
+void QVX_DataRequestSettings::vRemoveDeviceAIChannel(QVX_DeviceChannel* poChannel)
+{
+    if (!poChannel)
+        return;
+    QMutexLocker oLock(&m_oMutex);
+    disconnect(poChannel, &QVX_DeviceChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData);
+    if (QVX_FileAIChannel* poFile = poChannel->poGetFileAIChannel()) {
+        vRemoveFileAIChannel(poFile);
+        return;
+    }
+    const int iPos = iIndexOfId(m_voDeviceChannels, poChannel->lGetChID());
+    if (iPos >= 0)
+        m_voDeviceChannels.erase(m_voDeviceChannels.begin() + iPos);
+}
+
+void QVX_DataRequestSettings::vRemoveDeviceDIChannel(QVX_DeviceChannel* poChannel)
+{
+    if (!poChannel)
+        return;
+    QMutexLocker oLock(&m_oMutex);
+    disconnect(poChannel, &QVX_DeviceChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData);
+    if (QVX_FileDIChannel* poFile = poChannel->poGetFileDIChannel()) {
+        vRemoveFileDIChannel(poFile);
+        return;
+    }
+    const int iPos = iIndexOfId(m_voDeviceChannels, poChannel->lGetChID());
+    if (iPos >= 0)
+        m_voDeviceChannels.erase(m_voDeviceChannels.begin() + iPos);
+}
+
+void QVX_DataRequestSettings::vRemoveDigitalBus(QVX_Channel* poBus)
+{
+    if (!poBus)
+        return;
+    QMutexLocker oLock(&m_oMutex);
+    const int iPos = iIndexOfId(m_voBuses, poBus->lGetChID());
+    if (iPos >= 0)
+        m_voBuses.erase(m_voBuses.begin() + iPos);
 }
 
 uint32_t QVX_DataRequestSettings::dwGetNumAIChannels() const
 {
-    return static_cast<uint32_t>(oActiveList().size());
+    QMutexLocker oLock(&m_oMutex);
+    return static_cast<uint32_t>(m_bDeviceChannelView ? m_voViewAIChannels.size() : m_voFileAIChannels.size());
+}
+
+uint32_t QVX_DataRequestSettings::dwGetNumDIChannels() const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return static_cast<uint32_t>(m_bDeviceChannelView ? m_voViewDIChannels.size() : m_voFileDIChannels.size());
 }
 
 QVX_Channel* QVX_DataRequestSettings::poGetAIChannel(int i, bool bListOrder) const
 {
-    QVector<QVX_Channel*> vpoList = oActiveList();
-    if (i < 0 || i >= vpoList.size())
+    QMutexLocker oLock(&m_oMutex);
+    if (m_bDeviceChannelView)
+        return poGetLinkedAIChannelBase(i, bListOrder);
+    return poGetFileChannelAI(i, bListOrder);
+}
+
+QVX_FileChannel* QVX_DataRequestSettings::poGetFileChannelAI(int i, bool bListOrder) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    if (m_bDeviceChannelView)
         return nullptr;
-    if (!bListOrder && m_lSelectedChId >= 0) {
-        for (int n = 0; n < vpoList.size(); ++n) {
-            if (vpoList[n]->lGetChID() == m_lSelectedChId) {
-                QVX_Channel* poFront = vpoList.takeAt(n);
-                vpoList.append(poFront);
-                break;
+    if (bListOrder || !m_poReference)
+        return (i >= 0 && i < static_cast<int>(m_voFileAIChannels.size())) ? m_voFileAIChannels[size_t(i)]
+                                                                          : nullptr;
+    QVX_FileChannel* poRef = m_poReference->poGetFileAIChannel();
+    if (!poRef)
+        poRef = m_poReference->poGetFileChannel();
+    auto it = std::find(m_voFileAIChannels.begin(), m_voFileAIChannels.end(), poRef);
+    const int lRefPos = static_cast<int>(it - m_voFileAIChannels.begin());
+    return poReferenceLast(m_voFileAIChannels, i, lRefPos, poRef);
+}
+
+QVX_FileAIChannel* QVX_DataRequestSettings::poGetFileAIChannel(int i, bool bListOrder) const
+{
+    QVX_FileChannel* po = poGetFileChannelAI(i, bListOrder);
+    return po ? po->poGetFileAIChannel() : nullptr;
+}
+
+QVX_Channel* QVX_DataRequestSettings::poGetLinkedAIChannelBase(int i, bool bListOrder) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    if (!m_bDeviceChannelView)
+        return nullptr;
+    if (bListOrder || !m_poReference)
+        return (i >= 0 && i < static_cast<int>(m_voViewAIChannels.size())) ? m_voViewAIChannels[size_t(i)]
+                                                                          : nullptr;
+    auto it = std::find(m_voViewAIChannels.begin(), m_voViewAIChannels.end(), m_poReference);
+    const int lRefPos = static_cast<int>(it - m_voViewAIChannels.begin());
+    return poReferenceLast(m_voViewAIChannels, i, lRefPos, m_poReference);
+}
+
+QVX_DevAIChannel* QVX_DataRequestSettings::poGetLinkedAIChannel(int i, bool bListOrder) const
+{
+    QVX_Channel* po = poGetLinkedAIChannelBase(i, bListOrder);
+    return po ? po->poToDevAIChannel() : nullptr;
+}
+
+QVX_Channel* QVX_DataRequestSettings::poGetDIChannel(int i) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    if (m_bDeviceChannelView)
+        return (i >= 0 && i < static_cast<int>(m_voViewDIChannels.size())) ? m_voViewDIChannels[size_t(i)]
+                                                                          : nullptr;
+    return (i >= 0 && i < static_cast<int>(m_voFileDIChannels.size())) ? m_voFileDIChannels[size_t(i)]
+                                                                      : nullptr;
+}
+
+QVX_FileDIChannel* QVX_DataRequestSettings::poGetFileDIChannel(int i) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    if (m_bDeviceChannelView || i < 0 || i >= static_cast<int>(m_voFileDIChannels.size()))
+        return nullptr;
+    return m_voFileDIChannels[size_t(i)];
+}
+
+QVX_DeviceChannel* QVX_DataRequestSettings::poGetDeviceChannel(int i) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return (i >= 0 && i < static_cast<int>(m_voDeviceChannels.size())) ? m_voDeviceChannels[size_t(i)] : nullptr;
+}
+
+uint32_t QVX_DataRequestSettings::dwGetNumDeviceChannels() const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return static_cast<uint32_t>(m_voDeviceChannels.size());
+}
+
+QVX_DigitalBus* QVX_DataRequestSettings::poGetDigitalBus(int i) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return (i >= 0 && i < static_cast<int>(m_voBuses.size())) ? m_voBuses[size_t(i)]->poToDigitalBus() : nullptr;
+}
+
+uint32_t QVX_DataRequestSettings::dwGetNumDigitalBuses() const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return static_cast<uint32_t>(m_voBuses.size());
+}
+
+uint32_t QVX_DataRequestSettings::dwGetNumStorages() const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return static_cast<uint32_t>(m_voGroups.size());
+}
+
+QVX_File* QVX_DataRequestSettings::poGetFileStorage(int i) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return (i >= 0 && i < static_cast<int>(m_voGroups.size())) ? m_voGroups[size_t(i)].poFile : nullptr;
+}
+
+uint32_t QVX_DataRequestSettings::dwGetNumAIChannelsOfStorage(const QVX_File* poFile) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    for (const DataRequestStorageGroup& o : m_voGroups)
+        if (o.poFile == poFile)
+            return static_cast<uint32_t>(o.voAIChannels.size());
+    return 0;
+}
+
+uint32_t QVX_DataRequestSettings::dwGetNumDIChannelsOfStorage(const QVX_File* poFile) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    for (const DataRequestStorageGroup& o : m_voGroups)
+        if (o.poFile == poFile)
+            return static_cast<uint32_t>(o.voDIChannels.size());
+    return 0;
+}
+
+QVX_FileChannel* QVX_DataRequestSettings::poGetAIChannelOfStorage(const QVX_File* poFile, int i) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    if (i < 0)
+        return nullptr;
+    for (const DataRequestStorageGroup& o : m_voGroups)
+        if (o.poFile == poFile && static_cast<int>(o.voAIChannels.size()) > i)
+            return o.voAIChannels[size_t(i)];
+    return nullptr;
+}
+
+QVX_FileDIChannel* QVX_DataRequestSettings::poGetDIChannelOfStorage(const QVX_File* poFile, int i) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    if (i < 0)
+        return nullptr;
+    for (const DataRequestStorageGroup& o : m_voGroups)
+        if (o.poFile == poFile && static_cast<int>(o.voDIChannels.size()) > i)
+            return o.voDIChannels[size_t(i)];
+    return nullptr;
+}
+
+bool QVX_DataRequestSettings::bHasFileChannels() const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return !m_voFileAIChannels.empty() || !m_voFileDIChannels.empty() || !m_voAvChannels.empty();
+}
+
+QVX_Channel* QVX_DataRequestSettings::poFindChannel(int32_t lChId) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    int i = iIndexOfId(m_voFileAIChannels, lChId);
+    if (i >= 0)
+        return m_voFileAIChannels[size_t(i)];
+    if ((i = iIndexOfId(m_voFileDIChannels, lChId)) >= 0)
+        return m_voFileDIChannels[size_t(i)];
+    if ((i = iIndexOfId(m_voBuses, lChId)) >= 0)
+        return m_voBuses[size_t(i)];
+    if ((i = iIndexOfId(m_voAvChannels, lChId)) >= 0)
+        return m_voAvChannels[size_t(i)];
+    if ((i = iIndexOfId(m_voDeviceChannels, lChId)) >= 0)
+        return m_voDeviceChannels[size_t(i)];
+    return nullptr;
+}
+
+int32_t QVX_DataRequestSettings::lGetNumChannelIds() const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return static_cast<int32_t>(m_alDisplayOrder.size());
+}
+
+int32_t QVX_DataRequestSettings::lGetChannelIdAt(int i) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return (i >= 0 && i < static_cast<int>(m_alDisplayOrder.size())) ? m_alDisplayOrder[size_t(i)] : -1;
+}
+
+int32_t QVX_DataRequestSettings::lGetChannelIdIndex(int32_t lChId) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    auto it = std::find(m_alDisplayOrder.begin(), m_alDisplayOrder.end(), lChId);
+    return it == m_alDisplayOrder.end() ? -1 : static_cast<int32_t>(it - m_alDisplayOrder.begin());
+}
+
+bool QVX_DataRequestSettings::bContainsChannelId(int32_t lChId) const
+{
+    return lGetChannelIdIndex(lChId) >= 0;
+}
+
+void QVX_DataRequestSettings::vAppendChannelId(int32_t lChId)
+{
+    QMutexLocker oLock(&m_oMutex);
+    m_alDisplayOrder.push_back(lChId);
+}
+
+void QVX_DataRequestSettings::vInsertChannelId(int32_t lChId, int32_t lRefId, bool bAfter)
+{
+    QMutexLocker oLock(&m_oMutex);
+    auto it = std::find(m_alDisplayOrder.begin(), m_alDisplayOrder.end(), lRefId);
+    if (it == m_alDisplayOrder.end())
+        return;
+    m_alDisplayOrder.insert(bAfter ? it + 1 : it, lChId);
+}
+
+void QVX_DataRequestSettings::vMoveChannelId(int32_t lChId, int32_t lRefId, bool bAfter)
+{
+    QMutexLocker oLock(&m_oMutex);
+    if (lChId == lRefId || m_alDisplayOrder.empty())
+        return;
+    auto it = std::find(m_alDisplayOrder.begin(), m_alDisplayOrder.end(), lChId);
+    if (it != m_alDisplayOrder.end())
+        m_alDisplayOrder.erase(it);
+    if (m_alDisplayOrder.empty())
+        return;
+    vInsertChannelId(lChId, lRefId, bAfter);
+}
+
+void QVX_DataRequestSettings::vMoveAIChannel(int32_t lChId, int lPos)
+{
+    QMutexLocker oLock(&m_oMutex);
+    const int iFrom = iIndexOfId(m_voFileAIChannels, lChId);
+    if (iFrom < 0 || lPos < 0 || lPos >= static_cast<int>(m_voFileAIChannels.size()))
+        return;
+    QVX_FileChannel* poChannel = m_voFileAIChannels[size_t(iFrom)];
+    m_voFileAIChannels.erase(m_voFileAIChannels.begin() + iFrom);
+    m_voFileAIChannels.insert(m_voFileAIChannels.begin() + lPos, poChannel);
+    QVX_File* poFile = poChannel->poGetFile();
+    if (!poFile)
+        return;
+    size_t j = 0;
+    for (int k = 0; k < lPos; ++k)
+        if (m_voFileAIChannels[size_t(k)]->poGetFile() == poFile)
+            ++j;
+    for (DataRequestStorageGroup& o : m_voGroups) {
+        if (o.poFile != poFile)
+            continue;
+        size_t n = 0;
+        for (auto it = o.voAIChannels.begin(); it != o.voAIChannels.end();) {
+            if ((*it)->lGetChID() == lChId) {
+                it = o.voAIChannels.erase(it);
+                ++n;
+            } else {
+                ++it;
             }
         }
+        for (size_t k = 0; k < n; ++k)
+            o.voAIChannels.insert(o.voAIChannels.begin() + static_cast<std::ptrdiff_t>(std::min(j, o.voAIChannels.size())),
+                                  poChannel);
+        break;
     }
-    return vpoList[i];
 }
 
-QVX_Channel* QVX_DataRequestSettings::poGetDeviceChannel(int i) const
+void QVX_DataRequestSettings::vToggleReferenceChannel(int32_t lChId)
 {
-    return (i >= 0 && i < m_vpoDeviceChannels.size()) ? m_vpoDeviceChannels[i] : nullptr;
-}
-
-int QVX_DataRequestSettings::lGetChannelIdAt(int i) const
-{
-    return (i >= 0 && i < m_vlChannelIds.size()) ? m_vlChannelIds[i] : -1;
-}
-
-void QVX_DataRequestSettings::vSetSelectedChannel(int lChId)
-{
-    if (lChId < 0)
+    QMutexLocker oLock(&m_oMutex);
+    if (m_poReference && m_poReference->lGetChID() == lChId) {
+        m_poReference = nullptr;
         return;
-    m_lSelectedChId = (lChId == m_lSelectedChId) ? -1 : lChId;
+    }
+    if (lChId == -1)
+        return;
+    int i;
+    if (m_bDeviceChannelView) {
+        if ((i = iIndexOfId(m_voViewAIChannels, lChId)) >= 0)
+            m_poReference = m_voViewAIChannels[size_t(i)];
+        return;
+    }
+    if ((i = iIndexOfId(m_voFileAIChannels, lChId)) >= 0)
+        m_poReference = m_voFileAIChannels[size_t(i)];
+    else if ((i = iIndexOfId(m_voFileDIChannels, lChId)) >= 0)
+        m_poReference = m_voFileDIChannels[size_t(i)];
 }
 
-QVX_Channel* QVX_DataRequestSettings::poGetSelectedChannel() const
+QVX_Channel* QVX_DataRequestSettings::poGetReferenceChannel() const
 {
-    if (m_lSelectedChId < 0)
-        return nullptr;
-    for (QVX_Channel* poCh : m_vpoAIChannels + m_vpoDeviceChannels)
-        if (poCh->lGetChID() == m_lSelectedChId)
-            return poCh;
-    return nullptr;
+    QMutexLocker oLock(&m_oMutex);
+    return m_poReference;
+}
+
+void QVX_DataRequestSettings::vSetDeviceChannelView(bool bOn)
+{
+    QMutexLocker oLock(&m_oMutex);
+    m_bDeviceChannelView = bOn;
+    if (!bOn)
+        return;
+    m_voViewAIChannels.clear();
+    m_voViewDIChannels.clear();
+    auto vAddAI = [this](QVX_Channel* po) {
+        QVX_DeviceChannel* poDev = po ? po->poToDeviceChannel() : nullptr;
+        if (poDev && poDev->bIsEnabled() && poDev->poToDevAIChannel())
+            m_voViewAIChannels.push_back(poDev);
+    };
+    auto vAddDI = [this](QVX_Channel* po) {
+        QVX_DeviceChannel* poDev = po ? po->poToDeviceChannel() : nullptr;
+        if (poDev && poDev->bIsEnabled() && poDev->poToDevDIChannel())
+            m_voViewDIChannels.push_back(poDev);
+    };
+    for (QVX_DeviceChannel* po : m_voDeviceChannels) {
+        vAddAI(po);
+        vAddDI(po);
+    }
+    for (QVX_FileChannel* po : m_voFileAIChannels)
+        vAddAI(po->poToDeviceChannel());
+    for (QVX_FileDIChannel* po : m_voFileDIChannels)
+        vAddDI(po->poToDeviceChannel());
+}
+
+int32_t QVX_DataRequestSettings::lRefreshChannels()
+{
+    QMutexLocker oLock(&m_oMutex);
+    for (size_t i = 0; i < m_voDeviceChannels.size();) {
+        QVX_DeviceChannel* poDev = m_voDeviceChannels[i];
+        QVX_FileChannel* poFile = poDev->poGetFileAIChannel();
+        if (!poFile)
+            poFile = poDev->poGetFileDIChannel();
+        if (poFile && poFile->bIsDataValid()) {
+            m_voDeviceChannels.erase(m_voDeviceChannels.begin() + static_cast<std::ptrdiff_t>(i));
+            lAddChannel(poFile, false, true);
+            i = 0;
+            continue;
+        }
+        ++i;
+    }
+    bool bRestart = true;
+    while (bRestart) {
+        bRestart = false;
+        m_bGroupTrig = false;
+        m_bSegmentList = false;
+        std::vector<QVX_FileChannel*> voAll(m_voFileAIChannels.begin(), m_voFileAIChannels.end());
+        voAll.insert(voAll.end(), m_voFileDIChannels.begin(), m_voFileDIChannels.end());
+        for (QVX_FileChannel* po : voAll) {
+            if (!po->bIsDataValid() && !po->bIsResult()) {
+                QVX_DeviceChannel* poSource = po->poToDeviceChannel();
+                vRemoveChannel(po, false);
+                if (poSource)
+                    lAddChannel(poSource, false, false);
+                bRestart = true;
+                break;
+            }
+            vNoteFlags(po);
+        }
+    }
+    for (DataRequestStorageGroup& o : m_voGroups) {
+        for (QVX_FileChannel* po : o.voAIChannels)
+            if (po->poGetFile() != o.poFile)
+                o.poFile = po->poGetFile();
+        for (QVX_FileDIChannel* po : o.voDIChannels)
+            if (po->poGetFile() != o.poFile)
+                o.poFile = po->poGetFile();
+    }
+    vCalcXRange();
+    return 0;
+}
+
+void QVX_DataRequestSettings::vSwitchToDeviceChannels()
+{
+    QMutexLocker oLock(&m_oMutex);
+    for (size_t i = 0; i < m_voFileAIChannels.size();) {
+        QVX_FileChannel* po = m_voFileAIChannels[i];
+        QVX_DeviceChannel* poSource = po->poToDeviceChannel();
+        if (!poSource) {
+            ++i;
+            continue;
+        }
+        const bool bWasReference = m_poReference && m_poReference->lGetChID() == po->lGetChID();
+        vRemoveChannel(po, false);
+        lAddChannel(poSource, false, false);
+        if (bWasReference)
+            m_poReference = poSource;
+        i = 0;
+    }
+}
+
+bool QVX_DataRequestSettings::bTimeRange(QVX_FileChannel* po, double& rdStart, double& rdEnd)
+{
+    const uint32_t dwMode = po->dwGetModeCode();
+    if (dwMode == 4 || dwMode == 32 || dwMode == 1024) {
+        const uint32_t n = po->dwGetNumSegments();
+        rdStart = po->dGetSegmentStartTime(0);
+        rdEnd = n ? po->dGetSegmentEndTime(n - 1) : 0.0;
+        if (dwMode == 1024 && n == 0)
+            rdEnd = rdStart;
+        return true;
+    }
+    const double dT = po->dGetSamplePeriod(true);
+    const double dLen = static_cast<double>(po->qwGetLen(true));
+    const double dBase = static_cast<double>(po->qwGetSampleOffset(true) + po->qwGetTriggerDelay(true) -
+                                             po->qwGetTrigPos(true));
+    rdStart = dBase * dT;
+    rdEnd = (dLen + dBase) * dT;
+    const double dPost = static_cast<double>(po->qwGetPostTrigger(true));
+    if (dLen < dPost) {
+        rdStart += (dPost - dLen) * dT;
+        rdEnd += (dPost - dLen) * dT;
+    }
+    return true;
+}
+
+void QVX_DataRequestSettings::vCalcXRange()
+{
+    QMutexLocker oLock(&m_oMutex);
+    double dStart = 0.0, dEnd = 0.0, dYMin = 0.0, dYMax = 0.0;
+    bool bFirst = true;
+    for (QVX_FileChannel* po : m_voFileAIChannels) {
+        double a, b;
+        bTimeRange(po, a, b);
+        if (bFirst) {
+            dStart = a;
+            dEnd = b;
+            dYMin = po->lGetRangeMin();
+            dYMax = po->lGetRangeMax();
+            bFirst = false;
+            continue;
+        }
+        dStart = std::min(dStart, a);
+        dEnd = std::max(dEnd, b);
+        dYMin = std::min(dYMin, static_cast<double>(po->lGetRangeMin()));
+        dYMax = std::max(dYMax, static_cast<double>(po->lGetRangeMax()));
+    }
+    bFirst = true;
+    for (QVX_FileDIChannel* po : m_voFileDIChannels) {
+        double a, b;
+        bTimeRange(po, a, b);
+        if (bFirst) {
+            dStart = a;
+            dEnd = b;
+            bFirst = false;
+            continue;
+        }
+        dStart = std::min(dStart, a);
+        dEnd = std::max(dEnd, b);
+    }
+    m_dXStart = dStart;
+    m_dXEnd = dEnd;
+    m_dYMin = dYMin;
+    m_dYMax = dYMax;
+}
+
+double QVX_DataRequestSettings::dGetXStart() const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return m_dXStart;
+}
+
+double QVX_DataRequestSettings::dGetXEnd() const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return m_dXEnd;
+}
+
+double QVX_DataRequestSettings::dGetYMin() const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return m_dYMin;
+}
+
+double QVX_DataRequestSettings::dGetYMax() const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return m_dYMax;
+}
+
+void QVX_DataRequestSettings::slNewFileChData()
+{
+    m_bNewData = true;
 }

@@ -1,65 +1,163 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QMutex>
 #include <QObject>
-#include <QVector>
-
+#include <QString>
+#include <atomic>
 #include <cstdint>
+#include <vector>
 
 class QVX_Channel;
+class QVX_DeviceChannel;
+class QVX_DevAIChannel;
+class QVX_DevDIChannel;
+class QVX_DigitalBus;
+class QVX_File;
+class QVX_FileChannel;
+class QVX_FileAIChannel;
+class QVX_FileDIChannel;
 
-// The set of channels one display requests: the analog channels of the
-// active view in list order, the requested card channels, the display order
-// of channel ids and the selected (front) channel. Owned by the display
-// frame; the screen, the controller and the thread read it. Channels are
-// not owned. GUI thread only.
+// The file channels of one request that one data file holds, so that a
+// reader fetches them with one block read.
+struct DataRequestStorageGroup
+{
+    QVX_File* poFile = nullptr;
+    std::vector<QVX_FileChannel*> voAIChannels;
+    std::vector<QVX_FileDIChannel*> voDIChannels;
+};
+
+// The set of channels one display or calculation job wants data of: card
+// channels whose data are not in a file yet, analog and digital file
+// channels grouped by their data file, digital buses, the owner's display
+// order of channel ids, a reference channel that the analog getters list
+// last, and the common x and y range. Every requested channel's sigNewData
+// sets the new-data flag (direct connections, from any thread).
+//
+// Threads: the owner changes the request on the GUI thread while its worker
+// reads it. Every list operation takes the request's mutex (recursive), so
+// a reader never sees a list half changed; a worker that walks several
+// lists in one go takes roGetMutex itself around the walk. The pointers
+// handed out stay valid as long as the channel list of the settings object
+// owns the channels. None of the lists owns its channels.
 class QVX_DataRequestSettings : public QObject
 {
     Q_OBJECT
 
 public:
     explicit QVX_DataRequestSettings(QObject* poParent = nullptr);
+    ~QVX_DataRequestSettings() override;
 
-    // Adds a channel by its kind: a card analog input joins the requested
-    // card channels, every other analog channel the analog list. The id
-    // joins the display order list. Returns the channel's position in its
-    // list, -1 for a null channel or one already present.
-    int32_t lAddChannel(QVX_Channel* poChannel, bool bRefreshSources, bool bUpdateXRange);
-    // Removes the channel from its list and drops its id from the order list.
-    void vRemoveChannel(QVX_Channel* poChannel, bool bUpdateXRange);
+    QMutex& roGetMutex() const { return m_oMutex; }
 
-    // True while the display shows the cards' live channels (stream mode).
-    bool bIsDeviceChannelView() const { return m_bDeviceChannelView; }
-    void vSetDeviceChannelView(bool bOn) { m_bDeviceChannelView = bOn; }
+    // Adds by kind (card analog/digital input, analog or averaged analog
+    // file, digital file, bus); other kinds are ignored. 1 when added, 0
+    // otherwise.
+    int32_t lAddChannel(QVX_Channel* poChannel, bool bCalcXRange, bool bRefresh);
+    bool bAddDeviceChannel(QVX_DeviceChannel* poChannel);
+    bool bAddFileAIChannel(QVX_FileChannel* poChannel);
+    bool bAddFileDIChannel(QVX_FileDIChannel* poChannel);
+    bool bAddDigitalBus(QVX_Channel* poBus);
 
-    // Number of analog channels of the active view.
+    void vRemoveChannel(QVX_Channel* poChannel, bool bCalcXRange);
+    void vRemoveFileAIChannel(QVX_FileChannel* poChannel);
+    void vRemoveFileDIChannel(QVX_FileDIChannel* poChannel);
+    void vRemoveDeviceAIChannel(QVX_DeviceChannel* poChannel);
+    void vRemoveDeviceDIChannel(QVX_DeviceChannel* poChannel);
+    void vRemoveAvFileAIChannel(QVX_FileChannel* poChannel);
+    void vRemoveDigitalBus(QVX_Channel* poBus);
+
+    // Channel access; an index beyond a list gives null.
     uint32_t dwGetNumAIChannels() const;
-    // Analog channel i of the active view, null when out of range; unless
-    // bListOrder is asked for, the selected channel comes last.
+    uint32_t dwGetNumDIChannels() const;
     QVX_Channel* poGetAIChannel(int i, bool bListOrder) const;
+    // Null in the device-channel view. Without bListOrder the reference
+    // channel comes last.
+    QVX_FileAIChannel* poGetFileAIChannel(int i, bool bListOrder) const;
+    QVX_FileChannel* poGetFileChannelAI(int i, bool bListOrder) const;
+    // Null outside the device-channel view.
+    QVX_DevAIChannel* poGetLinkedAIChannel(int i, bool bListOrder) const;
+    QVX_Channel* poGetLinkedAIChannelBase(int i, bool bListOrder) const;
+    QVX_Channel* poGetDIChannel(int i) const;
+    QVX_FileDIChannel* poGetFileDIChannel(int i) const;
+    QVX_DeviceChannel* poGetDeviceChannel(int i) const;
+    uint32_t dwGetNumDeviceChannels() const;
+    QVX_DigitalBus* poGetDigitalBus(int i) const;
+    uint32_t dwGetNumDigitalBuses() const;
 
-    int dwGetNumDeviceChannels() const { return m_vpoDeviceChannels.size(); }
-    // Requested card channel i, null when out of range.
-    QVX_Channel* poGetDeviceChannel(int i) const;
+    uint32_t dwGetNumStorages() const;
+    QVX_File* poGetFileStorage(int i) const;
+    uint32_t dwGetNumAIChannelsOfStorage(const QVX_File* poFile) const;
+    uint32_t dwGetNumDIChannelsOfStorage(const QVX_File* poFile) const;
+    QVX_FileChannel* poGetAIChannelOfStorage(const QVX_File* poFile, int i) const;
+    QVX_FileDIChannel* poGetDIChannelOfStorage(const QVX_File* poFile, int i) const;
+    bool bHasFileChannels() const;
+    QVX_Channel* poFindChannel(int32_t lChId) const;
 
-    // Channel id at position i of the display order list, -1 out of range.
-    int lGetChannelIdAt(int i) const;
-    int lGetNumChannelIds() const { return m_vlChannelIds.size(); }
+    // Display order of channel ids.
+    int32_t lGetNumChannelIds() const;
+    int32_t lGetChannelIdAt(int i) const;
+    int32_t lGetChannelIdIndex(int32_t lChId) const;
+    bool bContainsChannelId(int32_t lChId) const;
+    void vAppendChannelId(int32_t lChId);
+    void vInsertChannelId(int32_t lChId, int32_t lRefId, bool bAfter);
+    void vMoveChannelId(int32_t lChId, int32_t lRefId, bool bAfter);
+    // A position at or beyond the analog file list changes nothing.
+    void vMoveAIChannel(int32_t lChId, int lPos);
+    void vToggleReferenceChannel(int32_t lChId);
+    QVX_Channel* poGetReferenceChannel() const;
 
-    // Selects the front channel by id: the same id again clears the
-    // selection, -1 leaves it as it is.
-    void vSetSelectedChannel(int lChId);
-    // Id of the selected channel, -1 when none is selected.
-    int lGetSelectedChannelId() const { return m_lSelectedChId; }
-    // The selected channel among the requested ones, null when none.
-    QVX_Channel* poGetSelectedChannel() const;
+    bool bIsDeviceChannelView() const { return m_bDeviceChannelView; }
+    void vSetDeviceChannelView(bool bOn);
+    bool bHasGroupTrigChannels() const { return m_bGroupTrig; }
+    bool bHasSegmentListChannels() const { return m_bSegmentList; }
+    bool bHasNewData() const { return m_bNewData; }
+    void vClearNewData() { m_bNewData = false; }
+
+    int32_t lRefreshChannels();
+    void vSwitchToDeviceChannels();
+    void vCalcXRange();
+    double dGetXStart() const;
+    double dGetXEnd() const;
+    double dGetYMin() const;
+    double dGetYMax() const;
+
+    const QString& sGetName() const { return m_sName; }
+    void vSetName(const QString& sName) { m_sName = sName; }
+    QObject* poGetOwner() const { return m_poOwner; }
+    void vSetOwner(QObject* poOwner) { m_poOwner = poOwner; }
+
+public Q_SLOTS:
+    // Any thread: only sets the new-data flag.
+    void slNewFileChData();
 
 private:
-    QVector<QVX_Channel*> oActiveList() const;
+    static bool bTimeRange(QVX_FileChannel* poChannel, double& rdStart, double& rdEnd);
+    void vNoteFlags(QVX_FileChannel* poChannel);
+    void vRemoveFromGroup(QVX_FileChannel* poChannel, bool bDigital);
+    void vEraseGroupIfEmpty(size_t i);
 
-    bool m_bDeviceChannelView = false;
-    int m_lSelectedChId = -1;
-    QVector<QVX_Channel*> m_vpoAIChannels;
-    QVector<QVX_Channel*> m_vpoDeviceChannels;
-    QVector<int> m_vlChannelIds;
+    mutable QMutex m_oMutex;
+    std::atomic<bool> m_bDeviceChannelView{false};
+    bool m_bGroupTrig = false;
+    bool m_bSegmentList = false;
+    std::atomic<bool> m_bNewData{false};
+    double m_dXStart = 0.0;
+    double m_dXEnd = 0.0;
+    double m_dYMin = 0.0;
+    double m_dYMax = 0.0;
+    QString m_sName;
+    QVX_Channel* m_poReference = nullptr;
+    QObject* m_poOwner = nullptr;
+    std::vector<int32_t> m_alDisplayOrder;
+    std::vector<DataRequestStorageGroup> m_voGroups;
+    std::vector<QVX_DeviceChannel*> m_voDeviceChannels;
+    std::vector<QVX_FileChannel*> m_voFileAIChannels;
+    std::vector<QVX_FileDIChannel*> m_voFileDIChannels;
+    // Device channels as their base: the card classes are reached through
+    // the channel's own down-casts.
+    std::vector<QVX_Channel*> m_voViewAIChannels;
+    std::vector<QVX_Channel*> m_voViewDIChannels;
+    std::vector<QVX_Channel*> m_voAvChannels;
+    std::vector<QVX_Channel*> m_voBuses;
 };

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The display threads' min/max reduction: 4 channels of one storage group
-// reduced block by block into 4000 pixel columns, each block scanned once
-// for all channels. Reported in samples/s and as a ratio to two plain
-// passes over the same data: a memcpy of every block and a naive min/max
-// scan of every channel (counters "x_memcpy" and "x_scan", 1.0 = as fast).
-// A zoomed view shows that the cost follows the visible samples, not the
-// record length.
+// The display threads' min/max reduction: 4 channels x 100 M int16
+// samples of one in-memory storage group reduced block by block into 4000
+// pixel columns, each block scanned once for all channels. Reported in
+// samples/s (items) and as a ratio to two plain passes over the same data:
+// a memcpy of every block and a naive min/max scan of every channel
+// (counters "x_memcpy" and "x_scan", 1.0 = as fast). The view benchmarks
+// reduce 4000 visible samples inside the 100 M-sample channels and inside
+// 10 k-sample channels: the cost follows the visible samples, not the
+// record length. The double form runs on a smaller group (8 M samples per
+// channel) to keep the memory use bounded.
 #include <benchmark/benchmark.h>
 
 #include "../displays/qvx_minmaxreducer.h"
@@ -15,14 +18,17 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 constexpr int kChannels = 4;
 constexpr int32_t kColumns = 4000;
-constexpr int64_t kBlock = 512 * 1024;     // samples per channel and block
-constexpr size_t kDataBytes = 128u << 20;  // all channels together
+constexpr int64_t kBlock = 512 * 1024;  // samples per channel and block
+constexpr int64_t kLongRecord = 100000000;
+constexpr int64_t kShortRecord = 10000;
+constexpr int64_t kDoubleRecord = 8 * 1024 * 1024;
 
 using Clock = std::chrono::steady_clock;
 
@@ -33,23 +39,28 @@ template <class T> struct Group
 };
 
 // A sine with noise per channel, seeded, so that the extremes move around.
-template <class T> const Group<T>& oGroup()
+template <class T> Group<T> oMakeGroup(int64_t llSamples)
 {
-    static Group<T> s_oGroup = [] {
-        Group<T> o;
-        o.llSamples = static_cast<int64_t>(kDataBytes / sizeof(T) / kChannels);
-        std::mt19937 oGen(1234);
-        std::uniform_int_distribution<int> oNoise(-200, 200);
-        o.voChannels.resize(kChannels);
-        for (int c = 0; c < kChannels; ++c) {
-            auto& v = o.voChannels[c];
-            v.resize(static_cast<size_t>(o.llSamples));
-            for (int64_t i = 0; i < o.llSamples; ++i)
-                v[i] = static_cast<T>(20000.0 * std::sin(i * 0.0001 * (c + 1)) + oNoise(oGen));
-        }
-        return o;
-    }();
-    return s_oGroup;
+    Group<T> o;
+    o.llSamples = llSamples;
+    std::mt19937 oGen(1234);
+    std::uniform_int_distribution<int> oNoise(-200, 200);
+    o.voChannels.resize(kChannels);
+    for (int c = 0; c < kChannels; ++c) {
+        auto& v = o.voChannels[c];
+        v.resize(static_cast<size_t>(o.llSamples));
+        for (int64_t i = 0; i < o.llSamples; ++i)
+            v[i] = static_cast<T>(20000.0 * std::sin(i * 0.0001 * (c + 1)) + oNoise(oGen));
+    }
+    return o;
+}
+
+// Built once per record length and kept for the whole run.
+template <class T> const Group<T>& oGroup(int64_t llSamples)
+{
+    static Group<T> s_oLong = oMakeGroup<T>(std::is_same<T, int16_t>::value ? kLongRecord : kDoubleRecord);
+    static Group<T> s_oShort = oMakeGroup<T>(kShortRecord);
+    return llSamples == kShortRecord ? s_oShort : s_oLong;
 }
 
 std::vector<QVX_MinMaxReducer::Point> oLayout(int64_t a, int64_t b)
@@ -125,7 +136,7 @@ template <class F> double dBestOf(F&& fPass)
 
 template <class T> void BM_ReduceWhole(benchmark::State& roState)
 {
-    const Group<T>& oData = oGroup<T>();
+    const Group<T>& oData = oGroup<T>(kLongRecord);
     std::vector<T> vTarget(kBlock);
     const double dMemcpy = dBestOf([&] { vMemcpyPass(oData, vTarget); });
     const double dScan = dBestOf([&] { vScanPass(oData); });
@@ -148,12 +159,13 @@ template <class T> void BM_ReduceWhole(benchmark::State& roState)
     roState.counters["x_scan"] = dPerPass / dScan;
 }
 
-// 4000 visible samples in the middle of the record: one block per channel.
-template <class T> void BM_ReduceZoomed(benchmark::State& roState)
+// 4000 visible samples in the middle of a record of range(0) samples: the
+// same work on a 100 M-sample and on a 10 k-sample channel.
+template <class T> void BM_ReduceView(benchmark::State& roState)
 {
-    const Group<T>& oData = oGroup<T>();
-    const int64_t a = oData.llSamples / 2 + 17;
-    const int64_t b = a + int64_t(roState.range(0)) - 1;
+    const Group<T>& oData = oGroup<T>(roState.range(0));
+    const int64_t a = oData.llSamples / 2 - 2000;
+    const int64_t b = a + 4000 - 1;
     std::vector<std::vector<QVX_MinMaxReducer::Point>> voPoints(kChannels, oLayout(a, b));
     for (auto _ : roState) {
         vReduce(oData, a, b, voPoints);
@@ -166,6 +178,6 @@ template <class T> void BM_ReduceZoomed(benchmark::State& roState)
 
 BENCHMARK_TEMPLATE(BM_ReduceWhole, int16_t)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ReduceWhole, double)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_ReduceZoomed, int16_t)->Arg(4000)->Arg(400000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_ReduceView, int16_t)->Arg(kLongRecord)->Arg(kShortRecord)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

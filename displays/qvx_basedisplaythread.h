@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "qvx_displaysettings.h"
+#include "qvx_interfacedatathread.h"
+
+class QVX_BaseSignalInfo;
+class QVX_DataRequestSettings;
+class QVX_DisplayData;
+class QVX_File;
+class QVX_FileChannel;
+class QVX_Settings;
+
+Q_DECLARE_METATYPE(std::vector<QVX_DisplayData*>*)
+Q_DECLARE_METATYPE(QVX_DisplaySettings*)
+
+// The worker thread of one display: reads the requested channels' samples
+// block by block through its data-access interface, reduces them to at most
+// one point per pixel column in one QVX_DisplayData per channel, computes a
+// visible area when asked, and answers with queued signals.
+//
+// Threads: the controller (GUI thread) writes the request state (the
+// atomic members and setters below) and calls startWork; every other
+// member is the worker's. The record list sent with sigSetData stays
+// unchanged until the next pass starts, so receivers copy what they keep.
+// A storage group is read with the file record's data lock held for
+// writing, so two displays or a job never read one storage at once.
+class QVX_BaseDisplayThread : public QVX_InterfaceDataThread
+{
+    Q_OBJECT
+
+public:
+    static constexpr uint32_t kErrInvalidDataPointer = 0x11000009;
+    static constexpr uint32_t kErrNoMemory = 0x1100001A;
+    static constexpr uint32_t kErrMixedStreamChannels = 0x1100001B;
+
+    // lGridHeight x lGridWidth is the reference pixel grid of the points.
+    // poSettings may be null (then the interpolation factor is 1 and no
+    // live acquisition exists); poRequest is the display's and outlives the
+    // thread.
+    QVX_BaseDisplayThread(int32_t lGridHeight, int32_t lGridWidth, QVX_Settings* poSettings,
+                          QVX_DataRequestSettings* poRequest, int32_t lThreadNumber, int32_t lLogLevel);
+    ~QVX_BaseDisplayThread() override;
+
+    // GUI thread. While a live-data pass runs the area waits as the
+    // pending area; otherwise it becomes the current area at once.
+    void setDisplaySettings(const QVX_DisplaySettings& oArea);
+    void setPendingComment(QVX_FileChannel* poChannel, int64_t llPos, const QString& sText);
+    void setPendingCommentMove(QVX_FileChannel* poChannel, int64_t llOldPos, int64_t llNewPos,
+                               const QString& sText);
+    // The area the last pass used (worker's copy; read it between passes).
+    const QVX_DisplaySettings& roGetCurrentArea() const { return m_oCurrentArea; }
+    int32_t lGetPlotWidth() const { return m_lPlotWidth; }
+    int32_t lGetPlotHeight() const { return m_lPlotHeight; }
+
+    // Sample index of a time: max(offset, 0) + round((value - start) /
+    // step); with bClip an index outside 0 ... count - 1 (or a step of 0)
+    // gives -1.
+    static int64_t getSamplePos(int64_t llCount, int64_t llOffset, bool bClip, double dValue,
+                                double dStart, double dStep);
+    // First (bFirst) or last sample of from ... to in a segmented channel;
+    // -1 when the range misses the channel. *pdwSegment (may be null) is the
+    // segment to start the search at and receives the segment found.
+    int64_t findSampleRange(QVX_FileChannel* poChannel, bool bFirst, uint32_t* pdwSegment, double dFrom,
+                            double dTo) const;
+    // With ignore timestamps: 32 becomes 1, 64 becomes 128, 4 becomes 2 in
+    // the low 16 bits; other codes and the upper bits stay.
+    uint32_t mapModeCode(uint32_t dwFlags) const;
+    // Percent step between two progress signals of a pass over llTotal
+    // samples: 1 below 2^27, 0.1 below 2^33, 0.01 below 2^37, else 0.001.
+    static double progressStep(int64_t llTotal);
+    void rescaleY();
+    void calcTotalSamples();
+    void computeFullArea(bool bLimit);
+    void computeFullXRange();
+    void limitStreamEndRange();
+    void stackChannelOffsets();
+    uint32_t writeChannelComment(QVX_FileChannel* poChannel);
+    uint32_t readSegmentTimestamps(QVX_FileChannel* poChannel);
+
+    // Request state written by the controller.
+    std::atomic<int> m_eDisplaySettingType{DISP_SETTING_STREAM_END};
+    std::atomic<uint32_t> m_dwStreamSpan{0};
+    std::atomic<uint32_t> m_dwStreamUpdateInterval{10};
+    std::atomic<bool> m_bAbort{false};
+    std::atomic<bool> m_bBusy{false};
+    std::atomic<bool> m_bPendingAreaSet{false};
+    std::atomic<bool> m_bRestart{false};
+    std::atomic<bool> m_bStackedChannels{false};
+    std::atomic<bool> m_bIgnoreTimestamps{false};
+    std::atomic<bool> m_bTrigPosInterpolation{false};
+    std::atomic<bool> m_bAllSamples{false};
+    std::atomic<bool> m_bSetupApplied{false};
+
+Q_SIGNALS:
+    void sigSetData(int32_t lChannelCount, std::vector<QVX_DisplayData*>* poData);
+    void sigSetStreamData(int32_t lChannelCount, std::vector<QVX_DisplayData*>* poData);
+    void sigSetProgress(double dPercent);
+    void sigResetProgressBar();
+    void sigSetDisplaySettings(QVX_DisplaySettings* poArea, DISP_SETTING_TYPE eType);
+    void sigWaitingForChannels(bool bWaiting);
+
+protected:
+    uint32_t doWork() override;
+    virtual uint32_t readChannelData(int32_t* plDataIndex);
+    virtual uint32_t computePoints(int32_t* plDataIndex, QVX_File* poStorage);
+    virtual QVX_BaseSignalInfo* createSignalInfo(QVX_FileChannel* poChannel) = 0;
+    virtual void resetValueRange(QVX_FileChannel* poChannel) = 0;
+    virtual void observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw) = 0;
+    virtual void collectChannels(std::vector<QVX_FileChannel*>& voChannels) = 0;
+    virtual void collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels) = 0;
+    virtual int32_t getNrOfChannels() = 0;
+    virtual bool fitValueRange(QVX_DisplaySettings& oArea) = 0;
+    virtual int32_t valueToPixelX(int32_t lWidth, double dX);
+    virtual double rawToValue(int32_t lRange, uint32_t dwMaxRaw, int32_t lOffset, QVX_FileChannel* poChannel,
+                              double dRaw);
+    virtual int32_t valueToPixelY(int32_t lHeight, QVX_FileChannel* poChannel, double dValue);
+    virtual uint32_t updateStreamData();
+
+    // False while a run or a calculation still adds to the channel's data.
+    static bool bIsDataFinal(const QVX_FileChannel* poChannel);
+    // An averaged channel that has its first average written.
+    static QVX_FileChannel* poFirstAverage(QVX_FileChannel* poChannel);
+    // Trigger time N of a channel (bFull: the full-area form of the offset).
+    static double dTriggerTime(const QVX_BaseSignalInfo& roInfo, double dXOffset, bool bFull);
+    bool bHasSegmentList(const QVX_FileChannel* poChannel, uint32_t dwFlags) const;
+    // Extent of a channel: its first sample to the end of its last.
+    void vChannelExtent(QVX_FileChannel* poChannel, bool bFull, double& rdStart, double& rdEnd) const;
+    // Block of poFile holding llPos, recorded as held; block start and
+    // length in *pllStart / *pllLen.
+    uint32_t dwReadBlock(QVX_File* poFile, int64_t llPos, bool bABA, int64_t* pllStart, int64_t* pllLen);
+    uint32_t dwFreeBlock();
+    uint32_t dwFreeHeldBlocks();
+    int64_t llBlockLength(QVX_File* poFile);
+    int32_t lInterpolationFactor() const;
+    uint32_t dwWaitForFile(QVX_File* poFile);
+
+    int32_t m_lPlotHeight;
+    int32_t m_lPlotWidth;
+    int64_t m_llTotalSamples = 0;
+    int64_t m_llSamplesDone = 0;
+    int64_t m_llPendingCommentOldPos = -1;
+    QVX_Settings* m_poSettings;
+    QVX_DataRequestSettings* m_poRequest;
+    QVX_DisplaySettings m_oCurrentArea;
+    QVX_DisplaySettings m_oPendingArea;
+    std::vector<QVX_DisplayData*> m_voData;
+    int32_t m_lChannelCount = 0;
+    std::vector<QVX_FileChannel*> m_voSingleChannels;
+    std::vector<QVX_FileChannel*> m_voMinMaxChannels;
+    std::vector<QVX_BaseSignalInfo*> m_voSignalInfos;
+    QVX_FileChannel* m_poPendingCommentChannel = nullptr;
+    int64_t m_llPendingCommentPos = 0;
+    QString m_sPendingCommentText;
+    // Guards the areas and the pending comment handed in by the GUI thread.
+    QMutex m_oAreaMutex;
+
+private:
+    void vDeleteSignalInfos();
+    void vWriteTSPoint(QVX_DisplayData* poData, uint32_t k, double dTime, const QVX_BaseSignalInfo& roInfo,
+                       int32_t lAlignment, int32_t lExtra);
+    uint32_t dwInitialSegment(const QVX_BaseSignalInfo& roInfo, int64_t llSample) const;
+    int64_t llSegmentFirst(const QVX_BaseSignalInfo& roInfo, uint32_t f) const;
+    bool bInterpolated(const QVX_BaseSignalInfo& roInfo, int64_t h, int32_t lFactor) const;
+    uint32_t dwReducePoints(bool bABA, QVX_File* poStorage, int32_t lFirstIndex);
+    void vLogPoints();
+
+    // An area handed in between passes; the next pass starts with it.
+    QVX_DisplaySettings m_oRequestedArea;
+    bool m_bAreaRequested = false;
+    QVX_File* m_poHeldFile = nullptr;
+};
