@@ -14,6 +14,7 @@
 #include "channelunitscaling.h"
 #include "qvx_channel.h"
 #include "qvx_datarequestsettings.h"
+#include "qvx_devicechannel.h"
 #include "qvx_displaydata.h"
 
 namespace {
@@ -371,7 +372,7 @@ void QVX_BaseDisplayScreen::drawXScaleTexts(QPainter* poPainter)
     const QFontMetrics oMetrics(oFont);
     poPainter->setPen(m_bOutputMode ? QColor(Qt::black) : m_oColXAxisText);
     const bool bClock =
-        m_oXStartDateTime.isValid() && m_poRequest && m_poRequest->poGetSelectedChannel();
+        m_oXStartDateTime.isValid() && m_poRequest && m_poRequest->poGetReferenceChannel();
     QStringList lsTexts;
     for (const QVX_UnitValue& oLabel : m_voXLabels)
         lsTexts.append(bClock ? timeAxisText(m_oXStartDateTime, oLabel) : oLabel.sGetDisplayText());

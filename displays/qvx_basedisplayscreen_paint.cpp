@@ -131,7 +131,7 @@ void QVX_BaseDisplayScreen::renderData()
         drawSignals(&oPainter, false);
         if (!m_bHistoryMode && !m_bYScaleHidden)
             drawYScaleTexts(&oPainter);
-        if (m_oXStartDateTime.isValid() && m_poRequest && m_poRequest->poGetSelectedChannel()) {
+        if (m_oXStartDateTime.isValid() && m_poRequest && m_poRequest->poGetReferenceChannel()) {
             oPainter.fillRect(QRect(QPoint(m_lPlotLeft, m_lPlotTop + m_lPlotHeight),
                                     QPoint(m_lPlotLeft + m_lPlotWidth - 1, m_lPlotTop + height() - 1)),
                               m_oColBackground);
@@ -425,7 +425,10 @@ void QVX_BaseDisplayScreen::drawSignals(QPainter* poPainter, bool bScreenGroup)
     QPen oPen = poPainter->pen();
     oPen.setWidth(m_lDataLineWidth);
     oPen.setCapStyle(Qt::RoundCap);
-    const int lSelected = m_poRequest ? m_poRequest->lGetSelectedChannelId() : -1;
+    // The request's marked reference channel is the selected one; the others
+    // are dimmed when that is switched on.
+    const QVX_Channel* poSelected = m_poRequest ? m_poRequest->poGetReferenceChannel() : nullptr;
+    const int lSelected = poSelected ? poSelected->lGetChID() : -1;
     for (QVX_Channel* poCh : vpoChannels) {
         if (!poCh)
             continue;

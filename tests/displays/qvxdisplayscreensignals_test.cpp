@@ -230,7 +230,7 @@ private Q_SLOTS:
         QImage o = f.oPaint(oA, oB);
         QVERIFY(scratch::bNear(o.pixelColor(200, 80), kA, 0));
         QVERIFY(scratch::bNear(o.pixelColor(200, 160), kB, 0));
-        f.oRequest.vSetSelectedChannel(2);
+        f.oRequest.vToggleReferenceChannel(2);
         o = f.oPaint(oA, oB);
         QVERIFY(scratch::bNear(o.pixelColor(200, 80), kA.darker(400), 1));
         QVERIFY(scratch::bNear(o.pixelColor(200, 160), kB, 0));

@@ -17,26 +17,22 @@
 #include "channelunitscaling.h"
 #include "qvx_basedisplayscreen.h"
 #include "qvx_channel.h"
+#include "qvx_fileaichannel.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_displaydata.h"
 
-// An analog file channel with an optional unit scaling.
-class ScratchChannel : public QVX_Channel
+// An analog file channel whose unit scaling the test sets directly.
+class ScratchChannel : public QVX_FileAIChannel
 {
 public:
-    ScratchChannel(int32_t lId, const QColor& oColor, uint32_t dwType = kTypeFileAI)
-        : QVX_Channel(lId), m_dwType(dwType)
+    ScratchChannel(int32_t lId, const QColor& oColor) : QVX_FileAIChannel(lId)
     {
         vSetColor(oColor);
         vSetName(QStringLiteral("Ch%1").arg(lId));
     }
-    uint32_t dwGetType() const override { return m_dwType; }
     ChannelUnitScaling* poGetUnitScaling() override { return &oScaling; }
 
     ChannelUnitScaling oScaling;
-
-private:
-    uint32_t m_dwType;
 };
 
 // A concrete screen that draws the request's analog channels, the selected
