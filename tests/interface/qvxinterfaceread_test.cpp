@@ -374,7 +374,10 @@ void QVX_InterfaceReadTest::copiesEveryFieldAndWritesBack()
     vSet64(17, oA.TrigPosH, oA.TrigPosL);
     vSet64(0x200000005ull, oA.TrigDelayH, oA.TrigDelayL);
     oA.XOffset = 12.5;
-    vSet64(0x300000007ull, oA.OffsetH, oA.OffsetL);
+    // The first stored sample: a file holding samples from 0 only would be
+    // damaged if it claimed a later start with its 4000 samples, so the
+    // offset stays 0 here and the 64-bit halves are shown by the others.
+    vSet64(0, oA.OffsetH, oA.OffsetL);
     oA.ABADivider = 9;
     oA.Pretrigger = 33;
     oA.MaxADCValue = 8191;
@@ -414,7 +417,7 @@ void QVX_InterfaceReadTest::copiesEveryFieldAndWritesBack()
     QCOMPARE(poA->dGetXOffsetMember(), 12.5);
     QCOMPARE(poA->wGetResolution(), uint16_t(16));
     QCOMPARE(poA->dwGetFlags(), 0x3u << 16);
-    QCOMPARE(poA->qwGetSampleOffset(false), int64_t(0x300000007ll));
+    QCOMPARE(poA->qwGetSampleOffset(false), int64_t(0));
     QCOMPARE(poA->dwGetPretrigger(false), 33u);
     QCOMPARE(poA->dwGetABADivider(), 9u);
     QCOMPARE(poA->dwGetMaxRawValue(false), 8191u);
@@ -446,8 +449,14 @@ void QVX_InterfaceReadTest::copiesEveryFieldAndWritesBack()
     // back as the same channels.
     QVX_File* poCopy = poRecord("fields_copy.qvxdat");
     QVX_DataAccessInterface oAccess(m_hEngine);
-    QCOMPARE(oAccess.writeChannelInfo(poA->oGetChInfo(), poA->dwGetType(), 0, poCopy), 0u);
-    QCOMPARE(oAccess.writeChannelInfo(poD->oGetChInfo(), poD->dwGetType(), 0, poCopy), 0u);
+    // The copy holds no samples, so its records claim none: a file that
+    // claims samples it does not store is refused as damaged.
+    ST_QVXE_CHINFO oInfoA = poA->oGetChInfo();
+    ST_QVXE_CHINFO oInfoD = poD->oGetChInfo();
+    vSet64(0, oInfoA.LenH, oInfoA.LenL);
+    vSet64(0, oInfoD.LenH, oInfoD.LenL);
+    QCOMPARE(oAccess.writeChannelInfo(oInfoA, poA->dwGetType(), 0, poCopy), 0u);
+    QCOMPARE(oAccess.writeChannelInfo(oInfoD, poD->dwGetType(), 0, poCopy), 0u);
     QCOMPARE(oAccess.closeFile(poCopy), 0u);
     TestChannelList oSecond;
     QVX_InterfaceRead oReader(m_hEngine);
@@ -458,7 +467,7 @@ void QVX_InterfaceReadTest::copiesEveryFieldAndWritesBack()
     QVERIFY(poA2);
     QCOMPARE(poA2->sGetSourceText(), poA->sGetSourceText());
     QCOMPARE(poA2->QVX_Channel::sGetComment(), poA->QVX_Channel::sGetComment());
-    QCOMPARE(poA2->qwGetLen(false), poA->qwGetLen(false));
+    QCOMPARE(poA2->qwGetLen(false), uint64_t(0));
     QCOMPARE(poA2->qwGetPostTrigger(false), poA->qwGetPostTrigger(false));
     QCOMPARE(poA2->dGetSampleRate(false), poA->dGetSampleRate(false));
     QCOMPARE(poA2->qwGetTriggerDelay(false), poA->qwGetTriggerDelay(false));
