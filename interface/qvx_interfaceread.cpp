@@ -18,6 +18,10 @@
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_filedichannel.h"
+#include "qvx_internalsettingbool.h"
+#include "qvx_internalsettingdouble.h"
+#include "qvx_internalsettingint.h"
+#include "qvx_internalsettingstring.h"
 #include "qvx_settings.h"
 
 namespace {
@@ -195,10 +199,11 @@ struct QVX_InterfaceRead::SegmentReading
     }
 };
 
-QVX_InterfaceRead::QVX_InterfaceRead(QVXE_HANDLE poEngine) : m_poEngine(poEngine)
+QVX_InterfaceRead::QVX_InterfaceRead(QVXE_HANDLE poEngine) : QVX_InterfaceIO(nullptr, poEngine) {}
+
+QVX_InterfaceRead::QVX_InterfaceRead(QVX_Settings* poSettings, QVXE_HANDLE poEngine)
+    : QVX_InterfaceIO(poSettings, poEngine)
 {
-    std::memset(&m_stFileInfo, 0, sizeof(m_stFileInfo));
-    std::memset(&m_stChInfo, 0, sizeof(m_stChInfo));
 }
 
 QDateTime QVX_InterfaceRead::oGetStartDateTime(const QVX_FileChannel* poChannel)
@@ -906,4 +911,125 @@ void QVX_InterfaceRead::vReadXOffset(SegmentReading& roRead, uint32_t dwRecord)
                             (stStamp.dwTime & 0xFF);
     roRead.poChannel->vSetXOffset(dSeconds * 1000000.0 +
                                   roRead.dTick * static_cast<double>(qwJoin(stStamp.dwStampH, stStamp.dwStampL)));
+}
+
+// ---- engine settings ----
+
+namespace {
+
+// The key and description texts of a setting description are the
+// caller's to release; the value texts stay the engine's.
+struct SetupTexts
+{
+    explicit SetupTexts(ST_QVXE_SETUPINFO& roInfo) : m_roInfo(roInfo) {}
+    ~SetupTexts()
+    {
+        delete[] m_roInfo.pszKey;
+        delete[] m_roInfo.pszDescription;
+        m_roInfo.pszKey = nullptr;
+        m_roInfo.pszDescription = nullptr;
+    }
+    SetupTexts(const SetupTexts&) = delete;
+    SetupTexts& operator=(const SetupTexts&) = delete;
+    ST_QVXE_SETUPINFO& m_roInfo;
+};
+
+QString sFromEight(const char* pszText)
+{
+    return pszText ? QString::fromLatin1(pszText) : QString();
+}
+
+// Limits the engine's value to the range, then cuts it to a multiple of
+// the step (truncation toward zero); step 0 leaves the limited value.
+int32_t lClampToStep(int32_t lValue, int32_t lMin, int32_t lMax, int32_t lStep)
+{
+    int64_t llValue = lValue;
+    if (llValue > lMax)
+        llValue = lMax;
+    if (llValue < lMin)
+        llValue = lMin;
+    if (lStep != 0)
+        llValue = llValue / lStep * lStep;
+    return static_cast<int32_t>(llValue);
+}
+
+}  // namespace
+
+uint32_t QVX_InterfaceRead::dwReadEngineSetting(QVX_InternalSettingBase* poEntry)
+{
+    if (!poEntry)
+        return kErrNoSettingObject;
+    const uint32_t dwId = dwEngineSettingId(static_cast<uint32_t>(poEntry->lGetId()));
+    ST_QVXE_SETUPINFO stInfo;
+    std::memset(&stInfo, 0, sizeof(stInfo));
+    const uint32_t dwResult = QVXSet_dwGetSetup(m_poEngine, dwId, &stInfo);
+    if (dwResult != 0)
+        return dwResult;
+    SetupTexts oTexts(stInfo);
+
+    switch (stInfo.dwFlags & 0xFF) {
+    case QVXE_SETUP_TYPE_BOOL: {
+        auto* poBool = dynamic_cast<QVX_InternalSettingBool*>(poEntry);
+        if (!poBool)
+            return kErrSettingClass;
+        poBool->vSetDefault(stInfo.u.stBool.bDefault != 0);
+        poBool->vSetValue(stInfo.u.stBool.bValue != 0);
+        break;
+    }
+    case QVXE_SETUP_TYPE_INT: {
+        auto* poInt = dynamic_cast<QVX_InternalSettingInt*>(poEntry);
+        if (!poInt)
+            return kErrSettingClass;
+        const auto& st = stInfo.u.stInt;
+        poInt->vSetDefault(st.lDefault);
+        poInt->vSetMin(st.lMin);
+        poInt->vSetMax(st.lMax);
+        poInt->vSetStep(st.lStep);
+        poInt->vSetValue(lClampToStep(st.lValue, st.lMin, st.lMax, st.lStep));
+        break;
+    }
+    case QVXE_SETUP_TYPE_DOUBLE: {
+        auto* poDouble = dynamic_cast<QVX_InternalSettingDouble*>(poEntry);
+        if (!poDouble)
+            return kErrSettingClass;
+        const auto& st = stInfo.u.stDouble;
+        poDouble->vSetDefault(st.dDefault);
+        poDouble->vSetMin(st.dMin);
+        poDouble->vSetMax(st.dMax);
+        poDouble->vSetFlags(static_cast<uint32_t>(st.lDecimals));
+        double dValue = st.dValue;
+        if (dValue < st.dMin)
+            dValue = st.dMin;
+        if (dValue > st.dMax)
+            dValue = st.dMax;
+        poDouble->vSetValue(dValue);
+        break;
+    }
+    case QVXE_SETUP_TYPE_STRING: {
+        auto* poString = dynamic_cast<QVX_InternalSettingString*>(poEntry);
+        if (!poString)
+            return kErrSettingClass;
+        poString->vSetValue(sFromEight(stInfo.u.stString.pszValue));
+        poString->vSetDefault(sFromEight(stInfo.u.stString.pszDefault));
+        break;
+    }
+    default:
+        // The engine's description has no list part: nothing to take.
+        break;
+    }
+
+    poEntry->vSetName(sFromEight(stInfo.pszKey));
+    poEntry->vSetDescription(sFromEight(stInfo.pszDescription));
+    poEntry->vSetHidden((stInfo.dwFlags & QVXE_SETUP_FLAG_HIDDEN) != 0);
+
+    if (stInfo.dwFlags & (QVXE_SETUP_FLAG_DEP_TRUE | QVXE_SETUP_FLAG_DEP_FALSE)) {
+        const uint32_t dwParent = dwInternalSettingId(static_cast<uint32_t>(stInfo.lDependsOnId));
+        QVX_InternalSettingBase* poParent =
+            m_poSettings ? m_poSettings->poGetInternalSetting(static_cast<int32_t>(dwParent)) : nullptr;
+        if (poParent && poParent != poEntry) {
+            poParent->vAddDependent(poEntry, (stInfo.dwFlags & QVXE_SETUP_FLAG_DEP_TRUE) != 0);
+            poEntry->vSetParent(poParent);
+        }
+    }
+    return 0;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "qvx_interfaceio.h"
 #include "qvxe_interface.h"
 
 class QVX_Channel;
@@ -19,6 +20,7 @@ class QVX_File;
 class QVX_FileAIChannel;
 class QVX_FileChannel;
 class QVX_FileDIChannel;
+class QVX_InternalSettingBase;
 
 // The engine reader: turns what the engine stores about a data file (file
 // and channel records, timestamps, comments) into the GUI's file channels.
@@ -30,7 +32,7 @@ class QVX_FileDIChannel;
 // during which other GUI events run.
 //
 // Result codes: 0 success, engine codes passed on unchanged.
-class QVX_InterfaceRead
+class QVX_InterfaceRead : public QVX_InterfaceIO
 {
 public:
     // "Channel does already exist": answer of the check pass.
@@ -77,11 +79,16 @@ public:
     };
 
     explicit QVX_InterfaceRead(QVXE_HANDLE poEngine = nullptr);
-    QVX_InterfaceRead(const QVX_InterfaceRead&) = delete;
-    QVX_InterfaceRead& operator=(const QVX_InterfaceRead&) = delete;
+    explicit QVX_InterfaceRead(QVX_Settings* poSettings, QVXE_HANDLE poEngine = nullptr);
 
-    QVXE_HANDLE poGetEngine() const { return m_poEngine; }
-    void vSetEngine(QVXE_HANDLE poEngine) { m_poEngine = poEngine; }
+    // An entry of the wrong class for the engine setting's type.
+    static constexpr uint32_t kErrSettingClass = 0x22000006;
+    // Fills an internal-settings entry from the engine setting its internal
+    // id maps to: value, default and limits by type, name, description,
+    // hidden flag and, for a dependent setting, the link to its parent
+    // entry in the settings' engine list (only when that entry exists).
+    // Returns 0, the engine's code (entry unchanged) or kErrSettingClass.
+    uint32_t dwReadEngineSetting(QVX_InternalSettingBase* poEntry);
     // Not owned; must outlive the reads.
     void vSetChannelList(ChannelList* poList) { m_poChannelList = poList; }
 
@@ -155,10 +162,7 @@ private:
     void vReadXOffset(SegmentReading& roRead, uint32_t dwRecord);
     bool bCopySibling(SegmentReading& roRead, uint32_t dwMode);
 
-    QVXE_HANDLE m_poEngine;
     ChannelList* m_poChannelList = nullptr;
-    ST_QVXE_FILEINFO m_stFileInfo;
-    ST_QVXE_CHINFO m_stChInfo;
     QStringList m_lsAdjusted;
     // Channels whose segments were read in the current file reading: only
     // they can lend their lists to a sibling of the same card.
