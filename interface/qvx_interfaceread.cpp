@@ -18,6 +18,7 @@
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_filedichannel.h"
+#include "qvx_device.h"
 #include "qvx_internalsettingbool.h"
 #include "qvx_internalsettingdouble.h"
 #include "qvx_internalsettingint.h"
@@ -1031,5 +1032,97 @@ uint32_t QVX_InterfaceRead::dwReadEngineSetting(QVX_InternalSettingBase* poEntry
             poEntry->vSetParent(poParent);
         }
     }
+    return 0;
+}
+
+// ---- card information ----
+
+namespace {
+
+// Places of the version words in the hardware record.
+enum VersionWord {
+    kVerBase = 0,
+    kVerModuleA = 1,
+    kVerModuleB = 2,
+    kVerKelSync = 3,
+    kVerConfigFw = 5,
+    kVerClockFw = 6,
+    kVerPowerFw = 7,
+    kVerGoldenFw = 8,
+    kVerCurrentFw = 9,
+};
+
+uint16_t wHigh(uint32_t dw) { return static_cast<uint16_t>(dw >> 16); }
+uint16_t wLow(uint32_t dw) { return static_cast<uint16_t>(dw & 0xFFFF); }
+
+}  // namespace
+
+uint32_t QVX_InterfaceRead::dwReadHwInfo(uint32_t dwSlot, QVX_Device*& rpoDevice)
+{
+    const uint32_t dwResult = QVXHW_GetInfo(m_poEngine, dwSlot & 0xFFFF, QVXE_SID_HWINFO, 0,
+                                            &m_stHwInfo, sizeof(m_stHwInfo));
+    if (dwResult != 0)
+        return dwResult;
+    const ST_QVXE_HWINFO& st = m_stHwInfo;
+    auto* poDevice = new QVX_Device();
+    poDevice->vSetType(st.dwType);
+    poDevice->vSetSerialNumber(st.dwSerialNumber);
+    poDevice->m_dwFlags = st.dwFlags;
+    poDevice->m_dwSyncGroup = st.dwSyncGroup;
+    poDevice->m_dwSyncSystem = st.dwSyncSystem;
+    poDevice->m_dwFeatures = st.dwFeatures;
+    poDevice->m_dwExtFeatures = st.dwExtFeatures;
+    poDevice->m_dwMemory = st.dwMemoryMB;
+    poDevice->m_wAIChannels = static_cast<uint16_t>(st.wAISync);
+    poDevice->m_wAOChannels = static_cast<uint16_t>(st.wAOSync);
+    poDevice->m_wDigSyncGroups = static_cast<uint16_t>(st.wDigSyncGroup);
+    poDevice->m_wDIChannels = static_cast<uint16_t>(st.wDISync);
+    poDevice->m_wDOChannels = static_cast<uint16_t>(st.wDOSync);
+    poDevice->m_wAIAsyncChannels = static_cast<uint16_t>(st.wAIAsync);
+    poDevice->m_wDigAsyncGroups = static_cast<uint16_t>(st.wDigAsyncGroup);
+    poDevice->m_wDIAsyncChannels = static_cast<uint16_t>(st.wDIAsync);
+    // The device model has no field for asynchronous analog outputs.
+    poDevice->m_wDOAsyncChannels = static_cast<uint16_t>(st.wDOAsync);
+
+    const struct {
+        int32_t lPart;
+        int iWord;
+    } astModules[] = {{2, kVerBase}, {0, kVerModuleA}, {1, kVerModuleB}, {3, kVerKelSync}};
+    for (const auto& stModule : astModules) {
+        const uint32_t dw = st.adwVersion[stModule.iWord];
+        poDevice->vSetHwVersion(stModule.lPart, wHigh(dw));
+        poDevice->vSetFwVersion(stModule.lPart, wLow(dw));
+    }
+    poDevice->vSetFwVersion(4, wLow(st.adwVersion[kVerClockFw]));
+    poDevice->vSetFwVersion(5, wLow(st.adwVersion[kVerConfigFw]));
+    poDevice->vSetFwVersion(6, wLow(st.adwVersion[kVerPowerFw]));
+    poDevice->vSetFwVersion(7, wLow(st.adwVersion[kVerGoldenFw]));
+    poDevice->vSetFwVersion(8, wLow(st.adwVersion[kVerCurrentFw]));
+    poDevice->m_sHwText =
+        QString::fromLatin1(st.szErrorText, static_cast<int>(qstrnlen(st.szErrorText, sizeof(st.szErrorText))));
+    rpoDevice = poDevice;
+    return 0;
+}
+
+QString QVX_InterfaceRead::sVersionText(uint32_t dwVersion)
+{
+    return QStringLiteral("%1.%2 build %3")
+        .arg(dwVersion >> 24)
+        .arg((dwVersion >> 16) & 0xFF)
+        .arg(dwVersion & 0xFFFF);
+}
+
+uint32_t QVX_InterfaceRead::dwReadDriverVersions(uint32_t dwSlot)
+{
+    const uint32_t dwResult = QVXHW_GetInfo(m_poEngine, dwSlot & 0xFFFF, QVXE_SID_HWINFO, 0,
+                                            &m_stHwInfo, sizeof(m_stHwInfo));
+    if (dwResult != 0)
+        return dwResult;
+    if (!m_poSettings)
+        return kErrNoSettingObject;
+    m_poSettings->vSetDriverLibVersion(sVersionText(m_stHwInfo.dwLibVersion));
+    const bool bDemo = m_stHwInfo.dwKernelVersion == 0 && (m_stHwInfo.dwFlags & QVXE_HWFLAG_DEMOCARD);
+    m_poSettings->vSetDriverKernelVersion(bDemo ? QStringLiteral("Demo Card")
+                                                : sVersionText(m_stHwInfo.dwKernelVersion));
     return 0;
 }

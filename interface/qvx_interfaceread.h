@@ -20,6 +20,7 @@ class QVX_File;
 class QVX_FileAIChannel;
 class QVX_FileChannel;
 class QVX_FileDIChannel;
+class QVX_Device;
 class QVX_InternalSettingBase;
 
 // The engine reader: turns what the engine stores about a data file (file
@@ -89,6 +90,19 @@ public:
     // entry in the settings' engine list (only when that entry exists).
     // Returns 0, the engine's code (entry unchanged) or kErrSettingClass.
     uint32_t dwReadEngineSetting(QVX_InternalSettingBase* poEntry);
+
+    // Reads the hardware record of the card at engine slot dwSlot (its
+    // index among all cards found) and creates a device from it, handed to
+    // the caller in rpoDevice (owned by the caller; left untouched on
+    // failure).
+    uint32_t dwReadHwInfo(uint32_t dwSlot, QVX_Device*& rpoDevice);
+    // Sets the settings' driver library and kernel driver version texts
+    // from the hardware record of the card at engine slot dwSlot (the
+    // first selected card; 0 without one). Nothing changes on failure.
+    uint32_t dwReadDriverVersions(uint32_t dwSlot = 0);
+    // "5.20 build 21000" from a version word (major bits 24-31, minor
+    // 16-23, build 0-15).
+    static QString sVersionText(uint32_t dwVersion);
     // Not owned; must outlive the reads.
     void vSetChannelList(ChannelList* poList) { m_poChannelList = poList; }
 

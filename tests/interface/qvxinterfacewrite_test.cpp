@@ -68,6 +68,11 @@ private Q_SLOTS:
     void engineSettingWriteAndReadBack();
     void setupRoundTrip_data();
     void setupRoundTrip();
+    void engineRefusals_data();
+    void engineRefusals();
+    void hardwareInfo_data();
+    void hardwareInfo();
+    void driverVersions();
 
 private:
     QString m_sDir;
@@ -520,6 +525,97 @@ void QVX_InterfaceWriteTest::setupRoundTrip()
     }
     QCOMPARE(dwResult, 0u);
     QCOMPARE(oBack.toHex(), oSent.toHex());
+}
+
+void QVX_InterfaceWriteTest::engineRefusals_data()
+{
+    QTest::addColumn<bool>("bSetup");
+    QTest::addColumn<uint>("dwDevice");
+    QTest::addColumn<uint>("dwStructId");
+    QTest::addColumn<uint>("dwIndex");
+    QTest::addColumn<uint>("dwSize");
+    QTest::addColumn<uint>("dwExpected");
+    QTest::newRow("wrong size") << false << 0u << QVXE_SID_CLKINFO << 0u
+                                << uint(sizeof(ST_QVXE_CLKINFO) - 4) << 0x10001u;
+    QTest::newRow("unknown id") << false << 0u << 0x7000001u << 0u << 64u << 0x10006u;
+    QTest::newRow("async id") << false << 0u << QVXE_SID_ASYNCAIINFO << 0u << 64u << 0x10006u;
+    QTest::newRow("beyond the devices") << false << 3u << QVXE_SID_CLKINFO << 0u
+                                        << uint(sizeof(ST_QVXE_CLKINFO)) << 4u;
+    QTest::newRow("no card held") << false << 1u << QVXE_SID_CLKINFO << 0u
+                                  << uint(sizeof(ST_QVXE_CLKINFO)) << 0x10002u;
+    QTest::newRow("channel kind the card lacks") << false << 0u << QVXE_SID_AOINFO << 0u
+                                                 << uint(sizeof(ST_QVXE_AOINFO)) << 0x10007u;
+    QTest::newRow("mode set above 287") << true << 288u << QVXE_SID_MODESET << 0u
+                                        << uint(sizeof(ST_QVXE_MODESET)) << 4u;
+}
+
+void QVX_InterfaceWriteTest::engineRefusals()
+{
+    QFETCH(bool, bSetup);
+    QFETCH(uint, dwDevice);
+    QFETCH(uint, dwStructId);
+    QFETCH(uint, dwIndex);
+    QFETCH(uint, dwSize);
+    QFETCH(uint, dwExpected);
+    QByteArray oBuffer(4096, '\0');
+    const uint32_t dwResult =
+        bSetup ? QVXHW_Setup(m_hEngine, dwDevice, dwStructId, dwIndex, oBuffer.data(), dwSize)
+               : QVXHW_GetInfo(m_hEngine, dwDevice, dwStructId, dwIndex, oBuffer.data(), dwSize);
+    QCOMPARE(dwResult, dwExpected);
+}
+
+void QVX_InterfaceWriteTest::hardwareInfo_data()
+{
+    QTest::addColumn<uint>("dwSlot");
+    QTest::addColumn<uint>("dwType");
+    QTest::addColumn<uint>("wAI");
+    QTest::addColumn<uint>("wAO");
+    QTest::newRow("digitizer") << 0u << 0x074440u << 4u << 0u;
+    QTest::newRow("generator") << 1u << 0x076621u << 0u << 2u;
+    QTest::newRow("digital") << 2u << 0x077510u << 0u << 0u;
+}
+
+void QVX_InterfaceWriteTest::hardwareInfo()
+{
+    QFETCH(uint, dwSlot);
+    QFETCH(uint, dwType);
+    QFETCH(uint, wAI);
+    QFETCH(uint, wAO);
+    QVX_InterfaceRead oReader(QVX_Settings::poGetInstance(), m_hEngine);
+    QVX_Device* poDevice = nullptr;
+    QCOMPARE(oReader.dwReadHwInfo(dwSlot, poDevice), 0u);
+    QVERIFY(poDevice);
+    std::unique_ptr<QVX_Device> oOwner(poDevice);
+    QCOMPARE(poDevice->m_dwTypeCode, dwType);
+    QCOMPARE(poDevice->m_dwSerialNumber, 100000u + dwSlot);
+    QVERIFY(poDevice->m_dwFlags & QVXE_HWFLAG_DEMOCARD);
+    QCOMPARE(uint(poDevice->m_wAIChannels), wAI);
+    QCOMPARE(uint(poDevice->m_wAOChannels), wAO);
+    QCOMPARE(poDevice->m_dwSyncSystem, 0u);
+    QCOMPARE(poDevice->m_dwMemory > 0, true);
+
+    // A failing read creates nothing.
+    QVX_Device* poNone = nullptr;
+    QVERIFY(oReader.dwReadHwInfo(99, poNone) != 0);
+    QVERIFY(!poNone);
+}
+
+void QVX_InterfaceWriteTest::driverVersions()
+{
+    QCOMPARE(QVX_InterfaceRead::sVersionText((5u << 24) | (20u << 16) | 21000u),
+             QString("5.20 build 21000"));
+    QCOMPARE(QVX_InterfaceRead::sVersionText(0), QString("0.0 build 0"));
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    QVX_InterfaceRead oReader(poSettings, m_hEngine);
+    poSettings->vSetDriverKernelVersion("unchanged");
+    QVERIFY(oReader.dwReadDriverVersions(99) != 0);
+    QCOMPARE(poSettings->sGetDriverKernelVersion(), QString("unchanged"));
+    QCOMPARE(oReader.dwReadDriverVersions(0), 0u);
+    QVERIFY(poSettings->sGetDriverLibVersion().contains(" build "));
+    ST_QVXE_HWINFO st{};
+    QCOMPARE(QVXHW_GetInfo(m_hEngine, 0, QVXE_SID_HWINFO, 0, &st, sizeof(st)), 0u);
+    QCOMPARE(poSettings->sGetDriverKernelVersion(),
+             st.dwKernelVersion == 0 ? QString("Demo Card") : QVX_InterfaceRead::sVersionText(st.dwKernelVersion));
 }
 
 QTEST_GUILESS_MAIN(QVX_InterfaceWriteTest)
