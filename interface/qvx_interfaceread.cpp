@@ -19,6 +19,10 @@
 #include "qvx_fileaichannel.h"
 #include "qvx_filedichannel.h"
 #include "qvx_device.h"
+#include "qvx_settingclk.h"
+#include "qvx_settingmem.h"
+#include "qvx_settingmode.h"
+#include "qvx_settingtrigger.h"
 #include "qvx_internalsettingbool.h"
 #include "qvx_internalsettingdouble.h"
 #include "qvx_internalsettingint.h"
@@ -1124,5 +1128,92 @@ uint32_t QVX_InterfaceRead::dwReadDriverVersions(uint32_t dwSlot)
     const bool bDemo = m_stHwInfo.dwKernelVersion == 0 && (m_stHwInfo.dwFlags & QVXE_HWFLAG_DEMOCARD);
     m_poSettings->vSetDriverKernelVersion(bDemo ? QStringLiteral("Demo Card")
                                                 : sVersionText(m_stHwInfo.dwKernelVersion));
+    return 0;
+}
+
+// ---- current setups ----
+
+uint32_t QVX_InterfaceRead::dwReadModeSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMode& roSetting)
+{
+    const uint32_t dwResult = QVXHW_GetCurrentSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_MODESET,
+                                                    dwIndex, &m_stModeSet, sizeof(m_stModeSet));
+    if (dwResult != 0)
+        return dwResult;
+    roSetting.dwMode = m_stModeSet.dwMode;
+    roSetting.dwABADivider = m_stModeSet.dwABADivider;
+    roSetting.dwClkMaster = m_stModeSet.dwClkMaster;
+    roSetting.dwSetupFlags = m_stModeSet.dwFlags;
+    for (uint32_t i = 0; i < QVXE_DEVMASK_WORDS; ++i)
+        roSetting.vSetTrigMasterMask(i, m_stModeSet.adwTrigMasterMask[i]);
+    return 0;
+}
+
+uint32_t QVX_InterfaceRead::dwReadClkSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingClk& roSetting)
+{
+    const uint32_t dwResult = QVXHW_GetCurrentSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_CLKSET,
+                                                    dwIndex, &m_stClkSet, sizeof(m_stClkSet));
+    if (dwResult != 0)
+        return dwResult;
+    const ST_QVXE_CLKSET& st = m_stClkSet;
+    roSetting.dwClockMode = st.dwClockMode;
+    roSetting.dwClkSetupFlags = st.dwFlags;
+    roSetting.qwSampleRate = st.qwSampleRate;
+    roSetting.qwSetSampleRate = st.qwSetSampleRate;
+    roSetting.qwExternalClock = st.qwExternalClock;
+    roSetting.dwExtRefClock = st.dwRefClock;
+    roSetting.dwDivider = st.dwDivider;
+    roSetting.dwReadBack = st.dwReadBack;
+    roSetting.lThreshold = st.lThreshold;
+    roSetting.lDelay = st.lDelay;
+    roSetting.dwEdge = st.dwClockFlags2;
+    roSetting.dEffSampleRate =
+        st.dwDivider == 0 ? 0.0 : static_cast<double>(st.qwSampleRate / st.dwDivider);
+    return 0;
+}
+
+uint32_t QVX_InterfaceRead::dwReadTrigSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingTrigger& roSetting)
+{
+    const uint32_t dwResult = QVXHW_GetCurrentSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_TRIGSET,
+                                                    dwIndex, &m_stTrigSet, sizeof(m_stTrigSet));
+    if (dwResult != 0)
+        return dwResult;
+    const ST_QVXE_TRIGSET& st = m_stTrigSet;
+    roSetting.dwTrigOR = st.dwTrigOR;
+    roSetting.dwTrigAND = st.dwTrigAND;
+    roSetting.qwPulseWidth = st.qwPulseWidth;
+    roSetting.qwTrigDelay = st.qwTrigDelay;
+    roSetting.qwTrigHoldoff = st.qwTrigHoldoff;
+    for (uint32_t w = 0; w < 2; ++w) {
+        roSetting.vSetChOrMask(w, st.adwChTrigOR[w]);
+        roSetting.vSetChAndMask(w, st.adwChTrigAND[w]);
+    }
+    for (uint32_t i = 0; i < QVXE_TRIG_INPUTS; ++i) {
+        if (static_cast<int>(i) < roSetting.adwSrcOutModes.size())
+            roSetting.adwSrcOutModes[static_cast<int>(i)] = st.adwFlags[i];
+        roSetting.vSetExtMode(i, st.adwExtTrigger[i]);
+        roSetting.vSetExtLevel0(i, st.alExtLevel[i][0]);
+        roSetting.vSetExtLevel1(i, st.alExtLevel[i][1]);
+        roSetting.vSetExtValue(i, static_cast<uint32_t>(st.alThreshold[i]));
+    }
+    for (uint32_t j = 0; j < QVXE_TRIG_PXIWORDS; ++j)
+        roSetting.vSetRouting(j, st.adwPXIFlags[j]);
+    return 0;
+}
+
+uint32_t QVX_InterfaceRead::dwReadMemSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMem& roSetting)
+{
+    const uint32_t dwResult = QVXHW_GetCurrentSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_MEMSET,
+                                                    dwIndex, &m_stMemSet, sizeof(m_stMemSet));
+    if (dwResult != 0)
+        return dwResult;
+    const ST_QVXE_MEMSET& st = m_stMemSet;
+    roSetting.vSetMemSize(static_cast<int64_t>(qwFromHL(st.dwMemH, st.dwMemL)));
+    roSetting.vSetPostTrigger(static_cast<int64_t>(qwFromHL(st.dwPostH, st.dwPostL)));
+    roSetting.vSetLoops(static_cast<int64_t>(qwFromHL(st.dwLoopH, st.dwLoopL)));
+    roSetting.vSetSegmentSize(static_cast<int64_t>(qwFromHL(st.dwSegmentH, st.dwSegmentL)));
+    roSetting.vSetPretrigger(st.dwPretrigger);
+    roSetting.llOutputBuf = static_cast<int64_t>(qwFromHL(st.dwOutputBufH, st.dwOutputBufL));
+    roSetting.llDerivedPre = roSetting.llMemSize - roSetting.llPostTrigger;
+    roSetting.dwAverage = st.dwAverage;
     return 0;
 }

@@ -22,6 +22,10 @@ class QVX_FileChannel;
 class QVX_FileDIChannel;
 class QVX_Device;
 class QVX_InternalSettingBase;
+class QVX_SettingClk;
+class QVX_SettingMem;
+class QVX_SettingMode;
+class QVX_SettingTrigger;
 
 // The engine reader: turns what the engine stores about a data file (file
 // and channel records, timestamps, comments) into the GUI's file channels.
@@ -103,6 +107,17 @@ public:
     // "5.20 build 21000" from a version word (major bits 24-31, minor
     // 16-23, build 0-15).
     static QString sVersionText(uint32_t dwVersion);
+
+    // Read-back of the engine's current setup records into the setting
+    // objects (the record stays in its buffer). On a non-zero engine result
+    // the setting is left unchanged.
+    uint32_t dwReadModeSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMode& roSetting);
+    // Also sets the rate value: requested rate / divider in whole Hz, 0 for
+    // divider 0.
+    uint32_t dwReadClkSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingClk& roSetting);
+    uint32_t dwReadTrigSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingTrigger& roSetting);
+    // Through the memory setting's clamping setters (its own limits).
+    uint32_t dwReadMemSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMem& roSetting);
     // Not owned; must outlive the reads.
     void vSetChannelList(ChannelList* poList) { m_poChannelList = poList; }
 

@@ -398,6 +398,7 @@ void QVX_InterfaceWriteTest::setupRoundTrip()
     QFETCH(uint, dwStructId);
     QFETCH(uint, dwDevice);
     QVX_InterfaceWrite oWriter(QVX_Settings::poGetInstance(), m_hEngine);
+    QVX_InterfaceRead oReader(QVX_Settings::poGetInstance(), m_hEngine);
     uint32_t dwResult = 0;
     QByteArray oSent;
     QByteArray oBack;
@@ -417,6 +418,11 @@ void QVX_InterfaceWriteTest::setupRoundTrip()
             oMode.vSetTrigMasterMask(i, st.adwTrigMasterMask[i]);
         dwResult = oWriter.dwWriteModeSet(dwDevice, oMode);
         oSent = QByteArray(reinterpret_cast<const char*>(&st), sizeof(st));
+        QVX_SettingMode oModeBack;
+        QCOMPARE(oReader.dwReadModeSet(dwDevice, 0, oModeBack), 0u);
+        QCOMPARE(oModeBack.dwMode, oMode.dwMode);
+        QCOMPARE(oModeBack.dwClkMaster, oMode.dwClkMaster);
+        QCOMPARE(oModeBack.dwSetupFlags, oMode.dwSetupFlags);
         ST_QVXE_MODESET stBack{};
         fnRead(&stBack, sizeof(stBack), 0);
         oBack = QByteArray(reinterpret_cast<const char*>(&stBack), sizeof(stBack));
@@ -455,6 +461,13 @@ void QVX_InterfaceWriteTest::setupRoundTrip()
         // The engine answers the set rate in its stored setup, not in the
         // record it is handed: the setting keeps what the buffer holds.
         QVERIFY(stBack.qwSetSampleRate > 0);
+        QVX_SettingClk oClkBack;
+        QCOMPARE(oReader.dwReadClkSet(dwDevice, 0, oClkBack), 0u);
+        QCOMPARE(oClkBack.qwSampleRate, 10000000ull);
+        QCOMPARE(oClkBack.qwSetSampleRate, stBack.qwSetSampleRate);
+        QCOMPARE(oClkBack.dwDivider, st.dwDivider);
+        QCOMPARE(oClkBack.dEffSampleRate,
+                 st.dwDivider ? double(10000000ull / st.dwDivider) : 0.0);
         return;
     }
     case QVXE_SID_TRIGSET: {
@@ -482,6 +495,14 @@ void QVX_InterfaceWriteTest::setupRoundTrip()
             oTrig.vSetRouting(j, st.adwPXIFlags[j]);
         dwResult = oWriter.dwWriteTrigSet(dwDevice, oTrig);
         oSent = QByteArray(reinterpret_cast<const char*>(&st), sizeof(st));
+        QVX_SettingTrigger oTrigBack;
+        QCOMPARE(oReader.dwReadTrigSet(dwDevice, 0, oTrigBack), 0u);
+        QCOMPARE(oTrigBack.dwTrigOR, oTrig.dwTrigOR);
+        QCOMPARE(oTrigBack.qwTrigHoldoff, oTrig.qwTrigHoldoff);
+        for (uint32_t i = 0; i < QVXE_TRIG_INPUTS; ++i) {
+            QCOMPARE(oTrigBack.dwGetExtMode(i), oTrig.dwGetExtMode(i));
+            QCOMPARE(oTrigBack.lGetExtLevel0(i), oTrig.lGetExtLevel0(i));
+        }
         ST_QVXE_TRIGSET stBack{};
         fnRead(&stBack, sizeof(stBack), 0);
         oBack = QByteArray(reinterpret_cast<const char*>(&stBack), sizeof(stBack));
@@ -505,6 +526,16 @@ void QVX_InterfaceWriteTest::setupRoundTrip()
         QCOMPARE(QVX_InterfaceIO::qwFromHL(stBack.dwPostH, stBack.dwPostL), 8192ull);
         QCOMPARE(QVX_InterfaceIO::qwFromHL(stBack.dwSegmentH, stBack.dwSegmentL), 16384ull);
         QCOMPARE(QVX_InterfaceIO::qwFromHL(stBack.dwLoopH, stBack.dwLoopL), 1ull);
+        // Read back through the clamping setters: a post-trigger above the
+        // setting's limit comes back clamped.
+        QVX_SettingMem oMemBack;
+        oMemBack.llMaxMem = oMemBack.llMaxSegment = oMemBack.llMaxLoops = 1 << 20;
+        oMemBack.llMaxPost = 4096;
+        QCOMPARE(oReader.dwReadMemSet(dwDevice, 0, oMemBack), 0u);
+        QCOMPARE(oMemBack.llMemSize, 16384ll);
+        QCOMPARE(oMemBack.llPostTrigger, 4096ll);
+        QCOMPARE(oMemBack.llSegmentSize, 16384ll);
+        QCOMPARE(oMemBack.llDerivedPre, 16384ll - 4096ll);
         return;
     }
     case QVXE_SID_AISET: {
