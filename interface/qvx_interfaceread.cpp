@@ -19,9 +19,11 @@
 #include "qvx_fileaichannel.h"
 #include "qvx_filedichannel.h"
 #include "qvx_device.h"
+#include "qvx_settingchmask.h"
 #include "qvx_settingclk.h"
 #include "qvx_settingmem.h"
 #include "qvx_settingmode.h"
+#include "qvx_settingtimestamp.h"
 #include "qvx_settingtrigger.h"
 #include "qvx_internalsettingbool.h"
 #include "qvx_internalsettingdouble.h"
@@ -1215,5 +1217,61 @@ uint32_t QVX_InterfaceRead::dwReadMemSet(uint32_t dwDevice, uint32_t dwIndex, QV
     roSetting.llOutputBuf = static_cast<int64_t>(qwFromHL(st.dwOutputBufH, st.dwOutputBufL));
     roSetting.llDerivedPre = roSetting.llMemSize - roSetting.llPostTrigger;
     roSetting.dwAverage = st.dwAverage;
+    return 0;
+}
+
+uint32_t QVX_InterfaceRead::dwReadChMaskSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingChMask& roSetting,
+                                            const ST_QVXE_CHMASKSET* pStored)
+{
+    if (pStored) {
+        m_stChMaskSet = *pStored;
+    } else {
+        const uint32_t dwResult = QVXHW_GetCurrentSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_CHMASKSET,
+                                                        dwIndex, &m_stChMaskSet, sizeof(m_stChMaskSet));
+        if (dwResult != 0)
+            return dwResult;
+    }
+    const ST_QVXE_CHMASKSET& st = m_stChMaskSet;
+    roSetting.vSetAIMask(0, st.adwAIMask[0]);
+    roSetting.vSetAOMask(0, st.adwAOMask[0]);
+    roSetting.vSetDIMask(0, st.adwDIMask[0]);
+    roSetting.vSetDIMask(1, st.adwDIMask[1]);
+    roSetting.vSetDOMask(0, st.adwDOMask[0]);
+    roSetting.vSetDOMask(1, st.adwDOMask[1]);
+    roSetting.vSetSetAIMask(0, st.adwSetAIMask[0]);
+    roSetting.vSetSetAOMask(0, st.adwSetAOMask[0]);
+    roSetting.vSetSetDIMask(0, st.adwSetDIMask[0]);
+    roSetting.vSetSetDIMask(1, st.adwSetDIMask[1]);
+    roSetting.vSetSetDOMask(0, st.adwSetDOMask[0]);
+    roSetting.vSetSetDOMask(1, st.adwSetDOMask[1]);
+    return 0;
+}
+
+uint32_t QVX_InterfaceRead::dwReadTimestampSet(uint32_t dwDevice, uint32_t dwIndex,
+                                               QVX_SettingTimestamp& roSetting,
+                                               const ST_QVXE_TIMESTAMPSET* pStored, bool bCheckLimits)
+{
+    const uint32_t dwCard = dwDevice & 0xFFFF;
+    if (!pStored || bCheckLimits) {
+        const uint32_t dwResult = QVXHW_GetCurrentSetup(m_poEngine, dwCard, QVXE_SID_TIMESTAMPSET, dwIndex,
+                                                        &m_stTimestampSet, sizeof(m_stTimestampSet));
+        if (dwResult != 0)
+            return dwResult;
+    }
+    if (pStored && bCheckLimits) {
+        const uint32_t dwResult = QVXHW_GetInfo(m_poEngine, dwCard, QVXE_SID_TIMESTAMPINFO, dwIndex,
+                                                &m_stTimestampInfo, sizeof(m_stTimestampInfo));
+        if (dwResult != 0)
+            return dwResult;
+        if (pStored->dwMode & m_stTimestampInfo.dwAvailModes)
+            m_stTimestampSet.dwMode = pStored->dwMode;
+        m_stTimestampSet.dwRefClock = pStored->dwRefClock;
+        m_stTimestampSet.dwCounter = pStored->dwCounter;
+    } else if (pStored) {
+        m_stTimestampSet = *pStored;
+    }
+    roSetting.dwTSMode = m_stTimestampSet.dwMode;
+    roSetting.dwTSRefClk = m_stTimestampSet.dwRefClock;
+    roSetting.dwTSRefClkTimeout = m_stTimestampSet.dwCounter;
     return 0;
 }

@@ -22,9 +22,11 @@ class QVX_FileChannel;
 class QVX_FileDIChannel;
 class QVX_Device;
 class QVX_InternalSettingBase;
+class QVX_SettingChMask;
 class QVX_SettingClk;
 class QVX_SettingMem;
 class QVX_SettingMode;
+class QVX_SettingTimestamp;
 class QVX_SettingTrigger;
 
 // The engine reader: turns what the engine stores about a data file (file
@@ -118,6 +120,18 @@ public:
     uint32_t dwReadTrigSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingTrigger& roSetting);
     // Through the memory setting's clamping setters (its own limits).
     uint32_t dwReadMemSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMem& roSetting);
+
+    // Channel masks to enable and the masks the engine set, from the
+    // engine's current record or, when pStored is given, from that stored
+    // record (copied as it is).
+    uint32_t dwReadChMaskSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingChMask& roSetting,
+                             const ST_QVXE_CHMASKSET* pStored = nullptr);
+    // Timestamp setup from the engine or from pStored; with bCheckLimits a
+    // stored mode word sharing no bit with the card's available modes
+    // keeps the engine's mode (the other two words are taken as stored).
+    uint32_t dwReadTimestampSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingTimestamp& roSetting,
+                                const ST_QVXE_TIMESTAMPSET* pStored = nullptr,
+                                bool bCheckLimits = false);
     // Not owned; must outlive the reads.
     void vSetChannelList(ChannelList* poList) { m_poChannelList = poList; }
 

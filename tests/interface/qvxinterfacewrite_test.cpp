@@ -73,6 +73,7 @@ private Q_SLOTS:
     void hardwareInfo_data();
     void hardwareInfo();
     void driverVersions();
+    void timestampReadBack();
 
 private:
     QString m_sDir;
@@ -437,6 +438,10 @@ void QVX_InterfaceWriteTest::setupRoundTrip()
         QCOMPARE(stBack.adwAIMask[0], 0x3u);
         // The engine's set masks reached the setting.
         QCOMPARE(oMask.adwSetAIMask.value(0), stBack.adwSetAIMask[0]);
+        QVX_SettingChMask oMaskBack;
+        QCOMPARE(oReader.dwReadChMaskSet(dwDevice, 0, oMaskBack), 0u);
+        QCOMPARE(oMaskBack.dwGetAIMask(0), 0x3u);
+        QCOMPARE(oMaskBack.adwSetAIMask.value(0), stBack.adwSetAIMask[0]);
         return;
     }
     case QVXE_SID_CLKSET: {
@@ -647,6 +652,31 @@ void QVX_InterfaceWriteTest::driverVersions()
     QCOMPARE(QVXHW_GetInfo(m_hEngine, 0, QVXE_SID_HWINFO, 0, &st, sizeof(st)), 0u);
     QCOMPARE(poSettings->sGetDriverKernelVersion(),
              st.dwKernelVersion == 0 ? QString("Demo Card") : QVX_InterfaceRead::sVersionText(st.dwKernelVersion));
+}
+
+void QVX_InterfaceWriteTest::timestampReadBack()
+{
+    QVX_InterfaceRead oReader(QVX_Settings::poGetInstance(), m_hEngine);
+    ST_QVXE_TIMESTAMPINFO stInfo{};
+    QCOMPARE(QVXHW_GetInfo(m_hEngine, 0, QVXE_SID_TIMESTAMPINFO, 0, &stInfo, sizeof(stInfo)), 0u);
+    QVX_SettingTimestamp oEngine;
+    QCOMPARE(oReader.dwReadTimestampSet(0, 0, oEngine), 0u);
+
+    // A stored mode sharing no bit with the available modes keeps the
+    // engine's mode; the other words are taken as stored.
+    ST_QVXE_TIMESTAMPSET stStored{};
+    stStored.dwMode = ~stInfo.dwAvailModes;
+    stStored.dwRefClock = 12345;
+    stStored.dwCounter = 7;
+    QVX_SettingTimestamp oMerged;
+    QCOMPARE(oReader.dwReadTimestampSet(0, 0, oMerged, &stStored, true), 0u);
+    QCOMPARE(oMerged.dwTSMode, oEngine.dwTSMode);
+    QCOMPARE(oMerged.dwTSRefClk, 12345u);
+    QCOMPARE(oMerged.dwTSRefClkTimeout, 7u);
+    // Copied unchanged without the check.
+    QVX_SettingTimestamp oCopied;
+    QCOMPARE(oReader.dwReadTimestampSet(0, 0, oCopied, &stStored, false), 0u);
+    QCOMPARE(oCopied.dwTSMode, stStored.dwMode);
 }
 
 QTEST_GUILESS_MAIN(QVX_InterfaceWriteTest)
