@@ -18,6 +18,10 @@
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_filedichannel.h"
+#include "qvx_devaichannel.h"
+#include "qvx_devaochannel.h"
+#include "qvx_devdichannel.h"
+#include "qvx_devdochannel.h"
 #include "qvx_device.h"
 #include "qvx_settingchmask.h"
 #include "qvx_settingclk.h"
@@ -1273,5 +1277,90 @@ uint32_t QVX_InterfaceRead::dwReadTimestampSet(uint32_t dwDevice, uint32_t dwInd
     roSetting.dwTSMode = m_stTimestampSet.dwMode;
     roSetting.dwTSRefClk = m_stTimestampSet.dwRefClock;
     roSetting.dwTSRefClkTimeout = m_stTimestampSet.dwCounter;
+    return 0;
+}
+
+uint32_t QVX_InterfaceRead::dwReadAISet(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAIChannel& roChannel)
+{
+    const uint32_t dwResult = QVXHW_GetCurrentSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_AISET, dwChannel,
+                                                    &m_stAISet, sizeof(m_stAISet));
+    if (dwResult != 0)
+        return dwResult;
+    const ST_QVXE_AISET& st = m_stAISet;
+    roChannel.vSetPath(st.dwInputPath);
+    roChannel.vSetRange(static_cast<int32_t>(st.dwIRange));
+    for (QVX_DevAIChannel* po = &roChannel; po; po = po->poGetLinkedCopy()) {
+        po->vSetOffset(st.lOffset);
+        po->vSetInputFlags(st.dwFlags);
+        po->vSetPulseWidth(st.qwPulseWidth);
+        po->vSetTrigMode(st.dwChTrigger);
+        po->vSetRawTrigLevel0(st.alTrigLevel[0]);
+        po->vSetRawTrigLevel1(st.alTrigLevel[1]);
+        if (po->poGetLinkedCopy() == &roChannel)
+            break;
+    }
+    roChannel.vSetTDAThreshold(st.wTDAThreshold);
+    roChannel.vSetTDAReplace(st.wTDAReplace);
+    return 0;
+}
+
+uint32_t QVX_InterfaceRead::dwReadAOSet(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAOChannel& roChannel)
+{
+    const uint32_t dwResult = QVXHW_GetCurrentSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_AOSET, dwChannel,
+                                                    &m_stAOSet, sizeof(m_stAOSet));
+    if (dwResult != 0)
+        return dwResult;
+    roChannel.vSetFilterIndex(m_stAOSet.dwFilter);
+    roChannel.vSetOutputRange(m_stAOSet.lOutput);
+    roChannel.vSetOffset(m_stAOSet.lOffset);
+    roChannel.vSetOutputFlags(m_stAOSet.dwFlags);
+    roChannel.vSetStopLevel(m_stAOSet.dwStopLevel);
+    roChannel.vSetEnableMode(m_stAOSet.dwEnableMode);
+    return 0;
+}
+
+namespace {
+
+uint32_t dwLineGroup(uint32_t dwLine, uint32_t dwGroupSize)
+{
+    return dwGroupSize == 0 ? 0 : dwLine / dwGroupSize;
+}
+
+}  // namespace
+
+uint32_t QVX_InterfaceRead::dwReadDISet(uint32_t dwDevice, uint32_t dwLine, const QVX_Device& oDevice,
+                                        QVX_DevDIChannel& roChannel, QVX_SettingTrigger& roTrigger)
+{
+    const uint32_t dwResult =
+        QVXHW_GetCurrentSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_DISET,
+                              dwLineGroup(dwLine, oDevice.m_wDigSyncGroups), &m_stDISet, sizeof(m_stDISet));
+    if (dwResult != 0)
+        return dwResult;
+    const ST_QVXE_DISET& st = m_stDISet;
+    if (st.dwIRange < roChannel.dwGetRangeCount())
+        roChannel.vSetRangeIndex(static_cast<int32_t>(st.dwIRange));
+    roChannel.vSetInputFlags(st.dwFlags);
+    roChannel.vSetPulseWidth(st.qwPulseWidth);
+    roChannel.vSetTrigMode(st.dwChTrigger);
+    roChannel.vSetThreshold(st.lThreshold);
+    if (dwLine % 16 == 0 && dwLine < 64) {
+        roTrigger.qwPatternEnableMask |= static_cast<uint64_t>(st.dwTrigPattern) << dwLine;
+        roTrigger.qwEdgeEnableMask |= static_cast<uint64_t>(st.dwTrigEnEdge) << dwLine;
+    }
+    return 0;
+}
+
+uint32_t QVX_InterfaceRead::dwReadDOSet(uint32_t dwDevice, uint32_t dwLine, const QVX_Device& oDevice,
+                                        QVX_DevDOChannel& roChannel)
+{
+    const uint32_t dwResult =
+        QVXHW_GetCurrentSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_DOSET,
+                              dwLineGroup(dwLine, oDevice.m_wDigSyncGroups), &m_stDOSet, sizeof(m_stDOSet));
+    if (dwResult != 0)
+        return dwResult;
+    roChannel.vSetLowLevel(m_stDOSet.lOutputLow);
+    roChannel.vSetHighLevel(m_stDOSet.lOutputHigh);
+    roChannel.vSetOutputFlags(m_stDOSet.dwFlags);
+    roChannel.vSetStopLevel(m_stDOSet.dwStopLevel);
     return 0;
 }

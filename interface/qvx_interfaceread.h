@@ -20,6 +20,10 @@ class QVX_File;
 class QVX_FileAIChannel;
 class QVX_FileChannel;
 class QVX_FileDIChannel;
+class QVX_DevAIChannel;
+class QVX_DevAOChannel;
+class QVX_DevDIChannel;
+class QVX_DevDOChannel;
 class QVX_Device;
 class QVX_InternalSettingBase;
 class QVX_SettingChMask;
@@ -120,6 +124,18 @@ public:
     uint32_t dwReadTrigSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingTrigger& roSetting);
     // Through the memory setting's clamping setters (its own limits).
     uint32_t dwReadMemSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMem& roSetting);
+
+    // Current channel setups. Analog inputs: path and range through the
+    // channel's own setters, the rest on the channel and every channel
+    // linked behind it. Digital lines are read from their group's record
+    // (group size from the device); a line at a multiple of 16 also ORs the
+    // group's pattern and edge words into the trigger setting's masks.
+    uint32_t dwReadAISet(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAIChannel& roChannel);
+    uint32_t dwReadAOSet(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAOChannel& roChannel);
+    uint32_t dwReadDISet(uint32_t dwDevice, uint32_t dwLine, const QVX_Device& oDevice,
+                         QVX_DevDIChannel& roChannel, QVX_SettingTrigger& roTrigger);
+    uint32_t dwReadDOSet(uint32_t dwDevice, uint32_t dwLine, const QVX_Device& oDevice,
+                         QVX_DevDOChannel& roChannel);
 
     // Channel masks to enable and the masks the engine set, from the
     // engine's current record or, when pStored is given, from that stored

@@ -554,6 +554,17 @@ void QVX_InterfaceWriteTest::setupRoundTrip()
         fnRead(&stBack, sizeof(stBack), 1);
         QCOMPARE(stBack.dwFlags, st.dwFlags);
         QCOMPARE(stBack.lOffset, oChannel.lGetOffset());
+        // Back into a channel and the copy linked behind it.
+        QVX_DevAIChannel oRead(1);
+        QVX_DevAIChannel oCopy(2);
+        oRead.vSetLinkedCopy(&oCopy);
+        oRead.vSetTrigMode(0x12345);
+        oCopy.vSetTrigMode(0x12345);
+        QCOMPARE(oReader.dwReadAISet(dwDevice, 1, oRead), 0u);
+        QCOMPARE(oRead.dwGetInputFlags(), st.dwFlags);
+        QCOMPARE(oRead.dwGetTrigMode(), stBack.dwChTrigger);
+        QCOMPARE(oCopy.dwGetTrigMode(), stBack.dwChTrigger);
+        QCOMPARE(oCopy.lGetTrigLevel0(), stBack.alTrigLevel[0]);
         return;
     }
     default:
