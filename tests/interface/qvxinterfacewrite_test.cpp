@@ -74,6 +74,7 @@ private Q_SLOTS:
     void hardwareInfo();
     void driverVersions();
     void timestampReadBack();
+    void digitalLineRoundTrip();
 
 private:
     QString m_sDir;
@@ -688,6 +689,57 @@ void QVX_InterfaceWriteTest::timestampReadBack()
     QVX_SettingTimestamp oCopied;
     QCOMPARE(oReader.dwReadTimestampSet(0, 0, oCopied, &stStored, false), 0u);
     QCOMPARE(oCopied.dwTSMode, stStored.dwMode);
+}
+
+// The digital card in an engine of its own (the demo cards share no sync
+// module, so one engine holds one of them).
+void QVX_InterfaceWriteTest::digitalLineRoundTrip()
+{
+    QVXE_HANDLE hEngine = QVXEng_Start(nullptr, 4, 0);
+    QVERIFY(hEngine);
+    std::unique_ptr<void, void (*)(void*)> oStop(hEngine, [](void* h) { QVXEng_Stop(static_cast<QVXE_HANDLE>(h)); });
+    uint32_t dwDevices = 0;
+    QCOMPARE(QVXHW_InitHardware(hEngine, &dwDevices, nullptr), 0u);
+    const uint32_t adwMask[QVXE_DEVMASK_WORDS] = {0x4};
+    QCOMPARE(QVXHW_dwLockHardware(hEngine, adwMask), 0u);
+
+    QVX_InterfaceRead oReader(QVX_Settings::poGetInstance(), hEngine);
+    QVX_InterfaceWrite oWriter(QVX_Settings::poGetInstance(), hEngine);
+    QVX_Device* poDevice = nullptr;
+    QCOMPARE(oReader.dwReadHwInfo(2, poDevice), 0u);
+    std::unique_ptr<QVX_Device> oOwner(poDevice);
+    QVERIFY(poDevice->m_wDIChannels > 5);
+
+    // The engine's own values of line 0, written back with a pattern.
+    ST_QVXE_DISET st{};
+    QCOMPARE(QVXHW_GetCurrentSetup(hEngine, 0, QVXE_SID_DISET, 0, &st, sizeof(st)), 0u);
+    QVX_DevDIChannel oLine(1);
+    oLine.vSetInputFlags(st.dwFlags);
+    oLine.vSetTrigMode(st.dwChTrigger);
+    oLine.vSetThreshold(st.lThreshold);
+    oLine.vSetPulseWidth(st.qwPulseWidth);
+    QVX_SettingTrigger oTrigger(true);
+    oTrigger.qwPatternEnableMask = 0x5;
+    oTrigger.qwEdgeEnableMask = 0x2;
+    QCOMPARE(oWriter.dwWriteDISet(0, 0, *poDevice, oLine, oTrigger), 0u);
+
+    QVX_DevDIChannel oBack(2);
+    QVX_SettingTrigger oTrigBack(true);
+    oTrigBack.qwPatternEnableMask = 0;
+    oTrigBack.qwEdgeEnableMask = 0;
+    QCOMPARE(oReader.dwReadDISet(0, 0, *poDevice, oBack, oTrigBack), 0u);
+    QCOMPARE(oBack.dwGetInputFlags(), st.dwFlags);
+    QCOMPARE(oTrigBack.qwPatternEnableMask, 0x5ull);
+    QCOMPARE(oTrigBack.qwEdgeEnableMask, 0x2ull);
+
+    // Line 5 is no multiple of 16: the line is read, the masks stay.
+    QVX_SettingTrigger oTrig5(true);
+    oTrig5.qwPatternEnableMask = 0;
+    oTrig5.qwEdgeEnableMask = 0;
+    QVX_DevDIChannel oLine5(3);
+    QCOMPARE(oReader.dwReadDISet(0, 5, *poDevice, oLine5, oTrig5), 0u);
+    QCOMPARE(oTrig5.qwPatternEnableMask, 0ull);
+    QCOMPARE(oLine5.dwGetInputFlags(), st.dwFlags);
 }
 
 QTEST_GUILESS_MAIN(QVX_InterfaceWriteTest)
