@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "qvx_interfaceio.h"
 #include "qvxe_interface.h"
 
 class QVX_Channel;
@@ -19,6 +20,18 @@ class QVX_File;
 class QVX_FileAIChannel;
 class QVX_FileChannel;
 class QVX_FileDIChannel;
+class QVX_DevAIChannel;
+class QVX_DevAOChannel;
+class QVX_DevDIChannel;
+class QVX_DevDOChannel;
+class QVX_Device;
+class QVX_InternalSettingBase;
+class QVX_SettingChMask;
+class QVX_SettingClk;
+class QVX_SettingMem;
+class QVX_SettingMode;
+class QVX_SettingTimestamp;
+class QVX_SettingTrigger;
 
 // The engine reader: turns what the engine stores about a data file (file
 // and channel records, timestamps, comments) into the GUI's file channels.
@@ -30,7 +43,7 @@ class QVX_FileDIChannel;
 // during which other GUI events run.
 //
 // Result codes: 0 success, engine codes passed on unchanged.
-class QVX_InterfaceRead
+class QVX_InterfaceRead : public QVX_InterfaceIO
 {
 public:
     // "Channel does already exist": answer of the check pass.
@@ -77,11 +90,64 @@ public:
     };
 
     explicit QVX_InterfaceRead(QVXE_HANDLE poEngine = nullptr);
-    QVX_InterfaceRead(const QVX_InterfaceRead&) = delete;
-    QVX_InterfaceRead& operator=(const QVX_InterfaceRead&) = delete;
+    explicit QVX_InterfaceRead(QVX_Settings* poSettings, QVXE_HANDLE poEngine = nullptr);
 
-    QVXE_HANDLE poGetEngine() const { return m_poEngine; }
-    void vSetEngine(QVXE_HANDLE poEngine) { m_poEngine = poEngine; }
+    // An entry of the wrong class for the engine setting's type.
+    static constexpr uint32_t kErrSettingClass = 0x22000006;
+    // Fills an internal-settings entry from the engine setting its internal
+    // id maps to: value, default and limits by type, name, description,
+    // hidden flag and, for a dependent setting, the link to its parent
+    // entry in the settings' engine list (only when that entry exists).
+    // Returns 0, the engine's code (entry unchanged) or kErrSettingClass.
+    uint32_t dwReadEngineSetting(QVX_InternalSettingBase* poEntry);
+
+    // Reads the hardware record of the card at engine slot dwSlot (its
+    // index among all cards found) and creates a device from it, handed to
+    // the caller in rpoDevice (owned by the caller; left untouched on
+    // failure).
+    uint32_t dwReadHwInfo(uint32_t dwSlot, QVX_Device*& rpoDevice);
+    // Sets the settings' driver library and kernel driver version texts
+    // from the hardware record of the card at engine slot dwSlot (the
+    // first selected card; 0 without one). Nothing changes on failure.
+    uint32_t dwReadDriverVersions(uint32_t dwSlot = 0);
+    // "5.20 build 21000" from a version word (major bits 24-31, minor
+    // 16-23, build 0-15).
+    static QString sVersionText(uint32_t dwVersion);
+
+    // Read-back of the engine's current setup records into the setting
+    // objects (the record stays in its buffer). On a non-zero engine result
+    // the setting is left unchanged.
+    uint32_t dwReadModeSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMode& roSetting);
+    // Also sets the rate value: requested rate / divider in whole Hz, 0 for
+    // divider 0.
+    uint32_t dwReadClkSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingClk& roSetting);
+    uint32_t dwReadTrigSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingTrigger& roSetting);
+    // Through the memory setting's clamping setters (its own limits).
+    uint32_t dwReadMemSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMem& roSetting);
+
+    // Current channel setups. Analog inputs: path and range through the
+    // channel's own setters, the rest on the channel and every channel
+    // linked behind it. Digital lines are read from their group's record
+    // (group size from the device); a line at a multiple of 16 also ORs the
+    // group's pattern and edge words into the trigger setting's masks.
+    uint32_t dwReadAISet(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAIChannel& roChannel);
+    uint32_t dwReadAOSet(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAOChannel& roChannel);
+    uint32_t dwReadDISet(uint32_t dwDevice, uint32_t dwLine, const QVX_Device& oDevice,
+                         QVX_DevDIChannel& roChannel, QVX_SettingTrigger& roTrigger);
+    uint32_t dwReadDOSet(uint32_t dwDevice, uint32_t dwLine, const QVX_Device& oDevice,
+                         QVX_DevDOChannel& roChannel);
+
+    // Channel masks to enable and the masks the engine set, from the
+    // engine's current record or, when pStored is given, from that stored
+    // record (copied as it is).
+    uint32_t dwReadChMaskSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingChMask& roSetting,
+                             const ST_QVXE_CHMASKSET* pStored = nullptr);
+    // Timestamp setup from the engine or from pStored; with bCheckLimits a
+    // stored mode word sharing no bit with the card's available modes
+    // keeps the engine's mode (the other two words are taken as stored).
+    uint32_t dwReadTimestampSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingTimestamp& roSetting,
+                                const ST_QVXE_TIMESTAMPSET* pStored = nullptr,
+                                bool bCheckLimits = false);
     // Not owned; must outlive the reads.
     void vSetChannelList(ChannelList* poList) { m_poChannelList = poList; }
 
@@ -155,10 +221,7 @@ private:
     void vReadXOffset(SegmentReading& roRead, uint32_t dwRecord);
     bool bCopySibling(SegmentReading& roRead, uint32_t dwMode);
 
-    QVXE_HANDLE m_poEngine;
     ChannelList* m_poChannelList = nullptr;
-    ST_QVXE_FILEINFO m_stFileInfo;
-    ST_QVXE_CHINFO m_stChInfo;
     QStringList m_lsAdjusted;
     // Channels whose segments were read in the current file reading: only
     // they can lend their lists to a sibling of the same card.

@@ -118,4 +118,7 @@ public:
     int32_t lDelay;
     uint32_t dwEdge;             // 1 falling, 2 rising, 4 both edges
     bool bMaster;                // this card is the master-clock card
+    // On: the writer sends qwSampleRate; off: dEffSampleRate, cut to whole Hz.
+    bool bSetRateSelected = false;
+    bool bSpecialClock = false;  // bit 0x1000 of the clock flags the engine returned
 };
