@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_settings.h"
 
+#include <algorithm>
+
 #include <QDateTime>
+#include <QMutexLocker>
 #include <QDir>
 #include <QSysInfo>
 #include <QSettings>
@@ -13,9 +16,25 @@
 #include "qvx_internalsettingdouble.h"
 #include "qvx_internalsettingint.h"
 #include "qvx_project.h"
+#include "linkarinstrument.h"
+#include "qvx_avfileaichannel.h"
+#include "qvx_devaichannel.h"
+#include "qvx_devaochannel.h"
+#include "qvx_devdichannel.h"
+#include "qvx_devdochannel.h"
+#include "qvx_device.h"
+#include "qvx_digitalbus.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_filedichannel.h"
+#include "qvx_settingchmask.h"
 #include "qvx_settingclk.h"
 #include "qvx_settingmem.h"
 #include "qvx_settingmode.h"
+#include "qvx_settingpulsegenerator.h"
+#include "qvx_settingtimestamp.h"
+#include "qvx_settingtrigger.h"
+#include "setupdeviceentry.h"
+#include "qvxe_source/qvxe_krvm_regs.h"
 
 namespace {
 
@@ -125,6 +144,9 @@ QVX_Settings::~QVX_Settings()
     delete m_poSettingMem;
     delete m_poSettingClk;
     delete m_poSettingMode;
+    // Channels before the devices whose records they point to.
+    vDeleteChannels();
+    vDeleteDeviceLists();
 }
 
 void QVX_Settings::vReadStartOptions()
@@ -270,4 +292,820 @@ void QVX_Settings::vFindInterpolationEntries()
     m_poInterpolationEntry = dynamic_cast<QVX_InternalSettingInt*>(poGetInternalSetting(kIdInterpolationFactor));
     m_poResolutionEntry =
         dynamic_cast<QVX_InternalSettingInt*>(poGetInternalSetting(kIdInterpolationResolutionFactor));
+}
+
+// --- Device lists and per-device settings -----------------------------
+
+namespace {
+
+template <typename T>
+T* poAt(const QVector<T*>& vo, uint32_t dwIndex)
+{
+    return dwIndex < static_cast<uint32_t>(vo.size()) ? vo[static_cast<int>(dwIndex)] : nullptr;
+}
+
+// Kind of a setup file's device entry by its first non-zero channel count.
+uint32_t dwEntryKind(const SetupDeviceEntry& oEntry)
+{
+    if (oEntry.wAIChannels != 0)
+        return 0;
+    if (oEntry.wAOChannels != 0)
+        return 1;
+    if (oEntry.wDIChannels != 0)
+        return 2;
+    return 3;
+}
+
+}  // namespace
+
+void QVX_Settings::vDeleteDeviceLists()
+{
+    qDeleteAll(m_voTimestampSettings);
+    qDeleteAll(m_voChMaskSettings);
+    qDeleteAll(m_voClkSettings);
+    qDeleteAll(m_voMemSettings);
+    qDeleteAll(m_voTriggerSettings);
+    qDeleteAll(m_voPulseGenSettings);
+    m_voTimestampSettings.clear();
+    m_voChMaskSettings.clear();
+    m_voClkSettings.clear();
+    m_voMemSettings.clear();
+    m_voTriggerSettings.clear();
+    m_voPulseGenSettings.clear();
+    m_voDevices.clear();
+    vDeleteDetectedDevices();
+    qDeleteAll(m_voLinkarInstruments);
+    m_voLinkarInstruments.clear();
+}
+
+void QVX_Settings::vAddDetectedDevice(QVX_Device* poDevice)
+{
+    if (poDevice)
+        m_voDetectedDevices.append(poDevice);
+}
+
+void QVX_Settings::vDeleteDetectedDevices()
+{
+    qDeleteAll(m_voDetectedDevices);
+    m_voDetectedDevices.clear();
+}
+
+void QVX_Settings::vClearDeviceSelection()
+{
+    for (QVX_Device* poDevice : qAsConst(m_voDetectedDevices))
+        poDevice->m_bSelected = false;
+}
+
+QVX_Device* QVX_Settings::poGetDetectedDevice(uint32_t dwIndex) const
+{
+    return poAt(m_voDetectedDevices, dwIndex);
+}
+
+void QVX_Settings::vAddDevice(QVX_Device* poDevice)
+{
+    if (!poDevice)
+        return;
+    poDevice->m_wIndex = static_cast<uint16_t>(m_voDevices.size());
+    m_voDevices.append(poDevice);
+    m_voTimestampSettings.append(new QVX_SettingTimestamp());
+    m_voChMaskSettings.append(new QVX_SettingChMask());
+    m_voClkSettings.append(new QVX_SettingClk());
+    m_voMemSettings.append(new QVX_SettingMem());
+    m_voTriggerSettings.append(new QVX_SettingTrigger(poDevice->bIsDigitalCard()));
+    m_voPulseGenSettings.append(new QVX_SettingPulseGenerator());
+}
+
+QVX_Device* QVX_Settings::poGetDevice(uint32_t dwIndex) const
+{
+    return poAt(m_voDevices, dwIndex);
+}
+
+QVX_Device* QVX_Settings::poGetDeviceByName(const QString& sName) const
+{
+    for (QVX_Device* poDevice : m_voDevices) {
+        if (poDevice->sGetName() == sName)
+            return poDevice;
+    }
+    return nullptr;
+}
+
+bool QVX_Settings::bAllDevicesDigital() const
+{
+    if (m_voDevices.isEmpty())
+        return false;
+    for (QVX_Device* poDevice : m_voDevices) {
+        if (!poDevice->bIsDigitalCard())
+            return false;
+    }
+    return true;
+}
+
+bool QVX_Settings::bAnyDeviceHasPulseGenerator() const
+{
+    for (QVX_Device* poDevice : m_voDevices) {
+        if (poDevice->m_dwExtFeatures & 0x8)
+            return true;
+    }
+    return false;
+}
+
+bool QVX_Settings::bAnyTimestampEnabled() const
+{
+    for (QVX_SettingTimestamp* poSetting : m_voTimestampSettings) {
+        if (poSetting->dwAvailTSModes != 0)
+            return true;
+    }
+    return false;
+}
+
+QVX_SettingTimestamp* QVX_Settings::poGetTimestampSetting(uint32_t dwDevice) const
+{
+    return poAt(m_voTimestampSettings, dwDevice);
+}
+
+QVX_SettingChMask* QVX_Settings::poGetChMaskSetting(uint32_t dwDevice) const
+{
+    return poAt(m_voChMaskSettings, dwDevice);
+}
+
+QVX_SettingClk* QVX_Settings::poGetClkSetting(uint32_t dwDevice) const
+{
+    return poAt(m_voClkSettings, dwDevice);
+}
+
+QVX_SettingMem* QVX_Settings::poGetMemSetting(uint32_t dwDevice) const
+{
+    return poAt(m_voMemSettings, dwDevice);
+}
+
+QVX_SettingTrigger* QVX_Settings::poGetTriggerSetting(uint32_t dwDevice) const
+{
+    return poAt(m_voTriggerSettings, dwDevice);
+}
+
+QVX_SettingPulseGenerator* QVX_Settings::poGetPulseGenSetting(uint32_t dwDevice) const
+{
+    return poAt(m_voPulseGenSettings, dwDevice);
+}
+
+void QVX_Settings::vSetMasterClkDevice(uint32_t dwDevice)
+{
+    m_dwMasterClkDevice = dwDevice;
+    for (QVX_SettingClk* poClk : qAsConst(m_voClkSettings))
+        poClk->bMaster = false;
+    if (QVX_SettingClk* poClk = poAt(m_voClkSettings, dwDevice))
+        poClk->bMaster = true;
+}
+
+QVX_SettingClk* QVX_Settings::poGetMasterClkSetting() const
+{
+    return poAt(m_voClkSettings, m_dwMasterClkDevice);
+}
+
+bool QVX_Settings::bLoopModeAllowed() const
+{
+    if (!m_poSettingMode)
+        return true;
+    const uint32_t dwMode = m_poSettingMode->dwMode;
+    if (dwMode == KRV_REP_STD_CONTINUOUS || dwMode == KRV_REP_STD_SINGLERESTART) {
+        // Without a card in use there is no card memory setting: the global
+        // one answers.
+        const QVX_SettingMem* poMem =
+            (m_voMemSettings.size() == 1) ? m_voMemSettings.first() : m_poSettingMem;
+        return poMem && poMem->llLoops != 0;
+    }
+    return m_poSettingMode->bIsNotFifoMode();
+}
+
+void QVX_Settings::vClearLockMasks()
+{
+    for (uint32_t& dwMask : m_adwLockMasks)
+        dwMask = 0;
+}
+
+void QVX_Settings::vSetLockMask(uint32_t dwSystem, uint32_t dwMask)
+{
+    if (dwSystem < static_cast<uint32_t>(kNumLockMasks))
+        m_adwLockMasks[dwSystem] = dwMask;
+}
+
+void QVX_Settings::vAddLinkarInstrument(LinkarInstrument* poInstrument)
+{
+    if (poInstrument)
+        m_voLinkarInstruments.append(poInstrument);
+}
+
+LinkarInstrument* QVX_Settings::poGetLinkarInstrument(uint32_t dwIndex) const
+{
+    return poAt(m_voLinkarInstruments, dwIndex);
+}
+
+uint32_t QVX_Settings::dwMatchSetupDevice(const SetupDeviceEntry& oEntry, const QVector<uint32_t>& voAssigned,
+                                          QVector<uint32_t>& voCandidates, uint32_t& dwQuality)
+{
+    voCandidates.clear();
+    dwQuality = 5;
+    const uint32_t dwCount = static_cast<uint32_t>(m_voDevices.size());
+    const uint32_t dwEntryType = static_cast<uint32_t>(oEntry.lType);
+    const uint32_t dwKind = dwEntryKind(oEntry);
+
+    for (uint32_t dwPass = 0; dwPass <= 4 && voCandidates.isEmpty(); ++dwPass) {
+        for (uint32_t i = 0; i < dwCount; ++i) {
+            if (voAssigned.contains(i))
+                continue;
+            QVX_Device* poDevice = m_voDevices[static_cast<int>(i)];
+            bool bMatch = false;
+            switch (dwPass) {
+            case 0:
+                bMatch = poDevice->sGetName() == oEntry.sName;
+                break;
+            case 1:
+                bMatch = poDevice->m_dwType == dwEntryType;
+                break;
+            case 2:
+                bMatch = (poDevice->m_dwType & 0xFF0Fu) == (dwEntryType & 0xFF0Fu);
+                break;
+            case 3:
+                bMatch = poDevice->dwGetKind() == dwKind;
+                break;
+            default:
+                bMatch = true;
+                break;
+            }
+            if (!bMatch)
+                continue;
+            voCandidates.append(i);
+            if (dwPass == 0) {
+                poDevice->m_sName = oEntry.sUserName;
+                break;
+            }
+        }
+        if (!voCandidates.isEmpty())
+            dwQuality = dwPass;
+    }
+    return dwQuality;
+}
+
+// --- Channel list ------------------------------------------------------
+
+void QVX_Settings::vSetTotalChannelCount(int32_t lCount)
+{
+    m_lTotalChannelCount = lCount;
+    m_sZeroPrefix1.clear();
+    m_sZeroPrefix2.clear();
+    m_sZeroPrefix3.clear();
+    for (int32_t i = 0; i < lCount; ++i) {
+        if (i == 10 || i == 100 || i == 1000)
+            m_sZeroPrefix1 += QLatin1Char('0');
+        if (i == 100 || i == 1000)
+            m_sZeroPrefix2 += QLatin1Char('0');
+        if (i == 1000)
+            m_sZeroPrefix3 += QLatin1Char('0');
+    }
+}
+
+QString QVX_Settings::sNumberText(int32_t lNumber) const
+{
+    // The prefixes fill every number up to the width of the largest one;
+    // numbers of four digits need none.
+    const QString* psPrefix = &m_sZeroPrefix2;
+    if (lNumber < 10)
+        psPrefix = &m_sZeroPrefix1;
+    else if (lNumber >= 1000)
+        return QString::number(lNumber);
+    else if (lNumber >= 100)
+        psPrefix = &m_sZeroPrefix3;
+    return *psPrefix + QString::number(lNumber);
+}
+
+void QVX_Settings::vRegisterDevChannel(QVX_Channel* poChannel, const char* pszName, int32_t& lKindCounter,
+                                       QVX_DevAIChannel* poAI)
+{
+    QVX_DevAIChannel* poCopy = poAI ? poAI->poGetLinkedCopy() : nullptr;
+    {
+        QMutexLocker oLock(&m_oMutex);
+        poChannel->vSetName(QLatin1String(pszName) + sNumberText(lKindCounter));
+        const int32_t lId = static_cast<int32_t>(m_dwNextChannelId++);
+        ++lKindCounter;
+        poChannel->vSetChID(lId);
+        if (poCopy) {
+            // The copy's name must stay within the name length with its
+            // suffix.
+            poCopy->vSetName(poChannel->sGetName().left(QVX_Channel::kMaxNameLength - 2) +
+                             QLatin1String("_A"));
+            poCopy->vSetColor(poChannel->oGetColor().darker(200));
+            poCopy->vSetChID(static_cast<int32_t>(m_dwNextChannelId++));
+        }
+        m_voChannels.push_back(poChannel);
+        ++m_lChannelCount;
+        if (poCopy) {
+            m_voChannels.push_back(poCopy);
+            ++m_lChannelCount;
+        }
+    }
+    Q_EMIT sigAddChannel(poChannel);
+}
+
+void QVX_Settings::vAddDevAIChannel(uint32_t dwDevice, QVX_DevAIChannel* poChannel)
+{
+    if (QVX_Device* poDevice = poGetDevice(dwDevice))
+        poDevice->m_voAIChannels.append(poChannel);
+    if (poChannel)
+        vRegisterDevChannel(poChannel, "AI-Ch", m_lAIChannelCount, poChannel);
+}
+
+void QVX_Settings::vAddDevAOChannel(uint32_t dwDevice, QVX_Channel* poChannel)
+{
+    if (QVX_Device* poDevice = poGetDevice(dwDevice))
+        poDevice->m_voAOChannels.append(poChannel ? poChannel->poToDevAOChannel() : nullptr);
+    if (poChannel)
+        vRegisterDevChannel(poChannel, "AO-Ch", m_lAOChannelCount, nullptr);
+}
+
+void QVX_Settings::vAddDevDIChannel(uint32_t dwDevice, QVX_Channel* poChannel)
+{
+    if (QVX_Device* poDevice = poGetDevice(dwDevice))
+        poDevice->m_voDIChannels.append(poChannel ? poChannel->poToDevDIChannel() : nullptr);
+    if (poChannel)
+        vRegisterDevChannel(poChannel, "DI-Ch", m_lDIChannelCount, nullptr);
+}
+
+void QVX_Settings::vAddDevDOChannel(uint32_t dwDevice, QVX_Channel* poChannel)
+{
+    if (QVX_Device* poDevice = poGetDevice(dwDevice))
+        poDevice->m_voDOChannels.append(poChannel ? poChannel->poToDevDOChannel() : nullptr);
+    if (poChannel)
+        vRegisterDevChannel(poChannel, "DO-Ch", m_lDOChannelCount, nullptr);
+}
+
+void QVX_Settings::vAddFileChannel(QVX_FileChannel* poChannel)
+{
+    if (!poChannel)
+        return;
+    QVX_FileAIChannel* poFileAI = poChannel->poGetFileAIChannel();
+    QVX_FileDIChannel* poFileDI = poChannel->poGetFileDIChannel();
+    QVX_DeviceChannel* poCard = nullptr;
+    {
+        QMutexLocker oLock(&m_oMutex);
+        for (QVX_Channel* poEntry : m_voChannels) {
+            const uint32_t dwType = poEntry->dwGetType();
+            // Only a file channel of the card input's own kind can become its
+            // file channel.
+            const bool bKindFits = (dwType == QVX_Channel::kTypeDevAI && poFileAI) ||
+                                   (dwType == QVX_Channel::kTypeDevDI && poFileDI);
+            if (bKindFits && poEntry->sGetName() == poChannel->sGetName()) {
+                poCard = poEntry->poToDeviceChannel();
+                break;
+            }
+        }
+        if (!poCard) {
+            if (poChannel->lGetChID() == 0)
+                poChannel->vSetChID(m_lNextFileChannelId);
+            if (poChannel->lGetChID() >= m_lNextFileChannelId)
+                m_lNextFileChannelId = poChannel->lGetChID() + 1;
+            if (poChannel->dwGetType() == QVX_Channel::kTypeAvFileAI)
+                ++m_lAvChannelCount;
+            m_voChannels.push_back(poChannel);
+            ++m_lChannelCount;
+        }
+    }
+    if (poCard) {
+        poChannel->vSetChID(poCard->lGetChID());
+        poChannel->vSetColor(poCard->oGetColor());
+        if (QVX_DevAIChannel* poAI = poCard->poToDevAIChannel()) {
+            poAI->vSetFileChannel(poFileAI);
+            poFileAI->vSetSource(poAI);
+        } else if (QVX_DevDIChannel* poDI = poCard->poToDevDIChannel()) {
+            poDI->vSetFileChannel(poFileDI);
+            poFileDI->vSetSource(poDI);
+        }
+        Q_EMIT poCard->sigNewData(poCard);
+    } else {
+        Q_EMIT sigAddChannel(poChannel);
+    }
+    Q_EMIT sigAddFileChannel(poChannel);
+    Q_EMIT sigSetChannelValid(poChannel, poChannel->bIsDataValid());
+}
+
+void QVX_Settings::vAddDigitalBus(QVX_Channel* poBus)
+{
+    QVX_DigitalBus* poDigitalBus = poBus ? poBus->poToDigitalBus() : nullptr;
+    if (!poDigitalBus)
+        return;
+    {
+        QMutexLocker oLock(&m_oMutex);
+        poBus->vSetChID(m_lNextFileChannelId++);
+        m_voChannels.push_back(poBus);
+        ++m_lChannelCount;
+    }
+    Q_EMIT sigAddDigitalBus(poDigitalBus);
+}
+
+void QVX_Settings::vReserveFileChannelId(int32_t lId)
+{
+    QMutexLocker oLock(&m_oMutex);
+    if (lId >= m_lNextFileChannelId)
+        m_lNextFileChannelId = lId + 1;
+}
+
+void QVX_Settings::vResetFileChannelId()
+{
+    QMutexLocker oLock(&m_oMutex);
+    m_lNextFileChannelId = kFirstFileChannelId;
+}
+
+void QVX_Settings::vRemoveFileChannel(QVX_FileChannel* poChannel)
+{
+    bool bInList = false;
+    {
+        QMutexLocker oLock(&m_oMutex);
+        auto it = std::find(m_voChannels.begin(), m_voChannels.end(), static_cast<QVX_Channel*>(poChannel));
+        if (poChannel && it != m_voChannels.end()) {
+            bInList = true;
+            if (poChannel->dwGetType() == QVX_Channel::kTypeAvFileAI)
+                --m_lAvChannelCount;
+            m_voChannels.erase(it);
+            --m_lChannelCount;
+        }
+        auto itExport = std::find(m_voExportChannels.begin(), m_voExportChannels.end(),
+                                  static_cast<QVX_Channel*>(poChannel));
+        if (itExport != m_voExportChannels.end())
+            m_voExportChannels.erase(itExport);
+    }
+    if (!bInList)
+        return;
+    Q_EMIT sigRemoveChannel(poChannel);
+    Q_EMIT sigRemoveFileChannel(poChannel);
+    delete poChannel;
+}
+
+void QVX_Settings::vRemoveChannel(QVX_Channel* poChannel)
+{
+    {
+        QMutexLocker oLock(&m_oMutex);
+        auto it = std::find(m_voChannels.begin(), m_voChannels.end(), poChannel);
+        if (!poChannel || it == m_voChannels.end())
+            return;
+        m_voChannels.erase(it);
+        --m_lChannelCount;
+    }
+    Q_EMIT sigRemoveChannel(poChannel);
+    delete poChannel;
+}
+
+void QVX_Settings::vDeleteChannels()
+{
+    QMutexLocker oLock(&m_oMutex);
+    for (QVX_Channel* poChannel : m_voChannels)
+        delete poChannel;
+    m_voChannels.clear();
+    m_voExportChannels.clear();
+    m_lChannelCount = 0;
+}
+
+int32_t QVX_Settings::lGetChannelCount() const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return m_lChannelCount;
+}
+
+int32_t QVX_Settings::lGetAvChannelCount() const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return m_lAvChannelCount;
+}
+
+int32_t QVX_Settings::lGetNextFileChannelId() const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return m_lNextFileChannelId;
+}
+
+QVX_Channel* QVX_Settings::poGetChannel(uint32_t dwIndex) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return dwIndex < m_voChannels.size() ? m_voChannels[dwIndex] : nullptr;
+}
+
+QVX_Channel* QVX_Settings::poGetChannelById(int32_t lId) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    for (QVX_Channel* poChannel : m_voChannels) {
+        if (poChannel->lGetChID() == lId)
+            return poChannel;
+    }
+    return nullptr;
+}
+
+QVX_Channel* QVX_Settings::poGetChannelByName(const QString& sName) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    for (QVX_Channel* poChannel : m_voChannels) {
+        if (poChannel->sGetName() == sName)
+            return poChannel;
+    }
+    return nullptr;
+}
+
+bool QVX_Settings::bChannelNameExists(const QString& sName) const
+{
+    return poGetChannelByName(sName) != nullptr;
+}
+
+bool QVX_Settings::bMakeChannelNameUnique(QString& sName, bool bRename) const
+{
+    if (!bChannelNameExists(sName))
+        return true;
+    if (!bRename)
+        return false;
+    for (int32_t lCounter = 1;; ++lCounter) {
+        const QString sCandidate =
+            sName + QLatin1Char('_') + QStringLiteral("%1").arg(lCounter, 2, 10, QLatin1Char('0'));
+        if (!bChannelNameExists(sCandidate)) {
+            sName = sCandidate;
+            return false;
+        }
+    }
+}
+
+uint32_t QVX_Settings::dwGetNumDigitalBuses() const
+{
+    QMutexLocker oLock(&m_oMutex);
+    uint32_t dwCount = 0;
+    for (QVX_Channel* poChannel : m_voChannels) {
+        if (poChannel->dwGetType() == QVX_Channel::kTypeDigitalBus)
+            ++dwCount;
+    }
+    return dwCount;
+}
+
+QVX_DigitalBus* QVX_Settings::poGetDigitalBus(uint32_t dwIndex) const
+{
+    const std::vector<QVX_DigitalBus*> voBuses = oGetDigitalBuses();
+    return dwIndex < voBuses.size() ? voBuses[dwIndex] : nullptr;
+}
+
+QVX_DigitalBus* QVX_Settings::poGetDigitalBusById(int32_t lId) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    for (QVX_Channel* poChannel : m_voChannels) {
+        if (poChannel->poToDigitalBus() && poChannel->lGetChID() == lId)
+            return poChannel->poToDigitalBus();
+    }
+    return nullptr;
+}
+
+QVX_Channel* QVX_Settings::poFindChannel(const QString& sTypeName, const QString& sSerial,
+                                         const QString& sChannelName) const
+{
+    QString sClean = sSerial;
+    sClean.remove(QStringLiteral("sn"));
+    int iFirst = 0;
+    while (iFirst < sClean.size() && sClean.at(iFirst) == QLatin1Char('0'))
+        ++iFirst;
+    sClean = sClean.mid(iFirst);
+
+    QVector<QVX_Device*> voCollected;
+    for (QVX_Device* poDevice : m_voDevices) {
+        if (poDevice->m_sTypeName == sTypeName)
+            voCollected.append(poDevice);
+    }
+    if (!voCollected.isEmpty()) {
+        QVX_Device* poChosen = voCollected.first();
+        if (voCollected.size() > 1) {
+            for (QVX_Device* poDevice : qAsConst(voCollected)) {
+                if (poDevice->m_sSerialNumber == sClean)
+                    poChosen = poDevice;
+            }
+        }
+        if (QVX_Channel* poFound = poChosen->poGetChannelByName(sChannelName))
+            return poFound;
+    }
+    return poGetChannelByName(sChannelName);
+}
+
+std::vector<QVX_Channel*> QVX_Settings::oGetDigitalFileChannelsOfDevice(uint32_t dwSerialNumber) const
+{
+    std::vector<QVX_Channel*> voResult;
+    for (QVX_Device* poDevice : m_voDevices) {
+        if (poDevice->m_dwSerialNumber != dwSerialNumber)
+            continue;
+        for (QVX_DevDIChannel* poDI : qAsConst(poDevice->m_voDIChannels)) {
+            QVX_FileDIChannel* poFile = poDI ? poDI->poGetFileDIChannel() : nullptr;
+            if (poFile && poFile->bIsDataValid())
+                voResult.push_back(poFile);
+        }
+        break;
+    }
+    return voResult;
+}
+
+std::vector<QVX_Channel*> QVX_Settings::oGetChannels() const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return m_voChannels;
+}
+
+std::vector<QVX_Channel*> QVX_Settings::oGetAnalogChannels(bool bEnabledOnly) const
+{
+    std::vector<QVX_Channel*> voResult;
+    for (QVX_Channel* poChannel : oGetChannels()) {
+        if (QVX_DevAIChannel* poAI = poChannel->poToDevAIChannel();
+            poAI && poChannel->dwGetType() == QVX_Channel::kTypeDevAI) {
+            if (!poAI->bIsLinkedCopy() && (!bEnabledOnly || poAI->bIsEnabled()))
+                voResult.push_back(poChannel);
+            continue;
+        }
+        QVX_FileAIChannel* poFile = poChannel->poGetFileAIChannel();
+        if (poFile && poFile->lGetXAxisType() == QVX_FileChannel::kXAxisTime)
+            voResult.push_back(poChannel);
+    }
+    return voResult;
+}
+
+std::vector<QVX_Channel*> QVX_Settings::oGetDigitalChannels(bool bEnabledOnly) const
+{
+    std::vector<QVX_Channel*> voResult;
+    for (QVX_Channel* poChannel : oGetChannels()) {
+        if (poChannel->dwGetType() == QVX_Channel::kTypeDevDI) {
+            QVX_DeviceChannel* poDI = poChannel->poToDeviceChannel();
+            if (!bEnabledOnly || (poDI && poDI->bIsEnabled()))
+                voResult.push_back(poChannel);
+            continue;
+        }
+        QVX_FileDIChannel* poFile = poChannel->poGetFileDIChannel();
+        if (poFile && poFile->lGetXAxisType() == QVX_FileChannel::kXAxisTime)
+            voResult.push_back(poChannel);
+    }
+    return voResult;
+}
+
+std::vector<QVX_FileAIChannel*> QVX_Settings::oGetFFTChannels() const
+{
+    std::vector<QVX_FileAIChannel*> voResult;
+    for (QVX_Channel* poChannel : oGetChannels()) {
+        QVX_FileAIChannel* poFile = poChannel->poGetFileAIChannel();
+        if (poFile && poFile->lGetXAxisType() == QVX_FileChannel::kXAxisFrequency)
+            voResult.push_back(poFile);
+    }
+    return voResult;
+}
+
+std::vector<QVX_FileAIChannel*> QVX_Settings::oGetHistogramChannels() const
+{
+    std::vector<QVX_FileAIChannel*> voResult;
+    for (QVX_Channel* poChannel : oGetChannels()) {
+        QVX_FileAIChannel* poFile = poChannel->poGetFileAIChannel();
+        if (poFile && poFile->lGetXAxisType() == QVX_FileChannel::kXAxisValue)
+            voResult.push_back(poFile);
+    }
+    return voResult;
+}
+
+std::vector<QVX_Channel*> QVX_Settings::oGetAveragedChannels() const
+{
+    std::vector<QVX_Channel*> voResult;
+    for (QVX_Channel* poChannel : oGetChannels()) {
+        if (poChannel->poGetAvFileAIChannel())
+            voResult.push_back(poChannel);
+    }
+    return voResult;
+}
+
+std::vector<QVX_DigitalBus*> QVX_Settings::oGetDigitalBuses() const
+{
+    std::vector<QVX_DigitalBus*> voResult;
+    for (QVX_Channel* poChannel : oGetChannels()) {
+        if (QVX_DigitalBus* poBus = poChannel->poToDigitalBus())
+            voResult.push_back(poBus);
+    }
+    return voResult;
+}
+
+QVX_Channel* QVX_Settings::poGetExportChannel(uint32_t dwIndex) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    return dwIndex < m_voExportChannels.size() ? m_voExportChannels[dwIndex] : nullptr;
+}
+
+void QVX_Settings::vSetExportChannels(const std::vector<QVX_Channel*>& voChannels)
+{
+    QMutexLocker oLock(&m_oMutex);
+    m_voExportChannels = voChannels;
+}
+
+uint32_t QVX_Settings::dwGetMaxAveragingCount() const
+{
+    if (lGetAvChannelCount() == 0)
+        return 0;
+    uint32_t dwMax = 0;
+    for (QVX_Channel* poChannel : oGetChannels()) {
+        QVX_AvFileAIChannel* poAv = poChannel->poGetAvFileAIChannel();
+        if (poAv && !poAv->bIsMarkedForRemoval())
+            dwMax = std::max(dwMax, poAv->dwGetNumAverages());
+    }
+    return dwMax;
+}
+
+bool QVX_Settings::bEasyGeneratorInUse() const
+{
+    const std::vector<QVX_Channel*> voChannels = oGetChannels();
+    if (!m_bAnalogOutput || voChannels.empty())
+        return false;
+    bool bAnyGenerator = false;
+    for (QVX_Channel* poChannel : voChannels) {
+        if (QVX_FileChannel* poFile = poChannel->poGetFileChannel(); poFile && poFile->bIsEasyGenerator())
+            bAnyGenerator = true;
+        if (poChannel->dwGetType() != QVX_Channel::kTypeDevAO)
+            continue;
+        QVX_DevAOChannel* poAO = poChannel->poToDevAOChannel();
+        if (!poAO || !poAO->bIsEnabled())
+            continue;
+        QVX_Channel* poSource = poAO->poGetAssignedChannel();
+        QVX_FileChannel* poSourceFile = poSource ? poSource->poGetFileChannel() : nullptr;
+        if (!poSourceFile || !poSourceFile->bIsEasyGenerator())
+            return false;
+    }
+    return bAnyGenerator;
+}
+
+void QVX_Settings::vDetachJob(QVX_CalcJob* poJob)
+{
+    for (QVX_Channel* poChannel : oGetChannels()) {
+        QVX_FileChannel* poFile = poChannel->poGetFileChannel();
+        if (poFile && poFile->poGetProducingJob() == poJob) {
+            poFile->vSetResult(false);
+            poFile->vSetProducingJob(nullptr);
+        }
+    }
+}
+
+void QVX_Settings::vAnnounceChannels(bool bRebuild)
+{
+    if (!bRebuild) {
+        Q_EMIT sigUpdateChannels();
+        return;
+    }
+    Q_EMIT sigClearChannels();
+    vReannounceChannels();
+}
+
+void QVX_Settings::vReannounceChannels()
+{
+    for (QVX_Channel* poChannel : oGetChannels())
+        Q_EMIT sigAddChannel(poChannel);
+}
+
+void QVX_Settings::vApplyChannelMask(uint32_t dwDevice, bool* pbGroups)
+{
+    QVX_Device* poDevice = poGetDevice(dwDevice);
+    QVX_SettingChMask* poMask = poGetChMaskSetting(dwDevice);
+    if (!poDevice || !poMask)
+        return;
+    auto bBit = [](uint32_t dwWord, int n) { return (dwWord >> (static_cast<uint32_t>(n) % 32u)) & 1u; };
+    std::vector<QVX_Channel*> voOn;
+    std::vector<QVX_Channel*> voOff;
+    for (int n = 0; n < poDevice->m_voAIChannels.size(); ++n) {
+        QVX_DevAIChannel* poAI = poDevice->m_voAIChannels[n];
+        if (!poAI)
+            continue;
+        if (bBit(poMask->dwGetAIMask(static_cast<uint32_t>(n) / 32u), n)) {
+            if (poAI->bEnable())
+                voOn.push_back(poAI);
+        } else if (poAI->bDisable()) {
+            voOff.push_back(poAI);
+        }
+    }
+    for (int n = 0; n < poDevice->m_voDIChannels.size(); ++n) {
+        QVX_DevDIChannel* poDI = poDevice->m_voDIChannels[n];
+        if (!poDI)
+            continue;
+        if (bBit(poMask->dwGetDIMask(static_cast<uint32_t>(n) / 32u), n)) {
+            if (poDI->bEnable()) {
+                voOn.push_back(poDI);
+                if (pbGroups)
+                    *pbGroups = *pbGroups || poDI->bHasGroupedLines();
+            }
+        } else if (poDI->bDisable()) {
+            voOff.push_back(poDI);
+        }
+    }
+    for (int n = 0; n < poDevice->m_voAOChannels.size(); ++n) {
+        if (QVX_DevAOChannel* poAO = poDevice->m_voAOChannels[n])
+            poAO->vSetEnabled(bBit(poMask->dwGetAOMask(static_cast<uint32_t>(n) / 32u), n));
+    }
+    for (int n = 0; n < poDevice->m_voDOChannels.size(); ++n) {
+        QVX_DevDOChannel* poDO = poDevice->m_voDOChannels[n];
+        if (!poDO)
+            continue;
+        const bool bOn = bBit(poMask->dwGetDOMask(static_cast<uint32_t>(n) / 32u), n);
+        poDO->vSetEnabled(bOn);
+        if (bOn && pbGroups)
+            *pbGroups = *pbGroups || poDO->bHasGroupedLines();
+    }
+    if (m_bAddEnabledChToDisp)
+        Q_EMIT sigAddChToDisplays(&voOn, false);
+    if (m_bRemoveDisabledChFromDisp)
+        Q_EMIT sigRemoveChFromDisplays(&voOff);
+    Q_EMIT sigUpdateChannels();
 }

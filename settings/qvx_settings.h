@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -21,11 +22,21 @@ class QVX_DigitalBus;
 class QVX_File;
 class QVX_FileChannel;
 class QVX_InternalSettingBase;
+class QVX_CalcJob;
+class QVX_FileAIChannel;
+class QVX_DevAIChannel;
 class QVX_Project;
 class QVX_SettingClk;
 class QVX_SettingMem;
 class QVX_SettingMode;
 class DirectDriverAccessList;
+class LinkarInstrument;
+class QVX_Device;
+class QVX_SettingChMask;
+class QVX_SettingPulseGenerator;
+class QVX_SettingTimestamp;
+class QVX_SettingTrigger;
+struct SetupDeviceEntry;
 
 // The one application-wide settings object: start and exit options kept in
 // the persistent store (organisation "Halvaro GmbH", application "Quvex6"),
@@ -280,6 +291,131 @@ public:
         return m_poResolutionEntry ? m_poResolutionEntry->lGetValue() : 1;
     }
 
+    // --- Device lists and per-device settings -------------------------
+    // The detected list owns its records; the devices in use point into
+    // it. An index beyond a list gives null (or 0). No lock is taken; GUI
+    // thread.
+    void vAddDetectedDevice(QVX_Device* poDevice);
+    // Deletes every detected record; the devices in use are left as they
+    // are (the caller rebuilds them).
+    void vDeleteDetectedDevices();
+    void vClearDeviceSelection();
+    QVX_Device* poGetDetectedDevice(uint32_t dwIndex) const;
+    uint32_t dwGetDetectedDeviceCount() const { return static_cast<uint32_t>(m_voDetectedDevices.size()); }
+    // Appends a detected record to the devices in use, sets its index to
+    // its position and creates its six setting objects.
+    void vAddDevice(QVX_Device* poDevice);
+    QVX_Device* poGetDevice(uint32_t dwIndex) const;
+    uint32_t dwGetDeviceCount() const { return static_cast<uint32_t>(m_voDevices.size()); }
+    // First device in use whose sGetName equals the text (case-sensitive).
+    QVX_Device* poGetDeviceByName(const QString& sName) const;
+    bool bSingleDevice() const { return m_voDevices.size() <= 1; }
+    bool bAllDevicesDigital() const;
+    bool bAnyDeviceHasPulseGenerator() const;
+    bool bAnyTimestampEnabled() const;
+    QVX_SettingTimestamp* poGetTimestampSetting(uint32_t dwDevice) const;
+    QVX_SettingChMask* poGetChMaskSetting(uint32_t dwDevice) const;
+    QVX_SettingClk* poGetClkSetting(uint32_t dwDevice) const;
+    QVX_SettingMem* poGetMemSetting(uint32_t dwDevice) const;
+    QVX_SettingTrigger* poGetTriggerSetting(uint32_t dwDevice) const;
+    QVX_SettingPulseGenerator* poGetPulseGenSetting(uint32_t dwDevice) const;
+    // Stores the index; afterwards only that card's clock setting carries
+    // the master flag (none for an index beyond the devices).
+    void vSetMasterClkDevice(uint32_t dwDevice);
+    uint32_t dwGetMasterClkDevice() const { return m_dwMasterClkDevice; }
+    QVX_SettingClk* poGetMasterClkSetting() const;
+    // Whether a continuous loop start may be offered.
+    bool bLoopModeAllowed() const;
+    void vClearLockMasks();
+    // Index 0-8; other indices are ignored.
+    void vSetLockMask(uint32_t dwSystem, uint32_t dwMask);
+    // Appends (the list takes ownership; null is ignored).
+    void vAddLinkarInstrument(LinkarInstrument* poInstrument);
+    LinkarInstrument* poGetLinkarInstrument(uint32_t dwIndex) const;
+    uint32_t dwGetLinkarInstrumentCount() const { return static_cast<uint32_t>(m_voLinkarInstruments.size()); }
+    // Cards in use that a setup file's device entry may be mapped onto,
+    // skipping the indices in voAssigned; the return value and dwQuality are
+    // the quality code: 0 exact card (which takes the entry's user name),
+    // 1 same type, 2 related type (mask 0xFF0F), 3 same kind, 4 any card,
+    // 5 none. Candidates in device order.
+    uint32_t dwMatchSetupDevice(const SetupDeviceEntry& oEntry, const QVector<uint32_t>& voAssigned,
+                                QVector<uint32_t>& voCandidates, uint32_t& dwQuality);
+
+    // --- Channel list ----------------------------------------------------
+    // The list owns its entries. A file channel linked to a card input is
+    // owned by that card channel and never enters the list, so the list
+    // never deletes it. Changes and lookups take the settings lock (any
+    // thread); every signal is emitted after the lock is released, so a
+    // directly connected receiver may use the list.
+    static constexpr int32_t kFirstFileChannelId = 18432;
+    // Rebuilds the zero prefixes of generated names for n card channels of
+    // all kinds; called once before the card channels are registered.
+    void vSetTotalChannelCount(int32_t lCount);
+    // Registers a card channel of device dwDevice: appended to the device's
+    // own list (even null), then named, given the next id and appended here;
+    // an analog input also brings its linked copy.
+    void vAddDevAIChannel(uint32_t dwDevice, QVX_DevAIChannel* poChannel);
+    void vAddDevAOChannel(uint32_t dwDevice, QVX_Channel* poChannel);
+    void vAddDevDIChannel(uint32_t dwDevice, QVX_Channel* poChannel);
+    void vAddDevDOChannel(uint32_t dwDevice, QVX_Channel* poChannel);
+    // Takes ownership. A file channel named like a card input of its kind
+    // is linked to it (the card channel then owns it); else it is appended.
+    void vAddFileChannel(QVX_FileChannel* poChannel);
+    // Takes ownership; the bus always gets a fresh file-channel id.
+    void vAddDigitalBus(QVX_Channel* poBus);
+    void vReserveFileChannelId(int32_t lId);
+    void vResetFileChannelId();
+    // Deletes the channel when it is in the list (after the signals); drops
+    // it from the export list in any case.
+    void vRemoveFileChannel(QVX_FileChannel* poChannel);
+    void vRemoveChannel(QVX_Channel* poChannel);
+
+    int32_t lGetChannelCount() const;
+    int32_t lGetAIChannelCount() const { return m_lAIChannelCount; }
+    int32_t lGetDIChannelCount() const { return m_lDIChannelCount; }
+    int32_t lGetAOChannelCount() const { return m_lAOChannelCount; }
+    int32_t lGetDOChannelCount() const { return m_lDOChannelCount; }
+    int32_t lGetAvChannelCount() const;
+    int32_t lGetNextFileChannelId() const;
+    QVX_Channel* poGetChannel(uint32_t dwIndex) const;
+    QVX_Channel* poGetChannelById(int32_t lId) const;
+    QVX_Channel* poGetChannelByName(const QString& sName) const;
+    bool bChannelNameExists(const QString& sName) const;
+    // True when the name is free. Else false; with bRename the name gets the
+    // first free suffix "_01", "_02", ... "_99", "_100".
+    bool bMakeChannelNameUnique(QString& sName, bool bRename) const;
+    uint32_t dwGetNumDigitalBuses() const;
+    QVX_DigitalBus* poGetDigitalBus(uint32_t dwIndex) const;
+    QVX_DigitalBus* poGetDigitalBusById(int32_t lId) const;
+    // The channel of a card in use by type name and serial text ("sn" and
+    // leading zeros dropped); by name alone when no card of the type is in
+    // use.
+    QVX_Channel* poFindChannel(const QString& sTypeName, const QString& sSerial, const QString& sChannelName) const;
+    std::vector<QVX_Channel*> oGetDigitalFileChannelsOfDevice(uint32_t dwSerialNumber) const;
+    // Views in list order; the vectors are copies, the channels stay owned
+    // by the list.
+    std::vector<QVX_Channel*> oGetAnalogChannels(bool bEnabledOnly) const;
+    std::vector<QVX_Channel*> oGetDigitalChannels(bool bEnabledOnly) const;
+    std::vector<QVX_FileAIChannel*> oGetFFTChannels() const;
+    std::vector<QVX_FileAIChannel*> oGetHistogramChannels() const;
+    std::vector<QVX_Channel*> oGetAveragedChannels() const;
+    std::vector<QVX_DigitalBus*> oGetDigitalBuses() const;
+    std::vector<QVX_Channel*> oGetChannels() const;
+    QVX_Channel* poGetExportChannel(uint32_t dwIndex) const;
+    void vSetExportChannels(const std::vector<QVX_Channel*>& voChannels);
+    uint32_t dwGetMaxAveragingCount() const;
+    // Set by the main window when any card in use has analog outputs.
+    void vSetAnalogOutput(bool bSet) { m_bAnalogOutput = bSet; }
+    bool bEasyGeneratorInUse() const;
+    // Clears the result flag and producing job of the job's file channels.
+    void vDetachJob(QVX_CalcJob* poJob);
+    void vAnnounceChannels(bool bRebuild);
+    void vReannounceChannels();
+    // Enables and disables the card channels of the device by its channel-
+    // mask setting; ORs the group flags of switched-on digital lines into
+    // *pbGroups (may be null). GUI thread.
+    void vApplyChannelMask(uint32_t dwDevice, bool* pbGroups);
+
 Q_SIGNALS:
     void sigAddChannel(QVX_Channel* poChannel);
     void sigRemoveChannel(QVX_Channel* poChannel);
@@ -378,4 +514,39 @@ private:
     // change of the engine list.
     QVX_InternalSettingInt* m_poInterpolationEntry = nullptr;
     QVX_InternalSettingInt* m_poResolutionEntry = nullptr;
+
+    // --- Device lists and per-device settings -------------------------
+    void vDeleteDeviceLists();
+    QVector<QVX_Device*> m_voDetectedDevices;
+    QVector<QVX_Device*> m_voDevices;
+    QVector<QVX_SettingTimestamp*> m_voTimestampSettings;
+    QVector<QVX_SettingChMask*> m_voChMaskSettings;
+    QVector<QVX_SettingClk*> m_voClkSettings;
+    QVector<QVX_SettingMem*> m_voMemSettings;
+    QVector<QVX_SettingTrigger*> m_voTriggerSettings;
+    QVector<QVX_SettingPulseGenerator*> m_voPulseGenSettings;
+    QVector<LinkarInstrument*> m_voLinkarInstruments;
+    uint32_t m_dwMasterClkDevice = 0;
+
+    // --- Channel list ----------------------------------------------------
+    QString sNumberText(int32_t lNumber) const;
+    void vRegisterDevChannel(QVX_Channel* poChannel, const char* pszName, int32_t& lKindCounter,
+                             QVX_DevAIChannel* poLinkedCopyOf);
+    void vDeleteChannels();
+    mutable QMutex m_oMutex;
+    std::vector<QVX_Channel*> m_voChannels;
+    int32_t m_lChannelCount = 0;
+    uint32_t m_dwNextChannelId = 0;
+    int32_t m_lNextFileChannelId = kFirstFileChannelId;
+    int32_t m_lAIChannelCount = 0;
+    int32_t m_lDIChannelCount = 0;
+    int32_t m_lAOChannelCount = 0;
+    int32_t m_lDOChannelCount = 0;
+    int32_t m_lTotalChannelCount = 0;
+    QString m_sZeroPrefix1;
+    QString m_sZeroPrefix2;
+    QString m_sZeroPrefix3;
+    int32_t m_lAvChannelCount = 0;
+    std::vector<QVX_Channel*> m_voExportChannels;
+    bool m_bAnalogOutput = false;
 };
