@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QMutexLocker>
 #include <QDir>
+#include <QFileInfo>
+#include <QMap>
 #include <QSysInfo>
 #include <QSettings>
 
@@ -129,10 +131,13 @@ QVX_Settings::QVX_Settings()
     poRate->vSetName(QStringLiteral("BarChartModeSamplingRate"));
     poRate->vSetDescription(QStringLiteral("Sampling rate for Channel Input Preview mode [Hz]"));
     m_voGUIInternalSettings.append(poRate);
+
+    vReadRecentFiles();
 }
 
 QVX_Settings::~QVX_Settings()
 {
+    vClearRecentImports();
     qDeleteAll(m_voGUIInternalSettings);
     m_voGUIInternalSettings.clear();
     vClearInternalSettings();
@@ -1108,4 +1113,240 @@ void QVX_Settings::vApplyChannelMask(uint32_t dwDevice, bool* pbGroups)
     if (m_bRemoveDisabledChFromDisp)
         Q_EMIT sigRemoveChFromDisplays(&voOff);
     Q_EMIT sigUpdateChannels();
+}
+
+// --- Recent files, default devices and stored program keys ---------------
+
+namespace {
+
+constexpr int kMaxRecentConfigs = 10;
+constexpr int kMaxRecentReports = 6;
+constexpr int kMaxRecentImports = 6;
+constexpr int kMaxDefaultDevices = 256;
+
+const char* const kszRecentGroup = "Recent Files";
+const char* const kszDefaultDevicesGroup = "Default Devices";
+
+// Reads "<prefix>0", "<prefix>1", ... up to the first missing key, at most
+// iMax values; the store is inside its group.
+QStringList lsReadNumberedKeys(QSettings& roStore, const QString& sPrefix, int iMax)
+{
+    QStringList ls;
+    for (int i = 0; i < iMax; ++i) {
+        const QString sKey = sPrefix + QString::number(i);
+        if (!roStore.contains(sKey))
+            break;
+        ls.append(roStore.value(sKey).toString());
+    }
+    return ls;
+}
+
+}  // namespace
+
+void QVX_Settings::vSetUpdatePath(bool bNow, const QString& sPath)
+{
+    QSettings oStore{QLatin1String(kszOrganisation), QLatin1String(kszApplication)};
+    oStore.setValue(QStringLiteral("UpdatePath"), sPath);
+    if (bNow) {
+        m_sUpdatePath = sPath;
+        oStore.setValue(QStringLiteral("UpdateApp"), false);
+    } else {
+        oStore.setValue(QStringLiteral("UpdateApp"), true);
+    }
+}
+
+void QVX_Settings::vWriteLanguageSettings()
+{
+    QSettings oStore{QLatin1String(kszOrganisation), QLatin1String(kszApplication)};
+    oStore.setValue(QStringLiteral("Settings/LanguageAvailable"), int(m_lsLanguageFiles.size()));
+    oStore.setValue(QStringLiteral("Settings/LanguageId"), int(m_lLanguageIdx + 1));
+}
+
+void QVX_Settings::vReadRecentFiles()
+{
+    m_lsRecentConfigs.clear();
+    m_lsRecentProjectInfos.clear();
+    m_lsRecentReports.clear();
+    vClearRecentImports();
+
+    QSettings oStore{QLatin1String(kszOrganisation), QLatin1String(kszApplication)};
+    oStore.beginGroup(QLatin1String(kszRecentGroup));
+    m_lsRecentConfigs = lsReadNumberedKeys(oStore, QStringLiteral("Config"), kMaxRecentConfigs);
+    m_lsRecentProjectInfos =
+        lsReadNumberedKeys(oStore, QStringLiteral("ProjectInfo"), kMaxRecentConfigs);
+    vRemoveMissingRecentFiles();
+    vSetRecentImports(lsReadNumberedKeys(oStore, QStringLiteral("Import"), kMaxRecentImports));
+    m_lsRecentReports = lsReadNumberedKeys(oStore, QStringLiteral("Report"), kMaxRecentReports);
+    oStore.endGroup();
+}
+
+void QVX_Settings::vRemoveMissingRecentFiles()
+{
+    // Without one information text per path the lists cannot be pruned in
+    // step.
+    if (m_lsRecentConfigs.isEmpty() || m_lsRecentConfigs.size() != m_lsRecentProjectInfos.size())
+        return;
+    int i = 0;
+    while (i < m_lsRecentConfigs.size()) {
+        const QString& sPath = m_lsRecentConfigs.at(i);
+        if (sPath.isEmpty() || !QFileInfo(sPath).isFile()) {
+            m_lsRecentConfigs.removeAt(i);
+            m_lsRecentProjectInfos.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void QVX_Settings::vSetRecentImports(const QStringList& lsPaths)
+{
+    vClearRecentImports();
+    for (const QString& sPath : lsPaths) {
+        const int iDot = sPath.lastIndexOf(QLatin1Char('.'));
+        const QString sEnding = iDot < 0 ? QString() : sPath.mid(iDot + 1);
+        int32_t dwFormat = 0;
+        if (sEnding == QLatin1String("qvxdat"))
+            dwFormat = QVX_File::kFormatNative;
+        else if (sEnding == QLatin1String("qzb") || sEnding == QLatin1String("qzs"))
+            dwFormat = QVX_File::kFormatQzb;
+        else if (sEnding == QLatin1String("txt"))
+            dwFormat = QVX_File::kFormatAscii;
+        else if (sEnding == QLatin1String("wav"))
+            dwFormat = QVX_File::kFormatWave;
+        else if (sEnding == QLatin1String("bin"))
+            dwFormat = QVX_File::kFormatBinary;
+        else
+            continue;
+        m_loRecentImports.append(new RecentImportEntry{sPath, dwFormat});
+    }
+}
+
+void QVX_Settings::vClearRecentImports()
+{
+    qDeleteAll(m_loRecentImports);
+    m_loRecentImports.clear();
+}
+
+void QVX_Settings::vWriteRecentFiles()
+{
+    QSettings oStore{QLatin1String(kszOrganisation), QLatin1String(kszApplication)};
+    oStore.beginGroup(QLatin1String(kszRecentGroup));
+    for (int i = 0; i < kMaxRecentConfigs; ++i) {
+        oStore.setValue(QStringLiteral("Config%1").arg(i), m_lsRecentConfigs.value(i));
+        oStore.setValue(QStringLiteral("ProjectInfo%1").arg(i), m_lsRecentProjectInfos.value(i));
+    }
+    for (int i = 0; i < m_loRecentImports.size(); ++i)
+        oStore.setValue(QStringLiteral("Import%1").arg(i), m_loRecentImports.at(i)->sPath);
+    for (int i = 0; i < m_lsRecentReports.size(); ++i)
+        oStore.setValue(QStringLiteral("Report%1").arg(i), m_lsRecentReports.at(i));
+    oStore.endGroup();
+}
+
+void QVX_Settings::vAddRecentConfig(const QString& sPath, const QString& sProjectInfo)
+{
+    const int iIndex = m_lsRecentConfigs.indexOf(sPath);
+    if (iIndex >= 0) {
+        m_lsRecentConfigs.removeAt(iIndex);
+        if (iIndex < m_lsRecentProjectInfos.size())
+            m_lsRecentProjectInfos.removeAt(iIndex);
+    }
+    m_lsRecentConfigs.prepend(sPath);
+    m_lsRecentProjectInfos.prepend(sProjectInfo);
+    while (m_lsRecentConfigs.size() > kMaxRecentConfigs)
+        m_lsRecentConfigs.removeLast();
+    while (m_lsRecentProjectInfos.size() > kMaxRecentConfigs)
+        m_lsRecentProjectInfos.removeLast();
+    vWriteRecentFiles();
+}
+
+void QVX_Settings::vUpdateRecentConfigInfo(const QString& sPath, const QString& sProjectInfo)
+{
+    const int iIndex = m_lsRecentConfigs.indexOf(sPath);
+    if (iIndex < 0 || iIndex >= m_lsRecentProjectInfos.size())
+        return;
+    m_lsRecentProjectInfos[iIndex] = sProjectInfo;
+    vWriteRecentFiles();
+}
+
+void QVX_Settings::vAddRecentReport(const QString& sPath)
+{
+    m_lsRecentReports.removeOne(sPath);
+    m_lsRecentReports.prepend(sPath);
+    while (m_lsRecentReports.size() > kMaxRecentReports)
+        m_lsRecentReports.removeLast();
+    vWriteRecentFiles();
+}
+
+void QVX_Settings::vAddRecentImport(const QString& sPath, int32_t dwFormat)
+{
+    for (int i = 0; i < m_loRecentImports.size(); ++i) {
+        RecentImportEntry* poEntry = m_loRecentImports.at(i);
+        if (poEntry->sPath == sPath && poEntry->dwFormat == dwFormat) {
+            delete m_loRecentImports.takeAt(i);
+            break;
+        }
+    }
+    m_loRecentImports.prepend(new RecentImportEntry{sPath, dwFormat});
+    while (m_loRecentImports.size() > kMaxRecentImports)
+        delete m_loRecentImports.takeLast();
+    vWriteRecentFiles();
+}
+
+QList<RecentImportEntry> QVX_Settings::oGetRecentImports() const
+{
+    QList<RecentImportEntry> lo;
+    for (const RecentImportEntry* poEntry : m_loRecentImports)
+        lo.append(*poEntry);
+    return lo;
+}
+
+void QVX_Settings::vClearDefaultDevices()
+{
+    QSettings oStore{QLatin1String(kszOrganisation), QLatin1String(kszApplication)};
+    oStore.remove(QLatin1String(kszDefaultDevicesGroup));
+}
+
+void QVX_Settings::vWriteDefaultDevices()
+{
+    QSettings oStore{QLatin1String(kszOrganisation), QLatin1String(kszApplication)};
+    oStore.beginGroup(QLatin1String(kszDefaultDevicesGroup));
+    for (int i = 0; i < m_voDefaultDevices.size(); ++i) {
+        if (const QVX_Device* poDevice = m_voDefaultDevices.at(i))
+            oStore.setValue(QStringLiteral("Dev%1").arg(i), poDevice->sGetName());
+    }
+    oStore.endGroup();
+}
+
+QStringList QVX_Settings::oReadDefaultDevices() const
+{
+    QSettings oStore{QLatin1String(kszOrganisation), QLatin1String(kszApplication)};
+    oStore.beginGroup(QLatin1String(kszDefaultDevicesGroup));
+    const QStringList ls = lsReadNumberedKeys(oStore, QStringLiteral("Dev"), kMaxDefaultDevices);
+    oStore.endGroup();
+    return ls;
+}
+
+bool QVX_Settings::bApplyDefaultDevices()
+{
+    const QStringList lsNames = oReadDefaultDevices();
+    if (lsNames.isEmpty())
+        return false;
+    QVector<QVX_Device*> voFound;
+    for (QVX_Device* poDevice : m_voDetectedDevices) {
+        if (lsNames.contains(poDevice->sGetName()))
+            voFound.append(poDevice);
+    }
+    if (voFound.size() != lsNames.size())
+        return false;
+
+    // Each card's bit goes into the lock mask of its own sync system, so
+    // that no card of another system is claimed.
+    QMap<uint32_t, uint32_t> oMasks;
+    for (QVX_Device* poDevice : voFound) {
+        poDevice->m_bSelected = true;
+        oMasks[poDevice->m_dwSyncSystem] |= 1u << (poDevice->m_dwSystemPos % 32);
+    }
+    for (auto it = oMasks.constBegin(); it != oMasks.constEnd(); ++it)
+        vSetLockMask(it.key(), it.value());
+    return true;
 }

@@ -15,9 +15,11 @@
 
 #include "qvx_displaycolorpalettes.h"
 #include "qvx_internalsettingint.h"
+#include "recentimportentry.h"
 
 class QSettings;
 class QVX_Channel;
+class QVX_Device;
 class QVX_DigitalBus;
 class QVX_File;
 class QVX_FileChannel;
@@ -200,6 +202,45 @@ public:
     const QStringList& lsGetLanguageFiles() const { return m_lsLanguageFiles; }
     int32_t lGetLanguageIdx() const { return m_lLanguageIdx; }
     void vSetLanguageIdx(int32_t lIndex) { m_lLanguageIdx = lIndex; }
+
+    // --- Recent files, default devices and stored program keys ---
+    // Each operation opens its own persistent store for the call. GUI thread.
+
+    // Records a downloaded update package: with bNow the update runs at
+    // this restart ("UpdateApp" false, the path kept), else at the next start.
+    void vSetUpdatePath(bool bNow, const QString& sPath);
+    // "Settings/LanguageAvailable" = number of language files,
+    // "Settings/LanguageId" = language index + 1.
+    void vWriteLanguageSettings();
+
+    // Recent setup files (at most 10) with their project information at the
+    // same index, report templates (at most 6) and imports (at most 6),
+    // most recent first. Paths compare exactly. Every change rewrites them.
+    void vWriteRecentFiles();
+    void vAddRecentConfig(const QString& sPath, const QString& sProjectInfo);
+    // Replaces the information of a listed path; writes nothing otherwise.
+    void vUpdateRecentConfigInfo(const QString& sPath, const QString& sProjectInfo);
+    void vAddRecentReport(const QString& sPath);
+    // An entry of the same path and format moves to the front; the same path
+    // with another format is a second entry.
+    void vAddRecentImport(const QString& sPath, int32_t dwFormat);
+    QStringList lsGetRecentConfigs() const { return m_lsRecentConfigs; }
+    QStringList lsGetRecentProjectInfos() const { return m_lsRecentProjectInfos; }
+    QStringList lsGetRecentReports() const { return m_lsRecentReports; }
+    QList<RecentImportEntry> oGetRecentImports() const;
+
+    // Default devices: the cards the start manager used last time (not
+    // owned), stored by name in group "Default Devices".
+    const QVector<QVX_Device*>& voGetDefaultDevices() const { return m_voDefaultDevices; }
+    void vSetDefaultDevices(const QVector<QVX_Device*>& voDevices) { m_voDefaultDevices = voDevices; }
+    void vClearDefaultDevices();
+    void vWriteDefaultDevices();
+    // Stored names up to the first gap, at most 256.
+    QStringList oReadDefaultDevices() const;
+    // Selects the stored default devices among the detected ones, all or
+    // nothing: false (and nothing changed) unless every name is detected.
+    bool bApplyDefaultDevices();
+    // --- end of recent files and default devices ---
 
     // Viewer mode: the request follows the argument, the viewer flag is
     // switched on with a true request and never off.
@@ -441,6 +482,12 @@ private:
     // absolute path with a trailing "/"; a failure is not reported.
     static QString sMakeFolder(const QString& sPath);
     void vFindInterpolationEntries();
+    // Recent files: loaded once, as the last step of construction.
+    void vReadRecentFiles();
+    void vRemoveMissingRecentFiles();
+    // Classifies import paths by their ending; other endings are dropped.
+    void vSetRecentImports(const QStringList& lsPaths);
+    void vClearRecentImports();
 
     static QVX_Settings* s_poInstance;
 
@@ -549,4 +596,11 @@ private:
     int32_t m_lAvChannelCount = 0;
     std::vector<QVX_Channel*> m_voExportChannels;
     bool m_bAnalogOutput = false;
+
+    // --- Recent files and default devices ---
+    QStringList m_lsRecentConfigs;
+    QStringList m_lsRecentProjectInfos;
+    QStringList m_lsRecentReports;
+    QList<RecentImportEntry*> m_loRecentImports;  // owned
+    QVector<QVX_Device*> m_voDefaultDevices;      // not owned
 };
