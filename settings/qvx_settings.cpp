@@ -652,19 +652,24 @@ void QVX_Settings::vAddFileChannel(QVX_FileChannel* poChannel)
         return;
     QVX_FileAIChannel* poFileAI = poChannel->poGetFileAIChannel();
     QVX_FileDIChannel* poFileDI = poChannel->poGetFileDIChannel();
+    // A file channel that a card input holds already belongs to that card
+    // channel and must never be owned by the list as well.
     QVX_DeviceChannel* poCard = nullptr;
+    if (QVX_DeviceChannel* poSource = poChannel->poToDeviceChannel();
+        poSource && (poSource->poGetFileAIChannel() == poChannel || poSource->poGetFileDIChannel() == poChannel) &&
+        (poFileAI || poFileDI))
+        poCard = poSource;
     {
         QMutexLocker oLock(&m_oMutex);
-        for (QVX_Channel* poEntry : m_voChannels) {
+        for (auto it = m_voChannels.cbegin(); !poCard && it != m_voChannels.cend(); ++it) {
+            QVX_Channel* poEntry = *it;
             const uint32_t dwType = poEntry->dwGetType();
             // Only a file channel of the card input's own kind can become its
             // file channel.
             const bool bKindFits = (dwType == QVX_Channel::kTypeDevAI && poFileAI) ||
                                    (dwType == QVX_Channel::kTypeDevDI && poFileDI);
-            if (bKindFits && poEntry->sGetName() == poChannel->sGetName()) {
+            if (bKindFits && poEntry->sGetName() == poChannel->sGetName())
                 poCard = poEntry->poToDeviceChannel();
-                break;
-            }
         }
         if (!poCard) {
             if (poChannel->lGetChID() == 0)
