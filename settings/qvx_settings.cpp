@@ -2,17 +2,21 @@
 #include "qvx_settings.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QDateTime>
 #include <QMutexLocker>
 #include <QDir>
-#include <QFileInfo>
 #include <QMap>
+#include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
 #include <QSysInfo>
 #include <QSettings>
 
 #include "directdriveraccesslist.h"
 #include "qvx_debuglog.h"
+#include "qvx_diskspace.h"
 #include "qvx_file.h"
 #include "qvx_internalsettingbool.h"
 #include "qvx_internalsettingdouble.h"
@@ -138,6 +142,9 @@ QVX_Settings::QVX_Settings()
 QVX_Settings::~QVX_Settings()
 {
     vClearRecentImports();
+    qDeleteAll(m_oFileMap);
+    m_oFileMap.clear();
+    m_poFixedFile = nullptr;
     qDeleteAll(m_voGUIInternalSettings);
     m_voGUIInternalSettings.clear();
     vClearInternalSettings();
@@ -649,19 +656,24 @@ void QVX_Settings::vAddFileChannel(QVX_FileChannel* poChannel)
         return;
     QVX_FileAIChannel* poFileAI = poChannel->poGetFileAIChannel();
     QVX_FileDIChannel* poFileDI = poChannel->poGetFileDIChannel();
+    // A file channel that a card input holds already belongs to that card
+    // channel and must never be owned by the list as well.
     QVX_DeviceChannel* poCard = nullptr;
+    if (QVX_DeviceChannel* poSource = poChannel->poToDeviceChannel();
+        poSource && (poSource->poGetFileAIChannel() == poChannel || poSource->poGetFileDIChannel() == poChannel) &&
+        (poFileAI || poFileDI))
+        poCard = poSource;
     {
         QMutexLocker oLock(&m_oMutex);
-        for (QVX_Channel* poEntry : m_voChannels) {
+        for (auto it = m_voChannels.cbegin(); !poCard && it != m_voChannels.cend(); ++it) {
+            QVX_Channel* poEntry = *it;
             const uint32_t dwType = poEntry->dwGetType();
             // Only a file channel of the card input's own kind can become its
             // file channel.
             const bool bKindFits = (dwType == QVX_Channel::kTypeDevAI && poFileAI) ||
                                    (dwType == QVX_Channel::kTypeDevDI && poFileDI);
-            if (bKindFits && poEntry->sGetName() == poChannel->sGetName()) {
+            if (bKindFits && poEntry->sGetName() == poChannel->sGetName())
                 poCard = poEntry->poToDeviceChannel();
-                break;
-            }
         }
         if (!poCard) {
             if (poChannel->lGetChID() == 0)
@@ -1113,6 +1125,465 @@ void QVX_Settings::vApplyChannelMask(uint32_t dwDevice, bool* pbGroups)
     if (m_bRemoveDisabledChFromDisp)
         Q_EMIT sigRemoveChFromDisplays(&voOff);
     Q_EMIT sigUpdateChannels();
+}
+
+// --- Data storages and data-file naming ----------------------------------
+
+QVX_File* QVX_Settings::poGetCurrentFileStorage() const
+{
+    if (m_bUseTmpFile)
+        return m_bKeepInRAM ? m_poMemoryFile : m_poTempFile;
+    return m_bUseContinFiles ? m_poAutoFile : m_poFixedFile;
+}
+
+QVX_File* QVX_Settings::poGetAcquisitionFileStorage()
+{
+    if (m_bUseTmpFile) {
+        if (m_bUseMemoryFile2)
+            return m_poMemoryFile2;
+        return m_bKeepInRAM ? m_poMemoryFile : m_poTempFile;
+    }
+    QMutexLocker oLock(&m_oMutex);
+    if (m_bUseContinFiles) {
+        delete m_poAutoFile;
+        m_poAutoFile = nullptr;
+        ++m_lFileCounter;
+        m_poAutoFile = new QVX_File(m_lFileCounter, sCreateAutoFileName(), m_lFileType);
+        return m_poAutoFile;
+    }
+    QVX_File* poFile = m_oFileMap.value(m_sDataFilePath, nullptr);
+    if (!poFile) {
+        poFile = new QVX_File(++m_lFileCounter, m_sDataFilePath, m_lFileType);
+        m_oFileMap.insert(m_sDataFilePath, poFile);
+    } else if (poFile->lGetFormat() != m_lFileType) {
+        poFile->vSetFormat(m_lFileType);
+    }
+    m_poFixedFile = poFile;
+    return poFile;
+}
+
+QString QVX_Settings::sCreateAutoFileName()
+{
+    QString sName;
+    if (m_bAutoStoreDate) {
+        const QDateTime oNowTime = oNow();
+        const QDate oDate = oNowTime.date();
+        const QTime oTime = oNowTime.time();
+        auto sTwo = [](int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); };
+        sName = QStringLiteral("data_%1-%2-%3_%4-%5-%6_%7")
+                    .arg(oDate.year())
+                    .arg(sTwo(oDate.month()), sTwo(oDate.day()), sTwo(oTime.hour()), sTwo(oTime.minute()),
+                         sTwo(oTime.second()))
+                    .arg(m_dwAutoStoreCounter);
+    } else {
+        const uint32_t dwNumber = m_lAutoStoreMaxFiles > 0
+                                      ? m_dwAutoStoreCounter % static_cast<uint32_t>(m_lAutoStoreMaxFiles)
+                                      : m_dwAutoStoreCounter;
+        sName = m_sAutoStoreFileName + QLatin1Char('_') + QStringLiteral("%1").arg(dwNumber, 5, 10, QLatin1Char('0'));
+    }
+    ++m_dwAutoStoreCounter;
+    switch (m_lFileType) {
+    case QVX_File::kFormatBinary:
+    case QVX_File::kFormatWave:
+    case QVX_File::kFormatNative:
+        sName += sGetFormatExtension(m_lFileType);
+        break;
+    default:
+        break;
+    }
+    // A name with a drive letter is a complete path already.
+    if (sName.size() >= 2 && sName.at(0).isLetter() && sName.at(1) == QLatin1Char(':'))
+        return sName;
+    return m_sWorkingDir + sName;
+}
+
+QVX_File* QVX_Settings::poFindFileStorage(const QString& sPath) const
+{
+    auto it = m_oFileMap.constFind(sPath);
+    if (it != m_oFileMap.constEnd())
+        return it.value();
+    if (m_poAutoFile && m_poAutoFile->sGetPath() == sPath)
+        return m_poAutoFile;
+    return nullptr;
+}
+
+QVX_File* QVX_Settings::poGetFileStorage(const QString& sPath, int32_t lFormat)
+{
+    QMutexLocker oLock(&m_oMutex);
+    QVX_File* poFile = m_oFileMap.value(sPath, nullptr);
+    if (!poFile) {
+        poFile = new QVX_File(++m_lFileCounter, sPath, lFormat);
+        m_oFileMap.insert(sPath, poFile);
+    }
+    return poFile;
+}
+
+void QVX_Settings::vSetDataFilePath(const QString& sPath)
+{
+    const QString sExtension = sGetDataFileExtension();
+    m_sDataFilePath = sPath;
+    if (!sExtension.isEmpty() && !sPath.endsWith(sExtension))
+        m_sDataFilePath += sExtension;
+}
+
+void QVX_Settings::vSetDataFilePath(QString& sPath)
+{
+    vSetDataFilePath(static_cast<const QString&>(sPath));
+    sPath = m_sDataFilePath;
+}
+
+void QVX_Settings::vSetTempFilePath(const QString& sPath)
+{
+    m_sTempFilePath = sPath;
+    if (m_poTempFile)
+        m_poTempFile->vSetPath(sPath);
+}
+
+QString QVX_Settings::sGetDataFileName() const
+{
+    return m_sDataFilePath.mid(m_sDataFilePath.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString QVX_Settings::sGetTempFileName() const
+{
+    return m_sTempFilePath.mid(m_sTempFilePath.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString QVX_Settings::sGetFormatExtension(int32_t lFormat)
+{
+    switch (lFormat) {
+    case QVX_File::kFormatNative:
+        return QStringLiteral(".qvxdat");
+    case QVX_File::kFormatQzb:
+        return QStringLiteral(".qzb");
+    case QVX_File::kFormatAscii:
+        return QStringLiteral(".txt");
+    case QVX_File::kFormatMat:
+        return QStringLiteral(".mat");
+    case QVX_File::kFormatBinary:
+        return QStringLiteral(".bin");
+    case QVX_File::kFormatWave:
+        return QStringLiteral(".wav");
+    case QVX_File::kFormatVcd:
+        return QStringLiteral(".vcd");
+    default:
+        return QString();
+    }
+}
+
+QString QVX_Settings::sMakeTimestampedFileName(const QString& sPath) const
+{
+    const QDateTime oNowTime = oNow();
+    auto sTwo = [](int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); };
+    const QString sStamp = QStringLiteral("_%1-%2-%3_%4-%5-%6")
+                               .arg(oNowTime.date().year())
+                               .arg(sTwo(oNowTime.date().month()), sTwo(oNowTime.date().day()),
+                                    sTwo(oNowTime.time().hour()), sTwo(oNowTime.time().minute()),
+                                    sTwo(oNowTime.time().second()));
+    const int iSlash = sPath.lastIndexOf(QLatin1Char('/'));
+    // The folder with its separator: "./" without one, "/" in the root.
+    const QString sDir = iSlash < 0 ? QStringLiteral("./") : sPath.left(iSlash + 1);
+    const QString sFile = sPath.mid(iSlash + 1);
+    const int iFirstDot = sFile.indexOf(QLatin1Char('.'));
+    const QString sBase = iFirstDot < 0 ? sFile : sFile.left(iFirstDot);
+    const int iLastDot = sFile.lastIndexOf(QLatin1Char('.'));
+    const QString sSuffix = iLastDot < 0 ? QString() : sFile.mid(iLastDot + 1);
+    for (uint32_t n = 0;; ++n) {
+        const QString sCandidate =
+            sDir + sBase + sStamp + QLatin1Char('_') + QString::number(n) + QLatin1Char('.') + sSuffix;
+        if (!QFileInfo::exists(sCandidate))
+            return sCandidate;
+    }
+}
+
+bool QVX_Settings::bIsAcquisitionDataFile(const QString& sPath, bool bHeaderFiles)
+{
+    if (sPath.endsWith(QLatin1String(".qvxdat")) || sPath.endsWith(QLatin1String(".bin")) ||
+        sPath.endsWith(QLatin1String(".wav")))
+        return true;
+    return bHeaderFiles &&
+           (sPath.endsWith(QLatin1String("_binheader.txt")) || sPath.endsWith(QLatin1String("_wavheader.txt")));
+}
+
+bool QVX_Settings::bIsKnownDataFile(const QString& sPath)
+{
+    static const char* const s_aszEndings[] = {".qvxdat", ".bin", ".wav", "_binheader.txt", "_wavheader.txt",
+                                               ".qzb", ".mat", ".vcd"};
+    for (const char* pszEnding : s_aszEndings) {
+        if (sPath.endsWith(QLatin1String(pszEnding)))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+QString sFormatImageByPath(const QString& sPath)
+{
+    if (sPath.endsWith(QLatin1String(".qvxdat")))
+        return QStringLiteral(":/resources/images/format_qvx.png");
+    if (sPath.endsWith(QLatin1String(".bin")))
+        return QStringLiteral(":/resources/images/format_bin.png");
+    if (sPath.endsWith(QLatin1String(".wav")))
+        return QStringLiteral(":/resources/images/format_wave.png");
+    if (sPath.endsWith(QLatin1String(".txt")))
+        return QStringLiteral(":/resources/images/format_ascii.png");
+    if (sPath.endsWith(QLatin1String(".qzb")))
+        return QStringLiteral(":/resources/images/format_qzb.png");
+    return QString();
+}
+
+}  // namespace
+
+QIcon QVX_Settings::oGetFormatIcon(const QString& sPath)
+{
+    const QString sImage = sFormatImageByPath(sPath);
+    return sImage.isEmpty() ? QIcon() : QIcon(sImage);
+}
+
+QPixmap QVX_Settings::oGetFormatPixmap(const QString& sPath)
+{
+    const QString sImage = sFormatImageByPath(sPath);
+    return sImage.isEmpty() ? QPixmap() : QPixmap(sImage);
+}
+
+QIcon QVX_Settings::oGetCurrentFormatIcon() const
+{
+    switch (m_lFileType) {
+    case QVX_File::kFormatNative:
+        return QIcon(QStringLiteral(":/resources/images/format_qvx.png"));
+    case QVX_File::kFormatBinary:
+        return QIcon(QStringLiteral(":/resources/images/format_bin.png"));
+    case QVX_File::kFormatWave:
+        return QIcon(QStringLiteral(":/resources/images/format_wave.png"));
+    default:
+        return QIcon();
+    }
+}
+
+int64_t QVX_Settings::llGetDataRate() const
+{
+    int64_t llTotal = 0;
+    for (int i = 0; i < m_voDevices.size(); ++i) {
+        const QVX_Device* poDevice = m_voDevices[i];
+        int64_t llBytes = 0;
+        for (const QVX_DevAIChannel* poAI : poDevice->m_voAIChannels) {
+            if (poAI && poAI->bIsEnabled() && !poAI->bIsLinkedCopy())
+                llBytes += (poAI->dwGetResolution() + 7) / 8;
+        }
+        int64_t llDigital = 0;
+        for (const QVX_DevDIChannel* poDI : poDevice->m_voDIChannels) {
+            if (poDI && poDI->bIsEnabled())
+                ++llDigital;
+        }
+        if (llDigital > 0)
+            llBytes += (llDigital + 7) / 8;
+        const QVX_SettingClk* poClk = poGetClkSetting(static_cast<uint32_t>(i));
+        if (poClk)
+            llTotal += llBytes * static_cast<int64_t>(poClk->qwSetSampleRate);
+    }
+    return llTotal / 1000;
+}
+
+double QVX_Settings::dGetRemainingRecordingTime() const
+{
+    QString sPath;
+    if (const QVX_File* poFile = poGetCurrentFileStorage())
+        sPath = poFile->sGetPath();
+    else
+        sPath = m_sDataFilePath;
+    if (sPath.isEmpty())
+        sPath = m_sWorkingDir;
+    // The file itself may not exist yet: its folder holds it.
+    if (!QFileInfo::exists(sPath))
+        sPath = QFileInfo(sPath).absolutePath();
+    int64_t llFreeKiB = 0;
+    if (!bGetFreeDiskSpace(sPath, llFreeKiB))
+        return 0.0;
+    const int64_t llRate = llGetDataRate();
+    if (llRate == 0)
+        return std::numeric_limits<double>::infinity();
+    return static_cast<double>(llFreeKiB) / static_cast<double>(llRate);
+}
+
+bool QVX_Settings::bFifoRateWithinLimit()
+{
+    const bool bExceeded = llGetDataRate() > static_cast<int64_t>(m_dwFifoOnlineDataLimitMBs) * 1000;
+    m_bOnlineDataLimitExceeded = bExceeded;
+    return !bExceeded;
+}
+
+void QVX_Settings::vRenameFileStorage(const QString& sOldPath, const QString& sNewPath)
+{
+    QMutexLocker oLock(&m_oMutex);
+    if (sOldPath == sNewPath || !m_oFileMap.contains(sOldPath))
+        return;
+    m_oFileMap.insert(sNewPath, m_oFileMap.value(sOldPath));
+    m_oFileMap.remove(sOldPath);
+}
+
+// --- Program information and internal-setting access ---------------------
+
+QString QVX_Settings::sGetVersion()
+{
+    return QStringLiteral("6.5.15 build 24441");
+}
+
+QString QVX_Settings::sGetProgramTitle() const
+{
+    QString sTitle = QLatin1String("Quvex ") + sGetVersion() + QLatin1String(" (ARM") + QLatin1String(" 64bit)");
+    if (m_bViewer)
+        sTitle += QLatin1String(" (") + tr("Viewer") + QLatin1Char(')');
+    return sTitle;
+}
+
+void QVX_Settings::vSetGUIState(int32_t lState)
+{
+    m_lGUIState = lState;
+    Q_EMIT sigGUIStateBusy(bGUIBusy());
+}
+
+bool QVX_Settings::bGUIBusy() const
+{
+    return m_lGUIState == 3 || m_lGUIState == 5 || m_lGUIState == 8 || m_lGUIState == 10;
+}
+
+void QVX_Settings::vSetLanguageFiles(const QStringList& lsFiles, int32_t lNumber)
+{
+    m_lLanguageIdx = lNumber - 1;
+    m_lsLanguageFiles.clear();
+    for (QString sName : lsFiles) {
+        sName = sName.mid(sName.indexOf(QLatin1Char('_')) + 1);
+        const int iDot = sName.lastIndexOf(QLatin1Char('.'));
+        if (iDot >= 0)
+            sName.truncate(iDot);
+        if (!sName.isEmpty())
+            sName[0] = sName.at(0).toUpper();
+        m_lsLanguageFiles.append(sName);
+    }
+}
+
+QString QVX_Settings::sGetLanguageFile(int32_t lIndex) const
+{
+    return (lIndex >= 0 && lIndex < m_lsLanguageFiles.size()) ? m_lsLanguageFiles.at(lIndex) : QString();
+}
+
+QString QVX_Settings::sGetSetupFileName() const
+{
+    return QFileInfo(m_sSetupFilePath).completeBaseName();
+}
+
+void QVX_Settings::vSetTemplateFilePath(const QString& sPath)
+{
+    m_sTemplateFilePath = sPath;
+    Q_EMIT sigTemplateFilePathSet(!sPath.isEmpty());
+}
+
+namespace {
+
+bool bBoolEntry(const QVX_InternalSettingBase* poEntry)
+{
+    const auto* poBool = dynamic_cast<const QVX_InternalSettingBool*>(poEntry);
+    return poBool && poBool->bGetValue();
+}
+
+}  // namespace
+
+bool QVX_Settings::bDisplayRawData() const
+{
+    return bBoolEntry(poGetGUIInternalSetting(1000));
+}
+
+bool QVX_Settings::bUnlimitedZoom() const
+{
+    return bBoolEntry(poGetGUIInternalSetting(1001));
+}
+
+bool QVX_Settings::bDisplayCustomUnitRawData() const
+{
+    return bBoolEntry(poGetGUIInternalSetting(1002));
+}
+
+void QVX_Settings::vCacheGUIInternalSettings()
+{
+    m_bDrawRawDataInfo = bDisplayRawData();
+    m_bDrawCustomRawDataInfo = bDisplayCustomUnitRawData();
+    m_bUnlimitedZoom = bUnlimitedZoom();
+}
+
+int64_t QVX_Settings::llGetRawDataCacheSize() const
+{
+    const auto* poEntry = dynamic_cast<const QVX_InternalSettingInt*>(poGetInternalSetting(6));
+    return poEntry ? static_cast<int64_t>(poEntry->lGetValue()) * 1048576 : 0;
+}
+
+uint64_t QVX_Settings::dwGetRawDataCacheSamplesPerChannel() const
+{
+    const auto* poEntry = dynamic_cast<const QVX_InternalSettingInt*>(poGetInternalSetting(6));
+    if (!poEntry)
+        return 0;
+    uint64_t qwChannels = 0;
+    uint32_t dwResolution = 0;
+    for (QVX_Channel* poChannel : oGetChannels()) {
+        if (poChannel->dwGetType() != QVX_Channel::kTypeDevAI)
+            continue;
+        const QVX_DevAIChannel* poAI = poChannel->poToDevAIChannel();
+        if (!poAI || poAI->bIsLinkedCopy() || !poAI->bIsEnabled())
+            continue;
+        ++qwChannels;
+        dwResolution = std::max(dwResolution, poAI->dwGetResolution());
+    }
+    const uint64_t qwBytes = dwResolution > 0 ? (dwResolution + 7) / 8 : 1;
+    if (qwChannels == 0)
+        qwChannels = 1;
+    const uint64_t qwCache = static_cast<uint64_t>(static_cast<int64_t>(poEntry->lGetValue()) * 1048576);
+    return qwCache / qwChannels / qwBytes;
+}
+
+namespace {
+
+constexpr int32_t kIdSplitSizeMB = 12;
+constexpr int32_t kIdSplitSizeSamples = 14;
+
+}  // namespace
+
+void QVX_Settings::vSetSplitSizeMB(double dSize)
+{
+    if (auto* poEntry = dynamic_cast<QVX_InternalSettingDouble*>(poGetInternalSetting(kIdSplitSizeMB)))
+        poEntry->vSetValue(std::min(std::max(dSize, poEntry->dGetMin()), poEntry->dGetMax()));
+}
+
+bool QVX_Settings::bSplitBySize() const
+{
+    return dGetSplitSizeMB() != 0.0;
+}
+
+double QVX_Settings::dGetSplitSizeMB() const
+{
+    const auto* poEntry = dynamic_cast<const QVX_InternalSettingDouble*>(poGetInternalSetting(kIdSplitSizeMB));
+    return poEntry ? poEntry->dGetValue() : 0.0;
+}
+
+void QVX_Settings::vSetSplitSizeSamples(uint64_t qwCount)
+{
+    if (auto* poEntry = dynamic_cast<QVX_InternalSettingDouble*>(poGetInternalSetting(kIdSplitSizeSamples))) {
+        const double dCount = static_cast<double>(qwCount);
+        poEntry->vSetValue(std::min(std::max(dCount, poEntry->dGetMin()), poEntry->dGetMax()));
+    }
+}
+
+bool QVX_Settings::bSplitBySamples() const
+{
+    const auto* poEntry = dynamic_cast<const QVX_InternalSettingDouble*>(poGetInternalSetting(kIdSplitSizeSamples));
+    return poEntry && poEntry->dGetValue() != 0.0;
+}
+
+uint64_t QVX_Settings::llGetSplitSizeSamples() const
+{
+    const auto* poEntry = dynamic_cast<const QVX_InternalSettingDouble*>(poGetInternalSetting(kIdSplitSizeSamples));
+    if (!poEntry || !(poEntry->dGetValue() > 0.0))
+        return 0;
+    return static_cast<uint64_t>(poEntry->dGetValue());
 }
 
 // --- Recent files, default devices and stored program keys ---------------

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QMap>
 #include <QColor>
 #include <QList>
 #include <QMutex>
@@ -17,6 +19,8 @@
 #include "qvx_internalsettingint.h"
 #include "recentimportentry.h"
 
+class QIcon;
+class QPixmap;
 class QSettings;
 class QVX_Channel;
 class QVX_Device;
@@ -163,7 +167,6 @@ public:
     const QString& sGetLastImportName() const { return m_sLastImportName; }
     void vSetLastImportName(const QString& sName) { m_sLastImportName = sName; }
     const QString& sGetDataFilePath() const { return m_sDataFilePath; }
-    void vSetDataFilePath(const QString& sPath) { m_sDataFilePath = sPath; }
     const QString& sGetTempFilePath() const { return m_sTempFilePath; }
     const QString& sGetAutoStoreFileName() const { return m_sAutoStoreFileName; }
     int32_t lGetFileType() const { return m_lFileType; }
@@ -457,6 +460,97 @@ public:
     // *pbGroups (may be null). GUI thread.
     void vApplyChannelMask(uint32_t dwDevice, bool* pbGroups);
 
+    // --- Data storages and data-file naming ------------------------------
+    // Source of the local date and time of generated names; null restores
+    // the system clock.
+    using Clock = QDateTime (*)();
+    void vSetClock(Clock pfnClock) { m_pfnClock = pfnClock; }
+    void vSetUseTmpFile(bool bSet) { m_bUseTmpFile = bSet; }
+    void vSetKeepInRAM(bool bSet) { m_bKeepInRAM = bSet; }
+    void vSetUseContinFiles(bool bSet) { m_bUseContinFiles = bSet; }
+    void vSetAutoStoreDate(bool bSet) { m_bAutoStoreDate = bSet; }
+    void vSetUseMemoryFile2(bool bSet) { m_bUseMemoryFile2 = bSet; }
+    void vSetFileType(int32_t lFormat) { m_lFileType = lFormat; }
+    void vSetAutoStoreFileName(const QString& sName) { m_sAutoStoreFileName = sName; }
+    int32_t lGetAutoStoreMaxFiles() const { return m_lAutoStoreMaxFiles; }
+    void vSetAutoStoreMaxFiles(int32_t lCount) { m_lAutoStoreMaxFiles = lCount; }
+    uint32_t dwGetAutoStoreCounter() const { return m_dwAutoStoreCounter; }
+    bool bGetOnlineDataLimitExceeded() const { return m_bOnlineDataLimitExceeded; }
+    // The record the flags select now; creates nothing, may be null.
+    QVX_File* poGetCurrentFileStorage() const;
+    // The record of the acquisition about to start. With automatic naming
+    // the previous automatic record is deleted: the caller has closed it.
+    QVX_File* poGetAcquisitionFileStorage();
+    // The map's record for the exact path, else the automatic record with
+    // that path, else null. No lock.
+    QVX_File* poFindFileStorage(const QString& sPath) const;
+    // The map's record for the path, created with the format when absent.
+    QVX_File* poGetFileStorage(const QString& sPath, int32_t lFormat);
+    // Appends the current format's extension unless the path ends with it,
+    // writing the result back into an lvalue argument.
+    void vSetDataFilePath(QString& sPath);
+    void vSetDataFilePath(const QString& sPath);
+    void vSetTempFilePath(const QString& sPath);
+    QString sGetDataFileName() const;
+    QString sGetTempFileName() const;
+    QString sGetDataFileExtension() const { return sGetFormatExtension(m_lFileType); }
+    static QString sGetFormatExtension(int32_t lFormat);
+    // The path with a time stamp and the first counter "_0", "_1", ... that
+    // gives a file that does not exist yet.
+    QString sMakeTimestampedFileName(const QString& sPath) const;
+    static bool bIsAcquisitionDataFile(const QString& sPath, bool bHeaderFiles);
+    static bool bIsKnownDataFile(const QString& sPath);
+    static QIcon oGetFormatIcon(const QString& sPath);
+    static QPixmap oGetFormatPixmap(const QString& sPath);
+    QIcon oGetCurrentFormatIcon() const;
+    // Data rate of the next acquisition in thousands of bytes per second.
+    int64_t llGetDataRate() const;
+    // Seconds of recording the free disk space allows; 0 when the free
+    // space cannot be read, infinite for a rate of 0.
+    double dGetRemainingRecordingTime() const;
+    // Whether the data rate stays within "FifoOnlineDataLimitMBs"; sets the
+    // online-data-limit-exceeded flag accordingly.
+    bool bFifoRateWithinLimit();
+    // The object when one exists, without building one.
+    static QVX_Settings* poGetExistingInstance() { return s_poInstance; }
+    // Re-keys the map's record of sOldPath to sNewPath (used by a record's
+    // rename); nothing when the map has no record for sOldPath.
+    void vRenameFileStorage(const QString& sOldPath, const QString& sNewPath);
+
+    // --- Program information and internal-setting access -----------------
+    static QString sGetVersion();
+    QString sGetProgramTitle() const;
+    // Emits sigGUIStateBusy on every call.
+    void vSetGUIState(int32_t lState);
+    int32_t lGetGUIState() const { return m_lGUIState; }
+    bool bGUIBusy() const;
+    // Display names from language file names ("lang_german.qm" gives
+    // "German"); the current index becomes lNumber - 1.
+    void vSetLanguageFiles(const QStringList& lsFiles, int32_t lNumber);
+    QString sGetLanguageFile(int32_t lIndex) const;
+    const QString& sGetSetupFilePath() const { return m_sSetupFilePath; }
+    void vSetSetupFilePath(const QString& sPath) { m_sSetupFilePath = sPath; }
+    // The setup file's name without directory and last extension.
+    QString sGetSetupFileName() const;
+    const QString& sGetTemplateFilePath() const { return m_sTemplateFilePath; }
+    void vSetTemplateFilePath(const QString& sPath);
+    bool bDisplayRawData() const;
+    bool bUnlimitedZoom() const;
+    bool bDisplayCustomUnitRawData() const;
+    void vCacheGUIInternalSettings();
+    // Raw-data cache in bytes; 0 without an int entry 6.
+    int64_t llGetRawDataCacheSize() const;
+    uint64_t dwGetRawDataCacheSamplesPerChannel() const;
+    // Split sizes (applied values of entries 12 and 14, clamped to their
+    // limits). Without the entry the setters do nothing and the getters
+    // answer 0 or false.
+    void vSetSplitSizeMB(double dSize);
+    bool bSplitBySize() const;
+    double dGetSplitSizeMB() const;
+    void vSetSplitSizeSamples(uint64_t qwCount);
+    bool bSplitBySamples() const;
+    uint64_t llGetSplitSizeSamples() const;
+
 Q_SIGNALS:
     void sigAddChannel(QVX_Channel* poChannel);
     void sigRemoveChannel(QVX_Channel* poChannel);
@@ -596,6 +690,21 @@ private:
     int32_t m_lAvChannelCount = 0;
     std::vector<QVX_Channel*> m_voExportChannels;
     bool m_bAnalogOutput = false;
+
+    // --- Data storages and data-file naming ------------------------------
+    QString sCreateAutoFileName();
+    QDateTime oNow() const { return m_pfnClock ? m_pfnClock() : QDateTime::currentDateTime(); }
+    QMap<QString, QVX_File*> m_oFileMap;
+    int32_t m_lFileCounter = 0;
+    uint32_t m_dwAutoStoreCounter = 0;
+    int32_t m_lAutoStoreMaxFiles = 0;
+    bool m_bOnlineDataLimitExceeded = false;
+    Clock m_pfnClock = nullptr;
+
+    // --- Program information and internal-setting access -----------------
+    int32_t m_lGUIState = 2;
+    QString m_sSetupFilePath;
+    QString m_sTemplateFilePath;
 
     // --- Recent files and default devices ---
     QStringList m_lsRecentConfigs;
