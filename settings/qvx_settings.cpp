@@ -21,6 +21,7 @@
 #include "qvx_internalsettingbool.h"
 #include "qvx_internalsettingdouble.h"
 #include "qvx_internalsettingint.h"
+#include "qvx_internalsettinglist.h"
 #include "qvx_project.h"
 #include "linkarinstrument.h"
 #include "qvx_avfileaichannel.h"
@@ -1820,4 +1821,225 @@ bool QVX_Settings::bApplyDefaultDevices()
     for (auto it = oMasks.constBegin(); it != oMasks.constEnd(); ++it)
         vSetLockMask(it.key(), it.value());
     return true;
+}
+
+// --- Settings part of a setup ---------------------------------------------
+
+namespace {
+
+const int32_t kIdBarChartSamplingRate = 1003;
+
+// The folder exists (an empty path names none).
+bool bFolderExists(const QString& sPath)
+{
+    return !sPath.isEmpty() && QFileInfo(sPath).isDir();
+}
+
+QString sWithSlash(const QString& sPath)
+{
+    return sPath.endsWith(QLatin1Char('/')) ? sPath : sPath + QLatin1Char('/');
+}
+
+// Takes a stored value into an engine entry of the same name, within the
+// entry's limits.
+void vApplyEngineValue(QVX_InternalSettingBase* poEntry, const QVariant& oValue)
+{
+    switch (poEntry->lGetType()) {
+    case QVX_InternalSettingBase::kTypeDouble: {
+        auto* po = static_cast<QVX_InternalSettingDouble*>(poEntry);
+        po->vSetValue(qBound(po->dGetMin(), oValue.toDouble(), po->dGetMax()));
+        break;
+    }
+    case QVX_InternalSettingBase::kTypeInt: {
+        auto* po = static_cast<QVX_InternalSettingInt*>(poEntry);
+        const qlonglong llMin = po->lGetMin();
+        const qlonglong llMax = std::max(llMin, qlonglong(po->lGetMax()));
+        qlonglong ll = qBound(llMin, oValue.toLongLong(), llMax);
+        // Cut toward zero to a multiple of the step; a step of 0 leaves the
+        // clamped value as it is.
+        if (po->lGetStep() != 0)
+            ll = (ll / po->lGetStep()) * po->lGetStep();
+        po->vSetValue(static_cast<int32_t>(ll));
+        break;
+    }
+    case QVX_InternalSettingBase::kTypeBool:
+        static_cast<QVX_InternalSettingBool*>(poEntry)->vSetValue(oValue.toBool());
+        break;
+    case QVX_InternalSettingBase::kTypeList: {
+        // A list entry travels as the text of its value word.
+        bool bOk = false;
+        const uint uValue = oValue.toString().toUInt(&bOk);
+        if (bOk)
+            static_cast<QVX_InternalSettingList*>(poEntry)->vSetValue(uValue);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+ProgramSettingsSetup QVX_Settings::oGetSetupSnapshot() const
+{
+    ProgramSettingsSetup o;
+    o.bUseTmpFile = m_bUseTmpFile;
+    o.bUseContinFiles = m_bUseContinFiles;
+    o.bAutoStoreDate = m_bAutoStoreDate;
+    o.bDataFileOverwrite = m_bDataFileOverwrite;
+    o.bHideFileToolbar = m_bHideFileToolbar;
+    o.bUpdateReplayMemsizeToAssignedChannelLength = m_bUpdateReplayMemsizeToAssignedChannelLength;
+    o.bRunSeqScript = m_bRunSeqScript;
+    o.bAutoAddImportedSignalsToDisplay = m_bAutoAddImportedSignalsToDisplay;
+    o.lAutoStoreMaxFiles = m_lAutoStoreMaxFiles;
+    o.lExportMode = m_oExport.lMode;
+    o.lExportDisplayID = m_oExport.lDisplayID;
+    o.lExportDisplayType = m_oExport.lDisplayType;
+    o.llExportFrom = m_oExport.llFrom;
+    o.llExportTo = m_oExport.llTo;
+    o.dwFileType = static_cast<uint32_t>(m_lFileType);
+    o.dwExportASCIIFormat = m_oExport.dwASCIIFormat;
+    o.dwExportASCIIPrecision = m_oExport.byASCIIPrecision;
+    o.dwExportVCDFormat = m_oExport.dwVCDFormat;
+    o.dwExportBinaryFormat = m_oExport.dwBinaryFormat;
+    o.dwExportWaveFormat = m_oExport.dwWaveFormat;
+    o.dwExportQVXFormat = m_oExport.dwQVXFormat;
+    o.dwExportMatlabSetMask = m_oExport.dwMatlabSetMask;
+    if (auto* poRate = dynamic_cast<QVX_InternalSettingDouble*>(
+            poGetGUIInternalSetting(kIdBarChartSamplingRate)))
+        o.dBarChartModeSamplingRate = poRate->dGetValue();
+    o.sWorkingDirectory = m_sWorkingDir;
+    o.sStoreFilePath = m_sDataFilePath;
+    o.sExportDirectory = m_sExportDir;
+    o.sImportDirectory = m_sImportDir;
+    o.sFIRCoeffDirectory = m_sFIRCoeffDir;
+    o.sAutoStoreFileName = m_sAutoStoreFileName;
+    o.sReportFilePath = m_sReportFilePath;
+    o.sReportTemplateFilePath = m_sTemplateFilePath;
+    o.sSeqScriptPath = m_sSeqScriptPath;
+
+    for (const QVX_InternalSettingBase* poEntry : m_voInternalSettings) {
+        switch (poEntry->lGetType()) {
+        case QVX_InternalSettingBase::kTypeBool:
+            o.oEngineSettings.insert(poEntry->sGetName(),
+                                     static_cast<const QVX_InternalSettingBool*>(poEntry)->bGetValue());
+            break;
+        case QVX_InternalSettingBase::kTypeInt:
+            o.oEngineSettings.insert(poEntry->sGetName(),
+                                     static_cast<const QVX_InternalSettingInt*>(poEntry)->lGetValue());
+            break;
+        case QVX_InternalSettingBase::kTypeDouble:
+            o.oEngineSettings.insert(
+                poEntry->sGetName(), static_cast<const QVX_InternalSettingDouble*>(poEntry)->dGetValue());
+            break;
+        case QVX_InternalSettingBase::kTypeList:
+            o.oEngineSettings.insert(
+                poEntry->sGetName(),
+                QString::number(static_cast<const QVX_InternalSettingList*>(poEntry)->dwGetValue()));
+            break;
+        default:
+            break;
+        }
+    }
+    return o;
+}
+
+void QVX_Settings::vApplySetupSnapshot(const ProgramSettingsSetup& oSetup)
+{
+    m_bUseTmpFile = oSetup.bUseTmpFile;
+    m_bUseContinFiles = oSetup.bUseContinFiles;
+    m_bAutoStoreDate = oSetup.bAutoStoreDate;
+    m_bDataFileOverwrite = oSetup.bDataFileOverwrite;
+    m_bHideFileToolbar = oSetup.bHideFileToolbar;
+    m_bUpdateReplayMemsizeToAssignedChannelLength = oSetup.bUpdateReplayMemsizeToAssignedChannelLength;
+    m_bRunSeqScript = oSetup.bRunSeqScript;
+    m_bAutoAddImportedSignalsToDisplay = oSetup.bAutoAddImportedSignalsToDisplay;
+    m_lAutoStoreMaxFiles = oSetup.lAutoStoreMaxFiles;
+    m_lFileType = static_cast<int32_t>(oSetup.dwFileType);
+    m_sAutoStoreFileName = oSetup.sAutoStoreFileName;
+    m_sReportFilePath = oSetup.sReportFilePath;
+    m_sSeqScriptPath = oSetup.sSeqScriptPath;
+
+    // A setup written without export choices carries 0 here.
+    if (oSetup.dwExportASCIIFormat != 0) {
+        m_oExport.lMode = oSetup.lExportMode;
+        m_oExport.lDisplayID = oSetup.lExportDisplayID;
+        m_oExport.lDisplayType = oSetup.lExportDisplayType;
+        m_oExport.llFrom = oSetup.llExportFrom;
+        m_oExport.llTo = oSetup.llExportTo;
+        m_oExport.dwASCIIFormat = oSetup.dwExportASCIIFormat;
+        m_oExport.byASCIIPrecision = static_cast<uint8_t>(oSetup.dwExportASCIIPrecision);
+        m_oExport.dwVCDFormat = oSetup.dwExportVCDFormat;
+        m_oExport.dwBinaryFormat = oSetup.dwExportBinaryFormat;
+        m_oExport.dwWaveFormat = oSetup.dwExportWaveFormat;
+        m_oExport.dwQVXFormat = oSetup.dwExportQVXFormat;
+        m_oExport.dwMatlabSetMask = oSetup.dwExportMatlabSetMask;
+    }
+
+    if (auto* poRate = dynamic_cast<QVX_InternalSettingDouble*>(
+            poGetGUIInternalSetting(kIdBarChartSamplingRate)))
+        poRate->vSetValue(qBound(poRate->dGetMin(), oSetup.dBarChartModeSamplingRate, poRate->dGetMax()));
+
+    vSetTemplateFilePath(oSetup.sReportTemplateFilePath);
+
+    const QString sOwnData = m_sAppDataDir + QLatin1String("data");
+    QDir().mkpath(sOwnData);
+    const QString sOwnDataAbs = QDir(sOwnData).absolutePath();
+
+    if (bProjectOpen()) {
+        const QString sP =
+            QFileInfo(m_poProject->oGetData().sFilePath).absolutePath() + QLatin1Char('/');
+        const QString sData = sP + QLatin1String("data/");
+        m_sWorkingDir = sData;
+        m_sFIRCoeffDir = sData;
+        m_sCalcDir = m_sWorkingDir + QLatin1String("calc/");
+        QDir().mkpath(m_sCalcDir);
+        const QString sTemp = sData + QLatin1String("temp");
+        QDir().mkpath(sTemp);
+        vSetTempFilePath(QDir(sTemp).absolutePath() + QLatin1String("/temp") +
+                         QLatin1String(kszDataExtension));
+        const QString sName = QFileInfo(oSetup.sStoreFilePath).fileName();
+        QString sDataFile =
+            sData + (oSetup.sStoreFilePath.isEmpty() || sName.isEmpty()
+                         ? QLatin1String("data") + QLatin1String(kszDataExtension)
+                         : sName);
+        vSetDataFilePath(sDataFile);
+        const QString sExport = sP + QLatin1String("export/");
+        m_sExportDir = bFolderExists(oSetup.sExportDirectory) ? oSetup.sExportDirectory : sExport;
+        m_sImportDir = bFolderExists(oSetup.sImportDirectory) ? oSetup.sImportDirectory : sExport;
+    } else {
+        m_sWorkingDir = sWithSlash(bFolderExists(oSetup.sWorkingDirectory) ? oSetup.sWorkingDirectory
+                                                                           : sOwnDataAbs);
+        vSetTempFilePath(m_sWorkingDir + QLatin1String("temp") + QLatin1String(kszDataExtension));
+        m_sExportDir = bFolderExists(oSetup.sExportDirectory) ? oSetup.sExportDirectory
+                                                              : sOwnDataAbs + QLatin1Char('/');
+        m_sImportDir = bFolderExists(oSetup.sImportDirectory) ? oSetup.sImportDirectory
+                                                              : sOwnDataAbs + QLatin1Char('/');
+        const QString sStore = oSetup.sStoreFilePath;
+        if (!sStore.isEmpty() && bFolderExists(QFileInfo(sStore).absolutePath())) {
+            // A setup names a data file but must not turn the next
+            // acquisition (which may overwrite without asking) onto a file
+            // of another kind: the storage format's extension is enforced.
+            QString sPath = sStore;
+            vSetDataFilePath(sPath);
+        } else {
+            const QString sName = QFileInfo(sStore).fileName();
+            QString sPath = sOwnDataAbs + QLatin1Char('/') +
+                            (sStore.isEmpty() || sName.isEmpty() ? QStringLiteral("data") : sName);
+            if (!sPath.endsWith(QLatin1String(kszDataExtension)))
+                sPath += QLatin1String(kszDataExtension);
+            m_sDataFilePath = sPath;
+        }
+        m_sFIRCoeffDir =
+            bFolderExists(oSetup.sFIRCoeffDirectory) ? oSetup.sFIRCoeffDirectory : m_sWorkingDir;
+    }
+
+    for (auto it = oSetup.oEngineSettings.constBegin(); it != oSetup.oEngineSettings.constEnd(); ++it) {
+        for (QVX_InternalSettingBase* poEntry : m_voInternalSettings) {
+            if (poEntry->sGetName() == it.key()) {
+                vApplyEngineValue(poEntry, it.value());
+                break;
+            }
+        }
+    }
 }

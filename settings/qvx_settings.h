@@ -17,6 +17,7 @@
 
 #include "qvx_displaycolorpalettes.h"
 #include "qvx_internalsettingint.h"
+#include "programsettingssetup.h"
 #include "recentimportentry.h"
 
 class QIcon;
@@ -244,6 +245,48 @@ public:
     // nothing: false (and nothing changed) unless every name is detected.
     bool bApplyDefaultDevices();
     // --- end of recent files and default devices ---
+
+    // --- Settings part of a setup ---
+    // The program's part of a setup: every option, folder and path, GUI
+    // setting 1003 and the engine settings (bool, int, double, list) by name.
+    ProgramSettingsSetup oGetSetupSnapshot() const;
+    // Takes a loaded setup's options over. Folders follow the open project
+    // (its "data/" and "export/" folders) or, without one, the setup's own
+    // folders where they exist. Engine settings are matched by exact name
+    // and kept within their limits; names without an entry are ignored.
+    void vApplySetupSnapshot(const ProgramSettingsSetup& oSetup);
+
+    bool bGetDataFileOverwrite() const { return m_bDataFileOverwrite; }
+    void vSetDataFileOverwrite(bool bOn) { m_bDataFileOverwrite = bOn; }
+    bool bGetHideFileToolbar() const { return m_bHideFileToolbar; }
+    void vSetHideFileToolbar(bool bOn) { m_bHideFileToolbar = bOn; }
+    bool bGetRunSeqScript() const { return m_bRunSeqScript; }
+    void vSetRunSeqScript(bool bOn) { m_bRunSeqScript = bOn; }
+    bool bGetAutoAddImportedSignalsToDisplay() const { return m_bAutoAddImportedSignalsToDisplay; }
+    void vSetAutoAddImportedSignalsToDisplay(bool bOn) { m_bAutoAddImportedSignalsToDisplay = bOn; }
+    const QString& sGetReportFilePath() const { return m_sReportFilePath; }
+    void vSetReportFilePath(const QString& sPath) { m_sReportFilePath = sPath; }
+    const QString& sGetSeqScriptPath() const { return m_sSeqScriptPath; }
+    void vSetSeqScriptPath(const QString& sPath) { m_sSeqScriptPath = sPath; }
+
+    // Export choices of the export dialog, kept as it stores them.
+    struct ExportSettings
+    {
+        int32_t lMode = 0;  // 0 complete, 1 cursor, 2 current view, 3 user defined
+        int32_t lDisplayID = -1;
+        int32_t lDisplayType = -1;
+        int64_t llFrom = 0;     // samples
+        int64_t llTo = 16383;   // samples
+        uint32_t dwASCIIFormat = 0x01010202;
+        uint8_t byASCIIPrecision = 5;
+        uint32_t dwVCDFormat = 17;
+        uint32_t dwBinaryFormat = 0;
+        uint32_t dwWaveFormat = 0;
+        uint32_t dwQVXFormat = 0;
+        uint32_t dwMatlabSetMask = 0;
+    };
+    ExportSettings m_oExport;
+    // --- end of settings part of a setup ---
 
     // Viewer mode: the request follows the argument, the viewer flag is
     // switched on with a true request and never off.
@@ -712,4 +755,12 @@ private:
     QStringList m_lsRecentReports;
     QList<RecentImportEntry*> m_loRecentImports;  // owned
     QVector<QVX_Device*> m_voDefaultDevices;      // not owned
+
+    // --- Settings part of a setup ---
+    bool m_bDataFileOverwrite = false;
+    bool m_bHideFileToolbar = false;
+    bool m_bRunSeqScript = false;
+    bool m_bAutoAddImportedSignalsToDisplay = false;
+    QString m_sReportFilePath;
+    QString m_sSeqScriptPath;
 };
