@@ -146,19 +146,19 @@ QVX_Settings::~QVX_Settings()
     qDeleteAll(m_oFileMap);
     m_oFileMap.clear();
     m_poFixedFile = nullptr;
+    delete m_poSettingMode;
+    delete m_poSettingClk;
+    delete m_poSettingMem;
+    delete m_poMemoryFile;
+    delete m_poMemoryFile2;
+    delete m_poTempFile;
+    delete m_poAutoFile;
+    delete m_poDirectDriverAccess;
+    vClearInternalSettings();
     qDeleteAll(m_voGUIInternalSettings);
     m_voGUIInternalSettings.clear();
-    vClearInternalSettings();
-    delete m_poDirectDriverAccess;
-    delete m_poAutoFile;
-    delete m_poMemoryFile2;
-    delete m_poMemoryFile;
-    delete m_poTempFile;
-    delete m_poSettingMem;
-    delete m_poSettingClk;
-    delete m_poSettingMode;
-    // Channels before the devices whose records they point to.
-    vDeleteChannels();
+    // The per-device settings, then the channels before the device records
+    // they point to.
     vDeleteDeviceLists();
 }
 
@@ -345,6 +345,7 @@ void QVX_Settings::vDeleteDeviceLists()
     m_voMemSettings.clear();
     m_voTriggerSettings.clear();
     m_voPulseGenSettings.clear();
+    vDeleteChannels();
     m_voDevices.clear();
     vDeleteDetectedDevices();
     qDeleteAll(m_voLinkarInstruments);
