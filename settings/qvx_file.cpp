@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_file.h"
 
+#include "qvx_devaichannel.h"
+#include "qvx_devicechannel.h"
 #include "qvx_filechannel.h"
+#include "qvx_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QMetaObject>
 #include <QThread>
 
@@ -252,4 +258,82 @@ bool QVX_File::bAskImportParameters(ST_QVXE_IMPORTPARAM* poParam)
 void QVX_File::vSetImportQuestion(ImportQuestion pfnQuestion)
 {
     g_pfnImportQuestion.store(pfnQuestion);
+}
+
+namespace {
+
+// Name of the header file that the engine pairs with a pure binary or WAVE
+// data file: the data file name without its last suffix and the format's
+// tail. Empty for other formats.
+QString sHeaderFileName(const QString& sDataFileName, int lFormat)
+{
+    const char* pszTail = nullptr;
+    if (lFormat == QVX_File::kFormatBinary)
+        pszTail = "_binheader.txt";
+    else if (lFormat == QVX_File::kFormatWave)
+        pszTail = "_wavheader.txt";
+    else
+        return QString();
+    const int iDot = sDataFileName.lastIndexOf(QLatin1Char('.'));
+    return (iDot < 0 ? sDataFileName : sDataFileName.left(iDot)) + QLatin1String(pszTail);
+}
+
+}  // namespace
+
+bool QVX_File::bRename(const QString& sNewName)
+{
+    if (m_sPath.isEmpty() || sNewName.isEmpty() || sNewName == QLatin1String(".") ||
+        sNewName == QLatin1String("..") || sNewName.contains(QLatin1Char('/')))
+        return false;
+    if (!QFileInfo(m_sPath).isFile())
+        return false;
+
+    // The engine keeps further files beside a pure binary or WAVE file of
+    // several cards, slow data or split parts; moving only one would break
+    // the set.
+    if (m_lFormat == kFormatBinary || m_lFormat == kFormatWave) {
+        if (m_dwFileFlags & (QVXE_FILEFLAG_SPLIT | QVXE_FILEFLAG_SLOWPREVIEW))
+            return false;
+        QSet<const void*> oDevices;
+        for (QVX_DeviceChannel* poChannel : qAsConst(m_voSourceChannels)) {
+            if (!poChannel)
+                continue;
+            oDevices.insert(poChannel->poGetDevice());
+            const QVX_DevAIChannel* poAI = poChannel->poToDevAIChannel();
+            if (poAI && poAI->bIsLinkedCopy())
+                return false;
+        }
+        if (oDevices.size() > 1)
+            return false;
+    }
+
+    const int iSlash = m_sPath.lastIndexOf(QLatin1Char('/'));
+    const QString sDir = iSlash < 0 ? QString() : m_sPath.left(iSlash + 1);
+    const QString sOldName = m_sPath.mid(iSlash + 1);
+    const int iDot = sOldName.lastIndexOf(QLatin1Char('.'));
+    const QString sExtension = QLatin1Char('.') + (iDot < 0 ? QString() : sOldName.mid(iDot + 1));
+    QString sName = sNewName;
+    if (!sName.endsWith(sExtension))
+        sName += sExtension;
+    const QString sNewPath = sDir + sName;
+    if (QFileInfo::exists(sNewPath))
+        return false;
+
+    const QString sOldHeaderName = sHeaderFileName(sOldName, m_lFormat);
+    const QString sOldHeader = sOldHeaderName.isEmpty() ? QString() : sDir + sOldHeaderName;
+    const QString sNewHeader = sOldHeaderName.isEmpty() ? QString() : sDir + sHeaderFileName(sName, m_lFormat);
+    const bool bMoveHeader = !sOldHeader.isEmpty() && QFileInfo::exists(sOldHeader);
+    if (bMoveHeader && QFileInfo::exists(sNewHeader))
+        return false;
+
+    if (!QFile::rename(m_sPath, sNewPath))
+        return false;
+    if (bMoveHeader && !QFile::rename(sOldHeader, sNewHeader)) {
+        QFile::rename(sNewPath, m_sPath);
+        return false;
+    }
+    if (QVX_Settings* poSettings = QVX_Settings::poGetExistingInstance())
+        poSettings->vRenameFileStorage(m_sPath, sNewPath);
+    m_sPath = sNewPath;
+    return true;
 }

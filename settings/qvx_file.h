@@ -69,6 +69,14 @@ public:
     // Stores the path without trailing non-printable characters and with
     // the format's extension appended when its last suffix differs.
     void vSetPath(const QString& sPath);
+    // Gives the file on disk a new name in its directory, keeping its last
+    // suffix (appended when the name lacks it); a pure binary or WAVE file
+    // takes its header file along, and the settings' storage map follows.
+    // All or nothing: false with nothing changed for an empty path, a
+    // missing file, a name that is empty, "." or ".." or holds "/", an
+    // existing target, a file of a multi-file set (several cards, slow
+    // channels, split parts) or a failed move. GUI thread.
+    bool bRename(const QString& sNewName);
     // Channel mask of a data read (8 words, bit j of word i is channel
     // i*32+j): whether the file channel of the lowest set bit interpolates;
     // false without a bit, beyond the vector or on a cleared slot.

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QMap>
 #include <QColor>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,18 +17,33 @@
 
 #include "qvx_displaycolorpalettes.h"
 #include "qvx_internalsettingint.h"
+#include "programsettingssetup.h"
+#include "recentimportentry.h"
 
+class QIcon;
+class QPixmap;
 class QSettings;
 class QVX_Channel;
+class QVX_Device;
 class QVX_DigitalBus;
 class QVX_File;
 class QVX_FileChannel;
 class QVX_InternalSettingBase;
+class QVX_CalcJob;
+class QVX_FileAIChannel;
+class QVX_DevAIChannel;
 class QVX_Project;
 class QVX_SettingClk;
 class QVX_SettingMem;
 class QVX_SettingMode;
 class DirectDriverAccessList;
+class LinkarInstrument;
+class QVX_Device;
+class QVX_SettingChMask;
+class QVX_SettingPulseGenerator;
+class QVX_SettingTimestamp;
+class QVX_SettingTrigger;
+struct SetupDeviceEntry;
 
 // The one application-wide settings object: start and exit options kept in
 // the persistent store (organisation "Halvaro GmbH", application "Quvex6"),
@@ -150,7 +168,6 @@ public:
     const QString& sGetLastImportName() const { return m_sLastImportName; }
     void vSetLastImportName(const QString& sName) { m_sLastImportName = sName; }
     const QString& sGetDataFilePath() const { return m_sDataFilePath; }
-    void vSetDataFilePath(const QString& sPath) { m_sDataFilePath = sPath; }
     const QString& sGetTempFilePath() const { return m_sTempFilePath; }
     const QString& sGetAutoStoreFileName() const { return m_sAutoStoreFileName; }
     int32_t lGetFileType() const { return m_lFileType; }
@@ -189,6 +206,87 @@ public:
     const QStringList& lsGetLanguageFiles() const { return m_lsLanguageFiles; }
     int32_t lGetLanguageIdx() const { return m_lLanguageIdx; }
     void vSetLanguageIdx(int32_t lIndex) { m_lLanguageIdx = lIndex; }
+
+    // --- Recent files, default devices and stored program keys ---
+    // Each operation opens its own persistent store for the call. GUI thread.
+
+    // Records a downloaded update package: with bNow the update runs at
+    // this restart ("UpdateApp" false, the path kept), else at the next start.
+    void vSetUpdatePath(bool bNow, const QString& sPath);
+    // "Settings/LanguageAvailable" = number of language files,
+    // "Settings/LanguageId" = language index + 1.
+    void vWriteLanguageSettings();
+
+    // Recent setup files (at most 10) with their project information at the
+    // same index, report templates (at most 6) and imports (at most 6),
+    // most recent first. Paths compare exactly. Every change rewrites them.
+    void vWriteRecentFiles();
+    void vAddRecentConfig(const QString& sPath, const QString& sProjectInfo);
+    // Replaces the information of a listed path; writes nothing otherwise.
+    void vUpdateRecentConfigInfo(const QString& sPath, const QString& sProjectInfo);
+    void vAddRecentReport(const QString& sPath);
+    // An entry of the same path and format moves to the front; the same path
+    // with another format is a second entry.
+    void vAddRecentImport(const QString& sPath, int32_t dwFormat);
+    QStringList lsGetRecentConfigs() const { return m_lsRecentConfigs; }
+    QStringList lsGetRecentProjectInfos() const { return m_lsRecentProjectInfos; }
+    QStringList lsGetRecentReports() const { return m_lsRecentReports; }
+    QList<RecentImportEntry> oGetRecentImports() const;
+
+    // Default devices: the cards the start manager used last time (not
+    // owned), stored by name in group "Default Devices".
+    const QVector<QVX_Device*>& voGetDefaultDevices() const { return m_voDefaultDevices; }
+    void vSetDefaultDevices(const QVector<QVX_Device*>& voDevices) { m_voDefaultDevices = voDevices; }
+    void vClearDefaultDevices();
+    void vWriteDefaultDevices();
+    // Stored names up to the first gap, at most 256.
+    QStringList oReadDefaultDevices() const;
+    // Selects the stored default devices among the detected ones, all or
+    // nothing: false (and nothing changed) unless every name is detected.
+    bool bApplyDefaultDevices();
+    // --- end of recent files and default devices ---
+
+    // --- Settings part of a setup ---
+    // The program's part of a setup: every option, folder and path, GUI
+    // setting 1003 and the engine settings (bool, int, double, list) by name.
+    ProgramSettingsSetup oGetSetupSnapshot() const;
+    // Takes a loaded setup's options over. Folders follow the open project
+    // (its "data/" and "export/" folders) or, without one, the setup's own
+    // folders where they exist. Engine settings are matched by exact name
+    // and kept within their limits; names without an entry are ignored.
+    void vApplySetupSnapshot(const ProgramSettingsSetup& oSetup);
+
+    bool bGetDataFileOverwrite() const { return m_bDataFileOverwrite; }
+    void vSetDataFileOverwrite(bool bOn) { m_bDataFileOverwrite = bOn; }
+    bool bGetHideFileToolbar() const { return m_bHideFileToolbar; }
+    void vSetHideFileToolbar(bool bOn) { m_bHideFileToolbar = bOn; }
+    bool bGetRunSeqScript() const { return m_bRunSeqScript; }
+    void vSetRunSeqScript(bool bOn) { m_bRunSeqScript = bOn; }
+    bool bGetAutoAddImportedSignalsToDisplay() const { return m_bAutoAddImportedSignalsToDisplay; }
+    void vSetAutoAddImportedSignalsToDisplay(bool bOn) { m_bAutoAddImportedSignalsToDisplay = bOn; }
+    const QString& sGetReportFilePath() const { return m_sReportFilePath; }
+    void vSetReportFilePath(const QString& sPath) { m_sReportFilePath = sPath; }
+    const QString& sGetSeqScriptPath() const { return m_sSeqScriptPath; }
+    void vSetSeqScriptPath(const QString& sPath) { m_sSeqScriptPath = sPath; }
+
+    // Export choices of the export dialog, kept as it stores them.
+    struct ExportSettings
+    {
+        int32_t lMode = 0;  // 0 complete, 1 cursor, 2 current view, 3 user defined
+        int32_t lDisplayID = -1;
+        int32_t lDisplayType = -1;
+        int64_t llFrom = 0;     // samples
+        int64_t llTo = 16383;   // samples
+        uint32_t dwASCIIFormat = 0x01010202;
+        uint8_t byASCIIPrecision = 5;
+        uint32_t dwVCDFormat = 17;
+        uint32_t dwBinaryFormat = 0;
+        uint32_t dwWaveFormat = 0;
+        uint32_t dwQVXFormat = 0;
+        uint32_t dwMatlabSetMask = 0;
+    };
+    ExportSettings m_oExport;
+    // --- end of settings part of a setup ---
 
     // Viewer mode: the request follows the argument, the viewer flag is
     // switched on with a true request and never off.
@@ -280,6 +378,222 @@ public:
         return m_poResolutionEntry ? m_poResolutionEntry->lGetValue() : 1;
     }
 
+    // --- Device lists and per-device settings -------------------------
+    // The detected list owns its records; the devices in use point into
+    // it. An index beyond a list gives null (or 0). No lock is taken; GUI
+    // thread.
+    void vAddDetectedDevice(QVX_Device* poDevice);
+    // Deletes every detected record; the devices in use are left as they
+    // are (the caller rebuilds them).
+    void vDeleteDetectedDevices();
+    void vClearDeviceSelection();
+    QVX_Device* poGetDetectedDevice(uint32_t dwIndex) const;
+    uint32_t dwGetDetectedDeviceCount() const { return static_cast<uint32_t>(m_voDetectedDevices.size()); }
+    // Appends a detected record to the devices in use, sets its index to
+    // its position and creates its six setting objects.
+    void vAddDevice(QVX_Device* poDevice);
+    QVX_Device* poGetDevice(uint32_t dwIndex) const;
+    uint32_t dwGetDeviceCount() const { return static_cast<uint32_t>(m_voDevices.size()); }
+    // First device in use whose sGetName equals the text (case-sensitive).
+    QVX_Device* poGetDeviceByName(const QString& sName) const;
+    bool bSingleDevice() const { return m_voDevices.size() <= 1; }
+    bool bAllDevicesDigital() const;
+    bool bAnyDeviceHasPulseGenerator() const;
+    bool bAnyTimestampEnabled() const;
+    QVX_SettingTimestamp* poGetTimestampSetting(uint32_t dwDevice) const;
+    QVX_SettingChMask* poGetChMaskSetting(uint32_t dwDevice) const;
+    QVX_SettingClk* poGetClkSetting(uint32_t dwDevice) const;
+    QVX_SettingMem* poGetMemSetting(uint32_t dwDevice) const;
+    QVX_SettingTrigger* poGetTriggerSetting(uint32_t dwDevice) const;
+    QVX_SettingPulseGenerator* poGetPulseGenSetting(uint32_t dwDevice) const;
+    // Stores the index; afterwards only that card's clock setting carries
+    // the master flag (none for an index beyond the devices).
+    void vSetMasterClkDevice(uint32_t dwDevice);
+    uint32_t dwGetMasterClkDevice() const { return m_dwMasterClkDevice; }
+    QVX_SettingClk* poGetMasterClkSetting() const;
+    // Whether a continuous loop start may be offered.
+    bool bLoopModeAllowed() const;
+    void vClearLockMasks();
+    // Index 0-8; other indices are ignored.
+    void vSetLockMask(uint32_t dwSystem, uint32_t dwMask);
+    // Appends (the list takes ownership; null is ignored).
+    void vAddLinkarInstrument(LinkarInstrument* poInstrument);
+    LinkarInstrument* poGetLinkarInstrument(uint32_t dwIndex) const;
+    uint32_t dwGetLinkarInstrumentCount() const { return static_cast<uint32_t>(m_voLinkarInstruments.size()); }
+    // Cards in use that a setup file's device entry may be mapped onto,
+    // skipping the indices in voAssigned; the return value and dwQuality are
+    // the quality code: 0 exact card (which takes the entry's user name),
+    // 1 same type, 2 related type (mask 0xFF0F), 3 same kind, 4 any card,
+    // 5 none. Candidates in device order.
+    uint32_t dwMatchSetupDevice(const SetupDeviceEntry& oEntry, const QVector<uint32_t>& voAssigned,
+                                QVector<uint32_t>& voCandidates, uint32_t& dwQuality);
+
+    // --- Channel list ----------------------------------------------------
+    // The list owns its entries. A file channel linked to a card input is
+    // owned by that card channel and never enters the list, so the list
+    // never deletes it. Changes and lookups take the settings lock (any
+    // thread); every signal is emitted after the lock is released, so a
+    // directly connected receiver may use the list.
+    static constexpr int32_t kFirstFileChannelId = 18432;
+    // Rebuilds the zero prefixes of generated names for n card channels of
+    // all kinds; called once before the card channels are registered.
+    void vSetTotalChannelCount(int32_t lCount);
+    // Registers a card channel of device dwDevice: appended to the device's
+    // own list (even null), then named, given the next id and appended here;
+    // an analog input also brings its linked copy.
+    void vAddDevAIChannel(uint32_t dwDevice, QVX_DevAIChannel* poChannel);
+    void vAddDevAOChannel(uint32_t dwDevice, QVX_Channel* poChannel);
+    void vAddDevDIChannel(uint32_t dwDevice, QVX_Channel* poChannel);
+    void vAddDevDOChannel(uint32_t dwDevice, QVX_Channel* poChannel);
+    // Takes ownership. A file channel named like a card input of its kind
+    // is linked to it (the card channel then owns it); else it is appended.
+    void vAddFileChannel(QVX_FileChannel* poChannel);
+    // Takes ownership; the bus always gets a fresh file-channel id.
+    void vAddDigitalBus(QVX_Channel* poBus);
+    void vReserveFileChannelId(int32_t lId);
+    void vResetFileChannelId();
+    // Deletes the channel when it is in the list (after the signals); drops
+    // it from the export list in any case.
+    void vRemoveFileChannel(QVX_FileChannel* poChannel);
+    void vRemoveChannel(QVX_Channel* poChannel);
+
+    int32_t lGetChannelCount() const;
+    int32_t lGetAIChannelCount() const { return m_lAIChannelCount; }
+    int32_t lGetDIChannelCount() const { return m_lDIChannelCount; }
+    int32_t lGetAOChannelCount() const { return m_lAOChannelCount; }
+    int32_t lGetDOChannelCount() const { return m_lDOChannelCount; }
+    int32_t lGetAvChannelCount() const;
+    int32_t lGetNextFileChannelId() const;
+    QVX_Channel* poGetChannel(uint32_t dwIndex) const;
+    QVX_Channel* poGetChannelById(int32_t lId) const;
+    QVX_Channel* poGetChannelByName(const QString& sName) const;
+    bool bChannelNameExists(const QString& sName) const;
+    // True when the name is free. Else false; with bRename the name gets the
+    // first free suffix "_01", "_02", ... "_99", "_100".
+    bool bMakeChannelNameUnique(QString& sName, bool bRename) const;
+    uint32_t dwGetNumDigitalBuses() const;
+    QVX_DigitalBus* poGetDigitalBus(uint32_t dwIndex) const;
+    QVX_DigitalBus* poGetDigitalBusById(int32_t lId) const;
+    // The channel of a card in use by type name and serial text ("sn" and
+    // leading zeros dropped); by name alone when no card of the type is in
+    // use.
+    QVX_Channel* poFindChannel(const QString& sTypeName, const QString& sSerial, const QString& sChannelName) const;
+    std::vector<QVX_Channel*> oGetDigitalFileChannelsOfDevice(uint32_t dwSerialNumber) const;
+    // Views in list order; the vectors are copies, the channels stay owned
+    // by the list.
+    std::vector<QVX_Channel*> oGetAnalogChannels(bool bEnabledOnly) const;
+    std::vector<QVX_Channel*> oGetDigitalChannels(bool bEnabledOnly) const;
+    std::vector<QVX_FileAIChannel*> oGetFFTChannels() const;
+    std::vector<QVX_FileAIChannel*> oGetHistogramChannels() const;
+    std::vector<QVX_Channel*> oGetAveragedChannels() const;
+    std::vector<QVX_DigitalBus*> oGetDigitalBuses() const;
+    std::vector<QVX_Channel*> oGetChannels() const;
+    QVX_Channel* poGetExportChannel(uint32_t dwIndex) const;
+    void vSetExportChannels(const std::vector<QVX_Channel*>& voChannels);
+    uint32_t dwGetMaxAveragingCount() const;
+    // Set by the main window when any card in use has analog outputs.
+    void vSetAnalogOutput(bool bSet) { m_bAnalogOutput = bSet; }
+    bool bEasyGeneratorInUse() const;
+    // Clears the result flag and producing job of the job's file channels.
+    void vDetachJob(QVX_CalcJob* poJob);
+    void vAnnounceChannels(bool bRebuild);
+    void vReannounceChannels();
+    // Enables and disables the card channels of the device by its channel-
+    // mask setting; ORs the group flags of switched-on digital lines into
+    // *pbGroups (may be null). GUI thread.
+    void vApplyChannelMask(uint32_t dwDevice, bool* pbGroups);
+
+    // --- Data storages and data-file naming ------------------------------
+    // Source of the local date and time of generated names; null restores
+    // the system clock.
+    using Clock = QDateTime (*)();
+    void vSetClock(Clock pfnClock) { m_pfnClock = pfnClock; }
+    void vSetUseTmpFile(bool bSet) { m_bUseTmpFile = bSet; }
+    void vSetKeepInRAM(bool bSet) { m_bKeepInRAM = bSet; }
+    void vSetUseContinFiles(bool bSet) { m_bUseContinFiles = bSet; }
+    void vSetAutoStoreDate(bool bSet) { m_bAutoStoreDate = bSet; }
+    void vSetUseMemoryFile2(bool bSet) { m_bUseMemoryFile2 = bSet; }
+    void vSetFileType(int32_t lFormat) { m_lFileType = lFormat; }
+    void vSetAutoStoreFileName(const QString& sName) { m_sAutoStoreFileName = sName; }
+    int32_t lGetAutoStoreMaxFiles() const { return m_lAutoStoreMaxFiles; }
+    void vSetAutoStoreMaxFiles(int32_t lCount) { m_lAutoStoreMaxFiles = lCount; }
+    uint32_t dwGetAutoStoreCounter() const { return m_dwAutoStoreCounter; }
+    bool bGetOnlineDataLimitExceeded() const { return m_bOnlineDataLimitExceeded; }
+    // The record the flags select now; creates nothing, may be null.
+    QVX_File* poGetCurrentFileStorage() const;
+    // The record of the acquisition about to start. With automatic naming
+    // the previous automatic record is deleted: the caller has closed it.
+    QVX_File* poGetAcquisitionFileStorage();
+    // The map's record for the exact path, else the automatic record with
+    // that path, else null. No lock.
+    QVX_File* poFindFileStorage(const QString& sPath) const;
+    // The map's record for the path, created with the format when absent.
+    QVX_File* poGetFileStorage(const QString& sPath, int32_t lFormat);
+    // Appends the current format's extension unless the path ends with it,
+    // writing the result back into an lvalue argument.
+    void vSetDataFilePath(QString& sPath);
+    void vSetDataFilePath(const QString& sPath);
+    void vSetTempFilePath(const QString& sPath);
+    QString sGetDataFileName() const;
+    QString sGetTempFileName() const;
+    QString sGetDataFileExtension() const { return sGetFormatExtension(m_lFileType); }
+    static QString sGetFormatExtension(int32_t lFormat);
+    // The path with a time stamp and the first counter "_0", "_1", ... that
+    // gives a file that does not exist yet.
+    QString sMakeTimestampedFileName(const QString& sPath) const;
+    static bool bIsAcquisitionDataFile(const QString& sPath, bool bHeaderFiles);
+    static bool bIsKnownDataFile(const QString& sPath);
+    static QIcon oGetFormatIcon(const QString& sPath);
+    static QPixmap oGetFormatPixmap(const QString& sPath);
+    QIcon oGetCurrentFormatIcon() const;
+    // Data rate of the next acquisition in thousands of bytes per second.
+    int64_t llGetDataRate() const;
+    // Seconds of recording the free disk space allows; 0 when the free
+    // space cannot be read, infinite for a rate of 0.
+    double dGetRemainingRecordingTime() const;
+    // Whether the data rate stays within "FifoOnlineDataLimitMBs"; sets the
+    // online-data-limit-exceeded flag accordingly.
+    bool bFifoRateWithinLimit();
+    // The object when one exists, without building one.
+    static QVX_Settings* poGetExistingInstance() { return s_poInstance; }
+    // Re-keys the map's record of sOldPath to sNewPath (used by a record's
+    // rename); nothing when the map has no record for sOldPath.
+    void vRenameFileStorage(const QString& sOldPath, const QString& sNewPath);
+
+    // --- Program information and internal-setting access -----------------
+    static QString sGetVersion();
+    QString sGetProgramTitle() const;
+    // Emits sigGUIStateBusy on every call.
+    void vSetGUIState(int32_t lState);
+    int32_t lGetGUIState() const { return m_lGUIState; }
+    bool bGUIBusy() const;
+    // Display names from language file names ("lang_german.qm" gives
+    // "German"); the current index becomes lNumber - 1.
+    void vSetLanguageFiles(const QStringList& lsFiles, int32_t lNumber);
+    QString sGetLanguageFile(int32_t lIndex) const;
+    const QString& sGetSetupFilePath() const { return m_sSetupFilePath; }
+    void vSetSetupFilePath(const QString& sPath) { m_sSetupFilePath = sPath; }
+    // The setup file's name without directory and last extension.
+    QString sGetSetupFileName() const;
+    const QString& sGetTemplateFilePath() const { return m_sTemplateFilePath; }
+    void vSetTemplateFilePath(const QString& sPath);
+    bool bDisplayRawData() const;
+    bool bUnlimitedZoom() const;
+    bool bDisplayCustomUnitRawData() const;
+    void vCacheGUIInternalSettings();
+    // Raw-data cache in bytes; 0 without an int entry 6.
+    int64_t llGetRawDataCacheSize() const;
+    uint64_t dwGetRawDataCacheSamplesPerChannel() const;
+    // Split sizes (applied values of entries 12 and 14, clamped to their
+    // limits). Without the entry the setters do nothing and the getters
+    // answer 0 or false.
+    void vSetSplitSizeMB(double dSize);
+    bool bSplitBySize() const;
+    double dGetSplitSizeMB() const;
+    void vSetSplitSizeSamples(uint64_t qwCount);
+    bool bSplitBySamples() const;
+    uint64_t llGetSplitSizeSamples() const;
+
 Q_SIGNALS:
     void sigAddChannel(QVX_Channel* poChannel);
     void sigRemoveChannel(QVX_Channel* poChannel);
@@ -305,6 +619,12 @@ private:
     // absolute path with a trailing "/"; a failure is not reported.
     static QString sMakeFolder(const QString& sPath);
     void vFindInterpolationEntries();
+    // Recent files: loaded once, as the last step of construction.
+    void vReadRecentFiles();
+    void vRemoveMissingRecentFiles();
+    // Classifies import paths by their ending; other endings are dropped.
+    void vSetRecentImports(const QStringList& lsPaths);
+    void vClearRecentImports();
 
     static QVX_Settings* s_poInstance;
 
@@ -378,4 +698,69 @@ private:
     // change of the engine list.
     QVX_InternalSettingInt* m_poInterpolationEntry = nullptr;
     QVX_InternalSettingInt* m_poResolutionEntry = nullptr;
+
+    // --- Device lists and per-device settings -------------------------
+    void vDeleteDeviceLists();
+    QVector<QVX_Device*> m_voDetectedDevices;
+    QVector<QVX_Device*> m_voDevices;
+    QVector<QVX_SettingTimestamp*> m_voTimestampSettings;
+    QVector<QVX_SettingChMask*> m_voChMaskSettings;
+    QVector<QVX_SettingClk*> m_voClkSettings;
+    QVector<QVX_SettingMem*> m_voMemSettings;
+    QVector<QVX_SettingTrigger*> m_voTriggerSettings;
+    QVector<QVX_SettingPulseGenerator*> m_voPulseGenSettings;
+    QVector<LinkarInstrument*> m_voLinkarInstruments;
+    uint32_t m_dwMasterClkDevice = 0;
+
+    // --- Channel list ----------------------------------------------------
+    QString sNumberText(int32_t lNumber) const;
+    void vRegisterDevChannel(QVX_Channel* poChannel, const char* pszName, int32_t& lKindCounter,
+                             QVX_DevAIChannel* poLinkedCopyOf);
+    void vDeleteChannels();
+    mutable QMutex m_oMutex;
+    std::vector<QVX_Channel*> m_voChannels;
+    int32_t m_lChannelCount = 0;
+    uint32_t m_dwNextChannelId = 0;
+    int32_t m_lNextFileChannelId = kFirstFileChannelId;
+    int32_t m_lAIChannelCount = 0;
+    int32_t m_lDIChannelCount = 0;
+    int32_t m_lAOChannelCount = 0;
+    int32_t m_lDOChannelCount = 0;
+    int32_t m_lTotalChannelCount = 0;
+    QString m_sZeroPrefix1;
+    QString m_sZeroPrefix2;
+    QString m_sZeroPrefix3;
+    int32_t m_lAvChannelCount = 0;
+    std::vector<QVX_Channel*> m_voExportChannels;
+    bool m_bAnalogOutput = false;
+
+    // --- Data storages and data-file naming ------------------------------
+    QString sCreateAutoFileName();
+    QDateTime oNow() const { return m_pfnClock ? m_pfnClock() : QDateTime::currentDateTime(); }
+    QMap<QString, QVX_File*> m_oFileMap;
+    int32_t m_lFileCounter = 0;
+    uint32_t m_dwAutoStoreCounter = 0;
+    int32_t m_lAutoStoreMaxFiles = 0;
+    bool m_bOnlineDataLimitExceeded = false;
+    Clock m_pfnClock = nullptr;
+
+    // --- Program information and internal-setting access -----------------
+    int32_t m_lGUIState = 2;
+    QString m_sSetupFilePath;
+    QString m_sTemplateFilePath;
+
+    // --- Recent files and default devices ---
+    QStringList m_lsRecentConfigs;
+    QStringList m_lsRecentProjectInfos;
+    QStringList m_lsRecentReports;
+    QList<RecentImportEntry*> m_loRecentImports;  // owned
+    QVector<QVX_Device*> m_voDefaultDevices;      // not owned
+
+    // --- Settings part of a setup ---
+    bool m_bDataFileOverwrite = false;
+    bool m_bHideFileToolbar = false;
+    bool m_bRunSeqScript = false;
+    bool m_bAutoAddImportedSignalsToDisplay = false;
+    QString m_sReportFilePath;
+    QString m_sSeqScriptPath;
 };
