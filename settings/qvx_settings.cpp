@@ -5,7 +5,6 @@
 #include <limits>
 
 #include <QDateTime>
-#include <QMutexLocker>
 #include <QDir>
 #include <QMap>
 #include <QFileInfo>
@@ -597,7 +596,7 @@ void QVX_Settings::vRegisterDevChannel(QVX_Channel* poChannel, const char* pszNa
 {
     QVX_DevAIChannel* poCopy = poAI ? poAI->poGetLinkedCopy() : nullptr;
     {
-        QMutexLocker oLock(&m_oMutex);
+        std::lock_guard<std::mutex> oLock(m_oMutex);
         poChannel->vSetName(QLatin1String(pszName) + sNumberText(lKindCounter));
         const int32_t lId = static_cast<int32_t>(m_dwNextChannelId++);
         ++lKindCounter;
@@ -666,7 +665,7 @@ void QVX_Settings::vAddFileChannel(QVX_FileChannel* poChannel)
         (poFileAI || poFileDI))
         poCard = poSource;
     {
-        QMutexLocker oLock(&m_oMutex);
+        std::lock_guard<std::mutex> oLock(m_oMutex);
         for (auto it = m_voChannels.cbegin(); !poCard && it != m_voChannels.cend(); ++it) {
             QVX_Channel* poEntry = *it;
             const uint32_t dwType = poEntry->dwGetType();
@@ -712,7 +711,7 @@ void QVX_Settings::vAddDigitalBus(QVX_Channel* poBus)
     if (!poDigitalBus)
         return;
     {
-        QMutexLocker oLock(&m_oMutex);
+        std::lock_guard<std::mutex> oLock(m_oMutex);
         poBus->vSetChID(m_lNextFileChannelId++);
         m_voChannels.push_back(poBus);
         ++m_lChannelCount;
@@ -722,14 +721,14 @@ void QVX_Settings::vAddDigitalBus(QVX_Channel* poBus)
 
 void QVX_Settings::vReserveFileChannelId(int32_t lId)
 {
-    QMutexLocker oLock(&m_oMutex);
+    std::lock_guard<std::mutex> oLock(m_oMutex);
     if (lId >= m_lNextFileChannelId)
         m_lNextFileChannelId = lId + 1;
 }
 
 void QVX_Settings::vResetFileChannelId()
 {
-    QMutexLocker oLock(&m_oMutex);
+    std::lock_guard<std::mutex> oLock(m_oMutex);
     m_lNextFileChannelId = kFirstFileChannelId;
 }
 
@@ -737,7 +736,7 @@ void QVX_Settings::vRemoveFileChannel(QVX_FileChannel* poChannel)
 {
     bool bInList = false;
     {
-        QMutexLocker oLock(&m_oMutex);
+        std::lock_guard<std::mutex> oLock(m_oMutex);
         auto it = std::find(m_voChannels.begin(), m_voChannels.end(), static_cast<QVX_Channel*>(poChannel));
         if (poChannel && it != m_voChannels.end()) {
             bInList = true;
@@ -761,7 +760,7 @@ void QVX_Settings::vRemoveFileChannel(QVX_FileChannel* poChannel)
 void QVX_Settings::vRemoveChannel(QVX_Channel* poChannel)
 {
     {
-        QMutexLocker oLock(&m_oMutex);
+        std::lock_guard<std::mutex> oLock(m_oMutex);
         auto it = std::find(m_voChannels.begin(), m_voChannels.end(), poChannel);
         if (!poChannel || it == m_voChannels.end())
             return;
@@ -774,7 +773,7 @@ void QVX_Settings::vRemoveChannel(QVX_Channel* poChannel)
 
 void QVX_Settings::vDeleteChannels()
 {
-    QMutexLocker oLock(&m_oMutex);
+    std::lock_guard<std::mutex> oLock(m_oMutex);
     for (QVX_Channel* poChannel : m_voChannels)
         delete poChannel;
     m_voChannels.clear();
@@ -784,31 +783,31 @@ void QVX_Settings::vDeleteChannels()
 
 int32_t QVX_Settings::lGetChannelCount() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    std::lock_guard<std::mutex> oLock(m_oMutex);
     return m_lChannelCount;
 }
 
 int32_t QVX_Settings::lGetAvChannelCount() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    std::lock_guard<std::mutex> oLock(m_oMutex);
     return m_lAvChannelCount;
 }
 
 int32_t QVX_Settings::lGetNextFileChannelId() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    std::lock_guard<std::mutex> oLock(m_oMutex);
     return m_lNextFileChannelId;
 }
 
 QVX_Channel* QVX_Settings::poGetChannel(uint32_t dwIndex) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    std::lock_guard<std::mutex> oLock(m_oMutex);
     return dwIndex < m_voChannels.size() ? m_voChannels[dwIndex] : nullptr;
 }
 
 QVX_Channel* QVX_Settings::poGetChannelById(int32_t lId) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    std::lock_guard<std::mutex> oLock(m_oMutex);
     for (QVX_Channel* poChannel : m_voChannels) {
         if (poChannel->lGetChID() == lId)
             return poChannel;
@@ -818,7 +817,7 @@ QVX_Channel* QVX_Settings::poGetChannelById(int32_t lId) const
 
 QVX_Channel* QVX_Settings::poGetChannelByName(const QString& sName) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    std::lock_guard<std::mutex> oLock(m_oMutex);
     for (QVX_Channel* poChannel : m_voChannels) {
         if (poChannel->sGetName() == sName)
             return poChannel;
@@ -849,7 +848,7 @@ bool QVX_Settings::bMakeChannelNameUnique(QString& sName, bool bRename) const
 
 uint32_t QVX_Settings::dwGetNumDigitalBuses() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    std::lock_guard<std::mutex> oLock(m_oMutex);
     uint32_t dwCount = 0;
     for (QVX_Channel* poChannel : m_voChannels) {
         if (poChannel->dwGetType() == QVX_Channel::kTypeDigitalBus)
@@ -866,7 +865,7 @@ QVX_DigitalBus* QVX_Settings::poGetDigitalBus(uint32_t dwIndex) const
 
 QVX_DigitalBus* QVX_Settings::poGetDigitalBusById(int32_t lId) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    std::lock_guard<std::mutex> oLock(m_oMutex);
     for (QVX_Channel* poChannel : m_voChannels) {
         if (poChannel->poToDigitalBus() && poChannel->lGetChID() == lId)
             return poChannel->poToDigitalBus();
@@ -921,7 +920,7 @@ std::vector<QVX_Channel*> QVX_Settings::oGetDigitalFileChannelsOfDevice(uint32_t
 
 std::vector<QVX_Channel*> QVX_Settings::oGetChannels() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    std::lock_guard<std::mutex> oLock(m_oMutex);
     return m_voChannels;
 }
 
@@ -1003,13 +1002,13 @@ std::vector<QVX_DigitalBus*> QVX_Settings::oGetDigitalBuses() const
 
 QVX_Channel* QVX_Settings::poGetExportChannel(uint32_t dwIndex) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    std::lock_guard<std::mutex> oLock(m_oMutex);
     return dwIndex < m_voExportChannels.size() ? m_voExportChannels[dwIndex] : nullptr;
 }
 
 void QVX_Settings::vSetExportChannels(const std::vector<QVX_Channel*>& voChannels)
 {
-    QMutexLocker oLock(&m_oMutex);
+    std::lock_guard<std::mutex> oLock(m_oMutex);
     m_voExportChannels = voChannels;
 }
 
@@ -1145,7 +1144,7 @@ QVX_File* QVX_Settings::poGetAcquisitionFileStorage()
             return m_poMemoryFile2;
         return m_bKeepInRAM ? m_poMemoryFile : m_poTempFile;
     }
-    QMutexLocker oLock(&m_oMutex);
+    std::lock_guard<std::mutex> oLock(m_oMutex);
     if (m_bUseContinFiles) {
         delete m_poAutoFile;
         m_poAutoFile = nullptr;
@@ -1211,7 +1210,7 @@ QVX_File* QVX_Settings::poFindFileStorage(const QString& sPath) const
 
 QVX_File* QVX_Settings::poGetFileStorage(const QString& sPath, int32_t lFormat)
 {
-    QMutexLocker oLock(&m_oMutex);
+    std::lock_guard<std::mutex> oLock(m_oMutex);
     QVX_File* poFile = m_oFileMap.value(sPath, nullptr);
     if (!poFile) {
         poFile = new QVX_File(++m_lFileCounter, sPath, lFormat);
@@ -1417,7 +1416,7 @@ bool QVX_Settings::bFifoRateWithinLimit()
 
 void QVX_Settings::vRenameFileStorage(const QString& sOldPath, const QString& sNewPath)
 {
-    QMutexLocker oLock(&m_oMutex);
+    std::lock_guard<std::mutex> oLock(m_oMutex);
     if (sOldPath == sNewPath || !m_oFileMap.contains(sOldPath))
         return;
     m_oFileMap.insert(sNewPath, m_oFileMap.value(sOldPath));

@@ -6,13 +6,13 @@
 #include <QMap>
 #include <QColor>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "qvx_displaycolorpalettes.h"
@@ -717,7 +717,7 @@ private:
     void vRegisterDevChannel(QVX_Channel* poChannel, const char* pszName, int32_t& lKindCounter,
                              QVX_DevAIChannel* poLinkedCopyOf);
     void vDeleteChannels();
-    mutable QMutex m_oMutex;
+    mutable std::mutex m_oMutex;
     std::vector<QVX_Channel*> m_voChannels;
     int32_t m_lChannelCount = 0;
     uint32_t m_dwNextChannelId = 0;

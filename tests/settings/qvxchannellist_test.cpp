@@ -5,8 +5,10 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 #include "qvx_avfileaichannel.h"
 #include "qvx_devaichannel.h"
@@ -413,19 +415,19 @@ void QVX_ChannelListTest::concurrentAddAndLookup()
 {
     QVX_Settings* po = QVX_Settings::poGetInstance();
     constexpr int kCount = 2000;
-    QThread* poWriter = QThread::create([po]() {
+    std::atomic<bool> bDone{false};
+    std::thread oWriter([po, &bDone]() {
         for (int i = 0; i < kCount; ++i)
             po->vAddFileChannel(poFileAI(QString("job%1").arg(i)));
+        bDone = true;
     });
-    poWriter->start();
     int iFound = 0;
-    while (!poWriter->isFinished()) {
+    while (!bDone) {
         if (po->poGetChannelByName("job0"))
             ++iFound;
         iFound += int(po->oGetAnalogChannels(false).size() > 0);
     }
-    poWriter->wait();
-    delete poWriter;
+    oWriter.join();
     QCOMPARE(po->lGetChannelCount(), kCount);
     QVERIFY(po->poGetChannelByName(QString("job%1").arg(kCount - 1)));
 }
