@@ -14,7 +14,10 @@ case $kind in
   *) echo "usage: tools/sanitize.sh [asan|tsan] [ctest args...]" >&2; exit 2 ;;
 esac
 dir=${QVX_SAN_DIR:-build-$kind}
-[ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$opt"
+# -O1 with line tables only: the sanitizers' own advice, and half the
+# compile time of -O2 -g with readable stacks.
+[ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$opt" \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 cmake --build "$dir" -j "${JOBS:-4}" ${QVX_SAN_TARGET:+--target "$QVX_SAN_TARGET"}
 mkdir -p "$dir/testhome"
 cd "$dir"
