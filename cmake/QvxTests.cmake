@@ -17,6 +17,10 @@ if(QVX_TEST_SUPPORT)
   target_link_libraries(qvx_test_support PUBLIC qvxe GTest::gtest)
 endif()
 
+# Every test program of the engine and the converter, and nothing of the
+# GUI: what the sanitizer run of the CI builds (.ci/run).
+add_custom_target(qvx_engine_tests)
+
 foreach(src ${QVX_TEST_SOURCES})
   get_filename_component(name ${src} NAME_WE)
   get_filename_component(dir ${src} DIRECTORY)
@@ -29,6 +33,9 @@ foreach(src ${QVX_TEST_SOURCES})
     continue()
   endif()
   add_executable(${name} ${src})
+  if(folder STREQUAL "qvxe_source" OR folder STREQUAL "converter")
+    add_dependencies(qvx_engine_tests ${name})
+  endif()
   target_link_libraries(${name} PRIVATE qvxe GTest::gtest GTest::gtest_main GTest::gmock)
   if(TARGET qvx_test_support)
     target_link_libraries(${name} PRIVATE qvx_test_support)

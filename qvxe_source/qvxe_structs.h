@@ -801,7 +801,10 @@ inline constexpr int32_t QVXE_SAMPLES_INT32 = 2;
 // Read result: one array of BlockLen samples per requested analog channel
 // (ascending channel order) and the requested digital channels packed bit
 // by bit, 32 per word array. The arrays belong to the engine and stay valid
-// until the reader frees the block by its id.
+// until the reader frees the block by its id. Never stored in a file: it
+// keeps natural alignment (the same offsets as packed), so that its fields
+// can be read in place wherever a caller embeds it.
+#pragma pack(push, 8)
 struct ST_QVXE_BLOCKRESULT
 {
     uint32_t dwBlockId;
@@ -810,7 +813,9 @@ struct ST_QVXE_BLOCKRESULT
     void* apvAData2[256];  // preview maxima; null for block reads
     uint32_t* apdwDData[32];
 };
+#pragma pack(pop)
 static_assert(sizeof(ST_QVXE_BLOCKRESULT) == 4360, "ST_QVXE_BLOCKRESULT layout");
+static_assert(offsetof(ST_QVXE_BLOCKRESULT, apvAData) == 8, "read result: analog arrays");
 
 // Raw data type word: describes the samples of a raw block.
 inline constexpr uint32_t QVXE_RAW_CODE_MASK = 0xFF;          // sample code, below

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and tests under a sanitizer: asan (address + undefined behaviour,
-# in build-asan/) or tsan (threads, in build-tsan/). Extra arguments go to ctest.
+# in build-asan/) or tsan (threads, in build-tsan/). Extra arguments go to
+# ctest. QVX_SAN_DIR names another build folder, QVX_SAN_TARGET builds one
+# target instead of everything (the CI: qvx_engine_tests); JOBS the number
+# of build and test jobs (4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-asan}; shift || true
@@ -10,13 +13,16 @@ case $kind in
   tsan) opt=-DQVX_TSAN=ON ;;
   *) echo "usage: tools/sanitize.sh [asan|tsan] [ctest args...]" >&2; exit 2 ;;
 esac
-dir=build-$kind
-[ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$opt"
-cmake --build "$dir" -j "${JOBS:-4}"
+dir=${QVX_SAN_DIR:-build-$kind}
+# -O1 with line tables only: the sanitizers' own advice, and half the
+# compile time of -O2 -g with readable stacks.
+[ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$opt" \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+cmake --build "$dir" -j "${JOBS:-4}" ${QVX_SAN_TARGET:+--target "$QVX_SAN_TARGET"}
 mkdir -p "$dir/testhome"
 cd "$dir"
 export HOME=$PWD/testhome QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1}
 ctest -j "${JOBS:-4}" --timeout 900 --output-on-failure "$@"

@@ -10,9 +10,10 @@
 // - its block mutex: held by whoever fills or rewrites the block's contents
 //   (a new block comes back from the cache with it held). Take and release
 //   it on the same thread.
-// Lock order inside one cache: the cache's list mutex, then a block mutex,
-// then the cache's counter mutex. Never take a cache's list mutex while
-// holding the mutex of a block of that cache whose lock count may be 0.
+// Lock order (the engine's whole order: ../README.md): a block mutex comes
+// before its cache's list mutex, which comes before the counter mutex. The
+// cache never waits for a block mutex while it holds its list mutex (it
+// only tries one), so whoever holds a block mutex may call the caches.
 #pragma once
 
 #include <atomic>
@@ -94,6 +95,9 @@ private:
     std::mutex& oCounterMutex() const;
 
     QVXECache* m_poCache;
+    // The contents' mutex: after a preview worker's array mutex and (for a
+    // raw block) after the mutex of the sorted block it is sorted into;
+    // before a disk file's file mutex and every cache mutex.
     std::mutex m_oMutex;
     int32_t m_lOwnerId;
     Kind m_eKind;

@@ -355,12 +355,16 @@ QVXEBlockBase* QVXECache::poGetFreeBlock(uint32_t dwDataSize, uint32_t dwBytesPe
     QVXEBlockBase* poCandidate = nullptr;
     bool bIdentical = false;
     if (!bRoom()) {
+        // Unlocked blocks whose last holder is still leaving their critical
+        // section: the list mutex never waits for a block mutex.
+        std::vector<QVXEBlockBase*> oBusy;
         for (;;) {
             // Least recently used unlocked block; of equal times the first
             // in list order.
             QVXEBlockBase* poVictim = nullptr;
             for (QVXEBlockBase* poBlock : m_oList) {
-                if (poBlock->bIsLocked())
+                if (poBlock->bIsLocked() ||
+                    std::find(oBusy.begin(), oBusy.end(), poBlock) != oBusy.end())
                     continue;
                 if (!poVictim || poBlock->llGetAccessTime() < poVictim->llGetAccessTime())
                     poVictim = poBlock;
@@ -373,8 +377,11 @@ QVXEBlockBase* QVXECache::poGetFreeBlock(uint32_t dwDataSize, uint32_t dwBytesPe
                     vLogMessage(0, "QVXECache::poGetFreeBlock - no block to release found\n");
                 return nullptr;
             }
+            if (!poVictim->m_oMutex.try_lock()) {
+                oBusy.push_back(poVictim);
+                continue;
+            }
             vUnlinkLocked(poVictim);
-            poVictim->m_oMutex.lock();
             bool bVictimIdentical = bSameShape(poVictim, dwDataSize, dwBytesPerSample, lOwnerId);
             if (!poCandidate) {
                 poCandidate = poVictim;
@@ -430,7 +437,11 @@ QVXEBlockBase* QVXECache::poGetFreeBlock(uint32_t dwDataSize, uint32_t dwBytesPe
         }
     }
 
-    poBlock->m_oMutex.lock();
+    // Nobody else can reach a block that is neither listed nor valid, so
+    // its mutex is free: taken without waiting, it gets no place in the
+    // lock order after the list mutex (and after whatever the caller holds).
+    if (!poBlock->m_oMutex.try_lock())
+        poBlock->m_oMutex.lock();
     vAppendLocked(poBlock);
     poBlock->vLock();
     vConsumeReserved(static_cast<uint32_t>(lOwnerId), dwDataSize);

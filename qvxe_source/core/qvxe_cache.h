@@ -6,8 +6,11 @@
 // recently used unlocked blocks, recycling one of identical shape when it
 // can. The cache owns every block in its list.
 //
-// Threads: any thread may call any operation. Lock order: the list mutex,
-// then a block mutex, then the counter mutex (see qvxe_block_base.h).
+// Threads: any thread may call any operation, also while it holds a block
+// mutex. Lock order: a block mutex, then the list mutex, then the counter
+// mutex (see qvxe_block_base.h); under the list mutex a block mutex is only
+// ever tried (a block still being left is not evicted yet), and a new
+// block's mutex, which nobody else can reach, is taken without waiting.
 //
 // A block is never destroyed while someone holds a lock on it. The removal
 // operations take blocks out of the list at once (no lookup finds them any
@@ -177,7 +180,10 @@ private:
     }
     void vLockFound(QVXEBlockBase* poBlock, bool* pbWasLocked);
 
+    // After every block mutex and file lock; nothing outside the cache is
+    // called while it is held but the log.
     mutable std::mutex m_oListMutex;
+    // Innermost: lock counts and byte totals only.
     mutable std::mutex m_oCounterMutex;
 
     std::atomic<uint64_t> m_qwCapacity{0};

@@ -176,6 +176,9 @@ private:
 
     uint32_t m_dwOpenMode;
     std::wstring m_wsPath;
+    // After the block mutexes (the worker hands blocks over under theirs)
+    // and a file set's multiplexing mutex; before the file base's done and
+    // record mutexes and the caches' mutexes.
     std::mutex m_oFileMutex;
     std::atomic<bool> m_bReadOnly{false};
     std::atomic<bool> m_bAsyncIO{false};

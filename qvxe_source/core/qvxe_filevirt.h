@@ -475,6 +475,8 @@ protected:
 
     // Finished previews: bit per card, kind 0 data and 1 slow data, and the
     // number of data preview workers the preview runs (0 without previews).
+    // After the file mutex, before the record mutex and the preview
+    // workers' list; never held while a cache or a block is used.
     std::mutex m_oDoneMutex;
     std::condition_variable m_oDoneCond;
     uint16_t m_awDoneMask[2] = {0, 0};
@@ -563,6 +565,7 @@ private:
     void vSetAwaitedPreviews(uint32_t dwCount);
     bool bCopyAnalogRecord(uint32_t dwIdx, ST_QVXE_CHINFO* poRecord);
 
+    // A leaf, after every other lock of the file.
     mutable std::mutex m_oRecordMutex;
     // Made at construction, destroyed with the object (the worker first);
     // their threads end in vStopThreads.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -481,6 +482,124 @@ TEST_F(StreamReaderTest, TheWriterReadsItsOwnBlocks)
                               kBlockLen * oCards[0].dwLine()),
                   0);
         QVXEFileOnDisk::vReleaseRawBlock(poBlock, bDelete);
+    }
+    EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+}
+
+// ---- several threads at once ----
+
+// A recording watched while it is written: one thread reads the blocks
+// already stored, another comments the channels, while the transfer side
+// pushes and the file worker stores (every path through the raw and
+// comment caches and the file mutex at once). A read finds its block
+// complete or not yet there; every comment lands, in order.
+TEST_F(StreamReaderTest, ReadAndCommentedWhileItIsWritten)
+{
+    const std::vector<Card> oCards = {{2, 0}};
+    QVXE_FILE_HANDLE h = hCreate(sPath("watched.qvxdat"));
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(dwPrepare(h, oCards, kBlockLen, 0), 0u);
+    QVXEFileQVXStream* poFile = poStream(h);
+    std::atomic<bool> bWritten{false};
+    std::atomic<uint32_t> dwReadErr{0}, dwCommentErr{0};
+    std::map<uint64_t, std::vector<uint8_t>> oSeen;  // reader thread only until joined
+    std::thread oReader([&] {
+        for (bool bLast = false; !bLast;) {
+            bLast = bWritten.load();
+            for (uint64_t p = 0; p < kSamples; p += kBlockLen) {
+                ST_QVXE_BLOCKREQUEST oReq = qvxdata::oRequest(p, {0, 1});
+                QVXEBlockRawBase* poBlock = nullptr;
+                bool bDelete = false;
+                const uint32_t dwErr = poFile->dwReadRawBlockFromFile(0, &oReq, &poBlock, nullptr, false, &bDelete);
+                if (dwErr == QVXE_ERR_BLOCK_NOT_FOUND)
+                    continue;
+                if (dwErr || poBlock->qwGetSamples() != kBlockLen) {
+                    dwReadErr = dwErr ? dwErr : ~0u;
+                    if (!dwErr)
+                        QVXEFileOnDisk::vReleaseRawBlock(poBlock, bDelete);
+                    continue;
+                }
+                oSeen[p].assign(poBlock->pbData(), poBlock->pbData() + kBlockLen * oCards[0].dwLine());
+                QVXEFileOnDisk::vReleaseRawBlock(poBlock, bDelete);
+            }
+        }
+    });
+    constexpr uint32_t kComments = 12;
+    std::thread oCommenter([&] {
+        for (uint32_t n = 0; n < kComments; ++n) {
+            const ST_QVXE_BLOCKREQUEST oAt = qvxdata::oRequest(100 * n, {n % 2});
+            const std::wstring ws = L"c" + std::to_wstring(n);
+            if (const uint32_t dwErr = QVXFile_dwWriteChannelComment(m_hEngine, h, &oAt, ws.c_str()))
+                dwCommentErr = dwErr;
+            ST_QVXE_COMMENT oC;
+            uint32_t dwRead = 0;
+            QVXFile_dwReadChannelComment(m_hEngine, h, &oAt, 0, 1, &oC, &dwRead);
+        }
+    });
+    Pushed oPushed;
+    const uint32_t dwRecordErr = dwRecord(h, oCards, kBlockLen, kBlocks, oPushed, false);
+    oCommenter.join();
+    bWritten = true;
+    oReader.join();
+    ASSERT_EQ(dwRecordErr, 0u);
+    EXPECT_TRUE(poFile->bIsComplete());
+    EXPECT_EQ(dwReadErr.load(), 0u);
+    EXPECT_EQ(dwCommentErr.load(), 0u);
+    EXPECT_EQ(oSeen.size(), size_t(kBlocks)) << "the last pass runs on the whole file";
+    for (const auto& roSeen : oSeen)
+        EXPECT_EQ(std::memcmp(roSeen.second.data(), oPushed.aoData[0].data() + roSeen.first * oCards[0].dwLine(),
+                              roSeen.second.size()),
+                  0)
+            << roSeen.first;
+    EXPECT_EQ(qvxdata::wsCommentsOneByOne(m_hEngine, h, 0), L"0:c0 200:c2 400:c4 600:c6 800:c8 1000:c10 ");
+    EXPECT_EQ(qvxdata::wsCommentsOneByOne(m_hEngine, h, 1), L"100:c1 300:c3 500:c5 700:c7 900:c9 1100:c11 ");
+    EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+}
+
+// Comments written to a finished file from two threads while a third reads
+// them: each writer's comments come back in its own order.
+TEST_F(StreamReaderTest, CommentsFromTwoThreadsWhileAThirdReads)
+{
+    const std::vector<Card> oCards = {{2, 0}};
+    const std::string s = sPath("notes.qvxdat");
+    Pushed oPushed;
+    vMakeRecording(s, oCards, oPushed);
+    QVXE_FILE_HANDLE h = hRead(s);
+    ASSERT_NE(h, nullptr);
+    constexpr uint32_t kEach = 10;
+    std::atomic<uint32_t> dwErrs{0};
+    std::atomic<uint32_t> dwWriters{2};
+    auto vWrite = [&](uint32_t dwChannel) {
+        for (uint32_t n = 0; n < kEach; ++n) {
+            const ST_QVXE_BLOCKREQUEST oAt = qvxdata::oRequest(1000 * n + dwChannel, {dwChannel});
+            const std::wstring ws = L"w" + std::to_wstring(dwChannel) + L"n" + std::to_wstring(n);
+            if (QVXFile_dwWriteChannelComment(m_hEngine, h, &oAt, ws.c_str()) != 0)
+                ++dwErrs;
+        }
+        --dwWriters;
+    };
+    std::thread oFirst(vWrite, 0), oSecond(vWrite, 1);
+    std::thread oReader([&] {
+        do {
+            for (uint32_t c = 0; c < 2; ++c) {
+                const ST_QVXE_BLOCKREQUEST oAt = qvxdata::oRequest(0, {c});
+                ST_QVXE_COMMENT aoC[4];
+                uint32_t dwRead = 0;
+                const uint32_t dwErr = QVXFile_dwReadChannelComment(m_hEngine, h, &oAt, 0, 4, aoC, &dwRead);
+                if (dwErr && dwErr != QVXE_ERR_BLOCK_NOT_FOUND)
+                    ++dwErrs;
+            }
+        } while (dwWriters.load() != 0);
+    });
+    oFirst.join();
+    oSecond.join();
+    oReader.join();
+    EXPECT_EQ(dwErrs.load(), 0u);
+    for (uint32_t c = 0; c < 2; ++c) {
+        std::wstring wsWant;
+        for (uint32_t n = 0; n < kEach; ++n)
+            wsWant += std::to_wstring(1000 * n + c) + L":w" + std::to_wstring(c) + L"n" + std::to_wstring(n) + L" ";
+        EXPECT_EQ(qvxdata::wsCommentsOneByOne(m_hEngine, h, c), wsWant) << c;
     }
     EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
 }
