@@ -261,8 +261,10 @@ public:
         ST_QVXE_CHINFO oRec;
         ASSERT_EQ(QVXFile_dwGetChannelInfo(m_h, h, 0, 0, 0, &oRec), 0u);
         EXPECT_EQ(oRec.LenL, 1000u);
-        // A set opened for reading counts no written bytes.
-        EXPECT_EQ(oInfo.DataSize, 0u);
+        // A set opened for reading counts no written bytes. (Copied out: the
+        // record is packed, and a reference to its field would be misaligned.)
+        const uint64_t qwDataSize = oInfo.DataSize;
+        EXPECT_EQ(qwDataSize, 0u);
         QVXFile_dwCloseFile(m_h, h);
     }
 
