@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "qvx_channel.h"
+#include "qvx_devdichannel.h"
 #include "qvx_devicechannel.h"
+#include "qvx_digitalbus.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_filechannel.h"
 #include "qvx_filedichannel.h"
@@ -301,8 +303,72 @@ void QVX_DataRequestSettings::vRemoveDigitalBus(QVX_Channel* poBus)
         return;
     QMutexLocker oLock(&m_oMutex);
     const int iPos = iIndexOfId(m_voBuses, poBus->lGetChID());
-    if (iPos >= 0)
-        m_voBuses.erase(m_voBuses.begin() + iPos);
+    if (iPos < 0)
+        return;
+    // The bus's lines that the owner does not show for themselves go with it.
+    if (QVX_DigitalBus* poDigitalBus = poBus->poToDigitalBus()) {
+        for (uint32_t i = 0; i < dwBusLineCount(poDigitalBus); ++i) {
+            QVX_Channel* poLine = poBusLine(poDigitalBus, i);
+            if (poLine && !bContainsChannelId(poLine->lGetChID()))
+                vRemoveChannel(poLine, false);
+        }
+    }
+    m_voBuses.erase(m_voBuses.begin() + iPos);
+}
+
+uint32_t QVX_DataRequestSettings::dwBusLineCount(const QVX_DigitalBus* poBus)
+{
+    return static_cast<uint32_t>(std::max(poBus->m_voDevDIChannels.size(), poBus->m_voFileDIChannels.size()));
+}
+
+QVX_Channel* QVX_DataRequestSettings::poBusLine(QVX_DigitalBus* poBus, uint32_t i)
+{
+    if (QVX_DevDIChannel* poCard = poBus->poGetDevDIChannel(i))
+        return poCard;
+    return poBus->poGetFileDIChannel(i);
+}
+
+void QVX_DataRequestSettings::vAddBusLines()
+{
+    QMutexLocker oLock(&m_oMutex);
+    // lAddChannel may move entries between lists, never the bus list.
+    const std::vector<QVX_Channel*> voBuses = m_voBuses;
+    for (QVX_Channel* po : voBuses) {
+        QVX_DigitalBus* poBus = po->poToDigitalBus();
+        if (!poBus)
+            continue;
+        for (uint32_t i = 0; i < dwBusLineCount(poBus); ++i) {
+            QVX_Channel* poLine = poBusLine(poBus, i);
+            if (poLine && !bContainsChannelId(poLine->lGetChID()))
+                lAddChannel(poLine, false, true);
+        }
+    }
+}
+
+int32_t QVX_DataRequestSettings::lRemoveHiddenBusLines()
+{
+    QMutexLocker oLock(&m_oMutex);
+    const std::vector<QVX_Channel*> voBuses = m_voBuses;
+    std::vector<QVX_Channel*> voRemoved;
+    for (QVX_Channel* po : voBuses) {
+        QVX_DigitalBus* poBus = po->poToDigitalBus();
+        if (!poBus)
+            continue;
+        for (uint32_t i = 0; i < dwBusLineCount(poBus); ++i) {
+            QVX_Channel* poLine = poBusLine(poBus, i);
+            if (!poLine || bContainsChannelId(poLine->lGetChID()) || bContains(voRemoved, poLine))
+                continue;
+            const bool bCardLine = poBus->poGetDevDIChannel(i) != nullptr;
+            if (!bCardLine) {
+                QVX_FileChannel* poFile = poLine->poGetFileChannel();
+                if (!poFile || !poFile->bIsDataValid())
+                    continue;
+            }
+            vRemoveChannel(poLine, false);
+            voRemoved.push_back(poLine);
+        }
+    }
+    return static_cast<int32_t>(voRemoved.size()) - static_cast<int32_t>(voBuses.size());
 }
 
 uint32_t QVX_DataRequestSettings::dwGetNumAIChannels() const
@@ -747,6 +813,18 @@ void QVX_DataRequestSettings::vCalcXRange()
             bFirst = false;
             continue;
         }
+        dStart = std::min(dStart, a);
+        dEnd = std::max(dEnd, b);
+    }
+    // A bus counts by its first file line, against what the passes before
+    // found (0 when there was nothing).
+    for (QVX_Channel* po : m_voBuses) {
+        QVX_DigitalBus* poBus = po->poToDigitalBus();
+        QVX_FileDIChannel* poLine = poBus ? poBus->poGetFileDIChannel(0) : nullptr;
+        if (!poLine)
+            continue;
+        double a, b;
+        bTimeRange(poLine, a, b);
         dStart = std::min(dStart, a);
         dEnd = std::max(dEnd, b);
     }

@@ -116,6 +116,13 @@ public:
 
     int32_t lRefreshChannels();
     void vSwitchToDeviceChannels();
+    // Bus lines (line i of a bus: its card line i, else its file line i)
+    // that are not in the display order. vAddBusLines adds them with
+    // refresh; lRemoveHiddenBusLines removes each once (a file line only
+    // when its data are valid) and gives the lines removed minus the number
+    // of buses, which the digital display's worker keeps as its count.
+    void vAddBusLines();
+    int32_t lRemoveHiddenBusLines();
     void vCalcXRange();
     double dGetXStart() const;
     double dGetXEnd() const;
@@ -136,6 +143,8 @@ private:
     void vNoteFlags(QVX_FileChannel* poChannel);
     void vRemoveFromGroup(QVX_FileChannel* poChannel, bool bDigital);
     void vEraseGroupIfEmpty(size_t i);
+    static QVX_Channel* poBusLine(QVX_DigitalBus* poBus, uint32_t i);
+    static uint32_t dwBusLineCount(const QVX_DigitalBus* poBus);
 
     mutable QMutex m_oMutex;
     std::atomic<bool> m_bDeviceChannelView{false};

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "qvx_datarequestsettings.h"
+#include "qvx_devdichannel.h"
+#include "qvx_digitalbus.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_filedichannel.h"
 #include "qvx_file.h"
@@ -59,6 +61,8 @@ private Q_SLOTS:
     void groupStaysWhileDigitalRemains();
     void newDataFlag();
     void xRange();
+    void busLines();
+    void busXRange();
 };
 
 void QvxDataRequestTest::addingAndGroups()
@@ -219,6 +223,59 @@ void QvxDataRequestTest::xRange()
     o.lAddChannel(&oD, true, false);
     QCOMPARE(o.dGetXStart(), 0.0);
     QCOMPARE(o.dGetXEnd(), 500.0);
+}
+
+// Two buses of four card lines each (ids 10-13 and 20-23).
+void QvxDataRequestTest::busLines()
+{
+    std::vector<std::unique_ptr<QVX_DevDIChannel>> voLines;
+    QVX_DigitalBus oBus1(100), oBus2(200);
+    for (int b = 0; b < 2; ++b)
+        for (int i = 0; i < 4; ++i) {
+            voLines.emplace_back(new QVX_DevDIChannel(10 * (b + 1) + i));
+            (b ? oBus2 : oBus1).m_voDevDIChannels.append(voLines.back().get());
+        }
+    QVX_DataRequestSettings o;
+    o.lAddChannel(&oBus1, false, false);
+    o.lAddChannel(&oBus2, false, false);
+    o.vAppendChannelId(100);
+    o.vAppendChannelId(200);
+    o.vAddBusLines();
+    QCOMPARE(o.dwGetNumDeviceChannels(), 8u);
+    QCOMPARE(o.lRemoveHiddenBusLines(), 6);
+    QCOMPARE(o.dwGetNumDeviceChannels(), 0u);
+
+    // A line the owner shows for itself stays when its bus is removed.
+    o.lAddChannel(voLines[1].get(), false, false);
+    o.vAppendChannelId(11);
+    o.vAddBusLines();
+    QCOMPARE(o.dwGetNumDeviceChannels(), 8u);
+    o.vRemoveChannel(&oBus1, false);
+    QCOMPARE(o.dwGetNumDigitalBuses(), 1u);
+    QCOMPARE(o.dwGetNumDeviceChannels(), 5u);
+    QVERIFY(o.poFindChannel(11) != nullptr);
+    QVERIFY(o.poFindChannel(10) == nullptr);
+    // Removing a bus that is not listed changes nothing.
+    o.vRemoveChannel(&oBus1, false);
+    QCOMPARE(o.dwGetNumDeviceChannels(), 5u);
+}
+
+void QvxDataRequestTest::busXRange()
+{
+    QVX_File oF(1, "a.qvxdat", QVX_File::kFormatNative);
+    QVX_FileDIChannel oLine(3);
+    oLine.vSetSampleRate(1000000.0);
+    oLine.vSetLen(10);
+    oLine.vSetPostTrigger(10);
+    oLine.vSetTriggerDelay(10);
+    oLine.vSetFile(&oF);
+    QVX_DigitalBus oBus(100);
+    oBus.m_voFileDIChannels.append(&oLine);
+    QVX_DataRequestSettings o;
+    o.lAddChannel(&oBus, true, false);
+    // The bus's start 10 µs does not lower the 0 the empty passes leave.
+    QCOMPARE(o.dGetXStart(), 0.0);
+    QCOMPARE(o.dGetXEnd(), 20.0);
 }
 
 QTEST_GUILESS_MAIN(QvxDataRequestTest)
