@@ -305,6 +305,18 @@ bool QVX_File::bRename(const QString& sNewName)
         }
         if (oDevices.size() > 1)
             return false;
+        // The file's own channel records name the stamps and the cards too
+        // (an imported file has no card channels behind it).
+        QSet<uint32_t> oCards;
+        for (const QVX_FileChannel* poChannel : qAsConst(m_voChannels)) {
+            if (!poChannel)
+                continue;
+            if (poChannel->bHasTimestamps())
+                return false;
+            oCards.insert(poChannel->dwGetCardIndex());
+        }
+        if (oCards.size() > 1)
+            return false;
     }
 
     const int iSlash = m_sPath.lastIndexOf(QLatin1Char('/'));

@@ -18,6 +18,7 @@
 #include "qvx_device.h"
 #include "qvx_diskspace.h"
 #include "qvx_file.h"
+#include "qvx_fileaichannel.h"
 #include "qvx_internalsettingbool.h"
 #include "qvx_internalsettingdouble.h"
 #include "qvx_internalsettingint.h"
@@ -343,6 +344,8 @@ void QVX_SettingsStorageTest::renameRefused_data()
     QTest::newRow("header target exists") << "hdr" << 2;
     QTest::newRow("split set") << "new" << 3;
     QTest::newRow("two cards") << "new" << 4;
+    QTest::newRow("timestamps") << "new" << 5;
+    QTest::newRow("two cards in the file") << "new" << 6;
 }
 
 void QVX_SettingsStorageTest::renameRefused()
@@ -361,6 +364,8 @@ void QVX_SettingsStorageTest::renameRefused()
     QVX_Device oCardB;
     QVX_DevAIChannel oChA(0);
     QVX_DevAIChannel oChB(1);
+    QVX_FileAIChannel oFileA(0x4800);
+    QVX_FileAIChannel oFileB(0x4801);
     if (iCase == 3) {
         ST_QVXE_FILEINFO stInfo {};
         stInfo.FileFlags = QVXE_FILEFLAG_SPLIT;
@@ -369,6 +374,12 @@ void QVX_SettingsStorageTest::renameRefused()
         oChA.vSetDevice(&oCardA);
         oChB.vSetDevice(&oCardB);
         poFile->voGetSourceChannels() = {&oChA, &oChB};
+    } else if (iCase == 5) {
+        oFileA.vSetFlags(QVXE_CHFLAG_TS_RECORDED_A);
+        poFile->voGetChannels() = {&oFileA};
+    } else if (iCase == 6) {
+        oFileB.vSetCardIndex(1);
+        poFile->voGetChannels() = {&oFileA, &oFileB};
     }
     QVERIFY(!poFile->bRename(sName));
     QCOMPARE(poFile->sGetPath(), d + "/old.bin");
@@ -377,6 +388,7 @@ void QVX_SettingsStorageTest::renameRefused()
     QCOMPARE(po->poFindFileStorage(d + "/old.bin"), poFile);
     QVERIFY(!QFile::exists(d + "/new.bin"));
     poFile->voGetSourceChannels().clear();
+    poFile->voGetChannels().clear();
 }
 
 void QVX_SettingsStorageTest::renameRollsBackOnHeaderFailure()
