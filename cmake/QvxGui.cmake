@@ -66,7 +66,15 @@ if(TARGET qvxgui)
         QVX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
         QVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
       add_test(NAME ${label}.${name} COMMAND ${name} WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
-      set_tests_properties(${label}.${name} PROPERTIES LABELS "gui;${label}"
+      # A test names further labels itself in a line "// ctest-labels: a;b"
+      # (e.g. tsan: worth running under tools/sanitize.sh tsan -L tsan).
+      file(STRINGS ${src} extra_labels REGEX "^// ctest-labels: " LIMIT_COUNT 1)
+      string(REGEX REPLACE "^// ctest-labels: *" "" extra_labels "${extra_labels}")
+      set(labels "gui;${label}")
+      if(extra_labels)
+        string(APPEND labels ";${extra_labels}")
+      endif()
+      set_tests_properties(${label}.${name} PROPERTIES LABELS "${labels}"
                            ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endforeach()
   endforeach()
