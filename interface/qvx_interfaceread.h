@@ -30,6 +30,7 @@ class QVX_SettingChMask;
 class QVX_SettingClk;
 class QVX_SettingMem;
 class QVX_SettingMode;
+class QVX_SettingPulseGenerator;
 class QVX_SettingTimestamp;
 class QVX_SettingTrigger;
 
@@ -107,9 +108,48 @@ public:
     // failure).
     uint32_t dwReadHwInfo(uint32_t dwSlot, QVX_Device*& rpoDevice);
     // Sets the settings' driver library and kernel driver version texts
-    // from the hardware record of the card at engine slot dwSlot (the
-    // first selected card; 0 without one). Nothing changes on failure.
-    uint32_t dwReadDriverVersions(uint32_t dwSlot = 0);
+    // from the hardware record of the card at engine slot dwSlot. Nothing
+    // changes on failure.
+    uint32_t dwReadDriverVersions(uint32_t dwSlot);
+    // The same for the first selected card of the detected-card list, at
+    // its engine slot (its place in that list); slot 0 without one.
+    uint32_t dwReadDriverVersions();
+    // Reads the LAN instrument record of the card at engine slot dwSlot and
+    // creates the settings' instrument entry (owned by the settings) or
+    // extends it: the listed cards that are remote, or demo cards with
+    // feature bit 0x8000, join it. 0 also for a card in no instrument.
+    uint32_t dwReadLinkarInfo(uint32_t dwSlot);
+
+    // Card information into the setting objects (dwIndex 0). The mode
+    // record combines all cards of the engine (device and index ignored)
+    // and also sets the clock- and trigger-master flags of the cards in
+    // use. 64-bit maxima are rebuilt from their halves; list entries end at
+    // the first 0 (at most 5 external ranges, 20 dividers). The memory
+    // limits are applied to the memory values at once.
+    uint32_t dwReadModeInfo(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMode& roSetting);
+    uint32_t dwReadClkInfo(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingClk& roSetting);
+    uint32_t dwReadMemInfo(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMem& roSetting);
+    uint32_t dwReadTrigInfo(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingTrigger& roSetting);
+    uint32_t dwReadTimestampInfo(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingTimestamp& roSetting);
+    uint32_t dwReadPulseGenInfo(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingPulseGenerator& roSetting);
+
+    // Channel records into existing channels; the lists are replaced, so a
+    // second read leaves one copy of every entry (at most 2 paths, 10
+    // ranges per path, 5 filters, 5 digital ranges). Analog inputs fill the
+    // channel and its linked copy; odd inputs never offer KRVM_AI_DIFFMUX.
+    // Card number and channel index are stored in the channel.
+    uint32_t dwReadAIInfo(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAIChannel& roChannel);
+    uint32_t dwReadAOInfo(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAOChannel& roChannel);
+    uint32_t dwReadDIInfo(uint32_t dwDevice, uint32_t dwLine, QVX_DevDIChannel& roChannel);
+    uint32_t dwReadDOInfo(uint32_t dwDevice, uint32_t dwLine, QVX_DevDOChannel& roChannel);
+    // Create a channel (no parent, owned by the caller, handed out even
+    // when the read fails) and read its record into it. An analog input
+    // read that succeeds also gets its linked copy (marked as such, owned
+    // by the caller as well; the primary does not delete it).
+    uint32_t dwCreateAIChannel(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAIChannel*& rpoChannel);
+    uint32_t dwCreateAOChannel(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAOChannel*& rpoChannel);
+    uint32_t dwCreateDIChannel(uint32_t dwDevice, uint32_t dwLine, QVX_DevDIChannel*& rpoChannel);
+    uint32_t dwCreateDOChannel(uint32_t dwDevice, uint32_t dwLine, QVX_DevDOChannel*& rpoChannel);
     // "5.20 build 21000" from a version word (major bits 24-31, minor
     // 16-23, build 0-15).
     static QString sVersionText(uint32_t dwVersion);
@@ -199,6 +239,10 @@ private:
                                   bool bImport, std::vector<QVX_Channel*>* pvoReplaced,
                                   std::vector<QVX_Channel*>* pvoDisplay,
                                   const QMap<QString, int32_t>* poNumberMap);
+    // Reads channel record i of the kind (0 analog, 1 digital) into the
+    // buffer and finds the existing channel it names (null when none).
+    uint32_t dwOpenChannelRecord(QVX_File* poFile, uint32_t i, uint32_t dwKind, bool bReplace, bool bImport,
+                                 QString& rsName, QVX_Channel*& rpoFound);
     // Finds the existing channel of the buffer's record (by source or name).
     QVX_Channel* poFindChannel(bool bReplace, bool bImport, const QString& sName,
                                const QString& sSource) const;
