@@ -16,6 +16,10 @@
 #include "qvx_settingclk.h"
 #include "qvx_settingmem.h"
 #include "qvx_settingmode.h"
+#include "qvx_settingpulsegenerator.h"
+#include "qvx_storedsetupacceptance.h"
+#include "channelunitscaling.h"
+#include "setuprecord.h"
 #include "qvx_settingtimestamp.h"
 #include "qvx_settingtrigger.h"
 #include "qvx_internalsettingbool.h"
@@ -145,12 +149,62 @@ uint32_t QVX_InterfaceRead::dwReadEngineSetting(QVX_InternalSettingBase* poEntry
     return 0;
 }
 
-// ---- current setups ----
+// ---- current and stored setups ----
 
-uint32_t QVX_InterfaceRead::dwReadModeSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMode& roSetting)
+namespace {
+
+// The three roads of a setup reader. Without a stored record the engine's
+// current record is read into the buffer; with one and without the check it
+// is copied into the buffer as it is; with the check the current record and
+// the card's information are read and every stored field the information
+// allows replaces the engine's value. A failed read is returned at once.
+template <typename TSet, typename TInfo, typename TMerge>
+uint32_t dwResolveSetup(QVXE_HANDLE hEngine, uint32_t dwCard, uint32_t dwSetId, uint32_t dwSetIndex,
+                        TSet& rstBuffer, uint32_t dwInfoId, uint32_t dwInfoIndex, TInfo& rstInfo,
+                        const TSet* pStored, bool bCheckLimits, TMerge fnMerge)
 {
-    const uint32_t dwResult = QVXHW_GetCurrentSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_MODESET,
-                                                    dwIndex, &m_stModeSet, sizeof(m_stModeSet));
+    if (pStored && !bCheckLimits) {
+        rstBuffer = *pStored;
+        return 0;
+    }
+    uint32_t dwResult = QVXHW_GetCurrentSetup(hEngine, dwCard, dwSetId, dwSetIndex, &rstBuffer, sizeof(rstBuffer));
+    if (dwResult != 0 || !pStored)
+        return dwResult;
+    dwResult = QVXHW_GetInfo(hEngine, dwCard, dwInfoId, dwInfoIndex, &rstInfo, sizeof(rstInfo));
+    if (dwResult != 0)
+        return dwResult;
+    fnMerge(*pStored, rstInfo, rstBuffer);
+    return 0;
+}
+
+uint32_t dwLineGroup(uint32_t dwLine, uint32_t dwGroupSize)
+{
+    return dwGroupSize == 0 ? 0 : dwLine / dwGroupSize;
+}
+
+// The head every stored channel record starts with.
+template <typename TStored>
+void vApplyHead(QVX_DeviceChannel& roChannel, const TStored& oStored)
+{
+    roChannel.vSetEnabled(oStored.bEnabled);
+    roChannel.vSetName(oStored.sName);
+    roChannel.vSetComment(oStored.sComment);
+}
+
+}  // namespace
+
+uint16_t QVX_InterfaceRead::wFileDevice(uint32_t dwDevice, int32_t lFileDevice)
+{
+    return static_cast<uint16_t>(lFileDevice < 0 ? dwDevice : static_cast<uint32_t>(lFileDevice));
+}
+
+uint32_t QVX_InterfaceRead::dwReadModeSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMode& roSetting,
+                                          const SetupRecord* poRecord, bool bCheckLimits)
+{
+    const uint32_t dwResult =
+        dwResolveSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_MODESET, dwIndex, m_stModeSet, QVXE_SID_MODEINFO,
+                       0, m_stModeInfo, poRecord ? &poRecord->oModeSetup : nullptr, bCheckLimits,
+                       vApplyStoredModeSet);
     if (dwResult != 0)
         return dwResult;
     roSetting.dwMode = m_stModeSet.dwMode;
@@ -162,10 +216,15 @@ uint32_t QVX_InterfaceRead::dwReadModeSet(uint32_t dwDevice, uint32_t dwIndex, Q
     return 0;
 }
 
-uint32_t QVX_InterfaceRead::dwReadClkSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingClk& roSetting)
+uint32_t QVX_InterfaceRead::dwReadClkSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingClk& roSetting,
+                                         const SetupRecord* poRecord, bool bCheckLimits, int32_t lFileDevice)
 {
-    const uint32_t dwResult = QVXHW_GetCurrentSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_CLKSET,
-                                                    dwIndex, &m_stClkSet, sizeof(m_stClkSet));
+    ST_QVXE_CLKSET stStored{};
+    if (poRecord)
+        stStored = poRecord->oGetClkSetup(wFileDevice(dwDevice, lFileDevice));
+    const uint32_t dwResult =
+        dwResolveSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_CLKSET, dwIndex, m_stClkSet, QVXE_SID_CLKINFO,
+                       dwIndex, m_stClkInfo, poRecord ? &stStored : nullptr, bCheckLimits, vApplyStoredClkSet);
     if (dwResult != 0)
         return dwResult;
     const ST_QVXE_CLKSET& st = m_stClkSet;
@@ -185,12 +244,33 @@ uint32_t QVX_InterfaceRead::dwReadClkSet(uint32_t dwDevice, uint32_t dwIndex, QV
     return 0;
 }
 
-uint32_t QVX_InterfaceRead::dwReadTrigSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingTrigger& roSetting)
+uint32_t QVX_InterfaceRead::dwReadTrigSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingTrigger& roSetting,
+                                          const SetupRecord* poRecord, bool bCheckLimits, int32_t lFileDevice)
 {
-    const uint32_t dwResult = QVXHW_GetCurrentSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_TRIGSET,
-                                                    dwIndex, &m_stTrigSet, sizeof(m_stTrigSet));
+    TrigSetup oStored;
+    if (poRecord)
+        oStored = poRecord->oGetTrigSetup(wFileDevice(dwDevice, lFileDevice));
+    const uint32_t dwResult = dwResolveSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_TRIGSET, dwIndex, m_stTrigSet,
+                                             QVXE_SID_TRIGINFO, dwIndex, m_stTrigInfo,
+                                             poRecord ? &oStored.oSetup : nullptr, bCheckLimits,
+                                             vApplyStoredTrigSet);
     if (dwResult != 0)
         return dwResult;
+    if (poRecord) {
+        // The trigger page's part first: the style switch keeps the masks of
+        // the style being left, then the stored kept masks replace them.
+        roSetting.vSetTrigStyle(oStored.dwTrigStyle);
+        roSetting.dwSelectTrigOR = oStored.dwSelectTrigOR;
+        roSetting.dwSelectTrigAND = oStored.dwSelectTrigAND;
+        roSetting.dwSingleTrigOR = oStored.dwSingleTrigOR;
+        roSetting.dwSingleTrigAND = oStored.dwSingleTrigAND;
+        roSetting.dwAutoTrigTimeout = oStored.dwAutoTrigTimeout;
+        roSetting.bAutoTrigEnabled = oStored.bAutoTrigEnabled;
+        roSetting.adwSelectChTrigOR = {oStored.adwSelectChTrigOR[0], oStored.adwSelectChTrigOR[1]};
+        roSetting.adwSelectChTrigAND = {oStored.adwSelectChTrigAND[0], oStored.adwSelectChTrigAND[1]};
+        roSetting.adwSingleChTrigOR = {oStored.adwSingleChTrigOR[0], oStored.adwSingleChTrigOR[1]};
+        roSetting.adwSingleChTrigAND = {oStored.adwSingleChTrigAND[0], oStored.adwSingleChTrigAND[1]};
+    }
     const ST_QVXE_TRIGSET& st = m_stTrigSet;
     roSetting.dwTrigOR = st.dwTrigOR;
     roSetting.dwTrigAND = st.dwTrigAND;
@@ -214,10 +294,15 @@ uint32_t QVX_InterfaceRead::dwReadTrigSet(uint32_t dwDevice, uint32_t dwIndex, Q
     return 0;
 }
 
-uint32_t QVX_InterfaceRead::dwReadMemSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMem& roSetting)
+uint32_t QVX_InterfaceRead::dwReadMemSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMem& roSetting,
+                                         const SetupRecord* poRecord, bool bCheckLimits, int32_t lFileDevice)
 {
-    const uint32_t dwResult = QVXHW_GetCurrentSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_MEMSET,
-                                                    dwIndex, &m_stMemSet, sizeof(m_stMemSet));
+    ST_QVXE_MEMSET stStored{};
+    if (poRecord)
+        stStored = poRecord->oGetMemSetup(wFileDevice(dwDevice, lFileDevice));
+    const uint32_t dwResult =
+        dwResolveSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_MEMSET, dwIndex, m_stMemSet, QVXE_SID_MEMINFO,
+                       dwIndex, m_stMemInfo, poRecord ? &stStored : nullptr, bCheckLimits, vApplyStoredMemSet);
     if (dwResult != 0)
         return dwResult;
     const ST_QVXE_MEMSET& st = m_stMemSet;
@@ -288,12 +373,109 @@ uint32_t QVX_InterfaceRead::dwReadTimestampSet(uint32_t dwDevice, uint32_t dwInd
     return 0;
 }
 
-uint32_t QVX_InterfaceRead::dwReadAISet(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAIChannel& roChannel)
+
+uint32_t QVX_InterfaceRead::dwReadChMaskSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingChMask& roSetting,
+                                            const SetupRecord& oRecord, int32_t lFileDevice)
 {
-    const uint32_t dwResult = QVXHW_GetCurrentSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_AISET, dwChannel,
-                                                    &m_stAISet, sizeof(m_stAISet));
+    const ST_QVXE_CHMASKSET stStored = oRecord.oGetDeviceSetupBlock(wFileDevice(dwDevice, lFileDevice));
+    return dwReadChMaskSet(dwDevice, dwIndex, roSetting, &stStored);
+}
+
+uint32_t QVX_InterfaceRead::dwReadTimestampSet(uint32_t dwDevice, uint32_t dwIndex,
+                                               QVX_SettingTimestamp& roSetting, const SetupRecord& oRecord,
+                                               bool bCheckLimits, int32_t lFileDevice)
+{
+    const ST_QVXE_TIMESTAMPSET stStored = oRecord.oGetTimestampSetup(wFileDevice(dwDevice, lFileDevice));
+    return dwReadTimestampSet(dwDevice, dwIndex, roSetting, &stStored, bCheckLimits);
+}
+
+uint32_t QVX_InterfaceRead::dwReadPulseGenSet(uint32_t dwDevice, uint32_t dwGenerator,
+                                              QVX_SettingPulseGenerator& roSetting, const SetupRecord* poRecord,
+                                              bool bCheckLimits, int32_t lFileDevice)
+{
+    if (dwGenerator >= QVXE_PULSEGENS)
+        return kErrNoSettingObject;
+    const uint32_t dwCard = dwDevice & 0xFFFF;
+    PulseGenSetup oStored;
+    if (poRecord)
+        oStored = poRecord->oGetPulseGenSetup(wFileDevice(dwDevice, lFileDevice));
+    uint32_t dwResult = dwResolveSetup(m_poEngine, dwCard, QVXE_SID_PULSEGENSET, dwGenerator, m_stPulseGenSet,
+                                       QVXE_SID_PULSEGENINFO, 0, m_stPulseGenInfo,
+                                       poRecord ? &oStored.aoSetup[dwGenerator] : nullptr, bCheckLimits,
+                                       vApplyStoredPulseGenSet);
     if (dwResult != 0)
         return dwResult;
+    if (poRecord) {
+        m_stPulseGenMask.dwMask = oStored.dwEnableMask;
+    } else {
+        dwResult = QVXHW_GetCurrentSetup(m_poEngine, dwCard, QVXE_SID_PULSEGENMASK, 0, &m_stPulseGenMask,
+                                         sizeof(m_stPulseGenMask));
+        if (dwResult != 0)
+            return dwResult;
+    }
+    const ST_QVXE_PULSEGENSET& st = m_stPulseGenSet;
+    QVX_SettingPulseGenerator::Generator& roGen = roSetting.aoGenerator[static_cast<int>(dwGenerator)];
+    roGen.qwLen = st.qwLen;
+    roGen.qwHigh = st.qwHigh;
+    roGen.qwDelay = st.qwDelay;
+    roGen.qwLoops = st.qwLoops;
+    roGen.dwMux1 = st.dwMux1;
+    roGen.dwMux2 = st.dwMux2;
+    // The engine record carries the configuration word in dwTrigger.
+    roGen.dwConfig = st.dwTrigger;
+    roGen.dwMode = st.dwPulseMode;
+    roGen.bEnabled = (m_stPulseGenMask.dwMask >> dwGenerator) & 1u;
+    return 0;
+}
+
+// ---- channel setups ----
+
+uint32_t QVX_InterfaceRead::dwReadAISet(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAIChannel& roChannel,
+                                        const SetupRecord* poRecord, bool bCheckLimits, int32_t lFileDevice)
+{
+    AIChannelSetup oStored;
+    if (poRecord) {
+        bool bFound = false;
+        oStored = poRecord->oGetAIChannelSetup(wFileDevice(dwDevice, lFileDevice), dwChannel, bFound);
+        if (!bFound) {
+            roChannel.vSetEnabled(false);
+            return 0;
+        }
+    }
+    const uint32_t dwVersion = (m_poSettings ? m_poSettings : QVX_Settings::poGetInstance())->dwGetSetupFileVersion();
+    const auto fnMerge = [&oStored, dwVersion](const ST_QVXE_AISET&, const ST_QVXE_AIINFO& stInfo,
+                                               ST_QVXE_AISET& rstCurrent) {
+        vApplyStoredAISet(oStored, stInfo, rstCurrent, dwVersion);
+    };
+    const uint32_t dwResult =
+        dwResolveSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_AISET, dwChannel, m_stAISet, QVXE_SID_AIINFO,
+                       dwChannel, m_stAIInfo, poRecord ? &oStored.oSetup : nullptr, bCheckLimits, fnMerge);
+    if (dwResult != 0)
+        return dwResult;
+    if (poRecord) {
+        vApplyHead(roChannel, oStored);
+        roChannel.vSetColor(oStored.oColor);
+        QVX_DevAIChannel* poCopy = roChannel.poGetLinkedCopy();
+        if (oStored.bABASetAvailable && poCopy)
+            poCopy->vSetColor(oStored.oColorABA);
+        if (ChannelUnitScaling* poScaling = roChannel.poGetUnitScaling()) {
+            poScaling->bUnitValid = oStored.bCustomUnitValid;
+            poScaling->bAutoUnitPrefix = oStored.bAutoUnitPrefix;
+            poScaling->dAmplMaxBase = oStored.dCustAmplMaxBase_mV;
+            poScaling->dAmplMinBase = oStored.dCustAmplMinBase_mV;
+            poScaling->dAmplMaxCustom = oStored.dCustAmplMaxCustom;
+            poScaling->dAmplMinCustom = oStored.dCustAmplMinCustom;
+            poScaling->sUnit = oStored.sCustAmplUnit;
+            poScaling->bTimeUnitValid = oStored.bTimeCustomUnitValid;
+            poScaling->dTimeMaxBase = oStored.dCustTimeMaxBase_us;
+            poScaling->dTimeMinBase = oStored.dCustTimeMinBase_us;
+            poScaling->dTimeMaxCustom = oStored.dCustTimeMaxCustom;
+            poScaling->dTimeMinCustom = oStored.dCustTimeMinCustom;
+            poScaling->sTimeUnit = oStored.sCustTimeUnit;
+            if (oStored.bCustomUnitValid || oStored.bTimeCustomUnitValid)
+                poScaling->bUserDefined = true;
+        }
+    }
     const ST_QVXE_AISET& st = m_stAISet;
     roChannel.vSetPath(st.dwInputPath);
     roChannel.vSetRange(static_cast<int32_t>(st.dwIRange));
@@ -312,12 +494,28 @@ uint32_t QVX_InterfaceRead::dwReadAISet(uint32_t dwDevice, uint32_t dwChannel, Q
     return 0;
 }
 
-uint32_t QVX_InterfaceRead::dwReadAOSet(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAOChannel& roChannel)
+uint32_t QVX_InterfaceRead::dwReadAOSet(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAOChannel& roChannel,
+                                        const SetupRecord* poRecord, bool bCheckLimits, int32_t lFileDevice)
 {
-    const uint32_t dwResult = QVXHW_GetCurrentSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_AOSET, dwChannel,
-                                                    &m_stAOSet, sizeof(m_stAOSet));
+    AOChannelSetup oStored;
+    if (poRecord) {
+        bool bFound = false;
+        oStored = poRecord->oGetAOChannelSetup(wFileDevice(dwDevice, lFileDevice), dwChannel, bFound);
+        if (!bFound) {
+            roChannel.vSetEnabled(false);
+            return 0;
+        }
+    }
+    const uint32_t dwResult =
+        dwResolveSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_AOSET, dwChannel, m_stAOSet, QVXE_SID_AOINFO,
+                       dwChannel, m_stAOInfo, poRecord ? &oStored.oSetup : nullptr, bCheckLimits,
+                       vApplyStoredAOSet);
     if (dwResult != 0)
         return dwResult;
+    if (poRecord) {
+        vApplyHead(roChannel, oStored);
+        roChannel.vSetAssignedChName(oStored.sAssignedChName);
+    }
     roChannel.vSetFilterIndex(m_stAOSet.dwFilter);
     roChannel.vSetOutputRange(m_stAOSet.lOutput);
     roChannel.vSetOffset(m_stAOSet.lOffset);
@@ -327,23 +525,35 @@ uint32_t QVX_InterfaceRead::dwReadAOSet(uint32_t dwDevice, uint32_t dwChannel, Q
     return 0;
 }
 
-namespace {
-
-uint32_t dwLineGroup(uint32_t dwLine, uint32_t dwGroupSize)
-{
-    return dwGroupSize == 0 ? 0 : dwLine / dwGroupSize;
-}
-
-}  // namespace
-
 uint32_t QVX_InterfaceRead::dwReadDISet(uint32_t dwDevice, uint32_t dwLine, const QVX_Device& oDevice,
-                                        QVX_DevDIChannel& roChannel, QVX_SettingTrigger& roTrigger)
+                                        QVX_DevDIChannel& roChannel, QVX_SettingTrigger& roTrigger,
+                                        const SetupRecord* poRecord, bool bCheckLimits, int32_t lFileDevice)
 {
-    const uint32_t dwResult =
-        QVXHW_GetCurrentSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_DISET,
-                              dwLineGroup(dwLine, oDevice.m_wDigSyncGroups), &m_stDISet, sizeof(m_stDISet));
+    DIChannelSetup oStored;
+    if (poRecord) {
+        bool bFound = false;
+        oStored = poRecord->oGetDIChannelSetup(wFileDevice(dwDevice, lFileDevice), dwLine, bFound);
+        if (!bFound) {
+            roChannel.vSetEnabled(false);
+            return 0;
+        }
+    }
+    const uint32_t dwResult = dwResolveSetup(
+        m_poEngine, dwDevice & 0xFFFF, QVXE_SID_DISET, dwLineGroup(dwLine, oDevice.m_wDigSyncGroups), m_stDISet,
+        QVXE_SID_DIINFO, dwLine, m_stDIInfo, poRecord ? &oStored.oSetup : nullptr, bCheckLimits,
+        vApplyStoredDISet);
     if (dwResult != 0)
         return dwResult;
+    // The trigger masks hold 64 lines in slices of 16.
+    const uint32_t dwShift = (dwLine / 16 * 16) % 64;
+    if (poRecord) {
+        vApplyHead(roChannel, oStored);
+        roChannel.vSetColor(oStored.oColor);
+        roChannel.vSetPatternState(static_cast<uint32_t>(oStored.lPatternState));
+        roTrigger.qwPatternEnableMask |= static_cast<uint64_t>(oStored.oSetup.dwTrigPattern) << dwShift;
+        roTrigger.qwEdgeEnableMask |= static_cast<uint64_t>(oStored.oSetup.dwTrigEnEdge) << dwShift;
+        roTrigger.qwEdgeEnableMask |= roTrigger.qwPatternEnableMask;
+    }
     const ST_QVXE_DISET& st = m_stDISet;
     if (st.dwIRange < roChannel.dwGetRangeCount())
         roChannel.vSetRangeIndex(static_cast<int32_t>(st.dwIRange));
@@ -352,20 +562,35 @@ uint32_t QVX_InterfaceRead::dwReadDISet(uint32_t dwDevice, uint32_t dwLine, cons
     roChannel.vSetTrigMode(st.dwChTrigger);
     roChannel.vSetThreshold(st.lThreshold);
     if (dwLine % 16 == 0 && dwLine < 64) {
-        roTrigger.qwPatternEnableMask |= static_cast<uint64_t>(st.dwTrigPattern) << dwLine;
-        roTrigger.qwEdgeEnableMask |= static_cast<uint64_t>(st.dwTrigEnEdge) << dwLine;
+        roTrigger.qwPatternEnableMask |= static_cast<uint64_t>(st.dwTrigPattern) << dwShift;
+        roTrigger.qwEdgeEnableMask |= static_cast<uint64_t>(st.dwTrigEnEdge) << dwShift;
     }
     return 0;
 }
 
 uint32_t QVX_InterfaceRead::dwReadDOSet(uint32_t dwDevice, uint32_t dwLine, const QVX_Device& oDevice,
-                                        QVX_DevDOChannel& roChannel)
+                                        QVX_DevDOChannel& roChannel, const SetupRecord* poRecord,
+                                        bool bCheckLimits, int32_t lFileDevice)
 {
-    const uint32_t dwResult =
-        QVXHW_GetCurrentSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_DOSET,
-                              dwLineGroup(dwLine, oDevice.m_wDigSyncGroups), &m_stDOSet, sizeof(m_stDOSet));
+    DOChannelSetup oStored;
+    if (poRecord) {
+        bool bFound = false;
+        oStored = poRecord->oGetChannelSetupBlock(wFileDevice(dwDevice, lFileDevice), dwLine, bFound);
+        if (!bFound) {
+            roChannel.vSetEnabled(false);
+            return 0;
+        }
+    }
+    const uint32_t dwResult = dwResolveSetup(
+        m_poEngine, dwDevice & 0xFFFF, QVXE_SID_DOSET, dwLineGroup(dwLine, oDevice.m_wDigSyncGroups), m_stDOSet,
+        QVXE_SID_DOINFO, dwLine, m_stDOInfo, poRecord ? &oStored.oSetup : nullptr, bCheckLimits,
+        vApplyStoredDOSet);
     if (dwResult != 0)
         return dwResult;
+    if (poRecord) {
+        vApplyHead(roChannel, oStored);
+        roChannel.vSetAssignedChName(oStored.sAssignedChName);
+    }
     roChannel.vSetLowLevel(m_stDOSet.lOutputLow);
     roChannel.vSetHighLevel(m_stDOSet.lOutputHigh);
     roChannel.vSetOutputFlags(m_stDOSet.dwFlags);
