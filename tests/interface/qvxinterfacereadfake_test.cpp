@@ -63,8 +63,8 @@ struct FakeEngine
         const char* p = reinterpret_cast<const char*>(&st);
         oCurrent[RecordKey(dwDevice, dwId, dwIndex)] = std::vector<char>(p, p + sizeof(T));
     }
-    uint32_t dwAnswer(const std::map<RecordKey, std::vector<char>>& oRecords, uint32_t dwDevice, uint32_t dwId,
-                      uint32_t dwIndex, void* pBuffer, uint32_t dwSize)
+    uint32_t dwAnswer(const std::map<RecordKey, std::vector<char>>& oRecords, uint32_t dwDevice,
+                      uint32_t dwId, uint32_t dwIndex, void* pBuffer, uint32_t dwSize)
     {
         const RecordKey oKey(dwDevice, dwId, dwIndex);
         voCalls.push_back(oKey);
@@ -90,7 +90,10 @@ constexpr uint32_t kNotHere = 0x10006;
 
 // Every call of the flat interface. The ones the reader uses answer from the
 // script; the rest answer "unknown" so that a stray call shows.
-QVXE_HANDLE QVXEng_Start(const char*, int32_t, uint32_t) { return kHandle; }
+QVXE_HANDLE QVXEng_Start(const char*, int32_t, uint32_t)
+{
+    return kHandle;
+}
 void QVXEng_Stop(QVXE_HANDLE) {}
 char* QVXEng_GetErrorText(QVXE_HANDLE, uint32_t, char* pszBuffer, uint32_t dwSize)
 {
@@ -108,8 +111,9 @@ uint32_t QVXHW_GetCurrentSetup(QVXE_HANDLE, uint32_t dwDevice, uint32_t dwStruct
 {
     return g_poFake->dwAnswer(g_poFake->oCurrent, dwDevice, dwStructId, dwIndex, pBuffer, dwSize);
 }
-uint32_t QVXFile_dwReadChannelComment(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*, int32_t lFirst,
-                                      int32_t lCount, ST_QVXE_COMMENT* pComments, uint32_t* pdwRead)
+uint32_t QVXFile_dwReadChannelComment(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*,
+                                      int32_t lFirst, int32_t lCount, ST_QVXE_COMMENT* pComments,
+                                      uint32_t* pdwRead)
 {
     FakeEngine& ro = *g_poFake;
     const size_t n = ro.alCommentFirst.size();
@@ -126,50 +130,188 @@ uint32_t QVXFile_dwReadChannelComment(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QV
     *pdwRead = dwCount;
     return oAnswer.first;
 }
-uint32_t QVXEng_CheckVersion(QVXE_HANDLE, uint32_t*, uint32_t) { return kNotHere; }
-uint32_t QVXHW_InitHardware(QVXE_HANDLE, uint32_t*, QVXE_PROGRESS_CALLBACK) { return kNotHere; }
-uint32_t QVXHW_dwLockHardware(QVXE_HANDLE, const uint32_t*) { return kNotHere; }
-uint32_t QVXHW_dwUnlockHardware(QVXE_HANDLE, const uint32_t*) { return kNotHere; }
-uint32_t QVXHW_Setup(QVXE_HANDLE, uint32_t, uint32_t, uint32_t, void*, uint32_t) { return kNotHere; }
-uint32_t QVXHW_dwSetParam_i32(QVXE_HANDLE, const uint32_t*, uint32_t, uint32_t, uint32_t*) { return kNotHere; }
-uint32_t QVXHW_dwSetParam_i64(QVXE_HANDLE, const uint32_t*, uint32_t, int64_t, uint32_t*) { return kNotHere; }
-uint32_t QVXHW_dwSetParam_d64(QVXE_HANDLE, const uint32_t*, uint32_t, double, uint32_t*) { return kNotHere; }
-uint32_t QVXHW_dwGetParam_i32(QVXE_HANDLE, const uint32_t*, uint32_t, int32_t*, uint32_t*) { return kNotHere; }
-uint32_t QVXHW_dwGetParam_i64(QVXE_HANDLE, const uint32_t*, uint32_t, int64_t*, uint32_t*) { return kNotHere; }
-uint32_t QVXHW_dwGetParam_d64(QVXE_HANDLE, const uint32_t*, uint32_t, double*, uint32_t*) { return kNotHere; }
-uint32_t QVXHW_dwSetDriverText(QVXE_HANDLE, const char*) { return kNotHere; }
-uint32_t QVXFile_dwOpenFile(QVXE_HANDLE, uint32_t, const ST_QVXE_OPENPARAM*, uint32_t, QVXE_FILE_HANDLE*) { return kNotHere; }
-uint32_t QVXFile_dwSaveAs(QVXE_HANDLE, QVXE_FILE_HANDLE, QVXE_FILE_HANDLE, uint32_t, const uint32_t*) { return kNotHere; }
-uint32_t QVXFile_dwSaveCut(QVXE_HANDLE, QVXE_FILE_HANDLE, QVXE_FILE_HANDLE, const uint32_t*) { return kNotHere; }
-uint32_t QVXFile_dwSetHwFile(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t) { return kNotHere; }
-uint32_t QVXFile_dwResetOutputMapping(QVXE_HANDLE) { return kNotHere; }
-uint32_t QVXFile_dwSetOutputCard(QVXE_HANDLE, uint32_t, int32_t) { return kNotHere; }
-uint32_t QVXFile_dwAddOutputMapping(QVXE_HANDLE, uint32_t, QVXE_FILE_HANDLE, int32_t, int32_t, int32_t) { return kNotHere; }
-uint32_t QVXFile_dwCloseFile(QVXE_HANDLE, QVXE_FILE_HANDLE) { return kNotHere; }
-uint32_t QVXFile_dwGetFileInfo(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t, ST_QVXE_FILEINFO*) { return kNotHere; }
-uint32_t QVXFile_dwGetChannelInfo(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t, uint32_t, uint32_t, ST_QVXE_CHINFO*) { return kNotHere; }
-uint32_t QVXFile_dwSetChannelInfo(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t, uint32_t, const ST_QVXE_CHINFO*) { return kNotHere; }
-uint32_t QVXFile_dwReadBlock(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*, ST_QVXE_BLOCKRESULT*) { return kNotHere; }
-uint32_t QVXFile_dwFreeBlock(QVXE_HANDLE, QVXE_FILE_HANDLE, int32_t, int32_t) { return kNotHere; }
-uint32_t QVXFile_dwWriteBlock(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*, const ST_QVXE_BLOCKRESULT*, int32_t) { return kNotHere; }
-uint32_t QVXFile_dwReadPreviewData(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*, ST_QVXE_BLOCKRESULT*) { return kNotHere; }
-uint32_t QVXFile_dwFreePreviewBlock(QVXE_HANDLE, QVXE_FILE_HANDLE, int32_t) { return kNotHere; }
-uint32_t QVXFile_dwSetFileCommand(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t) { return kNotHere; }
-uint32_t QVXFile_dwReadFileStatus(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t, uint32_t*) { return kNotHere; }
-uint32_t QVXFile_dwReadTimeStamps(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*, int32_t, int32_t, ST_QVXE_TIMESTAMP*, uint32_t*) { return kNotHere; }
-uint32_t QVXFile_dwWriteTimeStamps(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t, uint32_t, const ST_QVXE_TIMESTAMP*, uint32_t) { return kNotHere; }
-uint32_t QVXFile_dwWriteChannelComment(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*, const wchar_t*) { return kNotHere; }
-uint32_t QVXFile_dwDeleteChannelComment(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*) { return kNotHere; }
-uint32_t QVXFile_dwGenerateData(QVXE_HANDLE, QVXE_FILE_HANDLE, const uint32_t*, const void* const*) { return kNotHere; }
-uint32_t QVXFile_dwDeleteFile(QVXE_HANDLE, QVXE_FILE_HANDLE) { return kNotHere; }
-uint32_t QVXFile_dwFreeAllBlocks(QVXE_HANDLE, QVXE_FILE_HANDLE) { return kNotHere; }
-uint32_t QVXSet_dwGetSetup(QVXE_HANDLE, uint32_t, ST_QVXE_SETUPINFO*) { return kNotHere; }
-uint32_t QVXSet_dwSetValueInt(QVXE_HANDLE, uint32_t, int32_t) { return kNotHere; }
-uint32_t QVXSet_dwSetValueBool(QVXE_HANDLE, uint32_t, bool) { return kNotHere; }
-uint32_t QVXSet_dwSetValueDouble(QVXE_HANDLE, uint32_t, double) { return kNotHere; }
-uint32_t QVXSet_dwSetValueText(QVXE_HANDLE, uint32_t, const char*) { return kNotHere; }
-uint32_t QVXSet_dwCheckValue(QVXE_HANDLE, uint32_t, int32_t) { return kNotHere; }
-uint32_t QVXSet_dwSetDefault(QVXE_HANDLE, uint32_t) { return kNotHere; }
+uint32_t QVXEng_CheckVersion(QVXE_HANDLE, uint32_t*, uint32_t)
+{
+    return kNotHere;
+}
+uint32_t QVXHW_InitHardware(QVXE_HANDLE, uint32_t*, QVXE_PROGRESS_CALLBACK)
+{
+    return kNotHere;
+}
+uint32_t QVXHW_dwLockHardware(QVXE_HANDLE, const uint32_t*)
+{
+    return kNotHere;
+}
+uint32_t QVXHW_dwUnlockHardware(QVXE_HANDLE, const uint32_t*)
+{
+    return kNotHere;
+}
+uint32_t QVXHW_Setup(QVXE_HANDLE, uint32_t, uint32_t, uint32_t, void*, uint32_t)
+{
+    return kNotHere;
+}
+uint32_t QVXHW_dwSetParam_i32(QVXE_HANDLE, const uint32_t*, uint32_t, uint32_t, uint32_t*)
+{
+    return kNotHere;
+}
+uint32_t QVXHW_dwSetParam_i64(QVXE_HANDLE, const uint32_t*, uint32_t, int64_t, uint32_t*)
+{
+    return kNotHere;
+}
+uint32_t QVXHW_dwSetParam_d64(QVXE_HANDLE, const uint32_t*, uint32_t, double, uint32_t*)
+{
+    return kNotHere;
+}
+uint32_t QVXHW_dwGetParam_i32(QVXE_HANDLE, const uint32_t*, uint32_t, int32_t*, uint32_t*)
+{
+    return kNotHere;
+}
+uint32_t QVXHW_dwGetParam_i64(QVXE_HANDLE, const uint32_t*, uint32_t, int64_t*, uint32_t*)
+{
+    return kNotHere;
+}
+uint32_t QVXHW_dwGetParam_d64(QVXE_HANDLE, const uint32_t*, uint32_t, double*, uint32_t*)
+{
+    return kNotHere;
+}
+uint32_t QVXHW_dwSetDriverText(QVXE_HANDLE, const char*)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwOpenFile(QVXE_HANDLE, uint32_t, const ST_QVXE_OPENPARAM*, uint32_t, QVXE_FILE_HANDLE*)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwSaveAs(QVXE_HANDLE, QVXE_FILE_HANDLE, QVXE_FILE_HANDLE, uint32_t, const uint32_t*)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwSaveCut(QVXE_HANDLE, QVXE_FILE_HANDLE, QVXE_FILE_HANDLE, const uint32_t*)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwSetHwFile(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwResetOutputMapping(QVXE_HANDLE)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwSetOutputCard(QVXE_HANDLE, uint32_t, int32_t)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwAddOutputMapping(QVXE_HANDLE, uint32_t, QVXE_FILE_HANDLE, int32_t, int32_t, int32_t)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwCloseFile(QVXE_HANDLE, QVXE_FILE_HANDLE)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwGetFileInfo(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t, ST_QVXE_FILEINFO*)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwGetChannelInfo(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t, uint32_t, uint32_t,
+                                  ST_QVXE_CHINFO*)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwSetChannelInfo(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t, uint32_t, const ST_QVXE_CHINFO*)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwReadBlock(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*, ST_QVXE_BLOCKRESULT*)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwFreeBlock(QVXE_HANDLE, QVXE_FILE_HANDLE, int32_t, int32_t)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwWriteBlock(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*,
+                              const ST_QVXE_BLOCKRESULT*, int32_t)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwReadPreviewData(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*,
+                                   ST_QVXE_BLOCKRESULT*)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwFreePreviewBlock(QVXE_HANDLE, QVXE_FILE_HANDLE, int32_t)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwSetFileCommand(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwReadFileStatus(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t, uint32_t*)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwReadTimeStamps(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*, int32_t,
+                                  int32_t, ST_QVXE_TIMESTAMP*, uint32_t*)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwWriteTimeStamps(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t, uint32_t,
+                                   const ST_QVXE_TIMESTAMP*, uint32_t)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwWriteChannelComment(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*,
+                                       const wchar_t*)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwDeleteChannelComment(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwGenerateData(QVXE_HANDLE, QVXE_FILE_HANDLE, const uint32_t*, const void* const*)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwDeleteFile(QVXE_HANDLE, QVXE_FILE_HANDLE)
+{
+    return kNotHere;
+}
+uint32_t QVXFile_dwFreeAllBlocks(QVXE_HANDLE, QVXE_FILE_HANDLE)
+{
+    return kNotHere;
+}
+uint32_t QVXSet_dwGetSetup(QVXE_HANDLE, uint32_t, ST_QVXE_SETUPINFO*)
+{
+    return kNotHere;
+}
+uint32_t QVXSet_dwSetValueInt(QVXE_HANDLE, uint32_t, int32_t)
+{
+    return kNotHere;
+}
+uint32_t QVXSet_dwSetValueBool(QVXE_HANDLE, uint32_t, bool)
+{
+    return kNotHere;
+}
+uint32_t QVXSet_dwSetValueDouble(QVXE_HANDLE, uint32_t, double)
+{
+    return kNotHere;
+}
+uint32_t QVXSet_dwSetValueText(QVXE_HANDLE, uint32_t, const char*)
+{
+    return kNotHere;
+}
+uint32_t QVXSet_dwCheckValue(QVXE_HANDLE, uint32_t, int32_t)
+{
+    return kNotHere;
+}
+uint32_t QVXSet_dwSetDefault(QVXE_HANDLE, uint32_t)
+{
+    return kNotHere;
+}
 
 // ---- the tests ----
 
@@ -281,6 +423,19 @@ void QVX_InterfaceReadFakeTest::analogInputListsAreCut()
             QCOMPARE(po->bIsDiffMuxAvailable(0), dwChannel == 0);
             QCOMPARE(po->lGetChannelIndex(), static_cast<int32_t>(dwChannel));
         }
+    }
+
+    // Raw trigger-level limits from the ADC range and the customisation
+    // flag of path 0, on the channel itself.
+    ST_QVXE_AIINFO stCustom = oAIInfo(1, 1, 0);
+    stCustom.astPath[0].dwFlags |= KRVM_FEAT_CUSTOMMOD_1000;
+    m_poFake->vInfo(0, QVXE_SID_AIINFO, 4, stCustom);
+    QVX_DevAIChannel oCustom(1);
+    QCOMPARE(m_poReader->dwReadAIInfo(0, 4, oCustom), 0u);
+    QVERIFY(oCustom.bIsCustomised());
+    for (uint32_t dwLevel : {0u, 1u}) {
+        QCOMPARE(oCustom.lGetRawTrigLevelMin(dwLevel), -32768);
+        QCOMPARE(oCustom.lGetRawTrigLevelMax(dwLevel), 32767);
     }
 
     // One path: the second block counts for nothing, whatever it holds.

@@ -111,7 +111,10 @@ void QVX_InterfaceReadInfoTest::initTestCase()
     qputenv("QVX_KRVM_SIM_PACING", "0");
 }
 
-void QVX_InterfaceReadInfoTest::cleanupTestCase() { QVX_Settings::vDeleteInstance(); }
+void QVX_InterfaceReadInfoTest::cleanupTestCase()
+{
+    QVX_Settings::vDeleteInstance();
+}
 
 void QVX_InterfaceReadInfoTest::cardInformation_data()
 {
@@ -162,7 +165,8 @@ void QVX_InterfaceReadInfoTest::cardInformation()
     QCOMPARE(oEngine.dwInfo(QVXE_SID_MEMINFO, 0, stMem), 0u);
     QVX_SettingMem oMem;
     QCOMPARE(oReader.dwReadMemInfo(0, 0, oMem), 0u);
-    QCOMPARE(oMem.llMaxMem, static_cast<int64_t>(QVX_InterfaceIO::qwFromHL(stMem.dwMaxMemH, stMem.dwMaxMemL)));
+    QCOMPARE(oMem.llMaxMem,
+             static_cast<int64_t>(QVX_InterfaceIO::qwFromHL(stMem.dwMaxMemH, stMem.dwMaxMemL)));
     QCOMPARE(oMem.dwMinMem, stMem.dwMinMem);
     QCOMPARE(oMem.dwMemStepsize, stMem.dwMemStepsize);
     QCOMPARE(oMem.dwMemFlags, stMem.dwMemFlags);
@@ -244,14 +248,17 @@ void QVX_InterfaceReadInfoTest::storedMemorySetup()
     QCOMPARE(oEngine.dwInfo(QVXE_SID_MEMINFO, 0, stInfo), 0u);
     QVERIFY(stInfo.dwMemStepsize > 1);
     ST_QVXE_MEMSET stEngine{};
-    QCOMPARE(QVXHW_GetCurrentSetup(oEngine.hEngine(), 0, QVXE_SID_MEMSET, 0, &stEngine, sizeof(stEngine)), 0u);
+    QCOMPARE(QVXHW_GetCurrentSetup(oEngine.hEngine(), 0, QVXE_SID_MEMSET, 0, &stEngine, sizeof(stEngine)),
+             0u);
 
     QVX_SettingMem oMem;
     QCOMPARE(oReader.dwReadMemInfo(0, 0, oMem), 0u);
     // A stored memory size off the card's step and a valid post-trigger.
-    const uint64_t qwPost = QVX_InterfaceIO::qwFromHL(stEngine.dwPostH, stEngine.dwPostL) + stInfo.dwPostStepsize;
+    const uint64_t qwPost =
+        QVX_InterfaceIO::qwFromHL(stEngine.dwPostH, stEngine.dwPostL) + stInfo.dwPostStepsize;
     ST_QVXE_MEMSET stStored = stEngine;
-    const uint64_t qwMem = QVX_InterfaceIO::qwFromHL(stEngine.dwMemH, stEngine.dwMemL) + 2 * stInfo.dwMemStepsize + 1;
+    const uint64_t qwMem =
+        QVX_InterfaceIO::qwFromHL(stEngine.dwMemH, stEngine.dwMemL) + 2 * stInfo.dwMemStepsize + 1;
     QVX_InterfaceIO::vToHL(qwMem, stStored.dwMemH, stStored.dwMemL);
     QVX_InterfaceIO::vToHL(qwPost, stStored.dwPostH, stStored.dwPostL);
     SetupRecord oRecord;
