@@ -544,15 +544,19 @@ uint32_t QVX_InterfaceRead::dwReadDISet(uint32_t dwDevice, uint32_t dwLine, cons
         vApplyStoredDISet, dwDevice & 0xFFFF);
     if (dwResult != 0)
         return dwResult;
-    // The trigger masks hold 64 lines in slices of 16.
-    const uint32_t dwShift = (dwLine / 16 * 16) % 64;
+    // The trigger masks hold lines 0 to 63 in slices of 16; later lines
+    // have no place there (a wrapped shift would mark another line).
+    const uint32_t dwShift = dwLine / 16 * 16;
+    const bool bInMasks = dwLine < 64;
     if (poRecord) {
         vApplyHead(roChannel, oStored);
         roChannel.vSetColor(oStored.oColor);
         roChannel.vSetPatternState(static_cast<uint32_t>(oStored.lPatternState));
-        roTrigger.qwPatternEnableMask |= static_cast<uint64_t>(oStored.oSetup.dwTrigPattern) << dwShift;
-        roTrigger.qwEdgeEnableMask |= static_cast<uint64_t>(oStored.oSetup.dwTrigEnEdge) << dwShift;
-        roTrigger.qwEdgeEnableMask |= roTrigger.qwPatternEnableMask;
+        if (bInMasks) {
+            roTrigger.qwPatternEnableMask |= static_cast<uint64_t>(oStored.oSetup.dwTrigPattern) << dwShift;
+            roTrigger.qwEdgeEnableMask |= static_cast<uint64_t>(oStored.oSetup.dwTrigEnEdge) << dwShift;
+            roTrigger.qwEdgeEnableMask |= roTrigger.qwPatternEnableMask;
+        }
     }
     const ST_QVXE_DISET& st = m_stDISet;
     if (st.dwIRange < roChannel.dwGetRangeCount())
@@ -561,7 +565,7 @@ uint32_t QVX_InterfaceRead::dwReadDISet(uint32_t dwDevice, uint32_t dwLine, cons
     roChannel.vSetPulseWidth(st.qwPulseWidth);
     roChannel.vSetTrigMode(st.dwChTrigger);
     roChannel.vSetThreshold(st.lThreshold);
-    if (dwLine % 16 == 0 && dwLine < 64) {
+    if (dwLine % 16 == 0 && bInMasks) {
         roTrigger.qwPatternEnableMask |= static_cast<uint64_t>(st.dwTrigPattern) << dwShift;
         roTrigger.qwEdgeEnableMask |= static_cast<uint64_t>(st.dwTrigEnEdge) << dwShift;
     }

@@ -374,6 +374,7 @@ private Q_SLOTS:
     void channelWithoutStoredEntryIsSwitchedOff();
     void storedLevelsKeptWhenRangeHasNoSpan();
     void pulseGeneratorReadBack();
+    void storedDigitalLinesInTriggerMasks();
 
 private:
     std::unique_ptr<FakeEngine> m_poFake;
@@ -823,6 +824,49 @@ void QVX_InterfaceReadFakeTest::pulseGeneratorReadBack()
     QCOMPARE(oPulse.aoGenerator.at(2).qwLen, uint64_t(100));
 
     QVERIFY(m_poReader->dwReadPulseGenSet(0, 4, oPulse) != 0);
+}
+
+void QVX_InterfaceReadFakeTest::storedDigitalLinesInTriggerMasks()
+{
+    QVX_Device oDevice;
+    oDevice.m_wDigSyncGroups = 16;
+    ST_QVXE_DISET stEngine{};
+    stEngine.dwTrigPattern = 0x10;
+    stEngine.dwTrigEnEdge = 0x20;
+    for (uint32_t dwGroup = 0; dwGroup < 5; ++dwGroup)
+        m_poFake->vCurrent(0, QVXE_SID_DISET, dwGroup, stEngine);
+    for (uint32_t dwLine : {5u, 16u, 17u, 70u})
+        m_poFake->vInfo(0, QVXE_SID_DIINFO, dwLine, ST_QVXE_DIINFO{});
+    QVX_SettingTrigger oTrigger(true);
+    oTrigger.qwPatternEnableMask = 0;
+    oTrigger.qwEdgeEnableMask = 0;
+
+    // Read back without a record: only a line at a multiple of 16 adds its
+    // group's words.
+    QVX_DevDIChannel oLine5(1);
+    QCOMPARE(m_poReader->dwReadDISet(0, 5, oDevice, oLine5, oTrigger), 0u);
+    QCOMPARE(oTrigger.qwPatternEnableMask, uint64_t(0));
+
+    // Stored line 17: its stored words land in the slice of lines 16-31,
+    // and the pattern bits join the edge mask.
+    SetupRecord oRecord;
+    for (uint32_t dwLine = 0; dwLine < 80; ++dwLine) {
+        DIChannelSetup oStored;
+        oStored.bEnabled = true;
+        oStored.oSetup.dwTrigPattern = 0x3;
+        oStored.oSetup.dwTrigEnEdge = 0x4;
+        oRecord.vAddDIChannelSetup(0, oStored);
+    }
+    QVX_DevDIChannel oLine17(2);
+    QCOMPARE(m_poReader->dwReadDISet(0, 17, oDevice, oLine17, oTrigger, &oRecord, false), 0u);
+    QCOMPARE(oTrigger.qwPatternEnableMask, uint64_t(0x3) << 16);
+    QCOMPARE(oTrigger.qwEdgeEnableMask, (uint64_t(0x4) << 16) | (uint64_t(0x3) << 16));
+
+    // Lines beyond 63 have no place in the masks.
+    QVX_DevDIChannel oLine70(3);
+    QCOMPARE(m_poReader->dwReadDISet(0, 70, oDevice, oLine70, oTrigger, &oRecord, true), 0u);
+    QCOMPARE(oTrigger.qwPatternEnableMask, uint64_t(0x3) << 16);
+    QVERIFY(oLine70.bIsEnabled());
 }
 
 QTEST_GUILESS_MAIN(QVX_InterfaceReadFakeTest)
