@@ -36,6 +36,7 @@ private Q_SLOTS:
     void syncPositions();
     void initFindsDemoCards();
     void secondInitStartsAfresh();
+    void noCardMeansViewer();
     void fullWordOfCards();
     void lockEmptyAndTwice();
     void lockCardHeldElsewhere();
@@ -191,6 +192,24 @@ void QVX_InterfaceControlTest::secondInitStartsAfresh()
     // The first engine released card 0: the new one can lock it.
     QCOMPARE(m_poControl->lockHardware(false), 0u);
     QVERIFY(m_poControl->bIsLocked());
+}
+
+void QVX_InterfaceControlTest::noCardMeansViewer()
+{
+    // No card can be opened: the scan finds none.
+    qputenv("QVX_KRVM_SIM_OPEN_ERROR", "0:10,1:10,2:10");
+    QCOMPARE(m_poControl->initHardware(), 0u);
+    QVERIFY(m_poControl->poGetEngine());
+    QCOMPARE(m_poSettings->dwGetDetectedDeviceCount(), 0u);
+    QVERIFY(m_poSettings->bIsViewer());
+    QCOMPARE(m_poControl->lockHardware(false), 0u);
+    QVERIFY(!m_poControl->bIsLocked());
+
+    // Cards again: the flag follows the scan.
+    qunsetenv("QVX_KRVM_SIM_OPEN_ERROR");
+    QCOMPARE(m_poControl->initHardware(), 0u);
+    QCOMPARE(m_poSettings->dwGetDetectedDeviceCount(), 3u);
+    QVERIFY(!m_poSettings->bIsViewer());
 }
 
 void QVX_InterfaceControlTest::fullWordOfCards()
