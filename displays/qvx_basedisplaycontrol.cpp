@@ -16,6 +16,7 @@
 #include "qvx_basedisplayscreen.h"
 #include "qvx_basedisplaythread.h"
 #include "qvx_datarequestsettings.h"
+#include "qvx_filechannel.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_settings.h"
 

@@ -574,6 +574,9 @@ public:
     void vSetGUIState(int32_t lState);
     int32_t lGetGUIState() const { return m_lGUIState; }
     bool bGUIBusy() const;
+    // A continuous loop acquisition runs: set by its start, cleared by a
+    // single start, by stopping and when the hardware becomes ready.
+    bool m_bLoopMode = false;
     // Display names from language file names ("lang_german.qm" gives
     // "German"); the current index becomes lNumber - 1.
     void vSetLanguageFiles(const QStringList& lsFiles, int32_t lNumber);
