@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "qvx_basedisplay.h"
+#include "qvx_basedisplaycontrol.h"
 #include "qvx_datarequestsettings.h"
 
 QVX_SyncDispControl* QVX_SyncDispControl::s_poInstance = nullptr;
@@ -98,9 +99,15 @@ bool QVX_SyncDispControl::removeFromSyncGroup(QVX_BaseDisplay* poDisplay)
     std::vector<QVX_BaseDisplay*>& vpoMembers = itGroup->vpoDisplays;
     const auto it = std::find(vpoMembers.begin(), vpoMembers.end(), poDisplay);
     if (it != vpoMembers.end()) {
+        const bool bWasLeader = it == vpoMembers.begin();
         vpoMembers.erase(it);
         poDisplay->lSyncGroup = -1;
         poDisplay->bSyncEnabled = true;
+        if (poDisplay->poControl)
+            poDisplay->poControl->bSynchronised = false;
+        // The new first member leads the group.
+        if (bWasLeader && !vpoMembers.empty() && vpoMembers.front()->poControl)
+            vpoMembers.front()->poControl->bSyncLeader = true;
     }
     if (!vpoMembers.empty())
         return false;
