@@ -275,8 +275,8 @@ void QVX_BaseDisplayScreen::getCursorTexts(DISPLAY_CURSOR eCursor, QString& sX, 
         sX = oX.sGetDisplayText();
         sY = oY.sGetDisplayText();
     } else {
-        sX = oX.sGetText(2);
-        sY = oY.sGetText(7);
+        sX = oX.sGetText(oX.dwUnitId == QVX_UnitValue::UNIT_CUSTOM ? QVX_UnitValue::UNIT_CUSTOM : 2);
+        sY = oY.sGetText(oY.dwUnitId == QVX_UnitValue::UNIT_CUSTOM ? QVX_UnitValue::UNIT_CUSTOM : 7);
     }
 }
 
@@ -285,21 +285,25 @@ void QVX_BaseDisplayScreen::getCursorDeltaTexts(QString& sX, QString& sY, bool b
     QVX_UnitValue oXA(3), oYA(3), oXB(3), oYB(3);
     getCursorUnitValues(CURSOR_A, oXA, oYA);
     getCursorUnitValues(CURSOR_B, oXB, oYB);
-    auto oDelta = [](const QVX_UnitValue& a, const QVX_UnitValue& b) {
+    const auto oDelta = [](const QVX_UnitValue& a, const QVX_UnitValue& b) {
         if (a.dwUnitId == QVX_UnitValue::UNIT_CUSTOM) {
             QVX_UnitValue o(QVX_UnitValue::UNIT_CUSTOM, a.sUnitText, 3, 0);
-            o.vSetCustomValue(a.sUnitText, b.dValue - a.dValue);
+            o.vSetCustomValue(a.sUnitText, b.dRawValue - a.dRawValue);
             return o;
         }
-        return QVX_UnitValue(a.dwUnitId, 3, b.dValue - a.dValue);
+        return QVX_UnitValue(a.dwUnitId, 3, b.dRawValue - a.dRawValue);
+    };
+    // Custom units stay as they are in the plain texts.
+    const auto sPlain = [](const QVX_UnitValue& o, uint32_t dwUnit) {
+        return o.sGetText(o.dwUnitId == QVX_UnitValue::UNIT_CUSTOM ? QVX_UnitValue::UNIT_CUSTOM : dwUnit);
     };
     if (oXA.sUnitText == oXB.sUnitText) {
         const QVX_UnitValue o = oDelta(oXA, oXB);
-        sX = bPrefixed ? o.sGetDisplayText() : o.sGetText(QVX_UnitValue::UNIT_HZ);
+        sX = bPrefixed ? o.sGetDisplayText() : sPlain(o, QVX_UnitValue::UNIT_HZ);
     }
     if (oYA.sUnitText == oYB.sUnitText) {
         const QVX_UnitValue o = oDelta(oYA, oYB);
-        sY = bPrefixed ? o.sGetDisplayText() : o.sGetText(7);
+        sY = bPrefixed ? o.sGetDisplayText() : sPlain(o, 7);
     }
 }
 
