@@ -230,8 +230,12 @@ void QVX_BaseDisplayControl::vUndoRedo(bool bUndo)
         if (lZoomCur == lEntry)
             voZoomHistory[static_cast<size_t>(lEntry)] = oEntry;
     }
-    if (poScreen)
+    if (poScreen) {
+        // The points shown belong to the area left: they are not drawn on
+        // the new one (the kept copy or the pass brings its own).
+        poScreen->clearScreen();
         poScreen->setVisibleArea(oEntry);
+    }
     areaChanged();
     Q_EMIT sigCutOffChanged();
     if (bUndo) {
