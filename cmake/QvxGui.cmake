@@ -74,25 +74,20 @@ if(TARGET qvxgui)
       if(extra_labels)
         string(APPEND labels ";${extra_labels}")
       endif()
+      set(environment "QT_QPA_PLATFORM=offscreen")
+      # Under the thread sanitizer, Qt's own (uninstrumented) code is not
+      # looked at, and a test may name the suppressions it needs in
+      # <test>.tsan.supp beside its source.
+      if(QVX_TSAN AND "tsan" IN_LIST labels)
+        get_filename_component(src_dir ${src} DIRECTORY)
+        set(tsan_options "second_deadlock_stack=1 ignore_noninstrumented_modules=1")
+        if(EXISTS ${src_dir}/${name}.tsan.supp)
+          string(APPEND tsan_options " suppressions=${src_dir}/${name}.tsan.supp")
+        endif()
+        list(APPEND environment "TSAN_OPTIONS=${tsan_options}")
+      endif()
       set_tests_properties(${label}.${name} PROPERTIES LABELS "${labels}"
-                           ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                           ENVIRONMENT "${environment}")
     endforeach()
   endforeach()
 endif()
-
-# Concurrency tests meant for a thread-sanitizer build (tools/sanitize.sh
-# tsan -L tsan). Qt is not instrumented: the sanitizer is told to ignore what
-# Qt's own code does, and the suppressions name the hand-over of a blocking
-# queued emission, whose Qt semaphore it cannot see.
-foreach(tsan_test interface.qvxstatusthread_test)
-  if(TEST ${tsan_test})
-    get_test_property(${tsan_test} LABELS tsan_labels)
-    if(NOT "tsan" IN_LIST tsan_labels)
-      set_property(TEST ${tsan_test} APPEND PROPERTY LABELS tsan)
-    endif()
-    if(QVX_TSAN)
-      set_property(TEST ${tsan_test} APPEND PROPERTY ENVIRONMENT
-        "TSAN_OPTIONS=second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=${CMAKE_SOURCE_DIR}/tests/interface/qvxstatusthread.tsan.supp")
-    endif()
-  endif()
-endforeach()
