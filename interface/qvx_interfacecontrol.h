@@ -2,13 +2,12 @@
 #pragma once
 
 #include <QDateTime>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QObject>
 #include <QString>
 #include <QVector>
 
 #include <cstdint>
+#include <mutex>
 
 #include "qvxe_interface.h"
 #include "qvxe_structs.h"
@@ -184,7 +183,7 @@ public:
     QVX_StatusThread* poGetStatusThread() const { return poStatusThread; }
     // The engine-call lock (see the class comment); the status thread holds
     // it for each poll.
-    QMutex* poGetEngineCallLock() { return &m_oEngineCallLock; }
+    std::mutex* poGetEngineCallLock() { return &m_oEngineCallLock; }
 
 Q_SIGNALS:
     // The status thread reported the end of a run.
@@ -234,7 +233,7 @@ private:
     template <class Call>
     auto oLocked(Call&& fnCall)
     {
-        QMutexLocker oLock(&m_oEngineCallLock);
+        std::lock_guard<std::mutex> oLock(m_oEngineCallLock);
         return fnCall();
     }
 
@@ -269,9 +268,7 @@ private:
     QVX_SettingMem* poMemSetting = nullptr;
     QVX_SettingMem* poMemLimits = nullptr;
     ST_QVXE_CMDSET stCmd{};
-    // Recursive: the scan's progress callback lets GUI events run while
-    // the scan holds the lock.
-    QMutex m_oEngineCallLock{QMutex::Recursive};
+    std::mutex m_oEngineCallLock;
 
     // ===== Runs and run status =========================================
     // Operations, slots and their helpers of the run side (start, stop,
