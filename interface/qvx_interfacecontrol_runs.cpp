@@ -61,8 +61,6 @@ void QVX_InterfaceControl::vConnectRunSignals()
             eBlocking);
     connect(poStatusThread, &QVX_StatusThread::sigReadyForNextRun, this, &QVX_InterfaceControl::slStartNextRun,
             eBlocking);
-    connect(poStatusThread, &QVX_StatusThread::sigStartBarChartMode, this,
-            &QVX_InterfaceControl::sigStartBarChartMode, eBlocking);
     connect(poStatusThread, &QVX_StatusThread::sigHardwareReady, this, &QVX_InterfaceControl::slHardwareReady,
             Qt::UniqueConnection);
 }
