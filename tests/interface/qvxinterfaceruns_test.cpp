@@ -15,7 +15,12 @@
 #include <cstring>
 #include <functional>
 
+#include "qvx_devaochannel.h"
+#include "qvx_devdichannel.h"
+#include "qvx_devdochannel.h"
 #include "qvx_device.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_filedichannel.h"
 #include "qvx_file.h"
 #include "qvx_interface.h"
 #include "qvx_jobcontrol.h"
@@ -288,6 +293,8 @@ private Q_SLOTS:
     void facadeOperations();
     void facadeSignals_data();
     void facadeSignals();
+    void outputMapping_data();
+    void outputMapping();
 
 private:
     QString m_sDir;
@@ -787,6 +794,80 @@ void QVX_InterfaceRunsTest::facadeSignals()
     }
     QCOMPARE(voSeen.size(), 1);
     QCOMPARE(voSeen.first(), lExpected);
+}
+
+// Replay mapping: each enabled output takes its assigned file channel; the
+// card is declared at its first output even when its inputs come first.
+void QVX_InterfaceRunsTest::outputMapping_data()
+{
+    QTest::addColumn<int>("iCase");
+    QTest::addColumn<QStringList>("lsLog");
+    QTest::addColumn<uint>("dwResult");
+
+    QTest::newRow("analog output")
+        << 0
+        << QStringList{"reset mapping", "output card 0", "open type 1 mode 1 -> 0x0",
+                       "map card 0 f1 output 0 source 3 flag 0", "hwfile f1 direction 2 -> 0x0"}
+        << 0u;
+    QTest::newRow("output without a file channel") << 1 << QStringList{"reset mapping", "output card 0"}
+                                                   << 0x11000012u;
+    QTest::newRow("digital output after an input line")
+        << 2
+        << QStringList{"reset mapping", "output card 0", "open type 1 mode 1 -> 0x0",
+                       "map card 0 f1 output 0 source 5 flag 1", "hwfile f1 direction 2 -> 0x0"}
+        << 0u;
+}
+
+void QVX_InterfaceRunsTest::outputMapping()
+{
+    QFETCH(int, iCase);
+    QFETCH(QStringList, lsLog);
+    QFETCH(uint, dwResult);
+
+    auto* poCard = new QVX_Device();
+    m_poSettings->vAddDevice(poCard);
+    const uint32_t dwDevice = m_poSettings->dwGetDeviceCount() - 1;
+    QVX_File oSource(700 + iCase, m_sDir + "/source.qvxdat", QVX_File::kFormatNative);
+    QVector<QVX_DeviceChannel*> voMade;
+    std::unique_ptr<QVX_FileChannel> poFileChannel;
+    if (iCase < 2) {
+        auto* poAO = new QVX_DevAOChannel(0);
+        poAO->vSetDevice(poCard);
+        m_poSettings->vAddDevAOChannel(dwDevice, poAO);
+        voMade << poAO;
+        if (iCase == 0) {
+            auto* poFile = new QVX_FileAIChannel(0);
+            poFile->vSetFile(&oSource);
+            poFile->vSetIndexInFile(3);
+            poFileChannel.reset(poFile);
+            poAO->vSetAssignedChannel(poFile);
+        }
+    } else {
+        auto* poDI = new QVX_DevDIChannel(0);
+        poDI->vSetDevice(poCard);
+        m_poSettings->vAddDevDIChannel(dwDevice, poDI);
+        auto* poDO = new QVX_DevDOChannel(0);
+        poDO->vSetDevice(poCard);
+        m_poSettings->vAddDevDOChannel(dwDevice, poDO);
+        auto* poFile = new QVX_FileDIChannel(0);
+        poFile->vSetFile(&oSource);
+        poFile->vSetIndexInFile(5);
+        poFileChannel.reset(poFile);
+        poDO->vSetAssignedChannel(poFile);
+        voMade << poDI << poDO;
+    }
+    for (QVX_DeviceChannel* poChannel : voMade)
+        poChannel->vSetEnabled(true);
+    QCOMPARE(m_poControl->prepareOutputMapping(), dwResult);
+    QCOMPARE(g_oEngine.lsLog, lsLog);
+    for (QVX_DeviceChannel* poChannel : voMade) {
+        poChannel->vSetEnabled(false);
+        if (QVX_DevAOChannel* poAO = poChannel->poToDevAOChannel())
+            poAO->vSetAssignedChannel(nullptr);
+        if (QVX_DevDOChannel* poDO = poChannel->poToDevDOChannel())
+            poDO->vSetAssignedChannel(nullptr);
+    }
+    m_poControl->closeFile(&oSource);
 }
 
 QTEST_MAIN(QVX_InterfaceRunsTest)
