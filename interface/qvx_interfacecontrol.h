@@ -190,7 +190,7 @@ Q_SIGNALS:
     void sigHardwareReady();
     // Every status report of the status thread; the two arrays point into
     // its record and are valid only while the receivers run.
-    void sigStatusChanged(int lStatus, qint64 llRunCount, uint32_t dwHWFillSize,
+    void sigStatusChanged(int lStatus, qint64 llTransfBytes, uint32_t dwHWFillSize,
                           uint32_t dwSWFillSize, const uint32_t* adwHWFillSizes,
                           const uint32_t* adwSWFillSizes);
     void sigUpdateGuiElements(bool bUpdate);
