@@ -350,6 +350,13 @@ public:
     // Writes names, descriptions and custom units of the storage's channels
     // into the file's channel records.
     uint32_t updateChannelInfos(QVX_File* poStorage);
+    // Card calibration (by the card's device index): start and abort give
+    // 0 or 0x22000006; the status gives running (state 2), the progress in
+    // percent and the card's text, or 0x22000006 (outputs unchanged) for a
+    // failed read or a failed calibration (state 4).
+    uint32_t startCalibration(QVX_Device* poDevice);
+    uint32_t abortCalibration(QVX_Device* poDevice);
+    uint32_t readCalibrationStatus(QVX_Device* poDevice, bool& rbRunning, uint32_t& rdwProgress, QString& rsText);
 
 public Q_SLOTS:
     // The status thread's reports, entered while it waits in a blocking
@@ -379,6 +386,7 @@ private:
     uint32_t dwPrepareNextInputRun();
     uint32_t dwPrepareNextOutputRun();
     void vFailNextRun(uint32_t dwCode);
+    uint32_t dwCalibrationCommand(QVX_Device* poDevice, uint32_t dwCommand);
     bool bMultiTriggerMode() const;
     // ===== end of runs and run status ==================================
 };

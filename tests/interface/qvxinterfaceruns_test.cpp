@@ -42,6 +42,8 @@ struct ScriptedEngine
     QSet<quintptr> oOpenFiles;
     quintptr nNextFile = 1;
     bool bLogCommandsOnly = false;
+    // What a calibration status read answers.
+    ST_QVXE_CALIBRATIONINFO stCalInfo{};
 
     uint32_t dwAnswer(const QString& sKey)
     {
@@ -104,10 +106,14 @@ uint32_t QVXHW_InitHardware(QVXE_HANDLE, uint32_t* pdwDeviceCount, QVXE_PROGRESS
 }
 uint32_t QVXHW_dwLockHardware(QVXE_HANDLE, const uint32_t*) { return 0; }
 uint32_t QVXHW_dwUnlockHardware(QVXE_HANDLE, const uint32_t*) { return 0; }
-uint32_t QVXHW_GetInfo(QVXE_HANDLE, uint32_t, uint32_t, uint32_t, void* pBuffer, uint32_t dwSize)
+uint32_t QVXHW_GetInfo(QVXE_HANDLE, uint32_t, uint32_t dwStructId, uint32_t, void* pBuffer, uint32_t dwSize)
 {
     if (pBuffer)
         std::memset(pBuffer, 0, dwSize);
+    if (dwStructId == QVXE_SID_CALIBRATIONINFO && dwSize == sizeof(ST_QVXE_CALIBRATIONINFO)) {
+        std::memcpy(pBuffer, &g_oEngine.stCalInfo, dwSize);
+        return g_oEngine.dwAnswer(QStringLiteral("calinfo"));
+    }
     return 0;
 }
 uint32_t QVXHW_Setup(QVXE_HANDLE, uint32_t dwDevice, uint32_t dwStructId, uint32_t, void* pBuffer, uint32_t dwSize)
@@ -295,6 +301,8 @@ private Q_SLOTS:
     void facadeSignals();
     void outputMapping_data();
     void outputMapping();
+    void calibration_data();
+    void calibration();
 
 private:
     QString m_sDir;
@@ -591,6 +599,8 @@ struct FacadeRow
     std::function<uint32_t(QVX_InterfaceControl&)> fnControl;
 };
 
+QVX_Device s_oCalCard;
+
 QVector<FacadeRow> voFacadeRows()
 {
     QVX_Settings* poSettings = QVX_Settings::poGetInstance();
@@ -666,6 +676,13 @@ QVector<FacadeRow> voFacadeRows()
          [](QVX_InterfaceControl& o) { return o.setDemoWaveform(nullptr, 2); }},
         {"setCardIdIndicator", nullptr, 0, [](QVX_Interface& o) { return o.setCardIdIndicator(nullptr, true); },
          [](QVX_InterfaceControl& o) { return o.setCardIdIndicator(nullptr, true); }},
+        {"startCalibration", nullptr, 0, [](QVX_Interface& o) { return o.startCalibration(&s_oCalCard); },
+         [](QVX_InterfaceControl& o) { return o.startCalibration(&s_oCalCard); }},
+        {"abortCalibration", nullptr, 0, [](QVX_Interface& o) { return o.abortCalibration(&s_oCalCard); },
+         [](QVX_InterfaceControl& o) { return o.abortCalibration(&s_oCalCard); }},
+        {"readCalibrationStatus", nullptr, 0,
+         [](QVX_Interface& o) { bool b = true; uint32_t p = 7; QString t; return o.readCalibrationStatus(&s_oCalCard, b, p, t) + (b ? 1u : 0u) + p; },
+         [](QVX_InterfaceControl& o) { bool b = true; uint32_t p = 7; QString t; return o.readCalibrationStatus(&s_oCalCard, b, p, t) + (b ? 1u : 0u) + p; }},
         {"closeHardware", nullptr, 0, [](QVX_Interface& o) { return o.closeHardware(); },
          [](QVX_InterfaceControl& o) { return o.closeHardware(); }},
     };
@@ -868,6 +885,62 @@ void QVX_InterfaceRunsTest::outputMapping()
             poDO->vSetAssignedChannel(nullptr);
     }
     m_poControl->closeFile(&oSource);
+}
+
+// Calibration commands and status: any engine refusal, and a failed
+// calibration, read as the interface's code.
+void QVX_InterfaceRunsTest::calibration_data()
+{
+    QTest::addColumn<int>("iOperation");
+    QTest::addColumn<QString>("sScriptKey");
+    QTest::addColumn<uint>("dwScripted");
+    QTest::addColumn<uint>("dwState");
+    QTest::addColumn<uint>("dwResult");
+    QTest::addColumn<bool>("bRunning");
+    QTest::addColumn<uint>("dwProgress");
+
+    QTest::newRow("start") << 0 << "setup" << 0u << 0u << 0u << true << 5u;
+    QTest::newRow("start refused") << 0 << "setup" << 0x20101u << 0u << 0x22000006u << true << 5u;
+    QTest::newRow("abort refused") << 1 << "setup" << 0x20001u << 0u << 0x22000006u << true << 5u;
+    QTest::newRow("status running") << 2 << "" << 0u << 2u << 0u << true << 42u;
+    QTest::newRow("status finished") << 2 << "" << 0u << 3u << 0u << false << 42u;
+    QTest::newRow("status failed") << 2 << "" << 0u << 4u << 0x22000006u << true << 5u;
+    QTest::newRow("status unreadable") << 2 << "calinfo" << 0x10003u << 2u << 0x22000006u << true << 5u;
+}
+
+void QVX_InterfaceRunsTest::calibration()
+{
+    QFETCH(int, iOperation);
+    QFETCH(QString, sScriptKey);
+    QFETCH(uint, dwScripted);
+    QFETCH(uint, dwState);
+    QFETCH(uint, dwResult);
+    QFETCH(bool, bRunning);
+    QFETCH(uint, dwProgress);
+
+    QVX_Device oCard;
+    if (!sScriptKey.isEmpty())
+        g_oEngine.oAnswers[sScriptKey] << dwScripted;
+    static const char s_szText[] = "Calibrating";
+    g_oEngine.stCalInfo.dwCalState = dwState;
+    g_oEngine.stCalInfo.dCalProgress = 42.7;
+    g_oEngine.stCalInfo.pszCalMessage = s_szText;
+    bool bGotRunning = true;
+    uint32_t dwGotProgress = 5;
+    QString sText = QStringLiteral("kept");
+    uint32_t dwGot = 0;
+    if (iOperation == 0)
+        dwGot = m_poControl->startCalibration(&oCard);
+    else if (iOperation == 1)
+        dwGot = m_poControl->abortCalibration(&oCard);
+    else
+        dwGot = m_poControl->readCalibrationStatus(&oCard, bGotRunning, dwGotProgress, sText);
+    QCOMPARE(dwGot, dwResult);
+    QCOMPARE(bGotRunning, bRunning);
+    QCOMPARE(dwGotProgress, dwProgress);
+    QCOMPARE(sText, QString::fromLatin1(iOperation == 2 && dwResult == 0 ? "Calibrating" : "kept"));
+    if (iOperation < 2)
+        QCOMPARE(g_oEngine.lsLog, QStringList{"setup 0x5"});
 }
 
 QTEST_MAIN(QVX_InterfaceRunsTest)
