@@ -75,6 +75,9 @@ void vBasicSetup(QVX_Settings* poSettings)
     poClk->dEffSampleRate = static_cast<double>(kRate);
     QVX_SettingTrigger* poTrig = poSettings->poGetTriggerSetting(0);
     poTrig->dwTrigOR |= KRV_TMASK_SOFTWARE;
+    // The trigger is enabled with the start (start word 0x21), as the
+    // acquisition control's trigger switch has it by default.
+    poSettings->m_bTriggerEnabled = true;
 }
 
 }  // namespace
@@ -293,6 +296,7 @@ void QVX_InterfaceTest::replay()
     QVERIFY(poRamp && poRamp->poGetFileChannel());
 
     QVX_SettingChMask* poMask = poSettings->poGetChMaskSetting(0);
+    poMask->vClearMasks();
     poMask->vEnableAOChannel(0);
     poSettings->vApplyChannelMask(0, nullptr);
     QVX_DevAOChannel* poOutput = poGenerator->poGetAOChannel(0);
