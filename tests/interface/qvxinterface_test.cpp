@@ -115,10 +115,7 @@ void QVX_InterfaceTest::initTestCase()
     qputenv("QVX_KRVM_SIM_PACING", "0");
 }
 
-void QVX_InterfaceTest::cleanupTestCase()
-{
-    QVX_Settings::vDeleteInstance();
-}
+void QVX_InterfaceTest::cleanupTestCase() { QVX_Settings::vDeleteInstance(); }
 
 void QVX_InterfaceTest::vRunAndCheck(QVX_Interface& roFacade, QVX_File* poTarget, int iRun)
 {
@@ -145,7 +142,8 @@ void QVX_InterfaceTest::vRunAndCheck(QVX_Interface& roFacade, QVX_File* poTarget
         QVX_DevAIChannel* poChannel = poCard->poGetAIChannel(c);
         QVERIFY(poChannel && poChannel->bIsEnabled());
         QVX_FileChannel* poFile = poChannel->poGetFileChannel();
-        QVERIFY2(poFile, qPrintable(QStringLiteral("run %1, channel %2 has no file channel").arg(iRun).arg(c)));
+        QVERIFY2(poFile,
+                 qPrintable(QStringLiteral("run %1, channel %2 has no file channel").arg(iRun).arg(c)));
         QVERIFY(poFile->bIsDataValid());
         QCOMPARE(poFile->qwGetLen(false), kSamples);
         QCOMPARE(poFile->poGetFile(), poTarget);
@@ -318,7 +316,8 @@ void QVX_InterfaceTest::replay()
     uint32_t adwMask[QVXE_DEVICE_MASK_WORDS];
     QVX_InterfaceControl::vGetDeviceMask(poGenerator, adwMask);
     int64_t llBytes = 0;
-    QCOMPARE(QVXHW_dwGetParam_i64(poSettings->poGetEngine(), adwMask, KRVSIM_REPLAY_BYTES, &llBytes, nullptr), 0u);
+    QCOMPARE(QVXHW_dwGetParam_i64(poSettings->poGetEngine(), adwMask, KRVSIM_REPLAY_BYTES, &llBytes, nullptr),
+             0u);
     QCOMPARE(llBytes, kSamples * 2);
 
     QCOMPARE(oFacade.closeHardware(), 0u);
