@@ -71,3 +71,17 @@ if(TARGET qvxgui)
     endforeach()
   endforeach()
 endif()
+
+# Concurrency tests meant for a thread-sanitizer build (-DQVX_TSAN=ON; run
+# `ctest -L tsan` there). Qt is not instrumented: the sanitizer ignores what
+# Qt's own code does and the suppressions name the hand-over of a blocking
+# queued emission, whose Qt semaphore it cannot see.
+foreach(tsan_test interface.qvxstatusthread_test)
+  if(TEST ${tsan_test})
+    set_property(TEST ${tsan_test} APPEND PROPERTY LABELS tsan)
+    if(QVX_TSAN)
+      set_property(TEST ${tsan_test} APPEND PROPERTY ENVIRONMENT
+        "TSAN_OPTIONS=ignore_noninstrumented_modules=1 suppressions=${CMAKE_SOURCE_DIR}/tests/interface/qvxstatusthread.tsan.supp")
+    endif()
+  endif()
+endforeach()

@@ -149,6 +149,10 @@ public:
     // Writes the whole input (output) setup of every card.
     uint32_t setupInputHardware();
     uint32_t setupOutputHardware();
+    // Analog input j on a path with the digital-bits feature gets, on it
+    // and its linked channels, the number of enabled digital lines among
+    // the card's lines 4j to 4j + 3 (part of the input sequence).
+    static void vCountAttachedDigitalLines(QVX_Device& roDevice);
     // A single channel's setup, by its own card and channel index.
     uint32_t setupAIChannel(QVX_DevAIChannel* poChannel);
     uint32_t setupDIChannel(QVX_DevDIChannel* poChannel);

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "qvx_jobcontrol.h"
 #include "qvx_settings.h"
 
 namespace {
@@ -58,7 +59,7 @@ struct QVX_StatusThread::PhaseState
 };
 
 QVX_StatusThread::QVX_StatusThread(QVX_Settings* poSettings)
-    : QThread(nullptr), m_poSettings(poSettings)
+    : QThread(nullptr), m_poSettings(poSettings), m_poJobControl(QVX_JobControl::poGetInstance())
 {
     qRegisterMetaType<const uint32_t*>();
     vSetStatusReader(nullptr);
@@ -85,9 +86,12 @@ void QVX_StatusThread::vSetRunSource(std::unique_ptr<RunSource> poSource)
 
 void QVX_StatusThread::vSetJobHooks(AllJobsReadyFn fnAllReady, SetAllJobsReadyFn fnSetAllReady)
 {
-    m_fnAllJobsReady = fnAllReady ? std::move(fnAllReady) : AllJobsReadyFn([] { return true; });
-    m_fnSetAllJobsReady =
-        fnSetAllReady ? std::move(fnSetAllReady) : SetAllJobsReadyFn([](bool) {});
+    QVX_JobControl* poJobs = m_poJobControl;
+    m_fnAllJobsReady =
+        fnAllReady ? std::move(fnAllReady) : AllJobsReadyFn([poJobs] { return poJobs->bAllJobsReady(); });
+    m_fnSetAllJobsReady = fnSetAllReady ? std::move(fnSetAllReady) : SetAllJobsReadyFn([poJobs](bool bReady) {
+        poJobs->vSetAllRegisteredJobsReady(bReady);
+    });
 }
 
 void QVX_StatusThread::vStartPolling()
@@ -159,15 +163,15 @@ void QVX_StatusThread::run()
 
 void QVX_StatusThread::vReadStatus()
 {
-    // The record is read into a copy and taken only on success, so that a
-    // failing read (no engine, engine not locked) looks like no change.
-    ST_QVXE_STATUS stRead;
-    std::memset(&stRead, 0, sizeof(stRead));
+    // The record is read into a second one and taken only on success, so
+    // that a failing read (no engine, engine not locked) looks like no
+    // change.
+    std::memset(&m_stRead, 0, sizeof(m_stRead));
     std::unique_lock<std::mutex> oLock;
     if (m_poEngineLock != nullptr)
         oLock = std::unique_lock<std::mutex>(*m_poEngineLock);
-    if (m_fnReadStatus(m_hEngine, &stRead) == 0)
-        m_stStatus = stRead;
+    if (m_fnReadStatus(m_hEngine, &m_stRead) == 0)
+        m_stStatus = m_stRead;
 }
 
 void QVX_StatusThread::vPass(PhaseState& oPhase)
