@@ -4,6 +4,7 @@
 // run, bar chart start), whether polling goes on, the run count it consumes;
 // the owner's deletion while the thread sits in a blocking emission; and
 // the GUI thread changing the run flags while the thread polls.
+// ctest-labels: tsan
 #include <QtTest>
 
 #include <atomic>
@@ -203,6 +204,7 @@ private Q_SLOTS:
     void statusSequences_data();
     void statusSequences();
     void deletingTheOwnerDuringABlockingEmission();
+    void quitWhileWaitingForJobs();
     void flagsChangedWhilePolling();
 };
 
@@ -377,6 +379,37 @@ void QvxStatusThreadTest::deletingTheOwnerDuringABlockingEmission()
     delete poOwner;
     QCoreApplication::sendPostedEvents();
     QCOMPARE(Owner::s_nSlotCalls.load(), 0);
+}
+
+// A loop cycle waits for jobs that never get ready; telling the thread to
+// quit ends that wait, and no next run is asked for.
+void QvxStatusThreadTest::quitWhileWaitingForJobs()
+{
+    auto poRun = std::make_unique<ScriptedRun>();
+    poRun->bLoop = true;
+    poRun->bInput = true;
+    std::atomic<int> nAsked{0};
+    QVX_StatusThread oThread(nullptr);
+    oThread.vSetPassInterval(std::chrono::milliseconds(0));
+    oThread.vSetRunSource(std::move(poRun));
+    oThread.vSetStatusReader([](QVXE_HANDLE, ST_QVXE_STATUS* pst) {
+        pst->dwStatus = QVXE_STATUS_FINISHED;
+        return 0u;
+    });
+    oThread.vSetJobHooks(
+        [&] {
+            ++nAsked;
+            return false;
+        },
+        [](bool) {});
+    Receiver oReceiver(&oThread, nullptr);
+    oThread.vStartPolling();
+    QTRY_VERIFY_WITH_TIMEOUT(nAsked > 0, 20000);
+    oThread.vQuitAndWait(&oReceiver);
+    QVERIFY(oThread.isFinished());
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!oReceiver.m_ls.contains("N"));
+    QCOMPARE(oReceiver.m_ls.first(), QString("S128"));
 }
 
 // The GUI thread flips the run flags and the restart request while the
