@@ -316,6 +316,7 @@ private Q_SLOTS:
     void cacheFullFallback();
     void noOutputChannels();
     void autoTriggerSingleShot();
+    void autoTriggerMultiTrigger();
     void runTimeText_data();
     void runTimeText();
     void nextRunWithoutChannels();
@@ -555,6 +556,36 @@ void QVX_InterfaceRunsTest::autoTriggerSingleShot()
     m_poControl->slHardwareReady();
     QCOMPARE(oReady.count(), 1);
     m_poControl->vSetAutoTrigger(false, 0);
+}
+
+// Multi-trigger mode: the timer repeats and forces triggers while the card
+// waits for a trigger and while it acquires; in other states it forces none.
+void QVX_InterfaceRunsTest::autoTriggerMultiTrigger()
+{
+    // The mode setup makes the settings' mode the working mode setting.
+    m_poControl->setupMode();
+    QVX_SettingMode* poMode = m_poSettings->poGetSettingMode();
+    const uint32_t dwOldMode = poMode->dwMode;
+    poMode->dwMode = KRV_REC_STD_MULTI;
+    m_poControl->vSetAutoTrigger(true, 1);
+    m_poControl->vSetAutoTrigTimerStarted(false);
+    g_oEngine.lsLog.clear();
+    g_oEngine.bLogCommandsOnly = true;
+    const uint32_t adwFill[2] = {0, 0};
+    m_poControl->slHwStatusChanged(4, 0, 0, 0, adwFill, adwFill);
+    QTRY_VERIFY(g_oEngine.lsLog.count(QStringLiteral("cmd 0x10")) >= 2);
+    m_poControl->slHwStatusChanged(8, 0, 0, 0, adwFill, adwFill);
+    const int iBefore = g_oEngine.lsLog.size();
+    QTRY_VERIFY(g_oEngine.lsLog.size() >= iBefore + 2);
+    m_poControl->slHwStatusChanged(2, 0, 0, 0, adwFill, adwFill);
+    QTest::qWait(5);
+    const int iAtPretrigger = g_oEngine.lsLog.size();
+    QTest::qWait(20);
+    QCOMPARE(g_oEngine.lsLog.size(), iAtPretrigger);
+    QCOMPARE(g_oEngine.lsLog.count(QStringLiteral("cmd 0x10")), g_oEngine.lsLog.size());
+    m_poControl->slHardwareReady();
+    m_poControl->vSetAutoTrigger(false, 0);
+    poMode->dwMode = dwOldMode;
 }
 
 void QVX_InterfaceRunsTest::runTimeText_data()
