@@ -32,6 +32,7 @@
 #include "qvx_settingmem.h"
 #include "qvx_settingmode.h"
 #include "qvx_settings.h"
+#include "qvx_statusthread.h"
 #include "qvxdialoganswerer.h"
 #include "qvxe_krvm_regs.h"
 #include "qvxe_interface.h"
@@ -1045,6 +1046,15 @@ void QVX_InterfaceRunsTest::outputMapping_data()
         << QStringList{"reset mapping", "output card 0", "open type 1 mode 1 -> 0x0",
                        "map card 0 f1 output 0 source 5 flag 1", "hwfile f1 direction 2 -> 0x0"}
         << 0u;
+    // A replay whose start is refused still has its status followed.
+    QTest::newRow("start refused") << 3
+                                   << QStringList{"reset mapping",
+                                                  "output card 0",
+                                                  "open type 1 mode 1 -> 0x0",
+                                                  "map card 0 f1 output 0 source 3 flag 0",
+                                                  "hwfile f1 direction 2 -> 0x0",
+                                                  "cmd 0x1"}
+                                   << 0x10003u;
 }
 
 void QVX_InterfaceRunsTest::outputMapping()
@@ -1059,12 +1069,12 @@ void QVX_InterfaceRunsTest::outputMapping()
     QVX_File oSource(700 + iCase, m_sDir + "/source.qvxdat", QVX_File::kFormatNative);
     QVector<QVX_DeviceChannel*> voMade;
     std::unique_ptr<QVX_FileChannel> poFileChannel;
-    if (iCase < 2) {
+    if (iCase != 2) {
         auto* poAO = new QVX_DevAOChannel(0);
         poAO->vSetDevice(poCard);
         m_poSettings->vAddDevAOChannel(dwDevice, poAO);
         voMade << poAO;
-        if (iCase == 0) {
+        if (iCase != 1) {
             auto* poFile = new QVX_FileAIChannel(0);
             poFile->vSetFile(&oSource);
             poFile->vSetIndexInFile(3);
@@ -1087,7 +1097,18 @@ void QVX_InterfaceRunsTest::outputMapping()
     }
     for (QVX_DeviceChannel* poChannel : voMade)
         poChannel->vSetEnabled(true);
-    QCOMPARE(m_poControl->prepareOutputMapping(), dwResult);
+    if (iCase == 3) {
+        m_poSettings->m_bTriggerEnabled = false;
+        g_oEngine.oAnswers[QStringLiteral("cmd 0x1")] << dwResult;
+        QCOMPARE(m_poControl->startOutput(true), dwResult);
+        QVERIFY(m_poControl->poGetStatusThread()->bIsPolling());
+        g_oEngine.bLogCommandsOnly = false;
+        QCOMPARE(m_poControl->haltHardware(), 0u);
+        QVERIFY(!m_poControl->poGetStatusThread()->bIsPolling());
+        lsLog << QStringLiteral("cmd 0x2");
+    } else {
+        QCOMPARE(m_poControl->prepareOutputMapping(), dwResult);
+    }
     QCOMPARE(g_oEngine.lsLog, lsLog);
     for (QVX_DeviceChannel* poChannel : voMade) {
         poChannel->vSetEnabled(false);
