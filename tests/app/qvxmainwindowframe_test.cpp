@@ -22,7 +22,6 @@
 #include <QTranslator>
 #include <QTreeView>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "qvx_action.h"
@@ -82,12 +81,15 @@ int lRunChild(int argc, char *argv[])
     // Arguments after the option: serial number, "debug" or "-", language id, languages.
     const uint32_t dwSerial = QString::fromLocal8Bit(argv[2]).toUInt();
     const bool bDebug = QString::fromLocal8Bit(argv[3]) == QLatin1String("debug");
+    const bool bViewer = QString::fromLocal8Bit(argv[3]) == QLatin1String("viewer");
     const int32_t lLanguageId = QString::fromLocal8Bit(argv[4]).toInt();
     QStringList lsLanguages;
     for (int i = 5; i < argc; ++i)
         lsLanguages << QString::fromLocal8Bit(argv[i]);
 
     QApplication oApp(argc, argv);
+    if (bViewer)
+        QVX_Settings::poGetInstance()->vSetViewerMode(true);
     QStringList lsStart;
     StartFlags oFlags;
     oFlags.lSerialNumber = static_cast<int32_t>(dwSerial);
@@ -159,6 +161,7 @@ private Q_SLOTS:
     void tDisplayToolBarSwitches();
     void tDrawModeButtons();
 
+    void tShowMenuFollowsDocks();
     void tToggleTwiceRestoresLayout();
     void tFloatingDockRelaysKeys();
 
@@ -233,6 +236,13 @@ void QVX_MainWindowFrameTest::tFrameByCards_data()
     QTest::newRow("debug") << "100000" << "debug" << QStringList{QStringLiteral("0")}
                            << QStringList{QStringLiteral("dock:Output=hidden"), QStringLiteral("dock:Advanced Control=shown"),
                                           QStringLiteral("action:TrigPosInterpolationListed=1")};
+    QTest::newRow("viewer") << "0" << "viewer" << QStringList{QStringLiteral("0")}
+                            << QStringList{QStringLiteral("toolbar:FileToolBar=shown 4"),
+                                           QStringLiteral("toolbar:WinToolBar=shown 4"), QStringLiteral("dock:Clock=shown"),
+                                           QStringLiteral("dock:Info=shown"), QStringLiteral("dock:Preview=shown"),
+                                           QStringLiteral("absent:ControlToolBar"), QStringLiteral("absent:FileSelectToolBar"),
+                                           QStringLiteral("absent:Input Mode"), QStringLiteral("absent:Trigger"),
+                                           QStringLiteral("absent:Card Monitor"), QStringLiteral("absent:Advanced Control")};
     // Language id 2 = the second file; an id past the list checks no language.
     QTest::newRow("language") << "100000" << "-"
                               << QStringList{QStringLiteral("2"), QStringLiteral("qvx_german.qm"), QStringLiteral("qvx_french.qm")}
@@ -265,13 +275,18 @@ void QVX_MainWindowFrameTest::tFrameByCards()
     const QString sReport = QString::fromLocal8Bit(oChild.readAllStandardOutput());
     QCOMPARE(oChild.exitCode(), 0);
     const QStringList lsLines = sReport.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    const bool bCardFacts = std::any_of(lsExpected.cbegin(), lsExpected.cend(), [](const QString &s) {
-        return !s.startsWith(QLatin1String("languages=")) && !s.startsWith(QLatin1String("menubar="));
-    });
-    if (bCardFacts && lsLines.contains(QStringLiteral("cards=0")))
+    if (sDebug != QLatin1String("viewer") && !QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("language"))
+        && lsLines.contains(QStringLiteral("cards=0")))
         QSKIP("no card was taken into use: the acquisition control is not part of this build yet");
-    for (const QString &sExpected : lsExpected)
+    for (const QString &sExpected : lsExpected) {
+        if (sExpected.startsWith(QLatin1String("absent:"))) {
+            const QString sName = sExpected.mid(7);
+            for (const QString &sLine : lsLines)
+                QVERIFY2(!sLine.contains(QLatin1Char(':') + sName + QLatin1Char('=')), qPrintable(sLine));
+            continue;
+        }
         QVERIFY2(lsLines.contains(sExpected), qPrintable(sExpected + QStringLiteral(" not in\n") + sReport));
+    }
 }
 
 // Every catalogue row made its action under its member, of its class, with its flags.
@@ -490,6 +505,33 @@ void QVX_MainWindowFrameTest::tDrawModeButtons()
     QCOMPARE(m_poWindow->poToolButtonSpreadDispDrawMode->actionCount(), 5);
     QCOMPARE(m_poWindow->poToolButtonADispDrawMode->toolTip(), QStringLiteral("Sample draw mode"));
     QCOMPARE(m_poWindow->poActSpreadDispSampleDrawModeStepPoints->text(), QStringLiteral("Step Points + Line"));
+}
+
+// The "Show" entries' check marks follow the docks; "Show all" shows the setup and
+// info docks but leaves the project docks and the floating jump dock alone.
+void QVX_MainWindowFrameTest::tShowMenuFollowsDocks()
+{
+    QDockWidget *poClock = m_poWindow->findChild<QDockWidget *>(QStringLiteral("Clock"));
+    QDockWidget *poInfo = m_poWindow->findChild<QDockWidget *>(QStringLiteral("Info"));
+    QDockWidget *poJump = m_poWindow->findChild<QDockWidget *>(QStringLiteral("DigJumpToLocation"));
+    QVERIFY(poJump->isFloating() && poJump->isHidden());
+    m_poWindow->slShowWinClock(false);
+    poInfo->hide();
+    m_poWindow->slUpdateWinMenu();
+    QVERIFY(!m_poWindow->poActShowWinClock->isChecked());
+    QVERIFY(!m_poWindow->poActShowWinInfo->isChecked());
+    QVERIFY(m_poWindow->poActShowWinPreview->isChecked());
+    QVERIFY(poClock->isHidden());
+    m_poWindow->poActShowWinAllWindows->trigger();
+    QVERIFY(!poClock->isHidden() && !poInfo->isHidden());
+    QVERIFY(m_poWindow->poActShowWinClock->isChecked());
+    QVERIFY(poJump->isHidden());
+    QVERIFY(m_poWindow->findChild<QDockWidget *>(QStringLiteral("Project Navigator"))->isHidden());
+    // Checking an entry shows its dock.
+    m_poWindow->poActShowWinClock->trigger();
+    QVERIFY(poClock->isHidden());
+    m_poWindow->poActShowWinClock->trigger();
+    QVERIFY(!poClock->isHidden());
 }
 
 // Pressing a toggle twice brings back the layout of before the first press.
