@@ -30,7 +30,7 @@ static void vInitActionIcons()
 namespace {
 // The enabled state later code asked for while the action was held back as pending.
 const char *const pszWantedEnabled = "qvxPendingWantedEnabled";
-}
+} // namespace
 
 void QVX_MainWindow::createActions()
 {
@@ -116,8 +116,8 @@ void QVX_MainWindow::vCreateDisplayActions()
     poActGroupHistDispZoomRect->setExclusive(false);
 
     for (const QVX_ActionCatalogue::ST_DisplayRow &roRow : QVX_ActionCatalogue::voGetDisplayRows()) {
-        QVX_Action *poAction = new QVX_Action(QIcon(QString::fromLatin1(roRow.pszIcon)), this,
-                                              roRow.bShowInToolBar, roRow.bConfigurable);
+        QVX_Action *poAction =
+            new QVX_Action(QIcon(QString::fromLatin1(roRow.pszIcon)), this, roRow.bShowInToolBar, roRow.bConfigurable);
         this->*roRow.ppoAction = poAction;
         if (roRow.dwInitial & QVX_ActionCatalogue::dwNoSettingsNotify)
             poAction->bNotifySettingsChange = false;
@@ -171,13 +171,13 @@ void QVX_MainWindow::vSetUpPendingCommands()
 {
     for (const QVX_ActionCatalogue::ST_MainRow &roRow : QVX_ActionCatalogue::voGetMainRows()) {
         if (roRow.pszPending)
-            vAddPendingAction(QString::fromLatin1(roRow.pszPending),
-                              QVX_ActionCatalogue::poGetAction(this, roRow));
+            vAddPendingAction(QString::fromLatin1(roRow.pszPending), QVX_ActionCatalogue::poGetAction(this, roRow));
     }
 #if !__has_include("qvx_control.h")
     // Without the acquisition control in the build its commands cannot be reached.
-    for (QAction *poAction : std::initializer_list<QAction *>{poActStopHardware, poActAbortHardware, poActForceTrigger, poActResetHardware,
-                              poActToggleTriggerEnable, poActCreateSupportEmail})
+    for (QAction *poAction :
+         std::initializer_list<QAction *>{poActStopHardware, poActAbortHardware, poActForceTrigger, poActResetHardware,
+                                          poActToggleTriggerEnable, poActCreateSupportEmail})
         vAddPendingAction(QStringLiteral("acquisition control"), poAction);
 #endif
     // The card status button of the debug mode is a plain button, not an action.

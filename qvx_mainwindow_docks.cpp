@@ -48,10 +48,10 @@ constexpr uint32_t dwTimestampSecondWord = 0x80000;
 constexpr uint32_t dwFeaturePulseGenerator = 0x8;
 // How long slClosePreview waits for the preview's data thread.
 constexpr qint64 llPreviewCloseWaitMs = 10000;
-}
+} // namespace
 
-QVX_DockWidget *QVX_MainWindow::poCreateDock(const char *pszTitle, const char *pszHelpPage,
-                                             const char *pszObjectName, Qt::DockWidgetAreas eAllowed)
+QVX_DockWidget *QVX_MainWindow::poCreateDock(const char *pszTitle, const char *pszHelpPage, const char *pszObjectName,
+                                             Qt::DockWidgetAreas eAllowed)
 {
     QVX_DockWidget *poDock = new QVX_DockWidget(tr(pszTitle), QString::fromLatin1(pszHelpPage), this);
     poDock->setObjectName(QString::fromLatin1(pszObjectName ? pszObjectName : pszTitle));
@@ -210,8 +210,8 @@ void QVX_MainWindow::createDockWindows()
     poDockChannelsOutput->setVisible(bOutputs);
 
     for (const int32_t lId : vlGetOfferedJobTypes()) {
-        poDlgChannels->vAddCalculationType(sGetJobTypeName(lId), sGetJobTypeShortName(lId),
-                                               sGetJobTypeGroupName(lId), oGetJobTypeIcon(lId), lId);
+        poDlgChannels->vAddCalculationType(sGetJobTypeName(lId), sGetJobTypeShortName(lId), sGetJobTypeGroupName(lId),
+                                           oGetJobTypeIcon(lId), lId);
     }
 
     // 15: jump to location, a floating dock of the digital displays
@@ -288,22 +288,70 @@ void QVX_MainWindow::slShowWinPreview(bool bState)
     slAppSettingsChanged();
 }
 
-void QVX_MainWindow::slShowWinChannelsInput(bool bState) { vSetDockVisible(poDockChannelsInput, bState); }
-void QVX_MainWindow::slShowWinChannelsOutput(bool bState) { vSetDockVisible(poDockChannelsOutput, bState); }
-void QVX_MainWindow::slShowWinInfo(bool bState) { vSetDockVisible(poDockInfo, bState); }
-void QVX_MainWindow::slShowWinModeInput(bool bState) { vSetDockVisible(poDockInputMode, bState); }
-void QVX_MainWindow::slShowWinModeOutput(bool bState) { vSetDockVisible(poDockOutputMode, bState); }
-void QVX_MainWindow::slShowWinClock(bool bState) { vSetDockVisible(poDockClock, bState); }
-void QVX_MainWindow::slShowWinTrig(bool bState) { vSetDockVisible(poDockTrigger, bState); }
-void QVX_MainWindow::slShowWinTimestamp(bool bState) { vSetDockVisible(poDockTimestamp, bState); }
-void QVX_MainWindow::slShowWinAdvancedSettings(bool bState) { vSetDockVisible(poDockAdvancedControl, bState); }
-void QVX_MainWindow::slShowWinAdvancedOutput(bool bState) { vSetDockVisible(poDockOutput, bState); }
-void QVX_MainWindow::slShowWinTimestampTable(bool bState) { vSetDockVisible(poDockTimestampTable, bState); }
-void QVX_MainWindow::slShowWinBarChart(bool bState) { vSetDockVisible(poDockBarChart, bState); }
-void QVX_MainWindow::slShowWinProjectNavigator(bool bState) { vSetDockVisible(poDockProjectNavigator, bState); }
-void QVX_MainWindow::slShowWinProjectInfo(bool bState) { vSetDockVisible(poDockProjectInfos, bState); }
-void QVX_MainWindow::slShowWinCardMonitor(bool bState) { vSetDockVisible(poDockCardMonitor, bState); }
-void QVX_MainWindow::slShowWinPulseGen(bool bState) { vSetDockVisible(poDockPulseGenerator, bState); }
+void QVX_MainWindow::slShowWinChannelsInput(bool bState)
+{
+    vSetDockVisible(poDockChannelsInput, bState);
+}
+void QVX_MainWindow::slShowWinChannelsOutput(bool bState)
+{
+    vSetDockVisible(poDockChannelsOutput, bState);
+}
+void QVX_MainWindow::slShowWinInfo(bool bState)
+{
+    vSetDockVisible(poDockInfo, bState);
+}
+void QVX_MainWindow::slShowWinModeInput(bool bState)
+{
+    vSetDockVisible(poDockInputMode, bState);
+}
+void QVX_MainWindow::slShowWinModeOutput(bool bState)
+{
+    vSetDockVisible(poDockOutputMode, bState);
+}
+void QVX_MainWindow::slShowWinClock(bool bState)
+{
+    vSetDockVisible(poDockClock, bState);
+}
+void QVX_MainWindow::slShowWinTrig(bool bState)
+{
+    vSetDockVisible(poDockTrigger, bState);
+}
+void QVX_MainWindow::slShowWinTimestamp(bool bState)
+{
+    vSetDockVisible(poDockTimestamp, bState);
+}
+void QVX_MainWindow::slShowWinAdvancedSettings(bool bState)
+{
+    vSetDockVisible(poDockAdvancedControl, bState);
+}
+void QVX_MainWindow::slShowWinAdvancedOutput(bool bState)
+{
+    vSetDockVisible(poDockOutput, bState);
+}
+void QVX_MainWindow::slShowWinTimestampTable(bool bState)
+{
+    vSetDockVisible(poDockTimestampTable, bState);
+}
+void QVX_MainWindow::slShowWinBarChart(bool bState)
+{
+    vSetDockVisible(poDockBarChart, bState);
+}
+void QVX_MainWindow::slShowWinProjectNavigator(bool bState)
+{
+    vSetDockVisible(poDockProjectNavigator, bState);
+}
+void QVX_MainWindow::slShowWinProjectInfo(bool bState)
+{
+    vSetDockVisible(poDockProjectInfos, bState);
+}
+void QVX_MainWindow::slShowWinCardMonitor(bool bState)
+{
+    vSetDockVisible(poDockCardMonitor, bState);
+}
+void QVX_MainWindow::slShowWinPulseGen(bool bState)
+{
+    vSetDockVisible(poDockPulseGenerator, bState);
+}
 
 void QVX_MainWindow::slShowWinAllWindows()
 {
@@ -343,7 +391,7 @@ static bool bAnyVisible(std::initializer_list<QDockWidget *> lpoDocks)
 void QVX_MainWindow::slToggleSetup()
 {
     const std::initializer_list<QDockWidget *> lpoSetup = {
-        poDockChannelsInput, poDockClock,          poDockTrigger,         poDockInputMode,  poDockTimestamp,
+        poDockChannelsInput,  poDockClock,      poDockTrigger,         poDockInputMode, poDockTimestamp,
         poDockChannelsOutput, poDockOutputMode, poDockAdvancedControl, poDockOutput};
     if (bAnyVisible(lpoSetup)) {
         layoutToggleStates[0] = saveState(0);
@@ -365,8 +413,8 @@ void QVX_MainWindow::slToggleSetupInfo()
 {
     const bool bSetup = bAnyVisible({poDockChannelsInput, poDockClock, poDockTrigger, poDockInputMode, poDockTimestamp,
                                      poDockChannelsOutput, poDockOutputMode, poDockAdvancedControl, poDockOutput});
-    if (bSetup || bAnyVisible({poDockInfo, poDockTimestampTable, poDockBarChart, poDockProjectInfos,
-                               poDockProjectNavigator})) {
+    if (bSetup ||
+        bAnyVisible({poDockInfo, poDockTimestampTable, poDockBarChart, poDockProjectInfos, poDockProjectNavigator})) {
         layoutToggleStates[1] = saveState(1);
         for (QDockWidget *poDock : {poDockInfo, poDockTimestampTable, poDockBarChart, poDockCardMonitor,
                                     poDockProjectInfos, poDockProjectNavigator}) {
@@ -381,10 +429,10 @@ void QVX_MainWindow::slToggleSetupInfo()
 
 void QVX_MainWindow::slToggleSetupInfoPreview()
 {
-    const bool bInfo = bAnyVisible({poDockChannelsInput, poDockClock, poDockTrigger, poDockInputMode, poDockTimestamp,
-                                    poDockChannelsOutput, poDockOutputMode, poDockAdvancedControl, poDockOutput,
-                                    poDockInfo, poDockTimestampTable, poDockBarChart, poDockProjectInfos,
-                                    poDockProjectNavigator});
+    const bool bInfo =
+        bAnyVisible({poDockChannelsInput, poDockClock, poDockTrigger, poDockInputMode, poDockTimestamp,
+                     poDockChannelsOutput, poDockOutputMode, poDockAdvancedControl, poDockOutput, poDockInfo,
+                     poDockTimestampTable, poDockBarChart, poDockProjectInfos, poDockProjectNavigator});
     if (bInfo || bAnyVisible({poDockCardMonitor, poDockPreview})) {
         layoutToggleStates[2] = saveState(2);
         if (poDockPreview && poDockPreview->isVisible())

@@ -25,7 +25,7 @@ namespace {
 const char *const pszHomePage = "https://www.halvaro.example/";
 const char *const pszIntroVideo = "https://video.halvaro.example/quvex6-introduction";
 const char *const pszHowToVideos = "https://video.halvaro.example/quvex6-how-to";
-}
+} // namespace
 
 void QVX_MainWindow::createHelpLinks()
 {
@@ -79,15 +79,14 @@ void QVX_MainWindow::createMenus()
     connect(poMapperRecentFiles, &QSignalMapper::mappedString, this, &QVX_MainWindow::slFileLoadRecentFile);
     poMenuFile->addSeparator();
     poMenuExport = poMenuFile->addMenu(tr("Export/Save"));
-    for (QAction *poAction : {static_cast<QAction *>(poActExportQuvex6Data), static_cast<QAction *>(poActExportQuvex5Data),
-                              static_cast<QAction *>(poActExportMatlabData), static_cast<QAction *>(poActExportASCIIData),
-                              static_cast<QAction *>(poActExportWaveData), static_cast<QAction *>(poActExportPureBinaryData),
-                              static_cast<QAction *>(poActExportVCDData)})
+    for (QAction *poAction : std::initializer_list<QAction *>{
+             poActExportQuvex6Data, poActExportQuvex5Data, poActExportMatlabData, poActExportASCIIData,
+             poActExportWaveData, poActExportPureBinaryData, poActExportVCDData})
         poMenuExport->addAction(poAction);
     poMenuImport = poMenuFile->addMenu(tr("Import/Load"));
-    for (QAction *poAction : {static_cast<QAction *>(poActImportQuvex6Data), static_cast<QAction *>(poActImportQuvex5Data),
-                              static_cast<QAction *>(poActImportASCIIData), static_cast<QAction *>(poActImportWaveData),
-                              static_cast<QAction *>(poActImportPureBinaryData)})
+    for (QAction *poAction :
+         std::initializer_list<QAction *>{poActImportQuvex6Data, poActImportQuvex5Data, poActImportASCIIData,
+                                          poActImportWaveData, poActImportPureBinaryData})
         poMenuImport->addAction(poAction);
     poMenuRecentImports = poMenuFile->addMenu(tr("Recent Imports"));
     poMapperRecentImports = new QSignalMapper(poMenuRecentImports);
@@ -112,22 +111,19 @@ void QVX_MainWindow::createMenus()
     connect(poMenuFile, &QMenu::aboutToShow, this, &QVX_MainWindow::slFileMenuAboutToShow);
 
     poMenuNew = poBar->addMenu(tr("&New"));
-    for (QAction *poAction : {static_cast<QAction *>(poActNewAnalogDisplay), static_cast<QAction *>(poActNewFFTDisplay),
-                              static_cast<QAction *>(poActNewDigitalDisplay), static_cast<QAction *>(poActNewHistogramDisplay),
-                              static_cast<QAction *>(poActNewSpreadDisplay), static_cast<QAction *>(poActNewXYDisplay),
-                              static_cast<QAction *>(poActNewMultipleDisplays)})
+    for (QAction *poAction : std::initializer_list<QAction *>{
+             poActNewAnalogDisplay, poActNewFFTDisplay, poActNewDigitalDisplay, poActNewHistogramDisplay,
+             poActNewSpreadDisplay, poActNewXYDisplay, poActNewMultipleDisplays})
         poMenuNew->addAction(poAction);
     poMenuNew->addSeparator();
     vCreateCalculationEntries();
     connect(poMenuNew, &QMenu::aboutToShow, this, &QVX_MainWindow::slNewMenuAboutToShow);
 
     poMenuHardware = poBar->addMenu(tr("&Hardware"));
-    for (QAction *poAction : {static_cast<QAction *>(poActStartSingle), static_cast<QAction *>(poActStartBarChartMode),
-                              static_cast<QAction *>(poActLoop), static_cast<QAction *>(poActSequenceStart),
-                              static_cast<QAction *>(poActStopHardware), static_cast<QAction *>(poActAbortHardware),
-                              static_cast<QAction *>(poActForceTrigger), static_cast<QAction *>(poActResetHardware),
-                              static_cast<QAction *>(poActToggleTriggerEnable), static_cast<QAction *>(poActCalibration),
-                              static_cast<QAction *>(poActStartEasyGenerator)})
+    for (QAction *poAction :
+         std::initializer_list<QAction *>{poActStartSingle, poActStartBarChartMode, poActLoop, poActSequenceStart,
+                                          poActStopHardware, poActAbortHardware, poActForceTrigger, poActResetHardware,
+                                          poActToggleTriggerEnable, poActCalibration, poActStartEasyGenerator})
         poMenuHardware->addAction(poAction);
 
     poMenuSettings = poBar->addMenu(tr("&Settings"));
@@ -138,9 +134,9 @@ void QVX_MainWindow::createMenus()
         for (QAction *poAction : vpoActLanguages)
             poMenuLanguage->addAction(poAction);
     }
-    for (QAction *poAction : {poActSetShortcuts, poActSetupToolbars, poActSetUserSettings,
-                              static_cast<QAction *>(poActSetFileSettings), static_cast<QAction *>(poActSetProjectSettings),
-                              poActSetRemoteSettings, poActSetInternalSettings})
+    for (QAction *poAction : std::initializer_list<QAction *>{
+             poActSetShortcuts, poActSetupToolbars, poActSetUserSettings, poActSetFileSettings, poActSetProjectSettings,
+             poActSetRemoteSettings, poActSetInternalSettings})
         poMenuSettings->addAction(poAction);
 
     poMenuWindows = poBar->addMenu(tr("&Windows"));
@@ -271,12 +267,23 @@ void QVX_MainWindow::updateRecentImportsMenu()
         poEntry->setToolTip(roImport.sPath);
         const char *pszIcon = nullptr;
         switch (roImport.dwFormat) {
-        case 1: pszIcon = ":/resources/images/importqvx.png"; break;
-        case 2: pszIcon = ":/resources/images/importqzb.png"; break;
-        case 4: pszIcon = ":/resources/images/importascii.png"; break;
-        case 16: pszIcon = ":/resources/images/importbin.png"; break;
-        case 17: pszIcon = ":/resources/images/importwav.png"; break;
-        default: break;
+        case 1:
+            pszIcon = ":/resources/images/importqvx.png";
+            break;
+        case 2:
+            pszIcon = ":/resources/images/importqzb.png";
+            break;
+        case 4:
+            pszIcon = ":/resources/images/importascii.png";
+            break;
+        case 16:
+            pszIcon = ":/resources/images/importbin.png";
+            break;
+        case 17:
+            pszIcon = ":/resources/images/importwav.png";
+            break;
+        default:
+            break;
         }
         if (pszIcon)
             poEntry->setIcon(QIcon(QString::fromLatin1(pszIcon)));
@@ -326,8 +333,8 @@ void QVX_MainWindow::slNewMenuAboutToShow()
 void QVX_MainWindow::slUpdateWinMenu()
 {
     poMenuWindows->clear();
-    for (QAction *poAction : {poActTileSubWindows, poActHorizontalTile, poActVerticalTile, poActCustomTile,
-                              poActCascadeSubWindows})
+    for (QAction *poAction : std::initializer_list<QAction *>{
+             poActTileSubWindows, poActHorizontalTile, poActVerticalTile, poActCustomTile, poActCascadeSubWindows})
         poMenuWindows->addAction(poAction);
     poMenuWindows->addSeparator();
     poMenuWindows->addAction(poActDuplicateDisplay);
@@ -347,7 +354,8 @@ void QVX_MainWindow::slUpdateWinMenu()
         poMenuWindows->addSeparator();
     for (int i = 0; i < loWindows.size(); ++i) {
         QMdiSubWindow *poWindow = loWindows.at(i);
-        QAction *poEntry = new QAction(QString::number(i + 1) + QLatin1Char(' ') + poWindow->windowTitle(), poMenuWindows);
+        QAction *poEntry =
+            new QAction(QString::number(i + 1) + QLatin1Char(' ') + poWindow->windowTitle(), poMenuWindows);
         poEntry->setCheckable(true);
         poEntry->setChecked(poWindow == poMdiArea->activeSubWindow());
         poMenuWindows->addAction(poEntry);
@@ -501,9 +509,7 @@ void QVX_MainWindow::slFileGenerateReport(QString rsTemplateFileName)
     Q_UNUSED(rsTemplateFileName)
 }
 
-void QVX_MainWindow::slNewCalcTriggered()
-{
-}
+void QVX_MainWindow::slNewCalcTriggered() {}
 
 void QVX_MainWindow::slPlugInSelected(QAction *poAction)
 {
