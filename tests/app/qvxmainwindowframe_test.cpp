@@ -167,6 +167,7 @@ private Q_SLOTS:
 
     void tRetranslation();
     void tQuickReportToolTip();
+    void tUnknownCalculationKeepsText();
     void tProjectState();
 
 private:
@@ -650,6 +651,22 @@ void QVX_MainWindowFrameTest::tQuickReportToolTip()
     m_poWindow->slSetLanguage(m_poWindow->poActLanguageEnglish);
     QCOMPARE(m_poWindow->poActGenerateQuickReport->toolTip(), sPlain);
     poSettings->vSetTemplateFilePath(QString());
+}
+
+// A calculation entry whose name is no known job type keeps its text and never
+// becomes an entry for job type 0.
+void QVX_MainWindowFrameTest::tUnknownCalculationKeepsText()
+{
+    QMenu *poGroup = m_poWindow->poMenuNew->addMenu(QStringLiteral("Filters"));
+    QAction *poEntry = poGroup->addAction(QStringLiteral("Own filter"));
+    poEntry->setData(QStringLiteral("OWNFILTER"));
+    const int lKnown = m_poWindow->mapCalcShortNameToJobType.size();
+    m_poWindow->slSetLanguage(m_poWindow->poActLanguageEnglish);
+    QCOMPARE(poEntry->text(), QStringLiteral("Own filter"));
+    QCOMPARE(poGroup->title(), QStringLiteral("Filters"));
+    QCOMPARE(m_poWindow->mapCalcShortNameToJobType.size(), lKnown);
+    QVERIFY(!m_poWindow->mapCalcShortNameToJobType.contains(QStringLiteral("OWNFILTER")));
+    delete poGroup;
 }
 
 void QVX_MainWindowFrameTest::tProjectState()
