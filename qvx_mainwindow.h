@@ -116,6 +116,14 @@ public:
     /// setup file, up to the first group without "SN".
     static QList<uint32_t> oReadSetupSerials(const QString &sSetupFile);
 
+    /// The toolkit translation file for a language name (any letter case):
+    /// the toolkit's translations folder + "/qt_en.qm" for "english",
+    /// "/qt_de.qm" for "german", the bare folder (which loads nothing)
+    /// otherwise.
+    static QString sToolkitTranslationPath(const QString &sLanguageName);
+    const QTranslator &oGetAppTranslator() const { return oAppTranslator; }
+    const QTranslator &oGetToolkitTranslator() const { return oToolkitTranslator; }
+
     // --- State flags shared by several areas (initial values in the ctor) ---
     bool bOpenProjectAtStart = false;
     bool bLoadSetupAtStart = false;

@@ -64,13 +64,19 @@ void QVX_MainWindow::slSetLanguage(QAction *poAction)
 
 void QVX_MainWindow::loadToolkitTranslation(int32_t lLanguageIdx)
 {
+    // A failed load leaves the translator empty: the toolkit's own texts.
+    oToolkitTranslator.load(sToolkitTranslationPath(poSettings->sGetLanguageFile(lLanguageIdx)));
+}
+
+QString QVX_MainWindow::sToolkitTranslationPath(const QString &sLanguageName)
+{
     QString sPath = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
-    const QString sLanguage = poSettings->sGetLanguageFile(lLanguageIdx).toLower();
+    const QString sLanguage = sLanguageName.toLower();
     if (sLanguage == QLatin1String("english"))
         sPath += QStringLiteral("/qt_en.qm");
     else if (sLanguage == QLatin1String("german"))
         sPath += QStringLiteral("/qt_de.qm");
-    oToolkitTranslator.load(sPath);
+    return sPath;
 }
 
 void QVX_MainWindow::slAppSettingsChanged()
