@@ -233,6 +233,9 @@ private Q_SLOTS:
     void slRestartBarChartModeInternal();
 
 private:
+    // Tests set the run state directly.
+    friend class QVX_ControlTestAccess;
+
     int64_t llNowNs() const;
     int32_t lSecondsSince(int64_t llStartNs) const;
     QString sOutputTime() const;
