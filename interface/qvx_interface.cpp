@@ -4,6 +4,8 @@
 #include "qvx_interfacecontrol.h"
 #include "qvx_interfaceread.h"
 #include "qvx_interfacewrite.h"
+#include "qvx_settingobject.h"
+#include "qvx_channel.h"
 
 QVX_Interface::QVX_Interface(QVX_Settings* poSettings)
     : QObject(nullptr)

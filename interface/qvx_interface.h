@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 #include <cstdint>
 #include <vector>
@@ -114,7 +115,7 @@ Q_SIGNALS:
     void sigHardwareReady();
     // The two arrays point into the status thread's record and are valid
     // only while the receivers run.
-    void sigStatusChanged(int32_t lStatus, int64_t llTransfBytes, uint32_t dwHWFillSize,
+    void sigStatusChanged(int lStatus, qint64 llTransfBytes, uint32_t dwHWFillSize,
                           uint32_t dwSWFillSize, const uint32_t* adwHWFillSizes,
                           const uint32_t* adwSWFillSizes);
     void sigUpdateGuiElements(bool bUpdate);
@@ -123,7 +124,7 @@ Q_SIGNALS:
     void sigSetHardwareBusy(bool bBusy);
     void sigUpdateGuiState();
     void sigLoopNextCycle();
-    void sigAddChToDisplays(std::vector<QVX_Channel*>* pvoChannels);
+    void sigAddChToDisplays(QVector<QVX_Channel*>* pvoChannels);
     void sigUpdateFileToolBar();
     void sigStartBarChartMode();
     void sigMultiPurposeChanged(uint32_t dwDevice, QVX_SettingObject* poSetting);

@@ -18,7 +18,6 @@
 #include "qvx_filechannel.h"
 #include "qvx_filedichannel.h"
 #include "qvx_jobcontrol.h"
-#include "qvx_project.h"
 #include "qvx_settingchmask.h"
 #include "qvx_settingmode.h"
 #include "qvx_settings.h"
@@ -49,48 +48,74 @@ constexpr uint32_t kHwFileOutput = 2;
 
 }  // namespace
 
-uint32_t QVX_InterfaceControl::dwSendCommand(uint32_t dwCmd)
+void QVX_InterfaceControl::vConnectRunSignals()
 {
-    m_stCmd.dwCmd = dwCmd;
-    return QVXHW_Setup(m_poEngine, 0, QVXE_SID_CMDSET, 0, &m_stCmd, sizeof(m_stCmd));
+    connect(poAutoTrigTimer, &QTimer::timeout, this, &QVX_InterfaceControl::slAutoTrigTimeout,
+            Qt::UniqueConnection);
+    if (!poStatusThread)
+        return;
+    // The status thread waits in these emissions until the slot has run on
+    // the GUI thread, so the next run starts before its next poll.
+    const auto eBlocking = static_cast<Qt::ConnectionType>(Qt::BlockingQueuedConnection | Qt::UniqueConnection);
+    connect(poStatusThread, &QVX_StatusThread::sigStatusChanged, this, &QVX_InterfaceControl::slHwStatusChanged,
+            eBlocking);
+    connect(poStatusThread, &QVX_StatusThread::sigReadyForNextRun, this, &QVX_InterfaceControl::slStartNextRun,
+            eBlocking);
+    connect(poStatusThread, &QVX_StatusThread::sigStartBarChartMode, this,
+            &QVX_InterfaceControl::sigStartBarChartMode, eBlocking);
+    connect(poStatusThread, &QVX_StatusThread::sigHardwareReady, this, &QVX_InterfaceControl::slHardwareReady,
+            Qt::UniqueConnection);
+}
+
+void QVX_InterfaceControl::vStartRunPolling()
+{
+    vConnectRunSignals();
+    if (poStatusThread)
+        poStatusThread->vStartPolling();
+}
+
+uint32_t QVX_InterfaceControl::dwRunCommand(uint32_t dwCmd)
+{
+    stCmd.dwCmd = dwCmd;
+    return oLocked([&]() { return QVXHW_Setup(poEngine, 0, QVXE_SID_CMDSET, 0, &stCmd, sizeof(stCmd)); });
 }
 
 uint32_t QVX_InterfaceControl::dwStartCommand()
 {
-    const bool bTrigger = m_poSettings && m_poSettings->m_bTriggerEnabled;
-    return dwSendCommand(bTrigger ? (QVXE_CMD_START | QVXE_CMD_ENABLETRIG) : QVXE_CMD_START);
+    const bool bTrigger = poSettings && poSettings->m_bTriggerEnabled;
+    return dwRunCommand(bTrigger ? (QVXE_CMD_START | QVXE_CMD_ENABLETRIG) : QVXE_CMD_START);
 }
 
 uint32_t QVX_InterfaceControl::resetHardware()
 {
-    return dwSendCommand(QVXE_CMD_RESET);
+    return dwRunCommand(QVXE_CMD_RESET);
 }
 
 uint32_t QVX_InterfaceControl::resetTimestamps()
 {
-    return dwSendCommand(QVXE_CMD_RESETTIMESTAMP);
+    return dwRunCommand(QVXE_CMD_RESETTIMESTAMP);
 }
 
 uint32_t QVX_InterfaceControl::writeSetup()
 {
-    return dwSendCommand(QVXE_CMD_SETUP);
+    return dwRunCommand(QVXE_CMD_SETUP);
 }
 
 uint32_t QVX_InterfaceControl::forceTrigger()
 {
-    return dwSendCommand(QVXE_CMD_FORCETRIGGER);
+    return dwRunCommand(QVXE_CMD_FORCETRIGGER);
 }
 
 uint32_t QVX_InterfaceControl::enableTrigger(bool bEnable)
 {
-    return dwSendCommand(bEnable ? QVXE_CMD_ENABLETRIG : QVXE_CMD_DISABLETRIG);
+    return dwRunCommand(bEnable ? QVXE_CMD_ENABLETRIG : QVXE_CMD_DISABLETRIG);
 }
 
 uint32_t QVX_InterfaceControl::dwDirectAccessAtStart()
 {
-    if (!m_poSettings || !m_poSettings->m_bDebugMode)
+    if (!poSettings || !poSettings->m_bDebugMode)
         return 0;
-    const DirectDriverAccessList* poList = m_poSettings->poGetDirectDriverAccessList();
+    const DirectDriverAccessList* poList = poSettings->poGetDirectDriverAccessList();
     if (!poList || poList->dwFirstWord != 0 || poList->dwAccessMode != DirectDriverAccessList::MODE_AT_START)
         return 0;
     if (const uint32_t dwResult = writeSetup())
@@ -102,7 +127,7 @@ uint32_t QVX_InterfaceControl::dwDirectAccessAtStart()
 void QVX_InterfaceControl::vCollectRunChannels(QVX_File* poStorage, bool bInvalidateData)
 {
     poStorage->voGetSourceChannels().clear();
-    for (QVX_Channel* poChannel : m_poSettings->oGetChannels()) {
+    for (QVX_Channel* poChannel : poSettings->oGetChannels()) {
         // Only the card's own channels: an imported file channel also
         // answers with the card channel it came from.
         if (!(poChannel->dwGetType() & (QVX_Channel::kTypeDevAI | QVX_Channel::kTypeDevAO |
@@ -131,8 +156,8 @@ uint32_t QVX_InterfaceControl::dwOpenRunStorage(QVX_File*& rpoStorage, bool bInv
             return dwResult;
         // The run does not fit into the engine cache: it goes to the
         // temporary file instead.
-        m_poSettings->vSetKeepInRAM(false);
-        QVX_File* poFallback = m_poSettings->poGetCurrentFileStorage();
+        poSettings->vSetKeepInRAM(false);
+        QVX_File* poFallback = poSettings->poGetCurrentFileStorage();
         if (poFallback && poFallback != rpoStorage) {
             closeFile(rpoStorage);
             rpoStorage = poFallback;
@@ -147,17 +172,17 @@ uint32_t QVX_InterfaceControl::dwOpenRunStorage(QVX_File*& rpoStorage, bool bInv
 
 uint32_t QVX_InterfaceControl::startInput(QVX_File* poStorage, bool bStartPolling)
 {
-    if (!poStorage || !m_poSettings)
+    if (!poStorage || !poSettings)
         return kErrInvalidData;
-    m_bSetupChanged = false;
-    m_llRunCounter = 0;
+    bSetupChanged = false;
+    llRunCounter = 0;
     if (const uint32_t dwResult = dwOpenRunStorage(poStorage, false))
         return dwResult;
-    if (const uint32_t dwResult = QVXFile_dwSetHwFile(m_poEngine, poStorage->hGetHandle(), kHwFileInput))
+    if (const uint32_t dwResult = oLocked([&]() { return QVXFile_dwSetHwFile(poEngine, poStorage->hGetHandle(), kHwFileInput); }))
         return dwResult;
-    if (m_poSettings->m_bFifoMode) {
+    if (poSettings->poGetSettingMode() && poSettings->poGetSettingMode()->bIsFifoMode()) {
         ST_QVXE_FILEINFO stInfo{};
-        if (const uint32_t dwResult = QVXFile_dwGetFileInfo(m_poEngine, poStorage->hGetHandle(), 0, &stInfo))
+        if (const uint32_t dwResult = oLocked([&]() { return QVXFile_dwGetFileInfo(poEngine, poStorage->hGetHandle(), 0, &stInfo); }))
             return dwResult;
         poStorage->vSetFileInfo(stInfo);
     }
@@ -165,17 +190,17 @@ uint32_t QVX_InterfaceControl::startInput(QVX_File* poStorage, bool bStartPollin
         return dwResult;
     if (const uint32_t dwResult = dwStartCommand())
         return dwResult;
-    if (m_bMeasureTimes)
-        m_oStartTime = QDateTime::currentDateTime();
-    if (bStartPolling && m_poStatusThread)
-        m_poStatusThread->vStartPolling();
+    if (bMeasureTimes)
+        oStartTime = QDateTime::currentDateTime();
+    if (bStartPolling)
+        vStartRunPolling();
     return 0;
 }
 
 uint32_t QVX_InterfaceControl::startOutput(bool bStartPolling)
 {
-    m_bSetupChanged = false;
-    m_llRunCounter = 0;
+    bSetupChanged = false;
+    llRunCounter = 0;
     if (const uint32_t dwResult = prepareOutputMapping())
         return dwResult;
     if (const uint32_t dwResult = dwDirectAccessAtStart())
@@ -183,24 +208,24 @@ uint32_t QVX_InterfaceControl::startOutput(bool bStartPolling)
     const uint32_t dwResult = dwStartCommand();
     // Polling starts whatever the start answered, so that the status of a
     // refused start reaches the acquisition control like any other.
-    if (m_bMeasureTimes)
-        m_oStartTime = QDateTime::currentDateTime();
-    if (bStartPolling && m_poStatusThread)
-        m_poStatusThread->vStartPolling();
+    if (bMeasureTimes)
+        oStartTime = QDateTime::currentDateTime();
+    if (bStartPolling)
+        vStartRunPolling();
     return dwResult;
 }
 
 uint32_t QVX_InterfaceControl::prepareOutputMapping()
 {
-    QVXFile_dwResetOutputMapping(m_poEngine);
-    if (!m_poSettings || m_poSettings->lGetChannelCount() == 0)
+    oLocked([&]() { return QVXFile_dwResetOutputMapping(poEngine); });
+    if (!poSettings || poSettings->lGetChannelCount() == 0)
         return kErrInvalidData;
     QVX_Device* poCurrentCard = nullptr;
     QVX_File* poLastStorage = nullptr;
     int32_t lAnalog = 0;
     int32_t lDigital = 0;
     bool bMapped = false;
-    for (QVX_Channel* poChannel : m_poSettings->oGetChannels()) {
+    for (QVX_Channel* poChannel : poSettings->oGetChannels()) {
         if (!(poChannel->dwGetType() & (QVX_Channel::kTypeDevAI | QVX_Channel::kTypeDevAO |
                                         QVX_Channel::kTypeDevDI | QVX_Channel::kTypeDevDO)))
             continue;
@@ -215,7 +240,7 @@ uint32_t QVX_InterfaceControl::prepareOutputMapping()
             lAnalog = 0;
             lDigital = 0;
             if (poAO || poDO)
-                QVXFile_dwSetOutputCard(m_poEngine, dwCard, poDevChannel->lGetCardNumber());
+                oLocked([&]() { return QVXFile_dwSetOutputCard(poEngine, dwCard, poDevChannel->lGetCardNumber()); });
         }
         if (!poAO && !poDO)
             continue;
@@ -239,79 +264,79 @@ uint32_t QVX_InterfaceControl::prepareOutputMapping()
         if (poAO)
             // The last word tells the engine the kind of the source: 1
             // digital, anything else analog.
-            dwResult = QVXFile_dwAddOutputMapping(m_poEngine, dwCard, poStorage->hGetHandle(), lAnalog++,
-                                                  lSourceIndex, 0);
+            dwResult = oLocked([&]() { return QVXFile_dwAddOutputMapping(poEngine, dwCard, poStorage->hGetHandle(), lAnalog++,
+                                                  lSourceIndex, 0); });
         else
-            dwResult = QVXFile_dwAddOutputMapping(m_poEngine, dwCard, poStorage->hGetHandle(), lDigital++,
-                                                  lSourceIndex, 1);
+            dwResult = oLocked([&]() { return QVXFile_dwAddOutputMapping(poEngine, dwCard, poStorage->hGetHandle(), lDigital++,
+                                                  lSourceIndex, 1); });
         if (dwResult)
             return dwResult;
         bMapped = true;
     }
     if (!bMapped)
         return kErrInvalidData;
-    return QVXFile_dwSetHwFile(m_poEngine, poLastStorage->hGetHandle(), kHwFileOutput);
+    return oLocked([&]() { return QVXFile_dwSetHwFile(poEngine, poLastStorage->hGetHandle(), kHwFileOutput); });
 }
 
 uint32_t QVX_InterfaceControl::stopHardware(bool bStop, bool bWait, bool bEndPolling, bool bAbortJobWait)
 {
-    m_poAutoTrigTimer->stop();
-    uint32_t dwResult = dwSendCommand(bStop ? QVXE_CMD_STOP : QVXE_CMD_ABORT);
+    poAutoTrigTimer->stop();
+    uint32_t dwResult = dwRunCommand(bStop ? QVXE_CMD_STOP : QVXE_CMD_ABORT);
     if (bWait) {
         do {
-            m_stCmd.dwTimeout_ms = kWaitSliceMs;
-            dwResult = dwSendCommand(QVXE_CMD_WAITREADY);
+            stCmd.dwTimeout_ms = kWaitSliceMs;
+            dwResult = dwRunCommand(QVXE_CMD_WAITREADY);
             // The status thread's reports and the user's clicks go on
             // while the cards' transfers end.
             QCoreApplication::processEvents();
         } while (dwResult == kErrTransferBusy);
     }
-    if (bEndPolling && m_poStatusThread)
-        m_poStatusThread->vStopPolling();
-    if (bAbortJobWait && m_poStatusThread)
-        m_poStatusThread->m_bAbortWait = true;
+    if (bEndPolling && poStatusThread)
+        poStatusThread->vStopPolling();
+    if (bAbortJobWait && poStatusThread)
+        poStatusThread->vSetAbortWait(true);
     return dwResult;
 }
 
 uint32_t QVX_InterfaceControl::haltHardware()
 {
-    if (m_poStatusThread)
-        m_poStatusThread->vStopPolling();
-    m_poAutoTrigTimer->stop();
-    return dwSendCommand(QVXE_CMD_STOP);
+    if (poStatusThread)
+        poStatusThread->vStopPolling();
+    poAutoTrigTimer->stop();
+    return dwRunCommand(QVXE_CMD_STOP);
 }
 
 void QVX_InterfaceControl::markSetupChanged()
 {
-    m_bSetupChanged = true;
+    bSetupChanged = true;
 }
 
 void QVX_InterfaceControl::vFailNextRun(uint32_t dwCode)
 {
-    if (m_poJobControl)
-        m_poJobControl->vSetAllRegisteredJobsReady(true);
+    if (poJobControl)
+        poJobControl->vSetAllRegisteredJobsReady(true);
     Q_EMIT sigErrorOccurred(dwCode, kModuleInterface);
 }
 
 void QVX_InterfaceControl::slStartNextRun()
 {
-    m_poAutoTrigTimer->stop();
-    if (++m_llRunCounter == 1)
+    poAutoTrigTimer->stop();
+    if (++llRunCounter == 1)
         Q_EMIT sigUpdateGuiState();
     uint32_t dwInputs = 0;
     uint32_t dwOutputs = 0;
-    for (uint32_t i = 0; m_poSettings && i < m_poSettings->dwGetDeviceCount(); ++i) {
-        if (const QVX_SettingChMask* poMask = m_poSettings->poGetChMaskSetting(i)) {
+    for (uint32_t i = 0; poSettings && i < poSettings->dwGetDeviceCount(); ++i) {
+        if (const QVX_SettingChMask* poMask = poSettings->poGetChMaskSetting(i)) {
             dwInputs += poMask->dwGetNumAIEnabled() + poMask->dwGetNumDIEnabled();
             dwOutputs += poMask->dwGetNumAOEnabled() + poMask->dwGetNumDOEnabled();
         }
     }
     if (dwInputs == 0 && dwOutputs == 0) {
-        if (m_poJobControl)
-            m_poJobControl->vSetAllRegisteredJobsReady(true);
+        if (poJobControl)
+            poJobControl->vSetAllRegisteredJobsReady(true);
         return;
     }
-    m_bAutoTrigTimerStarted = false;
+    bAutoTrigTimerStarted = false;
     if (dwInputs) {
         if (const uint32_t dwResult = dwPrepareNextInputRun())
             return vFailNextRun(dwResult);
@@ -320,80 +345,80 @@ void QVX_InterfaceControl::slStartNextRun()
         if (const uint32_t dwResult = dwPrepareNextOutputRun())
             return vFailNextRun(dwResult);
     }
-    m_bSetupChanged = false;
+    bSetupChanged = false;
     if (const uint32_t dwResult = dwDirectAccessAtStart())
         return vFailNextRun(dwResult);
     Q_EMIT sigSetHardwareBusy(true);
     if (const uint32_t dwResult = dwStartCommand())
         return vFailNextRun(dwResult);
-    if (m_bMeasureTimes) {
-        m_oNextCycleTime = QDateTime::currentDateTime();
+    if (bMeasureTimes) {
+        oNextCycleTime = QDateTime::currentDateTime();
         Q_EMIT sigLoopNextCycle();
     }
 }
 
 uint32_t QVX_InterfaceControl::dwPrepareNextInputRun()
 {
-    if (m_bSetupChanged) {
+    if (bSetupChanged) {
         if (const uint32_t dwResult = setupInputHardware())
             return dwResult;
         Q_EMIT sigUpdateGuiElements(false);
     }
-    const uint32_t dwMaster = m_poSettings->dwGetMasterClkDevice();
-    if (const QVX_SettingTimestamp* poStamp = m_poSettings->poGetTimestampSetting(dwMaster)) {
+    const uint32_t dwMaster = poSettings->dwGetMasterClkDevice();
+    if (const QVX_SettingTimestamp* poStamp = poSettings->poGetTimestampSetting(dwMaster)) {
         ST_QVXE_TIMESTAMPSET stSet{};
         poStamp->vGetSettings(stSet);
         if (const uint32_t dwResult =
-                QVXHW_Setup(m_poEngine, dwMaster, QVXE_SID_TIMESTAMPSET, 0, &stSet, sizeof(stSet)))
+                oLocked([&]() { return QVXHW_Setup(poEngine, dwMaster, QVXE_SID_TIMESTAMPSET, 0, &stSet, sizeof(stSet)); }))
             return dwResult;
     }
-    closeFile(m_poSettings->poGetCurrentFileStorage());
-    m_poSettings->vSetKeepInRAM(true);
-    QVX_File* poStorage = m_poSettings->poGetAcquisitionFileStorage();
+    closeFile(poSettings->poGetCurrentFileStorage());
+    poSettings->vSetKeepInRAM(true);
+    QVX_File* poStorage = poSettings->poGetAcquisitionFileStorage();
     if (!poStorage)
         return kErrInvalidData;
     if (const uint32_t dwResult = prepareTargetFile(poStorage); dwResult == kErrUserCancel)
         return dwResult;
-    if (QVX_Project* poProject = m_poSettings->poGetProject();
-        poProject && m_poSettings->bProjectOpen() && !m_poSettings->bGetUseTmpFile())
-        poProject->vSetCurrentFile(poStorage->sGetPath());
     if (const uint32_t dwResult = dwOpenRunStorage(poStorage, true))
         return dwResult;
-    const uint32_t dwResult = QVXFile_dwSetHwFile(m_poEngine, poStorage->hGetHandle(), kHwFileInput);
-    if (dwResult == 0 && m_poJobControl)
-        m_poJobControl->vSetLoopJobsDataNotValid();
+    const uint32_t dwResult = oLocked([&]() { return QVXFile_dwSetHwFile(poEngine, poStorage->hGetHandle(), kHwFileInput); });
+    if (dwResult == 0 && poJobControl)
+        poJobControl->vSetLoopJobsDataNotValid();
     return dwResult;
 }
 
 uint32_t QVX_InterfaceControl::dwPrepareNextOutputRun()
 {
-    if (!m_bSetupChanged)
+    if (!bSetupChanged)
         return 0;
     if (const uint32_t dwResult = setupOutputHardware())
         return dwResult;
     Q_EMIT sigUpdateGuiElements(false);
-    m_bSetupChanged = false;
+    bSetupChanged = false;
     return prepareOutputMapping();
 }
 
 bool QVX_InterfaceControl::bMultiTriggerMode() const
 {
-    return m_poSettingMode && m_poSettingMode->bIsMultiTriggerMode();
+    // The modes that take several trigger events per run are exactly the
+    // segmented ones.
+    return poModeSetting && poModeSetting->bIsSegmentedMode();
 }
 
-void QVX_InterfaceControl::slHwStatusChanged(int32_t lStatus, int64_t llTransfBytes, uint32_t dwHWFillSize,
+void QVX_InterfaceControl::slHwStatusChanged(int lStatus, qint64 llTransfBytes, uint32_t dwHWFillSize,
                                              uint32_t dwSWFillSize, const uint32_t* adwHWFillSizes,
                                              const uint32_t* adwSWFillSizes)
 {
-    m_lHwStatus = lStatus;
-    if (m_bAutoTrigger && lStatus == kStatusWaitTrigger && !m_poAutoTrigTimer->isActive()) {
+    lHwStatus = lStatus;
+    if (bAutoTrigger && lStatus == kStatusWaitTrigger && !poAutoTrigTimer->isActive()) {
+        vConnectRunSignals();
         const bool bMulti = bMultiTriggerMode();
-        m_poAutoTrigTimer->setSingleShot(!bMulti);
+        poAutoTrigTimer->setSingleShot(!bMulti);
         // A single-trigger run forces at most one trigger; a multi-trigger
         // run re-arms at every wait for trigger.
-        if (!m_bAutoTrigTimerStarted || bMulti) {
-            m_bAutoTrigTimerStarted = true;
-            m_poAutoTrigTimer->start(m_dwAutoTrigTimeoutMs);
+        if (!bAutoTrigTimerStarted || bMulti) {
+            bAutoTrigTimerStarted = true;
+            poAutoTrigTimer->start(dwAutoTrigTimeoutMs);
         }
     }
     Q_EMIT sigStatusChanged(lStatus, llTransfBytes, dwHWFillSize, dwSWFillSize, adwHWFillSizes,
@@ -402,27 +427,27 @@ void QVX_InterfaceControl::slHwStatusChanged(int32_t lStatus, int64_t llTransfBy
 
 void QVX_InterfaceControl::slAutoTrigTimeout()
 {
-    if (m_lHwStatus == kStatusWaitTrigger || (bMultiTriggerMode() && m_lHwStatus == kStatusAcquisition))
+    if (lHwStatus == kStatusWaitTrigger || (bMultiTriggerMode() && lHwStatus == kStatusAcquisition))
         forceTrigger();
 }
 
 void QVX_InterfaceControl::slHardwareReady()
 {
-    m_poAutoTrigTimer->stop();
-    if (m_bMeasureTimes)
-        m_oReadyTime = QDateTime::currentDateTime();
+    poAutoTrigTimer->stop();
+    if (bMeasureTimes)
+        oReadyTime = QDateTime::currentDateTime();
     Q_EMIT sigHardwareReady();
 }
 
 void QVX_InterfaceControl::slHwSettingsChanged()
 {
-    if (m_poStatusThread)
-        m_poStatusThread->vResetLoopCounter();
+    if (poStatusThread)
+        poStatusThread->vResetLoopCounter();
 }
 
 QString QVX_InterfaceControl::runTimeText() const
 {
-    return sRunTimeText(m_oStartTime, m_oReadyTime);
+    return sRunTimeText(oStartTime, oReadyTime);
 }
 
 QString QVX_InterfaceControl::sRunTimeText(const QDateTime& oStart, const QDateTime& oReady)

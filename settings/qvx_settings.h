@@ -593,6 +593,11 @@ public:
     void vSetGUIState(int32_t lState);
     int32_t lGetGUIState() const { return m_lGUIState; }
     bool bGUIBusy() const;
+    // Run flags: the start command enables the trigger at once
+    // (bTriggerEnabled); the program's debug flag (bDebugMode: run times,
+    // direct driver access at starts). Set by the acquisition control.
+    bool m_bTriggerEnabled = false;
+    bool m_bDebugMode = false;
     // Display names from language file names ("lang_german.qm" gives
     // "German"); the current index becomes lNumber - 1.
     void vSetLanguageFiles(const QStringList& lsFiles, int32_t lNumber);
