@@ -50,7 +50,14 @@ QVX_Control::QVX_Control(QVX_Settings* poSettings, QVX_Interface* poInterface)
     connect(m_poInterface, &QVX_Interface::sigAdvQVXControlSettingsChanged, this,
             &QVX_Control::sigAdvQVXControlSettingsChanged);
     connect(m_poInterface, &QVX_Interface::sigUpdateGuiState, this, &QVX_Control::sigGUIStateChanged);
-    connect(m_poInterface, &QVX_Interface::sigAddChToDisplays, this, &QVX_Control::sigAddChToDisplays);
+    // The interface hands its channels over as a Qt vector; the displays
+    // take a standard one, valid while the receivers run.
+    connect(m_poInterface, &QVX_Interface::sigAddChToDisplays, this, [this](QVector<QVX_Channel*>* pvoChannels) {
+        std::vector<QVX_Channel*> voChannels;
+        if (pvoChannels)
+            voChannels.assign(pvoChannels->begin(), pvoChannels->end());
+        Q_EMIT sigAddChToDisplays(&voChannels);
+    });
     connect(m_poInterface, &QVX_Interface::sigUpdateFileToolBar, this, &QVX_Control::sigUpdateFileToolBar);
     connect(m_poInterface, &QVX_Interface::sigStartBarChartMode, this, &QVX_Control::slStartBarChartMode);
     connect(m_poInterface, &QVX_Interface::sigMultiPurposeChanged, this, &QVX_Control::slMultiPurposeChanged);

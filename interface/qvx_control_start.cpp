@@ -20,7 +20,10 @@
 #include "qvx_settingchmask.h"
 #include "qvx_settingmode.h"
 #include "qvx_settings.h"
+#if __has_include("qvx_syncdispcontrol.h")
 #include "qvx_syncdispcontrol.h"
+#define QVX_HAVE_DISPLAY_REGISTRY 1
+#endif
 
 namespace {
 constexpr uint32_t kNoChannelsEnabled = 0x11000013;
@@ -142,8 +145,13 @@ void QVX_Control::slStartSingle()
             return;
         }
         const bool bSpeedOk = poSet->bFifoRateWithinLimit();
+#ifdef QVX_HAVE_DISPLAY_REGISTRY
         QVX_SyncDispControl* poDisplays = QVX_SyncDispControl::poGetInstance();
-        if (m_bFifoRun && poDisplays && !poDisplays->allDisplaysEmpty()) {
+        const bool bDisplaysShowChannels = poDisplays && !poDisplays->allDisplaysEmpty();
+#else
+        const bool bDisplaysShowChannels = false;
+#endif
+        if (m_bFifoRun && bDisplaysShowChannels) {
             auto* poSync = dynamic_cast<QVX_InternalSettingBool*>(poSet->poGetInternalSetting(kIdSynchronousIOOnly));
             if (poSync && !poSync->bGetValue()) {
                 Q_EMIT sigSetOutputText(
@@ -210,7 +218,7 @@ void QVX_Control::slStartSingle()
         }
     }
     if (poCtrl)
-        poCtrl->vClearAutoTrigTimerStarted();
+        poCtrl->vSetAutoTrigTimerStarted(false);
     if (m_bReplayRun)
         dwResult = m_poInterface->startOutput(true);
     else
@@ -320,7 +328,7 @@ bool QVX_Control::startLoop(bool bRestart)
     Q_EMIT sigHwSettingsChanged();
     m_llRunStartNs = llNowNs();
     if (poCtrl)
-        poCtrl->vClearAutoTrigTimerStarted();
+        poCtrl->vSetAutoTrigTimerStarted(false);
 
     // With both sides the output runs first; the input start decides.
     if (m_bReplayRun)

@@ -352,9 +352,7 @@ public:
     std::atomic<bool> m_bOutputActive{false};  // the run replays
     std::atomic<bool> m_bBarChartMode{false};  // the channel input preview runs
     std::atomic<int64_t> m_llRunCount{0};      // runs the start needs, 0 no limit
-    bool m_bTriggerEnabled = true;             // runs start with the trigger enabled
     bool m_bNoValidTriggerMode = false;        // the trigger setup selects no valid mode
-    bool m_bDebugMode = false;                 // the program's debug flag
     bool m_bSequenceRunning = false;           // a sequence script runs
     // Where newer card drivers can be downloaded (shown with the engine's
     // "driver too old" error).

@@ -21,6 +21,7 @@
 #include "qvx_file.h"
 #include "qvx_filechannel.h"
 #include "qvx_interface.h"
+#include "qvx_interfacecontrol.h"
 #include "qvx_settings.h"
 #include "qvxcontroltestaccess.h"
 #include "qvxdialoganswerer.h"

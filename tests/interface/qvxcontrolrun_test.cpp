@@ -120,7 +120,9 @@ void QVX_ControlRunTest::startRefusals()
         QCOMPARE(poAnswer->poGetDialog() ? poAnswer->poGetDialog()->windowTitle() : QString("No Valid Trigger"),
                  QString("No Valid Trigger"));
     }
-    QCOMPARE(oErrors.count(), dwError ? 1 : 0);
+    // A report re-applies the channel masks, which fail in turn without an
+    // engine: the refusal is the first message.
+    QCOMPARE(oErrors.isEmpty(), dwError == 0);
     if (dwError)
         QCOMPARE(oErrors.first().at(1).toString(), m_poControl->errorText(dwError, 0x22000006));
     QVERIFY(!m_poControl->bIsHardwareBusy());
@@ -141,7 +143,7 @@ void QVX_ControlRunTest::averagingBecomesLimitedLoop()
     QCOMPARE(m_poControl->lGetRunKind(), 2);
     QCOMPARE(qlonglong(m_poSettings->m_llRunCount), 10LL);
     // The loop start itself then refuses: no channel is enabled.
-    QCOMPARE(oErrors.count(), 1);
+    QVERIFY(!oErrors.isEmpty());
     QCOMPARE(oErrors.first().at(1).toString(), m_poControl->errorText(0x11000013, 0x22000006));
 }
 

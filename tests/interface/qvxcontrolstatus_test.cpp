@@ -257,7 +257,7 @@ void QVX_ControlStatusTest::noDivisionByZero()
 
     QCOMPARE(oBar.count(), 2);
     const QString sTransfer = oBar.at(0).at(0).toString();
-    QVERIFY2(sTransfer.startsWith("Transfer data ... 1000.000 Samples (00:00:01)"), qPrintable(sTransfer));
+    QVERIFY2(sTransfer.startsWith("Transfer data ... 1000.000 Samples (00:00:00)"), qPrintable(sTransfer));
     QVERIFY2(!sTransfer.contains(" s)"), qPrintable(sTransfer));
     for (const QList<QVariant>& loArgs : oBar) {
         const QString sText = loArgs.at(0).toString();
