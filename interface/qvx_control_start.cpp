@@ -105,6 +105,8 @@ void QVX_Control::slStartSingle()
         if (QVX_File* poCurrent = poSet->poGetCurrentFileStorage())
             m_poInterface->closeFile(poCurrent);
     }
+    // A run that keeps its data takes the memory storage.
+    poSet->vSetKeepInRAM(true);
     QVX_File* poTarget = poSet->poGetAcquisitionFileStorage();
     m_bReplayRun = false;
     m_bAcquisitionRun = false;
@@ -271,6 +273,8 @@ bool QVX_Control::startLoop(bool bRestart)
         if (QVX_File* poCurrent = poSet->poGetCurrentFileStorage())
             m_poInterface->closeFile(poCurrent);
     }
+    // A run that keeps its data takes the memory storage.
+    poSet->vSetKeepInRAM(true);
     QVX_File* poTarget = poSet->poGetAcquisitionFileStorage();
     vSetRunSidesFromMasks();
 

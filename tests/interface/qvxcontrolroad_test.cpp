@@ -42,6 +42,8 @@ private Q_SLOTS:
     void deviceKinds_data();
     void deviceKinds();
     void defaultDemoSetAsksForCards();
+    void automaticChoiceBySyncGroup_data();
+    void automaticChoiceBySyncGroup();
     void startDialogRequested();
     void lockDialogCancelled();
     void singleAcquisitionAndClose();
@@ -131,6 +133,48 @@ void QVX_ControlRoadTest::defaultDemoSetAsksForCards()
     QCOMPARE(m_poSettings->dwGetDeviceCount(), 0u);
     for (int i = 0; i < QVX_Settings::kNumLockMasks; ++i)
         QCOMPARE(m_poSettings->dwGetLockMask(i), 0u);
+}
+
+void QVX_ControlRoadTest::automaticChoiceBySyncGroup_data()
+{
+    // Two digitizers, each with its demo sync group; the first carries the
+    // synchronisation module of its group.
+    QTest::addColumn<int>("lGroup0");
+    QTest::addColumn<int>("lGroup1");
+    QTest::addColumn<bool>("bBothTaken");
+    QTest::newRow("one sync group") << 5 << 5 << true;
+    QTest::newRow("two sync groups") << 5 << 6 << false;
+}
+
+void QVX_ControlRoadTest::automaticChoiceBySyncGroup()
+{
+    QFETCH(int, lGroup0);
+    QFETCH(int, lGroup1);
+    QFETCH(bool, bBothTaken);
+    QFile oConf(m_sDir + "/.krvm_drv/krvm_drv.conf");
+    QVERIFY(oConf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    // Type 0x074440 (a digitizer); features 0xB plus 0x20 (sync module).
+    oConf.write(QString("[Demo Card # 01]\nType=476224\nFeatures=43\nDemoSyncGroup=%1\n\n"
+                        "[Demo Card # 02]\nType=476224\nFeatures=%3\nDemoSyncGroup=%2\n")
+                    .arg(lGroup0)
+                    .arg(lGroup1)
+                    .arg(lGroup0 == lGroup1 ? 11 : 43)
+                    .toLatin1());
+    oConf.close();
+    m_poSettings->vSetShowStartDlg(false);
+    QSignalSpy oDialog(m_poControl, &QVX_Control::sigQuvex6StartDialog);
+    const uint32_t dwResult = m_poControl->selectHardwareAtStart({}, false);
+    QFile::remove(oConf.fileName());
+    QCOMPARE(dwResult, 0u);
+    QCOMPARE(m_poSettings->dwGetDetectedDeviceCount(), 2u);
+    QVX_Device* poFirst = m_poSettings->poGetDetectedDevice(0);
+    QVX_Device* poSecond = m_poSettings->poGetDetectedDevice(1);
+    QVERIFY(poFirst->m_dwSyncGroup != 0);
+    QCOMPARE(poFirst->m_dwSyncGroup == poSecond->m_dwSyncGroup, bBothTaken);
+    QCOMPARE(oDialog.count(), bBothTaken ? 0 : 1);
+    QCOMPARE(m_poSettings->dwGetDeviceCount(), bBothTaken ? 2u : 0u);
+    QCOMPARE(poFirst->m_bSelected, bBothTaken);
+    QCOMPARE(poSecond->m_bSelected, bBothTaken);
 }
 
 void QVX_ControlRoadTest::startDialogRequested()
