@@ -102,4 +102,12 @@ uint32_t QVX_Interface::importFile(QVX_File* poStorage, bool bReplace, bool bAdd
 }
 uint32_t QVX_Interface::updateChannelInfos(QVX_File* poStorage) { return m_poControl->updateChannelInfos(poStorage); }
 
+uint32_t QVX_Interface::startCalibration(QVX_Device* poDevice) { return m_poControl->startCalibration(poDevice); }
+uint32_t QVX_Interface::abortCalibration(QVX_Device* poDevice) { return m_poControl->abortCalibration(poDevice); }
+uint32_t QVX_Interface::readCalibrationStatus(QVX_Device* poDevice, bool& rbRunning, uint32_t& rdwProgress,
+                                              QString& rsText)
+{
+    return m_poControl->readCalibrationStatus(poDevice, rbRunning, rdwProgress, rsText);
+}
+
 void QVX_Interface::slHwSettingsChanged() { m_poControl->slHwSettingsChanged(); }

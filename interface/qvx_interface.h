@@ -106,6 +106,9 @@ public:
     uint32_t importFile(QVX_File* poStorage, bool bReplace, bool bAddNew, bool bImport,
                         std::vector<QVX_Channel*>* pvoReplaced, const QMap<QString, int32_t>* poNumberMap);
     uint32_t updateChannelInfos(QVX_File* poStorage);
+    uint32_t startCalibration(QVX_Device* poDevice);
+    uint32_t abortCalibration(QVX_Device* poDevice);
+    uint32_t readCalibrationStatus(QVX_Device* poDevice, bool& rbRunning, uint32_t& rdwProgress, QString& rsText);
 
 public Q_SLOTS:
     // Resets the status thread's loop counter (the setup changed).

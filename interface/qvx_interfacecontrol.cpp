@@ -229,7 +229,20 @@ uint32_t QVX_InterfaceControl::initHardware()
         poSettings->vAddDetectedDevice(poDevice);
     }
 
-    // LINKAR_PLACEHOLDER
+    for (uint32_t i = 0; i < poSettings->dwGetDetectedDeviceCount(); ++i)
+    {
+        const QVX_Device* poDevice = poSettings->poGetDetectedDevice(i);
+        const bool bLinkar = poDevice->bIsRemote() ||
+                             (poDevice->bIsDemo() && (poDevice->m_dwFeatures & kFeatureDemoLinkar) != 0);
+        if (!bLinkar || poDevice->m_poLinkar)
+            continue;
+        dwResult = oLocked([&]() { return poReader->dwReadLinkarInfo(i); });
+        if (dwResult != 0)
+        {
+            vStopEngine();
+            return dwResult;
+        }
+    }
     return bSyncFailed ? kSyncFailed : 0;
 }
 

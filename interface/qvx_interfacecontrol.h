@@ -190,7 +190,7 @@ Q_SIGNALS:
     void sigHardwareReady();
     // Every status report of the status thread; the two arrays point into
     // its record and are valid only while the receivers run.
-    void sigStatusChanged(int lStatus, qint64 llRunCount, uint32_t dwHWFillSize,
+    void sigStatusChanged(int lStatus, qint64 llTransfBytes, uint32_t dwHWFillSize,
                           uint32_t dwSWFillSize, const uint32_t* adwHWFillSizes,
                           const uint32_t* adwSWFillSizes);
     void sigUpdateGuiElements(bool bUpdate);
@@ -350,6 +350,13 @@ public:
     // Writes names, descriptions and custom units of the storage's channels
     // into the file's channel records.
     uint32_t updateChannelInfos(QVX_File* poStorage);
+    // Card calibration (by the card's device index): start and abort give
+    // 0 or 0x22000006; the status gives running (state 2), the progress in
+    // percent and the card's text, or 0x22000006 (outputs unchanged) for a
+    // failed read or a failed calibration (state 4).
+    uint32_t startCalibration(QVX_Device* poDevice);
+    uint32_t abortCalibration(QVX_Device* poDevice);
+    uint32_t readCalibrationStatus(QVX_Device* poDevice, bool& rbRunning, uint32_t& rdwProgress, QString& rsText);
 
 public Q_SLOTS:
     // The status thread's reports, entered while it waits in a blocking
@@ -379,6 +386,7 @@ private:
     uint32_t dwPrepareNextInputRun();
     uint32_t dwPrepareNextOutputRun();
     void vFailNextRun(uint32_t dwCode);
+    uint32_t dwCalibrationCommand(QVX_Device* poDevice, uint32_t dwCommand);
     bool bMultiTriggerMode() const;
     // ===== end of runs and run status ==================================
 };

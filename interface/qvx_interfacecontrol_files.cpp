@@ -29,6 +29,10 @@
 namespace {
 
 constexpr uint32_t kErrUserCancel = 0x1100000E;
+// Every calibration failure reads as the interface's module code.
+constexpr uint32_t kErrCalibration = 0x22000006;
+constexpr uint32_t kCalStateRunning = 2;
+constexpr uint32_t kCalStateFailed = 4;
 // Mode code of the mode setting that cannot run in memory.
 constexpr uint32_t kModeNoMemory = 8;
 // Bit 31 of a channel record's flags: a custom unit that is switched off.
@@ -220,5 +224,47 @@ uint32_t QVX_InterfaceControl::updateChannelInfos(QVX_File* poStorage)
             ++n;
         }
     }
+    return 0;
+}
+
+uint32_t QVX_InterfaceControl::dwCalibrationCommand(QVX_Device* poDevice, uint32_t dwCommand)
+{
+    if (!poDevice)
+        return kErrCalibration;
+    ST_QVXE_CALIBRATIONCMDSET stCal{};
+    stCal.dwCommand = dwCommand;
+    stCal.dwType = 1;
+    stCal.qwParam1 = ~uint64_t(0);
+    stCal.qwParam2 = 0;
+    const uint32_t dwResult = oLocked([&]() {
+        return QVXHW_Setup(poEngine, poDevice->m_wIndex, QVXE_SID_CALIBRATIONCMDSET, 0, &stCal, sizeof(stCal));
+    });
+    return dwResult ? kErrCalibration : 0;
+}
+
+uint32_t QVX_InterfaceControl::startCalibration(QVX_Device* poDevice)
+{
+    return dwCalibrationCommand(poDevice, QVXE_CALCMD_RUN);
+}
+
+uint32_t QVX_InterfaceControl::abortCalibration(QVX_Device* poDevice)
+{
+    return dwCalibrationCommand(poDevice, QVXE_CALCMD_ABORT);
+}
+
+uint32_t QVX_InterfaceControl::readCalibrationStatus(QVX_Device* poDevice, bool& rbRunning, uint32_t& rdwProgress,
+                                                     QString& rsText)
+{
+    if (!poDevice)
+        return kErrCalibration;
+    ST_QVXE_CALIBRATIONINFO stInfo{};
+    const uint32_t dwResult = oLocked([&]() {
+        return QVXHW_GetInfo(poEngine, poDevice->m_wIndex, QVXE_SID_CALIBRATIONINFO, 0, &stInfo, sizeof(stInfo));
+    });
+    if (dwResult || stInfo.dwCalState == kCalStateFailed)
+        return kErrCalibration;
+    rbRunning = stInfo.dwCalState == kCalStateRunning;
+    rdwProgress = stInfo.dCalProgress > 0.0 ? static_cast<uint32_t>(stInfo.dCalProgress) : 0;
+    rsText = stInfo.pszCalMessage ? QString::fromUtf8(stInfo.pszCalMessage) : QString();
     return 0;
 }

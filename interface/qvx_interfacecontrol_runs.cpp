@@ -61,8 +61,6 @@ void QVX_InterfaceControl::vConnectRunSignals()
             eBlocking);
     connect(poStatusThread, &QVX_StatusThread::sigReadyForNextRun, this, &QVX_InterfaceControl::slStartNextRun,
             eBlocking);
-    connect(poStatusThread, &QVX_StatusThread::sigStartBarChartMode, this,
-            &QVX_InterfaceControl::sigStartBarChartMode, eBlocking);
     connect(poStatusThread, &QVX_StatusThread::sigHardwareReady, this, &QVX_InterfaceControl::slHardwareReady,
             Qt::UniqueConnection);
 }
@@ -225,6 +223,7 @@ uint32_t QVX_InterfaceControl::prepareOutputMapping()
     int32_t lAnalog = 0;
     int32_t lDigital = 0;
     bool bMapped = false;
+    bool bCardDeclared = false;
     for (QVX_Channel* poChannel : poSettings->oGetChannels()) {
         if (!(poChannel->dwGetType() & (QVX_Channel::kTypeDevAI | QVX_Channel::kTypeDevAO |
                                         QVX_Channel::kTypeDevDI | QVX_Channel::kTypeDevDO)))
@@ -239,11 +238,17 @@ uint32_t QVX_InterfaceControl::prepareOutputMapping()
             poCurrentCard = poDevChannel->poGetDevice();
             lAnalog = 0;
             lDigital = 0;
-            if (poAO || poDO)
-                oLocked([&]() { return QVXFile_dwSetOutputCard(poEngine, dwCard, poDevChannel->lGetCardNumber()); });
+            bCardDeclared = false;
         }
         if (!poAO && !poDO)
             continue;
+        // The card is declared at its first output, also when inputs of the
+        // same card come first in the list (the digital lines of an I/O
+        // card): the engine maps outputs only of a declared card.
+        if (!bCardDeclared) {
+            oLocked([&]() { return QVXFile_dwSetOutputCard(poEngine, dwCard, poDevChannel->lGetCardNumber()); });
+            bCardDeclared = true;
+        }
         QVX_FileChannel* poSource = nullptr;
         if (poAO) {
             QVX_Channel* poAssigned = poAO->poGetAssignedChannel();

@@ -22,13 +22,15 @@
 #include "qvx_filechannel.h"
 #include "qvx_interface.h"
 #include "qvx_interfacecontrol.h"
+#include "qvx_settingclk.h"
+#include "qvx_settingmem.h"
 #include "qvx_settings.h"
 #include "qvxcontroltestaccess.h"
 #include "qvxdialoganswerer.h"
 
 namespace {
 constexpr uint32_t kDemoDigitizer = 100000;
-constexpr int kRunBoundMs = 20000;
+constexpr int kRunBoundMs = 10000;
 }  // namespace
 
 class QVX_ControlRoadTest : public QObject
@@ -90,7 +92,20 @@ void QVX_ControlRoadTest::cleanup()
 uint32_t QVX_ControlRoadTest::dwSelectDigitizer()
 {
     m_poSettings->vSetShowStartDlg(false);
-    return m_poControl->selectHardwareAtStart({kDemoDigitizer}, false);
+    const uint32_t dwResult = m_poControl->selectHardwareAtStart({kDemoDigitizer}, false);
+    // As the main window's trigger-enable button starts: runs trigger at once.
+    m_poSettings->m_bTriggerEnabled = true;
+    // A run whose buffer holds the demo card's notify block, which grows
+    // with the sample rate.
+    if (dwResult == 0) {
+        m_poSettings->poGetMemSetting(0)->vSetMemSize(65536);
+        m_poSettings->poGetMemSetting(0)->vSetPostTrigger(65536 - 4096);
+        QVX_SettingClk* poClock = m_poSettings->poGetClkSetting(0);
+        poClock->bSetRateSelected = true;
+        poClock->qwSampleRate = 1000000;
+        poClock->dEffSampleRate = 1000000.0;
+    }
+    return dwResult;
 }
 
 void QVX_ControlRoadTest::deviceKinds_data()
@@ -124,10 +139,12 @@ void QVX_ControlRoadTest::deviceKinds()
 void QVX_ControlRoadTest::defaultDemoSetAsksForCards()
 {
     // The three demo cards share no sync group: the automatic choice gives
-    // way to the start dialog and locks nothing.
+    // way to the start dialog and locks nothing. The user cancels it.
     m_poSettings->vSetShowStartDlg(false);
     QSignalSpy oDialog(m_poControl, &QVX_Control::sigQuvex6StartDialog);
-    QCOMPARE(m_poControl->selectHardwareAtStart({}, false), 0u);
+    connect(m_poControl, &QVX_Control::sigQuvex6StartDialog, this,
+            [this] { m_poControl->slDevToLockMasksSetByDlg(false, false); });
+    QCOMPARE(m_poControl->selectHardwareAtStart({}, false), 0x11000002u);
     QCOMPARE(oDialog.count(), 1);
     QCOMPARE(m_poSettings->dwGetDetectedDeviceCount(), 3u);
     QCOMPARE(m_poSettings->dwGetDeviceCount(), 0u);
@@ -154,8 +171,8 @@ void QVX_ControlRoadTest::automaticChoiceBySyncGroup()
     QFile oConf(m_sDir + "/.krvm_drv/krvm_drv.conf");
     QVERIFY(oConf.open(QIODevice::WriteOnly | QIODevice::Truncate));
     // Type 0x074440 (a digitizer); features 0xB plus 0x20 (sync module).
-    oConf.write(QString("[Demo Card # 01]\nType=476224\nFeatures=43\nDemoSyncGroup=%1\n\n"
-                        "[Demo Card # 02]\nType=476224\nFeatures=%3\nDemoSyncGroup=%2\n")
+    oConf.write(QString("[Demo Card # 01]\nType = 476224\nFeatures = 43\nDemoSyncGroup = %1\n\n"
+                        "[Demo Card # 02]\nType = 476224\nFeatures = %3\nDemoSyncGroup = %2\n")
                     .arg(lGroup0)
                     .arg(lGroup1)
                     .arg(lGroup0 == lGroup1 ? 11 : 43)
@@ -163,9 +180,11 @@ void QVX_ControlRoadTest::automaticChoiceBySyncGroup()
     oConf.close();
     m_poSettings->vSetShowStartDlg(false);
     QSignalSpy oDialog(m_poControl, &QVX_Control::sigQuvex6StartDialog);
+    connect(m_poControl, &QVX_Control::sigQuvex6StartDialog, this,
+            [this] { m_poControl->slDevToLockMasksSetByDlg(false, false); });
     const uint32_t dwResult = m_poControl->selectHardwareAtStart({}, false);
     QFile::remove(oConf.fileName());
-    QCOMPARE(dwResult, 0u);
+    QCOMPARE(dwResult, bBothTaken ? 0u : 0x11000002u);
     QCOMPARE(m_poSettings->dwGetDetectedDeviceCount(), 2u);
     QVX_Device* poFirst = m_poSettings->poGetDetectedDevice(0);
     QVX_Device* poSecond = m_poSettings->poGetDetectedDevice(1);
@@ -180,12 +199,23 @@ void QVX_ControlRoadTest::automaticChoiceBySyncGroup()
 void QVX_ControlRoadTest::startDialogRequested()
 {
     // A serial number that no card has is ignored; the stored wish for the
-    // start dialog then decides.
+    // start dialog then decides. There the user picks the generator card,
+    // and the start-up goes on with it.
     m_poSettings->vSetShowStartDlg(true);
     QSignalSpy oDialog(m_poControl, &QVX_Control::sigQuvex6StartDialog);
+    QSignalSpy oLock(m_poControl, &QVX_Control::sigDevLockError);
+    connect(m_poControl, &QVX_Control::sigQuvex6StartDialog, this, [this] {
+        QVX_Device* poCard = m_poSettings->poGetDetectedDevice(1);
+        poCard->m_bSelected = true;
+        m_poSettings->vSetLockMask(poCard->m_dwSyncSystem, 1u << poCard->m_dwSystemPos);
+        m_poControl->slDevToLockMasksSetByDlg(true, false);
+    });
     QCOMPARE(m_poControl->selectHardwareAtStart({4711}, false), 0u);
     QCOMPARE(oDialog.count(), 1);
-    QCOMPARE(m_poSettings->dwGetDeviceCount(), 0u);
+    QCOMPARE(oLock.count(), 1);
+    QCOMPARE(oLock.first().at(0).toUInt(), 0u);
+    QCOMPARE(m_poSettings->dwGetDeviceCount(), 1u);
+    QCOMPARE(m_poSettings->poGetDevice(0)->m_dwSerialNumber, 100001u);
 }
 
 void QVX_ControlRoadTest::lockDialogCancelled()
@@ -216,10 +246,12 @@ void QVX_ControlRoadTest::singleAcquisitionAndClose()
             [&] { llStates << m_poSettings->lGetGUIState(); });
     // Without a trigger source the start asks; a demo run may go without.
     QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes), 2000);
+    QSignalSpy oErrors(m_poControl, &QVX_Control::sigShowErrorMessage);
     m_poControl->slStartSingle();
+    QVERIFY2(oErrors.isEmpty(), qPrintable(lsTexts(oErrors).join(" | ")));
     QVERIFY(m_poControl->bIsHardwareBusy());
     QCOMPARE(m_poSettings->lGetGUIState(), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_poControl->bIsHardwareBusy(), kRunBoundMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(!m_poControl->bIsHardwareBusy(), qPrintable(lsTexts(oBar).join(" | ")), kRunBoundMs);
     QTRY_VERIFY_WITH_TIMEOUT(oData.count() > 0, kRunBoundMs);
 
     const QStringList lsBar = lsTexts(oBar);

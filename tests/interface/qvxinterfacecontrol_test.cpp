@@ -213,7 +213,8 @@ void QVX_InterfaceControlTest::fullWordOfCards()
     m_poControl->addSelectedDevices();
     QCOMPARE(m_poSettings->dwGetDeviceCount(), 1u);
     QCOMPARE(m_poSettings->poGetDevice(0), poLast);
-    // SETCARDID
+    QCOMPARE(m_poControl->setCardIdIndicator(poLast, true), 0u);
+    QCOMPARE(m_poControl->setCardIdIndicator(poLast, false), 0u);
 }
 
 void QVX_InterfaceControlTest::lockEmptyAndTwice()
