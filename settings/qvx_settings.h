@@ -622,9 +622,6 @@ public:
     void vSetSplitSizeSamples(uint64_t qwCount);
     bool bSplitBySamples() const;
     uint64_t llGetSplitSizeSamples() const;
-    // Set by the main window from the start option "Advanced".
-    bool bGetDebug() const { return m_bDebug; }
-    void vSetDebug(bool bDebug) { m_bDebug = bDebug; }
     // The usable desktop in pixels: the sum of the available widths of all
     // screens and the available height of the first; 0 without a screen.
     void vSetDesktopArea(int32_t lWidth, int32_t lHeight) { m_lDesktopWidth = lWidth; m_lDesktopHeight = lHeight; }
@@ -786,7 +783,6 @@ private:
     int32_t m_lGUIState = 2;
     QString m_sSetupFilePath;
     QString m_sTemplateFilePath;
-    bool m_bDebug = false;
     int32_t m_lDesktopWidth = 0;
     int32_t m_lDesktopHeight = 0;
 
