@@ -21,6 +21,7 @@
 #include "qvx_remotecontrol.h"
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
+#include "qvx_splashpointer.h"
 #include "qvx_splashscreen.h"
 #include "qvx_toolbar.h"
 #include "setuprecord.h"
@@ -40,26 +41,11 @@
 #include <QTimer>
 #include <QToolButton>
 
-#if __has_include("qvx_control.h")
 #include "qvx_control.h"
-#define QVX_MW_HAS_CONTROL 1
-#endif
-#if __has_include("qvx_interface.h")
 #include "qvx_interface.h"
-#define QVX_MW_HAS_INTERFACE 1
-#endif
-#if __has_include("qvx_displaycontrol.h")
 #include "qvx_displaycontrol.h"
-#define QVX_MW_HAS_DISPLAYCONTROL 1
-#endif
-#if __has_include("qvx_syncdispcontrol.h")
 #include "qvx_syncdispcontrol.h"
-#define QVX_MW_HAS_SYNCDISPCONTROL 1
-#endif
-#if __has_include("qvx_jobcontrol.h")
 #include "qvx_jobcontrol.h"
-#define QVX_MW_HAS_JOBCONTROL 1
-#endif
 
 namespace {
 
@@ -90,9 +76,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     vInitQuvex6Resources();
     // 1. Translators are members; the setup record and the flags.
     poSetupRecord = new SetupRecord();
-#ifdef QVX_MW_HAS_DISPLAYCONTROL
     poDisplayControl = QVX_DisplayControl::poGetInstance();
-#endif
     setAttribute(Qt::WA_AcceptDrops);
 
     // 2.-3.
@@ -107,6 +91,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     // 5. Splash screen.
     const QPixmap oSplashPicture(QStringLiteral(":/resources/images/splashscreen.png"));
     poSplashScreen = new QVX_SplashScreen(poSettings->bGetShowStartDlg(), oSplashPicture);
+    vSetCurrentSplashScreen(poSplashScreen);
     if (!poStartFlags->bRestarted) {
         if (!poSettings->bGetShowStartDlg())
             poSplashScreen->drawStartManagerHint(true);
@@ -132,10 +117,9 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
 
     // 8.
     if (m_bDebug)
-        poSettings->vSetDebug(true);
+        poSettings->m_bDebugMode = true;
 
     // 9. Engine interface and acquisition control.
-#if defined(QVX_MW_HAS_INTERFACE) && defined(QVX_MW_HAS_CONTROL)
     poInterface = new QVX_Interface(poSettings);
     poControl = new QVX_Control(poSettings, poInterface);
     connect(poControl, &QVX_Control::sigQuvex6StartDialog, this, &QVX_MainWindow::slQuvex6StartDialog);
@@ -151,7 +135,6 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     connect(poControl, &QVX_Control::sigUpdateRunIndicator, this, &QVX_MainWindow::slTurnLoopButton);
     connect(poControl, &QVX_Control::sigShowMessage, this,
             qOverload<int, QString, QString>(&QVX_MainWindow::slShowMessageBox));
-#endif
 
     // 10.
     setWindowIcon(QIcon(QStringLiteral(":/resources/icons/qvxlogo.ico")));
@@ -159,7 +142,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
             Qt::QueuedConnection);
 
     // 11. Serial numbers of a start setup.
-    QList<uint32_t> loSerials;
+    QVector<uint32_t> loSerials;
     const QString sStartSetup = sFindStartSetupFile(lsStartList, poSettings->sGetSetupDir());
     if (!sStartSetup.isEmpty())
         loSerials = oReadSetupSerials(sStartSetup);
@@ -178,9 +161,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     connect(poProject, &QVX_Project::sigProjectOpen, this, &QVX_MainWindow::slProjectOpen);
     connect(poProject, &QVX_Project::sigUpdateProjectInfos, this, &QVX_MainWindow::slUpdateProjectInfos);
     connect(poProject, &QVX_Project::sigProjectSettingsChanged, this, &QVX_MainWindow::slAppSettingsChanged);
-#ifdef QVX_MW_HAS_CONTROL
     poControl->vSetProject(poProject);
-#endif
     poSettings->vSetProject(poProject);
 
     // 14. Which cards.
@@ -193,20 +174,14 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
         loSerials = {static_cast<uint32_t>(poStartFlags->lSerialNumber)};
 
     // 15. Card start-up.
-#ifdef QVX_MW_HAS_CONTROL
     const uint32_t dwInit = poControl->selectHardwareAtStart(loSerials, poStartFlags->bIgnoreSync);
-#else
-    const uint32_t dwInit = 0;
-#endif
     if (dwInit != 0) {
         poSplashScreen->hide();
         poStartFlags->bContinue = false;
         if (dwInit == kdwQuitApplication)
             return;
         poSettings->vSetShowStartDlg(true);
-#ifdef QVX_MW_HAS_CONTROL
         slShowMessageBox(2, poControl->errorText(dwInit, 0));
-#endif
         return;
     }
 
@@ -233,9 +208,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
             &QVX_MainWindow::slAppSettingsChanged);
     poPlugInManager = QVX_PlugInManager::poGetInstance();
     poShortcutTable = new ShortcutTable();
-#ifdef QVX_MW_HAS_SYNCDISPCONTROL
     poSyncDispControl = QVX_SyncDispControl::poGetInstance();
-#endif
 
     // 20. Automation. Sequence scripts cannot run yet, so a script named on
     // the command line is left out.
@@ -273,10 +246,8 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     createDockWindows();
 
     // 24. Job control.
-#ifdef QVX_MW_HAS_JOBCONTROL
     poJobControl = QVX_JobControl::poGetInstance();
     connect(poJobControl, &QVX_JobControl::sigAllJobsReady, this, &QVX_MainWindow::slEnableHwStartActions);
-#endif
 
     // 25.-26.
     updateCardDependentActions();
@@ -286,9 +257,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     if (poToolBarDDisp)
         poToolBarDDisp->hide();
     poSettings->vAnnounceChannels(true);
-#ifdef QVX_MW_HAS_CONTROL
     poControl->slUpdateGuiElements(true);
-#endif
 
     // 27. User settings file.
     for (const QString &sEntry : qAsConst(lsStartList)) {
@@ -360,36 +329,30 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     poSplashScreen->hide();
     delete poSplashScreen;
     poSplashScreen = nullptr;
+    vSetCurrentSplashScreen(nullptr);
 }
 
 QVX_MainWindow::~QVX_MainWindow()
 {
-#ifdef QVX_MW_HAS_CONTROL
     if (poControl)
         poControl->vSetProject(nullptr);
-#endif
     delete poProject;
     poProject = nullptr;
-#ifdef QVX_MW_HAS_CONTROL
     delete poControl;
     poControl = nullptr;
-#endif
-#ifdef QVX_MW_HAS_INTERFACE
     delete poInterface;
     poInterface = nullptr;
-#endif
     delete poShortcutTable;
     poShortcutTable = nullptr;
     if (poPlugInManager)
         QVX_PlugInManager::vDeleteInstance();
-#ifdef QVX_MW_HAS_SYNCDISPCONTROL
-    QVX_SyncDispControl::vDeleteInstance();
-#endif
+    QVX_SyncDispControl::deleteInstance();
     QVX_Documentation::vDeleteInstance();
-#ifdef QVX_MW_HAS_DISPLAYCONTROL
     QVX_DisplayControl::vDeleteInstance();
-#endif
-    delete poSplashScreen;
+    if (poSplashScreen) {
+        vSetCurrentSplashScreen(nullptr);
+        delete poSplashScreen;
+    }
     delete poSetupRecord;
     QCoreApplication::removeTranslator(&oAppTranslator);
     QCoreApplication::removeTranslator(&oToolkitTranslator);
@@ -421,9 +384,9 @@ QString QVX_MainWindow::sFindStartSetupFile(const QStringList &lsStartList, cons
     return QString();
 }
 
-QList<uint32_t> QVX_MainWindow::oReadSetupSerials(const QString &sSetupFile)
+QVector<uint32_t> QVX_MainWindow::oReadSetupSerials(const QString &sSetupFile)
 {
-    QList<uint32_t> loSerials;
+    QVector<uint32_t> loSerials;
     QSettings oSetup(sSetupFile, QSettings::IniFormat);
     for (int i = 0;; ++i) {
         oSetup.beginGroup(QStringLiteral("DeviceSettings") + QString::number(i));

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QVector>
 #include <QMainWindow>
 #include <QMap>
 #include <QMessageBox>
@@ -114,7 +115,7 @@ public:
     static QString sFindStartSetupFile(const QStringList &lsStartList, const QString &sSetupDir);
     /// Serial numbers of "DeviceSettings0", "DeviceSettings1" ... of an INI
     /// setup file, up to the first group without "SN".
-    static QList<uint32_t> oReadSetupSerials(const QString &sSetupFile);
+    static QVector<uint32_t> oReadSetupSerials(const QString &sSetupFile);
 
     /// The toolkit translation file for a language name (any letter case):
     /// the toolkit's translations folder + "/qt_en.qm" for "english",

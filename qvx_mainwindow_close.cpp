@@ -11,14 +11,8 @@
 #include <QMessageBox>
 #include <QResizeEvent>
 
-#if __has_include("qvx_control.h")
 #include "qvx_control.h"
-#define QVX_MW_HAS_CONTROL 1
-#endif
-#if __has_include("qvx_syncdispcontrol.h")
 #include "qvx_syncdispcontrol.h"
-#define QVX_MW_HAS_SYNCDISPCONTROL 1
-#endif
 
 namespace {
 // "Program not ready to close": an acquisition is being aborted; the
@@ -40,11 +34,8 @@ void QVX_MainWindow::closeEvent(QCloseEvent *poEvent)
 
     // 6. Exit sequence.
     bClosing = true;
-#ifdef QVX_MW_HAS_SYNCDISPCONTROL
     if (poSyncDispControl)
         poSyncDispControl->clearSync();
-#endif
-#ifdef QVX_MW_HAS_CONTROL
     const uint32_t dwResult = poControl->prepareClose();
     if (dwResult == kdwNotReadyToClose) {
         poEvent->ignore();
@@ -52,7 +43,6 @@ void QVX_MainWindow::closeEvent(QCloseEvent *poEvent)
     }
     if (dwResult != 0)
         slShowMessageBox(2, poControl->errorText(dwResult, 0));
-#endif
 
     // 7.
     poProject->vCloseProject();

@@ -5,22 +5,17 @@
 #include "qvx_dlgquvex6startsettings.h"
 #include "qvx_settings.h"
 
-#if __has_include("qvx_control.h")
 #include "qvx_control.h"
-#define QVX_MW_HAS_CONTROL 1
-#endif
 
 void QVX_MainWindow::slQuvex6StartDialog()
 {
     // Modal and without parent: the window itself is still being built.
     auto *poDialog = new QVX_DlgQuvex6StartSettings(poSettings, 1, nullptr);
-#ifdef QVX_MW_HAS_CONTROL
     connect(poDialog, &QVX_DlgQuvex6StartSettings::sigUpdateHardware, poControl, &QVX_Control::slOpenHardware);
     connect(poDialog, &QVX_DlgQuvex6StartSettings::sigDevToLockMasksSet, poControl,
             &QVX_Control::slDevToLockMasksSetByDlg);
     connect(poDialog, &QVX_DlgQuvex6StartSettings::sigSetViewerMode, poControl, &QVX_Control::slSetViewerMode);
     connect(poControl, &QVX_Control::sigDevLockError, poDialog, &QVX_DlgQuvex6StartSettings::slDevLockError);
-#endif
     poDialog->slUpdate();
     poDialog->exec();
     delete poDialog;

@@ -19,10 +19,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#if __has_include("qvx_control.h")
 #include "qvx_control.h"
-#define QVX_MW_HAS_CONTROL 1
-#endif
 
 namespace {
 
@@ -123,10 +120,8 @@ void QVX_MainWindow::slDelayedStartup()
         poSettings->m_bAutoStartBarChartModeAfterAcquisition = false;
         return;
     }
-#ifdef QVX_MW_HAS_CONTROL
     if (poSettings->m_bAutoStartBarChartModeOnProgramStart && poDockBarChart)
         poControl->slStartBarChartMode();
-#endif
 }
 
 void QVX_MainWindow::applyDefaultShortcuts()
@@ -210,12 +205,10 @@ void QVX_MainWindow::vImportStartDataFiles(const QStringList &lsStartList)
     for (const QString &sEntry : lsStartList) {
         if (!sEntry.endsWith(QLatin1String(".qvxdat")))
             continue;
-#ifdef QVX_MW_HAS_CONTROL
         const uint32_t dwResult = poControl->importQVXFile(sEntry, true, false);
         if (dwResult != 0)
             slShowMessageBox(2, tr("Loading of File:") + QStringLiteral(" [") + sEntry + QStringLiteral("] ")
                                     + tr("failed") + QStringLiteral("\n\n") + poControl->errorText(dwResult, 0));
-#endif
     }
 }
 

@@ -19,10 +19,7 @@
 #include <QSettings>
 #include <QUrl>
 
-#if __has_include("qvx_jobcontrol.h")
 #include "qvx_jobcontrol.h"
-#define QVX_RUN_HAS_JOBCONTROL 1
-#endif
 
 bool bParseCommandLine(const QStringList &lsArgs, QStringList &lsStartList, StartFlags &oFlags)
 {
@@ -161,9 +158,7 @@ int runQuvex6(int argc, char *argv[])
             lResult = 0;
         }
         delete poWindow;
-#ifdef QVX_RUN_HAS_JOBCONTROL
         QVX_JobControl::vDeleteInstance();
-#endif
         QVX_DebugLog::vDeleteInstance();
         QVX_Network::vDeleteInstance();
         QVX_Settings::vDeleteInstance();

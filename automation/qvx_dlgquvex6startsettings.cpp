@@ -31,7 +31,7 @@ QVX_DlgQuvex6StartSettings::QVX_DlgQuvex6StartSettings(QVX_Settings *poSettings,
     vFillList();
 
     poCheckBoxIgnoreSync->setChecked(false);
-    poCheckBoxIgnoreSync->setVisible(m_poSettings->bGetDebug());
+    poCheckBoxIgnoreSync->setVisible(m_poSettings->m_bDebugMode);
     poCheckBoxHide->setChecked(!m_poSettings->bGetShowStartDlg());
 
     setWindowIcon(QIcon(QStringLiteral(":/resources/icons/qvxlogo.ico")));

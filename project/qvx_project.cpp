@@ -6,10 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#if __has_include("qvx_control.h")
 #include "qvx_control.h"
-#define QVX_PROJECT_HAS_CONTROL 1
-#endif
 
 QVX_Project::QVX_Project(QVX_MainWindow* poMainWindow, QVX_Control* poControl)
     : QObject(nullptr), m_poMainWindow(poMainWindow), m_poControl(poControl)
@@ -51,7 +48,7 @@ void QVX_Project::vRemoveTemporaryDemoCards()
 {
 }
 
-QList<uint32_t> QVX_Project::oGetProjectDeviceSerials(const QString& sProjectFile) const
+QVector<uint32_t> QVX_Project::oGetProjectDeviceSerials(const QString& sProjectFile) const
 {
     Q_UNUSED(sProjectFile)
     return {};
@@ -73,9 +70,7 @@ QString QVX_Project::sGetErrorText(uint32_t dwCode) const
     case 13: return QStringLiteral("Project could not be created from template.");
     default: break;
     }
-#ifdef QVX_PROJECT_HAS_CONTROL
     if (m_poControl)
         return m_poControl->errorText(dwCode, 0);
-#endif
     return QStringLiteral("Error (0x%1)").arg(dwCode, 8, 16, QLatin1Char('0'));
 }

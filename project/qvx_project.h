@@ -4,6 +4,7 @@
 #include "projectdata.h"
 
 #include <QList>
+#include <QVector>
 #include <QObject>
 #include <QString>
 
@@ -56,7 +57,7 @@ public:
     void vRemoveTemporaryDemoCards();
     // Serial numbers of the cards a project file names; empty until project
     // files are read.
-    QList<uint32_t> oGetProjectDeviceSerials(const QString& sProjectFile) const;
+    QVector<uint32_t> oGetProjectDeviceSerials(const QString& sProjectFile) const;
     // User text of a project result code (not translated); codes without a
     // project text go through the acquisition control.
     QString sGetErrorText(uint32_t dwCode) const;

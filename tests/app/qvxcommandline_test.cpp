@@ -110,23 +110,23 @@ void QVX_CommandLineTest::startSetupSerials_data()
 {
     QTest::addColumn<QStringList>("lsStartList");
     QTest::addColumn<QString>("sSetup");
-    QTest::addColumn<QList<uint32_t>>("loSerials");
+    QTest::addColumn<QVector<uint32_t>>("loSerials");
 
     const QString sProjectSetup = m_sDir + "/p/setups/a.qvxcfg";
     const QString sRelativeSetup = m_sDir + "/setupdir/rel.qvxcfg";
     QTest::newRow("project's setup") << QStringList{m_sDir + "/p/a.qvxprj"} << sProjectSetup
-                                     << QList<uint32_t>{11, 22};
-    QTest::newRow("relative setup") << QStringList{"rel.qvxcfg"} << sRelativeSetup << QList<uint32_t>{7};
+                                     << QVector<uint32_t>{11, 22};
+    QTest::newRow("relative setup") << QStringList{"rel.qvxcfg"} << sRelativeSetup << QVector<uint32_t>{7};
     QTest::newRow("missing then found") << QStringList{m_sDir + "/p/none.qvxprj", "rel.qvxcfg"} << sRelativeSetup
-                                        << QList<uint32_t>{7};
-    QTest::newRow("none") << QStringList{"x.qvxdat", m_sDir + "/p/none.qvxprj"} << QString() << QList<uint32_t>{};
+                                        << QVector<uint32_t>{7};
+    QTest::newRow("none") << QStringList{"x.qvxdat", m_sDir + "/p/none.qvxprj"} << QString() << QVector<uint32_t>{};
 }
 
 void QVX_CommandLineTest::startSetupSerials()
 {
     QFETCH(QStringList, lsStartList);
     QFETCH(QString, sSetup);
-    QFETCH(QList<uint32_t>, loSerials);
+    QFETCH(QVector<uint32_t>, loSerials);
 
     {
         QSettings oProjectSetup(m_sDir + "/p/setups/a.qvxcfg", QSettings::IniFormat);
@@ -140,7 +140,7 @@ void QVX_CommandLineTest::startSetupSerials()
     }
     const QString sFound = QVX_MainWindow::sFindStartSetupFile(lsStartList, m_sDir + "/setupdir/");
     QCOMPARE(sFound, sSetup);
-    QCOMPARE(sFound.isEmpty() ? QList<uint32_t>() : QVX_MainWindow::oReadSetupSerials(sFound), loSerials);
+    QCOMPARE(sFound.isEmpty() ? QVector<uint32_t>() : QVX_MainWindow::oReadSetupSerials(sFound), loSerials);
 }
 
 void QVX_CommandLineTest::nameTables()

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window built on the digitizer demo card: construction, title,
 // status label, language switch and closing.
+#include "qvx_debuglog.h"
+#include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
+#include "qvx_network.h"
 #include "qvx_mdiarea.h"
 #include "qvx_project.h"
 #include "qvx_runquvex6.h"
@@ -36,10 +39,11 @@ private Q_SLOTS:
 
 private:
     // Builds the window on the digitizer, without the start manager.
-    std::unique_ptr<QVX_MainWindow> poBuild(StartFlags &oFlags);
+    QVX_MainWindow *poBuild(StartFlags &oFlags);
 
     QString m_sDir;
     QStringList m_lsStartList;
+    std::unique_ptr<QVX_MainWindow> m_poWindow;
 };
 
 void QVX_MainWindowTest::initTestCase()
@@ -62,19 +66,28 @@ void QVX_MainWindowTest::init()
 
 void QVX_MainWindowTest::cleanup()
 {
+    // As the restart loop ends a pass: close (which releases the card),
+    // destroy, then the singletons.
+    if (m_poWindow && !m_poWindow->bClosing)
+        m_poWindow->close();
+    m_poWindow.reset();
+    QVX_JobControl::vDeleteInstance();
+    QVX_DebugLog::vDeleteInstance();
+    QVX_Network::vDeleteInstance();
     QVX_Settings::vDeleteInstance();
 }
 
-std::unique_ptr<QVX_MainWindow> QVX_MainWindowTest::poBuild(StartFlags &oFlags)
+QVX_MainWindow *QVX_MainWindowTest::poBuild(StartFlags &oFlags)
 {
     oFlags.lSerialNumber = 100000;
-    return std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
+    m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
+    return m_poWindow.get();
 }
 
 void QVX_MainWindowTest::construction()
 {
     StartFlags oFlags;
-    auto poWindow = poBuild(oFlags);
+    QVX_MainWindow *poWindow = poBuild(oFlags);
     QVERIFY(oFlags.bContinue);
     QVERIFY(!oFlags.bLoadUserLayout);
     QVERIFY(!oFlags.bTileHorizontally);
@@ -95,7 +108,7 @@ void QVX_MainWindowTest::construction()
 void QVX_MainWindowTest::statusLabel()
 {
     StartFlags oFlags;
-    auto poWindow = poBuild(oFlags);
+    QVX_MainWindow *poWindow = poBuild(oFlags);
     poWindow->slShowStatusBarMessage("Acquisition running");
     QCOMPARE(poWindow->poGetStatusLabel()->text(), QString("Acquisition running"));
     poWindow->slShowStatusBarMessage(QString());
@@ -122,7 +135,7 @@ void QVX_MainWindowTest::titleMark()
     QFETCH(bool, bMarked);
 
     StartFlags oFlags;
-    auto poWindow = poBuild(oFlags);
+    QVX_MainWindow *poWindow = poBuild(oFlags);
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
     poSettings->vSetSetupFilePath(m_sDir + "/setups/bench.qvxcfg");
     poWindow->bMarkChanges = bMarkChanges;
@@ -143,7 +156,7 @@ void QVX_MainWindowTest::titleMark()
 void QVX_MainWindowTest::languageEnglish()
 {
     StartFlags oFlags;
-    auto poWindow = poBuild(oFlags);
+    QVX_MainWindow *poWindow = poBuild(oFlags);
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
     poSettings->vSetLanguageIdx(0);
     QAction oEnglish("English");
@@ -176,7 +189,7 @@ void QVX_MainWindowTest::toolkitTranslation()
 void QVX_MainWindowTest::closeClosesProject()
 {
     StartFlags oFlags;
-    auto poWindow = poBuild(oFlags);
+    QVX_MainWindow *poWindow = poBuild(oFlags);
     poWindow->show();
     QTRY_VERIFY(poWindow->poGetProject()->bIsOpen());
     const QString sFolder = QFileInfo(poWindow->poGetProject()->oGetData().sFilePath).path();
