@@ -70,7 +70,7 @@ void QVX_MainWindow::vConnectDockSignals(QVX_DockWidget *poDock, bool bFloatingR
 void QVX_MainWindow::createDockWindows()
 {
     const bool bViewer = poSettings->bIsViewer();
-    const bool bDebug = poSettings->bGetDebug();
+    const bool bDebug = poSettings->m_bDebugMode;
     const bool bInputs = poSettings->lGetAIChannelCount() > 0 || poSettings->lGetDIChannelCount() > 0;
     const bool bOutputs = poSettings->lGetAOChannelCount() > 0 || poSettings->lGetDOChannelCount() > 0;
     const bool bTimestamps = poSettings->bAnyTimestampEnabled();
@@ -370,7 +370,7 @@ void QVX_MainWindow::slShowWinAllWindows()
     slShowWinTimestamp(true);
     slShowWinTimestampTable(true);
     slShowWinBarChart(true);
-    if (poSettings->bGetDebug()) {
+    if (poSettings->m_bDebugMode) {
         slShowWinAdvancedSettings(true);
         slShowWinAdvancedOutput(true);
     }

@@ -438,7 +438,7 @@ void QVX_MainWindow::vFillShowMenu(QMenu *poMenu)
         if (bNavigator)
             poMenu->addAction(poActShowWinProjectNavigator);
     }
-    if (poSettings->bGetDebug()) {
+    if (poSettings->m_bDebugMode) {
         poMenu->addSeparator();
         poMenu->addAction(poActShowWinAdvancedSettings);
         poMenu->addAction(poActShowWinAdvancedOutput);

@@ -214,7 +214,7 @@ void QVX_MainWindow::createToolBars()
                 continue;
             }
             // Trigger position interpolation is an expert switch of the debug mode.
-            if (ppoItem == &W::poActADispTrigPosInterpolation && !poSettings->bGetDebug())
+            if (ppoItem == &W::poActADispTrigPosInterpolation && !poSettings->m_bDebugMode)
                 continue;
             poBar->aItems.append(this->*ppoItem);
         }

@@ -219,6 +219,8 @@ void QVX_MainWindowFrameTest::tFrameByCards_data()
                                       QStringLiteral("dock:DigJumpToLocation=hidden"),
                                       QStringLiteral("action:EasyGenerator=0"), QStringLiteral("action:BarChartMode=1"),
                                       QStringLiteral("action:TrigPosInterpolationListed=0"),
+                                      QStringLiteral("action:TriggerEnable=1 1"),
+                                      QStringLiteral("dock:Timestamps=shown"), QStringLiteral("timestampcolumn1=hidden"),
                                       QStringLiteral("languages=1 English"),
                                       QStringLiteral("menubar=&File,&New,&Hardware,&Settings,&Windows,Help (&?)")};
     QTest::newRow("generator") << "100001" << "-" << QStringList{QStringLiteral("0")}
@@ -228,7 +230,7 @@ void QVX_MainWindowFrameTest::tFrameByCards_data()
                                       QStringLiteral("action:EasyGenerator=1"), QStringLiteral("action:BarChartMode=0"),
                                       QStringLiteral("show=Show all,|,Show Input Channels,|,Show Output Channels,"
                                                      "Show Output Mode,Show Clock,Show Trigger,|,Show Preview,Show Info,"
-                                                     "|,Toggle setup windows,Toggle setup and info windows,"
+                                                     "Show Card Monitor,|,Toggle setup windows,Toggle setup and info windows,"
                                                      "Toggle setup and info and preview windows")};
     QTest::newRow("digital I/O") << "100002" << "-" << QStringList{QStringLiteral("0")}
                                  << QStringList{QStringLiteral("dock:Input Mode=shown"),
