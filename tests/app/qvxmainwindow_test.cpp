@@ -36,6 +36,7 @@ private Q_SLOTS:
     void toolkitTranslation_data();
     void toolkitTranslation();
     void closeClosesProject();
+    void dataFileFailures();
 
 private:
     // Builds the window on the digitizer, without the start manager.
@@ -202,6 +203,33 @@ void QVX_MainWindowTest::closeClosesProject()
     // An exit under way ignores further close requests.
     poWindow->show();
     QVERIFY(!poWindow->close());
+}
+
+void QVX_MainWindowTest::dataFileFailures()
+{
+    // Each file that cannot be imported gets its own box; the next file is
+    // still tried.
+    const QStringList lsFiles{m_sDir + "/missing/a.qvxdat", m_sDir + "/missing/b.qvxdat"};
+    m_lsStartList = lsFiles;
+    QVX_DialogAnswerer oFirst("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+    QVX_DialogAnswerer oSecond("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+    StartFlags oFlags;
+    QVX_MainWindow *poWindow = poBuild(oFlags);
+    m_lsStartList.clear();
+    QVERIFY(oFlags.bContinue);
+    QVERIFY(oFirst.bWaitAnswered());
+    QVERIFY(oSecond.bWaitAnswered());
+    QStringList lsTexts{oFirst.sGetText(), oSecond.sGetText()};
+    lsTexts.sort();
+    for (int i = 0; i < 2; ++i) {
+        const QString sHead = "Loading of File: [" + lsFiles.at(i) + "] failed\n\n";
+        QVERIFY2(lsTexts.at(i).startsWith(sHead), qPrintable(lsTexts.at(i)));
+        QVERIFY(lsTexts.at(i).size() > sHead.size());
+    }
+    QCOMPARE(oFirst.eGetIcon(), QMessageBox::Critical);
+    QCOMPARE(oSecond.eGetIcon(), QMessageBox::Critical);
+    QCOMPARE(oFirst.sGetTitle(), QVX_Settings::poGetInstance()->sGetProgramTitle());
+    QCOMPARE(poWindow->poGetStatusLabel()->text(), QString("Ready"));
 }
 
 QTEST_MAIN(QVX_MainWindowTest)

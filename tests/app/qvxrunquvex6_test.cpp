@@ -17,6 +17,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QSet>
 #include <QTimer>
 
@@ -196,6 +199,48 @@ void vRestart()
     vCheck(g_oWatch.aoBoxes.isEmpty(), "a message box was shown");
 }
 
+// "Advanced" is written back; "debug" in any letter case gives the debug
+// flag with its card-status button before the status label. The meta types
+// that queued connections need are registered under their names.
+void vAdvancedAndMetaTypes()
+{
+    vResetStore(false);
+    {
+        QSettings o = oStore();
+        o.setValue("Settings/Advanced", "xDEBUGx");
+    }
+    g_fnOnStart = nullptr;
+    static bool s_bDebug = false;
+    static bool s_bButtonFirst = false;
+    static QStringList s_lsMissingTypes;
+    g_fnOnReady = [](QVX_MainWindow *poWindow) {
+        s_bDebug = QVX_Settings::poGetInstance()->m_bDebugMode;
+        auto *poButton = poWindow->statusBar()->findChild<QToolButton *>("poButtonCardStatus");
+        s_bButtonFirst = poButton && poButton->x() < poWindow->poGetStatusLabel()->x();
+        for (const char *pszType : {"int8", "int16", "int32", "int64", "uint8", "uint16", "uint32", "uint64",
+                                     "DISP_SETTING_TYPE", "QList < QUrl >", "QMessageBox::StandardButtons"}) {
+            if (QMetaType::type(pszType) == QMetaType::UnknownType)
+                s_lsMissingTypes.append(pszType);
+        }
+        poWindow->close();
+    };
+    const int lResult = lRun("advanced", {"-sn100000"});
+    vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+    vCheck(s_bDebug, "no debug flag");
+    vCheck(s_bButtonFirst, "the card status button is not left of the status label");
+    vCheck(s_lsMissingTypes.isEmpty(), "meta types missing: " + s_lsMissingTypes.join(", "));
+    vCheck(oStore().value("Settings/Advanced").toString() == "xDEBUGx", "Advanced was not kept");
+
+    oStore().remove("Settings/Advanced");
+    g_fnOnReady = [](QVX_MainWindow *poWindow) {
+        s_bDebug = QVX_Settings::poGetInstance()->m_bDebugMode;
+        poWindow->close();
+    };
+    lRun("advanced absent", {"-sn100000"});
+    vCheck(!s_bDebug, "debug flag without \"debug\"");
+    vCheck(oStore().value("Settings/Advanced").toString() == "none", "Advanced was not written back as none");
+}
+
 // After a closed run the same card can be taken again.
 void vSecondStart()
 {
@@ -226,6 +271,7 @@ int main(int, char *[])
     // before its window runs leaves its engine to the process.
     vRestart();
     vSecondStart();
+    vAdvancedAndMetaTypes();
     vCancel();
     vStartError();
 
