@@ -195,7 +195,14 @@ void QVX_MainWindowTest::closeClosesProject()
     QTRY_VERIFY(poWindow->poGetProject()->bIsOpen());
     const QString sFolder = QFileInfo(poWindow->poGetProject()->oGetData().sFilePath).path();
     QVERIFY(QFileInfo::exists(sFolder));
+    // A language chosen during the run is stored by the close for the next
+    // start.
+    QVX_Settings::poGetInstance()->vSetLanguageFiles({"qvx_french.qm", "qvx_german.qm"}, 0);
+    QVX_Settings::poGetInstance()->vSetLanguageIdx(1);
     QVERIFY(poWindow->close());
+    QSettings oStore("Halvaro GmbH", "Quvex6");
+    QCOMPARE(oStore.value("Settings/LanguageAvailable").toInt(), 2);
+    QCOMPARE(oStore.value("Settings/LanguageId").toInt(), 2);
     QVERIFY(poWindow->bClosing);
     QVERIFY(!poWindow->poGetProject()->bIsOpen());
     // The temporary project leaves nothing behind.
