@@ -35,14 +35,19 @@ class QVX_SettingTimestamp;
 class QVX_SettingTrigger;
 struct SetupRecord;
 
-// The engine reader: turns what the engine stores about a data file (file
-// and channel records, timestamps, comments) into the GUI's file channels.
+// The engine reader: turns what the engine holds into the GUI's model. It
+// reads the cards' information records into devices, setting objects and
+// channels, the engine settings into the internal settings, the cards'
+// current setups (or a stored setup record, as stored or checked against
+// the card) into the setting and channel objects, and what the engine
+// stores about a data file (file and channel records, timestamps,
+// comments) into file channels.
 //
-// GUI thread only. It holds one file record buffer and one channel record
-// buffer that serve one request at a time; engine calls are made directly,
-// not under the data-access mutex. Reading a file may show a question, an
-// information box and a progress dialog (only with a widget application),
-// during which other GUI events run.
+// GUI thread only. It holds one buffer of each engine record that serves
+// one request at a time; engine calls are made directly, not under the
+// data-access mutex. Reading a file may show a question, an information
+// box and a progress dialog (only with a widget application), during
+// which other GUI events run.
 //
 // Result codes: 0 success, engine codes passed on unchanged.
 class QVX_InterfaceRead : public QVX_InterfaceIO
@@ -138,7 +143,9 @@ public:
     // second read leaves one copy of every entry (at most 2 paths, 10
     // ranges per path, 5 filters, 5 digital ranges). Analog inputs fill the
     // channel and its linked copy; odd inputs never offer KRVM_AI_DIFFMUX.
-    // Card number and channel index are stored in the channel.
+    // The primary alone also gets its raw trigger-level limits (-max ADC
+    // value to max - 1) and the customisation flag of path 0. Card number
+    // and channel index are stored in the channel.
     uint32_t dwReadAIInfo(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAIChannel& roChannel);
     uint32_t dwReadAOInfo(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAOChannel& roChannel);
     uint32_t dwReadDIInfo(uint32_t dwDevice, uint32_t dwLine, QVX_DevDIChannel& roChannel);

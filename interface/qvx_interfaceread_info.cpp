@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_interfaceread.h"
 
-
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "qvx_devicechannel.h"
@@ -39,15 +40,21 @@ enum VersionWord {
     kVerCurrentFw = 9,
 };
 
-uint16_t wHigh(uint32_t dw) { return static_cast<uint16_t>(dw >> 16); }
-uint16_t wLow(uint32_t dw) { return static_cast<uint16_t>(dw & 0xFFFF); }
+uint16_t wHigh(uint32_t dw)
+{
+    return static_cast<uint16_t>(dw >> 16);
+}
+uint16_t wLow(uint32_t dw)
+{
+    return static_cast<uint16_t>(dw & 0xFFFF);
+}
 
 }  // namespace
 
 uint32_t QVX_InterfaceRead::dwReadHwInfo(uint32_t dwSlot, QVX_Device*& rpoDevice)
 {
-    const uint32_t dwResult = QVXHW_GetInfo(m_poEngine, dwSlot & 0xFFFF, QVXE_SID_HWINFO, 0,
-                                            &m_stHwInfo, sizeof(m_stHwInfo));
+    const uint32_t dwResult =
+        QVXHW_GetInfo(m_poEngine, dwSlot & 0xFFFF, QVXE_SID_HWINFO, 0, &m_stHwInfo, sizeof(m_stHwInfo));
     if (dwResult != 0)
         return dwResult;
     const ST_QVXE_HWINFO& st = m_stHwInfo;
@@ -71,7 +78,8 @@ uint32_t QVX_InterfaceRead::dwReadHwInfo(uint32_t dwSlot, QVX_Device*& rpoDevice
     // The device model has no field for asynchronous analog outputs.
     poDevice->m_wDOAsyncChannels = static_cast<uint16_t>(st.wDOAsync);
 
-    const struct {
+    const struct
+    {
         int32_t lPart;
         int iWord;
     } astModules[] = {{2, kVerBase}, {0, kVerModuleA}, {1, kVerModuleB}, {3, kVerKelSync}};
@@ -85,8 +93,8 @@ uint32_t QVX_InterfaceRead::dwReadHwInfo(uint32_t dwSlot, QVX_Device*& rpoDevice
     poDevice->vSetFwVersion(6, wLow(st.adwVersion[kVerPowerFw]));
     poDevice->vSetFwVersion(7, wLow(st.adwVersion[kVerGoldenFw]));
     poDevice->vSetFwVersion(8, wLow(st.adwVersion[kVerCurrentFw]));
-    poDevice->m_sHwText =
-        QString::fromLatin1(st.szErrorText, static_cast<int>(qstrnlen(st.szErrorText, sizeof(st.szErrorText))));
+    poDevice->m_sHwText = QString::fromLatin1(
+        st.szErrorText, static_cast<int>(qstrnlen(st.szErrorText, sizeof(st.szErrorText))));
     rpoDevice = poDevice;
     return 0;
 }
@@ -108,8 +116,8 @@ uint32_t QVX_InterfaceRead::dwReadDriverVersions()
 
 uint32_t QVX_InterfaceRead::dwReadDriverVersions(uint32_t dwSlot)
 {
-    const uint32_t dwResult = QVXHW_GetInfo(m_poEngine, dwSlot & 0xFFFF, QVXE_SID_HWINFO, 0,
-                                            &m_stHwInfo, sizeof(m_stHwInfo));
+    const uint32_t dwResult =
+        QVXHW_GetInfo(m_poEngine, dwSlot & 0xFFFF, QVXE_SID_HWINFO, 0, &m_stHwInfo, sizeof(m_stHwInfo));
     if (dwResult != 0)
         return dwResult;
     if (!m_poSettings)
@@ -120,7 +128,6 @@ uint32_t QVX_InterfaceRead::dwReadDriverVersions(uint32_t dwSlot)
                                                 : sVersionText(m_stHwInfo.dwKernelVersion));
     return 0;
 }
-
 
 namespace {
 
@@ -170,7 +177,8 @@ uint32_t QVX_InterfaceRead::dwReadLinkarInfo(uint32_t dwSlot)
             QVX_Device* poDevice = m_poSettings->poGetDetectedDevice(i);
             if (!poDevice || poDevice->m_dwSerialNumber != dwSerial)
                 continue;
-            const bool bDemoInInstrument = poDevice->bIsDemo() && (poDevice->m_dwFeatures & kDemoLinkarFeature);
+            const bool bDemoInInstrument =
+                poDevice->bIsDemo() && (poDevice->m_dwFeatures & kDemoLinkarFeature);
             if (!poDevice->bIsRemote() && !bDemoInInstrument)
                 continue;
             if (poDevice->m_poLinkar != poInstrument)
@@ -393,6 +401,12 @@ uint32_t QVX_InterfaceRead::dwReadAIInfo(uint32_t dwDevice, uint32_t dwChannel, 
             stPath.dwFlags &= ~static_cast<uint32_t>(KRVM_AI_DIFFMUX);
     }
     roChannel.vSetInfo(stInfo);  // the channel and its linked copy
+    // Raw samples run from -max to max - 1; the trigger levels likewise.
+    const int32_t lMaxADC = static_cast<int32_t>(std::min<uint32_t>(stInfo.dwMaxADCValue, INT32_MAX));
+    roChannel.vSetRawTrigLevelLimits(0, -lMaxADC, lMaxADC - 1);
+    roChannel.vSetRawTrigLevelLimits(1, -lMaxADC, lMaxADC - 1);
+    roChannel.vSetCustomised(
+        (stInfo.astPath[0].dwFlags & (KRVM_FEAT_CUSTOMMOD_0100 | KRVM_FEAT_CUSTOMMOD_1000)) != 0);
     for (QVX_DevAIChannel* po = &roChannel; po; po = po->poGetLinkedCopy()) {
         po->vSetCardNumber(static_cast<int32_t>(dwDevice & 0xFFFF));
         po->vSetChannelIndex(static_cast<int32_t>(dwChannel));
@@ -443,7 +457,8 @@ uint32_t QVX_InterfaceRead::dwReadDOInfo(uint32_t dwDevice, uint32_t dwLine, QVX
     return 0;
 }
 
-uint32_t QVX_InterfaceRead::dwCreateAIChannel(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAIChannel*& rpoChannel)
+uint32_t QVX_InterfaceRead::dwCreateAIChannel(uint32_t dwDevice, uint32_t dwChannel,
+                                              QVX_DevAIChannel*& rpoChannel)
 {
     rpoChannel = new QVX_DevAIChannel(0);
     const uint32_t dwResult = dwReadAIInfo(dwDevice, dwChannel, *rpoChannel);
@@ -455,19 +470,22 @@ uint32_t QVX_InterfaceRead::dwCreateAIChannel(uint32_t dwDevice, uint32_t dwChan
     return 0;
 }
 
-uint32_t QVX_InterfaceRead::dwCreateAOChannel(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAOChannel*& rpoChannel)
+uint32_t QVX_InterfaceRead::dwCreateAOChannel(uint32_t dwDevice, uint32_t dwChannel,
+                                              QVX_DevAOChannel*& rpoChannel)
 {
     rpoChannel = new QVX_DevAOChannel(0);
     return dwReadAOInfo(dwDevice, dwChannel, *rpoChannel);
 }
 
-uint32_t QVX_InterfaceRead::dwCreateDIChannel(uint32_t dwDevice, uint32_t dwLine, QVX_DevDIChannel*& rpoChannel)
+uint32_t QVX_InterfaceRead::dwCreateDIChannel(uint32_t dwDevice, uint32_t dwLine,
+                                              QVX_DevDIChannel*& rpoChannel)
 {
     rpoChannel = new QVX_DevDIChannel(0);
     return dwReadDIInfo(dwDevice, dwLine, *rpoChannel);
 }
 
-uint32_t QVX_InterfaceRead::dwCreateDOChannel(uint32_t dwDevice, uint32_t dwLine, QVX_DevDOChannel*& rpoChannel)
+uint32_t QVX_InterfaceRead::dwCreateDOChannel(uint32_t dwDevice, uint32_t dwLine,
+                                              QVX_DevDOChannel*& rpoChannel)
 {
     rpoChannel = new QVX_DevDOChannel(0);
     return dwReadDOInfo(dwDevice, dwLine, *rpoChannel);

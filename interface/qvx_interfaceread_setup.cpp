@@ -158,19 +158,21 @@ namespace {
 // is copied into the buffer as it is; with the check the current record and
 // the card's information are read and every stored field the information
 // allows replaces the engine's value. A failed read is returned at once.
+// The information comes from card dwInfoCard.
 template <typename TSet, typename TInfo, typename TMerge>
 uint32_t dwResolveSetup(QVXE_HANDLE hEngine, uint32_t dwCard, uint32_t dwSetId, uint32_t dwSetIndex,
                         TSet& rstBuffer, uint32_t dwInfoId, uint32_t dwInfoIndex, TInfo& rstInfo,
-                        const TSet* pStored, bool bCheckLimits, TMerge fnMerge)
+                        const TSet* pStored, bool bCheckLimits, TMerge fnMerge, uint32_t dwInfoCard)
 {
     if (pStored && !bCheckLimits) {
         rstBuffer = *pStored;
         return 0;
     }
-    uint32_t dwResult = QVXHW_GetCurrentSetup(hEngine, dwCard, dwSetId, dwSetIndex, &rstBuffer, sizeof(rstBuffer));
+    uint32_t dwResult =
+        QVXHW_GetCurrentSetup(hEngine, dwCard, dwSetId, dwSetIndex, &rstBuffer, sizeof(rstBuffer));
     if (dwResult != 0 || !pStored)
         return dwResult;
-    dwResult = QVXHW_GetInfo(hEngine, dwCard, dwInfoId, dwInfoIndex, &rstInfo, sizeof(rstInfo));
+    dwResult = QVXHW_GetInfo(hEngine, dwInfoCard, dwInfoId, dwInfoIndex, &rstInfo, sizeof(rstInfo));
     if (dwResult != 0)
         return dwResult;
     fnMerge(*pStored, rstInfo, rstBuffer);
@@ -201,10 +203,9 @@ uint16_t QVX_InterfaceRead::wFileDevice(uint32_t dwDevice, int32_t lFileDevice)
 uint32_t QVX_InterfaceRead::dwReadModeSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMode& roSetting,
                                           const SetupRecord* poRecord, bool bCheckLimits)
 {
-    const uint32_t dwResult =
-        dwResolveSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_MODESET, dwIndex, m_stModeSet, QVXE_SID_MODEINFO,
-                       0, m_stModeInfo, poRecord ? &poRecord->oModeSetup : nullptr, bCheckLimits,
-                       vApplyStoredModeSet);
+    const uint32_t dwResult = dwResolveSetup(
+        m_poEngine, dwDevice & 0xFFFF, QVXE_SID_MODESET, dwIndex, m_stModeSet, QVXE_SID_MODEINFO, 0,
+        m_stModeInfo, poRecord ? &poRecord->oModeSetup : nullptr, bCheckLimits, vApplyStoredModeSet, 0);
     if (dwResult != 0)
         return dwResult;
     roSetting.dwMode = m_stModeSet.dwMode;
@@ -222,9 +223,9 @@ uint32_t QVX_InterfaceRead::dwReadClkSet(uint32_t dwDevice, uint32_t dwIndex, QV
     ST_QVXE_CLKSET stStored{};
     if (poRecord)
         stStored = poRecord->oGetClkSetup(wFileDevice(dwDevice, lFileDevice));
-    const uint32_t dwResult =
-        dwResolveSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_CLKSET, dwIndex, m_stClkSet, QVXE_SID_CLKINFO,
-                       dwIndex, m_stClkInfo, poRecord ? &stStored : nullptr, bCheckLimits, vApplyStoredClkSet);
+    const uint32_t dwResult = dwResolveSetup(
+        m_poEngine, dwDevice & 0xFFFF, QVXE_SID_CLKSET, dwIndex, m_stClkSet, QVXE_SID_CLKINFO, dwIndex,
+        m_stClkInfo, poRecord ? &stStored : nullptr, bCheckLimits, vApplyStoredClkSet, dwDevice & 0xFFFF);
     if (dwResult != 0)
         return dwResult;
     const ST_QVXE_CLKSET& st = m_stClkSet;
@@ -239,8 +240,7 @@ uint32_t QVX_InterfaceRead::dwReadClkSet(uint32_t dwDevice, uint32_t dwIndex, QV
     roSetting.lThreshold = st.lThreshold;
     roSetting.lDelay = st.lDelay;
     roSetting.dwEdge = st.dwClockFlags2;
-    roSetting.dEffSampleRate =
-        st.dwDivider == 0 ? 0.0 : static_cast<double>(st.qwSampleRate / st.dwDivider);
+    roSetting.dEffSampleRate = st.dwDivider == 0 ? 0.0 : static_cast<double>(st.qwSampleRate / st.dwDivider);
     return 0;
 }
 
@@ -250,10 +250,10 @@ uint32_t QVX_InterfaceRead::dwReadTrigSet(uint32_t dwDevice, uint32_t dwIndex, Q
     TrigSetup oStored;
     if (poRecord)
         oStored = poRecord->oGetTrigSetup(wFileDevice(dwDevice, lFileDevice));
-    const uint32_t dwResult = dwResolveSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_TRIGSET, dwIndex, m_stTrigSet,
-                                             QVXE_SID_TRIGINFO, dwIndex, m_stTrigInfo,
-                                             poRecord ? &oStored.oSetup : nullptr, bCheckLimits,
-                                             vApplyStoredTrigSet);
+    const uint32_t dwResult =
+        dwResolveSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_TRIGSET, dwIndex, m_stTrigSet,
+                       QVXE_SID_TRIGINFO, dwIndex, m_stTrigInfo, poRecord ? &oStored.oSetup : nullptr,
+                       bCheckLimits, vApplyStoredTrigSet, dwDevice & 0xFFFF);
     if (dwResult != 0)
         return dwResult;
     if (poRecord) {
@@ -300,9 +300,9 @@ uint32_t QVX_InterfaceRead::dwReadMemSet(uint32_t dwDevice, uint32_t dwIndex, QV
     ST_QVXE_MEMSET stStored{};
     if (poRecord)
         stStored = poRecord->oGetMemSetup(wFileDevice(dwDevice, lFileDevice));
-    const uint32_t dwResult =
-        dwResolveSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_MEMSET, dwIndex, m_stMemSet, QVXE_SID_MEMINFO,
-                       dwIndex, m_stMemInfo, poRecord ? &stStored : nullptr, bCheckLimits, vApplyStoredMemSet);
+    const uint32_t dwResult = dwResolveSetup(
+        m_poEngine, dwDevice & 0xFFFF, QVXE_SID_MEMSET, dwIndex, m_stMemSet, QVXE_SID_MEMINFO, dwIndex,
+        m_stMemInfo, poRecord ? &stStored : nullptr, bCheckLimits, vApplyStoredMemSet, dwDevice & 0xFFFF);
     if (dwResult != 0)
         return dwResult;
     const ST_QVXE_MEMSET& st = m_stMemSet;
@@ -373,7 +373,6 @@ uint32_t QVX_InterfaceRead::dwReadTimestampSet(uint32_t dwDevice, uint32_t dwInd
     return 0;
 }
 
-
 uint32_t QVX_InterfaceRead::dwReadChMaskSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingChMask& roSetting,
                                             const SetupRecord& oRecord, int32_t lFileDevice)
 {
@@ -390,8 +389,9 @@ uint32_t QVX_InterfaceRead::dwReadTimestampSet(uint32_t dwDevice, uint32_t dwInd
 }
 
 uint32_t QVX_InterfaceRead::dwReadPulseGenSet(uint32_t dwDevice, uint32_t dwGenerator,
-                                              QVX_SettingPulseGenerator& roSetting, const SetupRecord* poRecord,
-                                              bool bCheckLimits, int32_t lFileDevice)
+                                              QVX_SettingPulseGenerator& roSetting,
+                                              const SetupRecord* poRecord, bool bCheckLimits,
+                                              int32_t lFileDevice)
 {
     if (dwGenerator >= QVXE_PULSEGENS)
         return kErrNoSettingObject;
@@ -402,7 +402,7 @@ uint32_t QVX_InterfaceRead::dwReadPulseGenSet(uint32_t dwDevice, uint32_t dwGene
     uint32_t dwResult = dwResolveSetup(m_poEngine, dwCard, QVXE_SID_PULSEGENSET, dwGenerator, m_stPulseGenSet,
                                        QVXE_SID_PULSEGENINFO, 0, m_stPulseGenInfo,
                                        poRecord ? &oStored.aoSetup[dwGenerator] : nullptr, bCheckLimits,
-                                       vApplyStoredPulseGenSet);
+                                       vApplyStoredPulseGenSet, dwCard);
     if (dwResult != 0)
         return dwResult;
     if (poRecord) {
@@ -442,14 +442,15 @@ uint32_t QVX_InterfaceRead::dwReadAISet(uint32_t dwDevice, uint32_t dwChannel, Q
             return 0;
         }
     }
-    const uint32_t dwVersion = (m_poSettings ? m_poSettings : QVX_Settings::poGetInstance())->dwGetSetupFileVersion();
+    const uint32_t dwVersion =
+        (m_poSettings ? m_poSettings : QVX_Settings::poGetInstance())->dwGetSetupFileVersion();
     const auto fnMerge = [&oStored, dwVersion](const ST_QVXE_AISET&, const ST_QVXE_AIINFO& stInfo,
                                                ST_QVXE_AISET& rstCurrent) {
         vApplyStoredAISet(oStored, stInfo, rstCurrent, dwVersion);
     };
-    const uint32_t dwResult =
-        dwResolveSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_AISET, dwChannel, m_stAISet, QVXE_SID_AIINFO,
-                       dwChannel, m_stAIInfo, poRecord ? &oStored.oSetup : nullptr, bCheckLimits, fnMerge);
+    const uint32_t dwResult = dwResolveSetup(
+        m_poEngine, dwDevice & 0xFFFF, QVXE_SID_AISET, dwChannel, m_stAISet, QVXE_SID_AIINFO, dwChannel,
+        m_stAIInfo, poRecord ? &oStored.oSetup : nullptr, bCheckLimits, fnMerge, dwDevice & 0xFFFF);
     if (dwResult != 0)
         return dwResult;
     if (poRecord) {
@@ -506,10 +507,9 @@ uint32_t QVX_InterfaceRead::dwReadAOSet(uint32_t dwDevice, uint32_t dwChannel, Q
             return 0;
         }
     }
-    const uint32_t dwResult =
-        dwResolveSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_AOSET, dwChannel, m_stAOSet, QVXE_SID_AOINFO,
-                       dwChannel, m_stAOInfo, poRecord ? &oStored.oSetup : nullptr, bCheckLimits,
-                       vApplyStoredAOSet);
+    const uint32_t dwResult = dwResolveSetup(
+        m_poEngine, dwDevice & 0xFFFF, QVXE_SID_AOSET, dwChannel, m_stAOSet, QVXE_SID_AOINFO, dwChannel,
+        m_stAOInfo, poRecord ? &oStored.oSetup : nullptr, bCheckLimits, vApplyStoredAOSet, dwDevice & 0xFFFF);
     if (dwResult != 0)
         return dwResult;
     if (poRecord) {
@@ -539,20 +539,24 @@ uint32_t QVX_InterfaceRead::dwReadDISet(uint32_t dwDevice, uint32_t dwLine, cons
         }
     }
     const uint32_t dwResult = dwResolveSetup(
-        m_poEngine, dwDevice & 0xFFFF, QVXE_SID_DISET, dwLineGroup(dwLine, oDevice.m_wDigSyncGroups), m_stDISet,
-        QVXE_SID_DIINFO, dwLine, m_stDIInfo, poRecord ? &oStored.oSetup : nullptr, bCheckLimits,
-        vApplyStoredDISet);
+        m_poEngine, dwDevice & 0xFFFF, QVXE_SID_DISET, dwLineGroup(dwLine, oDevice.m_wDigSyncGroups),
+        m_stDISet, QVXE_SID_DIINFO, dwLine, m_stDIInfo, poRecord ? &oStored.oSetup : nullptr, bCheckLimits,
+        vApplyStoredDISet, dwDevice & 0xFFFF);
     if (dwResult != 0)
         return dwResult;
-    // The trigger masks hold 64 lines in slices of 16.
-    const uint32_t dwShift = (dwLine / 16 * 16) % 64;
+    // The trigger masks hold lines 0 to 63 in slices of 16; later lines
+    // have no place there (a wrapped shift would mark another line).
+    const uint32_t dwShift = dwLine / 16 * 16;
+    const bool bInMasks = dwLine < 64;
     if (poRecord) {
         vApplyHead(roChannel, oStored);
         roChannel.vSetColor(oStored.oColor);
         roChannel.vSetPatternState(static_cast<uint32_t>(oStored.lPatternState));
-        roTrigger.qwPatternEnableMask |= static_cast<uint64_t>(oStored.oSetup.dwTrigPattern) << dwShift;
-        roTrigger.qwEdgeEnableMask |= static_cast<uint64_t>(oStored.oSetup.dwTrigEnEdge) << dwShift;
-        roTrigger.qwEdgeEnableMask |= roTrigger.qwPatternEnableMask;
+        if (bInMasks) {
+            roTrigger.qwPatternEnableMask |= static_cast<uint64_t>(oStored.oSetup.dwTrigPattern) << dwShift;
+            roTrigger.qwEdgeEnableMask |= static_cast<uint64_t>(oStored.oSetup.dwTrigEnEdge) << dwShift;
+            roTrigger.qwEdgeEnableMask |= roTrigger.qwPatternEnableMask;
+        }
     }
     const ST_QVXE_DISET& st = m_stDISet;
     if (st.dwIRange < roChannel.dwGetRangeCount())
@@ -561,7 +565,7 @@ uint32_t QVX_InterfaceRead::dwReadDISet(uint32_t dwDevice, uint32_t dwLine, cons
     roChannel.vSetPulseWidth(st.qwPulseWidth);
     roChannel.vSetTrigMode(st.dwChTrigger);
     roChannel.vSetThreshold(st.lThreshold);
-    if (dwLine % 16 == 0 && dwLine < 64) {
+    if (dwLine % 16 == 0 && bInMasks) {
         roTrigger.qwPatternEnableMask |= static_cast<uint64_t>(st.dwTrigPattern) << dwShift;
         roTrigger.qwEdgeEnableMask |= static_cast<uint64_t>(st.dwTrigEnEdge) << dwShift;
     }
@@ -582,9 +586,9 @@ uint32_t QVX_InterfaceRead::dwReadDOSet(uint32_t dwDevice, uint32_t dwLine, cons
         }
     }
     const uint32_t dwResult = dwResolveSetup(
-        m_poEngine, dwDevice & 0xFFFF, QVXE_SID_DOSET, dwLineGroup(dwLine, oDevice.m_wDigSyncGroups), m_stDOSet,
-        QVXE_SID_DOINFO, dwLine, m_stDOInfo, poRecord ? &oStored.oSetup : nullptr, bCheckLimits,
-        vApplyStoredDOSet);
+        m_poEngine, dwDevice & 0xFFFF, QVXE_SID_DOSET, dwLineGroup(dwLine, oDevice.m_wDigSyncGroups),
+        m_stDOSet, QVXE_SID_DOINFO, dwLine, m_stDOInfo, poRecord ? &oStored.oSetup : nullptr, bCheckLimits,
+        vApplyStoredDOSet, dwDevice & 0xFFFF);
     if (dwResult != 0)
         return dwResult;
     if (poRecord) {

@@ -73,6 +73,20 @@ public:
     void vSetTDAAvailable(bool bAvailable) { m_bTDAAvailable = bAvailable; }
 
     // The linked copy: the primary holds it, the copy carries the flag.
+    // Raw limits of trigger level 0 or 1 (dwLevel; others ignored or read
+    // 0) and whether path 0 carries a customised front end, as the card
+    // information sets them on this object only.
+    void vSetRawTrigLevelLimits(uint32_t dwLevel, int32_t lMin, int32_t lMax)
+    {
+        if (dwLevel < 2) {
+            m_alRawTrigMin[dwLevel] = lMin;
+            m_alRawTrigMax[dwLevel] = lMax;
+        }
+    }
+    int32_t lGetRawTrigLevelMin(uint32_t dwLevel) const { return dwLevel < 2 ? m_alRawTrigMin[dwLevel] : 0; }
+    int32_t lGetRawTrigLevelMax(uint32_t dwLevel) const { return dwLevel < 2 ? m_alRawTrigMax[dwLevel] : 0; }
+    void vSetCustomised(bool bCustomised) { m_bCustomised = bCustomised; }
+    bool bIsCustomised() const { return m_bCustomised; }
     void vSetLinkedCopy(QVX_DevAIChannel* poCopy) { m_poLinkedCopy = poCopy; }
     QVX_DevAIChannel* poGetLinkedCopy() const { return m_poLinkedCopy; }
     void vSetIsLinkedCopy(bool bCopy) { m_bIsLinkedCopy = bCopy; }
@@ -256,4 +270,7 @@ private:
     QMap<QString, uint32_t> m_oTrigModeNames;
     bool m_bIsLinkedCopy = false;
     QVX_DevAIChannel* m_poLinkedCopy = nullptr;
+    int32_t m_alRawTrigMin[2] = {0, 0};
+    int32_t m_alRawTrigMax[2] = {0, 0};
+    bool m_bCustomised = false;
 };

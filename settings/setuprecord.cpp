@@ -12,8 +12,7 @@ T oAt(const QVector<T>& voList, uint32_t i)
 template <typename T>
 T oAt(const QVector<QVector<T>>& voLists, uint16_t wDevice, uint32_t dwChannel, bool& rbFound)
 {
-    rbFound = wDevice < voLists.size() &&
-              dwChannel < static_cast<uint32_t>(voLists.at(wDevice).size());
+    rbFound = wDevice < voLists.size() && dwChannel < static_cast<uint32_t>(voLists.at(wDevice).size());
     return rbFound ? voLists.at(wDevice).at(static_cast<int>(dwChannel)) : T{};
 }
 
@@ -63,13 +62,34 @@ void SetupRecord::vAddDOChannelSetup(uint16_t wDevice, const DOChannelSetup& oSe
     vAppend(voDOChannelSetups, wDevice, oSetup);
 }
 
-DeviceSetup SetupRecord::oGetDeviceSetup(uint32_t i) const { return oAt(voDeviceSetups, i); }
-ST_QVXE_TIMESTAMPSET SetupRecord::oGetTimestampSetup(uint16_t i) const { return oAt(voTimestampSetups, i); }
-ST_QVXE_CHMASKSET SetupRecord::oGetDeviceSetupBlock(uint16_t i) const { return oAt(voChMaskSetups, i); }
-ST_QVXE_CLKSET SetupRecord::oGetClkSetup(uint16_t i) const { return oAt(voClkSetups, i); }
-ST_QVXE_MEMSET SetupRecord::oGetMemSetup(uint16_t i) const { return oAt(voMemSetups, i); }
-TrigSetup SetupRecord::oGetTrigSetup(uint16_t i) const { return oAt(voTrigSetups, i); }
-PulseGenSetup SetupRecord::oGetPulseGenSetup(uint16_t i) const { return oAt(voPulseGenSetups, i); }
+DeviceSetup SetupRecord::oGetDeviceSetup(uint32_t i) const
+{
+    return oAt(voDeviceSetups, i);
+}
+ST_QVXE_TIMESTAMPSET SetupRecord::oGetTimestampSetup(uint16_t i) const
+{
+    return oAt(voTimestampSetups, i);
+}
+ST_QVXE_CHMASKSET SetupRecord::oGetDeviceSetupBlock(uint16_t i) const
+{
+    return oAt(voChMaskSetups, i);
+}
+ST_QVXE_CLKSET SetupRecord::oGetClkSetup(uint16_t i) const
+{
+    return oAt(voClkSetups, i);
+}
+ST_QVXE_MEMSET SetupRecord::oGetMemSetup(uint16_t i) const
+{
+    return oAt(voMemSetups, i);
+}
+TrigSetup SetupRecord::oGetTrigSetup(uint16_t i) const
+{
+    return oAt(voTrigSetups, i);
+}
+PulseGenSetup SetupRecord::oGetPulseGenSetup(uint16_t i) const
+{
+    return oAt(voPulseGenSetups, i);
+}
 
 AIChannelSetup SetupRecord::oGetAIChannelSetup(uint16_t wDevice, uint32_t dwChannel, bool& rbFound) const
 {
