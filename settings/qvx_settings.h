@@ -540,6 +540,8 @@ public:
     int32_t lGetAutoStoreMaxFiles() const { return m_lAutoStoreMaxFiles; }
     void vSetAutoStoreMaxFiles(int32_t lCount) { m_lAutoStoreMaxFiles = lCount; }
     uint32_t dwGetAutoStoreCounter() const { return m_dwAutoStoreCounter; }
+    // A continuous run's first start numbers its automatic files from 0.
+    void vResetAutoStoreCounter() { m_dwAutoStoreCounter = 0; }
     bool bGetOnlineDataLimitExceeded() const { return m_bOnlineDataLimitExceeded; }
     // The record the flags select now; creates nothing, may be null.
     QVX_File* poGetCurrentFileStorage() const;
