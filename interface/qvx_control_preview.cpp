@@ -112,7 +112,7 @@ uint32_t QVX_Control::dwWritePreviewSetup()
         return dwModeResult;
 
     double dRate = 0;
-    if (auto* poRate = dynamic_cast<QVX_InternalSettingDouble*>(poSet->poGetInternalSetting(kIdBarChartRate)))
+    if (auto* poRate = dynamic_cast<QVX_InternalSettingDouble*>(poSet->poGetGUIInternalSetting(kIdBarChartRate)))
         dRate = poRate->dGetValue();
     const QVX_SettingClk* poMasterClk = poSet->poGetMasterClkSetting();
     const uint64_t qwMin = poMasterClk ? poMasterClk->dwMinIntClock : 0;
@@ -138,6 +138,9 @@ uint32_t QVX_Control::dwWritePreviewSetup()
 
         ST_QVXE_MEMSET stMem;
         std::memset(&stMem, 0, sizeof(stMem));
+        // A FIFO run does not use the memory size, but cards check it when
+        // it is written: one segment is valid on every card.
+        stMem.dwMemL = kPreviewSegment;
         stMem.dwSegmentL = kPreviewSegment;
         stMem.dwPretrigger = kPreviewPretrigger;
         if ((dwResult = poWriter->dwWriteSetup(j, QVXE_SID_MEMSET, 0, &stMem, sizeof(stMem))) != 0)

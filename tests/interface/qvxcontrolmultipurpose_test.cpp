@@ -35,7 +35,10 @@ constexpr uint32_t kXio0 = 0x100;
 constexpr uint32_t kXio1 = 0x200;
 
 // Emissions, as bits.
-enum : int { kSigTrig = 1, kSigClock = 2, kSigChMask = 4, kSigPulse = 8 };
+constexpr int kSigTrig = 1;
+constexpr int kSigClock = 2;
+constexpr int kSigChMask = 4;
+constexpr int kSigPulse = 8;
 }  // namespace
 
 class QVX_ControlMultiPurposeTest : public QObject
@@ -146,7 +149,7 @@ void QVX_ControlMultiPurposeTest::triggerChanged_data()
         << true << 0u << 0u << kModeClock << 0u << false << 0u << kModeClock << 0u << true << 0xFFu << true
         << kSigClock;
     QTest::newRow("shared outputs: the line's DO bits go, the DI mask stays")
-        << true << 0x40u << 0u << 0u << 0u << false << 0u << 0u << 0u << false << 0xFCu << true << kSigClock;
+        << true << 0x40u << 0u << 0u << 0u << false << 0u << 0u << 0u << false << 0xFCu << true << int(kSigClock);
     QTest::newRow("digital card: nothing")
         << true << 0x7000u << kXio0 << kModeTrigOut << 0u << true << kXio0 << kModeTrigOut << 0u << true << 0xFFu
         << true << 0;

@@ -13,6 +13,7 @@
 #include "qvx_device.h"
 #include "qvx_interface.h"
 #include "qvx_internalsettingbool.h"
+#include "qvx_internalsettingdouble.h"
 #include "qvx_internalsettingint.h"
 #include "qvx_settingclk.h"
 #include "qvx_settingmem.h"
@@ -90,7 +91,10 @@ void QVX_ControlPreviewTest::cleanup()
 uint32_t QVX_ControlPreviewTest::dwSelectDigitizer()
 {
     m_poSettings->vSetShowStartDlg(false);
-    return m_poControl->selectHardwareAtStart({kDemoDigitizer}, false);
+    const uint32_t dwResult = m_poControl->selectHardwareAtStart({kDemoDigitizer}, false);
+    // As the main window's trigger-enable button starts: runs trigger at once.
+    m_poSettings->m_bTriggerEnabled = true;
+    return dwResult;
 }
 
 QVX_ControlPreviewTest::UserState QVX_ControlPreviewTest::oUserState() const
@@ -183,7 +187,8 @@ void QVX_ControlPreviewTest::previewOnDemoDigitizer()
     QCOMPARE(oPreview.at(0).at(0).toBool(), true);
     const UserState oDuring = oUserState();
     QVERIFY(!oDuring.bCacheAuto && !oDuring.bBufferAuto && oDuring.bKeepInMemory && oDuring.bMemoryStorage);
-    QTRY_VERIFY_WITH_TIMEOUT(lsTexts(oBar).contains("Channel Input Preview mode active"), kRunBoundMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(lsTexts(oBar).contains("Channel Input Preview mode active"),
+                              qPrintable(lsTexts(oBar).join(" | ")), kRunBoundMs);
 
     // Three changes in a row restart the preview once.
     oPreview.clear();
@@ -221,11 +226,13 @@ void QVX_ControlPreviewTest::refusedSetupRestoresSettings()
     QCOMPARE(dwSelectDigitizer(), 0u);
     vPrepareUserState();
     const UserState oBefore = oUserState();
-    // A clock master at a sync position the system does not have: the card
-    // refuses the mode record.
-    QVX_SettingMode* poMode = m_poSettings->poGetSettingMode();
-    QVERIFY(poMode && !poMode->adwTrigMasterMask.isEmpty());
-    poMode->adwTrigMasterMask[0] = 0x80;
+    // A preview rate the card cannot run, let through by a clock range that
+    // claims it can: the card refuses the rate.
+    QVX_SettingClk* poClock = m_poSettings->poGetMasterClkSetting();
+    auto* poRate = dynamic_cast<QVX_InternalSettingDouble*>(m_poSettings->poGetGUIInternalSetting(1003));
+    QVERIFY(poClock && poRate);
+    poClock->dwMinIntClock = 1;
+    poRate->vSetValue(1.0);
 
     QSignalSpy oErrors(m_poControl, &QVX_Control::sigShowErrorMessage);
     QSignalSpy oPreview(m_poControl, &QVX_Control::sigSetBarChartMode);
