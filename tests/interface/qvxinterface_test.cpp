@@ -123,13 +123,26 @@ void QVX_InterfaceTest::vRunAndCheck(QVX_Interface& roFacade, QVX_File* poTarget
     QCOMPARE(roFacade.prepareTargetFile(poTarget), 0u);
     QSignalSpy oStatus(&roFacade, &QVX_Interface::sigStatusChanged);
     QSignalSpy oReady(&roFacade, &QVX_Interface::sigHardwareReady);
+    QStringList lsEvents;
+    QMetaObject::Connection oA = connect(&roFacade, &QVX_Interface::sigStatusChanged, this,
+                                         [&lsEvents](int lStatus) { lsEvents << QString::number(lStatus); });
+    QMetaObject::Connection oB =
+        connect(&roFacade, &QVX_Interface::sigHardwareReady, this, [&lsEvents] { lsEvents << "ready"; });
+    auto oDisconnect = qScopeGuard([&] {
+        disconnect(oA);
+        disconnect(oB);
+    });
     QCOMPARE(roFacade.startInput(poTarget, true), 0u);
     QTRY_COMPARE_WITH_TIMEOUT(oReady.count(), 1, kRunTimeoutMs);
     QVERIFY(!oStatus.isEmpty());
     QCOMPARE(oStatus.last().at(0).toInt(), 128);
-    // Nothing more follows the end of the run.
+    // Nothing more follows the end of the run, which comes after the
+    // report of status 128.
     QTest::qWait(100);
     QCOMPARE(oReady.count(), 1);
+    QCOMPARE(lsEvents.count(QStringLiteral("ready")), 1);
+    QCOMPARE(lsEvents.last(), QStringLiteral("ready"));
+    QCOMPARE(lsEvents.at(lsEvents.size() - 2), QStringLiteral("128"));
 
     QCOMPARE(roFacade.updateChannelInfos(poTarget), 0u);
     QCOMPARE(roFacade.importFile(poTarget, true, false, false, nullptr, nullptr), 0u);

@@ -286,19 +286,9 @@ void QVX_InterfaceControlTest::engineSettingsList()
         vlIds.append(poEntry->lGetId());
     const QVector<int32_t> vlOrder{5,  10, 11, 13, 27, 28, 32, 16, 19, 22, 23, 24, 25, 1, 6,
                                    7,  8,  29, 30, 31, 17, 18, 20, 21, 200, 201, 12, 14, 2};
-    // Every id the engine provides, in the list's order; the GUI-only ids
-    // 4 and 9 never appear.
-    QVERIFY(!vlIds.contains(4));
-    QVERIFY(!vlIds.contains(9));
-    int iLast = -1;
-    for (int32_t lId : vlIds)
-    {
-        const int iAt = vlOrder.indexOf(lId);
-        QVERIFY2(iAt > iLast, qPrintable(QString("id %1 out of order").arg(lId)));
-        iLast = iAt;
-    }
-    for (int32_t lId : {5, 1, 17, 21, 12, 14, 2})
-        QVERIFY2(vlIds.contains(lId), qPrintable(QString("id %1 missing").arg(lId)));
+    // Every row in the list's order (the demo cards provide the driver
+    // register settings too); ids 4 and 9, which the engine lacks, never.
+    QCOMPARE(vlIds, vlOrder);
 
     // A second reading keeps the entries it has.
     const int iCount = vlIds.size();
