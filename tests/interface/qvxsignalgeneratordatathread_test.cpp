@@ -3,6 +3,8 @@
 // two jobs into their memory files, a channel behind a null position, the
 // samples against the engine's own waveform rule, and a failing pass.
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -14,6 +16,8 @@
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_interface.h"
+#include "qvx_internalsettingbool.h"
+#include "qvx_internalsettingint.h"
 #include "qvx_settings.h"
 #include "qvx_signalgeneratordatathread.h"
 #include "qvxe_interface.h"
@@ -43,6 +47,7 @@ private Q_SLOTS:
     void cleanup();
     void twoJobsIntoMemoryFiles();
     void tooManyPeriodsFails();
+    void memoryFallbackToDataFolder();
 
 private:
     // The file's channel lChannel compared with the engine's rule for the
@@ -192,6 +197,52 @@ void QVX_SignalGeneratorDataThreadTest::tooManyPeriodsFails()
     oThread.wait();
     if (QVX_File* poFile = m_poSettings->poFindFileStorage("easygenerator0"))
         m_poInterface->closeFile(poFile);
+}
+
+void QVX_SignalGeneratorDataThreadTest::memoryFallbackToDataFolder()
+{
+    // A raw-data cache of 1 MB: job 1 (2 MB) cannot be reserved (0x30009)
+    // and goes to the data folder, job 0 (8 kB) stays in memory.
+    auto* poAuto = dynamic_cast<QVX_InternalSettingBool*>(m_poSettings->poGetInternalSetting(5));
+    auto* poCache = dynamic_cast<QVX_InternalSettingInt*>(m_poSettings->poGetInternalSetting(6));
+    QVERIFY(poAuto && poCache);
+    poAuto->vSetValue(false);
+    poCache->vSetValue(1);
+    QCOMPARE(m_poInterface->writeEngineSettings(), 0u);
+
+    QVX_FileAIChannel oSmall(0), oLarge(1);
+    vPrepare(oSmall, "Gen0");
+    vPrepare(oLarge, "Gen1");
+    oLarge.vSetLen(int64_t{1} << 20);
+    QVX_SignalGeneratorDataThread oThread;
+    QSignalSpy oSuspends(&oThread, &QVX_SignalGeneratorDataThread::sigThreadSuspends);
+    QSignalSpy oErrors(&oThread, &QVX_SignalGeneratorDataThread::sigErrorOccurred);
+    oThread.roGetJobChannels().append({&oSmall});
+    oThread.vAddWaveforms({{QVXE_GEN_LEVEL, new int16_t(5)}});
+    oThread.roGetJobChannels().append({&oLarge});
+    oThread.vAddWaveforms({{QVXE_GEN_LEVEL, new int16_t(7)}});
+    oThread.startWork();
+    QTRY_VERIFY_WITH_TIMEOUT(oSuspends.count() >= 1, kBoundMs);
+    QVERIFY(oErrors.isEmpty());
+
+    QVX_File* poMemory = m_poSettings->poFindFileStorage("easygenerator0");
+    QVERIFY(poMemory && poMemory->bIsOpen());
+    QCOMPARE(oSmall.poGetFile(), poMemory);
+    const QString sDiskPath =
+        QFileInfo(m_poSettings->sGetDataFilePath()).absolutePath() + "/easygenerator1.qvxdat";
+    QVX_File* poDisk = m_poSettings->poFindFileStorage(sDiskPath);
+    QVERIFY2(poDisk, qPrintable(sDiskPath));
+    QCOMPARE(poDisk->lGetFormat(), 1);
+    QVERIFY(poDisk->bIsOpen());
+    QCOMPARE(oLarge.poGetFile(), poDisk);
+    QVX_File* poUnused = m_poSettings->poFindFileStorage("easygenerator1");
+    QVERIFY(!poUnused || !poUnused->bIsOpen());
+
+    oThread.quitThread();
+    oThread.wait();
+    m_poInterface->closeFile(poMemory);
+    m_poInterface->closeFile(poDisk);
+    QFile::remove(sDiskPath);
 }
 
 QTEST_MAIN(QVX_SignalGeneratorDataThreadTest)
