@@ -8,8 +8,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class QThread;
+class QVX_Channel;
+class QVX_ConvertFileJob;
+class QVX_ExportJob;
+class QVX_File;
 class QVX_Job;
 
 // The job control: owns the jobs, hands out job ids, starts each job on a
@@ -73,6 +78,16 @@ public:
     // depending on it (new data arrived).
     void vSetLoopJobsDataNotValid();
     void vClearSavedFlags();
+
+    // --- File jobs ---
+    // A new export or conversion job (owned by the caller until vAddJob)
+    // with the smallest free id and priority 2; jobs marked for removal are
+    // deleted first. The job owns poTarget (the conversion also poSource);
+    // the channel vector is copied (null gives none).
+    QVX_ExportJob* poNewExportJob(QVX_File* poSource, QVX_File* poTarget,
+                                  const std::vector<QVX_Channel*>* pvoChannels, int64_t llFirst,
+                                  int64_t llSamples, bool bInterpolated);
+    QVX_ConvertFileJob* poNewConvertFileJob(QVX_File* poSource, QVX_File* poTarget);
 
 Q_SIGNALS:
     // The readiness of all registered participants.

@@ -220,12 +220,13 @@ uint32_t QVX_Control::importFile(QVX_File* poFile, bool bAsk, bool bReplace)
     uint32_t dwResult = m_poInterface->openFile(poFile, 1);
     if (dwResult != 0)
         return dwResult;
+    poFile->vSetImported(true);
     if (bReplace) {
         dwResult = m_poInterface->importFile(poFile, true, false, false, nullptr, nullptr);
     } else {
         dwResult = m_poInterface->importFile(poFile, false, false, true, nullptr, nullptr);
         if (dwResult == 0x1100000C) {
-            const bool bQuestion = bAsk;
+            const bool bQuestion = bAsk && !m_poSettings->m_bImportKeepExisting;
             if (bQuestion && QMessageBox::question(nullptr, m_poSettings->sGetProgramTitle(),
                                                    tr("Overwrite existing channels ?"),
                                                    QMessageBox::Yes | QMessageBox::No,
@@ -243,6 +244,8 @@ uint32_t QVX_Control::importFile(QVX_File* poFile, bool bAsk, bool bReplace)
     }
     if (dwResult != 0)
         return dwResult;
+    if (m_poSettings->bGetViewerRequest() && (poFile->dwGetFileMode() & 0x7) == 4)
+        Q_EMIT sigEnableInterpolation(true);
     if (m_poSettings->bGetAutoAddImportedSignalsToDisplay()) {
         std::vector<QVX_Channel*> voChannels;
         for (QVX_FileChannel* poChannel : poFile->voGetChannels())
@@ -259,15 +262,3 @@ uint32_t QVX_Control::importQVXFile(const QString& sPath, bool bAsk, bool bRepla
     return importFile(m_poSettings->poGetFileStorage(sPath, 1), bAsk, bReplace);
 }
 
-// The channel input preview, the multi-purpose line conflicts and the
-// support e-mail come with their own units; until then these slots are
-// accepted and do nothing.
-void QVX_Control::slStartBarChartMode() {}
-void QVX_Control::slRestartBarChartMode() {}
-void QVX_Control::slRestartBarChartModeInternal() {}
-void QVX_Control::slMultiPurposeChanged(uint dwDevIdx, QVX_SettingObject* poChangedSetting)
-{
-    Q_UNUSED(dwDevIdx)
-    Q_UNUSED(poChangedSetting)
-}
-void QVX_Control::slCreateSupportEmail() {}

@@ -11,6 +11,8 @@
 
 class QTimer;
 class QVX_Channel;
+class QVX_ConvertFileJob;
+class QVX_ExportJob;
 class QVX_DevAIChannel;
 class QVX_DevAOChannel;
 class QVX_DevDIChannel;
@@ -109,6 +111,43 @@ public:
     // record of the path with their format.
     uint32_t importFile(QVX_File* poFile, bool bAsk, bool bReplace);
     uint32_t importQVXFile(const QString& sPath, bool bAsk, bool bReplace);
+    uint32_t importQZBFile(const QString& sPath, bool bAsk);
+    uint32_t importASCIIFile(const QString& sPath, bool bAsk);
+    uint32_t importWaveFile(const QString& sPath, bool bAsk, bool bReplace);
+    uint32_t importPureBinaryFile(const QString& sPath, bool bAsk, bool bReplace);
+
+    // Export starters: the channels (all of one data file, at least one,
+    // else 0x1100000D before anything is created) from sample llFirst for
+    // llSamples samples into a new target record of the format, its engine
+    // file opened for writing. On success the registered job, marked to
+    // start, is stored in *ppoJob (owned by the job control); it owns the
+    // target record. The option values go into the target's format block.
+    uint32_t startExportJob(const QString& sPath, std::vector<QVX_Channel*>* pvoChannels, int64_t llFirst,
+                            int64_t llSamples, bool bInterpolated, QVX_ExportJob** ppoJob, uint32_t dwFlags);
+    uint32_t startMatlabExportJob(const QString& sPath, std::vector<QVX_Channel*>* pvoChannels, int64_t llFirst,
+                                  int64_t llSamples, bool bInterpolated, QVX_ExportJob** ppoJob,
+                                  uint32_t dwOption);
+    uint32_t startASCIIExportJob(const QString& sPath, std::vector<QVX_Channel*>* pvoChannels, int64_t llFirst,
+                                 int64_t llSamples, bool bInterpolated, QVX_ExportJob** ppoJob, uint32_t dwOption,
+                                 uint8_t byOption);
+    uint32_t startWaveExportJob(const QString& sPath, std::vector<QVX_Channel*>* pvoChannels, int64_t llFirst,
+                                int64_t llSamples, bool bInterpolated, QVX_ExportJob** ppoJob, uint32_t dwOption);
+    uint32_t startPureBinaryExportJob(const QString& sPath, std::vector<QVX_Channel*>* pvoChannels,
+                                      int64_t llFirst, int64_t llSamples, bool bInterpolated,
+                                      QVX_ExportJob** ppoJob, uint32_t dwOption);
+    uint32_t startVCDExportJob(const QString& sPath, std::vector<QVX_Channel*>* pvoChannels, int64_t llFirst,
+                               int64_t llSamples, bool bInterpolated, QVX_ExportJob** ppoJob, uint32_t dwOption);
+    uint32_t startExportJobByFormat(int32_t lFormat, const QString& sPath, std::vector<QVX_Channel*>* pvoChannels,
+                                    int64_t llFirst, int64_t llSamples, bool bInterpolated, QVX_ExportJob** ppoJob);
+    uint32_t startQZBExportJob(const QString& sPath, std::vector<QVX_Channel*>* pvoChannels, int64_t llFirst,
+                               int64_t llSamples, bool bInterpolated, QVX_ExportJob** ppoJob);
+    // Converts a whole file; the formats follow the paths' endings (".qvxdat",
+    // ".qzb", ".txt", ".bin", ".wav", ".vcd", case-sensitive), else 0x1100001C.
+    uint32_t startConvertFileJob(const QString& sSource, const QString& sTarget, QVX_ConvertFileJob** ppoJob);
+
+    // The channel input preview's rate in S/s: dRate rounded half away from
+    // zero, or qwMin when that lies outside [qwMin, qwMax] (*pbReplaced set).
+    static uint64_t qwPreviewSampleRate(double dRate, uint64_t qwMin, uint64_t qwMax, bool* pbReplaced);
 
     // Run state, read by the main window and the tests.
     bool bIsHardwareBusy() const { return m_bHardwareBusy; }
@@ -259,6 +298,13 @@ private:
     void vStopForRestart();
     void vSetIdleState();
     void vRemoveTempDataFile();
+    // Channel input preview: its setup records, and the undo of its
+    // settings when it fails before the hardware runs.
+    uint32_t dwWritePreviewSetup();
+    void vUndoPreviewStart();
+    uint32_t dwStartExport(int32_t lFormat, const QString& sPath, std::vector<QVX_Channel*>* pvoChannels,
+                           int64_t llFirst, int64_t llSamples, bool bInterpolated, QVX_ExportJob** ppoJob,
+                           const std::function<void(QVX_File&)>& fnOptions);
 
     int32_t m_lCurrentStatus = 1;
     uint32_t m_dwDevLockError = 0;

@@ -135,7 +135,8 @@ ST_QVXE_OPENPARAM* QVX_File::poGetFormatSettings()
     void* const pvQuestion = reinterpret_cast<void*>(&QVX_File::bAskImportParameters);
     switch (m_lFormat) {
         case kFormatNative:
-            poBlock->adwFormat[0] = 0;
+            // The flags word after the path is the caller's (export
+            // options, generator file flags).
             break;
         case kFormatAscii: {
             uint32_t dwFlags = poBlock->adwFormat[0];

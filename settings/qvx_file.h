@@ -120,6 +120,13 @@ public:
     QReadWriteLock& roGetDataLock() { return m_oDataLock; }
     QVector<QVX_DeviceChannel*>& voGetSourceChannels() { return m_voSourceChannels; }
     QVector<QVX_FileChannel*>& voGetChannels() { return m_voChannels; }
+    // Set when the record was opened by an import of the user.
+    bool bIsImported() const { return m_bImported; }
+    void vSetImported(bool bImported) { m_bImported = bImported; }
+    // File mode word of the engine's file status, stored by the channel
+    // reading; the import tests its lowest three bits.
+    uint32_t dwGetFileMode() const { return m_dwFileMode; }
+    void vSetFileMode(uint32_t dwMode) { m_dwFileMode = dwMode; }
     int iGetNumSourceChannels() const { return m_voSourceChannels.size(); }
     int iGetNumChannels() const { return m_voChannels.size(); }
 
@@ -163,4 +170,6 @@ private:
     QVector<QVX_DeviceChannel*> m_voSourceChannels;
     QVector<QVX_FileChannel*> m_voChannels;
     QMap<int, QString> m_oExtensions;
+    bool m_bImported = false;
+    uint32_t m_dwFileMode = 0;
 };

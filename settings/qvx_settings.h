@@ -357,6 +357,11 @@ public:
     // Where newer card drivers can be downloaded (shown with the engine's
     // "driver too old" error).
     QString m_sDriverDownloadUrl = QStringLiteral("https://www.halvaro.com/downloads/drivers");
+    // Address of the maker's support (the support e-mail is prepared for it).
+    QString m_sSupportEmail = QStringLiteral("support@halvaro.com");
+    // An import whose channel names exist already adds its channels as
+    // new ones without asking.
+    bool m_bImportKeepExisting = false;
 
     PrintSettings m_oPrintSettings;
     ReportEditorSettings m_oReportEditorSettings;

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Creation of the export and conversion jobs: removed jobs go first, so that
+// their ids are free again, and the new job takes the smallest free id.
+#include "qvx_jobcontrol.h"
+
+#include "qvx_convertfilejob.h"
+#include "qvx_exportjob.h"
+
+namespace {
+// File jobs run at high priority: a user waits for them in a progress dialog.
+constexpr int32_t kFileJobPriority = 2;
+}  // namespace
+
+QVX_ExportJob* QVX_JobControl::poNewExportJob(QVX_File* poSource, QVX_File* poTarget,
+                                              const std::vector<QVX_Channel*>* pvoChannels, int64_t llFirst,
+                                              int64_t llSamples, bool bInterpolated)
+{
+    vDeleteRemovedJobs();
+    return new QVX_ExportJob(lNewJobId(), kFileJobPriority, poSource, poTarget,
+                             pvoChannels ? *pvoChannels : std::vector<QVX_Channel*>(), llFirst, llSamples,
+                             bInterpolated);
+}
+
+QVX_ConvertFileJob* QVX_JobControl::poNewConvertFileJob(QVX_File* poSource, QVX_File* poTarget)
+{
+    vDeleteRemovedJobs();
+    return new QVX_ConvertFileJob(lNewJobId(), kFileJobPriority, poSource, poTarget);
+}

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Importing data files on a running engine (the demo cards'): channel names
+// that exist already are settled by the question, by the keep-existing
+// option or by replacing, and a file already open is refused with a notice.
+// The files are written here: one analog channel "A" with a generated sine.
+#include <QDir>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+#include "qvx_channel.h"
+#include "qvx_control.h"
+#include "qvx_dataaccessinterface.h"
+#include "qvx_file.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_interface.h"
+#include "qvx_settings.h"
+#include "qvxdialoganswerer.h"
+#include "qvxe_interface.h"
+#include "qvxe_source/engine/qvxe_siggen.h"
+
+namespace {
+constexpr uint32_t kDemoDigitizer = 100000;
+
+// Notes the message box's title, then clicks the button.
+QVX_DialogAnswerer::Action actNoteTitleAndClick(QString& rsTitle, QMessageBox::StandardButton eButton)
+{
+    return [&rsTitle, eButton](QWidget* poDialog) {
+        rsTitle = poDialog->windowTitle();
+        return QVX_DialogAnswerer::actClick(eButton)(poDialog);
+    };
+}
+}  // namespace
+
+class QVX_ControlImportTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void newNamesWithoutQuestion();
+    void existingNames_data();
+    void existingNames();
+    void fileAlreadyOpen();
+
+private:
+    QString sWriteFile(const QString& sName);
+
+    QString m_sDir;
+    QVX_Settings* m_poSettings = nullptr;
+    QVX_Interface* m_poInterface = nullptr;
+    QVX_Control* m_poControl = nullptr;
+};
+
+void QVX_ControlImportTest::initTestCase()
+{
+    m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxcontrolimport";
+    QDir(m_sDir).removeRecursively();
+    QVERIFY(QDir().mkpath(m_sDir + "/.krvm_drv"));
+    qputenv("HOME", m_sDir.toLocal8Bit());
+    qputenv("QVX_KRVM_SIM_PACING", "0");
+}
+
+void QVX_ControlImportTest::init()
+{
+    m_poSettings = QVX_Settings::poGetInstance();
+    m_poInterface = new QVX_Interface(m_poSettings);
+    m_poControl = new QVX_Control(m_poSettings, m_poInterface);
+    m_poSettings->vSetShowStartDlg(false);
+    QCOMPARE(m_poControl->selectHardwareAtStart({kDemoDigitizer}, false), 0u);
+}
+
+void QVX_ControlImportTest::cleanup()
+{
+    if (m_poSettings->poGetEngine())
+        m_poInterface->closeHardware();
+    delete m_poControl;
+    delete m_poInterface;
+    QVX_Settings::vDeleteInstance();
+}
+
+QString QVX_ControlImportTest::sWriteFile(const QString& sName)
+{
+    const QString sPath = m_sDir + "/" + sName;
+    QVX_File oFile(0, sPath, 1);
+    QVX_DataAccessInterface oAccess(m_poSettings->poGetEngine());
+    QVX_FileAIChannel oChannel(0);
+    oChannel.vSetName("A");
+    oChannel.vSetLen(256);
+    oChannel.vSetSampleRate(1e6);
+    ST_QVXE_GENSINE stSine{2, 0.0, 1000, -1000, 0};
+    const uint32_t dwCode = QVXE_GEN_SINE;
+    const void* pvParam = &stSine;
+    if (oAccess.openFile(&oFile, 6) != 0 ||
+        oAccess.writeChannelInfo(oChannel.oGetChInfo(), oChannel.dwGetType(), 0, &oFile) != 0 ||
+        QVXFile_dwGenerateData(m_poSettings->poGetEngine(), oFile.hGetHandle(), &dwCode, &pvParam) != 0 ||
+        oAccess.closeFile(&oFile) != 0)
+        return QString();
+    return sPath;
+}
+
+void QVX_ControlImportTest::newNamesWithoutQuestion()
+{
+    const QString sPath = sWriteFile("new.qvxdat");
+    QVERIFY(!sPath.isEmpty());
+    QSignalSpy oDlg(m_poControl, &QVX_Control::sigUpdateDlgChannels);
+    QSignalSpy oData(m_poControl, &QVX_Control::sigDataReady);
+    QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::No), 500);
+    QCOMPARE(m_poControl->importQVXFile(sPath, true, false), 0u);
+    QVERIFY(!oAnswer.bAnswered());
+    QVERIFY(m_poSettings->poGetChannelByName("A"));
+    QVX_File* poFile = m_poSettings->poFindFileStorage(sPath);
+    QVERIFY(poFile && poFile->bIsOpen() && poFile->bIsImported());
+    QCOMPARE(oDlg.count(), 1);
+    QCOMPARE(oData.count(), 1);
+}
+
+void QVX_ControlImportTest::existingNames_data()
+{
+    QTest::addColumn<bool>("bAsk");
+    QTest::addColumn<bool>("bReplace");
+    QTest::addColumn<bool>("bKeepExisting");
+    QTest::addColumn<int>("iAnswer");  // QMessageBox button, 0 none expected
+    QTest::addColumn<bool>("bReplaced");
+    QTest::newRow("asked, Yes replaces") << true << false << false << int(QMessageBox::Yes) << true;
+    QTest::newRow("asked, No adds") << true << false << false << int(QMessageBox::No) << false;
+    QTest::newRow("keep existing adds without asking") << true << false << true << 0 << false;
+    QTest::newRow("not asking adds") << false << false << false << 0 << false;
+    QTest::newRow("replace without a check") << true << true << false << 0 << true;
+}
+
+void QVX_ControlImportTest::existingNames()
+{
+    QFETCH(bool, bAsk);
+    QFETCH(bool, bReplace);
+    QFETCH(bool, bKeepExisting);
+    QFETCH(int, iAnswer);
+    QFETCH(bool, bReplaced);
+    const QString sFirst = sWriteFile("first.qvxdat");
+    const QString sSecond = sWriteFile("second.qvxdat");
+    QVERIFY(!sFirst.isEmpty() && !sSecond.isEmpty());
+    QCOMPARE(m_poControl->importQVXFile(sFirst, false, false), 0u);
+    const size_t nBefore = m_poSettings->oGetChannels().size();
+    QVX_Channel* poExisting = m_poSettings->poGetChannelByName("A");
+    QVERIFY(poExisting);
+
+    m_poSettings->m_bImportKeepExisting = bKeepExisting;
+    QSignalSpy oUpdate(m_poControl, &QVX_Control::sigChannelsToUpdate);
+    const auto eButton = iAnswer ? QMessageBox::StandardButton(iAnswer) : QMessageBox::No;
+    QString sTitle;
+    QVX_DialogAnswerer oAnswer("QMessageBox", actNoteTitleAndClick(sTitle, eButton), iAnswer ? 5000 : 500);
+    QCOMPARE(m_poControl->importQVXFile(sSecond, bAsk, bReplace), 0u);
+    QCOMPARE(oAnswer.bAnswered(), iAnswer != 0);
+    if (iAnswer)
+        QCOMPARE(sTitle, m_poSettings->sGetProgramTitle());
+    // Only the asked replace reports the channels it reused.
+    QCOMPARE(oUpdate.count(), iAnswer == int(QMessageBox::Yes) ? 1 : 0);
+    QCOMPARE(m_poSettings->oGetChannels().size(), bReplaced ? nBefore : nBefore + 1);
+    QCOMPARE(m_poSettings->poGetChannelByName("A"), poExisting);
+}
+
+void QVX_ControlImportTest::fileAlreadyOpen()
+{
+    const QString sPath = sWriteFile("open.qvxdat");
+    QVERIFY(!sPath.isEmpty());
+    QCOMPARE(m_poControl->importQVXFile(sPath, false, false), 0u);
+    const size_t nBefore = m_poSettings->oGetChannels().size();
+    QSignalSpy oData(m_poControl, &QVX_Control::sigDataReady);
+    QString sTitle;
+    QVX_DialogAnswerer oAnswer("QMessageBox", actNoteTitleAndClick(sTitle, QMessageBox::Ok));
+    QCOMPARE(m_poControl->importQVXFile(sPath, true, false), 0u);
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(sTitle, QString("File already open"));
+    QCOMPARE(m_poSettings->oGetChannels().size(), nBefore);
+    QVERIFY(oData.isEmpty());
+}
+
+QTEST_MAIN(QVX_ControlImportTest)
+#include "qvxcontrolimport_test.moc"

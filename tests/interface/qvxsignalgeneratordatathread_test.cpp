@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The easy generator's data thread on a running engine (the demo cards'):
+// two jobs into their memory files, a channel behind a null position, the
+// samples against the engine's own waveform rule, and a failing pass.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <atomic>
+#include <vector>
+
+#include "qvx_control.h"
+#include "qvx_dataaccessinterface.h"
+#include "qvx_file.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_interface.h"
+#include "qvx_internalsettingbool.h"
+#include "qvx_internalsettingint.h"
+#include "qvx_settings.h"
+#include "qvx_signalgeneratordatathread.h"
+#include "qvxe_interface.h"
+#include "qvxe_source/engine/qvxe_siggen.h"
+
+namespace {
+constexpr uint32_t kDemoDigitizer = 100000;
+constexpr int kBoundMs = 10000;
+constexpr int64_t kLength = 4096;
+
+void vPrepare(QVX_FileAIChannel& roChannel, const QString& sName)
+{
+    roChannel.vSetName(sName);
+    roChannel.vSetLen(kLength);
+    roChannel.vSetSampleRate(1e6);
+    roChannel.vSetResolution(16);
+}
+}  // namespace
+
+class QVX_SignalGeneratorDataThreadTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void twoJobsIntoMemoryFiles();
+    void tooManyPeriodsFails();
+    void memoryFallbackToDataFolder();
+
+private:
+    // The file's channel lChannel compared with the engine's rule for the
+    // waveform; the first differing sample, -1 when all agree.
+    int64_t llFirstMismatch(QVX_File* poFile, int32_t lChannel, uint32_t dwCode, const void* pvParam);
+
+    QString m_sDir;
+    QVX_Settings* m_poSettings = nullptr;
+    QVX_Interface* m_poInterface = nullptr;
+    QVX_Control* m_poControl = nullptr;
+};
+
+void QVX_SignalGeneratorDataThreadTest::initTestCase()
+{
+    m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxsignalgeneratordatathread";
+    QDir(m_sDir).removeRecursively();
+    QVERIFY(QDir().mkpath(m_sDir + "/.krvm_drv"));
+    qputenv("HOME", m_sDir.toLocal8Bit());
+    qputenv("QVX_KRVM_SIM_PACING", "0");
+}
+
+void QVX_SignalGeneratorDataThreadTest::init()
+{
+    m_poSettings = QVX_Settings::poGetInstance();
+    m_poInterface = new QVX_Interface(m_poSettings);
+    m_poControl = new QVX_Control(m_poSettings, m_poInterface);
+    m_poSettings->vSetShowStartDlg(false);
+    QCOMPARE(m_poControl->selectHardwareAtStart({kDemoDigitizer}, false), 0u);
+}
+
+void QVX_SignalGeneratorDataThreadTest::cleanup()
+{
+    if (m_poSettings->poGetEngine())
+        m_poInterface->closeHardware();
+    delete m_poControl;
+    delete m_poInterface;
+    QVX_Settings::vDeleteInstance();
+}
+
+int64_t QVX_SignalGeneratorDataThreadTest::llFirstMismatch(QVX_File* poFile, int32_t lChannel, uint32_t dwCode,
+                                                           const void* pvParam)
+{
+    QVX_DataAccessInterface oReader(m_poSettings->poGetEngine());
+    oReader.clearChannelSelection();
+    oReader.selectAnalogChannel(lChannel);
+    const QVXESignalShape oShape(dwCode, pvParam, kLength);
+    if (oShape.dwCheck(true) != 0)
+        return -2;
+    for (uint64_t p = 0; p < static_cast<uint64_t>(kLength);) {
+        if (const uint32_t dwErr = oReader.readDataBlock(poFile, p))
+            return -static_cast<int64_t>(dwErr);
+        const uint32_t dwLen = poFile->dwGetMaxBlockSize();
+        if (dwLen == 0)
+            return -4;
+        const auto* pn = static_cast<const int16_t*>(oReader.roGetResult().apvAData[oReader.selectedChannelPos(0)]);
+        const uint32_t dwCount = static_cast<uint32_t>(std::min<uint64_t>(dwLen, kLength - p));
+        std::vector<int16_t> vnExpected(dwCount);
+        oShape.vFill(p, dwCount, vnExpected.data());
+        for (uint32_t k = 0; k < dwCount; ++k) {
+            if (pn[k] != vnExpected[k]) {
+                oReader.freeCurrentBlock(poFile, false);
+                return static_cast<int64_t>(p + k);
+            }
+        }
+        oReader.freeCurrentBlock(poFile, false);
+        p += dwCount;
+    }
+    return -1;
+}
+
+void QVX_SignalGeneratorDataThreadTest::twoJobsIntoMemoryFiles()
+{
+    QVX_FileAIChannel oSine(0), oLevel(1);
+    vPrepare(oSine, "Gen0");
+    vPrepare(oLevel, "Gen1");
+    const ST_QVXE_GENSINE stSine{4, 0.5, 1000, -1000, 0};
+
+    QVX_SignalGeneratorDataThread oThread;
+    QSignalSpy oSuspends(&oThread, &QVX_SignalGeneratorDataThread::sigThreadSuspends);
+    QSignalSpy oErrors(&oThread, &QVX_SignalGeneratorDataThread::sigErrorOccurred);
+    oThread.clearTexts();
+    oThread.dwFileFlags = 0;
+    oThread.roGetJobChannels().append({&oSine});
+    oThread.vAddWaveforms({{QVXE_GEN_SINE, new ST_QVXE_GENSINE(stSine)}});
+    // Position 0 is empty: the level channel is channel 1 of its file.
+    oThread.roGetJobChannels().append({nullptr, &oLevel});
+    oThread.vAddWaveforms({{QVXE_GEN_LEVEL, new int16_t(0)}, {QVXE_GEN_LEVEL, new int16_t(321)}});
+    QCOMPARE(oThread.llGetJobBytes(0), kLength * 2);
+    QCOMPARE(oThread.llGetJobBytes(1), kLength * 2);
+
+    oThread.startWork();
+    QTRY_VERIFY_WITH_TIMEOUT(oSuspends.count() >= 1, kBoundMs);
+    QVERIFY2(oErrors.isEmpty(), qPrintable(QString::number(oErrors.value(0).value(0).toUInt(), 16)));
+    QVERIFY(!oThread.bIsWorkRequested());
+
+    QVX_File* poFirst = m_poSettings->poFindFileStorage("easygenerator0");
+    QVX_File* poSecond = m_poSettings->poFindFileStorage("easygenerator1");
+    QVERIFY(poFirst && poSecond);
+    QCOMPARE(poFirst->lGetFormat(), 0);
+    QCOMPARE(poSecond->lGetFormat(), 0);
+    QVERIFY(poFirst->bIsOpen() && poSecond->bIsOpen());
+    QCOMPARE(oSine.poGetFile(), poFirst);
+    QCOMPARE(oLevel.poGetFile(), poSecond);
+    QVERIFY(poFirst->voGetChannels().contains(&oSine));
+    QVERIFY(poSecond->voGetChannels().contains(&oLevel));
+    QVERIFY(poFirst->dwGetMaxBlockSize() > 0);
+
+    QCOMPARE(llFirstMismatch(poFirst, 0, QVXE_GEN_SINE, &stSine), -1);
+
+    // A second pass with the same names overwrites the open files.
+    oThread.clearTexts();
+    oThread.roGetJobChannels().append({&oSine});
+    const int16_t nOther = -77;
+    oThread.vAddWaveforms({{QVXE_GEN_LEVEL, new int16_t(nOther)}});
+    oSuspends.clear();
+    oThread.startWork();
+    QTRY_VERIFY_WITH_TIMEOUT(oSuspends.count() >= 1, kBoundMs);
+    QVERIFY(oErrors.isEmpty());
+    QCOMPARE(m_poSettings->poFindFileStorage("easygenerator0"), poFirst);
+    QCOMPARE(llFirstMismatch(poFirst, 0, QVXE_GEN_LEVEL, &nOther), -1);
+
+    oThread.quitThread();
+    oThread.wait();
+    m_poInterface->closeFile(poFirst);
+    m_poInterface->closeFile(poSecond);
+}
+
+void QVX_SignalGeneratorDataThreadTest::tooManyPeriodsFails()
+{
+    QVX_FileAIChannel oSine(0);
+    vPrepare(oSine, "Gen0");
+    QVX_SignalGeneratorDataThread oThread;
+    QSignalSpy oSuspends(&oThread, &QVX_SignalGeneratorDataThread::sigThreadSuspends);
+    QSignalSpy oErrors(&oThread, &QVX_SignalGeneratorDataThread::sigErrorOccurred);
+    std::atomic<uint32_t> dwCode{0};
+    connect(&oThread, &QVX_SignalGeneratorDataThread::sigErrorOccurred, this,
+            [&dwCode](uint32_t dwError) { dwCode = dwError; }, Qt::DirectConnection);
+    oThread.roGetJobChannels().append({&oSine});
+    // More periods than half the channel length; the record stays the
+    // thread's and goes with the lists.
+    oThread.vAddWaveforms({{QVXE_GEN_SINE, new ST_QVXE_GENSINE{uint32_t(kLength), 0.0, 100, -100, 0}}});
+    oThread.startWork();
+    QTRY_VERIFY_WITH_TIMEOUT(oSuspends.count() >= 1, kBoundMs);
+    QCOMPARE(oErrors.count(), 1);
+    QCOMPARE(dwCode.load(), 0x30024u);
+    oThread.quitThread();
+    oThread.wait();
+    if (QVX_File* poFile = m_poSettings->poFindFileStorage("easygenerator0"))
+        m_poInterface->closeFile(poFile);
+}
+
+void QVX_SignalGeneratorDataThreadTest::memoryFallbackToDataFolder()
+{
+    // A raw-data cache of 1 MB: job 1 (2 MB) cannot be reserved (0x30009)
+    // and goes to the data folder, job 0 (8 kB) stays in memory.
+    auto* poAuto = dynamic_cast<QVX_InternalSettingBool*>(m_poSettings->poGetInternalSetting(5));
+    auto* poCache = dynamic_cast<QVX_InternalSettingInt*>(m_poSettings->poGetInternalSetting(6));
+    QVERIFY(poAuto && poCache);
+    poAuto->vSetValue(false);
+    poCache->vSetValue(1);
+    QCOMPARE(m_poInterface->writeEngineSettings(), 0u);
+
+    QVX_FileAIChannel oSmall(0), oLarge(1);
+    vPrepare(oSmall, "Gen0");
+    vPrepare(oLarge, "Gen1");
+    oLarge.vSetLen(int64_t{1} << 20);
+    QVX_SignalGeneratorDataThread oThread;
+    QSignalSpy oSuspends(&oThread, &QVX_SignalGeneratorDataThread::sigThreadSuspends);
+    QSignalSpy oErrors(&oThread, &QVX_SignalGeneratorDataThread::sigErrorOccurred);
+    oThread.roGetJobChannels().append({&oSmall});
+    oThread.vAddWaveforms({{QVXE_GEN_LEVEL, new int16_t(5)}});
+    oThread.roGetJobChannels().append({&oLarge});
+    oThread.vAddWaveforms({{QVXE_GEN_LEVEL, new int16_t(7)}});
+    oThread.startWork();
+    QTRY_VERIFY_WITH_TIMEOUT(oSuspends.count() >= 1, kBoundMs);
+    QVERIFY(oErrors.isEmpty());
+
+    QVX_File* poMemory = m_poSettings->poFindFileStorage("easygenerator0");
+    QVERIFY(poMemory && poMemory->bIsOpen());
+    QCOMPARE(oSmall.poGetFile(), poMemory);
+    const QString sDiskPath =
+        QFileInfo(m_poSettings->sGetDataFilePath()).absolutePath() + "/easygenerator1.qvxdat";
+    QVX_File* poDisk = m_poSettings->poFindFileStorage(sDiskPath);
+    QVERIFY2(poDisk, qPrintable(sDiskPath));
+    QCOMPARE(poDisk->lGetFormat(), 1);
+    QVERIFY(poDisk->bIsOpen());
+    QCOMPARE(oLarge.poGetFile(), poDisk);
+    QVX_File* poUnused = m_poSettings->poFindFileStorage("easygenerator1");
+    QVERIFY(!poUnused || !poUnused->bIsOpen());
+
+    oThread.quitThread();
+    oThread.wait();
+    m_poInterface->closeFile(poMemory);
+    m_poInterface->closeFile(poDisk);
+    QFile::remove(sDiskPath);
+}
+
+QTEST_MAIN(QVX_SignalGeneratorDataThreadTest)
+#include "qvxsignalgeneratordatathread_test.moc"
