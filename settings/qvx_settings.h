@@ -293,6 +293,13 @@ public:
     void vSetViewerMode(bool bViewer);
     bool bIsViewer() const { return m_bViewer; }
     bool bGetViewerRequest() const { return m_bViewerRequest; }
+    // The viewer flag itself, as the hardware initialisation finds it: set
+    // when no card was found, cleared when cards were found.
+    void vSetViewerFlag(bool bViewer) { m_bViewer = bViewer; }
+    // The running engine's handle (a QVXE_HANDLE), set and cleared by the
+    // engine connection; null before the engine starts. Not owned.
+    void* poGetEngine() const { return m_poEngine; }
+    void vSetEngine(void* poEngine) { m_poEngine = poEngine; }
 
     // Options of the user settings file, by their keys.
     bool m_bDrawRawDataInfo = false;           // "InternalGUIDrawRawDataInfo"
@@ -567,6 +574,9 @@ public:
     void vSetGUIState(int32_t lState);
     int32_t lGetGUIState() const { return m_lGUIState; }
     bool bGUIBusy() const;
+    // A continuous loop acquisition runs: set by its start, cleared by a
+    // single start, by stopping and when the hardware becomes ready.
+    bool m_bLoopMode = false;
     // Display names from language file names ("lang_german.qm" gives
     // "German"); the current index becomes lNumber - 1.
     void vSetLanguageFiles(const QStringList& lsFiles, int32_t lNumber);
@@ -677,6 +687,7 @@ private:
     int32_t m_lLanguageIdx = -1;
     bool m_bViewer = false;
     bool m_bViewerRequest = false;
+    void* m_poEngine = nullptr;
 
     QVX_DisplayColorPalettes m_aoPalettes[kNumPalettes];
 
