@@ -24,6 +24,12 @@ QVX_Documentation *QVX_Documentation::poGetInstance()
     return m_poInstance;
 }
 
+void QVX_Documentation::vDeleteInstance()
+{
+    delete m_poInstance;
+    m_poInstance = nullptr;
+}
+
 QString QVX_Documentation::sGetDocumentPath(const QString &sFileName)
 {
     return QString::fromLatin1(g_szDocumentationFolder) + QLatin1Char('/') + sFileName;

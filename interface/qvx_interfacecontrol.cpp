@@ -20,6 +20,7 @@
 #include "qvx_settings.h"
 #include "qvx_splashpointer.h"
 #include "qvx_splashscreen.h"
+#include "qvx_statusthread.h"
 
 namespace {
 
@@ -69,13 +70,31 @@ QVX_InterfaceControl::QVX_InterfaceControl(QVX_Settings* poSettingsArg, QVX_Inte
       poReader(poReaderArg),
       poWriter(poWriterArg)
 {
+    poStatusThread = new QVX_StatusThread(poSettings);
+    poStatusThread->vSetEngineLock(&m_oEngineCallLock);
+    QVX_JobControl* poJobs = poJobControl;
+    poStatusThread->vSetJobHooks([poJobs]() { return poJobs->bAllJobsReady(); },
+                                 [poJobs](bool bReady) { poJobs->vSetAllRegisteredJobsReady(bReady); });
+
     poAutoTrigTimer = new QTimer(this);
     poAutoTrigTimer->setSingleShot(true);
+
+    connect(poStatusThread, &QVX_StatusThread::sigStartBarChartMode, this,
+            &QVX_InterfaceControl::sigStartBarChartMode, Qt::BlockingQueuedConnection);
 }
 
-QVX_InterfaceControl::~QVX_InterfaceControl() = default;
+QVX_InterfaceControl::~QVX_InterfaceControl()
+{
+    poStatusThread->vQuitAndWait(this);
+    delete poStatusThread;
+}
 
-void QVX_InterfaceControl::vDetachStatusThread() {}
+void QVX_InterfaceControl::vDetachStatusThread()
+{
+    poStatusThread->vStopPolling();
+    // Returns only once a pass in progress has left the engine.
+    poStatusThread->vSetEngineHandle(nullptr);
+}
 
 void QVX_InterfaceControl::vGetDeviceMask(const QVX_Device* poDevice,
                                           uint32_t (&radwMask)[QVXE_DEVICE_MASK_WORDS])
@@ -109,12 +128,14 @@ void QVX_InterfaceControl::vHandOutEngine(QVXE_HANDLE poHandle)
 {
     poReader->vSetEngine(poHandle);
     poWriter->vSetEngine(poHandle);
+    poStatusThread->vSetEngineHandle(poHandle);
     if (poSettings)
         poSettings->vSetEngine(poHandle);
 }
 
 void QVX_InterfaceControl::vStopEngine()
 {
+    vDetachStatusThread();
     vHandOutEngine(nullptr);
     oLocked([this]() {
         QVXEng_Stop(poEngine);
@@ -168,7 +189,10 @@ uint32_t QVX_InterfaceControl::initHardware()
         return dwResult;
 
     dwDeviceCount = 0;
-    dwResult = oLocked([this]() { return QVXHW_InitHardware(poEngine, &dwDeviceCount, &showInitProgress); });
+    // Not under the engine-call lock: the progress callback lets GUI events
+    // run, which may call the engine on this same thread, and the status
+    // thread cannot poll yet (no run was started on this engine).
+    dwResult = QVXHW_InitHardware(poEngine, &dwDeviceCount, &showInitProgress);
     const bool bSyncFailed = dwResult == kSyncFailed;
     if (dwResult != 0 && !bSyncFailed)
     {
@@ -205,7 +229,20 @@ uint32_t QVX_InterfaceControl::initHardware()
         poSettings->vAddDetectedDevice(poDevice);
     }
 
-    // LINKAR_PLACEHOLDER
+    for (uint32_t i = 0; i < poSettings->dwGetDetectedDeviceCount(); ++i)
+    {
+        const QVX_Device* poDevice = poSettings->poGetDetectedDevice(i);
+        const bool bLinkar = poDevice->bIsRemote() ||
+                             (poDevice->bIsDemo() && (poDevice->m_dwFeatures & kFeatureDemoLinkar) != 0);
+        if (!bLinkar || poDevice->m_poLinkar)
+            continue;
+        dwResult = oLocked([&]() { return poReader->dwReadLinkarInfo(i); });
+        if (dwResult != 0)
+        {
+            vStopEngine();
+            return dwResult;
+        }
+    }
     return bSyncFailed ? kSyncFailed : 0;
 }
 
@@ -216,9 +253,9 @@ uint32_t QVX_InterfaceControl::closeHardware()
     const uint32_t dwResult = unlockHardware();
     if (dwResult != 0)
         return dwResult;
-    // The status thread must be done with the engine before it goes: stop
-    // polling, clear its handle and let a pass in progress end.
-    vDetachStatusThread();
+    // vStopEngine first stops the status polling, clears the thread's
+    // handle and lets a pass in progress end: no pass may use a destroyed
+    // engine.
     vStopEngine();
     return 0;
 }
