@@ -94,7 +94,7 @@ QVX_AnalogDisplay::~QVX_AnalogDisplay()
             // them under a running pass is not.
             qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
                      qPrintable(sTitle), kStopWaitMs);
-            poDataRequest = nullptr;
+            poOwnedRequest = nullptr;
         } else {
             delete poThread;
         }

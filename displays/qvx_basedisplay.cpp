@@ -49,6 +49,7 @@ QVX_BaseDisplay::QVX_BaseDisplay(int lDisplayNumber, const QString &sTypeName, Q
     setAcceptDrops(true);
 
     poDataRequest = new QVX_DataRequestSettings();
+    poOwnedRequest = poDataRequest;
     poDataRequest->setObjectName(sTitle);
 
     poScrollBarY = new QScrollBar(Qt::Vertical, this);
@@ -73,7 +74,8 @@ QVX_BaseDisplay::QVX_BaseDisplay(int lDisplayNumber, const QString &sTypeName, Q
 
 QVX_BaseDisplay::~QVX_BaseDisplay()
 {
-    delete poDataRequest;
+    delete poOwnedRequest;
+    poOwnedRequest = nullptr;
     poDataRequest = nullptr;
 }
 

@@ -306,6 +306,9 @@ protected:
     QProgressBar *poProgressBar = nullptr;
     QVector<QAction *> voSegmentActions;
     int lStoredPaletteIndex = 0;
+    // The request this frame created and deletes; a bare frame owns none
+    // (its owner may set poDataRequest to a request of its own).
+    QVX_DataRequestSettings *poOwnedRequest = nullptr;
 };
 
 #endif

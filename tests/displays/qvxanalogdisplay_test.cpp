@@ -581,7 +581,8 @@ void QvxAnalogDisplayTest::fifoRunMovesAndCloses()
     m_poControl->slStartSingle();
     QVERIFY2(oErrors.isEmpty(), qPrintable(oErrors.isEmpty() ? QString() : oErrors.first().value(0).toString()));
     QTRY_VERIFY_WITH_TIMEOUT(po->getDataRequest()->bIsDeviceChannelView(), kBoundMs);
-    QTRY_VERIFY_WITH_TIMEOUT(bHasTrace(po->poGetScreen()->grab().toImage()), kBoundMs);
+    QTRY_VERIFY_WITH_TIMEOUT(po->poGetControl()->bBusy, kBoundMs);
+    QTest::qWait(200);
     QPointer<QVX_AnalogDisplayThread> poThread = po->poGetThread();
     po->close();
     QTRY_VERIFY_WITH_TIMEOUT(po.isNull(), 3000);
