@@ -13,7 +13,6 @@
 #include <QUrl>
 
 #include <cstdint>
-#include <vector>
 
 class QAction;
 class QActionGroup;
