@@ -2,48 +2,313 @@
 #ifndef QVX_BASEDISPLAY_H
 #define QVX_BASEDISPLAY_H
 
+#include <QElapsedTimer>
+#include <QPair>
+#include <QPointF>
+#include <QVector>
 #include <QWidget>
 
+#include <vector>
+
+#include "qvx_displayenums.h"
+#include "qvx_displaysettings.h"
 #include "qvx_helpdocumentavailable.h"
 #include "qvx_printable.h"
 
+class QMimeData;
+class QProgressBar;
+class QScrollBar;
+class QToolBar;
+class QVX_AnalogDisplayChannels;
 class QVX_BaseDisplayControl;
 class QVX_BaseDisplayScreen;
+class QVX_BaseDisplayThread;
+class QVX_CalculationData;
+class QVX_Channel;
 class QVX_DataRequestSettings;
+class QVX_DisplaySetup;
+class QVX_Project;
+class QVX_Settings;
 
-// The window of every display; it lives in a sub-window of the display area.
-// Abstract: the concrete frame of each display type renders its content
-// (printContent) and reports its type.
+// The window of every display; it lives in a sub-window of the display
+// area (or floats). It shows the title, owns the scroll bars, the progress
+// bar and the channel tool strip, and binds the controller, the screen,
+// the thread and the channel panel that the concrete frame creates.
+// Tool-bar command slots carry a display number and act only on their own.
+// Abstract: the concrete frame renders its content (printContent) and
+// decides which channels it takes. GUI thread only.
 class QVX_BaseDisplay : public QWidget, public QVX_Printable, public QVX_HelpDocumentAvailable
 {
     Q_OBJECT
 
 public:
+    // A bare frame without parts (registry and window tests).
     explicit QVX_BaseDisplay(QWidget *poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
+    // lDisplayNumber is the lowest number of the type not in use; sTypeName
+    // the translated type name ("Analog Display"). poSettings and poCalcData
+    // are not owned and may be null in tests.
+    QVX_BaseDisplay(int lDisplayNumber, const QString &sTypeName, QVX_Settings *poSettings,
+                    QVX_CalculationData *poCalcData, QWidget *poParent, Qt::WindowFlags oFlags);
+    ~QVX_BaseDisplay() override;
 
     // 0 analog, 1 digital, 2 FFT, 3 histogram, 4 spread, 5 X-Y; the base answers 0.
     virtual int getDisplayType() const;
+    virtual QString getDisplayIcon() const;
+    virtual bool acceptsChannel(QVX_Channel *poChannel);
+    virtual bool acceptsAnalogMime(const QMimeData *poMime);
+    virtual bool acceptsDigitalMime(const QMimeData *poMime);
+    virtual QString getConvertActionText();
+    virtual bool canShowChannel(QVX_Channel *poChannel);
+    // Keyboard shortcut command of the active display (number of the
+    // display-command table); other numbers do nothing.
+    virtual void processToolBarCommand(int lCommand);
 
     // Opens the display's help page ("analogdisplay.html" unless a frame sets another).
     void showHelpDocument() override;
 
-    // The channels this display requests; null until a concrete frame
-    // sets poDataRequest.
+    // The channels this display requests; null for a bare frame.
     QVX_DataRequestSettings* getDataRequest() const { return poDataRequest; }
+    QVX_DataRequestSettings* getDataRequestSettings() const { return poDataRequest; }
+    // Hands the engine handle to the display thread's data access.
+    void setDataInterface(void *poEngine);
+    void applyDisplaySettings(QVX_DisplaySettings oArea);
+    // The area shown now (the controller's current zoom entry), null without one.
+    QVX_DisplaySettings *getCurrentDisplaySettings();
+    void storeColorPaletteIndex();
+    void restoreColorPaletteIndex();
+    // 0 background, 1 grid, 2 fine grid, 3 trigger line, 4 cursor A,
+    // 5 cursor B, 6 X axis text, 7 Y axis text, 8 timestamp, 9 comment
+    // text; other roles give an invalid colour.
+    QColor getDisplayColor(int lRole) const;
+    void resetScrollBarX();
+    void resetScrollBarY();
+    void restoreLockedCursors(const QVX_DisplaySetup &oSetup);
+    // Window title: the title, " - SyncGroup [n]" in a group and
+    // "[disconnected]" when not following it; announced by sigNewDisplayTitle.
+    void updateTitle(const QString &sNewTitle);
+    void setSyncGroup(int lGroup);
+    void clearSyncGroup();
+    void setSyncEnabled(bool bOn);
+    void emitCursorColors();
+    QVX_DisplaySetup getDisplaySetup();
+    void applyDisplaySetup(const QVX_DisplaySetup &oSetup);
+    // Adds the channels the display takes (Copy of the list semantics: the
+    // list stays the caller's); bUpdateData starts a pass for new file data.
+    void addAcceptedChannels(std::vector<QVX_Channel *> *pvpoChannels, bool bUpdateData);
+
+    const QString &sGetTitle() const { return sTitle; }
+    const QString &sGetReportName() const { return sReportName; }
+    QScrollBar *poGetScrollBarX() const { return poScrollBarX; }
+    QScrollBar *poGetScrollBarY() const { return poScrollBarY; }
+    QProgressBar *poGetProgressBar() const { return poProgressBar; }
+    QAction *poGetSegmentAction(int i) const { return i >= 0 && i < voSegmentActions.size() ? voSegmentActions[i] : nullptr; }
 
     // Display number of its type, given by the main window.
     int lDisplayId = 0;
     // Sync group number, -1 in no group.
     int lSyncGroup = -1;
+    bool bZoomUndoVisible = false;
+    bool bZoomRedoVisible = false;
+    bool bIgnoreScrollX = false;
+    bool bIgnoreScrollY = false;
     // The display follows its sync group.
     bool bSyncEnabled = true;
     // The window floats outside the display area (set by the main window).
     bool bFloating = false;
-    // Owned by the concrete frame; null in the base.
+    bool bPreviewPending = false;
+    // 1 after a colour distribution request; read by the main window.
+    int lDistrColorsOnly = 0;
+    QVector<int> vlAcceptedChTypes;
+    // Drops of channels the display cannot show are offered for conversion.
+    // Stands for the user option until the settings carry it.
+    bool bConvertUnsupportedChannels = true;
+    // Owned by the frame; null for a bare frame.
     QVX_DataRequestSettings* poDataRequest = nullptr;
     // Qt children of the concrete frame; null in the base.
     QVX_BaseDisplayControl* poControl = nullptr;
     QVX_BaseDisplayScreen* poScreen = nullptr;
+    QVX_AnalogDisplayChannels* poChannels = nullptr;
+    // The open project (not owned, may be null): its open state decides
+    // whether a setup record carries the display picture.
+    QVX_Project* poProject = nullptr;
+    // Not a Qt child; deleted by the concrete frame's destructor.
+    QVX_BaseDisplayThread* poThread = nullptr;
+
+Q_SIGNALS:
+    void sigDispClose(int lDisplayId);
+    void sigDispClose(QVX_BaseDisplay *poDisplay);
+    void sigShowZoomUndoButton(bool bShow);
+    void sigShowZoomRedoButton(bool bShow);
+    void sigGetPreviewData(QVX_BaseDisplay *poDisplay);
+    void sigErrorOccurred(uint dwErrorCode, uint dwModuleId);
+    void sigDisplayIsBusy(bool bBusy);
+    void sigSetDisplaySettings(QVX_BaseDisplay *poDisplay, QVX_DisplaySettings *poArea);
+    void sigADispCutOffChanged(int lDisplayId, int lDisplayType);
+    void sigSetCursorPosition(QVX_BaseDisplay *poDisplay, DISPLAY_CURSOR eCursor, QPointF *poPos);
+    void sigUpdatePreview(QVX_BaseDisplay *poDisplay);
+    void sigSetPreviewCursor(int lDisplayId, bool bShow);
+    void sigADispCursorPosChanged(int lDisplayId, int lDisplayType);
+    void sigADispNewCursorPos(int lDisplayId, int lDisplayType);
+    void sigSyncDisplaySettings(QVX_BaseDisplay *poDisplay, QVX_DisplaySettings *poArea);
+    void sigSyncCursorPosition(QVX_BaseDisplay *poDisplay, DISPLAY_CURSOR eCursor, QPointF *poPos);
+    void sigCtxMenuTileDisplays();
+    void sigCtxMenuTileDisplaysH();
+    void sigCtxMenuTileDisplaysV();
+    void sigCtxMenuCascadeDisplays();
+    void sigCtxMenuSyncAllDisplays();
+    void sigCtxMenuScreenshot();
+    void sigDisplayFloating(bool bFloating);
+    void sigDistrSettings(QVX_BaseDisplay *poDisplay);
+    void sigStoreDisplayColors(QVX_BaseDisplay *poDisplay);
+    void sigSyncToGroup(QVX_BaseDisplay *poDisplay);
+    void sigDisplayUpdateDone();
+    void sigNotifySettingsChanged();
+    void sigTriggerLevelChanged();
+    void sigConvertChannelsAfterDrop(int eJobTypeID, std::vector<QVX_Channel *> vpoChannels);
+    void sigCursorColorChanged(DISPLAY_CURSOR eCursor, QColor oColor, int lDisplayType, int lDisplayId);
+    void sigBackgroundColorChanged(QColor oColor, int lDisplayType, int lDisplayId);
+    void sigTrigLineColorChanged(QColor oColor, int lDisplayType, int lDisplayId);
+    void sigTrigLineVisibilityChanged(bool bVisible, int lDisplayType, int lDisplayId);
+    void sigNewDisplayTitle(QString sTitle, int lDisplayType, int lDisplayId);
+
+public Q_SLOTS:
+    void slShowGrid(int lDispId, bool bState);
+    void slShowTrigLine(int lDispId, bool bState);
+    void slHideCursor(int lDispId, bool bState);
+    void slShowTrigLevels(int lDispId, bool bState);
+    void slShowTimestamp(int lDispId, bool bState);
+    void slSetIgnoreTimestamps(int lDispId, bool bState);
+    void slSetTrigPosInterpolation(int lDispId, bool bState);
+    void slShowSegmentBorders(int lDispId, bool bState);
+    void slShowZoomBookmarks(int lDispId, bool bState);
+    void slShowComments(int lDispId, bool bState);
+    void slSpreadAxisY(int lDispId, bool bState);
+    void slSetHistoryMode(int lDispId, bool bState);
+    void slSetCursorMode(int lDispId, bool bState);
+    void slSetYScaleHidden(int lDispId, bool bState);
+    void slSetPopupChannelNames(int lDispId, bool bState);
+    void slSetZoomRectMode(int lDispId, int lZoomRectMode);
+    void slSetZoomScaleMode(int lDispId, bool bState);
+    void slSetSamplesAsPoints(int lDispId, bool bState);
+    void slSetSampleDrawMode(int lDispId, int lDrawMode);
+    void slZoomCursor(int lDispId);
+    void slZoomInX(int lDispId);
+    void slZoomOutX(int lDispId);
+    void slZoomInY(int lDispId);
+    void slZoomOutY(int lDispId);
+    void slZoomIn2x(int lDispId);
+    void slZoomOut2x(int lDispId);
+    void slZoomFullArea(int lDispId);
+    void slZoomBestFit(int lDispId);
+    void slZoomBestFitX(int lDispId);
+    void slZoomBestFitY(int lDispId);
+    void slSetToScaleXAxeMode(int lDispId);
+    void slSetToScaleYAxeMode(int lDispId);
+    void slJumpToTrigger(int lDispId);
+    void slUndoZoom(int lDispId);
+    void slRedoZoom(int lDispId);
+    void slAbort(int lDispId);
+    void slSelectNextColorPalette(int lDispId);
+    void slJumpToPositionX(int lDispId, double dPosX);
+    void slJumpToIntervalX(int lDispId, QPair<double, double> pairddIntervalX);
+    void slClearHistory(int lDispId);
+    void slClearHistory();
+    void slSetActiveCursor(int lDispId, DISPLAY_CURSOR eActiveCursor);
+    void slScrollLeft();
+    void slScrollRight();
+    void slScrollUp();
+    void slScrollDown();
+    void slUpdateScreen();
+    void slUpdateChLabels();
+    void slMovePreviewArea(QVX_BaseDisplay *poDisplay, double dMin, double dMax);
+    // New acquisition data exist (from the acquisition control).
+    void slDataReady();
+    void slAddChannels(std::vector<QVX_Channel *> *pvpoChannels);
+    void slAddChannels(std::vector<QVX_Channel *> *pvpoChannels, bool bUpdateData);
+    void slRemoveChannels(std::vector<QVX_Channel *> *pvpoChannels);
+    void slRepaintDisplayWithChannels(std::vector<QVX_Channel *> *pvpoChannels);
+    void slCalculatingChannel(QVX_Channel *poChannel);
+    void slChNameChanged(QVX_Channel *poChannel);
+    void slChColorChanged(QVX_Channel *poChannel);
+
+protected Q_SLOTS:
+    virtual void slHideScrollBars(bool bHideScrollX, bool bHideScrollY);
+    void slGetPreviewData();
+    // Percent of the running pass (display thread).
+    void slSetProgress(double dProgress);
+    void slSetProgressBarBusy(bool bBusy);
+    virtual void slErrorOccurred(uint dwErrorCode);
+    virtual void slChSelected(QVX_Channel *poChannel);
+    void slRemoveChannelsInternal(std::vector<QVX_Channel *> *pvpoChannels);
+    void slShowZoomUndoButton(bool bShow);
+    void slShowZoomRedoButton(bool bShow);
+    void slScrollBarXValueChanged(int lValue);
+    void slScrollBarYValueChanged(int lValue);
+    void slScrollBarXMoved(int lValue);
+    void slScrollBarYMoved(int lValue);
+    void slSetScrollBarX(int lMin, int lMax, int lPageStep, int lSingleStep, int lValue);
+    void slSetScrollBarY(int lMin, int lMax, int lPageStep, int lSingleStep, int lValue);
+    void slSliderXActionTriggered(int lAction);
+    void slSliderYActionTriggered(int lAction);
+    void slSetChToFront(int lChId);
+    void slSetupChScrollBar(bool bShow, int lMax);
+    void slSendDisplaySettings(int lDisplayId, QVX_DisplaySettings *poDisplaySettings);
+    void slSendCursorPosition(int lDisplayId, DISPLAY_CURSOR eCursor, QPointF *poCursorA);
+    void slDistrColorSettings();
+    void slAddChannel(int lChId);
+    void slUpdateChannelTools();
+    void slStoreDisplayColors();
+    void slCursorPosChanged();
+    void slCursorNewPos();
+    void slCutOffChanged();
+    void slCursorColorChanged(DISPLAY_CURSOR eCursor, QColor oColor);
+    void slBackgroundColorChanged(QColor oColor);
+    void slTrigLineColorChanged(QColor oColor);
+    void slTrigLineVisibilityChanged(bool bVisible);
+    void slCtxMenuDisplayTitle();
+    void slCtxMenuShowReportName();
+    void slJumpFirstSegment();
+    void slJumpPreviousSegment();
+    void slJumpSpecificSegment();
+    void slJumpNextSegment();
+    void slJumpLastSegment();
+    void slJumpZoomSegmentBestFitX();
+    void slJumpSegmentTrigger();
+
+protected:
+    QSize sizeHint() const override;
+    void focusInEvent(QFocusEvent *poEvent) override;
+    void closeEvent(QCloseEvent *poEvent) override;
+    void dragEnterEvent(QDragEnterEvent *poEvent) override;
+    void dropEvent(QDropEvent *poEvent) override;
+
+    void createSegmentActions();
+    void updateScreenMenuStates();
+    // Wiring of the table every concrete frame makes, for the parts it
+    // created (panel, controller, screen, thread).
+    void connectParts();
+    // A loop acquisition is in progress.
+    bool bLoopRunning() const;
+    // Channel ids read from a drag payload; false when it is truncated.
+    static bool bReadDropIds(const QMimeData *poMime, QVector<int> &rvlIds);
+
+    QString sTitle;
+    QString sReportName;
+    QVX_Settings *poSettings = nullptr;
+    QVX_CalculationData *poCalcData = nullptr;
+    QVX_DisplaySettings oDisplaySettings;
+    QElapsedTimer oProgressTimer;
+    QScrollBar *poScrollBarX = nullptr;
+    QScrollBar *poScrollBarY = nullptr;
+    QScrollBar *poScrollBarCh = nullptr;
+    QWidget *poScrollCorner = nullptr;
+    QToolBar *poChannelTools = nullptr;
+    QProgressBar *poProgressBar = nullptr;
+    QVector<QAction *> voSegmentActions;
+    int lStoredPaletteIndex = 0;
+    // The request this frame created and deletes; a bare frame owns none
+    // (its owner may set poDataRequest to a request of its own).
+    QVX_DataRequestSettings *poOwnedRequest = nullptr;
 };
 
 #endif

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_analogdisplay.h"
+
+#include <QBoxLayout>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QToolBar>
+
+#include "qvx_analogdisplaychannels.h"
+#include "qvx_analogdisplaycontrol.h"
+#include "qvx_analogdisplayscreen.h"
+#include "qvx_analogdisplaythread.h"
+#include "qvx_channel.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_project.h"
+#include "qvx_settingclk.h"
+#include "qvx_settingmode.h"
+#include "qvx_settings.h"
+
+namespace {
+constexpr int kRefHeight = 2000;
+constexpr int kRefWidth = 4000;
+constexpr unsigned long kStopWaitMs = 2000;
+}  // namespace
+
+QVX_AnalogDisplay::QVX_AnalogDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationData* poCalc,
+                                     QWidget* poParent, Qt::WindowFlags oFlags)
+    : QVX_BaseDisplay(lNumber, tr("Analog Display"), poSet, poCalc, poParent, oFlags)
+{
+    vlAcceptedChTypes << 4 << 64 << 256;
+
+    auto* poMain = new QVBoxLayout(this);
+    poMain->setSpacing(5);
+    poMain->setContentsMargins(1, 1, 1, 1);
+    auto* poRow1 = new QHBoxLayout();
+    auto* poRow2 = new QHBoxLayout();
+    auto* poRow3 = new QHBoxLayout();
+    auto* poRow4 = new QHBoxLayout();
+    for (QHBoxLayout* po : {poRow1, poRow2, poRow3, poRow4}) {
+        po->setContentsMargins(1, 1, 1, 1);
+        po->setSpacing(5);
+        poMain->addLayout(po);
+    }
+    poRow2->setSpacing(3);
+
+    poChannels = new QVX_AnalogDisplayChannels(poDataRequest, this, lNumber, 0);
+    poScrollBarCh = new QScrollBar(Qt::Vertical, this);
+    poScrollBarCh->setFixedSize(12, 75);
+    poScrollBarCh->hide();
+    poRow1->addWidget(poChannels);
+    poRow1->addWidget(poScrollBarCh);
+
+    createSegmentActions();
+    poProgressBar = new QProgressBar(this);
+    poProgressBar->setFixedHeight(10);
+    poProgressBar->setTextVisible(true);
+    poRow2->addWidget(poChannelTools);
+    poRow2->addWidget(poProgressBar);
+
+    auto* poPlot = new QVX_AnalogDisplayScreen(kRefHeight, kRefWidth, poDataRequest, this);
+    poPlot->vSetSettings(poSet);
+    poScreen = poPlot;
+    poRow3->addWidget(poPlot, 1);
+    poRow3->addWidget(poScrollBarY);
+    poMain->setStretchFactor(poRow3, 1);
+    poRow4->addWidget(poScrollBarX);
+    poRow4->addWidget(poScrollCorner);
+
+    auto* poWorker = new QVX_AnalogDisplayThread(kRefHeight, kRefWidth, poSet, poDataRequest, lNumber + 1, 0);
+    poThread = poWorker;
+    if (poSet)
+        poWorker->vSetEngine(static_cast<QVXE_HANDLE>(poSet->poGetEngine()));
+    poControl = new QVX_AnalogDisplayControl(lNumber, kRefHeight, kRefWidth, poSet, poDataRequest, poCalc, poPlot,
+                                             poWorker, this);
+    updateScreenMenuStates();
+    connectParts();
+    connect(poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, &QVX_AnalogDisplay::slUpdateToolBar);
+}
+
+QVX_AnalogDisplay::~QVX_AnalogDisplay()
+{
+    if (poControl)
+        poControl->abortUpdate(false);
+    if (poThread) {
+        poThread->m_bAbort = true;
+        poThread->stopWork();
+        poThread->quitThread();
+        if (!poThread->wait(kStopWaitMs)) {
+            // Leaving the worker and what it reads alive is safe; freeing
+            // them under a running pass is not.
+            qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
+                     qPrintable(sTitle), kStopWaitMs);
+            poOwnedRequest = nullptr;
+        } else {
+            delete poThread;
+        }
+        poThread = nullptr;
+    }
+    if (poControl)
+        poControl->poThread = nullptr;
+}
+
+QVX_AnalogDisplayControl* QVX_AnalogDisplay::poGetControl() const
+{
+    return static_cast<QVX_AnalogDisplayControl*>(poControl);
+}
+QVX_AnalogDisplayScreen* QVX_AnalogDisplay::poGetScreen() const
+{
+    return static_cast<QVX_AnalogDisplayScreen*>(poScreen);
+}
+QVX_AnalogDisplayThread* QVX_AnalogDisplay::poGetThread() const
+{
+    return static_cast<QVX_AnalogDisplayThread*>(poThread);
+}
+
+QString QVX_AnalogDisplay::getDisplayIcon() const { return QStringLiteral(":/resources/images/analogdisplay.png"); }
+
+bool QVX_AnalogDisplay::acceptsChannel(QVX_Channel* poChannel)
+{
+    if (!poChannel)
+        return false;
+    if (QVX_FileAIChannel* poFile = poChannel->poGetFileAIChannel())
+        return poFile->lGetXAxisType() == 0;
+    return poChannel->dwGetType() == QVX_Channel::kTypeDevAI;
+}
+
+bool QVX_AnalogDisplay::canShowChannel(QVX_Channel* poChannel)
+{
+    if (poChannel && poChannel->dwGetType() == QVX_Channel::kTypeDevAI) {
+        QVX_DevAIChannel* poCard = poChannel->poToDevAIChannel();
+        if (poCard && !poCard->bIsEnabled())
+            return false;
+    }
+    return acceptsChannel(poChannel);
+}
+
+bool QVX_AnalogDisplay::acceptsAnalogMime(const QMimeData* poMime)
+{
+    return poMime && (poMime->hasFormat(QStringLiteral("analogchannel")) || poMime->hasFormat(QStringLiteral("mixedchannel")));
+}
+
+bool QVX_AnalogDisplay::acceptsDigitalMime(const QMimeData* poMime)
+{
+    return poMime && (poMime->hasFormat(QStringLiteral("digitalchannel")) || poMime->hasFormat(QStringLiteral("mixedchannel")));
+}
+
+QString QVX_AnalogDisplay::getConvertActionText() { return tr("Convert to analog"); }
+
+QPixmap QVX_AnalogDisplay::printContent(int lWidth, int lHeight, uint dwFlags)
+{
+    return poScreen ? poScreen->renderOutput(lWidth, lHeight, dwFlags) : QPixmap();
+}
+
+void QVX_AnalogDisplay::slChSelected(QVX_Channel* poChannel)
+{
+    QVX_FileChannel* poFile = poChannel ? poChannel->poGetFileChannel() : nullptr;
+    Q_EMIT sigSegmentedChSelected(poFile && poFile->dwGetNumSegments() != 0);
+}
+
+void QVX_AnalogDisplay::slSetDisplaySettings(QVX_BaseDisplay* poDisplay, QVX_DisplaySettings oArea)
+{
+    if (poDisplay != this || !poControl)
+        return;
+    poControl->bUserNavigated = true;
+    poControl->applyDisplaySettings(&oArea, true);
+}
+
+void QVX_AnalogDisplay::slUpdateData(int lDispId)
+{
+    if (lDispId == lDisplayId && poControl)
+        poControl->slUpdateData();
+}
+
+void QVX_AnalogDisplay::slSetStreamMode(bool bState)
+{
+    if (!poControl)
+        return;
+    if (bState && poSettings && poThread) {
+        QVX_AnalogDisplayThread::StreamSources oSources;
+        oSources.poStorage = poSettings->poGetCurrentFileStorage();
+        for (uint32_t i = 0; i < poSettings->dwGetDeviceCount(); ++i)
+            oSources.voDevices.append(poSettings->poGetDevice(i));
+        QVX_Settings* poSet = poSettings;
+        oSources.fnCardRate = [poSet](int32_t lCard) -> uint64_t {
+            const QVX_SettingClk* po = lCard >= 0 ? poSet->poGetClkSetting(static_cast<uint32_t>(lCard)) : nullptr;
+            return po ? static_cast<uint64_t>(po->dEffSampleRate > 0 ? po->dEffSampleRate : double(po->qwSampleRate)) : 0;
+        };
+        if (const QVX_SettingMode* poMode = poSettings->poGetSettingMode())
+            oSources.dwABADivider = poMode->dwABADivider ? poMode->dwABADivider : 1;
+        poGetThread()->vSetStreamSources(oSources);
+    }
+    poControl->setStreamMode(bState);
+}
+
+void QVX_AnalogDisplay::slUpdateToolBar() { Q_EMIT sigUpdateAnalogToolBar(this); }

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The analog display's setup record: the common part through the base
+// frame, then the analog part.
+#include "qvx_analogdisplay.h"
+
+#include <QAction>
+#include <QProgressBar>
+
+#include "qvx_analogdisplaychannels.h"
+#include "qvx_analogdisplaycontrol.h"
+#include "qvx_analogdisplayscreen.h"
+#include "qvx_analogdisplaythread.h"
+#include "qvx_project.h"
+
+QVX_AnalogDisplaySetup QVX_AnalogDisplay::getDisplaySetup()
+{
+    QVX_AnalogDisplaySetup o;
+    static_cast<QVX_DisplaySetup&>(o) = QVX_BaseDisplay::getDisplaySetup();
+    QVX_AnalogDisplayScreen* s = poGetScreen();
+    QVX_BaseDisplayControl* c = poControl;
+    o.lDataLineWidth = s->lGetDataLineWidth();
+    o.lCursorLineWidth = s->lGetCursorLineWidth();
+    o.lChannelCommentStyle = s->lGetChannelCommentStyle();
+    o.lDisplayCommentStyle = s->lGetDisplayCommentStyle();
+    o.lCommentFontSize = s->lGetCommentFontSize();
+    o.lCommentLineWidth = s->lGetCommentLineWidth();
+
+    const QVX_DisplaySettings a = *c->getCurrentZoomEntry();
+    o.dXMin = a.dXMin;
+    o.dXMax = a.dXMax;
+    o.lXDiv = a.lXDiv;
+    o.dYMin = a.dYMin;
+    o.dYMax = a.dYMax;
+    o.lYDiv = a.lYDiv;
+    o.lsChannelNames = poChannels->getChannelNames();
+    o.bShowChannels = !poChannels->isHidden();
+    o.bShowProgressBar = !poProgressBar->isHidden();
+    o.bShowGrid = c->bShowGrid;
+    o.bShowTrigLine = c->bShowTrigLine;
+    o.bShowTrigLevels = c->bShowTrigLevels;
+    o.bShowTimestamps = c->bShowTimestamps;
+    o.bShowSegmentBorders = c->bShowSegmentBorders;
+    o.bCursorMode = c->bCursorMode;
+    o.bHistoryMode = c->bHistoryMode;
+    o.bZoomScaleMode = c->bZoomScaleMode;
+    o.bSpreadAxisY = c->bSpreadAxisY;
+    o.bIgnoreTimestamps = c->bIgnoreTimestamps;
+    o.bShowZoomBookmarks = c->bShowZoomBookmarks;
+    o.bShowComments = c->bShowComments;
+    o.bDimBackgroundChannels = s->bGetDimBackgroundChannels();
+    o.bTrigPosInterpolation = c->bTrigPosInterpolation;
+    o.bYScaleHidden = c->bYScaleHidden;
+    o.lZoomRectMode = c->lZoomRectMode;
+    o.lStreamSpan = static_cast<int32_t>(s->dwGetStreamSpan());
+    o.lStreamUpdateInterval = static_cast<int32_t>(s->dwGetStreamUpdateInterval());
+    const QPointF oA = s->oGetCursorValuePos(CURSOR_A);
+    const QPointF oB = s->oGetCursorValuePos(CURSOR_B);
+    o.dCursorAX = oA.x();
+    o.dCursorAY = oA.y();
+    o.dCursorBX = oB.x();
+    o.dCursorBY = oB.y();
+    // Zoom bookmarks, display comments and moved comment boxes are kept by
+    // the screen's comment layer; without it the three arrays stay empty.
+    return o;
+}
+
+void QVX_AnalogDisplay::applyDisplaySetup(const QVX_AnalogDisplaySetup& o, bool bValidateArea)
+{
+    QVX_BaseDisplay::applyDisplaySetup(QVX_DisplaySetup(o));
+    QVX_AnalogDisplayScreen* s = poGetScreen();
+    QVX_BaseDisplayControl* c = poControl;
+    s->vSetCommentStyles(o.lChannelCommentStyle, o.lDisplayCommentStyle);
+    slSetIgnoreTimestamps(lDisplayId, o.bIgnoreTimestamps);
+    slSpreadAxisY(lDisplayId, o.bSpreadAxisY);
+    if (o.lXDiv != 0 && o.lYDiv != 0) {
+        QVX_DisplaySettings a;
+        a.dXMin = o.dXMin;
+        a.dXMax = o.dXMax;
+        a.lXDiv = o.lXDiv;
+        a.dYMin = o.dYMin;
+        a.dYMax = o.dYMax;
+        a.lYDiv = o.lYDiv;
+        DISP_SETTING_TYPE eType = DISP_SETTING_KEEP;
+        if (poProject && poProject->bIsOpen() && poProject->bIsCreating())
+            eType = DISP_SETTING_STREAM_END;
+        else if (o.bSpreadAxisY)
+            eType = DISP_SETTING_PRESET;
+        c->setDispSettingType(eType);
+        if (eType == DISP_SETTING_PRESET && poThread)
+            poThread->setDisplaySettings(a);
+        c->applyDisplaySettings(&a, bValidateArea);
+        c->bScrollBarsDirty = true;
+        c->bZoomPending = false;
+        if (poThread)
+            poThread->m_bSetupApplied = true;
+    }
+    poChannels->setHidden(!o.bShowChannels);
+    poProgressBar->setHidden(!o.bShowProgressBar);
+    if (QAction* po = s->poGetShowChannelsAction())
+        po->setChecked(o.bShowChannels);
+    if (QAction* po = s->poGetShowProgressBarAction())
+        po->setChecked(o.bShowProgressBar);
+    slShowGrid(lDisplayId, o.bShowGrid);
+    slShowTrigLine(lDisplayId, o.bShowTrigLine);
+    slShowTrigLevels(lDisplayId, o.bShowTrigLevels);
+    slShowTimestamp(lDisplayId, o.bShowTimestamps);
+    slShowSegmentBorders(lDisplayId, o.bShowSegmentBorders);
+    slSetHistoryMode(lDisplayId, o.bHistoryMode);
+    slSetCursorMode(lDisplayId, o.bCursorMode);
+    slSetZoomScaleMode(lDisplayId, o.bZoomScaleMode);
+    slShowZoomBookmarks(lDisplayId, o.bShowZoomBookmarks);
+    slShowComments(lDisplayId, o.bShowComments);
+    slSetTrigPosInterpolation(lDisplayId, o.bTrigPosInterpolation);
+    slSetZoomRectMode(lDisplayId, o.lZoomRectMode);
+    slSetYScaleHidden(lDisplayId, o.bYScaleHidden);
+    s->vSetDimBackgroundChannels(o.bDimBackgroundChannels);
+    s->vSetStreamSpan(static_cast<uint32_t>(o.lStreamSpan));
+    s->setStreamUpdateInterval(static_cast<uint32_t>(o.lStreamUpdateInterval));
+    c->slSetStreamModeSettings(static_cast<uint>(o.lStreamSpan), static_cast<uint>(o.lStreamUpdateInterval));
+    s->applyColorPalette(s->lGetColorPaletteIndex(), true);
+    s->refresh();
+    if (c->bBusy) {
+        c->oCursorA.bPending = true;
+        c->oCursorA.dPendingX = o.dCursorAX;
+        c->oCursorB.bPending = true;
+        c->oCursorB.dPendingX = o.dCursorBX;
+        c->bRescalePending = true;
+    } else {
+        s->setCursorValue(CURSOR_A, o.dCursorAX, o.dCursorAY);
+        if (!c->bBusy) {
+            s->setCursorValue(CURSOR_B, o.dCursorBX, o.dCursorBY);
+        } else {
+            c->oCursorB.bPending = true;
+            c->oCursorB.dPendingX = o.dCursorBX;
+        }
+    }
+}

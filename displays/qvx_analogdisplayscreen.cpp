@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_analogdisplayscreen.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
+#include "qvx_avfileaichannel.h"
+#include "qvx_channel.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_devaichannel.h"
+#include "qvx_displaydata.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_settings.h"
+#include "qvx_settingtrigger.h"
+
+QVX_AnalogDisplayScreen::QVX_AnalogDisplayScreen(int lRefHeight, int lRefWidth, QVX_DataRequestSettings* poRequest,
+                                                 QWidget* poParent, Qt::WindowFlags oFlags)
+    : QVX_BaseDisplayScreen(lRefHeight, lRefWidth, poRequest, poParent, oFlags)
+{
+    m_bShowTrigLine = true;
+    if (m_poContextMenu) {
+        m_poContextMenu->addSeparator();
+        QAction* poStream = m_poContextMenu->addAction(tr("Stream Mode Settings..."));
+        connect(poStream, &QAction::triggered, this, &QVX_AnalogDisplayScreen::slCtxMenuSetupStreamModeSpan);
+    }
+    m_poFifoMenu = new QMenu(this);
+    m_poFifoMenu->addAction(tr("Tile displays"), this, &QVX_BaseDisplayScreen::sigTile);
+    m_poFifoMenu->addAction(tr("Tile displays horizontally"), this, &QVX_BaseDisplayScreen::sigTileH);
+    m_poFifoMenu->addAction(tr("Tile displays vertically"), this, &QVX_BaseDisplayScreen::sigTileV);
+    m_poFifoMenu->addAction(tr("Cascade displays"), this, &QVX_BaseDisplayScreen::sigCascade);
+    m_poFifoMenu->addSeparator();
+    if (QAction* po = poGetShowChannelsAction())
+        m_poFifoMenu->addAction(po);
+    if (QAction* po = poGetShowProgressBarAction())
+        m_poFifoMenu->addAction(po);
+    updateContextMenu();
+}
+
+QVX_AnalogDisplayScreen::~QVX_AnalogDisplayScreen() = default;
+
+void QVX_AnalogDisplayScreen::completeScaleLists() {}
+
+bool QVX_AnalogDisplayScreen::hasSampleDrawModes() { return true; }
+
+void QVX_AnalogDisplayScreen::getDrawChannels(QVector<QVX_Channel*>& vpoChannels)
+{
+    vpoChannels.clear();
+    if (!m_poRequest)
+        return;
+    const bool bFifo = m_poSettings && m_poSettings->m_bFifoMode;
+    const int n = static_cast<int>(m_poRequest->dwGetNumAIChannels());
+    for (int i = 0; i < n; ++i) {
+        QVX_Channel* po = m_poRequest->poGetAIChannel(i, false);
+        if (!po)
+            continue;
+        if (bFifo) {
+            vpoChannels.append(po);
+            continue;
+        }
+        QVX_FileAIChannel* poFile = po->poGetFileAIChannel();
+        if (!poFile)
+            continue;
+        if (poFile->bIsDataValid())
+            vpoChannels.append(poFile);
+        else if (QVX_AvFileAIChannel* poAv = poFile->poGetAvFileAIChannel())
+            if (poAv->bIsDataValid())
+                vpoChannels.append(poAv);
+    }
+}
+
+void QVX_AnalogDisplayScreen::showContextMenu(const QPoint& oGlobalPos)
+{
+    updateArrangeActions();
+    if (m_poSettings && m_poSettings->m_bFifoMode) {
+        m_poFifoMenu->exec(oGlobalPos);
+        return;
+    }
+    QVX_BaseDisplayScreen::showContextMenu(oGlobalPos);
+}
+
+void QVX_AnalogDisplayScreen::cursorPixelToValue(DISPLAY_CURSOR eCursor)
+{
+    if (!bHasPlot())
+        return;
+    CursorRecord& r = m_astCursor[eCursor & 1];
+    const double x = m_oArea.dXMin + double(r.lPixelX - m_lPlotLeft) * (m_oArea.dXMax - m_oArea.dXMin) / m_lPlotWidth;
+    const double y = m_oArea.dYMax - double(r.lPixelY - m_lPlotTop) * (m_oArea.dYMax - m_oArea.dYMin) / m_lPlotHeight;
+    r.oValuePos = QPointF(x, y);
+    Q_EMIT sigSetCursor(eCursor, &r.oValuePos, nullptr);
+}
+
+bool QVX_AnalogDisplayScreen::bTakesPartInTrigger(QVX_DevAIChannel* po)
+{
+    if (!m_poSettings || po->lGetCardNumber() < 0)
+        return false;
+    const QVX_SettingTrigger* poTrig = m_poSettings->poGetTriggerSetting(static_cast<uint32_t>(po->lGetCardNumber()));
+    if (!poTrig)
+        return false;
+    const uint32_t n = static_cast<uint32_t>(po->lGetChannelIndex());
+    switch (poTrig->dwTrigStyle) {
+    case 1001: return poTrig->bIsChTriggerSource(n);
+    case 1002: return poTrig->bIsChInOrMask(n) || poTrig->bIsChInAndMask(n);
+    default: return false;
+    }
+}
+
+void QVX_AnalogDisplayScreen::drawTrigLevels(QPainter* poPainter)
+{
+    m_moTrigLevel0.clear();
+    m_moTrigLevel1.clear();
+    if (!m_poRequest || !bHasPlot())
+        return;
+    QPen oPen(Qt::SolidLine);
+    for (int lPass = 0; lPass < 2; ++lPass) {
+        const int n = static_cast<int>(lPass == 0 ? m_poRequest->dwGetNumDeviceChannels()
+                                                  : m_poRequest->dwGetNumAIChannels());
+        for (int i = 0; i < n; ++i) {
+            QVX_Channel* po = lPass == 0 ? static_cast<QVX_Channel*>(m_poRequest->poGetDeviceChannel(i))
+                                         : m_poRequest->poGetAIChannel(i, false);
+            QVX_DevAIChannel* poCard = po ? po->poToDevAIChannel() : nullptr;
+            if (!poCard || m_moTrigLevel0.contains(poCard) || !bTakesPartInTrigger(poCard))
+                continue;
+            const bool bDragged = m_bTrigLevelDrag && poCard == m_poHoveredTrigChannel;
+            double d0 = poCard->dGetTrigLevel0();
+            double d1 = poCard->dGetTrigLevel1();
+            if (lPass == 1 && m_pvoData) {
+                for (const QVX_DisplayData& o : *m_pvoData) {
+                    if (static_cast<int32_t>(o.getChannelId()) == poCard->lGetChID() && o.isYOffsetValid()) {
+                        d0 += o.getYOffset();
+                        d1 += o.getYOffset();
+                    }
+                }
+            }
+            oPen.setColor(m_bOutputMode ? QColor(Qt::black) : poCard->oGetColor());
+            poPainter->setPen(oPen);
+            if (!(bDragged && m_lHoveredTrigLevel == 0))
+                m_moTrigLevel0.insert(poCard, drawTrigLevelAt(0, poPainter, d0));
+            if (poCard->bTrigModeUsesLevel1() && !(bDragged && m_lHoveredTrigLevel == 1))
+                m_moTrigLevel1.insert(poCard, drawTrigLevelAt(1, poPainter, d1));
+        }
+    }
+}
+
+int QVX_AnalogDisplayScreen::drawTrigLevelAt(int lLevel, QPainter* poPainter, double dValue)
+{
+    int lRow;
+    int lArrow = 0;
+    if (dValue > m_oArea.dYMax) {
+        lRow = 0;
+        lArrow = 1;
+    } else if (dValue < m_oArea.dYMin) {
+        lRow = m_lPlotHeight;
+        lArrow = -1;
+    } else {
+        lRow = valueToPixel(m_oArea.dXMin, dValue).y() - m_lPlotTop;
+    }
+    const int w = drawTrigLevelMarker(lLevel, lRow, poPainter);
+    if (lArrow != 0) {
+        QStyleOption oOption;
+        oOption.initFrom(this);
+        QPalette oPalette = oOption.palette;
+        oPalette.setBrush(QPalette::All, QPalette::ButtonText, poPainter->pen().color());
+        oOption.palette = oPalette;
+        if (lArrow > 0)
+            oOption.rect = QRect(QPoint(m_lPlotWidth - w - 15, 5), QPoint(m_lPlotWidth - w - 6, 19));
+        else
+            oOption.rect = QRect(QPoint(m_lPlotWidth - w - 15, m_lPlotHeight - 15),
+                                 QPoint(m_lPlotWidth - w - 6, m_lPlotHeight - 1));
+        style()->drawPrimitive(lArrow > 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &oOption,
+                               poPainter, this);
+    }
+    return lRow;
+}
+
+int QVX_AnalogDisplayScreen::drawTrigLevelMarker(int lLevel, int lRow, QPainter* poPainter)
+{
+    const QString sText = QStringLiteral("Trig Lvl ") + QString::number(lLevel);
+    const QFontMetrics oMetrics = poPainter->fontMetrics();
+    const int w = oMetrics.horizontalAdvance(sText);
+    const int h = oMetrics.height();
+    const QRect b = oMetrics.boundingRect(sText);
+    poPainter->save();
+    poPainter->setPen(Qt::NoPen);
+    QColor oFill = m_oColTrigLine;
+    if (!m_bOutputMode)
+        oFill.setAlpha(128);
+    poPainter->setBrush(oFill);
+    poPainter->drawRect(m_lPlotWidth - w - 10, lLevel == 0 ? lRow - h - 5 : lRow, b.width() + 10, b.height() + 5);
+    poPainter->restore();
+    poPainter->drawText(m_lPlotWidth - w - 5, lLevel == 0 ? lRow - 5 : lRow + 15, sText);
+    const QPen oChannelPen = poPainter->pen();
+    for (int x = m_lPlotLeft; x < m_lPlotLeft + m_lPlotWidth; x += 20)
+        poPainter->drawLine(x, lRow, std::min(x + 9, m_lPlotLeft + m_lPlotWidth), lRow);
+    QPen oTrigPen = oChannelPen;
+    oTrigPen.setColor(m_oColTrigLine);
+    poPainter->setPen(oTrigPen);
+    for (int x = m_lPlotLeft + 10; x < m_lPlotLeft + m_lPlotWidth; x += 20)
+        poPainter->drawLine(x, lRow, std::min(x + 9, m_lPlotLeft + m_lPlotWidth), lRow);
+    poPainter->setPen(oChannelPen);
+    return w;
+}
+
+void QVX_AnalogDisplayScreen::drawTrigLevelHandle(QPainter* poPainter)
+{
+    if (!m_poHoveredTrigChannel || m_lHoveredTrigLevel < 0)
+        return;
+    QPen oPen(m_poHoveredTrigChannel->oGetColor());
+    poPainter->setPen(oPen);
+    drawTrigLevelMarker(m_lHoveredTrigLevel, mapFromGlobal(QCursor::pos()).y(), poPainter);
+}
+
+void QVX_AnalogDisplayScreen::moveTrigLevel(QPoint oPoint, int lLevel, QVX_Channel* poChannel)
+{
+    QVX_DevAIChannel* poCard = poChannel ? poChannel->poToDevAIChannel() : nullptr;
+    if (poCard && bHasPlot()) {
+        double v = m_oArea.dYMax - double(oPoint.y() - m_lPlotTop) * (m_oArea.dYMax - m_oArea.dYMin) / m_lPlotHeight;
+        if (m_bSpreadYAxis && m_pvoData) {
+            for (const QVX_DisplayData& o : *m_pvoData)
+                if (static_cast<int32_t>(o.getChannelId()) == poCard->lGetChID() && o.isYOffsetValid())
+                    v -= o.getYOffset();
+        }
+        const double s = poCard->dGetLsbValue(poCard->dwGetPath(), 0);
+        // The setters clamp to the converter's range, so a row outside the
+        // plot never gives a level the card cannot take.
+        if (lLevel == 0) {
+            poCard->vSetTrigLevel0(v);
+            if (poCard->dGetTrigLevel0() <= poCard->dGetTrigLevel1())
+                poCard->vSetTrigLevel1(poCard->dGetTrigLevel0() - s);
+        } else {
+            poCard->vSetTrigLevel1(v);
+            if (poCard->dGetTrigLevel1() >= poCard->dGetTrigLevel0())
+                poCard->vSetTrigLevel0(poCard->dGetTrigLevel1() + s);
+        }
+        if (poCard->lGetTrigLevel0() == poCard->lGetTrigLevel1()) {
+            poCard->vSetTrigLevel1(poCard->dGetTrigLevel0() - s);
+            if (poCard->lGetTrigLevel0() == poCard->lGetTrigLevel1())
+                poCard->vSetTrigLevel0(poCard->dGetTrigLevel1() + s);
+        }
+        refresh();
+    }
+    Q_EMIT sigTriggerLevelChanged();
+}

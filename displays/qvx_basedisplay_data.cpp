@@ -1,0 +1,527 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The frame's channel lists, data-ready handling, channel drops, close,
+// the wiring of its parts and the common part of its setup record.
+#include "qvx_basedisplay.h"
+
+#include <QCloseEvent>
+#include <QDataStream>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QToolBar>
+
+#include "qvx_analogdisplaychannels.h"
+#include "qvx_basedisplaycontrol.h"
+#include "qvx_basedisplayscreen.h"
+#include "qvx_basedisplaythread.h"
+#include "qvx_calculationdata.h"
+#include "qvx_channel.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_devicechannel.h"
+#include "qvx_displaysetup.h"
+#include "qvx_filechannel.h"
+#include "qvx_project.h"
+#include "qvx_settings.h"
+
+namespace {
+
+QVX_FileChannel *poSegmented(QVX_Channel *po)
+{
+    QVX_FileChannel *poFile = po ? po->poGetFileChannel() : nullptr;
+    return poFile && poFile->dwGetNumSegments() > 0 ? poFile : nullptr;
+}
+
+}  // namespace
+
+QSize QVX_BaseDisplay::sizeHint() const { return QSize(815, 600); }
+
+void QVX_BaseDisplay::focusInEvent(QFocusEvent *poEvent)
+{
+    if (parentWidget())
+        parentWidget()->setFocus(Qt::OtherFocusReason);
+    QWidget::focusInEvent(poEvent);
+}
+
+void QVX_BaseDisplay::closeEvent(QCloseEvent *poEvent)
+{
+    Q_EMIT sigDispClose(this);
+    Q_EMIT sigDispClose(lDisplayId);
+    poEvent->accept();
+}
+
+// --- data ready and channel lists ---
+
+void QVX_BaseDisplay::slDataReady()
+{
+    QVX_DataRequestSettings *R = poDataRequest;
+    if (!R || !poControl)
+        return;
+    if (!R->bHasNewData() && R->bHasFileChannels() && !bLoopRunning()) {
+        poControl->setBusy(false);
+        if (bPreviewPending) {
+            Q_EMIT sigUpdatePreview(this);
+            bPreviewPending = false;
+        }
+        return;
+    }
+    R->vClearNewData();
+    R->lRefreshChannels();
+    bPreviewPending = bLoopRunning();
+    poControl->dataReady(true);
+    if (poChannels && !poChannels->getSelectedChannel()) {
+        const int n = static_cast<int>(R->dwGetNumAIChannels());
+        for (int i = 0; i < n; ++i) {
+            if (QVX_FileChannel *po = poSegmented(R->poGetFileChannelAI(i, true))) {
+                poChannels->selectChannel(po);
+                return;
+            }
+        }
+        const int m = static_cast<int>(R->dwGetNumDIChannels());
+        for (int i = 0; i < m; ++i) {
+            if (QVX_FileChannel *po = poSegmented(R->poGetDIChannel(i))) {
+                poChannels->selectChannel(po);
+                return;
+            }
+        }
+    }
+}
+
+void QVX_BaseDisplay::addAcceptedChannels(std::vector<QVX_Channel *> *pvpoChannels, bool bUpdateData)
+{
+    QVX_DataRequestSettings *R = poDataRequest;
+    if (!R || !poControl)
+        return;
+    if (!pvpoChannels || pvpoChannels->empty()) {
+        R->lRefreshChannels();
+        poControl->redrawScreen();
+        return;
+    }
+    bool bSelected = poChannels && poChannels->getSelectedChannel();
+    bool bDataAdded = false;
+    for (QVX_Channel *po : *pvpoChannels) {
+        if (!po || !acceptsChannel(po))
+            continue;
+        QVX_FileChannel *poFile = po->poGetFileChannel();
+        QVX_Channel *poDevice = static_cast<QVX_Channel *>(po->poToDeviceChannel());
+        if (!poFile && !poDevice)
+            continue;
+        if (!R->bContainsChannelId(po->lGetChID())) {
+            R->vAppendChannelId(po->lGetChID());
+            R->lAddChannel(po, true, true);
+            if (poChannels)
+                poChannels->addChannelLabel(po);
+            poControl->addChannel(poFile ? static_cast<QVX_Channel *>(poFile) : poDevice);
+            if (poFile)
+                bDataAdded = true;
+        }
+        if (!bSelected && poChannels && poFile && poFile->dwGetNumSegments() > 0) {
+            poChannels->selectChannel(poFile);
+            bSelected = true;
+        }
+    }
+    R->lRefreshChannels();
+    if (bDataAdded && bUpdateData) {
+        if (!bLoopRunning() && (getDisplayType() != 4 || poControl->bBusy))
+            poControl->dataReady(true);
+        setFocus();
+    }
+    poControl->redrawScreen();
+}
+
+void QVX_BaseDisplay::slAddChannels(std::vector<QVX_Channel *> *pvpoChannels) { addAcceptedChannels(pvpoChannels, true); }
+void QVX_BaseDisplay::slAddChannels(std::vector<QVX_Channel *> *pvpoChannels, bool bUpdateData)
+{
+    addAcceptedChannels(pvpoChannels, bUpdateData);
+}
+
+void QVX_BaseDisplay::slAddChannel(int lChId)
+{
+    QVX_Channel *po = poSettings ? poSettings->poGetChannelById(lChId) : nullptr;
+    if (!po)
+        return;
+    std::vector<QVX_Channel *> vpo{po};
+    slAddChannels(&vpo);
+}
+
+void QVX_BaseDisplay::slRemoveChannels(std::vector<QVX_Channel *> *pvpoChannels)
+{
+    if (poChannels && pvpoChannels)
+        for (QVX_Channel *po : *pvpoChannels)
+            poChannels->removeChannelLabel(po);
+    slRemoveChannelsInternal(pvpoChannels);
+}
+
+void QVX_BaseDisplay::slRemoveChannelsInternal(std::vector<QVX_Channel *> *pvpoChannels)
+{
+    QVX_DataRequestSettings *R = poDataRequest;
+    if (!R || !poControl || !pvpoChannels)
+        return;
+    for (QVX_Channel *po : *pvpoChannels) {
+        if (!po)
+            continue;
+        const int32_t i = R->lGetChannelIdIndex(po->lGetChID());
+        if (i < 0)
+            continue;
+        // A card channel may be listed by its file channel once its data
+        // exist: both leave the request.
+        if (QVX_FileChannel *poFile = po->poGetFileChannel())
+            if (static_cast<QVX_Channel *>(poFile) != po)
+                R->vRemoveChannel(poFile, false);
+        R->vRemoveChannel(po, true);
+    }
+    poControl->clearAreaCaches();
+    if (R->lGetNumChannelIds() == 0)
+        poControl->abortUpdate(false);
+    Q_EMIT sigUpdatePreview(this);
+    Q_EMIT sigNotifySettingsChanged();
+    poControl->redrawScreen();
+}
+
+void QVX_BaseDisplay::slSetChToFront(int lChId)
+{
+    if (!poDataRequest || !poControl)
+        return;
+    poDataRequest->vToggleReferenceChannel(lChId);
+    if (!bLoopRunning()) {
+        Q_EMIT sigUpdatePreview(this);
+        poControl->redrawScreen();
+    }
+}
+
+void QVX_BaseDisplay::slChNameChanged(QVX_Channel *po)
+{
+    if (po && poChannels && poDataRequest && poDataRequest->bContainsChannelId(po->lGetChID()))
+        poChannels->channelNameChanged(po);
+}
+
+void QVX_BaseDisplay::slChColorChanged(QVX_Channel *po)
+{
+    if (!po || !poChannels || !poDataRequest || !poControl)
+        return;
+    if (vlAcceptedChTypes.contains(static_cast<int>(po->dwGetType())) &&
+        poDataRequest->bContainsChannelId(po->lGetChID())) {
+        poChannels->channelColorChanged(po);
+        poControl->redrawScreen();
+    }
+}
+
+void QVX_BaseDisplay::slRepaintDisplayWithChannels(std::vector<QVX_Channel *> *pvpoChannels)
+{
+    if (!pvpoChannels || !poChannels || !poControl)
+        return;
+    const QStringList ls = poChannels->getChannelNames();
+    for (QVX_Channel *po : *pvpoChannels) {
+        if (po && ls.contains(po->sGetName())) {
+            poControl->dataReady(false);
+            return;
+        }
+    }
+}
+
+void QVX_BaseDisplay::slCalculatingChannel(QVX_Channel *po)
+{
+    if (po && poChannels && poControl && poChannels->getChannelNames().contains(po->sGetName()))
+        poControl->dataReady(true);
+}
+
+// --- drops ---
+
+bool QVX_BaseDisplay::bReadDropIds(const QMimeData *poMime, QVector<int> &rvlIds)
+{
+    rvlIds.clear();
+    if (!poMime || poMime->formats().isEmpty())
+        return false;
+    const QByteArray ay = poMime->data(poMime->formats().first());
+    // Whole 32-bit ids only: a truncated payload is refused as a whole.
+    if (ay.size() % 4 != 0)
+        return false;
+    QDataStream oStream(ay);
+    while (!oStream.atEnd()) {
+        qint32 l = 0;
+        oStream >> l;
+        if (oStream.status() != QDataStream::Ok)
+            return false;
+        rvlIds.append(l);
+    }
+    return true;
+}
+
+void QVX_BaseDisplay::dragEnterEvent(QDragEnterEvent *poEvent)
+{
+    const bool bConvert = bConvertUnsupportedChannels;
+    if (acceptsAnalogMime(poEvent->mimeData()) || (bConvert && acceptsDigitalMime(poEvent->mimeData())))
+        poEvent->acceptProposedAction();
+}
+
+void QVX_BaseDisplay::dropEvent(QDropEvent *poEvent)
+{
+    const QMimeData *poMime = poEvent->mimeData();
+    QVector<int> vlIds;
+    if (!poSettings || !poDataRequest || !poControl || !bReadDropIds(poMime, vlIds))
+        return;
+    if (acceptsAnalogMime(poMime)) {
+        const bool bHadSelection = poChannels && poChannels->getSelectedChannel();
+        QVX_FileChannel *poFirstFile = nullptr;
+        bool bAdded = false;
+        bool bFileAdded = false;
+        bool bPresent = false;
+        for (int lId : vlIds) {
+            QVX_Channel *po = poSettings->poGetChannelById(lId);
+            if (!po || (!po->poGetFileChannel() && !po->poToDeviceChannel()) || !canShowChannel(po))
+                continue;
+            if (poDataRequest->bContainsChannelId(lId)) {
+                bPresent = true;
+                continue;
+            }
+            poDataRequest->vAppendChannelId(lId);
+            poDataRequest->lAddChannel(po, true, true);
+            if (poChannels)
+                poChannels->addChannelLabel(po);
+            QVX_FileChannel *poFile = po->poGetFileChannel();
+            poControl->addChannel(poFile ? static_cast<QVX_Channel *>(poFile)
+                                         : static_cast<QVX_Channel *>(po->poToDeviceChannel()));
+            bAdded = true;
+            if (poFile) {
+                bFileAdded = true;
+                if (!poFirstFile)
+                    poFirstFile = poFile;
+            }
+        }
+        if (bFileAdded) {
+            if (!bHadSelection && poChannels && poFirstFile->dwGetNumSegments() > 0)
+                poChannels->selectChannel(poFirstFile);
+            if (!bLoopRunning()) {
+                if (getDisplayType() != 4 || poControl->bBusy)
+                    poControl->dataReady(true);
+                poControl->redrawScreen();
+            }
+        } else {
+            poControl->redrawScreen();
+        }
+        if (bAdded) {
+            poEvent->setDropAction((poEvent->keyboardModifiers() & Qt::ControlModifier) ? Qt::CopyAction
+                                                                                        : Qt::MoveAction);
+            poEvent->accept();
+        } else if (bPresent && poChannels && poEvent->source() &&
+                   (poEvent->source() == poChannels || poChannels->isAncestorOf(qobject_cast<QWidget *>(poEvent->source())))) {
+            poEvent->setDropAction(Qt::CopyAction);
+            poEvent->accept();
+        }
+        setFocus();
+    }
+    if (bConvertUnsupportedChannels && acceptsDigitalMime(poMime)) {
+        std::vector<QVX_Channel *> vpo;
+        for (int lId : vlIds)
+            if (QVX_Channel *po = poSettings->poGetChannelById(lId))
+                vpo.push_back(po);
+        if (!vpo.empty()) {
+            poEvent->setDropAction(Qt::CopyAction);
+            poEvent->accept();
+            // The conversion job is looked up by its short name in the job
+            // registry, which the calculation subsystem provides; without it
+            // nothing is emitted.
+        }
+    }
+}
+
+// --- wiring ---
+
+void QVX_BaseDisplay::connectParts()
+{
+    QVX_AnalogDisplayChannels *p = poChannels;
+    QVX_BaseDisplayControl *c = poControl;
+    QVX_BaseDisplayScreen *s = poScreen;
+    if (p) {
+        connect(p, &QVX_AnalogDisplayChannels::sigSetChToFront, this, &QVX_BaseDisplay::slSetChToFront);
+        connect(p, &QVX_AnalogDisplayChannels::sigSetupScrollBar, this, &QVX_BaseDisplay::slSetupChScrollBar);
+        connect(p, &QVX_AnalogDisplayChannels::sigRemoveChannels, this, &QVX_BaseDisplay::slRemoveChannelsInternal);
+        connect(p, &QVX_AnalogDisplayChannels::sigAddChannels, this,
+                qOverload<std::vector<QVX_Channel *> *>(&QVX_BaseDisplay::slAddChannels));
+        connect(p, &QVX_AnalogDisplayChannels::sigAddChannel, this, &QVX_BaseDisplay::slAddChannel);
+        if (s) {
+            connect(p, &QVX_AnalogDisplayChannels::sigLockCursor, s, &QVX_BaseDisplayScreen::slLockCursor);
+            connect(p, &QVX_AnalogDisplayChannels::sigUnlockCursor, s, &QVX_BaseDisplayScreen::slUnlockCursor);
+        }
+        connect(p, &QVX_AnalogDisplayChannels::sigChannelSelected, this, &QVX_BaseDisplay::slChSelected);
+        if (s)
+            connect(p, &QVX_AnalogDisplayChannels::sigChannelSelected, s, &QVX_BaseDisplayScreen::slChannelSelected);
+        if (c)
+            connect(p, &QVX_AnalogDisplayChannels::sigUpdateScreen, c, &QVX_BaseDisplayControl::slUpdateData);
+        if (poScrollBarCh)
+            connect(poScrollBarCh, &QScrollBar::valueChanged, p, &QVX_AnalogDisplayChannels::slScrollBarValueChanged);
+        connect(p, &QVX_AnalogDisplayChannels::sigNotifySettingsChanged, this, &QVX_BaseDisplay::sigNotifySettingsChanged);
+        if (poCalcData) {
+            connect(p, &QVX_AnalogDisplayChannels::sigLockCursor, poCalcData, &QVX_CalculationData::slLockCursor);
+            connect(p, &QVX_AnalogDisplayChannels::sigUnlockCursor, poCalcData, &QVX_CalculationData::slUnlockCursor);
+        }
+    }
+    if (c) {
+        connect(c, &QVX_BaseDisplayControl::sigUpdateChannelTools, this, &QVX_BaseDisplay::slUpdateChannelTools);
+        connect(c, &QVX_BaseDisplayControl::sigSetBusy, this, &QVX_BaseDisplay::sigDisplayIsBusy);
+        connect(c, &QVX_BaseDisplayControl::sigShowZoomUndoButton, this, &QVX_BaseDisplay::slShowZoomUndoButton);
+        connect(c, &QVX_BaseDisplayControl::sigShowZoomRedoButton, this, &QVX_BaseDisplay::slShowZoomRedoButton);
+        connect(c, &QVX_BaseDisplayControl::sigHideScrollBars, this, &QVX_BaseDisplay::slHideScrollBars);
+        // The controller sends (min, max, value, page step, single step).
+        connect(c, &QVX_BaseDisplayControl::sigSetScrollBarX, this,
+                [this](int a, int b, int v, int p, int s1) { slSetScrollBarX(a, b, p, s1, v); });
+        connect(c, &QVX_BaseDisplayControl::sigSetScrollBarY, this,
+                [this](int a, int b, int v, int p, int s1) { slSetScrollBarY(a, b, p, s1, v); });
+        connect(c, &QVX_BaseDisplayControl::sigSetDisplaySettings, this, &QVX_BaseDisplay::slSendDisplaySettings);
+        connect(c, &QVX_BaseDisplayControl::sigCutOffChanged, this, &QVX_BaseDisplay::slCutOffChanged);
+        connect(c, &QVX_BaseDisplayControl::sigSetCursorPosition, this, &QVX_BaseDisplay::slSendCursorPosition);
+        connect(c, &QVX_BaseDisplayControl::sigErrorOccurred, this, &QVX_BaseDisplay::slErrorOccurred);
+        connect(c, &QVX_BaseDisplayControl::sigGetPreviewData, this, &QVX_BaseDisplay::slGetPreviewData);
+        connect(c, &QVX_BaseDisplayControl::sigSetPreviewCursor, this, &QVX_BaseDisplay::sigSetPreviewCursor);
+        connect(c, &QVX_BaseDisplayControl::sigDisplayUpdateDone, this, &QVX_BaseDisplay::sigDisplayUpdateDone);
+        connect(c, &QVX_BaseDisplayControl::sigNotifySettingsChanged, this, &QVX_BaseDisplay::sigNotifySettingsChanged);
+    }
+    if (poThread) {
+        connect(poThread, &QVX_BaseDisplayThread::sigSetProgress, this, &QVX_BaseDisplay::slSetProgress);
+        connect(poThread, &QVX_BaseDisplayThread::sigResetProgressBar, poProgressBar, &QProgressBar::reset);
+        connect(poThread, &QVX_BaseDisplayThread::sigWaitingForChannels, this, &QVX_BaseDisplay::slSetProgressBarBusy);
+    }
+    if (s) {
+        connect(s, &QVX_BaseDisplayScreen::sigCursorPosChanged, this, &QVX_BaseDisplay::slCursorPosChanged);
+        connect(s, &QVX_BaseDisplayScreen::sigNewCursorPos, this, &QVX_BaseDisplay::slCursorNewPos);
+        connect(s, &QVX_BaseDisplayScreen::sigStoreDisplayColors, this, &QVX_BaseDisplay::slStoreDisplayColors);
+        connect(s, &QVX_BaseDisplayScreen::sigDistrColorSettings, this, &QVX_BaseDisplay::slDistrColorSettings);
+        connect(s, &QVX_BaseDisplayScreen::sigDisplayBackground, this, &QVX_BaseDisplay::slBackgroundColorChanged);
+        connect(s, &QVX_BaseDisplayScreen::sigCursorColorChanged, this, &QVX_BaseDisplay::slCursorColorChanged);
+        connect(s, &QVX_BaseDisplayScreen::sigTrigLineColorChanged, this, &QVX_BaseDisplay::slTrigLineColorChanged);
+        connect(s, &QVX_BaseDisplayScreen::sigTrigLineVisibilityChanged, this,
+                &QVX_BaseDisplay::slTrigLineVisibilityChanged);
+        connect(s, &QVX_BaseDisplayScreen::sigScrollLeft, this, &QVX_BaseDisplay::slScrollLeft);
+        connect(s, &QVX_BaseDisplayScreen::sigScrollRight, this, &QVX_BaseDisplay::slScrollRight);
+        connect(s, &QVX_BaseDisplayScreen::sigScrollUp, this, &QVX_BaseDisplay::slScrollUp);
+        connect(s, &QVX_BaseDisplayScreen::sigScrollDown, this, &QVX_BaseDisplay::slScrollDown);
+        connect(s, &QVX_BaseDisplayScreen::sigCtxMenuDisplayName, this, &QVX_BaseDisplay::slCtxMenuDisplayTitle);
+        connect(s, &QVX_BaseDisplayScreen::sigCtxMenuReportName, this, &QVX_BaseDisplay::slCtxMenuShowReportName);
+        connect(s, &QVX_BaseDisplayScreen::sigCtxMenuDisplayFloating, this, &QVX_BaseDisplay::sigDisplayFloating);
+        connect(s, &QVX_BaseDisplayScreen::sigTile, this, &QVX_BaseDisplay::sigCtxMenuTileDisplays);
+        connect(s, &QVX_BaseDisplayScreen::sigTileH, this, &QVX_BaseDisplay::sigCtxMenuTileDisplaysH);
+        connect(s, &QVX_BaseDisplayScreen::sigTileV, this, &QVX_BaseDisplay::sigCtxMenuTileDisplaysV);
+        connect(s, &QVX_BaseDisplayScreen::sigCascade, this, &QVX_BaseDisplay::sigCtxMenuCascadeDisplays);
+        connect(s, &QVX_BaseDisplayScreen::sigSyncAllDisplays, this, &QVX_BaseDisplay::sigCtxMenuSyncAllDisplays);
+        connect(s, &QVX_BaseDisplayScreen::sigCtxMenuScreenshot, this, &QVX_BaseDisplay::sigCtxMenuScreenshot);
+        connect(s, &QVX_BaseDisplayScreen::sigTriggerLevelChanged, this, &QVX_BaseDisplay::sigTriggerLevelChanged);
+        connect(s, &QVX_BaseDisplayScreen::sigNotifySettingsChanged, this, &QVX_BaseDisplay::sigNotifySettingsChanged);
+        if (p) {
+            connect(s, &QVX_BaseDisplayScreen::sigDisplayBackground, p, &QVX_AnalogDisplayChannels::slSetBackgroundColor);
+            connect(s, &QVX_BaseDisplayScreen::sigCursorColorChanged, p, &QVX_AnalogDisplayChannels::slCursorColorChanged);
+            connect(s, &QVX_BaseDisplayScreen::sigHideChannels, p, &QWidget::setHidden);
+        }
+        if (poProgressBar)
+            connect(s, &QVX_BaseDisplayScreen::sigHideProgressBar, poProgressBar, &QWidget::setHidden);
+    }
+    connect(poScrollBarX, &QScrollBar::actionTriggered, this, &QVX_BaseDisplay::slSliderXActionTriggered);
+    connect(poScrollBarX, &QScrollBar::sliderMoved, this, &QVX_BaseDisplay::slScrollBarXMoved);
+    connect(poScrollBarY, &QScrollBar::actionTriggered, this, &QVX_BaseDisplay::slSliderYActionTriggered);
+    connect(poScrollBarY, &QScrollBar::sliderMoved, this, &QVX_BaseDisplay::slScrollBarYMoved);
+}
+
+// --- setup record, common part ---
+
+QVX_DisplaySetup QVX_BaseDisplay::getDisplaySetup()
+{
+    QVX_DisplaySetup o;
+    o.sTitle = sTitle;
+    QWidget *poHolder = parentWidget() ? parentWidget() : this;
+    o.lX = poHolder->x();
+    o.lY = poHolder->y();
+    o.lWidth = poHolder->width();
+    o.lHeight = poHolder->height();
+    o.lWindowState = static_cast<int32_t>(windowState());
+    if (o.lWindowState == Qt::WindowMaximized) {
+        o.lX += 10;
+        o.lY += 10;
+        o.lWidth -= 100;
+        o.lHeight -= 100;
+    }
+    o.lSyncGroup = lSyncGroup;
+    if (poScreen) {
+        const QVX_BaseDisplayScreen *s = poScreen;
+        o.lPaletteIndex = s->lGetColorPaletteIndex();
+        const QVX_DisplayColorPalettes &p = s->oGetColorPalettes();
+        o.dwPaletteCount = static_cast<uint32_t>(std::max(0, p.lPaletteCount));
+        for (int i = 0; i < static_cast<int>(o.dwPaletteCount); ++i) {
+            o.loBackground.append(s->getBackgroundColor(i));
+            o.loGrid.append(s->getGridColor(i));
+            o.loSmallGrid.append(s->getSmallGridColor(i));
+            o.loTriggerLine.append(s->getTrigLineColor(i));
+            o.loZeroLine.append(s->getZeroLineColor(i));
+            o.loCursorA.append(s->getCursorColor(CURSOR_A, i));
+            o.loCursorB.append(s->getCursorColor(CURSOR_B, i));
+            o.loXAxisText.append(s->getXAxisTextColor(i));
+            o.loYAxisText.append(s->getYAxisTextColor(i));
+            o.loTimestamp.append(s->getTimestampColor(i));
+            o.loCommentText.append(s->getCommentTextColor(i));
+        }
+        o.lSampleDrawMode = s->lGetDrawMode();
+        o.lAxisFontSize = s->lGetAxisFontSize();
+    }
+    o.lCursorAChannel = -1;
+    o.lCursorBChannel = -1;
+    if (poChannels) {
+        if (QVX_Channel *po = poChannels->getLockedChannel(CURSOR_A))
+            o.lCursorAChannel = po->lGetChID();
+        if (QVX_Channel *po = poChannels->getLockedChannel(CURSOR_B))
+            o.lCursorBChannel = po->lGetChID();
+    }
+    if (poProject && poProject->bIsOpen() && poScreen)
+        o.oPicture = poScreen->oGetDataPicture();
+    o.bFloating = bFloating;
+    if (bFloating) {
+        const QWidget *poTop = window();
+        o.oFloatingRect = poTop->geometry();
+        o.bFloatingMaximised = poTop->windowState() == Qt::WindowMaximized;
+    }
+    return o;
+}
+
+void QVX_BaseDisplay::applyDisplaySetup(const QVX_DisplaySetup &o)
+{
+    QWidget *poHolder = parentWidget() ? parentWidget() : this;
+    if (o.lWindowState != Qt::WindowMaximized)
+        poHolder->setGeometry(o.lX, o.lY, o.lWidth, o.lHeight);
+    setWindowState(static_cast<Qt::WindowStates>(o.lWindowState));
+    lSyncGroup = o.lSyncGroup;
+    updateTitle(o.sTitle);
+    if (poScreen) {
+        QVX_BaseDisplayScreen *s = poScreen;
+        s->setPaletteCount(static_cast<int>(o.dwPaletteCount));
+        auto at = [](const QVector<QColor> &lo, int i) { return i < lo.size() ? lo[i] : QColor(); };
+        for (int i = 0; i < static_cast<int>(o.dwPaletteCount); ++i) {
+            // An entry missing from a list leaves that colour as it is.
+            if (at(o.loBackground, i).isValid()) s->setBackgroundColor(i, o.loBackground[i]);
+            if (at(o.loGrid, i).isValid()) s->setGridColor(i, o.loGrid[i]);
+            if (at(o.loSmallGrid, i).isValid()) s->setSmallGridColor(i, o.loSmallGrid[i]);
+            if (at(o.loTriggerLine, i).isValid()) s->setTrigLineColor(i, o.loTriggerLine[i]);
+            if (at(o.loZeroLine, i).isValid()) s->setZeroLineColor(i, o.loZeroLine[i]);
+            if (at(o.loCursorA, i).isValid()) s->setCursorColor(CURSOR_A, i, o.loCursorA[i]);
+            if (at(o.loCursorB, i).isValid()) s->setCursorColor(CURSOR_B, i, o.loCursorB[i]);
+            if (at(o.loXAxisText, i).isValid()) s->setXAxisTextColor(i, o.loXAxisText[i]);
+            if (at(o.loYAxisText, i).isValid()) s->setYAxisTextColor(i, o.loYAxisText[i]);
+            if (at(o.loTimestamp, i).isValid()) s->setTimestampColor(i, o.loTimestamp[i]);
+            if (at(o.loCommentText, i).isValid()) s->setCommentTextColor(i, o.loCommentText[i]);
+        }
+        if (o.lPaletteIndex >= 0 && o.lPaletteIndex < static_cast<int>(o.dwPaletteCount))
+            s->selectColorPalette(o.lPaletteIndex, true);
+        if (o.lDataLineWidth > 0)
+            s->setDataLineWidth(o.lDataLineWidth, true);
+        if (o.lCursorLineWidth > 0)
+            s->setCursorLineWidth(o.lCursorLineWidth, true);
+        s->setDrawMode(o.lSampleDrawMode);
+        if (o.lCommentFontSize > 0)
+            s->setCommentFontSize(o.lCommentFontSize);
+        if (o.lCommentLineWidth > 0)
+            s->setCommentLineWidth(o.lCommentLineWidth, true);
+        if (o.lAxisFontSize > 0)
+            s->setAxisFontSize(o.lAxisFontSize);
+        s->setBackgroundPicture(o.oPicture);
+    }
+    if (o.bFloating)
+        Q_EMIT sigDisplayFloating(true);
+}
