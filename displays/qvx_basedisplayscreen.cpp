@@ -220,53 +220,6 @@ void QVX_BaseDisplayScreen::vMakeBackgroundPicture()
 
 void QVX_BaseDisplayScreen::updateContextMenu() {}
 
-void QVX_BaseDisplayScreen::updateCursorPositions()
-{
-    for (int i = 0; i < 2; ++i) {
-        const QPoint oPx = valueToPixel(m_astCursor[i].oValuePos.x(), m_astCursor[i].oValuePos.y());
-        m_astCursor[i].lPixelX = oPx.x();
-        m_astCursor[i].lPixelY = oPx.y();
-        Q_EMIT sigSetCursor(static_cast<DISPLAY_CURSOR>(i), &m_astCursor[i].oValuePos,
-                            &m_astCursor[i].oRawPos);
-    }
-}
-
-void QVX_BaseDisplayScreen::setCursorValueX(DISPLAY_CURSOR eCursor, double dX)
-{
-    setCursorValue(eCursor, dX, m_astCursor[eCursor & 1].oValuePos.y());
-}
-
-void QVX_BaseDisplayScreen::setCursorValueY(DISPLAY_CURSOR eCursor, double dY)
-{
-    m_astCursor[eCursor & 1].oValuePos.setY(dY);
-    update();
-}
-
-void QVX_BaseDisplayScreen::setCursorValue(DISPLAY_CURSOR eCursor, double dX, double dY)
-{
-    moveCursor(eCursor, valueToPixel(dX, dY));
-}
-
-void QVX_BaseDisplayScreen::stepCursor(DISPLAY_CURSOR, int) {}
-
-void QVX_BaseDisplayScreen::moveCursor(DISPLAY_CURSOR eCursor, const QPoint& oPixel)
-{
-    CursorRecord& stCur = m_astCursor[eCursor & 1];
-    stCur.lPixelX = oPixel.x();
-    stCur.lPixelY = oPixel.y();
-    cursorPixelToValue(eCursor);
-    update();
-}
-
-void QVX_BaseDisplayScreen::getCursorTexts(DISPLAY_CURSOR eCursor, QString& sX, QString& sY)
-{
-    QVX_UnitValue oX(3);
-    QVX_UnitValue oY(3);
-    defaultCursorUnitValues(eCursor, oX, oY);
-    sX = oX.sGetDisplayText();
-    sY = oY.sGetDisplayText();
-}
-
 void QVX_BaseDisplayScreen::setMenuActionVisible(SCREEN_CTXMENU_COMMAND eCmd, bool bVisible)
 {
     if (QAction* poAct = poGetCommandAction(eCmd))
@@ -321,8 +274,6 @@ void QVX_BaseDisplayScreen::slUnlockCursor(int, int, DISPLAY_CURSOR eCursor)
     update();
 }
 
-void QVX_BaseDisplayScreen::slSetCursorTrackMode(bool bState) { m_bCursorTrackMode = bState; }
-
 void QVX_BaseDisplayScreen::slSetStreamSamplerate(qulonglong qwSamplerate)
 {
     m_qwStreamSamplerate = qwSamplerate;
@@ -347,18 +298,6 @@ void QVX_BaseDisplayScreen::slChannelSelected(QVX_Channel* poCh)
         }
     }
     m_lSelectedYScale = lIndex + (m_bBaseScaleShown ? 1 : 0);
-}
-
-void QVX_BaseDisplayScreen::snapCursorToData(DISPLAY_CURSOR) {}
-
-QPointF QVX_BaseDisplayScreen::pointValue(int lDataIndex, int lPoint)
-{
-    if (!m_pvoData || lDataIndex < 0 || lDataIndex >= static_cast<int>(m_pvoData->size()) ||
-        lPoint < 0)
-        return QPointF();
-    const QVX_DisplayData& oData = (*m_pvoData)[static_cast<size_t>(lDataIndex)];
-    return QPointF(oData.getValueX(static_cast<uint32_t>(lPoint)),
-                   oData.getValue(static_cast<uint32_t>(lPoint)));
 }
 
 void QVX_BaseDisplayScreen::buildContextMenu()
@@ -432,16 +371,6 @@ void QVX_BaseDisplayScreen::pixelRangeToValuesX(const QRect& oRect, double dStep
 {
     dLeft = m_oArea.dXMin + (oRect.left() - m_lPlotLeft) * dStep;
     dRight = m_oArea.dXMin + (oRect.right() - m_lPlotLeft) * dStep;
-}
-
-void QVX_BaseDisplayScreen::cursorPixelToValue(DISPLAY_CURSOR) {}
-
-void QVX_BaseDisplayScreen::defaultCursorUnitValues(DISPLAY_CURSOR eCursor, QVX_UnitValue& oX,
-                                                    QVX_UnitValue& oY)
-{
-    const QPointF& oPos = m_astCursor[eCursor & 1].oValuePos;
-    oX = QVX_UnitValue(QVX_UnitValue::UNIT_US, 3, oPos.x());
-    oY = QVX_UnitValue(QVX_UnitValue::UNIT_MV, 3, oPos.y());
 }
 
 void QVX_BaseDisplayScreen::slCtxMenuShowChannels(bool bState) { Q_EMIT sigHideChannels(!bState); }
@@ -554,22 +483,6 @@ void QVX_BaseDisplayScreen::setScaleYMode(bool bOn)
     m_bScaleXMode = false;
     m_lZoomRectMode = 0;
     setCursor(bOn ? Qt::SizeVerCursor : Qt::ArrowCursor);
-    update();
-}
-
-void QVX_BaseDisplayScreen::setShowCursors(bool bOn)
-{
-    m_bScaleXMode = false;
-    m_bScaleYMode = false;
-    m_bCursorMode = bOn;
-    m_lZoomRectMode = 0;
-    vSetChecked(m_poActShowCursors, bOn);
-    if (bOn) {
-        updateCursorPositions();
-        setCursor(Qt::CrossCursor);
-    } else {
-        setCursor(Qt::ArrowCursor);
-    }
     update();
 }
 

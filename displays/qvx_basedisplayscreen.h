@@ -30,6 +30,7 @@ class QVX_Action;
 class QVX_Channel;
 class QVX_DataRequestSettings;
 class QVX_DisplayData;
+class QVX_FileAIChannel;
 class QVX_FileChannel;
 
 // The plot widget of every display. It paints the point records its
@@ -70,9 +71,14 @@ public:
     virtual void setCursorValueX(DISPLAY_CURSOR eCursor, double dX);
     virtual void setCursorValueY(DISPLAY_CURSOR eCursor, double dY);
     virtual void setCursorValue(DISPLAY_CURSOR eCursor, double dX, double dY);
-    virtual void stepCursor(DISPLAY_CURSOR eCursor, int lSteps);
+    // Moves the cursor one pixel at a time (lDirection 0 left, 1 right, 2
+    // up, 3 down) until its value position changes, at most 1024 steps;
+    // switches cursor mode on first.
+    virtual void stepCursor(DISPLAY_CURSOR eCursor, int lDirection);
     virtual void moveCursor(DISPLAY_CURSOR eCursor, const QPoint& oPixel);
-    virtual void getCursorTexts(DISPLAY_CURSOR eCursor, QString& sX, QString& sY);
+    // bPrefixed: texts with an automatically prefixed unit; otherwise x in
+    // seconds and y in volts (custom units as they are).
+    virtual void getCursorTexts(DISPLAY_CURSOR eCursor, QString& sX, QString& sY, bool bPrefixed);
     // Axis font size in points; the plot height follows.
     virtual void setAxisFontSize(int lPoints);
     virtual void setMenuActionVisible(SCREEN_CTXMENU_COMMAND eCmd, bool bVisible);
@@ -124,7 +130,8 @@ protected:
     virtual void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) = 0;
     virtual bool hasSampleDrawModes() = 0;
     virtual void snapCursorToData(DISPLAY_CURSOR eCursor);
-    virtual QPointF pointValue(int lDataIndex, int lPoint);
+    // The single value, or the maximum of a min/max point; 0 out of range.
+    virtual double pointValue(int lDataIndex, int lPoint);
     virtual void buildContextMenu();
     virtual void updateArrangeActions();
     virtual void showContextMenu(const QPoint& oGlobalPos);
@@ -175,6 +182,21 @@ public:
     void setScaleXMode(bool bOn);
     void setScaleYMode(bool bOn);
     void setShowCursors(bool bOn);
+    // Cursor values in their default units, replaced by the locked
+    // channel's custom units where its scaling converts.
+    void getCursorUnitValues(DISPLAY_CURSOR eCursor, QVX_UnitValue& oX, QVX_UnitValue& oY);
+    // B − A in x and y; a text stays unchanged when the two units differ.
+    // Not prefixed: x in Hz, y in volts.
+    void getCursorDeltaTexts(QString& sX, QString& sY, bool bPrefixed);
+    // Value and raw position of a cursor (read access for the controller
+    // and tests).
+    QPointF oGetCursorValuePos(DISPLAY_CURSOR eCursor) const { return m_astCursor[eCursor & 1].oValuePos; }
+    QPointF oGetCursorRawPos(DISPLAY_CURSOR eCursor) const { return m_astCursor[eCursor & 1].oRawPos; }
+    QPoint oGetCursorPixel(DISPLAY_CURSOR eCursor) const
+    {
+        return QPoint(m_astCursor[eCursor & 1].lPixelX, m_astCursor[eCursor & 1].lPixelY);
+    }
+    bool bIsCursorLocked(DISPLAY_CURSOR eCursor) const { return m_astCursor[eCursor & 1].bLocked; }
     // 0 line, 1 points, 2 points + line, 3 step, 4 points + step.
     void setDrawMode(int lMode);
     void setPointsDrawMode(bool bPoints);
@@ -189,6 +211,10 @@ public:
     void setYScaleHidden(bool bOn);
     void setPopupChannelNames(bool bOn);
     void setProcessing(bool bOn);
+    // The next data picture starts on the background (drops the history).
+    void setForceRedraw() { m_bPictureStale = true; }
+    // Both cursors snap onto their channels again at the next cursor update.
+    void setCursorSnapPending();
     void setTemporaryZoom(bool bOn);
     void setTemporaryZoomKey(int lKey) { m_lTempZoomKey = lKey; }
     // A stored history picture; a null picture is ignored.
@@ -348,8 +374,23 @@ protected:
         int lPixelY = -1;
         QPointF oValuePos;
         QPointF oRawPos;
+        // The position in the locked channel's custom units, last reported.
+        QPointF oCustomPos;
         QColor oColor;
     };
+
+    // The locked cursor's analog file channel, null when not locked.
+    QVX_FileAIChannel* poCursorChannel(DISPLAY_CURSOR eCursor) const;
+    // The cursor's data index points at a record of the shown list.
+    bool bCursorRecordValid(DISPLAY_CURSOR eCursor) const;
+    // Position of the record of channel lChId in the shown list, -1 none.
+    int lDataIndexOf(int lChId) const;
+    // sigSetCursor with the custom-unit form where the channel converts.
+    void vReportCursor(DISPLAY_CURSOR eCursor);
+    // "Nr: ..." or, with raw display, "Nr: ...  RAW: .../0x...".
+    QString sCursorSampleText(DISPLAY_CURSOR eCursor) const;
+    // Left edge of a sample text of lTextWidth beside the line at lPx.
+    int lSampleTextX(int lPx, int lTextWidth) const;
 
     // Pixel of the data group chosen by bScreenGroup.
     int32_t lPosX(const QVX_DisplayData& o, uint32_t i, bool bScr) const;

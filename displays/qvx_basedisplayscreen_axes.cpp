@@ -75,7 +75,7 @@ void QVX_BaseDisplayScreen::layoutYScales()
     m_vpoYScalings.clear();
     m_bBaseScaleShown = false;
     if (m_poRequest) {
-        for (int i = 0; i < m_poRequest->dwGetNumDeviceChannels(); ++i) {
+        for (int i = 0; i < static_cast<int>(m_poRequest->dwGetNumDeviceChannels()); ++i) {
             QVX_Channel* poCh = m_poRequest->poGetDeviceChannel(i);
             ChannelUnitScaling* poScaling = poCh ? poCh->poGetUnitScaling() : nullptr;
             if (poScaling && poScaling->bUnitValid)

@@ -339,7 +339,6 @@ QString QVX_BaseDisplayScreen::positionText(const QPointF& oValuePos)
 // --- overlay, cursor and comment hooks: the derived parts draw them ---
 
 void QVX_BaseDisplayScreen::drawTrigLine(QPainter*) {}
-void QVX_BaseDisplayScreen::drawCursors(QPainter*) {}
 void QVX_BaseDisplayScreen::drawTimestamps(QPainter*) {}
 void QVX_BaseDisplayScreen::drawSegmentBorders(QPainter*) {}
 void QVX_BaseDisplayScreen::drawTrigLevels(QPainter*) {}

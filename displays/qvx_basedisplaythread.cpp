@@ -97,6 +97,15 @@ void QVX_BaseDisplayThread::setDisplaySettings(const QVX_DisplaySettings& oArea)
     m_bAreaRequested = true;
 }
 
+void QVX_BaseDisplayThread::vTakeRequestedArea()
+{
+    QMutexLocker oLock(&m_oAreaMutex);
+    if (m_bAreaRequested) {
+        m_oCurrentArea = m_oRequestedArea;
+        m_bAreaRequested = false;
+    }
+}
+
 void QVX_BaseDisplayThread::setPendingComment(QVX_FileChannel* poChannel, int64_t llPos, const QString& sText)
 {
     setPendingCommentMove(poChannel, -1, llPos, sText);
@@ -333,13 +342,7 @@ uint32_t QVX_BaseDisplayThread::dwWaitForFile(QVX_File* poFile)
 uint32_t QVX_BaseDisplayThread::doWork()
 {
     stopWork();
-    {
-        QMutexLocker oLock(&m_oAreaMutex);
-        if (m_bAreaRequested) {
-            m_oCurrentArea = m_oRequestedArea;
-            m_bAreaRequested = false;
-        }
-    }
+    vTakeRequestedArea();
     const DISP_SETTING_TYPE eType = static_cast<DISP_SETTING_TYPE>(m_eDisplaySettingType.load());
 
     // 1. Live data.

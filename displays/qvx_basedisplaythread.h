@@ -122,6 +122,9 @@ protected:
     virtual int32_t valueToPixelY(int32_t lHeight, QVX_FileChannel* poChannel, double dValue);
     virtual uint32_t updateStreamData();
 
+    // Worker thread, at the start of a pass: an area handed in since the
+    // last pass becomes the current area.
+    void vTakeRequestedArea();
     // False while a run or a calculation still adds to the channel's data.
     static bool bIsDataFinal(const QVX_FileChannel* poChannel);
     // An averaged channel that has its first average written.

@@ -74,6 +74,8 @@ protected:
     ST_QVXE_TRIGSET m_stTrigSet{};
     ST_QVXE_MEMSET m_stMemSet{};
     ST_QVXE_TIMESTAMPSET m_stTimestampSet{};
+    ST_QVXE_PULSEGENSET m_stPulseGenSet{};
+    ST_QVXE_PULSEGENMASK m_stPulseGenMask{};
     ST_QVXE_AISET m_stAISet{};
     ST_QVXE_AOSET m_stAOSet{};
     ST_QVXE_DISET m_stDISet{};

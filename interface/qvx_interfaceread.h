@@ -30,8 +30,10 @@ class QVX_SettingChMask;
 class QVX_SettingClk;
 class QVX_SettingMem;
 class QVX_SettingMode;
+class QVX_SettingPulseGenerator;
 class QVX_SettingTimestamp;
 class QVX_SettingTrigger;
+struct SetupRecord;
 
 // The engine reader: turns what the engine stores about a data file (file
 // and channel records, timestamps, comments) into the GUI's file channels.
@@ -107,47 +109,131 @@ public:
     // failure).
     uint32_t dwReadHwInfo(uint32_t dwSlot, QVX_Device*& rpoDevice);
     // Sets the settings' driver library and kernel driver version texts
-    // from the hardware record of the card at engine slot dwSlot (the
-    // first selected card; 0 without one). Nothing changes on failure.
-    uint32_t dwReadDriverVersions(uint32_t dwSlot = 0);
+    // from the hardware record of the card at engine slot dwSlot. Nothing
+    // changes on failure.
+    uint32_t dwReadDriverVersions(uint32_t dwSlot);
+    // The same for the first selected card of the detected-card list, at
+    // its engine slot (its place in that list); slot 0 without one.
+    uint32_t dwReadDriverVersions();
+    // Reads the LAN instrument record of the card at engine slot dwSlot and
+    // creates the settings' instrument entry (owned by the settings) or
+    // extends it: the listed cards that are remote, or demo cards with
+    // feature bit 0x8000, join it. 0 also for a card in no instrument.
+    uint32_t dwReadLinkarInfo(uint32_t dwSlot);
+
+    // Card information into the setting objects (dwIndex 0). The mode
+    // record combines all cards of the engine (device and index ignored)
+    // and also sets the clock- and trigger-master flags of the cards in
+    // use. 64-bit maxima are rebuilt from their halves; list entries end at
+    // the first 0 (at most 5 external ranges, 20 dividers). The memory
+    // limits are applied to the memory values at once.
+    uint32_t dwReadModeInfo(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMode& roSetting);
+    uint32_t dwReadClkInfo(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingClk& roSetting);
+    uint32_t dwReadMemInfo(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMem& roSetting);
+    uint32_t dwReadTrigInfo(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingTrigger& roSetting);
+    uint32_t dwReadTimestampInfo(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingTimestamp& roSetting);
+    uint32_t dwReadPulseGenInfo(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingPulseGenerator& roSetting);
+
+    // Channel records into existing channels; the lists are replaced, so a
+    // second read leaves one copy of every entry (at most 2 paths, 10
+    // ranges per path, 5 filters, 5 digital ranges). Analog inputs fill the
+    // channel and its linked copy; odd inputs never offer KRVM_AI_DIFFMUX.
+    // Card number and channel index are stored in the channel.
+    uint32_t dwReadAIInfo(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAIChannel& roChannel);
+    uint32_t dwReadAOInfo(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAOChannel& roChannel);
+    uint32_t dwReadDIInfo(uint32_t dwDevice, uint32_t dwLine, QVX_DevDIChannel& roChannel);
+    uint32_t dwReadDOInfo(uint32_t dwDevice, uint32_t dwLine, QVX_DevDOChannel& roChannel);
+    // Create a channel (no parent, owned by the caller, handed out even
+    // when the read fails) and read its record into it. An analog input
+    // read that succeeds also gets its linked copy (marked as such, owned
+    // by the caller as well; the primary does not delete it).
+    uint32_t dwCreateAIChannel(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAIChannel*& rpoChannel);
+    uint32_t dwCreateAOChannel(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAOChannel*& rpoChannel);
+    uint32_t dwCreateDIChannel(uint32_t dwDevice, uint32_t dwLine, QVX_DevDIChannel*& rpoChannel);
+    uint32_t dwCreateDOChannel(uint32_t dwDevice, uint32_t dwLine, QVX_DevDOChannel*& rpoChannel);
     // "5.20 build 21000" from a version word (major bits 24-31, minor
     // 16-23, build 0-15).
     static QString sVersionText(uint32_t dwVersion);
 
-    // Read-back of the engine's current setup records into the setting
-    // objects (the record stays in its buffer). On a non-zero engine result
-    // the setting is left unchanged.
-    uint32_t dwReadModeSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMode& roSetting);
+    // Setup readers. Each brings one setup record into its target in one
+    // of three ways:
+    //  - no stored record (poRecord null): the engine's current record;
+    //  - a stored record and bCheckLimits false: the record's block of the
+    //    card taken as it is;
+    //  - a stored record and bCheckLimits true: the engine's current record
+    //    and the card's information record are read, and every stored
+    //    field the information allows replaces the engine's value (the
+    //    stored-setup acceptance rules).
+    // The block is looked up at file device index lFileDevice, or at
+    // dwDevice when lFileDevice is negative; a card the record holds no
+    // block for is applied with an all-zero block. A channel the record
+    // holds no entry for is switched off and the call answers 0 without
+    // touching anything else. On a failed engine read the target is left
+    // unchanged and the code is returned. The record applied stays in its
+    // buffer. poRecord is only read during the call.
+    uint32_t dwReadModeSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMode& roSetting,
+                           const SetupRecord* poRecord = nullptr, bool bCheckLimits = false);
     // Also sets the rate value: requested rate / divider in whole Hz, 0 for
     // divider 0.
-    uint32_t dwReadClkSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingClk& roSetting);
-    uint32_t dwReadTrigSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingTrigger& roSetting);
+    uint32_t dwReadClkSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingClk& roSetting,
+                          const SetupRecord* poRecord = nullptr, bool bCheckLimits = false,
+                          int32_t lFileDevice = -1);
+    // With a stored record the trigger page's part (style through the
+    // style switch, kept masks, automatic trigger) is applied first.
+    uint32_t dwReadTrigSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingTrigger& roSetting,
+                           const SetupRecord* poRecord = nullptr, bool bCheckLimits = false,
+                           int32_t lFileDevice = -1);
     // Through the memory setting's clamping setters (its own limits).
-    uint32_t dwReadMemSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMem& roSetting);
+    uint32_t dwReadMemSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMem& roSetting,
+                          const SetupRecord* poRecord = nullptr, bool bCheckLimits = false,
+                          int32_t lFileDevice = -1);
 
-    // Current channel setups. Analog inputs: path and range through the
-    // channel's own setters, the rest on the channel and every channel
-    // linked behind it. Digital lines are read from their group's record
-    // (group size from the device); a line at a multiple of 16 also ORs the
-    // group's pattern and edge words into the trigger setting's masks.
-    uint32_t dwReadAISet(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAIChannel& roChannel);
-    uint32_t dwReadAOSet(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAOChannel& roChannel);
+    // Channel setups. Analog inputs: path and range through the channel's
+    // own setters, the rest on the channel and every channel linked behind
+    // it. Digital lines are read from their group's record (group size
+    // from the device); a line at a multiple of 16 also ORs the group's
+    // pattern and edge words into the trigger setting's masks, and a
+    // stored line ORs its stored words there too (its pattern bits also
+    // into the edge mask). With a stored record the head (enabled state,
+    // name, colour, description, custom units, assigned channel, pattern
+    // state as the kind has them) is applied before the setup.
+    uint32_t dwReadAISet(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAIChannel& roChannel,
+                         const SetupRecord* poRecord = nullptr, bool bCheckLimits = false,
+                         int32_t lFileDevice = -1);
+    uint32_t dwReadAOSet(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAOChannel& roChannel,
+                         const SetupRecord* poRecord = nullptr, bool bCheckLimits = false,
+                         int32_t lFileDevice = -1);
     uint32_t dwReadDISet(uint32_t dwDevice, uint32_t dwLine, const QVX_Device& oDevice,
-                         QVX_DevDIChannel& roChannel, QVX_SettingTrigger& roTrigger);
+                         QVX_DevDIChannel& roChannel, QVX_SettingTrigger& roTrigger,
+                         const SetupRecord* poRecord = nullptr, bool bCheckLimits = false,
+                         int32_t lFileDevice = -1);
     uint32_t dwReadDOSet(uint32_t dwDevice, uint32_t dwLine, const QVX_Device& oDevice,
-                         QVX_DevDOChannel& roChannel);
+                         QVX_DevDOChannel& roChannel, const SetupRecord* poRecord = nullptr,
+                         bool bCheckLimits = false, int32_t lFileDevice = -1);
 
     // Channel masks to enable and the masks the engine set, from the
     // engine's current record or, when pStored is given, from that stored
     // record (copied as it is).
     uint32_t dwReadChMaskSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingChMask& roSetting,
                              const ST_QVXE_CHMASKSET* pStored = nullptr);
+    // The same from the setup record's channel-mask block of the card.
+    uint32_t dwReadChMaskSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingChMask& roSetting,
+                             const SetupRecord& oRecord, int32_t lFileDevice = -1);
     // Timestamp setup from the engine or from pStored; with bCheckLimits a
     // stored mode word sharing no bit with the card's available modes
     // keeps the engine's mode (the other two words are taken as stored).
     uint32_t dwReadTimestampSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingTimestamp& roSetting,
                                 const ST_QVXE_TIMESTAMPSET* pStored = nullptr,
                                 bool bCheckLimits = false);
+    uint32_t dwReadTimestampSet(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingTimestamp& roSetting,
+                                const SetupRecord& oRecord, bool bCheckLimits, int32_t lFileDevice = -1);
+    // One pulse generator (0 to 3; kErrNoSettingObject beyond) and the
+    // enable mask: from the engine, or the stored block (the enable mask
+    // always as stored); with bCheckLimits each of length, high time,
+    // delay and loops only within the card's limits.
+    uint32_t dwReadPulseGenSet(uint32_t dwDevice, uint32_t dwGenerator, QVX_SettingPulseGenerator& roSetting,
+                               const SetupRecord* poRecord = nullptr, bool bCheckLimits = false,
+                               int32_t lFileDevice = -1);
     // Not owned; must outlive the reads.
     void vSetChannelList(ChannelList* poList) { m_poChannelList = poList; }
 
@@ -199,6 +285,10 @@ private:
                                   bool bImport, std::vector<QVX_Channel*>* pvoReplaced,
                                   std::vector<QVX_Channel*>* pvoDisplay,
                                   const QMap<QString, int32_t>* poNumberMap);
+    // Reads channel record i of the kind (0 analog, 1 digital) into the
+    // buffer and finds the existing channel it names (null when none).
+    uint32_t dwOpenChannelRecord(QVX_File* poFile, uint32_t i, uint32_t dwKind, bool bReplace, bool bImport,
+                                 QString& rsName, QVX_Channel*& rpoFound);
     // Finds the existing channel of the buffer's record (by source or name).
     QVX_Channel* poFindChannel(bool bReplace, bool bImport, const QString& sName,
                                const QString& sSource) const;
@@ -220,6 +310,10 @@ private:
     void vReadOneSegmentPerStamp(SegmentReading& roRead);
     void vReadXOffset(SegmentReading& roRead, uint32_t dwRecord);
     bool bCopySibling(SegmentReading& roRead, uint32_t dwMode);
+
+    // The stored record's index of a card: lFileDevice, or dwDevice when
+    // it is negative.
+    static uint16_t wFileDevice(uint32_t dwDevice, int32_t lFileDevice);
 
     ChannelList* m_poChannelList = nullptr;
     QStringList m_lsAdjusted;

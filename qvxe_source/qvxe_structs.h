@@ -501,6 +501,9 @@ constexpr uint32_t QVXE_STATUS_DISKFULL = 256;
 constexpr uint32_t QVXE_STATUS_DRIVERERROR = 512;
 constexpr uint32_t QVXE_STATUS_OVERRUNNODATA = 1024;
 constexpr uint32_t QVXE_STATUS_ABORTED = 2048;
+// The card's transfer failed for a reason other than the disk, an overrun
+// or the driver.
+constexpr uint32_t QVXE_STATUS_ENGINEERROR = 4096;
 
 // Cards listed in the fill arrays of a merged status.
 constexpr uint32_t QVXE_STATUS_CARDS = 16;

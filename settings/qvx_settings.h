@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -293,6 +294,13 @@ public:
     void vSetViewerMode(bool bViewer);
     bool bIsViewer() const { return m_bViewer; }
     bool bGetViewerRequest() const { return m_bViewerRequest; }
+    // The viewer flag itself, as the hardware initialisation finds it: set
+    // when no card was found, cleared when cards were found.
+    void vSetViewerFlag(bool bViewer) { m_bViewer = bViewer; }
+    // The running engine's handle (a QVXE_HANDLE), set and cleared by the
+    // engine connection; null before the engine starts. Not owned.
+    void* poGetEngine() const { return m_poEngine; }
+    void vSetEngine(void* poEngine) { m_poEngine = poEngine; }
 
     // Options of the user settings file, by their keys.
     bool m_bDrawRawDataInfo = false;           // "InternalGUIDrawRawDataInfo"
@@ -335,6 +343,20 @@ public:
     uint32_t m_dwStreamModePreviewCalcUser = 1;
     uint32_t m_dwHandlePixHeightSpread = 1;    // "HandlePixHeightSpread"
     uint32_t m_dwPopupChNamesFadeOut = 1;      // "PopupChNamesFadeOut"
+
+    // Run flags: written by the acquisition control on the GUI thread; the
+    // status thread reads them (and sets the run count to 0 once reached).
+    std::atomic<bool> m_bLoopMode{false};      // a continuous run is in progress
+    std::atomic<bool> m_bFifoMode{false};      // a FIFO run is in progress
+    std::atomic<bool> m_bInputActive{false};   // the run acquires
+    std::atomic<bool> m_bOutputActive{false};  // the run replays
+    std::atomic<bool> m_bBarChartMode{false};  // the channel input preview runs
+    std::atomic<int64_t> m_llRunCount{0};      // runs the start needs, 0 no limit
+    bool m_bNoValidTriggerMode = false;        // the trigger setup selects no valid mode
+    bool m_bSequenceRunning = false;           // a sequence script runs
+    // Where newer card drivers can be downloaded (shown with the engine's
+    // "driver too old" error).
+    QString m_sDriverDownloadUrl = QStringLiteral("https://www.halvaro.com/downloads/drivers");
 
     PrintSettings m_oPrintSettings;
     ReportEditorSettings m_oReportEditorSettings;
@@ -518,6 +540,8 @@ public:
     int32_t lGetAutoStoreMaxFiles() const { return m_lAutoStoreMaxFiles; }
     void vSetAutoStoreMaxFiles(int32_t lCount) { m_lAutoStoreMaxFiles = lCount; }
     uint32_t dwGetAutoStoreCounter() const { return m_dwAutoStoreCounter; }
+    // A continuous run's first start numbers its automatic files from 0.
+    void vResetAutoStoreCounter() { m_dwAutoStoreCounter = 0; }
     bool bGetOnlineDataLimitExceeded() const { return m_bOnlineDataLimitExceeded; }
     // The record the flags select now; creates nothing, may be null.
     QVX_File* poGetCurrentFileStorage() const;
@@ -567,6 +591,11 @@ public:
     void vSetGUIState(int32_t lState);
     int32_t lGetGUIState() const { return m_lGUIState; }
     bool bGUIBusy() const;
+    // Run flags: the start command enables the trigger at once
+    // (bTriggerEnabled); the program's debug flag (bDebugMode: run times,
+    // direct driver access at starts). Set by the acquisition control.
+    bool m_bTriggerEnabled = false;
+    bool m_bDebugMode = false;
     // Display names from language file names ("lang_german.qm" gives
     // "German"); the current index becomes lNumber - 1.
     void vSetLanguageFiles(const QStringList& lsFiles, int32_t lNumber);
@@ -593,6 +622,11 @@ public:
     void vSetSplitSizeSamples(uint64_t qwCount);
     bool bSplitBySamples() const;
     uint64_t llGetSplitSizeSamples() const;
+    // The usable desktop in pixels: the sum of the available widths of all
+    // screens and the available height of the first; 0 without a screen.
+    void vSetDesktopArea(int32_t lWidth, int32_t lHeight) { m_lDesktopWidth = lWidth; m_lDesktopHeight = lHeight; }
+    int32_t lGetDesktopWidth() const { return m_lDesktopWidth; }
+    int32_t lGetDesktopHeight() const { return m_lDesktopHeight; }
 
 Q_SIGNALS:
     void sigAddChannel(QVX_Channel* poChannel);
@@ -677,6 +711,7 @@ private:
     int32_t m_lLanguageIdx = -1;
     bool m_bViewer = false;
     bool m_bViewerRequest = false;
+    void* m_poEngine = nullptr;
 
     QVX_DisplayColorPalettes m_aoPalettes[kNumPalettes];
 
@@ -748,6 +783,8 @@ private:
     int32_t m_lGUIState = 2;
     QString m_sSetupFilePath;
     QString m_sTemplateFilePath;
+    int32_t m_lDesktopWidth = 0;
+    int32_t m_lDesktopHeight = 0;
 
     // --- Recent files and default devices ---
     QStringList m_lsRecentConfigs;

@@ -1,10 +1,75 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "programsettingssetup.h"
+#include <QVector>
 
-/// In-memory record of a whole setup. Holds the parts built so far.
+#include <cstdint>
+
+#include "aichannelsetup.h"
+#include "aochannelsetup.h"
+#include "devicesetup.h"
+#include "dichannelsetup.h"
+#include "dochannelsetup.h"
+#include "programsettingssetup.h"
+#include "pulsegensetup.h"
+#include "qvxe_structs.h"
+#include "trigsetup.h"
+
+/// In-memory record of a whole setup, as plain values. Holds the parts
+/// built so far: the mode block, the stored cards, the per-card setting
+/// blocks and the channel records.
+///
+/// The per-card lists and the outer channel lists are indexed by the file
+/// device index (the card's place in voDeviceSetups when the setup was
+/// saved); nothing ties their lengths together. Every lookup returns a copy
+/// and never fails: beyond a list it returns zeros, or a default entry with
+/// the found flag cleared. GUI thread only.
 struct SetupRecord
 {
+    ST_QVXE_MODESET oModeSetup{};
     ProgramSettingsSetup oProgramSettings;
+    QVector<DeviceSetup> voDeviceSetups;
+    QVector<TrigSetup> voTrigSetups;
+    QVector<PulseGenSetup> voPulseGenSetups;
+    QVector<ST_QVXE_TIMESTAMPSET> voTimestampSetups;
+    QVector<ST_QVXE_CHMASKSET> voChMaskSetups;
+    QVector<ST_QVXE_CLKSET> voClkSetups;
+    QVector<ST_QVXE_MEMSET> voMemSetups;
+    QVector<QVector<AIChannelSetup>> voAIChannelSetups;
+    QVector<QVector<DIChannelSetup>> voDIChannelSetups;
+    QVector<QVector<AOChannelSetup>> voAOChannelSetups;
+    QVector<QVector<DOChannelSetup>> voDOChannelSetups;
+
+    /// Empties the device, per-card and channel lists and the engine
+    /// settings map; the single members stay.
+    void vClear();
+
+    void vSetModeSetup(const ST_QVXE_MODESET& oSetup) { oModeSetup = oSetup; }
+    void vAddDeviceSetup(const DeviceSetup& oSetup) { voDeviceSetups.append(oSetup); }
+    void vAddTrigSetup(const TrigSetup& oSetup) { voTrigSetups.append(oSetup); }
+    void vAddPulseGenSetup(const PulseGenSetup& oSetup) { voPulseGenSetups.append(oSetup); }
+    void vAddTimestampSetup(const ST_QVXE_TIMESTAMPSET& oSetup) { voTimestampSetups.append(oSetup); }
+    void vAddChMaskSetup(const ST_QVXE_CHMASKSET& oSetup) { voChMaskSetups.append(oSetup); }
+    void vAddClkSetup(const ST_QVXE_CLKSET& oSetup) { voClkSetups.append(oSetup); }
+    void vAddMemSetup(const ST_QVXE_MEMSET& oSetup) { voMemSetups.append(oSetup); }
+    /// Append to the channel list of file device index wDevice (the outer
+    /// list grows as needed).
+    void vAddAIChannelSetup(uint16_t wDevice, const AIChannelSetup& oSetup);
+    void vAddDIChannelSetup(uint16_t wDevice, const DIChannelSetup& oSetup);
+    void vAddAOChannelSetup(uint16_t wDevice, const AOChannelSetup& oSetup);
+    void vAddDOChannelSetup(uint16_t wDevice, const DOChannelSetup& oSetup);
+
+    DeviceSetup oGetDeviceSetup(uint32_t i) const;
+    ST_QVXE_TIMESTAMPSET oGetTimestampSetup(uint16_t i) const;
+    /// The card's channel-mask block.
+    ST_QVXE_CHMASKSET oGetDeviceSetupBlock(uint16_t i) const;
+    ST_QVXE_CLKSET oGetClkSetup(uint16_t i) const;
+    ST_QVXE_MEMSET oGetMemSetup(uint16_t i) const;
+    TrigSetup oGetTrigSetup(uint16_t i) const;
+    PulseGenSetup oGetPulseGenSetup(uint16_t i) const;
+    AIChannelSetup oGetAIChannelSetup(uint16_t wDevice, uint32_t dwChannel, bool& rbFound) const;
+    DIChannelSetup oGetDIChannelSetup(uint16_t wDevice, uint32_t dwChannel, bool& rbFound) const;
+    AOChannelSetup oGetAOChannelSetup(uint16_t wDevice, uint32_t dwChannel, bool& rbFound) const;
+    /// The digital output line's record.
+    DOChannelSetup oGetChannelSetupBlock(uint16_t wDevice, uint32_t dwChannel, bool& rbFound) const;
 };

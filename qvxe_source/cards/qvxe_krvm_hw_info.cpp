@@ -678,7 +678,7 @@ void CKrvmHardware::vUpdateStatus()
         case QVXE_ERR_CACHE_FULL:
         case QVXE_ERR_OVERRUN: return QVXE_STATUS_OVERRUN;
         case QVXE_ERR_DRIVER: return QVXE_STATUS_DRIVERERROR;
-        default: return 4096;
+        default: return QVXE_STATUS_ENGINEERROR;
         }
     };
 

@@ -79,7 +79,7 @@ uint32_t dwMergeStatusValue(uint32_t dwMerged, uint32_t dwCard)
     if (dwMerged == QVXE_STATUS_OVERRUN || dwCard == QVXE_STATUS_OVERRUN)
         return QVXE_STATUS_OVERRUN;
     for (uint32_t dwWins : {QVXE_STATUS_OVERRUNNODATA, QVXE_STATUS_DISKFULL,
-                            QVXE_STATUS_DRIVERERROR}) {
+                            QVXE_STATUS_DRIVERERROR, QVXE_STATUS_ENGINEERROR}) {
         if (dwMerged == dwWins || dwCard == dwWins)
             return dwWins;
     }

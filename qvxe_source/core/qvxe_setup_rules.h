@@ -46,8 +46,9 @@ uint32_t dwCheckCommandWord(uint32_t dwCmd, uint32_t dwAvailCommands);
 uint32_t dwRunCommandSteps(uint32_t* pdwCmd, const std::function<uint32_t(uint32_t)>& fnStep);
 
 // The status value of two cards merged: once 64 (overrun) always 64; else
-// 1024, 256 and 512 win in that order when either side has them; else the
-// smaller value.
+// 1024, 256, 512 and 4096 win in that order when either side has them; else
+// the smaller value (so 2048, aborted, yields to any running or finished
+// card).
 uint32_t dwMergeStatusValue(uint32_t dwMerged, uint32_t dwCard);
 
 // Merges the status records of the cards taking part in a run, in device

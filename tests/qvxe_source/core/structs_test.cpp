@@ -62,6 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SMergeCase{{64, 1024, 256}, 64}, // and stays
                       SMergeCase{{512, 256}, 256},    // disk full before driver error
                       SMergeCase{{256, 1024}, 1024},  // overrun without data before both
+                      SMergeCase{{4096, 128}, 4096},  // a failed card fails the run
+                      SMergeCase{{128, 4096}, 4096},
+                      SMergeCase{{512, 4096}, 512},   // after driver error
+                      SMergeCase{{4096, 256}, 256},
+                      SMergeCase{{2048, 128}, 128},   // an abort yields to finished
                       SMergeCase{{4, 8, 16}, 4},
                       SMergeCase{{32, 1, 128}, 1}));
 

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_job.h"
+
+#include <QMutexLocker>
+
+QVX_Job::QVX_Job(int32_t lJobId, int32_t lPriority) : m_lJobId(lJobId), m_lPriority(lPriority) {}
+
+QVX_Job::~QVX_Job() = default;
+
+uint32_t QVX_Job::dwRunOnce()
+{
+    if (m_bStopRequest)
+        return 0;
+    m_bComplete = false;
+    const uint32_t dwResult = dwExecute();
+    if (dwResult != 0)
+    {
+        Q_EMIT sigErrorOccurred(dwResult, kModuleProcessingJob);
+    }
+    else if (m_bComplete)
+    {
+        m_bEverComplete = true;
+    }
+    m_bDone = true;
+    Q_EMIT sigJobDone(m_lJobId);
+    return dwResult;
+}
+
+bool QVX_Job::bPreJobsDone() const
+{
+    QMutexLocker oLock(&m_oPreJobMutex);
+    for (const QVX_Job* poJob : m_voPreJobs)
+    {
+        if (!poJob->bIsDone())
+            return false;
+    }
+    return true;
+}
+
+void QVX_Job::vMarkForRemoval()
+{
+    Q_EMIT sigRemoveDependJob(this);
+    m_bStopRequest = true;
+    m_bRemoveRequest = true;
+}
+
+void QVX_Job::vAddPreJob(QVX_Job* poJob)
+{
+    QMutexLocker oLock(&m_oPreJobMutex);
+    if (poJob && !m_voPreJobs.contains(poJob))
+        m_voPreJobs.append(poJob);
+}
+
+void QVX_Job::vRemovePreJob(QVX_Job* poJob)
+{
+    QMutexLocker oLock(&m_oPreJobMutex);
+    m_voPreJobs.removeAll(poJob);
+}
+
+QVector<QVX_Job*> QVX_Job::voGetPreJobs() const
+{
+    QMutexLocker oLock(&m_oPreJobMutex);
+    return m_voPreJobs;
+}
+
+void QVX_Job::vAddDependJob(QVX_Job* poJob)
+{
+    QMutexLocker oLock(&m_oDependMutex);
+    if (poJob && !m_voDependJobs.contains(poJob))
+        m_voDependJobs.append(poJob);
+}
+
+void QVX_Job::vRemoveDependJob(QVX_Job* poJob)
+{
+    QMutexLocker oLock(&m_oDependMutex);
+    m_voDependJobs.removeAll(poJob);
+}
+
+QVector<QVX_Job*> QVX_Job::voGetDependJobs() const
+{
+    QMutexLocker oLock(&m_oDependMutex);
+    return m_voDependJobs;
+}

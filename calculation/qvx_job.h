@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <atomic>
+#include <cstdint>
+
+// Base of every background job (calculations, exports, file conversions).
+// A job is run by a worker thread that the job control starts for it; the
+// state flags are read and set from the GUI thread and that worker, so they
+// are atomic. The object itself lives in the GUI thread (no parent) and is
+// owned by the job control once added there.
+class QVX_Job : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Module id reported with sigErrorOccurred ("processing job").
+    static constexpr uint32_t kModuleProcessingJob = 0x2200000C;
+
+    // lPriority: thread priority class, 0 low, 1 normal, 2 high. Every flag
+    // starts cleared except the loop flag, which starts set.
+    QVX_Job(int32_t lJobId, int32_t lPriority);
+    ~QVX_Job() override;
+
+    // Progress in percent; 0.
+    virtual int32_t lGetProgress() const { return 0; }
+    // A new job of the same type, settings and sources (owned by the
+    // caller); null: this job cannot be duplicated.
+    virtual QVX_Job* poDuplicate() const { return nullptr; }
+    virtual bool bCanDuplicate() const { return false; }
+    // The job body, run on the job's worker thread: 0 or an error code.
+    virtual uint32_t dwExecute() = 0;
+    // Stop hook (worker or GUI thread); nothing by default.
+    virtual void vAbort() {}
+
+    // One execution: skipped (0) while the stop request is set; otherwise
+    // clears the complete flag, runs the body, reports a failure with
+    // sigErrorOccurred, sets the done flag and emits sigJobDone. Worker
+    // thread.
+    uint32_t dwRunOnce();
+    // True when every pre-job is done (true without pre-jobs).
+    bool bPreJobsDone() const;
+    // Emits sigRemoveDependJob, then sets the stop and remove requests.
+    void vMarkForRemoval();
+
+    int32_t lGetJobId() const { return m_lJobId; }
+    int32_t lGetPriority() const { return m_lPriority; }
+
+    // The start mark: set by the starter, consumed when the worker starts.
+    bool bGetStartRequest() const { return m_bStartRequest; }
+    void vSetStartRequest(bool bSet) { m_bStartRequest = bSet; }
+    bool bIsRunning() const { return m_bRunning; }
+    void vSetRunning(bool bSet) { m_bRunning = bSet; }
+    bool bGetStopRequest() const { return m_bStopRequest; }
+    void vSetStopRequest(bool bSet) { m_bStopRequest = bSet; }
+    bool bGetRemoveRequest() const { return m_bRemoveRequest; }
+    bool bIsLoopMode() const { return m_bLoop; }
+    void vSetLoopMode(bool bSet) { m_bLoop = bSet; }
+    bool bIsCalculated() const { return m_bCalculated; }
+    void vSetCalculated(bool bSet) { m_bCalculated = bSet; }
+    // The results are valid (set after every execution).
+    bool bIsDone() const { return m_bDone; }
+    void vSetDone(bool bSet) { m_bDone = bSet; }
+    bool bIsComplete() const { return m_bComplete; }
+    void vSetComplete(bool bSet) { m_bComplete = bSet; }
+    bool bIsEverComplete() const { return m_bEverComplete; }
+    bool bGetSaved() const { return m_bSaved; }
+    void vSetSaved(bool bSet) { m_bSaved = bSet; }
+
+    // Pre-jobs (whose results this job uses) and dependent jobs (which use
+    // this job's results); not owned. Any thread, under their own locks.
+    void vAddPreJob(QVX_Job* poJob);
+    void vRemovePreJob(QVX_Job* poJob);
+    QVector<QVX_Job*> voGetPreJobs() const;
+    void vAddDependJob(QVX_Job* poJob);
+    void vRemoveDependJob(QVX_Job* poJob);
+    QVector<QVX_Job*> voGetDependJobs() const;
+
+Q_SIGNALS:
+    void sigStartJob();
+    // After every execution, with the job id.
+    void sigJobDone(int lJobId);
+    void sigRemoveDependJob(QVX_Job* poJob);
+    // An execution failed: the code and kModuleProcessingJob.
+    void sigErrorOccurred(unsigned int dwCode, unsigned int dwModule);
+    void sigShowMessage(int lType, const QString& sTitle, const QString& sText);
+
+private:
+    const int32_t m_lJobId;
+    const int32_t m_lPriority;
+    std::atomic<bool> m_bRunning{false};
+    std::atomic<bool> m_bStopRequest{false};
+    std::atomic<bool> m_bRemoveRequest{false};
+    std::atomic<bool> m_bStartRequest{false};
+    std::atomic<bool> m_bLoop{true};
+    std::atomic<bool> m_bCalculated{false};
+    std::atomic<bool> m_bDone{false};
+    std::atomic<bool> m_bQuitAfterWakeUp{false};
+    std::atomic<bool> m_bSaved{false};
+    std::atomic<bool> m_bComplete{false};
+    std::atomic<bool> m_bEverComplete{false};
+    mutable QMutex m_oPreJobMutex;
+    mutable QMutex m_oDependMutex;
+    QVector<QVX_Job*> m_voPreJobs;
+    QVector<QVX_Job*> m_voDependJobs;
+};

@@ -1,0 +1,574 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Construction, the pass cycle, received data, rescaling, channels,
+// comments and stream mode of the display controller. The zoom history and
+// the area requests are in qvx_basedisplaycontrol_zoom.cpp.
+#include "qvx_basedisplaycontrol.h"
+
+#include <QMessageBox>
+#include <QMutexLocker>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <new>
+
+#include "qvx_analogdisplaythread.h"
+#include "qvx_basedisplayscreen.h"
+#include "qvx_basedisplaythread.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_filechannel.h"
+#include "qvx_jobcontrol.h"
+#include "qvx_settings.h"
+
+namespace {
+
+constexpr int kDebounceMs = 250;
+
+}  // namespace
+
+QVX_BaseDisplayControl::DisplayCursorState::DisplayCursorState() : poPos(new QPointF(0, 0)) {}
+
+QVX_BaseDisplayControl::DisplayCursorState::~DisplayCursorState() { delete poPos; }
+
+QVX_BaseDisplayControl::QVX_BaseDisplayControl(int lDisplayId, int lGridHeight, int lGridWidth,
+                                               QVX_Settings* poSettings, QVX_DataRequestSettings* poDataRequest,
+                                               QVX_CalculationData* poCalcData, QObject* poParent)
+    : QObject(poParent), lDisplayId(lDisplayId), lGridHeight(lGridHeight), lGridWidth(lGridWidth),
+      poSettings(poSettings), poDataRequest(poDataRequest), poCalcData(poCalcData)
+{
+    qRegisterMetaType<DISP_SETTING_TYPE>("DISP_SETTING_TYPE");
+    qRegisterMetaType<QVX_DisplaySettings*>("QVX_DisplaySettings*");
+    qRegisterMetaType<QVX_DisplaySettings>("QVX_DisplaySettings");
+    qRegisterMetaType<std::vector<QVX_DisplayData*>*>("std::vector<QVX_DisplayData*>*");
+    qRegisterMetaType<DISPLAY_CURSOR>("DISPLAY_CURSOR");
+
+    poJobControl = QVX_JobControl::poGetInstance();
+    lJobId = poJobControl->lRegisterJob();
+    // No pass runs yet: the display must not hold up "all jobs ready".
+    poJobControl->vSetRegisteredJobReady(lJobId, true);
+
+    voZoomHistory.assign(kZoomEntries, QVX_DisplaySettings());
+    oScrollArea.bXSet = false;
+    oScrollArea.bYSet = false;
+
+    poTimerScroll = new QTimer(this);
+    poTimerScroll->setSingleShot(true);
+    connect(poTimerScroll, &QTimer::timeout, this, &QVX_BaseDisplayControl::slTimeoutScroll);
+    poTimerResize = new QTimer(this);
+    poTimerResize->setSingleShot(true);
+    connect(poTimerResize, &QTimer::timeout, this, [this] { slTimeoutResize(); });
+
+    vvoDataCopies.resize(kDataCopies);
+    vlCopyZoomIndex.assign(kDataCopies, kNoZoomIndex);
+}
+
+QVX_BaseDisplayControl::~QVX_BaseDisplayControl()
+{
+    poJobControl->vDeRegisterJob(lJobId, true);
+    QVX_BaseDisplayControl::clearDataCopies();
+}
+
+void QVX_BaseDisplayControl::connectScreenAndThread()
+{
+    if (poScreen) {
+        connect(poScreen, &QVX_BaseDisplayScreen::sigScreenResized, this, &QVX_BaseDisplayControl::slScreenResized);
+        connect(poScreen, &QVX_BaseDisplayScreen::sigSetDisplaySettings, this,
+                &QVX_BaseDisplayControl::slSetDisplaySettings);
+        connect(poScreen, qOverload<DISPLAY_CURSOR, QPointF*, QPointF*>(&QVX_BaseDisplayScreen::sigSetCursor),
+                this, [this](DISPLAY_CURSOR e, QPointF* po, QPointF* poRaw) { slSetCursor(e, po, poRaw); });
+        connect(poScreen,
+                qOverload<DISPLAY_CURSOR, QPointF*, QPointF*, QString, QPointF*, QString>(
+                    &QVX_BaseDisplayScreen::sigSetCursor),
+                this,
+                [this](DISPLAY_CURSOR e, QPointF* po, QPointF* poRaw, QString sUnit, QPointF* poCustom,
+                       QString sTimeUnit) { slSetCursor(e, po, poRaw, sUnit, poCustom, sTimeUnit); });
+        connect(poScreen, &QVX_BaseDisplayScreen::sigActivateCursor, this,
+                [this] { slActiveCursorFromScreen(); });
+        connect(poScreen, &QVX_BaseDisplayScreen::sigChannelCommentChanged, this,
+                &QVX_BaseDisplayControl::slChannelCommentChanged);
+        connect(poScreen, &QVX_BaseDisplayScreen::sigChannelCommentMoved, this,
+                &QVX_BaseDisplayControl::slChannelCommentMoved);
+        connect(poScreen, &QVX_BaseDisplayScreen::sigZoomRectIn, this, &QVX_BaseDisplayControl::slZoomRectIn);
+        connect(poScreen, &QVX_BaseDisplayScreen::sigZoomRectOut, this, &QVX_BaseDisplayControl::slZoomRectOut);
+        connect(poScreen, &QVX_BaseDisplayScreen::sigUpdateData, this, &QVX_BaseDisplayControl::slUpdateData);
+        connect(poScreen, &QVX_BaseDisplayScreen::sigStreamModeSettings, this,
+                &QVX_BaseDisplayControl::slSetStreamModeSettings);
+    }
+    if (poThread) {
+        connect(poThread, &QVX_BaseDisplayThread::sigSetData, this, &QVX_BaseDisplayControl::slSetData,
+                Qt::QueuedConnection);
+        // The stream pass publishes immutable pictures and signals without
+        // a list; slSetData takes the newest one, so neither side waits.
+        connect(poThread, &QVX_BaseDisplayThread::sigSetStreamData, this, &QVX_BaseDisplayControl::slSetData,
+                Qt::QueuedConnection);
+        connect(poThread, &QVX_BaseDisplayThread::sigSetDisplaySettings, this,
+                &QVX_BaseDisplayControl::slDisplaySettingsFromThread, Qt::QueuedConnection);
+        connect(poThread, &QVX_BaseDisplayThread::sigThreadSuspends, this, &QVX_BaseDisplayControl::slThreadSuspends,
+                Qt::QueuedConnection);
+        connect(poThread, &QVX_BaseDisplayThread::sigErrorOccurred, this, &QVX_BaseDisplayControl::sigErrorOccurred,
+                Qt::QueuedConnection);
+    }
+}
+
+// --- settings flags ---
+
+bool QVX_BaseDisplayControl::bLoopRunning() const { return poSettings && poSettings->m_bLoopMode; }
+
+bool QVX_BaseDisplayControl::bFifoOnlineDisplayOff() const
+{
+    // Declining the question at a fast FIFO start switches the online data
+    // off for runs above the limit.
+    return poSettings && poSettings->bGetOnlineDataLimitExceeded() && !poSettings->m_bFifoOnlineDataEnabled;
+}
+
+// --- the pass cycle ---
+
+void QVX_BaseDisplayControl::startUpdate(DISP_SETTING_TYPE eType)
+{
+    eDispSettingType = eType;
+    if (bLoopRunning()) {
+        // The loop's next data start the pass.
+        if (poScreen)
+            poScreen->clearScreen();
+        if (bHistoryMode)
+            bHistoryRedraw = true;
+        return;
+    }
+    if (!bBusy) {
+        runUpdate(eType);
+        return;
+    }
+    // One restart however many requests arrive during the pass.
+    if (poThread && poThread->m_bBusy)
+        poThread->m_bRestart = true;
+    bRestartRequested = true;
+    if (poScreen)
+        poScreen->clearScreen();
+    if (poThread)
+        poThread->m_bAbort = true;
+}
+
+void QVX_BaseDisplayControl::runUpdate(DISP_SETTING_TYPE eType)
+{
+    setBusy(true);
+    bRestartRequested = false;
+    if (!poThread)
+        return;
+    if (eType == DISP_SETTING_KEEP || eType == DISP_SETTING_STREAM_END) {
+        QVX_DisplaySettings oArea;
+        if (bPendingArea) {
+            oArea = oPendingArea;
+            bPendingArea = false;
+            if (bHistoryMode)
+                bHistoryRedraw = true;
+        } else {
+            QMutexLocker oLock(&oMutexZoom);
+            oArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
+        }
+        poThread->setDisplaySettings(oArea);
+    }
+    poThread->m_eDisplaySettingType = eType;
+    // An abort meant for a pass that ended before it looked must not end
+    // this new pass at its start.
+    poThread->m_bAbort = false;
+    poThread->startWork();
+}
+
+void QVX_BaseDisplayControl::setBusy(bool b)
+{
+    bBusy = b;
+    if (!bLoopRunning())
+        Q_EMIT sigSetBusy(b);
+    poJobControl->vSetRegisteredJobReady(lJobId, !b);
+}
+
+void QVX_BaseDisplayControl::dataReady(bool bAbortIfBusy)
+{
+    if (bBusy && bAbortIfBusy) {
+        bDataReadyPending = true;
+        abortUpdate(false);
+        return;
+    }
+    if (bBusy) {
+        if (poDataRequest)
+            poDataRequest->lRefreshChannels();
+        Q_EMIT sigGetPreviewData();
+        return;
+    }
+    if (!bDataCopiesEmpty)
+        clearDataCopies();
+    if (poDataRequest)
+        poDataRequest->lRefreshChannels();
+    // Locked cursors follow the new data.
+    if (poScreen)
+        poScreen->setCursorSnapPending();
+    runUpdate(eDispSettingType);
+    Q_EMIT sigGetPreviewData();
+}
+
+void QVX_BaseDisplayControl::slUpdateData() { startUpdate(DISP_SETTING_KEEP); }
+
+void QVX_BaseDisplayControl::setDispSettingType(DISP_SETTING_TYPE eType)
+{
+    eDispSettingType = eType;
+    if (poThread)
+        poThread->m_eDisplaySettingType = eType;
+}
+
+void QVX_BaseDisplayControl::abortUpdate(bool bUndoZoom)
+{
+    if (poThread)
+        poThread->m_bAbort = true;
+    if (poScreen)
+        poScreen->setProcessing(false);
+    if (bUndoZoom)
+        slZoomRectOut();
+}
+
+void QVX_BaseDisplayControl::slThreadSuspends()
+{
+    setBusy(false);
+    if (bRestartRequested)
+        startUpdate(eDispSettingType);
+    if (bChannelsQueued) {
+        std::vector<QVX_Channel*> vpoQueued;
+        {
+            QMutexLocker oLock(&oMutexQueue);
+            vpoQueued.swap(vpoQueuedChannels);
+            bChannelsQueued = false;
+        }
+        if (poDataRequest) {
+            for (QVX_Channel* poChannel : vpoQueued)
+                poDataRequest->lAddChannel(poChannel, true, true);
+        }
+    }
+    if (bDataReadyPending) {
+        bDataReadyPending = false;
+        dataReady(false);
+    }
+    if (poDataRequest)
+        poDataRequest->vClearNewData();
+    if (bRescalePending) {
+        bRescalePending = false;
+        slScaleData();
+    }
+}
+
+// --- received data ---
+
+bool QVX_BaseDisplayControl::bCopyRecords(const std::vector<QVX_DisplayData*>& vpoSource, int lCount,
+                                          std::vector<QVX_DisplayData>& voTarget)
+{
+    voTarget.clear();
+    // A count larger than the list (or below 0) copies what is there.
+    const size_t n = std::min(vpoSource.size(), static_cast<size_t>(std::max(lCount, 0)));
+    try {
+        voTarget.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            if (vpoSource[i])
+                voTarget.push_back(*vpoSource[i]);
+        }
+    } catch (const std::bad_alloc&) {
+        std::vector<QVX_DisplayData>().swap(voTarget);
+        return false;
+    }
+    return true;
+}
+
+void QVX_BaseDisplayControl::vStoreStreamCopy(const std::vector<QVX_DisplayData*>& vpoData, int lNrOfChannels)
+{
+    const int i = (lCurCopy + 1) % kDataCopies;
+    {
+        QMutexLocker oLock(&oMutexCopies);
+        bCopyRecords(vpoData, lNrOfChannels, vvoDataCopies[static_cast<size_t>(i)]);
+        // A stream picture belongs to no zoom entry.
+        vlCopyZoomIndex[static_cast<size_t>(i)] = kNoZoomIndex;
+    }
+    lCurCopy = i;
+}
+
+void QVX_BaseDisplayControl::slSetData(int lNrOfChannels, std::vector<QVX_DisplayData*>* pvpoData)
+{
+    if (poScreen)
+        poScreen->setProcessing(false);
+    if (!pvpoData) {
+        // A published stream picture: the newest one, taken on this thread.
+        auto* poAnalog = dynamic_cast<QVX_AnalogDisplayThread*>(poThread);
+        const std::shared_ptr<const QVX_AnalogDisplayThread::StreamFrame> poFrame =
+            poAnalog ? poAnalog->takeStreamData() : nullptr;
+        if (!poFrame)
+            return;
+        vStoreStreamCopy(poFrame->voData, poFrame->lChannelCount);
+    } else if (bStreamMode || bLoopRunning()) {
+        vStoreStreamCopy(*pvpoData, lNrOfChannels);
+    } else {
+        const DISP_SETTING_TYPE eType =
+            poThread ? static_cast<DISP_SETTING_TYPE>(poThread->m_eDisplaySettingType.load()) : eDispSettingType;
+        bool bCopied;
+        {
+            QMutexLocker oLock(&oMutexCopies);
+            if (eType == DISP_SETTING_FULL || eType == DISP_SETTING_BEST_FIT) {
+                std::vector<QVX_DisplayData>& voCache = moAreaData[eType];
+                // Out of memory only leaves the cache empty.
+                if (voCache.empty())
+                    bCopyRecords(*pvpoData, lNrOfChannels, voCache);
+            }
+            lWriteCopy = lNextCopy;
+            bCopied = bCopyRecords(*pvpoData, lNrOfChannels, vvoDataCopies[static_cast<size_t>(lWriteCopy)]);
+            if (!bCopied)
+                vlCopyZoomIndex[static_cast<size_t>(lWriteCopy)] = kNoZoomIndex;
+        }
+        if (!bCopied) {
+            QMessageBox::warning(qobject_cast<QWidget*>(parent()), tr("Not enough memory"),
+                                 tr("Not enough memory to display all selected channels.\nReduce channel count "
+                                    "and try again."));
+            Q_EMIT sigDisplayUpdateDone();
+            return;
+        }
+        markCopyZoomIndex(lWriteCopy, lZoomCur);
+        bDataCopiesEmpty = false;
+        lCurCopy = lWriteCopy;
+        lNextCopy = (lNextCopy + 1) % kDataCopies;
+    }
+    slScaleData();
+    Q_EMIT sigUpdateChannelTools();
+    Q_EMIT sigDisplayUpdateDone();
+}
+
+void QVX_BaseDisplayControl::slScaleData()
+{
+    if (lCurCopy < 0 || lCurCopy >= kDataCopies)
+        return;
+    std::vector<QVX_DisplayData>& voCopy = vvoDataCopies[static_cast<size_t>(lCurCopy)];
+    if (lGridHeight > 0 && lGridWidth > 0) {
+        const double dYScale = static_cast<double>(lScreenHeight) / lGridHeight;
+        const double dXScale = static_cast<double>(lScreenWidth) / lGridWidth;
+        auto lX = [&](int32_t g) { return lScreenStartPosX + static_cast<int32_t>(g * dXScale); };
+        auto lY = [&](int32_t g) { return lScreenStartPosY + static_cast<int32_t>(g * dYScale + 0.5); };
+        for (QVX_DisplayData& oData : voCopy) {
+            const uint32_t n = oData.getNrOfPoints();
+            if (oData.hasSingleValues()) {
+                for (uint32_t j = 0; j < n; ++j) {
+                    oData.setPosY(j, lY(oData.getRefPosY(j)));
+                    oData.setPosX(j, lX(oData.getRefPosX(j)));
+                }
+            } else {
+                for (uint32_t j = 0; j < n; ++j) {
+                    oData.setPosYMin(j, lY(oData.getRefPosYMin(j)));
+                    oData.setPosYMax(j, lY(oData.getRefPosYMax(j)));
+                    oData.setPosX(j, lX(oData.getRefPosX(j)));
+                }
+            }
+            const uint32_t nTS = oData.getNrOfTSPoints();
+            for (uint32_t j = 0; j < nTS; ++j)
+                oData.setTSPosX(j, lX(oData.getTSRefPosX(j)));
+            const uint32_t nComments = oData.getNrOfComments();
+            for (uint32_t j = 0; j < nComments; ++j)
+                oData.setCommentPosX(j, lX(oData.getCommentRefPosX(j)));
+        }
+    }
+    if (!poScreen)
+        return;
+    if (bHistoryMode && bHistoryRedraw) {
+        poScreen->setForceRedraw();
+        bHistoryRedraw = false;
+    }
+    poScreen->setDisplayData(&voCopy);
+    for (int k = 0; k < 2; ++k) {
+        DisplayCursorState& oCursor = k == 0 ? oCursorA : oCursorB;
+        if (!oCursor.bPending)
+            continue;
+        if (bBusy) {
+            bRescalePending = true;
+            continue;
+        }
+        oCursor.bPending = false;
+        poScreen->setCursorValue(static_cast<DISPLAY_CURSOR>(k), oCursor.dPendingX, oCursor.dPendingY);
+    }
+    if (bCursorMode)
+        poScreen->updateCursorPositions();
+}
+
+void QVX_BaseDisplayControl::slScreenResized(int lStartX, int lStartY, int lWidth, int lHeight)
+{
+    lScreenStartPosX = lStartX;
+    lScreenStartPosY = lStartY;
+    lScreenWidth = lWidth;
+    lScreenHeight = lHeight;
+    if (poScreen)
+        poScreen->clearScreen();
+    poTimerResize->start(kDebounceMs);
+}
+
+void QVX_BaseDisplayControl::slTimeoutResize()
+{
+    slScaleData();
+    Q_EMIT sigScreenResized();
+    Q_EMIT sigNotifySettingsChanged();
+}
+
+// --- channels and copies ---
+
+void QVX_BaseDisplayControl::addChannel(QVX_Channel* poChannel)
+{
+    clearAreaCaches();
+    if (bBusy) {
+        QMutexLocker oLock(&oMutexQueue);
+        vpoQueuedChannels.push_back(poChannel);
+        bChannelsQueued = true;
+    } else {
+        if (poDataRequest)
+            poDataRequest->lAddChannel(poChannel, true, true);
+        Q_EMIT sigUpdateToolBar();
+    }
+    Q_EMIT sigNotifySettingsChanged();
+}
+
+void QVX_BaseDisplayControl::clearAreaCaches()
+{
+    QMutexLocker oLock(&oMutexCopies);
+    moAreaData.clear();
+    moThreadAreas.clear();
+}
+
+void QVX_BaseDisplayControl::clearDataCopies()
+{
+    {
+        QMutexLocker oLock(&oMutexCopies);
+        for (std::vector<QVX_DisplayData>& voCopy : vvoDataCopies)
+            std::vector<QVX_DisplayData>().swap(voCopy);
+        moAreaData.clear();
+        moThreadAreas.clear();
+        std::fill(vlCopyZoomIndex.begin(), vlCopyZoomIndex.end(), kNoZoomIndex);
+    }
+    bDataCopiesEmpty = true;
+    lCurCopy = 0;
+    lWriteCopy = 0;
+    lNextCopy = 0;
+}
+
+int QVX_BaseDisplayControl::findDataCopy()
+{
+    if (bLoopRunning() || bHistoryMode)
+        return -1;
+    QMutexLocker oLock(&oMutexCopies);
+    const auto it = std::find(vlCopyZoomIndex.begin(), vlCopyZoomIndex.end(), lZoomCur);
+    return it == vlCopyZoomIndex.end() ? -1 : static_cast<int>(it - vlCopyZoomIndex.begin());
+}
+
+void QVX_BaseDisplayControl::markCopyZoomIndex(int lCopy, int lZoomIndex)
+{
+    if (lCopy < 0 || lCopy >= kDataCopies)
+        return;
+    QMutexLocker oLock(&oMutexCopies);
+    const auto it = std::find(vlCopyZoomIndex.begin(), vlCopyZoomIndex.end(), lZoomIndex);
+    if (it != vlCopyZoomIndex.end())
+        *it = kNoZoomIndex;
+    vlCopyZoomIndex[static_cast<size_t>(lCopy)] = lZoomIndex;
+}
+
+void QVX_BaseDisplayControl::redrawScreen()
+{
+    if (poScreen)
+        poScreen->refresh();
+}
+
+// --- comments ---
+
+void QVX_BaseDisplayControl::slChannelCommentChanged(QVX_FileChannel* poFileChannel, qlonglong llSamplePos,
+                                                     QString rsText)
+{
+    // The coming pass refills the copy shown instead of advancing.
+    lNextCopy = (lNextCopy + kDataCopies - 1) % kDataCopies;
+    setBusy(true);
+    if (!poThread)
+        return;
+    poThread->setPendingComment(poFileChannel, llSamplePos, rsText);
+    poThread->startWork();
+}
+
+void QVX_BaseDisplayControl::slChannelCommentMoved(QVX_FileChannel* poFileChannel, qlonglong llSamplePosOld,
+                                                   qlonglong llSamplePosNew, QString rsText)
+{
+    lNextCopy = (lNextCopy + kDataCopies - 1) % kDataCopies;
+    setBusy(true);
+    if (!poThread)
+        return;
+    poThread->setPendingCommentMove(poFileChannel, llSamplePosOld, llSamplePosNew, rsText);
+    poThread->startWork();
+}
+
+// --- stream mode ---
+
+void QVX_BaseDisplayControl::setStreamMode(bool bOn)
+{
+    bStreamMode = bOn;
+    std::vector<QVX_FileChannel*> vpoFileChannels;
+    collectFileChannels(&vpoFileChannels);
+    if (poDataRequest)
+        poDataRequest->vSetDeviceChannelView(bOn);
+    if (bOn) {
+        bZoomPending = false;
+        if (poScreen)
+            poScreen->renderBackground();
+        runUpdate(DISP_SETTING_KEEP);
+        return;
+    }
+    bDataReadyPending = !vpoFileChannels.empty();
+    if (poThread)
+        poThread->m_bAbort = true;
+    if (poScreen)
+        poScreen->clearScreen();
+    if (!bFifoOnlineDisplayOff())
+        dataReady(false);
+    eDispSettingType = DISP_SETTING_STREAM_END;
+}
+
+void QVX_BaseDisplayControl::slSetStreamModeSettings(uint dwSpan_us, uint dwUpdateInterval)
+{
+    if (!poThread)
+        return;
+    poThread->m_dwStreamSpan = dwSpan_us;
+    poThread->m_dwStreamUpdateInterval = dwUpdateInterval;
+}
+
+void QVX_BaseDisplayControl::setTrigPosInterpolation(bool bOn)
+{
+    if (bOn == bTrigPosInterpolation)
+        return;
+    bTrigPosInterpolation = bOn;
+    if (poThread)
+        poThread->m_bTrigPosInterpolation = bOn;
+    startUpdate(DISP_SETTING_KEEP);
+}
+
+// --- operations whose full form belongs to the navigation part ---
+
+void QVX_BaseDisplayControl::setScrollPosX(int, int) {}
+void QVX_BaseDisplayControl::centreViewAtX(double) {}
+void QVX_BaseDisplayControl::scrollLeft() {}
+void QVX_BaseDisplayControl::scrollRight() {}
+void QVX_BaseDisplayControl::scrollUp() {}
+void QVX_BaseDisplayControl::scrollDown() {}
+void QVX_BaseDisplayControl::updateToolAvailability() {}
+void QVX_BaseDisplayControl::updateScrollBars() {}
+void QVX_BaseDisplayControl::areaChanged() {}
+void QVX_BaseDisplayControl::slTimeoutScroll() {}
+void QVX_BaseDisplayControl::slActiveCursorFromScreen() {}
+void QVX_BaseDisplayControl::slCommandFromScreen(SCREEN_CTXMENU_COMMAND, bool) {}
+void QVX_BaseDisplayControl::slCommandFromScreen(SCREEN_CTXMENU_COMMAND) {}
+
+void QVX_BaseDisplayControl::slSetCursor(DISPLAY_CURSOR eCursor, QPointF* poCurA, QPointF* poCurA_raw)
+{
+    DisplayCursorState& oCursor = eCursor == CURSOR_B ? oCursorB : oCursorA;
+    if (poCurA && poCurA != oCursor.poPos)
+        *oCursor.poPos = *poCurA;
+    oCursor.poRawPos = poCurA_raw;
+    Q_EMIT sigSetCursorPosition(lDisplayId, eCursor, oCursor.poPos);
+}
+
+void QVX_BaseDisplayControl::slSetCursor(DISPLAY_CURSOR eCursor, QPointF* poCurA, QPointF* poCurA_raw, QString,
+                                         QPointF*, QString)
+{
+    slSetCursor(eCursor, poCurA, poCurA_raw);
+}

@@ -1,0 +1,346 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+#include "qvx_displaydata.h"
+#include "qvx_displayenums.h"
+#include "qvx_displaysettings.h"
+
+class QTimer;
+class QVX_BaseDisplayScreen;
+class QVX_BaseDisplayThread;
+class QVX_CalculationData;
+class QVX_Channel;
+class QVX_DataRequestSettings;
+class QVX_FileChannel;
+class QVX_JobControl;
+class QVX_Settings;
+
+// The non-visual controller of one display window. It owns the visible
+// area and its zoom history (a ring of 100 areas with undo and redo),
+// starts, aborts and restarts the passes of its display thread, keeps up to
+// ten copies of received point lists (one per zoom entry) plus the lists of
+// the last full-area and best-fit passes, rescales kept points to the
+// screen without reading data, and holds the display's view switches and
+// tool availability flags. Concrete controllers derive from it and set
+// poThread and poScreen.
+//
+// Threads: GUI thread only. The worker reaches the controller through
+// queued signals; its record lists stay unchanged until the next pass
+// starts, so slSetData copies them without a lock. Stream pictures are
+// taken from the analog thread as immutable published copies: the
+// controller never waits for its thread, nor the thread for it.
+//
+// Locks: oMutexZoom (zoom indices and entries), oMutexQueue (queued
+// channels) and oMutexCopies (data copies, their zoom indices and the area
+// caches). No two are ever held at once, and none is held while a signal
+// is emitted or the screen or thread is called: every operation takes one,
+// copies what it needs, and lets go before it acts.
+//
+// Members are public: the derived controllers, the frame and the main
+// window read and write them directly.
+class QVX_BaseDisplayControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kZoomEntries = 100;
+    static constexpr int kDataCopies = 10;
+    // vlCopyZoomIndex value of a copy that belongs to no zoom entry.
+    static constexpr int kNoZoomIndex = -11;
+
+    // One cursor of the display. poPos is owned (zeroed at construction);
+    // poRawPos is the raw position last passed to slSetCursor, not owned.
+    struct DisplayCursorState
+    {
+        DisplayCursorState();
+        ~DisplayCursorState();
+        DisplayCursorState(const DisplayCursorState&) = delete;
+        DisplayCursorState& operator=(const DisplayCursorState&) = delete;
+        bool bPending = false;
+        QPointF* poPos;
+        QPointF* poRawPos = nullptr;
+        double dPendingX = 0;
+        double dPendingY = 0;
+    };
+
+    // lGridHeight × lGridWidth is the thread's point grid (analog: 2000 ×
+    // 4000). poSettings, poDataRequest and poCalcData are not owned; each
+    // may be null in tests (then loop mode is off and zoom is unlimited).
+    // Registers the display as a job at the job control.
+    QVX_BaseDisplayControl(int lDisplayId, int lGridHeight, int lGridWidth, QVX_Settings* poSettings,
+                           QVX_DataRequestSettings* poDataRequest, QVX_CalculationData* poCalcData,
+                           QObject* poParent);
+    // De-registers and releases the job id, so that "all jobs ready" never
+    // waits for a display that no longer exists. Neither stops nor deletes
+    // the thread (the frame does).
+    ~QVX_BaseDisplayControl() override;
+
+    // --- own virtual operations, in the order derived controllers rely on ---
+    // Makes the area the visible area and the newest zoom entry; an axis
+    // whose set flag is clear keeps the current range. bValidate limits the
+    // zoom and requests a pass.
+    virtual void applyDisplaySettings(QVX_DisplaySettings* poArea, bool bValidate);
+    virtual void setScrollPosX(int lValue, int lPageStep);
+    virtual void centreViewAtX(double dX);
+    virtual void scrollLeft();
+    virtual void scrollRight();
+    virtual void scrollUp();
+    virtual void scrollDown();
+    virtual void updateToolAvailability();
+
+public Q_SLOTS:
+    virtual void slZoomInX();
+    virtual void slZoomOutX();
+    virtual void slZoomInY();
+    virtual void slZoomOutY();
+
+public:
+    // Frees every kept copy and both area caches.
+    virtual void clearDataCopies();
+
+public Q_SLOTS:
+    // Scales the current copy from the thread grid to the plot rectangle
+    // and hands it to the screen; reads no samples.
+    virtual void slScaleData();
+
+public:
+    virtual void updateScrollBars();
+    virtual void startUpdate(DISP_SETTING_TYPE eType);
+    // Keeps a zoom from going further in than the data resolve; true when
+    // it adjusted the area (which it then announces and shows).
+    virtual bool limitZoom(QVX_DisplaySettings* poArea);
+    // Passes the current x range to the calculation data; nothing here.
+    virtual void areaChanged();
+
+protected Q_SLOTS:
+    virtual void slSetCursor(DISPLAY_CURSOR eCursor, QPointF* poCurA, QPointF* poCurA_raw = nullptr);
+    virtual void slSetCursor(DISPLAY_CURSOR eCursor, QPointF* poCurA, QPointF* poCurA_raw, QString rsUnit,
+                             QPointF* poCurA_custom, QString rsTimeUnit);
+    virtual void slTimeoutResize();
+    virtual void slActiveCursorFromScreen();
+    virtual void slCommandFromScreen(SCREEN_CTXMENU_COMMAND eCmd, bool bValue);
+    virtual void slCommandFromScreen(SCREEN_CTXMENU_COMMAND eCmd);
+
+public:
+    // Index of the copy that belongs to the current zoom entry, -1 when
+    // none does (always -1 in loop and history mode).
+    virtual int findDataCopy();
+    virtual void collectFileChannels(std::vector<QVX_FileChannel*>* pvpoChannels) = 0;
+
+    // --- operations ---
+    void runUpdate(DISP_SETTING_TYPE eType);
+    // New acquisition data: a running pass is aborted (bAbortIfBusy) or
+    // followed by one more pass.
+    void dataReady(bool bAbortIfBusy);
+    void abortUpdate(bool bUndoZoom);
+    void setBusy(bool bBusy);
+    void setDispSettingType(DISP_SETTING_TYPE eType);
+    void setStreamMode(bool bOn);
+    void setTrigPosInterpolation(bool bOn);
+    void addChannel(QVX_Channel* poChannel);
+    void clearAreaCaches();
+    // Gives copy lCopy to zoom entry lZoomIndex; any earlier copy of that
+    // entry loses it, so an entry has at most one copy.
+    void markCopyZoomIndex(int lCopy, int lZoomIndex);
+    void resetZoomHistory();
+    QVX_DisplaySettings* getCurrentZoomEntry();
+    void redrawScreen();
+    // A continuous loop acquisition runs (the settings' loop flag).
+    bool bLoopRunning() const;
+    // The user chose not to show the data of a fast FIFO run.
+    bool bFifoOnlineDisplayOff() const;
+
+Q_SIGNALS:
+    void sigShowZoomUndoButton(bool bShow);
+    void sigShowZoomRedoButton(bool bShow);
+    void sigSetBusy(bool bBusy);
+    void sigSetCursorPosition(int lDisplayId, DISPLAY_CURSOR eCursor, QPointF* poPos);
+    void sigScreenResized();
+    void sigCutOffChanged();
+    void sigSetScrollBarX(int lMin, int lMax, int lValue, int lPageStep, int lSingleStep);
+    void sigSetScrollBarY(int lMin, int lMax, int lValue, int lPageStep, int lSingleStep);
+    void sigSetDisplaySettings(int lDisplayId, QVX_DisplaySettings* poArea);
+    void sigHideScrollBars(bool bHideX, bool bHideY);
+    void sigGetPreviewData();
+    void sigSetPreviewCursor(int lDisplayId, bool bShow);
+    void sigErrorOccurred(uint dwCode);
+    void sigUpdateToolBar();
+    void sigUpdateChannelTools();
+    void sigActiveCursorChanged(DISPLAY_CURSOR eCursor);
+    void sigDisplayUpdateDone();
+    void sigNotifySettingsChanged();
+
+public Q_SLOTS:
+    void slUpdateData();
+    // Redo and undo of the zoom history.
+    void slZoomRectIn();
+    void slZoomRectOut();
+    void slZoomCursor();
+    void slZoomFullArea();
+    void slZoomBestFit();
+    void slZoomBestFitX();
+    void slZoomBestFitY();
+    void slZoomIn2x();
+    void slZoomOut2x();
+    // Span (microseconds) and update interval of the stream pass.
+    void slSetStreamModeSettings(uint dwSpan_us, uint dwUpdateInterval);
+
+protected Q_SLOTS:
+    // An area from the screen (zoom rectangle, axis dialog, bookmark) or a
+    // zoom slot: a new zoom entry and a pass.
+    void slSetDisplaySettings(QVX_DisplaySettings oSettings);
+
+private Q_SLOTS:
+    void slTimeoutScroll();
+    void slScreenResized(int lScreenStartPosX, int lScreenStartPosY, int lScreenWidth, int lScreenHeight);
+    void slDisplaySettingsFromThread(QVX_DisplaySettings* poDisplaySettings, DISP_SETTING_TYPE eDispSettingsType);
+    // The thread's records; the list stays the thread's, copies are kept.
+    // A null list (a published stream picture) is taken from the thread.
+    void slSetData(int lNrOfChannels, std::vector<QVX_DisplayData*>* pvpoData);
+    void slThreadSuspends();
+    void slChannelCommentChanged(QVX_FileChannel* poFileChannel, qlonglong llSamplePos, QString rsText);
+    void slChannelCommentMoved(QVX_FileChannel* poFileChannel, qlonglong llSamplePosOld,
+                               qlonglong llSamplePosNew, QString rsText);
+
+protected:
+    // The connections of the table every concrete constructor makes, for
+    // the screen and thread it stored (either may be null).
+    void connectScreenAndThread();
+    // Copies the first lCount records into voTarget (emptied first); false
+    // and voTarget empty when memory runs out.
+    static bool bCopyRecords(const std::vector<QVX_DisplayData*>& vpoSource, int lCount,
+                             std::vector<QVX_DisplayData>& voTarget);
+    void vStoreStreamCopy(const std::vector<QVX_DisplayData*>& vpoData, int lNrOfChannels);
+    // Zoom slots: an area from the current entry through slSetDisplaySettings.
+    void vZoomBy(bool bX, bool bY, double dFactor, bool bIn);
+    void vRoundY(QVX_DisplaySettings& oArea) const;
+    // Full area (1) or best fit (2), from the cache when it holds data.
+    void vZoomArea(DISP_SETTING_TYPE eType);
+    void vResendCursors();
+    void vUndoRedo(bool bUndo);
+
+public:
+    int32_t lDisplayId;
+    int32_t lJobId = -1;
+    int32_t lScreenWidth = 0;
+    int32_t lScreenHeight = 0;
+    int32_t lScreenStartPosX = 0;
+    int32_t lScreenStartPosY = 0;
+    int32_t lZoomRectMode = 0;
+    int32_t lSavedZoomRectMode = -1;
+    int32_t lMinPixelsPerSample = 10;
+    int32_t lMinAvgStepY = 10;
+    bool bShowGrid = true;
+    bool bCursorMode = false;
+    bool bYScaleHidden = false;
+    bool bPopupChannelNames = false;
+    bool bZoomScaleMode = false;
+    bool bScaleXAxisMode = false;
+    bool bScaleYAxisMode = false;
+    bool bBusy = false;
+    bool bScrollBarsDirty = false;
+    bool bChannelsQueued = false;
+    bool bShowTrigLine = true;
+    bool bShowTrigLevels = false;
+    bool bShowTimestamps = false;
+    bool bShowSegmentBorders = true;
+    bool bShowZoomBookmarks = true;
+    bool bShowComments = true;
+    bool bHistoryMode = false;
+    bool bSamplesAsPoints = false;
+    bool bStreamMode = false;
+    bool bPendingArea = false;
+    bool bDataCopiesEmpty = true;
+    bool bRestartRequested = false;
+    bool bHistoryRedraw = false;
+    bool bDataReadyPending = false;
+    bool bUserNavigated = false;
+    bool bSpreadAxisY = false;
+    bool bIgnoreTimestamps = false;
+    bool bTrigPosInterpolation = false;
+    // Availability flags: which tools this display offers.
+    bool bAvailGrid = true;
+    bool bAvailTrigLine = true;
+    bool bAvailCursor = true;
+    bool bAvailTrigLevels = true;
+    bool bAvailTimestamps = true;
+    bool bAvailZoomBookmarks = true;
+    bool bAvailHistory = true;
+    bool bAvailSpreadY = true;
+    bool bAvailHideYScale = true;
+    bool bAvailPopupNames = true;
+    bool bAvailZoomRect = true;
+    bool bAvailZoomRectX = true;
+    bool bAvailZoomRectY = true;
+    bool bAvailZoomScale = true;
+    bool bAvailDrawModes = true;
+    bool bAvailStepDrawModes = false;
+    bool bAvailZoomCursor = true;
+    bool bAvailFullArea = true;
+    bool bAvailBestFit = true;
+    bool bAvailBestFitX = true;
+    bool bAvailBestFitY = true;
+    bool bAvailZoomIn2x = true;
+    bool bAvailZoomOut2x = true;
+    bool bAvailZoomInX = true;
+    bool bAvailZoomOutX = true;
+    bool bAvailZoomInY = true;
+    bool bAvailZoomOutY = true;
+    bool bAvailJumpToTrigger = true;
+    bool bAvailSyncDisplays = true;
+    bool bAvailUndoZoom = true;
+    bool bAvailRedoZoom = true;
+    bool bAvailComments = true;
+    bool bAvailTrigPosInterpolation = false;
+    bool bAvailSegmentBorders = true;
+    bool bZoomPending = false;
+    bool bSynchronised = false;
+    bool bSyncLeader = false;
+    bool bAnnounceScrollArea = false;
+    bool bHideScrollBarX = true;
+    bool bHideScrollBarY = true;
+    bool bRescalePending = false;
+    // Zoom history ring: current, newest (redo limit), oldest (undo limit).
+    int32_t lZoomCur = 0;
+    int32_t lZoomNewest = 0;
+    int32_t lZoomOldest = 0;
+    DISP_SETTING_TYPE eDispSettingType = DISP_SETTING_STREAM_END;
+    int32_t lGridHeight;
+    int32_t lGridWidth;
+    // Data copy ring: copy shown, copy being filled, copy to fill next.
+    int32_t lCurCopy = 0;
+    int32_t lWriteCopy = 0;
+    int32_t lNextCopy = 0;
+    int eActiveCursor = -1;
+    QTimer* poTimerResize = nullptr;
+    QTimer* poTimerScroll = nullptr;
+    DisplayCursorState oCursorA;
+    DisplayCursorState oCursorB;
+    QMutex oMutexZoom;
+    QMutex oMutexQueue;
+    QMutex oMutexCopies;
+    QVX_JobControl* poJobControl = nullptr;
+    QVX_Settings* poSettings;
+    QVX_DataRequestSettings* poDataRequest;
+    QVX_CalculationData* poCalcData;
+    QVX_BaseDisplayThread* poThread = nullptr;
+    QVX_BaseDisplayScreen* poScreen = nullptr;
+    QVX_DisplaySettings oPendingArea;
+    QVX_DisplaySettings oScrollArea;
+    std::vector<int32_t> vlCopyZoomIndex;
+    std::vector<QVX_DisplaySettings> voZoomHistory;
+    std::vector<QVX_Channel*> vpoQueuedChannels;
+    std::vector<std::vector<QVX_DisplayData>> vvoDataCopies;
+    QMap<QString, bool> oToolStates;
+    QMap<DISP_SETTING_TYPE, std::vector<QVX_DisplayData>> moAreaData;
+    QMap<DISP_SETTING_TYPE, QVX_DisplaySettings> moThreadAreas;
+};

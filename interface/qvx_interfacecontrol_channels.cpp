@@ -1,0 +1,425 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Device channels and setup read-back: the channel objects of the cards in
+// use, the read-back of their current setups, and the writes after which
+// the dependent limits are read again.
+#include "qvx_interfacecontrol.h"
+
+#include <algorithm>
+
+#include "qvx_devaichannel.h"
+#include "qvx_devaochannel.h"
+#include "qvx_devdichannel.h"
+#include "qvx_devdochannel.h"
+#include "qvx_device.h"
+#include "qvx_interfaceread.h"
+#include "qvx_interfacewrite.h"
+#include "qvx_settingchmask.h"
+#include "qvx_settingclk.h"
+#include "qvx_settingmem.h"
+#include "qvx_settingmode.h"
+#include "qvx_settingpulsegenerator.h"
+#include "qvx_settings.h"
+#include "qvx_settingtimestamp.h"
+#include "qvx_settingtrigger.h"
+
+namespace {
+constexpr uint32_t kPulseGenerators = 4;
+// Card kinds whose digital lines are on by default.
+constexpr uint32_t kKindDigitalIn = 2;
+constexpr uint32_t kKindDigitalOut = 3;
+}  // namespace
+
+uint32_t QVX_InterfaceControl::createChannels()
+{
+    int32_t lTotal = 0;
+    for (uint32_t i = 0; i < poSettings->dwGetDeviceCount(); ++i)
+    {
+        const QVX_Device* poDevice = poSettings->poGetDevice(i);
+        if (!poDevice)
+            return kErrNoDevice;
+        lTotal += poDevice->m_wAIChannels + poDevice->m_wDIChannels + poDevice->m_wAOChannels +
+                  poDevice->m_wDOChannels;
+    }
+    poSettings->vSetTotalChannelCount(lTotal);
+
+    for (uint32_t i = 0; i < poSettings->dwGetDeviceCount(); ++i)
+    {
+        QVX_Device* poDevice = poSettings->poGetDevice(i);
+        poChMaskSetting = poSettings->poGetChMaskSetting(i);
+        if (!poChMaskSetting)
+            return kErrNoSetting;
+        poChMaskSetting->vClearMasks();
+        const uint32_t dwKind = poDevice->dwGetKind();
+
+        for (uint32_t j = 0; j < poDevice->m_wAIChannels; ++j)
+        {
+            QVX_DevAIChannel* poAI = nullptr;
+            const uint32_t dwResult = oLocked([&]() { return poReader->dwCreateAIChannel(i, j, poAI); });
+            if (dwResult != 0)
+            {
+                delete poAI;
+                return dwResult;
+            }
+            for (QVX_DevAIChannel* poLink = poAI; poLink; poLink = poLink->poGetLinkedCopy())
+                poLink->vSetDevice(poDevice);
+            poChMaskSetting->vEnableAIChannel(j);
+            poSettings->vAddDevAIChannel(i, poAI);
+        }
+        for (uint32_t j = 0; j < poDevice->m_wDIChannels; ++j)
+        {
+            QVX_DevDIChannel* poDI = nullptr;
+            const uint32_t dwResult = oLocked([&]() { return poReader->dwCreateDIChannel(i, j, poDI); });
+            if (dwResult != 0)
+            {
+                delete poDI;
+                return dwResult;
+            }
+            poDI->vSetDevice(poDevice);
+            if (dwKind == kKindDigitalIn)
+                poChMaskSetting->vEnableDIChannel(j);
+            else
+                poDI->vSetEnabled(false);
+            poSettings->vAddDevDIChannel(i, poDI);
+        }
+        for (uint32_t j = 0; j < poDevice->m_wAOChannels; ++j)
+        {
+            QVX_DevAOChannel* poAO = nullptr;
+            const uint32_t dwResult = oLocked([&]() { return poReader->dwCreateAOChannel(i, j, poAO); });
+            if (dwResult != 0)
+            {
+                delete poAO;
+                return dwResult;
+            }
+            poAO->vSetDevice(poDevice);
+            poChMaskSetting->vEnableAOChannel(j);
+            poSettings->vAddDevAOChannel(i, poAO);
+        }
+        for (uint32_t j = 0; j < poDevice->m_wDOChannels; ++j)
+        {
+            QVX_DevDOChannel* poDO = nullptr;
+            const uint32_t dwResult = oLocked([&]() { return poReader->dwCreateDOChannel(i, j, poDO); });
+            if (dwResult != 0)
+            {
+                delete poDO;
+                return dwResult;
+            }
+            poDO->vSetDevice(poDevice);
+            if (dwKind == kKindDigitalOut)
+                poChMaskSetting->vEnableDOChannel(j);
+            else
+                poDO->vSetEnabled(false);
+            poSettings->vAddDevDOChannel(i, poDO);
+        }
+    }
+
+    const uint32_t dwResult = readAllSetups();
+    if (dwResult != 0)
+        return dwResult;
+    return setupMode();
+}
+
+uint32_t QVX_InterfaceControl::readAllSetups()
+{
+    poModeSetting = poSettings->poGetSettingMode();
+    if (!poModeSetting)
+        return kErrNoSetting;
+    uint32_t dwResult = oLocked([this]() { return poReader->dwReadModeInfo(0, 0, *poModeSetting); });
+    if (dwResult == 0)
+        dwResult = oLocked([this]() { return poReader->dwReadModeSet(0, 0, *poModeSetting); });
+    if (dwResult != 0)
+        return dwResult;
+
+    for (uint32_t i = 0; i < poSettings->dwGetDeviceCount(); ++i)
+    {
+        QVX_Device* poDevice = poSettings->poGetDevice(i);
+        if (!poDevice)
+            return kErrNoDevice;
+
+        poClkSetting = poSettings->poGetClkSetting(i);
+        if (!poClkSetting)
+            return kErrNoSetting;
+        dwResult = oLocked([&]() { return poReader->dwReadClkInfo(i, 0, *poClkSetting); });
+        if (dwResult == 0)
+            dwResult = oLocked([&]() { return poReader->dwReadClkSet(i, 0, *poClkSetting); });
+        if (dwResult != 0)
+            return dwResult;
+
+        if (bTimestampsInUse(*poDevice))
+        {
+            poTimestampSetting = poSettings->poGetTimestampSetting(i);
+            if (!poTimestampSetting)
+                return kErrNoSetting;
+            dwResult = oLocked([&]() { return poReader->dwReadTimestampInfo(i, 0, *poTimestampSetting); });
+            if (dwResult == 0)
+                dwResult = oLocked([&]() { return poReader->dwReadTimestampSet(i, 0, *poTimestampSetting); });
+            if (dwResult != 0)
+                return dwResult;
+        }
+
+        poPulseGenSetting = poSettings->poGetPulseGenSetting(i);
+        if (poPulseGenSetting)
+        {
+            dwResult = oLocked([&]() { return poReader->dwReadPulseGenInfo(i, 0, *poPulseGenSetting); });
+            for (uint32_t g = 0; g < kPulseGenerators && dwResult == 0; ++g)
+                dwResult = oLocked([&]() { return poReader->dwReadPulseGenSet(i, g, *poPulseGenSetting); });
+            if (dwResult != 0)
+                return dwResult;
+        }
+
+        poTrigSetting = poSettings->poGetTriggerSetting(i);
+        if (!poTrigSetting)
+            return kErrNoSetting;
+        dwResult = oLocked([&]() { return poReader->dwReadTrigInfo(i, 0, *poTrigSetting); });
+        if (dwResult == 0)
+            dwResult = oLocked([&]() { return poReader->dwReadTrigSet(i, 0, *poTrigSetting); });
+        if (dwResult != 0)
+            return dwResult;
+
+        poMemSetting = poSettings->poGetMemSetting(i);
+        if (!poMemSetting)
+            return kErrNoSetting;
+        dwResult = oLocked([&]() { return poReader->dwReadMemInfo(i, 0, *poMemSetting); });
+        if (dwResult == 0)
+            dwResult = oLocked([&]() { return poReader->dwReadMemSet(i, 0, *poMemSetting); });
+        if (dwResult != 0)
+            return dwResult;
+
+        QVX_SettingTrigger& roTrigger = *poTrigSetting;
+        for (uint32_t j = 0; j < poDevice->m_wAIChannels; ++j)
+        {
+            QVX_DevAIChannel* poAI = poDevice->poGetAIChannel(j);
+            if (!poAI)
+                return kErrNoChannel;
+            dwResult = oLocked([&]() { return poReader->dwReadAIInfo(i, j, *poAI); });
+            if (dwResult == 0)
+                dwResult = oLocked([&]() { return poReader->dwReadAISet(i, j, *poAI); });
+            if (dwResult != 0)
+                return dwResult;
+        }
+        for (uint32_t j = 0; j < poDevice->m_wDIChannels; ++j)
+        {
+            QVX_DevDIChannel* poDI = poDevice->poGetDIChannel(j);
+            if (!poDI)
+                return kErrNoChannel;
+            dwResult = oLocked([&]() { return poReader->dwReadDIInfo(i, j, *poDI); });
+            if (dwResult == 0)
+                dwResult = oLocked([&]() { return poReader->dwReadDISet(i, j, *poDevice, *poDI, roTrigger); });
+            if (dwResult != 0)
+                return dwResult;
+        }
+        for (uint32_t j = 0; j < poDevice->m_wAOChannels; ++j)
+        {
+            QVX_DevAOChannel* poAO = poDevice->poGetAOChannel(j);
+            if (!poAO)
+                return kErrNoChannel;
+            dwResult = oLocked([&]() { return poReader->dwReadAOInfo(i, j, *poAO); });
+            if (dwResult == 0)
+                dwResult = oLocked([&]() { return poReader->dwReadAOSet(i, j, *poAO); });
+            if (dwResult != 0)
+                return dwResult;
+        }
+        for (uint32_t j = 0; j < poDevice->m_wDOChannels; ++j)
+        {
+            QVX_DevDOChannel* poDO = poDevice->poGetDOChannel(j);
+            if (!poDO)
+                return kErrNoChannel;
+            dwResult = oLocked([&]() { return poReader->dwReadDOInfo(i, j, *poDO); });
+            if (dwResult == 0)
+                dwResult = oLocked([&]() { return poReader->dwReadDOSet(i, j, *poDevice, *poDO); });
+            if (dwResult != 0)
+                return dwResult;
+        }
+    }
+    return 0;
+}
+
+uint32_t QVX_InterfaceControl::dwReadChannelInfos(uint32_t dwDevice, bool bInputsOnly)
+{
+    QVX_Device* poDevice = poSettings->poGetDevice(dwDevice);
+    if (!poDevice)
+        return kErrNoDevice;
+    uint32_t dwResult = 0;
+    for (uint32_t j = 0; j < poDevice->m_wAIChannels && dwResult == 0; ++j)
+    {
+        QVX_DevAIChannel* poAI = poDevice->poGetAIChannel(j);
+        if (!poAI)
+            return kErrNoChannel;
+        dwResult = oLocked([&]() { return poReader->dwReadAIInfo(dwDevice, j, *poAI); });
+    }
+    for (uint32_t j = 0; j < poDevice->m_wDIChannels && dwResult == 0; ++j)
+    {
+        QVX_DevDIChannel* poDI = poDevice->poGetDIChannel(j);
+        if (!poDI)
+            return kErrNoChannel;
+        dwResult = oLocked([&]() { return poReader->dwReadDIInfo(dwDevice, j, *poDI); });
+    }
+    if (bInputsOnly)
+        return dwResult;
+    for (uint32_t j = 0; j < poDevice->m_wAOChannels && dwResult == 0; ++j)
+    {
+        QVX_DevAOChannel* poAO = poDevice->poGetAOChannel(j);
+        if (!poAO)
+            return kErrNoChannel;
+        dwResult = oLocked([&]() { return poReader->dwReadAOInfo(dwDevice, j, *poAO); });
+    }
+    for (uint32_t j = 0; j < poDevice->m_wDOChannels && dwResult == 0; ++j)
+    {
+        QVX_DevDOChannel* poDO = poDevice->poGetDOChannel(j);
+        if (!poDO)
+            return kErrNoChannel;
+        dwResult = oLocked([&]() { return poReader->dwReadDOInfo(dwDevice, j, *poDO); });
+    }
+    return dwResult;
+}
+
+uint32_t QVX_InterfaceControl::dwSetupCardMasks(uint32_t i, bool bAllChannels, QVX_SettingMem* poLimits)
+{
+    poChMaskSetting = poSettings->poGetChMaskSetting(i);
+    if (!poChMaskSetting)
+        return kErrNoSetting;
+    uint32_t dwResult = oLocked([&]() { return poWriter->dwWriteChMaskSet(i, *poChMaskSetting); });
+    if (dwResult != 0)
+        return dwResult;
+
+    poClkSetting = poSettings->poGetClkSetting(i);
+    if (!poClkSetting)
+        return kErrNoSetting;
+    dwResult = oLocked([&]() { return poReader->dwReadClkInfo(i, 0, *poClkSetting); });
+    if (dwResult != 0)
+        return dwResult;
+    poTrigSetting = poSettings->poGetTriggerSetting(i);
+    if (!poTrigSetting)
+        return kErrNoSetting;
+    dwResult = oLocked([&]() { return poReader->dwReadTrigInfo(i, 0, *poTrigSetting); });
+    if (dwResult != 0)
+        return dwResult;
+    poMemSetting = poSettings->poGetMemSetting(i);
+    if (!poMemSetting)
+        return kErrNoSetting;
+    dwResult = oLocked([&]() { return poReader->dwReadMemInfo(i, 0, *poMemSetting); });
+    if (dwResult != 0)
+        return dwResult;
+    if (poLimits)
+        mergeMemoryLimits(*poLimits, *poMemSetting, i == 0);
+    return dwReadChannelInfos(i, !bAllChannels);
+}
+
+uint32_t QVX_InterfaceControl::setupMode()
+{
+    poModeSetting = poSettings->poGetSettingMode();
+    if (!poModeSetting)
+        return kErrNoSetting;
+    uint32_t dwResult = oLocked([this]() { return poWriter->dwWriteModeSet(0, *poModeSetting); });
+    if (dwResult != 0)
+        return dwResult;
+    dwResult = oLocked([this]() { return poReader->dwReadModeInfo(0, 0, *poModeSetting); });
+    if (dwResult != 0)
+        return dwResult;
+    poMemLimits = poSettings->poGetSettingMem();
+    for (uint32_t i = 0; i < poSettings->dwGetDeviceCount(); ++i)
+    {
+        dwResult = dwSetupCardMasks(i, true, poMemLimits);
+        if (dwResult != 0)
+            return dwResult;
+    }
+    return 0;
+}
+
+uint32_t QVX_InterfaceControl::setupChannelMasks()
+{
+    poMemLimits = poSettings->poGetSettingMem();
+    for (uint32_t i = 0; i < poSettings->dwGetDeviceCount(); ++i)
+    {
+        const uint32_t dwResult = dwSetupCardMasks(i, false, poMemLimits);
+        if (dwResult != 0)
+            return dwResult;
+    }
+    return 0;
+}
+
+uint32_t QVX_InterfaceControl::setupClock()
+{
+    poMemLimits = poSettings->poGetSettingMem();
+    const QVector<uint32_t> vdwOrder = deviceSetupOrder();
+    for (int k = 0; k < vdwOrder.size(); ++k)
+    {
+        const uint32_t i = vdwOrder[k];
+        poClkSetting = poSettings->poGetClkSetting(i);
+        poTrigSetting = poSettings->poGetTriggerSetting(i);
+        poPulseGenSetting = poSettings->poGetPulseGenSetting(i);
+        poMemSetting = poSettings->poGetMemSetting(i);
+        if (!poClkSetting || !poTrigSetting || !poPulseGenSetting || !poMemSetting)
+            return kErrNoSetting;
+        uint32_t dwResult = oLocked([&]() { return poWriter->dwWriteClkSet(i, *poClkSetting); });
+        if (dwResult == 0)
+            dwResult = oLocked([&]() { return poReader->dwReadClkInfo(i, 0, *poClkSetting); });
+        if (dwResult == 0)
+            dwResult = oLocked([&]() { return poReader->dwReadTrigInfo(i, 0, *poTrigSetting); });
+        if (dwResult != 0)
+            return dwResult;
+        // Cards without pulse generators refuse the read; that is no failure.
+        oLocked([&]() { return poReader->dwReadPulseGenInfo(i, 0, *poPulseGenSetting); });
+        dwResult = oLocked([&]() { return poReader->dwReadMemInfo(i, 0, *poMemSetting); });
+        if (dwResult != 0)
+            return dwResult;
+        if (poMemLimits)
+            mergeMemoryLimits(*poMemLimits, *poMemSetting, k == 0);
+        dwResult = dwReadChannelInfos(i, true);
+        if (dwResult != 0)
+            return dwResult;
+    }
+    return 0;
+}
+
+namespace {
+
+// One limit triple of the memory settings: minimum, maximum, step.
+struct LimitTriple
+{
+    uint32_t QVX_SettingMem::*pdwMin;
+    int64_t QVX_SettingMem::*pllMax;
+    uint32_t QVX_SettingMem::*pdwStep;
+};
+
+const LimitTriple kMemLimits[] = {
+    {&QVX_SettingMem::dwMinMem, &QVX_SettingMem::llMaxMem, &QVX_SettingMem::dwMemStepsize},
+    {&QVX_SettingMem::dwMinPost, &QVX_SettingMem::llMaxPost, &QVX_SettingMem::dwPostStepsize},
+    {&QVX_SettingMem::dwMinLoop, &QVX_SettingMem::llMaxLoops, &QVX_SettingMem::dwLoopStepsize},
+    {&QVX_SettingMem::dwMinSegment, &QVX_SettingMem::llMaxSegment, &QVX_SettingMem::dwSegmentStepsize},
+    {&QVX_SettingMem::dwMinSegPre, &QVX_SettingMem::llMaxPretrigger, &QVX_SettingMem::dwSegPreStepsize},
+    {&QVX_SettingMem::dwMinDerivedPre, &QVX_SettingMem::llMaxDerivedPre, &QVX_SettingMem::dwDerivedPreStepsize},
+    {&QVX_SettingMem::dwMinAverage, &QVX_SettingMem::llMaxAverage, &QVX_SettingMem::dwAverageSettable},
+};
+
+}  // namespace
+
+void QVX_InterfaceControl::mergeMemoryLimits(QVX_SettingMem& roLimits, const QVX_SettingMem& oCard,
+                                             bool bFirstCard)
+{
+    if (bFirstCard)
+    {
+        for (const LimitTriple& st : kMemLimits)
+        {
+            roLimits.*st.pdwMin = oCard.*st.pdwMin;
+            roLimits.*st.pllMax = oCard.*st.pllMax;
+            roLimits.*st.pdwStep = oCard.*st.pdwStep;
+        }
+        roLimits.dwMemFlags = oCard.dwMemFlags;
+        roLimits.vSetMemSize(oCard.llMemSize);
+        roLimits.vSetSegmentSize(oCard.llSegmentSize);
+        roLimits.vSetPretrigger(oCard.dwPretrigger);
+        roLimits.vSetPostTrigger(oCard.llPostTrigger);
+        roLimits.llDerivedPre = std::min(std::max<int64_t>(oCard.llDerivedPre, roLimits.dwMinDerivedPre),
+                                         roLimits.llMaxDerivedPre);
+        roLimits.vSetLoops(oCard.llLoops);
+        roLimits.dwAverage = oCard.dwAverage;
+        return;
+    }
+    for (const LimitTriple& st : kMemLimits)
+    {
+        roLimits.*st.pdwMin = std::max(roLimits.*st.pdwMin, oCard.*st.pdwMin);
+        roLimits.*st.pllMax = std::min(roLimits.*st.pllMax, oCard.*st.pllMax);
+        roLimits.*st.pdwStep = std::max(roLimits.*st.pdwStep, oCard.*st.pdwStep);
+    }
+    roLimits.dwMemFlags = std::min(roLimits.dwMemFlags, oCard.dwMemFlags);
+}

@@ -1,0 +1,351 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_statusthread.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+
+#include <cstring>
+
+#include "qvx_settings.h"
+
+namespace {
+
+// How often vQuitAndWait looks for an emission to drop while it waits.
+constexpr int kQuitPollMs = 10;
+
+// The program's run source: the settings' run flags and user settings.
+class SettingsRunSource : public QVX_StatusThread::RunSource
+{
+public:
+    explicit SettingsRunSource(QVX_Settings* poSettings) : m_poSettings(poSettings) {}
+
+    bool bLoopMode() const override { return false; }
+    bool bFifoMode() const override { return false; }
+    bool bInputActive() const override { return false; }
+    bool bOutputActive() const override { return false; }
+    bool bBarChartMode() const override { return false; }
+    bool bAutoStartBarChartAfterAcq() const override
+    {
+        return m_poSettings != nullptr && m_poSettings->m_bAutoStartBarChartModeAfterAcquisition;
+    }
+    uint32_t dwStreamModeStatusUpdateMs() const override
+    {
+        return m_poSettings != nullptr ? m_poSettings->m_dwStreamModeStatusUpdate : 1000;
+    }
+    int64_t llGetRunCount() const override { return 0; }
+    void vSetRunCount(int64_t) override {}
+
+private:
+    QVX_Settings* m_poSettings;
+};
+
+uint32_t dwReadEngineStatus(QVXE_HANDLE hEngine, ST_QVXE_STATUS* pstStatus)
+{
+    return QVXHW_GetInfo(hEngine, QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, pstStatus,
+                         sizeof(ST_QVXE_STATUS));
+}
+
+} // namespace
+
+// What one polling phase remembers between its passes.
+struct QVX_StatusThread::PhaseState
+{
+    int64_t llRunLimit = 0;
+    int64_t llLastBytes = 0;
+    uint32_t dwLastFill = 0;
+    bool bLimitReached = false;
+};
+
+QVX_StatusThread::QVX_StatusThread(QVX_Settings* poSettings)
+    : QThread(nullptr), m_poSettings(poSettings)
+{
+    qRegisterMetaType<const uint32_t*>();
+    vSetStatusReader(nullptr);
+    vSetRunSource(nullptr);
+    vSetJobHooks(nullptr, nullptr);
+}
+
+QVX_StatusThread::~QVX_StatusThread()
+{
+    if (isRunning())
+        vQuitAndWait(nullptr);
+}
+
+void QVX_StatusThread::vSetStatusReader(StatusReader fnReader)
+{
+    m_fnReadStatus = fnReader ? std::move(fnReader) : StatusReader(dwReadEngineStatus);
+}
+
+void QVX_StatusThread::vSetRunSource(std::unique_ptr<RunSource> poSource)
+{
+    m_poRunSource = poSource ? std::move(poSource)
+                             : std::make_unique<SettingsRunSource>(m_poSettings);
+}
+
+void QVX_StatusThread::vSetJobHooks(AllJobsReadyFn fnAllReady, SetAllJobsReadyFn fnSetAllReady)
+{
+    m_fnAllJobsReady = fnAllReady ? std::move(fnAllReady) : AllJobsReadyFn([] { return true; });
+    m_fnSetAllJobsReady =
+        fnSetAllReady ? std::move(fnSetAllReady) : SetAllJobsReadyFn([](bool) {});
+}
+
+void QVX_StatusThread::vStartPolling()
+{
+    std::lock_guard<std::mutex> oLock(m_oMutex);
+    m_bPoll = true;
+    if (!isRunning())
+        start();
+    else
+        m_oWake.notify_all();
+}
+
+void QVX_StatusThread::vQuit()
+{
+    std::lock_guard<std::mutex> oLock(m_oMutex);
+    m_bPoll = false;
+    m_bQuit = true;
+    m_oWake.notify_all();
+}
+
+void QVX_StatusThread::vQuitAndWait(QObject* poReceiver)
+{
+    vQuit();
+    while (!wait(QDeadlineTimer(kQuitPollMs))) {
+        if (poReceiver != nullptr)
+            QCoreApplication::removePostedEvents(poReceiver, QEvent::MetaCall);
+    }
+    // run() ends under the mutex; taking it here orders everything the
+    // thread did before whatever the caller does next (deletion included).
+    std::lock_guard<std::mutex> oLock(m_oMutex);
+}
+
+void QVX_StatusThread::vSetEngineHandle(QVXE_HANDLE hEngine)
+{
+    if (m_poEngineLock != nullptr) {
+        std::lock_guard<std::mutex> oLock(*m_poEngineLock);
+        m_hEngine = hEngine;
+    } else {
+        m_hEngine = hEngine;
+    }
+}
+
+void QVX_StatusThread::run()
+{
+    for (;;) {
+        if (m_bQuit)
+            break;
+        const bool bPollAtStart = m_bPoll;
+        m_lLastStatus = -1;
+        m_llLoopCounter = 0;
+        PhaseState oPhase;
+        oPhase.llRunLimit = m_poRunSource->llGetRunCount();
+        if (bPollAtStart) {
+            do {
+                vPass(oPhase);
+                if (m_poRunSource->bFifoMode())
+                    vSleep(m_poRunSource->dwStreamModeStatusUpdateMs());
+            } while (m_bPoll);
+            if (m_bQuit)
+                break;
+        }
+        std::unique_lock<std::mutex> oLock(m_oMutex);
+        m_bWaiting = true;
+        m_oWake.wait(oLock, [this] { return m_bPoll || m_bQuit; });
+        m_bWaiting = false;
+    }
+    std::lock_guard<std::mutex> oLock(m_oMutex);
+}
+
+void QVX_StatusThread::vReadStatus()
+{
+    // The record is read into a copy and taken only on success, so that a
+    // failing read (no engine, engine not locked) looks like no change.
+    ST_QVXE_STATUS stRead;
+    std::memset(&stRead, 0, sizeof(stRead));
+    std::unique_lock<std::mutex> oLock;
+    if (m_poEngineLock != nullptr)
+        oLock = std::unique_lock<std::mutex>(*m_poEngineLock);
+    if (m_fnReadStatus(m_hEngine, &stRead) == 0)
+        m_stStatus = stRead;
+}
+
+void QVX_StatusThread::vPass(PhaseState& oPhase)
+{
+    vReadStatus();
+    const int32_t lStatus = static_cast<int32_t>(m_stStatus.dwStatus);
+    const int64_t llBytes =
+        static_cast<int64_t>((static_cast<uint64_t>(m_stStatus.dwBytesH) << 32) | m_stStatus.dwBytesL);
+    const uint32_t dwHWFill = m_stStatus.dwFill1;
+    const int64_t llInterval = m_llPassIntervalMs;
+
+    if (lStatus == m_lLastStatus && llBytes == oPhase.llLastBytes) {
+        if (lStatus == static_cast<int32_t>(QVXE_STATUS_WAITTRIGGER)) {
+            // Waiting for a trigger is reported on every pass, so that the
+            // GUI can show how long it has been waiting.
+            vReport(lStatus);
+            oPhase.dwLastFill = dwHWFill;
+            oPhase.llLastBytes = llBytes;
+            vSleep(llInterval);
+            return;
+        }
+        if (lStatus == static_cast<int32_t>(QVXE_STATUS_FINISHED)) {
+            oPhase.dwLastFill = dwHWFill;
+            vFinished(oPhase, llBytes);
+            return;
+        }
+        if (!(m_poRunSource->bOutputActive() && dwHWFill != oPhase.dwLastFill)) {
+            vSleep(llInterval);
+            return;
+        }
+    }
+
+    m_lLastStatus = lStatus;
+    oPhase.dwLastFill = dwHWFill;
+    switch (lStatus) {
+    case static_cast<int32_t>(QVXE_STATUS_DISKFULL):
+        vReport(lStatus);
+        Q_EMIT sigHardwareReady();
+        oPhase.llLastBytes = llBytes;
+        return;
+    case static_cast<int32_t>(QVXE_STATUS_ABORTED):
+        if (m_poRunSource->bLoopMode()) {
+            // A loop cycle ended by an abort: the next run starts at once,
+            // without waiting for the jobs of this one.
+            vReport(lStatus);
+            if (m_poRunSource->bInputActive())
+                m_fnSetAllJobsReady(false);
+            if (!m_bQuit && !m_bRestartLoop)
+                Q_EMIT sigReadyForNextRun();
+            m_lLastStatus = -1;
+            oPhase.llLastBytes = 0;
+            return;
+        }
+        [[fallthrough]];
+    case static_cast<int32_t>(QVXE_STATUS_ENGINEERROR):
+        vStopPolling();
+        vReport(lStatus);
+        Q_EMIT sigHardwareReady();
+        oPhase.llLastBytes = llBytes;
+        return;
+    case static_cast<int32_t>(QVXE_STATUS_OVERRUN):
+    case static_cast<int32_t>(QVXE_STATUS_OVERRUNNODATA):
+        if (m_poRunSource->bInputActive()) {
+            vReport(lStatus);
+            vSleep(llInterval);
+        } else if (m_poRunSource->bOutputActive()) {
+            vStopPolling();
+            vReport(lStatus);
+            Q_EMIT sigHardwareReady();
+        }
+        oPhase.llLastBytes = llBytes;
+        return;
+    case static_cast<int32_t>(QVXE_STATUS_FINISHED):
+        vFinished(oPhase, llBytes);
+        return;
+    default:
+        vReport(lStatus);
+        vSleep(llInterval);
+        oPhase.llLastBytes = llBytes;
+        return;
+    }
+}
+
+void QVX_StatusThread::vFinished(PhaseState& oPhase, int64_t llBytes)
+{
+    if (oPhase.llRunLimit > 0) {
+        ++m_llLoopCounter;
+        if (m_llLoopCounter >= m_poRunSource->llGetRunCount()) {
+            oPhase.bLimitReached = true;
+            m_poRunSource->vSetRunCount(0);
+            vEndOfRun(oPhase, llBytes);
+            return;
+        }
+    }
+    if (!m_poRunSource->bLoopMode() || oPhase.bLimitReached) {
+        vEndOfRun(oPhase, llBytes);
+        return;
+    }
+
+    // End of a loop cycle: the next run may start once this one's
+    // calculations are done.
+    vReport(static_cast<int32_t>(QVXE_STATUS_FINISHED));
+    const bool bAborted = bWaitForJobs();
+    if (bAborted || !m_bPoll) {
+        vStopPolling();
+        vReport(m_lLastStatus);
+        Q_EMIT sigHardwareReady();
+        oPhase.llLastBytes = llBytes;
+        m_bAbortWait = false;
+        return;
+    }
+    if (!m_bRestartLoop) {
+        if (m_poRunSource->bInputActive())
+            m_fnSetAllJobsReady(false);
+        if (!m_bQuit)
+            Q_EMIT sigReadyForNextRun();
+    }
+    m_bRestartLoop = false;
+    m_lLastStatus = -1;
+    oPhase.llLastBytes = 0;
+    oPhase.bLimitReached = false;
+}
+
+void QVX_StatusThread::vEndOfRun(PhaseState& oPhase, int64_t llBytes)
+{
+    if (m_poRunSource->bBarChartMode()) {
+        vStopPolling();
+        Q_EMIT sigHardwareReady();
+        oPhase.llLastBytes = llBytes;
+        return;
+    }
+    if (!m_poRunSource->bAutoStartBarChartAfterAcq()) {
+        vStopPolling();
+        vReport(static_cast<int32_t>(QVXE_STATUS_FINISHED));
+        Q_EMIT sigHardwareReady();
+        oPhase.llLastBytes = llBytes;
+        return;
+    }
+    vReport(static_cast<int32_t>(QVXE_STATUS_FINISHED));
+    if (bWaitForJobs()) {
+        oPhase.llLastBytes = llBytes;
+        return;
+    }
+    if (m_bPoll) {
+        Q_EMIT sigHardwareReady();
+        if (!m_bQuit)
+            Q_EMIT sigStartBarChartMode();
+        m_lLastStatus = -1;
+        oPhase.llLastBytes = 0;
+        m_bRestartLoop = false;
+    }
+}
+
+bool QVX_StatusThread::bWaitForJobs()
+{
+    // A quit ends the wait too: the owner waits for run() to return and the
+    // jobs may never get ready.
+    while (!m_fnAllJobsReady() && !m_bRestartLoop && !m_bAbortWait && !m_bQuit)
+        vSleep(m_llPassIntervalMs);
+    return m_bAbortWait;
+}
+
+void QVX_StatusThread::vReport(int32_t lStatus)
+{
+    // Once told to quit no blocking emission is made: the owner may be
+    // waiting for this thread and could not run the slot.
+    if (m_bQuit)
+        return;
+    Q_EMIT sigStatusChanged(
+        lStatus,
+        static_cast<qint64>((static_cast<uint64_t>(m_stStatus.dwBytesH) << 32) | m_stStatus.dwBytesL),
+        m_stStatus.dwFill1, m_stStatus.dwFill2, m_stStatus.adwFill1, m_stStatus.adwFill2);
+}
+
+void QVX_StatusThread::vSleep(int64_t llMs)
+{
+    if (llMs <= 0)
+        return;
+    std::unique_lock<std::mutex> oLock(m_oMutex);
+    m_oWake.wait_for(oLock, std::chrono::milliseconds(llMs), [this] { return m_bQuit.load(); });
+}

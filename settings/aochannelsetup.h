@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include "qvxe_structs.h"
+
+/// Stored record of one analog output channel.
+struct AOChannelSetup
+{
+    bool bEnabled = false;
+    QString sName;
+    QString sAssignedChName;  ///< channel whose signal the output replays; empty when none
+    QString sComment;
+    ST_QVXE_AOSET oSetup{};
+};

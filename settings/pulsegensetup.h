@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+
+#include "qvxe_structs.h"
+
+/// Stored pulse-generator block of one card: the four generators' setups
+/// (generator 0 first) and the enable mask (bit n: generator n on).
+struct PulseGenSetup
+{
+    ST_QVXE_PULSEGENSET aoSetup[QVXE_PULSEGENS]{};
+    uint32_t dwEnableMask = 0;
+};

@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The job control's ids, readiness table and job lifecycle, with small
+// scripted jobs.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+#include "qvx_calcjob.h"
+#include "qvx_jobcontrol.h"
+
+namespace {
+
+// A job whose body returns a scripted code and marks itself complete.
+class ScriptedJob : public QVX_CalcJob
+{
+public:
+    ScriptedJob(int32_t lId, uint32_t dwResult = 0, int32_t lPriority = 1)
+        : QVX_CalcJob(lId, lPriority), m_dwResult(dwResult)
+    {
+    }
+    uint32_t dwExecute() override
+    {
+        ++m_iRuns;
+        vSetComplete(true);
+        return m_dwResult;
+    }
+    std::atomic<int> m_iRuns{0};
+
+private:
+    uint32_t m_dwResult;
+};
+
+}  // namespace
+
+class QVX_JobControlTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void idsAreSmallestFree_data();
+    void idsAreSmallestFree();
+    void readinessTable();
+    void readinessFromAnotherThread();
+    void setAllSkipsCompletedNonLoopJobs();
+    void startRunsMarkedJobsOnce();
+    void failureIsReported();
+    void preJobOrder();
+    void loopDataNotValidFollowsDependants();
+    void jobDefaults();
+};
+
+void QVX_JobControlTest::cleanup()
+{
+    QVX_JobControl::vDeleteInstance();
+}
+
+void QVX_JobControlTest::idsAreSmallestFree_data()
+{
+    QTest::addColumn<QVector<int>>("vlTaken");
+    QTest::addColumn<QVector<int>>("vlReleased");
+    QTest::addColumn<int>("lNext");
+    QTest::newRow("empty") << QVector<int>{} << QVector<int>{} << 0;
+    QTest::newRow("gap at 2") << QVector<int>{0, 1, 2, 3} << QVector<int>{2} << 2;
+    QTest::newRow("gap at 0") << QVector<int>{0, 1, 2} << QVector<int>{0} << 0;
+}
+
+void QVX_JobControlTest::idsAreSmallestFree()
+{
+    QFETCH(QVector<int>, vlTaken);
+    QFETCH(QVector<int>, vlReleased);
+    QFETCH(int, lNext);
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    for (int lId : vlTaken)
+        QCOMPARE(poControl->lNewJobId(), lId);
+    for (int lId : vlReleased)
+        poControl->vReleaseJobId(lId);
+    QCOMPARE(poControl->lNewJobId(), lNext);
+}
+
+void QVX_JobControlTest::readinessTable()
+{
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    QSignalSpy oSpy(poControl, &QVX_JobControl::sigAllJobsReady);
+    QVERIFY(poControl->bAllJobsReady());
+
+    const int32_t lDisplay = poControl->lRegisterJob();
+    const int32_t lOther = poControl->lRegisterJob();
+    QVERIFY(!poControl->bAllJobsReady());
+    QVERIFY(!poControl->bRegisterJobId(lDisplay));  // already registered
+    QVERIFY(!poControl->bRegisterJobId(77));        // not in use
+
+    poControl->vSetRegisteredJobReady(lDisplay, true);
+    QCOMPARE(oSpy.takeLast().at(0).toBool(), false);  // the other is not ready
+    poControl->vSetRegisteredJobReady(lOther, true);
+    QCOMPARE(oSpy.takeLast().at(0).toBool(), true);
+    // An unknown id changes nothing but still reports.
+    poControl->vSetRegisteredJobReady(99, true);
+    QCOMPARE(oSpy.takeLast().at(0).toBool(), true);
+
+    poControl->vSetAllRegisteredJobsReady(false);
+    QCOMPARE(oSpy.takeLast().at(0).toBool(), false);
+    QVERIFY(!poControl->bAllJobsReady());
+    poControl->vDeRegisterJob(lDisplay, true);
+    poControl->vDeRegisterJob(lOther, false);
+    QVERIFY(poControl->bAllJobsReady());
+    QVERIFY(!poControl->bIsJobIdUsed(lDisplay));
+    QVERIFY(poControl->bIsJobIdUsed(lOther));
+}
+
+void QVX_JobControlTest::readinessFromAnotherThread()
+{
+    // The status thread asks and sets while the GUI thread registers.
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    std::atomic<bool> bStop{false};
+    std::thread oStatus([&]() {
+        while (!bStop)
+        {
+            poControl->bAllJobsReady();
+            poControl->vSetAllRegisteredJobsReady(true);
+        }
+    });
+    for (int i = 0; i < 2000; ++i)
+    {
+        const int32_t lId = poControl->lRegisterJob();
+        poControl->vDeRegisterJob(lId, true);
+    }
+    bStop = true;
+    oStatus.join();
+    QVERIFY(poControl->bAllJobsReady());
+}
+
+void QVX_JobControlTest::setAllSkipsCompletedNonLoopJobs()
+{
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    auto* poOnce = new ScriptedJob(poControl->lNewJobId());
+    poOnce->vSetLoopMode(false);
+    poOnce->vSetComplete(true);
+    auto* poLoop = new ScriptedJob(poControl->lNewJobId());
+    poControl->vAddJob(poOnce);
+    poControl->vAddJob(poLoop);
+    poControl->vSetAllRegisteredJobsReady(true);
+    QVERIFY(!poControl->bAllJobsReady());  // the completed one-shot job kept false
+    poControl->vSetRegisteredJobReady(poOnce->lGetJobId(), true);
+    QVERIFY(poControl->bAllJobsReady());
+    poControl->vSetAllRegisteredJobsReady(false);
+    poControl->vSetRegisteredJobReady(poLoop->lGetJobId(), true);
+    QVERIFY(poControl->bAllJobsReady());  // the one-shot job kept true
+}
+
+void QVX_JobControlTest::startRunsMarkedJobsOnce()
+{
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    auto* poMarked = new ScriptedJob(poControl->lNewJobId());
+    auto* poUnmarked = new ScriptedJob(poControl->lNewJobId());
+    poControl->vAddJob(poMarked);
+    poControl->vAddJob(poUnmarked);
+    QSignalSpy oDone(poMarked, &QVX_Job::sigJobDone);
+    poMarked->vSetStartRequest(true);
+    poControl->vStartJobs();
+    QVERIFY(!poMarked->bGetStartRequest());
+    QVERIFY(oDone.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!poMarked->bIsRunning(), 5000);
+    QCOMPARE(poMarked->m_iRuns.load(), 1);
+    QCOMPARE(poUnmarked->m_iRuns.load(), 0);
+    QVERIFY(poMarked->bIsDone());
+    QVERIFY(poMarked->bIsEverComplete());
+
+    // Deleting frees the id for the next job.
+    const int32_t lId = poMarked->lGetJobId();
+    QVERIFY(poControl->bDeleteJob(lId));
+    QVERIFY(!poControl->poGetJob(lId));
+    QCOMPARE(poControl->lNewJobId(), lId);
+}
+
+void QVX_JobControlTest::failureIsReported()
+{
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    auto* poJob = new ScriptedJob(poControl->lNewJobId(), 0x1100000D);
+    poControl->vAddJob(poJob);
+    QSignalSpy oError(poJob, &QVX_Job::sigErrorOccurred);
+    poJob->vSetStartRequest(true);
+    poControl->vStartJobs();
+    QVERIFY(oError.wait(5000));
+    QCOMPARE(oError.at(0).at(0).toUInt(), 0x1100000Du);
+    QCOMPARE(oError.at(0).at(1).toUInt(), 0x2200000Cu);
+    QTRY_VERIFY_WITH_TIMEOUT(poJob->bIsDone() && !poJob->bIsRunning(), 5000);
+    QVERIFY(!poJob->bIsEverComplete());
+}
+
+void QVX_JobControlTest::preJobOrder()
+{
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    auto* poPre = new ScriptedJob(poControl->lNewJobId());
+    auto* poUser = new ScriptedJob(poControl->lNewJobId());
+    poUser->vAddPreJob(poPre);
+    poPre->vAddDependJob(poUser);
+    poControl->vAddJob(poPre);
+    poControl->vAddJob(poUser);
+    poUser->vSetStartRequest(true);
+    poControl->vStartJobs();
+    QVERIFY(poUser->bGetStartRequest());  // waits for its pre-job
+    QSignalSpy oUserDone(poUser, &QVX_Job::sigJobDone);
+    poPre->vSetStartRequest(true);
+    poControl->vStartJobs();
+    QVERIFY(oUserDone.wait(5000));
+    QCOMPARE(poUser->m_iRuns.load(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!poUser->bIsRunning() && !poPre->bIsRunning(), 5000);
+
+    // Deleting the pre-job unlinks it.
+    QVERIFY(poControl->bDeleteJob(poPre->lGetJobId()));
+    QVERIFY(poUser->voGetPreJobs().isEmpty());
+    poControl->vDeleteAllJobs();
+    QVERIFY(poControl->bNoJobs());
+}
+
+void QVX_JobControlTest::loopDataNotValidFollowsDependants()
+{
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    auto* poLoop = new ScriptedJob(poControl->lNewJobId());
+    auto* poDepend = new ScriptedJob(poControl->lNewJobId());
+    auto* poOther = new ScriptedJob(poControl->lNewJobId());
+    poDepend->vSetLoopMode(false);
+    poOther->vSetLoopMode(false);
+    poLoop->vAddDependJob(poDepend);
+    poDepend->vAddDependJob(poLoop);  // a cycle must not hang
+    for (QVX_Job* poJob : {static_cast<QVX_Job*>(poLoop), static_cast<QVX_Job*>(poDepend),
+                           static_cast<QVX_Job*>(poOther)})
+    {
+        poJob->vSetDone(true);
+        poControl->vAddJob(poJob);
+    }
+    poControl->vSetLoopJobsDataNotValid();
+    QVERIFY(!poLoop->bIsDone());
+    QVERIFY(!poDepend->bIsDone());
+    QVERIFY(poOther->bIsDone());
+}
+
+void QVX_JobControlTest::jobDefaults()
+{
+    ScriptedJob oJob(3, 0, 2);
+    QCOMPARE(oJob.lGetJobId(), 3);
+    QCOMPARE(oJob.lGetPriority(), 2);
+    QVERIFY(oJob.bIsLoopMode());
+    QVERIFY(!oJob.bGetStartRequest());
+    QVERIFY(!oJob.bCanDuplicate());
+    QVERIFY(!oJob.poDuplicate());
+    oJob.vReplaceSource(nullptr);
+    // A stopped job does not execute.
+    oJob.vSetStopRequest(true);
+    QCOMPARE(oJob.dwRunOnce(), 0u);
+    QCOMPARE(oJob.m_iRuns.load(), 0);
+}
+
+QTEST_GUILESS_MAIN(QVX_JobControlTest)
+#include "qvxjobcontrol_test.moc"

@@ -1,0 +1,464 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The display controller over a stub display thread that counts its
+// passes, reports the area it was given (or a computed one) and sends
+// small records; a held stub's pass waits until the test releases it.
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "qvx_basedisplaycontrol.h"
+#include "qvx_basedisplaythread.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_displaydata.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_jobcontrol.h"
+#include "qvx_settings.h"
+
+namespace {
+
+// The area a full-area or best-fit pass "computes".
+QVX_DisplaySettings oComputedArea()
+{
+    QVX_DisplaySettings o;
+    o.dXMin = 0;
+    o.dXMax = 1e6;
+    o.dYMin = -1000;
+    o.dYMax = 1000;
+    return o;
+}
+
+QVX_DisplaySettings oArea(double dXMin, double dXMax)
+{
+    QVX_DisplaySettings o;
+    o.dXMin = dXMin;
+    o.dXMax = dXMax;
+    return o;
+}
+
+class StubThread : public QVX_BaseDisplayThread
+{
+public:
+    StubThread() : QVX_BaseDisplayThread(2000, 4000, nullptr, nullptr, 0, 0) {}
+    ~StubThread() override
+    {
+        quitThread();
+        oGate.release(1000);
+        wait();
+    }
+
+    std::atomic<int> lPasses{0};
+    std::atomic<bool> bHold{false};
+    std::atomic<bool> bIgnoreAbort{false};
+    std::atomic<int> lReportedCount{2};
+    QSemaphore oGate;
+    QSemaphore oStarted;
+    // The area each pass used, in pass order (read after the pass).
+    std::vector<QVX_DisplaySettings> voAreas;
+    std::vector<int> vlTypes;
+
+protected:
+    uint32_t doWork() override
+    {
+        stopWork();
+        vTakeRequestedArea();
+        ++lPasses;
+        oStarted.release();
+        if (bHold)
+            oGate.acquire();
+        if (m_bAbort && !bIgnoreAbort) {
+            m_bAbort = false;
+            return kErrUserCancel;
+        }
+        const int eType = m_eDisplaySettingType;
+        if (eType == DISP_SETTING_FULL || eType == DISP_SETTING_BEST_FIT)
+            m_oCurrentArea = oComputedArea();
+        voAreas.push_back(m_oCurrentArea);
+        vlTypes.push_back(eType);
+        if (m_voData.empty()) {
+            for (int c = 0; c < 2; ++c)
+                m_voData.push_back(new QVX_DisplayData(100, c + 1));
+        }
+        for (QVX_DisplayData* po : m_voData) {
+            po->setSingleValues(true);
+            for (uint32_t i = 0; i < 100; ++i) {
+                po->setPosXY(i, static_cast<int32_t>(i * 40), 1000);
+                po->setValueX(i, static_cast<double>(lPasses));
+            }
+        }
+        Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, static_cast<DISP_SETTING_TYPE>(eType));
+        Q_EMIT sigSetData(lReportedCount, &m_voData);
+        return 0;
+    }
+    QVX_BaseSignalInfo* createSignalInfo(QVX_FileChannel*) override { return nullptr; }
+    void resetValueRange(QVX_FileChannel*) override {}
+    void observeRawValue(QVX_BaseSignalInfo*, double) override {}
+    void collectChannels(std::vector<QVX_FileChannel*>&) override {}
+    void collectStorageChannels(QVX_File*, std::vector<QVX_FileChannel*>&) override {}
+    int32_t getNrOfChannels() override { return 2; }
+    bool fitValueRange(QVX_DisplaySettings&) override { return false; }
+};
+
+class TestControl : public QVX_BaseDisplayControl
+{
+public:
+    TestControl(StubThread* poStub, QVX_Settings* poSettings, QVX_DataRequestSettings* poRequest)
+        : QVX_BaseDisplayControl(0, 2000, 4000, poSettings, poRequest, nullptr, nullptr)
+    {
+        poThread = poStub;
+        connectScreenAndThread();
+    }
+    void collectFileChannels(std::vector<QVX_FileChannel*>*) override {}
+    using QVX_BaseDisplayControl::slSetDisplaySettings;
+    void vZoomTo(const QVX_DisplaySettings& o) { slSetDisplaySettings(o); }
+};
+
+struct Fixture
+{
+    explicit Fixture(QVX_Settings* poSettings = nullptr)
+    {
+        poThread = new StubThread();
+        poControl.reset(new TestControl(poThread, poSettings, &oRequest));
+    }
+    ~Fixture()
+    {
+        poControl.reset();
+        delete poThread;
+    }
+    // Waits until no pass runs and every queued answer is handled.
+    bool bSettle()
+    {
+        for (int i = 0; i < 2000; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (!poControl->bBusy && !poThread->bIsWorkRequested()) {
+                QCoreApplication::processEvents();
+                if (!poControl->bBusy)
+                    return true;
+            }
+            QThread::usleep(200);
+        }
+        return false;
+    }
+    QVX_DisplaySettings oEntry() const { return *poControl->getCurrentZoomEntry(); }
+
+    QVX_DataRequestSettings oRequest;
+    StubThread* poThread;
+    std::unique_ptr<TestControl> poControl;
+};
+
+}  // namespace
+
+class QvxDisplayControlTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void zoomHistoryScript();
+    void fullAreaCache();
+    void oneAxisRequests_data();
+    void oneAxisRequests();
+    void staleAreaAndRestart();
+    void recordCountLargerThanList();
+    void loopParksTheArea();
+    void zoomLimit_data();
+    void zoomLimit();
+    void jobReadiness();
+};
+
+void QvxDisplayControlTest::zoomHistoryScript()
+{
+    Fixture f;
+    TestControl& c = *f.poControl;
+    QSignalSpy oUndo(&c, &QVX_BaseDisplayControl::sigShowZoomUndoButton);
+    QSignalSpy oRedo(&c, &QVX_BaseDisplayControl::sigShowZoomRedoButton);
+    c.slUpdateData();
+    QVERIFY(f.bSettle());
+    QCOMPARE(int(f.poThread->lPasses), 1);
+
+    // 150 zooms, one pass each; the ring keeps the last 100 entries.
+    for (int i = 1; i <= 150; ++i) {
+        c.vZoomTo(oArea(0, 1000 + i));
+        QVERIFY(f.bSettle());
+    }
+    QCOMPARE(int(f.poThread->lPasses), 151);
+    QCOMPARE(f.oEntry().dXMax, 1150.0);
+    // Every pass reported exactly the entry it was given.
+    QCOMPARE(f.poThread->voAreas.back(), f.oEntry());
+
+    oUndo.clear();
+    oRedo.clear();
+    // Nine undos reach entries whose copies are kept: no pass.
+    for (int i = 1; i <= 9; ++i) {
+        c.slZoomRectOut();
+        QVERIFY(f.bSettle());
+        QCOMPARE(f.oEntry().dXMax, 1150.0 - i);
+    }
+    QCOMPARE(int(f.poThread->lPasses), 151);
+    // Ten passes later the tenth entry's copy is overwritten: a pass.
+    c.slZoomRectOut();
+    QVERIFY(f.bSettle());
+    QCOMPARE(int(f.poThread->lPasses), 152);
+    QCOMPARE(f.poThread->voAreas.back().dXMax, 1140.0);
+    for (int i = 11; i <= 99; ++i) {
+        c.slZoomRectOut();
+        QVERIFY(f.bSettle());
+    }
+    QCOMPARE(f.oEntry().dXMax, 1051.0);
+    // Undo stopped once, at the 99th step; the button stayed on before.
+    QCOMPARE(oUndo.count(), 1);
+    QCOMPARE(oUndo.last().at(0).toBool(), false);
+    QVERIFY(oRedo.count() >= 1);
+    QCOMPARE(oRedo.last().at(0).toBool(), true);
+    const int lPasses = f.poThread->lPasses;
+    c.slZoomRectOut();
+    QVERIFY(f.bSettle());
+    QCOMPARE(f.oEntry().dXMax, 1051.0);
+    QCOMPARE(int(f.poThread->lPasses), lPasses);
+
+    // The copies made by the undo passes are shown again by a redo-undo pair.
+    c.slZoomRectIn();
+    QVERIFY(f.bSettle());
+    QCOMPARE(f.oEntry().dXMax, 1052.0);
+    c.slZoomRectOut();
+    QVERIFY(f.bSettle());
+    QCOMPARE(f.oEntry().dXMax, 1051.0);
+    QCOMPARE(int(f.poThread->lPasses), lPasses);
+
+    // A new zoom after undo drops the redo steps.
+    oRedo.clear();
+    c.vZoomTo(oArea(5, 6));
+    QVERIFY(f.bSettle());
+    QCOMPARE(oRedo.count(), 1);
+    QCOMPARE(oRedo.last().at(0).toBool(), false);
+    QCOMPARE(c.lZoomNewest, c.lZoomCur);
+    c.slZoomRectIn();
+    QVERIFY(f.bSettle());
+    QCOMPARE(f.oEntry().dXMax, 6.0);
+    c.slZoomRectOut();
+    QVERIFY(f.bSettle());
+    QCOMPARE(f.oEntry().dXMax, 1051.0);
+    // Every index stayed inside its ring throughout.
+    QVERIFY(c.lZoomCur >= 0 && c.lZoomCur < 100 && c.lZoomOldest >= 0 && c.lZoomOldest < 100);
+    QVERIFY(c.lCurCopy >= 0 && c.lCurCopy < 10 && c.lNextCopy >= 0 && c.lNextCopy < 10);
+}
+
+void QvxDisplayControlTest::fullAreaCache()
+{
+    QVX_FileAIChannel oChannel(9);
+    Fixture f;
+    TestControl& c = *f.poControl;
+    c.slZoomFullArea();
+    QVERIFY(f.bSettle());
+    QCOMPARE(int(f.poThread->lPasses), 1);
+    QCOMPARE(f.oEntry(), oComputedArea());
+    QCOMPARE(c.eDispSettingType, DISP_SETTING_KEEP);
+    c.vZoomTo(oArea(10, 20));
+    QVERIFY(f.bSettle());
+    QCOMPARE(int(f.poThread->lPasses), 2);
+
+    // The second full area reuses points and area without a pass.
+    QSignalSpy oDone(&c, &QVX_BaseDisplayControl::sigSetDisplaySettings);
+    c.slZoomFullArea();
+    QVERIFY(f.bSettle());
+    QCOMPARE(int(f.poThread->lPasses), 2);
+    QCOMPARE(f.oEntry(), oComputedArea());
+    QCOMPARE(c.vvoDataCopies[static_cast<size_t>(c.lCurCopy)].size(), size_t(2));
+    QVERIFY(oDone.count() >= 1);
+
+    // A new channel or dropped copies make the next call read again.
+    c.addChannel(&oChannel);
+    c.slZoomFullArea();
+    QVERIFY(f.bSettle());
+    QCOMPARE(int(f.poThread->lPasses), 3);
+    c.slZoomFullArea();
+    QVERIFY(f.bSettle());
+    QCOMPARE(int(f.poThread->lPasses), 3);
+    c.clearDataCopies();
+    c.slZoomFullArea();
+    QVERIFY(f.bSettle());
+    QCOMPARE(int(f.poThread->lPasses), 4);
+}
+
+void QvxDisplayControlTest::oneAxisRequests_data()
+{
+    QTest::addColumn<bool>("bXSet");
+    QTest::addColumn<bool>("bYSet");
+    QTest::newRow("X only keeps Y") << true << false;
+    QTest::newRow("Y only keeps X") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void QvxDisplayControlTest::oneAxisRequests()
+{
+    QFETCH(bool, bXSet);
+    QFETCH(bool, bYSet);
+    Fixture f;
+    TestControl& c = *f.poControl;
+    QVX_DisplaySettings oFirst = oArea(-10, 10);
+    oFirst.dYMin = -7;
+    oFirst.dYMax = 7;
+    c.vZoomTo(oFirst);
+    QVERIFY(f.bSettle());
+    QVX_DisplaySettings oReq = oArea(100, 200);
+    oReq.dYMin = -1;
+    oReq.dYMax = 1;
+    oReq.bXSet = bXSet;
+    oReq.bYSet = bYSet;
+    c.vZoomTo(oReq);
+    QVERIFY(f.bSettle());
+    const QVX_DisplaySettings o = f.oEntry();
+    QCOMPARE(o.dXMin, bXSet ? 100.0 : -10.0);
+    QCOMPARE(o.dYMax, bYSet ? 1.0 : 7.0);
+    QVERIFY(o.bXSet && o.bYSet);
+    // The pass got the completed area.
+    QCOMPARE(f.poThread->voAreas.back(), o);
+}
+
+void QvxDisplayControlTest::staleAreaAndRestart()
+{
+    Fixture f;
+    TestControl& c = *f.poControl;
+    f.poThread->bHold = true;
+    f.poThread->bIgnoreAbort = true;
+    c.vZoomTo(oArea(0, 100));
+    QVERIFY(f.poThread->oStarted.tryAcquire(1, 5000));
+    QVERIFY(c.bBusy);
+    QVERIFY(!QVX_JobControl::poGetInstance()->bAllJobsReady());
+
+    // Two requests while the pass runs: it is told to abort, and restarts once.
+    // The areas announced, read while the pointer is valid.
+    std::vector<QVX_DisplaySettings> voAnnounced;
+    connect(&c, &QVX_BaseDisplayControl::sigSetDisplaySettings, this,
+            [&voAnnounced](int, QVX_DisplaySettings* po) { voAnnounced.push_back(*po); });
+    c.vZoomTo(oArea(0, 50));
+    c.vZoomTo(oArea(0, 25));
+    QVERIFY(c.bRestartRequested);
+    QVERIFY(f.poThread->m_bAbort);
+    f.oRequest.slNewFileChData();
+    QVERIFY(f.oRequest.bHasNewData());
+    f.poThread->bHold = false;
+    // The held pass finishes anyway and reports its old area 0 ... 100.
+    f.poThread->oGate.release();
+    QVERIFY(f.bSettle());
+    QCOMPARE(int(f.poThread->lPasses), 2);
+    QCOMPARE(f.poThread->voAreas.size(), size_t(2));
+    QCOMPARE(f.poThread->voAreas[0].dXMax, 100.0);
+    QCOMPARE(f.poThread->voAreas[1].dXMax, 25.0);
+    // The stale area never reached the entry nor was announced.
+    QCOMPARE(f.oEntry().dXMax, 25.0);
+    QVERIFY(!voAnnounced.empty());
+    for (const QVX_DisplaySettings& o : voAnnounced)
+        QVERIFY(o.dXMax != 100.0);
+    QVERIFY(!c.bZoomPending);
+    QVERIFY(!c.bRestartRequested);
+    QVERIFY(!f.oRequest.bHasNewData());
+    QVERIFY(QVX_JobControl::poGetInstance()->bAllJobsReady());
+}
+
+void QvxDisplayControlTest::recordCountLargerThanList()
+{
+    Fixture f;
+    TestControl& c = *f.poControl;
+    f.poThread->lReportedCount = 7;
+    c.slUpdateData();
+    QVERIFY(f.bSettle());
+    QCOMPARE(c.vvoDataCopies[static_cast<size_t>(c.lCurCopy)].size(), size_t(2));
+    // The copies are the controller's own: the thread's next pass may
+    // change its records without touching them.
+    QCOMPARE(c.vvoDataCopies[static_cast<size_t>(c.lCurCopy)][0].getValueX(0), 1.0);
+    f.poThread->lReportedCount = 1;
+    const int lFirst = c.lCurCopy;
+    c.slUpdateData();
+    QVERIFY(f.bSettle());
+    QCOMPARE(c.vvoDataCopies[static_cast<size_t>(c.lCurCopy)].size(), size_t(1));
+    QCOMPARE(c.vvoDataCopies[static_cast<size_t>(lFirst)][0].getValueX(0), 1.0);
+    QCOMPARE(c.vvoDataCopies[static_cast<size_t>(c.lCurCopy)][0].getValueX(0), 2.0);
+}
+
+void QvxDisplayControlTest::loopParksTheArea()
+{
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    Fixture f(poSettings);
+    TestControl& c = *f.poControl;
+    c.slUpdateData();
+    QVERIFY(f.bSettle());
+    poSettings->m_bLoopMode = true;
+    c.vZoomTo(oArea(3, 4));
+    QVERIFY(f.bSettle());
+    QCOMPARE(int(f.poThread->lPasses), 1);
+    QCOMPARE(f.oEntry().dXMax, 4.0);
+    QVERIFY(c.bPendingArea);
+    QCOMPARE(c.oPendingArea.dXMax, 4.0);
+    // The loop's next data start the pass with the parked area.
+    c.dataReady(false);
+    QVERIFY(f.bSettle());
+    poSettings->m_bLoopMode = false;
+    QCOMPARE(int(f.poThread->lPasses), 2);
+    QCOMPARE(f.poThread->voAreas.back().dXMax, 4.0);
+    QVERIFY(!c.bPendingArea);
+}
+
+void QvxDisplayControlTest::zoomLimit_data()
+{
+    QTest::addColumn<bool>("bUnlimited");
+    QTest::addColumn<double>("dWidth");
+    QTest::addColumn<double>("dExpectedMin");
+    QTest::addColumn<double>("dExpectedMax");
+    // 1 µs samples on a 1000-pixel plot: 50 samples give 20 pixels each, so
+    // the area becomes 1000 / 10 / 2 = 50 samples on each side of 525.
+    QTest::newRow("limited") << false << 50.0 << 475.0 << 575.0;
+    QTest::newRow("unlimited") << true << 50.0 << 500.0 << 550.0;
+    // 500 samples: 2 pixels each, not limited in x.
+    QTest::newRow("coarse enough") << false << 500.0 << 500.0 << 1000.0;
+}
+
+void QvxDisplayControlTest::zoomLimit()
+{
+    QFETCH(bool, bUnlimited);
+    QFETCH(double, dWidth);
+    QFETCH(double, dExpectedMin);
+    QFETCH(double, dExpectedMax);
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    const bool bSaved = poSettings->m_bUnlimitedZoom;
+    poSettings->m_bUnlimitedZoom = bUnlimited;
+    QVX_FileAIChannel oChannel(1);
+    oChannel.vSetSampleRate(1e6);
+    oChannel.vSetLen(100000);
+    Fixture f(poSettings);
+    f.oRequest.lAddChannel(&oChannel, false, false);
+    TestControl& c = *f.poControl;
+    c.lScreenWidth = 1000;
+    QVX_DisplaySettings oStart = oArea(0, 100000);
+    c.vZoomTo(oStart);
+    QVERIFY(f.bSettle());
+    QVX_DisplaySettings oReq = oArea(500, 500 + dWidth);
+    c.vZoomTo(oReq);
+    QVERIFY(f.bSettle());
+    poSettings->m_bUnlimitedZoom = bSaved;
+    QCOMPARE(f.oEntry().dXMin, dExpectedMin);
+    QCOMPARE(f.oEntry().dXMax, dExpectedMax);
+    QCOMPARE(f.oEntry().lXDiv, oStart.lXDiv);
+}
+
+void QvxDisplayControlTest::jobReadiness()
+{
+    QVX_JobControl* poJobs = QVX_JobControl::poGetInstance();
+    int lJobId;
+    {
+        Fixture f;
+        lJobId = f.poControl->lJobId;
+        QVERIFY(lJobId >= 0);
+        // A display without a pass holds up nobody.
+        QVERIFY(poJobs->bAllJobsReady());
+        QVERIFY(poJobs->bIsJobIdUsed(lJobId));
+    }
+    // Deleted: its id is free and nothing waits for it.
+    QVERIFY(!poJobs->bIsJobIdUsed(lJobId));
+    QVERIFY(poJobs->bAllJobsReady());
+}
+
+QTEST_MAIN(QvxDisplayControlTest)
+#include "qvxdisplaycontrol_test.moc"
