@@ -329,8 +329,8 @@ public:
     void setSpreadDisplayToolsVisible(bool bVisible);
     void setXYDisplayToolsVisible(bool bVisible);
 
-    // Releases the commands of one entry of the pending-commands table ("runs",
-    // "projects", "setup files", "imports", "exports", "displays", "output",
+    // Releases the commands of one entry of the pending-commands table (
+    // "easy generator", "projects", "setup files", "imports", "exports", "displays", "output",
     // "sequences", "calculations", "help and service", "settings"), or of all entries
     // for an empty name: their actions get the enabled state later code asked for.
     void vClearPendingCommands(const QString &sEntry = QString());
@@ -786,4 +786,34 @@ private:
     // slClosePreview is waiting for the preview's data thread.
     bool bClosingPreview = false;
     // ---- end of the frame block ----
+
+    // ---- Runs: run commands, GUI state, output relay (qvx_mainwindow_runs.cpp) ----
+public Q_SLOTS:
+    /// Checked: asks the control for a single run; unchecked: aborts the run.
+    void slStartSinglePressed(bool bState);
+    void slStartBarChartMode();
+    /// Checked: starts a loop run; unchecked: asks the control to stop.
+    void slLoopButtonPressed(bool bState);
+    /// In this order: Singleshot enabled, preview, Loop, Stop and Force
+    /// Trigger, the trigger-enable mark, the Singleshot and Loop icons.
+    void slEnableHwActions(bool bSingle, bool bLoop, bool bStop);
+    /// Both do nothing while the "Output" dock does not exist.
+    void slAppendOutputText(QString sText);
+    void slLoopInfo(qlonglong llLoops, int lTime_s);
+
+private:
+    // Sets the check mark of a run action without calling its toggled slot.
+    void vSetRunCheckedSilently(QAction *poAction, void (QVX_MainWindow::*pfnSlot)(bool), bool bChecked);
+    void vApplyGUIState(int32_t lState);
+    // The project navigator follows the job control's "all jobs ready" while
+    // this connection is live.
+    QMetaObject::Connection m_oNavigatorJobsReady;
+    // ---- end of the runs block ----
+
+    // ---- Panels: dock panel connections (qvx_mainwindow_panels.cpp) ----
+private:
+    // Wires every existing dock panel; called once the docks and the preview
+    // dock are built.
+    void vConnectDockPanels();
+    // ---- end of the panels block ----
 };
