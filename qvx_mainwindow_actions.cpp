@@ -190,6 +190,8 @@ void QVX_MainWindow::vAddPendingAction(const QString &sEntry, QAction *poAction)
     if (!poAction || bAllPendingReleased || setReleasedPending.contains(sEntry))
         return;
     QList<QPointer<QAction>> &loActions = mapPendingCommands[sEntry];
+    // Entries of rebuilt menus come and go; forget the deleted ones.
+    loActions.removeAll(QPointer<QAction>());
     for (const QPointer<QAction> &poKnown : loActions) {
         if (poKnown == poAction)
             return;

@@ -43,11 +43,6 @@ void vSetMaxHeight(QDockWidget *poDock, int lHeight)
         poDock->widget()->setMaximumHeight(lHeight);
 }
 
-bool bAllDevicesDigital(const QVX_Settings *poSettings)
-{
-    return poSettings->bAllDevicesDigital();
-}
-
 } // namespace
 
 void QVX_MainWindow::slDelayedStartup()
@@ -57,7 +52,7 @@ void QVX_MainWindow::slDelayedStartup()
         poDockProjectInfos->hide();
     if (poDockProjectNavigator)
         poDockProjectNavigator->hide();
-    if (bAllDevicesDigital(poSettings) && poDockPreview)
+    if (poSettings->bAllDevicesDigital() && poDockPreview)
         poDockPreview->hide();
 
     // 2.
@@ -115,7 +110,7 @@ void QVX_MainWindow::slDelayedStartup()
     // 8. Digital displays come with the display windows; none exists yet.
 
     // 9.
-    if (bAllDevicesDigital(poSettings)) {
+    if (poSettings->bAllDevicesDigital()) {
         poSettings->m_bAutoStartBarChartModeOnProgramStart = false;
         poSettings->m_bAutoStartBarChartModeAfterAcquisition = false;
         return;
@@ -176,7 +171,6 @@ void QVX_MainWindow::arrangeDefaultDocks()
 
 void QVX_MainWindow::clearDigitalInputMasks()
 {
-    bool bTouched = false;
     for (uint32_t d = 0; d < poSettings->dwGetDeviceCount(); ++d) {
         QVX_Device *poDevice = poSettings->poGetDevice(d);
         if (!poDevice || poDevice->bIsDigitalCard())
@@ -186,11 +180,9 @@ void QVX_MainWindow::clearDigitalInputMasks()
             continue;
         for (int j = 0; j < poDevice->m_voDIChannels.size(); ++j)
             poMask->vDisableDIChannel(static_cast<uint32_t>(j));
-        bTouched = true;
     }
-    // The input channel list refreshes its digital-input states here once
-    // it exists.
-    Q_UNUSED(bTouched)
+    // The input channel list, once it exists, refreshes its digital-input
+    // states here when a card was touched.
 }
 
 void QVX_MainWindow::vFillStartDisplays(bool bMarkFilled)

@@ -64,7 +64,8 @@ QVX_BaseDisplayControl::QVX_BaseDisplayControl(int lDisplayId, int lGridHeight, 
 
 QVX_BaseDisplayControl::~QVX_BaseDisplayControl()
 {
-    poJobControl->vDeRegisterJob(lJobId, true);
+    if (poJobControl)
+        poJobControl->vDeRegisterJob(lJobId, true);
     QVX_BaseDisplayControl::clearDataCopies();
 }
 
@@ -179,7 +180,8 @@ void QVX_BaseDisplayControl::setBusy(bool b)
     bBusy = b;
     if (!bLoopRunning())
         Q_EMIT sigSetBusy(b);
-    poJobControl->vSetRegisteredJobReady(lJobId, !b);
+    if (poJobControl)
+        poJobControl->vSetRegisteredJobReady(lJobId, !b);
 }
 
 void QVX_BaseDisplayControl::dataReady(bool bAbortIfBusy)

@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -328,7 +329,8 @@ public:
     QMutex oMutexZoom;
     QMutex oMutexQueue;
     QMutex oMutexCopies;
-    QVX_JobControl* poJobControl = nullptr;
+    // Guarded: a job control deleted before the display is not touched.
+    QPointer<QVX_JobControl> poJobControl;
     QVX_Settings* poSettings;
     QVX_DataRequestSettings* poDataRequest;
     QVX_CalculationData* poCalcData;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "qvx_analogdisplaythread.h"
+#include "qvx_basedisplaycontrol.h"
 #include "qvx_dataaccessinterface.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_devaichannel.h"
@@ -146,6 +147,7 @@ private Q_SLOTS:
     void gatedTimestamps();
     void streamMixedFastAndSlow();
     void streamSendsWithoutWaitingAndQuits();
+    void streamPicturesReachTheController();
 
 private:
     // Writes the channels into a new native file through the engine.
@@ -761,6 +763,69 @@ void QvxDisplayThreadTest::streamSendsWithoutWaitingAndQuits()
     QCOMPARE(poData->getPosX(800), 3999);  // not reached yet
     poThread->quitThread();
     QVERIFY(poThread->wait(5000));
+    QVX_DataAccessInterface::vSetDeviceListQuery(nullptr);
+}
+
+namespace {
+
+// A controller without a screen, over the stream pass of a real thread.
+class StreamControl : public QVX_BaseDisplayControl
+{
+public:
+    StreamControl(QVX_BaseDisplayThread* poWorker, QVX_DataRequestSettings* poRequest)
+        : QVX_BaseDisplayControl(0, 2000, 4000, nullptr, poRequest, nullptr, nullptr)
+    {
+        poThread = poWorker;
+        connectScreenAndThread();
+    }
+    void collectFileChannels(std::vector<QVX_FileChannel*>*) override {}
+};
+
+}  // namespace
+
+void QvxDisplayThreadTest::streamPicturesReachTheController()
+{
+    vWriteFile("livecontrol.qvxdat", {oSine(200000)});
+    QVX_DevAIChannel oCard(31);
+    QVX_Device oDevice;
+    oDevice.m_voAIChannels.append(&oCard);
+    g_voDevices = {&oDevice};
+    QVX_DataAccessInterface::vSetDeviceListQuery(voDevices);
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(&oCard, false, false);
+    auto poThread = std::make_unique<QVX_AnalogDisplayThread>(2000, 4000, nullptr, &oRequest, 0, 0);
+    poThread->vSetEngine(m_hEngine);
+    QVX_AnalogDisplayThread::StreamSources oSources;
+    oSources.poStorage = m_poFile.get();
+    oSources.voDevices = {&oDevice};
+    oSources.fnCardRate = [](int32_t) { return uint64_t(1000000); };
+    poThread->vSetStreamSources(oSources);
+    poThread->m_dwStreamSpan = 1000000;
+    std::atomic<int> lSends{0};
+    connect(poThread.get(), &QVX_BaseDisplayThread::sigSetStreamData, poThread.get(),
+            [&lSends](int32_t, std::vector<QVX_DisplayData*>*) { ++lSends; }, Qt::DirectConnection);
+    {
+        StreamControl oControl(poThread.get(), &oRequest);
+        QSignalSpy oDone(&oControl, &QVX_BaseDisplayControl::sigDisplayUpdateDone);
+        // The GUI thread is away: the worker publishes all its pictures
+        // without waiting for it.
+        oControl.setStreamMode(true);
+        QVERIFY(oControl.bBusy);
+        QTRY_VERIFY_WITH_TIMEOUT(lSends.load() >= 80, 10000);
+        // Back on the GUI thread each announcement takes the newest picture
+        // waiting, if any; one that finds none changes nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(oDone.count() >= 1, 5000);
+        QTest::qWait(50);
+        QVERIFY(oDone.count() <= lSends.load());
+        const std::vector<QVX_DisplayData>& voShown =
+            oControl.vvoDataCopies[static_cast<size_t>(oControl.lCurCopy)];
+        QCOMPARE(voShown.size(), size_t(1));
+        QCOMPARE(voShown[0].getChannelId(), 31u);
+        QCOMPARE(voShown[0].getRefPosX(799), 3998);
+        QVERIFY(!poThread->takeStreamData());
+        poThread->quitThread();
+        QVERIFY(poThread->wait(5000));
+    }
     QVX_DataAccessInterface::vSetDeviceListQuery(nullptr);
 }
 
