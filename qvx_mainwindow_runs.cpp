@@ -21,6 +21,17 @@
 #include "qvx_settings.h"
 #include "qvx_settingtrigger.h"
 
+// The running-state icons live in the library's resource file, which a static
+// library has to register itself.
+static void vInitRunIcons()
+{
+    static const bool bDone = [] {
+        Q_INIT_RESOURCE(qvx_runicons);
+        return true;
+    }();
+    (void)bDone;
+}
+
 namespace {
 // The mode number of the mode setting for which the calculations never
 // re-enable the start actions.
@@ -84,6 +95,7 @@ void QVX_MainWindow::slTurnLoopButton()
 {
     // One pixmap and one accumulating transform for the whole process: the
     // icon keeps its rotation from one run to the next.
+    vInitRunIcons();
     static QPixmap *poRunPixmap = nullptr;
     static QTransform *poRunTransform = nullptr;
     if (!poRunPixmap) {
@@ -107,6 +119,7 @@ void QVX_MainWindow::slEnableHwActions(bool bSingle, bool bLoop, bool bStop)
 
     if (poSettings->dwGetDeviceCount() == 0)
         return;
+    vInitRunIcons();
     const QVX_SettingTrigger *poTrigger = poSettings->poGetTriggerSetting(0);
     const bool bAuto = poTrigger && poTrigger->bAutoTrigEnabled;
     // While a loop runs its icon belongs to the run indicator.

@@ -168,7 +168,6 @@ void QVX_MainWindowRunsTest::loopRunUntilUnchecked()
     QVERIFY(poWindow);
     vRecordStates();
 
-    QSignalSpy oToggles(poWindow->poActLoop, &QAction::toggled);
     poWindow->poActLoop->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(m_llStates.contains(5), 10000);
     QVERIFY(poWindow->poActLoop->isChecked());
@@ -176,7 +175,6 @@ void QVX_MainWindowRunsTest::loopRunUntilUnchecked()
     QVERIFY(!poWindow->poActStartSingle->isEnabled());
     // It keeps running cycle after cycle.
     QTest::qWait(500);
-    qInfo() << m_llStates << m_lsStatus << poWindow->poActLoop->isChecked() << oToggles;
     QCOMPARE(m_llStates.last(), 5);
     QVERIFY(poWindow->poGetControl()->bIsHardwareBusy());
 
@@ -260,6 +258,8 @@ void QVX_MainWindowRunsTest::guiStateTable()
     QMap<QAction *, bool> mapBefore;
     for (int i = 0; i < loRows.size(); ++i) {
         const bool bBefore = sEnabled.at(i) == QLatin1Char('0');
+        // A hidden action is a disabled one: every row is shown here.
+        loRows.at(i)->setVisible(true);
         loRows.at(i)->setEnabled(bBefore);
         mapBefore[loRows.at(i)] = bBefore;
     }
@@ -452,6 +452,9 @@ void QVX_MainWindowRunsTest::iconsFollowAutoTrigger()
     QVX_SettingTrigger *poTrigger = poSettings->poGetTriggerSetting(0);
     QVERIFY(poTrigger);
     const auto oImage = [](const QIcon &oIcon) { return oIcon.pixmap(16, 16).toImage(); };
+    for (const char *pszIcon : {":/resources/images/singleauto.png", ":/resources/images/recauto.png",
+                                ":/resources/images/singleshot.png", ":/resources/images/recloop.png"})
+        QVERIFY2(!QPixmap(pszIcon).isNull(), pszIcon);
 
     poTrigger->bAutoTrigEnabled = true;
     poWindow->slEnableHwActions(true, true, false);
