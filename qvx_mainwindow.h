@@ -815,4 +815,22 @@ private:
     // dock are built.
     void vConnectDockPanels();
     // ---- end of the panels block ----
+
+    // ---- Exit: the exit options of the close (qvx_mainwindow_exit.cpp) ----
+public:
+    enum class ExitStore { UserFile, Setup, Project };
+
+protected:
+    /// Whether the close may store (or ask about) that store: false while its
+    /// command is pending.
+    virtual bool bExitStoreAvailable(ExitStore eStore) const;
+    /// Runs one store of the close. lChoice: user file 1 layout and settings,
+    /// 2 settings only; setup and project 1 overwrite, 2 save under a new
+    /// name. False when it failed or was cancelled.
+    virtual bool bExitStore(ExitStore eStore, int32_t lChoice);
+
+private:
+    /// Steps 3 to 5 of the close: false when the window stays open.
+    bool bApplyExitOptions();
+    // ---- end of the exit block ----
 };

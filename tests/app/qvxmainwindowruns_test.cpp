@@ -78,6 +78,10 @@ void QVX_MainWindowRunsTest::init()
     QSettings oStore("Halvaro GmbH", "Quvex6");
     oStore.clear();
     oStore.setValue("ShowStartDlg", 0);
+    // Closing stores and asks nothing: the exit options have their own test.
+    oStore.setValue("UserFileSave", 0);
+    oStore.setValue("ConfigFileSave", 0);
+    oStore.setValue("ProjectFileSave", 0);
     oStore.sync();
     m_llStates.clear();
     m_lsStatus.clear();
