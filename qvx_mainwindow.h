@@ -63,6 +63,7 @@ class QVX_DisplayControl;
 class QVX_DlgAutomation;
 class QVX_DlgRemoteControl;
 class QVX_DockWidget;
+class QVX_HelpDocumentAvailable;
 class QVX_Interface;
 class QVX_JobControl;
 class QVX_MdiArea;
@@ -833,4 +834,32 @@ private:
     /// Steps 3 to 5 of the close: false when the window stays open.
     bool bApplyExitOptions();
     // ---- end of the exit block ----
+
+    // ---- Events: keys and watched windows (qvx_mainwindow_events.cpp) ----
+public:
+    /// The nearest widget from poWidget up its parent chain that carries a
+    /// help page; null when there is none (or poWidget is null).
+    static QVX_HelpDocumentAvailable *poFindHelpProvider(QWidget *poWidget);
+
+protected:
+    /// F1 opens the help page of the nearest help provider under the mouse;
+    /// every other key goes through the shortcut table.
+    void keyPressEvent(QKeyEvent *poEvent) override;
+    /// A watched window's close closes the first display inside it.
+    bool eventFilter(QObject *poWatched, QEvent *poEvent) override;
+    // ---- end of the events block ----
+
+    // ---- Stored setups: geometry and keeping windows on the desktop
+    // (qvx_mainwindow_stored.cpp) ----
+public:
+    /// Gives poWidget a stored geometry: lX, lY, lWidth, lHeight in pixels
+    /// become its normal rectangle, lState (Qt::WindowStates) its state.
+    static void applyWindowGeometry(QWidget *poWidget, int32_t lX, int32_t lY, int32_t lWidth, int32_t lHeight,
+                                    int32_t lState);
+    /// Moves the window, then the preview, channel, info, mode, clock,
+    /// trigger, timestamp, advanced-control, output and timestamp-table docks,
+    /// to (1, 1) when their top-left corner lies beyond the desktop area of
+    /// the settings.
+    void keepDocksOnScreen();
+    // ---- end of the stored-setups block ----
 };
