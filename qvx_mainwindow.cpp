@@ -252,6 +252,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     // 25.-26.
     updateCardDependentActions();
     createPreviewDock();
+    vConnectDockPanels();
     if (poToolBarADisp)
         poToolBarADisp->hide();
     if (poToolBarDDisp)

@@ -63,6 +63,7 @@ class QVX_DisplayControl;
 class QVX_DlgAutomation;
 class QVX_DlgRemoteControl;
 class QVX_DockWidget;
+class QVX_HelpDocumentAvailable;
 class QVX_Interface;
 class QVX_JobControl;
 class QVX_MdiArea;
@@ -328,8 +329,8 @@ public:
     void setSpreadDisplayToolsVisible(bool bVisible);
     void setXYDisplayToolsVisible(bool bVisible);
 
-    // Releases the commands of one entry of the pending-commands table ("runs",
-    // "projects", "setup files", "imports", "exports", "displays", "output",
+    // Releases the commands of one entry of the pending-commands table (
+    // "easy generator", "projects", "setup files", "imports", "exports", "displays", "output",
     // "sequences", "calculations", "help and service", "settings"), or of all entries
     // for an empty name: their actions get the enabled state later code asked for.
     void vClearPendingCommands(const QString &sEntry = QString());
@@ -785,4 +786,80 @@ private:
     // slClosePreview is waiting for the preview's data thread.
     bool bClosingPreview = false;
     // ---- end of the frame block ----
+
+    // ---- Runs: run commands, GUI state, output relay (qvx_mainwindow_runs.cpp) ----
+public Q_SLOTS:
+    /// Checked: asks the control for a single run; unchecked: aborts the run.
+    void slStartSinglePressed(bool bState);
+    void slStartBarChartMode();
+    /// Checked: starts a loop run; unchecked: asks the control to stop.
+    void slLoopButtonPressed(bool bState);
+    /// In this order: Singleshot enabled, preview, Loop, Stop and Force
+    /// Trigger, the trigger-enable mark, the Singleshot and Loop icons.
+    void slEnableHwActions(bool bSingle, bool bLoop, bool bStop);
+    /// Both do nothing while the "Output" dock does not exist.
+    void slAppendOutputText(QString sText);
+    void slLoopInfo(qlonglong llLoops, int lTime_s);
+
+private:
+    // Sets the check mark of a run action without calling its toggled slot.
+    void vSetRunCheckedSilently(QAction *poAction, void (QVX_MainWindow::*pfnSlot)(bool), bool bChecked);
+    void vApplyGUIState(int32_t lState);
+    // The project navigator follows the job control's "all jobs ready" while
+    // this connection is live.
+    QMetaObject::Connection m_oNavigatorJobsReady;
+    // ---- end of the runs block ----
+
+    // ---- Panels: dock panel connections (qvx_mainwindow_panels.cpp) ----
+private:
+    // Wires every existing dock panel; called once the docks and the preview
+    // dock are built.
+    void vConnectDockPanels();
+    // ---- end of the panels block ----
+
+    // ---- Exit: the exit options of the close (qvx_mainwindow_exit.cpp) ----
+public:
+    enum class ExitStore { UserFile, Setup, Project };
+
+protected:
+    /// Whether the close may store (or ask about) that store: false while its
+    /// command is pending.
+    virtual bool bExitStoreAvailable(ExitStore eStore) const;
+    /// Runs one store of the close. lChoice: user file 1 layout and settings,
+    /// 2 settings only; setup and project 1 overwrite, 2 save under a new
+    /// name. False when it failed or was cancelled.
+    virtual bool bExitStore(ExitStore eStore, int32_t lChoice);
+
+private:
+    /// Steps 3 to 5 of the close: false when the window stays open.
+    bool bApplyExitOptions();
+    // ---- end of the exit block ----
+
+    // ---- Events: keys and watched windows (qvx_mainwindow_events.cpp) ----
+public:
+    /// The nearest widget from poWidget up its parent chain that carries a
+    /// help page; null when there is none (or poWidget is null).
+    static QVX_HelpDocumentAvailable *poFindHelpProvider(QWidget *poWidget);
+
+protected:
+    /// F1 opens the help page of the nearest help provider under the mouse;
+    /// every other key goes through the shortcut table.
+    void keyPressEvent(QKeyEvent *poEvent) override;
+    /// A watched window's close closes the first display inside it.
+    bool eventFilter(QObject *poWatched, QEvent *poEvent) override;
+    // ---- end of the events block ----
+
+    // ---- Stored setups: geometry and keeping windows on the desktop
+    // (qvx_mainwindow_stored.cpp) ----
+public:
+    /// Gives poWidget a stored geometry: lX, lY, lWidth, lHeight in pixels
+    /// become its normal rectangle, lState (Qt::WindowStates) its state.
+    static void applyWindowGeometry(QWidget *poWidget, int32_t lX, int32_t lY, int32_t lWidth, int32_t lHeight,
+                                    int32_t lState);
+    /// Moves the window, then the preview, channel, info, mode, clock,
+    /// trigger, timestamp, advanced-control, output and timestamp-table docks,
+    /// to (1, 1) when their top-left corner lies beyond the desktop area of
+    /// the settings.
+    void keepDocksOnScreen();
+    // ---- end of the stored-setups block ----
 };

@@ -32,6 +32,12 @@ void QVX_MainWindow::closeEvent(QCloseEvent *poEvent)
         return;
     }
 
+    // 3.-5. Exit options.
+    if (!bApplyExitOptions()) {
+        poEvent->ignore();
+        return;
+    }
+
     // 6. Exit sequence.
     bClosing = true;
     if (poSyncDispControl)

@@ -21,19 +21,6 @@ void QVX_MainWindow::slQuvex6StartDialog()
     delete poDialog;
 }
 
-void QVX_MainWindow::slGUIStateChanged()
-{
-}
-
-void QVX_MainWindow::slTurnLoopButton()
-{
-}
-
-void QVX_MainWindow::slEnableHwStartActions(bool bEnable)
-{
-    Q_UNUSED(bEnable)
-}
-
 void QVX_MainWindow::slSequenceFinished()
 {
 }

@@ -401,13 +401,13 @@ void QVX_MainWindowFrameTest::tActionChangedMarksSettings()
 // What later code enables stays disabled while pending and comes back when released.
 void QVX_MainWindowFrameTest::tPendingCommandsStayDisabled()
 {
-    QAction *poLoop = m_poWindow->poActLoop;
+    QAction *poLoop = m_poWindow->poActCalibration;
     poLoop->setEnabled(true);
     QVERIFY(!poLoop->isEnabled());
     QVERIFY(!m_poWindow->poActFileProjectNew->isEnabled());
     QVERIFY(m_poWindow->poActExit->isEnabled());
     QVERIFY(m_poWindow->poActShowWinClock->isEnabled());
-    m_poWindow->vClearPendingCommands(QStringLiteral("runs"));
+    m_poWindow->vClearPendingCommands(QStringLiteral("settings"));
     QVERIFY(poLoop->isEnabled());
     QVERIFY(!m_poWindow->bIsPendingAction(poLoop));
     QVERIFY(!m_poWindow->poActFileProjectNew->isEnabled());

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window events the main window answers itself: keys (F1 help and the
+// shortcut table) and the close of watched windows.
+#include "qvx_mainwindow.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QKeyEvent>
+
+#include "qvx_basedisplay.h"
+#include "qvx_helpdocumentavailable.h"
+#include "shortcuttable.h"
+
+QVX_HelpDocumentAvailable *QVX_MainWindow::poFindHelpProvider(QWidget *poWidget)
+{
+    for (QWidget *poUp = poWidget; poUp; poUp = poUp->parentWidget()) {
+        if (auto *poProvider = dynamic_cast<QVX_HelpDocumentAvailable *>(poUp))
+            return poProvider;
+    }
+    return nullptr;
+}
+
+void QVX_MainWindow::keyPressEvent(QKeyEvent *poEvent)
+{
+    if (poEvent->key() == Qt::Key_F1) {
+        if (QVX_HelpDocumentAvailable *poProvider = poFindHelpProvider(QApplication::widgetAt(QCursor::pos())))
+            poProvider->showHelpDocument();
+        return;
+    }
+    const uint32_t dwCommand =
+        poShortcutTable ? poShortcutTable->commandForKey(poEvent->key(), poEvent->modifiers()) : 0;
+    executeShortcutCommand(poEvent, dwCommand);
+}
+
+bool QVX_MainWindow::eventFilter(QObject *poWatched, QEvent *poEvent)
+{
+    // A floating window closes the display it carries.
+    if (poEvent->type() == QEvent::Close) {
+        if (QVX_BaseDisplay *poDisplay = poWatched->findChild<QVX_BaseDisplay *>())
+            poDisplay->close();
+    }
+    return QMainWindow::eventFilter(poWatched, poEvent);
+}

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The exit options of the close: what is stored at once, what is asked in the
+// exit dialog, and the stores the user chose there.
+#include "qvx_mainwindow.h"
+
+#include "qvx_dlgexitsettings.h"
+#include "qvx_project.h"
+#include "qvx_settings.h"
+
+bool QVX_MainWindow::bExitStoreAvailable(ExitStore eStore) const
+{
+    // A store whose command is still pending does not exist yet: it is
+    // neither done nor asked about.
+    switch (eStore) {
+    case ExitStore::UserFile:
+        return poActSetUserSettings && !bIsPendingAction(poActSetUserSettings);
+    case ExitStore::Setup:
+        return poActFileSetupSave && !bIsPendingAction(poActFileSetupSave);
+    case ExitStore::Project:
+        return poActFileProjectSave && !bIsPendingAction(poActFileProjectSave);
+    }
+    return false;
+}
+
+bool QVX_MainWindow::bExitStore(ExitStore eStore, int32_t lChoice)
+{
+    switch (eStore) {
+    case ExitStore::UserFile: {
+        const QString sFile = poSettings->sGetUserSettingsFile();
+        if (lChoice == 1)
+            slStoreUserLayout(sFile);
+        slStoreQVXUserSettings(sFile);
+        return true;
+    }
+    case ExitStore::Setup:
+        if (lChoice == 2)
+            slFileSetupSaveAs();
+        else
+            slFileSetupSave();
+        // A written setup is an unchanged one; a failed or cancelled write
+        // leaves the changes marked.
+        return bSetupUnchanged;
+    case ExitStore::Project:
+        if (lChoice == 2)
+            slFileProjectSaveAs();
+        else
+            slFileProjectSave();
+        return bSetupUnchanged;
+    }
+    return false;
+}
+
+bool QVX_MainWindow::bApplyExitOptions()
+{
+    const bool bChanged = !bSetupUnchanged;
+    const bool bProjectOpen = poProject && poProject->bIsOpen();
+    bool bAskSetup = false;
+    bool bAskProject = false;
+    bool bAskUserFile = false;
+
+    if (!bProjectOpen) {
+        if (bExitStoreAvailable(ExitStore::Setup) && !poSettings->sGetSetupFilePath().isEmpty()) {
+            const uint32_t dwConfig = poSettings->dwGetConfigFileSave();
+            if (dwConfig == 1)
+                bExitStore(ExitStore::Setup, 1);
+            else if (dwConfig != 0 && bChanged)
+                bAskSetup = true;
+        }
+    } else if (bExitStoreAvailable(ExitStore::Project)) {
+        const uint32_t dwProject = poSettings->dwGetProjectFileSave();
+        if (dwProject == 1) {
+            if (!poProject->bIsTemporary())
+                bExitStore(ExitStore::Project, 1);
+        } else if (dwProject != 0 && bChanged) {
+            bAskProject = true;
+        }
+    }
+    if (bExitStoreAvailable(ExitStore::UserFile)) {
+        const uint32_t dwUser = poSettings->dwGetUserFileSave();
+        if (dwUser == 1 || dwUser == 2)
+            bExitStore(ExitStore::UserFile, static_cast<int32_t>(dwUser));
+        else if (dwUser != 0)
+            bAskUserFile = true;
+    }
+    if (!bAskSetup && !bAskProject && !bAskUserFile)
+        return true;
+
+    QVX_DlgExitSettings *poDialog = bProjectOpen ? new QVX_DlgExitSettings(bAskUserFile, poProject, this)
+                                                 : new QVX_DlgExitSettings(bAskUserFile, bAskSetup, this);
+    const int lResult = poDialog->exec();
+    const int32_t lUserChoice = poDialog->lGetUserFileChoice();
+    const int32_t lSetupChoice = poDialog->lGetSetupChoice();
+    const int32_t lProjectChoice = poDialog->lGetProjectChoice();
+    const bool bRemember = poDialog->bRememberChoice();
+    delete poDialog;
+    if (lResult == 0)
+        return false;
+    if (lResult != 1)
+        return true;
+
+    // A store the user chose that fails (or whose save-as is cancelled)
+    // keeps the window open: closing again lets the user choose otherwise.
+    if (bAskUserFile) {
+        if (lUserChoice == 1 || lUserChoice == 2) {
+            if (!bExitStore(ExitStore::UserFile, lUserChoice))
+                return false;
+        }
+        if (bRemember)
+            poSettings->vSetUserFileSave(static_cast<uint32_t>(lUserChoice));
+    }
+    if (bAskSetup && (lSetupChoice == 1 || lSetupChoice == 2) && !bExitStore(ExitStore::Setup, lSetupChoice))
+        return false;
+    if (bAskProject && (lProjectChoice == 1 || lProjectChoice == 2) &&
+        !bExitStore(ExitStore::Project, lProjectChoice))
+        return false;
+    return true;
+}

@@ -1,0 +1,326 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's side of running the cards: the run commands, the run
+// indicator of the loop button, the output-text relay and the GUI state
+// handler that enables, shows, checks and decorates the actions for the
+// state the acquisition control reports.
+#include "qvx_mainwindow.h"
+
+#include <QIcon>
+#include <QMenu>
+#include <QPixmap>
+#include <QTransform>
+
+#include "qvx_control.h"
+#include "qvx_dlgoutputtext.h"
+#include "qvx_dlgprojectnavigator.h"
+#include "qvx_dlgselectfile.h"
+#include "qvx_dockwidget.h"
+#include "qvx_jobcontrol.h"
+#include "qvx_project.h"
+#include "qvx_settingmode.h"
+#include "qvx_settings.h"
+#include "qvx_settingtrigger.h"
+
+// The running-state icons live in the library's resource file, which a static
+// library has to register itself.
+static void vInitRunIcons()
+{
+    static const bool bDone = [] {
+        Q_INIT_RESOURCE(qvx_runicons);
+        return true;
+    }();
+    (void)bDone;
+}
+
+namespace {
+// The mode number of the mode setting for which the calculations never
+// re-enable the start actions.
+constexpr uint32_t kdwModeNoStartAfterCalc = 0x4000;
+
+void vEnable(QAction *poAction, bool bEnable)
+{
+    if (poAction)
+        poAction->setEnabled(bEnable);
+}
+
+void vShow(QAction *poAction, bool bVisible)
+{
+    if (poAction)
+        poAction->setVisible(bVisible);
+}
+} // namespace
+
+void QVX_MainWindow::slStartSinglePressed(bool bState)
+{
+    if (!bState) {
+        // Unchecking Singleshot is how a running single run is aborted.
+        poControl->slAbortHardware();
+        return;
+    }
+    poControl->slStartSingle();
+}
+
+void QVX_MainWindow::slLoopButtonPressed(bool bState)
+{
+    if (!bState) {
+        poControl->slStopHardware();
+        return;
+    }
+    if (!poControl->startLoop(false)) {
+        // The toggled connection stays live: the loop slot asks the control
+        // to stop, which leaves the cards idle.
+        poActLoop->setChecked(false);
+    }
+}
+
+void QVX_MainWindow::slStartBarChartMode()
+{
+    slShowWinBarChart(true);
+    poControl->slStartBarChartMode();
+}
+
+void QVX_MainWindow::slAppendOutputText(QString sText)
+{
+    if (poDlgOutputText)
+        poDlgOutputText->vAppendText(sText);
+}
+
+void QVX_MainWindow::slLoopInfo(qlonglong llLoops, int lTime_s)
+{
+    if (poDlgOutputText)
+        poDlgOutputText->vShowLoopInfo(llLoops, lTime_s);
+}
+
+void QVX_MainWindow::slTurnLoopButton()
+{
+    // One pixmap and one accumulating transform for the whole process: the
+    // icon keeps its rotation from one run to the next.
+    vInitRunIcons();
+    static QPixmap *poRunPixmap = nullptr;
+    static QTransform *poRunTransform = nullptr;
+    if (!poRunPixmap) {
+        poRunPixmap = new QPixmap(QStringLiteral(":/resources/images/reclooprunning.png"));
+        poRunTransform = new QTransform();
+    }
+    poRunTransform->rotate(90.0, Qt::ZAxis);
+    poActLoop->setIcon(QIcon(poRunPixmap->transformed(*poRunTransform, Qt::FastTransformation)));
+}
+
+void QVX_MainWindow::slEnableHwActions(bool bSingle, bool bLoop, bool bStop)
+{
+    if (bSequenceRunning)
+        return;
+    poActStartSingle->setEnabled(bSingle);
+    poActStartBarChartMode->setEnabled(bSingle && !poActStartSingle->isChecked() && !poSettings->m_bBarChartMode);
+    poActLoop->setEnabled(bLoop);
+    poActStopHardware->setEnabled(bStop);
+    poActForceTrigger->setEnabled(bStop);
+    poActToggleTriggerEnable->setChecked(poSettings->m_bTriggerEnabled);
+
+    if (poSettings->dwGetDeviceCount() == 0)
+        return;
+    vInitRunIcons();
+    const QVX_SettingTrigger *poTrigger = poSettings->poGetTriggerSetting(0);
+    const bool bAuto = poTrigger && poTrigger->bAutoTrigEnabled;
+    // While a loop runs its icon belongs to the run indicator.
+    const bool bLoopRunning = poSettings->m_bLoopMode;
+    poActStartSingle->setIcon(
+        QIcon(bAuto ? QStringLiteral(":/resources/images/singleauto.png") : QStringLiteral(":/resources/images/singleshot.png")));
+    if (!bLoopRunning)
+        poActLoop->setIcon(
+            QIcon(bAuto ? QStringLiteral(":/resources/images/recauto.png") : QStringLiteral(":/resources/images/recloop.png")));
+}
+
+void QVX_MainWindow::slEnableHwStartActions(bool bEnable)
+{
+    if (bSequenceRunning || poSettings->m_bFifoMode || poSettings->lGetGUIState() == 0)
+        return;
+    const QVX_SettingMode *poMode = poSettings->poGetSettingMode();
+    if (poMode && poMode->dwMode == kdwModeNoStartAfterCalc)
+        return;
+    if (poActLoop->isChecked()) {
+        poActStartSingle->setEnabled(false);
+        poActStartBarChartMode->setEnabled(false);
+        return;
+    }
+    poActLoop->setEnabled(bEnable && poSettings->bLoopModeAllowed());
+    poActStartSingle->setEnabled(bEnable);
+    poActStartBarChartMode->setEnabled(bEnable);
+}
+
+void QVX_MainWindow::vSetRunCheckedSilently(QAction *poAction, void (QVX_MainWindow::*pfnSlot)(bool), bool bChecked)
+{
+    const bool bWasConnected = disconnect(poAction, &QAction::toggled, this, pfnSlot);
+    poAction->setChecked(bChecked);
+    if (bWasConnected)
+        connect(poAction, &QAction::toggled, this, pfnSlot);
+}
+
+void QVX_MainWindow::slGUIStateChanged()
+{
+    if (bSequenceRunning)
+        return;
+    // (The display tool bar follows the active display with the display
+    // windows themselves.)
+    vApplyGUIState(poSettings->lGetGUIState());
+    // The recent list offers what the setup and project commands offer.
+    if (poMenuRecentFiles)
+        poMenuRecentFiles->menuAction()->setEnabled(poActFileSetupLoad->isEnabled() ||
+                                                    poActFileProjectOpen->isEnabled());
+}
+
+void QVX_MainWindow::vApplyGUIState(int32_t lState)
+{
+    const bool bLoopAllowed = poSettings->bLoopModeAllowed();
+    const bool bReplay = poSettings->m_bOutputActive;
+    const bool bNamedSetupUnchanged = bSetupFileCurrent && bSetupUnchanged;
+    const bool bProjectOpen = poProject && poProject->bIsOpen();
+    const bool bNamedProject = bProjectOpen && !poProject->bIsTemporary();
+    const bool bQuickReport = !poSettings->sGetTemplateFilePath().isEmpty();
+
+    // The file, project, report and export rows: ready states enable them,
+    // busy states disable them, the others leave them alone.
+    auto vFileRows = [&](bool bReady, bool bExports) {
+        for (QAction *poAction : {static_cast<QAction *>(poActFileSetupLoad), static_cast<QAction *>(poActFileSetupSaveAs),
+                                  static_cast<QAction *>(poActFileProjectNew),
+                                  static_cast<QAction *>(poActFileProjectNewTemplate),
+                                  static_cast<QAction *>(poActFileProjectOpen),
+                                  static_cast<QAction *>(poActFileProjectSaveAs),
+                                  static_cast<QAction *>(poActGenerateReport),
+                                  static_cast<QAction *>(poActGenerateReportDefaultTemplate),
+                                  static_cast<QAction *>(poActEditReportTemplate)})
+            vEnable(poAction, bReady);
+        vEnable(poActFileSetupSave, bReady && !bNamedSetupUnchanged);
+        vEnable(poActFileProjectSave, bReady && !bNamedSetupUnchanged);
+        vEnable(poActFileProjectClose, bReady && bNamedProject);
+        vEnable(poActFileProjectSaveAsTemplate, bReady && bNamedProject);
+        vEnable(poActFileProjectZip, bReady && bNamedProject);
+        vEnable(poActSetProjectSettings, bReady && bProjectOpen);
+        vEnable(poActGenerateQuickReport, bReady && bQuickReport);
+        if (!bExports)
+            return;
+        for (QAction *poAction :
+             {poActExportQuvex6Data, poActExportQuvex5Data, poActExportMatlabData, poActExportASCIIData,
+              poActExportWaveData, poActExportPureBinaryData, poActExportVCDData})
+            vEnable(poAction, bReady);
+    };
+    auto vChooser = [&](bool bEnable) {
+        if (poDlgSelectFile)
+            poDlgSelectFile->setEnabled(bEnable);
+    };
+    auto vStop = [&](bool bEnable, bool bVisible) {
+        vEnable(poActStopHardware, bEnable);
+        vShow(poActStopHardware, bVisible);
+    };
+
+    switch (lState) {
+    case 0:
+        slEnableHwActions(false, false, false);
+        vEnable(poActStopHardware, false);
+        vEnable(poActResetHardware, false);
+        vEnable(poActCalibration, false);
+        vFileRows(true, false);
+        for (QAction *poAction : {poActShowWinModeInput, poActShowWinClock, poActShowWinTrig, poActShowWinTimestamp,
+                                  poActShowWinCardMonitor, poActShowWinPulseGen, poActShowWinBarChart})
+            vShow(poAction, false);
+        break;
+    case 1:
+        slEnableHwActions(false, false, false);
+        vStop(false, true);
+        vEnable(poActForceTrigger, false);
+        vShow(poActAbortHardware, false);
+        vEnable(poActResetHardware, false);
+        vChooser(false);
+        slShowMessageBox(0, tr("The selected mode is not implemented yet.\n\n  Available modes:\n    - Standard "
+                               "Single (Record)\n    - Fifo Single (Record)"));
+        break;
+    case 2:
+    case 4:
+    case 7: {
+        const bool bStandard = lState != 7;
+        slEnableHwActions(true, bStandard && bLoopAllowed, false);
+        vSetRunCheckedSilently(poActStartSingle, &QVX_MainWindow::slStartSinglePressed, false);
+        if (bStandard)
+            vSetRunCheckedSilently(poActLoop, &QVX_MainWindow::slLoopButtonPressed, false);
+        else
+            vEnable(poActLoop, false);
+        vStop(false, true);
+        vEnable(poActForceTrigger, false);
+        vShow(poActAbortHardware, false);
+        vEnable(poActResetHardware, true);
+        vEnable(poActCalibration, true);
+        vChooser(true);
+        vFileRows(true, true);
+        break;
+    }
+    case 3:
+        slEnableHwActions(true, false, true);
+        vStop(bReplay, bReplay);
+        vShow(poActAbortHardware, !bReplay);
+        vEnable(poActResetHardware, false);
+        vEnable(poActCalibration, false);
+        vChooser(false);
+        vFileRows(false, true);
+        break;
+    case 5:
+        slEnableHwActions(false, true, true);
+        vSetRunCheckedSilently(poActLoop, &QVX_MainWindow::slLoopButtonPressed, true);
+        vStop(true, true);
+        vShow(poActAbortHardware, false);
+        vEnable(poActResetHardware, false);
+        vEnable(poActCalibration, false);
+        vChooser(false);
+        vFileRows(false, true);
+        // The navigator's file list stays off for the whole loop.
+        if (poDlgProjectNavigator) {
+            disconnect(m_oNavigatorJobsReady);
+            poDlgProjectNavigator->setEnabled(false);
+        }
+        break;
+    case 6:
+        slEnableHwActions(false, false, true);
+        // With its connection live: the loop slot asks the control to stop.
+        poActLoop->setChecked(false);
+        vStop(false, false);
+        vEnable(poActForceTrigger, true);
+        vShow(poActAbortHardware, true);
+        vChooser(false);
+        if (poDlgProjectNavigator && poJobControl) {
+            disconnect(m_oNavigatorJobsReady);
+            m_oNavigatorJobsReady = connect(poJobControl, &QVX_JobControl::sigAllJobsReady, poDlgProjectNavigator,
+                                            &QWidget::setEnabled);
+            poDlgProjectNavigator->setEnabled(poJobControl->bAllJobsReady());
+        }
+        break;
+    case 8:
+        slEnableHwActions(false, false, true);
+        vStop(true, true);
+        vShow(poActAbortHardware, false);
+        vEnable(poActResetHardware, false);
+        vEnable(poActCalibration, false);
+        vChooser(false);
+        vFileRows(false, true);
+        break;
+    case 9:
+        slEnableHwActions(false, false, false);
+        vStop(false, false);
+        vEnable(poActAbortHardware, true);
+        vShow(poActAbortHardware, true);
+        vEnable(poActResetHardware, false);
+        vEnable(poActCalibration, false);
+        vChooser(false);
+        vFileRows(false, false);
+        break;
+    case 10:
+        slEnableHwActions(true, true, true);
+        vStop(true, true);
+        vShow(poActAbortHardware, false);
+        vEnable(poActResetHardware, false);
+        vEnable(poActCalibration, false);
+        vChooser(false);
+        vFileRows(false, false);
+        break;
+    default:
+        break;
+    }
+}
