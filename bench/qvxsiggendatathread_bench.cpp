@@ -21,7 +21,7 @@
 #include "qvx_settings.h"
 #include "qvx_signalgeneratordatathread.h"
 #include "qvxe_interface.h"
-#include "qvxe_source/engine/qvxe_siggen.h"
+#include "qvxe_siggen.h"
 
 namespace {
 

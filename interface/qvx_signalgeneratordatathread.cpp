@@ -9,7 +9,7 @@
 #include "qvx_filechannel.h"
 #include "qvx_settings.h"
 #include "qvxe_interface.h"
-#include "qvxe_source/engine/qvxe_siggen.h"
+#include "qvxe_siggen.h"
 #include "qvxe_structs.h"
 
 namespace {

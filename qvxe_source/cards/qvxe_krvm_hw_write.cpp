@@ -885,6 +885,10 @@ double CKrvmHardware::vSetupTransferSizes(double dRateFactor)
                 qwBufLen = qwMemBytes;
             const uint64_t qwBase = qwMemBytes < qwFrame * 4096 ? qwMemBytes : qwFrame * 4096;
             qwNotify = static_cast<uint64_t>(static_cast<double>(qwBase) * dFactor);
+            // The rate factor must not take a notification past the buffer
+            // it notifies about: the driver refuses such a transfer.
+            if (qwNotify > qwBufLen)
+                qwNotify = qwBufLen;
             if (bStandardReplayMode(dwMode))
                 qwNotify = qwBufLen;
         }

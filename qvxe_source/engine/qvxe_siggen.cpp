@@ -2,7 +2,7 @@
 // Signal generation: the waveforms (QVXESignalShape), the file's
 // generation over every card (QVXEFileVirt::dwGenerateData) and its route
 // from the call interface (QVXEData::dwGenerateData, QVXFile_dwGenerateData).
-#include "qvxe_siggen.h"
+#include "qvxe_signalshape.h"
 
 #include <cmath>
 #include <cstring>

@@ -19,7 +19,7 @@
 #include "qvx_settings.h"
 #include "qvxdialoganswerer.h"
 #include "qvxe_interface.h"
-#include "qvxe_source/engine/qvxe_siggen.h"
+#include "qvxe_siggen.h"
 
 namespace {
 constexpr uint32_t kDemoDigitizer = 100000;

@@ -21,7 +21,9 @@
 #include "qvx_settings.h"
 #include "qvx_signalgeneratordatathread.h"
 #include "qvxe_interface.h"
-#include "qvxe_source/engine/qvxe_siggen.h"
+#include "qvxe_siggen.h"
+// The engine's own waveform computation is the oracle of the samples.
+#include "qvxe_source/engine/qvxe_signalshape.h"
 
 namespace {
 constexpr uint32_t kDemoDigitizer = 100000;

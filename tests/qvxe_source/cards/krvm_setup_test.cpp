@@ -719,6 +719,10 @@ TEST_F(KrvmSetup, TransferSizesOfARun)
          3000.0 / 32768, 4096, 32768, T | 1 << 8 | 20, KRVM_DIR_CARDTOPC},
         {"notify of 10000", {0x074440, 0xB}, KRV_REC_STD_SINGLE, 0x1, 0, 16384, 0, 0,
          10000.0 / 32768, 8192, 32768, T | 1 << 8 | 20, KRVM_DIR_CARDTOPC},
+        // A fast clock's rate factor never takes the notify size past the
+        // buffer (the whole memory): the driver refuses that.
+        {"fast clock", {0x074440, 0xB}, KRV_REC_STD_SINGLE, 0x3, 0, 16384, 0, 0, 64.0,
+         65536, 65536, T | 2 << 8 | 20, KRVM_DIR_CARDTOPC},
         // Standard gate replay of 4000 bytes: no notification at all.
         {"standard replay", {0x076621, 0x3}, KRV_REP_STD_GATE, 0, 0x1, 2000, 0, 0, 1.0, 0,
          4000, T | 1 << 8 | 20, KRVM_DIR_PCTOCARD},
