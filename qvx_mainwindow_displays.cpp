@@ -19,10 +19,6 @@ void QVX_MainWindow::slDisplaysAbortProgress()
 {
 }
 
-void QVX_MainWindow::slClosePreview()
-{
-}
-
 void QVX_MainWindow::slWindowActivated(QMdiSubWindow *poSubWindow)
 {
     Q_UNUSED(poSubWindow)

@@ -2,15 +2,6 @@
 // Project commands and opening dropped files.
 #include "qvx_mainwindow.h"
 
-void QVX_MainWindow::slProjectOpen(bool bOpen)
-{
-    Q_UNUSED(bOpen)
-}
-
-void QVX_MainWindow::slUpdateProjectInfos()
-{
-}
-
 void QVX_MainWindow::slOpenProjectTemplate(QString rsTemplatePath)
 {
     Q_UNUSED(rsTemplatePath)

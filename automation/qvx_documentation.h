@@ -27,6 +27,12 @@ public:
     // holds two slashes in a row, which the file system reads as one).
     static QString sGetDocumentPath(const QString &sFileName);
 
+    // Whether the PDF manual lies in the documentation folder.
+    bool bManualExists() const;
+    // Whether the help collection can be shown: it needs a help viewer, which the
+    // program does not have yet, so this is false.
+    bool bHelpAvailable() const;
+
 private:
     QVX_Documentation();
 

@@ -61,11 +61,18 @@ public:
     // User text of a project result code (not translated); codes without a
     // project text go through the acquisition control.
     QString sGetErrorText(uint32_t dwCode) const;
+    // True when the project has info-field definitions or info values; projects
+    // carry no information fields yet.
+    bool bHasProjectInfos() const { return false; }
+    // Set by the project navigator while it lists data files of the project.
+    bool bNavigatorAvailable = false;
 
 Q_SIGNALS:
     void sigProjectOpen(bool bOpen);
     void sigUpdateProjectInfos();
     void sigProjectSettingsChanged();
+    // The project's file settings changed (the target-file chooser follows them).
+    void sigFileSettingsChanged();
 
 private:
     bool m_bCreating = false;

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void toolkitTranslation_data();
     void toolkitTranslation();
     void closeClosesProject();
+    void dataFileFailures();
 
 private:
     // Builds the window on the digitizer, without the start manager.
@@ -194,7 +195,14 @@ void QVX_MainWindowTest::closeClosesProject()
     QTRY_VERIFY(poWindow->poGetProject()->bIsOpen());
     const QString sFolder = QFileInfo(poWindow->poGetProject()->oGetData().sFilePath).path();
     QVERIFY(QFileInfo::exists(sFolder));
+    // A language chosen during the run is stored by the close for the next
+    // start.
+    QVX_Settings::poGetInstance()->vSetLanguageFiles({"qvx_french.qm", "qvx_german.qm"}, 0);
+    QVX_Settings::poGetInstance()->vSetLanguageIdx(1);
     QVERIFY(poWindow->close());
+    QSettings oStore("Halvaro GmbH", "Quvex6");
+    QCOMPARE(oStore.value("Settings/LanguageAvailable").toInt(), 2);
+    QCOMPARE(oStore.value("Settings/LanguageId").toInt(), 2);
     QVERIFY(poWindow->bClosing);
     QVERIFY(!poWindow->poGetProject()->bIsOpen());
     // The temporary project leaves nothing behind.
@@ -202,6 +210,33 @@ void QVX_MainWindowTest::closeClosesProject()
     // An exit under way ignores further close requests.
     poWindow->show();
     QVERIFY(!poWindow->close());
+}
+
+void QVX_MainWindowTest::dataFileFailures()
+{
+    // Each file that cannot be imported gets its own box; the next file is
+    // still tried.
+    const QStringList lsFiles{m_sDir + "/missing/a.qvxdat", m_sDir + "/missing/b.qvxdat"};
+    m_lsStartList = lsFiles;
+    QVX_DialogAnswerer oFirst("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+    QVX_DialogAnswerer oSecond("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+    StartFlags oFlags;
+    QVX_MainWindow *poWindow = poBuild(oFlags);
+    m_lsStartList.clear();
+    QVERIFY(oFlags.bContinue);
+    QVERIFY(oFirst.bWaitAnswered());
+    QVERIFY(oSecond.bWaitAnswered());
+    QStringList lsTexts{oFirst.sGetText(), oSecond.sGetText()};
+    lsTexts.sort();
+    for (int i = 0; i < 2; ++i) {
+        const QString sHead = "Loading of File: [" + lsFiles.at(i) + "] failed\n\n";
+        QVERIFY2(lsTexts.at(i).startsWith(sHead), qPrintable(lsTexts.at(i)));
+        QVERIFY(lsTexts.at(i).size() > sHead.size());
+    }
+    QCOMPARE(oFirst.eGetIcon(), QMessageBox::Critical);
+    QCOMPARE(oSecond.eGetIcon(), QMessageBox::Critical);
+    QCOMPARE(oFirst.sGetTitle(), QVX_Settings::poGetInstance()->sGetProgramTitle());
+    QCOMPARE(poWindow->poGetStatusLabel()->text(), QString("Ready"));
 }
 
 QTEST_MAIN(QVX_MainWindowTest)

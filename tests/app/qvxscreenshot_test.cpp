@@ -10,13 +10,17 @@
 #include "qvx_settings.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPixmap>
+#include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <QToolBar>
 #include <QWindow>
 
 #include <cstdio>
@@ -54,6 +58,35 @@ bool bOnePlainColour(const QImage &oImage)
     return true;
 }
 
+// The frame: the six menus, the four tool bars of the top area, the docks of an
+// analog input card, and a strip under the menu bar (the tool bars) that is not one
+// plain colour. Under X the whole screen is saved as well, for a person to look at.
+void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
+{
+    QStringList lsMenus;
+    for (QAction *poMenu : poWindow->menuBar()->actions())
+        lsMenus << poMenu->text();
+    vCheck(lsMenus == QStringList({"&File", "&New", "&Hardware", "&Settings", "&Windows", "Help (&?)"}),
+           "the menu bar shows " + lsMenus.join(", "));
+    for (const char *pszBar : {"ControlToolBar", "FileToolBar", "WinToolBar", "FileSelectToolBar"}) {
+        QToolBar *poBar = poWindow->findChild<QToolBar *>(pszBar);
+        vCheck(poBar && poBar->isVisible(), QString("the tool bar %1 is not visible").arg(pszBar));
+    }
+    for (const char *pszDock : {"Clock", "Input Mode", "Trigger", "Info", "Input Channels", "Preview"}) {
+        QDockWidget *poDock = poWindow->findChild<QDockWidget *>(pszDock);
+        vCheck(poDock && !poDock->isHidden(), QString("the dock %1 is not shown").arg(pszDock));
+    }
+    const qreal dRatio = oPicture.devicePixelRatio();
+    const int lTop = static_cast<int>(poWindow->menuBar()->geometry().bottom() * dRatio) + 1;
+    const QImage oStrip = oPicture.toImage().copy(0, lTop, oPicture.width(), static_cast<int>(40 * dRatio));
+    vCheck(!oStrip.isNull() && !bOnePlainColour(oStrip), "the strip under the menu bar is one plain colour");
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen()) {
+        const QString sScreen = g_sOutDir + "/quvex6_screen.png";
+        vCheck(QGuiApplication::primaryScreen()->grabWindow(0).save(sScreen, "PNG"), "the screen could not be saved");
+        std::printf("screen: %s\n", qPrintable(sScreen));
+    }
+}
+
 void vCheckWindow(QVX_MainWindow *poWindow)
 {
     g_bChecked = true;
@@ -75,6 +108,7 @@ void vCheckWindow(QVX_MainWindow *poWindow)
                                              .arg(poWindow->width())
                                              .arg(poWindow->height()));
     vCheck(!oPicture.isNull() && !bOnePlainColour(oPicture.toImage()), "the picture is one plain colour");
+    vCheckFrame(poWindow, oPicture);
 }
 
 // Polls until the window is exposed and its delayed start-up has opened the
