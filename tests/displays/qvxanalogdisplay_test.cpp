@@ -1,0 +1,481 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The analog display: the frame's title, command relay and progress delay;
+// which channels it takes; trigger levels dragged with the mouse; the
+// analog setup record; and the main road on the simulated demo digitizer
+// (a Standard Single run through the acquisition control, the picture
+// grabbed and checked against the demo signal's samples; a FIFO run, its
+// moving picture and closing the display while it streams).
+#include <QDir>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+#include "qvx_analogdisplay.h"
+#include "qvx_analogdisplaychannels.h"
+#include "qvx_analogdisplaycontrol.h"
+#include "qvx_analogdisplayscreen.h"
+#include "qvx_analogdisplaythread.h"
+#include "qvx_avfileaichannel.h"
+#include "qvx_control.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_interface.h"
+#include "qvx_settingclk.h"
+#include "qvx_settingmem.h"
+#include "qvx_settingmode.h"
+#include "qvx_settings.h"
+#include "qvxdialoganswerer.h"
+#include "qvxe_krvm_regs.h"
+
+namespace {
+constexpr uint32_t kDemoDigitizer = 100000;
+constexpr int kBoundMs = 15000;
+
+// Demo signal of analog input c at sample n: a sine of 1024 << (c % 4)
+// samples with (8 - c % 4) / 10 of full scale.
+double dDemoRaw(int64_t n, uint32_t c, uint32_t dwBits)
+{
+    const int64_t P = 1024ll << (c % 4);
+    const double A = double(((1 << (dwBits - 1)) - 1) * int64_t(8 - c % 4) / 10);
+    return std::lround(A * std::sin(2 * 3.14159265358979323846 * double(n % P) / double(P)));
+}
+
+bool bNear(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 10 && std::abs(a.green() - b.green()) <= 10 &&
+           std::abs(a.blue() - b.blue()) <= 10;
+}
+}  // namespace
+
+class QvxAnalogDisplayTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void frameTitleAndRelay_data();
+    void frameTitleAndRelay();
+    void progressDelay();
+    void acceptRules_data();
+    void acceptRules();
+    void mimeAndIcon();
+    void truncatedDropAddsNothing();
+    void trigLevelDrag_data();
+    void trigLevelDrag();
+    void setupRoundTrip();
+    void singleRunShowsDemoSignal();
+    void fifoRunMovesAndCloses();
+
+private:
+    uint32_t dwStartCards();
+    QVX_AnalogDisplay* poOpenDisplayWithInputs();
+
+    QString m_sDir;
+    QVX_Settings* m_poSettings = nullptr;
+    QVX_Interface* m_poInterface = nullptr;
+    QVX_Control* m_poControl = nullptr;
+};
+
+void QvxAnalogDisplayTest::initTestCase()
+{
+    m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxanalogdisplay";
+    QDir(m_sDir).removeRecursively();
+    QVERIFY(QDir().mkpath(m_sDir + "/.krvm_drv"));
+    qputenv("HOME", m_sDir.toLocal8Bit());
+    qputenv("QVX_KRVM_SIM_PACING", "0");
+}
+
+void QvxAnalogDisplayTest::cleanup()
+{
+    if (m_poControl) {
+        if (m_poSettings->poGetEngine())
+            m_poInterface->closeHardware();
+        delete m_poControl;
+        delete m_poInterface;
+        m_poControl = nullptr;
+        m_poInterface = nullptr;
+        QVX_Settings::vDeleteInstance();
+        m_poSettings = nullptr;
+    }
+}
+
+uint32_t QvxAnalogDisplayTest::dwStartCards()
+{
+    m_poSettings = QVX_Settings::poGetInstance();
+    m_poInterface = new QVX_Interface(m_poSettings);
+    m_poControl = new QVX_Control(m_poSettings, m_poInterface);
+    m_poSettings->vSetShowStartDlg(false);
+    const uint32_t dwResult = m_poControl->selectHardwareAtStart({kDemoDigitizer}, false);
+    m_poSettings->m_bTriggerEnabled = true;
+    if (dwResult == 0) {
+        m_poSettings->poGetMemSetting(0)->vSetMemSize(4096);
+        m_poSettings->poGetMemSetting(0)->vSetPostTrigger(4096 - 1024);
+        QVX_SettingClk* poClock = m_poSettings->poGetClkSetting(0);
+        poClock->bSetRateSelected = true;
+        poClock->qwSampleRate = 1000000;
+        poClock->dEffSampleRate = 1000000.0;
+    }
+    return dwResult;
+}
+
+QVX_AnalogDisplay* QvxAnalogDisplayTest::poOpenDisplayWithInputs()
+{
+    auto* po = new QVX_AnalogDisplay(0, m_poSettings, nullptr);
+    po->setDataInterface(m_poSettings->poGetEngine());
+    std::vector<QVX_Channel*> vpo;
+    QVX_Device* poCard = m_poSettings->poGetDevice(0);
+    for (uint32_t i = 0; poCard->poGetAIChannel(i); ++i)
+        vpo.push_back(poCard->poGetAIChannel(i));
+    po->slAddChannels(&vpo, false);
+    connect(m_poControl, &QVX_Control::sigDataReady, po, &QVX_BaseDisplay::slDataReady);
+    connect(m_poControl, &QVX_Control::sigSetStreamMode, po, &QVX_AnalogDisplay::slSetStreamMode);
+    po->resize(900, 600);
+    po->show();
+    return po;
+}
+
+void QvxAnalogDisplayTest::frameTitleAndRelay_data()
+{
+    QTest::addColumn<int>("lGroup");
+    QTest::addColumn<bool>("bSync");
+    QTest::addColumn<QString>("sTitle");
+    QTest::newRow("no group") << -1 << true << "Analog Display(2)";
+    QTest::newRow("group 3") << 3 << true << "Analog Display(2) - SyncGroup [3]";
+    QTest::newRow("disconnected") << 3 << false << "Analog Display(2) - SyncGroup [3][disconnected]";
+}
+
+void QvxAnalogDisplayTest::frameTitleAndRelay()
+{
+    QFETCH(int, lGroup);
+    QFETCH(bool, bSync);
+    QFETCH(QString, sTitle);
+    QVX_AnalogDisplay oDisplay(2, nullptr, nullptr);
+    oDisplay.setAttribute(Qt::WA_DeleteOnClose, false);
+    QCOMPARE(oDisplay.windowTitle(), QString("Analog Display(2)"));
+    QCOMPARE(oDisplay.sGetReportName(), QString("AnalogDisplay#2"));
+    QSignalSpy oTitles(&oDisplay, &QVX_BaseDisplay::sigNewDisplayTitle);
+    if (lGroup >= 0) {
+        oDisplay.setSyncGroup(lGroup);
+        if (!bSync)
+            oDisplay.setSyncEnabled(false);
+    } else {
+        oDisplay.updateTitle(oDisplay.sGetTitle());
+    }
+    QCOMPARE(oDisplay.windowTitle(), sTitle);
+    QCOMPARE(oTitles.last().at(0).toString(), sTitle);
+    QCOMPARE(oTitles.count(), lGroup >= 0 && !bSync ? 2 : 1);
+
+    // Commands for another number change nothing; command 11 toggles palettes.
+    QVX_BaseDisplayControl* c = oDisplay.poGetControl();
+    const bool bGrid = c->bShowGrid;
+    oDisplay.slShowGrid(5, !bGrid);
+    QCOMPARE(c->bShowGrid, bGrid);
+    oDisplay.slShowGrid(2, !bGrid);
+    QCOMPARE(c->bShowGrid, !bGrid);
+    QVX_AnalogDisplayScreen* s = oDisplay.poGetScreen();
+    s->setPaletteCount(4);
+    s->selectColorPalette(3, false);
+    oDisplay.processToolBarCommand(11);
+    QCOMPARE(s->lGetColorPaletteIndex(), 0);
+    oDisplay.processToolBarCommand(11);
+    QCOMPARE(s->lGetColorPaletteIndex(), 1);
+    QCOMPARE(oDisplay.getDisplayIcon(), QString(":/resources/images/analogdisplay.png"));
+    QVERIFY(c->bAvailStepDrawModes && c->bAvailTrigPosInterpolation && c->bAnnounceScrollArea);
+}
+
+void QvxAnalogDisplayTest::progressDelay()
+{
+    QVX_AnalogDisplay oDisplay(0, nullptr, nullptr);
+    oDisplay.setAttribute(Qt::WA_DeleteOnClose, false);
+    QProgressBar* poBar = oDisplay.poGetProgressBar();
+    const int lBefore = poBar->value();
+    oDisplay.metaObject()->invokeMethod(&oDisplay, "slSetProgress", Q_ARG(double, 0.0));
+    oDisplay.metaObject()->invokeMethod(&oDisplay, "slSetProgress", Q_ARG(double, 0.5));
+    QCOMPARE(poBar->value(), lBefore);
+    QTest::qWait(1100);
+    oDisplay.metaObject()->invokeMethod(&oDisplay, "slSetProgress", Q_ARG(double, 0.5));
+    QCOMPARE(poBar->format(), QString("0.500%"));
+}
+
+void QvxAnalogDisplayTest::acceptRules_data()
+{
+    QTest::addColumn<int>("lKind");
+    QTest::addColumn<bool>("bAccepted");
+    QTest::addColumn<bool>("bShown");
+    QTest::newRow("card channel enabled") << 0 << true << true;
+    QTest::newRow("card channel disabled") << 1 << true << false;
+    QTest::newRow("file channel, time signal") << 2 << true << true;
+    QTest::newRow("file channel, FFT result") << 3 << false << false;
+    QTest::newRow("file channel, histogram") << 4 << false << false;
+    QTest::newRow("averaged channel") << 5 << true << true;
+}
+
+void QvxAnalogDisplayTest::acceptRules()
+{
+    QFETCH(int, lKind);
+    QFETCH(bool, bAccepted);
+    QFETCH(bool, bShown);
+    QVX_AnalogDisplay oDisplay(0, nullptr, nullptr);
+    oDisplay.setAttribute(Qt::WA_DeleteOnClose, false);
+    std::unique_ptr<QVX_Channel> po;
+    if (lKind <= 1) {
+        auto* poCard = new QVX_DevAIChannel(3);
+        poCard->vSetEnabled(lKind == 0);
+        po.reset(poCard);
+    } else if (lKind <= 4) {
+        auto* poFile = new QVX_FileAIChannel(1);
+        poFile->vSetXAxisType(lKind - 2);
+        po.reset(poFile);
+    } else {
+        po.reset(new QVX_AvFileAIChannel(2));
+    }
+    QCOMPARE(oDisplay.acceptsChannel(po.get()), bAccepted);
+    QCOMPARE(oDisplay.canShowChannel(po.get()), bShown);
+}
+
+void QvxAnalogDisplayTest::mimeAndIcon()
+{
+    QVX_AnalogDisplay oDisplay(0, nullptr, nullptr);
+    oDisplay.setAttribute(Qt::WA_DeleteOnClose, false);
+    QMimeData oDigital;
+    oDigital.setData("digitalchannel", QByteArray(4, '\0'));
+    QVERIFY(!oDisplay.acceptsAnalogMime(&oDigital));
+    QVERIFY(oDisplay.acceptsDigitalMime(&oDigital));
+    QCOMPARE(oDisplay.getConvertActionText(), QString("Convert to analog"));
+    QMimeData oMixed;
+    oMixed.setData("mixedchannel", QByteArray());
+    QVERIFY(oDisplay.acceptsAnalogMime(&oMixed) && oDisplay.acceptsDigitalMime(&oMixed));
+}
+
+void QvxAnalogDisplayTest::truncatedDropAddsNothing()
+{
+    QCOMPARE(dwStartCards(), 0u);
+    QVX_AnalogDisplay oDisplay(0, m_poSettings, nullptr);
+    oDisplay.setAttribute(Qt::WA_DeleteOnClose, false);
+    const int lId = m_poSettings->poGetDevice(0)->poGetAIChannel(0)->lGetChID();
+    for (const QByteArray& ay : {QByteArray("\0\0\0", 3), QByteArray("\x7f\xff\xff\x00", 4)}) {
+        QByteArray ayPayload = ay;
+        if (ay.size() == 3) {
+            QDataStream(&ayPayload, QIODevice::WriteOnly) << qint32(lId);
+            ayPayload.chop(1);
+        }
+        auto* poMime = new QMimeData;
+        poMime->setData("analogchannel", ayPayload);
+        QDropEvent oDrop(QPointF(10, 10), Qt::CopyAction | Qt::MoveAction, poMime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&oDisplay, &oDrop);
+        QCOMPARE(oDisplay.getDataRequest()->lGetNumChannelIds(), 0);
+        delete poMime;
+    }
+}
+
+void QvxAnalogDisplayTest::trigLevelDrag_data()
+{
+    QTest::addColumn<int>("lLevel");
+    QTest::addColumn<double>("dTarget");
+    QTest::newRow("level 0 below level 1") << 0 << -500.0;
+    QTest::newRow("level 1 above level 0") << 1 << 500.0;
+    QTest::newRow("level 0 far above the plot") << 0 << 1e6;
+}
+
+void QvxAnalogDisplayTest::trigLevelDrag()
+{
+    QFETCH(int, lLevel);
+    QFETCH(double, dTarget);
+    QCOMPARE(dwStartCards(), 0u);
+    QVX_DevAIChannel* poCard = m_poSettings->poGetDevice(0)->poGetAIChannel(0);
+    poCard->vSetTrigLevel0(200);
+    poCard->vSetTrigLevel1(-200);
+    QVX_AnalogDisplay oDisplay(0, m_poSettings, nullptr);
+    oDisplay.setAttribute(Qt::WA_DeleteOnClose, false);
+    oDisplay.resize(900, 600);
+    oDisplay.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oDisplay));
+    QVX_AnalogDisplayScreen* s = oDisplay.poGetScreen();
+    QVX_DisplaySettings a;
+    a.dXMin = 0;
+    a.dXMax = 1000;
+    a.dYMin = -1000;
+    a.dYMax = 1000;
+    s->setVisibleArea(a);
+    QSignalSpy oChanged(s, &QVX_BaseDisplayScreen::sigTriggerLevelChanged);
+    const double dStep = poCard->dGetLsbValue(poCard->dwGetPath(), 0);
+    const int lRow = dTarget > 1e5 ? -5000 : s->valueToPixel(0, dTarget).y();
+    s->moveTrigLevel(QPoint(100, lRow), lLevel, poCard);
+    QCOMPARE(oChanged.count(), 1);
+    const double d0 = poCard->dGetTrigLevel0();
+    const double d1 = poCard->dGetTrigLevel1();
+    QVERIFY2(d0 > d1, qPrintable(QString("%1 %2").arg(d0).arg(d1)));
+    if (dTarget > 1e5) {
+        // Clamped to the converter's range, never beyond it.
+        QVERIFY(d0 <= poCard->lGetCurrentRangeMax() + dStep);
+    } else if (lLevel == 0) {
+        // The demo card's level steps are coarse: the clamped level lies within
+        // one and a half steps of the row's value.
+        QVERIFY2(std::abs(d0 - dTarget) <= 2 * (a.dYMax - a.dYMin) / s->lGetPlotHeight() + 1.5 * dStep,
+                 qPrintable(QString("%1 %2 %3 %4").arg(d0).arg(d1).arg(dTarget).arg(dStep)));
+        QVERIFY(std::abs((d0 - d1) - dStep) <= dStep * 0.51);
+    } else {
+        QVERIFY(std::abs((d0 - d1) - dStep) <= dStep * 0.51);
+    }
+    // A channel that is no card channel changes nothing and still announces.
+    QVX_FileAIChannel oFile(7);
+    s->moveTrigLevel(QPoint(100, 100), 0, &oFile);
+    QCOMPARE(oChanged.count(), 2);
+}
+
+void QvxAnalogDisplayTest::setupRoundTrip()
+{
+    QVX_AnalogDisplay oSource(0, nullptr, nullptr);
+    oSource.setAttribute(Qt::WA_DeleteOnClose, false);
+    oSource.slShowGrid(0, false);
+    oSource.slSetZoomRectMode(0, 2);
+    oSource.slShowTrigLevels(0, true);
+    QVX_DisplaySettings a;
+    a.dXMin = -100;
+    a.dXMax = 900;
+    a.dYMin = -300;
+    a.dYMax = 700;
+    oSource.poGetControl()->applyDisplaySettings(&a, false);
+    oSource.poGetScreen()->vSetStreamSpan(2000000);
+    QVX_AnalogDisplaySetup o = oSource.getDisplaySetup();
+    QCOMPARE(o.dXMin, -100.0);
+    QCOMPARE(o.dYMax, 700.0);
+    QCOMPARE(o.lCursorAChannel, -1);
+    QVERIFY(o.oPicture.isNull());
+    QCOMPARE(o.lStreamSpan, 2000000);
+    o.sTitle = "Renamed";
+    QVX_AnalogDisplay oTarget(1, nullptr, nullptr);
+    oTarget.setAttribute(Qt::WA_DeleteOnClose, false);
+    oTarget.applyDisplaySetup(o, false);
+    QCOMPARE(oTarget.windowTitle(), QString("Renamed"));
+    const QVX_AnalogDisplaySetup o2 = oTarget.getDisplaySetup();
+    QCOMPARE(o2.dXMin, -100.0);
+    QCOMPARE(o2.dXMax, 900.0);
+    QCOMPARE(o2.dYMin, -300.0);
+    QCOMPARE(o2.bShowGrid, false);
+    QCOMPARE(o2.bShowTrigLevels, true);
+    QCOMPARE(o2.lZoomRectMode, 2);
+    QCOMPARE(o2.lStreamSpan, 2000000);
+    QCOMPARE(o2.dwPaletteCount, o.dwPaletteCount);
+    // A record without divisions leaves the area alone.
+    QVX_AnalogDisplaySetup oEmpty;
+    oEmpty.sTitle = "Empty";
+    oTarget.applyDisplaySetup(oEmpty, false);
+    QCOMPARE(oTarget.getDisplaySetup().dXMax, 900.0);
+}
+
+void QvxAnalogDisplayTest::singleRunShowsDemoSignal()
+{
+    QCOMPARE(dwStartCards(), 0u);
+    QPointer<QVX_AnalogDisplay> po = poOpenDisplayWithInputs();
+    QVERIFY(QTest::qWaitForWindowExposed(po));
+    QSignalSpy oDone(po.data(), &QVX_BaseDisplay::sigDisplayUpdateDone);
+    QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes), 2000);
+    m_poControl->slStartSingle();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_poControl->bIsHardwareBusy(), kBoundMs);
+    QTRY_VERIFY_WITH_TIMEOUT(oDone.count() > 0 && !po->poGetControl()->bBusy, kBoundMs);
+    QTest::qWait(100);
+
+    QVX_AnalogDisplayScreen* s = po->poGetScreen();
+    QVX_BaseDisplayControl* c = po->poGetControl();
+    QVX_DevAIChannel* poInput = m_poSettings->poGetDevice(0)->poGetAIChannel(0);
+    QVX_FileChannel* poFile = poInput->poGetFileChannel();
+    QVERIFY(poFile && poFile->bIsDataValid());
+    const QImage oImage = s->grab().toImage();
+    const auto& voData = c->vvoDataCopies[static_cast<size_t>(c->lCurCopy)];
+    QVERIFY(!voData.empty());
+    const QVX_DisplayData* poRecord = nullptr;
+    for (const QVX_DisplayData& o : voData)
+        if (static_cast<int32_t>(o.getChannelId()) == poFile->lGetChID() || o.getChannelId() == uint32_t(poInput->lGetChID()))
+            poRecord = &o;
+    QVERIFY(poRecord);
+    const QColor oColour = poFile->oGetColor().isValid() ? poFile->oGetColor() : poInput->oGetColor();
+    const double dRange = poFile->lGetRangeMax();
+    const double dMaxRaw = poFile->dwGetMaxRawValue(false);
+    QVERIFY(dMaxRaw > 0);
+    int lColumns = 0;
+    int lWithColour = 0;
+    int lChecked = 0;
+    int lMatched = 0;
+    QSet<int> oSeen;
+    QString sMiss;
+    for (uint32_t i = 0; i < poRecord->getNrOfPoints(); ++i) {
+        const int x = poRecord->getPosX(i);
+        if (x < s->lGetPlotLeft() || x >= s->lGetPlotLeft() + s->lGetPlotWidth() || oSeen.contains(x))
+            continue;
+        oSeen.insert(x);
+        ++lColumns;
+        bool bAny = false;
+        for (int y = s->lGetPlotTop(); y < s->lGetPlotTop() + s->lGetPlotHeight() && !bAny; ++y)
+            bAny = bNear(oImage.pixelColor(x, y), oColour);
+        lWithColour += bAny ? 1 : 0;
+        // The plot's border columns carry the frame line.
+        if (i % 7 != 0 || x <= s->lGetPlotLeft() || x >= s->lGetPlotLeft() + s->lGetPlotWidth() - 1)
+            continue;
+        // The documented sample at the point's first sample, on the rows it maps to.
+        const int64_t n = poRecord->getFirstSample(i);
+        const double dValue = dRange * dDemoRaw(n, 0, poInput->dwGetResolution()) / dMaxRaw;
+        const int lRow = s->valueToPixel(poRecord->getValueX(i), dValue).y();
+        ++lChecked;
+        bool bHit = false;
+        for (int y = lRow - 2; y <= lRow + 2 && !bHit; ++y)
+            for (int dx = -1; dx <= 1 && !bHit; ++dx)
+                bHit = y >= 0 && y < oImage.height() && x + dx >= 0 && x + dx < oImage.width() &&
+                       bNear(oImage.pixelColor(x + dx, y), oColour);
+        lMatched += bHit ? 1 : 0;
+        if (!bHit)
+            sMiss += QString(" i%1 x%2 row%3 n%4 last%5").arg(i).arg(x).arg(lRow).arg(n).arg(poRecord->getLastSample(i));
+    }
+    QVERIFY(lColumns > 100);
+    QVERIFY2(lWithColour * 10 >= lColumns * 9, qPrintable(QString("%1 of %2").arg(lWithColour).arg(lColumns)));
+    QVERIFY2(lMatched == lChecked, qPrintable(QString("%1 of %2").arg(lMatched).arg(lChecked) + sMiss));
+
+    // Full area and best fit: the best fit's y range is inside the full one.
+    const QVX_DisplaySettings oBefore = *c->getCurrentZoomEntry();
+    po->slZoomBestFit(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!c->bBusy, kBoundMs);
+    const QVX_DisplaySettings oFit = *c->getCurrentZoomEntry();
+    po->slZoomFullArea(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!c->bBusy, kBoundMs);
+    const QVX_DisplaySettings oFull = *c->getCurrentZoomEntry();
+    QVERIFY(oFit.dYMax - oFit.dYMin <= oFull.dYMax - oFull.dYMin);
+    QVERIFY(oFull.dXMax > oFull.dXMin);
+    Q_UNUSED(oBefore);
+    po->close();
+    QTRY_VERIFY(po.isNull());
+}
+
+void QvxAnalogDisplayTest::fifoRunMovesAndCloses()
+{
+    QCOMPARE(dwStartCards(), 0u);
+    QVX_SettingMode* poMode = m_poSettings->poGetSettingMode();
+    poMode->dwMode = KRV_REC_FIFO_SINGLE;
+    if (!poMode->bIsFifoMode())
+        QSKIP("the demo digitizer offers no FIFO mode here");
+    QPointer<QVX_AnalogDisplay> po = poOpenDisplayWithInputs();
+    QVERIFY(QTest::qWaitForWindowExposed(po));
+    QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes), 2000);
+    m_poControl->slStartSingle();
+    QTRY_VERIFY_WITH_TIMEOUT(po->getDataRequest()->bIsDeviceChannelView(), kBoundMs);
+    QTest::qWait(800);
+    const QImage a = po->poGetScreen()->grab().toImage();
+    QTest::qWait(500);
+    const QImage b = po->poGetScreen()->grab().toImage();
+    QVERIFY(a != b);
+    // Closing while the stream runs ends the thread and frees the display.
+    po->close();
+    QTRY_VERIFY_WITH_TIMEOUT(po.isNull(), 3000);
+    m_poControl->slStopHardware();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_poControl->bIsHardwareBusy(), kBoundMs);
+}
+
+QTEST_MAIN(QvxAnalogDisplayTest)
+#include "qvxanalogdisplay_test.moc"
