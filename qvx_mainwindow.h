@@ -54,6 +54,7 @@ class QVX_DlgTimestampTableDialog;
 class QVX_DlgTrigSettings;
 class QVX_PreviewDisplay;
 class QVX_ToolButton;
+class QVX_AnalogDisplay;
 class QVX_BaseDisplay;
 class QVX_CalculationControl;
 class QVX_CalculationData;
@@ -935,6 +936,17 @@ private:
     template <typename... Args>
     void vRelayA(void (QVX_MainWindow::*pfnA)(int, Args...), Args... args);
     void setADispZoomRectMode(int lMode);
+
+    // ---- Display duplication and colour distribution (qvx_mainwindow_duplicate.cpp) ----
+public Q_SLOTS:
+    // Hands the source's colour palettes to every display of its type while
+    // the source's distribution flag is 1.
+    void slDistrDisplaySettings(QVX_BaseDisplay *poBaseDisplay);
+    // A new display of the active display's type with its whole setup and channels.
+    void slDuplicateDisplay();
+
+private:
+    void duplicateAnalogDisplay(QVX_AnalogDisplay *poSource);
     // Set while an update slot writes the buttons: their toggles are not commands.
     bool bUpdatingDisplayToolBar = false;
 };

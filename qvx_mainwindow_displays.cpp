@@ -63,11 +63,13 @@ void QVX_MainWindow::vConnectDisplayCommands()
     bDisplayCommandsConnected = true;
     connect(poActNewAnalogDisplay, &QAction::triggered, this, &QVX_MainWindow::slNewAnalogDisplay);
     connect(poActCloseDisplays, &QAction::triggered, this, &QVX_MainWindow::slCloseDisplays);
+    connect(poActDuplicateDisplay, &QAction::triggered, this, &QVX_MainWindow::slDuplicateDisplay);
     // The analog display works; the other types stay pending until their
     // classes draw.
     vReleasePendingAction(poActNewAnalogDisplay);
     vReleasePendingAction(poActCloseDisplays);
-    poActCloseDisplays->setEnabled(false);
+    vReleasePendingAction(poActDuplicateDisplay);
+    enableDisplayWindowActions(false);
     vConnectAnalogToolBar();
     if (poControl)
         connect(poControl, &QVX_Control::sigAddChToDisplays, this, &QVX_MainWindow::slCheckCreateDisplays);
@@ -151,6 +153,7 @@ void QVX_MainWindow::vFinishNewDisplay(QVX_BaseDisplay *poDisplay)
 
 void QVX_MainWindow::connectCommonDisplaySignals(QVX_BaseDisplay *poDisplay)
 {
+    connect(poDisplay, &QVX_BaseDisplay::sigDistrSettings, this, &QVX_MainWindow::slDistrDisplaySettings);
     connect(poDisplay, &QVX_BaseDisplay::sigStoreDisplayColors, this, &QVX_MainWindow::slStoreDefaultDispColors);
     connect(poDisplay, &QVX_BaseDisplay::sigNotifySettingsChanged, this, &QVX_MainWindow::slAppSettingsChanged);
     if (poControl) {

@@ -244,9 +244,12 @@ void QVX_MainWindow::slSetDisplayFloating(bool bFloating)
         lpoFloatingWindows.removeAll(QPointer<QWidget>(poWindow));
         if (poWindow) {
             poDisplay->setProperty(pszFloatState, static_cast<int>(poWindow->windowState()));
-            poDisplay->setProperty(pszFloatGeometry,
-                                   (poWindow->windowState() & Qt::WindowMaximized) ? poWindow->normalGeometry()
-                                                                                   : poWindow->geometry());
+            // Position (of the frame) and size, as move and resize take them back.
+            const QRect oNormal = poWindow->normalGeometry();
+            const bool bMaximised = poWindow->windowState() & Qt::WindowMaximized;
+            poDisplay->setProperty(pszFloatGeometry, bMaximised && oNormal.isValid()
+                                                         ? oNormal
+                                                         : QRect(poWindow->pos(), poWindow->size()));
             for (QObject *poChild : poWindow->children()) {
                 if (auto *poWatcher = dynamic_cast<FloatingWindowWatcher *>(poChild))
                     poWindow->removeEventFilter(poWatcher);
