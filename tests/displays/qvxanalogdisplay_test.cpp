@@ -462,17 +462,47 @@ void QvxAnalogDisplayTest::fifoRunMovesAndCloses()
         QSKIP("the demo digitizer offers no FIFO mode here");
     QPointer<QVX_AnalogDisplay> po = poOpenDisplayWithInputs();
     QVERIFY(QTest::qWaitForWindowExposed(po));
+    const QColor oColour = m_poSettings->poGetDevice(0)->poGetAIChannel(0)->oGetColor();
+    auto bHasTrace = [&](const QImage& o) {
+        const QVX_AnalogDisplayScreen* s = po->poGetScreen();
+        int lColumns = 0;
+        for (int x = s->lGetPlotLeft() + 1; x < s->lGetPlotLeft() + s->lGetPlotWidth() - 1; ++x)
+            for (int y = s->lGetPlotTop(); y < s->lGetPlotTop() + s->lGetPlotHeight(); ++y)
+                if (bNear(o.pixelColor(x, y), oColour)) {
+                    ++lColumns;
+                    break;
+                }
+        return lColumns > 20;
+    };
     QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes), 2000);
     m_poControl->slStartSingle();
     QTRY_VERIFY_WITH_TIMEOUT(po->getDataRequest()->bIsDeviceChannelView(), kBoundMs);
-    QTest::qWait(800);
+    QTRY_VERIFY_WITH_TIMEOUT(bHasTrace(po->poGetScreen()->grab().toImage()), kBoundMs);
     const QImage a = po->poGetScreen()->grab().toImage();
     QTest::qWait(500);
     const QImage b = po->poGetScreen()->grab().toImage();
+    QVERIFY(bHasTrace(b));
     QVERIFY(a != b);
-    // Closing while the stream runs ends the thread and frees the display.
+
+    // Stopping ends the live pass: the request shows file data again.
+    m_poControl->slStopHardware();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_poControl->bIsHardwareBusy(), kBoundMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!po->getDataRequest()->bIsDeviceChannelView(), kBoundMs);
+    // The pass over the stored stream reports the display ready for the next run.
+    QTRY_VERIFY_WITH_TIMEOUT(!po->poGetControl()->bBusy, kBoundMs);
+
+    // A second stream, and the display closed while it runs: the frame's
+    // bounded wait ends its thread and the display goes.
+    QVX_DialogAnswerer oAnswerAgain("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes), 2000);
+    QSignalSpy oErrors(m_poControl, &QVX_Control::sigShowErrorMessage);
+    m_poControl->slStartSingle();
+    QVERIFY2(oErrors.isEmpty(), qPrintable(oErrors.isEmpty() ? QString() : oErrors.first().value(0).toString()));
+    QTRY_VERIFY_WITH_TIMEOUT(po->getDataRequest()->bIsDeviceChannelView(), kBoundMs);
+    QTRY_VERIFY_WITH_TIMEOUT(bHasTrace(po->poGetScreen()->grab().toImage()), kBoundMs);
+    QPointer<QVX_AnalogDisplayThread> poThread = po->poGetThread();
     po->close();
     QTRY_VERIFY_WITH_TIMEOUT(po.isNull(), 3000);
+    QVERIFY(poThread.isNull());
     m_poControl->slStopHardware();
     QTRY_VERIFY_WITH_TIMEOUT(!m_poControl->bIsHardwareBusy(), kBoundMs);
 }

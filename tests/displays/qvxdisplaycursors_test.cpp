@@ -268,7 +268,13 @@ void QvxDisplayCursorsTest::sampleTextSide()
     s.vSetValue(CURSOR_A, QPointF(995, 0));
     QImage oImage(s.size(), QImage::Format_ARGB32);
     s.render(&oImage);
-    QVERIFY(!oImage.isNull());
+    // The vertical line in cursor A's colour (red in the first palette).
+    const int px = s.valueToPixelX(995);
+    int lRed = 0;
+    for (int y = s.lGetPlotTop(); y < s.lGetPlotTop() + s.lGetPlotHeight(); ++y)
+        if (oImage.pixelColor(px, y) == QColor(Qt::red))
+            ++lRed;
+    QVERIFY2(lRed > s.lGetPlotHeight() / 2, qPrintable(QString::number(lRed)));
 }
 
 QTEST_MAIN(QvxDisplayCursorsTest)

@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Redraws of a whole analog display window (frame, controller, screen)
+// showing 4 channels whose kept min/max points were reduced from 1 M and
+// from 100 M samples per channel: a repaint of the window, a resize to a
+// new width, an undo and a redo of a zoom, and a palette change. None may
+// read the samples again (the stub worker counts every pass as a read, and
+// a read inside the timed loop is an error), so the time follows the
+// pixels, not the samples. "FirstPass" is the reduction of the same
+// samples once, block by block, reported in samples/s.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "qvx_analogdisplay.h"
+#include "qvx_analogdisplaycontrol.h"
+#include "qvx_analogdisplayscreen.h"
+#include "qvx_analogdisplaythread.h"
+#include "qvx_basedisplaythread.h"
+#include "qvx_minmaxreducer.h"
+
+namespace {
+
+constexpr int kChannels = 4;
+constexpr int kPoints = 4000;
+constexpr int kGridWidth = 4000;
+constexpr int kGridHeight = 2000;
+
+std::vector<QVX_MinMaxReducer::Point> voReduce(int64_t llSamples)
+{
+    std::vector<QVX_MinMaxReducer::Point> vo(kPoints);
+    for (int x = 0; x < kPoints; ++x) {
+        vo[x].llFirst = int64_t(x) * llSamples / kPoints;
+        vo[x].llLast = int64_t(x + 1) * llSamples / kPoints - 1;
+    }
+    QVX_MinMaxReducer oReducer;
+    oReducer.vStart(vo.data(), kPoints, 0);
+    constexpr int64_t kBlock = 1 << 20;
+    std::vector<int16_t> vBlock(static_cast<size_t>(kBlock));
+    uint32_t dwNoise = 12345;
+    for (int64_t llStart = 0; llStart < llSamples; llStart += kBlock) {
+        const int64_t llEnd = std::min(llSamples, llStart + kBlock);
+        for (int64_t i = llStart; i < llEnd; ++i) {
+            dwNoise = dwNoise * 1664525u + 1013904223u;
+            vBlock[static_cast<size_t>(i - llStart)] = static_cast<int16_t>(
+                20000.0 * std::sin(i * (40.0 * M_PI / llSamples)) + (int(dwNoise >> 24) - 128) * 20);
+        }
+        oReducer.lReduceBlock(vBlock.data(), QVX_MinMaxReducer::FORMAT_INT16, llStart, llEnd);
+    }
+    return vo;
+}
+
+// Stands in for the display's worker: each pass sends the prepared records
+// and counts as one read of the channels' data.
+class ReadCountingThread : public QVX_BaseDisplayThread
+{
+public:
+    ReadCountingThread() : QVX_BaseDisplayThread(kGridHeight, kGridWidth, nullptr, nullptr, 0, 0) {}
+    ~ReadCountingThread() override
+    {
+        quitThread();
+        wait();
+        for (QVX_DisplayData* po : m_voData)
+            delete po;
+        m_voData.clear();
+    }
+    std::atomic<int> lReads{0};
+
+    void vSetRecords(const std::vector<QVX_MinMaxReducer::Point>& voPoints)
+    {
+        for (int c = 0; c < kChannels; ++c) {
+            auto* po = new QVX_DisplayData(kPoints, c + 1);
+            const int lBand = c * kGridHeight / kChannels;
+            const double dRowsPerRaw = kGridHeight / 65536.0 / kChannels;
+            for (uint32_t i = 0; i < kPoints; ++i) {
+                po->setPosXYMinMax(i, static_cast<int32_t>(i),
+                                   lBand + static_cast<int32_t>((32768 - voPoints[i].dRawMin) * dRowsPerRaw),
+                                   lBand + static_cast<int32_t>((32768 - voPoints[i].dRawMax) * dRowsPerRaw));
+                po->setSampleRange(i, voPoints[i].llFirst, voPoints[i].llLast);
+            }
+            po->setSingleValues(false);
+            m_voData.push_back(po);
+        }
+    }
+
+protected:
+    uint32_t doWork() override
+    {
+        stopWork();
+        vTakeRequestedArea();
+        ++lReads;
+        Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, DISP_SETTING_KEEP);
+        Q_EMIT sigSetData(static_cast<int32_t>(m_voData.size()), &m_voData);
+        return 0;
+    }
+    QVX_BaseSignalInfo* createSignalInfo(QVX_FileChannel*) override { return nullptr; }
+    void resetValueRange(QVX_FileChannel*) override {}
+    void observeRawValue(QVX_BaseSignalInfo*, double) override {}
+    void collectChannels(std::vector<QVX_FileChannel*>&) override {}
+    void collectStorageChannels(QVX_File*, std::vector<QVX_FileChannel*>&) override {}
+    int32_t getNrOfChannels() override { return kChannels; }
+    bool fitValueRange(QVX_DisplaySettings&) override { return false; }
+};
+
+// A display window whose controller talks to the counting worker instead
+// of its own (which never runs here).
+struct RedrawSetup
+{
+    explicit RedrawSetup(int64_t llSamples) : poDisplay(new QVX_AnalogDisplay(0, nullptr, nullptr))
+    {
+        poDisplay->setAttribute(Qt::WA_DeleteOnClose, false);
+        poDisplay->resize(2000, 1100);
+        poDisplay->show();
+        QApplication::processEvents();
+        poWorker.reset(new ReadCountingThread());
+        poWorker->vSetRecords(voReduce(llSamples));
+        QVX_BaseDisplayControl* c = poDisplay->poGetControl();
+        QObject::disconnect(static_cast<QObject*>(poDisplay->poGetThread()), nullptr, c, nullptr);
+        c->poThread = poWorker.get();
+        QObject::connect(poWorker.get(), &QVX_BaseDisplayThread::sigSetData, c,
+                         [c](int32_t n, std::vector<QVX_DisplayData*>* pv) {
+                             QMetaObject::invokeMethod(c, "slSetData", Q_ARG(int, n),
+                                                       Q_ARG(std::vector<QVX_DisplayData*>*, pv));
+                         }, Qt::QueuedConnection);
+        QObject::connect(poWorker.get(), &QVX_BaseDisplayThread::sigThreadSuspends, c,
+                         [c] { QMetaObject::invokeMethod(c, "slThreadSuspends"); }, Qt::QueuedConnection);
+        for (double dEnd : {double(llSamples), llSamples / 2.0}) {
+            QVX_DisplaySettings oArea;
+            oArea.dXMin = 0;
+            oArea.dXMax = dEnd;
+            oArea.dYMin = -32768;
+            oArea.dYMax = 32768;
+            c->applyDisplaySettings(&oArea, false);
+            c->startUpdate(DISP_SETTING_KEEP);
+            vSettle();
+        }
+    }
+    ~RedrawSetup()
+    {
+        if (poDisplay->poGetControl())
+            poDisplay->poGetControl()->poThread = poDisplay->poThread;
+        poDisplay.reset();
+        poWorker.reset();
+    }
+    void vSettle()
+    {
+        QVX_BaseDisplayControl* c = poDisplay->poGetControl();
+        while (c->bBusy || poWorker->bIsWorkRequested())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<QVX_AnalogDisplay> poDisplay;
+    std::unique_ptr<ReadCountingThread> poWorker;
+};
+
+std::map<int64_t, std::unique_ptr<RedrawSetup>> s_oSetups;
+
+RedrawSetup& oSetup(int64_t llSamples)
+{
+    auto& po = s_oSetups[llSamples];
+    if (!po)
+        po.reset(new RedrawSetup(llSamples));
+    return *po;
+}
+
+void vReport(benchmark::State& oState, RedrawSetup& o, int lReadsBefore)
+{
+    o.vSettle();
+    const int lReads = o.poWorker->lReads - lReadsBefore;
+    if (lReads != 0)
+        oState.SkipWithError("kept data were read again");
+    oState.counters["reads"] = lReads;
+}
+
+void BM_Paint(benchmark::State& oState)
+{
+    RedrawSetup& o = oSetup(oState.range(0));
+    const int lReads = o.poWorker->lReads;
+    for (auto _ : oState)
+        o.poDisplay->repaint();
+    vReport(oState, o, lReads);
+}
+BENCHMARK(BM_Paint)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond);
+
+void BM_ResizeToNewWidth(benchmark::State& oState)
+{
+    RedrawSetup& o = oSetup(oState.range(0));
+    const int lReads = o.poWorker->lReads;
+    bool bWide = false;
+    for (auto _ : oState) {
+        bWide = !bWide;
+        o.poDisplay->resize(bWide ? 1800 : 2000, 1100);
+        QApplication::processEvents();
+        QMetaObject::invokeMethod(o.poDisplay->poGetControl(), "slTimeoutResize");
+        o.poDisplay->repaint();
+    }
+    vReport(oState, o, lReads);
+}
+BENCHMARK(BM_ResizeToNewWidth)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond);
+
+void BM_UndoRedoZoom(benchmark::State& oState)
+{
+    RedrawSetup& o = oSetup(oState.range(0));
+    const int lReads = o.poWorker->lReads;
+    for (auto _ : oState) {
+        o.poDisplay->slUndoZoom(0);
+        o.poDisplay->repaint();
+        o.poDisplay->slRedoZoom(0);
+        o.poDisplay->repaint();
+    }
+    vReport(oState, o, lReads);
+}
+BENCHMARK(BM_UndoRedoZoom)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond);
+
+void BM_PaletteChange(benchmark::State& oState)
+{
+    RedrawSetup& o = oSetup(oState.range(0));
+    const int lReads = o.poWorker->lReads;
+    for (auto _ : oState) {
+        o.poDisplay->processToolBarCommand(11);
+        o.poDisplay->repaint();
+    }
+    vReport(oState, o, lReads);
+}
+BENCHMARK(BM_PaletteChange)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond);
+
+// The first pass over the same data: 4 channels reduced block by block.
+void BM_FirstPass(benchmark::State& oState)
+{
+    const int64_t llSamples = oState.range(0);
+    for (auto _ : oState)
+        for (int c = 0; c < kChannels; ++c)
+            benchmark::DoNotOptimize(voReduce(llSamples).data());
+    oState.counters["samples/s"] = benchmark::Counter(double(llSamples) * kChannels * oState.iterations(),
+                                                      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FirstPass)->Arg(1000000)->Arg(100000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication oApp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    s_oSetups.clear();
+    return 0;
+}
