@@ -15,7 +15,6 @@
 #include <QUrl>
 
 #include <cstdint>
-#include <vector>
 
 #include "qvx_action.h"
 

@@ -45,11 +45,6 @@ void vSetMaxHeight(QDockWidget *poDock, int lHeight)
         poDock->widget()->setMaximumHeight(lHeight);
 }
 
-bool bAllDevicesDigital(const QVX_Settings *poSettings)
-{
-    return poSettings->bAllDevicesDigital();
-}
-
 } // namespace
 
 void QVX_MainWindow::slDelayedStartup()
@@ -59,7 +54,7 @@ void QVX_MainWindow::slDelayedStartup()
         poDockProjectInfos->hide();
     if (poDockProjectNavigator)
         poDockProjectNavigator->hide();
-    if (bAllDevicesDigital(poSettings) && poDockPreview)
+    if (poSettings->bAllDevicesDigital() && poDockPreview)
         poDockPreview->hide();
 
     // 2.
@@ -117,7 +112,7 @@ void QVX_MainWindow::slDelayedStartup()
     // 8. Digital displays come with the display windows; none exists yet.
 
     // 9.
-    if (bAllDevicesDigital(poSettings)) {
+    if (poSettings->bAllDevicesDigital()) {
         poSettings->m_bAutoStartBarChartModeOnProgramStart = false;
         poSettings->m_bAutoStartBarChartModeAfterAcquisition = false;
         return;
@@ -178,7 +173,6 @@ void QVX_MainWindow::arrangeDefaultDocks()
 
 void QVX_MainWindow::clearDigitalInputMasks()
 {
-    bool bTouched = false;
     for (uint32_t d = 0; d < poSettings->dwGetDeviceCount(); ++d) {
         QVX_Device *poDevice = poSettings->poGetDevice(d);
         if (!poDevice || poDevice->bIsDigitalCard())
@@ -188,11 +182,9 @@ void QVX_MainWindow::clearDigitalInputMasks()
             continue;
         for (int j = 0; j < poDevice->m_voDIChannels.size(); ++j)
             poMask->vDisableDIChannel(static_cast<uint32_t>(j));
-        bTouched = true;
     }
-    // The input channel list refreshes its digital-input states here once
-    // it exists.
-    Q_UNUSED(bTouched)
+    // The input channel list, once it exists, refreshes its digital-input
+    // states here when a card was touched.
 }
 
 void QVX_MainWindow::vFillStartDisplays(bool bMarkFilled)

@@ -82,3 +82,20 @@ if(TARGET qvxgui)
                          ENVIRONMENT "QT_QPA_PLATFORM=xcb")
   endif()
 endif()
+
+# Concurrency tests meant for a thread-sanitizer build (tools/sanitize.sh
+# tsan -L tsan). Qt is not instrumented: the sanitizer is told to ignore what
+# Qt's own code does, and the suppressions name the hand-over of a blocking
+# queued emission, whose Qt semaphore it cannot see.
+foreach(tsan_test interface.qvxstatusthread_test)
+  if(TEST ${tsan_test})
+    get_test_property(${tsan_test} LABELS tsan_labels)
+    if(NOT "tsan" IN_LIST tsan_labels)
+      set_property(TEST ${tsan_test} APPEND PROPERTY LABELS tsan)
+    endif()
+    if(QVX_TSAN)
+      set_property(TEST ${tsan_test} APPEND PROPERTY ENVIRONMENT
+        "TSAN_OPTIONS=second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=${CMAKE_SOURCE_DIR}/tests/interface/qvxstatusthread.tsan.supp")
+    endif()
+  endif()
+endforeach()

@@ -20,10 +20,7 @@
 #include "qvx_settingchmask.h"
 #include "qvx_settingmode.h"
 #include "qvx_settings.h"
-#if __has_include("qvx_syncdispcontrol.h")
 #include "qvx_syncdispcontrol.h"
-#define QVX_HAVE_DISPLAY_REGISTRY 1
-#endif
 
 namespace {
 constexpr uint32_t kNoChannelsEnabled = 0x11000013;
@@ -147,12 +144,8 @@ void QVX_Control::slStartSingle()
             return;
         }
         const bool bSpeedOk = poSet->bFifoRateWithinLimit();
-#ifdef QVX_HAVE_DISPLAY_REGISTRY
         QVX_SyncDispControl* poDisplays = QVX_SyncDispControl::poGetInstance();
         const bool bDisplaysShowChannels = poDisplays && !poDisplays->allDisplaysEmpty();
-#else
-        const bool bDisplaysShowChannels = false;
-#endif
         if (m_bFifoRun && bDisplaysShowChannels) {
             auto* poSync = dynamic_cast<QVX_InternalSettingBool*>(poSet->poGetInternalSetting(kIdSynchronousIOOnly));
             if (poSync && !poSync->bGetValue()) {

@@ -7,8 +7,7 @@
 #include "qvx_settingobject.h"
 #include "qvx_channel.h"
 
-QVX_Interface::QVX_Interface(QVX_Settings* poSettings)
-    : QObject(nullptr)
+QVX_Interface::QVX_Interface(QVX_Settings* poSettings) : QObject(nullptr)
 {
     m_poReader = new QVX_InterfaceRead(poSettings);
     m_poWriter = new QVX_InterfaceWrite(poSettings);
@@ -55,15 +54,30 @@ uint32_t QVX_Interface::setupChannelMasks() { return m_poControl->setupChannelMa
 uint32_t QVX_Interface::setupClock() { return m_poControl->setupClock(); }
 uint32_t QVX_Interface::setupInputHardware() { return m_poControl->setupInputHardware(); }
 uint32_t QVX_Interface::setupOutputHardware() { return m_poControl->setupOutputHardware(); }
-uint32_t QVX_Interface::setupAIChannel(QVX_DevAIChannel* poChannel) { return m_poControl->setupAIChannel(poChannel); }
-uint32_t QVX_Interface::setupDIChannel(QVX_DevDIChannel* poChannel) { return m_poControl->setupDIChannel(poChannel); }
-uint32_t QVX_Interface::setupAOChannel(QVX_DevAOChannel* poChannel) { return m_poControl->setupAOChannel(poChannel); }
-uint32_t QVX_Interface::setupDOChannel(QVX_DevDOChannel* poChannel) { return m_poControl->setupDOChannel(poChannel); }
+uint32_t QVX_Interface::setupAIChannel(QVX_DevAIChannel* poChannel)
+{
+    return m_poControl->setupAIChannel(poChannel);
+}
+uint32_t QVX_Interface::setupDIChannel(QVX_DevDIChannel* poChannel)
+{
+    return m_poControl->setupDIChannel(poChannel);
+}
+uint32_t QVX_Interface::setupAOChannel(QVX_DevAOChannel* poChannel)
+{
+    return m_poControl->setupAOChannel(poChannel);
+}
+uint32_t QVX_Interface::setupDOChannel(QVX_DevDOChannel* poChannel)
+{
+    return m_poControl->setupDOChannel(poChannel);
+}
 uint32_t QVX_Interface::setupPulseGenerators() { return m_poControl->setupPulseGenerators(); }
 uint32_t QVX_Interface::startPulseGenerators() { return m_poControl->startPulseGenerators(); }
 uint32_t QVX_Interface::stopPulseGenerators() { return m_poControl->stopPulseGenerators(); }
 uint32_t QVX_Interface::triggerPulseGenerators() { return m_poControl->triggerPulseGenerators(); }
-uint32_t QVX_Interface::applySetupRecord(const SetupRecord& oRecord) { return m_poControl->applySetupRecord(oRecord); }
+uint32_t QVX_Interface::applySetupRecord(const SetupRecord& oRecord)
+{
+    return m_poControl->applySetupRecord(oRecord);
+}
 uint32_t QVX_Interface::applyDirectDriverAccess() { return m_poControl->applyDirectDriverAccess(); }
 uint32_t QVX_Interface::setDemoWaveform(QVX_Device* poDevice, int32_t lWaveform)
 {
@@ -91,19 +105,34 @@ uint32_t QVX_Interface::forceTrigger() { return m_poControl->forceTrigger(); }
 uint32_t QVX_Interface::enableTrigger(bool bEnable) { return m_poControl->enableTrigger(bEnable); }
 void QVX_Interface::markSetupChanged() { m_poControl->markSetupChanged(); }
 
-uint32_t QVX_Interface::openFile(QVX_File* poStorage, uint32_t dwMode) { return m_poControl->openFile(poStorage, dwMode); }
+uint32_t QVX_Interface::openFile(QVX_File* poStorage, uint32_t dwMode)
+{
+    return m_poControl->openFile(poStorage, dwMode);
+}
 uint32_t QVX_Interface::closeFile(QVX_File* poStorage) { return m_poControl->closeFile(poStorage); }
-uint32_t QVX_Interface::prepareTargetFile(QVX_File*& rpoStorage) { return m_poControl->prepareTargetFile(rpoStorage); }
+uint32_t QVX_Interface::prepareTargetFile(QVX_File*& rpoStorage)
+{
+    return m_poControl->prepareTargetFile(rpoStorage);
+}
 uint32_t QVX_Interface::importFile(QVX_File* poStorage, bool bReplace, bool bAddNew, bool bImport,
                                    std::vector<QVX_Channel*>* pvoReplaced,
                                    const QMap<QString, int32_t>* poNumberMap)
 {
     return m_poControl->importFile(poStorage, bReplace, bAddNew, bImport, pvoReplaced, poNumberMap);
 }
-uint32_t QVX_Interface::updateChannelInfos(QVX_File* poStorage) { return m_poControl->updateChannelInfos(poStorage); }
+uint32_t QVX_Interface::updateChannelInfos(QVX_File* poStorage)
+{
+    return m_poControl->updateChannelInfos(poStorage);
+}
 
-uint32_t QVX_Interface::startCalibration(QVX_Device* poDevice) { return m_poControl->startCalibration(poDevice); }
-uint32_t QVX_Interface::abortCalibration(QVX_Device* poDevice) { return m_poControl->abortCalibration(poDevice); }
+uint32_t QVX_Interface::startCalibration(QVX_Device* poDevice)
+{
+    return m_poControl->startCalibration(poDevice);
+}
+uint32_t QVX_Interface::abortCalibration(QVX_Device* poDevice)
+{
+    return m_poControl->abortCalibration(poDevice);
+}
 uint32_t QVX_Interface::readCalibrationStatus(QVX_Device* poDevice, bool& rbRunning, uint32_t& rdwProgress,
                                               QString& rsText)
 {

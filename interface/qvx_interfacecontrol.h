@@ -149,6 +149,10 @@ public:
     // Writes the whole input (output) setup of every card.
     uint32_t setupInputHardware();
     uint32_t setupOutputHardware();
+    // Analog input j on a path with the digital-bits feature gets, on it
+    // and its linked channels, the number of enabled digital lines among
+    // the card's lines 4j to 4j + 3 (part of the input sequence).
+    static void vCountAttachedDigitalLines(QVX_Device& roDevice);
     // A single channel's setup, by its own card and channel index.
     uint32_t setupAIChannel(QVX_DevAIChannel* poChannel);
     uint32_t setupDIChannel(QVX_DevDIChannel* poChannel);
@@ -329,7 +333,7 @@ public:
     // Cleared by the acquisition control before every single run.
     void vSetAutoTrigTimerStarted(bool bStarted) { bAutoTrigTimerStarted = bStarted; }
 
-    // --- Data files -------------------------------------------------------
+    // --- Data files (defined in qvx_interfacecontrol_files.cpp) ---------
     // dwMode 1 read, 2 create, 6 create or overwrite; an open storage is
     // closed first (a failing close is returned, no open is tried). The
     // engine's answer; on success the storage holds the handle and is open.
@@ -371,7 +375,9 @@ public Q_SLOTS:
 
 private:
     // Connects the auto-trigger timer and the status thread's run signals
-    // to the run slots; harmless when called again.
+    // to the run slots (unique connections: harmless when called again or
+    // after the constructor made them). Called at every polling start and
+    // before the auto-trigger timer is first armed.
     void vConnectRunSignals();
     void vStartRunPolling();
     uint32_t dwRunCommand(uint32_t dwCmd);

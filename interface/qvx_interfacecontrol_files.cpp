@@ -39,8 +39,7 @@ constexpr uint32_t kModeNoMemory = 8;
 constexpr uint32_t kFlagCustomUnitOff = 0x80000000u;
 
 // Copies the text into a fixed wide field, cut to leave room for the end.
-template <size_t N>
-void vSetWide(wchar_t (&rawsField)[N], const QString& sText)
+template <size_t N> void vSetWide(wchar_t (&rawsField)[N], const QString& sText)
 {
     const std::wstring wsText = sText.left(static_cast<int>(N) - 1).toStdWString();
     std::fill(std::begin(rawsField), std::end(rawsField), L'\0');
@@ -136,8 +135,8 @@ uint32_t QVX_InterfaceControl::prepareTargetFile(QVX_File*& rpoStorage)
         }
         if (eAnswer != QMessageBox::No)
             return kErrUserCancel;
-        const QString sPath =
-            QFileDialog::getSaveFileName(nullptr, tr("Choose a filename to save under"), poSettings->sGetWorkingDir());
+        const QString sPath = QFileDialog::getSaveFileName(nullptr, tr("Choose a filename to save under"),
+                                                           poSettings->sGetWorkingDir());
         if (sPath.isEmpty())
             return kErrUserCancel;
         poSettings->vRenameFileStorage(rpoStorage->sGetPath(), sPath);
@@ -182,7 +181,8 @@ uint32_t QVX_InterfaceControl::updateChannelInfos(QVX_File* poStorage)
     // The slots of the record: a card channel and, read back, a file channel.
     const int iSlots = std::max(poStorage->iGetNumSourceChannels(), poStorage->iGetNumChannels());
     for (uint32_t dwKind = 0; dwKind < 2; ++dwKind) {
-        const uint32_t dwCount = dwKind == 0 ? poStorage->dwGetNumAChannels() : poStorage->dwGetNumDChannels();
+        const uint32_t dwCount =
+            dwKind == 0 ? poStorage->dwGetNumAChannels() : poStorage->dwGetNumDChannels();
         uint32_t n = 0;
         for (int i = 0; i < iSlots && n < dwCount; ++i) {
             QVX_Channel* poChannel = poStorage->poGetSourceChannel(static_cast<uint32_t>(i));
@@ -192,12 +192,13 @@ uint32_t QVX_InterfaceControl::updateChannelInfos(QVX_File* poStorage)
                 continue;
             const uint32_t dwType = poChannel->dwGetType();
             const bool bDigital =
-                (dwType & (QVX_Channel::kTypeDevDI | QVX_Channel::kTypeDevDO | QVX_Channel::kTypeFileDI)) != 0;
+                (dwType & (QVX_Channel::kTypeDevDI | QVX_Channel::kTypeDevDO | QVX_Channel::kTypeFileDI)) !=
+                0;
             if (bDigital != (dwKind == 1))
                 continue;
             ST_QVXE_CHINFO stInfo{};
-            if (const uint32_t dwResult =
-                    oLocked([&]() { return QVXFile_dwGetChannelInfo(poEngine, hFile, n, dwKind, 0, &stInfo); }))
+            if (const uint32_t dwResult = oLocked(
+                    [&]() { return QVXFile_dwGetChannelInfo(poEngine, hFile, n, dwKind, 0, &stInfo); }))
                 return dwResult;
             const ChannelUnitScaling* poScaling = dwKind == 0 ? poChannel->poGetUnitScaling() : nullptr;
             if (!poScaling && dwKind == 0 && poChannel->poGetFileAIChannel())
@@ -237,7 +238,8 @@ uint32_t QVX_InterfaceControl::dwCalibrationCommand(QVX_Device* poDevice, uint32
     stCal.qwParam1 = ~uint64_t(0);
     stCal.qwParam2 = 0;
     const uint32_t dwResult = oLocked([&]() {
-        return QVXHW_Setup(poEngine, poDevice->m_wIndex, QVXE_SID_CALIBRATIONCMDSET, 0, &stCal, sizeof(stCal));
+        return QVXHW_Setup(poEngine, poDevice->m_wIndex, QVXE_SID_CALIBRATIONCMDSET, 0, &stCal,
+                           sizeof(stCal));
     });
     return dwResult ? kErrCalibration : 0;
 }
@@ -252,14 +254,15 @@ uint32_t QVX_InterfaceControl::abortCalibration(QVX_Device* poDevice)
     return dwCalibrationCommand(poDevice, QVXE_CALCMD_ABORT);
 }
 
-uint32_t QVX_InterfaceControl::readCalibrationStatus(QVX_Device* poDevice, bool& rbRunning, uint32_t& rdwProgress,
-                                                     QString& rsText)
+uint32_t QVX_InterfaceControl::readCalibrationStatus(QVX_Device* poDevice, bool& rbRunning,
+                                                     uint32_t& rdwProgress, QString& rsText)
 {
     if (!poDevice)
         return kErrCalibration;
     ST_QVXE_CALIBRATIONINFO stInfo{};
     const uint32_t dwResult = oLocked([&]() {
-        return QVXHW_GetInfo(poEngine, poDevice->m_wIndex, QVXE_SID_CALIBRATIONINFO, 0, &stInfo, sizeof(stInfo));
+        return QVXHW_GetInfo(poEngine, poDevice->m_wIndex, QVXE_SID_CALIBRATIONINFO, 0, &stInfo,
+                             sizeof(stInfo));
     });
     if (dwResult || stInfo.dwCalState == kCalStateFailed)
         return kErrCalibration;

@@ -27,8 +27,8 @@
 namespace {
 
 // Engine answers the run operations react to.
-constexpr uint32_t kErrCacheFull = 0x30009;      // the in-memory run does not fit the cache
-constexpr uint32_t kErrTransferBusy = 0x1000F;   // transfers not ended within the wait
+constexpr uint32_t kErrCacheFull = 0x30009;     // the in-memory run does not fit the cache
+constexpr uint32_t kErrTransferBusy = 0x1000F;  // transfers not ended within the wait
 // Our own codes and module id.
 constexpr uint32_t kErrNoOutputChannels = 0x11000012;
 constexpr uint32_t kErrInvalidData = 0x11000009;
@@ -56,11 +56,12 @@ void QVX_InterfaceControl::vConnectRunSignals()
         return;
     // The status thread waits in these emissions until the slot has run on
     // the GUI thread, so the next run starts before its next poll.
-    const auto eBlocking = static_cast<Qt::ConnectionType>(Qt::BlockingQueuedConnection | Qt::UniqueConnection);
-    connect(poStatusThread, &QVX_StatusThread::sigStatusChanged, this, &QVX_InterfaceControl::slHwStatusChanged,
-            eBlocking);
-    connect(poStatusThread, &QVX_StatusThread::sigReadyForNextRun, this, &QVX_InterfaceControl::slStartNextRun,
-            eBlocking);
+    const auto eBlocking =
+        static_cast<Qt::ConnectionType>(Qt::BlockingQueuedConnection | Qt::UniqueConnection);
+    connect(poStatusThread, &QVX_StatusThread::sigStatusChanged, this,
+            &QVX_InterfaceControl::slHwStatusChanged, eBlocking);
+    connect(poStatusThread, &QVX_StatusThread::sigReadyForNextRun, this,
+            &QVX_InterfaceControl::slStartNextRun, eBlocking);
     connect(poStatusThread, &QVX_StatusThread::sigHardwareReady, this, &QVX_InterfaceControl::slHardwareReady,
             Qt::UniqueConnection);
 }
@@ -84,25 +85,13 @@ uint32_t QVX_InterfaceControl::dwStartCommand()
     return dwRunCommand(bTrigger ? (QVXE_CMD_START | QVXE_CMD_ENABLETRIG) : QVXE_CMD_START);
 }
 
-uint32_t QVX_InterfaceControl::resetHardware()
-{
-    return dwRunCommand(QVXE_CMD_RESET);
-}
+uint32_t QVX_InterfaceControl::resetHardware() { return dwRunCommand(QVXE_CMD_RESET); }
 
-uint32_t QVX_InterfaceControl::resetTimestamps()
-{
-    return dwRunCommand(QVXE_CMD_RESETTIMESTAMP);
-}
+uint32_t QVX_InterfaceControl::resetTimestamps() { return dwRunCommand(QVXE_CMD_RESETTIMESTAMP); }
 
-uint32_t QVX_InterfaceControl::writeSetup()
-{
-    return dwRunCommand(QVXE_CMD_SETUP);
-}
+uint32_t QVX_InterfaceControl::writeSetup() { return dwRunCommand(QVXE_CMD_SETUP); }
 
-uint32_t QVX_InterfaceControl::forceTrigger()
-{
-    return dwRunCommand(QVXE_CMD_FORCETRIGGER);
-}
+uint32_t QVX_InterfaceControl::forceTrigger() { return dwRunCommand(QVXE_CMD_FORCETRIGGER); }
 
 uint32_t QVX_InterfaceControl::enableTrigger(bool bEnable)
 {
@@ -176,11 +165,13 @@ uint32_t QVX_InterfaceControl::startInput(QVX_File* poStorage, bool bStartPollin
     llRunCounter = 0;
     if (const uint32_t dwResult = dwOpenRunStorage(poStorage, false))
         return dwResult;
-    if (const uint32_t dwResult = oLocked([&]() { return QVXFile_dwSetHwFile(poEngine, poStorage->hGetHandle(), kHwFileInput); }))
+    if (const uint32_t dwResult =
+            oLocked([&]() { return QVXFile_dwSetHwFile(poEngine, poStorage->hGetHandle(), kHwFileInput); }))
         return dwResult;
     if (poSettings->poGetSettingMode() && poSettings->poGetSettingMode()->bIsFifoMode()) {
         ST_QVXE_FILEINFO stInfo{};
-        if (const uint32_t dwResult = oLocked([&]() { return QVXFile_dwGetFileInfo(poEngine, poStorage->hGetHandle(), 0, &stInfo); }))
+        if (const uint32_t dwResult = oLocked(
+                [&]() { return QVXFile_dwGetFileInfo(poEngine, poStorage->hGetHandle(), 0, &stInfo); }))
             return dwResult;
         poStorage->vSetFileInfo(stInfo);
     }
@@ -246,7 +237,8 @@ uint32_t QVX_InterfaceControl::prepareOutputMapping()
         // same card come first in the list (the digital lines of an I/O
         // card): the engine maps outputs only of a declared card.
         if (!bCardDeclared) {
-            oLocked([&]() { return QVXFile_dwSetOutputCard(poEngine, dwCard, poDevChannel->lGetCardNumber()); });
+            oLocked(
+                [&]() { return QVXFile_dwSetOutputCard(poEngine, dwCard, poDevChannel->lGetCardNumber()); });
             bCardDeclared = true;
         }
         QVX_FileChannel* poSource = nullptr;
@@ -269,18 +261,23 @@ uint32_t QVX_InterfaceControl::prepareOutputMapping()
         if (poAO)
             // The last word tells the engine the kind of the source: 1
             // digital, anything else analog.
-            dwResult = oLocked([&]() { return QVXFile_dwAddOutputMapping(poEngine, dwCard, poStorage->hGetHandle(), lAnalog++,
-                                                  lSourceIndex, 0); });
+            dwResult = oLocked([&]() {
+                return QVXFile_dwAddOutputMapping(poEngine, dwCard, poStorage->hGetHandle(), lAnalog++,
+                                                  lSourceIndex, 0);
+            });
         else
-            dwResult = oLocked([&]() { return QVXFile_dwAddOutputMapping(poEngine, dwCard, poStorage->hGetHandle(), lDigital++,
-                                                  lSourceIndex, 1); });
+            dwResult = oLocked([&]() {
+                return QVXFile_dwAddOutputMapping(poEngine, dwCard, poStorage->hGetHandle(), lDigital++,
+                                                  lSourceIndex, 1);
+            });
         if (dwResult)
             return dwResult;
         bMapped = true;
     }
     if (!bMapped)
         return kErrInvalidData;
-    return oLocked([&]() { return QVXFile_dwSetHwFile(poEngine, poLastStorage->hGetHandle(), kHwFileOutput); });
+    return oLocked(
+        [&]() { return QVXFile_dwSetHwFile(poEngine, poLastStorage->hGetHandle(), kHwFileOutput); });
 }
 
 uint32_t QVX_InterfaceControl::stopHardware(bool bStop, bool bWait, bool bEndPolling, bool bAbortJobWait)
@@ -311,10 +308,7 @@ uint32_t QVX_InterfaceControl::haltHardware()
     return dwRunCommand(QVXE_CMD_STOP);
 }
 
-void QVX_InterfaceControl::markSetupChanged()
-{
-    bSetupChanged = true;
-}
+void QVX_InterfaceControl::markSetupChanged() { bSetupChanged = true; }
 
 void QVX_InterfaceControl::vFailNextRun(uint32_t dwCode)
 {
@@ -373,8 +367,9 @@ uint32_t QVX_InterfaceControl::dwPrepareNextInputRun()
     if (const QVX_SettingTimestamp* poStamp = poSettings->poGetTimestampSetting(dwMaster)) {
         ST_QVXE_TIMESTAMPSET stSet{};
         poStamp->vGetSettings(stSet);
-        if (const uint32_t dwResult =
-                oLocked([&]() { return QVXHW_Setup(poEngine, dwMaster, QVXE_SID_TIMESTAMPSET, 0, &stSet, sizeof(stSet)); }))
+        if (const uint32_t dwResult = oLocked([&]() {
+                return QVXHW_Setup(poEngine, dwMaster, QVXE_SID_TIMESTAMPSET, 0, &stSet, sizeof(stSet));
+            }))
             return dwResult;
     }
     closeFile(poSettings->poGetCurrentFileStorage());
@@ -386,7 +381,8 @@ uint32_t QVX_InterfaceControl::dwPrepareNextInputRun()
         return dwResult;
     if (const uint32_t dwResult = dwOpenRunStorage(poStorage, true))
         return dwResult;
-    const uint32_t dwResult = oLocked([&]() { return QVXFile_dwSetHwFile(poEngine, poStorage->hGetHandle(), kHwFileInput); });
+    const uint32_t dwResult =
+        oLocked([&]() { return QVXFile_dwSetHwFile(poEngine, poStorage->hGetHandle(), kHwFileInput); });
     if (dwResult == 0 && poJobControl)
         poJobControl->vSetLoopJobsDataNotValid();
     return dwResult;
@@ -450,10 +446,7 @@ void QVX_InterfaceControl::slHwSettingsChanged()
         poStatusThread->vResetLoopCounter();
 }
 
-QString QVX_InterfaceControl::runTimeText() const
-{
-    return sRunTimeText(oStartTime, oReadyTime);
-}
+QString QVX_InterfaceControl::runTimeText() const { return sRunTimeText(oStartTime, oReadyTime); }
 
 QString QVX_InterfaceControl::sRunTimeText(const QDateTime& oStart, const QDateTime& oReady)
 {

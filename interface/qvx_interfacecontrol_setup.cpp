@@ -57,6 +57,27 @@ bool QVX_InterfaceControl::bTimestampsInUse(const QVX_Device& oDevice) const
     return poMode && oDevice.m_wIndex < 32 && ((poMode->dwGetSetupTrigMasterMask(0) >> oDevice.m_wIndex) & 1u) != 0;
 }
 
+void QVX_InterfaceControl::vCountAttachedDigitalLines(QVX_Device& roDevice)
+{
+    // A path with the digital-bits feature carries four digital lines per
+    // analog input; count the enabled ones.
+    for (uint32_t j = 0; j < roDevice.m_wAIChannels; ++j)
+    {
+        QVX_DevAIChannel* poAI = roDevice.poGetAIChannel(j);
+        if (!poAI || !poAI->bIsDigitalBitsAvailable(0))
+            continue;
+        uint32_t m = 0;
+        for (uint32_t l = 4 * j; l < 4 * j + 4; ++l)
+        {
+            const QVX_DevDIChannel* poDI = roDevice.poGetDIChannel(l);
+            if (poDI && poDI->bIsEnabled())
+                ++m;
+        }
+        for (QVX_DevAIChannel* poLink = poAI; poLink; poLink = poLink->poGetLinkedCopy())
+            poLink->vSetDigitalBits(m);
+    }
+}
+
 uint32_t QVX_InterfaceControl::setupInputHardware()
 {
     return dwSetupHardware(true);
@@ -113,23 +134,7 @@ uint32_t QVX_InterfaceControl::dwSetupHardware(bool bInput)
 
         if (bInput)
         {
-            // A path with the digital-bits feature carries four digital
-            // lines per analog input; count the enabled ones.
-            for (uint32_t j = 0; j < poDevice->m_wAIChannels; ++j)
-            {
-                QVX_DevAIChannel* poAI = poDevice->poGetAIChannel(j);
-                if (!poAI || !poAI->bIsDigitalBitsAvailable(0))
-                    continue;
-                uint32_t m = 0;
-                for (uint32_t l = 4 * j; l < 4 * j + 4; ++l)
-                {
-                    const QVX_DevDIChannel* poDI = poDevice->poGetDIChannel(l);
-                    if (poDI && poDI->bIsEnabled())
-                        ++m;
-                }
-                for (QVX_DevAIChannel* poLink = poAI; poLink; poLink = poLink->poGetLinkedCopy())
-                    poLink->vSetDigitalBits(m);
-            }
+            vCountAttachedDigitalLines(*poDevice);
             poSettings->vAnnounceChannels(false);
         }
 

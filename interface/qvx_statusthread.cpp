@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "qvx_jobcontrol.h"
 #include "qvx_settings.h"
 
 namespace {
@@ -14,17 +15,41 @@ namespace {
 // How often vQuitAndWait looks for an emission to drop while it waits.
 constexpr int kQuitPollMs = 10;
 
+// The settings' run flags are atomic members written by the acquisition
+// control. They are read wherever the settings model carries them; a model
+// without one reads as "not set" (no loop, no side active, no run limit).
+#define QVX_READ_RUN_FLAG(Name, Member)                                                    \
+    template <typename S> auto Name(const S& o, int)->decltype(bool(o.Member)) { return o.Member; } \
+    template <typename S> bool Name(const S&, long) { return false; }
+QVX_READ_RUN_FLAG(bReadLoopMode, m_bLoopMode)
+QVX_READ_RUN_FLAG(bReadFifoMode, m_bFifoMode)
+QVX_READ_RUN_FLAG(bReadInputActive, m_bInputActive)
+QVX_READ_RUN_FLAG(bReadOutputActive, m_bOutputActive)
+QVX_READ_RUN_FLAG(bReadBarChartMode, m_bBarChartMode)
+#undef QVX_READ_RUN_FLAG
+
+template <typename S> auto llReadRunCount(const S& o, int) -> decltype(int64_t(o.m_llRunCount))
+{
+    return o.m_llRunCount;
+}
+template <typename S> int64_t llReadRunCount(const S&, long) { return 0; }
+template <typename S> auto vWriteRunCount(S& o, int64_t ll, int) -> decltype(void(o.m_llRunCount = ll))
+{
+    o.m_llRunCount = ll;
+}
+template <typename S> void vWriteRunCount(S&, int64_t, long) {}
+
 // The program's run source: the settings' run flags and user settings.
 class SettingsRunSource : public QVX_StatusThread::RunSource
 {
 public:
     explicit SettingsRunSource(QVX_Settings* poSettings) : m_poSettings(poSettings) {}
 
-    bool bLoopMode() const override { return false; }
-    bool bFifoMode() const override { return false; }
-    bool bInputActive() const override { return false; }
-    bool bOutputActive() const override { return false; }
-    bool bBarChartMode() const override { return false; }
+    bool bLoopMode() const override { return m_poSettings != nullptr && bReadLoopMode(*m_poSettings, 0); }
+    bool bFifoMode() const override { return m_poSettings != nullptr && bReadFifoMode(*m_poSettings, 0); }
+    bool bInputActive() const override { return m_poSettings != nullptr && bReadInputActive(*m_poSettings, 0); }
+    bool bOutputActive() const override { return m_poSettings != nullptr && bReadOutputActive(*m_poSettings, 0); }
+    bool bBarChartMode() const override { return m_poSettings != nullptr && bReadBarChartMode(*m_poSettings, 0); }
     bool bAutoStartBarChartAfterAcq() const override
     {
         return m_poSettings != nullptr && m_poSettings->m_bAutoStartBarChartModeAfterAcquisition;
@@ -33,8 +58,12 @@ public:
     {
         return m_poSettings != nullptr ? m_poSettings->m_dwStreamModeStatusUpdate : 1000;
     }
-    int64_t llGetRunCount() const override { return 0; }
-    void vSetRunCount(int64_t) override {}
+    int64_t llGetRunCount() const override { return m_poSettings != nullptr ? llReadRunCount(*m_poSettings, 0) : 0; }
+    void vSetRunCount(int64_t llRunCount) override
+    {
+        if (m_poSettings != nullptr)
+            vWriteRunCount(*m_poSettings, llRunCount, 0);
+    }
 
 private:
     QVX_Settings* m_poSettings;
@@ -58,7 +87,7 @@ struct QVX_StatusThread::PhaseState
 };
 
 QVX_StatusThread::QVX_StatusThread(QVX_Settings* poSettings)
-    : QThread(nullptr), m_poSettings(poSettings)
+    : QThread(nullptr), m_poSettings(poSettings), m_poJobControl(QVX_JobControl::poGetInstance())
 {
     qRegisterMetaType<const uint32_t*>();
     vSetStatusReader(nullptr);
@@ -85,9 +114,12 @@ void QVX_StatusThread::vSetRunSource(std::unique_ptr<RunSource> poSource)
 
 void QVX_StatusThread::vSetJobHooks(AllJobsReadyFn fnAllReady, SetAllJobsReadyFn fnSetAllReady)
 {
-    m_fnAllJobsReady = fnAllReady ? std::move(fnAllReady) : AllJobsReadyFn([] { return true; });
-    m_fnSetAllJobsReady =
-        fnSetAllReady ? std::move(fnSetAllReady) : SetAllJobsReadyFn([](bool) {});
+    QVX_JobControl* poJobs = m_poJobControl;
+    m_fnAllJobsReady =
+        fnAllReady ? std::move(fnAllReady) : AllJobsReadyFn([poJobs] { return poJobs->bAllJobsReady(); });
+    m_fnSetAllJobsReady = fnSetAllReady ? std::move(fnSetAllReady) : SetAllJobsReadyFn([poJobs](bool bReady) {
+        poJobs->vSetAllRegisteredJobsReady(bReady);
+    });
 }
 
 void QVX_StatusThread::vStartPolling()
@@ -159,15 +191,15 @@ void QVX_StatusThread::run()
 
 void QVX_StatusThread::vReadStatus()
 {
-    // The record is read into a copy and taken only on success, so that a
-    // failing read (no engine, engine not locked) looks like no change.
-    ST_QVXE_STATUS stRead;
-    std::memset(&stRead, 0, sizeof(stRead));
+    // The record is read into a second one and taken only on success, so
+    // that a failing read (no engine, engine not locked) looks like no
+    // change.
+    std::memset(&m_stRead, 0, sizeof(m_stRead));
     std::unique_lock<std::mutex> oLock;
     if (m_poEngineLock != nullptr)
         oLock = std::unique_lock<std::mutex>(*m_poEngineLock);
-    if (m_fnReadStatus(m_hEngine, &stRead) == 0)
-        m_stStatus = stRead;
+    if (m_fnReadStatus(m_hEngine, &m_stRead) == 0)
+        m_stStatus = m_stRead;
 }
 
 void QVX_StatusThread::vPass(PhaseState& oPhase)

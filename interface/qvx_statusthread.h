@@ -14,6 +14,7 @@
 
 #include "qvxe_interface.h"
 
+class QVX_JobControl;
 class QVX_Settings;
 
 Q_DECLARE_METATYPE(const uint32_t*)
@@ -76,7 +77,8 @@ public:
     // QVXE_SID_STATUS. A non-zero result keeps the previous record.
     using StatusReader = std::function<uint32_t(QVXE_HANDLE hEngine, ST_QVXE_STATUS* pstStatus)>;
     // The job control's bAllJobsReady and vSetAllRegisteredJobsReady, as the
-    // thread calls them (status thread).
+    // thread calls them (status thread); by default those of the job control
+    // singleton taken at construction.
     using AllJobsReadyFn = std::function<bool()>;
     using SetAllJobsReadyFn = std::function<void(bool bReady)>;
 
@@ -190,9 +192,11 @@ private:
     std::condition_variable m_oWake;
     std::mutex* m_poEngineLock = nullptr;
     QVX_Settings* m_poSettings;
+    QVX_JobControl* m_poJobControl;
     std::unique_ptr<RunSource> m_poRunSource;
     StatusReader m_fnReadStatus;
     AllJobsReadyFn m_fnAllJobsReady;
     SetAllJobsReadyFn m_fnSetAllJobsReady;
-    ST_QVXE_STATUS m_stStatus{};
+    ST_QVXE_STATUS m_stStatus{}; // the last record read; the reports point into it
+    ST_QVXE_STATUS m_stRead{};   // the record being read
 };

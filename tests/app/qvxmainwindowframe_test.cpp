@@ -206,6 +206,20 @@ void QVX_MainWindowFrameTest::tFrameByCards_data()
         QStringLiteral("toolbar:FFTDisplayToolBar=hidden 2"), QStringLiteral("toolbar:HistogramDisplayToolBar=hidden 2"),
         QStringLiteral("toolbar:SpreadDisplayToolBar=hidden 2"), QStringLiteral("toolbar:XYDisplayToolBar=hidden 2")};
 
+    // The timestamp entries come with cards that have timestamps, the bar chart and card
+    // monitor entries with their docks, the expert entries with the debug flag.
+    const QString sShowDigitizer = QStringLiteral(
+        "show=Show all,|,Show Input Channels,Show Input Mode,Show Clock,Show Trigger,Show Timestamp,|,"
+        "Show Preview,Show Info,Show Timestamp Table,Show Channel Input Preview,Show Card Monitor,"
+        "|,Toggle setup windows,Toggle setup and info windows,"
+        "Toggle setup and info and preview windows");
+    const QString sShowDebug = QStringLiteral(
+        "show=Show all,|,Show Input Channels,Show Input Mode,Show Clock,Show Trigger,Show Timestamp,|,"
+        "Show Preview,Show Info,Show Timestamp Table,Show Channel Input Preview,Show Card Monitor,"
+        "|,Show Advanced Control,Show Advanced Output,"
+        "|,Toggle setup windows,Toggle setup and info windows,"
+        "Toggle setup and info and preview windows");
+
     QTest::newRow("digitizer") << "100000" << "-" << QStringList{QStringLiteral("0")}
                                << lsTopRow + QStringList{
                                       QStringLiteral("dock:Clock=shown"), QStringLiteral("dock:Input Mode=shown"),
@@ -221,7 +235,7 @@ void QVX_MainWindowFrameTest::tFrameByCards_data()
                                       QStringLiteral("action:TrigPosInterpolationListed=0"),
                                       QStringLiteral("action:TriggerEnable=1 1"),
                                       QStringLiteral("dock:Timestamps=shown"), QStringLiteral("timestampcolumn1=hidden"),
-                                      QStringLiteral("languages=1 English"),
+                                      QStringLiteral("languages=1 English"), sShowDigitizer,
                                       QStringLiteral("menubar=&File,&New,&Hardware,&Settings,&Windows,Help (&?)")};
     QTest::newRow("generator") << "100001" << "-" << QStringList{QStringLiteral("0")}
                                << QStringList{
@@ -238,7 +252,7 @@ void QVX_MainWindowFrameTest::tFrameByCards_data()
                                                 QStringLiteral("action:BarChartMode=0")};
     QTest::newRow("debug") << "100000" << "debug" << QStringList{QStringLiteral("0")}
                            << QStringList{QStringLiteral("dock:Output=hidden"), QStringLiteral("dock:Advanced Control=shown"),
-                                          QStringLiteral("action:TrigPosInterpolationListed=1")};
+                                          QStringLiteral("action:TrigPosInterpolationListed=1"), sShowDebug};
     QTest::newRow("viewer") << "0" << "viewer" << QStringList{QStringLiteral("0")}
                             << QStringList{QStringLiteral("toolbar:FileToolBar=shown 4"),
                                            QStringLiteral("toolbar:WinToolBar=shown 4"), QStringLiteral("dock:Clock=shown"),

@@ -75,6 +75,9 @@ void vBasicSetup(QVX_Settings* poSettings)
     poClk->dEffSampleRate = static_cast<double>(kRate);
     QVX_SettingTrigger* poTrig = poSettings->poGetTriggerSetting(0);
     poTrig->dwTrigOR |= KRV_TMASK_SOFTWARE;
+    // The trigger is enabled with the start (start word 0x21), as the
+    // acquisition control's trigger switch has it by default.
+    poSettings->m_bTriggerEnabled = true;
 }
 
 }  // namespace
@@ -112,10 +115,7 @@ void QVX_InterfaceTest::initTestCase()
     qputenv("QVX_KRVM_SIM_PACING", "0");
 }
 
-void QVX_InterfaceTest::cleanupTestCase()
-{
-    QVX_Settings::vDeleteInstance();
-}
+void QVX_InterfaceTest::cleanupTestCase() { QVX_Settings::vDeleteInstance(); }
 
 void QVX_InterfaceTest::vRunAndCheck(QVX_Interface& roFacade, QVX_File* poTarget, int iRun)
 {
@@ -142,7 +142,8 @@ void QVX_InterfaceTest::vRunAndCheck(QVX_Interface& roFacade, QVX_File* poTarget
         QVX_DevAIChannel* poChannel = poCard->poGetAIChannel(c);
         QVERIFY(poChannel && poChannel->bIsEnabled());
         QVX_FileChannel* poFile = poChannel->poGetFileChannel();
-        QVERIFY2(poFile, qPrintable(QStringLiteral("run %1, channel %2 has no file channel").arg(iRun).arg(c)));
+        QVERIFY2(poFile,
+                 qPrintable(QStringLiteral("run %1, channel %2 has no file channel").arg(iRun).arg(c)));
         QVERIFY(poFile->bIsDataValid());
         QCOMPARE(poFile->qwGetLen(false), kSamples);
         QCOMPARE(poFile->poGetFile(), poTarget);
@@ -293,6 +294,7 @@ void QVX_InterfaceTest::replay()
     QVERIFY(poRamp && poRamp->poGetFileChannel());
 
     QVX_SettingChMask* poMask = poSettings->poGetChMaskSetting(0);
+    poMask->vClearMasks();
     poMask->vEnableAOChannel(0);
     poSettings->vApplyChannelMask(0, nullptr);
     QVX_DevAOChannel* poOutput = poGenerator->poGetAOChannel(0);
@@ -314,7 +316,8 @@ void QVX_InterfaceTest::replay()
     uint32_t adwMask[QVXE_DEVICE_MASK_WORDS];
     QVX_InterfaceControl::vGetDeviceMask(poGenerator, adwMask);
     int64_t llBytes = 0;
-    QCOMPARE(QVXHW_dwGetParam_i64(poSettings->poGetEngine(), adwMask, KRVSIM_REPLAY_BYTES, &llBytes, nullptr), 0u);
+    QCOMPARE(QVXHW_dwGetParam_i64(poSettings->poGetEngine(), adwMask, KRVSIM_REPLAY_BYTES, &llBytes, nullptr),
+             0u);
     QCOMPARE(llBytes, kSamples * 2);
 
     QCOMPARE(oFacade.closeHardware(), 0u);

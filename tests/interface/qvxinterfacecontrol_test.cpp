@@ -7,6 +7,10 @@
 #include <QPixmap>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "qvx_device.h"
 #include "qvx_internalsettingbase.h"
 #include "qvx_interfacecontrol.h"
@@ -32,6 +36,7 @@ private Q_SLOTS:
     void syncPositions();
     void initFindsDemoCards();
     void secondInitStartsAfresh();
+    void noCardMeansViewer();
     void fullWordOfCards();
     void lockEmptyAndTwice();
     void lockCardHeldElsewhere();
@@ -39,6 +44,7 @@ private Q_SLOTS:
     void engineErrorTexts();
     void initProgressOnSplash();
     void closeClearsEveryHandle();
+    void closeWhilePolling();
 
 private:
     void vWriteCards(const QByteArray& abSections);
@@ -188,6 +194,24 @@ void QVX_InterfaceControlTest::secondInitStartsAfresh()
     QVERIFY(m_poControl->bIsLocked());
 }
 
+void QVX_InterfaceControlTest::noCardMeansViewer()
+{
+    // No card can be opened: the scan finds none.
+    qputenv("QVX_KRVM_SIM_OPEN_ERROR", "0:10,1:10,2:10");
+    QCOMPARE(m_poControl->initHardware(), 0u);
+    QVERIFY(m_poControl->poGetEngine());
+    QCOMPARE(m_poSettings->dwGetDetectedDeviceCount(), 0u);
+    QVERIFY(m_poSettings->bIsViewer());
+    QCOMPARE(m_poControl->lockHardware(false), 0u);
+    QVERIFY(!m_poControl->bIsLocked());
+
+    // Cards again: the flag follows the scan.
+    qunsetenv("QVX_KRVM_SIM_OPEN_ERROR");
+    QCOMPARE(m_poControl->initHardware(), 0u);
+    QCOMPARE(m_poSettings->dwGetDetectedDeviceCount(), 3u);
+    QVERIFY(!m_poSettings->bIsViewer());
+}
+
 void QVX_InterfaceControlTest::fullWordOfCards()
 {
     // The engine scans at most 32 local cards: the whole of mask word 0.
@@ -333,6 +357,60 @@ void QVX_InterfaceControlTest::closeClearsEveryHandle()
     // The card is free again for the next engine.
     QCOMPARE(m_poControl->initHardware(), 0u);
     QCOMPARE(m_poControl->lockHardware(false), 0u);
+}
+
+namespace {
+
+// An input run that never ends, as far as the status thread can tell.
+class EndlessRun : public QVX_StatusThread::RunSource
+{
+public:
+    bool bLoopMode() const override { return false; }
+    bool bFifoMode() const override { return false; }
+    bool bInputActive() const override { return true; }
+    bool bOutputActive() const override { return false; }
+    bool bBarChartMode() const override { return false; }
+    bool bAutoStartBarChartAfterAcq() const override { return false; }
+    uint32_t dwStreamModeStatusUpdateMs() const override { return 0; }
+    int64_t llGetRunCount() const override { return 0; }
+    void vSetRunCount(int64_t) override {}
+};
+
+}  // namespace
+
+void QVX_InterfaceControlTest::closeWhilePolling()
+{
+    QCOMPARE(m_poControl->initHardware(), 0u);
+    m_poSettings->vSetLockMask(0, 0x1);
+    QCOMPARE(m_poControl->lockHardware(false), 0u);
+
+    // Each pass reads the real engine slowly; a read through a handle the
+    // engine no longer knows answers 1. Every read with a handle must
+    // succeed: the engine may only go once no pass is inside it.
+    std::atomic<int> iReads{0};
+    std::atomic<int> iFailedReads{0};
+    QVX_StatusThread* poThread = m_poControl->poGetStatusThread();
+    poThread->vSetRunSource(std::make_unique<EndlessRun>());
+    poThread->vSetStatusReader([&](QVXE_HANDLE hEngine, ST_QVXE_STATUS* pstStatus) -> uint32_t {
+        if (!hEngine)
+            return 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const uint32_t dwResult =
+            QVXHW_GetInfo(hEngine, QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, pstStatus, sizeof(*pstStatus));
+        ++iReads;
+        if (dwResult != 0)
+            ++iFailedReads;
+        pstStatus->dwStatus = 8;  // acquisition: keep polling
+        return dwResult;
+    });
+    poThread->vStartPolling();
+    QTRY_VERIFY_WITH_TIMEOUT(iReads.load() >= 2, 5000);
+
+    QCOMPARE(m_poControl->closeHardware(), 0u);
+    QVERIFY(!poThread->hGetEngineHandle());
+    QVERIFY(!poThread->bIsPolling());
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    QCOMPARE(iFailedReads.load(), 0);
 }
 
 QTEST_MAIN(QVX_InterfaceControlTest)

@@ -26,6 +26,7 @@
 #include "qvx_settings.h"
 #include "qvx_settingtrigger.h"
 #include "qvxe_krvm_regs.h"
+#include "setuprecord.h"
 
 namespace {
 
@@ -73,11 +74,18 @@ private Q_SLOTS:
     void pulseGenerators();
     void directDriverAccess();
     void demoWaveformAndIdIndicator();
+    void setupRecordTwoEntriesOneCard();
+    void setupRecordAnyCardKeepsMasks();
+    void setupRecordEntriesInOtherOrder();
+    void attachedDigitalLines();
 
 private:
     // Locks, takes into use and builds the channels of the cards of the
     // mask (bit = detected card).
     bool bOpen(uint32_t dwMask);
+    // A stored card entry for in-use card n, with the engine's current
+    // clock and channel-mask records of that card as its blocks.
+    void vAddEntryOf(SetupRecord& roRecord, uint32_t n);
 
     QString m_sDir;
     QVX_Settings* m_poSettings = nullptr;
@@ -350,6 +358,132 @@ void QVX_InterfaceControlSetupTest::demoWaveformAndIdIndicator()
     QCOMPARE(m_poControl->setCardIdIndicator(m_poSettings->poGetDevice(kDigital), true), 0u);
     QCOMPARE(m_poControl->setCardIdIndicator(m_poSettings->poGetDevice(kDigital), false), 0u);
     QCOMPARE(m_poControl->setCardIdIndicator(nullptr, true), 0u);
+}
+
+void QVX_InterfaceControlSetupTest::vAddEntryOf(SetupRecord& roRecord, uint32_t n)
+{
+    const QVX_Device* poDevice = m_poSettings->poGetDevice(n);
+    DeviceSetup oEntry;
+    oEntry.sDeviceName = poDevice->sGetName();
+    oEntry.dwBoardType = poDevice->m_dwType;
+    oEntry.dwSN = poDevice->m_dwSerialNumber;
+    oEntry.wAISync = poDevice->m_wAIChannels;
+    oEntry.wAOSync = poDevice->m_wAOChannels;
+    oEntry.wDISync = poDevice->m_wDIChannels;
+    oEntry.wDOSync = poDevice->m_wDOChannels;
+    roRecord.vAddDeviceSetup(oEntry);
+    ST_QVXE_CLKSET stClk{};
+    QCOMPARE(QVXHW_GetCurrentSetup(m_poControl->poGetEngine(), n, QVXE_SID_CLKSET, 0, &stClk, sizeof(stClk)), 0u);
+    roRecord.vAddClkSetup(stClk);
+    ST_QVXE_CHMASKSET stMask{};
+    QCOMPARE(QVXHW_GetCurrentSetup(m_poControl->poGetEngine(), n, QVXE_SID_CHMASKSET, 0, &stMask, sizeof(stMask)),
+             0u);
+    roRecord.vAddChMaskSetup(stMask);
+}
+
+void QVX_InterfaceControlSetupTest::setupRecordTwoEntriesOneCard()
+{
+    QVERIFY(bOpen(0x1));
+    QVX_SettingMode* poMode = m_poSettings->poGetSettingMode();
+    SetupRecord oRecord;
+    vAddEntryOf(oRecord, 0);
+    vAddEntryOf(oRecord, 0);
+    oRecord.voClkSetups[0].qwSampleRate = 2000000;
+    oRecord.voClkSetups[1].qwSampleRate = 3000000;
+    // A mode the card offers other than the current one.
+    oRecord.oModeSetup.dwMode = 0;
+    for (uint32_t dwBit = 1; dwBit != 0; dwBit <<= 1)
+    {
+        if ((poMode->dwAvailModes & dwBit) && dwBit != poMode->dwMode)
+        {
+            oRecord.oModeSetup.dwMode = dwBit;
+            break;
+        }
+    }
+    QVERIFY(oRecord.oModeSetup.dwMode != 0);
+
+    QCOMPARE(m_poControl->applySetupRecord(oRecord), 0u);
+    // The first entry is applied; the second finds no card left.
+    QCOMPARE(m_poSettings->poGetClkSetting(0)->qwSampleRate, quint64(2000000));
+    // The one card received an entry: the mode is the record's.
+    QCOMPARE(poMode->dwMode, oRecord.oModeSetup.dwMode);
+}
+
+void QVX_InterfaceControlSetupTest::setupRecordAnyCardKeepsMasks()
+{
+    QVERIFY(bOpen(kInputCards));
+    const uint32_t dwMode = m_poSettings->poGetSettingMode()->dwMode;
+    // A generator entry: neither input card has its name, type or kind, so
+    // it matches any card only.
+    SetupRecord oRecord;
+    DeviceSetup oEntry;
+    oEntry.sDeviceName = "Other SN1";
+    oEntry.dwBoardType = 0x6621;
+    oEntry.wAOSync = 2;
+    oRecord.vAddDeviceSetup(oEntry);
+    ST_QVXE_CHMASKSET stMask{};
+    stMask.adwAIMask[0] = 0x1;
+    oRecord.vAddChMaskSetup(stMask);
+    oRecord.oModeSetup.dwMode = dwMode;
+
+    QCOMPARE(m_poControl->applySetupRecord(oRecord), 0u);
+    QCOMPARE(m_poSettings->poGetChMaskSetting(kDigitizer)->dwGetAIMask(0), 0xFu);
+}
+
+void QVX_InterfaceControlSetupTest::setupRecordEntriesInOtherOrder()
+{
+    QVERIFY(bOpen(kInputCards));
+    // The digital card's entry first: its rate is above the digitizer's
+    // largest and within its own. Each entry is checked against the card
+    // it was matched to.
+    SetupRecord oRecord;
+    vAddEntryOf(oRecord, kDigital);
+    vAddEntryOf(oRecord, kDigitizer);
+    const uint64_t qwDigitizerMax = m_poSettings->poGetClkSetting(kDigitizer)->qwMaxIntClock;
+    const uint64_t qwDigitalMax = m_poSettings->poGetClkSetting(kDigital)->qwMaxIntClock;
+    QVERIFY(qwDigitalMax > qwDigitizerMax);
+    oRecord.voClkSetups[0].qwSampleRate = qwDigitalMax;
+    oRecord.voClkSetups[1].qwSampleRate = qwDigitizerMax;
+    oRecord.voChMaskSetups[1].adwAIMask[0] = 0x3;
+    oRecord.oModeSetup.dwMode = m_poSettings->poGetSettingMode()->dwMode;
+
+    QCOMPARE(m_poControl->applySetupRecord(oRecord), 0u);
+    QCOMPARE(m_poSettings->poGetClkSetting(kDigital)->qwSampleRate, qwDigitalMax);
+    QCOMPARE(m_poSettings->poGetClkSetting(kDigitizer)->qwSampleRate, qwDigitizerMax);
+    QCOMPARE(m_poSettings->poGetChMaskSetting(kDigitizer)->dwGetAIMask(0), 0x3u);
+}
+
+void QVX_InterfaceControlSetupTest::attachedDigitalLines()
+{
+    // A hand-built card (the demo digitizer has no digital lines): two
+    // analog inputs, input 1 on a path with the digital-bits feature, and
+    // eight lines of which 4 and 6 are on (and 1, which input 0 would see).
+    QVX_Device oDevice;
+    oDevice.m_wAIChannels = 2;
+    oDevice.m_wDIChannels = 8;
+    QVX_DevAIChannel oAI0(1);
+    QVX_DevAIChannel oAI1(2);
+    QVX_DevAIChannel oCopy(oAI1);
+    oAI1.vSetLinkedCopy(&oCopy);
+    oAI1.vSetPathFeatures(0, QVX_DevAIChannel::FEAT_DIGITALBITS);
+    oDevice.m_voAIChannels = {&oAI0, &oAI1};
+    std::vector<std::unique_ptr<QVX_DevDIChannel>> voLines;
+    for (int l = 0; l < 8; ++l)
+    {
+        voLines.push_back(std::make_unique<QVX_DevDIChannel>(10 + l));
+        voLines.back()->vSetEnabled(l == 1 || l == 4 || l == 6);
+        oDevice.m_voDIChannels.append(voLines.back().get());
+    }
+    oAI0.vSetDigitalBits(7);
+    QVX_InterfaceControl::vCountAttachedDigitalLines(oDevice);
+    QCOMPARE(oAI1.dwGetDigitalBits(), 2u);
+    QCOMPARE(oCopy.dwGetDigitalBits(), 2u);
+    QCOMPARE(oAI0.dwGetDigitalBits(), 7u);  // no feature: untouched
+
+    // Channel 0 counts lines 0 to 3.
+    oAI0.vSetPathFeatures(0, QVX_DevAIChannel::FEAT_DIGITALBITS);
+    QVX_InterfaceControl::vCountAttachedDigitalLines(oDevice);
+    QCOMPARE(oAI0.dwGetDigitalBits(), 1u);
 }
 
 QTEST_MAIN(QVX_InterfaceControlSetupTest)

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 
+#include "qvx_devaichannel.h"
 #include "qvx_devaochannel.h"
 #include "qvx_devdichannel.h"
 #include "qvx_devdochannel.h"
@@ -28,7 +29,12 @@
 #include "qvx_interfacecontrol.h"
 #include "qvx_interfaceread.h"
 #include "qvx_interfacewrite.h"
+#include "qvx_settingmem.h"
+#include "qvx_settingmode.h"
 #include "qvx_settings.h"
+#include "qvx_statusthread.h"
+#include "qvxdialoganswerer.h"
+#include "qvxe_krvm_regs.h"
 #include "qvxe_interface.h"
 
 namespace {
@@ -66,10 +72,7 @@ struct ScriptedEngine
 ScriptedEngine g_oEngine;
 int g_iEngineToken = 0;
 
-QString sHex(uint32_t dw)
-{
-    return QStringLiteral("0x") + QString::number(dw, 16);
-}
+QString sHex(uint32_t dw) { return QStringLiteral("0x") + QString::number(dw, 16); }
 
 QString sFile(QVXE_FILE_HANDLE h)
 {
@@ -81,10 +84,7 @@ QString sFile(QVXE_FILE_HANDLE h)
 // ---- the stand-in flat interface ------------------------------------------
 extern "C" {
 
-QVXE_HANDLE QVXEng_Start(const char*, int32_t, uint32_t)
-{
-    return &g_iEngineToken;
-}
+QVXE_HANDLE QVXEng_Start(const char*, int32_t, uint32_t) { return &g_iEngineToken; }
 void QVXEng_Stop(QVXE_HANDLE) {}
 char* QVXEng_GetErrorText(QVXE_HANDLE, uint32_t dwCode, char* pszBuffer, uint32_t dwSize)
 {
@@ -116,7 +116,8 @@ uint32_t QVXHW_GetInfo(QVXE_HANDLE, uint32_t, uint32_t dwStructId, uint32_t, voi
     }
     return 0;
 }
-uint32_t QVXHW_Setup(QVXE_HANDLE, uint32_t dwDevice, uint32_t dwStructId, uint32_t, void* pBuffer, uint32_t dwSize)
+uint32_t QVXHW_Setup(QVXE_HANDLE, uint32_t dwDevice, uint32_t dwStructId, uint32_t, void* pBuffer,
+                     uint32_t dwSize)
 {
     if (dwStructId == QVXE_SID_CMDSET && dwSize == sizeof(ST_QVXE_CMDSET)) {
         const auto* pstCmd = static_cast<const ST_QVXE_CMDSET*>(pBuffer);
@@ -160,7 +161,10 @@ uint32_t QVXFile_dwOpenFile(QVXE_HANDLE, uint32_t dwType, const ST_QVXE_OPENPARA
     g_oEngine.vLog(QStringLiteral("open type %1 mode %2 -> %3").arg(dwType).arg(dwMode).arg(sHex(dwResult)));
     return dwResult;
 }
-uint32_t QVXFile_dwSaveAs(QVXE_HANDLE, QVXE_FILE_HANDLE, QVXE_FILE_HANDLE, uint32_t, const uint32_t*) { return 0; }
+uint32_t QVXFile_dwSaveAs(QVXE_HANDLE, QVXE_FILE_HANDLE, QVXE_FILE_HANDLE, uint32_t, const uint32_t*)
+{
+    return 0;
+}
 uint32_t QVXFile_dwSaveCut(QVXE_HANDLE, QVXE_FILE_HANDLE, QVXE_FILE_HANDLE, const uint32_t*) { return 0; }
 uint32_t QVXFile_dwSetHwFile(QVXE_HANDLE, QVXE_FILE_HANDLE hFile, uint32_t dwDirection)
 {
@@ -168,7 +172,10 @@ uint32_t QVXFile_dwSetHwFile(QVXE_HANDLE, QVXE_FILE_HANDLE hFile, uint32_t dwDir
     uint32_t dwResult = g_oEngine.oOpenFiles.contains(reinterpret_cast<quintptr>(hFile)) ? 0 : 0x3000A;
     if (dwResult == 0)
         dwResult = g_oEngine.dwAnswer(QStringLiteral("hwfile"));
-    g_oEngine.vLog(QStringLiteral("hwfile %1 direction %2 -> %3").arg(sFile(hFile)).arg(dwDirection).arg(sHex(dwResult)));
+    g_oEngine.vLog(QStringLiteral("hwfile %1 direction %2 -> %3")
+                       .arg(sFile(hFile))
+                       .arg(dwDirection)
+                       .arg(sHex(dwResult)));
     return dwResult;
 }
 uint32_t QVXFile_dwResetOutputMapping(QVXE_HANDLE)
@@ -185,7 +192,11 @@ uint32_t QVXFile_dwAddOutputMapping(QVXE_HANDLE, uint32_t dwCard, QVXE_FILE_HAND
                                     int32_t lSource, int32_t lFlag)
 {
     g_oEngine.vLog(QStringLiteral("map card %1 %2 output %3 source %4 flag %5")
-                       .arg(dwCard).arg(sFile(hFile)).arg(lOutput).arg(lSource).arg(lFlag));
+                       .arg(dwCard)
+                       .arg(sFile(hFile))
+                       .arg(lOutput)
+                       .arg(lSource)
+                       .arg(lFlag));
     return 0;
 }
 uint32_t QVXFile_dwCloseFile(QVXE_HANDLE, QVXE_FILE_HANDLE hFile)
@@ -201,21 +212,29 @@ uint32_t QVXFile_dwGetFileInfo(QVXE_HANDLE, QVXE_FILE_HANDLE hFile, uint32_t, ST
     g_oEngine.vLog(QStringLiteral("file info %1").arg(sFile(hFile)));
     return g_oEngine.dwAnswer(QStringLiteral("fileinfo"));
 }
-uint32_t QVXFile_dwGetChannelInfo(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t, uint32_t, uint32_t, ST_QVXE_CHINFO* pInfo)
+uint32_t QVXFile_dwGetChannelInfo(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t, uint32_t, uint32_t,
+                                  ST_QVXE_CHINFO* pInfo)
 {
     if (pInfo)
         std::memset(pInfo, 0, sizeof(*pInfo));
     return 0x3000F;
 }
-uint32_t QVXFile_dwSetChannelInfo(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t, uint32_t, const ST_QVXE_CHINFO*) { return 0; }
-uint32_t QVXFile_dwReadBlock(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*, ST_QVXE_BLOCKRESULT*) { return 0x3000A; }
-uint32_t QVXFile_dwFreeBlock(QVXE_HANDLE, QVXE_FILE_HANDLE, int32_t, int32_t) { return 0; }
-uint32_t QVXFile_dwWriteBlock(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*, const ST_QVXE_BLOCKRESULT*,
-                              int32_t)
+uint32_t QVXFile_dwSetChannelInfo(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t, uint32_t, const ST_QVXE_CHINFO*)
 {
     return 0;
 }
-uint32_t QVXFile_dwReadPreviewData(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*, ST_QVXE_BLOCKRESULT*)
+uint32_t QVXFile_dwReadBlock(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*, ST_QVXE_BLOCKRESULT*)
+{
+    return 0x3000A;
+}
+uint32_t QVXFile_dwFreeBlock(QVXE_HANDLE, QVXE_FILE_HANDLE, int32_t, int32_t) { return 0; }
+uint32_t QVXFile_dwWriteBlock(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*,
+                              const ST_QVXE_BLOCKRESULT*, int32_t)
+{
+    return 0;
+}
+uint32_t QVXFile_dwReadPreviewData(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*,
+                                   ST_QVXE_BLOCKRESULT*)
 {
     return 0x3000A;
 }
@@ -227,30 +246,38 @@ uint32_t QVXFile_dwReadFileStatus(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t, uint3
         *pdwStatus = 0;
     return 0;
 }
-uint32_t QVXFile_dwReadTimeStamps(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*, int32_t, int32_t,
-                                  ST_QVXE_TIMESTAMP*, uint32_t* pdwRead)
+uint32_t QVXFile_dwReadTimeStamps(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*, int32_t,
+                                  int32_t, ST_QVXE_TIMESTAMP*, uint32_t* pdwRead)
 {
     if (pdwRead)
         *pdwRead = 0;
     return 0x3000C;
 }
-uint32_t QVXFile_dwWriteTimeStamps(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t, uint32_t, const ST_QVXE_TIMESTAMP*, uint32_t)
+uint32_t QVXFile_dwWriteTimeStamps(QVXE_HANDLE, QVXE_FILE_HANDLE, uint32_t, uint32_t,
+                                   const ST_QVXE_TIMESTAMP*, uint32_t)
 {
     return 0;
 }
-uint32_t QVXFile_dwWriteChannelComment(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*, const wchar_t*)
+uint32_t QVXFile_dwWriteChannelComment(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*,
+                                       const wchar_t*)
 {
     return 0;
 }
-uint32_t QVXFile_dwReadChannelComment(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*, int32_t, int32_t,
-                                      ST_QVXE_COMMENT*, uint32_t* pdwRead)
+uint32_t QVXFile_dwReadChannelComment(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*, int32_t,
+                                      int32_t, ST_QVXE_COMMENT*, uint32_t* pdwRead)
 {
     if (pdwRead)
         *pdwRead = 0;
     return 0x3000C;
 }
-uint32_t QVXFile_dwDeleteChannelComment(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*) { return 0; }
-uint32_t QVXFile_dwGenerateData(QVXE_HANDLE, QVXE_FILE_HANDLE, const uint32_t*, const void* const*) { return 0; }
+uint32_t QVXFile_dwDeleteChannelComment(QVXE_HANDLE, QVXE_FILE_HANDLE, const ST_QVXE_BLOCKREQUEST*)
+{
+    return 0;
+}
+uint32_t QVXFile_dwGenerateData(QVXE_HANDLE, QVXE_FILE_HANDLE, const uint32_t*, const void* const*)
+{
+    return 0;
+}
 uint32_t QVXFile_dwDeleteFile(QVXE_HANDLE, QVXE_FILE_HANDLE hFile)
 {
     g_oEngine.oOpenFiles.remove(reinterpret_cast<quintptr>(hFile));
@@ -290,9 +317,12 @@ private Q_SLOTS:
     void cacheFullFallback();
     void noOutputChannels();
     void autoTriggerSingleShot();
+    void autoTriggerMultiTrigger();
     void runTimeText_data();
     void runTimeText();
     void nextRunWithoutChannels();
+    void prepareTargetFile_data();
+    void prepareTargetFile();
     void nextRunFailure_data();
     void nextRunFailure();
     void facadeOperations_data();
@@ -367,11 +397,12 @@ void QVX_InterfaceRunsTest::commandWords_data()
     QTest::newRow("disable trigger") << 5 << false << "" << 0u << QStringList{"cmd 0x40"} << 0u;
     QTest::newRow("halt") << 6 << false << "" << 0u << QStringList{"cmd 0x2"} << 0u;
     QTest::newRow("stop without wait") << 7 << false << "" << 0u << QStringList{"cmd 0x2"} << 0u;
-    QTest::newRow("abort without wait") << 8 << false << "cmd 0x4" << 0x1000Au << QStringList{"cmd 0x4"} << 0x1000Au;
+    QTest::newRow("abort without wait")
+        << 8 << false << "cmd 0x4" << 0x1000Au << QStringList{"cmd 0x4"} << 0x1000Au;
     QTest::newRow("start input") << 9 << false << "" << 0u << QStringList{"cmd 0x1"} << 0u;
     QTest::newRow("start input, trigger enabled") << 9 << true << "" << 0u << QStringList{"cmd 0x21"} << 0u;
-    QTest::newRow("start input refused") << 9 << true << "cmd 0x21" << 0x10003u << QStringList{"cmd 0x21"}
-                                         << 0x10003u;
+    QTest::newRow("start input refused")
+        << 9 << true << "cmd 0x21" << 0x10003u << QStringList{"cmd 0x21"} << 0x10003u;
 }
 
 void QVX_InterfaceRunsTest::commandWords()
@@ -389,17 +420,38 @@ void QVX_InterfaceRunsTest::commandWords()
     g_oEngine.bLogCommandsOnly = true;
     uint32_t dwGot = 0xFFFFFFFF;
     switch (iOperation) {
-    case 0: dwGot = m_poControl->resetHardware(); break;
-    case 1: dwGot = m_poControl->resetTimestamps(); break;
-    case 2: dwGot = m_poControl->writeSetup(); break;
-    case 3: dwGot = m_poControl->forceTrigger(); break;
-    case 4: dwGot = m_poControl->enableTrigger(true); break;
-    case 5: dwGot = m_poControl->enableTrigger(false); break;
-    case 6: dwGot = m_poControl->haltHardware(); break;
-    case 7: dwGot = m_poControl->stopHardware(true, false, false, false); break;
-    case 8: dwGot = m_poControl->stopHardware(false, false, false, false); break;
-    case 9: dwGot = m_poControl->startInput(m_poSettings->poGetMemoryFile(), false); break;
-    default: QFAIL("unknown operation");
+        case 0:
+            dwGot = m_poControl->resetHardware();
+            break;
+        case 1:
+            dwGot = m_poControl->resetTimestamps();
+            break;
+        case 2:
+            dwGot = m_poControl->writeSetup();
+            break;
+        case 3:
+            dwGot = m_poControl->forceTrigger();
+            break;
+        case 4:
+            dwGot = m_poControl->enableTrigger(true);
+            break;
+        case 5:
+            dwGot = m_poControl->enableTrigger(false);
+            break;
+        case 6:
+            dwGot = m_poControl->haltHardware();
+            break;
+        case 7:
+            dwGot = m_poControl->stopHardware(true, false, false, false);
+            break;
+        case 8:
+            dwGot = m_poControl->stopHardware(false, false, false, false);
+            break;
+        case 9:
+            dwGot = m_poControl->startInput(m_poSettings->poGetMemoryFile(), false);
+            break;
+        default:
+            QFAIL("unknown operation");
     }
     QCOMPARE(g_oEngine.lsLog, lsCommands);
     QCOMPARE(dwGot, dwResult);
@@ -430,7 +482,8 @@ void QVX_InterfaceRunsTest::waitLoop()
     g_oEngine.oAnswers[QStringLiteral("cmd 0x100")] = alWaitAnswers;
     g_oEngine.bLogCommandsOnly = true;
     // A queued call stands for a status report arriving during the wait.
-    QMetaObject::invokeMethod(this, [] { g_oEngine.vLog(QStringLiteral("event")); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [] { g_oEngine.vLog(QStringLiteral("event")); }, Qt::QueuedConnection);
     QCOMPARE(m_poControl->stopHardware(true, true, false, false), dwResult);
     QCOMPARE(g_oEngine.lsLog, lsCommands);
 }
@@ -444,19 +497,20 @@ void QVX_InterfaceRunsTest::cacheFullFallback_data()
     QTest::addColumn<QStringList>("lsLog");
     QTest::addColumn<uint>("dwResult");
 
-    QTest::newRow("fits")
-        << QList<uint32_t>{} << QStringList{"open type 0 mode 6 -> 0x0", "hwfile f1 direction 1 -> 0x0", "cmd 0x1"}
-        << 0u;
-    QTest::newRow("temporary file")
-        << QList<uint32_t>{0x30009}
-        << QStringList{"open type 0 mode 6 -> 0x30009", "open type 1 mode 6 -> 0x0", "hwfile f1 direction 1 -> 0x0",
-                       "cmd 0x1"}
-        << 0u;
-    QTest::newRow("twice too large")
-        << QList<uint32_t>{0x30009, 0x30009}
-        << QStringList{"open type 0 mode 6 -> 0x30009", "open type 1 mode 6 -> 0x30009",
-                       "hwfile null direction 1 -> 0x3000a"}
-        << 0x3000Au;
+    QTest::newRow("fits") << QList<uint32_t>{}
+                          << QStringList{"open type 0 mode 6 -> 0x0", "hwfile f1 direction 1 -> 0x0",
+                                         "cmd 0x1"}
+                          << 0u;
+    QTest::newRow("temporary file") << QList<uint32_t>{0x30009}
+                                    << QStringList{"open type 0 mode 6 -> 0x30009",
+                                                   "open type 1 mode 6 -> 0x0",
+                                                   "hwfile f1 direction 1 -> 0x0", "cmd 0x1"}
+                                    << 0u;
+    QTest::newRow("twice too large") << QList<uint32_t>{0x30009, 0x30009}
+                                     << QStringList{"open type 0 mode 6 -> 0x30009",
+                                                    "open type 1 mode 6 -> 0x30009",
+                                                    "hwfile null direction 1 -> 0x3000a"}
+                                     << 0x3000Au;
     QTest::newRow("other open failure")
         << QList<uint32_t>{0x30008} << QStringList{"open type 0 mode 6 -> 0x30008"} << 0x30008u;
 }
@@ -505,6 +559,36 @@ void QVX_InterfaceRunsTest::autoTriggerSingleShot()
     m_poControl->vSetAutoTrigger(false, 0);
 }
 
+// Multi-trigger mode: the timer repeats and forces triggers while the card
+// waits for a trigger and while it acquires; in other states it forces none.
+void QVX_InterfaceRunsTest::autoTriggerMultiTrigger()
+{
+    // The mode setup makes the settings' mode the working mode setting.
+    m_poControl->setupMode();
+    QVX_SettingMode* poMode = m_poSettings->poGetSettingMode();
+    const uint32_t dwOldMode = poMode->dwMode;
+    poMode->dwMode = KRV_REC_STD_MULTI;
+    m_poControl->vSetAutoTrigger(true, 1);
+    m_poControl->vSetAutoTrigTimerStarted(false);
+    g_oEngine.lsLog.clear();
+    g_oEngine.bLogCommandsOnly = true;
+    const uint32_t adwFill[2] = {0, 0};
+    m_poControl->slHwStatusChanged(4, 0, 0, 0, adwFill, adwFill);
+    QTRY_VERIFY(g_oEngine.lsLog.count(QStringLiteral("cmd 0x10")) >= 2);
+    m_poControl->slHwStatusChanged(8, 0, 0, 0, adwFill, adwFill);
+    const int iBefore = g_oEngine.lsLog.size();
+    QTRY_VERIFY(g_oEngine.lsLog.size() >= iBefore + 2);
+    m_poControl->slHwStatusChanged(2, 0, 0, 0, adwFill, adwFill);
+    QTest::qWait(5);
+    const int iAtPretrigger = g_oEngine.lsLog.size();
+    QTest::qWait(20);
+    QCOMPARE(g_oEngine.lsLog.size(), iAtPretrigger);
+    QCOMPARE(g_oEngine.lsLog.count(QStringLiteral("cmd 0x10")), g_oEngine.lsLog.size());
+    m_poControl->slHardwareReady();
+    m_poControl->vSetAutoTrigger(false, 0);
+    poMode->dwMode = dwOldMode;
+}
+
 void QVX_InterfaceRunsTest::runTimeText_data()
 {
     QTest::addColumn<qint64>("llMs");
@@ -527,6 +611,94 @@ void QVX_InterfaceRunsTest::runTimeText()
         QCOMPARE(QVX_InterfaceControl::sRunTimeText(QDateTime(), oStart), sText);
     else
         QCOMPARE(QVX_InterfaceControl::sRunTimeText(oStart, oStart.addMSecs(llMs)), sText);
+}
+
+// The target of the coming acquisition: the cache reservation of a memory
+// run (two enabled 16-bit inputs of 1024 samples and 16 digital lines of
+// 1000 samples: 2 * 1024 * 2 + 16 * 1000 / 8 bytes), the temporary file for
+// a stream, and the overwrite question of an existing data file.
+void QVX_InterfaceRunsTest::prepareTargetFile_data()
+{
+    QTest::addColumn<int>("iCase");
+    QTest::addColumn<int>("iAnswer");  // QMessageBox button, 0: no question expected
+    QTest::addColumn<uint>("dwResult");
+
+    QTest::newRow("memory reservation") << 0 << 0 << 0u;
+    QTest::newRow("stream goes to the temporary file") << 1 << 0 << 0u;
+    QTest::newRow("existing file, overwrite") << 2 << int(QMessageBox::Yes) << 0u;
+    QTest::newRow("existing file, cancel") << 2 << int(QMessageBox::Cancel) << 0x1100000Eu;
+    QTest::newRow("existing file, always overwrite") << 3 << 0 << 0u;
+}
+
+void QVX_InterfaceRunsTest::prepareTargetFile()
+{
+    QFETCH(int, iCase);
+    QFETCH(int, iAnswer);
+    QFETCH(uint, dwResult);
+
+    if (m_poSettings->dwGetDeviceCount() == 0) {
+        auto* poAnalog = new QVX_Device();
+        poAnalog->m_dwType = 0x4440;
+        m_poSettings->vAddDevice(poAnalog);
+        for (int c = 0; c < 3; ++c) {
+            auto* poChannel = new QVX_DevAIChannel(0);
+            poChannel->vSetDevice(poAnalog);
+            m_poSettings->vAddDevAIChannel(0, poChannel);
+            poChannel->vSetEnabled(c < 2);
+        }
+        poAnalog->m_wAIChannels = 3;
+        m_poSettings->poGetChMaskSetting(0)->vEnableAIChannel(0);
+        m_poSettings->poGetMemSetting(0)->llMemSize = 1024;
+        auto* poDigital = new QVX_Device();
+        poDigital->m_dwType = 0x7510;
+        m_poSettings->vAddDevice(poDigital);
+        for (uint32_t n = 0; n < 16; ++n)
+            m_poSettings->poGetChMaskSetting(1)->vEnableDIChannel(n);
+        m_poSettings->poGetMemSetting(1)->llMemSize = 1000;
+    }
+    QVX_SettingMode* poMode = m_poSettings->poGetSettingMode();
+    const uint32_t dwOldMode = poMode->dwMode;
+    poMode->dwMode = iCase == 1 ? KRV_REC_FIFO_SINGLE : KRV_REC_STD_SINGLE;
+    QVX_File* poTarget = m_poSettings->poGetMemoryFile();
+    m_poSettings->vSetDataFileOverwrite(iCase == 3);
+    const QString sPath = m_sDir + "/target.qvxdat";
+    if (iCase >= 2) {
+        m_poSettings->vSetUseTmpFile(false);
+        m_poSettings->vSetUseContinFiles(false);
+        m_poSettings->vSetFileType(QVX_File::kFormatNative);
+        m_poSettings->vSetDataFilePath(sPath);
+        QFile oFile(sPath);
+        QVERIFY(oFile.open(QIODevice::WriteOnly));
+        poTarget = m_poSettings->poGetAcquisitionFileStorage();
+        QCOMPARE(poTarget->sGetPath(), sPath);
+    }
+    QSignalSpy oToolBar(m_poControl, &QVX_InterfaceControl::sigUpdateFileToolBar);
+    QVX_File* poGiven = poTarget;
+    std::unique_ptr<QVX_DialogAnswerer> poAnswer;
+    if (iAnswer)
+        poAnswer = std::make_unique<QVX_DialogAnswerer>(
+            QStringLiteral("QMessageBox"),
+            QVX_DialogAnswerer::actClick(static_cast<QMessageBox::StandardButton>(iAnswer)));
+    QCOMPARE(m_poControl->prepareTargetFile(poTarget), dwResult);
+    if (poAnswer)
+        QVERIFY2(poAnswer->bAnswered(), qPrintable(poAnswer->sGetFailure()));
+    poMode->dwMode = dwOldMode;
+    switch (iCase) {
+        case 0:
+            QCOMPARE(poTarget, poGiven);
+            QCOMPARE(poTarget->poGetFormatSettings()->qwReserveBytes, uint64_t(2 * 1024 * 2 + 2000));
+            QVERIFY(m_poSettings->bGetKeepInRAM());
+            break;
+        case 1:
+            QCOMPARE(poTarget, m_poSettings->poGetTempFile());
+            QVERIFY(!m_poSettings->bGetKeepInRAM());
+            break;
+        default:
+            QCOMPARE(poTarget, poGiven);
+            QCOMPARE(oToolBar.count(), iAnswer == int(QMessageBox::Yes) ? 1 : 0);
+            break;
+    }
+    m_poSettings->vSetDataFileOverwrite(false);
 }
 
 // A loop whose cards have no enabled channel ends after its run: the jobs
@@ -593,7 +765,7 @@ namespace {
 struct FacadeRow
 {
     const char* pszName;
-    const char* pszScriptKey;   // answered with dwScripted, or none
+    const char* pszScriptKey;  // answered with dwScripted, or none
     uint32_t dwScripted;
     std::function<uint32_t(QVX_Interface&)> fnFacade;
     std::function<uint32_t(QVX_InterfaceControl&)> fnControl;
@@ -620,9 +792,11 @@ QVector<FacadeRow> voFacadeRows()
          [](QVX_InterfaceControl& o) { return o.enableTrigger(false); }},
         {"haltHardware", "cmd 0x2", 0x10009, [](QVX_Interface& o) { return o.haltHardware(); },
          [](QVX_InterfaceControl& o) { return o.haltHardware(); }},
-        {"stopHardware", "cmd 0x4", 0x1000A, [](QVX_Interface& o) { return o.stopHardware(false, false, false, false); },
+        {"stopHardware", "cmd 0x4", 0x1000A,
+         [](QVX_Interface& o) { return o.stopHardware(false, false, false, false); },
          [](QVX_InterfaceControl& o) { return o.stopHardware(false, false, false, false); }},
-        {"startInput", "open", 0x30008, [poMemory](QVX_Interface& o) { return o.startInput(poMemory, false); },
+        {"startInput", "open", 0x30008,
+         [poMemory](QVX_Interface& o) { return o.startInput(poMemory, false); },
          [poMemory](QVX_InterfaceControl& o) { return o.startInput(poMemory, false); }},
         {"startOutput", nullptr, 0, [](QVX_Interface& o) { return o.startOutput(false); },
          [](QVX_InterfaceControl& o) { return o.startOutput(false); }},
@@ -630,14 +804,25 @@ QVector<FacadeRow> voFacadeRows()
          [poMemory](QVX_InterfaceControl& o) { return o.openFile(poMemory, 2); }},
         {"closeFile", nullptr, 0, [poMemory](QVX_Interface& o) { return o.closeFile(poMemory); },
          [poMemory](QVX_InterfaceControl& o) { return o.closeFile(poMemory); }},
-        {"updateChannelInfos", "fileinfo", 0x3000A, [poMemory](QVX_Interface& o) { return o.updateChannelInfos(poMemory); },
+        {"updateChannelInfos", "fileinfo", 0x3000A,
+         [poMemory](QVX_Interface& o) { return o.updateChannelInfos(poMemory); },
          [poMemory](QVX_InterfaceControl& o) { return o.updateChannelInfos(poMemory); }},
         {"prepareTargetFile", nullptr, 0,
-         [poMemory](QVX_Interface& o) { QVX_File* po = poMemory; return o.prepareTargetFile(po); },
-         [poMemory](QVX_InterfaceControl& o) { QVX_File* po = poMemory; return o.prepareTargetFile(po); }},
+         [poMemory](QVX_Interface& o) {
+             QVX_File* po = poMemory;
+             return o.prepareTargetFile(po);
+         },
+         [poMemory](QVX_InterfaceControl& o) {
+             QVX_File* po = poMemory;
+             return o.prepareTargetFile(po);
+         }},
         {"importFile", "open", 0x30002,
-         [poMemory](QVX_Interface& o) { return o.importFile(poMemory, true, false, false, nullptr, nullptr); },
-         [poMemory](QVX_InterfaceControl& o) { return o.importFile(poMemory, true, false, false, nullptr, nullptr); }},
+         [poMemory](QVX_Interface& o) {
+             return o.importFile(poMemory, true, false, false, nullptr, nullptr);
+         },
+         [poMemory](QVX_InterfaceControl& o) {
+             return o.importFile(poMemory, true, false, false, nullptr, nullptr);
+         }},
         {"writeEngineSettings", nullptr, 0, [](QVX_Interface& o) { return o.writeEngineSettings(); },
          [](QVX_InterfaceControl& o) { return o.writeEngineSettings(); }},
         {"lockHardware", nullptr, 0, [](QVX_Interface& o) { return o.lockHardware(false); },
@@ -674,15 +859,26 @@ QVector<FacadeRow> voFacadeRows()
          [](QVX_InterfaceControl& o) { return o.applyDirectDriverAccess(); }},
         {"setDemoWaveform", nullptr, 0, [](QVX_Interface& o) { return o.setDemoWaveform(nullptr, 2); },
          [](QVX_InterfaceControl& o) { return o.setDemoWaveform(nullptr, 2); }},
-        {"setCardIdIndicator", nullptr, 0, [](QVX_Interface& o) { return o.setCardIdIndicator(nullptr, true); },
+        {"setCardIdIndicator", nullptr, 0,
+         [](QVX_Interface& o) { return o.setCardIdIndicator(nullptr, true); },
          [](QVX_InterfaceControl& o) { return o.setCardIdIndicator(nullptr, true); }},
         {"startCalibration", nullptr, 0, [](QVX_Interface& o) { return o.startCalibration(&s_oCalCard); },
          [](QVX_InterfaceControl& o) { return o.startCalibration(&s_oCalCard); }},
         {"abortCalibration", nullptr, 0, [](QVX_Interface& o) { return o.abortCalibration(&s_oCalCard); },
          [](QVX_InterfaceControl& o) { return o.abortCalibration(&s_oCalCard); }},
         {"readCalibrationStatus", nullptr, 0,
-         [](QVX_Interface& o) { bool b = true; uint32_t p = 7; QString t; return o.readCalibrationStatus(&s_oCalCard, b, p, t) + (b ? 1u : 0u) + p; },
-         [](QVX_InterfaceControl& o) { bool b = true; uint32_t p = 7; QString t; return o.readCalibrationStatus(&s_oCalCard, b, p, t) + (b ? 1u : 0u) + p; }},
+         [](QVX_Interface& o) {
+             bool b = true;
+             uint32_t p = 7;
+             QString t;
+             return o.readCalibrationStatus(&s_oCalCard, b, p, t) + (b ? 1u : 0u) + p;
+         },
+         [](QVX_InterfaceControl& o) {
+             bool b = true;
+             uint32_t p = 7;
+             QString t;
+             return o.readCalibrationStatus(&s_oCalCard, b, p, t) + (b ? 1u : 0u) + p;
+         }},
         {"closeHardware", nullptr, 0, [](QVX_Interface& o) { return o.closeHardware(); },
          [](QVX_InterfaceControl& o) { return o.closeHardware(); }},
     };
@@ -727,10 +923,17 @@ void QVX_InterfaceRunsTest::facadeOperations()
 void QVX_InterfaceRunsTest::facadeSignals_data()
 {
     QTest::addColumn<int>("iSignal");
-    const char* apszNames[] = {"sigHardwareReady",   "sigStatusChanged",   "sigUpdateGuiElements",
-                               "sigErrorOccurred",   "sigAdvQVXControlSettingsChanged",
-                               "sigSetHardwareBusy", "sigUpdateGuiState",  "sigLoopNextCycle",
-                               "sigAddChToDisplays", "sigUpdateFileToolBar", "sigStartBarChartMode",
+    const char* apszNames[] = {"sigHardwareReady",
+                               "sigStatusChanged",
+                               "sigUpdateGuiElements",
+                               "sigErrorOccurred",
+                               "sigAdvQVXControlSettingsChanged",
+                               "sigSetHardwareBusy",
+                               "sigUpdateGuiState",
+                               "sigLoopNextCycle",
+                               "sigAddChToDisplays",
+                               "sigUpdateFileToolBar",
+                               "sigStartBarChartMode",
                                "sigMultiPurposeChanged"};
     for (int i = 0; i < 12; ++i)
         QTest::newRow(apszNames[i]) << i;
@@ -748,66 +951,75 @@ void QVX_InterfaceRunsTest::facadeSignals()
     QVX_SettingObject* poSetting = reinterpret_cast<QVX_SettingObject*>(&voChannels);
     QVariantList lExpected;
     switch (iSignal) {
-    case 0:
-        connect(&oFacade, &QVX_Interface::sigHardwareReady, this, [&] { fnRecord({}); });
-        Q_EMIT c->sigHardwareReady();
-        break;
-    case 1:
-        connect(&oFacade, &QVX_Interface::sigStatusChanged, this,
-                [&](int l, qint64 ll, uint32_t a, uint32_t b, const uint32_t* pa, const uint32_t* pb) {
-                    fnRecord({l, ll, a, b, QVariant::fromValue(quintptr(pa)), QVariant::fromValue(quintptr(pb))});
-                });
-        Q_EMIT c->sigStatusChanged(128, 4096, 3, 4, adwFill, adwFill + 1);
-        lExpected = {128, qint64(4096), 3u, 4u, QVariant::fromValue(quintptr(adwFill)),
-                     QVariant::fromValue(quintptr(adwFill + 1))};
-        break;
-    case 2:
-        connect(&oFacade, &QVX_Interface::sigUpdateGuiElements, this, [&](bool b) { fnRecord({b}); });
-        Q_EMIT c->sigUpdateGuiElements(false);
-        lExpected = {false};
-        break;
-    case 3:
-        connect(&oFacade, &QVX_Interface::sigErrorOccurred, this, [&](uint32_t a, uint32_t b) { fnRecord({a, b}); });
-        Q_EMIT c->sigErrorOccurred(0x30009, 0x22000006);
-        lExpected = {0x30009u, 0x22000006u};
-        break;
-    case 4:
-        connect(&oFacade, &QVX_Interface::sigAdvQVXControlSettingsChanged, this, [&] { fnRecord({}); });
-        Q_EMIT c->sigAdvQVXControlSettingsChanged();
-        break;
-    case 5:
-        connect(&oFacade, &QVX_Interface::sigSetHardwareBusy, this, [&](bool b) { fnRecord({b}); });
-        Q_EMIT c->sigSetHardwareBusy(true);
-        lExpected = {true};
-        break;
-    case 6:
-        connect(&oFacade, &QVX_Interface::sigUpdateGuiState, this, [&] { fnRecord({}); });
-        Q_EMIT c->sigUpdateGuiState();
-        break;
-    case 7:
-        connect(&oFacade, &QVX_Interface::sigLoopNextCycle, this, [&] { fnRecord({}); });
-        Q_EMIT c->sigLoopNextCycle();
-        break;
-    case 8:
-        connect(&oFacade, &QVX_Interface::sigAddChToDisplays, this,
-                [&](QVector<QVX_Channel*>* p) { fnRecord({QVariant::fromValue(quintptr(p))}); });
-        Q_EMIT c->sigAddChToDisplays(&voChannels);
-        lExpected = {QVariant::fromValue(quintptr(&voChannels))};
-        break;
-    case 9:
-        connect(&oFacade, &QVX_Interface::sigUpdateFileToolBar, this, [&] { fnRecord({}); });
-        Q_EMIT c->sigUpdateFileToolBar();
-        break;
-    case 10:
-        connect(&oFacade, &QVX_Interface::sigStartBarChartMode, this, [&] { fnRecord({}); });
-        Q_EMIT c->sigStartBarChartMode();
-        break;
-    case 11:
-        connect(&oFacade, &QVX_Interface::sigMultiPurposeChanged, this,
-                [&](uint32_t d, QVX_SettingObject* p) { fnRecord({d, QVariant::fromValue(quintptr(p))}); });
-        Q_EMIT c->sigMultiPurposeChanged(2, poSetting);
-        lExpected = {2u, QVariant::fromValue(quintptr(poSetting))};
-        break;
+        case 0:
+            connect(&oFacade, &QVX_Interface::sigHardwareReady, this, [&] { fnRecord({}); });
+            Q_EMIT c->sigHardwareReady();
+            break;
+        case 1:
+            connect(&oFacade, &QVX_Interface::sigStatusChanged, this,
+                    [&](int l, qint64 ll, uint32_t a, uint32_t b, const uint32_t* pa, const uint32_t* pb) {
+                        fnRecord({l, ll, a, b, QVariant::fromValue(quintptr(pa)),
+                                  QVariant::fromValue(quintptr(pb))});
+                    });
+            Q_EMIT c->sigStatusChanged(128, 4096, 3, 4, adwFill, adwFill + 1);
+            lExpected = {128,
+                         qint64(4096),
+                         3u,
+                         4u,
+                         QVariant::fromValue(quintptr(adwFill)),
+                         QVariant::fromValue(quintptr(adwFill + 1))};
+            break;
+        case 2:
+            connect(&oFacade, &QVX_Interface::sigUpdateGuiElements, this, [&](bool b) { fnRecord({b}); });
+            Q_EMIT c->sigUpdateGuiElements(false);
+            lExpected = {false};
+            break;
+        case 3:
+            connect(&oFacade, &QVX_Interface::sigErrorOccurred, this, [&](uint32_t a, uint32_t b) {
+                fnRecord({a, b});
+            });
+            Q_EMIT c->sigErrorOccurred(0x30009, 0x22000006);
+            lExpected = {0x30009u, 0x22000006u};
+            break;
+        case 4:
+            connect(&oFacade, &QVX_Interface::sigAdvQVXControlSettingsChanged, this, [&] { fnRecord({}); });
+            Q_EMIT c->sigAdvQVXControlSettingsChanged();
+            break;
+        case 5:
+            connect(&oFacade, &QVX_Interface::sigSetHardwareBusy, this, [&](bool b) { fnRecord({b}); });
+            Q_EMIT c->sigSetHardwareBusy(true);
+            lExpected = {true};
+            break;
+        case 6:
+            connect(&oFacade, &QVX_Interface::sigUpdateGuiState, this, [&] { fnRecord({}); });
+            Q_EMIT c->sigUpdateGuiState();
+            break;
+        case 7:
+            connect(&oFacade, &QVX_Interface::sigLoopNextCycle, this, [&] { fnRecord({}); });
+            Q_EMIT c->sigLoopNextCycle();
+            break;
+        case 8:
+            connect(&oFacade, &QVX_Interface::sigAddChToDisplays, this,
+                    [&](QVector<QVX_Channel*>* p) { fnRecord({QVariant::fromValue(quintptr(p))}); });
+            Q_EMIT c->sigAddChToDisplays(&voChannels);
+            lExpected = {QVariant::fromValue(quintptr(&voChannels))};
+            break;
+        case 9:
+            connect(&oFacade, &QVX_Interface::sigUpdateFileToolBar, this, [&] { fnRecord({}); });
+            Q_EMIT c->sigUpdateFileToolBar();
+            break;
+        case 10:
+            connect(&oFacade, &QVX_Interface::sigStartBarChartMode, this, [&] { fnRecord({}); });
+            Q_EMIT c->sigStartBarChartMode();
+            break;
+        case 11:
+            connect(&oFacade, &QVX_Interface::sigMultiPurposeChanged, this,
+                    [&](uint32_t d, QVX_SettingObject* p) {
+                        fnRecord({d, QVariant::fromValue(quintptr(p))});
+                    });
+            Q_EMIT c->sigMultiPurposeChanged(2, poSetting);
+            lExpected = {2u, QVariant::fromValue(quintptr(poSetting))};
+            break;
     }
     QCOMPARE(voSeen.size(), 1);
     QCOMPARE(voSeen.first(), lExpected);
@@ -821,18 +1033,28 @@ void QVX_InterfaceRunsTest::outputMapping_data()
     QTest::addColumn<QStringList>("lsLog");
     QTest::addColumn<uint>("dwResult");
 
-    QTest::newRow("analog output")
-        << 0
-        << QStringList{"reset mapping", "output card 0", "open type 1 mode 1 -> 0x0",
-                       "map card 0 f1 output 0 source 3 flag 0", "hwfile f1 direction 2 -> 0x0"}
-        << 0u;
-    QTest::newRow("output without a file channel") << 1 << QStringList{"reset mapping", "output card 0"}
-                                                   << 0x11000012u;
+    QTest::newRow("analog output") << 0
+                                   << QStringList{"reset mapping", "output card 0",
+                                                  "open type 1 mode 1 -> 0x0",
+                                                  "map card 0 f1 output 0 source 3 flag 0",
+                                                  "hwfile f1 direction 2 -> 0x0"}
+                                   << 0u;
+    QTest::newRow("output without a file channel")
+        << 1 << QStringList{"reset mapping", "output card 0"} << 0x11000012u;
     QTest::newRow("digital output after an input line")
         << 2
         << QStringList{"reset mapping", "output card 0", "open type 1 mode 1 -> 0x0",
                        "map card 0 f1 output 0 source 5 flag 1", "hwfile f1 direction 2 -> 0x0"}
         << 0u;
+    // A replay whose start is refused still has its status followed.
+    QTest::newRow("start refused") << 3
+                                   << QStringList{"reset mapping",
+                                                  "output card 0",
+                                                  "open type 1 mode 1 -> 0x0",
+                                                  "map card 0 f1 output 0 source 3 flag 0",
+                                                  "hwfile f1 direction 2 -> 0x0",
+                                                  "cmd 0x1"}
+                                   << 0x10003u;
 }
 
 void QVX_InterfaceRunsTest::outputMapping()
@@ -847,12 +1069,12 @@ void QVX_InterfaceRunsTest::outputMapping()
     QVX_File oSource(700 + iCase, m_sDir + "/source.qvxdat", QVX_File::kFormatNative);
     QVector<QVX_DeviceChannel*> voMade;
     std::unique_ptr<QVX_FileChannel> poFileChannel;
-    if (iCase < 2) {
+    if (iCase != 2) {
         auto* poAO = new QVX_DevAOChannel(0);
         poAO->vSetDevice(poCard);
         m_poSettings->vAddDevAOChannel(dwDevice, poAO);
         voMade << poAO;
-        if (iCase == 0) {
+        if (iCase != 1) {
             auto* poFile = new QVX_FileAIChannel(0);
             poFile->vSetFile(&oSource);
             poFile->vSetIndexInFile(3);
@@ -875,7 +1097,18 @@ void QVX_InterfaceRunsTest::outputMapping()
     }
     for (QVX_DeviceChannel* poChannel : voMade)
         poChannel->vSetEnabled(true);
-    QCOMPARE(m_poControl->prepareOutputMapping(), dwResult);
+    if (iCase == 3) {
+        m_poSettings->m_bTriggerEnabled = false;
+        g_oEngine.oAnswers[QStringLiteral("cmd 0x1")] << dwResult;
+        QCOMPARE(m_poControl->startOutput(true), dwResult);
+        QVERIFY(m_poControl->poGetStatusThread()->bIsPolling());
+        g_oEngine.bLogCommandsOnly = false;
+        QCOMPARE(m_poControl->haltHardware(), 0u);
+        QVERIFY(!m_poControl->poGetStatusThread()->bIsPolling());
+        lsLog << QStringLiteral("cmd 0x2");
+    } else {
+        QCOMPARE(m_poControl->prepareOutputMapping(), dwResult);
+    }
     QCOMPARE(g_oEngine.lsLog, lsLog);
     for (QVX_DeviceChannel* poChannel : voMade) {
         poChannel->vSetEnabled(false);
