@@ -813,8 +813,6 @@ Q_SIGNALS:
 private:
     // Connects the new-display, close and tool-bar commands once per window.
     void vConnectDisplayCommands();
-    // Takes one action out of the pending table and gives it its wanted state.
-    void vReleasePendingAction(QAction *poAction);
     void connectCommonDisplaySignals(QVX_BaseDisplay *poDisplay);
     // Steps of a creation that follow the per-type connections.
     void vFinishNewDisplay(QVX_BaseDisplay *poDisplay);

@@ -5,7 +5,6 @@
 
 #include <QIcon>
 #include <QMdiSubWindow>
-#include <QVariant>
 
 #include "qvx_action.h"
 #include "qvx_analogdisplay.h"
@@ -20,11 +19,6 @@
 #include "qvx_names.h"
 #include "qvx_settings.h"
 #include "qvx_syncdispcontrol.h"
-
-namespace {
-// Pending-table entry the display commands belong to.
-const QString sDisplaysEntry = QStringLiteral("displays");
-}
 
 int32_t QVX_MainWindow::lNextDisplayId(int lType) const
 {
@@ -45,30 +39,14 @@ int32_t QVX_MainWindow::lNextDisplayId(int lType) const
     return lCandidate;
 }
 
-void QVX_MainWindow::vReleasePendingAction(QAction *poAction)
-{
-    if (!poAction)
-        return;
-    for (auto it = mapPendingCommands.begin(); it != mapPendingCommands.end(); ++it)
-        it.value().removeAll(QPointer<QAction>(poAction));
-    // The pending table keeps the state later code asked for under this name.
-    const QVariant oWanted = poAction->property("qvxPendingWantedEnabled");
-    poAction->setEnabled(oWanted.isValid() ? oWanted.toBool() : true);
-}
-
 void QVX_MainWindow::vConnectDisplayCommands()
 {
     if (bDisplayCommandsConnected)
         return;
     bDisplayCommandsConnected = true;
-    connect(poActNewAnalogDisplay, &QAction::triggered, this, &QVX_MainWindow::slNewAnalogDisplay);
-    connect(poActCloseDisplays, &QAction::triggered, this, &QVX_MainWindow::slCloseDisplays);
-    connect(poActDuplicateDisplay, &QAction::triggered, this, &QVX_MainWindow::slDuplicateDisplay);
-    // The analog display works; the other types stay pending until their
+    // The new-analog, close-all and duplicate commands are connected by the
+    // action catalogue; the other display types stay pending until their
     // classes draw.
-    vReleasePendingAction(poActNewAnalogDisplay);
-    vReleasePendingAction(poActCloseDisplays);
-    vReleasePendingAction(poActDuplicateDisplay);
     enableDisplayWindowActions(false);
     vConnectAnalogToolBar();
     if (poControl)

@@ -3,6 +3,7 @@
 // display, display ids, activation, closing one or all, tab close, floating
 // and docking, and the analog tool bar's commands reaching the right display.
 #include "qvx_analogdisplay.h"
+#include "qvx_analogdisplaysetup.h"
 #include "qvx_basedisplaycontrol.h"
 #include "qvx_basedisplayscreen.h"
 #include "qvx_debuglog.h"
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void updateFromInactiveDisplayChangesNothing();
     void floatDockRoundTrip();
     void floatingWindowClosedByHand();
+    void duplicateDisplay();
+    void distributeColours();
 
 private:
     QVX_MainWindow *poBuild();
@@ -363,6 +366,52 @@ void QVX_DisplayWindowsTest::floatingWindowClosedByHand()
     poWindow->close();
     m_poWindow.reset();
     QVERIFY(poFloating.isNull());
+}
+
+void QVX_DisplayWindowsTest::duplicateDisplay()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    auto *poSource = static_cast<QVX_AnalogDisplay *>(poAnalog(0));
+    const QStringList lsNames = poSource->getDisplaySetup().lsChannelNames;
+    QVERIFY(!lsNames.isEmpty());
+    vActivate(poSource);
+    poWindow->poActDuplicateDisplay->trigger();
+    auto *poCopy = static_cast<QVX_AnalogDisplay *>(poAnalog(1));
+    QVERIFY(poCopy);
+    QCOMPARE(poCopy->getDisplaySetup().lsChannelNames, lsNames);
+    QCOMPARE(R()->getNrOfDisplays(0), 2u);
+    // Without an active display nothing is duplicated.
+    poWindow->slCloseDisplays();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    poWindow->slDuplicateDisplay();
+    QCOMPARE(R()->getNrOfAllDisplays(0), 0u);
+}
+
+void QVX_DisplayWindowsTest::distributeColours()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    auto *poSource = static_cast<QVX_AnalogDisplay *>(poAnalog(0));
+    auto *poOther = static_cast<QVX_AnalogDisplay *>(poNewAnalog());
+    QVX_AnalogDisplaySetup oSource = poSource->getDisplaySetup();
+    QVERIFY(oSource.dwPaletteCount >= 1);
+    for (QColor &roColor : oSource.loBackground)
+        roColor = QColor(1, 2, 3);
+    for (QColor &roColor : oSource.loCommentText)
+        roColor = QColor(4, 5, 6);
+    poSource->applyDisplaySetup(oSource, true);
+    const QVX_AnalogDisplaySetup oOtherBefore = poOther->getDisplaySetup();
+
+    // Without the source's request nothing changes.
+    poWindow->slDistrDisplaySettings(poSource);
+    QCOMPARE(poOther->getDisplaySetup().loBackground, oOtherBefore.loBackground);
+
+    poSource->lDistrColorsOnly = 1;
+    poWindow->slDistrDisplaySettings(poSource);
+    const QVX_AnalogDisplaySetup oOtherAfter = poOther->getDisplaySetup();
+    QCOMPARE(oOtherAfter.loBackground, poSource->getDisplaySetup().loBackground);
+    QCOMPARE(oOtherAfter.loCommentText, oOtherBefore.loCommentText);
+    QCOMPARE(oOtherAfter.lPaletteIndex, oOtherBefore.lPaletteIndex);
+    QCOMPARE(oOtherAfter.lsChannelNames, oOtherBefore.lsChannelNames);
 }
 
 QTEST_MAIN(QVX_DisplayWindowsTest)
