@@ -7,6 +7,8 @@
 #include "qvx_basedisplaycontrol.h"
 #include "qvx_basedisplayscreen.h"
 #include "qvx_debuglog.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
 #include "qvx_displaycontrol.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
@@ -43,6 +45,8 @@ private Q_SLOTS:
     void updateFromInactiveDisplayChangesNothing();
     void floatDockRoundTrip();
     void floatingWindowClosedByHand();
+    void checkCreateDisplays_data();
+    void checkCreateDisplays();
     void duplicateDisplay();
     void distributeColours();
 
@@ -366,6 +370,44 @@ void QVX_DisplayWindowsTest::floatingWindowClosedByHand()
     poWindow->close();
     m_poWindow.reset();
     QVERIFY(poFloating.isNull());
+}
+
+void QVX_DisplayWindowsTest::checkCreateDisplays_data()
+{
+    QTest::addColumn<bool>("bCloseFirst");
+    QTest::addColumn<bool>("bEmpty");
+    QTest::addColumn<int>("lExpected");
+    QTest::newRow("analog inputs, no display") << true << false << 1;
+    QTest::newRow("analog inputs, a display is open") << false << false << 1;
+    QTest::newRow("empty list") << true << true << 0;
+}
+
+void QVX_DisplayWindowsTest::checkCreateDisplays()
+{
+    QFETCH(bool, bCloseFirst);
+    QFETCH(bool, bEmpty);
+    QFETCH(int, lExpected);
+    QVX_MainWindow *poWindow = poBuild();
+    if (bCloseFirst) {
+        poWindow->slCloseDisplays();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::vector<QVX_Channel *> vpoChannels;
+    QVX_Device *poDevice = QVX_Settings::poGetInstance()->poGetDevice(0);
+    QVERIFY(poDevice);
+    if (!bEmpty) {
+        for (int i = 0; i < poDevice->m_voAIChannels.size(); ++i)
+            vpoChannels.push_back(poDevice->m_voAIChannels.at(i));
+        QVERIFY(!vpoChannels.empty());
+    }
+    poWindow->slCheckCreateDisplays(&vpoChannels);
+    QCOMPARE(static_cast<int>(R()->getNrOfDisplays(0)), lExpected);
+    if (lExpected == 1 && bCloseFirst) {
+        // The new display got the channels.
+        QCOMPARE(poAnalog(0)->getDataRequest() != nullptr, true);
+        QCOMPARE(static_cast<QVX_AnalogDisplay *>(poAnalog(0))->getDisplaySetup().lsChannelNames.size(),
+                 static_cast<int>(vpoChannels.size()));
+    }
 }
 
 void QVX_DisplayWindowsTest::duplicateDisplay()
