@@ -165,9 +165,12 @@ void QVX_BaseDisplay::slRemoveChannelsInternal(std::vector<QVX_Channel *> *pvpoC
         const int32_t i = R->lGetChannelIdIndex(po->lGetChID());
         if (i < 0)
             continue;
-        // The request's id list and channel lists drop the channel together.
-        QVX_Channel *poListed = R->poFindChannel(po->lGetChID());
-        R->vRemoveChannel(poListed ? poListed : po, true);
+        // A card channel may be listed by its file channel once its data
+        // exist: both leave the request.
+        if (QVX_FileChannel *poFile = po->poGetFileChannel())
+            if (static_cast<QVX_Channel *>(poFile) != po)
+                R->vRemoveChannel(poFile, false);
+        R->vRemoveChannel(po, true);
     }
     poControl->clearAreaCaches();
     if (R->lGetNumChannelIds() == 0)

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -68,6 +69,10 @@ private Q_SLOTS:
     void acceptRules();
     void mimeAndIcon();
     void truncatedDropAddsNothing();
+    void dropAddsWithMoveOrCopy_data();
+    void dropAddsWithMoveOrCopy();
+    void scrollBarXSteps();
+    void removingLastChannelAborts();
     void trigLevelDrag_data();
     void trigLevelDrag();
     void setupRoundTrip();
@@ -260,6 +265,8 @@ void QvxAnalogDisplayTest::truncatedDropAddsNothing()
     QCOMPARE(dwStartCards(), 0u);
     QVX_AnalogDisplay oDisplay(0, m_poSettings, nullptr);
     oDisplay.setAttribute(Qt::WA_DeleteOnClose, false);
+    oDisplay.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oDisplay));
     const int lId = m_poSettings->poGetDevice(0)->poGetAIChannel(0)->lGetChID();
     for (const QByteArray& ay : {QByteArray("\0\0\0", 3), QByteArray("\x7f\xff\xff\x00", 4)}) {
         QByteArray ayPayload = ay;
@@ -270,10 +277,86 @@ void QvxAnalogDisplayTest::truncatedDropAddsNothing()
         auto* poMime = new QMimeData;
         poMime->setData("analogchannel", ayPayload);
         QDropEvent oDrop(QPointF(10, 10), Qt::CopyAction | Qt::MoveAction, poMime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&oDisplay, &oDrop);
+        static_cast<QObject&>(oDisplay).event(&oDrop);
         QCOMPARE(oDisplay.getDataRequest()->lGetNumChannelIds(), 0);
         delete poMime;
     }
+}
+
+void QvxAnalogDisplayTest::dropAddsWithMoveOrCopy_data()
+{
+    QTest::addColumn<bool>("bControl");
+    QTest::newRow("moved") << false;
+    QTest::newRow("copied with Control") << true;
+}
+
+void QvxAnalogDisplayTest::dropAddsWithMoveOrCopy()
+{
+    QFETCH(bool, bControl);
+    QCOMPARE(dwStartCards(), 0u);
+    QVX_AnalogDisplay oDisplay(1, m_poSettings, nullptr);
+    oDisplay.setAttribute(Qt::WA_DeleteOnClose, false);
+    // The drop goes to the frame's event handler directly: the offscreen
+    // platform delivers no drag and drop of its own.
+    oDisplay.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oDisplay));
+    const int lId = m_poSettings->poGetDevice(0)->poGetAIChannel(0)->lGetChID();
+    QByteArray ay;
+    QDataStream(&ay, QIODevice::WriteOnly) << qint32(lId) << qint32(987654);
+    QMimeData oMime;
+    oMime.setData("analogchannel", ay);
+    QDropEvent oDrop(QPointF(10, 10), Qt::CopyAction | Qt::MoveAction, &oMime, Qt::LeftButton,
+                     bControl ? Qt::ControlModifier : Qt::NoModifier);
+    static_cast<QObject&>(oDisplay).event(&oDrop);
+    // The known id is added once; the unknown one adds nothing.
+    QCOMPARE(oDisplay.getDataRequest()->lGetNumChannelIds(), 1);
+    QCOMPARE(oDisplay.getDataRequest()->lGetChannelIdAt(0), lId);
+    QVERIFY(oDrop.isAccepted());
+    QCOMPARE(oDrop.dropAction(), bControl ? Qt::CopyAction : Qt::MoveAction);
+    // The same channel again from another display: present already, not accepted.
+    QDropEvent oAgain(QPointF(10, 10), Qt::CopyAction | Qt::MoveAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+    oAgain.setAccepted(false);
+    static_cast<QObject&>(oDisplay).event(&oAgain);
+    QCOMPARE(oDisplay.getDataRequest()->lGetNumChannelIds(), 1);
+    QVERIFY(!oAgain.isAccepted());
+}
+
+void QvxAnalogDisplayTest::scrollBarXSteps()
+{
+    QVX_AnalogDisplay oDisplay(0, nullptr, nullptr);
+    oDisplay.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVX_BaseDisplayControl* c = oDisplay.poGetControl();
+    QScrollBar* poBar = oDisplay.poGetScrollBarX();
+    QMetaObject::invokeMethod(&oDisplay, "slSetScrollBarX", Q_ARG(int, 0), Q_ARG(int, 100), Q_ARG(int, 10),
+                              Q_ARG(int, 1), Q_ARG(int, 0));
+    QVERIFY(!poBar->isHidden());
+    // Left arrow at the minimum: nothing.
+    poBar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QVERIFY(!oDisplay.bIgnoreScrollX);
+    QVERIFY(!c->bUserNavigated);
+    // Inside the range: the controller steps, the bar's own value change is skipped.
+    poBar->setValue(50);
+    c->bUserNavigated = false;
+    poBar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QVERIFY(!oDisplay.bIgnoreScrollX);
+    QVERIFY(!c->bUserNavigated);
+    // A value the user set counts as navigation.
+    poBar->setValue(20);
+    QVERIFY(c->bUserNavigated);
+}
+
+void QvxAnalogDisplayTest::removingLastChannelAborts()
+{
+    QCOMPARE(dwStartCards(), 0u);
+    QVX_AnalogDisplay oDisplay(0, m_poSettings, nullptr);
+    oDisplay.setAttribute(Qt::WA_DeleteOnClose, false);
+    std::vector<QVX_Channel*> vpo{m_poSettings->poGetDevice(0)->poGetAIChannel(0)};
+    oDisplay.slAddChannels(&vpo, false);
+    QCOMPARE(oDisplay.getDataRequest()->lGetNumChannelIds(), 1);
+    oDisplay.poGetThread()->m_bAbort = false;
+    oDisplay.slRemoveChannels(&vpo);
+    QCOMPARE(oDisplay.getDataRequest()->lGetNumChannelIds(), 0);
+    QVERIFY(oDisplay.poGetThread()->m_bAbort);
 }
 
 void QvxAnalogDisplayTest::trigLevelDrag_data()
