@@ -335,6 +335,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
 
 QVX_MainWindow::~QVX_MainWindow()
 {
+    vDeleteFloatingWindows();
     if (poControl)
         poControl->vSetProject(nullptr);
     delete poProject;

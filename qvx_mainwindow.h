@@ -53,6 +53,7 @@ class QVX_DlgTimestampTableDialog;
 class QVX_DlgTrigSettings;
 class QVX_PreviewDisplay;
 class QVX_ToolButton;
+class QVX_AnalogDisplay;
 class QVX_BaseDisplay;
 class QVX_CalculationControl;
 class QVX_CalculationData;
@@ -862,4 +863,164 @@ public:
     /// the settings.
     void keepDocksOnScreen();
     // ---- end of the stored-setups block ----
+    // ---- Display windows: creation (qvx_mainwindow_displays.cpp) ----
+public:
+    // The smallest non-negative display id no open display of the type uses;
+    // -1 for a type outside 0 ... 5.
+    int32_t lNextDisplayId(int lType) const;
+    // The display that has the input focus of the display area; null when none.
+    QVX_BaseDisplay *poGetActiveDisplay() const;
+    int32_t lGetActiveDisplayId() const { return lActiveDisplayId; }
+    int32_t lGetActiveDigitalDisplayId() const { return lActiveDigitalDisplayId; }
+    // The top-level window that holds a floating display; null when docked.
+    QWidget *floatingWindowOf(QVX_BaseDisplay *poDisplay) const;
+
+public Q_SLOTS:
+    void slNewAnalogDisplay();
+    // Creates the display types that newly added channels need (only those
+    // whose display class exists in the build).
+    void slCheckCreateDisplays(std::vector<QVX_Channel *> *pvpoChannels);
+
+Q_SIGNALS:
+    void sigUpdateDisplayChLabels();
+    void sigChNameChanged(QVX_Channel *poChannel);
+    void sigChColorChanged(QVX_Channel *poChannel);
+    void sigEasyGenUpdateDisplays();
+
+private:
+    // Connects the new-display, close and tool-bar commands once per window.
+    void vConnectDisplayCommands();
+    void connectCommonDisplaySignals(QVX_BaseDisplay *poDisplay);
+    // Steps of a creation that follow the per-type connections.
+    void vFinishNewDisplay(QVX_BaseDisplay *poDisplay);
+    void enableDisplayWindowActions(bool bEnable);
+    void connectPreviewDisplay(QVX_BaseDisplay *poDisplay, bool bConnect);
+    bool bDisplayCommandsConnected = false;
+
+    // ---- Display windows: management (qvx_mainwindow_displaywindows.cpp) ----
+public Q_SLOTS:
+    void slADispClose(int lDisplayId);
+    void slSetDisplayFloating(bool bFloating);
+    // Pointers to the displays of every type whose bit is set in the mask (all for 0).
+    void slGetDisplayList(QList<QVX_BaseDisplay *> *ploDisplays, int lTypeMask);
+
+private:
+    // Makes the display the active one and brings its tool bar.
+    void activateDisplay(QVX_BaseDisplay *poDisplay);
+    // Takes a closing display out of the registry, the sync groups and the
+    // floating list, then closes its own window (re-entry safe).
+    void vCloseDisplay(QVX_BaseDisplay *poDisplay);
+    // Type id of an accessible display name; -1 for any other name.
+    static int lDisplayTypeOfName(const QString &sName);
+    // Closes and deletes the floating windows (destructor, before the singletons go).
+    void vDeleteFloatingWindows();
+    QPointer<QVX_BaseDisplay> poActiveDisplay;
+    int32_t lActiveDisplayId = 0;
+    int32_t lActiveDigitalDisplayId = 0;
+    // Floating windows (parentless, owned here) and the geometry each display
+    // had in the display area before it floated.
+    QList<QPointer<QWidget>> lpoFloatingWindows;
+    QSet<QVX_BaseDisplay *> setClosingDisplays;
+
+    // ---- Display tool-bar commands (qvx_mainwindow_displaytools.cpp) ----
+public Q_SLOTS:
+    void slUpdateAnalogDisplayToolBar(QVX_BaseDisplay *poAnalogDisplay);
+    void slADispGridButton(bool bState);
+    void slADispTrigLineButton(bool bState);
+    void slADispHideCursorButton(bool bState);
+    void slADispTrigLvlButton(bool bState);
+    void slADispTimestampButton(bool bState);
+    void slADispIgnoreTimestampsButton(bool bState);
+    void slADispTrigPosInterpolationButton(bool bState);
+    void slADispSegmentBordersButton(bool bState);
+    void slADispZoomBookmarksButton(bool bState);
+    void slADispCommentsButton(bool bState);
+    void slADispSpreadYButton(bool bState);
+    void slADispHistoryModeButton(bool bState);
+    void slADispClearHistoryButton();
+    void slADispZoomScaleButton(bool bState);
+    void slADispHideYScaleButton(bool bState);
+    void slADispPopupChannelNamesButton(bool bState);
+    void slADispZoomRectButton(QAction *poZoomRectAction);
+    void slDispSyncCmdButton(bool bState);
+    void slADispSyncConnectionButton();
+
+Q_SIGNALS:
+    void sigADispGridButton(int lDispId, bool bState);
+    void sigADispTrigLineButton(int lDispId, bool bState);
+    void sigADispHideCursorButton(int lDispId, bool bState);
+    void sigADispTrigLvlButton(int lDispId, bool bState);
+    void sigADispTimestampButton(int lDispId, bool bState);
+    void sigADispTrigPosInterpolButton(int lDispId, bool bState);
+    void sigADispIgnoreTimestampsButton(int lDispId, bool bState);
+    void sigADispSegmentBordersButton(int lDispId, bool bState);
+    void sigADispZoomBookmarksButton(int lDispId, bool bState);
+    void sigADispCommentsButton(int lDispId, bool bState);
+    void sigADispSpreadYButton(int lDispId, bool bState);
+    void sigADispHistoryModeButton(int lDispId, bool bState);
+    void sigADispClearHistoryButton(int lDispId);
+    void sigADispZoomRectButton(int lDispId, int lMode);
+    void sigADispZoomScaleButton(int lDispId, bool bState);
+    void sigADispSampleDrawMode(int lDispId, int lMode);
+    void sigADispHideYScaleButton(int lDispId, bool bState);
+    void sigADispPopupChannelNamesButton(int lDispId, bool bState);
+    void sigADispNextColorPalette(int lDispId);
+    void sigADispZoomCursorButton(int lDispId);
+    void sigADispZoomIn2xButton(int lDispId);
+    void sigADispZoomOut2xButton(int lDispId);
+    void sigADispZoomFullAreaButton(int lDispId);
+    void sigADispZoomBestFitButton(int lDispId);
+    void sigADispZoomBestFitXButton(int lDispId);
+    void sigADispZoomBestFitYButton(int lDispId);
+    void sigADispZoomInXAxeButton(int lDispId);
+    void sigADispZoomOutXAxeButton(int lDispId);
+    void sigADispZoomInYAxeButton(int lDispId);
+    void sigADispZoomOutYAxeButton(int lDispId);
+    void sigADispJumpTriggerButton(int lDispId);
+    void sigADispStopButton(int lDispId);
+    void sigADispUndoButton(int lDispId);
+    void sigADispRedoButton(int lDispId);
+    // The digital members of an analog tool bar's group relay (no digital
+    // display class is in the build yet, so nothing listens).
+    void sigDDispGridButton(int lDispId, bool bState);
+    void sigDDispTrigLineButton(int lDispId, bool bState);
+    void sigDDispHideCursorButton(int lDispId, bool bState);
+    void sigDDispTimestampButton(int lDispId, bool bState);
+    void sigDDispIgnoreTimestampsButton(int lDispId, bool bState);
+    void sigDDispSegmentBordersButton(int lDispId, bool bState);
+    void sigDDispZoomBookmarksButton(int lDispId, bool bState);
+    void sigDDispCommentsButton(int lDispId, bool bState);
+    void sigDDispHistoryModeButton(int lDispId, bool bState);
+    void sigDDispClearHistoryButton(int lDispId);
+    void sigDDispZoomRectButton(int lDispId, int lMode);
+
+private:
+    // Connects the analog tool bar's actions to their button slots.
+    void vConnectAnalogToolBar();
+    // Connects a new analog display to the analog tool-bar signals.
+    void vConnectAnalogCommands(QVX_BaseDisplay *poDisplay);
+    // The members of the active display's sync group when the display-sync
+    // command is on and the group has members; otherwise only the active display.
+    std::vector<QVX_BaseDisplay *> vpoRelayTargets(int lSyncClass, int lType, int32_t lDispId) const;
+    // S+ relay of an analog button: analog members get pfnA, digital members pfnD.
+    template <typename... Args>
+    void vRelayAD(void (QVX_MainWindow::*pfnA)(int, Args...), void (QVX_MainWindow::*pfnD)(int, Args...),
+                  Args... args);
+    // S relay: only the analog members.
+    template <typename... Args>
+    void vRelayA(void (QVX_MainWindow::*pfnA)(int, Args...), Args... args);
+    void setADispZoomRectMode(int lMode);
+
+    // ---- Display duplication and colour distribution (qvx_mainwindow_duplicate.cpp) ----
+public Q_SLOTS:
+    // Hands the source's colour palettes to every display of its type while
+    // the source's distribution flag is 1.
+    void slDistrDisplaySettings(QVX_BaseDisplay *poBaseDisplay);
+    // A new display of the active display's type with its whole setup and channels.
+    void slDuplicateDisplay();
+
+private:
+    void duplicateAnalogDisplay(QVX_AnalogDisplay *poSource);
+    // Set while an update slot writes the buttons: their toggles are not commands.
+    bool bUpdatingDisplayToolBar = false;
 };

@@ -3,10 +3,12 @@
 // chosen, and the delayed start-up.
 #include "qvx_mainwindow.h"
 
+#include "qvx_basedisplay.h"
 #include "qvx_debuglog.h"
 #include "qvx_devaichannel.h"
 #include "qvx_devdichannel.h"
 #include "qvx_device.h"
+#include "qvx_displaycontrol.h"
 #include "qvx_dlgautomation.h"
 #include "qvx_dockwidget.h"
 #include "qvx_pluginmanager.h"
@@ -188,8 +190,22 @@ void QVX_MainWindow::clearDigitalInputMasks()
 void QVX_MainWindow::vFillStartDisplays(bool bMarkFilled)
 {
     // The first digital and the first analog display get every input
-    // channel; without display windows there is nothing to fill.
-    Q_UNUSED(bMarkFilled)
+    // channel of the cards in use; each keeps the channels it accepts.
+    std::vector<QVX_Channel *> vpoChannels;
+    for (uint32_t d = 0; d < poSettings->dwGetDeviceCount(); ++d) {
+        QVX_Device *poDevice = poSettings->poGetDevice(d);
+        for (int i = 0; i < poDevice->m_voAIChannels.size(); ++i)
+            vpoChannels.push_back(poDevice->m_voAIChannels.at(i));
+        for (int i = 0; i < poDevice->m_voDIChannels.size(); ++i)
+            vpoChannels.push_back(poDevice->m_voDIChannels.at(i));
+    }
+    if (QVX_BaseDisplay *poDigital = poDisplayControl->getDigitalDisplay(0)) {
+        poDigital->slAddChannels(&vpoChannels);
+        if (bMarkFilled)
+            bDisplaysFilledAtStart = true;
+    }
+    if (QVX_BaseDisplay *poAnalog = poDisplayControl->getAnalogDisplay(0))
+        poAnalog->slAddChannels(&vpoChannels);
 }
 
 void QVX_MainWindow::vImportStartDataFiles(const QStringList &lsStartList)

@@ -97,7 +97,8 @@ void vCheckWindow(QVX_MainWindow *poWindow)
 
     vCheck(poWindow->isVisible(), "the main window is not visible");
     vCheck(poWindow->windowState() & Qt::WindowMaximized, "the main window is not maximised");
-    vCheck(poWindow->windowTitle() == QVX_Settings::poGetInstance()->sGetProgramTitle(),
+    // A maximised display window adds " - [its title]" to the program title.
+    vCheck(poWindow->windowTitle().startsWith(QVX_Settings::poGetInstance()->sGetProgramTitle()),
            "the title is \"" + poWindow->windowTitle() + "\"");
     vCheck(poWindow->poGetStatusLabel() && poWindow->poGetStatusLabel()->text() == "Ready",
            "the status label does not read \"Ready\"");

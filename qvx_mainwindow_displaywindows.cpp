@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Display windows: activation, closing, floating and docking, display lists.
+#include "qvx_mainwindow.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <functional>
+
+#include "qvx_basedisplay.h"
+#include "qvx_basedisplaycontrol.h"
+#include "qvx_control.h"
+#include "qvx_displaycontrol.h"
+#include "qvx_mdiarea.h"
+#include "qvx_names.h"
+#include "qvx_previewdisplay.h"
+#include "qvx_settings.h"
+#include "qvx_syncdispcontrol.h"
+#include "qvx_toolbar.h"
+
+namespace {
+// Watches a floating display window: closing the window closes its display,
+// and the Escape key, which would reject the dialog, is swallowed.
+class FloatingWindowWatcher : public QObject
+{
+public:
+    FloatingWindowWatcher(std::function<void()> fnClosed, QObject *poParent)
+        : QObject(poParent), m_fnClosed(std::move(fnClosed))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *poObject, QEvent *poEvent) override
+    {
+        if (poEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(poEvent)->key() == Qt::Key_Escape)
+            return true;
+        if (poEvent->type() == QEvent::Close && m_fnClosed) {
+            poEvent->ignore();
+            m_fnClosed();
+            return true;
+        }
+        return QObject::eventFilter(poObject, poEvent);
+    }
+
+private:
+    std::function<void()> m_fnClosed;
+};
+
+const char *const pszFloatGeometry = "qvxFloatGeometry";
+const char *const pszFloatState = "qvxFloatState";
+} // namespace
+
+QVX_BaseDisplay *QVX_MainWindow::poGetActiveDisplay() const
+{
+    return poActiveDisplay.data();
+}
+
+int QVX_MainWindow::lDisplayTypeOfName(const QString &sName)
+{
+    const QString *const apsNames[] = {&QVX_Names::sAnalogDisplay, &QVX_Names::sDigitalDisplay, &QVX_Names::sFFTDisplay,
+                                       &QVX_Names::sHistogramDisplay, &QVX_Names::sSpreadDisplay, &QVX_Names::sXYDisplay};
+    for (int i = 0; i < 6; ++i) {
+        if (sName == *apsNames[i])
+            return i;
+    }
+    return -1;
+}
+
+void QVX_MainWindow::slWindowActivated(QMdiSubWindow *poSubWindow)
+{
+    if (!poSubWindow || bClosing)
+        return;
+    auto *poDisplay = qobject_cast<QVX_BaseDisplay *>(poSubWindow->widget());
+    if (!poDisplay || poDisplay == poActiveDisplay)
+        return;
+    activateDisplay(poDisplay);
+}
+
+void QVX_MainWindow::activateDisplay(QVX_BaseDisplay *poDisplay)
+{
+    const int lType = lDisplayTypeOfName(poDisplay->accessibleName());
+    if (lType < 0)
+        return;
+    lActiveDisplayId = poDisplay->lDisplayId;
+    poActiveDisplay = poDisplay;
+    if (lType == 1)
+        lActiveDigitalDisplayId = poDisplay->lDisplayId;
+    if (lType == 0)
+        slUpdateAnalogDisplayToolBar(poDisplay);
+}
+
+void QVX_MainWindow::slADispClose(int lDisplayId)
+{
+    if (QVX_BaseDisplay *poDisplay = poDisplayControl->findDisplay(0, lDisplayId))
+        vCloseDisplay(poDisplay);
+    if (poDisplayControl->getNrOfDisplaysInMode(0, 1) == 0)
+        setAnalogDisplayToolsVisible(false);
+    if (poDisplayControl->getNrOfAllDisplays(1) == 0) {
+        poActiveDisplay = nullptr;
+        enableDisplayWindowActions(false);
+    }
+    slAppSettingsChanged();
+}
+
+void QVX_MainWindow::vCloseDisplay(QVX_BaseDisplay *poDisplay)
+{
+    if (!poDisplay || setClosingDisplays.contains(poDisplay))
+        return;
+    setClosingDisplays.insert(poDisplay);
+    QVX_SyncDispControl::poGetInstance()->deregisterDisplay(poDisplay);
+    disconnect(this, nullptr, poDisplay, nullptr);
+    if (poControl)
+        disconnect(poControl, nullptr, poDisplay, nullptr);
+    poDisplayControl->removeDisplay(poDisplay);
+    if (poActiveDisplay == poDisplay)
+        poActiveDisplay = nullptr;
+    if (poDisplay->bFloating) {
+        // The floating window goes with its display.
+        QWidget *poWindow = floatingWindowOf(poDisplay);
+        lpoFloatingWindows.removeAll(QPointer<QWidget>(poWindow));
+        if (poWindow) {
+            poWindow->hide();
+            poWindow->deleteLater();
+        }
+    } else if (auto *poSubWindow = qobject_cast<QMdiSubWindow *>(poDisplay->parentWidget())) {
+        // The display's own window, not the active one: a close-all pass or an
+        // inactive window's close button must not close another display.
+        poSubWindow->close();
+    }
+    setClosingDisplays.remove(poDisplay);
+}
+
+void QVX_MainWindow::slCloseDisplays()
+{
+    enableDisplayWindowActions(false);
+    for (QVX_BaseDisplay *poDisplay : poDisplayControl->getDisplayList(255)) {
+        if (poDisplay->bFloating)
+            poDisplay->close();
+    }
+    poMdiArea->closeAllSubWindows();
+}
+
+void QVX_MainWindow::slDisplaysAbortProgress()
+{
+    if (poPreviewDisplay)
+        poPreviewDisplay->slAbortPreview();
+    for (QVX_BaseDisplay *poDisplay : poDisplayControl->getDisplayList(255)) {
+        if (poDisplay->poControl)
+            poDisplay->poControl->abortUpdate(false);
+    }
+}
+
+void QVX_MainWindow::slMdiAreaTabClosed(int lIndex)
+{
+    const QList<QMdiSubWindow *> loWindows = poMdiArea->subWindowList(QMdiArea::CreationOrder);
+    if (lIndex >= 0 && lIndex < loWindows.size())
+        loWindows.at(lIndex)->close();
+}
+
+void QVX_MainWindow::slSetActiveSubWindow(QWidget *poWidget)
+{
+    if (auto *poSubWindow = qobject_cast<QMdiSubWindow *>(poWidget))
+        poMdiArea->setActiveSubWindow(poSubWindow);
+}
+
+void QVX_MainWindow::slGetDisplayList(QList<QVX_BaseDisplay *> *ploDisplays, int lTypeMask)
+{
+    if (!ploDisplays)
+        return;
+    *ploDisplays = poDisplayControl->getDisplayList(lTypeMask == 0 ? 255 : lTypeMask);
+}
+
+QWidget *QVX_MainWindow::floatingWindowOf(QVX_BaseDisplay *poDisplay) const
+{
+    if (!poDisplay || !poDisplay->bFloating)
+        return nullptr;
+    QWidget *poWindow = poDisplay->parentWidget();
+    while (poWindow && poWindow->parentWidget())
+        poWindow = poWindow->parentWidget();
+    return poWindow;
+}
+
+void QVX_MainWindow::slSetDisplayFloating(bool bFloating)
+{
+    auto *poDisplay = qobject_cast<QVX_BaseDisplay *>(sender());
+    if (!poDisplay || !poDisplayControl->findDisplay(static_cast<uint32_t>(poDisplay->getDisplayType()),
+                                                     poDisplay->lDisplayId))
+        return;
+    const int lType = poDisplay->getDisplayType();
+    const bool bWithPreview = lType == 0 || lType == 4;
+    if (bFloating) {
+        if (poDisplay->bFloating)
+            return;
+        auto *poSubWindow = qobject_cast<QMdiSubWindow *>(poDisplay->parentWidget());
+        auto *poWindow = new QDialog(nullptr, Qt::Window);
+        poWindow->setWindowTitle(poDisplay->sGetTitle());
+        connect(poDisplay, &QVX_BaseDisplay::sigNewDisplayTitle, poWindow, &QWidget::setWindowTitle);
+        auto *poLayout = new QVBoxLayout(poWindow);
+        poLayout->setContentsMargins(0, 0, 0, 0);
+        auto *poSplitter = new QSplitter(Qt::Vertical, poWindow);
+        poLayout->addWidget(poSplitter);
+        if (bWithPreview) {
+            connectPreviewDisplay(poDisplay, false);
+            auto *poPreview = new QVX_PreviewDisplay(poSettings, poWindow);
+            poPreview->setMinimumHeight(50);
+            poPreview->slSetVisible(true);
+            const int lState = poSettings ? poSettings->lGetGUIState() : 0;
+            if (lState == 5 || lState == 8)
+                poPreview->setEnabled(false);
+            poSplitter->addWidget(poPreview);
+        }
+        if (poSubWindow) {
+            poMdiArea->removeSubWindow(poDisplay);
+            // The emptied sub-window of this display, not the active one.
+            poSubWindow->close();
+        }
+        poDisplay->bFloating = true;
+        poSplitter->addWidget(poDisplay);
+        poDisplay->show();
+        poWindow->installEventFilter(new FloatingWindowWatcher(
+            [poDisplay] { poDisplay->close(); }, poWindow));
+        if (poActiveDisplay == poDisplay)
+            poActiveDisplay = nullptr;
+        if (poDisplayControl->getNrOfAllDisplays(1) == 0) {
+            if (lType == 0)
+                setAnalogDisplayToolsVisible(false);
+        }
+        poWindow->show();
+        const QVariant oGeometry = poDisplay->property(pszFloatGeometry);
+        if (oGeometry.isValid() && !oGeometry.toRect().isEmpty()) {
+            poWindow->move(oGeometry.toRect().topLeft());
+            poWindow->resize(oGeometry.toRect().size());
+            poWindow->setWindowState(static_cast<Qt::WindowStates>(poDisplay->property(pszFloatState).toInt()));
+        }
+        lpoFloatingWindows.append(poWindow);
+    } else {
+        if (!poDisplay->bFloating)
+            return;
+        QWidget *poWindow = floatingWindowOf(poDisplay);
+        lpoFloatingWindows.removeAll(QPointer<QWidget>(poWindow));
+        if (poWindow) {
+            poDisplay->setProperty(pszFloatState, static_cast<int>(poWindow->windowState()));
+            // Position (of the frame) and size, as move and resize take them back.
+            const QRect oNormal = poWindow->normalGeometry();
+            const bool bMaximised = poWindow->windowState() & Qt::WindowMaximized;
+            poDisplay->setProperty(pszFloatGeometry, bMaximised && oNormal.isValid()
+                                                         ? oNormal
+                                                         : QRect(poWindow->pos(), poWindow->size()));
+            for (QObject *poChild : poWindow->children()) {
+                if (auto *poWatcher = dynamic_cast<FloatingWindowWatcher *>(poChild))
+                    poWindow->removeEventFilter(poWatcher);
+            }
+        }
+        poDisplay->bFloating = false;
+        if (bWithPreview)
+            connectPreviewDisplay(poDisplay, true);
+        QMdiSubWindow *poSubWindow =
+            poMdiArea->addDisplaySubWindow(poDisplay, QIcon(poDisplay->getDisplayIcon()), Qt::WindowFlags());
+        poDisplay->show();
+        poSubWindow->setFocus(Qt::OtherFocusReason);
+        if (lType == 0)
+            slUpdateAnalogDisplayToolBar(poDisplay);
+        if (poWindow) {
+            poWindow->close();
+            poWindow->deleteLater();
+        }
+    }
+}
+
+void QVX_MainWindow::vDeleteFloatingWindows()
+{
+    // Parentless windows would outlive the main window and keep displays
+    // wired to singletons that the destructor deletes.
+    const QList<QPointer<QWidget>> lpoWindows = lpoFloatingWindows;
+    lpoFloatingWindows.clear();
+    for (const QPointer<QWidget> &poWindow : lpoWindows)
+        delete poWindow.data();
+}
