@@ -2,12 +2,14 @@
 #include "qvx_documentation.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
 // There is one language of the documentation; the folder does not follow the
 // interface language.
 const char *const g_szDocumentationFolder = "/usr/share/doc/packages/Quvex6/english/";
+const char *const g_szManualFile = "quvex6_manual.pdf";
 }
 
 QVX_Documentation *QVX_Documentation::m_poInstance = nullptr;
@@ -24,6 +26,12 @@ QVX_Documentation *QVX_Documentation::poGetInstance()
     return m_poInstance;
 }
 
+void QVX_Documentation::vDeleteInstance()
+{
+    delete m_poInstance;
+    m_poInstance = nullptr;
+}
+
 QString QVX_Documentation::sGetDocumentPath(const QString &sFileName)
 {
     return QString::fromLatin1(g_szDocumentationFolder) + QLatin1Char('/') + sFileName;
@@ -32,4 +40,14 @@ QString QVX_Documentation::sGetDocumentPath(const QString &sFileName)
 void QVX_Documentation::vOpenHelpPage(const QString &sPage)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(sGetDocumentPath(sPage)));
+}
+
+bool QVX_Documentation::bManualExists() const
+{
+    return QFileInfo::exists(sGetDocumentPath(QString::fromLatin1(g_szManualFile)));
+}
+
+bool QVX_Documentation::bHelpAvailable() const
+{
+    return false;
 }

@@ -36,6 +36,10 @@ public:
     void vSetSpreadView(int lDisplayId, double dXStart, double dXEnd);
     void vSetSpreadCursor(int lDisplayId, DISPLAY_CURSOR eCursor, QPointF* poPosition, QString sUnit);
 
+Q_SIGNALS:
+    // The display descriptions changed.
+    void sigDisplayInfosUpdated();
+
 public Q_SLOTS:
     void slLockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor);
     void slUnlockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor);

@@ -78,6 +78,17 @@ if(TARGET qvxgui)
                            ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endforeach()
   endforeach()
+
+  # The screenshot check runs a second time on a real X server when one can
+  # be started, so the picture shows what a desktop shows.
+  find_program(QVX_XVFB_RUN xvfb-run)
+  if(TARGET qvxscreenshot_test AND QVX_XVFB_RUN)
+    add_test(NAME app.qvxscreenshot_test.xvfb
+             COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:qvxscreenshot_test>
+             WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
+    set_tests_properties(app.qvxscreenshot_test.xvfb PROPERTIES LABELS "gui;app;xvfb"
+                         ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+  endif()
 endif()
 
 # Concurrency tests meant for a thread-sanitizer build (tools/sanitize.sh

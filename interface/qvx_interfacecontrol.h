@@ -14,6 +14,7 @@
 
 class QTimer;
 class QVX_Device;
+class QVX_File;
 class QVX_DevAIChannel;
 class QVX_DevAOChannel;
 class QVX_DevDIChannel;
@@ -280,5 +281,118 @@ private:
     // The constructor creates poAutoTrigTimer (single shot, stopped); the
     // connections of its timeout() and of the status thread's run signals
     // to the run slots belong in the constructor with those slots.
+public:
+    // Engine commands to the cards (ST_QVXE_CMDSET to device 0, which the
+    // engine passes to every locked card): the engine's answer.
+    uint32_t resetHardware();
+    uint32_t resetTimestamps();
+    uint32_t writeSetup();
+    uint32_t forceTrigger();
+    uint32_t enableTrigger(bool bEnable);
+    // Starts an acquisition into poStorage (not owned): the enabled card
+    // channels become its source channels, it is created or overwritten,
+    // becomes the input file of the cards and the start command follows.
+    // When the run does not fit the engine cache (0x30009) the settings
+    // switch to the temporary file storage, which is tried once instead.
+    // With bStartPolling the status thread follows the run.
+    uint32_t startInput(QVX_File* poStorage, bool bStartPolling);
+    // Starts a replay of the files assigned to the enabled outputs. The
+    // status thread starts polling (when asked) even when the start
+    // command fails; that failure is returned.
+    uint32_t startOutput(bool bStartPolling);
+    // Maps every enabled output to its assigned file channel and makes the
+    // last source file the output file: 0x11000012 for an output without
+    // an assigned file channel, 0x11000009 without any enabled output.
+    uint32_t prepareOutputMapping();
+    // Stop (bStop) or abort command; with bWait the 250 ms wait for the end
+    // of the transfers is repeated while the engine answers 0x1000F, and
+    // pending GUI events run between the waits (other slots may run then).
+    uint32_t stopHardware(bool bStop, bool bWait, bool bEndPolling, bool bAbortJobWait);
+    // Ends polling, stops the auto trigger and sends the stop command.
+    uint32_t haltHardware();
+    // The next run of a loop writes the setup again.
+    void markSetupChanged();
+    // Time from the last start to the last hardware ready: "1 h : 2 m : 5 s",
+    // or below a second "0 h : 0 m : 0 s : 250 ms"; 0 for an unset time.
+    QString runTimeText() const;
+    static QString sRunTimeText(const QDateTime& oStart, const QDateTime& oReady);
+
+    // Run values read by the acquisition control.
+    int64_t llGetRunCounter() const { return llRunCounter; }
+    const QDateTime& oGetStartTime() const { return oStartTime; }
+    const QDateTime& oGetReadyTime() const { return oReadyTime; }
+    const QDateTime& oGetNextCycleTime() const { return oNextCycleTime; }
+    bool bGetMeasureTimes() const { return bMeasureTimes; }
+    void vSetMeasureTimes(bool bOn) { bMeasureTimes = bOn; }
+    // Auto trigger of the coming run: on/off and the interval in ms.
+    void vSetAutoTrigger(bool bOn, int32_t lTimeoutMs)
+    {
+        bAutoTrigger = bOn;
+        dwAutoTrigTimeoutMs = lTimeoutMs;
+    }
+    // Cleared by the acquisition control before every single run.
+    void vSetAutoTrigTimerStarted(bool bStarted) { bAutoTrigTimerStarted = bStarted; }
+
+    // --- Data files (defined in qvx_interfacecontrol_files.cpp) ---------
+    // dwMode 1 read, 2 create, 6 create or overwrite; an open storage is
+    // closed first (a failing close is returned, no open is tried). The
+    // engine's answer; on success the storage holds the handle and is open.
+    uint32_t openFile(QVX_File* poStorage, uint32_t dwMode);
+    // Nothing (0) when the storage is not open; a failing close leaves it
+    // open.
+    uint32_t closeFile(QVX_File* poStorage);
+    // Checks the storage of the coming acquisition and may replace it (the
+    // temporary file when a FIFO run cannot stay in memory) or rename it
+    // after the overwrite question: 0, or 0x1100000E when the user cancels
+    // or the open project protects its data file. Shows dialogs.
+    uint32_t prepareTargetFile(QVX_File*& rpoStorage);
+    // Reads the file's channels into file channels (see
+    // QVX_InterfaceRead::readFileChannels); with bImport the new channels
+    // are offered to the displays when "AddImportedChToDisp" is on.
+    uint32_t importFile(QVX_File* poStorage, bool bReplace, bool bAddNew, bool bImport,
+                        std::vector<QVX_Channel*>* pvoReplaced, const QMap<QString, int32_t>* poNumberMap);
+    // Writes names, descriptions and custom units of the storage's channels
+    // into the file's channel records.
+    uint32_t updateChannelInfos(QVX_File* poStorage);
+    // Card calibration (by the card's device index): start and abort give
+    // 0 or 0x22000006; the status gives running (state 2), the progress in
+    // percent and the card's text, or 0x22000006 (outputs unchanged) for a
+    // failed read or a failed calibration (state 4).
+    uint32_t startCalibration(QVX_Device* poDevice);
+    uint32_t abortCalibration(QVX_Device* poDevice);
+    uint32_t readCalibrationStatus(QVX_Device* poDevice, bool& rbRunning, uint32_t& rdwProgress, QString& rsText);
+
+public Q_SLOTS:
+    // The status thread's reports, entered while it waits in a blocking
+    // emission: they must not wait for the status thread.
+    void slStartNextRun();
+    void slHwStatusChanged(int lStatus, qint64 llTransfBytes, uint32_t dwHWFillSize, uint32_t dwSWFillSize,
+                           const uint32_t* adwHWFillSizes, const uint32_t* adwSWFillSizes);
+    void slAutoTrigTimeout();
+    void slHardwareReady();
+    // The setup changed: the status thread's loop counter starts again.
+    void slHwSettingsChanged();
+
+private:
+    // Connects the auto-trigger timer and the status thread's run signals
+    // to the run slots (unique connections: harmless when called again or
+    // after the constructor made them). Called at every polling start and
+    // before the auto-trigger timer is first armed.
+    void vConnectRunSignals();
+    void vStartRunPolling();
+    uint32_t dwRunCommand(uint32_t dwCmd);
+    uint32_t dwStartCommand();
+    // Write-setup and the direct driver access list at a start, when the
+    // debug flag is on and the list asks for it.
+    uint32_t dwDirectAccessAtStart();
+    void vCollectRunChannels(QVX_File* poStorage, bool bInvalidateData);
+    // Opens the run storage (up to two attempts, see startInput); the
+    // storage may be replaced by the temporary file storage.
+    uint32_t dwOpenRunStorage(QVX_File*& rpoStorage, bool bInvalidateData);
+    uint32_t dwPrepareNextInputRun();
+    uint32_t dwPrepareNextOutputRun();
+    void vFailNextRun(uint32_t dwCode);
+    uint32_t dwCalibrationCommand(QVX_Device* poDevice, uint32_t dwCommand);
+    bool bMultiTriggerMode() const;
     // ===== end of runs and run status ==================================
 };

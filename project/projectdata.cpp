@@ -5,4 +5,5 @@ void ProjectData::vReset()
 {
     bOpen = false;
     sFilePath.clear();
+    bTemporary = false;
 }

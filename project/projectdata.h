@@ -13,4 +13,5 @@ struct ProjectData
 
     bool bOpen = false;     // a project is open in this record
     QString sFilePath;      // full path of the project file; empty without one
+    bool bTemporary = false; // the unnamed temporary project "~unknown"
 };

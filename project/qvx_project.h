@@ -3,7 +3,12 @@
 
 #include "projectdata.h"
 
+#include <QList>
+#include <QVector>
 #include <QObject>
+#include <QString>
+
+#include <cstdint>
 
 class QVX_Control;
 class QVX_MainWindow;
@@ -37,6 +42,37 @@ public:
     // from which the project folders are derived.
     ProjectData& oGetData() { return m_oData; }
     const ProjectData& oGetData() const { return m_oData; }
+
+    // True while the open project is the unnamed temporary project.
+    bool bIsTemporary() const { return m_oData.bOpen && m_oData.bTemporary; }
+    // Opens the unnamed temporary project: its folder is the projects
+    // folder + "~unknown" (emptied first), its file that folder +
+    // "/~unknown.qvxprj". Emits sigProjectOpen(true).
+    void vCreateTemporaryProject();
+    // Closes the open project; emits sigProjectOpen(false) when one was
+    // open. Removes the temporary project's folder.
+    void vCloseProject();
+    // Removes the demo cards that an open with demo cards added; such an
+    // open does not exist yet, so there is nothing to remove.
+    void vRemoveTemporaryDemoCards();
+    // Serial numbers of the cards a project file names; empty until project
+    // files are read.
+    QVector<uint32_t> oGetProjectDeviceSerials(const QString& sProjectFile) const;
+    // User text of a project result code (not translated); codes without a
+    // project text go through the acquisition control.
+    QString sGetErrorText(uint32_t dwCode) const;
+    // True when the project has info-field definitions or info values; projects
+    // carry no information fields yet.
+    bool bHasProjectInfos() const { return false; }
+    // Set by the project navigator while it lists data files of the project.
+    bool bNavigatorAvailable = false;
+
+Q_SIGNALS:
+    void sigProjectOpen(bool bOpen);
+    void sigUpdateProjectInfos();
+    void sigProjectSettingsChanged();
+    // The project's file settings changed (the target-file chooser follows them).
+    void sigFileSettingsChanged();
 
 private:
     bool m_bCreating = false;

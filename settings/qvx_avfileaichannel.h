@@ -54,6 +54,9 @@ public:
     uint32_t dwGetNumAverages() const { return m_dwNumAverages; }
     void vSetNumAverages(uint32_t dwCount) { m_dwNumAverages = dwCount; }
     uint32_t dwGetAveragesDone() const { return m_dwAveragesDone; }
+    // Runs between updates of the shown average; 0 updates after the last.
+    uint32_t dwGetUpdatePeriod() const { return m_dwUpdatePeriod; }
+    void vSetUpdatePeriod(uint32_t dwRuns) { m_dwUpdatePeriod = dwRuns; }
     int64_t qwGetBufferLen() const { return m_qwBufferLen; }
     // The sum buffers (null when not allocated); entries qwGetBufferLen.
     int64_t* pqwGetIntegerSums() { return m_aqwSums.get(); }
@@ -64,6 +67,7 @@ private:
     uint32_t m_dwNumAverages = 10;
     uint32_t m_dwSpare = 0;
     uint32_t m_dwAveragesDone = 0;
+    uint32_t m_dwUpdatePeriod = 0;
     int64_t m_qwBufferLen = 0;
     std::unique_ptr<int64_t[]> m_aqwSums;
     std::unique_ptr<double[]> m_adSums;

@@ -223,6 +223,14 @@ public:
     void vSetEasyGenerator(bool bSet) { m_bEasyGenerator = bSet; }
     bool bIsMarkedForRemoval() const { return m_bRemoval; }
     void vSetMarkedForRemoval(bool bSet) { m_bRemoval = bSet; }
+    // Takes part in runs: a run start marks its data not valid (the results
+    // of calculations that follow the run). Off unless set.
+    bool bIsEnabled() const { return m_bFileEnabled; }
+    void vSetEnabled(bool bEnabled) { m_bFileEnabled = bEnabled; }
+    // Whether the running cycle completes the data (an averaged channel only
+    // with its last average); set at every run start.
+    bool bIsComplete() const { return m_bComplete; }
+    void vSetComplete(bool bComplete) { m_bComplete = bComplete; }
     // The record holding the data; not owned.
     QVX_File* poGetFile() const { return m_poFile; }
     void vSetFile(QVX_File* poFile) { m_poFile = poFile; }
@@ -303,6 +311,8 @@ protected:
     bool m_bSlowABAPart = false;
     bool m_bEasyGenerator = false;
     bool m_bRemoval = false;
+    bool m_bFileEnabled = false;
+    bool m_bComplete = true;
     int m_lXAxisType = kXAxisTime;
     QVX_File* m_poFile = nullptr;
     QVX_CalcJob* m_poProducingJob = nullptr;

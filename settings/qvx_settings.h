@@ -540,6 +540,8 @@ public:
     int32_t lGetAutoStoreMaxFiles() const { return m_lAutoStoreMaxFiles; }
     void vSetAutoStoreMaxFiles(int32_t lCount) { m_lAutoStoreMaxFiles = lCount; }
     uint32_t dwGetAutoStoreCounter() const { return m_dwAutoStoreCounter; }
+    // A continuous run's first start numbers its automatic files from 0.
+    void vResetAutoStoreCounter() { m_dwAutoStoreCounter = 0; }
     bool bGetOnlineDataLimitExceeded() const { return m_bOnlineDataLimitExceeded; }
     // The record the flags select now; creates nothing, may be null.
     QVX_File* poGetCurrentFileStorage() const;
@@ -620,6 +622,11 @@ public:
     void vSetSplitSizeSamples(uint64_t qwCount);
     bool bSplitBySamples() const;
     uint64_t llGetSplitSizeSamples() const;
+    // The usable desktop in pixels: the sum of the available widths of all
+    // screens and the available height of the first; 0 without a screen.
+    void vSetDesktopArea(int32_t lWidth, int32_t lHeight) { m_lDesktopWidth = lWidth; m_lDesktopHeight = lHeight; }
+    int32_t lGetDesktopWidth() const { return m_lDesktopWidth; }
+    int32_t lGetDesktopHeight() const { return m_lDesktopHeight; }
 
 Q_SIGNALS:
     void sigAddChannel(QVX_Channel* poChannel);
@@ -776,6 +783,8 @@ private:
     int32_t m_lGUIState = 2;
     QString m_sSetupFilePath;
     QString m_sTemplateFilePath;
+    int32_t m_lDesktopWidth = 0;
+    int32_t m_lDesktopHeight = 0;
 
     // --- Recent files and default devices ---
     QStringList m_lsRecentConfigs;

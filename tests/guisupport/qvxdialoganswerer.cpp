@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -95,6 +96,11 @@ void QVX_DialogAnswerer::vPoll()
     }
 
     m_poDialog = poFound;
+    m_sTitle = poFound->windowTitle();
+    if (auto *poBox = qobject_cast<QMessageBox *>(poFound)) {
+        m_sText = poBox->text();
+        m_eIcon = poBox->icon();
+    }
     m_bActed = true;
     m_oClock.restart();
     m_bActionOk = m_fnAction ? m_fnAction(poFound) : false;
@@ -247,6 +253,17 @@ QVX_DialogAnswerer::Action QVX_DialogAnswerer::actAll(std::initializer_list<Acti
         for (const Action &fnAction : voActions)
             if (!fnAction || !fnAction(poDialog))
                 return false;
+        return true;
+    };
+}
+
+QVX_DialogAnswerer::Action QVX_DialogAnswerer::actPickRow(const QString &sObjectName, int lRow)
+{
+    return [sObjectName, lRow](QWidget *poDialog) {
+        auto *poView = poDialog->findChild<QAbstractItemView *>(sObjectName);
+        if (!poView || !poView->model() || lRow < 0 || lRow >= poView->model()->rowCount())
+            return false;
+        poView->setCurrentIndex(poView->model()->index(lRow, 0));
         return true;
     };
 }

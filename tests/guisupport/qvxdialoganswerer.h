@@ -58,6 +58,12 @@ public:
     bool bWaitAnswered();
     /// The dialog the action ran on (null before, or once it is deleted).
     QWidget *poGetDialog() const { return m_poDialog; }
+    /// What the found dialog showed, recorded before the action ran: the
+    /// window title, and for a message box its text and icon (NoIcon
+    /// otherwise). Kept after the dialog is gone.
+    QString sGetTitle() const { return m_sTitle; }
+    QString sGetText() const { return m_sText; }
+    QMessageBox::Icon eGetIcon() const { return m_eIcon; }
 
     /// Clicks the standard button of a message box or of the dialog's
     /// (first) button box that has it.
@@ -75,6 +81,9 @@ public:
     /// Saving over an existing file makes the dialog ask first; answer that
     /// box with a second answerer created in the same way.
     static Action actSelectFile(const QString &sPath);
+    /// Makes row lRow the current row of the list, tree or table view named
+    /// sObjectName (its selection follows, as after a click).
+    static Action actPickRow(const QString &sObjectName, int lRow);
     /// Runs the actions in order; stops at the first that fails.
     static Action actAll(std::initializer_list<Action> loActions);
 
@@ -97,4 +106,7 @@ private:
     bool m_bActed = false;
     bool m_bActionOk = false;
     QString m_sFailure;
+    QString m_sTitle;
+    QString m_sText;
+    QMessageBox::Icon m_eIcon = QMessageBox::NoIcon;
 };

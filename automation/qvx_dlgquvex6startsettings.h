@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "qvx_dialog.h"
+
+#include <QVector>
+
+#include <cstdint>
+
+class QCheckBox;
+class QCloseEvent;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QResizeEvent;
+class QVX_Device;
+class QVX_Settings;
+
+/// The start manager: decides how this instance starts, with the cards the
+/// user picks (each pick is locked at once and the dialog shows whether that
+/// worked) or as a viewer without hardware.
+///
+/// Opened modally by the main window during start-up, without parent. The
+/// choice reaches the program only through the signals (the acquisition
+/// control locks the cards named by the settings' lock masks) and the
+/// settings' "ShowStartDlg" and default devices. GUI thread only.
+class QVX_DlgQuvex6StartSettings : public QVX_Dialog
+{
+    Q_OBJECT
+
+public:
+    /// poSettings is not owned. lMode 1 is the start manager, the only mode
+    /// so far. Forgets the stored default devices.
+    QVX_DlgQuvex6StartSettings(QVX_Settings *poSettings, int lMode = 1, QWidget *poParent = nullptr);
+
+Q_SIGNALS:
+    /// Asks the acquisition control to detect the cards again.
+    void sigUpdateHardware();
+    /// bSet true: lock the cards of the settings' lock masks now; false: the
+    /// user left without starting.
+    void sigDevToLockMasksSet(bool bSet, bool bIgnoreSync);
+    /// Start without hardware; only ever emitted with true.
+    void sigSetViewerMode(bool bViewer);
+
+public Q_SLOTS:
+    void slUpdate();
+    /// The result of the last lock (0 = locked).
+    void slDevLockError(uint32_t dwLockError);
+    void slStartButtonClicked();
+    void slCancelButtonClicked();
+    void slSetStartModeViewer(bool bState);
+    /// After every pick: locks it again with the current ignore-sync choice.
+    void slLockDevices(bool bDemoCards);
+    void slIgnoreSyncChanged();
+
+protected:
+    void closeEvent(QCloseEvent *poEvent) override;
+    void keyPressEvent(QKeyEvent *poEvent) override;
+    void resizeEvent(QResizeEvent *poEvent) override;
+
+private:
+    void vBuildForm();
+    /// Fills the list with the detected cards, then one entry per sync group
+    /// of more than one card.
+    void vFillList();
+    /// Marks the cards of list row lRow selected and sets their lock-mask
+    /// bits; returns whether every card of the row is a demo card.
+    bool bApplyPick(int lRow);
+    void vEvaluateHardware();
+    void vUpdateView();
+    void slRowPicked(int lRow);
+
+    QVX_Settings *m_poSettings = nullptr;
+    int32_t m_lHardwareState = 0;
+    bool m_bLockOk = true;
+    bool m_bStartClicked = false;
+    bool m_bUserResized = false;
+    bool m_bDemoCards = false;
+    bool m_bFilling = false;
+    bool m_bAdjusting = false;
+    /// The user's leaving was reported once already.
+    bool m_bLeaveReported = false;
+    /// The cards behind every list row.
+    QVector<QVector<QVX_Device *>> m_vvoRows;
+
+    QGroupBox *poGroupStartOptions = nullptr;
+    QRadioButton *poRadioButtonOptStandard = nullptr;
+    QRadioButton *poRadioButtonOptViewer = nullptr;
+    QGroupBox *poGroupCards = nullptr;
+    QLabel *poLabelCardFound = nullptr;
+    QLabel *poLabelNoCardInfo = nullptr;
+    QPushButton *poButtonRefresh = nullptr;
+    QListWidget *poListDevices = nullptr;
+    QCheckBox *poCheckBoxIgnoreSync = nullptr;
+    QPushButton *poButtonStart = nullptr;
+    QCheckBox *poCheckBoxHide = nullptr;
+    QPushButton *poButtonCancel = nullptr;
+};

@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_remotecontrol.h"
+
+QVX_RemoteControl::QVX_RemoteControl(QVX_MainWindow *poMainWindow, QObject *poParent)
+    : QObject(poParent)
+    , m_poMainWindow(poMainWindow)
+{
+}

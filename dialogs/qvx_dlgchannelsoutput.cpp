@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_dlgchannelsoutput.h"
+
+#include <QKeyEvent>
+
+QVX_DlgChannelsOutput::QVX_DlgChannelsOutput(QVX_Settings *poSettings, QVX_CalculationControl *poCalcControl, QWidget *poParent, Qt::WindowFlags oFlags)
+    : QVX_SetupDialog(poParent, oFlags)
+{
+    Q_UNUSED(poSettings)
+    Q_UNUSED(poCalcControl)
+}
+
+void QVX_DlgChannelsOutput::retranslate()
+{
+}
+
+void QVX_DlgChannelsOutput::slUpdate()
+{
+}
+
+void QVX_DlgChannelsOutput::keyPressEvent(QKeyEvent *poEvent)
+{
+    Q_EMIT sigRelayKeyEvent(poEvent->key(), poEvent->modifiers());
+    poEvent->ignore();
+}

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#ifndef QVX_DLGCHANNELSOUTPUT_H
+#define QVX_DLGCHANNELSOUTPUT_H
+
+#include "qvx_setupdialog.h"
+
+class QVX_Settings;
+class QVX_CalculationControl;
+
+// Page of the "Output Channels" dock: the output channels of the generator cards and what they replay.
+// The page is empty until its subsystem is built: the dock shows it without
+// any setting, and its slots change nothing.
+class QVX_DlgChannelsOutput : public QVX_SetupDialog
+{
+    Q_OBJECT
+
+public:
+    QVX_DlgChannelsOutput(QVX_Settings *poSettings, QVX_CalculationControl *poCalcControl, QWidget *poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
+
+    // Keeps its texts: nothing on the page is translated at run time.
+    void retranslate();
+
+public Q_SLOTS:
+    void slUpdate();
+
+protected:
+    // Key presses the page does not use go to the main window (sigRelayKeyEvent).
+    void keyPressEvent(QKeyEvent *poEvent) override;
+};
+
+#endif

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#ifndef QVX_DLGINFO_H
+#define QVX_DLGINFO_H
+
+#include "qvx_setupdialog.h"
+
+class QVX_Settings;
+class QVX_CalculationData;
+class QVX_Channel;
+
+// Page of the "Info" dock: the tree of channel, display and calculation information.
+// The page is empty until its subsystem is built: the dock shows it without
+// any setting, and its slots change nothing.
+class QVX_DlgInfo : public QVX_SetupDialog
+{
+    Q_OBJECT
+
+public:
+    QVX_DlgInfo(QVX_Settings *poSettings, QVX_CalculationData *poCalcData, QWidget *poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
+
+    // Sets the page's texts again after a language change.
+    void retranslate();
+
+    // Card channels handed over by slAddDeviceChannel, in arrival order.
+    const QList<QVX_Channel *> &loGetDeviceChannels() const { return m_loDeviceChannels; }
+
+public Q_SLOTS:
+    void slAddDeviceChannel(QVX_Channel *poChannel);
+
+protected:
+    // Key presses the page does not use go to the main window (sigRelayKeyEvent).
+    void keyPressEvent(QKeyEvent *poEvent) override;
+
+private:
+    QList<QVX_Channel *> m_loDeviceChannels;
+};
+
+#endif

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#ifndef QVX_DLGMODEOUTPUTSETTINGS_H
+#define QVX_DLGMODEOUTPUTSETTINGS_H
+
+#include "qvx_setupdialog.h"
+
+class QVX_Settings;
+
+// Output-mode page of the "Output Mode" dock: replay mode and memory of the generator cards.
+// The page is empty until its subsystem is built: the dock shows it without
+// any setting, and its slots change nothing.
+class QVX_DlgModeOutputSettings : public QVX_SetupDialog
+{
+    Q_OBJECT
+
+public:
+    QVX_DlgModeOutputSettings(QVX_Settings *poSettings, QWidget *poParent = nullptr);
+
+    // Sets the page's texts again after a language change.
+    void retranslate();
+
+Q_SIGNALS:
+    void sigModeSettingsChanged();
+    void sigMemSettingsChanged();
+
+public Q_SLOTS:
+    void slUpdate(bool bInitSettings);
+    void slUpdate();
+
+protected:
+    // Key presses the page does not use go to the main window (sigRelayKeyEvent).
+    void keyPressEvent(QKeyEvent *poEvent) override;
+};
+
+#endif

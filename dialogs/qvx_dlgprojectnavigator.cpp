@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_dlgprojectnavigator.h"
+
+QVX_DlgProjectNavigator::QVX_DlgProjectNavigator(QVX_Project *poProject, QWidget *poParent)
+    : QWidget(poParent)
+{
+    Q_UNUSED(poProject)
+}
+
+void QVX_DlgProjectNavigator::slUpdate()
+{
+}
+
+void QVX_DlgProjectNavigator::slUpdate(const QString &sSelectedFile)
+{
+    Q_UNUSED(sSelectedFile)
+}
+
+void QVX_DlgProjectNavigator::slFileInfosChanged()
+{
+}

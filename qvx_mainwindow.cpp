@@ -1,0 +1,401 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Construction of the main window and the destructor.
+#include "qvx_mainwindow.h"
+
+#include "qvx_automation.h"
+#include "qvx_calculationcontrol.h"
+#include "qvx_calculationdata.h"
+#include "qvx_checkfornewversion.h"
+#include "qvx_debuglog.h"
+#include "qvx_device.h"
+#include "qvx_devaichannel.h"
+#include "qvx_devdichannel.h"
+#include "qvx_dlgautomation.h"
+#include "qvx_dlgremotecontrol.h"
+#include "qvx_documentation.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_mdiarea.h"
+#include "qvx_names.h"
+#include "qvx_pluginmanager.h"
+#include "qvx_project.h"
+#include "qvx_remotecontrol.h"
+#include "qvx_runquvex6.h"
+#include "qvx_settings.h"
+#include "qvx_splashpointer.h"
+#include "qvx_splashscreen.h"
+#include "qvx_toolbar.h"
+#include "setuprecord.h"
+#include "shortcuttable.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalMapper>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include "qvx_control.h"
+#include "qvx_interface.h"
+#include "qvx_displaycontrol.h"
+#include "qvx_syncdispcontrol.h"
+#include "qvx_jobcontrol.h"
+
+namespace {
+
+// The program code by which the card start-up asks to end silently.
+constexpr uint32_t kdwQuitApplication = 0x11000002;
+// The channel number of the miscellaneous file channel.
+constexpr int32_t klMiscFileChannel = 2147483647;
+
+const char *const kszSeparatorStyle =
+    "QMainWindow::separator:horizontal { background-image: url(:/resources/images/separator-horizontal.png); "
+    "background-repeat: no-repeat; background-position: center center; }"
+    "QMainWindow::separator:vertical   { background-image: url(:/resources/images/separator-vertical.png);   "
+    "background-repeat: no-repeat; background-position: center center; }";
+
+void vLogSkipped(const QString &sEntry)
+{
+    QVX_DebugLog::poGetInstance()->vWriteMessage(
+        QStringLiteral("Start list entry ignored, its part of the program is not built yet: ") + sEntry);
+}
+
+} // namespace
+
+QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageFiles, int32_t lLanguageId,
+                               StartFlags *poStartFlags, bool bDebug, QWidget *poParent, Qt::WindowFlags oFlags)
+    : QMainWindow(poParent, oFlags)
+    , m_bDebug(bDebug)
+{
+    vInitQuvex6Resources();
+    // 1. Translators are members; the setup record and the flags.
+    poSetupRecord = new SetupRecord();
+    poDisplayControl = QVX_DisplayControl::poGetInstance();
+    setAttribute(Qt::WA_AcceptDrops);
+
+    // 2.-3.
+    setStyleSheet(QString::fromLatin1(kszSeparatorStyle));
+    QCoreApplication::installTranslator(&oAppTranslator);
+    QCoreApplication::installTranslator(&oToolkitTranslator);
+
+    // 4.
+    poSettings = QVX_Settings::poGetInstance();
+    poSettings->vSetLanguageFiles(lsLanguageFiles, lLanguageId);
+
+    // 5. Splash screen.
+    const QPixmap oSplashPicture(QStringLiteral(":/resources/images/splashscreen.png"));
+    poSplashScreen = new QVX_SplashScreen(poSettings->bGetShowStartDlg(), oSplashPicture);
+    vSetCurrentSplashScreen(poSplashScreen);
+    if (!poStartFlags->bRestarted) {
+        if (!poSettings->bGetShowStartDlg())
+            poSplashScreen->drawStartManagerHint(true);
+        poSplashScreen->show();
+        QCoreApplication::processEvents();
+    }
+
+    // 6. The usable desktop.
+    int32_t lDesktopWidth = 0;
+    int32_t lDesktopHeight = 0;
+    const QList<QScreen *> loScreens = QGuiApplication::screens();
+    for (QScreen *poScreen : loScreens)
+        lDesktopWidth += poScreen->availableGeometry().width();
+    if (!loScreens.isEmpty())
+        lDesktopHeight = loScreens.first()->availableGeometry().height();
+    poSettings->vSetDesktopArea(lDesktopWidth, lDesktopHeight);
+
+    // 7. Stored language.
+    if (lLanguageId > 0 && lLanguageId <= lsLanguageFiles.size()) {
+        oAppTranslator.load(QVX_Names::sLanguagesFolder + lsLanguageFiles.at(lLanguageId - 1));
+        loadToolkitTranslation(lLanguageId - 1);
+    }
+
+    // 8.
+    if (m_bDebug)
+        poSettings->m_bDebugMode = true;
+
+    // 9. Engine interface and acquisition control.
+    poInterface = new QVX_Interface(poSettings);
+    poControl = new QVX_Control(poSettings, poInterface);
+    connect(poControl, &QVX_Control::sigQuvex6StartDialog, this, &QVX_MainWindow::slQuvex6StartDialog);
+    connect(poControl, &QVX_Control::sigShowErrorMessage, this,
+            qOverload<int, QString>(&QVX_MainWindow::slShowMessageBox));
+    connect(poControl, &QVX_Control::sigGUIStateChanged, this, &QVX_MainWindow::slGUIStateChanged);
+    connect(poControl, &QVX_Control::sigCloseDisplays, this, &QVX_MainWindow::slCloseDisplays);
+    connect(poControl, &QVX_Control::sigAbortDisplays, this, &QVX_MainWindow::slDisplaysAbortProgress);
+    connect(poControl, &QVX_Control::sigClosePreview, this, &QVX_MainWindow::slClosePreview);
+    connect(poControl, &QVX_Control::sigCloseApplication, this, &QVX_MainWindow::slCloseApplication);
+    connect(poControl, &QVX_Control::sigNotifySettingsChanged, this, &QVX_MainWindow::slAppSettingsChanged);
+    connect(poControl, &QVX_Control::sigSetStatusBar, this, &QVX_MainWindow::slShowStatusBarMessage);
+    connect(poControl, &QVX_Control::sigUpdateRunIndicator, this, &QVX_MainWindow::slTurnLoopButton);
+    connect(poControl, &QVX_Control::sigShowMessage, this,
+            qOverload<int, QString, QString>(&QVX_MainWindow::slShowMessageBox));
+
+    // 10.
+    setWindowIcon(QIcon(QStringLiteral(":/resources/icons/qvxlogo.ico")));
+    connect(this, &QVX_MainWindow::sigHandleDroppedURLs, this, &QVX_MainWindow::slDropEventHandler,
+            Qt::QueuedConnection);
+
+    // 11. Serial numbers of a start setup.
+    QVector<uint32_t> loSerials;
+    const QString sStartSetup = sFindStartSetupFile(lsStartList, poSettings->sGetSetupDir());
+    if (!sStartSetup.isEmpty())
+        loSerials = oReadSetupSerials(sStartSetup);
+
+    // 12. Update check.
+    poCheckForNewVersion = new QVX_CheckForNewVersion(this);
+    connect(poCheckForNewVersion, &QVX_CheckForNewVersion::sigErrorOccurred, this,
+            &QVX_MainWindow::slVersionCheckFailed);
+    connect(poCheckForNewVersion, &QVX_CheckForNewVersion::sigSendMessage, this,
+            qOverload<int, QString, QString>(&QVX_MainWindow::slShowMessageBox));
+    connect(poCheckForNewVersion, &QVX_CheckForNewVersion::sigStartUpdate, this,
+            &QVX_MainWindow::slUpdateApplication);
+
+    // 13. Project.
+    poProject = new QVX_Project(this, poControl);
+    connect(poProject, &QVX_Project::sigProjectOpen, this, &QVX_MainWindow::slProjectOpen);
+    connect(poProject, &QVX_Project::sigUpdateProjectInfos, this, &QVX_MainWindow::slUpdateProjectInfos);
+    connect(poProject, &QVX_Project::sigProjectSettingsChanged, this, &QVX_MainWindow::slAppSettingsChanged);
+    poControl->vSetProject(poProject);
+    poSettings->vSetProject(poProject);
+
+    // 14. Which cards.
+    if (!poStartFlags->sProjectPath.isEmpty()) {
+        loSerials = poProject->oGetProjectDeviceSerials(poStartFlags->sProjectPath);
+        sProjectToOpen = poStartFlags->sProjectPath;
+        bOpenProjectAtStart = true;
+    }
+    if (poStartFlags->lSerialNumber != 0)
+        loSerials = {static_cast<uint32_t>(poStartFlags->lSerialNumber)};
+
+    // 15. Card start-up.
+    const uint32_t dwInit = poControl->selectHardwareAtStart(loSerials, poStartFlags->bIgnoreSync);
+    if (dwInit != 0) {
+        poSplashScreen->hide();
+        poStartFlags->bContinue = false;
+        if (dwInit == kdwQuitApplication)
+            return;
+        poSettings->vSetShowStartDlg(true);
+        slShowMessageBox(2, poControl->errorText(dwInit, 0));
+        return;
+    }
+
+    // 16.-18. Title and status bar.
+    setWindowTitle(poSettings->sGetProgramTitle());
+    if (m_bDebug) {
+        poCardStatusButton = new QToolButton(this);
+        poCardStatusButton->setObjectName(QStringLiteral("poButtonCardStatus"));
+        poCardStatusButton->setIcon(QIcon(QStringLiteral(":/resources/images/detailedcardstatus.png")));
+        poCardStatusButton->setCheckable(true);
+        poCardStatusButton->setChecked(false);
+        connect(poCardStatusButton, &QToolButton::clicked, this, &QVX_MainWindow::slShowDetailedCardStatus);
+        statusBar()->addWidget(poCardStatusButton);
+    }
+    poStatusLabel = new QLabel(this);
+    poStatusLabel->setObjectName(QStringLiteral("poLabelStatus"));
+    statusBar()->addWidget(poStatusLabel, 0);
+    poStatusLabel->setText(tr("Ready"));
+
+    // 19. Calculations, plug-ins, shortcuts, sync groups.
+    poCalculationData = new QVX_CalculationData(poSettings, this);
+    poCalculationControl = new QVX_CalculationControl(poControl, poSettings, poCalculationData, this);
+    connect(poCalculationControl, &QVX_CalculationControl::sigNewCalcJobsCreated, this,
+            &QVX_MainWindow::slAppSettingsChanged);
+    poPlugInManager = QVX_PlugInManager::poGetInstance();
+    poShortcutTable = new ShortcutTable();
+    poSyncDispControl = QVX_SyncDispControl::poGetInstance();
+
+    // 20. Automation. Sequence scripts cannot run yet, so a script named on
+    // the command line is left out.
+    poAutomation = new QVX_Automation(this);
+    poDlgAutomation = new QVX_DlgAutomation(poAutomation, this);
+    connect(poAutomation, &QVX_Automation::sigSequenceFinished, this, &QVX_MainWindow::slSequenceFinished);
+    for (const QString &sEntry : qAsConst(lsStartList)) {
+        if (sEntry.endsWith(QLatin1String(".qvxseq"))) {
+            vLogSkipped(sEntry);
+            break;
+        }
+    }
+
+    // 21. Remote control.
+    poRemoteControl = new QVX_RemoteControl(this, this);
+    poDlgRemoteControl = new QVX_DlgRemoteControl(poRemoteControl, this);
+
+    // 22. Display area, sub-window mapper, start-up timer.
+    poMdiArea = new QVX_MdiArea(this);
+    poMdiArea->setObjectName(QStringLiteral("poMdiArea"));
+    setCentralWidget(poMdiArea);
+    connect(poMdiArea, &QMdiArea::subWindowActivated, this, &QVX_MainWindow::slWindowActivated);
+    connect(poMdiArea, &QVX_MdiArea::sigTabClosed, this, &QVX_MainWindow::slMdiAreaTabClosed);
+    poWindowMapper = new QSignalMapper(this);
+    connect(poWindowMapper, &QSignalMapper::mappedWidget, this, &QVX_MainWindow::slSetActiveSubWindow);
+    poStartupTimer = new QTimer(this);
+    poStartupTimer->setSingleShot(true);
+    connect(poStartupTimer, &QTimer::timeout, this, &QVX_MainWindow::slDelayedStartup);
+
+    // 23. The GUI builders.
+    createActions();
+    createHelpLinks();
+    createMenus();
+    createToolBars();
+    createDockWindows();
+
+    // 24. Job control.
+    poJobControl = QVX_JobControl::poGetInstance();
+    connect(poJobControl, &QVX_JobControl::sigAllJobsReady, this, &QVX_MainWindow::slEnableHwStartActions);
+
+    // 25.-26.
+    updateCardDependentActions();
+    createPreviewDock();
+    if (poToolBarADisp)
+        poToolBarADisp->hide();
+    if (poToolBarDDisp)
+        poToolBarDDisp->hide();
+    poSettings->vAnnounceChannels(true);
+    poControl->slUpdateGuiElements(true);
+
+    // 27. User settings file.
+    for (const QString &sEntry : qAsConst(lsStartList)) {
+        if (sEntry.endsWith(QLatin1String(".qvxusr"))) {
+            vLogSkipped(sEntry);
+            break;
+        }
+    }
+    if (bLoadQVXUserSettings()) {
+        poStartFlags->bLoadUserLayout = true;
+    } else {
+        applyDefaultShortcuts();
+        arrangeDefaultDocks();
+        poStartFlags->bLoadUserLayout = false;
+        setWindowState(Qt::WindowMaximized);
+    }
+
+    // 28.
+    retranslateTexts();
+    if (poSettings->bIsViewer()) {
+        poSettings->vSetGUIState(0);
+        slGUIStateChanged();
+    }
+
+    // 29.-32. Start displays, their channels and the export preset.
+    bool bAnalogCreated = false;
+    bool bDigitalCreated = false;
+    createStartDisplays(bAnalogCreated, bDigitalCreated);
+    poStartFlags->bTileHorizontally = bAnalogCreated && bDigitalCreated && !poSettings->m_bMdiTabBar;
+    clearDigitalInputMasks();
+    vFillStartDisplays(true);
+    std::vector<QVX_Channel *> voExport;
+    for (uint32_t d = 0; d < poSettings->dwGetDeviceCount(); ++d) {
+        QVX_Device *poDevice = poSettings->poGetDevice(d);
+        if (poDevice->bIsDigitalCard()) {
+            for (int i = 0; i < poDevice->m_voDIChannels.size(); ++i)
+                voExport.push_back(poDevice->m_voDIChannels.at(i));
+        } else {
+            for (int i = 0; i < poDevice->m_voAIChannels.size(); ++i)
+                voExport.push_back(poDevice->m_voAIChannels.at(i));
+        }
+    }
+    poSettings->vSetExportChannels(voExport);
+
+    // 33.-34. Files of the command line.
+    vImportStartDataFiles(lsStartList);
+    vChooseStartProjectOrSetup(lsStartList);
+
+    // 35.
+    if (poMdiArea->bTabMode && poMdiArea->currentSubWindow()) {
+        slWindowActivated(poMdiArea->currentSubWindow());
+        poMdiArea->currentSubWindow()->showMaximized();
+    }
+
+    // 36.-37.
+    bShowWelcomeDialog = poSettings->bGetShowProjectWelcomeDlg() && !poSettings->bGetViewerRequest()
+                         && !bOpenProjectAtStart && !bLoadSetupAtStart && !bStartSequence;
+    slProjectOpen(false);
+
+    // 38. The miscellaneous file channel.
+    auto *poMiscChannel = new QVX_FileAIChannel(klMiscFileChannel);
+    poMiscChannel->vSetColor(Qt::white);
+    // The settings keep it for the whole pass and delete it with themselves.
+    poMiscChannel->setParent(poSettings);
+    Q_EMIT poSettings->sigAddFileChannel(poMiscChannel);
+
+    // 39.
+    poStartupTimer->start(100);
+    poSplashScreen->hide();
+    delete poSplashScreen;
+    poSplashScreen = nullptr;
+    vSetCurrentSplashScreen(nullptr);
+}
+
+QVX_MainWindow::~QVX_MainWindow()
+{
+    if (poControl)
+        poControl->vSetProject(nullptr);
+    delete poProject;
+    poProject = nullptr;
+    delete poControl;
+    poControl = nullptr;
+    delete poInterface;
+    poInterface = nullptr;
+    delete poShortcutTable;
+    poShortcutTable = nullptr;
+    if (poPlugInManager)
+        QVX_PlugInManager::vDeleteInstance();
+    QVX_SyncDispControl::deleteInstance();
+    QVX_Documentation::vDeleteInstance();
+    QVX_DisplayControl::vDeleteInstance();
+    if (poSplashScreen) {
+        vSetCurrentSplashScreen(nullptr);
+        delete poSplashScreen;
+    }
+    delete poSetupRecord;
+    QCoreApplication::removeTranslator(&oAppTranslator);
+    QCoreApplication::removeTranslator(&oToolkitTranslator);
+}
+
+QString QVX_MainWindow::sFindStartSetupFile(const QStringList &lsStartList, const QString &sSetupDir)
+{
+    for (const QString &sEntry : lsStartList) {
+        QString sCandidate;
+        if (sEntry.endsWith(QLatin1String(".qvxcfg"))) {
+            sCandidate = QFileInfo(sEntry).isRelative() ? sSetupDir + sEntry : sEntry;
+        } else if (sEntry.endsWith(QLatin1String(".qvxprj"))) {
+            const QFileInfo oProject(sEntry);
+            sCandidate = oProject.path() + QStringLiteral("/setups/") + oProject.completeBaseName()
+                         + QStringLiteral(".qvxcfg");
+        } else if (sEntry.endsWith(QLatin1String(".qvxseq"))) {
+            const QString sFile = QVX_Automation::sGetStartFile(sEntry);
+            if (sFile.endsWith(QLatin1String(".qvxprj"))) {
+                const QFileInfo oProject(sFile);
+                sCandidate = oProject.path() + QStringLiteral("/setups/") + oProject.completeBaseName()
+                             + QStringLiteral(".qvxcfg");
+            } else {
+                sCandidate = sFile;
+            }
+        }
+        if (!sCandidate.isEmpty() && QFileInfo::exists(sCandidate))
+            return sCandidate;
+    }
+    return QString();
+}
+
+QVector<uint32_t> QVX_MainWindow::oReadSetupSerials(const QString &sSetupFile)
+{
+    QVector<uint32_t> loSerials;
+    QSettings oSetup(sSetupFile, QSettings::IniFormat);
+    for (int i = 0;; ++i) {
+        oSetup.beginGroup(QStringLiteral("DeviceSettings") + QString::number(i));
+        const bool bHasSN = oSetup.contains(QStringLiteral("SN"));
+        if (bHasSN)
+            loSerials.append(oSetup.value(QStringLiteral("SN")).toUInt());
+        oSetup.endGroup();
+        if (!bHasSN)
+            break;
+    }
+    return loSerials;
+}

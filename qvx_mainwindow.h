@@ -1,0 +1,788 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QVector>
+#include <QMainWindow>
+#include <QMap>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTranslator>
+#include <QUrl>
+
+#include <cstdint>
+
+#include "qvx_action.h"
+
+class QAction;
+class QActionGroup;
+class QDockWidget;
+class QIcon;
+class QMenu;
+class QCloseEvent;
+class QKeyEvent;
+class QLabel;
+class QMdiSubWindow;
+class QResizeEvent;
+class QSignalMapper;
+class QTimer;
+class QToolButton;
+
+class QVX_Automation;
+class QVX_BarChartDisplay;
+class QVX_DlgAdvancedQVXControl;
+class QVX_DlgCardMonitor;
+class QVX_DlgChannels;
+class QVX_DlgChannelsOutput;
+class QVX_DlgClockSettings;
+class QVX_DlgDigitalJumpToLocation;
+class QVX_DlgInfo;
+class QVX_DlgModeOutputSettings;
+class QVX_DlgModeSettings;
+class QVX_DlgOutputText;
+class QVX_DlgProjectInfos;
+class QVX_DlgProjectNavigator;
+class QVX_DlgPulseGenerator;
+class QVX_DlgSelectFile;
+class QVX_DlgTimestampSettings;
+class QVX_DlgTimestampTableDialog;
+class QVX_DlgTrigSettings;
+class QVX_PreviewDisplay;
+class QVX_ToolButton;
+class QVX_BaseDisplay;
+class QVX_CalculationControl;
+class QVX_CalculationData;
+class QVX_Channel;
+class QVX_CheckForNewVersion;
+class QVX_Control;
+class QVX_DisplayControl;
+class QVX_DlgAutomation;
+class QVX_DlgRemoteControl;
+class QVX_DockWidget;
+class QVX_Interface;
+class QVX_JobControl;
+class QVX_MdiArea;
+class QVX_PlugInManager;
+class QVX_Project;
+class QVX_RemoteControl;
+class QVX_Settings;
+class QVX_SplashScreen;
+class QVX_SyncDispControl;
+class QVX_ToolBar;
+class ShortcutTable;
+struct SetupRecord;
+struct StartFlags;
+
+/// The application shell: builds the program's central objects, owns every
+/// action, menu, tool bar, dock and display window, and turns user commands
+/// into calls on the subsystems that do the work.
+///
+/// One object per pass of the restart loop (runQuvex6). GUI thread only.
+/// The bodies are spread over one source file per area
+/// (qvx_mainwindow_*.cpp); builders that other areas fill have their own
+/// files.
+class QVX_MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    /// lsStartList: the start parameters and files of the command line; the
+    /// constructor only reads it. poStartFlags is read and written during
+    /// construction only (not owned). lLanguageId: 0 built-in texts, n the
+    /// n-th entry of lsLanguageFiles. On return either the window is complete
+    /// with its start-up timer running, or poStartFlags->bContinue is false
+    /// and the window must only be destroyed.
+    QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageFiles, int32_t lLanguageId,
+                   StartFlags *poStartFlags, bool bDebug, QWidget *poParent = nullptr,
+                   Qt::WindowFlags oFlags = Qt::Window);
+    ~QVX_MainWindow() override;
+
+    QVX_MdiArea *poGetMdiArea() const { return poMdiArea; }
+    QVX_Project *poGetProject() const { return poProject; }
+    QVX_Control *poGetControl() const { return poControl; }
+    QLabel *poGetStatusLabel() const { return poStatusLabel; }
+
+    /// The start setup of step "serial numbers from a start setup": the first
+    /// start-list entry that names an existing setup file (".qvxcfg" as given
+    /// or below sSetupDir when relative, ".qvxprj" through its "setups/"
+    /// folder, ".qvxseq" through the script's first load instruction);
+    /// empty when none exists. sSetupDir ends with "/".
+    static QString sFindStartSetupFile(const QStringList &lsStartList, const QString &sSetupDir);
+    /// Serial numbers of "DeviceSettings0", "DeviceSettings1" ... of an INI
+    /// setup file, up to the first group without "SN".
+    static QVector<uint32_t> oReadSetupSerials(const QString &sSetupFile);
+
+    /// The toolkit translation file for a language name (any letter case):
+    /// the toolkit's translations folder + "/qt_en.qm" for "english",
+    /// "/qt_de.qm" for "german", the bare folder (which loads nothing)
+    /// otherwise.
+    static QString sToolkitTranslationPath(const QString &sLanguageName);
+    const QTranslator &oGetAppTranslator() const { return oAppTranslator; }
+    const QTranslator &oGetToolkitTranslator() const { return oToolkitTranslator; }
+
+    // --- State flags shared by several areas (initial values in the ctor) ---
+    bool bOpenProjectAtStart = false;
+    bool bLoadSetupAtStart = false;
+    bool bDefaultDockLayout = false;
+    bool bClosing = false;
+    bool bCloseApplication = false;
+    bool bDisplaysFilledAtStart = false;
+    bool bSetupFileCurrent = false;
+    bool bSetupUnchanged = false;
+    bool bStartSequence = false;
+    bool bSequenceRunning = false;
+    /// Read by runQuvex6 after the event loop: build a fresh window and open
+    /// the project of poGetProject() in it.
+    bool bRestart = false;
+    bool bShowWelcomeDialog = true;
+    bool bMarkChanges = true;
+
+    /// Main-window states kept for the layout toggles (0 setup windows, 1
+    /// setup and info, 2 setup, info and preview); stored in setup files.
+    QMap<int, QByteArray> layoutToggleStates;
+
+public Q_SLOTS:
+    // Start-up and closing.
+    void slDelayedStartup();
+    void slQuvex6StartDialog();
+    void slCloseApplication();
+    void slResetMainWindow();
+    /// Type 0 information, 1 warning, 2 critical, with the window as parent
+    /// and one Ok button; any other type shows nothing.
+    void slShowMessageBox(int lMBoxType, QString sTitle, QString sMessage);
+    /// The same with the program title as title.
+    void slShowMessageBox(int lMBoxType, QString sMessage);
+    /// For calculation threads over a blocking queued connection: writes the
+    /// remember box to *pbDoNotAskAgain and the pressed button to *peButton
+    /// (which carries the default button in).
+    void slShowMessageBoxForCalcJob(QString sTitle, QString sText, QMessageBox::StandardButtons oButtons,
+                                    bool *pbDoNotAskAgain, QMessageBox::StandardButton *peButton);
+
+    // Title, status and language.
+    void slAppSettingsChanged();
+    void slShowStatusBarMessage(const QString &sMessage);
+    void slSetLanguage(QAction *poAction);
+
+    // Run commands and GUI state.
+    void slGUIStateChanged();
+    void slTurnLoopButton();
+    void slEnableHwStartActions(bool bEnable);
+    void slSequenceFinished();
+
+    // Display windows.
+    void slCloseDisplays();
+    void slDisplaysAbortProgress();
+    void slClosePreview();
+    void slWindowActivated(QMdiSubWindow *poSubWindow);
+    void slMdiAreaTabClosed(int lIndex);
+    void slSetActiveSubWindow(QWidget *poWidget);
+
+    // Projects and files.
+    void slProjectOpen(bool bOpen);
+    void slUpdateProjectInfos();
+    void slOpenProjectTemplate(QString rsTemplatePath);
+    void slFileProjectSave();
+    void slFileProjectSaveAs();
+    void slDropEventHandler(QList<QUrl> loUrls);
+
+    // Program services.
+    void slVersionCheckFailed(const QString &sError);
+    void slUpdateApplication();
+    void slShowDetailedCardStatus();
+
+    // Setup files (bodies in qvx_mainwindow_setupfiles.cpp).
+    void slFileSetupLoad();
+    void slFileSetupSave();
+    void slFileSetupSaveAs();
+
+    // User settings (bodies in qvx_mainwindow_usersettings.cpp).
+    void slLoadUserLayout();
+    void slStoreUserLayout(QString sFile);
+    void slStoreQVXUserSettings(QString sFile);
+    void slLoadUserSettings();
+    void slStoreDefaultDispColors(QVX_BaseDisplay *poDisplay);
+
+Q_SIGNALS:
+    /// Emitted by the drop handling; reaches slDropEventHandler queued, after
+    /// the drag has ended.
+    void sigHandleDroppedURLs(QList<QUrl> loUrls);
+
+protected:
+    void closeEvent(QCloseEvent *poEvent) override;
+    void resizeEvent(QResizeEvent *poEvent) override;
+
+private:
+    // Construction steps of other areas; each lives in its own source file.
+    void createActions();
+    void createHelpLinks();
+    void createMenus();
+    void createToolBars();
+    void createDockWindows();
+    /// Visibility of the actions that depend on the cards in use.
+    void updateCardDependentActions();
+    void createPreviewDock();
+    /// Sets every text of the window again in the current language; its first
+    /// step is the window title.
+    void retranslateTexts();
+
+    // Start-up helpers.
+    void applyDefaultShortcuts();
+    void arrangeDefaultDocks();
+    void clearDigitalInputMasks();
+    /// Creates the displays a start begins with; reports which it created.
+    void createStartDisplays(bool &bAnalogCreated, bool &bDigitalCreated);
+    void vFillStartDisplays(bool bMarkFilled);
+    void vImportStartDataFiles(const QStringList &lsStartList);
+    void vChooseStartProjectOrSetup(const QStringList &lsStartList);
+    void loadToolkitTranslation(int32_t lLanguageIdx);
+
+    // Projects (bodies of the project area).
+    bool bOpenProject(const QString &sPath);
+    bool bExecProjectStartupDialog();
+
+    // Setup files (bodies in qvx_mainwindow_setupfiles.cpp).
+    void vLoadSetupFile(const QString &sPath, bool bAsk);
+    void vWriteSetupFile(const QString &sPath);
+
+    // User settings (bodies in qvx_mainwindow_usersettings.cpp).
+    bool bLoadQVXUserSettings();
+    void executeShortcutCommand(QKeyEvent *poEvent, uint32_t dwCommand);
+
+    // --- Objects the window creates or fetches, in creation order ---
+    QTranslator oAppTranslator;
+    QTranslator oToolkitTranslator;
+    SetupRecord *poSetupRecord = nullptr;                  // owned
+    QVX_DisplayControl *poDisplayControl = nullptr;        // singleton
+    QVX_Settings *poSettings = nullptr;                    // singleton
+    QVX_SplashScreen *poSplashScreen = nullptr;            // deleted at the end of construction
+    QVX_Interface *poInterface = nullptr;                  // owned, no parent
+    QVX_Control *poControl = nullptr;                      // owned, no parent
+    QVX_CheckForNewVersion *poCheckForNewVersion = nullptr;
+    QVX_Project *poProject = nullptr;                      // owned, no parent
+    QToolButton *poCardStatusButton = nullptr;             // debug flag only
+    QLabel *poStatusLabel = nullptr;
+    QVX_CalculationData *poCalculationData = nullptr;
+    QVX_CalculationControl *poCalculationControl = nullptr;
+    QVX_PlugInManager *poPlugInManager = nullptr;          // singleton
+    ShortcutTable *poShortcutTable = nullptr;              // owned, no parent
+    QVX_SyncDispControl *poSyncDispControl = nullptr;      // singleton
+    QVX_Automation *poAutomation = nullptr;
+    QVX_DlgAutomation *poDlgAutomation = nullptr;
+    QVX_RemoteControl *poRemoteControl = nullptr;
+    QVX_DlgRemoteControl *poDlgRemoteControl = nullptr;
+    QVX_MdiArea *poMdiArea = nullptr;
+    QSignalMapper *poWindowMapper = nullptr;
+    QTimer *poStartupTimer = nullptr;
+    QVX_JobControl *poJobControl = nullptr;                // singleton
+
+    QString sProjectToOpen;
+    QString sSetupToLoad;
+    bool m_bDebug = false;
+
+    // (The actions are declared with the frame block below.)
+
+    // --- Tool bars (created by createToolBars) ---
+    QVX_ToolBar *poToolBarControl = nullptr;
+    QVX_ToolBar *poToolBarFile = nullptr;
+    QVX_ToolBar *poToolBarFileSelect = nullptr;
+    QVX_ToolBar *poToolBarWindows = nullptr;
+    QVX_ToolBar *poToolBarADisp = nullptr;
+    QVX_ToolBar *poToolBarDDisp = nullptr;
+    QVX_ToolBar *poToolBarFFTDisp = nullptr;
+    QVX_ToolBar *poToolBarHistDisp = nullptr;
+    QVX_ToolBar *poToolBarSpreadDisp = nullptr;
+    QVX_ToolBar *poToolBarXYDisp = nullptr;
+
+    // --- Docks (created by createDockWindows and createPreviewDock); null
+    // while not created ---
+    QVX_DockWidget *poDockProjectNavigator = nullptr;
+    QVX_DockWidget *poDockProjectInfos = nullptr;
+    QVX_DockWidget *poDockClock = nullptr;
+    QVX_DockWidget *poDockInputMode = nullptr;
+    QVX_DockWidget *poDockOutputMode = nullptr;
+    QVX_DockWidget *poDockTrigger = nullptr;
+    QVX_DockWidget *poDockTimestamp = nullptr;
+    QVX_DockWidget *poDockOutput = nullptr;
+    QVX_DockWidget *poDockAdvancedControl = nullptr;
+    QVX_DockWidget *poDockBarChart = nullptr;
+    QVX_DockWidget *poDockCardMonitor = nullptr;
+    QVX_DockWidget *poDockInfo = nullptr;
+    QVX_DockWidget *poDockChannelsInput = nullptr;
+    QVX_DockWidget *poDockChannelsOutput = nullptr;
+    QVX_DockWidget *poDockDigJumpToLocation = nullptr;
+    QVX_DockWidget *poDockTimestampTable = nullptr;
+    QVX_DockWidget *poDockPulseGenerator = nullptr;
+    QVX_DockWidget *poDockPreview = nullptr;
+
+    // ---- Frame: actions, menus, tool bars and docks ----
+public:
+    // Shows one display tool bar and hides the five others (true), or hides that one.
+    void setAnalogDisplayToolsVisible(bool bVisible);
+    void setDigitalDisplayToolsVisible(bool bVisible);
+    void setFFTDisplayToolsVisible(bool bVisible);
+    void setHistogramDisplayToolsVisible(bool bVisible);
+    void setSpreadDisplayToolsVisible(bool bVisible);
+    void setXYDisplayToolsVisible(bool bVisible);
+
+    // Releases the commands of one entry of the pending-commands table ("runs",
+    // "projects", "setup files", "imports", "exports", "displays", "output",
+    // "sequences", "calculations", "help and service", "settings"), or of all entries
+    // for an empty name: their actions get the enabled state later code asked for.
+    void vClearPendingCommands(const QString &sEntry = QString());
+    bool bIsPendingAction(const QAction *poAction) const;
+
+    // The "Show" sub-menu of the context menu is a menu of its own, deleted by the
+    // toolkit when the popup closes; poMenuShow is not touched.
+    QMenu *createPopupMenu() override;
+
+public Q_SLOTS:
+    void slAppActionChanged(QAction *poAction);
+    void slFileMenuAboutToShow();
+    void slNewMenuAboutToShow();
+    void slUpdateWinMenu();
+    void slShowWinPreview(bool bState);
+    void slShowWinChannelsInput(bool bState);
+    void slShowWinChannelsOutput(bool bState);
+    void slShowWinInfo(bool bState);
+    void slShowWinModeInput(bool bState);
+    void slShowWinModeOutput(bool bState);
+    void slShowWinClock(bool bState);
+    void slShowWinTrig(bool bState);
+    void slShowWinTimestamp(bool bState);
+    void slShowWinAdvancedSettings(bool bState);
+    void slShowWinAdvancedOutput(bool bState);
+    void slShowWinTimestampTable(bool bState);
+    void slShowWinBarChart(bool bState);
+    void slShowWinProjectNavigator(bool bState);
+    void slShowWinProjectInfo(bool bState);
+    void slShowWinCardMonitor(bool bState);
+    void slShowWinPulseGen(bool bState);
+    void slShowWinAllWindows();
+    void slToggleSetup();
+    void slToggleSetupInfo();
+    void slToggleSetupInfoPreview();
+    void slDockWindowFloatingChanged(bool bFloating);
+    void slPostRelayedKeyEvent(int lKey, Qt::KeyboardModifiers eMods);
+    void slProjectNavigatorClosed();
+    void slProjectInfosClosed();
+    // Commands whose bodies come with their own parts; while pending their entries
+    // are disabled and these are never reached.
+    void slFileLoadRecentFile(QString rsFilePath);
+    void slImportRecentFile(int lIndex);
+    void slFileGenerateReport(QString rsTemplateFileName);
+    void slNewCalcTriggered();
+    void slPlugInSelected(QAction *poAction);
+    void slEnableQuickReport(bool bEnable);
+
+public:
+private:
+    // ---- Frame: actions, menus, tool bars and docks (qvx_mainwindow_actions.cpp,
+    // _menus, _toolbars, _docks, _texts; the catalogue table is QVX_ActionCatalogue) ----
+    friend class QVX_ActionCatalogue;
+
+    void vCreateLanguageActions();
+    void vCreateDisplayActions();
+    void vSetUpPendingCommands();
+    // Holds the action back as a pending command of the entry (see vClearPendingCommands).
+    void vAddPendingAction(const QString &sEntry, QAction *poAction);
+    void vCreateCalculationEntries();
+    void updateRecentFilesMenu();
+    void updateRecentImportsMenu();
+    void updateRecentReportTemplatesMenu();
+    void vFillShowMenu(QMenu *poMenu);
+    QVX_ToolBar *poCreateToolBar(const char *pszTitle, const char *pszHelpPage, const char *pszObjectName);
+    void vShowOnlyDisplayToolBar(QVX_ToolBar *poShown, bool bVisible);
+    QVX_DockWidget *poCreateDock(const char *pszTitle, const char *pszHelpPage, const char *pszObjectName,
+                                 Qt::DockWidgetAreas eAllowed);
+    void vConnectDockSignals(QVX_DockWidget *poDock, bool bFloatingRelay, bool bMarksSettings);
+    void vSetDockVisible(QDockWidget *poDock, bool bState);
+    void vRetranslateFrameTexts();
+    void vRetranslateCalculationEntries();
+    void vRetranslateDisplayActions();
+    // The job-type registry as the frame reads it: offered ids in ascending order and
+    // each type's texts and icon (empty for an id that is not registered).
+    static std::vector<int32_t> vlGetOfferedJobTypes();
+    static QString sGetJobTypeName(int32_t lId);
+    static QString sGetJobTypeShortName(int32_t lId);
+    static QString sGetJobTypeGroupName(int32_t lId);
+    static QIcon oGetJobTypeIcon(int32_t lId);
+
+public:
+    // Actions of the catalogue, in its order (texts set by the retranslation).
+    QVX_Action *poActFileProjectNew = nullptr;
+    QVX_Action *poActFileProjectNewTemplate = nullptr;
+    QVX_Action *poActFileProjectOpen = nullptr;
+    QVX_Action *poActFileProjectClose = nullptr;
+    QVX_Action *poActFileProjectSave = nullptr;
+    QVX_Action *poActFileProjectSaveAs = nullptr;
+    QVX_Action *poActFileProjectSaveAsTemplate = nullptr;
+    QVX_Action *poActFileProjectZip = nullptr;
+    QVX_Action *poActFileSetupLoad = nullptr;
+    QVX_Action *poActFileSetupSave = nullptr;
+    QVX_Action *poActFileSetupSaveAs = nullptr;
+    QVX_Action *poActExportQuvex6Data = nullptr;
+    QVX_Action *poActImportQuvex6Data = nullptr;
+    QVX_Action *poActImportQuvex5Data = nullptr;
+    QVX_Action *poActExportQuvex5Data = nullptr;
+    QVX_Action *poActExportMatlabData = nullptr;
+    QVX_Action *poActExportASCIIData = nullptr;
+    QVX_Action *poActImportASCIIData = nullptr;
+    QVX_Action *poActExportWaveData = nullptr;
+    QVX_Action *poActImportWaveData = nullptr;
+    QVX_Action *poActExportPureBinaryData = nullptr;
+    QVX_Action *poActImportPureBinaryData = nullptr;
+    QVX_Action *poActExportVCDData = nullptr;
+    QVX_Action *poActLoadSequenceScript = nullptr;
+    QVX_Action *poActFilePrint = nullptr;
+    QVX_Action *poActFilePrintCursorArea = nullptr;
+    QVX_Action *poActScreenshot = nullptr;
+    QAction *poActExit = nullptr;
+    QVX_Action *poActGenerateReport = nullptr;
+    QVX_Action *poActGenerateQuickReport = nullptr;
+    QVX_Action *poActGenerateReportDefaultTemplate = nullptr;
+    QVX_Action *poActEditReportTemplate = nullptr;
+    QVX_Action *poActNewAnalogDisplay = nullptr;
+    QVX_Action *poActNewFFTDisplay = nullptr;
+    QVX_Action *poActNewDigitalDisplay = nullptr;
+    QVX_Action *poActNewHistogramDisplay = nullptr;
+    QVX_Action *poActNewSpreadDisplay = nullptr;
+    QVX_Action *poActNewXYDisplay = nullptr;
+    QVX_Action *poActNewMultipleDisplays = nullptr;
+    QVX_Action *poActStartSingle = nullptr;
+    QVX_Action *poActStartBarChartMode = nullptr;
+    QVX_Action *poActLoop = nullptr;
+    QVX_Action *poActSequenceStart = nullptr;
+    QVX_Action *poActStopHardware = nullptr;
+    QVX_Action *poActAbortHardware = nullptr;
+    QVX_Action *poActForceTrigger = nullptr;
+    QVX_Action *poActResetHardware = nullptr;
+    QVX_Action *poActToggleTriggerEnable = nullptr;
+    QVX_Action *poActStartEasyGenerator = nullptr;
+    QVX_Action *poActCalibration = nullptr;
+    QAction *poActSetShortcuts = nullptr;
+    QAction *poActSetupToolbars = nullptr;
+    QAction *poActSetUserSettings = nullptr;
+    QVX_Action *poActSetFileSettings = nullptr;
+    QVX_Action *poActSetProjectSettings = nullptr;
+    QAction *poActSetRemoteSettings = nullptr;
+    QAction *poActSetInternalSettings = nullptr;
+    QVX_Action *poActTileSubWindows = nullptr;
+    QVX_Action *poActHorizontalTile = nullptr;
+    QVX_Action *poActVerticalTile = nullptr;
+    QVX_Action *poActCustomTile = nullptr;
+    QVX_Action *poActCascadeSubWindows = nullptr;
+    QVX_Action *poActCloseDisplays = nullptr;
+    QVX_Action *poActDuplicateDisplay = nullptr;
+    QAction *poActShowWinAdvancedSettings = nullptr;
+    QAction *poActShowWinAdvancedOutput = nullptr;
+    QAction *poActShowWinPreview = nullptr;
+    QAction *poActShowWinChannelsInput = nullptr;
+    QAction *poActShowWinChannelsOutput = nullptr;
+    QAction *poActShowWinInfo = nullptr;
+    QAction *poActShowWinModeInput = nullptr;
+    QAction *poActShowWinModeOutput = nullptr;
+    QAction *poActShowWinClock = nullptr;
+    QAction *poActShowWinTrig = nullptr;
+    QAction *poActShowWinTimestamp = nullptr;
+    QAction *poActShowWinTimestampTable = nullptr;
+    QVX_Action *poActShowWinProjectNavigator = nullptr;
+    QVX_Action *poActShowWinProjectInfo = nullptr;
+    QAction *poActShowWinBarChart = nullptr;
+    QAction *poActShowWinCardMonitor = nullptr;
+    QAction *poActShowWinPulseGen = nullptr;
+    QAction *poActShowWinAllWindows = nullptr;
+    QVX_Action *poActToggleSetup = nullptr;
+    QVX_Action *poActToggleSetupInfo = nullptr;
+    QVX_Action *poActToggleSetupInfoPreview = nullptr;
+    QAction *poActHelpContents = nullptr;
+    QAction *poActGettingStarted = nullptr;
+    QAction *poActHelpOpenManual = nullptr;
+    QAction *poActCheckForUpdate = nullptr;
+    QAction *poActCreateSupportEmail = nullptr;
+    QAction *poActInfo = nullptr;
+    QVX_Action *poActDispSyncCmd = nullptr;
+    // Language actions: "English" (data -1) and one per language name (data = index).
+    QAction *poActLanguageEnglish = nullptr;
+    std::vector<QAction *> vpoActLanguages;
+    QActionGroup *poActGroupLanguage = nullptr;
+    QActionGroup *poActGroupADispZoomRect = nullptr;
+    QActionGroup *poActGroupFFTDispZoomRect = nullptr;
+    QActionGroup *poActGroupHistDispZoomRect = nullptr;
+    // Display tool-bar actions, type by type.
+    QVX_Action *poActADispGrid = nullptr;
+    QVX_Action *poActADispTrigLine = nullptr;
+    QVX_Action *poActADispHideCursor = nullptr;
+    QVX_Action *poActADispTrigLvl = nullptr;
+    QVX_Action *poActADispNextColorPal = nullptr;
+    QVX_Action *poActADispTimestamp = nullptr;
+    QVX_Action *poActADispSegmentBorders = nullptr;
+    QVX_Action *poActADispZoomBookmarks = nullptr;
+    QVX_Action *poActADispComments = nullptr;
+    QVX_Action *poActADispSpreadY = nullptr;
+    QVX_Action *poActADispIgnoreTimestamps = nullptr;
+    QVX_Action *poActADispTrigPosInterpolation = nullptr;
+    QVX_Action *poActADispHistoryMode = nullptr;
+    QVX_Action *poActADispZoomRect = nullptr;
+    QVX_Action *poActADispZoomRectX = nullptr;
+    QVX_Action *poActADispZoomRectY = nullptr;
+    QVX_Action *poActADispZoomScale = nullptr;
+    QVX_Action *poActADispZoomCursor = nullptr;
+    QVX_Action *poActADispSampleDrawModeLine = nullptr;
+    QVX_Action *poActADispSampleDrawModePoints = nullptr;
+    QVX_Action *poActADispSampleDrawModeLinePoints = nullptr;
+    QVX_Action *poActADispSampleDrawModeStep = nullptr;
+    QVX_Action *poActADispSampleDrawModeStepPoints = nullptr;
+    QVX_Action *poActADispHideYScale = nullptr;
+    QVX_Action *poActADispPopupChannelNames = nullptr;
+    QVX_Action *poActADispZoomIn2x = nullptr;
+    QVX_Action *poActADispZoomOut2x = nullptr;
+    QVX_Action *poActADispZoomFullArea = nullptr;
+    QVX_Action *poActADispZoomBestFit = nullptr;
+    QVX_Action *poActADispZoomBestFitX = nullptr;
+    QVX_Action *poActADispZoomBestFitY = nullptr;
+    QVX_Action *poActADispZoomInXAxe = nullptr;
+    QVX_Action *poActADispZoomOutXAxe = nullptr;
+    QVX_Action *poActADispZoomInYAxe = nullptr;
+    QVX_Action *poActADispZoomOutYAxe = nullptr;
+    QVX_Action *poActADispJumpTrigger = nullptr;
+    QVX_Action *poActADispJumpToPosition = nullptr;
+    QVX_Action *poActADispUndo = nullptr;
+    QVX_Action *poActADispRedo = nullptr;
+    QVX_Action *poActADispClearHistory = nullptr;
+    QVX_Action *poActADispSyncDisp = nullptr;
+    QVX_Action *poActADispSyncConnection = nullptr;
+    QVX_Action *poActADispStop = nullptr;
+    QVX_Action *poActADispJumpFirstSegment = nullptr;
+    QVX_Action *poActADispJumpPreviousSegment = nullptr;
+    QVX_Action *poActADispJumpSpecificSegment = nullptr;
+    QVX_Action *poActADispJumpNextSegment = nullptr;
+    QVX_Action *poActADispJumpLastSegment = nullptr;
+    QVX_Action *poActADispZoomSegmentBestFitX = nullptr;
+    QVX_Action *poActADispJumpSegmentTrigger = nullptr;
+    QVX_Action *poActFFTDispGrid = nullptr;
+    QVX_Action *poActFFTDispHideCursor = nullptr;
+    QVX_Action *poActFFTDispNextColorPal = nullptr;
+    QVX_Action *poActFFTDispZoomBookmarks = nullptr;
+    QVX_Action *poActFFTDispComments = nullptr;
+    QVX_Action *poActFFTDispHistoryMode = nullptr;
+    QVX_Action *poActFFTDispZoomRect = nullptr;
+    QVX_Action *poActFFTDispZoomRectX = nullptr;
+    QVX_Action *poActFFTDispZoomRectY = nullptr;
+    QVX_Action *poActFFTDispZoomScale = nullptr;
+    QVX_Action *poActFFTDispZoomCursor = nullptr;
+    QVX_Action *poActFFTDispSampleDrawModeLine = nullptr;
+    QVX_Action *poActFFTDispSampleDrawModePoints = nullptr;
+    QVX_Action *poActFFTDispSampleDrawModeLinePoints = nullptr;
+    QVX_Action *poActFFTDispHideYScale = nullptr;
+    QVX_Action *poActFFTDispPopupChannelNames = nullptr;
+    QVX_Action *poActFFTDispZoomIn2x = nullptr;
+    QVX_Action *poActFFTDispZoomOut2x = nullptr;
+    QVX_Action *poActFFTDispZoomFullArea = nullptr;
+    QVX_Action *poActFFTDispZoomBestFit = nullptr;
+    QVX_Action *poActFFTDispZoomBestFitX = nullptr;
+    QVX_Action *poActFFTDispZoomBestFitY = nullptr;
+    QVX_Action *poActFFTDispZoomInXAxe = nullptr;
+    QVX_Action *poActFFTDispZoomOutXAxe = nullptr;
+    QVX_Action *poActFFTDispZoomInYAxe = nullptr;
+    QVX_Action *poActFFTDispZoomOutYAxe = nullptr;
+    QVX_Action *poActFFTDispUndo = nullptr;
+    QVX_Action *poActFFTDispRedo = nullptr;
+    QVX_Action *poActFFTDispClearHistory = nullptr;
+    QVX_Action *poActFFTDispSyncDisp = nullptr;
+    QVX_Action *poActFFTDispSyncConnection = nullptr;
+    QVX_Action *poActFFTDispStop = nullptr;
+    QVX_Action *poActDDispGrid = nullptr;
+    QVX_Action *poActDDispTrigLine = nullptr;
+    QVX_Action *poActDDispHideCursor = nullptr;
+    QVX_Action *poActDDispNextColorPal = nullptr;
+    QVX_Action *poActDDispTimestamp = nullptr;
+    QVX_Action *poActDDispSegmentBorders = nullptr;
+    QVX_Action *poActDDispZoomBookmarks = nullptr;
+    QVX_Action *poActDDispComments = nullptr;
+    QVX_Action *poActDDispIgnoreTimestamps = nullptr;
+    QVX_Action *poActDDispHistoryMode = nullptr;
+    QVX_Action *poActDDispZoomRectX = nullptr;
+    QVX_Action *poActDDispZoomCursor = nullptr;
+    QVX_Action *poActDDispSampleDrawModeLine = nullptr;
+    QVX_Action *poActDDispSampleDrawModeLinePoints = nullptr;
+    QVX_Action *poActDDispZoomIn2x = nullptr;
+    QVX_Action *poActDDispZoomOut2x = nullptr;
+    QVX_Action *poActDDispZoomFullArea = nullptr;
+    QVX_Action *poActDDispJumpTrigger = nullptr;
+    QVX_Action *poActDDispJumpToPosition = nullptr;
+    QVX_Action *poActDDispUndo = nullptr;
+    QVX_Action *poActDDispRedo = nullptr;
+    QVX_Action *poActDDispClearHistory = nullptr;
+    QVX_Action *poActDDispSyncDisp = nullptr;
+    QVX_Action *poActDDispSyncConnection = nullptr;
+    QVX_Action *poActDDispStop = nullptr;
+    QVX_Action *poActDDispJumpFirstSegment = nullptr;
+    QVX_Action *poActDDispJumpPreviousSegment = nullptr;
+    QVX_Action *poActDDispJumpSpecificSegment = nullptr;
+    QVX_Action *poActDDispJumpNextSegment = nullptr;
+    QVX_Action *poActDDispJumpLastSegment = nullptr;
+    QVX_Action *poActDDispZoomSegmentBestFitX = nullptr;
+    QVX_Action *poActDDispJumpSegmentTrigger = nullptr;
+    QVX_Action *poActDDispDrawHighLevelShade = nullptr;
+    QVX_Action *poActDDispAlignCh = nullptr;
+    QVX_Action *poActDDispJumpToLocation = nullptr;
+    QVX_Action *poActHistDispGrid = nullptr;
+    QVX_Action *poActHistDispHideCursor = nullptr;
+    QVX_Action *poActHistDispNextColorPal = nullptr;
+    QVX_Action *poActHistDispZoomBookmarks = nullptr;
+    QVX_Action *poActHistDispComments = nullptr;
+    QVX_Action *poActHistDispHistoryMode = nullptr;
+    QVX_Action *poActHistDispZoomRect = nullptr;
+    QVX_Action *poActHistDispZoomRectX = nullptr;
+    QVX_Action *poActHistDispZoomRectY = nullptr;
+    QVX_Action *poActHistDispZoomScale = nullptr;
+    QVX_Action *poActHistDispZoomCursor = nullptr;
+    QVX_Action *poActHistDispSampleDrawModeLine = nullptr;
+    QVX_Action *poActHistDispSampleDrawModePoints = nullptr;
+    QVX_Action *poActHistDispSampleDrawModeLinePoints = nullptr;
+    QVX_Action *poActHistDispHideYScale = nullptr;
+    QVX_Action *poActHistDispPopupChannelNames = nullptr;
+    QVX_Action *poActHistDispZoomIn2x = nullptr;
+    QVX_Action *poActHistDispZoomOut2x = nullptr;
+    QVX_Action *poActHistDispZoomFullArea = nullptr;
+    QVX_Action *poActHistDispZoomBestFit = nullptr;
+    QVX_Action *poActHistDispZoomBestFitX = nullptr;
+    QVX_Action *poActHistDispZoomBestFitY = nullptr;
+    QVX_Action *poActHistDispZoomInXAxe = nullptr;
+    QVX_Action *poActHistDispZoomOutXAxe = nullptr;
+    QVX_Action *poActHistDispZoomInYAxe = nullptr;
+    QVX_Action *poActHistDispZoomOutYAxe = nullptr;
+    QVX_Action *poActHistDispUndo = nullptr;
+    QVX_Action *poActHistDispRedo = nullptr;
+    QVX_Action *poActHistDispClearHistory = nullptr;
+    QVX_Action *poActHistDispSyncDisp = nullptr;
+    QVX_Action *poActHistDispSyncConnection = nullptr;
+    QVX_Action *poActHistDispStop = nullptr;
+    QVX_Action *poActHistDispTabMode = nullptr;
+    QVX_Action *poActSpreadDispGrid = nullptr;
+    QVX_Action *poActSpreadDispTrigLine = nullptr;
+    QVX_Action *poActSpreadDispHideCursor = nullptr;
+    QVX_Action *poActSpreadDispTrigLvl = nullptr;
+    QVX_Action *poActSpreadDispNextColorPal = nullptr;
+    QVX_Action *poActSpreadDispTimestamp = nullptr;
+    QVX_Action *poActSpreadDispSegmentBorders = nullptr;
+    QVX_Action *poActSpreadDispZoomBookmarks = nullptr;
+    QVX_Action *poActSpreadDispComments = nullptr;
+    QVX_Action *poActSpreadDispIgnoreTimestamps = nullptr;
+    QVX_Action *poActSpreadDispHistoryMode = nullptr;
+    QVX_Action *poActSpreadDispZoomRectX = nullptr;
+    QVX_Action *poActSpreadDispZoomCursor = nullptr;
+    QVX_Action *poActSpreadDispSampleDrawModeLine = nullptr;
+    QVX_Action *poActSpreadDispSampleDrawModePoints = nullptr;
+    QVX_Action *poActSpreadDispSampleDrawModeLinePoints = nullptr;
+    QVX_Action *poActSpreadDispSampleDrawModeStep = nullptr;
+    QVX_Action *poActSpreadDispSampleDrawModeStepPoints = nullptr;
+    QVX_Action *poActSpreadDispPopupChannelNames = nullptr;
+    QVX_Action *poActSpreadDispZoomFullArea = nullptr;
+    QVX_Action *poActSpreadDispZoomInXAxe = nullptr;
+    QVX_Action *poActSpreadDispZoomOutXAxe = nullptr;
+    QVX_Action *poActSpreadDispJumpTrigger = nullptr;
+    QVX_Action *poActSpreadDispJumpToPosition = nullptr;
+    QVX_Action *poActSpreadDispUndo = nullptr;
+    QVX_Action *poActSpreadDispRedo = nullptr;
+    QVX_Action *poActSpreadDispClearHistory = nullptr;
+    QVX_Action *poActSpreadDispSyncDisp = nullptr;
+    QVX_Action *poActSpreadDispSyncConnection = nullptr;
+    QVX_Action *poActSpreadDispStop = nullptr;
+    QVX_Action *poActSpreadDispJumpFirstSegment = nullptr;
+    QVX_Action *poActSpreadDispJumpPreviousSegment = nullptr;
+    QVX_Action *poActSpreadDispJumpSpecificSegment = nullptr;
+    QVX_Action *poActSpreadDispJumpNextSegment = nullptr;
+    QVX_Action *poActSpreadDispJumpLastSegment = nullptr;
+    QVX_Action *poActSpreadDispZoomSegmentBestFitX = nullptr;
+    QVX_Action *poActSpreadDispJumpSegmentTrigger = nullptr;
+    QVX_Action *poActSpreadDispAlignCh = nullptr;
+    QVX_Action *poActSpreadDispEqualizeYAxis = nullptr;
+    QVX_Action *poActXYDispGrid = nullptr;
+    QVX_Action *poActXYDispHideCursor = nullptr;
+    QVX_Action *poActXYDispNextColorPal = nullptr;
+    QVX_Action *poActXYDispComments = nullptr;
+    QVX_Action *poActXYDispHistoryMode = nullptr;
+    QVX_Action *poActXYDispSampleDrawModeLine = nullptr;
+    QVX_Action *poActXYDispSampleDrawModePoints = nullptr;
+    QVX_Action *poActXYDispSampleDrawModeLinePoints = nullptr;
+    QVX_Action *poActXYDispUndo = nullptr;
+    QVX_Action *poActXYDispRedo = nullptr;
+    QVX_Action *poActXYDispClearHistory = nullptr;
+    QVX_Action *poActXYDispSyncDisp = nullptr;
+    QVX_Action *poActXYDispSyncConnection = nullptr;
+    QVX_Action *poActXYDispStop = nullptr;
+    QVX_Action *poActXYDispAvgLongData = nullptr;
+
+    // Menus; poMenuShow is replaced by every rebuild of the Windows menu.
+    QMenu *poMenuFile = nullptr;
+    QMenu *poMenuFileNew = nullptr;
+    QMenu *poMenuRecentFiles = nullptr;
+    QMenu *poMenuExport = nullptr;
+    QMenu *poMenuImport = nullptr;
+    QMenu *poMenuRecentImports = nullptr;
+    QMenu *poMenuRecentReports = nullptr;
+    QMenu *poMenuNew = nullptr;
+    QMenu *poMenuHardware = nullptr;
+    QMenu *poMenuSettings = nullptr;
+    QMenu *poMenuLanguage = nullptr;
+    QMenu *poMenuWindows = nullptr;
+    QPointer<QMenu> poMenuShow;
+    QMenu *poMenuHelp = nullptr;
+    QMenu *poMenuOnTheWeb = nullptr;
+    QMenu *poMenuApplicationNotes = nullptr;
+    QMenu *poMenuAcademicGuides = nullptr;
+    QSignalMapper *poMapperRecentFiles = nullptr;
+    QSignalMapper *poMapperRecentImports = nullptr;
+    QSignalMapper *poMapperRecentReports = nullptr;
+    std::vector<QMenu *> vpoCalcGroupMenus;
+    QList<QMenu *> lpoPlugInMenus;
+    // Job-type id of every calculation entry of "&New", by the type's short name.
+    QMap<QString, int32_t> mapCalcShortNameToJobType;
+    // Document links of the help menu: "Application notes" and "Academic guide".
+    QMap<QString, QList<QAction *>> mapHelpLinkGroups;
+
+    // Tool bar widgets.
+    QVX_ToolButton *poToolButtonADispDrawMode = nullptr;
+    QVX_ToolButton *poToolButtonDDispDrawMode = nullptr;
+    QVX_ToolButton *poToolButtonFFTDispDrawMode = nullptr;
+    QVX_ToolButton *poToolButtonHistDispDrawMode = nullptr;
+    QVX_ToolButton *poToolButtonSpreadDispDrawMode = nullptr;
+    QVX_ToolButton *poToolButtonXYDispDrawMode = nullptr;
+    QVX_DlgSelectFile *poDlgSelectFile = nullptr;
+    // Quick calculations of the control tool bar, by job short name.
+    QMap<QString, QVX_Action *> mapQuickCalcActions;
+
+    // Dock pages; null while their dock does not exist.
+    QVX_DlgProjectNavigator *poDlgProjectNavigator = nullptr;
+    QVX_DlgProjectInfos *poDlgProjectInfos = nullptr;
+    QVX_DlgClockSettings *poDlgClockSettings = nullptr;
+    QVX_DlgModeSettings *poDlgModeSettings = nullptr;
+    QVX_DlgModeOutputSettings *poDlgModeOutputSettings = nullptr;
+    QVX_DlgTrigSettings *poDlgTrigSettings = nullptr;
+    QVX_DlgTimestampSettings *poDlgTimestampSettings = nullptr;
+    QVX_DlgOutputText *poDlgOutputText = nullptr;
+    QVX_DlgAdvancedQVXControl *poDlgAdvancedControl = nullptr;
+    QVX_BarChartDisplay *poBarChartDisplay = nullptr;
+    QVX_DlgCardMonitor *poDlgCardMonitor = nullptr;
+    QVX_DlgInfo *poDlgInfo = nullptr;
+    QVX_DlgChannels *poDlgChannels = nullptr;
+    QVX_DlgChannelsOutput *poDlgChannelsOutput = nullptr;
+    QVX_DlgDigitalJumpToLocation *poDlgJumpToLocation = nullptr;
+    QVX_DlgTimestampTableDialog *poDlgTimestampTable = nullptr;
+    QVX_DlgPulseGenerator *poDlgPulseGenerator = nullptr;
+    QVX_PreviewDisplay *poPreviewDisplay = nullptr;
+
+private:
+    // Pending commands: entry name to its actions (see vClearPendingCommands).
+    QMap<QString, QList<QPointer<QAction>>> mapPendingCommands;
+    QSet<QString> setReleasedPending;
+    bool bAllPendingReleased = false;
+    // slClosePreview is waiting for the preview's data thread.
+    bool bClosingPreview = false;
+    // ---- end of the frame block ----
+};

@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The start-up steps of the main window that run after the cards were
+// chosen, and the delayed start-up.
+#include "qvx_mainwindow.h"
+
+#include "qvx_debuglog.h"
+#include "qvx_devaichannel.h"
+#include "qvx_devdichannel.h"
+#include "qvx_device.h"
+#include "qvx_dlgautomation.h"
+#include "qvx_dockwidget.h"
+#include "qvx_pluginmanager.h"
+#include "qvx_project.h"
+#include "qvx_settingchmask.h"
+#include "qvx_settings.h"
+#include "shortcuttable.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include "qvx_control.h"
+
+namespace {
+
+// Docks that belong to panels of later parts are null; every size step
+// skips them.
+void vSetMinWidth(QDockWidget *poDock, int lWidth)
+{
+    if (poDock && poDock->widget())
+        poDock->widget()->setMinimumWidth(lWidth);
+}
+
+void vSetMinHeight(QDockWidget *poDock, int lHeight)
+{
+    if (poDock && poDock->widget())
+        poDock->widget()->setMinimumHeight(lHeight);
+}
+
+void vSetMaxHeight(QDockWidget *poDock, int lHeight)
+{
+    if (poDock && poDock->widget())
+        poDock->widget()->setMaximumHeight(lHeight);
+}
+
+} // namespace
+
+void QVX_MainWindow::slDelayedStartup()
+{
+    // 1.
+    if (poDockProjectInfos)
+        poDockProjectInfos->hide();
+    if (poDockProjectNavigator)
+        poDockProjectNavigator->hide();
+    if (poSettings->bAllDevicesDigital() && poDockPreview)
+        poDockPreview->hide();
+
+    // 2.
+    if (poPlugInManager)
+        poPlugInManager->vScanPlugIns(true);
+
+    // 3.
+    const bool bShiftOnly = QGuiApplication::queryKeyboardModifiers() == Qt::ShiftModifier;
+    if (bOpenProjectAtStart) {
+        if (bShiftOnly)
+            return;
+        if (!sProjectToOpen.isEmpty()) {
+            if (sProjectToOpen.endsWith(QLatin1String(".qvxprt")))
+                slOpenProjectTemplate(sProjectToOpen);
+            else
+                bShowWelcomeDialog = !bOpenProject(sProjectToOpen);
+        }
+    }
+
+    // 4.
+    if (bShowWelcomeDialog) {
+        if (!bExecProjectStartupDialog())
+            poProject->vCreateTemporaryProject();
+    } else if (!bOpenProjectAtStart || sProjectToOpen.isEmpty()) {
+        poProject->vCreateTemporaryProject();
+    }
+
+    // 5.
+    if (bStartSequence && poActSequenceStart) {
+        if (poDlgAutomation)
+            poDlgAutomation->move(mapToGlobal(QPoint(0, 0)));
+        poActSequenceStart->setChecked(true);
+    }
+
+    // 6.
+    if (bLoadSetupAtStart) {
+        if (bShiftOnly)
+            return;
+        if (!sSetupToLoad.isEmpty())
+            vLoadSetupFile(sSetupToLoad, true);
+    }
+
+    // 7.
+    if (bDefaultDockLayout) {
+        vSetMinWidth(poDockChannelsInput, 0);
+        vSetMinWidth(poDockChannelsOutput, 0);
+        vSetMinHeight(poDockChannelsInput, 0);
+        vSetMinHeight(poDockChannelsOutput, 0);
+        vSetMinHeight(poDockInfo, 0);
+        vSetMinHeight(poDockPreview, 50);
+        if (poSettings->bIsViewer())
+            vSetMaxHeight(poDockInfo, 8192);
+    }
+
+    // 8. Digital displays come with the display windows; none exists yet.
+
+    // 9.
+    if (poSettings->bAllDevicesDigital()) {
+        poSettings->m_bAutoStartBarChartModeOnProgramStart = false;
+        poSettings->m_bAutoStartBarChartModeAfterAcquisition = false;
+        return;
+    }
+    if (poSettings->m_bAutoStartBarChartModeOnProgramStart && poDockBarChart)
+        poControl->slStartBarChartMode();
+}
+
+void QVX_MainWindow::applyDefaultShortcuts()
+{
+    poShortcutTable->setDefaultBindings();
+}
+
+void QVX_MainWindow::arrangeDefaultDocks()
+{
+    auto vTabify = [this](QVX_DockWidget *poFirst, QVX_DockWidget *poSecond) {
+        if (poFirst && poSecond)
+            tabifyDockWidget(poFirst, poSecond);
+    };
+    // 1.
+    vTabify(poDockTimestamp, poDockTrigger);
+    vTabify(poDockTrigger, poDockClock);
+    vTabify(poDockClock, poDockInputMode);
+    vTabify(poDockInputMode, poDockOutputMode);
+
+    const bool bInputs = poSettings->lGetAIChannelCount() > 0 || poSettings->lGetDIChannelCount() > 0;
+    const bool bOutputs = poSettings->lGetAOChannelCount() > 0 || poSettings->lGetDOChannelCount() > 0;
+    // 2.
+    if (bInputs) {
+        vTabify(poDockInputMode, poDockChannelsInput);
+    } else if (bOutputs) {
+        vTabify(poDockInputMode, poDockChannelsOutput);
+        vTabify(poDockInfo, poDockChannelsInput);
+        vSetMinWidth(poDockChannelsInput, 500);
+        vSetMinWidth(poDockChannelsOutput, 500);
+        vSetMinHeight(poDockInfo, 300);
+        vSetMaxHeight(poDockInfo, 400);
+    }
+    if (bInputs || !bOutputs) {
+        // 3.-4.
+        if (bOutputs) {
+            vSetMinWidth(poDockChannelsInput, 500);
+            vSetMinWidth(poDockChannelsOutput, 500);
+            vSetMinHeight(poDockChannelsInput, 200);
+            vSetMinHeight(poDockChannelsOutput, 200);
+        } else {
+            vSetMinWidth(poDockChannelsInput, 400);
+            vSetMinWidth(poDockChannelsOutput, 400);
+        }
+        vSetMinHeight(poDockInfo, 300);
+    }
+    // 5.-6.
+    vSetMinHeight(poDockPreview, 100);
+    if (poSettings->bIsViewer())
+        vSetMaxHeight(poDockInfo, 400);
+    bDefaultDockLayout = true;
+}
+
+void QVX_MainWindow::clearDigitalInputMasks()
+{
+    for (uint32_t d = 0; d < poSettings->dwGetDeviceCount(); ++d) {
+        QVX_Device *poDevice = poSettings->poGetDevice(d);
+        if (!poDevice || poDevice->bIsDigitalCard())
+            continue;
+        QVX_SettingChMask *poMask = poSettings->poGetChMaskSetting(d);
+        if (!poMask)
+            continue;
+        for (int j = 0; j < poDevice->m_voDIChannels.size(); ++j)
+            poMask->vDisableDIChannel(static_cast<uint32_t>(j));
+    }
+    // The input channel list, once it exists, refreshes its digital-input
+    // states here when a card was touched.
+}
+
+void QVX_MainWindow::vFillStartDisplays(bool bMarkFilled)
+{
+    // The first digital and the first analog display get every input
+    // channel; without display windows there is nothing to fill.
+    Q_UNUSED(bMarkFilled)
+}
+
+void QVX_MainWindow::vImportStartDataFiles(const QStringList &lsStartList)
+{
+    for (const QString &sEntry : lsStartList) {
+        if (!sEntry.endsWith(QLatin1String(".qvxdat")))
+            continue;
+        const uint32_t dwResult = poControl->importQVXFile(sEntry, true, false);
+        if (dwResult != 0)
+            slShowMessageBox(2, tr("Loading of File:") + QStringLiteral(" [") + sEntry + QStringLiteral("] ")
+                                    + tr("failed") + QStringLiteral("\n\n") + poControl->errorText(dwResult, 0));
+    }
+}
+
+void QVX_MainWindow::vChooseStartProjectOrSetup(const QStringList &lsStartList)
+{
+    // Projects and setups cannot be opened yet: the first entry that would
+    // decide is left out, so the default project opens.
+    for (const QString &sEntry : lsStartList) {
+        const bool bProject = sEntry.endsWith(QLatin1String(".qvxprj")) || sEntry.endsWith(QLatin1String(".qvxprz"))
+                              || sEntry.endsWith(QLatin1String(".qvxprt"));
+        const bool bSetup = sEntry.endsWith(QLatin1String(".qvxcfg")) && poSettings->dwGetDeviceCount() > 0;
+        if (bProject || bSetup) {
+            QVX_DebugLog::poGetInstance()->vWriteMessage(
+                QStringLiteral("Start list entry ignored, its part of the program is not built yet: ") + sEntry);
+            return;
+        }
+    }
+}

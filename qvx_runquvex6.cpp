@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program entry of Quvex6: settings, command line and the restart loop.
+#include "qvx_runquvex6.h"
+
+#include "qvx_debuglog.h"
+#include "qvx_displaysettings.h"
+#include "qvx_mainwindow.h"
+#include "qvx_mdiarea.h"
+#include "qvx_names.h"
+#include "qvx_network.h"
+#include "qvx_project.h"
+#include "qvx_settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QMessageBox>
+#include <QMetaType>
+#include <QSettings>
+#include <QUrl>
+
+#include "qvx_jobcontrol.h"
+
+bool bParseCommandLine(const QStringList &lsArgs, QStringList &lsStartList, StartFlags &oFlags)
+{
+    bool bFileAccepted = false;
+    for (const QString &sArg : lsArgs) {
+        if (sArg.startsWith(QLatin1Char('-'))) {
+            if (bFileAccepted)
+                break;
+            QString sLower = sArg.toLower();
+            if (sLower.startsWith(QLatin1String("-sn"))) {
+                sLower.remove(QStringLiteral("-sn"));
+                bool bOk = false;
+                const int32_t lNumber = sLower.toInt(&bOk, 10);
+                oFlags.lSerialNumber = bOk ? lNumber : 0;
+            } else if (sLower.startsWith(QLatin1String("-ignoresync"))) {
+                oFlags.bIgnoreSync = true;
+            } else {
+                lsStartList.append(sArg.mid(1));
+            }
+            continue;
+        }
+        if (bFileAccepted || lsStartList.isEmpty()) {
+            // The suffix comparison is case-sensitive on purpose: the
+            // program writes its file names in lower case.
+            const int iDot = sArg.lastIndexOf(QLatin1Char('.'));
+            const QString sSuffix = iDot >= 0 ? sArg.mid(iDot) : QString();
+            if (sSuffix == QLatin1String(".qvxprj") || sSuffix == QLatin1String(".qvxdat")) {
+                lsStartList.append(sArg);
+                bFileAccepted = true;
+            }
+        } else {
+            lsStartList.last() += QLatin1Char(' ') + sArg;
+        }
+    }
+    return !lsArgs.isEmpty() && lsStartList.isEmpty() && oFlags.lSerialNumber == 0;
+}
+
+int32_t lChooseLanguageId(int32_t lAvailable, int32_t lStoredId, int32_t lFilesFound)
+{
+    return lAvailable == lFilesFound ? lStoredId : 0;
+}
+
+void vInitQuvex6Resources()
+{
+    static bool s_bDone = false;
+    if (s_bDone)
+        return;
+    s_bDone = true;
+    Q_INIT_RESOURCE(quvex6);
+    Q_INIT_RESOURCE(splashscreen);
+}
+
+namespace {
+
+void vRegisterMetaTypes()
+{
+    qRegisterMetaType<int8_t>("int8");
+    qRegisterMetaType<int16_t>("int16");
+    qRegisterMetaType<int32_t>("int32");
+    qRegisterMetaType<int64_t>("int64");
+    qRegisterMetaType<uint8_t>("uint8");
+    qRegisterMetaType<uint16_t>("uint16");
+    qRegisterMetaType<uint32_t>("uint32");
+    qRegisterMetaType<uint64_t>("uint64");
+    qRegisterMetaType<DISP_SETTING_TYPE>("DISP_SETTING_TYPE");
+    qRegisterMetaType<QList<QUrl>>("QList < QUrl >");
+    qRegisterMetaType<QMessageBox::StandardButtons>("QMessageBox::StandardButtons");
+}
+
+} // namespace
+
+int runQuvex6(int argc, char *argv[])
+{
+    // 1.
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+
+    // 2. The program settings stay open until the program ends.
+    QSettings oProgramSettings(QStringLiteral("Halvaro GmbH"), QStringLiteral("Quvex6"));
+    oProgramSettings.beginGroup(QStringLiteral("Settings"));
+    const int32_t lLanguageAvailable = oProgramSettings.value(QStringLiteral("LanguageAvailable"), 0).toInt();
+    const int32_t lStoredLanguageId = oProgramSettings.value(QStringLiteral("LanguageId"), 0).toInt();
+    const QString sAdvanced = oProgramSettings.value(QStringLiteral("Advanced"), QStringLiteral("none")).toString();
+    oProgramSettings.setValue(QStringLiteral("Advanced"), sAdvanced);
+    oProgramSettings.endGroup();
+
+    // 3.-4.
+    const QStringList lsLanguageFiles = QDir(QVX_Names::sLanguagesFolder, QStringLiteral("qvx_*.qm")).entryList();
+    const int32_t lLanguageId = lChooseLanguageId(lLanguageAvailable, lStoredLanguageId, lsLanguageFiles.size());
+    const bool bDebug = sAdvanced.contains(QLatin1String("debug"), Qt::CaseInsensitive);
+
+    // 5.-6.
+    QApplication oApplication(argc, argv);
+    vInitQuvex6Resources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/resources/icons/qvxlogo.ico")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("halvaro-Quvex6.desktop"));
+
+    // 7.
+    QStringList lsArgs;
+    for (int i = 1; i < argc; ++i)
+        lsArgs.append(QString::fromUtf8(argv[i]));
+    StartFlags oFlags;
+    QStringList lsStartList;
+    if (bParseCommandLine(lsArgs, lsStartList, oFlags))
+        QMessageBox::information(nullptr, QStringLiteral("Invalid parameter"),
+                                 QStringLiteral("Please use the following parameter syntax:\n\n"
+                                                "Quvex6 -param1 -param2 -param3 ..."),
+                                 QMessageBox::Ok);
+
+    // 8.
+    vRegisterMetaTypes();
+
+    // 9. The restart loop.
+    int lResult = 0;
+    bool bRestart = false;
+    do {
+        oFlags.bContinue = true;
+        oFlags.bLoadUserLayout = false;
+        oFlags.bTileHorizontally = false;
+        bRestart = false;
+        auto *poWindow = new QVX_MainWindow(lsStartList, lsLanguageFiles, lLanguageId, &oFlags, bDebug, nullptr,
+                                            Qt::Window);
+        if (oFlags.bContinue) {
+            if (oFlags.bLoadUserLayout)
+                poWindow->slLoadUserLayout();
+            if (oFlags.bTileHorizontally)
+                poWindow->poGetMdiArea()->slHorizontalTile();
+            poWindow->show();
+            lResult = QApplication::exec();
+            bRestart = poWindow->bRestart;
+            if (bRestart) {
+                lsStartList.clear();
+                oFlags.sProjectPath = poWindow->poGetProject()->oGetData().sFilePath;
+                oFlags.bRestarted = true;
+            }
+        } else {
+            lResult = 0;
+        }
+        delete poWindow;
+        QVX_JobControl::vDeleteInstance();
+        QVX_DebugLog::vDeleteInstance();
+        QVX_Network::vDeleteInstance();
+        QVX_Settings::vDeleteInstance();
+    } while (bRestart);
+    return lResult;
+}

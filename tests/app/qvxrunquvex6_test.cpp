@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's start-up as Quvex6 runs it (runQuvex6), pass by pass:
+// leaving the start manager, a card start-up error, a restart with fresh
+// singletons, and a second start on the card the first one used.
+// Modal dialogs are answered by QVX_DialogAnswerer; exit code 0 when every
+// scenario holds.
+#include "qvx_mainwindow.h"
+#include "qvx_project.h"
+#include "qvx_runquvex6.h"
+#include "qvx_settings.h"
+#include "qvxdialoganswerer.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSettings>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QSet>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// What one scenario watches while the program runs.
+struct Watch
+{
+    QSet<QWidget *> aoBoxes;          // message boxes seen
+    int lWindowsShown = 0;            // main windows seen visible
+    int lSettingsObjects = 0;         // distinct settings objects seen
+    QPointer<QVX_Settings> poLastSettings;
+    QVX_DialogAnswerer *poAnswerer = nullptr;
+    bool bAnswered = false;
+    QString sBoxTitle;
+    QString sBoxText;
+    QMessageBox::Icon eBoxIcon = QMessageBox::NoIcon;
+};
+
+Watch g_oWatch;
+// Run once per application object, on its first event-loop turn.
+std::function<void()> g_fnOnStart;
+// Run for every main window once its delayed start-up has opened the project.
+std::function<void(QVX_MainWindow *)> g_fnOnReady;
+QStringList g_lsFailures;
+QString g_sScenario;
+
+void vCheck(bool bOk, const QString &sWhat)
+{
+    if (!bOk)
+        g_lsFailures.append(g_sScenario + ": " + sWhat);
+}
+
+void vPoll()
+{
+    for (QWidget *poWidget : QApplication::topLevelWidgets()) {
+        if (auto *poBox = qobject_cast<QMessageBox *>(poWidget)) {
+            if (poBox->isVisible()) {
+                g_oWatch.aoBoxes.insert(poBox);
+                // A box nobody answers would stop the run for good.
+                if (!poBox->property("qvxSeenAt").isValid())
+                    poBox->setProperty("qvxSeenAt", QDateTime::currentMSecsSinceEpoch());
+                else if (QDateTime::currentMSecsSinceEpoch() - poBox->property("qvxSeenAt").toLongLong() > 5000)
+                    poBox->reject();
+            }
+        }
+        auto *poWindow = qobject_cast<QVX_MainWindow *>(poWidget);
+        // A window of a later pass may get the address of an earlier one, so
+        // the window itself carries the mark.
+        if (poWindow && poWindow->isVisible() && !poWindow->property("qvxSeen").toBool()
+            && poWindow->poGetProject()->bIsOpen()) {
+            poWindow->setProperty("qvxSeen", true);
+            ++g_oWatch.lWindowsShown;
+            if (g_fnOnReady)
+                QTimer::singleShot(50, poWindow, [poWindow]() { g_fnOnReady(poWindow); });
+        }
+    }
+    QVX_Settings *poSettings = QVX_Settings::poGetExistingInstance();
+    if (poSettings && poSettings != g_oWatch.poLastSettings) {
+        ++g_oWatch.lSettingsObjects;
+        g_oWatch.poLastSettings = poSettings;
+    }
+}
+
+void vOnApplication()
+{
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, &vPoll);
+    poTimer->start(5);
+    if (g_fnOnStart)
+        g_fnOnStart();
+}
+
+void vAnswer(const QString &sMatch, QVX_DialogAnswerer::Action fnAction)
+{
+    // Goes with the application object.
+    g_oWatch.poAnswerer = new QVX_DialogAnswerer(sMatch, std::move(fnAction), 20000);
+    g_oWatch.poAnswerer->setParent(qApp);
+}
+
+int lRun(const QString &sScenario, const QStringList &lsArgs)
+{
+    g_sScenario = sScenario;
+    std::printf("scenario: %s\n", qPrintable(sScenario));
+    std::fflush(stdout);
+    g_oWatch = Watch();
+    QByteArrayList aoArgs{"Quvex6"};
+    for (const QString &sArg : lsArgs)
+        aoArgs.append(sArg.toUtf8());
+    QVector<char *> vpszArgs;
+    for (QByteArray &oArg : aoArgs)
+        vpszArgs.append(oArg.data());
+    vpszArgs.append(nullptr);
+    int lArgs = aoArgs.size();
+    const int lResult = runQuvex6(lArgs, vpszArgs.data());
+    return lResult;
+}
+
+QSettings oStore()
+{
+    return QSettings(QStringLiteral("Halvaro GmbH"), QStringLiteral("Quvex6"));
+}
+
+void vResetStore(bool bShowStartDlg)
+{
+    QSettings o = oStore();
+    o.clear();
+    o.setValue("ShowStartDlg", bShowStartDlg ? 1 : 0);
+    o.sync();
+}
+
+// The start manager's Cancel ends the program silently with 0.
+void vCancel()
+{
+    vResetStore(true);
+    g_fnOnStart = []() {
+        vAnswer("DlgQuvex6StartSettings", [](QWidget *poDialog) {
+            g_oWatch.bAnswered = QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+            return g_oWatch.bAnswered;
+        });
+    };
+    g_fnOnReady = [](QVX_MainWindow *poWindow) { poWindow->close(); };
+    const int lResult = lRun("cancel", {});
+    vCheck(g_oWatch.bAnswered, "the start manager was not answered");
+    vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+    vCheck(g_oWatch.aoBoxes.isEmpty(), "a message box was shown");
+    vCheck(g_oWatch.lWindowsShown == 0, "the main window was shown");
+    vCheck(oStore().value("ShowStartDlg").toInt() == 1, "ShowStartDlg was changed");
+}
+
+// A card start-up error: one critical box with the control's text, exit 0,
+// and the start manager switched on for the next start.
+void vStartError()
+{
+    vResetStore(false);
+    qputenv("QVX_KRVM_SIM_DRIVER_BUILD", "100");
+    g_fnOnStart = []() {
+        vAnswer("QMessageBox", [](QWidget *poBox) {
+            g_oWatch.sBoxTitle = poBox->windowTitle();
+            g_oWatch.sBoxText = qobject_cast<QMessageBox *>(poBox)->text();
+            g_oWatch.eBoxIcon = qobject_cast<QMessageBox *>(poBox)->icon();
+            g_oWatch.bAnswered = true;
+            g_oWatch.aoBoxes.insert(poBox);
+            return QVX_DialogAnswerer::bClick(poBox, QDialogButtonBox::Ok);
+        });
+    };
+    g_fnOnReady = [](QVX_MainWindow *poWindow) { poWindow->close(); };
+    const int lResult = lRun("start error", {"-sn100000"});
+    qunsetenv("QVX_KRVM_SIM_DRIVER_BUILD");
+    vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+    vCheck(g_oWatch.bAnswered, "no message box was answered");
+    vCheck(g_oWatch.aoBoxes.size() == 1, QString("%1 message boxes").arg(g_oWatch.aoBoxes.size()));
+    vCheck(g_oWatch.eBoxIcon == QMessageBox::Critical, "the box is not critical");
+    vCheck(g_oWatch.sBoxText.contains("(0x"), "the box does not show an error text: " + g_oWatch.sBoxText);
+    vCheck(g_oWatch.lWindowsShown == 0, "the main window was shown");
+    vCheck(oStore().value("ShowStartDlg").toInt() == 1, "ShowStartDlg is not switched on");
+}
+
+// bRestart set and the window closed: a second pass with a fresh window and
+// fresh settings, then a plain close ends with 0.
+void vRestart()
+{
+    vResetStore(false);
+    g_fnOnStart = nullptr;
+    g_fnOnReady = [](QVX_MainWindow *poWindow) {
+        if (g_oWatch.lWindowsShown == 1)
+            poWindow->bRestart = true;
+        poWindow->close();
+    };
+    const int lResult = lRun("restart", {"-sn100000"});
+    vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+    vCheck(g_oWatch.lWindowsShown == 2, QString("%1 windows shown").arg(g_oWatch.lWindowsShown));
+    vCheck(g_oWatch.lSettingsObjects == 2, QString("%1 settings objects").arg(g_oWatch.lSettingsObjects));
+    vCheck(g_oWatch.aoBoxes.isEmpty(), "a message box was shown");
+}
+
+// "Advanced" is written back; "debug" in any letter case gives the debug
+// flag with its card-status button before the status label. The meta types
+// that queued connections need are registered under their names.
+void vAdvancedAndMetaTypes()
+{
+    vResetStore(false);
+    {
+        QSettings o = oStore();
+        o.setValue("Settings/Advanced", "xDEBUGx");
+    }
+    g_fnOnStart = nullptr;
+    static bool s_bDebug = false;
+    static bool s_bButtonFirst = false;
+    static QStringList s_lsMissingTypes;
+    g_fnOnReady = [](QVX_MainWindow *poWindow) {
+        s_bDebug = QVX_Settings::poGetInstance()->m_bDebugMode;
+        auto *poButton = poWindow->statusBar()->findChild<QToolButton *>("poButtonCardStatus");
+        s_bButtonFirst = poButton && poButton->x() < poWindow->poGetStatusLabel()->x();
+        for (const char *pszType : {"int8", "int16", "int32", "int64", "uint8", "uint16", "uint32", "uint64",
+                                     "DISP_SETTING_TYPE", "QList < QUrl >", "QMessageBox::StandardButtons"}) {
+            if (QMetaType::type(pszType) == QMetaType::UnknownType)
+                s_lsMissingTypes.append(pszType);
+        }
+        poWindow->close();
+    };
+    const int lResult = lRun("advanced", {"-sn100000"});
+    vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+    vCheck(s_bDebug, "no debug flag");
+    vCheck(s_bButtonFirst, "the card status button is not left of the status label");
+    vCheck(s_lsMissingTypes.isEmpty(), "meta types missing: " + s_lsMissingTypes.join(", "));
+    vCheck(oStore().value("Settings/Advanced").toString() == "xDEBUGx", "Advanced was not kept");
+
+    oStore().remove("Settings/Advanced");
+    g_fnOnReady = [](QVX_MainWindow *poWindow) {
+        s_bDebug = QVX_Settings::poGetInstance()->m_bDebugMode;
+        poWindow->close();
+    };
+    lRun("advanced absent", {"-sn100000"});
+    vCheck(!s_bDebug, "debug flag without \"debug\"");
+    vCheck(oStore().value("Settings/Advanced").toString() == "none", "Advanced was not written back as none");
+}
+
+// After a closed run the same card can be taken again.
+void vSecondStart()
+{
+    vResetStore(false);
+    g_fnOnStart = nullptr;
+    g_fnOnReady = [](QVX_MainWindow *poWindow) { poWindow->close(); };
+    for (int i = 0; i < 2; ++i) {
+        const int lResult = lRun(QString("start %1 on the same card").arg(i + 1), {"-sn100000"});
+        vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+        vCheck(g_oWatch.lWindowsShown == 1, "the main window was not shown");
+        vCheck(g_oWatch.aoBoxes.isEmpty(), "a message box was shown");
+    }
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
+
+int main(int, char *[])
+{
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxrunquvex6";
+    QDir(sDir).removeRecursively();
+    QDir().mkpath(sDir + "/.krvm_drv");
+    qputenv("HOME", sDir.toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
+
+    // The passes that end with a closed window come first: a pass that stops
+    // before its window runs leaves its engine to the process.
+    vRestart();
+    vSecondStart();
+    vAdvancedAndMetaTypes();
+    vCancel();
+    vStartError();
+
+    for (const QString &sFailure : qAsConst(g_lsFailures))
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
+    if (g_lsFailures.isEmpty())
+        std::printf("PASS: cancel, start-up error, restart and a second start\n");
+    return g_lsFailures.isEmpty() ? 0 : 1;
+}
