@@ -62,6 +62,8 @@ class QVX_CheckForNewVersion;
 class QVX_Control;
 class QVX_DisplayControl;
 class QVX_DlgAutomation;
+class QDialog;
+class QVX_DlgCardStatus;
 class QVX_DlgRemoteControl;
 class QVX_DockWidget;
 class QVX_HelpDocumentAvailable;
@@ -195,6 +197,27 @@ public Q_SLOTS:
     void slVersionCheckFailed(const QString &sError);
     void slUpdateApplication();
     void slShowDetailedCardStatus();
+
+    // ---- Help and service commands (qvx_mainwindow_help.cpp) ----
+    // The help pages and the manual go to the desktop's viewer; nothing is checked.
+    void slHelpContents();
+    void slGettingStarted();
+    void slHelpOpenManual();
+    // An information box on where program updates come from; no network access.
+    void slCheckForUpdate();
+
+public:
+    /// The project start-up dialog run last; null until one is shown. The
+    /// update hides it before the window closes.
+    QPointer<QDialog> poDlgProjectStartup;
+
+private:
+    // The card-status window of the debug mode; empty while none is open (it
+    // deletes itself when closed).
+    QPointer<QVX_DlgCardStatus> poDlgCardStatus;
+
+public Q_SLOTS:
+    // ---- end of the help and service block ----
 
     // Setup files (bodies in qvx_mainwindow_setupfiles.cpp).
     void slFileSetupLoad();

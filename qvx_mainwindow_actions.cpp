@@ -60,8 +60,8 @@ void QVX_MainWindow::createActions()
     // Help entries follow what the installed documentation offers.
     QVX_Documentation *poDocumentation = QVX_Documentation::poGetInstance();
     poActGettingStarted->setVisible(false);
-    poActHelpOpenManual->setVisible(poDocumentation->bManualExists());
-    if (!poDocumentation->bHelpAvailable()) {
+    poActHelpOpenManual->setVisible(poDocumentation->bIsManualAvailable());
+    if (!poDocumentation->bIsHelpContentsAvailable()) {
         poActHelpContents->setVisible(false);
         poActGettingStarted->setVisible(false);
     }
@@ -180,9 +180,6 @@ void QVX_MainWindow::vSetUpPendingCommands()
                                           poActToggleTriggerEnable, poActCreateSupportEmail})
         vAddPendingAction(QStringLiteral("acquisition control"), poAction);
 #endif
-    // The card status button of the debug mode is a plain button, not an action.
-    if (poCardStatusButton)
-        poCardStatusButton->setEnabled(false);
 }
 
 void QVX_MainWindow::vAddPendingAction(const QString &sEntry, QAction *poAction)
@@ -227,8 +224,6 @@ void QVX_MainWindow::vClearPendingCommands(const QString &sEntry)
             loReleased += loActions;
         mapPendingCommands.clear();
         bAllPendingReleased = true;
-        if (poCardStatusButton)
-            poCardStatusButton->setEnabled(true);
     } else {
         loReleased = mapPendingCommands.take(sEntry);
         setReleasedPending.insert(sEntry);

@@ -27,16 +27,25 @@ public:
     // holds two slashes in a row, which the file system reads as one).
     static QString sGetDocumentPath(const QString &sFileName);
 
-    // Whether the PDF manual lies in the documentation folder.
-    bool bManualExists() const;
-    // Whether the help collection can be shown: it needs a help viewer, which the
-    // program does not have yet, so this is false.
-    bool bHelpAvailable() const;
+    // Opens the PDF manual (documentation folder + "/" + the manual's file name) as a
+    // local file URL, like vOpenHelpPage.
+    void vOpenManual();
+
+    // Whether a file exists at the manual's document path; checked on each call.
+    bool bIsManualAvailable() const;
+    // Always false: the program offers no help contents of its own, so the main
+    // window hides its help-contents and getting-started entries.
+    bool bIsHelpContentsAvailable() const;
+
+    // For tests only: lays the documents below sFolder (which ends with "/")
+    // instead of the installed folder; an empty text restores the installed one.
+    static void vSetDocumentationFolder(const QString &sFolder);
 
 private:
     QVX_Documentation();
 
     static QVX_Documentation *m_poInstance;
+    static QString m_sFolderOverride;
 };
 
 #endif

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QUrl>
 
@@ -40,6 +42,34 @@ private Q_SLOTS:
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(oCatcher.loUrls.size(), 1);
         QCOMPARE(oCatcher.loUrls.first().toLocalFile(), sPath);
+    }
+
+    // The manual lies in the same folder under a fixed English name; whether it is
+    // offered follows the file on every query. Help contents are never offered.
+    void manualFollowsItsFile()
+    {
+        PageCatcher oCatcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &oCatcher, "slOpen");
+        QVX_Documentation *poDocumentation = QVX_Documentation::poGetInstance();
+        poDocumentation->vOpenManual();
+        QCOMPARE(oCatcher.loUrls.value(0).toLocalFile(),
+                 QString("/usr/share/doc/packages/Quvex6/english//quvex6_manual_english.pdf"));
+
+        const QString sFolder = QStringLiteral(QVX_TEST_TMPDIR "/qvxdocumentation/");
+        QDir(sFolder).removeRecursively();
+        QVERIFY(QDir().mkpath(sFolder));
+        QVX_Documentation::vSetDocumentationFolder(sFolder);
+        QVERIFY(!poDocumentation->bIsManualAvailable());
+        QFile oManual(sFolder + "quvex6_manual_english.pdf");
+        QVERIFY(oManual.open(QIODevice::WriteOnly));
+        oManual.close();
+        QVERIFY(poDocumentation->bIsManualAvailable());
+        QVERIFY(!poDocumentation->bIsHelpContentsAvailable());
+        poDocumentation->vOpenManual();
+        QVX_Documentation::vSetDocumentationFolder(QString());
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(oCatcher.loUrls.size(), 2);
+        QCOMPARE(oCatcher.loUrls.at(1).toLocalFile(), sFolder + "/quvex6_manual_english.pdf");
     }
 };
 
