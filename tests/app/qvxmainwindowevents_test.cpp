@@ -209,7 +209,8 @@ void QVX_MainWindowEventsTest::clockPanelReachesControl()
     QSignalSpy oErrors(poWindow->poGetControl(), &QVX_Control::sigShowErrorMessage);
     Q_EMIT poClock->sigClockSettingsChanged();
     QVERIFY(!poWindow->bSetupUnchanged);
-    QVERIFY(poWindow->windowTitle().endsWith("*]"));
+    // The mark follows the setup's name; the active display's name comes after it.
+    QVERIFY2(poWindow->windowTitle().contains("*]"), qPrintable(poWindow->windowTitle()));
     QCOMPARE(oClockUpdated.count(), 1);
     QCOMPARE(oErrors.count(), 0);
 }

@@ -108,16 +108,7 @@ QVX_MainWindow *QVX_MainWindowRunsTest::poBuild(bool bDebug)
     m_poWindow->show();
     // The delayed start-up opens the default project.
     QTest::qWait(200);
-    // The demo digitizer's own 80 MHz with 16 kS of memory asks the driver
-    // for a notify block larger than the buffer; runs take a rate and a
-    // memory that the engine sizes soundly.
-    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
-    poSettings->poGetMemSetting(0)->vSetMemSize(65536);
-    poSettings->poGetMemSetting(0)->vSetPostTrigger(65536 - 4096);
-    QVX_SettingClk *poClock = poSettings->poGetClkSetting(0);
-    poClock->bSetRateSelected = true;
-    poClock->qwSampleRate = 1000000;
-    poClock->dEffSampleRate = 1000000.0;
+    // Runs at the demo digitizer's own setup (80 MHz, 16 kS of memory).
     // The demo card's mode can switch its trigger: a start arms the card and
     // the trigger comes once it is enabled, as the user does with "Trigger
     // Enable".
@@ -161,7 +152,9 @@ void QVX_MainWindowRunsTest::singleshotRun()
     QVERIFY2(sLabel.startsWith("Finished ........ ") && sLabel.endsWith(" transferred"), qPrintable(sLabel));
     // The end of the run unchecks Singleshot without aborting anything.
     QVERIFY(!poWindow->poActStartSingle->isChecked());
-    QVERIFY(poWindow->poActStartSingle->isEnabled());
+    // The start actions come back once every job is ready again, the start
+    // display's pass over the new data included.
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
     QVERIFY(poWindow->poActLoop->isEnabled());
     QVERIFY(!poWindow->poGetControl()->bIsHardwareBusy());
 }
