@@ -2,6 +2,7 @@
 // Display windows of the main window on the digitizer demo card: the start
 // display, display ids, activation, closing one or all, tab close, floating
 // and docking, and the analog tool bar's commands reaching the right display.
+#include "qvxapptesthome.h"
 #include "qvx_analogdisplay.h"
 #include "qvx_analogdisplaysetup.h"
 #include "qvx_basedisplaycontrol.h"
@@ -64,11 +65,7 @@ private:
 void QVX_DisplayWindowsTest::initTestCase()
 {
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxdisplaywindows";
-    QDir(m_sDir).removeRecursively();
-    QVERIFY(QDir().mkpath(m_sDir + "/.krvm_drv"));
-    qputenv("HOME", m_sDir.toLocal8Bit());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_sDir + "/config");
-    vInitQuvex6Resources();
+    QVERIFY(bPrepareAppTestHome(m_sDir));
 }
 
 void QVX_DisplayWindowsTest::init()
@@ -85,10 +82,7 @@ void QVX_DisplayWindowsTest::cleanup()
     if (m_poWindow && !m_poWindow->bClosing)
         m_poWindow->close();
     m_poWindow.reset();
-    QVX_JobControl::vDeleteInstance();
-    QVX_DebugLog::vDeleteInstance();
-    QVX_Network::vDeleteInstance();
-    QVX_Settings::vDeleteInstance();
+    vDeleteAppSingletons();
 }
 
 QVX_MainWindow *QVX_DisplayWindowsTest::poBuild()

@@ -9,6 +9,7 @@
 #include "qvx_project.h"
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
+#include "qvxapptesthome.h"
 #include "qvxdialoganswerer.h"
 
 #include <QAction>
@@ -50,11 +51,7 @@ private:
 void QVX_MainWindowTest::initTestCase()
 {
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxmainwindow";
-    QDir(m_sDir).removeRecursively();
-    QVERIFY(QDir().mkpath(m_sDir + "/.krvm_drv"));
-    qputenv("HOME", m_sDir.toLocal8Bit());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_sDir + "/config");
-    vInitQuvex6Resources();
+    QVERIFY(bPrepareAppTestHome(m_sDir));
 }
 
 void QVX_MainWindowTest::init()
@@ -72,10 +69,7 @@ void QVX_MainWindowTest::cleanup()
     if (m_poWindow && !m_poWindow->bClosing)
         m_poWindow->close();
     m_poWindow.reset();
-    QVX_JobControl::vDeleteInstance();
-    QVX_DebugLog::vDeleteInstance();
-    QVX_Network::vDeleteInstance();
-    QVX_Settings::vDeleteInstance();
+    vDeleteAppSingletons();
 }
 
 QVX_MainWindow *QVX_MainWindowTest::poBuild(StartFlags &oFlags)

@@ -12,6 +12,7 @@
 #include "qvx_network.h"
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
+#include "qvxapptesthome.h"
 #include "qvxdialoganswerer.h"
 
 #include <QDir>
@@ -52,11 +53,7 @@ private:
 void QVX_MainWindowEventsTest::initTestCase()
 {
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxmainwindowevents";
-    QDir(m_sDir).removeRecursively();
-    QVERIFY(QDir().mkpath(m_sDir + "/.krvm_drv"));
-    qputenv("HOME", m_sDir.toLocal8Bit());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_sDir + "/config");
-    vInitQuvex6Resources();
+    QVERIFY(bPrepareAppTestHome(m_sDir));
 }
 
 void QVX_MainWindowEventsTest::init()
@@ -75,10 +72,7 @@ void QVX_MainWindowEventsTest::cleanup()
     if (m_poWindow && !m_poWindow->bClosing)
         m_poWindow->close();
     m_poWindow.reset();
-    QVX_JobControl::vDeleteInstance();
-    QVX_DebugLog::vDeleteInstance();
-    QVX_Network::vDeleteInstance();
-    QVX_Settings::vDeleteInstance();
+    vDeleteAppSingletons();
 }
 
 QVX_MainWindow *QVX_MainWindowEventsTest::poBuild(bool bDebug)

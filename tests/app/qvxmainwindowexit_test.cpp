@@ -12,6 +12,7 @@
 #include "qvx_settingclk.h"
 #include "qvx_settingmem.h"
 #include "qvx_settings.h"
+#include "qvxapptesthome.h"
 #include "qvxdialoganswerer.h"
 
 #include <QAction>
@@ -66,11 +67,7 @@ private:
 void QVX_MainWindowExitTest::initTestCase()
 {
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxmainwindowexit";
-    QDir(m_sDir).removeRecursively();
-    QVERIFY(QDir().mkpath(m_sDir + "/.krvm_drv"));
-    qputenv("HOME", m_sDir.toLocal8Bit());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_sDir + "/config");
-    vInitQuvex6Resources();
+    QVERIFY(bPrepareAppTestHome(m_sDir));
 }
 
 void QVX_MainWindowExitTest::init()
@@ -91,10 +88,7 @@ void QVX_MainWindowExitTest::cleanup()
         m_poWindow->close();
     }
     m_poWindow.reset();
-    QVX_JobControl::vDeleteInstance();
-    QVX_DebugLog::vDeleteInstance();
-    QVX_Network::vDeleteInstance();
-    QVX_Settings::vDeleteInstance();
+    vDeleteAppSingletons();
 }
 
 ExitWindow *QVX_MainWindowExitTest::poBuild()

@@ -15,6 +15,7 @@
 #include "qvx_settingclk.h"
 #include "qvx_settingmem.h"
 #include "qvx_settings.h"
+#include "qvxapptesthome.h"
 #include "qvxdialoganswerer.h"
 
 #include <QAction>
@@ -77,12 +78,8 @@ private:
 void QVX_MainWindowHelpTest::initTestCase()
 {
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxmainwindowhelp";
-    QDir(m_sDir).removeRecursively();
-    QVERIFY(QDir().mkpath(m_sDir + "/.krvm_drv"));
+    QVERIFY(bPrepareAppTestHome(m_sDir));
     QVERIFY(QDir().mkpath(m_sDir + "/doc"));
-    qputenv("HOME", m_sDir.toLocal8Bit());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_sDir + "/config");
-    vInitQuvex6Resources();
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_oCatcher, "slOpen");
 }
 
@@ -104,10 +101,7 @@ void QVX_MainWindowHelpTest::cleanup()
     QVX_Documentation::vDeleteInstance();
     QVX_Documentation::vSetDocumentationFolder(QString());
     QFile::remove(m_sDir + "/doc/quvex6_manual_english.pdf");
-    QVX_JobControl::vDeleteInstance();
-    QVX_DebugLog::vDeleteInstance();
-    QVX_Network::vDeleteInstance();
-    QVX_Settings::vDeleteInstance();
+    vDeleteAppSingletons();
 }
 
 QVX_MainWindow *QVX_MainWindowHelpTest::poBuild(bool bDebug)

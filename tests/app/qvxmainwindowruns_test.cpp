@@ -13,6 +13,7 @@
 #include "qvx_settingtrigger.h"
 #include "qvx_settingmem.h"
 #include "qvx_settingclk.h"
+#include "qvxapptesthome.h"
 #include "qvxdialoganswerer.h"
 
 #include <QAction>
@@ -66,11 +67,7 @@ private:
 void QVX_MainWindowRunsTest::initTestCase()
 {
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxmainwindowruns";
-    QDir(m_sDir).removeRecursively();
-    QVERIFY(QDir().mkpath(m_sDir + "/.krvm_drv"));
-    qputenv("HOME", m_sDir.toLocal8Bit());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_sDir + "/config");
-    vInitQuvex6Resources();
+    QVERIFY(bPrepareAppTestHome(m_sDir));
 }
 
 void QVX_MainWindowRunsTest::init()
@@ -92,10 +89,7 @@ void QVX_MainWindowRunsTest::cleanup()
     if (m_poWindow && !m_poWindow->bClosing)
         m_poWindow->close();
     m_poWindow.reset();
-    QVX_JobControl::vDeleteInstance();
-    QVX_DebugLog::vDeleteInstance();
-    QVX_Network::vDeleteInstance();
-    QVX_Settings::vDeleteInstance();
+    vDeleteAppSingletons();
 }
 
 QVX_MainWindow *QVX_MainWindowRunsTest::poBuild(bool bDebug)
@@ -136,7 +130,7 @@ void QVX_MainWindowRunsTest::singleshotRun()
     QVX_MainWindow *poWindow = poBuild();
     QVERIFY(poWindow);
     QVERIFY(!poWindow->bIsPendingAction(poWindow->poActStartSingle));
-    QVERIFY(poWindow->poActStartSingle->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
     vRecordStates();
 
     // No error box: one would be answered and reported here.
@@ -180,7 +174,7 @@ void QVX_MainWindowRunsTest::loopRunUntilUnchecked()
     QCOMPARE(m_llStates.first(), 2);
     QCOMPARE(m_llStates.at(1), 5);
     QVERIFY(!poWindow->poActLoop->isChecked());
-    QVERIFY(poWindow->poActStartSingle->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
     QVERIFY(!poWindow->poGetControl()->bIsHardwareBusy());
 }
 

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// The surroundings every main-window test starts from: sDir, emptied, is
+// HOME (with the simulated driver library's folder, so that it brings its
+// default demo cards) and the folder of the program's stored settings; the
+// program's resources are registered. False when the folder cannot be made.
+bool bPrepareAppTestHome(const QString& sDir);
+
+// Deletes the singletons a main window leaves behind, in the order the
+// program's own end deletes them, so that the next case starts afresh.
+void vDeleteAppSingletons();
