@@ -137,7 +137,12 @@ void QVX_MainWindow::vCloseDisplay(QVX_BaseDisplay *poDisplay)
 void QVX_MainWindow::slCloseDisplays()
 {
     enableDisplayWindowActions(false);
-    for (QVX_BaseDisplay *poDisplay : poDisplayControl->getDisplayList(255)) {
+    const QList<QVX_BaseDisplay *> loDisplays = poDisplayControl->getDisplayList(255);
+    // A closed display is deleted later, but the engine may go right after
+    // this call (program close): its worker must not read any more.
+    for (QVX_BaseDisplay *poDisplay : loDisplays)
+        poDisplay->vStopWorker();
+    for (QVX_BaseDisplay *poDisplay : loDisplays) {
         if (poDisplay->bFloating)
             poDisplay->close();
     }

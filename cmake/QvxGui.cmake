@@ -67,7 +67,7 @@ if(TARGET qvxgui)
         QVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
       add_test(NAME ${label}.${name} COMMAND ${name} WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
       # A test names further labels itself in a line "// ctest-labels: a;b"
-      # (e.g. tsan: worth running under tools/sanitize.sh tsan -L tsan).
+      # (e.g. threads: worth running under tools/sanitize.sh tsan -L threads).
       file(STRINGS ${src} extra_labels REGEX "^// ctest-labels: " LIMIT_COUNT 1)
       string(REGEX REPLACE "^// ctest-labels: *" "" extra_labels "${extra_labels}")
       set(labels "gui;${label}")
@@ -78,7 +78,7 @@ if(TARGET qvxgui)
       # Under the thread sanitizer, Qt's own (uninstrumented) code is not
       # looked at, and a test may name the suppressions it needs in
       # <test>.tsan.supp beside its source.
-      if(QVX_TSAN AND "tsan" IN_LIST labels)
+      if(QVX_TSAN AND "threads" IN_LIST labels)
         get_filename_component(src_dir ${src} DIRECTORY)
         set(tsan_options "second_deadlock_stack=1 ignore_noninstrumented_modules=1")
         if(EXISTS ${src_dir}/${name}.tsan.supp)

@@ -83,25 +83,35 @@ QVX_AnalogDisplay::QVX_AnalogDisplay(int lNumber, QVX_Settings* poSet, QVX_Calcu
 
 QVX_AnalogDisplay::~QVX_AnalogDisplay()
 {
-    if (poControl)
-        poControl->abortUpdate(false);
+    vStopWorker();
     if (poThread) {
-        poThread->m_bAbort = true;
-        poThread->stopWork();
-        poThread->quitThread();
-        if (!poThread->wait(kStopWaitMs)) {
+        if (poThread->isFinished()) {
+            delete poThread;
+        } else {
             // Leaving the worker and what it reads alive is safe; freeing
             // them under a running pass is not.
             qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
                      qPrintable(sTitle), kStopWaitMs);
             poOwnedRequest = nullptr;
-        } else {
-            delete poThread;
         }
         poThread = nullptr;
     }
     if (poControl)
         poControl->poThread = nullptr;
+}
+
+// The thread object stays until the destructor: a data hand-over it queued
+// before it ended may still arrive and points into it.
+void QVX_AnalogDisplay::vStopWorker()
+{
+    if (poControl)
+        poControl->abortUpdate(false);
+    if (poThread && !poThread->isFinished()) {
+        poThread->m_bAbort = true;
+        poThread->stopWork();
+        poThread->quitThread();
+        poThread->wait(kStopWaitMs);
+    }
 }
 
 QVX_AnalogDisplayControl* QVX_AnalogDisplay::poGetControl() const

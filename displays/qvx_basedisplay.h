@@ -62,6 +62,10 @@ public:
     // Keyboard shortcut command of the active display (number of the
     // display-command table); other numbers do nothing.
     virtual void processToolBarCommand(int lCommand);
+    // Ends the display's worker (abort, stop, quit, a bounded wait) so that
+    // nothing reads the engine after this returns; the display itself stays.
+    // Called before the engine goes and from the destructors. GUI thread.
+    virtual void vStopWorker() {}
 
     // Opens the display's help page ("analogdisplay.html" unless a frame sets another).
     void showHelpDocument() override;

@@ -4,7 +4,7 @@
 // run, bar chart start), whether polling goes on, the run count it consumes;
 // the owner's deletion while the thread sits in a blocking emission; and
 // the GUI thread changing the run flags while the thread polls.
-// ctest-labels: tsan
+// ctest-labels: threads
 #include <QtTest>
 
 #include <atomic>

@@ -2,7 +2,7 @@
 // The settings object's channel list: generated names and ids, linking of
 // recorded file channels to card inputs, removal, lookups, the signals and
 // their order, and use of the list from receivers and other threads.
-// ctest-labels: tsan
+// ctest-labels: threads
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
