@@ -91,6 +91,19 @@ uint32_t QVX_Control::importPureBinaryFile(const QString& sPath, bool bAsk, bool
     return importFile(m_poSettings->poGetFileStorage(sPath, kFormatBinary), bAsk, bReplace);
 }
 
+namespace {
+// Options of an export target that sets one word of its format block:
+// word 0 for most formats, word 2 where the first eight bytes hold the
+// import callback (WAVE, pure binary).
+std::function<void(QVX_File&)> fnSetFormatWord(int lWord, uint32_t dwValue)
+{
+    return [lWord, dwValue](QVX_File& roFile) {
+        if (ST_QVXE_OPENPARAM* poBlock = roFile.poGetFormatSettings())
+            poBlock->adwFormat[lWord] = dwValue;
+    };
+}
+}  // namespace
+
 uint32_t QVX_Control::dwStartExport(int32_t lFormat, const QString& sPath, std::vector<QVX_Channel*>* pvoChannels,
                                     int64_t llFirst, int64_t llSamples, bool bInterpolated, QVX_ExportJob** ppoJob,
                                     const std::function<void(QVX_File&)>& fnOptions)
@@ -125,10 +138,7 @@ uint32_t QVX_Control::startExportJob(const QString& sPath, std::vector<QVX_Chann
                                      uint32_t dwFlags)
 {
     return dwStartExport(kFormatNative, sPath, pvoChannels, llFirst, llSamples, bInterpolated, ppoJob,
-                         [dwFlags](QVX_File& roFile) {
-                             if (ST_QVXE_OPENPARAM* poBlock = roFile.poGetFormatSettings())
-                                 poBlock->adwFormat[0] = dwFlags;
-                         });
+                         fnSetFormatWord(0, dwFlags));
 }
 
 uint32_t QVX_Control::startMatlabExportJob(const QString& sPath, std::vector<QVX_Channel*>* pvoChannels,
@@ -136,10 +146,7 @@ uint32_t QVX_Control::startMatlabExportJob(const QString& sPath, std::vector<QVX
                                            QVX_ExportJob** ppoJob, uint32_t dwOption)
 {
     return dwStartExport(kFormatMat, sPath, pvoChannels, llFirst, llSamples, bInterpolated, ppoJob,
-                         [dwOption](QVX_File& roFile) {
-                             if (ST_QVXE_OPENPARAM* poBlock = roFile.poGetFormatSettings())
-                                 poBlock->adwFormat[0] = dwOption;
-                         });
+                         fnSetFormatWord(0, dwOption));
 }
 
 uint32_t QVX_Control::startASCIIExportJob(const QString& sPath, std::vector<QVX_Channel*>* pvoChannels,
@@ -160,13 +167,8 @@ uint32_t QVX_Control::startWaveExportJob(const QString& sPath, std::vector<QVX_C
                                          int64_t llFirst, int64_t llSamples, bool bInterpolated,
                                          QVX_ExportJob** ppoJob, uint32_t dwOption)
 {
-    // The first eight format bytes hold the import callback; the option
-    // word follows them.
     return dwStartExport(kFormatWave, sPath, pvoChannels, llFirst, llSamples, bInterpolated, ppoJob,
-                         [dwOption](QVX_File& roFile) {
-                             if (ST_QVXE_OPENPARAM* poBlock = roFile.poGetFormatSettings())
-                                 poBlock->adwFormat[2] = dwOption;
-                         });
+                         fnSetFormatWord(2, dwOption));
 }
 
 uint32_t QVX_Control::startPureBinaryExportJob(const QString& sPath, std::vector<QVX_Channel*>* pvoChannels,
@@ -174,10 +176,7 @@ uint32_t QVX_Control::startPureBinaryExportJob(const QString& sPath, std::vector
                                                QVX_ExportJob** ppoJob, uint32_t dwOption)
 {
     return dwStartExport(kFormatBinary, sPath, pvoChannels, llFirst, llSamples, bInterpolated, ppoJob,
-                         [dwOption](QVX_File& roFile) {
-                             if (ST_QVXE_OPENPARAM* poBlock = roFile.poGetFormatSettings())
-                                 poBlock->adwFormat[2] = dwOption;
-                         });
+                         fnSetFormatWord(2, dwOption));
 }
 
 uint32_t QVX_Control::startVCDExportJob(const QString& sPath, std::vector<QVX_Channel*>* pvoChannels,
@@ -185,10 +184,7 @@ uint32_t QVX_Control::startVCDExportJob(const QString& sPath, std::vector<QVX_Ch
                                         QVX_ExportJob** ppoJob, uint32_t dwOption)
 {
     return dwStartExport(kFormatVcd, sPath, pvoChannels, llFirst, llSamples, bInterpolated, ppoJob,
-                         [dwOption](QVX_File& roFile) {
-                             if (ST_QVXE_OPENPARAM* poBlock = roFile.poGetFormatSettings())
-                                 poBlock->adwFormat[0] = dwOption;
-                         });
+                         fnSetFormatWord(0, dwOption));
 }
 
 uint32_t QVX_Control::startExportJobByFormat(int32_t lFormat, const QString& sPath,

@@ -27,6 +27,27 @@ constexpr uint32_t kPulseGenerators = 4;
 // Card kinds whose digital lines are on by default.
 constexpr uint32_t kKindDigitalIn = 2;
 constexpr uint32_t kKindDigitalOut = 3;
+
+// Creates the dwCount channels of one kind of a card: each is made under the
+// engine lock (fnLocked), deleted again when its read fails, then given its
+// device and placed (masks, enabling, the settings' list) by fnPlace.
+template <typename Channel, typename Locked, typename Create, typename Place>
+uint32_t dwCreateKind(QVX_Device* poDevice, uint32_t dwCount, Locked fnLocked, Create fnCreate, Place fnPlace)
+{
+    for (uint32_t j = 0; j < dwCount; ++j)
+    {
+        Channel* poChannel = nullptr;
+        const uint32_t dwResult = fnLocked([&]() { return fnCreate(j, poChannel); });
+        if (dwResult != 0)
+        {
+            delete poChannel;
+            return dwResult;
+        }
+        poChannel->vSetDevice(poDevice);
+        fnPlace(j, poChannel);
+    }
+    return 0;
+}
 }  // namespace
 
 uint32_t QVX_InterfaceControl::createChannels()
@@ -51,65 +72,51 @@ uint32_t QVX_InterfaceControl::createChannels()
         poChMaskSetting->vClearMasks();
         const uint32_t dwKind = poDevice->dwGetKind();
 
-        for (uint32_t j = 0; j < poDevice->m_wAIChannels; ++j)
-        {
-            QVX_DevAIChannel* poAI = nullptr;
-            const uint32_t dwResult = oLocked([&]() { return poReader->dwCreateAIChannel(i, j, poAI); });
-            if (dwResult != 0)
-            {
-                delete poAI;
-                return dwResult;
-            }
-            for (QVX_DevAIChannel* poLink = poAI; poLink; poLink = poLink->poGetLinkedCopy())
-                poLink->vSetDevice(poDevice);
-            poChMaskSetting->vEnableAIChannel(j);
-            poSettings->vAddDevAIChannel(i, poAI);
-        }
-        for (uint32_t j = 0; j < poDevice->m_wDIChannels; ++j)
-        {
-            QVX_DevDIChannel* poDI = nullptr;
-            const uint32_t dwResult = oLocked([&]() { return poReader->dwCreateDIChannel(i, j, poDI); });
-            if (dwResult != 0)
-            {
-                delete poDI;
-                return dwResult;
-            }
-            poDI->vSetDevice(poDevice);
-            if (dwKind == kKindDigitalIn)
-                poChMaskSetting->vEnableDIChannel(j);
+        // Runs one card call under the engine lock.
+        auto locked = [this](auto fnCall) { return oLocked(fnCall); };
+        // Digital lines are on only on a card of their own kind.
+        auto placeDigital = [](auto* poChannel, bool bOwnKind, auto fnEnableMask) {
+            if (bOwnKind)
+                fnEnableMask();
             else
-                poDI->vSetEnabled(false);
-            poSettings->vAddDevDIChannel(i, poDI);
-        }
-        for (uint32_t j = 0; j < poDevice->m_wAOChannels; ++j)
-        {
-            QVX_DevAOChannel* poAO = nullptr;
-            const uint32_t dwResult = oLocked([&]() { return poReader->dwCreateAOChannel(i, j, poAO); });
-            if (dwResult != 0)
-            {
-                delete poAO;
-                return dwResult;
-            }
-            poAO->vSetDevice(poDevice);
-            poChMaskSetting->vEnableAOChannel(j);
-            poSettings->vAddDevAOChannel(i, poAO);
-        }
-        for (uint32_t j = 0; j < poDevice->m_wDOChannels; ++j)
-        {
-            QVX_DevDOChannel* poDO = nullptr;
-            const uint32_t dwResult = oLocked([&]() { return poReader->dwCreateDOChannel(i, j, poDO); });
-            if (dwResult != 0)
-            {
-                delete poDO;
-                return dwResult;
-            }
-            poDO->vSetDevice(poDevice);
-            if (dwKind == kKindDigitalOut)
-                poChMaskSetting->vEnableDOChannel(j);
-            else
-                poDO->vSetEnabled(false);
-            poSettings->vAddDevDOChannel(i, poDO);
-        }
+                poChannel->vSetEnabled(false);
+        };
+
+        uint32_t dwResult = dwCreateKind<QVX_DevAIChannel>(
+            poDevice, poDevice->m_wAIChannels, locked,
+            [&](uint32_t j, QVX_DevAIChannel*& po) { return poReader->dwCreateAIChannel(i, j, po); },
+            [&](uint32_t j, QVX_DevAIChannel* po) {
+                for (QVX_DevAIChannel* poLink = po->poGetLinkedCopy(); poLink; poLink = poLink->poGetLinkedCopy())
+                    poLink->vSetDevice(poDevice);
+                poChMaskSetting->vEnableAIChannel(j);
+                poSettings->vAddDevAIChannel(i, po);
+            });
+        if (dwResult == 0)
+            dwResult = dwCreateKind<QVX_DevDIChannel>(
+                poDevice, poDevice->m_wDIChannels, locked,
+                [&](uint32_t j, QVX_DevDIChannel*& po) { return poReader->dwCreateDIChannel(i, j, po); },
+                [&](uint32_t j, QVX_DevDIChannel* po) {
+                    placeDigital(po, dwKind == kKindDigitalIn, [&]() { poChMaskSetting->vEnableDIChannel(j); });
+                    poSettings->vAddDevDIChannel(i, po);
+                });
+        if (dwResult == 0)
+            dwResult = dwCreateKind<QVX_DevAOChannel>(
+                poDevice, poDevice->m_wAOChannels, locked,
+                [&](uint32_t j, QVX_DevAOChannel*& po) { return poReader->dwCreateAOChannel(i, j, po); },
+                [&](uint32_t j, QVX_DevAOChannel* po) {
+                    poChMaskSetting->vEnableAOChannel(j);
+                    poSettings->vAddDevAOChannel(i, po);
+                });
+        if (dwResult == 0)
+            dwResult = dwCreateKind<QVX_DevDOChannel>(
+                poDevice, poDevice->m_wDOChannels, locked,
+                [&](uint32_t j, QVX_DevDOChannel*& po) { return poReader->dwCreateDOChannel(i, j, po); },
+                [&](uint32_t j, QVX_DevDOChannel* po) {
+                    placeDigital(po, dwKind == kKindDigitalOut, [&]() { poChMaskSetting->vEnableDOChannel(j); });
+                    poSettings->vAddDevDOChannel(i, po);
+                });
+        if (dwResult != 0)
+            return dwResult;
     }
 
     const uint32_t dwResult = readAllSetups();
