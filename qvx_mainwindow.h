@@ -267,8 +267,6 @@ private:
     void applyDefaultShortcuts();
     void arrangeDefaultDocks();
     void clearDigitalInputMasks();
-    /// Creates the displays a start begins with; reports which it created.
-    void createStartDisplays(bool &bAnalogCreated, bool &bDigitalCreated);
     void vFillStartDisplays(bool bMarkFilled);
     void vImportStartDataFiles(const QStringList &lsStartList);
     void vChooseStartProjectOrSetup(const QStringList &lsStartList);
@@ -909,6 +907,9 @@ public:
     // Window placement of a display the setup reader rebuilt: the floating
     // window's rectangle and maximised state, or the docked activation.
     void applyDisplayWindowState(QVX_BaseDisplay *poDisplay, const QVX_DisplaySetup &oSetup);
+    /// Creates the displays a start begins with, from the kinds of cards in
+    /// use (the constructor and the window reset); reports which it created.
+    void createStartDisplays(bool &bAnalogCreated, bool &bDigitalCreated);
 
 public Q_SLOTS:
     // One docked display of the type each; afterwards it is the last display
@@ -942,6 +943,9 @@ private:
     void vCreateDisplay(QVX_BaseDisplay *poDisplay);
     // Calls the type's creation slot and answers the new display (null for a bad type).
     QVX_BaseDisplay *poCreateDisplayOfType(int lType);
+    // Analog always; another type once its new-display command is no longer
+    // pending, so that bulk creation never opens a display that draws nothing.
+    bool bDisplayTypeReleased(int lType) const;
     void enableDisplayWindowActions(bool bEnable);
     void connectPreviewDisplay(QVX_BaseDisplay *poDisplay, bool bConnect);
     bool bDisplayCommandsConnected = false;

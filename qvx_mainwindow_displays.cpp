@@ -83,6 +83,8 @@ void QVX_MainWindow::createStartDisplays(bool &bAnalogCreated, bool &bDigitalCre
         else
             bAnalogCreated = true;
     }
+    // A digital card opens its display only once that type draws.
+    bDigitalCreated = bDigitalCreated && bDisplayTypeReleased(1);
     if (bAnalogCreated)
         slNewAnalogDisplay();
     if (bDigitalCreated)
@@ -129,6 +131,15 @@ void QVX_MainWindow::slNewSpreadDisplay()
 void QVX_MainWindow::slNewXYDisplay()
 {
     vCreateDisplay(new QVX_XYDisplay(lNextDisplayId(5), poSettings, poCalculationData, poMdiArea, Qt::WindowFlags()));
+}
+
+bool QVX_MainWindow::bDisplayTypeReleased(int lType) const
+{
+    const QAction *const apoNew[] = {poActNewAnalogDisplay,    poActNewDigitalDisplay, poActNewFFTDisplay,
+                                     poActNewHistogramDisplay, poActNewSpreadDisplay,  poActNewXYDisplay};
+    if (lType == 0)
+        return true;
+    return lType > 0 && lType < 6 && apoNew[lType] && !bIsPendingAction(apoNew[lType]);
 }
 
 QVX_BaseDisplay *QVX_MainWindow::poCreateDisplayOfType(int lType)
@@ -575,7 +586,7 @@ void QVX_MainWindow::slCheckCreateDisplays(std::vector<QVX_Channel *> *pvpoChann
         } else if (poChannel->poToDigitalBus()) {
             lWanted = 1;
         }
-        if (lWanted < 0 || abPresent[lWanted])
+        if (lWanted < 0 || abPresent[lWanted] || !bDisplayTypeReleased(lWanted))
             continue;
         if (QVX_BaseDisplay *poNew = poCreateDisplayOfType(lWanted))
             poNew->slAddChannels(pvpoChannels);
@@ -595,6 +606,8 @@ void QVX_MainWindow::slNewMultipleDisplays()
         return;
     bool bAny = false;
     for (int lType = 0; lType < 6; ++lType) {
+        if (!bDisplayTypeReleased(lType))
+            alCounts[lType] = 0;
         for (int n = 0; n < alCounts[lType]; ++n)
             poCreateDisplayOfType(lType);
         bAny = bAny || alCounts[lType] != 0;
