@@ -367,7 +367,6 @@ void QVX_MainWindow::vConnectCommandsOf(QVX_BaseDisplay *poDisplay)
     }
     case 1: {
         auto *poTyped = static_cast<QVX_DigitalDisplay *>(poDisplay);
-        Q_UNUSED(poTyped)
         connect(this, &W::sigDDispGridButton, poDisplay, &D::slShowGrid);
         connect(this, &W::sigDDispTrigLineButton, poDisplay, &D::slShowTrigLine);
         connect(this, &W::sigDDispHideCursorButton, poDisplay, &D::slHideCursor);
@@ -403,8 +402,6 @@ void QVX_MainWindow::vConnectCommandsOf(QVX_BaseDisplay *poDisplay)
         break;
     }
     case 2: {
-        auto *poTyped = static_cast<QVX_FFTDisplay *>(poDisplay);
-        Q_UNUSED(poTyped)
         connect(this, &W::sigFFTDispGridButton, poDisplay, &D::slShowGrid);
         connect(this, &W::sigFFTDispHideCursorButton, poDisplay, &D::slHideCursor);
         connect(this, &W::sigFFTDispZoomBookmarksButton, poDisplay, &D::slShowZoomBookmarks);
@@ -436,7 +433,6 @@ void QVX_MainWindow::vConnectCommandsOf(QVX_BaseDisplay *poDisplay)
     }
     case 3: {
         auto *poTyped = static_cast<QVX_HistogramDisplay *>(poDisplay);
-        Q_UNUSED(poTyped)
         connect(this, &W::sigHistDispGridButton, poDisplay, &D::slShowGrid);
         connect(this, &W::sigHistDispHideCursorButton, poDisplay, &D::slHideCursor);
         connect(this, &W::sigHistDispZoomBookmarksButton, poDisplay, &D::slShowZoomBookmarks);
@@ -469,7 +465,6 @@ void QVX_MainWindow::vConnectCommandsOf(QVX_BaseDisplay *poDisplay)
     }
     case 4: {
         auto *poTyped = static_cast<QVX_SpreadDisplay *>(poDisplay);
-        Q_UNUSED(poTyped)
         connect(this, &W::sigSpreadDispGridButton, poDisplay, &D::slShowGrid);
         connect(this, &W::sigSpreadDispTrigLineButton, poDisplay, &D::slShowTrigLine);
         connect(this, &W::sigSpreadDispHideCursorButton, poDisplay, &D::slHideCursor);
@@ -508,7 +503,6 @@ void QVX_MainWindow::vConnectCommandsOf(QVX_BaseDisplay *poDisplay)
     }
     case 5: {
         auto *poTyped = static_cast<QVX_XYDisplay *>(poDisplay);
-        Q_UNUSED(poTyped)
         connect(this, &W::sigXYDispGridButton, poDisplay, &D::slShowGrid);
         connect(this, &W::sigXYDispHideCursorButton, poDisplay, &D::slHideCursor);
         connect(this, &W::sigXYDispCommentsButton, poDisplay, &D::slShowComments);

@@ -68,6 +68,7 @@ void QVX_DigitalDisplay::slDrawHighLevelShade(int lDispId, bool bState)
 
 void QVX_DigitalDisplay::slAlignChannels(int lDispId)
 {
+    // The rows have no drawn layout yet: aligning them relabels them.
     if (lDispId == lDisplayId)
         slUpdateChLabels();
 }

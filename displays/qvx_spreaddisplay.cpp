@@ -79,12 +79,14 @@ void QVX_SpreadDisplay::applyDisplaySetup(const QVX_SpreadDisplaySetup& oSetup, 
 
 void QVX_SpreadDisplay::slAlignChannels(int lDispId)
 {
+    // The bands have no drawn layout yet: aligning them relabels them.
     if (lDispId == lDisplayId)
         slUpdateChLabels();
 }
 
 void QVX_SpreadDisplay::slEqualizeZeroLines(int lDispId)
 {
+    // No band draws a zero line yet: equalising only repaints.
     if (lDispId == lDisplayId)
         slUpdateScreen();
 }

@@ -13,6 +13,7 @@
 #include "qvx_devaochannel.h"
 #include "qvx_device.h"
 #include "qvx_digitaldisplay.h"
+#include "qvx_dlgdigitaljumptolocation.h"
 #include "qvx_displaycolorpalettes.h"
 #include "qvx_displaycontrol.h"
 #include "qvx_dockwidget.h"
@@ -530,6 +531,13 @@ void QVX_DisplayTypesTest::syncAllAndJumpToLocation()
     QVERIFY(poBar("FFTDisplayToolBar")->isHidden());
 
     vActivate(poDigital);
+    // The jump-to-location panel works on the activated digital display and
+    // follows its active cursor, not another display's.
+    QCOMPARE(poW->poDlgJumpToLocation->poGetDisplay(), poDigital);
+    Q_EMIT static_cast<QVX_DigitalDisplay *>(poDigital)->sigDigActiveCursorChanged(7, CURSOR_B);
+    QCOMPARE(poW->poDlgJumpToLocation->eGetActiveCursor(), CURSOR_A);
+    Q_EMIT static_cast<QVX_DigitalDisplay *>(poDigital)->sigDigActiveCursorChanged(0, CURSOR_B);
+    QCOMPARE(poW->poDlgJumpToLocation->eGetActiveCursor(), CURSOR_B);
     auto *poDock = poW->findChild<QVX_DockWidget *>(QStringLiteral("DigJumpToLocation"));
     QVERIFY(poDock);
     const bool bHidden = poDock->isHidden();
