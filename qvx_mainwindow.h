@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QVector>
 #include <QMainWindow>
 #include <QMap>
@@ -15,8 +16,10 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <functional>
 
 #include "qvx_action.h"
+#include "qvx_displayenums.h"
 
 class QAction;
 class QActionGroup;
@@ -54,6 +57,12 @@ class QVX_DlgTrigSettings;
 class QVX_PreviewDisplay;
 class QVX_ToolButton;
 class QVX_AnalogDisplay;
+class QVX_DigitalDisplay;
+class QVX_DisplaySetup;
+class QVX_FFTDisplay;
+class QVX_HistogramDisplay;
+class QVX_SpreadDisplay;
+class QVX_XYDisplay;
 class QVX_BaseDisplay;
 class QVX_CalculationControl;
 class QVX_CalculationData;
@@ -258,8 +267,6 @@ private:
     void applyDefaultShortcuts();
     void arrangeDefaultDocks();
     void clearDigitalInputMasks();
-    /// Creates the displays a start begins with; reports which it created.
-    void createStartDisplays(bool &bAnalogCreated, bool &bDigitalCreated);
     void vFillStartDisplays(bool bMarkFilled);
     void vImportStartDataFiles(const QStringList &lsStartList);
     void vChooseStartProjectOrSetup(const QStringList &lsStartList);
@@ -891,17 +898,31 @@ public:
     // The smallest non-negative display id no open display of the type uses;
     // -1 for a type outside 0 ... 5.
     int32_t lNextDisplayId(int lType) const;
-    // The display that has the input focus of the display area; null when none.
+    // The display of the active display-area window; null when none.
     QVX_BaseDisplay *poGetActiveDisplay() const;
     int32_t lGetActiveDisplayId() const { return lActiveDisplayId; }
     int32_t lGetActiveDigitalDisplayId() const { return lActiveDigitalDisplayId; }
     // The top-level window that holds a floating display; null when docked.
     QWidget *floatingWindowOf(QVX_BaseDisplay *poDisplay) const;
+    // Window placement of a display the setup reader rebuilt: the floating
+    // window's rectangle and maximised state, or the docked activation.
+    void applyDisplayWindowState(QVX_BaseDisplay *poDisplay, const QVX_DisplaySetup &oSetup);
+    /// Creates the displays a start begins with, from the kinds of cards in
+    /// use (the constructor and the window reset); reports which it created.
+    void createStartDisplays(bool &bAnalogCreated, bool &bDigitalCreated);
 
 public Q_SLOTS:
+    // One docked display of the type each; afterwards it is the last display
+    // of its type in the registry.
     void slNewAnalogDisplay();
-    // Creates the display types that newly added channels need (only those
-    // whose display class exists in the build).
+    void slNewDigitalDisplay();
+    void slNewFFTDisplay();
+    void slNewHistogramDisplay();
+    void slNewSpreadDisplay();
+    void slNewXYDisplay();
+    // Asks for counts per type and creates that many displays.
+    void slNewMultipleDisplays();
+    // Creates the display types that newly added channels need, at most one per type.
     void slCheckCreateDisplays(std::vector<QVX_Channel *> *pvpoChannels);
 
 Q_SIGNALS:
@@ -911,28 +932,57 @@ Q_SIGNALS:
     void sigEasyGenUpdateDisplays();
 
 private:
-    // Connects the new-display, close and tool-bar commands once per window.
+    // Connects the close and tool-bar commands once per window.
     void vConnectDisplayCommands();
     void connectCommonDisplaySignals(QVX_BaseDisplay *poDisplay);
-    // Steps of a creation that follow the per-type connections.
-    void vFinishNewDisplay(QVX_BaseDisplay *poDisplay);
+    // The tool-bar command signals of the display's type to its slots.
+    void vConnectCommandsOf(QVX_BaseDisplay *poDisplay);
+    // Busy, undo, redo, close, tool-bar update and the other per-type wiring.
+    void vConnectTypeSignals(QVX_BaseDisplay *poDisplay);
+    // Steps of a creation from the construction on; the display is new.
+    void vCreateDisplay(QVX_BaseDisplay *poDisplay);
+    // Calls the type's creation slot and answers the new display (null for a bad type).
+    QVX_BaseDisplay *poCreateDisplayOfType(int lType);
+    // Analog always; another type once its new-display command is no longer
+    // pending, so that bulk creation never opens a display that draws nothing.
+    bool bDisplayTypeReleased(int lType) const;
     void enableDisplayWindowActions(bool bEnable);
     void connectPreviewDisplay(QVX_BaseDisplay *poDisplay, bool bConnect);
     bool bDisplayCommandsConnected = false;
 
     // ---- Display windows: management (qvx_mainwindow_displaywindows.cpp) ----
 public Q_SLOTS:
+    // The display of that type and id has closed (its sigDispClose).
     void slADispClose(int lDisplayId);
+    void slDDispClose(int lDisplayId);
+    void slFFTDispClose(int lDisplayId);
+    void slHistogramDispClose(int lDisplayId);
+    void slSpreadDispClose(int lDisplayId);
+    void slXYDispClose(int lDisplayId);
     void slSetDisplayFloating(bool bFloating);
-    // Pointers to the displays of every type whose bit is set in the mask (all for 0).
-    void slGetDisplayList(QList<QVX_BaseDisplay *> *ploDisplays, int lTypeMask);
+    // The caller's list becomes the displays whose type bit is in the mask
+    // (bit 0 analog ... bit 5 X-Y), in type order; the short form takes all.
+    void slGetDisplayList(QList<QVX_BaseDisplay *> *ploDisplays, uint dwDisplayTypeMask);
+    void slGetDisplayList(QList<QVX_BaseDisplay *> *ploDisplays);
+    // Jump requests: the jump-to-position action (active analog, digital or
+    // spread display), a position or an interval for a display of type 0 ... 4.
+    void slScrollToPosition();
+    void slScrollToPosition(int lDisplayType, int lDisplayId, double dPosX);
+    void slScrollToPosition(int lDisplayType, int lDisplayId, QPair<double, double> pairddInterval);
+    // The digital displays' cursor state, relayed to the jump-to-location panel.
+    void slDigCursorLockedStateChanged(QVX_BaseDisplay *poDisplay);
+    void slDigActiveCursorChanged(int lDisplayId, DISPLAY_CURSOR eActiveCursor);
 
 private:
     // Makes the display the active one and brings its tool bar.
     void activateDisplay(QVX_BaseDisplay *poDisplay);
+    // The close slots' common steps for a type.
+    void vDisplayClosed(int lType, int lDisplayId);
     // Takes a closing display out of the registry, the sync groups and the
     // floating list, then closes its own window (re-entry safe).
     void vCloseDisplay(QVX_BaseDisplay *poDisplay);
+    // Shows (true) only the type's display tool bar, or hides it.
+    void vSetDisplayToolsVisible(int lType, bool bVisible);
     // Type id of an accessible display name; -1 for any other name.
     static int lDisplayTypeOfName(const QString &sName);
     // Closes and deletes the floating windows (destructor, before the singletons go).
@@ -947,7 +997,14 @@ private:
 
     // ---- Display tool-bar commands (qvx_mainwindow_displaytools.cpp) ----
 public Q_SLOTS:
+    // Bring the type's tool bar into the display's state and show it; a
+    // display other than the active one changes nothing.
     void slUpdateAnalogDisplayToolBar(QVX_BaseDisplay *poAnalogDisplay);
+    void slUpdateDigitalDisplayToolBar(QVX_BaseDisplay *poDigitalDisplay);
+    void slUpdateFFTDisplayToolBar(QVX_BaseDisplay *poFFTDisplay);
+    void slUpdateHistDisplayToolBar(QVX_BaseDisplay *poHistDisplay);
+    void slUpdateSpreadDisplayToolBar(QVX_BaseDisplay *poSpreadDisplay);
+    void slUpdateXYDisplayToolBar(QVX_BaseDisplay *poXYDisplay);
     void slADispGridButton(bool bState);
     void slADispTrigLineButton(bool bState);
     void slADispHideCursorButton(bool bState);
@@ -965,8 +1022,16 @@ public Q_SLOTS:
     void slADispHideYScaleButton(bool bState);
     void slADispPopupChannelNamesButton(bool bState);
     void slADispZoomRectButton(QAction *poZoomRectAction);
+    void slFFTDispZoomRectButton(QAction *poZoomRectAction);
+    void slHistDispZoomRectButton(QAction *poZoomRectAction);
+    void slDDispZoomRectXButton(bool bState);
+    void slSpreadDispZoomRectXButton(bool bState);
     void slDispSyncCmdButton(bool bState);
     void slADispSyncConnectionButton();
+    // Every registered display into the first group of its class.
+    void slSyncAllDisplays();
+    // Toggles and raises the "Jump to location" dock for the digital tool bar's display.
+    void slDDispJumpToLocationButton();
 
 Q_SIGNALS:
     void sigADispGridButton(int lDispId, bool bState);
@@ -1003,8 +1068,6 @@ Q_SIGNALS:
     void sigADispStopButton(int lDispId);
     void sigADispUndoButton(int lDispId);
     void sigADispRedoButton(int lDispId);
-    // The digital members of an analog tool bar's group relay (no digital
-    // display class is in the build yet, so nothing listens).
     void sigDDispGridButton(int lDispId, bool bState);
     void sigDDispTrigLineButton(int lDispId, bool bState);
     void sigDDispHideCursorButton(int lDispId, bool bState);
@@ -1016,15 +1079,158 @@ Q_SIGNALS:
     void sigDDispHistoryModeButton(int lDispId, bool bState);
     void sigDDispClearHistoryButton(int lDispId);
     void sigDDispZoomRectButton(int lDispId, int lMode);
+    void sigADispJumpPositionX(int lDispId, double dPosX);
+    void sigADispJumpIntervalX(int lDispId, QPair<double, double> pairddInterval);
+    void sigADispJumpFirstSegmentButton(int lDispId);
+    void sigADispJumpPreviousSegmentButton(int lDispId);
+    void sigADispJumpSpecificSegmentButton(int lDispId);
+    void sigADispJumpNextSegmentButton(int lDispId);
+    void sigADispJumpLastSegmentButton(int lDispId);
+    void sigADispZoomSegmentBestFitXButton(int lDispId);
+    void sigADispJumpSegmentTrigger(int lDispId);
+    void sigDDispSampleDrawMode(int lDispId, int lMode);
+    void sigDDispNextColorPalette(int lDispId);
+    void sigDDispZoomCursorButton(int lDispId);
+    void sigDDispZoomIn2xButton(int lDispId);
+    void sigDDispZoomOut2xButton(int lDispId);
+    void sigDDispZoomFullAreaButton(int lDispId);
+    void sigDDispJumpTriggerButton(int lDispId);
+    void sigDDispJumpPositionX(int lDispId, double dPosX);
+    void sigDDispJumpIntervalX(int lDispId, QPair<double, double> pairddInterval);
+    void sigDDispStopButton(int lDispId);
+    void sigDDispUndoButton(int lDispId);
+    void sigDDispRedoButton(int lDispId);
+    void sigDDispJumpFirstSegmentButton(int lDispId);
+    void sigDDispJumpPreviousSegmentButton(int lDispId);
+    void sigDDispJumpSpecificSegmentButton(int lDispId);
+    void sigDDispJumpNextSegmentButton(int lDispId);
+    void sigDDispJumpLastSegmentButton(int lDispId);
+    void sigDDispZoomSegmentBestFitXButton(int lDispId);
+    void sigDDispJumpSegmentTrigger(int lDispId);
+    void sigDDispAlignChButton(int lDispId);
+    void sigDDispDrawHighLevelShade(int lDispId, bool bState);
+    void sigFFTDispGridButton(int lDispId, bool bState);
+    void sigFFTDispHideCursorButton(int lDispId, bool bState);
+    void sigFFTDispZoomBookmarksButton(int lDispId, bool bState);
+    void sigFFTDispHistoryModeButton(int lDispId, bool bState);
+    void sigFFTDispClearHistoryButton(int lDispId);
+    void sigFFTDispZoomRectButton(int lDispId, int lMode);
+    void sigFFTDispZoomScaleButton(int lDispId, bool bState);
+    void sigFFTDispSampleDrawMode(int lDispId, int lMode);
+    void sigFFTDispHideYScaleButton(int lDispId, bool bState);
+    void sigFFTDispPopupChannelNamesButton(int lDispId, bool bState);
+    void sigFFTDispNextColorPalette(int lDispId);
+    void sigFFTDispZoomCursorButton(int lDispId);
+    void sigFFTDispZoomIn2xButton(int lDispId);
+    void sigFFTDispZoomOut2xButton(int lDispId);
+    void sigFFTDispZoomFullAreaButton(int lDispId);
+    void sigFFTDispZoomBestFitButton(int lDispId);
+    void sigFFTDispZoomBestFitXButton(int lDispId);
+    void sigFFTDispZoomBestFitYButton(int lDispId);
+    void sigFFTDispZoomInXAxeButton(int lDispId);
+    void sigFFTDispZoomOutXAxeButton(int lDispId);
+    void sigFFTDispZoomInYAxeButton(int lDispId);
+    void sigFFTDispZoomOutYAxeButton(int lDispId);
+    void sigFFTDispJumpPositionX(int lDispId, double dPosX);
+    void sigFFTDispJumpIntervalX(int lDispId, QPair<double, double> pairddInterval);
+    void sigFFTDispStopButton(int lDispId);
+    void sigFFTDispUndoButton(int lDispId);
+    void sigFFTDispRedoButton(int lDispId);
+    void sigHistDispGridButton(int lDispId, bool bState);
+    void sigHistDispHideCursorButton(int lDispId, bool bState);
+    void sigHistDispZoomBookmarksButton(int lDispId, bool bState);
+    void sigHistDispHistoryModeButton(int lDispId, bool bState);
+    void sigHistDispClearHistoryButton(int lDispId);
+    void sigHistDispZoomRectButton(int lDispId, int lMode);
+    void sigHistDispZoomScaleButton(int lDispId, bool bState);
+    void sigHistDispSampleDrawMode(int lDispId, int lMode);
+    void sigHistDispHideYScaleButton(int lDispId, bool bState);
+    void sigHistDispPopupChannelNamesButton(int lDispId, bool bState);
+    void sigHistDispNextColorPalette(int lDispId);
+    void sigHistDispZoomCursorButton(int lDispId);
+    void sigHistDispZoomIn2xButton(int lDispId);
+    void sigHistDispZoomOut2xButton(int lDispId);
+    void sigHistDispZoomFullAreaButton(int lDispId);
+    void sigHistDispZoomBestFitButton(int lDispId);
+    void sigHistDispZoomBestFitXButton(int lDispId);
+    void sigHistDispZoomBestFitYButton(int lDispId);
+    void sigHistDispZoomInXAxeButton(int lDispId);
+    void sigHistDispZoomOutXAxeButton(int lDispId);
+    void sigHistDispZoomInYAxeButton(int lDispId);
+    void sigHistDispZoomOutYAxeButton(int lDispId);
+    void sigHistDispJumpPositionX(int lDispId, double dPosX);
+    void sigHistDispJumpIntervalX(int lDispId, QPair<double, double> pairddInterval);
+    void sigHistDispStopButton(int lDispId);
+    void sigHistDispUndoButton(int lDispId);
+    void sigHistDispRedoButton(int lDispId);
+    void sigHistDispTabModeButton(int lDispId, bool bState);
+    void sigSpreadDispGridButton(int lDispId, bool bState);
+    void sigSpreadDispTrigLineButton(int lDispId, bool bState);
+    void sigSpreadDispHideCursorButton(int lDispId, bool bState);
+    void sigSpreadDispTrigLvlButton(int lDispId, bool bState);
+    void sigSpreadDispTimestampButton(int lDispId, bool bState);
+    void sigSpreadDispIgnoreTimestampsButton(int lDispId, bool bState);
+    void sigSpreadDispSegmentBordersButton(int lDispId, bool bState);
+    void sigSpreadDispZoomBookmarksButton(int lDispId, bool bState);
+    void sigSpreadDispCommentsButton(int lDispId, bool bState);
+    void sigSpreadDispHistoryModeButton(int lDispId, bool bState);
+    void sigSpreadDispClearHistoryButton(int lDispId);
+    void sigSpreadDispZoomRectButton(int lDispId, int lMode);
+    void sigSpreadDispSampleDrawMode(int lDispId, int lMode);
+    void sigSpreadDispPopupChannelNamesButton(int lDispId, bool bState);
+    void sigSpreadDispNextColorPalette(int lDispId);
+    void sigSpreadDispZoomCursorButton(int lDispId);
+    void sigSpreadDispZoomFullAreaButton(int lDispId);
+    void sigSpreadDispZoomInXAxeButton(int lDispId);
+    void sigSpreadDispZoomOutXAxeButton(int lDispId);
+    void sigSpreadDispJumpTriggerButton(int lDispId);
+    void sigSpreadDispJumpPositionX(int lDispId, double dPosX);
+    void sigSpreadDispJumpIntervalX(int lDispId, QPair<double, double> pairddInterval);
+    void sigSpreadDispStopButton(int lDispId);
+    void sigSpreadDispUndoButton(int lDispId);
+    void sigSpreadDispRedoButton(int lDispId);
+    void sigSpreadDispJumpFirstSegmentButton(int lDispId);
+    void sigSpreadDispJumpPreviousSegmentButton(int lDispId);
+    void sigSpreadDispJumpSpecificSegmentButton(int lDispId);
+    void sigSpreadDispJumpNextSegmentButton(int lDispId);
+    void sigSpreadDispJumpLastSegmentButton(int lDispId);
+    void sigSpreadDispZoomSegmentBestFitXButton(int lDispId);
+    void sigSpreadDispJumpSegmentTrigger(int lDispId);
+    void sigSpreadDispAlignChButton(int lDispId);
+    void sigSpreadDispEqualizeYAxis(int lDispId);
+    void sigXYDispGridButton(int lDispId, bool bState);
+    void sigXYDispHideCursorButton(int lDispId, bool bState);
+    void sigXYDispCommentsButton(int lDispId, bool bState);
+    void sigXYDispHistoryModeButton(int lDispId, bool bState);
+    void sigXYDispClearHistoryButton(int lDispId);
+    void sigXYDispSampleDrawMode(int lDispId, int lMode);
+    void sigXYDispNextColorPalette(int lDispId);
+    void sigXYDispStopButton(int lDispId);
+    void sigXYDispUndoButton(int lDispId);
+    void sigXYDispRedoButton(int lDispId);
+    void sigXYDispAverageLongData(int lDispId, bool bState);
+    // The jump-to-position action's request for the active display's own dialog.
+    void sigADispJumpPositionX(int lDispId);
+    void sigDDispJumpPositionX(int lDispId);
+    void sigSpreadDispJumpPositionX(int lDispId);
 
 private:
-    // Connects the analog tool bar's actions to their button slots.
+    // Connects the tool bars' actions to their button slots and relays.
     void vConnectAnalogToolBar();
-    // Connects a new analog display to the analog tool-bar signals.
-    void vConnectAnalogCommands(QVX_BaseDisplay *poDisplay);
+    void vConnectOtherToolBars();
     // The members of the active display's sync group when the display-sync
     // command is on and the group has members; otherwise only the active display.
     std::vector<QVX_BaseDisplay *> vpoRelayTargets(int lSyncClass, int lType, int32_t lDispId) const;
+    // A button of tool bar lTool: 'F' once to the tool bar's display id;
+    // with display sync on, 'S' to the group members of the tool bar's type
+    // and 'P' to its analog and digital members; fnEmit(type, id) sends.
+    void vRelay(int lTool, char cCode, const std::function<void(int, int32_t)> &fnEmit);
+    // vRelay of a toggle or push button: 'S'/'F' send pfnOwn, 'P' sends
+    // pfnA to analog and pfnD to digital members.
+    void vRelayBool(int lTool, char cCode, void (QVX_MainWindow::*pfnOwn)(int, bool),
+                    void (QVX_MainWindow::*pfnA)(int, bool), void (QVX_MainWindow::*pfnD)(int, bool), bool bState);
+    void vRelayPush(int lTool, char cCode, void (QVX_MainWindow::*pfnOwn)(int), void (QVX_MainWindow::*pfnA)(int),
+                    void (QVX_MainWindow::*pfnD)(int));
     // S+ relay of an analog button: analog members get pfnA, digital members pfnD.
     template <typename... Args>
     void vRelayAD(void (QVX_MainWindow::*pfnA)(int, Args...), void (QVX_MainWindow::*pfnD)(int, Args...),
@@ -1033,6 +1239,19 @@ private:
     template <typename... Args>
     void vRelayA(void (QVX_MainWindow::*pfnA)(int, Args...), Args... args);
     void setADispZoomRectMode(int lMode);
+    void setFFTDispZoomRectMode(int lMode);
+    void setHistDispZoomRectMode(int lMode);
+    // The tool bar's display (digital: the active digital id); null when none.
+    QVX_BaseDisplay *poToolBarDisplay(int lType) const;
+    // Synchronize-displays dialog and sync-connection toggle of a tool bar.
+    void vSyncDisplaysButton(int lType);
+    void vSyncConnectionButton(int lType);
+    // Sync-connection action of a type.
+    QAction *poSyncConnectionAction(int lType) const;
+    // Step 7 of the update slots: the sync buttons follow the display's group.
+    void vUpdateSyncButtons(QVX_BaseDisplay *poDisplay, int lType);
+    // The update slot of the display's type.
+    void vUpdateToolBarOf(QVX_BaseDisplay *poDisplay);
 
     // ---- Display duplication and colour distribution (qvx_mainwindow_duplicate.cpp) ----
 public Q_SLOTS:
@@ -1043,7 +1262,13 @@ public Q_SLOTS:
     void slDuplicateDisplay();
 
 private:
+    // Create a display of the source's type with the source's record and channels.
     void duplicateAnalogDisplay(QVX_AnalogDisplay *poSource);
+    void duplicateDigitalDisplay(QVX_DigitalDisplay *poSource);
+    void duplicateFFTDisplay(QVX_FFTDisplay *poSource);
+    void duplicateHistogramDisplay(QVX_HistogramDisplay *poSource);
+    void duplicateSpreadDisplay(QVX_SpreadDisplay *poSource);
+    void duplicateXYDisplay(QVX_XYDisplay *poSource);
     // Set while an update slot writes the buttons: their toggles are not commands.
     bool bUpdatingDisplayToolBar = false;
 };

@@ -14,7 +14,10 @@
 #include "qvx_basedisplay.h"
 #include "qvx_basedisplaycontrol.h"
 #include "qvx_control.h"
+#include "qvx_basedisplayscreen.h"
 #include "qvx_displaycontrol.h"
+#include "qvx_dlgdigitaljumptolocation.h"
+#include "qvx_dockwidget.h"
 #include "qvx_mdiarea.h"
 #include "qvx_names.h"
 #include "qvx_previewdisplay.h"
@@ -82,27 +85,57 @@ void QVX_MainWindow::slWindowActivated(QMdiSubWindow *poSubWindow)
 
 void QVX_MainWindow::activateDisplay(QVX_BaseDisplay *poDisplay)
 {
+    // A window of a kind this window does not know is no display to follow.
     const int lType = lDisplayTypeOfName(poDisplay->accessibleName());
     if (lType < 0)
         return;
+    if (poActiveDisplay && poActiveDisplay->poControl && poActiveDisplay->poScreen &&
+        poActiveDisplay->poControl->bHistoryMode)
+        poActiveDisplay->poScreen->savePicture();
     lActiveDisplayId = poDisplay->lDisplayId;
     poActiveDisplay = poDisplay;
-    if (lType == 1)
+    if (lType == 1) {
         lActiveDigitalDisplayId = poDisplay->lDisplayId;
-    if (lType == 0)
-        slUpdateAnalogDisplayToolBar(poDisplay);
+        if (poDlgJumpToLocation)
+            poDlgJumpToLocation->vSetDisplay(poDisplay);
+    }
+    vUpdateToolBarOf(poDisplay);
+    if (poDisplay->poControl && poDisplay->poScreen && poDisplay->poControl->bHistoryMode)
+        poDisplay->poScreen->restorePicture();
 }
 
-void QVX_MainWindow::slADispClose(int lDisplayId)
+void QVX_MainWindow::vSetDisplayToolsVisible(int lType, bool bVisible)
 {
-    if (QVX_BaseDisplay *poDisplay = poDisplayControl->findDisplay(0, lDisplayId))
+    using Set = void (QVX_MainWindow::*)(bool);
+    static const Set apfnSet[] = {&QVX_MainWindow::setAnalogDisplayToolsVisible,
+                                  &QVX_MainWindow::setDigitalDisplayToolsVisible,
+                                  &QVX_MainWindow::setFFTDisplayToolsVisible,
+                                  &QVX_MainWindow::setHistogramDisplayToolsVisible,
+                                  &QVX_MainWindow::setSpreadDisplayToolsVisible,
+                                  &QVX_MainWindow::setXYDisplayToolsVisible};
+    if (lType >= 0 && lType < 6)
+        (this->*apfnSet[lType])(bVisible);
+}
+
+void QVX_MainWindow::slADispClose(int lDisplayId) { vDisplayClosed(0, lDisplayId); }
+void QVX_MainWindow::slDDispClose(int lDisplayId) { vDisplayClosed(1, lDisplayId); }
+void QVX_MainWindow::slFFTDispClose(int lDisplayId) { vDisplayClosed(2, lDisplayId); }
+void QVX_MainWindow::slHistogramDispClose(int lDisplayId) { vDisplayClosed(3, lDisplayId); }
+void QVX_MainWindow::slSpreadDispClose(int lDisplayId) { vDisplayClosed(4, lDisplayId); }
+void QVX_MainWindow::slXYDispClose(int lDisplayId) { vDisplayClosed(5, lDisplayId); }
+
+void QVX_MainWindow::vDisplayClosed(int lType, int lDisplayId)
+{
+    if (QVX_BaseDisplay *poDisplay = poDisplayControl->findDisplay(static_cast<uint32_t>(lType), lDisplayId))
         vCloseDisplay(poDisplay);
-    if (poDisplayControl->getNrOfDisplaysInMode(0, 1) == 0)
-        setAnalogDisplayToolsVisible(false);
+    if (poDisplayControl->getNrOfDisplaysInMode(static_cast<uint32_t>(lType), 1) == 0)
+        vSetDisplayToolsVisible(lType, false);
     if (poDisplayControl->getNrOfAllDisplays(1) == 0) {
         poActiveDisplay = nullptr;
         enableDisplayWindowActions(false);
     }
+    if (lType == 1 && poDisplayControl->getNrOfDisplaysInMode(1, 1) == 0 && poDockDigJumpToLocation)
+        poDockDigJumpToLocation->hide();
     slAppSettingsChanged();
 }
 
@@ -172,11 +205,67 @@ void QVX_MainWindow::slSetActiveSubWindow(QWidget *poWidget)
         poMdiArea->setActiveSubWindow(poSubWindow);
 }
 
-void QVX_MainWindow::slGetDisplayList(QList<QVX_BaseDisplay *> *ploDisplays, int lTypeMask)
+void QVX_MainWindow::slGetDisplayList(QList<QVX_BaseDisplay *> *ploDisplays, uint dwDisplayTypeMask)
 {
-    if (!ploDisplays)
+    if (ploDisplays)
+        *ploDisplays = poDisplayControl->getDisplayList(dwDisplayTypeMask);
+}
+
+void QVX_MainWindow::slGetDisplayList(QList<QVX_BaseDisplay *> *ploDisplays)
+{
+    slGetDisplayList(ploDisplays, 255u);
+}
+
+void QVX_MainWindow::slScrollToPosition()
+{
+    if (!poActiveDisplay)
         return;
-    *ploDisplays = poDisplayControl->getDisplayList(lTypeMask == 0 ? 255 : lTypeMask);
+    switch (poActiveDisplay->getDisplayType()) {
+    case 0:
+        Q_EMIT sigADispJumpPositionX(lActiveDisplayId);
+        break;
+    case 1:
+        Q_EMIT sigDDispJumpPositionX(lActiveDisplayId);
+        break;
+    case 4:
+        Q_EMIT sigSpreadDispJumpPositionX(lActiveDisplayId);
+        break;
+    default:
+        break;
+    }
+}
+
+void QVX_MainWindow::slScrollToPosition(int lDisplayType, int lDisplayId, double dPosX)
+{
+    using Sig = void (QVX_MainWindow::*)(int, double);
+    static const Sig apfnSig[] = {qOverload<int, double>(&QVX_MainWindow::sigADispJumpPositionX),
+                                  qOverload<int, double>(&QVX_MainWindow::sigDDispJumpPositionX),
+                                  &QVX_MainWindow::sigFFTDispJumpPositionX, &QVX_MainWindow::sigHistDispJumpPositionX,
+                                  qOverload<int, double>(&QVX_MainWindow::sigSpreadDispJumpPositionX)};
+    if (lDisplayType >= 0 && lDisplayType < 5)
+        (this->*apfnSig[lDisplayType])(lDisplayId, dPosX);
+}
+
+void QVX_MainWindow::slScrollToPosition(int lDisplayType, int lDisplayId, QPair<double, double> pairddInterval)
+{
+    using Sig = void (QVX_MainWindow::*)(int, QPair<double, double>);
+    static const Sig apfnSig[] = {&QVX_MainWindow::sigADispJumpIntervalX, &QVX_MainWindow::sigDDispJumpIntervalX,
+                                  &QVX_MainWindow::sigFFTDispJumpIntervalX, &QVX_MainWindow::sigHistDispJumpIntervalX,
+                                  &QVX_MainWindow::sigSpreadDispJumpIntervalX};
+    if (lDisplayType >= 0 && lDisplayType < 5)
+        (this->*apfnSig[lDisplayType])(lDisplayId, pairddInterval);
+}
+
+void QVX_MainWindow::slDigCursorLockedStateChanged(QVX_BaseDisplay *poDisplay)
+{
+    if (poDlgJumpToLocation)
+        poDlgJumpToLocation->vSetDisplay(poDisplay);
+}
+
+void QVX_MainWindow::slDigActiveCursorChanged(int lDisplayId, DISPLAY_CURSOR eActiveCursor)
+{
+    if (poDlgJumpToLocation)
+        poDlgJumpToLocation->vSetActiveCursor(lDisplayId, eActiveCursor);
 }
 
 QWidget *QVX_MainWindow::floatingWindowOf(QVX_BaseDisplay *poDisplay) const
@@ -230,10 +319,8 @@ void QVX_MainWindow::slSetDisplayFloating(bool bFloating)
             [poDisplay] { poDisplay->close(); }, poWindow));
         if (poActiveDisplay == poDisplay)
             poActiveDisplay = nullptr;
-        if (poDisplayControl->getNrOfAllDisplays(1) == 0) {
-            if (lType == 0)
-                setAnalogDisplayToolsVisible(false);
-        }
+        if (poDisplayControl->getNrOfAllDisplays(1) == 0)
+            vSetDisplayToolsVisible(lType, false);
         poWindow->show();
         const QVariant oGeometry = poDisplay->property(pszFloatGeometry);
         if (oGeometry.isValid() && !oGeometry.toRect().isEmpty()) {
@@ -267,8 +354,7 @@ void QVX_MainWindow::slSetDisplayFloating(bool bFloating)
             poMdiArea->addDisplaySubWindow(poDisplay, QIcon(poDisplay->getDisplayIcon()), Qt::WindowFlags());
         poDisplay->show();
         poSubWindow->setFocus(Qt::OtherFocusReason);
-        if (lType == 0)
-            slUpdateAnalogDisplayToolBar(poDisplay);
+        vUpdateToolBarOf(poDisplay);
         if (poWindow) {
             poWindow->close();
             poWindow->deleteLater();

@@ -675,3 +675,11 @@ void QVX_BaseDisplay::updateScreenMenuStates()
         if (i < 20 || i > 21)
             poScreen->setMenuActionVisible(static_cast<SCREEN_CTXMENU_COMMAND>(i), abAvail[i]);
 }
+
+void QVX_BaseDisplay::slJumpFirstSegment(int lDispId) { if (lDispId == lDisplayId) slJumpFirstSegment(); }
+void QVX_BaseDisplay::slJumpPreviousSegment(int lDispId) { if (lDispId == lDisplayId) slJumpPreviousSegment(); }
+void QVX_BaseDisplay::slJumpSpecificSegment(int lDispId) { if (lDispId == lDisplayId) slJumpSpecificSegment(); }
+void QVX_BaseDisplay::slJumpNextSegment(int lDispId) { if (lDispId == lDisplayId) slJumpNextSegment(); }
+void QVX_BaseDisplay::slJumpLastSegment(int lDispId) { if (lDispId == lDisplayId) slJumpLastSegment(); }
+void QVX_BaseDisplay::slJumpZoomSegmentBestFitX(int lDispId) { if (lDispId == lDisplayId) slJumpZoomSegmentBestFitX(); }
+void QVX_BaseDisplay::slJumpSegmentTrigger(int lDispId) { if (lDispId == lDisplayId) slJumpSegmentTrigger(); }

@@ -234,6 +234,14 @@ public Q_SLOTS:
     void slCalculatingChannel(QVX_Channel *poChannel);
     void slChNameChanged(QVX_Channel *poChannel);
     void slChColorChanged(QVX_Channel *poChannel);
+    // Segment navigation of the tool bars: each acts only for its own id.
+    void slJumpFirstSegment(int lDispId);
+    void slJumpPreviousSegment(int lDispId);
+    void slJumpSpecificSegment(int lDispId);
+    void slJumpNextSegment(int lDispId);
+    void slJumpLastSegment(int lDispId);
+    void slJumpZoomSegmentBestFitX(int lDispId);
+    void slJumpSegmentTrigger(int lDispId);
 
 protected Q_SLOTS:
     virtual void slHideScrollBars(bool bHideScrollX, bool bHideScrollY);

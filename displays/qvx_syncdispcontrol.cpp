@@ -146,3 +146,44 @@ bool QVX_SyncDispControl::allDisplaysEmpty() const
     }
     return true;
 }
+
+int QVX_SyncDispControl::addToSyncGroup(QVX_BaseDisplay* poDisplay, int lGroupId, bool bSyncX, bool bSyncY,
+                                        bool bSyncCursors)
+{
+    const int lClass = getSyncClass(poDisplay);
+    if (!poDisplay || lGroupId < 0 || lClass > 3)
+        return -1;
+    if (poDisplay->lSyncGroup == lGroupId && hasSyncGroup(lClass, lGroupId))
+        return lGroupId;
+    removeFromSyncGroup(poDisplay);
+    QMap<int, SyncGroup>& oClass = m_oGroups[lClass];
+    const bool bNew = !oClass.contains(lGroupId);
+    SyncGroup& oGroup = oClass[lGroupId];
+    if (bNew) {
+        oGroup.bSyncX = bSyncX;
+        oGroup.bSyncY = bSyncY;
+        oGroup.bSyncCursors = bSyncCursors;
+    }
+    oGroup.vpoDisplays.push_back(poDisplay);
+    if (poDisplay->poControl)
+        poDisplay->poControl->bSyncLeader = oGroup.vpoDisplays.size() == 1;
+    poDisplay->setSyncGroup(lGroupId);
+    return lGroupId;
+}
+
+int QVX_SyncDispControl::nextFreeGroupId(const QVX_BaseDisplay* poDisplay) const
+{
+    const QMap<int, SyncGroup> oClass = m_oGroups.value(getSyncClass(poDisplay));
+    int lId = 0;
+    while (oClass.contains(lId))
+        ++lId;
+    return lId;
+}
+
+void QVX_SyncDispControl::syncAllDisplays(int lSyncX, int lSyncY, int lSyncCursors)
+{
+    clearSync();
+    const std::vector<QVX_BaseDisplay*> vpoDisplays = m_vpoRegistered;
+    for (QVX_BaseDisplay* poDisplay : vpoDisplays)
+        addToSyncGroup(poDisplay, 0, lSyncX == 1, lSyncY == 1, lSyncCursors == 1);
+}

@@ -65,6 +65,16 @@ public:
     // True when no registered display's request holds a channel in its
     // display order list.
     bool allDisplaysEmpty() const;
+    // Puts the display into group lGroupId of its class (created with the
+    // three options when new), leaving its former group first. Returns the
+    // group id; -1 for a null display or a negative id.
+    int addToSyncGroup(QVX_BaseDisplay* poDisplay, int lGroupId, bool bSyncX = true, bool bSyncY = true,
+                       bool bSyncCursors = true);
+    // The smallest group id not used in the display's class.
+    int nextFreeGroupId(const QVX_BaseDisplay* poDisplay) const;
+    // Clears every group, then puts every registered display into the
+    // first group of its sync class with the given options (1 on).
+    void syncAllDisplays(int lSyncX, int lSyncY, int lSyncCursors);
 
 private:
     QVX_SyncDispControl();

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "qvx_basedisplay.h"
+#include "qvx_spreaddisplaysetup.h"
+
+class QVX_SpreadDisplayControl;
+class QVX_SpreadDisplayScreen;
+
+// The spread display (type 4): its frame with controller and screen, the
+// channels it takes, its setup record and its tool-bar update signal. It
+// draws no data yet, so the main window creates it only where a test asks
+// for it. GUI thread only.
+class QVX_SpreadDisplay : public QVX_BaseDisplay
+{
+    Q_OBJECT
+
+public:
+    // poSettings and poCalcData are not owned and may be null.
+    QVX_SpreadDisplay(int lDisplayNumber, QVX_Settings* poSettings, QVX_CalculationData* poCalcData,
+                     QWidget* poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
+
+    int getDisplayType() const override { return 4; }
+    QString getDisplayIcon() const override;
+    bool acceptsChannel(QVX_Channel* poChannel) override;
+    bool canShowChannel(QVX_Channel* poChannel) override { return acceptsChannel(poChannel); }
+    QPixmap printContent(int lWidth, int lHeight, uint dwFlags) override;
+
+    QVX_SpreadDisplaySetup getDisplaySetup();
+    // bValidateArea is kept for the visible area of the record.
+    void applyDisplaySetup(const QVX_SpreadDisplaySetup& oSetup, bool bValidateArea);
+
+    QVX_SpreadDisplayControl* poGetControl() const { return m_poControl; }
+
+Q_SIGNALS:
+    void sigUpdateSpreadToolBar(QVX_SpreadDisplay* poDisplay);
+    void sigSegmentedChSelected(bool bSegmented);
+
+public Q_SLOTS:
+    void slAlignChannels(int lDispId);
+    void slEqualizeZeroLines(int lDispId);
+    void slSetStreamMode(bool bState);
+
+private:
+    QVX_SpreadDisplayControl* m_poControl = nullptr;
+};
