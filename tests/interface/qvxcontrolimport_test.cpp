@@ -16,6 +16,7 @@
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_interface.h"
+#include "qvx_project.h"
 #include "qvx_settings.h"
 #include "qvxdialoganswerer.h"
 #include "qvxe_interface.h"
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void existingNames_data();
     void existingNames();
     void fileAlreadyOpen();
+    void importFolderMark_data();
+    void importFolderMark();
 
 private:
     QString sWriteFile(const QString& sName);
@@ -177,6 +180,39 @@ void QVX_ControlImportTest::fileAlreadyOpen()
     QCOMPARE(sTitle, QString("File already open"));
     QCOMPARE(m_poSettings->oGetChannels().size(), nBefore);
     QVERIFY(oData.isEmpty());
+}
+
+void QVX_ControlImportTest::importFolderMark_data()
+{
+    QTest::addColumn<QString>("sFolder");
+    QTest::addColumn<bool>("bProjectOpen");
+    QTest::addColumn<bool>("bMarked");
+    QTest::newRow("the project's import folder") << "Proj/import" << true << true;
+    QTest::newRow("the project's data folder") << "Proj/data" << true << false;
+    QTest::newRow("a folder named like it") << "Proj/imports" << true << false;
+    QTest::newRow("no project open") << "Proj/import" << false << false;
+}
+
+// Channels of a file in the open project's "import/" folder are the
+// project's own imports.
+void QVX_ControlImportTest::importFolderMark()
+{
+    QFETCH(QString, sFolder);
+    QFETCH(bool, bProjectOpen);
+    QFETCH(bool, bMarked);
+    QVERIFY(QDir().mkpath(m_sDir + "/" + sFolder));
+    const QString sPath = sWriteFile(sFolder + "/mark.qvxdat");
+    QVERIFY(!sPath.isEmpty());
+    QVX_Project oProject;
+    oProject.oGetData().bOpen = bProjectOpen;
+    oProject.oGetData().sFilePath = m_sDir + "/Proj/Proj.qvxprj";
+    m_poSettings->vSetProject(&oProject);
+    const uint32_t dwResult = m_poControl->importQVXFile(sPath, false, false);
+    m_poSettings->vSetProject(nullptr);
+    QCOMPARE(dwResult, 0u);
+    QVX_Channel* poChannel = m_poSettings->poGetChannelByName("A");
+    QVERIFY(poChannel && poChannel->poGetFileChannel());
+    QCOMPARE(poChannel->poGetFileChannel()->bIsImportFolder(), bMarked);
 }
 
 QTEST_MAIN(QVX_ControlImportTest)
