@@ -53,6 +53,7 @@ private Q_SLOTS:
     void importFolderMark();
     void customUnitWrittenBack_data();
     void customUnitWrittenBack();
+    void projectCurrentFileClosesThePrevious();
 
 private:
     QString sWriteFile(const QString& sName);
@@ -273,6 +274,25 @@ void QVX_ControlImportTest::customUnitWrittenBack()
     QCOMPARE(QString::fromWCharArray(stAfter.YUnit), QStringLiteral("bar"));
     QVERIFY(stAfter.Flags & 0x80000000u);
     QCOMPARE(QString::fromWCharArray(stAfter.Name), QStringLiteral("A"));
+}
+
+// A new current file of the project closes the engine file of the one
+// before; naming the same file again keeps it open.
+void QVX_ControlImportTest::projectCurrentFileClosesThePrevious()
+{
+    const QString sFirst = sWriteFile("current1.qvxdat");
+    const QString sSecond = sWriteFile("current2.qvxdat");
+    QVERIFY(!sFirst.isEmpty() && !sSecond.isEmpty());
+    QCOMPARE(m_poControl->importQVXFile(sFirst, false, false), 0u);
+    QVX_File* poFirst = m_poSettings->poFindFileStorage(sFirst);
+    QVERIFY(poFirst && poFirst->bIsOpen());
+    QVX_Project oProject(nullptr, m_poControl);
+    oProject.vSetCurrentFile(sFirst);
+    oProject.vSetCurrentFile(sFirst);
+    QVERIFY(poFirst->bIsOpen());
+    oProject.vSetCurrentFile(sSecond);
+    QVERIFY(!poFirst->bIsOpen());
+    QCOMPARE(oProject.sGetCurrentFile(), sSecond);
 }
 
 QTEST_MAIN(QVX_ControlImportTest)
