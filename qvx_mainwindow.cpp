@@ -140,6 +140,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     setWindowIcon(QIcon(QStringLiteral(":/resources/icons/qvxlogo.ico")));
     connect(this, &QVX_MainWindow::sigHandleDroppedURLs, this, &QVX_MainWindow::slDropEventHandler,
             Qt::QueuedConnection);
+    setAcceptDrops(true);
 
     // 11. Serial numbers of a start setup.
     QVector<uint32_t> loSerials;

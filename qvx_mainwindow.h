@@ -81,6 +81,9 @@ class QVX_JobControl;
 class QVX_MdiArea;
 class QVX_PlugInManager;
 class QVX_Project;
+class QDragEnterEvent;
+class QDropEvent;
+struct RecentImportEntry;
 class QVX_RemoteControl;
 class QVX_Settings;
 class QVX_SplashScreen;
@@ -201,6 +204,13 @@ public Q_SLOTS:
     void slFileProjectSave();
     void slFileProjectSaveAs();
     void slDropEventHandler(QList<QUrl> loUrls);
+    // Import commands (qvx_mainwindow_imports.cpp): a file dialog, the
+    // project's decision, then one import per chosen file.
+    void slImportQuvex6Data();
+    void slImportQuvex5Data();
+    void slImportASCIIData();
+    void slImportWaveData();
+    void slImportPureBinaryData();
 
     // Program services.
     void slVersionCheckFailed(const QString &sError);
@@ -248,6 +258,24 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent *poEvent) override;
     void resizeEvent(QResizeEvent *poEvent) override;
+    // A drag is taken when its first URL is a local data file.
+    void dragEnterEvent(QDragEnterEvent *poEvent) override;
+    void dropEvent(QDropEvent *poEvent) override;
+
+public:
+    /// Imports the entries (path, storage format) in order, asking about
+    /// existing channels only for a single entry; a failure shows a critical
+    /// box and the next entry follows. The project is not asked here.
+    void importDataFiles(const QList<RecentImportEntry> &loEntries);
+    /// Opens ".qvxdat", ".bin" and ".wav" files (case-sensitive endings)
+    /// replacing their channels, without any dialog; other paths are skipped.
+    /// Returns the first failure at once, else 0 (also for none or null).
+    uint32_t openDataFiles(const QStringList *plsPaths);
+
+private:
+    QString sImportStartPath(const char *pszExtension) const;
+    QStringList lsAskImportFiles(const char *pszExtension, const QString &sFilter);
+    void vImportChosenFiles(const char *pszExtension, const char *pszFilter, int32_t lFormat);
 
 private:
     // Construction steps of other areas; each lives in its own source file.
@@ -361,7 +389,7 @@ public:
     void setXYDisplayToolsVisible(bool bVisible);
 
     // Releases the commands of one entry of the pending-commands table (
-    // "easy generator", "projects", "setup files", "imports", "exports", "displays", "output",
+    // "easy generator", "projects", "setup files", "exports", "displays", "output",
     // "sequences", "calculations", "help and service", "settings"), or of all entries
     // for an empty name: their actions get the enabled state later code asked for.
     void vClearPendingCommands(const QString &sEntry = QString());

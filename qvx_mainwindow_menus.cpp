@@ -290,7 +290,6 @@ void QVX_MainWindow::updateRecentImportsMenu()
         poMenuRecentImports->addAction(poEntry);
         poMapperRecentImports->setMapping(poEntry, i);
         connect(poEntry, &QAction::triggered, poMapperRecentImports, qOverload<>(&QSignalMapper::map));
-        vAddPendingAction(QStringLiteral("imports"), poEntry);
     }
 }
 
@@ -497,11 +496,6 @@ QIcon QVX_MainWindow::oGetJobTypeIcon(int32_t lId)
 void QVX_MainWindow::slFileLoadRecentFile(QString rsFilePath)
 {
     Q_UNUSED(rsFilePath)
-}
-
-void QVX_MainWindow::slImportRecentFile(int lIndex)
-{
-    Q_UNUSED(lIndex)
 }
 
 void QVX_MainWindow::slFileGenerateReport(QString rsTemplateFileName)

@@ -15,11 +15,6 @@ void QVX_MainWindow::slFileProjectSaveAs()
 {
 }
 
-void QVX_MainWindow::slDropEventHandler(QList<QUrl> loUrls)
-{
-    Q_UNUSED(loUrls)
-}
-
 bool QVX_MainWindow::bOpenProject(const QString &sPath)
 {
     // Project files cannot be read yet: the open fails, so the start-up

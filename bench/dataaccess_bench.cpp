@@ -71,6 +71,12 @@ struct Fixture
             return;
         poFile->vSetFileInfo(stInfo);
         bReady = poFile->dwGetMaxBlockSize() > 0;
+        // One pass before any timing: the first read of every block sorts
+        // it into the cache, which would land on whichever path runs first.
+        for (uint64_t p = 0; bReady && p < kSamples; p += poFile->dwGetMaxBlockSize()) {
+            bReady = poAccess->readDataBlock(poFile.get(), p) == 0;
+            poAccess->freeCurrentBlock(poFile.get(), false);
+        }
     }
     ~Fixture()
     {
@@ -165,6 +171,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication oApp(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // The file is written (and read once) before either benchmark starts.
+    roFixture();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

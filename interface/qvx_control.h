@@ -58,6 +58,8 @@ public:
     // after it has created the project.
     void vSetProject(QVX_Project* poProject) { m_poProject = poProject; }
     QVX_Project* poGetProject() const { return m_poProject; }
+    // The engine interface the control was made with (not owned).
+    QVX_Interface* poGetInterface() const { return m_poInterface; }
 
     // Null restores the system's steady clock.
     void vSetSteadyClock(SteadyClock oClock);

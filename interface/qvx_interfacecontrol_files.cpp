@@ -20,6 +20,7 @@
 #include "qvx_fileaichannel.h"
 #include "qvx_filechannel.h"
 #include "qvx_interfaceread.h"
+#include "qvx_project.h"
 #include "qvx_settingchmask.h"
 #include "qvx_settingmem.h"
 #include "qvx_settingmode.h"
@@ -122,6 +123,12 @@ uint32_t QVX_InterfaceControl::prepareTargetFile(QVX_File*& rpoStorage)
             }
         }
     }
+    // The project tells the user itself why its data file stays untouched.
+    if (poSettings->bProjectOpen()) {
+        QVX_Project* poProject = poSettings->poGetProject();
+        if (poProject && poProject->bDataWriteProtected())
+            return kErrUserCancel;
+    }
     if (!poSettings->bGetDataFileOverwrite() && !bKeepInMemory && !poSettings->bGetUseContinFiles() &&
         rpoStorage->bFileExists()) {
         bool bAlways = poSettings->bGetDataFileOverwrite();
@@ -156,8 +163,14 @@ uint32_t QVX_InterfaceControl::importFile(QVX_File* poStorage, bool bReplace, bo
     // The reader reaches the channel list through this view for the call.
     QVX_SettingsChannelList oChannels(poSettings);
     poReader->vSetChannelList(&oChannels);
+    // Files inside the open project's import folder are the project's own imports.
+    bool bImportFolder = false;
+    if (bImport && poStorage && poSettings->bProjectOpen()) {
+        if (const QVX_Project* poProject = poSettings->poGetProject())
+            bImportFolder = poStorage->sGetPath().startsWith(poProject->oGetData().sGetImportFolder());
+    }
     std::vector<QVX_Channel*> voDisplay;
-    const uint32_t dwResult = poReader->readFileChannels(poStorage, bReplace, bAddNew, bImport, false,
+    const uint32_t dwResult = poReader->readFileChannels(poStorage, bReplace, bAddNew, bImport, bImportFolder,
                                                          pvoReplaced, &voDisplay, poNumberMap);
     poReader->vSetChannelList(nullptr);
     if (bImport && poSettings->m_bAddImportedChToDisp) {

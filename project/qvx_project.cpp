@@ -5,8 +5,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 
 #include "qvx_control.h"
+#include "qvx_file.h"
+#include "qvx_interface.h"
 
 QVX_Project::QVX_Project(QVX_MainWindow* poMainWindow, QVX_Control* poControl)
     : QObject(nullptr), m_poMainWindow(poMainWindow), m_poControl(poControl)
@@ -27,6 +30,7 @@ void QVX_Project::vCreateTemporaryProject()
     m_oData.bTemporary = true;
     if (QDir().mkpath(sFolder)) {
         m_oData.bOpen = true;
+        m_bCurrentFileFlag = true;
         Q_EMIT sigProjectOpen(true);
     }
     m_bCreating = false;
@@ -73,4 +77,62 @@ QString QVX_Project::sGetErrorText(uint32_t dwCode) const
     if (m_poControl)
         return m_poControl->errorText(dwCode, 0);
     return QStringLiteral("Error (0x%1)").arg(dwCode, 8, 16, QLatin1Char('0'));
+}
+
+void QVX_Project::vSetCurrentFile(const QString& sPath)
+{
+    if (sPath != m_oData.sCurrentFile) {
+        vCloseCurrentFile();
+        m_oData.sCurrentFile = sPath;
+    }
+    Q_EMIT sigUpdateNavigator(sPath);
+}
+
+void QVX_Project::vCloseCurrentFile()
+{
+    if (m_oData.sCurrentFile.isEmpty() || !m_poControl || !m_poControl->poGetInterface())
+        return;
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    if (QVX_File* poStorage = poSettings ? poSettings->poFindFileStorage(m_oData.sCurrentFile) : nullptr)
+        m_poControl->poGetInterface()->closeFile(poStorage);
+}
+
+bool QVX_Project::bDataWriteProtected()
+{
+    if (!m_oData.bOpen || !m_oData.bDataWriteProtection)
+        return false;
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    if (!poSettings || poSettings->bGetUseTmpFile())
+        return false;
+    const QVX_File* poTarget = poSettings->poGetCurrentFileStorage();
+    if (!poTarget || !poTarget->bFileExists())
+        return false;
+    QMessageBox::information(nullptr, tr("Overwrite Protection"),
+                             tr("The data files of this project are write protected. Please select a new data file."),
+                             QMessageBox::Ok);
+    return true;
+}
+
+bool QVX_Project::bImportFiles(QStringList lsPaths)
+{
+    if (!m_oData.bOpen)
+        return true;
+    if (lsPaths.isEmpty())
+        return false;
+    if (m_oData.bTemporary)
+        return true;
+    if (lsPaths.first().startsWith(m_oData.sGetFolder())) {
+        vSetImportCopies(false);
+        return true;
+    }
+    // Named projects cannot be opened yet, so the question between a
+    // reference and a copy has no project to copy into: the files are
+    // referenced, the question's default.
+    vSetImportCopies(false);
+    return true;
+}
+
+bool QVX_Project::bImportFile(const QString& sPath)
+{
+    return bImportFiles(QStringList{sPath});
 }

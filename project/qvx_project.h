@@ -7,6 +7,7 @@
 #include <QVector>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -67,15 +68,48 @@ public:
     // Set by the project navigator while it lists data files of the project.
     bool bNavigatorAvailable = false;
 
+    // The open project's folder, ending in "/"; empty while none is open.
+    QString sGetProjectFolder() const { return m_oData.bOpen ? m_oData.sGetFolder() : QString(); }
+    // Makes the data file the project's current file: a different previous
+    // current file has its engine file closed first. Emits
+    // sigUpdateNavigator(path) in every case.
+    void vSetCurrentFile(const QString& sPath);
+    // Closes the engine file of the current file's storage record, when
+    // there is a current file and a record for it; nothing else changes.
+    void vCloseCurrentFile();
+    const QString& sGetCurrentFile() const { return m_oData.sCurrentFile; }
+    // Set when a project is created or opened; the acquisition control
+    // clears it when a run keeps its data in memory.
+    bool bGetCurrentFileFlag() const { return m_bCurrentFileFlag; }
+    void vSetCurrentFileFlag(bool bSet) { m_bCurrentFileFlag = bSet; }
+    // True when the acquisition must not start: the project protects its
+    // data files and the current acquisition target exists. Tells the user
+    // so in an information box first. False without an open project.
+    bool bDataWriteProtected();
+    // Whether the caller is to import the paths from where they are: true
+    // without an open project, with the default project, and when the first
+    // path lies in the project folder (the project then references its
+    // imports); false for an empty list.
+    bool bImportFiles(QStringList lsPaths);
+    bool bImportFile(const QString& sPath);
+    // True when the project references imported files instead of copying them.
+    bool bGetImportCopies() const { return m_bImportCopies; }
+    void vSetImportCopies(bool bCopies) { m_bImportCopies = bCopies; }
+
 Q_SIGNALS:
     void sigProjectOpen(bool bOpen);
     void sigUpdateProjectInfos();
     void sigProjectSettingsChanged();
     // The project's file settings changed (the target-file chooser follows them).
     void sigFileSettingsChanged();
+    // The navigator lists the data files again (with the new current file).
+    void sigUpdateNavigator();
+    void sigUpdateNavigator(const QString& sCurrentFile);
 
 private:
     bool m_bCreating = false;
+    bool m_bCurrentFileFlag = false;
+    bool m_bImportCopies = false;
     QVX_MainWindow* m_poMainWindow = nullptr;
     QVX_Control* m_poControl = nullptr;
     ProjectData m_oData;

@@ -32,6 +32,7 @@
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
 #include "qvx_toolbutton.h"
+#include "qvxdialoganswerer.h"
 
 namespace {
 
@@ -467,7 +468,10 @@ void QVX_MainWindowFrameTest::tRecentImports()
     QVERIFY(loEntries.at(0)->icon().isNull());
     QVERIFY(!loEntries.at(1)->icon().isNull());
     QSignalSpy oMapped(m_poWindow->poMapperRecentImports, &QSignalMapper::mappedInt);
+    // The entry imports for real: the missing file's error box is answered.
+    QVX_DialogAnswerer oError("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
     m_poWindow->poMapperRecentImports->map(loEntries.at(1));
+    QVERIFY2(oError.bAnswered(), qPrintable(oError.sGetFailure()));
     QCOMPARE(oMapped.size(), 1);
     QCOMPARE(oMapped.at(0).at(0).toInt(), 1);
 }

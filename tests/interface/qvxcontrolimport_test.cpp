@@ -8,14 +8,17 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
+#include "channelunitscaling.h"
 #include "qvx_channel.h"
 #include "qvx_control.h"
 #include "qvx_dataaccessinterface.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_interface.h"
+#include "qvx_project.h"
 #include "qvx_settings.h"
 #include "qvxdialoganswerer.h"
 #include "qvxe_interface.h"
@@ -46,6 +49,11 @@ private Q_SLOTS:
     void existingNames_data();
     void existingNames();
     void fileAlreadyOpen();
+    void importFolderMark_data();
+    void importFolderMark();
+    void customUnitWrittenBack_data();
+    void customUnitWrittenBack();
+    void projectCurrentFileClosesThePrevious();
 
 private:
     QString sWriteFile(const QString& sName);
@@ -177,6 +185,114 @@ void QVX_ControlImportTest::fileAlreadyOpen()
     QCOMPARE(sTitle, QString("File already open"));
     QCOMPARE(m_poSettings->oGetChannels().size(), nBefore);
     QVERIFY(oData.isEmpty());
+}
+
+void QVX_ControlImportTest::importFolderMark_data()
+{
+    QTest::addColumn<QString>("sFolder");
+    QTest::addColumn<bool>("bProjectOpen");
+    QTest::addColumn<bool>("bMarked");
+    QTest::newRow("the project's import folder") << "Proj/import" << true << true;
+    QTest::newRow("the project's data folder") << "Proj/data" << true << false;
+    QTest::newRow("a folder named like it") << "Proj/imports" << true << false;
+    QTest::newRow("no project open") << "Proj/import" << false << false;
+}
+
+// Channels of a file in the open project's "import/" folder are the
+// project's own imports.
+void QVX_ControlImportTest::importFolderMark()
+{
+    QFETCH(QString, sFolder);
+    QFETCH(bool, bProjectOpen);
+    QFETCH(bool, bMarked);
+    QVERIFY(QDir().mkpath(m_sDir + "/" + sFolder));
+    const QString sPath = sWriteFile(sFolder + "/mark.qvxdat");
+    QVERIFY(!sPath.isEmpty());
+    QVX_Project oProject;
+    oProject.oGetData().bOpen = bProjectOpen;
+    oProject.oGetData().sFilePath = m_sDir + "/Proj/Proj.qvxprj";
+    m_poSettings->vSetProject(&oProject);
+    const uint32_t dwResult = m_poControl->importQVXFile(sPath, false, false);
+    m_poSettings->vSetProject(nullptr);
+    QCOMPARE(dwResult, 0u);
+    QVX_Channel* poChannel = m_poSettings->poGetChannelByName("A");
+    QVERIFY(poChannel && poChannel->poGetFileChannel());
+    QCOMPARE(poChannel->poGetFileChannel()->bIsImportFolder(), bMarked);
+}
+
+void QVX_ControlImportTest::customUnitWrittenBack_data()
+{
+    // Two raw points (in thousandths) and their values in the custom unit.
+    QTest::addColumn<double>("dRaw1");
+    QTest::addColumn<double>("dRaw2");
+    QTest::addColumn<double>("dUnit1");
+    QTest::addColumn<double>("dUnit2");
+    QTest::addColumn<bool>("bRangesChange");
+    QTest::newRow("factor 2") << 1000.0 << -1000.0 << 4.0 << 0.0 << true;
+    // No conversion can come from equal raw points: the ranges stay finite.
+    QTest::newRow("equal raw points") << 500.0 << 500.0 << 4.0 << 0.0 << false;
+}
+
+// The channel's custom unit goes into the file's channel record: the
+// scaled ranges, the unit name and the switched-off flag.
+void QVX_ControlImportTest::customUnitWrittenBack()
+{
+    QFETCH(double, dRaw1);
+    QFETCH(double, dRaw2);
+    QFETCH(double, dUnit1);
+    QFETCH(double, dUnit2);
+    QFETCH(bool, bRangesChange);
+    const QString sPath = sWriteFile("units.qvxdat");
+    QVERIFY(!sPath.isEmpty());
+    QCOMPARE(m_poControl->importQVXFile(sPath, false, false), 0u);
+    QVX_File* poFile = m_poSettings->poFindFileStorage(sPath);
+    QVX_Channel* poChannel = m_poSettings->poGetChannelByName("A");
+    QVERIFY(poFile && poChannel && poChannel->poGetUnitScaling());
+    ST_QVXE_CHINFO stBefore{};
+    QCOMPARE(QVXFile_dwGetChannelInfo(m_poSettings->poGetEngine(), poFile->hGetHandle(), 0, 0, 0, &stBefore), 0u);
+    ChannelUnitScaling* poScaling = poChannel->poGetUnitScaling();
+    poScaling->bUserDefined = true;
+    poScaling->bAutoUnitPrefix = false;
+    poScaling->dAmplMaxBase = dRaw1;
+    poScaling->dAmplMinBase = dRaw2;
+    poScaling->dAmplMaxCustom = dUnit1;
+    poScaling->dAmplMinCustom = dUnit2;
+    poScaling->sUnit = "bar";
+    QCOMPARE(m_poInterface->updateChannelInfos(poFile), 0u);
+    ST_QVXE_CHINFO stAfter{};
+    QCOMPARE(QVXFile_dwGetChannelInfo(m_poSettings->poGetEngine(), poFile->hGetHandle(), 0, 0, 0, &stAfter), 0u);
+    QVERIFY(std::isfinite(stAfter.MinRange) && std::isfinite(stAfter.MaxRange));
+    if (bRangesChange) {
+        const double dFactor = (dUnit1 - dUnit2) / ((dRaw1 - dRaw2) / 1000.0);
+        QCOMPARE(stAfter.MinRange, stAfter.OrigMinRange * dFactor / 1000.0);
+        QCOMPARE(stAfter.MaxRange, stAfter.OrigMaxRange * dFactor / 1000.0);
+        QVERIFY(stAfter.MaxRange != stBefore.MaxRange);
+    } else {
+        QCOMPARE(stAfter.MinRange, stBefore.MinRange);
+        QCOMPARE(stAfter.MaxRange, stBefore.MaxRange);
+    }
+    QCOMPARE(QString::fromWCharArray(stAfter.YUnit), QStringLiteral("bar"));
+    QVERIFY(stAfter.Flags & 0x80000000u);
+    QCOMPARE(QString::fromWCharArray(stAfter.Name), QStringLiteral("A"));
+}
+
+// A new current file of the project closes the engine file of the one
+// before; naming the same file again keeps it open.
+void QVX_ControlImportTest::projectCurrentFileClosesThePrevious()
+{
+    const QString sFirst = sWriteFile("current1.qvxdat");
+    const QString sSecond = sWriteFile("current2.qvxdat");
+    QVERIFY(!sFirst.isEmpty() && !sSecond.isEmpty());
+    QCOMPARE(m_poControl->importQVXFile(sFirst, false, false), 0u);
+    QVX_File* poFirst = m_poSettings->poFindFileStorage(sFirst);
+    QVERIFY(poFirst && poFirst->bIsOpen());
+    QVX_Project oProject(nullptr, m_poControl);
+    oProject.vSetCurrentFile(sFirst);
+    oProject.vSetCurrentFile(sFirst);
+    QVERIFY(poFirst->bIsOpen());
+    oProject.vSetCurrentFile(sSecond);
+    QVERIFY(!poFirst->bIsOpen());
+    QCOMPARE(oProject.sGetCurrentFile(), sSecond);
 }
 
 QTEST_MAIN(QVX_ControlImportTest)

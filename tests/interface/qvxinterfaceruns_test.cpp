@@ -31,6 +31,7 @@
 #include "qvx_interfacewrite.h"
 #include "qvx_settingmem.h"
 #include "qvx_settingmode.h"
+#include "qvx_project.h"
 #include "qvx_settings.h"
 #include "qvx_statusthread.h"
 #include "qvxdialoganswerer.h"
@@ -628,6 +629,10 @@ void QVX_InterfaceRunsTest::prepareTargetFile_data()
     QTest::newRow("existing file, overwrite") << 2 << int(QMessageBox::Yes) << 0u;
     QTest::newRow("existing file, cancel") << 2 << int(QMessageBox::Cancel) << 0x1100000Eu;
     QTest::newRow("existing file, always overwrite") << 3 << 0 << 0u;
+    // No: the save dialog gives the run another file.
+    QTest::newRow("existing file, another name") << 2 << int(QMessageBox::No) << 0u;
+    // The project's protection box comes instead of the overwrite question.
+    QTest::newRow("project protects its data") << 4 << int(QMessageBox::Ok) << 0x1100000Eu;
 }
 
 void QVX_InterfaceRunsTest::prepareTargetFile()
@@ -672,16 +677,32 @@ void QVX_InterfaceRunsTest::prepareTargetFile()
         poTarget = m_poSettings->poGetAcquisitionFileStorage();
         QCOMPARE(poTarget->sGetPath(), sPath);
     }
+    QVX_Project oProject;
+    if (iCase == 4) {
+        oProject.oGetData().bOpen = true;
+        oProject.oGetData().bDataWriteProtection = true;
+        oProject.oGetData().sFilePath = m_sDir + "/Protected/Protected.qvxprj";
+        m_poSettings->vSetProject(&oProject);
+    }
+    const QString sOther = m_sDir + "/other.qvxdat";
     QSignalSpy oToolBar(m_poControl, &QVX_InterfaceControl::sigUpdateFileToolBar);
     QVX_File* poGiven = poTarget;
     std::unique_ptr<QVX_DialogAnswerer> poAnswer;
+    std::unique_ptr<QVX_DialogAnswerer> poSaveAs;
     if (iAnswer)
         poAnswer = std::make_unique<QVX_DialogAnswerer>(
             QStringLiteral("QMessageBox"),
             QVX_DialogAnswerer::actClick(static_cast<QMessageBox::StandardButton>(iAnswer)));
-    QCOMPARE(m_poControl->prepareTargetFile(poTarget), dwResult);
+    if (iAnswer == int(QMessageBox::No))
+        poSaveAs = std::make_unique<QVX_DialogAnswerer>(QStringLiteral("QFileDialog"),
+                                                        QVX_DialogAnswerer::actSelectFile(sOther));
+    const uint32_t dwGot = m_poControl->prepareTargetFile(poTarget);
+    m_poSettings->vSetProject(nullptr);
+    QCOMPARE(dwGot, dwResult);
     if (poAnswer)
         QVERIFY2(poAnswer->bAnswered(), qPrintable(poAnswer->sGetFailure()));
+    if (poSaveAs)
+        QVERIFY2(poSaveAs->bAnswered(), qPrintable(poSaveAs->sGetFailure()));
     poMode->dwMode = dwOldMode;
     switch (iCase) {
         case 0:
@@ -693,9 +714,17 @@ void QVX_InterfaceRunsTest::prepareTargetFile()
             QCOMPARE(poTarget, m_poSettings->poGetTempFile());
             QVERIFY(!m_poSettings->bGetKeepInRAM());
             break;
+        case 4:
+            QCOMPARE(poAnswer->sGetTitle(), QStringLiteral("Overwrite Protection"));
+            QCOMPARE(oToolBar.count(), 0);
+            break;
         default:
             QCOMPARE(poTarget, poGiven);
-            QCOMPARE(oToolBar.count(), iAnswer == int(QMessageBox::Yes) ? 1 : 0);
+            QCOMPARE(oToolBar.count(), (iAnswer == int(QMessageBox::Yes) || iAnswer == int(QMessageBox::No)) ? 1 : 0);
+            if (iAnswer == int(QMessageBox::No)) {
+                QCOMPARE(poTarget->sGetPath(), sOther);
+                QCOMPARE(m_poSettings->sGetDataFilePath(), sOther);
+            }
             break;
     }
     m_poSettings->vSetDataFileOverwrite(false);
