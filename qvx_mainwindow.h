@@ -55,6 +55,7 @@ class QVX_PreviewDisplay;
 class QVX_ToolButton;
 class QVX_AnalogDisplay;
 class QVX_BaseDisplay;
+class QVX_CalcJob;
 class QVX_CalculationControl;
 class QVX_CalculationData;
 class QVX_Channel;
@@ -857,6 +858,8 @@ protected:
 private:
     /// Steps 3 to 5 of the close: false when the window stays open.
     bool bApplyExitOptions();
+    // slResetMainWindow is under way (its waits process events).
+    bool bResettingWindow = false;
     // ---- end of the exit block ----
 
     // ---- Events: keys and watched windows (qvx_mainwindow_events.cpp) ----
@@ -885,6 +888,12 @@ public:
     /// to (1, 1) when their top-left corner lies beyond the desktop area of
     /// the settings.
     void keepDocksOnScreen();
+    /// Appends the job's setup record to the window's setup record, unless a
+    /// pre-job is not stored yet, marks it stored and goes on with its
+    /// unstored post-jobs; so each calculation comes after those it uses.
+    /// The caller clears the stored marks first (QVX_JobControl::vClearSavedFlags).
+    void storeCalcJobSetup(QVX_CalcJob *poJob);
+    const SetupRecord *poGetSetupRecord() const { return poSetupRecord; }
     // ---- end of the stored-setups block ----
     // ---- Display windows: creation (qvx_mainwindow_displays.cpp) ----
 public:

@@ -1,0 +1,268 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Main-window services over the demo digitizer: the calculation entries that
+// follow the job-type registry, the order in which calculations are stored,
+// and the reset of the work space.
+#include "qvx_action.h"
+#include "qvx_basedisplay.h"
+#include "qvx_calcjob.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
+#include "qvx_digitalbus.h"
+#include "qvx_displaycontrol.h"
+#include "qvx_file.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_jobcontrol.h"
+#include "qvx_mainwindow.h"
+#include "qvx_runquvex6.h"
+#include "qvx_settings.h"
+#include "qvxapptesthome.h"
+#include "setuprecord.h"
+
+#include <QMenu>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A calculation type as the registry sees it: names, group and menu flag only.
+class QVX_TestCalcJob : public QVX_CalcJob
+{
+public:
+    QVX_TestCalcJob(const QString &sName, const QString &sGroup, const QString &sShort = QString())
+        : QVX_CalcJob(-1, 0), m_sName(sName), m_sGroup(sGroup), m_sShort(sShort.isEmpty() ? sName : sShort)
+    {
+    }
+    uint32_t dwExecute() override { return 0; }
+    QString sGetName() const override { return m_sName; }
+    QString sGetShortName() const override { return m_sShort; }
+    QString sGetGroupName() const override { return m_sGroup; }
+
+private:
+    QString m_sName;
+    QString m_sGroup;
+    QString m_sShort;
+};
+
+// The "&New" menu after the display entries: plain entries by text, sub-menus as
+// "title[entry,entry]".
+QString sCalcLayout(const QMenu *poMenu, int lSkip)
+{
+    QStringList ls;
+    const QList<QAction *> loActions = poMenu->actions();
+    for (int i = lSkip; i < loActions.size(); ++i) {
+        const QAction *poAction = loActions.at(i);
+        if (QMenu *poSub = poAction->menu()) {
+            QStringList lsSub;
+            for (const QAction *poEntry : poSub->actions())
+                lsSub << poEntry->text();
+            ls << poAction->text() + QLatin1Char('[') + lsSub.join(QLatin1Char(',')) + QLatin1Char(']');
+        } else {
+            ls << poAction->text();
+        }
+    }
+    return ls.join(QLatin1Char(';'));
+}
+
+} // namespace
+
+class QVX_MainWindowServicesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void calcEntriesFollowRegistry();
+    void unknownJobTypeLookups();
+    void calcJobsStoredAfterTheirPreJobs_data();
+    void calcJobsStoredAfterTheirPreJobs();
+    void resetKeepsCardsOnly();
+
+private:
+    QVX_MainWindow *poBuild();
+
+    QStringList m_lsStartList;
+    std::unique_ptr<QVX_MainWindow> m_poWindow;
+};
+
+void QVX_MainWindowServicesTest::initTestCase()
+{
+    QVERIFY(bPrepareAppTestHome(QString(QVX_TEST_TMPDIR) + "/qvxmainwindowservices"));
+}
+
+void QVX_MainWindowServicesTest::init()
+{
+    QSettings oStore("Halvaro GmbH", "Quvex6");
+    oStore.clear();
+    oStore.setValue("ShowStartDlg", 0);
+    oStore.setValue("ShowProjectWelcomeDlg", 0);
+    oStore.setValue("UserFileSave", 0);
+    oStore.setValue("ConfigFileSave", 0);
+    oStore.setValue("ProjectFileSave", 0);
+    oStore.sync();
+}
+
+void QVX_MainWindowServicesTest::cleanup()
+{
+    if (m_poWindow && !m_poWindow->bClosing)
+        m_poWindow->close();
+    m_poWindow.reset();
+    vDeleteAppSingletons();
+}
+
+QVX_MainWindow *QVX_MainWindowServicesTest::poBuild()
+{
+    StartFlags oFlags;
+    oFlags.lSerialNumber = 100000;
+    m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
+    if (!oFlags.bContinue)
+        return nullptr;
+    m_poWindow->show();
+    QTest::qWait(200);
+    return m_poWindow.get();
+}
+
+// Entries of one group share a sub-menu at the place of the group's lowest id;
+// an ungrouped type between them stands after it; a type kept out of the menus
+// is nowhere. Quick calculations exist for registered types only, and a
+// language change keeps the registry's names.
+void QVX_MainWindowServicesTest::calcEntriesFollowRegistry()
+{
+    QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    poJobs->vRegisterJobType(7, new QVX_TestCalcJob("Effective", "Simple Measurements"));
+    poJobs->vRegisterJobType(3, new QVX_TestCalcJob("Maximum", "Simple Measurements"));
+    poJobs->vRegisterJobType(5, new QVX_TestCalcJob("Loose", QString()));
+    poJobs->vRegisterJobType(27, new QVX_TestCalcJob("FFT / PSD", "Signal Calculations", "FFT"));
+    auto *poPlugIn = new QVX_TestCalcJob("PlugIn", "PlugIn");
+    poPlugIn->vSetInMenu(false);
+    poJobs->vRegisterJobType(48, poPlugIn);
+
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    const QString sExpected =
+        "Simple Measurements[Maximum,Effective];Loose;Signal Calculations[FFT / PSD]";
+    // Seven display entries and their separator come first.
+    QCOMPARE(sCalcLayout(poWindow->poMenuNew, 8), sExpected);
+    QCOMPARE(poWindow->mapCalcShortNameToJobType.value("FFT"), 27);
+    QVERIFY(!poWindow->mapCalcShortNameToJobType.contains("PlugIn"));
+
+    QCOMPARE(poWindow->mapQuickCalcActions.keys(), QStringList({"FFT"}));
+    QCOMPARE(poWindow->mapQuickCalcActions.value("FFT")->text(), QString("FFT / PSD"));
+    int lHidden = 0;
+    for (QAction *poAction : poWindow->findChildren<QVX_Action *>()) {
+        if (poAction->data().toString().isEmpty() && poAction->text().isEmpty() && !poAction->isVisible())
+            ++lHidden;
+    }
+    QVERIFY2(lHidden >= 6, "the six quick calculations without a registered type stay hidden");
+
+    poWindow->slSetLanguage(poWindow->poActLanguageEnglish);
+    QCOMPARE(sCalcLayout(poWindow->poMenuNew, 8), sExpected);
+}
+
+void QVX_MainWindowServicesTest::unknownJobTypeLookups()
+{
+    QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    poJobs->vRegisterJobType(0, new QVX_TestCalcJob("Signal Info", "Simple Measurements"));
+    poJobs->vRegisterJobType(0, new QVX_TestCalcJob("Signal Info 2", "Simple Measurements"));
+    QCOMPARE(poJobs->sGetJobTypeName(0), QString("Signal Info 2"));
+    QCOMPARE(poJobs->vlGetJobTypeIds(), std::vector<int32_t>({0}));
+    QCOMPARE(poJobs->sGetJobTypeName(9), QString());
+    QCOMPARE(poJobs->sGetJobTypeGroupName(9), QString());
+    QVERIFY(poJobs->oGetJobTypeIcon(9).isNull());
+    QVERIFY(!poJobs->bIsJobTypeInMenu(9));
+    poJobs->vUnregisterJobType(0);
+    QVERIFY(poJobs->vlGetJobTypeIds().empty());
+}
+
+void QVX_MainWindowServicesTest::calcJobsStoredAfterTheirPreJobs_data()
+{
+    QTest::addColumn<bool>("bRFirst");
+    QTest::newRow("post-jobs Q, R") << false;
+    QTest::newRow("post-jobs R, Q") << true;
+}
+
+// P has no pre-jobs, Q uses P, R uses P and Q: stored P, Q, R whatever the
+// order of P's post-jobs.
+void QVX_MainWindowServicesTest::calcJobsStoredAfterTheirPreJobs()
+{
+    QFETCH(bool, bRFirst);
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    QVX_TestCalcJob oP("P", QString()), oQ("Q", QString()), oR("R", QString());
+    oQ.vAddPreJob(&oP);
+    oR.vAddPreJob(&oP);
+    oR.vAddPreJob(&oQ);
+    if (bRFirst) {
+        oP.vAddDependJob(&oR);
+        oP.vAddDependJob(&oQ);
+    } else {
+        oP.vAddDependJob(&oQ);
+        oP.vAddDependJob(&oR);
+    }
+    oQ.vAddDependJob(&oR);
+
+    const int lBefore = poWindow->poGetSetupRecord()->voCalcJobSetups.size();
+    poWindow->storeCalcJobSetup(&oP);
+    QStringList lsOrder;
+    const QVector<CalcJobSetup> &voStored = poWindow->poGetSetupRecord()->voCalcJobSetups;
+    for (int i = lBefore; i < voStored.size(); ++i)
+        lsOrder << voStored.at(i).sJobName;
+    QCOMPARE(lsOrder, QStringList({"P", "Q", "R"}));
+    QVERIFY(oP.bGetSaved() && oQ.bGetSaved() && oR.bGetSaved());
+
+    // A job whose pre-job is not stored yet waits for it.
+    oP.vSetSaved(false);
+    oQ.vSetSaved(false);
+    poWindow->storeCalcJobSetup(&oQ);
+    QCOMPARE(poWindow->poGetSetupRecord()->voCalcJobSetups.size(), voStored.size());
+    QVERIFY(!oQ.bGetSaved());
+}
+
+// The reset leaves the cards, drops file channels, buses and jobs, restarts the
+// file-channel numbers and gives the start display the card channels again.
+void QVX_MainWindowServicesTest::resetKeepsCardsOnly()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVERIFY(poSettings->dwGetDeviceCount() > 0);
+    const int32_t lCardChannels = poSettings->lGetChannelCount();
+
+    QVX_File oFile(1, QStringLiteral("/nonexistent/data.qvxdat"), 0);
+    auto *poFileChannel = new QVX_FileAIChannel(poSettings->lGetNextFileChannelId());
+    poFileChannel->vSetName(QStringLiteral("Imported 1"));
+    poFileChannel->vSetFile(&oFile);
+    poSettings->vAddFileChannel(poFileChannel);
+    poSettings->vAddDigitalBus(new QVX_DigitalBus(0));
+    QCOMPARE(poSettings->lGetChannelCount(), lCardChannels + 2);
+    QVERIFY(poSettings->lGetNextFileChannelId() > QVX_Settings::kFirstFileChannelId);
+
+    QVX_DevAIChannel *poCard = poSettings->poGetDevice(0)->m_voAIChannels.value(0);
+    QVERIFY(poCard);
+    if (QVX_FileChannel *poData = poCard->poGetFileChannel())
+        poData->vSetDataValid(true, false);
+
+    QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    auto *poJob = new QVX_TestCalcJob("Job", QString());
+    poJobs->vAddJob(poJob);
+    QVERIFY(!poJobs->bNoJobs());
+
+    poWindow->slResetMainWindow();
+
+    QCOMPARE(poSettings->lGetChannelCount(), lCardChannels);
+    QVERIFY(!poSettings->poGetChannelByName(QStringLiteral("Imported 1")));
+    QCOMPARE(poSettings->lGetNextFileChannelId(), 0x4800);
+    QVERIFY(poJobs->bNoJobs());
+    if (QVX_FileChannel *poData = poCard->poGetFileChannel())
+        QVERIFY(!poData->bIsDataValid());
+    QVERIFY(poWindow->isVisible());
+    QVX_DisplayControl *poDisplays = QVX_DisplayControl::poGetInstance();
+    QCOMPARE(poDisplays->getNrOfDisplays(0), 1u);
+    QVERIFY(poDisplays->getAnalogDisplay(0));
+}
+
+QTEST_MAIN(QVX_MainWindowServicesTest)
+#include "qvxmainwindowservices_test.moc"
