@@ -825,11 +825,23 @@ public Q_SLOTS:
     /// Both do nothing while the "Output" dock does not exist.
     void slAppendOutputText(QString sText);
     void slLoopInfo(qlonglong llLoops, int lTime_s);
+    /// Shows the one easy-generator dialog (raises it when it is shown) and
+    /// wires it to this window's panels and control, once per window.
+    void slStartEasyGenerator();
+
+protected:
+    /// Whether the open project wants file information entered before a
+    /// run; false until the project offers information forms.
+    virtual bool bProjectAsksFileInfos() const;
 
 private:
     // Sets the check mark of a run action without calling its toggled slot.
     void vSetRunCheckedSilently(QAction *poAction, void (QVX_MainWindow::*pfnSlot)(bool), bool bChecked);
     void vApplyGUIState(int32_t lState);
+    // True when no file information is asked or the query was accepted.
+    bool bFileInfoQueryPassed();
+    // The generator this window wired last; a new one (or none) needs wiring.
+    QPointer<QDialog> poEasyGeneratorWired;
     // The project navigator follows the job control's "all jobs ready" while
     // this connection is live.
     QMetaObject::Connection m_oNavigatorJobsReady;
@@ -869,6 +881,9 @@ public:
     static QVX_HelpDocumentAvailable *poFindHelpProvider(QWidget *poWidget);
 
 protected:
+    /// Activating the window while the active display floats re-activates
+    /// the display area's active sub-window; then the usual handling.
+    bool event(QEvent *poEvent) override;
     /// F1 opens the help page of the nearest help provider under the mouse;
     /// every other key goes through the shortcut table.
     void keyPressEvent(QKeyEvent *poEvent) override;

@@ -3,7 +3,10 @@
 
 #include <QObject>
 
+#include <vector>
+
 class QVX_CalculationData;
+class QVX_Channel;
 class QVX_Control;
 class QVX_Settings;
 
@@ -22,6 +25,11 @@ public:
 Q_SIGNALS:
     /// New calculations were created (the current setup changed).
     void sigNewCalcJobsCreated();
+
+public Q_SLOTS:
+    /// Starts again the calculations that use one of the channels (not
+    /// owned); without calculations there is nothing to restart.
+    void slRestartJobsWithChannel(std::vector<QVX_Channel *> *pvpoChannels);
 
 private:
     QVX_Control *m_poControl = nullptr;

@@ -32,6 +32,8 @@ public:
 public Q_SLOTS:
     void slUpdate();
     void slUpdateDIChEnableStates();
+    // Calculation progress of a channel in percent; the tree shows none yet.
+    void slSetChCalcProgress(const QString &sChannel, unsigned int dwPercent);
 
 protected:
     // Key presses the page does not use go to the main window (sigRelayKeyEvent).

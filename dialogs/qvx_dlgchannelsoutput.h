@@ -2,8 +2,11 @@
 #ifndef QVX_DLGCHANNELSOUTPUT_H
 #define QVX_DLGCHANNELSOUTPUT_H
 
+#include <vector>
+
 #include "qvx_setupdialog.h"
 
+class QVX_Channel;
 class QVX_Settings;
 class QVX_CalculationControl;
 
@@ -22,6 +25,11 @@ public:
 
 public Q_SLOTS:
     void slUpdate();
+    // Channels to replay on the outputs (not owned); nothing is assigned yet.
+    void slAssignToOutput(std::vector<QVX_Channel *> *pvpoChannels);
+
+Q_SIGNALS:
+    void sigChNameChanged(QVX_Channel *poChannel);
 
 protected:
     // Key presses the page does not use go to the main window (sigRelayKeyEvent).

@@ -5,10 +5,12 @@
 #include "qvx_action.h"
 #include "qvx_basedisplay.h"
 #include "qvx_calcjob.h"
+#include "qvx_control.h"
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
 #include "qvx_digitalbus.h"
 #include "qvx_displaycontrol.h"
+#include "qvx_dlgsignalgenerator.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_jobcontrol.h"
@@ -16,6 +18,7 @@
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
 #include "qvxapptesthome.h"
+#include "qvxdialoganswerer.h"
 #include "setuprecord.h"
 
 #include <QMenu>
@@ -65,6 +68,16 @@ QString sCalcLayout(const QMenu *poMenu, int lSkip)
     return ls.join(QLatin1Char(';'));
 }
 
+// A window whose project wants file information entered before every run.
+class QVX_AskingMainWindow : public QVX_MainWindow
+{
+public:
+    using QVX_MainWindow::QVX_MainWindow;
+
+protected:
+    bool bProjectAsksFileInfos() const override { return true; }
+};
+
 } // namespace
 
 class QVX_MainWindowServicesTest : public QObject
@@ -80,9 +93,12 @@ private Q_SLOTS:
     void calcJobsStoredAfterTheirPreJobs_data();
     void calcJobsStoredAfterTheirPreJobs();
     void resetKeepsCardsOnly();
+    void easyGeneratorWiredOncePerWindow();
+    void rejectedFileInfoQueryUnchecks_data();
+    void rejectedFileInfoQueryUnchecks();
 
 private:
-    QVX_MainWindow *poBuild();
+    QVX_MainWindow *poBuild(bool bAsking = false);
 
     QStringList m_lsStartList;
     std::unique_ptr<QVX_MainWindow> m_poWindow;
@@ -110,14 +126,19 @@ void QVX_MainWindowServicesTest::cleanup()
     if (m_poWindow && !m_poWindow->bClosing)
         m_poWindow->close();
     m_poWindow.reset();
+    // A generator opened without an active window has no parent.
+    delete static_cast<QObject *>(QVX_DlgSignalGenerator::poGetExistingInstance());
     vDeleteAppSingletons();
 }
 
-QVX_MainWindow *QVX_MainWindowServicesTest::poBuild()
+QVX_MainWindow *QVX_MainWindowServicesTest::poBuild(bool bAsking)
 {
     StartFlags oFlags;
     oFlags.lSerialNumber = 100000;
-    m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
+    if (bAsking)
+        m_poWindow = std::make_unique<QVX_AskingMainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
+    else
+        m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
     if (!oFlags.bContinue)
         return nullptr;
     m_poWindow->show();
@@ -262,6 +283,70 @@ void QVX_MainWindowServicesTest::resetKeepsCardsOnly()
     QVX_DisplayControl *poDisplays = QVX_DisplayControl::poGetInstance();
     QCOMPARE(poDisplays->getNrOfDisplays(0), 1u);
     QVERIFY(poDisplays->getAnalogDisplay(0));
+}
+
+// The generator's connections are made once per window: a second opening adds
+// none, and a window built after the first one gets its own.
+void QVX_MainWindowServicesTest::easyGeneratorWiredOncePerWindow()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    poWindow->vClearPendingCommands();
+    QSignalSpy oFirst(poWindow, &QVX_MainWindow::sigEasyGenUpdateDisplays);
+    poWindow->slStartEasyGenerator();
+    QVX_DlgSignalGenerator *poGenerator = QVX_DlgSignalGenerator::poGetExistingInstance();
+    QVERIFY(poGenerator && poGenerator->isVisible());
+    poGenerator->hide();
+    poWindow->slStartEasyGenerator();
+    QCOMPARE(QVX_DlgSignalGenerator::poGetExistingInstance(), poGenerator);
+    // While shown, another opening only raises it.
+    poWindow->slStartEasyGenerator();
+    // No run: only the window's relay is counted.
+    disconnect(poGenerator, &QVX_DlgSignalGenerator::sigStartHW, poWindow->poGetControl(), nullptr);
+    Q_EMIT poGenerator->sigStartHW();
+    QCOMPARE(oFirst.count(), 1);
+
+    poGenerator->hide();
+    m_poWindow->close();
+    m_poWindow.reset();
+    vDeleteAppSingletons();
+    QVX_MainWindow *poSecond = poBuild();
+    QVERIFY(poSecond);
+    poSecond->vClearPendingCommands();
+    QSignalSpy oSecond(poSecond, &QVX_MainWindow::sigEasyGenUpdateDisplays);
+    poSecond->slStartEasyGenerator();
+    QVX_DlgSignalGenerator *poNow = QVX_DlgSignalGenerator::poGetExistingInstance();
+    QVERIFY(poNow);
+    disconnect(poNow, &QVX_DlgSignalGenerator::sigStartHW, poSecond->poGetControl(), nullptr);
+    Q_EMIT poNow->sigStartHW();
+    QCOMPARE(oSecond.count(), 1);
+}
+
+void QVX_MainWindowServicesTest::rejectedFileInfoQueryUnchecks_data()
+{
+    QTest::addColumn<bool>("bLoop");
+    QTest::newRow("Singleshot") << false;
+    QTest::newRow("Loop") << true;
+}
+
+// A rejected file-info query starts nothing and leaves the run action
+// unchecked, without the uncheck reaching the control as an abort or stop.
+void QVX_MainWindowServicesTest::rejectedFileInfoQueryUnchecks()
+{
+    QFETCH(bool, bLoop);
+    QVX_MainWindow *poWindow = poBuild(true);
+    QVERIFY(poWindow);
+    poWindow->vClearPendingCommands();
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    const int32_t lState = poSettings->lGetGUIState();
+    QAction *poAction = bLoop ? static_cast<QAction *>(poWindow->poActLoop) : poWindow->poActStartSingle;
+    QVERIFY(poAction->isEnabled());
+    QVX_DialogAnswerer oAnswer("QVX_DlgProjectInfoQueryDialog", QVX_DialogAnswerer::actClickText("Cancel"));
+    poAction->setChecked(true);
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QVERIFY(!poAction->isChecked());
+    QTest::qWait(100);
+    QCOMPARE(poSettings->lGetGUIState(), lState);
 }
 
 QTEST_MAIN(QVX_MainWindowServicesTest)
