@@ -852,6 +852,9 @@ private:
     // Wires every existing dock panel; called once the docks and the preview
     // dock are built.
     void vConnectDockPanels();
+    void vConnectInfoPanel();
+    void vConnectInputList();
+    void vConnectOutputList();
     // ---- end of the panels block ----
 
     // ---- Exit: the exit options of the close (qvx_mainwindow_exit.cpp) ----
@@ -932,6 +935,7 @@ Q_SIGNALS:
     void sigUpdateDisplayChLabels();
     void sigChNameChanged(QVX_Channel *poChannel);
     void sigChColorChanged(QVX_Channel *poChannel);
+    void sigSetCustomUnit(QVX_Channel *poChannel);
     void sigEasyGenUpdateDisplays();
 
 private:

@@ -5,11 +5,14 @@
 #include "qvx_action.h"
 #include "qvx_basedisplay.h"
 #include "qvx_calcjob.h"
+#include "qvx_calculationcontrol.h"
 #include "qvx_control.h"
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
 #include "qvx_digitalbus.h"
 #include "qvx_displaycontrol.h"
+#include "qvx_dlgchannels.h"
+#include "qvx_dlgoutputtext.h"
 #include "qvx_dlgsignalgenerator.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
@@ -23,6 +26,7 @@
 
 #include <QMenu>
 #include <QSettings>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -96,9 +100,12 @@ private Q_SLOTS:
     void easyGeneratorWiredOncePerWindow();
     void rejectedFileInfoQueryUnchecks_data();
     void rejectedFileInfoQueryUnchecks();
+    void channelChangesReEmitted();
+    void calcMessagesReachOutputDock();
+    void calcJobBoxThroughCalculationControl();
 
 private:
-    QVX_MainWindow *poBuild(bool bAsking = false);
+    QVX_MainWindow *poBuild(bool bAsking = false, bool bDebug = false);
 
     QStringList m_lsStartList;
     std::unique_ptr<QVX_MainWindow> m_poWindow;
@@ -107,6 +114,7 @@ private:
 void QVX_MainWindowServicesTest::initTestCase()
 {
     QVERIFY(bPrepareAppTestHome(QString(QVX_TEST_TMPDIR) + "/qvxmainwindowservices"));
+    qRegisterMetaType<QVX_Channel *>();
 }
 
 void QVX_MainWindowServicesTest::init()
@@ -131,14 +139,14 @@ void QVX_MainWindowServicesTest::cleanup()
     vDeleteAppSingletons();
 }
 
-QVX_MainWindow *QVX_MainWindowServicesTest::poBuild(bool bAsking)
+QVX_MainWindow *QVX_MainWindowServicesTest::poBuild(bool bAsking, bool bDebug)
 {
     StartFlags oFlags;
     oFlags.lSerialNumber = 100000;
     if (bAsking)
-        m_poWindow = std::make_unique<QVX_AskingMainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
+        m_poWindow = std::make_unique<QVX_AskingMainWindow>(m_lsStartList, QStringList(), 0, &oFlags, bDebug);
     else
-        m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
+        m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, bDebug);
     if (!oFlags.bContinue)
         return nullptr;
     m_poWindow->show();
@@ -347,6 +355,76 @@ void QVX_MainWindowServicesTest::rejectedFileInfoQueryUnchecks()
     QVERIFY(!poAction->isChecked());
     QTest::qWait(100);
     QCOMPARE(poSettings->lGetGUIState(), lState);
+}
+
+// The window re-emits what the input list and the calculations report about a
+// channel, so that panels and displays hear it from one place.
+void QVX_MainWindowServicesTest::channelChangesReEmitted()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    QVX_DlgChannels *poList = poWindow->findChild<QVX_DlgChannels *>();
+    QVX_CalculationControl *poCalc = poWindow->findChild<QVX_CalculationControl *>();
+    QVERIFY(poList && poCalc);
+    QVX_Channel *poChannel = QVX_Settings::poGetInstance()->poGetChannel(0);
+    QVERIFY(poChannel);
+    QSignalSpy oName(poWindow, &QVX_MainWindow::sigChNameChanged);
+    QSignalSpy oColour(poWindow, &QVX_MainWindow::sigChColorChanged);
+    QSignalSpy oUnit(poWindow, &QVX_MainWindow::sigSetCustomUnit);
+    Q_EMIT poList->sigChColorChanged(poChannel);
+    Q_EMIT poList->sigChNameChanged(poChannel);
+    Q_EMIT poCalc->sigChColorChanged(poChannel);
+    Q_EMIT poCalc->sigChNameChanged(poChannel);
+    Q_EMIT poCalc->sigSetCustomUnit(poChannel);
+    QCOMPARE(oColour.count(), 2);
+    QCOMPARE(oName.count(), 2);
+    QCOMPARE(oUnit.count(), 1);
+    QCOMPARE(oColour.at(0).at(0).value<QVX_Channel *>(), poChannel);
+}
+
+void QVX_MainWindowServicesTest::calcMessagesReachOutputDock()
+{
+    QVX_MainWindow *poWindow = poBuild(false, true);
+    QVERIFY(poWindow);
+    QVX_DlgOutputText *poOutput = poWindow->findChild<QVX_DlgOutputText *>();
+    QVERIFY(poOutput);
+    Q_EMIT poWindow->findChild<QVX_CalculationControl *>()->sigMessage("FFT ready");
+    QVERIFY2(poOutput->sGetText().contains("FFT ready"), qPrintable(poOutput->sGetText()));
+}
+
+// A job thread asks through the calculation control and waits: the box is
+// shown before its emission returns, and the answer comes back through the
+// pointers; asked on the GUI thread it shows directly instead of deadlocking.
+void QVX_MainWindowServicesTest::calcJobBoxThroughCalculationControl()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    QVX_CalculationControl *poCalc = poWindow->findChild<QVX_CalculationControl *>();
+    QVERIFY(poCalc);
+    bool bDoNotAsk = false;
+    QMessageBox::StandardButton eButton = QMessageBox::No;
+    QThread *poJobThread = QThread::create([&] {
+        Q_EMIT poCalc->sigShowMsgBox("Job", "Replace result?", QMessageBox::Yes | QMessageBox::No, &bDoNotAsk,
+                                     &eButton);
+    });
+    {
+        QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actAll(
+                                                      {QVX_DialogAnswerer::actSetField("poCheckBoxDoNotAsk", true),
+                                                       QVX_DialogAnswerer::actClick(QMessageBox::Yes)}));
+        poJobThread->start();
+        QTRY_VERIFY_WITH_TIMEOUT(poJobThread->isFinished(), 10000);
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    delete poJobThread;
+    QVERIFY(bDoNotAsk);
+    QCOMPARE(eButton, QMessageBox::Yes);
+
+    bDoNotAsk = false;
+    QVX_DialogAnswerer oDirect("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::No));
+    eButton = QMessageBox::Yes;
+    Q_EMIT poCalc->sigShowMsgBox("Job", "Again?", QMessageBox::Yes | QMessageBox::No, &bDoNotAsk, &eButton);
+    QVERIFY2(oDirect.bAnswered(), qPrintable(oDirect.sGetFailure()));
+    QCOMPARE(eButton, QMessageBox::No);
 }
 
 QTEST_MAIN(QVX_MainWindowServicesTest)
