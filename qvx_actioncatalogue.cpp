@@ -280,7 +280,7 @@ const std::vector<QVX_ActionCatalogue::ST_MainRow> &QVX_ActionCatalogue::voGetMa
         {&QVX_MainWindow::poActSetupToolbars, nullptr, "poActSetupToolbars",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Setup toolbars..."),
          nullptr, nullptr,
-         false, false, false, 0, "settings", nullptr},
+         false, false, false, 0, "settings", &vWindowTriggered<&QVX_MainWindow::slSetupToolbars>},
         {&QVX_MainWindow::poActSetUserSettings, nullptr, "poActSetUserSettings",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "User settings..."),
          nullptr, nullptr,

@@ -353,6 +353,17 @@ public:
     void setHistogramDisplayToolsVisible(bool bVisible);
     void setSpreadDisplayToolsVisible(bool bVisible);
     void setXYDisplayToolsVisible(bool bVisible);
+    // The tool bars "Setup toolbars..." offers, in the dialog's order: control
+    // and file (not in viewer mode), windows, then the six display tool bars.
+    QList<QVX_ToolBar *> lpoGetSetupToolBars() const;
+
+public Q_SLOTS:
+    // Tool-bar setup for all offered tool bars, or for the one right-clicked
+    // (every tool bar but the file select tool bar asks for it).
+    void slSetupToolbars();
+    void slSetupToolbar(QVX_ToolBar *poToolBar);
+
+public:
 
     // Releases the commands of one entry of the pending-commands table (
     // "easy generator", "projects", "setup files", "imports", "exports", "displays", "output",
@@ -422,6 +433,7 @@ private:
     void vFillShowMenu(QMenu *poMenu);
     QVX_ToolBar *poCreateToolBar(const char *pszTitle, const char *pszHelpPage, const char *pszObjectName);
     void vShowOnlyDisplayToolBar(QVX_ToolBar *poShown, bool bVisible);
+    void vRunToolBarSetup(const QList<QVX_ToolBar *> &lpoBars);
     QVX_DockWidget *poCreateDock(const char *pszTitle, const char *pszHelpPage, const char *pszObjectName,
                                  Qt::DockWidgetAreas eAllowed);
     void vConnectDockSignals(QVX_DockWidget *poDock, bool bFloatingRelay, bool bMarksSettings);

@@ -20,6 +20,7 @@
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
+#include "qvx_toolbar.h"
 #include "qvxapptesthome.h"
 #include "qvxdialoganswerer.h"
 #include "setuprecord.h"
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void channelChangesReEmitted();
     void calcMessagesReachOutputDock();
     void calcJobBoxThroughCalculationControl();
+    void toolBarSetupOrder();
 
 private:
     QVX_MainWindow *poBuild(bool bAsking = false, bool bDebug = false);
@@ -425,6 +427,18 @@ void QVX_MainWindowServicesTest::calcJobBoxThroughCalculationControl()
     Q_EMIT poCalc->sigShowMsgBox("Job", "Again?", QMessageBox::Yes | QMessageBox::No, &bDoNotAsk, &eButton);
     QVERIFY2(oDirect.bAnswered(), qPrintable(oDirect.sGetFailure()));
     QCOMPARE(eButton, QMessageBox::No);
+}
+
+void QVX_MainWindowServicesTest::toolBarSetupOrder()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    QStringList lsNames;
+    for (QVX_ToolBar *poBar : poWindow->lpoGetSetupToolBars())
+        lsNames << poBar->objectName();
+    QCOMPARE(lsNames, QStringList({"ControlToolBar", "FileToolBar", "WinToolBar", "ADisplayToolBar",
+                                   "DDisplayToolBar", "FFTDisplayToolBar", "HistogramDisplayToolBar",
+                                   "SpreadDisplayToolBar", "XYDisplayToolBar"}));
 }
 
 QTEST_MAIN(QVX_MainWindowServicesTest)
