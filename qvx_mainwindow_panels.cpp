@@ -14,6 +14,7 @@
 #include "qvx_dlgmodeoutputsettings.h"
 #include "qvx_dlgmodesettings.h"
 #include "qvx_dlgoutputtext.h"
+#include "qvx_dlgprojectinfos.h"
 #include "qvx_dlgprojectnavigator.h"
 #include "qvx_dlgpulsegenerator.h"
 #include "qvx_dlgselectfile.h"
@@ -40,9 +41,21 @@
 
 void QVX_MainWindow::vConnectDockPanels()
 {
-    if (poDlgProjectNavigator)
+    if (poDlgProjectNavigator) {
+        connect(poDlgProjectNavigator, &QVX_DlgProjectNavigator::sigSetAvailable, poActShowWinProjectNavigator,
+                &QAction::setEnabled);
         connect(poControl, &QVX_Control::sigDataReady, poDlgProjectNavigator,
                 qOverload<>(&QVX_DlgProjectNavigator::slUpdate));
+    }
+    if (poDlgProjectInfos) {
+        if (poDlgProjectNavigator)
+            connect(poDlgProjectInfos, &QVX_DlgProjectInfos::sigFileInfosChanged, poDlgProjectNavigator,
+                    &QVX_DlgProjectNavigator::slFileInfosChanged);
+        connect(poDlgProjectInfos, &QVX_DlgProjectInfos::sigProjectInfosChanged, this,
+                &QVX_MainWindow::slAppSettingsChanged);
+        connect(poDlgProjectInfos, &QVX_DlgProjectInfos::sigFileInfosChanged, this,
+                &QVX_MainWindow::slAppSettingsChanged);
+    }
 
     if (poDlgClockSettings) {
         QVX_DlgClockSettings *poClock = poDlgClockSettings;
@@ -71,6 +84,8 @@ void QVX_MainWindow::vConnectDockPanels()
         if (poDlgSelectFile)
             connect(poDlgSelectFile, &QVX_DlgSelectFile::sigFilePathChanged, poDlgModeSettings,
                     qOverload<>(&QVX_DlgModeSettings::slUpdate));
+        connect(poProject, &QVX_Project::sigFileSettingsChanged, poDlgModeSettings,
+                qOverload<>(&QVX_DlgModeSettings::slUpdate));
     }
     if (poDlgModeOutputSettings)
         vConnectMode(poDlgModeOutputSettings);
@@ -117,6 +132,8 @@ void QVX_MainWindow::vConnectDockPanels()
     if (poDlgAdvancedControl) {
         connect(poDlgAdvancedControl, &QVX_DlgAdvancedQVXControl::sigSettingsDone, poControl,
                 &QVX_Control::slAdvancedQVXControlSet);
+        connect(poDlgAdvancedControl, &QVX_DlgAdvancedQVXControl::sigNotifySettingsChanged, this,
+                &QVX_MainWindow::slAppSettingsChanged);
         connect(poControl, &QVX_Control::sigAdvQVXControlSettingsChanged, poDlgAdvancedControl,
                 &QVX_DlgAdvancedQVXControl::slSettingsChanged);
     }
@@ -149,6 +166,8 @@ void QVX_MainWindow::vConnectDockPanels()
         connect(poPulse, &QVX_DlgPulseGenerator::sigStartPulseGen, poControl, &QVX_Control::slStartPulseGen);
         connect(poPulse, &QVX_DlgPulseGenerator::sigStopPulseGen, poControl, &QVX_Control::slStopPulseGen);
         connect(poPulse, &QVX_DlgPulseGenerator::sigTriggerPulseGen, poControl, &QVX_Control::slTriggerPulseGen);
+        connect(poPulse, &QVX_DlgPulseGenerator::sigNotifySettingsChanged, this,
+                &QVX_MainWindow::slAppSettingsChanged);
     }
 }
 
