@@ -64,6 +64,7 @@ class QVX_HistogramDisplay;
 class QVX_SpreadDisplay;
 class QVX_XYDisplay;
 class QVX_BaseDisplay;
+class QVX_CalcJob;
 class QVX_CalculationControl;
 class QVX_CalculationData;
 class QVX_Channel;
@@ -387,6 +388,17 @@ public:
     void setHistogramDisplayToolsVisible(bool bVisible);
     void setSpreadDisplayToolsVisible(bool bVisible);
     void setXYDisplayToolsVisible(bool bVisible);
+    // The tool bars "Setup toolbars..." offers, in the dialog's order: control
+    // and file (not in viewer mode), windows, then the six display tool bars.
+    QList<QVX_ToolBar *> lpoGetSetupToolBars() const;
+
+public Q_SLOTS:
+    // Tool-bar setup for all offered tool bars, or for the one right-clicked
+    // (every tool bar but the file select tool bar asks for it).
+    void slSetupToolbars();
+    void slSetupToolbar(QVX_ToolBar *poToolBar);
+
+public:
 
     // Releases the commands of one entry of the pending-commands table (
     // "easy generator", "projects", "setup files", "exports", "displays", "output",
@@ -456,6 +468,7 @@ private:
     void vFillShowMenu(QMenu *poMenu);
     QVX_ToolBar *poCreateToolBar(const char *pszTitle, const char *pszHelpPage, const char *pszObjectName);
     void vShowOnlyDisplayToolBar(QVX_ToolBar *poShown, bool bVisible);
+    void vRunToolBarSetup(const QList<QVX_ToolBar *> &lpoBars);
     QVX_DockWidget *poCreateDock(const char *pszTitle, const char *pszHelpPage, const char *pszObjectName,
                                  Qt::DockWidgetAreas eAllowed);
     void vConnectDockSignals(QVX_DockWidget *poDock, bool bFloatingRelay, bool bMarksSettings);
@@ -859,11 +872,23 @@ public Q_SLOTS:
     /// Both do nothing while the "Output" dock does not exist.
     void slAppendOutputText(QString sText);
     void slLoopInfo(qlonglong llLoops, int lTime_s);
+    /// Shows the one easy-generator dialog (raises it when it is shown) and
+    /// wires it to this window's panels and control, once per window.
+    void slStartEasyGenerator();
+
+protected:
+    /// Whether the open project wants file information entered before a
+    /// run; false until the project offers information forms.
+    virtual bool bProjectAsksFileInfos() const;
 
 private:
     // Sets the check mark of a run action without calling its toggled slot.
     void vSetRunCheckedSilently(QAction *poAction, void (QVX_MainWindow::*pfnSlot)(bool), bool bChecked);
     void vApplyGUIState(int32_t lState);
+    // True when no file information is asked or the query was accepted.
+    bool bFileInfoQueryPassed();
+    // The generator this window wired last; a new one (or none) needs wiring.
+    QPointer<QDialog> poEasyGeneratorWired;
     // The project navigator follows the job control's "all jobs ready" while
     // this connection is live.
     QMetaObject::Connection m_oNavigatorJobsReady;
@@ -874,6 +899,9 @@ private:
     // Wires every existing dock panel; called once the docks and the preview
     // dock are built.
     void vConnectDockPanels();
+    void vConnectInfoPanel();
+    void vConnectInputList();
+    void vConnectOutputList();
     // ---- end of the panels block ----
 
     // ---- Exit: the exit options of the close (qvx_mainwindow_exit.cpp) ----
@@ -892,6 +920,8 @@ protected:
 private:
     /// Steps 3 to 5 of the close: false when the window stays open.
     bool bApplyExitOptions();
+    // slResetMainWindow is under way (its waits process events).
+    bool bResettingWindow = false;
     // ---- end of the exit block ----
 
     // ---- Events: keys and watched windows (qvx_mainwindow_events.cpp) ----
@@ -901,6 +931,9 @@ public:
     static QVX_HelpDocumentAvailable *poFindHelpProvider(QWidget *poWidget);
 
 protected:
+    /// Activating the window while the active display floats re-activates
+    /// the display area's active sub-window; then the usual handling.
+    bool event(QEvent *poEvent) override;
     /// F1 opens the help page of the nearest help provider under the mouse;
     /// every other key goes through the shortcut table.
     void keyPressEvent(QKeyEvent *poEvent) override;
@@ -920,6 +953,12 @@ public:
     /// to (1, 1) when their top-left corner lies beyond the desktop area of
     /// the settings.
     void keepDocksOnScreen();
+    /// Appends the job's setup record to the window's setup record, unless a
+    /// pre-job is not stored yet, marks it stored and goes on with its
+    /// unstored post-jobs; so each calculation comes after those it uses.
+    /// The caller clears the stored marks first (QVX_JobControl::vClearSavedFlags).
+    void storeCalcJobSetup(QVX_CalcJob *poJob);
+    const SetupRecord *poGetSetupRecord() const { return poSetupRecord; }
     // ---- end of the stored-setups block ----
     // ---- Display windows: creation (qvx_mainwindow_displays.cpp) ----
 public:
@@ -957,6 +996,7 @@ Q_SIGNALS:
     void sigUpdateDisplayChLabels();
     void sigChNameChanged(QVX_Channel *poChannel);
     void sigChColorChanged(QVX_Channel *poChannel);
+    void sigSetCustomUnit(QVX_Channel *poChannel);
     void sigEasyGenUpdateDisplays();
 
 private:

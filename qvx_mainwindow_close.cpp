@@ -3,11 +3,22 @@
 // message boxes other objects show through the window.
 #include "qvx_mainwindow.h"
 
+#include "qvx_devaichannel.h"
+#include "qvx_devaochannel.h"
+#include "qvx_devdichannel.h"
+#include "qvx_devdochannel.h"
+#include "qvx_device.h"
+#include "qvx_dlgchannels.h"
 #include "qvx_dlgdonotaskagainmessagebox.h"
+#include "qvx_file.h"
+#include "qvx_filechannel.h"
+#include "qvx_interface.h"
+#include "qvx_jobcontrol.h"
 #include "qvx_project.h"
 #include "qvx_settings.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QResizeEvent>
 
@@ -69,8 +80,79 @@ void QVX_MainWindow::slCloseApplication()
     close();
 }
 
+// Back to the cards alone: everything derived from files and calculations goes,
+// the start displays come back. Guarded, because the waits below process events.
 void QVX_MainWindow::slResetMainWindow()
 {
+    if (bResettingWindow)
+        return;
+    bResettingWindow = true;
+
+    // The preview worker must be idle before the channels it reads go away;
+    // the wait is bounded and logs why it gave up.
+    slClosePreview();
+
+    hide();
+    slCloseDisplays();
+
+    // Running jobs are only marked for removal, so nothing here waits on a job
+    // that is itself waiting for a message box.
+    poJobControl->vDeleteAllJobs();
+
+    std::vector<QVX_Channel *> vpoChannels;
+    const int32_t lCount = poSettings->lGetChannelCount();
+    for (int32_t i = 0; i < lCount; ++i) {
+        if (QVX_Channel *poChannel = poSettings->poGetChannel(static_cast<uint32_t>(i)))
+            vpoChannels.push_back(poChannel);
+    }
+    QList<QVX_File *> lpoOpenFiles;
+    for (QVX_Channel *poChannel : vpoChannels) {
+        const uint32_t dwType = poChannel->dwGetType();
+        if (QVX_DevAOChannel *poAO = poChannel->poToDevAOChannel()) {
+            poAO->vSetAssignedChannel(nullptr);
+            poAO->vSetAssignedChName(QString());
+        } else if (QVX_DevDOChannel *poDO = poChannel->poToDevDOChannel()) {
+            poDO->vSetAssignedChannel(nullptr);
+            poDO->vSetAssignedChName(QString());
+        } else if (dwType == QVX_Channel::kTypeDigitalBus) {
+            poSettings->vRemoveChannel(poChannel);
+        } else if (dwType == QVX_Channel::kTypeFileAI || dwType == QVX_Channel::kTypeFileDI
+                   || dwType == QVX_Channel::kTypeAvFileAI) {
+            QVX_FileChannel *poFileChannel = poChannel->poGetFileChannel();
+            QVX_File *poFile = poFileChannel->poGetFile();
+            if (poFile && poFile->bIsOpen() && !lpoOpenFiles.contains(poFile))
+                lpoOpenFiles.append(poFile);
+            poSettings->vRemoveFileChannel(poFileChannel);
+        }
+    }
+    for (QVX_File *poFile : lpoOpenFiles)
+        poInterface->closeFile(poFile);
+    poSettings->vResetFileChannelId();
+
+    bool bAnalogCreated = false;
+    bool bDigitalCreated = false;
+    createStartDisplays(bAnalogCreated, bDigitalCreated);
+    clearDigitalInputMasks();
+
+    for (uint32_t d = 0; d < poSettings->dwGetDeviceCount(); ++d) {
+        QVX_Device *poDevice = poSettings->poGetDevice(d);
+        if (!poDevice)
+            continue;
+        for (QVX_DevAIChannel *poAI : poDevice->m_voAIChannels)
+            if (QVX_FileChannel *poData = poAI ? poAI->poGetFileChannel() : nullptr)
+                poData->vSetDataValid(false, false);
+        for (QVX_DevDIChannel *poDI : poDevice->m_voDIChannels)
+            if (QVX_FileChannel *poData = poDI ? poDI->poGetFileChannel() : nullptr)
+                poData->vSetDataValid(false, false);
+    }
+    if (poDlgChannels)
+        poDlgChannels->slUpdate();
+
+    vFillStartDisplays(false);
+
+    show();
+    QCoreApplication::processEvents();
+    bResettingWindow = false;
 }
 
 void QVX_MainWindow::slShowMessageBox(int lMBoxType, QString sTitle, QString sMessage)

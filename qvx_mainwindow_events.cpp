@@ -10,6 +10,7 @@
 
 #include "qvx_basedisplay.h"
 #include "qvx_helpdocumentavailable.h"
+#include "qvx_mdiarea.h"
 #include "shortcuttable.h"
 
 QVX_HelpDocumentAvailable *QVX_MainWindow::poFindHelpProvider(QWidget *poWidget)
@@ -31,6 +32,16 @@ void QVX_MainWindow::keyPressEvent(QKeyEvent *poEvent)
     const uint32_t dwCommand =
         poShortcutTable ? poShortcutTable->commandForKey(poEvent->key(), poEvent->modifiers()) : 0;
     executeShortcutCommand(poEvent, dwCommand);
+}
+
+bool QVX_MainWindow::event(QEvent *poEvent)
+{
+    if (poEvent->type() == QEvent::WindowActivate) {
+        QVX_BaseDisplay *poDisplay = poActiveDisplay.data();
+        if (poDisplay && floatingWindowOf(poDisplay))
+            slWindowActivated(poMdiArea->activeSubWindow());
+    }
+    return QMainWindow::event(poEvent);
 }
 
 bool QVX_MainWindow::eventFilter(QObject *poWatched, QEvent *poEvent)

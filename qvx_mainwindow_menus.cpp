@@ -14,6 +14,7 @@
 #include "qvx_actionlinkweb.h"
 #include "qvx_basedisplay.h"
 #include "qvx_dockwidget.h"
+#include "qvx_jobcontrol.h"
 #include "qvx_mdiarea.h"
 #include "qvx_names.h"
 #include "qvx_pluginmanager.h"
@@ -460,35 +461,35 @@ QMenu *QVX_MainWindow::createPopupMenu()
 
 // --- Job-type registry ---
 
-// The job control offers no job-type registry yet: no calculation is offered, so
-// "&New" lists the displays only and the quick calculations have no names.
+// The job types the calculation menus list, in ascending id.
 std::vector<int32_t> QVX_MainWindow::vlGetOfferedJobTypes()
 {
-    return {};
+    const QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    std::vector<int32_t> vlOffered;
+    for (const int32_t lId : poJobs->vlGetJobTypeIds())
+        if (poJobs->bIsJobTypeInMenu(lId))
+            vlOffered.push_back(lId);
+    return vlOffered;
 }
 
 QString QVX_MainWindow::sGetJobTypeName(int32_t lId)
 {
-    Q_UNUSED(lId)
-    return QString();
+    return QVX_JobControl::poGetInstance()->sGetJobTypeName(lId);
 }
 
 QString QVX_MainWindow::sGetJobTypeShortName(int32_t lId)
 {
-    Q_UNUSED(lId)
-    return QString();
+    return QVX_JobControl::poGetInstance()->sGetJobTypeShortName(lId);
 }
 
 QString QVX_MainWindow::sGetJobTypeGroupName(int32_t lId)
 {
-    Q_UNUSED(lId)
-    return QString();
+    return QVX_JobControl::poGetInstance()->sGetJobTypeGroupName(lId);
 }
 
 QIcon QVX_MainWindow::oGetJobTypeIcon(int32_t lId)
 {
-    Q_UNUSED(lId)
-    return QIcon();
+    return QVX_JobControl::poGetInstance()->oGetJobTypeIcon(lId);
 }
 
 // --- Commands of other parts reached from these menus ---

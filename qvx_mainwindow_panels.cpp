@@ -6,6 +6,7 @@
 #include "qvx_mainwindow.h"
 
 #include "qvx_barchartdisplay.h"
+#include "qvx_calcvalueinfo.h"
 #include "qvx_calculationcontrol.h"
 #include "qvx_control.h"
 #include "qvx_dlgadvancedqvxcontrol.h"
@@ -13,20 +14,48 @@
 #include "qvx_dlgmodeoutputsettings.h"
 #include "qvx_dlgmodesettings.h"
 #include "qvx_dlgoutputtext.h"
+#include "qvx_dlgprojectinfos.h"
 #include "qvx_dlgprojectnavigator.h"
 #include "qvx_dlgpulsegenerator.h"
 #include "qvx_dlgselectfile.h"
 #include "qvx_dlgtimestampsettings.h"
 #include "qvx_dlgtrigsettings.h"
+#include "qvx_devaichannel.h"
+#include "qvx_devaochannel.h"
 #include "qvx_devdichannel.h"
+#include "qvx_devdochannel.h"
+#include "qvx_device.h"
+#include "qvx_digitalbus.h"
+#include "qvx_dlgchannels.h"
+#include "qvx_dlgchannelsoutput.h"
+#include "qvx_dlginfo.h"
+#include "qvx_dlgtimestamptabledialog.h"
+#include "qvx_file.h"
+#include "qvx_filechannel.h"
+#include "qvx_previewdisplay.h"
 #include "qvx_project.h"
 #include "qvx_settingobject.h"
+#include "qvx_settings.h"
+
+#include <QThread>
 
 void QVX_MainWindow::vConnectDockPanels()
 {
-    if (poDlgProjectNavigator)
+    if (poDlgProjectNavigator) {
+        connect(poDlgProjectNavigator, &QVX_DlgProjectNavigator::sigSetAvailable, poActShowWinProjectNavigator,
+                &QAction::setEnabled);
         connect(poControl, &QVX_Control::sigDataReady, poDlgProjectNavigator,
                 qOverload<>(&QVX_DlgProjectNavigator::slUpdate));
+    }
+    if (poDlgProjectInfos) {
+        if (poDlgProjectNavigator)
+            connect(poDlgProjectInfos, &QVX_DlgProjectInfos::sigFileInfosChanged, poDlgProjectNavigator,
+                    &QVX_DlgProjectNavigator::slFileInfosChanged);
+        connect(poDlgProjectInfos, &QVX_DlgProjectInfos::sigProjectInfosChanged, this,
+                &QVX_MainWindow::slAppSettingsChanged);
+        connect(poDlgProjectInfos, &QVX_DlgProjectInfos::sigFileInfosChanged, this,
+                &QVX_MainWindow::slAppSettingsChanged);
+    }
 
     if (poDlgClockSettings) {
         QVX_DlgClockSettings *poClock = poDlgClockSettings;
@@ -55,6 +84,8 @@ void QVX_MainWindow::vConnectDockPanels()
         if (poDlgSelectFile)
             connect(poDlgSelectFile, &QVX_DlgSelectFile::sigFilePathChanged, poDlgModeSettings,
                     qOverload<>(&QVX_DlgModeSettings::slUpdate));
+        connect(poProject, &QVX_Project::sigFileSettingsChanged, poDlgModeSettings,
+                qOverload<>(&QVX_DlgModeSettings::slUpdate));
     }
     if (poDlgModeOutputSettings)
         vConnectMode(poDlgModeOutputSettings);
@@ -93,17 +124,39 @@ void QVX_MainWindow::vConnectDockPanels()
         connect(poControl, &QVX_Control::sigShowLoopInfo, poDlgOutputText, &QVX_DlgOutputText::slShowLoopInfo);
         connect(poControl, &QVX_Control::sigSetOutputText, this, &QVX_MainWindow::slAppendOutputText);
         connect(poControl, &QVX_Control::sigLoopInfo, this, &QVX_MainWindow::slLoopInfo);
+        if (poCalculationControl)
+            connect(poCalculationControl, &QVX_CalculationControl::sigMessage, this,
+                    &QVX_MainWindow::slAppendOutputText);
     }
 
     if (poDlgAdvancedControl) {
         connect(poDlgAdvancedControl, &QVX_DlgAdvancedQVXControl::sigSettingsDone, poControl,
                 &QVX_Control::slAdvancedQVXControlSet);
+        connect(poDlgAdvancedControl, &QVX_DlgAdvancedQVXControl::sigNotifySettingsChanged, this,
+                &QVX_MainWindow::slAppSettingsChanged);
         connect(poControl, &QVX_Control::sigAdvQVXControlSettingsChanged, poDlgAdvancedControl,
                 &QVX_DlgAdvancedQVXControl::slSettingsChanged);
     }
 
     if (poBarChartDisplay)
         connect(poControl, &QVX_Control::sigSetBarChartMode, poBarChartDisplay, &QVX_BarChartDisplay::slStart);
+
+    vConnectInfoPanel();
+    vConnectInputList();
+    vConnectOutputList();
+
+    if (poDlgTimestampTable) {
+        QVX_DlgTimestampTableDialog *poTable = poDlgTimestampTable;
+        connect(poControl, &QVX_Control::sigUpdateCalculations, poTable, &QVX_DlgTimestampTableDialog::slUpdate);
+        connect(poControl, &QVX_Control::sigUpdateDlgChannels, poTable, &QVX_DlgTimestampTableDialog::slUpdate);
+        if (poDlgChannels) {
+            connect(poDlgChannels, &QVX_DlgChannels::sigNoChLeftForFile, poTable,
+                    &QVX_DlgTimestampTableDialog::slUpdate);
+            connect(poDlgChannels, &QVX_DlgChannels::sigChColorChanged, poTable,
+                    &QVX_DlgTimestampTableDialog::slUpdate);
+        }
+        connect(this, &QVX_MainWindow::sigChNameChanged, poTable, &QVX_DlgTimestampTableDialog::slUpdate);
+    }
 
     if (poDlgPulseGenerator) {
         QVX_DlgPulseGenerator *poPulse = poDlgPulseGenerator;
@@ -113,5 +166,154 @@ void QVX_MainWindow::vConnectDockPanels()
         connect(poPulse, &QVX_DlgPulseGenerator::sigStartPulseGen, poControl, &QVX_Control::slStartPulseGen);
         connect(poPulse, &QVX_DlgPulseGenerator::sigStopPulseGen, poControl, &QVX_Control::slStopPulseGen);
         connect(poPulse, &QVX_DlgPulseGenerator::sigTriggerPulseGen, poControl, &QVX_Control::slTriggerPulseGen);
+        connect(poPulse, &QVX_DlgPulseGenerator::sigNotifySettingsChanged, this,
+                &QVX_MainWindow::slAppSettingsChanged);
     }
+}
+
+void QVX_MainWindow::vConnectInfoPanel()
+{
+    if (!poDlgInfo)
+        return;
+    QVX_DlgInfo *poInfo = poDlgInfo;
+    connect(poSettings, &QVX_Settings::sigAddFileChannel, poInfo, &QVX_DlgInfo::slAddFileChannel);
+    connect(poSettings, &QVX_Settings::sigRemoveFileChannel, poInfo, &QVX_DlgInfo::slRemoveFileChannel);
+    if (poCalculationControl) {
+        connect(poCalculationControl, &QVX_CalculationControl::sigJobDataNotValid, poInfo,
+                &QVX_DlgInfo::slSetCalcItemNotValid);
+        connect(poCalculationControl, &QVX_CalculationControl::sigSetJobProgress, poInfo,
+                &QVX_DlgInfo::slSetJobProgress);
+        connect(poCalculationControl, &QVX_CalculationControl::sigSetCalcValueInfo, poInfo,
+                &QVX_DlgInfo::slSetCalcValueInfo);
+    }
+    connect(poInfo, &QVX_DlgInfo::sigNotifySettingsChanged, this, &QVX_MainWindow::slAppSettingsChanged);
+    connect(this, &QVX_MainWindow::sigChNameChanged, poInfo, &QVX_DlgInfo::slUpdateInfos);
+}
+
+void QVX_MainWindow::vConnectInputList()
+{
+    if (poCalculationControl) {
+        QVX_CalculationControl *poCalc = poCalculationControl;
+        connect(poCalc, &QVX_CalculationControl::sigChNameChanged, this, &QVX_MainWindow::sigChNameChanged);
+        connect(poCalc, &QVX_CalculationControl::sigChColorChanged, this, &QVX_MainWindow::sigChColorChanged);
+        connect(poCalc, &QVX_CalculationControl::sigSetCustomUnit, this, &QVX_MainWindow::sigSetCustomUnit);
+        connect(poCalc, &QVX_CalculationControl::sigAddChToDisplays, this, &QVX_MainWindow::slCheckCreateDisplays);
+        connect(poCalc, &QVX_CalculationControl::sigReadChannelsFromFile, poControl,
+                &QVX_Control::slReadChannelsFromFile);
+        // The jobs ask from their own threads and wait for the answer, so the
+        // box must be shown before the emission returns: blocking across
+        // threads, direct on the GUI thread (where blocking would deadlock).
+        connect(
+            poCalc, &QVX_CalculationControl::sigShowMsgBox, this,
+            [this](QString sTitle, QString sText, QMessageBox::StandardButtons eButtons, bool *pbDoNotAsk,
+                   QMessageBox::StandardButton *peButton) {
+                if (QThread::currentThread() == thread()) {
+                    slShowMessageBoxForCalcJob(sTitle, sText, eButtons, pbDoNotAsk, peButton);
+                    return;
+                }
+                QMetaObject::invokeMethod(
+                    this, [=] { slShowMessageBoxForCalcJob(sTitle, sText, eButtons, pbDoNotAsk, peButton); },
+                    Qt::BlockingQueuedConnection);
+            },
+            Qt::DirectConnection);
+    }
+    connect(poControl, &QVX_Control::sigAddChToDisplays, this, &QVX_MainWindow::slCheckCreateDisplays);
+    if (poCalculationControl)
+        connect(poControl, &QVX_Control::sigChannelsToUpdate, poCalculationControl,
+                &QVX_CalculationControl::slRestartJobsWithChannel);
+    if (poCalculationControl)
+        connect(poSettings, &QVX_Settings::sigRemoveChannel, poCalculationControl,
+                &QVX_CalculationControl::slRemoveChannelFromJobs);
+    if (poDlgInfo)
+        connect(this, &QVX_MainWindow::sigChColorChanged, poDlgInfo, &QVX_DlgInfo::slUpdateInfos);
+    if (poPreviewDisplay)
+        connect(this, &QVX_MainWindow::sigChColorChanged, poPreviewDisplay, &QVX_PreviewDisplay::slUpdate);
+
+    if (!poDlgChannels)
+        return;
+    QVX_DlgChannels *poList = poDlgChannels;
+    connect(poList, &QVX_DlgChannels::sigChEnableStatesChanged, poControl, &QVX_Control::slSetupChMasks);
+    connect(poList, &QVX_DlgChannels::sigMultiPurposeChanged, poControl, &QVX_Control::slMultiPurposeChanged);
+    connect(poList, &QVX_DlgChannels::sigDevAIChSettingsChanged, poControl, &QVX_Control::slSetupDevAIChannel);
+    connect(poList, &QVX_DlgChannels::sigDevDIChSettingsChanged, poControl, &QVX_Control::slSetupDevDIChannel);
+    connect(poList, &QVX_DlgChannels::sigDevAOChSettingsChanged, poControl, &QVX_Control::slSetupDevAOChannel);
+    connect(poList, &QVX_DlgChannels::sigDevDOChSettingsChanged, poControl, &QVX_Control::slSetupDevDOChannel);
+    connect(poList, &QVX_DlgChannels::sigNoChLeftForFile, poControl, &QVX_Control::slCloseFile);
+    connect(poList, &QVX_DlgChannels::sigUpdateGuiElements, poControl, &QVX_Control::slUpdateGuiElements);
+    connect(poList, &QVX_DlgChannels::sigUpdateChannelInfos, poControl, &QVX_Control::slUpdateChannelInfos);
+    connect(poList, &QVX_DlgChannels::sigDemoWaveformChanged, poControl, &QVX_Control::slSetDemoWaveform);
+    connect(poList, &QVX_DlgChannels::sigEnableCardIDIndicator, poControl, &QVX_Control::slSetCardIDIndicator);
+    connect(poList, &QVX_DlgChannels::sigDevAIChSettingsChanged, poControl, &QVX_Control::slRestartBarChartMode);
+    connect(poList, &QVX_DlgChannels::sigAddChToDisplays, this, &QVX_MainWindow::slCheckCreateDisplays);
+    connect(poList, &QVX_DlgChannels::sigNotifySettingsChanged, this, &QVX_MainWindow::slAppSettingsChanged);
+    if (poCalculationControl)
+        connect(poList, &QVX_DlgChannels::sigRestartJobsWithChannels, poCalculationControl,
+                &QVX_CalculationControl::slRestartJobsWithChannel);
+    connect(poList, &QVX_DlgChannels::sigChNameChanged, this, &QVX_MainWindow::sigChNameChanged);
+    connect(poList, &QVX_DlgChannels::sigChColorChanged, this, &QVX_MainWindow::sigChColorChanged);
+    if (poDlgTrigSettings)
+        connect(poList, &QVX_DlgChannels::sigChColorChanged, poDlgTrigSettings,
+                qOverload<>(&QVX_DlgTrigSettings::slUpdate));
+    if (poBarChartDisplay)
+        connect(poList, &QVX_DlgChannels::sigDevAIChSettingsChanged, poBarChartDisplay,
+                &QVX_BarChartDisplay::slUpdateChannelInfo);
+    if (poPreviewDisplay) {
+        connect(poList, &QVX_DlgChannels::sigChColorChanged, poPreviewDisplay, &QVX_PreviewDisplay::slUpdate);
+        connect(poList, &QVX_DlgChannels::sigUpdatePreview, poPreviewDisplay, &QVX_PreviewDisplay::slUpdate);
+    }
+
+    connect(poControl, &QVX_Control::sigSetChannelValid, poList, &QVX_DlgChannels::slSetChannelValid);
+    connect(poControl, &QVX_Control::sigUpdateDlgChannels, poList, &QVX_DlgChannels::slUpdate);
+    connect(poSettings, &QVX_Settings::sigAddChannel, poList, &QVX_DlgChannels::slAddChannel);
+    connect(poSettings, &QVX_Settings::sigRemoveChannel, poList, &QVX_DlgChannels::slRemoveChannel);
+    connect(poSettings, &QVX_Settings::sigAddDigitalBus, poList, &QVX_DlgChannels::slAddDigitalBus);
+    connect(poSettings, &QVX_Settings::sigSetChannelValid, poList, &QVX_DlgChannels::slSetChannelValid);
+    connect(poSettings, &QVX_Settings::sigClearChannels, poList, &QVX_DlgChannels::slClear);
+    connect(poSettings, &QVX_Settings::sigUpdateChannels, poList, &QVX_DlgChannels::slUpdate);
+    if (poCalculationControl) {
+        QVX_CalculationControl *poCalc = poCalculationControl;
+        connect(poCalc, &QVX_CalculationControl::sigSetChCalcProgress, poList, &QVX_DlgChannels::slSetChCalcProgress);
+        connect(poCalc, &QVX_CalculationControl::sigSetCalcJobAborted, poList,
+                &QVX_DlgChannels::slSetChCalcJobAborted);
+        connect(poCalc, &QVX_CalculationControl::sigUpdateChannelDialog, poList, &QVX_DlgChannels::slUpdate);
+    }
+    connect(poControl, &QVX_Control::sigChMaskObjUpdated, poList, &QVX_DlgChannels::slUpdateDIChEnableStates);
+    connect(poControl, &QVX_Control::sigClockObjUpdated, poList, &QVX_DlgChannels::slUpdate);
+    if (poDlgModeSettings)
+        connect(poDlgModeSettings, &QVX_DlgModeSettings::sigModeSettingsChanged, poList, &QVX_DlgChannels::slUpdate);
+}
+
+void QVX_MainWindow::vConnectOutputList()
+{
+    if (!poDlgChannelsOutput)
+        return;
+    QVX_DlgChannelsOutput *poOut = poDlgChannelsOutput;
+    connect(poOut, &QVX_DlgChannelsOutput::sigChEnableStatesChanged, poControl, &QVX_Control::slSetupChMasks);
+    connect(poOut, &QVX_DlgChannelsOutput::sigMultiPurposeChanged, poControl, &QVX_Control::slMultiPurposeChanged);
+    connect(poOut, &QVX_DlgChannelsOutput::sigDevAOChSettingsChanged, poControl, &QVX_Control::slSetupDevAOChannel);
+    connect(poOut, &QVX_DlgChannelsOutput::sigDevDOChSettingsChanged, poControl, &QVX_Control::slSetupDevDOChannel);
+    connect(poOut, &QVX_DlgChannelsOutput::sigUpdateGuiElements, poControl, &QVX_Control::slUpdateGuiElements);
+    connect(poOut, &QVX_DlgChannelsOutput::sigEnableCardIDIndicator, poControl, &QVX_Control::slSetCardIDIndicator);
+    connect(poControl, &QVX_Control::sigUpdateDlgChannels, poOut, &QVX_DlgChannelsOutput::slUpdate);
+    connect(poControl, &QVX_Control::sigSetChannelValid, poOut, &QVX_DlgChannelsOutput::slSetChannelValid);
+    connect(poControl, &QVX_Control::sigChMaskObjUpdated, poOut, &QVX_DlgChannelsOutput::slUpdateDOChEnableStates);
+    connect(poSettings, &QVX_Settings::sigSetChannelValid, poOut, &QVX_DlgChannelsOutput::slSetChannelValid);
+    connect(poSettings, &QVX_Settings::sigAddChannel, poOut, &QVX_DlgChannelsOutput::slAddChannel);
+    connect(poSettings, &QVX_Settings::sigClearChannels, poOut, &QVX_DlgChannelsOutput::slClear);
+    connect(poSettings, &QVX_Settings::sigUpdateChannels, poOut, &QVX_DlgChannelsOutput::slUpdate);
+    if (poDlgChannels) {
+        QVX_DlgChannels *poList = poDlgChannels;
+        connect(poList, &QVX_DlgChannels::sigChColorChanged, poOut, &QVX_DlgChannelsOutput::slUpdateAssignedCh);
+        connect(poList, &QVX_DlgChannels::sigRemoveChFromOutput, poOut, &QVX_DlgChannelsOutput::slRemoveChFromOutput);
+        connect(poList, &QVX_DlgChannels::sigDisableCorrespondDOCh, poOut,
+                &QVX_DlgChannelsOutput::slDisableCorrespondDOCh);
+        connect(poOut, &QVX_DlgChannelsOutput::sigDisableCorrespondDICh, poList,
+                &QVX_DlgChannels::slDisableCorrespondDICh);
+        connect(poList, &QVX_DlgChannels::sigAssignToOutput, poOut, &QVX_DlgChannelsOutput::slAssignToOutput);
+        connect(this, &QVX_MainWindow::sigChNameChanged, poList, &QVX_DlgChannels::slUpdate);
+        connect(this, &QVX_MainWindow::sigChColorChanged, poList, &QVX_DlgChannels::slUpdate);
+        connect(this, &QVX_MainWindow::sigSetCustomUnit, poList, &QVX_DlgChannels::slUpdate);
+    }
+    connect(poOut, &QVX_DlgChannelsOutput::sigNotifySettingsChanged, this, &QVX_MainWindow::slAppSettingsChanged);
+    connect(this, &QVX_MainWindow::sigChNameChanged, poOut, &QVX_DlgChannelsOutput::slUpdateAssignedCh);
 }

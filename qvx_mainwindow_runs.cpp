@@ -10,7 +10,15 @@
 #include <QPixmap>
 #include <QTransform>
 
+#include "qvx_calculationcontrol.h"
+#include "qvx_channel.h"
 #include "qvx_control.h"
+#include "qvx_dlgchannels.h"
+#include "qvx_dlgchannelsoutput.h"
+#include "qvx_dlgclocksettings.h"
+#include "qvx_dlgmodeoutputsettings.h"
+#include "qvx_dlgprojectinfoquerydialog.h"
+#include "qvx_dlgsignalgenerator.h"
 #include "qvx_dlgoutputtext.h"
 #include "qvx_dlgprojectnavigator.h"
 #include "qvx_dlgselectfile.h"
@@ -57,6 +65,12 @@ void QVX_MainWindow::slStartSinglePressed(bool bState)
         poControl->slAbortHardware();
         return;
     }
+    if (!bFileInfoQueryPassed()) {
+        // Nothing runs, so the action must not stay checked: the next click
+        // would otherwise "abort" a run that does not exist.
+        vSetRunCheckedSilently(poActStartSingle, &QVX_MainWindow::slStartSinglePressed, false);
+        return;
+    }
     poControl->slStartSingle();
 }
 
@@ -66,11 +80,81 @@ void QVX_MainWindow::slLoopButtonPressed(bool bState)
         poControl->slStopHardware();
         return;
     }
+    if (!bFileInfoQueryPassed()) {
+        vSetRunCheckedSilently(poActLoop, &QVX_MainWindow::slLoopButtonPressed, false);
+        return;
+    }
     if (!poControl->startLoop(false)) {
         // The toggled connection stays live: the loop slot asks the control
         // to stop, which leaves the cards idle.
         poActLoop->setChecked(false);
     }
+}
+
+bool QVX_MainWindow::bProjectAsksFileInfos() const
+{
+    // The project offers no information forms yet, so it asks for nothing.
+    return false;
+}
+
+bool QVX_MainWindow::bFileInfoQueryPassed()
+{
+    if (!bProjectAsksFileInfos())
+        return true;
+    QVX_DlgProjectInfoQueryDialog oQuery(nullptr);
+    return oQuery.exec() == QDialog::Accepted;
+}
+
+void QVX_MainWindow::slStartEasyGenerator()
+{
+    QVX_DlgSignalGenerator *poGenerator = QVX_DlgSignalGenerator::poGetInstance();
+    if (poGenerator->isVisible()) {
+        poGenerator->activateWindow();
+        poGenerator->raise();
+        return;
+    }
+    // The receivers live with this window, the generator may outlive it: each
+    // window wires the generator it opens, once.
+    if (poEasyGeneratorWired.data() != poGenerator) {
+        poEasyGeneratorWired = poGenerator;
+        if (poDlgChannelsOutput)
+            connect(poGenerator, &QVX_DlgSignalGenerator::sigAssignToOutput, poDlgChannelsOutput,
+                    &QVX_DlgChannelsOutput::slAssignToOutput);
+        if (poDlgChannels)
+            connect(poGenerator, &QVX_DlgSignalGenerator::sigSetChCalcProgress, poDlgChannels,
+                    &QVX_DlgChannels::slSetChCalcProgress);
+        if (poDlgChannelsOutput)
+            connect(poGenerator, &QVX_DlgSignalGenerator::sigSignalGeneratorShown, poDlgChannelsOutput,
+                    &QWidget::setDisabled);
+        if (poDlgModeOutputSettings)
+            connect(poGenerator, &QVX_DlgSignalGenerator::sigHWSettingsChanged, poDlgModeOutputSettings,
+                    qOverload<>(&QVX_DlgModeOutputSettings::slUpdate));
+        connect(poGenerator, &QVX_DlgSignalGenerator::sigHWSettingsChanged, poControl, &QVX_Control::slSetupChMasks);
+        connect(poGenerator, &QVX_DlgSignalGenerator::sigHWSettingsChanged, poControl, &QVX_Control::slSetupClock);
+        if (poDlgClockSettings) {
+            QVX_DlgClockSettings *poClock = poDlgClockSettings;
+            connect(poGenerator, &QVX_DlgSignalGenerator::sigHWSettingsChanged, poClock,
+                    [poClock] { poClock->slUpdate(false); });
+        }
+        if (poDlgChannelsOutput)
+            connect(poGenerator, &QVX_DlgSignalGenerator::sigHWSettingsChanged, poDlgChannelsOutput,
+                    &QVX_DlgChannelsOutput::slUpdate);
+        connect(poGenerator, &QVX_DlgSignalGenerator::sigStartHW, poControl, &QVX_Control::slStartSingle);
+        connect(poGenerator, &QVX_DlgSignalGenerator::sigStopHW, poControl, &QVX_Control::slStopHardware);
+        connect(poGenerator, &QVX_DlgSignalGenerator::sigStartHW, this, &QVX_MainWindow::sigEasyGenUpdateDisplays);
+        if (poCalculationControl)
+            connect(poGenerator, &QVX_DlgSignalGenerator::sigAssignToOutput, poCalculationControl,
+                    &QVX_CalculationControl::slRestartJobsWithChannel);
+        if (poDlgChannelsOutput)
+            connect(poDlgChannelsOutput, &QVX_DlgChannelsOutput::sigChNameChanged, poGenerator,
+                    &QVX_DlgSignalGenerator::slChNameChanged);
+        connect(poActStartSingle, &QAction::triggered, poGenerator, &QVX_DlgSignalGenerator::slMainStartButtonClicked);
+        connect(poActStopHardware, &QAction::triggered, poGenerator,
+                &QVX_DlgSignalGenerator::slMainStopOrAbortButtonClicked);
+        connect(poActAbortHardware, &QAction::triggered, poGenerator,
+                &QVX_DlgSignalGenerator::slMainStopOrAbortButtonClicked);
+    }
+    poGenerator->show();
 }
 
 void QVX_MainWindow::slStartBarChartMode()

@@ -3,8 +3,29 @@
 // bringing the window and its docks back onto the desktop.
 #include "qvx_mainwindow.h"
 
+#include "qvx_calcjob.h"
 #include "qvx_dockwidget.h"
 #include "qvx_settings.h"
+#include "setuprecord.h"
+
+void QVX_MainWindow::storeCalcJobSetup(QVX_CalcJob *poJob)
+{
+    if (!poJob)
+        return;
+    // A calculation is stored only after every calculation it uses; the last of
+    // its pre-jobs to be stored reaches it again.
+    for (const QVX_Job *poPreJob : poJob->voGetPreJobs()) {
+        if (poPreJob && !poPreJob->bGetSaved())
+            return;
+    }
+    poSetupRecord->voCalcJobSetups.append(poJob->oGetJobSetup());
+    poJob->vSetSaved(true);
+    for (QVX_Job *poPostJob : poJob->voGetDependJobs()) {
+        QVX_CalcJob *poPostCalc = qobject_cast<QVX_CalcJob *>(poPostJob);
+        if (poPostCalc && !poPostCalc->bGetSaved())
+            storeCalcJobSetup(poPostCalc);
+    }
+}
 
 void QVX_MainWindow::applyWindowGeometry(QWidget *poWidget, int32_t lX, int32_t lY, int32_t lWidth, int32_t lHeight,
                                          int32_t lState)

@@ -7,6 +7,9 @@
 
 #include "qvx_action.h"
 #include "qvx_actioncatalogue.h"
+#include "qvx_basedisplay.h"
+#include "qvx_basedisplayscreen.h"
+#include "qvx_displaycontrol.h"
 #include "qvx_dlgchannels.h"
 #include "qvx_dlgchannelsoutput.h"
 #include "qvx_dlgclocksettings.h"
@@ -187,6 +190,20 @@ void QVX_MainWindow::vRetranslateFrameTexts()
     for (const auto &roTitle : astTitles) {
         if (roTitle.poDock)
             roTitle.poDock->setWindowTitle(tr(roTitle.pszTitle));
+    }
+
+    // Context menus of the open displays, type by type in registry order.
+    QVX_BaseDisplay *(QVX_DisplayControl::*const apfnGetters[])(uint32_t) const = {
+        &QVX_DisplayControl::getAnalogDisplay,    &QVX_DisplayControl::getDigitalDisplay,
+        &QVX_DisplayControl::getFFTDisplay,       &QVX_DisplayControl::getHistogramDisplay,
+        &QVX_DisplayControl::getSpreadDisplay,    &QVX_DisplayControl::getXYDisplay};
+    for (uint32_t dwType = 0; dwType < 6; ++dwType) {
+        const uint32_t dwCount = poDisplayControl ? poDisplayControl->getNrOfDisplays(dwType) : 0;
+        for (uint32_t i = 0; i < dwCount; ++i) {
+            QVX_BaseDisplay *poDisplay = (poDisplayControl->*apfnGetters[dwType])(i);
+            if (poDisplay && poDisplay->poScreen)
+                poDisplay->poScreen->updateContextMenu();
+        }
     }
 }
 

@@ -165,6 +165,7 @@ void QVX_MainWindow::createToolBars()
         }
         poToolBarControl->rebuild();
         addToolBar(poToolBarControl);
+        connect(poToolBarControl, &QVX_ToolBar::sigSetupToolbar, this, &QVX_MainWindow::slSetupToolbar);
 
         poToolBarFileSelect = poCreateToolBar(QT_TR_NOOP("File Select Toolbar"), "", "FileSelectToolBar");
         poToolBarFileSelect->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
@@ -190,6 +191,7 @@ void QVX_MainWindow::createToolBars()
         poToolBarFile->aItems.append(poAction);
     poToolBarFile->rebuild();
     addToolBar(poToolBarFile);
+    connect(poToolBarFile, &QVX_ToolBar::sigSetupToolbar, this, &QVX_MainWindow::slSetupToolbar);
 
     poToolBarWindows = poCreateToolBar(QT_TR_NOOP("Windows Toolbar"), "wintoolbar.html", "WinToolBar");
     for (QVX_Action *poAction :
@@ -200,6 +202,7 @@ void QVX_MainWindow::createToolBars()
         poToolBarWindows->aItems.append(poAction);
     poToolBarWindows->rebuild();
     addToolBar(poToolBarWindows);
+    connect(poToolBarWindows, &QVX_ToolBar::sigSetupToolbar, this, &QVX_MainWindow::slSetupToolbar);
 
     for (const ST_DisplayToolBar &roBar : voDisplayToolBars) {
         QVX_ToolBar *poBar = poCreateToolBar(roBar.pszTitle, roBar.pszHelpPage, roBar.pszObjectName);
@@ -221,6 +224,7 @@ void QVX_MainWindow::createToolBars()
         poBar->rebuild();
         poBar->hide();
         addToolBar(Qt::RightToolBarArea, poBar);
+        connect(poBar, &QVX_ToolBar::sigSetupToolbar, this, &QVX_MainWindow::slSetupToolbar);
         connect(poBar, &QToolBar::actionTriggered, this, &QVX_MainWindow::slAppActionChanged);
     }
 
@@ -228,6 +232,36 @@ void QVX_MainWindow::createToolBars()
         addToolBarBreak(Qt::TopToolBarArea);
         addToolBar(Qt::TopToolBarArea, poToolBarFileSelect);
     }
+}
+
+QList<QVX_ToolBar *> QVX_MainWindow::lpoGetSetupToolBars() const
+{
+    QList<QVX_ToolBar *> lpoBars;
+    if (!poSettings->bIsViewer())
+        lpoBars << poToolBarControl << poToolBarFile;
+    lpoBars << poToolBarWindows << poToolBarADisp << poToolBarDDisp << poToolBarFFTDisp << poToolBarHistDisp
+            << poToolBarSpreadDisp << poToolBarXYDisp;
+    lpoBars.removeAll(nullptr);
+    return lpoBars;
+}
+
+void QVX_MainWindow::slSetupToolbars()
+{
+    vRunToolBarSetup(lpoGetSetupToolBars());
+}
+
+void QVX_MainWindow::slSetupToolbar(QVX_ToolBar *poToolBar)
+{
+    if (poToolBar)
+        vRunToolBarSetup({poToolBar});
+}
+
+// The setup dialog comes with the user settings file that stores its choices;
+// until then the command is pending and the right click on a tool bar, which
+// asks for the same dialog, does nothing either.
+void QVX_MainWindow::vRunToolBarSetup(const QList<QVX_ToolBar *> &lpoBars)
+{
+    Q_UNUSED(lpoBars)
 }
 
 void QVX_MainWindow::vShowOnlyDisplayToolBar(QVX_ToolBar *poShown, bool bVisible)

@@ -9,3 +9,5 @@ QVX_CalculationControl::QVX_CalculationControl(QVX_Control *poControl, QVX_Setti
     , m_poCalculationData(poCalculationData)
 {
 }
+
+void QVX_CalculationControl::slRestartJobsWithChannel(std::vector<QVX_Channel *> *) {}

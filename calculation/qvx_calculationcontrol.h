@@ -3,7 +3,17 @@
 
 #include <QObject>
 
+#include <vector>
+
+#include <QMessageBox>
+#include <QString>
+
+#include <cstdint>
+
+class QVX_CalcValueInfo;
 class QVX_CalculationData;
+class QVX_Channel;
+class QVX_File;
 class QVX_Control;
 class QVX_Settings;
 
@@ -22,6 +32,31 @@ public:
 Q_SIGNALS:
     /// New calculations were created (the current setup changed).
     void sigNewCalcJobsCreated();
+    /// What the calculations report while they run (relayed from the jobs,
+    /// which live on their own threads).
+    void sigMessage(const QString &sText);
+    void sigChNameChanged(QVX_Channel *poChannel);
+    void sigChColorChanged(QVX_Channel *poChannel);
+    void sigSetCustomUnit(QVX_Channel *poChannel);
+    void sigAddChToDisplays(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigJobDataNotValid(int lJobId);
+    void sigSetJobProgress(int lJobId, unsigned int dwPercent);
+    void sigSetCalcValueInfo(int32_t lChannelId, QVX_CalcValueInfo *poInfo);
+    void sigSetChCalcProgress(const QString &sChannel, unsigned int dwPercent);
+    void sigSetCalcJobAborted(int lJobId);
+    void sigUpdateChannelDialog();
+    void sigReadChannelsFromFile(QVX_File *poFile);
+    /// Emitted from a job thread and connected blocking-queued: the pointers
+    /// stay valid until the receiver has returned.
+    void sigShowMsgBox(QString sTitle, QString sText, QMessageBox::StandardButtons eButtons, bool *pbDoNotAskAgain,
+                       QMessageBox::StandardButton *peClickedButton);
+
+public Q_SLOTS:
+    /// A channel went away; no calculation uses channels yet.
+    void slRemoveChannelFromJobs(QVX_Channel *) {}
+    /// Starts again the calculations that use one of the channels (not
+    /// owned); without calculations there is nothing to restart.
+    void slRestartJobsWithChannel(std::vector<QVX_Channel *> *pvpoChannels);
 
 private:
     QVX_Control *m_poControl = nullptr;

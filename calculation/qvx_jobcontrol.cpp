@@ -4,6 +4,7 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include "qvx_calcjob.h"
 #include "qvx_job.h"
 
 std::atomic<QVX_JobControl*> QVX_JobControl::s_poInstance{nullptr};
@@ -39,6 +40,8 @@ QVX_JobControl::~QVX_JobControl()
     for (QVX_Job* poJob : m_voJobs)
         delete poJob;
     m_voJobs.clear();
+    qDeleteAll(m_mapRegistry);
+    m_mapRegistry.clear();
 }
 
 int32_t QVX_JobControl::lNewJobId()
@@ -324,4 +327,70 @@ void QVX_JobControl::vClearSavedFlags()
     QMutexLocker oLock(&m_oJobListMutex);
     for (QVX_Job* poJob : qAsConst(m_voJobs))
         poJob->vSetSaved(false);
+}
+
+void QVX_JobControl::vRegisterJobType(int32_t lJobType, QVX_CalcJob* poPrototype)
+{
+    if (!poPrototype)
+        return;
+    poPrototype->vSetJobType(lJobType);
+    QVX_CalcJob* poOld = m_mapRegistry.value(lJobType, nullptr);
+    m_mapRegistry.insert(lJobType, poPrototype);
+    if (poOld != poPrototype)
+        delete poOld;
+}
+
+void QVX_JobControl::vUnregisterJobType(int32_t lJobType)
+{
+    delete m_mapRegistry.take(lJobType);
+}
+
+std::vector<int32_t> QVX_JobControl::vlGetJobTypeIds() const
+{
+    const QList<int32_t> llKeys = m_mapRegistry.keys();
+    return std::vector<int32_t>(llKeys.cbegin(), llKeys.cend());
+}
+
+QString QVX_JobControl::sGetJobTypeName(int32_t lJobType) const
+{
+    const QVX_CalcJob* poType = m_mapRegistry.value(lJobType, nullptr);
+    return poType ? poType->sGetName() : QString();
+}
+
+QString QVX_JobControl::sGetJobTypeShortName(int32_t lJobType) const
+{
+    const QVX_CalcJob* poType = m_mapRegistry.value(lJobType, nullptr);
+    return poType ? poType->sGetShortName() : QString();
+}
+
+QString QVX_JobControl::sGetJobTypeGroupName(int32_t lJobType) const
+{
+    const QVX_CalcJob* poType = m_mapRegistry.value(lJobType, nullptr);
+    return poType ? poType->sGetGroupName() : QString();
+}
+
+QIcon QVX_JobControl::oGetJobTypeIcon(int32_t lJobType) const
+{
+    const QVX_CalcJob* poType = m_mapRegistry.value(lJobType, nullptr);
+    return poType ? poType->oGetIcon() : QIcon();
+}
+
+bool QVX_JobControl::bIsJobTypeInMenu(int32_t lJobType) const
+{
+    const QVX_CalcJob* poType = m_mapRegistry.value(lJobType, nullptr);
+    return poType && poType->bIsInMenu();
+}
+
+QVX_CalcJob* QVX_JobControl::poGetCalcJobOfType(int32_t lJobType, int32_t n) const
+{
+    QMutexLocker oLock(&m_oJobListMutex);
+    for (QVX_Job* poJob : m_voJobs)
+    {
+        QVX_CalcJob* poCalc = qobject_cast<QVX_CalcJob*>(poJob);
+        if (!poCalc || poCalc->lGetJobType() != lJobType || poCalc->bGetRemoveRequest())
+            continue;
+        if (n-- == 0)
+            return poCalc;
+    }
+    return nullptr;
 }

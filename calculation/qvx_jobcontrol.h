@@ -2,8 +2,11 @@
 #pragma once
 
 #include <QHash>
+#include <QIcon>
+#include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QString>
 #include <QVector>
 
 #include <atomic>
@@ -11,6 +14,7 @@
 #include <vector>
 
 class QThread;
+class QVX_CalcJob;
 class QVX_Channel;
 class QVX_ConvertFileJob;
 class QVX_ExportJob;
@@ -89,6 +93,24 @@ public:
                                   int64_t llSamples, bool bInterpolated);
     QVX_ConvertFileJob* poNewConvertFileJob(QVX_File* poSource, QVX_File* poTarget);
 
+    // --- Job-type registry: one prototype calculation job per type id ---
+    // Takes the prototype over (null ignored) and sets its job type; a type
+    // registered before is replaced. The job types register themselves here
+    // as their classes are built.
+    void vRegisterJobType(int32_t lJobType, QVX_CalcJob* poPrototype);
+    // Deletes the prototype of the type; an unknown id changes nothing.
+    void vUnregisterJobType(int32_t lJobType);
+    // Registered type ids in ascending order.
+    std::vector<int32_t> vlGetJobTypeIds() const;
+    // Lookups; the value in brackets for an id without a prototype.
+    QString sGetJobTypeName(int32_t lJobType) const;       // [empty]
+    QString sGetJobTypeShortName(int32_t lJobType) const;  // [empty]
+    QString sGetJobTypeGroupName(int32_t lJobType) const;  // [empty]
+    QIcon oGetJobTypeIcon(int32_t lJobType) const;         // [null icon]
+    bool bIsJobTypeInMenu(int32_t lJobType) const;         // [false]
+    // The n-th calculation job of the type whose remove request is clear, or null.
+    QVX_CalcJob* poGetCalcJobOfType(int32_t lJobType, int32_t n) const;
+
 Q_SIGNALS:
     // The readiness of all registered participants.
     void sigAllJobsReady(bool bState);
@@ -109,6 +131,7 @@ private:
     QVector<int32_t> m_vlUsedIds;
     QVector<QVX_Job*> m_voJobs;          // owned
     QVector<QThread*> m_voThreads;       // owned, GUI thread only
+    QMap<int32_t, QVX_CalcJob*> m_mapRegistry;  // prototypes, owned, GUI thread only
 
     static std::atomic<QVX_JobControl*> s_poInstance;
 };

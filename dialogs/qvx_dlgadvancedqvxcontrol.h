@@ -20,6 +20,7 @@ public:
 
 Q_SIGNALS:
     void sigSettingsDone();
+    void sigNotifySettingsChanged();
 
 public Q_SLOTS:
     void slSettingsChanged();

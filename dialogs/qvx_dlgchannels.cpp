@@ -37,3 +37,5 @@ void QVX_DlgChannels::keyPressEvent(QKeyEvent *poEvent)
     Q_EMIT sigRelayKeyEvent(poEvent->key(), poEvent->modifiers());
     poEvent->ignore();
 }
+
+void QVX_DlgChannels::slSetChCalcProgress(const QString &, unsigned int) {}

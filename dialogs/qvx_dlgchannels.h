@@ -4,9 +4,22 @@
 
 #include <QStringList>
 
+#include <cstdint>
+
 #include "qvx_setupdialog.h"
 
+#include <vector>
+
 class QIcon;
+class QVX_Channel;
+class QVX_DevAIChannel;
+class QVX_DevAOChannel;
+class QVX_DevDIChannel;
+class QVX_DevDOChannel;
+class QVX_Device;
+class QVX_DigitalBus;
+class QVX_File;
+class QVX_SettingObject;
 class QVX_Settings;
 class QVX_CalculationControl;
 
@@ -32,6 +45,41 @@ public:
 public Q_SLOTS:
     void slUpdate();
     void slUpdateDIChEnableStates();
+    // Calculation progress of a channel in percent; the tree shows none yet.
+    void slSetChCalcProgress(const QString &sChannel, unsigned int dwPercent);
+    // Channel list changes; the empty tree has nothing to add, remove or mark.
+    void slSetChannelValid(QVX_Channel *, bool) {}
+    void slAddChannel(QVX_Channel *) {}
+    void slRemoveChannel(QVX_Channel *) {}
+    void slAddDigitalBus(QVX_DigitalBus *) {}
+    void slClear() {}
+    void slSetChCalcJobAborted(int) {}
+    void slDisableCorrespondDICh(std::vector<QVX_DevDOChannel *> *) {}
+
+Q_SIGNALS:
+    // What the tree asks of the cards, the calculations and the main window
+    // once its channels can be edited. Vector arguments are not owned and
+    // valid during the emission only.
+    void sigChEnableStatesChanged();
+    void sigMultiPurposeChanged(uint32_t dwLine, QVX_SettingObject *poSetting);
+    void sigDevAIChSettingsChanged(QVX_DevAIChannel *poChannel);
+    void sigDevDIChSettingsChanged(QVX_DevDIChannel *poChannel);
+    void sigDevAOChSettingsChanged(QVX_DevAOChannel *poChannel);
+    void sigDevDOChSettingsChanged(QVX_DevDOChannel *poChannel);
+    void sigNoChLeftForFile(QVX_File *poFile);
+    void sigUpdateGuiElements(bool bInitSettings);
+    void sigUpdateChannelInfos(QVX_File *poFile);
+    void sigDemoWaveformChanged(QVX_Device *poDevice, int lWaveform);
+    void sigEnableCardIDIndicator(QVX_Device *poDevice, bool bEnable);
+    void sigAddChToDisplays(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigNotifySettingsChanged();
+    void sigRestartJobsWithChannels(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigChNameChanged(QVX_Channel *poChannel);
+    void sigChColorChanged(QVX_Channel *poChannel);
+    void sigUpdatePreview();
+    void sigRemoveChFromOutput(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigDisableCorrespondDOCh(std::vector<QVX_DevDIChannel *> *pvpoChannels);
+    void sigAssignToOutput(std::vector<QVX_Channel *> *pvpoChannels);
 
 protected:
     // Key presses the page does not use go to the main window (sigRelayKeyEvent).

@@ -23,3 +23,5 @@ void QVX_DlgChannelsOutput::keyPressEvent(QKeyEvent *poEvent)
     Q_EMIT sigRelayKeyEvent(poEvent->key(), poEvent->modifiers());
     poEvent->ignore();
 }
+
+void QVX_DlgChannelsOutput::slAssignToOutput(std::vector<QVX_Channel *> *) {}

@@ -2,8 +2,18 @@
 #ifndef QVX_DLGCHANNELSOUTPUT_H
 #define QVX_DLGCHANNELSOUTPUT_H
 
+#include <vector>
+
 #include "qvx_setupdialog.h"
 
+#include <cstdint>
+
+class QVX_Channel;
+class QVX_DevAOChannel;
+class QVX_DevDIChannel;
+class QVX_DevDOChannel;
+class QVX_Device;
+class QVX_SettingObject;
 class QVX_Settings;
 class QVX_CalculationControl;
 
@@ -22,6 +32,27 @@ public:
 
 public Q_SLOTS:
     void slUpdate();
+    // Channels to replay on the outputs (not owned); nothing is assigned yet.
+    void slAssignToOutput(std::vector<QVX_Channel *> *pvpoChannels);
+    // Channel list changes; the empty page shows none of them.
+    void slSetChannelValid(QVX_Channel *, bool) {}
+    void slUpdateDOChEnableStates() {}
+    void slAddChannel(QVX_Channel *) {}
+    void slClear() {}
+    void slUpdateAssignedCh(QVX_Channel *) {}
+    void slRemoveChFromOutput(std::vector<QVX_Channel *> *) {}
+    void slDisableCorrespondDOCh(std::vector<QVX_DevDIChannel *> *) {}
+
+Q_SIGNALS:
+    void sigChNameChanged(QVX_Channel *poChannel);
+    void sigChEnableStatesChanged();
+    void sigMultiPurposeChanged(uint32_t dwLine, QVX_SettingObject *poSetting);
+    void sigDevAOChSettingsChanged(QVX_DevAOChannel *poChannel);
+    void sigDevDOChSettingsChanged(QVX_DevDOChannel *poChannel);
+    void sigUpdateGuiElements(bool bInitSettings);
+    void sigEnableCardIDIndicator(QVX_Device *poDevice, bool bEnable);
+    void sigDisableCorrespondDICh(std::vector<QVX_DevDOChannel *> *pvpoChannels);
+    void sigNotifySettingsChanged();
 
 protected:
     // Key presses the page does not use go to the main window (sigRelayKeyEvent).

@@ -2,11 +2,15 @@
 #ifndef QVX_DLGINFO_H
 #define QVX_DLGINFO_H
 
+#include <cstdint>
+
 #include "qvx_setupdialog.h"
 
 class QVX_Settings;
 class QVX_CalculationData;
+class QVX_CalcValueInfo;
 class QVX_Channel;
+class QVX_FileChannel;
 
 // Page of the "Info" dock: the tree of channel, display and calculation information.
 // The page is empty until its subsystem is built: the dock shows it without
@@ -26,6 +30,17 @@ public:
 
 public Q_SLOTS:
     void slAddDeviceChannel(QVX_Channel *poChannel);
+    // File channels, calculation items and channel texts; the empty tree
+    // holds none of them yet.
+    void slAddFileChannel(QVX_FileChannel *) {}
+    void slRemoveFileChannel(QVX_FileChannel *) {}
+    void slSetCalcItemNotValid(int) {}
+    void slSetJobProgress(int, unsigned int) {}
+    void slSetCalcValueInfo(int32_t, QVX_CalcValueInfo *) {}
+    void slUpdateInfos() {}
+
+Q_SIGNALS:
+    void sigNotifySettingsChanged();
 
 protected:
     // Key presses the page does not use go to the main window (sigRelayKeyEvent).

@@ -27,6 +27,7 @@ Q_SIGNALS:
     void sigStartPulseGen();
     void sigStopPulseGen();
     void sigTriggerPulseGen();
+    void sigNotifySettingsChanged();
 
 public Q_SLOTS:
     void slUpdate(bool bInitSettings);

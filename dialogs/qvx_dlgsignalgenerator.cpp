@@ -46,3 +46,9 @@ void QVX_DlgSignalGenerator::slUpdateStartButton(int n)
     m_poButtonStartStop->setChecked(!bReleased);
     m_poButtonStartStop->setText(bReleased ? tr("Start") : tr("Stop"));
 }
+
+void QVX_DlgSignalGenerator::slChNameChanged(QVX_Channel*) {}
+
+void QVX_DlgSignalGenerator::slMainStartButtonClicked() {}
+
+void QVX_DlgSignalGenerator::slMainStopOrAbortButtonClicked() {}

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <vector>
+
 #include "qvx_dialog.h"
 
 class QPushButton;
+class QVX_Channel;
 
 // The easy generator: a modeless dialog with exactly one instance. For now
 // only its Start/Stop button, which the acquisition control releases when a
@@ -26,6 +29,23 @@ public Q_SLOTS:
     // n != 0: the button is released and reads "Start"; n = 0: pressed,
     // reading "Stop". Starts or stops nothing.
     void slUpdateStartButton(int n);
+    // A channel the generator replays was renamed; nothing to update yet.
+    void slChNameChanged(QVX_Channel* poChannel);
+    // The main window's Singleshot, Stop and Abort were used while the
+    // generator is open; the generator follows them once it drives outputs.
+    void slMainStartButtonClicked();
+    void slMainStopOrAbortButtonClicked();
+
+Q_SIGNALS:
+    // The generated channels to replay on the outputs (not owned; valid
+    // during the emission only).
+    void sigAssignToOutput(std::vector<QVX_Channel*>* pvpoChannels);
+    void sigSetChCalcProgress(const QString& sChannel, unsigned int dwPercent);
+    void sigSignalGeneratorShown(bool bShown);
+    // The generator changed output settings of the cards.
+    void sigHWSettingsChanged();
+    void sigStartHW();
+    void sigStopHW();
 
 private:
     explicit QVX_DlgSignalGenerator(QWidget* poParent);

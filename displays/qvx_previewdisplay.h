@@ -26,6 +26,13 @@ public Q_SLOTS:
     void slSetVisible(bool bVisible);
     // Aborts the running read of the data thread.
     void slAbortPreview();
+    void slSetEnabled(bool bEnabled) { setEnabled(bEnabled); }
+    // Draws the overview again; the empty area has nothing to draw.
+    void slUpdate() { update(); }
+
+Q_SIGNALS:
+    void sigErrorOccurred(unsigned int dwCode, unsigned int dwModule);
+    void sigNotifySettingsChanged();
 };
 
 #endif

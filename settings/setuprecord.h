@@ -12,6 +12,7 @@
 #include "dochannelsetup.h"
 #include "programsettingssetup.h"
 #include "pulsegensetup.h"
+#include "calcjobsetup.h"
 #include "qvxe_structs.h"
 #include "trigsetup.h"
 
@@ -39,6 +40,8 @@ struct SetupRecord
     QVector<QVector<DIChannelSetup>> voDIChannelSetups;
     QVector<QVector<AOChannelSetup>> voAOChannelSetups;
     QVector<QVector<DOChannelSetup>> voDOChannelSetups;
+    /// The calculations, each after the calculations whose results it uses.
+    QVector<CalcJobSetup> voCalcJobSetups;
 
     /// Empties the device, per-card and channel lists and the engine
     /// settings map; the single members stay.

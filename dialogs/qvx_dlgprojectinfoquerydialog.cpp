@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_dlgprojectinfoquerydialog.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+QVX_DlgProjectInfoQueryDialog::QVX_DlgProjectInfoQueryDialog(QWidget *poParent) : QDialog(poParent)
+{
+    setWindowTitle(tr("Insert Project Infos"));
+    auto *poLayout = new QVBoxLayout(this);
+    m_poScrollArea = new QScrollArea(this);
+    m_poScrollArea->setWidgetResizable(true);
+    m_poScrollArea->setMinimumSize(400, 300);
+    poLayout->addWidget(m_poScrollArea);
+
+    auto *poButtons = new QHBoxLayout();
+    poButtons->addStretch();
+    m_poButtonOk = new QPushButton(tr("Ok"), this);
+    m_poButtonOk->setObjectName(QStringLiteral("poButtonOk"));
+    m_poButtonOk->setDefault(true);
+    m_poButtonCancel = new QPushButton(tr("Cancel"), this);
+    m_poButtonCancel->setObjectName(QStringLiteral("poButtonCancel"));
+    poButtons->addWidget(m_poButtonOk);
+    poButtons->addWidget(m_poButtonCancel);
+    poLayout->addLayout(poButtons);
+    connect(m_poButtonOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_poButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+}

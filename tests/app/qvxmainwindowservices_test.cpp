@@ -1,0 +1,445 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Main-window services over the demo digitizer: the calculation entries that
+// follow the job-type registry, the order in which calculations are stored,
+// and the reset of the work space.
+#include "qvx_action.h"
+#include "qvx_basedisplay.h"
+#include "qvx_calcjob.h"
+#include "qvx_calculationcontrol.h"
+#include "qvx_control.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
+#include "qvx_digitalbus.h"
+#include "qvx_displaycontrol.h"
+#include "qvx_dlgchannels.h"
+#include "qvx_dlgoutputtext.h"
+#include "qvx_dlgsignalgenerator.h"
+#include "qvx_file.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_jobcontrol.h"
+#include "qvx_mainwindow.h"
+#include "qvx_runquvex6.h"
+#include "qvx_settings.h"
+#include "qvx_toolbar.h"
+#include "qvxapptesthome.h"
+#include "qvxdialoganswerer.h"
+#include "setuprecord.h"
+
+#include <QMenu>
+#include <QSettings>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A calculation type as the registry sees it: names, group and menu flag only.
+class QVX_TestCalcJob : public QVX_CalcJob
+{
+public:
+    QVX_TestCalcJob(const QString &sName, const QString &sGroup, const QString &sShort = QString())
+        : QVX_CalcJob(-1, 0), m_sName(sName), m_sGroup(sGroup), m_sShort(sShort.isEmpty() ? sName : sShort)
+    {
+    }
+    uint32_t dwExecute() override { return 0; }
+    QString sGetName() const override { return m_sName; }
+    QString sGetShortName() const override { return m_sShort; }
+    QString sGetGroupName() const override { return m_sGroup; }
+
+private:
+    QString m_sName;
+    QString m_sGroup;
+    QString m_sShort;
+};
+
+// The "&New" menu after the display entries: plain entries by text, sub-menus as
+// "title[entry,entry]".
+QString sCalcLayout(const QMenu *poMenu, int lSkip)
+{
+    QStringList ls;
+    const QList<QAction *> loActions = poMenu->actions();
+    for (int i = lSkip; i < loActions.size(); ++i) {
+        const QAction *poAction = loActions.at(i);
+        if (QMenu *poSub = poAction->menu()) {
+            QStringList lsSub;
+            for (const QAction *poEntry : poSub->actions())
+                lsSub << poEntry->text();
+            ls << poAction->text() + QLatin1Char('[') + lsSub.join(QLatin1Char(',')) + QLatin1Char(']');
+        } else {
+            ls << poAction->text();
+        }
+    }
+    return ls.join(QLatin1Char(';'));
+}
+
+// A window whose project wants file information entered before every run.
+class QVX_AskingMainWindow : public QVX_MainWindow
+{
+public:
+    using QVX_MainWindow::QVX_MainWindow;
+
+protected:
+    bool bProjectAsksFileInfos() const override { return true; }
+};
+
+} // namespace
+
+class QVX_MainWindowServicesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void calcEntriesFollowRegistry();
+    void unknownJobTypeLookups();
+    void calcJobsStoredAfterTheirPreJobs_data();
+    void calcJobsStoredAfterTheirPreJobs();
+    void resetKeepsCardsOnly();
+    void easyGeneratorWiredOncePerWindow();
+    void rejectedFileInfoQueryUnchecks_data();
+    void rejectedFileInfoQueryUnchecks();
+    void channelChangesReEmitted();
+    void calcMessagesReachOutputDock();
+    void calcJobBoxThroughCalculationControl();
+    void toolBarSetupOrder();
+
+private:
+    QVX_MainWindow *poBuild(bool bAsking = false, bool bDebug = false);
+
+    QStringList m_lsStartList;
+    std::unique_ptr<QVX_MainWindow> m_poWindow;
+};
+
+void QVX_MainWindowServicesTest::initTestCase()
+{
+    QVERIFY(bPrepareAppTestHome(QString(QVX_TEST_TMPDIR) + "/qvxmainwindowservices"));
+    qRegisterMetaType<QVX_Channel *>();
+}
+
+void QVX_MainWindowServicesTest::init()
+{
+    QSettings oStore("Halvaro GmbH", "Quvex6");
+    oStore.clear();
+    oStore.setValue("ShowStartDlg", 0);
+    oStore.setValue("ShowProjectWelcomeDlg", 0);
+    oStore.setValue("UserFileSave", 0);
+    oStore.setValue("ConfigFileSave", 0);
+    oStore.setValue("ProjectFileSave", 0);
+    oStore.sync();
+}
+
+void QVX_MainWindowServicesTest::cleanup()
+{
+    if (m_poWindow && !m_poWindow->bClosing)
+        m_poWindow->close();
+    m_poWindow.reset();
+    // A generator opened without an active window has no parent.
+    delete static_cast<QObject *>(QVX_DlgSignalGenerator::poGetExistingInstance());
+    vDeleteAppSingletons();
+}
+
+QVX_MainWindow *QVX_MainWindowServicesTest::poBuild(bool bAsking, bool bDebug)
+{
+    StartFlags oFlags;
+    oFlags.lSerialNumber = 100000;
+    if (bAsking)
+        m_poWindow = std::make_unique<QVX_AskingMainWindow>(m_lsStartList, QStringList(), 0, &oFlags, bDebug);
+    else
+        m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, bDebug);
+    if (!oFlags.bContinue)
+        return nullptr;
+    m_poWindow->show();
+    QTest::qWait(200);
+    return m_poWindow.get();
+}
+
+// Entries of one group share a sub-menu at the place of the group's lowest id;
+// an ungrouped type between them stands after it; a type kept out of the menus
+// is nowhere. Quick calculations exist for registered types only, and a
+// language change keeps the registry's names.
+void QVX_MainWindowServicesTest::calcEntriesFollowRegistry()
+{
+    QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    poJobs->vRegisterJobType(7, new QVX_TestCalcJob("Effective", "Simple Measurements"));
+    poJobs->vRegisterJobType(3, new QVX_TestCalcJob("Maximum", "Simple Measurements"));
+    poJobs->vRegisterJobType(5, new QVX_TestCalcJob("Loose", QString()));
+    poJobs->vRegisterJobType(27, new QVX_TestCalcJob("FFT / PSD", "Signal Calculations", "FFT"));
+    auto *poPlugIn = new QVX_TestCalcJob("PlugIn", "PlugIn");
+    poPlugIn->vSetInMenu(false);
+    poJobs->vRegisterJobType(48, poPlugIn);
+
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    const QString sExpected =
+        "Simple Measurements[Maximum,Effective];Loose;Signal Calculations[FFT / PSD]";
+    // Seven display entries and their separator come first.
+    QCOMPARE(sCalcLayout(poWindow->poMenuNew, 8), sExpected);
+    QCOMPARE(poWindow->mapCalcShortNameToJobType.value("FFT"), 27);
+    QVERIFY(!poWindow->mapCalcShortNameToJobType.contains("PlugIn"));
+
+    QCOMPARE(poWindow->mapQuickCalcActions.keys(), QStringList({"FFT"}));
+    QCOMPARE(poWindow->mapQuickCalcActions.value("FFT")->text(), QString("FFT / PSD"));
+    int lHidden = 0;
+    for (QAction *poAction : poWindow->findChildren<QVX_Action *>()) {
+        if (poAction->data().toString().isEmpty() && poAction->text().isEmpty() && !poAction->isVisible())
+            ++lHidden;
+    }
+    QVERIFY2(lHidden >= 6, "the six quick calculations without a registered type stay hidden");
+
+    poWindow->slSetLanguage(poWindow->poActLanguageEnglish);
+    QCOMPARE(sCalcLayout(poWindow->poMenuNew, 8), sExpected);
+}
+
+void QVX_MainWindowServicesTest::unknownJobTypeLookups()
+{
+    QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    poJobs->vRegisterJobType(0, new QVX_TestCalcJob("Signal Info", "Simple Measurements"));
+    poJobs->vRegisterJobType(0, new QVX_TestCalcJob("Signal Info 2", "Simple Measurements"));
+    QCOMPARE(poJobs->sGetJobTypeName(0), QString("Signal Info 2"));
+    QCOMPARE(poJobs->vlGetJobTypeIds(), std::vector<int32_t>({0}));
+    QCOMPARE(poJobs->sGetJobTypeName(9), QString());
+    QCOMPARE(poJobs->sGetJobTypeGroupName(9), QString());
+    QVERIFY(poJobs->oGetJobTypeIcon(9).isNull());
+    QVERIFY(!poJobs->bIsJobTypeInMenu(9));
+    poJobs->vUnregisterJobType(0);
+    QVERIFY(poJobs->vlGetJobTypeIds().empty());
+}
+
+void QVX_MainWindowServicesTest::calcJobsStoredAfterTheirPreJobs_data()
+{
+    QTest::addColumn<bool>("bRFirst");
+    QTest::newRow("post-jobs Q, R") << false;
+    QTest::newRow("post-jobs R, Q") << true;
+}
+
+// P has no pre-jobs, Q uses P, R uses P and Q: stored P, Q, R whatever the
+// order of P's post-jobs.
+void QVX_MainWindowServicesTest::calcJobsStoredAfterTheirPreJobs()
+{
+    QFETCH(bool, bRFirst);
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    QVX_TestCalcJob oP("P", QString()), oQ("Q", QString()), oR("R", QString());
+    oQ.vAddPreJob(&oP);
+    oR.vAddPreJob(&oP);
+    oR.vAddPreJob(&oQ);
+    if (bRFirst) {
+        oP.vAddDependJob(&oR);
+        oP.vAddDependJob(&oQ);
+    } else {
+        oP.vAddDependJob(&oQ);
+        oP.vAddDependJob(&oR);
+    }
+    oQ.vAddDependJob(&oR);
+
+    const int lBefore = poWindow->poGetSetupRecord()->voCalcJobSetups.size();
+    poWindow->storeCalcJobSetup(&oP);
+    QStringList lsOrder;
+    const QVector<CalcJobSetup> &voStored = poWindow->poGetSetupRecord()->voCalcJobSetups;
+    for (int i = lBefore; i < voStored.size(); ++i)
+        lsOrder << voStored.at(i).sJobName;
+    QCOMPARE(lsOrder, QStringList({"P", "Q", "R"}));
+    QVERIFY(oP.bGetSaved() && oQ.bGetSaved() && oR.bGetSaved());
+
+    // A job whose pre-job is not stored yet waits for it.
+    oP.vSetSaved(false);
+    oQ.vSetSaved(false);
+    poWindow->storeCalcJobSetup(&oQ);
+    QCOMPARE(poWindow->poGetSetupRecord()->voCalcJobSetups.size(), voStored.size());
+    QVERIFY(!oQ.bGetSaved());
+}
+
+// The reset leaves the cards, drops file channels, buses and jobs, restarts the
+// file-channel numbers and gives the start display the card channels again.
+void QVX_MainWindowServicesTest::resetKeepsCardsOnly()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVERIFY(poSettings->dwGetDeviceCount() > 0);
+    const int32_t lCardChannels = poSettings->lGetChannelCount();
+
+    QVX_File oFile(1, QStringLiteral("/nonexistent/data.qvxdat"), 0);
+    auto *poFileChannel = new QVX_FileAIChannel(poSettings->lGetNextFileChannelId());
+    poFileChannel->vSetName(QStringLiteral("Imported 1"));
+    poFileChannel->vSetFile(&oFile);
+    poSettings->vAddFileChannel(poFileChannel);
+    poSettings->vAddDigitalBus(new QVX_DigitalBus(0));
+    QCOMPARE(poSettings->lGetChannelCount(), lCardChannels + 2);
+    QVERIFY(poSettings->lGetNextFileChannelId() > QVX_Settings::kFirstFileChannelId);
+
+    QVX_DevAIChannel *poCard = poSettings->poGetDevice(0)->m_voAIChannels.value(0);
+    QVERIFY(poCard);
+    if (QVX_FileChannel *poData = poCard->poGetFileChannel())
+        poData->vSetDataValid(true, false);
+
+    QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    auto *poJob = new QVX_TestCalcJob("Job", QString());
+    poJobs->vAddJob(poJob);
+    QVERIFY(!poJobs->bNoJobs());
+
+    poWindow->slResetMainWindow();
+
+    QCOMPARE(poSettings->lGetChannelCount(), lCardChannels);
+    QVERIFY(!poSettings->poGetChannelByName(QStringLiteral("Imported 1")));
+    QCOMPARE(poSettings->lGetNextFileChannelId(), 0x4800);
+    QVERIFY(poJobs->bNoJobs());
+    if (QVX_FileChannel *poData = poCard->poGetFileChannel())
+        QVERIFY(!poData->bIsDataValid());
+    QVERIFY(poWindow->isVisible());
+    QVX_DisplayControl *poDisplays = QVX_DisplayControl::poGetInstance();
+    QCOMPARE(poDisplays->getNrOfDisplays(0), 1u);
+    QVERIFY(poDisplays->getAnalogDisplay(0));
+}
+
+// The generator's connections are made once per window: a second opening adds
+// none, and a window built after the first one gets its own.
+void QVX_MainWindowServicesTest::easyGeneratorWiredOncePerWindow()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    poWindow->vClearPendingCommands();
+    QSignalSpy oFirst(poWindow, &QVX_MainWindow::sigEasyGenUpdateDisplays);
+    poWindow->slStartEasyGenerator();
+    QVX_DlgSignalGenerator *poGenerator = QVX_DlgSignalGenerator::poGetExistingInstance();
+    QVERIFY(poGenerator && poGenerator->isVisible());
+    poGenerator->hide();
+    poWindow->slStartEasyGenerator();
+    QCOMPARE(QVX_DlgSignalGenerator::poGetExistingInstance(), poGenerator);
+    // While shown, another opening only raises it.
+    poWindow->slStartEasyGenerator();
+    // No run: only the window's relay is counted.
+    disconnect(poGenerator, &QVX_DlgSignalGenerator::sigStartHW, poWindow->poGetControl(), nullptr);
+    Q_EMIT poGenerator->sigStartHW();
+    QCOMPARE(oFirst.count(), 1);
+
+    poGenerator->hide();
+    m_poWindow->close();
+    m_poWindow.reset();
+    vDeleteAppSingletons();
+    QVX_MainWindow *poSecond = poBuild();
+    QVERIFY(poSecond);
+    poSecond->vClearPendingCommands();
+    QSignalSpy oSecond(poSecond, &QVX_MainWindow::sigEasyGenUpdateDisplays);
+    poSecond->slStartEasyGenerator();
+    QVX_DlgSignalGenerator *poNow = QVX_DlgSignalGenerator::poGetExistingInstance();
+    QVERIFY(poNow);
+    disconnect(poNow, &QVX_DlgSignalGenerator::sigStartHW, poSecond->poGetControl(), nullptr);
+    Q_EMIT poNow->sigStartHW();
+    QCOMPARE(oSecond.count(), 1);
+}
+
+void QVX_MainWindowServicesTest::rejectedFileInfoQueryUnchecks_data()
+{
+    QTest::addColumn<bool>("bLoop");
+    QTest::newRow("Singleshot") << false;
+    QTest::newRow("Loop") << true;
+}
+
+// A rejected file-info query starts nothing and leaves the run action
+// unchecked, without the uncheck reaching the control as an abort or stop.
+void QVX_MainWindowServicesTest::rejectedFileInfoQueryUnchecks()
+{
+    QFETCH(bool, bLoop);
+    QVX_MainWindow *poWindow = poBuild(true);
+    QVERIFY(poWindow);
+    poWindow->vClearPendingCommands();
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    const int32_t lState = poSettings->lGetGUIState();
+    QAction *poAction = bLoop ? static_cast<QAction *>(poWindow->poActLoop) : poWindow->poActStartSingle;
+    QVERIFY(poAction->isEnabled());
+    QVX_DialogAnswerer oAnswer("QVX_DlgProjectInfoQueryDialog", QVX_DialogAnswerer::actClickText("Cancel"));
+    poAction->setChecked(true);
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QVERIFY(!poAction->isChecked());
+    QTest::qWait(100);
+    QCOMPARE(poSettings->lGetGUIState(), lState);
+}
+
+// The window re-emits what the input list and the calculations report about a
+// channel, so that panels and displays hear it from one place.
+void QVX_MainWindowServicesTest::channelChangesReEmitted()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    QVX_DlgChannels *poList = poWindow->findChild<QVX_DlgChannels *>();
+    QVX_CalculationControl *poCalc = poWindow->findChild<QVX_CalculationControl *>();
+    QVERIFY(poList && poCalc);
+    QVX_Channel *poChannel = QVX_Settings::poGetInstance()->poGetChannel(0);
+    QVERIFY(poChannel);
+    QSignalSpy oName(poWindow, &QVX_MainWindow::sigChNameChanged);
+    QSignalSpy oColour(poWindow, &QVX_MainWindow::sigChColorChanged);
+    QSignalSpy oUnit(poWindow, &QVX_MainWindow::sigSetCustomUnit);
+    Q_EMIT poList->sigChColorChanged(poChannel);
+    Q_EMIT poList->sigChNameChanged(poChannel);
+    Q_EMIT poCalc->sigChColorChanged(poChannel);
+    Q_EMIT poCalc->sigChNameChanged(poChannel);
+    Q_EMIT poCalc->sigSetCustomUnit(poChannel);
+    QCOMPARE(oColour.count(), 2);
+    QCOMPARE(oName.count(), 2);
+    QCOMPARE(oUnit.count(), 1);
+    QCOMPARE(oColour.at(0).at(0).value<QVX_Channel *>(), poChannel);
+}
+
+void QVX_MainWindowServicesTest::calcMessagesReachOutputDock()
+{
+    QVX_MainWindow *poWindow = poBuild(false, true);
+    QVERIFY(poWindow);
+    QVX_DlgOutputText *poOutput = poWindow->findChild<QVX_DlgOutputText *>();
+    QVERIFY(poOutput);
+    Q_EMIT poWindow->findChild<QVX_CalculationControl *>()->sigMessage("FFT ready");
+    QVERIFY2(poOutput->sGetText().contains("FFT ready"), qPrintable(poOutput->sGetText()));
+}
+
+// A job thread asks through the calculation control and waits: the box is
+// shown before its emission returns, and the answer comes back through the
+// pointers; asked on the GUI thread it shows directly instead of deadlocking.
+void QVX_MainWindowServicesTest::calcJobBoxThroughCalculationControl()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    QVX_CalculationControl *poCalc = poWindow->findChild<QVX_CalculationControl *>();
+    QVERIFY(poCalc);
+    bool bDoNotAsk = false;
+    QMessageBox::StandardButton eButton = QMessageBox::No;
+    QThread *poJobThread = QThread::create([&] {
+        Q_EMIT poCalc->sigShowMsgBox("Job", "Replace result?", QMessageBox::Yes | QMessageBox::No, &bDoNotAsk,
+                                     &eButton);
+    });
+    {
+        QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actAll(
+                                                      {QVX_DialogAnswerer::actSetField("poCheckBoxDoNotAsk", true),
+                                                       QVX_DialogAnswerer::actClick(QMessageBox::Yes)}));
+        poJobThread->start();
+        QTRY_VERIFY_WITH_TIMEOUT(poJobThread->isFinished(), 10000);
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    delete poJobThread;
+    QVERIFY(bDoNotAsk);
+    QCOMPARE(eButton, QMessageBox::Yes);
+
+    bDoNotAsk = false;
+    QVX_DialogAnswerer oDirect("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::No));
+    eButton = QMessageBox::Yes;
+    Q_EMIT poCalc->sigShowMsgBox("Job", "Again?", QMessageBox::Yes | QMessageBox::No, &bDoNotAsk, &eButton);
+    QVERIFY2(oDirect.bAnswered(), qPrintable(oDirect.sGetFailure()));
+    QCOMPARE(eButton, QMessageBox::No);
+}
+
+void QVX_MainWindowServicesTest::toolBarSetupOrder()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    QStringList lsNames;
+    for (QVX_ToolBar *poBar : poWindow->lpoGetSetupToolBars())
+        lsNames << poBar->objectName();
+    QCOMPARE(lsNames, QStringList({"ControlToolBar", "FileToolBar", "WinToolBar", "ADisplayToolBar",
+                                   "DDisplayToolBar", "FFTDisplayToolBar", "HistogramDisplayToolBar",
+                                   "SpreadDisplayToolBar", "XYDisplayToolBar"}));
+}
+
+QTEST_MAIN(QVX_MainWindowServicesTest)
+#include "qvxmainwindowservices_test.moc"
