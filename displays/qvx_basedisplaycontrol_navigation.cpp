@@ -639,6 +639,10 @@ void QVX_BaseDisplayControl::updateToolAvailability()
                 oToolStates.insert("ZoomScaleSet", true);
             if (lZoomRectMode != 0)
                 lSavedZoomRectMode = lZoomRectMode;
+            // A display that offers the trigger position interpolation gets
+            // it back after the run (nothing else would switch it on again).
+            if (bAvailTrigPosInterpolation)
+                oToolStates.insert("TrigPosInterpolationAvail", true);
         }
         setCursorMode(false);
         setZoomScaleMode(false);
@@ -661,6 +665,8 @@ void QVX_BaseDisplayControl::updateToolAvailability()
             setZoomScaleMode(oToolStates.value("ZoomScaleSet"));
         if (lSavedZoomRectMode >= 0)
             setZoomRectMode(lSavedZoomRectMode);
+        if (oToolStates.contains("TrigPosInterpolationAvail"))
+            bAvailTrigPosInterpolation = true;
         oToolStates.clear();
         lSavedZoomRectMode = -1;
     }

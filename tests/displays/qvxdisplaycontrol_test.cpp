@@ -676,17 +676,18 @@ void QvxDisplayControlTest::spreadYAndToolStates()
     // again brings them back.
     c.setCursorMode(true);
     c.setZoomScaleMode(true);
+    c.bAvailTrigPosInterpolation = true;
     QVERIFY(c.bCursorMode && c.bZoomScaleMode);
     poSettings->vSetGUIState(8);
     c.updateToolAvailability();
-    QVERIFY(!c.bCursorMode && !c.bZoomScaleMode);
+    QVERIFY(!c.bCursorMode && !c.bZoomScaleMode && !c.bAvailTrigPosInterpolation);
     QVERIFY(!c.bAvailCursor && !c.bAvailFullArea && !c.bAvailUndoZoom && !c.bAvailHistory);
     QVERIFY(c.bAvailGrid && c.bAvailTimestamps);
     // A second state-8 call keeps what was saved first.
     c.updateToolAvailability();
     poSettings->vSetGUIState(7);
     c.updateToolAvailability();
-    QVERIFY(c.bCursorMode && c.bZoomScaleMode);
+    QVERIFY(c.bCursorMode && c.bZoomScaleMode && c.bAvailTrigPosInterpolation);
     QVERIFY(c.bAvailCursor && c.bAvailFullArea && c.bAvailUndoZoom && !c.bAvailHistory);
     QVERIFY(c.oToolStates.isEmpty());
     poSettings->vSetGUIState(2);
