@@ -268,6 +268,7 @@ void QVX_BaseDisplay::slUndoZoom(int id) { QVX_FOR_ME(id); poControl->slZoomRect
 void QVX_BaseDisplay::slRedoZoom(int id) { QVX_FOR_ME(id); poControl->slZoomRectIn(); }
 void QVX_BaseDisplay::slAbort(int id) { QVX_FOR_ME(id); poControl->abortUpdate(false); }
 void QVX_BaseDisplay::slSelectNextColorPalette(int id) { QVX_FOR_ME(id); poScreen->nextColorPalette(); }
+void QVX_BaseDisplay::slJumpToPositionX(int id) { QVX_FOR_ME(id); poControl->showJumpToSampleDialog(); }
 void QVX_BaseDisplay::slJumpToPositionX(int id, double dPosX) { QVX_FOR_ME(id); poControl->centreViewAtX(dPosX); }
 void QVX_BaseDisplay::slJumpToIntervalX(int id, QPair<double, double> oInterval)
 {

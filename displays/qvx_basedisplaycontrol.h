@@ -173,6 +173,9 @@ public:
     // Invalid when no cursor is active.
     QColor getActiveCursorColor() const;
     void jumpToIntervalX(double dXMin, double dXMax);
+    // The modal "jump to sample" dialog (parent: the frame): the chosen
+    // channel's sample becomes the centre of the view.
+    void showJumpToSampleDialog();
     // Keeps the view's offset from the segment start; lSegment counts from 0.
     void jumpToSegment(QVX_FileChannel* poChannel, int lSegment);
     // The flags with the low 16 bits (the acquisition-mode code) mapped to
@@ -204,8 +207,10 @@ Q_SIGNALS:
     void sigSetCursorPosition(int lDisplayId, DISPLAY_CURSOR eCursor, QPointF* poPos);
     void sigScreenResized();
     void sigCutOffChanged();
-    void sigSetScrollBarX(int lMin, int lMax, int lValue, int lPageStep, int lSingleStep);
-    void sigSetScrollBarY(int lMin, int lMax, int lValue, int lPageStep, int lSingleStep);
+    // Scroll-bar ranges over 2e8 units from -1e8: minimum, maximum, page
+    // step, single step, value.
+    void sigSetScrollBarX(int lMin, int lMax, int lPageStep, int lSingleStep, int lValue);
+    void sigSetScrollBarY(int lMin, int lMax, int lPageStep, int lSingleStep, int lValue);
     void sigSetDisplaySettings(int lDisplayId, QVX_DisplaySettings* poArea);
     void sigHideScrollBars(bool bHideX, bool bHideY);
     void sigGetPreviewData();

@@ -7,8 +7,14 @@
 // qvx_basedisplaycontrol_segments.cpp.
 #include "qvx_basedisplaycontrol.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QMutexLocker>
 #include <QTimer>
 #include <QWidget>
@@ -21,6 +27,7 @@
 #include "qvx_channel.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_filechannel.h"
+#include "qvx_memcombospinbox.h"
 #include "qvx_settings.h"
 
 namespace {
@@ -465,6 +472,68 @@ void QVX_BaseDisplayControl::slJumpToTrigger()
         return;
     }
     centreViewAtX(static_cast<double>(poFile->qwGetTriggerDelay(true)) * poFile->dGetSamplePeriod(true));
+}
+
+void QVX_BaseDisplayControl::showJumpToSampleDialog()
+{
+    QDialog oDialog(qobject_cast<QWidget*>(parent()));
+    oDialog.setObjectName("JumpToSampleDialog");
+    oDialog.setWindowTitle(tr("Jump to sample"));
+    auto* poLayout = new QVBoxLayout(&oDialog);
+    poLayout->addWidget(new QLabel(tr("Select the sample that should be the center of the view."), &oDialog));
+    auto* poChannels = new QComboBox(&oDialog);
+    poChannels->setObjectName("ChannelSelection");
+    poLayout->addWidget(poChannels);
+    auto* poSample = new QVX_MemComboSpinBox(&oDialog, 0);
+    poSample->setObjectName("SampleEntry");
+    poSample->setFixedHeight(18);
+    poSample->setMinimumWidth(100);
+    poLayout->addWidget(poSample);
+    auto* poButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &oDialog);
+    poLayout->addWidget(poButtons);
+    connect(poButtons, &QDialogButtonBox::accepted, &oDialog, &QDialog::accept);
+    connect(poButtons, &QDialogButtonBox::rejected, &oDialog, &QDialog::reject);
+
+    // Analog, then digital channels that have data.
+    std::vector<QVX_FileChannel*> vpoFiles;
+    auto vAdd = [&](QVX_Channel* poChannel) {
+        QVX_FileChannel* poFile = poChannel ? poChannel->poGetFileChannel() : nullptr;
+        if (!poFile)
+            return;
+        vpoFiles.push_back(poFile);
+        poChannels->addItem(QIcon(poChannel->oGetColorPixmap(0)), poChannel->sGetName());
+    };
+    if (poDataRequest) {
+        for (int i = 0; i < static_cast<int>(poDataRequest->dwGetNumAIChannels()); ++i)
+            vAdd(poDataRequest->poGetAIChannel(i, true));
+        for (int i = 0; i < static_cast<int>(poDataRequest->dwGetNumDIChannels()); ++i)
+            vAdd(poDataRequest->poGetDIChannel(i));
+    }
+    auto vSelect = [&](int i) {
+        if (i < 0 || i >= static_cast<int>(vpoFiles.size()))
+            return;
+        QVX_FileChannel* po = vpoFiles[static_cast<size_t>(i)];
+        poSample->setMemRange(0, std::max<int64_t>(po->qwGetLen(true) - 1, 0), 1);
+        poSample->slSetClockValue(po->dGetSampleRate(true));
+    };
+    if (vpoFiles.empty()) {
+        poSample->setEnabled(false);
+        poButtons->button(QDialogButtonBox::Ok)->setEnabled(false);
+    } else {
+        vSelect(0);
+        QVX_DisplaySettings oCur;
+        {
+            QMutexLocker oLock(&oMutexZoom);
+            oCur = voZoomHistory[static_cast<size_t>(lZoomCur)];
+        }
+        const int64_t llCentre = vpoFiles.front()->qwGetSampleIndex(false, oCur.dXMin + (oCur.dXMax - oCur.dXMin) / 2);
+        poSample->slSetSampleValue(std::max<int64_t>(llCentre, 0));
+        connect(poChannels, qOverload<int>(&QComboBox::currentIndexChanged), &oDialog, vSelect);
+    }
+    if (oDialog.exec() != QDialog::Accepted || vpoFiles.empty())
+        return;
+    const int lIndex = std::max(poChannels->currentIndex(), 0);
+    centreViewAtX(vpoFiles[static_cast<size_t>(lIndex)]->dGetSampleTime(poSample->llGetValue()));
 }
 
 // --- view switches ---

@@ -18,6 +18,7 @@
 #include "qvx_displaydata.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_jobcontrol.h"
+#include "qvx_memcombospinbox.h"
 #include "qvx_settings.h"
 #include "qvxdialoganswerer.h"
 
@@ -178,6 +179,7 @@ private Q_SLOTS:
     void segmentJumps_data();
     void segmentJumps();
     void segmentInputOffersEverySegment();
+    void jumpToSampleDialog();
 };
 
 void QvxDisplayControlTest::zoomHistoryScript()
@@ -778,6 +780,37 @@ void QvxDisplayControlTest::segmentInputOffersEverySegment()
     QCOMPARE(lMax, 19);
     QVERIFY(f.bSettle());
     QCOMPARE(f.oEntry().dXMin, 18800.0);
+}
+
+void QvxDisplayControlTest::jumpToSampleDialog()
+{
+    QVX_FileAIChannel oChannel(1);
+    oChannel.vSetSampleRate(1e6);
+    oChannel.vSetLen(1000);
+    Fixture f;
+    f.oRequest.lAddChannel(&oChannel, true, false);
+    TestControl& c = *f.poControl;
+    c.vZoomTo(oArea(oChannel.dGetSampleTime(400) - 50, oChannel.dGetSampleTime(400) + 50));
+    QVERIFY(f.bSettle());
+    int64_t llShown = -1, llMax = -1;
+    QVX_DialogAnswerer oAnswer("JumpToSampleDialog", [&](QWidget* po) {
+        auto* poBox = po->findChild<QVX_MemComboSpinBox*>("SampleEntry");
+        if (!poBox)
+            return false;
+        llShown = poBox->llGetValue();
+        llMax = poBox->llGetMaximum();
+        poBox->slSetSampleValue(700);
+        static_cast<QDialog*>(po)->accept();
+        return true;
+    });
+    c.showJumpToSampleDialog();
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    // The view's centre sample is offered; the chosen one becomes the centre.
+    QCOMPARE(llShown, int64_t(400));
+    QCOMPARE(llMax, int64_t(999));
+    QVERIFY(f.bSettle());
+    QCOMPARE(f.oEntry().dXMin + 50, oChannel.dGetSampleTime(700));
+    QCOMPARE(f.oEntry().dXMax - f.oEntry().dXMin, 100.0);
 }
 
 QTEST_MAIN(QvxDisplayControlTest)
