@@ -100,5 +100,11 @@ if(TARGET qvxgui)
              WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
     set_tests_properties(app.qvxscreenshot_test.xvfb PROPERTIES LABELS "gui;app;xvfb"
                          ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+    # One Singleshot run drawn in the analog display, saved for review.
+    add_test(NAME app.qvxscreenshot_test.acquisition
+             COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:qvxscreenshot_test> acquisition
+             WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
+    set_tests_properties(app.qvxscreenshot_test.acquisition PROPERTIES LABELS "gui;app;xvfb"
+                         ENVIRONMENT "QT_QPA_PLATFORM=xcb")
   endif()
 endif()

@@ -231,24 +231,24 @@ bool QVX_BaseDisplay::bLoopRunning() const
 
 #define QVX_FOR_ME(id) if ((id) != lDisplayId || !poControl || !poScreen) return
 
-void QVX_BaseDisplay::slShowGrid(int id, bool b) { QVX_FOR_ME(id); poControl->bShowGrid = b; poScreen->setShowGrid(b); poControl->redrawScreen(); }
-void QVX_BaseDisplay::slShowTrigLine(int id, bool b) { QVX_FOR_ME(id); poControl->bShowTrigLine = b; poScreen->setShowTrigLine(b); poScreen->refresh(); }
-void QVX_BaseDisplay::slHideCursor(int id, bool b) { QVX_FOR_ME(id); poControl->bCursorMode = !b; poScreen->setShowCursors(!b); poScreen->refresh(); }
-void QVX_BaseDisplay::slShowTrigLevels(int id, bool b) { QVX_FOR_ME(id); poControl->bShowTrigLevels = b; poScreen->setShowTrigLevels(b); poScreen->refresh(); }
-void QVX_BaseDisplay::slShowTimestamp(int id, bool b) { QVX_FOR_ME(id); poControl->bShowTimestamps = b; poScreen->setShowTimestamps(b); poScreen->refresh(); }
-void QVX_BaseDisplay::slSetIgnoreTimestamps(int id, bool b) { QVX_FOR_ME(id); poControl->bIgnoreTimestamps = b; if (poThread) poThread->m_bIgnoreTimestamps = b; }
+void QVX_BaseDisplay::slShowGrid(int id, bool b) { QVX_FOR_ME(id); poControl->setShowGrid(b); }
+void QVX_BaseDisplay::slShowTrigLine(int id, bool b) { QVX_FOR_ME(id); poControl->setShowTrigLine(b); }
+void QVX_BaseDisplay::slHideCursor(int id, bool b) { QVX_FOR_ME(id); poControl->hideCursor(b); }
+void QVX_BaseDisplay::slShowTrigLevels(int id, bool b) { QVX_FOR_ME(id); poControl->setShowTrigLevels(b); }
+void QVX_BaseDisplay::slShowTimestamp(int id, bool b) { QVX_FOR_ME(id); poControl->setShowTimestamp(b); }
+void QVX_BaseDisplay::slSetIgnoreTimestamps(int id, bool b) { QVX_FOR_ME(id); poControl->setIgnoreTimestamps(b); }
 void QVX_BaseDisplay::slSetTrigPosInterpolation(int id, bool b) { QVX_FOR_ME(id); poControl->setTrigPosInterpolation(b); }
-void QVX_BaseDisplay::slShowSegmentBorders(int id, bool b) { QVX_FOR_ME(id); poControl->bShowSegmentBorders = b; poScreen->setShowSegmentBorders(b); poScreen->refresh(); }
-void QVX_BaseDisplay::slShowZoomBookmarks(int id, bool b) { QVX_FOR_ME(id); poControl->bShowZoomBookmarks = b; poScreen->setShowZoomBookmarks(b); poScreen->refresh(); }
-void QVX_BaseDisplay::slShowComments(int id, bool b) { QVX_FOR_ME(id); poControl->bShowComments = b; poScreen->setShowComments(b); poScreen->refresh(); }
-void QVX_BaseDisplay::slSpreadAxisY(int id, bool b) { QVX_FOR_ME(id); poControl->bSpreadAxisY = b; if (poThread) poThread->m_bStackedChannels = b; }
-void QVX_BaseDisplay::slSetHistoryMode(int id, bool b) { QVX_FOR_ME(id); poControl->bHistoryMode = b; poScreen->setHistoryMode(b); }
-void QVX_BaseDisplay::slSetCursorMode(int id, bool b) { QVX_FOR_ME(id); poControl->bCursorMode = b; poScreen->setShowCursors(b); poScreen->refresh(); }
-void QVX_BaseDisplay::slSetYScaleHidden(int id, bool b) { QVX_FOR_ME(id); poControl->bYScaleHidden = b; poScreen->setYScaleHidden(b); }
-void QVX_BaseDisplay::slSetPopupChannelNames(int id, bool b) { QVX_FOR_ME(id); poControl->bPopupChannelNames = b; poScreen->setPopupChannelNames(b); }
-void QVX_BaseDisplay::slSetZoomRectMode(int id, int m) { QVX_FOR_ME(id); poControl->lZoomRectMode = m; poScreen->setZoomRectMode(m); }
-void QVX_BaseDisplay::slSetZoomScaleMode(int id, bool b) { QVX_FOR_ME(id); poControl->bZoomScaleMode = b; }
-void QVX_BaseDisplay::slSetSamplesAsPoints(int id, bool b) { QVX_FOR_ME(id); poControl->bSamplesAsPoints = b; poScreen->setPointsDrawMode(b); }
+void QVX_BaseDisplay::slShowSegmentBorders(int id, bool b) { QVX_FOR_ME(id); poControl->setShowSegmentBorders(b); }
+void QVX_BaseDisplay::slShowZoomBookmarks(int id, bool b) { QVX_FOR_ME(id); poControl->setShowZoomBookmarks(b); }
+void QVX_BaseDisplay::slShowComments(int id, bool b) { QVX_FOR_ME(id); poControl->setShowComments(b); }
+void QVX_BaseDisplay::slSpreadAxisY(int id, bool b) { QVX_FOR_ME(id); poControl->setSpreadAxisY(b); }
+void QVX_BaseDisplay::slSetHistoryMode(int id, bool b) { QVX_FOR_ME(id); poControl->setHistoryMode(b); }
+void QVX_BaseDisplay::slSetCursorMode(int id, bool b) { QVX_FOR_ME(id); poControl->setCursorMode(b); }
+void QVX_BaseDisplay::slSetYScaleHidden(int id, bool b) { QVX_FOR_ME(id); poControl->setYScaleHidden(b); }
+void QVX_BaseDisplay::slSetPopupChannelNames(int id, bool b) { QVX_FOR_ME(id); poControl->setPopupChannelNames(b); }
+void QVX_BaseDisplay::slSetZoomRectMode(int id, int m) { QVX_FOR_ME(id); poControl->setZoomRectMode(m); }
+void QVX_BaseDisplay::slSetZoomScaleMode(int id, bool b) { QVX_FOR_ME(id); poControl->setZoomScaleMode(b); }
+void QVX_BaseDisplay::slSetSamplesAsPoints(int id, bool b) { QVX_FOR_ME(id); poControl->setSamplesAsPoints(b); }
 void QVX_BaseDisplay::slSetSampleDrawMode(int id, int m) { QVX_FOR_ME(id); poScreen->setDrawMode(m); }
 void QVX_BaseDisplay::slZoomCursor(int id) { QVX_FOR_ME(id); poControl->slZoomCursor(); }
 void QVX_BaseDisplay::slZoomInX(int id) { QVX_FOR_ME(id); poControl->slZoomInX(); }
@@ -261,26 +261,27 @@ void QVX_BaseDisplay::slZoomFullArea(int id) { QVX_FOR_ME(id); poControl->slZoom
 void QVX_BaseDisplay::slZoomBestFit(int id) { QVX_FOR_ME(id); poControl->slZoomBestFit(); }
 void QVX_BaseDisplay::slZoomBestFitX(int id) { QVX_FOR_ME(id); poControl->slZoomBestFitX(); }
 void QVX_BaseDisplay::slZoomBestFitY(int id) { QVX_FOR_ME(id); poControl->slZoomBestFitY(); }
-void QVX_BaseDisplay::slSetToScaleXAxeMode(int id) { QVX_FOR_ME(id); poControl->bScaleXAxisMode = !poControl->bScaleXAxisMode; poScreen->setScaleXMode(poControl->bScaleXAxisMode); }
-void QVX_BaseDisplay::slSetToScaleYAxeMode(int id) { QVX_FOR_ME(id); poControl->bScaleYAxisMode = !poControl->bScaleYAxisMode; poScreen->setScaleYMode(poControl->bScaleYAxisMode); }
-void QVX_BaseDisplay::slJumpToTrigger(int id) { QVX_FOR_ME(id); poControl->centreViewAtX(0.0); }
+void QVX_BaseDisplay::slSetToScaleXAxeMode(int id) { QVX_FOR_ME(id); poControl->slSetToScaleXAxeMode(); }
+void QVX_BaseDisplay::slSetToScaleYAxeMode(int id) { QVX_FOR_ME(id); poControl->slSetToScaleYAxeMode(); }
+void QVX_BaseDisplay::slJumpToTrigger(int id) { QVX_FOR_ME(id); poControl->slJumpToTrigger(); }
 void QVX_BaseDisplay::slUndoZoom(int id) { QVX_FOR_ME(id); poControl->slZoomRectOut(); }
 void QVX_BaseDisplay::slRedoZoom(int id) { QVX_FOR_ME(id); poControl->slZoomRectIn(); }
 void QVX_BaseDisplay::slAbort(int id) { QVX_FOR_ME(id); poControl->abortUpdate(false); }
 void QVX_BaseDisplay::slSelectNextColorPalette(int id) { QVX_FOR_ME(id); poScreen->nextColorPalette(); }
+void QVX_BaseDisplay::slJumpToPositionX(int id) { QVX_FOR_ME(id); poControl->showJumpToSampleDialog(); }
 void QVX_BaseDisplay::slJumpToPositionX(int id, double dPosX) { QVX_FOR_ME(id); poControl->centreViewAtX(dPosX); }
 void QVX_BaseDisplay::slJumpToIntervalX(int id, QPair<double, double> oInterval)
 {
     QVX_FOR_ME(id);
-    QVX_DisplaySettings oArea = *poControl->getCurrentZoomEntry();
-    oArea.dXMin = oInterval.first;
-    oArea.dXMax = oInterval.second;
-    oArea.bYSet = false;
-    poControl->applyDisplaySettings(&oArea, true);
+    poControl->jumpToIntervalX(oInterval.first, oInterval.second);
 }
 void QVX_BaseDisplay::slClearHistory(int id) { QVX_FOR_ME(id); poScreen->setForceRedraw(); poScreen->refresh(); }
 void QVX_BaseDisplay::slClearHistory() { slClearHistory(lDisplayId); }
-void QVX_BaseDisplay::slSetActiveCursor(int id, DISPLAY_CURSOR e) { QVX_FOR_ME(id); poControl->eActiveCursor = e; }
+void QVX_BaseDisplay::slSetActiveCursor(int id, DISPLAY_CURSOR e)
+{
+    QVX_FOR_ME(id);
+    poControl->setActiveCursor(e);
+}
 
 #undef QVX_FOR_ME
 
@@ -295,11 +296,7 @@ void QVX_BaseDisplay::slMovePreviewArea(QVX_BaseDisplay *poDisplay, double dMin,
 {
     if (poDisplay != this || !poControl)
         return;
-    QVX_DisplaySettings oArea = *poControl->getCurrentZoomEntry();
-    oArea.dXMin = dMin;
-    oArea.dXMax = dMax;
-    oArea.bYSet = false;
-    poControl->applyDisplaySettings(&oArea, true);
+    poControl->showPreviewAreaX(dMin, dMax);
 }
 
 void QVX_BaseDisplay::processToolBarCommand(int lCommand)
@@ -343,6 +340,11 @@ void QVX_BaseDisplay::processToolBarCommand(int lCommand)
     case 768: c->scrollUp(); break;
     case 1024: c->scrollDown(); break;
     case 1280: slJumpToTrigger(lDisplayId); break;
+    case 0x200000: slJumpFirstSegment(); break;
+    case 0x200001: slJumpPreviousSegment(); break;
+    case 0x200002: slJumpSpecificSegment(); break;
+    case 0x200003: slJumpNextSegment(); break;
+    case 0x200004: slJumpLastSegment(); break;
     case 0x200020: slShowTrigLevels(lDisplayId, !c->bShowTrigLevels); break;
     case 0x200021: slSpreadAxisY(lDisplayId, !c->bSpreadAxisY); break;
     case 0x200027: case 0x200028: case 0x200029: case 0x20002A:
@@ -450,11 +452,10 @@ void QVX_BaseDisplay::slScrollBarYValueChanged(int lValue)
         bIgnoreScrollY = false;
         return;
     }
-    // The Y bar only steps the area (scrollUp/Down); a released slider
-    // gives the controller a new step through its navigation mark.
-    if (poControl)
+    if (poControl) {
         poControl->bUserNavigated = true;
-    Q_UNUSED(lValue);
+        poControl->setScrollPosY(lValue, poScrollBarY->minimum(), poScrollBarY->maximum(), poScrollBarY->pageStep());
+    }
     bIgnoreScrollY = false;
 }
 
@@ -464,7 +465,11 @@ void QVX_BaseDisplay::slScrollBarXMoved(int lValue)
         poControl->setScrollPosX(lValue, poScrollBarX->pageStep());
 }
 
-void QVX_BaseDisplay::slScrollBarYMoved(int) {}
+void QVX_BaseDisplay::slScrollBarYMoved(int lValue)
+{
+    if (poControl)
+        poControl->setScrollPosY(lValue, poScrollBarY->minimum(), poScrollBarY->maximum(), poScrollBarY->pageStep());
+}
 
 void QVX_BaseDisplay::slSliderXActionTriggered(int lAction)
 {
@@ -642,15 +647,19 @@ void QVX_BaseDisplay::createSegmentActions()
     }
 }
 
-// The controller's segment commands come with the controller's commands
-// part; until then a selected channel makes the jump a redraw.
-void QVX_BaseDisplay::slJumpFirstSegment() { if (poChannels && poChannels->getSelectedChannel() && poControl) poControl->redrawScreen(); }
-void QVX_BaseDisplay::slJumpPreviousSegment() { slJumpFirstSegment(); }
-void QVX_BaseDisplay::slJumpSpecificSegment() { slJumpFirstSegment(); }
-void QVX_BaseDisplay::slJumpNextSegment() { slJumpFirstSegment(); }
-void QVX_BaseDisplay::slJumpLastSegment() { slJumpFirstSegment(); }
-void QVX_BaseDisplay::slJumpZoomSegmentBestFitX() { slJumpFirstSegment(); }
-void QVX_BaseDisplay::slJumpSegmentTrigger() { slJumpFirstSegment(); }
+// The segment buttons walk the segments of the selected channel's data.
+static QVX_FileChannel *poSelectedFile(QVX_AnalogDisplayChannels *poChannels)
+{
+    QVX_Channel *po = poChannels ? poChannels->getSelectedChannel() : nullptr;
+    return po ? po->poGetFileChannel() : nullptr;
+}
+void QVX_BaseDisplay::slJumpFirstSegment() { if (poControl) poControl->slJumpFirstSegment(poSelectedFile(poChannels)); }
+void QVX_BaseDisplay::slJumpPreviousSegment() { if (poControl) poControl->slJumpPreviousSegment(poSelectedFile(poChannels)); }
+void QVX_BaseDisplay::slJumpSpecificSegment() { if (poControl) poControl->slJumpSegment(poSelectedFile(poChannels)); }
+void QVX_BaseDisplay::slJumpNextSegment() { if (poControl) poControl->slJumpNextSegment(poSelectedFile(poChannels)); }
+void QVX_BaseDisplay::slJumpLastSegment() { if (poControl) poControl->slJumpLastSegment(poSelectedFile(poChannels)); }
+void QVX_BaseDisplay::slJumpZoomSegmentBestFitX() { if (poControl) poControl->slZoomFullSegmentX(poSelectedFile(poChannels)); }
+void QVX_BaseDisplay::slJumpSegmentTrigger() { if (poControl) poControl->slJumpSegmentTrigger(poSelectedFile(poChannels)); }
 
 void QVX_BaseDisplay::slUpdateChannelTools()
 {

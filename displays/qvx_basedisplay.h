@@ -213,6 +213,7 @@ public Q_SLOTS:
     void slRedoZoom(int lDispId);
     void slAbort(int lDispId);
     void slSelectNextColorPalette(int lDispId);
+    void slJumpToPositionX(int lDispId);
     void slJumpToPositionX(int lDispId, double dPosX);
     void slJumpToIntervalX(int lDispId, QPair<double, double> pairddIntervalX);
     void slClearHistory(int lDispId);

@@ -544,21 +544,9 @@ void QVX_BaseDisplayControl::setTrigPosInterpolation(bool bOn)
     startUpdate(DISP_SETTING_KEEP);
 }
 
-// --- operations whose full form belongs to the navigation part ---
-
-void QVX_BaseDisplayControl::setScrollPosX(int, int) {}
-void QVX_BaseDisplayControl::centreViewAtX(double) {}
-void QVX_BaseDisplayControl::scrollLeft() {}
-void QVX_BaseDisplayControl::scrollRight() {}
-void QVX_BaseDisplayControl::scrollUp() {}
-void QVX_BaseDisplayControl::scrollDown() {}
-void QVX_BaseDisplayControl::updateToolAvailability() {}
-void QVX_BaseDisplayControl::updateScrollBars() {}
 void QVX_BaseDisplayControl::areaChanged() {}
-void QVX_BaseDisplayControl::slTimeoutScroll() {}
-void QVX_BaseDisplayControl::slActiveCursorFromScreen() {}
-void QVX_BaseDisplayControl::slCommandFromScreen(SCREEN_CTXMENU_COMMAND, bool) {}
-void QVX_BaseDisplayControl::slCommandFromScreen(SCREEN_CTXMENU_COMMAND) {}
+
+// --- cursors ---
 
 void QVX_BaseDisplayControl::slSetCursor(DISPLAY_CURSOR eCursor, QPointF* poCurA, QPointF* poCurA_raw)
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QColor>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -155,6 +156,45 @@ public:
     void resetZoomHistory();
     QVX_DisplaySettings* getCurrentZoomEntry();
     void redrawScreen();
+    // --- navigation: scroll bars, modes, cursors, jumps, switches ---
+    // A scroll-bar position of the Y bar (minimum, maximum and page step
+    // as the bar has them).
+    void setScrollPosY(int lValue, int lMinimum, int lMaximum, int lPageStep);
+    // Shows the x range the preview's marker is dragged to; no zoom entry,
+    // no pass.
+    void showPreviewAreaX(double dXMin, double dXMax);
+    // 0 off, 1 x and y, 2 x only, 3 y only.
+    void setZoomRectMode(int lMode);
+    void setZoomScaleMode(bool bOn);
+    void setCursorMode(bool bOn);
+    void hideCursor(bool bHide);
+    void setActiveCursor(DISPLAY_CURSOR eCursor);
+    void toggleActiveCursor();
+    // Invalid when no cursor is active.
+    QColor getActiveCursorColor() const;
+    void jumpToIntervalX(double dXMin, double dXMax);
+    // The modal "jump to sample" dialog (parent: the frame): the chosen
+    // channel's sample becomes the centre of the view.
+    void showJumpToSampleDialog();
+    // Keeps the view's offset from the segment start; lSegment counts from 0.
+    void jumpToSegment(QVX_FileChannel* poChannel, int lSegment);
+    // The flags with the low 16 bits (the acquisition-mode code) mapped to
+    // the plain modes while timestamps are ignored.
+    uint32_t normaliseModeCode(uint32_t dwFlags) const;
+    void setShowGrid(bool bOn);
+    void setShowTrigLine(bool bOn);
+    void setShowTrigLevels(bool bOn);
+    void setShowTimestamp(bool bOn);
+    void setShowSegmentBorders(bool bOn);
+    void setShowZoomBookmarks(bool bOn);
+    void setShowComments(bool bOn);
+    void setHistoryMode(bool bOn);
+    void setYScaleHidden(bool bOn);
+    void setPopupChannelNames(bool bOn);
+    void setSamplesAsPoints(bool bOn);
+    void setSpreadAxisY(bool bOn);
+    void setIgnoreTimestamps(bool bOn);
+
     // A continuous loop acquisition runs (the settings' loop flag).
     bool bLoopRunning() const;
     // The user chose not to show the data of a fast FIFO run.
@@ -167,8 +207,10 @@ Q_SIGNALS:
     void sigSetCursorPosition(int lDisplayId, DISPLAY_CURSOR eCursor, QPointF* poPos);
     void sigScreenResized();
     void sigCutOffChanged();
-    void sigSetScrollBarX(int lMin, int lMax, int lValue, int lPageStep, int lSingleStep);
-    void sigSetScrollBarY(int lMin, int lMax, int lValue, int lPageStep, int lSingleStep);
+    // Scroll-bar ranges over 2e8 units from -1e8: minimum, maximum, page
+    // step, single step, value.
+    void sigSetScrollBarX(int lMin, int lMax, int lPageStep, int lSingleStep, int lValue);
+    void sigSetScrollBarY(int lMin, int lMax, int lPageStep, int lSingleStep, int lValue);
     void sigSetDisplaySettings(int lDisplayId, QVX_DisplaySettings* poArea);
     void sigHideScrollBars(bool bHideX, bool bHideY);
     void sigGetPreviewData();
@@ -194,6 +236,29 @@ public Q_SLOTS:
     void slZoomOut2x();
     // Span (microseconds) and update interval of the stream pass.
     void slSetStreamModeSettings(uint dwSpan_us, uint dwUpdateInterval);
+    // Axis scale steps: double (up) or halve (down) the range around its
+    // centre in the current entry; no new entry, no pass.
+    void slSetXAxeScaleDimUp();
+    void slSetXAxeScaleDimDown();
+    void slSetYAxeScaleDimUp();
+    void slSetYAxeScaleDimDown();
+    void slSetZoomMode(bool bOn);
+    void slSetZoomModeX(bool bOn);
+    void slSetZoomModeY(bool bOn);
+    void slSetToScaleXAxeMode();
+    void slSetToScaleYAxeMode();
+    void slSetCursorMode();
+    void slSetActiveCursorFromScreen(DISPLAY_CURSOR eCursor);
+    void slJumpToTrigger();
+    // Segment navigation over the channel's segments; null does nothing.
+    void slJumpFirstSegment(QVX_FileChannel* poChannel);
+    void slJumpPreviousSegment(QVX_FileChannel* poChannel);
+    void slJumpNextSegment(QVX_FileChannel* poChannel);
+    void slJumpLastSegment(QVX_FileChannel* poChannel);
+    // Asks for the segment number (a modal input box on the screen).
+    void slJumpSegment(QVX_FileChannel* poChannel);
+    void slZoomFullSegmentX(QVX_FileChannel* poChannel);
+    void slJumpSegmentTrigger(QVX_FileChannel* poChannel);
 
 protected Q_SLOTS:
     // An area from the screen (zoom rectangle, axis dialog, bookmark) or a
@@ -228,6 +293,32 @@ protected:
     void vZoomArea(DISP_SETTING_TYPE eType);
     void vResendCursors();
     void vUndoRedo(bool bUndo);
+    void vScrollBy(int lDx, int lDy);
+    // Under oMutexZoom: a stale scroll area starts from the current entry.
+    void vRefreshStaleScrollArea();
+    void vRoundYKeepSpan(QVX_DisplaySettings& oArea) const;
+    void vScaleStep(bool bX, double dFactor);
+    void vSetSwitch(bool& rbMember, bool b, void (QVX_BaseDisplayScreen::*pfnScreen)(bool), bool bAnnounce);
+    void vUnknownCommand();
+    // The current x range with another x start and end: a new entry.
+    void vSetViewX(double dXMin, double dXMax);
+    // What the segment operations read of a channel and the current view.
+    struct SegmentView
+    {
+        uint32_t dwFlags = 0;  // normalised flags
+        uint32_t dwCode = 0;   // their mode code
+        int n = 0;             // segment count
+        bool bSegments = false;
+        bool bWithGated = false;  // also code 1024
+        double x0 = 0;
+        double x1 = 0;
+    };
+    SegmentView oSegmentView(QVX_FileChannel* poChannel);
+    static double dSegStart(QVX_FileChannel* poChannel, const SegmentView& o, int i);
+    static double dSegEnd(QVX_FileChannel* poChannel, const SegmentView& o, int i);
+    // Index of the segment the view shows (the first whose start lies in
+    // it); bFull: the rule of the full-segment zoom.
+    int lVisibleSegment(QVX_FileChannel* poChannel, const SegmentView& o, bool bFull) const;
 
 public:
     int32_t lDisplayId;

@@ -211,6 +211,17 @@ public:
     void setYScaleHidden(bool bOn);
     void setPopupChannelNames(bool bOn);
     void setProcessing(bool bOn);
+    // Channels stacked one above the other (spread Y axis).
+    void setSpreadYAxis(bool bOn) { m_bSpreadYAxis = bOn; }
+    // The cursor the keyboard moves; -1 none.
+    void setActiveCursor(int eCursor) { m_lActiveCursor = eCursor; }
+    int lGetActiveCursor() const { return m_lActiveCursor; }
+    // Colour of a cursor in the current palette.
+    QColor oGetCursorColor(DISPLAY_CURSOR eCursor) const { return getCursorColor(eCursor, m_lPaletteIndex); }
+    // Set at the end of a drop onto the screen, cleared at the mouse
+    // release: a scroll commit does not wait for a button held by a drop.
+    void setDropped(bool bDropped) { m_bDropped = bDropped; }
+    bool bWasDropped() const { return m_bDropped; }
     // The next data picture starts on the background (drops the history).
     void setForceRedraw() { m_bPictureStale = true; }
     // Both cursors snap onto their channels again at the next cursor update.
@@ -442,6 +453,8 @@ protected:
     bool m_bStreamTextsPending = false;
     bool m_bOutputMode = false;
     bool m_bGeometryFrozen = false;
+    bool m_bDropped = false;
+    int m_lActiveCursor = -1;
 
     // Geometry and sizes (pixels, font sizes in points).
     int m_lPlotWidth = 0;

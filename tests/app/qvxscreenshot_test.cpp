@@ -3,7 +3,20 @@
 // digitizer demo card without the start manager, waits until the window is
 // on screen and the delayed start-up has run, saves what the window shows as
 // a PNG under the build tree and checks the picture and the window.
+// With the argument "acquisition" it then shows the card's analog inputs in
+// an analog display, acquires once with Singleshot and saves the window
+// with the drawn signal as quvex6_acquisition_<platform>.png, checking that
+// the first input's trace colour is in the plot.
 // Exit code 0 when every check holds.
+#include "qvx_analogdisplay.h"
+#include "qvx_analogdisplayscreen.h"
+#include "qvx_analogdisplaycontrol.h"
+#include "qvx_control.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
+#include "qvx_displaycontrol.h"
+#include "qvx_filechannel.h"
 #include "qvx_mainwindow.h"
 #include "qvx_project.h"
 #include "qvx_runquvex6.h"
@@ -17,6 +30,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
@@ -24,12 +38,16 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
 QString g_sOutDir;
 QStringList g_lsFailures;
 bool g_bChecked = false;
+bool g_bAcquisition = false;
+constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
 {
@@ -112,6 +130,103 @@ void vCheckWindow(QVX_MainWindow *poWindow)
     vCheckFrame(poWindow, oPicture);
 }
 
+bool bNear(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 10 && std::abs(a.green() - b.green()) <= 10 &&
+           std::abs(a.blue() - b.blue()) <= 10;
+}
+
+// The window after the run: saved, and the plot of the display holds the
+// first input's colour in at least half of its columns.
+void vCheckAcquisition(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
+{
+    const QPixmap oPicture = poWindow->grab();
+    const QString sPath = g_sOutDir + "/quvex6_acquisition_" + QGuiApplication::platformName() + ".png";
+    vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+    std::printf("screenshot: %s\n", qPrintable(sPath));
+    QVX_DevAIChannel *poInput = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0);
+    QVX_FileChannel *poFile = poInput ? poInput->poGetFileChannel() : nullptr;
+    const QColor oColour = poFile && poFile->oGetColor().isValid() ? poFile->oGetColor()
+                           : poInput                                ? poInput->oGetColor()
+                                                                    : QColor();
+    QVX_AnalogDisplayScreen *poScreen = poDisplay->poGetScreen();
+    const QImage oImage = oPicture.toImage();
+    const qreal dRatio = oPicture.devicePixelRatio();
+    const QPoint oTopLeft = poScreen->mapTo(poWindow, QPoint(poScreen->lGetPlotLeft(), poScreen->lGetPlotTop()));
+    const int lWidth = poScreen->lGetPlotWidth();
+    const int lHeight = poScreen->lGetPlotHeight();
+    int lColumns = 0;
+    for (int x = 1; x < lWidth - 1; ++x) {
+        for (int y = 0; y < lHeight; ++y) {
+            const QPoint o((oTopLeft.x() + x) * dRatio, (oTopLeft.y() + y) * dRatio);
+            if (oImage.valid(o) && bNear(oImage.pixelColor(o), oColour)) {
+                ++lColumns;
+                break;
+            }
+        }
+    }
+    vCheck(oColour.isValid() && lWidth > 100 && lColumns * 2 >= lWidth,
+           QString("the trace colour %1 is in %2 of %3 plot columns").arg(oColour.name()).arg(lColumns).arg(lWidth));
+    vCheck(poDisplay->windowTitle().startsWith("Analog Display("),
+           "the display is titled \"" + poDisplay->windowTitle() + "\"");
+}
+
+// Shows the card's analog inputs in an analog display (the start display,
+// or a new one), starts Singleshot and waits until the display has drawn the
+// run; gives up after a bound.
+void vRunAcquisition(QVX_MainWindow *poWindow)
+{
+    QVX_DisplayControl *poDisplays = QVX_DisplayControl::poGetInstance();
+    if (poDisplays->getNrOfDisplays(0) == 0)
+        poWindow->slNewAnalogDisplay();
+    auto *poDisplay = qobject_cast<QVX_AnalogDisplay *>(poDisplays->getAnalogDisplay(0));
+    QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    if (!poDisplay || !poCard) {
+        g_lsFailures.append("no analog display or no card to acquire with");
+        poWindow->close();
+        return;
+    }
+    if (poDisplay->getDataRequest()->lGetNumChannelIds() == 0) {
+        std::vector<QVX_Channel *> vpoInputs;
+        for (uint32_t i = 0; poCard->poGetAIChannel(i); ++i)
+            vpoInputs.push_back(poCard->poGetAIChannel(i));
+        poDisplay->slAddChannels(&vpoInputs, false);
+    }
+    // The demo card triggers once the trigger is enabled, as the user does.
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto *poClock = new QElapsedTimer();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QPointer<QVX_AnalogDisplay> poShown(poDisplay);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poShown]() {
+        if (!poShown) {
+            poTimer->stop();
+            g_lsFailures.append("the analog display closed during the run");
+            poWindow->close();
+            return;
+        }
+        QVX_BaseDisplayControl *poControl = poShown->poGetControl();
+        const bool bDrawn = poControl && !poControl->bBusy && poControl->lCurCopy >= 0 &&
+                            !poControl->vvoDataCopies[static_cast<size_t>(poControl->lCurCopy)].empty();
+        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                           !poWindow->poActStartSingle->isChecked();
+        if (bDrawn && bDone) {
+            poTimer->stop();
+            QTimer::singleShot(300, poWindow, [poWindow, poShown]() {
+                if (poShown)
+                    vCheckAcquisition(poWindow, poShown);
+                poWindow->close();
+            });
+        } else if (poClock->elapsed() > kAcquisitionBoundMs) {
+            poTimer->stop();
+            g_lsFailures.append("the run was not drawn within the bound");
+            poWindow->close();
+        }
+    });
+    poTimer->start(20);
+}
+
 // Polls until the window is exposed and its delayed start-up has opened the
 // default project, then checks and closes it; gives up after a bound.
 void vStartWatching()
@@ -128,7 +243,10 @@ void vStartWatching()
             // A few more paints, so the picture shows the finished window.
             QTimer::singleShot(300, poWindow, [poWindow]() {
                 vCheckWindow(poWindow);
-                poWindow->close();
+                if (g_bAcquisition)
+                    vRunAcquisition(poWindow);
+                else
+                    poWindow->close();
             });
         } else if (poClock->elapsed() > 30000) {
             poTimer->stop();
@@ -151,9 +269,11 @@ void vOnApplication()
 
 Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
 
-int main(int, char *[])
+int main(int argc, char *argv[])
 {
-    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM");
+    g_bAcquisition = argc > 1 && QByteArray(argv[1]) == "acquisition";
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
+                         (g_bAcquisition ? "_acquisition" : "");
     QDir(sDir).removeRecursively();
     QDir().mkpath(sDir + "/.krvm_drv");
     qputenv("HOME", sDir.toLocal8Bit());
@@ -178,6 +298,7 @@ int main(int, char *[])
     for (const QString &sFailure : qAsConst(g_lsFailures))
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
-        std::printf("PASS: the main window starts maximised, titled and ready\n");
+        std::printf(g_bAcquisition ? "PASS: one Singleshot run is drawn in the analog display\n"
+                                   : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

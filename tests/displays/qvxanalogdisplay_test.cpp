@@ -100,6 +100,7 @@ void QvxAnalogDisplayTest::initTestCase()
 
 void QvxAnalogDisplayTest::cleanup()
 {
+    qputenv("QVX_KRVM_SIM_PACING", "0");
     if (m_poControl) {
         if (m_poSettings->poGetEngine())
             m_poInterface->closeHardware();
@@ -323,8 +324,13 @@ void QvxAnalogDisplayTest::dropAddsWithMoveOrCopy()
 
 void QvxAnalogDisplayTest::scrollBarXSteps()
 {
+    // 100 ms of data to scroll over.
+    QVX_FileAIChannel oChannel(1);
+    oChannel.vSetSampleRate(1e6);
+    oChannel.vSetLen(100000);
     QVX_AnalogDisplay oDisplay(0, nullptr, nullptr);
     oDisplay.setAttribute(Qt::WA_DeleteOnClose, false);
+    oDisplay.getDataRequest()->lAddChannel(&oChannel, true, false);
     QVX_BaseDisplayControl* c = oDisplay.poGetControl();
     QScrollBar* poBar = oDisplay.poGetScrollBarX();
     QMetaObject::invokeMethod(&oDisplay, "slSetScrollBarX", Q_ARG(int, 0), Q_ARG(int, 100), Q_ARG(int, 10),
@@ -334,12 +340,21 @@ void QvxAnalogDisplayTest::scrollBarXSteps()
     poBar->triggerAction(QAbstractSlider::SliderSingleStepSub);
     QVERIFY(!oDisplay.bIgnoreScrollX);
     QVERIFY(!c->bUserNavigated);
-    // Inside the range: the controller steps, the bar's own value change is skipped.
+    QVERIFY(!c->oScrollArea.bXSet);
+    // Inside the range: the controller steps one division, the bar's own
+    // value change is skipped (it would set the range from the bar).
     poBar->setValue(50);
     c->bUserNavigated = false;
+    const QVX_DisplaySettings oBefore = c->oScrollArea;
+    QVERIFY(oBefore.bXSet);
     poBar->triggerAction(QAbstractSlider::SliderSingleStepSub);
     QVERIFY(!oDisplay.bIgnoreScrollX);
-    QVERIFY(!c->bUserNavigated);
+    QVERIFY(c->bUserNavigated);
+    QCOMPARE(c->oScrollArea.dXMin, oBefore.dXMin - oBefore.getDivWidthX());
+    QCOMPARE(c->oScrollArea.dXMax, oBefore.dXMax - oBefore.getDivWidthX());
+    // The controller set the bar from its own model.
+    QCOMPARE(poBar->minimum(), -100000000);
+    c->bUserNavigated = false;
     // A value the user set counts as navigation.
     poBar->setValue(20);
     QVERIFY(c->bUserNavigated);
@@ -538,6 +553,9 @@ void QvxAnalogDisplayTest::singleRunShowsDemoSignal()
 
 void QvxAnalogDisplayTest::fifoRunMovesAndCloses()
 {
+    // Paced at the set 1 MHz: an unpaced stream writes as fast as the disk
+    // takes it until the test stops it.
+    qputenv("QVX_KRVM_SIM_PACING", "1");
     QCOMPARE(dwStartCards(), 0u);
     QVX_SettingMode* poMode = m_poSettings->poGetSettingMode();
     poMode->dwMode = KRV_REC_FIFO_SINGLE;

@@ -2,8 +2,10 @@
 // The display controller over a stub display thread that counts its
 // passes, reports the area it was given (or a computed one) and sends
 // small records; a held stub's pass waits until the test releases it.
+#include <QInputDialog>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <atomic>
@@ -16,7 +18,9 @@
 #include "qvx_displaydata.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_jobcontrol.h"
+#include "qvx_memcombospinbox.h"
 #include "qvx_settings.h"
+#include "qvxdialoganswerer.h"
 
 namespace {
 
@@ -112,6 +116,7 @@ public:
         connectScreenAndThread();
     }
     void collectFileChannels(std::vector<QVX_FileChannel*>*) override {}
+    using QVX_BaseDisplayControl::slCommandFromScreen;
     using QVX_BaseDisplayControl::slSetDisplaySettings;
     void vZoomTo(const QVX_DisplaySettings& o) { slSetDisplaySettings(o); }
 };
@@ -166,6 +171,15 @@ private Q_SLOTS:
     void zoomLimit_data();
     void zoomLimit();
     void jobReadiness();
+    void scrollStepsCommitOnce();
+    void scrollBarModel_data();
+    void scrollBarModel();
+    void modesAndCommands();
+    void spreadYAndToolStates();
+    void segmentJumps_data();
+    void segmentJumps();
+    void segmentInputOffersEverySegment();
+    void jumpToSampleDialog();
 };
 
 void QvxDisplayControlTest::zoomHistoryScript()
@@ -458,6 +472,345 @@ void QvxDisplayControlTest::jobReadiness()
     // Deleted: its id is free and nothing waits for it.
     QVERIFY(!poJobs->bIsJobIdUsed(lJobId));
     QVERIFY(poJobs->bAllJobsReady());
+}
+
+void QvxDisplayControlTest::scrollStepsCommitOnce()
+{
+    Fixture f;
+    TestControl& c = *f.poControl;
+    c.vZoomTo(oArea(0, 1000));
+    QVERIFY(f.bSettle());
+    const int lPasses = f.poThread->lPasses;
+    const int lEntry = c.lZoomCur;
+    QSignalSpy oCutOff(&c, &QVX_BaseDisplayControl::sigCutOffChanged);
+    // Five steps inside the commit delay: one entry five divisions on.
+    for (int i = 0; i < 5; ++i)
+        c.scrollRight();
+    QCOMPARE(f.oEntry().dXMin, 0.0);
+    QCOMPARE(c.oScrollArea.dXMin, 500.0);
+    QTRY_COMPARE(oCutOff.count(), 1);
+    QVERIFY(f.bSettle());
+    QCOMPARE(f.oEntry().dXMin, 500.0);
+    QCOMPARE(f.oEntry().dXMax, 1500.0);
+    QCOMPARE(c.lZoomCur, (lEntry + 1) % 100);
+    QCOMPARE(int(f.poThread->lPasses), lPasses + 1);
+    QCOMPARE(f.poThread->voAreas.back().dXMin, 500.0);
+    QVERIFY(!c.oScrollArea.bXSet && !c.oScrollArea.bYSet);
+    // Undo leads back to the area before the steps.
+    c.slZoomRectOut();
+    QVERIFY(f.bSettle());
+    QCOMPARE(f.oEntry().dXMin, 0.0);
+
+    // Streaming ignores the steps.
+    c.bStreamMode = true;
+    c.scrollLeft();
+    c.scrollUp();
+    QVERIFY(!c.oScrollArea.bXSet);
+    QVERIFY(!c.poTimerScroll->isActive());
+}
+
+void QvxDisplayControlTest::scrollBarModel_data()
+{
+    QTest::addColumn<double>("dFraction");
+    QTest::addColumn<bool>("bHidden");
+    QTest::addColumn<int>("lPage");
+    QTest::addColumn<int>("lMax");
+    QTest::newRow("whole extent shown") << 1.0 << true << 0 << 0;
+    QTest::newRow("a quarter shown") << 0.25 << false << 50000000 << 50000000;
+    QTest::newRow("below one unit") << 1e-9 << false << 1 << 99999999;
+}
+
+void QvxDisplayControlTest::scrollBarModel()
+{
+    QFETCH(double, dFraction);
+    QFETCH(bool, bHidden);
+    QFETCH(int, lPage);
+    QFETCH(int, lMax);
+    QVX_FileAIChannel oChannel(1);
+    oChannel.vSetSampleRate(1e6);
+    oChannel.vSetLen(100000);
+    oChannel.vSetRangeMin(-1000);
+    oChannel.vSetRangeMax(1000);
+    Fixture f;
+    f.oRequest.lAddChannel(&oChannel, true, false);
+    const double a = f.oRequest.dGetXStart();
+    const double w = f.oRequest.dGetXEnd() - a;
+    QVERIFY(w > 0);
+    TestControl& c = *f.poControl;
+    QSignalSpy oBarX(&c, &QVX_BaseDisplayControl::sigSetScrollBarX);
+    QSignalSpy oBarY(&c, &QVX_BaseDisplayControl::sigSetScrollBarY);
+    QSignalSpy oHide(&c, &QVX_BaseDisplayControl::sigHideScrollBars);
+    QVX_DisplaySettings o = oArea(a, a + w * dFraction);
+    o.dYMin = -500;
+    o.dYMax = 500;
+    c.vZoomTo(o);
+    QVERIFY(f.bSettle());
+    oBarX.clear();
+    oBarY.clear();
+    oHide.clear();
+    c.updateScrollBars();
+    QCOMPARE(c.bHideScrollBarX, bHidden);
+    QCOMPARE(oBarX.isEmpty(), bHidden);
+    if (!bHidden) {
+        // (minimum, maximum, page, step, value): the view starts at the
+        // extent's start, which maps to the minimum.
+        QCOMPARE(oBarX.last().at(0).toInt(), -100000000);
+        QCOMPARE(oBarX.last().at(1).toInt(), lMax);
+        QCOMPARE(oBarX.last().at(2).toInt(), lPage);
+        QVERIFY(oBarX.last().at(3).toInt() >= 1);
+        QCOMPARE(oBarX.last().at(4).toInt(), -100000000);
+    }
+    // Half of the channel's 2000 mV shown, scrolled to its top.
+    QCOMPARE(oBarY.count(), 1);
+    QCOMPARE(oBarY.last().at(1).toInt(), 0);
+    QCOMPARE(oBarY.last().at(2).toInt(), 100000000);
+    QCOMPARE(oBarY.last().at(4).toInt(), 50000000 - 100000000);
+    QCOMPARE(oHide.last().at(0).toBool(), bHidden);
+    QCOMPARE(oHide.last().at(1).toBool(), false);
+
+    // Moving the X bar to its middle value centres the extent's middle.
+    if (!bHidden && dFraction > 1e-6) {
+        c.setScrollPosX(-lPage / 2, lPage);
+        QCOMPARE(c.oScrollArea.dXMin, a + w / 2 - w * dFraction / 2);
+        QCOMPARE(c.oScrollArea.dXMax, a + w / 2 + w * dFraction / 2);
+        QTRY_VERIFY(!c.oScrollArea.bXSet);
+        QVERIFY(f.bSettle());
+        QCOMPARE(f.oEntry().dXMin, a + w / 2 - w * dFraction / 2);
+    }
+}
+
+void QvxDisplayControlTest::modesAndCommands()
+{
+    Fixture f;
+    TestControl& c = *f.poControl;
+    QSignalSpy oTools(&c, &QVX_BaseDisplayControl::sigUpdateToolBar);
+    QSignalSpy oPreview(&c, &QVX_BaseDisplayControl::sigSetPreviewCursor);
+
+    // The rectangle modes replace one another; off restores nothing else.
+    c.setZoomScaleMode(true);
+    c.slSetZoomModeX(true);
+    QCOMPARE(c.lZoomRectMode, 2);
+    QVERIFY(!c.bZoomScaleMode);
+    c.slSetZoomModeY(true);
+    QCOMPARE(c.lZoomRectMode, 3);
+    c.slSetZoomModeY(false);
+    QCOMPARE(c.lZoomRectMode, 0);
+    // Cursor mode ends the scale modes, keeps the rectangle mode.
+    c.slSetZoomMode(true);
+    c.slSetToScaleXAxeMode();
+    QVERIFY(c.bScaleXAxisMode);
+    QCOMPARE(c.lZoomRectMode, 0);
+    c.slSetToScaleYAxeMode();
+    QVERIFY(!c.bScaleXAxisMode && c.bScaleYAxisMode);
+    c.setCursorMode(true);
+    QVERIFY(c.bCursorMode && !c.bScaleYAxisMode);
+
+    // Command 0 off hides the cursors and tells the preview.
+    oTools.clear();
+    c.slCommandFromScreen(SCREEN_CMD_SHOW_CURSORS, false);
+    QVERIFY(!c.bCursorMode);
+    QCOMPARE(oPreview.last().at(0).toInt(), 0);
+    QCOMPARE(oPreview.last().at(1).toBool(), false);
+    QVERIFY(!oTools.isEmpty());
+
+    // A switch set to the value it has announces nothing.
+    oTools.clear();
+    c.setShowComments(c.bShowComments);
+    QVERIFY(oTools.isEmpty());
+    c.setShowComments(!c.bShowComments);
+    QCOMPARE(oTools.count(), 1);
+    c.setShowGrid(!c.bShowGrid);
+    QCOMPARE(oTools.count(), 1);
+
+    // An action command runs its zoom; an unknown one warns.
+    c.vZoomTo(oArea(0, 1000));
+    QVERIFY(f.bSettle());
+    c.slCommandFromScreen(SCREEN_CMD_ZOOM_IN_X);
+    QVERIFY(f.bSettle());
+    QCOMPARE(f.oEntry().dXMin, 250.0);
+    QCOMPARE(f.oEntry().dXMax, 750.0);
+    QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+    c.slCommandFromScreen(SCREEN_CMD_TAB_MODE, true);
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(oAnswer.sGetTitle(), QString("Unknown command"));
+    QCOMPARE(oAnswer.sGetText(), QString("Control received unknown command from screen"));
+
+    // Jumps keep the width.
+    c.centreViewAtX(10000);
+    QVERIFY(f.bSettle());
+    QCOMPARE(f.oEntry().dXMin, 9750.0);
+    QCOMPARE(f.oEntry().dXMax, 10250.0);
+    c.jumpToIntervalX(-3, 7);
+    QVERIFY(f.bSettle());
+    QCOMPARE(f.oEntry().dXMin, -3.0);
+    QCOMPARE(f.oEntry().dXMax, 7.0);
+
+    // The active cursor toggles only when one is active.
+    c.toggleActiveCursor();
+    QCOMPARE(c.eActiveCursor, -1);
+    QVERIFY(!c.getActiveCursorColor().isValid());
+    c.setActiveCursor(CURSOR_A);
+    c.toggleActiveCursor();
+    QCOMPARE(c.eActiveCursor, int(CURSOR_B));
+}
+
+void QvxDisplayControlTest::spreadYAndToolStates()
+{
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    const int lSavedState = poSettings->lGetGUIState();
+    Fixture f(poSettings);
+    TestControl& c = *f.poControl;
+    c.vZoomTo(oArea(0, 1000));
+    QVERIFY(f.bSettle());
+    QSignalSpy oUndo(&c, &QVX_BaseDisplayControl::sigShowZoomUndoButton);
+    c.setSpreadAxisY(true);
+    QVERIFY(f.bSettle());
+    QCOMPARE(oUndo.last().at(0).toBool(), false);
+    QCOMPARE(f.poThread->vlTypes.back(), int(DISP_SETTING_PRESET));
+    QVERIFY(f.poThread->m_bStackedChannels);
+    QVERIFY(!c.bAvailZoomInY && !c.bAvailBestFitY && c.bAvailZoomInX);
+    c.setSpreadAxisY(false);
+    QVERIFY(f.bSettle());
+    QCOMPARE(f.poThread->vlTypes.back(), int(DISP_SETTING_SPREAD_Y_OFF));
+    QVERIFY(c.bAvailZoomInY);
+
+    // A FIFO run switches cursors and zoom by scale off; ready for FIFO
+    // again brings them back.
+    c.setCursorMode(true);
+    c.setZoomScaleMode(true);
+    c.bAvailTrigPosInterpolation = true;
+    QVERIFY(c.bCursorMode && c.bZoomScaleMode);
+    poSettings->vSetGUIState(8);
+    c.updateToolAvailability();
+    QVERIFY(!c.bCursorMode && !c.bZoomScaleMode && !c.bAvailTrigPosInterpolation);
+    QVERIFY(!c.bAvailCursor && !c.bAvailFullArea && !c.bAvailUndoZoom && !c.bAvailHistory);
+    QVERIFY(c.bAvailGrid && c.bAvailTimestamps);
+    // A second state-8 call keeps what was saved first.
+    c.updateToolAvailability();
+    poSettings->vSetGUIState(7);
+    c.updateToolAvailability();
+    QVERIFY(c.bCursorMode && c.bZoomScaleMode && c.bAvailTrigPosInterpolation);
+    QVERIFY(c.bAvailCursor && c.bAvailFullArea && c.bAvailUndoZoom && !c.bAvailHistory);
+    QVERIFY(c.oToolStates.isEmpty());
+    poSettings->vSetGUIState(2);
+    c.updateToolAvailability();
+    QVERIFY(c.bAvailHistory);
+    poSettings->vSetGUIState(lSavedState);
+}
+
+void QvxDisplayControlTest::segmentJumps_data()
+{
+    QTest::addColumn<int>("lOperation");
+    QTest::addColumn<double>("dFrom");
+    QTest::addColumn<double>("dExpectedMin");
+    // Segments of 1000 samples at 1 MHz with 200 before the trigger: each
+    // starts at 1000 k - 200 us. The view is 500 us wide.
+    QTest::newRow("first") << 0 << 4850.0 << -150.0;
+    QTest::newRow("last") << 1 << 850.0 << 18850.0;
+    QTest::newRow("specific 3 keeps the offset") << 2 << 850.0 << 2850.0;
+    QTest::newRow("next") << 3 << 850.0 << 1850.0;
+    QTest::newRow("next on the last does nothing") << 3 << 18850.0 << 18850.0;
+    QTest::newRow("previous") << 4 << 2850.0 << 1850.0;
+    QTest::newRow("previous on the first does nothing") << 4 << -200.0 << -200.0;
+    QTest::newRow("full segment") << 5 << 850.0 << 800.0;
+    QTest::newRow("null channel does nothing") << 6 << 850.0 << 850.0;
+}
+
+void QvxDisplayControlTest::segmentJumps()
+{
+    QFETCH(int, lOperation);
+    QFETCH(double, dFrom);
+    QFETCH(double, dExpectedMin);
+    QVX_FileAIChannel oChannel(1);
+    oChannel.vSetSampleRate(1e6);
+    oChannel.vSetLen(20000);
+    oChannel.vSetSegmentSize(1000);
+    oChannel.vSetPostTrigger(800);
+    oChannel.vSetTrigPos(200);
+    oChannel.vSetFlags(1);
+    QCOMPARE(oChannel.dwGetNumSegments(), 20u);
+    Fixture f;
+    TestControl& c = *f.poControl;
+    c.vZoomTo(oArea(dFrom, dFrom + 500));
+    QVERIFY(f.bSettle());
+    switch (lOperation) {
+        case 0: c.slJumpFirstSegment(&oChannel); break;
+        case 1: c.slJumpLastSegment(&oChannel); break;
+        case 2: c.jumpToSegment(&oChannel, 3); break;
+        case 3: c.slJumpNextSegment(&oChannel); break;
+        case 4: c.slJumpPreviousSegment(&oChannel); break;
+        case 5: c.slZoomFullSegmentX(&oChannel); break;
+        default: c.slJumpNextSegment(nullptr); break;
+    }
+    QVERIFY(f.bSettle());
+    QCOMPARE(f.oEntry().dXMin, dExpectedMin);
+    if (lOperation == 5)
+        QCOMPARE(f.oEntry().dXMax, 1799.0);
+    else
+        QCOMPARE(f.oEntry().dXMax - f.oEntry().dXMin, 500.0);
+}
+
+void QvxDisplayControlTest::segmentInputOffersEverySegment()
+{
+    QVX_FileAIChannel oChannel(1);
+    oChannel.vSetSampleRate(1e6);
+    oChannel.vSetLen(20000);
+    oChannel.vSetSegmentSize(1000);
+    oChannel.vSetPostTrigger(800);
+    oChannel.vSetTrigPos(200);
+    oChannel.vSetFlags(1);
+    Fixture f;
+    TestControl& c = *f.poControl;
+    c.vZoomTo(oArea(-200, 300));
+    QVERIFY(f.bSettle());
+    int lMin = -1, lMax = -1;
+    QVX_DialogAnswerer oAnswer("QInputDialog", [&](QWidget* po) {
+        auto* poBox = po->findChild<QSpinBox*>();
+        if (!poBox)
+            return false;
+        lMin = poBox->minimum();
+        lMax = poBox->maximum();
+        poBox->setValue(19);
+        static_cast<QInputDialog*>(po)->accept();
+        return true;
+    });
+    c.slJumpSegment(&oChannel);
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(lMin, 0);
+    QCOMPARE(lMax, 19);
+    QVERIFY(f.bSettle());
+    QCOMPARE(f.oEntry().dXMin, 18800.0);
+}
+
+void QvxDisplayControlTest::jumpToSampleDialog()
+{
+    QVX_FileAIChannel oChannel(1);
+    oChannel.vSetSampleRate(1e6);
+    oChannel.vSetLen(1000);
+    Fixture f;
+    f.oRequest.lAddChannel(&oChannel, true, false);
+    TestControl& c = *f.poControl;
+    c.vZoomTo(oArea(oChannel.dGetSampleTime(400) - 50, oChannel.dGetSampleTime(400) + 50));
+    QVERIFY(f.bSettle());
+    int64_t llShown = -1, llMax = -1;
+    QVX_DialogAnswerer oAnswer("JumpToSampleDialog", [&](QWidget* po) {
+        auto* poBox = po->findChild<QVX_MemComboSpinBox*>("SampleEntry");
+        if (!poBox)
+            return false;
+        llShown = poBox->llGetValue();
+        llMax = poBox->llGetMaximum();
+        poBox->slSetSampleValue(700);
+        static_cast<QDialog*>(po)->accept();
+        return true;
+    });
+    c.showJumpToSampleDialog();
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    // The view's centre sample is offered; the chosen one becomes the centre.
+    QCOMPARE(llShown, int64_t(400));
+    QCOMPARE(llMax, int64_t(999));
+    QVERIFY(f.bSettle());
+    QCOMPARE(f.oEntry().dXMin + 50, oChannel.dGetSampleTime(700));
+    QCOMPARE(f.oEntry().dXMax - f.oEntry().dXMin, 100.0);
 }
 
 QTEST_MAIN(QvxDisplayControlTest)

@@ -20,6 +20,7 @@
 #include "qvx_displaydata.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
+#include "qvxe_interface.h"
 #include "qvxe_krvm_regs.h"
 
 namespace {
@@ -67,6 +68,9 @@ private:
         return o;
     }
     template <typename T> uint32_t dwSetup(uint32_t dwId, T o) { return QVXHW_Setup(m_h, 0, dwId, 0, &o, sizeof(o)); }
+    // Every raw sample of analog channel c, read through the engine's reader
+    // on a handle of its own: the oracle the reduced points are checked against.
+    bool bReadChannel(const QString& sPath, uint32_t c, std::vector<int16_t>& vnOut);
 
     QString m_sDir;
     QVXE_HANDLE m_h = nullptr;
@@ -96,6 +100,41 @@ void QvxDisplayDemoRunTest::initTestCase()
     QVERIFY(m_dwChannels > 0);
     uint32_t adwMask[QVXE_DEVICE_MASK_WORDS] = {1u};
     QCOMPARE(QVXHW_dwLockHardware(m_h, adwMask), 0u);
+}
+
+bool QvxDisplayDemoRunTest::bReadChannel(const QString& sPath, uint32_t c, std::vector<int16_t>& vnOut)
+{
+    const std::wstring wsPath = sPath.toStdWString();
+    ST_QVXE_OPENPARAM oParam;
+    std::memset(&oParam, 0, sizeof(oParam));
+    oParam.pwszPath = wsPath.c_str();
+    QVXE_FILE_HANDLE h = nullptr;
+    if (QVXFile_dwOpenFile(m_h, QVXE_FILETYPE_NATIVE, &oParam, QVXE_OPENMODE_READ, &h) != 0)
+        return false;
+    ST_QVXE_FILEINFO oInfo{};
+    ST_QVXE_CHINFO oChannel{};
+    bool bOk = QVXFile_dwGetFileInfo(m_h, h, 0, &oInfo) == 0 && oInfo.BlockLen > 0 &&
+               QVXFile_dwGetChannelInfo(m_h, h, c, 0, 0, &oChannel) == 0;
+    const uint64_t qwLen = bOk ? (uint64_t(oChannel.LenH) << 32 | oChannel.LenL) : 0;
+    vnOut.clear();
+    for (uint64_t p = 0; bOk && p < qwLen; p += oInfo.BlockLen) {
+        ST_QVXE_BLOCKREQUEST oReq;
+        std::memset(&oReq, 0, sizeof(oReq));
+        oReq.dwType = QVXE_REQ_DATA;
+        oReq.dwPosH = static_cast<uint32_t>(p >> 32);
+        oReq.dwPosL = static_cast<uint32_t>(p);
+        oReq.adwAMask[c / 32] = 1u << (c % 32);
+        ST_QVXE_BLOCKRESULT oRes;
+        std::memset(&oRes, 0, sizeof(oRes));
+        bOk = QVXFile_dwReadBlock(m_h, h, &oReq, &oRes) == 0 && oRes.lSampleType == QVXE_SAMPLES_INT16;
+        if (bOk) {
+            const int16_t* pn = static_cast<const int16_t*>(oRes.apvAData[0]);
+            vnOut.insert(vnOut.end(), pn, pn + std::min<uint64_t>(oInfo.BlockLen, qwLen - p));
+        }
+        QVXFile_dwFreeBlock(m_h, h, static_cast<int32_t>(oRes.dwBlockId), 1);
+    }
+    QVXFile_dwCloseFile(m_h, h);
+    return bOk && vnOut.size() == qwLen;
 }
 
 void QvxDisplayDemoRunTest::cleanupTestCase()
@@ -186,18 +225,29 @@ void QvxDisplayDemoRunTest::standardSingleRun()
     QCOMPARE(oThread.dwPass(), 0u);
     QCOMPARE(oThread.voData().size(), size_t(m_dwChannels));
     for (uint32_t c = 0; c < m_dwChannels; ++c) {
+        // The stored samples are the demo signal's documented ones.
+        std::vector<int16_t> vnRaw;
+        QVERIFY(bReadChannel(sPath, c, vnRaw));
+        QCOMPARE(int64_t(vnRaw.size()), int64_t(llSamples));
+        for (size_t k = 0; k < vnRaw.size(); ++k)
+            if (vnRaw[k] != nDemo(k, c))
+                QFAIL(qPrintable(QString("channel %1: sample %2 is not the demo signal's").arg(c).arg(k)));
         const QVX_DisplayData* poData = oThread.voData()[c];
         QCOMPARE(poData->getChannelId(), c + 1);
         QVERIFY(!poData->hasSingleValues());
         const uint32_t n = poData->getNrOfPoints();
         QVERIFY(n > 3000 && n <= 4000);
+        QCOMPARE(poData->getFirstSample(0), int64_t(0));
         QCOMPARE(poData->getLastSample(n - 1), llSamples - 1);
         for (uint32_t i = 0; i < n; ++i) {
-            int16_t nMin = 32767, nMax = -32768;
-            for (int64_t k = poData->getFirstSample(i); k <= poData->getLastSample(i); ++k) {
-                nMin = std::min(nMin, nDemo(uint64_t(k), c));
-                nMax = std::max(nMax, nDemo(uint64_t(k), c));
-            }
+            const int64_t a = poData->getFirstSample(i);
+            const int64_t b = poData->getLastSample(i);
+            // Neighbours share their boundary sample.
+            if (a < 0 || b < a || b >= llSamples || (i > 0 && a != poData->getLastSample(i - 1)))
+                QFAIL(qPrintable(QString("channel %1: point %2 covers %3 ... %4").arg(c).arg(i).arg(a).arg(b)));
+            const auto oRange = std::minmax_element(vnRaw.begin() + a, vnRaw.begin() + b + 1);
+            const int16_t nMin = *oRange.first;
+            const int16_t nMax = *oRange.second;
             if (poData->getRawValue(i) != nMax || poData->getValueMin(i) != 1000.0 * nMin / 32767)
                 QFAIL(qPrintable(QString("channel %1: first bad index %2").arg(c).arg(i)));
         }
