@@ -351,7 +351,8 @@ void QVX_MainWindow::vConnectCommandsOf(QVX_BaseDisplay *poDisplay)
         connect(this, &W::sigADispZoomInYAxeButton, poDisplay, &D::slZoomInY);
         connect(this, &W::sigADispZoomOutYAxeButton, poDisplay, &D::slZoomOutY);
         connect(this, &W::sigADispJumpTriggerButton, poDisplay, &D::slJumpToTrigger);
-        connect(this, qOverload<int, double>(&W::sigADispJumpPositionX), poDisplay, &D::slJumpToPositionX);
+        connect(this, qOverload<int, double>(&W::sigADispJumpPositionX), poDisplay, qOverload<int, double>(&D::slJumpToPositionX));
+        connect(this, qOverload<int>(&W::sigADispJumpPositionX), poDisplay, qOverload<int>(&D::slJumpToPositionX));
         connect(this, &W::sigADispJumpIntervalX, poDisplay, &D::slJumpToIntervalX);
         connect(this, &W::sigADispStopButton, poDisplay, &D::slAbort);
         connect(this, &W::sigADispUndoButton, poDisplay, &D::slUndoZoom);
@@ -385,7 +386,8 @@ void QVX_MainWindow::vConnectCommandsOf(QVX_BaseDisplay *poDisplay)
         connect(this, &W::sigDDispZoomOut2xButton, poDisplay, &D::slZoomOutX);
         connect(this, &W::sigDDispZoomFullAreaButton, poDisplay, &D::slZoomFullArea);
         connect(this, &W::sigDDispJumpTriggerButton, poDisplay, &D::slJumpToTrigger);
-        connect(this, qOverload<int, double>(&W::sigDDispJumpPositionX), poDisplay, &D::slJumpToPositionX);
+        connect(this, qOverload<int, double>(&W::sigDDispJumpPositionX), poDisplay, qOverload<int, double>(&D::slJumpToPositionX));
+        connect(this, qOverload<int>(&W::sigDDispJumpPositionX), poDisplay, qOverload<int>(&D::slJumpToPositionX));
         connect(this, &W::sigDDispJumpIntervalX, poDisplay, &D::slJumpToIntervalX);
         connect(this, &W::sigDDispStopButton, poDisplay, &D::slAbort);
         connect(this, &W::sigDDispUndoButton, poDisplay, &D::slUndoZoom);
@@ -424,7 +426,7 @@ void QVX_MainWindow::vConnectCommandsOf(QVX_BaseDisplay *poDisplay)
         connect(this, &W::sigFFTDispZoomOutXAxeButton, poDisplay, &D::slZoomOutX);
         connect(this, &W::sigFFTDispZoomInYAxeButton, poDisplay, &D::slZoomInY);
         connect(this, &W::sigFFTDispZoomOutYAxeButton, poDisplay, &D::slZoomOutY);
-        connect(this, qOverload<int, double>(&W::sigFFTDispJumpPositionX), poDisplay, &D::slJumpToPositionX);
+        connect(this, qOverload<int, double>(&W::sigFFTDispJumpPositionX), poDisplay, qOverload<int, double>(&D::slJumpToPositionX));
         connect(this, &W::sigFFTDispJumpIntervalX, poDisplay, &D::slJumpToIntervalX);
         connect(this, &W::sigFFTDispStopButton, poDisplay, &D::slAbort);
         connect(this, &W::sigFFTDispUndoButton, poDisplay, &D::slUndoZoom);
@@ -455,7 +457,7 @@ void QVX_MainWindow::vConnectCommandsOf(QVX_BaseDisplay *poDisplay)
         connect(this, &W::sigHistDispZoomOutXAxeButton, poDisplay, &D::slZoomOutX);
         connect(this, &W::sigHistDispZoomInYAxeButton, poDisplay, &D::slZoomInY);
         connect(this, &W::sigHistDispZoomOutYAxeButton, poDisplay, &D::slZoomOutY);
-        connect(this, qOverload<int, double>(&W::sigHistDispJumpPositionX), poDisplay, &D::slJumpToPositionX);
+        connect(this, qOverload<int, double>(&W::sigHistDispJumpPositionX), poDisplay, qOverload<int, double>(&D::slJumpToPositionX));
         connect(this, &W::sigHistDispJumpIntervalX, poDisplay, &D::slJumpToIntervalX);
         connect(this, &W::sigHistDispStopButton, poDisplay, &D::slAbort);
         connect(this, &W::sigHistDispUndoButton, poDisplay, &D::slUndoZoom);
@@ -485,7 +487,8 @@ void QVX_MainWindow::vConnectCommandsOf(QVX_BaseDisplay *poDisplay)
         connect(this, &W::sigSpreadDispZoomInXAxeButton, poDisplay, &D::slZoomInX);
         connect(this, &W::sigSpreadDispZoomOutXAxeButton, poDisplay, &D::slZoomOutX);
         connect(this, &W::sigSpreadDispJumpTriggerButton, poDisplay, &D::slJumpToTrigger);
-        connect(this, qOverload<int, double>(&W::sigSpreadDispJumpPositionX), poDisplay, &D::slJumpToPositionX);
+        connect(this, qOverload<int, double>(&W::sigSpreadDispJumpPositionX), poDisplay, qOverload<int, double>(&D::slJumpToPositionX));
+        connect(this, qOverload<int>(&W::sigSpreadDispJumpPositionX), poDisplay, qOverload<int>(&D::slJumpToPositionX));
         connect(this, &W::sigSpreadDispJumpIntervalX, poDisplay, &D::slJumpToIntervalX);
         connect(this, &W::sigSpreadDispStopButton, poDisplay, &D::slAbort);
         connect(this, &W::sigSpreadDispUndoButton, poDisplay, &D::slUndoZoom);

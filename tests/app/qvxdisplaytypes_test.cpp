@@ -685,7 +685,12 @@ void QVX_DisplayTypesTest::listsAndJumps()
     QCOMPARE(oHistPos.at(0).at(0).toInt(), 4);
     QCOMPARE(oSpreadInterval.size(), 1);
     vActivate(poSpread);
-    poW->slScrollToPosition();
+    {
+        // The request reaches the spread display, which asks for the sample.
+        QVX_DialogAnswerer oAnswer("JumpToSampleDialog", QVX_DialogAnswerer::actReject());
+        poW->slScrollToPosition();
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
     QCOMPARE(oSpreadAsk.size(), 1);
     QCOMPARE(oSpreadAsk.at(0).at(0).toInt(), 0);
     // An active FFT display has no jump-to-position request.
