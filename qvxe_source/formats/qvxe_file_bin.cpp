@@ -163,7 +163,7 @@ uint32_t QVXEFilePureBinary::dwClose(bool bAbort)
     return dwFinish && !bAbort ? dwFinish : dwClosed;
 }
 
-uint32_t QVXEFilePureBinary::dwDeleteFile()
+uint32_t QVXEFilePureBinary::dwDeleteFiles()
 {
     {
         std::lock_guard<std::mutex> oGuard(oFileMutex());

@@ -86,7 +86,7 @@ public:
     // writes, then closes every file of the set.
     uint32_t dwClose(bool bAbort) override;
     // 13: closes and removes every file of the set. Always 0.
-    uint32_t dwDeleteFile() override;
+    uint32_t dwDeleteFiles() override;
     // 31: caller samples (save-as, conversion) into the card file that
     // holds the request's channels, at position x bytes per sample.
     uint32_t dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const ST_QVXE_BLOCKRESULT* poData,

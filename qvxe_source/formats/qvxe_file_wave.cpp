@@ -268,7 +268,7 @@ uint32_t QVXEFileWave::dwClose(bool bAbort)
     return dwFinish && !bAbort ? dwFinish : dwClosed;
 }
 
-uint32_t QVXEFileWave::dwDeleteFile()
+uint32_t QVXEFileWave::dwDeleteFiles()
 {
     vDeleteSetFiles(L"_wavheader.txt");
     m_oPartData.clear();

@@ -103,7 +103,7 @@ public:
     // failure is returned.
     uint32_t dwClose(bool bAbort) override;
     // 13: closes and removes every file of the set. Always 0.
-    uint32_t dwDeleteFile() override;
+    uint32_t dwDeleteFiles() override;
     // 31: caller samples (save-as, conversion) at their position, into
     // the file of every card whose channels the request names.
     uint32_t dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const ST_QVXE_BLOCKRESULT* poData,
