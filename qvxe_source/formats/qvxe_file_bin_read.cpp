@@ -70,7 +70,16 @@ uint32_t dwCodeBytes(uint32_t dwCode)
 
 // ---- layout of a card's stream ----
 
-uint64_t QVXEFilePureBinary::qwBytesPerLine(uint32_t dwCard, uint64_t* pqwBlockBytes, uint32_t* pdwPacked) const
+namespace {
+
+uint64_t qwStreamBytes(uint64_t qwSamples, uint64_t S, uint32_t dwPacked)
+{
+    return dwPacked ? (qwSamples + dwPacked - 1) / dwPacked : qwSamples * S;
+}
+
+}  // namespace
+
+uint64_t QVXEFilePureBinary::qwFrameBytes(uint32_t dwCard, uint64_t* pqwBlockBytes, uint32_t* pdwPacked) const
 {
     const uint64_t L = m_poFileInfo->BlockLen;
     const uint32_t a = dwGetCardChannelCount(dwCard, 0);
@@ -93,15 +102,6 @@ uint64_t QVXEFilePureBinary::qwBytesPerLine(uint32_t dwCard, uint64_t* pqwBlockB
         *pdwPacked = dwPacked;
     return S;
 }
-
-namespace {
-
-uint64_t qwStreamBytes(uint64_t qwSamples, uint64_t S, uint32_t dwPacked)
-{
-    return dwPacked ? (qwSamples + dwPacked - 1) / dwPacked : qwSamples * S;
-}
-
-}  // namespace
 
 uint32_t QVXEFilePureBinary::dwDerivedRawFormat(uint32_t dwCard, bool bSlow) const
 {
@@ -732,7 +732,7 @@ uint32_t QVXEFilePureBinary::dwOpenNextSplitFile()
         if (dwErr == QVXE_ERR_FILE_NOT_FOUND)
             dwErr = QVXE_ERR_HEADER_FILE_NOT_FOUND;
         uint32_t dwPacked = 0;
-        const uint64_t S = qwBytesPerLine(k, nullptr, &dwPacked);
+        const uint64_t S = qwFrameBytes(k, nullptr, &dwPacked);
         const uint64_t qwLen = qwJoinHL(oScratch.LenH, oScratch.LenL);
         if (!dwErr && qwStreamBytes(qwLen, S, dwPacked) > qwSize)
             dwErr = QVXE_ERR_HEADER_FILE_INVALID;
@@ -766,19 +766,16 @@ uint32_t QVXEFilePureBinary::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCK
 {
     if (!bStartBlockRead(dwCard, poRequest, ppoBlock, pbDeleteAfterUse))
         return QVXE_ERR_INVALID_REQUEST;
-    const bool bSlow = (poRequest->dwType & QVXE_REQ_KIND_MASK) == QVXE_REQ_SLOW;
-    const uint64_t qwTotal = qwGetWritePosition(dwCard, bSlow ? 1 : 0);
-    const uint64_t qwPos = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL);
-    if (qwPos >= qwTotal)
-        return QVXE_ERR_END_OF_FILE;
-    uint64_t B = 0;
-    uint32_t dwPacked = 0;
-    const uint64_t S = qwBytesPerLine(dwCard, &B, &dwPacked);
-    const uint64_t L = m_poFileInfo->BlockLen;
-    if (S == 0 || B == 0 || L == 0 || B > 0xFFFFFFFFull)
-        return QVXE_ERR_DATA_FORMAT;
-
-    QVXECache* poCache = bSlow ? m_poSlowCache : m_poRawCache;
+    BlockRead oRead;
+    if (const uint32_t dwBegin = dwBeginBlockRead(dwCard, poRequest, false, &oRead))
+        return dwBegin;
+    const bool bSlow = oRead.bSlow;
+    const uint64_t qwTotal = oRead.qwTotal;
+    const uint64_t B = oRead.qwBlockBytes;
+    const uint32_t dwPacked = oRead.dwPacked;
+    const uint64_t S = oRead.qwFrame;
+    const uint64_t L = oRead.qwBlockLen;
+    QVXECache* poCache = oRead.poCache;
     QVXEBlockRawBase* poBlock = nullptr;
     bool bPrivate = false;
     uint64_t qwBlockStart = 0;
@@ -786,7 +783,7 @@ uint32_t QVXEFilePureBinary::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCK
     {
         std::lock_guard<std::mutex> oGuard(oFileMutex());
         ReadPlace oPlace;
-        const uint32_t dwPlace = dwFindReadPlace(dwCard, bSlow, qwPos, qwTotal, L, &oPlace);
+        const uint32_t dwPlace = dwFindReadPlace(dwCard, bSlow, oRead.qwPos, qwTotal, L, &oPlace);
         if (dwPlace)
             return dwPlace;
         const uint64_t qwHandle = oPlace.qwHandle;
@@ -795,7 +792,7 @@ uint32_t QVXEFilePureBinary::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCK
         const uint64_t j = oPlace.qwBlock;
         qwBlockStart = oPlace.qwBlockStart;
         const uint64_t qwSamples = oPlace.qwSamples;
-        qwBytes = qwSamples == L ? B : qwStreamBytes(qwSamples, S, dwPacked);
+        qwBytes = oRead.qwBytesOf(qwSamples);
         const uint32_t dwTake = dwTakeReadBlock(poCache, qwBytes, static_cast<uint32_t>(S), &poBlock, &bPrivate);
         if (dwTake)
             return dwTake;

@@ -537,22 +537,14 @@ uint32_t QVXEFileWave::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUES
 {
     if (!bStartBlockRead(dwCard, poRequest, ppoBlock, pbDeleteAfterUse))
         return QVXE_ERR_INVALID_REQUEST;
-    const uint32_t dwKind = poRequest->dwType & QVXE_REQ_KIND_MASK;
-    if (dwKind != QVXE_REQ_DATA && dwKind != QVXE_REQ_SLOW)
-        return QVXE_ERR_INVALID_FILE_HANDLE;
-    const bool bSlow = dwKind == QVXE_REQ_SLOW;
-    const uint64_t qwTotal = qwGetWritePosition(dwCard, bSlow ? 1 : 0);
-    const uint64_t qwPos = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL);
-    if (qwPos >= qwTotal)
-        return QVXE_ERR_END_OF_FILE;
-    uint64_t f = 0;
-    uint32_t dwPacked = 0;
-    const uint64_t e = qwFrameBytes(dwCard, &f, &dwPacked);
-    const uint64_t L = m_poFileInfo->BlockLen;
-    if (e == 0 || f == 0 || L == 0 || f > 0xFFFFFFFFull)
-        return QVXE_ERR_DATA_FORMAT;
-
-    QVXECache* poCache = bSlow ? m_poSlowCache : m_poRawCache;
+    BlockRead oRead;
+    if (const uint32_t dwBegin = dwBeginBlockRead(dwCard, poRequest, true, &oRead))
+        return dwBegin;
+    const bool bSlow = oRead.bSlow;
+    const uint64_t f = oRead.qwBlockBytes;
+    const uint32_t dwPacked = oRead.dwPacked;
+    const uint64_t e = oRead.qwFrame;
+    QVXECache* poCache = oRead.poCache;
     QVXEBlockRawBase* poBlock = nullptr;
     bool bPrivate = false;
     uint64_t qwBlockStart = 0, qwBytes = 0, qwSamples = 0;
@@ -560,7 +552,8 @@ uint32_t QVXEFileWave::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUES
     {
         std::lock_guard<std::mutex> oGuard(oFileMutex());
         ReadPlace oPlace;
-        const uint32_t dwPlace = dwFindReadPlace(dwCard, bSlow, qwPos, qwTotal, L, &oPlace);
+        const uint32_t dwPlace =
+            dwFindReadPlace(dwCard, bSlow, oRead.qwPos, oRead.qwTotal, oRead.qwBlockLen, &oPlace);
         if (dwPlace)
             return dwPlace;
         const uint64_t qwHandle = oPlace.qwHandle;
@@ -578,7 +571,7 @@ uint32_t QVXEFileWave::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUES
         const uint64_t j = oPlace.qwBlock;
         qwBlockStart = oPlace.qwBlockStart;
         qwSamples = oPlace.qwSamples;
-        qwBytes = qwSamples == L ? f : dwPacked ? (qwSamples + dwPacked - 1) / dwPacked : qwSamples * e;
+        qwBytes = oRead.qwBytesOf(qwSamples);
         const uint64_t qwOffset = qwStart + f * j;
         // Nothing beyond the samples the file declares is read.
         if (qwOffset + qwBytes > qwEnd || qwOffset + qwBytes < qwOffset)
