@@ -541,10 +541,7 @@ uint32_t QVXEFileWave::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUES
     if (const uint32_t dwBegin = dwBeginBlockRead(dwCard, poRequest, true, &oRead))
         return dwBegin;
     const bool bSlow = oRead.bSlow;
-    const uint64_t f = oRead.qwBlockBytes;
-    const uint32_t dwPacked = oRead.dwPacked;
     const uint64_t e = oRead.qwFrame;
-    QVXECache* poCache = oRead.poCache;
     QVXEBlockRawBase* poBlock = nullptr;
     bool bPrivate = false;
     uint64_t qwBlockStart = 0, qwBytes = 0, qwSamples = 0;
@@ -572,11 +569,11 @@ uint32_t QVXEFileWave::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUES
         qwBlockStart = oPlace.qwBlockStart;
         qwSamples = oPlace.qwSamples;
         qwBytes = oRead.qwBytesOf(qwSamples);
-        const uint64_t qwOffset = qwStart + f * j;
+        const uint64_t qwOffset = qwStart + oRead.qwBlockBytes * j;
         // Nothing beyond the samples the file declares is read.
         if (qwOffset + qwBytes > qwEnd || qwOffset + qwBytes < qwOffset)
             return QVXE_ERR_END_OF_FILE;
-        const uint32_t dwTake = dwTakeReadBlock(poCache, qwBytes, static_cast<uint32_t>(e), &poBlock, &bPrivate);
+        const uint32_t dwTake = dwTakeReadBlock(oRead.poCache, qwBytes, static_cast<uint32_t>(e), &poBlock, &bPrivate);
         if (dwTake)
             return dwTake;
         uint64_t qwDone = 0;
@@ -584,7 +581,7 @@ uint32_t QVXEFileWave::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUES
         if (!dwErr && qwDone < qwBytes)
             dwErr = QVXE_ERR_END_OF_FILE;
         if (dwErr) {
-            vDropReadBlock(poCache, poBlock, bPrivate);
+            vDropReadBlock(oRead.poCache, poBlock, bPrivate);
             return dwErr;
         }
     }
@@ -596,7 +593,7 @@ uint32_t QVXEFileWave::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUES
     if (bSlow)
         dwType = (dwType & ~QVXE_BLOCKKIND_MASK) | QVXE_BLOCKKIND_ABA;
     poBlock->vSetHeader(dwType, static_cast<uint32_t>(lGetFileId()), dwCard, qwBlockStart - qwBase);
-    poBlock->vSetSamples(dwPacked ? std::min<uint64_t>(qwBytes * dwPacked, qwSamples) : qwBytes / e);
+    poBlock->vSetSamples(oRead.dwPacked ? std::min<uint64_t>(qwBytes * oRead.dwPacked, qwSamples) : qwBytes / e);
     return dwHandOverReadBlock(poBlock, bPrivate, static_cast<uint32_t>(e), ppoBlock, pdwBytesPerSample,
                                pbDeleteAfterUse);
 }
