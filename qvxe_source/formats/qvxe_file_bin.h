@@ -178,8 +178,11 @@ private:
                             uint64_t qwFileBytes);
     void vDigitalFromAnalog(ST_QVXE_CHINFO& roRec, const ST_QVXE_CHINFO& roFirst, uint32_t dwIdx,
                             uint32_t b);
-    // A frame is one line of the card's stream: a sample of every channel.
-    uint64_t qwFrameBytes(uint32_t dwCard, uint64_t* pqwBlockBytes, uint32_t* pdwPacked) const override;
+    // A frame is one line of the card's stream: a sample of every channel,
+    // in whole bytes of its resolution; up to 8 digital channels share a
+    // byte, and so on.
+    uint64_t qwAnalogSampleBytes(uint32_t, uint32_t r) const override { return (uint64_t(r) + 7) / 8; }
+    uint64_t qwDigitalFrameBytes(uint32_t d) const override { return (uint64_t(d) + 7) / 8; }
     uint32_t dwDerivedRawFormat(uint32_t dwCard, bool bSlow) const;
     uint32_t dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
                             QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,

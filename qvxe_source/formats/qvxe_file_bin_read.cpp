@@ -42,13 +42,6 @@ size_t nPoint(const std::wstring& rws)
     return n == std::wstring::npos || n < nNameStart(rws) ? rws.size() : n;
 }
 
-// Samples per byte of the packed digital layouts (1, 2, 3 or 4 channels),
-// 0 for a layout of whole bytes per sample.
-uint32_t dwPackedPerByte(uint32_t d)
-{
-    return d == 1 ? 8 : d == 2 ? 4 : (d == 3 || d == 4) ? 2 : 0;
-}
-
 // Bytes per channel of the analog sample codes, 0 for others.
 uint32_t dwCodeBytes(uint32_t dwCode)
 {
@@ -78,30 +71,6 @@ uint64_t qwStreamBytes(uint64_t qwSamples, uint64_t S, uint32_t dwPacked)
 }
 
 }  // namespace
-
-uint64_t QVXEFilePureBinary::qwFrameBytes(uint32_t dwCard, uint64_t* pqwBlockBytes, uint32_t* pdwPacked) const
-{
-    const uint64_t L = m_poFileInfo->BlockLen;
-    const uint32_t a = dwGetCardChannelCount(dwCard, 0);
-    const uint32_t d = dwGetCardChannelCount(dwCard, 1);
-    uint64_t S = 0;
-    uint32_t dwPacked = 0;
-    if (a > 0) {
-        const uint32_t dwFirst = dwFirstChannelIdx(dwCard, 0);
-        const uint32_t r = dwFirst < m_oAChannels.size() ? m_oAChannels[dwFirst].Resolution : 0;
-        S = uint64_t(a) * ((uint64_t(r) + 7) / 8);
-    } else if ((dwPacked = dwPackedPerByte(d)) != 0) {
-        S = 1;
-    } else {
-        // Up to 8 channels share a byte, and so on.
-        S = (uint64_t(d) + 7) / 8;
-    }
-    if (pqwBlockBytes)
-        *pqwBlockBytes = dwPacked ? L / dwPacked : L * S;
-    if (pdwPacked)
-        *pdwPacked = dwPacked;
-    return S;
-}
 
 uint32_t QVXEFilePureBinary::dwDerivedRawFormat(uint32_t dwCard, bool bSlow) const
 {

@@ -150,10 +150,9 @@ public:
     // up to 16, 4 up to 32 (the card's 18- and 27-bit samples come in 32-bit
     // words), 8 for 64; 0 for sizes no raw layout stores (24-bit PCM).
     static uint32_t dwSampleBytes(uint32_t dwBits);
-    // Digital frames: samples per byte for 1, 2, 3 or 4 channels (8, 4, 2,
-    // 2; 0 otherwise), and bytes per frame of g channels (1 for packed or
-    // up to 8 channels, 2 up to 16, 4 up to 32, 8 up to 64, 0 beyond).
-    static uint32_t dwPackedPerByte(uint32_t g);
+    // Digital frames (samples per byte of the packed ones: dwPackedPerByte of
+    // the set): bytes per frame of g channels (1 for packed or up to 8
+    // channels, 2 up to 16, 4 up to 32, 8 up to 64, 0 beyond).
     static uint32_t dwDigitalFrameBytes(uint32_t g);
     // The layout a block of raw type dwType is stored in: analog samples in
     // plain channel order, 8-bit samples as offset binary (WAVE's unsigned
@@ -208,7 +207,13 @@ private:
     uint32_t dwDerivedRawFormat(uint32_t dwCard, bool bSlow) const;
     // Bytes per frame of card k and bytes of a whole block of BlockLen
     // samples; *pdwPacked samples per byte of packed digital data (0 none).
-    uint64_t qwFrameBytes(uint32_t dwCard, uint64_t* pqwBlockBytes, uint32_t* pdwPacked) const override;
+    // Samples in their container (dwSampleBytes of dwContainerBits); digital
+    // frames of dwDigitalFrameBytes.
+    uint64_t qwAnalogSampleBytes(uint32_t dwCard, uint32_t r) const override
+    {
+        return dwSampleBytes(dwContainerBits(dwCard, r));
+    }
+    uint64_t qwDigitalFrameBytes(uint32_t d) const override { return dwDigitalFrameBytes(d); }
     // Bits of the container of card k's samples of resolution r.
     uint32_t dwContainerBits(uint32_t dwCard, uint32_t r) const
     {

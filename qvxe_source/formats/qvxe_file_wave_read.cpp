@@ -74,29 +74,6 @@ void vShiftSamples(uint8_t* pb, uint64_t qwBytes, uint64_t b, uint32_t dwShift)
 
 // ---- layout of a card's frames ----
 
-uint64_t QVXEFileWave::qwFrameBytes(uint32_t dwCard, uint64_t* pqwBlockBytes, uint32_t* pdwPacked) const
-{
-    const uint64_t L = m_poFileInfo->BlockLen;
-    const uint32_t a = dwGetCardChannelCount(dwCard, 0);
-    const uint32_t d = dwGetCardChannelCount(dwCard, 1);
-    uint64_t e = 0;
-    uint32_t dwPacked = 0;
-    if (a > 0) {
-        const uint32_t i = dwFirstChannelIdx(dwCard, 0);
-        const uint32_t r = i < m_oAChannels.size() ? m_oAChannels[i].Resolution : 0;
-        e = uint64_t(a) * dwSampleBytes(dwContainerBits(dwCard, r));
-    } else if ((dwPacked = dwPackedPerByte(d)) != 0) {
-        e = 1;
-    } else {
-        e = dwDigitalFrameBytes(d);
-    }
-    if (pqwBlockBytes)
-        *pqwBlockBytes = dwPacked ? L / dwPacked : L * e;
-    if (pdwPacked)
-        *pdwPacked = dwPacked;
-    return e;
-}
-
 uint32_t QVXEFileWave::dwDerivedRawFormat(uint32_t dwCard, bool bSlow) const
 {
     const uint32_t a = dwGetCardChannelCount(dwCard, 0);

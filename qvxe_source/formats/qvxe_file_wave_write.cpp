@@ -48,11 +48,6 @@ uint32_t QVXEFileWave::dwSampleBytes(uint32_t dwBits)
     return dwBits == 64 ? 8 : 0;
 }
 
-uint32_t QVXEFileWave::dwPackedPerByte(uint32_t g)
-{
-    return g == 1 ? 8 : g == 2 ? 4 : (g == 3 || g == 4) ? 2 : 0;
-}
-
 uint32_t QVXEFileWave::dwDigitalFrameBytes(uint32_t g)
 {
     return g == 0 ? 0 : g <= 8 ? 1 : g <= 16 ? 2 : g <= 32 ? 4 : g <= 64 ? 8 : 0;

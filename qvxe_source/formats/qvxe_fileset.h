@@ -114,6 +114,9 @@ public:
     static std::wstring wsTimestampFileName(const std::wstring& rwsPath, bool bSplit);
     // The slow-data file of a card's first data file name.
     static std::wstring wsSlowFileName(const std::wstring& rwsData);
+    // Samples per byte of the packed digital layouts: 8, 4, 2 and 2 for 1,
+    // 2, 3 and 4 channels; 0 for any other count (whole bytes per frame).
+    static uint32_t dwPackedPerByte(uint32_t g) { return g == 1 ? 8 : g == 2 ? 4 : (g == 3 || g == 4) ? 2 : 0; }
     // Whether the last "_" of the name stands six characters before its
     // last point, followed by five digits (*pdwNumber gets them).
     static bool bHasPartNumber(const std::wstring& rwsName, uint32_t* pdwNumber);
@@ -255,8 +258,15 @@ protected:
     // Bytes of one frame of card k as its files store it, the bytes of a
     // whole block of BlockLen samples (*pqwBlockBytes) and the samples one
     // byte of packed digital data holds (*pdwPacked, 0 when not packed);
-    // both outs may be null. 0 for a card without channels.
-    virtual uint64_t qwFrameBytes(uint32_t dwCard, uint64_t* pqwBlockBytes, uint32_t* pdwPacked) const = 0;
+    // both outs may be null. 0 for a card without channels. Analog frames
+    // hold a sample of qwAnalogSampleBytes for every channel (resolution of
+    // the card's first analog channel), digital ones of 1 to 4 channels are
+    // packed, wider ones take qwDigitalFrameBytes.
+    uint64_t qwFrameBytes(uint32_t dwCard, uint64_t* pqwBlockBytes, uint32_t* pdwPacked) const;
+    // The format's sizes behind qwFrameBytes: one analog sample of
+    // resolution r of card k, one frame of d unpacked digital channels.
+    virtual uint64_t qwAnalogSampleBytes(uint32_t dwCard, uint32_t r) const = 0;
+    virtual uint64_t qwDigitalFrameBytes(uint32_t d) const = 0;
     // What a block read of card k knows before it touches a file.
     struct BlockRead {
         bool bSlow = false;          // the request asks for slow data
