@@ -541,6 +541,22 @@ protected:
     uint32_t m_dwFileIndex = 0;
     uint32_t m_dwOutputIndex = 0;
 
+    // Enabled-channel summary of the stored channel mask, kept by the card
+    // class: the enabled channels of each module (bit i = the module's
+    // channel i), their sum and the larger module's count.
+    uint64_t m_aqwModuleMask[2] = {};
+    uint32_t m_dwTotalCh = 0;
+    uint32_t m_dwMaxModuleCh = 0;
+
+    // What the card's transfer thread hands to the data manager, set by the
+    // card class's vSetupTransferSizes before a run and read by the thread
+    // while it runs: the raw block type words of the sample and timestamp
+    // blocks, whether timestamps travel, and the bytes of their buffer.
+    uint32_t m_dwDataBlockType = 0;
+    uint32_t m_dwTSBlockType = 0;
+    bool m_bTSTransfer = false;
+    uint64_t m_qwTSBufLen = 0x100000;
+
     QVXESettings* m_poSettings = nullptr;  // not owned
     QVXEHwDataSink* m_poData = nullptr;    // the data manager; not owned
     QVXEHwDataLink* m_poDataLink = nullptr;  // not owned

@@ -115,14 +115,14 @@ uint32_t QVXEHwThreadODLX::bPrepareWork()
         }
     }
 
-    if (oCard.m_bTimestamps) {
-        if (m_pvTimestamps != nullptr && m_qwTimestampLen != oCard.m_qwTsBufferBytes) {
+    if (oCard.m_bTSTransfer) {
+        if (m_pvTimestamps != nullptr && m_qwTimestampLen != oCard.m_qwTSBufLen) {
             vFreeMem(m_pvTimestamps, m_qwTimestampLen);
             m_pvTimestamps = nullptr;
         }
         if (m_pvTimestamps == nullptr) {
-            m_pvTimestamps = pvAllocMem(oCard.m_qwTsBufferBytes);
-            m_qwTimestampLen = m_pvTimestamps != nullptr ? oCard.m_qwTsBufferBytes : 0;
+            m_pvTimestamps = pvAllocMem(oCard.m_qwTSBufLen);
+            m_qwTimestampLen = m_pvTimestamps != nullptr ? oCard.m_qwTSBufLen : 0;
         }
         if (m_pvTimestamps == nullptr) {
             if (bLogs())
@@ -219,7 +219,7 @@ uint32_t QVXEHwThreadODLX::dwWriteToCard(uint64_t qwStart, uint64_t qwSamples, u
 {
     CODLXHardware& oCard = *m_poOdlxCard;
     const uint32_t dwModules = std::max<uint32_t>(oCard.m_dwModulesInUse, 1);
-    uint32_t c = oCard.m_dwWidestModule;
+    uint32_t c = oCard.m_dwMaxModuleCh;
     if (oCard.m_bWordPacking16)
         c /= 16;
     c = std::max<uint32_t>(c, 1);
@@ -245,7 +245,7 @@ uint32_t QVXEHwThreadODLX::dwPushBlock(const void* pvData, uint64_t qwPosition, 
     CODLXHardware& oCard = *m_poOdlxCard;
     if (oCard.m_poDataPort == nullptr)
         return QVXE_ERR_INVALID_FILE_HANDLE;
-    return oCard.m_poDataPort->dwPushRawData(pvData, oCard.m_dwBlockType, oCard.lGetDeviceIndex(),
+    return oCard.m_poDataPort->dwPushRawData(pvData, oCard.m_dwDataBlockType, oCard.lGetDeviceIndex(),
                                              qwPosition, dwBytes, oCard.dwBytesPerSampleFrame(nullptr));
 }
 
@@ -272,7 +272,7 @@ uint32_t QVXEHwThreadODLX::dwReadStandardBlock(uint64_t qwPosition, uint64_t qwE
     const uint32_t dwBlockBytes =
         static_cast<uint32_t>(std::min<uint64_t>(fnBytes(qwSamples), m_dwDataLen));
 
-    uint32_t c = oCard.m_dwWidestModule;
+    uint32_t c = oCard.m_dwMaxModuleCh;
     uint32_t dwElement = (oCard.m_dwBitsPerSample + 7) / 8;
     if (oCard.bIsDigitalLayout()) {
         c = c < 16 ? 1 : c / 16;
@@ -422,7 +422,7 @@ uint32_t QVXEHwThreadODLX::dwRecord()
     };
     auto fnPushStamps = [&]() -> uint32_t {
         const uint32_t dwResult =
-            poPort != nullptr ? poPort->dwPushRawData(pbyStamps, oCard.m_dwTsBlockType, lDevice,
+            poPort != nullptr ? poPort->dwPushRawData(pbyStamps, oCard.m_dwTSBlockType, lDevice,
                                                       qwStampPosition, dwStamps * 8, 8)
                               : QVXE_ERR_INVALID_FILE_HANDLE;
         qwStampPosition += dwStamps;
@@ -507,7 +507,7 @@ uint32_t QVXEHwThreadODLX::dwRecord()
             }
         }
 
-        if (dwResult == QVXE_ERR_NONE && oCard.m_bTimestamps && pbyStamps != nullptr) {
+        if (dwResult == QVXE_ERR_NONE && oCard.m_bTSTransfer && pbyStamps != nullptr) {
             int32_t lTsStatus = 0;
             oCard.wGet(KRV_TIMESTAMP_STATUS, &lTsStatus);
             if (lTsStatus == 0) {

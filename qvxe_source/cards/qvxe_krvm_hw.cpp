@@ -181,12 +181,12 @@ void CKrvmHardware::vComputeChannelSummary()
     }
     const uint32_t dwPer = m_stHwInfo.dwChPerModule;
     const uint64_t qwModule = (dwPer == 0 || dwPer >= 64) ? ~0ull : ((1ull << dwPer) - 1);
-    m_qwModuleMask0 = qwMask & qwModule;
-    m_qwModuleMask1 = (m_stHwInfo.dwModules == 2 && dwPer > 0 && dwPer < 64)
+    m_aqwModuleMask[0] = qwMask & qwModule;
+    m_aqwModuleMask[1] = (m_stHwInfo.dwModules == 2 && dwPer > 0 && dwPer < 64)
                           ? (qwMask >> dwPer) & qwModule
                           : 0;
-    const uint32_t dwCount0 = static_cast<uint32_t>(__builtin_popcountll(m_qwModuleMask0));
-    const uint32_t dwCount1 = static_cast<uint32_t>(__builtin_popcountll(m_qwModuleMask1));
+    const uint32_t dwCount0 = static_cast<uint32_t>(__builtin_popcountll(m_aqwModuleMask[0]));
+    const uint32_t dwCount1 = static_cast<uint32_t>(__builtin_popcountll(m_aqwModuleMask[1]));
     m_dwMaxModuleCh = dwCount0 > dwCount1 ? dwCount0 : dwCount1;
     m_dwTotalCh = dwCount0 + dwCount1;
     m_bDigitalCh = bDigitalFunction();

@@ -231,31 +231,24 @@ protected:
     uint32_t m_dwMaxADCValue = 0;
     uint32_t m_dwChMuxInfo = 0;      // KRV_CHANNELMUXINFO
 
-    // Enabled-channel summary (vComputeChannelSummary).
-    uint32_t m_dwMaxModuleCh = 0;    // the larger module's enabled count
-    uint32_t m_dwTotalCh = 0;        // both modules together
+    // Beside the base's enabled-channel summary (vComputeChannelSummary).
     bool m_bDigitalCh = false;       // the counts are digital lines
-    uint64_t m_qwModuleMask0 = 0;
-    uint64_t m_qwModuleMask1 = 0;
 
     uint32_t m_dwMPLines = 0;        // multi-purpose lines X0, X1, ...
     uint32_t m_dwFirstMPLine = 0;    // index of X0 in the trigger information's line table
     uint32_t m_dwTrigLines = 0;      // external trigger inputs plus multi-purpose lines
 
-    // Transfer parameters of the transfer thread (vSetupTransferSizes).
+    // Transfer parameters of the transfer thread (vSetupTransferSizes),
+    // beside the base's block types and timestamp buffer.
     uint32_t m_dwDirection = KRVM_DIR_CARDTOPC;
     bool m_bSizesReady = false;
     uint32_t m_dwDataNotify = 0x10000;
     uint64_t m_qwDataBufLen = 0x1000000;
-    bool m_bTSTransfer = false;
     uint32_t m_dwTSNotify = 4096;
-    uint64_t m_qwTSBufLen = 0x100000;
     bool m_bABATransfer = false;
     uint32_t m_dwABANotify = 4096;
     uint64_t m_qwABABufLen = 0x100000;
     uint64_t m_qwBytesPerFrame = 0;
-    uint32_t m_dwDataBlockType = 0;
-    uint32_t m_dwTSBlockType = 0;
     uint32_t m_dwABABlockType = 0;
 
     // Kel-Sync.

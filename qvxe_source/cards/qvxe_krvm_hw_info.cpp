@@ -46,7 +46,7 @@ uint32_t CKrvmHardware::dwUpdateClkInfo()
     uint32_t dwD = m_bDigitalCh ? dwM / 16 : dwM;
     if (dwD < 1)
         dwD = 1;
-    const bool bModule1Unused = m_qwModuleMask1 == 0;
+    const bool bModule1Unused = m_aqwModuleMask[1] == 0;
     uint64_t qwR = qwA;
     uint64_t qwE = qwX;
 
@@ -67,7 +67,7 @@ uint32_t CKrvmHardware::dwUpdateClkInfo()
         break;
     case 1:
         if ((dwType == 0x72234 || dwType == 0x82234) &&
-            (m_qwModuleMask0 == 0x3 || m_qwModuleMask0 == 0xC)) {
+            (m_aqwModuleMask[0] == 0x3 || m_aqwModuleMask[0] == 0xC)) {
             qwR = qwE = 1250000000ull;
         } else if (dwType == 0x54142 || dwType == 0x64142) {
             if (dwD < 2) {
@@ -85,21 +85,21 @@ uint32_t CKrvmHardware::dwUpdateClkInfo()
         break;
     case 2:
         qwE = qwX;
-        qwR = (dwD < 2 && (m_qwModuleMask0 > 1 || m_qwModuleMask1 > 1)) ? qwA / 2 : qwA / dwD;
+        qwR = (dwD < 2 && (m_aqwModuleMask[0] > 1 || m_aqwModuleMask[1] > 1)) ? qwA / 2 : qwA / dwD;
         break;
     case 3:
-        if (m_qwModuleMask0 == 1 && bModule1Unused)
+        if (m_aqwModuleMask[0] == 1 && bModule1Unused)
             qwR = qwA;
         else
             qwR = (dwType == 0x33025 || dwType == 0x43025) ? 105000000ull : qwA / 2;
         qwE = qwX;
         break;
     case 4:
-        if (m_qwModuleMask0 == 1 && bModule1Unused) {
+        if (m_aqwModuleMask[0] == 1 && bModule1Unused) {
             qwR = qwA;
             qwE = qwX;
         } else if (dwType == 0x33026 || dwType == 0x43026) {
-            qwR = (m_qwModuleMask0 == 1 && m_qwModuleMask1 == 1) ? 105000000ull : 52500000ull;
+            qwR = (m_aqwModuleMask[0] == 1 && m_aqwModuleMask[1] == 1) ? 105000000ull : 52500000ull;
             qwE = qwX / dwD;
         } else {
             qwR = qwA / dwD / 2;
@@ -107,7 +107,7 @@ uint32_t CKrvmHardware::dwUpdateClkInfo()
         }
         break;
     case 5:
-        qwR = (m_qwModuleMask0 != 0 && m_qwModuleMask1 != 0) ? qwA / 2 : qwA;
+        qwR = (m_aqwModuleMask[0] != 0 && m_aqwModuleMask[1] != 0) ? qwA / 2 : qwA;
         qwE = qwX;
         break;
     case 6:

@@ -827,7 +827,7 @@ double CKrvmHardware::vSetupTransferSizes(double dRateFactor)
     if (dwSer >= 5 && dwSer <= 10)
         dwType |= 0x10000;
     else if (dwSer == 3 || dwSer == 4)
-        dwType |= (m_qwModuleMask0 == 0 || m_qwModuleMask1 == 0) ? 0x10000 : 0x20000;
+        dwType |= (m_aqwModuleMask[0] == 0 || m_aqwModuleMask[1] == 0) ? 0x10000 : 0x20000;
     m_qwBytesPerFrame = (qwFrame + 7) / 8;
 
     uint64_t qwNotify = static_cast<uint64_t>(lBlockKB > 0 ? lBlockKB : 0) * 1024;

@@ -418,7 +418,7 @@ uint32_t CODLXHardware::dwWriteConfig(uint32_t, uint32_t, void*, uint32_t)
 
 uint64_t CODLXHardware::qwGetDataRate()
 {
-    const uint64_t qwRate = m_stClkSet.qwSetSampleRate * m_dwBytesPerSample * m_dwEnabledChannels;
+    const uint64_t qwRate = m_stClkSet.qwSetSampleRate * m_dwBytesPerSample * m_dwTotalCh;
     // Digital channels are bits.
     return bIsDigitalLayout() ? qwRate / 8 : qwRate;
 }
@@ -827,10 +827,10 @@ uint32_t CODLXHardware::dwUpdateClkInfo()
         st.qwMaxExtClock = 10000000;
         return QVXE_ERR_NONE;
     }
-    const uint32_t c = m_dwWidestModule;
+    const uint32_t c = m_dwMaxModuleCh;
     const uint32_t dwWords = m_bWordPacking16 ? c / 16 : c;
     const uint32_t n = dwWords != 0 ? dwWords : 1;
-    const uint32_t e = m_dwEnabledChannels;
+    const uint32_t e = m_dwTotalCh;
     const uint32_t k = m_dwModulesInUse;
     const uint32_t dwFam = dwFamily();
 

@@ -262,8 +262,8 @@ uint32_t CODLXHardware::dwStartSync(const std::vector<Member>& vTaking, bool bFi
         return QVXE_ERR_SYNC_SETUP;
     }
     auto fnChannelFactor = [](const CODLXHardware* poCard) -> uint64_t {
-        return poCard->bIsDigitalLayout() ? (poCard->m_dwWidestModule + 15) / 16
-                                          : poCard->m_dwWidestModule;
+        return poCard->bIsDigitalLayout() ? (poCard->m_dwMaxModuleCh + 15) / 16
+                                          : poCard->m_dwMaxModuleCh;
     };
     if (poMaster->wSet(KRV_CLOCKDIV, 1) != 0)
         return poMaster->dwDriverError();

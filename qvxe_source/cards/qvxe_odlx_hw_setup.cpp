@@ -230,8 +230,8 @@ void CODLXHardware::vCountChannels()
     const uint32_t dwCount0 = dwBits(m_aqwModuleMask[0]);
     const uint32_t dwCount1 = dwBits(m_aqwModuleMask[1]);
     m_dwModulesInUse = (dwCount0 != 0 && dwCount1 != 0) ? 2 : (dwCount0 != 0 || dwCount1 != 0) ? 1 : 0;
-    m_dwEnabledChannels = dwCount0 + dwCount1;
-    m_dwWidestModule = std::max(dwCount0, dwCount1);
+    m_dwTotalCh = dwCount0 + dwCount1;
+    m_dwMaxModuleCh = std::max(dwCount0, dwCount1);
 }
 
 uint32_t CODLXHardware::dwChMask(ST_QVXE_CHMASKSET* pstSet, bool bStore)
@@ -659,7 +659,7 @@ uint32_t CODLXHardware::dwWriteMem()
             fnSet(KRV_POSTTRIGGER, static_cast<int32_t>(st.dwPostL));
     } else if (bFifo && m_abMemWritten[QVXE_MEMW_LOOPS]) {
         const uint64_t qwDivisor =
-            static_cast<uint64_t>(m_dwBytesPerSample) * m_dwEnabledChannels * 32768u;
+            static_cast<uint64_t>(m_dwBytesPerSample) * m_dwTotalCh * 32768u;
         const uint64_t qwBuffers =
             qwDivisor != 0 ? qwJoinHL(st.dwSegmentH, st.dwSegmentL) * qwJoinHL(st.dwLoopH, st.dwLoopL) *
                                  dwBytesPerSampleFrame(nullptr) / qwDivisor
@@ -950,7 +950,7 @@ void CODLXHardware::vSetupTransferSizes()
     m_bTransferInUse = true;
 
     const bool bAnalog = m_dwChannelLayout == LAYOUT_AI || m_dwChannelLayout == LAYOUT_AO;
-    const uint64_t qwFrameUnits = static_cast<uint64_t>(m_dwBytesPerSample) * m_dwEnabledChannels;
+    const uint64_t qwFrameUnits = static_cast<uint64_t>(m_dwBytesPerSample) * m_dwTotalCh;
     m_qwBitsPerFrame = bAnalog ? qwFrameUnits * 8 : qwFrameUnits;
 
     uint32_t dwFormat = 0;
@@ -976,30 +976,30 @@ void CODLXHardware::vSetupTransferSizes()
         default: break;
         }
     }
-    m_dwBlockType = QVXE_BLOCKKIND_DATA | (m_dwEnabledChannels << 8) | dwFormat;
+    m_dwDataBlockType = QVXE_BLOCKKIND_DATA | (m_dwTotalCh << 8) | dwFormat;
     const uint32_t dwModelNo = dwModel();
     const bool bHalfRateModel =
         dwModelNo == 12309 || dwModelNo == 12310 || dwModelNo == 12325 || dwModelNo == 12326;
     m_bHalfRate = false;
     if (bHalfRateModel && m_stChMaskSet.adwSetAIMask[0] == 1 &&
         m_stClkSet.qwSetSampleRate == m_dwMaxSampleRate) {
-        m_dwBlockType |= 0x400000;
+        m_dwDataBlockType |= 0x400000;
         m_bHalfRate = true;
     } else if (m_dwModulesInUse <= 1) {
-        m_dwBlockType |= 0x10000;
+        m_dwDataBlockType |= 0x10000;
     } else if (dwMode == 16 || dwMode == 32 || dwMode == 64) {
-        m_dwBlockType |= 0x20000;
+        m_dwDataBlockType |= 0x20000;
     } else {
-        m_dwBlockType |= 0x200000;
+        m_dwDataBlockType |= 0x200000;
     }
     if (m_bFifo)
-        m_dwBlockType |= 0x100000;
+        m_dwDataBlockType |= 0x100000;
     const ST_QVXE_CHMASKSET& stMask = m_stChMaskSet;
     const bool bDigitalBeside =
         (m_dwChannelLayout == LAYOUT_AI && (stMask.adwDIMask[0] | stMask.adwDIMask[1]) != 0) ||
         (m_dwChannelLayout == LAYOUT_AO && (stMask.adwDOMask[0] | stMask.adwDOMask[1]) != 0);
     if (bDigitalBeside)
-        m_dwBlockType |= 0x40000;
+        m_dwDataBlockType |= 0x40000;
 
     const bool bAuto = bSettingBool(m_poSettings, 30001, true);
     const double dSplit = dSettingDouble(m_poSettings, 20011, 0.0);
@@ -1020,7 +1020,7 @@ void CODLXHardware::vSetupTransferSizes()
     } else if (bAuto) {
         qwBlock = dSplit != 0.0 ? qwBpf * 512
                                 : static_cast<uint64_t>(static_cast<double>(qwBpf * 4096) * dScale);
-        const uint64_t qwRate = m_stClkSet.qwSetSampleRate * m_dwEnabledChannels * m_dwBytesPerSample;
+        const uint64_t qwRate = m_stClkSet.qwSetSampleRate * m_dwTotalCh * m_dwBytesPerSample;
         m_dwFifoBuffers = qwRate < 100000      ? 4
                           : qwRate < 5000000   ? 8
                           : qwRate < 50000000  ? 16
@@ -1043,12 +1043,12 @@ void CODLXHardware::vSetupTransferSizes()
 
     switch (m_stTimestampSet.dwMode & 0xFF) {
     case 2: case 4:
-        m_bTimestamps = true;
+        m_bTSTransfer = true;
         m_dwTsEntries = 4096;
-        m_dwTsBlockType = 0x20000007;
+        m_dwTSBlockType = 0x20000007;
         break;
     case 0:
-        m_bTimestamps = false;
+        m_bTSTransfer = false;
         break;
     default:
         break;

@@ -102,7 +102,7 @@ uint32_t QVXEFileOnDisk::dwPrepareFile(bool bStamp, const ST_QVXE_FILEINFO* poIn
     return dwErr;
 }
 
-uint32_t QVXEFileOnDisk::dwDeleteFile()
+uint32_t QVXEFileOnDisk::dwDeleteFiles()
 {
     if (m_wsPath.empty())
         return QVXE_ERR_INVALID_FILE_HANDLE;

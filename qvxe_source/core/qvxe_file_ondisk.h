@@ -65,7 +65,7 @@ public:
                            QVXEBlockRawBase** ppoBlock, bool* pbDeleteAfterUse) override;
     // 13: removes the file at the main path: 0, 0x30001 missing, 0x30003
     // write-protected, 0x3000D other, 0x3000A no path stored.
-    uint32_t dwDeleteFile() override;
+    uint32_t dwDeleteFiles() override;
     // 23 (file command 64): opens the following files of a split recording
     // (slot 43 until it fails) and gives the data previews the set's length.
     // 0, or 0x30006 when the opened file's name cannot continue a set.

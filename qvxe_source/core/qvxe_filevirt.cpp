@@ -811,7 +811,7 @@ uint32_t QVXEFileVirt::dwClose(bool bAbort)
     return 0;
 }
 
-uint32_t QVXEFileVirt::dwDeleteFile() { return 0; }
+uint32_t QVXEFileVirt::dwDeleteFiles() { return 0; }
 
 uint32_t QVXEFileVirt::dwFreeAllBlocks()
 {

@@ -188,7 +188,7 @@ public:
     // first, and the base at its end.
     virtual uint32_t dwClose(bool bAbort);
     // 13: removes the file's disk files. Base: 0.
-    virtual uint32_t dwDeleteFile();
+    virtual uint32_t dwDeleteFiles();
     // Every lock still held on the file's sorted blocks is given back; the
     // cache table goes to the engine log before and after. The raw blocks
     // stay as they are (an in-memory file's raw blocks are its only copy).

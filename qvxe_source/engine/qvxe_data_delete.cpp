@@ -17,7 +17,7 @@ uint32_t QVXEData::dwDeleteFile(QVXE_FILE_HANDLE hFile)
     // Closed as failed: a writer must not complete headers of a file that
     // is about to go.
     poFile->dwClose(true);
-    const uint32_t dwResult = poFile->dwDeleteFile();
+    const uint32_t dwResult = poFile->dwDeleteFiles();
     delete poFile;
     return dwResult;
 }

@@ -291,7 +291,7 @@ uint32_t QVXEData::dwSaveCutFiles(QVXEFileVirt* poSource, QVXEFileVirt* poDest, 
     if (dwErr == QVXE_ERR_ABORTED) {
         // An aborted copy leaves nothing behind on disk.
         poDest->dwClose(true);
-        poDest->dwDeleteFile();
+        poDest->dwDeleteFiles();
     }
     return dwErr;
 }

@@ -99,18 +99,10 @@ std::wstring QVXEFilePureBinary::sGetHeaderFileName(const std::wstring& rwsData)
     return wsHeaderFileName(rwsData, L"_binheader.txt");
 }
 
-std::wstring QVXEFilePureBinary::sGetTimestampFileName(const std::wstring& rwsPath) const
-{
-    return wsTimestampFileName(rwsPath, (m_poFileInfo->FileFlags & QVXE_FILEFLAG_SPLIT) != 0);
-}
-
 // ---- open, close, delete ----
 
 uint32_t QVXEFilePureBinary::dwOpen()
 {
-    uint32_t dwErr = QVXEFileVirt::dwOpen();
-    if (dwErr)
-        return dwErr;
     uint32_t dwFlags = QVXE_FOPEN_DIRECT;
     if (bReading())
         dwFlags |= QVXE_FOPEN_READ | QVXE_FOPEN_WRITE | kFlagReadMark;
@@ -120,17 +112,9 @@ uint32_t QVXEFilePureBinary::dwOpen()
         dwFlags |= QVXE_FOPEN_READ | QVXE_FOPEN_WRITE | QVXE_FOPEN_NEW;
     if (bWriting() && !bSyncIOOnly())
         dwFlags |= kFlagAsync;
-    dwErr = dwOpenFirstFile(dwFlags);
-    if (!dwErr && bReading()) {
-        dwErr = dwPrepareFile(false, nullptr, 0);
-        for (uint32_t k = 0; !dwErr && k < dwGetNumCards() && k < m_oCards.size(); ++k)
-            dwErr = dwPrepareChannels(k, m_oCards[k].dwNumA, nullptr, m_oCards[k].dwNumD, nullptr);
-    }
-    if (dwErr) {
-        if (bLog())
-            vLogMessage(0, "%s - error 0x%x\n", "dwOpen", dwErr);
+    const uint32_t dwErr = dwOpenSet(dwFlags);
+    if (dwErr)
         return dwErr;
-    }
     for (Queue& roQueue : m_aoQueues) {
         roQueue.dwHead = 0;
         roQueue.dwCount = 0;
@@ -140,30 +124,7 @@ uint32_t QVXEFilePureBinary::dwOpen()
     return 0;
 }
 
-uint32_t QVXEFilePureBinary::dwClose(bool bAbort)
-{
-    vSettleWorker(bAbort);
-    uint32_t dwFinish = 0;
-    {
-        // Queued writes end before their files close and their blocks go;
-        // a set written without a final length update gets its headers now,
-        // so that they describe what the data files hold.
-        std::lock_guard<std::mutex> oGuard(oFileMutex());
-        dwFinish = dwFlushLocked();
-        if (bWriting() && bIsPrepared() && !bIsComplete() && !bIsReadOnly()) {
-            const uint32_t dwUpdate = dwUpdateLengthsLocked();
-            if (!dwFinish)
-                dwFinish = dwUpdate;
-        }
-    }
-    const uint32_t dwErr = QVXEFileVirt::dwClose(bAbort);
-    if (dwErr)
-        return dwErr;
-    const uint32_t dwClosed = dwCloseSetFiles();
-    return dwFinish && !bAbort ? dwFinish : dwClosed;
-}
-
-uint32_t QVXEFilePureBinary::dwDeleteFile()
+uint32_t QVXEFilePureBinary::dwDeleteFiles()
 {
     {
         std::lock_guard<std::mutex> oGuard(oFileMutex());
@@ -174,16 +135,6 @@ uint32_t QVXEFilePureBinary::dwDeleteFile()
 }
 
 // ---- preparation for writing ----
-
-uint32_t QVXEFilePureBinary::dwPrepareSetFiles(bool bStamp, const ST_QVXE_FILEINFO* poInfo,
-                                               uint32_t dwNumCards, const uint32_t* padwSerials)
-{
-    if (bWriting())
-        return dwPrepareWriting(bStamp, poInfo, dwNumCards, padwSerials);
-    if (bReading())
-        return dwPrepareReading();
-    return 0;
-}
 
 uint32_t QVXEFilePureBinary::dwOpenFlagsForWriting()
 {
@@ -210,16 +161,6 @@ uint32_t QVXEFilePureBinary::dwPrepareWriting(bool bStamp, const ST_QVXE_FILEINF
         roQueue.dwFailure = 0;
     }
     return dwOpenCardFiles(dwNumCards, padwSerials, dwOpenFlagsForWriting());
-}
-
-uint32_t QVXEFilePureBinary::dwPrepareChannels(uint32_t dwCard, uint32_t dwNumA, const ST_QVXE_CHINFO* poA,
-                                               uint32_t dwNumD, const ST_QVXE_CHINFO* poD)
-{
-    if (bReading())
-        return dwPrepareChannelsReading(dwCard, dwNumA, dwNumD);
-    if (!bWriting())
-        return QVXEFileOnDisk::dwPrepareChannels(dwCard, dwNumA, poA, dwNumD, poD);
-    return dwPrepareChannelsWriting(dwCard, dwNumA, poA, dwNumD, poD);
 }
 
 uint32_t QVXEFilePureBinary::dwPrepareChannelsWriting(uint32_t dwCard, uint32_t dwNumA,
@@ -368,23 +309,6 @@ uint32_t QVXEFilePureBinary::dwGetFileInfo(ST_QVXE_FILEINFO* poInfo)
 }
 
 // ---- pushed blocks ----
-
-uint32_t QVXEFilePureBinary::dwTakeRawBlock(QVXEBlockRawBase* poBlock)
-{
-    if (!poBlock)
-        return QVXE_ERR_INVALID_REQUEST;
-    std::lock_guard<std::mutex> oGuard(oFileMutex());
-    vReleaseDeferred();
-    uint32_t dwErr;
-    switch (dwRawKind(poBlock->dwGetType())) {
-    case QVXE_BLOCKKIND_TIMESTAMP: dwErr = dwWriteRawTSBlocks(poBlock); break;
-    case QVXE_BLOCKKIND_ABA: dwErr = dwWriteRawABABlock(poBlock); break;
-    default: return dwTakeDataBlock(poBlock);
-    }
-    if (dwErr && dwErr != dwGetAcqStatus())
-        vSetAcqStatus(dwErr);
-    return dwErr;
-}
 
 bool QVXEFilePureBinary::bSplitDue(uint32_t dwCard, const QVXEBlockRawBase* poBlock) const
 {
@@ -676,44 +600,17 @@ uint32_t QVXEFilePureBinary::dwUpdateLengthsLocked()
     return dwFirst;
 }
 
-uint32_t QVXEFilePureBinary::dwUpdateChannelLengths()
-{
-    std::lock_guard<std::mutex> oGuard(oFileMutex());
-    return dwUpdateLengthsLocked();
-}
-
 uint32_t QVXEFilePureBinary::dwOpenPartFile(uint32_t dwRow, uint32_t dwCard)
 {
     if (dwRow >= m_oDataParts.size() || dwCard >= m_oDataParts[dwRow].dwGetCards() ||
         dwCard >= m_oCards.size())
         return QVXE_ERR_INVALID_REQUEST;
-    QVXEFilePart& roRow = m_oDataParts[dwRow];
-    if (roRow.qwHandle(dwCard))
+    if (m_oDataParts[dwRow].qwHandle(dwCard))
         return 0;
-    CardState& roCard = m_oCards[dwCard];
-    if (roCard.dwOpenRow < m_oDataParts.size()) {
-        QVXEFilePart& roOpen = m_oDataParts[roCard.dwOpenRow];
-        if (roOpen.bHasHandle(dwCard)) {
-            // Nothing may still be written into the file that closes.
-            dwDrainCard(dwCard);
-            const uint32_t dwErr = dwFileClose(roOpen.qwHandle(dwCard));
-            roOpen.vSetHandle(dwCard, 0);
-            if (dwErr)
-                return dwErr;
-        }
-    }
     uint32_t dwFlags = QVXE_FOPEN_DIRECT | QVXE_FOPEN_READ | kFlagReadMark;
     if (!bIsReadOnly())
         dwFlags |= QVXE_FOPEN_WRITE;
-    uint64_t qwHandle = 0;
-    uint32_t dwErr = dwFileOpen(roRow.wsName(dwCard).c_str(), dwFlags, &qwHandle);
-    if (dwErr == QVXE_ERR_WRITE_PROTECTED && bReading() && (dwFlags & QVXE_FOPEN_WRITE))
-        dwErr = dwFileOpen(roRow.wsName(dwCard).c_str(), dwFlags & ~QVXE_FOPEN_WRITE, &qwHandle);
-    if (dwErr)
-        return dwErr;
-    roRow.vSetHandle(dwCard, qwHandle);
-    roCard.dwOpenRow = dwRow;
-    return 0;
+    return dwSwitchPartFile(dwRow, dwCard, dwFlags);
 }
 
 // ---- caller samples ----

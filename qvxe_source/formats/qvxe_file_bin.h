@@ -60,33 +60,29 @@ public:
 
     // ---- slots ----
 
-    // 2 (with serial numbers): writing names and opens the data files of
-    // cards 1 and up; reading reads card 0's header (or asks the import
-    // callback) and finds the other cards' files.
-    uint32_t dwPrepareSetFiles(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards,
-                               const uint32_t* padwSerials) override;
-    // 3: writing: header file, queue count, side files. Reading: the card's
-    // records from its headers, defaults or the callback's answers.
-    uint32_t dwPrepareChannels(uint32_t dwCard, uint32_t dwNumA, const ST_QVXE_CHINFO* poA,
-                               uint32_t dwNumD, const ST_QVXE_CHINFO* poD) override;
+    // 2 (QVXEFileSet, with serial numbers): writing names and opens the
+    // data files of cards 1 and up; reading reads card 0's header (or asks
+    // the import callback) and finds the other cards' files.
+    // 3 (QVXEFileSet): writing: header file, queue count, side files.
+    // Reading: the card's records from its headers, defaults or the
+    // callback's answers.
     // 4: waits for every queued write to end and releases its block.
     // Returns the first write failure (0 when all went out).
     uint32_t dwFlushFile() override;
-    // 5: flush, channel lengths, every card's header rewritten; then the
-    // set is complete. The first failure is returned.
-    uint32_t dwUpdateChannelLengths() override;
-    // 6: writes one pushed block (sample data, timestamps or slow data).
-    uint32_t dwTakeRawBlock(QVXEBlockRawBase* poBlock) override;
+    // 5 (QVXEFileSet): flush, channel lengths, every card's header
+    // rewritten; then the set is complete. The first failure is returned.
+    // 6 (QVXEFileSet): writes one pushed block (sample data, timestamps or
+    // slow data).
     // 8: DataSize is the bytes written to the set (sample data only); 0
     // for a set opened for reading.
     uint32_t dwGetFileInfo(ST_QVXE_FILEINFO* poInfo) override;
     // 11: opens card 0's data file; reading prepares the whole set.
     uint32_t dwOpen() override;
-    // 12: lets a finishing acquisition end (bounded), finishes queued
-    // writes, then closes every file of the set.
-    uint32_t dwClose(bool bAbort) override;
+    // 12 (QVXEFileSet): lets a finishing acquisition end (bounded),
+    // finishes queued writes and the headers, then closes every file of
+    // the set.
     // 13: closes and removes every file of the set. Always 0.
-    uint32_t dwDeleteFile() override;
+    uint32_t dwDeleteFiles() override;
     // 31: caller samples (save-as, conversion) into the card file that
     // holds the request's channels, at position x bytes per sample.
     uint32_t dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const ST_QVXE_BLOCKRESULT* poData,
@@ -115,8 +111,6 @@ public:
                               ST_QVXE_CHINFO* poChannel, uint32_t dwSection);
 
     static std::wstring sGetHeaderFileName(const std::wstring& rwsData);
-    // The timestamp file of a path with the set's current FileFlags.
-    std::wstring sGetTimestampFileName(const std::wstring& rwsPath) const;
 
     // Requests a card may have in flight (8 at most, lowered to fit the raw
     // data cache).
@@ -145,11 +139,11 @@ private:
     // ---- writing (qvxe_file_bin.cpp) ----
     uint32_t dwOpenFlagsForWriting();
     uint32_t dwPrepareWriting(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards,
-                              const uint32_t* padwSerials);
+                              const uint32_t* padwSerials) override;
     uint32_t dwPrepareChannelsWriting(uint32_t dwCard, uint32_t dwNumA, const ST_QVXE_CHINFO* poA,
-                                      uint32_t dwNumD, const ST_QVXE_CHINFO* poD);
+                                      uint32_t dwNumD, const ST_QVXE_CHINFO* poD) override;
     uint32_t dwCheckQueueCount(uint32_t dwNumA, const ST_QVXE_CHINFO* poA, uint32_t dwNumD);
-    uint32_t dwTakeDataBlock(QVXEBlockRawBase* poBlock);
+    uint32_t dwTakeDataBlock(QVXEBlockRawBase* poBlock) override;
     bool bSplitDue(uint32_t dwCard, const QVXEBlockRawBase* poBlock) const;
     uint32_t dwQueueBlock(uint32_t dwCard, QVXEBlockRawBase* poBlock, uint64_t qwHandle, uint64_t qwOffset);
     // The memory a direct write takes the samples from: the block's own
@@ -163,7 +157,12 @@ private:
     void vReleaseCurrent(QVXEBlockRawBase* poBlock);
     void vReleaseDeferred();
     uint32_t dwFlushLocked();
-    uint32_t dwUpdateLengthsLocked();
+    uint32_t dwUpdateLengthsLocked() override;
+    uint32_t dwFinishWritesLocked() override { return dwFlushLocked(); }
+    // Nothing may still be written into a part file that closes.
+    void vBeforePartClose(uint32_t dwCard) override { dwDrainCard(dwCard); }
+    // DMA blocks an earlier intake deferred go first, in ring order.
+    void vBeforeBlockIntake() override { vReleaseDeferred(); }
     // Writes bytes at a place of card k's part file: directly when size,
     // place and memory suit direct I/O, else through a plain handle.
     uint32_t dwWriteSync(uint32_t dwCard, uint32_t dwRow, const uint8_t* pbData, uint64_t qwLen,
@@ -171,15 +170,19 @@ private:
     uint32_t dwPrepareSideFiles(uint32_t dwCard, uint32_t a, uint32_t b);
 
     // ---- reading (qvxe_file_bin_read.cpp) ----
-    uint32_t dwPrepareReading();
-    uint32_t dwPrepareChannelsReading(uint32_t dwCard, uint32_t a, uint32_t b);
+    uint32_t dwPrepareReading() override;
+    uint32_t dwPrepareChannelsReading(uint32_t dwCard, uint32_t a, uint32_t b) override;
     uint32_t dwAskImportCallback();
     uint32_t dwFindOtherCards(ST_QVXE_FILEINFO& roInfo);
     void vChannelFromImport(ST_QVXE_CHINFO& roRec, bool bDigital, uint32_t dwIdx, uint32_t a, uint32_t b,
                             uint64_t qwFileBytes);
     void vDigitalFromAnalog(ST_QVXE_CHINFO& roRec, const ST_QVXE_CHINFO& roFirst, uint32_t dwIdx,
                             uint32_t b);
-    uint64_t qwBytesPerLine(uint32_t dwCard, uint64_t* pqwBlockBytes, uint32_t* pdwDigital) const;
+    // A frame is one line of the card's stream: a sample of every channel,
+    // in whole bytes of its resolution; up to 8 digital channels share a
+    // byte, and so on.
+    uint64_t qwAnalogSampleBytes(uint32_t, uint32_t r) const override { return (uint64_t(r) + 7) / 8; }
+    uint64_t qwDigitalFrameBytes(uint32_t d) const override { return (uint64_t(d) + 7) / 8; }
     uint32_t dwDerivedRawFormat(uint32_t dwCard, bool bSlow) const;
     uint32_t dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
                             QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,

@@ -42,13 +42,6 @@ size_t nPoint(const std::wstring& rws)
     return n == std::wstring::npos || n < nNameStart(rws) ? rws.size() : n;
 }
 
-// Samples per byte of the packed digital layouts (1, 2, 3 or 4 channels),
-// 0 for a layout of whole bytes per sample.
-uint32_t dwPackedPerByte(uint32_t d)
-{
-    return d == 1 ? 8 : d == 2 ? 4 : (d == 3 || d == 4) ? 2 : 0;
-}
-
 // Bytes per channel of the analog sample codes, 0 for others.
 uint32_t dwCodeBytes(uint32_t dwCode)
 {
@@ -69,30 +62,6 @@ uint32_t dwCodeBytes(uint32_t dwCode)
 }  // namespace
 
 // ---- layout of a card's stream ----
-
-uint64_t QVXEFilePureBinary::qwBytesPerLine(uint32_t dwCard, uint64_t* pqwBlockBytes, uint32_t* pdwPacked) const
-{
-    const uint64_t L = m_poFileInfo->BlockLen;
-    const uint32_t a = dwGetCardChannelCount(dwCard, 0);
-    const uint32_t d = dwGetCardChannelCount(dwCard, 1);
-    uint64_t S = 0;
-    uint32_t dwPacked = 0;
-    if (a > 0) {
-        const uint32_t dwFirst = dwFirstChannelIdx(dwCard, 0);
-        const uint32_t r = dwFirst < m_oAChannels.size() ? m_oAChannels[dwFirst].Resolution : 0;
-        S = uint64_t(a) * ((uint64_t(r) + 7) / 8);
-    } else if ((dwPacked = dwPackedPerByte(d)) != 0) {
-        S = 1;
-    } else {
-        // Up to 8 channels share a byte, and so on.
-        S = (uint64_t(d) + 7) / 8;
-    }
-    if (pqwBlockBytes)
-        *pqwBlockBytes = dwPacked ? L / dwPacked : L * S;
-    if (pdwPacked)
-        *pdwPacked = dwPacked;
-    return S;
-}
 
 namespace {
 
@@ -732,7 +701,7 @@ uint32_t QVXEFilePureBinary::dwOpenNextSplitFile()
         if (dwErr == QVXE_ERR_FILE_NOT_FOUND)
             dwErr = QVXE_ERR_HEADER_FILE_NOT_FOUND;
         uint32_t dwPacked = 0;
-        const uint64_t S = qwBytesPerLine(k, nullptr, &dwPacked);
+        const uint64_t S = qwFrameBytes(k, nullptr, &dwPacked);
         const uint64_t qwLen = qwJoinHL(oScratch.LenH, oScratch.LenL);
         if (!dwErr && qwStreamBytes(qwLen, S, dwPacked) > qwSize)
             dwErr = QVXE_ERR_HEADER_FILE_INVALID;
@@ -766,19 +735,16 @@ uint32_t QVXEFilePureBinary::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCK
 {
     if (!bStartBlockRead(dwCard, poRequest, ppoBlock, pbDeleteAfterUse))
         return QVXE_ERR_INVALID_REQUEST;
-    const bool bSlow = (poRequest->dwType & QVXE_REQ_KIND_MASK) == QVXE_REQ_SLOW;
-    const uint64_t qwTotal = qwGetWritePosition(dwCard, bSlow ? 1 : 0);
-    const uint64_t qwPos = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL);
-    if (qwPos >= qwTotal)
-        return QVXE_ERR_END_OF_FILE;
-    uint64_t B = 0;
-    uint32_t dwPacked = 0;
-    const uint64_t S = qwBytesPerLine(dwCard, &B, &dwPacked);
-    const uint64_t L = m_poFileInfo->BlockLen;
-    if (S == 0 || B == 0 || L == 0 || B > 0xFFFFFFFFull)
-        return QVXE_ERR_DATA_FORMAT;
-
-    QVXECache* poCache = bSlow ? m_poSlowCache : m_poRawCache;
+    BlockRead oRead;
+    if (const uint32_t dwBegin = dwBeginBlockRead(dwCard, poRequest, false, &oRead))
+        return dwBegin;
+    const bool bSlow = oRead.bSlow;
+    const uint64_t qwTotal = oRead.qwTotal;
+    const uint64_t B = oRead.qwBlockBytes;
+    const uint32_t dwPacked = oRead.dwPacked;
+    const uint64_t S = oRead.qwFrame;
+    const uint64_t L = oRead.qwBlockLen;
+    QVXECache* poCache = oRead.poCache;
     QVXEBlockRawBase* poBlock = nullptr;
     bool bPrivate = false;
     uint64_t qwBlockStart = 0;
@@ -786,7 +752,7 @@ uint32_t QVXEFilePureBinary::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCK
     {
         std::lock_guard<std::mutex> oGuard(oFileMutex());
         ReadPlace oPlace;
-        const uint32_t dwPlace = dwFindReadPlace(dwCard, bSlow, qwPos, qwTotal, L, &oPlace);
+        const uint32_t dwPlace = dwFindReadPlace(dwCard, bSlow, oRead.qwPos, qwTotal, L, &oPlace);
         if (dwPlace)
             return dwPlace;
         const uint64_t qwHandle = oPlace.qwHandle;
@@ -795,7 +761,7 @@ uint32_t QVXEFilePureBinary::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCK
         const uint64_t j = oPlace.qwBlock;
         qwBlockStart = oPlace.qwBlockStart;
         const uint64_t qwSamples = oPlace.qwSamples;
-        qwBytes = qwSamples == L ? B : qwStreamBytes(qwSamples, S, dwPacked);
+        qwBytes = oRead.qwBytesOf(qwSamples);
         const uint32_t dwTake = dwTakeReadBlock(poCache, qwBytes, static_cast<uint32_t>(S), &poBlock, &bPrivate);
         if (dwTake)
             return dwTake;

@@ -794,7 +794,7 @@ uint32_t QVXEFileQVXStream::dwClose(bool bAbort)
     return dwFinish ? dwFinish : dwSync;
 }
 
-uint32_t QVXEFileQVXStream::dwDeleteFile()
+uint32_t QVXEFileQVXStream::dwDeleteFiles()
 {
     std::lock_guard<std::mutex> oGuard(oFileMutex());
     dwCloseAllFiles();

@@ -138,7 +138,7 @@ public:
     // base's failure, else that of a finish made here, else 0.
     uint32_t dwClose(bool bAbort) override;
     // 13: closes and removes every file of the set; the first failure.
-    uint32_t dwDeleteFile() override;
+    uint32_t dwDeleteFiles() override;
     // 14, 15: a file read whose header says the preview area holds the
     // data preview (FileFlags bit 0, not split) serves it from there,
     // complete; otherwise the file base's previews.

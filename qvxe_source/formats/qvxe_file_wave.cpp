@@ -72,11 +72,6 @@ std::wstring QVXEFileWave::sGetHeaderFileName(const std::wstring& rwsData)
     return wsHeaderFileName(rwsData, L"_wavheader.txt");
 }
 
-std::wstring QVXEFileWave::sGetTimestampFileName(const std::wstring& rwsPath) const
-{
-    return wsTimestampFileName(rwsPath, (dwGetFileFlags() & QVXE_FILEFLAG_SPLIT) != 0);
-}
-
 // ---- the WAVE header ----
 
 uint64_t QVXEFileWave::qwHeaderDataBytes(uint32_t dwCard, bool bSlow) const
@@ -231,44 +226,15 @@ uint32_t QVXEFileWave::dwReadWaveFormat(uint64_t qwHandle, WaveFormat* poFormat)
 
 uint32_t QVXEFileWave::dwOpen()
 {
-    uint32_t dwErr = QVXEFileVirt::dwOpen();
-    if (dwErr)
-        return dwErr;
     uint32_t dwFlags = QVXE_FOPEN_READ | QVXE_FOPEN_WRITE;
     if (bOverwrite())
         dwFlags |= QVXE_FOPEN_CREATE;
     else if (bWriting())
         dwFlags |= QVXE_FOPEN_NEW;
-    dwErr = dwOpenFirstFile(dwFlags);
-    if (!dwErr && bReading()) {
-        dwErr = dwPrepareFile(false, nullptr, 0);
-        for (uint32_t k = 0; !dwErr && k < dwGetNumCards() && k < m_oCards.size(); ++k)
-            dwErr = dwPrepareChannels(k, m_oCards[k].dwNumA, nullptr, m_oCards[k].dwNumD, nullptr);
-    }
-    if (dwErr && bLog())
-        vLogMessage(0, "%s - error 0x%x\n", "dwOpen", dwErr);
-    return dwErr;
+    return dwOpenSet(dwFlags);
 }
 
-uint32_t QVXEFileWave::dwClose(bool bAbort)
-{
-    vSettleWorker(bAbort);
-    uint32_t dwFinish = 0;
-    {
-        // A set written without a final length update gets its lengths now:
-        // a closed file never keeps placeholder sizes.
-        std::lock_guard<std::mutex> oGuard(oFileMutex());
-        if (bWriting() && bIsPrepared() && !bIsComplete() && !bIsReadOnly())
-            dwFinish = dwUpdateLengthsLocked();
-    }
-    const uint32_t dwErr = QVXEFileVirt::dwClose(bAbort);
-    if (dwErr)
-        return dwErr;
-    const uint32_t dwClosed = dwCloseSetFiles();
-    return dwFinish && !bAbort ? dwFinish : dwClosed;
-}
-
-uint32_t QVXEFileWave::dwDeleteFile()
+uint32_t QVXEFileWave::dwDeleteFiles()
 {
     vDeleteSetFiles(L"_wavheader.txt");
     m_oPartData.clear();

@@ -79,31 +79,25 @@ public:
 
     // ---- slots ----
 
-    // 2 (with serial numbers): writing creates and heads one WAVE file per
-    // card; reading reads card 0's file and finds the other cards' files.
-    uint32_t dwPrepareSetFiles(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards,
-                               const uint32_t* padwSerials) override;
-    // 3: writing: "fmt " and "data" chunks, text header, side files.
-    // Reading: the card's records from its "fmt " chunk and text header (or
-    // defaults, or the callback's answers).
-    uint32_t dwPrepareChannels(uint32_t dwCard, uint32_t dwNumA, const ST_QVXE_CHINFO* poA,
-                               uint32_t dwNumD, const ST_QVXE_CHINFO* poD) override;
-    // 5: channel lengths, then every card's text header rewritten and its
-    // RIFF and data lengths patched; the set is complete.
-    uint32_t dwUpdateChannelLengths() override;
-    // 6: stores one pushed block (sample data, timestamps or slow data);
-    // the block is released in every case.
-    uint32_t dwTakeRawBlock(QVXEBlockRawBase* poBlock) override;
+    // 2 (QVXEFileSet, with serial numbers): writing creates and heads one
+    // WAVE file per card; reading reads card 0's file and finds the other
+    // cards' files.
+    // 3 (QVXEFileSet): writing: "fmt " and "data" chunks, text header, side
+    // files. Reading: the card's records from its "fmt " chunk and text
+    // header (or defaults, or the callback's answers).
+    // 5 (QVXEFileSet): channel lengths, then every card's text header
+    // rewritten and its RIFF and data lengths patched; the set is complete.
+    // 6 (QVXEFileSet): stores one pushed block (sample data, timestamps or
+    // slow data); the block is released in every case.
     // 8: while writing, DataSize counts the sample bytes written to the set.
     uint32_t dwGetFileInfo(ST_QVXE_FILEINFO* poInfo) override;
     // 11: opens card 0's file; reading prepares the whole set.
     uint32_t dwOpen() override;
-    // 12: lets a finishing acquisition end (bounded); a written set gets
-    // its final lengths; then every file of the set is closed. The first
-    // failure is returned.
-    uint32_t dwClose(bool bAbort) override;
+    // 12 (QVXEFileSet): lets a finishing acquisition end (bounded); a
+    // written set gets its final lengths; then every file of the set is
+    // closed. The first failure is returned.
     // 13: closes and removes every file of the set. Always 0.
-    uint32_t dwDeleteFile() override;
+    uint32_t dwDeleteFiles() override;
     // 31: caller samples (save-as, conversion) at their position, into
     // the file of every card whose channels the request names.
     uint32_t dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const ST_QVXE_BLOCKRESULT* poData,
@@ -156,10 +150,9 @@ public:
     // up to 16, 4 up to 32 (the card's 18- and 27-bit samples come in 32-bit
     // words), 8 for 64; 0 for sizes no raw layout stores (24-bit PCM).
     static uint32_t dwSampleBytes(uint32_t dwBits);
-    // Digital frames: samples per byte for 1, 2, 3 or 4 channels (8, 4, 2,
-    // 2; 0 otherwise), and bytes per frame of g channels (1 for packed or
-    // up to 8 channels, 2 up to 16, 4 up to 32, 8 up to 64, 0 beyond).
-    static uint32_t dwPackedPerByte(uint32_t g);
+    // Digital frames (samples per byte of the packed ones: dwPackedPerByte of
+    // the set): bytes per frame of g channels (1 for packed or up to 8
+    // channels, 2 up to 16, 4 up to 32, 8 up to 64, 0 beyond).
     static uint32_t dwDigitalFrameBytes(uint32_t g);
     // The layout a block of raw type dwType is stored in: analog samples in
     // plain channel order, 8-bit samples as offset binary (WAVE's unsigned
@@ -169,8 +162,6 @@ public:
                               uint32_t* pdwStored);
 
     static std::wstring sGetHeaderFileName(const std::wstring& rwsData);
-    // The timestamp file of a path with the set's current FileFlags.
-    std::wstring sGetTimestampFileName(const std::wstring& rwsPath) const;
 
 private:
     // Per part and card, where the samples of that part file lie.
@@ -181,11 +172,12 @@ private:
 
     // ---- writing (qvxe_file_wave_write.cpp) ----
     uint32_t dwPrepareWriting(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards,
-                              const uint32_t* padwSerials);
+                              const uint32_t* padwSerials) override;
     uint32_t dwPrepareChannelsWriting(uint32_t dwCard, uint32_t dwNumA, const ST_QVXE_CHINFO* poA,
-                                      uint32_t dwNumD, const ST_QVXE_CHINFO* poD);
+                                      uint32_t dwNumD, const ST_QVXE_CHINFO* poD) override;
     uint32_t dwPrepareSideFiles(uint32_t dwCard, uint32_t a, uint32_t b);
-    uint32_t dwTakeDataBlock(QVXEBlockRawBase* poBlock);
+    // Sets the acquisition status on every failure.
+    uint32_t dwTakeDataBlock(QVXEBlockRawBase* poBlock) override;
     // The caller samples of card k's channels in the request.
     uint32_t dwWriteCard(uint32_t k, const ST_QVXE_BLOCKREQUEST* poRequest, const ST_QVXE_BLOCKRESULT* poData,
                          uint32_t dwSamples);
@@ -197,15 +189,15 @@ private:
     // file): with bKnown the card's current byte count, else placeholders;
     // nothing with "SimulatedHDWrite".
     uint32_t dwPatchHeader(uint32_t dwCard, bool bSlow, bool bKnown);
-    uint32_t dwUpdateLengthsLocked();
+    uint32_t dwUpdateLengthsLocked() override;
     // The sample bytes the header of card k's data (or slow) file names,
     // kUnknownLength for the placeholders.
     uint64_t qwHeaderDataBytes(uint32_t dwCard, bool bSlow) const;
     uint32_t dwOpenFlagsForWriting() const;
 
     // ---- reading (qvxe_file_wave_read.cpp) ----
-    uint32_t dwPrepareReading();
-    uint32_t dwPrepareChannelsReading(uint32_t dwCard, uint32_t a, uint32_t b);
+    uint32_t dwPrepareReading() override;
+    uint32_t dwPrepareChannelsReading(uint32_t dwCard, uint32_t a, uint32_t b) override;
     // Applies defaults and the text header of a data file to a record;
     // 0x30001 when there is no (or an empty) text header.
     uint32_t dwReadHeaderFile(const std::wstring& rwsData, ST_QVXE_CHINFO* poRecord, uint32_t dwChannel,
@@ -215,7 +207,13 @@ private:
     uint32_t dwDerivedRawFormat(uint32_t dwCard, bool bSlow) const;
     // Bytes per frame of card k and bytes of a whole block of BlockLen
     // samples; *pdwPacked samples per byte of packed digital data (0 none).
-    uint64_t qwFrameBytes(uint32_t dwCard, uint64_t* pqwBlockBytes, uint32_t* pdwPacked) const;
+    // Samples in their container (dwSampleBytes of dwContainerBits); digital
+    // frames of dwDigitalFrameBytes.
+    uint64_t qwAnalogSampleBytes(uint32_t dwCard, uint32_t r) const override
+    {
+        return dwSampleBytes(dwContainerBits(dwCard, r));
+    }
+    uint64_t qwDigitalFrameBytes(uint32_t d) const override { return dwDigitalFrameBytes(d); }
     // Bits of the container of card k's samples of resolution r.
     uint32_t dwContainerBits(uint32_t dwCard, uint32_t r) const
     {

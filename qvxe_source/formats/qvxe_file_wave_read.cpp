@@ -74,29 +74,6 @@ void vShiftSamples(uint8_t* pb, uint64_t qwBytes, uint64_t b, uint32_t dwShift)
 
 // ---- layout of a card's frames ----
 
-uint64_t QVXEFileWave::qwFrameBytes(uint32_t dwCard, uint64_t* pqwBlockBytes, uint32_t* pdwPacked) const
-{
-    const uint64_t L = m_poFileInfo->BlockLen;
-    const uint32_t a = dwGetCardChannelCount(dwCard, 0);
-    const uint32_t d = dwGetCardChannelCount(dwCard, 1);
-    uint64_t e = 0;
-    uint32_t dwPacked = 0;
-    if (a > 0) {
-        const uint32_t i = dwFirstChannelIdx(dwCard, 0);
-        const uint32_t r = i < m_oAChannels.size() ? m_oAChannels[i].Resolution : 0;
-        e = uint64_t(a) * dwSampleBytes(dwContainerBits(dwCard, r));
-    } else if ((dwPacked = dwPackedPerByte(d)) != 0) {
-        e = 1;
-    } else {
-        e = dwDigitalFrameBytes(d);
-    }
-    if (pqwBlockBytes)
-        *pqwBlockBytes = dwPacked ? L / dwPacked : L * e;
-    if (pdwPacked)
-        *pdwPacked = dwPacked;
-    return e;
-}
-
 uint32_t QVXEFileWave::dwDerivedRawFormat(uint32_t dwCard, bool bSlow) const
 {
     const uint32_t a = dwGetCardChannelCount(dwCard, 0);
@@ -537,22 +514,11 @@ uint32_t QVXEFileWave::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUES
 {
     if (!bStartBlockRead(dwCard, poRequest, ppoBlock, pbDeleteAfterUse))
         return QVXE_ERR_INVALID_REQUEST;
-    const uint32_t dwKind = poRequest->dwType & QVXE_REQ_KIND_MASK;
-    if (dwKind != QVXE_REQ_DATA && dwKind != QVXE_REQ_SLOW)
-        return QVXE_ERR_INVALID_FILE_HANDLE;
-    const bool bSlow = dwKind == QVXE_REQ_SLOW;
-    const uint64_t qwTotal = qwGetWritePosition(dwCard, bSlow ? 1 : 0);
-    const uint64_t qwPos = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL);
-    if (qwPos >= qwTotal)
-        return QVXE_ERR_END_OF_FILE;
-    uint64_t f = 0;
-    uint32_t dwPacked = 0;
-    const uint64_t e = qwFrameBytes(dwCard, &f, &dwPacked);
-    const uint64_t L = m_poFileInfo->BlockLen;
-    if (e == 0 || f == 0 || L == 0 || f > 0xFFFFFFFFull)
-        return QVXE_ERR_DATA_FORMAT;
-
-    QVXECache* poCache = bSlow ? m_poSlowCache : m_poRawCache;
+    BlockRead oRead;
+    if (const uint32_t dwBegin = dwBeginBlockRead(dwCard, poRequest, true, &oRead))
+        return dwBegin;
+    const bool bSlow = oRead.bSlow;
+    const uint64_t e = oRead.qwFrame;
     QVXEBlockRawBase* poBlock = nullptr;
     bool bPrivate = false;
     uint64_t qwBlockStart = 0, qwBytes = 0, qwSamples = 0;
@@ -560,7 +526,8 @@ uint32_t QVXEFileWave::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUES
     {
         std::lock_guard<std::mutex> oGuard(oFileMutex());
         ReadPlace oPlace;
-        const uint32_t dwPlace = dwFindReadPlace(dwCard, bSlow, qwPos, qwTotal, L, &oPlace);
+        const uint32_t dwPlace =
+            dwFindReadPlace(dwCard, bSlow, oRead.qwPos, oRead.qwTotal, oRead.qwBlockLen, &oPlace);
         if (dwPlace)
             return dwPlace;
         const uint64_t qwHandle = oPlace.qwHandle;
@@ -578,12 +545,12 @@ uint32_t QVXEFileWave::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUES
         const uint64_t j = oPlace.qwBlock;
         qwBlockStart = oPlace.qwBlockStart;
         qwSamples = oPlace.qwSamples;
-        qwBytes = qwSamples == L ? f : dwPacked ? (qwSamples + dwPacked - 1) / dwPacked : qwSamples * e;
-        const uint64_t qwOffset = qwStart + f * j;
+        qwBytes = oRead.qwBytesOf(qwSamples);
+        const uint64_t qwOffset = qwStart + oRead.qwBlockBytes * j;
         // Nothing beyond the samples the file declares is read.
         if (qwOffset + qwBytes > qwEnd || qwOffset + qwBytes < qwOffset)
             return QVXE_ERR_END_OF_FILE;
-        const uint32_t dwTake = dwTakeReadBlock(poCache, qwBytes, static_cast<uint32_t>(e), &poBlock, &bPrivate);
+        const uint32_t dwTake = dwTakeReadBlock(oRead.poCache, qwBytes, static_cast<uint32_t>(e), &poBlock, &bPrivate);
         if (dwTake)
             return dwTake;
         uint64_t qwDone = 0;
@@ -591,7 +558,7 @@ uint32_t QVXEFileWave::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUES
         if (!dwErr && qwDone < qwBytes)
             dwErr = QVXE_ERR_END_OF_FILE;
         if (dwErr) {
-            vDropReadBlock(poCache, poBlock, bPrivate);
+            vDropReadBlock(oRead.poCache, poBlock, bPrivate);
             return dwErr;
         }
     }
@@ -603,7 +570,7 @@ uint32_t QVXEFileWave::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUES
     if (bSlow)
         dwType = (dwType & ~QVXE_BLOCKKIND_MASK) | QVXE_BLOCKKIND_ABA;
     poBlock->vSetHeader(dwType, static_cast<uint32_t>(lGetFileId()), dwCard, qwBlockStart - qwBase);
-    poBlock->vSetSamples(dwPacked ? std::min<uint64_t>(qwBytes * dwPacked, qwSamples) : qwBytes / e);
+    poBlock->vSetSamples(oRead.dwPacked ? std::min<uint64_t>(qwBytes * oRead.dwPacked, qwSamples) : qwBytes / e);
     return dwHandOverReadBlock(poBlock, bPrivate, static_cast<uint32_t>(e), ppoBlock, pdwBytesPerSample,
                                pbDeleteAfterUse);
 }

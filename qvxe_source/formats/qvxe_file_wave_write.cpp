@@ -48,11 +48,6 @@ uint32_t QVXEFileWave::dwSampleBytes(uint32_t dwBits)
     return dwBits == 64 ? 8 : 0;
 }
 
-uint32_t QVXEFileWave::dwPackedPerByte(uint32_t g)
-{
-    return g == 1 ? 8 : g == 2 ? 4 : (g == 3 || g == 4) ? 2 : 0;
-}
-
 uint32_t QVXEFileWave::dwDigitalFrameBytes(uint32_t g)
 {
     return g == 0 ? 0 : g <= 8 ? 1 : g <= 16 ? 2 : g <= 32 ? 4 : g <= 64 ? 8 : 0;
@@ -99,16 +94,6 @@ bool QVXEFileWave::bToWaveLayout(const uint8_t* pbData, uint64_t qwBytes, uint32
 }
 
 // ---- preparation ----
-
-uint32_t QVXEFileWave::dwPrepareSetFiles(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards,
-                                         const uint32_t* padwSerials)
-{
-    if (bWriting())
-        return dwPrepareWriting(bStamp, poInfo, dwNumCards, padwSerials);
-    if (bReading())
-        return dwPrepareReading();
-    return 0;
-}
 
 uint32_t QVXEFileWave::dwOpenFlagsForWriting() const
 {
@@ -168,16 +153,6 @@ uint32_t QVXEFileWave::dwPatchHeader(uint32_t dwCard, bool bSlow, bool bKnown)
     if (!dwErr)
         dwErr = dwWriteSubChunk2Header(dwCard, qwHandle, bSlow, &dwWritten);
     return dwErr;
-}
-
-uint32_t QVXEFileWave::dwPrepareChannels(uint32_t dwCard, uint32_t dwNumA, const ST_QVXE_CHINFO* poA,
-                                         uint32_t dwNumD, const ST_QVXE_CHINFO* poD)
-{
-    if (bReading())
-        return dwPrepareChannelsReading(dwCard, dwNumA, dwNumD);
-    if (!bWriting())
-        return QVXEFileOnDisk::dwPrepareChannels(dwCard, dwNumA, poA, dwNumD, poD);
-    return dwPrepareChannelsWriting(dwCard, dwNumA, poA, dwNumD, poD);
 }
 
 uint32_t QVXEFileWave::dwPrepareChannelsWriting(uint32_t dwCard, uint32_t dwNumA, const ST_QVXE_CHINFO* poA,
@@ -256,22 +231,6 @@ uint32_t QVXEFileWave::dwPrepareSideFiles(uint32_t dwCard, uint32_t a, uint32_t 
 
 // ---- pushed blocks ----
 
-uint32_t QVXEFileWave::dwTakeRawBlock(QVXEBlockRawBase* poBlock)
-{
-    if (!poBlock)
-        return QVXE_ERR_INVALID_REQUEST;
-    std::lock_guard<std::mutex> oGuard(oFileMutex());
-    uint32_t dwErr;
-    switch (dwRawKind(poBlock->dwGetType())) {
-    case QVXE_BLOCKKIND_TIMESTAMP: dwErr = dwWriteRawTSBlocks(poBlock); break;
-    case QVXE_BLOCKKIND_ABA: dwErr = dwWriteRawABABlock(poBlock); break;
-    default: dwErr = dwTakeDataBlock(poBlock); break;
-    }
-    if (dwErr && dwErr != dwGetAcqStatus())
-        vSetAcqStatus(dwErr);
-    return dwErr;
-}
-
 bool QVXEFileWave::bSplitDue(uint32_t dwCard, uint64_t qwBytes, uint64_t qwSamples, bool bConfigured) const
 {
     const CardState& roCard = m_oCards[dwCard];
@@ -308,6 +267,8 @@ uint32_t QVXEFileWave::dwTakeDataBlock(QVXEBlockRawBase* poBlock)
         dwErr = dwStartNextPart(k);
     if (dwErr) {
         vReleaseTakenBlock(poBlock);
+        if (dwErr != dwGetAcqStatus())
+            vSetAcqStatus(dwErr);
         return dwErr;
     }
     // Other programs read the frames in plain channel order.
@@ -328,6 +289,8 @@ uint32_t QVXEFileWave::dwTakeDataBlock(QVXEBlockRawBase* poBlock)
         m_qwDataBytes.fetch_add(qwLen, std::memory_order_relaxed);
     }
     vReleaseTakenBlock(poBlock);
+    if (dwErr && dwErr != dwGetAcqStatus())
+        vSetAcqStatus(dwErr);
     return dwErr;
 }
 
@@ -391,41 +354,16 @@ uint32_t QVXEFileWave::dwUpdateLengthsLocked()
     return dwFirst;
 }
 
-uint32_t QVXEFileWave::dwUpdateChannelLengths()
-{
-    std::lock_guard<std::mutex> oGuard(oFileMutex());
-    return dwUpdateLengthsLocked();
-}
-
 uint32_t QVXEFileWave::dwOpenPartFile(uint32_t dwPart, uint32_t dwCard)
 {
     if (dwPart >= m_oDataParts.size() || dwCard >= m_oDataParts[dwPart].dwGetCards() || dwCard >= m_oCards.size())
         return QVXE_ERR_INVALID_REQUEST;
-    QVXEFilePart& roRow = m_oDataParts[dwPart];
+    const QVXEFilePart& roRow = m_oDataParts[dwPart];
     if (roRow.qwHandle(dwCard))
         return 0;
     if (!roRow.bIsOpen(dwCard))
         return QVXE_ERR_FILE_NOT_FOUND;
-    CardState& roCard = m_oCards[dwCard];
-    if (roCard.dwOpenRow < m_oDataParts.size()) {
-        QVXEFilePart& roOpen = m_oDataParts[roCard.dwOpenRow];
-        if (roOpen.bHasHandle(dwCard)) {
-            const uint32_t dwErr = dwFileClose(roOpen.qwHandle(dwCard));
-            roOpen.vSetHandle(dwCard, 0);
-            if (dwErr)
-                return dwErr;
-        }
-    }
-    uint64_t qwHandle = 0;
-    const wchar_t* pwszName = roRow.wsName(dwCard).c_str();
-    uint32_t dwErr = dwFileOpen(pwszName, QVXE_FOPEN_READ | (bIsReadOnly() ? 0 : QVXE_FOPEN_WRITE), &qwHandle);
-    if (dwErr == QVXE_ERR_WRITE_PROTECTED && bReading())
-        dwErr = dwFileOpen(pwszName, QVXE_FOPEN_READ, &qwHandle);
-    if (dwErr)
-        return dwErr;
-    roRow.vSetHandle(dwCard, qwHandle);
-    roCard.dwOpenRow = dwPart;
-    return 0;
+    return dwSwitchPartFile(dwPart, dwCard, QVXE_FOPEN_READ | (bIsReadOnly() ? 0 : QVXE_FOPEN_WRITE));
 }
 
 // ---- caller samples ----

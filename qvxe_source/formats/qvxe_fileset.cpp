@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <mutex>
 
 #include "qvxe_block_rawbase.h"
 #include "qvxe_errortext.h"
 #include "qvxe_file_worker.h"
 #include "qvxe_formathost.h"
+#include "qvxe_log.h"
 #include "qvxe_os.h"
 
 namespace {
@@ -77,6 +79,112 @@ void QVXEFileSet::vSettleWorker(bool bAbort)
 uint32_t QVXEFileSet::dwPrepareFile(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards)
 {
     return dwPrepareSetFiles(bStamp, poInfo, dwNumCards, nullptr);
+}
+
+uint32_t QVXEFileSet::dwPrepareSetFiles(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards,
+                                        const uint32_t* padwSerials)
+{
+    if (bWriting())
+        return dwPrepareWriting(bStamp, poInfo, dwNumCards, padwSerials);
+    if (bReading())
+        return dwPrepareReading();
+    return 0;
+}
+
+uint32_t QVXEFileSet::dwPrepareChannels(uint32_t dwCard, uint32_t dwNumA, const ST_QVXE_CHINFO* poA,
+                                        uint32_t dwNumD, const ST_QVXE_CHINFO* poD)
+{
+    if (bReading())
+        return dwPrepareChannelsReading(dwCard, dwNumA, dwNumD);
+    if (!bWriting())
+        return QVXEFileOnDisk::dwPrepareChannels(dwCard, dwNumA, poA, dwNumD, poD);
+    return dwPrepareChannelsWriting(dwCard, dwNumA, poA, dwNumD, poD);
+}
+
+uint32_t QVXEFileSet::dwOpenSet(uint32_t dwFlags)
+{
+    uint32_t dwErr = QVXEFileVirt::dwOpen();
+    if (dwErr)
+        return dwErr;
+    dwErr = dwOpenFirstFile(dwFlags);
+    if (!dwErr && bReading()) {
+        dwErr = dwPrepareFile(false, nullptr, 0);
+        for (uint32_t k = 0; !dwErr && k < dwGetNumCards() && k < m_oCards.size(); ++k)
+            dwErr = dwPrepareChannels(k, m_oCards[k].dwNumA, nullptr, m_oCards[k].dwNumD, nullptr);
+    }
+    if (dwErr && bLog())
+        vLogMessage(0, "%s - error 0x%x\n", "dwOpen", dwErr);
+    return dwErr;
+}
+
+uint32_t QVXEFileSet::dwClose(bool bAbort)
+{
+    vSettleWorker(bAbort);
+    uint32_t dwFinish = 0;
+    {
+        // Writes in flight end before their files close and their blocks go.
+        std::lock_guard<std::mutex> oGuard(oFileMutex());
+        dwFinish = dwFinishWritesLocked();
+        if (bWriting() && bIsPrepared() && !bIsComplete() && !bIsReadOnly()) {
+            const uint32_t dwUpdate = dwUpdateLengthsLocked();
+            if (!dwFinish)
+                dwFinish = dwUpdate;
+        }
+    }
+    const uint32_t dwErr = QVXEFileVirt::dwClose(bAbort);
+    if (dwErr)
+        return dwErr;
+    const uint32_t dwClosed = dwCloseSetFiles();
+    return dwFinish && !bAbort ? dwFinish : dwClosed;
+}
+
+uint32_t QVXEFileSet::dwUpdateChannelLengths()
+{
+    std::lock_guard<std::mutex> oGuard(oFileMutex());
+    return dwUpdateLengthsLocked();
+}
+
+uint32_t QVXEFileSet::dwTakeRawBlock(QVXEBlockRawBase* poBlock)
+{
+    if (!poBlock)
+        return QVXE_ERR_INVALID_REQUEST;
+    std::lock_guard<std::mutex> oGuard(oFileMutex());
+    vBeforeBlockIntake();
+    uint32_t dwErr;
+    switch (dwRawKind(poBlock->dwGetType())) {
+    case QVXE_BLOCKKIND_TIMESTAMP: dwErr = dwWriteRawTSBlocks(poBlock); break;
+    case QVXE_BLOCKKIND_ABA: dwErr = dwWriteRawABABlock(poBlock); break;
+    default: return dwTakeDataBlock(poBlock);
+    }
+    if (dwErr && dwErr != dwGetAcqStatus())
+        vSetAcqStatus(dwErr);
+    return dwErr;
+}
+
+uint32_t QVXEFileSet::dwSwitchPartFile(uint32_t dwRow, uint32_t dwCard, uint32_t dwFlags)
+{
+    QVXEFilePart& roRow = m_oDataParts[dwRow];
+    CardState& roCard = m_oCards[dwCard];
+    if (roCard.dwOpenRow < m_oDataParts.size()) {
+        QVXEFilePart& roOpen = m_oDataParts[roCard.dwOpenRow];
+        if (roOpen.bHasHandle(dwCard)) {
+            vBeforePartClose(dwCard);
+            const uint32_t dwErr = dwFileClose(roOpen.qwHandle(dwCard));
+            roOpen.vSetHandle(dwCard, 0);
+            if (dwErr)
+                return dwErr;
+        }
+    }
+    uint64_t qwHandle = 0;
+    const wchar_t* pwszName = roRow.wsName(dwCard).c_str();
+    uint32_t dwErr = dwFileOpen(pwszName, dwFlags, &qwHandle);
+    if (dwErr == QVXE_ERR_WRITE_PROTECTED && bReading() && (dwFlags & QVXE_FOPEN_WRITE))
+        dwErr = dwFileOpen(pwszName, dwFlags & ~QVXE_FOPEN_WRITE, &qwHandle);
+    if (dwErr)
+        return dwErr;
+    roRow.vSetHandle(dwCard, qwHandle);
+    roCard.dwOpenRow = dwRow;
+    return 0;
 }
 
 void QVXEFileSet::vSetFileOptions(uint32_t dwOptions)
@@ -175,6 +283,11 @@ std::wstring QVXEFileSet::wsTimestampFileName(const std::wstring& rwsPath, bool 
     }
     vReplaceExtension(ws, L"_TS");
     return ws;
+}
+
+std::wstring QVXEFileSet::sGetTimestampFileName(const std::wstring& rwsPath) const
+{
+    return wsTimestampFileName(rwsPath, (dwGetFileFlags() & QVXE_FILEFLAG_SPLIT) != 0);
 }
 
 std::wstring QVXEFileSet::wsSlowFileName(const std::wstring& rwsData)
@@ -301,8 +414,7 @@ void QVXEFileSet::vDeleteSetFiles(const wchar_t* pwszHeaderSuffix)
     if (m_qwTsHandle) {
         dwFileClose(m_qwTsHandle);
         m_qwTsHandle = 0;
-        const bool bSplit = (m_poFileInfo->FileFlags & QVXE_FILEFLAG_SPLIT) != 0;
-        dwFileDelete(wsTimestampFileName(m_wsFirst, bSplit).c_str());
+        dwFileDelete(sGetTimestampFileName(m_wsFirst).c_str());
     }
 }
 

@@ -62,9 +62,29 @@ public:
     // "_card%u" names).
     uint32_t dwPrepareFile(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards) override;
     // The preparation with the cards' serial numbers in card order
-    // (padwSerials null: none; else dwNumCards entries).
+    // (padwSerials null: none; else dwNumCards entries): the format's
+    // dwPrepareWriting for a set being written, dwPrepareReading for one
+    // being read, else 0.
     virtual uint32_t dwPrepareSetFiles(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards,
-                                       const uint32_t* padwSerials) = 0;
+                                       const uint32_t* padwSerials);
+    // 3: reading: the format's dwPrepareChannelsReading (the records come
+    // from the set itself); writing: dwPrepareChannelsWriting; otherwise
+    // the base's store.
+    uint32_t dwPrepareChannels(uint32_t dwCard, uint32_t dwNumA, const ST_QVXE_CHINFO* poA, uint32_t dwNumD,
+                               const ST_QVXE_CHINFO* poD) override;
+    // 5: the format's length update (dwUpdateLengthsLocked) under the file
+    // mutex; the set is complete once it succeeded.
+    uint32_t dwUpdateChannelLengths() override;
+    // 6: one pushed block, under the file mutex: timestamps and slow data
+    // (a failure becomes the acquisition status), sample data through the
+    // format's dwTakeDataBlock. The block is released in every case.
+    uint32_t dwTakeRawBlock(QVXEBlockRawBase* poBlock) override;
+    // 12: lets a finishing acquisition end (bounded), finishes the writes
+    // still in flight; a written set without a final length update gets its
+    // lengths now, so that a closed set never keeps placeholders; then every
+    // file of the set is closed. Unless bAbort, the first failure of the
+    // finish; else the close's result.
+    uint32_t dwClose(bool bAbort) override;
     // 25, 26: the option word (bits 0-3 arrangement of written samples,
     // 0x100 / 0x200 mixed analog and digital arrangements).
     void vSetFileOptions(uint32_t dwOptions) override;
@@ -94,9 +114,16 @@ public:
     static std::wstring wsTimestampFileName(const std::wstring& rwsPath, bool bSplit);
     // The slow-data file of a card's first data file name.
     static std::wstring wsSlowFileName(const std::wstring& rwsData);
+    // Samples per byte of the packed digital layouts: 8, 4, 2 and 2 for 1,
+    // 2, 3 and 4 channels; 0 for any other count (whole bytes per frame).
+    static uint32_t dwPackedPerByte(uint32_t g) { return g == 1 ? 8 : g == 2 ? 4 : (g == 3 || g == 4) ? 2 : 0; }
     // Whether the last "_" of the name stands six characters before its
     // last point, followed by five digits (*pdwNumber gets them).
     static bool bHasPartNumber(const std::wstring& rwsName, uint32_t* pdwNumber);
+
+    // The timestamp file of a path with the set's current FileFlags (a
+    // split set's part number is left out).
+    std::wstring sGetTimestampFileName(const std::wstring& rwsPath) const;
 
     const std::wstring& wsGetFirstPath() const { return m_wsFirst; }
     uint32_t dwGetTimestampSize() const { return m_dwTsSize; }
@@ -143,6 +170,37 @@ protected:
     uint32_t dwPartOfSample(uint32_t dwCard, uint64_t qwSample) const;
     // Makes row r's file of card k the card's one open part file.
     virtual uint32_t dwOpenPartFile(uint32_t dwRow, uint32_t dwCard) = 0;
+    // The body of dwOpenPartFile once the format has checked row and card:
+    // the file of the card's open row is closed (vBeforePartClose first),
+    // then row r's is opened with dwFlags (a set being read whose file
+    // refuses write access opens it without). Row r becomes the open row.
+    uint32_t dwSwitchPartFile(uint32_t dwRow, uint32_t dwCard, uint32_t dwFlags);
+    // The format's own steps behind the shared slots above. Preparation
+    // (slot 2) for writing and for reading, and of one card's channels
+    // (slot 3); reading takes a and b channel counts only.
+    virtual uint32_t dwPrepareWriting(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards,
+                                      const uint32_t* padwSerials) = 0;
+    virtual uint32_t dwPrepareReading() = 0;
+    virtual uint32_t dwPrepareChannelsWriting(uint32_t dwCard, uint32_t dwNumA, const ST_QVXE_CHINFO* poA,
+                                              uint32_t dwNumD, const ST_QVXE_CHINFO* poD) = 0;
+    virtual uint32_t dwPrepareChannelsReading(uint32_t dwCard, uint32_t a, uint32_t b) = 0;
+    // A pushed sample-data block (file mutex held); the format releases it
+    // and sets the acquisition status as its failures ask.
+    virtual uint32_t dwTakeDataBlock(QVXEBlockRawBase* poBlock) = 0;
+    // Channel lengths and every card's headers (file mutex held); the set
+    // is complete once it succeeded.
+    virtual uint32_t dwUpdateLengthsLocked() = 0;
+    // File mutex held: the writes a format still has in flight end, for
+    // all cards (result: the first failure) or before one card's part file
+    // closes. Base: none.
+    virtual uint32_t dwFinishWritesLocked() { return 0; }
+    virtual void vBeforePartClose(uint32_t /*dwCard*/) {}
+    // Before every pushed block (file mutex held). Base: nothing.
+    virtual void vBeforeBlockIntake() {}
+    // Slot 11's body: the base's open, card 0's file with dwFlags and, for
+    // a set being read, the whole preparation (every card's channels).
+    // Failures are logged.
+    uint32_t dwOpenSet(uint32_t dwFlags);
     // The row that holds sample s of card k (counted from the set's
     // start), with its file opened.
     uint32_t dwFindPart(uint32_t dwCard, uint64_t qwSample, uint32_t* pdwRow);
@@ -197,6 +255,42 @@ protected:
     // answers 0x30004) without a request or for a card the set lacks.
     bool bStartBlockRead(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
                          QVXEBlockRawBase** ppoBlock, bool* pbDeleteAfterUse) const;
+    // Bytes of one frame of card k as its files store it, the bytes of a
+    // whole block of BlockLen samples (*pqwBlockBytes) and the samples one
+    // byte of packed digital data holds (*pdwPacked, 0 when not packed);
+    // both outs may be null. 0 for a card without channels. Analog frames
+    // hold a sample of qwAnalogSampleBytes for every channel (resolution of
+    // the card's first analog channel), digital ones of 1 to 4 channels are
+    // packed, wider ones take qwDigitalFrameBytes.
+    uint64_t qwFrameBytes(uint32_t dwCard, uint64_t* pqwBlockBytes, uint32_t* pdwPacked) const;
+    // The format's sizes behind qwFrameBytes: one analog sample of
+    // resolution r of card k, one frame of d unpacked digital channels.
+    virtual uint64_t qwAnalogSampleBytes(uint32_t dwCard, uint32_t r) const = 0;
+    virtual uint64_t qwDigitalFrameBytes(uint32_t d) const = 0;
+    // What a block read of card k knows before it touches a file.
+    struct BlockRead {
+        bool bSlow = false;          // the request asks for slow data
+        uint64_t qwPos = 0;          // the sample asked for, from the card's start
+        uint64_t qwTotal = 0;        // the card's samples (of its slow data with bSlow)
+        uint64_t qwFrame = 0;        // qwFrameBytes
+        uint64_t qwBlockBytes = 0;   // bytes of a whole block
+        uint32_t dwPacked = 0;       // samples per byte of packed digital data
+        uint64_t qwBlockLen = 0;     // BlockLen
+        QVXECache* poCache = nullptr;  // the cache its block comes from
+        // Bytes of a block of qwSamples samples.
+        uint64_t qwBytesOf(uint64_t qwSamples) const
+        {
+            return qwSamples == qwBlockLen ? qwBlockBytes
+                   : dwPacked              ? (qwSamples + dwPacked - 1) / dwPacked
+                                           : qwSamples * qwFrame;
+        }
+    };
+    // The shared start of the formats' block reads (bStartBlockRead
+    // first): with bKnownKinds a request that asks neither for sample nor
+    // for slow data gives 0x3000A; then 0x3000E at or beyond the card's
+    // last sample, 0x30026 for a frame layout no raw block can hold.
+    uint32_t dwBeginBlockRead(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest, bool bKnownKinds,
+                              BlockRead* poRead) const;
     // The end of a block read: the filled block (its mutex held) is made
     // valid, unlocked and handed out with its bytes per sample and whether
     // the caller deletes it after use. Returns 0.

@@ -370,6 +370,50 @@ bool QVXEFileSet::bStartBlockRead(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* p
     return poRequest && dwCard < dwGetNumCards() && dwCard < m_oCards.size() && !m_oDataParts.empty();
 }
 
+uint64_t QVXEFileSet::qwFrameBytes(uint32_t dwCard, uint64_t* pqwBlockBytes, uint32_t* pdwPacked) const
+{
+    const uint64_t L = m_poFileInfo->BlockLen;
+    const uint32_t a = dwGetCardChannelCount(dwCard, 0);
+    const uint32_t d = dwGetCardChannelCount(dwCard, 1);
+    uint64_t e = 0;
+    uint32_t dwPacked = 0;
+    if (a > 0) {
+        const uint32_t i = dwFirstChannelIdx(dwCard, 0);
+        const uint32_t r = i < m_oAChannels.size() ? m_oAChannels[i].Resolution : 0;
+        e = uint64_t(a) * qwAnalogSampleBytes(dwCard, r);
+    } else if ((dwPacked = dwPackedPerByte(d)) != 0) {
+        e = 1;
+    } else {
+        e = qwDigitalFrameBytes(d);
+    }
+    if (pqwBlockBytes)
+        *pqwBlockBytes = dwPacked ? L / dwPacked : L * e;
+    if (pdwPacked)
+        *pdwPacked = dwPacked;
+    return e;
+}
+
+uint32_t QVXEFileSet::dwBeginBlockRead(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest, bool bKnownKinds,
+                                       BlockRead* poRead) const
+{
+    const uint32_t dwKind = poRequest->dwType & QVXE_REQ_KIND_MASK;
+    if (bKnownKinds && dwKind != QVXE_REQ_DATA && dwKind != QVXE_REQ_SLOW)
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    BlockRead& ro = *poRead;
+    ro = BlockRead();
+    ro.bSlow = dwKind == QVXE_REQ_SLOW;
+    ro.qwTotal = qwGetWritePosition(dwCard, ro.bSlow ? 1 : 0);
+    ro.qwPos = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL);
+    if (ro.qwPos >= ro.qwTotal)
+        return QVXE_ERR_END_OF_FILE;
+    ro.qwFrame = qwFrameBytes(dwCard, &ro.qwBlockBytes, &ro.dwPacked);
+    ro.qwBlockLen = m_poFileInfo->BlockLen;
+    if (ro.qwFrame == 0 || ro.qwBlockBytes == 0 || ro.qwBlockLen == 0 || ro.qwBlockBytes > 0xFFFFFFFFull)
+        return QVXE_ERR_DATA_FORMAT;
+    ro.poCache = ro.bSlow ? m_poSlowCache : m_poRawCache;
+    return 0;
+}
+
 uint32_t QVXEFileSet::dwHandOverReadBlock(QVXEBlockRawBase* poBlock, bool bPrivate, uint32_t dwBytesPerSample,
                                           QVXEBlockRawBase** ppoBlock, uint32_t* pdwBytesPerSample,
                                           bool* pbDeleteAfterUse)

@@ -295,7 +295,7 @@ uint32_t QVXEFileSet::dwOpenSideFiles(uint32_t dwCard, uint32_t a, uint32_t b, u
     const uint32_t dwFlags = bReading() ? QVXE_FOPEN_READ : dwWriteFlags;
     if (bStamps && !m_qwTsHandle) {
         const bool bSplit = (dwGetFileFlags() & QVXE_FILEFLAG_SPLIT) != 0;
-        const uint32_t dwErr = dwFileOpen(wsTimestampFileName(m_wsFirst, bSplit).c_str(), dwFlags, &m_qwTsHandle);
+        const uint32_t dwErr = dwFileOpen(sGetTimestampFileName(m_wsFirst).c_str(), dwFlags, &m_qwTsHandle);
         if (dwErr == QVXE_ERR_FILE_NOT_FOUND && bReading()) {
             if (lGetDebugLevel() <= 2)
                 vLogMessage(0, "%s - could not find timestamp file. Reverting to non-timestamp channel types\n",

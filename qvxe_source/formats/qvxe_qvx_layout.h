@@ -77,14 +77,19 @@ struct ST_QVXE_BLOCKFILECOUNTS {
 };
 static_assert(sizeof(ST_QVXE_BLOCKFILECOUNTS) == 1536, "block file counts");
 
-// File header, FileVersion 1 and above. Card k's analog mask bit i marks
-// file-wide analog channel 32 * w + i of word w as the card's; the cards'
-// channels take consecutive file-wide indices in card order.
-struct ST_QVXE_BLOCKFILEHEADER {
-    uint32_t adwAMask[16][8];   //    0
-    uint32_t adwDMask[16][32];  //  512
-    ST_QVXE_BLOCKFILECOUNTS Counts;  // 2560
+// File header: the cards' channel masks, then the counts. Card k's analog
+// mask bit i marks file-wide analog channel 32 * w + i of word w as the
+// card's; the cards' channels take consecutive file-wide indices in card
+// order. The two layouts differ only in the digital mask words per card.
+template <uint32_t DigitalWords>
+struct ST_QVXE_BLOCKFILEHEADERT {
+    uint32_t adwAMask[16][8];             //    0
+    uint32_t adwDMask[16][DigitalWords];  //  512
+    ST_QVXE_BLOCKFILECOUNTS Counts;       //  512 + 64 x DigitalWords
 };
+
+// FileVersion 1 and above.
+using ST_QVXE_BLOCKFILEHEADER = ST_QVXE_BLOCKFILEHEADERT<32>;
 static_assert(sizeof(ST_QVXE_BLOCKFILEHEADER) == 4096, "block file header");
 static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER, Counts.NumAChannels) == 2560, "block file counts");
 static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER, Counts.FileVersion) == 2568, "block file version");
@@ -92,12 +97,9 @@ static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER, Counts.Reserved) == 2580, "block
 static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER, Counts.StoreDate) == 3604, "block file StoreDate");
 static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER, Counts.BlockLen) == 3624, "block file BlockLen");
 
-// Version-0 file header; digital words 16 to 31 of each card count as zero.
-struct ST_QVXE_BLOCKFILEHEADER0 {
-    uint32_t adwAMask[16][8];   //    0
-    uint32_t adwDMask[16][16];  //  512
-    ST_QVXE_BLOCKFILECOUNTS Counts;  // 1536; FileVersion selects the record size and conversions
-};
+// Version-0 file header; digital words 16 to 31 of each card count as
+// zero. Its FileVersion selects the record size and conversions.
+using ST_QVXE_BLOCKFILEHEADER0 = ST_QVXE_BLOCKFILEHEADERT<16>;
 static_assert(sizeof(ST_QVXE_BLOCKFILEHEADER0) == 3072, "version-0 block file header");
 static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER0, Counts.NumAChannels) == 1536, "version-0 counts");
 static_assert(offsetof(ST_QVXE_BLOCKFILEHEADER0, Counts.FileVersion) == 1544, "version-0 file version");

@@ -1054,11 +1054,11 @@ TEST_F(OnDisk, DeleteRemovesTheFileAtItsPath)
     struct stat oStat;
     auto poFile = poMakeFile("delete", {{1, 100}}, kBlockLen);
     ASSERT_EQ(poFile->dwOpen(), 0u);
-    EXPECT_EQ(poFile->dwDeleteFile(), 0u);
+    EXPECT_EQ(poFile->dwDeleteFiles(), 0u);
     EXPECT_NE(stat(m_sPath.c_str(), &oStat), 0);
-    EXPECT_EQ(poFile->dwDeleteFile(), QVXE_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(poFile->dwDeleteFiles(), QVXE_ERR_FILE_NOT_FOUND);
     BareDiskFile oBare(&m_oHost);
-    EXPECT_EQ(oBare.dwDeleteFile(), QVXE_ERR_INVALID_FILE_HANDLE);
+    EXPECT_EQ(oBare.dwDeleteFiles(), QVXE_ERR_INVALID_FILE_HANDLE);
 }
 
 TEST_F(OnDisk, LoadSplitFilesOpensFollowingPartsUntilOneIsMissing)
