@@ -21,7 +21,7 @@ constexpr char kEnd[] = " $end";
 constexpr char kFirstId = '!';
 constexpr uint32_t kIdChars = '~' - '!' + 1;
 // Text gathered before it goes to the file in one transfer.
-constexpr size_t kFlushBytes = 1 << 16;
+constexpr size_t kFlushBytes = 1 << 20;
 
 // Identifier of the n-th variable: "!" to "~" for the first 94, then
 // codes of several such characters (all distinct).
@@ -43,30 +43,81 @@ std::string strIndex(uint32_t dwValue, uint32_t dwWidth)
     return s;
 }
 
-// The lowest dwDigits bits of qwValue, most significant first.
-void vAppendBinary(std::string& rs, uint64_t qwValue, uint32_t dwDigits)
+// The eight binary digits of every byte value, most significant first.
+struct BinaryDigits {
+    char ac[256][8];
+    constexpr BinaryDigits() : ac()
+    {
+        for (int v = 0; v < 256; ++v)
+            for (int k = 0; k < 8; ++k)
+                ac[v][k] = ((v >> (7 - k)) & 1) ? '1' : '0';
+    }
+};
+constexpr BinaryDigits kDigits;
+
+// Longest text of a real value in fixed notation with 16 decimals (the
+// largest double has 309 digits before the point).
+constexpr size_t kMaxRealChars = 340;
+
+// Writes the lowest dwDigits (1 to 64) bits of qwValue, most significant
+// first, at pc; returns the end.
+inline char* pcBinary(char* pc, uint64_t qwValue, uint32_t dwDigits)
 {
-    for (uint32_t b = dwDigits; b-- > 0;)
-        rs.push_back(((qwValue >> b) & 1) ? '1' : '0');
+    const uint32_t dwHead = dwDigits % 8;
+    const uint32_t dwBytes = dwDigits / 8;
+    if (dwHead) {
+        std::memcpy(pc, kDigits.ac[static_cast<uint8_t>(qwValue >> (dwBytes * 8))] + (8 - dwHead), dwHead);
+        pc += dwHead;
+    }
+    for (uint32_t k = dwBytes; k-- > 0;) {
+        std::memcpy(pc, kDigits.ac[static_cast<uint8_t>(qwValue >> (k * 8))], 8);
+        pc += 8;
+    }
+    return pc;
 }
 
-// Fixed notation with 16 digits after the point; independent of the locale.
-void vAppendReal(std::string& rs, double d)
+// Fixed notation with 16 digits after the point, independent of the
+// locale, at pc (room for kMaxRealChars); returns the end.
+inline char* pcReal(char* pc, double d)
 {
-    char ac[512];
-    const std::to_chars_result oRes = std::to_chars(ac, ac + sizeof(ac), d, std::chars_format::fixed, 16);
+    const std::to_chars_result oRes = std::to_chars(pc, pc + kMaxRealChars, d, std::chars_format::fixed, 16);
     if (oRes.ec == std::errc())
-        rs.append(ac, oRes.ptr);
-    else
-        rs.append("0.0000000000000000");
+        return oRes.ptr;
+    static constexpr char acZero[] = "0.0000000000000000";
+    std::memcpy(pc, acZero, sizeof(acZero) - 1);
+    return pc + sizeof(acZero) - 1;
 }
 
-double dValue(const ST_QVXE_BLOCKRESULT& roData, uint32_t dwRank, uint32_t i)
+inline char* pcCopy(char* pc, const std::string& rs)
+{
+    std::memcpy(pc, rs.data(), rs.size());
+    return pc + rs.size();
+}
+
+// The n samples of one requested channel's array (rank dwRank) as T;
+// doubles through fnFromDouble.
+template <typename T, typename F>
+void vStage(const ST_QVXE_BLOCKRESULT& roData, uint32_t dwRank, uint32_t n, T* pt, F fnFromDouble)
 {
     switch (roData.lSampleType) {
-    case QVXE_SAMPLES_INT16: return static_cast<const int16_t*>(roData.apvAData[dwRank])[i];
-    case QVXE_SAMPLES_INT32: return static_cast<const int32_t*>(roData.apvAData[dwRank])[i];
-    default: return static_cast<const double*>(roData.apvAData[dwRank])[i];
+    case QVXE_SAMPLES_INT16: {
+        const int16_t* pn = static_cast<const int16_t*>(roData.apvAData[dwRank]);
+        for (uint32_t i = 0; i < n; ++i)
+            pt[i] = static_cast<T>(pn[i]);
+        break;
+    }
+    case QVXE_SAMPLES_INT32: {
+        const int32_t* pl = static_cast<const int32_t*>(roData.apvAData[dwRank]);
+        for (uint32_t i = 0; i < n; ++i)
+            pt[i] = static_cast<T>(pl[i]);
+        break;
+    }
+    default: {
+        const double* pd = static_cast<const double*>(roData.apvAData[dwRank]);
+        for (uint32_t i = 0; i < n; ++i)
+            pt[i] = fnFromDouble(pd[i]);
+        break;
+    }
     }
 }
 
@@ -168,9 +219,14 @@ uint32_t QVXEFileVCD::dwReadFile(const ST_QVXE_BLOCKREQUEST*, QVXEBlockSort**, u
 
 uint32_t QVXEFileVCD::dwWriteText(const std::string& rs)
 {
+    return dwWriteText(rs.data(), rs.size());
+}
+
+uint32_t QVXEFileVCD::dwWriteText(const char* pc, size_t n)
+{
     if (!m_qwHandle)
         return QVXE_ERR_INVALID_FILE_HANDLE;
-    return dwWriteAll(rs.data(), rs.size());
+    return dwWriteAll(pc, n);
 }
 
 uint32_t QVXEFileVCD::dwWriteDefinitions()
@@ -240,6 +296,17 @@ uint32_t QVXEFileVCD::dwWriteDefinitions()
             s += "b0 " + roGroup.strId + "\n";
     s += std::string(kEnd) + "\n";
 
+    // The time line ("#", 20 digits, line feed) and every variable's change.
+    m_nMaxSampleBytes = 22;
+    for (const AnalogVar& roVar : m_oAnalog)
+        if (roVar.bDeclared)
+            m_nMaxSampleBytes += 3 + (roVar.bReal ? kMaxRealChars : roVar.dwBits) + roVar.strId.size();
+    for (const std::string& rsId : m_oDigitalIds)
+        m_nMaxSampleBytes += 2 + rsId.size();
+    if (m_dwDigitalCode == kDigitalGroups)
+        for (const DigitalGroup& roGroup : m_oGroups)
+            m_nMaxSampleBytes += 3 + 32 + roGroup.strId.size();
+
     const uint32_t dwErr = dwWriteText(s);
     if (dwErr)
         return dwErr;
@@ -303,10 +370,18 @@ uint32_t QVXEFileVCD::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const S
         if (!poData->apvAData[r])
             return QVXE_ERR_INVALID_REQUEST;
         AnalogVar& roVar = m_oAnalog[a];
-        roVar.oStaged.resize(dwSamples);
-        for (uint32_t i = 0; i < dwSamples; ++i)
-            roVar.oStaged[i] = dValue(*poData, r, i);
         roVar.bStaged = true;
+        if (!roVar.bDeclared)
+            continue;
+        if (roVar.bReal) {
+            roVar.oStagedReal.resize(dwSamples);
+            vStage(*poData, r, dwSamples, roVar.oStagedReal.data(), [](double d) { return d; });
+        } else {
+            roVar.oStagedInt.resize(dwSamples);
+            vStage(*poData, r, dwSamples, roVar.oStagedInt.data(), [](double d) {
+                return std::isfinite(d) ? static_cast<int64_t>(std::llround(d)) : int64_t(0);
+            });
+        }
     }
     dwRank = 0;
     for (uint32_t d = 0; d < QVXEFileVirt::kMaxDigital; ++d) {
@@ -319,12 +394,14 @@ uint32_t QVXEFileVCD::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const S
         if (!pdwSrc)
             return QVXE_ERR_INVALID_REQUEST;
         DigitalGroup& roGroup = m_oGroups[d / 32];
-        const uint32_t dwBit = 1u << (d % 32);
+        const uint32_t dwShift = d % 32;
+        const uint32_t dwBit = 1u << dwShift;
+        // Bits of channels not yet gathered are masked off when dumped.
         if (roGroup.dwStagedMask == 0)
-            roGroup.oStaged.assign(dwSamples, 0);
+            roGroup.oStaged.resize(dwSamples);
+        uint32_t* pdwStaged = roGroup.oStaged.data();
         for (uint32_t i = 0; i < dwSamples; ++i)
-            roGroup.oStaged[i] = ((pdwSrc[i] >> (r % 32)) & 1) ? (roGroup.oStaged[i] | dwBit)
-                                                                : (roGroup.oStaged[i] & ~dwBit);
+            pdwStaged[i] = (pdwStaged[i] & ~dwBit) | (((pdwSrc[i] >> (r % 32)) & 1) << dwShift);
         roGroup.dwStagedMask |= dwBit;
         m_oDigitalStaged[d] = true;
     }
@@ -352,31 +429,42 @@ uint32_t QVXEFileVCD::dwDumpStaged()
         return 0;
     const uint32_t dwNumD = static_cast<uint32_t>(m_oDigitalStaged.size());
     const uint32_t dwGroupDigits = std::min<uint32_t>(32, dwNumD);
-    std::string sOut, sSample;
+    std::vector<AnalogVar*> oVars;
+    for (AnalogVar& roVar : m_oAnalog)
+        if (roVar.bDeclared && roVar.bStaged)
+            oVars.push_back(&roVar);
+    if (m_oText.size() < kFlushBytes + m_nMaxSampleBytes)
+        m_oText.resize(kFlushBytes + m_nMaxSampleBytes);
+    char* const pcBegin = m_oText.data();
+    char* const pcFlush = pcBegin + kFlushBytes;
+    char* pc = pcBegin;
     uint32_t dwErr = 0;
     for (uint32_t i = 0; i < n && !dwErr; ++i) {
-        sSample.clear();
-        for (AnalogVar& roVar : m_oAnalog) {
-            if (!roVar.bDeclared || !roVar.bStaged)
-                continue;
-            const double d = roVar.oStaged[i];
-            if (roVar.bReal) {
-                if (d == roVar.dLast)
+        // The time line goes first and is taken back when nothing changed.
+        char* const pcSample = pc;
+        *pc++ = '#';
+        pc = std::to_chars(pc, pc + 20, (m_qwStagedPos + i) * m_qwPsPerSample).ptr;
+        *pc++ = '\n';
+        char* const pcValues = pc;
+        for (AnalogVar* poVar : oVars) {
+            if (poVar->bReal) {
+                const double d = poVar->oStagedReal[i];
+                if (d == poVar->dLast)
                     continue;
-                roVar.dLast = d;
-                sSample += 'r';
-                vAppendReal(sSample, d);
+                poVar->dLast = d;
+                *pc++ = 'r';
+                pc = pcReal(pc, d);
             } else {
-                const int64_t ll = std::isfinite(d) ? static_cast<int64_t>(std::llround(d)) : 0;
-                if (ll == roVar.llLast)
+                const int64_t ll = poVar->oStagedInt[i];
+                if (ll == poVar->llLast)
                     continue;
-                roVar.llLast = ll;
-                sSample += 'b';
-                vAppendBinary(sSample, static_cast<uint64_t>(ll), roVar.dwBits);
+                poVar->llLast = ll;
+                *pc++ = 'b';
+                pc = pcBinary(pc, static_cast<uint64_t>(ll), poVar->dwBits);
             }
-            sSample += ' ';
-            sSample += roVar.strId;
-            sSample += '\n';
+            *pc++ = ' ';
+            pc = pcCopy(pc, poVar->strId);
+            *pc++ = '\n';
         }
         for (uint32_t g = 0; g < m_oGroups.size(); ++g) {
             DigitalGroup& roGroup = m_oGroups[g];
@@ -387,36 +475,33 @@ uint32_t QVXEFileVCD::dwDumpStaged()
             if (dwWord == roGroup.dwLast)
                 continue;
             if (m_dwDigitalCode == kDigitalGroups) {
-                sSample += 'b';
-                vAppendBinary(sSample, dwWord, dwGroupDigits);
-                sSample += ' ';
-                sSample += roGroup.strId;
-                sSample += '\n';
+                *pc++ = 'b';
+                pc = pcBinary(pc, dwWord, dwGroupDigits);
+                *pc++ = ' ';
+                pc = pcCopy(pc, roGroup.strId);
+                *pc++ = '\n';
             } else if (m_dwDigitalCode == kDigitalBit) {
-                const uint32_t dwChanged = dwWord ^ roGroup.dwLast;
-                for (uint32_t b = 0; b < 32; ++b) {
-                    if (!((dwChanged >> b) & 1) || g * 32 + b >= m_oDigitalIds.size())
-                        continue;
-                    sSample += ((dwWord >> b) & 1) ? '1' : '0';
-                    sSample += m_oDigitalIds[g * 32 + b];
-                    sSample += '\n';
+                // Changed channels in ascending order.
+                for (uint32_t dwChanged = dwWord ^ roGroup.dwLast; dwChanged; dwChanged &= dwChanged - 1) {
+                    const uint32_t b = static_cast<uint32_t>(__builtin_ctz(dwChanged));
+                    if (g * 32 + b >= m_oDigitalIds.size())
+                        break;
+                    *pc++ = ((dwWord >> b) & 1) ? '1' : '0';
+                    pc = pcCopy(pc, m_oDigitalIds[g * 32 + b]);
+                    *pc++ = '\n';
                 }
             }
             roGroup.dwLast = dwWord;
         }
-        if (sSample.empty())
-            continue;
-        sOut += '#';
-        sOut += std::to_string((m_qwStagedPos + i) * m_qwPsPerSample);
-        sOut += '\n';
-        sOut += sSample;
-        if (sOut.size() >= kFlushBytes) {
-            dwErr = dwWriteText(sOut);
-            sOut.clear();
+        if (pc == pcValues)
+            pc = pcSample;
+        else if (pc >= pcFlush) {
+            dwErr = dwWriteText(pcBegin, static_cast<size_t>(pc - pcBegin));
+            pc = pcBegin;
         }
     }
-    if (!dwErr && !sOut.empty())
-        dwErr = dwWriteText(sOut);
+    if (!dwErr && pc != pcBegin)
+        dwErr = dwWriteText(pcBegin, static_cast<size_t>(pc - pcBegin));
     for (AnalogVar& roVar : m_oAnalog)
         roVar.bStaged = false;
     for (DigitalGroup& roGroup : m_oGroups)

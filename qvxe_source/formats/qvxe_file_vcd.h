@@ -85,7 +85,8 @@ private:
         int64_t llLast = 0;
         double dLast = 0;
         bool bStaged = false;
-        std::vector<double> oStaged;
+        std::vector<int64_t> oStagedInt;  // time-domain: the whole value
+        std::vector<double> oStagedReal;  // frequency-domain
     };
     struct DigitalGroup {
         std::string strId;            // group mode
@@ -95,6 +96,7 @@ private:
     };
 
     uint32_t dwWriteText(const std::string& rs);
+    uint32_t dwWriteText(const char* pc, size_t n);
     uint32_t dwWriteDefinitions();
     uint32_t dwDumpStaged();
     void vNoteCards(const ST_QVXE_BLOCKREQUEST& roRequest, uint32_t dwSamples);
@@ -113,4 +115,10 @@ private:
     // The gathered step: position and samples; 0 samples when none.
     uint64_t m_qwStagedPos = 0;
     uint32_t m_dwStagedCount = 0;
+
+    // The value change text, gathered here and written in large transfers;
+    // kept from dump to dump.
+    std::vector<char> m_oText;
+    // Most bytes one sample's time line and changes can take.
+    size_t m_nMaxSampleBytes = 0;
 };
