@@ -2,8 +2,9 @@
 // MAT and VCD exports as a save writes them, in MB/s of source sample bytes
 // (and, for VCD, of text written): an in-memory source of four random
 // 16-bit channels saved into a MAT file, a VCD file and a pure binary set
-// on disk (every output flushed to the disk by its close), next to a plain
-// write of the same bytes (synced) and a memcpy of them. 256 MiB of
+// on disk (every output flushed to the disk by its close), the VCD and the
+// set also into /dev/shm, next to a plain write of the same bytes (synced)
+// and a memcpy of them. 256 MiB of
 // samples by default, QVX_BENCH_EXPORT_MB for another size; a VCD of
 // random samples is about twelve times its source.
 #include <fcntl.h>
@@ -36,6 +37,13 @@ uint64_t qwSamples()
 std::string sPath(const char* pszName)
 {
     return std::string(QVX_BENCH_DIR) + "/" + pszName;
+}
+
+// A memory file system, where a write is a copy into the page cache and a
+// sync costs nothing: what the export itself takes, without the disk.
+std::string sMemoryPath(const char* pszName)
+{
+    return std::string("/dev/shm/") + pszName;
 }
 
 // The engine with the in-memory source, made once for all benchmarks.
@@ -120,7 +128,7 @@ uint64_t qwFileSize(const std::string& rs)
 }
 
 // Save-as of the whole source into a new file of the type (range 0: pure
-// binary, 1: MAT, 2: VCD).
+// binary, 1: MAT, 2: VCD; 3: VCD into memory, 4: pure binary into memory).
 void BM_Export(benchmark::State& roState)
 {
     Source& ro = roSource();
@@ -135,9 +143,12 @@ void BM_Export(benchmark::State& roState)
         const char* pszSide;  // the pure binary set's header file
     } aoKinds[] = {{QVXE_FILETYPE_BINARY, 0, "export_bench.bin", "export_bench_binheader.txt"},
                    {QVXE_FILETYPE_MAT, 0x211, "export_bench.mat", nullptr},
-                   {QVXE_FILETYPE_VCD, 0x11, "export_bench.vcd", nullptr}};
+                   {QVXE_FILETYPE_VCD, 0x11, "export_bench.vcd", nullptr},
+                   {QVXE_FILETYPE_VCD, 0x11, "export_bench.vcd", nullptr},
+                   {QVXE_FILETYPE_BINARY, 0, "export_bench.bin", "export_bench_binheader.txt"}};
     const auto& roKind = aoKinds[roState.range(0)];
-    const std::string strPath = sPath(roKind.pszName);
+    const bool bMemory = roState.range(0) >= 3;
+    const std::string strPath = bMemory ? sMemoryPath(roKind.pszName) : sPath(roKind.pszName);
     const std::wstring wsPath(strPath.begin(), strPath.end());
     uint64_t qwOut = 0;
     for (auto _ : roState) {
@@ -160,11 +171,11 @@ void BM_Export(benchmark::State& roState)
     }
     std::remove(strPath.c_str());
     if (roKind.pszSide)
-        std::remove(sPath(roKind.pszSide).c_str());
+        std::remove((bMemory ? sMemoryPath(roKind.pszSide) : sPath(roKind.pszSide)).c_str());
     vFinish(roState, ro.qwBytes() * roState.iterations());
     roState.counters["out_MB"] = benchmark::Counter(static_cast<double>(qwOut) / 1e6, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Export)->ArgName("bin_mat_vcd")->Arg(0)->Arg(1)->Arg(2)->Iterations(2)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Export)->ArgName("bin_mat_vcd_memvcd_membin")->DenseRange(0, 4)->Iterations(2)->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // The limit: the source's bytes written to a file in 1 MiB pieces, synced.

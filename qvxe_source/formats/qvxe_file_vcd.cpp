@@ -88,8 +88,25 @@ inline char* pcReal(char* pc, double d)
     return pc + sizeof(acZero) - 1;
 }
 
-inline char* pcCopy(char* pc, const std::string& rs)
+// Slack behind the text's end: identifiers and zeros are copied as whole
+// words and may write that far past what they keep.
+constexpr size_t kSlack = 32;
+constexpr char kZeros[] = "00000000000000000000";
+
+uint64_t qwIdWord(const std::string& rs)
 {
+    uint64_t qw = 0;
+    std::memcpy(&qw, rs.data(), std::min<size_t>(8, rs.size()));
+    return qw;
+}
+
+// The identifier rs (qwWord its first 8 bytes) at pc; returns the end.
+inline char* pcId(char* pc, const std::string& rs, uint64_t qwWord)
+{
+    if (rs.size() <= 8) {
+        std::memcpy(pc, &qwWord, 8);
+        return pc + rs.size();
+    }
     std::memcpy(pc, rs.data(), rs.size());
     return pc + rs.size();
 }
@@ -296,6 +313,19 @@ uint32_t QVXEFileVCD::dwWriteDefinitions()
             s += "b0 " + roGroup.strId + "\n";
     s += std::string(kEnd) + "\n";
 
+    m_qwPsDigits = m_qwPsPerSample;
+    m_dwPsZeros = 0;
+    while (m_qwPsDigits % 10 == 0) {
+        m_qwPsDigits /= 10;
+        ++m_dwPsZeros;
+    }
+    for (AnalogVar& roVar : m_oAnalog)
+        roVar.qwIdWord = qwIdWord(roVar.strId);
+    for (DigitalGroup& roGroup : m_oGroups)
+        roGroup.qwIdWord = qwIdWord(roGroup.strId);
+    m_oDigitalIdWords.clear();
+    for (const std::string& rsId : m_oDigitalIds)
+        m_oDigitalIdWords.push_back(qwIdWord(rsId));
     // The time line ("#", 20 digits, line feed) and every variable's change.
     m_nMaxSampleBytes = 22;
     for (const AnalogVar& roVar : m_oAnalog)
@@ -376,9 +406,18 @@ uint32_t QVXEFileVCD::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const S
         if (roVar.bReal) {
             roVar.oStagedReal.resize(dwSamples);
             vStage(*poData, r, dwSamples, roVar.oStagedReal.data(), [](double d) { return d; });
+        } else if (poData->lSampleType == QVXE_SAMPLES_INT16) {
+            roVar.dwStagedBytes = 2;
+            roVar.oStaged16.resize(dwSamples);
+            std::memcpy(roVar.oStaged16.data(), poData->apvAData[r], dwSamples * sizeof(int16_t));
+        } else if (poData->lSampleType == QVXE_SAMPLES_INT32) {
+            roVar.dwStagedBytes = 4;
+            roVar.oStaged32.resize(dwSamples);
+            std::memcpy(roVar.oStaged32.data(), poData->apvAData[r], dwSamples * sizeof(int32_t));
         } else {
-            roVar.oStagedInt.resize(dwSamples);
-            vStage(*poData, r, dwSamples, roVar.oStagedInt.data(), [](double d) {
+            roVar.dwStagedBytes = 8;
+            roVar.oStaged64.resize(dwSamples);
+            vStage(*poData, r, dwSamples, roVar.oStaged64.data(), [](double d) {
                 return std::isfinite(d) ? static_cast<int64_t>(std::llround(d)) : int64_t(0);
             });
         }
@@ -433,8 +472,9 @@ uint32_t QVXEFileVCD::dwDumpStaged()
     for (AnalogVar& roVar : m_oAnalog)
         if (roVar.bDeclared && roVar.bStaged)
             oVars.push_back(&roVar);
-    if (m_oText.size() < kFlushBytes + m_nMaxSampleBytes)
-        m_oText.resize(kFlushBytes + m_nMaxSampleBytes);
+    if (m_oText.size() < kFlushBytes + m_nMaxSampleBytes + kSlack)
+        m_oText.resize(kFlushBytes + m_nMaxSampleBytes + kSlack);
+    const uint64_t qwExactSteps = ~uint64_t(0) / m_qwPsPerSample;
     char* const pcBegin = m_oText.data();
     char* const pcFlush = pcBegin + kFlushBytes;
     char* pc = pcBegin;
@@ -443,7 +483,18 @@ uint32_t QVXEFileVCD::dwDumpStaged()
         // The time line goes first and is taken back when nothing changed.
         char* const pcSample = pc;
         *pc++ = '#';
-        pc = std::to_chars(pc, pc + 20, (m_qwStagedPos + i) * m_qwPsPerSample).ptr;
+        const uint64_t qwSteps = m_qwStagedPos + i;
+        if (qwSteps == 0) {
+            *pc++ = '0';
+        } else if (qwSteps > qwExactSteps) {
+            // Past 2^64 ps the time wraps as the product does.
+            pc = std::to_chars(pc, pc + 20, qwSteps * m_qwPsPerSample).ptr;
+        } else {
+            // The digits before the zeros that every sample time ends in.
+            pc = std::to_chars(pc, pc + 20, qwSteps * m_qwPsDigits).ptr;
+            std::memcpy(pc, kZeros, 20);
+            pc += m_dwPsZeros;
+        }
         *pc++ = '\n';
         char* const pcValues = pc;
         for (AnalogVar* poVar : oVars) {
@@ -455,7 +506,9 @@ uint32_t QVXEFileVCD::dwDumpStaged()
                 *pc++ = 'r';
                 pc = pcReal(pc, d);
             } else {
-                const int64_t ll = poVar->oStagedInt[i];
+                const int64_t ll = poVar->dwStagedBytes == 2   ? poVar->oStaged16[i]
+                                   : poVar->dwStagedBytes == 4 ? poVar->oStaged32[i]
+                                                               : poVar->oStaged64[i];
                 if (ll == poVar->llLast)
                     continue;
                 poVar->llLast = ll;
@@ -463,7 +516,7 @@ uint32_t QVXEFileVCD::dwDumpStaged()
                 pc = pcBinary(pc, static_cast<uint64_t>(ll), poVar->dwBits);
             }
             *pc++ = ' ';
-            pc = pcCopy(pc, poVar->strId);
+            pc = pcId(pc, poVar->strId, poVar->qwIdWord);
             *pc++ = '\n';
         }
         for (uint32_t g = 0; g < m_oGroups.size(); ++g) {
@@ -478,7 +531,7 @@ uint32_t QVXEFileVCD::dwDumpStaged()
                 *pc++ = 'b';
                 pc = pcBinary(pc, dwWord, dwGroupDigits);
                 *pc++ = ' ';
-                pc = pcCopy(pc, roGroup.strId);
+                pc = pcId(pc, roGroup.strId, roGroup.qwIdWord);
                 *pc++ = '\n';
             } else if (m_dwDigitalCode == kDigitalBit) {
                 // Changed channels in ascending order.
@@ -487,7 +540,7 @@ uint32_t QVXEFileVCD::dwDumpStaged()
                     if (g * 32 + b >= m_oDigitalIds.size())
                         break;
                     *pc++ = ((dwWord >> b) & 1) ? '1' : '0';
-                    pc = pcCopy(pc, m_oDigitalIds[g * 32 + b]);
+                    pc = pcId(pc, m_oDigitalIds[g * 32 + b], m_oDigitalIdWords[g * 32 + b]);
                     *pc++ = '\n';
                 }
             }

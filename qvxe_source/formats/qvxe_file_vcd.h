@@ -82,14 +82,21 @@ private:
         bool bReal = false;
         uint32_t dwBits = 16;
         std::string strId;
+        uint64_t qwIdWord = 0;  // the identifier's bytes, when it has at most 8
         int64_t llLast = 0;
         double dLast = 0;
         bool bStaged = false;
-        std::vector<int64_t> oStagedInt;  // time-domain: the whole value
+        // Time-domain values as the block held them: 2 (16-bit), 4 (32-bit)
+        // or 8 (rounded doubles) bytes each.
+        uint32_t dwStagedBytes = 2;
+        std::vector<int16_t> oStaged16;
+        std::vector<int32_t> oStaged32;
+        std::vector<int64_t> oStaged64;
         std::vector<double> oStagedReal;  // frequency-domain
     };
     struct DigitalGroup {
         std::string strId;            // group mode
+        uint64_t qwIdWord = 0;
         uint32_t dwLast = 0;
         uint32_t dwStagedMask = 0;    // channels of the group gathered so far
         std::vector<uint32_t> oStaged;
@@ -105,10 +112,14 @@ private:
     uint32_t m_dwDigitalCode;
     uint64_t m_qwBytesWritten = 0;  // header and definitions
     uint64_t m_qwPsPerSample = 1;
+    // m_qwPsPerSample without its trailing decimal zeros, and their count.
+    uint64_t m_qwPsDigits = 1;
+    uint32_t m_dwPsZeros = 0;
     bool m_bDefined = false;
 
     std::vector<AnalogVar> m_oAnalog;
     std::vector<std::string> m_oDigitalIds;  // bit mode, per channel
+    std::vector<uint64_t> m_oDigitalIdWords;
     std::vector<DigitalGroup> m_oGroups;
     std::vector<bool> m_oDigitalStaged;
 
