@@ -62,15 +62,9 @@ std::vector<uint8_t> oMatrixHead(const std::string& rsName, uint32_t dwPaddedNam
 
 }  // namespace
 
-uint32_t QVXEFileMatlab::dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
-                                  QVXEFileVirt** ppoFile)
-{
-    return dwCreateExport<QVXEFileMatlab>(poData, poParam, dwMode, ppoFile);
-}
-
 QVXEFileMatlab::QVXEFileMatlab(QVXEFileHost* poHost, const wchar_t* pwszPath, uint32_t dwParam,
                                uint32_t dwOpenMode)
-    : QVXEFileExport(poHost, pwszPath, dwParam, dwOpenMode)
+    : QVXEFileExportFormat(poHost, pwszPath, dwParam, dwOpenMode)
 {
 }
 

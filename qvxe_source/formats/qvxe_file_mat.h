@@ -26,9 +26,7 @@
 
 #include "qvxe_file_export.h"
 
-class QVXEFormatHost;
-
-class QVXEFileMatlab : public QVXEFileExport {
+class QVXEFileMatlab : public QVXEFileExportFormat<QVXEFileMatlab> {
 public:
     static constexpr uint32_t kYRaw = 0x1;
     static constexpr uint32_t kYVoltage = 0x2;
@@ -47,11 +45,6 @@ public:
     static constexpr size_t kMaxNameChars = 63;
     // The file header before the first variable.
     static constexpr uint64_t kHeaderBytes = 128;
-
-    // Factory of the format registry. Needs the record's path; the
-    // parameter word is the record's word at offset 8.
-    static uint32_t dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
-                             QVXEFileVirt** ppoFile);
 
     QVXEFileMatlab(QVXEFileHost* poHost, const wchar_t* pwszPath, uint32_t dwParam, uint32_t dwOpenMode);
     ~QVXEFileMatlab() override;

@@ -158,15 +158,9 @@ std::string strDateText()
 
 }  // namespace
 
-uint32_t QVXEFileVCD::dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
-                               QVXEFileVirt** ppoFile)
-{
-    return dwCreateExport<QVXEFileVCD>(poData, poParam, dwMode, ppoFile);
-}
-
 QVXEFileVCD::QVXEFileVCD(QVXEFileHost* poHost, const wchar_t* pwszPath, uint32_t dwParam,
                          uint32_t dwOpenMode)
-    : QVXEFileExport(poHost, pwszPath, dwParam, dwOpenMode), m_dwDigitalCode(dwParam & 0xF0)
+    : QVXEFileExportFormat(poHost, pwszPath, dwParam, dwOpenMode), m_dwDigitalCode(dwParam & 0xF0)
 {
 }
 
@@ -205,7 +199,7 @@ uint32_t QVXEFileVCD::dwPrepareFile(bool bStamp, const ST_QVXE_FILEINFO* poInfo,
     std::string s = "$date " + strDateText() + kEnd + "\n";
     s += std::string("$version ") + "Quvex 6" + kEnd + "\n";
     s += "$comment " + std::string(reinterpret_cast<const char*>(pbReserved), nComment) + kEnd + "\n";
-    dwErr = dwWriteText(s);
+    dwErr = dwWriteAll(s.data(), s.size());
     if (!dwErr)
         m_qwBytesWritten += s.size();
     return dwErr;
@@ -232,18 +226,6 @@ uint32_t QVXEFileVCD::dwPrepareChannels(uint32_t dwCard, uint32_t dwNumA, const 
 uint32_t QVXEFileVCD::dwReadFile(const ST_QVXE_BLOCKREQUEST*, QVXEBlockSort**, uint32_t*)
 {
     return QVXE_ERR_NOT_IMPLEMENTED;
-}
-
-uint32_t QVXEFileVCD::dwWriteText(const std::string& rs)
-{
-    return dwWriteText(rs.data(), rs.size());
-}
-
-uint32_t QVXEFileVCD::dwWriteText(const char* pc, size_t n)
-{
-    if (!m_qwHandle)
-        return QVXE_ERR_INVALID_FILE_HANDLE;
-    return dwWriteAll(pc, n);
 }
 
 uint32_t QVXEFileVCD::dwWriteDefinitions()
@@ -337,7 +319,7 @@ uint32_t QVXEFileVCD::dwWriteDefinitions()
         for (const DigitalGroup& roGroup : m_oGroups)
             m_nMaxSampleBytes += 3 + 32 + roGroup.strId.size();
 
-    const uint32_t dwErr = dwWriteText(s);
+    const uint32_t dwErr = dwWriteAll(s.data(), s.size());
     if (dwErr)
         return dwErr;
     m_qwBytesWritten += s.size();
@@ -549,12 +531,12 @@ uint32_t QVXEFileVCD::dwDumpStaged()
         if (pc == pcValues)
             pc = pcSample;
         else if (pc >= pcFlush) {
-            dwErr = dwWriteText(pcBegin, static_cast<size_t>(pc - pcBegin));
+            dwErr = dwWriteAll(pcBegin, static_cast<size_t>(pc - pcBegin));
             pc = pcBegin;
         }
     }
     if (!dwErr && pc != pcBegin)
-        dwErr = dwWriteText(pcBegin, static_cast<size_t>(pc - pcBegin));
+        dwErr = dwWriteAll(pcBegin, static_cast<size_t>(pc - pcBegin));
     for (AnalogVar& roVar : m_oAnalog)
         roVar.bStaged = false;
     for (DigitalGroup& roGroup : m_oGroups)

@@ -34,9 +34,7 @@
 
 #include "qvxe_file_export.h"
 
-class QVXEFormatHost;
-
-class QVXEFileVCD : public QVXEFileExport {
+class QVXEFileVCD : public QVXEFileExportFormat<QVXEFileVCD> {
 public:
     static constexpr uint32_t kAnalogWire = 1;
     static constexpr uint32_t kAnalogInteger = 2;
@@ -44,11 +42,6 @@ public:
     static constexpr uint32_t kDigitalGroups = 0x20;
     // Digital channels of one card beyond which groups are used.
     static constexpr uint32_t kMaxSingleIds = 94;
-
-    // Factory of the format registry. Needs the record's path; the
-    // parameter word is the record's word at offset 8.
-    static uint32_t dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
-                             QVXEFileVirt** ppoFile);
 
     QVXEFileVCD(QVXEFileHost* poHost, const wchar_t* pwszPath, uint32_t dwParam, uint32_t dwOpenMode);
     ~QVXEFileVCD() override;
@@ -102,8 +95,6 @@ private:
         std::vector<uint32_t> oStaged;
     };
 
-    uint32_t dwWriteText(const std::string& rs);
-    uint32_t dwWriteText(const char* pc, size_t n);
     uint32_t dwWriteDefinitions();
     uint32_t dwDumpStaged();
     void vNoteCards(const ST_QVXE_BLOCKREQUEST& roRequest, uint32_t dwSamples);
