@@ -10,6 +10,7 @@
 #   EXPORT_BENCH_MB=256 EXPORT_BENCH_VCD_MB=64 ...  other sizes
 #   EXPORT_BENCH_RUNS=3 ...                         rounds (default 2)
 #   BUILD_DIR=build-foo ...                         another build tree
+#   CONV=/path/quvexconvert ...                     another converter
 #
 # A VCD of random samples is about twelve times its source: 256 MiB give
 # some 3 GB of text. Scratch files go to BUILD_DIR/benchtmp and are removed.
@@ -20,7 +21,7 @@ build=${BUILD_DIR:-build}
 mb=${EXPORT_BENCH_MB:-1024}
 vcdmb=${EXPORT_BENCH_VCD_MB:-256}
 runs=${EXPORT_BENCH_RUNS:-2}
-conv="$build/bin/quvexconvert"
+conv=${CONV:-$build/bin/quvexconvert}
 dir="$build/benchtmp/export_bench"
 [ -x "$conv" ] || { echo "export_bench: $conv not built" >&2; exit 1; }
 rm -rf "$dir"
