@@ -125,15 +125,9 @@ private:
                            uint32_t dwRank, uint64_t p, uint32_t n, const std::vector<Segment>& roSegs,
                            double dTimeFactor, double dValueFactor);
     static ST_QVXE_BLOCKREQUEST oChannelRequest(const Variable& roVar);
-    // One variable after another, each read channel by channel.
+    // One variable: its channel read block by block, its element written.
     uint32_t dwWriteEntry(QVXEFileVirt* poSource, Variable& roVar, uint64_t qwStart, uint32_t dwBlockLen,
                           double dTimeFactor, double dValueFactor);
-    // Every variable in one walk over the source's blocks. *pbTaken false
-    // (result 0, nothing written) when the first blocks leave something to
-    // the walk of dwWriteEntry: a kind the format cannot hold, a variable
-    // too large, a failed read.
-    uint32_t dwWriteByBlocks(QVXEFileVirt* poSource, uint64_t qwStart, uint32_t dwBlockLen, double dTimeFactor,
-                             double dValueFactor, bool* pbTaken);
     uint32_t dwWriteTimestampVariable();
     void vBuildVariables(const uint32_t* pdwCut, uint32_t dwCount, const std::wstring& rwsTimeSuffix,
                          const std::wstring& rwsValueSuffix);

@@ -415,18 +415,11 @@ uint32_t QVXEFileMatlab::dwWriteCut(QVXEFileVirt* poSource, const uint32_t* pdwC
     if (oSourceInfo.BlockLen == 0)
         return QVXE_ERR_INVALID_REQUEST;
 
-    // 4. Each variable in order: all of them in one walk over the source's
-    // blocks where the first blocks allow it, else one after another.
-    bool bTaken = false;
-    dwErr = dwWriteByBlocks(poSource, qwStart, oSourceInfo.BlockLen, dTimeFactor, dValueFactor, &bTaken);
-    if (dwErr) {
-        if (bLog())
-            vLogMessage(0, "%s - error 0x%x\n", "QVXEFileMatlab::dwWriteCut", dwErr);
-        return dwErr;
-    }
+    // 4. Each variable in order. (A single walk over the source for all
+    // variables, each written at its own place, reads the source once
+    // instead of once per variable, but its writes at several places of the
+    // file cost the kernel more than the reads it saves.)
     for (Variable& roVar : m_oVariables) {
-        if (bTaken)
-            break;
         dwErr = dwWriteEntry(poSource, roVar, qwStart, oSourceInfo.BlockLen, dTimeFactor, dValueFactor);
         if (dwErr) {
             if (bLog())
