@@ -37,6 +37,8 @@ uint32_t QVXEFileExport::dwOpenExportFile()
 
 uint32_t QVXEFileExport::dwWriteAll(const void* pvData, uint64_t qwLen)
 {
+    if (!m_qwHandle)
+        return QVXE_ERR_INVALID_FILE_HANDLE;
     return dwFileWriteAll(m_qwHandle, pvData, qwLen);
 }
 

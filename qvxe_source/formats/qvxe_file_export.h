@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // QVXEFileExport: what the export-only formats (MAT, VCD) share: the
-// registry factory, the export file's handle, path and parameter word, and
-// opening and closing that file. The file is a plain one (no direct I/O),
+// registry factory (QVXEFileExportFormat), the export file's handle, path
+// and parameter word, opening and closing that file, and whole writes. The file is a plain one (no direct I/O),
 // opened with read and write access; the format writes it itself.
 //
 // Threads: as the formats built on it, every call comes from the caller's
@@ -13,6 +13,7 @@
 
 #include "qvxe_errortext.h"
 #include "qvxe_file_ondisk.h"
+#include "qvxe_formathost.h"
 
 class QVXEFileExport : public QVXEFileOnDisk {
 protected:
@@ -21,12 +22,32 @@ protected:
     // stops the read-ahead first.
     ~QVXEFileExport() override;
 
-    // Factory of the format registry for an export format T built on this
-    // class: needs the record's path; the parameter word is the record's
-    // word at offset 8. poData converts to T's host.
-    template <class T, class Data>
-    static uint32_t dwCreateExport(Data* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
-                                   QVXEFileVirt** ppoFile)
+    // The base's open, then the file with read and write access: open mode
+    // bit 0x4 creates or empties it, else bit 0x2 fails with 0x30002 on an
+    // existing file, else the existing file is opened. Logs a failure.
+    uint32_t dwOpenExportFile();
+    // The base's close, then flush and close of the file. dwErr is the
+    // format's own result so far; returns the first failure.
+    uint32_t dwCloseExportFile(bool bAbort, uint32_t dwErr);
+    // Writes all qwLen bytes at the file's current position: 0, 0x3000a
+    // when the file is not open, the OS layer's code, or 0x30012 when a
+    // write moves nothing.
+    uint32_t dwWriteAll(const void* pvData, uint64_t qwLen);
+
+    uint64_t m_qwHandle = 0;
+    std::wstring m_wsPath;
+    uint32_t m_dwParam;
+};
+
+// An export format T on the base: the format registry's factory, which
+// needs the record's path and gives T the record's word at offset 8 as
+// its parameter word. T's constructor takes (host, path, parameter word,
+// open mode).
+template <class T>
+class QVXEFileExportFormat : public QVXEFileExport {
+public:
+    static uint32_t dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
+                             QVXEFileVirt** ppoFile)
     {
         *ppoFile = nullptr;
         if (!poParam || !poParam->pwszPath)
@@ -35,18 +56,6 @@ protected:
         return 0;
     }
 
-    // The base's open, then the file with read and write access: open mode
-    // bit 0x4 creates or empties it, else bit 0x2 fails with 0x30002 on an
-    // existing file, else the existing file is opened. Logs a failure.
-    uint32_t dwOpenExportFile();
-    // The base's close, then flush and close of the file. dwErr is the
-    // format's own result so far; returns the first failure.
-    uint32_t dwCloseExportFile(bool bAbort, uint32_t dwErr);
-    // Writes all qwLen bytes at the file's current position: 0, the OS
-    // layer's code, or 0x30012 when a write moves nothing.
-    uint32_t dwWriteAll(const void* pvData, uint64_t qwLen);
-
-    uint64_t m_qwHandle = 0;
-    std::wstring m_wsPath;
-    uint32_t m_dwParam;
+protected:
+    using QVXEFileExport::QVXEFileExport;
 };

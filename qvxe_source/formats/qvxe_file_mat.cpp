@@ -12,7 +12,6 @@
 namespace {
 
 constexpr char kHeaderText[] = "MAT-file created by Quvex 6 export";
-constexpr size_t kHeaderSize = 128;
 
 // Element types and array classes of the Level 5 format.
 constexpr uint32_t kMiInt32 = 5;
@@ -63,15 +62,9 @@ std::vector<uint8_t> oMatrixHead(const std::string& rsName, uint32_t dwPaddedNam
 
 }  // namespace
 
-uint32_t QVXEFileMatlab::dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
-                                  QVXEFileVirt** ppoFile)
-{
-    return dwCreateExport<QVXEFileMatlab>(poData, poParam, dwMode, ppoFile);
-}
-
 QVXEFileMatlab::QVXEFileMatlab(QVXEFileHost* poHost, const wchar_t* pwszPath, uint32_t dwParam,
                                uint32_t dwOpenMode)
-    : QVXEFileExport(poHost, pwszPath, dwParam, dwOpenMode)
+    : QVXEFileExportFormat(poHost, pwszPath, dwParam, dwOpenMode)
 {
 }
 
@@ -104,7 +97,7 @@ uint32_t QVXEFileMatlab::dwPrepareFile(bool bStamp, const ST_QVXE_FILEINFO* poIn
         return dwErr;
     if (!m_qwHandle)
         return QVXE_ERR_INVALID_FILE_HANDLE;
-    uint8_t abHeader[kHeaderSize];
+    uint8_t abHeader[kHeaderBytes];
     std::memset(abHeader, ' ', sizeof(abHeader));
     std::memcpy(abHeader, kHeaderText, sizeof(kHeaderText));  // with its NUL
     abHeader[124] = 0x00;

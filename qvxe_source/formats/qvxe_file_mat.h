@@ -26,9 +26,7 @@
 
 #include "qvxe_file_export.h"
 
-class QVXEFormatHost;
-
-class QVXEFileMatlab : public QVXEFileExport {
+class QVXEFileMatlab : public QVXEFileExportFormat<QVXEFileMatlab> {
 public:
     static constexpr uint32_t kYRaw = 0x1;
     static constexpr uint32_t kYVoltage = 0x2;
@@ -45,11 +43,8 @@ public:
     static constexpr uint64_t kMaxElementBytes = 2000000000;
     // Longest variable name the analysis tools accept.
     static constexpr size_t kMaxNameChars = 63;
-
-    // Factory of the format registry. Needs the record's path; the
-    // parameter word is the record's word at offset 8.
-    static uint32_t dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
-                             QVXEFileVirt** ppoFile);
+    // The file header before the first variable.
+    static constexpr uint64_t kHeaderBytes = 128;
 
     QVXEFileMatlab(QVXEFileHost* poHost, const wchar_t* pwszPath, uint32_t dwParam, uint32_t dwOpenMode);
     ~QVXEFileMatlab() override;
@@ -118,6 +113,19 @@ private:
     uint32_t dwWriteElementHeader(Variable& roVar, const Element& roElement);
     uint32_t dwLoadTimestamps(QVXEFileVirt* poSource, const ST_QVXE_BLOCKREQUEST& roRequest);
     std::vector<Segment> oSegments(const Variable& roVar) const;
+    // The element of a variable, decided by the first block read for it
+    // (dwRank: the channel's place among the result's arrays of its kind);
+    // false for a kind the format cannot hold or a block without the values.
+    bool bDecideElement(const Variable& roVar, const ST_QVXE_BLOCKRESULT& roRes, uint32_t dwRank,
+                        Element* poElement) const;
+    static bool bHasValues(const Variable& roVar, const ST_QVXE_BLOCKRESULT& roRes, uint32_t dwRank);
+    // Values p to p + n - 1 of a variable (n at most a block), from its
+    // channel's arrays in roRes, at the file's current position.
+    uint32_t dwWriteValues(const Variable& roVar, const Element& roElement, const ST_QVXE_BLOCKRESULT& roRes,
+                           uint32_t dwRank, uint64_t p, uint32_t n, const std::vector<Segment>& roSegs,
+                           double dTimeFactor, double dValueFactor);
+    static ST_QVXE_BLOCKREQUEST oChannelRequest(const Variable& roVar);
+    // One variable: its channel read block by block, its element written.
     uint32_t dwWriteEntry(QVXEFileVirt* poSource, Variable& roVar, uint64_t qwStart, uint32_t dwBlockLen,
                           double dTimeFactor, double dValueFactor);
     uint32_t dwWriteTimestampVariable();

@@ -35,12 +35,12 @@ uint32_t dwNthSelected(const uint32_t* pdwMask, uint32_t dwWords, uint32_t n)
     return n;
 }
 
-double dSample(const ST_QVXE_BLOCKRESULT& roRes, uint32_t i)
+double dSample(const ST_QVXE_BLOCKRESULT& roRes, uint32_t dwRank, uint32_t i)
 {
     switch (roRes.lSampleType) {
-    case QVXE_SAMPLES_INT16: return static_cast<const int16_t*>(roRes.apvAData[0])[i];
-    case QVXE_SAMPLES_INT32: return static_cast<const int32_t*>(roRes.apvAData[0])[i];
-    default: return static_cast<const double*>(roRes.apvAData[0])[i];
+    case QVXE_SAMPLES_INT16: return static_cast<const int16_t*>(roRes.apvAData[dwRank])[i];
+    case QVXE_SAMPLES_INT32: return static_cast<const int32_t*>(roRes.apvAData[dwRank])[i];
+    default: return static_cast<const double*>(roRes.apvAData[dwRank])[i];
     }
 }
 
@@ -155,8 +155,115 @@ std::vector<QVXEFileMatlab::Segment> QVXEFileMatlab::oSegments(const Variable& r
     return o;
 }
 
-uint32_t QVXEFileMatlab::dwWriteEntry(QVXEFileVirt* poSource, Variable& roVar, uint64_t qwStart,
-                                      uint32_t dwBlockLen, double dTimeFactor, double dValueFactor)
+bool QVXEFileMatlab::bDecideElement(const Variable& roVar, const ST_QVXE_BLOCKRESULT& roRes, uint32_t dwRank,
+                                    Element* poElement) const
+{
+    // The first block decides the kind of the values.
+    const bool bVoltage = (m_dwParam & kYVoltage) != 0;
+    const bool bHaveData = bHasValues(roVar, roRes, dwRank);
+    Element oElement;
+    if (roVar.bTime || (bVoltage && bHaveData) || roRes.lSampleType == QVXE_SAMPLES_DOUBLE)
+        oElement = Element{kMxDouble, kMiDouble, 8};
+    else if (roVar.bDigital)
+        oElement = Element{kMxUInt8, kMiUInt8, 1};
+    else if (roRes.lSampleType == QVXE_SAMPLES_INT16)
+        oElement = Element{kMxInt16, kMiInt16, 2};
+    else if (roRes.lSampleType == QVXE_SAMPLES_INT32)
+        oElement = Element{kMxInt32, kMiInt32, 4};
+    *poElement = oElement;
+    return oElement.dwValueSize != 0 && (roVar.bTime || bHaveData);
+}
+
+bool QVXEFileMatlab::bHasValues(const Variable& roVar, const ST_QVXE_BLOCKRESULT& roRes, uint32_t dwRank)
+{
+    if (roVar.bTime)
+        return true;
+    return roVar.bDigital ? roRes.apdwDData[dwRank / 32] != nullptr : roRes.apvAData[dwRank] != nullptr;
+}
+
+uint32_t QVXEFileMatlab::dwWriteValues(const Variable& roVar, const Element& roElement,
+                                       const ST_QVXE_BLOCKRESULT& roRes, uint32_t dwRank, uint64_t p, uint32_t n,
+                                       const std::vector<Segment>& roSegs, double dTimeFactor,
+                                       double dValueFactor)
+{
+    const bool bVoltage = (m_dwParam & kYVoltage) != 0;
+    const bool bOwnUnit = bVoltage && (m_dwParam & kUnitMask) == kUnitOwn;
+    if (m_oValues.size() < n)
+        m_oValues.resize(n);
+    if (m_oBytes.size() < uint64_t(n) * 4)
+        m_oBytes.resize(uint64_t(n) * 4);
+    double* pd = m_oValues.data();
+    if (roVar.bTime) {
+        const double dRate = static_cast<double>(roVar.qwRate);
+        if (roSegs.empty()) {
+            for (uint32_t k = 0; k < n; ++k) {
+                const int64_t llRel = static_cast<int64_t>(p + k) + static_cast<int64_t>(roVar.qwShift) -
+                                      static_cast<int64_t>(roVar.qwTrigPos);
+                pd[k] = static_cast<double>(llRel) * 1000000.0 / dRate * dTimeFactor;
+            }
+        } else {
+            size_t s = 0;
+            while (s + 1 < roSegs.size() && roSegs[s].qwStart + roSegs[s].qwLength < p)
+                ++s;
+            for (uint32_t k = 0; k < n; ++k) {
+                const uint64_t i = p + k;
+                while (s + 1 < roSegs.size() && i >= roSegs[s].qwStart + roSegs[s].qwLength)
+                    ++s;
+                const double dRel = static_cast<double>(static_cast<int64_t>(i - roSegs[s].qwStart));
+                pd[k] = (dRel * 1000000.0 / dRate + roSegs[s].dStartUs) * dTimeFactor;
+            }
+        }
+        return dwWriteAll(pd, uint64_t(n) * 8);
+    }
+    if (roVar.bDigital) {
+        const uint32_t* pdw = roRes.apdwDData[dwRank / 32];
+        const uint32_t dwShift = dwRank % 32;
+        if (roElement.dwValueSize == 8) {
+            for (uint32_t k = 0; k < n; ++k) {
+                const double v = (pdw[k] >> dwShift) & 1;
+                pd[k] = bOwnUnit ? roVar.dMaxRange * v : roVar.lRange * v * dValueFactor;
+            }
+            return dwWriteAll(pd, uint64_t(n) * 8);
+        }
+        for (uint32_t k = 0; k < n; ++k)
+            m_oBytes[k] = static_cast<uint8_t>((pdw[k] >> dwShift) & 1);
+        return dwWriteAll(m_oBytes.data(), n);
+    }
+    const void* pvSamples = roRes.apvAData[dwRank];
+    if (roElement.dwValueSize == 8) {
+        const double dMax = roVar.dwMaxRaw ? static_cast<double>(roVar.dwMaxRaw) : 1.0;
+        const bool bConvert = bVoltage && roRes.lSampleType != QVXE_SAMPLES_DOUBLE;
+        if (!bConvert && roRes.lSampleType == QVXE_SAMPLES_DOUBLE)
+            return dwWriteAll(pvSamples, uint64_t(n) * 8);
+        for (uint32_t k = 0; k < n; ++k) {
+            const double v = dSample(roRes, dwRank, k);
+            if (!bConvert)
+                pd[k] = v;
+            else if (bOwnUnit)
+                pd[k] = roVar.dMaxRange * v / dMax;
+            else
+                pd[k] = roVar.lRange * v / dMax * dValueFactor;
+        }
+        return dwWriteAll(pd, uint64_t(n) * 8);
+    }
+    // Raw samples of the element's own kind go out as the block holds them.
+    if (roElement.dwValueSize == 2) {
+        if (roRes.lSampleType == QVXE_SAMPLES_INT16)
+            return dwWriteAll(pvSamples, uint64_t(n) * 2);
+        int16_t* pn = reinterpret_cast<int16_t*>(m_oBytes.data());
+        for (uint32_t k = 0; k < n; ++k)
+            pn[k] = tRound<int16_t>(dSample(roRes, dwRank, k));
+        return dwWriteAll(pn, uint64_t(n) * 2);
+    }
+    if (roRes.lSampleType == QVXE_SAMPLES_INT32)
+        return dwWriteAll(pvSamples, uint64_t(n) * 4);
+    int32_t* pl = reinterpret_cast<int32_t*>(m_oBytes.data());
+    for (uint32_t k = 0; k < n; ++k)
+        pl[k] = tRound<int32_t>(dSample(roRes, dwRank, k));
+    return dwWriteAll(pl, uint64_t(n) * 4);
+}
+
+ST_QVXE_BLOCKREQUEST QVXEFileMatlab::oChannelRequest(const Variable& roVar)
 {
     ST_QVXE_BLOCKREQUEST oReq;
     std::memset(&oReq, 0, sizeof(oReq));
@@ -165,9 +272,13 @@ uint32_t QVXEFileMatlab::dwWriteEntry(QVXEFileVirt* poSource, Variable& roVar, u
         oReq.adwDMask[roVar.dwSourceChannel / 32] = 1u << (roVar.dwSourceChannel % 32);
     else
         oReq.adwAMask[roVar.dwSourceChannel / 32] = 1u << (roVar.dwSourceChannel % 32);
-    const bool bVoltage = (m_dwParam & kYVoltage) != 0;
-    const bool bOwnUnit = bVoltage && (m_dwParam & kUnitMask) == kUnitOwn;
+    return oReq;
+}
 
+uint32_t QVXEFileMatlab::dwWriteEntry(QVXEFileVirt* poSource, Variable& roVar, uint64_t qwStart,
+                                      uint32_t dwBlockLen, double dTimeFactor, double dValueFactor)
+{
+    ST_QVXE_BLOCKREQUEST oReq = oChannelRequest(roVar);
     std::vector<Segment> oSegs;
     if (roVar.bTime) {
         const uint32_t dwErr = dwLoadTimestamps(poSource, oReq);
@@ -178,11 +289,6 @@ uint32_t QVXEFileMatlab::dwWriteEntry(QVXEFileVirt* poSource, Variable& roVar, u
     }
     Element oElement;
     const uint32_t dwCount = roVar.dwCount;
-    if (m_oValues.size() < dwBlockLen)
-        m_oValues.resize(dwBlockLen);
-    if (m_oBytes.size() < uint64_t(dwBlockLen) * 4)
-        m_oBytes.resize(uint64_t(dwBlockLen) * 4);
-
     for (uint64_t p = 0; p < dwCount;) {
         if (bIsAbortRequested())
             return QVXE_ERR_ABORTED;
@@ -196,101 +302,22 @@ uint32_t QVXEFileMatlab::dwWriteEntry(QVXEFileVirt* poSource, Variable& roVar, u
         if (dwErr)
             return dwErr;
         const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(dwBlockLen, dwCount - p));
-        const bool bHaveData = roVar.bDigital ? oRes.apdwDData[0] != nullptr : oRes.apvAData[0] != nullptr;
-        auto vFree = [&]() {
+        if (p == 0 && !bDecideElement(roVar, oRes, 0, &oElement)) {
             if (!roVar.bTime)
                 poSource->dwFreeBlock(oRes.dwBlockId, 0);
-        };
-        if (p == 0) {
-            // The first block decides the kind of the values.
-            if (roVar.bTime || (bVoltage && bHaveData) || oRes.lSampleType == QVXE_SAMPLES_DOUBLE)
-                oElement = Element{kMxDouble, kMiDouble, 8};
-            else if (roVar.bDigital)
-                oElement = Element{kMxUInt8, kMiUInt8, 1};
-            else if (oRes.lSampleType == QVXE_SAMPLES_INT16)
-                oElement = Element{kMxInt16, kMiInt16, 2};
-            else if (oRes.lSampleType == QVXE_SAMPLES_INT32)
-                oElement = Element{kMxInt32, kMiInt32, 4};
-            if (oElement.dwValueSize == 0 || (!roVar.bTime && !bHaveData)) {
-                vFree();
-                if (bLog())
-                    vLogMessage(0, "%s - sample type of %s not supported\n", "QVXEFileMatlab::dwWriteCut",
-                                roVar.strName.c_str());
-                return QVXE_ERR_INVALID_CUT;
-            }
-            dwErr = dwWriteElementHeader(roVar, oElement);
-            if (dwErr) {
-                vFree();
-                return dwErr;
-            }
-        }
-        if (!roVar.bTime && !bHaveData) {
-            vFree();
+            if (bLog())
+                vLogMessage(0, "%s - sample type of %s not supported\n", "QVXEFileMatlab::dwWriteCut",
+                            roVar.strName.c_str());
             return QVXE_ERR_INVALID_CUT;
         }
-
-        double* pd = m_oValues.data();
-        if (roVar.bTime) {
-            const double dRate = static_cast<double>(roVar.qwRate);
-            if (oSegs.empty()) {
-                for (uint32_t k = 0; k < n; ++k) {
-                    const int64_t llRel = static_cast<int64_t>(p + k) + static_cast<int64_t>(roVar.qwShift) -
-                                          static_cast<int64_t>(roVar.qwTrigPos);
-                    pd[k] = static_cast<double>(llRel) * 1000000.0 / dRate * dTimeFactor;
-                }
-            } else {
-                size_t s = 0;
-                while (s + 1 < oSegs.size() && oSegs[s].qwStart + oSegs[s].qwLength < p)
-                    ++s;
-                for (uint32_t k = 0; k < n; ++k) {
-                    const uint64_t i = p + k;
-                    while (s + 1 < oSegs.size() && i >= oSegs[s].qwStart + oSegs[s].qwLength)
-                        ++s;
-                    const double dRel = static_cast<double>(static_cast<int64_t>(i - oSegs[s].qwStart));
-                    pd[k] = (dRel * 1000000.0 / dRate + oSegs[s].dStartUs) * dTimeFactor;
-                }
-            }
-            dwErr = dwWriteAll(pd, uint64_t(n) * 8);
-        } else if (roVar.bDigital) {
-            const uint32_t* pdw = oRes.apdwDData[0];
-            if (oElement.dwValueSize == 8) {
-                for (uint32_t k = 0; k < n; ++k) {
-                    const double v = pdw[k] & 1;
-                    pd[k] = bOwnUnit ? roVar.dMaxRange * v : roVar.lRange * v * dValueFactor;
-                }
-                dwErr = dwWriteAll(pd, uint64_t(n) * 8);
-            } else {
-                for (uint32_t k = 0; k < n; ++k)
-                    m_oBytes[k] = static_cast<uint8_t>(pdw[k] & 1);
-                dwErr = dwWriteAll(m_oBytes.data(), n);
-            }
-        } else if (oElement.dwValueSize == 8) {
-            const double dMax = roVar.dwMaxRaw ? static_cast<double>(roVar.dwMaxRaw) : 1.0;
-            const bool bConvert = bVoltage && oRes.lSampleType != QVXE_SAMPLES_DOUBLE;
-            for (uint32_t k = 0; k < n; ++k) {
-                const double v = dSample(oRes, k);
-                if (!bConvert)
-                    pd[k] = v;
-                else if (bOwnUnit)
-                    pd[k] = roVar.dMaxRange * v / dMax;
-                else
-                    pd[k] = roVar.lRange * v / dMax * dValueFactor;
-            }
-            dwErr = dwWriteAll(pd, uint64_t(n) * 8);
-        } else if (oElement.dwValueSize == 2) {
-            int16_t* pn = reinterpret_cast<int16_t*>(m_oBytes.data());
-            for (uint32_t k = 0; k < n; ++k)
-                pn[k] = oRes.lSampleType == QVXE_SAMPLES_INT16 ? static_cast<const int16_t*>(oRes.apvAData[0])[k]
-                                                               : tRound<int16_t>(dSample(oRes, k));
-            dwErr = dwWriteAll(pn, uint64_t(n) * 2);
-        } else {
-            int32_t* pl = reinterpret_cast<int32_t*>(m_oBytes.data());
-            for (uint32_t k = 0; k < n; ++k)
-                pl[k] = oRes.lSampleType == QVXE_SAMPLES_INT32 ? static_cast<const int32_t*>(oRes.apvAData[0])[k]
-                                                               : tRound<int32_t>(dSample(oRes, k));
-            dwErr = dwWriteAll(pl, uint64_t(n) * 4);
-        }
-        vFree();
+        if (p == 0)
+            dwErr = dwWriteElementHeader(roVar, oElement);
+        else if (!bHasValues(roVar, oRes, 0))
+            dwErr = QVXE_ERR_INVALID_CUT;
+        if (!dwErr)
+            dwErr = dwWriteValues(roVar, oElement, oRes, 0, p, n, oSegs, dTimeFactor, dValueFactor);
+        if (!roVar.bTime)
+            poSource->dwFreeBlock(oRes.dwBlockId, 0);
         if (dwErr)
             return dwErr;
         p += n;
@@ -388,7 +415,10 @@ uint32_t QVXEFileMatlab::dwWriteCut(QVXEFileVirt* poSource, const uint32_t* pdwC
     if (oSourceInfo.BlockLen == 0)
         return QVXE_ERR_INVALID_REQUEST;
 
-    // 4. Each variable in order.
+    // 4. Each variable in order. (A single walk over the source for all
+    // variables, each written at its own place, reads the source once
+    // instead of once per variable, but its writes at several places of the
+    // file cost the kernel more than the reads it saves.)
     for (Variable& roVar : m_oVariables) {
         dwErr = dwWriteEntry(poSource, roVar, qwStart, oSourceInfo.BlockLen, dTimeFactor, dValueFactor);
         if (dwErr) {

@@ -21,7 +21,7 @@ constexpr char kEnd[] = " $end";
 constexpr char kFirstId = '!';
 constexpr uint32_t kIdChars = '~' - '!' + 1;
 // Text gathered before it goes to the file in one transfer.
-constexpr size_t kFlushBytes = 1 << 16;
+constexpr size_t kFlushBytes = 1 << 20;
 
 // Identifier of the n-th variable: "!" to "~" for the first 94, then
 // codes of several such characters (all distinct).
@@ -43,30 +43,98 @@ std::string strIndex(uint32_t dwValue, uint32_t dwWidth)
     return s;
 }
 
-// The lowest dwDigits bits of qwValue, most significant first.
-void vAppendBinary(std::string& rs, uint64_t qwValue, uint32_t dwDigits)
+// The eight binary digits of every byte value, most significant first.
+struct BinaryDigits {
+    char ac[256][8];
+    constexpr BinaryDigits() : ac()
+    {
+        for (int v = 0; v < 256; ++v)
+            for (int k = 0; k < 8; ++k)
+                ac[v][k] = ((v >> (7 - k)) & 1) ? '1' : '0';
+    }
+};
+constexpr BinaryDigits kDigits;
+
+// Longest text of a real value in fixed notation with 16 decimals (the
+// largest double has 309 digits before the point).
+constexpr size_t kMaxRealChars = 340;
+
+// Writes the lowest dwDigits (1 to 64) bits of qwValue, most significant
+// first, at pc; returns the end.
+inline char* pcBinary(char* pc, uint64_t qwValue, uint32_t dwDigits)
 {
-    for (uint32_t b = dwDigits; b-- > 0;)
-        rs.push_back(((qwValue >> b) & 1) ? '1' : '0');
+    const uint32_t dwHead = dwDigits % 8;
+    const uint32_t dwBytes = dwDigits / 8;
+    if (dwHead) {
+        std::memcpy(pc, kDigits.ac[static_cast<uint8_t>(qwValue >> (dwBytes * 8))] + (8 - dwHead), dwHead);
+        pc += dwHead;
+    }
+    for (uint32_t k = dwBytes; k-- > 0;) {
+        std::memcpy(pc, kDigits.ac[static_cast<uint8_t>(qwValue >> (k * 8))], 8);
+        pc += 8;
+    }
+    return pc;
 }
 
-// Fixed notation with 16 digits after the point; independent of the locale.
-void vAppendReal(std::string& rs, double d)
+// Fixed notation with 16 digits after the point, independent of the
+// locale, at pc (room for kMaxRealChars); returns the end.
+inline char* pcReal(char* pc, double d)
 {
-    char ac[512];
-    const std::to_chars_result oRes = std::to_chars(ac, ac + sizeof(ac), d, std::chars_format::fixed, 16);
+    const std::to_chars_result oRes = std::to_chars(pc, pc + kMaxRealChars, d, std::chars_format::fixed, 16);
     if (oRes.ec == std::errc())
-        rs.append(ac, oRes.ptr);
-    else
-        rs.append("0.0000000000000000");
+        return oRes.ptr;
+    static constexpr char acZero[] = "0.0000000000000000";
+    std::memcpy(pc, acZero, sizeof(acZero) - 1);
+    return pc + sizeof(acZero) - 1;
 }
 
-double dValue(const ST_QVXE_BLOCKRESULT& roData, uint32_t dwRank, uint32_t i)
+// Slack behind the text's end: identifiers and zeros are copied as whole
+// words and may write that far past what they keep.
+constexpr size_t kSlack = 32;
+constexpr char kZeros[] = "00000000000000000000";
+
+uint64_t qwIdWord(const std::string& rs)
+{
+    uint64_t qw = 0;
+    std::memcpy(&qw, rs.data(), std::min<size_t>(8, rs.size()));
+    return qw;
+}
+
+// The identifier rs (qwWord its first 8 bytes) at pc; returns the end.
+inline char* pcId(char* pc, const std::string& rs, uint64_t qwWord)
+{
+    if (rs.size() <= 8) {
+        std::memcpy(pc, &qwWord, 8);
+        return pc + rs.size();
+    }
+    std::memcpy(pc, rs.data(), rs.size());
+    return pc + rs.size();
+}
+
+// The n samples of one requested channel's array (rank dwRank) as T;
+// doubles through fnFromDouble.
+template <typename T, typename F>
+void vStage(const ST_QVXE_BLOCKRESULT& roData, uint32_t dwRank, uint32_t n, T* pt, F fnFromDouble)
 {
     switch (roData.lSampleType) {
-    case QVXE_SAMPLES_INT16: return static_cast<const int16_t*>(roData.apvAData[dwRank])[i];
-    case QVXE_SAMPLES_INT32: return static_cast<const int32_t*>(roData.apvAData[dwRank])[i];
-    default: return static_cast<const double*>(roData.apvAData[dwRank])[i];
+    case QVXE_SAMPLES_INT16: {
+        const int16_t* pn = static_cast<const int16_t*>(roData.apvAData[dwRank]);
+        for (uint32_t i = 0; i < n; ++i)
+            pt[i] = static_cast<T>(pn[i]);
+        break;
+    }
+    case QVXE_SAMPLES_INT32: {
+        const int32_t* pl = static_cast<const int32_t*>(roData.apvAData[dwRank]);
+        for (uint32_t i = 0; i < n; ++i)
+            pt[i] = static_cast<T>(pl[i]);
+        break;
+    }
+    default: {
+        const double* pd = static_cast<const double*>(roData.apvAData[dwRank]);
+        for (uint32_t i = 0; i < n; ++i)
+            pt[i] = fnFromDouble(pd[i]);
+        break;
+    }
     }
 }
 
@@ -90,15 +158,9 @@ std::string strDateText()
 
 }  // namespace
 
-uint32_t QVXEFileVCD::dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
-                               QVXEFileVirt** ppoFile)
-{
-    return dwCreateExport<QVXEFileVCD>(poData, poParam, dwMode, ppoFile);
-}
-
 QVXEFileVCD::QVXEFileVCD(QVXEFileHost* poHost, const wchar_t* pwszPath, uint32_t dwParam,
                          uint32_t dwOpenMode)
-    : QVXEFileExport(poHost, pwszPath, dwParam, dwOpenMode), m_dwDigitalCode(dwParam & 0xF0)
+    : QVXEFileExportFormat(poHost, pwszPath, dwParam, dwOpenMode), m_dwDigitalCode(dwParam & 0xF0)
 {
 }
 
@@ -137,7 +199,7 @@ uint32_t QVXEFileVCD::dwPrepareFile(bool bStamp, const ST_QVXE_FILEINFO* poInfo,
     std::string s = "$date " + strDateText() + kEnd + "\n";
     s += std::string("$version ") + "Quvex 6" + kEnd + "\n";
     s += "$comment " + std::string(reinterpret_cast<const char*>(pbReserved), nComment) + kEnd + "\n";
-    dwErr = dwWriteText(s);
+    dwErr = dwWriteAll(s.data(), s.size());
     if (!dwErr)
         m_qwBytesWritten += s.size();
     return dwErr;
@@ -164,13 +226,6 @@ uint32_t QVXEFileVCD::dwPrepareChannels(uint32_t dwCard, uint32_t dwNumA, const 
 uint32_t QVXEFileVCD::dwReadFile(const ST_QVXE_BLOCKREQUEST*, QVXEBlockSort**, uint32_t*)
 {
     return QVXE_ERR_NOT_IMPLEMENTED;
-}
-
-uint32_t QVXEFileVCD::dwWriteText(const std::string& rs)
-{
-    if (!m_qwHandle)
-        return QVXE_ERR_INVALID_FILE_HANDLE;
-    return dwWriteAll(rs.data(), rs.size());
 }
 
 uint32_t QVXEFileVCD::dwWriteDefinitions()
@@ -240,7 +295,31 @@ uint32_t QVXEFileVCD::dwWriteDefinitions()
             s += "b0 " + roGroup.strId + "\n";
     s += std::string(kEnd) + "\n";
 
-    const uint32_t dwErr = dwWriteText(s);
+    m_qwPsDigits = m_qwPsPerSample;
+    m_dwPsZeros = 0;
+    while (m_qwPsDigits % 10 == 0) {
+        m_qwPsDigits /= 10;
+        ++m_dwPsZeros;
+    }
+    for (AnalogVar& roVar : m_oAnalog)
+        roVar.qwIdWord = qwIdWord(roVar.strId);
+    for (DigitalGroup& roGroup : m_oGroups)
+        roGroup.qwIdWord = qwIdWord(roGroup.strId);
+    m_oDigitalIdWords.clear();
+    for (const std::string& rsId : m_oDigitalIds)
+        m_oDigitalIdWords.push_back(qwIdWord(rsId));
+    // The time line ("#", 20 digits, line feed) and every variable's change.
+    m_nMaxSampleBytes = 22;
+    for (const AnalogVar& roVar : m_oAnalog)
+        if (roVar.bDeclared)
+            m_nMaxSampleBytes += 3 + (roVar.bReal ? kMaxRealChars : roVar.dwBits) + roVar.strId.size();
+    for (const std::string& rsId : m_oDigitalIds)
+        m_nMaxSampleBytes += 2 + rsId.size();
+    if (m_dwDigitalCode == kDigitalGroups)
+        for (const DigitalGroup& roGroup : m_oGroups)
+            m_nMaxSampleBytes += 3 + 32 + roGroup.strId.size();
+
+    const uint32_t dwErr = dwWriteAll(s.data(), s.size());
     if (dwErr)
         return dwErr;
     m_qwBytesWritten += s.size();
@@ -303,10 +382,27 @@ uint32_t QVXEFileVCD::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const S
         if (!poData->apvAData[r])
             return QVXE_ERR_INVALID_REQUEST;
         AnalogVar& roVar = m_oAnalog[a];
-        roVar.oStaged.resize(dwSamples);
-        for (uint32_t i = 0; i < dwSamples; ++i)
-            roVar.oStaged[i] = dValue(*poData, r, i);
         roVar.bStaged = true;
+        if (!roVar.bDeclared)
+            continue;
+        if (roVar.bReal) {
+            roVar.oStagedReal.resize(dwSamples);
+            vStage(*poData, r, dwSamples, roVar.oStagedReal.data(), [](double d) { return d; });
+        } else if (poData->lSampleType == QVXE_SAMPLES_INT16) {
+            roVar.dwStagedBytes = 2;
+            roVar.oStaged16.resize(dwSamples);
+            std::memcpy(roVar.oStaged16.data(), poData->apvAData[r], dwSamples * sizeof(int16_t));
+        } else if (poData->lSampleType == QVXE_SAMPLES_INT32) {
+            roVar.dwStagedBytes = 4;
+            roVar.oStaged32.resize(dwSamples);
+            std::memcpy(roVar.oStaged32.data(), poData->apvAData[r], dwSamples * sizeof(int32_t));
+        } else {
+            roVar.dwStagedBytes = 8;
+            roVar.oStaged64.resize(dwSamples);
+            vStage(*poData, r, dwSamples, roVar.oStaged64.data(), [](double d) {
+                return std::isfinite(d) ? static_cast<int64_t>(std::llround(d)) : int64_t(0);
+            });
+        }
     }
     dwRank = 0;
     for (uint32_t d = 0; d < QVXEFileVirt::kMaxDigital; ++d) {
@@ -319,12 +415,14 @@ uint32_t QVXEFileVCD::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const S
         if (!pdwSrc)
             return QVXE_ERR_INVALID_REQUEST;
         DigitalGroup& roGroup = m_oGroups[d / 32];
-        const uint32_t dwBit = 1u << (d % 32);
+        const uint32_t dwShift = d % 32;
+        const uint32_t dwBit = 1u << dwShift;
+        // Bits of channels not yet gathered are masked off when dumped.
         if (roGroup.dwStagedMask == 0)
-            roGroup.oStaged.assign(dwSamples, 0);
+            roGroup.oStaged.resize(dwSamples);
+        uint32_t* pdwStaged = roGroup.oStaged.data();
         for (uint32_t i = 0; i < dwSamples; ++i)
-            roGroup.oStaged[i] = ((pdwSrc[i] >> (r % 32)) & 1) ? (roGroup.oStaged[i] | dwBit)
-                                                                : (roGroup.oStaged[i] & ~dwBit);
+            pdwStaged[i] = (pdwStaged[i] & ~dwBit) | (((pdwSrc[i] >> (r % 32)) & 1) << dwShift);
         roGroup.dwStagedMask |= dwBit;
         m_oDigitalStaged[d] = true;
     }
@@ -352,31 +450,56 @@ uint32_t QVXEFileVCD::dwDumpStaged()
         return 0;
     const uint32_t dwNumD = static_cast<uint32_t>(m_oDigitalStaged.size());
     const uint32_t dwGroupDigits = std::min<uint32_t>(32, dwNumD);
-    std::string sOut, sSample;
+    std::vector<AnalogVar*> oVars;
+    for (AnalogVar& roVar : m_oAnalog)
+        if (roVar.bDeclared && roVar.bStaged)
+            oVars.push_back(&roVar);
+    if (m_oText.size() < kFlushBytes + m_nMaxSampleBytes + kSlack)
+        m_oText.resize(kFlushBytes + m_nMaxSampleBytes + kSlack);
+    const uint64_t qwExactSteps = ~uint64_t(0) / m_qwPsPerSample;
+    char* const pcBegin = m_oText.data();
+    char* const pcFlush = pcBegin + kFlushBytes;
+    char* pc = pcBegin;
     uint32_t dwErr = 0;
     for (uint32_t i = 0; i < n && !dwErr; ++i) {
-        sSample.clear();
-        for (AnalogVar& roVar : m_oAnalog) {
-            if (!roVar.bDeclared || !roVar.bStaged)
-                continue;
-            const double d = roVar.oStaged[i];
-            if (roVar.bReal) {
-                if (d == roVar.dLast)
+        // The time line goes first and is taken back when nothing changed.
+        char* const pcSample = pc;
+        *pc++ = '#';
+        const uint64_t qwSteps = m_qwStagedPos + i;
+        if (qwSteps == 0) {
+            *pc++ = '0';
+        } else if (qwSteps > qwExactSteps) {
+            // Past 2^64 ps the time wraps as the product does.
+            pc = std::to_chars(pc, pc + 20, qwSteps * m_qwPsPerSample).ptr;
+        } else {
+            // The digits before the zeros that every sample time ends in.
+            pc = std::to_chars(pc, pc + 20, qwSteps * m_qwPsDigits).ptr;
+            std::memcpy(pc, kZeros, 20);
+            pc += m_dwPsZeros;
+        }
+        *pc++ = '\n';
+        char* const pcValues = pc;
+        for (AnalogVar* poVar : oVars) {
+            if (poVar->bReal) {
+                const double d = poVar->oStagedReal[i];
+                if (d == poVar->dLast)
                     continue;
-                roVar.dLast = d;
-                sSample += 'r';
-                vAppendReal(sSample, d);
+                poVar->dLast = d;
+                *pc++ = 'r';
+                pc = pcReal(pc, d);
             } else {
-                const int64_t ll = std::isfinite(d) ? static_cast<int64_t>(std::llround(d)) : 0;
-                if (ll == roVar.llLast)
+                const int64_t ll = poVar->dwStagedBytes == 2   ? poVar->oStaged16[i]
+                                   : poVar->dwStagedBytes == 4 ? poVar->oStaged32[i]
+                                                               : poVar->oStaged64[i];
+                if (ll == poVar->llLast)
                     continue;
-                roVar.llLast = ll;
-                sSample += 'b';
-                vAppendBinary(sSample, static_cast<uint64_t>(ll), roVar.dwBits);
+                poVar->llLast = ll;
+                *pc++ = 'b';
+                pc = pcBinary(pc, static_cast<uint64_t>(ll), poVar->dwBits);
             }
-            sSample += ' ';
-            sSample += roVar.strId;
-            sSample += '\n';
+            *pc++ = ' ';
+            pc = pcId(pc, poVar->strId, poVar->qwIdWord);
+            *pc++ = '\n';
         }
         for (uint32_t g = 0; g < m_oGroups.size(); ++g) {
             DigitalGroup& roGroup = m_oGroups[g];
@@ -387,36 +510,33 @@ uint32_t QVXEFileVCD::dwDumpStaged()
             if (dwWord == roGroup.dwLast)
                 continue;
             if (m_dwDigitalCode == kDigitalGroups) {
-                sSample += 'b';
-                vAppendBinary(sSample, dwWord, dwGroupDigits);
-                sSample += ' ';
-                sSample += roGroup.strId;
-                sSample += '\n';
+                *pc++ = 'b';
+                pc = pcBinary(pc, dwWord, dwGroupDigits);
+                *pc++ = ' ';
+                pc = pcId(pc, roGroup.strId, roGroup.qwIdWord);
+                *pc++ = '\n';
             } else if (m_dwDigitalCode == kDigitalBit) {
-                const uint32_t dwChanged = dwWord ^ roGroup.dwLast;
-                for (uint32_t b = 0; b < 32; ++b) {
-                    if (!((dwChanged >> b) & 1) || g * 32 + b >= m_oDigitalIds.size())
-                        continue;
-                    sSample += ((dwWord >> b) & 1) ? '1' : '0';
-                    sSample += m_oDigitalIds[g * 32 + b];
-                    sSample += '\n';
+                // Changed channels in ascending order.
+                for (uint32_t dwChanged = dwWord ^ roGroup.dwLast; dwChanged; dwChanged &= dwChanged - 1) {
+                    const uint32_t b = static_cast<uint32_t>(__builtin_ctz(dwChanged));
+                    if (g * 32 + b >= m_oDigitalIds.size())
+                        break;
+                    *pc++ = ((dwWord >> b) & 1) ? '1' : '0';
+                    pc = pcId(pc, m_oDigitalIds[g * 32 + b], m_oDigitalIdWords[g * 32 + b]);
+                    *pc++ = '\n';
                 }
             }
             roGroup.dwLast = dwWord;
         }
-        if (sSample.empty())
-            continue;
-        sOut += '#';
-        sOut += std::to_string((m_qwStagedPos + i) * m_qwPsPerSample);
-        sOut += '\n';
-        sOut += sSample;
-        if (sOut.size() >= kFlushBytes) {
-            dwErr = dwWriteText(sOut);
-            sOut.clear();
+        if (pc == pcValues)
+            pc = pcSample;
+        else if (pc >= pcFlush) {
+            dwErr = dwWriteAll(pcBegin, static_cast<size_t>(pc - pcBegin));
+            pc = pcBegin;
         }
     }
-    if (!dwErr && !sOut.empty())
-        dwErr = dwWriteText(sOut);
+    if (!dwErr && pc != pcBegin)
+        dwErr = dwWriteAll(pcBegin, static_cast<size_t>(pc - pcBegin));
     for (AnalogVar& roVar : m_oAnalog)
         roVar.bStaged = false;
     for (DigitalGroup& roGroup : m_oGroups)

@@ -34,9 +34,7 @@
 
 #include "qvxe_file_export.h"
 
-class QVXEFormatHost;
-
-class QVXEFileVCD : public QVXEFileExport {
+class QVXEFileVCD : public QVXEFileExportFormat<QVXEFileVCD> {
 public:
     static constexpr uint32_t kAnalogWire = 1;
     static constexpr uint32_t kAnalogInteger = 2;
@@ -44,11 +42,6 @@ public:
     static constexpr uint32_t kDigitalGroups = 0x20;
     // Digital channels of one card beyond which groups are used.
     static constexpr uint32_t kMaxSingleIds = 94;
-
-    // Factory of the format registry. Needs the record's path; the
-    // parameter word is the record's word at offset 8.
-    static uint32_t dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
-                             QVXEFileVirt** ppoFile);
 
     QVXEFileVCD(QVXEFileHost* poHost, const wchar_t* pwszPath, uint32_t dwParam, uint32_t dwOpenMode);
     ~QVXEFileVCD() override;
@@ -82,19 +75,26 @@ private:
         bool bReal = false;
         uint32_t dwBits = 16;
         std::string strId;
+        uint64_t qwIdWord = 0;  // the identifier's bytes, when it has at most 8
         int64_t llLast = 0;
         double dLast = 0;
         bool bStaged = false;
-        std::vector<double> oStaged;
+        // Time-domain values as the block held them: 2 (16-bit), 4 (32-bit)
+        // or 8 (rounded doubles) bytes each.
+        uint32_t dwStagedBytes = 2;
+        std::vector<int16_t> oStaged16;
+        std::vector<int32_t> oStaged32;
+        std::vector<int64_t> oStaged64;
+        std::vector<double> oStagedReal;  // frequency-domain
     };
     struct DigitalGroup {
         std::string strId;            // group mode
+        uint64_t qwIdWord = 0;
         uint32_t dwLast = 0;
         uint32_t dwStagedMask = 0;    // channels of the group gathered so far
         std::vector<uint32_t> oStaged;
     };
 
-    uint32_t dwWriteText(const std::string& rs);
     uint32_t dwWriteDefinitions();
     uint32_t dwDumpStaged();
     void vNoteCards(const ST_QVXE_BLOCKREQUEST& roRequest, uint32_t dwSamples);
@@ -103,14 +103,24 @@ private:
     uint32_t m_dwDigitalCode;
     uint64_t m_qwBytesWritten = 0;  // header and definitions
     uint64_t m_qwPsPerSample = 1;
+    // m_qwPsPerSample without its trailing decimal zeros, and their count.
+    uint64_t m_qwPsDigits = 1;
+    uint32_t m_dwPsZeros = 0;
     bool m_bDefined = false;
 
     std::vector<AnalogVar> m_oAnalog;
     std::vector<std::string> m_oDigitalIds;  // bit mode, per channel
+    std::vector<uint64_t> m_oDigitalIdWords;
     std::vector<DigitalGroup> m_oGroups;
     std::vector<bool> m_oDigitalStaged;
 
     // The gathered step: position and samples; 0 samples when none.
     uint64_t m_qwStagedPos = 0;
     uint32_t m_dwStagedCount = 0;
+
+    // The value change text, gathered here and written in large transfers;
+    // kept from dump to dump.
+    std::vector<char> m_oText;
+    // Most bytes one sample's time line and changes can take.
+    size_t m_nMaxSampleBytes = 0;
 };

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Speed of quvexconvert's MAT and VCD exports on a large native file with
+# its source in the page cache (warm), interleaved with cp of the same file
+# and the conversion to pure binary, every output synced. Prints each time,
+# the MAT export against the pure binary conversion and cp, and the VCD
+# text written per second.
+#
+#   bench/formats/export_bench.sh                   1 GiB for MAT, 256 MiB for VCD
+#   EXPORT_BENCH_MB=256 EXPORT_BENCH_VCD_MB=64 ...  other sizes
+#   EXPORT_BENCH_RUNS=3 ...                         rounds (default 2)
+#   BUILD_DIR=build-foo ...                         another build tree
+#   CONV=/path/quvexconvert ...                     another converter
+#
+# A VCD of random samples is about twelve times its source: 256 MiB give
+# some 3 GB of text. Scratch files go to BUILD_DIR/benchtmp and are removed.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+build=${BUILD_DIR:-build}
+mb=${EXPORT_BENCH_MB:-1024}
+vcdmb=${EXPORT_BENCH_VCD_MB:-256}
+runs=${EXPORT_BENCH_RUNS:-2}
+conv=${CONV:-$build/bin/quvexconvert}
+dir="$build/benchtmp/export_bench"
+[ -x "$conv" ] || { echo "export_bench: $conv not built" >&2; exit 1; }
+rm -rf "$dir"
+mkdir -p "$dir"
+trap 'rm -rf "$dir"' EXIT
+
+# A native source of 4 channels of random 16-bit samples at 10 MHz, made
+# from a pure binary set: $1 MiB, named $2.
+make_source() {
+  local channels=4 samples=$(($1 * 1024 * 1024 / 8))
+  head -c $((samples * 8)) /dev/urandom > "$dir/raw.bin"
+  {
+    printf 'FileType = 16\nHeaderFileVersion = 2\nNumAChannels = %d\nNumDChannels = 0\n' $channels
+    printf 'FileFlags = 0\nDataEncoding = 0\nChannelSorting = 0\nTSSize = 8\n'
+    printf 'RawDataFormat = %d\n\n' $((0x10000000 | 0x10000 | channels << 8 | 0x14))
+    for ((c = 0; c < channels; c++)); do
+      printf '[Ch%d]\nName = Ch %d\nXUnit = s\nYUnit = V\nDescription = \n' $c $c
+      printf 'MaxRange = 1.000000\nMinRange = -1.000000\nOrigMaxRange = 1000\nOrigMinRange = -1000\n'
+      printf 'UserOffset = 0\nID = 0\n\n'
+    done
+    printf 'LenH = %d\nLenL = %d\nPostH = %d\nPostL = %d\n' \
+      $((samples >> 32)) $((samples & 0xFFFFFFFF)) $((samples >> 32)) $((samples & 0xFFFFFFFF))
+    printf 'SegmentH = 0\nSegmentL = 0\nResolution = 16\nSamplerate = 10000000\n'
+    printf 'TrigPosH = 0\nTrigPosL = 0\nTrigDelayH = 0\nTrigDelayL = 0\nOffsetH = 0\nOffsetL = 0\n'
+    printf 'Flags = 0\nABADivider = 0\nSlowABALenH = 0\nSlowABALenL = 0\nMaxADCValue = 32767\n'
+    printf 'TSRefClock = 0\nOversamplingFactor = 0\nTSSamplerate = 0\nPretrigger = 0\n'
+    printf 'GateLengthAlignment = 0\n'
+  } > "$dir/raw_binheader.txt"
+  "$conv" -q -i "$dir/raw.bin" -f qvx -o "$2"
+  rm -f "$dir/raw.bin" "$dir/raw_binheader.txt"
+}
+
+# Seconds that a command and the sync of its output take.
+timed() {
+  local out=$1
+  shift
+  local t0 t1
+  t0=$(date +%s.%N)
+  "$@" > /dev/null || return 1
+  sync "$out"
+  t1=$(date +%s.%N)
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }'
+}
+div() { awk "BEGIN { printf \"%.2f\", ($1) / ($2) }"; }
+warm() { cat "$1" > /dev/null; }
+
+make_source "$mb" "$dir/src.qvxdat"
+bytes=$(stat -c %s "$dir/src.qvxdat")
+echo "MAT: source $((bytes / 1048576)) MiB; load: $(uptime | sed 's/.*load/load/')"
+for ((r = 1; r <= runs; r++)); do
+  warm "$dir/src.qvxdat"
+  tcp=$(timed "$dir/copy" cp "$dir/src.qvxdat" "$dir/copy"); rm -f "$dir/copy"
+  warm "$dir/src.qvxdat"
+  tbin=$(timed "$dir/out.bin" "$conv" -q -w -i "$dir/src.qvxdat" -f bin -o "$dir/out.bin")
+  rm -f "$dir"/out*
+  warm "$dir/src.qvxdat"
+  tmat=$(timed "$dir/out.mat" "$conv" -q -w -i "$dir/src.qvxdat" -f matlab -o "$dir/out.mat")
+  rm -f "$dir"/out*
+  echo "round $r: cp+sync ${tcp}s  bin ${tbin}s  mat ${tmat}s  mat/bin $(div "$tmat" "$tbin")  mat/cp $(div "$tmat" "$tcp")" \
+       " ($(uptime | sed 's/.*load average: //'))"
+done
+rm -f "$dir/src.qvxdat"
+
+make_source "$vcdmb" "$dir/vsrc.qvxdat"
+vbytes=$(stat -c %s "$dir/vsrc.qvxdat")
+echo "VCD: source $((vbytes / 1048576)) MiB; load: $(uptime | sed 's/.*load/load/')"
+for ((r = 1; r <= runs; r++)); do
+  warm "$dir/vsrc.qvxdat"
+  tcp=$(timed "$dir/copy" cp "$dir/vsrc.qvxdat" "$dir/copy"); rm -f "$dir/copy"
+  warm "$dir/vsrc.qvxdat"
+  tvcd=$(timed "$dir/out.vcd" "$conv" -q -w -i "$dir/vsrc.qvxdat" -f vcd -o "$dir/out.vcd")
+  text=$(stat -c %s "$dir/out.vcd")
+  rm -f "$dir"/out*
+  echo "round $r: cp+sync ${tcp}s  vcd ${tvcd}s ($((text / 1000000)) MB of text)  $(div "$text / 1000000" "$tvcd") MB/s" \
+       " vcd/cp $(div "$tvcd" "$tcp")  ($(uptime | sed 's/.*load average: //'))"
+done
