@@ -22,12 +22,34 @@ QVXEBlockSort::QVXEBlockSort(QVXECache* poCache, uint32_t dwDataSize, uint32_t d
 QVXEBlockSort::~QVXEBlockSort()
 {
     vFreeArrays();
+    for (const Spare& roSpare : m_oSpares)
+        std::free(roSpare.pv);
+}
+
+void QVXEBlockSort::vKeepAsSpare(void** ppvSlot, size_t nElemSize)
+{
+    if (!*ppvSlot)
+        return;
+    const size_t nCount = m_dwSamplesPerChannel ? m_dwSamplesPerChannel : 1;
+    m_oSpares.push_back(Spare{*ppvSlot, nCount * nElemSize});
+    *ppvSlot = nullptr;
 }
 
 void QVXEBlockSort::vReset()
 {
     QVXEBlockBase::vReset();
-    vFreeArrays();
+    // Spares the last fill did not take are not wanted by this shape of
+    // request: only one generation is kept, so they cannot pile up.
+    for (const Spare& roSpare : m_oSpares)
+        std::free(roSpare.pv);
+    m_oSpares.clear();
+    for (uint32_t i = 0; i < kAnalogArrays; ++i) {
+        vKeepAsSpare(reinterpret_cast<void**>(&m_apnA[i]), sizeof(int16_t));
+        vKeepAsSpare(reinterpret_cast<void**>(&m_apdF[i]), sizeof(double));
+        vKeepAsSpare(reinterpret_cast<void**>(&m_aplA[i]), sizeof(int32_t));
+    }
+    for (uint32_t i = 0; i < kDigitalArrays; ++i)
+        vKeepAsSpare(reinterpret_cast<void**>(&m_apdwD[i]), sizeof(uint32_t));
 }
 
 void QVXEBlockSort::vFreeArrays()
@@ -60,8 +82,20 @@ void* QVXEBlockSort::pvAllocArray(void** ppvSlot, size_t nElemSize, bool bZero,
     }
     // One element at least, so that a block of 0 samples still tells its
     // arrays apart from missing ones.
-    size_t nCount = m_dwSamplesPerChannel ? m_dwSamplesPerChannel : 1;
-    void* pv = bZero ? std::calloc(nCount, nElemSize) : std::malloc(nCount * nElemSize);
+    const size_t nCount = m_dwSamplesPerChannel ? m_dwSamplesPerChannel : 1;
+    const size_t nBytes = nCount * nElemSize;
+    for (size_t i = 0; i < m_oSpares.size(); ++i) {
+        if (m_oSpares[i].nBytes != nBytes)
+            continue;
+        void* pv = m_oSpares[i].pv;
+        m_oSpares[i] = m_oSpares.back();
+        m_oSpares.pop_back();
+        if (bZero)
+            std::memset(pv, 0, nBytes);
+        *ppvSlot = pv;
+        return pv;
+    }
+    void* pv = bZero ? std::calloc(nCount, nElemSize) : std::malloc(nBytes);
     *ppvSlot = pv;
     return pv;
 }
