@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "qvxe_block_mem.h"
 #include "qvxe_log.h"
 
 QVXEBlockSort::QVXEBlockSort(QVXECache* poCache, uint32_t dwDataSize, uint32_t dwBytesPerSample,
@@ -24,12 +25,41 @@ QVXEBlockSort::~QVXEBlockSort()
     vFreeArrays();
     for (const Spare& roSpare : m_oSpares)
         std::free(roSpare.pv);
+    vUnmapBlockMemory(m_pbArena, m_nArenaLen);
+}
+
+bool QVXEBlockSort::bInArena(const void* pv) const
+{
+    const uint8_t* pb = static_cast<const uint8_t*>(pv);
+    return m_pbArena && pb >= m_pbArena && pb < m_pbArena + m_nArenaLen;
+}
+
+void* QVXEBlockSort::pvFromArena(size_t nBytes)
+{
+    if (dwGetDataSize() < kHugeBytes)
+        return nullptr;
+    if (!m_pbArena) {
+        m_pbArena = static_cast<uint8_t*>(pvMapBlockMemory(dwGetDataSize(), false));
+        if (!m_pbArena)
+            return nullptr;
+        m_nArenaLen = dwGetDataSize();
+    }
+    // Cache-line aligned arrays.
+    const size_t nAt = (m_nArenaUsed + 63) & ~size_t(63);
+    if (nAt > m_nArenaLen || m_nArenaLen - nAt < nBytes)
+        return nullptr;
+    m_nArenaUsed = nAt + nBytes;
+    return m_pbArena + nAt;
 }
 
 void QVXEBlockSort::vKeepAsSpare(void** ppvSlot, size_t nElemSize)
 {
     if (!*ppvSlot)
         return;
+    if (bInArena(*ppvSlot)) {
+        *ppvSlot = nullptr;
+        return;
+    }
     const size_t nCount = m_dwSamplesPerChannel ? m_dwSamplesPerChannel : 1;
     m_oSpares.push_back(Spare{*ppvSlot, nCount * nElemSize});
     *ppvSlot = nullptr;
@@ -50,20 +80,25 @@ void QVXEBlockSort::vReset()
     }
     for (uint32_t i = 0; i < kDigitalArrays; ++i)
         vKeepAsSpare(reinterpret_cast<void**>(&m_apdwD[i]), sizeof(uint32_t));
+    m_nArenaUsed = 0;
 }
 
 void QVXEBlockSort::vFreeArrays()
 {
+    auto vFree = [this](void* pv) {
+        if (!bInArena(pv))
+            std::free(pv);
+    };
     for (uint32_t i = 0; i < kAnalogArrays; ++i) {
-        std::free(m_apnA[i]);
-        std::free(m_apdF[i]);
-        std::free(m_aplA[i]);
+        vFree(m_apnA[i]);
+        vFree(m_apdF[i]);
+        vFree(m_aplA[i]);
         m_apnA[i] = nullptr;
         m_apdF[i] = nullptr;
         m_aplA[i] = nullptr;
     }
     for (uint32_t i = 0; i < kDigitalArrays; ++i) {
-        std::free(m_apdwD[i]);
+        vFree(m_apdwD[i]);
         m_apdwD[i] = nullptr;
     }
 }
@@ -84,6 +119,12 @@ void* QVXEBlockSort::pvAllocArray(void** ppvSlot, size_t nElemSize, bool bZero,
     // arrays apart from missing ones.
     const size_t nCount = m_dwSamplesPerChannel ? m_dwSamplesPerChannel : 1;
     const size_t nBytes = nCount * nElemSize;
+    if (void* pv = pvFromArena(nBytes)) {
+        if (bZero)
+            std::memset(pv, 0, nBytes);
+        *ppvSlot = pv;
+        return pv;
+    }
     for (size_t i = 0; i < m_oSpares.size(); ++i) {
         if (m_oSpares[i].nBytes != nBytes)
             continue;

@@ -5,7 +5,10 @@
 // produced it, so equal requests share one sorted block.
 //
 // The arrays belong to the block: they live until vReset or destruction.
-// vReset keeps them as spares that the next fill of the recycled block takes
+// A block of at least 2 MiB carves them from one arena of its data size in
+// huge pages (qvxe_block_mem.h), kept across resets, so sorting into it
+// streams at the memory's speed; arrays beyond the arena (and those of
+// smaller blocks) are allocated one by one. vReset keeps the latter as spares that the next fill of the recycled block takes
 // by size, so a recycled block writes into memory already mapped instead of
 // fresh pages; spares the next fill does not take are freed at the reset
 // after it. Allocators run under the block mutex (the filler holds it).
@@ -58,6 +61,8 @@ private:
 
     void vFreeArrays();
     void vKeepAsSpare(void** ppvSlot, size_t nElemSize);
+    void* pvFromArena(size_t nBytes);
+    bool bInArena(const void* pv) const;
     void* pvAllocArray(void** ppvSlot, size_t nElemSize, bool bZero, const char* pszWho,
                        bool bFullName);
 
@@ -68,4 +73,7 @@ private:
     double* m_apdF[kAnalogArrays];
     int32_t* m_aplA[kAnalogArrays];
     std::vector<Spare> m_oSpares;
+    uint8_t* m_pbArena = nullptr;
+    size_t m_nArenaLen = 0;
+    size_t m_nArenaUsed = 0;
 };

@@ -79,6 +79,46 @@ TEST(CacheFreeList, FreedBlockOfTheSameClassComesBackWithItsMemory)
     oCache.vUnlockBlock(poOther, 1, false);
 }
 
+// Large blocks carve their arrays from one arena that a recycled block
+// reuses; arrays never overlap, cleared ones are cleared again, and what
+// does not fit the arena still gets memory of its own.
+TEST(CacheFreeList, LargeSortBlockReusesItsArenaArrays)
+{
+    constexpr uint32_t kSamples = 1u << 20;  // 2 MiB per 16-bit array
+    QVXECache oCache;
+    oCache.dwSetup(64u << 20, QVXECache::kElemSort);
+    const uint32_t dwSize = 2 * kSamples * 2 + 4 * kSamples + 2476;
+    QVXEBlockSort* poSort = oCache.poGetFreeBlock(dwSize, 2, kSamples, 1)->poAsSort();
+    int16_t* pnA = poSort->pnAllocSingleAData(0);
+    int16_t* pnB = poSort->pnAllocSingleAData(1);
+    uint32_t* pdw = poSort->pdwAllocSingleDData(0);
+    ASSERT_TRUE(pnA && pnB && pdw);
+    EXPECT_GE(reinterpret_cast<uint8_t*>(pnB), reinterpret_cast<uint8_t*>(pnA + kSamples));
+    EXPECT_GE(reinterpret_cast<uint8_t*>(pdw), reinterpret_cast<uint8_t*>(pnB + kSamples));
+    // Beyond the arena's room.
+    int16_t* pnC = poSort->pnAllocSingleAData(2);
+    ASSERT_NE(pnC, nullptr);
+    for (uint32_t i = 0; i < kSamples; ++i) {
+        pnA[i] = 1;
+        pnB[i] = 2;
+        pnC[i] = 3;
+        pdw[i] = 0xFFFFFFFFu;
+    }
+    poSort->vSetValid(true);
+    poSort->oMutex().unlock();
+    oCache.vUnlockBlock(poSort, 1, true);
+
+    QVXEBlockBase* poAgain = oCache.poGetFreeBlock(dwSize, 2, kSamples, 1);
+    ASSERT_EQ(poAgain, poSort);
+    EXPECT_EQ(poSort->pnAllocSingleAData(5), pnA);
+    uint32_t* pdwAgain = poSort->pdwAllocSingleDData(0);
+    ASSERT_NE(pdwAgain, nullptr);
+    for (uint32_t i = 0; i < kSamples; i += 4099)
+        ASSERT_EQ(pdwAgain[i], 0u) << i;
+    poSort->oMutex().unlock();
+    oCache.vUnlockBlock(poSort, 1, true);
+}
+
 TEST(CacheFreeList, HeldBlockIsNeverHandedOut)
 {
     QVXECache oCache;
