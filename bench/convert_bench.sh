@@ -1,28 +1,39 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Speed of quvexconvert on a large file, against cp of the same file on the
-# same disk. Converts one source (native when this build reads native
-# files, else pure binary) to pure binary and to WAVE, printing each time
-# and its ratio to cp (target: at most 1.3), and to ASCII (xy, precision 3),
-# printing the text written per second (target: at least 100 MB/s).
+# Speed and memory of quvexconvert on a large file, against cp of the same
+# bytes on the same disk followed by sync. Converts one source (native when
+# this build reads native files, else pure binary) to pure binary and to
+# WAVE, and prints one table row per size, target and page-cache state: the
+# time's ratio to the cp + sync run just before it (target: at most 1.2) and
+# the converter's peak memory (target: at most 300 MiB whatever the size).
+# Then converts to ASCII (xy, precision 3) and prints the text written per
+# second (target: at least 100 MB/s).
 #
-#   bench/convert_bench.sh                  128 MiB of samples
-#   CONVERT_BENCH_MB=1024 bench/convert_bench.sh   1 GiB
-#   BUILD_DIR=build-foo bench/convert_bench.sh     another build tree
-#   CONVERT_BENCH_COLD=1 bench/convert_bench.sh    every step from a cold page
-#                                                  cache (needs root)
+#   bench/convert_bench.sh                          128 MiB of samples, warm
+#   CONVERT_BENCH_MB="256 1024" bench/convert_bench.sh   256 MiB and 1 GiB
+#   CONVERT_BENCH_MODES="cold warm" bench/convert_bench.sh
+#                       cold: every step from an empty page cache (needs
+#                       root); warm: the source read into the page cache first
+#   BUILD_DIR=build-foo bench/convert_bench.sh      another build tree
+#   CONVERT_BENCH_COLD=1                            the same as MODES=cold
+#   CONVERT_BENCH_ASCII=0                           no ASCII step
 #
 # The converter reads its source with direct I/O, past the page cache; with
 # a warm cache cp does not read the disk at all, so the cold runs compare
 # like with like.
 # Every timed step ends with the file on the disk (sync of that file), so
-# the page cache does not flatter cp. Scratch files go to BUILD_DIR/benchtmp
-# and are removed afterwards.
+# the page cache does not flatter cp. Peak memory is the resident set's
+# high-water mark that getrusage reports for the converter (through
+# /usr/bin/time when present). Scratch files go to BUILD_DIR/benchtmp and are
+# removed afterwards. On a shared machine give the load (uptime) beside the
+# figures: the ratios of interleaved runs mean more than the times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${BUILD_DIR:-build}
-mb=${CONVERT_BENCH_MB:-128}
+sizes=${CONVERT_BENCH_MB:-128}
+modes=${CONVERT_BENCH_MODES:-warm}
+[ "${CONVERT_BENCH_COLD:-0}" = 1 ] && modes=cold
 conv="$build/bin/quvexconvert"
 dir="$build/benchtmp/convert_bench"
 [ -x "$conv" ] || { echo "convert_bench: $conv not built" >&2; exit 1; }
@@ -31,6 +42,9 @@ mkdir -p "$dir"
 trap 'rm -rf "$dir"' EXIT
 
 # ---- the source: 4 channels of random 16-bit samples at 10 MHz ----
+make_source() {
+local mb=$1
+rm -f "$dir"/source*
 channels=4
 samples=$((mb * 1024 * 1024 / (2 * channels)))
 head -c $((samples * 2 * channels)) /dev/urandom > "$dir/source.bin"
@@ -63,24 +77,32 @@ else
   rm -f "$dir"/source.qvxdat "$dir"/probe*
 fi
 bytes=$(stat -c %s "$source")
+}
 
 # Seconds that a command and the sync of its output take; fails with it.
+# The command's peak resident set (KiB) goes to $dir/peak.
 timed() {
   local out=$1
   shift
   local t0 t1
+  rm -f "$dir/peak"
   t0=$(date +%s.%N)
-  "$@" || return 1
+  if [ -x /usr/bin/time ]; then
+    /usr/bin/time -o "$dir/peak" -f %M "$@" || return 1
+  else
+    "$@" || return 1
+  fi
   sync "$out"
   t1=$(date +%s.%N)
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", b - a }'
 }
+peak_mib() { [ -s "$dir/peak" ] && awk '{ v = $1 } END { printf "%d", v / 1024 }' "$dir/peak" || printf '?'; }
 div() { awk "BEGIN { printf \"%.6f\", ($1) / ($2) }"; }
 
-# Puts the source into the page cache, or with CONVERT_BENCH_COLD=1 empties
-# the page cache, before a timed step.
+# Empties the page cache (cold) or puts the source into it (warm) before a
+# timed step.
 prepare() {
-  if [ "${CONVERT_BENCH_COLD:-0}" = 1 ]; then
+  if [ "$1" = cold ]; then
     sync
     echo 3 > /proc/sys/vm/drop_caches || { echo "convert_bench: cannot drop the page cache" >&2; exit 1; }
   else
@@ -88,26 +110,43 @@ prepare() {
   fi
 }
 
-prepare
-printf 'source: %s, %d MiB\n' "${source##*/}" $((bytes / 1048576))
-tcp=$(timed "$dir/copy" cp "$source" "$dir/copy")
-rm -f "$dir/copy"
-printf '%-8s %8.3f s\n' cp "$tcp"
+# cp + sync of the source, the limit each conversion is compared with.
+cp_time() {
+  prepare "$1"
+  local t
+  t=$(timed "$dir/copy" cp "$source" "$dir/copy")
+  rm -f "$dir/copy"
+  printf '%s' "$t"
+}
 
-for target in bin wave; do
-  ext=$target
-  [ "$target" = wave ] && ext=wav
-  prepare
-  if ! t=$(timed "$dir/out.$ext" "$conv" -q -w -i "$source" -f "$target" -o "$dir/out.$ext"); then
-    echo "$target: not converted (see the message above)"
-    rm -f "$dir"/out*
-    continue
-  fi
-  printf '%-8s %8.3f s   ratio to cp %.2f (target <= 1.3)\n' "$target" "$t" "$(div "$t" "$tcp")"
-  rm -f "$dir"/out*
+printf 'load: %s\n' "$(uptime)"
+printf '| work | size | page cache | time / (cp + sync) | converter s | cp + sync s | peak MiB |\n'
+printf '|---|---|---|---|---|---|---|\n'
+for mb in $sizes; do
+  make_source "$mb"
+  for mode in $modes; do
+    for target in bin wave; do
+      ext=$target
+      [ "$target" = wave ] && ext=wav
+      name="pure binary"
+      [ "$target" = wave ] && name=WAVE
+      tcp=$(cp_time "$mode")
+      prepare "$mode"
+      if ! t=$(timed "$dir/out.$ext" "$conv" -q -w -i "$source" -f "$target" -o "$dir/out.$ext"); then
+        echo "$target: not converted (see the message above)"
+        rm -f "$dir"/out*
+        continue
+      fi
+      printf '| converter -> %s | %d MiB | %s | %.2f x | %.3f | %.3f | %s |\n' "$name" \
+        $((bytes / 1048576)) "$mode" "$(div "$t" "$tcp")" "$t" "$tcp" "$(peak_mib)"
+      rm -f "$dir"/out*
+    done
+  done
 done
+printf 'load: %s\n' "$(uptime)"
 
-prepare
+[ "${CONVERT_BENCH_ASCII:-1}" = 1 ] || exit 0
+prepare "${modes%% *}"
 if t=$(timed "$dir/out.txt" "$conv" -q -w -i "$source" -f ascii,values=xy,precision=3 -o "$dir/out.txt"); then
   text=$(stat -c %s "$dir/out.txt")
   printf '%-8s %8.3f s   %d MB of text, %.1f MB/s (target >= 100)\n' ascii "$t" $((text / 1000000)) \

@@ -2,9 +2,10 @@
 // Save-as of a large disk file into another disk file through the data
 // manager (every block read, sorted, handed to the destination's writer,
 // written and synced), next to `cp` of the same bytes on the same disk with
-// its copy synced. Both read the source through the page cache and start
-// with it not cached, and both print MB/s of file bytes; the save-as should
-// stay within 1.3 times the time of cp. BM_SaveAs/0 runs with the default
+// its copy synced, and the process's peak resident memory (peak_MiB). Both
+// read the source through the page cache and start with it not cached, and
+// both print MB/s of file bytes; the save-as should stay within 1.2 times
+// the time of cp. BM_SaveAs/0 runs with the default
 // settings, BM_SaveAs/1 with the source's read-ahead on. The source
 // (256 MiB, or QVX_BENCH_SAVEAS_MB, e.g. 1024) is one card of four 16-bit
 // channels stored as raw blocks back to back, written once with direct
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -188,6 +190,11 @@ void BM_SaveAs(benchmark::State& roState)
         qwBytes += qwBlocks() * kStride;
     }
     vRate(roState, qwBytes);
+    // The process's resident high-water mark so far: the copy must not
+    // grow with the file (the source was written with direct I/O).
+    struct rusage oUsage;
+    if (getrusage(RUSAGE_SELF, &oUsage) == 0)
+        roState.counters["peak_MiB"] = static_cast<double>(oUsage.ru_maxrss) / 1024.0;
     QVXEng_Stop(hEngine);
 }
 BENCHMARK(BM_SaveAs)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();

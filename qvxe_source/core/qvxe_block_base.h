@@ -116,7 +116,10 @@ private:
     // Bookkeeping of the owning cache, guarded by its list mutex.
     bool m_bKeptForOwner = false;  // guarded by the counter mutex
     bool m_bDetachedFlag = false;  // guarded by the counter mutex
-    enum class Place : uint8_t { None, Listed, Detached } m_ePlace = Place::None;
+    // Made for a reader that will not ask for it again: recycled when its
+    // last lock goes, unless another look-up found it meanwhile.
+    bool m_bReadOnce = false;  // guarded by the counter mutex
+    enum class Place : uint8_t { None, Listed, Detached, Free } m_ePlace = Place::None;
     bool m_bIndexed = false;
     std::list<QVXEBlockBase*>::iterator m_itList;
     uint64_t m_qwSeq = 0;

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "qvxe_os.h"
+#include "qvxe_block_mem.h"
 
 QVXEBlockRaw::QVXEBlockRaw(QVXECache* poCache, uint32_t dwDataSize, uint32_t dwBytesPerSample,
                            int32_t lOwnerId)
@@ -13,7 +13,7 @@ QVXEBlockRaw::QVXEBlockRaw(QVXECache* poCache, uint32_t dwDataSize, uint32_t dwB
     // The mapping size is a 32-bit header field.
     if (m_qwMapSize > 0xFFFFFFFFull)
         throw std::runtime_error("Could not allocate memory for raw block");
-    m_pvMem = pvAllocMem(m_qwMapSize);
+    m_pvMem = pvMapBlockMemory(m_qwMapSize, true);
     if (!m_pvMem)
         throw std::runtime_error("Could not allocate memory for raw block");
     vAttachHeader(m_pvMem);
@@ -25,5 +25,5 @@ QVXEBlockRaw::QVXEBlockRaw(QVXECache* poCache, uint32_t dwDataSize, uint32_t dwB
 
 QVXEBlockRaw::~QVXEBlockRaw()
 {
-    vFreeMem(m_pvMem, m_qwMapSize);
+    vUnmapBlockMemory(m_pvMem, m_qwMapSize);
 }

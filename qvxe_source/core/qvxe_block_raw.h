@@ -2,7 +2,8 @@
 // QVXEBlockRaw: a raw block that owns its memory: one zero-filled,
 // page-aligned mapping holding the 512-byte header and the data behind it,
 // sized (data size + 512) raised to a multiple of 512 (direct I/O can write
-// header and data in one transfer).
+// header and data in one transfer); large blocks in huge pages
+// (qvxe_block_mem.h).
 #pragma once
 
 #include "qvxe_block_rawbase.h"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "qvxe_block_mem.h"
 #include "qvxe_log.h"
 
 QVXEBlockSort::QVXEBlockSort(QVXECache* poCache, uint32_t dwDataSize, uint32_t dwBytesPerSample,
@@ -22,26 +23,82 @@ QVXEBlockSort::QVXEBlockSort(QVXECache* poCache, uint32_t dwDataSize, uint32_t d
 QVXEBlockSort::~QVXEBlockSort()
 {
     vFreeArrays();
+    for (const Spare& roSpare : m_oSpares)
+        std::free(roSpare.pv);
+    vUnmapBlockMemory(m_pbArena, m_nArenaLen);
+}
+
+bool QVXEBlockSort::bInArena(const void* pv) const
+{
+    const uint8_t* pb = static_cast<const uint8_t*>(pv);
+    return m_pbArena && pb >= m_pbArena && pb < m_pbArena + m_nArenaLen;
+}
+
+void* QVXEBlockSort::pvFromArena(size_t nBytes)
+{
+    if (dwGetDataSize() < kHugeBytes)
+        return nullptr;
+    if (!m_pbArena) {
+        m_pbArena = static_cast<uint8_t*>(pvMapBlockMemory(dwGetDataSize(), false));
+        if (!m_pbArena)
+            return nullptr;
+        m_nArenaLen = dwGetDataSize();
+    }
+    // Cache-line aligned arrays.
+    const size_t nAt = (m_nArenaUsed + 63) & ~size_t(63);
+    if (nAt > m_nArenaLen || m_nArenaLen - nAt < nBytes)
+        return nullptr;
+    m_nArenaUsed = nAt + nBytes;
+    return m_pbArena + nAt;
+}
+
+void QVXEBlockSort::vKeepAsSpare(void** ppvSlot, size_t nElemSize)
+{
+    if (!*ppvSlot)
+        return;
+    if (bInArena(*ppvSlot)) {
+        *ppvSlot = nullptr;
+        return;
+    }
+    const size_t nCount = m_dwSamplesPerChannel ? m_dwSamplesPerChannel : 1;
+    m_oSpares.push_back(Spare{*ppvSlot, nCount * nElemSize});
+    *ppvSlot = nullptr;
 }
 
 void QVXEBlockSort::vReset()
 {
     QVXEBlockBase::vReset();
-    vFreeArrays();
+    // Spares the last fill did not take are not wanted by this shape of
+    // request: only one generation is kept, so they cannot pile up.
+    for (const Spare& roSpare : m_oSpares)
+        std::free(roSpare.pv);
+    m_oSpares.clear();
+    for (uint32_t i = 0; i < kAnalogArrays; ++i) {
+        vKeepAsSpare(reinterpret_cast<void**>(&m_apnA[i]), sizeof(int16_t));
+        vKeepAsSpare(reinterpret_cast<void**>(&m_apdF[i]), sizeof(double));
+        vKeepAsSpare(reinterpret_cast<void**>(&m_aplA[i]), sizeof(int32_t));
+    }
+    for (uint32_t i = 0; i < kDigitalArrays; ++i)
+        vKeepAsSpare(reinterpret_cast<void**>(&m_apdwD[i]), sizeof(uint32_t));
+    m_nArenaUsed = 0;
 }
 
 void QVXEBlockSort::vFreeArrays()
 {
+    auto vFree = [this](void* pv) {
+        if (!bInArena(pv))
+            std::free(pv);
+    };
     for (uint32_t i = 0; i < kAnalogArrays; ++i) {
-        std::free(m_apnA[i]);
-        std::free(m_apdF[i]);
-        std::free(m_aplA[i]);
+        vFree(m_apnA[i]);
+        vFree(m_apdF[i]);
+        vFree(m_aplA[i]);
         m_apnA[i] = nullptr;
         m_apdF[i] = nullptr;
         m_aplA[i] = nullptr;
     }
     for (uint32_t i = 0; i < kDigitalArrays; ++i) {
-        std::free(m_apdwD[i]);
+        vFree(m_apdwD[i]);
         m_apdwD[i] = nullptr;
     }
 }
@@ -60,8 +117,26 @@ void* QVXEBlockSort::pvAllocArray(void** ppvSlot, size_t nElemSize, bool bZero,
     }
     // One element at least, so that a block of 0 samples still tells its
     // arrays apart from missing ones.
-    size_t nCount = m_dwSamplesPerChannel ? m_dwSamplesPerChannel : 1;
-    void* pv = bZero ? std::calloc(nCount, nElemSize) : std::malloc(nCount * nElemSize);
+    const size_t nCount = m_dwSamplesPerChannel ? m_dwSamplesPerChannel : 1;
+    const size_t nBytes = nCount * nElemSize;
+    if (void* pv = pvFromArena(nBytes)) {
+        if (bZero)
+            std::memset(pv, 0, nBytes);
+        *ppvSlot = pv;
+        return pv;
+    }
+    for (size_t i = 0; i < m_oSpares.size(); ++i) {
+        if (m_oSpares[i].nBytes != nBytes)
+            continue;
+        void* pv = m_oSpares[i].pv;
+        m_oSpares[i] = m_oSpares.back();
+        m_oSpares.pop_back();
+        if (bZero)
+            std::memset(pv, 0, nBytes);
+        *ppvSlot = pv;
+        return pv;
+    }
+    void* pv = bZero ? std::calloc(nCount, nElemSize) : std::malloc(nBytes);
     *ppvSlot = pv;
     return pv;
 }

@@ -5,8 +5,17 @@
 // produced it, so equal requests share one sorted block.
 //
 // The arrays belong to the block: they live until vReset or destruction.
-// Allocators run under the block mutex (the filler holds it).
+// A block of at least 2 MiB carves them from one arena of its data size in
+// huge pages (qvxe_block_mem.h), kept across resets, so sorting into it
+// streams at the memory's speed; arrays beyond the arena (and those of
+// smaller blocks) are allocated one by one. vReset keeps the latter as spares that the next fill of the recycled block takes
+// by size, so a recycled block writes into memory already mapped instead of
+// fresh pages; spares the next fill does not take are freed at the reset
+// after it. Allocators run under the block mutex (the filler holds it).
 #pragma once
+
+#include <cstddef>
+#include <vector>
 
 #include "qvxe_block_base.h"
 #include "qvxe_structs.h"
@@ -21,7 +30,7 @@ public:
                   uint32_t dwSamplesPerChannel, int32_t lOwnerId);
     ~QVXEBlockSort() override;
 
-    // Also frees every channel array.
+    // Also empties every channel table; the arrays become spares.
     void vReset() override;
 
     uint32_t dwGetSamplesPerChannel() const { return m_dwSamplesPerChannel; }
@@ -45,7 +54,15 @@ public:
     int32_t* plGetAData(uint32_t dwIdx) const { return dwIdx < kAnalogArrays ? m_aplA[dwIdx] : nullptr; }
 
 private:
+    struct Spare {
+        void* pv;
+        size_t nBytes;
+    };
+
     void vFreeArrays();
+    void vKeepAsSpare(void** ppvSlot, size_t nElemSize);
+    void* pvFromArena(size_t nBytes);
+    bool bInArena(const void* pv) const;
     void* pvAllocArray(void** ppvSlot, size_t nElemSize, bool bZero, const char* pszWho,
                        bool bFullName);
 
@@ -55,4 +72,8 @@ private:
     uint32_t* m_apdwD[kDigitalArrays];
     double* m_apdF[kAnalogArrays];
     int32_t* m_aplA[kAnalogArrays];
+    std::vector<Spare> m_oSpares;
+    uint8_t* m_pbArena = nullptr;
+    size_t m_nArenaLen = 0;
+    size_t m_nArenaUsed = 0;
 };

@@ -13,12 +13,24 @@
 
 namespace {
 
-bool bSameShape(const QVXEBlockBase* poBlock, uint32_t dwDataSize, uint32_t dwBytesPerSample,
-                int32_t lOwnerId)
+// Whether a block can stand in for a new one of the element type and size:
+// the sort blocks' samples per channel size their arrays.
+bool bSameClass(const QVXEBlockBase* poBlock, uint32_t dwElementType, uint32_t dwDataSize,
+                uint32_t dwBytesPerSample, uint32_t dwSamplesPerChannel)
 {
-    return poBlock->dwGetDataSize() == dwDataSize &&
-           poBlock->dwGetBytesPerSample() == dwBytesPerSample &&
-           poBlock->lGetOwnerId() == lOwnerId;
+    if (poBlock->dwGetDataSize() != dwDataSize || poBlock->dwGetBytesPerSample() != dwBytesPerSample)
+        return false;
+    if (dwElementType == QVXECache::kElemRaw)
+        return poBlock->eGetKind() == QVXEBlockBase::Kind::Raw;
+    return poBlock->eGetKind() == QVXEBlockBase::Kind::Sort &&
+           static_cast<const QVXEBlockSort*>(poBlock)->dwGetSamplesPerChannel() == dwSamplesPerChannel;
+}
+
+bool bSameShape(const QVXEBlockBase* poBlock, uint32_t dwElementType, uint32_t dwDataSize,
+                uint32_t dwBytesPerSample, uint32_t dwSamplesPerChannel, int32_t lOwnerId)
+{
+    return poBlock->lGetOwnerId() == lOwnerId &&
+           bSameClass(poBlock, dwElementType, dwDataSize, dwBytesPerSample, dwSamplesPerChannel);
 }
 
 bool bMasksMeet(const ST_QVXE_BLOCKREQUEST& roA, const ST_QVXE_BLOCKREQUEST& roB)
@@ -128,7 +140,8 @@ void QVXECache::vSweepLocked()
         poBlock->m_oMutex.unlock();
         m_oDetached[i] = m_oDetached.back();
         m_oDetached.pop_back();
-        vDestroyLocked(poBlock);
+        poBlock->m_ePlace = QVXEBlockBase::Place::None;
+        vRecycleLocked(poBlock);
     }
     if (bBusy)
         m_bSweepPending.store(true, std::memory_order_release);
@@ -288,7 +301,7 @@ void QVXECache::vLetGoLocked(QVXEBlockBase* poBlock, bool bDropAllLocks)
     }
     if (bFree && poBlock->m_oMutex.try_lock()) {
         poBlock->m_oMutex.unlock();
-        vDestroyLocked(poBlock);
+        vRecycleLocked(poBlock);
         return;
     }
     // Still held (or just being left): destroyed by a later sweep.
@@ -302,11 +315,84 @@ void QVXECache::vLetGoLocked(QVXEBlockBase* poBlock, bool bDropAllLocks)
         m_bSweepPending.store(true, std::memory_order_release);
 }
 
-void QVXECache::vLockFound(QVXEBlockBase* poBlock, bool* pbWasLocked)
+void QVXECache::vRecycleLocked(QVXEBlockBase* poBlock)
+{
+    // Only blocks this cache made, unheld and out of every list and index.
+    const QVXEBlockBase::Kind eKind = poBlock->eGetKind();
+    const uint64_t qwSize = poBlock->dwGetDataSize();
+    const bool bKeep = poBlock->m_poCache == this && eKind != QVXEBlockBase::Kind::RawDMA &&
+                       m_qwUsedBytes + m_qwFreeBytes + qwSize <= qwGetCapacity() &&
+                       (m_oFree.empty() || m_qwFreeBytes + qwSize <= kFreeListBytes);
+    if (!bKeep) {
+        vDestroyLocked(poBlock);
+        return;
+    }
+    // No look-up reaches it any more, not even by serial number.
+    m_oBySerial.erase(poBlock->dwGetSerial());
+    poBlock->vSetValid(false);
+    {
+        std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+        if (poBlock->m_bInUse.load(std::memory_order_relaxed))
+            m_qwInUseBytes -= poBlock->dwGetDataSize();
+        poBlock->m_bInUse.store(false, std::memory_order_relaxed);
+        poBlock->m_bKeptForOwner = false;
+        poBlock->m_bDetachedFlag = false;
+        poBlock->m_bReadOnce = false;
+    }
+    poBlock->m_ePlace = QVXEBlockBase::Place::Free;
+    m_oFree.push_back(poBlock);
+    m_qwFreeBytes += qwSize;
+}
+
+QVXEBlockBase* QVXECache::poTakeFreeLocked(uint32_t dwElementType, uint32_t dwDataSize,
+                                           uint32_t dwBytesPerSample, uint32_t dwSamplesPerChannel)
+{
+    // The most recently freed first: its memory is the likeliest still in
+    // the processor's caches.
+    for (size_t i = m_oFree.size(); i-- > 0;) {
+        QVXEBlockBase* poBlock = m_oFree[i];
+        if (!bSameClass(poBlock, dwElementType, dwDataSize, dwBytesPerSample, dwSamplesPerChannel))
+            continue;
+        m_oFree.erase(m_oFree.begin() + static_cast<std::ptrdiff_t>(i));
+        m_qwFreeBytes -= poBlock->dwGetDataSize();
+        poBlock->m_ePlace = QVXEBlockBase::Place::None;
+        m_oBySerial[poBlock->dwGetSerial()] = poBlock;
+        return poBlock;
+    }
+    return nullptr;
+}
+
+void QVXECache::vRenewLocked(QVXEBlockBase* poBlock, int32_t lOwnerId)
+{
+    poBlock->vReset();
+    {
+        std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+        if (poBlock->m_bInUse.load(std::memory_order_relaxed))
+            m_qwInUseBytes -= poBlock->dwGetDataSize();
+        poBlock->m_bInUse.store(false, std::memory_order_relaxed);
+        poBlock->m_bKeptForOwner = false;
+        poBlock->m_bDetachedFlag = false;
+        poBlock->m_bReadOnce = false;
+    }
+    // Nobody else reaches a block outside the list.
+    poBlock->m_lOwnerId = lOwnerId;
+}
+
+void QVXECache::vLockFound(QVXEBlockBase* poBlock, bool* pbWasLocked, bool bReader)
 {
     if (pbWasLocked)
         *pbWasLocked = poBlock->bIsLocked();
     poBlock->vLock();
+    if (bReader) {
+        std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+        poBlock->m_bReadOnce = false;
+    }
+}
+
+void QVXECache::vMarkReadOnce(QVXEBlockBase* poBlock)
+{
+    std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+    poBlock->m_bReadOnce = true;
 }
 
 // ---- blocks ----
@@ -350,11 +436,32 @@ QVXEBlockBase* QVXECache::poGetFreeBlock(uint32_t dwDataSize, uint32_t dwBytesPe
         qwOthers = m_qwReservedTotal - qwOwn;
     }
     const uint64_t qwCapacity = m_qwCapacity.load(std::memory_order_acquire);
-    auto bRoom = [&]() { return m_qwUsedBytes + dwDataSize + qwOthers <= qwCapacity; };
+    const uint32_t dwElementType = m_dwElementType.load(std::memory_order_acquire);
+    auto bRoom = [&]() {
+        return m_qwUsedBytes + m_qwFreeBytes + dwDataSize + qwOthers <= qwCapacity;
+    };
+
+    // A free block of the size class takes no more room than it has.
+    QVXEBlockBase* poBlock = nullptr;
+    if (dwElementType == kElemRaw || dwElementType == kElemSort) {
+        poBlock = poTakeFreeLocked(dwElementType, dwDataSize, dwBytesPerSample, dwSamplesPerChannel);
+        if (poBlock)
+            vRenewLocked(poBlock, lOwnerId);
+    }
+    // Free blocks of other classes go before anything listed is evicted;
+    // the oldest first.
+    size_t nFreeGone = 0;
+    while (!poBlock && !bRoom() && nFreeGone < m_oFree.size()) {
+        QVXEBlockBase* poGone = m_oFree[nFreeGone++];
+        m_qwFreeBytes -= poGone->dwGetDataSize();
+        poGone->m_ePlace = QVXEBlockBase::Place::None;
+        vDestroyLocked(poGone);
+    }
+    m_oFree.erase(m_oFree.begin(), m_oFree.begin() + static_cast<std::ptrdiff_t>(nFreeGone));
 
     QVXEBlockBase* poCandidate = nullptr;
     bool bIdentical = false;
-    if (!bRoom()) {
+    if (!poBlock && !bRoom()) {
         // Unlocked blocks whose last holder is still leaving their critical
         // section: the list mutex never waits for a block mutex.
         std::vector<QVXEBlockBase*> oBusy;
@@ -382,7 +489,8 @@ QVXEBlockBase* QVXECache::poGetFreeBlock(uint32_t dwDataSize, uint32_t dwBytesPe
                 continue;
             }
             vUnlinkLocked(poVictim);
-            bool bVictimIdentical = bSameShape(poVictim, dwDataSize, dwBytesPerSample, lOwnerId);
+            bool bVictimIdentical = bSameShape(poVictim, dwElementType, dwDataSize, dwBytesPerSample,
+                                               dwSamplesPerChannel, lOwnerId);
             if (!poCandidate) {
                 poCandidate = poVictim;
                 bIdentical = bVictimIdentical;
@@ -401,20 +509,10 @@ QVXEBlockBase* QVXECache::poGetFreeBlock(uint32_t dwDataSize, uint32_t dwBytesPe
         }
     }
 
-    const uint32_t dwElementType = m_dwElementType.load(std::memory_order_acquire);
-    QVXEBlockBase* poBlock = nullptr;
     if (poCandidate) {
-        if (dwElementType == kElemRaw && bIdentical) {
-            // Same shape: reuse the mapping instead of unmapping and mapping.
-            poCandidate->vReset();
-            {
-                std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
-                if (poCandidate->m_bInUse.load(std::memory_order_relaxed))
-                    m_qwInUseBytes -= poCandidate->dwGetDataSize();
-                poCandidate->m_bInUse.store(false, std::memory_order_relaxed);
-                poCandidate->m_bKeptForOwner = false;
-                poCandidate->m_bDetachedFlag = false;
-            }
+        if (bIdentical) {
+            // Same shape: reuse the memory instead of unmapping and mapping.
+            vRenewLocked(poCandidate, lOwnerId);
             poBlock = poCandidate;
         } else {
             vDestroyLocked(poCandidate);
@@ -494,7 +592,8 @@ QVXEBlockBase* QVXECache::poFindBlockBySerial(uint32_t dwSerial, bool* pbWasLock
     QVXEBlockBase* poBlock = it->second;
     if (poBlock->m_ePlace == QVXEBlockBase::Place::Listed && !poBlock->bIsValid())
         return nullptr;
-    vLockFound(poBlock, pbWasLocked);
+    // Its holder giving it back, not a reader.
+    vLockFound(poBlock, pbWasLocked, false);
     return poBlock;
 }
 
@@ -599,8 +698,13 @@ void QVXECache::vUnlockBlock(QVXEBlockBase* poBlock, uint32_t dwCount, bool bRem
     std::lock_guard<std::mutex> oGuard(m_oListMutex);
     for (uint32_t i = 0; i < dwCount; ++i)
         poBlock->vUnlock();
-    if (bRemoveWhenFree && poBlock->m_ePlace == QVXEBlockBase::Place::Listed &&
-        poBlock->dwGetLockCount() == 0)
+    bool bFree, bReadOnce;
+    {
+        std::lock_guard<std::mutex> oCounters(m_oCounterMutex);
+        bFree = poBlock->m_dwLockCount == 0;
+        bReadOnce = poBlock->m_bReadOnce;
+    }
+    if ((bRemoveWhenFree || bReadOnce) && poBlock->m_ePlace == QVXEBlockBase::Place::Listed && bFree)
         vLetGoLocked(poBlock, false);
     vSweepLocked();
 }
@@ -646,8 +750,11 @@ void QVXECache::vClear()
     std::lock_guard<std::mutex> oGuard(m_oListMutex);
     std::vector<QVXEBlockBase*> oAll(m_oList.begin(), m_oList.end());
     oAll.insert(oAll.end(), m_oDetached.begin(), m_oDetached.end());
+    oAll.insert(oAll.end(), m_oFree.begin(), m_oFree.end());
     m_oList.clear();
     m_oDetached.clear();
+    m_oFree.clear();
+    m_qwFreeBytes = 0;
     m_oPending.clear();
     m_oBySerial.clear();
     m_oByPosition.clear();
@@ -725,6 +832,18 @@ uint32_t QVXECache::dwGetBlockCount() const
 {
     std::lock_guard<std::mutex> oGuard(m_oListMutex);
     return m_dwBlockCount;
+}
+
+uint32_t QVXECache::dwGetFreeCount() const
+{
+    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    return static_cast<uint32_t>(m_oFree.size());
+}
+
+uint64_t QVXECache::qwGetFreeBytes() const
+{
+    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    return m_qwFreeBytes;
 }
 
 // ---- diagnostics ----

@@ -6,6 +6,14 @@
 // recently used unlocked blocks, recycling one of identical shape when it
 // can. The cache owns every block in its list.
 //
+// Blocks that leave the list unheld (removed, let go, or read once, see
+// vMarkReadOnce) wait on a free list for a new block of their size class
+// (element type, data size, bytes per sample, samples per channel) instead
+// of being destroyed, so that a stream of blocks of one shape reuses memory
+// already mapped. Listed and free blocks together stay within the capacity;
+// free blocks are destroyed first when room is needed, and the free list
+// keeps at most kFreeListBytes (or one block, whatever its size).
+//
 // Threads: any thread may call any operation, also while it holds a block
 // mutex. Lock order: a block mutex, then the list mutex, then the counter
 // mutex (see qvxe_block_base.h); under the list mutex a block mutex is only
@@ -43,6 +51,8 @@ public:
     // Element types: what poGetFreeBlock builds.
     static constexpr uint32_t kElemRaw = 0;   // QVXEBlockRaw
     static constexpr uint32_t kElemSort = 1;  // QVXEBlockSort
+    // What the free list keeps at most (a larger single block still waits).
+    static constexpr uint64_t kFreeListBytes = 64ull << 20;
 
     QVXECache();
     // Destroys every block (as vClear).
@@ -106,8 +116,16 @@ public:
                                                           uint64_t qwSamples);
 
     // Gives back dwCount locks of a block the caller holds. With
-    // bRemoveWhenFree and no lock left, the block is removed and destroyed.
+    // bRemoveWhenFree, or a block marked read once, and no lock left, the
+    // block leaves the list for the free list.
     void vUnlockBlock(QVXEBlockBase* poBlock, uint32_t dwCount, bool bRemoveWhenFree);
+    // Marks a block its maker's reader will not ask for again (a one-pass
+    // copy): when its last lock goes back through vUnlockBlock it leaves
+    // the list for the free list at once instead of filling the cache,
+    // unless a look-up by key, request, position or index (another reader)
+    // found it meanwhile; then it stays cached like any other. Call before
+    // the block is made valid, holding one of its locks.
+    void vMarkReadOnce(QVXEBlockBase* poBlock);
 
     // ---- removal ----
 
@@ -145,6 +163,10 @@ public:
     uint64_t qwGetInUseBytes() const;
     uint64_t qwGetReservedTotal() const;
     uint32_t dwGetBlockCount() const;
+    // Blocks waiting on the free list and their data bytes (not in the used
+    // bytes, but within the capacity with them).
+    uint32_t dwGetFreeCount() const;
+    uint64_t qwGetFreeBytes() const;
 
 private:
     friend class QVXEBlockBase;
@@ -172,13 +194,19 @@ private:
     void vUnindexSortOwnerLocked(QVXEBlockBase* poBlock);
     void vDestroyLocked(QVXEBlockBase* poBlock);
     void vLetGoLocked(QVXEBlockBase* poBlock, bool bDropAllLocks);
+    void vRecycleLocked(QVXEBlockBase* poBlock);
+    QVXEBlockBase* poTakeFreeLocked(uint32_t dwElementType, uint32_t dwDataSize,
+                                    uint32_t dwBytesPerSample, uint32_t dwSamplesPerChannel);
+    void vRenewLocked(QVXEBlockBase* poBlock, int32_t lOwnerId);
     void vDropAllLocks(QVXEBlockBase* poBlock);
     static uint64_t qwSortKeyHash(int32_t lOwnerId, const ST_QVXE_BLOCKREQUEST& roRequest);
     static uint64_t qwBucketKey(uint32_t dwFileId, uint32_t dwCardIdx)
     {
         return (static_cast<uint64_t>(dwFileId) << 32) | dwCardIdx;
     }
-    void vLockFound(QVXEBlockBase* poBlock, bool* pbWasLocked);
+    // bReader: a look-up of a reader (by key, request, position or index),
+    // which keeps a block marked read once in the cache.
+    void vLockFound(QVXEBlockBase* poBlock, bool* pbWasLocked, bool bReader = true);
 
     // After every block mutex and file lock; nothing outside the cache is
     // called while it is held but the log.
@@ -201,6 +229,8 @@ private:
     uint64_t m_qwNextSeq = 0;
     std::vector<QVXEBlockBase*> m_oPending;   // listed, not yet valid when last looked at
     std::vector<QVXEBlockBase*> m_oDetached;  // removed while held
+    std::vector<QVXEBlockBase*> m_oFree;      // unheld, waiting to be reused
+    uint64_t m_qwFreeBytes = 0;
     std::atomic<bool> m_bSweepPending{false};
     std::unordered_map<uint32_t, QVXEBlockBase*> m_oBySerial;  // listed and detached
     std::unordered_map<uint64_t, PosBucket> m_oByPosition;

@@ -296,8 +296,11 @@ public:
     // stays locked for the caller until dwFreeBlock with its id. Returns 0,
     // 0x3000C no data at the position, 0x3000F bad request, 0x30008 no room,
     // 0x30006 bad sample type, 0x40002 interpolated read of gated data, or
-    // the error of the format's disk read.
-    uint32_t dwReadBlock(const ST_QVXE_BLOCKREQUEST* poRequest, ST_QVXE_BLOCKRESULT* poResult);
+    // the error of the format's disk read. bReadOnce: the caller reads each
+    // block once (a copy); a sorted block made for it leaves the cache when
+    // freed, unless another reader found it meanwhile.
+    uint32_t dwReadBlock(const ST_QVXE_BLOCKREQUEST* poRequest, ST_QVXE_BLOCKRESULT* poResult,
+                         bool bReadOnce = false);
     // Sorts what the request needs of one raw block (its mutex held by the
     // caller) into the sorted block, from the card's count in padwCounts on,
     // and advances that count. Digital channels are placed by the sorted
@@ -514,7 +517,8 @@ private:
     void vDropFailedSortBlock(QVXEBlockSort* poSort);
     uint32_t dwFillResult(QVXEBlockSort* poSort, const ST_QVXE_BLOCKREQUEST& roRequest,
                           ST_QVXE_BLOCKRESULT* poResult);
-    uint32_t dwReadInterpolated(const ST_QVXE_BLOCKREQUEST& roRequest, ST_QVXE_BLOCKRESULT* poResult);
+    uint32_t dwReadInterpolated(const ST_QVXE_BLOCKREQUEST& roRequest, ST_QVXE_BLOCKRESULT* poResult,
+                                bool bReadOnce);
     uint32_t dwCheckWriteRequest(const ST_QVXE_BLOCKREQUEST& roRequest, uint32_t* pdwA, uint32_t* pdwD);
     void vUpdateSortedBlocks(const ST_QVXE_BLOCKREQUEST& roRequest, const ST_QVXE_BLOCKRESULT& roData,
                              uint32_t dwSamples);

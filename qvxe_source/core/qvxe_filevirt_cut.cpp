@@ -4,7 +4,10 @@
 // the cut's range: sample data block by block, the finished preview where
 // there is one, the timestamps, the slow (ABA) data and the comments. Runs
 // on the caller's thread; the abort flag is looked at before every block,
-// every timestamp read and every channel of the comment step.
+// every timestamp read and every channel of the comment step. The source's
+// sorted blocks are read once each: they go back to the cache's free list as
+// the copy frees them (a display reading them too keeps them cached), so a
+// copy of any length needs no more memory than a few blocks.
 //
 // Channel numbering: the selected source channels of each kind become the
 // destination's channels 0, 1, ... in ascending source order, so a
@@ -311,11 +314,11 @@ uint32_t QVXEFileVirt::dwCutBlocks(CutRun& roRun, bool bSlow)
         roStep.bHaveA = roStep.bHaveD = false;
         roStep.dwErr = 0;
         if (i > 0) {
-            roStep.dwErr = poSource->dwReadBlock(&oReadA, &roStep.oResA);
+            roStep.dwErr = poSource->dwReadBlock(&oReadA, &roStep.oResA, true);
             roStep.bHaveA = roStep.dwErr == 0;
         }
         if (!roStep.dwErr && j > 0) {
-            roStep.dwErr = poSource->dwReadBlock(&oReadD, &roStep.oResD);
+            roStep.dwErr = poSource->dwReadBlock(&oReadD, &roStep.oResD, true);
             roStep.bHaveD = roStep.dwErr == 0;
         }
     };

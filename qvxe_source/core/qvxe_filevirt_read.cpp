@@ -118,14 +118,15 @@ uint32_t QVXEFileVirt::dwFillResult(QVXEBlockSort* poSort, const ST_QVXE_BLOCKRE
     return 0;
 }
 
-uint32_t QVXEFileVirt::dwReadBlock(const ST_QVXE_BLOCKREQUEST* poRequest, ST_QVXE_BLOCKRESULT* poResult)
+uint32_t QVXEFileVirt::dwReadBlock(const ST_QVXE_BLOCKREQUEST* poRequest, ST_QVXE_BLOCKRESULT* poResult,
+                                   bool bReadOnce)
 {
     if (!poRequest || !poResult)
         return QVXE_ERR_INVALID_REQUEST;
     std::memset(poResult, 0, sizeof(*poResult));
     const ST_QVXE_BLOCKREQUEST& roRequest = *poRequest;
     if (roRequest.dwType & QVXE_REQ_INTERPOLATED)
-        return dwReadInterpolated(roRequest, poResult);
+        return dwReadInterpolated(roRequest, poResult, bReadOnce);
 
     // A failed worker ended the file at its write positions. Blocks it never
     // took may still be in the cache, but they are not in the file: reading
@@ -251,6 +252,8 @@ uint32_t QVXEFileVirt::dwReadBlock(const ST_QVXE_BLOCKREQUEST* poRequest, ST_QVX
         }
         std::memset(pv, 0, nBytes * std::max<uint32_t>(1, poSort->dwGetSamplesPerChannel()));
     }
+    if (bReadOnce)
+        m_poSortCache->vMarkReadOnce(poSort);
     poSort->vSetValid(true);
     poSort->oMutex().unlock();
     return dwFillResult(poSort, roRequest, poResult);
@@ -371,7 +374,7 @@ uint32_t QVXEFileVirt::dwFreeBlock(uint32_t dwBlockId, uint32_t dwFlags)
 // ---- interpolated read ----
 
 uint32_t QVXEFileVirt::dwReadInterpolated(const ST_QVXE_BLOCKREQUEST& roRequest,
-                                          ST_QVXE_BLOCKRESULT* poResult)
+                                          ST_QVXE_BLOCKRESULT* poResult, bool bReadOnce)
 {
     if (QVXEBlockSort* poCached = m_poSortCache->poFindSortBlock(m_lFileId, roRequest))
         return dwFillResult(poCached, roRequest, poResult);
@@ -515,6 +518,8 @@ uint32_t QVXEFileVirt::dwReadInterpolated(const ST_QVXE_BLOCKREQUEST& roRequest,
     for (std::thread& roWorker : oWorkers)
         roWorker.join();
 
+    if (bReadOnce)
+        m_poSortCache->vMarkReadOnce(poOut);
     poOut->vSetValid(true);
     poOut->oMutex().unlock();
     vFreeSources();

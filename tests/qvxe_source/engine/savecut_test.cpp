@@ -767,6 +767,44 @@ TEST_F(SaveCutTest, DiskSourceReadAheadKeepsTheSamplesAndGivesEveryBlockBack)
     QVXFile_dwCloseFile(m_hEngine, hMem);
 }
 
+// A copy reads every source block once: the sorted cache does not fill up
+// with them, while what a display read before the copy stays cached.
+TEST_F(SaveCutTest, CopyOfADiskSourceLeavesTheSortedCacheAsItWas)
+{
+    const uint64_t qwLen = 6 * 0x8000;
+    QVXE_FILE_HANDLE hMem = hSource({{2, 0, qwLen}});
+    auto poWritten = poDiskFile("savecut_once.raw");
+    ASSERT_EQ(m_poData->dwSaveAsFiles(m_poData->poGetFileByHandle(hMem), poWritten.get(), nullptr), 0u);
+    ASSERT_EQ(poWritten->dwClose(false), 0u);
+    QVXFile_dwCloseFile(m_hEngine, hMem);
+    auto poSource = poReopen("savecut_once.raw", poWritten.get());
+    poSource->vMarkComplete();
+    QVXECache* poSort = m_poData->poGetCache(QVXECacheId::Sort);
+
+    ST_QVXE_BLOCKREQUEST oShown = oRequest(2 * 0x8000, {});
+    oShown.adwAMask[0] = 3;
+    ST_QVXE_BLOCKRESULT oRes;
+    ASSERT_EQ(poSource->dwReadBlock(&oShown, &oRes), 0u);
+    const uint32_t dwShownId = oRes.dwBlockId;
+    poSource->dwFreeBlock(dwShownId, 0);
+    ASSERT_EQ(poSort->dwGetBlockCount(), 1u);
+
+    for (int lCopy = 0; lCopy < 2; ++lCopy) {
+        QVXE_FILE_HANDLE hDst = hOpenMemory();
+        EXPECT_EQ(m_poData->dwSaveAsFiles(poSource.get(), m_poData->poGetFileByHandle(hDst), nullptr), 0u);
+        EXPECT_EQ(strCompare(hDst, {0, 1}, {}, 0, qwLen), "");
+        QVXFile_dwCloseFile(m_hEngine, hDst);
+        EXPECT_EQ(poSort->dwGetBlockCount(), 1u) << "copy " << lCopy;
+    }
+    EXPECT_EQ(qwLocked(QVXECacheId::Sort), 0u);
+    const int lReads = poSource->m_lDiskReads;
+    ASSERT_EQ(poSource->dwReadBlock(&oShown, &oRes), 0u);
+    EXPECT_EQ(oRes.dwBlockId, dwShownId);
+    EXPECT_EQ(poSource->m_lDiskReads, lReads);
+    poSource->dwFreeBlock(oRes.dwBlockId, 0);
+    poSource->dwClose(false);
+}
+
 // A source that records stamps: its stamp copy must not hide a failed copy
 // of the sample data.
 void vAddSegmentStamps(QVXEData* poData, QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, uint32_t dwCount)
