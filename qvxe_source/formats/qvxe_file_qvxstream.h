@@ -78,9 +78,11 @@ public:
     // transfers are aligned to. A transfer of 8 MiB reaches the device as
     // several requests at once (the OS splits it at the device's request
     // size), which keeps the disk busy even where the asynchronous writes of
-    // one file are carried out one after the other; four buffers let one
-    // fill while the others are written.
-    static constexpr int32_t kStageBuffers = 4;
+    // one file are carried out one after the other. Up to kMaxQueues
+    // buffers wait for the disk: on a loaded machine the thread that fills
+    // them may not run for tens of milliseconds, and the disk must not run
+    // dry meanwhile.
+    static constexpr int32_t kStageBuffers = kMaxQueues;
     static constexpr uint64_t kStageBytes = 8u << 20;
     static constexpr uint64_t kFsBlock = 4096;
 
