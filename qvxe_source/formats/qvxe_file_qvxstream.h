@@ -75,15 +75,9 @@ public:
     static constexpr uint32_t kChannelHeaderSize = 2560;
     static constexpr uint32_t kMaxQueues = 8;
     // Staging buffers of the block stream, and the file system block size
-    // transfers are aligned to. A transfer of 8 MiB reaches the device as
-    // several requests at once (the OS splits it at the device's request
-    // size), which keeps the disk busy even where the asynchronous writes of
-    // one file are carried out one after the other. Up to kMaxQueues
-    // buffers wait for the disk: on a loaded machine the thread that fills
-    // them may not run for tens of milliseconds, and the disk must not run
-    // dry meanwhile.
-    static constexpr int32_t kStageBuffers = kMaxQueues;
-    static constexpr uint64_t kStageBytes = 8u << 20;
+    // transfers are aligned to.
+    static constexpr int32_t kStageBuffers = kMaxQueues + 1;
+    static constexpr uint64_t kStageBytes = 2u << 20;
     static constexpr uint64_t kFsBlock = 4096;
 
     // Factory for file type 1 (the raw data cache is set up from its

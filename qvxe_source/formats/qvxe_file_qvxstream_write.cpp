@@ -479,12 +479,7 @@ uint32_t QVXEFileQVXStream::dwAppendToStream(const uint8_t* pbData, uint64_t qwL
     }
     while (qwLen > 0) {
         if (m_lStage < 0) {
-            // Every buffer in flight: the oldest write gives its buffer back.
-            while (m_oFreeStage.empty()) {
-                const uint32_t dwErr = m_dwPending ? dwWaitOneLocked() : QVXE_ERR_FILE_GENERAL;
-                if (dwErr || m_dwWriteError)
-                    return dwErr ? dwErr : m_dwWriteError;
-            }
+            // At most kMaxQueues buffers are in flight: one is always free.
             m_lStage = m_oFreeStage.back();
             m_oFreeStage.pop_back();
             m_qwStageBase = m_qwStreamEnd / kFsBlock * kFsBlock;

@@ -244,9 +244,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, StreamRecordingTest,
                          [](const ::testing::TestParamInfo<ModeCase>& o) { return o.param.pszName; });
 
 // More bytes than all staging buffers hold together (17 blocks of 4 MiB
-// and timestamps): every buffer is filled again once its write is done (or
-// waited for when all are on their way), and every byte lands where the
-// tables say.
+// and timestamps): every buffer is filled again once its write is done,
+// and every byte lands where the tables say.
 TEST_F(StreamWriterTest, RecordingLongerThanAllStagingBuffersKeepsEveryByte)
 {
     const std::vector<Card> oCards = {{2, 0}};
