@@ -12,8 +12,9 @@
 //   the long run measures the steady state after that. Runs with and
 //   without the file's preview calculation (on by default in the engine).
 // - into a native stream file on disk (direct I/O), from the start command
-//   until the file is finished, next to `dd if=/dev/zero bs=4M oflag=direct`
-//   of the same size on the same disk (run first; target: 80 % of it). The
+//   until the file is finished, next to `dd if=/dev/zero bs=8M oflag=direct`
+//   of the same size on the same disk (run before each recording, so that
+//   the pairs interleave; target: 85 % of it). The
 //   counter "pct_of_dd" compares the two ("pct_of_dd_with_close" counts the
 //   close, which syncs the file, into the run), "lost" counts the samples the
 //   card recorded that the file does not hold (must be 0), "close_ms" is
@@ -183,23 +184,19 @@ uint64_t qwStreamBytes()
     return qwMb << 20;
 }
 
-// Bytes per second of dd writing qwBytes with direct I/O into the bench
-// folder; 0 when dd failed. Measured once per process.
+// Bytes per second of dd writing qwBytes with direct I/O in 8 MiB transfers
+// into the bench folder; 0 when dd failed.
 double dDdRate(uint64_t qwBytes)
 {
-    static double s_dRate = -1;
-    if (s_dRate >= 0)
-        return s_dRate;
     ::mkdir(QVX_BENCH_DIR, 0755);
     const std::string sFile = std::string(QVX_BENCH_DIR) + "/krvm_fifo_bench.dd";
-    const std::string sCommand = "dd if=/dev/zero of='" + sFile + "' bs=4M count=" +
-                                 std::to_string(qwBytes >> 22) + " oflag=direct status=none";
+    const std::string sCommand = "dd if=/dev/zero of='" + sFile + "' bs=8M count=" +
+                                 std::to_string(qwBytes >> 23) + " oflag=direct status=none";
     const auto tStart = std::chrono::steady_clock::now();
     const int iResult = std::system(sCommand.c_str());
     const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
     std::remove(sFile.c_str());
-    s_dRate = iResult == 0 && dSeconds > 0 ? static_cast<double>(qwBytes >> 22 << 22) / dSeconds : 0;
-    return s_dRate;
+    return iResult == 0 && dSeconds > 0 ? static_cast<double>(qwBytes >> 23 << 23) / dSeconds : 0;
 }
 
 void BM_KrvmDdDirect(benchmark::State& state)
@@ -218,7 +215,6 @@ void BM_KrvmDdDirect(benchmark::State& state)
 // Argument: notify size in KiB.
 void BM_KrvmFifoIntoNativeFile(benchmark::State& state)
 {
-    const double dDd = dDdRate(qwStreamBytes());
     const uint64_t qwFrames = qwStreamBytes() / 8 >> 20 << 20;
     FifoBench oBench;
     if (const char* psz = oBench.pszStart(qwFrames, static_cast<uint32_t>(state.range(0)) * 1024, true)) {
@@ -228,8 +224,9 @@ void BM_KrvmFifoIntoNativeFile(benchmark::State& state)
     const std::string sPath = std::string(QVX_BENCH_DIR) + "/krvm_fifo_bench.qvxdat";
     const std::wstring wsPath(sPath.begin(), sPath.end());
     uint64_t qwBytes = 0, qwLost = 0;
-    double dSeconds = 0, dClose = 0;
+    double dSeconds = 0, dClose = 0, dDdSum = 0;
     for (auto _ : state) {
+        dDdSum += dDdRate(qwStreamBytes());
         std::remove(sPath.c_str());
         ST_QVXE_OPENPARAM oParam;
         std::memset(&oParam, 0, sizeof(oParam));
@@ -267,6 +264,7 @@ void BM_KrvmFifoIntoNativeFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(qwBytes));
     if (dSeconds > 0) {
         const double dRate = static_cast<double>(qwBytes) / dSeconds;
+        const double dDd = dDdSum / static_cast<double>(state.iterations());
         state.counters["MB_per_s"] = benchmark::Counter(dRate / 1e6);
         state.counters["dd_MB_per_s"] = benchmark::Counter(dDd / 1e6);
         state.counters["pct_of_dd"] = benchmark::Counter(dDd > 0 ? 100.0 * dRate / dDd : 0);

@@ -3,12 +3,14 @@
 // bytes: one card of four 16-bit channels pushes 4 MiB blocks through the
 // data manager's hardware data path (copy into the raw data cache, the
 // file worker, up to 8 asynchronous direct-I/O writes) until the file is
-// finished (tables, final headers), next to
-// `dd if=/dev/zero of=F bs=4M count=N oflag=direct` on the same disk. The
-// counter "cores" is the process's CPU time over that wall time; "close_ms"
-// is the close that follows (it syncs the file to the device, which dd
-// does not). Then such a file is read back (sorted blocks and raw blocks).
-// Size: 512 MiB, or QVX_BENCH_STREAM_MB (2048 for 2 GiB).
+// finished (tables, final headers). Each recording follows a run of
+// `dd if=/dev/zero of=F bs=8M count=N oflag=direct` of the same bytes on the
+// same disk ("pct_of_dd" compares the two; with --benchmark_repetitions the
+// pairs interleave, so a noisy disk shows in both). The counter "cores" is
+// the process's CPU time over that wall time; "close_ms" is the close that
+// follows (it syncs the file to the device, which dd does not). Then such a
+// file is read back (sorted blocks and raw blocks). Size: 512 MiB, or
+// QVX_BENCH_STREAM_MB (2048 for 2 GiB).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -151,11 +153,27 @@ std::string sRecord(const std::string& s, Recording& roOut)
     return dwErr || dwClose ? "the recording failed" : "";
 }
 
-// One recording from start command to closed file.
+// Bytes per second of dd writing the bench's size with direct I/O in
+// 8 MiB transfers next to the file; 0 when dd failed.
+double dDdRate()
+{
+    const std::string s = sPath("qvxstream_bench.dd");
+    const uint64_t qwBytes = qwBlocks() * kBlockBytes;
+    const std::string sCommand = "dd if=/dev/zero of='" + s + "' bs=8M count=" + std::to_string(qwBytes >> 23) +
+                                 " oflag=direct status=none";
+    const auto tStart = std::chrono::steady_clock::now();
+    const int iResult = std::system(sCommand.c_str());
+    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+    std::remove(s.c_str());
+    return iResult == 0 && dSeconds > 0 ? static_cast<double>(qwBytes >> 23 << 23) / dSeconds : 0;
+}
+
+// One recording from start command to closed file, after a dd of the same size.
 void BM_StreamFromPushedBlocks(benchmark::State& roState)
 {
     const std::string s = sPath("qvxstream_bench.qvxdat");
     for (auto _ : roState) {
+        const double dDd = dDdRate();
         Recording oRun;
         const std::string sErr = sRecord(s, oRun);
         if (!sErr.empty()) {
@@ -165,6 +183,9 @@ void BM_StreamFromPushedBlocks(benchmark::State& roState)
         struct stat oStat;
         stat(s.c_str(), &oStat);
         vReport(roState, static_cast<uint64_t>(oStat.st_size), oRun.dSeconds, oRun.dCpu, oRun.dClose);
+        roState.counters["dd_MB_per_s"] = benchmark::Counter(dDd / 1e6);
+        roState.counters["pct_of_dd"] =
+            benchmark::Counter(dDd > 0 ? 100.0 * static_cast<double>(oStat.st_size) / oRun.dSeconds / dDd : 0);
         std::remove(s.c_str());
     }
 }
@@ -244,7 +265,7 @@ void BM_StreamReadBack(benchmark::State& roState)
 }
 BENCHMARK(BM_StreamReadBack)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// The same number of bytes written by dd with direct I/O.
+// The same number of bytes written by dd with direct I/O (4 MiB transfers).
 void BM_DdDirect(benchmark::State& roState)
 {
     const std::string s = sPath("qvxstream_bench.dd");

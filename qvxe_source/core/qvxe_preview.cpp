@@ -2,6 +2,9 @@
 #include "qvxe_preview.h"
 
 #include <pthread.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +30,63 @@ constexpr auto kWaitSlice = std::chrono::milliseconds(50);
 bool bTraceLog()
 {
     return lGetDebugLevel() == 0;
+}
+
+// Lowers panLo[c] and raises panHi[c] with every value of channel c among
+// qwValues values of dwChannels (1, 2, 4 or 8) interleaved channels, each
+// exclusive-or'ed with wXor. Eight lanes at a time: lane k always holds
+// channel k % dwChannels, since the values start on a line.
+void vMinMaxInterleaved(const int16_t* pn, uint64_t qwValues, uint32_t dwChannels, uint16_t wXor,
+                        int16_t* panLo, int16_t* panHi)
+{
+    uint64_t e = 0;
+    alignas(16) int16_t anLo[8], anHi[8];
+    for (uint32_t k = 0; k < 8; ++k) {
+        anLo[k] = panLo[k % dwChannels];
+        anHi[k] = panHi[k % dwChannels];
+    }
+#if defined(__SSE2__)
+    const __m128i vX = _mm_set1_epi16(static_cast<int16_t>(wXor));
+    __m128i vLo0 = _mm_load_si128(reinterpret_cast<const __m128i*>(anLo)), vLo1 = vLo0;
+    __m128i vHi0 = _mm_load_si128(reinterpret_cast<const __m128i*>(anHi)), vHi1 = vHi0;
+    for (; e + 32 <= qwValues; e += 32) {
+        const __m128i* pv = reinterpret_cast<const __m128i*>(pn + e);
+        const __m128i v0 = _mm_xor_si128(_mm_loadu_si128(pv), vX);
+        const __m128i v1 = _mm_xor_si128(_mm_loadu_si128(pv + 1), vX);
+        const __m128i v2 = _mm_xor_si128(_mm_loadu_si128(pv + 2), vX);
+        const __m128i v3 = _mm_xor_si128(_mm_loadu_si128(pv + 3), vX);
+        vLo0 = _mm_min_epi16(vLo0, _mm_min_epi16(v0, v1));
+        vLo1 = _mm_min_epi16(vLo1, _mm_min_epi16(v2, v3));
+        vHi0 = _mm_max_epi16(vHi0, _mm_max_epi16(v0, v1));
+        vHi1 = _mm_max_epi16(vHi1, _mm_max_epi16(v2, v3));
+    }
+    for (; e + 8 <= qwValues; e += 8) {
+        const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pn + e)), vX);
+        vLo0 = _mm_min_epi16(vLo0, v);
+        vHi0 = _mm_max_epi16(vHi0, v);
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(anLo), _mm_min_epi16(vLo0, vLo1));
+    _mm_store_si128(reinterpret_cast<__m128i*>(anHi), _mm_max_epi16(vHi0, vHi1));
+#else
+    for (; e + 8 <= qwValues; e += 8) {
+        for (uint32_t k = 0; k < 8; ++k) {
+            const int16_t n = static_cast<int16_t>(static_cast<uint16_t>(pn[e + k]) ^ wXor);
+            anLo[k] = std::min(anLo[k], n);
+            anHi[k] = std::max(anHi[k], n);
+        }
+    }
+#endif
+    for (uint32_t k = 0; k < 8; ++k) {
+        const uint32_t c = k % dwChannels;
+        panLo[c] = std::min(panLo[c], anLo[k]);
+        panHi[c] = std::max(panHi[c], anHi[k]);
+    }
+    for (; e < qwValues; ++e) {
+        const uint32_t c = static_cast<uint32_t>(e % dwChannels);
+        const int16_t n = static_cast<int16_t>(static_cast<uint16_t>(pn[e]) ^ wXor);
+        panLo[c] = std::min(panLo[c], n);
+        panHi[c] = std::max(panHi[c], n);
+    }
 }
 
 }  // namespace
@@ -61,10 +121,8 @@ void QVXEPreviewDistribution::vRestart()
     m_bPointHasExtra = false;
 }
 
-uint64_t QVXEPreviewDistribution::qwTake(const int16_t* const* ppnMinIn,
-                                         const int16_t* const* ppnMaxIn, uint32_t dwChannels,
-                                         uint64_t qwLines, int16_t* const* ppnMin,
-                                         int16_t* const* ppnMax, uint32_t dwCard)
+template <class Run, class Span>
+uint64_t QVXEPreviewDistribution::qwWalk(uint64_t qwLines, uint32_t dwCard, Run&& roRun, Span&& roSpan)
 {
     if (m_qwLength == 0 || m_qwConsumed >= m_qwLength)
         return 0;
@@ -82,19 +140,7 @@ uint64_t QVXEPreviewDistribution::qwTake(const int16_t* const* ppnMinIn,
                 qwRun = std::min(qwRun, qwNext - m_qwConsumed);
             }
             qwRun = std::min(qwRun, qwLines - i);
-            const uint32_t p = std::min<uint32_t>(m_dwPoint, kQvxePreviewPoints - 1);
-            for (uint32_t c = 0; c < dwChannels; ++c) {
-                const int16_t* pnLo = ppnMinIn[c] + i;
-                const int16_t* pnHi = ppnMaxIn[c] + i;
-                int16_t nLo = ppnMin[c][p];
-                int16_t nHi = ppnMax[c][p];
-                for (uint64_t j = 0; j < qwRun; ++j) {
-                    nLo = std::min(nLo, pnLo[j]);
-                    nHi = std::max(nHi, pnHi[j]);
-                }
-                ppnMin[c][p] = nLo;
-                ppnMax[c][p] = nHi;
-            }
+            roRun(i, qwRun, std::min<uint32_t>(m_dwPoint, kQvxePreviewPoints - 1));
             i += qwRun;
             m_qwConsumed += qwRun;
             m_qwInPoint += qwRun;
@@ -124,18 +170,78 @@ uint64_t QVXEPreviewDistribution::qwTake(const int16_t* const* ppnMinIn,
             ++m_qwExtrasGiven;
         }
         const uint32_t p = std::min<uint32_t>(m_dwPoint, kQvxePreviewPoints - 1);
-        const uint32_t dwEnd = static_cast<uint32_t>(std::min<uint64_t>(p + qwSpan, kQvxePreviewPoints));
+        roSpan(i, p, static_cast<uint32_t>(std::min<uint64_t>(p + qwSpan, kQvxePreviewPoints)));
+        m_dwPoint = static_cast<uint32_t>(std::min<uint64_t>(m_dwPoint + qwSpan, kQvxePreviewPoints));
+    }
+    return qwLines;
+}
+
+uint64_t QVXEPreviewDistribution::qwTake(const int16_t* const* ppnMinIn,
+                                         const int16_t* const* ppnMaxIn, uint32_t dwChannels,
+                                         uint64_t qwLines, int16_t* const* ppnMin,
+                                         int16_t* const* ppnMax, uint32_t dwCard)
+{
+    auto vRun = [&](uint64_t i, uint64_t qwRun, uint32_t p) {
         for (uint32_t c = 0; c < dwChannels; ++c) {
-            int16_t nLo = std::min(ppnMin[c][p], ppnMinIn[c][i]);
-            int16_t nHi = std::max(ppnMax[c][p], ppnMaxIn[c][i]);
+            const int16_t* pnLo = ppnMinIn[c] + i;
+            const int16_t* pnHi = ppnMaxIn[c] + i;
+            int16_t nLo = ppnMin[c][p];
+            int16_t nHi = ppnMax[c][p];
+            for (uint64_t j = 0; j < qwRun; ++j) {
+                nLo = std::min(nLo, pnLo[j]);
+                nHi = std::max(nHi, pnHi[j]);
+            }
+            ppnMin[c][p] = nLo;
+            ppnMax[c][p] = nHi;
+        }
+    };
+    auto vSpan = [&](uint64_t i, uint32_t p, uint32_t dwEnd) {
+        for (uint32_t c = 0; c < dwChannels; ++c) {
+            const int16_t nLo = std::min(ppnMin[c][p], ppnMinIn[c][i]);
+            const int16_t nHi = std::max(ppnMax[c][p], ppnMaxIn[c][i]);
             for (uint32_t q = p; q < dwEnd; ++q) {
                 ppnMin[c][q] = nLo;
                 ppnMax[c][q] = nHi;
             }
         }
-        m_dwPoint = static_cast<uint32_t>(std::min<uint64_t>(m_dwPoint + qwSpan, kQvxePreviewPoints));
-    }
-    return qwLines;
+    };
+    return qwWalk(qwLines, dwCard, vRun, vSpan);
+}
+
+uint64_t QVXEPreviewDistribution::qwTakeInterleaved(const int16_t* pnLines, uint32_t dwChannels,
+                                                    uint16_t wXor, uint64_t qwLines,
+                                                    int16_t* const* ppnMin, int16_t* const* ppnMax,
+                                                    uint32_t dwCard)
+{
+    auto vRun = [&](uint64_t i, uint64_t qwRun, uint32_t p) {
+        int16_t anLo[8], anHi[8];
+        for (uint32_t c = 0; c < dwChannels; ++c) {
+            anLo[c] = ppnMin[c][p];
+            anHi[c] = ppnMax[c][p];
+        }
+        vMinMaxInterleaved(pnLines + i * dwChannels, qwRun * dwChannels, dwChannels, wXor, anLo, anHi);
+        for (uint32_t c = 0; c < dwChannels; ++c) {
+            ppnMin[c][p] = anLo[c];
+            ppnMax[c][p] = anHi[c];
+        }
+    };
+    auto vSpan = [&](uint64_t i, uint32_t p, uint32_t dwEnd) {
+        for (uint32_t c = 0; c < dwChannels; ++c) {
+            const int16_t n = static_cast<int16_t>(static_cast<uint16_t>(pnLines[i * dwChannels + c]) ^ wXor);
+            const int16_t nLo = std::min(ppnMin[c][p], n);
+            const int16_t nHi = std::max(ppnMax[c][p], n);
+            for (uint32_t q = p; q < dwEnd; ++q) {
+                ppnMin[c][q] = nLo;
+                ppnMax[c][q] = nHi;
+            }
+        }
+    };
+    return qwWalk(qwLines, dwCard, vRun, vSpan);
+}
+
+uint64_t QVXEPreviewDistribution::qwSkip(uint64_t qwLines, uint32_t dwCard)
+{
+    return qwWalk(qwLines, dwCard, [](uint64_t, uint64_t, uint32_t) {}, [](uint64_t, uint32_t, uint32_t) {});
 }
 
 uint32_t QVXEPreviewDistribution::dwStepOne()
@@ -216,6 +322,7 @@ void QVXEFileThreadPreviewData::vStop()
 
 void QVXEFileThreadPreviewData::vResetArraysLocked()
 {
+    m_bSkippedSince = false;
     for (int16_t* pn : m_apnMin)
         std::fill(pn, pn + kQvxePreviewPoints, kStartMin);
     for (int16_t* pn : m_apnMax)
@@ -308,7 +415,7 @@ uint64_t QVXEFileThreadPreviewData::qwGetConsumed() const
 
 bool QVXEFileThreadPreviewData::bQueueBlock(QVXEBlockRawBase* poBlock, bool bOwned,
                                             const uint32_t* padwChannelMap, uint32_t dwMapped,
-                                            bool bSetType)
+                                            bool bSetType, uint64_t qwDropAbove)
 {
     if (!poBlock)
         return false;
@@ -320,13 +427,32 @@ bool QVXEFileThreadPreviewData::bQueueBlock(QVXEBlockRawBase* poBlock, bool bOwn
         m_bHasType.store(true, std::memory_order_release);
     if (padwChannelMap)
         oItem.oMap.assign(padwChannelMap, padwChannelMap + dwMapped);
+    std::vector<QVXEBlockRawBase*> oDropped;
     {
         std::lock_guard<std::mutex> oGuard(m_oQueueMutex);
         if (!bIsStopped()) {
+            m_qwQueuedBytes += poBlock->dwGetDataSize();
             m_oQueue.push_back(std::move(oItem));
             oItem.poBlock = nullptr;
+            // Oldest first, so the preview goes on with the newest data.
+            for (Item& roOld : m_oQueue) {
+                if (!qwDropAbove || m_qwQueuedBytes <= qwDropAbove)
+                    break;
+                if (!roOld.poBlock || roOld.bOwned || roOld.bSetType || &roOld == &m_oQueue.back())
+                    continue;
+                m_qwQueuedBytes -= roOld.poBlock->dwGetDataSize();
+                roOld.bSkip = true;
+                roOld.qwSkipFrom = roOld.poBlock->qwGetPosition();
+                roOld.qwSkipEnd = roOld.qwSkipFrom + roOld.poBlock->qwGetSamples();
+                oDropped.push_back(roOld.poBlock);
+                roOld.poBlock = nullptr;
+            }
         }
     }
+    // Given back outside the queue mutex (the caller may hold a block's
+    // mutex; unlocking takes only the block's counter mutex).
+    for (QVXEBlockRawBase* poOld : oDropped)
+        poOld->vUnlock();
     if (oItem.poBlock) {
         vRelease(oItem);
         return false;
@@ -383,6 +509,8 @@ void QVXEFileThreadPreviewData::vRun()
                 break;
             oItem = std::move(m_oQueue.front());
             m_oQueue.pop_front();
+            if (oItem.poBlock)
+                m_qwQueuedBytes -= oItem.poBlock->dwGetDataSize();
             m_bBusy = true;
         }
         vTakeItem(oItem);
@@ -394,6 +522,8 @@ void QVXEFileThreadPreviewData::vRun()
             std::lock_guard<std::mutex> oGuard(m_oArrayMutex);
             if (!bIsStopped() && !bIsDone() && m_oDist.bIsComplete()) {
                 bFinished = true;
+                if (m_bSkippedSince)
+                    vFillSkippedPointsLocked();
                 oMin = m_apnMin;
                 oMax = m_apnMax;
             }
@@ -425,6 +555,8 @@ void QVXEFileThreadPreviewData::vTakeItem(Item& roItem)
     }
     if (roItem.poBlock)
         vTakeBlock(roItem.poBlock, roItem.oMap);
+    else if (roItem.bSkip)
+        vTakeSkip(roItem);
     else
         vTakeBatch(roItem);
     m_qwConsumedSeen.store(m_oDist.qwGetConsumed(), std::memory_order_release);
@@ -452,6 +584,20 @@ void QVXEFileThreadPreviewData::vTakeBlock(QVXEBlockRawBase* poBlock,
     const uint64_t qwLines =
         std::min(oLayout.qwLines - qwSkip, m_oDist.qwGetLength() - qwConsumed);
     const uint32_t n = oLayout.dwChannels;
+
+    // Plain interleaved 16-bit lines of every channel in card order: the
+    // points are taken straight from the block, in one pass.
+    bool bPlain = oLayout.dwCode == QVXE_RAWCODE_A16 && !oLayout.bAltHalves && !oLayout.bDigInAnalog &&
+                  !oLayout.bDig3Bits1415 && !oLayout.bPermuted && oLayout.dwSampleBytes == 2 &&
+                  oLayout.qwStride == n && n == dwArrays && (n == 1 || n == 2 || n == 4 || n == 8);
+    for (uint32_t j = 0; bPlain && j < n; ++j)
+        bPlain = oLayout.aqwBase[j] == j && (roMap.empty() || (j < roMap.size() && roMap[j] == j));
+    if (bPlain) {
+        const uint16_t wXor = oLayout.bOffsetBinary ? static_cast<uint16_t>(oLayout.dwXorMask) : 0;
+        m_oDist.qwTakeInterleaved(reinterpret_cast<const int16_t*>(poBlock->pbData()) + qwSkip * n, n, wXor,
+                                  qwLines, m_apnMin.data(), m_apnMax.data(), m_dwCard);
+        return;
+    }
 
     m_oScratch.resize(static_cast<size_t>(n + 1) * qwLines);
     std::vector<QVXESortTarget> oTargets(n);
@@ -504,6 +650,46 @@ void QVXEFileThreadPreviewData::vTakeBlock(QVXEBlockRawBase* poBlock,
     }
     m_oDist.qwTake(oLo.data(), oHi.data(), dwArrays, qwLines, m_apnMin.data(), m_apnMax.data(),
                    m_dwCard);
+}
+
+void QVXEFileThreadPreviewData::vTakeSkip(const Item& roItem)
+{
+    if (m_apnMin.empty() || m_oDist.bIsComplete())
+        return;
+    const uint64_t qwConsumed = m_oDist.qwGetConsumed();
+    if (roItem.qwSkipEnd <= qwConsumed)
+        return;
+    const uint64_t qwCounted = m_oDist.qwSkip(roItem.qwSkipEnd - qwConsumed, m_dwCard);
+    if (qwCounted) {
+        m_bSkippedSince = true;
+        m_qwSkippedLines.fetch_add(qwCounted, std::memory_order_acq_rel);
+    }
+}
+
+void QVXEFileThreadPreviewData::vFillSkippedPointsLocked()
+{
+    // A point no sample reached still has its start values (minimum above
+    // maximum): it takes the nearest filled point before it, or after it
+    // at the start.
+    for (size_t c = 0; c < m_apnMin.size(); ++c) {
+        int16_t* pnMin = m_apnMin[c];
+        int16_t* pnMax = m_apnMax[c];
+        uint32_t dwFirst = 0;
+        while (dwFirst < kQvxePreviewPoints && pnMin[dwFirst] > pnMax[dwFirst])
+            ++dwFirst;
+        if (dwFirst == kQvxePreviewPoints)
+            continue;
+        for (uint32_t p = 0; p < dwFirst; ++p) {
+            pnMin[p] = pnMin[dwFirst];
+            pnMax[p] = pnMax[dwFirst];
+        }
+        for (uint32_t p = dwFirst + 1; p < kQvxePreviewPoints; ++p) {
+            if (pnMin[p] > pnMax[p]) {
+                pnMin[p] = pnMin[p - 1];
+                pnMax[p] = pnMax[p - 1];
+            }
+        }
+    }
 }
 
 void QVXEFileThreadPreviewData::vTakeBatch(Item& roItem)

@@ -57,11 +57,28 @@ public:
                     uint32_t dwChannels, uint64_t qwLines, int16_t* const* ppnMin,
                     int16_t* const* ppnMax, uint32_t dwCard);
 
+    // As qwTake for dwChannels (1, 2, 4 or 8) 16-bit channels interleaved
+    // line after line in pnLines, each value exclusive-or'ed with wXor
+    // first: one pass over the lines, without sorting them first.
+    uint64_t qwTakeInterleaved(const int16_t* pnLines, uint32_t dwChannels, uint16_t wXor,
+                               uint64_t qwLines, int16_t* const* ppnMin, int16_t* const* ppnMax,
+                               uint32_t dwCard);
+
+    // Counts up to qwLines lines as consumed without a value: the points
+    // they fall on keep what they had. Returns the lines counted.
+    uint64_t qwSkip(uint64_t qwLines, uint32_t dwCard);
+
     // Steps over one sample without touching any array and returns the
     // first point it falls on: replays the distribution sample by sample.
     uint32_t dwStepOne();
 
 private:
+    // The walk shared by the takes: for L >= 8192 roRun(first line, lines,
+    // point) for every run of lines that falls on one point; for L < 8192
+    // roSpan(line, first point, end point) for every line.
+    template <class Run, class Span>
+    uint64_t qwWalk(uint64_t qwLines, uint32_t dwCard, Run&& roRun, Span&& roSpan);
+
     uint64_t m_qwLength = 0;
     uint64_t m_qwBase = 0;   // samples per point (L >= 8192) or points per sample
     uint64_t m_qwExtra = 0;  // r
@@ -113,8 +130,16 @@ public:
     // bSetType: the worker takes the block's type word as the raw data type
     // first (so a caller holding the block's mutex never waits for the
     // worker's arrays).
+    // qwDropAbove (bytes, 0 for no bound): an acquisition must not wait
+    // for its preview. When the data of the queued blocks would exceed it,
+    // the oldest ones (never the one that sets the type) are given back at
+    // once and their lines are only counted, so the preview skips to the
+    // newest blocks; the points they would have filled take their
+    // neighbours' values when the preview is finished.
     bool bQueueBlock(QVXEBlockRawBase* poBlock, bool bOwned, const uint32_t* padwChannelMap = nullptr,
-                     uint32_t dwMapped = 0, bool bSetType = false);
+                     uint32_t dwMapped = 0, bool bSetType = false, uint64_t qwDropAbove = 0);
+    // Lines counted without their values so far (blocks skipped).
+    uint64_t qwGetSkippedLines() const { return m_qwSkippedLines.load(std::memory_order_acquire); }
     // Blocks and batches waiting.
     size_t nQueued() const;
     // Waits until at most nLimit items wait, the worker stopped, or
@@ -157,12 +182,17 @@ private:
         // Direct batch: per preview channel a minimum and a maximum run.
         std::vector<std::vector<int16_t>> oMin, oMax;
         uint32_t dwLines = 0;
+        // Skipped block: its lines [qwSkipFrom, qwSkipEnd) are only counted.
+        bool bSkip = false;
+        uint64_t qwSkipFrom = 0, qwSkipEnd = 0;
     };
 
     void vRun();
     void vTakeItem(Item& roItem);
     void vTakeBlock(QVXEBlockRawBase* poBlock, const std::vector<uint32_t>& roMap);
     void vTakeBatch(Item& roItem);
+    void vTakeSkip(const Item& roItem);
+    void vFillSkippedPointsLocked();
     void vRelease(Item& roItem);
     void vResetArraysLocked();
     uint32_t dwSetChannelCountLocked(uint32_t dwChannels);
@@ -189,6 +219,7 @@ private:
     std::condition_variable m_oWakeCond;   // an item or the stop arrived
     std::condition_variable m_oTakenCond;  // an item was taken
     std::deque<Item> m_oQueue;
+    uint64_t m_qwQueuedBytes = 0;          // data of the queued blocks
     bool m_bBusy = false;                  // the worker holds an item
 
     std::atomic<bool> m_bStop{false};
@@ -196,5 +227,7 @@ private:
     std::atomic<bool> m_bDone{false};
     std::atomic<bool> m_bHasType{false};
     std::atomic<uint64_t> m_qwConsumedSeen{0};  // progress readable without the array mutex
+    std::atomic<uint64_t> m_qwSkippedLines{0};
+    bool m_bSkippedSince = false;  // lines were skipped since the arrays started (array mutex)
     std::thread m_oThread;
 };

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "qvxe_block_raw.h"
+#include "qvxe_cache.h"
 #include "qvxe_errortext.h"
 #include "qvxe_file_worker.h"
 #include "qvxe_filevirt.h"
@@ -198,8 +199,13 @@ uint32_t QVXEFilePreviews::dwFeedRawBlock(QVXEBlockRawBase* poBlock)
     const bool bFirst = poBlock->qwGetPosition() == 0;
     if (bFirst)
         m_poOwner->vSetPreviewFileFlags(QVXE_FILEFLAG_PREVIEW);
+    // The preview may hold at most a quarter of the block's cache: beyond
+    // that it skips to the newest blocks rather than fill the cache the
+    // acquisition needs.
+    const QVXECache* poCache = poBlock->poGetCache();
+    const uint64_t qwDropAbove = poCache ? std::max<uint64_t>(poCache->qwGetCapacity() / 4, 1) : 0;
     poBlock->vLock();
-    poWorker->bQueueBlock(poBlock, false, nullptr, 0, bFirst);
+    poWorker->bQueueBlock(poBlock, false, nullptr, 0, bFirst, qwDropAbove);
     return 0;
 }
 

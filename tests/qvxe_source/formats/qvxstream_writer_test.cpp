@@ -243,6 +243,35 @@ INSTANTIATE_TEST_SUITE_P(Modes, StreamRecordingTest,
                                            ModeCase{"simulated", false, true}),
                          [](const ::testing::TestParamInfo<ModeCase>& o) { return o.param.pszName; });
 
+// More bytes than all staging buffers hold together (17 blocks of 4 MiB
+// and timestamps): every buffer is filled again once its write is done,
+// and every byte lands where the tables say.
+TEST_F(StreamWriterTest, RecordingLongerThanAllStagingBuffersKeepsEveryByte)
+{
+    const std::vector<Card> oCards = {{2, 0}};
+    constexpr uint32_t kLen = 1u << 20, kBlocks = 17;
+    static_assert(uint64_t(kBlocks) * kLen * 4 >
+                      QVXEFileQVXStream::kStageBuffers * QVXEFileQVXStream::kStageBytes,
+                  "the recording must outgrow the staging buffers");
+    const std::string s = sPath("long.qvxdat");
+    QVXE_FILE_HANDLE h = hCreate(s);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(dwPrepare(h, oCards, kLen, uint64_t(kBlocks) * kLen), 0u);
+    Pushed oPushed;
+    ASSERT_EQ(dwRecord(h, oCards, kLen, kBlocks, oPushed), 0u);
+    ASSERT_TRUE(poStream(h)->bIsComplete());
+    EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+
+    const Bytes b = oLoad(s);
+    std::remove(s.c_str());
+    Walked w;
+    ASSERT_EQ(sWalk(b, w), "");
+    EXPECT_EQ(w.qwDataSize, b.v.size());
+    ASSERT_EQ(w.aoBlocks[0][0].size(), kBlocks);
+    EXPECT_EQ(sCompareBlocks(b, w.aoBlocks[0][0], oPushed.aoData[0], 0, 4), "");
+    EXPECT_EQ(sCompareBlocks(b, w.aoBlocks[1][0], oPushed.aoStamps[0], 0, 8), "");
+}
+
 // ---- splits ----
 
 struct SplitCase {
