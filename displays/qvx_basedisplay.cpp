@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "qvx_analogdisplaychannels.h"
 #include "qvx_basedisplaycontrol.h"
@@ -692,3 +693,13 @@ void QVX_BaseDisplay::slJumpNextSegment(int lDispId) { if (lDispId == lDisplayId
 void QVX_BaseDisplay::slJumpLastSegment(int lDispId) { if (lDispId == lDisplayId) slJumpLastSegment(); }
 void QVX_BaseDisplay::slJumpZoomSegmentBestFitX(int lDispId) { if (lDispId == lDisplayId) slJumpZoomSegmentBestFitX(); }
 void QVX_BaseDisplay::slJumpSegmentTrigger(int lDispId) { if (lDispId == lDisplayId) slJumpSegmentTrigger(); }
+
+void QVX_BaseDisplay::vPlaceParts(QVX_BaseDisplayScreen* poPlot, QVX_BaseDisplayControl* poCtl)
+{
+    auto* poLayout = new QVBoxLayout(this);
+    poLayout->setContentsMargins(1, 1, 1, 1);
+    poLayout->addWidget(poPlot, 1);
+    poScreen = poPlot;
+    poCtl->poScreen = poPlot;
+    poControl = poCtl;
+}

@@ -297,6 +297,9 @@ protected:
 
     void createSegmentActions();
     void updateScreenMenuStates();
+    // Lays out the screen of a frame that has no channel panel or scroll
+    // bars yet, filling the whole frame, and ties it to its controller.
+    void vPlaceParts(QVX_BaseDisplayScreen *poPlot, QVX_BaseDisplayControl *poCtl);
     // Wiring of the table every concrete frame makes, for the parts it
     // created (panel, controller, screen, thread).
     void connectParts();

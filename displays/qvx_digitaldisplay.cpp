@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_digitaldisplay.h"
 
-#include <QVBoxLayout>
-
 #include "qvx_channel.h"
 #include "displaychannelnames.h"
 #include "qvx_datarequestsettings.h"
@@ -14,14 +12,9 @@ QVX_DigitalDisplay::QVX_DigitalDisplay(int lNumber, QVX_Settings* poSet, QVX_Cal
                                        Qt::WindowFlags oFlags)
     : QVX_BaseDisplay(lNumber, tr("Digital Display"), poSet, poCalc, poParent, oFlags)
 {
-    auto* poLayout = new QVBoxLayout(this);
-    poLayout->setContentsMargins(1, 1, 1, 1);
     auto* poPlot = new QVX_DigitalDisplayScreen(poDataRequest, this);
-    poScreen = poPlot;
-    poLayout->addWidget(poPlot, 1);
     m_poControl = new QVX_DigitalDisplayControl(lNumber, poSet, poDataRequest, poCalc, this);
-    m_poControl->poScreen = poPlot;
-    poControl = m_poControl;
+    vPlaceParts(poPlot, m_poControl);
     connect(m_poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, [this] { Q_EMIT sigUpdateDigitalToolBar(this); });
 }
 

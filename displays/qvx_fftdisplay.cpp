@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_fftdisplay.h"
 
-#include <QVBoxLayout>
-
 #include "qvx_channel.h"
 #include "displaychannelnames.h"
+#include "displayviewswitches.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_filechannel.h"
 #include "qvx_fftdisplaycontrol.h"
@@ -14,14 +13,9 @@ QVX_FFTDisplay::QVX_FFTDisplay(int lNumber, QVX_Settings* poSet, QVX_Calculation
                                Qt::WindowFlags oFlags)
     : QVX_BaseDisplay(lNumber, tr("FFT Display"), poSet, poCalc, poParent, oFlags)
 {
-    auto* poLayout = new QVBoxLayout(this);
-    poLayout->setContentsMargins(1, 1, 1, 1);
     auto* poPlot = new QVX_FFTDisplayScreen(poDataRequest, this);
-    poScreen = poPlot;
-    poLayout->addWidget(poPlot, 1);
     m_poControl = new QVX_FFTDisplayControl(lNumber, poSet, poDataRequest, poCalc, this);
-    m_poControl->poScreen = poPlot;
-    poControl = m_poControl;
+    vPlaceParts(poPlot, m_poControl);
     connect(m_poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, [this] { Q_EMIT sigUpdateFFTToolBar(this); });
 }
 
@@ -48,29 +42,13 @@ QVX_FFTDisplaySetup QVX_FFTDisplay::getDisplaySetup()
     QVX_FFTDisplaySetup oSetup;
     static_cast<QVX_DisplaySetup&>(oSetup) = QVX_BaseDisplay::getDisplaySetup();
     oSetup.lsChannelNames = lsRequestedChannelNames(poDataRequest);
-    const QVX_BaseDisplayControl* C = m_poControl;
-    oSetup.bShowGrid = C->bShowGrid;
-    oSetup.bCursorMode = C->bCursorMode;
-    oSetup.bHistoryMode = C->bHistoryMode;
-    oSetup.bZoomScaleMode = C->bZoomScaleMode;
-    oSetup.bShowZoomBookmarks = C->bShowZoomBookmarks;
-    oSetup.bShowComments = C->bShowComments;
-    oSetup.bYScaleHidden = C->bYScaleHidden;
-    oSetup.lZoomRectMode = C->lZoomRectMode;
+    vStoreViewSwitches(*m_poControl, oSetup);
     return oSetup;
 }
 
 void QVX_FFTDisplay::applyDisplaySetup(const QVX_FFTDisplaySetup& oSetup, bool bValidateArea)
 {
     Q_UNUSED(bValidateArea)
-    QVX_BaseDisplayControl* C = m_poControl;
-    C->bShowGrid = oSetup.bShowGrid;
-    C->bCursorMode = oSetup.bCursorMode;
-    C->bHistoryMode = oSetup.bHistoryMode;
-    C->bZoomScaleMode = oSetup.bZoomScaleMode;
-    C->bShowZoomBookmarks = oSetup.bShowZoomBookmarks;
-    C->bShowComments = oSetup.bShowComments;
-    C->bYScaleHidden = oSetup.bYScaleHidden;
-    C->lZoomRectMode = oSetup.lZoomRectMode;
+    vApplyViewSwitches(oSetup, *m_poControl);
     QVX_BaseDisplay::applyDisplaySetup(oSetup);
 }

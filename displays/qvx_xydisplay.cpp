@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_xydisplay.h"
 
-#include <QVBoxLayout>
-
 #include "qvx_channel.h"
 #include "displaychannelnames.h"
+#include "displayviewswitches.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_filechannel.h"
@@ -15,14 +14,9 @@ QVX_XYDisplay::QVX_XYDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationDa
                              Qt::WindowFlags oFlags)
     : QVX_BaseDisplay(lNumber, tr("X-Y Display"), poSet, poCalc, poParent, oFlags)
 {
-    auto* poLayout = new QVBoxLayout(this);
-    poLayout->setContentsMargins(1, 1, 1, 1);
     auto* poPlot = new QVX_XYDisplayScreen(poDataRequest, this);
-    poScreen = poPlot;
-    poLayout->addWidget(poPlot, 1);
     m_poControl = new QVX_XYDisplayControl(lNumber, poSet, poDataRequest, poCalc, this);
-    m_poControl->poScreen = poPlot;
-    poControl = m_poControl;
+    vPlaceParts(poPlot, m_poControl);
     connect(m_poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, [this] { Q_EMIT sigUpdateXYToolBar(this); });
 }
 
@@ -50,30 +44,14 @@ QVX_XYDisplaySetup QVX_XYDisplay::getDisplaySetup()
     QVX_XYDisplaySetup oSetup;
     static_cast<QVX_DisplaySetup&>(oSetup) = QVX_BaseDisplay::getDisplaySetup();
     oSetup.lsChannelNames = lsRequestedChannelNames(poDataRequest);
-    const QVX_BaseDisplayControl* C = m_poControl;
-    oSetup.bShowGrid = C->bShowGrid;
-    oSetup.bCursorMode = C->bCursorMode;
-    oSetup.bHistoryMode = C->bHistoryMode;
-    oSetup.bZoomScaleMode = C->bZoomScaleMode;
-    oSetup.bShowZoomBookmarks = C->bShowZoomBookmarks;
-    oSetup.bShowComments = C->bShowComments;
-    oSetup.bYScaleHidden = C->bYScaleHidden;
-    oSetup.lZoomRectMode = C->lZoomRectMode;
+    vStoreViewSwitches(*m_poControl, oSetup);
     return oSetup;
 }
 
 void QVX_XYDisplay::applyDisplaySetup(const QVX_XYDisplaySetup& oSetup, bool bValidateArea)
 {
     Q_UNUSED(bValidateArea)
-    QVX_BaseDisplayControl* C = m_poControl;
-    C->bShowGrid = oSetup.bShowGrid;
-    C->bCursorMode = oSetup.bCursorMode;
-    C->bHistoryMode = oSetup.bHistoryMode;
-    C->bZoomScaleMode = oSetup.bZoomScaleMode;
-    C->bShowZoomBookmarks = oSetup.bShowZoomBookmarks;
-    C->bShowComments = oSetup.bShowComments;
-    C->bYScaleHidden = oSetup.bYScaleHidden;
-    C->lZoomRectMode = oSetup.lZoomRectMode;
+    vApplyViewSwitches(oSetup, *m_poControl);
     QVX_BaseDisplay::applyDisplaySetup(oSetup);
 }
 
