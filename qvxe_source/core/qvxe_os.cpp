@@ -96,6 +96,20 @@ uint32_t dwSubmit(bool bWrite, uint64_t qwHandle, const void* pvBuf, uint64_t qw
     poRequest->aio_nbytes = static_cast<size_t>(qwCount);
     poRequest->aio_offset = static_cast<off_t>(qwOffset);
     poRequest->aio_sigevent.sigev_notify = SIGEV_NONE;
+#if defined(__SANITIZE_THREAD__)
+    // The C library starts its asynchronous-I/O helper threads itself, out
+    // of the thread sanitizer's sight; a helper that starts another one then
+    // crashes inside the sanitizer's allocator. One helper thread never
+    // starts a second, so the sanitizer build keeps to one.
+    static const bool bOneHelper = []() {
+        aioinit oInit{};
+        oInit.aio_threads = 1;
+        oInit.aio_num = 64;
+        aio_init(&oInit);
+        return true;
+    }();
+    (void)bOneHelper;
+#endif
     int lRes = bWrite ? aio_write(poRequest) : aio_read(poRequest);
     return lRes < 0 ? QVXE_ERR_FILE_GENERAL : QVXE_ERR_NONE;
 }
