@@ -58,13 +58,7 @@ void QVX_MainWindowEventsTest::initTestCase()
 
 void QVX_MainWindowEventsTest::init()
 {
-    QSettings oStore("Halvaro GmbH", "Quvex6");
-    oStore.clear();
-    oStore.setValue("ShowStartDlg", 0);
-    oStore.setValue("UserFileSave", 0);
-    oStore.setValue("ConfigFileSave", 0);
-    oStore.setValue("ProjectFileSave", 0);
-    oStore.sync();
+    vResetAppProgramSettings();
 }
 
 void QVX_MainWindowEventsTest::cleanup()

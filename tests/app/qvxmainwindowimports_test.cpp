@@ -73,13 +73,7 @@ void QVX_MainWindowImportsTest::initTestCase()
 
 void QVX_MainWindowImportsTest::init()
 {
-    QSettings oStore("Halvaro GmbH", "Quvex6");
-    oStore.clear();
-    oStore.setValue("ShowStartDlg", 0);
-    oStore.setValue("UserFileSave", 0);
-    oStore.setValue("ConfigFileSave", 0);
-    oStore.setValue("ProjectFileSave", 0);
-    oStore.sync();
+    vResetAppProgramSettings();
     // Every test writes its own files, so an import never meets one still open.
     m_sFiles = m_sDir + "/files/" + QTest::currentTestFunction() + "/";
     if (QTest::currentDataTag())

@@ -72,14 +72,7 @@ void QVX_MainWindowRunsTest::initTestCase()
 
 void QVX_MainWindowRunsTest::init()
 {
-    QSettings oStore("Halvaro GmbH", "Quvex6");
-    oStore.clear();
-    oStore.setValue("ShowStartDlg", 0);
-    // Closing stores and asks nothing: the exit options have their own test.
-    oStore.setValue("UserFileSave", 0);
-    oStore.setValue("ConfigFileSave", 0);
-    oStore.setValue("ProjectFileSave", 0);
-    oStore.sync();
+    vResetAppProgramSettings();
     m_llStates.clear();
     m_lsStatus.clear();
 }

@@ -28,3 +28,14 @@ void vDeleteAppSingletons()
     QVX_Network::vDeleteInstance();
     QVX_Settings::vDeleteInstance();
 }
+
+void vResetAppProgramSettings()
+{
+    QSettings oStore("Halvaro GmbH", "Quvex6");
+    oStore.clear();
+    oStore.setValue("ShowStartDlg", 0);
+    oStore.setValue("UserFileSave", 0);
+    oStore.setValue("ConfigFileSave", 0);
+    oStore.setValue("ProjectFileSave", 0);
+    oStore.sync();
+}

@@ -12,3 +12,8 @@ bool bPrepareAppTestHome(const QString& sDir);
 // Deletes the singletons a main window leaves behind, in the order the
 // program's own end deletes them, so that the next case starts afresh.
 void vDeleteAppSingletons();
+
+// Empties the program's stored settings and leaves what a main-window test
+// wants of them: no start manager, and a close that stores and asks nothing
+// (the exit options have a test of their own).
+void vResetAppProgramSettings();
