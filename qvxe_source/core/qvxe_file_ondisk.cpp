@@ -10,6 +10,7 @@
 #include "qvxe_block_sort.h"
 #include "qvxe_cache.h"
 #include "qvxe_errortext.h"
+#include "qvxe_pathname.h"
 #include "qvxe_log.h"
 #include "qvxe_masks.h"
 #include "qvxe_os.h"
@@ -30,20 +31,6 @@ void vSetPos(ST_QVXE_BLOCKREQUEST& roRequest, uint64_t qwPosition)
 bool bEndOfData(uint32_t dwErr)
 {
     return dwErr == QVXE_ERR_BLOCK_NOT_FOUND || dwErr == QVXE_ERR_END_OF_FILE;
-}
-
-// Start of the path's last component, and the position of its extension's
-// point (the end when it has none).
-size_t nNameStart(const std::wstring& rws)
-{
-    const size_t n = rws.find_last_of(L'/');
-    return n == std::wstring::npos ? 0 : n + 1;
-}
-
-size_t nExtensionPos(const std::wstring& rws)
-{
-    const size_t n = rws.find_last_of(L'.');
-    return n == std::wstring::npos || n < nNameStart(rws) ? rws.size() : n;
 }
 
 std::wstring wsPartNumber(uint32_t dwPart)

@@ -13,6 +13,7 @@
 #include "qvxe_errortext.h"
 #include "qvxe_file_bin.h"
 #include "qvxe_fileset_header.h"
+#include "qvxe_pathname.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
 #include "qvxe_records.h"
@@ -28,18 +29,6 @@ std::wstring wsPrint(const wchar_t* pwszFormat, uint32_t dwValue)
     wchar_t awc[32];
     std::swprintf(awc, 32, pwszFormat, dwValue);
     return awc;
-}
-
-size_t nNameStart(const std::wstring& rws)
-{
-    const size_t n = rws.find_last_of(L'/');
-    return n == std::wstring::npos ? 0 : n + 1;
-}
-
-size_t nPoint(const std::wstring& rws)
-{
-    const size_t n = rws.find_last_of(L'.');
-    return n == std::wstring::npos || n < nNameStart(rws) ? rws.size() : n;
 }
 
 // Bytes per channel of the analog sample codes, 0 for others.
@@ -667,7 +656,7 @@ uint32_t QVXEFilePureBinary::dwOpenNextSplitFile()
         if (dwIdx > 1 && !(k < m_oDataParts.back().dwGetCards() && m_oDataParts.back().bIsOpen(k)))
             continue;
         const std::wstring& rwsFirst = roFirstRow.wsName(k);
-        const size_t nAt = nPoint(rwsFirst);
+        const size_t nAt = nExtensionPos(rwsFirst);
         // Five letters after the last "_" ("_card1", "_sn123") are part of
         // the name, not a part number.
         uint32_t dwStart = 0;

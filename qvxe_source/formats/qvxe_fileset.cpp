@@ -12,23 +12,11 @@
 #include "qvxe_errortext.h"
 #include "qvxe_file_worker.h"
 #include "qvxe_formathost.h"
+#include "qvxe_pathname.h"
 #include "qvxe_log.h"
 #include "qvxe_os.h"
 
 namespace {
-
-size_t nNameStart(const std::wstring& rws)
-{
-    const size_t n = rws.find_last_of(L'/');
-    return n == std::wstring::npos ? 0 : n + 1;
-}
-
-// The last point of the last path component, or the end of the name.
-size_t nPoint(const std::wstring& rws)
-{
-    const size_t n = rws.find_last_of(L'.');
-    return n == std::wstring::npos || n < nNameStart(rws) ? rws.size() : n;
-}
 
 std::wstring wsFormat(const wchar_t* pwszFormat, uint32_t dwValue)
 {
@@ -225,13 +213,13 @@ std::wstring QVXEFileSet::wsCardFileName(const std::wstring& rwsFirst, uint32_t 
 
 std::wstring QVXEFileSet::wsHeaderFileName(const std::wstring& rwsData, const wchar_t* pwszSuffix)
 {
-    return rwsData.substr(0, nPoint(rwsData)) + (pwszSuffix ? pwszSuffix : L"");
+    return rwsData.substr(0, nExtensionPos(rwsData)) + (pwszSuffix ? pwszSuffix : L"");
 }
 
 void QVXEFileSet::vSetPartNumber(std::wstring& rwsName, uint32_t dwPart, bool bFirstNumber)
 {
     const std::wstring wsDigits = wsFormat(L"%05u", dwPart);
-    const size_t nAt = nPoint(rwsName);
+    const size_t nAt = nExtensionPos(rwsName);
     if (bFirstNumber || nAt < nNameStart(rwsName) + 5) {
         vReplaceExtension(rwsName, (L"_" + wsDigits).c_str());
         return;
@@ -241,7 +229,7 @@ void QVXEFileSet::vSetPartNumber(std::wstring& rwsName, uint32_t dwPart, bool bF
 
 bool QVXEFileSet::bHasPartNumber(const std::wstring& rwsName, uint32_t* pdwNumber)
 {
-    const size_t nAt = nPoint(rwsName);
+    const size_t nAt = nExtensionPos(rwsName);
     const size_t nStart = nNameStart(rwsName);
     if (nAt < nStart + 6 || rwsName[nAt - 6] != L'_')
         return false;
@@ -264,7 +252,7 @@ std::wstring QVXEFileSet::wsTimestampFileName(const std::wstring& rwsPath, bool 
 {
     std::wstring ws = rwsPath;
     const size_t nStart = nNameStart(ws);
-    size_t nAt = nPoint(ws);
+    size_t nAt = nExtensionPos(ws);
     if (bSplit && nAt >= nStart + 6) {
         const size_t nUnder = ws.find_last_of(L'_', nAt - 1);
         if (nUnder != std::wstring::npos && nUnder == nAt - 6) {
@@ -276,7 +264,7 @@ std::wstring QVXEFileSet::wsTimestampFileName(const std::wstring& rwsPath, bool 
     if (nSn != std::wstring::npos && nSn >= nStart) {
         if (nSn > nAt) {
             ws.erase(nSn);
-            nAt = nPoint(ws);
+            nAt = nExtensionPos(ws);
         } else if (nAt - nSn <= 9) {
             ws.erase(nSn, nAt - nSn);
         }
