@@ -29,6 +29,7 @@
 # figures: the ratios of interleaved runs mean more than the times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/binset_source.sh
 
 build=${BUILD_DIR:-build}
 sizes=${CONVERT_BENCH_MB:-128}
@@ -45,27 +46,7 @@ trap 'rm -rf "$dir"' EXIT
 make_source() {
 local mb=$1
 rm -f "$dir"/source*
-channels=4
-samples=$((mb * 1024 * 1024 / (2 * channels)))
-head -c $((samples * 2 * channels)) /dev/urandom > "$dir/source.bin"
-{
-  printf 'FileType = 16\nHeaderFileVersion = 2\nNumAChannels = %d\nNumDChannels = 0\n' $channels
-  printf 'FileFlags = 0\nDataEncoding = 0\nChannelSorting = 0\nTSSize = 8\n'
-  # Plain layout (0x10000) of $channels channels of 16-bit samples (0x14).
-  printf 'RawDataFormat = %d\n\n' $((0x10000000 | 0x10000 | channels << 8 | 0x14))
-  for ((c = 0; c < channels; c++)); do
-    printf '[Ch%d]\nName = Ch %d\nXUnit = s\nYUnit = V\nDescription = \n' $c $c
-    printf 'MaxRange = 1.000000\nMinRange = -1.000000\nOrigMaxRange = 1000\nOrigMinRange = -1000\n'
-    printf 'UserOffset = 0\nID = 0\n\n'
-  done
-  printf 'LenH = %d\nLenL = %d\nPostH = %d\nPostL = %d\n' \
-    $((samples >> 32)) $((samples & 0xFFFFFFFF)) $((samples >> 32)) $((samples & 0xFFFFFFFF))
-  printf 'SegmentH = 0\nSegmentL = 0\nResolution = 16\nSamplerate = 10000000\n'
-  printf 'TrigPosH = 0\nTrigPosL = 0\nTrigDelayH = 0\nTrigDelayL = 0\nOffsetH = 0\nOffsetL = 0\n'
-  printf 'Flags = 0\nABADivider = 0\nSlowABALenH = 0\nSlowABALenL = 0\nMaxADCValue = 32767\n'
-  printf 'TSRefClock = 0\nOversamplingFactor = 0\nTSSamplerate = 0\nPretrigger = 0\n'
-  printf 'GateLengthAlignment = 0\n'
-} > "$dir/source_binheader.txt"
+write_binset_source "$dir/source" "$mb"
 
 source="$dir/source.bin"
 if "$conv" -q -i "$dir/source.bin" -f qvx -o "$dir/source.qvxdat" &&

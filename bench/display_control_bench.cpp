@@ -19,6 +19,7 @@
 
 #include "qvx_basedisplaycontrol.h"
 #include "qvx_basedisplaythread.h"
+#include "displaybenchdata.h"
 #include "qvx_minmaxreducer.h"
 #include "qvxscratchdisplay.h"
 
@@ -29,32 +30,6 @@ constexpr int kPoints = 4000;
 constexpr int kGridWidth = 4000;
 constexpr int kGridHeight = 2000;
 constexpr int64_t kSamples = 100000000;
-
-// Min/max per column of a noisy sine of kSamples int16 samples, reduced
-// block by block as a display thread reads a channel.
-std::vector<QVX_MinMaxReducer::Point> voReduce()
-{
-    std::vector<QVX_MinMaxReducer::Point> vo(kPoints);
-    for (int x = 0; x < kPoints; ++x) {
-        vo[x].llFirst = int64_t(x) * kSamples / kPoints;
-        vo[x].llLast = int64_t(x + 1) * kSamples / kPoints - 1;
-    }
-    QVX_MinMaxReducer oReducer;
-    oReducer.vStart(vo.data(), kPoints, 0);
-    constexpr int64_t kBlock = 1 << 20;
-    std::vector<int16_t> vBlock(static_cast<size_t>(kBlock));
-    uint32_t dwNoise = 12345;
-    for (int64_t llStart = 0; llStart < kSamples; llStart += kBlock) {
-        const int64_t llEnd = std::min(kSamples, llStart + kBlock);
-        for (int64_t i = llStart; i < llEnd; ++i) {
-            dwNoise = dwNoise * 1664525u + 1013904223u;
-            vBlock[static_cast<size_t>(i - llStart)] = static_cast<int16_t>(
-                20000.0 * std::sin(i * (40.0 * M_PI / kSamples)) + (int(dwNoise >> 24) - 128) * 20);
-        }
-        oReducer.lReduceBlock(vBlock.data(), QVX_MinMaxReducer::FORMAT_INT16, llStart, llEnd);
-    }
-    return vo;
-}
 
 // A display thread whose passes send the prepared records; each pass is
 // one read of the channels' data.
@@ -132,7 +107,7 @@ struct ControlSetup
         poScreen->resize(2000, 1000);
         poScreen->show();
         QApplication::processEvents();
-        poThread->vSetRecords(voReduce());
+        poThread->vSetRecords(voReduceNoisySine(kSamples, kPoints));
         poControl.reset(new BenchControl(poThread.get(), poScreen.get()));
         // The plot rectangle as the screen announced it before the
         // controller listened.

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "displaybenchdata.h"
 #include "qvx_minmaxreducer.h"
 #include "qvxscratchdisplay.h"
 
@@ -24,32 +25,6 @@ constexpr int kChannels = 4;
 constexpr int kPoints = 4000;
 constexpr int kWidth = 2000;
 constexpr int kHeight = 1000;
-
-// The raw min/max per point of a noisy sine of llSamples int16 samples,
-// reduced block by block the way a display thread reads a channel.
-std::vector<QVX_MinMaxReducer::Point> voReduce(int64_t llSamples)
-{
-    std::vector<QVX_MinMaxReducer::Point> vo(kPoints);
-    for (int x = 0; x < kPoints; ++x) {
-        vo[x].llFirst = int64_t(x) * llSamples / kPoints;
-        vo[x].llLast = int64_t(x + 1) * llSamples / kPoints - 1;
-    }
-    QVX_MinMaxReducer oReducer;
-    oReducer.vStart(vo.data(), kPoints, 0);
-    constexpr int64_t kBlock = 1 << 20;
-    std::vector<int16_t> vBlock(static_cast<size_t>(kBlock));
-    uint32_t dwNoise = 12345;
-    for (int64_t llStart = 0; llStart < llSamples; llStart += kBlock) {
-        const int64_t llEnd = std::min(llSamples, llStart + kBlock);
-        for (int64_t i = llStart; i < llEnd; ++i) {
-            dwNoise = dwNoise * 1664525u + 1013904223u;
-            vBlock[static_cast<size_t>(i - llStart)] = static_cast<int16_t>(
-                20000.0 * std::sin(i * (40.0 * M_PI / llSamples)) + (int(dwNoise >> 24) - 128) * 20);
-        }
-        oReducer.lReduceBlock(vBlock.data(), QVX_MinMaxReducer::FORMAT_INT16, llStart, llEnd);
-    }
-    return vo;
-}
 
 struct PaintSetup
 {
@@ -69,7 +44,7 @@ struct PaintSetup
         oArea.dYMax = 32768;
         poScreen->setVisibleArea(oArea);
 
-        const std::vector<QVX_MinMaxReducer::Point> voPoints = voReduce(llSamples);
+        const std::vector<QVX_MinMaxReducer::Point> voPoints = voReduceNoisySine(llSamples, kPoints);
         const double dRowsPerRaw = poScreen->lGetPlotHeight() / 65536.0 / kChannels;
         for (int c = 0; c < kChannels; ++c) {
             QVX_DisplayData o(kPoints, c + 1);

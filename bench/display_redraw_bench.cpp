@@ -23,6 +23,7 @@
 #include "qvx_analogdisplayscreen.h"
 #include "qvx_analogdisplaythread.h"
 #include "qvx_basedisplaythread.h"
+#include "displaybenchdata.h"
 #include "qvx_minmaxreducer.h"
 
 namespace {
@@ -31,30 +32,6 @@ constexpr int kChannels = 4;
 constexpr int kPoints = 4000;
 constexpr int kGridWidth = 4000;
 constexpr int kGridHeight = 2000;
-
-std::vector<QVX_MinMaxReducer::Point> voReduce(int64_t llSamples)
-{
-    std::vector<QVX_MinMaxReducer::Point> vo(kPoints);
-    for (int x = 0; x < kPoints; ++x) {
-        vo[x].llFirst = int64_t(x) * llSamples / kPoints;
-        vo[x].llLast = int64_t(x + 1) * llSamples / kPoints - 1;
-    }
-    QVX_MinMaxReducer oReducer;
-    oReducer.vStart(vo.data(), kPoints, 0);
-    constexpr int64_t kBlock = 1 << 20;
-    std::vector<int16_t> vBlock(static_cast<size_t>(kBlock));
-    uint32_t dwNoise = 12345;
-    for (int64_t llStart = 0; llStart < llSamples; llStart += kBlock) {
-        const int64_t llEnd = std::min(llSamples, llStart + kBlock);
-        for (int64_t i = llStart; i < llEnd; ++i) {
-            dwNoise = dwNoise * 1664525u + 1013904223u;
-            vBlock[static_cast<size_t>(i - llStart)] = static_cast<int16_t>(
-                20000.0 * std::sin(i * (40.0 * M_PI / llSamples)) + (int(dwNoise >> 24) - 128) * 20);
-        }
-        oReducer.lReduceBlock(vBlock.data(), QVX_MinMaxReducer::FORMAT_INT16, llStart, llEnd);
-    }
-    return vo;
-}
 
 // Stands in for the display's worker: each pass sends the prepared records
 // and counts as one read of the channels' data.
@@ -119,7 +96,7 @@ struct RedrawSetup
         poDisplay->show();
         QApplication::processEvents();
         poWorker.reset(new ReadCountingThread());
-        poWorker->vSetRecords(voReduce(llSamples));
+        poWorker->vSetRecords(voReduceNoisySine(llSamples, kPoints));
         QVX_BaseDisplayControl* c = poDisplay->poGetControl();
         QObject::disconnect(static_cast<QObject*>(poDisplay->poGetThread()), nullptr, c, nullptr);
         c->poThread = poWorker.get();
@@ -237,7 +214,7 @@ void BM_FirstPass(benchmark::State& oState)
     const int64_t llSamples = oState.range(0);
     for (auto _ : oState)
         for (int c = 0; c < kChannels; ++c)
-            benchmark::DoNotOptimize(voReduce(llSamples).data());
+            benchmark::DoNotOptimize(voReduceNoisySine(llSamples, kPoints).data());
     oState.counters["samples/s"] = benchmark::Counter(double(llSamples) * kChannels * oState.iterations(),
                                                       benchmark::Counter::kIsRate);
 }

@@ -16,6 +16,7 @@
 # some 3 GB of text. Scratch files go to BUILD_DIR/benchtmp and are removed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. bench/binset_source.sh
 
 build=${BUILD_DIR:-build}
 mb=${EXPORT_BENCH_MB:-1024}
@@ -31,25 +32,7 @@ trap 'rm -rf "$dir"' EXIT
 # A native source of 4 channels of random 16-bit samples at 10 MHz, made
 # from a pure binary set: $1 MiB, named $2.
 make_source() {
-  local channels=4 samples=$(($1 * 1024 * 1024 / 8))
-  head -c $((samples * 8)) /dev/urandom > "$dir/raw.bin"
-  {
-    printf 'FileType = 16\nHeaderFileVersion = 2\nNumAChannels = %d\nNumDChannels = 0\n' $channels
-    printf 'FileFlags = 0\nDataEncoding = 0\nChannelSorting = 0\nTSSize = 8\n'
-    printf 'RawDataFormat = %d\n\n' $((0x10000000 | 0x10000 | channels << 8 | 0x14))
-    for ((c = 0; c < channels; c++)); do
-      printf '[Ch%d]\nName = Ch %d\nXUnit = s\nYUnit = V\nDescription = \n' $c $c
-      printf 'MaxRange = 1.000000\nMinRange = -1.000000\nOrigMaxRange = 1000\nOrigMinRange = -1000\n'
-      printf 'UserOffset = 0\nID = 0\n\n'
-    done
-    printf 'LenH = %d\nLenL = %d\nPostH = %d\nPostL = %d\n' \
-      $((samples >> 32)) $((samples & 0xFFFFFFFF)) $((samples >> 32)) $((samples & 0xFFFFFFFF))
-    printf 'SegmentH = 0\nSegmentL = 0\nResolution = 16\nSamplerate = 10000000\n'
-    printf 'TrigPosH = 0\nTrigPosL = 0\nTrigDelayH = 0\nTrigDelayL = 0\nOffsetH = 0\nOffsetL = 0\n'
-    printf 'Flags = 0\nABADivider = 0\nSlowABALenH = 0\nSlowABALenL = 0\nMaxADCValue = 32767\n'
-    printf 'TSRefClock = 0\nOversamplingFactor = 0\nTSSamplerate = 0\nPretrigger = 0\n'
-    printf 'GateLengthAlignment = 0\n'
-  } > "$dir/raw_binheader.txt"
+  write_binset_source "$dir/raw" "$1"
   "$conv" -q -i "$dir/raw.bin" -f qvx -o "$2"
   rm -f "$dir/raw.bin" "$dir/raw_binheader.txt"
 }
