@@ -330,15 +330,7 @@ void QVXECache::vRecycleLocked(QVXEBlockBase* poBlock)
     // No look-up reaches it any more, not even by serial number.
     m_oBySerial.erase(poBlock->dwGetSerial());
     poBlock->vSetValid(false);
-    {
-        std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
-        if (poBlock->m_bInUse.load(std::memory_order_relaxed))
-            m_qwInUseBytes -= poBlock->dwGetDataSize();
-        poBlock->m_bInUse.store(false, std::memory_order_relaxed);
-        poBlock->m_bKeptForOwner = false;
-        poBlock->m_bDetachedFlag = false;
-        poBlock->m_bReadOnce = false;
-    }
+    vClearUseMarks(poBlock);
     poBlock->m_ePlace = QVXEBlockBase::Place::Free;
     m_oFree.push_back(poBlock);
     m_qwFreeBytes += qwSize;
@@ -365,17 +357,20 @@ QVXEBlockBase* QVXECache::poTakeFreeLocked(uint32_t dwElementType, uint32_t dwDa
 void QVXECache::vRenewLocked(QVXEBlockBase* poBlock, int32_t lOwnerId)
 {
     poBlock->vReset();
-    {
-        std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
-        if (poBlock->m_bInUse.load(std::memory_order_relaxed))
-            m_qwInUseBytes -= poBlock->dwGetDataSize();
-        poBlock->m_bInUse.store(false, std::memory_order_relaxed);
-        poBlock->m_bKeptForOwner = false;
-        poBlock->m_bDetachedFlag = false;
-        poBlock->m_bReadOnce = false;
-    }
+    vClearUseMarks(poBlock);
     // Nobody else reaches a block outside the list.
     poBlock->m_lOwnerId = lOwnerId;
+}
+
+void QVXECache::vClearUseMarks(QVXEBlockBase* poBlock)
+{
+    std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+    if (poBlock->m_bInUse.load(std::memory_order_relaxed))
+        m_qwInUseBytes -= poBlock->dwGetDataSize();
+    poBlock->m_bInUse.store(false, std::memory_order_relaxed);
+    poBlock->m_bKeptForOwner = false;
+    poBlock->m_bDetachedFlag = false;
+    poBlock->m_bReadOnce = false;
 }
 
 void QVXECache::vLockFound(QVXEBlockBase* poBlock, bool* pbWasLocked, bool bReader)

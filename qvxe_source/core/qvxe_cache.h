@@ -198,6 +198,9 @@ private:
     QVXEBlockBase* poTakeFreeLocked(uint32_t dwElementType, uint32_t dwDataSize,
                                     uint32_t dwBytesPerSample, uint32_t dwSamplesPerChannel);
     void vRenewLocked(QVXEBlockBase* poBlock, int32_t lOwnerId);
+    // Clears a block's in-use, kept, detached and read-once marks, taking
+    // its bytes off the in-use count (under the counter mutex).
+    void vClearUseMarks(QVXEBlockBase* poBlock);
     void vDropAllLocks(QVXEBlockBase* poBlock);
     static uint64_t qwSortKeyHash(int32_t lOwnerId, const ST_QVXE_BLOCKREQUEST& roRequest);
     static uint64_t qwBucketKey(uint32_t dwFileId, uint32_t dwCardIdx)
