@@ -300,8 +300,6 @@ protected:
     void vScaleStep(bool bX, double dFactor);
     void vSetSwitch(bool& rbMember, bool b, void (QVX_BaseDisplayScreen::*pfnScreen)(bool), bool bAnnounce);
     void vUnknownCommand();
-    // The current x range with another x start and end: a new entry.
-    void vSetViewX(double dXMin, double dXMax);
     // What the segment operations read of a channel and the current view.
     struct SegmentView
     {

@@ -83,18 +83,6 @@ int QVX_BaseDisplayControl::lVisibleSegment(QVX_FileChannel* poChannel, const Se
     return o.n - 1;
 }
 
-void QVX_BaseDisplayControl::vSetViewX(double dXMin, double dXMax)
-{
-    QVX_DisplaySettings oArea;
-    {
-        QMutexLocker oLock(&oMutexZoom);
-        oArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
-    oArea.dXMin = dXMin;
-    oArea.dXMax = dXMax;
-    slSetDisplaySettings(oArea);
-}
-
 void QVX_BaseDisplayControl::jumpToSegment(QVX_FileChannel* poChannel, int lSegment)
 {
     if (!poChannel)
@@ -104,7 +92,7 @@ void QVX_BaseDisplayControl::jumpToSegment(QVX_FileChannel* poChannel, int lSegm
         return;
     const int k = lVisibleSegment(poChannel, o, false);
     const double dXMin = o.x0 + dSegStart(poChannel, o, lSegment) - dSegStart(poChannel, o, k);
-    vSetViewX(dXMin, dXMin + (o.x1 - o.x0));
+    jumpToIntervalX(dXMin, dXMin + (o.x1 - o.x0));
 }
 
 void QVX_BaseDisplayControl::slJumpFirstSegment(QVX_FileChannel* poChannel) { jumpToSegment(poChannel, 0); }
@@ -135,11 +123,11 @@ void QVX_BaseDisplayControl::slZoomFullSegmentX(QVX_FileChannel* poChannel)
         return;
     const SegmentView o = oSegmentView(poChannel);
     if (!o.bWithGated || o.n <= 0) {
-        vSetViewX(0, 0);
+        jumpToIntervalX(0, 0);
         return;
     }
     const int k = lVisibleSegment(poChannel, o, true);
-    vSetViewX(dSegStart(poChannel, o, k), dSegEnd(poChannel, o, k));
+    jumpToIntervalX(dSegStart(poChannel, o, k), dSegEnd(poChannel, o, k));
 }
 
 void QVX_BaseDisplayControl::slJumpSegmentTrigger(QVX_FileChannel* poChannel)
@@ -184,7 +172,7 @@ void QVX_BaseDisplayControl::slJumpNextSegment(QVX_FileChannel* poChannel)
         if (t < 0)
             return;
         const double dXMin = t == 0 ? dSegStart(poChannel, o, 0) : dSegStart(poChannel, o, t) - (s(t - 1) - o.x0);
-        vSetViewX(dXMin, dXMin + w);
+        jumpToIntervalX(dXMin, dXMin + w);
         return;
     }
     if (o.bSegments && o.n > 0) {
@@ -197,11 +185,11 @@ void QVX_BaseDisplayControl::slJumpNextSegment(QVX_FileChannel* poChannel)
             return;
         const double dXMin =
             t == 0 ? dSegStart(poChannel, o, 0) : dSegStart(poChannel, o, t) + (o.x0 - dSegStart(poChannel, o, t - 1));
-        vSetViewX(dXMin, dXMin + w);
+        jumpToIntervalX(dXMin, dXMin + w);
         return;
     }
     if (!o.bSegments)
-        vSetViewX(0, w);
+        jumpToIntervalX(0, w);
 }
 
 void QVX_BaseDisplayControl::slJumpPreviousSegment(QVX_FileChannel* poChannel)
@@ -225,7 +213,7 @@ void QVX_BaseDisplayControl::slJumpPreviousSegment(QVX_FileChannel* poChannel)
         if (i == 0)
             return;
         const double dXMin = s(i - 1) - (s(i) - o.x0);
-        vSetViewX(dXMin, dXMin + w);
+        jumpToIntervalX(dXMin, dXMin + w);
         return;
     }
     if (o.bSegments && o.n > 0) {
@@ -242,9 +230,9 @@ void QVX_BaseDisplayControl::slJumpPreviousSegment(QVX_FileChannel* poChannel)
         const double dPrev = poChannel->dGetSegmentStartTime(static_cast<uint32_t>(i - 1));
         const double dXMin =
             i == o.n ? dPrev : dPrev - (poChannel->dGetSegmentStartTime(static_cast<uint32_t>(i)) - o.x0);
-        vSetViewX(dXMin, dXMin + w);
+        jumpToIntervalX(dXMin, dXMin + w);
         return;
     }
     if (!o.bSegments)
-        vSetViewX(0, w);
+        jumpToIntervalX(0, w);
 }

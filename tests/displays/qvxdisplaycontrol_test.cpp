@@ -154,6 +154,17 @@ struct Fixture
     std::unique_ptr<TestControl> poControl;
 };
 
+// 20 segments of 1000 samples at 1 MHz, 800 of them after the trigger.
+void vMakeSegmented(QVX_FileAIChannel& roChannel)
+{
+    roChannel.vSetSampleRate(1e6);
+    roChannel.vSetLen(20000);
+    roChannel.vSetSegmentSize(1000);
+    roChannel.vSetPostTrigger(800);
+    roChannel.vSetTrigPos(200);
+    roChannel.vSetFlags(1);
+}
+
 }  // namespace
 
 class QvxDisplayControlTest : public QObject
@@ -722,12 +733,7 @@ void QvxDisplayControlTest::segmentJumps()
     QFETCH(double, dFrom);
     QFETCH(double, dExpectedMin);
     QVX_FileAIChannel oChannel(1);
-    oChannel.vSetSampleRate(1e6);
-    oChannel.vSetLen(20000);
-    oChannel.vSetSegmentSize(1000);
-    oChannel.vSetPostTrigger(800);
-    oChannel.vSetTrigPos(200);
-    oChannel.vSetFlags(1);
+    vMakeSegmented(oChannel);
     QCOMPARE(oChannel.dwGetNumSegments(), 20u);
     Fixture f;
     TestControl& c = *f.poControl;
@@ -753,12 +759,7 @@ void QvxDisplayControlTest::segmentJumps()
 void QvxDisplayControlTest::segmentInputOffersEverySegment()
 {
     QVX_FileAIChannel oChannel(1);
-    oChannel.vSetSampleRate(1e6);
-    oChannel.vSetLen(20000);
-    oChannel.vSetSegmentSize(1000);
-    oChannel.vSetPostTrigger(800);
-    oChannel.vSetTrigPos(200);
-    oChannel.vSetFlags(1);
+    vMakeSegmented(oChannel);
     Fixture f;
     TestControl& c = *f.poControl;
     c.vZoomTo(oArea(-200, 300));
