@@ -978,6 +978,9 @@ public:
     /// use (the constructor and the window reset); reports which it created.
     void createStartDisplays(bool &bAnalogCreated, bool &bDigitalCreated);
 
+    // The thirteen connections between a display and a preview, made or
+    // broken alike; null pointers do nothing.
+    void connectPreviewDisplay(QVX_BaseDisplay *poDisplay, QVX_PreviewDisplay *poPreview, bool bConnect);
 public Q_SLOTS:
     // One docked display of the type each; afterwards it is the last display
     // of its type in the registry.
@@ -1015,6 +1018,7 @@ private:
     // pending, so that bulk creation never opens a display that draws nothing.
     bool bDisplayTypeReleased(int lType) const;
     void enableDisplayWindowActions(bool bEnable);
+    // Couples (bConnect) or uncouples the display and the dock's preview.
     void connectPreviewDisplay(QVX_BaseDisplay *poDisplay, bool bConnect);
     bool bDisplayCommandsConnected = false;
 
@@ -1062,6 +1066,13 @@ private:
     // had in the display area before it floated.
     QList<QPointer<QWidget>> lpoFloatingWindows;
     QSet<QVX_BaseDisplay *> setClosingDisplays;
+    // Makes the preview follow an analog or spread display: its data request
+    // and visible area, cursor mode, cursor, background and trigger-line
+    // colours and the trigger-line visibility.
+    void vAttachPreview(QVX_PreviewDisplay *poPreview, QVX_BaseDisplay *poDisplay);
+    // The widget of the sub-window activated last, even when it was no
+    // display of a known type; null when no docked display is left.
+    QPointer<QWidget> poActiveWindowWidget;
 
     // ---- Display tool-bar commands (qvx_mainwindow_displaytools.cpp) ----
 public Q_SLOTS:

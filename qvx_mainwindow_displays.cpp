@@ -9,6 +9,7 @@
 
 #include "qvx_action.h"
 #include "qvx_analogdisplay.h"
+#include "qvx_basedisplaycontrol.h"
 #include "qvx_basedisplayscreen.h"
 #include "qvx_channel.h"
 #include "qvx_control.h"
@@ -20,11 +21,13 @@
 #include "qvx_dlgclocksettings.h"
 #include "qvx_dlgcreatemultipledisplays.h"
 #include "qvx_dlgdigitaljumptolocation.h"
+#include "qvx_dlginfo.h"
 #include "qvx_fftdisplay.h"
 #include "qvx_filechannel.h"
 #include "qvx_histogramdisplay.h"
 #include "qvx_mdiarea.h"
 #include "qvx_names.h"
+#include "qvx_previewdisplay.h"
 #include "qvx_settings.h"
 #include "qvx_spreaddisplay.h"
 #include "qvx_syncdispcontrol.h"
@@ -183,6 +186,10 @@ void QVX_MainWindow::vCreateDisplay(QVX_BaseDisplay *poDisplay)
 
 void QVX_MainWindow::connectCommonDisplaySignals(QVX_BaseDisplay *poDisplay)
 {
+    if (poDlgInfo) {
+        connect(poDisplay, &QVX_BaseDisplay::sigCursorColorChanged, poDlgInfo, &QVX_DlgInfo::slCursorColorChanged);
+        connect(poDisplay, &QVX_BaseDisplay::sigNewDisplayTitle, poDlgInfo, &QVX_DlgInfo::slUpdateDisplayTitle);
+    }
     connect(poDisplay, &QVX_BaseDisplay::sigDistrSettings, this, &QVX_MainWindow::slDistrDisplaySettings);
     connect(poDisplay, &QVX_BaseDisplay::sigStoreDisplayColors, this, &QVX_MainWindow::slStoreDefaultDispColors);
     connect(poDisplay, &QVX_BaseDisplay::sigNotifySettingsChanged, this, &QVX_MainWindow::slAppSettingsChanged);
@@ -327,6 +334,12 @@ void QVX_MainWindow::vConnectCommandsOf(QVX_BaseDisplay *poDisplay)
         connect(this, &W::sigADispTimestampButton, poDisplay, &D::slShowTimestamp);
         connect(this, &W::sigADispTrigPosInterpolButton, poDisplay, &D::slSetTrigPosInterpolation);
         connect(this, &W::sigADispIgnoreTimestampsButton, poDisplay, &D::slSetIgnoreTimestamps);
+        if (poPreviewDisplay) {
+            // Once, and after every analog display, so that the preview reads
+            // the setting the display has just taken.
+            disconnect(this, &W::sigADispIgnoreTimestampsButton, poPreviewDisplay, nullptr);
+            connect(this, &W::sigADispIgnoreTimestampsButton, poPreviewDisplay, qOverload<>(&QVX_PreviewDisplay::slUpdate));
+        }
         connect(this, &W::sigADispSegmentBordersButton, poDisplay, &D::slShowSegmentBorders);
         connect(this, &W::sigADispZoomBookmarksButton, poDisplay, &D::slShowZoomBookmarks);
         connect(this, &W::sigADispCommentsButton, poDisplay, &D::slShowComments);
@@ -525,12 +538,59 @@ void QVX_MainWindow::vConnectCommandsOf(QVX_BaseDisplay *poDisplay)
 }
 
 
+namespace {
+// One row of the display-preview coupling, made or broken with the same
+// arguments so that uncoupling removes exactly what coupling made.
+template <typename TSender, typename TSignal, typename TReceiver, typename TSlot>
+void vCouple(bool bConnect, TSender *poSender, TSignal pfnSignal, TReceiver *poReceiver, TSlot pfnSlot)
+{
+    if (bConnect)
+        QObject::connect(poSender, pfnSignal, poReceiver, pfnSlot);
+    else
+        QObject::disconnect(poSender, pfnSignal, poReceiver, pfnSlot);
+}
+} // namespace
+
 void QVX_MainWindow::connectPreviewDisplay(QVX_BaseDisplay *poDisplay, bool bConnect)
 {
-    // The preview of the "Preview" dock has no data side yet: it neither
-    // follows a display nor redraws, so there is nothing to couple.
-    Q_UNUSED(poDisplay)
-    Q_UNUSED(bConnect)
+    connectPreviewDisplay(poDisplay, poPreviewDisplay, bConnect);
+}
+
+void QVX_MainWindow::connectPreviewDisplay(QVX_BaseDisplay *poDisplay, QVX_PreviewDisplay *poPreview, bool bConnect)
+{
+    if (!poDisplay || !poPreview)
+        return;
+    using D = QVX_BaseDisplay;
+    using P = QVX_PreviewDisplay;
+    const bool b = bConnect;
+    vCouple(b, poDisplay, &D::sigGetPreviewData, poPreview, &P::slGetData);
+    vCouple(b, poDisplay, &D::sigUpdatePreview, poPreview, qOverload<QVX_BaseDisplay *>(&P::slUpdate));
+    vCouple(b, poDisplay, qOverload<QVX_BaseDisplay *>(&D::sigDispClose), poPreview, &P::slDisplayClose);
+    vCouple(b, poDisplay, &D::sigSetPreviewCursor, poPreview, &P::slSetCursorMode);
+    vCouple(b, poDisplay, &D::sigSetDisplaySettings, poPreview,
+            qOverload<QVX_BaseDisplay *, QVX_DisplaySettings *>(&P::slSetDisplaySettings));
+    if (!bConnect) {
+        disconnect(poPreview, &P::sigSetDisplaySettings, poDisplay, nullptr);
+    } else if (auto *poAnalog = qobject_cast<QVX_AnalogDisplay *>(poDisplay)) {
+        connect(poPreview, &P::sigSetDisplaySettings, poAnalog, &QVX_AnalogDisplay::slSetDisplaySettings);
+    } else {
+        // A frame without its own area slot yet takes the area as the analog
+        // frame does: only when it is the one meant.
+        connect(poPreview, &P::sigSetDisplaySettings, poDisplay,
+                [poDisplay](QVX_BaseDisplay *poTarget, QVX_DisplaySettings oArea) {
+                    if (poTarget != poDisplay || !poDisplay->poControl)
+                        return;
+                    poDisplay->poControl->bUserNavigated = true;
+                    poDisplay->poControl->applyDisplaySettings(&oArea, true);
+                });
+    }
+    vCouple(b, poPreview, &P::sigMovePreviewArea, poDisplay, &D::slMovePreviewArea);
+    vCouple(b, poDisplay, &D::sigSetCursorPosition, poPreview, &P::slSetCursorPosition);
+    vCouple(b, poDisplay, &D::sigCursorColorChanged, poPreview, &P::slCursorColorChanged);
+    vCouple(b, poDisplay, &D::sigBackgroundColorChanged, poPreview, &P::slBackgroundColorChanged);
+    vCouple(b, poDisplay, &D::sigTrigLineColorChanged, poPreview, &P::slTrigLineColorChanged);
+    vCouple(b, poDisplay, &D::sigTrigLineVisibilityChanged, poPreview, &P::slTrigLineVisibilityChanged);
+    vCouple(b, poDisplay, &D::sigNewDisplayTitle, poPreview, &P::slUpdateDisplayTitle);
 }
 
 void QVX_MainWindow::enableDisplayWindowActions(bool bEnable)

@@ -13,10 +13,13 @@
 
 #include "qvx_basedisplay.h"
 #include "qvx_basedisplaycontrol.h"
+#include "qvx_channel.h"
 #include "qvx_control.h"
 #include "qvx_basedisplayscreen.h"
 #include "qvx_displaycontrol.h"
+#include "qvx_dlgchannels.h"
 #include "qvx_dlgdigitaljumptolocation.h"
+#include "qvx_dlginfo.h"
 #include "qvx_dockwidget.h"
 #include "qvx_mdiarea.h"
 #include "qvx_names.h"
@@ -78,17 +81,22 @@ void QVX_MainWindow::slWindowActivated(QMdiSubWindow *poSubWindow)
     if (!poSubWindow || bClosing)
         return;
     auto *poDisplay = qobject_cast<QVX_BaseDisplay *>(poSubWindow->widget());
-    if (!poDisplay || poDisplay == poActiveDisplay)
+    if (!poDisplay || poDisplay == poActiveWindowWidget)
         return;
+    poActiveWindowWidget = poDisplay;
     activateDisplay(poDisplay);
 }
 
 void QVX_MainWindow::activateDisplay(QVX_BaseDisplay *poDisplay)
 {
-    // A window of a kind this window does not know is no display to follow.
+    // A window of a kind this window does not know is no display to follow;
+    // the info panel then shows no display's items.
     const int lType = lDisplayTypeOfName(poDisplay->accessibleName());
-    if (lType < 0)
+    if (lType < 0) {
+        if (poDlgInfo)
+            poDlgInfo->setActiveDisplay(nullptr);
         return;
+    }
     if (poActiveDisplay && poActiveDisplay->poControl && poActiveDisplay->poScreen &&
         poActiveDisplay->poControl->bHistoryMode)
         poActiveDisplay->poScreen->savePicture();
@@ -99,9 +107,33 @@ void QVX_MainWindow::activateDisplay(QVX_BaseDisplay *poDisplay)
         if (poDlgJumpToLocation)
             poDlgJumpToLocation->vSetDisplay(poDisplay);
     }
+    if (lType == 0 || lType == 4) {
+        vAttachPreview(poPreviewDisplay, poDisplay);
+    } else if (poPreviewDisplay && poDisplayControl->getNrOfDisplays(0) == 0 &&
+               poDisplayControl->getNrOfDisplays(4) == 0) {
+        // The preview keeps the last analog or spread display while one is open.
+        poPreviewDisplay->detachSource();
+    }
     vUpdateToolBarOf(poDisplay);
     if (poDisplay->poControl && poDisplay->poScreen && poDisplay->poControl->bHistoryMode)
         poDisplay->poScreen->restorePicture();
+    if (poDlgInfo)
+        poDlgInfo->setActiveDisplay(poDisplay);
+}
+
+void QVX_MainWindow::vAttachPreview(QVX_PreviewDisplay *poPreview, QVX_BaseDisplay *poDisplay)
+{
+    if (!poPreview || !poDisplay)
+        return;
+    poPreview->setSourceDisplay(poDisplay->getDataRequest(), poDisplay->getCurrentDisplaySettings());
+    if (poDisplay->poControl)
+        poPreview->slSetCursorMode(poDisplay->lDisplayId, poDisplay->poControl->bCursorMode);
+    poPreview->slCursorColorChanged(CURSOR_A, poDisplay->getDisplayColor(4));
+    poPreview->slCursorColorChanged(CURSOR_B, poDisplay->getDisplayColor(5));
+    poPreview->slBackgroundColorChanged(poDisplay->getDisplayColor(0));
+    poPreview->slTrigLineColorChanged(poDisplay->getDisplayColor(3));
+    if (poDisplay->poControl)
+        poPreview->slTrigLineVisibilityChanged(poDisplay->poControl->bShowTrigLine);
 }
 
 void QVX_MainWindow::vSetDisplayToolsVisible(int lType, bool bVisible)
@@ -132,6 +164,7 @@ void QVX_MainWindow::vDisplayClosed(int lType, int lDisplayId)
         vSetDisplayToolsVisible(lType, false);
     if (poDisplayControl->getNrOfAllDisplays(1) == 0) {
         poActiveDisplay = nullptr;
+        poActiveWindowWidget = nullptr;
         enableDisplayWindowActions(false);
     }
     if (lType == 1 && poDisplayControl->getNrOfDisplaysInMode(1, 1) == 0 && poDockDigJumpToLocation)
@@ -149,8 +182,10 @@ void QVX_MainWindow::vCloseDisplay(QVX_BaseDisplay *poDisplay)
     if (poControl)
         disconnect(poControl, nullptr, poDisplay, nullptr);
     poDisplayControl->removeDisplay(poDisplay);
-    if (poActiveDisplay == poDisplay)
+    if (poActiveDisplay == poDisplay) {
         poActiveDisplay = nullptr;
+        poActiveWindowWidget = nullptr;
+    }
     if (poDisplay->bFloating) {
         // The floating window goes with its display.
         QWidget *poWindow = floatingWindowOf(poDisplay);
@@ -297,15 +332,25 @@ void QVX_MainWindow::slSetDisplayFloating(bool bFloating)
         poLayout->setContentsMargins(0, 0, 0, 0);
         auto *poSplitter = new QSplitter(Qt::Vertical, poWindow);
         poLayout->addWidget(poSplitter);
+        QVX_PreviewDisplay *poOwnPreview = nullptr;
         if (bWithPreview) {
             connectPreviewDisplay(poDisplay, false);
-            auto *poPreview = new QVX_PreviewDisplay(poSettings, poWindow);
-            poPreview->setMinimumHeight(50);
-            poPreview->slSetVisible(true);
-            const int lState = poSettings ? poSettings->lGetGUIState() : 0;
-            if (lState == 5 || lState == 8)
-                poPreview->setEnabled(false);
-            poSplitter->addWidget(poPreview);
+            poOwnPreview = new QVX_PreviewDisplay(poSettings, poWindow);
+            poOwnPreview->setMinimumHeight(50);
+            if (poDockPreview)
+                connect(poDockPreview, &QDockWidget::visibilityChanged, poOwnPreview, &QVX_PreviewDisplay::slSetVisible);
+            if (poControl) {
+                connect(poOwnPreview, &QVX_PreviewDisplay::sigErrorOccurred, poControl,
+                        qOverload<uint, uint>(&QVX_Control::slErrorOccurred));
+                connect(poControl, &QVX_Control::sigEnablePreview, poOwnPreview, &QVX_PreviewDisplay::slSetEnabled);
+                connect(poControl, &QVX_Control::sigUpdatePreview, poOwnPreview, qOverload<>(&QVX_PreviewDisplay::slUpdate));
+            }
+            if (poDlgChannels)
+                connect(poDlgChannels, &QVX_DlgChannels::sigChColorChanged, poOwnPreview,
+                        qOverload<>(&QVX_PreviewDisplay::slUpdate));
+            connect(poOwnPreview, &QVX_PreviewDisplay::sigNotifySettingsChanged, this, &QVX_MainWindow::slAppSettingsChanged);
+            connectPreviewDisplay(poDisplay, poOwnPreview, true);
+            poSplitter->addWidget(poOwnPreview);
         }
         if (poSubWindow) {
             poMdiArea->removeSubWindow(poDisplay);
@@ -313,14 +358,27 @@ void QVX_MainWindow::slSetDisplayFloating(bool bFloating)
             poSubWindow->close();
         }
         poDisplay->bFloating = true;
+        if (poOwnPreview) {
+            vAttachPreview(poOwnPreview, poDisplay);
+            poOwnPreview->slSetVisible(true);
+            const int lState = poSettings ? poSettings->lGetGUIState() : 0;
+            if (lState == 5 || lState == 8)
+                poOwnPreview->slSetEnabled(false);
+        }
         poSplitter->addWidget(poDisplay);
         poDisplay->show();
         poWindow->installEventFilter(new FloatingWindowWatcher(
             [poDisplay] { poDisplay->close(); }, poWindow));
-        if (poActiveDisplay == poDisplay)
+        if (poActiveDisplay == poDisplay) {
             poActiveDisplay = nullptr;
+            poActiveWindowWidget = nullptr;
+        }
         if (poDisplayControl->getNrOfAllDisplays(1) == 0)
             vSetDisplayToolsVisible(lType, false);
+        // The dock's preview no longer hears from this display, so it must not
+        // keep it as its source (it acts only when it is).
+        if (bWithPreview && poPreviewDisplay)
+            poPreviewDisplay->slDisplayClose(poDisplay);
         poWindow->show();
         const QVariant oGeometry = poDisplay->property(pszFloatGeometry);
         if (oGeometry.isValid() && !oGeometry.toRect().isEmpty()) {
@@ -348,12 +406,22 @@ void QVX_MainWindow::slSetDisplayFloating(bool bFloating)
             }
         }
         poDisplay->bFloating = false;
-        if (bWithPreview)
+        if (bWithPreview) {
+            // The window's own preview goes with the window.
+            if (poWindow) {
+                for (QVX_PreviewDisplay *poOwnPreview : poWindow->findChildren<QVX_PreviewDisplay *>())
+                    connectPreviewDisplay(poDisplay, poOwnPreview, false);
+            }
             connectPreviewDisplay(poDisplay, true);
+        }
         QMdiSubWindow *poSubWindow =
             poMdiArea->addDisplaySubWindow(poDisplay, QIcon(poDisplay->getDisplayIcon()), Qt::WindowFlags());
         poDisplay->show();
         poSubWindow->setFocus(Qt::OtherFocusReason);
+        if (bWithPreview && poPreviewDisplay) {
+            vAttachPreview(poPreviewDisplay, poDisplay);
+            poPreviewDisplay->slGetData(poDisplay);
+        }
         vUpdateToolBarOf(poDisplay);
         if (poWindow) {
             poWindow->close();

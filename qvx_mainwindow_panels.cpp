@@ -227,7 +227,7 @@ void QVX_MainWindow::vConnectInputList()
     if (poDlgInfo)
         connect(this, &QVX_MainWindow::sigChColorChanged, poDlgInfo, &QVX_DlgInfo::slUpdateInfos);
     if (poPreviewDisplay)
-        connect(this, &QVX_MainWindow::sigChColorChanged, poPreviewDisplay, &QVX_PreviewDisplay::slUpdate);
+        connect(this, &QVX_MainWindow::sigChColorChanged, poPreviewDisplay, qOverload<>(&QVX_PreviewDisplay::slUpdate));
 
     if (!poDlgChannels)
         return;
@@ -258,8 +258,8 @@ void QVX_MainWindow::vConnectInputList()
         connect(poList, &QVX_DlgChannels::sigDevAIChSettingsChanged, poBarChartDisplay,
                 &QVX_BarChartDisplay::slUpdateChannelInfo);
     if (poPreviewDisplay) {
-        connect(poList, &QVX_DlgChannels::sigChColorChanged, poPreviewDisplay, &QVX_PreviewDisplay::slUpdate);
-        connect(poList, &QVX_DlgChannels::sigUpdatePreview, poPreviewDisplay, &QVX_PreviewDisplay::slUpdate);
+        connect(poList, &QVX_DlgChannels::sigChColorChanged, poPreviewDisplay, qOverload<>(&QVX_PreviewDisplay::slUpdate));
+        connect(poList, &QVX_DlgChannels::sigUpdatePreview, poPreviewDisplay, qOverload<>(&QVX_PreviewDisplay::slUpdate));
     }
 
     connect(poControl, &QVX_Control::sigSetChannelValid, poList, &QVX_DlgChannels::slSetChannelValid);

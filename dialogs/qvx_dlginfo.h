@@ -2,10 +2,16 @@
 #ifndef QVX_DLGINFO_H
 #define QVX_DLGINFO_H
 
+#include <QColor>
+#include <QMap>
+#include <QPair>
+#include <QPointer>
 #include <cstdint>
 
+#include "qvx_displayenums.h"
 #include "qvx_setupdialog.h"
 
+class QVX_BaseDisplay;
 class QVX_Settings;
 class QVX_CalculationData;
 class QVX_CalcValueInfo;
@@ -28,6 +34,14 @@ public:
     // Card channels handed over by slAddDeviceChannel, in arrival order.
     const QList<QVX_Channel *> &loGetDeviceChannels() const { return m_loDeviceChannels; }
 
+    // The display whose items the panel shows (not owned; null for none).
+    void setActiveDisplay(QVX_BaseDisplay *poDisplay);
+    QVX_BaseDisplay *poGetActiveDisplay() const;
+    // What the panel knows of a display (type id, display id): its title and
+    // the colours of cursor A (0) and B (1); empty or invalid when not told.
+    QString sGetDisplayTitle(int lDispType, int lDispId) const;
+    QColor oGetCursorColor(int lDispType, int lDispId, int lCursor) const;
+
 public Q_SLOTS:
     void slAddDeviceChannel(QVX_Channel *poChannel);
     // File channels, calculation items and channel texts; the empty tree
@@ -38,6 +52,9 @@ public Q_SLOTS:
     void slSetJobProgress(int, unsigned int) {}
     void slSetCalcValueInfo(int32_t, QVX_CalcValueInfo *) {}
     void slUpdateInfos() {}
+    // From every display: lDispType and lDispId name the sender.
+    void slCursorColorChanged(DISPLAY_CURSOR eCursor, QColor roColor, int lDispType, int lDispId);
+    void slUpdateDisplayTitle(QString sNewName, int lDispType, int lDispId);
 
 Q_SIGNALS:
     void sigNotifySettingsChanged();
@@ -47,7 +64,15 @@ protected:
     void keyPressEvent(QKeyEvent *poEvent) override;
 
 private:
+    struct DisplayItem
+    {
+        QString sTitle;
+        QColor aoCursor[2];
+    };
+
     QList<QVX_Channel *> m_loDeviceChannels;
+    QPointer<QVX_BaseDisplay> m_poActiveDisplay;
+    QMap<QPair<int, int>, DisplayItem> m_mapDisplays;
 };
 
 #endif

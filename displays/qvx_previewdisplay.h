@@ -2,13 +2,26 @@
 #ifndef QVX_PREVIEWDISPLAY_H
 #define QVX_PREVIEWDISPLAY_H
 
+#include <QColor>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
 #include <QWidget>
 
+#include "qvx_displayenums.h"
+#include "qvx_displaysettings.h"
+
+class QVX_BaseDisplay;
+class QVX_DataRequestSettings;
 class QVX_Settings;
 
-// The overview display of the "Preview" dock: the whole recording of the active
-// display with a marker of its visible area. Until the display families are built it
-// shows an empty area and has no data thread, so it is never busy.
+// The overview display of the "Preview" dock (and of every floating analog or
+// spread window): the whole recording of its source display with a marker of
+// the source's visible area. It follows one source display at a time; the
+// main window couples every analog and spread display to it, and the preview
+// ignores what displays other than the source send. Until the display
+// families are built it has no data thread and draws an empty area, so it is
+// never busy: a computation it is asked for is only counted. GUI thread only.
 class QVX_PreviewDisplay : public QWidget
 {
     Q_OBJECT
@@ -22,17 +35,101 @@ public:
 
     QSize sizeHint() const override;
 
+    // Makes the display that owns poRequest the source, with its current
+    // visible area (neither is owned; both must live as long as the display).
+    // Nothing without a request; a request in the device-channel view (live
+    // card channels) only clears the screen and never becomes a source.
+    void setSourceDisplay(QVX_DataRequestSettings *poRequest, QVX_DisplaySettings *poVisibleArea);
+    // No source and no request any more; computations stop until a new source.
+    void detachSource();
+
+    // What the preview follows now: the source display (null for none), its
+    // request and visible area, the colours and cursor state it was given.
+    QVX_BaseDisplay *poGetSourceDisplay() const;
+    QVX_DataRequestSettings *poGetRequest() const { return m_poRequest; }
+    QVX_DisplaySettings *poGetVisibleArea() const { return m_poVisibleArea; }
+    bool bIsPreviewEnabled() const { return m_bEnabled; }
+    bool bIsPreviewVisible() const { return m_bVisible; }
+    bool bIsCursorMode() const { return m_bCursorMode; }
+    // Cursor A (0) or B (1); another id gives an invalid colour or a null point.
+    QColor oGetCursorColor(int lCursor) const;
+    QPointF oGetCursorPosition(int lCursor) const;
+    QColor oGetBackgroundColor() const { return m_oBackground; }
+    QColor oGetTrigLineColor() const { return m_oTrigLine; }
+    bool bIsTrigLineVisible() const { return m_bTrigLineVisible; }
+    bool bGetIgnoreTimestamps() const { return m_bIgnoreTimestamps; }
+    // Computations started so far (each new source, data request or refresh
+    // while enabled and visible with a request).
+    int lGetComputationCount() const { return m_lComputations; }
+    // The translated "Preview" that the parent's title starts with.
+    const QString &sGetOwnTitle() const { return m_sOwnTitle; }
+
 public Q_SLOTS:
     void slSetVisible(bool bVisible);
     // Aborts the running read of the data thread.
     void slAbortPreview();
-    void slSetEnabled(bool bEnabled) { setEnabled(bEnabled); }
-    // Draws the overview again; the empty area has nothing to draw.
-    void slUpdate() { update(); }
+    // Computations run only while enabled (the acquisition control turns the
+    // preview off during loop and FIFO runs).
+    void slSetEnabled(bool bEnabled);
+    // Reads the source's data again (channel colour or preview flag changed).
+    void slUpdate();
+    void slClearScreen();
+
+    // From the displays; each acts only when poDisplay is the source.
+    void slGetData(QVX_BaseDisplay *poDisplay);
+    void slUpdate(QVX_BaseDisplay *poDisplay);
+    // The display is gone: it stops being the source, the parent gets the
+    // own title back.
+    void slDisplayClose(QVX_BaseDisplay *poDisplay);
+    void slSetDisplaySettings(QVX_BaseDisplay *poDisplay, QVX_DisplaySettings *poDisplaySettings);
+    // poPos is read at once (x in the source's x unit), not kept.
+    void slSetCursorPosition(QVX_BaseDisplay *poDisplay, DISPLAY_CURSOR eCursor, QPointF *poPos);
+
+    // Display state pushed by the main window or sent by the source; a
+    // display other than the source is ignored. The int (display id) of
+    // slSetCursorMode is not used.
+    void slSetCursorMode(int lDisplayId, bool bState);
+    void slCursorColorChanged(DISPLAY_CURSOR eCursor, const QColor &roColor);
+    void slBackgroundColorChanged(const QColor &roColor);
+    void slTrigLineColorChanged(const QColor &roColor);
+    void slTrigLineVisibilityChanged(bool bVisible);
+    // Parent's window title: own title, " - " and sTitle.
+    void slUpdateDisplayTitle(const QString &sTitle);
 
 Q_SIGNALS:
+    // To the source display: the area the user chose on the preview.
+    void sigSetDisplaySettings(QVX_BaseDisplay *poDisplay, QVX_DisplaySettings oDisplaySettings);
+    void sigMovePreviewArea(QVX_BaseDisplay *poDisplay, double dMinX, double dMaxX);
     void sigErrorOccurred(unsigned int dwCode, unsigned int dwModule);
     void sigNotifySettingsChanged();
+
+private:
+    // A signal of a display that is not the source (direct calls pass).
+    bool bFromOtherDisplay() const;
+    void vStartPreview();
+    void vCopyIgnoreTimestamps();
+    void vSetParentTitle(const QString &sTitle);
+
+    QString m_sOwnTitle;
+    QPointer<QVX_BaseDisplay> m_poSource;
+    QVX_Settings *m_poSettings = nullptr;
+    // The dock or floating window given at construction, whose title follows
+    // the source (a splitter may hold the preview in between).
+    QPointer<QWidget> m_poTitleParent;
+    QVX_DataRequestSettings *m_poRequest = nullptr;
+    QVX_DisplaySettings *m_poVisibleArea = nullptr;
+    bool m_bEnabled = true;
+    // Disabled by detachSource, not by the acquisition control.
+    bool m_bDisabledByDetach = false;
+    bool m_bVisible = false;
+    bool m_bCursorMode = false;
+    bool m_bIgnoreTimestamps = false;
+    bool m_bTrigLineVisible = true;
+    QColor m_aoCursorColor[2];
+    QPointF m_aoCursorPos[2];
+    QColor m_oBackground = Qt::black;
+    QColor m_oTrigLine = Qt::red;
+    int m_lComputations = 0;
 };
 
 #endif
