@@ -11,13 +11,17 @@
 #include "qvx_analogdisplay.h"
 #include "qvx_basedisplaycontrol.h"
 #include "qvx_basedisplayscreen.h"
+#include "qvx_calculationcontrol.h"
+#include "qvx_calculationdata.h"
 #include "qvx_channel.h"
 #include "qvx_control.h"
 #include "qvx_device.h"
+#include "qvx_digitalbus.h"
 #include "qvx_digitaldisplay.h"
 #include "qvx_displaycolorpalettes.h"
 #include "qvx_displaycontrol.h"
 #include "qvx_displaysetup.h"
+#include "qvx_dlgchannels.h"
 #include "qvx_dlgclocksettings.h"
 #include "qvx_dlgcreatemultipledisplays.h"
 #include "qvx_dlgdigitaljumptolocation.h"
@@ -32,6 +36,22 @@
 #include "qvx_spreaddisplay.h"
 #include "qvx_syncdispcontrol.h"
 #include "qvx_xydisplay.h"
+
+namespace {
+// Tells the calculations that a display of the type and id is open.
+void vAddDisplayInfo(QVX_CalculationData *poCalculationData, int lType, int lDisplayId)
+{
+    using Add = void (QVX_CalculationData::*)(int);
+    static const Add apfnAdd[] = {&QVX_CalculationData::vAddAnalogDisplayInfo,
+                                  &QVX_CalculationData::vAddDigitalDisplayInfo,
+                                  &QVX_CalculationData::vAddFFTDisplayInfo,
+                                  &QVX_CalculationData::vAddHistogramDisplayInfo,
+                                  &QVX_CalculationData::vAddSpreadDisplayInfo,
+                                  &QVX_CalculationData::vAddXYDisplayInfo};
+    if (poCalculationData && lType >= 0 && lType < 6)
+        (poCalculationData->*apfnAdd[lType])(lDisplayId);
+}
+} // namespace
 
 int32_t QVX_MainWindow::lNextDisplayId(int lType) const
 {
@@ -175,6 +195,7 @@ void QVX_MainWindow::vCreateDisplay(QVX_BaseDisplay *poDisplay)
     poDisplay->move(1, 1);
     poDisplayControl->addDisplay(poDisplay);
     poMdiArea->addDisplaySubWindow(poDisplay, QIcon(poDisplay->getDisplayIcon()), Qt::WindowFlags());
+    vAddDisplayInfo(poCalculationData, lType, poDisplay->lDisplayId);
     poDisplay->show();
     if (lType == 1)
         setDigitalDisplayToolsVisible(true);
@@ -205,6 +226,19 @@ void QVX_MainWindow::connectCommonDisplaySignals(QVX_BaseDisplay *poDisplay)
     connect(this, &QVX_MainWindow::sigUpdateDisplayChLabels, poDisplay, &QVX_BaseDisplay::slUpdateChLabels);
     connect(this, &QVX_MainWindow::sigChNameChanged, poDisplay, &QVX_BaseDisplay::slChNameChanged);
     connect(this, &QVX_MainWindow::sigChColorChanged, poDisplay, &QVX_BaseDisplay::slChColorChanged);
+    connect(this, &QVX_MainWindow::sigSetCustomUnit, poDisplay, &QVX_BaseDisplay::slSetCustomUnit);
+    if (poDlgChannels) {
+        connect(poDlgChannels, &QVX_DlgChannels::sigChColorChanged, poDisplay, &QVX_BaseDisplay::slChColorChanged);
+        connect(poDlgChannels, &QVX_DlgChannels::sigSetCustomUnit, poDisplay, &QVX_BaseDisplay::slSetCustomUnit);
+        connect(poDlgChannels, &QVX_DlgChannels::sigAddChToDisplays, poDisplay,
+                qOverload<std::vector<QVX_Channel *> *>(&QVX_BaseDisplay::slAddChannels));
+        connect(poDlgChannels, &QVX_DlgChannels::sigRemoveChFromDisplays, poDisplay, &QVX_BaseDisplay::slRemoveChannels);
+        connect(poDlgChannels, &QVX_DlgChannels::sigRepaintDisplayWithChannel, poDisplay,
+                &QVX_BaseDisplay::slRepaintDisplayWithChannels);
+    }
+    if (poCalculationControl)
+        connect(poCalculationControl, &QVX_CalculationControl::sigAddChToDisplays, poDisplay,
+                qOverload<std::vector<QVX_Channel *> *>(&QVX_BaseDisplay::slAddChannels));
     if (poSettings) {
         connect(poSettings, &QVX_Settings::sigAddChToDisplays, poDisplay,
                 qOverload<std::vector<QVX_Channel *> *, bool>(&QVX_BaseDisplay::slAddChannels));
@@ -281,11 +315,21 @@ void QVX_MainWindow::vConnectTypeSignals(QVX_BaseDisplay *poDisplay)
                 [this](QVX_DigitalDisplay *poShown) { slUpdateDigitalDisplayToolBar(poShown); });
         if (poControl)
             connect(poControl, &QVX_Control::sigSetStreamMode, poDigital, &QVX_DigitalDisplay::slSetStreamMode);
+        if (poDlgChannels)
+            connect(poDlgChannels, &QVX_DlgChannels::sigBusSettingsChanged, poDigital,
+                    &QVX_DigitalDisplay::slBusSettingsChanged);
         connect(poDigital, &QVX_DigitalDisplay::sigDigCursorLockedStateChanged, this, &W::slDigCursorLockedStateChanged);
         connect(poDigital, &QVX_DigitalDisplay::sigDigActiveCursorChanged, this, &W::slDigActiveCursorChanged);
         if (poDlgJumpToLocation) {
+            connect(poDlgJumpToLocation, &QVX_DlgDigitalJumpToLocation::sigJumpToLocation, poDigital,
+                    &QVX_DigitalDisplay::slJumpToLocation);
             connect(poDlgJumpToLocation, &QVX_DlgDigitalJumpToLocation::sigChangeActiveCursor, poDigital,
                     &QVX_BaseDisplay::slSetActiveCursor);
+            // The panel refresh does not depend on the display: it is wired
+            // with the first digital display and never twice.
+            if (poDlgChannels)
+                connect(poDlgChannels, &QVX_DlgChannels::sigBusSettingsChanged, poDlgJumpToLocation,
+                        &QVX_DlgDigitalJumpToLocation::slUpdate, Qt::UniqueConnection);
         }
         vSegments(poDigital, apoSegmentsD);
         break;

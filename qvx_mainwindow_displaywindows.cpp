@@ -16,6 +16,7 @@
 #include "qvx_channel.h"
 #include "qvx_control.h"
 #include "qvx_basedisplayscreen.h"
+#include "qvx_calculationdata.h"
 #include "qvx_displaycontrol.h"
 #include "qvx_dlgchannels.h"
 #include "qvx_dlgdigitaljumptolocation.h"
@@ -169,6 +170,17 @@ void QVX_MainWindow::vDisplayClosed(int lType, int lDisplayId)
     }
     if (lType == 1 && poDisplayControl->getNrOfDisplaysInMode(1, 1) == 0 && poDockDigJumpToLocation)
         poDockDigJumpToLocation->hide();
+    // Also for an id that matched no display: the calculations must not keep
+    // a description of a display that is not open.
+    using Remove = void (QVX_CalculationData::*)(int);
+    static const Remove apfnRemove[] = {&QVX_CalculationData::vRemoveAnalogDisplayInfo,
+                                        &QVX_CalculationData::vRemoveDigitalDisplayInfo,
+                                        &QVX_CalculationData::vRemoveFFTDisplayInfo,
+                                        &QVX_CalculationData::vRemoveHistogramDisplayInfo,
+                                        &QVX_CalculationData::vRemoveSpreadDisplayInfo,
+                                        &QVX_CalculationData::vRemoveXYDisplayInfo};
+    if (poCalculationData && lType >= 0 && lType < 6)
+        (poCalculationData->*apfnRemove[lType])(lDisplayId);
     slAppSettingsChanged();
 }
 

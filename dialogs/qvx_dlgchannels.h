@@ -80,6 +80,13 @@ Q_SIGNALS:
     void sigRemoveChFromOutput(std::vector<QVX_Channel *> *pvpoChannels);
     void sigDisableCorrespondDOCh(std::vector<QVX_DevDIChannel *> *pvpoChannels);
     void sigAssignToOutput(std::vector<QVX_Channel *> *pvpoChannels);
+    // What the tree tells the displays once its channels can be edited: a
+    // channel's custom unit changed, a bus's lines or format changed,
+    // channels left the displays, channels need repainting.
+    void sigSetCustomUnit(QVX_Channel *poChannel);
+    void sigBusSettingsChanged(QVX_DigitalBus *poBus);
+    void sigRemoveChFromDisplays(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigRepaintDisplayWithChannel(std::vector<QVX_Channel *> *pvpoChannels);
 
 protected:
     // Key presses the page does not use go to the main window (sigRelayKeyEvent).

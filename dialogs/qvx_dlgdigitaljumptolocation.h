@@ -5,14 +5,21 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
+
 #include "qvx_displayenums.h"
 
+class QComboBox;
 class QGroupBox;
 class QVX_BaseDisplay;
+class QVX_Channel;
 
-// Page of the floating "Jump to location" dock: searches a bit pattern in
-// the channels of a digital display. Until the search is built the page
-// shows which display and which cursor it works on, and nothing more.
+// Page of the floating "Jump to location" dock: moves a cursor of a digital
+// display to an edge or bus value of the channel locked to it. The panel
+// does not search: it fills one request and sends it to the display. This
+// form offers the start-point list and the edge and bus-value requests; the
+// step boxes, pulse and bus-value rows and the cursor rows come with the
+// rest of the form.
 class QVX_DlgDigitalJumpToLocation : public QWidget
 {
     Q_OBJECT
@@ -29,7 +36,17 @@ public:
     QVX_BaseDisplay *poGetDisplay() const;
     DISPLAY_CURSOR eGetActiveCursor() const { return m_eActiveCursor; }
 
+    // One edge jump (search types 0 to 5) or bus-value jump (10, 11) of the
+    // active cursor, lCount steps (1 to 10000; bus values always 1), from the
+    // chosen start point. Sends sigJumpToLocation with the attached
+    // display's id and the channel locked to the active cursor; sends
+    // nothing without a display, without a locked channel, or for any
+    // other search type or count. dwBusValue is used by bus-value jumps only.
+    void vJumpToEdgeOrBusValue(int lSearchType, int lCount, uint32_t dwBusValue = 0);
+
 Q_SIGNALS:
+    // One jump request for the display with that id; the channel is not owned.
+    void sigJumpToLocation(int lDisplayId, QVX_Channel *poChannel, ST_DI_SEARCH_SET stSearchSet);
     // The user picked the other cursor as the one a search moves.
     void sigChangeActiveCursor(int lDisplayId, DISPLAY_CURSOR eActiveCursor);
 
@@ -40,6 +57,7 @@ private:
     QPointer<QVX_BaseDisplay> m_poDisplay;
     DISPLAY_CURSOR m_eActiveCursor = CURSOR_A;
     QGroupBox *m_poGroup = nullptr;
+    QComboBox *m_poStartPoint = nullptr;
 };
 
 #endif

@@ -221,6 +221,15 @@ void QVX_BaseDisplay::slRepaintDisplayWithChannels(std::vector<QVX_Channel *> *p
     }
 }
 
+void QVX_BaseDisplay::slSetCustomUnit(QVX_Channel *po)
+{
+    if (!po || !poDataRequest || !poControl || !poDataRequest->bContainsChannelId(po->lGetChID()))
+        return;
+    if (poChannels)
+        poChannels->updateLabels();
+    poControl->redrawScreen();
+}
+
 void QVX_BaseDisplay::slCalculatingChannel(QVX_Channel *po)
 {
     if (po && poChannels && poControl && poChannels->getChannelNames().contains(po->sGetName()))

@@ -7,6 +7,9 @@
 #include "qvx_filechannel.h"
 #include "qvx_digitaldisplaycontrol.h"
 #include "qvx_digitaldisplayscreen.h"
+#include "qvx_displaysettings.h"
+#include "qvx_digitalbus.h"
+#include "qvx_filedichannel.h"
 
 QVX_DigitalDisplay::QVX_DigitalDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationData* poCalc, QWidget* poParent,
                                        Qt::WindowFlags oFlags)
@@ -76,4 +79,33 @@ void QVX_DigitalDisplay::slSetStreamMode(bool bState)
 {
     if (m_poControl)
         m_poControl->setStreamMode(bState);
+}
+
+void QVX_DigitalDisplay::slJumpToLocation(int lDispId, QVX_Channel* poChannel, ST_DI_SEARCH_SET stSearchSet)
+{
+    if (lDispId != lDisplayId || !poChannel || !m_poControl)
+        return;
+    QVX_Channel* poSearched = poChannel->poToDigitalBus();
+    if (!poSearched)
+        poSearched = poChannel->poGetFileDIChannel();
+    if (!poSearched)
+        return;
+    switch (stSearchSet.lStartPoint) {
+    case 2:
+        stSearchSet.dStartTime_us = m_poControl->oCursorA.poPos->x();
+        break;
+    case 3:
+        stSearchSet.dStartTime_us = m_poControl->oCursorB.poPos->x();
+        break;
+    case 4:
+        stSearchSet.dStartTime_us = m_poControl->getCurrentZoomEntry()->dXMin;
+        break;
+    case 5:
+        stSearchSet.dStartTime_us = m_poControl->getCurrentZoomEntry()->dXMax;
+        break;
+    default:
+        break;
+    }
+    m_stJumpRequest = stSearchSet;
+    m_poJumpChannel = poSearched;
 }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPointer>
+
 #include "qvx_basedisplay.h"
+#include "qvx_channel.h"
 #include "qvx_digitaldisplaysetup.h"
 
 class QVX_DigitalBus;
@@ -32,6 +35,11 @@ public:
     void applyDisplaySetup(const QVX_DigitalDisplaySetup& oSetup, bool bValidateArea);
 
     QVX_DigitalDisplayControl* poGetControl() const { return m_poControl; }
+    // The last jump request the display took, with the start position it
+    // wrote, and what it searches (the digital file channel or the bus);
+    // null before the first request.
+    const ST_DI_SEARCH_SET& stGetJumpRequest() const { return m_stJumpRequest; }
+    QVX_Channel* poGetJumpChannel() const { return m_poJumpChannel.data(); }
 
 Q_SIGNALS:
     void sigUpdateDigitalToolBar(QVX_DigitalDisplay* poDisplay);
@@ -45,7 +53,17 @@ public Q_SLOTS:
     // Re-reads the rows of a bus whose lines or format changed.
     void slBusSettingsChanged(QVX_DigitalBus* poBus);
     void slSetStreamMode(bool bState);
+    // A jump request of the jump-to-location panel (poChannel not owned).
+    // Acts only for its own id: a bus is searched as it is, any other
+    // channel by its digital file channel; a channel without one is
+    // ignored. Writes the start position (microseconds) of start points
+    // 2 to 5 (a cursor, the visible range's start or end) into the request;
+    // the data start and end need the data side and keep the panel's value.
+    // The search itself comes with the data side: the request is kept.
+    void slJumpToLocation(int lDispId, QVX_Channel* poChannel, ST_DI_SEARCH_SET stSearchSet);
 
 private:
     QVX_DigitalDisplayControl* m_poControl = nullptr;
+    ST_DI_SEARCH_SET m_stJumpRequest;
+    QPointer<QVX_Channel> m_poJumpChannel;
 };

@@ -3,6 +3,8 @@
 
 #include <QMetaType>
 
+#include <cstdint>
+
 // The commands a display screen's context menu sends to its controller.
 // 0 to 21 are switches and travel with a bool; 22 to 35 are one-shot
 // actions and travel alone.
@@ -53,3 +55,28 @@ Q_DECLARE_METATYPE(DISPLAY_CURSOR)
 // An axis of a display screen.
 enum DIRECTION { DIRECTION_X = 0, DIRECTION_Y = 1 };
 Q_DECLARE_METATYPE(DIRECTION)
+
+// One search request of a digital display, copied by value from the jump
+// panel to the display and on into its search. Fields the request does not
+// need stay zero.
+struct ST_DI_SEARCH_SET
+{
+    // 0/1 next/previous rising edge, 2/3 falling edge, 4/5 either edge (on
+    // a bus: any change), 6/7 high pulse, 8/9 low pulse, 10/11 bus value;
+    // even codes search forwards, odd codes backwards.
+    int32_t lSearchType = 0;
+    // Where the start position is taken from: 2 cursor A, 3 cursor B, 4/5
+    // start/end of the visible x range, 6/7 first/last sample.
+    int32_t lStartPoint = 0;
+    // The search ends at the lCount-th match (1 = the first).
+    int32_t lCount = 0;
+    // Pulses only: 5 width > limit, 6 >=, 7 ==, 8 <, 9 <=.
+    int32_t lCompareOp = 0;
+    // Bus-value searches only: the pattern in the bus's own bit order.
+    uint32_t dwBusValue = 0;
+    // Start position in microseconds, written by the display.
+    double dStartTime_us = 0.0;
+    // Pulse-width limit in microseconds.
+    double dPulseWidth_us = 0.0;
+};
+Q_DECLARE_METATYPE(ST_DI_SEARCH_SET)

@@ -1,0 +1,557 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Displays and the panels around them: the input channel panel's rows reach
+// exactly the display types they are meant for, the calculation data keeps
+// one record per open display, and the jump-to-location panel's requests
+// reach the digital display they name.
+#include "qvxapptesthome.h"
+#include "qvx_analogdisplaychannels.h"
+#include "qvx_basedisplay.h"
+#include "qvx_basedisplaycontrol.h"
+#include "qvx_calculationcontrol.h"
+#include "qvx_calculationdata.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_devaichannel.h"
+#include "qvx_digitalbus.h"
+#include "qvx_digitaldisplay.h"
+#include "qvx_displaycontrol.h"
+#include "qvx_dlgchannels.h"
+#include "qvx_dlgdigitaljumptolocation.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_filedichannel.h"
+#include "qvx_mainwindow.h"
+#include "qvx_runquvex6.h"
+#include "qvx_settings.h"
+#include "qvx_device.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+class QVX_DisplayPanelsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void rowsReachListedTypes_data();
+    void rowsReachListedTypes();
+    void panelRemovalReachesDisplays();
+    void busRefreshWiredOnce();
+    void displayInfoFollowsLifecycle_data();
+    void displayInfoFollowsLifecycle();
+    void displayInfoAddAndRemove();
+    void displayInfoDefaults();
+    void jumpRequestReachesDigitalDisplay_data();
+    void jumpRequestReachesDigitalDisplay();
+    void panelBuildsRequest_data();
+    void panelBuildsRequest();
+
+private:
+    QVX_MainWindow *poBuild();
+    QVX_BaseDisplay *poNew(int lType);
+    QVX_CalculationData *poCalcData() const { return m_poWindow->findChild<QVX_CalculationData *>(); }
+    // The record of the display kind for the id, or null.
+    bool bHasInfo(int lType, int lDisplayId, int32_t *plStoredId = nullptr) const;
+
+    QString m_sDir;
+    std::unique_ptr<QVX_MainWindow> m_poWindow;
+};
+
+void QVX_DisplayPanelsTest::initTestCase()
+{
+    qRegisterMetaType<QVX_Channel *>("QVX_Channel*");
+    m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxdisplaypanels";
+    QVERIFY(bPrepareAppTestHome(m_sDir));
+}
+
+void QVX_DisplayPanelsTest::init()
+{
+    vResetAppProgramSettings();
+}
+
+void QVX_DisplayPanelsTest::cleanup()
+{
+    if (m_poWindow && !m_poWindow->bClosing)
+        m_poWindow->close();
+    m_poWindow.reset();
+    vDeleteAppSingletons();
+}
+
+QVX_MainWindow *QVX_DisplayPanelsTest::poBuild()
+{
+    StartFlags oFlags;
+    oFlags.lSerialNumber = 100000;
+    QStringList lsStart;
+    m_poWindow = std::make_unique<QVX_MainWindow>(lsStart, QStringList(), 0, &oFlags, false);
+    m_poWindow->show();
+    // The display types that draw nothing yet are driven here all the same.
+    m_poWindow->vClearPendingCommands(QStringLiteral("displays"));
+    QCoreApplication::processEvents();
+    return m_poWindow.get();
+}
+
+QVX_BaseDisplay *QVX_DisplayPanelsTest::poNew(int lType)
+{
+    using Create = void (QVX_MainWindow::*)();
+    const Create apfn[] = {&QVX_MainWindow::slNewAnalogDisplay,    &QVX_MainWindow::slNewDigitalDisplay,
+                           &QVX_MainWindow::slNewFFTDisplay,       &QVX_MainWindow::slNewHistogramDisplay,
+                           &QVX_MainWindow::slNewSpreadDisplay,    &QVX_MainWindow::slNewXYDisplay};
+    (m_poWindow.get()->*apfn[lType])();
+    QVX_DisplayControl *poRegistry = QVX_DisplayControl::poGetInstance();
+    return poRegistry->getDisplayList(1u << lType).value(static_cast<int>(poRegistry->getNrOfDisplays(lType)) - 1);
+}
+
+bool QVX_DisplayPanelsTest::bHasInfo(int lType, int lDisplayId, int32_t *plStoredId) const
+{
+    QVX_CalculationData *poData = poCalcData();
+    int32_t lStored = 0;
+    bool bFound = false;
+    auto vTake = [&](const auto *poInfo) {
+        bFound = poInfo != nullptr;
+        if (poInfo)
+            lStored = poInfo->lDisplayId;
+    };
+    switch (lType) {
+    case 0: vTake(poData->poGetAnalogDisplayInfo(lDisplayId)); break;
+    case 1: vTake(poData->poGetDigitalDisplayInfo(lDisplayId)); break;
+    case 2: vTake(poData->poGetFFTDisplayInfo(lDisplayId)); break;
+    case 3: vTake(poData->poGetHistogramDisplayInfo(lDisplayId)); break;
+    case 4: vTake(poData->poGetSpreadDisplayInfo(lDisplayId)); break;
+    case 5: vTake(poData->poGetXYDisplayInfo(lDisplayId)); break;
+    default: break;
+    }
+    if (plStoredId)
+        *plStoredId = lStored;
+    return bFound;
+}
+
+// ---- connections ----
+
+namespace {
+// One row of the connection tables: whether the sender's signal reaches the
+// display (through any slot). Breaking the connection answers the question,
+// so every row runs on a fresh window.
+using RowProbe = std::function<bool(QVX_MainWindow *, QVX_BaseDisplay *)>;
+
+const QVector<RowProbe> &aoRowProbes()
+{
+    using W = QVX_MainWindow;
+    using P = QVX_DlgChannels;
+    static const QVector<RowProbe> ao = {
+        [](W *poW, QVX_BaseDisplay *poD) { return QObject::disconnect(poW, &W::sigSetCustomUnit, poD, nullptr); },
+        [](W *poW, QVX_BaseDisplay *poD) {
+            return QObject::disconnect(poW->poDlgChannels, &P::sigChColorChanged, poD, nullptr);
+        },
+        [](W *poW, QVX_BaseDisplay *poD) {
+            return QObject::disconnect(poW->poDlgChannels, &P::sigSetCustomUnit, poD, nullptr);
+        },
+        [](W *poW, QVX_BaseDisplay *poD) {
+            return QObject::disconnect(poW->poDlgChannels, &P::sigAddChToDisplays, poD, nullptr);
+        },
+        [](W *poW, QVX_BaseDisplay *poD) {
+            return QObject::disconnect(poW->poDlgChannels, &P::sigRemoveChFromDisplays, poD, nullptr);
+        },
+        [](W *poW, QVX_BaseDisplay *poD) {
+            return QObject::disconnect(poW->poDlgChannels, &P::sigRepaintDisplayWithChannel, poD, nullptr);
+        },
+        [](W *poW, QVX_BaseDisplay *poD) {
+            return QObject::disconnect(poW->findChild<QVX_CalculationControl *>(),
+                                       &QVX_CalculationControl::sigAddChToDisplays, poD, nullptr);
+        },
+        [](W *poW, QVX_BaseDisplay *poD) {
+            return QObject::disconnect(poW->poDlgChannels, &P::sigBusSettingsChanged, poD, nullptr);
+        },
+        [](W *poW, QVX_BaseDisplay *poD) {
+            return QObject::disconnect(poW->poDlgJumpToLocation, &QVX_DlgDigitalJumpToLocation::sigJumpToLocation,
+                                       poD, nullptr);
+        },
+        [](W *poW, QVX_BaseDisplay *poD) {
+            return QObject::disconnect(poW->poDlgJumpToLocation,
+                                       &QVX_DlgDigitalJumpToLocation::sigChangeActiveCursor, poD, nullptr);
+        },
+    };
+    return ao;
+}
+} // namespace
+
+void QVX_DisplayPanelsTest::rowsReachListedTypes_data()
+{
+    QTest::addColumn<int>("lRow");
+    QTest::addColumn<int>("lTypeMask");
+    QTest::newRow("window custom unit") << 0 << 0x3F;
+    QTest::newRow("panel colour") << 1 << 0x3F;
+    QTest::newRow("panel custom unit") << 2 << 0x3F;
+    QTest::newRow("panel add") << 3 << 0x3F;
+    QTest::newRow("panel remove") << 4 << 0x3F;
+    QTest::newRow("panel repaint") << 5 << 0x3F;
+    QTest::newRow("calculation add") << 6 << 0x3F;
+    QTest::newRow("panel bus settings") << 7 << 0x02;
+    QTest::newRow("jump request") << 8 << 0x02;
+    QTest::newRow("jump active cursor") << 9 << 0x02;
+}
+
+void QVX_DisplayPanelsTest::rowsReachListedTypes()
+{
+    QFETCH(int, lRow);
+    QFETCH(int, lTypeMask);
+    QVX_MainWindow *poW = poBuild();
+    QVERIFY(poW->poDlgChannels);
+    QVERIFY(poW->poDlgJumpToLocation);
+    QVERIFY(poW->findChild<QVX_CalculationControl *>());
+    QVX_BaseDisplay *apoDisplays[6] = {};
+    for (int lType = 0; lType < 6; ++lType) {
+        apoDisplays[lType] = poNew(lType);
+        QVERIFY(apoDisplays[lType]);
+    }
+    for (int lType = 0; lType < 6; ++lType) {
+        const bool bExpected = (lTypeMask >> lType) & 1;
+        QVERIFY2(aoRowProbes().at(lRow)(poW, apoDisplays[lType]) == bExpected,
+                 qPrintable(QStringLiteral("display type %1").arg(lType)));
+    }
+}
+
+void QVX_DisplayPanelsTest::panelRemovalReachesDisplays()
+{
+    QVX_MainWindow *poW = poBuild();
+    QVX_BaseDisplay *poAnalog = poNew(0);
+    QVX_BaseDisplay *poOther = poNew(0);
+    QVX_Channel *poChannel = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0);
+    QVERIFY(poChannel);
+    const int32_t lChId = poChannel->lGetChID();
+    std::vector<QVX_Channel *> vpo{poChannel};
+    poAnalog->slAddChannels(&vpo, false);
+    poOther->slAddChannels(&vpo, false);
+    QVERIFY(poAnalog->poDataRequest->bContainsChannelId(lChId));
+    QVERIFY(poOther->poDataRequest->bContainsChannelId(lChId));
+    Q_EMIT poW->poDlgChannels->sigRemoveChFromDisplays(&vpo);
+    QVERIFY(!poAnalog->poDataRequest->bContainsChannelId(lChId));
+    QVERIFY(!poOther->poDataRequest->bContainsChannelId(lChId));
+}
+
+namespace {
+QStringList *plsCaptured = nullptr;
+
+void vCapture(QtMsgType, const QMessageLogContext &, const QString &sText)
+{
+    if (plsCaptured)
+        *plsCaptured << sText;
+}
+
+// How many connections leave the sender's signal (its signature), read from
+// the sender's own connection dump, which lists one line per connection.
+int lCountConnections(const QObject *poSender, const QByteArray &aySignature)
+{
+    QStringList lsLines;
+    plsCaptured = &lsLines;
+    const QtMessageHandler pfnOld = qInstallMessageHandler(vCapture);
+    poSender->dumpObjectInfo();
+    qInstallMessageHandler(pfnOld);
+    plsCaptured = nullptr;
+    int lCount = 0;
+    bool bInSignal = false;
+    for (const QString &sLine : lsLines) {
+        const QString sItem = sLine.trimmed();
+        if (sItem.startsWith(QLatin1String("signal:")))
+            bInSignal = sItem == QLatin1String("signal: ") + QString::fromLatin1(aySignature);
+        else if (bInSignal && (sItem.startsWith(QLatin1String("-->")) || sItem.startsWith(QLatin1Char('<'))))
+            ++lCount;
+        else
+            bInSignal = false;
+    }
+    return lCount;
+}
+} // namespace
+
+void QVX_DisplayPanelsTest::busRefreshWiredOnce()
+{
+    QVX_MainWindow *poW = poBuild();
+    QVX_DlgDigitalJumpToLocation *poJump = poW->poDlgJumpToLocation;
+    auto *poGroup = poJump->findChild<QGroupBox *>(QStringLiteral("groupDisplay"));
+    QVERIFY(poGroup);
+    QVX_BaseDisplay *poFirst = poNew(1);
+    poNew(1);
+    poJump->vSetDisplay(poFirst);
+    QCOMPARE(poGroup->title(), QStringLiteral("Display (0)"));
+    // The refresh reads the attached display anew: a changed id shows once
+    // the bus signal has refreshed the panel.
+    poFirst->lDisplayId = 7;
+    QVX_DigitalBus oBus(3);
+    Q_EMIT poW->poDlgChannels->sigBusSettingsChanged(&oBus);
+    QCOMPARE(poGroup->title(), QStringLiteral("Display (7)"));
+    poFirst->lDisplayId = 0;
+    // Each digital display has its connection, the panel refresh one for
+    // all: with two and then three digital displays, 3 and then 4.
+    const QByteArray aySignal = QMetaMethod::fromSignal(&QVX_DlgChannels::sigBusSettingsChanged).methodSignature();
+    QCOMPARE(lCountConnections(poW->poDlgChannels, aySignal), 3);
+    poNew(1);
+    QCOMPARE(lCountConnections(poW->poDlgChannels, aySignal), 4);
+}
+
+// ---- display info records ----
+
+void QVX_DisplayPanelsTest::displayInfoFollowsLifecycle_data()
+{
+    QTest::addColumn<int>("lType");
+    QTest::newRow("analog") << 0;
+    QTest::newRow("digital") << 1;
+    QTest::newRow("FFT") << 2;
+    QTest::newRow("histogram") << 3;
+    QTest::newRow("spread") << 4;
+    QTest::newRow("X-Y") << 5;
+}
+
+void QVX_DisplayPanelsTest::displayInfoFollowsLifecycle()
+{
+    QFETCH(int, lType);
+    // Without the start display, so that every kind starts empty.
+    poBuild()->slCloseDisplays();
+    QCoreApplication::processEvents();
+    for (int lKind = 0; lKind < 6; ++lKind)
+        QVERIFY(!bHasInfo(lKind, 0));
+    QSignalSpy oUpdated(poCalcData(), &QVX_CalculationData::sigDisplayInfosUpdated);
+    QVX_BaseDisplay *poFirst = poNew(lType);
+    QVX_BaseDisplay *poSecond = poNew(lType);
+    QCOMPARE(oUpdated.count(), 2);
+    int32_t lStored = -5;
+    QVERIFY(bHasInfo(lType, 0, &lStored));
+    QCOMPARE(lStored, 0);
+    QVERIFY(bHasInfo(lType, 1, &lStored));
+    QCOMPARE(lStored, 1);
+    // The other kinds hold nothing for these ids.
+    for (int lOther = 0; lOther < 6; ++lOther)
+        QVERIFY(lOther == lType || !bHasInfo(lOther, 0));
+
+    auto *poSub = qobject_cast<QMdiSubWindow *>(poFirst->parentWidget());
+    QVERIFY(poSub);
+    poSub->close();
+    QCoreApplication::processEvents();
+    QCOMPARE(oUpdated.count(), 3);
+    QVERIFY(!bHasInfo(lType, 0));
+    QVERIFY(bHasInfo(lType, 1));
+    Q_UNUSED(poSecond)
+}
+
+void QVX_DisplayPanelsTest::displayInfoAddAndRemove()
+{
+    QVX_CalculationData oData(nullptr);
+    QSignalSpy oUpdated(&oData, &QVX_CalculationData::sigDisplayInfosUpdated);
+    oData.vAddAnalogDisplayInfo(3);
+    AnalogDisplayInfo *poInfo = oData.poGetAnalogDisplayInfo(3);
+    QVERIFY(poInfo);
+    poInfo->oDiffX.vSetValue(QVX_UnitValue::UNIT_US, 250.0);
+    poInfo->aoCursor[CURSOR_B].oRawY.bValid = true;
+    // Adding the id again resets its record and keeps one.
+    oData.vAddAnalogDisplayInfo(3);
+    poInfo = oData.poGetAnalogDisplayInfo(3);
+    QVERIFY(poInfo);
+    QCOMPARE(poInfo->lDisplayId, 3);
+    QCOMPARE(poInfo->oDiffX.dBaseValue, 0.0);
+    QCOMPARE(poInfo->oDiffX.sUnitText, QStringLiteral("s"));
+    QVERIFY(!poInfo->aoCursor[CURSOR_B].oRawY.bValid);
+    QCOMPARE(oUpdated.count(), 2);
+    // Removing an id that has no record still tells the readers.
+    oData.vRemoveAnalogDisplayInfo(8);
+    QCOMPARE(oUpdated.count(), 3);
+    QVERIFY(oData.poGetAnalogDisplayInfo(3));
+    oData.vRemoveAnalogDisplayInfo(3);
+    QVERIFY(!oData.poGetAnalogDisplayInfo(3));
+    QCOMPARE(oUpdated.count(), 4);
+    // A record of another kind under the same id is a record of its own.
+    oData.vAddFFTDisplayInfo(3);
+    QVERIFY(!oData.poGetAnalogDisplayInfo(3));
+    QVERIFY(oData.poGetFFTDisplayInfo(3));
+}
+
+void QVX_DisplayPanelsTest::displayInfoDefaults()
+{
+    const AnalogDisplayInfo oAnalog;
+    QCOMPARE(oAnalog.lDisplayId, -1);
+    for (DISPLAY_CURSOR eCursor : aeDisplayCursors) {
+        QCOMPARE(oAnalog.aoCursor[eCursor].oX.sUnitText, QStringLiteral("s"));
+        QCOMPARE(oAnalog.aoCursor[eCursor].oY.sUnitText, QStringLiteral("V"));
+        QCOMPARE(oAnalog.aoCursor[eCursor].oCustomY.sBaseUnitText, QStringLiteral("custom"));
+        QVERIFY(!oAnalog.aoCursor[eCursor].oCustomY.bValid);
+        QVERIFY(oAnalog.aoCursor[eCursor].oRawX.bValid);
+        QVERIFY(!oAnalog.aoCursor[eCursor].oRawY.bValid);
+    }
+    QCOMPARE(oAnalog.oFrequency.sUnitText, QStringLiteral("Hz"));
+    QVERIFY(!oAnalog.oDiffCustomY.bValid);
+    QVERIFY(!oAnalog.oDiffRawY.bValid);
+    QVERIFY(oAnalog.oDiffRawX.bValid);
+
+    // FFT: 0 Hz on x, valid 0 dBFS for custom y and its difference.
+    const FFTDisplayInfo oFFT;
+    for (DISPLAY_CURSOR eCursor : aeDisplayCursors) {
+        QCOMPARE(oFFT.aoCursor[eCursor].oX.sUnitText, QStringLiteral("Hz"));
+        QCOMPARE(oFFT.aoCursor[eCursor].oX.dBaseValue, 0.0);
+        QCOMPARE(oFFT.aoCursor[eCursor].oCustomY.sBaseUnitText, QStringLiteral("dBFS"));
+        QVERIFY(oFFT.aoCursor[eCursor].oCustomY.bValid);
+        QVERIFY(oFFT.aoHarmonics[eCursor].voX.isEmpty());
+    }
+    QCOMPARE(oFFT.oDiffX.sUnitText, QStringLiteral("Hz"));
+    QCOMPARE(oFFT.oDiffCustomY.sBaseUnitText, QStringLiteral("dBFS"));
+    QVERIFY(oFFT.oDiffCustomY.bValid);
+
+    // Histogram: custom values without unit text.
+    const HistogramDisplayInfo oHist;
+    QCOMPARE(oHist.aoCursor[CURSOR_A].oX.dwUnitId, QVX_UnitValue::UNIT_CUSTOM);
+    QVERIFY(oHist.aoCursor[CURSOR_A].oX.sBaseUnitText.isEmpty());
+    QVERIFY(oHist.aoCursor[CURSOR_B].oCustomY.sBaseUnitText.isEmpty());
+    QVERIFY(oHist.aoCursor[CURSOR_B].oCustomY.bValid);
+    QVERIFY(oHist.oDiffX.sBaseUnitText.isEmpty());
+
+    const DigitalDisplayInfo oDigital;
+    QCOMPARE(oDigital.lDisplayId, -1);
+    QCOMPARE(oDigital.aoCursor[CURSOR_A].oTime.sUnitText, QStringLiteral("s"));
+    QVERIFY(!oDigital.aoCursor[CURSOR_A].oSampleNr.bValid);
+    QVERIFY(oDigital.aoCursor[CURSOR_B].oLevel.bValid);
+    QVERIFY(!oDigital.aoCursor[CURSOR_B].bDigBusVal);
+    QVERIFY(!oDigital.oDiffSampleNr.bValid);
+    QCOMPARE(oDigital.oFrequency.sUnitText, QStringLiteral("Hz"));
+
+    const SpreadDisplayInfo oSpread;
+    QVERIFY(!oSpread.bSameUnit);
+    const XYDisplayInfo oXY;
+    QVERIFY(oXY.aoCustomX[CURSOR_A].bValid);
+    QCOMPARE(oXY.aoCustomX[CURSOR_B].lPrecision, 3);
+}
+
+// ---- jump to location ----
+
+void QVX_DisplayPanelsTest::jumpRequestReachesDigitalDisplay_data()
+{
+    QTest::addColumn<int>("lChannel"); // 0 digital file channel, 1 bus, 2 analog file channel
+    QTest::addColumn<int>("lTargetId");
+    QTest::addColumn<int>("lStartPoint");
+    QTest::addColumn<bool>("bTaken");
+    QTest::addColumn<double>("dStart");
+    QTest::newRow("digital channel, view start") << 0 << 1 << 4 << true << -2000.0;
+    QTest::newRow("bus, view end") << 1 << 1 << 5 << true << 3000.0;
+    QTest::newRow("digital channel, cursor B") << 0 << 1 << 3 << true << 125.5;
+    QTest::newRow("data end keeps the panel's value") << 0 << 1 << 7 << true << 0.0;
+    QTest::newRow("analog channel ignored") << 2 << 1 << 4 << false << 0.0;
+    QTest::newRow("id of no display") << 0 << 4 << 4 << false << 0.0;
+}
+
+void QVX_DisplayPanelsTest::jumpRequestReachesDigitalDisplay()
+{
+    QFETCH(int, lChannel);
+    QFETCH(int, lTargetId);
+    QFETCH(int, lStartPoint);
+    QFETCH(bool, bTaken);
+    QFETCH(double, dStart);
+    QVX_MainWindow *poW = poBuild();
+    auto *poFirst = static_cast<QVX_DigitalDisplay *>(poNew(1));
+    auto *poSecond = static_cast<QVX_DigitalDisplay *>(poNew(1));
+    QCOMPARE(poSecond->lDisplayId, 1);
+    QVX_DisplaySettings *poView = poSecond->poControl->getCurrentZoomEntry();
+    poView->dXMin = -2000.0;
+    poView->dXMax = 3000.0;
+    *poSecond->poControl->oCursorB.poPos = QPointF(125.5, 1.0);
+
+    QVX_FileDIChannel oDigital(51);
+    QVX_DigitalBus oBus(52);
+    QVX_FileAIChannel oAnalog(53);
+    QVX_Channel *const apoChannels[] = {&oDigital, &oBus, &oAnalog};
+    ST_DI_SEARCH_SET stSet;
+    stSet.lSearchType = 2;
+    stSet.lStartPoint = lStartPoint;
+    stSet.lCount = 3;
+    stSet.dwBusValue = 0x5;
+    stSet.dPulseWidth_us = 1.5;
+    Q_EMIT poW->poDlgJumpToLocation->sigJumpToLocation(lTargetId, apoChannels[lChannel], stSet);
+
+    QVERIFY(!poFirst->poGetJumpChannel());
+    QCOMPARE(poSecond->poGetJumpChannel() != nullptr, bTaken);
+    if (!bTaken)
+        return;
+    QCOMPARE(poSecond->poGetJumpChannel(), apoChannels[lChannel]);
+    const ST_DI_SEARCH_SET &rTaken = poSecond->stGetJumpRequest();
+    QCOMPARE(rTaken.lSearchType, 2);
+    QCOMPARE(rTaken.lStartPoint, lStartPoint);
+    QCOMPARE(rTaken.lCount, 3);
+    QCOMPARE(rTaken.dwBusValue, 0x5u);
+    QCOMPARE(rTaken.dPulseWidth_us, 1.5);
+    QCOMPARE(rTaken.dStartTime_us, dStart);
+}
+
+void QVX_DisplayPanelsTest::panelBuildsRequest_data()
+{
+    QTest::addColumn<int>("lSearchType");
+    QTest::addColumn<int>("lCount");
+    QTest::addColumn<int>("lStartIndex"); // item of the start-point list
+    QTest::addColumn<int>("lCursor");
+    QTest::addColumn<bool>("bSent");
+    QTest::addColumn<int>("lStartPoint");
+    QTest::addColumn<int>("lSentCount");
+    QTest::addColumn<uint>("dwBusValue");
+    QTest::newRow("next rising edge from cursor A") << 0 << 3 << 0 << 0 << true << 2 << 3 << 0u;
+    QTest::newRow("previous edge from view end") << 5 << 10000 << 2 << 0 << true << 5 << 10000 << 0u;
+    QTest::newRow("bus value from data end") << 11 << 7 << 4 << 0 << true << 7 << 1 << 0x1Au;
+    QTest::newRow("cursor B has no channel") << 0 << 1 << 0 << 1 << false << 0 << 0 << 0u;
+    QTest::newRow("pulse needs its own row") << 6 << 1 << 0 << 0 << false << 0 << 0 << 0u;
+    QTest::newRow("count 0") << 2 << 0 << 0 << 0 << false << 0 << 0 << 0u;
+    QTest::newRow("count above 10000") << 2 << 10001 << 0 << 0 << false << 0 << 0 << 0u;
+    QTest::newRow("unknown type") << 12 << 1 << 0 << 0 << false << 0 << 0 << 0u;
+}
+
+void QVX_DisplayPanelsTest::panelBuildsRequest()
+{
+    QFETCH(int, lSearchType);
+    QFETCH(int, lCount);
+    QFETCH(int, lStartIndex);
+    QFETCH(int, lCursor);
+    QFETCH(bool, bSent);
+    QFETCH(int, lStartPoint);
+    QFETCH(int, lSentCount);
+    QFETCH(uint, dwBusValue);
+    QVX_MainWindow *poW = poBuild();
+    QVX_DlgDigitalJumpToLocation *poJump = poW->poDlgJumpToLocation;
+    auto *poStart = poJump->findChild<QComboBox *>(QStringLiteral("poComboBoxStartPoint"));
+    QVERIFY(poStart);
+    QCOMPARE(poStart->count(), 5);
+    QSignalSpy oJumps(poJump, &QVX_DlgDigitalJumpToLocation::sigJumpToLocation);
+    // Unattached, the panel sends nothing.
+    poJump->vJumpToEdgeOrBusValue(0, 1);
+    QCOMPARE(oJumps.count(), 0);
+
+    // The digital display has no channel panel yet; an analog display lends
+    // its cursor locks (a channel locked to cursor A only).
+    QVX_BaseDisplay *poDisplay = poNew(0);
+    QVX_FileAIChannel oChannel(61);
+    std::vector<QVX_Channel *> vpo{&oChannel};
+    poDisplay->slAddChannels(&vpo, false);
+    QVERIFY(poDisplay->poChannels);
+    poDisplay->poChannels->setChannelCursorLock(CURSOR_A, 61, true);
+    QCOMPARE(poDisplay->poChannels->getLockedChannel(CURSOR_A), &oChannel);
+    poJump->vSetDisplay(poDisplay);
+    poJump->vSetActiveCursor(poDisplay->lDisplayId, static_cast<DISPLAY_CURSOR>(lCursor));
+    poStart->setCurrentIndex(lStartIndex);
+
+    poJump->vJumpToEdgeOrBusValue(lSearchType, lCount, 0x1A);
+    QCOMPARE(oJumps.count(), bSent ? 1 : 0);
+    if (!bSent)
+        return;
+    const QList<QVariant> loArgs = oJumps.takeFirst();
+    QCOMPARE(loArgs.at(0).toInt(), poDisplay->lDisplayId);
+    QCOMPARE(loArgs.at(1).value<QVX_Channel *>(), static_cast<QVX_Channel *>(&oChannel));
+    const auto stSet = loArgs.at(2).value<ST_DI_SEARCH_SET>();
+    QCOMPARE(stSet.lSearchType, lSearchType);
+    QCOMPARE(stSet.lStartPoint, lStartPoint);
+    QCOMPARE(stSet.lCount, lSentCount);
+    QCOMPARE(stSet.dwBusValue, static_cast<uint32_t>(dwBusValue));
+    QCOMPARE(stSet.lCompareOp, 0);
+    QCOMPARE(stSet.dStartTime_us, 0.0);
+    QCOMPARE(stSet.dPulseWidth_us, 0.0);
+}
+
+QTEST_MAIN(QVX_DisplayPanelsTest)
+#include "qvxdisplaypanels_test.moc"
