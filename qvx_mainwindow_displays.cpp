@@ -199,6 +199,8 @@ void QVX_MainWindow::vCreateDisplay(QVX_BaseDisplay *poDisplay)
     poDisplay->show();
     if (lType == 1)
         setDigitalDisplayToolsVisible(true);
+    else if (poPreviewDisplay)
+        poPreviewDisplay->slClearScreen();
     poDisplay->emitCursorColors();
     QVX_SyncDispControl::poGetInstance()->registerDisplay(poDisplay);
     enableDisplayWindowActions(true);
@@ -236,9 +238,14 @@ void QVX_MainWindow::connectCommonDisplaySignals(QVX_BaseDisplay *poDisplay)
         connect(poDlgChannels, &QVX_DlgChannels::sigRepaintDisplayWithChannel, poDisplay,
                 &QVX_BaseDisplay::slRepaintDisplayWithChannels);
     }
-    if (poCalculationControl)
+    if (poCalculationControl) {
+        connect(poCalculationControl, &QVX_CalculationControl::sigCalculatingChannel, poDisplay,
+                &QVX_BaseDisplay::slCalculatingChannel);
         connect(poCalculationControl, &QVX_CalculationControl::sigAddChToDisplays, poDisplay,
                 qOverload<std::vector<QVX_Channel *> *>(&QVX_BaseDisplay::slAddChannels));
+        connect(poDisplay, &QVX_BaseDisplay::sigConvertChannelsAfterDrop, poCalculationControl,
+                &QVX_CalculationControl::slDoCalculation);
+    }
     if (poSettings) {
         connect(poSettings, &QVX_Settings::sigAddChToDisplays, poDisplay,
                 qOverload<std::vector<QVX_Channel *> *, bool>(&QVX_BaseDisplay::slAddChannels));

@@ -226,8 +226,15 @@ void QVX_MainWindow::vConnectInputList()
                 &QVX_CalculationControl::slRemoveChannelFromJobs);
     if (poDlgInfo)
         connect(this, &QVX_MainWindow::sigChColorChanged, poDlgInfo, &QVX_DlgInfo::slUpdateInfos);
-    if (poPreviewDisplay)
+    if (poPreviewDisplay) {
         connect(this, &QVX_MainWindow::sigChColorChanged, poPreviewDisplay, qOverload<>(&QVX_PreviewDisplay::slUpdate));
+        connect(poPreviewDisplay, &QVX_PreviewDisplay::sigErrorOccurred, poControl,
+                qOverload<uint, uint>(&QVX_Control::slErrorOccurred));
+        connect(poControl, &QVX_Control::sigEnablePreview, poPreviewDisplay, &QVX_PreviewDisplay::slSetEnabled);
+        connect(poControl, &QVX_Control::sigUpdatePreview, poPreviewDisplay, qOverload<>(&QVX_PreviewDisplay::slUpdate));
+        connect(poPreviewDisplay, &QVX_PreviewDisplay::sigNotifySettingsChanged, this,
+                &QVX_MainWindow::slAppSettingsChanged);
+    }
 
     if (!poDlgChannels)
         return;

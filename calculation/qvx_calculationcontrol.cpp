@@ -11,3 +11,5 @@ QVX_CalculationControl::QVX_CalculationControl(QVX_Control *poControl, QVX_Setti
 }
 
 void QVX_CalculationControl::slRestartJobsWithChannel(std::vector<QVX_Channel *> *) {}
+
+void QVX_CalculationControl::slDoCalculation(int, std::vector<QVX_Channel *>) {}

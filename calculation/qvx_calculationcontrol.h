@@ -46,6 +46,9 @@ Q_SIGNALS:
     void sigSetCalcJobAborted(int lJobId);
     void sigUpdateChannelDialog();
     void sigReadChannelsFromFile(QVX_File *poFile);
+    /// A calculation is writing new data into the channel (not owned); the
+    /// displays that show it read it again.
+    void sigCalculatingChannel(QVX_Channel *poChannel);
     /// Emitted from a job thread and connected blocking-queued: the pointers
     /// stay valid until the receiver has returned.
     void sigShowMsgBox(QString sTitle, QString sText, QMessageBox::StandardButtons eButtons, bool *pbDoNotAskAgain,
@@ -57,6 +60,10 @@ public Q_SLOTS:
     /// Starts again the calculations that use one of the channels (not
     /// owned); without calculations there is nothing to restart.
     void slRestartJobsWithChannel(std::vector<QVX_Channel *> *pvpoChannels);
+    /// Starts a calculation of the job type on the channels (not owned), as
+    /// a drop onto a display asks. A type without a registered prototype
+    /// starts nothing; no calculation type can be started from here yet.
+    void slDoCalculation(int lJobTypeId, std::vector<QVX_Channel *> vpoCalcChannels);
 
 private:
     QVX_Control *m_poControl = nullptr;

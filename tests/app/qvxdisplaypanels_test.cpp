@@ -177,6 +177,14 @@ const QVector<RowProbe> &aoRowProbes()
             return QObject::disconnect(poW->poDlgJumpToLocation,
                                        &QVX_DlgDigitalJumpToLocation::sigChangeActiveCursor, poD, nullptr);
         },
+        [](W *poW, QVX_BaseDisplay *poD) {
+            return QObject::disconnect(poW->findChild<QVX_CalculationControl *>(),
+                                       &QVX_CalculationControl::sigCalculatingChannel, poD, nullptr);
+        },
+        [](W *poW, QVX_BaseDisplay *poD) {
+            return QObject::disconnect(poD, &QVX_BaseDisplay::sigConvertChannelsAfterDrop,
+                                       poW->findChild<QVX_CalculationControl *>(), nullptr);
+        },
     };
     return ao;
 }
@@ -196,6 +204,8 @@ void QVX_DisplayPanelsTest::rowsReachListedTypes_data()
     QTest::newRow("panel bus settings") << 7 << 0x02;
     QTest::newRow("jump request") << 8 << 0x02;
     QTest::newRow("jump active cursor") << 9 << 0x02;
+    QTest::newRow("calculation writes a channel") << 10 << 0x3F;
+    QTest::newRow("drop converts channels") << 11 << 0x3F;
 }
 
 void QVX_DisplayPanelsTest::rowsReachListedTypes()
