@@ -15,7 +15,10 @@
 // handle, so a page is only ever written one way. Where the file system
 // takes no direct I/O, everything goes through the export's handle.
 #include <algorithm>
+#include <aio.h>
+
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "qvxe_errortext.h"
@@ -46,6 +49,7 @@ struct StageMemory {
     void* pv = nullptr;
     uint64_t qwLen = 0;
     uint64_t qwDirect = 0;
+    bool bDirectFailed = false;
     ~StageMemory()
     {
         vFreeMem(pv, qwLen);
@@ -89,7 +93,15 @@ uint32_t QVXEFileMatlab::dwWriteByBlocks(QVXEFileVirt* poSource, uint64_t qwStar
         uint64_t qwBase = 0;      // page-aligned file offset of pbStage[0]
         uint64_t qwFill = 0;      // bytes of the buffer in use from pbStage[0]
         uint64_t qwCapacity = 0;  // bytes the buffer holds, whole pages
-        uint8_t* pbStage = nullptr;
+        uint8_t* pbStage = nullptr;  // the half being filled
+        uint8_t* apbHalf[2] = {nullptr, nullptr};
+        uint32_t dwHalf = 0;
+        // The direct write of each half while it runs.
+        aiocb aoWrite[2];
+        bool abWriting[2] = {false, false};
+        uint64_t aqwAt[2] = {0, 0};
+        const uint8_t* apbWrite[2] = {nullptr, nullptr};
+        uint64_t aqwLen[2] = {0, 0};
         std::vector<Segment> oSegs;
     };
     std::vector<Read> oReads;
@@ -199,20 +211,49 @@ uint32_t QVXEFileMatlab::dwWriteByBlocks(QVXEFileVirt* poSource, uint64_t qwStar
     for (size_t v = 0; v < oPlaces.size(); ++v) {
         const uint64_t qwBlockBytes = uint64_t(dwBlockLen) * oPlaces[v].oElement.dwValueSize;
         const uint64_t qwAll = (qwCount * oPlaces[v].oElement.dwValueSize + 7) & ~uint64_t(7);
-        const uint64_t qwShare = std::max(kStageBudget / oPlaces.size(), qwBlockBytes);
+        const uint64_t qwShare = std::max(kStageBudget / (2 * oPlaces.size()), qwBlockBytes);
         oPlaces[v].qwCapacity = qwPageUp(std::min(qwShare, qwAll)) + 2 * kPage;
         oOffsets[v] = oMemory.qwLen;
-        oMemory.qwLen += oPlaces[v].qwCapacity;
+        oMemory.qwLen += 2 * oPlaces[v].qwCapacity;
     }
     oMemory.pv = pvAllocMem(oMemory.qwLen);
     if (!oMemory.pv) {
         vFreeAll();
         return 0;
     }
-    for (size_t v = 0; v < oPlaces.size(); ++v)
-        oPlaces[v].pbStage = static_cast<uint8_t*>(oMemory.pv) + oOffsets[v];
+    for (size_t v = 0; v < oPlaces.size(); ++v) {
+        Place& roPlace = oPlaces[v];
+        roPlace.apbHalf[0] = static_cast<uint8_t*>(oMemory.pv) + oOffsets[v];
+        roPlace.apbHalf[1] = roPlace.apbHalf[0] + roPlace.qwCapacity;
+        roPlace.pbStage = roPlace.apbHalf[0];
+    }
     if (dwFileOpen(m_wsPath.c_str(), QVXE_FOPEN_WRITE | QVXE_FOPEN_DIRECT, &oMemory.qwDirect))
         oMemory.qwDirect = 0;
+
+    // Ends the direct write of one half. One that failed or fell short
+    // (a file system that opens direct handles but refuses these writes) is
+    // written again through the export's handle, and so is everything
+    // after it.
+    auto dwEndWrite = [&](Place& roPlace, uint32_t h) {
+        if (!roPlace.abWriting[h])
+            return 0u;
+        roPlace.abWriting[h] = false;
+        int64_t llDone = 0;
+        if (!dwFileWaitAsync(oMemory.qwDirect, &roPlace.aoWrite[h], &llDone) &&
+            llDone == static_cast<int64_t>(roPlace.aqwLen[h]))
+            return 0u;
+        oMemory.bDirectFailed = true;
+        return dwFileWriteAllAt(m_qwHandle, roPlace.aqwAt[h], roPlace.apbWrite[h], roPlace.aqwLen[h]);
+    };
+    // No write may run on the staging memory once it is freed.
+    struct WriteEnd {
+        std::function<void()> fn;
+        ~WriteEnd() { fn(); }
+    } oWriteEnd{[&] {
+        for (Place& roPlace : oPlaces)
+            for (uint32_t h = 0; h < 2; ++h)
+                dwEndWrite(roPlace, h);
+    }};
 
     *pbTaken = true;
     uint32_t dwErr = 0;
@@ -221,32 +262,48 @@ uint32_t QVXEFileMatlab::dwWriteByBlocks(QVXEFileVirt* poSource, uint64_t qwStar
         if (!dwErr)
             dwErr = dwWriteElementHeader(m_oVariables[v], oPlaces[v].oElement);
     }
-    // Writes the buffer's values: the whole pages of them directly, the
-    // part pages in front (the variable's first page) and, at the end,
-    // behind through the export's handle. Between flushes less than a page
-    // stays in the buffer, at its place within the page.
+    // Writes the buffer's values: the whole pages of them directly while the
+    // other half fills, the part pages in front (the variable's first page)
+    // and, at the end, behind through the export's handle. Between flushes
+    // less than a page stays in the buffer, at its place within the page.
     auto dwFlush = [&](Place& roPlace, bool bLast) {
         const uint64_t qwFrom = std::max(roPlace.qwBase, roPlace.qwData);
         const uint64_t qwTo = roPlace.qwBase + roPlace.qwFill;
         const uint64_t qwMiddle = std::min(qwPageUp(qwFrom), qwTo);
         const uint64_t qwWhole = std::max(qwMiddle, qwPageDown(qwTo));
-        auto pbAt = [&roPlace](uint64_t qwFile) { return roPlace.pbStage + (qwFile - roPlace.qwBase); };
+        uint8_t* const pbHalf = roPlace.pbStage;
+        const uint64_t qwBase = roPlace.qwBase;
+        auto pbAt = [pbHalf, qwBase](uint64_t qwFile) { return pbHalf + (qwFile - qwBase); };
         uint32_t dwFail = 0;
         if (qwMiddle > qwFrom)
             dwFail = dwFileWriteAllAt(m_qwHandle, qwFrom, pbAt(qwFrom), qwMiddle - qwFrom);
-        if (!dwFail && qwWhole > qwMiddle && oMemory.qwDirect &&
-            dwFileWriteAllAt(oMemory.qwDirect, qwMiddle, pbAt(qwMiddle), qwWhole - qwMiddle)) {
-            // A file system that takes the direct handle but not these
-            // writes: everything from here on goes the buffered way.
-            dwFileClose(oMemory.qwDirect);
-            oMemory.qwDirect = 0;
+        const uint32_t h = roPlace.dwHalf;
+        if (!dwFail && qwWhole > qwMiddle) {
+            if (oMemory.qwDirect && !oMemory.bDirectFailed &&
+                !dwFileWriteAsync(oMemory.qwDirect, pbAt(qwMiddle), qwWhole - qwMiddle, qwMiddle,
+                                  &roPlace.aoWrite[h])) {
+                roPlace.abWriting[h] = true;
+                roPlace.aqwAt[h] = qwMiddle;
+                roPlace.aqwLen[h] = qwWhole - qwMiddle;
+                roPlace.apbWrite[h] = pbAt(qwMiddle);
+            } else {
+                dwFail = dwFileWriteAllAt(m_qwHandle, qwMiddle, pbAt(qwMiddle), qwWhole - qwMiddle);
+            }
         }
-        if (!dwFail && qwWhole > qwMiddle && !oMemory.qwDirect)
-            dwFail = dwFileWriteAllAt(m_qwHandle, qwMiddle, pbAt(qwMiddle), qwWhole - qwMiddle);
         if (!dwFail && bLast && qwTo > qwWhole)
             dwFail = dwFileWriteAllAt(m_qwHandle, qwWhole, pbAt(qwWhole), qwTo - qwWhole);
-        if (!bLast && qwTo > qwWhole)
-            std::memmove(roPlace.pbStage, pbAt(qwWhole), qwTo - qwWhole);
+        // The other half takes what is left of the last page, once its own
+        // write has ended.
+        const uint32_t dwOther = 1 - h;
+        const uint32_t dwEnded = dwEndWrite(roPlace, dwOther);
+        if (!dwFail)
+            dwFail = dwEnded;
+        if (bLast)
+            dwFail = dwFail ? dwFail : dwEndWrite(roPlace, h);
+        else if (qwTo > qwWhole)
+            std::memcpy(roPlace.apbHalf[dwOther], pbAt(qwWhole), qwTo - qwWhole);
+        roPlace.dwHalf = dwOther;
+        roPlace.pbStage = roPlace.apbHalf[dwOther];
         roPlace.qwBase = qwWhole;
         roPlace.qwFill = qwTo - qwWhole;
         return dwFail;
