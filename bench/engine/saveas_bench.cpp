@@ -52,6 +52,15 @@ public:
         : BlockFileReader(poHost, wsBenchPath("saveas_bench.src"), qwBlocks, QVXE_FOPEN_READ, 0, 10000000, 32767)
     {
     }
+    // Complete, as every reader of an existing file marks itself: a copy
+    // then reads its next block while it writes the last one.
+    uint32_t dwOpen() override
+    {
+        const uint32_t dwErr = BlockFileReader::dwOpen();
+        if (!dwErr)
+            vSetComplete(true);
+        return dwErr;
+    }
 };
 
 // The destination: each write of a card becomes one raw block (header and
