@@ -4,9 +4,9 @@
 // recording with timestamps) and two cards long enough for many blocks,
 // exported with the options that change the written bytes, each output
 // compared by size and 64-bit FNV-1a sum with the output the export wrote
-// when these sums were taken. A change of any
-// byte fails here, whatever the other export tests accept. The VCD date
-// line (the clock of the run) is left out of the sum, its form checked.
+// when these sums were taken. A change of any byte fails here, whatever
+// the other export tests accept. The VCD date line (the clock of the run)
+// is left out of the sum, its form checked.
 #include <random>
 #include <regex>
 
