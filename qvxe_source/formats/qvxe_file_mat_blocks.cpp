@@ -216,6 +216,13 @@ uint32_t QVXEFileMatlab::dwWriteByBlocks(QVXEFileVirt* poSource, uint64_t qwStar
         oOffsets[v] = oMemory.qwLen;
         oMemory.qwLen += 2 * oPlaces[v].qwCapacity;
     }
+    // Very many variables of long blocks would need more than the budget
+    // allows even at one block each: those go variable by variable, with
+    // one block's memory.
+    if (oMemory.qwLen > 2 * kStageBudget) {
+        vFreeAll();
+        return 0;
+    }
     oMemory.pv = pvAllocMem(oMemory.qwLen);
     if (!oMemory.pv) {
         vFreeAll();
