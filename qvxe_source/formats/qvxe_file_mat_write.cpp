@@ -298,7 +298,9 @@ uint32_t QVXEFileMatlab::dwWriteEntry(QVXEFileVirt* poSource, Variable& roVar, u
         // Time values need no samples: only value entries read the source.
         ST_QVXE_BLOCKRESULT oRes;
         std::memset(&oRes, 0, sizeof(oRes));
-        uint32_t dwErr = roVar.bTime ? 0 : poSource->dwReadBlock(&oReq, &oRes);
+        // Read once: the next variable reads its blocks again rather than
+        // keeping the whole source in the sorted cache.
+        uint32_t dwErr = roVar.bTime ? 0 : poSource->dwReadBlock(&oReq, &oRes, true);
         if (dwErr)
             return dwErr;
         const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(dwBlockLen, dwCount - p));
