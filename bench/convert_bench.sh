@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Speed and memory of quvexconvert on a large file, against cp of the same
 # bytes on the same disk followed by sync. Converts one source (native when
-# this build reads native files, else pure binary) to pure binary and to
-# WAVE, and prints one table row per size, target and page-cache state: the
-# time's ratio to the cp + sync run just before it (target: at most 1.2) and
+# this build reads native files, else pure binary) to pure binary, to WAVE
+# and to MAT, and prints one table row per size, target and page-cache
+# state: the time's ratio to the cp + sync run just before it (target: at
+# most 1.2; MAT also against the pure binary conversion, at most 1.5) and
 # the converter's peak memory (target: at most 300 MiB whatever the size).
 # Then converts to ASCII (xy, precision 3) and prints the text written per
 # second (target: at least 100 MB/s).
@@ -106,11 +107,13 @@ printf '|---|---|---|---|---|---|---|\n'
 for mb in $sizes; do
   make_source "$mb"
   for mode in $modes; do
-    for target in bin wave; do
-      ext=$target
-      [ "$target" = wave ] && ext=wav
-      name="pure binary"
-      [ "$target" = wave ] && name=WAVE
+    tbin=
+    for target in bin wave matlab; do
+      case $target in
+        bin) ext=bin name="pure binary" ;;
+        wave) ext=wav name=WAVE ;;
+        matlab) ext=mat name=MAT ;;
+      esac
       tcp=$(cp_time "$mode")
       prepare "$mode"
       if ! t=$(timed "$dir/out.$ext" "$conv" -q -w -i "$source" -f "$target" -o "$dir/out.$ext"); then
@@ -118,8 +121,13 @@ for mb in $sizes; do
         rm -f "$dir"/out*
         continue
       fi
-      printf '| converter -> %s | %d MiB | %s | %.2f x | %.3f | %.3f | %s |\n' "$name" \
-        $((bytes / 1048576)) "$mode" "$(div "$t" "$tcp")" "$t" "$tcp" "$(peak_mib)"
+      [ "$target" = bin ] && tbin=$t
+      # MAT is measured against the pure binary conversion (target: at
+      # most 1.5) as well as against cp.
+      extra=
+      [ "$target" = matlab ] && [ -n "$tbin" ] && extra=$(printf ', %.2f x pure binary' "$(div "$t" "$tbin")")
+      printf '| converter -> %s | %d MiB | %s | %.2f x%s | %.3f | %.3f | %s |\n' "$name" \
+        $((bytes / 1048576)) "$mode" "$(div "$t" "$tcp")" "$extra" "$t" "$tcp" "$(peak_mib)"
       rm -f "$dir"/out*
     done
   done

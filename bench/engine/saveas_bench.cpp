@@ -34,6 +34,8 @@
 #include "qvxe_interface.h"
 #include "qvxe_os.h"
 #include "qvxe_records.h"
+#include "qvxe_settings.h"
+#include "qvxe_setup_entry.h"
 
 namespace {
 
@@ -51,6 +53,15 @@ public:
     SourceFile(QVXEFileHost* poHost, uint64_t qwBlocks)
         : BlockFileReader(poHost, wsBenchPath("saveas_bench.src"), qwBlocks, QVXE_FOPEN_READ, 0, 10000000, 32767)
     {
+    }
+    // Complete, as every reader of an existing file marks itself: a copy
+    // then reads its next block while it writes the last one.
+    uint32_t dwOpen() override
+    {
+        const uint32_t dwErr = BlockFileReader::dwOpen();
+        if (!dwErr)
+            vSetComplete(true);
+        return dwErr;
     }
 };
 
@@ -162,8 +173,16 @@ void BM_SaveAs(benchmark::State& roState)
     // Argument 1: the source reads the next block ahead ("DataPrefetch",
     // "StartDataPrefetchThread"), so the disk reads overlap the copying.
     const bool bAhead = roState.range(0) != 0;
-    QVXSet_dwSetValueBool(hEngine, 20013, bAhead);
-    QVXSet_dwSetValueBool(hEngine, 20023, bAhead);
+    // Set on the engine's own entries: the flat setter takes these only
+    // once a card is initialized, which this benchmark never does.
+    for (const int32_t lId : {20013, 20023}) {
+        QVXESetup* poSetup = poEngine->poGetSettings()->poFindSetup(lId);
+        if (!poSetup || poSetup->dwSetValue(bAhead) != 0) {
+            roState.SkipWithError("cannot set the read-ahead");
+            QVXEng_Stop(hEngine);
+            return;
+        }
+    }
     uint64_t qwBytes = 0;
     for (auto _ : roState) {
         roState.PauseTiming();

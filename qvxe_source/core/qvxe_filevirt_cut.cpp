@@ -15,8 +15,11 @@
 // result's arrays.
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -66,6 +69,143 @@ bool bSucceeded(uint32_t dwResult)
 {
     return dwResult == 0 || dwResult == QVXE_ERR_BLOCK_NOT_FOUND;
 }
+
+// The source blocks of one step of a copy.
+struct CutStep {
+    uint64_t qwAt = 0;
+    uint32_t dwErr = 0;
+    bool bHaveA = false, bHaveD = false;
+    ST_QVXE_BLOCKRESULT oResA, oResD;
+};
+
+// Reads the steps of a copy ahead on one thread of its own, a few steps in
+// front of the writing, so that the source's disk and the destination work
+// side by side. One thread for the whole copy: a thread per step would
+// wait for the scheduler once per block on a busy machine. The reading
+// stops at the first failed step; the copy then reads that step itself,
+// so that the failure is the one of the step, as without reading ahead.
+class CutReadAhead {
+public:
+    using ReadFn = std::function<void(uint64_t, CutStep&)>;
+    using ReleaseFn = std::function<void(CutStep&)>;
+
+    CutReadAhead(ReadFn fnRead, ReleaseFn fnRelease, uint64_t qwStep, uint64_t qwEnd)
+        : m_fnRead(std::move(fnRead)), m_fnRelease(std::move(fnRelease)), m_qwStep(qwStep), m_qwEnd(qwEnd)
+    {
+    }
+    ~CutReadAhead() { vStop(); }
+    CutReadAhead(const CutReadAhead&) = delete;
+    CutReadAhead& operator=(const CutReadAhead&) = delete;
+
+    bool bRunning() const { return m_oThread.joinable(); }
+
+    // Starts reading at qwFrom and every step after it. Without a thread
+    // (none to be had) nothing is read ahead.
+    void vStart(uint64_t qwFrom)
+    {
+        vStop();
+        m_bStop = false;
+        m_bEnded = false;
+        m_qwNext = qwFrom;
+        try {
+            m_oThread = std::thread(&CutReadAhead::vRun, this);
+        } catch (const std::system_error&) {
+            m_bEnded = true;
+        }
+    }
+
+    // The step at qwAt, read ahead without failure, into roStep: true. A
+    // failed step is released and gives false; so does a step at another
+    // place, which also ends the reading (it is started again).
+    bool bTake(uint64_t qwAt, CutStep& roStep)
+    {
+        if (!bRunning())
+            return false;
+        std::unique_lock<std::mutex> oLock(m_oMutex);
+        m_oChanged.wait(oLock, [this] { return !m_oSteps.empty() || m_bEnded; });
+        if (m_oSteps.empty() || m_oSteps.front().qwAt != qwAt) {
+            oLock.unlock();
+            vStop();
+            return false;
+        }
+        CutStep oStep = m_oSteps.front();
+        m_oSteps.pop_front();
+        oLock.unlock();
+        m_oChanged.notify_all();
+        if (oStep.dwErr) {
+            m_fnRelease(oStep);
+            vStop();
+            return false;
+        }
+        roStep = oStep;
+        return true;
+    }
+
+    // Ends the reading; the blocks read ahead go back.
+    void vStop()
+    {
+        if (m_oThread.joinable()) {
+            {
+                std::lock_guard<std::mutex> oGuard(m_oMutex);
+                m_bStop = true;
+            }
+            m_oChanged.notify_all();
+            m_oThread.join();
+        }
+        for (CutStep& roStep : m_oSteps)
+            m_fnRelease(roStep);
+        m_oSteps.clear();
+    }
+
+private:
+    static constexpr size_t kDepth = 3;
+
+    void vRun()
+    {
+        for (;;) {
+            uint64_t qwAt;
+            {
+                std::unique_lock<std::mutex> oLock(m_oMutex);
+                m_oChanged.wait(oLock, [this] { return m_bStop || m_oSteps.size() < kDepth; });
+                if (m_bStop || m_qwNext >= m_qwEnd)
+                    break;
+                qwAt = m_qwNext;
+            }
+            CutStep oStep;
+            m_fnRead(qwAt, oStep);
+            std::unique_lock<std::mutex> oLock(m_oMutex);
+            if (m_bStop) {
+                oLock.unlock();
+                m_fnRelease(oStep);
+                break;
+            }
+            const bool bFailed = oStep.dwErr != 0;
+            m_oSteps.push_back(oStep);
+            m_qwNext = qwAt + m_qwStep;
+            oLock.unlock();
+            m_oChanged.notify_all();
+            if (bFailed || m_qwNext < qwAt)
+                break;
+        }
+        {
+            std::lock_guard<std::mutex> oGuard(m_oMutex);
+            m_bEnded = true;
+        }
+        m_oChanged.notify_all();
+    }
+
+    ReadFn m_fnRead;
+    ReleaseFn m_fnRelease;
+    const uint64_t m_qwStep;
+    const uint64_t m_qwEnd;
+    std::mutex m_oMutex;
+    std::condition_variable m_oChanged;
+    std::deque<CutStep> m_oSteps;
+    uint64_t m_qwNext = 0;
+    bool m_bStop = false;
+    bool m_bEnded = false;
+    std::thread m_oThread;
+};
 
 }  // namespace
 
@@ -295,17 +435,10 @@ uint32_t QVXEFileVirt::dwCutBlocks(CutRun& roRun, bool bSlow)
     // arrays hold the request's channels from bit 0 on.
     std::vector<std::vector<uint32_t>> oShifted(dwCards);
 
-    // The source blocks of one step. The step after this one is read on a
-    // helper thread while this one is written, so that the source's disk
-    // and the destination's work side by side; only for a source that no
-    // longer changes, where reading earlier cannot give other samples.
-    struct Step {
-        uint64_t qwAt = 0;
-        uint32_t dwErr = 0;
-        bool bHaveA = false, bHaveD = false;
-        ST_QVXE_BLOCKRESULT oResA, oResD;
-    };
-    auto vRead = [poSource, i, j, oReadA, oReadD](uint64_t qwAt, Step& roStep) mutable {
+    // The steps after this one are read ahead while this one is written;
+    // only for a source that no longer changes, where reading earlier
+    // cannot give other samples.
+    auto vRead = [poSource, i, j, oReadA, oReadD](uint64_t qwAt, CutStep& roStep) mutable {
         roStep.qwAt = qwAt;
         vSetPos(oReadA, qwAt);
         vSetPos(oReadD, qwAt);
@@ -322,7 +455,7 @@ uint32_t QVXEFileVirt::dwCutBlocks(CutRun& roRun, bool bSlow)
             roStep.bHaveD = roStep.dwErr == 0;
         }
     };
-    auto vRelease = [poSource](Step& roStep) {
+    auto vRelease = [poSource](CutStep& roStep) {
         if (roStep.bHaveA)
             poSource->dwFreeBlock(roStep.oResA.dwBlockId, 0);
         if (roStep.bHaveD)
@@ -330,42 +463,20 @@ uint32_t QVXEFileVirt::dwCutBlocks(CutRun& roRun, bool bSlow)
         roStep.bHaveA = roStep.bHaveD = false;
     };
     const bool bReadAhead = poSource->bIsComplete() && !poSource->bIsInMemory();
-    Step oAhead;
-    std::thread oAheadThread;
-    // Ends the read-ahead; its blocks go back unless the next step takes them.
-    auto bJoinAhead = [&](uint64_t qwWanted) {
-        if (!oAheadThread.joinable())
-            return false;
-        oAheadThread.join();
-        if (oAhead.qwAt == qwWanted && oAhead.dwErr == 0)
-            return true;
-        vRelease(oAhead);
-        return false;
-    };
-    struct AheadEnd {
-        std::function<void()> fn;
-        ~AheadEnd() { fn(); }
-    } oAheadEnd{[&] { bJoinAhead(~uint64_t(0)); }};
+    CutReadAhead oAhead(vRead, vRelease, dwStep, qwEnd);
 
     uint64_t qwWritePos = 0;
     uint64_t P = roRun.qwStart;
     while (P < qwEnd) {
         if (bIsAbortRequested())
             return 0;
-        // A read-ahead that failed is read again now: the failure is then
-        // the one of this step, as without the read-ahead.
-        Step oStep;
-        if (bJoinAhead(P))
-            oStep = oAhead;
-        else
+        // A step read ahead that failed is read again now: the failure is
+        // then the one of this step, as without reading ahead.
+        CutStep oStep;
+        if (!oAhead.bTake(P, oStep))
             vRead(P, oStep);
-        if (bReadAhead && oStep.dwErr == 0 && dwStep < qwEnd - P) {
-            try {
-                oAheadThread = std::thread(vRead, P + dwStep, std::ref(oAhead));
-            } catch (const std::system_error&) {
-                // Without a thread the next step is read when it is due.
-            }
-        }
+        if (bReadAhead && oStep.dwErr == 0 && !oAhead.bRunning() && dwStep < qwEnd - P)
+            oAhead.vStart(P + dwStep);
         ST_QVXE_BLOCKRESULT& oResA = oStep.oResA;
         ST_QVXE_BLOCKRESULT& oResD = oStep.oResD;
         const bool bHaveA = oStep.bHaveA, bHaveD = oStep.bHaveD;

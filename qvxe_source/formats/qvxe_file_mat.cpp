@@ -82,7 +82,6 @@ uint32_t QVXEFileMatlab::dwOpen()
 
 uint32_t QVXEFileMatlab::dwClose(bool bAbort)
 {
-    m_oValues = std::vector<double>();
     m_oBytes = std::vector<uint8_t>();
     m_oStamps = std::vector<ST_QVXE_TIMESTAMP>();
     return dwCloseExportFile(bAbort, 0);

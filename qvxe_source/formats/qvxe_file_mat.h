@@ -120,20 +120,28 @@ private:
                         Element* poElement) const;
     static bool bHasValues(const Variable& roVar, const ST_QVXE_BLOCKRESULT& roRes, uint32_t dwRank);
     // Values p to p + n - 1 of a variable (n at most a block), from its
-    // channel's arrays in roRes, at the file's current position.
-    uint32_t dwWriteValues(const Variable& roVar, const Element& roElement, const ST_QVXE_BLOCKRESULT& roRes,
-                           uint32_t dwRank, uint64_t p, uint32_t n, const std::vector<Segment>& roSegs,
-                           double dTimeFactor, double dValueFactor);
+    // channel's arrays in roRes, into pbOut (room for n values of the
+    // element's size; 8-byte aligned).
+    void vFillValues(const Variable& roVar, const Element& roElement, const ST_QVXE_BLOCKRESULT& roRes,
+                     uint32_t dwRank, uint64_t p, uint32_t n, const std::vector<Segment>& roSegs,
+                     double dTimeFactor, double dValueFactor, uint8_t* pbOut) const;
     static ST_QVXE_BLOCKREQUEST oChannelRequest(const Variable& roVar);
     // One variable: its channel read block by block, its element written.
     uint32_t dwWriteEntry(QVXEFileVirt* poSource, Variable& roVar, uint64_t qwStart, uint32_t dwBlockLen,
                           double dTimeFactor, double dValueFactor);
+    // All variables in one walk over the source: each source card's
+    // exported channels read together once per block position, each
+    // variable's values staged and written at its own place in the file.
+    // *pbTaken false (and nothing written) when the first blocks do not
+    // allow it; the variable-by-variable walk then runs and fails where it
+    // must.
+    uint32_t dwWriteByBlocks(QVXEFileVirt* poSource, uint64_t qwStart, uint32_t dwBlockLen, double dTimeFactor,
+                             double dValueFactor, bool* pbTaken);
     uint32_t dwWriteTimestampVariable();
     void vBuildVariables(const uint32_t* pdwCut, uint32_t dwCount, const std::wstring& rwsTimeSuffix,
                          const std::wstring& rwsValueSuffix);
 
     std::vector<Variable> m_oVariables;
-    std::vector<double> m_oValues;
     std::vector<uint8_t> m_oBytes;
     uint64_t m_qwTsRate = 0;
     std::vector<ST_QVXE_TIMESTAMP> m_oStamps;

@@ -181,18 +181,13 @@ bool QVXEFileMatlab::bHasValues(const Variable& roVar, const ST_QVXE_BLOCKRESULT
     return roVar.bDigital ? roRes.apdwDData[dwRank / 32] != nullptr : roRes.apvAData[dwRank] != nullptr;
 }
 
-uint32_t QVXEFileMatlab::dwWriteValues(const Variable& roVar, const Element& roElement,
-                                       const ST_QVXE_BLOCKRESULT& roRes, uint32_t dwRank, uint64_t p, uint32_t n,
-                                       const std::vector<Segment>& roSegs, double dTimeFactor,
-                                       double dValueFactor)
+void QVXEFileMatlab::vFillValues(const Variable& roVar, const Element& roElement, const ST_QVXE_BLOCKRESULT& roRes,
+                                 uint32_t dwRank, uint64_t p, uint32_t n, const std::vector<Segment>& roSegs,
+                                 double dTimeFactor, double dValueFactor, uint8_t* pbOut) const
 {
     const bool bVoltage = (m_dwParam & kYVoltage) != 0;
     const bool bOwnUnit = bVoltage && (m_dwParam & kUnitMask) == kUnitOwn;
-    if (m_oValues.size() < n)
-        m_oValues.resize(n);
-    if (m_oBytes.size() < uint64_t(n) * 4)
-        m_oBytes.resize(uint64_t(n) * 4);
-    double* pd = m_oValues.data();
+    double* pd = reinterpret_cast<double*>(pbOut);
     if (roVar.bTime) {
         const double dRate = static_cast<double>(roVar.qwRate);
         if (roSegs.empty()) {
@@ -213,7 +208,7 @@ uint32_t QVXEFileMatlab::dwWriteValues(const Variable& roVar, const Element& roE
                 pd[k] = (dRel * 1000000.0 / dRate + roSegs[s].dStartUs) * dTimeFactor;
             }
         }
-        return dwWriteAll(pd, uint64_t(n) * 8);
+        return;
     }
     if (roVar.bDigital) {
         const uint32_t* pdw = roRes.apdwDData[dwRank / 32];
@@ -223,18 +218,20 @@ uint32_t QVXEFileMatlab::dwWriteValues(const Variable& roVar, const Element& roE
                 const double v = (pdw[k] >> dwShift) & 1;
                 pd[k] = bOwnUnit ? roVar.dMaxRange * v : roVar.lRange * v * dValueFactor;
             }
-            return dwWriteAll(pd, uint64_t(n) * 8);
+            return;
         }
         for (uint32_t k = 0; k < n; ++k)
-            m_oBytes[k] = static_cast<uint8_t>((pdw[k] >> dwShift) & 1);
-        return dwWriteAll(m_oBytes.data(), n);
+            pbOut[k] = static_cast<uint8_t>((pdw[k] >> dwShift) & 1);
+        return;
     }
     const void* pvSamples = roRes.apvAData[dwRank];
     if (roElement.dwValueSize == 8) {
         const double dMax = roVar.dwMaxRaw ? static_cast<double>(roVar.dwMaxRaw) : 1.0;
         const bool bConvert = bVoltage && roRes.lSampleType != QVXE_SAMPLES_DOUBLE;
-        if (!bConvert && roRes.lSampleType == QVXE_SAMPLES_DOUBLE)
-            return dwWriteAll(pvSamples, uint64_t(n) * 8);
+        if (!bConvert && roRes.lSampleType == QVXE_SAMPLES_DOUBLE) {
+            std::memcpy(pbOut, pvSamples, size_t(n) * 8);
+            return;
+        }
         for (uint32_t k = 0; k < n; ++k) {
             const double v = dSample(roRes, dwRank, k);
             if (!bConvert)
@@ -244,23 +241,26 @@ uint32_t QVXEFileMatlab::dwWriteValues(const Variable& roVar, const Element& roE
             else
                 pd[k] = roVar.lRange * v / dMax * dValueFactor;
         }
-        return dwWriteAll(pd, uint64_t(n) * 8);
+        return;
     }
     // Raw samples of the element's own kind go out as the block holds them.
     if (roElement.dwValueSize == 2) {
-        if (roRes.lSampleType == QVXE_SAMPLES_INT16)
-            return dwWriteAll(pvSamples, uint64_t(n) * 2);
-        int16_t* pn = reinterpret_cast<int16_t*>(m_oBytes.data());
+        if (roRes.lSampleType == QVXE_SAMPLES_INT16) {
+            std::memcpy(pbOut, pvSamples, size_t(n) * 2);
+            return;
+        }
+        int16_t* pn = reinterpret_cast<int16_t*>(pbOut);
         for (uint32_t k = 0; k < n; ++k)
             pn[k] = tRound<int16_t>(dSample(roRes, dwRank, k));
-        return dwWriteAll(pn, uint64_t(n) * 2);
+        return;
     }
-    if (roRes.lSampleType == QVXE_SAMPLES_INT32)
-        return dwWriteAll(pvSamples, uint64_t(n) * 4);
-    int32_t* pl = reinterpret_cast<int32_t*>(m_oBytes.data());
+    if (roRes.lSampleType == QVXE_SAMPLES_INT32) {
+        std::memcpy(pbOut, pvSamples, size_t(n) * 4);
+        return;
+    }
+    int32_t* pl = reinterpret_cast<int32_t*>(pbOut);
     for (uint32_t k = 0; k < n; ++k)
         pl[k] = tRound<int32_t>(dSample(roRes, dwRank, k));
-    return dwWriteAll(pl, uint64_t(n) * 4);
 }
 
 ST_QVXE_BLOCKREQUEST QVXEFileMatlab::oChannelRequest(const Variable& roVar)
@@ -298,7 +298,9 @@ uint32_t QVXEFileMatlab::dwWriteEntry(QVXEFileVirt* poSource, Variable& roVar, u
         // Time values need no samples: only value entries read the source.
         ST_QVXE_BLOCKRESULT oRes;
         std::memset(&oRes, 0, sizeof(oRes));
-        uint32_t dwErr = roVar.bTime ? 0 : poSource->dwReadBlock(&oReq, &oRes);
+        // Read once: the next variable reads its blocks again rather than
+        // keeping the whole source in the sorted cache.
+        uint32_t dwErr = roVar.bTime ? 0 : poSource->dwReadBlock(&oReq, &oRes, true);
         if (dwErr)
             return dwErr;
         const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(dwBlockLen, dwCount - p));
@@ -314,8 +316,12 @@ uint32_t QVXEFileMatlab::dwWriteEntry(QVXEFileVirt* poSource, Variable& roVar, u
             dwErr = dwWriteElementHeader(roVar, oElement);
         else if (!bHasValues(roVar, oRes, 0))
             dwErr = QVXE_ERR_INVALID_CUT;
-        if (!dwErr)
-            dwErr = dwWriteValues(roVar, oElement, oRes, 0, p, n, oSegs, dTimeFactor, dValueFactor);
+        if (!dwErr) {
+            if (m_oBytes.size() < uint64_t(n) * oElement.dwValueSize)
+                m_oBytes.resize(uint64_t(n) * oElement.dwValueSize);
+            vFillValues(roVar, oElement, oRes, 0, p, n, oSegs, dTimeFactor, dValueFactor, m_oBytes.data());
+            dwErr = dwWriteAll(m_oBytes.data(), uint64_t(n) * oElement.dwValueSize);
+        }
         if (!roVar.bTime)
             poSource->dwFreeBlock(oRes.dwBlockId, 0);
         if (dwErr)
@@ -415,17 +421,16 @@ uint32_t QVXEFileMatlab::dwWriteCut(QVXEFileVirt* poSource, const uint32_t* pdwC
     if (oSourceInfo.BlockLen == 0)
         return QVXE_ERR_INVALID_REQUEST;
 
-    // 4. Each variable in order. (A single walk over the source for all
-    // variables, each written at its own place, reads the source once
-    // instead of once per variable, but its writes at several places of the
-    // file cost the kernel more than the reads it saves.)
-    for (Variable& roVar : m_oVariables) {
-        dwErr = dwWriteEntry(poSource, roVar, qwStart, oSourceInfo.BlockLen, dTimeFactor, dValueFactor);
-        if (dwErr) {
-            if (bLog())
-                vLogMessage(0, "%s - error 0x%x\n", "QVXEFileMatlab::dwWriteCut", dwErr);
-            return dwErr;
-        }
+    // 4. Every variable in one walk over the source where the first blocks
+    // allow it, else each variable in order.
+    bool bTaken = false;
+    dwErr = dwWriteByBlocks(poSource, qwStart, oSourceInfo.BlockLen, dTimeFactor, dValueFactor, &bTaken);
+    for (size_t v = 0; !bTaken && !dwErr && v < m_oVariables.size(); ++v)
+        dwErr = dwWriteEntry(poSource, m_oVariables[v], qwStart, oSourceInfo.BlockLen, dTimeFactor, dValueFactor);
+    if (dwErr) {
+        if (bLog())
+            vLogMessage(0, "%s - error 0x%x\n", "QVXEFileMatlab::dwWriteCut", dwErr);
+        return dwErr;
     }
 
     // 6. The timestamps.

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // MAT and VCD exports byte for byte: small sources (several channels of
 // both kinds, two cards, lengths that end inside a block, a segmented
-// recording with timestamps) exported with the options that change the
-// written bytes, each output compared by size and 64-bit FNV-1a sum with
-// the output the export wrote when these sums were taken. A change of any
-// byte fails here, whatever the other export tests accept. The VCD date
-// line (the clock of the run) is left out of the sum, its form checked.
+// recording with timestamps) and two cards long enough for many blocks,
+// exported with the options that change the written bytes, each output
+// compared by size and 64-bit FNV-1a sum with the output the export wrote
+// when these sums were taken. A change of any byte fails here, whatever
+// the other export tests accept. The VCD date line (the clock of the run)
+// is left out of the sum, its form checked.
 #include <random>
 #include <regex>
 
@@ -23,7 +24,7 @@ uint64_t qwFnv1a(const uint8_t* pb, size_t n)
     return h;
 }
 
-enum class Fixture { Mixed, TwoCards, Frequency, Segments };
+enum class Fixture { Mixed, TwoCards, LongTwoCards, Frequency, Segments };
 
 // Channels of both kinds; 12-bit and 16-bit analog values that often hold
 // (so the dump has samples without changes) and that go negative.
@@ -115,6 +116,9 @@ protected:
         switch (e) {
         case Fixture::Mixed: return hMakeSource(oMixed(70001, 3), 9999);
         case Fixture::TwoCards: return hMakeSource(oTwoCards(66667), 20000);
+        // Long enough that every variable's values pass through the
+        // export's write buffers several times.
+        case Fixture::LongTwoCards: return hMakeSource(oTwoCards(1200001), 20000);
         case Fixture::Frequency: return hMakeSource(oFrequency());
         case Fixture::Segments: break;
         }
@@ -184,6 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"mat_v_ns", kMat, 0x126, Fixture::Mixed, 6721024, 0x571f3555fdc0f507ull},
         GoldenCase{"mat_own_s", kMat, 0x846, Fixture::TwoCards, 4267328, 0x9fe861e75384708cull},
         GoldenCase{"mat_raw_ms", kMat, 0x405, Fixture::TwoCards, 2667328, 0x71a87820d0cb01dbull},
+        GoldenCase{"mat_own_s_long", kMat, 0x846, Fixture::LongTwoCards, 76800704, 0xd2e9cb365db5dfccull},
+        GoldenCase{"mat_raw_long", kMat, 0x211, Fixture::LongTwoCards, 9600416, 0xed7ad35ed9629f2dull},
         GoldenCase{"mat_stamps", kMat, 0x1205, Fixture::Segments, 45352, 0x1861170561473152ull},
         GoldenCase{"mat_stamps_us", kMat, 0x2226, Fixture::Segments, 72352, 0xc7a706211e107629ull},
         // VCD: wires and bits; integers and groups; analog or digital
