@@ -65,7 +65,7 @@
 
 #include "qvxe_file_ondisk.h"
 
-struct aiocb;
+struct QVXEWriteQueue;
 class QVXEFormatHost;
 
 class QVXEFileQVXStream : public QVXEFileOnDisk {
@@ -245,6 +245,12 @@ private:
         bool bRead = false;
         uint64_t qwDataEnd = 0;
         uint32_t dwDate = 0, dwTime = 0, dwFlags = 0;
+        // Of a file written: the end of every byte that reached it, and
+        // how far space was reserved ahead of the writes (0: never). A
+        // file with a reservation is cut back to its written end before
+        // it is closed.
+        uint64_t qwWrittenEnd = 0;
+        uint64_t qwReservedEnd = 0;
     };
     // What a read needs of a block: its entry, and where the card's
     // positions begin in the set.
@@ -349,6 +355,14 @@ private:
     uint32_t dwIssueStage(uint64_t qwTo);
     uint32_t dwIssue(const Slot& roSlot);
     uint32_t dwWaitOneLocked();
+    // Records that the current file holds bytes up to qwEnd.
+    void vNoteWritten(uint64_t qwEnd);
+    // Reserves space ahead of a block stream transfer ending at qwEnd, in
+    // steps that grow with the file; a file system that cannot reserve
+    // (or a full disk) ends the reservations for the file.
+    void vReserveAhead(uint64_t qwEnd);
+    // Cuts a file with a reservation back to the bytes written into it.
+    uint32_t dwTrimReserve(SplitEntry& roEntry);
     // qwDone: bytes of the transfer that reached the file.
     void vEndRequest(Slot& roSlot, uint32_t dwError, uint64_t qwDone);
     void vAccountWritten();
@@ -406,8 +420,11 @@ private:
     // not yet issued; everything below m_qwStageFrom is written or in
     // flight.
     std::atomic<uint32_t> m_dwQueueCount{kMaxQueues};
-    std::unique_ptr<aiocb[]> m_poRequests;
-    aiocb* m_apoActive[kMaxQueues] = {};
+    // The queue of block stream writes (opened with the first one); a
+    // write's tag is its slot.
+    QVXEWriteQueue* m_poQueue = nullptr;
+    bool m_abActive[kMaxQueues] = {};
+    bool m_bNoReserve = false;  // reservations failed once: none more
     Slot m_aoSlots[kMaxQueues];
     uint32_t m_dwPending = 0;
     std::deque<Pending> m_oPendingBlocks;  // in file order
