@@ -685,6 +685,58 @@ TEST_P(StreamFaultTest, TablesWithoutRoomGiveUpTheNewestBlock)
     EXPECT_EQ(qwLen(b, qwChannel(0)), 3u * 16384);
 }
 
+// The writer reserves disk space ahead of its asynchronous writes; however
+// the file ends (finished and closed, closed as aborted without a finish,
+// destroyed without a close), the file is cut back to the bytes written,
+// so it ends exactly where its tables end and nothing of the data is lost.
+TEST_P(StreamFaultTest, ReservedSpaceIsCutBackHoweverTheFileEnds)
+{
+    vSet(20021, GetParam().bSync);
+    enum End { kFinished, kAborted, kDestroyed };
+    for (End eEnd : {kFinished, kAborted, kDestroyed}) {
+        SCOPED_TRACE(eEnd == kFinished ? "finished" : eEnd == kAborted ? "aborted" : "destroyed");
+        const std::string s = sPath("reserved.qvxdat");
+        std::remove(s.c_str());
+        const std::wstring ws(s.begin(), s.end());
+        ST_QVXE_OPENPARAM oParam;
+        std::memset(&oParam, 0, sizeof(oParam));
+        oParam.pwszPath = ws.c_str();
+        QVXEFileVirt* poVirt = nullptr;
+        ASSERT_EQ(QVXEFileQVXStream::dwCreate(m_poData, &oParam, 6, &poVirt), 0u);
+        ASSERT_EQ(poVirt->dwOpen(), 0u);
+        auto* poFile = static_cast<QVXEFileQVXStream*>(poVirt);
+        const auto h = static_cast<QVXE_FILE_HANDLE>(poVirt);
+        ASSERT_EQ(dwPrepare(h, {{2, 0}}, 16384, 0), 0u);
+        std::mt19937 oRandom(80);
+        std::vector<uint8_t> oPushed;
+        for (uint32_t n = 0; n < 6; ++n)
+            ASSERT_EQ(dwTake(poFile, uint64_t(n) * 16384, 16384, oRandom, oPushed), 0u) << n;
+        ASSERT_EQ(poFile->dwFlushFile(), 0u);
+        struct stat oStat;
+        ASSERT_EQ(stat(s.c_str(), &oStat), 0);
+        const uint64_t qwBlocksEnd = 75264 + 6 * 66048;
+        if (!GetParam().bSync)
+            EXPECT_GT(static_cast<uint64_t>(oStat.st_size), qwBlocksEnd) << "no space was reserved";
+        else
+            EXPECT_EQ(static_cast<uint64_t>(oStat.st_size), qwBlocksEnd);
+        if (eEnd == kFinished) {
+            EXPECT_EQ(poFile->dwUpdateChannelLengths(), 0u);
+            EXPECT_EQ(poFile->dwClose(false), 0u);
+        } else if (eEnd == kAborted) {
+            EXPECT_EQ(poFile->dwClose(true), 0u);
+        }
+        delete poVirt;
+
+        const Bytes b = oLoad(s);
+        Walked w;
+        ASSERT_EQ(sWalk(b, w), "");
+        EXPECT_EQ(w.qwDataSize, b.v.size());
+        EXPECT_EQ(w.qwFirstTable, qwBlocksEnd);
+        ASSERT_EQ(w.aoBlocks[0][0].size(), 6u);
+        EXPECT_EQ(sCompareBlocks(b, w.aoBlocks[0][0], oPushed, 0, 4), "");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, StreamFaultTest,
                          ::testing::Values(FaultCase{"async", false}, FaultCase{"sync", true}),
                          [](const ::testing::TestParamInfo<FaultCase>& o) { return o.param.pszName; });
