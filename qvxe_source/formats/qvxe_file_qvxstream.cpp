@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "qvxe_block_mem.h"
 #include "qvxe_cache.h"
 #include "qvxe_errortext.h"
 #include "qvxe_file_worker.h"
@@ -167,7 +168,7 @@ uint32_t QVXEFileQVXStream::dwCloseAllFiles()
     // the staging memory goes.
     vWriteQueueClose(m_poQueue);
     m_poQueue = nullptr;
-    vFreeMem(m_pbStage, kStageBuffers * kStageBytes);
+    vUnmapBlockMemory(m_pbStage, kStageBuffers * kStageBytes);
     m_pbStage = nullptr;
     uint32_t dwFirst = 0;
     for (SplitEntry& roEntry : m_oSplits) {

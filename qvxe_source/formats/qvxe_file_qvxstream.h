@@ -7,10 +7,15 @@
 // every transfer is a whole number of 512-byte sectors from page-aligned
 // memory, and raw blocks go to the disk as they arrive, behind their
 // 512-byte header, exactly as the cards delivered them. Their bytes pass
-// through staging buffers so that the transfers also start on blocks of
-// the file system (the format's 512-byte granularity alone would cost most
-// of the disk's speed), with up to 8 asynchronous writes in flight (fewer
-// when the raw data cache could not hold that many blocks). The index of the
+// through staging buffers so that the transfers start on blocks of the file
+// system, in memory as in the file (the format's 512-byte granularity
+// would make the file system serialise the writes), with up to 8
+// asynchronous writes really in flight at once through the kernel's own
+// queue (fewer when the raw data cache could not hold that many blocks).
+// Space is reserved ahead of the writes in growing steps, so that they
+// neither grow the file one by one (which also serialises them) nor
+// allocate; every file is cut back to the bytes written before it is
+// closed, also after a failure or an abort. The index of the
 // blocks (block tables, comment tables) is written behind the last block
 // when the file is finished, and again behind every block that a write
 // outside an acquisition appends. A recording is split into further files
@@ -46,8 +51,8 @@
 // request state or a file position holds the file mutex of
 // QVXEFileOnDisk. Lock order: a raw block's mutex (the worker hands blocks
 // over under it), then the file mutex, then the file base's done and
-// record mutexes. Asynchronous writes run in the system's I/O threads from
-// the staging buffers; a block goes back to its cache (where readers find
+// record mutexes. Asynchronous writes run in the kernel from the staging
+// buffers; a block goes back to its cache (where readers find
 // it) once it is copied, and its samples count for the card once every
 // byte of it is on disk; a read from the disk first lets what is staged
 // or in flight reach it. Nothing frees a buffer, closes a file or reuses a

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "qvxe_block_mem.h"
 #include "qvxe_block_raw.h"
 #include "qvxe_cache.h"
 #include "qvxe_errortext.h"
@@ -530,7 +531,9 @@ uint32_t QVXEFileQVXStream::dwAppendToStream(const uint8_t* pbData, uint64_t qwL
 {
     // The staging memory is taken when a file gets its first block.
     if (!m_pbStage) {
-        m_pbStage = static_cast<uint8_t*>(pvAllocMem(kStageBuffers * kStageBytes));
+        // In huge pages: pinning a buffer for each direct transfer and the
+        // copy into it then walk one page per buffer instead of 512.
+        m_pbStage = static_cast<uint8_t*>(pvMapBlockMemory(kStageBuffers * kStageBytes, true));
         if (!m_pbStage)
             return QVXE_ERR_OUT_OF_MEMORY;
     }
