@@ -45,6 +45,16 @@ namespace {
 using krvmtest::Geometry;
 using krvmtest::KrvmTestCard;
 
+// Raw cache of the runs in MiB: 256, or QVX_BENCH_RAW_CACHE_MB. Every run
+// fills it with newly mapped blocks before it recycles any, and committing
+// fresh memory costs far more than copying into it: a smaller cache shows
+// how much of a run's time that first fill takes.
+int32_t lRawCacheMb()
+{
+    const char* psz = std::getenv("QVX_BENCH_RAW_CACHE_MB");
+    return psz && std::atoi(psz) > 0 ? std::atoi(psz) : 256;
+}
+
 // The engine with demo card 0 as a streaming digitizer of four channels
 // at 80 MS/s, pacing off; the raw cache gets 256 MiB (the in-memory file
 // fails at once on a full cache: room for the worker to fall behind by a
@@ -69,7 +79,7 @@ public:
         m_poData = poEngine->poGetData();
         QVXESettings* poSettings = poEngine->poGetSettings();
         if (QVXESetup* poSetup = poSettings->poFindSetup(20003))
-            poSetup->dwSetValue(static_cast<int32_t>(256));
+            poSetup->dwSetValue(static_cast<int32_t>(lRawCacheMb()));
         for (int32_t lId : {20016, 20020})  // CalculatePreviewData, StartPreviewThread
             if (QVXESetup* poSetup = poSettings->poFindSetup(lId))
                 poSetup->dwSetValue(bPreview);

@@ -6,18 +6,25 @@
 #include <aio.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/aio_abi.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysinfo.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <deque>
+#include <new>
+#include <vector>
 
 #include "qvxe_errortext.h"
 
@@ -535,4 +542,252 @@ uint32_t dwFileWaitAnyAsync(aiocb* const apoList[QVXE_OS_ASYNC_SLOTS], aiocb** p
         if (lRes != 0 && errno != EINTR)
             return QVXE_ERR_FILE_GENERAL;
     }
+}
+
+// ---- queued writes ----
+
+struct QVXEWriteQueue {
+    struct Done {
+        uint64_t qwTag;
+        uint32_t dwError;
+        int64_t llDone;
+    };
+    aio_context_t hContext = 0;  // 0: no native asynchronous I/O
+    uint32_t dwDepth = 0;
+    std::vector<iocb> aoControl;       // one per slot; aio_data is the slot
+    std::vector<uint64_t> aqwTag;      // the caller's tag of each slot
+    std::vector<uint32_t> adwFree;     // free slots
+    uint32_t dwInFlight = 0;           // submitted to the kernel, not reaped
+    std::deque<Done> oReady;           // completions made at submission
+};
+
+namespace
+{
+long lIoSetup(unsigned uEvents, aio_context_t* phContext)
+{
+    return syscall(SYS_io_setup, uEvents, phContext);
+}
+
+long lIoDestroy(aio_context_t hContext)
+{
+    return syscall(SYS_io_destroy, hContext);
+}
+
+long lIoSubmit(aio_context_t hContext, long lCount, iocb** ppoControl)
+{
+    return syscall(SYS_io_submit, hContext, lCount, ppoControl);
+}
+
+long lIoGetEvents(aio_context_t hContext, long lMin, long lMax, io_event* poEvents)
+{
+    return syscall(SYS_io_getevents, hContext, lMin, lMax, poEvents, nullptr);
+}
+
+// One completion from the kernel (waiting for it); false when the wait
+// itself failed.
+bool bReapOne(QVXEWriteQueue* poQueue, QVXEWriteQueue::Done* poOut)
+{
+    io_event oEvent{};
+    for (;;)
+    {
+        long lGot = lIoGetEvents(poQueue->hContext, 1, 1, &oEvent);
+        if (lGot == 1)
+            break;
+        if (lGot < 0 && errno == EINTR)
+            continue;
+        return false;
+    }
+    const uint32_t dwSlot = static_cast<uint32_t>(oEvent.data);
+    if (dwSlot >= poQueue->dwDepth)
+        return false;
+    --poQueue->dwInFlight;
+    poQueue->adwFree.push_back(dwSlot);
+    poOut->qwTag = poQueue->aqwTag[dwSlot];
+    if (oEvent.res < 0)
+    {
+        poOut->dwError = dwTransferError(static_cast<int>(-oEvent.res));
+        poOut->llDone = -1;
+    }
+    else
+    {
+        poOut->dwError = QVXE_ERR_NONE;
+        poOut->llDone = static_cast<int64_t>(oEvent.res);
+    }
+    return true;
+}
+} // namespace
+
+uint32_t dwWriteQueueOpen(uint32_t dwDepth, QVXEWriteQueue** ppoQueue)
+{
+    if (!ppoQueue)
+        return QVXE_ERR_FILE_GENERAL;
+    *ppoQueue = nullptr;
+    if (dwDepth == 0 || dwDepth > 64)
+        return QVXE_ERR_FILE_GENERAL;
+    auto* poQueue = new (std::nothrow) QVXEWriteQueue();
+    if (!poQueue)
+        return QVXE_ERR_OUT_OF_MEMORY;
+    poQueue->dwDepth = dwDepth;
+    poQueue->aoControl.assign(dwDepth, iocb{});
+    poQueue->aqwTag.assign(dwDepth, 0);
+    for (uint32_t s = dwDepth; s > 0; --s)
+        poQueue->adwFree.push_back(s - 1);
+    // No native asynchronous I/O (ENOSYS, or the system's limit of
+    // contexts reached: EAGAIN) leaves the queue writing at submission.
+    aio_context_t hContext = 0;
+    if (lIoSetup(dwDepth, &hContext) == 0)
+        poQueue->hContext = hContext;
+    *ppoQueue = poQueue;
+    return QVXE_ERR_NONE;
+}
+
+void vWriteQueueClose(QVXEWriteQueue* poQueue)
+{
+    if (!poQueue)
+        return;
+    QVXEWriteQueue::Done oDone{};
+    // The memory of a write in flight belongs to the kernel until it is
+    // reaped: the caller may free it right after this call.
+    while (poQueue->dwInFlight > 0 && bReapOne(poQueue, &oDone))
+    {
+    }
+    if (poQueue->hContext)
+        lIoDestroy(poQueue->hContext);
+    delete poQueue;
+}
+
+bool bWriteQueueNative(const QVXEWriteQueue* poQueue)
+{
+    return poQueue && poQueue->hContext != 0;
+}
+
+uint32_t dwWriteQueueOutstanding(const QVXEWriteQueue* poQueue)
+{
+    return poQueue ? poQueue->dwInFlight + static_cast<uint32_t>(poQueue->oReady.size()) : 0;
+}
+
+uint32_t dwWriteQueueSubmit(QVXEWriteQueue* poQueue, uint64_t qwHandle, const void* pvData,
+                            uint64_t qwCount, uint64_t qwOffset, uint64_t qwTag)
+{
+    int lFd;
+    if (!bDescriptor(qwHandle, &lFd))
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    if (!poQueue || !pvData || qwOffset > static_cast<uint64_t>(INT64_MAX) ||
+        qwCount > MAX_SINGLE_TRANSFER || dwWriteQueueOutstanding(poQueue) >= poQueue->dwDepth)
+        return QVXE_ERR_FILE_GENERAL;
+    if (poQueue->hContext)
+    {
+        const uint32_t dwSlot = poQueue->adwFree.back();
+        iocb& roControl = poQueue->aoControl[dwSlot];
+        roControl = iocb{};
+        roControl.aio_data = dwSlot;
+        roControl.aio_lio_opcode = IOCB_CMD_PWRITE;
+        roControl.aio_fildes = static_cast<uint32_t>(lFd);
+        roControl.aio_buf = reinterpret_cast<uint64_t>(pvData);
+        roControl.aio_nbytes = qwCount;
+        roControl.aio_offset = static_cast<int64_t>(qwOffset);
+        iocb* poControl = &roControl;
+        long lRes;
+        do
+            lRes = lIoSubmit(poQueue->hContext, 1, &poControl);
+        while (lRes < 0 && errno == EINTR);
+        if (lRes == 1)
+        {
+            poQueue->adwFree.pop_back();
+            poQueue->aqwTag[dwSlot] = qwTag;
+            ++poQueue->dwInFlight;
+            return QVXE_ERR_NONE;
+        }
+        // A file that refuses the kernel's asynchronous writes (EINVAL,
+        // EOPNOTSUPP) or a kernel short of resources (EAGAIN) gets the
+        // write made here; a bad descriptor is the caller's fault.
+        if (lRes < 0 && errno == EBADF)
+            return QVXE_ERR_INVALID_FILE_HANDLE;
+    }
+    ssize_t lDone;
+    do
+        lDone = pwrite(lFd, pvData, static_cast<size_t>(qwCount), static_cast<off_t>(qwOffset));
+    while (lDone < 0 && errno == EINTR);
+    QVXEWriteQueue::Done oDone{qwTag, QVXE_ERR_NONE, lDone};
+    if (lDone < 0)
+    {
+        oDone.dwError = dwTransferError(errno);
+        oDone.llDone = -1;
+    }
+    poQueue->oReady.push_back(oDone);
+    return QVXE_ERR_NONE;
+}
+
+uint32_t dwWriteQueueWait(QVXEWriteQueue* poQueue, uint64_t* pqwTag, int64_t* pllDone)
+{
+    if (!poQueue)
+        return QVXE_ERR_FILE_GENERAL;
+    QVXEWriteQueue::Done oDone{};
+    if (!poQueue->oReady.empty())
+    {
+        oDone = poQueue->oReady.front();
+        poQueue->oReady.pop_front();
+    }
+    else if (poQueue->dwInFlight == 0 || !bReapOne(poQueue, &oDone))
+    {
+        return QVXE_ERR_FILE_GENERAL;
+    }
+    if (pqwTag)
+        *pqwTag = oDone.qwTag;
+    if (pllDone)
+        *pllDone = oDone.llDone;
+    return oDone.dwError;
+}
+
+// ---- file space ----
+
+uint32_t dwFileReserve(uint64_t qwHandle, uint64_t qwOffset, uint64_t qwLen)
+{
+    int lFd;
+    if (!bDescriptor(qwHandle, &lFd))
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    if (qwOffset > static_cast<uint64_t>(INT64_MAX) || qwLen > static_cast<uint64_t>(INT64_MAX) - qwOffset)
+        return QVXE_ERR_FILE_GENERAL;
+    // Growing the file past the size limit would raise the signal of the
+    // limit, which ends a process that does not ignore it, for space that
+    // no write may be going to use.
+    rlimit oLimit{};
+    if (getrlimit(RLIMIT_FSIZE, &oLimit) == 0 && oLimit.rlim_cur != RLIM_INFINITY)
+    {
+        const uint64_t qwLimit = static_cast<uint64_t>(oLimit.rlim_cur);
+        if (qwOffset >= qwLimit)
+            return QVXE_ERR_END_OF_FILE;
+        qwLen = std::min(qwLen, qwLimit - qwOffset);
+    }
+    if (qwLen == 0)
+        return QVXE_ERR_NONE;
+    if (fallocate(lFd, 0, static_cast<off_t>(qwOffset), static_cast<off_t>(qwLen)) == 0)
+        return QVXE_ERR_NONE;
+    switch (errno)
+    {
+    case ENOSPC:
+        return QVXE_ERR_DISK_FULL;
+    case EFBIG:
+        return QVXE_ERR_END_OF_FILE;
+    case EOPNOTSUPP:
+    case ENOSYS:
+    case EINVAL:
+        return QVXE_ERR_NOT_IMPLEMENTED;
+    default:
+        return QVXE_ERR_FILE_GENERAL;
+    }
+}
+
+uint32_t dwFileTruncate(uint64_t qwHandle, uint64_t qwSize)
+{
+    int lFd;
+    if (!bDescriptor(qwHandle, &lFd))
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    if (qwSize > static_cast<uint64_t>(INT64_MAX))
+        return QVXE_ERR_FILE_GENERAL;
+    int lRes;
+    do
+        lRes = ftruncate(lFd, static_cast<off_t>(qwSize));
+    while (lRes != 0 && errno == EINTR);
+    return lRes == 0 ? QVXE_ERR_NONE : QVXE_ERR_FILE_GENERAL;
 }

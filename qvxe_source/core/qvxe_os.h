@@ -141,3 +141,62 @@ uint32_t dwFileWaitAsync(uint64_t qwHandle, aiocb* poRequest, int64_t* pllDone);
 // without entries, gives 0x3000d with *ppoDone null.
 uint32_t dwFileWaitAnyAsync(aiocb* const apoList[QVXE_OS_ASYNC_SLOTS], aiocb** ppoDone,
                             int64_t* pllDone, uint32_t dwTimeoutS);
+
+// ---- queued writes ----
+//
+// A queue of positioned writes that run side by side on the device, for
+// one writer at a time (the caller serialises its calls): the kernel's own
+// asynchronous I/O, which keeps up to the queue's depth of transfers in
+// flight even on a single file (the C library's requests above run one
+// after another per file). Writes the kernel cannot take asynchronously
+// (no native asynchronous I/O, a file that refuses it) are made at once
+// and their completion is kept for the next wait, so a caller never needs a
+// second path. Each write carries a caller's tag that its completion gives
+// back; completions come in any order. Memory and file ranges follow the
+// rules of the file's open flags (direct I/O: 512-byte steps; writes whose
+// offset, length and address are multiples of the file system block run
+// in parallel, others may be serialised by the file system).
+struct QVXEWriteQueue;
+
+// A queue for up to dwDepth (1 to 64) writes in flight. 0x3000d for a bad
+// depth, 0x30008 without memory; a system without native asynchronous I/O
+// still gets a queue (writes then complete at submission).
+uint32_t dwWriteQueueOpen(uint32_t dwDepth, QVXEWriteQueue** ppoQueue);
+
+// Waits for every write still in flight, then frees the queue; null is
+// ignored. Completions nobody waited for are dropped.
+void vWriteQueueClose(QVXEWriteQueue* poQueue);
+
+// Whether writes of this queue go through the kernel's asynchronous I/O.
+bool bWriteQueueNative(const QVXEWriteQueue* poQueue);
+
+// Writes qwCount bytes at qwOffset. The memory must stay untouched until
+// the write's completion has been taken with dwWriteQueueWait. 0x3000a bad
+// handle, 0x3000d bad arguments or a full queue (more than its depth
+// outstanding); a failure of the transfer itself comes with its completion.
+uint32_t dwWriteQueueSubmit(QVXEWriteQueue* poQueue, uint64_t qwHandle, const void* pvData,
+                            uint64_t qwCount, uint64_t qwOffset, uint64_t qwTag);
+
+// Writes submitted and not yet taken by dwWriteQueueWait.
+uint32_t dwWriteQueueOutstanding(const QVXEWriteQueue* poQueue);
+
+// Takes one completion, waiting without time limit when none is there:
+// its tag and transferred byte count. A transfer that failed gives its
+// error (mapped as for dwFileWrite: 0x30012, 0x3000e, 0x3000d) with
+// *pllDone -1 and its tag. 0x3000d with *pqwTag untouched when nothing is
+// outstanding or the wait itself failed.
+uint32_t dwWriteQueueWait(QVXEWriteQueue* poQueue, uint64_t* pqwTag, int64_t* pllDone);
+
+// ---- file space ----
+
+// Reserves disk space for [qwOffset, qwOffset + qwLen) so that later writes
+// into it neither allocate nor grow the file one by one; the file's size
+// grows to cover the range (cut it back with dwFileTruncate). A range
+// beyond the process's file size limit is cut to the limit. 0x30012 disk
+// full, 0x3000e at the size limit, 6 (not supported) when the file system
+// cannot reserve, 0x3000d other.
+uint32_t dwFileReserve(uint64_t qwHandle, uint64_t qwOffset, uint64_t qwLen);
+
+// Sets the file's size to qwSize bytes (cuts or extends with zeros).
+// 0x3000d on failure.
+uint32_t dwFileTruncate(uint64_t qwHandle, uint64_t qwSize);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "qvxe_block_mem.h"
 #include "qvxe_cache.h"
 #include "qvxe_errortext.h"
 #include "qvxe_file_worker.h"
@@ -85,8 +86,7 @@ uint32_t QVXEFileQVXStream::dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENP
 QVXEFileQVXStream::QVXEFileQVXStream(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam,
                                      uint32_t dwOpenMode)
     : QVXEFileOnDisk(poData, dwOpenMode),
-      m_poData(poData),
-      m_poRequests(new aiocb[kMaxQueues]())
+      m_poData(poData)
 {
     if (poParam && poParam->pwszPath)
         m_wsFileName = poParam->pwszPath;
@@ -146,6 +146,7 @@ uint32_t QVXEFileQVXStream::dwSelectSplitFile(uint32_t dwSplit)
     if (dwErr && bCreating())
         return dwErr;
     if (m_dwCurrentSplit < m_oSplits.size() && m_oSplits[m_dwCurrentSplit].qwHandle) {
+        dwTrimReserve(m_oSplits[m_dwCurrentSplit]);
         dwFileClose(m_oSplits[m_dwCurrentSplit].qwHandle);
         m_oSplits[m_dwCurrentSplit].qwHandle = 0;
     }
@@ -163,15 +164,21 @@ uint32_t QVXEFileQVXStream::dwSelectSplitFile(uint32_t dwSplit)
 uint32_t QVXEFileQVXStream::dwCloseAllFiles()
 {
     dwFlushLocked();
-    // Nothing is in flight any more: the staging memory goes.
-    vFreeMem(m_pbStage, kStageBuffers * kStageBytes);
+    // Nothing is in flight any more (the queue's close makes sure of it):
+    // the staging memory goes.
+    vWriteQueueClose(m_poQueue);
+    m_poQueue = nullptr;
+    vUnmapBlockMemory(m_pbStage, kStageBuffers * kStageBytes);
     m_pbStage = nullptr;
     uint32_t dwFirst = 0;
     for (SplitEntry& roEntry : m_oSplits) {
         if (!roEntry.qwHandle)
             continue;
         // A device that cannot take the data at the sync is a failed write.
-        const uint32_t dwErr = bCreating() || m_bDirty ? dwFileFlush(roEntry.qwHandle) : 0;
+        uint32_t dwErr = dwTrimReserve(roEntry);
+        const uint32_t dwSync = bCreating() || m_bDirty ? dwFileFlush(roEntry.qwHandle) : 0;
+        if (!dwErr)
+            dwErr = dwSync;
         if (dwErr && !dwFirst)
             dwFirst = dwErr;
         dwFileClose(roEntry.qwHandle);
@@ -221,8 +228,9 @@ uint32_t QVXEFileQVXStream::dwOpen()
     m_dwPending = 0;
     m_qwSamplesInFlight = 0;
     m_oPendingBlocks.clear();
+    m_bNoReserve = false;
     for (uint32_t s = 0; s < kMaxQueues; ++s) {
-        m_apoActive[s] = nullptr;
+        m_abActive[s] = false;
         m_aoSlots[s] = Slot();
     }
     m_oFreeStage.clear();
@@ -689,7 +697,10 @@ uint32_t QVXEFileQVXStream::dwSplitFileLocked()
     m_qwSamplesInFlight = 0;
     SplitEntry& roDone = m_oSplits[m_dwCurrentSplit];
     if (roDone.qwHandle) {
-        dwErr = dwFileFlush(roDone.qwHandle);
+        dwErr = dwTrimReserve(roDone);
+        const uint32_t dwSync = dwFileFlush(roDone.qwHandle);
+        if (!dwErr)
+            dwErr = dwSync;
         dwFileClose(roDone.qwHandle);
         roDone.qwHandle = 0;
         if (dwErr)

@@ -7,10 +7,15 @@
 // every transfer is a whole number of 512-byte sectors from page-aligned
 // memory, and raw blocks go to the disk as they arrive, behind their
 // 512-byte header, exactly as the cards delivered them. Their bytes pass
-// through staging buffers so that the transfers also start on blocks of
-// the file system (the format's 512-byte granularity alone would cost most
-// of the disk's speed), with up to 8 asynchronous writes in flight (fewer
-// when the raw data cache could not hold that many blocks). The index of the
+// through staging buffers so that the transfers start on blocks of the file
+// system, in memory as in the file (the format's 512-byte granularity
+// would make the file system serialise the writes), with up to 8
+// asynchronous writes really in flight at once through the kernel's own
+// queue (fewer when the raw data cache could not hold that many blocks).
+// Space is reserved ahead of the writes in growing steps, so that they
+// neither grow the file one by one (which also serialises them) nor
+// allocate; every file is cut back to the bytes written before it is
+// closed, also after a failure or an abort. The index of the
 // blocks (block tables, comment tables) is written behind the last block
 // when the file is finished, and again behind every block that a write
 // outside an acquisition appends. A recording is split into further files
@@ -46,8 +51,8 @@
 // request state or a file position holds the file mutex of
 // QVXEFileOnDisk. Lock order: a raw block's mutex (the worker hands blocks
 // over under it), then the file mutex, then the file base's done and
-// record mutexes. Asynchronous writes run in the system's I/O threads from
-// the staging buffers; a block goes back to its cache (where readers find
+// record mutexes. Asynchronous writes run in the kernel from the staging
+// buffers; a block goes back to its cache (where readers find
 // it) once it is copied, and its samples count for the card once every
 // byte of it is on disk; a read from the disk first lets what is staged
 // or in flight reach it. Nothing frees a buffer, closes a file or reuses a
@@ -65,7 +70,7 @@
 
 #include "qvxe_file_ondisk.h"
 
-struct aiocb;
+struct QVXEWriteQueue;
 class QVXEFormatHost;
 
 class QVXEFileQVXStream : public QVXEFileOnDisk {
@@ -245,6 +250,12 @@ private:
         bool bRead = false;
         uint64_t qwDataEnd = 0;
         uint32_t dwDate = 0, dwTime = 0, dwFlags = 0;
+        // Of a file written: the end of every byte that reached it, and
+        // how far space was reserved ahead of the writes (0: never). A
+        // file with a reservation is cut back to its written end before
+        // it is closed.
+        uint64_t qwWrittenEnd = 0;
+        uint64_t qwReservedEnd = 0;
     };
     // What a read needs of a block: its entry, and where the card's
     // positions begin in the set.
@@ -349,6 +360,14 @@ private:
     uint32_t dwIssueStage(uint64_t qwTo);
     uint32_t dwIssue(const Slot& roSlot);
     uint32_t dwWaitOneLocked();
+    // Records that the current file holds bytes up to qwEnd.
+    void vNoteWritten(uint64_t qwEnd);
+    // Reserves space ahead of a block stream transfer ending at qwEnd, in
+    // steps that grow with the file; a file system that cannot reserve
+    // (or a full disk) ends the reservations for the file.
+    void vReserveAhead(uint64_t qwEnd);
+    // Cuts a file with a reservation back to the bytes written into it.
+    uint32_t dwTrimReserve(SplitEntry& roEntry);
     // qwDone: bytes of the transfer that reached the file.
     void vEndRequest(Slot& roSlot, uint32_t dwError, uint64_t qwDone);
     void vAccountWritten();
@@ -406,8 +425,11 @@ private:
     // not yet issued; everything below m_qwStageFrom is written or in
     // flight.
     std::atomic<uint32_t> m_dwQueueCount{kMaxQueues};
-    std::unique_ptr<aiocb[]> m_poRequests;
-    aiocb* m_apoActive[kMaxQueues] = {};
+    // The queue of block stream writes (opened with the first one); a
+    // write's tag is its slot.
+    QVXEWriteQueue* m_poQueue = nullptr;
+    bool m_abActive[kMaxQueues] = {};
+    bool m_bNoReserve = false;  // reservations failed once: none more
     Slot m_aoSlots[kMaxQueues];
     uint32_t m_dwPending = 0;
     std::deque<Pending> m_oPendingBlocks;  // in file order

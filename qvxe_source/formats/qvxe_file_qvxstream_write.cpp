@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "qvxe_block_mem.h"
 #include "qvxe_block_raw.h"
 #include "qvxe_cache.h"
 #include "qvxe_errortext.h"
@@ -132,21 +133,26 @@ uint32_t QVXEFileQVXStream::dwWriteAt(const void* pvBuf, uint64_t qwLen, uint64_
     const uint64_t qwHandle = qwCurrentHandle();
     if (!qwHandle)
         return QVXE_ERR_INVALID_FILE_HANDLE;
-    if (m_bAsyncWrites)
-        return dwWriteBlockAt(qwHandle, pvBuf, qwLen, qwOffset, pqwDone);
-    // Every transfer places the file position itself: readers and headers
-    // move it in between.
-    uint32_t dwErr = dwFileSeek(qwHandle, qwOffset);
     uint64_t qwDone = 0;
-    while (!dwErr && qwDone < qwLen) {
-        int64_t llDone = 0;
-        dwErr = dwFileWrite(qwHandle, static_cast<const uint8_t*>(pvBuf) + qwDone, qwLen - qwDone,
-                            &llDone);
-        if (!dwErr && llDone <= 0)
-            dwErr = QVXE_ERR_IO_SIZE;
-        if (!dwErr)
-            qwDone += static_cast<uint64_t>(llDone);
+    uint32_t dwErr = 0;
+    if (m_bAsyncWrites) {
+        dwErr = dwWriteBlockAt(qwHandle, pvBuf, qwLen, qwOffset, &qwDone);
+    } else {
+        // Every transfer places the file position itself: readers and
+        // headers move it in between.
+        dwErr = dwFileSeek(qwHandle, qwOffset);
+        while (!dwErr && qwDone < qwLen) {
+            int64_t llDone = 0;
+            dwErr = dwFileWrite(qwHandle, static_cast<const uint8_t*>(pvBuf) + qwDone, qwLen - qwDone,
+                                &llDone);
+            if (!dwErr && llDone <= 0)
+                dwErr = QVXE_ERR_IO_SIZE;
+            if (!dwErr)
+                qwDone += static_cast<uint64_t>(llDone);
+        }
     }
+    if (qwDone)
+        vNoteWritten(qwOffset + qwDone);
     if (pqwDone)
         *pqwDone = qwDone;
     return dwErr;
@@ -321,7 +327,7 @@ void QVXEFileQVXStream::vAccountWritten()
     // below it, and nothing below it waits in the staging buffer.
     uint64_t qwFrontier = m_lStage >= 0 ? m_qwStageFrom : m_qwStreamEnd;
     for (uint32_t s = 0; s < kMaxQueues; ++s)
-        if (m_apoActive[s] && m_aoSlots[s].qwOffset < qwFrontier)
+        if (m_abActive[s] && m_aoSlots[s].qwOffset < qwFrontier)
             qwFrontier = m_aoSlots[s].qwOffset;
     while (!m_oPendingBlocks.empty() && m_oPendingBlocks.front().qwEnd <= qwFrontier) {
         const Pending& roFront = m_oPendingBlocks.front();
@@ -339,6 +345,8 @@ void QVXEFileQVXStream::vAccountWritten()
 
 void QVXEFileQVXStream::vEndRequest(Slot& roSlot, uint32_t dwError, uint64_t qwDone)
 {
+    if (qwDone)
+        vNoteWritten(roSlot.qwOffset + qwDone);
     if (dwError) {
         // The file ends at the first block with bytes the failed transfer
         // did not write.
@@ -376,18 +384,24 @@ uint32_t QVXEFileQVXStream::dwIssue(const Slot& roSlot)
             return dwErr ? dwErr : m_dwWriteError;
         }
     }
+    uint32_t dwErr = m_poQueue ? 0 : dwWriteQueueOpen(kMaxQueues, &m_poQueue);
+    if (dwErr) {
+        Slot oSlot = roSlot;
+        vEndRequest(oSlot, dwErr, 0);
+        return dwErr;
+    }
     uint32_t s = 0;
-    while (s < kMaxQueues && m_apoActive[s])
+    while (s < kMaxQueues && m_abActive[s])
         ++s;
     Slot& roNew = m_aoSlots[s];
     roNew = roSlot;
-    const uint32_t dwErr = dwFileWriteAsync(qwCurrentHandle(), roNew.pbData, roNew.qwLength, roNew.qwOffset,
-                                            &m_poRequests[s]);
+    vReserveAhead(roNew.qwOffset + roNew.qwLength);
+    dwErr = dwWriteQueueSubmit(m_poQueue, qwCurrentHandle(), roNew.pbData, roNew.qwLength, roNew.qwOffset, s);
     if (dwErr) {
         vEndRequest(roNew, dwErr, 0);
         return dwErr;
     }
-    m_apoActive[s] = &m_poRequests[s];
+    m_abActive[s] = true;
     ++m_dwPending;
     return 0;
 }
@@ -396,34 +410,30 @@ uint32_t QVXEFileQVXStream::dwWaitOneLocked()
 {
     if (m_dwPending == 0)
         return 0;
-    aiocb* poDone = nullptr;
+    uint64_t qwTag = kMaxQueues;
     int64_t llDone = 0;
-    uint32_t dwErr = dwFileWaitAnyAsync(m_apoActive, &poDone, &llDone, 0);
-    uint32_t dwWaitErr = 0;
-    if (!poDone) {
-        // The wait itself failed, so which request ended is not known.
-        // Waiting for one request on its own still accounts each exactly
-        // once; the failed wait is reported all the same.
-        dwWaitErr = dwErr ? dwErr : QVXE_ERR_FILE_GENERAL;
+    uint32_t dwErr = dwWriteQueueWait(m_poQueue, &qwTag, &llDone);
+    if (qwTag >= kMaxQueues || !m_abActive[qwTag]) {
+        // The wait itself failed, so which request ended is not known. The
+        // queue's close waits for what the kernel still holds; every slot
+        // then ends as failed, and nothing more goes into the file.
+        const uint32_t dwWaitErr = dwErr ? dwErr : QVXE_ERR_FILE_GENERAL;
         if (bLog())
-            vLogMessage(0, "%s - waiting for asynchronous writes failed (0x%x)\n", "dwFlushFile",
-                        dwWaitErr);
-        for (uint32_t s = 0; s < kMaxQueues && !poDone; ++s)
-            poDone = m_apoActive[s];
-        if (!poDone) {
-            // Requests count as pending with none listed: reset rather than
-            // wait for ever.
-            m_dwPending = 0;
-            return dwWaitErr;
+            vLogMessage(0, "%s - waiting for asynchronous writes failed (0x%x)\n", "dwFlushFile", dwWaitErr);
+        vWriteQueueClose(m_poQueue);
+        m_poQueue = nullptr;
+        for (uint32_t s = 0; s < kMaxQueues; ++s) {
+            if (m_abActive[s]) {
+                m_abActive[s] = false;
+                vEndRequest(m_aoSlots[s], dwWaitErr, 0);
+            }
         }
-        dwErr = dwFileWaitAsync(qwCurrentHandle(), poDone, &llDone);
+        m_dwPending = 0;
+        vAccountWritten();
+        return dwWaitErr;
     }
-    uint32_t s = 0;
-    while (s < kMaxQueues && m_apoActive[s] != poDone)
-        ++s;
-    if (s == kMaxQueues)
-        return dwWaitErr ? dwWaitErr : QVXE_ERR_FILE_GENERAL;
-    m_apoActive[s] = nullptr;
+    const uint32_t s = static_cast<uint32_t>(qwTag);
+    m_abActive[s] = false;
     --m_dwPending;
     Slot& roSlot = m_aoSlots[s];
     uint64_t qwDone = dwErr ? 0 : static_cast<uint64_t>(std::max<int64_t>(llDone, 0));
@@ -437,7 +447,55 @@ uint32_t QVXEFileQVXStream::dwWaitOneLocked()
     }
     vEndRequest(roSlot, dwErr, qwDone);
     vAccountWritten();
-    return dwErr ? dwErr : dwWaitErr;
+    return dwErr;
+}
+
+// ---- space ----
+
+void QVXEFileQVXStream::vNoteWritten(uint64_t qwEnd)
+{
+    if (m_dwCurrentSplit < m_oSplits.size()) {
+        SplitEntry& roEntry = m_oSplits[m_dwCurrentSplit];
+        roEntry.qwWrittenEnd = std::max(roEntry.qwWrittenEnd, qwEnd);
+    }
+}
+
+void QVXEFileQVXStream::vReserveAhead(uint64_t qwEnd)
+{
+    if (m_bNoReserve || !bCreating() || m_dwCurrentSplit >= m_oSplits.size())
+        return;
+    SplitEntry& roEntry = m_oSplits[m_dwCurrentSplit];
+    if (qwEnd <= roEntry.qwReservedEnd)
+        return;
+    // A write that grows the file waits for every other write of the file
+    // on common file systems, and so does a reservation: steps that double
+    // with the file (from 16 MiB to 1 GiB) keep both rare, while a small
+    // file is not given much more room than it takes.
+    constexpr uint64_t kMinStep = 16u << 20;
+    constexpr uint64_t kMaxStep = 1u << 30;
+    const uint64_t qwStep = std::min(kMaxStep, std::max(kMinStep, qwEnd));
+    const uint64_t qwFrom = std::max(roEntry.qwReservedEnd, roEntry.qwWrittenEnd);
+    const uint64_t qwTo = (qwEnd + qwStep + kMinStep - 1) / kMinStep * kMinStep;
+    const uint32_t dwErr = dwFileReserve(roEntry.qwHandle, qwFrom, qwTo - qwFrom);
+    // A failed reservation may still have grown the file: it is cut back
+    // all the same.
+    roEntry.qwReservedEnd = qwTo;
+    if (dwErr) {
+        m_bNoReserve = true;
+        if (bLog())
+            vLogMessage(0, "%s - no space reserved ahead (0x%x), writing without\n", "vReserveAhead", dwErr);
+    }
+}
+
+uint32_t QVXEFileQVXStream::dwTrimReserve(SplitEntry& roEntry)
+{
+    if (!roEntry.qwHandle || roEntry.qwReservedEnd == 0)
+        return 0;
+    const uint32_t dwErr = dwFileTruncate(roEntry.qwHandle, roEntry.qwWrittenEnd);
+    if (dwErr && bLog())
+        vLogMessage(0, "%s - error 0x%x\n", "dwTrimReserve", dwErr);
+    roEntry.qwReservedEnd = 0;
+    return dwErr;
 }
 
 uint32_t QVXEFileQVXStream::dwIssueStage(uint64_t qwTo)
@@ -473,7 +531,9 @@ uint32_t QVXEFileQVXStream::dwAppendToStream(const uint8_t* pbData, uint64_t qwL
 {
     // The staging memory is taken when a file gets its first block.
     if (!m_pbStage) {
-        m_pbStage = static_cast<uint8_t*>(pvAllocMem(kStageBuffers * kStageBytes));
+        // In huge pages: pinning a buffer for each direct transfer and the
+        // copy into it then walk one page per buffer instead of 512.
+        m_pbStage = static_cast<uint8_t*>(pvMapBlockMemory(kStageBuffers * kStageBytes, true));
         if (!m_pbStage)
             return QVXE_ERR_OUT_OF_MEMORY;
     }

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -497,4 +498,132 @@ TEST(OsAsync, WaitAnyTimesOutAndNeedsEntries)
     EXPECT_EQ(std::string(acBuf, 3), "abc");
     close(aFds[0]);
     close(aFds[1]);
+}
+
+// ---- queued writes and reserved space ----
+
+// Sixteen direct-I/O writes through a queue of depth 8: every completion
+// comes back once with its own tag and byte count, whatever the order, and
+// every byte lands at its offset. A queue never takes more than its depth.
+TEST_F(OsLayer, WriteQueueCompletesEveryWriteByItsTag)
+{
+    constexpr uint32_t DEPTH = 8, N = 16;
+    constexpr uint64_t LEN = 256 * 1024;
+    uint64_t h = 0;
+    ASSERT_EQ(dwFileOpen(W(P("queued.dat")).c_str(), 0x113, &h), 0u);
+    auto* pbOut = static_cast<unsigned char*>(pvAllocMem(N * LEN));
+    ASSERT_NE(pbOut, nullptr);
+    std::mt19937 oRng(20261217);
+    for (uint64_t b = 0; b < N * LEN; ++b)
+        pbOut[b] = static_cast<unsigned char>(oRng());
+
+    QVXEWriteQueue* poQueue = nullptr;
+    ASSERT_EQ(dwWriteQueueOpen(DEPTH, &poQueue), 0u);
+    std::vector<int> anSeen(N, 0);
+    uint32_t dwNext = 0;
+    // Written from the last block backwards, so that the file grows only
+    // with the first write.
+    auto vSubmit = [&]() {
+        const uint32_t i = N - 1 - dwNext++;
+        ASSERT_EQ(dwWriteQueueSubmit(poQueue, h, pbOut + i * LEN, LEN, i * LEN, 100 + i), 0u);
+    };
+    for (uint32_t k = 0; k < DEPTH; ++k)
+        vSubmit();
+    EXPECT_EQ(dwWriteQueueOutstanding(poQueue), DEPTH);
+    EXPECT_EQ(dwWriteQueueSubmit(poQueue, h, pbOut, LEN, 0, 1), QVXE_ERR_FILE_GENERAL) << "past its depth";
+    for (uint32_t k = 0; k < N; ++k)
+    {
+        uint64_t qwTag = 0;
+        int64_t llDone = 0;
+        ASSERT_EQ(dwWriteQueueWait(poQueue, &qwTag, &llDone), 0u);
+        ASSERT_TRUE(qwTag >= 100 && qwTag < 100 + N) << qwTag;
+        EXPECT_EQ(++anSeen[qwTag - 100], 1) << "tag " << qwTag << " came back twice";
+        EXPECT_EQ(llDone, static_cast<int64_t>(LEN));
+        if (dwNext < N)
+            vSubmit();
+    }
+    EXPECT_EQ(dwWriteQueueOutstanding(poQueue), 0u);
+    uint64_t qwTag = 7;
+    EXPECT_EQ(dwWriteQueueWait(poQueue, &qwTag, nullptr), QVXE_ERR_FILE_GENERAL) << "nothing outstanding";
+    EXPECT_EQ(qwTag, 7u);
+    vWriteQueueClose(poQueue);
+    EXPECT_EQ(dwFileClose(h), 0u);
+
+    std::ifstream oIn(P("queued.dat"), std::ios::binary);
+    std::vector<char> oBack((std::istreambuf_iterator<char>(oIn)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(oBack.size(), N * LEN);
+    EXPECT_TRUE(std::equal(oBack.begin(), oBack.end(), reinterpret_cast<const char*>(pbOut)));
+    vFreeMem(pbOut, N * LEN);
+}
+
+// A failed transfer comes back with its tag and its kind (a full device:
+// 0x30012), the writes beside it are unharmed; bad arguments are refused
+// at submission.
+TEST_F(OsLayer, WriteQueueReportsFailuresWithTheirTag)
+{
+    char acData[4096] = {};
+    uint64_t hFull = 0, hFile = 0;
+    ASSERT_EQ(dwFileOpen(L"/dev/full", 0x1, &hFull), 0u);
+    ASSERT_EQ(dwFileOpen(W(P("ok.dat")).c_str(), 0x13, &hFile), 0u);
+    QVXEWriteQueue* poQueue = nullptr;
+    ASSERT_EQ(dwWriteQueueOpen(4, &poQueue), 0u);
+    EXPECT_EQ(dwWriteQueueSubmit(poQueue, 0, acData, sizeof(acData), 0, 1), QVXE_ERR_INVALID_FILE_HANDLE);
+    EXPECT_EQ(dwWriteQueueSubmit(poQueue, hFile, nullptr, sizeof(acData), 0, 1), QVXE_ERR_FILE_GENERAL);
+    ASSERT_EQ(dwWriteQueueSubmit(poQueue, hFull, acData, sizeof(acData), 0, 11), 0u);
+    ASSERT_EQ(dwWriteQueueSubmit(poQueue, hFile, acData, sizeof(acData), 0, 22), 0u);
+    std::map<uint64_t, std::pair<uint32_t, int64_t>> oDone;
+    for (int k = 0; k < 2; ++k)
+    {
+        uint64_t qwTag = 0;
+        int64_t llDone = 0;
+        const uint32_t dwErr = dwWriteQueueWait(poQueue, &qwTag, &llDone);
+        oDone[qwTag] = {dwErr, llDone};
+    }
+    ASSERT_EQ(oDone.size(), 2u);
+    EXPECT_EQ(oDone[11].first, QVXE_ERR_DISK_FULL);
+    EXPECT_EQ(oDone[11].second, -1);
+    EXPECT_EQ(oDone[22].first, 0u);
+    EXPECT_EQ(oDone[22].second, 4096);
+    vWriteQueueClose(poQueue);
+    dwFileClose(hFull);
+    dwFileClose(hFile);
+    EXPECT_EQ(dwWriteQueueOpen(0, &poQueue), QVXE_ERR_FILE_GENERAL);
+    EXPECT_EQ(dwWriteQueueOpen(65, &poQueue), QVXE_ERR_FILE_GENERAL);
+}
+
+// A reservation grows the file and a truncation cuts it back to its data.
+// Past the process's file size limit the reservation stops at the limit
+// instead of raising the limit's signal, which would end the program (a
+// child with the signal's default action shows it).
+TEST_F(OsLayer, ReservedSpaceGrowsTheFileUpToTheLimit)
+{
+    uint64_t h = 0;
+    ASSERT_EQ(dwFileOpen(W(P("reserved.dat")).c_str(), 0x13, &h), 0u);
+    ASSERT_EQ(dwFileWrite(h, "abcd", 4, nullptr), 0u);
+    ASSERT_EQ(dwFileReserve(h, 4, (1u << 20) - 4), 0u);
+    uint64_t qwSize = 0;
+    ASSERT_EQ(dwFileGetSize(h, &qwSize), 0u);
+    EXPECT_EQ(qwSize, 1u << 20);
+    ASSERT_EQ(dwFileTruncate(h, 4), 0u);
+    ASSERT_EQ(dwFileGetSize(h, &qwSize), 0u);
+    EXPECT_EQ(qwSize, 4u);
+    EXPECT_EQ(dwFileReserve(0, 0, 4096), QVXE_ERR_INVALID_FILE_HANDLE);
+    EXPECT_EQ(dwFileTruncate(0, 0), QVXE_ERR_INVALID_FILE_HANDLE);
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_DFL);
+            rlimit oLimit{};
+            getrlimit(RLIMIT_FSIZE, &oLimit);
+            oLimit.rlim_cur = 64 * 1024;
+            setrlimit(RLIMIT_FSIZE, &oLimit);
+            const uint32_t dwErr = dwFileReserve(h, 0, 1u << 20);
+            uint64_t qwHere = 0;
+            dwFileGetSize(h, &qwHere);
+            const uint32_t dwPast = dwFileReserve(h, 64 * 1024, 4096);
+            _exit(dwErr == 0 && qwHere == 64 * 1024 && dwPast == QVXE_ERR_END_OF_FILE ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    dwFileClose(h);
 }

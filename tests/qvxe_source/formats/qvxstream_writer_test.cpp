@@ -685,6 +685,78 @@ TEST_P(StreamFaultTest, TablesWithoutRoomGiveUpTheNewestBlock)
     EXPECT_EQ(qwLen(b, qwChannel(0)), 3u * 16384);
 }
 
+// The writer reserves disk space ahead of its asynchronous writes; however
+// the file ends (finished and closed, closed as aborted without a finish,
+// destroyed without a close, split into a second file), every file is cut
+// back to the bytes written, so it ends exactly where its tables end and
+// nothing of the data is lost.
+TEST_P(StreamFaultTest, ReservedSpaceIsCutBackHoweverTheFileEnds)
+{
+    vSet(20021, GetParam().bSync);
+    enum End { kFinished, kAborted, kDestroyed, kSplit };
+    struct Case {
+        const char* pszName;
+        End eEnd;
+        uint32_t dwBlocks;
+    };
+    // "SplitSize_MB" 1: block 15 starts the second file (DataSize past 1 MiB).
+    for (const Case& c : {Case{"finished", kFinished, 6}, Case{"aborted", kAborted, 6},
+                          Case{"destroyed", kDestroyed, 6}, Case{"split", kSplit, 18}}) {
+        SCOPED_TRACE(c.pszName);
+        vSet(20009, c.eEnd == kSplit ? 1.0 : 0.0);
+        const std::string s = sPath("reserved.qvxdat");
+        const std::string s1 = sPath("reserved_00001.qvxdat");
+        std::remove(s.c_str());
+        std::remove(s1.c_str());
+        const std::wstring ws(s.begin(), s.end());
+        ST_QVXE_OPENPARAM oParam;
+        std::memset(&oParam, 0, sizeof(oParam));
+        oParam.pwszPath = ws.c_str();
+        QVXEFileVirt* poVirt = nullptr;
+        ASSERT_EQ(QVXEFileQVXStream::dwCreate(m_poData, &oParam, 6, &poVirt), 0u);
+        ASSERT_EQ(poVirt->dwOpen(), 0u);
+        auto* poFile = static_cast<QVXEFileQVXStream*>(poVirt);
+        const auto h = static_cast<QVXE_FILE_HANDLE>(poVirt);
+        ASSERT_EQ(dwPrepare(h, {{2, 0}}, 16384, 0), 0u);
+        std::mt19937 oRandom(80);
+        std::vector<uint8_t> oPushed;
+        for (uint32_t n = 0; n < c.dwBlocks; ++n)
+            ASSERT_EQ(dwTake(poFile, uint64_t(n) * 16384, 16384, oRandom, oPushed), 0u) << n;
+        ASSERT_EQ(poFile->dwFlushFile(), 0u);
+        const uint32_t dwLast = c.eEnd == kSplit ? c.dwBlocks - 15 : c.dwBlocks;
+        const uint64_t qwBlocksEnd = 75264 + dwLast * 66048ull;
+        struct stat oStat;
+        ASSERT_EQ(stat((c.eEnd == kSplit ? s1 : s).c_str(), &oStat), 0);
+        if (!GetParam().bSync)
+            EXPECT_GT(static_cast<uint64_t>(oStat.st_size), qwBlocksEnd) << "no space was reserved";
+        else
+            EXPECT_EQ(static_cast<uint64_t>(oStat.st_size), qwBlocksEnd);
+        if (c.eEnd == kFinished || c.eEnd == kSplit) {
+            EXPECT_EQ(poFile->dwUpdateChannelLengths(), 0u);
+            EXPECT_EQ(poFile->dwClose(false), 0u);
+        } else if (c.eEnd == kAborted) {
+            EXPECT_EQ(poFile->dwClose(true), 0u);
+        }
+        delete poVirt;
+
+        uint64_t qwFrom = 0;
+        for (const std::string& sFile : c.eEnd == kSplit ? std::vector<std::string>{s, s1}
+                                                           : std::vector<std::string>{s}) {
+            SCOPED_TRACE(sFile);
+            const Bytes b = oLoad(sFile);
+            Walked w;
+            ASSERT_EQ(sWalk(b, w), "");
+            EXPECT_EQ(w.qwDataSize, b.v.size());
+            const uint32_t dwHere = sFile == s1 ? dwLast : c.dwBlocks - (c.eEnd == kSplit ? dwLast : 0);
+            EXPECT_EQ(w.qwFirstTable, 75264 + dwHere * 66048ull);
+            ASSERT_EQ(w.aoBlocks[0][0].size(), dwHere);
+            EXPECT_EQ(sCompareBlocks(b, w.aoBlocks[0][0], oPushed, qwFrom, 4), "");
+            qwFrom += dwHere * 65536ull;
+        }
+    }
+    vSet(20009, 0.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, StreamFaultTest,
                          ::testing::Values(FaultCase{"async", false}, FaultCase{"sync", true}),
                          [](const ::testing::TestParamInfo<FaultCase>& o) { return o.param.pszName; });
