@@ -12,12 +12,17 @@
 // I/O; the destination writes the same layout, a small format of this
 // benchmark that hands its writes to the disk as it goes (as the kernel's
 // writeback does for cp) instead of leaving them all to the final sync.
+// BM_SaveAsNative is the save-as a user does: a native file saved as a
+// native file through the flat calls, with the engine's own readers and
+// writers on both sides.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -217,6 +222,101 @@ void BM_SaveAs(benchmark::State& roState)
     QVXEng_Stop(hEngine);
 }
 BENCHMARK(BM_SaveAs)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a user's save-as does: a native file opened for reading saved as a
+// new native file, both through the engine's flat calls, so both sides take
+// the engine's own paths (the stream reader and the stream writer with its
+// direct I/O). The native source is made once from the block source above by
+// such a save-as; its bytes were written with direct I/O, so it starts cold.
+bool bMakeNativeSource(QVXE_HANDLE hEngine, QVXEData* poData)
+{
+    static int iMade = 0;  // 0 not tried, 1 made, -1 failed
+    if (iMade)
+        return iMade > 0;
+    iMade = -1;
+    if (!bMakeSource())
+        return false;
+    std::remove(sBenchPath("saveas_native.src.qvxdat").c_str());
+    const std::wstring wsPath = wsBenchPath("saveas_native.src.qvxdat");
+    ST_QVXE_OPENPARAM oParam{};
+    oParam.pwszPath = wsPath.c_str();
+    QVXE_FILE_HANDLE hDest = nullptr;
+    uint32_t dwErr = QVXFile_dwOpenFile(hEngine, QVXE_FILETYPE_NATIVE, &oParam,
+                                        QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, &hDest);
+    QVXEFileVirt* poDest = dwErr ? nullptr : poData->poGetFileByHandle(hDest);
+    SourceFile oSource(poData, qwBlocks());
+    if (poDest && !(dwErr = oSource.dwOpen()))
+        dwErr = poData->dwSaveAsFiles(&oSource, poDest, nullptr);
+    if (hDest) {
+        const uint32_t dwClose = QVXFile_dwCloseFile(hEngine, hDest);
+        dwErr = dwErr ? dwErr : dwClose;
+    }
+    const bool bOk = poDest && dwErr == 0;
+    if (!bOk)
+        std::fprintf(stderr, "native source: 0x%x\n", dwErr);
+    oSource.dwClose(false);
+    iMade = bOk ? 1 : -1;
+    return bOk;
+}
+
+void BM_SaveAsNative(benchmark::State& roState)
+{
+    QVXE_HANDLE hEngine = QVXEng_Start(nullptr, 4, 0);
+    CEngine* poEngine = CEngine::poFind(hEngine);
+    QVXEData* poData = poEngine ? poEngine->poGetData() : nullptr;
+    if (!poData || !bMakeNativeSource(hEngine, poData)) {
+        roState.SkipWithError("no engine or no native source");
+        if (hEngine)
+            QVXEng_Stop(hEngine);
+        return;
+    }
+    const std::wstring wsSource = wsBenchPath("saveas_native.src.qvxdat");
+    const std::wstring wsDest = wsBenchPath("saveas_native.dst.qvxdat");
+    uint64_t qwBytes = 0;
+    double dCopySeconds = 0, dCloseSeconds = 0;
+    for (auto _ : roState) {
+        roState.PauseTiming();
+        vDropFromPageCache(sBenchPath("saveas_native.src.qvxdat"));
+        roState.ResumeTiming();
+        ST_QVXE_OPENPARAM oSourceParam{};
+        oSourceParam.pwszPath = wsSource.c_str();
+        ST_QVXE_OPENPARAM oDestParam{};
+        oDestParam.pwszPath = wsDest.c_str();
+        QVXE_FILE_HANDLE hSource = nullptr, hDest = nullptr;
+        if (QVXFile_dwOpenFile(hEngine, QVXE_FILETYPE_NATIVE, &oSourceParam, QVXE_OPENMODE_READ, &hSource) ||
+            QVXFile_dwOpenFile(hEngine, QVXE_FILETYPE_NATIVE, &oDestParam,
+                               QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, &hDest)) {
+            roState.SkipWithError("cannot open the native files");
+            break;
+        }
+        const auto tCopy = std::chrono::steady_clock::now();
+        const uint32_t dwErr = QVXFile_dwSaveAs(hEngine, hSource, hDest, 0, nullptr);
+        const auto tClose = std::chrono::steady_clock::now();
+        const uint32_t dwClose = QVXFile_dwCloseFile(hEngine, hDest);
+        dCopySeconds += std::chrono::duration<double>(tClose - tCopy).count();
+        dCloseSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tClose).count();
+        QVXFile_dwCloseFile(hEngine, hSource);
+        if (dwErr || dwClose) {
+            roState.SkipWithError(("native save-as failed with " + std::to_string(dwErr ? dwErr : dwClose)).c_str());
+            break;
+        }
+        roState.PauseTiming();
+        std::remove(sBenchPath("saveas_native.dst.qvxdat").c_str());
+        roState.ResumeTiming();
+        qwBytes += qwBlocks() * kStride;
+    }
+    vRate(roState, qwBytes);
+    // Where the time goes: the copy itself and the destination's close
+    // (its tables, headers and sync), per iteration.
+    const double dRuns = static_cast<double>(std::max<int64_t>(1, roState.iterations()));
+    roState.counters["copy_ms"] = dCopySeconds * 1e3 / dRuns;
+    roState.counters["close_ms"] = dCloseSeconds * 1e3 / dRuns;
+    struct rusage oUsage;
+    if (getrusage(RUSAGE_SELF, &oUsage) == 0)
+        roState.counters["peak_MiB"] = static_cast<double>(oUsage.ru_maxrss) / 1024.0;
+    QVXEng_Stop(hEngine);
+}
+BENCHMARK(BM_SaveAsNative)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same bytes through cp, its copy synced to the disk before the clock stops.
 void BM_CopyWithCp(benchmark::State& roState)

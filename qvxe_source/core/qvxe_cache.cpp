@@ -6,6 +6,9 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <system_error>
+
+#include <pthread.h>
 
 #include "qvxe_block_raw.h"
 #include "qvxe_block_sort.h"
@@ -26,12 +29,6 @@ bool bSameClass(const QVXEBlockBase* poBlock, uint32_t dwElementType, uint32_t d
            static_cast<const QVXEBlockSort*>(poBlock)->dwGetSamplesPerChannel() == dwSamplesPerChannel;
 }
 
-bool bSameShape(const QVXEBlockBase* poBlock, uint32_t dwElementType, uint32_t dwDataSize,
-                uint32_t dwBytesPerSample, uint32_t dwSamplesPerChannel, int32_t lOwnerId)
-{
-    return poBlock->lGetOwnerId() == lOwnerId &&
-           bSameClass(poBlock, dwElementType, dwDataSize, dwBytesPerSample, dwSamplesPerChannel);
-}
 
 bool bMasksMeet(const ST_QVXE_BLOCKREQUEST& roA, const ST_QVXE_BLOCKREQUEST& roB)
 {
@@ -55,6 +52,13 @@ QVXECache::QVXECache() = default;
 
 QVXECache::~QVXECache()
 {
+    {
+        std::lock_guard<std::mutex> oGuard(m_oListMutex);
+        m_bFillStop = true;
+    }
+    m_oFillWanted.notify_all();
+    if (m_oFiller.joinable())
+        m_oFiller.join();
     vClear();
 }
 
@@ -443,6 +447,15 @@ QVXEBlockBase* QVXECache::poGetFreeBlock(uint32_t dwDataSize, uint32_t dwBytesPe
         if (poBlock)
             vRenewLocked(poBlock, lOwnerId);
     }
+    // A block of the class being made ahead is as good as free: wait for
+    // it rather than take room from others.
+    while (!poBlock && !bRoom() && m_bFilling && dwElementType == kElemRaw) {
+        m_oFillDone.wait(oList);
+        poBlock = poTakeFreeLocked(dwElementType, dwDataSize, dwBytesPerSample, dwSamplesPerChannel);
+        if (poBlock)
+            vRenewLocked(poBlock, lOwnerId);
+    }
+    const bool bFirstFill = poBlock != nullptr;
     // Free blocks of other classes go before anything listed is evicted;
     // the oldest first.
     size_t nFreeGone = 0;
@@ -456,6 +469,7 @@ QVXEBlockBase* QVXECache::poGetFreeBlock(uint32_t dwDataSize, uint32_t dwBytesPe
 
     QVXEBlockBase* poCandidate = nullptr;
     bool bIdentical = false;
+    bool bMade = false;
     if (!poBlock && !bRoom()) {
         // Unlocked blocks whose last holder is still leaving their critical
         // section: the list mutex never waits for a block mutex.
@@ -484,8 +498,11 @@ QVXEBlockBase* QVXECache::poGetFreeBlock(uint32_t dwDataSize, uint32_t dwBytesPe
                 continue;
             }
             vUnlinkLocked(poVictim);
-            bool bVictimIdentical = bSameShape(poVictim, dwElementType, dwDataSize, dwBytesPerSample,
-                                               dwSamplesPerChannel, lOwnerId);
+            // The owner does not matter: a renewed block takes the new one.
+            // Two owners sharing the cache (a copy's reader and writer)
+            // would otherwise unmap and map a block nearly every time.
+            bool bVictimIdentical =
+                bSameClass(poVictim, dwElementType, dwDataSize, dwBytesPerSample, dwSamplesPerChannel);
             if (!poCandidate) {
                 poCandidate = poVictim;
                 bIdentical = bVictimIdentical;
@@ -528,6 +545,7 @@ QVXEBlockBase* QVXECache::poGetFreeBlock(uint32_t dwDataSize, uint32_t dwBytesPe
                 vLogMessage(0, "QVXECache::poGetFreeBlock - allocation of new block failed\n");
             return nullptr;
         }
+        bMade = true;
     }
 
     // Nobody else can reach a block that is neither listed nor valid, so
@@ -538,7 +556,72 @@ QVXEBlockBase* QVXECache::poGetFreeBlock(uint32_t dwDataSize, uint32_t dwBytesPe
     vAppendLocked(poBlock);
     poBlock->vLock();
     vConsumeReserved(static_cast<uint32_t>(lOwnerId), dwDataSize);
+    // Still filling up (nothing evicted for this one): make the next ahead.
+    if ((bMade || bFirstFill) && dwElementType == kElemRaw && dwDataSize >= kFillAheadBytes)
+        vWantFillLocked(dwDataSize, dwBytesPerSample, lOwnerId);
     return poBlock;
+}
+
+bool QVXECache::bFillFitsLocked(uint32_t dwDataSize) const
+{
+    uint64_t qwReserved;
+    {
+        std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+        qwReserved = m_qwReservedTotal;
+    }
+    const uint64_t qwNeed = m_qwUsedBytes + m_qwFreeBytes + qwReserved + 2ull * dwDataSize;
+    return qwNeed <= qwGetCapacity() && (m_oFree.empty() || m_qwFreeBytes + dwDataSize <= kFreeListBytes);
+}
+
+void QVXECache::vWantFillLocked(uint32_t dwDataSize, uint32_t dwBytesPerSample, int32_t lOwnerId)
+{
+    if (m_bFilling || m_bFillWanted || m_bFillStop || !bFillFitsLocked(dwDataSize))
+        return;
+    if (!m_oFiller.joinable()) {
+        try {
+            m_oFiller = std::thread(&QVXECache::vFillRun, this);
+        } catch (const std::system_error&) {
+            return;  // no helper to be had: blocks are made on demand
+        }
+        pthread_setname_np(m_oFiller.native_handle(), "qvxe-cachefill");
+    }
+    m_oFillShape = FillShape{dwDataSize, dwBytesPerSample, lOwnerId};
+    m_bFillWanted = true;
+    m_oFillWanted.notify_one();
+}
+
+void QVXECache::vFillRun()
+{
+    std::unique_lock<std::mutex> oList(m_oListMutex);
+    for (;;) {
+        m_oFillWanted.wait(oList, [this] { return m_bFillStop || m_bFillWanted; });
+        if (m_bFillStop)
+            break;
+        m_bFillWanted = false;
+        const FillShape oShape = m_oFillShape;
+        // Requests since the wish may have taken the room.
+        if (!bFillFitsLocked(oShape.dwDataSize))
+            continue;
+        m_bFilling = true;
+        // Counted as used while it is made, like any new block.
+        QVXEBlockBase* poBlock =
+            poMakeBlockUnlocked(oList, kElemRaw, oShape.dwDataSize, oShape.dwBytesPerSample, 0, oShape.lOwnerId);
+        m_bFilling = false;
+        if (poBlock) {
+            const uint64_t qwSize = poBlock->dwGetDataSize();
+            const bool bKeep = !m_bFillStop && m_dwElementType.load(std::memory_order_acquire) == kElemRaw &&
+                               m_qwUsedBytes + m_qwFreeBytes + qwSize <= qwGetCapacity() &&
+                               (m_oFree.empty() || m_qwFreeBytes + qwSize <= kFreeListBytes);
+            if (bKeep) {
+                poBlock->m_ePlace = QVXEBlockBase::Place::Free;
+                m_oFree.push_back(poBlock);
+                m_qwFreeBytes += qwSize;
+            } else {
+                vDestroyLocked(poBlock);
+            }
+        }
+        m_oFillDone.notify_all();
+    }
 }
 
 QVXEBlockBase* QVXECache::poFindBlockByKey(const void* pvKey, bool* pbWasLocked)
@@ -742,7 +825,10 @@ void QVXECache::vRemoveBlock(QVXEBlockBase* poBlock)
 
 void QVXECache::vClear()
 {
-    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    std::unique_lock<std::mutex> oGuard(m_oListMutex);
+    // A block being made ahead lands on the free list first.
+    m_oFillDone.wait(oGuard, [this] { return !m_bFilling; });
+    m_bFillWanted = false;
     std::vector<QVXEBlockBase*> oAll(m_oList.begin(), m_oList.end());
     oAll.insert(oAll.end(), m_oDetached.begin(), m_oDetached.end());
     oAll.insert(oAll.end(), m_oFree.begin(), m_oFree.end());

@@ -3,8 +3,8 @@
 // creates blocks on demand, finds them again by key, request, serial
 // number, position or index, counts who holds them, reserves room for
 // owners that must not be starved, and makes room by evicting the least
-// recently used unlocked blocks, recycling one of identical shape when it
-// can. The cache owns every block in its list.
+// recently used unlocked blocks, recycling one of identical shape (whatever
+// its owner) when it can. The cache owns every block in its list.
 //
 // Blocks that leave the list unheld (removed, let go, or read once, see
 // vMarkReadOnce) wait on a free list for a new block of their size class
@@ -13,6 +13,15 @@
 // already mapped. Listed and free blocks together stay within the capacity;
 // free blocks are destroyed first when room is needed, and the free list
 // keeps at most kFreeListBytes (or one block, whatever its size).
+//
+// The first fill of a raw cache with large blocks (an acquisition's) maps
+// fresh memory for every block, and committing it costs more than the copy
+// into it. While the cache has room for two more such blocks, a helper
+// thread of the cache makes the next one ahead and puts it on the free
+// list, so that the pushing thread takes memory already committed. A
+// request that finds no room while that block is being made waits for it
+// rather than evicting or failing: the block ahead never takes room a
+// request needs.
 //
 // Threads: any thread may call any operation, also while it holds a block
 // mutex. Lock order: a block mutex, then the list mutex, then the counter
@@ -32,10 +41,12 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -53,6 +64,8 @@ public:
     static constexpr uint32_t kElemSort = 1;  // QVXEBlockSort
     // What the free list keeps at most (a larger single block still waits).
     static constexpr uint64_t kFreeListBytes = 64ull << 20;
+    // Raw blocks from this size on are made ahead during the first fill.
+    static constexpr uint32_t kFillAheadBytes = 2u << 20;
 
     QVXECache();
     // Destroys every block (as vClear).
@@ -210,6 +223,12 @@ private:
     // bReader: a look-up of a reader (by key, request, position or index),
     // which keeps a block marked read once in the cache.
     void vLockFound(QVXEBlockBase* poBlock, bool* pbWasLocked, bool bReader = true);
+    // Asks the helper for a raw block of this shape ahead when the cache
+    // has room for two more (starting the helper at its first use).
+    void vWantFillLocked(uint32_t dwDataSize, uint32_t dwBytesPerSample, int32_t lOwnerId);
+    // Room for the block ahead and one more request of its size.
+    bool bFillFitsLocked(uint32_t dwDataSize) const;
+    void vFillRun();
 
     // After every block mutex and file lock; nothing outside the cache is
     // called while it is held but the log.
@@ -239,4 +258,18 @@ private:
     std::unordered_map<uint64_t, PosBucket> m_oByPosition;
     std::unordered_multimap<uint64_t, QVXEBlockSort*> m_oBySortKey;
     std::unordered_map<int32_t, SortBucket> m_oSortByOwner;
+
+    // The helper that makes raw blocks ahead (list mutex for the fields).
+    struct FillShape {
+        uint32_t dwDataSize = 0;
+        uint32_t dwBytesPerSample = 0;
+        int32_t lOwnerId = 0;
+    };
+    std::thread m_oFiller;
+    std::condition_variable m_oFillWanted;  // wakes the helper
+    std::condition_variable m_oFillDone;    // a block made ahead is ready (or given up)
+    FillShape m_oFillShape;
+    bool m_bFillWanted = false;
+    bool m_bFilling = false;
+    bool m_bFillStop = false;
 };

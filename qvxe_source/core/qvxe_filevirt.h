@@ -432,6 +432,9 @@ protected:
     void vWriteBackLengths();
     void vSetInMemory() { m_bInMemory = true; }
     void vSetComplete(bool bComplete) { m_bComplete.store(bComplete, std::memory_order_release); }
+    // True on the copying thread while dwWriteCut fills this file: a writer
+    // may leave its index until the copy ends with dwRewriteFileHeader.
+    bool bIsCutCopying() const { return m_bCutCopying; }
     QVXEFileSettings oSettings() const { return m_poHost->oGetFileSettings(); }
 
     // Stops the file worker (state 4, joined) and then every preview worker

@@ -292,6 +292,13 @@ uint32_t QVXEFileVirt::dwWriteCut(QVXEFileVirt* poSource, const uint32_t* pdwCut
     const uint32_t dwHeader = dwRewriteFileHeader();
     if (dwHeader && dwHeader != QVXE_ERR_NOT_IMPLEMENTED && bSucceeded(dwResult))
         dwResult = dwHeader;
+    // A writer that counts blocks only once they are on the disk may have
+    // reached the cards' lengths only now.
+    bool bComplete = dwGetNumCards() > 0;
+    for (uint32_t dwCard = 0; dwCard < dwGetNumCards(); ++dwCard)
+        bComplete = bComplete && qwGetWritePosition(dwCard, 0) == qwGetCardLength(dwCard);
+    if (bComplete)
+        vSetComplete(true);
 
     if (bIsAbortRequested()) {
         m_bAbort.store(false, std::memory_order_release);

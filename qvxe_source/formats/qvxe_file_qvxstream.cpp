@@ -567,6 +567,10 @@ uint32_t QVXEFileQVXStream::dwRewriteFileHeader()
     std::lock_guard<std::mutex> oGuard(oFileMutex());
     if (!bCreating() || !m_bHeaderWritten)
         return 0;
+    // Blocks a copy wrote without their tables get them now (the tables
+    // rewrite the header too).
+    if (m_bLayoutDone && !m_bTablesAtEnd && m_bDirty)
+        return dwStoreTablesLocked();
     const uint32_t dwErr = dwSelectSplitFile(static_cast<uint32_t>(m_oSplits.size() - 1));
     return dwErr ? dwErr : dwWriteFileHeader();
 }

@@ -371,6 +371,9 @@ private:
     // qwDone: bytes of the transfer that reached the file.
     void vEndRequest(Slot& roSlot, uint32_t dwError, uint64_t qwDone);
     void vAccountWritten();
+    // Samples of the card's list (kKindData, kKindABA) queued but not yet
+    // counted as written (the write position lags behind them).
+    uint64_t qwQueuedSamples(uint32_t dwCard, uint32_t dwList) const;
     uint32_t dwFlushTail();
     uint32_t dwFlushLocked();
     void vReleaseWrittenBlock(QVXEBlockRawBase* poBlock);

@@ -343,6 +343,15 @@ void QVXEFileQVXStream::vAccountWritten()
     }
 }
 
+uint64_t QVXEFileQVXStream::qwQueuedSamples(uint32_t dwCard, uint32_t dwList) const
+{
+    uint64_t qwSamples = 0;
+    for (const Pending& roPending : m_oPendingBlocks)
+        if (roPending.dwCard == dwCard && roPending.dwList == dwList)
+            qwSamples += roPending.qwSamples;
+    return qwSamples;
+}
+
 void QVXEFileQVXStream::vEndRequest(Slot& roSlot, uint32_t dwError, uint64_t qwDone)
 {
     if (qwDone)
@@ -1038,7 +1047,10 @@ uint32_t QVXEFileQVXStream::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest,
                 vLogMessage(0, "%s - a block must hold every channel of its card\n", "dwWriteFile");
             return QVXE_ERR_INVALID_REQUEST;
         }
-        if (qwPos(*poRequest) != qwGetWritePosition(c, bSlow ? 1 : 0)) {
+        // Blocks of a copy may still be on their way to the disk.
+        const uint64_t qwEnd =
+            qwGetWritePosition(c, bSlow ? 1 : 0) + qwQueuedSamples(c, bSlow ? kKindABA : kKindData);
+        if (qwPos(*poRequest) != qwEnd) {
             if (bLog())
                 vLogMessage(0, "%s - samples must continue at the end of the card's data\n",
                             "dwWriteFile");
@@ -1053,6 +1065,11 @@ uint32_t QVXEFileQVXStream::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest,
     for (uint32_t c = 0; c < dwCards && !dwErr; ++c)
         if (abCard[c])
             dwErr = dwWriteCardBlock(c, *poRequest, *poData, dwSamples);
+    // A copy's blocks stream out without the tables behind each one: those
+    // would wait for every write in flight and grow with the file. The
+    // copy's end (dwRewriteFileHeader) writes them where they would stand.
+    if (!dwErr && bIsCutCopying())
+        return 0;
     // Also after a failure: the old tables may be overwritten already.
     const uint32_t dwTables = dwStoreTablesLocked();
     return dwErr ? dwErr : dwTables;

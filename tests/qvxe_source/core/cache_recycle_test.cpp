@@ -2,10 +2,12 @@
 // The cache's free list and reads that are done once: freed blocks of one
 // size class come back with their memory, a held block is never handed out,
 // free and listed blocks stay within the capacity under concurrent use, and
-// a block read once leaves the cache while blocks read again stay cached.
+// a block read once leaves the cache while blocks read again stay cached;
+// blocks are recycled across owners and large raw blocks made ahead.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -341,4 +343,68 @@ TEST_F(ReadAgain, ReadOnceFillsNoCacheAndReusesOneBlock)
     const int lReads = m_oFile.m_lDiskReads;
     oReadAll(false);
     EXPECT_GT(m_oFile.m_lDiskReads, lReads);
+}
+
+// A copy's reader and writer share the raw cache under two owners: the
+// least recently used block of the same size is recycled for the other
+// owner too (same memory, the new owner), not unmapped and mapped again.
+TEST(CacheFreeList, EvictedBlockIsRecycledForAnotherOwner)
+{
+    QVXECache oCache;
+    oCache.dwSetup(2 * 256, QVXECache::kElemRaw);
+    QVXEBlockBase* poReader = oCache.poGetFreeBlock(256, 2, 0, 1);
+    ASSERT_NE(poReader, nullptr);
+    const uint32_t dwSerial = poReader->dwGetSerial();
+    poReader->vSetValid(true);
+    poReader->oMutex().unlock();
+    oCache.vUnlockBlock(poReader, 1, false);  // cached, unheld, oldest
+    QVXEBlockBase* poHeld = oCache.poGetFreeBlock(256, 2, 0, 1);
+    ASSERT_NE(poHeld, nullptr);
+    poHeld->oMutex().unlock();
+
+    QVXEBlockBase* poWriter = oCache.poGetFreeBlock(256, 2, 0, 2);
+    ASSERT_EQ(poWriter, poReader);
+    EXPECT_EQ(poWriter->dwGetSerial(), dwSerial);
+    EXPECT_EQ(poWriter->lGetOwnerId(), 2);
+    EXPECT_FALSE(poWriter->bIsValid());
+    poWriter->oMutex().unlock();
+    oCache.vUnlockBlock(poWriter, 1, true);
+    oCache.vUnlockBlock(poHeld, 1, true);
+}
+
+// Large raw blocks (an acquisition's) are made ahead while the cache fills,
+// never beyond its budget, and the block being made ahead never takes the
+// room of a request: every block of the budget can be taken and held.
+TEST(CacheFreeList, LargeRawBlocksAreMadeAheadWithinTheBudget)
+{
+    constexpr uint32_t kSize = QVXECache::kFillAheadBytes;
+    constexpr uint64_t kBlocks = 5;
+    QVXECache oCache;
+    oCache.dwSetup(kBlocks * kSize, QVXECache::kElemRaw);
+    std::vector<QVXEBlockBase*> oHeld;
+    auto bTake = [&]() {
+        QVXEBlockBase* poBlock = oCache.poGetFreeBlock(kSize, 2, 0, 1);
+        if (!poBlock)
+            return false;
+        poBlock->oMutex().unlock();
+        oHeld.push_back(poBlock);
+        return true;
+    };
+    ASSERT_TRUE(bTake());
+    // The next one is made ahead by the cache's helper (bounded wait).
+    for (int i = 0; i < 5000 && oCache.dwGetFreeCount() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(oCache.dwGetFreeCount(), 1u);
+    EXPECT_LE(oCache.qwGetUsedBytes() + oCache.qwGetFreeBytes(), kBlocks * kSize);
+    for (uint64_t n = 1; n < kBlocks; ++n) {
+        ASSERT_TRUE(bTake()) << n;
+        EXPECT_LE(oCache.qwGetUsedBytes() + oCache.qwGetFreeBytes(), kBlocks * kSize) << n;
+    }
+    EXPECT_EQ(std::set<QVXEBlockBase*>(oHeld.begin(), oHeld.end()).size(), kBlocks);
+    EXPECT_EQ(oCache.qwGetUsedBytes(), kBlocks * kSize);
+    EXPECT_EQ(oCache.dwGetFreeCount(), 0u);
+    // All held: no room that eviction could make.
+    EXPECT_EQ(oCache.poGetFreeBlock(kSize, 2, 0, 1), nullptr);
+    for (QVXEBlockBase* poBlock : oHeld)
+        oCache.vUnlockBlock(poBlock, 1, true);
 }
