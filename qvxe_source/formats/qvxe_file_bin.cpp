@@ -66,12 +66,14 @@ QVXEFilePureBinary::~QVXEFilePureBinary()
         dwFlushLocked();
     }
     vCloseSetHandles();
+    vWriteQueueClose(m_poQueue);
     for (Queue& roQueue : m_aoQueues)
         for (Request& roReq : roQueue.aoReq) {
             delete roReq.poCb;
             vFreeMem(roReq.pbBounce, roReq.qwBounceCap);
         }
-    vFreeMem(m_pbMux, m_qwMuxCap);
+    for (CallerSlot& roSlot : m_aoCaller)
+        vFreeMem(roSlot.pbData, roSlot.qwCap);
 }
 
 const uint8_t* QVXEFilePureBinary::pbWriteSource(Request& roReq, const uint8_t* pbData, uint64_t qwLen)
@@ -121,6 +123,7 @@ uint32_t QVXEFilePureBinary::dwOpen()
         roQueue.qwPendingSamples = 0;
         roQueue.dwFailure = 0;
     }
+    vResetCallerState();
     return 0;
 }
 
@@ -160,6 +163,7 @@ uint32_t QVXEFilePureBinary::dwPrepareWriting(bool bStamp, const ST_QVXE_FILEINF
         roQueue.dwCount = 0;
         roQueue.dwFailure = 0;
     }
+    vResetCallerState();
     return dwOpenCardFiles(dwNumCards, padwSerials, dwOpenFlagsForWriting());
 }
 
@@ -380,6 +384,7 @@ uint32_t QVXEFilePureBinary::dwTakeDataBlock(QVXEBlockRawBase* poBlock)
                 m_aoQueues[k].dwFailure = dwErr;
         }
         if (!dwErr) {
+            vNoteFileEnd(k, qwHandle, qwOffset + qwLen);
             vAddWritePosition(k, 0, poBlock->qwGetSamples());
             roCard.qwPartBytes += qwLen;
             m_qwDataBytes.fetch_add(qwLen, std::memory_order_relaxed);
@@ -418,6 +423,7 @@ uint32_t QVXEFilePureBinary::dwQueueBlock(uint32_t dwCard, QVXEBlockRawBase* poB
             return dwErr;
         }
     }
+    vNoteFileEnd(dwCard, qwHandle, qwOffset + qwLen);
     roReq.poBlock = poBlock;
     roReq.qwSamples = poBlock->qwGetSamples();
     roReq.qwBytes = qwLen;
@@ -508,6 +514,15 @@ uint32_t QVXEFilePureBinary::dwFlushLocked()
     uint32_t dwFirst = 0;
     for (uint32_t k = 0; k < kMaxCards; ++k) {
         const uint32_t dwErr = dwDrainCard(k);
+        if (!dwFirst)
+            dwFirst = dwErr;
+    }
+    const uint32_t dwCaller = dwDrainCaller();
+    if (!dwFirst)
+        dwFirst = dwCaller;
+    // Written out: every file is back at the size of its bytes.
+    for (uint32_t k = 0; k < kMaxCards; ++k) {
+        const uint32_t dwErr = dwTrimCard(k);
         if (!dwFirst)
             dwFirst = dwErr;
     }
@@ -635,24 +650,25 @@ uint32_t QVXEFilePureBinary::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, 
     if (m_oRawFormats[k] == 0)
         m_oRawFormats[k] = dwType;
     const uint64_t qwAlloc = (uint64_t(dwTotal) + kSector - 1) / kSector * kSector;
-    // One page-aligned buffer for every call: a fresh mapping per block
-    // costs more than its multiplexing. Cleared, so it holds what a fresh
-    // one would.
+    const uint32_t dwKind = poRequest->dwType & QVXE_REQ_KIND_MASK;
+    // Callers come one at a time; the block goes into an area no write
+    // still reads from, cleared so that it holds what a fresh one would.
     std::lock_guard<std::mutex> oMuxGuard(m_oMuxMutex);
-    if (m_qwMuxCap < qwAlloc) {
-        vFreeMem(m_pbMux, m_qwMuxCap);
-        m_pbMux = static_cast<uint8_t*>(pvAllocMem(qwAlloc));
-        m_qwMuxCap = m_pbMux ? qwAlloc : 0;
+    CallerSlot* poSlot = nullptr;
+    {
+        std::lock_guard<std::mutex> oGuard(oFileMutex());
+        if (dwKind == QVXE_REQ_DATA && m_dwCallerFailure)
+            return m_dwCallerFailure;
+        poSlot = poFreeCallerSlot(qwAlloc, &dwErr);
     }
-    uint8_t* pbBuf = m_pbMux;
-    if (!pbBuf)
-        return QVXE_ERR_OUT_OF_MEMORY;
+    if (!poSlot)
+        return dwErr;
+    uint8_t* pbBuf = poSlot->pbData;
     std::memset(pbBuf, 0, qwAlloc);
     dwErr = dwReMuxDataBlock(k, poRequest, poData, dwSamples, pbBuf, dwType, dwTotal);
     if (dwErr)
         return dwErr;
     const uint64_t qwPos = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL);
-    const uint32_t dwKind = poRequest->dwType & QVXE_REQ_KIND_MASK;
     if (dwKind == QVXE_REQ_DATA) {
         {
             std::lock_guard<std::mutex> oGuard(oFileMutex());
@@ -665,8 +681,13 @@ uint32_t QVXEFilePureBinary::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, 
                                           dwLine);
             if (!dwErr)
                 dwErr = dwDrainCard(k);
-            if (!dwErr && !bSimulatedWrite())
-                dwErr = dwWriteSync(k, dwRow, pbBuf, dwTotal, qwOffset);
+            if (!dwErr && !bSimulatedWrite()) {
+                poSlot->dwCard = k;
+                poSlot->qwHandle = m_oDataParts[dwRow].qwHandle(k);
+                poSlot->qwLen = dwTotal;
+                poSlot->qwOffset = qwOffset;
+                dwErr = dwSubmitCaller(*poSlot, dwRow);
+            }
             if (!dwErr)
                 vNoteCallerBytes(k, dwRow, qwOffset + dwTotal);
         }
