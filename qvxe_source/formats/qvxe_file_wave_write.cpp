@@ -288,7 +288,9 @@ uint32_t QVXEFileWave::dwTakeDataBlock(QVXEBlockRawBase* poBlock)
     if (m_oRawFormats[k] == 0)
         m_oRawFormats[k] = dwStored;
     CardState& roCard = m_oCards[k];
-    dwErr = dwOpenPartFile(roCard.dwWriteRow, k);
+    dwErr = dwFinishAppend(k);  // queued caller samples of the card go first
+    if (!dwErr)
+        dwErr = dwOpenPartFile(roCard.dwWriteRow, k);
     if (!dwErr && !bSimulatedWrite() && qwLen > 0)
         dwErr = dwWriteAt(m_oDataParts[roCard.dwWriteRow].qwHandle(k), pbData, qwLen, roCard.qwPartBytes);
     // Only samples that reached the file count.
