@@ -10,8 +10,8 @@
 //
 // Writing runs at acquisition speed: data files are opened for direct I/O
 // and pushed blocks are written from their cache (or DMA) memory through
-// up to 8 asynchronous writes per card, finished in the order they were
-// queued, so that DMA memory goes back to the card in ring order and the
+// up to 8 writes per card in flight on the kernel's write queue, finished
+// in the order they were queued, so that DMA memory goes back to the card in ring order and the
 // stored sample count never covers a hole. A block whose size or place
 // does not suit direct I/O is written through a plain handle instead;
 // nothing but samples ever goes into the stream.
@@ -46,7 +46,6 @@
 
 #include "qvxe_fileset.h"
 
-struct aiocb;
 struct QVXEWriteQueue;
 
 class QVXEFilePureBinary final : public QVXEFileSet {
@@ -127,11 +126,15 @@ public:
 
 private:
     struct Request {
-        aiocb* poCb = nullptr;                // owned; leaked on purpose when abandoned
         QVXEBlockRawBase* poBlock = nullptr;  // the block whose samples are written
         uint64_t qwSamples = 0;
         uint64_t qwBytes = 0;
         bool bSubmitted = false;              // false: a simulated write
+        // The completion, once the queue gave it (completions come in any
+        // order; requests end oldest first).
+        bool bDone = false;
+        uint32_t dwResult = 0;
+        int64_t llDone = 0;
         uint8_t* pbBounce = nullptr;          // owned page-aligned copy area, or null
         uint64_t qwBounceCap = 0;
     };
@@ -143,6 +146,7 @@ private:
         // The card's first failed write: the stored samples end before it,
         // nothing written after it counts and no further block is taken.
         uint32_t dwFailure = 0;
+        QVXEWriteQueue* poNative = nullptr;  // owned, opened with the first write
     };
 
     // ---- writing (qvxe_file_bin.cpp) ----
