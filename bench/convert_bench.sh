@@ -18,6 +18,7 @@
 #   BUILD_DIR=build-foo bench/convert_bench.sh      another build tree
 #   CONVERT_BENCH_COLD=1                            the same as MODES=cold
 #   CONVERT_BENCH_ASCII=0                           no ASCII step
+#   CONVERT_BENCH_TARGETS="bin wave"                the targets (default: bin wave matlab)
 #
 # The converter reads its source with direct I/O, past the page cache; with
 # a warm cache cp does not read the disk at all, so the cold runs compare
@@ -108,7 +109,7 @@ for mb in $sizes; do
   make_source "$mb"
   for mode in $modes; do
     tbin=
-    for target in bin wave matlab; do
+    for target in ${CONVERT_BENCH_TARGETS:-bin wave matlab}; do
       case $target in
         bin) ext=bin name="pure binary" ;;
         wave) ext=wav name=WAVE ;;

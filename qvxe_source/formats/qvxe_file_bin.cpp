@@ -5,8 +5,6 @@
 // in qvxe_file_bin_read.cpp.
 #include "qvxe_file_bin.h"
 
-#include <aio.h>
-
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -26,10 +24,6 @@ constexpr uint32_t kFlagReadMark = 0x40;  // ignored by the OS layer
 constexpr uint32_t kFlagAsync = 0x200;    // ignored by the OS layer: writes go asynchronously
 constexpr uint64_t kSector = 512;
 constexpr uint64_t kPage = 4096;
-// A queued write is waited for in steps of this many seconds, at most
-// kWaitSteps times, before it is given up (its memory is then kept).
-constexpr uint32_t kWaitStepS = 3;
-constexpr uint32_t kWaitSteps = 40;
 
 bool bDirectOk(const void* pv, uint64_t qwLen, uint64_t qwOffset)
 {
@@ -52,9 +46,6 @@ QVXEFilePureBinary::QVXEFilePureBinary(QVXEFormatHost* poData, const ST_QVXE_OPE
                                        uint32_t dwOpenMode)
     : QVXEFileSet(poData, poParam, dwOpenMode)
 {
-    for (Queue& roQueue : m_aoQueues)
-        for (Request& roReq : roQueue.aoReq)
-            roReq.poCb = new aiocb();
 }
 
 QVXEFilePureBinary::~QVXEFilePureBinary()
@@ -66,12 +57,14 @@ QVXEFilePureBinary::~QVXEFilePureBinary()
         dwFlushLocked();
     }
     vCloseSetHandles();
-    for (Queue& roQueue : m_aoQueues)
-        for (Request& roReq : roQueue.aoReq) {
-            delete roReq.poCb;
+    vWriteQueueClose(m_poQueue);
+    for (Queue& roQueue : m_aoQueues) {
+        vWriteQueueClose(roQueue.poNative);
+        for (Request& roReq : roQueue.aoReq)
             vFreeMem(roReq.pbBounce, roReq.qwBounceCap);
-        }
-    vFreeMem(m_pbMux, m_qwMuxCap);
+    }
+    for (CallerSlot& roSlot : m_aoCaller)
+        vFreeMem(roSlot.pbData, roSlot.qwCap);
 }
 
 const uint8_t* QVXEFilePureBinary::pbWriteSource(Request& roReq, const uint8_t* pbData, uint64_t qwLen)
@@ -121,6 +114,7 @@ uint32_t QVXEFilePureBinary::dwOpen()
         roQueue.qwPendingSamples = 0;
         roQueue.dwFailure = 0;
     }
+    vResetCallerState();
     return 0;
 }
 
@@ -160,6 +154,7 @@ uint32_t QVXEFilePureBinary::dwPrepareWriting(bool bStamp, const ST_QVXE_FILEINF
         roQueue.dwCount = 0;
         roQueue.dwFailure = 0;
     }
+    vResetCallerState();
     return dwOpenCardFiles(dwNumCards, padwSerials, dwOpenFlagsForWriting());
 }
 
@@ -380,6 +375,7 @@ uint32_t QVXEFilePureBinary::dwTakeDataBlock(QVXEBlockRawBase* poBlock)
                 m_aoQueues[k].dwFailure = dwErr;
         }
         if (!dwErr) {
+            vNoteFileEnd(k, qwHandle, qwOffset + qwLen);
             vAddWritePosition(k, 0, poBlock->qwGetSamples());
             roCard.qwPartBytes += qwLen;
             m_qwDataBytes.fetch_add(qwLen, std::memory_order_relaxed);
@@ -404,12 +400,16 @@ uint32_t QVXEFilePureBinary::dwQueueBlock(uint32_t dwCard, QVXEBlockRawBase* poB
             return dwErr;
         }
     }
-    Request& roReq = roQueue.aoReq[(roQueue.dwHead + roQueue.dwCount) % kMaxQueues];
+    const uint32_t dwSlot = (roQueue.dwHead + roQueue.dwCount) % kMaxQueues;
+    Request& roReq = roQueue.aoReq[dwSlot];
     const uint64_t qwLen = poBlock->dwGetDataSize();
     roReq.bSubmitted = !bSimulatedWrite();
+    roReq.bDone = false;
     if (roReq.bSubmitted) {
         const uint8_t* pbSource = pbWriteSource(roReq, poBlock->pbData(), qwLen);
-        const uint32_t dwErr = dwFileWriteAsync(qwHandle, pbSource, qwLen, qwOffset, roReq.poCb);
+        uint32_t dwErr = roQueue.poNative ? 0 : dwWriteQueueOpen(kMaxQueues, &roQueue.poNative);
+        if (!dwErr)
+            dwErr = dwWriteQueueSubmit(roQueue.poNative, qwHandle, pbSource, qwLen, qwOffset, dwSlot);
         if (dwErr) {
             if (!roQueue.dwFailure)
                 roQueue.dwFailure = dwErr;
@@ -418,6 +418,7 @@ uint32_t QVXEFilePureBinary::dwQueueBlock(uint32_t dwCard, QVXEBlockRawBase* poB
             return dwErr;
         }
     }
+    vNoteFileEnd(dwCard, qwHandle, qwOffset + qwLen);
     roReq.poBlock = poBlock;
     roReq.qwSamples = poBlock->qwGetSamples();
     roReq.qwBytes = qwLen;
@@ -438,25 +439,37 @@ uint32_t QVXEFilePureBinary::dwFinishOldest(uint32_t dwCard)
     Request& roReq = roQueue.aoReq[roQueue.dwHead];
     uint32_t dwErr = 0;
     if (roReq.bSubmitted) {
-        aiocb* apoList[QVXE_OS_ASYNC_SLOTS] = {roReq.poCb};
-        aiocb* poDone = nullptr;
-        int64_t llDone = 0;
-        for (uint32_t i = 0; i < kWaitSteps && !poDone; ++i) {
-            dwErr = dwFileWaitAnyAsync(apoList, &poDone, &llDone, kWaitStepS);
-            if (!poDone && bLog())
-                vLogMessage(0, "%s - write of card %u still running\n", "dwFlushFile", dwCard);
+        // Completions of younger requests that come first are kept with
+        // their requests.
+        while (!roReq.bDone) {
+            uint64_t qwTag = kMaxQueues;
+            int64_t llDone = 0;
+            const uint32_t dwWait = dwWriteQueueWait(roQueue.poNative, &qwTag, &llDone);
+            if (qwTag < kMaxQueues) {
+                Request& roEnded = roQueue.aoReq[qwTag];
+                roEnded.bDone = true;
+                roEnded.dwResult = dwWait;
+                roEnded.llDone = llDone;
+                continue;
+            }
+            // The wait itself failed: closing the queue waits for what the
+            // kernel still holds, and every write in flight counts as failed.
+            if (bLog())
+                vLogMessage(0, "%s - waiting for the writes of card %u failed (0x%x)\n", "dwFlushFile", dwCard,
+                            dwWait);
+            vWriteQueueClose(roQueue.poNative);
+            roQueue.poNative = nullptr;
+            for (uint32_t i = 0; i < roQueue.dwCount; ++i) {
+                Request& roOpen = roQueue.aoReq[(roQueue.dwHead + i) % kMaxQueues];
+                if (roOpen.bSubmitted && !roOpen.bDone) {
+                    roOpen.bDone = true;
+                    roOpen.dwResult = dwWait ? dwWait : QVXE_ERR_FILE_GENERAL;
+                }
+            }
         }
-        if (!poDone) {
-            // The write may still go on: its block, request record and copy
-            // area stay as they are, out of the queue.
-            roReq.poCb = new aiocb();
-            roReq.poBlock = nullptr;
-            roReq.pbBounce = nullptr;
-            roReq.qwBounceCap = 0;
-            dwErr = QVXE_ERR_TIMEOUT;
-        } else if (!dwErr && static_cast<uint64_t>(llDone) != roReq.qwBytes) {
+        dwErr = roReq.dwResult;
+        if (!dwErr && static_cast<uint64_t>(roReq.llDone) != roReq.qwBytes)
             dwErr = QVXE_ERR_DISK_FULL;  // a short write
-        }
     }
     // Samples behind a failed write would stand at the wrong place in the
     // stream: the card's count ends at its last write before the failure.
@@ -508,6 +521,15 @@ uint32_t QVXEFilePureBinary::dwFlushLocked()
     uint32_t dwFirst = 0;
     for (uint32_t k = 0; k < kMaxCards; ++k) {
         const uint32_t dwErr = dwDrainCard(k);
+        if (!dwFirst)
+            dwFirst = dwErr;
+    }
+    const uint32_t dwCaller = dwDrainCaller();
+    if (!dwFirst)
+        dwFirst = dwCaller;
+    // Written out: every file is back at the size of its bytes.
+    for (uint32_t k = 0; k < kMaxCards; ++k) {
+        const uint32_t dwErr = dwTrimCard(k);
         if (!dwFirst)
             dwFirst = dwErr;
     }
@@ -635,24 +657,25 @@ uint32_t QVXEFilePureBinary::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, 
     if (m_oRawFormats[k] == 0)
         m_oRawFormats[k] = dwType;
     const uint64_t qwAlloc = (uint64_t(dwTotal) + kSector - 1) / kSector * kSector;
-    // One page-aligned buffer for every call: a fresh mapping per block
-    // costs more than its multiplexing. Cleared, so it holds what a fresh
-    // one would.
+    const uint32_t dwKind = poRequest->dwType & QVXE_REQ_KIND_MASK;
+    // Callers come one at a time; the block goes into an area no write
+    // still reads from, cleared so that it holds what a fresh one would.
     std::lock_guard<std::mutex> oMuxGuard(m_oMuxMutex);
-    if (m_qwMuxCap < qwAlloc) {
-        vFreeMem(m_pbMux, m_qwMuxCap);
-        m_pbMux = static_cast<uint8_t*>(pvAllocMem(qwAlloc));
-        m_qwMuxCap = m_pbMux ? qwAlloc : 0;
+    CallerSlot* poSlot = nullptr;
+    {
+        std::lock_guard<std::mutex> oGuard(oFileMutex());
+        if (dwKind == QVXE_REQ_DATA && m_dwCallerFailure)
+            return m_dwCallerFailure;
+        poSlot = poFreeCallerSlot(qwAlloc, &dwErr);
     }
-    uint8_t* pbBuf = m_pbMux;
-    if (!pbBuf)
-        return QVXE_ERR_OUT_OF_MEMORY;
+    if (!poSlot)
+        return dwErr;
+    uint8_t* pbBuf = poSlot->pbData;
     std::memset(pbBuf, 0, qwAlloc);
     dwErr = dwReMuxDataBlock(k, poRequest, poData, dwSamples, pbBuf, dwType, dwTotal);
     if (dwErr)
         return dwErr;
     const uint64_t qwPos = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL);
-    const uint32_t dwKind = poRequest->dwType & QVXE_REQ_KIND_MASK;
     if (dwKind == QVXE_REQ_DATA) {
         {
             std::lock_guard<std::mutex> oGuard(oFileMutex());
@@ -665,8 +688,13 @@ uint32_t QVXEFilePureBinary::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, 
                                           dwLine);
             if (!dwErr)
                 dwErr = dwDrainCard(k);
-            if (!dwErr && !bSimulatedWrite())
-                dwErr = dwWriteSync(k, dwRow, pbBuf, dwTotal, qwOffset);
+            if (!dwErr && !bSimulatedWrite()) {
+                poSlot->dwCard = k;
+                poSlot->qwHandle = m_oDataParts[dwRow].qwHandle(k);
+                poSlot->qwLen = dwTotal;
+                poSlot->qwOffset = qwOffset;
+                dwErr = dwSubmitCaller(*poSlot, dwRow);
+            }
             if (!dwErr)
                 vNoteCallerBytes(k, dwRow, qwOffset + dwTotal);
         }

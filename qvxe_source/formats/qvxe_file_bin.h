@@ -10,11 +10,15 @@
 //
 // Writing runs at acquisition speed: data files are opened for direct I/O
 // and pushed blocks are written from their cache (or DMA) memory through
-// up to 8 asynchronous writes per card, finished in the order they were
-// queued, so that DMA memory goes back to the card in ring order and the
+// up to 8 writes per card in flight on the kernel's write queue, finished
+// in the order they were queued, so that DMA memory goes back to the card in ring order and the
 // stored sample count never covers a hole. A block whose size or place
 // does not suit direct I/O is written through a plain handle instead;
 // nothing but samples ever goes into the stream.
+// Caller samples (save-as, conversion) are multiplexed into a ring of
+// reused page-aligned areas and go out through the kernel's write queue,
+// several at once; disk space is reserved ahead of them and every data
+// file is cut back to the bytes written before it closes or is flushed.
 //
 // Reading finds the set from card 0's path: header files (or, when there
 // is none, the caller's import callback), the other cards' files
@@ -42,12 +46,14 @@
 
 #include "qvxe_fileset.h"
 
-struct aiocb;
+struct QVXEWriteQueue;
 
 class QVXEFilePureBinary final : public QVXEFileSet {
 public:
     // Highest number of write requests per card in flight.
     static constexpr uint32_t kMaxQueues = 8;
+    // Caller sample blocks in flight at once (each in its own area).
+    static constexpr uint32_t kCallerSlots = 4;
 
     // Factory of the format registry.
     static uint32_t dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
@@ -66,8 +72,10 @@ public:
     // 3 (QVXEFileSet): writing: header file, queue count, side files.
     // Reading: the card's records from its headers, defaults or the
     // callback's answers.
-    // 4: waits for every queued write to end and releases its block.
-    // Returns the first write failure (0 when all went out).
+    // 4: waits for every queued write to end and releases its block; the
+    // data files are cut back to what was written. Returns the first
+    // write failure (0 when all went out); a failed caller write is
+    // returned by every later flush and write.
     uint32_t dwFlushFile() override;
     // 5 (QVXEFileSet): flush, channel lengths, every card's header
     // rewritten; then the set is complete. The first failure is returned.
@@ -118,11 +126,15 @@ public:
 
 private:
     struct Request {
-        aiocb* poCb = nullptr;                // owned; leaked on purpose when abandoned
         QVXEBlockRawBase* poBlock = nullptr;  // the block whose samples are written
         uint64_t qwSamples = 0;
         uint64_t qwBytes = 0;
         bool bSubmitted = false;              // false: a simulated write
+        // The completion, once the queue gave it (completions come in any
+        // order; requests end oldest first).
+        bool bDone = false;
+        uint32_t dwResult = 0;
+        int64_t llDone = 0;
         uint8_t* pbBounce = nullptr;          // owned page-aligned copy area, or null
         uint64_t qwBounceCap = 0;
     };
@@ -134,6 +146,7 @@ private:
         // The card's first failed write: the stored samples end before it,
         // nothing written after it counts and no further block is taken.
         uint32_t dwFailure = 0;
+        QVXEWriteQueue* poNative = nullptr;  // owned, opened with the first write
     };
 
     // ---- writing (qvxe_file_bin.cpp) ----
@@ -159,8 +172,9 @@ private:
     uint32_t dwFlushLocked();
     uint32_t dwUpdateLengthsLocked() override;
     uint32_t dwFinishWritesLocked() override { return dwFlushLocked(); }
-    // Nothing may still be written into a part file that closes.
-    void vBeforePartClose(uint32_t dwCard) override { dwDrainCard(dwCard); }
+    // Nothing may still be written into a part file that closes, and it
+    // closes at the size written.
+    void vBeforePartClose(uint32_t dwCard) override;
     // DMA blocks an earlier intake deferred go first, in ring order.
     void vBeforeBlockIntake() override { vReleaseDeferred(); }
     // Writes bytes at a place of card k's part file: directly when size,
@@ -168,6 +182,41 @@ private:
     uint32_t dwWriteSync(uint32_t dwCard, uint32_t dwRow, const uint8_t* pbData, uint64_t qwLen,
                          uint64_t qwOffset);
     uint32_t dwPrepareSideFiles(uint32_t dwCard, uint32_t a, uint32_t b);
+
+    // ---- caller samples through the write queue (qvxe_file_bin_queue.cpp) ----
+    struct CallerSlot {
+        uint8_t* pbData = nullptr;  // owned, page-aligned, reused
+        uint64_t qwCap = 0;
+        uint64_t qwHandle = 0;
+        uint64_t qwLen = 0;
+        uint64_t qwOffset = 0;
+        uint32_t dwCard = 0;
+        bool bActive = false;       // submitted, completion not yet taken
+    };
+    // Space reserved ahead in card k's open data file. qwWrittenEnd: the
+    // file's size before the writer came plus everything written since,
+    // the size the file is cut back to.
+    struct Reserve {
+        uint64_t qwHandle = 0;
+        uint64_t qwWrittenEnd = 0;
+        uint64_t qwReservedEnd = 0;
+    };
+    // A slot whose area holds at least qwLen bytes and is not in flight
+    // (file mutex held); waits for a completion when all are. Null with
+    // *pdwErr set when no memory or the wait failed.
+    CallerSlot* poFreeCallerSlot(uint64_t qwLen, uint32_t* pdwErr);
+    // Submits the slot's bytes (file mutex held); without a queue, or for
+    // a piece direct I/O cannot take, writes it at once.
+    uint32_t dwSubmitCaller(CallerSlot& roSlot, uint32_t dwRow);
+    uint32_t dwWaitCallerOne();
+    // Waits for every caller write; the first failure (sticky) is returned.
+    uint32_t dwDrainCaller();
+    void vReserveAhead(uint32_t dwCard, uint64_t qwHandle, uint64_t qwEnd);
+    void vNoteFileEnd(uint32_t dwCard, uint64_t qwHandle, uint64_t qwEnd);
+    // Cuts card k's data file back to what was written; no-op without a
+    // reservation.
+    uint32_t dwTrimCard(uint32_t dwCard);
+    void vResetCallerState();
 
     // ---- reading (qvxe_file_bin_read.cpp) ----
     uint32_t dwPrepareReading() override;
@@ -193,10 +242,15 @@ private:
     // DMA blocks written or refused by an earlier intake, oldest first.
     std::vector<QVXEBlockRawBase*> m_oDeferredDma;
     uint32_t m_dwQueueCount = kMaxQueues;
-    // Caller samples multiplexed for the file (dwWriteFile), page-aligned;
-    // under m_oMuxMutex.
-    uint8_t* m_pbMux = nullptr;
-    uint64_t m_qwMuxCap = 0;
+    // Caller samples: the areas are filled under m_oMuxMutex while not in
+    // flight; the queue, the flags and the reservations change only under
+    // the file mutex.
+    std::array<CallerSlot, kCallerSlots> m_aoCaller;
+    std::array<Reserve, kMaxCards> m_aoReserve;
+    QVXEWriteQueue* m_poQueue = nullptr;
+    uint32_t m_dwCallerPending = 0;
+    uint32_t m_dwCallerFailure = 0;
+    bool m_bNoReserve = false;
     // Reading: the card being prepared took the callback's answers.
     bool m_bFromCallback = false;
     // Reading: the card whose header is being read (its "RawDataFormat"),

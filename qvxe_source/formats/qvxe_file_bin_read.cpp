@@ -740,6 +740,8 @@ uint32_t QVXEFilePureBinary::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCK
     uint64_t qwBytes = 0;
     {
         std::lock_guard<std::mutex> oGuard(oFileMutex());
+        // Caller samples still in flight are in the file before it is read.
+        dwDrainCaller();
         ReadPlace oPlace;
         const uint32_t dwPlace = dwFindReadPlace(dwCard, bSlow, oRead.qwPos, qwTotal, L, &oPlace);
         if (dwPlace)

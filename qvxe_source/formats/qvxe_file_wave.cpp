@@ -64,7 +64,15 @@ QVXEFileWave::QVXEFileWave(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poPa
 QVXEFileWave::~QVXEFileWave()
 {
     vStopThreads();
+    {
+        // No queued write may go on into memory that is about to be freed.
+        std::lock_guard<std::mutex> oGuard(oFileMutex());
+        dwFinishAllAppends();
+    }
     vCloseSetHandles();
+    vWriteQueueClose(m_poQueue);
+    for (CallerSlot& roSlot : m_aoCaller)
+        vFreeMem(roSlot.pbData, roSlot.qwCap);
 }
 
 std::wstring QVXEFileWave::sGetHeaderFileName(const std::wstring& rwsData)
@@ -236,6 +244,10 @@ uint32_t QVXEFileWave::dwOpen()
 
 uint32_t QVXEFileWave::dwDeleteFiles()
 {
+    {
+        std::lock_guard<std::mutex> oGuard(oFileMutex());
+        dwFinishAllAppends();
+    }
     vDeleteSetFiles(L"_wavheader.txt");
     m_oPartData.clear();
     return 0;

@@ -656,6 +656,103 @@ TEST_F(BinSetTest, WriteFailingInTheMiddleEndsTheCardsSamples)
     vFreeMem(pbRing, dwBytes);
 }
 
+// Caller samples reserve disk space ahead of their queued writes; however
+// the set ends (flushed and written on, finished, closed as aborted,
+// destroyed without a close), the data file is cut back to exactly the
+// bytes written and holds every one of them.
+TEST_F(BinSetTest, ReservedSpaceIsCutBackHoweverTheSetEnds)
+{
+    enum End { kFlushed, kFinished, kAborted, kDestroyed };
+    constexpr uint64_t kLen = 5 * 65536 + 1000;  // the last block is no whole sector
+    const auto oCh = oSamples(2, kLen, 71);
+    const std::string strData = strInterleaved(oCh, 0, 2, 0, kLen);
+    // Whether this file system reserves space at all.
+    bool bReserves = false;
+    {
+        uint64_t qwProbe = 0;
+        const std::wstring wsProbe = wsOf(strPath("probe"));
+        ASSERT_EQ(dwFileOpen(wsProbe.c_str(), QVXE_FOPEN_READ | QVXE_FOPEN_WRITE | QVXE_FOPEN_CREATE, &qwProbe), 0u);
+        bReserves = dwFileReserve(qwProbe, 0, 4096) == 0;
+        dwFileClose(qwProbe);
+    }
+    for (End eEnd : {kFlushed, kFinished, kAborted, kDestroyed}) {
+        SCOPED_TRACE(static_cast<int>(eEnd));
+        const std::string s = strPath("cut.bin");
+        fs::remove(s);
+        const std::wstring ws = wsOf(s);
+        ST_QVXE_OPENPARAM oParam;
+        std::memset(&oParam, 0, sizeof(oParam));
+        oParam.pwszPath = ws.c_str();
+        QVXEFileVirt* poVirt = nullptr;
+        ASSERT_EQ(QVXEFilePureBinary::dwCreate(m_poData, &oParam, QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE,
+                                               &poVirt),
+                  0u);
+        ASSERT_EQ(poVirt->dwOpen(), 0u);
+        auto* po = static_cast<QVXEFilePureBinary*>(poVirt);
+        // Finished sets know their length: the last block completes them.
+        poPrepare(poVirt, 1, 2, 65536, nullptr, 0, eEnd == kFinished ? kLen : 0);
+        auto dwPut = [&](uint64_t qwFrom, uint64_t qwTo) {
+            for (uint64_t p = qwFrom; p < qwTo; p += 65536) {
+                const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(65536, qwTo - p));
+                ST_QVXE_BLOCKREQUEST oReq = oRequest(p, {0, 1});
+                ST_QVXE_BLOCKRESULT oData;
+                std::memset(&oData, 0, sizeof(oData));
+                oData.lSampleType = QVXE_SAMPLES_INT16;
+                for (uint32_t c = 0; c < 2; ++c)
+                    oData.apvAData[c] = const_cast<int16_t*>(oCh[c].data() + p);
+                const uint32_t dwErr = po->dwWriteFile(&oReq, &oData, n);
+                if (dwErr)
+                    return dwErr;
+            }
+            return 0u;
+        };
+        ASSERT_EQ(dwPut(0, 3 * 65536), 0u);
+        if (bReserves) {
+            EXPECT_GT(fs::file_size(s), 3u * 65536 * 4) << "no space was reserved";
+        }
+        if (eEnd == kFlushed) {
+            ASSERT_EQ(po->dwFlushFile(), 0u);
+            EXPECT_EQ(fs::file_size(s), 3u * 65536 * 4);
+        }
+        ASSERT_EQ(dwPut(3 * 65536, kLen), 0u);
+        if (eEnd == kFinished) {
+            EXPECT_TRUE(po->bIsComplete());
+        }
+        if (eEnd != kDestroyed) {
+            EXPECT_EQ(po->dwClose(eEnd == kAborted), 0u);
+        }
+        delete poVirt;
+        EXPECT_EQ(fs::file_size(s), kLen * 4);
+        EXPECT_TRUE(strFile(s) == strData);
+    }
+}
+
+// A queued caller write that fails (the process's file size limit) comes
+// back with the engine's code, later blocks are refused with it, and the
+// file ends at what was written.
+TEST_F(BinSetTest, FailedCallerWriteComesBackWithItsCode)
+{
+    const auto oCh = oSamples(2, 2000000, 72);
+    QVXE_FILE_HANDLE hMem = hMemory(oCh, 2);
+    QVXE_FILE_HANDLE hBin = hOpen("big.bin", QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, nullptr, 2);
+    rlimit oOld;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oOld), 0);
+    void (*pfnOld)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oSmall = oOld;
+    oSmall.rlim_cur = 3 << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &oSmall), 0);
+    const uint32_t dwErr = QVXFile_dwSaveAs(m_hEngine, hMem, hBin, 0, nullptr);
+    const uint32_t dwClose = QVXFile_dwCloseFile(m_hEngine, hBin);
+    setrlimit(RLIMIT_FSIZE, &oOld);
+    std::signal(SIGXFSZ, pfnOld);
+    EXPECT_EQ(dwErr, QVXE_ERR_END_OF_FILE);  // the size limit's code
+    EXPECT_EQ(dwClose, QVXE_ERR_END_OF_FILE);
+    EXPECT_LE(fs::file_size(strPath("big.bin")), uint64_t(3) << 20);
+    const std::string strGot = strFile(strPath("big.bin"));
+    EXPECT_TRUE(strGot == strInterleaved(oCh, 0, 2, 0, strGot.size() / 4)) << "what is there is the samples";
+    QVXFile_dwCloseFile(m_hEngine, hMem);
+}
+
 // ---- the reader's answers ----
 
 TEST_F(BinSetTest, ReaderRefusesBadSets)

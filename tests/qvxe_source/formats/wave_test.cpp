@@ -873,6 +873,101 @@ TEST_F(WaveTest, LaterSegmentedPartFindsItsTimestamps)
 // A block whose write fails (here: the file size limit) is reported and
 // its samples are not counted; the file keeps true lengths for what it
 // holds and reads back as that.
+// Caller samples go out through a direct handle with disk space reserved
+// ahead; however the set ends (flushed and written on, a block written
+// again out of order, finished, closed as aborted, destroyed without a
+// close), the file is cut back to the header and the bytes written, and
+// holds every one of them in order.
+TEST_F(WaveTest, ReservedSpaceIsCutBackHoweverTheSetEnds)
+{
+    enum End { kFlushed, kRewritten, kFinished, kAborted, kDestroyed };
+    constexpr uint64_t kLen = 5 * 65536 + 1001;  // no block ends on a sector
+    const auto oCh = oSamples(2, kLen, 81);
+    const auto oWrong = oSamples(2, kLen, 82);
+    const std::string strData = strInterleaved(oCh, 0, 2, 0, kLen);
+    for (End eEnd : {kFlushed, kRewritten, kFinished, kAborted, kDestroyed}) {
+        SCOPED_TRACE(static_cast<int>(eEnd));
+        const std::string s = strPath("cut.wav");
+        fs::remove(s);
+        const std::wstring ws = wsOf(s);
+        ST_QVXE_OPENPARAM oParam;
+        std::memset(&oParam, 0, sizeof(oParam));
+        oParam.pwszPath = ws.c_str();
+        QVXEFileVirt* poVirt = nullptr;
+        ASSERT_EQ(QVXEFileWave::dwCreate(m_poData, &oParam, QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, &poVirt),
+                  0u);
+        ASSERT_EQ(poVirt->dwOpen(), 0u);
+        QVXEFileWave* po = poPrepare(poVirt, 1, 2, 65536, nullptr, 16, 0, eEnd == kFinished ? kLen : 0);
+        auto dwPut = [&](const std::vector<std::vector<int16_t>>& roCh, uint64_t qwFrom, uint64_t qwTo) {
+            for (uint64_t p = qwFrom; p < qwTo; p += 65536) {
+                const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(65536, qwTo - p));
+                ST_QVXE_BLOCKREQUEST oReq = oRequest(p, {0, 1});
+                ST_QVXE_BLOCKRESULT oData;
+                std::memset(&oData, 0, sizeof(oData));
+                oData.lSampleType = QVXE_SAMPLES_INT16;
+                for (uint32_t c = 0; c < 2; ++c)
+                    oData.apvAData[c] = const_cast<int16_t*>(roCh[c].data() + p);
+                const uint32_t dwErr = po->dwWriteFile(&oReq, &oData, n);
+                if (dwErr)
+                    return dwErr;
+            }
+            return 0u;
+        };
+        const uint64_t qwSplit = 3 * 65536 + 77;  // the next block starts inside a sector
+        if (eEnd == kRewritten) {
+            ASSERT_EQ(dwPut(oCh, 0, 65536), 0u);
+            ASSERT_EQ(dwPut(oWrong, 65536, qwSplit), 0u);
+            ASSERT_EQ(dwPut(oCh, 65536, 2 * 65536), 0u);
+            ASSERT_EQ(dwPut(oCh, 2 * 65536, qwSplit), 0u);
+        } else {
+            ASSERT_EQ(dwPut(oCh, 0, qwSplit), 0u);
+        }
+        if (eEnd == kFlushed) {
+            ASSERT_EQ(po->dwFlushFile(), 0u);
+            ASSERT_EQ(po->dwUpdateChannelLengths(), 0u);
+            EXPECT_EQ(fs::file_size(s), 44 + qwSplit * 4);
+        }
+        ASSERT_EQ(dwPut(oCh, qwSplit, kLen), 0u);
+        if (eEnd == kFinished) {
+            EXPECT_TRUE(po->bIsComplete());
+        }
+        if (eEnd != kDestroyed) {
+            EXPECT_EQ(po->dwClose(eEnd == kAborted), 0u);
+        }
+        delete poVirt;
+        EXPECT_EQ(fs::file_size(s), 44 + kLen * 4);
+        const std::string strGot = strFile(s);
+        EXPECT_TRUE(strGot.substr(44) == strData);
+        EXPECT_EQ(strGot.substr(0, 4), "RIFF");
+        if (eEnd == kFinished) {
+            EXPECT_EQ(dwAt(strGot, 40, 4), kLen * 4);
+        }
+    }
+}
+
+// A caller write that fails (the process's file size limit) comes back
+// with the engine's code, from the save-as and again from the close.
+TEST_F(WaveTest, FailedCallerWriteComesBackWithItsCode)
+{
+    const auto oCh = oSamples(2, 2000000, 83);
+    QVXE_FILE_HANDLE hMem = hMemory(oCh);
+    QVXE_FILE_HANDLE h = hOpen("big.wav", QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE);
+    rlimit oOld;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oOld), 0);
+    void (*pfnOld)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oSmall = oOld;
+    oSmall.rlim_cur = 3 << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &oSmall), 0);
+    const uint32_t dwErr = QVXFile_dwSaveAs(m_hEngine, hMem, h, 0, nullptr);
+    const uint32_t dwClose = QVXFile_dwCloseFile(m_hEngine, h);
+    setrlimit(RLIMIT_FSIZE, &oOld);
+    std::signal(SIGXFSZ, pfnOld);
+    EXPECT_EQ(dwErr, QVXE_ERR_END_OF_FILE);  // the size limit's code
+    EXPECT_EQ(dwClose, QVXE_ERR_END_OF_FILE);
+    EXPECT_LE(fs::file_size(strPath("big.wav")), uint64_t(3) << 20);
+    QVXFile_dwCloseFile(m_hEngine, hMem);
+}
+
 TEST_F(WaveTest, FailedWriteIsReportedAndNotCounted)
 {
     class Owner : public QVXEDmaBufferOwner {

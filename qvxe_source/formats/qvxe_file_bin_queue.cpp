@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// QVXEFilePureBinary: caller samples through the kernel's write queue.
+// A save-as or a conversion hands over one block after another; each is
+// multiplexed into one of a few reused areas and written while the next
+// one is read and multiplexed, so the disk always has work queued. Space
+// is reserved ahead of the writes (a write that grows the file would wait
+// for every other one), and the file is cut back to the bytes written
+// whenever its writes are finished.
+#include <algorithm>
+#include <cstring>
+
+#include "qvxe_errortext.h"
+#include "qvxe_file_bin.h"
+#include "qvxe_log.h"
+#include "qvxe_os.h"
+
+namespace {
+
+constexpr uint64_t kSector = 512;
+constexpr uint64_t kPage = 4096;
+
+}  // namespace
+
+void QVXEFilePureBinary::vResetCallerState()
+{
+    m_dwCallerFailure = 0;
+    m_bNoReserve = false;
+    for (Reserve& roRes : m_aoReserve)
+        roRes = Reserve();
+}
+
+QVXEFilePureBinary::CallerSlot* QVXEFilePureBinary::poFreeCallerSlot(uint64_t qwLen, uint32_t* pdwErr)
+{
+    *pdwErr = 0;
+    if (m_dwCallerPending >= kCallerSlots && (*pdwErr = dwWaitCallerOne()) != 0)
+        return nullptr;
+    CallerSlot* poSlot = nullptr;
+    for (CallerSlot& roSlot : m_aoCaller)
+        if (!roSlot.bActive) {
+            poSlot = &roSlot;
+            break;
+        }
+    if (!poSlot) {
+        *pdwErr = QVXE_ERR_FILE_GENERAL;
+        return nullptr;
+    }
+    if (poSlot->qwCap < qwLen) {
+        vFreeMem(poSlot->pbData, poSlot->qwCap);
+        const uint64_t qwCap = (qwLen + kPage - 1) / kPage * kPage;
+        poSlot->pbData = static_cast<uint8_t*>(pvAllocMem(qwCap));
+        poSlot->qwCap = poSlot->pbData ? qwCap : 0;
+        if (!poSlot->pbData) {
+            *pdwErr = QVXE_ERR_OUT_OF_MEMORY;
+            return nullptr;
+        }
+    }
+    return poSlot;
+}
+
+uint32_t QVXEFilePureBinary::dwSubmitCaller(CallerSlot& roSlot, uint32_t dwRow)
+{
+    const uint32_t k = roSlot.dwCard;
+    const uint64_t qwEnd = roSlot.qwOffset + roSlot.qwLen;
+    const bool bDirect = roSlot.qwHandle && roSlot.qwLen % kSector == 0 && roSlot.qwOffset % kSector == 0;
+    uint32_t dwErr = 0;
+    if (bDirect && bUsesAsyncIO() && !m_poQueue) {
+        dwErr = dwWriteQueueOpen(kCallerSlots, &m_poQueue);
+        if (dwErr && bLog())
+            vLogMessage(0, "%s - no write queue (0x%x), writing one block at a time\n", "dwWriteFile", dwErr);
+    }
+    if (!bDirect || !m_poQueue) {
+        // In file order: whatever is in flight ends first.
+        if ((dwErr = dwDrainCaller()) != 0)
+            return dwErr;
+        vReserveAhead(k, roSlot.qwHandle, qwEnd);
+        dwErr = dwWriteSync(k, dwRow, roSlot.pbData, roSlot.qwLen, roSlot.qwOffset);
+        if (dwErr)
+            return m_dwCallerFailure = dwErr;
+        vNoteFileEnd(k, roSlot.qwHandle, qwEnd);
+        return 0;
+    }
+    vReserveAhead(k, roSlot.qwHandle, qwEnd);
+    const uint64_t qwTag = static_cast<uint64_t>(&roSlot - m_aoCaller.data());
+    dwErr = dwWriteQueueSubmit(m_poQueue, roSlot.qwHandle, roSlot.pbData, roSlot.qwLen, roSlot.qwOffset, qwTag);
+    if (dwErr)
+        return m_dwCallerFailure = dwErr;
+    roSlot.bActive = true;
+    ++m_dwCallerPending;
+    return 0;
+}
+
+uint32_t QVXEFilePureBinary::dwWaitCallerOne()
+{
+    if (m_dwCallerPending == 0)
+        return m_dwCallerFailure;
+    uint64_t qwTag = kCallerSlots;
+    int64_t llDone = 0;
+    uint32_t dwErr = dwWriteQueueWait(m_poQueue, &qwTag, &llDone);
+    if (qwTag >= kCallerSlots || !m_aoCaller[qwTag].bActive) {
+        // The wait itself failed: which write ended is not known. Closing
+        // the queue waits for what the kernel still holds; every write in
+        // flight then counts as failed.
+        const uint32_t dwWaitErr = dwErr ? dwErr : QVXE_ERR_FILE_GENERAL;
+        if (bLog())
+            vLogMessage(0, "%s - waiting for queued writes failed (0x%x)\n", "dwFlushFile", dwWaitErr);
+        vWriteQueueClose(m_poQueue);
+        m_poQueue = nullptr;
+        for (CallerSlot& roSlot : m_aoCaller)
+            roSlot.bActive = false;
+        m_dwCallerPending = 0;
+        if (!m_dwCallerFailure)
+            m_dwCallerFailure = dwWaitErr;
+        return m_dwCallerFailure;
+    }
+    CallerSlot& roSlot = m_aoCaller[qwTag];
+    roSlot.bActive = false;
+    --m_dwCallerPending;
+    const uint64_t qwDone = dwErr ? 0 : static_cast<uint64_t>(std::max<int64_t>(llDone, 0));
+    if (!dwErr && qwDone < roSlot.qwLen) {
+        // A short completion: the rest goes on its own, so that the device
+        // says why it stopped.
+        dwErr = dwWriteAt(roSlot.qwHandle, roSlot.pbData + qwDone, roSlot.qwLen - qwDone, roSlot.qwOffset + qwDone);
+    }
+    if (dwErr) {
+        if (bLog())
+            vLogMessage(0, "%s - write of card %u failed (0x%x)\n", "dwWriteFile", roSlot.dwCard, dwErr);
+        if (!m_dwCallerFailure)
+            m_dwCallerFailure = dwErr;
+    } else {
+        vNoteFileEnd(roSlot.dwCard, roSlot.qwHandle, roSlot.qwOffset + roSlot.qwLen);
+    }
+    return m_dwCallerFailure;
+}
+
+uint32_t QVXEFilePureBinary::dwDrainCaller()
+{
+    while (m_dwCallerPending > 0)
+        dwWaitCallerOne();
+    return m_dwCallerFailure;
+}
+
+void QVXEFilePureBinary::vReserveAhead(uint32_t dwCard, uint64_t qwHandle, uint64_t qwEnd)
+{
+    if (m_bNoReserve || dwCard >= kMaxCards || !qwHandle || bSimulatedWrite())
+        return;
+    Reserve& roRes = m_aoReserve[dwCard];
+    if (roRes.qwHandle != qwHandle) {
+        // A file first seen here: whatever it held before stays (the cut
+        // never goes below its size).
+        uint64_t qwSize = 0;
+        if (dwFileGetSize(qwHandle, &qwSize))
+            return;
+        roRes.qwHandle = qwHandle;
+        roRes.qwWrittenEnd = qwSize;
+        roRes.qwReservedEnd = 0;
+    }
+    if (qwEnd <= std::max(roRes.qwReservedEnd, roRes.qwWrittenEnd))
+        return;
+    // Steps that double with the file, from 16 MiB to 1 GiB: reservations
+    // (which wait for the file's other writes) stay rare, and a small file
+    // is not given much more room than it takes.
+    constexpr uint64_t kMinStep = 16u << 20;
+    constexpr uint64_t kMaxStep = 1u << 30;
+    const uint64_t qwStep = std::min(kMaxStep, std::max(kMinStep, qwEnd));
+    const uint64_t qwFrom = std::max(roRes.qwReservedEnd, roRes.qwWrittenEnd);
+    const uint64_t qwTo = (qwEnd + qwStep + kMinStep - 1) / kMinStep * kMinStep;
+    const uint32_t dwErr = dwFileReserve(qwHandle, qwFrom, qwTo - qwFrom);
+    // A failed reservation may still have grown the file: it is cut back
+    // all the same.
+    roRes.qwReservedEnd = qwTo;
+    if (dwErr) {
+        m_bNoReserve = true;
+        if (bLog())
+            vLogMessage(0, "%s - no space reserved ahead (0x%x), writing without\n", "dwWriteFile", dwErr);
+    }
+}
+
+void QVXEFilePureBinary::vNoteFileEnd(uint32_t dwCard, uint64_t qwHandle, uint64_t qwEnd)
+{
+    if (dwCard >= kMaxCards)
+        return;
+    Reserve& roRes = m_aoReserve[dwCard];
+    if (roRes.qwHandle == qwHandle)
+        roRes.qwWrittenEnd = std::max(roRes.qwWrittenEnd, qwEnd);
+}
+
+uint32_t QVXEFilePureBinary::dwTrimCard(uint32_t dwCard)
+{
+    if (dwCard >= kMaxCards)
+        return 0;
+    Reserve& roRes = m_aoReserve[dwCard];
+    uint32_t dwErr = 0;
+    if (roRes.qwHandle && roRes.qwReservedEnd > 0) {
+        dwErr = dwFileTruncate(roRes.qwHandle, roRes.qwWrittenEnd);
+        if (dwErr && bLog())
+            vLogMessage(0, "%s - data file of card %u not cut back (0x%x)\n", "dwFlushFile", dwCard, dwErr);
+    }
+    // The handle may close next: the next write looks at its file anew.
+    roRes = Reserve();
+    return dwErr;
+}
+
+void QVXEFilePureBinary::vBeforePartClose(uint32_t dwCard)
+{
+    dwDrainCard(dwCard);
+    dwDrainCaller();
+    dwTrimCard(dwCard);
+}
