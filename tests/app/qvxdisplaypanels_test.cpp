@@ -4,6 +4,7 @@
 // one record per open display, and the jump-to-location panel's requests
 // reach the digital display they name.
 #include "qvxapptesthome.h"
+#include "qvxdisplaytestwindow.h"
 #include "qvx_analogdisplaychannels.h"
 #include "qvx_basedisplay.h"
 #include "qvx_basedisplaycontrol.h"
@@ -19,14 +20,12 @@
 #include "qvx_fileaichannel.h"
 #include "qvx_filedichannel.h"
 #include "qvx_mainwindow.h"
-#include "qvx_runquvex6.h"
 #include "qvx_settings.h"
 #include "qvx_device.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMdiSubWindow>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -79,34 +78,18 @@ void QVX_DisplayPanelsTest::init()
 
 void QVX_DisplayPanelsTest::cleanup()
 {
-    if (m_poWindow && !m_poWindow->bClosing)
-        m_poWindow->close();
-    m_poWindow.reset();
-    vDeleteAppSingletons();
+    vCloseDisplayTestWindow(m_poWindow);
 }
 
 QVX_MainWindow *QVX_DisplayPanelsTest::poBuild()
 {
-    StartFlags oFlags;
-    oFlags.lSerialNumber = 100000;
-    QStringList lsStart;
-    m_poWindow = std::make_unique<QVX_MainWindow>(lsStart, QStringList(), 0, &oFlags, false);
-    m_poWindow->show();
-    // The display types that draw nothing yet are driven here all the same.
-    m_poWindow->vClearPendingCommands(QStringLiteral("displays"));
-    QCoreApplication::processEvents();
+    m_poWindow = poOpenDisplayTestWindow();
     return m_poWindow.get();
 }
 
 QVX_BaseDisplay *QVX_DisplayPanelsTest::poNew(int lType)
 {
-    using Create = void (QVX_MainWindow::*)();
-    const Create apfn[] = {&QVX_MainWindow::slNewAnalogDisplay,    &QVX_MainWindow::slNewDigitalDisplay,
-                           &QVX_MainWindow::slNewFFTDisplay,       &QVX_MainWindow::slNewHistogramDisplay,
-                           &QVX_MainWindow::slNewSpreadDisplay,    &QVX_MainWindow::slNewXYDisplay};
-    (m_poWindow.get()->*apfn[lType])();
-    QVX_DisplayControl *poRegistry = QVX_DisplayControl::poGetInstance();
-    return poRegistry->getDisplayList(1u << lType).value(static_cast<int>(poRegistry->getNrOfDisplays(lType)) - 1);
+    return poNewTestDisplay(m_poWindow.get(), lType);
 }
 
 bool QVX_DisplayPanelsTest::bHasInfo(int lType, int lDisplayId, int32_t *plStoredId) const

@@ -5,6 +5,7 @@
 // duplication. The displays other than analog draw nothing yet; the tests
 // release their pending commands to drive them.
 #include "qvxapptesthome.h"
+#include "qvxdisplaytestwindow.h"
 #include "qvxdialoganswerer.h"
 #include "qvx_analogdisplay.h"
 #include "qvx_basedisplaycontrol.h"
@@ -24,7 +25,6 @@
 #include "qvx_histogramdisplaycontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_mdiarea.h"
-#include "qvx_runquvex6.h"
 #include "qvx_settings.h"
 #include "qvx_spreaddisplay.h"
 #include "qvx_syncdispcontrol.h"
@@ -34,7 +34,6 @@
 
 #include <QAction>
 #include <QMdiSubWindow>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -107,42 +106,23 @@ void QVX_DisplayTypesTest::initTestCase()
 
 void QVX_DisplayTypesTest::init()
 {
-    QSettings oStore("Halvaro GmbH", "Quvex6");
-    oStore.clear();
-    oStore.setValue("ShowStartDlg", 0);
-    oStore.setValue("ShowProjectWelcomeDlg", 0);
-    oStore.sync();
+    vResetAppProgramSettings();
 }
 
 void QVX_DisplayTypesTest::cleanup()
 {
-    if (m_poWindow && !m_poWindow->bClosing)
-        m_poWindow->close();
-    m_poWindow.reset();
-    vDeleteAppSingletons();
+    vCloseDisplayTestWindow(m_poWindow);
 }
 
 QVX_MainWindow *QVX_DisplayTypesTest::poBuild(int lSerial)
 {
-    StartFlags oFlags;
-    oFlags.lSerialNumber = lSerial;
-    QStringList lsStart;
-    m_poWindow = std::make_unique<QVX_MainWindow>(lsStart, QStringList(), 0, &oFlags, false);
-    m_poWindow->show();
-    // The display types that draw nothing yet are driven here all the same.
-    m_poWindow->vClearPendingCommands(QStringLiteral("displays"));
-    QCoreApplication::processEvents();
+    m_poWindow = poOpenDisplayTestWindow(lSerial);
     return m_poWindow.get();
 }
 
 QVX_BaseDisplay *QVX_DisplayTypesTest::poNew(int lType)
 {
-    using Create = void (QVX_MainWindow::*)();
-    const Create apfn[] = {&QVX_MainWindow::slNewAnalogDisplay,    &QVX_MainWindow::slNewDigitalDisplay,
-                           &QVX_MainWindow::slNewFFTDisplay,       &QVX_MainWindow::slNewHistogramDisplay,
-                           &QVX_MainWindow::slNewSpreadDisplay,    &QVX_MainWindow::slNewXYDisplay};
-    (m_poWindow.get()->*apfn[lType])();
-    return R()->getDisplayList(1u << lType).value(static_cast<int>(R()->getNrOfDisplays(lType)) - 1);
+    return poNewTestDisplay(m_poWindow.get(), lType);
 }
 
 void QVX_DisplayTypesTest::vActivate(QVX_BaseDisplay *poDisplay)

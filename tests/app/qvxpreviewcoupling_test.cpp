@@ -5,6 +5,7 @@
 // floating window, the preview refresh after the ignore-timestamps command
 // and the info panel's active display.
 #include "qvxapptesthome.h"
+#include "qvxdisplaytestwindow.h"
 #include "qvx_analogdisplay.h"
 #include "qvx_basedisplaycontrol.h"
 #include "qvx_basedisplayscreen.h"
@@ -15,11 +16,9 @@
 #include "qvx_mainwindow.h"
 #include "qvx_mdiarea.h"
 #include "qvx_previewdisplay.h"
-#include "qvx_runquvex6.h"
 #include "qvx_settings.h"
 
 #include <QMdiSubWindow>
-#include <QSettings>
 #include <QtTest>
 
 #include <functional>
@@ -113,42 +112,25 @@ void QVX_PreviewCouplingTest::initTestCase()
 
 void QVX_PreviewCouplingTest::init()
 {
-    QSettings oStore("Halvaro GmbH", "Quvex6");
-    oStore.clear();
-    oStore.setValue("ShowStartDlg", 0);
-    oStore.setValue("ShowProjectWelcomeDlg", 0);
-    oStore.sync();
+    vResetAppProgramSettings();
 }
 
 void QVX_PreviewCouplingTest::cleanup()
 {
-    if (m_poWindow && !m_poWindow->bClosing)
-        m_poWindow->close();
-    m_poWindow.reset();
-    vDeleteAppSingletons();
+    vCloseDisplayTestWindow(m_poWindow);
 }
 
 QVX_MainWindow *QVX_PreviewCouplingTest::poBuild()
 {
-    StartFlags oFlags;
-    oFlags.lSerialNumber = 100000;
-    QStringList lsStart;
-    m_poWindow = std::make_unique<QVX_MainWindow>(lsStart, QStringList(), 0, &oFlags, false);
-    m_poWindow->show();
-    m_poWindow->vClearPendingCommands(QStringLiteral("displays"));
-    QCoreApplication::processEvents();
+    m_poWindow = poOpenDisplayTestWindow();
     return m_poWindow.get();
 }
 
 QVX_BaseDisplay *QVX_PreviewCouplingTest::poNew(int lType)
 {
-    using Create = void (QVX_MainWindow::*)();
-    const Create apfn[] = {&QVX_MainWindow::slNewAnalogDisplay,    &QVX_MainWindow::slNewDigitalDisplay,
-                           &QVX_MainWindow::slNewFFTDisplay,       &QVX_MainWindow::slNewHistogramDisplay,
-                           &QVX_MainWindow::slNewSpreadDisplay,    &QVX_MainWindow::slNewXYDisplay};
-    (m_poWindow.get()->*apfn[lType])();
+    QVX_BaseDisplay *poDisplay = poNewTestDisplay(m_poWindow.get(), lType);
     QCoreApplication::processEvents();
-    return R()->getDisplayList(1u << lType).value(static_cast<int>(R()->getNrOfDisplays(lType)) - 1);
+    return poDisplay;
 }
 
 void QVX_PreviewCouplingTest::vActivate(QVX_BaseDisplay *poDisplay)

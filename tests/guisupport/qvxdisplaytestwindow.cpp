@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvxdisplaytestwindow.h"
+
+#include "qvxapptesthome.h"
+#include "qvx_displaycontrol.h"
+#include "qvx_mainwindow.h"
+#include "qvx_runquvex6.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+std::unique_ptr<QVX_MainWindow> poOpenDisplayTestWindow(int lSerial)
+{
+    StartFlags oFlags;
+    oFlags.lSerialNumber = lSerial;
+    QStringList lsStart;
+    auto poWindow = std::make_unique<QVX_MainWindow>(lsStart, QStringList(), 0, &oFlags, false);
+    poWindow->show();
+    poWindow->vClearPendingCommands(QStringLiteral("displays"));
+    QCoreApplication::processEvents();
+    return poWindow;
+}
+
+QVX_BaseDisplay *poNewTestDisplay(QVX_MainWindow *poWindow, int lType)
+{
+    using Create = void (QVX_MainWindow::*)();
+    static const Create apfn[] = {&QVX_MainWindow::slNewAnalogDisplay,    &QVX_MainWindow::slNewDigitalDisplay,
+                                  &QVX_MainWindow::slNewFFTDisplay,       &QVX_MainWindow::slNewHistogramDisplay,
+                                  &QVX_MainWindow::slNewSpreadDisplay,    &QVX_MainWindow::slNewXYDisplay};
+    if (!poWindow || lType < 0 || lType > 5)
+        return nullptr;
+    (poWindow->*apfn[lType])();
+    QVX_DisplayControl *poRegistry = QVX_DisplayControl::poGetInstance();
+    return poRegistry->getDisplayList(1u << lType).value(static_cast<int>(poRegistry->getNrOfDisplays(lType)) - 1);
+}
+
+void vCloseDisplayTestWindow(std::unique_ptr<QVX_MainWindow> &rpoWindow)
+{
+    if (rpoWindow && !rpoWindow->bClosing)
+        rpoWindow->close();
+    rpoWindow.reset();
+    vDeleteAppSingletons();
+}
