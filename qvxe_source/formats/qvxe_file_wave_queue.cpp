@@ -152,42 +152,10 @@ uint32_t QVXEFileWave::dwWaitCallerOne()
 {
     if (m_dwCallerPending == 0)
         return m_dwCallerFailure;
-    uint64_t qwTag = kCallerSlots;
-    int64_t llDone = 0;
-    uint32_t dwErr = dwWriteQueueWait(m_poQueue, &qwTag, &llDone);
-    if (qwTag >= kCallerSlots || !m_aoCaller[qwTag].bActive) {
-        // The wait itself failed: which write ended is not known. Closing
-        // the queue waits for what the kernel still holds; every write in
-        // flight then counts as failed.
-        const uint32_t dwWaitErr = dwErr ? dwErr : QVXE_ERR_FILE_GENERAL;
-        if (bLog())
-            vLogMessage(0, "%s - waiting for queued writes failed (0x%x)\n", "dwFlushFile", dwWaitErr);
-        vWriteQueueClose(m_poQueue);
-        m_poQueue = nullptr;
-        for (CallerSlot& roSlot : m_aoCaller)
-            roSlot.bActive = false;
-        m_dwCallerPending = 0;
-        if (!m_dwCallerFailure)
-            m_dwCallerFailure = dwWaitErr;
-        return m_dwCallerFailure;
-    }
-    CallerSlot& roSlot = m_aoCaller[qwTag];
-    roSlot.bActive = false;
-    --m_dwCallerPending;
-    Append& roApp = m_aoAppend[roSlot.dwCard];
-    const uint64_t qwDone = dwErr ? 0 : static_cast<uint64_t>(std::max<int64_t>(llDone, 0));
-    if (!dwErr && qwDone < roSlot.qwLen) {
-        // A short completion: the rest goes on its own, so that the device
-        // says why it stopped.
-        dwErr = dwWriteAt(roApp.qwDirect, roSlot.pbData + qwDone, roSlot.qwLen - qwDone, roSlot.qwOffset + qwDone);
-    }
-    if (dwErr) {
-        if (bLog())
-            vLogMessage(0, "%s - write of card %u failed (0x%x)\n", "dwWriteFile", roSlot.dwCard, dwErr);
-        if (!m_dwCallerFailure)
-            m_dwCallerFailure = dwErr;
-    } else {
-        roApp.qwDoneEnd = std::max(roApp.qwDoneEnd, roSlot.qwOffset + roSlot.qwLen);
+    auto fnDirect = [this](const CallerSlot& roSlot) { return m_aoAppend[roSlot.dwCard].qwDirect; };
+    if (CallerSlot* poSlot = poTakeCallerWrite(m_poQueue, m_aoCaller, m_dwCallerPending, m_dwCallerFailure, fnDirect)) {
+        Append& roApp = m_aoAppend[poSlot->dwCard];
+        roApp.qwDoneEnd = std::max(roApp.qwDoneEnd, poSlot->qwOffset + poSlot->qwLen);
     }
     return m_dwCallerFailure;
 }

@@ -31,6 +31,8 @@
 // the format's operations.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -39,7 +41,10 @@
 
 #include "qvxe_file_ondisk.h"
 #include "qvxe_filepart.h"
+#include "qvxe_errortext.h"
 #include "qvxe_interface.h"
+#include "qvxe_log.h"
+#include "qvxe_os.h"
 #include "qvxe_structs.h"
 
 class QVXEFormatHost;
@@ -423,6 +428,17 @@ protected:
     static uint32_t dwWriteAt(uint64_t qwHandle, const void* pvData, uint64_t qwLen, uint64_t qwOffset);
     static uint32_t dwReadAt(uint64_t qwHandle, void* pvData, uint64_t qwLen, uint64_t qwOffset,
                              uint64_t* pqwDone, uint64_t qwNeed = 0);
+    // Takes one completion of a writer's queue of caller writes: slots with
+    // pbData, qwLen, qwOffset, dwCard and bActive, each tagged with its
+    // index. A short completion writes the rest at once through the handle
+    // fnHandle(slot) names, so that the device says why it stopped. Returns
+    // the slot that ended well; null when its write failed (logged, the
+    // first failure kept in rdwFailure) or when the wait itself failed,
+    // which closes the queue (it waits for what the kernel still holds) and
+    // counts every write in flight as failed. File mutex held.
+    template <class Slot, size_t N, class Handle>
+    static Slot* poTakeCallerWrite(QVXEWriteQueue*& rpoQueue, std::array<Slot, N>& raoSlots,
+                                   uint32_t& rdwPending, uint32_t& rdwFailure, Handle fnHandle);
 
     QVXEFormatHost* m_poData;
     std::wstring m_wsFirst;           // P
@@ -453,3 +469,38 @@ protected:
     bool m_bImportAnswered = false;
 
 };
+
+template <class Slot, size_t N, class Handle>
+Slot* QVXEFileSet::poTakeCallerWrite(QVXEWriteQueue*& rpoQueue, std::array<Slot, N>& raoSlots,
+                                     uint32_t& rdwPending, uint32_t& rdwFailure, Handle fnHandle)
+{
+    uint64_t qwTag = N;
+    int64_t llDone = 0;
+    uint32_t dwErr = dwWriteQueueWait(rpoQueue, &qwTag, &llDone);
+    if (qwTag >= N || !raoSlots[qwTag].bActive) {
+        const uint32_t dwWaitErr = dwErr ? dwErr : QVXE_ERR_FILE_GENERAL;
+        if (bLog())
+            vLogMessage(0, "%s - waiting for queued writes failed (0x%x)\n", "dwFlushFile", dwWaitErr);
+        vWriteQueueClose(rpoQueue);
+        rpoQueue = nullptr;
+        for (Slot& roSlot : raoSlots)
+            roSlot.bActive = false;
+        rdwPending = 0;
+        if (!rdwFailure)
+            rdwFailure = dwWaitErr;
+        return nullptr;
+    }
+    Slot& roSlot = raoSlots[qwTag];
+    roSlot.bActive = false;
+    --rdwPending;
+    const uint64_t qwDone = dwErr ? 0 : static_cast<uint64_t>(std::max<int64_t>(llDone, 0));
+    if (!dwErr && qwDone < roSlot.qwLen)
+        dwErr = dwWriteAt(fnHandle(roSlot), roSlot.pbData + qwDone, roSlot.qwLen - qwDone, roSlot.qwOffset + qwDone);
+    if (!dwErr)
+        return &roSlot;
+    if (bLog())
+        vLogMessage(0, "%s - write of card %u failed (0x%x)\n", "dwWriteFile", roSlot.dwCard, dwErr);
+    if (!rdwFailure)
+        rdwFailure = dwErr;
+    return nullptr;
+}
