@@ -741,6 +741,14 @@ uint32_t dwWriteQueueWait(QVXEWriteQueue* poQueue, uint64_t* pqwTag, int64_t* pl
 
 // ---- file space ----
 
+uint64_t qwReserveAheadEnd(uint64_t qwEnd)
+{
+    constexpr uint64_t kMinStep = 16u << 20;
+    constexpr uint64_t kMaxStep = 1u << 30;
+    const uint64_t qwStep = std::min(kMaxStep, std::max(kMinStep, qwEnd));
+    return (qwEnd + qwStep + kMinStep - 1) / kMinStep * kMinStep;
+}
+
 uint32_t dwFileReserve(uint64_t qwHandle, uint64_t qwOffset, uint64_t qwLen)
 {
     int lFd;

@@ -197,6 +197,13 @@ uint32_t dwWriteQueueWait(QVXEWriteQueue* poQueue, uint64_t* pqwTag, int64_t* pl
 // cannot reserve, 0x3000d other.
 uint32_t dwFileReserve(uint64_t qwHandle, uint64_t qwOffset, uint64_t qwLen);
 
+// Where space reserved ahead of a write that ends at qwEnd should end: in
+// steps that double with the file, from 16 MiB to 1 GiB, on a 16 MiB grid.
+// A write that grows the file waits for every other write of the file on
+// common file systems, and so does a reservation: the steps keep both rare,
+// while a small file is not given much more room than it takes.
+uint64_t qwReserveAheadEnd(uint64_t qwEnd);
+
 // Sets the file's size to qwSize bytes (cuts or extends with zeros).
 // 0x3000d on failure.
 uint32_t dwFileTruncate(uint64_t qwHandle, uint64_t qwSize);

@@ -123,14 +123,8 @@ void QVXEFilePureBinary::vReserveAhead(uint32_t dwCard, uint64_t qwHandle, uint6
     }
     if (qwEnd <= std::max(roRes.qwReservedEnd, roRes.qwWrittenEnd))
         return;
-    // Steps that double with the file, from 16 MiB to 1 GiB: reservations
-    // (which wait for the file's other writes) stay rare, and a small file
-    // is not given much more room than it takes.
-    constexpr uint64_t kMinStep = 16u << 20;
-    constexpr uint64_t kMaxStep = 1u << 30;
-    const uint64_t qwStep = std::min(kMaxStep, std::max(kMinStep, qwEnd));
     const uint64_t qwFrom = std::max(roRes.qwReservedEnd, roRes.qwWrittenEnd);
-    const uint64_t qwTo = (qwEnd + qwStep + kMinStep - 1) / kMinStep * kMinStep;
+    const uint64_t qwTo = qwReserveAheadEnd(qwEnd);
     const uint32_t dwErr = dwFileReserve(qwHandle, qwFrom, qwTo - qwFrom);
     // A failed reservation may still have grown the file: it is cut back
     // all the same.

@@ -476,15 +476,8 @@ void QVXEFileQVXStream::vReserveAhead(uint64_t qwEnd)
     SplitEntry& roEntry = m_oSplits[m_dwCurrentSplit];
     if (qwEnd <= roEntry.qwReservedEnd)
         return;
-    // A write that grows the file waits for every other write of the file
-    // on common file systems, and so does a reservation: steps that double
-    // with the file (from 16 MiB to 1 GiB) keep both rare, while a small
-    // file is not given much more room than it takes.
-    constexpr uint64_t kMinStep = 16u << 20;
-    constexpr uint64_t kMaxStep = 1u << 30;
-    const uint64_t qwStep = std::min(kMaxStep, std::max(kMinStep, qwEnd));
     const uint64_t qwFrom = std::max(roEntry.qwReservedEnd, roEntry.qwWrittenEnd);
-    const uint64_t qwTo = (qwEnd + qwStep + kMinStep - 1) / kMinStep * kMinStep;
+    const uint64_t qwTo = qwReserveAheadEnd(qwEnd);
     const uint32_t dwErr = dwFileReserve(roEntry.qwHandle, qwFrom, qwTo - qwFrom);
     // A failed reservation may still have grown the file: it is cut back
     // all the same.

@@ -70,15 +70,8 @@ uint32_t QVXEFileWave::dwAppendCaller(uint32_t k, uint32_t dwRow, const uint8_t*
     *pbTaken = true;
     if (qwWhole > 0) {
         if (!m_bNoReserve && qwOffset + qwLen > roApp.qwReservedEnd) {
-            // Steps that double with the file, from 16 MiB to 1 GiB: a write
-            // that grows the file waits for all others, and so does a
-            // reservation.
-            constexpr uint64_t kMinStep = 16u << 20;
-            constexpr uint64_t kMaxStep = 1u << 30;
-            const uint64_t qwEnd = qwOffset + qwLen;
-            const uint64_t qwStep = std::min(kMaxStep, std::max(kMinStep, qwEnd));
             const uint64_t qwFrom = std::max({roApp.qwReservedEnd, roApp.qwFileSize, roApp.qwBase});
-            const uint64_t qwTo = (qwEnd + qwStep + kMinStep - 1) / kMinStep * kMinStep;
+            const uint64_t qwTo = qwReserveAheadEnd(qwOffset + qwLen);
             const uint32_t dwRes = dwFileReserve(roApp.qwDirect, qwFrom, qwTo - qwFrom);
             // A failed reservation may still have grown the file: it is cut
             // back all the same.
