@@ -718,13 +718,14 @@ uint32_t QVXEFileQVXStream::dwReadBlockHeader(const Found& roFound, ST_QVXE_RAWB
     uint32_t dwErr = dwSelectSplitFile(roFound.oEntry.dwSplit);
     if (dwErr)
         return dwErr;
-    AlignedBuffer oBuf(kSectorSize);
-    if (!oBuf)
-        return QVXE_ERR_OUT_OF_MEMORY;
-    dwErr = dwReadAt(qwCurrentHandle(), oBuf.pb(), kSectorSize, roFound.oEntry.qwOffset);
+    // One sector on the stack, aligned for direct reads: a fresh mapping
+    // per block header cost more than the read itself.
+    alignas(4096) uint8_t abSector[kSectorSize] = {};
+    dwErr = dwReadAt(qwCurrentHandle(), abSector, kSectorSize, roFound.oEntry.qwOffset);
     if (dwErr)
         return dwErr;
-    std::memcpy(poHeader, oBuf.pb(), sizeof(*poHeader));
+    static_assert(sizeof(*poHeader) <= kSectorSize, "a block header fits in one sector");
+    std::memcpy(poHeader, abSector, sizeof(*poHeader));
     if (poHeader->dwType == 0)
         return QVXE_ERR_BLOCK_NOT_FOUND;
     // The data must lie in the file's used part, behind the header.
