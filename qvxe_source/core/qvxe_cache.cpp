@@ -608,17 +608,12 @@ void QVXECache::vFillRun()
             poMakeBlockUnlocked(oList, kElemRaw, oShape.dwDataSize, oShape.dwBytesPerSample, 0, oShape.lOwnerId);
         m_bFilling = false;
         if (poBlock) {
-            const uint64_t qwSize = poBlock->dwGetDataSize();
-            const bool bKeep = !m_bFillStop && m_dwElementType.load(std::memory_order_acquire) == kElemRaw &&
-                               m_qwUsedBytes + m_qwFreeBytes + qwSize <= qwGetCapacity() &&
-                               (m_oFree.empty() || m_qwFreeBytes + qwSize <= kFreeListBytes);
-            if (bKeep) {
-                poBlock->m_ePlace = QVXEBlockBase::Place::Free;
-                m_oFree.push_back(poBlock);
-                m_qwFreeBytes += qwSize;
-            } else {
+            // Onto the free list as a recycled block would go (within the
+            // capacity and the free list's bound), else destroyed.
+            if (!m_bFillStop && m_dwElementType.load(std::memory_order_acquire) == kElemRaw)
+                vRecycleLocked(poBlock);
+            else
                 vDestroyLocked(poBlock);
-            }
         }
         m_oFillDone.notify_all();
     }
