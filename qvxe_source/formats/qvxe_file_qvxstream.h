@@ -21,7 +21,9 @@
 // outside an acquisition appends. A recording is split into further files
 // "_%05u" when "SplitSize_MB" or "SplitSize_Samples" say so; every file of
 // the set is complete in itself. With "SimulatedHDWrite" blocks, headers
-// and channel headers are counted as written but not written.
+// and channel headers are counted as written but not written. A set opened
+// for reading is read through the page cache (kernel read-ahead, cached
+// files from memory); the same sector-sized transfers serve both.
 //
 // A write that fails (also asynchronously) is sticky: no further block goes
 // into the file, and finishing it writes the tables for what was stored
@@ -452,7 +454,7 @@ private:
 
     std::atomic<bool> m_bClosingFile{false};
 
-    // O_DIRECT for the files of the set (a file system without direct I/O
-    // is read without it).
+    // O_DIRECT for the files of a set this object writes; 0 for a set
+    // opened for reading, which is read through the page cache.
     uint32_t m_dwDirectFlag = 0x100;
 };

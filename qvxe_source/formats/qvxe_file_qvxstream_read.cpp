@@ -390,14 +390,15 @@ uint32_t QVXEFileQVXStream::dwOpenForRead()
         std::lock_guard<std::mutex> oGuard(oFileMutex());
         m_bSimulated = false;
         m_bAsyncWrites = false;
-        m_dwDirectFlag = QVXE_FOPEN_DIRECT;
+        // A file opened for reading goes through the page cache: the kernel
+        // reads ahead of a sequential reader several requests deep, where a
+        // direct read would wait for the disk block by block, and a file
+        // still cached from its recording or an earlier read comes from
+        // memory. The files this object writes keep direct I/O, so that an
+        // acquisition's data stays off the page cache.
+        m_dwDirectFlag = 0;
         const wchar_t* pwszName = m_wsFileName.c_str();
-        uint32_t dwErr = dwFileOpen(pwszName, QVXE_FOPEN_READ | QVXE_FOPEN_WRITE | m_dwDirectFlag, &qwHandle);
-        if (dwErr == QVXE_ERR_INVALID_FILE_HANDLE) {
-            // A file system without direct I/O: the same reads, buffered.
-            m_dwDirectFlag = 0;
-            dwErr = dwFileOpen(pwszName, QVXE_FOPEN_READ | QVXE_FOPEN_WRITE, &qwHandle);
-        }
+        uint32_t dwErr = dwFileOpen(pwszName, QVXE_FOPEN_READ | QVXE_FOPEN_WRITE, &qwHandle);
         if (dwErr == QVXE_ERR_WRITE_PROTECTED || dwErr == QVXE_ERR_FILE_IN_USE) {
             bReadOnly = true;
             dwErr = dwFileOpen(pwszName, QVXE_FOPEN_READ | m_dwDirectFlag, &qwHandle);
