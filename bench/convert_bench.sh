@@ -19,6 +19,10 @@
 #   CONVERT_BENCH_COLD=1                            the same as MODES=cold
 #   CONVERT_BENCH_ASCII=0                           no ASCII step
 #   CONVERT_BENCH_TARGETS="bin wave"                the targets (default: bin wave matlab)
+#   CONVERT_BENCH_REPS=5                            each cp and conversion pair
+#                       run 5 times, interleaved; the row gives the median
+#                       ratio (and its range), the median times and the
+#                       highest peak
 #
 # The converter reads its source with direct I/O, past the page cache; with
 # a warm cache cp does not read the disk at all, so the cold runs compare
@@ -36,6 +40,7 @@ cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 sizes=${CONVERT_BENCH_MB:-128}
 modes=${CONVERT_BENCH_MODES:-warm}
+reps=${CONVERT_BENCH_REPS:-1}
 [ "${CONVERT_BENCH_COLD:-0}" = 1 ] && modes=cold
 conv="$build/bin/quvexconvert"
 dir="$build/benchtmp/convert_bench"
@@ -81,6 +86,10 @@ timed() {
 }
 peak_mib() { [ -s "$dir/peak" ] && awk '{ v = $1 } END { printf "%d", v / 1024 }' "$dir/peak" || printf '?'; }
 div() { awk "BEGIN { printf \"%.6f\", ($1) / ($2) }"; }
+# The median, lowest and highest of the numbers given.
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%.6f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+lowest() { printf '%s\n' "$@" | sort -g | head -n 1; }
+highest() { printf '%s\n' "$@" | sort -g | tail -n 1; }
 
 # Empties the page cache (cold) or puts the source into it (warm) before a
 # timed step.
@@ -115,21 +124,35 @@ for mb in $sizes; do
         wave) ext=wav name=WAVE ;;
         matlab) ext=mat name=MAT ;;
       esac
-      tcp=$(cp_time "$mode")
-      prepare "$mode"
-      if ! t=$(timed "$dir/out.$ext" "$conv" -q -w -i "$source" -f "$target" -o "$dir/out.$ext"); then
+      ratios=() tconvs=() tcps=() peak=0 failed=
+      for ((rep = 0; rep < reps; rep++)); do
+        tcp=$(cp_time "$mode")
+        prepare "$mode"
+        if ! t=$(timed "$dir/out.$ext" "$conv" -q -w -i "$source" -f "$target" -o "$dir/out.$ext"); then
+          failed=1
+          break
+        fi
+        ratios+=("$(div "$t" "$tcp")") tconvs+=("$t") tcps+=("$tcp")
+        p=$(peak_mib)
+        [ "$p" != '?' ] && [ "$p" -gt "$peak" ] && peak=$p
+        rm -f "$dir"/out*
+      done
+      if [ -n "$failed" ]; then
         echo "$target: not converted (see the message above)"
         rm -f "$dir"/out*
         continue
       fi
+      t=$(median "${tconvs[@]}")
+      tcp=$(median "${tcps[@]}")
+      ratio=$(printf '%.2f x' "$(median "${ratios[@]}")")
+      [ "$reps" -gt 1 ] && ratio+=$(printf ' (%.2f-%.2f)' "$(lowest "${ratios[@]}")" "$(highest "${ratios[@]}")")
       [ "$target" = bin ] && tbin=$t
       # MAT is measured against the pure binary conversion (target: at
       # most 1.5) as well as against cp.
       extra=
       [ "$target" = matlab ] && [ -n "$tbin" ] && extra=$(printf ', %.2f x pure binary' "$(div "$t" "$tbin")")
-      printf '| converter -> %s | %d MiB | %s | %.2f x%s | %.3f | %.3f | %s |\n' "$name" \
-        $((bytes / 1048576)) "$mode" "$(div "$t" "$tcp")" "$extra" "$t" "$tcp" "$(peak_mib)"
-      rm -f "$dir"/out*
+      printf '| converter -> %s | %d MiB | %s | %s%s | %.3f | %.3f | %s |\n' "$name" \
+        $((bytes / 1048576)) "$mode" "$ratio" "$extra" "$t" "$tcp" "$peak"
     done
   done
 done

@@ -4,7 +4,7 @@
 # its source in the page cache (warm), interleaved with cp of the same file
 # and the conversion to pure binary, every output synced. Prints each time,
 # the MAT export against the pure binary conversion and cp, and the VCD
-# text written per second.
+# text written per second beside dd of as many bytes (the disk's limit).
 #
 #   bench/formats/export_bench.sh                   1 GiB for MAT, 256 MiB for VCD
 #   EXPORT_BENCH_MB=256 EXPORT_BENCH_VCD_MB=64 ...  other sizes
@@ -78,6 +78,10 @@ for ((r = 1; r <= runs; r++)); do
   tvcd=$(timed "$dir/out.vcd" "$conv" -q -w -i "$dir/vsrc.qvxdat" -f vcd -o "$dir/out.vcd")
   text=$(stat -c %s "$dir/out.vcd")
   rm -f "$dir"/out*
+  # The disk's own limit for that much text: dd of as many bytes, synced.
+  tdd=$(timed "$dir/zeros" dd if=/dev/zero of="$dir/zeros" bs=1M count=$(((text + 1048575) / 1048576)) status=none)
+  rm -f "$dir/zeros"
   echo "round $r: cp+sync ${tcp}s  vcd ${tvcd}s ($((text / 1000000)) MB of text)  $(div "$text / 1000000" "$tvcd") MB/s" \
-       " vcd/cp $(div "$tvcd" "$tcp")  ($(uptime | sed 's/.*load average: //'))"
+       " vcd/cp $(div "$tvcd" "$tcp")  dd of the text's size ${tdd}s, vcd/dd $(div "$tvcd" "$tdd")" \
+       " ($(uptime | sed 's/.*load average: //'))"
 done

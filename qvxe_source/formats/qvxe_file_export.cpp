@@ -14,6 +14,8 @@ QVXEFileExport::QVXEFileExport(QVXEFileHost* poHost, const wchar_t* pwszPath, ui
 
 QVXEFileExport::~QVXEFileExport()
 {
+    // Nothing may still be writing into the descriptor closed here.
+    m_oWriteBehind.dwDrain();
     if (m_qwHandle)
         dwFileClose(m_qwHandle);
 }
@@ -39,6 +41,8 @@ uint32_t QVXEFileExport::dwWriteAll(const void* pvData, uint64_t qwLen)
 {
     if (!m_qwHandle)
         return QVXE_ERR_INVALID_FILE_HANDLE;
+    if (const uint32_t dwErr = m_oWriteBehind.dwDrain())
+        return dwErr;
     return dwFileWriteAll(m_qwHandle, pvData, qwLen);
 }
 
@@ -48,6 +52,9 @@ uint32_t QVXEFileExport::dwCloseExportFile(bool bAbort, uint32_t dwErr)
     if (!dwErr)
         dwErr = dwBase;
     if (m_qwHandle) {
+        const uint32_t dwBehind = m_oWriteBehind.dwDrain();
+        if (!dwErr)
+            dwErr = dwBehind;
         const uint32_t dwFlush = dwFileFlush(m_qwHandle);
         dwFileClose(m_qwHandle);
         m_qwHandle = 0;

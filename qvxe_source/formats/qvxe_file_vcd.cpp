@@ -438,7 +438,10 @@ uint32_t QVXEFileVCD::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const S
             bDone = false;
     if (!bDone)
         return 0;
+    // The save's last write reports a failure of any write behind it.
     dwErr = dwDumpStaged();
+    if (!dwErr)
+        dwErr = m_oWriteBehind.dwDrain();
     return dwErr ? dwErr : dwUpdateChannelLengths();
 }
 
@@ -454,11 +457,10 @@ uint32_t QVXEFileVCD::dwDumpStaged()
     for (AnalogVar& roVar : m_oAnalog)
         if (roVar.bDeclared && roVar.bStaged)
             oVars.push_back(&roVar);
-    if (m_oText.size() < kFlushBytes + m_nMaxSampleBytes + kSlack)
-        m_oText.resize(kFlushBytes + m_nMaxSampleBytes + kSlack);
+    m_oWriteBehind.vReserve(kFlushBytes + m_nMaxSampleBytes + kSlack);
     const uint64_t qwExactSteps = ~uint64_t(0) / m_qwPsPerSample;
-    char* const pcBegin = m_oText.data();
-    char* const pcFlush = pcBegin + kFlushBytes;
+    char* pcBegin = m_oWriteBehind.pcFill();
+    char* pcFlush = pcBegin + kFlushBytes;
     char* pc = pcBegin;
     uint32_t dwErr = 0;
     for (uint32_t i = 0; i < n && !dwErr; ++i) {
@@ -531,12 +533,15 @@ uint32_t QVXEFileVCD::dwDumpStaged()
         if (pc == pcValues)
             pc = pcSample;
         else if (pc >= pcFlush) {
-            dwErr = dwWriteAll(pcBegin, static_cast<size_t>(pc - pcBegin));
+            // Written behind while the next text is made in the other buffer.
+            dwErr = m_oWriteBehind.dwHandOver(m_qwHandle, static_cast<size_t>(pc - pcBegin));
+            pcBegin = m_oWriteBehind.pcFill();
+            pcFlush = pcBegin + kFlushBytes;
             pc = pcBegin;
         }
     }
     if (!dwErr && pc != pcBegin)
-        dwErr = dwWriteAll(pcBegin, static_cast<size_t>(pc - pcBegin));
+        dwErr = m_oWriteBehind.dwHandOver(m_qwHandle, static_cast<size_t>(pc - pcBegin));
     for (AnalogVar& roVar : m_oAnalog)
         roVar.bStaged = false;
     for (DigitalGroup& roGroup : m_oGroups)

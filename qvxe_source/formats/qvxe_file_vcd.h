@@ -25,7 +25,8 @@
 // after card) are gathered and dumped together, so that time never runs
 // backwards in the dump.
 //
-// Threads: every call comes from the caller's (the save's) thread.
+// Threads: every call comes from the caller's (the save's) thread; the value
+// change text goes out on the export's write-behind thread.
 #pragma once
 
 #include <cstdint>
@@ -118,9 +119,8 @@ private:
     uint64_t m_qwStagedPos = 0;
     uint32_t m_dwStagedCount = 0;
 
-    // The value change text, gathered here and written in large transfers;
-    // kept from dump to dump.
-    std::vector<char> m_oText;
-    // Most bytes one sample's time line and changes can take.
+    // Most bytes one sample's time line and changes can take. The value
+    // change text is gathered in the write-behind's buffers and written in
+    // large transfers behind the making of the next.
     size_t m_nMaxSampleBytes = 0;
 };
