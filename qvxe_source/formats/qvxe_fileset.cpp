@@ -137,6 +137,9 @@ uint32_t QVXEFileSet::dwTakeRawBlock(QVXEBlockRawBase* poBlock)
     if (!poBlock)
         return QVXE_ERR_INVALID_REQUEST;
     std::lock_guard<std::mutex> oGuard(oFileMutex());
+    // A block after a length update is in no header yet: the close writes
+    // the lengths again (a block that completes the set says so itself).
+    vSetComplete(false);
     vBeforeBlockIntake();
     uint32_t dwErr;
     switch (dwRawKind(poBlock->dwGetType())) {

@@ -308,7 +308,8 @@ protected:
     static uint64_t qwSampleOffset(uint32_t dwType, uint64_t qwRel, uint32_t dwLine);
     // Caller samples of card k reached byte qwEnd of part row r: when that
     // is the row being written and it grew, the part and set byte counts
-    // follow. File mutex held.
+    // follow and the set is no longer complete (its headers lag behind).
+    // File mutex held.
     void vNoteCallerBytes(uint32_t dwCard, uint32_t dwRow, uint64_t qwEnd);
     // After caller samples of card k: once the card's write position has
     // reached its length (when it has one), the lengths are finished

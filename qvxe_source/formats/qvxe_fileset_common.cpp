@@ -446,6 +446,9 @@ void QVXEFileSet::vNoteCallerBytes(uint32_t dwCard, uint32_t dwRow, uint64_t qwE
     if (dwRow == roCard.dwWriteRow && qwEnd > roCard.qwPartBytes) {
         m_qwDataBytes.fetch_add(qwEnd - roCard.qwPartBytes, std::memory_order_relaxed);
         roCard.qwPartBytes = qwEnd;
+        // Samples after a length update are in no header yet: the close
+        // writes the lengths again.
+        vSetComplete(false);
     }
 }
 

@@ -573,6 +573,43 @@ TEST_F(BinSetTest, DmaBlocksGoBackInRingOrder)
     EXPECT_EQ(strFile(strPath("rec.bin")), strRing);
 }
 
+// Lengths written while blocks still come (a recording's progress) are
+// written again by the close: the header holds every sample.
+TEST_F(BinSetTest, LengthsUpdatedOnTheWayAreFinalAtTheClose)
+{
+    QVXE_FILE_HANDLE h = hOpen("rec.bin", QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE);
+    QVXEFilePureBinary* po = poPrepare(h, 1, 2, 4096, nullptr);
+    RingOwner oOwner;
+    constexpr uint32_t kBlocks = 6, kSamples = 4096;
+    const auto oCh = oSamples(2, kBlocks * kSamples, 52);
+    const std::string strRing = strInterleaved(oCh, 0, 2, 0, kBlocks * kSamples);
+    uint8_t* pbRing = static_cast<uint8_t*>(pvAllocMem(strRing.size()));
+    ASSERT_NE(pbRing, nullptr);
+    std::memcpy(pbRing, strRing.data(), strRing.size());
+    for (uint32_t i = 0; i < kBlocks; ++i) {
+        {
+            // Held as the data manager hands it over; the set frees it
+            // once written.
+            auto* poDma = new QVXEBlockRawDMA(&oOwner, kSamples * 4, 4, po->lGetFileId());
+            std::lock_guard<std::mutex> oHeld(poDma->oMutex());
+            poDma->vSetData(pbRing + uint64_t(i) * kSamples * 4);
+            poDma->vSetHeader(kType16x2, static_cast<uint32_t>(po->lGetFileId()), 0, uint64_t(i) * kSamples);
+            poDma->vSetSamples(kSamples);
+            poDma->vSetValid(true);
+            ASSERT_EQ(po->dwTakeRawBlock(poDma), 0u);
+        }
+        if (i == 1) {
+            ASSERT_EQ(po->dwUpdateChannelLengths(), 0u);
+            EXPECT_NE(strFile(strPath("rec_binheader.txt")).find("\nLenL = 8192\n"), std::string::npos);
+        }
+    }
+    ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+    vFreeMem(pbRing, strRing.size());
+    EXPECT_EQ(strFile(strPath("rec.bin")), strRing);
+    const std::string strHeader = strFile(strPath("rec_binheader.txt"));
+    EXPECT_NE(strHeader.find("\nLenL = " + std::to_string(kBlocks * kSamples) + "\n"), std::string::npos) << strHeader;
+}
+
 // A write the disk refuses is reported, never taken for success.
 TEST_F(BinSetTest, FailedWriteIsReported)
 {

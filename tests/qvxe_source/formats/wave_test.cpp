@@ -939,8 +939,11 @@ TEST_F(WaveTest, ReservedSpaceIsCutBackHoweverTheSetEnds)
         const std::string strGot = strFile(s);
         EXPECT_TRUE(strGot.substr(44) == strData);
         EXPECT_EQ(strGot.substr(0, 4), "RIFF");
-        if (eEnd == kFinished) {
+        // Closed, whatever the lengths said on the way, the header holds
+        // the samples written (a set destroyed unclosed keeps "unknown").
+        if (eEnd != kDestroyed) {
             EXPECT_EQ(dwAt(strGot, 40, 4), kLen * 4);
+            EXPECT_EQ(dwAt(strGot, 4, 4), 36 + kLen * 4);
         }
     }
 }
