@@ -374,6 +374,16 @@ uint32_t dwFileFlush(uint64_t qwHandle)
     return QVXE_ERR_NONE;
 }
 
+void vFileStartWriteback(uint64_t qwHandle, uint64_t qwOffset, uint64_t qwLen)
+{
+    int lFd;
+    if (qwLen == 0 || !bDescriptor(qwHandle, &lFd) || qwOffset > static_cast<uint64_t>(INT64_MAX) ||
+        qwLen > static_cast<uint64_t>(INT64_MAX) - qwOffset)
+        return;
+    // Only a hint: a failure shows in the flush that must follow anyway.
+    (void)sync_file_range(lFd, static_cast<off64_t>(qwOffset), static_cast<off64_t>(qwLen), SYNC_FILE_RANGE_WRITE);
+}
+
 uint32_t dwFileDelete(const wchar_t* pwszPath)
 {
     if (!pwszPath)

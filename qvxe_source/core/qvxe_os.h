@@ -101,6 +101,13 @@ uint32_t dwFileWrite(uint64_t qwHandle, const void* pvData, uint64_t qwCount,
 // disk full, 0x3000d other.
 uint32_t dwFileFlush(uint64_t qwHandle);
 
+// Starts writing this byte range of the file's page cache to the device
+// without waiting for it, so that a writer that writes through the page
+// cache keeps the disk busy as it goes instead of leaving everything to
+// the final flush. Only a hint: nothing is reported; the flush that must
+// follow reports any failure.
+void vFileStartWriteback(uint64_t qwHandle, uint64_t qwOffset, uint64_t qwLen);
+
 // Removes the file. 0x30003 no access or read-only medium, 0x30001 missing,
 // 0x3000d other, 0x3000a null path, 0x3001a unconvertible path.
 uint32_t dwFileDelete(const wchar_t* pwszPath);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "qvxe_file_writeall.h"
+#include "qvxe_os.h"
 
 QVXEWriteBehind::~QVXEWriteBehind()
 {
@@ -86,7 +87,14 @@ void QVXEWriteBehind::vRun()
         // The caller fills the other buffer meanwhile and waits for this
         // one only when it hands that over.
         oLock.unlock();
-        const uint32_t dwErr = dwFileWriteAll(qwHandle, pc, nBytes);
+        uint64_t qwAt = 0;
+        uint32_t dwErr = dwFileTell(qwHandle, &qwAt);
+        if (!dwErr)
+            dwErr = dwFileWriteAll(qwHandle, pc, nBytes);
+        // The disk writes these bytes now, while the caller makes the next:
+        // left to the close's flush, all of a large file would wait for it.
+        if (!dwErr)
+            vFileStartWriteback(qwHandle, qwAt, nBytes);
         oLock.lock();
         if (!m_dwError)
             m_dwError = dwErr;

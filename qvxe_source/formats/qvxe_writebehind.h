@@ -3,9 +3,11 @@
 // caller makes the next part of it. A format that builds its output in
 // memory (text, above all) fills one of two buffers, hands it over and goes
 // on in the other; the writer thread puts the handed-over bytes out at the
-// file's current position, in the order given. The file system's copy of
-// each transfer, and its waits while the kernel writes dirty pages back,
-// then overlap the work that makes the data instead of adding to it.
+// file's current position, in the order given, and starts the disk's
+// writing of each transfer at once. The file system's copy of each
+// transfer, its waits while the kernel writes dirty pages back, and the
+// disk's writing then overlap the work that makes the data instead of
+// adding to it (in the final flush above all).
 //
 // A failed write is sticky: nothing handed over after it is written, and
 // every later hand-over and drain returns its code. Without a thread (none
