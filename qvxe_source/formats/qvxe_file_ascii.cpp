@@ -22,8 +22,10 @@
 namespace {
 
 // Text is handed to the host layer in chunks of this size: a few system
-// calls per megabyte instead of one per line.
+// calls per megabyte instead of one per line. A file's lines go in larger
+// chunks, each written behind the making of the next.
 constexpr size_t kFlushBytes = 65536;
+constexpr size_t kFileFlushBytes = 1 << 20;
 // Width of a cell of the fixed layout.
 constexpr size_t kFixedWidth = 15;
 // Host open flag the host layer ignores; marks the opens of a reader.
@@ -154,8 +156,10 @@ QVXEFileASCII::QVXEFileASCII(QVXEFileHost* poHost, const ST_QVXE_OPENPARAM* poPa
 
 QVXEFileASCII::~QVXEFileASCII()
 {
-    // The read-ahead thread may be inside a block read of this object.
+    // The read-ahead thread may be inside a block read of this object, the
+    // write-behind thread inside a write to its data file.
     vStopPrefetch();
+    m_oWriteBehind.dwDrain();
     for (uint64_t* pqw : {&m_qwData, &m_qwTs, &m_qwSpare}) {
         if (*pqw)
             dwFileClose(*pqw);
@@ -245,8 +249,11 @@ uint32_t QVXEFileASCII::dwClose(bool bAbort)
         if (!*pqw)
             continue;
         // A flush failure (a full disk) means the text did not reach the
-        // file: it is reported, not hidden behind a good close.
-        uint32_t dwErr = bWriting ? dwFileFlush(*pqw) : 0;
+        // file: it is reported, not hidden behind a good close; so is a
+        // failed write behind.
+        uint32_t dwErr = pqw == &m_qwData ? m_oWriteBehind.dwDrain() : 0;
+        if (!dwErr && bWriting)
+            dwErr = dwFileFlush(*pqw);
         const uint32_t dwClose = dwFileClose(*pqw);
         if (!dwErr)
             dwErr = dwClose;
@@ -257,10 +264,12 @@ uint32_t QVXEFileASCII::dwClose(bool bAbort)
     return dwResult;
 }
 
-uint32_t QVXEFileASCII::dwWriteAll(uint64_t qwHandle, const char* pc, size_t n) const
+uint32_t QVXEFileASCII::dwWriteAll(uint64_t qwHandle, const char* pc, size_t n)
 {
-    // The host write may take less than asked; the rest follows until all
-    // is written or the system refuses.
+    // After the lines written behind; the host write may take less than
+    // asked, the rest follows until all is written or the system refuses.
+    if (const uint32_t dwErr = m_oWriteBehind.dwDrain())
+        return dwErr;
     while (n > 0) {
         int64_t llWritten = 0;
         const uint32_t dwErr = dwFileWrite(qwHandle, pc, n, &llWritten);
@@ -688,8 +697,18 @@ uint32_t QVXEFileASCII::dwWriteLines(uint32_t dwSamples)
     const char* pszEnd = pszLineEnd();
     const size_t nEnd = std::strlen(pszEnd);
     const size_t nMaxLine = (nAnalog + 3) * (qvxnum::kMaxNumberText + 24) + 8;
-    std::vector<char> oBuf(kFlushBytes + nMaxLine);
-    char* const pcBase = oBuf.data();
+    // The clipboard's text gathers in a buffer of its own, a file's in the
+    // write-behind's.
+    std::vector<char> oClipBuf;
+    char* pcBase = nullptr;
+    const size_t nFlush = m_bClipboard ? kFlushBytes : kFileFlushBytes;
+    if (m_bClipboard) {
+        oClipBuf.resize(kFlushBytes + nMaxLine);
+        pcBase = oClipBuf.data();
+    } else {
+        m_oWriteBehind.vReserve(kFileFlushBytes + nMaxLine);
+        pcBase = m_oWriteBehind.pcFill();
+    }
     char* pc = pcBase;
     std::string strClip;
     uint64_t qwWritten = 0;
@@ -806,13 +825,14 @@ uint32_t QVXEFileASCII::dwWriteLines(uint32_t dwSamples)
             }
         }
         pc = pcPutShort(pc, pszEnd, nEnd);
-        if (static_cast<size_t>(pc - pcBase) >= kFlushBytes) {
+        if (static_cast<size_t>(pc - pcBase) >= nFlush) {
             if (m_bClipboard) {
                 strClip.append(pcBase, static_cast<size_t>(pc - pcBase));
             } else {
-                dwErr = dwWriteAll(m_qwData, pcBase, static_cast<size_t>(pc - pcBase));
+                dwErr = m_oWriteBehind.dwHandOver(m_qwData, static_cast<size_t>(pc - pcBase));
                 if (!dwErr)
                     qwWritten += static_cast<uint64_t>(pc - pcBase);
+                pcBase = m_oWriteBehind.pcFill();
             }
             pc = pcBase;
         }
@@ -821,7 +841,7 @@ uint32_t QVXEFileASCII::dwWriteLines(uint32_t dwSamples)
         if (m_bClipboard) {
             strClip.append(pcBase, static_cast<size_t>(pc - pcBase));
         } else {
-            dwErr = dwWriteAll(m_qwData, pcBase, static_cast<size_t>(pc - pcBase));
+            dwErr = m_oWriteBehind.dwHandOver(m_qwData, static_cast<size_t>(pc - pcBase));
             if (!dwErr)
                 qwWritten += static_cast<uint64_t>(pc - pcBase);
         }
@@ -833,8 +853,15 @@ uint32_t QVXEFileASCII::dwWriteLines(uint32_t dwSamples)
         qwWritten = strAll.size();
     }
     // Every line holds the samples of all cards, so every card has advanced.
-    for (uint32_t c = 0; c < dwGetNumCards(); ++c)
+    bool bDone = dwGetNumCards() > 0;
+    for (uint32_t c = 0; c < dwGetNumCards(); ++c) {
         vAddWritePosition(c, 0, dwSamples);
+        if (qwGetCardLength(c) == 0 || qwGetWritePosition(c, 0) < qwGetCardLength(c))
+            bDone = false;
+    }
+    // The save's last lines report a failure of any write behind them.
+    if (!dwErr && bDone && !m_bClipboard)
+        dwErr = m_oWriteBehind.dwDrain();
     m_poFileInfo->DataSize += qwWritten;
     return dwErr;
 }

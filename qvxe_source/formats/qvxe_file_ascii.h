@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "qvxe_file_ondisk.h"
+#include "qvxe_writebehind.h"
 
 class QVXEFormatHost;
 
@@ -168,7 +169,7 @@ private:
     // Opens with the mode's flags, retrying without write access for a
     // reading open; *pbReadOnly (may be null) tells that the retry was used.
     uint32_t dwOpenByMode(const std::wstring& rwsPath, uint64_t* pqwHandle, bool* pbReadOnly) const;
-    uint32_t dwWriteAll(uint64_t qwHandle, const char* pc, size_t n) const;
+    uint32_t dwWriteAll(uint64_t qwHandle, const char* pc, size_t n);
 
     // ---- writer ----
     uint32_t dwPrepareChannelsWrite(uint32_t dwCard, uint32_t dwNumA, const ST_QVXE_CHINFO* poA,
@@ -229,6 +230,9 @@ private:
     std::wstring m_wsFilePath;
     bool m_bClipboard = false;
     uint64_t m_qwData = 0;   // host handles, 0 when not open
+    // The data lines of a file being written go out on its thread; every
+    // other write to m_qwData and the close wait for it first.
+    QVXEWriteBehind m_oWriteBehind;
     uint64_t m_qwTs = 0;
     uint64_t m_qwSpare = 0;  // never opened by this format
     uint32_t m_dwSetup = 0;
