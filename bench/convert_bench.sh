@@ -24,9 +24,8 @@
 #                       ratio (and its range), the median times and the
 #                       highest peak
 #
-# The converter reads its source with direct I/O, past the page cache; with
-# a warm cache cp does not read the disk at all, so the cold runs compare
-# like with like.
+# The converter reads a native source through the page cache, as cp does:
+# warm, neither reads the disk; cold, both read it.
 # Every timed step ends with the file on the disk (sync of that file), so
 # the page cache does not flatter cp. Peak memory is the resident set's
 # high-water mark that getrusage reports for the converter (through

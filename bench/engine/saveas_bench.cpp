@@ -329,8 +329,8 @@ void BM_CopyWithCp(benchmark::State& roState)
     const std::string sCommand = "cp '" + sBenchPath("saveas_bench.src") + "' '" + sCopy + "' && sync '" + sCopy + "'";
     uint64_t qwBytes = 0;
     for (auto _ : roState) {
-        // cp reads through the page cache: start it from the disk like the
-        // save-as, whose source reads bypass the cache.
+        // Both start from the disk: the source is dropped from the page
+        // cache before every copy, as before every save-as.
         roState.PauseTiming();
         vDropFromPageCache(sBenchPath("saveas_bench.src"));
         roState.ResumeTiming();
