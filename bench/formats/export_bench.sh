@@ -11,6 +11,10 @@
 #   EXPORT_BENCH_RUNS=3 ...                         rounds (default 2)
 #   BUILD_DIR=build-foo ...                         another build tree
 #   CONV=/path/quvexconvert ...                     another converter
+#   EXPORT_BENCH_VCD_DIR=/dev/shm ...               the VCD text (and its dd)
+#                                                   into another folder, e.g.
+#                                                   a tmpfs, to take the disk
+#                                                   out of the VCD rows
 #
 # A VCD of random samples is about twelve times its source: 256 MiB give
 # some 3 GB of text. Scratch files go to BUILD_DIR/benchtmp and are removed.
@@ -27,7 +31,9 @@ dir="$build/benchtmp/export_bench"
 [ -x "$conv" ] || { echo "export_bench: $conv not built" >&2; exit 1; }
 rm -rf "$dir"
 mkdir -p "$dir"
-trap 'rm -rf "$dir"' EXIT
+vdir=${EXPORT_BENCH_VCD_DIR:-$dir}/qvx_export_bench.$$
+mkdir -p "$vdir"
+trap 'rm -rf "$dir" "$vdir"' EXIT
 
 # A native source of 4 channels of random 16-bit samples at 10 MHz, made
 # from a pure binary set: $1 MiB, named $2.
@@ -75,12 +81,12 @@ for ((r = 1; r <= runs; r++)); do
   warm "$dir/vsrc.qvxdat"
   tcp=$(timed "$dir/copy" cp "$dir/vsrc.qvxdat" "$dir/copy"); rm -f "$dir/copy"
   warm "$dir/vsrc.qvxdat"
-  tvcd=$(timed "$dir/out.vcd" "$conv" -q -w -i "$dir/vsrc.qvxdat" -f vcd -o "$dir/out.vcd")
-  text=$(stat -c %s "$dir/out.vcd")
-  rm -f "$dir"/out*
+  tvcd=$(timed "$vdir/out.vcd" "$conv" -q -w -i "$dir/vsrc.qvxdat" -f vcd -o "$vdir/out.vcd")
+  text=$(stat -c %s "$vdir/out.vcd")
+  rm -f "$vdir"/out*
   # The disk's own limit for that much text: dd of as many bytes, synced.
-  tdd=$(timed "$dir/zeros" dd if=/dev/zero of="$dir/zeros" bs=1M count=$(((text + 1048575) / 1048576)) status=none)
-  rm -f "$dir/zeros"
+  tdd=$(timed "$vdir/zeros" dd if=/dev/zero of="$vdir/zeros" bs=1M count=$(((text + 1048575) / 1048576)) status=none)
+  rm -f "$vdir/zeros"
   echo "round $r: cp+sync ${tcp}s  vcd ${tvcd}s ($((text / 1000000)) MB of text)  $(div "$text / 1000000" "$tvcd") MB/s" \
        " vcd/cp $(div "$tvcd" "$tcp")  dd of the text's size ${tdd}s, vcd/dd $(div "$tvcd" "$tdd")" \
        " ($(uptime | sed 's/.*load average: //'))"
