@@ -7,6 +7,13 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 set(QVX_TEST_TMPDIR ${CMAKE_BINARY_DIR}/testtmp)
+
+# Test programs are compiled far more often than they are debugged, and
+# their code generation and debug info made up most of a full build: they
+# get line tables only and lighter optimisation. Backtraces and breakpoints
+# by line still work; a Debug build gives their variables. The engine and
+# GUI code they test is built as everywhere else.
+set(QVX_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
 file(MAKE_DIRECTORY ${QVX_TEST_TMPDIR})
 
 file(GLOB_RECURSE QVX_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
@@ -15,6 +22,7 @@ if(QVX_TEST_SUPPORT)
   add_library(qvx_test_support STATIC ${QVX_TEST_SUPPORT})
   target_include_directories(qvx_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
   target_link_libraries(qvx_test_support PUBLIC qvxe GTest::gtest)
+  target_compile_options(qvx_test_support PRIVATE ${QVX_TEST_COMPILE_OPTIONS})
 endif()
 
 # Every test program of the engine and the converter, and nothing of the
@@ -33,6 +41,7 @@ foreach(src ${QVX_TEST_SOURCES})
     continue()
   endif()
   add_executable(${name} ${src})
+  target_compile_options(${name} PRIVATE ${QVX_TEST_COMPILE_OPTIONS})
   if(folder STREQUAL "qvxe_source" OR folder STREQUAL "converter")
     add_dependencies(qvx_engine_tests ${name})
   endif()
