@@ -705,6 +705,22 @@ uint64_t QVXEFileVirt::qwGetCardLength(uint32_t dwCard) const
     return dwCard < kMaxCards ? m_aoCards[dwCard].qwLength.load() : 0;
 }
 
+bool QVXEFileVirt::bAllCardsAtLength() const
+{
+    for (uint32_t dwCard = 0; dwCard < dwGetNumCards(); ++dwCard)
+        if (qwGetWritePosition(dwCard, 0) != qwGetCardLength(dwCard))
+            return false;
+    return true;
+}
+
+bool QVXEFileVirt::bSaveReachedLengths() const
+{
+    for (uint32_t dwCard = 0; dwCard < dwGetNumCards(); ++dwCard)
+        if (qwGetCardLength(dwCard) == 0 || qwGetWritePosition(dwCard, 0) < qwGetCardLength(dwCard))
+            return false;
+    return dwGetNumCards() > 0;
+}
+
 // ---- lengths and progress ----
 
 uint32_t QVXEFileVirt::dwUpdateChannelLengths()

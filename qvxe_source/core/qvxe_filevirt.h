@@ -422,6 +422,11 @@ public:
     void vAddWritePosition(uint32_t dwCard, uint32_t dwKind, uint64_t qwSamples);
     void vSetStartPosition(uint32_t dwCard, uint32_t dwKind, uint64_t qwPos);
     uint64_t qwGetCardLength(uint32_t dwCard) const;
+    // Every card's data (kind 0) is at its length; true without cards.
+    bool bAllCardsAtLength() const;
+    // Every card has a length and its data has reached it: a save's last
+    // write has come. False without cards.
+    bool bSaveReachedLengths() const;
 
 protected:
     // The body of dwPrepareFile (which checks the counts first).

@@ -294,10 +294,7 @@ uint32_t QVXEFileVirt::dwWriteCut(QVXEFileVirt* poSource, const uint32_t* pdwCut
         dwResult = dwHeader;
     // A writer that counts blocks only once they are on the disk may have
     // reached the cards' lengths only now.
-    bool bComplete = dwGetNumCards() > 0;
-    for (uint32_t dwCard = 0; dwCard < dwGetNumCards(); ++dwCard)
-        bComplete = bComplete && qwGetWritePosition(dwCard, 0) == qwGetCardLength(dwCard);
-    if (bComplete)
+    if (dwGetNumCards() > 0 && bAllCardsAtLength())
         vSetComplete(true);
 
     if (bIsAbortRequested()) {

@@ -171,11 +171,7 @@ uint32_t QVXEFileVirt::dwWriteBlock(const ST_QVXE_BLOCKREQUEST* poRequest,
     }
     // Complete once every card, not only the ones just written, has all
     // its data.
-    bool bComplete = true;
-    for (uint32_t dwCard = 0; dwCard < dwGetNumCards(); ++dwCard)
-        if (qwGetWritePosition(dwCard, 0) != qwGetCardLength(dwCard))
-            bComplete = false;
-    vSetComplete(bComplete);
+    vSetComplete(bAllCardsAtLength());
     // Written 16-bit acquired data feeds the previews of the cards written
     // (after the write, so that a refused write previews nothing).
     if (A > 0 && poData->lSampleType == QVXE_SAMPLES_INT16 && bFeedPreview &&

@@ -853,14 +853,10 @@ uint32_t QVXEFileASCII::dwWriteLines(uint32_t dwSamples)
         qwWritten = strAll.size();
     }
     // Every line holds the samples of all cards, so every card has advanced.
-    bool bDone = dwGetNumCards() > 0;
-    for (uint32_t c = 0; c < dwGetNumCards(); ++c) {
+    for (uint32_t c = 0; c < dwGetNumCards(); ++c)
         vAddWritePosition(c, 0, dwSamples);
-        if (qwGetCardLength(c) == 0 || qwGetWritePosition(c, 0) < qwGetCardLength(c))
-            bDone = false;
-    }
     // The save's last lines report a failure of any write behind them.
-    if (!dwErr && bDone && !m_bClipboard)
+    if (!dwErr && !m_bClipboard && bSaveReachedLengths())
         dwErr = m_oWriteBehind.dwDrain();
     m_poFileInfo->DataSize += qwWritten;
     return dwErr;

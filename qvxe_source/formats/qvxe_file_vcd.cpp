@@ -432,11 +432,7 @@ uint32_t QVXEFileVCD::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, const S
         return dwErr;
 
     vNoteCards(*poRequest, dwSamples);
-    bool bDone = dwGetNumCards() > 0;
-    for (uint32_t c = 0; c < dwGetNumCards(); ++c)
-        if (qwGetCardLength(c) == 0 || qwGetWritePosition(c, 0) < qwGetCardLength(c))
-            bDone = false;
-    if (!bDone)
+    if (!bSaveReachedLengths())
         return 0;
     // The save's last write reports a failure of any write behind it.
     dwErr = dwDumpStaged();
