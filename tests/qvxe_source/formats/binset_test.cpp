@@ -108,6 +108,19 @@ protected:
         return dynamic_cast<QVXEFilePureBinary*>(static_cast<QVXEFileVirt*>(h));
     }
 
+    // A valid DMA block of dwSamples 16-bit pairs of card 0 at sample qwPos,
+    // its data at pbData, as the data manager hands it to the set.
+    static QVXEBlockRawDMA* poDmaBlock(RingOwner& roOwner, QVXEFilePureBinary* po, uint8_t* pbData, uint64_t qwPos,
+                                       uint32_t dwSamples)
+    {
+        auto* poDma = new QVXEBlockRawDMA(&roOwner, dwSamples * 4, 4, po->lGetFileId());
+        poDma->vSetData(pbData);
+        poDma->vSetHeader(kType16x2, static_cast<uint32_t>(po->lGetFileId()), 0, qwPos);
+        poDma->vSetSamples(dwSamples);
+        poDma->vSetValid(true);
+        return poDma;
+    }
+
     // An in-memory file with the channels spread over cards of dwPerCard.
     QVXE_FILE_HANDLE hMemory(const std::vector<std::vector<int16_t>>& roCh, uint32_t dwPerCard)
     {
@@ -553,12 +566,8 @@ TEST_F(BinSetTest, DmaBlocksGoBackInRingOrder)
     uint64_t qwPos = 0;
     for (size_t i = 0; i < std::size(adwSamples); ++i) {
         const uint32_t n = adwSamples[i];
-        auto* poDma = new QVXEBlockRawDMA(&oOwner, n * 4, 4, po->lGetFileId());
+        QVXEBlockRawDMA* poDma = poDmaBlock(oOwner, po, pbRing + qwPos * 4, qwPos, n);
         std::lock_guard<std::mutex> oHeld(poDma->oMutex());  // as the data manager hands it over
-        poDma->vSetData(pbRing + qwPos * 4);
-        poDma->vSetHeader(kType16x2, static_cast<uint32_t>(po->lGetFileId()), 0, qwPos);
-        poDma->vSetSamples(n);
-        poDma->vSetValid(true);
         ASSERT_EQ(po->dwTakeRawBlock(poDma), 0u);
         ASSERT_LE(oOwner.oReturned().size(), i) << "block " << i << " went back during its own hand-over";
         qwPos += n;
@@ -590,12 +599,9 @@ TEST_F(BinSetTest, LengthsUpdatedOnTheWayAreFinalAtTheClose)
         {
             // Held as the data manager hands it over; the set frees it
             // once written.
-            auto* poDma = new QVXEBlockRawDMA(&oOwner, kSamples * 4, 4, po->lGetFileId());
+            QVXEBlockRawDMA* poDma =
+                poDmaBlock(oOwner, po, pbRing + uint64_t(i) * kSamples * 4, uint64_t(i) * kSamples, kSamples);
             std::lock_guard<std::mutex> oHeld(poDma->oMutex());
-            poDma->vSetData(pbRing + uint64_t(i) * kSamples * 4);
-            poDma->vSetHeader(kType16x2, static_cast<uint32_t>(po->lGetFileId()), 0, uint64_t(i) * kSamples);
-            poDma->vSetSamples(kSamples);
-            poDma->vSetValid(true);
             ASSERT_EQ(po->dwTakeRawBlock(poDma), 0u);
         }
         if (i == 1) {
@@ -640,12 +646,7 @@ TEST_F(BinSetTest, FailedWriteIsReported)
     pfnOld = std::signal(SIGXFSZ, SIG_IGN);
     uint32_t dwFirst = 0;
     for (uint64_t p = 0; p < 8 && !dwFirst; ++p) {
-        auto* poDma = new QVXEBlockRawDMA(&oOwner, dwBytes, 4, po->lGetFileId());
-        poDma->vSetData(pbRing);
-        poDma->vSetHeader(kType16x2, static_cast<uint32_t>(po->lGetFileId()), 0, p * 65536);
-        poDma->vSetSamples(65536);
-        poDma->vSetValid(true);
-        dwFirst = po->dwTakeRawBlock(poDma);
+        dwFirst = po->dwTakeRawBlock(poDmaBlock(oOwner, po, pbRing, p * 65536, 65536));
     }
     const uint32_t dwUpdate = po->dwUpdateChannelLengths();
     setrlimit(RLIMIT_FSIZE, &oOld);
@@ -673,12 +674,8 @@ TEST_F(BinSetTest, WriteFailingInTheMiddleEndsTheCardsSamples)
     RingOwner oOwner;
     uint32_t dwFirst = 0;
     for (uint64_t p = 0; p < 5; ++p) {
-        auto* poDma = new QVXEBlockRawDMA(&oOwner, dwBytes, 4, po->lGetFileId());
-        poDma->vSetData(p == 1 ? static_cast<uint8_t*>(pvUnreadable) : pbRing);
-        poDma->vSetHeader(kType16x2, static_cast<uint32_t>(po->lGetFileId()), 0, p * 4096);
-        poDma->vSetSamples(4096);
-        poDma->vSetValid(true);
-        const uint32_t dwErr = po->dwTakeRawBlock(poDma);
+        uint8_t* pbData = p == 1 ? static_cast<uint8_t*>(pvUnreadable) : pbRing;
+        const uint32_t dwErr = po->dwTakeRawBlock(poDmaBlock(oOwner, po, pbData, p * 4096, 4096));
         if (!dwFirst)
             dwFirst = dwErr;
         if (p == 2)
