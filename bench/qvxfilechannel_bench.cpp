@@ -17,6 +17,7 @@
 #include "qvx_fileaichannel.h"
 #include "qvx_internalsettingint.h"
 #include "qvx_settings.h"
+#include "qvx_testpaths.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr int64_t kSamples = 10000000;
 
 void vPrepareSettings()
 {
-    const QString sHome = QStringLiteral(QVX_BENCH_DIR) + QStringLiteral("/filechannel_home");
+    const QString sHome = QString::fromUtf8(QVX_BENCH_DIR) + QStringLiteral("/filechannel_home");
     QDir().mkpath(sHome);
     qputenv("HOME", sHome.toLocal8Bit());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sHome + QStringLiteral("/config"));

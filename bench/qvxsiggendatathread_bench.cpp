@@ -22,6 +22,7 @@
 #include "qvx_signalgeneratordatathread.h"
 #include "qvxe_interface.h"
 #include "qvxe_siggen.h"
+#include "qvx_testpaths.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ BENCHMARK(BM_BareGenerate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    const QString sHome = QStringLiteral(QVX_BENCH_DIR) + QStringLiteral("/siggen_home");
+    const QString sHome = QString::fromUtf8(QVX_BENCH_DIR) + QStringLiteral("/siggen_home");
     QDir().mkpath(sHome + QStringLiteral("/.krvm_drv"));
     qputenv("HOME", sHome.toLocal8Bit());
     qputenv("QVX_KRVM_SIM_PACING", "0");

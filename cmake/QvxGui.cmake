@@ -46,7 +46,7 @@ if(TARGET qvxgui)
     set_target_properties(qvxgui_test_support PROPERTIES AUTOMOC ON)
     target_compile_options(qvxgui_test_support PRIVATE ${QVX_TEST_COMPILE_OPTIONS})
     target_include_directories(qvxgui_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/guisupport)
-    target_link_libraries(qvxgui_test_support PUBLIC qvxgui Qt5::Test)
+    target_link_libraries(qvxgui_test_support PUBLIC qvxgui Qt5::Test qvx_testpaths)
   endif()
   foreach(folder ${QVX_GUI_FOLDERS} app)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
@@ -63,10 +63,7 @@ if(TARGET qvxgui)
       if(TARGET krvm_linux)
         add_dependencies(${name} krvm_linux)
       endif()
-      target_compile_definitions(${name} PRIVATE
-        QVX_TEST_TMPDIR="${QVX_TEST_TMPDIR}"
-        QVX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-        QVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+      target_link_libraries(${name} PRIVATE qvx_testpaths)
       add_test(NAME ${label}.${name} COMMAND ${name} WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
       # A test names further labels itself in a line "// ctest-labels: a;b"
       # (e.g. threads: worth running under tools/sanitize.sh tsan -L threads).

@@ -16,12 +16,19 @@ set(QVX_TEST_TMPDIR ${CMAKE_BINARY_DIR}/testtmp)
 set(QVX_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
 file(MAKE_DIRECTORY ${QVX_TEST_TMPDIR})
 
+# The scratch, program and source folders reach tests and benchmarks through
+# one generated unit (tests/support/qvx_testpaths.h), never through their compile
+# lines, so their objects do not depend on where the checkout lies.
+configure_file(${CMAKE_SOURCE_DIR}/cmake/qvx_testpaths.cpp.in ${CMAKE_BINARY_DIR}/qvx_testpaths.cpp @ONLY)
+add_library(qvx_testpaths STATIC ${CMAKE_BINARY_DIR}/qvx_testpaths.cpp)
+target_include_directories(qvx_testpaths PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
+
 file(GLOB_RECURSE QVX_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
 file(GLOB QVX_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 if(QVX_TEST_SUPPORT)
   add_library(qvx_test_support STATIC ${QVX_TEST_SUPPORT})
   target_include_directories(qvx_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
-  target_link_libraries(qvx_test_support PUBLIC qvxe GTest::gtest)
+  target_link_libraries(qvx_test_support PUBLIC qvxe GTest::gtest qvx_testpaths)
   target_compile_options(qvx_test_support PRIVATE ${QVX_TEST_COMPILE_OPTIONS})
 endif()
 
@@ -59,10 +66,7 @@ foreach(src ${QVX_TEST_SOURCES})
     add_dependencies(${name} quvexconvert)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${QVXE_INTERNAL_DIRS})
-  target_compile_definitions(${name} PRIVATE
-    QVX_TEST_TMPDIR="${QVX_TEST_TMPDIR}"
-    QVX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-    QVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE qvx_testpaths)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${QVX_TEST_TMPDIR}
     PROPERTIES LABELS ${folder}

@@ -39,6 +39,7 @@
 #include "qvxe_krvm_lib.h"
 #include "qvxe_settings.h"
 #include "qvxe_setup_entry.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

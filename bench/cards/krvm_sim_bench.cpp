@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "qvxe_krvm_regs.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

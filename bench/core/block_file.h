@@ -20,6 +20,7 @@
 #include "qvxe_os.h"
 #include "qvxe_records.h"
 #include "qvxe_structs.h"
+#include "qvx_testpaths.h"
 
 namespace qvxbench {
 

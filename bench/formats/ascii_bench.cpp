@@ -18,6 +18,7 @@
 #include "qvxe_numtext.h"
 #include "qvxe_os.h"
 #include "qvxe_records.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fileset_bench.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

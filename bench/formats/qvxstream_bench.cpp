@@ -29,6 +29,7 @@
 #include "qvxe_file_qvxstream.h"
 #include "qvxe_interface.h"
 #include "qvxe_records.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

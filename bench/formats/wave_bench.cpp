@@ -14,6 +14,7 @@
 
 #include "fileset_bench.h"
 #include "qvxe_file_wave.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

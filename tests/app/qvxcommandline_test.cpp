@@ -155,3 +155,4 @@ void QVX_CommandLineTest::nameTables()
 
 QTEST_MAIN(QVX_CommandLineTest)
 #include "qvxcommandline_test.moc"
+#include "qvx_testpaths.h"

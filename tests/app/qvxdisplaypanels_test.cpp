@@ -548,3 +548,4 @@ void QVX_DisplayPanelsTest::panelBuildsRequest()
 
 QTEST_MAIN(QVX_DisplayPanelsTest)
 #include "qvxdisplaypanels_test.moc"
+#include "qvx_testpaths.h"

@@ -803,3 +803,4 @@ void QVX_DisplayTypesTest::activationIgnoresForeignNames()
 
 QTEST_MAIN(QVX_DisplayTypesTest)
 #include "qvxdisplaytypes_test.moc"
+#include "qvx_testpaths.h"

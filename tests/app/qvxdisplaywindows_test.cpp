@@ -452,3 +452,4 @@ void QVX_DisplayWindowsTest::distributeColours()
 
 QTEST_MAIN(QVX_DisplayWindowsTest)
 #include "qvxdisplaywindows_test.moc"
+#include "qvx_testpaths.h"

@@ -235,3 +235,4 @@ void QVX_MainWindowTest::dataFileFailures()
 
 QTEST_MAIN(QVX_MainWindowTest)
 #include "qvxmainwindow_test.moc"
+#include "qvx_testpaths.h"

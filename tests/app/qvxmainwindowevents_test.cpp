@@ -275,3 +275,4 @@ void QVX_MainWindowEventsTest::keepWindowsOnDesktop()
 
 QTEST_MAIN(QVX_MainWindowEventsTest)
 #include "qvxmainwindowevents_test.moc"
+#include "qvx_testpaths.h"

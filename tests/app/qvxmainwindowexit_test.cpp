@@ -315,3 +315,4 @@ void QVX_MainWindowExitTest::closeDuringLoopRun()
 
 QTEST_MAIN(QVX_MainWindowExitTest)
 #include "qvxmainwindowexit_test.moc"
+#include "qvx_testpaths.h"

@@ -42,7 +42,7 @@ const char *const pszChildOption = "--frame-child";
 // driver setup file with the given "Demo Card # NN" type codes (none: the default set).
 QString sMakeHome(const QString &sName, const QList<uint32_t> &ldwCardTypes)
 {
-    const QString sHome = QStringLiteral(QVX_TEST_TMPDIR "/qvxmainwindowframe/") + sName;
+    const QString sHome = (QString::fromUtf8(QVX_TEST_TMPDIR) + QStringLiteral("/qvxmainwindowframe/")) + sName;
     QDir(sHome).removeRecursively();
     QDir().mkpath(sHome + QStringLiteral("/.config/Halvaro GmbH"));
     QFile oSettings(sHome + QStringLiteral("/.config/Halvaro GmbH/Quvex6.conf"));
@@ -635,10 +635,10 @@ void QVX_MainWindowFrameTest::tRetranslation()
     const QString sLrelease = QStandardPaths::findExecutable(QStringLiteral("lrelease"));
     if (sLrelease.isEmpty())
         QSKIP("lrelease is not installed (package qttools5-dev-tools): translation not checked");
-    const QString sDir = QStringLiteral(QVX_TEST_TMPDIR "/qvxmainwindowframe");
+    const QString sDir = (QString::fromUtf8(QVX_TEST_TMPDIR) + QStringLiteral("/qvxmainwindowframe"));
     QDir().mkpath(sDir);
     QProcess oLrelease;
-    oLrelease.start(sLrelease, {QStringLiteral(QVX_SOURCE_DIR "/tests/app/qvxmainwindowframe_de.ts"), QStringLiteral("-qm"),
+    oLrelease.start(sLrelease, {(QString::fromUtf8(QVX_SOURCE_DIR) + QStringLiteral("/tests/app/qvxmainwindowframe_de.ts")), QStringLiteral("-qm"),
                                 sDir + QStringLiteral("/qvxframe_de.qm")});
     QVERIFY(oLrelease.waitForFinished(30000));
     QCOMPARE(oLrelease.exitCode(), 0);
@@ -674,7 +674,7 @@ void QVX_MainWindowFrameTest::tRetranslation()
 void QVX_MainWindowFrameTest::tQuickReportToolTip()
 {
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
-    const QString sTemplate = QStringLiteral(QVX_TEST_TMPDIR "/qvxmainwindowframe/quick.qvxrpt");
+    const QString sTemplate = (QString::fromUtf8(QVX_TEST_TMPDIR) + QStringLiteral("/qvxmainwindowframe/quick.qvxrpt"));
     QFile oFile(sTemplate);
     QVERIFY(oFile.open(QIODevice::WriteOnly));
     oFile.close();
@@ -737,3 +737,4 @@ int main(int argc, char *argv[])
 }
 
 #include "qvxmainwindowframe_test.moc"
+#include "qvx_testpaths.h"

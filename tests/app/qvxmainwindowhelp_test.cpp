@@ -341,3 +341,4 @@ void QVX_MainWindowHelpTest::cardStatusFollowsRun()
 
 QTEST_MAIN(QVX_MainWindowHelpTest)
 #include "qvxmainwindowhelp_test.moc"
+#include "qvx_testpaths.h"

@@ -432,3 +432,4 @@ void QVX_MainWindowImportsTest::dropImportsDataFilesOnly()
 
 QTEST_MAIN(QVX_MainWindowImportsTest)
 #include "qvxmainwindowimports_test.moc"
+#include "qvx_testpaths.h"

@@ -480,3 +480,4 @@ void QVX_MainWindowRunsTest::outputTextRelay()
 
 QTEST_MAIN(QVX_MainWindowRunsTest)
 #include "qvxmainwindowruns_test.moc"
+#include "qvx_testpaths.h"

@@ -443,3 +443,4 @@ void QVX_MainWindowServicesTest::toolBarSetupOrder()
 
 QTEST_MAIN(QVX_MainWindowServicesTest)
 #include "qvxmainwindowservices_test.moc"
+#include "qvx_testpaths.h"

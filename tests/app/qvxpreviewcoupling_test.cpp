@@ -454,3 +454,4 @@ void QVX_PreviewCouplingTest::infoPanelFollowsActivation()
 
 QTEST_MAIN(QVX_PreviewCouplingTest)
 #include "qvxpreviewcoupling_test.moc"
+#include "qvx_testpaths.h"

@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <functional>
+#include "qvx_testpaths.h"
 
 namespace {
 

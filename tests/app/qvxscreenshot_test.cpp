@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+#include "qvx_testpaths.h"
 
 namespace {
 

@@ -48,7 +48,7 @@ void QvxDiskSpaceTest::blocksToKiB()
 
 void QvxDiskSpaceTest::matchesStatvfs()
 {
-    QTemporaryDir oDir(QDir(QStringLiteral(QVX_TEST_TMPDIR)).filePath(QStringLiteral("qvxdiskspace-XXXXXX")));
+    QTemporaryDir oDir(QDir(QString::fromUtf8(QVX_TEST_TMPDIR)).filePath(QStringLiteral("qvxdiskspace-XXXXXX")));
     QVERIFY(oDir.isValid());
     const QString sFile = oDir.filePath(QStringLiteral("file.bin"));
     {
@@ -98,7 +98,7 @@ void QvxDiskSpaceTest::missingPathsFail_data()
 void QvxDiskSpaceTest::missingPathsFail()
 {
     QFETCH(QString, path);
-    QTemporaryDir oDir(QDir(QStringLiteral(QVX_TEST_TMPDIR)).filePath(QStringLiteral("qvxdiskspace-XXXXXX")));
+    QTemporaryDir oDir(QDir(QString::fromUtf8(QVX_TEST_TMPDIR)).filePath(QStringLiteral("qvxdiskspace-XXXXXX")));
     QVERIFY(oDir.isValid());
     const QString sPath = path.isEmpty() ? path : oDir.filePath(path);
 
@@ -113,3 +113,4 @@ void QvxDiskSpaceTest::missingPathsFail()
 
 QTEST_GUILESS_MAIN(QvxDiskSpaceTest)
 #include "qvxdiskspace_test.moc"
+#include "qvx_testpaths.h"

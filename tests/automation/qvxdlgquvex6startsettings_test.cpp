@@ -257,3 +257,4 @@ void QVX_DlgQuvex6StartSettingsTest::onlyLockedCardsSelectViewer()
 
 QTEST_MAIN(QVX_DlgQuvex6StartSettingsTest)
 #include "qvxdlgquvex6startsettings_test.moc"
+#include "qvx_testpaths.h"

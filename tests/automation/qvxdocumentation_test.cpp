@@ -55,7 +55,7 @@ private Q_SLOTS:
         QCOMPARE(oCatcher.loUrls.value(0).toLocalFile(),
                  QString("/usr/share/doc/packages/Quvex6/english//quvex6_manual_english.pdf"));
 
-        const QString sFolder = QStringLiteral(QVX_TEST_TMPDIR "/qvxdocumentation/");
+        const QString sFolder = (QString::fromUtf8(QVX_TEST_TMPDIR) + QStringLiteral("/qvxdocumentation/"));
         QDir(sFolder).removeRecursively();
         QVERIFY(QDir().mkpath(sFolder));
         QVX_Documentation::vSetDocumentationFolder(sFolder);
@@ -75,3 +75,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(QvxDocumentationTest)
 #include "qvxdocumentation_test.moc"
+#include "qvx_testpaths.h"

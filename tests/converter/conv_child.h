@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "qvx_testpaths.h"
 
 extern char** environ;
 

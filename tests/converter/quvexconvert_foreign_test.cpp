@@ -24,6 +24,7 @@
 #include "conv_child.h"
 #include "qvxe_interface.h"
 #include "qvxe_qvx_layout.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 
 #include "conv_child.h"
 #include "qvxe_interface.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

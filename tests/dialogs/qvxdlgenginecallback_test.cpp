@@ -438,3 +438,4 @@ void QVX_DlgEngineCallbackTest::noQuestionDeclines()
 
 QTEST_MAIN(QVX_DlgEngineCallbackTest)
 #include "qvxdlgenginecallback_test.moc"
+#include "qvx_testpaths.h"

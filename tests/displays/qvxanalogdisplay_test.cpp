@@ -611,3 +611,4 @@ void QvxAnalogDisplayTest::fifoRunMovesAndCloses()
 
 QTEST_MAIN(QvxAnalogDisplayTest)
 #include "qvxanalogdisplay_test.moc"
+#include "qvx_testpaths.h"

@@ -230,3 +230,4 @@ void QvxDisplayControlDemoRunTest::fullAreaZoomUndo()
 
 QTEST_MAIN(QvxDisplayControlDemoRunTest)
 #include "qvxdisplaycontroldemorun_test.moc"
+#include "qvx_testpaths.h"

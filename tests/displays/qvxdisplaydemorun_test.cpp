@@ -257,3 +257,4 @@ void QvxDisplayDemoRunTest::standardSingleRun()
 
 QTEST_GUILESS_MAIN(QvxDisplayDemoRunTest)
 #include "qvxdisplaydemorun_test.moc"
+#include "qvx_testpaths.h"

@@ -831,3 +831,4 @@ void QvxDisplayThreadTest::streamPicturesReachTheController()
 
 QTEST_GUILESS_MAIN(QvxDisplayThreadTest)
 #include "qvxdisplaythread_test.moc"
+#include "qvx_testpaths.h"

@@ -25,7 +25,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(oWin.poScreen.get()));
         oWin.vPaint();
         const QImage oImage = oWin.poScreen->grab().toImage();
-        oImage.save(QStringLiteral(QVX_BIN_DIR "/../scratchdisplay.png"));
+        oImage.save((QString::fromUtf8(QVX_BIN_DIR) + QStringLiteral("/../scratchdisplay.png")));
         ScratchScreen& s = *oWin.poScreen;
         const int lLeft = s.lGetPlotLeft();
         const int lWidth = s.lGetPlotWidth();
@@ -80,7 +80,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(oWin.poScreen.get()));
         oWin.vPaint();
         const QPixmap oOut = oWin.poScreen->renderOutput(1200, 600, 0x20 | 0x08 | 0x10);
-        QVERIFY(oOut.save(QStringLiteral(QVX_BIN_DIR "/../scratchdisplay_output.png")));
+        QVERIFY(oOut.save((QString::fromUtf8(QVX_BIN_DIR) + QStringLiteral("/../scratchdisplay_output.png"))));
         const QImage oImage = oOut.toImage();
         QCOMPARE(oImage.size(), QSize(1200, 600));
         int lWhite = 0;
@@ -105,3 +105,4 @@ private:
 
 QTEST_MAIN(QvxScratchDisplayTest)
 #include "qvxscratchdisplay_test.moc"
+#include "qvx_testpaths.h"

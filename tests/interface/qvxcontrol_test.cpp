@@ -302,3 +302,4 @@ void QVX_ControlTest::interpolationClampedToStep()
 
 QTEST_MAIN(QVX_ControlTest)
 #include "qvxcontrol_test.moc"
+#include "qvx_testpaths.h"

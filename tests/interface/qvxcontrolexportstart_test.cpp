@@ -238,3 +238,4 @@ void QVX_ControlExportStartTest::conversionEndings()
 
 QTEST_MAIN(QVX_ControlExportStartTest)
 #include "qvxcontrolexportstart_test.moc"
+#include "qvx_testpaths.h"

@@ -297,3 +297,4 @@ void QVX_ControlImportTest::projectCurrentFileClosesThePrevious()
 
 QTEST_MAIN(QVX_ControlImportTest)
 #include "qvxcontrolimport_test.moc"
+#include "qvx_testpaths.h"

@@ -243,3 +243,4 @@ void QVX_ControlMultiPurposeTest::vRun(uint32_t dwType)
 
 QTEST_MAIN(QVX_ControlMultiPurposeTest)
 #include "qvxcontrolmultipurpose_test.moc"
+#include "qvx_testpaths.h"

@@ -252,3 +252,4 @@ void QVX_ControlPreviewTest::refusedSetupRestoresSettings()
 
 QTEST_MAIN(QVX_ControlPreviewTest)
 #include "qvxcontrolpreview_test.moc"
+#include "qvx_testpaths.h"

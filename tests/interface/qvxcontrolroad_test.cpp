@@ -335,3 +335,4 @@ void QVX_ControlRoadTest::triggerChangeInLoopRestartsAfterEnd()
 
 QTEST_MAIN(QVX_ControlRoadTest)
 #include "qvxcontrolroad_test.moc"
+#include "qvx_testpaths.h"

@@ -357,3 +357,4 @@ void QVX_ControlRunTest::shortcutCommands()
 
 QTEST_MAIN(QVX_ControlRunTest)
 #include "qvxcontrolrun_test.moc"
+#include "qvx_testpaths.h"

@@ -317,3 +317,4 @@ void QVX_ControlStatusTest::fatalStatusBoxes()
 
 QTEST_MAIN(QVX_ControlStatusTest)
 #include "qvxcontrolstatus_test.moc"
+#include "qvx_testpaths.h"

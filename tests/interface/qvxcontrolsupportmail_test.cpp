@@ -114,3 +114,4 @@ void QVX_ControlSupportMailTest::mailLink()
 
 QTEST_MAIN(QVX_ControlSupportMailTest)
 #include "qvxcontrolsupportmail_test.moc"
+#include "qvx_testpaths.h"

@@ -646,3 +646,4 @@ void QVX_DataAccessInterfaceTest::workerThreadsReadAtTheSameTime()
 
 QTEST_GUILESS_MAIN(QVX_DataAccessInterfaceTest)
 #include "qvxdataaccessinterface_test.moc"
+#include "qvx_testpaths.h"

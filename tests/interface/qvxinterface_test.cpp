@@ -339,3 +339,4 @@ void QVX_InterfaceTest::replay()
 
 QTEST_MAIN(QVX_InterfaceTest)
 #include "qvxinterface_test.moc"
+#include "qvx_testpaths.h"

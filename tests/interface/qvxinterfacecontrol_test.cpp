@@ -405,3 +405,4 @@ void QVX_InterfaceControlTest::closeWhilePolling()
 
 QTEST_MAIN(QVX_InterfaceControlTest)
 #include "qvxinterfacecontrol_test.moc"
+#include "qvx_testpaths.h"

@@ -488,3 +488,4 @@ void QVX_InterfaceControlSetupTest::attachedDigitalLines()
 
 QTEST_MAIN(QVX_InterfaceControlSetupTest)
 #include "qvxinterfacecontrolsetup_test.moc"
+#include "qvx_testpaths.h"

@@ -307,3 +307,4 @@ void QVX_InterfaceDataThreadTest::quitWakesASuspendedThread()
 
 QTEST_GUILESS_MAIN(QVX_InterfaceDataThreadTest)
 #include "qvxinterfacedatathread_test.moc"
+#include "qvx_testpaths.h"

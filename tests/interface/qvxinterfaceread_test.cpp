@@ -1178,3 +1178,4 @@ void QVX_InterfaceReadTest::noEngineAndNoChannelList()
 
 QTEST_MAIN(QVX_InterfaceReadTest)
 #include "qvxinterfaceread_test.moc"
+#include "qvx_testpaths.h"

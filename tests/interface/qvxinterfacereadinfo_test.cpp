@@ -321,3 +321,4 @@ void QVX_InterfaceReadInfoTest::storedAnalogInputSetup()
 
 QTEST_GUILESS_MAIN(QVX_InterfaceReadInfoTest)
 #include "qvxinterfacereadinfo_test.moc"
+#include "qvx_testpaths.h"

@@ -1207,3 +1207,4 @@ void QVX_InterfaceRunsTest::calibration()
 
 QTEST_MAIN(QVX_InterfaceRunsTest)
 #include "qvxinterfaceruns_test.moc"
+#include "qvx_testpaths.h"

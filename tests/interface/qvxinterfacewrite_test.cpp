@@ -744,3 +744,4 @@ void QVX_InterfaceWriteTest::digitalLineRoundTrip()
 
 QTEST_GUILESS_MAIN(QVX_InterfaceWriteTest)
 #include "qvxinterfacewrite_test.moc"
+#include "qvx_testpaths.h"

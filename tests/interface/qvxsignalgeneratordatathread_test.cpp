@@ -249,3 +249,4 @@ void QVX_SignalGeneratorDataThreadTest::memoryFallbackToDataFolder()
 
 QTEST_MAIN(QVX_SignalGeneratorDataThreadTest)
 #include "qvxsignalgeneratordatathread_test.moc"
+#include "qvx_testpaths.h"

@@ -173,3 +173,4 @@ void QvxStatusThreadDemoRunTest::singleRunEndsWithFinishedAndOneReady()
 
 QTEST_GUILESS_MAIN(QvxStatusThreadDemoRunTest)
 #include "qvxstatusthreaddemorun_test.moc"
+#include "qvx_testpaths.h"

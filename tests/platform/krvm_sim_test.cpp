@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "qvxe_krvm_regs.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

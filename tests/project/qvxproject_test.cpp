@@ -196,3 +196,4 @@ void QvxProjectTest::dataWriteProtection()
 
 QTEST_MAIN(QvxProjectTest)
 #include "qvxproject_test.moc"
+#include "qvx_testpaths.h"

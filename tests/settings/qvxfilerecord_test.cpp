@@ -338,3 +338,4 @@ void QVX_FileRecordTest::firstMaskChannelInterpolated()
 
 QTEST_GUILESS_MAIN(QVX_FileRecordTest)
 #include "qvxfilerecord_test.moc"
+#include "qvx_testpaths.h"

@@ -23,6 +23,7 @@
 #include "qvxe_interface.h"
 #include "qvxe_krvm_lib.h"
 #include "qvxe_settings.h"
+#include "qvx_testpaths.h"
 
 namespace krvmtest {
 

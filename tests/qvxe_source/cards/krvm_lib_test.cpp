@@ -16,6 +16,7 @@
 #include "qvxe_errortext.h"
 #include "qvxe_krvm_lib.h"
 #include "qvxe_log.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

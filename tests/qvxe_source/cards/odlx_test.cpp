@@ -37,6 +37,7 @@
 #include "qvxe_records.h"
 #include "qvxe_settings.h"
 #include "qvxe_setup_entry.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include "qvx_testpaths.h"
 
 namespace fs = std::filesystem;
 

@@ -26,6 +26,7 @@
 #include "qvxe_filevirt.h"
 #include "qvxe_log.h"
 #include "qvxe_records.h"
+#include "qvx_testpaths.h"
 
 namespace qvxtest {
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "qvxe_log.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

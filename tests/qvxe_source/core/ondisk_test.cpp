@@ -29,6 +29,7 @@
 #include "qvxe_os.h"
 #include "qvxe_preview.h"
 #include "qvxe_preview_set.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

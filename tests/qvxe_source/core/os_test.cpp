@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "qvxe_errortext.h"
+#include "qvx_testpaths.h"
 
 namespace fs = std::filesystem;
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "qvxe_interface.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "qvxe_log.h"
 #include "qvxe_settings.h"
 #include "qvxe_setup_entry.h"
+#include "qvx_testpaths.h"
 
 using namespace qvxdata;
 

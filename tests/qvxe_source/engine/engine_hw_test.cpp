@@ -28,6 +28,7 @@
 #include "qvxe_errortext.h"
 #include "qvxe_hwbase.h"
 #include "qvxe_interface.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

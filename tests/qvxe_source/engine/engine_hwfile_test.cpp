@@ -15,6 +15,7 @@
 #include "qvxe_errortext.h"
 #include "qvxe_interface.h"
 #include "qvxe_krvm_lib.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "qvxe_file_bin.h"
 #include "qvxe_settings.h"
 #include "qvxe_setup_entry.h"
+#include "qvx_testpaths.h"
 
 namespace fs = std::filesystem;
 

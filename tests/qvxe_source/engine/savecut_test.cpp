@@ -20,6 +20,7 @@
 #include "qvxe_os.h"
 #include "qvxe_preview_set.h"
 #include "qvxe_rawlayout.h"
+#include "qvx_testpaths.h"
 
 using namespace qvxdata;
 

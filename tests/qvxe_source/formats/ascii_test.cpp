@@ -20,6 +20,7 @@
 #include "qvxe_file_ascii.h"
 #include "qvxe_importparam.h"
 #include "qvxe_numtext.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "qvxe_os.h"
 #include "qvxe_settings.h"
 #include "qvxe_setup_entry.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data_fixture.h"
+#include "qvx_testpaths.h"
 
 namespace qvxexport {
 

@@ -22,6 +22,7 @@
 #include "qvxe_filevirt.h"
 #include "qvxe_settings.h"
 #include "qvxe_setup_entry.h"
+#include "qvx_testpaths.h"
 
 namespace qvxfileset {
 

@@ -23,6 +23,7 @@
 #include "qvxe_file_worker.h"
 #include "qvxe_settings.h"
 #include "qvxe_setup_entry.h"
+#include "qvx_testpaths.h"
 
 namespace qvxstream {
 

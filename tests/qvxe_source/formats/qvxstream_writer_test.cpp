@@ -33,6 +33,7 @@
 #include "qvxe_setup_entry.h"
 #include "qvxstream_fixture.h"
 #include "qvxstream_walker.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "qvxe_errortext.h"
 #include "qvxe_os.h"
 #include "qvxe_writebehind.h"
+#include "qvx_testpaths.h"
 
 namespace {
 
