@@ -1,7 +1,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The GUI side: one static library `qvxgui` over the engine and Qt 5.15,
-# the `Quvex6` program (main.cpp + qvxgui) and the QtTest programs of the
-# GUI folders. Every folder is globbed, so adding a unit needs no change here.
+# The GUI side: one shared library `qvxgui` (the GUI folders and the data
+# engine) over Qt 5.15, the `Quvex6` program (main.cpp + qvxgui) and the
+# QtTest programs of the GUI folders. Every folder is globbed, so adding a
+# unit needs no change here.
+#
+# Shared, because some hundred test programs link it: each links against
+# one libqvxgui.so in build/bin (found through their RUNPATH of $ORIGIN)
+# instead of copying the whole GUI and engine into itself. The engine's
+# objects go into the library itself rather than through the static `qvxe`,
+# so a program that links qvxgui has exactly one engine and must not link
+# qvxe as well.
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Test)
 
 set(QVX_GUI_FOLDERS settings interface widgets displays calculation calculation/jobs
@@ -18,13 +26,15 @@ list(APPEND QVX_GUI_SOURCES ${top_sources})
 file(GLOB QVX_GUI_QRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.qrc)
 
 if(QVX_GUI_SOURCES)
-  add_library(qvxgui STATIC ${QVX_GUI_SOURCES} ${QVX_GUI_QRC})
+  add_library(qvxgui SHARED ${QVX_GUI_SOURCES} ${QVX_GUI_QRC}
+              $<TARGET_OBJECTS:qvxe_engine> $<TARGET_OBJECTS:qvxe_formats>
+              $<TARGET_OBJECTS:qvxe_cards> $<TARGET_OBJECTS:qvxe_core>)
   set_target_properties(qvxgui PROPERTIES AUTOMOC ON AUTORCC ON)
-  target_include_directories(qvxgui PUBLIC ${CMAKE_SOURCE_DIR})
+  target_include_directories(qvxgui PUBLIC ${CMAKE_SOURCE_DIR} ${QVXE_DIR})
   foreach(folder ${QVX_GUI_FOLDERS})
     target_include_directories(qvxgui PUBLIC ${CMAKE_SOURCE_DIR}/${folder})
   endforeach()
-  target_link_libraries(qvxgui PUBLIC qvxe Qt5::Core Qt5::Gui Qt5::Widgets)
+  target_link_libraries(qvxgui PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets Threads::Threads ${CMAKE_DL_LIBS} rt m)
   target_compile_definitions(qvxgui PUBLIC QT_NO_KEYWORDS QT_STRICT_ITERATORS
                                            QVX_VERSION_TEXT="${PROJECT_VERSION}")
 
@@ -48,6 +58,8 @@ if(TARGET qvxgui)
     target_include_directories(qvxgui_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/guisupport)
     target_link_libraries(qvxgui_test_support PUBLIC qvxgui Qt5::Test qvx_testpaths)
   endif()
+  # Pixel-measuring tests must not depend on which fonts a machine has.
+  set(QVX_TEST_FONTS ${CMAKE_SOURCE_DIR}/tests/fonts/fonts.conf)
   foreach(folder ${QVX_GUI_FOLDERS} app)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
     string(REPLACE "/" "_" label ${folder})
@@ -73,7 +85,7 @@ if(TARGET qvxgui)
       if(extra_labels)
         string(APPEND labels ";${extra_labels}")
       endif()
-      set(environment "QT_QPA_PLATFORM=offscreen")
+      set(environment "QT_QPA_PLATFORM=offscreen" "FONTCONFIG_FILE=${QVX_TEST_FONTS}")
       # Under the thread sanitizer, Qt's own (uninstrumented) code is not
       # looked at, and a test may name the suppressions it needs in
       # <test>.tsan.supp beside its source.
@@ -98,12 +110,12 @@ if(TARGET qvxgui)
              COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:qvxscreenshot_test>
              WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
     set_tests_properties(app.qvxscreenshot_test.xvfb PROPERTIES LABELS "gui;app;xvfb"
-                         ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+                         ENVIRONMENT "QT_QPA_PLATFORM=xcb;FONTCONFIG_FILE=${QVX_TEST_FONTS}")
     # One Singleshot run drawn in the analog display, saved for review.
     add_test(NAME app.qvxscreenshot_test.acquisition
              COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:qvxscreenshot_test> acquisition
              WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
     set_tests_properties(app.qvxscreenshot_test.acquisition PROPERTIES LABELS "gui;app;xvfb"
-                         ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+                         ENVIRONMENT "QT_QPA_PLATFORM=xcb;FONTCONFIG_FILE=${QVX_TEST_FONTS}")
   endif()
 endif()

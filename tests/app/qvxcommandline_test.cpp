@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QtTest>
+#include "qvx_testpaths.h"
 
 class QVX_CommandLineTest : public QObject
 {
@@ -155,4 +156,3 @@ void QVX_CommandLineTest::nameTables()
 
 QTEST_MAIN(QVX_CommandLineTest)
 #include "qvxcommandline_test.moc"
-#include "qvx_testpaths.h"

@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include "qvx_testpaths.h"
 
 class QVX_DisplayPanelsTest : public QObject
 {
@@ -548,4 +549,3 @@ void QVX_DisplayPanelsTest::panelBuildsRequest()
 
 QTEST_MAIN(QVX_DisplayPanelsTest)
 #include "qvxdisplaypanels_test.moc"
-#include "qvx_testpaths.h"

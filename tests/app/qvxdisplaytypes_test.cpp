@@ -38,6 +38,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "qvx_testpaths.h"
 
 class QVX_DisplayTypesTest : public QObject
 {
@@ -803,4 +804,3 @@ void QVX_DisplayTypesTest::activationIgnoresForeignNames()
 
 QTEST_MAIN(QVX_DisplayTypesTest)
 #include "qvxdisplaytypes_test.moc"
-#include "qvx_testpaths.h"

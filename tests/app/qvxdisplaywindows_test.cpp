@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "qvx_testpaths.h"
 
 class QVX_DisplayWindowsTest : public QObject
 {
@@ -452,4 +453,3 @@ void QVX_DisplayWindowsTest::distributeColours()
 
 QTEST_MAIN(QVX_DisplayWindowsTest)
 #include "qvxdisplaywindows_test.moc"
-#include "qvx_testpaths.h"

@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "qvx_testpaths.h"
 
 class QVX_MainWindowTest : public QObject
 {
@@ -235,4 +236,3 @@ void QVX_MainWindowTest::dataFileFailures()
 
 QTEST_MAIN(QVX_MainWindowTest)
 #include "qvxmainwindow_test.moc"
-#include "qvx_testpaths.h"

@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "qvx_testpaths.h"
 
 class QVX_MainWindowEventsTest : public QObject
 {
@@ -275,4 +276,3 @@ void QVX_MainWindowEventsTest::keepWindowsOnDesktop()
 
 QTEST_MAIN(QVX_MainWindowEventsTest)
 #include "qvxmainwindowevents_test.moc"
-#include "qvx_testpaths.h"

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QtTest>
+#include "qvx_testpaths.h"
 
 namespace {
 // The window with every store made available and recorded instead of run.
@@ -315,4 +316,3 @@ void QVX_MainWindowExitTest::closeDuringLoopRun()
 
 QTEST_MAIN(QVX_MainWindowExitTest)
 #include "qvxmainwindowexit_test.moc"
-#include "qvx_testpaths.h"

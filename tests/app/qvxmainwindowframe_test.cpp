@@ -33,6 +33,7 @@
 #include "qvx_settings.h"
 #include "qvx_toolbutton.h"
 #include "qvxdialoganswerer.h"
+#include "qvx_testpaths.h"
 
 namespace {
 
@@ -737,4 +738,3 @@ int main(int argc, char *argv[])
 }
 
 #include "qvxmainwindowframe_test.moc"
-#include "qvx_testpaths.h"

@@ -31,6 +31,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "qvx_testpaths.h"
 
 namespace {
 constexpr int kRunBoundMs = 20000;
@@ -341,4 +342,3 @@ void QVX_MainWindowHelpTest::cardStatusFollowsRun()
 
 QTEST_MAIN(QVX_MainWindowHelpTest)
 #include "qvxmainwindowhelp_test.moc"
-#include "qvx_testpaths.h"

@@ -31,6 +31,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "qvx_testpaths.h"
 
 class QVX_MainWindowImportsTest : public QObject
 {
@@ -432,4 +433,3 @@ void QVX_MainWindowImportsTest::dropImportsDataFilesOnly()
 
 QTEST_MAIN(QVX_MainWindowImportsTest)
 #include "qvxmainwindowimports_test.moc"
-#include "qvx_testpaths.h"

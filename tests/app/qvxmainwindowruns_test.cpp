@@ -29,6 +29,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "qvx_testpaths.h"
 
 class QVX_MainWindowRunsTest : public QObject
 {
@@ -480,4 +481,3 @@ void QVX_MainWindowRunsTest::outputTextRelay()
 
 QTEST_MAIN(QVX_MainWindowRunsTest)
 #include "qvxmainwindowruns_test.moc"
-#include "qvx_testpaths.h"

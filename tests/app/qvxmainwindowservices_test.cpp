@@ -31,6 +31,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "qvx_testpaths.h"
 
 namespace {
 
@@ -443,4 +444,3 @@ void QVX_MainWindowServicesTest::toolBarSetupOrder()
 
 QTEST_MAIN(QVX_MainWindowServicesTest)
 #include "qvxmainwindowservices_test.moc"
-#include "qvx_testpaths.h"

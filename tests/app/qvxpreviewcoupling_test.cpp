@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include "qvx_testpaths.h"
 
 class QVX_PreviewCouplingTest : public QObject
 {
@@ -454,4 +455,3 @@ void QVX_PreviewCouplingTest::infoPanelFollowsActivation()
 
 QTEST_MAIN(QVX_PreviewCouplingTest)
 #include "qvxpreviewcoupling_test.moc"
-#include "qvx_testpaths.h"

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <sys/statvfs.h>
+#include "qvx_testpaths.h"
 
 class QvxDiskSpaceTest : public QObject
 {
@@ -113,4 +114,3 @@ void QvxDiskSpaceTest::missingPathsFail()
 
 QTEST_GUILESS_MAIN(QvxDiskSpaceTest)
 #include "qvxdiskspace_test.moc"
-#include "qvx_testpaths.h"

@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
+#include "qvx_testpaths.h"
 
 namespace {
 
@@ -257,4 +258,3 @@ void QVX_DlgQuvex6StartSettingsTest::onlyLockedCardsSelectViewer()
 
 QTEST_MAIN(QVX_DlgQuvex6StartSettingsTest)
 #include "qvxdlgquvex6startsettings_test.moc"
-#include "qvx_testpaths.h"

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "qvx_documentation.h"
+#include "qvx_testpaths.h"
 
 class PageCatcher : public QObject
 {
@@ -75,4 +76,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(QvxDocumentationTest)
 #include "qvxdocumentation_test.moc"
-#include "qvx_testpaths.h"

@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include "qvx_testpaths.h"
 
 namespace {
 
@@ -438,4 +439,3 @@ void QVX_DlgEngineCallbackTest::noQuestionDeclines()
 
 QTEST_MAIN(QVX_DlgEngineCallbackTest)
 #include "qvxdlgenginecallback_test.moc"
-#include "qvx_testpaths.h"

@@ -34,6 +34,7 @@
 #include "qvx_settings.h"
 #include "qvxdialoganswerer.h"
 #include "qvxe_krvm_regs.h"
+#include "qvx_testpaths.h"
 
 namespace {
 constexpr uint32_t kDemoDigitizer = 100000;
@@ -611,4 +612,3 @@ void QvxAnalogDisplayTest::fifoRunMovesAndCloses()
 
 QTEST_MAIN(QvxAnalogDisplayTest)
 #include "qvxanalogdisplay_test.moc"
-#include "qvx_testpaths.h"

@@ -22,6 +22,7 @@
 #include "qvx_fileaichannel.h"
 #include "qvxe_krvm_regs.h"
 #include "qvxscratchdisplay.h"
+#include "qvx_testpaths.h"
 
 namespace {
 
@@ -230,4 +231,3 @@ void QvxDisplayControlDemoRunTest::fullAreaZoomUndo()
 
 QTEST_MAIN(QvxDisplayControlDemoRunTest)
 #include "qvxdisplaycontroldemorun_test.moc"
-#include "qvx_testpaths.h"

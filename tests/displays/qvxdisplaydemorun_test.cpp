@@ -22,6 +22,7 @@
 #include "qvx_fileaichannel.h"
 #include "qvxe_interface.h"
 #include "qvxe_krvm_regs.h"
+#include "qvx_testpaths.h"
 
 namespace {
 
@@ -257,4 +258,3 @@ void QvxDisplayDemoRunTest::standardSingleRun()
 
 QTEST_GUILESS_MAIN(QvxDisplayDemoRunTest)
 #include "qvxdisplaydemorun_test.moc"
-#include "qvx_testpaths.h"

@@ -24,6 +24,7 @@
 #include "qvx_fileaichannel.h"
 #include "qvx_internalsettingint.h"
 #include "qvx_settings.h"
+#include "qvx_testpaths.h"
 
 namespace {
 
@@ -831,4 +832,3 @@ void QvxDisplayThreadTest::streamPicturesReachTheController()
 
 QTEST_GUILESS_MAIN(QvxDisplayThreadTest)
 #include "qvxdisplaythread_test.moc"
-#include "qvx_testpaths.h"

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "qvxscratchdisplay.h"
+#include "qvx_testpaths.h"
 
 class QvxScratchDisplayTest : public QObject
 {
@@ -105,4 +106,3 @@ private:
 
 QTEST_MAIN(QvxScratchDisplayTest)
 #include "qvxscratchdisplay_test.moc"
-#include "qvx_testpaths.h"

@@ -15,6 +15,7 @@
 #include "qvx_internalsettingint.h"
 #include "qvx_settings.h"
 #include "qvxcontroltestaccess.h"
+#include "qvx_testpaths.h"
 
 Q_DECLARE_METATYPE(std::vector<QVX_Channel*>*)
 
@@ -302,4 +303,3 @@ void QVX_ControlTest::interpolationClampedToStep()
 
 QTEST_MAIN(QVX_ControlTest)
 #include "qvxcontrol_test.moc"
-#include "qvx_testpaths.h"

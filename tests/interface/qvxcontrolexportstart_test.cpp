@@ -22,6 +22,7 @@
 #include "qvxe_interface.h"
 #include "qvxe_siggen.h"
 #include "qvxe_structs.h"
+#include "qvx_testpaths.h"
 
 namespace {
 constexpr uint32_t kDemoDigitizer = 100000;
@@ -238,4 +239,3 @@ void QVX_ControlExportStartTest::conversionEndings()
 
 QTEST_MAIN(QVX_ControlExportStartTest)
 #include "qvxcontrolexportstart_test.moc"
-#include "qvx_testpaths.h"

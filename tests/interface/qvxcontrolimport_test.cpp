@@ -23,6 +23,7 @@
 #include "qvxdialoganswerer.h"
 #include "qvxe_interface.h"
 #include "qvxe_siggen.h"
+#include "qvx_testpaths.h"
 
 namespace {
 constexpr uint32_t kDemoDigitizer = 100000;
@@ -297,4 +298,3 @@ void QVX_ControlImportTest::projectCurrentFileClosesThePrevious()
 
 QTEST_MAIN(QVX_ControlImportTest)
 #include "qvxcontrolimport_test.moc"
-#include "qvx_testpaths.h"

@@ -16,6 +16,7 @@
 #include "qvx_settings.h"
 #include "qvx_settingtrigger.h"
 #include "qvxcontroltestaccess.h"
+#include "qvx_testpaths.h"
 
 namespace {
 // Capability bits of a trigger source slot.
@@ -243,4 +244,3 @@ void QVX_ControlMultiPurposeTest::vRun(uint32_t dwType)
 
 QTEST_MAIN(QVX_ControlMultiPurposeTest)
 #include "qvxcontrolmultipurpose_test.moc"
-#include "qvx_testpaths.h"

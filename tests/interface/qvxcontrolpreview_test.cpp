@@ -20,6 +20,7 @@
 #include "qvx_settingmode.h"
 #include "qvx_settings.h"
 #include "qvxcontroltestaccess.h"
+#include "qvx_testpaths.h"
 
 namespace {
 constexpr uint32_t kDemoDigitizer = 100000;
@@ -252,4 +253,3 @@ void QVX_ControlPreviewTest::refusedSetupRestoresSettings()
 
 QTEST_MAIN(QVX_ControlPreviewTest)
 #include "qvxcontrolpreview_test.moc"
-#include "qvx_testpaths.h"

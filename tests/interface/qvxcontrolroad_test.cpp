@@ -27,6 +27,7 @@
 #include "qvx_settings.h"
 #include "qvxcontroltestaccess.h"
 #include "qvxdialoganswerer.h"
+#include "qvx_testpaths.h"
 
 namespace {
 constexpr uint32_t kDemoDigitizer = 100000;
@@ -335,4 +336,3 @@ void QVX_ControlRoadTest::triggerChangeInLoopRestartsAfterEnd()
 
 QTEST_MAIN(QVX_ControlRoadTest)
 #include "qvxcontrolroad_test.moc"
-#include "qvx_testpaths.h"

@@ -17,6 +17,7 @@
 #include "qvx_settings.h"
 #include "qvxcontroltestaccess.h"
 #include "qvxdialoganswerer.h"
+#include "qvx_testpaths.h"
 
 class QVX_ControlRunTest : public QObject
 {
@@ -357,4 +358,3 @@ void QVX_ControlRunTest::shortcutCommands()
 
 QTEST_MAIN(QVX_ControlRunTest)
 #include "qvxcontrolrun_test.moc"
-#include "qvx_testpaths.h"

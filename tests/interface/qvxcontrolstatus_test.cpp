@@ -14,6 +14,7 @@
 #include "qvx_settings.h"
 #include "qvxcontroltestaccess.h"
 #include "qvxdialoganswerer.h"
+#include "qvx_testpaths.h"
 
 namespace {
 constexpr int64_t kSecond = 1000000000LL;
@@ -317,4 +318,3 @@ void QVX_ControlStatusTest::fatalStatusBoxes()
 
 QTEST_MAIN(QVX_ControlStatusTest)
 #include "qvxcontrolstatus_test.moc"
-#include "qvx_testpaths.h"

@@ -14,6 +14,7 @@
 #include "qvx_interface.h"
 #include "qvx_settings.h"
 #include "qvxcontroltestaccess.h"
+#include "qvx_testpaths.h"
 
 class QVX_MailCatcher : public QObject
 {
@@ -114,4 +115,3 @@ void QVX_ControlSupportMailTest::mailLink()
 
 QTEST_MAIN(QVX_ControlSupportMailTest)
 #include "qvxcontrolsupportmail_test.moc"
-#include "qvx_testpaths.h"

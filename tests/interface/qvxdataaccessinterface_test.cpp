@@ -20,6 +20,7 @@
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_interfacedatathread.h"
+#include "qvx_testpaths.h"
 
 namespace {
 
@@ -646,4 +647,3 @@ void QVX_DataAccessInterfaceTest::workerThreadsReadAtTheSameTime()
 
 QTEST_GUILESS_MAIN(QVX_DataAccessInterfaceTest)
 #include "qvxdataaccessinterface_test.moc"
-#include "qvx_testpaths.h"

@@ -35,6 +35,7 @@
 #include "qvx_settingtrigger.h"
 #include "qvx_statusthread.h"
 #include "qvxe_krvm_regs.h"
+#include "qvx_testpaths.h"
 
 namespace {
 
@@ -339,4 +340,3 @@ void QVX_InterfaceTest::replay()
 
 QTEST_MAIN(QVX_InterfaceTest)
 #include "qvxinterface_test.moc"
-#include "qvx_testpaths.h"

@@ -20,6 +20,7 @@
 #include "qvx_splashpointer.h"
 #include "qvx_splashscreen.h"
 #include "qvx_statusthread.h"
+#include "qvx_testpaths.h"
 
 class QVX_InterfaceControlTest : public QObject
 {
@@ -405,4 +406,3 @@ void QVX_InterfaceControlTest::closeWhilePolling()
 
 QTEST_MAIN(QVX_InterfaceControlTest)
 #include "qvxinterfacecontrol_test.moc"
-#include "qvx_testpaths.h"

@@ -27,6 +27,7 @@
 #include "qvx_settingtrigger.h"
 #include "qvxe_krvm_regs.h"
 #include "setuprecord.h"
+#include "qvx_testpaths.h"
 
 namespace {
 
@@ -488,4 +489,3 @@ void QVX_InterfaceControlSetupTest::attachedDigitalLines()
 
 QTEST_MAIN(QVX_InterfaceControlSetupTest)
 #include "qvxinterfacecontrolsetup_test.moc"
-#include "qvx_testpaths.h"

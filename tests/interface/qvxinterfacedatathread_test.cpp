@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "qvx_interfacedatathread.h"
+#include "qvx_testpaths.h"
 
 namespace {
 
@@ -307,4 +308,3 @@ void QVX_InterfaceDataThreadTest::quitWakesASuspendedThread()
 
 QTEST_GUILESS_MAIN(QVX_InterfaceDataThreadTest)
 #include "qvxinterfacedatathread_test.moc"
-#include "qvx_testpaths.h"

@@ -24,6 +24,7 @@
 #include "qvx_interfaceread.h"
 #include "qvx_settings.h"
 #include "qvxdialoganswerer.h"
+#include "qvx_testpaths.h"
 
 namespace {
 
@@ -1178,4 +1179,3 @@ void QVX_InterfaceReadTest::noEngineAndNoChannelList()
 
 QTEST_MAIN(QVX_InterfaceReadTest)
 #include "qvxinterfaceread_test.moc"
-#include "qvx_testpaths.h"

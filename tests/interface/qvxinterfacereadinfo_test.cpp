@@ -24,6 +24,7 @@
 #include "qvx_settingtrigger.h"
 #include "qvxe_krvm_regs.h"
 #include "setuprecord.h"
+#include "qvx_testpaths.h"
 
 namespace {
 
@@ -321,4 +322,3 @@ void QVX_InterfaceReadInfoTest::storedAnalogInputSetup()
 
 QTEST_GUILESS_MAIN(QVX_InterfaceReadInfoTest)
 #include "qvxinterfacereadinfo_test.moc"
-#include "qvx_testpaths.h"

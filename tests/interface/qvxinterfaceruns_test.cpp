@@ -37,6 +37,7 @@
 #include "qvxdialoganswerer.h"
 #include "qvxe_krvm_regs.h"
 #include "qvxe_interface.h"
+#include "qvx_testpaths.h"
 
 namespace {
 
@@ -1207,4 +1208,3 @@ void QVX_InterfaceRunsTest::calibration()
 
 QTEST_MAIN(QVX_InterfaceRunsTest)
 #include "qvxinterfaceruns_test.moc"
-#include "qvx_testpaths.h"

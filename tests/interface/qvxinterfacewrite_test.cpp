@@ -25,6 +25,7 @@
 #include "qvx_settingtimestamp.h"
 #include "qvx_settingtrigger.h"
 #include "qvxe_krvm_regs.h"
+#include "qvx_testpaths.h"
 
 namespace {
 
@@ -744,4 +745,3 @@ void QVX_InterfaceWriteTest::digitalLineRoundTrip()
 
 QTEST_GUILESS_MAIN(QVX_InterfaceWriteTest)
 #include "qvxinterfacewrite_test.moc"
-#include "qvx_testpaths.h"

@@ -24,6 +24,7 @@
 #include "qvxe_siggen.h"
 // The engine's own waveform computation is the oracle of the samples.
 #include "qvxe_source/engine/qvxe_signalshape.h"
+#include "qvx_testpaths.h"
 
 namespace {
 constexpr uint32_t kDemoDigitizer = 100000;
@@ -249,4 +250,3 @@ void QVX_SignalGeneratorDataThreadTest::memoryFallbackToDataFolder()
 
 QTEST_MAIN(QVX_SignalGeneratorDataThreadTest)
 #include "qvxsignalgeneratordatathread_test.moc"
-#include "qvx_testpaths.h"

@@ -13,6 +13,7 @@
 
 #include "qvx_statusthread.h"
 #include "qvxe_krvm_regs.h"
+#include "qvx_testpaths.h"
 
 namespace {
 
@@ -173,4 +174,3 @@ void QvxStatusThreadDemoRunTest::singleRunEndsWithFinishedAndOneReady()
 
 QTEST_GUILESS_MAIN(QvxStatusThreadDemoRunTest)
 #include "qvxstatusthreaddemorun_test.moc"
-#include "qvx_testpaths.h"

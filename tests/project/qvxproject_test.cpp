@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+#include "qvx_testpaths.h"
 
 class QvxProjectTest : public QObject
 {
@@ -196,4 +197,3 @@ void QvxProjectTest::dataWriteProtection()
 
 QTEST_MAIN(QvxProjectTest)
 #include "qvxproject_test.moc"
-#include "qvx_testpaths.h"

@@ -13,6 +13,7 @@
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_filedichannel.h"
+#include "qvx_testpaths.h"
 
 namespace {
 
@@ -338,4 +339,3 @@ void QVX_FileRecordTest::firstMaskChannelInterpolated()
 
 QTEST_GUILESS_MAIN(QVX_FileRecordTest)
 #include "qvxfilerecord_test.moc"
-#include "qvx_testpaths.h"
