@@ -11,6 +11,12 @@
 # so a program that links qvxgui has exactly one engine and must not link
 # qvxe as well.
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Test)
+# QtTest names the build folder in every test's compile line for
+# QFINDTESTDATA, which no test here uses; without it a test's object is the
+# same in every checkout, and the compiler cache can share it.
+get_target_property(qvx_qttest_defs Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER qvx_qttest_defs EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+set_property(TARGET Qt5::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS ${qvx_qttest_defs})
 
 set(QVX_GUI_FOLDERS settings interface widgets displays calculation calculation/jobs
                     project dialogs report automation)
