@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Draws the program's own start-up pictures: the logo icon, the two dock
-separator grips and the card-status button. Pure Python (zlib and struct),
+"""Draws the program's own start-up pictures: the logo icon (also as the
+desktop icon theme's PNG files), the two dock separator grips and the
+card-status button. Pure Python (zlib and struct),
 so the pictures can be made again on any machine:
 
     python3 resources/make_pictures.py
@@ -120,6 +121,9 @@ def write(path, data):
 
 def main():
     write("icons/qvxlogo.ico", ico_bytes([(32, render(32, 32, logo)), (16, render(16, 16, logo))]))
+    # The same logo for the desktop's icon theme, which takes PNG files.
+    for size in (16, 32):
+        write("icons/halvaro-Quvex6-%d.png" % size, png_bytes(size, size, render(size, size, logo)))
     write("images/separator-horizontal.png", png_bytes(18, 6, render(18, 6, grip(True))))
     write("images/separator-vertical.png", png_bytes(6, 18, render(6, 18, grip(False))))
     write("images/detailedcardstatus.png", png_bytes(16, 16, render(16, 16, card_status)))

@@ -88,10 +88,15 @@ const char* pszLibraryToLoad()
     return pszKnob[0] == '/' ? pszKnob : nullptr;
 }
 
-// Loads the library by its bare name, found through the program's RUNPATH
-// ($ORIGIN). Where a dlopen interceptor (the address sanitizer's) hides the
-// program's RUNPATH, the program's own folder is tried explicitly: the same
-// place, never the working directory.
+// Loads the library by its bare name: in the build tree it is found through
+// the program's RUNPATH ($ORIGIN), in an installed system a maker's driver
+// library in the system's folders comes first. Then two places beside the
+// program, never the working directory:
+// - the program's own folder, for where a dlopen interceptor (the address
+//   sanitizer's) hides the program's RUNPATH;
+// - lib/Quvex6/demo/ beside the program's bin/, where an installed Quvex6
+//   keeps the simulated demo cards, off every search path so that they
+//   never shadow a real driver.
 void* hOpenLibrary(const char* pszFile)
 {
     void* h = dlopen(pszFile, RTLD_NOW);
@@ -106,8 +111,11 @@ void* hOpenLibrary(const char* pszFile)
     size_t nSlash = sPath.rfind('/');
     if (nSlash == std::string::npos)
         return nullptr;
-    sPath = sPath.substr(0, nSlash + 1) + pszFile;
-    return dlopen(sPath.c_str(), RTLD_NOW);
+    const std::string sExeDir = sPath.substr(0, nSlash + 1);
+    h = dlopen((sExeDir + pszFile).c_str(), RTLD_NOW);
+    if (!h)
+        h = dlopen((sExeDir + "../lib/Quvex6/demo/" + pszFile).c_str(), RTLD_NOW);
+    return h;
 }
 
 template <typename T>
