@@ -14,6 +14,11 @@
 
 #include "qvxe_structs.h"
 
+// Result codes a caller acts on (all codes and their texts: the engine's
+// result code table; these names are the same numbers).
+static constexpr uint32_t QVXE_RESULT_FILE_EXISTS = 0x30002;      // create without overwrite
+static constexpr uint32_t QVXE_RESULT_BLOCK_NOT_FOUND = 0x3000C;  // no block (yet) at that position
+
 typedef void* QVXE_HANDLE;       // engine object; null is invalid
 typedef void* QVXE_FILE_HANDLE;  // open data file; null is none
 
