@@ -949,7 +949,8 @@ TEST_F(WaveTest, ReservedSpaceIsCutBackHoweverTheSetEnds)
 }
 
 // A caller write that fails (the process's file size limit) comes back
-// with the engine's code, from the save-as and again from the close.
+// with the engine's code, from the save-as and again from the close, and
+// the copy that could not be completed is gone.
 TEST_F(WaveTest, FailedCallerWriteComesBackWithItsCode)
 {
     const auto oCh = oSamples(2, 2000000, 83);
