@@ -228,6 +228,33 @@ INSTANTIATE_TEST_SUITE_P(Formats, ConvFailure, ::testing::ValuesIn(oRows()),
 
 namespace {
 
+// A shell's file size limit (ulimit -f) leaves SIGXFSZ at its default,
+// which ends a program at the first write past the limit: the converter
+// takes the write's failure instead and puts the replaced set back.
+TEST(ConvSizeLimit, ShellLimitIsAFailedWrite) {
+  setenv("QVX_KRVM_LIBRARY", "none", 1);
+  setenv("HOME", QVX_TEST_TMPDIR, 1);
+  const fs::path oDir = fs::path(QVX_TEST_TMPDIR) / "convfail_shelllimit";
+  fs::remove_all(oDir);
+  fs::create_directories(oDir);
+  std::string sText;
+  for (int i = 0; i < 40000; ++i) sText += std::to_string(i % 2000 - 1000) + "\n";
+  std::ofstream(oDir / "in.txt") << sText;
+  const std::vector<std::string> vsArgs = {"-q", "-w", "-i", (oDir / "in.txt").string(), "-f", "wave",
+                                           "-o", (oDir / "out.wav").string()};
+  ASSERT_EQ(oRunConverter(vsArgs).nExit, 0);
+  const Listing oBefore = oList(oDir);
+  SRunSpec oSpec;
+  oSpec.vsArgs = vsArgs;
+  oSpec.qwFileSizeLimit = 16 * 1024;
+  oSpec.bSizeSignalIgnored = false;
+  const SRunResult oRun = oRunChild(oSpec);
+  EXPECT_EQ(oRun.nSignal, 0);
+  EXPECT_EQ(oRun.nExit, 1);
+  EXPECT_EQ(oRun.sErr.rfind("Writing output file failed: ", 0), 0u) << oRun.sErr;
+  EXPECT_TRUE(oList(oDir) == oBefore) << sNames(oList(oDir));
+}
+
 // Inputs that cannot be opened leave their folder as they found it: no
 // side file of the attempt (the text import records its layout beside the
 // file only when the import works).
