@@ -54,7 +54,9 @@ class ReplaceJournalFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_oDir = fs::path(QVX_TEST_TMPDIR) / "replacejournal";
+        // One folder per test: the tests run side by side.
+        m_oDir = fs::path(QVX_TEST_TMPDIR) / "replacejournal" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(m_oDir);
         fs::create_directories(m_oDir);
     }
