@@ -26,9 +26,11 @@
 // folder) keeps nothing aside: what was moved goes back and the writer
 // overwrites in place, as without a journal (logged).
 //
-// Threads: one owner, the thread that opens, closes or deletes the file.
+// Threads: one owner, the thread that opens, closes or deletes the file;
+// the copy mark may come from another.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,8 +53,9 @@ public:
     // Whether a failed close of the file discards the new set: the file is
     // the destination of a conversion, export or copy, which is only worth
     // anything complete. A recording keeps what it wrote.
-    void vMarkCopyTarget() { m_bCopyTarget = true; }
-    bool bIsCopyTarget() const { return m_bCopyTarget; }
+    // Any thread (a copy may run on a worker of the caller's).
+    void vMarkCopyTarget() { m_bCopyTarget.store(true, std::memory_order_release); }
+    bool bIsCopyTarget() const { return m_bCopyTarget.load(std::memory_order_acquire); }
 
     // Whether rwsName (a name without folder) belongs to the set whose main
     // file is named rwsMainName.
@@ -64,7 +67,7 @@ private:
     void vPutBack();
 
     bool m_bActive = false;
-    bool m_bCopyTarget = false;
+    std::atomic<bool> m_bCopyTarget{false};
     std::wstring m_wsFolder;    // with its trailing "/", empty for the working folder
     std::wstring m_wsMainName;  // B.e
     std::wstring m_wsHeaderSuffix;
