@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quvexconvert: converts one data file into another engine format.
+#include <csignal>
 #include <iostream>
 #include <string>
 
@@ -9,6 +10,10 @@
 
 int main(int argc, char** argv) {
   vGuardStandardDescriptors();
+  // A file that may grow no further (the shell's file size limit) fails
+  // its write like a full disk, reported and cleaned up, instead of
+  // killing the program halfway with the output set torn.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   const SConvCommand oCmd = oParseCommandLine(argc, argv);
   switch (oCmd.eAction) {

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int32_t kEngineDebugLevel = 4;  // log failed interface calls only
-constexpr uint32_t kResultFileExists = 0x30002;
 constexpr size_t kErrorTextSize = 200;
 
 // Path bytes as the engine makes them (the environment's locale is the
@@ -71,20 +70,10 @@ class CConvRunState {
     return QVXFile_dwOpenFile(m_hEngine, m_dwOutputType, m_poOutputParams, dwMode, &m_hOutput);
   }
 
-  // Removes what a failed conversion wrote: the output is closed as failed
-  // and its data, header and side files are deleted by the engine, which
-  // knows their names. Without a handle (its close failed, and the handle
-  // went with it) the output is opened once more to be deleted; when even
-  // that fails, the data file's own path is removed.
-  void vDeleteOutput(const std::wstring& sPath) {
-    if (!m_hOutput && m_poOutputParams &&
-        QVXFile_dwOpenFile(m_hEngine, m_dwOutputType, m_poOutputParams,
-                           QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, &m_hOutput) != 0) {
-      m_hOutput = nullptr;
-      std::string sBytes;
-      if (bToPathBytes(sPath, sBytes)) ::unlink(sBytes.c_str());
-      return;
-    }
+  // Removes what a failed conversion wrote: the output is closed as failed,
+  // and the engine deletes its data, header and side files (it knows their
+  // names) and puts back a set that -w was to replace.
+  void vDeleteOutput() {
     if (m_hOutput) QVXFile_dwDeleteFile(m_hEngine, m_hOutput);
     m_hOutput = nullptr;
   }
@@ -163,7 +152,7 @@ int nRunConversion(const SConvOptions& oOptions) {
   const uint32_t dwCreate = QVXE_OPENMODE_CREATE;
   const uint32_t dwReplace = QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE;
   dwResult = oRun.dwOpenOutput(oOutput, oOptions.sOutputPath, oOptions.bOverwrite ? dwReplace : dwCreate);
-  if (dwResult == kResultFileExists && !oOptions.bOverwrite &&
+  if (dwResult == QVXE_RESULT_FILE_EXISTS && !oOptions.bOverwrite &&
       bAskOverwrite(STDIN_FILENO, std::cout))
     dwResult = oRun.dwOpenOutput(oOutput, oOptions.sOutputPath, dwReplace);
   if (dwResult != 0) return nFail(oRun, "Opening output file failed: " + oRun.sErrorText(dwResult));
@@ -188,18 +177,18 @@ int nRunConversion(const SConvOptions& oOptions) {
   if (dwResult != 0) {
     // Only a complete conversion leaves an output behind: a stub would be
     // taken for the converted file (and asked about on the next run).
-    oRun.vDeleteOutput(oOptions.sOutputPath);
-    return nFail(oRun, "Opening output file failed: " + oRun.sErrorText(dwResult));
+    oRun.vDeleteOutput();
+    return nFail(oRun, "Writing output file failed: " + oRun.sErrorText(dwResult));
   }
 
   // Closing the output is what completes its headers and counts, so its
   // failure means the file is not what was asked for.
   uint32_t dwInputClose = 0;
   const uint32_t dwOutputClose = oRun.dwCloseFiles(&dwInputClose);
-  if (dwOutputClose != 0) {
-    oRun.vDeleteOutput(oOptions.sOutputPath);
+  // The engine has removed an output it could not complete (and put back
+  // what it replaced).
+  if (dwOutputClose != 0)
     return nFail(oRun, "Closing output file failed: " + oRun.sErrorText(dwOutputClose));
-  }
   if (dwInputClose != 0)
     return nFail(oRun, "Closing input file failed: " + oRun.sErrorText(dwInputClose));
   oRun.vRelease();

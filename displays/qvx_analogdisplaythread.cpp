@@ -16,14 +16,7 @@
 #include "qvx_fileaichannel.h"
 #include "qvx_filechannel.h"
 #include "qvx_minmaxreducer.h"
-
-namespace {
-
-// The engine's answer to a block read at a position it holds no block for
-// (0x3000C of the flat interface, which names no constant for it).
-constexpr uint32_t kBlockNotWrittenYet = 0x3000C;
-
-}  // namespace
+#include "qvxe_interface.h"
 
 QVX_AnalogDisplayThread::QVX_AnalogDisplayThread(int32_t lGridHeight, int32_t lGridWidth, QVX_Settings* poSettings,
                                                  QVX_DataRequestSettings* poRequest, int32_t lThreadNumber,
@@ -384,7 +377,7 @@ uint32_t QVX_AnalogDisplayThread::updateStreamData()
             }
             int64_t llStart = 0, llLen = 0;
             dwErr = dwReadBlock(poStorage, P, bSlow, &llStart, &llLen);
-            if (dwErr == kBlockNotWrittenYet) {
+            if (dwErr == QVXE_RESULT_BLOCK_NOT_FOUND) {
                 // The stored count can run ahead of what the file gives
                 // out: wait for the writer unless the run is over.
                 bHeld = false;

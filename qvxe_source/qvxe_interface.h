@@ -14,6 +14,11 @@
 
 #include "qvxe_structs.h"
 
+// Result codes a caller acts on (all codes and their texts: the engine's
+// result code table; these names are the same numbers).
+static constexpr uint32_t QVXE_RESULT_FILE_EXISTS = 0x30002;      // create without overwrite
+static constexpr uint32_t QVXE_RESULT_BLOCK_NOT_FOUND = 0x3000C;  // no block (yet) at that position
+
 typedef void* QVXE_HANDLE;       // engine object; null is invalid
 typedef void* QVXE_FILE_HANDLE;  // open data file; null is none
 
@@ -130,7 +135,13 @@ static constexpr uint32_t QVXE_FILETYPE_BINARY = 16;  // pure binary with header
 static constexpr uint32_t QVXE_FILETYPE_WAVE = 17;
 static constexpr uint32_t QVXE_FILETYPE_VCD = 18;
 // Open mode bits: read 1, create 2 (an existing file fails with 0x30002),
-// create or overwrite 6.
+// create or overwrite 6. An overwrite replaces the existing file set (data
+// file, text header, side files, split parts) only when the new set is
+// complete: until its close the old set waits under hidden names
+// (".<name>.qvxe-kept") in the same folder, and a failed open, a delete
+// (QVXFile_dwDeleteFile) or a copy destination whose close fails puts it
+// back unchanged. Whatever a failed open wrote (a reader's side file, a
+// writer's first files) is removed again.
 static constexpr uint32_t QVXE_OPENMODE_READ = 0x1;
 static constexpr uint32_t QVXE_OPENMODE_CREATE = 0x2;
 static constexpr uint32_t QVXE_OPENMODE_OVERWRITE = 0x4;
@@ -196,6 +207,9 @@ uint32_t QVXFile_dwAddOutputMapping(QVXE_HANDLE hEngine, uint32_t dwCard, QVXE_F
 // State 10. Closes the file (as failed while an acquisition error is
 // stored), forgets it as hardware file and ends its handle; returns the
 // close's result (a writer's failure to finish its file is reported here).
+// A destination of QVXFile_dwSaveAs or QVXFile_dwSaveCut that cannot be
+// finished is removed with every file it created, and a set it was to
+// replace comes back; a recording keeps what it wrote.
 uint32_t QVXFile_dwCloseFile(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile);
 // State 11. The file record (1060 bytes, zeroed on failure); dwIndex 0.
 uint32_t QVXFile_dwGetFileInfo(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, uint32_t dwIndex,
@@ -265,8 +279,9 @@ uint32_t QVXFile_dwGenerateData(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, con
 // State 10 (no hardware needed, as for the close). Closes the file as
 // failed (its headers are not completed),
 // ends its handle and removes its data files from disk (the pure binary and
-// WAVE formats every per-channel file and the header file); returns the
-// removal's result. 0x3000A for a handle that is not open.
+// WAVE formats every per-channel file and the header file, and every other
+// file of its set the open created); a set the open was to replace comes
+// back. Returns the removal's result. 0x3000A for a handle that is not open.
 uint32_t QVXFile_dwDeleteFile(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile);
 // State 11. Gives back every lock still held on the sorted blocks that
 // QVXFile_dwReadBlock handed out for the file (their arrays are invalid

@@ -134,7 +134,10 @@ struct ST_QVXE_CHINFO
     int32_t OrigMaxRange;
     uint32_t TrigPosH, TrigPosL;  // trigger position in samples
     uint32_t TrigDelayH, TrigDelayL;
-    double XOffset;               // seconds, kept for the GUI
+    // x of the first sample in microseconds, the GUI's value (it writes and
+    // reads the field in microseconds); the engine stores and copies it
+    // unchanged and gives 0 where a file holds none.
+    double XOffset;
     uint32_t Resolution;          // bits per sample (1 for digital channels)
     uint32_t Flags;               // QVXE_CHFLAG_...
     uint32_t SegmentH, SegmentL;  // segment size in samples

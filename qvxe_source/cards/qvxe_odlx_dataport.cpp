@@ -2,6 +2,7 @@
 #include "qvxe_odlx_dataport.h"
 
 #include "qvxe_errortext.h"
+#include "qvxe_file_worker.h"
 #include "qvxe_filevirt.h"
 
 namespace {
@@ -72,4 +73,17 @@ bool QVXEOdlxEnginePort::bHwFileComplete()
 {
     QVXEFileVirt* poFile = m_poData->poGetInputHwFile();
     return poFile == nullptr || poFile->bIsComplete();
+}
+
+uint32_t QVXEOdlxEnginePort::dwHwFileFailure()
+{
+    QVXEFileVirt* poFile = m_poData->poGetInputHwFile();
+    if (poFile == nullptr || !m_poData->bAllCardsDone() || poFile->poGetWorker()->bIsFinishing())
+        return QVXE_ERR_NONE;
+    // The worker stores its error as the file's status only once it has cut
+    // the file; its own result tells at once.
+    uint32_t dwError = poFile->dwGetAcqStatus();
+    if (dwError == QVXE_ERR_NONE)
+        dwError = poFile->poGetWorker()->dwGetResult();
+    return dwError == QVXE_ERR_OVERRUN ? QVXE_ERR_NONE : dwError;
 }

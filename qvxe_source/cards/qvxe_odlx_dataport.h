@@ -32,6 +32,7 @@ public:
     uint32_t dwUpdateChannelLengths() override;
     void vSetHwFileStartTime(uint32_t dwDate, uint32_t dwTime) override;
     bool bHwFileComplete() override;
+    uint32_t dwHwFileFailure() override;
 
 private:
     QVXEHwDataSink* m_poData;

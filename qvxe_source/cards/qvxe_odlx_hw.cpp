@@ -533,6 +533,21 @@ uint32_t CODLXHardware::dwStatusWord()
     }
     if (lRun != ODLX_STATUS_READY)
         return bStopped ? QVXE_STATUS_ABORTED : QVXE_STATUS_PRETRIGGER;
+    // A recording whose file failed behind the card did not get everything
+    // the card delivered: the run ended on that failure, however the card
+    // itself ended.
+    if (m_dwRecording && m_poDataPort != nullptr &&
+        (lThread == QVXEHwThreadBase::FINISHED || bStopped)) {
+        switch (m_poDataPort->dwHwFileFailure()) {
+        case QVXE_ERR_NONE: break;
+        // A file that may not grow is as full as a full disk.
+        case QVXE_ERR_DISK_FULL:
+        case QVXE_ERR_END_OF_FILE: return QVXE_STATUS_DISKFULL;
+        case QVXE_ERR_CACHE_FULL: return QVXE_STATUS_OVERRUN;
+        case QVXE_ERR_DRIVER: return QVXE_STATUS_DRIVERERROR;
+        default: return QVXE_STATUS_ENGINEERROR;
+        }
+    }
     if (lThread == QVXEHwThreadBase::FINISHED &&
         (!m_dwRecording || m_poDataPort == nullptr || m_poDataPort->bHwFileComplete()))
         return QVXE_STATUS_FINISHED;

@@ -68,6 +68,11 @@ public:
     virtual void vSetHwFileStartTime(uint32_t dwDate, uint32_t dwTime) = 0;
     // True when there is no hardware file or it is complete.
     virtual bool bHwFileComplete() = 0;
+    // The error that made the hardware file of a recording fail behind the
+    // card (its worker could not write it, or the cache had no room), once
+    // the file has taken all it will take; 0 while it is still taking data,
+    // after an overrun (the card's own status) and without a failure.
+    virtual uint32_t dwHwFileFailure() = 0;
 
 protected:
     ~QVXEOdlxDataPort() = default;

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one place where result codes become text.
 #include "qvxe_errortext.h"
+#include "qvxe_interface.h"
 
 #include <cstddef>
 #include <cstdio>
+
+// The flat interface names the codes its callers act on; they are these.
+static_assert(QVXE_RESULT_FILE_EXISTS == QVXE_ERR_FILE_EXISTS);
+static_assert(QVXE_RESULT_BLOCK_NOT_FOUND == QVXE_ERR_BLOCK_NOT_FOUND);
 
 namespace {
 

@@ -734,6 +734,8 @@ uint32_t QVXEFileVirt::dwUpdateChannelLengths()
         for (uint32_t dwKind = 0; dwKind < 2; ++dwKind) {
             std::vector<ST_QVXE_CHINFO>& roList = dwKind == 0 ? m_oAChannels : m_oDChannels;
             const uint32_t* pdwMask = dwKind == 0 ? roCard.adwAMask : roCard.adwDMask;
+            std::vector<uint64_t>& roDerived = m_aoDerivedPost[dwKind];
+            roDerived.resize(roList.size(), 0);
             for (uint32_t i = 0; i < roList.size(); ++i) {
                 if (!((pdwMask[i / 32] >> (i % 32)) & 1))
                     continue;
@@ -742,12 +744,18 @@ uint32_t QVXEFileVirt::dwUpdateChannelLengths()
                 roRec.LenL = dwLowWord(qwLen);
                 roRec.SlowABALenH = dwHighWord(qwSlow);
                 roRec.SlowABALenL = dwLowWord(qwSlow);
-                if (roRec.PostH == 0 && roRec.PostL == 0) {
+                // A record without a post-trigger count (a recording of
+                // unknown length) gets one from its length, and keeps
+                // getting it from every later length: an update on the way
+                // must not fix the count of the whole file.
+                const uint64_t qwOwnPost = qwJoinHL(roRec.PostH, roRec.PostL);
+                if (qwOwnPost == 0 || (roDerived[i] != 0 && qwOwnPost == roDerived[i])) {
                     uint64_t qwPost = roCard.aqwStartPos[0] != 0
                                           ? qwLen
                                           : qwLen - qwJoinHL(roRec.TrigPosH, roRec.TrigPosL);
                     roRec.PostH = dwHighWord(qwPost);
                     roRec.PostL = dwLowWord(qwPost);
+                    roDerived[i] = qwPost;
                 }
             }
         }

@@ -579,6 +579,10 @@ private:
 
     // A leaf, after every other lock of the file.
     mutable std::mutex m_oRecordMutex;
+    // Per record (analog, digital): the post-trigger count a length update
+    // gave a record that had none, so that later updates carry it on with
+    // the length (0: the record's own). Under the record mutex.
+    std::vector<uint64_t> m_aoDerivedPost[2];
     // Made at construction, destroyed with the object (the worker first);
     // their threads end in vStopThreads.
     std::unique_ptr<PreviewOwner> m_poPreviewOwner;

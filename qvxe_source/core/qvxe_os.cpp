@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -407,6 +408,42 @@ uint32_t dwFileDelete(const wchar_t* pwszPath)
         }
     }
     return QVXE_ERR_NONE;
+}
+
+uint32_t dwFileRename(const wchar_t* pwszFrom, const wchar_t* pwszTo)
+{
+    if (!pwszFrom || !pwszTo)
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    std::string sFrom, sTo;
+    uint32_t dwRes = dwToMultibyte(pwszFrom, sFrom);
+    if (dwRes == QVXE_ERR_NONE)
+        dwRes = dwToMultibyte(pwszTo, sTo);
+    if (dwRes != QVXE_ERR_NONE)
+        return dwRes;
+    if (rename(sFrom.c_str(), sTo.c_str()) != 0)
+    {
+        switch (errno)
+        {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return QVXE_ERR_WRITE_PROTECTED;
+        case ENOENT:
+            return QVXE_ERR_FILE_NOT_FOUND;
+        default:
+            return QVXE_ERR_FILE_GENERAL;
+        }
+    }
+    return QVXE_ERR_NONE;
+}
+
+bool bFileIsLink(const wchar_t* pwszPath)
+{
+    std::string sPath;
+    if (!pwszPath || dwToMultibyte(pwszPath, sPath) != QVXE_ERR_NONE)
+        return false;
+    struct stat oStat{};
+    return lstat(sPath.c_str(), &oStat) == 0 && S_ISLNK(oStat.st_mode);
 }
 
 uint32_t dwFileGetSize(uint64_t qwHandle, uint64_t* pqwSize)

@@ -112,6 +112,14 @@ void vFileStartWriteback(uint64_t qwHandle, uint64_t qwOffset, uint64_t qwLen);
 // 0x3000d other, 0x3000a null path, 0x3001a unconvertible path.
 uint32_t dwFileDelete(const wchar_t* pwszPath);
 
+// Renames a file within its file system, replacing a file at the new path
+// (rename). 0x30003 no access, 0x30001 missing, 0x3000d other, 0x3000a
+// null path, 0x3001a unconvertible path.
+uint32_t dwFileRename(const wchar_t* pwszFrom, const wchar_t* pwszTo);
+
+// Whether the path is a symbolic link (false also when it cannot be asked).
+bool bFileIsLink(const wchar_t* pwszPath);
+
 // File size in bytes. 0x30001 bad descriptor, 0x30003 no access, 0x3000d other.
 uint32_t dwFileGetSize(uint64_t qwHandle, uint64_t* pqwSize);
 

@@ -3,6 +3,7 @@
 // operations. The hardware side (hardware files, card map, card-done bits,
 // push, output mapping) is in qvxe_data_hw.cpp.
 #include "qvxe_data.h"
+#include "qvxe_replacejournal.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -73,10 +74,8 @@ QVXEData::~QVXEData()
         m_poOutputHwFile = nullptr;
     }
     const bool bAbort = dwGetAcqError() != 0;
-    for (OpenFile& roEntry : oFiles) {
-        roEntry.poFile->dwClose(bAbort);
-        delete roEntry.poFile;
-    }
+    for (OpenFile& roEntry : oFiles)
+        dwCloseTaken(roEntry.poFile, roEntry.poJournal, bAbort);
     // Files are gone first: their destructors give their blocks back.
     for (auto& roCache : m_apoCaches)
         roCache->vClear();
@@ -288,13 +287,32 @@ uint32_t QVXEData::dwOpenFile(uint32_t dwType, const ST_QVXE_OPENPARAM* poParam,
         return QVXE_ERR_UNKNOWN_FILE_TYPE;
     }
     QVXEFileVirt* poFile = nullptr;
+    std::shared_ptr<QVXEReplaceJournal> poJournal;
+    // Whatever a failed open wrote goes again (a reader's side files, a
+    // writer's first files), and a set it was to replace comes back.
+    auto vDiscard = [&poJournal] {
+        if (poJournal)
+            poJournal->vDiscard();
+    };
     try {
+        if (dwType != QVXE_FILETYPE_MEMORY && poParam && poParam->pwszPath && poParam->pwszPath[0]) {
+            poJournal = std::make_shared<QVXEReplaceJournal>();
+            const wchar_t* pwszHeader = dwType == QVXE_FILETYPE_ASCII    ? L"_asciiheader.txt"
+                                        : dwType == QVXE_FILETYPE_BINARY ? L"_binheader.txt"
+                                        : dwType == QVXE_FILETYPE_WAVE   ? L"_wavheader.txt"
+                                                                         : nullptr;
+            poJournal->vBegin(poParam->pwszPath, pwszHeader, (dwMode & QVXE_OPENMODE_CREATE) != 0,
+                              (dwMode & QVXE_OPENMODE_OVERWRITE) != 0);
+        }
         uint32_t dwErr = poFormat->pfnCreate(this, poParam, dwMode, &poFile);
-        if (dwErr)
+        if (dwErr) {
+            vDiscard();
             return dwErr;
+        }
         dwErr = poFile->dwOpen();
         if (dwErr) {
             delete poFile;
+            vDiscard();
             if (bLog())
                 vLogMessage(0, "QVXEData::dwOpenFile - could not open file\n");
             return dwErr;
@@ -302,15 +320,18 @@ uint32_t QVXEData::dwOpenFile(uint32_t dwType, const ST_QVXE_OPENPARAM* poParam,
         poFile->vStartWorkerThread();
         if (!poFile->poGetWorker()->bIsRunning()) {
             poFile->dwClose(true);
+            poFile->dwDeleteFiles();
             delete poFile;
+            vDiscard();
             if (bLog())
                 vLogMessage(0, "QVXEData::dwOpenFile - not enough memory\n");
             return QVXE_ERR_OUT_OF_MEMORY;
         }
         std::lock_guard<std::mutex> oGuard(m_oFileListMutex);
-        m_oFiles.push_back(OpenFile{poFile});
+        m_oFiles.push_back(OpenFile{poFile, poJournal});
     } catch (const std::bad_alloc&) {
         delete poFile;
+        vDiscard();
         if (bLog())
             vLogMessage(0, "QVXEData::dwOpenFile - not enough memory\n");
         return QVXE_ERR_OUT_OF_MEMORY;
@@ -319,7 +340,8 @@ uint32_t QVXEData::dwOpenFile(uint32_t dwType, const ST_QVXE_OPENPARAM* poParam,
     return 0;
 }
 
-QVXEFileVirt* QVXEData::poTakeFromList(QVXE_FILE_HANDLE hFile)
+QVXEFileVirt* QVXEData::poTakeFromList(QVXE_FILE_HANDLE hFile,
+                                      std::shared_ptr<QVXEReplaceJournal>* ppoJournal)
 {
     // Out of the list first: from here no lookup can reach the object.
     QVXEFileVirt* poFile = nullptr;
@@ -328,6 +350,8 @@ QVXEFileVirt* QVXEData::poTakeFromList(QVXE_FILE_HANDLE hFile)
         if (static_cast<void*>(it->poFile) != hFile)
             continue;
         poFile = it->poFile;
+        if (ppoJournal)
+            *ppoJournal = it->poJournal;
         m_oFiles.erase(it);
         break;
     }
@@ -340,15 +364,30 @@ QVXEFileVirt* QVXEData::poTakeFromList(QVXE_FILE_HANDLE hFile)
 
 uint32_t QVXEData::dwCloseFile(QVXE_FILE_HANDLE hFile)
 {
-    QVXEFileVirt* poFile = poTakeFromList(hFile);
+    std::shared_ptr<QVXEReplaceJournal> poJournal;
+    QVXEFileVirt* poFile = poTakeFromList(hFile, &poJournal);
     if (!poFile) {
         if (bLog())
             vLogMessage(0, "QVXEData::dwCloseFile - handle not found\n");
         return QVXE_ERR_INVALID_FILE_HANDLE;
     }
     vWaitForPushes(poFile);
-    const uint32_t dwResult = poFile->dwClose(dwGetAcqError() != 0);
+    return dwCloseTaken(poFile, poJournal, dwGetAcqError() != 0);
+}
+
+uint32_t QVXEData::dwCloseTaken(QVXEFileVirt* poFile, const std::shared_ptr<QVXEReplaceJournal>& roJournal,
+                                bool bAbort)
+{
+    const uint32_t dwResult = poFile->dwClose(bAbort);
+    if (roJournal && dwResult && roJournal->bIsCopyTarget()) {
+        // A copy whose headers could not be completed would be taken for
+        // the whole file; the set it was to replace is worth more.
+        poFile->dwDeleteFiles();
+        roJournal->vDiscard();
+    }
     delete poFile;
+    if (roJournal)
+        roJournal->vCommit();
     return dwResult;
 }
 

@@ -38,6 +38,7 @@
 
 class QVXEBlockRawBase;
 class QVXECache;
+class QVXEReplaceJournal;
 class QVXEDmaBufferOwner;
 class QVXESettings;
 
@@ -255,6 +256,9 @@ public:
 private:
     struct OpenFile {
         QVXEFileVirt* poFile;  // with its worker and previews
+        // What the file's set replaces and creates on disk; null for files
+        // in memory.
+        std::shared_ptr<QVXEReplaceJournal> poJournal;
     };
 
     void vRegisterSettings();
@@ -267,7 +271,13 @@ private:
                         const char* pszSourceMissing, QVXEFileVirt** ppoSource, QVXEFileVirt** ppoDest);
     // Removes the handle's file from the list (and from the hardware file
     // slots) under the file-list mutex; the file, null when not open.
-    QVXEFileVirt* poTakeFromList(QVXE_FILE_HANDLE hFile);
+    QVXEFileVirt* poTakeFromList(QVXE_FILE_HANDLE hFile,
+                                 std::shared_ptr<QVXEReplaceJournal>* ppoJournal = nullptr);
+    // Closes a file taken from the list and destroys it. A complete file
+    // commits its set; a copy destination that could not be completed is
+    // removed with what it created, and the set it replaced comes back.
+    uint32_t dwCloseTaken(QVXEFileVirt* poFile, const std::shared_ptr<QVXEReplaceJournal>& roJournal,
+                          bool bAbort);
     // The file of a handle; logs the operation's not-found line (with or
     // without the class name) when it is not open.
     QVXEFileVirt* poLookup(QVXE_FILE_HANDLE hFile, const char* pszName, bool bQualified);

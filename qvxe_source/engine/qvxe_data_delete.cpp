@@ -5,10 +5,12 @@
 #include "qvxe_errortext.h"
 #include "qvxe_filevirt.h"
 #include "qvxe_log.h"
+#include "qvxe_replacejournal.h"
 
 uint32_t QVXEData::dwDeleteFile(QVXE_FILE_HANDLE hFile)
 {
-    QVXEFileVirt* poFile = poTakeFromList(hFile);
+    std::shared_ptr<QVXEReplaceJournal> poJournal;
+    QVXEFileVirt* poFile = poTakeFromList(hFile, &poJournal);
     if (!poFile) {
         if (lGetDebugLevel() <= 3)
             vLogMessage(0, "QVXEData::dwDeleteFile - handle not found\n");
@@ -19,6 +21,10 @@ uint32_t QVXEData::dwDeleteFile(QVXE_FILE_HANDLE hFile)
     poFile->dwClose(true);
     const uint32_t dwResult = poFile->dwDeleteFiles();
     delete poFile;
+    // Side files the format does not name itself go too, and a set the
+    // file was to replace comes back.
+    if (poJournal)
+        poJournal->vDiscard();
     return dwResult;
 }
 

@@ -13,6 +13,7 @@
 #include "qvxe_log.h"
 #include "qvxe_masks.h"
 #include "qvxe_records.h"
+#include "qvxe_replacejournal.h"
 
 namespace {
 
@@ -95,6 +96,8 @@ bool QVXEData::bFindCopyFiles(QVXE_FILE_HANDLE hSource, QVXE_FILE_HANDLE hDest, 
     }
     *ppoSource = oSource.poFile;
     *ppoDest = oDest.poFile;
+    if (oDest.poJournal)
+        oDest.poJournal->vMarkCopyTarget();
     return true;
 }
 

@@ -36,6 +36,7 @@ struct SRunSpec {
   bool bStdinText = false;          // false: standard input is /dev/null
   std::string sStdin;               // piped, then the pipe is closed
   rlim_t qwFileSizeLimit = 0;       // RLIMIT_FSIZE of the child; 0: none
+  bool bSizeSignalIgnored = true;   // with the limit: SIGXFSZ ignored, else as a shell leaves it
 };
 
 // Starts the program (argv[0] "quvexconvert" for the converter), collects its output and waits for it. Gives up (and
@@ -77,7 +78,7 @@ inline SRunResult oRunChild(const SRunSpec& oSpec) {
       // Past the limit a write fails with EFBIG instead of ending the
       // program (an ignored signal stays ignored across exec).
       struct sigaction oIgnore = {};
-      oIgnore.sa_handler = SIG_IGN;
+      oIgnore.sa_handler = oSpec.bSizeSignalIgnored ? SIG_IGN : SIG_DFL;
       sigaction(SIGXFSZ, &oIgnore, nullptr);
       const rlimit oLimit = {oSpec.qwFileSizeLimit, oSpec.qwFileSizeLimit};
       if (setrlimit(RLIMIT_FSIZE, &oLimit) != 0) _exit(126);

@@ -667,10 +667,10 @@ TEST_F(ConvFiles, FailedWriteExitsOneWithTheMessage) {
     EXPECT_EQ(oRun.nSignal, 0);
     EXPECT_EQ(oRun.nExit, 1);
     // One line: the prefix of a failed conversion and the engine's text.
-    const bool bConvert = oRun.sErr.rfind("Opening output file failed: ", 0) == 0;
+    const bool bConvert = oRun.sErr.rfind("Writing output file failed: ", 0) == 0;
     const bool bClose = oRun.sErr.rfind("Closing output file failed: ", 0) == 0;
     EXPECT_TRUE(bConvert || bClose) << oRun.sErr;
-    EXPECT_GT(oRun.sErr.size(), std::strlen("Opening output file failed: ") + 1) << "the engine's text is missing";
+    EXPECT_GT(oRun.sErr.size(), std::strlen("Writing output file failed: ") + 1) << "the engine's text is missing";
     EXPECT_EQ(oRun.sErr.find('\n'), oRun.sErr.size() - 1) << oRun.sErr;
     // The bar has ended its line, so the message stands on a line of its own.
     if (!oRun.sOut.empty()) {

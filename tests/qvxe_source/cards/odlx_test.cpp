@@ -6,12 +6,15 @@
 // register write. The data manager side is a fake port that keeps what is
 // pushed and serves a replay source.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -361,6 +364,7 @@ public:
     uint32_t dwUpdateChannelLengths() override { return 0; }
     void vSetHwFileStartTime(uint32_t, uint32_t) override {}
     bool bHwFileComplete() override { return true; }
+    uint32_t dwHwFileFailure() override { return 0; }
 
 private:
     std::mutex m_oMutex;
@@ -993,6 +997,52 @@ TEST_F(OdlxEngineRunTest, StandardRecordingFillsTheFileUpToTheMemorySize)
     vRunToTheEnd();
     EXPECT_EQ(qwChannelLength(), 10000u);
     EXPECT_EQ(sCompareWithPattern(10000), "");
+}
+
+// The file's worker fails behind the card (the disk fills up, here the
+// process's file size limit): the run status says so, as a current card's
+// does, instead of reading as finished.
+TEST_F(OdlxEngineRunTest, FailedFileWorkerIsTheRunsStatus)
+{
+    constexpr uint32_t kSamples = 1u << 20;  // 2 MiB of samples
+    FakeCard& oFake = m_oDriver.oAdd();
+    vFillCard(oFake, CardSpec{});
+    oFake.mMemory[0] = vPattern(0, kSamples);
+    vReadyAfterAWhile(oFake);
+    vPrepare(KRV_REC_STD_SINGLE, kSamples, 0, 64, 256);
+    // The run records into a native file on disk instead.
+    ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, m_hFile), 0u);
+    m_hFile = nullptr;
+    const std::string sPath = std::string(QVX_TEST_TMPDIR) + "/odlx_worker_fails.qvxdat";
+    const std::wstring wsPath(sPath.begin(), sPath.end());
+    ST_QVXE_OPENPARAM stParam{};
+    stParam.pwszPath = wsPath.c_str();
+    ASSERT_EQ(QVXFile_dwOpenFile(m_hEngine, QVXE_FILETYPE_NATIVE, &stParam,
+                                 QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, &m_hFile), 0u);
+    ASSERT_EQ(QVXFile_dwSetHwFile(m_hEngine, m_hFile, 1), 0u);
+
+    rlimit oOld{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oOld), 0);
+    void (*pfnOld)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oSmall = oOld;
+    oSmall.rlim_cur = 256 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &oSmall), 0);
+    const uint32_t dwStart = dwCommand(QVXE_CMD_START);
+    ST_QVXE_STATUS stStatus{};
+    for (int i = 0; i < 2000; ++i) {
+        ASSERT_EQ(QVXHW_GetInfo(m_hEngine, QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, &stStatus, sizeof(stStatus)), 0u);
+        if (stStatus.dwStatus & (QVXE_STATUS_FINISHED | QVXE_STATUS_DISKFULL))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const uint32_t dwClose = QVXFile_dwCloseFile(m_hEngine, m_hFile);
+    m_hFile = nullptr;
+    setrlimit(RLIMIT_FSIZE, &oOld);
+    std::signal(SIGXFSZ, pfnOld);
+    std::remove(sPath.c_str());
+    ASSERT_EQ(dwStart, 0u);
+    EXPECT_EQ(stStatus.dwStatus, QVXE_STATUS_DISKFULL);
+    EXPECT_NE(dwClose, 0u) << "the write beyond the limit did not fail";
 }
 
 TEST_F(OdlxEngineRunTest, ReferenceClockStartDatesTheFile)

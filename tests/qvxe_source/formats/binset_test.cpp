@@ -763,8 +763,9 @@ TEST_F(BinSetTest, ReservedSpaceIsCutBackHoweverTheSetEnds)
 }
 
 // A queued caller write that fails (the process's file size limit) comes
-// back with the engine's code, later blocks are refused with it, and the
-// file ends at what was written.
+// back with the engine's code, later blocks are refused with it, the file
+// holds only what was written, and the close, which cannot complete the
+// copy, removes it.
 TEST_F(BinSetTest, FailedCallerWriteComesBackWithItsCode)
 {
     const auto oCh = oSamples(2, 2000000, 72);
@@ -777,14 +778,18 @@ TEST_F(BinSetTest, FailedCallerWriteComesBackWithItsCode)
     oSmall.rlim_cur = 3 << 20;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &oSmall), 0);
     const uint32_t dwErr = QVXFile_dwSaveAs(m_hEngine, hMem, hBin, 0, nullptr);
+    // Until the close, what is on disk is the samples and nothing else.
+    EXPECT_LE(fs::file_size(strPath("big.bin")), uint64_t(3) << 20);
+    const std::string strGot = strFile(strPath("big.bin"));
+    EXPECT_TRUE(strGot == strInterleaved(oCh, 0, 2, 0, strGot.size() / 4)) << "what is there is the samples";
     const uint32_t dwClose = QVXFile_dwCloseFile(m_hEngine, hBin);
     setrlimit(RLIMIT_FSIZE, &oOld);
     std::signal(SIGXFSZ, pfnOld);
     EXPECT_EQ(dwErr, QVXE_ERR_END_OF_FILE);  // the size limit's code
     EXPECT_EQ(dwClose, QVXE_ERR_END_OF_FILE);
-    EXPECT_LE(fs::file_size(strPath("big.bin")), uint64_t(3) << 20);
-    const std::string strGot = strFile(strPath("big.bin"));
-    EXPECT_TRUE(strGot == strInterleaved(oCh, 0, 2, 0, strGot.size() / 4)) << "what is there is the samples";
+    // The copy that could not be completed is gone with its header.
+    EXPECT_FALSE(fs::exists(strPath("big.bin")));
+    EXPECT_FALSE(fs::exists(strPath("big_binheader.txt")));
     QVXFile_dwCloseFile(m_hEngine, hMem);
 }
 

@@ -631,6 +631,45 @@ TEST_F(WaveTest, TwoCardsBySerialNumber)
     QVXFile_dwCloseFile(m_hEngine, h);
 }
 
+// A two-card set of unknown length whose lengths are updated halfway
+// (as a recording's progress does) ends with the final length in every
+// header: each card's RIFF header, as Python's wave reads it, each text
+// header, and the records of the set read again.
+TEST_F(WaveTest, LengthUpdatedMidWriteIsFinalInEveryHeader)
+{
+    const uint32_t adwSerials[] = {0, 12345};
+    const auto oCh = oSamples(4, 3000, 14);
+    QVXE_FILE_HANDLE h = hOpen("run.wav", QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE);
+    QVXEFileWave* po = poPrepare(h, 2, 2, 1000, adwSerials);
+    ASSERT_EQ(dwWrite(h, oCh, 0, 1000, 1000), 0u);
+    ASSERT_EQ(po->dwUpdateChannelLengths(), 0u);
+    ASSERT_EQ(dwWrite(h, oCh, 1000, 3000, 1000), 0u);
+    ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+    for (const char* pszCard : {"run", "run_sn12345"}) {
+        SCOPED_TRACE(pszCard);
+        const std::string strHeader = strFile(strPath(std::string(pszCard) + "_wavheader.txt"));
+        // Without a trigger every sample is a post-trigger sample.
+        EXPECT_NE(strHeader.find("\nPostH = 0\nPostL = 3000\n"), std::string::npos) << strHeader;
+        std::string strInfo, strFrames;
+        if (!bPython(strPath(std::string(pszCard) + ".wav"), &strInfo, &strFrames)) {
+            std::cout << "no " << kPython << ": the outside check is skipped\n";
+            continue;
+        }
+        EXPECT_EQ(strInfo, "2 2 1000000 3000");
+        const uint32_t dwFirst = std::string(pszCard) == "run" ? 0 : 2;
+        EXPECT_TRUE(strFrames == strInterleaved(oCh, dwFirst, 2, 0, 3000));
+    }
+    h = hOpen("run.wav", QVXE_OPENMODE_READ);
+    ASSERT_NE(h, nullptr);
+    for (uint32_t c = 0; c < 4; ++c) {
+        ST_QVXE_CHINFO oRec;
+        ASSERT_EQ(QVXFile_dwGetChannelInfo(m_hEngine, h, c, 0, 0, &oRec), 0u);
+        EXPECT_EQ(qwJoinHL(oRec.LenH, oRec.LenL), 3000u) << "channel " << c;
+        EXPECT_EQ(qwJoinHL(oRec.PostH, oRec.PostL), 3000u) << "channel " << c;
+    }
+    QVXFile_dwCloseFile(m_hEngine, h);
+}
+
 // ---- pushed blocks and splits ----
 
 // "SplitSize_MB" 1 with blocks of 256 KiB: three blocks per part (44 +
@@ -949,7 +988,8 @@ TEST_F(WaveTest, ReservedSpaceIsCutBackHoweverTheSetEnds)
 }
 
 // A caller write that fails (the process's file size limit) comes back
-// with the engine's code, from the save-as and again from the close.
+// with the engine's code, from the save-as and again from the close, and
+// the copy that could not be completed is gone.
 TEST_F(WaveTest, FailedCallerWriteComesBackWithItsCode)
 {
     const auto oCh = oSamples(2, 2000000, 83);
@@ -967,7 +1007,8 @@ TEST_F(WaveTest, FailedCallerWriteComesBackWithItsCode)
     std::signal(SIGXFSZ, pfnOld);
     EXPECT_EQ(dwErr, QVXE_ERR_END_OF_FILE);  // the size limit's code
     EXPECT_EQ(dwClose, QVXE_ERR_END_OF_FILE);
-    EXPECT_LE(fs::file_size(strPath("big.wav")), uint64_t(3) << 20);
+    EXPECT_FALSE(fs::exists(strPath("big.wav")));
+    EXPECT_FALSE(fs::exists(strPath("big_wavheader.txt")));
     QVXFile_dwCloseFile(m_hEngine, hMem);
 }
 
