@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "conv_child.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "qvxe_replacejournal.h"
+#include "qvx_testpaths.h"
 
 namespace {
 
