@@ -48,8 +48,13 @@ void vAddDisplayInfo(QVX_CalculationData *poCalculationData, int lType, int lDis
                                   &QVX_CalculationData::vAddHistogramDisplayInfo,
                                   &QVX_CalculationData::vAddSpreadDisplayInfo,
                                   &QVX_CalculationData::vAddXYDisplayInfo};
-    if (poCalculationData && lType >= 0 && lType < 6)
-        (poCalculationData->*apfnAdd[lType])(lDisplayId);
+    if (poCalculationData && lType >= 0 && lType < 6) {
+        // Taken out of the table before the call: GCC 12's bounds sanitizer
+        // instruments a call straight through an indexed table of member-function
+        // pointers wrongly (it checks a garbage index, then reads out of bounds).
+        const Add pfnAdd = apfnAdd[lType];
+        (poCalculationData->*pfnAdd)(lDisplayId);
+    }
 }
 } // namespace
 
@@ -173,7 +178,11 @@ QVX_BaseDisplay *QVX_MainWindow::poCreateDisplayOfType(int lType)
                                         &QVX_MainWindow::slNewSpreadDisplay,    &QVX_MainWindow::slNewXYDisplay};
     if (lType < 0 || lType > 5)
         return nullptr;
-    (this->*apfnCreate[lType])();
+    // Taken out of the table before the call: GCC 12's bounds sanitizer
+    // instruments a call straight through an indexed table of member-function
+    // pointers wrongly (it checks a garbage index, then reads out of bounds).
+    const Create pfnCreate = apfnCreate[lType];
+    (this->*pfnCreate)();
     const QList<QVX_BaseDisplay *> loDisplays = poDisplayControl->getDisplayList(1u << lType);
     return loDisplays.isEmpty() ? nullptr : loDisplays.last();
 }

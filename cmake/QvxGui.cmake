@@ -92,16 +92,20 @@ if(TARGET qvxgui)
         string(APPEND labels ";${extra_labels}")
       endif()
       set(environment "QT_QPA_PLATFORM=offscreen" "FONTCONFIG_FILE=${QVX_TEST_FONTS}")
-      # Under the thread sanitizer, Qt's own (uninstrumented) code is not
-      # looked at, and a test may name the suppressions it needs in
-      # <test>.tsan.supp beside its source.
-      if(QVX_TSAN AND "threads" IN_LIST labels)
-        get_filename_component(src_dir ${src} DIRECTORY)
-        set(tsan_options "second_deadlock_stack=1 ignore_noninstrumented_modules=1")
-        if(EXISTS ${src_dir}/${name}.tsan.supp)
-          string(APPEND tsan_options " suppressions=${src_dir}/${name}.tsan.supp")
-        endif()
-        list(APPEND environment "TSAN_OPTIONS=${tsan_options}")
+      # Under the thread sanitizer, Qt's own code is not instrumented: its
+      # locks, semaphores and blocking queued calls order accesses where the
+      # sanitizer cannot see it, so memory touched only inside Qt is not
+      # looked at.
+      if(QVX_TSAN)
+        list(APPEND environment "TSAN_OPTIONS=second_deadlock_stack=1 ignore_noninstrumented_modules=1")
+      endif()
+      # Under the address sanitizer, Qt's platform plugin keeps a few
+      # objects to the end of the process; tools/lsan.supp names the plugin
+      # libraries, and the full unwinding lets a leak's stack reach them
+      # through Qt's frames, which carry no frame pointers.
+      if(QVX_SANITIZE)
+        list(APPEND environment "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=0"
+                                "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0")
       endif()
       set_tests_properties(${label}.${name} PROPERTIES LABELS "${labels}"
                            ENVIRONMENT "${environment}")

@@ -7,6 +7,7 @@
 # of build and test jobs (4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+top=$PWD
 kind=${1:-asan}; shift || true
 case $kind in
   asan) opt=-DQVX_SANITIZE=ON ;;
@@ -19,10 +20,16 @@ dir=${QVX_SAN_DIR:-build-$kind}
 [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$opt" \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 cmake --build "$dir" -j "${JOBS:-4}" ${QVX_SAN_TARGET:+--target "$QVX_SAN_TARGET"}
-mkdir -p "$dir/testhome"
+# The tests' home and run-time folder lie inside the build tree, so a run
+# writes nothing outside it (no ~/.config, no /tmp/runtime-root).
+mkdir -p "$dir/testhome/run"
+chmod 700 "$dir/testhome/run"
 cd "$dir"
-export HOME=$PWD/testhome QT_QPA_PLATFORM=offscreen
+export HOME=$PWD/testhome XDG_RUNTIME_DIR=$PWD/testhome/run QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Leaks inside Qt's own platform plugins at exit only, matched by the
+# plugins' library names (tools/lsan.supp); never a project function.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tools/lsan.supp:print_suppressions=0}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1}
 ctest -j "${JOBS:-4}" --timeout 900 --output-on-failure "$@"

@@ -419,7 +419,11 @@ void QVX_DisplayTypesTest::updateSlots()
     const Update apfnUpdate[] = {&QVX_MainWindow::slUpdateAnalogDisplayToolBar, &QVX_MainWindow::slUpdateDigitalDisplayToolBar,
                                  &QVX_MainWindow::slUpdateFFTDisplayToolBar,    &QVX_MainWindow::slUpdateHistDisplayToolBar,
                                  &QVX_MainWindow::slUpdateSpreadDisplayToolBar, &QVX_MainWindow::slUpdateXYDisplayToolBar};
-    (poW->*apfnUpdate[lType])(poDisplay);
+    // Taken out of the table before the call: GCC 12's bounds sanitizer
+    // instruments a call straight through an indexed table of member-function
+    // pointers wrongly (it checks a garbage index, then reads out of bounds).
+    const Update pfnUpdate = apfnUpdate[lType];
+    (poW->*pfnUpdate)(poDisplay);
     QVERIFY(!b.poGrid->isChecked());
     QVERIFY(poBar(apszBars[lType])->isHidden());
     QVector<bool> vbModesBefore;

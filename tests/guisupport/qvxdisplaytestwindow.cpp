@@ -29,7 +29,11 @@ QVX_BaseDisplay *poNewTestDisplay(QVX_MainWindow *poWindow, int lType)
                                   &QVX_MainWindow::slNewSpreadDisplay,    &QVX_MainWindow::slNewXYDisplay};
     if (!poWindow || lType < 0 || lType > 5)
         return nullptr;
-    (poWindow->*apfn[lType])();
+    // Taken out of the table before the call: GCC 12's bounds sanitizer
+    // instruments a call straight through an indexed table of member-function
+    // pointers wrongly (it checks a garbage index, then reads out of bounds).
+    const Create pfnCreate = apfn[lType];
+    (poWindow->*pfnCreate)();
     QVX_DisplayControl *poRegistry = QVX_DisplayControl::poGetInstance();
     return poRegistry->getDisplayList(1u << lType).value(static_cast<int>(poRegistry->getNrOfDisplays(lType)) - 1);
 }
