@@ -3,9 +3,11 @@
 # the `Quvex6` program (main.cpp + qvxgui) and the QtTest programs of the
 # GUI folders. Every folder is globbed, so adding a unit needs no change here.
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Test)
+# Raw deflate and CRC-32 of the project archives (project/archive/).
+find_package(ZLIB REQUIRED)
 
 set(QVX_GUI_FOLDERS settings interface widgets displays calculation calculation/jobs
-                    project dialogs report automation)
+                    project project/archive dialogs report automation)
 set(QVX_GUI_SOURCES)
 foreach(folder ${QVX_GUI_FOLDERS})
   file(GLOB folder_sources CONFIGURE_DEPENDS
@@ -24,7 +26,7 @@ if(QVX_GUI_SOURCES)
   foreach(folder ${QVX_GUI_FOLDERS})
     target_include_directories(qvxgui PUBLIC ${CMAKE_SOURCE_DIR}/${folder})
   endforeach()
-  target_link_libraries(qvxgui PUBLIC qvxe Qt5::Core Qt5::Gui Qt5::Widgets)
+  target_link_libraries(qvxgui PUBLIC qvxe Qt5::Core Qt5::Gui Qt5::Widgets ZLIB::ZLIB)
   target_compile_definitions(qvxgui PUBLIC QT_NO_KEYWORDS QT_STRICT_ITERATORS
                                            QVX_VERSION_TEXT="${PROJECT_VERSION}")
 
