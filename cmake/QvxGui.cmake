@@ -11,7 +11,8 @@ set(QVX_GUI_FOLDERS settings interface widgets displays calculation calculation/
 set(QVX_GUI_SOURCES)
 foreach(folder ${QVX_GUI_FOLDERS})
   file(GLOB folder_sources CONFIGURE_DEPENDS
-       ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+       ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h
+       ${CMAKE_SOURCE_DIR}/${folder}/*.ui)
   list(APPEND QVX_GUI_SOURCES ${folder_sources})
 endforeach()
 # The main window lives at the top of the tree beside main.cpp.
@@ -21,7 +22,8 @@ file(GLOB QVX_GUI_QRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.qrc)
 
 if(QVX_GUI_SOURCES)
   add_library(qvxgui STATIC ${QVX_GUI_SOURCES} ${QVX_GUI_QRC})
-  set_target_properties(qvxgui PROPERTIES AUTOMOC ON AUTORCC ON)
+  # Forms (.ui) beside their dialog's source.
+  set_target_properties(qvxgui PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
   target_include_directories(qvxgui PUBLIC ${CMAKE_SOURCE_DIR})
   foreach(folder ${QVX_GUI_FOLDERS})
     target_include_directories(qvxgui PUBLIC ${CMAKE_SOURCE_DIR}/${folder})
@@ -109,6 +111,12 @@ if(TARGET qvxgui)
              COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:qvxscreenshot_test> acquisition
              WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
     set_tests_properties(app.qvxscreenshot_test.acquisition PROPERTIES LABELS "gui;app;xvfb"
+                         ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+    # The analog input setup dialog for one and for several demo channels.
+    add_test(NAME app.qvxscreenshot_test.aichannel
+             COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:qvxscreenshot_test> aichannel
+             WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
+    set_tests_properties(app.qvxscreenshot_test.aichannel PROPERTIES LABELS "gui;app;xvfb"
                          ENVIRONMENT "QT_QPA_PLATFORM=xcb")
   endif()
 endif()
