@@ -42,6 +42,8 @@ struct PathSpec {
     int32_t lOffMin = -5000000; // µV
     int32_t lOffMax = 5000000;
     int32_t lOffStep = 1000;
+    // Offset limits and step grow with the range: range i has (i + 1) times them.
+    bool bPerRange = false;
 };
 
 constexpr uint32_t kOffset = KRVM_AI_OFFSMV;
@@ -68,9 +70,10 @@ struct Channels {
             for (int32_t lMax : o.oMax) {
                 r.alIRangeMin[i] = -lMax;
                 r.alIRangeMax[i] = lMax;
-                r.alOffsetMin[i] = o.lOffMin;
-                r.alOffsetMax[i] = o.lOffMax;
-                r.alOffsetStep[i] = o.lOffStep;
+                const int32_t lScale = o.bPerRange ? i + 1 : 1;
+                r.alOffsetMin[i] = o.lOffMin * lScale;
+                r.alOffsetMax[i] = o.lOffMax * lScale;
+                r.alOffsetStep[i] = o.lOffStep * lScale;
                 ++i;
             }
             r.dwFlags = o.dwFeatures;
@@ -144,6 +147,7 @@ private Q_SLOTS:
     void offsetSnapping();
     void readOnlyFileAndLinkedCopy();
     void severalChannelsShow();
+    void rangePickLimitsOffset();
     void okWritesOneChannel();
     void takenAndEmptyNames();
     void okWritesSeveral_data();
@@ -152,6 +156,7 @@ private Q_SLOTS:
     void presets_data();
     void presets();
     void customUnitChecks();
+    void pathChangeWithInvalidUnit();
     void customUnitWrites();
     void severalDifferentUnits();
     void descriptionAndColour();
@@ -390,6 +395,41 @@ void QvxDlgSetupAIChannelTest::severalChannelsShow()
     QCOMPARE(poOffset->value(), 10.0);
 }
 
+// A picked range limits the offset box by that range's own limits; with
+// several channels by each channel's range of the same maximum.
+void QvxDlgSetupAIChannelTest::rangePickLimitsOffset()
+{
+    Channels o;
+    QVX_DevAIChannel* poA = o.poAdd("a", {{500, 1000, 2000}, kOffset, -1000000, 1000000, 1000, true});
+    {
+        QVX_DlgSetupAIChannel oDlg(QVX_Settings::poGetInstance(), &o.vpo);
+        QDoubleSpinBox* poOffset = w<QDoubleSpinBox>(&oDlg, "poSpinBoxOffset");
+        poOffset->setValue(700.4);
+        QCOMPARE(poOffset->value(), 700.0);
+        vPick(w<QComboBox>(&oDlg, "poComboBoxIRange"), 2);
+        QCOMPARE(poOffset->maximum(), 3000.0);
+        QCOMPARE(poOffset->singleStep(), 3.0);
+        // The value is snapped to the new step.
+        QCOMPARE(poOffset->value(), 699.0);
+    }
+    // b has 1 V as its first range: its limits there are the narrow ones.
+    QVX_DevAIChannel* poB = o.poAdd("b", {{1000, 2000}, kOffset, -800000, 1500000, 2000, true});
+    Q_UNUSED(poA);
+    Q_UNUSED(poB);
+    QVX_DlgSetupAIChannel oDlg(QVX_Settings::poGetInstance(), &o.vpo);
+    QComboBox* poRange = w<QComboBox>(&oDlg, "poComboBoxIRange");
+    QCOMPARE(oItems(poRange).size(), 2);
+    QDoubleSpinBox* poOffset = w<QDoubleSpinBox>(&oDlg, "poSpinBoxOffset");
+    vPick(poRange, 0); // 1 V: a's range 1 (x2), b's range 0 (x1)
+    QCOMPARE(poOffset->minimum(), -800.0);
+    QCOMPARE(poOffset->maximum(), 1500.0);
+    QCOMPARE(poOffset->singleStep(), 2.0);
+    vPick(poRange, 1); // 2 V: a's range 2 (x3), b's range 1 (x2)
+    QCOMPARE(poOffset->minimum(), -1600.0);
+    QCOMPARE(poOffset->maximum(), 3000.0);
+    QCOMPARE(poOffset->singleStep(), 4.0);
+}
+
 void QvxDlgSetupAIChannelTest::okWritesOneChannel()
 {
     Channels o;
@@ -619,6 +659,28 @@ void QvxDlgSetupAIChannelTest::customUnitChecks()
         QCOMPARE(oDlg.result(), int(QDialog::Rejected));
         QVERIFY(!po->poGetUnitScaling()->bUnitValid);
     }
+}
+
+// A path change writes the settings even while the custom unit is invalid,
+// without it and without a box.
+void QvxDlgSetupAIChannelTest::pathChangeWithInvalidUnit()
+{
+    Channels o;
+    const PathSpec oPath1{{1000}, KRVM_AI_LOWIMP | kOffset};
+    QVX_DevAIChannel* po = o.poAdd("pi", {{200, 1000}, kOffset}, &oPath1);
+    QVX_DlgSetupAIChannel oDlg(QVX_Settings::poGetInstance(), &o.vpo);
+    QSignalSpy oSpy(&oDlg, &QVX_DlgSetupAIChannel::sigSetCustomUnit);
+    vPick(w<QComboBox>(&oDlg, "poComboBoxIRange"), 1);
+    w<QGroupBox>(&oDlg, "poGroupCustomUnit")->setChecked(true);
+    vClick(&oDlg, "poButtonSetRange");
+    QCOMPARE(w<QLineEdit>(&oDlg, "poLineEditAmplMax")->text(), QStringLiteral("1.000 V"));
+    w<QLineEdit>(&oDlg, "poLineEditAmplMin")->setText("1 V"); // equal to the maximum
+    vPick(w<QComboBox>(&oDlg, "poComboBoxPath"), 1);
+    QCOMPARE(po->dwGetPath(), 1u);
+    po->vSetPath(0);
+    QCOMPARE(po->lGetRangeIndex(), 1);
+    QCOMPARE(oSpy.count(), 0);
+    QVERIFY(!po->poGetUnitScaling()->bUnitValid);
 }
 
 void QvxDlgSetupAIChannelTest::customUnitWrites()
