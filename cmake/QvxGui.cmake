@@ -17,13 +17,16 @@ find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Test)
 get_target_property(qvx_qttest_defs Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
 list(FILTER qvx_qttest_defs EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
 set_property(TARGET Qt5::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS ${qvx_qttest_defs})
+# Raw deflate and CRC-32 of the project archives (project/archive/).
+find_package(ZLIB REQUIRED)
 
 set(QVX_GUI_FOLDERS settings interface widgets displays calculation calculation/jobs
-                    project dialogs report automation)
+                    project project/archive dialogs report automation)
 set(QVX_GUI_SOURCES)
 foreach(folder ${QVX_GUI_FOLDERS})
   file(GLOB folder_sources CONFIGURE_DEPENDS
-       ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+       ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h
+       ${CMAKE_SOURCE_DIR}/${folder}/*.ui)
   list(APPEND QVX_GUI_SOURCES ${folder_sources})
 endforeach()
 # The main window lives at the top of the tree beside main.cpp.
@@ -35,12 +38,13 @@ if(QVX_GUI_SOURCES)
   add_library(qvxgui SHARED ${QVX_GUI_SOURCES} ${QVX_GUI_QRC}
               $<TARGET_OBJECTS:qvxe_engine> $<TARGET_OBJECTS:qvxe_formats>
               $<TARGET_OBJECTS:qvxe_cards> $<TARGET_OBJECTS:qvxe_core>)
-  set_target_properties(qvxgui PROPERTIES AUTOMOC ON AUTORCC ON)
+  # Forms (.ui) beside their dialog's source.
+  set_target_properties(qvxgui PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
   target_include_directories(qvxgui PUBLIC ${CMAKE_SOURCE_DIR} ${QVXE_DIR})
   foreach(folder ${QVX_GUI_FOLDERS})
     target_include_directories(qvxgui PUBLIC ${CMAKE_SOURCE_DIR}/${folder})
   endforeach()
-  target_link_libraries(qvxgui PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets Threads::Threads ${CMAKE_DL_LIBS} rt m)
+  target_link_libraries(qvxgui PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS} rt m)
   target_compile_definitions(qvxgui PUBLIC QT_NO_KEYWORDS QT_STRICT_ITERATORS
                                            QVX_VERSION_TEXT="${PROJECT_VERSION}")
 
@@ -126,6 +130,12 @@ if(TARGET qvxgui)
              COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:qvxscreenshot_test> acquisition
              WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
     set_tests_properties(app.qvxscreenshot_test.acquisition PROPERTIES LABELS "gui;app;xvfb"
+                         ENVIRONMENT "QT_QPA_PLATFORM=xcb;FONTCONFIG_FILE=${QVX_TEST_FONTS}")
+    # The analog input setup dialog for one and for several demo channels.
+    add_test(NAME app.qvxscreenshot_test.aichannel
+             COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:qvxscreenshot_test> aichannel
+             WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
+    set_tests_properties(app.qvxscreenshot_test.aichannel PROPERTIES LABELS "gui;app;xvfb"
                          ENVIRONMENT "QT_QPA_PLATFORM=xcb;FONTCONFIG_FILE=${QVX_TEST_FONTS}")
   endif()
 endif()

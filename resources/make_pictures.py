@@ -1,8 +1,13 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
+<<<<<<< HEAD
 """Draws the program's own start-up pictures: the logo icon (also as the
 desktop icon theme's PNG files), the two dock separator grips and the
 card-status button. Pure Python (zlib and struct),
+=======
+"""Draws the program's own start-up pictures: the logo icon, the two dock
+separator grips, the card-status button and the channel description note. Pure Python (zlib and struct),
+>>>>>>> h/zip
 so the pictures can be made again on any machine:
 
     python3 resources/make_pictures.py
@@ -114,6 +119,22 @@ def card_status(x, y):
     return None
 
 
+def note(x, y):
+    # A sheet of paper with a folded corner and three lines of writing.
+    if 0.18 < x < 0.82 and 0.08 < y < 0.92:
+        if x + (0.92 - y) > 1.52:
+            return None
+        if x < 0.23 or x > 0.77 or y < 0.13 or y > 0.87:
+            return (110, 90, 30, 255)
+        if x + (0.92 - y) > 1.44:
+            return (200, 170, 70, 255)
+        for top in (0.32, 0.5, 0.68):
+            if top < y < top + 0.07 and 0.3 < x < 0.7:
+                return (70, 70, 90, 255)
+        return (255, 240, 150, 255)
+    return None
+
+
 def write(path, data):
     with open(os.path.join(HERE, path), "wb") as out:
         out.write(data)
@@ -127,6 +148,7 @@ def main():
     write("images/separator-horizontal.png", png_bytes(18, 6, render(18, 6, grip(True))))
     write("images/separator-vertical.png", png_bytes(6, 18, render(6, 18, grip(False))))
     write("images/detailedcardstatus.png", png_bytes(16, 16, render(16, 16, card_status)))
+    write("images/note.png", png_bytes(16, 16, render(16, 16, note)))
 
 
 if __name__ == "__main__":

@@ -126,6 +126,9 @@ public:
     bool bIsOffsetPercent(uint32_t dwPath) const;
     bool bIsDigitalBitsAvailable(uint32_t dwPath) const;
     bool bIsPathFeature29(uint32_t dwPath) const;
+    // Feature 0x8 alone (one kind of programmable offset): channels set up
+    // together share their offset only when they agree on it.
+    bool bIsPathFeature3(uint32_t dwPath) const { return dwGetPathFeatures(dwPath) & 0x8; }
     bool bIsIndivPulseWidthAvailable() const;
     // Programmable offset on the path, not differential, and not taken by a
     // multiplexed-differential even partner.
@@ -144,6 +147,7 @@ public:
     int32_t lGetCurrentRangeMax() const;
     // First range of the current path with exactly this maximum, else 0.
     uint32_t dwGetRangeIndexByMax(int32_t lMax) const;
+    int32_t lGetRangeIndexByMax(int32_t lMax) const { return int32_t(dwGetRangeIndexByMax(lMax)); }
 
     // Settings.
     uint32_t dwGetPath() const { return m_dwPath; }

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and tests under a sanitizer: asan (address + undefined behaviour,
 # in build-asan/) or tsan (threads, in build-tsan/). Extra arguments go to
-# ctest. QVX_SAN_DIR names another build folder, QVX_SAN_TARGET builds one
-# target instead of everything (the CI: qvx_engine_tests); JOBS the number
-# of build and test jobs (4).
+# ctest. QVX_SAN_DIR names another build folder, QVX_SAN_TARGET builds the
+# targets it lists (separated by blanks) instead of everything (the CI:
+# qvx_engine_tests and the archive reader's test); JOBS the number of build
+# and test jobs (4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -19,7 +20,8 @@ dir=${QVX_SAN_DIR:-build-$kind}
 # compile time of -O2 -g with readable stacks.
 [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$opt" \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
-cmake --build "$dir" -j "${JOBS:-4}" ${QVX_SAN_TARGET:+--target "$QVX_SAN_TARGET"}
+# shellcheck disable=SC2086 # the target list is split on purpose
+cmake --build "$dir" -j "${JOBS:-4}" ${QVX_SAN_TARGET:+--target $QVX_SAN_TARGET}
 # The tests' home and run-time folder lie inside the build tree, so a run
 # writes nothing outside it (no ~/.config, no /tmp/runtime-root).
 mkdir -p "$dir/testhome/run"

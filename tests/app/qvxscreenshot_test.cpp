@@ -7,6 +7,9 @@
 // an analog display, acquires once with Singleshot and saves the window
 // with the drawn signal as quvex6_acquisition_<platform>.png, checking that
 // the first input's trace colour is in the plot.
+// With the argument "aichannel" it opens the analog input setup dialog over
+// the window for demo channel 0 and for all the card's inputs at once and
+// saves each as quvex6_setupaichannel_{single,multi}_<platform>.png.
 // Exit code 0 when every check holds.
 #include "qvx_analogdisplay.h"
 #include "qvx_analogdisplayscreen.h"
@@ -16,6 +19,7 @@
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
 #include "qvx_displaycontrol.h"
+#include "qvx_dlgsetupaichannel.h"
 #include "qvx_filechannel.h"
 #include "qvx_mainwindow.h"
 #include "qvx_project.h"
@@ -48,6 +52,7 @@ QString g_sOutDir;
 QStringList g_lsFailures;
 bool g_bChecked = false;
 bool g_bAcquisition = false;
+bool g_bAIChannel = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -228,6 +233,43 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
     poTimer->start(20);
 }
 
+// The setup dialog of demo channel 0, then of every input of the card,
+// each shown over the window, saved and closed; then the window closes.
+void vShowAIChannelDialogs(QVX_MainWindow *poWindow, bool bSingle)
+{
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_Device *poCard = poSettings->poGetDevice(0);
+    auto *pvpoChannels = new QVector<QVX_DevAIChannel *>();
+    for (uint32_t i = 0; poCard && poCard->poGetAIChannel(i) && (i == 0 || !bSingle); ++i)
+        pvpoChannels->append(poCard->poGetAIChannel(i));
+    if (pvpoChannels->isEmpty()) {
+        g_lsFailures.append("the demo card has no analog input");
+        delete pvpoChannels;
+        poWindow->close();
+        return;
+    }
+    auto *poDialog = new QVX_DlgSetupAIChannel(poSettings, pvpoChannels, poWindow);
+    poDialog->show();
+    QTimer::singleShot(400, poWindow, [poWindow, poDialog, pvpoChannels, bSingle]() {
+        const QPixmap oPicture = poDialog->grab();
+        const QString sPath = g_sOutDir + "/quvex6_setupaichannel_" + (bSingle ? "single_" : "multi_") +
+                              QGuiApplication::platformName() + ".png";
+        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+        std::printf("screenshot: %s\n", qPrintable(sPath));
+        vCheck(!oPicture.isNull() && !bOnePlainColour(oPicture.toImage()), "the dialog picture is one plain colour");
+        vCheck(poDialog->windowTitle() == (bSingle ? "Setup AI channel : " + pvpoChannels->first()->sGetName()
+                                                   : QString("Setup AI channels")),
+               "the dialog is titled \"" + poDialog->windowTitle() + "\"");
+        poDialog->reject();
+        delete poDialog;
+        delete pvpoChannels;
+        if (bSingle)
+            vShowAIChannelDialogs(poWindow, false);
+        else
+            poWindow->close();
+    });
+}
+
 // Polls until the window is exposed and its delayed start-up has opened the
 // default project, then checks and closes it; gives up after a bound.
 void vStartWatching()
@@ -246,6 +288,8 @@ void vStartWatching()
                 vCheckWindow(poWindow);
                 if (g_bAcquisition)
                     vRunAcquisition(poWindow);
+                else if (g_bAIChannel)
+                    vShowAIChannelDialogs(poWindow, true);
                 else
                     poWindow->close();
             });
@@ -273,8 +317,9 @@ Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
 int main(int argc, char *argv[])
 {
     g_bAcquisition = argc > 1 && QByteArray(argv[1]) == "acquisition";
+    g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
-                         (g_bAcquisition ? "_acquisition" : "");
+                         (g_bAcquisition ? "_acquisition" : "") + (g_bAIChannel ? "_aichannel" : "");
     QDir(sDir).removeRecursively();
     QDir().mkpath(sDir + "/.krvm_drv");
     qputenv("HOME", sDir.toLocal8Bit());
@@ -299,7 +344,8 @@ int main(int argc, char *argv[])
     for (const QString &sFailure : qAsConst(g_lsFailures))
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
-        std::printf(g_bAcquisition ? "PASS: one Singleshot run is drawn in the analog display\n"
+        std::printf(g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
+                    : g_bAIChannel ? "PASS: the analog input setup dialog shows one and several channels\n"
                                    : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
