@@ -21,7 +21,7 @@ namespace ArchiveTest {
 
 inline QString sOracle()
 {
-    return QStringLiteral(QVX_SOURCE_DIR "/tests/project/ziporacle.py");
+    return (QString::fromUtf8(QVX_SOURCE_DIR) + QStringLiteral("/tests/project/ziporacle.py"));
 }
 
 struct Run {
