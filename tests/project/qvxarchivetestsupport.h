@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -54,10 +55,12 @@ inline Run oPython(const QStringList& oArgs)
     return oRun(QStringLiteral("/usr/bin/python3"), QStringList(sOracle()) + oArgs);
 }
 
-// A fresh, empty scratch folder below the test's working folder.
+// A fresh, empty scratch folder below the test's working folder, one set per
+// test program: the reader's and the writer's tests run side by side.
 inline QString sFreshDir(const QString& sName)
 {
-    const QString sPath = QDir::current().absoluteFilePath(QStringLiteral("archive/") + sName);
+    const QString sPath = QDir::current().absoluteFilePath(QStringLiteral("archive/") + QCoreApplication::applicationName()
+                                                           + QLatin1Char('/') + sName);
     QDir(sPath).removeRecursively();
     QDir().mkpath(sPath);
     return sPath;

@@ -124,7 +124,7 @@ void QvxZipTest::addOptions_data()
     QTest::addColumn<int>("options");
     QTest::addColumn<bool>("asList");
     QTest::addColumn<QStringList>("names");
-    const QString sAbove = QDir::current().absoluteFilePath("archive/tree");
+    const QString sAbove = QDir::current().absoluteFilePath("archive/" + QCoreApplication::applicationName() + "/tree");
     QTest::newRow("folder, default") << 1 << false
                                      << QStringList{"proj/a.txt", "proj/e/", "proj/s/b.txt"};
     QTest::newRow("folder, without its own name") << 8 << false << QStringList{"a.txt", "e/", "s/b.txt"};
@@ -142,7 +142,7 @@ void QvxZipTest::addOptions()
     QFETCH(int, options);
     QFETCH(bool, asList);
     QFETCH(QStringList, names);
-    const QString sDir = QDir::current().absoluteFilePath("archive/tree/opt");
+    const QString sDir = QDir::current().absoluteFilePath("archive/" + QCoreApplication::applicationName() + "/tree/opt");
     QDir(sDir).removeRecursively();
     QVERIFY(bWriteFile(sDir + "/proj/a.txt", oTextBytes(300, 14)));
     QVERIFY(bWriteFile(sDir + "/proj/s/b.txt", oTextBytes(300, 15)));
