@@ -6,9 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
 tools/build.sh
-# Tests never touch the user's own driver setup or settings.
+# Tests never touch the user's own driver setup, settings or run-time folder.
 export HOME="$PWD/build/testhome"
-mkdir -p "$HOME"
+export XDG_RUNTIME_DIR="$HOME/run"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen
 cd build
 ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE tsan "$@"

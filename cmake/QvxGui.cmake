@@ -70,12 +70,16 @@ if(TARGET qvxgui)
   endif()
   # Pixel-measuring tests must not depend on which fonts a machine has.
   set(QVX_TEST_FONTS ${CMAKE_SOURCE_DIR}/tests/fonts/fonts.conf)
+  # Every GUI test program: what the sanitizer stage of the CI builds
+  # beside the engine's (.ci/run).
+  add_custom_target(qvx_gui_tests)
   foreach(folder ${QVX_GUI_FOLDERS} app)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
     string(REPLACE "/" "_" label ${folder})
     foreach(src ${tests})
       get_filename_component(name ${src} NAME_WE)
       add_executable(${name} ${src})
+      add_dependencies(qvx_gui_tests ${name})
       set_target_properties(${name} PROPERTIES AUTOMOC ON)
       target_compile_options(${name} PRIVATE ${QVX_TEST_COMPILE_OPTIONS})
       target_link_libraries(${name} PRIVATE qvxgui Qt5::Test)
