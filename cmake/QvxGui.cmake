@@ -109,4 +109,12 @@ if(TARGET qvxgui)
     set_tests_properties(app.qvxscreenshot_test.acquisition PROPERTIES LABELS "gui;app;xvfb"
                          ENVIRONMENT "QT_QPA_PLATFORM=xcb")
   endif()
+  # The trigger pictogram sheet as a desktop draws it.
+  if(TARGET qvxtrigpictogramsheet_test AND QVX_XVFB_RUN)
+    add_test(NAME dialogs.qvxtrigpictogramsheet_test.xvfb
+             COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:qvxtrigpictogramsheet_test>
+             WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
+    set_tests_properties(dialogs.qvxtrigpictogramsheet_test.xvfb PROPERTIES LABELS "gui;dialogs;xvfb"
+                         ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+  endif()
 endif()
