@@ -446,6 +446,7 @@ void QVX_DlgSelectTriggerTest::channelSpikeLimits()
     oCard.poChannel->vSetTrigMode(0x1);
     auto poDialog = oCard.poOpen();
     poDialog->poSliderLvl0->setValue(100);
+    poDialog->poSliderLvl1->setValue(0);
     poDialog->poSliderLvl0->setSliderDown(true);
     poDialog->poSliderLvl0->setSliderDown(false);
     poDialog->poCheckBoxLockLevel->setChecked(true);
