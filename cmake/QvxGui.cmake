@@ -108,6 +108,12 @@ if(TARGET qvxgui)
              WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
     set_tests_properties(app.qvxscreenshot_test.acquisition PROPERTIES LABELS "gui;app;xvfb"
                          ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+    # The channel trigger dialog over the window.
+    add_test(NAME app.qvxscreenshot_test.trigdialog
+             COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:qvxscreenshot_test> trigdialog
+             WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
+    set_tests_properties(app.qvxscreenshot_test.trigdialog PROPERTIES LABELS "gui;app;xvfb"
+                         ENVIRONMENT "QT_QPA_PLATFORM=xcb")
   endif()
   # The trigger pictogram sheet as a desktop draws it.
   if(TARGET qvxtrigpictogramsheet_test AND QVX_XVFB_RUN)

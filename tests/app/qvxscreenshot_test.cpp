@@ -7,7 +7,11 @@
 // an analog display, acquires once with Singleshot and saves the window
 // with the drawn signal as quvex6_acquisition_<platform>.png, checking that
 // the first input's trace colour is in the plot.
+// With the argument "trigdialog" it opens the channel trigger dialog on the
+// card's first input over the window, picks "Positive edge" at 250 mV and saves
+// the window with the dialog as quvex6_trigdialog_<platform>.png.
 // Exit code 0 when every check holds.
+#include "qvx_analogcomptriginfodisplay.h"
 #include "qvx_analogdisplay.h"
 #include "qvx_analogdisplayscreen.h"
 #include "qvx_analogdisplaycontrol.h"
@@ -16,6 +20,7 @@
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
 #include "qvx_displaycontrol.h"
+#include "qvx_dlgselectchtrigger.h"
 #include "qvx_filechannel.h"
 #include "qvx_mainwindow.h"
 #include "qvx_project.h"
@@ -24,6 +29,9 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QPainter>
+#include <QRadioButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -47,6 +55,7 @@ QString g_sOutDir;
 QStringList g_lsFailures;
 bool g_bChecked = false;
 bool g_bAcquisition = false;
+bool g_bTrigDialog = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -227,6 +236,50 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
     poTimer->start(20);
 }
 
+// The channel trigger dialog over the window, as the trigger table's Mode
+// editor opens it, with "Positive edge" at 250 mV; saved, checked, closed.
+void vShowTriggerDialog(QVX_MainWindow *poWindow)
+{
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_DevAIChannel *poInput = poSettings->poGetDevice(0) ? poSettings->poGetDevice(0)->poGetAIChannel(0) : nullptr;
+    if (!poInput) {
+        g_lsFailures.append("no analog input for the trigger dialog");
+        poWindow->close();
+        return;
+    }
+    poInput->vSetRangeByMax(1000);
+    auto *poDialog = new QVX_DlgSelectChTrigger(0, poInput, poSettings, 0, poWindow);
+    poDialog->setAttribute(Qt::WA_DeleteOnClose);
+    poDialog->show();
+    poDialog->poRadioButtonStdPos->click();
+    poDialog->poSpinBoxLvl0->setValue(250.0);
+    QTimer::singleShot(500, poWindow, [poWindow, poDialog]() {
+        QPixmap oPicture;
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen()) {
+            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
+        } else {
+            oPicture = poWindow->grab();
+            QPainter oPainter(&oPicture);
+            const QPoint oAt = poDialog->mapToGlobal(QPoint(0, 0)) - poWindow->mapToGlobal(QPoint(0, 0));
+            oPainter.drawPixmap(oAt, poDialog->grab());
+        }
+        const QString sPath = g_sOutDir + "/quvex6_trigdialog_" + QGuiApplication::platformName() + ".png";
+        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+        std::printf("screenshot: %s\n", qPrintable(sPath));
+        vCheck(poDialog->windowTitle().startsWith("Channel Trigger : "),
+               "the dialog is titled \"" + poDialog->windowTitle() + "\"");
+        const QImage oPictogram = poDialog->poAnalogCompTrigInfoDisplay->grab().toImage();
+        bool bSignal = false;
+        for (int y = 0; y < oPictogram.height() && !bSignal; ++y)
+            for (int x = 0; x < oPictogram.width() && !bSignal; ++x)
+                bSignal = oPictogram.pixel(x, y) == QColor(Qt::yellow).rgb();
+        vCheck(poDialog->isVisible() && bSignal, "the trigger pictogram shows no signal");
+        vCheck(poDialog->poRadioButtonStdPos->isChecked(), "\"Positive edge\" is not chosen");
+        poDialog->reject();
+        poWindow->close();
+    });
+}
+
 // Polls until the window is exposed and its delayed start-up has opened the
 // default project, then checks and closes it; gives up after a bound.
 void vStartWatching()
@@ -245,6 +298,8 @@ void vStartWatching()
                 vCheckWindow(poWindow);
                 if (g_bAcquisition)
                     vRunAcquisition(poWindow);
+                else if (g_bTrigDialog)
+                    vShowTriggerDialog(poWindow);
                 else
                     poWindow->close();
             });
@@ -272,8 +327,9 @@ Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
 int main(int argc, char *argv[])
 {
     g_bAcquisition = argc > 1 && QByteArray(argv[1]) == "acquisition";
+    g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
-                         (g_bAcquisition ? "_acquisition" : "");
+                         (g_bAcquisition ? "_acquisition" : "") + (g_bTrigDialog ? "_trigdialog" : "");
     QDir(sDir).removeRecursively();
     QDir().mkpath(sDir + "/.krvm_drv");
     qputenv("HOME", sDir.toLocal8Bit());
@@ -299,6 +355,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
         std::printf(g_bAcquisition ? "PASS: one Singleshot run is drawn in the analog display\n"
-                                   : "PASS: the main window starts maximised, titled and ready\n");
+                    : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
+                                    : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
