@@ -114,6 +114,12 @@ if(TARGET qvxgui)
              WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
     set_tests_properties(app.qvxscreenshot_test.trigdialog PROPERTIES LABELS "gui;app;xvfb"
                          ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+    # The "Trigger" dock on its "Channels" tab.
+    add_test(NAME app.qvxscreenshot_test.trigpage
+             COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:qvxscreenshot_test> trigpage
+             WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
+    set_tests_properties(app.qvxscreenshot_test.trigpage PROPERTIES LABELS "gui;app;xvfb"
+                         ENVIRONMENT "QT_QPA_PLATFORM=xcb")
   endif()
   # The trigger pictogram sheet as a desktop draws it.
   if(TARGET qvxtrigpictogramsheet_test AND QVX_XVFB_RUN)

@@ -10,6 +10,8 @@
 // With the argument "trigdialog" it opens the channel trigger dialog on the
 // card's first input over the window, picks "Positive edge" at 250 mV and saves
 // the window with the dialog as quvex6_trigdialog_<platform>.png.
+// With the argument "trigpage" it shows the "Trigger" dock on its "Channels"
+// tab and saves the window as quvex6_trigpage_<platform>.png.
 // Exit code 0 when every check holds.
 #include "qvx_analogcomptriginfodisplay.h"
 #include "qvx_analogdisplay.h"
@@ -21,6 +23,8 @@
 #include "qvx_device.h"
 #include "qvx_displaycontrol.h"
 #include "qvx_dlgselectchtrigger.h"
+#include "qvx_combobox.h"
+#include "qvx_dlgtrigsettings.h"
 #include "qvx_filechannel.h"
 #include "qvx_mainwindow.h"
 #include "qvx_project.h"
@@ -32,6 +36,7 @@
 #include <QDoubleSpinBox>
 #include <QPainter>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -56,6 +61,7 @@ QStringList g_lsFailures;
 bool g_bChecked = false;
 bool g_bAcquisition = false;
 bool g_bTrigDialog = false;
+bool g_bTrigPage = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -280,6 +286,38 @@ void vShowTriggerDialog(QVX_MainWindow *poWindow)
     });
 }
 
+// The "Trigger" dock on its "Channels" tab; saved, checked, closed.
+void vShowTriggerPage(QVX_MainWindow *poWindow)
+{
+    QVX_DlgTrigSettings *poPage = poWindow->poDlgTrigSettings;
+    QDockWidget *poDock = nullptr;
+    for (QWidget *poUp = poPage; poUp && !poDock; poUp = poUp->parentWidget())
+        poDock = qobject_cast<QDockWidget *>(poUp);
+    if (!poPage || !poDock) {
+        g_lsFailures.append("the window has no trigger page");
+        poWindow->close();
+        return;
+    }
+    poDock->show();
+    poDock->raise();
+    poPage->poTab->setCurrentWidget(poPage->tabChannels);
+    QTimer::singleShot(500, poWindow, [poWindow, poPage]() {
+        QPixmap oPicture;
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
+            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
+        else
+            oPicture = poWindow->grab();
+        const QString sPath = g_sOutDir + "/quvex6_trigpage_" + QGuiApplication::platformName() + ".png";
+        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+        std::printf("screenshot: %s\n", qPrintable(sPath));
+        vCheck(poPage->isVisible(), "the trigger page is not shown");
+        vCheck(poPage->poTab->tabText(poPage->poTab->currentIndex()) == QLatin1String("Channels"),
+               "the trigger page does not show its \"Channels\" tab");
+        vCheck(poPage->poComboBoxTrigMode->count() >= 2, "the trigger page lists no trigger style");
+        poWindow->close();
+    });
+}
+
 // Polls until the window is exposed and its delayed start-up has opened the
 // default project, then checks and closes it; gives up after a bound.
 void vStartWatching()
@@ -300,6 +338,8 @@ void vStartWatching()
                     vRunAcquisition(poWindow);
                 else if (g_bTrigDialog)
                     vShowTriggerDialog(poWindow);
+                else if (g_bTrigPage)
+                    vShowTriggerPage(poWindow);
                 else
                     poWindow->close();
             });
@@ -328,8 +368,10 @@ int main(int argc, char *argv[])
 {
     g_bAcquisition = argc > 1 && QByteArray(argv[1]) == "acquisition";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
+    g_bTrigPage = argc > 1 && QByteArray(argv[1]) == "trigpage";
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
-                         (g_bAcquisition ? "_acquisition" : "") + (g_bTrigDialog ? "_trigdialog" : "");
+                         (g_bAcquisition ? "_acquisition" : "") + (g_bTrigDialog ? "_trigdialog" : "")
+                         + (g_bTrigPage ? "_trigpage" : "");
     QDir(sDir).removeRecursively();
     QDir().mkpath(sDir + "/.krvm_drv");
     qputenv("HOME", sDir.toLocal8Bit());
