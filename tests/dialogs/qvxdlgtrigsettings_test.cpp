@@ -171,6 +171,7 @@ private Q_SLOTS:
     void cellsWithoutEditor();
     void modeEditorDialogClosesEditorAndKeepsContext();
     void channelEditorsTakeTheChannelsLimits();
+    void keysAndDialogRequestsReachTheirReceivers();
 };
 
 void QVX_DlgTrigSettingsTest::formStartsWithMasksOnAndAutoOff()
@@ -972,6 +973,34 @@ void QVX_DlgTrigSettingsTest::channelEditorsTakeTheChannelsLimits()
     oContext.oEditItem.lKind = TableItem::KIND_CARD;
     QVERIFY(!poEditor(4));
     oChannel.vSetLinkedCopy(nullptr);
+}
+
+void QVX_DlgTrigSettingsTest::keysAndDialogRequestsReachTheirReceivers()
+{
+    Cards oCards({CardMake{}});
+    QVX_DlgTrigSettings oPage(oCards.poSettings);
+    oPage.slUpdate(true);
+    oPage.show();
+
+    // F1 on a control and a key the page does not use go to the main window.
+    QSignalSpy oRelayed(&oPage, &QVX_SetupDialog::sigRelayKeyEvent);
+    QTest::keyClick(oPage.poCheckBoxAutoTrig, Qt::Key_F1);
+    QTRY_COMPARE(oRelayed.count(), 1);
+    QCOMPARE(oRelayed.at(0).at(0).toInt(), int(Qt::Key_F1));
+    QTest::keyClick(&oPage, Qt::Key_F5, Qt::ControlModifier);
+    // (The Control key itself comes first.)
+    QCOMPARE(oRelayed.last().at(0).toInt(), int(Qt::Key_F5));
+
+    // The page's request for the external dialog opens it for the edit cell.
+    oPage.poTableExtern->setRowCount(1);
+    auto *poItem = new TableItem("Trigger In", TableItem::KIND_EXTERN);
+    poItem->poTrigSetting = oCards.poTrig(0);
+    oPage.poTableExtern->setItem(0, 0, poItem);
+    Q_EMIT oPage.poTableExtern->itemDoubleClicked(poItem);
+    QVX_DialogAnswerer oAnswer("QVX_DlgSelectExtTrigger", QVX_DialogAnswerer::actReject());
+    Q_EMIT oPage.sigShowExtTrigDialog();
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QVERIFY(oAnswer.sGetTitle().contains("Trigger In"));
 }
 
 QTEST_MAIN(QVX_DlgTrigSettingsTest)
