@@ -158,7 +158,7 @@ void QVX_MainWindow::vRetranslateFrameTexts()
     if (poDlgClockSettings)
         poDlgClockSettings->retranslate();
     if (poDlgTrigSettings)
-        poDlgTrigSettings->retranslate();
+        poDlgTrigSettings->vRetranslate();
     if (poDlgInfo)
         poDlgInfo->retranslate();
     if (poDlgTimestampSettings)

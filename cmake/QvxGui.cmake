@@ -70,6 +70,20 @@ if(TARGET qvxgui)
   endif()
   # Pixel-measuring tests must not depend on which fonts a machine has.
   set(QVX_TEST_FONTS ${CMAKE_SOURCE_DIR}/tests/fonts/fonts.conf)
+  # Under the thread sanitizer, Qt's own code is not instrumented: its
+  # locks, semaphores and blocking queued calls order accesses where the
+  # sanitizer cannot see it, so memory touched only inside Qt is not looked
+  # at. Under the address sanitizer, Qt's platform plugins keep a few
+  # objects to the end of the process; tools/lsan.supp names the plugin
+  # libraries, and the full unwinding lets a leak's stack reach them through
+  # Qt's frames, which carry no frame pointers.
+  set(QVX_SAN_TEST_ENV)
+  if(QVX_TSAN)
+    list(APPEND QVX_SAN_TEST_ENV "TSAN_OPTIONS=second_deadlock_stack=1 ignore_noninstrumented_modules=1")
+  elseif(QVX_SANITIZE)
+    list(APPEND QVX_SAN_TEST_ENV "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=0"
+                                 "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0")
+  endif()
   # Every GUI test program: what the sanitizer stage of the CI builds
   # beside the engine's (.ci/run).
   add_custom_target(qvx_gui_tests)
@@ -104,42 +118,34 @@ if(TARGET qvxgui)
       # locks, semaphores and blocking queued calls order accesses where the
       # sanitizer cannot see it, so memory touched only inside Qt is not
       # looked at.
-      if(QVX_TSAN)
-        list(APPEND environment "TSAN_OPTIONS=second_deadlock_stack=1 ignore_noninstrumented_modules=1")
-      endif()
-      # Under the address sanitizer, Qt's platform plugin keeps a few
-      # objects to the end of the process; tools/lsan.supp names the plugin
-      # libraries, and the full unwinding lets a leak's stack reach them
-      # through Qt's frames, which carry no frame pointers.
-      if(QVX_SANITIZE)
-        list(APPEND environment "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=0"
-                                "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0")
-      endif()
+      list(APPEND environment ${QVX_SAN_TEST_ENV})
       set_tests_properties(${label}.${name} PROPERTIES LABELS "${labels}"
                            ENVIRONMENT "${environment}")
     endforeach()
   endforeach()
 
-  # The screenshot check runs a second time on a real X server when one can
-  # be started, so the picture shows what a desktop shows.
+  # A test program run once more on a real X server (xvfb-run), so the
+  # picture shows what a desktop shows, with an argument naming what it
+  # draws: the pictures stay in the build tree for review.
   find_program(QVX_XVFB_RUN xvfb-run)
-  if(TARGET qvxscreenshot_test AND QVX_XVFB_RUN)
-    add_test(NAME app.qvxscreenshot_test.xvfb
-             COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:qvxscreenshot_test>
-             WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
-    set_tests_properties(app.qvxscreenshot_test.xvfb PROPERTIES LABELS "gui;app;xvfb"
-                         ENVIRONMENT "QT_QPA_PLATFORM=xcb;FONTCONFIG_FILE=${QVX_TEST_FONTS}")
-    # One Singleshot run drawn in the analog display, saved for review.
-    add_test(NAME app.qvxscreenshot_test.acquisition
-             COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:qvxscreenshot_test> acquisition
-             WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
-    set_tests_properties(app.qvxscreenshot_test.acquisition PROPERTIES LABELS "gui;app;xvfb"
-                         ENVIRONMENT "QT_QPA_PLATFORM=xcb;FONTCONFIG_FILE=${QVX_TEST_FONTS}")
-    # The analog input setup dialog for one and for several demo channels.
-    add_test(NAME app.qvxscreenshot_test.aichannel
-             COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:qvxscreenshot_test> aichannel
-             WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
-    set_tests_properties(app.qvxscreenshot_test.aichannel PROPERTIES LABELS "gui;app;xvfb"
-                         ENVIRONMENT "QT_QPA_PLATFORM=xcb;FONTCONFIG_FILE=${QVX_TEST_FONTS}")
-  endif()
+  function(qvx_add_xvfb_test name target label)
+    if(TARGET ${target} AND QVX_XVFB_RUN)
+      add_test(NAME ${name}
+               COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${target}> ${ARGN}
+               WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
+      set_tests_properties(${name} PROPERTIES LABELS "gui;${label};xvfb"
+                           ENVIRONMENT "QT_QPA_PLATFORM=xcb;FONTCONFIG_FILE=${QVX_TEST_FONTS};${QVX_SAN_TEST_ENV}")
+    endif()
+  endfunction()
+  # The main window as a desktop shows it.
+  qvx_add_xvfb_test(app.qvxscreenshot_test.xvfb qvxscreenshot_test app)
+  # acquisition: one Singleshot run drawn in the analog display;
+  # aichannel: the analog input setup dialog for one and for several demo
+  # channels; trigdialog: the channel trigger dialog over the window;
+  # trigpage: the "Trigger" dock on its "Channels" tab.
+  foreach(mode acquisition aichannel trigdialog trigpage)
+    qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
+  endforeach()
+  # The trigger pictogram sheet as a desktop draws it.
+  qvx_add_xvfb_test(dialogs.qvxtrigpictogramsheet_test.xvfb qvxtrigpictogramsheet_test dialogs)
 endif()

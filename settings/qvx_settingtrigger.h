@@ -213,6 +213,7 @@ public:
     uint64_t qwTrigHoldoff;
     uint64_t qwPatternEnableMask;  // digital lines whose level takes part in the pattern
     uint64_t qwEdgeEnableMask;     // digital lines whose edge takes part
+    uint64_t qwPatternLevelMask = 0;  // level each pattern line must have (bit set: high)
     QVector<uint32_t> adwSrcOutModes;  // 21: mode bits per source
     QVector<uint32_t> adwChTrigOR;     // 2
     QVector<uint32_t> adwChTrigAND;    // 2

@@ -24,6 +24,8 @@ public:
     void setRightSize(int lWidth, int lHeight);
     void setLeftTextGeometry(const QPoint &oActive, const QPoint &oInactive);
     void setRightTextGeometry(const QPoint &oActive, const QPoint &oInactive);
+    // 0 the left choice is active, 1 the right one.
+    int lGetState() const { return m_lState; }
 
 Q_SIGNALS:
     // After a click: 0 the left choice is active, 1 the right one.

@@ -10,7 +10,13 @@
 // With the argument "aichannel" it opens the analog input setup dialog over
 // the window for demo channel 0 and for all the card's inputs at once and
 // saves each as quvex6_setupaichannel_{single,multi}_<platform>.png.
+// With the argument "trigdialog" it opens the channel trigger dialog on the
+// card's first input over the window, picks "Positive edge" at 250 mV and saves
+// the window with the dialog as quvex6_trigdialog_<platform>.png.
+// With the argument "trigpage" it shows the "Trigger" dock on its "Channels"
+// tab and saves the window as quvex6_trigpage_<platform>.png.
 // Exit code 0 when every check holds.
+#include "qvx_analogcomptriginfodisplay.h"
 #include "qvx_analogdisplay.h"
 #include "qvx_analogdisplayscreen.h"
 #include "qvx_analogdisplaycontrol.h"
@@ -20,6 +26,9 @@
 #include "qvx_device.h"
 #include "qvx_displaycontrol.h"
 #include "qvx_dlgsetupaichannel.h"
+#include "qvx_dlgselectchtrigger.h"
+#include "qvx_combobox.h"
+#include "qvx_dlgtrigsettings.h"
 #include "qvx_filechannel.h"
 #include "qvx_mainwindow.h"
 #include "qvx_project.h"
@@ -28,6 +37,10 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QPainter>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -53,6 +66,8 @@ QStringList g_lsFailures;
 bool g_bChecked = false;
 bool g_bAcquisition = false;
 bool g_bAIChannel = false;
+bool g_bTrigDialog = false;
+bool g_bTrigPage = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -267,6 +282,80 @@ void vShowAIChannelDialogs(QVX_MainWindow *poWindow, bool bSingle)
             vShowAIChannelDialogs(poWindow, false);
         else
             poWindow->close();
+
+// The channel trigger dialog over the window, as the trigger table's Mode
+// editor opens it, with "Positive edge" at 250 mV; saved, checked, closed.
+void vShowTriggerDialog(QVX_MainWindow *poWindow)
+{
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_DevAIChannel *poInput = poSettings->poGetDevice(0) ? poSettings->poGetDevice(0)->poGetAIChannel(0) : nullptr;
+    if (!poInput) {
+        g_lsFailures.append("no analog input for the trigger dialog");
+        poWindow->close();
+        return;
+    }
+    poInput->vSetRangeByMax(1000);
+    auto *poDialog = new QVX_DlgSelectChTrigger(0, poInput, poSettings, 0, poWindow);
+    poDialog->setAttribute(Qt::WA_DeleteOnClose);
+    poDialog->show();
+    poDialog->poRadioButtonStdPos->click();
+    poDialog->poSpinBoxLvl0->setValue(250.0);
+    QTimer::singleShot(500, poWindow, [poWindow, poDialog]() {
+        QPixmap oPicture;
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen()) {
+            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
+        } else {
+            oPicture = poWindow->grab();
+            QPainter oPainter(&oPicture);
+            const QPoint oAt = poDialog->mapToGlobal(QPoint(0, 0)) - poWindow->mapToGlobal(QPoint(0, 0));
+            oPainter.drawPixmap(oAt, poDialog->grab());
+        }
+        const QString sPath = g_sOutDir + "/quvex6_trigdialog_" + QGuiApplication::platformName() + ".png";
+        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+        std::printf("screenshot: %s\n", qPrintable(sPath));
+        vCheck(poDialog->windowTitle().startsWith("Channel Trigger : "),
+               "the dialog is titled \"" + poDialog->windowTitle() + "\"");
+        const QImage oPictogram = poDialog->poAnalogCompTrigInfoDisplay->grab().toImage();
+        bool bSignal = false;
+        for (int y = 0; y < oPictogram.height() && !bSignal; ++y)
+            for (int x = 0; x < oPictogram.width() && !bSignal; ++x)
+                bSignal = oPictogram.pixel(x, y) == QColor(Qt::yellow).rgb();
+        vCheck(poDialog->isVisible() && bSignal, "the trigger pictogram shows no signal");
+        vCheck(poDialog->poRadioButtonStdPos->isChecked(), "\"Positive edge\" is not chosen");
+        poDialog->reject();
+        poWindow->close();
+    });
+}
+
+// The "Trigger" dock on its "Channels" tab; saved, checked, closed.
+void vShowTriggerPage(QVX_MainWindow *poWindow)
+{
+    QVX_DlgTrigSettings *poPage = poWindow->poDlgTrigSettings;
+    QDockWidget *poDock = nullptr;
+    for (QWidget *poUp = poPage; poUp && !poDock; poUp = poUp->parentWidget())
+        poDock = qobject_cast<QDockWidget *>(poUp);
+    if (!poPage || !poDock) {
+        g_lsFailures.append("the window has no trigger page");
+        poWindow->close();
+        return;
+    }
+    poDock->show();
+    poDock->raise();
+    poPage->poTab->setCurrentWidget(poPage->tabChannels);
+    QTimer::singleShot(500, poWindow, [poWindow, poPage]() {
+        QPixmap oPicture;
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
+            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
+        else
+            oPicture = poWindow->grab();
+        const QString sPath = g_sOutDir + "/quvex6_trigpage_" + QGuiApplication::platformName() + ".png";
+        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+        std::printf("screenshot: %s\n", qPrintable(sPath));
+        vCheck(poPage->isVisible(), "the trigger page is not shown");
+        vCheck(poPage->poTab->tabText(poPage->poTab->currentIndex()) == QLatin1String("Channels"),
+               "the trigger page does not show its \"Channels\" tab");
+        vCheck(poPage->poComboBoxTrigMode->count() >= 2, "the trigger page lists no trigger style");
+        poWindow->close();
     });
 }
 
@@ -290,6 +379,10 @@ void vStartWatching()
                     vRunAcquisition(poWindow);
                 else if (g_bAIChannel)
                     vShowAIChannelDialogs(poWindow, true);
+                else if (g_bTrigDialog)
+                    vShowTriggerDialog(poWindow);
+                else if (g_bTrigPage)
+                    vShowTriggerPage(poWindow);
                 else
                     poWindow->close();
             });
@@ -318,8 +411,11 @@ int main(int argc, char *argv[])
 {
     g_bAcquisition = argc > 1 && QByteArray(argv[1]) == "acquisition";
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
+    g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
+    g_bTrigPage = argc > 1 && QByteArray(argv[1]) == "trigpage";
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
-                         (g_bAcquisition ? "_acquisition" : "") + (g_bAIChannel ? "_aichannel" : "");
+                         (g_bAcquisition ? "_acquisition" : "") + (g_bAIChannel ? "_aichannel" : "") +
+                         (g_bTrigDialog ? "_trigdialog" : "") + (g_bTrigPage ? "_trigpage" : "");
     QDir(sDir).removeRecursively();
     QDir().mkpath(sDir + "/.krvm_drv");
     qputenv("HOME", sDir.toLocal8Bit());
@@ -345,7 +441,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
         std::printf(g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
-                    : g_bAIChannel ? "PASS: the analog input setup dialog shows one and several channels\n"
-                                   : "PASS: the main window starts maximised, titled and ready\n");
+                    : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
+                    : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
+                                    : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
