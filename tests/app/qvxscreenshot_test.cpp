@@ -282,6 +282,8 @@ void vShowAIChannelDialogs(QVX_MainWindow *poWindow, bool bSingle)
             vShowAIChannelDialogs(poWindow, false);
         else
             poWindow->close();
+    });
+}
 
 // The channel trigger dialog over the window, as the trigger table's Mode
 // editor opens it, with "Positive edge" at 250 mV; saved, checked, closed.
