@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qtbase5-dev qttools5-dev-tools zlib1g-dev
-          libfftw3-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3 ccache
+          libfftw3-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3 sox ccache
           fonts-dejavu-core desktop-file-utils x11-utils)
 
 missing=()

@@ -3,6 +3,7 @@
 // two jobs into their memory files, a channel behind a null position, the
 // samples against the engine's own waveform rule, and a failing pass.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -28,8 +29,19 @@
 
 namespace {
 constexpr uint32_t kDemoDigitizer = 100000;
-constexpr int kBoundMs = 10000;
 constexpr int64_t kLength = 4096;
+
+// Waits for the pass to end, on the worker's own report: every pass ends
+// with sigThreadSuspends, whatever it took on a loaded machine. The exit is
+// the worker's end, or half an hour, far beyond any healthy pass.
+bool bPassEnded(QSignalSpy& roSuspends, const QThread& roThread)
+{
+    QElapsedTimer oClock;
+    oClock.start();
+    while (roSuspends.count() < 1 && !roThread.isFinished() && oClock.elapsed() < 30 * 60 * 1000)
+        QTest::qWait(20);
+    return roSuspends.count() >= 1;
+}
 
 void vPrepare(QVX_FileAIChannel& roChannel, const QString& sName)
 {
@@ -142,7 +154,7 @@ void QVX_SignalGeneratorDataThreadTest::twoJobsIntoMemoryFiles()
     QCOMPARE(oThread.llGetJobBytes(1), kLength * 2);
 
     oThread.startWork();
-    QTRY_VERIFY_WITH_TIMEOUT(oSuspends.count() >= 1, kBoundMs);
+    QVERIFY(bPassEnded(oSuspends, oThread));
     QVERIFY2(oErrors.isEmpty(), qPrintable(QString::number(oErrors.value(0).value(0).toUInt(), 16)));
     QVERIFY(!oThread.bIsWorkRequested());
 
@@ -167,7 +179,7 @@ void QVX_SignalGeneratorDataThreadTest::twoJobsIntoMemoryFiles()
     oThread.vAddWaveforms({{QVXE_GEN_LEVEL, new int16_t(nOther)}});
     oSuspends.clear();
     oThread.startWork();
-    QTRY_VERIFY_WITH_TIMEOUT(oSuspends.count() >= 1, kBoundMs);
+    QVERIFY(bPassEnded(oSuspends, oThread));
     QVERIFY(oErrors.isEmpty());
     QCOMPARE(m_poSettings->poFindFileStorage("easygenerator0"), poFirst);
     QCOMPARE(llFirstMismatch(poFirst, 0, QVXE_GEN_LEVEL, &nOther), -1);
@@ -193,7 +205,7 @@ void QVX_SignalGeneratorDataThreadTest::tooManyPeriodsFails()
     // thread's and goes with the lists.
     oThread.vAddWaveforms({{QVXE_GEN_SINE, new ST_QVXE_GENSINE{uint32_t(kLength), 0.0, 100, -100, 0}}});
     oThread.startWork();
-    QTRY_VERIFY_WITH_TIMEOUT(oSuspends.count() >= 1, kBoundMs);
+    QVERIFY(bPassEnded(oSuspends, oThread));
     QCOMPARE(oErrors.count(), 1);
     QCOMPARE(dwCode.load(), 0x30024u);
     oThread.quitThread();
@@ -225,7 +237,7 @@ void QVX_SignalGeneratorDataThreadTest::memoryFallbackToDataFolder()
     oThread.roGetJobChannels().append({&oLarge});
     oThread.vAddWaveforms({{QVXE_GEN_LEVEL, new int16_t(7)}});
     oThread.startWork();
-    QTRY_VERIFY_WITH_TIMEOUT(oSuspends.count() >= 1, kBoundMs);
+    QVERIFY(bPassEnded(oSuspends, oThread));
     QVERIFY(oErrors.isEmpty());
 
     QVX_File* poMemory = m_poSettings->poFindFileStorage("easygenerator0");

@@ -7,6 +7,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QIcon>
+#include <QPixmap>
+#include <QSysInfo>
 #include <QtTest>
 
 #include <sys/statvfs.h>
@@ -267,6 +270,20 @@ void QVX_SettingsStorageTest::formatTables()
     QCOMPARE(QVX_Settings::sGetFormatExtension(0), QString());
     QVERIFY(QVX_Settings::oGetFormatIcon("r.csv").isNull());
     QVERIFY(QVX_Settings::oGetFormatPixmap("r.mat").isNull());
+    // Every named picture exists: a real picture, not an empty one.
+    for (const char* pszPath : {"r.qvxdat", "r.bin", "r.wav", "r.txt", "r.qzb"}) {
+        const QPixmap oPixmap = QVX_Settings::oGetFormatPixmap(pszPath);
+        QVERIFY2(!oPixmap.isNull(), pszPath);
+        QVERIFY2(!QVX_Settings::oGetFormatIcon(pszPath).pixmap(16, 16).isNull(), pszPath);
+    }
+    QVX_Settings* po = QVX_Settings::poGetInstance();
+    for (const int32_t lFormat : {QVX_File::kFormatNative, QVX_File::kFormatBinary, QVX_File::kFormatWave}) {
+        po->vSetFileType(lFormat);
+        QVERIFY2(!po->oGetCurrentFormatIcon().pixmap(16, 16).isNull(), qPrintable(QString::number(lFormat)));
+    }
+    po->vSetFileType(QVX_File::kFormatVcd);
+    QVERIFY(po->oGetCurrentFormatIcon().isNull());
+    po->vSetFileType(QVX_File::kFormatNative);
 }
 
 void QVX_SettingsStorageTest::dataRateAndBudget()
@@ -415,9 +432,15 @@ void QVX_SettingsStorageTest::programInformation()
 {
     QVX_Settings* po = QVX_Settings::poGetInstance();
     QCOMPARE(QVX_Settings::sGetVersion(), QString("6.5.15 build 24441"));
-    QCOMPARE(po->sGetProgramTitle(), QString("Quvex 6.5.15 build 24441 (ARM 64bit)"));
+    // The title names what the program was built for, as Qt reports it.
+    const QString sCpu = QSysInfo::buildCpuArchitecture();
+    const QString sBuiltFor = sCpu == "x86_64" ? "x86 64bit"
+                              : sCpu == "arm64" ? "ARM 64bit"
+                              : sCpu == "i386"  ? "x86 32bit"
+                                                : "ARM 32bit";
+    QCOMPARE(po->sGetProgramTitle(), "Quvex 6.5.15 build 24441 (" + sBuiltFor + ")");
     po->vSetViewerMode(true);
-    QCOMPARE(po->sGetProgramTitle(), QString("Quvex 6.5.15 build 24441 (ARM 64bit) (Viewer)"));
+    QCOMPARE(po->sGetProgramTitle(), "Quvex 6.5.15 build 24441 (" + sBuiltFor + ") (Viewer)");
 }
 
 void QVX_SettingsStorageTest::guiStates_data()
@@ -526,5 +549,6 @@ void QVX_SettingsStorageTest::splitSizesWithoutEntries()
     QCOMPARE(po->llGetSplitSizeSamples(), 0ULL);
 }
 
-QTEST_GUILESS_MAIN(QVX_SettingsStorageTest)
+// The format pictures need the GUI application (offscreen under CTest).
+QTEST_MAIN(QVX_SettingsStorageTest)
 #include "qvxsettingsstorage_test.moc"
