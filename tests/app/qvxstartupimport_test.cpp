@@ -2,7 +2,7 @@
 // Imports of files without a header through the program's own start-up
 // (runQuvex6) on the demo digitizer: a WAVE file made by sox and a pure
 // binary file named on the command line, a CSV file through "File" ->
-// "Import" -> "ASCII", and a broken WAVE file. Each file goes through the
+// "Import" -> "ASCII", a broken WAVE file and a file of no data kind. Each file goes through the
 // "Basic file setup" dialog the engine asks for; the imported samples and
 // the time axis are checked against Python's own readers of the same file.
 // Nothing here installs a question or a hook the program does not install.
@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -415,6 +416,25 @@ void vBrokenWave()
     vCheck(lResult == 0, QString("exit code %1").arg(lResult));
 }
 
+// A file of no data kind is not dropped without a word: the status bar
+// names it and why.
+void vUnknownKind()
+{
+    const QString sNotes = g_sDir + "/files/notes.xyz";
+    QFile oFile(sNotes);
+    if (oFile.open(QIODevice::WriteOnly))
+        oFile.write("notes\n");
+    oFile.close();
+    g_fnOnStart = nullptr;
+    g_fnOnReady = [sNotes](QVX_MainWindow *poWindow) {
+        const QString sLine = poWindow->statusBar()->currentMessage();
+        vCheck(sLine.contains(sNotes) && sLine.contains("not a data file"), "status bar: " + sLine);
+        poWindow->close();
+    };
+    const int lResult = lRun("file of no data kind", {"-sn100000", sNotes});
+    vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+}
+
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
@@ -434,6 +454,7 @@ int main(int, char *[])
     vBinaryOnCommandLine();
     vCsvThroughTheMenu();
     vBrokenWave();
+    vUnknownKind();
 
     for (const QString &sFailure : qAsConst(g_lsFailures))
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
