@@ -3,6 +3,7 @@
 // generated and stamped names, format tables, data rate and disk budget),
 // the renaming of a data file with its header, and the program
 // information and internal-setting access.
+// ctest-labels: threads
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -14,7 +15,9 @@
 
 #include <sys/statvfs.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "qvx_devaichannel.h"
 #include "qvx_devdichannel.h"
@@ -77,6 +80,7 @@ private Q_SLOTS:
     void temporaryStorage();
     void automaticRecords();
     void fixedRecord();
+    void lookupBesideAnInsertingWorker();
     void autoNames_data();
     void autoNames();
     void dataFilePath_data();
@@ -144,6 +148,32 @@ void QVX_SettingsStorageTest::automaticRecords()
     QCOMPARE(po->poGetCurrentFileStorage(), poSecond);
     // The first record is gone: only the second is found.
     QVERIFY(!po->poFindFileStorage(sFirstPath));
+}
+
+// A worker (the signal generator's) adds records while the GUI thread looks
+// paths up: every lookup sees a whole map, and finds what was added.
+void QVX_SettingsStorageTest::lookupBesideAnInsertingWorker()
+{
+    QVX_Settings* po = QVX_Settings::poGetInstance();
+    constexpr int kRecords = 2000;
+    std::atomic<int> lAdded{0};
+    std::thread oWorker([po, &lAdded] {
+        for (int i = 0; i < kRecords; ++i) {
+            po->poGetFileStorage(QStringLiteral("worker%1").arg(i), 0);
+            lAdded = i + 1;
+        }
+    });
+    int lMissed = 0;
+    while (lAdded.load() < kRecords) {
+        const int lLast = lAdded.load() - 1;
+        if (lLast >= 0 && !po->poFindFileStorage(QStringLiteral("worker%1").arg(lLast)))
+            ++lMissed;
+        if (po->poFindFileStorage(QStringLiteral("absent")))
+            ++lMissed;
+    }
+    oWorker.join();
+    QCOMPARE(lMissed, 0);
+    QVERIFY(po->poFindFileStorage(QStringLiteral("worker%1").arg(kRecords - 1)));
 }
 
 void QVX_SettingsStorageTest::fixedRecord()
