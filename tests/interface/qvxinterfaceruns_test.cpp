@@ -381,7 +381,14 @@ void QVX_InterfaceRunsTest::cleanupTestCase()
     delete m_poControl;
     delete m_poReader;
     delete m_poWriter;
+    // The cards are the test's own: a facade row starts the hardware again,
+    // which empties the detected list, so they are kept out of it and freed
+    // here, after the settings that point at them.
+    QVector<QVX_Device*> voCards;
+    for (uint32_t i = 0; i < m_poSettings->dwGetDeviceCount(); ++i)
+        voCards.append(m_poSettings->poGetDevice(i));
     QVX_Settings::vDeleteInstance();
+    qDeleteAll(voCards);
 }
 
 // Each operation on its own: the log of the stand-in engine and the result.
@@ -771,7 +778,8 @@ void QVX_InterfaceRunsTest::nextRunFailure()
     QFETCH(QString, sLastCall);
 
     if (m_poSettings->dwGetDeviceCount() == 0) {
-        m_poSettings->vAddDevice(new QVX_Device());
+        auto* poCard = new QVX_Device();
+        m_poSettings->vAddDevice(poCard);
         m_poSettings->poGetChMaskSetting(0)->vEnableAIChannel(0);
     }
     QVX_JobControl* poJobs = QVX_JobControl::poGetInstance();
