@@ -84,6 +84,8 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     QCoreApplication::installTranslator(&oAppTranslator);
     QCoreApplication::installTranslator(&oToolkitTranslator);
 
+    lsCommandLineImports = poStartFlags->lsOtherFiles;
+
     // 4.
     poSettings = QVX_Settings::poGetInstance();
     poSettings->vSetLanguageFiles(lsLanguageFiles, lLanguageId);

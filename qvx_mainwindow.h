@@ -148,6 +148,9 @@ public:
     bool bClosing = false;
     bool bCloseApplication = false;
     bool bDisplaysFilledAtStart = false;
+    /// Files of other kinds named on the command line (StartFlags::
+    /// lsOtherFiles), imported once the delayed start-up has a project.
+    QStringList lsCommandLineImports;
     bool bSetupFileCurrent = false;
     bool bSetupUnchanged = false;
     bool bStartSequence = false;
@@ -277,6 +280,9 @@ private:
     QString sImportStartPath(const char *pszExtension) const;
     QStringList lsAskImportFiles(const char *pszExtension, const QString &sFilter);
     void vImportChosenFiles(const char *pszExtension, const char *pszFilter, int32_t lFormat);
+    /// Imports lsCommandLineImports as dropped files are imported; a file of
+    /// no data kind gets a line in the output and the status bar instead.
+    void vImportCommandLineFiles();
 
 private:
     // Construction steps of other areas; each lives in its own source file.

@@ -85,8 +85,9 @@ void QVX_MainWindow::vConnectDisplayCommands()
     enableDisplayWindowActions(false);
     vConnectAnalogToolBar();
     vConnectOtherToolBars();
-    if (poControl)
-        connect(poControl, &QVX_Control::sigAddChToDisplays, this, &QVX_MainWindow::slCheckCreateDisplays);
+    // The acquisition control's channels for the displays reach
+    // slCheckCreateDisplays through the panel connections alone; a second
+    // connection here made every new channel create its displays twice.
 }
 
 void QVX_MainWindow::createStartDisplays(bool &bAnalogCreated, bool &bDigitalCreated)

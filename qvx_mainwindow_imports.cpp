@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStatusBar>
 #include <QMimeData>
 
 #include "qvx_control.h"
@@ -188,6 +189,31 @@ void QVX_MainWindow::importDataFiles(const QList<RecentImportEntry> &loEntries)
         else
             slShowMessageBox(2, poControl->errorText(dwResult, 0));
     }
+}
+
+void QVX_MainWindow::vImportCommandLineFiles()
+{
+    const QStringList lsFiles = lsCommandLineImports;
+    lsCommandLineImports.clear();
+    QList<RecentImportEntry> loEntries;
+    QStringList lsPaths;
+    for (const QString &sFile : lsFiles) {
+        const QString sPath = QFileInfo(sFile).absoluteFilePath();
+        const int32_t lFormat = lDropFormat(sPath);
+        if (lFormat == 0) {
+            const QString sLine = tr("File not opened: %1 (not a data file Quvex 6 can import)").arg(sPath);
+            slAppendOutputText(sLine);
+            statusBar()->showMessage(sLine);
+            continue;
+        }
+        loEntries.append(RecentImportEntry{sPath, lFormat});
+        lsPaths.append(sPath);
+    }
+    if (loEntries.isEmpty())
+        return;
+    if (poProject && !poProject->bImportFiles(lsPaths))
+        return;
+    importDataFiles(loEntries);
 }
 
 void QVX_MainWindow::slImportRecentFile(int lIndex)

@@ -81,6 +81,8 @@ void QVX_MainWindow::slDelayedStartup()
     } else if (!bOpenProjectAtStart || sProjectToOpen.isEmpty()) {
         poProject->vCreateTemporaryProject();
     }
+    // Data files of the command line need the project the imports go to.
+    vImportCommandLineFiles();
 
     // 5.
     if (bStartSequence && poActSequenceStart) {

@@ -3,6 +3,7 @@
 #include "qvx_runquvex6.h"
 
 #include "qvx_debuglog.h"
+#include "qvx_dlgenginecallback.h"
 #include "qvx_displaysettings.h"
 #include "qvx_mainwindow.h"
 #include "qvx_mdiarea.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
 #include <QMetaType>
@@ -20,6 +22,8 @@
 #include <QUrl>
 
 #include "qvx_jobcontrol.h"
+
+#include <algorithm>
 
 bool bParseCommandLine(const QStringList &lsArgs, QStringList &lsStartList, StartFlags &oFlags)
 {
@@ -49,12 +53,20 @@ bool bParseCommandLine(const QStringList &lsArgs, QStringList &lsStartList, Star
             if (sSuffix == QLatin1String(".qvxprj") || sSuffix == QLatin1String(".qvxdat")) {
                 lsStartList.append(sArg);
                 bFileAccepted = true;
+            } else {
+                // Not dropped without a word: the window imports it or
+                // says why it cannot.
+                oFlags.lsOtherFiles.append(sArg);
             }
         } else {
             lsStartList.last() += QLatin1Char(' ') + sArg;
         }
     }
-    return !lsArgs.isEmpty() && lsStartList.isEmpty() && oFlags.lSerialNumber == 0;
+    // An existing file to import is a valid start; a word that names no
+    // file still earns the syntax hint.
+    const bool bFileToImport = std::any_of(oFlags.lsOtherFiles.cbegin(), oFlags.lsOtherFiles.cend(),
+                                           [](const QString &sFile) { return QFileInfo(sFile).isFile(); });
+    return !lsArgs.isEmpty() && lsStartList.isEmpty() && oFlags.lSerialNumber == 0 && !bFileToImport;
 }
 
 int32_t lChooseLanguageId(int32_t lAvailable, int32_t lStoredId, int32_t lFilesFound)
@@ -130,6 +142,10 @@ int runQuvex6(int argc, char *argv[])
 
     // 8.
     vRegisterMetaTypes();
+    // The engine asks through this for the layout of files that carry none
+    // (ASCII, header-less pure binary and WAVE); unregistered, every such
+    // import is declined.
+    QVX_DlgEngineCallback::vRegisterImportQuestion();
 
     // 9. The restart loop.
     int lResult = 0;
@@ -151,6 +167,7 @@ int runQuvex6(int argc, char *argv[])
             bRestart = poWindow->bRestart;
             if (bRestart) {
                 lsStartList.clear();
+                oFlags.lsOtherFiles.clear();
                 oFlags.sProjectPath = poWindow->poGetProject()->oGetData().sFilePath;
                 oFlags.bRestarted = true;
             }

@@ -26,12 +26,18 @@ struct StartFlags
     int32_t lSerialNumber = 0;
     /// The project to open after a restart; empty at start.
     QString sProjectPath;
+    /// Files named on the command line that the start list does not take
+    /// (".wav", ".csv", ".txt", ".bin" and any other ending): the first
+    /// window imports them as "File" -> "Import" would, or names in its
+    /// output why it did not. Cleared on restart.
+    QStringList lsOtherFiles;
 };
 
 /// Parses the program arguments (without the program name) into the start
-/// list and the flags' serial number and ignore-sync flag. Returns true when
-/// the invalid-parameter box is due: there were arguments, yet the start
-/// list stayed empty and no serial number was given.
+/// list and the flags' serial number, ignore-sync flag and other files.
+/// Returns true when the invalid-parameter box is due: there were
+/// arguments, yet the start list stayed empty and neither a serial number
+/// nor an existing file of another kind was given.
 bool bParseCommandLine(const QStringList &lsArgs, QStringList &lsStartList, StartFlags &oFlags);
 
 /// The language to start with: lStoredId when lAvailable (the number of

@@ -250,7 +250,8 @@ void QVX_UnitValue::vScale()
             sScaledUnitText = QLatin1String(apszBinaryPrefix[k]) + QStringLiteral("Hz");
         } else {
             dPrefixBase = 1000.0;
-            if (dMag < 0.001) {
+            // Zero has no prefix: "0 Hz", like 0 V and 0 s.
+            if (dMag != 0.0 && dMag < 0.001) {
                 dMag *= 1000.0;
                 sScaledUnitText = QStringLiteral("mHz");
             } else {

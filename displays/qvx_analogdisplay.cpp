@@ -85,7 +85,9 @@ QVX_AnalogDisplay::~QVX_AnalogDisplay()
 {
     vStopWorker();
     if (poThread) {
-        if (poThread->isFinished()) {
+        // A worker that never started is not running either: isFinished()
+        // is false for it, yet it holds nothing a pass could still use.
+        if (!poThread->isRunning()) {
             delete poThread;
         } else {
             // Leaving the worker and what it reads alive is safe; freeing
@@ -106,7 +108,7 @@ void QVX_AnalogDisplay::vStopWorker()
 {
     if (poControl)
         poControl->abortUpdate(false);
-    if (poThread && !poThread->isFinished()) {
+    if (poThread && poThread->isRunning()) {
         poThread->m_bAbort = true;
         poThread->stopWork();
         poThread->quitThread();

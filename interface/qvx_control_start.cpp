@@ -17,6 +17,7 @@
 #include "qvx_interfacecontrol.h"
 #include "qvx_internalsettingbool.h"
 #include "qvx_jobcontrol.h"
+#include "qvx_project.h"
 #include "qvx_settingchmask.h"
 #include "qvx_settingmode.h"
 #include "qvx_settings.h"
@@ -29,6 +30,15 @@ constexpr uint32_t kSettingNotValid = 0x11000006;
 constexpr uint32_t kUserCancelled = 0x1100000E;
 // Engine internal setting: synchronous IO only (online displays need it).
 constexpr int32_t kIdSynchronousIOOnly = 24;
+
+// A run that goes to a named data file makes it the open project's current
+// data file; runs kept in the temporary storage leave the project alone.
+void vMarkProjectCurrentFile(QVX_Settings* poSet, const QVX_File* poTarget)
+{
+    QVX_Project* poProject = poSet->poGetProject();
+    if (poTarget && poProject && poSet->bProjectOpen() && !poSet->bGetUseTmpFile())
+        poProject->vSetCurrentFile(poTarget->sGetPath());
+}
 }  // namespace
 
 void QVX_Control::vWarnNoValidTrigger()
@@ -127,6 +137,8 @@ void QVX_Control::slStartSingle()
         dwResult = m_poInterface->prepareTargetFile(poTarget);
         if (dwResult == kUserCancelled)
             return;
+        if (dwResult == 0)
+            vMarkProjectCurrentFile(poSet, poTarget);
     }
 
     const QVX_SettingMode* poMode = poSet->poGetSettingMode();
@@ -296,6 +308,8 @@ bool QVX_Control::startLoop(bool bRestart)
         slErrorOccurred(dwResult, kModuleInterface);
         return false;
     }
+    if (m_bAcquisitionRun)
+        vMarkProjectCurrentFile(poSet, poTarget);
 
     QVX_InterfaceControl* poCtrl = m_poInterface->poGetControl();
     if (poCtrl && !poCtrl->bIsTrigSourceSelected() && !bAskStartWithoutTrigger(true)) {
@@ -414,13 +428,8 @@ void QVX_Control::vInvalidateEnabledFileChannel(QVX_Channel* poChannel, QVX_File
 {
     poFile->vSetDataValid(false, true);
     bool bComplete = true;
-    if (QVX_AvFileAIChannel* poAv = poChannel->poGetAvFileAIChannel()) {
-        const uint32_t dwCount = poAv->dwGetNumAverages();
-        const uint32_t dwNext = poAv->dwGetAveragesDone() + 1;
-        const uint32_t dwPeriod = poAv->dwGetUpdatePeriod() == 0 ? dwCount : poAv->dwGetUpdatePeriod();
-        const bool bDue = dwNext == dwCount || (dwPeriod != 0 && dwNext % dwPeriod == 0);
-        bComplete = bDue && !m_bRestartPending;
-    }
+    if (QVX_AvFileAIChannel* poAv = poChannel->poGetAvFileAIChannel())
+        bComplete = poAv->bNextRunCompletes() && !m_bRestartPending;
     poFile->vSetComplete(bComplete);
     Q_EMIT sigSetChannelValid(poFile, false);
 }

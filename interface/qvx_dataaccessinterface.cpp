@@ -14,13 +14,13 @@
 #include "qvx_devaichannel.h"
 #include "qvx_devicechannel.h"
 #include "qvx_file.h"
+#include "qvx_settings.h"
 
 QMutex QVX_DataAccessInterface::QVX_DataAccessMutex;
 QMutex QVX_DataAccessInterface::QVX_FileStatusMutex;
 
 namespace {
 
-std::atomic<QVX_DataAccessInterface::InterpolationFactorQuery> g_pfnInterpolationFactor{nullptr};
 std::atomic<QVX_DataAccessInterface::DeviceListQuery> g_pfnDeviceList{nullptr};
 
 constexpr uint32_t kFileKindAnalog = 0;
@@ -30,10 +30,12 @@ constexpr uint32_t kChannelTypeFileDI = 128;
 constexpr uint32_t kChannelTypeAvFileAI = 256;
 constexpr int64_t kNoStoredSamples = 0x7FFFFFFFFFFFFFFFll;
 
+// The engine setting "InterpolationFactor" as the application settings hold
+// it; 1 before they exist.
 int32_t lInterpolationFactor()
 {
-    const QVX_DataAccessInterface::InterpolationFactorQuery pfn = g_pfnInterpolationFactor.load();
-    return pfn ? pfn() : 1;
+    const QVX_Settings* poSettings = QVX_Settings::poGetExistingInstance();
+    return poSettings ? poSettings->lGetInterpolationFactor() : 1;
 }
 
 bool bHasEnabledAnalogInput(const QVX_Device* poDevice)
@@ -47,11 +49,6 @@ bool bHasEnabledAnalogInput(const QVX_Device* poDevice)
 }
 
 }  // namespace
-
-void QVX_DataAccessInterface::vSetInterpolationFactorQuery(InterpolationFactorQuery pfnQuery)
-{
-    g_pfnInterpolationFactor.store(pfnQuery);
-}
 
 void QVX_DataAccessInterface::vSetDeviceListQuery(DeviceListQuery pfnQuery)
 {

@@ -44,13 +44,12 @@ public:
     // Entries of the stored-samples status (one per card of the file).
     static constexpr int kMaxStatusCards = 16;
 
-    // Stand-ins for the application settings until they exist: the engine
-    // internal setting "InterpolationFactor" (1 when absent), and the cards
-    // in use in their device-index order. Called on the reading thread;
-    // without a query the factor is 1 and the card list empty.
-    using InterpolationFactorQuery = int32_t (*)();
+    // The interpolation factor of a read is the application settings' own
+    // (QVX_Settings::lGetInterpolationFactor; 1 without settings).
+    // Stand-in for the settings' cards in use until they answer it: the
+    // cards in their device-index order. Called on the reading thread;
+    // without a query the card list is empty.
     using DeviceListQuery = QVector<const QVX_Device*> (*)();
-    static void vSetInterpolationFactorQuery(InterpolationFactorQuery pfnQuery);
     static void vSetDeviceListQuery(DeviceListQuery pfnQuery);
 
     // Process-wide: serialises the engine's block calls of all instances.

@@ -17,6 +17,8 @@
 #include "qvx_file.h"
 #include "qvx_filechannel.h"
 #include "qvx_filedichannel.h"
+#include "qvx_avfileaichannel.h"
+#include "qvx_project.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_settingchmask.h"
 #include "qvx_settingmode.h"
@@ -128,9 +130,27 @@ void QVX_InterfaceControl::vCollectRunChannels(QVX_File* poStorage, bool bInvali
             continue;
         poStorage->voGetSourceChannels().append(poDevChannel);
         if (bInvalidateData) {
-            if (QVX_FileChannel* poFileChannel = poChannel->poGetFileChannel())
+            if (QVX_FileChannel* poFileChannel = poChannel->poGetFileChannel()) {
                 poFileChannel->vSetDataValid(false, false);
+                // The card's run data completes with every run.
+                poFileChannel->vSetComplete(true);
+            }
         }
+    }
+    if (!bInvalidateData)
+        return;
+    // The channels that receive card data (averages among them) learn for
+    // each next run of a loop whether it completes them, as the first run
+    // did at its start.
+    for (QVX_Channel* poChannel : poSettings->oGetChannels()) {
+        if (poChannel->poToDeviceChannel())
+            continue;
+        QVX_FileChannel* poFileChannel = poChannel->poGetFileChannel();
+        if (!poFileChannel || !poFileChannel->bIsEnabled())
+            continue;
+        poFileChannel->vSetDataValid(false, false);
+        const QVX_AvFileAIChannel* poAv = poChannel->poGetAvFileAIChannel();
+        poFileChannel->vSetComplete(!poAv || poAv->bNextRunCompletes());
     }
 }
 
@@ -379,6 +399,11 @@ uint32_t QVX_InterfaceControl::dwPrepareNextInputRun()
         return kErrInvalidData;
     if (const uint32_t dwResult = prepareTargetFile(poStorage); dwResult == kErrUserCancel)
         return dwResult;
+    // A run that goes to a named file (automatic naming: a new one for each
+    // run) makes that file the project's current data file.
+    if (QVX_Project* poProject = poSettings->poGetProject();
+        poProject && poSettings->bProjectOpen() && !poSettings->bGetUseTmpFile())
+        poProject->vSetCurrentFile(poStorage->sGetPath());
     if (const uint32_t dwResult = dwOpenRunStorage(poStorage, true))
         return dwResult;
     const uint32_t dwResult =

@@ -297,6 +297,7 @@ private:
     uint32_t dwOpenChannelRecord(QVX_File* poFile, uint32_t i, uint32_t dwKind, bool bReplace, bool bImport,
                                  QString& rsName, QVX_Channel*& rpoFound);
     // Finds the existing channel of the buffer's record (by source or name).
+    static bool bImportedBefore(const QVX_FileChannel* poChannel);
     QVX_Channel* poFindChannel(bool bReplace, bool bImport, const QString& sName,
                                const QString& sSource) const;
     // Name rule, number map and the fields every file channel takes.

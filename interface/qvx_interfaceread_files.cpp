@@ -338,6 +338,15 @@ void QVX_InterfaceRead::vAnswerSplitFile(QVX_File* poFile, bool bAsk, uint32_t* 
     poFile->vSetFileInfo(m_stFileInfo);
 }
 
+// The check pass of an import reports a conflict only for a channel that an
+// earlier import made: a card channel of the same name (a WAVE file names
+// its channels as the cards do), or the data of a run, is no earlier import
+// to overwrite; the add pass gives the new channel a unique name.
+bool QVX_InterfaceRead::bImportedBefore(const QVX_FileChannel* poChannel)
+{
+    return poChannel && poChannel->bIsImported();
+}
+
 QVX_Channel* QVX_InterfaceRead::poFindChannel(bool bReplace, bool bImport, const QString& sName,
                                              const QString& sSource) const
 {
@@ -487,7 +496,7 @@ uint32_t QVX_InterfaceRead::dwReadAnalogChannel(QVX_File* poFile, uint32_t i, bo
     if (dwErr)
         return dwErr;
     if (!bReplace && !bAddNew)
-        return poFound ? kErrChannelExists : 0;
+        return bImportedBefore(poFound ? poFound->poGetFileAIChannel() : nullptr) ? kErrChannelExists : 0;
 
     QVX_FileAIChannel* poChannel = poFound ? poFound->poGetFileAIChannel() : nullptr;
     if (poChannel && bReplace && pvoReplaced)
@@ -644,7 +653,7 @@ uint32_t QVX_InterfaceRead::dwReadDigitalChannel(QVX_File* poFile, uint32_t i, b
     if (dwErr)
         return dwErr;
     if (!bReplace && !bAddNew)
-        return poFound ? kErrChannelExists : 0;
+        return bImportedBefore(poFound ? poFound->poGetFileDIChannel() : nullptr) ? kErrChannelExists : 0;
 
     QVX_FileDIChannel* poChannel = poFound ? poFound->poGetFileDIChannel() : nullptr;
     if (poChannel && bReplace && pvoReplaced)

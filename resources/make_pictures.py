@@ -1,13 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-<<<<<<< HEAD
 """Draws the program's own start-up pictures: the logo icon (also as the
-desktop icon theme's PNG files), the two dock separator grips and the
-card-status button. Pure Python (zlib and struct),
-=======
-"""Draws the program's own start-up pictures: the logo icon, the two dock
-separator grips, the card-status button and the channel description note. Pure Python (zlib and struct),
->>>>>>> h/zip
+desktop icon theme's PNG files), the two dock separator grips, the
+card-status button and the channel description note. Pure Python (zlib and
+struct),
 so the pictures can be made again on any machine:
 
     python3 resources/make_pictures.py

@@ -57,6 +57,15 @@ public:
     // Runs between updates of the shown average; 0 updates after the last.
     uint32_t dwGetUpdatePeriod() const { return m_dwUpdatePeriod; }
     void vSetUpdatePeriod(uint32_t dwRuns) { m_dwUpdatePeriod = dwRuns; }
+    // Whether the run about to start completes the shown average: it is the
+    // last of the count, or it ends an update period. Every run start
+    // (the first and each next run of a loop) asks this.
+    bool bNextRunCompletes() const
+    {
+        const uint32_t dwNext = m_dwAveragesDone + 1;
+        const uint32_t dwPeriod = m_dwUpdatePeriod == 0 ? m_dwNumAverages : m_dwUpdatePeriod;
+        return dwNext == m_dwNumAverages || (dwPeriod != 0 && dwNext % dwPeriod == 0);
+    }
     int64_t qwGetBufferLen() const { return m_qwBufferLen; }
     // The sum buffers (null when not allocated); entries qwGetBufferLen.
     int64_t* pqwGetIntegerSums() { return m_aqwSums.get(); }

@@ -171,10 +171,11 @@ QVX_DevAIChannel::QVX_DevAIChannel(const QVX_DevAIChannel& oSource)
 QVX_DevAIChannel::~QVX_DevAIChannel()
 {
     delete m_poFileChannel;
-    // The primary deletes the shared unit scaling. Ownership follows the
-    // construction rather than the linked-copy flag, so that a copy which
-    // was never marked cannot free it a second time.
-    if (m_bOwnsUnitScaling && !m_bIsLinkedCopy)
+    // Ownership follows the construction alone: a channel built from its
+    // number made its own unit scaling and frees it, even when it is marked
+    // as a linked copy afterwards; a copy built from its primary shares the
+    // primary's and never frees it.
+    if (m_bOwnsUnitScaling)
         delete m_poUnitScaling;
 }
 

@@ -1200,6 +1200,9 @@ QString QVX_Settings::sCreateAutoFileName()
 
 QVX_File* QVX_Settings::poFindFileStorage(const QString& sPath) const
 {
+    // The signal generator's worker inserts records through
+    // poGetFileStorage while the GUI thread looks them up.
+    std::lock_guard<std::mutex> oLock(m_oMutex);
     auto it = m_oFileMap.constFind(sPath);
     if (it != m_oFileMap.constEnd())
         return it.value();
@@ -1317,10 +1320,22 @@ bool QVX_Settings::bIsKnownDataFile(const QString& sPath)
     return false;
 }
 
+// The data-format pictures live in the library's own resource file, which a
+// static library has to register itself (outside any namespace).
+static void vInitFormatPictures()
+{
+    static const bool bDone = [] {
+        Q_INIT_RESOURCE(qvx_formaticons);
+        return true;
+    }();
+    (void)bDone;
+}
+
 namespace {
 
 QString sFormatImageByPath(const QString& sPath)
 {
+    vInitFormatPictures();
     if (sPath.endsWith(QLatin1String(".qvxdat")))
         return QStringLiteral(":/resources/images/format_qvx.png");
     if (sPath.endsWith(QLatin1String(".bin")))
@@ -1350,6 +1365,7 @@ QPixmap QVX_Settings::oGetFormatPixmap(const QString& sPath)
 
 QIcon QVX_Settings::oGetCurrentFormatIcon() const
 {
+    vInitFormatPictures();
     switch (m_lFileType) {
     case QVX_File::kFormatNative:
         return QIcon(QStringLiteral(":/resources/images/format_qvx.png"));
@@ -1432,7 +1448,18 @@ QString QVX_Settings::sGetVersion()
 
 QString QVX_Settings::sGetProgramTitle() const
 {
-    QString sTitle = QLatin1String("Quvex ") + sGetVersion() + QLatin1String(" (ARM") + QLatin1String(" 64bit)");
+    // The title names the processor the program was built for.
+#if defined(__aarch64__) || defined(__arm__)
+    const QLatin1String sArchitecture(" (ARM");
+#else
+    const QLatin1String sArchitecture(" (x86");
+#endif
+#if defined(__LP64__)
+    const QLatin1String sWidth(" 64bit)");
+#else
+    const QLatin1String sWidth(" 32bit)");
+#endif
+    QString sTitle = QLatin1String("Quvex ") + sGetVersion() + sArchitecture + sWidth;
     if (m_bViewer)
         sTitle += QLatin1String(" (") + tr("Viewer") + QLatin1Char(')');
     return sTitle;

@@ -554,7 +554,7 @@ public:
     // the previous automatic record is deleted: the caller has closed it.
     QVX_File* poGetAcquisitionFileStorage();
     // The map's record for the exact path, else the automatic record with
-    // that path, else null. No lock.
+    // that path, else null. Takes the settings lock, as its writer does.
     QVX_File* poFindFileStorage(const QString& sPath) const;
     // The map's record for the path, created with the format when absent.
     QVX_File* poGetFileStorage(const QString& sPath, int32_t lFormat);

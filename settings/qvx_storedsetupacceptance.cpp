@@ -167,7 +167,9 @@ void vApplyStoredMemSet(const ST_QVXE_MEMSET& stStored, const ST_QVXE_MEMINFO& s
                stInfo.dwSegPreStepsize))
         stCurrent.dwPretrigger = stStored.dwPretrigger;
     // The output buffer is never taken.
-    if (stInfo.dwMemFlags & QVXE_MEMFLAG_AVERAGE) {
+    // The card allows averaging when it names a step for it; the settable
+    // bits of dwMemFlags say nothing about a stored count.
+    if (stInfo.dwAverageStep != 0) {
         const bool bNoLimits = stInfo.dwMinAverage == 0 && stInfo.dwMaxAverage == 0;
         if (bNoLimits || (stInfo.dwMinAverage <= stStored.dwAverage &&
                           stStored.dwAverage <= stInfo.dwMaxAverage))
@@ -292,7 +294,9 @@ void vApplyStoredAISet(const AIChannelSetup& oStored, const ST_QVXE_AIINFO& stIn
     if (bMaskOk(stStored.dwChTrigger, stInfo.dwAvailTrigModesAND))
         stCurrent.dwChTrigger = stStored.dwChTrigger;
 
-    const int32_t lLimit = static_cast<int16_t>(stInfo.dwMaxADCValue & 0xFFFF);
+    // The limit is an unsigned 16-bit word: 0x8000 admits every value of
+    // the signed 16-bit fields below it.
+    const int32_t lLimit = static_cast<int32_t>(stInfo.dwMaxADCValue & 0xFFFF);
     if (-lLimit <= stStored.wTDAThreshold && stStored.wTDAThreshold < lLimit)
         stCurrent.wTDAThreshold = stStored.wTDAThreshold;
     if (-lLimit <= stStored.wTDAReplace && stStored.wTDAReplace < lLimit)

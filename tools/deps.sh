@@ -5,12 +5,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qtbase5-dev qttools5-dev-tools zlib1g-dev
-<<<<<<< HEAD
-          libfftw3-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3 ccache
-          fonts-dejavu-core desktop-file-utils x11-utils)
-=======
-          libfftw3-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3 zip unzip ccache)
->>>>>>> h/zip
+          libfftw3-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3 sox zip unzip
+          ccache fonts-dejavu-core desktop-file-utils x11-utils)
 
 missing=()
 for p in "${packages[@]}"; do

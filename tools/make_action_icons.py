@@ -144,6 +144,30 @@ def badge(color, text, textcolor=WHITE, round_=False):
     return c
 
 
+def document(text, tint):
+    """A page with a folded corner and the format's short name."""
+    c = Canvas()
+    c.fill(4, 1, 19, 22, WHITE)
+    c.frame(4, 1, 19, 22, GREY)
+    c.fill(15, 1, 19, 5, (0, 0, 0, 0))
+    c.line(15, 1, 19, 5, GREY)
+    c.line(15, 1, 15, 5, GREY)
+    c.line(15, 5, 19, 5, GREY)
+    c.fill(2, 12, 21, 19, tint)
+    c.label(text, WHITE, y=13, scale=1)
+    return c
+
+
+# Storage-format pictures of the data files: (picture name, short name, tint).
+FORMATS = [
+    ('format_qvx', 'QVX', BLUE),
+    ('format_bin', 'BIN', GREY),
+    ('format_wave', 'WAV', GREEN),
+    ('format_ascii', 'TXT', ORANGE),
+    ('format_qzb', 'QZB', PURPLE),
+]
+
+
 def folder(text, tint=YELLOW):
     c = Canvas()
     c.fill(2, 5, 9, 7, tint)
@@ -475,7 +499,18 @@ def main():
         for name in sorted(icons):
             f.write('    <file>images/%s.png</file>\n' % name)
         f.write('  </qresource>\n</RCC>\n')
-    print('%d icons written' % len(icons), file=sys.stderr)
+    # The data-format pictures go with the settings, which register their
+    # own resource file.
+    for name, text, tint in FORMATS:
+        with open(os.path.join(images, name + '.png'), 'wb') as f:
+            f.write(document(text, tint).png())
+    with open(os.path.join(root, 'resources', 'qvx_formaticons.qrc'), 'w') as f:
+        f.write('<!-- SPDX-License-Identifier: GPL-3.0-or-later -->\n')
+        f.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n  <qresource prefix="/resources">\n')
+        for name, _, _ in FORMATS:
+            f.write('    <file>images/%s.png</file>\n' % name)
+        f.write('  </qresource>\n</RCC>\n')
+    print('%d icons and %d format pictures written' % (len(icons), len(FORMATS)), file=sys.stderr)
 
 
 if __name__ == '__main__':

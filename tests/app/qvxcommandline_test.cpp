@@ -45,26 +45,39 @@ void QVX_CommandLineTest::parse_data()
     QTest::addColumn<int>("lSerial");
     QTest::addColumn<bool>("bIgnoreSync");
     QTest::addColumn<bool>("bInvalidBox");
+    // Files the start list does not take, handed to the window.
+    QTest::addColumn<QStringList>("lsOther");
+    const QString sWave = m_sDir + "/tone.wav";
 
-    QTest::newRow("none") << QStringList() << QStringList() << 0 << false << false;
-    QTest::newRow("upper -SN") << QStringList{"-SN1234"} << QStringList() << 1234 << false << false;
-    QTest::newRow("lower -sn") << QStringList{"-sn1234"} << QStringList() << 1234 << false << false;
-    QTest::newRow("number apart") << QStringList{"-sn", "1234"} << QStringList() << 0 << false << true;
-    QTest::newRow("-snapshot is a serial") << QStringList{"-snapshot"} << QStringList() << 0 << false << true;
-    QTest::newRow("ignoresync alone") << QStringList{"-ignoresync"} << QStringList() << 0 << true << true;
+    const QStringList lsNone;
+    QTest::newRow("none") << QStringList() << QStringList() << 0 << false << false << lsNone;
+    QTest::newRow("upper -SN") << QStringList{"-SN1234"} << QStringList() << 1234 << false << false << lsNone;
+    QTest::newRow("lower -sn") << QStringList{"-sn1234"} << QStringList() << 1234 << false << false << lsNone;
+    // A word that names no existing file still gets the box.
+    QTest::newRow("number apart") << QStringList{"-sn", "1234"} << QStringList() << 0 << false << true
+                                  << QStringList{"1234"};
+    QTest::newRow("-snapshot is a serial") << QStringList{"-snapshot"} << QStringList() << 0 << false << true
+                                           << lsNone;
+    QTest::newRow("ignoresync alone") << QStringList{"-ignoresync"} << QStringList() << 0 << true << true << lsNone;
     QTest::newRow("file ends the scan") << QStringList{"a.qvxdat", "-x"} << QStringList{"a.qvxdat"} << 0 << false
-                                        << false;
+                                        << false << lsNone;
     QTest::newRow("value word") << QStringList{"-x", "a.qvxdat"} << QStringList{"x a.qvxdat"} << 0 << false
-                                << false;
-    QTest::newRow("suffix case") << QStringList{"a.QVXDAT"} << QStringList() << 0 << false << true;
+                                << false << lsNone;
+    QTest::newRow("suffix case") << QStringList{"a.QVXDAT"} << QStringList() << 0 << false << true
+                                 << QStringList{"a.QVXDAT"};
     QTest::newRow("split path") << QStringList{"-/data/my", "setup.qvxcfg"}
-                                << QStringList{"/data/my setup.qvxcfg"} << 0 << false << false;
+                                << QStringList{"/data/my setup.qvxcfg"} << 0 << false << false << lsNone;
     QTest::newRow("two files") << QStringList{"a.qvxprj", "b.qvxdat", "c.txt"}
-                               << QStringList{"a.qvxprj", "b.qvxdat"} << 0 << false << false;
+                               << QStringList{"a.qvxprj", "b.qvxdat"} << 0 << false << false << QStringList{"c.txt"};
     QTest::newRow("case kept") << QStringList{"-MySetup.qvxcfg"} << QStringList{"MySetup.qvxcfg"} << 0 << false
-                               << false;
+                               << false << lsNone;
     QTest::newRow("serial with file") << QStringList{"-sn100000", "x.txt"} << QStringList() << 100000 << false
-                                      << false;
+                                      << false << QStringList{"x.txt"};
+    // An existing data file of another kind is a valid start: no box.
+    QTest::newRow("existing wave alone") << QStringList{sWave} << QStringList() << 0 << false << false
+                                         << QStringList{sWave};
+    QTest::newRow("after a project") << QStringList{"a.qvxprj", sWave, "-x"} << QStringList{"a.qvxprj"} << 0
+                                     << false << false << QStringList{sWave};
 }
 
 void QVX_CommandLineTest::parse()
@@ -74,11 +87,16 @@ void QVX_CommandLineTest::parse()
     QFETCH(int, lSerial);
     QFETCH(bool, bIgnoreSync);
     QFETCH(bool, bInvalidBox);
+    QFETCH(QStringList, lsOther);
 
+    QFile oWave(m_sDir + "/tone.wav");
+    QVERIFY(oWave.open(QIODevice::WriteOnly));
+    oWave.close();
     StartFlags oFlags;
     QStringList lsResult;
     QCOMPARE(bParseCommandLine(lsArgs, lsResult, oFlags), bInvalidBox);
     QCOMPARE(lsResult, lsStartList);
+    QCOMPARE(oFlags.lsOtherFiles, lsOther);
     QCOMPARE(oFlags.lSerialNumber, lSerial);
     QCOMPARE(oFlags.bIgnoreSync, bIgnoreSync);
     QVERIFY(oFlags.bContinue);

@@ -10,6 +10,7 @@
 #include "qvx_basedisplaycontrol.h"
 #include "qvx_calculationcontrol.h"
 #include "qvx_calculationdata.h"
+#include "qvx_control.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_devaichannel.h"
 #include "qvx_digitalbus.h"
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void rowsReachListedTypes();
     void panelRemovalReachesDisplays();
     void busRefreshWiredOnce();
+    void controlChannelsWiredOnce();
     void displayInfoFollowsLifecycle_data();
     void displayInfoFollowsLifecycle();
     void displayInfoAddAndRemove();
@@ -287,6 +289,23 @@ void QVX_DisplayPanelsTest::busRefreshWiredOnce()
     QCOMPARE(lCountConnections(poW->poDlgChannels, aySignal), 3);
     poNew(1);
     QCOMPARE(lCountConnections(poW->poDlgChannels, aySignal), 4);
+}
+
+// The acquisition control's channels for the displays reach the window's
+// display creation once (not once per wiring step) and every display once.
+void QVX_DisplayPanelsTest::controlChannelsWiredOnce()
+{
+    QVX_MainWindow *poW = poBuild();
+    const QByteArray aySignal = QMetaMethod::fromSignal(&QVX_Control::sigAddChToDisplays).methodSignature();
+    auto lDisplays = [] {
+        int lCount = 0;
+        for (uint32_t t = 0; t < 6; ++t)
+            lCount += static_cast<int>(QVX_DisplayControl::poGetInstance()->getNrOfDisplays(t));
+        return lCount;
+    };
+    QCOMPARE(lCountConnections(poW->poGetControl(), aySignal), 1 + lDisplays());
+    poNew(0);
+    QCOMPARE(lCountConnections(poW->poGetControl(), aySignal), 1 + lDisplays());
 }
 
 // ---- display info records ----

@@ -55,6 +55,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <vector>
 #include "qvx_testpaths.h"
@@ -216,7 +217,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
     // The demo card triggers once the trigger is enabled, as the user does.
     poWindow->poActToggleTriggerEnable->setChecked(true);
     poWindow->poActStartSingle->trigger();
-    auto *poClock = new QElapsedTimer();
+    // Goes with the last copy of the polling slot.
+    auto poClock = std::make_shared<QElapsedTimer>();
     poClock->start();
     auto *poTimer = new QTimer(qApp);
     QPointer<QVX_AnalogDisplay> poShown(poDisplay);
@@ -365,7 +367,8 @@ void vShowTriggerPage(QVX_MainWindow *poWindow)
 // default project, then checks and closes it; gives up after a bound.
 void vStartWatching()
 {
-    auto *poClock = new QElapsedTimer();
+    // Goes with the last copy of the polling slot.
+    auto poClock = std::make_shared<QElapsedTimer>();
     poClock->start();
     auto *poTimer = new QTimer(qApp);
     QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock]() {

@@ -39,7 +39,7 @@ void QvxUnitValueTest::scaledText_data()
     QTest::newRow("carry us to ms") << 5u << 2 << 999999.996 << "1.00 ms";
     QTest::newRow("zero time") << 4u << 0 << 0.0 << "0 s";
     QTest::newRow("zero voltage") << 8u << 0 << 0.0 << "0 V";
-    QTest::newRow("zero frequency") << 12u << 0 << 0.0 << "0 mHz";
+    QTest::newRow("zero frequency") << 12u << 0 << 0.0 << "0 Hz";
     QTest::newRow("zero samples") << 16u << 0 << 0.0 << "0 S";
     QTest::newRow("negative time") << 4u << 1 << -2500.0 << "-2.5 ms";
     // Values the scaling leaves at or above the prefix base keep their unit.

@@ -49,6 +49,14 @@ double dDemoRaw(int64_t n, uint32_t c, uint32_t dwBits)
     return std::lround(A * std::sin(2 * 3.14159265358979323846 * double(n % P) / double(P)));
 }
 
+// Warnings seen while a handler of its own is installed.
+QStringList* g_plsWarnings = nullptr;
+void vNoteWarning(QtMsgType eType, const QMessageLogContext&, const QString& sText)
+{
+    if (g_plsWarnings && eType == QtWarningMsg)
+        g_plsWarnings->append(sText);
+}
+
 bool bNear(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) <= 10 && std::abs(a.green() - b.green()) <= 10 &&
@@ -63,6 +71,7 @@ class QvxAnalogDisplayTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
+    void closesWithoutStartedWorker();
     void frameTitleAndRelay_data();
     void frameTitleAndRelay();
     void progressDelay();
@@ -147,6 +156,24 @@ QVX_AnalogDisplay* QvxAnalogDisplayTest::poOpenDisplayWithInputs()
     po->resize(900, 600);
     po->show();
     return po;
+}
+
+// A display whose worker never ran closes at once, without the warning
+// meant for a worker that did not end (and, under the address sanitizer,
+// without leaving the worker behind).
+void QvxAnalogDisplayTest::closesWithoutStartedWorker()
+{
+    QStringList lsWarnings;
+    g_plsWarnings = &lsWarnings;
+    const QtMessageHandler pfnOld = qInstallMessageHandler(vNoteWarning);
+    {
+        QVX_AnalogDisplay oDisplay(4, nullptr, nullptr);
+        oDisplay.setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(oDisplay.poGetThread() && !oDisplay.poGetThread()->isRunning());
+    }
+    qInstallMessageHandler(pfnOld);
+    g_plsWarnings = nullptr;
+    QCOMPARE(lsWarnings.filter(QStringLiteral("did not end")), QStringList());
 }
 
 void QvxAnalogDisplayTest::frameTitleAndRelay_data()

@@ -18,6 +18,8 @@
 #include "qvx_devaichannel.h"
 #include "qvx_devicechannel.h"
 #include "qvx_file.h"
+#include "qvx_internalsettingint.h"
+#include "qvx_settings.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_interfacedatathread.h"
 #include "qvx_testpaths.h"
@@ -48,14 +50,8 @@ ST_QVXE_CHINFO oAnalogRecord()
     return oRec;
 }
 
-// The interpolation stand-ins of the test, switched per case.
-int32_t g_lFactor = 1;
+// The card-list stand-in of the test, switched per case.
 QVector<const QVX_Device*> g_voDevices;
-
-int32_t lFactor()
-{
-    return g_lFactor;
-}
 
 QVector<const QVX_Device*> voDevices()
 {
@@ -174,14 +170,13 @@ void QVX_DataAccessInterfaceTest::initTestCase()
     QVERIFY(m_hEngine);
     uint32_t dwDevices = 0;
     QCOMPARE(QVXHW_InitHardware(m_hEngine, &dwDevices, nullptr), 0u);
-    QVX_DataAccessInterface::vSetInterpolationFactorQuery(lFactor);
     QVX_DataAccessInterface::vSetDeviceListQuery(voDevices);
 }
 
 void QVX_DataAccessInterfaceTest::cleanupTestCase()
 {
-    QVX_DataAccessInterface::vSetInterpolationFactorQuery(nullptr);
     QVX_DataAccessInterface::vSetDeviceListQuery(nullptr);
+    QVX_Settings::vDeleteInstance();
     QVXEng_Stop(m_hEngine);
 }
 
@@ -436,7 +431,11 @@ void QVX_DataAccessInterfaceTest::interpolatedReadDecision()
     QFETCH(bool, bFileSays);
     QFETCH(bool, bSelectAnalog);
     QFETCH(bool, bExpected);
-    g_lFactor = lFactor;
+    // The factor is the application settings' engine setting, as the
+    // program reads it from the engine.
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    poSettings->vAddInternalSetting(new QVX_InternalSettingInt(QVX_Settings::kIdInterpolationFactor, lFactor));
+    QCOMPARE(poSettings->lGetInterpolationFactor(), lFactor);
     // A record whose file cannot be opened: the decision is made and kept
     // before the open fails. The file's channel says whether it may be
     // shown interpolated.
@@ -469,7 +468,7 @@ void QVX_DataAccessInterfaceTest::interpolatedReadDecision()
     QVERIFY(oAccess.readABABlock(&oFile, 0) != 0);
     QCOMPARE(oAccess.roGetRequest().dwType, 2u);
     QCOMPARE(oAccess.dwGetReadLength(), (bSwitch && lFactor > 1) ? 0x8000u : 4096u);
-    g_lFactor = 1;
+    poSettings->vClearInternalSettings();
     oFile.voGetChannels().clear();
 }
 

@@ -485,16 +485,27 @@ void QVX_InterfaceReadTest::passesAndNameConflicts_data()
     QTest::addColumn<uint>("dwResult");
     QTest::addColumn<QStringList>("lsNames");  // names of the file channels made
     QTest::addColumn<int>("lReplaced");
+    // The existing channels came from an earlier import, or not (a run's
+    // data, a card's own channel of the same name).
+    QTest::addColumn<bool>("bImported");
 
     const uint dwTaken = QVX_InterfaceRead::kErrChannelExists;
-    QTest::newRow("check, all free") << QStringList() << false << false << 0u << QStringList() << 0;
-    QTest::newRow("check, second taken") << QStringList{"B"} << false << false << dwTaken << QStringList() << 0;
-    QTest::newRow("check, digital taken") << QStringList{"D"} << false << false << dwTaken << QStringList() << 0;
-    QTest::newRow("add, free") << QStringList() << false << true << 0u << QStringList{"A", "B", "D"} << 0;
-    QTest::newRow("add, taken") << QStringList{"B"} << false << true << 0u << QStringList{"A", "B_01", "D"} << 0;
+    QTest::newRow("check, all free") << QStringList() << false << false << 0u << QStringList() << 0 << true;
+    QTest::newRow("check, second taken") << QStringList{"B"} << false << false << dwTaken << QStringList() << 0
+                                         << true;
+    QTest::newRow("check, digital taken") << QStringList{"D"} << false << false << dwTaken << QStringList() << 0
+                                          << true;
+    QTest::newRow("check, name of no import") << QStringList{"B", "D"} << false << false << 0u << QStringList() << 0
+                                              << false;
+    QTest::newRow("add, free") << QStringList() << false << true << 0u << QStringList{"A", "B", "D"} << 0 << true;
+    QTest::newRow("add, taken") << QStringList{"B"} << false << true << 0u << QStringList{"A", "B_01", "D"} << 0
+                                << true;
+    QTest::newRow("add, taken by no import")
+        << QStringList{"B"} << false << true << 0u << QStringList{"A", "B_01", "D"} << 0 << false;
     QTest::newRow("add, counter taken")
-        << QStringList{"A", "A_01", "D"} << false << true << 0u << QStringList{"A_02", "B", "D_01"} << 0;
-    QTest::newRow("replace, reuses") << QStringList{"A", "D"} << true << false << 0u << QStringList{"B"} << 2;
+        << QStringList{"A", "A_01", "D"} << false << true << 0u << QStringList{"A_02", "B", "D_01"} << 0 << true;
+    QTest::newRow("replace, reuses") << QStringList{"A", "D"} << true << false << 0u << QStringList{"B"} << 2
+                                     << true;
 }
 
 void QVX_InterfaceReadTest::passesAndNameConflicts()
@@ -505,6 +516,7 @@ void QVX_InterfaceReadTest::passesAndNameConflicts()
     QFETCH(uint, dwResult);
     QFETCH(QStringList, lsNames);
     QFETCH(int, lReplaced);
+    QFETCH(bool, bImported);
 
     FileSpec oSpec;
     oSpec.voAnalog = {oRecord("A"), oRecord("B")};
@@ -517,6 +529,7 @@ void QVX_InterfaceReadTest::passesAndNameConflicts()
                                               : new QVX_FileAIChannel(0);
         poOld->vSetName(sName);
         poOld->vSetLen(7);
+        poOld->vSetImported(bImported);
         m_poList->m_voChannels.push_back(poOld);
         voOld.push_back(poOld);
     }

@@ -649,6 +649,9 @@ void QVX_InterfaceReadFakeTest::modeInfoMasterFlags()
     QVX_Device* poSecond = poCard(2, 0);
     poSecond->m_dwGroupPos = 0;
     poSecond->m_dwSystemPos = 1;
+    // The detected list owns the cards, as after a hardware scan.
+    m_poSettings->vAddDetectedDevice(poFirst);
+    m_poSettings->vAddDetectedDevice(poSecond);
     m_poSettings->vAddDevice(poFirst);
     m_poSettings->vAddDevice(poSecond);
     ST_QVXE_MODEINFO st{};

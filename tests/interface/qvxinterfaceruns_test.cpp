@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 
+#include "qvx_avfileaichannel.h"
 #include "qvx_devaichannel.h"
 #include "qvx_devaochannel.h"
 #include "qvx_devdichannel.h"
@@ -327,6 +328,8 @@ private Q_SLOTS:
     void prepareTargetFile();
     void nextRunFailure_data();
     void nextRunFailure();
+    void loopBookkeeping_data();
+    void loopBookkeeping();
     void facadeOperations_data();
     void facadeOperations();
     void facadeSignals_data();
@@ -378,7 +381,14 @@ void QVX_InterfaceRunsTest::cleanupTestCase()
     delete m_poControl;
     delete m_poReader;
     delete m_poWriter;
+    // The cards are the test's own: a facade row starts the hardware again,
+    // which empties the detected list, so they are kept out of it and freed
+    // here, after the settings that point at them.
+    QVector<QVX_Device*> voCards;
+    for (uint32_t i = 0; i < m_poSettings->dwGetDeviceCount(); ++i)
+        voCards.append(m_poSettings->poGetDevice(i));
     QVX_Settings::vDeleteInstance();
+    qDeleteAll(voCards);
 }
 
 // Each operation on its own: the log of the stand-in engine and the result.
@@ -768,7 +778,8 @@ void QVX_InterfaceRunsTest::nextRunFailure()
     QFETCH(QString, sLastCall);
 
     if (m_poSettings->dwGetDeviceCount() == 0) {
-        m_poSettings->vAddDevice(new QVX_Device());
+        auto* poCard = new QVX_Device();
+        m_poSettings->vAddDevice(poCard);
         m_poSettings->poGetChMaskSetting(0)->vEnableAIChannel(0);
     }
     QVX_JobControl* poJobs = QVX_JobControl::poGetInstance();
@@ -786,6 +797,82 @@ void QVX_InterfaceRunsTest::nextRunFailure()
     // The card is told it is busy only right before the start command.
     QCOMPARE(oBusy.count(), sScriptKey == QLatin1String("cmd 0x1") ? 1 : 0);
     poJobs->vDeRegisterJob(lJob, true);
+}
+
+// Three next runs of a loop: with automatic naming each run's new data file
+// becomes the open project's current file (the temporary storage leaves the
+// project alone), and every run tells the channels that receive card data
+// whether it completes them: the card channel's data always, an average of
+// three only with its third run.
+void QVX_InterfaceRunsTest::loopBookkeeping_data()
+{
+    QTest::addColumn<bool>("bAutoNames");
+    QTest::newRow("automatic naming") << true;
+    QTest::newRow("temporary storage") << false;
+}
+
+void QVX_InterfaceRunsTest::loopBookkeeping()
+{
+    QFETCH(bool, bAutoNames);
+    if (m_poSettings->dwGetDeviceCount() == 0) {
+        auto* poCard = new QVX_Device();
+        m_poSettings->vAddDevice(poCard);
+        auto* poInput = new QVX_DevAIChannel(0);
+        poInput->vSetDevice(poCard);
+        m_poSettings->vAddDevAIChannel(0, poInput);
+        poCard->m_wAIChannels = 1;
+    }
+    m_poSettings->poGetChMaskSetting(0)->vEnableAIChannel(0);
+    QVX_DevAIChannel* poInput = m_poSettings->poGetDevice(0)->poGetAIChannel(0);
+    QVERIFY(poInput);
+    poInput->vSetEnabled(true);
+    // The card channel's run data, linked by its name, and an average of it.
+    auto* poRunData = new QVX_FileAIChannel(0);
+    poRunData->vSetName(poInput->sGetName());
+    m_poSettings->vAddFileChannel(poRunData);
+    QCOMPARE(poInput->poGetFileChannel(), poRunData);
+    auto* poAverage = new QVX_AvFileAIChannel(0);
+    poAverage->vSetName(QStringLiteral("loop average"));
+    poAverage->vSetNumAverages(3);
+    poAverage->vSetEnabled(true);
+    m_poSettings->vAddFileChannel(poAverage);
+
+    m_poSettings->vSetUseTmpFile(!bAutoNames);
+    m_poSettings->vSetUseContinFiles(bAutoNames);
+    m_poSettings->vSetAutoStoreDate(false);
+    m_poSettings->vSetAutoStoreFileName(QStringLiteral("loop"));
+    m_poSettings->vSetFileType(QVX_File::kFormatNative);
+    m_poSettings->vResetAutoStoreCounter();
+    QVX_Project oProject;
+    oProject.oGetData().bOpen = true;
+    oProject.oGetData().sFilePath = m_sDir + "/Loop/Loop.qvxprj";
+    m_poSettings->vSetProject(&oProject);
+
+    QSignalSpy oError(m_poControl, &QVX_InterfaceControl::sigErrorOccurred);
+    QStringList lsRunFiles;
+    for (int iRun = 1; iRun <= 3; ++iRun) {
+        poRunData->vSetDataValid(true, false);
+        poRunData->vSetComplete(false);
+        poAverage->vSetDataValid(true, false);
+        m_poControl->slStartNextRun();
+        QCOMPARE(oError.count(), 0);
+        const QVX_File* poStorage = m_poSettings->poGetCurrentFileStorage();
+        QVERIFY(poStorage);
+        lsRunFiles.append(poStorage->sGetPath());
+        QCOMPARE(oProject.sGetCurrentFile(), bAutoNames ? poStorage->sGetPath() : QString());
+        QVERIFY2(!poRunData->bIsDataValid() && !poAverage->bIsDataValid(), qPrintable(QString::number(iRun)));
+        QVERIFY(poRunData->bIsComplete());
+        QCOMPARE(poAverage->bIsComplete(), iRun == 3);
+        // The averaging job counts the run it took.
+        poAverage->vIncAvgCount();
+    }
+    QCOMPARE(QSet<QString>(lsRunFiles.begin(), lsRunFiles.end()).size(), bAutoNames ? 3 : 1);
+
+    m_poControl->closeFile(m_poSettings->poGetCurrentFileStorage());
+    m_poSettings->vSetProject(nullptr);
+    m_poSettings->vRemoveFileChannel(poAverage);
+    m_poSettings->vRemoveFileChannel(poRunData);
+    m_poSettings->vSetUseContinFiles(false);
 }
 
 // Every operation of the facade gives what the connection's operation of

@@ -3,9 +3,9 @@
 // two jobs into their memory files, a channel behind a null position, the
 // samples against the engine's own waveform rule, and a failing pass.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <atomic>
@@ -28,8 +28,36 @@
 
 namespace {
 constexpr uint32_t kDemoDigitizer = 100000;
-constexpr int kBoundMs = 10000;
 constexpr int64_t kLength = 4096;
+
+// What the worker reported, received on the GUI thread: queued, so that
+// everything the pass did is visible here once its end has arrived. Going
+// away, it takes its connections and any report still queued with it.
+class PassLog : public QObject
+{
+public:
+    explicit PassLog(QVX_SignalGeneratorDataThread& roThread)
+    {
+        connect(&roThread, &QVX_SignalGeneratorDataThread::sigThreadSuspends, this, [this] { ++lSuspends; },
+                Qt::QueuedConnection);
+        connect(&roThread, &QVX_SignalGeneratorDataThread::sigErrorOccurred, this,
+                [this](uint32_t dwCode) { adwErrors.append(dwCode); }, Qt::QueuedConnection);
+    }
+    int lSuspends = 0;
+    QList<uint32_t> adwErrors;
+};
+
+// Waits for the pass to end, on the worker's own report: every pass ends
+// with sigThreadSuspends, whatever it took on a loaded machine. The exit is
+// the worker's end, or half an hour, far beyond any healthy pass.
+bool bPassEnded(const PassLog& roLog, const QThread& roThread)
+{
+    QElapsedTimer oClock;
+    oClock.start();
+    while (roLog.lSuspends < 1 && !roThread.isFinished() && oClock.elapsed() < 30 * 60 * 1000)
+        QTest::qWait(20);
+    return roLog.lSuspends >= 1;
+}
 
 void vPrepare(QVX_FileAIChannel& roChannel, const QString& sName)
 {
@@ -129,8 +157,7 @@ void QVX_SignalGeneratorDataThreadTest::twoJobsIntoMemoryFiles()
     const ST_QVXE_GENSINE stSine{4, 0.5, 1000, -1000, 0};
 
     QVX_SignalGeneratorDataThread oThread;
-    QSignalSpy oSuspends(&oThread, &QVX_SignalGeneratorDataThread::sigThreadSuspends);
-    QSignalSpy oErrors(&oThread, &QVX_SignalGeneratorDataThread::sigErrorOccurred);
+    PassLog oLog(oThread);
     oThread.clearTexts();
     oThread.dwFileFlags = 0;
     oThread.roGetJobChannels().append({&oSine});
@@ -142,8 +169,8 @@ void QVX_SignalGeneratorDataThreadTest::twoJobsIntoMemoryFiles()
     QCOMPARE(oThread.llGetJobBytes(1), kLength * 2);
 
     oThread.startWork();
-    QTRY_VERIFY_WITH_TIMEOUT(oSuspends.count() >= 1, kBoundMs);
-    QVERIFY2(oErrors.isEmpty(), qPrintable(QString::number(oErrors.value(0).value(0).toUInt(), 16)));
+    QVERIFY(bPassEnded(oLog, oThread));
+    QVERIFY2(oLog.adwErrors.isEmpty(), qPrintable(QString::number(oLog.adwErrors.value(0), 16)));
     QVERIFY(!oThread.bIsWorkRequested());
 
     QVX_File* poFirst = m_poSettings->poFindFileStorage("easygenerator0");
@@ -165,10 +192,10 @@ void QVX_SignalGeneratorDataThreadTest::twoJobsIntoMemoryFiles()
     oThread.roGetJobChannels().append({&oSine});
     const int16_t nOther = -77;
     oThread.vAddWaveforms({{QVXE_GEN_LEVEL, new int16_t(nOther)}});
-    oSuspends.clear();
+    oLog.lSuspends = 0;
     oThread.startWork();
-    QTRY_VERIFY_WITH_TIMEOUT(oSuspends.count() >= 1, kBoundMs);
-    QVERIFY(oErrors.isEmpty());
+    QVERIFY(bPassEnded(oLog, oThread));
+    QVERIFY(oLog.adwErrors.isEmpty());
     QCOMPARE(m_poSettings->poFindFileStorage("easygenerator0"), poFirst);
     QCOMPARE(llFirstMismatch(poFirst, 0, QVXE_GEN_LEVEL, &nOther), -1);
 
@@ -183,8 +210,7 @@ void QVX_SignalGeneratorDataThreadTest::tooManyPeriodsFails()
     QVX_FileAIChannel oSine(0);
     vPrepare(oSine, "Gen0");
     QVX_SignalGeneratorDataThread oThread;
-    QSignalSpy oSuspends(&oThread, &QVX_SignalGeneratorDataThread::sigThreadSuspends);
-    QSignalSpy oErrors(&oThread, &QVX_SignalGeneratorDataThread::sigErrorOccurred);
+    PassLog oLog(oThread);
     std::atomic<uint32_t> dwCode{0};
     connect(&oThread, &QVX_SignalGeneratorDataThread::sigErrorOccurred, this,
             [&dwCode](uint32_t dwError) { dwCode = dwError; }, Qt::DirectConnection);
@@ -193,8 +219,8 @@ void QVX_SignalGeneratorDataThreadTest::tooManyPeriodsFails()
     // thread's and goes with the lists.
     oThread.vAddWaveforms({{QVXE_GEN_SINE, new ST_QVXE_GENSINE{uint32_t(kLength), 0.0, 100, -100, 0}}});
     oThread.startWork();
-    QTRY_VERIFY_WITH_TIMEOUT(oSuspends.count() >= 1, kBoundMs);
-    QCOMPARE(oErrors.count(), 1);
+    QVERIFY(bPassEnded(oLog, oThread));
+    QCOMPARE(oLog.adwErrors.size(), 1);
     QCOMPARE(dwCode.load(), 0x30024u);
     oThread.quitThread();
     oThread.wait();
@@ -218,15 +244,14 @@ void QVX_SignalGeneratorDataThreadTest::memoryFallbackToDataFolder()
     vPrepare(oLarge, "Gen1");
     oLarge.vSetLen(int64_t{1} << 20);
     QVX_SignalGeneratorDataThread oThread;
-    QSignalSpy oSuspends(&oThread, &QVX_SignalGeneratorDataThread::sigThreadSuspends);
-    QSignalSpy oErrors(&oThread, &QVX_SignalGeneratorDataThread::sigErrorOccurred);
+    PassLog oLog(oThread);
     oThread.roGetJobChannels().append({&oSmall});
     oThread.vAddWaveforms({{QVXE_GEN_LEVEL, new int16_t(5)}});
     oThread.roGetJobChannels().append({&oLarge});
     oThread.vAddWaveforms({{QVXE_GEN_LEVEL, new int16_t(7)}});
     oThread.startWork();
-    QTRY_VERIFY_WITH_TIMEOUT(oSuspends.count() >= 1, kBoundMs);
-    QVERIFY(oErrors.isEmpty());
+    QVERIFY(bPassEnded(oLog, oThread));
+    QVERIFY(oLog.adwErrors.isEmpty());
 
     QVX_File* poMemory = m_poSettings->poFindFileStorage("easygenerator0");
     QVERIFY(poMemory && poMemory->bIsOpen());

@@ -45,12 +45,12 @@ void QvxSettingClkMemTest::clockRate_data()
                                 << "1.000 ms";
     // A rate of 0 gives a period of 0, not an infinity.
     QTest::newRow("master without rate") << true << 1000.0 << quint64(0) << 0.0 << 0.0
-                                         << "0 mHz" << "0.000 s";
+                                         << "0 Hz" << "0.000 s";
     QTest::newRow("master 1.5 MHz") << true << 1000.0 << quint64(1500000) << 1500000.0
                                     << 1000000.0 / 1500000.0 << "1.5 MHz" << "666.667 ns";
     QTest::newRow("effective 40 MHz") << false << 40e6 << quint64(7) << 40e6 << 0.025 << "40 MHz"
                                       << "25.000 ns";
-    QTest::newRow("effective 0") << false << 0.0 << quint64(0) << 0.0 << 0.0 << "0 mHz"
+    QTest::newRow("effective 0") << false << 0.0 << quint64(0) << 0.0 << 0.0 << "0 Hz"
                                  << "0.000 s";
 }
 

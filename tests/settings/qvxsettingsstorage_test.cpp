@@ -3,15 +3,21 @@
 // generated and stamped names, format tables, data rate and disk budget),
 // the renaming of a data file with its header, and the program
 // information and internal-setting access.
+// ctest-labels: threads
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QIcon>
+#include <QPixmap>
+#include <QSysInfo>
 #include <QtTest>
 
 #include <sys/statvfs.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "qvx_devaichannel.h"
 #include "qvx_devdichannel.h"
@@ -74,6 +80,7 @@ private Q_SLOTS:
     void temporaryStorage();
     void automaticRecords();
     void fixedRecord();
+    void lookupBesideAnInsertingWorker();
     void autoNames_data();
     void autoNames();
     void dataFilePath_data();
@@ -141,6 +148,32 @@ void QVX_SettingsStorageTest::automaticRecords()
     QCOMPARE(po->poGetCurrentFileStorage(), poSecond);
     // The first record is gone: only the second is found.
     QVERIFY(!po->poFindFileStorage(sFirstPath));
+}
+
+// A worker (the signal generator's) adds records while the GUI thread looks
+// paths up: every lookup sees a whole map, and finds what was added.
+void QVX_SettingsStorageTest::lookupBesideAnInsertingWorker()
+{
+    QVX_Settings* po = QVX_Settings::poGetInstance();
+    constexpr int kRecords = 2000;
+    std::atomic<int> lAdded{0};
+    std::thread oWorker([po, &lAdded] {
+        for (int i = 0; i < kRecords; ++i) {
+            po->poGetFileStorage(QStringLiteral("worker%1").arg(i), 0);
+            lAdded = i + 1;
+        }
+    });
+    int lMissed = 0;
+    while (lAdded.load() < kRecords) {
+        const int lLast = lAdded.load() - 1;
+        if (lLast >= 0 && !po->poFindFileStorage(QStringLiteral("worker%1").arg(lLast)))
+            ++lMissed;
+        if (po->poFindFileStorage(QStringLiteral("absent")))
+            ++lMissed;
+    }
+    oWorker.join();
+    QCOMPARE(lMissed, 0);
+    QVERIFY(po->poFindFileStorage(QStringLiteral("worker%1").arg(kRecords - 1)));
 }
 
 void QVX_SettingsStorageTest::fixedRecord()
@@ -267,6 +300,20 @@ void QVX_SettingsStorageTest::formatTables()
     QCOMPARE(QVX_Settings::sGetFormatExtension(0), QString());
     QVERIFY(QVX_Settings::oGetFormatIcon("r.csv").isNull());
     QVERIFY(QVX_Settings::oGetFormatPixmap("r.mat").isNull());
+    // Every named picture exists: a real picture, not an empty one.
+    for (const char* pszPath : {"r.qvxdat", "r.bin", "r.wav", "r.txt", "r.qzb"}) {
+        const QPixmap oPixmap = QVX_Settings::oGetFormatPixmap(pszPath);
+        QVERIFY2(!oPixmap.isNull(), pszPath);
+        QVERIFY2(!QVX_Settings::oGetFormatIcon(pszPath).pixmap(16, 16).isNull(), pszPath);
+    }
+    QVX_Settings* po = QVX_Settings::poGetInstance();
+    for (const int32_t lFormat : {QVX_File::kFormatNative, QVX_File::kFormatBinary, QVX_File::kFormatWave}) {
+        po->vSetFileType(lFormat);
+        QVERIFY2(!po->oGetCurrentFormatIcon().pixmap(16, 16).isNull(), qPrintable(QString::number(lFormat)));
+    }
+    po->vSetFileType(QVX_File::kFormatVcd);
+    QVERIFY(po->oGetCurrentFormatIcon().isNull());
+    po->vSetFileType(QVX_File::kFormatNative);
 }
 
 void QVX_SettingsStorageTest::dataRateAndBudget()
@@ -415,9 +462,15 @@ void QVX_SettingsStorageTest::programInformation()
 {
     QVX_Settings* po = QVX_Settings::poGetInstance();
     QCOMPARE(QVX_Settings::sGetVersion(), QString("6.5.15 build 24441"));
-    QCOMPARE(po->sGetProgramTitle(), QString("Quvex 6.5.15 build 24441 (ARM 64bit)"));
+    // The title names what the program was built for, as Qt reports it.
+    const QString sCpu = QSysInfo::buildCpuArchitecture();
+    const QString sBuiltFor = sCpu == "x86_64" ? "x86 64bit"
+                              : sCpu == "arm64" ? "ARM 64bit"
+                              : sCpu == "i386"  ? "x86 32bit"
+                                                : "ARM 32bit";
+    QCOMPARE(po->sGetProgramTitle(), "Quvex 6.5.15 build 24441 (" + sBuiltFor + ")");
     po->vSetViewerMode(true);
-    QCOMPARE(po->sGetProgramTitle(), QString("Quvex 6.5.15 build 24441 (ARM 64bit) (Viewer)"));
+    QCOMPARE(po->sGetProgramTitle(), "Quvex 6.5.15 build 24441 (" + sBuiltFor + ") (Viewer)");
 }
 
 void QVX_SettingsStorageTest::guiStates_data()
@@ -526,5 +579,6 @@ void QVX_SettingsStorageTest::splitSizesWithoutEntries()
     QCOMPARE(po->llGetSplitSizeSamples(), 0ULL);
 }
 
-QTEST_GUILESS_MAIN(QVX_SettingsStorageTest)
+// The format pictures need the GUI application (offscreen under CTest).
+QTEST_MAIN(QVX_SettingsStorageTest)
 #include "qvxsettingsstorage_test.moc"

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void timestampAndPulseGen();
     void aiSet_data();
     void aiSet();
+    void aiSixteenBitLimit_data();
+    void aiSixteenBitLimit();
     void aiLevelRecompute_data();
     void aiLevelRecompute();
     void aiIndexBounds();
@@ -249,7 +251,12 @@ void QVX_StoredSetupAcceptanceTest::memSet()
     QCOMPARE(stCur.dwOutputBufL, 0u);      // never taken
     QCOMPARE(stCur.dwAverage, kCurrent);   // averaging not settable
 
-    stInfo.dwMemFlags = QVXE_MEMFLAG_AVERAGE;  // no limits: anything goes
+    // The settable bit alone does not admit a count: the card names a step.
+    stInfo.dwMemFlags = QVXE_MEMFLAG_AVERAGE;
+    vApplyStoredMemSet(stStored, stInfo, stCur);
+    QCOMPARE(stCur.dwAverage, kCurrent);
+    stInfo.dwMemFlags = 0;
+    stInfo.dwAverageStep = 1;  // no limits: anything goes
     vApplyStoredMemSet(stStored, stInfo, stCur);
     QCOMPARE(stCur.dwAverage, 5u);
     stInfo.dwMinAverage = 10;
@@ -446,6 +453,42 @@ void QVX_StoredSetupAcceptanceTest::aiSet()
     QCOMPARE(stCur.alTrigLevel[1], 3);
     QCOMPARE(int(stCur.wTDAThreshold), -8191);
     QCOMPARE(int(stCur.wTDAReplace), 5);
+}
+
+void QVX_StoredSetupAcceptanceTest::aiSixteenBitLimit_data()
+{
+    QTest::addColumn<uint32_t>("dwLimit");
+    QTest::addColumn<int>("iValue");
+    QTest::addColumn<bool>("bTaken");
+    QTest::newRow("below 8191") << 8191u << 8190 << true;
+    QTest::newRow("at 8191") << 8191u << 8191 << false;
+    QTest::newRow("minus 8191") << 8191u << -8191 << true;
+    // A limit with the top bit set is still a positive bound.
+    QTest::newRow("0x8000 admits 32767") << 0x8000u << 32767 << true;
+    QTest::newRow("0x8000 admits -32768") << 0x8000u << -32768 << true;
+    QTest::newRow("0xFFFF admits -1") << 0xFFFFu << -1 << true;
+    QTest::newRow("limit 0 admits nothing") << 0u << 0 << false;
+}
+
+// The two 16-bit values of an analog input setup against the info's
+// 16-bit limit L: taken when -L <= v < L.
+void QVX_StoredSetupAcceptanceTest::aiSixteenBitLimit()
+{
+    QFETCH(uint32_t, dwLimit);
+    QFETCH(int, iValue);
+    QFETCH(bool, bTaken);
+    AIChannelSetup oStored;
+    oStored.dwTrigLvlCount = 8190;
+    oStored.oSetup.wTDAThreshold = static_cast<int16_t>(iValue);
+    oStored.oSetup.wTDAReplace = static_cast<int16_t>(iValue);
+    ST_QVXE_AIINFO stInfo = stAIInfo();
+    stInfo.dwMaxADCValue = dwLimit;
+    ST_QVXE_AISET stCur{};
+    stCur.wTDAThreshold = 5;
+    stCur.wTDAReplace = 5;
+    vApplyStoredAISet(oStored, stInfo, stCur, 5015);
+    QCOMPARE(int(stCur.wTDAThreshold), bTaken ? iValue : 5);
+    QCOMPARE(int(stCur.wTDAReplace), bTaken ? iValue : 5);
 }
 
 void QVX_StoredSetupAcceptanceTest::aiLevelRecompute_data()

@@ -1,0 +1,464 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Imports of files without a header through the program's own start-up
+// (runQuvex6) on the demo digitizer: a WAVE file made by sox and a pure
+// binary file named on the command line, a CSV file through "File" ->
+// "Import" -> "ASCII", a broken WAVE file and a file of no data kind. Each file goes through the
+// "Basic file setup" dialog the engine asks for; the imported samples and
+// the time axis are checked against Python's own readers of the same file.
+// Nothing here installs a question or a hook the program does not install.
+// The dialog and the imported channel on the display are saved as
+// testtmp/screenshots/quvex6_import_*.png. Exit code 0 when every row holds.
+#include "qvx_dataaccessinterface.h"
+#include "qvx_basedisplay.h"
+#include "qvx_displaycontrol.h"
+#include "qvx_file.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_mainwindow.h"
+#include "qvx_project.h"
+#include "qvx_runquvex6.h"
+#include "qvx_settings.h"
+#include "qvx_testpaths.h"
+#include "qvxdialoganswerer.h"
+#include "qvxe_structs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QString g_sDir;
+QString g_sShots;
+QStringList g_lsFailures;
+QString g_sRow;
+// Run on the first event-loop turn of the application object of a row.
+std::function<void()> g_fnOnStart;
+// Run once the window shows its project; closes the window when done.
+std::function<void(QVX_MainWindow *)> g_fnOnReady;
+QPointer<QVX_MainWindow> g_poReady;
+
+void vCheck(bool bOk, const QString &sWhat)
+{
+    if (!bOk)
+        g_lsFailures.append(g_sRow + ": " + sWhat);
+}
+
+// Runs python3 with the script and returns its standard output; a failure
+// is recorded and gives an empty text.
+QByteArray abPython(const QString &sScript)
+{
+    QProcess oPython;
+    oPython.start(QStringLiteral("python3"), {QStringLiteral("-c"), sScript});
+    if (!oPython.waitForFinished(60000) || oPython.exitCode() != 0) {
+        g_lsFailures.append("python3: " + QString::fromLocal8Bit(oPython.readAllStandardError()));
+        return QByteArray();
+    }
+    return oPython.readAllStandardOutput();
+}
+
+QVector<double> adNumbers(const QByteArray &abText)
+{
+    QVector<double> ad;
+    for (const QByteArray &ab : abText.split('\n'))
+        if (!ab.trimmed().isEmpty())
+            ad.append(ab.trimmed().toDouble());
+    return ad;
+}
+
+void vPoll()
+{
+    auto *poWindow = qobject_cast<QVX_MainWindow *>(QApplication::activeWindow());
+    for (QWidget *poWidget : QApplication::topLevelWidgets()) {
+        if (auto *po = qobject_cast<QVX_MainWindow *>(poWidget))
+            poWindow = po;
+    }
+    if (poWindow && poWindow->isVisible() && poWindow->poGetProject()->bIsOpen() && !g_poReady) {
+        g_poReady = poWindow;
+        QTimer::singleShot(50, poWindow, [poWindow]() { g_fnOnReady(poWindow); });
+    }
+}
+
+void vOnApplication()
+{
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, &vPoll);
+    poTimer->start(10);
+    if (g_fnOnStart)
+        g_fnOnStart();
+}
+
+int lRun(const QString &sRow, const QStringList &lsArgs)
+{
+    g_sRow = sRow;
+    g_poReady = nullptr;
+    std::printf("row: %s\n", qPrintable(sRow));
+    std::fflush(stdout);
+    QSettings oStore(QStringLiteral("Halvaro GmbH"), QStringLiteral("Quvex6"));
+    oStore.clear();
+    oStore.setValue("ShowStartDlg", 0);
+    oStore.sync();
+    QByteArrayList aoArgs{"Quvex6"};
+    for (const QString &sArg : lsArgs)
+        aoArgs.append(sArg.toUtf8());
+    QVector<char *> vpszArgs;
+    for (QByteArray &oArg : aoArgs)
+        vpszArgs.append(oArg.data());
+    vpszArgs.append(nullptr);
+    int lArgs = aoArgs.size();
+    return runQuvex6(lArgs, vpszArgs.data());
+}
+
+// Runs the event loop until fnDone holds and no modal dialog is open, or
+// the bound is over (a stuck import is then a failure, not a hang).
+bool bWaitFor(const std::function<bool()> &fnDone, int lBoundMs = 60000)
+{
+    QElapsedTimer oClock;
+    oClock.start();
+    while (oClock.elapsed() < lBoundMs) {
+        if (!QApplication::activeModalWidget() && fnDone())
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+// Answers the import-parameter dialog: checks its title, saves its picture,
+// sets the given fields and presses OK.
+QVX_DialogAnswerer *poAnswerSetup(const QString &sShot, const QList<QPair<QString, QVariant>> &loFields,
+                                  bool *pbSeen)
+{
+    auto *poAnswer = new QVX_DialogAnswerer(
+        QStringLiteral("QVX_DlgEngineCallback"),
+        [sShot, loFields, pbSeen](QWidget *poDialog) {
+            *pbSeen = poDialog->windowTitle() == QLatin1String("Basic file setup");
+            for (const auto &oField : loFields)
+                if (!QVX_DialogAnswerer::bSetField(poDialog, oField.first, oField.second))
+                    return false;
+            if (!sShot.isEmpty())
+                poDialog->grab().save(g_sShots + "/quvex6_import_" + sShot + ".png");
+            return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+        },
+        30000);
+    poAnswer->setParent(qApp);
+    return poAnswer;
+}
+
+// The analog file channels the import made of sPath, in file order.
+QVector<QVX_FileAIChannel *> voImported(const QString &sPath)
+{
+    QVector<QVX_FileAIChannel *> vo;
+    QVX_File *poFile = QVX_Settings::poGetInstance()->poFindFileStorage(sPath);
+    if (!poFile)
+        return vo;
+    for (QVX_FileChannel *poChannel : poFile->voGetChannels())
+        if (QVX_FileAIChannel *poAI = poChannel->poGetFileAIChannel())
+            vo.append(poAI);
+    return vo;
+}
+
+// Every sample of the channel as the program reads it: raw values for
+// integer data, the stored values for floating-point data.
+QVector<double> adRead(QVX_FileAIChannel *poChannel, int32_t *plSampleType)
+{
+    QVector<double> ad;
+    QVX_File *poFile = poChannel->poGetFile();
+    QVX_DataAccessInterface oReader(QVX_Settings::poGetInstance()->poGetEngine());
+    oReader.selectAnalogChannel(poChannel->lGetIndexInFile());
+    const int64_t llLength = poChannel->qwGetLen(false);
+    while (ad.size() < llLength) {
+        if (oReader.readDataBlock(poFile, static_cast<uint64_t>(ad.size())) != 0)
+            break;
+        const ST_QVXE_BLOCKRESULT &roResult = oReader.roGetResult();
+        const void *pv = roResult.apvAData[oReader.selectedChannelPos(0)];
+        const int64_t llCount = std::min<int64_t>(poFile->dwGetMaxBlockSize(), llLength - ad.size());
+        *plSampleType = roResult.lSampleType;
+        for (int64_t k = 0; pv && k < llCount; ++k) {
+            switch (roResult.lSampleType) {
+            case QVXE_SAMPLES_INT16: ad.append(static_cast<const int16_t *>(pv)[k]); break;
+            case QVXE_SAMPLES_INT32: ad.append(static_cast<const int32_t *>(pv)[k]); break;
+            default: ad.append(static_cast<const double *>(pv)[k]); break;
+            }
+        }
+        oReader.freeCurrentBlock(poFile, false);
+        if (llCount <= 0 || !pv)
+            break;
+    }
+    return ad;
+}
+
+// The channel's samples in volts, for comparison with values of a file.
+QVector<double> adVolts(QVX_FileAIChannel *poChannel)
+{
+    int32_t lType = QVXE_SAMPLES_NONE;
+    QVector<double> ad = adRead(poChannel, &lType);
+    if (lType == QVXE_SAMPLES_DOUBLE)
+        return ad;
+    const double dStep = poChannel->lGetRangeMax() / 1000.0 / poChannel->dwGetMaxRawValue(false);
+    for (double &d : ad)
+        d *= dStep;
+    return ad;
+}
+
+// The first index where the two differ by more than dTolerance; -1 when
+// they agree in length and value.
+int lFirstMismatch(const QVector<double> &adGot, const QVector<double> &adWant, double dTolerance)
+{
+    if (adGot.size() != adWant.size())
+        return std::min(adGot.size(), adWant.size());
+    for (int i = 0; i < adGot.size(); ++i)
+        if (std::fabs(adGot[i] - adWant[i]) > dTolerance)
+            return i;
+    return -1;
+}
+
+// The time axis follows the rate: sample k at k / rate seconds.
+void vCheckTimeAxis(QVX_FileAIChannel *poChannel, double dRate)
+{
+    vCheck(poChannel->dGetSampleRate(false) == dRate,
+           QString("sample rate %1, not %2").arg(poChannel->dGetSampleRate(false)).arg(dRate));
+    for (const int64_t k : {int64_t(0), int64_t(1), int64_t(999)}) {
+        const double dTime = poChannel->dGetSampleTime(k);
+        // The program keeps times in microseconds.
+        vCheck(std::fabs(dTime - k * 1e6 / dRate) < 1e-6, QString("sample %1 at %2 us").arg(k).arg(dTime));
+    }
+}
+
+// Shows the channels in the first analog display, as the channel panel
+// would, and saves the window.
+void vShowAndShoot(QWidget *poWindow, const QVector<QVX_FileAIChannel *> &voChannels, const QString &sShot)
+{
+    std::vector<QVX_Channel *> vo(voChannels.begin(), voChannels.end());
+    poWindow->resize(1400, 900);
+    if (QVX_BaseDisplay *poDisplay = QVX_DisplayControl::poGetInstance()->getAnalogDisplay(0)) {
+        poDisplay->slAddChannels(&vo);
+        QTest::qWait(1500);
+    }
+    poWindow->grab().save(g_sShots + "/quvex6_import_" + sShot + ".png");
+}
+
+// A 1-channel 16-bit WAVE file of a 50 Hz sine at 1 kHz, made by sox, with
+// its samples read back by Python's wave module.
+void vWaveOnCommandLine()
+{
+    const QString sWave = g_sDir + "/files/tone.wav";
+    if (QProcess::execute("sox", {"-n", "-r", "1000", "-b", "16", "-c", "1", sWave, "synth", "1", "sine", "50"})
+        != 0) {
+        g_lsFailures.append("sox did not make the WAVE file (tools/deps.sh installs it)");
+        return;
+    }
+    const QVector<double> adWant = adNumbers(abPython(
+        "import wave,struct\n"
+        "w=wave.open('" + sWave + "')\n"
+        "assert (w.getnchannels(),w.getsampwidth(),w.getframerate())==(1,2,1000)\n"
+        "n=w.getnframes()\n"
+        "print('\\n'.join(str(v) for v in struct.unpack('<%dh'%n,w.readframes(n))))\n"));
+    static bool s_bSeen = false;
+    static bool s_bAsked = false;
+    g_fnOnStart = [] {
+        poAnswerSetup("wave_dialog", {}, &s_bSeen);
+        // No question about existing channels at the first import.
+        auto *poQuestion = new QVX_DialogAnswerer(
+            "QMessageBox", [](QWidget *poBox) { s_bAsked = true; return QVX_DialogAnswerer::bClick(poBox, QDialogButtonBox::No); },
+            30000);
+        poQuestion->setParent(qApp);
+    };
+    g_fnOnReady = [sWave, adWant](QVX_MainWindow *poWindow) {
+        const bool bDone = bWaitFor([sWave] { return !voImported(sWave).isEmpty(); });
+        vCheck(bDone, "no channel was imported");
+        vCheck(s_bSeen, "the \"Basic file setup\" dialog was not shown");
+        vCheck(!s_bAsked, "a message box was shown at the first import");
+        const QVector<QVX_FileAIChannel *> voChannels = voImported(sWave);
+        vCheck(voChannels.size() == 1, QString("%1 channels").arg(voChannels.size()));
+        if (voChannels.size() == 1) {
+            QVX_FileAIChannel *poChannel = voChannels[0];
+            // Its name is the card's first input's: the import makes it unique.
+            vCheck(poChannel->sGetName() != QLatin1String("AI-Ch0") && poChannel->sGetName().startsWith("AI-Ch0"),
+                   "channel name " + poChannel->sGetName());
+            int32_t lType = QVXE_SAMPLES_NONE;
+            const QVector<double> adGot = adRead(poChannel, &lType);
+            vCheck(lType == QVXE_SAMPLES_INT16, QString("sample type %1").arg(lType));
+            vCheck(adWant.size() == 1000, QString("Python read %1 samples").arg(adWant.size()));
+            const int lAt = lFirstMismatch(adGot, adWant, 0.0);
+            vCheck(lAt < 0, QString("sample %1 differs from Python's reading").arg(lAt));
+            vCheckTimeAxis(poChannel, 1000.0);
+            vShowAndShoot(poWindow, voChannels, "wave_display");
+        }
+        poWindow->close();
+    };
+    const int lResult = lRun("WAVE on the command line", {"-sn100000", sWave});
+    vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+}
+
+// A header-less file of 16-bit samples named on the command line; the
+// dialog is told the layout (one channel, 2 kHz).
+void vBinaryOnCommandLine()
+{
+    const QString sBin = g_sDir + "/files/ramp.bin";
+    const QVector<double> adWant = adNumbers(abPython(
+        "import struct\n"
+        "v=[((i*37)%2000)-1000 for i in range(1000)]\n"
+        "open('" + sBin + "','wb').write(struct.pack('<1000h',*v))\n"
+        "d=open('" + sBin + "','rb').read()\n"
+        "print('\\n'.join(str(x) for x in struct.unpack('<%dh'%(len(d)//2),d)))\n"));
+    static bool s_bSeen = false;
+    g_fnOnStart = [] {
+        poAnswerSetup("binary_dialog",
+                      {{"poSpinBoxAnalogChannels", 1}, {"poClkComboSpinBoxSamplerate", 2000.0},
+                       {"poComboBoxResolution", "16 Bit"}},
+                      &s_bSeen);
+    };
+    g_fnOnReady = [sBin, adWant](QVX_MainWindow *poWindow) {
+        vCheck(bWaitFor([sBin] { return !voImported(sBin).isEmpty(); }), "no channel was imported");
+        vCheck(s_bSeen, "the \"Basic file setup\" dialog was not shown");
+        const QVector<QVX_FileAIChannel *> voChannels = voImported(sBin);
+        vCheck(voChannels.size() == 1, QString("%1 channels").arg(voChannels.size()));
+        if (voChannels.size() == 1) {
+            int32_t lType = QVXE_SAMPLES_NONE;
+            const int lAt = lFirstMismatch(adRead(voChannels[0], &lType), adWant, 0.0);
+            vCheck(lAt < 0, QString("sample %1 differs from Python's reading").arg(lAt));
+            vCheckTimeAxis(voChannels[0], 2000.0);
+        }
+        poWindow->close();
+    };
+    const int lResult = lRun("pure binary on the command line", {"-sn100000", sBin});
+    vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+}
+
+// Two columns of 1 000 rows through "File" -> "Import" -> "ASCII", checked
+// against Python's csv module.
+void vCsvThroughTheMenu()
+{
+    const QString sCsv = g_sDir + "/files/two.csv";
+    const QByteArray abWant = abPython(
+        "import csv,math\n"
+        "with open('" + sCsv + "','w',newline='') as f:\n"
+        "    w=csv.writer(f)\n"
+        "    for i in range(1000): w.writerow(['%.4f'%(0.5*math.sin(2*math.pi*i/100)),'%.4f'%((i%50)/50.0)])\n"
+        "rows=list(csv.reader(open('" + sCsv + "')))\n"
+        "print('\\n'.join(r[0] for r in rows)); print('---'); print('\\n'.join(r[1] for r in rows))\n");
+    const int iSplit = abWant.indexOf("---");
+    const QVector<double> adFirst = adNumbers(abWant.left(iSplit));
+    const QVector<double> adSecond = adNumbers(abWant.mid(iSplit + 3));
+    static bool s_bSeen = false;
+    g_fnOnStart = nullptr;
+    g_fnOnReady = [sCsv, adFirst, adSecond](QVX_MainWindow *poWindow) {
+        QVX_DialogAnswerer oChoose("QFileDialog", QVX_DialogAnswerer::actSelectFile(sCsv), 30000);
+        std::unique_ptr<QVX_DialogAnswerer> poSetup(poAnswerSetup("", {}, &s_bSeen));
+        poWindow->poActImportASCIIData->trigger();
+        vCheck(oChoose.bAnswered(), "file dialog: " + oChoose.sGetFailure());
+        vCheck(bWaitFor([sCsv] { return !voImported(sCsv).isEmpty(); }), "no channel was imported");
+        vCheck(s_bSeen, "the \"Basic file setup\" dialog was not shown");
+        const QVector<QVX_FileAIChannel *> voChannels = voImported(sCsv);
+        vCheck(voChannels.size() == 2, QString("%1 channels").arg(voChannels.size()));
+        if (voChannels.size() == 2) {
+            int lColumn = 0;
+            for (const QVector<double> *padWant : {&adFirst, &adSecond}) {
+                QVX_FileAIChannel *poChannel = voChannels[lColumn++];
+                // Within one step of the stored resolution.
+                const double dStep = poChannel->lGetRangeMax() / 1000.0 / std::max(1u, poChannel->dwGetMaxRawValue(false));
+                const int lAt = lFirstMismatch(adVolts(poChannel), *padWant, dStep + 1e-9);
+                vCheck(lAt < 0, QString("column %1: value %2 differs from Python's reading").arg(lColumn).arg(lAt));
+                vCheck(poChannel->qwGetLen(false) == 1000, QString("length %1").arg(poChannel->qwGetLen(false)));
+            }
+            vShowAndShoot(poWindow, voChannels, "csv_display");
+        }
+        poWindow->close();
+    };
+    const int lResult = lRun("CSV through File, Import, ASCII", {"-sn100000"});
+    vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+}
+
+// A ".wav" that holds text: the import says why in a critical box with the
+// engine's code and makes no channel.
+void vBrokenWave()
+{
+    const QString sBroken = g_sDir + "/files/broken.wav";
+    QFile oFile(sBroken);
+    if (oFile.open(QIODevice::WriteOnly))
+        oFile.write("RIFF? these are no samples\n");
+    oFile.close();
+    static QString s_sText;
+    static QMessageBox::Icon s_eIcon = QMessageBox::NoIcon;
+    g_fnOnStart = [] {
+        auto *poBox = new QVX_DialogAnswerer(
+            "QMessageBox",
+            [](QWidget *poDialog) {
+                auto *po = qobject_cast<QMessageBox *>(poDialog);
+                s_sText = po->text();
+                s_eIcon = po->icon();
+                return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+            },
+            30000);
+        poBox->setParent(qApp);
+    };
+    g_fnOnReady = [sBroken](QVX_MainWindow *poWindow) {
+        vCheck(bWaitFor([] { return !s_sText.isEmpty(); }), "no box was shown");
+        vCheck(s_eIcon == QMessageBox::Critical, "the box is not critical");
+        vCheck(s_sText.contains("(0x"), "the box names no engine code: " + s_sText);
+        vCheck(voImported(sBroken).isEmpty(), "channels were made of a broken file");
+        poWindow->close();
+    };
+    const int lResult = lRun("broken WAVE", {"-sn100000", sBroken});
+    vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+}
+
+// A file of no data kind is not dropped without a word: the status bar
+// names it and why.
+void vUnknownKind()
+{
+    const QString sNotes = g_sDir + "/files/notes.xyz";
+    QFile oFile(sNotes);
+    if (oFile.open(QIODevice::WriteOnly))
+        oFile.write("notes\n");
+    oFile.close();
+    g_fnOnStart = nullptr;
+    g_fnOnReady = [sNotes](QVX_MainWindow *poWindow) {
+        const QString sLine = poWindow->statusBar()->currentMessage();
+        vCheck(sLine.contains(sNotes) && sLine.contains("not a data file"), "status bar: " + sLine);
+        poWindow->close();
+    };
+    const int lResult = lRun("file of no data kind", {"-sn100000", sNotes});
+    vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
+
+int main(int, char *[])
+{
+    g_sDir = QString(QVX_TEST_TMPDIR) + "/qvxstartupimport";
+    g_sShots = QString(QVX_TEST_TMPDIR) + "/screenshots";
+    QDir(g_sDir).removeRecursively();
+    QDir().mkpath(g_sDir + "/.krvm_drv");
+    QDir().mkpath(g_sDir + "/files");
+    QDir().mkpath(g_sShots);
+    qputenv("HOME", g_sDir.toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, g_sDir + "/config");
+
+    vWaveOnCommandLine();
+    vBinaryOnCommandLine();
+    vCsvThroughTheMenu();
+    vBrokenWave();
+    vUnknownKind();
+
+    for (const QString &sFailure : qAsConst(g_lsFailures))
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
+    if (g_lsFailures.isEmpty())
+        std::printf("PASS: WAVE, pure binary, CSV and a broken file through the program's start-up\n");
+    return g_lsFailures.isEmpty() ? 0 : 1;
+}
