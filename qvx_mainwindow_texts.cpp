@@ -156,7 +156,7 @@ void QVX_MainWindow::vRetranslateFrameTexts()
     if (poDlgModeOutputSettings)
         poDlgModeOutputSettings->retranslate();
     if (poDlgClockSettings)
-        poDlgClockSettings->retranslate();
+        poDlgClockSettings->vRetranslate();
     if (poDlgTrigSettings)
         poDlgTrigSettings->retranslate();
     if (poDlgInfo)

@@ -9,7 +9,8 @@ set(QVX_GUI_FOLDERS settings interface widgets displays calculation calculation/
 set(QVX_GUI_SOURCES)
 foreach(folder ${QVX_GUI_FOLDERS})
   file(GLOB folder_sources CONFIGURE_DEPENDS
-       ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+       ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h
+       ${CMAKE_SOURCE_DIR}/${folder}/*.ui)
   list(APPEND QVX_GUI_SOURCES ${folder_sources})
 endforeach()
 # The main window lives at the top of the tree beside main.cpp.
@@ -19,7 +20,8 @@ file(GLOB QVX_GUI_QRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.qrc)
 
 if(QVX_GUI_SOURCES)
   add_library(qvxgui STATIC ${QVX_GUI_SOURCES} ${QVX_GUI_QRC})
-  set_target_properties(qvxgui PROPERTIES AUTOMOC ON AUTORCC ON)
+  # Designer forms (*.ui) beside their page classes are compiled by uic.
+  set_target_properties(qvxgui PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
   target_include_directories(qvxgui PUBLIC ${CMAKE_SOURCE_DIR})
   foreach(folder ${QVX_GUI_FOLDERS})
     target_include_directories(qvxgui PUBLIC ${CMAKE_SOURCE_DIR}/${folder})
@@ -107,6 +109,12 @@ if(TARGET qvxgui)
              COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:qvxscreenshot_test> acquisition
              WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
     set_tests_properties(app.qvxscreenshot_test.acquisition PROPERTIES LABELS "gui;app;xvfb"
+                         ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+    # The "Clock" dock floating beside the window at 10 MHz.
+    add_test(NAME app.qvxscreenshot_test.clock
+             COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:qvxscreenshot_test> clock
+             WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
+    set_tests_properties(app.qvxscreenshot_test.clock PROPERTIES LABELS "gui;app;xvfb"
                          ENVIRONMENT "QT_QPA_PLATFORM=xcb")
   endif()
 endif()

@@ -7,10 +7,15 @@
 // an analog display, acquires once with Singleshot and saves the window
 // with the drawn signal as quvex6_acquisition_<platform>.png, checking that
 // the first input's trace colour is in the plot.
+// With the argument "clock" it floats the "Clock" dock beside the window,
+// sets the demo digitizer to 10 MHz in the dock's PLL mode and saves the
+// screen (or, without a real screen, the dock) as quvex6_clock_<platform>.png.
 // Exit code 0 when every check holds.
 #include "qvx_analogdisplay.h"
 #include "qvx_analogdisplayscreen.h"
 #include "qvx_analogdisplaycontrol.h"
+#include "qvx_clockcombospinbox.h"
+#include "qvx_settingclk.h"
 #include "qvx_control.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_devaichannel.h"
@@ -23,6 +28,7 @@
 #include "qvx_settings.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,6 +53,7 @@ QString g_sOutDir;
 QStringList g_lsFailures;
 bool g_bChecked = false;
 bool g_bAcquisition = false;
+bool g_bClock = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -227,6 +234,45 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
     poTimer->start(20);
 }
 
+// Floats the "Clock" dock beside the window, enters 10 MHz in its PLL mode
+// and saves the picture once the card has taken the rate.
+void vShowClockDock(QVX_MainWindow *poWindow)
+{
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Clock"));
+    QWidget *poPage = poDock ? poDock->widget() : nullptr;
+    auto *poBox = poPage ? poPage->findChild<QVX_ClockComboSpinBox *>(QStringLiteral("poClkComboSpinBoxIntern"))
+                         : nullptr;
+    auto *poMode = poPage ? poPage->findChild<QComboBox *>(QStringLiteral("poComboBoxClkMode")) : nullptr;
+    if (!poBox || !poMode) {
+        g_lsFailures.append("no clock page in the \"Clock\" dock");
+        poWindow->close();
+        return;
+    }
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    poDock->setFloating(true);
+    poDock->setGeometry(1290, 40, 600, 320);
+    poDock->show();
+    poDock->raise();
+    poBox->slSetClockValue(10e6);
+    QTimer::singleShot(800, poWindow, [poWindow, poDock, poMode]() {
+        const QVX_SettingClk *poClk = QVX_Settings::poGetInstance()->poGetClkSetting(0);
+        vCheck(poClk && poClk->qwSetSampleRate == 10000000, "the card does not run at 10 MHz");
+        vCheck(poMode->currentText() == "Internal Sampling Clock (PLL)",
+               "the clock mode reads \"" + poMode->currentText() + "\"");
+        const QString sPath = g_sOutDir + "/quvex6_clock_" + QGuiApplication::platformName() + ".png";
+        QPixmap oPicture;
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
+            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
+        else
+            oPicture = poDock->grab();
+        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+        vCheck(!bOnePlainColour(oPicture.toImage()), "the clock picture is one plain colour");
+        std::printf("screenshot: %s\n", qPrintable(sPath));
+        poWindow->close();
+    });
+}
+
 // Polls until the window is exposed and its delayed start-up has opened the
 // default project, then checks and closes it; gives up after a bound.
 void vStartWatching()
@@ -245,6 +291,8 @@ void vStartWatching()
                 vCheckWindow(poWindow);
                 if (g_bAcquisition)
                     vRunAcquisition(poWindow);
+                else if (g_bClock)
+                    vShowClockDock(poWindow);
                 else
                     poWindow->close();
             });
@@ -272,8 +320,9 @@ Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
 int main(int argc, char *argv[])
 {
     g_bAcquisition = argc > 1 && QByteArray(argv[1]) == "acquisition";
+    g_bClock = argc > 1 && QByteArray(argv[1]) == "clock";
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
-                         (g_bAcquisition ? "_acquisition" : "");
+                         (g_bAcquisition ? "_acquisition" : "") + (g_bClock ? "_clock" : "");
     QDir(sDir).removeRecursively();
     QDir().mkpath(sDir + "/.krvm_drv");
     qputenv("HOME", sDir.toLocal8Bit());
@@ -299,6 +348,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
         std::printf(g_bAcquisition ? "PASS: one Singleshot run is drawn in the analog display\n"
+                    : g_bClock     ? "PASS: the clock dock sets the card to 10 MHz\n"
                                    : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
