@@ -152,7 +152,7 @@ void QVX_MainWindow::vRetranslateFrameTexts()
     if (poDlgChannelsOutput)
         poDlgChannelsOutput->retranslate();
     if (poDlgModeSettings)
-        poDlgModeSettings->retranslate();
+        poDlgModeSettings->vRetranslate();
     if (poDlgModeOutputSettings)
         poDlgModeOutputSettings->retranslate();
     if (poDlgClockSettings)

@@ -116,5 +116,11 @@ if(TARGET qvxgui)
              WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
     set_tests_properties(app.qvxscreenshot_test.clock PROPERTIES LABELS "gui;app;xvfb"
                          ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+    # The "Input Mode" dock floating beside the window in FIFO Multi.
+    add_test(NAME app.qvxscreenshot_test.inputmode
+             COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:qvxscreenshot_test> inputmode
+             WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
+    set_tests_properties(app.qvxscreenshot_test.inputmode PROPERTIES LABELS "gui;app;xvfb"
+                         ENVIRONMENT "QT_QPA_PLATFORM=xcb")
   endif()
 endif()

@@ -10,12 +10,15 @@
 // With the argument "clock" it floats the "Clock" dock beside the window,
 // sets the demo digitizer to 10 MHz in the dock's PLL mode and saves the
 // screen (or, without a real screen, the dock) as quvex6_clock_<platform>.png.
+// With "inputmode" it does the same with the "Input Mode" dock in FIFO Multi,
+// which shows the maximum acquisition time (quvex6_inputmode_<platform>.png).
 // Exit code 0 when every check holds.
 #include "qvx_analogdisplay.h"
 #include "qvx_analogdisplayscreen.h"
 #include "qvx_analogdisplaycontrol.h"
 #include "qvx_clockcombospinbox.h"
 #include "qvx_settingclk.h"
+#include "qvx_settingmode.h"
 #include "qvx_control.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_devaichannel.h"
@@ -54,6 +57,7 @@ QStringList g_lsFailures;
 bool g_bChecked = false;
 bool g_bAcquisition = false;
 bool g_bClock = false;
+bool g_bInputMode = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -273,6 +277,47 @@ void vShowClockDock(QVX_MainWindow *poWindow)
     });
 }
 
+// Floats the "Input Mode" dock beside the window in FIFO Multi and saves the
+// picture with its maximum acquisition time line.
+void vShowInputModeDock(QVX_MainWindow *poWindow)
+{
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Input Mode"));
+    QWidget *poPage = poDock ? poDock->widget() : nullptr;
+    auto *poMode = poPage ? poPage->findChild<QComboBox *>(QStringLiteral("poComboBoxMode")) : nullptr;
+    auto *poTime = poPage ? poPage->findChild<QLabel *>(QStringLiteral("poLabelMaxAcqTime")) : nullptr;
+    const int lFifoMulti = poMode ? poMode->findData(0x20u) : -1;
+    if (!poTime || lFifoMulti < 0) {
+        g_lsFailures.append("no FIFO Multi in the \"Input Mode\" dock");
+        poWindow->close();
+        return;
+    }
+    // The picture shows the mode page, not the timestamp question.
+    QVX_Settings::poGetInstance()->m_bAskForTimestampAct = false;
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    poDock->setFloating(true);
+    poDock->setGeometry(1290, 40, 600, 300);
+    poDock->show();
+    poDock->raise();
+    poMode->setCurrentIndex(lFifoMulti);
+    Q_EMIT poMode->activated(lFifoMulti);
+    QTimer::singleShot(800, poWindow, [poWindow, poDock, poTime]() {
+        vCheck(QVX_Settings::poGetInstance()->poGetSettingMode()->dwMode == 0x20, "the mode is not FIFO Multi");
+        vCheck(poTime->isVisible() && poTime->text().startsWith("Maximum Acquisition Time : ") &&
+                   poTime->text().endsWith(" using the highest possible trigger rate"),
+               "the time line reads \"" + poTime->text() + "\"");
+        const QString sPath = g_sOutDir + "/quvex6_inputmode_" + QGuiApplication::platformName() + ".png";
+        QPixmap oPicture;
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
+            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
+        else
+            oPicture = poDock->grab();
+        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+        std::printf("screenshot: %s\n", qPrintable(sPath));
+        poWindow->close();
+    });
+}
+
 // Polls until the window is exposed and its delayed start-up has opened the
 // default project, then checks and closes it; gives up after a bound.
 void vStartWatching()
@@ -293,6 +338,8 @@ void vStartWatching()
                     vRunAcquisition(poWindow);
                 else if (g_bClock)
                     vShowClockDock(poWindow);
+                else if (g_bInputMode)
+                    vShowInputModeDock(poWindow);
                 else
                     poWindow->close();
             });
@@ -321,8 +368,10 @@ int main(int argc, char *argv[])
 {
     g_bAcquisition = argc > 1 && QByteArray(argv[1]) == "acquisition";
     g_bClock = argc > 1 && QByteArray(argv[1]) == "clock";
+    g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
-                         (g_bAcquisition ? "_acquisition" : "") + (g_bClock ? "_clock" : "");
+                         (g_bAcquisition ? "_acquisition" : "") + (g_bClock ? "_clock" : "") +
+                         (g_bInputMode ? "_inputmode" : "");
     QDir(sDir).removeRecursively();
     QDir().mkpath(sDir + "/.krvm_drv");
     qputenv("HOME", sDir.toLocal8Bit());
@@ -349,6 +398,7 @@ int main(int argc, char *argv[])
     if (g_lsFailures.isEmpty())
         std::printf(g_bAcquisition ? "PASS: one Singleshot run is drawn in the analog display\n"
                     : g_bClock     ? "PASS: the clock dock sets the card to 10 MHz\n"
+                    : g_bInputMode ? "PASS: the input mode dock shows FIFO Multi with its acquisition time\n"
                                    : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

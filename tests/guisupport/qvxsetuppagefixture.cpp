@@ -6,7 +6,9 @@
 #include <QtTest>
 
 #include "qvx_clockcombospinbox.h"
+#include "qvx_devaichannel.h"
 #include "qvx_device.h"
+#include "qvx_settingchmask.h"
 #include "qvx_internalsettingint.h"
 #include "qvx_settingclk.h"
 #include "qvx_settings.h"
@@ -61,6 +63,21 @@ QVX_SettingClk *QVX_SetupPageFixture::poPllClock(uint32_t dwDevIdx, uint64_t qwR
     poClk->dwDivider = 1;
     poClk->dEffSampleRate = static_cast<double>(qwRate);
     return poClk;
+}
+
+void QVX_SetupPageFixture::vEnableInput(uint32_t dwDevIdx)
+{
+    if (QVX_SettingChMask *poMask = poSettings()->poGetChMaskSetting(dwDevIdx))
+        poMask->vSetAIMask(0, 0x1);
+}
+
+QVX_DevAIChannel *QVX_SetupPageFixture::poAddAIChannel(uint32_t dwDevIdx, bool bTDA)
+{
+    auto *poChannel = new QVX_DevAIChannel(static_cast<int32_t>(1000 + dwDevIdx * 16));
+    poChannel->vSetTDAAvailable(bTDA);
+    poChannel->vSetTDALimits(-100, 100, -50, 50);
+    poSettings()->vAddDevAIChannel(dwDevIdx, poChannel);
+    return poChannel;
 }
 
 void QVX_SetupPageFixture::vAddInterpolationFactor(int32_t lValue, int32_t lMin, int32_t lMax, int32_t lStep)

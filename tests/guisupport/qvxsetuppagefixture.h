@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class QVX_ClockComboSpinBox;
+class QVX_DevAIChannel;
 class QVX_Device;
 class QVX_SettingClk;
 class QVX_Settings;
@@ -34,6 +35,10 @@ public:
     /// The card's clock setting with a PLL clock between 1 kHz and 100 MHz,
     /// set to and running at qwRate, continuous dividers 1 to 8192 step 1.
     QVX_SettingClk *poPllClock(uint32_t dwDevIdx, uint64_t qwRate = 1000000);
+    /// Switches the card's first analog input on in its channel mask.
+    void vEnableInput(uint32_t dwDevIdx);
+    /// Gives card dwDevIdx an analog input channel (TDA offered or not).
+    QVX_DevAIChannel *poAddAIChannel(uint32_t dwDevIdx, bool bTDA = false);
     /// The internal setting "InterpolationFactor" (value, range, step).
     void vAddInterpolationFactor(int32_t lValue, int32_t lMin, int32_t lMax, int32_t lStep);
 
