@@ -110,6 +110,10 @@ QVX_DlgModeSettings::QVX_DlgModeSettings(QVX_Settings *poSettings, QWidget *poPa
           ui.poComboSpinBoxPostAverageFIFO, ui.poComboSpinBoxPostBoxcarFIFO})
         po->lType = 3;
     vTieSampleTimeDisplays();
+    // Another lock moves which bounds the boxes have.
+    for (QButtonGroup *poGroup : findChildren<QButtonGroup *>())
+        connect(poGroup, qOverload<QAbstractButton *>(&QButtonGroup::buttonClicked), this,
+                [this](QAbstractButton *) { vUpdateValueRanges(); });
 
     m_oModeConnection = connect(ui.poComboBoxMode, qOverload<int>(&QComboBox::activated), this,
                                 &QVX_DlgModeSettings::slModeSelected);
@@ -287,8 +291,10 @@ void QVX_DlgModeSettings::slUpdate(bool bInitSettings)
     }
     if (!bAnyInput)
         setEnabled(false);
-    if (bInitSettings)
+    if (bInitSettings) {
         vConnectValueSignals(true);
+        vUpdateValueRanges();
+    }
 }
 
 void QVX_DlgModeSettings::slModeSelected(int lIndex)
@@ -387,6 +393,8 @@ void QVX_DlgModeSettings::vLoadShownPage()
             st.first->slSetSampleValue(st.second);
         }
     }
+    vSetRatio(m_dPreRatioSingle, poMem->llDerivedPre, poMem->llMemSize);
+    vSetRatio(bFifo ? m_dPreRatioSegmentFIFO : m_dPreRatioSegment, poMem->dwPretrigger, poMem->llSegmentSize);
     if (auto *poLoop = qobject_cast<QDoubleSpinBox *>(o.poLoop)) {
         const QSignalBlocker oBlock(poLoop);
         if (bFifo) {
@@ -603,82 +611,6 @@ void QVX_DlgModeSettings::vConnectValueSignals(bool bConnect)
                          ui.poSpinBoxTDAThresholdAverageFIFO, ui.poSpinBoxTDAReplaceAverageFIFO})
         m_loValueConnections << connect(po, qOverload<int>(&QSpinBox::valueChanged), this,
                                         &QVX_DlgModeSettings::slTDAChanged);
-}
-
-void QVX_DlgModeSettings::slMemComboBoxChanged(qlonglong llValue, int lType)
-{
-    // Keep pre- plus posttrigger equal to the memory (or segment) size: the
-    // page's locked value stays, the other one follows.
-    const PageBoxes o = oBoxesOf(m_poUi->poStackedWidgetMemsetup->currentIndex());
-    QVX_MemComboSpinBox *poWhole = o.poSegment ? o.poSegment : o.poMem;
-    if (poWhole && o.poPre && o.poPost) {
-        const QToolButton *poAnyLock = m_poUi->poStackedWidgetMemsetup->currentWidget()->findChild<QToolButton *>();
-        const QButtonGroup *poGroup = poAnyLock ? poAnyLock->group() : nullptr;
-        const QAbstractButton *poLocked = poGroup ? poGroup->checkedButton() : nullptr;
-        const bool bPostLocked = poLocked && poLocked->objectName().contains(QLatin1String("PostFixed"));
-        const bool bPreLocked = poLocked && poLocked->objectName().contains(QLatin1String("PreFixed"));
-        int64_t llWhole = poWhole->llGetValue();
-        int64_t llPre = o.poPre->llGetValue();
-        int64_t llPost = o.poPost->llGetValue();
-        if (lType == 0 || lType == 1) {
-            llWhole = llValue;
-            if (bPostLocked)
-                llPre = llWhole - llPost;
-            else
-                llPost = llWhole - llPre;
-        } else if (lType == 2) {
-            llPre = llValue;
-            if (bPostLocked)
-                llWhole = llPre + llPost;
-            else
-                llPost = llWhole - llPre;
-        } else if (lType == 3) {
-            llPost = llValue;
-            if (bPreLocked)
-                llWhole = llPre + llPost;
-            else
-                llPre = llWhole - llPost;
-        }
-        // A posttrigger below its minimum takes it from the pretrigger.
-        if (llPost < o.poPost->llGetMinimum()) {
-            llPost = o.poPost->llGetMinimum();
-            llPre = std::max<int64_t>(0, llWhole - llPost);
-        }
-        if (llPre < 0) {
-            llPre = 0;
-            llWhole = std::max(llWhole, llPost);
-        }
-        for (const auto &st : {std::make_pair(poWhole, llWhole), std::make_pair(o.poPre, llPre),
-                               std::make_pair(o.poPost, llPost)}) {
-            const QSignalBlocker oBlock(st.first);
-            st.first->slSetSampleValue(st.second);
-        }
-    }
-    // The shown page's values go into the memory settings.
-    vApplyMode();
-    Q_EMIT sigMemSettingsChanged();
-}
-
-void QVX_DlgModeSettings::slLoopValueChanged(double dValue)
-{
-    Q_UNUSED(dValue)
-    vApplyMode();
-    Q_EMIT sigMemSettingsChanged();
-}
-
-void QVX_DlgModeSettings::slABADividerChanged(int lValue)
-{
-    if (!m_poMode)
-        return;
-    m_poMode->dwABADivider = static_cast<uint32_t>(std::max(lValue, 0));
-    Q_EMIT sigMemSettingsChanged();
-}
-
-void QVX_DlgModeSettings::slNumAveragesChanged(int lValue)
-{
-    Q_UNUSED(lValue)
-    vApplyMode();
-    Q_EMIT sigMemSettingsChanged();
 }
 
 void QVX_DlgModeSettings::sl8BitModeChanged(int lState)

@@ -39,6 +39,17 @@ public:
 
     // Sets the form's texts and tool tips again after a language change.
     void vRetranslate();
+
+    // Applies one changed value (kind 0 memory, 1 segment, 2 pretrigger,
+    // 3 posttrigger, 4 loops, 7 averages) to one memory setting by the rules
+    // of the current mode and the shown page's lock; every value is written
+    // back through the clamping setters. Null does nothing.
+    void vApplyMemRules(QVX_SettingMem *poMem, int64_t llValue, int lType);
+    // The same on every card's memory setting, then on the common one.
+    void vApplyMemRulesToAll(int64_t llValue, int lType);
+    // Gives the shown page's boxes the ranges that fit the stored values and
+    // shows those values.
+    void vUpdateValueRanges();
     // F1: "modedialog.html".
     void showHelpDocument() override;
 
@@ -110,6 +121,15 @@ private:
     bool m_bIndividual = false;
     uint32_t m_dwMode = 1;
     uint32_t m_dwPrevMode = 0;
+    // Where the trigger sits in the memory (Standard Single) or segment, kept
+    // while the memory or segment size changes.
+    double m_dPreRatioSingle = 0.0;
+    double m_dPreRatioSegment = 0.0;
+    double m_dPreRatioSegmentFIFO = 0.0;
+    // 0 memory or segment, 2 pretrigger, 3 posttrigger locked; -1 no locks.
+    int lLockedValue() const;
+    double dLoopValue() const;
+    void vSetRatio(double &dRatio, int64_t llPart, int64_t llWhole);
     QMetaObject::Connection m_oModeConnection;
     QList<QMetaObject::Connection> m_loValueConnections;
 };

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The "Input Mode" dock of the real program on the demo digitizer: Standard
 // Multi with segments of 4096 and 8 segments reaches the cards through the
-// acquisition control, and a Singleshot records 8 segments of 4096.
+// acquisition control, and a Singleshot records 8 segments of 4096; in
+// Standard Single a larger memory with the pretrigger locked grows the
+// posttrigger, on the card and in the recording.
 #include "qvx_memcombospinbox.h"
 #include "qvx_settingmem.h"
 #include "qvx_settingmode.h"
@@ -24,6 +26,7 @@
 #include <QDoubleSpinBox>
 #include <QDockWidget>
 #include <QFile>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -36,6 +39,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void multiRecordsSegments();
+    void singleMemoryKeepsLockedPretrigger();
 
 private:
     QString m_sDir;
@@ -109,6 +113,46 @@ void QVX_InputModeDockTest::multiRecordsSegments()
     QCOMPARE(poFile->dwGetNumSegments(), 8u);
     for (uint32_t i = 0; i < 8; ++i)
         QCOMPARE(poFile->qwGetSegmentLen(i), 4096LL);
+}
+
+void QVX_InputModeDockTest::singleMemoryKeepsLockedPretrigger()
+{
+    StartFlags oFlags;
+    oFlags.lSerialNumber = 100000;
+    m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
+    QVERIFY(oFlags.bContinue);
+    QVX_MainWindow *poWindow = m_poWindow.get();
+    poWindow->show();
+    QTest::qWait(200);
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Input Mode"));
+    QVERIFY(poDock);
+    auto *poPage = qobject_cast<QVX_DlgModeSettings *>(poDock->widget());
+    QVERIFY(poPage);
+    QCOMPARE(poSettings->poGetSettingMode()->dwMode, 0x1u);
+    QVX_SettingMem *poMem = poSettings->poGetMemSetting(0);
+    QCOMPARE(poMem->llMemSize, 16384LL);
+    QCOMPARE(poMem->llPostTrigger, 8192LL);
+
+    QVX_SetupPageFixture::poChild<QToolButton>(poPage, "poToolButtonPreFixed")->click();
+    QVX_SetupPageFixture::poChild<QVX_MemComboSpinBox>(poPage, "poComboSpinBoxMem")->slSetSampleValue(32768);
+    // Written to the card and read back from it.
+    QCOMPARE(poMem->llMemSize, 32768LL);
+    QCOMPARE(poMem->llPostTrigger, 24576LL);
+    QCOMPARE(QVX_SetupPageFixture::poChild<QVX_MemComboSpinBox>(poPage, "poComboSpinBoxPost")->llGetValue(), 24576LL);
+    QCOMPARE(QVX_SetupPageFixture::poChild<QVX_MemComboSpinBox>(poPage, "poComboSpinBoxPre")->llGetValue(), 8192LL);
+
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
+    QVX_DialogAnswerer oNoError("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok), 200);
+    poWindow->poActStartSingle->trigger();
+    QVERIFY2(oNoError.sGetText().isEmpty(), qPrintable(oNoError.sGetText()));
+    QTRY_VERIFY_WITH_TIMEOUT(!poWindow->poActStartSingle->isChecked(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
+    QVX_FileChannel *poFile = poSettings->poGetDevice(0)->poGetAIChannel(0)->poGetFileChannel();
+    QVERIFY(poFile);
+    QCOMPARE(poFile->qwGetLen(false), 32768LL);
+    QCOMPARE(qlonglong(poFile->qwGetPostTrigger(false)), 24576LL);
 }
 
 QTEST_MAIN(QVX_InputModeDockTest)

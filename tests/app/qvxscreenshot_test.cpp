@@ -12,6 +12,8 @@
 // screen (or, without a real screen, the dock) as quvex6_clock_<platform>.png.
 // With "inputmode" it does the same with the "Input Mode" dock in FIFO Multi,
 // which shows the maximum acquisition time (quvex6_inputmode_<platform>.png).
+// With "memrules" it shows the dock in Standard Single after the memory grew
+// from 16384 to 32768 with the pretrigger locked (quvex6_memrules_<platform>.png).
 // Exit code 0 when every check holds.
 #include "qvx_analogdisplay.h"
 #include "qvx_analogdisplayscreen.h"
@@ -26,10 +28,13 @@
 #include "qvx_displaycontrol.h"
 #include "qvx_filechannel.h"
 #include "qvx_mainwindow.h"
+#include "qvx_memcombospinbox.h"
+#include "qvx_settingmem.h"
 #include "qvx_project.h"
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
@@ -58,6 +63,7 @@ bool g_bChecked = false;
 bool g_bAcquisition = false;
 bool g_bClock = false;
 bool g_bInputMode = false;
+bool g_bMemRules = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -318,6 +324,45 @@ void vShowInputModeDock(QVX_MainWindow *poWindow)
     });
 }
 
+// Floats the "Input Mode" dock in Standard Single, locks the pretrigger,
+// doubles the memory and saves the picture of the moved posttrigger.
+void vShowMemRules(QVX_MainWindow *poWindow)
+{
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Input Mode"));
+    QWidget *poPage = poDock ? poDock->widget() : nullptr;
+    auto *poLock = poPage ? poPage->findChild<QAbstractButton *>(QStringLiteral("poToolButtonPreFixed")) : nullptr;
+    auto *poMem = poPage ? poPage->findChild<QVX_MemComboSpinBox *>(QStringLiteral("poComboSpinBoxMem")) : nullptr;
+    auto *poPost = poPage ? poPage->findChild<QVX_MemComboSpinBox *>(QStringLiteral("poComboSpinBoxPost")) : nullptr;
+    if (!poLock || !poMem || !poPost) {
+        g_lsFailures.append("no Standard Single memory boxes in the \"Input Mode\" dock");
+        poWindow->close();
+        return;
+    }
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    poDock->setFloating(true);
+    poDock->setGeometry(1290, 40, 600, 300);
+    poDock->show();
+    poDock->raise();
+    poLock->click();
+    poMem->slSetSampleValue(32768);
+    QTimer::singleShot(800, poWindow, [poWindow, poDock, poPost]() {
+        const QVX_SettingMem *poCard = QVX_Settings::poGetInstance()->poGetMemSetting(0);
+        vCheck(poCard && poCard->llMemSize == 32768 && poCard->llPostTrigger == 24576,
+               "the card does not hold memory 32768 and posttrigger 24576");
+        vCheck(poPost->llGetValue() == 24576, "the posttrigger box does not show 24576");
+        const QString sPath = g_sOutDir + "/quvex6_memrules_" + QGuiApplication::platformName() + ".png";
+        QPixmap oPicture;
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
+            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
+        else
+            oPicture = poDock->grab();
+        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+        std::printf("screenshot: %s\n", qPrintable(sPath));
+        poWindow->close();
+    });
+}
+
 // Polls until the window is exposed and its delayed start-up has opened the
 // default project, then checks and closes it; gives up after a bound.
 void vStartWatching()
@@ -340,6 +385,8 @@ void vStartWatching()
                     vShowClockDock(poWindow);
                 else if (g_bInputMode)
                     vShowInputModeDock(poWindow);
+                else if (g_bMemRules)
+                    vShowMemRules(poWindow);
                 else
                     poWindow->close();
             });
@@ -369,9 +416,10 @@ int main(int argc, char *argv[])
     g_bAcquisition = argc > 1 && QByteArray(argv[1]) == "acquisition";
     g_bClock = argc > 1 && QByteArray(argv[1]) == "clock";
     g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
+    g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (g_bAcquisition ? "_acquisition" : "") + (g_bClock ? "_clock" : "") +
-                         (g_bInputMode ? "_inputmode" : "");
+                         (g_bInputMode ? "_inputmode" : "") + (g_bMemRules ? "_memrules" : "");
     QDir(sDir).removeRecursively();
     QDir().mkpath(sDir + "/.krvm_drv");
     qputenv("HOME", sDir.toLocal8Bit());

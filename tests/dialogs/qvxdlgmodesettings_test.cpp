@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The acquisition mode page on cards made by hand: the form (locks, count
 // boxes, retranslation), the mode list, what choosing and applying a mode
-// shows and writes (one card and two), the maximum acquisition time line, the
-// timestamp question and the 8-bit and TDA controls.
+// shows and writes (one card and two), the memory rules and box ranges, the
+// maximum acquisition time line, the timestamp question and the 8-bit and TDA
+// controls.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,7 +74,13 @@ private Q_SLOTS:
     void modeChoice();
     void loops_data();
     void loops();
-    void triggerPositionFollowsLocks();
+    void memRules_data();
+    void memRules();
+    void rangesFollowTheLock();
+    void fifoSplitEnds();
+    void zeroDivisorsStayFinite();
+    void averagesAndDivider();
+    void oneEditOneSignal();
     void pageShownAnewFitsSegment();
     void twoCardsWriteCommonThenEach();
     void maxAcqTime();
@@ -296,7 +303,8 @@ void QVX_DlgModeSettingsTest::loops_data()
     QTest::addColumn<qlonglong>("llLoops");
 
     QTest::newRow("standard multi leaves the loops") << 0x2u << "poSpinBoxLoopMulti" << 3.0 << 12288LL << 77LL;
-    QTest::newRow("FIFO multi 1 is continuous") << 0x20u << "poSpinBoxLoopMultiFIFO" << 1.0 << 4096LL << 0LL;
+    // Continuous: memory 0, raised to the card's memory minimum.
+    QTest::newRow("FIFO multi 1 is continuous") << 0x20u << "poSpinBoxLoopMultiFIFO" << 1.0 << 16LL << 0LL;
     QTest::newRow("FIFO multi 3") << 0x20u << "poSpinBoxLoopMultiFIFO" << 3.0 << 12288LL << 3LL;
 }
 
@@ -323,37 +331,230 @@ void QVX_DlgModeSettingsTest::loops()
     QCOMPARE(qlonglong(poMem->llLoops), llLoops);
 }
 
-// Pre- and posttrigger fill the segment: the locked value stays.
-void QVX_DlgModeSettingsTest::triggerPositionFollowsLocks()
+// One change through a box (or straight into the rules where the box's range
+// would not take it) and what the card's memory setting holds afterwards.
+// R is the Standard Single pretrigger there, the segment pretrigger elsewhere.
+void QVX_DlgModeSettingsTest::memRules_data()
 {
-    QVX_DlgModeSettings *po = poPage(0x2, 0x2);
+    QTest::addColumn<uint32_t>("dwMode");
+    QTest::addColumn<QString>("sLock");
+    QTest::addColumn<QList<qlonglong>>("llStart");  // M, S, R, P
+    QTest::addColumn<QString>("sBox");              // empty: the rules directly
+    QTest::addColumn<int>("lType");
+    QTest::addColumn<qlonglong>("llValue");
+    QTest::addColumn<QList<qlonglong>>("llEnd");  // M, S, R, P
+
+    using L = QList<qlonglong>;
+    QTest::newRow("single memory lock keeps the trigger ratio")
+        << 0x1u << "poToolButtonMemFixed" << L{8192, 4096, 2048, 6144} << "poComboSpinBoxMem" << 0 << 10000LL
+        << L{10000, 4096, 2496, 7504};
+    QTest::newRow("single post lock, memory down")
+        << 0x1u << "poToolButtonPostFixed" << L{8192, 4096, 4096, 4096} << "poComboSpinBoxMem" << 0 << 6144LL
+        << L{6144, 4096, 2048, 4096};
+    QTest::newRow("single post lock, memory at the posttrigger")
+        << 0x1u << "poToolButtonPostFixed" << L{8192, 4096, 4096, 4096} << "" << 0 << 4096LL
+        << L{4096, 4096, 16, 4080};
+    QTest::newRow("single pre leaves less than post min")
+        << 0x1u << "poToolButtonMemFixed" << L{8192, 4096, 2048, 6144} << "" << 2 << 8190LL
+        << L{8192, 4096, 8176, 16};
+    QTest::newRow("single pre lock, post grows the memory")
+        << 0x1u << "poToolButtonPreFixed" << L{8192, 4096, 2048, 6144} << "poComboSpinBoxPost" << 3 << 8192LL
+        << L{10240, 4096, 2048, 8192};
+    QTest::newRow("gate memory below pre plus post")
+        << 0x4u << "" << L{16384, 4096, 1024, 8192} << "poComboSpinBoxMemGate" << 0 << 4096LL
+        << L{4096, 4096, 1024, 3072};
+    QTest::newRow("multi segment lock, pretrigger")
+        << 0x2u << "poToolButtonSegmentFixedMulti" << L{16384, 4096, 0, 4096} << "poComboSpinBoxPreMulti" << 2
+        << 1024LL << L{16384, 4096, 1024, 3072};
+    QTest::newRow("multi segment lock, segment keeps the ratio")
+        << 0x2u << "poToolButtonSegmentFixedMulti" << L{16384, 4096, 1024, 3072} << "poComboSpinBoxSegmentMulti"
+        << 1 << 8192LL << L{32768, 8192, 2048, 6144};
+    QTest::newRow("multi post lock, pretrigger grows the segment")
+        << 0x2u << "poToolButtonPostFixedMulti" << L{16384, 4096, 1024, 3072} << "poComboSpinBoxPreMulti" << 2
+        << 2048LL << L{20480, 5120, 2048, 3072};
+    QTest::newRow("multi pre lock, posttrigger grows the segment")
+        << 0x2u << "poToolButtonPreFixedMulti" << L{16384, 4096, 1024, 3072} << "poComboSpinBoxPostMulti" << 3
+        << 4096LL << L{20480, 5120, 1024, 4096};
+    QTest::newRow("FIFO multi segment: whole loops")
+        << 0x20u << "poToolButtonSegmentFixedMultiFIFO" << L{16384, 4096, 1024, 3072}
+        << "poComboSpinBoxSegmentMultiFIFO" << 1 << 2048LL << L{8192, 2048, 512, 1536};
+    QTest::newRow("FIFO single continuous length")
+        << 0x10u << "" << L{16384, 4096, 1024, 3072} << "poComboSpinBoxMemFIFO" << 0 << 0LL
+        << L{16384, 4096, 1024, 3072};
+    QTest::newRow("FIFO single three maximum segments")
+        << 0x10u << "" << L{16384, 4096, 1024, 3072} << "poComboSpinBoxMemFIFO" << 0 << qlonglong(3 << 20)
+        << L{3 << 20, 1 << 20, 1024 * 192, 3072 * 192};
+}
+
+void QVX_DlgModeSettingsTest::memRules()
+{
+    QFETCH(uint32_t, dwMode);
+    QFETCH(QString, sLock);
+    QFETCH(QList<qlonglong>, llStart);
+    QFETCH(QString, sBox);
+    QFETCH(int, lType);
+    QFETCH(qlonglong, llValue);
+    QFETCH(QList<qlonglong>, llEnd);
+
+    QVX_DlgModeSettings *po = poPage(dwMode, dwMode);
     QVX_SettingMem *poMem = m_poFix->poSettings()->poGetMemSetting(0);
-    poMem->vSetPostTrigger(3072);
+    poMem->dwMinDerivedPre = 16;
+    if (dwMode == 0x10)
+        poMem->llMaxMem = 1LL << 40;  // a FIFO length is not bound by the card memory
+    poMem->llLoops = 4;
+    poMem->vSetMemSize(llStart.at(0));
+    poMem->vSetSegmentSize(llStart.at(1));
+    if (dwMode == 0x1)
+        poMem->llDerivedPre = llStart.at(2);
+    else
+        poMem->vSetPretrigger(static_cast<uint32_t>(llStart.at(2)));
+    poMem->vSetPostTrigger(llStart.at(3));
     po->slUpdate(true);
+    if (!sLock.isEmpty())
+        Fix::poChild<QToolButton>(po, qPrintable(sLock))->click();
     QSignalSpy oSpy(po, &QVX_DlgModeSettings::sigMemSettingsChanged);
-    auto *poSegment = Fix::poChild<QVX_MemComboSpinBox>(po, "poComboSpinBoxSegmentMulti");
-    auto *poPre = Fix::poChild<QVX_MemComboSpinBox>(po, "poComboSpinBoxPreMulti");
-    auto *poPost = Fix::poChild<QVX_MemComboSpinBox>(po, "poComboSpinBoxPostMulti");
-    // Segment locked: a pretrigger change moves the posttrigger.
-    poPre->slSetSampleValue(2048);
-    QCOMPARE(oSpy.count(), 1);
-    QCOMPARE(poMem->llPostTrigger, 2048LL);
-    QCOMPARE(poPost->llGetValue(), 2048LL);
-    // A smaller segment keeps the pretrigger.
-    poSegment->slSetSampleValue(3072);
-    QCOMPARE(poMem->llSegmentSize, 3072LL);
+    if (sBox.isEmpty()) {
+        po->vApplyMemRules(poMem, llValue, lType);
+    } else {
+        Fix::poChild<QVX_MemComboSpinBox>(po, qPrintable(sBox))->slSetSampleValue(llValue);
+        QCOMPARE(oSpy.count(), 1);
+    }
+    const qlonglong llPre = dwMode == 0x1 ? poMem->llDerivedPre : qlonglong(poMem->dwPretrigger);
+    QCOMPARE((QList<qlonglong>{poMem->llMemSize, poMem->llSegmentSize, llPre, poMem->llPostTrigger}), llEnd);
+}
+
+// After a change the boxes only take values that fit: the lock decides which
+// bound moves.
+void QVX_DlgModeSettingsTest::rangesFollowTheLock()
+{
+    QVX_DlgModeSettings *po = poPage(0x1 | 0x800000, 0x1);
+    QVX_SettingMem *poMem = m_poFix->poSettings()->poGetMemSetting(0);
+    poMem->vSetMemSize(8192);
+    poMem->llDerivedPre = 2048;
+    poMem->vSetPostTrigger(6144);
+    po->slUpdate(true);
+    auto *poMemBox = Fix::poChild<QVX_MemComboSpinBox>(po, "poComboSpinBoxMem");
+    auto *poPre = Fix::poChild<QVX_MemComboSpinBox>(po, "poComboSpinBoxPre");
+    auto *poPost = Fix::poChild<QVX_MemComboSpinBox>(po, "poComboSpinBoxPost");
+    QCOMPARE(poPre->llGetMaximum(), 8192LL - 16);
+    // Posttrigger locked: the memory cannot go below pretrigger min + posttrigger.
+    Fix::poChild<QToolButton>(po, "poToolButtonPostFixed")->click();
+    poMemBox->slSetSampleValue(10240);
+    QCOMPARE(poMem->llDerivedPre, 4096LL);
+    QCOMPARE(poMemBox->llGetMinimum(), 6144LL);
+    QCOMPARE(poPost->llGetMaximum(), 10240LL);
+    QCOMPARE(poPre->llGetMaximum(), (1LL << 20) - 6144);
+
+    // Boxcar: 4 averages hold the pretrigger to pre max / 4, box and setting.
+    poMem->llMaxPretrigger = 8192;
+    poMem->llMaxAverage = 64;
+    poMem->vSetSegmentSize(16384);
+    poMem->vSetPretrigger(4096);
+    poMem->vSetPostTrigger(12288);
+    po->slModeSelected(Fix::poChild<QComboBox>(po, "poComboBoxMode")->findData(0x800000u));
+    po->slUpdate(true);
+    Fix::poChild<QSpinBox>(po, "poSpinBoxNumAveragesBoxcar")->setValue(4);
+    QCOMPARE(poMem->dwAverage, 4u);
     QCOMPARE(poMem->dwPretrigger, 2048u);
-    QCOMPARE(poMem->llPostTrigger, 1024LL);
-    // Posttrigger locked: the segment grows with the pretrigger.
-    Fix::poChild<QToolButton>(po, "poToolButtonPostFixedMulti")->click();
-    poPre->slSetSampleValue(4096);
-    QCOMPARE(poMem->llSegmentSize, 5120LL);
-    QCOMPARE(poMem->llPostTrigger, 1024LL);
-    // A pretrigger beyond the segment leaves the posttrigger its minimum.
-    Fix::poChild<QToolButton>(po, "poToolButtonSegmentFixedMulti")->click();
-    poPre->slSetSampleValue(5120);
-    QCOMPARE(poMem->llPostTrigger, 16LL);
-    QCOMPARE(poMem->dwPretrigger, 5104u);
+    QCOMPARE(poMem->llPostTrigger, 16384LL - 2048);
+    QVERIFY(Fix::poChild<QVX_MemComboSpinBox>(po, "poComboSpinBoxPreBoxcar")->llGetMaximum() <= 2048);
+}
+
+// A FIFO length no allowed segment divides ends the search at once and leaves
+// the setting as it was.
+void QVX_DlgModeSettingsTest::fifoSplitEnds()
+{
+    QVX_DlgModeSettings *po = poPage(0x10, 0x10);
+    QVX_SettingMem *poMem = m_poFix->poSettings()->poGetMemSetting(0);
+    poMem->dwMinSegment = 64;
+    poMem->dwSegmentStepsize = 64;
+    poMem->llMaxSegment = 65536;
+    poMem->llMaxLoops = INT64_MAX;
+    poMem->vSetSegmentSize(4096);
+    poMem->vSetLoops(4);
+    po->slUpdate(true);
+    po->vApplyMemRules(poMem, 1000003, 0);  // prime, above the segment maximum
+    QCOMPARE(poMem->llSegmentSize, 4096LL);
+    QCOMPARE(poMem->llLoops, 4LL);
+    // A huge prime length with a large loop limit ends too.
+    po->vApplyMemRules(poMem, 2305843009213693951LL, 0);
+    QCOMPARE(poMem->llSegmentSize, 4096LL);
+    // A length that fits: 10 segments of 65536 ... step rounding keeps the length.
+    po->vApplyMemRules(poMem, 655360, 0);
+    QCOMPARE(poMem->llSegmentSize, 65536LL);
+    QCOMPARE(poMem->llLoops, 10LL);
+}
+
+// Averages of 0 and a segment of 0 give 0 in every quotient, never a fault,
+// and a ratio over a segment of 0 keeps its value.
+void QVX_DlgModeSettingsTest::zeroDivisorsStayFinite()
+{
+    QVX_DlgModeSettings *po = poPage(0x2 | 0x800000, 0x800000);
+    QVX_SettingMem *poMem = m_poFix->poSettings()->poGetMemSetting(0);
+    poMem->dwMinAverage = 0;
+    poMem->llMaxAverage = 64;
+    poMem->dwAverage = 0;
+    po->slUpdate(true);
+    po->vApplyMemRules(poMem, 0, 7);
+    QCOMPARE(poMem->dwPretrigger, 1u);
+    QCOMPARE(poMem->llPostTrigger, 4096LL - 1);
+    po->vUpdateValueRanges();
+
+    // Multi: the stored segment 0 leaves the ratio 1024 / 4096 of before.
+    po->slModeSelected(Fix::poChild<QComboBox>(po, "poComboBoxMode")->findData(0x2u));
+    poMem->vSetPretrigger(1024);
+    po->slUpdate(true);
+    poMem->dwMinSegment = 0;
+    poMem->vSetSegmentSize(0);
+    po->slUpdate(true);
+    QCOMPARE(Fix::poChild<QDoubleSpinBox>(po, "poSpinBoxLoopMulti")->maximum(), 1.0);
+    po->vApplyMemRules(poMem, 8192, 1);
+    QCOMPARE(poMem->dwPretrigger, 2048u);
+}
+
+void QVX_DlgModeSettingsTest::averagesAndDivider()
+{
+    QVX_DlgModeSettings *po = poPage(0x8 | 0x20000, 0x8);
+    QVX_SettingMode *poMode = m_poFix->poSettings()->poGetSettingMode();
+    poMode->dwMinABADivider = 4;
+    poMode->dwABADividerStep = 4;
+    po->slUpdate(true);
+    po->slABADividerChanged(5);
+    QCOMPARE(poMode->dwABADivider, 8u);
+    QCOMPARE(Fix::poChild<QSpinBox>(po, "poSpinBoxDivABA")->value(), 8);
+    po->slABADividerChanged(70);
+    QCOMPARE(poMode->dwABADivider, 64u);
+
+    // Block Average: the averages come into range, the pretrigger stays.
+    QVX_SettingMem *poMem = m_poFix->poSettings()->poGetMemSetting(0);
+    poMem->dwMinAverage = 2;
+    poMem->llMaxAverage = 100;
+    poMem->dwAverageStepsize = 4;
+    po->slModeSelected(Fix::poChild<QComboBox>(po, "poComboBoxMode")->findData(0x20000u));
+    po->slUpdate(true);
+    const uint32_t dwPre = poMem->dwPretrigger;
+    po->slNumAveragesChanged(1);
+    QCOMPARE(poMem->dwAverage, 4u);
+    po->slNumAveragesChanged(500);
+    QCOMPARE(poMem->dwAverage, 100u);
+    po->slNumAveragesChanged(9);
+    QCOMPARE(poMem->dwAverage, 12u);
+    QCOMPARE(Fix::poChild<QSpinBox>(po, "poSpinBoxNumAverages")->value(), 12);
+    QCOMPARE(poMem->dwPretrigger, dwPre);
+}
+
+// Refreshing the page again and again never doubles a connection.
+void QVX_DlgModeSettingsTest::oneEditOneSignal()
+{
+    QVX_DlgModeSettings *po = poPage(0x8 | 0x20000, 0x8);
+    po->slUpdate(true);
+    po->slUpdate(true);
+    po->slUpdate(false);
+    QSignalSpy oSpy(po, &QVX_DlgModeSettings::sigMemSettingsChanged);
+    Fix::poChild<QSpinBox>(po, "poSpinBoxDivABA")->setValue(12);
+    QCOMPARE(oSpy.count(), 1);
+    Fix::poChild<QVX_MemComboSpinBox>(po, "poComboSpinBoxSegmentMulti")->slSetSampleValue(8192);
+    QCOMPARE(oSpy.count(), 2);
 }
 
 // Values left by Standard Single (posttrigger twice the segment) must not
