@@ -65,10 +65,6 @@ constexpr uint32_t kFlagPost = 0x2;
 constexpr uint32_t kFlagSegment = 0x4;
 constexpr uint32_t kFlagPre = 0x10;
 
-int64_t llQuotient(int64_t llA, int64_t llB)
-{
-    return llB != 0 ? llA / llB : 0;
-}
 
 }  // namespace
 
@@ -235,7 +231,7 @@ void QVX_DlgModeSettings::vShowModePage(uint32_t dwMode)
     m_poUi->poStackedWidgetMemsetup->setCurrentIndex(lPage);
     // A page shown anew shows the stored values, not those it had before.
     if (bNewPage)
-        vLoadShownPage();
+        vLoadPages();
 }
 
 void QVX_DlgModeSettings::slUpdate()
@@ -259,7 +255,7 @@ void QVX_DlgModeSettings::slUpdate(bool bInitSettings)
         }
         vShowModePage(m_dwMode);
         m_bSingleDevice = m_poSettings->bSingleDevice();
-        vLoadShownPage();
+        vLoadPages();
     }
 
     // The clock the boxes convert between samples and time with.
@@ -358,77 +354,6 @@ QVX_DlgModeSettings::PageBoxes QVX_DlgModeSettings::oBoxesOf(int lPage) const
     return o;
 }
 
-void QVX_DlgModeSettings::vLoadShownPage()
-{
-    const QVX_SettingMem *poMem = poPageMem();
-    if (!poMem)
-        return;
-    const int lPage = m_poUi->poStackedWidgetMemsetup->currentIndex();
-    const PageBoxes o = oBoxesOf(lPage);
-    const bool bFifo = lPage >= 5;
-    auto fnLoad = [](QVX_MemComboSpinBox *poBox, int64_t llMin, int64_t llMax, uint32_t dwStep, int64_t llValue) {
-        if (!poBox)
-            return;
-        const QSignalBlocker oBlock(poBox);
-        poBox->setMemRange(llMin, llMax, dwStep);
-        poBox->slSetSampleValue(llValue);
-    };
-    fnLoad(o.poMem, poMem->dwMinMem, poMem->llMaxMem, poMem->dwMemStepsize, poMem->llMemSize);
-    fnLoad(o.poSegment, poMem->dwMinSegment, poMem->llMaxSegment, poMem->dwSegmentStepsize, poMem->llSegmentSize);
-    fnLoad(o.poPost, poMem->dwMinPost, poMem->llMaxPost, poMem->dwPostStepsize, poMem->llPostTrigger);
-    if (lPage == 0)
-        fnLoad(o.poPre, poMem->dwMinDerivedPre, poMem->llMaxDerivedPre, poMem->dwDerivedPreStepsize,
-               poMem->llDerivedPre);
-    else
-        fnLoad(o.poPre, poMem->dwMinSegPre, poMem->llMaxPretrigger, poMem->dwSegPreStepsize, poMem->dwPretrigger);
-    if (o.poSegment && o.poPre && o.poPost) {
-        // Values kept from another mode may not fit the segment: the
-        // posttrigger stays within it and the pretrigger fills the rest.
-        const int64_t llSegment = o.poSegment->llGetValue();
-        const int64_t llRoom = llSegment - std::max<int64_t>(0, o.poPre->llGetMinimum());
-        const int64_t llPost = std::max(o.poPost->llGetMinimum(), std::min(o.poPost->llGetValue(), llRoom));
-        const int64_t llPre = std::max<int64_t>(0, llSegment - llPost);
-        for (const auto &st : {std::make_pair(o.poPost, llPost), std::make_pair(o.poPre, llPre)}) {
-            const QSignalBlocker oBlock(st.first);
-            st.first->slSetSampleValue(st.second);
-        }
-    }
-    vSetRatio(m_dPreRatioSingle, poMem->llDerivedPre, poMem->llMemSize);
-    vSetRatio(bFifo ? m_dPreRatioSegmentFIFO : m_dPreRatioSegment, poMem->dwPretrigger, poMem->llSegmentSize);
-    if (auto *poLoop = qobject_cast<QDoubleSpinBox *>(o.poLoop)) {
-        const QSignalBlocker oBlock(poLoop);
-        if (bFifo) {
-            poLoop->setRange(1, std::max<double>(1, static_cast<double>(poMem->llMaxLoops)));
-            poLoop->setValue(std::max<int64_t>(1, poMem->llLoops));
-        } else {
-            poLoop->setRange(1, std::max<double>(1, static_cast<double>(llQuotient(poMem->llMaxMem,
-                                                                                     poMem->llSegmentSize))));
-            poLoop->setValue(static_cast<double>(llQuotient(poMem->llMemSize, poMem->llSegmentSize)));
-        }
-    }
-    if (auto *poAverages = qobject_cast<QSpinBox *>(o.poAverages)) {
-        const QSignalBlocker oBlock(poAverages);
-        poAverages->setValue(static_cast<int>(poMem->dwAverage));
-    }
-    if (m_poMode) {
-        for (QSpinBox *po : {m_poUi->poSpinBoxDivABA, m_poUi->poSpinBoxDivABAFIFO, m_poUi->poSpinBoxDivABAFIFOMonitor}) {
-            const QSignalBlocker oBlock(po);
-            if (m_poMode->dwMaxABADivider > 0)
-                po->setRange(static_cast<int>(m_poMode->dwMinABADivider),
-                             static_cast<int>(std::min<uint32_t>(m_poMode->dwMaxABADivider, 65535)));
-            po->setValue(static_cast<int>(m_poMode->dwABADivider));
-        }
-    }
-    if (m_poMode) {
-        const bool b8Bit = m_poMode->dwSetupFlags & kModeFlag8Bit;
-        for (QCheckBox *po : {m_poUi->poCheckBox8BitModeSingle, m_poUi->poCheckBox8BitModeMulti,
-                              m_poUi->poCheckBox8BitModeFIFO, m_poUi->poCheckBox8BitModeMultiFIFO}) {
-            const QSignalBlocker oBlock(po);
-            po->setChecked(b8Bit);
-        }
-    }
-}
-
 // --- Applying the mode --------------------------------------------------------
 
 void QVX_DlgModeSettings::vWritePageValues(QVX_SettingMem &oMem, const PageBoxes &o) const
@@ -507,11 +432,18 @@ void QVX_DlgModeSettings::vApplyMode()
             ui.poButtonSampleToTime->show();
         if (poMem) {
             vWritePageValues(*poMem, o);
-            // Until the coupling rules exist every card takes the same values,
-            // each within its own limits.
+            // Every card takes the page's values, each within its own limits.
             if (!m_bSingleDevice) {
                 for (uint32_t i = 0; QVX_SettingMem *poCard = m_poSettings->poGetMemSetting(i); ++i)
                     vWritePageValues(*poCard, o);
+            }
+            // FIFO Single: the length is split into loops and segments (the
+            // continuous value sets loops 0).
+            if (m_dwMode == 0x10 && o.poMem) {
+                if (m_bSingleDevice)
+                    vApplyMemRules(poMem, o.poMem->llGetValue(), 0);
+                else
+                    vApplyMemRulesToAll(o.poMem->llGetValue(), 0);
             }
             vEnableByFlags(*poMem, o);
         }

@@ -95,7 +95,8 @@ private:
     void vConnectValueSignals(bool bConnect);
     void vShowMaxAcqTime(bool bFifo);
     void vAskForTimestamps();
-    void vLoadShownPage();
+    // Puts the stored values into every stacked page and records the ratios.
+    void vLoadPages();
     void vSetupSampleTimeButtons();
     void vTieSampleTimeDisplays();
 

@@ -81,6 +81,7 @@ private Q_SLOTS:
     void zeroDivisorsStayFinite();
     void averagesAndDivider();
     void oneEditOneSignal();
+    void loadFillsEveryPage();
     void pageShownAnewFitsSegment();
     void twoCardsWriteCommonThenEach();
     void maxAcqTime();
@@ -360,9 +361,12 @@ void QVX_DlgModeSettingsTest::memRules_data()
     QTest::newRow("single pre lock, post grows the memory")
         << 0x1u << "poToolButtonPreFixed" << L{8192, 4096, 2048, 6144} << "poComboSpinBoxPost" << 3 << 8192LL
         << L{10240, 4096, 2048, 8192};
+    // The gate page starts with the posttrigger at its minimum.
     QTest::newRow("gate memory below pre plus post")
-        << 0x4u << "" << L{16384, 4096, 1024, 8192} << "poComboSpinBoxMemGate" << 0 << 4096LL
-        << L{4096, 4096, 1024, 3072};
+        << 0x4u << "" << L{16384, 4096, 1024, 8192} << "" << 0 << 1000LL << L{1000, 4096, 984, 16};
+    QTest::newRow("gate posttrigger grows the memory")
+        << 0x4u << "" << L{4096, 4096, 1024, 8192} << "" << 3 << 8192LL
+        << L{9216, 4096, 1024, 8192};
     QTest::newRow("multi segment lock, pretrigger")
         << 0x2u << "poToolButtonSegmentFixedMulti" << L{16384, 4096, 0, 4096} << "poComboSpinBoxPreMulti" << 2
         << 1024LL << L{16384, 4096, 1024, 3072};
@@ -375,15 +379,19 @@ void QVX_DlgModeSettingsTest::memRules_data()
     QTest::newRow("multi pre lock, posttrigger grows the segment")
         << 0x2u << "poToolButtonPreFixedMulti" << L{16384, 4096, 1024, 3072} << "poComboSpinBoxPostMulti" << 3
         << 4096LL << L{20480, 5120, 1024, 4096};
+    // The FIFO Multi count starts at 1 (continuous): memory = 1 x segment.
     QTest::newRow("FIFO multi segment: whole loops")
         << 0x20u << "poToolButtonSegmentFixedMultiFIFO" << L{16384, 4096, 1024, 3072}
-        << "poComboSpinBoxSegmentMultiFIFO" << 1 << 2048LL << L{8192, 2048, 512, 1536};
+        << "poComboSpinBoxSegmentMultiFIFO" << 1 << 2048LL << L{2048, 2048, 512, 1536};
+    // FIFO Single starts continuous (loops 0, memory at its minimum); a length
+    // then keeps the pretrigger and gives the posttrigger the rest, within its
+    // maximum.
     QTest::newRow("FIFO single continuous length")
         << 0x10u << "" << L{16384, 4096, 1024, 3072} << "poComboSpinBoxMemFIFO" << 0 << 0LL
-        << L{16384, 4096, 1024, 3072};
+        << L{16, 4096, 1024, 3072};
     QTest::newRow("FIFO single three maximum segments")
         << 0x10u << "" << L{16384, 4096, 1024, 3072} << "poComboSpinBoxMemFIFO" << 0 << qlonglong(3 << 20)
-        << L{3 << 20, 1 << 20, 1024 * 192, 3072 * 192};
+        << L{3 << 20, 1 << 20, 1024, 1 << 20};
 }
 
 void QVX_DlgModeSettingsTest::memRules()
@@ -473,12 +481,14 @@ void QVX_DlgModeSettingsTest::fifoSplitEnds()
     poMem->vSetSegmentSize(4096);
     poMem->vSetLoops(4);
     po->slUpdate(true);
+    po->vApplyMemRules(poMem, 655360 * 3, 0);
+    QCOMPARE(poMem->llLoops, 30LL);
     po->vApplyMemRules(poMem, 1000003, 0);  // prime, above the segment maximum
-    QCOMPARE(poMem->llSegmentSize, 4096LL);
-    QCOMPARE(poMem->llLoops, 4LL);
+    QCOMPARE(poMem->llSegmentSize, 65536LL);
+    QCOMPARE(poMem->llLoops, 30LL);
     // A huge prime length with a large loop limit ends too.
     po->vApplyMemRules(poMem, 2305843009213693951LL, 0);
-    QCOMPARE(poMem->llSegmentSize, 4096LL);
+    QCOMPARE(poMem->llLoops, 30LL);
     // A length that fits: 10 segments of 65536 ... step rounding keeps the length.
     po->vApplyMemRules(poMem, 655360, 0);
     QCOMPARE(poMem->llSegmentSize, 65536LL);
@@ -557,6 +567,58 @@ void QVX_DlgModeSettingsTest::oneEditOneSignal()
     QCOMPARE(oSpy.count(), 2);
 }
 
+// One refresh puts the stored values into every page, not only the shown one.
+void QVX_DlgModeSettingsTest::loadFillsEveryPage()
+{
+    QVX_DlgModeSettings *po = poPage(0x1 | 0x8, 0x1);
+    QVX_SettingMem *poMem = m_poFix->poSettings()->poGetMemSetting(0);
+    poMem->dwMinSegment = 64;
+    poMem->dwSegmentStepsize = 64;
+    poMem->vSetMemSize(32768);
+    poMem->vSetSegmentSize(8192);
+    poMem->vSetPretrigger(2048);
+    poMem->vSetPostTrigger(4096);
+    poMem->dwMinAverage = 1;
+    poMem->llMaxAverage = 256;
+    poMem->dwAverage = 32;
+    poMem->llLoops = 5;
+    m_poFix->poSettings()->poGetSettingMode()->dwABADivider = 16;
+    QSignalSpy oSpy(po, &QVX_DlgModeSettings::sigMemSettingsChanged);
+    po->slUpdate(true);
+    auto fnValue = [po](const char *pszBox) { return Fix::poChild<QVX_MemComboSpinBox>(po, pszBox)->llGetValue(); };
+    QCOMPARE(fnValue("poComboSpinBoxMem"), 32768LL);
+    QCOMPARE(fnValue("poComboSpinBoxPost"), 4096LL);
+    // Segment pages: pre + post = segment; the count is memory / segment.
+    for (const char *pszSuffix : {"Multi", "Average", "Boxcar", "MultiFIFO", "AverageFIFO", "BoxcarFIFO"}) {
+        QCOMPARE(fnValue(qPrintable(QString("poComboSpinBoxSegment") + pszSuffix)), 8192LL);
+        QCOMPARE(fnValue(qPrintable(QString("poComboSpinBoxPre") + pszSuffix)), 2048LL);
+        QCOMPARE(fnValue(qPrintable(QString("poComboSpinBoxPost") + pszSuffix)), 6144LL);
+    }
+    QCOMPARE(Fix::poChild<QDoubleSpinBox>(po, "poSpinBoxLoopMulti")->value(), 4.0);
+    QCOMPARE(Fix::poChild<QDoubleSpinBox>(po, "poSpinBoxLoopAverage")->value(), 4.0);
+    QCOMPARE(Fix::poChild<QDoubleSpinBox>(po, "poSpinBoxLoopMultiFIFO")->value(), 1.0);
+    QCOMPARE(Fix::poChild<QDoubleSpinBox>(po, "poSpinBoxLoopGateFIFO")->value(), 5.0);
+    QCOMPARE(Fix::poChild<QSpinBox>(po, "poSpinBoxNumAverages")->value(), 32);
+    QCOMPARE(Fix::poChild<QSpinBox>(po, "poSpinBoxDivABAFIFO")->value(), 16);
+    // The gate pages start at the posttrigger minimum.
+    QCOMPARE(fnValue("poComboSpinBoxPostGate"), 16LL);
+    // FIFO Single starts continuous: segment min - step = 0, shown as text.
+    auto *poFifo = Fix::poChild<QVX_MemComboSpinBox>(po, "poComboSpinBoxMemFIFO");
+    QCOMPARE(poFifo->llGetMinimum(), 0LL);
+    QCOMPARE(poFifo->llGetValue(), 0LL);
+    QCOMPARE(poFifo->sCurrentText(), QString("Continuous"));
+    QCOMPARE(poFifo->oTimeTexts.value(0), QString(QChar(0x221E)) + " s");
+    QCOMPARE(poFifo->llGetMaximum(), 1000LL << 20);
+    // The averages load calls no slot; the ABA divider boxes showed 4 before
+    // and pass 16 through the rules once.
+    QCOMPARE(oSpy.count(), 1);
+    QCOMPARE(m_poFix->poSettings()->poGetSettingMode()->dwABADivider, 16u);
+
+    poMem->llMaxLoops = 0;
+    po->slUpdate(true);
+    QCOMPARE(poFifo->llGetMaximum(), 0LL);
+}
+
 // Values left by Standard Single (posttrigger twice the segment) must not
 // reach the card on the FIFO Multi page: the run would be refused.
 void QVX_DlgModeSettingsTest::pageShownAnewFitsSegment()
@@ -572,10 +634,10 @@ void QVX_DlgModeSettingsTest::pageShownAnewFitsSegment()
     po->slUpdate(false);
     QCOMPARE(Fix::poChild<QStackedWidget>(po, "poStackedWidgetMemsetup")->currentIndex(), 7);
     QCOMPARE(poMem->llSegmentSize, 4096LL);
-    QCOMPARE(poMem->llPostTrigger, 4096LL);
-    QCOMPARE(poMem->dwPretrigger, 0u);
-    QCOMPARE(Fix::poChild<QVX_MemComboSpinBox>(po, "poComboSpinBoxPostMultiFIFO")->llGetValue(), 4096LL);
-    QCOMPARE(Fix::poChild<QVX_MemComboSpinBox>(po, "poComboSpinBoxPreMultiFIFO")->llGetValue(), 0LL);
+    QCOMPARE(poMem->llPostTrigger, 16LL);
+    QCOMPARE(poMem->dwPretrigger, 4080u);
+    QCOMPARE(Fix::poChild<QVX_MemComboSpinBox>(po, "poComboSpinBoxPostMultiFIFO")->llGetValue(), 16LL);
+    QCOMPARE(Fix::poChild<QVX_MemComboSpinBox>(po, "poComboSpinBoxPreMultiFIFO")->llGetValue(), 4080LL);
 }
 
 // With two cards the values go to the common setting and then to each card.
