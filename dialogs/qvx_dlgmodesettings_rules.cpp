@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 
+#include "qvx_factorspinbox.h"
 #include "qvx_memcombospinbox.h"
 #include "qvx_settingmem.h"
 #include "qvx_settingmode.h"
@@ -509,7 +510,12 @@ void QVX_DlgModeSettings::vUpdateValueRanges()
             const QSignalBlocker oBlock(poAverages);
             poAverages->setRange(static_cast<int>(std::min<int64_t>(o.dwMinAverage, INT_MAX)),
                                  static_cast<int>(std::clamp<int64_t>(o.llMaxAverage, 0, INT_MAX)));
-            if (o.dwAverageStepsize > 0)
+            auto *poFactor = qobject_cast<QVX_FactorSpinBox *>(poAverages);
+            // Steps multiply by the factor: below 2 one would never move (0
+            // would even reach 0), so such a step keeps the factor it had.
+            if (poFactor && o.dwAverageStepsize >= 2)
+                poFactor->dFactor = static_cast<double>(o.dwAverageStepsize);
+            else if (!poFactor && o.dwAverageStepsize > 0)
                 poAverages->setSingleStep(static_cast<int>(std::min<uint32_t>(o.dwAverageStepsize, INT_MAX)));
             poAverages->setValue(static_cast<int>(std::min<int64_t>(A, INT_MAX)));
         }

@@ -21,6 +21,7 @@
 #include "qvx_commoncalc.h"
 #include "qvx_devaichannel.h"
 #include "qvx_dlgmodesettings.h"
+#include "qvx_factorspinbox.h"
 #include "qvx_memcombospinbox.h"
 #include "qvx_settingchmask.h"
 #include "qvx_settingmem.h"
@@ -466,6 +467,10 @@ void QVX_DlgModeSettingsTest::rangesFollowTheLock()
     QCOMPARE(poMem->dwPretrigger, 2048u);
     QCOMPARE(poMem->llPostTrigger, 16384LL - 2048);
     QVERIFY(Fix::poChild<QVX_MemComboSpinBox>(po, "poComboSpinBoxPreBoxcar")->llGetMaximum() <= 2048);
+    // The Boxcar averages box steps by the averages step as a factor.
+    poMem->dwAverageStepsize = 2;
+    po->vUpdateValueRanges();
+    QCOMPARE(Fix::poChild<QVX_FactorSpinBox>(po, "poSpinBoxNumAveragesBoxcar")->dFactor, 2.0);
 }
 
 // A FIFO length no allowed segment divides ends the search at once and leaves
