@@ -152,11 +152,11 @@ void QVX_MainWindow::vRetranslateFrameTexts()
     if (poDlgChannelsOutput)
         poDlgChannelsOutput->retranslate();
     if (poDlgModeSettings)
-        poDlgModeSettings->retranslate();
+        poDlgModeSettings->vRetranslate();
     if (poDlgModeOutputSettings)
         poDlgModeOutputSettings->retranslate();
     if (poDlgClockSettings)
-        poDlgClockSettings->retranslate();
+        poDlgClockSettings->vRetranslate();
     if (poDlgTrigSettings)
         poDlgTrigSettings->vRetranslate();
     if (poDlgInfo)

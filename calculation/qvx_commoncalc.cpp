@@ -90,3 +90,36 @@ uint32_t QVX_CommonCalc::dwScaleBinary(int64_t llCount, const QString& sUnit, in
     sScaledUnit = QLatin1String(dwBase == 1024 ? apszBinary[k - 1] : apszDecimal[k - 1]) + sUnit;
     return 1;
 }
+
+namespace {
+
+// Up to three decimals, trailing zeros dropped.
+QString sShortNumber(double dValue)
+{
+    QString s = QString::number(dValue, 'f', 3);
+    while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
+        s.chop(1);
+    return s;
+}
+
+}  // namespace
+
+QString sFormatDuration(double dSeconds)
+{
+    if (!std::isfinite(dSeconds) || dSeconds <= 0.0)
+        return QStringLiteral("0 sec");
+    if (dSeconds < 1.0) {
+        static const char* const apszUnits[] = {" ms", " us", " ns", " ps"};
+        double dValue = dSeconds;
+        int lStep = 0;
+        do {
+            dValue *= 1000.0;
+            ++lStep;
+        } while (dValue < 1.0 && lStep < 4);
+        return sShortNumber(dValue) + QLatin1String(apszUnits[lStep - 1]);
+    }
+    if (dSeconds < 60.0)
+        return sShortNumber(dSeconds) + QStringLiteral(" sec");
+    const int64_t llTotal = static_cast<int64_t>(dSeconds);
+    return QStringLiteral("%1 h %2 min %3 sec").arg(llTotal / 3600).arg((llTotal % 3600) / 60).arg(llTotal % 60);
+}

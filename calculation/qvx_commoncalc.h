@@ -32,3 +32,9 @@ public:
                                   QString& sScaledUnit, uint32_t dwBase,
                                   uint64_t* pqwRemainder = nullptr);
 };
+
+// A duration as text: below 1 s in " ms", " us", " ns" or " ps" (the value
+// times 1000 up to four times), below 60 s in " sec", else hours, minutes
+// and seconds ("2 h 5 min 7 sec"). 0, a negative or a non-finite value gives
+// "0 sec".
+QString sFormatDuration(double dSeconds);

@@ -142,8 +142,11 @@ if(TARGET qvxgui)
   # acquisition: one Singleshot run drawn in the analog display;
   # aichannel: the analog input setup dialog for one and for several demo
   # channels; trigdialog: the channel trigger dialog over the window;
-  # trigpage: the "Trigger" dock on its "Channels" tab.
-  foreach(mode acquisition aichannel trigdialog trigpage)
+  # trigpage: the "Trigger" dock on its "Channels" tab; clock: the "Clock"
+  # dock floating beside the window at 10 MHz; inputmode: the "Input Mode"
+  # dock in FIFO Multi; memrules: the same dock in Standard Single after a
+  # memory change with the pretrigger locked.
+  foreach(mode acquisition aichannel trigdialog trigpage clock inputmode memrules)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The trigger pictogram sheet as a desktop draws it.

@@ -115,6 +115,16 @@ uint32_t QVX_InterfaceWrite::dwWriteClkSet(uint32_t dwDevice, QVX_SettingClk& oS
     st.dwClockFlags2 = oSetting.dwEdge;
 
     const uint32_t dwResult = dwSetup(dwDevice, QVXE_SID_CLKSET, 0, &st, sizeof(st));
+    // The card writes the clock at once; the rate it really runs at (and the
+    // words it writes back) come from its current setup.
+    if (dwResult == 0) {
+        ST_QVXE_CLKSET stBack{};
+        if (QVXHW_GetCurrentSetup(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_CLKSET, 0, &stBack, sizeof(stBack)) == 0) {
+            st.qwSetSampleRate = stBack.qwSetSampleRate;
+            st.dwReadBack = stBack.dwReadBack;
+            st.dwFlags = stBack.dwFlags;
+        }
+    }
 
     oSetting.qwSetSampleRate = st.qwSetSampleRate;
     oSetting.dwReadBack = st.dwReadBack;

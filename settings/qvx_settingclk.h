@@ -121,4 +121,6 @@ public:
     // On: the writer sends qwSampleRate; off: dEffSampleRate, cut to whole Hz.
     bool bSetRateSelected = false;
     bool bSpecialClock = false;  // bit 0x1000 of the clock flags the engine returned
+    // Frequency of the clock output (Hz) where the card reports one; 0: none known.
+    uint32_t dwOutputFrequency = 0;
 };

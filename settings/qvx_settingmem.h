@@ -92,4 +92,5 @@ public:
     int64_t llMaxDerivedPre;
     int64_t llDerivedPre;          // memory size - post-trigger
     uint32_t dwAverage;            // the last setup word, carried with the setup
+    uint32_t dwAverageStepsize = 0;  // the averages are a multiple of it; 0 no rounding
 };

@@ -70,5 +70,8 @@ public:
     uint32_t dwABADivider;
     uint32_t dwClkMaster;
     uint32_t dwSetupFlags;     // 0x1/0x2 trigger sync, 0x4/0x8 amplifier, 0x10 8-bit
+    // The record modes that may store 8-bit samples (the cards report no such
+    // mask): Standard and FIFO Single and Multi, whose pages offer the switch.
+    uint32_t dw8BitModeMask = 0x1 | 0x2 | 0x10 | 0x20;
     QVector<uint32_t> adwSetTrigMasterMask;  // 9 words
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_settings.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <limits>
 
@@ -1421,6 +1423,12 @@ double QVX_Settings::dGetRemainingRecordingTime() const
     if (llRate == 0)
         return std::numeric_limits<double>::infinity();
     return static_cast<double>(llFreeKiB) / static_cast<double>(llRate);
+}
+
+double QVX_Settings::dGetMaxAcqTime() const
+{
+    const double dSeconds = dGetRemainingRecordingTime();
+    return std::isfinite(dSeconds) ? dSeconds : 0.0;
 }
 
 bool QVX_Settings::bFifoRateWithinLimit()

@@ -580,6 +580,9 @@ public:
     // Seconds of recording the free disk space allows; 0 when the free
     // space cannot be read, infinite for a rate of 0.
     double dGetRemainingRecordingTime() const;
+    // Seconds the free space of the data location lasts at the current data
+    // rate; 0 when the space cannot be read or nothing is recorded (rate 0).
+    double dGetMaxAcqTime() const;
     // Whether the data rate stays within "FifoOnlineDataLimitMBs"; sets the
     // online-data-limit-exceeded flag accordingly.
     bool bFifoRateWithinLimit();

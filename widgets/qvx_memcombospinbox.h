@@ -20,7 +20,7 @@ class QVX_MemComboSpinBox : public ComboSpinBox
     Q_OBJECT
 
 public:
-    QVX_MemComboSpinBox(QWidget *poParent, int32_t lKind);
+    QVX_MemComboSpinBox(QWidget *poParent, int32_t lKind = 0);
 
     /// Stores the range and the step (0 acts as 1); a value outside is moved
     /// into the range without being shown and without a signal. Unchanged

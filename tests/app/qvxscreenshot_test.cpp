@@ -15,6 +15,13 @@
 // the window with the dialog as quvex6_trigdialog_<platform>.png.
 // With the argument "trigpage" it shows the "Trigger" dock on its "Channels"
 // tab and saves the window as quvex6_trigpage_<platform>.png.
+// With "clock" it floats the "Clock" dock beside the window,
+// sets the demo digitizer to 10 MHz in the dock's PLL mode and saves the
+// screen (or, without a real screen, the dock) as quvex6_clock_<platform>.png.
+// With "inputmode" it does the same with the "Input Mode" dock in FIFO Multi,
+// which shows the maximum acquisition time (quvex6_inputmode_<platform>.png).
+// With "memrules" it shows the dock in Standard Single after the memory grew
+// from 16384 to 32768 with the pretrigger locked (quvex6_memrules_<platform>.png).
 // Exit code 0 when every check holds.
 #include "qvx_analogcomptriginfodisplay.h"
 #include "qvx_analogdisplay.h"
@@ -29,12 +36,19 @@
 #include "qvx_dlgselectchtrigger.h"
 #include "qvx_combobox.h"
 #include "qvx_dlgtrigsettings.h"
+#include "qvx_clockcombospinbox.h"
+#include "qvx_settingclk.h"
+#include "qvx_settingmode.h"
+#include "qvx_memcombospinbox.h"
+#include "qvx_settingmem.h"
 #include "qvx_filechannel.h"
 #include "qvx_mainwindow.h"
 #include "qvx_project.h"
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
@@ -69,6 +83,9 @@ bool g_bAcquisition = false;
 bool g_bAIChannel = false;
 bool g_bTrigDialog = false;
 bool g_bTrigPage = false;
+bool g_bClock = false;
+bool g_bInputMode = false;
+bool g_bMemRules = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -363,6 +380,125 @@ void vShowTriggerPage(QVX_MainWindow *poWindow)
     });
 }
 
+// Floats the "Clock" dock beside the window, enters 10 MHz in its PLL mode
+// and saves the picture once the card has taken the rate.
+void vShowClockDock(QVX_MainWindow *poWindow)
+{
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Clock"));
+    QWidget *poPage = poDock ? poDock->widget() : nullptr;
+    auto *poBox = poPage ? poPage->findChild<QVX_ClockComboSpinBox *>(QStringLiteral("poClkComboSpinBoxIntern"))
+                         : nullptr;
+    auto *poMode = poPage ? poPage->findChild<QComboBox *>(QStringLiteral("poComboBoxClkMode")) : nullptr;
+    if (!poBox || !poMode) {
+        g_lsFailures.append("no clock page in the \"Clock\" dock");
+        poWindow->close();
+        return;
+    }
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    poDock->setFloating(true);
+    poDock->setGeometry(1290, 40, 600, 320);
+    poDock->show();
+    poDock->raise();
+    poBox->slSetClockValue(10e6);
+    QTimer::singleShot(800, poWindow, [poWindow, poDock, poMode]() {
+        const QVX_SettingClk *poClk = QVX_Settings::poGetInstance()->poGetClkSetting(0);
+        vCheck(poClk && poClk->qwSetSampleRate == 10000000, "the card does not run at 10 MHz");
+        vCheck(poMode->currentText() == "Internal Sampling Clock (PLL)",
+               "the clock mode reads \"" + poMode->currentText() + "\"");
+        const QString sPath = g_sOutDir + "/quvex6_clock_" + QGuiApplication::platformName() + ".png";
+        QPixmap oPicture;
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
+            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
+        else
+            oPicture = poDock->grab();
+        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+        vCheck(!bOnePlainColour(oPicture.toImage()), "the clock picture is one plain colour");
+        std::printf("screenshot: %s\n", qPrintable(sPath));
+        poWindow->close();
+    });
+}
+
+// Floats the "Input Mode" dock beside the window in FIFO Multi and saves the
+// picture with its maximum acquisition time line.
+void vShowInputModeDock(QVX_MainWindow *poWindow)
+{
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Input Mode"));
+    QWidget *poPage = poDock ? poDock->widget() : nullptr;
+    auto *poMode = poPage ? poPage->findChild<QComboBox *>(QStringLiteral("poComboBoxMode")) : nullptr;
+    auto *poTime = poPage ? poPage->findChild<QLabel *>(QStringLiteral("poLabelMaxAcqTime")) : nullptr;
+    const int lFifoMulti = poMode ? poMode->findData(0x20u) : -1;
+    if (!poTime || lFifoMulti < 0) {
+        g_lsFailures.append("no FIFO Multi in the \"Input Mode\" dock");
+        poWindow->close();
+        return;
+    }
+    // The picture shows the mode page, not the timestamp question.
+    QVX_Settings::poGetInstance()->m_bAskForTimestampAct = false;
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    poDock->setFloating(true);
+    poDock->setGeometry(1290, 40, 600, 300);
+    poDock->show();
+    poDock->raise();
+    poMode->setCurrentIndex(lFifoMulti);
+    Q_EMIT poMode->activated(lFifoMulti);
+    QTimer::singleShot(800, poWindow, [poWindow, poDock, poTime]() {
+        vCheck(QVX_Settings::poGetInstance()->poGetSettingMode()->dwMode == 0x20, "the mode is not FIFO Multi");
+        vCheck(poTime->isVisible() && poTime->text().startsWith("Maximum Acquisition Time : ") &&
+                   poTime->text().endsWith(" using the highest possible trigger rate"),
+               "the time line reads \"" + poTime->text() + "\"");
+        const QString sPath = g_sOutDir + "/quvex6_inputmode_" + QGuiApplication::platformName() + ".png";
+        QPixmap oPicture;
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
+            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
+        else
+            oPicture = poDock->grab();
+        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+        std::printf("screenshot: %s\n", qPrintable(sPath));
+        poWindow->close();
+    });
+}
+
+// Floats the "Input Mode" dock in Standard Single, locks the pretrigger,
+// doubles the memory and saves the picture of the moved posttrigger.
+void vShowMemRules(QVX_MainWindow *poWindow)
+{
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Input Mode"));
+    QWidget *poPage = poDock ? poDock->widget() : nullptr;
+    auto *poLock = poPage ? poPage->findChild<QAbstractButton *>(QStringLiteral("poToolButtonPreFixed")) : nullptr;
+    auto *poMem = poPage ? poPage->findChild<QVX_MemComboSpinBox *>(QStringLiteral("poComboSpinBoxMem")) : nullptr;
+    auto *poPost = poPage ? poPage->findChild<QVX_MemComboSpinBox *>(QStringLiteral("poComboSpinBoxPost")) : nullptr;
+    if (!poLock || !poMem || !poPost) {
+        g_lsFailures.append("no Standard Single memory boxes in the \"Input Mode\" dock");
+        poWindow->close();
+        return;
+    }
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    poDock->setFloating(true);
+    poDock->setGeometry(1290, 40, 600, 300);
+    poDock->show();
+    poDock->raise();
+    poLock->click();
+    poMem->slSetSampleValue(32768);
+    QTimer::singleShot(800, poWindow, [poWindow, poDock, poPost]() {
+        const QVX_SettingMem *poCard = QVX_Settings::poGetInstance()->poGetMemSetting(0);
+        vCheck(poCard && poCard->llMemSize == 32768 && poCard->llPostTrigger == 24576,
+               "the card does not hold memory 32768 and posttrigger 24576");
+        vCheck(poPost->llGetValue() == 24576, "the posttrigger box does not show 24576");
+        const QString sPath = g_sOutDir + "/quvex6_memrules_" + QGuiApplication::platformName() + ".png";
+        QPixmap oPicture;
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
+            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
+        else
+            oPicture = poDock->grab();
+        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+        std::printf("screenshot: %s\n", qPrintable(sPath));
+        poWindow->close();
+    });
+}
+
 // Polls until the window is exposed and its delayed start-up has opened the
 // default project, then checks and closes it; gives up after a bound.
 void vStartWatching()
@@ -388,6 +524,12 @@ void vStartWatching()
                     vShowTriggerDialog(poWindow);
                 else if (g_bTrigPage)
                     vShowTriggerPage(poWindow);
+                else if (g_bClock)
+                    vShowClockDock(poWindow);
+                else if (g_bInputMode)
+                    vShowInputModeDock(poWindow);
+                else if (g_bMemRules)
+                    vShowMemRules(poWindow);
                 else
                     poWindow->close();
             });
@@ -418,9 +560,12 @@ int main(int argc, char *argv[])
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
     g_bTrigPage = argc > 1 && QByteArray(argv[1]) == "trigpage";
+    g_bClock = argc > 1 && QByteArray(argv[1]) == "clock";
+    g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
+    g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
+    // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
-                         (g_bAcquisition ? "_acquisition" : "") + (g_bAIChannel ? "_aichannel" : "") +
-                         (g_bTrigDialog ? "_trigdialog" : "") + (g_bTrigPage ? "_trigpage" : "");
+                         (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
     QDir(sDir).removeRecursively();
     QDir().mkpath(sDir + "/.krvm_drv");
     qputenv("HOME", sDir.toLocal8Bit());
@@ -448,6 +593,8 @@ int main(int argc, char *argv[])
         std::printf(g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
                     : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
+                    : g_bClock      ? "PASS: the clock dock sets the card to 10 MHz\n"
+                    : g_bInputMode  ? "PASS: the input mode dock shows FIFO Multi with its acquisition time\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The "Input Mode" dock of the real program on the demo digitizer: Standard
+// Multi with segments of 4096 and 8 segments reaches the cards through the
+// acquisition control, and a Singleshot records 8 segments of 4096; in
+// Standard Single a larger memory with the pretrigger locked grows the
+// posttrigger, on the card and in the recording.
+#include "qvx_memcombospinbox.h"
+#include "qvx_settingmem.h"
+#include "qvx_settingmode.h"
+#include "qvx_control.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
+#include "qvx_dlgmodesettings.h"
+#include "qvx_filechannel.h"
+#include "qvx_mainwindow.h"
+#include "qvx_runquvex6.h"
+#include "qvx_settingclk.h"
+#include "qvx_settings.h"
+#include "qvxapptesthome.h"
+#include "qvxdialoganswerer.h"
+#include "qvxsetuppagefixture.h"
+#include "qvxe_structs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+#include "qvx_testpaths.h"
+
+class QVX_InputModeDockTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void multiRecordsSegments();
+    void singleMemoryKeepsLockedPretrigger();
+
+private:
+    QString m_sDir;
+    QStringList m_lsStartList;
+    std::unique_ptr<QVX_MainWindow> m_poWindow;
+};
+
+void QVX_InputModeDockTest::initTestCase()
+{
+    m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxinputmodedock";
+    QVERIFY(bPrepareAppTestHome(m_sDir));
+    vResetAppProgramSettings();
+}
+
+void QVX_InputModeDockTest::cleanup()
+{
+    if (m_poWindow && !m_poWindow->bClosing)
+        m_poWindow->close();
+    m_poWindow.reset();
+    vDeleteAppSingletons();
+}
+
+void QVX_InputModeDockTest::multiRecordsSegments()
+{
+    StartFlags oFlags;
+    oFlags.lSerialNumber = 100000;
+    m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
+    QVERIFY(oFlags.bContinue);
+    QVX_MainWindow *poWindow = m_poWindow.get();
+    poWindow->show();
+    QTest::qWait(200);
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Input Mode"));
+    QVERIFY(poDock);
+    auto *poPage = qobject_cast<QVX_DlgModeSettings *>(poDock->widget());
+    QVERIFY(poPage);
+    auto *poMode = QVX_SetupPageFixture::poChild<QComboBox>(poPage, "poComboBoxMode");
+    const int lMulti = poMode->findData(0x2u);
+    QVERIFY2(lMulti >= 0, "the demo digitizer offers Standard Multi");
+    poMode->setCurrentIndex(lMulti);
+    {
+        // A change into a multi-event mode offers timestamps once.
+        QVX_DialogAnswerer oQuestion("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::No));
+        Q_EMIT poMode->activated(lMulti);
+        QVERIFY2(oQuestion.bAnswered(), qPrintable(oQuestion.sGetFailure()));
+        QCOMPARE(oQuestion.sGetTitle(), QString("Activate timestamp acquisition?"));
+    }
+    // The control object wrote the mode and answered with the page's update.
+    QCOMPARE(poSettings->poGetSettingMode()->dwMode, 0x2u);
+
+    auto *poSegment = QVX_SetupPageFixture::poChild<QVX_MemComboSpinBox>(poPage, "poComboSpinBoxSegmentMulti");
+    auto *poLoops = QVX_SetupPageFixture::poChild<QDoubleSpinBox>(poPage, "poSpinBoxLoopMulti");
+    QVERIFY(poSegment && poLoops && poSegment->isEnabled());
+    poSegment->slSetSampleValue(4096);
+    poLoops->setValue(8);
+    QVX_SettingMem *poMem = poSettings->poGetMemSetting(0);
+    QCOMPARE(poMem->llSegmentSize, 4096LL);
+    QCOMPARE(poMem->llMemSize, 32768LL);
+
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
+    QVX_DialogAnswerer oNoError("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok), 200);
+    poWindow->poActStartSingle->trigger();
+    QVERIFY2(oNoError.sGetText().isEmpty(), qPrintable(oNoError.sGetText()));
+    QTRY_VERIFY_WITH_TIMEOUT(!poWindow->poActStartSingle->isChecked(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
+    QVX_FileChannel *poFile = poSettings->poGetDevice(0)->poGetAIChannel(0)->poGetFileChannel();
+    QVERIFY(poFile);
+    QCOMPARE(poFile->qwGetLen(false), 32768LL);
+    QCOMPARE(poFile->dwGetNumSegments(), 8u);
+    for (uint32_t i = 0; i < 8; ++i)
+        QCOMPARE(poFile->qwGetSegmentLen(i), 4096LL);
+}
+
+void QVX_InputModeDockTest::singleMemoryKeepsLockedPretrigger()
+{
+    StartFlags oFlags;
+    oFlags.lSerialNumber = 100000;
+    m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
+    QVERIFY(oFlags.bContinue);
+    QVX_MainWindow *poWindow = m_poWindow.get();
+    poWindow->show();
+    QTest::qWait(200);
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Input Mode"));
+    QVERIFY(poDock);
+    auto *poPage = qobject_cast<QVX_DlgModeSettings *>(poDock->widget());
+    QVERIFY(poPage);
+    QCOMPARE(poSettings->poGetSettingMode()->dwMode, 0x1u);
+    QVX_SettingMem *poMem = poSettings->poGetMemSetting(0);
+    QCOMPARE(poMem->llMemSize, 16384LL);
+    QCOMPARE(poMem->llPostTrigger, 8192LL);
+
+    QVX_SetupPageFixture::poChild<QToolButton>(poPage, "poToolButtonPreFixed")->click();
+    QVX_SetupPageFixture::poChild<QVX_MemComboSpinBox>(poPage, "poComboSpinBoxMem")->slSetSampleValue(32768);
+    // Written to the card and read back from it.
+    QCOMPARE(poMem->llMemSize, 32768LL);
+    QCOMPARE(poMem->llPostTrigger, 24576LL);
+    QCOMPARE(QVX_SetupPageFixture::poChild<QVX_MemComboSpinBox>(poPage, "poComboSpinBoxPost")->llGetValue(), 24576LL);
+    QCOMPARE(QVX_SetupPageFixture::poChild<QVX_MemComboSpinBox>(poPage, "poComboSpinBoxPre")->llGetValue(), 8192LL);
+
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
+    QVX_DialogAnswerer oNoError("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok), 200);
+    poWindow->poActStartSingle->trigger();
+    QVERIFY2(oNoError.sGetText().isEmpty(), qPrintable(oNoError.sGetText()));
+    QTRY_VERIFY_WITH_TIMEOUT(!poWindow->poActStartSingle->isChecked(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
+    QVX_FileChannel *poFile = poSettings->poGetDevice(0)->poGetAIChannel(0)->poGetFileChannel();
+    QVERIFY(poFile);
+    QCOMPARE(poFile->qwGetLen(false), 32768LL);
+    QCOMPARE(qlonglong(poFile->qwGetPostTrigger(false)), 24576LL);
+}
+
+QTEST_MAIN(QVX_InputModeDockTest)
+#include "qvxinputmodedock_test.moc"
