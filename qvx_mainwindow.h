@@ -29,6 +29,8 @@ class QMenu;
 class QCloseEvent;
 class QKeyEvent;
 class QLabel;
+class QVX_RepaintPacer;
+class QVX_StatusText;
 class QMdiSubWindow;
 class QResizeEvent;
 class QSignalMapper;
@@ -121,7 +123,8 @@ public:
     QVX_MdiArea *poGetMdiArea() const { return poMdiArea; }
     QVX_Project *poGetProject() const { return poProject; }
     QVX_Control *poGetControl() const { return poControl; }
-    QLabel *poGetStatusLabel() const { return poStatusLabel; }
+    QVX_StatusText *poGetStatusLabel() const { return poStatusLabel; }
+    QVX_RepaintPacer *poGetRepaintPacer() const { return poRepaintPacer; }
 
     /// The start setup of step "serial numbers from a start setup": the first
     /// start-list entry that names an existing setup file (".qvxcfg" as given
@@ -331,7 +334,8 @@ private:
     QVX_CheckForNewVersion *poCheckForNewVersion = nullptr;
     QVX_Project *poProject = nullptr;                      // owned, no parent
     QToolButton *poCardStatusButton = nullptr;             // debug flag only
-    QLabel *poStatusLabel = nullptr;
+    QVX_StatusText *poStatusLabel = nullptr;
+    QVX_RepaintPacer *poRepaintPacer = nullptr;
     QVX_CalculationData *poCalculationData = nullptr;
     QVX_CalculationControl *poCalculationControl = nullptr;
     QVX_PlugInManager *poPlugInManager = nullptr;          // singleton

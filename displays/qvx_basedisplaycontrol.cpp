@@ -261,15 +261,23 @@ void QVX_BaseDisplayControl::slThreadSuspends()
 bool QVX_BaseDisplayControl::bCopyRecords(const std::vector<QVX_DisplayData*>& vpoSource, int lCount,
                                           std::vector<QVX_DisplayData>& voTarget)
 {
-    voTarget.clear();
     // A count larger than the list (or below 0) copies what is there.
     const size_t n = std::min(vpoSource.size(), static_cast<size_t>(std::max(lCount, 0)));
     try {
-        voTarget.reserve(n);
+        // The records already in the target are assigned over: their point
+        // arrays keep their memory, so a loop that hands over a picture per
+        // acquisition allocates (and faults in) nothing new.
+        size_t k = 0;
         for (size_t i = 0; i < n; ++i) {
-            if (vpoSource[i])
+            if (!vpoSource[i])
+                continue;
+            if (k < voTarget.size())
+                voTarget[k] = *vpoSource[i];
+            else
                 voTarget.push_back(*vpoSource[i]);
+            ++k;
         }
+        voTarget.erase(voTarget.begin() + static_cast<std::ptrdiff_t>(k), voTarget.end());
     } catch (const std::bad_alloc&) {
         std::vector<QVX_DisplayData>().swap(voTarget);
         return false;

@@ -6,6 +6,7 @@
 #include "qvx_dlgoutputtext.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
+#include "qvx_statustext.h"
 #include "qvx_network.h"
 #include "qvx_project.h"
 #include "qvx_runquvex6.h"

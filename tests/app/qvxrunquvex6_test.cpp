@@ -5,6 +5,7 @@
 // Modal dialogs are answered by QVX_DialogAnswerer; exit code 0 when every
 // scenario holds.
 #include "qvx_mainwindow.h"
+#include "qvx_statustext.h"
 #include "qvx_project.h"
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"

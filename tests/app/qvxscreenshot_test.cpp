@@ -31,6 +31,7 @@
 #include "qvx_dlgtrigsettings.h"
 #include "qvx_filechannel.h"
 #include "qvx_mainwindow.h"
+#include "qvx_statustext.h"
 #include "qvx_project.h"
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
