@@ -9,11 +9,15 @@
 // the threads made during the measurement and the growth of the resident
 // memory.
 //
-//   loop_bench [--seconds S] [--cycles N] [--warmup N]
+//   loop_bench [--seconds S] [--cycles N] [--warmup N] [--engine 1]
 //
-// --cycles measures over N acquisitions instead of S seconds. Run it with a
-// HOME of its own (bench/loop_bench.sh does, and also runs the bare engine
-// loop of the same card and size for the ratios). Not run by CTest.
+// --cycles measures over N acquisitions instead of S seconds. --engine 1
+// runs the bare engine loop of the same card and size instead: the flat
+// calls alone, on one thread, as fast as the card allows (open a memory
+// file, take it as the card's file, start with the trigger enabled, poll the
+// status every 0.1 ms until the run has finished, read each channel's first
+// block, close) -- the simulated card's own limit. Run it with a HOME of its
+// own (bench/loop_bench.sh does both and gives the ratios). Not run by CTest.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -37,12 +41,15 @@
 #include "qvx_mainwindow.h"
 #include "qvx_repaintpacer.h"
 #include "qvx_runquvex6.h"
+#include "qvxe_interface.h"
+#include "qvxe_krvm_regs.h"
 
 namespace {
 
 int s_lSeconds = 10;
 long s_lCycles = 0;
 long s_lWarmup = 100;
+bool s_bEngine = false;
 
 double dThreadCpu()
 {
@@ -201,8 +208,103 @@ private:
 
 void vStartProbe()
 {
-    new Probe();
+    if (!s_bEngine)
+        new Probe();
 }
+
+// The bare engine loop (see the head of the file); 0 or a failure.
+int lEngineLoop()
+{
+    QVXE_HANDLE h = QVXEng_Start(nullptr, 0, 0);
+    uint32_t dwCount = 0;
+    if (!h || QVXHW_InitHardware(h, &dwCount, nullptr) != 0 || dwCount == 0)
+        return std::printf("loop_bench: no engine or no demo card\n"), 1;
+    uint32_t adwMask[QVXE_DEVICE_MASK_WORDS] = {1};
+    if (QVXHW_dwLockHardware(h, adwMask) != 0)
+        return std::printf("loop_bench: the demo digitizer cannot be locked\n"), 1;
+    // Four channels of 16 KiS, half of them after the trigger.
+    ST_QVXE_MEMSET oMem{};
+    QVXHW_GetCurrentSetup(h, 0, QVXE_SID_MEMSET, 0, &oMem, sizeof(oMem));
+    oMem.dwMemH = 0;
+    oMem.dwMemL = 16384;
+    oMem.dwPostH = 0;
+    oMem.dwPostL = 8192;
+    ST_QVXE_MODESET oMode{};
+    QVXHW_GetCurrentSetup(h, 0, QVXE_SID_MODESET, 0, &oMode, sizeof(oMode));
+    oMode.dwMode = KRV_REC_STD_SINGLE;
+    ST_QVXE_CHMASKSET oChannels{};
+    oChannels.adwAIMask[0] = 0xF;
+    if (QVXHW_Setup(h, 0, QVXE_SID_MODESET, 0, &oMode, sizeof(oMode)) != 0 ||
+        QVXHW_Setup(h, 0, QVXE_SID_MEMSET, 0, &oMem, sizeof(oMem)) != 0 ||
+        QVXHW_Setup(h, 0, QVXE_SID_CHMASKSET, 0, &oChannels, sizeof(oChannels)) != 0)
+        return std::printf("loop_bench: the demo digitizer refuses 4 x 16 KiS\n"), 1;
+    double dStartWall = 0, dStartCpu = 0;
+    long lDone = 0;
+    const long lTotal = s_lWarmup + (s_lCycles ? s_lCycles : 1000000000L);
+    while (lDone < lTotal) {
+        ST_QVXE_OPENPARAM oParam;
+        std::memset(&oParam, 0, sizeof(oParam));
+        // What the program reserves: the run's bytes.
+        oParam.qwReserveBytes = 16384 * 4 * 2;
+        QVXE_FILE_HANDLE hFile = nullptr;
+        uint32_t dwErr = QVXFile_dwOpenFile(h, QVXE_FILETYPE_MEMORY, &oParam,
+                                            QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, &hFile);
+        const char* pszStep = "open";
+        if (dwErr == 0) {
+            pszStep = "card file";
+            dwErr = QVXFile_dwSetHwFile(h, hFile, 1);
+        }
+        if (dwErr == 0) {
+            pszStep = "start";
+            // The engine clears each done command bit in the record.
+            ST_QVXE_CMDSET oStart{QVXE_CMD_START | QVXE_CMD_ENABLETRIG, 0};
+            dwErr = QVXHW_Setup(h, 0, QVXE_SID_CMDSET, 0, &oStart, sizeof(oStart));
+        }
+        if (dwErr != 0)
+        {
+            char szText[256] = {};
+            QVXEng_GetErrorText(h, dwErr, szText, sizeof(szText));
+            return std::printf("loop_bench: the engine refused the %s of run %ld: 0x%X %s\n", pszStep, lDone, dwErr,
+                               szText),
+                   1;
+        }
+        ST_QVXE_STATUS oStatus{};
+        for (int i = 0; i < 200000; ++i) {
+            QVXHW_GetInfo(h, QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, &oStatus, sizeof(oStatus));
+            if (oStatus.dwStatus != QVXE_STATUS_PRETRIGGER && oStatus.dwStatus != QVXE_STATUS_WAITTRIGGER &&
+                oStatus.dwStatus != QVXE_STATUS_ACQUIRING && oStatus.dwStatus != QVXE_STATUS_TRANSFERRING &&
+                oStatus.dwStatus != QVXE_STATUS_READY)
+                break;
+            usleep(100);
+        }
+        if (oStatus.dwStatus != QVXE_STATUS_FINISHED)
+            return std::printf("loop_bench: run %ld ended with status %u\n", lDone, oStatus.dwStatus), 1;
+        for (uint32_t c = 0; c < 4; ++c) {
+            ST_QVXE_BLOCKREQUEST oReq{};
+            oReq.dwType = QVXE_REQ_DATA;
+            oReq.adwAMask[0] = 1u << c;
+            ST_QVXE_BLOCKRESULT oRes{};
+            if (QVXFile_dwReadBlock(h, hFile, &oReq, &oRes) == 0)
+                QVXFile_dwFreeBlock(h, hFile, static_cast<int32_t>(oRes.dwBlockId), 0);
+        }
+        QVXFile_dwCloseFile(h, hFile);
+        if (++lDone == s_lWarmup) {
+            dStartWall = dWall();
+            dStartCpu = dThreadCpu();
+        }
+        if (!s_lCycles && lDone > s_lWarmup && dWall() - dStartWall >= s_lSeconds)
+            break;
+    }
+    const double dSec = dWall() - dStartWall;
+    const double dAcq = double(lDone - s_lWarmup);
+    std::printf("engine_acquisitions   %.0f in %.2f s\n", dAcq, dSec);
+    std::printf("engine_acq_per_s      %.1f\n", dAcq / dSec);
+    std::printf("engine_cpu_ms_per_acq %.3f\n", 1000.0 * (dThreadCpu() - dStartCpu) / dAcq);
+    std::fflush(stdout);
+    QVXEng_Stop(h);
+    return 0;
+}
+
 
 }  // namespace
 
@@ -217,7 +319,11 @@ int main(int argc, char *argv[])
             s_lCycles = std::atol(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--warmup"))
             s_lWarmup = std::max(1L, std::atol(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--engine"))
+            s_bEngine = std::atoi(argv[i + 1]) != 0;
     }
+    if (s_bEngine)
+        return lEngineLoop();
     // What a user who has dismissed the start questions has stored.
     QSettings oStore(QStringLiteral("Halvaro GmbH"), QStringLiteral("Quvex6"));
     oStore.setValue(QStringLiteral("ShowStartDlg"), 0);
