@@ -140,7 +140,18 @@ struct Lines {
     // 8-bit samples: a 16-bit lane holds two neighbouring positions; the
     // even ones come out of the lane by the decoding shifts alone, the odd
     // ones after a shift right by 8, and each set is a group of N/2 words.
-    template <uint32_t N>
+    // The odd byte of each lane, decoded: a plain 8-bit sample is the high
+    // byte shifted down with its sign.
+    template <bool PLAIN>
+    static inline T oOdd(T w, const __m128i& vShift, T vXor)
+    {
+        if constexpr (PLAIN)
+            return V::sra8(w);
+        else
+            return V::op(V::srl8(w), vShift, vXor);
+    }
+
+    template <uint32_t N, bool PLAIN>
     static void vSort8(const QVXELineGroup& ro)
     {
         const auto vShift = V::count(ro.dwShift);
@@ -152,7 +163,7 @@ struct Lines {
             // ones from the high bytes, woven back together.
             for (; i + 2 * kLines <= ro.qwLines; i += 2 * kLines) {
                 const T w = V::load(pb + i, pb + i + 16);
-                const T e = V::op(w, vShift, vXor), o = V::op(V::srl8(w), vShift, vXor);
+                const T e = V::op(w, vShift, vXor), o = oOdd<PLAIN>(w, vShift, vXor);
                 V::store2(ro.apdDest[0] + i, V::lo16(e, o), V::hi16(e, o));
             }
         } else {
@@ -169,13 +180,26 @@ struct Lines {
                 for (uint32_t k = 0; k < H; ++k) {
                     const T w = V::load(pbStep + 16 * k, pbStep + 8 * N + 16 * k);
                     e[k] = V::op(w, vShift, vXor);
-                    o[k] = V::op(V::srl8(w), vShift, vXor);
+                    o[k] = oOdd<PLAIN>(w, vShift, vXor);
                 }
                 vTranspose<H>(e, apdEven, i);
                 vTranspose<H>(o, apdOdd, i);
             }
         }
         vSortTail(ro, i);
+    }
+
+    template <bool PLAIN>
+    static void vSort8N(const QVXELineGroup& ro)
+    {
+        switch (ro.dwPositions) {
+        case 1: vSort8<1, PLAIN>(ro); break;
+        case 2: vSort8<2, PLAIN>(ro); break;
+        case 4: vSort8<4, PLAIN>(ro); break;
+        case 8: vSort8<8, PLAIN>(ro); break;
+        case 16: vSort8<16, PLAIN>(ro); break;
+        default: vSortTail(ro, 0); break;
+        }
     }
 
     template <bool DECODE>
@@ -201,14 +225,10 @@ struct Lines {
                 vSort16N<true>(ro);
             return;
         }
-        switch (ro.dwPositions * (ro.b8Bit ? 100 : 1)) {
-        case 100: vSort8<1>(ro); break;
-        case 200: vSort8<2>(ro); break;
-        case 400: vSort8<4>(ro); break;
-        case 800: vSort8<8>(ro); break;
-        case 1600: vSort8<16>(ro); break;
-        default: vSortTail(ro, 0); break;
-        }
+        if (ro.dwShift == 8 && ro.wXor == 0)
+            vSort8N<true>(ro);
+        else
+            vSort8N<false>(ro);
     }
 };
 #endif  // QVXE_SORT_LINES_VECTOR

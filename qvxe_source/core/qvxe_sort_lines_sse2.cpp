@@ -30,6 +30,7 @@ struct V128 {
     static inline __m128i count(uint32_t dw) { return _mm_cvtsi32_si128(static_cast<int>(dw)); }
     static inline T set16(uint16_t w) { return _mm_set1_epi16(static_cast<int16_t>(w)); }
     static inline T srl8(T v) { return _mm_srli_epi16(v, 8); }
+    static inline T sra8(T v) { return _mm_srai_epi16(v, 8); }
     static inline T op(T v, __m128i vShift, T vXor)
     {
         return _mm_xor_si128(_mm_sra_epi16(_mm_sll_epi16(v, vShift), vShift), vXor);
