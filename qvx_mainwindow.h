@@ -21,6 +21,9 @@
 #include "qvx_action.h"
 #include "qvx_displayenums.h"
 
+// Complete, so that every caller of poGetStatusLabel() can read its text.
+#include "qvx_statustext.h"
+
 class QAction;
 class QActionGroup;
 class QDockWidget;
@@ -30,7 +33,6 @@ class QCloseEvent;
 class QKeyEvent;
 class QLabel;
 class QVX_RepaintPacer;
-class QVX_StatusText;
 class QMdiSubWindow;
 class QResizeEvent;
 class QSignalMapper;

@@ -11,6 +11,7 @@
 #include "qvx_mainwindow.h"
 #include "qvx_project.h"
 #include "qvx_runquvex6.h"
+#include "qvx_testpaths.h"
 #include "qvxapptesthome.h"
 
 #include <QApplication>
