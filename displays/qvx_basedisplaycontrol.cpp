@@ -356,17 +356,20 @@ void QVX_BaseDisplayControl::slScaleData()
         auto lX = [&](int32_t g) { return lScreenStartPosX + static_cast<int32_t>(g * dXScale); };
         auto lY = [&](int32_t g) { return lScreenStartPosY + static_cast<int32_t>(g * dYScale + 0.5); };
         for (QVX_DisplayData& oData : voCopy) {
+            // The valid points (never more than the list holds), walked
+            // directly: every picture of a live loop is scaled here.
             const uint32_t n = oData.getNrOfPoints();
+            DispPointCoord* po = oData.points().data();
             if (oData.hasSingleValues()) {
                 for (uint32_t j = 0; j < n; ++j) {
-                    oData.setPosY(j, lY(oData.getRefPosY(j)));
-                    oData.setPosX(j, lX(oData.getRefPosX(j)));
+                    po[j].lY = lY(po[j].lRefY);
+                    po[j].lX = lX(po[j].lRefX);
                 }
             } else {
                 for (uint32_t j = 0; j < n; ++j) {
-                    oData.setPosYMin(j, lY(oData.getRefPosYMin(j)));
-                    oData.setPosYMax(j, lY(oData.getRefPosYMax(j)));
-                    oData.setPosX(j, lX(oData.getRefPosX(j)));
+                    po[j].lYMin = lY(po[j].lRefYMin);
+                    po[j].lYMax = lY(po[j].lRefYMax);
+                    po[j].lX = lX(po[j].lRefX);
                 }
             }
             const uint32_t nTS = oData.getNrOfTSPoints();
