@@ -22,7 +22,9 @@
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
 #include "qvx_splashpointer.h"
+#include "qvx_repaintpacer.h"
 #include "qvx_splashscreen.h"
+#include "qvx_statustext.h"
 #include "qvx_toolbar.h"
 #include "setuprecord.h"
 #include "shortcuttable.h"
@@ -31,7 +33,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QScreen>
@@ -199,9 +200,12 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
         connect(poCardStatusButton, &QToolButton::clicked, this, &QVX_MainWindow::slShowDetailedCardStatus);
         statusBar()->addWidget(poCardStatusButton);
     }
-    poStatusLabel = new QLabel(this);
+    // All repaints of the window reach the screen together, at most 60
+    // times a second.
+    poRepaintPacer = new QVX_RepaintPacer(this, 1000 / 60);
+    poStatusLabel = new QVX_StatusText(this);
     poStatusLabel->setObjectName(QStringLiteral("poLabelStatus"));
-    statusBar()->addWidget(poStatusLabel, 0);
+    statusBar()->addWidget(poStatusLabel, 1);
     poStatusLabel->setText(tr("Ready"));
 
     // 19. Calculations, plug-ins, shortcuts, sync groups.

@@ -21,6 +21,9 @@
 #include "qvx_action.h"
 #include "qvx_displayenums.h"
 
+// Complete, so that every caller of poGetStatusLabel() can read its text.
+#include "qvx_statustext.h"
+
 class QAction;
 class QActionGroup;
 class QDockWidget;
@@ -29,6 +32,7 @@ class QMenu;
 class QCloseEvent;
 class QKeyEvent;
 class QLabel;
+class QVX_RepaintPacer;
 class QMdiSubWindow;
 class QResizeEvent;
 class QSignalMapper;
@@ -121,7 +125,8 @@ public:
     QVX_MdiArea *poGetMdiArea() const { return poMdiArea; }
     QVX_Project *poGetProject() const { return poProject; }
     QVX_Control *poGetControl() const { return poControl; }
-    QLabel *poGetStatusLabel() const { return poStatusLabel; }
+    QVX_StatusText *poGetStatusLabel() const { return poStatusLabel; }
+    QVX_RepaintPacer *poGetRepaintPacer() const { return poRepaintPacer; }
 
     /// The start setup of step "serial numbers from a start setup": the first
     /// start-list entry that names an existing setup file (".qvxcfg" as given
@@ -331,7 +336,8 @@ private:
     QVX_CheckForNewVersion *poCheckForNewVersion = nullptr;
     QVX_Project *poProject = nullptr;                      // owned, no parent
     QToolButton *poCardStatusButton = nullptr;             // debug flag only
-    QLabel *poStatusLabel = nullptr;
+    QVX_StatusText *poStatusLabel = nullptr;
+    QVX_RepaintPacer *poRepaintPacer = nullptr;
     QVX_CalculationData *poCalculationData = nullptr;
     QVX_CalculationControl *poCalculationControl = nullptr;
     QVX_PlugInManager *poPlugInManager = nullptr;          // singleton

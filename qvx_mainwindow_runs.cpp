@@ -8,7 +8,8 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
-#include <QTransform>
+
+#include <memory>
 
 #include "qvx_calculationcontrol.h"
 #include "qvx_channel.h"
@@ -28,6 +29,7 @@
 #include "qvx_settingmode.h"
 #include "qvx_settings.h"
 #include "qvx_settingtrigger.h"
+#include "qvx_turningiconengine.h"
 
 // The running-state icons live in the library's resource file, which a static
 // library has to register itself.
@@ -177,17 +179,24 @@ void QVX_MainWindow::slLoopInfo(qlonglong llLoops, int lTime_s)
 
 void QVX_MainWindow::slTurnLoopButton()
 {
-    // One pixmap and one accumulating transform for the whole process: the
-    // icon keeps its rotation from one run to the next.
+    // One picture and one turn count for the whole process: the icon keeps
+    // its rotation from one run to the next. A turn repaints the buttons
+    // showing the icon; setting a new icon on every acquisition would lay
+    // out the tool bars and docks each time.
     vInitRunIcons();
-    static QPixmap *poRunPixmap = nullptr;
-    static QTransform *poRunTransform = nullptr;
-    if (!poRunPixmap) {
-        poRunPixmap = new QPixmap(QStringLiteral(":/resources/images/reclooprunning.png"));
-        poRunTransform = new QTransform();
+    static std::shared_ptr<int> s_poQuarterTurns = std::make_shared<int>(0);
+    static QIcon *s_poRunIcon = nullptr;
+    if (!s_poRunIcon)
+        s_poRunIcon = new QIcon(new QVX_TurningIconEngine(
+            QPixmap(QStringLiteral(":/resources/images/reclooprunning.png")), s_poQuarterTurns));
+    ++*s_poQuarterTurns;
+    if (poActLoop->icon().cacheKey() != s_poRunIcon->cacheKey()) {
+        poActLoop->setIcon(*s_poRunIcon);
+        return;
     }
-    poRunTransform->rotate(90.0, Qt::ZAxis);
-    poActLoop->setIcon(QIcon(poRunPixmap->transformed(*poRunTransform, Qt::FastTransformation)));
+    const QList<QWidget *> loWidgets = poActLoop->associatedWidgets();
+    for (QWidget *poWidget : loWidgets)
+        poWidget->update();
 }
 
 void QVX_MainWindow::slEnableHwActions(bool bSingle, bool bLoop, bool bStop)
@@ -208,11 +217,22 @@ void QVX_MainWindow::slEnableHwActions(bool bSingle, bool bLoop, bool bStop)
     const bool bAuto = poTrigger && poTrigger->bAutoTrigEnabled;
     // While a loop runs its icon belongs to the run indicator.
     const bool bLoopRunning = poSettings->m_bLoopMode;
-    poActStartSingle->setIcon(
-        QIcon(bAuto ? QStringLiteral(":/resources/images/singleauto.png") : QStringLiteral(":/resources/images/singleshot.png")));
+    // An icon is set only when it changes: each new icon lays out the tool
+    // bars again.
+    static QIcon *s_apoIcons[4] = {};
+    if (!s_apoIcons[0]) {
+        s_apoIcons[0] = new QIcon(QStringLiteral(":/resources/images/singleshot.png"));
+        s_apoIcons[1] = new QIcon(QStringLiteral(":/resources/images/singleauto.png"));
+        s_apoIcons[2] = new QIcon(QStringLiteral(":/resources/images/recloop.png"));
+        s_apoIcons[3] = new QIcon(QStringLiteral(":/resources/images/recauto.png"));
+    }
+    const auto vSetIcon = [](QAction *poAction, const QIcon &oIcon) {
+        if (poAction->icon().cacheKey() != oIcon.cacheKey())
+            poAction->setIcon(oIcon);
+    };
+    vSetIcon(poActStartSingle, *s_apoIcons[bAuto ? 1 : 0]);
     if (!bLoopRunning)
-        poActLoop->setIcon(
-            QIcon(bAuto ? QStringLiteral(":/resources/images/recauto.png") : QStringLiteral(":/resources/images/recloop.png")));
+        vSetIcon(poActLoop, *s_apoIcons[bAuto ? 3 : 2]);
 }
 
 void QVX_MainWindow::slEnableHwStartActions(bool bEnable)

@@ -22,12 +22,12 @@
 #include "qvx_dockwidget.h"
 #include "qvx_project.h"
 #include "qvx_settings.h"
+#include "qvx_statustext.h"
 #include "qvx_toolbutton.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLibraryInfo>
 #include <QMap>
 #include <QMenu>

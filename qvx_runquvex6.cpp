@@ -114,7 +114,10 @@ int runQuvex6(int argc, char *argv[])
     const int32_t lLanguageAvailable = oProgramSettings.value(QStringLiteral("LanguageAvailable"), 0).toInt();
     const int32_t lStoredLanguageId = oProgramSettings.value(QStringLiteral("LanguageId"), 0).toInt();
     const QString sAdvanced = oProgramSettings.value(QStringLiteral("Advanced"), QStringLiteral("none")).toString();
-    oProgramSettings.setValue(QStringLiteral("Advanced"), sAdvanced);
+    // Written back only when missing: writing an unchanged key would make
+    // the settings file be written and synced to disk on every start.
+    if (!oProgramSettings.contains(QStringLiteral("Advanced")))
+        oProgramSettings.setValue(QStringLiteral("Advanced"), sAdvanced);
     oProgramSettings.endGroup();
 
     // 3.-4.

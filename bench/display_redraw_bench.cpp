@@ -6,7 +6,8 @@
 // read the samples again (the stub worker counts every pass as a read, and
 // a read inside the timed loop is an error), so the time follows the
 // pixels, not the samples. "FirstPass" is the reduction of the same
-// samples once, block by block, reported in samples/s.
+// samples once, block by block, reported in samples/s; the samples are
+// generated before its clock starts.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -212,9 +213,12 @@ BENCHMARK(BM_PaletteChange)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMill
 void BM_FirstPass(benchmark::State& oState)
 {
     const int64_t llSamples = oState.range(0);
+    // The samples are made before the clock runs: the row times the
+    // reduction, not the sine.
+    const std::vector<int16_t> vnSamples = vnNoisySine(llSamples);
     for (auto _ : oState)
         for (int c = 0; c < kChannels; ++c)
-            benchmark::DoNotOptimize(voReduceNoisySine(llSamples, kPoints).data());
+            benchmark::DoNotOptimize(voReduceSamples(vnSamples, kPoints).data());
     oState.counters["samples/s"] = benchmark::Counter(double(llSamples) * kChannels * oState.iterations(),
                                                       benchmark::Counter::kIsRate);
 }

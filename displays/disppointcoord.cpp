@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "disppointcoord.h"
 
-// Out of line so that the vtable lives in one unit.
-DispPointCoord::~DispPointCoord() = default;
+#include <type_traits>
 
-TSDispPointCoord::~TSDispPointCoord() = default;
+static_assert(std::is_trivially_copyable_v<DispPointCoord>, "point lists are copied as memory");
+static_assert(std::is_trivially_copyable_v<TSDispPointCoord>, "point lists are copied as memory");

@@ -9,14 +9,15 @@
 // controller when kept data are rescaled), the reference group (written by
 // the thread only; every rescaling starts from it) and the screen group
 // (written by the screen for output pictures). Plain value record; any
-// thread may hold one, none shares one.
+// thread may hold one, none shares one. Trivially copyable, so that the
+// point lists of a picture are copied as one block of memory (a live loop
+// hands over a picture per acquisition).
 class DispPointCoord
 {
 public:
     DispPointCoord() = default;
     DispPointCoord(const DispPointCoord&) = default;
     DispPointCoord& operator=(const DispPointCoord&) = default;
-    virtual ~DispPointCoord();
 
     int32_t lX = 0;
     int32_t lY = 0;
@@ -55,7 +56,6 @@ public:
     TSDispPointCoord() = default;
     TSDispPointCoord(const TSDispPointCoord&) = default;
     TSDispPointCoord& operator=(const TSDispPointCoord&) = default;
-    ~TSDispPointCoord() override;
 
     int32_t lExtraInputs = 0;   // bits of the extra digital inputs
     uint32_t dwRawHigh = 0;     // high part of the raw timestamp

@@ -376,8 +376,12 @@ void QVX_BaseDisplay::slSetProgress(double dProgress)
     if (lDelay == -1 || oProgressTimer.elapsed() <= lDelay)
         return;
     if (poProgressBar) {
-        poProgressBar->setValue(static_cast<int>(dProgress));
-        poProgressBar->setFormat(QString::number(dProgress, 'f', 3) + QLatin1Char('%'));
+        // Only a changed bar is touched: a new value makes the bar repaint.
+        const QString sFormat = QString::number(dProgress, 'f', 3) + QLatin1Char('%');
+        if (poProgressBar->format() != sFormat)
+            poProgressBar->setFormat(sFormat);
+        if (poProgressBar->value() != static_cast<int>(dProgress))
+            poProgressBar->setValue(static_cast<int>(dProgress));
     }
 }
 

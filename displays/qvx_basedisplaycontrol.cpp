@@ -261,15 +261,23 @@ void QVX_BaseDisplayControl::slThreadSuspends()
 bool QVX_BaseDisplayControl::bCopyRecords(const std::vector<QVX_DisplayData*>& vpoSource, int lCount,
                                           std::vector<QVX_DisplayData>& voTarget)
 {
-    voTarget.clear();
     // A count larger than the list (or below 0) copies what is there.
     const size_t n = std::min(vpoSource.size(), static_cast<size_t>(std::max(lCount, 0)));
     try {
-        voTarget.reserve(n);
+        // The records already in the target are assigned over: their point
+        // arrays keep their memory, so a loop that hands over a picture per
+        // acquisition allocates (and faults in) nothing new.
+        size_t k = 0;
         for (size_t i = 0; i < n; ++i) {
-            if (vpoSource[i])
+            if (!vpoSource[i])
+                continue;
+            if (k < voTarget.size())
+                voTarget[k] = *vpoSource[i];
+            else
                 voTarget.push_back(*vpoSource[i]);
+            ++k;
         }
+        voTarget.erase(voTarget.begin() + static_cast<std::ptrdiff_t>(k), voTarget.end());
     } catch (const std::bad_alloc&) {
         std::vector<QVX_DisplayData>().swap(voTarget);
         return false;
@@ -348,17 +356,20 @@ void QVX_BaseDisplayControl::slScaleData()
         auto lX = [&](int32_t g) { return lScreenStartPosX + static_cast<int32_t>(g * dXScale); };
         auto lY = [&](int32_t g) { return lScreenStartPosY + static_cast<int32_t>(g * dYScale + 0.5); };
         for (QVX_DisplayData& oData : voCopy) {
+            // The valid points (never more than the list holds), walked
+            // directly: every picture of a live loop is scaled here.
             const uint32_t n = oData.getNrOfPoints();
+            DispPointCoord* po = oData.points().data();
             if (oData.hasSingleValues()) {
                 for (uint32_t j = 0; j < n; ++j) {
-                    oData.setPosY(j, lY(oData.getRefPosY(j)));
-                    oData.setPosX(j, lX(oData.getRefPosX(j)));
+                    po[j].lY = lY(po[j].lRefY);
+                    po[j].lX = lX(po[j].lRefX);
                 }
             } else {
                 for (uint32_t j = 0; j < n; ++j) {
-                    oData.setPosYMin(j, lY(oData.getRefPosYMin(j)));
-                    oData.setPosYMax(j, lY(oData.getRefPosYMax(j)));
-                    oData.setPosX(j, lX(oData.getRefPosX(j)));
+                    po[j].lYMin = lY(po[j].lRefYMin);
+                    po[j].lYMax = lY(po[j].lRefYMax);
+                    po[j].lX = lX(po[j].lRefX);
                 }
             }
             const uint32_t nTS = oData.getNrOfTSPoints();

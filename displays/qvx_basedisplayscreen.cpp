@@ -586,8 +586,10 @@ void QVX_BaseDisplayScreen::setProcessing(bool bOn)
     if (bOn) {
         m_poProcessingTimer->start(500);
     } else {
+        // The processing note is painted over the picture: taking it away
+        // is a repaint; the data picture itself has not changed.
         m_poProcessingTimer->stop();
-        renderData();
+        update();
     }
 }
 

@@ -62,33 +62,6 @@ uint32_t QVX_DisplayData::getNrOfComments() const
 
 // --- point pixels ---------------------------------------------------------
 
-void QVX_DisplayData::setPosX(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lX = v; }
-int32_t QVX_DisplayData::getPosX(uint32_t i) const { auto* p = poPoint(i); return p ? p->lX : 0; }
-void QVX_DisplayData::setPosY(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lY = v; }
-int32_t QVX_DisplayData::getPosY(uint32_t i) const { auto* p = poPoint(i); return p ? p->lY : 0; }
-void QVX_DisplayData::setPosYMin(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lYMin = v; }
-int32_t QVX_DisplayData::getPosYMin(uint32_t i) const { auto* p = poPoint(i); return p ? p->lYMin : 0; }
-void QVX_DisplayData::setPosYMax(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lYMax = v; }
-int32_t QVX_DisplayData::getPosYMax(uint32_t i) const { auto* p = poPoint(i); return p ? p->lYMax : 0; }
-
-void QVX_DisplayData::setRefPosX(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lRefX = v; }
-int32_t QVX_DisplayData::getRefPosX(uint32_t i) const { auto* p = poPoint(i); return p ? p->lRefX : 0; }
-void QVX_DisplayData::setRefPosY(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lRefY = v; }
-int32_t QVX_DisplayData::getRefPosY(uint32_t i) const { auto* p = poPoint(i); return p ? p->lRefY : 0; }
-void QVX_DisplayData::setRefPosYMin(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lRefYMin = v; }
-int32_t QVX_DisplayData::getRefPosYMin(uint32_t i) const { auto* p = poPoint(i); return p ? p->lRefYMin : 0; }
-void QVX_DisplayData::setRefPosYMax(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lRefYMax = v; }
-int32_t QVX_DisplayData::getRefPosYMax(uint32_t i) const { auto* p = poPoint(i); return p ? p->lRefYMax : 0; }
-
-void QVX_DisplayData::setScrPosX(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lScrX = v; }
-int32_t QVX_DisplayData::getScrPosX(uint32_t i) const { auto* p = poPoint(i); return p ? p->lScrX : 0; }
-void QVX_DisplayData::setScrPosY(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lScrY = v; }
-int32_t QVX_DisplayData::getScrPosY(uint32_t i) const { auto* p = poPoint(i); return p ? p->lScrY : 0; }
-void QVX_DisplayData::setScrPosYMin(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lScrYMin = v; }
-int32_t QVX_DisplayData::getScrPosYMin(uint32_t i) const { auto* p = poPoint(i); return p ? p->lScrYMin : 0; }
-void QVX_DisplayData::setScrPosYMax(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lScrYMax = v; }
-int32_t QVX_DisplayData::getScrPosYMax(uint32_t i) const { auto* p = poPoint(i); return p ? p->lScrYMax : 0; }
-
 void QVX_DisplayData::setPosXY(uint32_t i, int32_t lX, int32_t lY)
 {
     if (auto* p = poPoint(i)) {

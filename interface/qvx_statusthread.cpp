@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "qvx_jobcontrol.h"
@@ -14,6 +16,10 @@ namespace {
 
 // How often vQuitAndWait looks for an emission to drop while it waits.
 constexpr int kQuitPollMs = 10;
+// The poll of a loop cycle and of the wait for its calculations, in ms. A
+// short cycle of a fast card would otherwise spend two or three pass
+// intervals in these sleeps alone; the reports keep the pass interval.
+constexpr int64_t kLoopPollMs = 1;
 
 // The settings' run flags are atomic members written by the acquisition
 // control. They are read wherever the settings model carries them; a model
@@ -84,6 +90,8 @@ struct QVX_StatusThread::PhaseState
     int64_t llLastBytes = 0;
     uint32_t dwLastFill = 0;
     bool bLimitReached = false;
+    // When an unchanged wait for the trigger was last reported.
+    std::chrono::steady_clock::time_point tpWaitReported{};
 };
 
 QVX_StatusThread::QVX_StatusThread(QVX_Settings* poSettings)
@@ -209,13 +217,18 @@ void QVX_StatusThread::vPass(PhaseState& oPhase)
     const int64_t llBytes =
         static_cast<int64_t>((static_cast<uint64_t>(m_stStatus.dwBytesH) << 32) | m_stStatus.dwBytesL);
     const uint32_t dwHWFill = m_stStatus.dwFill1;
-    const int64_t llInterval = m_llPassIntervalMs;
+    const int64_t llReportMs = m_llPassIntervalMs;
+    const int64_t llInterval = m_poRunSource->bLoopMode() ? std::min(llReportMs, kLoopPollMs) : llReportMs;
 
     if (lStatus == m_lLastStatus && llBytes == oPhase.llLastBytes) {
         if (lStatus == static_cast<int32_t>(QVXE_STATUS_WAITTRIGGER)) {
-            // Waiting for a trigger is reported on every pass, so that the
-            // GUI can show how long it has been waiting.
-            vReport(lStatus);
+            // Waiting for a trigger is reported once per pass interval, so
+            // that the GUI can show how long it has been waiting.
+            const auto tpNow = std::chrono::steady_clock::now();
+            if (tpNow - oPhase.tpWaitReported >= std::chrono::milliseconds(llReportMs)) {
+                vReport(lStatus);
+                oPhase.tpWaitReported = tpNow;
+            }
             oPhase.dwLastFill = dwHWFill;
             oPhase.llLastBytes = llBytes;
             vSleep(llInterval);
@@ -277,6 +290,8 @@ void QVX_StatusThread::vPass(PhaseState& oPhase)
         return;
     default:
         vReport(lStatus);
+        if (lStatus == static_cast<int32_t>(QVXE_STATUS_WAITTRIGGER))
+            oPhase.tpWaitReported = std::chrono::steady_clock::now();
         vSleep(llInterval);
         oPhase.llLastBytes = llBytes;
         return;
@@ -357,8 +372,9 @@ bool QVX_StatusThread::bWaitForJobs()
 {
     // A quit ends the wait too: the owner waits for run() to return and the
     // jobs may never get ready.
+    const int64_t llSlice = std::min<int64_t>(m_llPassIntervalMs, kLoopPollMs);
     while (!m_fnAllJobsReady() && !m_bRestartLoop && !m_bAbortWait && !m_bQuit)
-        vSleep(m_llPassIntervalMs);
+        vSleep(llSlice);
     return m_bAbortWait;
 }
 

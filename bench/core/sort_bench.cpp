@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Demultiplexing speed: raw card blocks into sorted per-channel arrays, in
-// MB/s of raw data, for the sort kernel alone and for whole block reads of
+// MB/s of raw data and as a share of memcpy, for the sort kernel alone and for whole block reads of
 // a file (cache look-up, sort, result, free). Also the interpolated read and
 // the cache's position look-up with many blocks.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "cache_host.h"
@@ -42,7 +46,36 @@ std::vector<uint8_t> oRandomBytes(size_t n)
     return o;
 }
 
+// memcpy of a cache-resident block of dwBytes, in bytes per second of CPU
+// time (the best of a few rounds), measured once per size.
+double dMemcpyRate(uint32_t dwBytes)
+{
+    static std::map<uint32_t, double> s_oRates;
+    auto it = s_oRates.find(dwBytes);
+    if (it != s_oRates.end())
+        return it->second;
+    std::vector<uint8_t> oSrc = oRandomBytes(dwBytes), oDst(dwBytes);
+    double dBest = 0;
+    for (int r = 0; r < 5; ++r) {
+        const uint32_t dwRounds = std::max<uint32_t>(1, (256u << 20) / dwBytes);
+        timespec t0, t1;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+        for (uint32_t i = 0; i < dwRounds; ++i) {
+            std::memcpy(oDst.data(), oSrc.data(), dwBytes);
+            benchmark::DoNotOptimize(oDst.data());
+            benchmark::ClobberMemory();
+        }
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+        const double dSec = double(t1.tv_sec - t0.tv_sec) + 1e-9 * double(t1.tv_nsec - t0.tv_nsec);
+        if (dSec > 0)
+            dBest = std::max(dBest, double(dwRounds) * dwBytes / dSec);
+    }
+    return s_oRates[dwBytes] = dBest;
+}
+
 // The kernel alone: all channels of one block, type word from the argument.
+// "of_memcpy" is the sorting speed as a share of memcpy's on the same
+// number of bytes (the target is at least 0.5 for every layout).
 void vKernel(benchmark::State& roState, uint32_t dwType)
 {
     const uint32_t n = dwRawChannels(dwType);
@@ -60,26 +93,61 @@ void vKernel(benchmark::State& roState, uint32_t dwType)
     std::vector<QVXESortTarget> oTargets;
     for (uint32_t c = 0; c < n; ++c)
         oTargets.push_back(QVXESortTarget{c, oOut[c].data()});
+    const double dMemcpy = dMemcpyRate(dwBytes);
     for (auto _ : roState) {
         vSortAnalogLines(oLayout, oData.data(), 0, oLayout.qwLines, oTargets.data(), n, 0);
         benchmark::DoNotOptimize(oOut[0].data());
         benchmark::ClobberMemory();
     }
     roState.SetBytesProcessed(int64_t(roState.iterations()) * dwBytes);
+    if (dMemcpy > 0)
+        roState.counters["of_memcpy"] = benchmark::Counter(
+            double(roState.iterations()) * dwBytes / dMemcpy, benchmark::Counter::kIsRate);
 }
 
-void BM_SortKernel_16bit_4ch_CardOrder(benchmark::State& s) { vKernel(s, 0x10020414); }
-void BM_SortKernel_16bit_4ch_Plain(benchmark::State& s) { vKernel(s, 0x10010414); }
-void BM_SortKernel_16bit_8ch_CardOrder(benchmark::State& s) { vKernel(s, 0x10020814); }
-void BM_SortKernel_12bit_4ch_DigitalBits(benchmark::State& s) { vKernel(s, 0x10060412); }
-void BM_SortKernel_16bit_2ch_Split(benchmark::State& s) { vKernel(s, 0x10200214); }
-void BM_SortKernel_8bit_4ch(benchmark::State& s) { vKernel(s, 0x10010411); }
-BENCHMARK(BM_SortKernel_16bit_4ch_CardOrder);
-BENCHMARK(BM_SortKernel_16bit_4ch_Plain);
-BENCHMARK(BM_SortKernel_16bit_8ch_CardOrder);
-BENCHMARK(BM_SortKernel_12bit_4ch_DigitalBits);
-BENCHMARK(BM_SortKernel_16bit_2ch_Split);
-BENCHMARK(BM_SortKernel_8bit_4ch);
+// Every 8-, 12- and 16-bit layout of 1 to 16 channels: plain, card order,
+// split, alternating halves, digital bits inside the samples, offset binary.
+struct KernelRow {
+    const char* pszName;
+    uint32_t dwType;
+};
+const KernelRow kKernelRows[] = {
+    {"16bit_1ch", 0x10010114},
+    {"16bit_2ch", 0x10010214},
+    {"16bit_4ch_CardOrder", 0x10020414},
+    {"16bit_4ch_Plain", 0x10010414},
+    {"16bit_8ch_CardOrder", 0x10020814},
+    {"16bit_16ch_CardOrder", 0x10021014},
+    {"16bit_2ch_Split", 0x10200214},
+    {"16bit_4ch_Split", 0x10200414},
+    {"16bit_8ch_Split", 0x10200814},
+    {"16bit_16ch_Split", 0x10201014},
+    {"16bit_1ch_AltHalves", 0x10410114},
+    {"16bit_4ch_OffsetBinary", 0x12020414},
+    {"14bit_2ch_Dig3Bits1415", 0x14010213},
+    {"12bit_1ch", 0x10010112},
+    {"12bit_4ch_DigitalBits", 0x10060412},
+    {"12bit_8ch_DigitalBits", 0x10060812},
+    {"12bit_16ch_CardOrder", 0x10021012},
+    {"8bit_1ch", 0x10010111},
+    {"8bit_2ch", 0x10010211},
+    {"8bit_4ch", 0x10010411},
+    {"8bit_4ch_CardOrder", 0x10020411},
+    {"8bit_8ch_CardOrder", 0x10020811},
+    {"8bit_16ch_CardOrder", 0x10021011},
+    {"8bit_4ch_Split", 0x10200411},
+    {"8bit_1ch_AltHalves", 0x10410111},
+    {"7bit_4ch_DigitalBits", 0x10060418},
+};
+
+const bool s_bKernelRows = [] {
+    for (const KernelRow& roRow : kKernelRows) {
+        const uint32_t dwType = roRow.dwType;
+        benchmark::RegisterBenchmark((std::string("BM_SortKernel_") + roRow.pszName).c_str(),
+                                     [dwType](benchmark::State& s) { vKernel(s, dwType); });
+    }
+    return true;
+}();
 
 // A 4-channel 16-bit file of card blocks in the raw cache, read block by
 // block through the file object (each read sorts: the sorted block is

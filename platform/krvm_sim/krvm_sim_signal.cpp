@@ -46,6 +46,14 @@ int32_t lAnalogSample(uint32_t dwWaveform, int iChannel, uint64_t qwSample, uint
 
 void Pattern::vBuild(uint64_t qwMask, uint32_t dwBits, uint32_t dwBytes, uint32_t dwWaveform)
 {
+    if (m_bBuilt && qwMask == m_qwMask && dwBits == m_dwBits && dwBytes == m_dwBytes &&
+        dwWaveform == m_dwWaveform)
+        return;
+    m_bBuilt = true;
+    m_qwMask = qwMask;
+    m_dwBits = dwBits;
+    m_dwBytes = dwBytes;
+    m_dwWaveform = dwWaveform;
     std::vector<int> viChannels;
     for (int i = 0; i < 64; ++i)
         if (qwMask & (1ull << i))

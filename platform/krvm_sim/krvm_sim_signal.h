@@ -17,6 +17,8 @@ class Pattern {
 public:
     // Analog: frames of the enabled channels (bits of qwMask), dwBytes per
     // sample. Digital (dwBits 1): the enabled lines packed into the frame.
+    // A build with the setting of the last one keeps the block: a loop of
+    // starts computes the signal once.
     void vBuild(uint64_t qwMask, uint32_t dwBits, uint32_t dwBytes, uint32_t dwWaveform);
     uint32_t dwFrameBytes() const { return m_dwFrameBytes; }
     // Copies the bytes [qwOffset, qwOffset + qwLen) of the endless stream.
@@ -25,6 +27,11 @@ public:
 private:
     std::vector<uint8_t> m_vbyBlock;  // whole periods of all enabled channels
     uint32_t m_dwFrameBytes = 0;
+    bool m_bBuilt = false;
+    uint64_t m_qwMask = 0;
+    uint32_t m_dwBits = 0;
+    uint32_t m_dwBytes = 0;
+    uint32_t m_dwWaveform = 0;
 };
 
 }  // namespace krvmsim

@@ -47,14 +47,13 @@ bool QVXEFileThreadVirt::bStart()
     std::lock_guard<std::mutex> oGuard(m_oMutex);
     if (m_oThread.joinable() || m_dwState == kEnded)
         return m_oThread.joinable();
-    try {
-        m_oThread = std::thread(&QVXEFileThreadVirt::vRun, this);
-    } catch (const std::exception&) {
+    // m_bRunning is set before the run can begin, so that a stop posted
+    // at once waits for its acknowledge.
+    m_bRunning.store(true, std::memory_order_release);
+    if (!m_oThread.bStart([this] { vRun(); }, "qvxe-fileworker", 2)) {
+        m_bRunning.store(false, std::memory_order_release);
         return false;
     }
-    m_bRunning.store(true, std::memory_order_release);
-    pthread_setname_np(m_oThread.native_handle(), "qvxe-fileworker");
-    vSetThreadPriority(m_oThread.native_handle(), 2);
     return true;
 }
 

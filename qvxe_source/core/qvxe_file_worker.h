@@ -28,6 +28,8 @@
 #include <mutex>
 #include <thread>
 
+#include "qvxe_lentthread.h"
+
 #include "qvxe_filevirt.h"
 
 class QVXECache;
@@ -111,5 +113,5 @@ private:
     uint64_t m_aqwStamps[QVXEFileVirt::kMaxCards] = {};
     uint64_t m_aqwSlow[QVXEFileVirt::kMaxCards] = {};
 
-    std::thread m_oThread;
+    QVXELentThread m_oThread;
 };

@@ -299,13 +299,7 @@ bool QVXEFileThreadPreviewData::bStart()
 {
     if (m_oThread.joinable())
         return true;
-    try {
-        m_oThread = std::thread(&QVXEFileThreadPreviewData::vRun, this);
-    } catch (const std::exception&) {
-        return false;
-    }
-    pthread_setname_np(m_oThread.native_handle(), "qvxe-preview");
-    return true;
+    return m_oThread.bStart([this] { vRun(); }, "qvxe-preview");
 }
 
 void QVXEFileThreadPreviewData::vStop()
@@ -316,7 +310,7 @@ void QVXEFileThreadPreviewData::vStop()
     }
     m_oWakeCond.notify_all();
     m_oTakenCond.notify_all();
-    if (m_oThread.joinable() && m_oThread.get_id() != std::this_thread::get_id())
+    if (m_oThread.joinable() && !m_oThread.bIsCurrent())
         m_oThread.join();
 }
 

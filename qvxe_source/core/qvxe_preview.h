@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "qvxe_lentthread.h"
+
 class QVXEFileVirt;
 class QVXEBlockRawBase;
 
@@ -229,5 +231,5 @@ private:
     std::atomic<uint64_t> m_qwConsumedSeen{0};  // progress readable without the array mutex
     std::atomic<uint64_t> m_qwSkippedLines{0};
     bool m_bSkippedSince = false;  // lines were skipped since the arrays started (array mutex)
-    std::thread m_oThread;
+    QVXELentThread m_oThread;
 };

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "qvxe_sort_lines.h"
 #include "qvxe_structs.h"
 
 namespace {
@@ -94,30 +95,6 @@ void vDeinterleave(const S* ps, D* const* apd, uint64_t qwLines)
     }
 }
 
-#if defined(__SSE2__)
-// Four 16-bit channels, eight lines at a time: a 4 x 8 transpose in
-// registers.
-void vDeinterleave4x16(const int16_t* ps, int16_t* const* apd, uint64_t qwLines)
-{
-    uint64_t i = 0;
-    for (; i + 8 <= qwLines; i += 8) {
-        const __m128i* pv = reinterpret_cast<const __m128i*>(ps + i * 4);
-        const __m128i a0 = _mm_loadu_si128(pv), a1 = _mm_loadu_si128(pv + 1);
-        const __m128i a2 = _mm_loadu_si128(pv + 2), a3 = _mm_loadu_si128(pv + 3);
-        const __m128i b0 = _mm_unpacklo_epi16(a0, a1), b1 = _mm_unpackhi_epi16(a0, a1);
-        const __m128i b2 = _mm_unpacklo_epi16(a2, a3), b3 = _mm_unpackhi_epi16(a2, a3);
-        const __m128i c0 = _mm_unpacklo_epi16(b0, b1), c1 = _mm_unpackhi_epi16(b0, b1);
-        const __m128i c2 = _mm_unpacklo_epi16(b2, b3), c3 = _mm_unpackhi_epi16(b2, b3);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(apd[0] + i), _mm_unpacklo_epi64(c0, c2));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(apd[1] + i), _mm_unpackhi_epi64(c0, c2));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(apd[2] + i), _mm_unpacklo_epi64(c1, c3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(apd[3] + i), _mm_unpackhi_epi64(c1, c3));
-    }
-    for (; i < qwLines; ++i)
-        for (uint32_t p = 0; p < 4; ++p)
-            apd[p][i] = ps[i * 4 + p];
-}
-#endif
 
 template <typename S, typename D>
 bool bDeinterleave(const QVXERawLayout& roLayout, const uint8_t* pbData, uint64_t qwFirstLine,
@@ -138,19 +115,185 @@ bool bDeinterleave(const QVXERawLayout& roLayout, const uint8_t* pbData, uint64_
     const S* ps = reinterpret_cast<const S*>(pbData) + qwFirstLine * n;
     switch (n) {
     case 2: vDeinterleave<2>(ps, apd, qwLines); return true;
-    case 4:
-#if defined(__SSE2__)
-        if constexpr (std::is_same_v<S, int16_t> && std::is_same_v<D, int16_t>) {
-            vDeinterleave4x16(ps, apd, qwLines);
-            return true;
-        }
-#endif
-        vDeinterleave<4>(ps, apd, qwLines);
-        return true;
+    case 4: vDeinterleave<4>(ps, apd, qwLines); return true;
     case 8: vDeinterleave<8>(ps, apd, qwLines); return true;
     case 16: vDeinterleave<16>(ps, apd, qwLines); return true;
     default: return false;
     }
+}
+
+// ---- 8- and 16-bit samples: whole lines at a time ----
+//
+// Every 8- and 16-bit layout comes down to groups of N interleaved
+// positions (one group, or two for a split block) with a per-sample
+// operation "shift left, arithmetic shift right, exclusive-or" that covers
+// the plain copy, the sign extension of 8-bit samples, the value bits
+// below digital bits and offset binary. Lines are sorted eight at a time:
+// N vectors of eight 16-bit lanes are transposed in registers.
+
+struct WideOp {
+    uint32_t dwShift;  // 16 - value bits (8-bit samples: 8 for a plain copy)
+    uint16_t wXor;
+    int16_t operator()(uint16_t w) const
+    {
+        return static_cast<int16_t>(
+            static_cast<uint16_t>(static_cast<int16_t>(static_cast<uint16_t>(w << dwShift)) >> dwShift) ^
+            wXor);
+    }
+};
+
+#if defined(__SSE2__)
+struct WideOpV {
+    __m128i vShift;
+    __m128i vXor;
+    explicit WideOpV(const WideOp& ro)
+        : vShift(_mm_cvtsi32_si128(static_cast<int>(ro.dwShift))),
+          vXor(_mm_set1_epi16(static_cast<int16_t>(ro.wXor)))
+    {
+    }
+    __m128i operator()(__m128i v) const
+    {
+        return _mm_xor_si128(_mm_sra_epi16(_mm_sll_epi16(v, vShift), vShift), vXor);
+    }
+};
+
+inline void vStore(int16_t* pd, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(pd), v); }
+#endif
+
+constexpr uint32_t kMaxGroup = 16;
+// Lines per call of a group kernel, so that a position nobody asked for can
+// be written into a small scratch array instead of a destination.
+constexpr uint64_t kChunkLines = 1024;
+
+using LineGroupKernel = void (*)(const QVXELineGroup&);
+
+// The widest kernel this processor runs, chosen once.
+LineGroupKernel pfnLineGroupKernel()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const LineGroupKernel s_pfn = __builtin_cpu_supports("avx2") ? vSortLineGroupAvx2 : vSortLineGroupSse2;
+    return s_pfn;
+#elif defined(__x86_64__) || defined(__i386__)
+    return vSortLineGroupSse2;
+#else
+    return vSortLineGroupPortable;
+#endif
+}
+
+// The single channel of an alternating-halves block: sample s comes from
+// the odd half (s odd) or the even half (s even).
+template <typename S>
+void vSortAltHalves(const QVXERawLayout& roLayout, const S* ps, int16_t* pd, uint64_t qwFirst,
+                    uint64_t qwCount, const WideOp& roOp)
+{
+    auto nAt = [&](uint64_t s) {
+        return roOp(static_cast<uint16_t>(
+            static_cast<std::make_unsigned_t<S>>(ps[qwAltIndex(roLayout, s)])));
+    };
+    uint64_t i = 0;
+    if (qwCount && (qwFirst & 1)) {
+        pd[0] = nAt(qwFirst);
+        i = 1;
+    }
+#if defined(__SSE2__)
+    // From here qwFirst + i is even: pairs (even, odd) come from the two
+    // halves at the same index.
+    const S* psEven = ps + qwAltIndex(roLayout, qwFirst + i);
+    const S* psOdd = ps + (qwFirst + i) / 2;
+    const WideOpV oOpV(roOp);
+    const __m128i z = _mm_setzero_si128();
+    for (uint64_t j = 0; i + 16 <= qwCount; i += 16, j += 8) {
+        __m128i e, o;
+        if constexpr (sizeof(S) == 2) {
+            e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(psEven + j));
+            o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(psOdd + j));
+        } else {
+            e = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(psEven + j)), z);
+            o = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(psOdd + j)), z);
+        }
+        e = oOpV(e);
+        o = oOpV(o);
+        vStore(pd + i, _mm_unpacklo_epi16(e, o));
+        vStore(pd + i + 8, _mm_unpackhi_epi16(e, o));
+    }
+#endif
+    for (; i < qwCount; ++i)
+        pd[i] = nAt(qwFirst + i);
+}
+
+// 8- and 16-bit samples of groups of 1, 2, 4, 8 or 16 positions (and the
+// alternating halves) sorted whole lines at a time. Returns false for the
+// layouts it does not cover (other channel counts, a card channel asked
+// for twice), which the per-channel loops then sort.
+bool bSortWide(const QVXERawLayout& roLayout, const uint8_t* pbData, uint64_t qwFirstLine,
+               uint64_t qwLines, const QVXESortTarget* poTargets, uint32_t dwTargets,
+               uint64_t qwDestOffset)
+{
+    const uint32_t dwCode = roLayout.dwCode;
+    const bool b8 = dwCode == QVXE_RAWCODE_A8 || dwCode == QVXE_RAWCODE_A7;
+    if (!b8 && roLayout.dwSampleBytes != 2)
+        return false;
+    const bool bDecode = roLayout.bDigInAnalog || roLayout.bDig3Bits1415 || roLayout.bOffsetBinary;
+    WideOp oOp;
+    oOp.dwShift = bDecode ? 16 - roLayout.dwValueBits : (b8 ? 8 : 0);
+    oOp.wXor = roLayout.bOffsetBinary ? static_cast<uint16_t>(roLayout.dwXorMask) : 0;
+
+    if (roLayout.bAltHalves) {
+        if (dwTargets != 1 || poTargets[0].dwCardChannel != 0)
+            return false;
+        int16_t* pd = static_cast<int16_t*>(poTargets[0].pvDest) + qwDestOffset;
+        if (b8)
+            vSortAltHalves(roLayout, reinterpret_cast<const uint8_t*>(pbData), pd, qwFirstLine,
+                           qwLines, oOp);
+        else
+            vSortAltHalves(roLayout, reinterpret_cast<const uint16_t*>(pbData), pd, qwFirstLine,
+                           qwLines, oOp);
+        return true;
+    }
+
+    const uint32_t n = roLayout.dwChannels;
+    const uint32_t g = static_cast<uint32_t>(roLayout.qwStride);  // positions per group
+    if (n > 2 * kMaxGroup || g == 0 || g > kMaxGroup || (g & (g - 1)) || (g != n && 2 * g != n))
+        return false;
+    // Destination of every word position (group k's position p at k * g + p).
+    int16_t* apd[2 * kMaxGroup] = {};
+    for (uint32_t t = 0; t < dwTargets; ++t) {
+        const uint32_t c = poTargets[t].dwCardChannel;
+        if (c >= n)
+            return false;
+        const uint64_t qwBase = roLayout.aqwBase[c];
+        const uint32_t dwPos = qwBase < g ? static_cast<uint32_t>(qwBase)
+                                          : g + static_cast<uint32_t>(qwBase - roLayout.qwLines * g);
+        if (dwPos >= n || apd[dwPos])
+            return false;
+        apd[dwPos] = static_cast<int16_t*>(poTargets[t].pvDest) + qwDestOffset;
+    }
+    int16_t anScratch[kChunkLines];
+    const uint32_t dwGroups = n / g;
+    const LineGroupKernel pfnKernel = pfnLineGroupKernel();
+    const uint32_t dwBytes = b8 ? 1 : 2;
+    QVXELineGroup oGroup;
+    oGroup.dwPositions = g;
+    oGroup.b8Bit = b8;
+    oGroup.dwShift = oOp.dwShift;
+    oGroup.wXor = oOp.wXor;
+    for (uint64_t qwDone = 0; qwDone < qwLines; qwDone += kChunkLines) {
+        oGroup.qwLines = qwLines - qwDone < kChunkLines ? qwLines - qwDone : kChunkLines;
+        for (uint32_t k = 0; k < dwGroups; ++k) {
+            bool bAny = false;
+            for (uint32_t p = 0; p < g; ++p) {
+                int16_t* pd = apd[k * g + p];
+                bAny = bAny || pd;
+                oGroup.apdDest[p] = pd ? pd + qwDone : anScratch;
+            }
+            if (!bAny)
+                continue;
+            const uint64_t qwWord = (k ? roLayout.qwLines * g : 0) + (qwFirstLine + qwDone) * g;
+            oGroup.pbData = pbData + qwWord * dwBytes;
+            pfnKernel(oGroup);
+        }
+    }
+    return true;
 }
 
 uint16_t wSample16(const QVXERawLayout& roLayout, const uint8_t* pbData, uint32_t c, uint64_t i)
@@ -191,9 +334,12 @@ void vSortAnalogLines(const QVXERawLayout& roLayout, const uint8_t* pbData, uint
                       uint64_t qwLines, const QVXESortTarget* poTargets, uint32_t dwTargets,
                       uint64_t qwDestOffset)
 {
+    if (bSortWide(roLayout, pbData, qwFirstLine, qwLines, poTargets, dwTargets, qwDestOffset))
+        return;
     const bool bDecode = roLayout.bDigInAnalog || roLayout.bDig3Bits1415 || roLayout.bOffsetBinary;
     const uint32_t dwXor = roLayout.bOffsetBinary ? roLayout.dwXorMask : 0;
-    // Whole plain samples of every channel: one pass over the lines.
+    // Whole plain 32- and 64-bit samples of every channel: one pass over
+    // the lines.
     if (!bDecode) {
         const uint32_t dwCode = roLayout.dwCode;
         const bool bDone =
@@ -203,11 +349,7 @@ void vSortAnalogLines(const QVXERawLayout& roLayout, const uint8_t* pbData, uint
             : dwCode == QVXE_RAWCODE_INT32
                 ? bDeinterleave<int32_t, int32_t>(roLayout, pbData, qwFirstLine, qwLines, poTargets,
                                                   dwTargets, qwDestOffset)
-            : dwCode == QVXE_RAWCODE_A8 || dwCode == QVXE_RAWCODE_A7
-                ? bDeinterleave<int8_t, int16_t>(roLayout, pbData, qwFirstLine, qwLines, poTargets,
-                                                 dwTargets, qwDestOffset)
-                : bDeinterleave<int16_t, int16_t>(roLayout, pbData, qwFirstLine, qwLines, poTargets,
-                                                  dwTargets, qwDestOffset);
+                : false;
         if (bDone)
             return;
     }

@@ -2,8 +2,9 @@
 // Demultiplexing kernels: sample lines of one raw block (described by
 // QVXERawLayout) into per-channel arrays and packed digital words. The
 // inner loops are specialised per sample width, decoding and line stride,
-// so a block of a common layout is sorted at memory speed. Pure functions
-// on caller-owned memory; any thread.
+// so a block of every 8- and 16-bit layout of 1, 2, 4, 8 or 16 channels
+// is sorted at memory speed. Pure functions on caller-owned memory; any
+// thread.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "qvx_debuglog.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
+#include "qvx_statustext.h"
 #include "qvx_network.h"
 #include "qvx_mdiarea.h"
 #include "qvx_project.h"

@@ -6,6 +6,7 @@
 #include "qvx_dlgoutputtext.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
+#include "qvx_statustext.h"
 #include "qvx_network.h"
 #include "qvx_project.h"
 #include "qvx_runquvex6.h"
@@ -25,6 +26,8 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QTransform>
 #include <QtTest>
 
@@ -50,6 +53,7 @@ private Q_SLOTS:
     void startActionsAfterCalculations_data();
     void startActionsAfterCalculations();
     void runIndicatorTurns();
+    void statusAndRunIndicatorKeepTheLayout();
     void iconsFollowAutoTrigger();
     void outputTextRelay();
 
@@ -427,6 +431,54 @@ void QVX_MainWindowRunsTest::runIndicatorTurns()
     const QImage oExpected = QPixmap::fromImage(oFirst).transformed(oHalf, Qt::FastTransformation).toImage();
     QCOMPARE(poWindow->poActLoop->icon().pixmap(oBase.size()).toImage().convertToFormat(QImage::Format_ARGB32),
              oExpected.convertToFormat(QImage::Format_ARGB32));
+}
+
+// What a loop does at every acquisition -- new status texts, a turn of the
+// run indicator, the same start icons again -- only repaints: the window
+// never lays out its tool bars and docks for it.
+void QVX_MainWindowRunsTest::statusAndRunIndicatorKeepTheLayout()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActLoop->isEnabled(), 10000);
+    // As in a running loop, whose icon belongs to the run indicator; the
+    // first turn puts the indicator on the button.
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    poSettings->m_bLoopMode = true;
+    poWindow->slShowStatusBarMessage("Continuous");
+    poWindow->slTurnLoopButton();
+    poWindow->slEnableHwActions(true, true, false);
+    QTest::qWait(50);
+
+    struct LayoutCounter : QObject
+    {
+        int lRequests = 0;
+        bool eventFilter(QObject *, QEvent *poEvent) override
+        {
+            if (poEvent->type() == QEvent::LayoutRequest)
+                ++lRequests;
+            return false;
+        }
+    } oCounter;
+    QList<QWidget *> loWatched{poWindow};
+    for (QWidget *poChild : poWindow->findChildren<QWidget *>())
+        if (qobject_cast<QToolBar *>(poChild) || qobject_cast<QDockWidget *>(poChild) ||
+            qobject_cast<QStatusBar *>(poChild))
+            loWatched.append(poChild);
+    for (QWidget *poWidget : loWatched)
+        poWidget->installEventFilter(&oCounter);
+
+    const QStringList lsTexts{"Wait for trigger ...", "Acquisition ..... 16.000 KiS",
+                              "Finished ........ 16.000 KiS (00:00:01) transferred"};
+    for (int i = 0; i < 12; ++i) {
+        poWindow->slShowStatusBarMessage(lsTexts.at(i % lsTexts.size()) + QString(i, QLatin1Char('.')));
+        poWindow->slTurnLoopButton();
+        poWindow->slEnableHwActions(true, true, false);
+        QCoreApplication::processEvents();
+    }
+    poSettings->m_bLoopMode = false;
+    QCOMPARE(oCounter.lRequests, 0);
+    QVERIFY(poWindow->poGetStatusLabel()->text().startsWith("Finished ........ "));
 }
 
 void QVX_MainWindowRunsTest::iconsFollowAutoTrigger()

@@ -5,6 +5,7 @@
 // Modal dialogs are answered by QVX_DialogAnswerer; exit code 0 when every
 // scenario holds.
 #include "qvx_mainwindow.h"
+#include "qvx_statustext.h"
 #include "qvx_project.h"
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
@@ -14,6 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
@@ -22,6 +24,8 @@
 #include <QToolButton>
 #include <QSet>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <functional>
@@ -214,7 +218,19 @@ void vAdvancedAndMetaTypes()
     static bool s_bDebug = false;
     static bool s_bButtonFirst = false;
     static QStringList s_lsMissingTypes;
+    // A start with the key present writes nothing: no write, no sync of the
+    // settings file before the window is up.
+    // (The settings are saved as a new file: its inode and time tell.)
+    static const QByteArray s_oStoreFile = QFile::encodeName(oStore().fileName());
+    static struct stat s_oBefore {};
+    static bool s_bStored = false;
+    static bool s_bStoreUnchanged = false;
+    s_bStored = ::stat(s_oStoreFile.constData(), &s_oBefore) == 0;
     g_fnOnReady = [](QVX_MainWindow *poWindow) {
+        struct stat oNow {};
+        s_bStoreUnchanged = ::stat(s_oStoreFile.constData(), &oNow) == 0 && oNow.st_ino == s_oBefore.st_ino &&
+                            oNow.st_mtim.tv_sec == s_oBefore.st_mtim.tv_sec &&
+                            oNow.st_mtim.tv_nsec == s_oBefore.st_mtim.tv_nsec;
         s_bDebug = QVX_Settings::poGetInstance()->m_bDebugMode;
         auto *poButton = poWindow->statusBar()->findChild<QToolButton *>("poButtonCardStatus");
         s_bButtonFirst = poButton && poButton->x() < poWindow->poGetStatusLabel()->x();
@@ -231,6 +247,7 @@ void vAdvancedAndMetaTypes()
     vCheck(s_bButtonFirst, "the card status button is not left of the status label");
     vCheck(s_lsMissingTypes.isEmpty(), "meta types missing: " + s_lsMissingTypes.join(", "));
     vCheck(oStore().value("Settings/Advanced").toString() == "xDEBUGx", "Advanced was not kept");
+    vCheck(s_bStored && s_bStoreUnchanged, "the start wrote the unchanged settings file");
 
     oStore().remove("Settings/Advanced");
     g_fnOnReady = [](QVX_MainWindow *poWindow) {

@@ -43,6 +43,7 @@
 #include "qvx_settingmem.h"
 #include "qvx_filechannel.h"
 #include "qvx_mainwindow.h"
+#include "qvx_statustext.h"
 #include "qvx_project.h"
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"

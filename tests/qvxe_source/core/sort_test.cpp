@@ -4,11 +4,14 @@
 // raw blocks), and decoding of hand-built card blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "qvxe_mux.h"
 #include "qvxe_rawlayout.h"
 #include "qvxe_sort.h"
+#include "qvxe_sort_lines.h"
 
 #include "file_fixture.h"
 
@@ -448,5 +451,205 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LineKernels, ::testing::ValuesIn(kKernels),
                          [](const ::testing::TestParamInfo<KernelCase>& roInfo) {
                              return std::string(roInfo.param.pszName);
                          });
+
+// ---- the fast kernels against a plain loop over the layout rules ----
+
+struct EqualityCase {
+    const char* pszName;
+    uint32_t dwType;
+};
+
+std::ostream& operator<<(std::ostream& roOut, const EqualityCase& roCase)
+{
+    return roOut << roCase.pszName;
+}
+
+class KernelEquality : public ::testing::TestWithParam<EqualityCase> {};
+
+// Sample s of card channel c the slow way: its word where the layout puts
+// it, then the value bits sign-extended and offset binary undone.
+int64_t llPlainSample(const QVXERawLayout& roLayout, const std::vector<uint8_t>& roBlock, uint32_t c,
+                      uint64_t s)
+{
+    const uint64_t qwIdx = roLayout.bAltHalves ? qwAltIndex(roLayout, s)
+                                               : roLayout.aqwBase[c] + s * roLayout.qwStride;
+    const uint32_t dwBytes = roLayout.dwSampleBytes;
+    uint64_t qwRaw = 0;
+    for (uint32_t b = 0; b < dwBytes; ++b)
+        qwRaw |= uint64_t(roBlock[qwIdx * dwBytes + b]) << (8 * b);
+    if (roLayout.dwCode == QVXE_RAWCODE_DOUBLE) {
+        double d;
+        std::memcpy(&d, &qwRaw, 8);
+        return static_cast<int64_t>(d);
+    }
+    const bool bDecode = roLayout.bDigInAnalog || roLayout.bDig3Bits1415 || roLayout.bOffsetBinary;
+    const uint32_t dwBits = bDecode ? roLayout.dwValueBits : roLayout.dwSampleBits;
+    // Offset binary: the code 0 is the most negative value.
+    if (roLayout.bOffsetBinary)
+        return int64_t(qwRaw & ((uint64_t(1) << dwBits) - 1)) - (int64_t(1) << (dwBits - 1));
+    return lSignExtend(static_cast<uint32_t>(qwRaw), dwBits);
+}
+
+// Random blocks of every layout, sorted from an odd first line into
+// destinations at an offset (vector tails and a run over more than one
+// internal chunk), once with every channel in shuffled order and once with
+// every other channel: each sample equals the plain loop's, and nothing
+// outside the requested range is written.
+TEST_P(KernelEquality, FastKernelsMatchThePlainLoop)
+{
+    const EqualityCase& c = GetParam();
+    const uint32_t n = dwRawChannels(c.dwType);
+    const uint64_t L = 2501;
+    QVXERawLayout oProbe;
+    ASSERT_EQ(dwDescribeRawLayout(c.dwType, 64 * n, oProbe), 0u);
+    const uint32_t dwBytes = oProbe.dwSampleBytes;
+    std::vector<uint8_t> oBlock(L * n * dwBytes);
+    std::mt19937 oRandom(c.dwType);
+    for (uint8_t& rb : oBlock)
+        rb = static_cast<uint8_t>(oRandom());
+    if (oProbe.dwCode == QVXE_RAWCODE_DOUBLE)
+        for (uint64_t i = 0; i < L * n; ++i) {
+            double d = static_cast<double>(static_cast<int32_t>(oRandom()) / 4);
+            std::memcpy(oBlock.data() + 8 * i, &d, 8);
+        }
+    QVXERawLayout oLayout;
+    ASSERT_EQ(dwDescribeRawLayout(c.dwType, oBlock.size(), oLayout), 0u);
+    ASSERT_EQ(oLayout.qwLines, L);
+
+    const uint64_t qwFirst = 3, qwCount = L - 7, qwOffset = 5;
+    for (const bool bAll : {true, false}) {
+        std::vector<uint32_t> oChannels;
+        for (uint32_t ch = 0; ch < n; ++ch)
+            if (bAll || ch % 2 == 1 || n == 1)
+                oChannels.push_back(ch);
+        std::shuffle(oChannels.begin(), oChannels.end(), oRandom);
+        // Wide enough for doubles; filled with a marker.
+        std::vector<std::vector<int64_t>> oOut(n, std::vector<int64_t>(L + 16, 0x5A5A5A5A5A5A5A5A));
+        std::vector<QVXESortTarget> oTargets;
+        for (uint32_t ch : oChannels)
+            oTargets.push_back({ch, oOut[ch].data()});
+        vSortAnalogLines(oLayout, oBlock.data(), qwFirst, qwCount, oTargets.data(),
+                         static_cast<uint32_t>(oTargets.size()), qwOffset);
+        for (uint32_t ch : oChannels) {
+            const uint8_t* pb = reinterpret_cast<const uint8_t*>(oOut[ch].data());
+            auto llGot = [&](uint64_t i) -> int64_t {
+                switch (oLayout.dwCode) {
+                case QVXE_RAWCODE_DOUBLE: {
+                    double d;
+                    std::memcpy(&d, pb + 8 * i, 8);
+                    return static_cast<int64_t>(d);
+                }
+                case QVXE_RAWCODE_INT32: {
+                    int32_t l;
+                    std::memcpy(&l, pb + 4 * i, 4);
+                    return l;
+                }
+                default: {
+                    int16_t w;
+                    std::memcpy(&w, pb + 2 * i, 2);
+                    return w;
+                }
+                }
+            };
+            const uint32_t dwDestBytes = oLayout.dwCode == QVXE_RAWCODE_DOUBLE  ? 8
+                                         : oLayout.dwCode == QVXE_RAWCODE_INT32 ? 4
+                                                                                : 2;
+            for (uint64_t i = 0; i < qwCount; ++i)
+                ASSERT_EQ(llGot(qwOffset + i), llPlainSample(oLayout, oBlock, ch, qwFirst + i))
+                    << (bAll ? "all" : "some") << " channels, channel " << ch << " sample " << i;
+            for (uint64_t i : {uint64_t(0), qwOffset - 1, qwOffset + qwCount, uint64_t(L + 15)}) {
+                for (uint32_t b = 0; b < dwDestBytes; ++b)
+                    ASSERT_EQ(pb[dwDestBytes * i + b], 0x5A) << "channel " << ch << " index " << i;
+            }
+        }
+    }
+}
+
+const EqualityCase kEquality[] = {
+    {"A16x1", 0x10010114},
+    {"A16x2", 0x10010214},
+    {"A16x3", 0x10010314},
+    {"A16x4_plain", 0x10010414},
+    {"A16x4_cardorder", 0x10020414},
+    {"A16x8_cardorder", 0x10020814},
+    {"A16x16_cardorder", 0x10021014},
+    {"A16x2_split", 0x10200214},
+    {"A16x4_split", 0x10200414},
+    {"A16x8_split", 0x10200814},
+    {"A16x16_split", 0x10201014},
+    {"A16x6_split", 0x10200614},
+    {"A16x1_althalves", 0x10410114},
+    {"A16x4_offsetbinary", 0x12020414},
+    {"A12x1", 0x10010112},
+    {"A12x4_D16", 0x10060412},
+    {"A12x8_D32_offsetbinary", 0x12060812},
+    {"A12x16_cardorder", 0x10021012},
+    {"A12x4_D3", 0x11020412},
+    {"A12x2_split_D8", 0x10240212},
+    {"A14x2_D3_bits1415", 0x14010213},
+    {"A14x4_D8_permuted", 0x18060413},
+    {"A14x1_althalves_D2", 0x10450113},
+    {"A15x4_D4", 0x10060417},
+    {"A13x2_D6", 0x10050219},
+    {"A8x1", 0x10010111},
+    {"A8x2", 0x10010211},
+    {"A8x4_plain", 0x10010411},
+    {"A8x4_cardorder", 0x10020411},
+    {"A8x8_cardorder", 0x10020811},
+    {"A8x16_cardorder", 0x10021011},
+    {"A8x4_split", 0x10200411},
+    {"A8x1_althalves", 0x10410111},
+    {"A8x2_offsetbinary", 0x12010211},
+    {"A7x2_D2", 0x10050218},
+    {"A7x4_offsetbinary_D4", 0x12060418},
+    {"Int32x4", 0x10010416},
+    {"Int32x2_offsetbinary", 0x12010216},
+    {"Doublex2", 0x40010215},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, KernelEquality, ::testing::ValuesIn(kEquality),
+                         [](const ::testing::TestParamInfo<EqualityCase>& roInfo) {
+                             return std::string(roInfo.param.pszName);
+                         });
+
+// Each vector width the processor may run gives the sample-by-sample
+// result, whichever of them the machine running this test picks.
+TEST(LineGroupKernels, EveryVectorWidthMatchesTheSampleBySampleForm)
+{
+    std::mt19937 oRandom(77);
+    const uint64_t L = 203;  // vector steps and a tail
+    for (const bool b8 : {false, true})
+        for (const uint32_t n : {1u, 2u, 4u, 8u, 16u})
+            for (const uint32_t dwShift : {b8 ? 8u : 0u, b8 ? 9u : 4u}) {
+                std::vector<uint8_t> oData(L * n * (b8 ? 1 : 2));
+                for (uint8_t& rb : oData)
+                    rb = static_cast<uint8_t>(oRandom());
+                std::vector<std::vector<int16_t>> oWant(n, std::vector<int16_t>(L));
+                QVXELineGroup oGroup{};
+                oGroup.pbData = oData.data();
+                oGroup.dwPositions = n;
+                oGroup.b8Bit = b8;
+                oGroup.qwLines = L;
+                oGroup.dwShift = dwShift;
+                oGroup.wXor = dwShift == 4 ? 0xF800 : 0;
+                for (uint32_t p = 0; p < n; ++p)
+                    oGroup.apdDest[p] = oWant[p].data();
+                vSortLineGroupPortable(oGroup);
+#if defined(__x86_64__) || defined(__i386__)
+                for (auto pfn : {vSortLineGroupSse2, vSortLineGroupAvx2}) {
+                    if (pfn == vSortLineGroupAvx2 && !__builtin_cpu_supports("avx2"))
+                        continue;
+                    std::vector<std::vector<int16_t>> oGot(n, std::vector<int16_t>(L, 0x5A5A));
+                    for (uint32_t p = 0; p < n; ++p)
+                        oGroup.apdDest[p] = oGot[p].data();
+                    pfn(oGroup);
+                    for (uint32_t p = 0; p < n; ++p)
+                        ASSERT_EQ(oGot[p], oWant[p]) << (b8 ? "8" : "16") << "-bit, " << n << " positions, shift "
+                                                     << dwShift << ", position " << p
+                                                     << (pfn == vSortLineGroupAvx2 ? ", AVX2" : ", SSE2");
+                }
+#endif
+            }
+}
 
 }  // namespace

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The whole-line kernels on 256-bit AVX2 vectors: this unit alone is
+// compiled for AVX2; the caller runs it only where the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__)
+#pragma GCC target("avx2")
+#define QVXE_SORT_LINES_BODY
+#define QVXE_SORT_LINES_VECTOR
+#include <immintrin.h>
+
+#include "qvxe_sort_lines.h"
+
+namespace {
+struct V256 {
+    using T = __m256i;
+    static constexpr uint32_t kHalves = 2;
+    // The low half from pvLow, the high half from pvHigh (16 bytes each).
+    static inline T load(const void* pvLow, const void* pvHigh)
+    {
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(static_cast<const __m128i*>(pvLow))),
+                                       _mm_loadu_si128(static_cast<const __m128i*>(pvHigh)), 1);
+    }
+    static inline void store(int16_t* pn, T v) { _mm256_storeu_si256(reinterpret_cast<T*>(pn), v); }
+    // a and b hold lines 0-7 and 8-15 in their low halves, 16-23 and 24-31
+    // in their high halves.
+    static inline void store2(int16_t* pn, T a, T b)
+    {
+        store(pn, _mm256_permute2x128_si256(a, b, 0x20));
+        store(pn + 16, _mm256_permute2x128_si256(a, b, 0x31));
+    }
+    static inline T lo16(T a, T b) { return _mm256_unpacklo_epi16(a, b); }
+    static inline T hi16(T a, T b) { return _mm256_unpackhi_epi16(a, b); }
+    static inline T lo32(T a, T b) { return _mm256_unpacklo_epi32(a, b); }
+    static inline T hi32(T a, T b) { return _mm256_unpackhi_epi32(a, b); }
+    static inline T lo64(T a, T b) { return _mm256_unpacklo_epi64(a, b); }
+    static inline T hi64(T a, T b) { return _mm256_unpackhi_epi64(a, b); }
+    static inline __m128i count(uint32_t dw) { return _mm_cvtsi32_si128(static_cast<int>(dw)); }
+    static inline T set16(uint16_t w) { return _mm256_set1_epi16(static_cast<int16_t>(w)); }
+    static inline T srl8(T v) { return _mm256_srli_epi16(v, 8); }
+    static inline T sra8(T v) { return _mm256_srai_epi16(v, 8); }
+    static inline T op(T v, __m128i vShift, T vXor)
+    {
+        return _mm256_xor_si256(_mm256_sra_epi16(_mm256_sll_epi16(v, vShift), vShift), vXor);
+    }
+};
+}  // namespace
+
+void vSortLineGroupAvx2(const QVXELineGroup& roGroup)
+{
+    Lines<V256>::vSort(roGroup);
+}
+#elif defined(__x86_64__) || defined(__i386__)
+#include "qvxe_sort_lines.h"
+// Without the compiler's AVX2 target the 128-bit kernels serve.
+void vSortLineGroupAvx2(const QVXELineGroup& roGroup)
+{
+    vSortLineGroupSse2(roGroup);
+}
+#endif

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The whole-line kernels on 128-bit SSE2 vectors (every x86-64 machine),
+// and the sample-by-sample form for other machines.
+#define QVXE_SORT_LINES_BODY
+#if defined(__SSE2__)
+#define QVXE_SORT_LINES_VECTOR
+#include <emmintrin.h>
+#endif
+#include "qvxe_sort_lines.h"
+
+namespace {
+#if defined(__SSE2__)
+struct V128 {
+    using T = __m128i;
+    static constexpr uint32_t kHalves = 1;
+    static inline T load(const void* pvLow, const void*) { return _mm_loadu_si128(static_cast<const T*>(pvLow)); }
+    static inline void store(int16_t* pn, T v) { _mm_storeu_si128(reinterpret_cast<T*>(pn), v); }
+    // Two vectors of consecutive lines: a, then b.
+    static inline void store2(int16_t* pn, T a, T b)
+    {
+        store(pn, a);
+        store(pn + 8, b);
+    }
+    static inline T lo16(T a, T b) { return _mm_unpacklo_epi16(a, b); }
+    static inline T hi16(T a, T b) { return _mm_unpackhi_epi16(a, b); }
+    static inline T lo32(T a, T b) { return _mm_unpacklo_epi32(a, b); }
+    static inline T hi32(T a, T b) { return _mm_unpackhi_epi32(a, b); }
+    static inline T lo64(T a, T b) { return _mm_unpacklo_epi64(a, b); }
+    static inline T hi64(T a, T b) { return _mm_unpackhi_epi64(a, b); }
+    static inline __m128i count(uint32_t dw) { return _mm_cvtsi32_si128(static_cast<int>(dw)); }
+    static inline T set16(uint16_t w) { return _mm_set1_epi16(static_cast<int16_t>(w)); }
+    static inline T srl8(T v) { return _mm_srli_epi16(v, 8); }
+    static inline T sra8(T v) { return _mm_srai_epi16(v, 8); }
+    static inline T op(T v, __m128i vShift, T vXor)
+    {
+        return _mm_xor_si128(_mm_sra_epi16(_mm_sll_epi16(v, vShift), vShift), vXor);
+    }
+};
+#endif
+}  // namespace
+
+void vSortLineGroupPortable(const QVXELineGroup& roGroup)
+{
+    vSortTail(roGroup, 0);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+void vSortLineGroupSse2(const QVXELineGroup& roGroup)
+{
+#if defined(__SSE2__)
+    Lines<V128>::vSort(roGroup);
+#else
+    vSortTail(roGroup, 0);
+#endif
+}
+#endif

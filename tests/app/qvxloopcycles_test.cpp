@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// ctest-labels: threads
+// A long Loop on the demo digitizer, as Quvex6 runs it (runQuvex6): after
+// "Trigger Enable" and "Loop", 2000 acquisitions after a warm-up must make
+// no thread (every thread id seen during the cycles was there before them)
+// and must leave the resident memory where it was (at most 1 MiB more; a
+// loop that kept a little of every acquisition ends out of memory in an
+// unattended day). Counts only, no times. Exit code 0 when both hold.
+#include "qvx_action.h"
+#include "qvx_control.h"
+#include "qvx_mainwindow.h"
+#include "qvx_project.h"
+#include "qvx_runquvex6.h"
+#include "qvx_testpaths.h"
+#include "qvxapptesthome.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+
+namespace {
+
+constexpr long kWarmup = 200;
+constexpr long kCycles = 2000;
+constexpr long kMaxGrowthKiB = 1024;
+// A loop that stops acquiring is a failure, not a hang (about 20 s of
+// cycles on the demo card, allowing for a slow, shared machine).
+constexpr int kGiveUpMs = 300000;
+
+long lResidentKiB()
+{
+    long lPages = 0, lResident = 0;
+    if (FILE *pFile = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(pFile, "%ld %ld", &lPages, &lResident) != 2)
+            lResident = 0;
+        std::fclose(pFile);
+    }
+    return lResident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+std::set<long> oThreadIds()
+{
+    std::set<long> o;
+    for (const QString &s : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        o.insert(s.toLong());
+    return o;
+}
+
+struct Run
+{
+    QVX_MainWindow *poWindow = nullptr;
+    long lAcquired = 0;
+    long lResidentAtStart = 0;
+    long lResidentAtEnd = 0;
+    std::set<long> oThreadsAtStart;
+    std::set<long> oThreadsMade;
+    bool bDone = false;
+    QString sFailure;
+};
+Run g_oRun;
+
+void vFinish(const QString &sFailure)
+{
+    if (g_oRun.bDone)
+        return;
+    g_oRun.bDone = true;
+    g_oRun.sFailure = sFailure;
+    g_oRun.lResidentAtEnd = lResidentKiB();
+    QVX_MainWindow *poWindow = g_oRun.poWindow;
+    if (!poWindow) {
+        QCoreApplication::exit(1);
+        return;
+    }
+    // The user's way out: "Loop" again stops, then the window closes.
+    if (poWindow->poActLoop->isChecked())
+        poWindow->poActLoop->trigger();
+    QTimer::singleShot(500, poWindow, [poWindow] { poWindow->close(); });
+}
+
+void vAcquired()
+{
+    if (g_oRun.bDone)
+        return;
+    ++g_oRun.lAcquired;
+    if (g_oRun.lAcquired == kWarmup) {
+        g_oRun.lResidentAtStart = lResidentKiB();
+        g_oRun.oThreadsAtStart = oThreadIds();
+        return;
+    }
+    if (g_oRun.lAcquired < kWarmup)
+        return;
+    for (long l : oThreadIds())
+        if (!g_oRun.oThreadsAtStart.count(l))
+            g_oRun.oThreadsMade.insert(l);
+    if (g_oRun.lAcquired >= kWarmup + kCycles)
+        vFinish(QString());
+}
+
+void vPoll()
+{
+    if (g_oRun.poWindow)
+        return;
+    for (QWidget *poWidget : QApplication::topLevelWidgets()) {
+        auto *poWindow = qobject_cast<QVX_MainWindow *>(poWidget);
+        if (!poWindow || !poWindow->isVisible() || !poWindow->poGetProject()->bIsOpen() ||
+            !poWindow->poActLoop->isEnabled())
+            continue;
+        g_oRun.poWindow = poWindow;
+        QObject::connect(poWindow->poGetControl(), &QVX_Control::sigDataReady, poWindow, &vAcquired);
+        poWindow->poActToggleTriggerEnable->setChecked(true);
+        poWindow->poActLoop->trigger();
+        return;
+    }
+}
+
+void vOnApplication()
+{
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, &vPoll);
+    poTimer->start(20);
+    QTimer::singleShot(kGiveUpMs, qApp, [] {
+        if (!g_oRun.bDone)
+            vFinish(QString("only %1 acquisitions in the time allowed").arg(g_oRun.lAcquired));
+    });
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
+
+int main(int, char *[])
+{
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxloopcycles";
+    if (!bPrepareAppTestHome(sDir))
+        return 2;
+    vResetAppProgramSettings();
+    char szProgram[] = "Quvex6";
+    char szCard[] = "-sn100000";
+    char *apszArgs[] = {szProgram, szCard, nullptr};
+    const int lResult = runQuvex6(2, apszArgs);
+
+    QStringList lsFailures;
+    if (!g_oRun.sFailure.isEmpty())
+        lsFailures.append(g_oRun.sFailure);
+    if (lResult != 0)
+        lsFailures.append(QString("exit code %1").arg(lResult));
+    if (!g_oRun.oThreadsMade.empty())
+        lsFailures.append(QString("%1 threads made during %2 acquisitions")
+                              .arg(g_oRun.oThreadsMade.size())
+                              .arg(g_oRun.lAcquired - kWarmup));
+    const long lGrowth = g_oRun.lResidentAtEnd - g_oRun.lResidentAtStart;
+    if (g_oRun.sFailure.isEmpty() && lGrowth > kMaxGrowthKiB)
+        lsFailures.append(QString("resident memory grew by %1 KiB in %2 acquisitions")
+                              .arg(lGrowth)
+                              .arg(g_oRun.lAcquired - kWarmup));
+    std::printf("%ld acquisitions, %zu threads at the start of the cycles, %zu made, resident memory %+ld KiB\n",
+                g_oRun.lAcquired, g_oRun.oThreadsAtStart.size(), g_oRun.oThreadsMade.size(), lGrowth);
+    for (const QString &sFailure : qAsConst(lsFailures))
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
+    if (lsFailures.isEmpty())
+        std::printf("PASS: no thread made and the memory flat over %ld loop cycles\n", kCycles);
+    return lsFailures.isEmpty() ? 0 : 1;
+}
