@@ -35,6 +35,7 @@
 #include "qvx_ttltriginfodisplay.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 #include "qvxe_source/qvxe_structs.h"
+#include "qvxtriggertestsupport.h"
 
 namespace {
 
@@ -65,21 +66,8 @@ struct CardFixture
             if (i == 0)
                 poDevice = poCard;
         }
-        ST_QVXE_AIINFO stInfo;
-        std::memset(&stInfo, 0, sizeof stInfo);
-        stInfo.dwIResolution = 16;
-        stInfo.dwTrLevelCount = dwLevelCount;
-        stInfo.dwAvailTrigModesOR = dwModes;
-        stInfo.dwAvailTrigModesAND = 0;
-        stInfo.dwMinIndivPulseWidth = 4;
-        stInfo.qwMaxIndivPulseWidth = 1000;
-        stInfo.dwInputPaths = 1;
-        stInfo.astPath[0].dwIRangeCount = 1;
-        stInfo.astPath[0].alIRangeMin[0] = -1000;
-        stInfo.astPath[0].alIRangeMax[0] = 1000;
-        stInfo.astPath[0].dwFlags = dwPathFlags;
         poChannel.reset(new QVX_DevAIChannel(0));
-        poChannel->vSetInfo(stInfo);
+        poChannel->vSetInfo(stTrigTestAIInfo(dwLevelCount, dwModes, dwPathFlags));
         poChannel->vSetName("Ch0");
         poCopy.reset(new QVX_DevAIChannel(*poChannel));
         poCopy->vSetIsLinkedCopy(true);
