@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvxtriggertestsupport.h"
 
+#include <QWidget>
+
 #include <cstring>
 
 ST_QVXE_AIINFO stTrigTestAIInfo(uint32_t dwLevelCount, uint32_t dwModesOR, uint32_t dwPathFlags)
@@ -20,3 +22,11 @@ ST_QVXE_AIINFO stTrigTestAIInfo(uint32_t dwLevelCount, uint32_t dwModesOR, uint3
     return stInfo;
 }
 
+void vResizeShown(QWidget &oWidget, int lWidth, int lHeight)
+{
+    if (!oWidget.isVisible()) {
+        oWidget.setAttribute(Qt::WA_DontShowOnScreen);
+        oWidget.show();
+    }
+    oWidget.resize(lWidth, lHeight);
+}
