@@ -2,10 +2,12 @@
 #include "qvxapptesthome.h"
 
 #include <QAction>
+#include <QByteArrayList>
 #include <QDir>
 #include <QSettings>
 #include <QStringList>
 #include <QTest>
+#include <QVector>
 
 #include "qvx_debuglog.h"
 #include "qvx_jobcontrol.h"
@@ -67,4 +69,17 @@ void vCloseAppTestWindow(std::unique_ptr<QVX_MainWindow>& rpoWindow)
         rpoWindow->close();
     rpoWindow.reset();
     vDeleteAppSingletons();
+}
+
+int lRunQuvex6(const QStringList& lsArgs)
+{
+    QByteArrayList aoArgs{"Quvex6"};
+    for (const QString& sArg : lsArgs)
+        aoArgs.append(sArg.toUtf8());
+    QVector<char*> vpszArgs;
+    for (QByteArray& oArg : aoArgs)
+        vpszArgs.append(oArg.data());
+    vpszArgs.append(nullptr);
+    int lArgs = aoArgs.size();
+    return runQuvex6(lArgs, vpszArgs.data());
 }

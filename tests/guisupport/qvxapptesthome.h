@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -30,3 +31,7 @@ QString sOpenSingleshotReadyWindow(std::unique_ptr<QVX_MainWindow>& rpoWindow, i
 // Closes the window unless it closes already, deletes it and then the
 // singletons it leaves behind.
 void vCloseAppTestWindow(std::unique_ptr<QVX_MainWindow>& rpoWindow);
+
+// Runs the program's own start-up (the function main calls) with the command
+// line "Quvex6" followed by lsArgs, and returns its exit code.
+int lRunQuvex6(const QStringList& lsArgs);
