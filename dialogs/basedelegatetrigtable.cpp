@@ -113,6 +113,22 @@ bool BaseDelegateTrigTable::bEditCellOpen() const
     return oCell.bEditable && (oCell.flags() & Qt::ItemIsEnabled);
 }
 
+void BaseDelegateTrigTable::vRunModeDialog(QVX_DlgSelectTriggerBase *poDialog)
+{
+    poDialog->poCheckBoxUpdate->setChecked(m_poContext->bUpdateDirectly);
+    connect(poDialog, &QVX_DlgSelectTriggerBase::sigUpdateTrigSettings, this, &BaseDelegateTrigTable::emitCommitData);
+    const int lResult = poDialog->exec();
+    if (m_poContext->oEditItem.lColumn != 0) {
+        // Opened by the Mode editor's "...": the editor closes, the page's unit stays.
+        emitCloseEditor();
+    } else if (lResult == QDialog::Accepted) {
+        m_poContext->lPwDisplayMode = poDialog->poSplitButton->lGetState();
+        m_poContext->bUpdateDirectly = poDialog->poCheckBoxUpdate->isChecked();
+        emitCommitData();
+    }
+    delete poDialog;
+}
+
 void BaseDelegateTrigTable::vSelectText(QWidget *poEditor, const QString &sText)
 {
     if (auto *poBox = qobject_cast<ComboSelectButtonBox *>(poEditor)) {
@@ -218,18 +234,7 @@ void DelegateExtTrigTable::slSelectExtTrigMode()
     auto *poDialog = new QVX_DlgSelectExtTrigger(oCell.text(), oCell.lDeviceIndex, oCell.lIndex,
                                                  static_cast<int>(oCell.dwBit), bLevels, m_poSettings,
                                                  m_poContext->lPwDisplayMode, nullptr);
-    poDialog->poCheckBoxUpdate->setChecked(m_poContext->bUpdateDirectly);
-    connect(poDialog, &QVX_DlgSelectTriggerBase::sigUpdateTrigSettings, this, &BaseDelegateTrigTable::emitCommitData);
-    const int lResult = poDialog->exec();
-    if (m_poContext->oEditItem.lColumn != 0) {
-        // Opened by the Mode editor's "...": the editor closes, the page's unit stays.
-        emitCloseEditor();
-    } else if (lResult == QDialog::Accepted) {
-        m_poContext->lPwDisplayMode = poDialog->poSplitButton->lGetState();
-        m_poContext->bUpdateDirectly = poDialog->poCheckBoxUpdate->isChecked();
-        emitCommitData();
-    }
-    delete poDialog;
+    vRunModeDialog(poDialog);
 }
 
 void DelegateExtTrigTable::slSelectExtTrigMode(int lId, QString sExtTrigger)
@@ -365,17 +370,7 @@ void DelegateChTrigTable::slSelectAIChTriggerMode()
         return;
     auto *poDialog = new QVX_DlgSelectChTrigger(oCell.lDeviceIndex, poChannel, m_poSettings,
                                                 m_poContext->lPwDisplayMode, nullptr);
-    poDialog->poCheckBoxUpdate->setChecked(m_poContext->bUpdateDirectly);
-    connect(poDialog, &QVX_DlgSelectTriggerBase::sigUpdateTrigSettings, this, &BaseDelegateTrigTable::emitCommitData);
-    const int lResult = poDialog->exec();
-    if (m_poContext->oEditItem.lColumn != 0) {
-        emitCloseEditor();
-    } else if (lResult == QDialog::Accepted) {
-        m_poContext->lPwDisplayMode = poDialog->poSplitButton->lGetState();
-        m_poContext->bUpdateDirectly = poDialog->poCheckBoxUpdate->isChecked();
-        emitCommitData();
-    }
-    delete poDialog;
+    vRunModeDialog(poDialog);
 }
 
 void DelegateChTrigTable::slSelectAIChTriggerMode(int lId, QString sText)

@@ -5,6 +5,7 @@
 #include <QItemDelegate>
 #include <QString>
 
+class QVX_DlgSelectTriggerBase;
 class QVX_Settings;
 class TrigEditContext;
 
@@ -34,6 +35,12 @@ protected:
     bool bEditCellOpen() const;
     // A combo box editor with the entries; the current one is the cell's text.
     static void vSelectText(QWidget *poEditor, const QString &sText);
+    // Runs a trigger mode dialog opened for the edit cell (and deletes it): it
+    // starts with the page's "Update Directly", and its changes are committed
+    // while it is open. Opened by a Mode editor's "..." the editor then closes;
+    // opened by the page (a double-click on a row's first cell), an accepted
+    // dialog hands its pulse-width unit and "Update Directly" back and commits.
+    void vRunModeDialog(QVX_DlgSelectTriggerBase *poDialog);
 
     QVX_Settings *m_poSettings;
     TrigEditContext *m_poContext;

@@ -211,22 +211,7 @@ QVX_DlgSelectChTrigger::QVX_DlgSelectChTrigger(int lDevice, QVX_DevAIChannel *po
         static_cast<int>(std::min<int64_t>(poComboSpinBoxPW->llGetValue(), INT_MAX)));
     vShowDelta();
 
-    // From here on every change by the user counts.
-    connect(m_poModeGroup, &QButtonGroup::idClicked, this, &QVX_DlgSelectTriggerBase::slSetupChanged);
-    for (QSlider *poSlider : {poSliderLvl0, poSliderLvl1, poSliderPW})
-        connect(poSlider, &QSlider::valueChanged, this, &QVX_DlgSelectTriggerBase::slSetupChanged);
-    for (QSlider *poSlider : {poSliderLvl0, poSliderLvl1})
-        connect(poSlider, &QSlider::sliderPressed, this, &QVX_DlgSelectTriggerBase::slSetupChanged);
-    for (QDoubleSpinBox *poBox : {poSpinBoxLvl0, poSpinBoxLvl1})
-        connect(poBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                &QVX_DlgSelectTriggerBase::slSetupChanged);
-    connect(poComboBoxSelectGroup, QOverload<int>::of(&QComboBox::activated), this,
-            &QVX_DlgSelectTriggerBase::slSetupChanged);
-    connect(poSplitButton, &SplitButton::sigStateChanged, this, &QVX_DlgSelectTriggerBase::slSetupChanged);
-    connect(poComboSpinBoxPW, &QVX_MemComboSpinBox::sigMemsizeChanged, this,
-            &QVX_DlgSelectTriggerBase::slSetupChanged);
-    connect(poComboSpinBoxPW, &QVX_MemComboSpinBox::sigModusChanged, this,
-            &QVX_DlgSelectTriggerBase::slSetupChanged);
+    vCountUserChanges(m_poModeGroup);
 }
 
 bool QVX_DlgSelectChTrigger::bCustomUnit() const

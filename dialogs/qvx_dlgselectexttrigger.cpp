@@ -185,22 +185,11 @@ QVX_DlgSelectExtTrigger::QVX_DlgSelectExtTrigger(const QString &sSource, int lDe
     poSplitButton->slSetState(lPwDisplayMode == 1 ? 1 : 0);
     poComboSpinBoxPW->slModusChanged(lPwDisplayMode == 1 ? 1 : 0);
 
-    connect(m_poModeGroup, &QButtonGroup::idClicked, this, &QVX_DlgSelectTriggerBase::slSetupChanged);
-    connect(poSplitButton, &SplitButton::sigStateChanged, this, &QVX_DlgSelectTriggerBase::slSetupChanged);
-    connect(poComboBoxSelectGroup, QOverload<int>::of(&QComboBox::activated), this,
-            &QVX_DlgSelectTriggerBase::slSetupChanged);
-    for (QSlider *poSlider : {poSliderPW, poSliderLvl0, poSliderLvl1})
-        connect(poSlider, &QSlider::valueChanged, this, &QVX_DlgSelectTriggerBase::slSetupChanged);
-    for (QSlider *poSlider : {poSliderLvl0, poSliderLvl1})
-        connect(poSlider, &QSlider::sliderPressed, this, &QVX_DlgSelectTriggerBase::slSetupChanged);
-    for (auto pSignal : {&QVX_MemComboSpinBox::sigMemsizeChanged, &QVX_MemComboSpinBox::sigMemsizeIncreased,
-                         &QVX_MemComboSpinBox::sigMemsizeDecreased})
+    // Beside what both dialogs count, the pulse-width box's step buttons and
+    // the termination and coupling lists.
+    vCountUserChanges(m_poModeGroup);
+    for (auto pSignal : {&QVX_MemComboSpinBox::sigMemsizeIncreased, &QVX_MemComboSpinBox::sigMemsizeDecreased})
         connect(poComboSpinBoxPW, pSignal, this, &QVX_DlgSelectTriggerBase::slSetupChanged);
-    connect(poComboSpinBoxPW, &QVX_MemComboSpinBox::sigModusChanged, this,
-            &QVX_DlgSelectTriggerBase::slSetupChanged);
-    for (QDoubleSpinBox *poBox : {poSpinBoxLvl0, poSpinBoxLvl1})
-        connect(poBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                &QVX_DlgSelectTriggerBase::slSetupChanged);
     for (QComboBox *poCombo : {poComboBoxTermination, poComboBoxCoupling})
         connect(poCombo, QOverload<int>::of(&QComboBox::activated), this, &QVX_DlgSelectTriggerBase::slSetupChanged);
 

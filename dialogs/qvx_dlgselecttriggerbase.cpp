@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_dlgselecttriggerbase.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -518,6 +519,25 @@ void QVX_DlgSelectTriggerBase::slSetupChanged()
 {
     bSetupChanged = true;
     Q_EMIT sigSetupChanged(true);
+}
+
+void QVX_DlgSelectTriggerBase::vCountUserChanges(QButtonGroup *poModeGroup)
+{
+    connect(poModeGroup, &QButtonGroup::idClicked, this, &QVX_DlgSelectTriggerBase::slSetupChanged);
+    for (QSlider *poSlider : {poSliderLvl0, poSliderLvl1, poSliderPW})
+        connect(poSlider, &QSlider::valueChanged, this, &QVX_DlgSelectTriggerBase::slSetupChanged);
+    for (QSlider *poSlider : {poSliderLvl0, poSliderLvl1})
+        connect(poSlider, &QSlider::sliderPressed, this, &QVX_DlgSelectTriggerBase::slSetupChanged);
+    for (QDoubleSpinBox *poBox : {poSpinBoxLvl0, poSpinBoxLvl1})
+        connect(poBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                &QVX_DlgSelectTriggerBase::slSetupChanged);
+    connect(poComboBoxSelectGroup, QOverload<int>::of(&QComboBox::activated), this,
+            &QVX_DlgSelectTriggerBase::slSetupChanged);
+    connect(poSplitButton, &SplitButton::sigStateChanged, this, &QVX_DlgSelectTriggerBase::slSetupChanged);
+    connect(poComboSpinBoxPW, &QVX_MemComboSpinBox::sigMemsizeChanged, this,
+            &QVX_DlgSelectTriggerBase::slSetupChanged);
+    connect(poComboSpinBoxPW, &QVX_MemComboSpinBox::sigModusChanged, this,
+            &QVX_DlgSelectTriggerBase::slSetupChanged);
 }
 
 void QVX_DlgSelectTriggerBase::slUpdateCancelButton()

@@ -121,6 +121,11 @@ protected:
     // The pulse-width slider, box and split button as both dialogs set them up:
     // range, value, the box's clock and both display modes, and their links.
     void vSetupPulsewidth(uint64_t qwMin, uint64_t qwMax, uint64_t qwValue, int lPwDisplayMode);
+    // From here on every change by the user counts (slSetupChanged): a mode
+    // picked, a group chosen, a level or pulse width moved or typed, the
+    // pulse-width unit switched. Called once the stored setup is shown, with
+    // the dialog's group of mode buttons.
+    void vCountUserChanges(QButtonGroup *poModeGroup);
     // Sets a level box without running its value slot.
     void vSetBoxQuietly(QDoubleSpinBox *poBox, double dValue);
     // Appends the unit to the three level tooltips.

@@ -9,6 +9,7 @@
 #include "qvx_project.h"
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
+#include "qvxapptesthome.h"
 #include "qvxdialoganswerer.h"
 
 #include <QApplication>
@@ -114,16 +115,7 @@ int lRun(const QString &sScenario, const QStringList &lsArgs)
     std::printf("scenario: %s\n", qPrintable(sScenario));
     std::fflush(stdout);
     g_oWatch = Watch();
-    QByteArrayList aoArgs{"Quvex6"};
-    for (const QString &sArg : lsArgs)
-        aoArgs.append(sArg.toUtf8());
-    QVector<char *> vpszArgs;
-    for (QByteArray &oArg : aoArgs)
-        vpszArgs.append(oArg.data());
-    vpszArgs.append(nullptr);
-    int lArgs = aoArgs.size();
-    const int lResult = runQuvex6(lArgs, vpszArgs.data());
-    return lResult;
+    return lRunQuvex6(lsArgs);
 }
 
 QSettings oStore()

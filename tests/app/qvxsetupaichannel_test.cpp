@@ -13,7 +13,6 @@
 #include "qvx_interface.h"
 #include "qvx_interfacecontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_runquvex6.h"
 #include "qvx_settings.h"
 #include "qvxapptesthome.h"
 #include "qvxdialoganswerer.h"
@@ -38,7 +37,6 @@ private Q_SLOTS:
     void rangeReachesCardAndFile();
 
 private:
-    QStringList m_lsStartList;
     std::unique_ptr<QVX_MainWindow> m_poWindow;
 };
 
@@ -50,22 +48,13 @@ void QvxSetupAIChannelAppTest::initTestCase()
 
 void QvxSetupAIChannelAppTest::cleanup()
 {
-    if (m_poWindow && !m_poWindow->bClosing)
-        m_poWindow->close();
-    m_poWindow.reset();
-    vDeleteAppSingletons();
+    vCloseAppTestWindow(m_poWindow);
 }
 
 void QvxSetupAIChannelAppTest::rangeReachesCardAndFile()
 {
-    StartFlags oFlags;
-    oFlags.lSerialNumber = 100000;
-    m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
-    QVERIFY(oFlags.bContinue);
-    m_poWindow->show();
-    QTest::qWait(200);
-    m_poWindow->poActToggleTriggerEnable->setChecked(true);
-    QTRY_VERIFY_WITH_TIMEOUT(m_poWindow->poActStartSingle->isEnabled(), 10000);
+    const QString sNotReady = sOpenSingleshotReadyWindow(m_poWindow);
+    QVERIFY2(sNotReady.isEmpty(), qPrintable(sNotReady));
 
     QVX_Settings* poSettings = QVX_Settings::poGetInstance();
     QVX_Device* poCard = poSettings->poGetDevice(0);

@@ -18,6 +18,7 @@
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
 #include "qvx_testpaths.h"
+#include "qvxapptesthome.h"
 #include "qvxdialoganswerer.h"
 #include "qvxe_structs.h"
 
@@ -111,15 +112,7 @@ int lRun(const QString &sRow, const QStringList &lsArgs)
     oStore.clear();
     oStore.setValue("ShowStartDlg", 0);
     oStore.sync();
-    QByteArrayList aoArgs{"Quvex6"};
-    for (const QString &sArg : lsArgs)
-        aoArgs.append(sArg.toUtf8());
-    QVector<char *> vpszArgs;
-    for (QByteArray &oArg : aoArgs)
-        vpszArgs.append(oArg.data());
-    vpszArgs.append(nullptr);
-    int lArgs = aoArgs.size();
-    return runQuvex6(lArgs, vpszArgs.data());
+    return lRunQuvex6(lsArgs);
 }
 
 // Runs the event loop until fnDone holds and no modal dialog is open, or

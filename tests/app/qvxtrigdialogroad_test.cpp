@@ -10,7 +10,6 @@
 #include "qvx_device.h"
 #include "qvx_dlgselectchtrigger.h"
 #include "qvx_mainwindow.h"
-#include "qvx_runquvex6.h"
 #include "qvx_settings.h"
 #include "qvx_settingtrigger.h"
 #include "qvxapptesthome.h"
@@ -51,23 +50,13 @@ void QVX_TrigDialogRoadTest::initTestCase()
 
 void QVX_TrigDialogRoadTest::cleanup()
 {
-    if (m_poWindow && !m_poWindow->bClosing)
-        m_poWindow->close();
-    m_poWindow.reset();
-    vDeleteAppSingletons();
+    vCloseAppTestWindow(m_poWindow);
 }
 
 void QVX_TrigDialogRoadTest::positiveEdgeReachesTheCard()
 {
-    StartFlags oFlags;
-    oFlags.lSerialNumber = 100000;
-    QStringList lsStart;
-    m_poWindow = std::make_unique<QVX_MainWindow>(lsStart, QStringList(), 0, &oFlags, false);
-    QVERIFY(oFlags.bContinue);
-    m_poWindow->show();
-    QTest::qWait(200);
-    m_poWindow->poActToggleTriggerEnable->setChecked(true);
-    QTRY_VERIFY_WITH_TIMEOUT(m_poWindow->poActStartSingle->isEnabled(), 10000);
+    const QString sNotReady = sOpenSingleshotReadyWindow(m_poWindow);
+    QVERIFY2(sNotReady.isEmpty(), qPrintable(sNotReady));
 
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
     QVX_DevAIChannel *poChannel = poSettings->poGetDevice(0)->poGetAIChannel(0);

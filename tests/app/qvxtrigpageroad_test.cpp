@@ -9,7 +9,6 @@
 #include "qvx_device.h"
 #include "qvx_dlgtrigsettings.h"
 #include "qvx_mainwindow.h"
-#include "qvx_runquvex6.h"
 #include "qvx_settings.h"
 #include "qvx_settingtrigger.h"
 #include "qvxapptesthome.h"
@@ -48,23 +47,13 @@ void QVX_TrigPageRoadTest::initTestCase()
 
 void QVX_TrigPageRoadTest::cleanup()
 {
-    if (m_poWindow && !m_poWindow->bClosing)
-        m_poWindow->close();
-    m_poWindow.reset();
-    vDeleteAppSingletons();
+    vCloseAppTestWindow(m_poWindow);
 }
 
 void QVX_TrigPageRoadTest::softwareStyleReachesTheCard()
 {
-    StartFlags oFlags;
-    oFlags.lSerialNumber = 100000;
-    QStringList lsStart;
-    m_poWindow = std::make_unique<QVX_MainWindow>(lsStart, QStringList(), 0, &oFlags, false);
-    QVERIFY(oFlags.bContinue);
-    m_poWindow->show();
-    QTest::qWait(200);
-    m_poWindow->poActToggleTriggerEnable->setChecked(true);
-    QTRY_VERIFY_WITH_TIMEOUT(m_poWindow->poActStartSingle->isEnabled(), 10000);
+    const QString sNotReady = sOpenSingleshotReadyWindow(m_poWindow);
+    QVERIFY2(sNotReady.isEmpty(), qPrintable(sNotReady));
 
     QVX_DlgTrigSettings *poPage = m_poWindow->poDlgTrigSettings;
     QVERIFY(poPage);

@@ -35,6 +35,8 @@
 #include "qvx_ttltriginfodisplay.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 #include "qvxe_source/qvxe_structs.h"
+#include "qvxtriggertestsupport.h"
+#include "splitbutton.h"
 
 namespace {
 
@@ -65,21 +67,8 @@ struct CardFixture
             if (i == 0)
                 poDevice = poCard;
         }
-        ST_QVXE_AIINFO stInfo;
-        std::memset(&stInfo, 0, sizeof stInfo);
-        stInfo.dwIResolution = 16;
-        stInfo.dwTrLevelCount = dwLevelCount;
-        stInfo.dwAvailTrigModesOR = dwModes;
-        stInfo.dwAvailTrigModesAND = 0;
-        stInfo.dwMinIndivPulseWidth = 4;
-        stInfo.qwMaxIndivPulseWidth = 1000;
-        stInfo.dwInputPaths = 1;
-        stInfo.astPath[0].dwIRangeCount = 1;
-        stInfo.astPath[0].alIRangeMin[0] = -1000;
-        stInfo.astPath[0].alIRangeMax[0] = 1000;
-        stInfo.astPath[0].dwFlags = dwPathFlags;
         poChannel.reset(new QVX_DevAIChannel(0));
-        poChannel->vSetInfo(stInfo);
+        poChannel->vSetInfo(stTrigTestAIInfo(dwLevelCount, dwModes, dwPathFlags));
         poChannel->vSetName("Ch0");
         poCopy.reset(new QVX_DevAIChannel(*poChannel));
         poCopy->vSetIsLinkedCopy(true);
@@ -154,6 +143,8 @@ private Q_SLOTS:
     void pulsewidthSliderScaling_data();
     void pulsewidthSliderScaling();
     void setupChangedAndCancel();
+    void userChangesCount_data();
+    void userChangesCount();
     void channelCapabilities_data();
     void channelCapabilities();
     void channelLevelConversion_data();
@@ -293,6 +284,68 @@ void QVX_DlgSelectTriggerTest::setupChangedAndCancel()
         poDialog->poSliderLvl0->setValue(600);
         QCOMPARE(poDialog->poSliderLvl1->value(), 600 - 700);
     }
+}
+
+void QVX_DlgSelectTriggerTest::userChangesCount_data()
+{
+    QTest::addColumn<bool>("bExternal");
+    QTest::addColumn<QString>("sControl");
+    for (bool bExternal : {false, true}) {
+        const char *pszDialog = bExternal ? "external" : "channel";
+        for (const char *pszControl : {"mode button", "level 0 slider", "level 1 box", "pulse width slider",
+                                       "group list", "pulse width unit", "pulse width box"})
+            QTest::newRow(qPrintable(QString("%1: %2").arg(pszDialog, pszControl))) << bExternal << pszControl;
+    }
+    QTest::newRow("external: pulse width step") << true << "pulse width step";
+    QTest::newRow("external: termination list") << true << "termination list";
+}
+
+// Showing the stored setup is no change; each control the user moves is one.
+void QVX_DlgSelectTriggerTest::userChangesCount()
+{
+    QFETCH(bool, bExternal);
+    QFETCH(QString, sControl);
+    CardFixture oCard;
+    oCard.poChannel->vSetTrigMode(0x20);
+    oCard.poChannel->vSetRawTrigLevel0(400);
+    oCard.poChannel->vSetRawTrigLevel1(-300);
+    vSetUpSource(oCard.poTrig, 0x1 | 0x2 | 0x20, 0x80 | 0x1, -5000, 5000, 10);
+    oCard.poTrig->vSetExtMode(0, 0x20);
+    std::unique_ptr<QVX_DlgSelectTriggerBase> poDialog;
+    if (bExternal)
+        poDialog = poOpenExt(oCard, true);
+    else
+        poDialog = oCard.poOpen();
+    // Cancel follows the change flag once "Update Directly" has been toggled.
+    auto bCancelAfterToggle = [&poDialog]() {
+        poDialog->poCheckBoxUpdate->setChecked(true);
+        poDialog->poCheckBoxUpdate->setChecked(false);
+        return poDialog->poButtonCancel->isEnabled();
+    };
+    QVERIFY(!bCancelAfterToggle());
+    QSignalSpy oChanged(poDialog.get(), &QVX_DlgSelectTriggerBase::sigSetupChanged);
+
+    if (sControl == "mode button") {
+        poDialog->poRadioButtonStdPos->click();
+    } else if (sControl == "level 0 slider") {
+        poDialog->poSliderLvl0->setValue(poDialog->poSliderLvl0->value() + 100);
+    } else if (sControl == "level 1 box") {
+        poDialog->poSpinBoxLvl1->setValue(poDialog->poSpinBoxLvl1->value() - 50.0);
+    } else if (sControl == "pulse width slider") {
+        poDialog->poSliderPW->setValue(poDialog->poSliderPW->value() + 1);
+    } else if (sControl == "group list") {
+        Q_EMIT poDialog->poComboBoxSelectGroup->activated(0);
+    } else if (sControl == "pulse width unit") {
+        Q_EMIT poDialog->poSplitButton->sigStateChanged(1);
+    } else if (sControl == "pulse width box") {
+        Q_EMIT poDialog->poComboSpinBoxPW->sigModusChanged(1);
+    } else if (sControl == "pulse width step") {
+        Q_EMIT poDialog->poComboSpinBoxPW->sigMemsizeIncreased(10, 0);
+    } else if (sControl == "termination list") {
+        Q_EMIT poDialog->poComboBoxTermination->activated(0);
+    }
+    QVERIFY2(oChanged.count() >= 1, qPrintable(sControl));
+    QVERIFY(bCancelAfterToggle());
 }
 
 void QVX_DlgSelectTriggerTest::channelCapabilities_data()

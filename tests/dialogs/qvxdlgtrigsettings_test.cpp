@@ -36,6 +36,7 @@
 #include "splitbutton.h"
 #include "tableitem.h"
 #include "trigeditcontext.h"
+#include "qvxtriggertestsupport.h"
 
 namespace {
 
@@ -893,18 +894,7 @@ void QVX_DlgTrigSettingsTest::modeEditorDialogClosesEditorAndKeepsContext()
 void QVX_DlgTrigSettingsTest::channelEditorsTakeTheChannelsLimits()
 {
     // One input of ±1000 mV with 16382 levels: a level step of 2000 / 16384 mV.
-    ST_QVXE_AIINFO stInfo;
-    std::memset(&stInfo, 0, sizeof stInfo);
-    stInfo.dwIResolution = 16;
-    stInfo.dwTrLevelCount = 16382;
-    stInfo.dwAvailTrigModesOR = KRV_TM_POS | KRV_TM_WINENTER;
-    stInfo.dwMinIndivPulseWidth = 4;
-    stInfo.qwMaxIndivPulseWidth = 1000;
-    stInfo.dwInputPaths = 1;
-    stInfo.astPath[0].dwIRangeCount = 1;
-    stInfo.astPath[0].alIRangeMin[0] = -1000;
-    stInfo.astPath[0].alIRangeMax[0] = 1000;
-    stInfo.astPath[0].dwFlags = KRVM_AI_INDIVPULSEWIDTH;
+    const ST_QVXE_AIINFO stInfo = stTrigTestAIInfo(16382, KRV_TM_POS | KRV_TM_WINENTER, KRVM_AI_INDIVPULSEWIDTH);
     Cards oCards({CardMake{}});
     QVX_DevAIChannel oChannel(0);
     oChannel.vSetInfo(stInfo);

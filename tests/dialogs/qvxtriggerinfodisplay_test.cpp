@@ -11,20 +11,9 @@
 #include "qvx_analogcomptriginfodisplay.h"
 #include "qvx_infodisplay.h"
 #include "qvx_triggerinfodisplay.h"
+#include "qvxtriggertestsupport.h"
 
 namespace {
-
-// A resize reaches a hidden widget only when it is shown; the pictograms live
-// in shown dialogs, so the checks show them too (off screen).
-void vResize(QWidget &oWidget, int lWidth, int lHeight)
-{
-    if (!oWidget.isVisible()) {
-        oWidget.setAttribute(Qt::WA_DontShowOnScreen);
-        oWidget.show();
-    }
-    oWidget.resize(lWidth, lHeight);
-}
-
 
 // Opens the protected state to the checks; adds nothing.
 class InfoProbe : public QVX_InfoDisplay
@@ -90,7 +79,7 @@ void QVX_TriggerInfoDisplayTest::drawAreaFollowsSizeAndBorder()
 {
     InfoProbe oDisplay;
     QVERIFY(oDisplay.oDrawArea.isNull());
-    vResize(oDisplay, 221, 201);
+    vResizeShown(oDisplay, 221, 201);
     QCOMPARE(oDisplay.oDrawArea, QRect(QPoint(10, 10), QPoint(210, 190)));
     oDisplay.slSetBorder(20);
     QCOMPARE(oDisplay.oDrawArea, QRect(QPoint(20, 20), QPoint(200, 180)));
@@ -120,7 +109,7 @@ void QVX_TriggerInfoDisplayTest::grid()
     QFETCH(int, lRows);
 
     QVX_InfoDisplay oDisplay;
-    vResize(oDisplay, 221, 201); // area (10, 10)-(210, 190): lines every 20 and 18 pixels
+    vResizeShown(oDisplay, 221, 201); // area (10, 10)-(210, 190): lines every 20 and 18 pixels
     oDisplay.slShowHLines(bHLines);
     oDisplay.slShowVLines(bVLines);
     oDisplay.slSetTicks(lTicks);
@@ -172,7 +161,7 @@ void QVX_TriggerInfoDisplayTest::conversions()
     QFETCH(int, lP);
 
     TriggerProbe oDisplay;
-    vResize(oDisplay, 200, 200);
+    vResizeShown(oDisplay, 200, 200);
     oDisplay.slSetBorder(lBorder);
     oDisplay.dTrigLvlMin = dMin;
     oDisplay.dTrigLvlMax = dMax;
@@ -192,7 +181,7 @@ void QVX_TriggerInfoDisplayTest::farLevelsStayInsideTheIntRange()
     // right direction, and the routines draw them without overflow.
     AnalogProbe oPlain;
     AnalogProbe *poDisplay = &oPlain;
-    vResize(oPlain, 300, 220);
+    vResizeShown(oPlain, 300, 220);
     const double dInf = std::numeric_limits<double>::infinity();
     oPlain.slSetTrigLvl0(1e300);
     oPlain.slSetTrigLvl1(-dInf);
@@ -214,12 +203,12 @@ void QVX_TriggerInfoDisplayTest::farLevelsStayInsideTheIntRange()
 void QVX_TriggerInfoDisplayTest::resizeKeepsPixelValuesOfTheBase()
 {
     TriggerProbe oDisplay;
-    vResize(oDisplay, 200, 200);
+    vResizeShown(oDisplay, 200, 200);
     oDisplay.slSetTrigLvl0(200.0);
     oDisplay.slSetTrigLvl1(-100.0);
     oDisplay.slSetPulsewidth(30000);
     const int lY0 = oDisplay.lTrigLvl0Y, lY1 = oDisplay.lTrigLvl1Y, lP = oDisplay.lPulsewidthPx;
-    vResize(oDisplay, 400, 300);
+    vResizeShown(oDisplay, 400, 300);
     QCOMPARE(oDisplay.oDrawArea, QRect(QPoint(10, 10), QPoint(389, 289)));
     QCOMPARE(oDisplay.lTrigLvl0Y, lY0);
     QCOMPARE(oDisplay.lTrigLvl1Y, lY1);
@@ -229,7 +218,7 @@ void QVX_TriggerInfoDisplayTest::resizeKeepsPixelValuesOfTheBase()
 void QVX_TriggerInfoDisplayTest::modesWithoutDrawingShowTheGridOnly()
 {
     QVX_AnalogCompTrigInfoDisplay oDisplay;
-    vResize(oDisplay, 300, 220);
+    vResizeShown(oDisplay, 300, 220);
     oDisplay.vSetRangeTexts(500, -500);
     oDisplay.slSetTrigLvl0(100);
     oDisplay.slSetTrigLvl1(-100);

@@ -12,20 +12,9 @@
 
 #include "qvx_analogcomptriginfodisplay.h"
 #include "qvx_ttltriginfodisplay.h"
+#include "qvxtriggertestsupport.h"
 
 namespace {
-
-// A resize reaches a hidden widget only when it is shown; the pictograms live
-// in shown dialogs, so the checks show them too (off screen).
-void vResize(QWidget &oWidget, int lWidth, int lHeight)
-{
-    if (!oWidget.isVisible()) {
-        oWidget.setAttribute(Qt::WA_DontShowOnScreen);
-        oWidget.show();
-    }
-    oWidget.resize(lWidth, lHeight);
-}
-
 
 class AnalogProbe : public QVX_AnalogCompTrigInfoDisplay
 {
@@ -90,7 +79,7 @@ bool bHasColor(const QImage &oImage, QRgb dwColor)
 // A comparator pictogram of the trigger dialogs' size with a symmetric range.
 void vSetUp(QVX_TriggerInfoDisplay &oDisplay, double dLvl0, double dLvl1, int lPulsewidth)
 {
-    vResize(oDisplay, 300, 220);
+    vResizeShown(oDisplay, 300, 220);
     oDisplay.dTrigLvlMin = -1000;
     oDisplay.dTrigLvlMax = 1000;
     oDisplay.slSetTrigLvl0(dLvl0);
@@ -288,7 +277,7 @@ void QVX_TrigPictogramsTest::analogResizeMovesLevelsKeepsPulseWidth()
     vSetUp(oDisplay, 500, -250, 20000);
     const int lP = oDisplay.lPulsewidthPx;
     QCOMPARE(oDisplay.lTrigLvl0Y, 64); // T 20, B 199: 20 + 89.5 - 44.75
-    vResize(oDisplay, 300, 420);
+    vResizeShown(oDisplay, 300, 420);
     QCOMPARE(oDisplay.lTrigLvl0Y, 114); // B 399: 20 + 189.5 - 94.75
     QCOMPARE(oDisplay.lTrigLvl1Y, 256); // 20 + 189.5 + 47.375
     QCOMPARE(oDisplay.lPulsewidthPx, lP);
@@ -300,7 +289,7 @@ void QVX_TrigPictogramsTest::degenerateAreasAndRangesDrawTheGridOnly()
     // none may divide by zero or read before a signal's first point.
     for (int lWidth : {43, 40, 25, 5}) {
         QVX_AnalogCompTrigInfoDisplay oDisplay;
-        vResize(oDisplay, lWidth, 220);
+        vResizeShown(oDisplay, lWidth, 220);
         oDisplay.slSetTrigLvl0(100);
         oDisplay.slSetTrigLvl1(-100);
         oDisplay.slSetPulsewidth(100);
@@ -311,14 +300,14 @@ void QVX_TrigPictogramsTest::degenerateAreasAndRangesDrawTheGridOnly()
     }
     // Spike mode with a level maximum of 0: no scale for the slopes.
     QVX_AnalogCompTrigInfoDisplay oSpike;
-    vResize(oSpike, 300, 220);
+    vResizeShown(oSpike, 300, 220);
     oSpike.dTrigLvlMax = 0;
     oSpike.slSetTrigLvl0(10);
     oSpike.slSetTriggerMode(0x200);
     QVERIFY(!bHasColor(oSpike.grab().toImage(), kYellow));
     // Zero spans: levels on the centre line, no pulse width; every mode draws.
     AnalogProbe oFlat;
-    vResize(oFlat, 300, 220);
+    vResizeShown(oFlat, 300, 220);
     oFlat.dTrigLvlMin = oFlat.dTrigLvlMax = 7;
     oFlat.dPulsewidthMin = oFlat.dPulsewidthMax = 7;
     oFlat.slSetTrigLvl0(3);
@@ -335,7 +324,7 @@ void QVX_TrigPictogramsTest::degenerateAreasAndRangesDrawTheGridOnly()
 void QVX_TrigPictogramsTest::ttlGridAndModesWithoutPicture()
 {
     TTLProbe oDisplay;
-    vResize(oDisplay, 300, 220);
+    vResizeShown(oDisplay, 300, 220);
     const QImage oFresh = oDisplay.grab().toImage();
     QCOMPARE(oDisplay.oDrawArea, QRect(QPoint(15, 15), QPoint(284, 204)));
     // Row 20 lies between the edges: the 11 vertical lines; column 20 between the
@@ -381,7 +370,7 @@ void QVX_TrigPictogramsTest::ttlArrowSize()
 
     // The drawn arrow: its widest yellow run, one row above the base, is about 2 s.
     TTLProbe oDisplay;
-    vResize(oDisplay, 300, lHeight + 30);
+    vResizeShown(oDisplay, 300, lHeight + 30);
     oDisplay.slSetTriggerMode(0x1);
     const QImage oImage = oDisplay.grab().toImage();
     const QRect oArea = oDisplay.oDrawArea;
@@ -415,7 +404,7 @@ void QVX_TrigPictogramsTest::ttlPulseEvents()
     QFETCH(QString, sEventAt);
 
     TTLProbe oDisplay;
-    vResize(oDisplay, 300, 220);
+    vResizeShown(oDisplay, 300, 220);
     oDisplay.slSetPulsewidth(lPulsewidth);
     oDisplay.slSetTriggerMode(lMode);
     const QImage oImage = oDisplay.grab().toImage();
@@ -444,12 +433,12 @@ void QVX_TrigPictogramsTest::ttlPulseEvents()
 void QVX_TrigPictogramsTest::ttlResizeConvertsAgain()
 {
     TTLProbe oDisplay;
-    vResize(oDisplay, 300, 220);
+    vResizeShown(oDisplay, 300, 220);
     oDisplay.slSetTrigLvl0(255.5);
     oDisplay.slSetPulsewidth(32768);
     const int lY0 = oDisplay.lTrigLvl0Y;
     QCOMPARE(oDisplay.lPulsewidthPx, int(134.0 / 65533 * 32768)); // R 284, cx 150
-    vResize(oDisplay, 600, 420);
+    vResizeShown(oDisplay, 600, 420);
     QCOMPARE(oDisplay.lPulsewidthPx, int(284.0 / 65533 * 32768)); // R 584, cx 300
     QVERIFY(oDisplay.lTrigLvl0Y != lY0);
     QCOMPARE(oDisplay.lTrigLvl0Y, int(15 + 0.5 * 389 + 255.5 * 389 / -1022.0));

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvxapptesthome.h"
 
+#include <QAction>
+#include <QByteArrayList>
 #include <QDir>
 #include <QSettings>
+#include <QStringList>
+#include <QTest>
+#include <QVector>
 
 #include "qvx_debuglog.h"
 #include "qvx_jobcontrol.h"
+#include "qvx_mainwindow.h"
 #include "qvx_network.h"
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
@@ -38,4 +44,42 @@ void vResetAppProgramSettings()
     oStore.setValue("ConfigFileSave", 0);
     oStore.setValue("ProjectFileSave", 0);
     oStore.sync();
+}
+
+QString sOpenSingleshotReadyWindow(std::unique_ptr<QVX_MainWindow>& rpoWindow, int lSerial)
+{
+    StartFlags oFlags;
+    oFlags.lSerialNumber = lSerial;
+    QStringList lsStart;
+    rpoWindow = std::make_unique<QVX_MainWindow>(lsStart, QStringList(), 0, &oFlags, false);
+    if (!oFlags.bContinue)
+        return QStringLiteral("the window's start-up did not continue");
+    rpoWindow->show();
+    QTest::qWait(200);
+    rpoWindow->poActToggleTriggerEnable->setChecked(true);
+    QAction* poSingle = rpoWindow->poActStartSingle;
+    if (!QTest::qWaitFor([poSingle]() { return poSingle->isEnabled(); }, 10000))
+        return QStringLiteral("Singleshot was not enabled within 10 s");
+    return QString();
+}
+
+void vCloseAppTestWindow(std::unique_ptr<QVX_MainWindow>& rpoWindow)
+{
+    if (rpoWindow && !rpoWindow->bClosing)
+        rpoWindow->close();
+    rpoWindow.reset();
+    vDeleteAppSingletons();
+}
+
+int lRunQuvex6(const QStringList& lsArgs)
+{
+    QByteArrayList aoArgs{"Quvex6"};
+    for (const QString& sArg : lsArgs)
+        aoArgs.append(sArg.toUtf8());
+    QVector<char*> vpszArgs;
+    for (QByteArray& oArg : aoArgs)
+        vpszArgs.append(oArg.data());
+    vpszArgs.append(nullptr);
+    int lArgs = aoArgs.size();
+    return runQuvex6(lArgs, vpszArgs.data());
 }

@@ -2,6 +2,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QVX_MainWindow;
 
 // The surroundings every main-window test starts from: sDir, emptied, is
 // HOME (with the simulated driver library's folder, so that it brings its
@@ -17,3 +22,16 @@ void vDeleteAppSingletons();
 // wants of them: no start manager, and a close that stores and asks nothing
 // (the exit options have a test of their own).
 void vResetAppProgramSettings();
+
+// The shown main window on the demo card lSerial with the trigger enabled,
+// once Singleshot can start (within 10 s), as the trigger and input setup
+// tests start. An empty text when it is so, otherwise what went wrong.
+QString sOpenSingleshotReadyWindow(std::unique_ptr<QVX_MainWindow>& rpoWindow, int lSerial = 100000);
+
+// Closes the window unless it closes already, deletes it and then the
+// singletons it leaves behind.
+void vCloseAppTestWindow(std::unique_ptr<QVX_MainWindow>& rpoWindow);
+
+// Runs the program's own start-up (the function main calls) with the command
+// line "Quvex6" followed by lsArgs, and returns its exit code.
+int lRunQuvex6(const QStringList& lsArgs);

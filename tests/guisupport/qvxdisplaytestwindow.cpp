@@ -40,8 +40,5 @@ QVX_BaseDisplay *poNewTestDisplay(QVX_MainWindow *poWindow, int lType)
 
 void vCloseDisplayTestWindow(std::unique_ptr<QVX_MainWindow> &rpoWindow)
 {
-    if (rpoWindow && !rpoWindow->bClosing)
-        rpoWindow->close();
-    rpoWindow.reset();
-    vDeleteAppSingletons();
+    vCloseAppTestWindow(rpoWindow);
 }
