@@ -74,6 +74,11 @@ void QVX_MainWindow::slStartSinglePressed(bool bState)
         return;
     }
     poControl->slStartSingle();
+    // A start the control refused (no valid trigger, the last run's jobs not
+    // done yet, a cancelled question) leaves the cards idle: the button must
+    // not stay down over nothing.
+    if (!poControl->bIsHardwareBusy())
+        vSetRunCheckedSilently(poActStartSingle, &QVX_MainWindow::slStartSinglePressed, false);
 }
 
 void QVX_MainWindow::slLoopButtonPressed(bool bState)

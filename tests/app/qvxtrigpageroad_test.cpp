@@ -8,6 +8,7 @@
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
 #include "qvx_dlgtrigsettings.h"
+#include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_settings.h"
 #include "qvx_settingtrigger.h"
@@ -81,6 +82,10 @@ void QVX_TrigPageRoadTest::softwareStyleReachesTheCard()
     };
     QVX_Control *poControl = m_poWindow->poGetControl();
     auto vSingleshot = [&]() {
+        // The end of the last run is followed by its jobs; a start before
+        // they are done is refused.
+        QTRY_VERIFY_WITH_TIMEOUT(m_poWindow->poActStartSingle->isEnabled() && QVX_JobControl::poGetInstance()->bAllJobsReady(),
+                                 20000);
         m_poWindow->poActStartSingle->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!m_poWindow->poActStartSingle->isChecked() && !poControl->bIsHardwareBusy(), 20000);
         const QString sLabel = m_poWindow->poGetStatusLabel()->text();
@@ -129,6 +134,8 @@ void QVX_TrigPageRoadTest::softwareStyleReachesTheCard()
     }
     QTest::qWait(200);
     QVERIFY(!poControl->bIsHardwareBusy());
+    // Nothing runs, so the button is not left down.
+    QVERIFY(!m_poWindow->poActStartSingle->isChecked());
     QCOMPARE(poSettings->lGetGUIState(), 2);
     poTrig->dwAvailOrMask |= KRV_TMASK_SOFTWARE;
     poPage->slUpdate(false);

@@ -55,11 +55,16 @@ QString sOpenSingleshotReadyWindow(std::unique_ptr<QVX_MainWindow>& rpoWindow, i
     if (!oFlags.bContinue)
         return QStringLiteral("the window's start-up did not continue");
     rpoWindow->show();
-    QTest::qWait(200);
-    rpoWindow->poActToggleTriggerEnable->setChecked(true);
     QAction* poSingle = rpoWindow->poActStartSingle;
     if (!QTest::qWaitFor([poSingle]() { return poSingle->isEnabled(); }, 10000))
         return QStringLiteral("Singleshot was not enabled within 10 s");
+    // "Trigger Enable" only once the window is ready: until then its delayed
+    // start-up may still set the action back from the stored setting, and the
+    // card would wait for a trigger it never gets.
+    rpoWindow->poActToggleTriggerEnable->setChecked(true);
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    if (!QTest::qWaitFor([poSettings]() { return poSettings->m_bTriggerEnabled; }, 10000))
+        return QStringLiteral("\"Trigger Enable\" did not reach the settings within 10 s");
     return QString();
 }
 
