@@ -130,8 +130,10 @@ void QVX_DlgSetupCalcChannel::vFillFromScaling()
 
 void QVX_DlgSetupCalcChannel::vShowColor()
 {
+    // Every colour group, so the word keeps the colour while the dialog is
+    // not the active window.
     QPalette oPalette;
-    oPalette.setColor(QPalette::Active, QPalette::ButtonText, m_oColor);
+    oPalette.setColor(QPalette::ButtonText, m_oColor);
     m_poUi->poButtonColor->setPalette(oPalette);
 }
 

@@ -10,16 +10,25 @@
 // With the argument "aichannel" it opens the analog input setup dialog over
 // the window for demo channel 0 and for all the card's inputs at once and
 // saves each as quvex6_setupaichannel_{single,multi}_<platform>.png.
+// With the argument "dicalcchannel" it starts on the digital I/O demo card
+// and opens the digital input setup dialog for its first line and the
+// setup dialog of an imported analog channel over the window, saved as
+// quvex6_setupdichannel_<platform>.png and quvex6_setupcalcchannel_<platform>.png.
 // Exit code 0 when every check holds.
 #include "qvx_analogdisplay.h"
 #include "qvx_analogdisplayscreen.h"
 #include "qvx_analogdisplaycontrol.h"
 #include "qvx_control.h"
+#include "channelunitscaling.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
 #include "qvx_displaycontrol.h"
 #include "qvx_dlgsetupaichannel.h"
+#include "qvx_dlgsetupcalcchannel.h"
+#include "qvx_dlgsetupdichannel.h"
+#include "qvx_devdichannel.h"
+#include "qvx_fileaichannel.h"
 #include "qvx_filechannel.h"
 #include "qvx_mainwindow.h"
 #include "qvx_project.h"
@@ -53,6 +62,7 @@ QStringList g_lsFailures;
 bool g_bChecked = false;
 bool g_bAcquisition = false;
 bool g_bAIChannel = false;
+bool g_bDICalcChannel = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -97,6 +107,9 @@ void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
         vCheck(poBar && poBar->isVisible(), QString("the tool bar %1 is not visible").arg(pszBar));
     }
     for (const char *pszDock : {"Clock", "Input Mode", "Trigger", "Info", "Input Channels", "Preview"}) {
+        // The analog preview belongs to analog cards.
+        if (g_bDICalcChannel && QByteArray(pszDock) == "Preview")
+            continue;
         QDockWidget *poDock = poWindow->findChild<QDockWidget *>(pszDock);
         vCheck(poDock && !poDock->isHidden(), QString("the dock %1 is not shown").arg(pszDock));
     }
@@ -270,6 +283,58 @@ void vShowAIChannelDialogs(QVX_MainWindow *poWindow, bool bSingle)
     });
 }
 
+// Saves a dialog shown over the window under sName and checks its title.
+void vSaveDialog(QDialog *poDialog, const QString &sName, const QString &sTitle)
+{
+    const QPixmap oPicture = poDialog->grab();
+    const QString sPath = g_sOutDir + "/quvex6_" + sName + "_" + QGuiApplication::platformName() + ".png";
+    vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+    std::printf("screenshot: %s\n", qPrintable(sPath));
+    vCheck(!oPicture.isNull() && !bOnePlainColour(oPicture.toImage()), "the dialog picture is one plain colour");
+    vCheck(poDialog->windowTitle() == sTitle, "the dialog is titled \"" + poDialog->windowTitle() + "\"");
+}
+
+// The setup dialog of the digital card's first input line, then that of an
+// imported analog channel with a custom unit; then the window closes.
+void vShowDICalcChannelDialogs(QVX_MainWindow *poWindow)
+{
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_Device *poCard = poSettings->poGetDevice(0);
+    QVX_DevDIChannel *poLine = poCard ? poCard->poGetDIChannel(0) : nullptr;
+    if (!poLine) {
+        g_lsFailures.append("the demo card has no digital input");
+        poWindow->close();
+        return;
+    }
+    auto *pvpoLines = new std::vector<QVX_DevDIChannel *>{poLine};
+    auto *poDI = new QVX_DlgSetupDIChannel(poSettings, pvpoLines, poWindow);
+    poDI->show();
+    QTimer::singleShot(400, poWindow, [poWindow, poDI, pvpoLines, poSettings]() {
+        vSaveDialog(poDI, "setupdichannel", "Setup DI channel : " + pvpoLines->front()->sGetName());
+        poDI->reject();
+        delete poDI;
+        delete pvpoLines;
+        auto *poImported = new QVX_FileAIChannel(18900);
+        poImported->vSetName("pressure");
+        poImported->vSetImported(true);
+        poImported->vSetColor(QColor(200, 60, 20));
+        ChannelUnitScaling *poScaling = poImported->poGetUnitScaling();
+        *poScaling = ChannelUnitScaling("bar", 1000, -1000, 10, -10);
+        poScaling->bUserDefined = poScaling->bUnitValid = true;
+        auto *pvpoChannels = new std::vector<QVX_Channel *>{poImported};
+        auto *poCalc = new QVX_DlgSetupCalcChannel(poSettings, pvpoChannels, poWindow);
+        poCalc->show();
+        QTimer::singleShot(400, poWindow, [poWindow, poCalc, pvpoChannels, poImported]() {
+            vSaveDialog(poCalc, "setupcalcchannel", "Setup imported channel");
+            poCalc->reject();
+            delete poCalc;
+            delete pvpoChannels;
+            delete poImported;
+            poWindow->close();
+        });
+    });
+}
+
 // Polls until the window is exposed and its delayed start-up has opened the
 // default project, then checks and closes it; gives up after a bound.
 void vStartWatching()
@@ -290,6 +355,8 @@ void vStartWatching()
                     vRunAcquisition(poWindow);
                 else if (g_bAIChannel)
                     vShowAIChannelDialogs(poWindow, true);
+                else if (g_bDICalcChannel)
+                    vShowDICalcChannelDialogs(poWindow);
                 else
                     poWindow->close();
             });
@@ -318,8 +385,10 @@ int main(int argc, char *argv[])
 {
     g_bAcquisition = argc > 1 && QByteArray(argv[1]) == "acquisition";
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
+    g_bDICalcChannel = argc > 1 && QByteArray(argv[1]) == "dicalcchannel";
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
-                         (g_bAcquisition ? "_acquisition" : "") + (g_bAIChannel ? "_aichannel" : "");
+                         (g_bAcquisition ? "_acquisition" : "") + (g_bAIChannel ? "_aichannel" : "") +
+                         (g_bDICalcChannel ? "_dicalcchannel" : "");
     QDir(sDir).removeRecursively();
     QDir().mkpath(sDir + "/.krvm_drv");
     qputenv("HOME", sDir.toLocal8Bit());
@@ -332,7 +401,10 @@ int main(int argc, char *argv[])
     }
 
     char szProgram[] = "Quvex6";
+    // The digital I/O demo card for the digital input dialog.
     char szSerial[] = "-sn100000";
+    if (g_bDICalcChannel)
+        szSerial[8] = '2';
     char *apszArgs[] = {szProgram, szSerial, nullptr};
     int lArgs = 2;
     const int lResult = runQuvex6(lArgs, apszArgs);
@@ -346,6 +418,7 @@ int main(int argc, char *argv[])
     if (g_lsFailures.isEmpty())
         std::printf(g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
                     : g_bAIChannel ? "PASS: the analog input setup dialog shows one and several channels\n"
+                    : g_bDICalcChannel ? "PASS: the digital input and imported channel setup dialogs are shown\n"
                                    : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
