@@ -48,6 +48,8 @@ QVX_DlgChannelInfo::QVX_DlgChannelInfo(const std::vector<QVX_FileChannel*>& rvpo
         if (poChannel)
             vAddColumn(poChannel, lColumn++, bAnySegmented);
     }
+    // Every column as wide as its longest text; the last one takes the rest.
+    m_poUi->poInfoTableWidget->resizeColumnsToContents();
     m_poUi->poInfoTableWidget->horizontalHeader()->setStretchLastSection(true);
     connect(m_poUi->poButtonBox, &QDialogButtonBox::rejected, this, &QDialog::accept);
 }

@@ -14,6 +14,10 @@
 // and opens the digital input setup dialog for its first line and the
 // setup dialog of an imported analog channel over the window, saved as
 // quvex6_setupdichannel_<platform>.png and quvex6_setupcalcchannel_<platform>.png.
+// With the argument "channelinfo" it acquires once with a memory of 32768
+// samples and shows the channel information of the first two inputs' file
+// channels and a checked channel list in its selection view over the
+// window: quvex6_channelinfo_<platform>.png, quvex6_checkedchannellist_<platform>.png.
 // Exit code 0 when every check holds.
 #include "qvx_analogdisplay.h"
 #include "qvx_analogdisplayscreen.h"
@@ -24,7 +28,11 @@
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
 #include "qvx_displaycontrol.h"
+#include "qvx_dlgchannelinfo.h"
+#include "qvx_dlgcheckedchannellist.h"
 #include "qvx_dlgsetupaichannel.h"
+#include "qvx_settingmem.h"
+#include "qvx_fileaichannel.h"
 #include "qvx_dlgsetupcalcchannel.h"
 #include "qvx_dlgsetupdichannel.h"
 #include "qvx_devdichannel.h"
@@ -46,6 +54,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
@@ -63,6 +72,7 @@ bool g_bChecked = false;
 bool g_bAcquisition = false;
 bool g_bAIChannel = false;
 bool g_bDICalcChannel = false;
+bool g_bChannelInfo = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -335,6 +345,72 @@ void vShowDICalcChannelDialogs(QVX_MainWindow *poWindow)
     });
 }
 
+// One Singleshot of 32768 samples, then the information of the first two
+// inputs' file channels and a checked channel list over the window.
+void vShowChannelInfo(QVX_MainWindow *poWindow)
+{
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_Device *poCard = poSettings->poGetDevice(0);
+    if (!poCard || !poCard->poGetAIChannel(1) || !poSettings->poGetMemSetting(0)) {
+        g_lsFailures.append("the demo card has fewer than two analog inputs");
+        poWindow->close();
+        return;
+    }
+    poSettings->poGetMemSetting(0)->vSetMemSize(32768);
+    poSettings->poGetMemSetting(0)->vSetPostTrigger(32768 - 4096);
+    poWindow->poGetControl()->slSetupMem();
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto *poClock = new QElapsedTimer();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poCard]() {
+        QVX_FileAIChannel *poFirst = poCard->poGetAIChannel(0)->poGetFileAIChannel();
+        QVX_FileAIChannel *poSecond = poCard->poGetAIChannel(1)->poGetFileAIChannel();
+        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                           !poWindow->poActStartSingle->isChecked() && poFirst && poSecond &&
+                           poFirst->bIsDataValid() && poSecond->bIsDataValid();
+        if (!bDone) {
+            if (poClock->elapsed() > kAcquisitionBoundMs) {
+                poTimer->stop();
+                g_lsFailures.append("the run did not end within the bound");
+                poWindow->close();
+            }
+            return;
+        }
+        poTimer->stop();
+        auto *poInfo = new QVX_DlgChannelInfo({poFirst, poSecond}, poWindow);
+        poInfo->resize(520, 360);
+        poInfo->show();
+        QTimer::singleShot(400, poWindow, [poWindow, poInfo, poCard, poFirst]() {
+            vSaveDialog(poInfo, "channelinfo", "Channel Information");
+            auto *poTable = poInfo->findChild<QTableWidget *>("poInfoTableWidget");
+            vCheck(poTable && poTable->item(3, 0) && poTable->item(3, 0)->text().startsWith("32768 ("),
+                   "the length cell is not 32768");
+            delete poInfo;
+            auto *pvpoAvailable = new std::vector<QVX_Channel *>();
+            for (uint32_t i = 0; poCard->poGetAIChannel(i); ++i)
+                pvpoAvailable->push_back(poCard->poGetAIChannel(i)->poGetFileAIChannel());
+            auto *pvpoSelected = new std::vector<QVX_Channel *>{poFirst};
+            auto *poHost = new QDialog(poWindow);
+            poHost->setWindowTitle("Select Channels");
+            auto *poList = new QVX_DlgCheckedChannelList(poHost);
+            poList->vSetChannelLists(*pvpoAvailable, pvpoSelected, true);
+            poHost->resize(240, 280);
+            poList->resize(240, 280);
+            poHost->show();
+            QTimer::singleShot(400, poWindow, [poWindow, poHost, pvpoAvailable, pvpoSelected]() {
+                vSaveDialog(poHost, "checkedchannellist", "Select Channels");
+                delete poHost;
+                delete pvpoAvailable;
+                delete pvpoSelected;
+                poWindow->close();
+            });
+        });
+    });
+    poTimer->start(20);
+}
+
 // Polls until the window is exposed and its delayed start-up has opened the
 // default project, then checks and closes it; gives up after a bound.
 void vStartWatching()
@@ -357,6 +433,8 @@ void vStartWatching()
                     vShowAIChannelDialogs(poWindow, true);
                 else if (g_bDICalcChannel)
                     vShowDICalcChannelDialogs(poWindow);
+                else if (g_bChannelInfo)
+                    vShowChannelInfo(poWindow);
                 else
                     poWindow->close();
             });
@@ -386,9 +464,10 @@ int main(int argc, char *argv[])
     g_bAcquisition = argc > 1 && QByteArray(argv[1]) == "acquisition";
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bDICalcChannel = argc > 1 && QByteArray(argv[1]) == "dicalcchannel";
+    g_bChannelInfo = argc > 1 && QByteArray(argv[1]) == "channelinfo";
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (g_bAcquisition ? "_acquisition" : "") + (g_bAIChannel ? "_aichannel" : "") +
-                         (g_bDICalcChannel ? "_dicalcchannel" : "");
+                         (g_bDICalcChannel ? "_dicalcchannel" : "") + (g_bChannelInfo ? "_channelinfo" : "");
     QDir(sDir).removeRecursively();
     QDir().mkpath(sDir + "/.krvm_drv");
     qputenv("HOME", sDir.toLocal8Bit());
@@ -419,6 +498,7 @@ int main(int argc, char *argv[])
         std::printf(g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
                     : g_bAIChannel ? "PASS: the analog input setup dialog shows one and several channels\n"
                     : g_bDICalcChannel ? "PASS: the digital input and imported channel setup dialogs are shown\n"
+                    : g_bChannelInfo ? "PASS: the channel information and the checked channel list are shown\n"
                                    : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
