@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QtTest>
 
 #include "qvx_dlgcheckedchannellist.h"
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void views();
     void selectionEdits_data();
     void selectionEdits();
+    void groupToggleByMouse();
 };
 
 void QvxDlgCheckedChannelListTest::views()
@@ -167,6 +170,39 @@ void QvxDlgCheckedChannelListTest::selectionEdits()
     QCOMPARE(oNames(o, vpoSelected), after);
     QCOMPARE(sChecks(&oList), checks);
     QCOMPARE(oSpy.count(), signals);
+}
+
+// The user's way: rows selected with Ctrl+click on their names, then a
+// click on one of their check boxes.
+void QvxDlgCheckedChannelListTest::groupToggleByMouse()
+{
+    ChannelFixture o;
+    std::vector<QVX_Channel*> vpoAvailable;
+    for (const char* p : {"imp", "nodata", "fft", "hist", "digfile"})
+        vpoAvailable.push_back(o.ch(p));
+    std::vector<QVX_Channel*> vpoSelected{o.ch("imp")};
+    QVX_DlgCheckedChannelList oList;
+    oList.resize(240, 300);
+    oList.vSetChannelLists(vpoAvailable, &vpoSelected, true);
+    oList.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oList));
+    QListWidget* poList = list(&oList);
+    for (int i : {1, 2, 3}) {
+        const QRect oRect = poList->visualItemRect(poList->item(i));
+        QTest::mouseClick(poList->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          QPoint(oRect.right() - 10, oRect.center().y()));
+    }
+    QCOMPARE(poList->selectedItems().size(), 3);
+    QSignalSpy oSpy(&oList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged);
+    QStyleOptionViewItem oOption;
+    oOption.initFrom(poList);
+    oOption.rect = poList->visualItemRect(poList->item(2));
+    oOption.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    const QRect oBox = poList->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &oOption, poList);
+    QTest::mouseClick(poList->viewport(), Qt::LeftButton, {}, oBox.center());
+    QCOMPARE(sChecks(&oList), QStringLiteral("11110"));
+    QCOMPARE(oNames(o, vpoSelected), (QStringList{"imp", "nodata", "fft", "hist"}));
+    QCOMPARE(oSpy.count(), 1);
 }
 
 QTEST_MAIN(QvxDlgCheckedChannelListTest)
