@@ -4,6 +4,7 @@
 #include "ui_qvx_dlgsetupaichannel.h"
 
 #include "channelunitscaling.h"
+#include "qvx_customunitfields.h"
 #include "qvx_devaichannel.h"
 #include "qvx_dlgsimpletextedit.h"
 #include "qvx_file.h"
@@ -431,9 +432,7 @@ void QVX_DlgSetupAIChannel::slButtonOk()
         }
     }
     if (m_poUi->poGroupCustomUnit->isEnabled() && m_poUi->poGroupCustomUnit->isChecked() && !bReadCustomUnit()) {
-        QMessageBox::critical(this, tr("Invalid custom unit"),
-                              tr("The entered custom unit is invalid. Please check if all fields are filled in "
-                                 "correctly."));
+        QVX_CustomUnitFields::vShowInvalidBox(this);
         return;
     }
     vApplySettings();
@@ -651,16 +650,10 @@ bool QVX_DlgSetupAIChannel::bReadCustomUnit()
 
 void QVX_DlgSetupAIChannel::vShowCustomUnit(const ChannelUnitScaling* poScaling)
 {
-    m_poUi->poLineEditAmplMax->setText(
-        QVX_UnitValue(QVX_UnitValue::UNIT_MV, 3, poScaling->dAmplMaxBase).sGetDisplayText());
-    m_poUi->poLineEditAmplMin->setText(
-        QVX_UnitValue(QVX_UnitValue::UNIT_MV, 3, poScaling->dAmplMinBase).sGetDisplayText());
-    m_poUi->poLineEditCustomValueMax->setText(
-        QVX_UnitValue(QVX_UnitValue::UNIT_CUSTOM, QString(), 3, poScaling->dAmplMaxCustom).sGetDisplayText());
-    m_poUi->poLineEditCustomValueMin->setText(
-        QVX_UnitValue(QVX_UnitValue::UNIT_CUSTOM, QString(), 3, poScaling->dAmplMinCustom).sGetDisplayText());
-    m_poUi->poLineEditCustomUnit->setText(poScaling->sUnit);
-    m_poUi->poCheckBoxAutoUnitPrefix->setChecked(poScaling->bAutoUnitPrefix);
+    QVX_CustomUnitFields(m_poUi->poLineEditAmplMax, m_poUi->poLineEditAmplMin, m_poUi->poLineEditCustomValueMax,
+                         m_poUi->poLineEditCustomValueMin, m_poUi->poLineEditCustomUnit,
+                         m_poUi->poCheckBoxAutoUnitPrefix)
+        .vShow(*poScaling);
 }
 
 void QVX_DlgSetupAIChannel::vShowPresetValues(double dRangeMax, double dCustomMax)

@@ -65,6 +65,10 @@ public:
     uint64_t qwGetMaxPulseWidth() const { return m_qwMaxPulseWidth; }
     // Further value i (0-2) of the record from byte 72; 0 outside.
     int32_t lGetInfoValueAt(uint32_t i) const;
+    // The programmable threshold's limits and step (mV), from the card.
+    int32_t lGetThresholdMin() const { return m_alInfo[0]; }
+    int32_t lGetThresholdMax() const { return m_alInfo[1]; }
+    int32_t lGetThresholdStep() const { return m_alInfo[2]; }
     int32_t lGetTermination() const { return m_lTermination; }
     void vSetTermination(int32_t lOhm) { m_lTermination = lOhm; }
     int32_t lGetConnectorNumber() const { return m_lConnectorNumber; }

@@ -55,3 +55,10 @@ bool QVX_DeviceChannel::bDisable()
     vSetEnabled(false);
     return bWasEnabled;
 }
+
+int32_t QVX_DeviceChannel::lGetCardSerial() const
+{
+    if (!m_poDevice || m_poDevice->bIsDigitalCard())
+        return -1;
+    return static_cast<int32_t>(m_poDevice->m_dwSerialNumber);
+}

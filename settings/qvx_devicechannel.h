@@ -33,6 +33,8 @@ public:
     bool bDisable();
 
     bool bIsEnabled() const { return m_bEnabled; }
+    // The card's serial number; -1 without a card and for a digital I/O card.
+    int32_t lGetCardSerial() const;
     QVX_Device* poGetDevice() const { return m_poDevice; }
     void vSetDevice(QVX_Device* poDevice) { m_poDevice = poDevice; }
     // Card number as the engine counts it (a 16-bit value).

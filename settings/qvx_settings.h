@@ -312,6 +312,9 @@ public:
     bool m_bAddEnabledChToDisp = true;         // "AddEnabledChToDisp"
     bool m_bRemoveDisabledChFromDisp = true;   // "RemoveDisabledChFromDisp"
     bool m_bAddImportedChToDisp = false;       // "AddImportedChToDisp"
+    // The view last chosen in any checked channel list (true: every
+    // available channel with check boxes); the next one opens in it.
+    bool m_bChannelListSelectable = false;
     bool m_bVisualRangeMaxChDigital = false;   // "VisualRangeMaxChDigital"
     bool m_bVisualRangeMaxChSpread = false;    // "VisualRangeMaxChSpread"
     bool m_bMdiTabBar = false;                 // "MdiTabBar"

@@ -22,6 +22,14 @@
 // which shows the maximum acquisition time (quvex6_inputmode_<platform>.png).
 // With "memrules" it shows the dock in Standard Single after the memory grew
 // from 16384 to 32768 with the pretrigger locked (quvex6_memrules_<platform>.png).
+// With the argument "dicalcchannel" it starts on the digital I/O demo card
+// and opens the digital input setup dialog for its first line and the
+// setup dialog of an imported analog channel over the window, saved as
+// quvex6_setupdichannel_<platform>.png and quvex6_setupcalcchannel_<platform>.png.
+// With the argument "channelinfo" it acquires once with a memory of 32768
+// samples and shows the channel information of the first two inputs' file
+// channels and a checked channel list in its selection view over the
+// window: quvex6_channelinfo_<platform>.png, quvex6_checkedchannellist_<platform>.png.
 // Exit code 0 when every check holds.
 #include "qvx_analogcomptriginfodisplay.h"
 #include "qvx_analogdisplay.h"
@@ -41,6 +49,13 @@
 #include "qvx_settingmode.h"
 #include "qvx_memcombospinbox.h"
 #include "qvx_settingmem.h"
+#include "channelunitscaling.h"
+#include "qvx_dlgchannelinfo.h"
+#include "qvx_dlgcheckedchannellist.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_dlgsetupcalcchannel.h"
+#include "qvx_dlgsetupdichannel.h"
+#include "qvx_devdichannel.h"
 #include "qvx_filechannel.h"
 #include "qvx_mainwindow.h"
 #include "qvx_statustext.h"
@@ -65,6 +80,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
@@ -87,6 +103,8 @@ bool g_bTrigPage = false;
 bool g_bClock = false;
 bool g_bInputMode = false;
 bool g_bMemRules = false;
+bool g_bDICalcChannel = false;
+bool g_bChannelInfo = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -131,6 +149,9 @@ void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
         vCheck(poBar && poBar->isVisible(), QString("the tool bar %1 is not visible").arg(pszBar));
     }
     for (const char *pszDock : {"Clock", "Input Mode", "Trigger", "Info", "Input Channels", "Preview"}) {
+        // The analog preview belongs to analog cards.
+        if (g_bDICalcChannel && QByteArray(pszDock) == "Preview")
+            continue;
         QDockWidget *poDock = poWindow->findChild<QDockWidget *>(pszDock);
         vCheck(poDock && !poDock->isHidden(), QString("the dock %1 is not shown").arg(pszDock));
     }
@@ -500,6 +521,124 @@ void vShowMemRules(QVX_MainWindow *poWindow)
     });
 }
 
+// Saves a dialog shown over the window under sName and checks its title.
+void vSaveDialog(QDialog *poDialog, const QString &sName, const QString &sTitle)
+{
+    const QPixmap oPicture = poDialog->grab();
+    const QString sPath = g_sOutDir + "/quvex6_" + sName + "_" + QGuiApplication::platformName() + ".png";
+    vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+    std::printf("screenshot: %s\n", qPrintable(sPath));
+    vCheck(!oPicture.isNull() && !bOnePlainColour(oPicture.toImage()), "the dialog picture is one plain colour");
+    vCheck(poDialog->windowTitle() == sTitle, "the dialog is titled \"" + poDialog->windowTitle() + "\"");
+}
+
+// The setup dialog of the digital card's first input line, then that of an
+// imported analog channel with a custom unit; then the window closes.
+void vShowDICalcChannelDialogs(QVX_MainWindow *poWindow)
+{
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_Device *poCard = poSettings->poGetDevice(0);
+    QVX_DevDIChannel *poLine = poCard ? poCard->poGetDIChannel(0) : nullptr;
+    if (!poLine) {
+        g_lsFailures.append("the demo card has no digital input");
+        poWindow->close();
+        return;
+    }
+    auto *pvpoLines = new std::vector<QVX_DevDIChannel *>{poLine};
+    auto *poDI = new QVX_DlgSetupDIChannel(poSettings, pvpoLines, poWindow);
+    poDI->show();
+    QTimer::singleShot(400, poWindow, [poWindow, poDI, pvpoLines, poSettings]() {
+        vSaveDialog(poDI, "setupdichannel", "Setup DI channel : " + pvpoLines->front()->sGetName());
+        poDI->reject();
+        delete poDI;
+        delete pvpoLines;
+        auto *poImported = new QVX_FileAIChannel(18900);
+        poImported->vSetName("pressure");
+        poImported->vSetImported(true);
+        poImported->vSetColor(QColor(200, 60, 20));
+        ChannelUnitScaling *poScaling = poImported->poGetUnitScaling();
+        *poScaling = ChannelUnitScaling("bar", 1000, -1000, 10, -10);
+        poScaling->bUserDefined = poScaling->bUnitValid = true;
+        auto *pvpoChannels = new std::vector<QVX_Channel *>{poImported};
+        auto *poCalc = new QVX_DlgSetupCalcChannel(poSettings, pvpoChannels, poWindow);
+        poCalc->show();
+        QTimer::singleShot(400, poWindow, [poWindow, poCalc, pvpoChannels, poImported]() {
+            vSaveDialog(poCalc, "setupcalcchannel", "Setup imported channel");
+            poCalc->reject();
+            delete poCalc;
+            delete pvpoChannels;
+            delete poImported;
+            poWindow->close();
+        });
+    });
+}
+
+// One Singleshot of 32768 samples, then the information of the first two
+// inputs' file channels and a checked channel list over the window.
+void vShowChannelInfo(QVX_MainWindow *poWindow)
+{
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_Device *poCard = poSettings->poGetDevice(0);
+    if (!poCard || !poCard->poGetAIChannel(1) || !poSettings->poGetMemSetting(0)) {
+        g_lsFailures.append("the demo card has fewer than two analog inputs");
+        poWindow->close();
+        return;
+    }
+    poSettings->poGetMemSetting(0)->vSetMemSize(32768);
+    poSettings->poGetMemSetting(0)->vSetPostTrigger(32768 - 4096);
+    poWindow->poGetControl()->slSetupMem();
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto *poClock = new QElapsedTimer();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poCard]() {
+        QVX_FileAIChannel *poFirst = poCard->poGetAIChannel(0)->poGetFileAIChannel();
+        QVX_FileAIChannel *poSecond = poCard->poGetAIChannel(1)->poGetFileAIChannel();
+        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                           !poWindow->poActStartSingle->isChecked() && poFirst && poSecond &&
+                           poFirst->bIsDataValid() && poSecond->bIsDataValid();
+        if (!bDone) {
+            if (poClock->elapsed() > kAcquisitionBoundMs) {
+                poTimer->stop();
+                g_lsFailures.append("the run did not end within the bound");
+                poWindow->close();
+            }
+            return;
+        }
+        poTimer->stop();
+        auto *poInfo = new QVX_DlgChannelInfo({poFirst, poSecond}, poWindow);
+        poInfo->resize(520, 360);
+        poInfo->show();
+        QTimer::singleShot(400, poWindow, [poWindow, poInfo, poCard, poFirst]() {
+            vSaveDialog(poInfo, "channelinfo", "Channel Information");
+            auto *poTable = poInfo->findChild<QTableWidget *>("poInfoTableWidget");
+            vCheck(poTable && poTable->item(3, 0) && poTable->item(3, 0)->text().startsWith("32768 ("),
+                   "the length cell is not 32768");
+            delete poInfo;
+            auto *pvpoAvailable = new std::vector<QVX_Channel *>();
+            for (uint32_t i = 0; poCard->poGetAIChannel(i); ++i)
+                pvpoAvailable->push_back(poCard->poGetAIChannel(i)->poGetFileAIChannel());
+            auto *pvpoSelected = new std::vector<QVX_Channel *>{poFirst};
+            auto *poHost = new QDialog(poWindow);
+            poHost->setWindowTitle("Select Channels");
+            auto *poList = new QVX_DlgCheckedChannelList(poHost);
+            poList->vSetChannelLists(*pvpoAvailable, pvpoSelected, true);
+            poHost->resize(240, 280);
+            poList->resize(240, 280);
+            poHost->show();
+            QTimer::singleShot(400, poWindow, [poWindow, poHost, pvpoAvailable, pvpoSelected]() {
+                vSaveDialog(poHost, "checkedchannellist", "Select Channels");
+                delete poHost;
+                delete pvpoAvailable;
+                delete pvpoSelected;
+                poWindow->close();
+            });
+        });
+    });
+    poTimer->start(20);
+}
+
 // Polls until the window is exposed and its delayed start-up has opened the
 // default project, then checks and closes it; gives up after a bound.
 void vStartWatching()
@@ -531,6 +670,10 @@ void vStartWatching()
                     vShowInputModeDock(poWindow);
                 else if (g_bMemRules)
                     vShowMemRules(poWindow);
+                else if (g_bDICalcChannel)
+                    vShowDICalcChannelDialogs(poWindow);
+                else if (g_bChannelInfo)
+                    vShowChannelInfo(poWindow);
                 else
                     poWindow->close();
             });
@@ -564,6 +707,8 @@ int main(int argc, char *argv[])
     g_bClock = argc > 1 && QByteArray(argv[1]) == "clock";
     g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
     g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
+    g_bDICalcChannel = argc > 1 && QByteArray(argv[1]) == "dicalcchannel";
+    g_bChannelInfo = argc > 1 && QByteArray(argv[1]) == "channelinfo";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -579,7 +724,10 @@ int main(int argc, char *argv[])
     }
 
     char szProgram[] = "Quvex6";
+    // The digital I/O demo card for the digital input dialog.
     char szSerial[] = "-sn100000";
+    if (g_bDICalcChannel)
+        szSerial[8] = '2';
     char *apszArgs[] = {szProgram, szSerial, nullptr};
     int lArgs = 2;
     const int lResult = runQuvex6(lArgs, apszArgs);
@@ -596,6 +744,8 @@ int main(int argc, char *argv[])
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
                     : g_bClock      ? "PASS: the clock dock sets the card to 10 MHz\n"
                     : g_bInputMode  ? "PASS: the input mode dock shows FIFO Multi with its acquisition time\n"
+                    : g_bDICalcChannel ? "PASS: the digital input and imported channel setup dialogs are shown\n"
+                    : g_bChannelInfo ? "PASS: the channel information and the checked channel list are shown\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
