@@ -11,6 +11,9 @@
 #include "qvx_dlgchannelinfo.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
+#include "qvxsetuppagefixture.h"
+#include "qvx_memcombospinbox.h"
+#include "qvx_dlgmodesettings.h"
 #include "qvx_runquvex6.h"
 #include "qvx_settingclk.h"
 #include "qvx_settingmem.h"
@@ -20,7 +23,9 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QDockWidget>
 #include <QHeaderView>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -71,9 +76,14 @@ void QvxChannelInfoAppTest::runShownInTheInformation()
     QVX_Settings* poSettings = QVX_Settings::poGetInstance();
     QVX_SettingMem* poMem = poSettings->poGetMemSetting(0);
     QVERIFY(poMem);
-    poMem->vSetMemSize(32768);
-    poMem->vSetPostTrigger(32768 - 4096);
-    m_poWindow->poGetControl()->slSetupMem();
+    // The memory as the user sets it: in the "Input Mode" dock, with the
+    // pretrigger (8192) locked.
+    auto* poDock = m_poWindow->findChild<QDockWidget*>(QStringLiteral("Input Mode"));
+    QVERIFY(poDock && qobject_cast<QVX_DlgModeSettings*>(poDock->widget()));
+    QWidget* poPage = poDock->widget();
+    QVX_SetupPageFixture::poChild<QToolButton>(poPage, "poToolButtonPreFixed")->click();
+    QVX_SetupPageFixture::poChild<QVX_MemComboSpinBox>(poPage, "poComboSpinBoxMem")->slSetSampleValue(32768);
+    QCOMPARE(poMem->llMemSize, 32768LL);
     // The demo digitizer starts at its maximum rate (80 MS/s); the user
     // picks 1 MS/s, as the clock page will.
     QVX_SettingClk* poClock = poSettings->poGetClkSetting(0);
@@ -114,7 +124,7 @@ void QvxChannelInfoAppTest::runShownInTheInformation()
     QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
     QCOMPARE(oRows.value("Length"), (QStringList{"32768 (32.000 KiS)", "32768 (32.000 KiS)"}));
     QCOMPARE(oRows.value("Samplerate"), (QStringList{"1e+06 (1.000 MHz)", "1e+06 (1.000 MHz)"}));
-    QCOMPARE(oRows.value("Posttrigger"), (QStringList{"28672 (28.000 KiS)", "28672 (28.000 KiS)"}));
+    QCOMPARE(oRows.value("Posttrigger"), (QStringList{"24576 (24.000 KiS)", "24576 (24.000 KiS)"}));
 }
 
 QTEST_MAIN(QvxChannelInfoAppTest)
