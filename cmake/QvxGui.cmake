@@ -145,10 +145,11 @@ if(TARGET qvxgui)
   # trigpage: the "Trigger" dock on its "Channels" tab; clock: the "Clock"
   # dock floating beside the window at 10 MHz; inputmode: the "Input Mode"
   # dock in FIFO Multi; memrules: the same dock in Standard Single after a
-  # memory change with the pretrigger locked; channelinfo: the channel
+  # memory change with the pretrigger locked; percard: the same dock with two
+  # demo digitizers and "Individual setting" on; channelinfo: the channel
   # information and a checked channel list after one run; dicalcchannel: the
   # digital input and imported channel setup dialogs.
-  foreach(mode acquisition aichannel trigdialog trigpage clock inputmode memrules channelinfo dicalcchannel)
+  foreach(mode acquisition aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The trigger pictogram sheet as a desktop draws it.

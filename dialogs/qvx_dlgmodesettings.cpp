@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "delegatetablewidgetmode.h"
 #include "qvx_commoncalc.h"
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
@@ -85,6 +86,7 @@ QVX_DlgModeSettings::QVX_DlgModeSettings(QVX_Settings *poSettings, QWidget *poPa
              ui.poButtonIndivSettings, ui.poTableMode})
         po->hide();
     vSetupSampleTimeButtons();
+    vSetupTable();
 
     // The kinds of the memory boxes, sent with their change signals.
     for (QVX_MemComboSpinBox *po : {ui.poComboSpinBoxMem, ui.poComboSpinBoxMemGate, ui.poComboSpinBoxMemFIFO,
@@ -255,6 +257,10 @@ void QVX_DlgModeSettings::slUpdate(bool bInitSettings)
         }
         vShowModePage(m_dwMode);
         m_bSingleDevice = m_poSettings->bSingleDevice();
+        // The per-card view exists only with several cards.
+        if (m_bSingleDevice)
+            ui.poButtonIndivSettings->setChecked(false);
+        ui.poButtonIndivSettings->setVisible(!m_bSingleDevice);
         vLoadPages();
     }
 
@@ -430,7 +436,11 @@ void QVX_DlgModeSettings::vApplyMode()
         }
         if (m_dwMode == 0x1 && !m_bIndividual)
             ui.poButtonSampleToTime->show();
-        if (poMem) {
+        if (m_bIndividual) {
+            vSetupIndiv();
+            if (m_lSampleToTimeIndiv != 0)
+                slSetSampleToTimeIndiv(m_lSampleToTimeIndiv);
+        } else if (poMem) {
             vWritePageValues(*poMem, o);
             // Every card takes the page's values, each within its own limits.
             if (!m_bSingleDevice) {

@@ -7,13 +7,18 @@
 #include <cstdint>
 #include <memory>
 
+#include "modeinputsetup.h"
 #include "qvx_helpdocumentavailable.h"
 #include "qvx_setupdialog.h"
 
+class DelegateTableWidgetMode;
+class QLabel;
+class QTimer;
 class QVX_MemComboSpinBox;
 class QVX_Settings;
 class QVX_SettingMem;
 class QVX_SettingMode;
+struct TableWidgetModeState;
 
 namespace Ui {
 class DlgModeSettings;
@@ -60,6 +65,22 @@ public:
 
     uint32_t dwGetMode() const { return m_dwMode; }
 
+    // The page's controls as a setup file keeps them; reading changes nothing.
+    ModeInputSetup oGetDialogState() const;
+    // Puts a stored state back into the controls (clamped by their ranges),
+    // without running their value slots, then applies the mode once.
+    void vSetDialogState(const ModeInputSetup &oState);
+
+    // Per-card table: shapes it (rows, columns, empty right-aligned cells).
+    void vSetTableDimensions(const QList<int> &llRowHeights, const QStringList &lsColumns, const QStringList &lsRows);
+    // One row per card in use, one column per kind (0 Mem, 1 Pre, 2 Post,
+    // 3 Loop, 4 Segment, 7 Single pretrigger, 8 number of segments, 9 averages).
+    void vBuildModeTable(const QList<int> &llKinds);
+    // Rewrites one card's row from its memory setting in the current display.
+    void vUpdateTableRow(int lRow);
+    // Sets the named value on every card in use, each within its own limits.
+    void vSetValueForAllDevices(const QString &sName, int64_t llValue);
+
 Q_SIGNALS:
     void sigModeSettingsChanged();
     void sigMemSettingsChanged();
@@ -80,6 +101,12 @@ public Q_SLOTS:
     void slTDAChanged();
     void slDisable8BitModeCheckboxes(bool bDisable);
     void slDisableTDAAveraging(bool bDisable);
+    void slIndivSettings(bool bState);
+    void slSetSampleToTimeIndiv(int lState);
+    void slUpdateTableWidget(QWidget *poWidget);
+    void slHorizontalHeaderSectionClicked(int lIndex);
+    void slVerticalHeaderSectionClicked(int lIndex);
+    void slTimeout();
 
 protected:
     // Key presses the page does not use go to the main window (sigRelayKeyEvent).
@@ -99,6 +126,10 @@ private:
     void vLoadPages();
     void vSetupSampleTimeButtons();
     void vTieSampleTimeDisplays();
+    void vSetupTable();
+    // The per-card table of the current mode, columns by the common flags.
+    void vSetupIndiv();
+    QString sCellText(int lRow, int lKind, bool bTime) const;
 
     // What a common-view handler writes: the page's boxes and which values.
     struct PageBoxes
@@ -133,4 +164,10 @@ private:
     void vSetRatio(double &dRatio, int64_t llPart, int64_t llWhole);
     QMetaObject::Connection m_oModeConnection;
     QList<QMetaObject::Connection> m_loValueConnections;
+    std::unique_ptr<TableWidgetModeState> m_poTableState;
+    DelegateTableWidgetMode *m_poDelegate = nullptr;
+    QLabel *m_poCardLabel = nullptr;
+    QTimer *m_poTimer = nullptr;
+    QList<int> m_llColumnKinds;
+    int m_lSampleToTimeIndiv = 0;
 };

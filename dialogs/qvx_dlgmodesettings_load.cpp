@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the stored memory and mode settings into every stacked page of the
 // acquisition mode page, and the trigger ratios the memory rules keep.
+#include "delegatetablewidgetmode.h"
 #include "qvx_dlgmodesettings.h"
 
 #include <QCheckBox>

@@ -2,6 +2,7 @@
 // The memory rules of the acquisition mode page: one changed value moves the
 // others by the mode, the page's lock and the card's limits, and the boxes
 // get ranges that only take values that fit.
+#include "delegatetablewidgetmode.h"
 #include "qvx_dlgmodesettings.h"
 
 #include <QAbstractButton>

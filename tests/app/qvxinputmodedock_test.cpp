@@ -3,7 +3,8 @@
 // Multi with segments of 4096 and 8 segments reaches the cards through the
 // acquisition control, and a Singleshot records 8 segments of 4096; in
 // Standard Single a larger memory with the pretrigger locked grows the
-// posttrigger, on the card and in the recording.
+// posttrigger, on the card and in the recording; with two demo digitizers
+// of one sync group the per-card table sets one card's memory alone.
 #include "qvx_memcombospinbox.h"
 #include "qvx_settingmem.h"
 #include "qvx_settingmode.h"
@@ -26,6 +27,8 @@
 #include <QDoubleSpinBox>
 #include <QDockWidget>
 #include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -41,6 +44,7 @@ private Q_SLOTS:
     void cleanup();
     void multiRecordsSegments();
     void singleMemoryKeepsLockedPretrigger();
+    void perCardTableSetsOneCard();
 
 private:
     QString m_sDir;
@@ -61,6 +65,7 @@ void QVX_InputModeDockTest::cleanup()
         m_poWindow->close();
     m_poWindow.reset();
     vDeleteAppSingletons();
+    QFile::remove(m_sDir + "/.krvm_drv/krvm_drv.conf");
 }
 
 void QVX_InputModeDockTest::multiRecordsSegments()
@@ -154,6 +159,61 @@ void QVX_InputModeDockTest::singleMemoryKeepsLockedPretrigger()
     QVERIFY(poFile);
     QCOMPARE(poFile->qwGetLen(false), 32768LL);
     QCOMPARE(qlonglong(poFile->qwGetPostTrigger(false)), 24576LL);
+}
+
+void QVX_InputModeDockTest::perCardTableSetsOneCard()
+{
+    QFile oFile(m_sDir + "/.krvm_drv/krvm_drv.conf");
+    QVERIFY(oFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    oFile.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
+                "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
+    oFile.close();
+    StartFlags oFlags;
+    oFlags.lSerialNumber = 0;
+    m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
+    QVERIFY(oFlags.bContinue);
+    QVX_MainWindow *poWindow = m_poWindow.get();
+    poWindow->show();
+    QTest::qWait(200);
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QCOMPARE(poSettings->dwGetDeviceCount(), 2u);
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Input Mode"));
+    QVERIFY(poDock);
+    auto *poPage = qobject_cast<QVX_DlgModeSettings *>(poDock->widget());
+    QVERIFY(poPage);
+    QCOMPARE(poSettings->poGetSettingMode()->dwMode, 0x1u);
+
+    auto *poButton = QVX_SetupPageFixture::poChild<QPushButton>(poPage, "poButtonIndivSettings");
+    QVERIFY(poButton && poButton->isVisible());
+    poButton->click();
+    auto *poTable = QVX_SetupPageFixture::poChild<QTableWidget>(poPage, "poTableMode");
+    QVERIFY(poTable->isVisible());
+    QCOMPARE(poTable->rowCount(), 2);
+    QCOMPARE(poTable->horizontalHeaderItem(0)->text(), QString("Mem"));
+    const int64_t llCard0 = poSettings->poGetMemSetting(0)->llMemSize;
+    QVERIFY(llCard0 != 32768);
+
+    poTable->editItem(poTable->item(1, 0));
+    auto *poEditor = qobject_cast<QVX_MemComboSpinBox *>(poTable->indexWidget(poTable->model()->index(1, 0)));
+    QVERIFY(poEditor);
+    poEditor->slSetSampleValue(32768);
+    Q_EMIT poTable->itemDelegate()->closeEditor(poEditor, QAbstractItemDelegate::NoHint);
+    // Written to the cards and read back from them.
+    QTRY_COMPARE(poSettings->poGetMemSetting(1)->llMemSize, 32768LL);
+    QCOMPARE(poSettings->poGetMemSetting(0)->llMemSize, llCard0);
+    QTRY_VERIFY(poTable->item(1, 0)->text().startsWith("32"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
+    QVX_DialogAnswerer oNoError("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok), 200);
+    poWindow->poActStartSingle->trigger();
+    QVERIFY2(oNoError.sGetText().isEmpty(), qPrintable(oNoError.sGetText()));
+    QTRY_VERIFY_WITH_TIMEOUT(!poWindow->poActStartSingle->isChecked(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
+    QVERIFY2(poWindow->poGetStatusLabel()->text().startsWith("Finished"),
+             qPrintable(poWindow->poGetStatusLabel()->text()));
+    QCOMPARE(poSettings->poGetMemSetting(1)->llMemSize, 32768LL);
+    QCOMPARE(poSettings->poGetMemSetting(0)->llMemSize, llCard0);
 }
 
 QTEST_MAIN(QVX_InputModeDockTest)

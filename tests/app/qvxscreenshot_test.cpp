@@ -30,6 +30,9 @@
 // samples and shows the channel information of the first two inputs' file
 // channels and a checked channel list in its selection view over the
 // window: quvex6_channelinfo_<platform>.png, quvex6_checkedchannellist_<platform>.png.
+// With "percard" it starts on two demo digitizers of one sync group and shows
+// the dock's per-card table after card 1's memory was set to 32768
+// (quvex6_percard_<platform>.png).
 // Exit code 0 when every check holds.
 #include "qvx_analogcomptriginfodisplay.h"
 #include "qvx_analogdisplay.h"
@@ -71,6 +74,8 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QFile>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -105,6 +110,7 @@ bool g_bInputMode = false;
 bool g_bMemRules = false;
 bool g_bDICalcChannel = false;
 bool g_bChannelInfo = false;
+bool g_bPerCard = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -639,6 +645,47 @@ void vShowChannelInfo(QVX_MainWindow *poWindow)
     poTimer->start(20);
 }
 
+// Floats the "Input Mode" dock with two cards, switches "Individual setting"
+// on, sets card 1's memory in its table row and saves the picture.
+void vShowPerCardTable(QVX_MainWindow *poWindow)
+{
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Input Mode"));
+    QWidget *poPage = poDock ? poDock->widget() : nullptr;
+    auto *poButton = poPage ? poPage->findChild<QAbstractButton *>(QStringLiteral("poButtonIndivSettings")) : nullptr;
+    auto *poTable = poPage ? poPage->findChild<QTableWidget *>(QStringLiteral("poTableMode")) : nullptr;
+    if (!poButton || !poTable || QVX_Settings::poGetInstance()->dwGetDeviceCount() != 2) {
+        g_lsFailures.append("no per-card view for two cards in the \"Input Mode\" dock");
+        poWindow->close();
+        return;
+    }
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    poDock->setFloating(true);
+    poDock->setGeometry(1290, 40, 600, 300);
+    poDock->show();
+    poDock->raise();
+    poButton->click();
+    poTable->editItem(poTable->item(1, 0));
+    if (auto *poEditor = qobject_cast<QVX_MemComboSpinBox *>(poTable->indexWidget(poTable->model()->index(1, 0)))) {
+        poEditor->slSetSampleValue(32768);
+        Q_EMIT poTable->itemDelegate()->closeEditor(poEditor, QAbstractItemDelegate::NoHint);
+    }
+    QTimer::singleShot(800, poWindow, [poWindow, poDock, poTable]() {
+        const QVX_SettingMem *poCard = QVX_Settings::poGetInstance()->poGetMemSetting(1);
+        vCheck(poCard && poCard->llMemSize == 32768, "card 1 does not hold memory 32768");
+        vCheck(poTable->isVisible() && poTable->rowCount() == 2, "the per-card table is not shown with two rows");
+        const QString sPath = g_sOutDir + "/quvex6_percard_" + QGuiApplication::platformName() + ".png";
+        QPixmap oPicture;
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
+            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
+        else
+            oPicture = poDock->grab();
+        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+        std::printf("screenshot: %s\n", qPrintable(sPath));
+        poWindow->close();
+    });
+}
+
 // Polls until the window is exposed and its delayed start-up has opened the
 // default project, then checks and closes it; gives up after a bound.
 void vStartWatching()
@@ -674,6 +721,8 @@ void vStartWatching()
                     vShowDICalcChannelDialogs(poWindow);
                 else if (g_bChannelInfo)
                     vShowChannelInfo(poWindow);
+                else if (g_bPerCard)
+                    vShowPerCardTable(poWindow);
                 else
                     poWindow->close();
             });
@@ -709,12 +758,20 @@ int main(int argc, char *argv[])
     g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
     g_bDICalcChannel = argc > 1 && QByteArray(argv[1]) == "dicalcchannel";
     g_bChannelInfo = argc > 1 && QByteArray(argv[1]) == "channelinfo";
+    g_bPerCard = argc > 1 && QByteArray(argv[1]) == "percard";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
     QDir(sDir).removeRecursively();
     QDir().mkpath(sDir + "/.krvm_drv");
     qputenv("HOME", sDir.toLocal8Bit());
+    if (g_bPerCard) {
+        // Two demo digitizers of one sync group, both opened.
+        QFile oConf(sDir + "/.krvm_drv/krvm_drv.conf");
+        if (oConf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            oConf.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
+                        "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
+    }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
     g_sOutDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
     QDir().mkpath(g_sOutDir);
@@ -729,7 +786,7 @@ int main(int argc, char *argv[])
     if (g_bDICalcChannel)
         szSerial[8] = '2';
     char *apszArgs[] = {szProgram, szSerial, nullptr};
-    int lArgs = 2;
+    int lArgs = g_bPerCard ? 1 : 2;
     const int lResult = runQuvex6(lArgs, apszArgs);
 
     if (lResult != 0)
@@ -746,6 +803,7 @@ int main(int argc, char *argv[])
                     : g_bInputMode  ? "PASS: the input mode dock shows FIFO Multi with its acquisition time\n"
                     : g_bDICalcChannel ? "PASS: the digital input and imported channel setup dialogs are shown\n"
                     : g_bChannelInfo ? "PASS: the channel information and the checked channel list are shown\n"
+                    : g_bPerCard    ? "PASS: the input mode dock shows the per-card table of two cards\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

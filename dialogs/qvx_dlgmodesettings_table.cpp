@@ -1,0 +1,323 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The acquisition mode page's per-card view: one table row per card in use,
+// one column per value the mode lets the cards adjust.
+#include <QHeaderView>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "delegatetablewidgetmode.h"
+#include "qvx_device.h"
+#include "qvx_dlgmodesettings.h"
+#include "qvx_settingclk.h"
+#include "qvx_settingmem.h"
+#include "qvx_settingmode.h"
+#include "qvx_settings.h"
+#include "qvx_unitvalue.h"
+#include "ui_qvx_dlgmodesettings.h"
+
+namespace {
+
+// Adjustability bits of the common memory setting.
+constexpr uint32_t kFlagMem = 0x1;
+constexpr uint32_t kFlagPost = 0x2;
+constexpr uint32_t kFlagSegment = 0x4;
+constexpr uint32_t kFlagLoop = 0x8;
+constexpr uint32_t kFlagPre = 0x10;
+constexpr uint32_t kFlagAverages = 0x20;
+
+enum ColumnKind { kMem = 0, kPre = 1, kPost = 2, kLoop = 3, kSegment = 4, kPre1 = 7, kNumSeg = 8, kAverages = 9 };
+
+QString sHeaderOf(int lKind)
+{
+    switch (lKind) {
+    case kMem: return QStringLiteral("Mem");
+    case kPre:
+    case kPre1: return QStringLiteral("Pre");
+    case kPost: return QStringLiteral("Post");
+    case kLoop: return QStringLiteral("Loop");
+    case kSegment: return QStringLiteral("Segment");
+    case kNumSeg: return QStringLiteral("Number of Segments");
+    case kAverages: return QStringLiteral("Averages");
+    default: return QString();
+    }
+}
+
+}  // namespace
+
+void QVX_DlgModeSettings::vSetupTable()
+{
+    QTableWidget *poTable = m_poUi->poTableMode;
+    poTable->setSelectionMode(QAbstractItemView::NoSelection);
+    poTable->horizontalHeader()->setSectionsClickable(true);
+    poTable->verticalHeader()->setSectionsClickable(false);
+    poTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_poCardLabel = new QLabel(poTable);
+    m_poCardLabel->setGeometry(10, 5, 109, 20);
+    m_poTableState = std::make_unique<TableWidgetModeState>();
+    m_poDelegate = new DelegateTableWidgetMode(m_poTableState.get(), poTable, m_poSettings, this);
+    poTable->setItemDelegate(m_poDelegate);
+    m_poTimer = new QTimer(this);
+    m_poTimer->setSingleShot(true);
+    connect(poTable->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &QVX_DlgModeSettings::slHorizontalHeaderSectionClicked);
+    connect(poTable->verticalHeader(), &QHeaderView::sectionClicked, this,
+            &QVX_DlgModeSettings::slVerticalHeaderSectionClicked);
+    connect(m_poDelegate, &QAbstractItemDelegate::commitData, this, &QVX_DlgModeSettings::slUpdateTableWidget);
+    connect(m_poDelegate, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *poEditor) { slUpdateTableWidget(poEditor); });
+    connect(m_poTimer, &QTimer::timeout, this, &QVX_DlgModeSettings::slTimeout);
+    connect(m_poUi->poButtonIndivSettings, &QAbstractButton::toggled, this, &QVX_DlgModeSettings::slIndivSettings);
+    connect(m_poUi->poButtonSampleToTimeIndiv, &SplitButton::sigStateChanged, this,
+            &QVX_DlgModeSettings::slSetSampleToTimeIndiv);
+}
+
+void QVX_DlgModeSettings::vSetTableDimensions(const QList<int> &llRowHeights, const QStringList &lsColumns,
+                                              const QStringList &lsRows)
+{
+    QTableWidget *poTable = m_poUi->poTableMode;
+    poTable->clear();
+    poTable->setRowCount(llRowHeights.size());
+    poTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    for (int i = 0; i < llRowHeights.size(); ++i)
+        poTable->setRowHeight(i, llRowHeights.at(i));
+    poTable->setColumnCount(lsColumns.size());
+    poTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    poTable->horizontalHeader()->setStretchLastSection(true);
+    for (int r = 0; r < poTable->rowCount(); ++r) {
+        for (int c = 0; c < poTable->columnCount(); ++c) {
+            auto *poItem = new QTableWidgetItem;
+            poItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            poTable->setItem(r, c, poItem);
+        }
+    }
+    poTable->setHorizontalHeaderLabels(lsColumns);
+    poTable->setVerticalHeaderLabels(lsRows);
+    for (int c = 0; c < poTable->columnCount(); ++c)
+        poTable->setColumnWidth(c, 85);
+}
+
+void QVX_DlgModeSettings::vBuildModeTable(const QList<int> &llKinds)
+{
+    m_llColumnKinds = llKinds;
+    // An editor still open names a row of the old table: its commit is dropped.
+    ++m_poTableState->dwBuild;
+    QStringList lsColumns, lsRows;
+    QList<int> llHeights;
+    for (int lKind : llKinds)
+        lsColumns << sHeaderOf(lKind);
+    const uint32_t dwCards = m_poSettings->dwGetDeviceCount();
+    for (uint32_t i = 0; i < dwCards; ++i) {
+        const QVX_Device *poCard = m_poSettings->poGetDevice(i);
+        lsRows << (poCard ? poCard->sGetDisplayName() : QString());
+        llHeights << 20;
+    }
+    vSetTableDimensions(llHeights, lsColumns, lsRows);
+    QTableWidget *poTable = m_poUi->poTableMode;
+    for (int r = 0; r < poTable->rowCount(); ++r) {
+        const QVX_Device *poCard = m_poSettings->poGetDevice(static_cast<uint32_t>(r));
+        for (int c = 0; c < poTable->columnCount(); ++c) {
+            QTableWidgetItem *poItem = poTable->item(r, c);
+            if (poCard && poCard->bIsType9010())
+                poItem->setFlags(poItem->flags() & ~Qt::ItemIsEditable);
+            poItem->setData(Qt::UserRole, llKinds.at(c));
+            poItem->setText(sCellText(r, llKinds.at(c), false));
+        }
+    }
+}
+
+QString QVX_DlgModeSettings::sCellText(int lRow, int lKind, bool bTime) const
+{
+    const QVX_SettingMem *poMem = m_poSettings->poGetMemSetting(static_cast<uint32_t>(lRow));
+    if (!poMem)
+        return QString();
+    int64_t llValue = 0;
+    switch (lKind) {
+    case kMem: llValue = poMem->llMemSize; break;
+    case kPre: llValue = poMem->dwPretrigger; break;
+    case kPost: llValue = poMem->llPostTrigger; break;
+    case kSegment: llValue = poMem->llSegmentSize; break;
+    case kPre1: llValue = poMem->llDerivedPre; break;
+    case kLoop: return QString::number(poMem->llLoops);
+    case kNumSeg: return QString::number(poMem->llSegmentSize == 0 ? 0 : poMem->llMemSize / poMem->llSegmentSize);
+    case kAverages: return QString::number(poMem->dwAverage);
+    default: return QString();
+    }
+    if (bTime) {
+        const QVX_SettingClk *poClk = m_poSettings->poGetClkSetting(static_cast<uint32_t>(lRow));
+        const double dRate = poClk ? poClk->dGetSampleRate() : 0.0;
+        // A card without a running clock has no time to show.
+        const double dUs = dRate > 0.0 ? static_cast<double>(llValue) / dRate * 1000000.0 : 0.0;
+        return QVX_UnitValue(QVX_UnitValue::UNIT_US, 3, dUs).sScaledText;
+    }
+    if (llValue % 1024 == 0)
+        return QVX_UnitValue(QVX_UnitValue::UNIT_SAMPLES, 3, static_cast<double>(llValue)).sScaledText;
+    return QString::number(llValue) + QStringLiteral(" S");
+}
+
+void QVX_DlgModeSettings::vUpdateTableRow(int lRow)
+{
+    QTableWidget *poTable = m_poUi->poTableMode;
+    if (lRow < 0 || lRow >= poTable->rowCount())
+        return;
+    for (int c = 0; c < poTable->columnCount(); ++c) {
+        QTableWidgetItem *poItem = poTable->item(lRow, c);
+        if (poItem)
+            poItem->setText(sCellText(lRow, poItem->data(Qt::UserRole).toInt(), m_lSampleToTimeIndiv != 0));
+    }
+}
+
+void QVX_DlgModeSettings::vSetupIndiv()
+{
+    const QVX_SettingMem *poCommon = m_poSettings->poGetSettingMem();
+    const uint32_t f = poCommon ? poCommon->dwMemFlags : 0;
+    Ui::DlgModeSettings &ui = *m_poUi;
+    QList<int> llKinds;
+    auto fnAdd = [&llKinds, f](uint32_t dwBit, std::initializer_list<int> llAdd) {
+        if (f & dwBit)
+            llKinds.append(QList<int>(llAdd));
+    };
+    bool bAbaShown = false, bAbaKept = false;
+    switch (m_dwMode) {
+    case 0x1: fnAdd(kFlagMem, {kMem}); fnAdd(kFlagPost, {kPre1, kPost}); break;
+    case 0x8: bAbaShown = true; [[fallthrough]];
+    case 0x2: fnAdd(kFlagSegment, {kSegment, kNumSeg}); fnAdd(kFlagPost, {kPost}); break;
+    case 0x4: fnAdd(kFlagMem, {kMem}); fnAdd(kFlagPre, {kPre}); fnAdd(kFlagPost, {kPost}); break;
+    case 0x20000:
+    case 0x80000:
+    case 0x800000:
+        bAbaKept = true;
+        fnAdd(kFlagSegment, {kSegment, kNumSeg});
+        fnAdd(kFlagPost, {kPost});
+        fnAdd(kFlagAverages, {kAverages});
+        break;
+    case 0x10: fnAdd(kFlagSegment, {kMem}); fnAdd(kFlagPre, {kPre}); break;
+    case 0x80: bAbaShown = true; [[fallthrough]];
+    case 0x20: fnAdd(kFlagSegment, {kSegment}); fnAdd(kFlagPost, {kPost}); fnAdd(kFlagLoop, {kLoop}); break;
+    case 0x40: fnAdd(kFlagPre, {kPre}); fnAdd(kFlagPost, {kPost}); fnAdd(kFlagLoop, {kLoop}); break;
+    case 0x200000:
+    case 0x400000:
+    case 0x1000000:
+        bAbaKept = true;
+        fnAdd(kFlagSegment, {kSegment});
+        fnAdd(kFlagPost, {kPost});
+        fnAdd(kFlagLoop, {kLoop});
+        fnAdd(kFlagAverages, {kAverages});
+        break;
+    default: break;
+    }
+    if (!bAbaKept) {
+        ui.poLabelDivABAIndiv->setVisible(bAbaShown);
+        ui.poSpinBoxDivABAIndiv->setVisible(bAbaShown);
+    }
+    vBuildModeTable(llKinds);
+}
+
+void QVX_DlgModeSettings::slIndivSettings(bool bState)
+{
+    Ui::DlgModeSettings &ui = *m_poUi;
+    m_bIndividual = bState;
+    // No half-arranged page is drawn.
+    setUpdatesEnabled(false);
+    ui.poStackedWidgetMemsetup->setVisible(!bState);
+    if (bState)
+        ui.poButtonSampleToTime->hide();
+    ui.poButtonSampleToTimeIndiv->setVisible(bState);
+    ui.poDummy->setVisible(bState);
+    ui.poTableMode->setVisible(bState);
+    if (!bState) {
+        ui.poLabelDivABAIndiv->hide();
+        ui.poSpinBoxDivABAIndiv->hide();
+    }
+    setUpdatesEnabled(true);
+    vApplyMode();
+}
+
+void QVX_DlgModeSettings::slSetSampleToTimeIndiv(int lState)
+{
+    m_lSampleToTimeIndiv = lState;
+    m_poTableState->lDisplayMode = lState;
+    for (int r = 0; r < m_poUi->poTableMode->rowCount(); ++r)
+        vUpdateTableRow(r);
+}
+
+void QVX_DlgModeSettings::slUpdateTableWidget(QWidget *poWidget)
+{
+    if (!poWidget)
+        return;
+    const int lRow = m_poTableState->lRow;
+    // An editor from before the last build, or a row gone since: nothing to apply.
+    if (poWidget->property(DelegateTableWidgetMode::kBuildProperty).toUInt() != m_poTableState->dwBuild ||
+        lRow < 0 || lRow >= m_poUi->poTableMode->rowCount())
+        return;
+    QVX_SettingMem *poMem = m_poSettings->poGetMemSetting(static_cast<uint32_t>(lRow));
+    if (!poMem)
+        return;
+    int64_t llValue = 0;
+    if (auto *poBox = qobject_cast<QVX_MemComboSpinBox *>(poWidget)) {
+        llValue = poBox->llGetValue();
+        vApplyMemRules(poMem, llValue, poBox->lType);
+    } else if (auto *poSpin = qobject_cast<QSpinBox *>(poWidget)) {
+        llValue = poSpin->value();
+        vApplyMemRules(poMem, llValue, poSpin->accessibleName() == QLatin1String("Averages") ? 7 : 4);
+    } else {
+        return;
+    }
+    vUpdateTableRow(lRow);
+    Q_EMIT sigMemSettingsChanged();
+    m_poTableState->oLastValues.insert(poWidget->accessibleName(), llValue);
+}
+
+void QVX_DlgModeSettings::slHorizontalHeaderSectionClicked(int lIndex)
+{
+    const QTableWidgetItem *poHeader = m_poUi->poTableMode->horizontalHeaderItem(lIndex);
+    if (poHeader) {
+        const QString sName = poHeader->text();
+        const int64_t llValue = m_poTableState->oLastValues.value(sName, 0);
+        if (llValue >= 0) {
+            // The Single pretrigger column shows the Single pretrigger: its
+            // copy places that value, through the rules, on every card.
+            if (lIndex < m_llColumnKinds.size() && m_llColumnKinds.at(lIndex) == kPre1) {
+                for (uint32_t i = 0; i < m_poSettings->dwGetDeviceCount(); ++i)
+                    vApplyMemRules(m_poSettings->poGetMemSetting(i), llValue, 2);
+            } else {
+                vSetValueForAllDevices(sName, llValue);
+            }
+        }
+    }
+    slUpdate(false);
+}
+
+void QVX_DlgModeSettings::vSetValueForAllDevices(const QString &sName, int64_t llValue)
+{
+    for (uint32_t i = 0; i < m_poSettings->dwGetDeviceCount(); ++i) {
+        QVX_SettingMem *poMem = m_poSettings->poGetMemSetting(i);
+        if (!poMem)
+            continue;
+        if (sName == QLatin1String("Mem"))
+            poMem->vSetMemSize(llValue);
+        else if (sName == QLatin1String("Segment"))
+            poMem->vSetSegmentSize(llValue);
+        else if (sName == QLatin1String("Pre"))
+            poMem->vSetPretrigger(static_cast<uint32_t>(std::min<int64_t>(llValue, UINT32_MAX)));
+        else if (sName == QLatin1String("Post"))
+            poMem->vSetPostTrigger(llValue);
+        else if (sName == QLatin1String("Loop"))
+            poMem->vSetLoops(llValue);
+    }
+}
+
+void QVX_DlgModeSettings::slVerticalHeaderSectionClicked(int lIndex)
+{
+    const QVX_Device *poCard = m_poSettings->poGetDevice(static_cast<uint32_t>(std::max(0, lIndex)));
+    if (lIndex < 0 || !poCard)
+        return;
+    m_poCardLabel->setText(poCard->m_sTypeName);
+    m_poTimer->start(2000);
+}
+
+void QVX_DlgModeSettings::slTimeout()
+{
+    m_poCardLabel->clear();
+}
