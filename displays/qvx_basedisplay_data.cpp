@@ -393,6 +393,7 @@ void QVX_BaseDisplay::connectParts()
         connect(poThread, &QVX_BaseDisplayThread::sigWaitingForChannels, this, &QVX_BaseDisplay::slSetProgressBarBusy);
     }
     if (s) {
+        s->setOwnDisplayId(lDisplayId);
         connect(s, &QVX_BaseDisplayScreen::sigCursorPosChanged, this, &QVX_BaseDisplay::slCursorPosChanged);
         connect(s, &QVX_BaseDisplayScreen::sigNewCursorPos, this, &QVX_BaseDisplay::slCursorNewPos);
         connect(s, &QVX_BaseDisplayScreen::sigStoreDisplayColors, this, &QVX_BaseDisplay::slStoreDisplayColors);
