@@ -106,7 +106,6 @@ QVX_BaseDisplayScreen::QVX_BaseDisplayScreen(int lRefHeight, int lRefWidth,
             &QVX_BaseDisplayScreen::slTimeoutProcessUpdateInfo);
 
     m_poContextMenu = new QMenu(this);
-    connect(m_poContextMenu, &QMenu::triggered, this, &QVX_BaseDisplayScreen::slActionChanged);
 
     applyColorPalette(0, true);
 

@@ -68,6 +68,9 @@ QVX_Action* QVX_BaseDisplayScreen::poMakeAction(const char* pszIcon, bool bStore
 {
     QVX_Action* poAct = new QVX_Action(oMenuIcon(pszIcon), this);
     poAct->bNotifySettingsChange = bStored;
+    // Each entry reports itself, so an entry of a submenu counts once, like
+    // one of the main menu.
+    connect(poAct, &QAction::triggered, this, [this, poAct] { slActionChanged(poAct); });
     return poAct;
 }
 

@@ -6,7 +6,9 @@
 // With the argument "acquisition" it then shows the card's analog inputs in
 // an analog display, acquires once with Singleshot and saves the window
 // with the drawn signal as quvex6_acquisition_<platform>.png, checking that
-// the first input's trace colour is in the plot.
+// the first input's trace colour is in the plot. With "contextmenu" it then
+// right-clicks into the plot and saves the screen with the open context menu
+// as quvex6_contextmenu_<platform>.png, checking its first entries and icons.
 // Exit code 0 when every check holds.
 #include "qvx_analogdisplay.h"
 #include "qvx_analogdisplayscreen.h"
@@ -28,7 +30,9 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -47,6 +51,7 @@ QString g_sOutDir;
 QStringList g_lsFailures;
 bool g_bChecked = false;
 bool g_bAcquisition = false;
+bool g_bContextMenu = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -171,6 +176,46 @@ void vCheckAcquisition(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
            "the display is titled \"" + poDisplay->windowTitle() + "\"");
 }
 
+// A right click into the plot opens the menu (its exec runs a local loop);
+// a poll saves the screen once the menu is up and closes it.
+void vOpenContextMenu(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
+{
+    QVX_AnalogDisplayScreen *poScreen = poDisplay->poGetScreen();
+    auto *poClock = new QElapsedTimer();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock]() {
+        auto *poMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!poMenu) {
+            if (poClock->elapsed() > 10000) {
+                poTimer->stop();
+                g_lsFailures.append("the context menu did not open");
+            }
+            return;
+        }
+        poTimer->stop();
+        QTimer::singleShot(300, poMenu, [poMenu]() {
+            const QString sPath = g_sOutDir + "/quvex6_contextmenu_" + QGuiApplication::platformName() + ".png";
+            QScreen *poScreenDev = QGuiApplication::primaryScreen();
+            vCheck(poScreenDev && poScreenDev->grabWindow(0).save(sPath, "PNG"), "the menu picture was not saved");
+            std::printf("screenshot: %s\n", qPrintable(sPath));
+            const QList<QAction *> lpoActions = poMenu->actions();
+            vCheck(lpoActions.size() > 20 && lpoActions[0]->text() == "Zoom mode" && !lpoActions[0]->icon().isNull(),
+                   "the menu does not start with \"Zoom mode\" and its icon");
+            poMenu->close();
+        });
+    });
+    poTimer->start(20);
+    const QPoint oAt(poScreen->lGetPlotLeft() + poScreen->lGetPlotWidth() / 2, poScreen->lGetPlotHeight() / 2);
+    QMouseEvent oPress(QEvent::MouseButtonPress, oAt, poScreen->mapToGlobal(oAt), Qt::RightButton, Qt::RightButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(poScreen, &oPress);
+    QMouseEvent oRelease(QEvent::MouseButtonRelease, oAt, poScreen->mapToGlobal(oAt), Qt::RightButton,
+                         Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(poScreen, &oRelease);
+    poWindow->close();
+}
+
 // Shows the card's analog inputs in an analog display (the start display,
 // or a new one), starts Singleshot and waits until the display has drawn the
 // run; gives up after a bound.
@@ -216,7 +261,10 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
             QTimer::singleShot(300, poWindow, [poWindow, poShown]() {
                 if (poShown)
                     vCheckAcquisition(poWindow, poShown);
-                poWindow->close();
+                if (poShown && g_bContextMenu)
+                    vOpenContextMenu(poWindow, poShown);
+                else
+                    poWindow->close();
             });
         } else if (poClock->elapsed() > kAcquisitionBoundMs) {
             poTimer->stop();
@@ -271,9 +319,10 @@ Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
 
 int main(int argc, char *argv[])
 {
-    g_bAcquisition = argc > 1 && QByteArray(argv[1]) == "acquisition";
+    g_bContextMenu = argc > 1 && QByteArray(argv[1]) == "contextmenu";
+    g_bAcquisition = g_bContextMenu || (argc > 1 && QByteArray(argv[1]) == "acquisition");
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
-                         (g_bAcquisition ? "_acquisition" : "");
+                         (g_bContextMenu ? "_contextmenu" : g_bAcquisition ? "_acquisition" : "");
     QDir(sDir).removeRecursively();
     QDir().mkpath(sDir + "/.krvm_drv");
     qputenv("HOME", sDir.toLocal8Bit());
