@@ -31,18 +31,7 @@ public:
     // (also for a channel that is no card channel).
     void moveTrigLevel(QPoint oPoint, int lLevel, QVX_Channel* poChannel) override;
     QMenu* poGetFifoMenu() const { return m_poFifoMenu; }
-    // Read access for the setup record.
-    int lGetDataLineWidth() const { return m_lDataLineWidth; }
-    int lGetCursorLineWidth() const { return m_lCursorLineWidth; }
-    int lGetCommentLineWidth() const { return m_lCommentLineWidth; }
-    int lGetCommentFontSize() const { return m_lCommentFontSize; }
-    int lGetChannelCommentStyle() const { return m_lChannelCommentStyle; }
-    int lGetDisplayCommentStyle() const { return m_lDisplayCommentStyle; }
-    void vSetCommentStyles(int lChannel, int lDisplay)
-    {
-        m_lChannelCommentStyle = lChannel;
-        m_lDisplayCommentStyle = lDisplay;
-    }
+    // Read access for the setup record (the common numbers are the base's).
     bool bGetDimBackgroundChannels() const { return m_bDimBackgroundChannels; }
     void vSetDimBackgroundChannels(bool bOn) { m_bDimBackgroundChannels = bOn; }
     uint32_t dwGetStreamSpan() const { return m_dwStreamSpan; }

@@ -299,6 +299,24 @@ public:
     void setGridLineWidth(int lWidth, bool bRedraw);
     // Points; scales the comment box limits with the size, no redraw.
     void setCommentFontSize(int lPoints);
+    int lGetDataLineWidth() const { return m_lDataLineWidth; }
+    int lGetCursorLineWidth() const { return m_lCursorLineWidth; }
+    int lGetCommentLineWidth() const { return m_lCommentLineWidth; }
+    int lGetGridLineWidth() const { return m_lGridLineWidth; }
+    int lGetCommentFontSize() const { return m_lCommentFontSize; }
+    // Drawing styles of channel and display comments, 0 ... 3 (clamped).
+    int lGetChannelCommentStyle() const { return m_lChannelCommentStyle; }
+    int lGetDisplayCommentStyle() const { return m_lDisplayCommentStyle; }
+    void vSetCommentStyles(int lChannel, int lDisplay)
+    {
+        m_lChannelCommentStyle = qBound(0, lChannel, 3);
+        m_lDisplayCommentStyle = qBound(0, lDisplay, 3);
+    }
+    // The zoom bookmark menu's torn-off window is shown.
+    bool bIsBookmarkMenuTornOff() const;
+    void setBookmarkMenuTornOff(bool bShown);
+    // The copy of the data picture kept while another display is active.
+    const QPixmap& oGetKeptPicture() const { return m_oSavedPicture; }
 
     // The X text of a tick: clock time of start + the label's time.
     static QString timeAxisText(const QDateTime& oStart, const QVX_UnitValue& oLabel);
@@ -363,6 +381,13 @@ public:
     // Appends a bookmark (names need not be unique) and rebuilds the menu.
     void addZoomBookmark(const QString& sName, const QVX_DisplaySettings& oArea);
     const QVector<ZoomBookmark>& voGetZoomBookmarks() const { return m_voBookmarks; }
+    // The bookmarks in their setup-record form: name and area per bookmark,
+    // no count.
+    QByteArray abyGetZoomBookmarks() const;
+    // Adds the bookmarks of a setup-record array. Every string length and
+    // area is checked against the bytes left; a damaged array adds none of
+    // its bookmarks and returns false.
+    bool bAddZoomBookmarks(const QByteArray& abyData);
     // The pixel rectangle a bookmark's area covers on the current plot.
     QRect oBookmarkRect(const QVX_DisplaySettings& oArea) const;
 

@@ -5,6 +5,7 @@
 
 #include <QActionGroup>
 #include <QBuffer>
+#include <QDataStream>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -597,6 +598,63 @@ void QVX_BaseDisplayScreen::slSetupComments()
 }
 
 // --- zoom bookmarks ---
+
+QByteArray QVX_BaseDisplayScreen::abyGetZoomBookmarks() const
+{
+    QByteArray aby;
+    QDataStream oStream(&aby, QIODevice::WriteOnly);
+    for (const ZoomBookmark& o : m_voBookmarks)
+        oStream << o.sName << o.oArea;
+    return aby;
+}
+
+bool QVX_BaseDisplayScreen::bAddZoomBookmarks(const QByteArray& abyData)
+{
+    // The bytes of one area in the stream: four doubles, two int32.
+    constexpr qint64 llAreaBytes = 4 * 8 + 2 * 4;
+    QDataStream oStream(abyData);
+    QVector<ZoomBookmark> voRead;
+    while (!oStream.atEnd()) {
+        const qint64 llLeft = abyData.size() - oStream.device()->pos();
+        quint32 dwLength = 0;
+        if (llLeft < 4)
+            return false;
+        oStream >> dwLength;
+        // A null string is 0xffffffff; any other length counts bytes of
+        // UTF-16 and must fit in what is left besides the area.
+        if (dwLength != 0xffffffffu && (dwLength % 2 != 0 || qint64(dwLength) > llLeft - 4 - llAreaBytes))
+            return false;
+        oStream.device()->seek(oStream.device()->pos() - 4);
+        ZoomBookmark o;
+        oStream >> o.sName >> o.oArea;
+        if (oStream.status() != QDataStream::Ok || !std::isfinite(o.oArea.dXMin) || !std::isfinite(o.oArea.dXMax) ||
+            !std::isfinite(o.oArea.dYMin) || !std::isfinite(o.oArea.dYMax) || !(o.oArea.dXMin < o.oArea.dXMax) ||
+            !(o.oArea.dYMin < o.oArea.dYMax) || o.oArea.lXDiv <= 0 || o.oArea.lYDiv <= 0)
+            return false;
+        voRead.append(o);
+    }
+    if (voRead.isEmpty())
+        return true;
+    m_voBookmarks += voRead;
+    rebuildBookmarkMenu();
+    update();
+    return true;
+}
+
+bool QVX_BaseDisplayScreen::bIsBookmarkMenuTornOff() const
+{
+    return m_poBookmarkMenu && m_poBookmarkMenu->isTearOffMenuVisible();
+}
+
+void QVX_BaseDisplayScreen::setBookmarkMenuTornOff(bool bShown)
+{
+    if (!m_poBookmarkMenu || bShown == bIsBookmarkMenuTornOff())
+        return;
+    if (bShown)
+        m_poBookmarkMenu->showTearOffMenu(mapToGlobal(QPoint(m_lPlotLeft + 20, m_lPlotTop + 20)));
+    else
+        m_poBookmarkMenu->hideTearOffMenu();
+}
 
 void QVX_BaseDisplayScreen::addZoomBookmark(const QString& sName, const QVX_DisplaySettings& oArea)
 {
