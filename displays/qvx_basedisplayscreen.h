@@ -123,8 +123,13 @@ protected:
     virtual void drawCommentPlacement(QPainter* poPainter);
     virtual void drawMarkerPlacement(QPainter* poPainter);
     virtual void drawProcessingInfo(QPainter* poPainter);
-    virtual QRect placeCommentBox(const QRect& oBox, const QPoint& oAnchor);
-    virtual void drawCommentLeader(QPainter* poPainter, const QRect& oBox, const QPoint& oAnchor);
+    // Moves a text box laid out at its anchor next to it, inside the plot
+    // where it fits; returns the border rectangle around the moved box.
+    virtual QRect placeCommentBox(QRect& oTextBox);
+    // The leader line from an anchor to a border and the two dots at its
+    // ends.
+    virtual void drawCommentLeader(QPainter* poPainter, const QPoint& oAnchor, const QRect& oBorder,
+                                   const QColor& oColor);
     // Called by the Y scale layout after the shown channels' scalings are
     // collected; a derived screen may add its own to the lists.
     virtual void completeScaleLists() = 0;
@@ -390,6 +395,40 @@ public:
     bool bAddZoomBookmarks(const QByteArray& abyData);
     // The pixel rectangle a bookmark's area covers on the current plot.
     QRect oBookmarkRect(const QVX_DisplaySettings& oArea) const;
+    // A bookmark is drawn when one of its edges lies in the visible range.
+    bool bBookmarkVisible(const QVX_DisplaySettings& oArea) const;
+
+    // --- display comments: texts kept by this display, in creation order ---
+    struct DisplayComment
+    {
+        QString sText;
+        bool bLockedToX = false;
+        bool bPositionMoved = false;
+        bool bMarkerMoved = false;
+        int32_t lXPixel = 0;
+        int32_t lYPixel = 0;
+        double dXValue = 0;
+        double dYValue = 0;
+        double dYFraction = 0;
+        double dMarkerXValue = 0;
+        double dMarkerYValue = 0;
+        QRect oTextRect;
+        QRect oMarkerRect;
+    };
+    void appendDisplayComment(const DisplayComment& o) { m_voDisplayComments.append(o); }
+    const QVector<DisplayComment>& voGetDisplayComments() const { return m_voDisplayComments; }
+
+    // The text lines of the visible timestamps, as drawTimestamps paints
+    // them: baseline start point and text, in painting order.
+    struct OverlayText
+    {
+        QPoint oPos;
+        QString sText;
+    };
+    QVector<OverlayText> voTimestampTexts(int lFontPointSize) const;
+    // Where the leader from an anchor meets a comment's border rectangle:
+    // 20 pixels inside one of its corners.
+    static QPoint oLeaderEnd(const QPoint& oAnchor, const QRect& oBorder);
 
     // --- axis tool tips ---
     // One line of the Y-zone legend: its text and colour.
@@ -599,6 +638,8 @@ protected:
     int m_lTempZoomKey = 0;
     int m_lDrawMode = 0;
     int m_lTrackedDataIndex = -1;
+    // The channel of the channel comment being dragged (hit kinds 2 and 4).
+    QVX_Channel* m_poHitChannel = nullptr;
     int m_lSelectedYScale = -1;
     int m_lPopupChId = -1;
     int m_lHoveredTrigLevel = -1;
@@ -628,6 +669,7 @@ protected:
     QMap<QVX_Channel*, int> m_amoTrigLevelRows[2];
     QVX_Channel* m_poHoveredTrigChannel = nullptr;
     QVector<ZoomBookmark> m_voBookmarks;
+    QVector<DisplayComment> m_voDisplayComments;
     QCursor m_oZoomCursor;
     QCursor m_oZoomCursorX;
     QCursor m_oZoomCursorY;

@@ -727,7 +727,7 @@ QRect QVX_BaseDisplayScreen::oBookmarkRect(const QVX_DisplaySettings& o) const
     auto lRow = [&](double y) {
         return m_lPlotTop + static_cast<int>(qBound(-1e9, m_lPlotHeight * (m_oArea.dYMax - y) / dYRange, 1e9));
     };
-    return QRect(QPoint(lCol(o.dXMin), lRow(o.dYMax)), QPoint(lCol(o.dXMax), lRow(o.dYMin)));
+    return QRect(QPoint(lCol(o.dXMin), lRow(o.dYMax)), QPoint(lCol(o.dXMax) - 1, lRow(o.dYMin) - 1));
 }
 
 // --- axis tool tips ---
