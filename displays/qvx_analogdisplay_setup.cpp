@@ -54,6 +54,8 @@ QVX_AnalogDisplaySetup QVX_AnalogDisplay::getDisplaySetup()
     o.dCursorBX = oB.x();
     o.dCursorBY = oB.y();
     o.oZoomBookmarks = s->abyGetZoomBookmarks();
+    o.oDisplayComments = s->abyGetDisplayComments();
+    o.oChannelCommentBoxes = s->abyGetCommentBoxes();
     return o;
 }
 
@@ -111,6 +113,11 @@ void QVX_AnalogDisplay::applyDisplaySetup(const QVX_AnalogDisplaySetup& o, bool 
     c->slSetStreamModeSettings(static_cast<uint>(o.lStreamSpan), static_cast<uint>(o.lStreamUpdateInterval));
     if (!s->bAddZoomBookmarks(o.oZoomBookmarks))
         qWarning("%s: the zoom bookmarks of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+    if (!s->bAddDisplayComments(o.oDisplayComments))
+        qWarning("%s: the display comments of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+    if (!s->bAddCommentBoxes(o.oChannelCommentBoxes))
+        qWarning("%s: the comment box places of the setup are damaged and were not restored",
+                 qPrintable(sGetTitle()));
     s->applyColorPalette(s->lGetColorPaletteIndex(), true);
     s->refresh();
     if (c->bBusy) {

@@ -416,6 +416,39 @@ public:
         QRect oMarkerRect;
     };
     void appendDisplayComment(const DisplayComment& o) { m_voDisplayComments.append(o); }
+
+    // --- moved channel comment text boxes, keyed by channel identity and
+    // comment position; the values are the box's place in display units ---
+    struct CommentBox
+    {
+        double dXValue = 0;
+        double dYValue = 0;
+    };
+    using CommentBoxMap = QMap<quint64, QMap<qint64, CommentBox>>;
+    // The identity a file channel is known by in the box map.
+    static quint64 qwChannelIdentity(const QVX_FileChannel* poChannel);
+    void insertComment(quint64 qwChannel, qint64 llPosition, double dXValue, double dYValue);
+    const CommentBoxMap& moGetCommentBoxes() const { return m_moCommentBoxes; }
+    // The moved box of the n-th comment of a channel as plot column and row.
+    bool getCommentBoxPixel(const QVX_FileChannel* poChannel, int lComment, int& lX, int& lY) const;
+    // The file channels whose comments are drawn and hit: the request's
+    // analog file channels, then its digital ones, those carrying comments.
+    QVector<QVX_FileChannel*> vpoCommentChannels() const;
+    int lGetHitKind() const { return m_lHitKind; }
+    int lGetHitIndex() const { return m_lHitIndex; }
+    QVX_Channel* poGetHitChannel() const { return m_poHitChannel; }
+    // The channels the comment dialog offers: the request's analog file
+    // channels, then (bDigital) its digital ones.
+    QVector<QVX_FileChannel*> vpoOfferedChannels(bool bDigital) const;
+    // The value of a widget row on the visible Y range.
+    double dRowToValueY(int lRow) const;
+    // The display comments and the moved text boxes in their setup-record
+    // form. Reading checks every count and string length against the bytes
+    // left; a damaged array adds none of its entries and returns false.
+    QByteArray abyGetDisplayComments() const;
+    bool bAddDisplayComments(const QByteArray& abyData);
+    QByteArray abyGetCommentBoxes() const;
+    bool bAddCommentBoxes(const QByteArray& abyData);
     const QVector<DisplayComment>& voGetDisplayComments() const { return m_voDisplayComments; }
 
     // The text lines of the visible timestamps, as drawTimestamps paints
@@ -670,6 +703,7 @@ protected:
     QVX_Channel* m_poHoveredTrigChannel = nullptr;
     QVector<ZoomBookmark> m_voBookmarks;
     QVector<DisplayComment> m_voDisplayComments;
+    CommentBoxMap m_moCommentBoxes;
     QCursor m_oZoomCursor;
     QCursor m_oZoomCursorX;
     QCursor m_oZoomCursorY;

@@ -163,7 +163,6 @@ void QVX_BaseDisplayScreen::vCreateMenuActions()
 
     m_poActComments = poMakeCommandAction(QStringLiteral("comment.png"), SCREEN_CMD_SHOW_COMMENTS, true, false);
     m_poActAddComment = poMakeAction(nullptr, false);
-    m_poActAddComment->setEnabled(false);
     connect(m_poActAddComment, &QAction::triggered, this, &QVX_BaseDisplayScreen::slAddComment);
     m_poActSetupComments = poMakeAction(nullptr, true);
     connect(m_poActSetupComments, &QAction::triggered, this, &QVX_BaseDisplayScreen::slSetupComments);

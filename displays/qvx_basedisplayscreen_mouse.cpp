@@ -44,26 +44,6 @@ bool bAreaUsable(const QVX_DisplaySettings& o)
 
 }  // namespace
 
-// --- comment hooks: this class draws no comments ---
-
-bool QVX_BaseDisplayScreen::commentHitTest(const QPoint&, bool bChangePointer)
-{
-    if (m_lHitKind == 0)
-        m_oCursorBeforeComment = cursor();
-    m_lHitKind = 0;
-    if (bChangePointer)
-        setCursor(m_oCursorBeforeComment);
-    return false;
-}
-
-void QVX_BaseDisplayScreen::moveDisplayCommentMarker(const QPoint&) {}
-void QVX_BaseDisplayScreen::moveChannelComment(const QPoint&) {}
-void QVX_BaseDisplayScreen::moveDisplayComment(const QPoint&) {}
-void QVX_BaseDisplayScreen::moveChannelCommentBox(const QPoint&) {}
-void QVX_BaseDisplayScreen::commentDoubleClick(const QPoint&) {}
-// The entry stays disabled until comments can be written.
-void QVX_BaseDisplayScreen::slAddComment() {}
-
 // --- small helpers ---
 
 bool QVX_BaseDisplayScreen::bIsRubberBandShown() const { return m_poRubberBand && m_poRubberBand->isVisible(); }

@@ -328,8 +328,14 @@ void QVX_BaseDisplayScreen::drawComments(QPainter* poPainter, bool bScreenGroup)
                         break;
                     }
                 }
-                const int bx = x;
-                const int by = y;
+                int bx = x;
+                int by = y;
+                // A moved text box sits where the user left it.
+                int lBoxX = 0, lBoxY = 0;
+                if (getCommentBoxPixel(poFile, static_cast<int>(j), lBoxX, lBoxY)) {
+                    bx = lBoxX;
+                    by = lBoxY;
+                }
                 if (!(x > 0 && x < W && y > 0 && y < H))
                     continue;
                 oData.setCommentPosY(j, by);

@@ -53,6 +53,9 @@ private Q_SLOTS:
     void bookmarksRoundTrip();
     void damagedBookmarkArrays_data();
     void damagedBookmarkArrays();
+    void commentsRoundTrip();
+    void damagedCommentArrays_data();
+    void damagedCommentArrays();
 
 private:
     QTemporaryDir m_oDir;
@@ -261,6 +264,107 @@ void QvxDisplaySetupRecordTest::damagedBookmarkArrays()
     QCOMPARE(a->poScreen->voGetZoomBookmarks().size(), 1);
     QCOMPARE(a->poScreen->voGetZoomBookmarks()[0].sName, QStringLiteral("kept"));
     QCOMPARE(a->poScreen->lGetDataLineWidth(), 5);
+}
+
+namespace {
+// Two display comments, one locked with a moved marker, and the moved boxes
+// of two comments of one channel and one of another.
+void vAddComments(QVX_BaseDisplayScreen& o)
+{
+    QVX_BaseDisplayScreen::DisplayComment c;
+    c.sText = QStringLiteral("relative");
+    c.bPositionMoved = true;
+    c.lXPixel = 40;
+    c.lYPixel = 60;
+    c.dYFraction = 15;
+    c.oTextRect = QRect(1, 2, 30, 40);
+    o.appendDisplayComment(c);
+    c = {};
+    c.sText = QStringLiteral("locked\nzwei Zeilen");
+    c.bLockedToX = true;
+    c.bMarkerMoved = true;
+    c.dXValue = 1.5;
+    c.dYValue = -20;
+    c.dMarkerXValue = 2.5;
+    c.dMarkerYValue = 30;
+    c.oMarkerRect = QRect(5, 6, 4, 4);
+    o.appendDisplayComment(c);
+    o.insertComment(7, 100, 1.0, 2.0);
+    o.insertComment(7, 200, 3.0, 4.0);
+    o.insertComment(9, -5, 5.0, 6.0);
+}
+}  // namespace
+
+void QvxDisplaySetupRecordTest::commentsRoundTrip()
+{
+    auto a = poNewDisplay();
+    vAddComments(*a->poScreen);
+    const QVX_AnalogDisplaySetup o = a->getDisplaySetup();
+    auto b = poNewDisplay();
+    b->applyDisplaySetup(o, false);
+    const auto& vo = b->poScreen->voGetDisplayComments();
+    QCOMPARE(vo.size(), 2);
+    QCOMPARE(vo[0].sText, QStringLiteral("relative"));
+    QVERIFY(vo[0].bPositionMoved && !vo[0].bLockedToX);
+    QCOMPARE(QPoint(vo[0].lXPixel, vo[0].lYPixel), QPoint(40, 60));
+    QCOMPARE(vo[0].dYFraction, 15.0);
+    QVERIFY(vo[1].bLockedToX && vo[1].bMarkerMoved);
+    QCOMPARE(vo[1].dMarkerXValue, 2.5);
+    QCOMPARE(vo[1].dMarkerYValue, 30.0);
+    QCOMPARE(vo[1].oMarkerRect, QRect(5, 6, 4, 4));
+    const auto& mo = b->poScreen->moGetCommentBoxes();
+    QCOMPARE(mo.keys(), (QList<quint64>{7, 9}));
+    QCOMPARE(mo[7].keys(), (QList<qint64>{100, 200}));
+    QCOMPARE(mo[7][200].dXValue, 3.0);
+    QCOMPARE(mo[9][-5].dYValue, 6.0);
+    const QVX_AnalogDisplaySetup r = b->getDisplaySetup();
+    QCOMPARE(r.oDisplayComments, o.oDisplayComments);
+    QCOMPARE(r.oChannelCommentBoxes, o.oChannelCommentBoxes);
+}
+
+void QvxDisplaySetupRecordTest::damagedCommentArrays_data()
+{
+    QTest::addColumn<bool>("bBoxes");
+    QTest::addColumn<QByteArray>("abyData");
+    auto a = poNewDisplay();
+    vAddComments(*a->poScreen);
+    const QByteArray abyComments = a->poScreen->abyGetDisplayComments();
+    const QByteArray abyBoxes = a->poScreen->abyGetCommentBoxes();
+    QTest::newRow("comments cut inside the second text") << false << abyComments.left(abyComments.size() / 2 + 8);
+    QTest::newRow("comments cut inside the last rectangle") << false << abyComments.left(abyComments.size() - 2);
+    QByteArray abyLong = abyComments;
+    abyLong[0] = char(0x7f);
+    QTest::newRow("a text longer than the array") << false << abyLong;
+    QTest::newRow("boxes cut inside an entry") << true << abyBoxes.left(abyBoxes.size() - 5);
+    QByteArray abyCount = abyBoxes;
+    abyCount[8] = char(0x40);  // an entry count of about a billion
+    QTest::newRow("a box count larger than the array") << true << abyCount;
+    QByteArray abyNegative = abyBoxes;
+    abyNegative[8] = char(0xff);
+    QTest::newRow("a negative box count") << true << abyNegative;
+}
+
+void QvxDisplaySetupRecordTest::damagedCommentArrays()
+{
+    QFETCH(bool, bBoxes);
+    QFETCH(QByteArray, abyData);
+    auto a = poNewDisplay();
+    QVX_BaseDisplayScreen::DisplayComment c;
+    c.sText = QStringLiteral("kept");
+    a->poScreen->appendDisplayComment(c);
+    a->poScreen->insertComment(1, 2, 3, 4);
+    QVX_AnalogDisplaySetup o = a->getDisplaySetup();
+    (bBoxes ? o.oChannelCommentBoxes : o.oDisplayComments) = abyData;
+    o.lDataLineWidth = 4;
+    a->applyDisplaySetup(o, false);
+    // The damaged array adds nothing; what the display had is kept, the rest
+    // of the record applied.
+    const int lComments = a->poScreen->voGetDisplayComments().size();
+    QCOMPARE(lComments, bBoxes ? 2 : 1);
+    QCOMPARE(a->poScreen->voGetDisplayComments()[0].sText, QStringLiteral("kept"));
+    QCOMPARE(a->poScreen->moGetCommentBoxes().size(), 1);
+    QCOMPARE(a->poScreen->moGetCommentBoxes()[1].size(), 1);
+    QCOMPARE(a->poScreen->lGetDataLineWidth(), 4);
 }
 
 QTEST_MAIN(QvxDisplaySetupRecordTest)
