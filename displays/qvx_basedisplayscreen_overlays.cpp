@@ -6,6 +6,7 @@
 #include "qvx_basedisplayscreen.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
@@ -22,10 +23,10 @@
 namespace {
 
 // Vertical dashes of 10 rows on, 10 off from row 0 to lLastRow.
-void vDrawDashedColumn(QPainter* poPainter, int lX, int lLastRow)
+void vDrawDashedColumn(QPainter* poPainter, int lX, int lLastRow, const QColor& oColor)
 {
     for (int y = 0; y <= lLastRow; y += 20)
-        poPainter->drawLine(lX, y, lX, std::min(y + 9, lLastRow));
+        poPainter->fillRect(QRect(QPoint(lX, y), QPoint(lX, std::min(y + 9, lLastRow))), oColor);
 }
 
 bool bRawDisplay()
@@ -64,7 +65,7 @@ void QVX_BaseDisplayScreen::drawTrigLine(QPainter* poPainter)
     oPen.setWidth(1);
     poPainter->setPen(oPen);
     if (std::fabs(e) < 32768.0 && static_cast<int>(e + 0.5) > 0)
-        vDrawDashedColumn(poPainter, m_lPlotLeft + static_cast<int>(e + 0.5), m_lPlotHeight - 1);
+        vDrawDashedColumn(poPainter, m_lPlotLeft + static_cast<int>(e + 0.5), m_lPlotHeight - 1, oPen.color());
     if (poFile && poFile->bIsModeGroupTrig() && !poFile->bHasSegmentList()) {
         const uint32_t n = poFile->dwGetNumSegments();
         for (uint32_t i = 0; i < n; ++i) {
@@ -73,7 +74,7 @@ void QVX_BaseDisplayScreen::drawTrigLine(QPainter* poPainter)
                 continue;
             const int m = static_cast<int>(d);
             if (m > 0 && m < m_lPlotWidth)
-                vDrawDashedColumn(poPainter, m_lPlotLeft + m, m_lPlotHeight - 1);
+                vDrawDashedColumn(poPainter, m_lPlotLeft + m, m_lPlotHeight - 1, oPen.color());
         }
     }
     poPainter->restore();
@@ -148,13 +149,25 @@ void QVX_BaseDisplayScreen::drawTimestamps(QPainter* poPainter)
     poPainter->save();
     const QVector<OverlayText> voTexts = voTimestampTexts(lFontPoints(poPainter));
     // The dashed lines first: one per timestamp whose text starts a group.
-    poPainter->setPen(QPen(m_oColTimestamp, 1));
-    for (const OverlayText& o : voTexts) {
-        if (!o.sText.startsWith(QLatin1String("TS: ")))
-            continue;
-        const int A = o.oPos.x() - 2;
-        for (int y = 0; y < m_lPlotHeight; y += 20)
-            poPainter->drawLine(A, y, A, std::min(y + 10, m_lPlotHeight - 1));
+    // All dashes are set into one layer over the plot's rows and copied in
+    // one go: many short lines through the pen cost far more.
+    const int lWidth = width();
+    if (lWidth > 0) {
+        QImage oLayer(lWidth, m_lPlotHeight, QImage::Format_ARGB32_Premultiplied);
+        oLayer.fill(Qt::transparent);
+        const QRgb rgb = qPremultiply(m_oColTimestamp.rgba());
+        bool bAny = false;
+        for (const OverlayText& o : voTexts) {
+            const int A = o.oPos.x() - 2;
+            if (!o.sText.startsWith(QLatin1String("TS: ")) || A < 0 || A >= lWidth)
+                continue;
+            bAny = true;
+            for (int y = 0; y < m_lPlotHeight; y += 20)
+                for (int r = y; r <= std::min(y + 10, m_lPlotHeight - 1); ++r)
+                    reinterpret_cast<QRgb*>(oLayer.scanLine(r))[A] = rgb;
+        }
+        if (bAny)
+            poPainter->drawImage(0, 0, oLayer);
     }
     poPainter->setPen(QColor(Qt::lightGray));
     for (const OverlayText& o : voTexts)
