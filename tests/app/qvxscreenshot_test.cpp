@@ -9,6 +9,8 @@
 // the first input's trace colour is in the plot. With "contextmenu" it then
 // right-clicks into the plot and saves the screen with the open context menu
 // as quvex6_contextmenu_<platform>.png, checking its first entries and icons.
+// With "comments" it adds a channel comment and a display comment through
+// the context menu and a zoom bookmark, and saves quvex6_comments_<platform>.png.
 // Exit code 0 when every check holds.
 #include "qvx_analogdisplay.h"
 #include "qvx_analogdisplayscreen.h"
@@ -35,14 +37,17 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -52,6 +57,7 @@ QStringList g_lsFailures;
 bool g_bChecked = false;
 bool g_bAcquisition = false;
 bool g_bContextMenu = false;
+bool g_bComments = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -216,6 +222,116 @@ void vOpenContextMenu(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     poWindow->close();
 }
 
+// Opens the context menu at a plot point and runs its "Add comment" entry;
+// the comment dialog is filled (a channel comment, or a display comment
+// locked to X) and accepted; then fnNext runs.
+QAction *poFindAction(QMenu *poMenu, const QString &sText)
+{
+    for (QAction *poAction : poMenu->actions()) {
+        if (poAction->text() == sText)
+            return poAction;
+        if (poAction->menu())
+            if (QAction *po = poFindAction(poAction->menu(), sText))
+                return po;
+    }
+    return nullptr;
+}
+
+void vAddCommentAt(QVX_AnalogDisplayScreen *poScreen, const QPoint &oAt, bool bDisplay, const QString &sText,
+                   std::function<void()> fnNext)
+{
+    auto *poClock = new QElapsedTimer();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, bDisplay, sText, fnNext]() {
+        if (auto *poMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            QAction *poAdd = poFindAction(poMenu, "Add comment");
+            poMenu->close();
+            if (auto *poTop = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+                poTop->close();
+            if (!poAdd || !poAdd->isEnabled()) {
+                poTimer->stop();
+                g_lsFailures.append("the context menu has no enabled \"Add comment\"");
+                fnNext();
+                return;
+            }
+            QTimer::singleShot(0, poAdd, [poAdd]() { poAdd->trigger(); });
+            return;
+        }
+        QWidget *poDialog = QApplication::activeModalWidget();
+        if (poDialog && poDialog->objectName() == "QVX_DlgComment") {
+            poTimer->stop();
+            if (bDisplay) {
+                poDialog->findChild<QRadioButton *>("poRadioButtonDisplay")->click();
+                poDialog->findChild<QRadioButton *>("poRadioButtonDisplayCommentAbsolute")->setChecked(true);
+            }
+            poDialog->findChild<QTextEdit *>("poTextEdit")->setPlainText(sText);
+            QTimer::singleShot(0, poDialog, [poDialog]() { static_cast<QDialog *>(poDialog)->accept(); });
+            QTimer::singleShot(200, qApp, fnNext);
+            return;
+        }
+        if (poClock->elapsed() > 10000) {
+            poTimer->stop();
+            g_lsFailures.append("the comment dialog did not open");
+            fnNext();
+        }
+    });
+    poTimer->start(20);
+    QMouseEvent oPress(QEvent::MouseButtonPress, oAt, poScreen->mapToGlobal(oAt), Qt::RightButton, Qt::RightButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(poScreen, &oPress);
+    QMouseEvent oRelease(QEvent::MouseButtonRelease, oAt, poScreen->mapToGlobal(oAt), Qt::RightButton,
+                         Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(poScreen, &oRelease);
+}
+
+// A channel comment, a display comment and a zoom bookmark on the drawn
+// run, saved as quvex6_comments_<platform>.png.
+void vShowComments(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
+{
+    QPointer<QVX_AnalogDisplay> poShown(poDisplay);
+    QVX_AnalogDisplayScreen *poScreen = poDisplay->poGetScreen();
+    const int lLeft = poScreen->lGetPlotLeft();
+    const int lWidth = poScreen->lGetPlotWidth();
+    const int lHeight = poScreen->lGetPlotHeight();
+    QVX_DisplaySettings oMark = poScreen->oGetVisibleArea();
+    const double dX = oMark.dXMax - oMark.dXMin;
+    const double dY = oMark.dYMax - oMark.dYMin;
+    oMark.dXMin += dX * 0.55;
+    oMark.dXMax -= dX * 0.2;
+    oMark.dYMin += dY * 0.3;
+    oMark.dYMax -= dY * 0.3;
+    poScreen->addZoomBookmark("Second half", oMark);
+    auto fnDone = [poWindow, poShown]() {
+        if (!poShown) {
+            g_lsFailures.append("the analog display closed");
+            poWindow->close();
+            return;
+        }
+        QVX_AnalogDisplayScreen *po = poShown->poGetScreen();
+        po->refresh();
+        QTimer::singleShot(300, poWindow, [poWindow, po]() {
+            const QPixmap oPicture = poWindow->grab();
+            const QString sPath = g_sOutDir + "/quvex6_comments_" + QGuiApplication::platformName() + ".png";
+            vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+            std::printf("screenshot: %s\n", qPrintable(sPath));
+            int lChannelComments = 0;
+            for (QVX_FileChannel *poCh : po->vpoCommentChannels())
+                lChannelComments += poCh->iGetNumComments();
+            vCheck(lChannelComments == 1, QString("%1 channel comments").arg(lChannelComments));
+            vCheck(po->voGetDisplayComments().size() == 1 && !po->voGetDisplayComments()[0].oTextRect.isNull(),
+                   "the display comment was not drawn");
+            vCheck(po->voGetZoomBookmarks().size() == 1, "the bookmark is missing");
+            poWindow->close();
+        });
+    };
+    vAddCommentAt(poScreen, QPoint(lLeft + lWidth / 4, lHeight / 2), false, "Channel comment: first edge",
+                  [poScreen, lLeft, lWidth, lHeight, fnDone]() {
+                      vAddCommentAt(poScreen, QPoint(lLeft + lWidth * 3 / 4, lHeight / 4), true,
+                                    "Display comment locked to X", fnDone);
+                  });
+}
+
 // Shows the card's analog inputs in an analog display (the start display,
 // or a new one), starts Singleshot and waits until the display has drawn the
 // run; gives up after a bound.
@@ -263,6 +379,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vCheckAcquisition(poWindow, poShown);
                 if (poShown && g_bContextMenu)
                     vOpenContextMenu(poWindow, poShown);
+                else if (poShown && g_bComments)
+                    vShowComments(poWindow, poShown);
                 else
                     poWindow->close();
             });
@@ -320,9 +438,10 @@ Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
 int main(int argc, char *argv[])
 {
     g_bContextMenu = argc > 1 && QByteArray(argv[1]) == "contextmenu";
-    g_bAcquisition = g_bContextMenu || (argc > 1 && QByteArray(argv[1]) == "acquisition");
+    g_bComments = argc > 1 && QByteArray(argv[1]) == "comments";
+    g_bAcquisition = g_bContextMenu || g_bComments || (argc > 1 && QByteArray(argv[1]) == "acquisition");
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
-                         (g_bContextMenu ? "_contextmenu" : g_bAcquisition ? "_acquisition" : "");
+                         (g_bContextMenu ? "_contextmenu" : g_bComments ? "_comments" : g_bAcquisition ? "_acquisition" : "");
     QDir(sDir).removeRecursively();
     QDir().mkpath(sDir + "/.krvm_drv");
     qputenv("HOME", sDir.toLocal8Bit());
