@@ -241,9 +241,22 @@ void QVX_BaseDisplay::slCalculatingChannel(QVX_Channel *po)
 bool QVX_BaseDisplay::bReadDropIds(const QMimeData *poMime, QVector<int> &rvlIds)
 {
     rvlIds.clear();
-    if (!poMime || poMime->formats().isEmpty())
+    if (!poMime)
         return false;
-    const QByteArray ay = poMime->data(poMime->formats().first());
+    // The first channel format the drag offers: drags from other programs
+    // often list a text form first.
+    static const QStringList lsChannelFormats = {QStringLiteral("analogchannel"), QStringLiteral("digitalchannel"),
+                                                 QStringLiteral("mixedchannel"), QStringLiteral("fftchannel"),
+                                                 QStringLiteral("histogramchannel")};
+    QString sFormat;
+    for (const QString &s : poMime->formats())
+        if (lsChannelFormats.contains(s)) {
+            sFormat = s;
+            break;
+        }
+    if (sFormat.isEmpty())
+        return false;
+    const QByteArray ay = poMime->data(sFormat);
     // Whole 32-bit ids only: a truncated payload is refused as a whole.
     if (ay.size() % 4 != 0)
         return false;
