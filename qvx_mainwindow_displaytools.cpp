@@ -1092,7 +1092,7 @@ void QVX_MainWindow::slADispSyncConnectionButton()
 
 void QVX_MainWindow::slSyncAllDisplays()
 {
-    QVX_SyncDispControl::poGetInstance()->syncAllDisplays(1, 1, 1);
+    QVX_SyncDispControl::poGetInstance()->syncAllDisplays(true, true, true);
     for (int lType = 0; lType < 6; ++lType) {
         if (QAction *poConnection = poSyncConnectionAction(lType))
             poConnection->setVisible(true);

@@ -5,9 +5,11 @@
 // a repaint with both pictures cached, "Background" the grid and texts. The
 // records are reduced from 1 M and 100 M samples per channel: the paint
 // cost follows points and pixels, never the samples behind them.
+// "OverlayRepaint" adds comments, timestamps and bookmarks to an update.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <cmath>
 #include <cstdlib>
@@ -121,6 +123,85 @@ void BM_Background(benchmark::State& oState)
         o.poScreen->renderBackground();
 }
 BENCHMARK(BM_Background)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The screen with its real bookmark and trigger-line drawing.
+class OverlayScreen : public ScratchScreen
+{
+public:
+    using ScratchScreen::ScratchScreen;
+    void drawTrigLine(QPainter* p) override { QVX_BaseDisplayScreen::drawTrigLine(p); }
+    void drawZoomBookmarks(QPainter* p) override { QVX_BaseDisplayScreen::drawZoomBookmarks(p); }
+};
+
+// A data update with its repaint, once with 64 channel comments, 1000
+// timestamps and 20 bookmarks over the 4 × 4000 points and once without
+// them; "overlay_ratio" is the first time over the second.
+void BM_OverlayRepaint(benchmark::State& oState)
+{
+    const PaintSetup& oBase = oSetup(1000000);
+    QVX_DataRequestSettings oRequest;
+    std::vector<std::unique_ptr<ScratchChannel>> voChannels;
+    for (int c = 0; c < kChannels; ++c) {
+        voChannels.emplace_back(new ScratchChannel(c + 1, QColor::fromHsv(c * 80, 255, 255)));
+        oRequest.lAddChannel(voChannels.back().get(), true, true);
+    }
+    OverlayScreen oScreen(&oRequest);
+    oScreen.resize(kWidth, kHeight);
+    oScreen.show();
+    QApplication::processEvents();
+    const QVX_DisplaySettings& a = oBase.poScreen->oGetVisibleArea();
+    oScreen.setVisibleArea(a);
+    std::vector<QVX_DisplayData> voData = oBase.voData;
+    const double dRange = a.dXMax - a.dXMin;
+    for (int c = 0; c < kChannels; ++c) {
+        QVX_DisplayData& o = voData[static_cast<size_t>(c)];
+        o.setNrOfComments(16);
+        for (uint32_t k = 0; k < 16; ++k) {
+            const int64_t llPos = static_cast<int64_t>(k * 60000 + c * 13000 + 5000);
+            voChannels[static_cast<size_t>(c)]->vAddComment(llPos, QStringLiteral("comment %1 of channel %2").arg(k).arg(c + 1));
+            o.setCommentX(k, oScreen.valueToPixelX(static_cast<double>(llPos)));
+            o.setCommentText(k, QStringLiteral("comment %1 of channel %2").arg(k).arg(c + 1));
+        }
+    }
+    QVX_DisplayData& oFirst = voData[0];
+    oFirst.resizeTSPoints(1000);
+    oFirst.setNrOfTSPoints(1000);
+    for (uint32_t j = 0; j < 1000; ++j) {
+        const double t = a.dXMin + dRange * (j + 0.5) / 1000.0;
+        oFirst.setTSValueX(j, t);
+        oFirst.setTSPosX(j, oScreen.valueToPixelX(t));
+    }
+    for (int b = 0; b < 20; ++b) {
+        QVX_DisplaySettings o = a;
+        o.dXMin = a.dXMin + dRange * b / 25.0;
+        o.dXMax = o.dXMin + dRange / 30.0;
+        o.dYMin = a.dYMin / 2;
+        o.dYMax = a.dYMax / 2;
+        oScreen.addZoomBookmark(QStringLiteral("mark %1").arg(b), o);
+    }
+    auto vShow = [&](bool bOn) {
+        oScreen.setShowTimestamps(bOn);
+        oScreen.setShowComments(bOn);
+        oScreen.setShowZoomBookmarks(bOn);
+    };
+    QElapsedTimer oClock;
+    qint64 llWith = 0;
+    qint64 llWithout = 0;
+    for (auto _ : oState) {
+        vShow(false);
+        oClock.start();
+        oScreen.setDisplayData(&voData);
+        oScreen.repaint();
+        llWithout += oClock.nsecsElapsed();
+        vShow(true);
+        oClock.start();
+        oScreen.setDisplayData(&voData);
+        oScreen.repaint();
+        llWith += oClock.nsecsElapsed();
+    }
+    oState.counters["overlay_ratio"] = llWithout > 0 ? double(llWith) / double(llWithout) : 0.0;
+}
+BENCHMARK(BM_OverlayRepaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,9 +8,17 @@
 // pixels, not the samples. "FirstPass" is the reduction of the same
 // samples once, block by block, reported in samples/s; the samples are
 // generated before its clock starts.
+// "ZoomRectPass" sends the area of a zoom rectangle over 1/1000 of the
+// view from the screen; its worker reduces only the visible samples, and the
+// pass is reported as a share of the full pass ("ratio"). "ScrollBurst"
+// sends ten scroll steps inside the commit delay and reports the passes
+// per burst; "maxrss_MB" shows that the kept data do not grow with the file.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cmath>
@@ -67,12 +75,22 @@ public:
         }
     }
 
+    // When set, each pass reduces the samples of the visible x range once
+    // per channel (x in samples), as a real worker reads them.
+    int64_t llReduceOf = 0;
+
 protected:
     uint32_t doWork() override
     {
         stopWork();
         vTakeRequestedArea();
         ++lReads;
+        if (llReduceOf > 0) {
+            const double dShare = (m_oCurrentArea.dXMax - m_oCurrentArea.dXMin) / double(llReduceOf);
+            const int64_t llVisible = std::max<int64_t>(kPoints, static_cast<int64_t>(llReduceOf * dShare));
+            for (int c = 0; c < kChannels; ++c)
+                benchmark::DoNotOptimize(voReduceNoisySine(llVisible, kPoints).data());
+        }
         Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, DISP_SETTING_KEEP);
         Q_EMIT sigSetData(static_cast<int32_t>(m_voData.size()), &m_voData);
         return 0;
@@ -208,6 +226,76 @@ void BM_PaletteChange(benchmark::State& oState)
     vReport(oState, o, lReads);
 }
 BENCHMARK(BM_PaletteChange)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond);
+
+double dMaxRssMB()
+{
+    struct rusage stUsage {};
+    getrusage(RUSAGE_SELF, &stUsage);
+    return stUsage.ru_maxrss / 1024.0;
+}
+
+// One pass of the full view and one of a zoom rectangle over 1/1000 of it.
+void BM_ZoomRectPass(benchmark::State& oState)
+{
+    const int64_t llSamples = oState.range(0);
+    RedrawSetup& o = oSetup(llSamples);
+    QVX_BaseDisplayControl* c = o.poDisplay->poGetControl();
+    QVX_BaseDisplayScreen* s = o.poDisplay->poGetScreen();
+    o.poWorker->llReduceOf = llSamples;
+    QVX_DisplaySettings oFull;
+    oFull.dXMin = 0;
+    oFull.dXMax = double(llSamples);
+    oFull.dYMin = -32768;
+    oFull.dYMax = 32768;
+    QVX_DisplaySettings oZoom = oFull;
+    oZoom.dXMin = llSamples * 0.4995;
+    oZoom.dXMax = llSamples * 0.5005;
+    double dFullMs = 0, dZoomMs = 0;
+    int lReads = 0;
+    for (auto _ : oState) {
+        QElapsedTimer oClock;
+        c->applyDisplaySettings(&oFull, false);
+        oClock.start();
+        c->startUpdate(DISP_SETTING_KEEP);
+        o.vSettle();
+        dFullMs += oClock.nsecsElapsed() / 1e6;
+        const int lBefore = o.poWorker->lReads;
+        oClock.restart();
+        Q_EMIT s->sigSetDisplaySettings(oZoom);
+        o.vSettle();
+        dZoomMs += oClock.nsecsElapsed() / 1e6;
+        lReads += o.poWorker->lReads - lBefore;
+    }
+    o.poWorker->llReduceOf = 0;
+    oState.counters["ratio"] = dFullMs > 0 ? dZoomMs / dFullMs : 0;
+    oState.counters["zoom_passes"] = double(lReads) / double(oState.iterations());
+    oState.counters["maxrss_MB"] = dMaxRssMB();
+}
+BENCHMARK(BM_ZoomRectPass)->Arg(1000000)->Arg(100000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Ten scroll steps inside the commit delay, then the commit.
+void BM_ScrollBurst(benchmark::State& oState)
+{
+    RedrawSetup& o = oSetup(oState.range(0));
+    QVX_BaseDisplayScreen* s = o.poDisplay->poGetScreen();
+    int lReads = 0;
+    for (auto _ : oState) {
+        const int lBefore = o.poWorker->lReads;
+        for (int i = 0; i < 10; ++i) {
+            Q_EMIT s->sigScrollRight();
+            QApplication::processEvents();
+        }
+        QElapsedTimer oWait;
+        oWait.start();
+        while (o.poWorker->lReads == lBefore && oWait.elapsed() < 2000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        o.vSettle();
+        lReads += o.poWorker->lReads - lBefore;
+    }
+    oState.counters["passes_per_burst"] = double(lReads) / double(oState.iterations());
+    oState.counters["maxrss_MB"] = dMaxRssMB();
+}
+BENCHMARK(BM_ScrollBurst)->Arg(1000000)->Arg(100000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The first pass over the same data: 4 channels reduced block by block.
 void BM_FirstPass(benchmark::State& oState)

@@ -59,7 +59,7 @@ void QVX_DlgSyncDisplays::vRefresh()
 
 void QVX_DlgSyncDisplays::slSyncAll()
 {
-    QVX_SyncDispControl::poGetInstance()->syncAllDisplays(1, 1, 1);
+    QVX_SyncDispControl::poGetInstance()->syncAllDisplays(true, true, true);
     m_bChanged = true;
     accept();
 }
@@ -74,7 +74,7 @@ void QVX_DlgSyncDisplays::slClearSync()
 void QVX_DlgSyncDisplays::slNewGroup()
 {
     QVX_SyncDispControl* poSync = QVX_SyncDispControl::poGetInstance();
-    if (poSync->addToSyncGroup(m_poDisplay, poSync->nextFreeGroupId(m_poDisplay)) >= 0)
+    if (poSync->createSyncGroup(m_poDisplay, true, true, true) >= 0)
         m_bChanged = true;
     vRefresh();
 }
@@ -84,8 +84,10 @@ void QVX_DlgSyncDisplays::slAddToGroup()
     if (m_poGroups->currentIndex() < 0 || !m_poDisplay)
         return;
     const int lId = m_poGroups->currentData().toInt();
-    if (lId != m_poDisplay->lSyncGroup && QVX_SyncDispControl::poGetInstance()->addToSyncGroup(m_poDisplay, lId) >= 0)
-        m_bChanged = true;
+    if (lId != m_poDisplay->lSyncGroup) {
+        QVX_SyncDispControl::poGetInstance()->addToSyncGroup(lId, m_poDisplay);
+        m_bChanged = m_poDisplay->lSyncGroup == lId;
+    }
     vRefresh();
 }
 

@@ -18,12 +18,6 @@ QVX_AnalogDisplaySetup QVX_AnalogDisplay::getDisplaySetup()
     static_cast<QVX_DisplaySetup&>(o) = QVX_BaseDisplay::getDisplaySetup();
     QVX_AnalogDisplayScreen* s = poGetScreen();
     QVX_BaseDisplayControl* c = poControl;
-    o.lDataLineWidth = s->lGetDataLineWidth();
-    o.lCursorLineWidth = s->lGetCursorLineWidth();
-    o.lChannelCommentStyle = s->lGetChannelCommentStyle();
-    o.lDisplayCommentStyle = s->lGetDisplayCommentStyle();
-    o.lCommentFontSize = s->lGetCommentFontSize();
-    o.lCommentLineWidth = s->lGetCommentLineWidth();
 
     const QVX_DisplaySettings a = *c->getCurrentZoomEntry();
     o.dXMin = a.dXMin;
@@ -59,8 +53,9 @@ QVX_AnalogDisplaySetup QVX_AnalogDisplay::getDisplaySetup()
     o.dCursorAY = oA.y();
     o.dCursorBX = oB.x();
     o.dCursorBY = oB.y();
-    // Zoom bookmarks, display comments and moved comment boxes are kept by
-    // the screen's comment layer; without it the three arrays stay empty.
+    o.oZoomBookmarks = s->abyGetZoomBookmarks();
+    o.oDisplayComments = s->abyGetDisplayComments();
+    o.oChannelCommentBoxes = s->abyGetCommentBoxes();
     return o;
 }
 
@@ -69,7 +64,6 @@ void QVX_AnalogDisplay::applyDisplaySetup(const QVX_AnalogDisplaySetup& o, bool 
     QVX_BaseDisplay::applyDisplaySetup(QVX_DisplaySetup(o));
     QVX_AnalogDisplayScreen* s = poGetScreen();
     QVX_BaseDisplayControl* c = poControl;
-    s->vSetCommentStyles(o.lChannelCommentStyle, o.lDisplayCommentStyle);
     slSetIgnoreTimestamps(lDisplayId, o.bIgnoreTimestamps);
     slSpreadAxisY(lDisplayId, o.bSpreadAxisY);
     if (o.lXDiv != 0 && o.lYDiv != 0) {
@@ -117,6 +111,13 @@ void QVX_AnalogDisplay::applyDisplaySetup(const QVX_AnalogDisplaySetup& o, bool 
     s->vSetStreamSpan(static_cast<uint32_t>(o.lStreamSpan));
     s->setStreamUpdateInterval(static_cast<uint32_t>(o.lStreamUpdateInterval));
     c->slSetStreamModeSettings(static_cast<uint>(o.lStreamSpan), static_cast<uint>(o.lStreamUpdateInterval));
+    if (!s->bAddZoomBookmarks(o.oZoomBookmarks))
+        qWarning("%s: the zoom bookmarks of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+    if (!s->bAddDisplayComments(o.oDisplayComments))
+        qWarning("%s: the display comments of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+    if (!s->bAddCommentBoxes(o.oChannelCommentBoxes))
+        qWarning("%s: the comment box places of the setup are damaged and were not restored",
+                 qPrintable(sGetTitle()));
     s->applyColorPalette(s->lGetColorPaletteIndex(), true);
     s->refresh();
     if (c->bBusy) {

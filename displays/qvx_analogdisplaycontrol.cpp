@@ -25,6 +25,18 @@ QVX_AnalogDisplayControl::QVX_AnalogDisplayControl(int lId, int lRefHeight, int 
                 qOverload<SCREEN_CTXMENU_COMMAND, bool>(&QVX_AnalogDisplayControl::slCommandFromScreen));
         connect(poPlot, qOverload<SCREEN_CTXMENU_COMMAND>(&QVX_BaseDisplayScreen::sigCtxMenuCommand), this,
                 qOverload<SCREEN_CTXMENU_COMMAND>(&QVX_AnalogDisplayControl::slCommandFromScreen));
+        // Wheel scaling moves the area at once; the screen's single-shot
+        // update timer starts the one pass after the last step.
+        connect(poPlot, &QVX_BaseDisplayScreen::sigSetXAxeScaleDimUp, this,
+                &QVX_BaseDisplayControl::slSetXAxeScaleDimUp);
+        connect(poPlot, &QVX_BaseDisplayScreen::sigSetXAxeScaleDimDown, this,
+                &QVX_BaseDisplayControl::slSetXAxeScaleDimDown);
+        connect(poPlot, &QVX_BaseDisplayScreen::sigSetYAxeScaleDimUp, this,
+                &QVX_BaseDisplayControl::slSetYAxeScaleDimUp);
+        connect(poPlot, &QVX_BaseDisplayScreen::sigSetYAxeScaleDimDown, this,
+                &QVX_BaseDisplayControl::slSetYAxeScaleDimDown);
+        connect(poPlot, &QVX_BaseDisplayScreen::sigScaleXAxe, this, &QVX_BaseDisplayControl::slSetToScaleXAxeMode);
+        connect(poPlot, &QVX_BaseDisplayScreen::sigScaleYAxe, this, &QVX_BaseDisplayControl::slSetToScaleYAxeMode);
         if (poWorker)
             connect(poWorker, &QVX_AnalogDisplayThread::sigStreamSamplerate, poPlot,
                     [poPlot](uint64_t qw) { poPlot->slSetStreamSamplerate(qw); });

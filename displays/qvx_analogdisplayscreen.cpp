@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include "qvx_action.h"
 #include "qvx_avfileaichannel.h"
 #include "qvx_channel.h"
 #include "qvx_datarequestsettings.h"
@@ -22,11 +23,11 @@ QVX_AnalogDisplayScreen::QVX_AnalogDisplayScreen(int lRefHeight, int lRefWidth, 
     : QVX_BaseDisplayScreen(lRefHeight, lRefWidth, poRequest, poParent, oFlags)
 {
     m_bShowTrigLine = true;
-    if (m_poContextMenu) {
-        m_poContextMenu->addSeparator();
-        QAction* poStream = m_poContextMenu->addAction(tr("Stream Mode Settings..."));
-        connect(poStream, &QAction::triggered, this, &QVX_AnalogDisplayScreen::slCtxMenuSetupStreamModeSpan);
-    }
+    // The step draw modes and the stream-mode span belong to this screen.
+    m_poDrawModeMenu->addAction(m_apoActDrawMode[3]);
+    m_poDrawModeMenu->addAction(m_apoActDrawMode[4]);
+    m_poContextMenu->addSeparator();
+    m_poContextMenu->addAction(m_poActStreamSpan);
     m_poFifoMenu = new QMenu(this);
     m_poFifoMenu->addAction(tr("Tile displays"), this, &QVX_BaseDisplayScreen::sigTile);
     m_poFifoMenu->addAction(tr("Tile displays horizontally"), this, &QVX_BaseDisplayScreen::sigTileH);
@@ -110,8 +111,10 @@ bool QVX_AnalogDisplayScreen::bTakesPartInTrigger(QVX_DevAIChannel* po)
 
 void QVX_AnalogDisplayScreen::drawTrigLevels(QPainter* poPainter)
 {
-    m_moTrigLevel0.clear();
-    m_moTrigLevel1.clear();
+    QMap<QVX_Channel*, int>& moLevel0 = m_amoTrigLevelRows[0];
+    QMap<QVX_Channel*, int>& moLevel1 = m_amoTrigLevelRows[1];
+    moLevel0.clear();
+    moLevel1.clear();
     if (!m_poRequest || !bHasPlot())
         return;
     QPen oPen(Qt::SolidLine);
@@ -122,7 +125,7 @@ void QVX_AnalogDisplayScreen::drawTrigLevels(QPainter* poPainter)
             QVX_Channel* po = lPass == 0 ? static_cast<QVX_Channel*>(m_poRequest->poGetDeviceChannel(i))
                                          : m_poRequest->poGetAIChannel(i, false);
             QVX_DevAIChannel* poCard = po ? po->poToDevAIChannel() : nullptr;
-            if (!poCard || m_moTrigLevel0.contains(poCard) || !bTakesPartInTrigger(poCard))
+            if (!poCard || moLevel0.contains(poCard) || !bTakesPartInTrigger(poCard))
                 continue;
             const bool bDragged = m_bTrigLevelDrag && poCard == m_poHoveredTrigChannel;
             double d0 = poCard->dGetTrigLevel0();
@@ -138,9 +141,9 @@ void QVX_AnalogDisplayScreen::drawTrigLevels(QPainter* poPainter)
             oPen.setColor(m_bOutputMode ? QColor(Qt::black) : poCard->oGetColor());
             poPainter->setPen(oPen);
             if (!(bDragged && m_lHoveredTrigLevel == 0))
-                m_moTrigLevel0.insert(poCard, drawTrigLevelAt(0, poPainter, d0));
+                moLevel0.insert(poCard, drawTrigLevelAt(0, poPainter, d0));
             if (poCard->bTrigModeUsesLevel1() && !(bDragged && m_lHoveredTrigLevel == 1))
-                m_moTrigLevel1.insert(poCard, drawTrigLevelAt(1, poPainter, d1));
+                moLevel1.insert(poCard, drawTrigLevelAt(1, poPainter, d1));
         }
     }
 }

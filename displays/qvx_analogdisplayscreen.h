@@ -29,25 +29,9 @@ public:
     // (widget coordinates) through the channel's clamped setters, keeps
     // level 0 above level 1 by one converter step, and announces the change
     // (also for a channel that is no card channel).
-    void moveTrigLevel(QPoint oPoint, int lLevel, QVX_Channel* poChannel);
+    void moveTrigLevel(QPoint oPoint, int lLevel, QVX_Channel* poChannel) override;
     QMenu* poGetFifoMenu() const { return m_poFifoMenu; }
-    // Rows of the level lines last drawn, keyed by the card channel.
-    const QMap<QVX_DevAIChannel*, int>& moGetTrigLevelRows(int lLevel) const
-    {
-        return lLevel == 0 ? m_moTrigLevel0 : m_moTrigLevel1;
-    }
-    // Read access for the setup record.
-    int lGetDataLineWidth() const { return m_lDataLineWidth; }
-    int lGetCursorLineWidth() const { return m_lCursorLineWidth; }
-    int lGetCommentLineWidth() const { return m_lCommentLineWidth; }
-    int lGetCommentFontSize() const { return m_lCommentFontSize; }
-    int lGetChannelCommentStyle() const { return m_lChannelCommentStyle; }
-    int lGetDisplayCommentStyle() const { return m_lDisplayCommentStyle; }
-    void vSetCommentStyles(int lChannel, int lDisplay)
-    {
-        m_lChannelCommentStyle = lChannel;
-        m_lDisplayCommentStyle = lDisplay;
-    }
+    // Read access for the setup record (the common numbers are the base's).
     bool bGetDimBackgroundChannels() const { return m_bDimBackgroundChannels; }
     void vSetDimBackgroundChannels(bool bOn) { m_bDimBackgroundChannels = bOn; }
     uint32_t dwGetStreamSpan() const { return m_dwStreamSpan; }
@@ -70,7 +54,4 @@ private:
 
     QVX_Settings* m_poSettings = nullptr;
     QMenu* m_poFifoMenu = nullptr;
-    QMap<QVX_DevAIChannel*, int> m_moTrigLevel0;
-    QMap<QVX_DevAIChannel*, int> m_moTrigLevel1;
-    QVX_DevAIChannel* m_poHoveredTrigChannel = nullptr;
 };

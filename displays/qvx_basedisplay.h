@@ -107,6 +107,8 @@ public:
     QProgressBar *poGetProgressBar() const { return poProgressBar; }
     QAction *poGetSegmentAction(int i) const { return i >= 0 && i < voSegmentActions.size() ? voSegmentActions[i] : nullptr; }
 
+    // Setup records with more palettes than this are refused as damaged.
+    static constexpr uint32_t kMaxPaletteCount = 16;
     // Display number of its type, given by the main window.
     int lDisplayId = 0;
     // Sync group number, -1 in no group.

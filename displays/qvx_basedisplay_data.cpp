@@ -241,9 +241,22 @@ void QVX_BaseDisplay::slCalculatingChannel(QVX_Channel *po)
 bool QVX_BaseDisplay::bReadDropIds(const QMimeData *poMime, QVector<int> &rvlIds)
 {
     rvlIds.clear();
-    if (!poMime || poMime->formats().isEmpty())
+    if (!poMime)
         return false;
-    const QByteArray ay = poMime->data(poMime->formats().first());
+    // The first channel format the drag offers: drags from other programs
+    // often list a text form first.
+    static const QStringList lsChannelFormats = {QStringLiteral("analogchannel"), QStringLiteral("digitalchannel"),
+                                                 QStringLiteral("mixedchannel"), QStringLiteral("fftchannel"),
+                                                 QStringLiteral("histogramchannel")};
+    QString sFormat;
+    for (const QString &s : poMime->formats())
+        if (lsChannelFormats.contains(s)) {
+            sFormat = s;
+            break;
+        }
+    if (sFormat.isEmpty())
+        return false;
+    const QByteArray ay = poMime->data(sFormat);
     // Whole 32-bit ids only: a truncated payload is refused as a whole.
     if (ay.size() % 4 != 0)
         return false;
@@ -393,6 +406,7 @@ void QVX_BaseDisplay::connectParts()
         connect(poThread, &QVX_BaseDisplayThread::sigWaitingForChannels, this, &QVX_BaseDisplay::slSetProgressBarBusy);
     }
     if (s) {
+        s->setOwnDisplayId(lDisplayId);
         connect(s, &QVX_BaseDisplayScreen::sigCursorPosChanged, this, &QVX_BaseDisplay::slCursorPosChanged);
         connect(s, &QVX_BaseDisplayScreen::sigNewCursorPos, this, &QVX_BaseDisplay::slCursorNewPos);
         connect(s, &QVX_BaseDisplayScreen::sigStoreDisplayColors, this, &QVX_BaseDisplay::slStoreDisplayColors);
@@ -468,8 +482,15 @@ QVX_DisplaySetup QVX_BaseDisplay::getDisplaySetup()
             o.loTimestamp.append(s->getTimestampColor(i));
             o.loCommentText.append(s->getCommentTextColor(i));
         }
+        o.lDataLineWidth = s->lGetDataLineWidth();
+        o.lCursorLineWidth = s->lGetCursorLineWidth();
+        o.lChannelCommentStyle = s->lGetChannelCommentStyle();
+        o.lDisplayCommentStyle = s->lGetDisplayCommentStyle();
         o.lSampleDrawMode = s->lGetDrawMode();
+        o.lCommentFontSize = s->lGetCommentFontSize();
+        o.lCommentLineWidth = s->lGetCommentLineWidth();
         o.lAxisFontSize = s->lGetAxisFontSize();
+        o.bBookmarkMenuTornOff = s->bIsBookmarkMenuTornOff();
     }
     o.lCursorAChannel = -1;
     o.lCursorBChannel = -1;
@@ -479,8 +500,10 @@ QVX_DisplaySetup QVX_BaseDisplay::getDisplaySetup()
         if (QVX_Channel *po = poChannels->getLockedChannel(CURSOR_B))
             o.lCursorBChannel = po->lGetChID();
     }
-    if (poProject && poProject->bIsOpen() && poScreen)
-        o.oPicture = poScreen->oGetDataPicture();
+    // The picture only goes into projects that keep them; the kept copy of
+    // a history display comes first.
+    if (poProject && poProject->bIsOpen() && poProject->bStoreDisplayPictures() && poScreen)
+        o.oPicture = poScreen->oGetKeptPicture().isNull() ? poScreen->oGetDataPicture() : poScreen->oGetKeptPicture();
     o.bFloating = bFloating;
     if (bFloating) {
         const QWidget *poTop = window();
@@ -500,9 +523,14 @@ void QVX_BaseDisplay::applyDisplaySetup(const QVX_DisplaySetup &o)
     updateTitle(o.sTitle);
     if (poScreen) {
         QVX_BaseDisplayScreen *s = poScreen;
-        s->setPaletteCount(static_cast<int>(o.dwPaletteCount));
+        // A damaged record's palette count above any real one is refused;
+        // the record's other fields still apply.
+        const bool bPalettes = o.dwPaletteCount <= kMaxPaletteCount;
+        const int lCount = bPalettes ? static_cast<int>(o.dwPaletteCount) : 0;
+        if (bPalettes)
+            s->setPaletteCount(lCount);
         auto at = [](const QVector<QColor> &lo, int i) { return i < lo.size() ? lo[i] : QColor(); };
-        for (int i = 0; i < static_cast<int>(o.dwPaletteCount); ++i) {
+        for (int i = 0; i < lCount; ++i) {
             // An entry missing from a list leaves that colour as it is.
             if (at(o.loBackground, i).isValid()) s->setBackgroundColor(i, o.loBackground[i]);
             if (at(o.loGrid, i).isValid()) s->setGridColor(i, o.loGrid[i]);
@@ -516,12 +544,13 @@ void QVX_BaseDisplay::applyDisplaySetup(const QVX_DisplaySetup &o)
             if (at(o.loTimestamp, i).isValid()) s->setTimestampColor(i, o.loTimestamp[i]);
             if (at(o.loCommentText, i).isValid()) s->setCommentTextColor(i, o.loCommentText[i]);
         }
-        if (o.lPaletteIndex >= 0 && o.lPaletteIndex < static_cast<int>(o.dwPaletteCount))
-            s->selectColorPalette(o.lPaletteIndex, true);
+        if (lCount > 0)
+            s->selectColorPalette(qBound(0, o.lPaletteIndex, lCount - 1), true);
         if (o.lDataLineWidth > 0)
             s->setDataLineWidth(o.lDataLineWidth, true);
         if (o.lCursorLineWidth > 0)
             s->setCursorLineWidth(o.lCursorLineWidth, true);
+        s->vSetCommentStyles(o.lChannelCommentStyle, o.lDisplayCommentStyle);
         s->setDrawMode(o.lSampleDrawMode);
         if (o.lCommentFontSize > 0)
             s->setCommentFontSize(o.lCommentFontSize);
@@ -533,4 +562,6 @@ void QVX_BaseDisplay::applyDisplaySetup(const QVX_DisplaySetup &o)
     }
     if (o.bFloating)
         Q_EMIT sigDisplayFloating(true);
+    if (poScreen)
+        poScreen->setBookmarkMenuTornOff(o.bBookmarkMenuTornOff);
 }

@@ -26,6 +26,7 @@ static void vInitDisplayCursors()
 {
     static const bool bDone = [] {
         Q_INIT_RESOURCE(qvx_displaycursors);
+        Q_INIT_RESOURCE(qvx_actionicons);
         return true;
     }();
     (void)bDone;
@@ -105,66 +106,10 @@ QVX_BaseDisplayScreen::QVX_BaseDisplayScreen(int lRefHeight, int lRefWidth,
             &QVX_BaseDisplayScreen::slTimeoutProcessUpdateInfo);
 
     m_poContextMenu = new QMenu(this);
-    connect(m_poContextMenu, &QMenu::triggered, this, &QVX_BaseDisplayScreen::slActionChanged);
 
     applyColorPalette(0, true);
 
-    m_poActZoomRect = poMakeCommandAction(tr("Zoom mode"), SCREEN_CMD_ZOOM_RECT, false, true);
-    m_poActZoomRectX = poMakeCommandAction(tr("Zoom mode X"), SCREEN_CMD_ZOOM_RECT_X, false, true);
-    m_poActZoomRectY = poMakeCommandAction(tr("Zoom mode Y"), SCREEN_CMD_ZOOM_RECT_Y, false, true);
-    m_poActCursorTrack = new QVX_Action(QIcon(), tr("Cursor track"), this);
-    m_poActCursorTrack->setCheckable(true);
-    connect(m_poActCursorTrack, &QAction::toggled, this,
-            &QVX_BaseDisplayScreen::slSetCursorTrackMode);
-    m_poActShowChannels = new QVX_Action(QIcon(), tr("Show channels"), this);
-    m_poActShowChannels->setCheckable(true);
-    m_poActShowChannels->setChecked(true);
-    connect(m_poActShowChannels, &QAction::toggled, this,
-            &QVX_BaseDisplayScreen::slCtxMenuShowChannels);
-    m_poActShowProgressBar = new QVX_Action(QIcon(), tr("Show progressbar"), this);
-    m_poActShowProgressBar->setCheckable(true);
-    m_poActShowProgressBar->setChecked(true);
-    connect(m_poActShowProgressBar, &QAction::toggled, this,
-            &QVX_BaseDisplayScreen::slCtxMenuShowProgressBar);
-    m_poActDimBackground = new QVX_Action(QIcon(), tr("Dim background channels"), this);
-    m_poActDimBackground->setCheckable(true);
-    m_poActDimBackground->setChecked(m_bDimBackgroundChannels);
-    m_poActDimBackground->bNotifySettingsChange = false;
-    connect(m_poActDimBackground, &QAction::triggered, this,
-            &QVX_BaseDisplayScreen::slCtxMenuDimBackgroundChannels);
-    m_poActShowCursors = poMakeCommandAction(tr("Show cursors"), SCREEN_CMD_SHOW_CURSORS, false, false);
-    m_poActShowTrigLine =
-        poMakeCommandAction(tr("Show trigger line"), SCREEN_CMD_SHOW_TRIG_LINE, true, false);
-    m_poActShowTrigLevels =
-        poMakeCommandAction(tr("Show trigger levels"), SCREEN_CMD_SHOW_TRIG_LEVELS, false, false);
-    m_poActHideYScale = poMakeCommandAction(tr("Hide Y scale"), SCREEN_CMD_HIDE_Y_SCALE, false, false);
-    m_poActHistoryMode = poMakeCommandAction(tr("History mode"), SCREEN_CMD_HISTORY_MODE, false, false);
-    m_poActPopupNames =
-        poMakeCommandAction(tr("Popup channel names"), SCREEN_CMD_POPUP_NAMES, false, false);
-    m_poActShowGrid = poMakeCommandAction(tr("Show grid"), SCREEN_CMD_SHOW_GRID, true, false);
-    m_poActShowTimestamps =
-        poMakeCommandAction(tr("Show timestamp lines"), SCREEN_CMD_SHOW_TIMESTAMPS, false, false);
-    m_poActShowSegmentBorders = poMakeCommandAction(tr("Show segment border lines"),
-                                                    SCREEN_CMD_SHOW_SEGMENT_BORDERS, true, false);
-    m_poActSpreadY = poMakeCommandAction(tr("Spread Y axis"), SCREEN_CMD_SPREAD_Y, false, false);
-    m_poActZoomBookmarks = poMakeCommandAction(tr("Zoom Area Bookmarks on/off"),
-                                               SCREEN_CMD_SHOW_ZOOM_BOOKMARKS, true, false);
-    m_poActComments = poMakeCommandAction(tr("Comments on/off"), SCREEN_CMD_SHOW_COMMENTS, true, false);
-
-    m_poDrawModeGroup = new QActionGroup(this);
-    m_poDrawModeGroup->setExclusive(true);
-    const char* const apszModes[5] = {"Line", "Points", "Points + Line", "Step", "Points + Step"};
-    for (int i = 0; i < 5; ++i) {
-        QVX_Action* poAct = new QVX_Action(QIcon(), tr(apszModes[i]), this);
-        poAct->setCheckable(true);
-        poAct->setChecked(i == 0);
-        poAct->setData(SCREEN_CMD_DRAW_LINE + i);
-        poAct->bNotifySettingsChange = false;
-        m_poDrawModeGroup->addAction(poAct);
-        m_apoActDrawMode[i] = poAct;
-    }
-    connect(m_poDrawModeGroup, &QActionGroup::triggered, this,
-            qOverload<QAction*>(&QVX_BaseDisplayScreen::slCtxMenuRelayToControl));
+    vCreateMenuActions();
 
     m_oZoomCursor = oZoomPointer(":/resources/images/cursorzoomrect.png");
     m_oZoomCursorX = oZoomPointer(":/resources/images/cursorzoomrectx.png");
@@ -172,26 +117,13 @@ QVX_BaseDisplayScreen::QVX_BaseDisplayScreen(int lRefHeight, int lRefWidth,
     m_oTempZoomCursor = m_oZoomCursor;
 
     buildContextMenu();
+    updateContextMenu();
     QShortcut* poShortcut = new QShortcut(QKeySequence(QStringLiteral("Shift+F10")), this);
     poShortcut->setContext(Qt::WindowShortcut);
     connect(poShortcut, &QShortcut::activated, this, &QVX_BaseDisplayScreen::slShowContextMenu);
 }
 
 QVX_BaseDisplayScreen::~QVX_BaseDisplayScreen() = default;
-
-QVX_Action* QVX_BaseDisplayScreen::poMakeCommandAction(const QString& sText,
-                                                       SCREEN_CTXMENU_COMMAND eCmd, bool bChecked,
-                                                       bool bStored)
-{
-    QVX_Action* poAct = new QVX_Action(QIcon(), sText, this);
-    poAct->setCheckable(true);
-    poAct->setChecked(bChecked);
-    poAct->setData(static_cast<int>(eCmd));
-    poAct->bNotifySettingsChange = bStored;
-    connect(poAct, &QAction::triggered, this,
-            qOverload<bool>(&QVX_BaseDisplayScreen::slCtxMenuRelayToControl));
-    return poAct;
-}
 
 void QVX_BaseDisplayScreen::vSetChecked(QAction* poAction, bool bOn)
 {
@@ -217,14 +149,6 @@ void QVX_BaseDisplayScreen::vMakeBackgroundPicture()
 }
 
 // --- virtual operations of the interaction, cursor and menu parts ---
-
-void QVX_BaseDisplayScreen::updateContextMenu() {}
-
-void QVX_BaseDisplayScreen::setMenuActionVisible(SCREEN_CTXMENU_COMMAND eCmd, bool bVisible)
-{
-    if (QAction* poAct = poGetCommandAction(eCmd))
-        poAct->setVisible(bVisible);
-}
 
 int QVX_BaseDisplayScreen::valueToPixelX(double dX) const
 {
@@ -300,45 +224,7 @@ void QVX_BaseDisplayScreen::slChannelSelected(QVX_Channel* poCh)
     m_lSelectedYScale = lIndex + (m_bBaseScaleShown ? 1 : 0);
 }
 
-void QVX_BaseDisplayScreen::buildContextMenu()
-{
-    m_poContextMenu->clear();
-    m_poContextMenu->addAction(m_poActZoomRect);
-    m_poContextMenu->addAction(m_poActZoomRectX);
-    m_poContextMenu->addAction(m_poActZoomRectY);
-    m_poContextMenu->addSeparator();
-    m_poContextMenu->addAction(m_poActCursorTrack);
-    m_poContextMenu->addSeparator();
-    m_poContextMenu->addAction(m_poActShowChannels);
-    m_poContextMenu->addAction(m_poActShowProgressBar);
-    m_poContextMenu->addSeparator();
-    m_poContextMenu->addAction(m_poActZoomBookmarks);
-    m_poContextMenu->addAction(m_poActComments);
-    m_poContextMenu->addSeparator();
-    m_poContextMenu->addAction(m_poActDimBackground);
-    m_poContextMenu->addSeparator();
-    for (QVX_Action* poAct :
-         {m_poActShowCursors, m_poActShowTrigLine, m_poActShowTrigLevels, m_poActHideYScale,
-          m_poActHistoryMode, m_poActPopupNames, m_poActShowGrid, m_poActShowTimestamps,
-          m_poActShowSegmentBorders, m_poActSpreadY})
-        m_poContextMenu->addAction(poAct);
-    if (!m_poDrawModeMenu)
-        m_poDrawModeMenu = new QMenu(tr("Sample draw mode"), m_poContextMenu);
-    m_poDrawModeMenu->clear();
-    for (int i = 0; i < 3; ++i)
-        m_poDrawModeMenu->addAction(m_apoActDrawMode[i]);
-    m_poContextMenu->addMenu(m_poDrawModeMenu);
-}
-
-void QVX_BaseDisplayScreen::updateArrangeActions() {}
-
-void QVX_BaseDisplayScreen::showContextMenu(const QPoint& oGlobalPos)
-{
-    updateArrangeActions();
-    m_poContextMenu->exec(oGlobalPos);
-}
-
-void QVX_BaseDisplayScreen::moveTrigLevel(const QPoint&) {}
+void QVX_BaseDisplayScreen::moveTrigLevel(QPoint, int, QVX_Channel*) {}
 
 bool QVX_BaseDisplayScreen::handleHover(const QPoint&) { return false; }
 
@@ -372,79 +258,6 @@ void QVX_BaseDisplayScreen::pixelRangeToValuesX(const QRect& oRect, double dStep
     dLeft = m_oArea.dXMin + (oRect.left() - m_lPlotLeft) * dStep;
     dRight = m_oArea.dXMin + (oRect.right() - m_lPlotLeft) * dStep;
 }
-
-void QVX_BaseDisplayScreen::slCtxMenuShowChannels(bool bState) { Q_EMIT sigHideChannels(!bState); }
-
-void QVX_BaseDisplayScreen::slCtxMenuShowProgressBar(bool bState)
-{
-    Q_EMIT sigHideProgressBar(!bState);
-}
-
-// The settings dialogs of these entries belong to the display dialogs.
-void QVX_BaseDisplayScreen::slCtxMenuSetupDisplayColors() {}
-void QVX_BaseDisplayScreen::slCtxMenuSetupStreamModeSpan() {}
-void QVX_BaseDisplayScreen::slCtxMenuCommentLineWidth() {}
-void QVX_BaseDisplayScreen::slCtxMenuDataLineWidth() {}
-void QVX_BaseDisplayScreen::slCtxMenuCursorLineWidth() {}
-void QVX_BaseDisplayScreen::slCtxMenuGridLineWidth() {}
-void QVX_BaseDisplayScreen::slCtxMenuAxisFontSize() {}
-
-void QVX_BaseDisplayScreen::slCtxMenuDimBackgroundChannels()
-{
-    m_bDimBackgroundChannels = m_poActDimBackground->isChecked();
-    renderData();
-}
-
-void QVX_BaseDisplayScreen::slAxisClicked(DIRECTION, int, QPoint) {}
-
-void QVX_BaseDisplayScreen::slCtxMenuRelayToControl(bool bEnable)
-{
-    if (QAction* poAct = qobject_cast<QAction*>(sender()))
-        Q_EMIT sigCtxMenuCommand(static_cast<SCREEN_CTXMENU_COMMAND>(poAct->data().toInt()), bEnable);
-}
-
-void QVX_BaseDisplayScreen::slCtxMenuRelayToControl(QAction* poAction)
-{
-    if (poAction)
-        Q_EMIT sigCtxMenuCommand(static_cast<SCREEN_CTXMENU_COMMAND>(poAction->data().toInt()),
-                                 poAction->isChecked());
-}
-
-void QVX_BaseDisplayScreen::slCtxMenuRelayToControl()
-{
-    if (QAction* poAct = qobject_cast<QAction*>(sender()))
-        Q_EMIT sigCtxMenuCommand(static_cast<SCREEN_CTXMENU_COMMAND>(poAct->data().toInt()));
-}
-
-QAction* QVX_BaseDisplayScreen::poGetCommandAction(SCREEN_CTXMENU_COMMAND eCmd) const
-{
-    switch (eCmd) {
-    case SCREEN_CMD_SHOW_CURSORS: return m_poActShowCursors;
-    case SCREEN_CMD_SHOW_TRIG_LINE: return m_poActShowTrigLine;
-    case SCREEN_CMD_SHOW_TRIG_LEVELS: return m_poActShowTrigLevels;
-    case SCREEN_CMD_HIDE_Y_SCALE: return m_poActHideYScale;
-    case SCREEN_CMD_HISTORY_MODE: return m_poActHistoryMode;
-    case SCREEN_CMD_POPUP_NAMES: return m_poActPopupNames;
-    case SCREEN_CMD_SHOW_GRID: return m_poActShowGrid;
-    case SCREEN_CMD_SHOW_TIMESTAMPS: return m_poActShowTimestamps;
-    case SCREEN_CMD_SHOW_SEGMENT_BORDERS: return m_poActShowSegmentBorders;
-    case SCREEN_CMD_SPREAD_Y: return m_poActSpreadY;
-    case SCREEN_CMD_ZOOM_RECT: return m_poActZoomRect;
-    case SCREEN_CMD_ZOOM_RECT_X: return m_poActZoomRectX;
-    case SCREEN_CMD_ZOOM_RECT_Y: return m_poActZoomRectY;
-    case SCREEN_CMD_DRAW_LINE:
-    case SCREEN_CMD_DRAW_POINTS:
-    case SCREEN_CMD_DRAW_POINTS_LINE:
-    case SCREEN_CMD_DRAW_STEP:
-    case SCREEN_CMD_DRAW_POINTS_STEP: return m_apoActDrawMode[eCmd - SCREEN_CMD_DRAW_LINE];
-    case SCREEN_CMD_SHOW_COMMENTS: return m_poActComments;
-    case SCREEN_CMD_SHOW_ZOOM_BOOKMARKS: return m_poActZoomBookmarks;
-    default: return nullptr;
-    }
-}
-
-QAction* QVX_BaseDisplayScreen::poGetShowChannelsAction() const { return m_poActShowChannels; }
-QAction* QVX_BaseDisplayScreen::poGetShowProgressBarAction() const { return m_poActShowProgressBar; }
 
 // --- state setters ---
 
@@ -650,17 +463,6 @@ void QVX_BaseDisplayScreen::slTimeoutProcessUpdateInfo()
     m_lProcessingStep = (m_lProcessingStep + 1) % 6;
     update();
 }
-
-void QVX_BaseDisplayScreen::slActionChanged(QAction* poAction)
-{
-    const QVX_Action* poAct = qobject_cast<QVX_Action*>(poAction);
-    if (poAct && poAct->bNotifySettingsChange)
-        Q_EMIT sigNotifySettingsChanged();
-}
-
-void QVX_BaseDisplayScreen::slShowContextMenu() { showContextMenu(mapToGlobal(QPoint(0, 0))); }
-
-void QVX_BaseDisplayScreen::slUpdateFloatButtonIcon(bool) {}
 
 // --- QWidget overrides ---
 

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QCursor>
+#include <QMap>
 #include <QDateTime>
 #include <QPixmap>
 #include <QPoint>
@@ -25,6 +26,7 @@ class QMenu;
 class QPainter;
 class QRubberBand;
 class QTimer;
+class QVX_FadeTextPopup;
 class ChannelUnitScaling;
 class QVX_Action;
 class QVX_Channel;
@@ -121,8 +123,13 @@ protected:
     virtual void drawCommentPlacement(QPainter* poPainter);
     virtual void drawMarkerPlacement(QPainter* poPainter);
     virtual void drawProcessingInfo(QPainter* poPainter);
-    virtual QRect placeCommentBox(const QRect& oBox, const QPoint& oAnchor);
-    virtual void drawCommentLeader(QPainter* poPainter, const QRect& oBox, const QPoint& oAnchor);
+    // Moves a text box laid out at its anchor next to it, inside the plot
+    // where it fits; returns the border rectangle around the moved box.
+    virtual QRect placeCommentBox(QRect& oTextBox);
+    // The leader line from an anchor to a border and the two dots at its
+    // ends.
+    virtual void drawCommentLeader(QPainter* poPainter, const QPoint& oAnchor, const QRect& oBorder,
+                                   const QColor& oColor);
     // Called by the Y scale layout after the shown channels' scalings are
     // collected; a derived screen may add its own to the lists.
     virtual void completeScaleLists() = 0;
@@ -135,7 +142,17 @@ protected:
     virtual void buildContextMenu();
     virtual void updateArrangeActions();
     virtual void showContextMenu(const QPoint& oGlobalPos);
-    virtual void moveTrigLevel(const QPoint& oPixel);
+    // Moves trigger level lLevel (0 or 1) of poChannel to the value under
+    // oPoint (widget coordinates); nothing in this class.
+    virtual void moveTrigLevel(QPoint oPoint, int lLevel, QVX_Channel* poChannel);
+    // The hooks of the comment gestures; a hit kind other than 0 is only
+    // possible where comments are drawn.
+    virtual bool commentHitTest(const QPoint& oPos, bool bChangePointer);
+    virtual void moveDisplayCommentMarker(const QPoint& oPos);
+    virtual void moveChannelComment(const QPoint& oPos);
+    virtual void moveDisplayComment(const QPoint& oPos);
+    virtual void moveChannelCommentBox(const QPoint& oPos);
+    virtual void commentDoubleClick(const QPoint& oPos);
     // Screen group of every point from its reference group, for a plot of
     // lWidth × lHeight pixels.
     virtual void scaleToScreen(int lWidth, int lHeight);
@@ -175,6 +192,11 @@ protected Q_SLOTS:
     void slCtxMenuRelayToControl(bool bEnable);
     void slCtxMenuRelayToControl(QAction* poAction);
     void slCtxMenuRelayToControl();
+    void slAddDisplayPositionZoomBookmark();
+    void slRemoveDisplayPositionZoomBookmark();
+    void slJumpToZoomBookmark(QAction* poAction);
+    void slAddComment();
+    void slSetupComments();
 
 public:
     // --- state setters of the controller and the frame ---
@@ -213,6 +235,9 @@ public:
     void setProcessing(bool bOn);
     // Channels stacked one above the other (spread Y axis).
     void setSpreadYAxis(bool bOn) { m_bSpreadYAxis = bOn; }
+    // The id of the display frame this screen belongs to; comment drags
+    // carry it so that a comment never leaves its display.
+    void setOwnDisplayId(int lId) { m_lOwnDisplayId = lId; }
     // The cursor the keyboard moves; -1 none.
     void setActiveCursor(int eCursor) { m_lActiveCursor = eCursor; }
     int lGetActiveCursor() const { return m_lActiveCursor; }
@@ -279,6 +304,24 @@ public:
     void setGridLineWidth(int lWidth, bool bRedraw);
     // Points; scales the comment box limits with the size, no redraw.
     void setCommentFontSize(int lPoints);
+    int lGetDataLineWidth() const { return m_lDataLineWidth; }
+    int lGetCursorLineWidth() const { return m_lCursorLineWidth; }
+    int lGetCommentLineWidth() const { return m_lCommentLineWidth; }
+    int lGetGridLineWidth() const { return m_lGridLineWidth; }
+    int lGetCommentFontSize() const { return m_lCommentFontSize; }
+    // Drawing styles of channel and display comments, 0 ... 3 (clamped).
+    int lGetChannelCommentStyle() const { return m_lChannelCommentStyle; }
+    int lGetDisplayCommentStyle() const { return m_lDisplayCommentStyle; }
+    void vSetCommentStyles(int lChannel, int lDisplay)
+    {
+        m_lChannelCommentStyle = qBound(0, lChannel, 3);
+        m_lDisplayCommentStyle = qBound(0, lDisplay, 3);
+    }
+    // The zoom bookmark menu's torn-off window is shown.
+    bool bIsBookmarkMenuTornOff() const;
+    void setBookmarkMenuTornOff(bool bShown);
+    // The copy of the data picture kept while another display is active.
+    const QPixmap& oGetKeptPicture() const { return m_oSavedPicture; }
 
     // The X text of a tick: clock time of start + the label's time.
     static QString timeAxisText(const QDateTime& oStart, const QVX_UnitValue& oLabel);
@@ -316,6 +359,126 @@ public:
     QAction* poGetCommandAction(SCREEN_CTXMENU_COMMAND eCmd) const;
     QAction* poGetShowChannelsAction() const;
     QAction* poGetShowProgressBarAction() const;
+    QMenu* poGetContextMenu() const { return m_poContextMenu; }
+    QMenu* poGetBookmarkMenu() const { return m_poBookmarkMenu; }
+
+    // --- gestures (GUI thread) ---
+    // Id of the channel whose curve passes nearest to a global position,
+    // closer than lRadius pixels; -1 none.
+    int nearestChannelAt(const QPoint& oGlobalPos, int lRadius) const;
+    bool bIsRubberBandShown() const;
+    QRect oGetRubberBandRect() const;
+    bool bIsTemporaryZoom() const { return m_bTemporaryZoom; }
+    int lGetHoveredTrigLevel() const { return m_lHoveredTrigLevel; }
+    QVX_Channel* poGetHoveredTrigChannel() const { return m_poHoveredTrigChannel; }
+    // Rows of the trigger level lines last drawn, keyed by their channel.
+    const QMap<QVX_Channel*, int>& moGetTrigLevelRows(int lLevel) const
+    {
+        return m_amoTrigLevelRows[lLevel == 0 ? 0 : 1];
+    }
+
+    // --- zoom bookmarks: named visible areas, in creation order ---
+    struct ZoomBookmark
+    {
+        QString sName;
+        QVX_DisplaySettings oArea;
+    };
+    // Appends a bookmark (names need not be unique) and rebuilds the menu.
+    void addZoomBookmark(const QString& sName, const QVX_DisplaySettings& oArea);
+    const QVector<ZoomBookmark>& voGetZoomBookmarks() const { return m_voBookmarks; }
+    // The bookmarks in their setup-record form: name and area per bookmark,
+    // no count.
+    QByteArray abyGetZoomBookmarks() const;
+    // Adds the bookmarks of a setup-record array. Every string length and
+    // area is checked against the bytes left; a damaged array adds none of
+    // its bookmarks and returns false.
+    bool bAddZoomBookmarks(const QByteArray& abyData);
+    // The pixel rectangle a bookmark's area covers on the current plot.
+    QRect oBookmarkRect(const QVX_DisplaySettings& oArea) const;
+    // A bookmark is drawn when one of its edges lies in the visible range.
+    bool bBookmarkVisible(const QVX_DisplaySettings& oArea) const;
+
+    // --- display comments: texts kept by this display, in creation order ---
+    struct DisplayComment
+    {
+        QString sText;
+        bool bLockedToX = false;
+        bool bPositionMoved = false;
+        bool bMarkerMoved = false;
+        int32_t lXPixel = 0;
+        int32_t lYPixel = 0;
+        double dXValue = 0;
+        double dYValue = 0;
+        double dYFraction = 0;
+        double dMarkerXValue = 0;
+        double dMarkerYValue = 0;
+        QRect oTextRect;
+        QRect oMarkerRect;
+    };
+    void appendDisplayComment(const DisplayComment& o) { m_voDisplayComments.append(o); }
+
+    // --- moved channel comment text boxes, keyed by channel identity and
+    // comment position; the values are the box's place in display units ---
+    struct CommentBox
+    {
+        double dXValue = 0;
+        double dYValue = 0;
+    };
+    using CommentBoxMap = QMap<quint64, QMap<qint64, CommentBox>>;
+    // The identity a file channel is known by in the box map.
+    static quint64 qwChannelIdentity(const QVX_FileChannel* poChannel);
+    void insertComment(quint64 qwChannel, qint64 llPosition, double dXValue, double dYValue);
+    const CommentBoxMap& moGetCommentBoxes() const { return m_moCommentBoxes; }
+    // The moved box of the n-th comment of a channel as plot column and row.
+    bool getCommentBoxPixel(const QVX_FileChannel* poChannel, int lComment, int& lX, int& lY) const;
+    // The file channels whose comments are drawn and hit: the request's
+    // analog file channels, then its digital ones, those carrying comments.
+    QVector<QVX_FileChannel*> vpoCommentChannels() const;
+    int lGetHitKind() const { return m_lHitKind; }
+    int lGetHitIndex() const { return m_lHitIndex; }
+    QVX_Channel* poGetHitChannel() const { return m_poHitChannel; }
+    // The channels the comment dialog offers: the request's analog file
+    // channels, then (bDigital) its digital ones.
+    QVector<QVX_FileChannel*> vpoOfferedChannels(bool bDigital) const;
+    // The value of a widget row on the visible Y range.
+    double dRowToValueY(int lRow) const;
+    // The display comments and the moved text boxes in their setup-record
+    // form. Reading checks every count and string length against the bytes
+    // left; a damaged array adds none of its entries and returns false.
+    QByteArray abyGetDisplayComments() const;
+    bool bAddDisplayComments(const QByteArray& abyData);
+    QByteArray abyGetCommentBoxes() const;
+    bool bAddCommentBoxes(const QByteArray& abyData);
+    const QVector<DisplayComment>& voGetDisplayComments() const { return m_voDisplayComments; }
+
+    // The text lines of the visible timestamps, as drawTimestamps paints
+    // them: baseline start point and text, in painting order.
+    struct OverlayText
+    {
+        QPoint oPos;
+        QString sText;
+    };
+    QVector<OverlayText> voTimestampTexts(int lFontPointSize) const;
+    // Where the leader from an anchor meets a comment's border rectangle:
+    // 20 pixels inside one of its corners.
+    static QPoint oLeaderEnd(const QPoint& oAnchor, const QRect& oBorder);
+
+    // --- axis tool tips ---
+    // One line of the Y-zone legend: its text and colour.
+    struct LegendLine
+    {
+        QString sText;
+        QColor oColor;
+        // 0 a scale row, 1 its division text, 2 a channel name.
+        int lKind = 0;
+    };
+    // The lines of the Y-zone legend, in drawing order.
+    QVector<LegendLine> voYAxisLegend();
+    // The X-band tool tip text at column lX; empty when there is none.
+    QString sXAxisToolTip(int lX) const;
+    // The distance between the first two labels as "... per division";
+    // empty with fewer than two labels.
+    static QString sDivisionText(const QVector<QVX_UnitValue>& voLabels);
 
 Q_SIGNALS:
     void sigScreenResized(int lLeft, int lTop, int lWidth, int lHeight);
@@ -371,6 +534,31 @@ protected:
     void paintEvent(QPaintEvent* poEvent) override;
     void resizeEvent(QResizeEvent* poEvent) override;
     void contextMenuEvent(QContextMenuEvent* poEvent) override;
+    void mousePressEvent(QMouseEvent* poEvent) override;
+    void mouseMoveEvent(QMouseEvent* poEvent) override;
+    void mouseReleaseEvent(QMouseEvent* poEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* poEvent) override;
+    void wheelEvent(QWheelEvent* poEvent) override;
+    void keyPressEvent(QKeyEvent* poEvent) override;
+    void keyReleaseEvent(QKeyEvent* poEvent) override;
+    void dragEnterEvent(QDragEnterEvent* poEvent) override;
+    void dropEvent(QDropEvent* poEvent) override;
+    bool event(QEvent* poEvent) override;
+
+    // Shows the tool tip of the axis zone under oPos; true when handled.
+    bool showAxisToolTip(const QPoint& oGlobalPos, const QPoint& oPos);
+    // A left release in a zoom rectangle mode or during the temporary zoom.
+    void finishZoomRect();
+    // A right release (or double click) on an axis: the area dialog.
+    void axisClick(const QPoint& oRelease, const QPoint& oGlobalPos);
+    // Hovering over a trigger level line; true when one is selected.
+    bool bTrigLevelHoverTest(const QPoint& oPos);
+    void vEndTrigLevelDrag();
+    void vCancelRubberBand();
+    // Rebuilds the bookmark submenu from the bookmark list.
+    void rebuildBookmarkMenu();
+    // Asks for a width of 1 to 100 pixels; false on Cancel.
+    bool bAskLineWidth(const QString& sTitle, const QString& sLabel, int& rlValue);
 
     // One cursor; pixel -1, -1 means not placed.
     struct CursorRecord
@@ -455,6 +643,7 @@ protected:
     bool m_bGeometryFrozen = false;
     bool m_bDropped = false;
     int m_lActiveCursor = -1;
+    int m_lOwnDisplayId = -1;
 
     // Geometry and sizes (pixels, font sizes in points).
     int m_lPlotWidth = 0;
@@ -482,6 +671,8 @@ protected:
     int m_lTempZoomKey = 0;
     int m_lDrawMode = 0;
     int m_lTrackedDataIndex = -1;
+    // The channel of the channel comment being dragged (hit kinds 2 and 4).
+    QVX_Channel* m_poHitChannel = nullptr;
     int m_lSelectedYScale = -1;
     int m_lPopupChId = -1;
     int m_lHoveredTrigLevel = -1;
@@ -507,6 +698,12 @@ protected:
 
     QMenu* m_poContextMenu = nullptr;
     QRubberBand* m_poRubberBand = nullptr;
+    QVX_FadeTextPopup* m_poPopup = nullptr;
+    QMap<QVX_Channel*, int> m_amoTrigLevelRows[2];
+    QVX_Channel* m_poHoveredTrigChannel = nullptr;
+    QVector<ZoomBookmark> m_voBookmarks;
+    QVector<DisplayComment> m_voDisplayComments;
+    CommentBoxMap m_moCommentBoxes;
     QCursor m_oZoomCursor;
     QCursor m_oZoomCursorX;
     QCursor m_oZoomCursorY;
@@ -567,6 +764,30 @@ protected:
     QVX_Action* m_apoActDrawMode[5] = {};
     QActionGroup* m_poDrawModeGroup = nullptr;
     QMenu* m_poDrawModeMenu = nullptr;
+    // The one-shot zoom entries, commands 22 to 35.
+    QVX_Action* m_apoActZoomShot[14] = {};
+    // Tile, tile horizontally, tile vertically, cascade.
+    QVX_Action* m_apoActArrange[4] = {};
+    QVX_Action* m_poActDockOut = nullptr;
+    QVX_Action* m_poActSyncAll = nullptr;
+    QVX_Action* m_poActSetupColors = nullptr;
+    QVX_Action* m_poActScreenshot = nullptr;
+    QVX_Action* m_poActDisplayName = nullptr;
+    QVX_Action* m_poActReportName = nullptr;
+    QVX_Action* m_poActAddBookmark = nullptr;
+    QVX_Action* m_poActRemoveBookmark = nullptr;
+    QVX_Action* m_poActAddComment = nullptr;
+    QVX_Action* m_poActSetupComments = nullptr;
+    // Appended to the menu by the screens that run stream mode.
+    QVX_Action* m_poActStreamSpan = nullptr;
+    // Comment, data, cursor, grid line width; axis font size.
+    QVX_Action* m_apoActLineWidth[5] = {};
+    QMenu* m_poMoreZoomMenu = nullptr;
+    QMenu* m_poArrangeMenu = nullptr;
+    QMenu* m_poBookmarkMenu = nullptr;
+    QMenu* m_poCommentMenu = nullptr;
+    QMenu* m_poLineWidthMenu = nullptr;
+    QMenu* m_poShowMenu = nullptr;
 
 private Q_SLOTS:
     void slTimeoutUpdate();
@@ -581,5 +802,9 @@ private:
     static QColor oListColor(const QVector<QColor>& vo, int p);
     QVX_Action* poMakeCommandAction(const QString& sText, SCREEN_CTXMENU_COMMAND eCmd, bool bChecked,
                                     bool bStored);
+    QVX_Action* poMakeAction(const char* pszIcon, bool bStored);
+    void vCreateMenuActions();
+    // The pixels of a legend as a PNG data tool tip.
+    QString sLegendToolTipHtml(const QVector<LegendLine>& voLines) const;
     static void vSetChecked(QAction* poAction, bool bOn);
 };

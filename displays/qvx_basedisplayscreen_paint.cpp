@@ -336,21 +336,11 @@ QString QVX_BaseDisplayScreen::positionText(const QPointF& oValuePos)
     return oX.sGetDisplayText() + QLatin1Char(' ') + oY.sGetDisplayText();
 }
 
-// --- overlay, cursor and comment hooks: the derived parts draw them ---
+// --- hooks the derived screens draw ---
 
-void QVX_BaseDisplayScreen::drawTrigLine(QPainter*) {}
-void QVX_BaseDisplayScreen::drawTimestamps(QPainter*) {}
-void QVX_BaseDisplayScreen::drawSegmentBorders(QPainter*) {}
 void QVX_BaseDisplayScreen::drawTrigLevels(QPainter*) {}
 void QVX_BaseDisplayScreen::drawTrigLevelHandle(QPainter*) {}
 void QVX_BaseDisplayScreen::drawExtraOverlay(QPainter*) {}
-void QVX_BaseDisplayScreen::drawZoomBookmarks(QPainter*) {}
-void QVX_BaseDisplayScreen::drawComments(QPainter*, bool) {}
-void QVX_BaseDisplayScreen::drawCommentPlacement(QPainter*) {}
-void QVX_BaseDisplayScreen::drawMarkerPlacement(QPainter*) {}
-void QVX_BaseDisplayScreen::drawProcessingInfo(QPainter*) {}
-QRect QVX_BaseDisplayScreen::placeCommentBox(const QRect& oBox, const QPoint&) { return oBox; }
-void QVX_BaseDisplayScreen::drawCommentLeader(QPainter*, const QRect&, const QPoint&) {}
 
 // --- signal curves ---
 

@@ -691,12 +691,12 @@ uint32_t QVX_BaseDisplayThread::writeChannelComment(QVX_FileChannel* poChannel)
         selectAnalogChannel(poChannel->lGetIndexInFile());
     if (sText.isEmpty())
         return deleteComment(poFile, static_cast<uint64_t>(llPos));
-    if (llOld >= 0) {
-        const uint32_t dwErr = deleteComment(poFile, static_cast<uint64_t>(llOld));
-        if (dwErr)
-            return dwErr;
-    }
-    return writeComment(poFile, static_cast<uint64_t>(llPos), sText);
+    // A moved comment is written at its new place even when the file cannot
+    // drop the old entry (the stream form of native files deletes no
+    // comments): the text is never lost, and the delete's error is told.
+    const uint32_t dwDelete = llOld >= 0 ? deleteComment(poFile, static_cast<uint64_t>(llOld)) : 0;
+    const uint32_t dwWrite = writeComment(poFile, static_cast<uint64_t>(llPos), sText);
+    return dwWrite ? dwWrite : dwDelete;
 }
 
 uint32_t QVX_BaseDisplayThread::readSegmentTimestamps(QVX_FileChannel* poChannel)

@@ -4,11 +4,15 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointF>
 #include <QString>
 
 #include <vector>
 
+#include "qvx_displayenums.h"
+
 class QVX_BaseDisplay;
+class QVX_DisplaySettings;
 
 // One sync group: which axes and cursors its members share, and the
 // members in joining order (the first is the leader). Not owned.
@@ -18,6 +22,16 @@ struct SyncGroup
     bool bSyncY = true;
     bool bSyncCursors = true;
     std::vector<QVX_BaseDisplay*> vpoDisplays;
+};
+
+// The group part of a setup file: one group of one class with its flags.
+struct SyncGroupSetting
+{
+    int lSyncClass = 0;
+    int lGroupId = 0;
+    bool bSyncX = true;
+    bool bSyncY = true;
+    bool bSyncCursors = true;
 };
 
 // The process-wide register of the displays that can be synchronised and
@@ -65,19 +79,46 @@ public:
     // True when no registered display's request holds a channel in its
     // display order list.
     bool allDisplaysEmpty() const;
-    // Puts the display into group lGroupId of its class (created with the
-    // three options when new), leaving its former group first. Returns the
-    // group id; -1 for a null display or a negative id.
-    int addToSyncGroup(QVX_BaseDisplay* poDisplay, int lGroupId, bool bSyncX = true, bool bSyncY = true,
-                       bool bSyncCursors = true);
+    // Makes a new group of the first display's class with the given
+    // flags: id lGroupId when it is 0 or more and free, else the smallest
+    // free id. The displays join in list order, the first leads. Returns the
+    // id; -1 without a display of a sync class.
+    int createSyncGroup(QVX_BaseDisplay* poDisplay, bool bSyncX, bool bSyncY, bool bSyncCursors,
+                        int lGroupId = -1);
+    int createSyncGroup(const std::vector<QVX_BaseDisplay*>& vpoDisplays, bool bSyncX, bool bSyncY,
+                        bool bSyncCursors, int lGroupId = -1);
+    // Joins an existing group of the display's class; nothing without one.
+    void addToSyncGroup(int lGroupId, QVX_BaseDisplay* poDisplay);
     // The smallest group id not used in the display's class.
     int nextFreeGroupId(const QVX_BaseDisplay* poDisplay) const;
     // Clears every group, then puts every registered display into the
-    // first group of its sync class with the given options (1 on).
-    void syncAllDisplays(int lSyncX, int lSyncY, int lSyncCursors);
+    // smallest existing group of its sync class, or a new one with the
+    // given flags.
+    void syncAllDisplays(bool bSyncX, bool bSyncY, bool bSyncCursors);
+    // The flags of every group, class 0 to 3, ids ascending.
+    QList<SyncGroupSetting> getGroupSettings() const;
+    // Gives each listed group its flags, creating it without members when
+    // absent. Entries of an unknown class, or with an id below 0 or not
+    // below the number of displays a class can have, are skipped.
+    void applyGroupSettings(const QList<SyncGroupSetting>& loSettings);
+    // The flags of a group; null when it does not exist.
+    const SyncGroup* poGetGroup(int lClass, int lGroupId) const;
+
+    // Ids above this are refused from files: no class has more displays.
+    static constexpr int kMaxGroupId = 1024;
+
+private Q_SLOTS:
+    void slDistributeDispSettings(QVX_BaseDisplay* poDisplay, QVX_DisplaySettings* poDisplaySettings);
+    void slDistributeCursor(QVX_BaseDisplay* poDisplay, DISPLAY_CURSOR eCursor, QPointF* poCursor);
+    void slSyncToGroup(QVX_BaseDisplay* poDisplay);
 
 private:
     QVX_SyncDispControl();
+    void vConnect(QVX_BaseDisplay* poDisplay);
+    void vDisconnect(QVX_BaseDisplay* poDisplay);
+    SyncGroup* poGroupOf(QVX_BaseDisplay* poDisplay);
+    // Places a member's cursor, or keeps it pending while a pass runs.
+    void vPlaceCursor(QVX_BaseDisplay* poMember, DISPLAY_CURSOR eCursor, double dX, double dY, bool bXOnly);
 
     static QVX_SyncDispControl* s_poInstance;
     std::vector<QVX_BaseDisplay*> m_vpoRegistered;

@@ -80,6 +80,9 @@ public:
     const QString& sGetCurrentFile() const { return m_oData.sCurrentFile; }
     // Set when a project is created or opened; the acquisition control
     // clears it when a run keeps its data in memory.
+    // Display setups of the project keep each display's picture.
+    bool bStoreDisplayPictures() const { return m_bStoreDisplayPictures; }
+    void vSetStoreDisplayPictures(bool bStore) { m_bStoreDisplayPictures = bStore; }
     bool bGetCurrentFileFlag() const { return m_bCurrentFileFlag; }
     void vSetCurrentFileFlag(bool bSet) { m_bCurrentFileFlag = bSet; }
     // True when the acquisition must not start: the project protects its
@@ -109,6 +112,7 @@ Q_SIGNALS:
 private:
     bool m_bCreating = false;
     bool m_bCurrentFileFlag = false;
+    bool m_bStoreDisplayPictures = false;
     bool m_bImportCopies = false;
     QVX_MainWindow* m_poMainWindow = nullptr;
     QVX_Control* m_poControl = nullptr;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_filechannel.h"
 
+#include <atomic>
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -27,6 +29,12 @@ bool bToInt64(double dValue, int64_t& rqwResult)
 }
 
 }  // namespace
+
+uint64_t QVX_FileChannel::qwNextIdentity()
+{
+    static std::atomic<uint64_t> s_qwNext{1};
+    return s_qwNext.fetch_add(1, std::memory_order_relaxed);
+}
 
 QVX_FileChannel::QVX_FileChannel(int32_t lChID)
     : QVX_Channel(lChID), m_sSourceText(QLatin1String("")), m_sXUnit(QStringLiteral("s")),

@@ -168,6 +168,9 @@ public:
     bool bIsResult() const { return m_bResult; }
     void vSetResult(bool bResult) { m_bResult = bResult; }
     uint64_t qwGetEngineId() const { return m_qwEngineId; }
+    // A value that names this channel object for its whole life and is
+    // never given to another channel while the program runs.
+    uint64_t qwGetIdentity() const { return m_qwIdentity; }
     void vSetEngineId(uint64_t qwId) { m_qwEngineId = qwId; }
     uint32_t dwGetCardIndex() const { return m_dwCardIndex; }
     void vSetCardIndex(uint32_t dwIndex) { m_dwCardIndex = dwIndex; }
@@ -275,8 +278,11 @@ protected:
     // The members every channel information record carries alike.
     void vFillCommonChInfo(ST_QVXE_CHINFO& roInfo) const;
 
+    static uint64_t qwNextIdentity();
+
     bool m_bResult = false;
     uint64_t m_qwEngineId = 0;
+    uint64_t m_qwIdentity = qwNextIdentity();
     uint32_t m_dwCardIndex = 0;
     int32_t m_lIndexInFile = 0;
     QString m_sSourceText;

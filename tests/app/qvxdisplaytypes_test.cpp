@@ -275,8 +275,9 @@ void QVX_DisplayTypesTest::relayOverGroup()
     QVX_BaseDisplay *poF0 = poNew(2);
     if (bGroup) {
         QVX_SyncDispControl *poSync = QVX_SyncDispControl::poGetInstance();
-        for (QVX_BaseDisplay *poMember : {poA0, poA1, poD0, poS0})
-            QCOMPARE(poSync->addToSyncGroup(poMember, 0), 0);
+        QCOMPARE(poSync->createSyncGroup(poA0, true, true, true), 0);
+        for (QVX_BaseDisplay *poMember : {poA1, poD0, poS0})
+            poSync->addToSyncGroup(0, poMember);
         QCOMPARE(poSync->getSyncGroup(0, 0)->size(), size_t(4));
     }
     QVX_BaseDisplay *apoActive[] = {poA0, poD0, poF0, nullptr, poS0};
@@ -339,8 +340,8 @@ void QVX_DisplayTypesTest::syncCommandPushesSettings()
     QVX_MainWindow *poW = poBuild();
     QVX_BaseDisplay *poFirst = poNew(lType);
     QVX_BaseDisplay *poSecond = poNew(lType);
-    QVX_SyncDispControl::poGetInstance()->addToSyncGroup(poFirst, 0);
-    QVX_SyncDispControl::poGetInstance()->addToSyncGroup(poSecond, 0);
+    QVX_SyncDispControl::poGetInstance()->createSyncGroup(poFirst, true, true, true, 0);
+    QVX_SyncDispControl::poGetInstance()->addToSyncGroup(0, poSecond);
     vActivate(poFirst);
     QVX_BaseDisplayControl *C = poFirst->poControl;
     C->bShowGrid = false;
@@ -447,7 +448,7 @@ void QVX_DisplayTypesTest::updateSlots()
         QCOMPARE(poBar(apszBars[t])->isHidden(), t != lType);
     // The sync buttons follow the display's group, spread included.
     QVERIFY(!poW->poActDispSyncCmd->isVisible());
-    QVX_SyncDispControl::poGetInstance()->addToSyncGroup(poDisplay, 0);
+    QVX_SyncDispControl::poGetInstance()->createSyncGroup(poDisplay, true, true, true, 0);
     vActivate(R()->findDisplay(0, 0));
     vActivate(poDisplay);
     QVERIFY(poW->poActDispSyncCmd->isVisible());

@@ -6,7 +6,11 @@
 // With the argument "acquisition" it then shows the card's analog inputs in
 // an analog display, acquires once with Singleshot and saves the window
 // with the drawn signal as quvex6_acquisition_<platform>.png, checking that
-// the first input's trace colour is in the plot.
+// the first input's trace colour is in the plot. With "contextmenu" it then
+// right-clicks into the plot and saves the screen with the open context menu
+// as quvex6_contextmenu_<platform>.png, checking its first entries and icons.
+// With "comments" it adds a channel comment and a display comment through
+// the context menu and a zoom bookmark, and saves quvex6_comments_<platform>.png.
 // With the argument "aichannel" it opens the analog input setup dialog over
 // the window for demo channel 0 and for all the card's inputs at once and
 // saves each as quvex6_setupaichannel_{single,multi}_<platform>.png.
@@ -80,12 +84,16 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
@@ -93,6 +101,7 @@
 #include <cstdio>
 #include <memory>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 #include "qvx_testpaths.h"
 
@@ -111,6 +120,8 @@ bool g_bMemRules = false;
 bool g_bDICalcChannel = false;
 bool g_bChannelInfo = false;
 bool g_bPerCard = false;
+bool g_bContextMenu = false;
+bool g_bComments = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -238,6 +249,156 @@ void vCheckAcquisition(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
            "the display is titled \"" + poDisplay->windowTitle() + "\"");
 }
 
+// A right click into the plot opens the menu (its exec runs a local loop);
+// a poll saves the screen once the menu is up and closes it.
+void vOpenContextMenu(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
+{
+    QVX_AnalogDisplayScreen *poScreen = poDisplay->poGetScreen();
+    auto *poClock = new QElapsedTimer();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock]() {
+        auto *poMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!poMenu) {
+            if (poClock->elapsed() > 10000) {
+                poTimer->stop();
+                g_lsFailures.append("the context menu did not open");
+            }
+            return;
+        }
+        poTimer->stop();
+        QTimer::singleShot(300, poMenu, [poMenu]() {
+            const QString sPath = g_sOutDir + "/quvex6_contextmenu_" + QGuiApplication::platformName() + ".png";
+            QScreen *poScreenDev = QGuiApplication::primaryScreen();
+            vCheck(poScreenDev && poScreenDev->grabWindow(0).save(sPath, "PNG"), "the menu picture was not saved");
+            std::printf("screenshot: %s\n", qPrintable(sPath));
+            const QList<QAction *> lpoActions = poMenu->actions();
+            vCheck(lpoActions.size() > 20 && lpoActions[0]->text() == "Zoom mode" && !lpoActions[0]->icon().isNull(),
+                   "the menu does not start with \"Zoom mode\" and its icon");
+            poMenu->close();
+        });
+    });
+    poTimer->start(20);
+    const QPoint oAt(poScreen->lGetPlotLeft() + poScreen->lGetPlotWidth() / 2, poScreen->lGetPlotHeight() / 2);
+    QMouseEvent oPress(QEvent::MouseButtonPress, oAt, poScreen->mapToGlobal(oAt), Qt::RightButton, Qt::RightButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(poScreen, &oPress);
+    QMouseEvent oRelease(QEvent::MouseButtonRelease, oAt, poScreen->mapToGlobal(oAt), Qt::RightButton,
+                         Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(poScreen, &oRelease);
+    poWindow->close();
+}
+
+// Opens the context menu at a plot point and runs its "Add comment" entry;
+// the comment dialog is filled (a channel comment, or a display comment
+// locked to X) and accepted; then fnNext runs.
+QAction *poFindAction(QMenu *poMenu, const QString &sText)
+{
+    for (QAction *poAction : poMenu->actions()) {
+        if (poAction->text() == sText)
+            return poAction;
+        if (poAction->menu())
+            if (QAction *po = poFindAction(poAction->menu(), sText))
+                return po;
+    }
+    return nullptr;
+}
+
+void vAddCommentAt(QVX_AnalogDisplayScreen *poScreen, const QPoint &oAt, bool bDisplay, const QString &sText,
+                   std::function<void()> fnNext)
+{
+    auto *poClock = new QElapsedTimer();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, bDisplay, sText, fnNext]() {
+        if (auto *poMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            QAction *poAdd = poFindAction(poMenu, "Add comment");
+            poMenu->close();
+            if (auto *poTop = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+                poTop->close();
+            if (!poAdd || !poAdd->isEnabled()) {
+                poTimer->stop();
+                g_lsFailures.append("the context menu has no enabled \"Add comment\"");
+                fnNext();
+                return;
+            }
+            QTimer::singleShot(0, poAdd, [poAdd]() { poAdd->trigger(); });
+            return;
+        }
+        QWidget *poDialog = QApplication::activeModalWidget();
+        if (poDialog && poDialog->objectName() == "QVX_DlgComment") {
+            poTimer->stop();
+            if (bDisplay) {
+                poDialog->findChild<QRadioButton *>("poRadioButtonDisplay")->click();
+                poDialog->findChild<QRadioButton *>("poRadioButtonDisplayCommentAbsolute")->setChecked(true);
+            }
+            poDialog->findChild<QTextEdit *>("poTextEdit")->setPlainText(sText);
+            QTimer::singleShot(0, poDialog, [poDialog]() { static_cast<QDialog *>(poDialog)->accept(); });
+            QTimer::singleShot(200, qApp, fnNext);
+            return;
+        }
+        if (poClock->elapsed() > 10000) {
+            poTimer->stop();
+            g_lsFailures.append("the comment dialog did not open");
+            fnNext();
+        }
+    });
+    poTimer->start(20);
+    QMouseEvent oPress(QEvent::MouseButtonPress, oAt, poScreen->mapToGlobal(oAt), Qt::RightButton, Qt::RightButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(poScreen, &oPress);
+    QMouseEvent oRelease(QEvent::MouseButtonRelease, oAt, poScreen->mapToGlobal(oAt), Qt::RightButton,
+                         Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(poScreen, &oRelease);
+}
+
+// A channel comment, a display comment and a zoom bookmark on the drawn
+// run, saved as quvex6_comments_<platform>.png.
+void vShowComments(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
+{
+    QPointer<QVX_AnalogDisplay> poShown(poDisplay);
+    QVX_AnalogDisplayScreen *poScreen = poDisplay->poGetScreen();
+    const int lLeft = poScreen->lGetPlotLeft();
+    const int lWidth = poScreen->lGetPlotWidth();
+    const int lHeight = poScreen->lGetPlotHeight();
+    QVX_DisplaySettings oMark = poScreen->oGetVisibleArea();
+    const double dX = oMark.dXMax - oMark.dXMin;
+    const double dY = oMark.dYMax - oMark.dYMin;
+    oMark.dXMin += dX * 0.55;
+    oMark.dXMax -= dX * 0.2;
+    oMark.dYMin += dY * 0.3;
+    oMark.dYMax -= dY * 0.3;
+    poScreen->addZoomBookmark("Second half", oMark);
+    auto fnDone = [poWindow, poShown]() {
+        if (!poShown) {
+            g_lsFailures.append("the analog display closed");
+            poWindow->close();
+            return;
+        }
+        QVX_AnalogDisplayScreen *po = poShown->poGetScreen();
+        po->refresh();
+        QTimer::singleShot(300, poWindow, [poWindow, po]() {
+            const QPixmap oPicture = poWindow->grab();
+            const QString sPath = g_sOutDir + "/quvex6_comments_" + QGuiApplication::platformName() + ".png";
+            vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+            std::printf("screenshot: %s\n", qPrintable(sPath));
+            int lChannelComments = 0;
+            for (QVX_FileChannel *poCh : po->vpoCommentChannels())
+                lChannelComments += poCh->iGetNumComments();
+            vCheck(lChannelComments == 1, QString("%1 channel comments").arg(lChannelComments));
+            vCheck(po->voGetDisplayComments().size() == 1 && !po->voGetDisplayComments()[0].oTextRect.isNull(),
+                   "the display comment was not drawn");
+            vCheck(po->voGetZoomBookmarks().size() == 1, "the bookmark is missing");
+            poWindow->close();
+        });
+    };
+    vAddCommentAt(poScreen, QPoint(lLeft + lWidth / 4, lHeight / 2), false, "Channel comment: first edge",
+                  [poScreen, lLeft, lWidth, lHeight, fnDone]() {
+                      vAddCommentAt(poScreen, QPoint(lLeft + lWidth * 3 / 4, lHeight / 4), true,
+                                    "Display comment locked to X", fnDone);
+                  });
+}
+
 // Shows the card's analog inputs in an analog display (the start display,
 // or a new one), starts Singleshot and waits until the display has drawn the
 // run; gives up after a bound.
@@ -284,7 +445,12 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
             QTimer::singleShot(300, poWindow, [poWindow, poShown]() {
                 if (poShown)
                     vCheckAcquisition(poWindow, poShown);
-                poWindow->close();
+                if (poShown && g_bContextMenu)
+                    vOpenContextMenu(poWindow, poShown);
+                else if (poShown && g_bComments)
+                    vShowComments(poWindow, poShown);
+                else
+                    poWindow->close();
             });
         } else if (poClock->elapsed() > kAcquisitionBoundMs) {
             poTimer->stop();
@@ -749,7 +915,9 @@ Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
 
 int main(int argc, char *argv[])
 {
-    g_bAcquisition = argc > 1 && QByteArray(argv[1]) == "acquisition";
+    g_bContextMenu = argc > 1 && QByteArray(argv[1]) == "contextmenu";
+    g_bComments = argc > 1 && QByteArray(argv[1]) == "comments";
+    g_bAcquisition = g_bContextMenu || g_bComments || (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
     g_bTrigPage = argc > 1 && QByteArray(argv[1]) == "trigpage";

@@ -315,13 +315,17 @@ void QvxAnalogDisplayTest::truncatedDropAddsNothing()
 void QvxAnalogDisplayTest::dropAddsWithMoveOrCopy_data()
 {
     QTest::addColumn<bool>("bControl");
-    QTest::newRow("moved") << false;
-    QTest::newRow("copied with Control") << true;
+    QTest::addColumn<bool>("bTextFirst");
+    QTest::newRow("moved") << false << false;
+    QTest::newRow("copied with Control") << true << false;
+    // Another program's drag that lists a text form before the channels.
+    QTest::newRow("text listed first") << false << true;
 }
 
 void QvxAnalogDisplayTest::dropAddsWithMoveOrCopy()
 {
     QFETCH(bool, bControl);
+    QFETCH(bool, bTextFirst);
     QCOMPARE(dwStartCards(), 0u);
     QVX_AnalogDisplay oDisplay(1, m_poSettings, nullptr);
     oDisplay.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -333,7 +337,10 @@ void QvxAnalogDisplayTest::dropAddsWithMoveOrCopy()
     QByteArray ay;
     QDataStream(&ay, QIODevice::WriteOnly) << qint32(lId) << qint32(987654);
     QMimeData oMime;
+    if (bTextFirst)
+        oMime.setData("text/plain", "Ch1 Ch2");
     oMime.setData("analogchannel", ay);
+    QCOMPARE(oMime.formats().first() == "text/plain", bTextFirst);
     QDropEvent oDrop(QPointF(10, 10), Qt::CopyAction | Qt::MoveAction, &oMime, Qt::LeftButton,
                      bControl ? Qt::ControlModifier : Qt::NoModifier);
     static_cast<QObject&>(oDisplay).event(&oDrop);

@@ -183,6 +183,7 @@ private Q_SLOTS:
     void zoomLimit();
     void jobReadiness();
     void scrollStepsCommitOnce();
+    void heldButtonKeepsTheScrollOpen();
     void scrollBarModel_data();
     void scrollBarModel();
     void modesAndCommands();
@@ -518,6 +519,35 @@ void QvxDisplayControlTest::scrollStepsCommitOnce()
     c.scrollUp();
     QVERIFY(!c.oScrollArea.bXSet);
     QVERIFY(!c.poTimerScroll->isActive());
+}
+
+void QvxDisplayControlTest::heldButtonKeepsTheScrollOpen()
+{
+    Fixture f;
+    TestControl& c = *f.poControl;
+    c.vZoomTo(oArea(0, 1000));
+    QVERIFY(f.bSettle());
+    const int lPasses = f.poThread->lPasses;
+    // The left button held on a window of the program, as during a drag of
+    // the scroll bar's button.
+    QWidget oWindow;
+    oWindow.resize(100, 100);
+    oWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oWindow));
+    QTest::mousePress(oWindow.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    QVERIFY(QGuiApplication::mouseButtons() & Qt::LeftButton);
+    c.scrollRight();
+    QTest::qWait(400);
+    QVERIFY(c.oScrollArea.bXSet);
+    QCOMPARE(f.oEntry().dXMin, 0.0);
+    QCOMPARE(int(f.poThread->lPasses), lPasses);
+    QTest::mouseRelease(oWindow.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    // The next step after the release commits both.
+    c.scrollRight();
+    QTRY_VERIFY(!c.oScrollArea.bXSet);
+    QVERIFY(f.bSettle());
+    QCOMPARE(f.oEntry().dXMin, 200.0);
+    QCOMPARE(int(f.poThread->lPasses), lPasses + 1);
 }
 
 void QvxDisplayControlTest::scrollBarModel_data()

@@ -53,6 +53,7 @@ public:
 
     // Protected state and operations, opened for the tests.
     using QVX_BaseDisplayScreen::interpolateX;
+    using QVX_BaseDisplayScreen::slCtxMenuSetupStreamModeSpan;
     using QVX_BaseDisplayScreen::isOnAxis;
     using QVX_BaseDisplayScreen::positionText;
     using QVX_BaseDisplayScreen::scaleToScreen;
@@ -76,6 +77,8 @@ public:
     QColor oYAxisTextColor() const { return m_oColYAxisText; }
     QColor oBackgroundColor() const { return m_oColBackground; }
     void vSetCursorVisible(int i, bool b) { m_astCursor[i].bVisible = b; }
+    // A trigger level line at a row, as a derived screen's drawing leaves it.
+    void vSetTrigLevelRow(int lLevel, QVX_Channel* po, int lRow) { m_amoTrigLevelRows[lLevel & 1][po] = lRow; }
 
 protected:
     void completeScaleLists() override {}
@@ -87,6 +90,15 @@ protected:
             vpoChannels.append(m_poRequest->poGetAIChannel(i, false));
     }
     bool hasSampleDrawModes() override { return true; }
+    // A free cursor's value from its pixel, as the analog screen does it.
+    void cursorPixelToValue(DISPLAY_CURSOR eCursor) override
+    {
+        if (!bHasPlot())
+            return;
+        CursorRecord& r = m_astCursor[eCursor & 1];
+        r.oValuePos = QPointF(m_oArea.dXMin + double(r.lPixelX - m_lPlotLeft) * (m_oArea.dXMax - m_oArea.dXMin) / m_lPlotWidth,
+                              m_oArea.dYMax - double(r.lPixelY - m_lPlotTop) * (m_oArea.dYMax - m_oArea.dYMin) / m_lPlotHeight);
+    }
     void drawXScaleTexts(QPainter* poPainter) override
     {
         ++lXTexts;

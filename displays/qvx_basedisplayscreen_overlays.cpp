@@ -1,0 +1,477 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the display screen paints over its picture at every paint event:
+// trigger lines, timestamps, segment borders, zoom bookmarks, comments
+// with their boxes and leaders, the placement rings and the processing
+// indicator.
+#include "qvx_basedisplayscreen.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "qvx_channel.h"
+#include "qvx_commoncalc.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_displaydata.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_settings.h"
+
+namespace {
+
+// Vertical dashes of 10 rows on, 10 off from row 0 to lLastRow.
+void vDrawDashedColumn(QPainter* poPainter, int lX, int lLastRow, const QColor& oColor)
+{
+    for (int y = 0; y <= lLastRow; y += 20)
+        poPainter->fillRect(QRect(QPoint(lX, y), QPoint(lX, std::min(y + 9, lLastRow))), oColor);
+}
+
+bool bRawDisplay()
+{
+    const QVX_Settings* po = QVX_Settings::poGetExistingInstance();
+    return po && po->m_bDrawRawDataInfo;
+}
+
+int lFontPoints(const QPainter* poPainter)
+{
+    const QFont& o = poPainter->font();
+    if (o.pointSize() > 0)
+        return o.pointSize();
+    return std::max(1, qRound(o.pointSizeF()));
+}
+
+}  // namespace
+
+// --- trigger lines ---
+
+void QVX_BaseDisplayScreen::drawTrigLine(QPainter* poPainter)
+{
+    const double dRange = m_oArea.dXMax - m_oArea.dXMin;
+    if (!bHasPlot() || !(dRange != 0.0) || !std::isfinite(dRange))
+        return;
+    const double W = m_lPlotWidth;
+    double e = -m_oArea.dXMin * W / dRange;
+    const QVX_FileAIChannel* poFile =
+        (m_poRequest && m_poRequest->dwGetNumAIChannels() > 0) ? m_poRequest->poGetFileAIChannel(0, true)
+                                                               : nullptr;
+    if (poFile)
+        e += static_cast<double>(poFile->qwGetTriggerDelay(true)) * poFile->dGetSamplePeriod(true) * W /
+             dRange;
+    poPainter->save();
+    QPen oPen(m_bOutputMode ? QColor(Qt::black) : m_oColTrigLine);
+    oPen.setWidth(1);
+    poPainter->setPen(oPen);
+    if (std::fabs(e) < 32768.0 && static_cast<int>(e + 0.5) > 0)
+        vDrawDashedColumn(poPainter, m_lPlotLeft + static_cast<int>(e + 0.5), m_lPlotHeight - 1, oPen.color());
+    if (poFile && poFile->bIsModeGroupTrig() && !poFile->bHasSegmentList()) {
+        const uint32_t n = poFile->dwGetNumSegments();
+        for (uint32_t i = 0; i < n; ++i) {
+            const double d = W * poFile->dGetSegmentTrigTime(i) / dRange - m_oArea.dXMin * W / dRange + 0.5;
+            if (!(std::fabs(d) < 1e9))
+                continue;
+            const int m = static_cast<int>(d);
+            if (m > 0 && m < m_lPlotWidth)
+                vDrawDashedColumn(poPainter, m_lPlotLeft + m, m_lPlotHeight - 1, oPen.color());
+        }
+    }
+    poPainter->restore();
+}
+
+// --- timestamps and segment borders ---
+
+QVector<QVX_BaseDisplayScreen::OverlayText> QVX_BaseDisplayScreen::voTimestampTexts(int P) const
+{
+    QVector<OverlayText> vo;
+    if (!m_pvoData)
+        return vo;
+    QVector<QVX_Channel*> vpoChannels;
+    const_cast<QVX_BaseDisplayScreen*>(this)->getDrawChannels(vpoChannels);
+    const bool bRaw = bRawDisplay();
+    for (QVX_Channel* poCh : vpoChannels) {
+        if (!poCh)
+            continue;
+        const QVX_DisplayData* poData = nullptr;
+        for (const QVX_DisplayData& o : *m_pvoData)
+            if (static_cast<int32_t>(o.getChannelId()) == poCh->lGetChID()) {
+                poData = &o;
+                break;
+            }
+        if (!poData)
+            continue;
+        const bool bExtra = poData->hasExtraInputs();
+        const uint32_t n = poData->getNrOfTSPoints();
+        for (uint32_t j = 0; j < n; ++j) {
+            const double t = poData->getTSValueX(j);
+            if (t > m_oArea.dXMax)
+                break;
+            if (t < m_oArea.dXMin)
+                continue;
+            const int A = poData->getTSPosX(j);
+            int y = 2 * P + 6;
+            if (j & 1) {
+                y += P + 2;
+                if (bRaw)
+                    y += 2 * P + 4;
+                if (bExtra)
+                    y += P + 2;
+            }
+            double dScaled = t / 1e6;
+            QString sUnit = QStringLiteral("s");
+            QVX_CommonCalc::bScaleSI(QStringLiteral("s"), dScaled, sUnit, t / 1e6);
+            vo.append({QPoint(A + 2, y), QStringLiteral("TS: %1%2").arg(QString::number(dScaled, 'g'), sUnit)});
+            if (bRaw) {
+                y += P + 2;
+                const qulonglong qwLow = static_cast<qulonglong>(std::llround(poData->getTSRawLow(j)));
+                vo.append({QPoint(A + 2, y), QStringLiteral("RAW: 0x%1/0x%2")
+                                                 .arg(QString::number(poData->getTSRawHigh(j), 16))
+                                                 .arg(qwLow, 14, 16, QLatin1Char('0'))});
+                y += P + 2;
+                vo.append({QPoint(A + 2, y), QStringLiteral("Alignment: %1").arg(poData->getTSAlignment(j))});
+            }
+            if (bExtra) {
+                y += P + 2;
+                vo.append({QPoint(A + 2, y),
+                           QStringLiteral("Dioplex: 0x%1")
+                               .arg(QString::number(static_cast<uint32_t>(poData->getTSBaseXIO(j)), 16))});
+            }
+        }
+    }
+    return vo;
+}
+
+void QVX_BaseDisplayScreen::drawTimestamps(QPainter* poPainter)
+{
+    if (!m_pvoData || !bHasPlot())
+        return;
+    poPainter->save();
+    const QVector<OverlayText> voTexts = voTimestampTexts(lFontPoints(poPainter));
+    // The dashed lines first: one per timestamp whose text starts a group.
+    // All dashes are set into one layer over the plot's rows and copied in
+    // one go: many short lines through the pen cost far more.
+    const int lWidth = width();
+    if (lWidth > 0) {
+        QImage oLayer(lWidth, m_lPlotHeight, QImage::Format_ARGB32_Premultiplied);
+        oLayer.fill(Qt::transparent);
+        const QRgb rgb = qPremultiply(m_oColTimestamp.rgba());
+        bool bAny = false;
+        for (const OverlayText& o : voTexts) {
+            const int A = o.oPos.x() - 2;
+            if (!o.sText.startsWith(QLatin1String("TS: ")) || A < 0 || A >= lWidth)
+                continue;
+            bAny = true;
+            for (int y = 0; y < m_lPlotHeight; y += 20)
+                for (int r = y; r <= std::min(y + 10, m_lPlotHeight - 1); ++r)
+                    reinterpret_cast<QRgb*>(oLayer.scanLine(r))[A] = rgb;
+        }
+        if (bAny)
+            poPainter->drawImage(0, 0, oLayer);
+    }
+    poPainter->setPen(QColor(Qt::lightGray));
+    for (const OverlayText& o : voTexts)
+        poPainter->drawText(o.oPos, o.sText);
+    poPainter->restore();
+}
+
+void QVX_BaseDisplayScreen::drawSegmentBorders(QPainter* poPainter)
+{
+    if (!m_pvoData || !bHasPlot())
+        return;
+    QVector<QVX_Channel*> vpoChannels;
+    getDrawChannels(vpoChannels);
+    poPainter->save();
+    poPainter->setPen(QPen(m_oColTimestamp, 1, Qt::SolidLine));
+    for (QVX_Channel* poCh : vpoChannels) {
+        if (!poCh)
+            continue;
+        for (const QVX_DisplayData& o : *m_pvoData) {
+            if (static_cast<int32_t>(o.getChannelId()) != poCh->lGetChID())
+                continue;
+            const uint32_t n = o.getNrOfPoints();
+            for (uint32_t i = 0; i < n; ++i) {
+                const int x = o.getPosX(i);
+                if (o.isSegmentStart(i))
+                    poPainter->drawLine(x, 0, x, m_lPlotHeight - 1);
+                if (o.isSegmentEnd(i))
+                    poPainter->drawLine(x, 0, x, m_lPlotHeight - 1);
+            }
+        }
+    }
+    poPainter->restore();
+}
+
+// --- zoom bookmarks ---
+
+bool QVX_BaseDisplayScreen::bBookmarkVisible(const QVX_DisplaySettings& B) const
+{
+    auto bInX = [&](double d) { return d >= m_oArea.dXMin && d <= m_oArea.dXMax; };
+    auto bInY = [&](double d) { return d >= m_oArea.dYMin && d <= m_oArea.dYMax; };
+    return bInX(B.dXMin) || bInX(B.dXMax) || bInY(B.dYMin) || bInY(B.dYMax);
+}
+
+void QVX_BaseDisplayScreen::drawZoomBookmarks(QPainter* poPainter)
+{
+    if (!bHasPlot())
+        return;
+    poPainter->save();
+    poPainter->setPen(QColor(Qt::white));
+    poPainter->setBrush(Qt::NoBrush);
+    for (const ZoomBookmark& o : m_voBookmarks) {
+        if (!bBookmarkVisible(o.oArea))
+            continue;
+        const QRect r = oBookmarkRect(o.oArea);
+        if (r.isNull())
+            continue;
+        poPainter->drawRect(r);
+        poPainter->drawText(r.left() + 2, r.top() + 12, o.sName);
+    }
+    poPainter->restore();
+}
+
+// --- comments ---
+
+QRect QVX_BaseDisplayScreen::placeCommentBox(QRect& oTextBox)
+{
+    const int W = m_lPlotWidth;
+    const int H = m_lPlotHeight;
+    // One axis: the box's start and end; returns the border's start and end.
+    auto vPlace = [](int& a1, int& a2, int lLimit, int& b1, int& b2) {
+        const int x1 = a1;
+        const int x2 = a2;
+        if (x2 + 30 < lLimit) {
+            a1 = x1 + 20;
+            a2 = x2 + 20;
+            b1 = x1 + 10;
+            b2 = x2 + 30;
+        } else {
+            a1 = 2 * x1 - x2 - 21;
+            a2 = x1 - 21;
+            b1 = 2 * x1 - x2 - 31;
+            b2 = x1 - 11;
+        }
+        if (b1 < 0) {
+            const int d = 2 * x1 - b1 - b2 + 1;
+            a1 += d;
+            a2 += d;
+            b1 += d;
+            b2 += d;
+        }
+    };
+    int l = oTextBox.left(), r = oTextBox.right(), t = oTextBox.top(), b = oTextBox.bottom();
+    int bl = 0, br = 0, bt = 0, bb = 0;
+    vPlace(l, r, W, bl, br);
+    vPlace(t, b, H, bt, bb);
+    oTextBox = QRect(QPoint(l, t), QPoint(r, b));
+    return QRect(QPoint(bl, bt), QPoint(br, bb));
+}
+
+QPoint QVX_BaseDisplayScreen::oLeaderEnd(const QPoint& oAnchor, const QRect& oBorder)
+{
+    const int ax = oAnchor.x();
+    const int ay = oAnchor.y();
+    const int l = oBorder.left(), t = oBorder.top(), r = oBorder.right(), b = oBorder.bottom();
+    const int dR = std::abs(r - ax);
+    const int dL = std::abs(l - ax);
+    const int dB = std::abs(b - ay);
+    const int dT = std::abs(t - ay) + std::min(dR, dL);
+    if (dR + dB < std::min(dL + dB, dT))
+        return QPoint(r - 20, b);
+    const int ey = (dL + dB < dT) ? b : t;
+    const int ex = (dR >= dL || dL + dB < dT) ? l + 20 : r - 20;
+    return QPoint(ex, ey);
+}
+
+void QVX_BaseDisplayScreen::drawCommentLeader(QPainter* poPainter, const QPoint& oAnchor,
+                                              const QRect& oBorder, const QColor& oColor)
+{
+    poPainter->save();
+    const QPoint e = oLeaderEnd(oAnchor, oBorder);
+    const int w = m_lCommentLineWidth;
+    poPainter->setPen(QPen(oColor, w));
+    poPainter->setBrush(m_oColBackground);
+    const int ax = oAnchor.x(), ay = oAnchor.y();
+    poPainter->drawEllipse(QRect(QPoint(ax - w - 2, ay - w - 2), QPoint(ax + w + 1, ay + w + 1)));
+    poPainter->setBrush(oColor);
+    poPainter->drawEllipse(QRect(QPoint(e.x() - w - 1, e.y() - w - 1), QPoint(e.x() + w, e.y() + w)));
+    poPainter->drawLine(oAnchor, e);
+    poPainter->restore();
+}
+
+void QVX_BaseDisplayScreen::drawComments(QPainter* poPainter, bool bScreenGroup)
+{
+    QVector<QVX_Channel*> vpoChannels;
+    getDrawChannels(vpoChannels);
+    if (!m_pvoData || m_pvoData->size() < static_cast<size_t>(vpoChannels.size()) || !bHasPlot())
+        return;
+    poPainter->save();
+    QFont oFont = poPainter->font();
+    oFont.setPointSize(std::max(1, m_lCommentFontSize));
+    poPainter->setFont(oFont);
+    QColor oFill = m_oColBackground;
+    if (!m_bOutputMode)
+        oFill.setAlpha(128);
+    const int W = m_lPlotWidth;
+    const int H = m_lPlotHeight;
+    const int lFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+    // Channel comments.
+    const QVX_Channel* poSelected = m_poRequest ? m_poRequest->poGetReferenceChannel() : nullptr;
+    const int lSelected = poSelected ? poSelected->lGetChID() : -1;
+    for (QVX_Channel* poCh : vpoChannels) {
+        const QVX_FileChannel* poFile = poCh ? dynamic_cast<const QVX_FileChannel*>(poCh) : nullptr;
+        if (!poFile || !poFile->bHasComments())
+            continue;
+        const bool bDark = m_bDimBackgroundChannels && lSelected >= 0 && lSelected != poCh->lGetChID();
+        for (QVX_DisplayData& oData : *m_pvoData) {
+            if (static_cast<int32_t>(oData.getChannelId()) != poCh->lGetChID())
+                continue;
+            const uint32_t nPoints = oData.getNrOfPoints();
+            if (nPoints == 0)
+                continue;
+            const uint32_t nComments = oData.getNrOfComments();
+            for (uint32_t j = 0; j < nComments; ++j) {
+                const int x = bScreenGroup ? oData.getCommentRefPosY(j) : oData.getCommentPosX(j);
+                int y = 0;
+                for (uint32_t i = 0; i < nPoints; ++i) {
+                    if (lPosX(oData, i, bScreenGroup) >= x) {
+                        y = oData.hasSingleValues() ? lPosY(oData, i, bScreenGroup)
+                                                    : lPosYMax(oData, i, bScreenGroup);
+                        break;
+                    }
+                }
+                int bx = x;
+                int by = y;
+                // A moved text box sits where the user left it.
+                int lBoxX = 0, lBoxY = 0;
+                if (getCommentBoxPixel(poFile, static_cast<int>(j), lBoxX, lBoxY)) {
+                    bx = lBoxX;
+                    by = lBoxY;
+                }
+                if (!(x > 0 && x < W && y > 0 && y < H))
+                    continue;
+                oData.setCommentPosY(j, by);
+                const QString& sText = oData.getCommentText(j);
+                QRect oText = poPainter->boundingRect(
+                    QRect(QPoint(bx, by), QPoint(bx + m_lCommentBoxMaxWidth - 1, by + m_lCommentBoxMaxHeight - 1)),
+                    lFlags, sText);
+                const QRect oBorder = placeCommentBox(oText);
+                oData.setCommentTextRect(j, oBorder);
+                oData.setCommentMarkerRect(j, QRect(QPoint(x - 2, y - 2), QPoint(x + 1, y + 1)));
+                QColor oPenColor = m_bOutputMode ? QColor(Qt::black) : poCh->oGetColor();
+                QColor oTextColor = m_oColCommentText;
+                if (bDark) {
+                    oPenColor = oPenColor.darker(400);
+                    oTextColor = oTextColor.darker(400);
+                }
+                poPainter->setBrush(oFill);
+                poPainter->setPen(QPen(oPenColor, m_lCommentLineWidth));
+                const int s = m_lChannelCommentStyle;
+                const bool bBoxInside = bx > 0 && bx < W && by > 0 && by < H;
+                if (!bBoxInside) {
+                    if (s == 0 || s == 2)
+                        drawCommentLeader(poPainter, QPoint(x, y), oBorder, oPenColor);
+                    continue;
+                }
+                if (s == 0 || s == 1)
+                    poPainter->drawRoundedRect(oBorder, 20, 20, Qt::AbsoluteSize);
+                if (s == 0 || s == 2)
+                    drawCommentLeader(poPainter, QPoint(x, y), oBorder, oPenColor);
+                poPainter->setPen(oTextColor);
+                poPainter->drawText(oText, lFlags, sText);
+            }
+        }
+    }
+
+    // Display comments.
+    const double dXRange = m_oArea.dXMax - m_oArea.dXMin;
+    const double dYRange = m_oArea.dYMax - m_oArea.dYMin;
+    auto oValuePixel = [&](double dX, double dY) {
+        const double dRow = m_lPlotTop + H * (m_oArea.dYMax - dY) / dYRange;
+        return QPoint(valueToPixelX(dX), static_cast<int>(qBound(-1e9, dRow, 1e9)));
+    };
+    int lRunningY = 0;
+    const QColor oTextColor = m_oColCommentText;
+    for (DisplayComment& c : m_voDisplayComments) {
+        QPoint oStart;
+        QPoint oMarker;
+        if (!c.bLockedToX) {
+            if (!c.bPositionMoved) {
+                c.lXPixel = 5;
+                c.lYPixel = lRunningY;
+                oStart = QPoint(5, lRunningY);
+            } else {
+                oStart = QPoint(c.lXPixel, static_cast<int>(H * c.dYFraction / 100.0));
+            }
+        } else {
+            if (!(dXRange > 0) || !(dYRange > 0) || c.dXValue < m_oArea.dXMin || c.dXValue > m_oArea.dXMax ||
+                c.dYValue < m_oArea.dYMin || c.dYValue > m_oArea.dYMax)
+                continue;
+            oStart = oValuePixel(c.dXValue, c.dYValue);
+            oMarker = c.bMarkerMoved ? oValuePixel(c.dMarkerXValue, c.dMarkerYValue) : oStart;
+        }
+        QRect oText = poPainter->boundingRect(QRect(oStart, QSize(300, 100)), lFlags, c.sText);
+        const QRect oBorder = placeCommentBox(oText);
+        c.oTextRect = oBorder;
+        if (!c.bLockedToX && !c.bPositionMoved)
+            lRunningY = oBorder.bottom() + 5;
+        if (c.bLockedToX)
+            c.oMarkerRect = QRect(QPoint(oMarker.x() - 2, oMarker.y() - 2), QPoint(oMarker.x() + 1, oMarker.y() + 1));
+        poPainter->setBrush(oFill);
+        const int s = m_lDisplayCommentStyle;
+        if (s == 0 || s == 1) {
+            poPainter->setPen(QPen(oTextColor, m_lCommentLineWidth));
+            poPainter->drawRoundedRect(oBorder, 20, 20, Qt::AbsoluteSize);
+        }
+        if ((s == 0 || s == 2) && c.bLockedToX)
+            drawCommentLeader(poPainter, oMarker, oBorder, m_bOutputMode ? QColor(Qt::black) : oTextColor);
+        poPainter->setPen(oTextColor);
+        poPainter->drawText(oText, lFlags, c.sText);
+    }
+    poPainter->restore();
+}
+
+void QVX_BaseDisplayScreen::drawCommentPlacement(QPainter* poPainter)
+{
+    if (!m_poHitChannel)
+        return;
+    const int w = m_lCommentLineWidth;
+    const QPoint& p = m_oDragPreview;
+    poPainter->save();
+    poPainter->setPen(QPen(m_poHitChannel->oGetColor(), w));
+    poPainter->setBrush(m_oColBackground);
+    poPainter->drawEllipse(QRect(QPoint(p.x() - w - 1, p.y() - w - 1), QPoint(p.x() + w, p.y() + w)));
+    poPainter->restore();
+}
+
+void QVX_BaseDisplayScreen::drawMarkerPlacement(QPainter* poPainter)
+{
+    const int w = m_lCommentLineWidth;
+    const QPoint& p = m_oDragPreview;
+    poPainter->save();
+    poPainter->setPen(QPen(m_oColCommentText, w));
+    poPainter->setBrush(m_oColCommentText);
+    poPainter->drawEllipse(QRect(QPoint(p.x() - w - 1, p.y() - w - 1), QPoint(p.x() + w, p.y() + w)));
+    poPainter->restore();
+}
+
+// --- processing indicator ---
+
+void QVX_BaseDisplayScreen::drawProcessingInfo(QPainter* poPainter)
+{
+    poPainter->save();
+    const int d = m_lPlotHeight < 400 ? 10 : m_lPlotHeight / 40;
+    QFont oFont = poPainter->font();
+    oFont.setPixelSize(std::max(1, d));
+    poPainter->setFont(oFont);
+    const QString sText = tr("Processing Data Update");
+    const int w = QFontMetrics(oFont).horizontalAdvance(sText + QStringLiteral(" ....."));
+    const int x0 = (m_lPlotWidth - w) / 2;
+    const int y0 = (m_lPlotHeight - d) / 2;
+    poPainter->fillRect(QRect(QPoint(x0 - 10, y0 - 5), QPoint(x0 + w + 9, y0 + d + 9)), m_oColSmallGrid);
+    poPainter->setPen(QColor(Qt::white));
+    const int lDots = qBound(0, m_lProcessingStep, 5);
+    poPainter->drawText(x0, y0 + d, sText + QLatin1Char(' ') + QString(lDots, QLatin1Char('.')));
+    poPainter->restore();
+}
