@@ -2,8 +2,9 @@
 // The trigger page on hand-made cards: which tabs, master controls and styles a
 // mix of cards gets, the style changes with the automatic trigger and the
 // pattern question, the master check and its once-only warning, where delay,
-// holdoff and the automatic time-out go, the page state record, and the cell
-// editors of the pattern and external tables on hand-built cells.
+// holdoff and the automatic time-out go, the page state record, the cell
+// editors of the pattern and external tables on hand-built cells, and the rows,
+// clicks, header clicks and editor results of the channel and external tables.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -31,6 +32,7 @@
 #include "qvx_settings.h"
 #include "qvx_settingtrigger.h"
 #include "qvx_settingtimestamp.h"
+#include "linkarinstrument.h"
 #include "channelunitscaling.h"
 #include <QHeaderView>
 #include <cmath>
@@ -1092,6 +1094,13 @@ void QVX_DlgTrigSettingsTest::channelLevelsModesAndHeaderCopy()
     // Two cards: only the master's row may open.
     QCOMPARE(poTable->rowCount(), 2);
     QVERIFY(!bEnabled(poTable, 1, 0));
+    oCards.poSettings->poGetSettingMode()->dwFlags |= QVXE_MODEFLAG_ORTRIGSYNC;  // unless OR-synchronised
+    oPage.slUpdate(false);
+    QVERIFY(bEnabled(poTable, 1, 0));
+    oCards.poSettings->poGetSettingMode()->dwFlags &= ~QVXE_MODEFLAG_ORTRIGSYNC;
+    oPage.slUpdate(false);
+    vClickCell(poTable, 1, 0);  // a disabled card row stays closed
+    QCOMPARE(poTable->rowCount(), 2);
     vClickCell(poTable, 0, 0);
     QCOMPARE(poTable->rowCount(), 4);
 
@@ -1178,12 +1187,14 @@ void QVX_DlgTrigSettingsTest::externTableRowsAndClicks()
         QList<uint32_t> oCaps;  // sources 1, 2, ...
         uint32_t dwAvail;
         QStringList oNames;
+        bool bLan = false;
     };
     const Case aoCases[] = {
         {"one input", {kInput}, 0x3, {"Trg"}},
         {"two inputs", {kInput, kInput}, 0x7, {"Trg1", "Trg2"}},
         {"input and line", {kInput, kMulti}, 0x7, {"Trg1", "X0"}},
         {"xio and pxi", {kInput}, 0x3 | 0x100 | 0x100000 | 0x10000000, {"Trg", "XIO0", "PXI0", "PXI Star Trigger"}},
+        {"lan instrument", {kInput, 0x10000000 | 0x8000}, 0x7 | 0x100, {"Trig-A", "Trig2", "Trig-B"}, true},
     };
     for (const Case &oCase : aoCases) {
         Cards oCards({CardMake{}});
@@ -1192,6 +1203,9 @@ void QVX_DlgTrigSettingsTest::externTableRowsAndClicks()
         poTrig->dwAvailAndMask = oCase.dwAvail & ~0x1u;
         for (int i = 0; i < oCase.oCaps.size(); ++i)
             poTrig->adwSrcInfo[i + 1] = oCase.oCaps[i];
+        LinkarInstrument oInstrument;
+        if (oCase.bLan)
+            oInstrument.vAddDevice(oCards.poCard(0));
         QVX_DlgTrigSettings oPage(oCards.poSettings);
         oPage.slUpdate(true);
         QStringList oNames;
