@@ -28,6 +28,7 @@
 #include "qvx_settingmode.h"
 #include "qvx_settings.h"
 #include "qvx_settingtrigger.h"
+#include "qvx_unitvalue.h"
 #include "splitbutton.h"
 #include "tableitem.h"
 #include "trigeditcontext.h"
@@ -198,6 +199,12 @@ QVX_DlgTrigSettings::QVX_DlgTrigSettings(QVX_Settings *poSettings, QWidget *poPa
             &QVX_DlgTrigSettings::slPatternTrigItemDoubleClicked);
     connect(poTableRouting, &QTableWidget::itemDoubleClicked, this,
             &QVX_DlgTrigSettings::slTrigRoutingItemDoubleClicked);
+    connect(poTableExtern, &QTableWidget::itemClicked, this, &QVX_DlgTrigSettings::slExternTableItemClicked);
+    connect(poTableChannels, &QTableWidget::itemClicked, this, &QVX_DlgTrigSettings::slChTableItemClicked);
+    connect(poTableExtern->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &QVX_DlgTrigSettings::slExtTrigSectionClicked);
+    connect(poTableChannels->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &QVX_DlgTrigSettings::slChTrigSectionClicked);
     connect(this, &QVX_DlgTrigSettings::sigShowExtTrigDialog, static_cast<DelegateExtTrigTable *>(m_apoDelegates[1]),
             QOverload<>::of(&DelegateExtTrigTable::slSelectExtTrigMode));
     connect(this, &QVX_DlgTrigSettings::sigShowChTrigDialog, static_cast<DelegateChTrigTable *>(m_apoDelegates[0]),
@@ -735,16 +742,6 @@ void QVX_DlgTrigSettings::vTakeEditItem(QTableWidgetItem *poItem)
     m_poEditContext->oEditItem = *poCell;
 }
 
-void QVX_DlgTrigSettings::slExtTrigItemDoubleClicked(QTableWidgetItem *poItem)
-{
-    vTakeEditItem(poItem);
-}
-
-void QVX_DlgTrigSettings::slChTrigItemDoubleClicked(QTableWidgetItem *poItem)
-{
-    vTakeEditItem(poItem);
-}
-
 void QVX_DlgTrigSettings::slPatternTrigItemDoubleClicked(QTableWidgetItem *poItem)
 {
     vTakeEditItem(poItem);
@@ -755,16 +752,6 @@ void QVX_DlgTrigSettings::slTrigRoutingItemDoubleClicked(QTableWidgetItem *poIte
     vTakeEditItem(poItem);
 }
 
-void QVX_DlgTrigSettings::slUpdateExtTrigTable(QWidget *poEditor)
-{
-    Q_UNUSED(poEditor)
-}
-
-void QVX_DlgTrigSettings::slUpdateChTrigTable(QWidget *poEditor)
-{
-    Q_UNUSED(poEditor)
-}
-
 void QVX_DlgTrigSettings::slUpdatePatternTrigTable(QWidget *poEditor)
 {
     Q_UNUSED(poEditor)
@@ -773,16 +760,6 @@ void QVX_DlgTrigSettings::slUpdatePatternTrigTable(QWidget *poEditor)
 void QVX_DlgTrigSettings::slUpdateTrigRoutingTable(QWidget *poEditor)
 {
     Q_UNUSED(poEditor)
-}
-
-void QVX_DlgTrigSettings::vClearExtTable()
-{
-    poTableExtern->setRowCount(0);
-}
-
-void QVX_DlgTrigSettings::vClearChTable()
-{
-    poTableChannels->setRowCount(0);
 }
 
 void QVX_DlgTrigSettings::vClearPatternTable()
@@ -796,18 +773,6 @@ void QVX_DlgTrigSettings::vClearRoutingTable()
 }
 
 // The tables get their columns and headers; their rows come with each refresh.
-void QVX_DlgTrigSettings::vInitExtTable()
-{
-    poTableExtern->setColumnCount(11);
-    vSetHeaderLabels();
-}
-
-void QVX_DlgTrigSettings::vInitChTable()
-{
-    poTableChannels->setColumnCount(7);
-    vSetHeaderLabels();
-}
-
 void QVX_DlgTrigSettings::vInitPatternTable(int lGroups)
 {
     poTablePattern->setColumnCount(1 + 4 * qMax(0, lGroups));
@@ -825,16 +790,6 @@ void QVX_DlgTrigSettings::vRememberCard(QMap<QString, bool> &oMap, int lDevice)
     const QVX_Device *poDevice = m_poSettings->poGetDevice(static_cast<uint32_t>(lDevice));
     if (poDevice && !oMap.contains(poDevice->sGetName()))
         oMap.insert(poDevice->sGetName(), false);
-}
-
-void QVX_DlgTrigSettings::vAddExtCardRows(int lDevice)
-{
-    vRememberCard(oExtExpanded, lDevice);
-}
-
-void QVX_DlgTrigSettings::vAddChCardRows(int lDevice)
-{
-    vRememberCard(oChExpanded, lDevice);
 }
 
 void QVX_DlgTrigSettings::vAddPatternCardRows(int lDevice)
@@ -906,4 +861,77 @@ void QVX_DlgTrigSettings::keyPressEvent(QKeyEvent *poEvent)
     QVX_SetupDialog::keyPressEvent(poEvent);
     if (!poEvent->isAccepted())
         Q_EMIT sigRelayKeyEvent(poEvent->key(), poEvent->modifiers());
+}
+
+TableItem *QVX_DlgTrigSettings::poLiveCell(QTableWidget *poTable, QTableWidgetItem *poItem)
+{
+    if (!poTable || !poItem)
+        return nullptr;
+    for (int r = 0; r < poTable->rowCount(); ++r) {
+        for (int c = 0; c < poTable->columnCount(); ++c) {
+            if (poTable->item(r, c) == poItem)
+                return dynamic_cast<TableItem *>(poTable->item(r, c));
+        }
+    }
+    return nullptr;
+}
+
+TableItem *QVX_DlgTrigSettings::poFindCellByRole(QTableWidget *poTable, int lRow, int lRole)
+{
+    if (!poTable || lRow < 0 || lRow >= poTable->rowCount())
+        return nullptr;
+    for (int c = 0; c < poTable->columnCount(); ++c) {
+        auto *poCell = dynamic_cast<TableItem *>(poTable->item(lRow, c));
+        if (poCell && poCell->lCellRole == lRole)
+            return poCell;
+    }
+    return nullptr;
+}
+
+TableItem *QVX_DlgTrigSettings::poMakeCardCell(QMap<QString, bool> &oOpen, int lDevice)
+{
+    QVX_Device *poDevice = m_poSettings->poGetDevice(static_cast<uint32_t>(lDevice));
+    const QString sName = poDevice->sGetName();
+    if (!oOpen.contains(sName))
+        oOpen.insert(sName, m_poSettings->bSingleDevice());
+    auto *poCell = new TableItem(poDevice->sGetDisplayName(), TableItem::KIND_CARD);
+    poCell->lCellRole = 1;
+    poCell->lDeviceIndex = lDevice;
+    poCell->poDevice = poDevice;
+    poCell->poTrigSetting = m_poSettings->poGetTriggerSetting(static_cast<uint32_t>(lDevice));
+    poCell->poClkSetting = m_poSettings->poGetClkSetting(static_cast<uint32_t>(lDevice));
+    poCell->setFlags(Qt::ItemIsEnabled);
+    const QVX_SettingMode *poMode = m_poSettings->poGetSettingMode();
+    const bool bEnabled = bSingleDevice || (poMode && poMode->bIsModeFlag0()) || lDevice == lTrigMaster;
+    poCell->vSetEnabled(bEnabled);
+    poCell->vSetExpanded(bEnabled && oOpen.value(sName));
+    return poCell;
+}
+
+QString QVX_DlgTrigSettings::sPwText(uint64_t qwSamples, const QVX_SettingClk *poClock) const
+{
+    if (bPwInSamples || !poClock)
+        return QVX_UnitValue(QVX_UnitValue::UNIT_SAMPLES, 3, static_cast<double>(qwSamples)).sGetDisplayText();
+    return QVX_UnitValue(QVX_UnitValue::UNIT_US, 3, static_cast<double>(qwSamples) * poClock->dGetSamplePeriod())
+        .sGetDisplayText();
+}
+
+void QVX_DlgTrigSettings::vClearAllMasks()
+{
+    for (uint32_t i = 0; i < m_poSettings->dwGetDeviceCount(); ++i) {
+        if (QVX_SettingTrigger *poTrig = m_poSettings->poGetTriggerSetting(i))
+            poTrig->vClearChMasks();
+    }
+}
+
+bool QVX_DlgTrigSettings::bFirstPass(QWidget *poEditor)
+{
+    // The view and the editor's own signals may both end one edit (commit,
+    // then close): it counts once.
+    if (poEditor == this || !poEditor)
+        return true;
+    if (m_poDoneEditor == poEditor)
+        return false;
+    m_poDoneEditor = poEditor;
+    return true;
 }

@@ -3,6 +3,8 @@
 #define QVX_DLGTRIGSETTINGS_H
 
 #include <QMap>
+#include <QPair>
+#include <QPointer>
 #include <cstdint>
 
 #include "qvx_helpdocumentavailable.h"
@@ -19,7 +21,10 @@ class QTableWidget;
 class QTableWidgetItem;
 class QVBoxLayout;
 class QVX_ComboBox;
+class QVX_DevAIChannel;
 class QVX_DevDIChannel;
+class QVX_SettingClk;
+class TableItem;
 class QVX_MemComboSpinBox;
 class QVX_SettingObject;
 class QVX_SettingTrigger;
@@ -97,8 +102,7 @@ public Q_SLOTS:
     void slSetTriggerHoldoff(qlonglong llTrigHoldoff);
     void slSetPwDisplayMode(int lMode);
     void slTabChanged(int lIndex);
-    // The tables have no rows yet; until they have, these slots only
-    // keep the edit context in step.
+    // Committed or closed cell editors of the tables.
     void slUpdateExtTrigTable(QWidget *poEditor);
     void slUpdateChTrigTable(QWidget *poEditor);
     void slUpdatePatternTrigTable(QWidget *poEditor);
@@ -107,6 +111,10 @@ public Q_SLOTS:
     void slChTrigItemDoubleClicked(QTableWidgetItem *poItem);
     void slPatternTrigItemDoubleClicked(QTableWidgetItem *poItem);
     void slTrigRoutingItemDoubleClicked(QTableWidgetItem *poItem);
+    void slExternTableItemClicked(QTableWidgetItem *poItem);
+    void slChTableItemClicked(QTableWidgetItem *poItem);
+    void slExtTrigSectionClicked(int lColumn);
+    void slChTrigSectionClicked(int lColumn);
 
     void showHelpDocument() override;
 
@@ -129,6 +137,20 @@ protected:
     void vAddChCardRows(int lDevice);
     void vAddPatternCardRows(int lDevice);
     void vAddRoutingCardRows(int lDevice);
+    void vSetChCellEnabled(TableItem *poCell, bool bSelected);
+    void vSetExtCellEnabled(TableItem *poCell, bool bSelected, bool bOutputUse);
+    int iAddExtLineRows(int lRow, int lDevice, QVX_SettingTrigger *poTrig, QVX_SettingClk *poClock);
+    int iAddExtXioRows(int lRow, int lDevice, QVX_SettingTrigger *poTrig, QVX_SettingClk *poClock);
+    int iAddExtPxiRows(int lRow, int lDevice, QVX_SettingTrigger *poTrig);
+    void vShowExtColumns(const QVX_SettingTrigger *poTrig);
+    // One XIO or PXI row from its cells under construction.
+    struct ExtRow;
+    int iAddExtMaskRow(ExtRow &oRow, const QString &sName, bool bOutputUse, bool bMode);
+    static bool bHasExtInputRows(const QVX_SettingTrigger *poTrig);
+    static bool bHasXioSources(const QVX_SettingTrigger *poTrig);
+    static bool bHasPxiSources(const QVX_SettingTrigger *poTrig);
+    // The cell of the row with the role; null when there is none.
+    static TableItem *poFindCellByRole(QTableWidget *poTable, int lRow, int lRole);
 
 private:
     void vSetupForm();
@@ -144,6 +166,26 @@ private:
     // and the edit context together.
     void vApplyPwDisplayMode(int lMode);
     QVX_SettingTrigger *poTrig0() const;
+    // A click may arrive after a refresh rebuilt the rows: the cell is used
+    // only while the table still holds it (compared, never dereferenced).
+    static TableItem *poLiveCell(QTableWidget *poTable, QTableWidgetItem *poItem);
+    // A card row's first cell: disabled outside the trigger master's card
+    // unless the cards are OR-synchronised; open as remembered.
+    TableItem *poMakeCardCell(QMap<QString, bool> &oOpen, int lDevice);
+    // The pulse width as a cell shows it: samples or the time in us.
+    QString sPwText(uint64_t qwSamples, const QVX_SettingClk *poClock) const;
+    // A channel's level of raw value lRaw, in mV or its custom unit.
+    static QString sChLevelText(const QVX_DevAIChannel *poChannel, int32_t lRaw);
+    static double dChLevelMv(const QVX_DevAIChannel *poChannel, int32_t lRaw);
+    void vWriteChLevel(QVX_DevAIChannel *poChannel, bool bLevel0, int32_t lRaw);
+    void vChModeChosen(const TableItem &oCell, bool bFromPage);
+    void vExtModeChosen(const TableItem &oCell, bool bFromPage);
+    void vExtOutputChosen(const TableItem &oCell, const QString &sText);
+    // Only the page's own source: every card's masks cleared.
+    void vClearAllMasks();
+    void vEmitMultiPurpose(const TableItem &oCell);
+    // False for the second report of an editor already handled.
+    bool bFirstPass(QWidget *poEditor);
     void vSetHeaderLabels();
 
     QVX_Settings *m_poSettings;
@@ -161,6 +203,13 @@ private:
     QMap<QString, bool> oChExpanded;
     QMap<QString, bool> oPatternExpanded;
     QMap<QString, bool> oRoutingExpanded;
+    // Check states of the Source cells in style 1001 as the rows were built,
+    // keyed by card and channel number (channel table) or source bit.
+    QMap<QPair<int, uint32_t>, bool> oChCheckStates;
+    QMap<QPair<int, uint32_t>, bool> oExtCheckStates;
+    bool abExtHeaderToggle[11] = {true, true, true, true, true, true, true, true, true, true, true};
+    bool abChHeaderToggle[7] = {true, true, true, true, true, true, true};
+    QPointer<QWidget> m_poDoneEditor;
     BaseDelegateTrigTable *m_apoDelegates[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 

@@ -18,7 +18,9 @@
 // card's first input over the window, picks "Positive edge" at 250 mV and saves
 // the window with the dialog as quvex6_trigdialog_<platform>.png.
 // With the argument "trigpage" it shows the "Trigger" dock on its "Channels"
-// tab and saves the window as quvex6_trigpage_<platform>.png.
+// tab with channel 0 as the source at 250 mV and saves the window as
+// quvex6_trigpage_<platform>.png, then its "Extern" tab as
+// quvex6_trigpage_extern_<platform>.png.
 // With "clock" it floats the "Clock" dock beside the window,
 // sets the demo digitizer to 10 MHz in the dock's PLL mode and saves the
 // screen (or, without a real screen, the dock) as quvex6_clock_<platform>.png.
@@ -54,6 +56,7 @@
 #include "qvx_clockcombospinbox.h"
 #include "qvx_settingclk.h"
 #include "qvx_settingmode.h"
+#include "qvx_settingtrigger.h"
 #include "qvx_memcombospinbox.h"
 #include "qvx_settingmem.h"
 #include "channelunitscaling.h"
@@ -76,6 +79,8 @@
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QPainter>
+#include <cmath>
+#include <QTableWidget>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -542,7 +547,8 @@ void vShowTriggerDialog(QVX_MainWindow *poWindow)
     });
 }
 
-// The "Trigger" dock on its "Channels" tab; saved, checked, closed.
+// The "Trigger" dock on its "Channels" tab with channel 0 as the one source
+// at 250 mV, then on its "Extern" tab; both saved, checked, closed.
 void vShowTriggerPage(QVX_MainWindow *poWindow)
 {
     QVX_DlgTrigSettings *poPage = poWindow->poDlgTrigSettings;
@@ -556,21 +562,50 @@ void vShowTriggerPage(QVX_MainWindow *poWindow)
     }
     poDock->show();
     poDock->raise();
+    const int lSingle = poPage->poComboBoxTrigMode->findText(QStringLiteral("Single hardware source"));
+    if (lSingle >= 0) {
+        poPage->poComboBoxTrigMode->setCurrentIndex(lSingle);
+        Q_EMIT poPage->poComboBoxTrigMode->activated(lSingle);
+    }
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    if (QVX_DevAIChannel *poChannel = poSettings->poGetDevice(0)->poGetAIChannel(0)) {
+        poChannel->vSetRangeByMax(1000);
+        poChannel->vSetTrigMode(0x1);
+        poChannel->vSetTrigLevel0(250.0);
+        poSettings->poGetTriggerSetting(0)->vClearChMasks();
+        poSettings->poGetTriggerSetting(0)->vAddChToOrMask(0);
+    }
+    poPage->slUpdate(false);
     poPage->poTab->setCurrentWidget(poPage->tabChannels);
-    QTimer::singleShot(500, poWindow, [poWindow, poPage]() {
+    auto oSave = [poWindow](const QString &sName) {
         QPixmap oPicture;
         if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
             oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
         else
             oPicture = poWindow->grab();
-        const QString sPath = g_sOutDir + "/quvex6_trigpage_" + QGuiApplication::platformName() + ".png";
+        const QString sPath = g_sOutDir + "/quvex6_" + sName + "_" + QGuiApplication::platformName() + ".png";
         vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
         std::printf("screenshot: %s\n", qPrintable(sPath));
+    };
+    QVX_DevAIChannel *poChannel0 = poSettings->poGetDevice(0)->poGetAIChannel(0);
+    const double dStep = poChannel0 ? poChannel0->dGetLsbValue(poChannel0->dwGetPath(), 0) : 0.0;
+    QTimer::singleShot(500, poWindow, [poWindow, poPage, oSave, dStep]() {
+        oSave(QStringLiteral("trigpage"));
         vCheck(poPage->isVisible(), "the trigger page is not shown");
         vCheck(poPage->poTab->tabText(poPage->poTab->currentIndex()) == QLatin1String("Channels"),
                "the trigger page does not show its \"Channels\" tab");
         vCheck(poPage->poComboBoxTrigMode->count() >= 2, "the trigger page lists no trigger style");
-        poWindow->close();
+        QTableWidget *poTable = poPage->poTableChannels;
+        const bool bRow = poTable->rowCount() > 1 && poTable->item(1, 0)->checkState() == Qt::Checked
+                          && poTable->item(1, 4)->text().endsWith(QLatin1String(" mV"))
+                          && std::fabs(poTable->item(1, 4)->text().section(' ', 0, 0).toDouble() - 250.0) <= dStep;
+        vCheck(bRow, "channel 0 is not shown as the source at 250 mV (one level step " + QString::number(dStep) + " mV)");
+        poPage->poTab->setCurrentWidget(poPage->tabExtern);
+        QTimer::singleShot(300, poWindow, [poWindow, poPage, oSave]() {
+            oSave(QStringLiteral("trigpage_extern"));
+            vCheck(poPage->poTableExtern->rowCount() > 1, "the \"Extern\" tab lists no source");
+            poWindow->close();
+        });
     });
 }
 

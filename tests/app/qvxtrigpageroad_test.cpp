@@ -4,6 +4,10 @@
 // reaches the acquisition control, which writes the software bit as the card's
 // trigger OR mask, and a Singleshot then runs to "Finished"; a style the
 // master card cannot offer makes the page invalid and Singleshot is refused.
+// In the tables: channel 0 checked as the one source, its Mode editor's
+// channel dialog set to a positive edge at 250 mV, the first multi-purpose
+// line switched to "Runstate" output; a Singleshot then finds all of it in
+// the card's registers.
 #include "qvx_control.h"
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
@@ -18,6 +22,15 @@
 #include "qvxe_source/qvxe_krvm_regs.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <cmath>
+#include "comboselectbuttonbox.h"
+#include "qvx_dlgselectchtrigger.h"
+#include "trigeditcontext.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalSpy>
@@ -35,6 +48,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void softwareStyleReachesTheCard();
+    void channelSourceAndModeEditorReachTheCard();
 
 private:
     std::unique_ptr<QVX_MainWindow> m_poWindow;
@@ -140,6 +154,115 @@ void QVX_TrigPageRoadTest::softwareStyleReachesTheCard()
     poTrig->dwAvailOrMask |= KRV_TMASK_SOFTWARE;
     poPage->slUpdate(false);
     QVERIFY(!poSettings->m_bNoValidTriggerMode);
+}
+
+void QVX_TrigPageRoadTest::channelSourceAndModeEditorReachTheCard()
+{
+    const QString sNotReady = sOpenSingleshotReadyWindow(m_poWindow);
+    QVERIFY2(sNotReady.isEmpty(), qPrintable(sNotReady));
+    QVX_DlgTrigSettings *poPage = m_poWindow->poDlgTrigSettings;
+    QVERIFY(poPage);
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_DevAIChannel *poChannel = poSettings->poGetDevice(0)->poGetAIChannel(0);
+    poChannel->vSetRangeByMax(1000);
+    const double dLsb = poChannel->dGetLsbValue(poChannel->dwGetPath(), 0);
+    QVERIFY(dLsb > 0.0);
+    const int lExpectedRaw = static_cast<int>(std::round((250.0 + poChannel->lGetOffset() / 1000.0) / dLsb));
+
+    auto *poStyles = poPage->findChild<QComboBox *>("poComboBoxTrigMode");
+    const int lSingle = poStyles->findText("Single hardware source");
+    QVERIFY(lSingle >= 0);
+    poStyles->setCurrentIndex(lSingle);
+    Q_EMIT poStyles->activated(lSingle);
+    poPage->poTab->setCurrentWidget(poPage->tabChannels);
+    QTableWidget *poTable = poPage->poTableChannels;
+    QTRY_VERIFY(poTable->isVisible());
+    int lRow = -1;
+    for (int r = 0; r < poTable->rowCount(); ++r)
+        if (poTable->item(r, 0)->text() == poChannel->sGetName())
+            lRow = r;
+    QVERIFY2(lRow > 0, "the single card's row starts open");
+
+    // The user checks channel 0's Source box.
+    QVX_SettingTrigger *poTrig = poSettings->poGetTriggerSetting(0);
+    QRect oRect = poTable->visualItemRect(poTable->item(lRow, 0));
+    QTest::mouseClick(poTable->viewport(), Qt::LeftButton, {}, QPoint(oRect.left() + 10, oRect.center().y()));
+    QCOMPARE(poTrig->adwChTrigOR[0], 0x1u);
+    QCOMPARE(poTrig->dwTrigOR, 0u);
+
+    // Its Mode editor, "...", the channel dialog: positive edge at 250 mV, OK.
+    auto fnAnswer = [&](QWidget *poDialog) {
+        auto *poEdge = poDialog->findChild<QRadioButton *>("poRadioButtonStdPos");
+        auto *poLevel = poDialog->findChild<QDoubleSpinBox *>("poSpinBoxLvl0");
+        auto *poOk = poDialog->findChild<QPushButton *>("poButtonOk");
+        if (!poEdge || !poLevel || !poOk)
+            return false;
+        poEdge->click();
+        poLevel->setValue(250.0);
+        poOk->click();
+        return true;
+    };
+    QSignalSpy oChanged(poPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged);
+    QVX_DialogAnswerer oAnswer("QVX_DlgSelectChTrigger", fnAnswer);
+    poTable->scrollToItem(poTable->item(lRow, 3));
+    oRect = poTable->visualItemRect(poTable->item(lRow, 3));
+    // The user clicks the Mode cell, then double-clicks it.
+    QTest::mouseClick(poTable->viewport(), Qt::LeftButton, {}, oRect.center());
+    QTest::mouseDClick(poTable->viewport(), Qt::LeftButton, {}, oRect.center());
+    auto *poEditor = poTable->viewport()->findChild<ComboSelectButtonBox *>();
+    QVERIFY(poEditor);
+    auto *poDots = poEditor->findChild<QPushButton *>();
+    QVERIFY(poDots);
+    poDots->click();
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QVERIFY(oChanged.count() >= 1);
+    QCOMPARE(poChannel->dwGetTrigMode(), 0x1u);
+    QCOMPARE(poChannel->lGetTrigLevel0(), lExpectedRaw);
+    QCOMPARE(poTrig->adwChTrigOR[0], 0x1u);
+
+    // The first multi-purpose line switched to "Runstate" in its Output cell.
+    poPage->poTab->setCurrentWidget(poPage->tabExtern);
+    QTableWidget *poExtern = poPage->poTableExtern;
+    QTRY_VERIFY(poExtern->isVisible());
+    int lX0 = -1;
+    for (int r = 0; r < poExtern->rowCount(); ++r)
+        if (poExtern->item(r, 0)->text().startsWith("X0"))
+            lX0 = r;
+    QVERIFY2(lX0 > 0, "the demo digitizer has multi-purpose lines");
+    QVERIFY(!poExtern->isColumnHidden(3));
+    poExtern->scrollToItem(poExtern->item(lX0, 3));
+    oRect = poExtern->visualItemRect(poExtern->item(lX0, 3));
+    QTest::mouseClick(poExtern->viewport(), Qt::LeftButton, {}, oRect.center());
+    QTest::mouseDClick(poExtern->viewport(), Qt::LeftButton, {}, oRect.center());
+    auto *poOutput = poExtern->viewport()->findChild<QComboBox *>();
+    QVERIFY(poOutput);
+    const int lRunstate = poOutput->findText("Runstate");
+    QVERIFY(lRunstate >= 0);
+    QList<int> oOrder;
+    connect(poPage, &QVX_DlgTrigSettings::sigMultiPurposeChanged, poPage, [&oOrder]() { oOrder << 1; });
+    connect(poPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged, poPage, [&oOrder]() { oOrder << 2; });
+    poOutput->setCurrentIndex(lRunstate);
+    Q_EMIT poOutput->activated(lRunstate);
+    QCOMPARE(oOrder, (QList<int>{1, 2}));
+    QCOMPARE(poExtern->item(lX0, 0)->text(), QString("X0 (Out)"));
+    QCOMPARE(poExtern->item(lX0, 3)->text(), QString("Runstate"));
+
+    QVX_Control *poControl = m_poWindow->poGetControl();
+    poControl->slSetupTrigger();
+    m_poWindow->poActStartSingle->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_poWindow->poActStartSingle->isChecked() && !poControl->bIsHardwareBusy(), 20000);
+    const QString sLabel = m_poWindow->poGetStatusLabel()->text();
+    QVERIFY2(sLabel.startsWith("Finished ........ "), qPrintable(sLabel));
+    const uint32_t adwMask[9] = {1u, 0, 0, 0, 0, 0, 0, 0, 0};
+    auto llRegister = [&](uint32_t dwRegister) {
+        int64_t llValue = -12345;
+        const uint32_t dwResult = QVXHW_dwGetParam_i64(poSettings->poGetEngine(), adwMask, dwRegister, &llValue, nullptr);
+        return dwResult == 0 ? llValue : -12345;
+    };
+    QCOMPARE(llRegister(KRV_TRIG_CH0_MODE), 0x1LL);
+    QCOMPARE(llRegister(KRV_TRIG_CH0_LEVEL0), static_cast<int64_t>(lExpectedRaw));
+    QCOMPARE(llRegister(KRV_TRIG_CH_ORMASK0) & 0x1, 0x1LL);
+    QCOMPARE(llRegister(KRVM_X0_MODE), static_cast<int64_t>(KRVM_XMODE_RUNSTATE));
 }
 
 QTEST_MAIN(QVX_TrigPageRoadTest)

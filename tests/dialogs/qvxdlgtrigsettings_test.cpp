@@ -2,8 +2,9 @@
 // The trigger page on hand-made cards: which tabs, master controls and styles a
 // mix of cards gets, the style changes with the automatic trigger and the
 // pattern question, the master check and its once-only warning, where delay,
-// holdoff and the automatic time-out go, the page state record, and the cell
-// editors of the pattern and external tables on hand-built cells.
+// holdoff and the automatic time-out go, the page state record, the cell
+// editors of the pattern and external tables on hand-built cells, and the rows,
+// clicks, header clicks and editor results of the channel and external tables.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -30,6 +31,11 @@
 #include "qvx_settingmode.h"
 #include "qvx_settings.h"
 #include "qvx_settingtrigger.h"
+#include "qvx_settingtimestamp.h"
+#include "linkarinstrument.h"
+#include "channelunitscaling.h"
+#include <QHeaderView>
+#include <cmath>
 #include "qvxdialoganswerer.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 #include "qvxe_source/qvxe_structs.h"
@@ -173,6 +179,10 @@ private Q_SLOTS:
     void modeEditorDialogClosesEditorAndKeepsContext();
     void channelEditorsTakeTheChannelsLimits();
     void keysAndDialogRequestsReachTheirReceivers();
+    void channelTableCellsAndMasks();
+    void channelLevelsModesAndHeaderCopy();
+    void staleClickAfterRefreshIsIgnored();
+    void externTableRowsAndClicks();
 };
 
 void QVX_DlgTrigSettingsTest::formStartsWithMasksOnAndAutoOff()
@@ -991,6 +1001,287 @@ void QVX_DlgTrigSettingsTest::keysAndDialogRequestsReachTheirReceivers()
     Q_EMIT oPage.sigShowExtTrigDialog();
     QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
     QVERIFY(oAnswer.sGetTitle().contains("Trigger In"));
+}
+
+
+namespace {
+
+// Clicks the cell as a user does, on its check box when it has one.
+void vClickCell(QTableWidget *poTable, int lRow, int lColumn)
+{
+    const QRect oRect = poTable->visualItemRect(poTable->item(lRow, lColumn));
+    QTest::mouseClick(poTable->viewport(), Qt::LeftButton, {}, QPoint(oRect.left() + 10, oRect.center().y()));
+}
+
+int lRowOf(QTableWidget *poTable, const QString &sName)
+{
+    for (int r = 0; r < poTable->rowCount(); ++r)
+        if (poTable->item(r, 0) && poTable->item(r, 0)->text() == sName)
+            return r;
+    return -1;
+}
+
+bool bEnabled(QTableWidget *poTable, int r, int c)
+{
+    return poTable->item(r, c)->flags() & Qt::ItemIsEnabled;
+}
+
+// Two inputs per card: OR-able positive edge, AND-only window; AND offered.
+void vSetChannels(Cards &oCards)
+{
+    ST_QVXE_AIINFO stInfo = stTrigTestAIInfo(16382, KRV_TM_POS | KRV_TM_WINENTER, 0);
+    stInfo.dwAvailTrigModesAND = KRV_TM_POS | KRV_TM_WINENTER;
+    stInfo.dwAvailTrigModesOR = KRV_TM_POS;
+    for (auto &poChannel : oCards.aoAI) {
+        poChannel->vSetInfo(stInfo);
+        poChannel->vSetEnabled(true);
+        poChannel->vSetTrigMode(poChannel->lGetChID() == 0 ? KRV_TM_POS : KRV_TM_WINENTER);
+    }
+    for (uint32_t i = 0; i < oCards.poSettings->dwGetDeviceCount(); ++i) {
+        oCards.poTrig(i)->vSetChAvailOrMask(0, 0x3);
+        oCards.poTrig(i)->vSetChAvailAndMask(0, 0x3);
+    }
+}
+
+}  // namespace
+
+void QVX_DlgTrigSettingsTest::channelTableCellsAndMasks()
+{
+    Cards oCards({CardMake{}});
+    vSetChannels(oCards);
+    oCards.poTrig(0)->vAddChToAndMask(0);
+    QVX_DlgTrigSettings oPage(oCards.poSettings);
+    vResizeShown(oPage, 600, 400);
+    oPage.slUpdate(true);
+    QTableWidget *poTable = oPage.poTableChannels;
+    QSignalSpy oChanged(&oPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged);
+
+    // One card: its row starts open with both inputs under it.
+    QCOMPARE(poTable->rowCount(), 3);
+    auto *poOr1 = dynamic_cast<TableItem *>(poTable->item(2, 1));
+    QVERIFY(!poOr1->bActive);  // a window may not be ORed
+    vClickCell(poTable, 2, 1);
+    QCOMPARE(oChanged.count(), 0);
+
+    vClickCell(poTable, 1, 1);  // Or on input 0 takes it out of the AND mask
+    QCOMPARE(oCards.poTrig(0)->dwGetChOrMask(0), 0x1u);
+    QCOMPARE(oCards.poTrig(0)->dwGetChAndMask(0), 0x0u);
+    vClickCell(poTable, 1, 2);  // and back
+    QCOMPARE(oCards.poTrig(0)->dwGetChOrMask(0), 0x0u);
+    QCOMPARE(oCards.poTrig(0)->dwGetChAndMask(0), 0x1u);
+    QCOMPARE(oChanged.count(), 2);
+
+    // Disabled without the path feature: every cell disabled.
+    oCards.aoAI[1]->vSetEnabled(false);
+    oPage.slUpdate(false);
+    for (int c = 0; c < 7; ++c)
+        QVERIFY2(!bEnabled(poTable, 2, c), qPrintable(QString::number(c)));
+
+    // Closing the card row hides its inputs.
+    vClickCell(poTable, 0, 0);
+    QCOMPARE(poTable->rowCount(), 1);
+}
+
+void QVX_DlgTrigSettingsTest::channelLevelsModesAndHeaderCopy()
+{
+    Cards oCards({CardMake{}, CardMake{}});
+    vSetChannels(oCards);
+    QVX_DlgTrigSettings oPage(oCards.poSettings);
+    vResizeShown(oPage, 600, 400);
+    oPage.slUpdate(true);
+    vChoose(oPage, kSingle);
+    QTableWidget *poTable = oPage.poTableChannels;
+    // Two cards: only the master's row may open.
+    QCOMPARE(poTable->rowCount(), 2);
+    QVERIFY(!bEnabled(poTable, 1, 0));
+    oCards.poSettings->poGetSettingMode()->dwFlags |= QVXE_MODEFLAG_ORTRIGSYNC;  // unless OR-synchronised
+    oPage.slUpdate(false);
+    QVERIFY(bEnabled(poTable, 1, 0));
+    oCards.poSettings->poGetSettingMode()->dwFlags &= ~QVXE_MODEFLAG_ORTRIGSYNC;
+    oPage.slUpdate(false);
+    vClickCell(poTable, 1, 0);  // a disabled card row stays closed
+    QCOMPARE(poTable->rowCount(), 2);
+    vClickCell(poTable, 0, 0);
+    QCOMPARE(poTable->rowCount(), 4);
+
+    // Single source: the AND-only window of input 1 goes into the AND mask,
+    // every other card's masks are cleared.
+    oCards.poTrig(1)->vAddChToOrMask(0);
+    QSignalSpy oChanged(&oPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged);
+    vClickCell(poTable, 2, 0);
+    QCOMPARE(oChanged.count(), 1);
+    QCOMPARE(oCards.poTrig(0)->dwGetChAndMask(0), 0x2u);
+    QCOMPARE(oCards.poTrig(0)->dwGetChOrMask(0), 0x0u);
+    QCOMPARE(oCards.poTrig(1)->dwGetChOrMask(0), 0x0u);
+    QVERIFY(poTable->item(2, 0)->checkState() == Qt::Checked);
+
+    // The window's second level at or above the first moves one step below it.
+    QVX_DevAIChannel *poWindow = oCards.aoAI[1].get();
+    poWindow->vSetRawTrigLevel0(100);
+    poWindow->vSetRawTrigLevel1(100);
+    TrigEditContext *poContext = oPage.poGetEditContext();
+    poContext->oEditItem = *dynamic_cast<TableItem *>(poTable->item(2, 3));
+    oChanged.clear();
+    oPage.slUpdateChTrigTable(&oPage);
+    QCOMPARE(poWindow->lGetTrigLevel1(), 99);
+    QCOMPARE(oChanged.count(), 1);
+
+    // A level typed in a custom unit reads back the same, up to whole steps;
+    // a value beyond the range is held at the top step.
+    ChannelUnitScaling *poScaling = poWindow->poGetUnitScaling();
+    *poScaling = ChannelUnitScaling(QStringLiteral("bar"), 1000, -1000, 10, -10);
+    poScaling->bUnitValid = true;
+    oPage.slUpdate(false);
+    poContext->oEditItem = *dynamic_cast<TableItem *>(poTable->item(2, 4));
+    poContext->oEditItem.lRow = 2;
+    poContext->oEditItem.lColumn = 4;
+    QDoubleSpinBox oBox;
+    oBox.setRange(-1e6, 1e6);
+    oBox.setDecimals(3);
+    oBox.setAccessibleName(QStringLiteral("Lvl0"));
+    oBox.setValue(2.5);
+    oPage.slUpdateChTrigTable(&oBox);
+    const double dShown = poTable->item(2, 4)->text().section(QLatin1Char(' '), 0, 0).toDouble();
+    QVERIFY2(std::fabs(dShown - 2.5) <= 10.0 / 8192, qPrintable(poTable->item(2, 4)->text()));
+    QVERIFY(poTable->item(2, 4)->text().endsWith(QStringLiteral(" bar")));
+    QDoubleSpinBox oHigh;
+    oHigh.setRange(-1e6, 1e6);
+    oHigh.setAccessibleName(QStringLiteral("Lvl0"));
+    oHigh.setValue(1e5);
+    oPage.slUpdateChTrigTable(&oHigh);
+    QCOMPARE(poWindow->lGetTrigLevel0(), 8191 - 1);
+
+    // "Mode" header: the last chosen mode goes to every input of every card.
+    poContext->oEditItem = *dynamic_cast<TableItem *>(poTable->item(2, 3));
+    oPage.slUpdateChTrigTable(&oPage);
+    oChanged.clear();
+    QTest::mouseClick(poTable->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(poTable->horizontalHeader()->sectionViewportPosition(3) + 10, 5));
+    for (auto &poChannel : oCards.aoAI)
+        QCOMPARE(poChannel->dwGetTrigMode(), uint32_t(KRV_TM_WINENTER));
+    QCOMPARE(oChanged.count(), 0);
+}
+
+void QVX_DlgTrigSettingsTest::staleClickAfterRefreshIsIgnored()
+{
+    Cards oCards({CardMake{}});
+    vSetChannels(oCards);
+    QVX_DlgTrigSettings oPage(oCards.poSettings);
+    oPage.slUpdate(true);
+    QTableWidgetItem *poOld = oPage.poTableChannels->item(1, 1);
+    oPage.slUpdate(false);  // the rows are built anew: poOld is gone
+    QSignalSpy oChanged(&oPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged);
+    oPage.slChTableItemClicked(poOld);
+    oPage.slExternTableItemClicked(poOld);
+    QCOMPARE(oChanged.count(), 0);
+    QCOMPARE(oCards.poTrig(0)->dwGetChOrMask(0), 0x0u);
+}
+
+void QVX_DlgTrigSettingsTest::externTableRowsAndClicks()
+{
+    constexpr uint32_t kInput = 0x10000000 | 0x8000 | 0x2 | 0x100 | 0x80;
+    constexpr uint32_t kMulti = 0x20000000 | 0x8000 | 0x100;
+    struct Case
+    {
+        const char *pcName;
+        QList<uint32_t> oCaps;  // sources 1, 2, ...
+        uint32_t dwAvail;
+        QStringList oNames;
+        bool bLan = false;
+    };
+    const Case aoCases[] = {
+        {"one input", {kInput}, 0x3, {"Trg"}},
+        {"two inputs", {kInput, kInput}, 0x7, {"Trg1", "Trg2"}},
+        {"input and line", {kInput, kMulti}, 0x7, {"Trg1", "X0"}},
+        {"xio and pxi", {kInput}, 0x3 | 0x100 | 0x100000 | 0x10000000, {"Trg", "XIO0", "PXI0", "PXI Star Trigger"}},
+        {"lan instrument", {kInput, 0x10000000 | 0x8000}, 0x7 | 0x100, {"Trig-A", "Trig2", "Trig-B"}, true},
+    };
+    for (const Case &oCase : aoCases) {
+        Cards oCards({CardMake{}});
+        QVX_SettingTrigger *poTrig = oCards.poTrig(0);
+        poTrig->dwAvailOrMask = oCase.dwAvail;
+        poTrig->dwAvailAndMask = oCase.dwAvail & ~0x1u;
+        for (int i = 0; i < oCase.oCaps.size(); ++i)
+            poTrig->adwSrcInfo[i + 1] = oCase.oCaps[i];
+        LinkarInstrument oInstrument;
+        if (oCase.bLan)
+            oInstrument.vAddDevice(oCards.poCard(0));
+        QVX_DlgTrigSettings oPage(oCards.poSettings);
+        oPage.slUpdate(true);
+        QStringList oNames;
+        for (int r = 1; r < oPage.poTableExtern->rowCount(); ++r)
+            oNames << oPage.poTableExtern->item(r, 0)->text();
+        QCOMPARE(oNames, oCase.oNames);
+    }
+
+    // Two inputs, the second a multi-purpose line.
+    Cards oCards({CardMake{}});
+    QVX_SettingTrigger *poTrig = oCards.poTrig(0);
+    poTrig->dwAvailOrMask = 0x7;
+    poTrig->dwAvailAndMask = 0x6;
+    poTrig->adwSrcInfo[1] = kInput;
+    poTrig->adwSrcInfo[2] = kMulti;
+    QVX_DlgTrigSettings oPage(oCards.poSettings);
+    vResizeShown(oPage, 700, 400);
+    oPage.slUpdate(true);
+    QTableWidget *poTable = oPage.poTableExtern;
+    QSignalSpy oChanged(&oPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged);
+
+    // "Or" header: every eligible row, then none.
+    QTest::mouseClick(poTable->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(poTable->horizontalHeader()->sectionViewportPosition(1) + 10, 5));
+    QCOMPARE(poTrig->dwTrigOR, 0x6u);
+    QTest::mouseClick(poTable->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(poTable->horizontalHeader()->sectionViewportPosition(1) + 10, 5));
+    QCOMPARE(poTrig->dwTrigOR, 0x0u);
+    QCOMPARE(oChanged.count(), 0);
+
+    // The multi-purpose line switched to "Runstate": " (Out)", out of the
+    // masks, Or/And disabled; sigMultiPurposeChanged before the change signal.
+    poTrig->dwTrigOR = 0x4;
+    poTrig->dwTrigAND = 0x4;
+    oPage.slUpdate(false);
+    const int lLine = lRowOf(poTable, QStringLiteral("X0"));
+    QVERIFY(lLine > 0);
+    TrigEditContext *poContext = oPage.poGetEditContext();
+    poContext->oEditItem = *dynamic_cast<TableItem *>(poTable->item(lLine, 3));
+    poContext->oEditItem.lRow = lLine;
+    poContext->oEditItem.lColumn = 3;
+    QComboBox oCombo;
+    oCombo.addItems(poTrig->oGetMultiPurposeModeTexts(2));
+    oCombo.setCurrentText(QStringLiteral("Runstate"));
+    QList<int> oOrder;
+    connect(&oPage, &QVX_DlgTrigSettings::sigMultiPurposeChanged, [&oOrder]() { oOrder << 1; });
+    connect(&oPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged, [&oOrder]() { oOrder << 2; });
+    oPage.slUpdateExtTrigTable(&oCombo);
+    oPage.slUpdateExtTrigTable(&oCombo);  // the close after the commit counts once
+    QCOMPARE(oOrder, (QList<int>{1, 2}));
+    QVERIFY(poTrig->bIsSrcRunstate(2));
+    QCOMPARE(poTrig->dwTrigOR & 0x4, 0u);
+    QCOMPARE(poTrig->dwTrigAND & 0x4, 0u);
+    const int lOut = lRowOf(poTable, QStringLiteral("X0 (Out)"));
+    QVERIFY(lOut > 0);
+    QCOMPARE(poTable->item(lOut, 3)->text(), QStringLiteral("Runstate"));
+    QVERIFY(!bEnabled(poTable, lOut, 1));
+    QVERIFY(!bEnabled(poTable, lOut, 2));
+
+    // Style 1001: checking another Source leaves it the one source; unchecking leaves none.
+    vChoose(oPage, kSingle);
+    poTrig->dwTrigOR = 0x2;
+    oPage.slUpdate(false);
+    vClickCell(poTable, lOut, 0);
+    QCOMPARE(poTrig->dwTrigOR, 0x4u);
+    QCOMPARE(poTrig->dwTrigAND, 0u);
+    vClickCell(poTable, lOut, 0);
+    QCOMPARE(poTrig->dwTrigOR, 0u);
+
+    // The timestamp reference-clock input.
+    poTrig->adwSrcInfo[1] |= 0x80000;
+    oCards.poSettings->poGetTimestampSetting(0)->dwTSMode = 0x200;
+    oPage.slUpdate(false);
+    const int lRef = lRowOf(poTable, QStringLiteral("Trg1 (TS RefClkIn)"));
+    QVERIFY(lRef > 0);
+    QCOMPARE(poTable->item(lRef, 3)->text(), QStringLiteral("---"));
 }
 
 QTEST_MAIN(QVX_DlgTrigSettingsTest)
