@@ -325,6 +325,10 @@ void QVX_ClockTableTest::editorValues_data()
     // 10 MHz over at most 4 stays above the slave's 1 MHz: no divider fits.
     QTest::newRow("divider refused") << 1 << "3" << 4u << 1u << 1e7 << 0 << false
                                      << QStringList{"10 MHz", "1", "Disabled", "", "0 ps"} << lsClock;
+    // dwMaxDivider 0: the slave takes its dividers from the list 2, 4, 8; one
+    // step down from the first entry picks 4.
+    QTest::newRow("divider from the list") << 1 << "" << 0u << 4u << 2.5e6 << 0 << false
+                                           << QStringList{"2.5 MHz", "4", "Disabled", "", "0 ps"} << lsClock;
     QTest::newRow("delay as typed, off the step") << 4 << "37" << 8192u << 1u << 1e7 << 37 << false
                                                   << QStringList{"10 MHz", "1", "Disabled", "", "37 ps"} << lsClock;
     // The box takes no digit that would leave its range.
@@ -352,9 +356,15 @@ void QVX_ClockTableTest::editorValues()
     QVX_SettingClk *poSlave = poClk(1);
     poSlave->adwClkFlags = {QVXE_CLKFLAG_DIVCONT | 0x2 | 0x2000, 0};
     poSlave->vClearLists();
-    for (uint32_t dw : {1u, dwMaxDivider, 1u})
-        poSlave->vAddDivider(dw);
-    if (dwMaxDivider < 8192) {
+    if (dwMaxDivider == 0) {
+        poSlave->adwClkFlags = {QVXE_CLKFLAG_DIVLIST | 0x2 | 0x2000, 0};
+        for (uint32_t dw : {2u, 4u, 8u})
+            poSlave->vAddDivider(dw);
+    } else {
+        for (uint32_t dw : {1u, dwMaxDivider, 1u})
+            poSlave->vAddDivider(dw);
+    }
+    if (dwMaxDivider != 0 && dwMaxDivider < 8192) {
         poSlave->qwAbsMaxClock = 1000000;
         poSlave->qwMaxIntClock = 1000000;
     }
@@ -374,8 +384,12 @@ void QVX_ClockTableTest::editorValues()
         poSpin->selectAll();
         QTest::keyClicks(poSpin, sTyped);
         QTest::keyClick(poSpin, Qt::Key_Return);
-    } else if (auto *poBox = qobject_cast<QComboBox *>(poEditor)) {
+    } else if (auto *poBox = qobject_cast<QComboBox *>(poEditor); poBox && lCol == 2) {
         QTest::keyClick(poBox, Qt::Key_Up);  // from "Disable" to "Enable"
+    } else if (auto *poList = qobject_cast<QComboBox *>(poEditor)) {
+        QTest::keyClick(poList, Qt::Key_Down);
+        QVERIFY(m_lsSignals.isEmpty());  // the divider's commit alone announces nothing
+        Q_EMIT poTable()->itemDelegate()->closeEditor(poEditor);
     }
     QTRY_VERIFY(!poTable()->indexWidget(poTable()->model()->index(0, lCol)));
 
