@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "delegatetablewidgetclock.h"
 #include "qvx_device.h"
 #include "qvx_dlgdonotaskagainmessagebox.h"
 #include "qvx_documentation.h"
@@ -67,13 +68,24 @@ QVX_DlgClockSettings::QVX_DlgClockSettings(QVX_Settings *poSettings, QWidget *po
     m_poUi->poTableClock->setSelectionMode(QAbstractItemView::NoSelection);
     m_poUi->poTableClock->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_poUi->poTableClock->verticalHeader()->installEventFilter(this);
+    auto *poDelegate = new DelegateTableWidgetClock(m_poTableState.get(), m_poSettings, this);
+    m_poUi->poTableClock->setItemDelegate(poDelegate);
+    connect(poDelegate, &QAbstractItemDelegate::commitData, this, &QVX_DlgClockSettings::slUpdateEditor);
+    connect(poDelegate, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *poEditor) { slCloseEditor(poEditor); });
     vSetupSplitButtons();
     vFillEdgeBox();
     vConnectControls();
     slEnableInterpolation(true);
 }
 
-QVX_DlgClockSettings::~QVX_DlgClockSettings() = default;
+QVX_DlgClockSettings::~QVX_DlgClockSettings()
+{
+    // An editor still open commits when the closing page takes its focus;
+    // by then the table's state is gone, so the page stops listening first.
+    if (QAbstractItemDelegate *poDelegate = m_poUi->poTableClock->itemDelegate())
+        poDelegate->disconnect(this);
+}
 
 void QVX_DlgClockSettings::showHelpDocument()
 {
@@ -582,7 +594,7 @@ void QVX_DlgClockSettings::slSetClockOrTimeMode(int lState)
     m_poUi->poClkComboSpinBoxIntern->slModusChanged(lState);
     m_poUi->poClkComboSpinBoxExtern->slModusChanged(lState);
     if (m_bHasDevices && !m_bSingleDevice)
-        vUpdateSlaveCells();
+        vShowTableDisplay();
     vShowOutputFrequency(lState != 0);
     m_poUi->poButtonClockToTime->slSetState(lState);
 }
@@ -632,47 +644,3 @@ void QVX_DlgClockSettings::keyPressEvent(QKeyEvent *poEvent)
         Q_EMIT sigRelayKeyEvent(poEvent->key(), poEvent->modifiers());
 }
 
-bool QVX_DlgClockSettings::eventFilter(QObject *poWatched, QEvent *poEvent)
-{
-    return QVX_SetupDialog::eventFilter(poWatched, poEvent);
-}
-
-// --- Per-card table ---------------------------------------------------------
-// The slave table itself is not built yet: the page keeps the table's state
-// (one row per slave card) and leaves the table hidden.
-
-void QVX_DlgClockSettings::vBuildClockTable()
-{
-    m_poTableState->oRowDevices.clear();
-    for (uint32_t i = 0; i < dwDeviceCount(); ++i) {
-        if (i != static_cast<uint32_t>(m_lMasterIdx))
-            m_poTableState->oRowDevices.append(i);
-    }
-    m_poTableState->qwMaxRate = m_qwMasterRate;
-    m_poUi->poTableClock->hide();
-}
-
-void QVX_DlgClockSettings::vUpdateTableRow(int lRow, uint32_t dwDevIdx)
-{
-    Q_UNUSED(lRow)
-    Q_UNUSED(dwDevIdx)
-}
-
-void QVX_DlgClockSettings::vUpdateSlaveCells()
-{
-}
-
-void QVX_DlgClockSettings::slHorizontalHeaderSectionClicked(int lIndex)
-{
-    Q_UNUSED(lIndex)
-}
-
-void QVX_DlgClockSettings::slUpdateEditor(QWidget *poWidget)
-{
-    Q_UNUSED(poWidget)
-}
-
-void QVX_DlgClockSettings::slCloseEditor(QWidget *poWidget)
-{
-    Q_UNUSED(poWidget)
-}

@@ -156,10 +156,23 @@ private:
     void vSetInternalBox(const QList<uint64_t> &loPresets, uint64_t qwMin, uint64_t qwMax,
                          uint64_t qwShown);
 
-    // The per-card table of the slaves (filled by the table's own code).
+    // The per-card table of the slaves (qvx_dlgclocksettings_table.cpp).
     void vBuildClockTable();
     void vUpdateTableRow(int lRow, uint32_t dwDevIdx);
     void vUpdateSlaveCells();
+    // Rewrites the rate and output-frequency cells of every row in the
+    // current display (frequency or time).
+    void vShowTableDisplay();
+    void vSetRateCell(int lRow, const QVX_SettingClk &oClk);
+    void vSetDividerCell(int lRow, const QVX_SettingClk &oClk);
+    void vSetOutputCells(int lRow, uint32_t dwDevIdx, const QVX_SettingClk &oClk);
+    // The card of the editor opened last while its row still maps to it;
+    // false after a rebuild moved the row to another card.
+    bool bEditedCard(uint32_t &dwDevIdx) const;
+    // Applies an open or closing editor's value; bClosing for the close.
+    void vApplyEditor(QWidget *poWidget, bool bClosing);
+    bool bApplyRate(uint32_t dwDevIdx, double dRate);
+    void vApplyDivider(uint32_t dwDevIdx, uint32_t dwDivider);
 
     std::unique_ptr<Ui::DlgClockSettings> m_poUi;
     QVX_Settings *m_poSettings = nullptr;

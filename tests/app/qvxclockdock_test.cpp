@@ -2,7 +2,8 @@
 // The "Clock" dock of the real program on the demo cards: a rate typed into
 // the page reaches the cards through the acquisition control, comes back as
 // the card's set rate, and a Singleshot records at it; with two demo cards of
-// one sync group the slave follows a master rate change.
+// one sync group the slave follows a master rate change, and the slave's
+// clock output switched on in the dock's slave table reaches the card.
 #include "qvx_clockcombospinbox.h"
 #include "qvx_control.h"
 #include "qvx_devaichannel.h"
@@ -13,6 +14,7 @@
 #include "qvx_runquvex6.h"
 #include "qvx_settingclk.h"
 #include "qvx_settings.h"
+#include "tablewidgetclockstate.h"
 #include "qvxapptesthome.h"
 #include "qvxdialoganswerer.h"
 #include "qvxsetuppagefixture.h"
@@ -22,6 +24,9 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <memory>
@@ -37,10 +42,12 @@ private Q_SLOTS:
     void cleanup();
     void typedRateReachesTheCard();
     void slaveFollowsTheMaster();
+    void slaveOutputFromTheTable();
 
 private:
     QVX_MainWindow *poBuild(int lSerial);
     QVX_DlgClockSettings *poClockPage() const;
+    bool bWriteTwoDemoCards() const;
 
     QString m_sDir;
     QStringList m_lsStartList;
@@ -122,14 +129,20 @@ void QVX_ClockDockTest::typedRateReachesTheCard()
     QCOMPARE(poFile->dGetSampleRate(false), 1e7);
 }
 
-void QVX_ClockDockTest::slaveFollowsTheMaster()
+// Two demo digitizers of one sync group.
+bool QVX_ClockDockTest::bWriteTwoDemoCards() const
 {
-    // Two demo digitizers of one sync group with continuous dividers.
     QFile oFile(m_sDir + "/.krvm_drv/krvm_drv.conf");
-    QVERIFY(oFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    if (!oFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
     oFile.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
                 "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
-    oFile.close();
+    return true;
+}
+
+void QVX_ClockDockTest::slaveFollowsTheMaster()
+{
+    QVERIFY(bWriteTwoDemoCards());
     QVX_MainWindow *poWindow = poBuild(0);
     QVERIFY(poWindow);
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
@@ -153,6 +166,59 @@ void QVX_ClockDockTest::slaveFollowsTheMaster()
     poPage->slSetIntSampleRate(80e6);
     QCOMPARE(poSlave->dwDivider, 4u);
     QCOMPARE(poSlave->qwSetSampleRate, 20000000ull);
+}
+
+void QVX_ClockDockTest::slaveOutputFromTheTable()
+{
+    QVERIFY(bWriteTwoDemoCards());
+    QVX_MainWindow *poWindow = poBuild(0);
+    QVERIFY(poWindow);
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QCOMPARE(poSettings->dwGetDeviceCount(), 2u);
+    QVX_DlgClockSettings *poPage = poClockPage();
+    QVERIFY(poPage);
+    poWindow->findChild<QDockWidget *>(QStringLiteral("Clock"))->raise();
+    auto *poTable = QVX_SetupPageFixture::poChild<QTableWidget>(poPage, "poTableClock");
+    QVERIFY(poTable);
+    QTRY_VERIFY(poTable->isVisible());
+    QCOMPARE(poTable->rowCount(), 1);
+    const uint32_t dwSlave = poPage->poGetTableState()->oRowDevices.value(0);
+    QVERIFY(dwSlave != poPage->dwGetMasterIndex());
+    QCOMPARE(poTable->verticalHeaderItem(0)->text(), poSettings->poGetDevice(dwSlave)->sGetDisplayName());
+    QVX_SettingClk *poSlave = poSettings->poGetClkSetting(dwSlave);
+    QVERIFY(poSlave->bClkFlag1or4(0));
+    QVERIFY(!poSlave->bIsClkOut());
+    QCOMPARE(poTable->item(0, 2)->text(), QStringLiteral("Disabled"));
+
+    // The user opens the row's "Output" cell and picks "Enable".
+    QVX_Control *poControl = poWindow->poGetControl();
+    QSignalSpy oSetup(poControl, &QVX_Control::sigHwSettingsChanged);
+    QVX_DialogAnswerer oNoError("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok), 200);
+    const QModelIndex oIndex = poTable->model()->index(0, 2);
+    poTable->edit(oIndex);
+    auto *poEditor = qobject_cast<QComboBox *>(poTable->indexWidget(oIndex));
+    QVERIFY(poEditor);
+    QCOMPARE(poEditor->currentText(), QStringLiteral("Disable"));
+    poEditor->setFocus();
+    QTest::keyClick(poEditor, Qt::Key_Up);
+    QTRY_VERIFY(!poTable->indexWidget(oIndex));
+    // The clock setup ran and the page was reloaded from the settings.
+    QVERIFY(oSetup.count() >= 1);
+    QVERIFY2(oNoError.sGetText().isEmpty(), qPrintable(oNoError.sGetText()));
+    QVERIFY(poSlave->bIsClkOut());
+    QCOMPARE(poTable->item(0, 2)->text(), QStringLiteral("Enabled"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
+    poWindow->poActStartSingle->trigger();
+    QVERIFY2(oNoError.sGetText().isEmpty(), qPrintable(oNoError.sGetText()));
+    QTRY_VERIFY_WITH_TIMEOUT(!poWindow->poActStartSingle->isChecked() && !poControl->bIsHardwareBusy(), 20000);
+    const QString sLabel = poWindow->poGetStatusLabel()->text();
+    QVERIFY2(sLabel.startsWith("Finished ........ "), qPrintable(sLabel));
+    for (uint32_t dwDev : {0u, 1u}) {
+        QVX_FileChannel *poFile = poSettings->poGetDevice(dwDev)->poGetAIChannel(0)->poGetFileChannel();
+        QVERIFY2(poFile, qPrintable(QStringLiteral("card %1 recorded nothing").arg(dwDev)));
+    }
+    QVERIFY(poSlave->bIsClkOut());
 }
 
 QTEST_MAIN(QVX_ClockDockTest)

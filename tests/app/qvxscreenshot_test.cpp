@@ -24,6 +24,8 @@
 // With "clock" it floats the "Clock" dock beside the window,
 // sets the demo digitizer to 10 MHz in the dock's PLL mode and saves the
 // screen (or, without a real screen, the dock) as quvex6_clock_<platform>.png.
+// With "clocktable" it starts on two demo digitizers of one sync group and
+// floats the "Clock" dock with its slave table (quvex6_clocktable_<platform>.png).
 // With "inputmode" it does the same with the "Input Mode" dock in FIFO Multi,
 // which shows the maximum acquisition time (quvex6_inputmode_<platform>.png).
 // With "memrules" it shows the dock in Standard Single after the memory grew
@@ -120,6 +122,7 @@ bool g_bAIChannel = false;
 bool g_bTrigDialog = false;
 bool g_bTrigPage = false;
 bool g_bClock = false;
+bool g_bClockTable = false;
 bool g_bInputMode = false;
 bool g_bMemRules = false;
 bool g_bDICalcChannel = false;
@@ -648,6 +651,46 @@ void vShowClockDock(QVX_MainWindow *poWindow)
     });
 }
 
+// Floats the "Clock" dock of two cards beside the window and saves the
+// picture with the slave table.
+void vShowClockTable(QVX_MainWindow *poWindow)
+{
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Clock"));
+    QWidget *poPage = poDock ? poDock->widget() : nullptr;
+    auto *poTable = poPage ? poPage->findChild<QTableWidget *>(QStringLiteral("poTableClock")) : nullptr;
+    if (!poTable) {
+        g_lsFailures.append("no slave table in the \"Clock\" dock");
+        poWindow->close();
+        return;
+    }
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    poDock->setFloating(true);
+    poDock->setGeometry(1290, 40, 600, 420);
+    poDock->show();
+    poDock->raise();
+    QTimer::singleShot(800, poWindow, [poWindow, poDock, poTable]() {
+        QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+        vCheck(poSettings->dwGetDeviceCount() == 2,
+               QString("the program uses %1 cards, not 2").arg(poSettings->dwGetDeviceCount()));
+        vCheck(poTable->isVisible(), "the slave table is not shown");
+        vCheck(poTable->rowCount() == 1, QString("the slave table has %1 rows").arg(poTable->rowCount()));
+        if (poTable->rowCount() == 1 && poTable->item(0, 2))
+            vCheck(poTable->item(0, 2)->text() == "Disabled" || poTable->item(0, 2)->text() == "Enabled",
+                   "the slave's output reads \"" + poTable->item(0, 2)->text() + "\"");
+        const QString sPath = g_sOutDir + "/quvex6_clocktable_" + QGuiApplication::platformName() + ".png";
+        QPixmap oPicture;
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
+            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
+        else
+            oPicture = poDock->grab();
+        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+        vCheck(!bOnePlainColour(oPicture.toImage()), "the clock table picture is one plain colour");
+        std::printf("screenshot: %s\n", qPrintable(sPath));
+        poWindow->close();
+    });
+}
+
 // Floats the "Input Mode" dock beside the window in FIFO Multi and saves the
 // picture with its maximum acquisition time line.
 void vShowInputModeDock(QVX_MainWindow *poWindow)
@@ -914,6 +957,8 @@ void vStartWatching()
                     vShowTriggerPage(poWindow);
                 else if (g_bClock)
                     vShowClockDock(poWindow);
+                else if (g_bClockTable)
+                    vShowClockTable(poWindow);
                 else if (g_bInputMode)
                     vShowInputModeDock(poWindow);
                 else if (g_bMemRules)
@@ -957,6 +1002,7 @@ int main(int argc, char *argv[])
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
     g_bTrigPage = argc > 1 && QByteArray(argv[1]) == "trigpage";
     g_bClock = argc > 1 && QByteArray(argv[1]) == "clock";
+    g_bClockTable = argc > 1 && QByteArray(argv[1]) == "clocktable";
     g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
     g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
     g_bDICalcChannel = argc > 1 && QByteArray(argv[1]) == "dicalcchannel";
@@ -983,13 +1029,20 @@ int main(int argc, char *argv[])
         oStore.setValue("ShowStartDlg", 0);
     }
 
+    if (g_bClockTable) {
+        // Two demo digitizers of one sync group, both in use.
+        QFile oConf(sDir + "/.krvm_drv/krvm_drv.conf");
+        if (oConf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            oConf.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
+                        "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
+    }
     char szProgram[] = "Quvex6";
     // The digital I/O demo card for the digital input dialog.
     char szSerial[] = "-sn100000";
     if (g_bDICalcChannel)
         szSerial[8] = '2';
     char *apszArgs[] = {szProgram, szSerial, nullptr};
-    int lArgs = g_bPerCard ? 1 : 2;
+    int lArgs = g_bPerCard || g_bClockTable ? 1 : 2;
     const int lResult = runQuvex6(lArgs, apszArgs);
 
     if (lResult != 0)
@@ -1003,6 +1056,7 @@ int main(int argc, char *argv[])
                     : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
                     : g_bClock      ? "PASS: the clock dock sets the card to 10 MHz\n"
+                    : g_bClockTable ? "PASS: the clock dock shows the slave table of two cards\n"
                     : g_bInputMode  ? "PASS: the input mode dock shows FIFO Multi with its acquisition time\n"
                     : g_bDICalcChannel ? "PASS: the digital input and imported channel setup dialogs are shown\n"
                     : g_bChannelInfo ? "PASS: the channel information and the checked channel list are shown\n"

@@ -223,8 +223,8 @@ void QVX_DlgClockSettingsTest::shapes_data()
                                "poButtonClockToTime"};
     QTest::newRow("no card") << 0 << 0u << QStringList() << QStringList() << 0;
     QTest::newRow("one card") << 1 << 0u << lsPll << QStringList() << 0;
-    // The slave table is kept hidden until its own editors exist.
-    const QStringList lsTwo = QStringList{"poLabelMaster", "poComboBoxClkMaster"} + lsPll;
+    // Several cards add the master box and the slave table.
+    const QStringList lsTwo = QStringList{"poLabelMaster", "poComboBoxClkMaster"} + lsPll + QStringList{"poTableClock"};
     const QStringList lsEntries = {"Quaz.4440-x8 SN100000", "Quaz.4440-x8 SN100002"};
     QTest::newRow("three cards, second not master capable")
         << 3 << 0x4u << lsTwo << lsEntries << 2;
