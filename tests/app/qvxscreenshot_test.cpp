@@ -191,6 +191,35 @@ void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
     }
 }
 
+// Saves a picture as quvex6_<sName>_<platform>.png in the review folder.
+void vSavePicture(const QPixmap &oPicture, const QString &sName)
+{
+    const QString sPath = g_sOutDir + "/quvex6_" + sName + "_" + QGuiApplication::platformName() + ".png";
+    vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+    std::printf("screenshot: %s\n", qPrintable(sPath));
+}
+
+// The whole screen where a desktop draws one (floating docks and popups
+// included), else only what the widget draws.
+QPixmap oScreenOr(QWidget *poWidget)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
+        return QGuiApplication::primaryScreen()->grabWindow(0);
+    return poWidget->grab();
+}
+
+// Shrinks the window to 1280x900 and floats the dock beside it, so one
+// screen picture shows both.
+void vFloatBeside(QVX_MainWindow *poWindow, QDockWidget *poDock, int lHeight)
+{
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    poDock->setFloating(true);
+    poDock->setGeometry(1290, 40, 600, lHeight);
+    poDock->show();
+    poDock->raise();
+}
+
 void vCheckWindow(QVX_MainWindow *poWindow)
 {
     g_bChecked = true;
@@ -227,9 +256,7 @@ bool bNear(const QColor &a, const QColor &b)
 void vCheckAcquisition(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
 {
     const QPixmap oPicture = poWindow->grab();
-    const QString sPath = g_sOutDir + "/quvex6_acquisition_" + QGuiApplication::platformName() + ".png";
-    vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
-    std::printf("screenshot: %s\n", qPrintable(sPath));
+    vSavePicture(oPicture, QStringLiteral("acquisition"));
     QVX_DevAIChannel *poInput = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0);
     QVX_FileChannel *poFile = poInput ? poInput->poGetFileChannel() : nullptr;
     const QColor oColour = poFile && poFile->oGetColor().isValid() ? poFile->oGetColor()
@@ -387,9 +414,7 @@ void vShowComments(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
         po->refresh();
         QTimer::singleShot(300, poWindow, [poWindow, po]() {
             const QPixmap oPicture = poWindow->grab();
-            const QString sPath = g_sOutDir + "/quvex6_comments_" + QGuiApplication::platformName() + ".png";
-            vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
-            std::printf("screenshot: %s\n", qPrintable(sPath));
+            vSavePicture(oPicture, QStringLiteral("comments"));
             int lChannelComments = 0;
             for (QVX_FileChannel *poCh : po->vpoCommentChannels())
                 lChannelComments += poCh->iGetNumComments();
@@ -533,9 +558,7 @@ void vShowTriggerDialog(QVX_MainWindow *poWindow)
             const QPoint oAt = poDialog->mapToGlobal(QPoint(0, 0)) - poWindow->mapToGlobal(QPoint(0, 0));
             oPainter.drawPixmap(oAt, poDialog->grab());
         }
-        const QString sPath = g_sOutDir + "/quvex6_trigdialog_" + QGuiApplication::platformName() + ".png";
-        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
-        std::printf("screenshot: %s\n", qPrintable(sPath));
+        vSavePicture(oPicture, QStringLiteral("trigdialog"));
         vCheck(poDialog->windowTitle().startsWith("Channel Trigger : "),
                "the dialog is titled \"" + poDialog->windowTitle() + "\"");
         const QImage oPictogram = poDialog->poAnalogCompTrigInfoDisplay->grab().toImage();
@@ -580,16 +603,7 @@ void vShowTriggerPage(QVX_MainWindow *poWindow)
     }
     poPage->slUpdate(false);
     poPage->poTab->setCurrentWidget(poPage->tabChannels);
-    auto oSave = [poWindow](const QString &sName) {
-        QPixmap oPicture;
-        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
-            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
-        else
-            oPicture = poWindow->grab();
-        const QString sPath = g_sOutDir + "/quvex6_" + sName + "_" + QGuiApplication::platformName() + ".png";
-        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
-        std::printf("screenshot: %s\n", qPrintable(sPath));
-    };
+    auto oSave = [poWindow](const QString &sName) { vSavePicture(oScreenOr(poWindow), sName); };
     QVX_DevAIChannel *poChannel0 = poSettings->poGetDevice(0)->poGetAIChannel(0);
     const double dStep = poChannel0 ? poChannel0->dGetLsbValue(poChannel0->dwGetPath(), 0) : 0.0;
     QTimer::singleShot(500, poWindow, [poWindow, poPage, oSave, dStep]() {
@@ -626,27 +640,16 @@ void vShowClockDock(QVX_MainWindow *poWindow)
         poWindow->close();
         return;
     }
-    poWindow->showNormal();
-    poWindow->setGeometry(0, 0, 1280, 900);
-    poDock->setFloating(true);
-    poDock->setGeometry(1290, 40, 600, 320);
-    poDock->show();
-    poDock->raise();
+    vFloatBeside(poWindow, poDock, 320);
     poBox->slSetClockValue(10e6);
     QTimer::singleShot(800, poWindow, [poWindow, poDock, poMode]() {
         const QVX_SettingClk *poClk = QVX_Settings::poGetInstance()->poGetClkSetting(0);
         vCheck(poClk && poClk->qwSetSampleRate == 10000000, "the card does not run at 10 MHz");
         vCheck(poMode->currentText() == "Internal Sampling Clock (PLL)",
                "the clock mode reads \"" + poMode->currentText() + "\"");
-        const QString sPath = g_sOutDir + "/quvex6_clock_" + QGuiApplication::platformName() + ".png";
-        QPixmap oPicture;
-        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
-            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
-        else
-            oPicture = poDock->grab();
-        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+        const QPixmap oPicture = oScreenOr(poDock);
+        vSavePicture(oPicture, QStringLiteral("clock"));
         vCheck(!bOnePlainColour(oPicture.toImage()), "the clock picture is one plain colour");
-        std::printf("screenshot: %s\n", qPrintable(sPath));
         poWindow->close();
     });
 }
@@ -663,12 +666,7 @@ void vShowClockTable(QVX_MainWindow *poWindow)
         poWindow->close();
         return;
     }
-    poWindow->showNormal();
-    poWindow->setGeometry(0, 0, 1280, 900);
-    poDock->setFloating(true);
-    poDock->setGeometry(1290, 40, 600, 420);
-    poDock->show();
-    poDock->raise();
+    vFloatBeside(poWindow, poDock, 420);
     QTimer::singleShot(800, poWindow, [poWindow, poDock, poTable]() {
         QVX_Settings *poSettings = QVX_Settings::poGetInstance();
         vCheck(poSettings->dwGetDeviceCount() == 2,
@@ -678,15 +676,9 @@ void vShowClockTable(QVX_MainWindow *poWindow)
         if (poTable->rowCount() == 1 && poTable->item(0, 2))
             vCheck(poTable->item(0, 2)->text() == "Disabled" || poTable->item(0, 2)->text() == "Enabled",
                    "the slave's output reads \"" + poTable->item(0, 2)->text() + "\"");
-        const QString sPath = g_sOutDir + "/quvex6_clocktable_" + QGuiApplication::platformName() + ".png";
-        QPixmap oPicture;
-        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
-            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
-        else
-            oPicture = poDock->grab();
-        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+        const QPixmap oPicture = oScreenOr(poDock);
+        vSavePicture(oPicture, QStringLiteral("clocktable"));
         vCheck(!bOnePlainColour(oPicture.toImage()), "the clock table picture is one plain colour");
-        std::printf("screenshot: %s\n", qPrintable(sPath));
         poWindow->close();
     });
 }
@@ -707,12 +699,7 @@ void vShowInputModeDock(QVX_MainWindow *poWindow)
     }
     // The picture shows the mode page, not the timestamp question.
     QVX_Settings::poGetInstance()->m_bAskForTimestampAct = false;
-    poWindow->showNormal();
-    poWindow->setGeometry(0, 0, 1280, 900);
-    poDock->setFloating(true);
-    poDock->setGeometry(1290, 40, 600, 300);
-    poDock->show();
-    poDock->raise();
+    vFloatBeside(poWindow, poDock, 300);
     poMode->setCurrentIndex(lFifoMulti);
     Q_EMIT poMode->activated(lFifoMulti);
     QTimer::singleShot(800, poWindow, [poWindow, poDock, poTime]() {
@@ -720,14 +707,8 @@ void vShowInputModeDock(QVX_MainWindow *poWindow)
         vCheck(poTime->isVisible() && poTime->text().startsWith("Maximum Acquisition Time : ") &&
                    poTime->text().endsWith(" using the highest possible trigger rate"),
                "the time line reads \"" + poTime->text() + "\"");
-        const QString sPath = g_sOutDir + "/quvex6_inputmode_" + QGuiApplication::platformName() + ".png";
-        QPixmap oPicture;
-        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
-            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
-        else
-            oPicture = poDock->grab();
-        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
-        std::printf("screenshot: %s\n", qPrintable(sPath));
+        const QPixmap oPicture = oScreenOr(poDock);
+        vSavePicture(oPicture, QStringLiteral("inputmode"));
         poWindow->close();
     });
 }
@@ -746,12 +727,7 @@ void vShowMemRules(QVX_MainWindow *poWindow)
         poWindow->close();
         return;
     }
-    poWindow->showNormal();
-    poWindow->setGeometry(0, 0, 1280, 900);
-    poDock->setFloating(true);
-    poDock->setGeometry(1290, 40, 600, 300);
-    poDock->show();
-    poDock->raise();
+    vFloatBeside(poWindow, poDock, 300);
     poLock->click();
     poMem->slSetSampleValue(32768);
     QTimer::singleShot(800, poWindow, [poWindow, poDock, poPost]() {
@@ -759,14 +735,8 @@ void vShowMemRules(QVX_MainWindow *poWindow)
         vCheck(poCard && poCard->llMemSize == 32768 && poCard->llPostTrigger == 24576,
                "the card does not hold memory 32768 and posttrigger 24576");
         vCheck(poPost->llGetValue() == 24576, "the posttrigger box does not show 24576");
-        const QString sPath = g_sOutDir + "/quvex6_memrules_" + QGuiApplication::platformName() + ".png";
-        QPixmap oPicture;
-        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
-            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
-        else
-            oPicture = poDock->grab();
-        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
-        std::printf("screenshot: %s\n", qPrintable(sPath));
+        const QPixmap oPicture = oScreenOr(poDock);
+        vSavePicture(oPicture, QStringLiteral("memrules"));
         poWindow->close();
     });
 }
@@ -775,9 +745,7 @@ void vShowMemRules(QVX_MainWindow *poWindow)
 void vSaveDialog(QDialog *poDialog, const QString &sName, const QString &sTitle)
 {
     const QPixmap oPicture = poDialog->grab();
-    const QString sPath = g_sOutDir + "/quvex6_" + sName + "_" + QGuiApplication::platformName() + ".png";
-    vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
-    std::printf("screenshot: %s\n", qPrintable(sPath));
+    vSavePicture(oPicture, sName);
     vCheck(!oPicture.isNull() && !bOnePlainColour(oPicture.toImage()), "the dialog picture is one plain colour");
     vCheck(poDialog->windowTitle() == sTitle, "the dialog is titled \"" + poDialog->windowTitle() + "\"");
 }
@@ -902,12 +870,7 @@ void vShowPerCardTable(QVX_MainWindow *poWindow)
         poWindow->close();
         return;
     }
-    poWindow->showNormal();
-    poWindow->setGeometry(0, 0, 1280, 900);
-    poDock->setFloating(true);
-    poDock->setGeometry(1290, 40, 600, 300);
-    poDock->show();
-    poDock->raise();
+    vFloatBeside(poWindow, poDock, 300);
     poButton->click();
     poTable->editItem(poTable->item(1, 0));
     if (auto *poEditor = qobject_cast<QVX_MemComboSpinBox *>(poTable->indexWidget(poTable->model()->index(1, 0)))) {
@@ -918,14 +881,8 @@ void vShowPerCardTable(QVX_MainWindow *poWindow)
         const QVX_SettingMem *poCard = QVX_Settings::poGetInstance()->poGetMemSetting(1);
         vCheck(poCard && poCard->llMemSize == 32768, "card 1 does not hold memory 32768");
         vCheck(poTable->isVisible() && poTable->rowCount() == 2, "the per-card table is not shown with two rows");
-        const QString sPath = g_sOutDir + "/quvex6_percard_" + QGuiApplication::platformName() + ".png";
-        QPixmap oPicture;
-        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
-            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
-        else
-            oPicture = poDock->grab();
-        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
-        std::printf("screenshot: %s\n", qPrintable(sPath));
+        const QPixmap oPicture = oScreenOr(poDock);
+        vSavePicture(oPicture, QStringLiteral("percard"));
         poWindow->close();
     });
 }
