@@ -71,6 +71,8 @@ QVX_BaseDisplayThread::QVX_BaseDisplayThread(int32_t lGridHeight, int32_t lGridW
 
 QVX_BaseDisplayThread::~QVX_BaseDisplayThread()
 {
+    // The family's destructor has ended the thread.
+    vJoined();
     vDeleteSignalInfos();
     for (QVX_DisplayData* po : m_voData)
         delete po;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTextStream>
 
+#include "qvx_tsanannotate.h"
+
 QVX_InterfaceDataThread::QVX_InterfaceDataThread(int32_t lThreadNumber, int32_t lLogLevel)
     : QThread(nullptr), QVX_DataAccessInterface(nullptr), m_lLogLevel(lLogLevel), m_lThreadNumber(lThreadNumber)
 {
@@ -36,16 +38,21 @@ QVX_InterfaceDataThread::~QVX_InterfaceDataThread()
         quitThread();
         wait();
     }
+    vJoined();
     m_poLogStream.reset();
     m_poLogFile.reset();
 }
 
 void QVX_InterfaceDataThread::startWork()
 {
-    if (isRunning())
+    if (isRunning()) {
         m_bWorkRequested = true;
-    else
+    } else {
+        // Qt starts the thread where the sanitizer cannot see it: run()
+        // takes what was set up until here.
+        QVX_HAPPENS_BEFORE(this);
         start(QThread::InheritPriority);
+    }
     QMutexLocker oLock(&m_oMutex);
     m_oWaitCondition.wakeAll();
 }
@@ -74,6 +81,7 @@ void QVX_InterfaceDataThread::writeLog(const QString& sText)
 
 void QVX_InterfaceDataThread::run()
 {
+    QVX_HAPPENS_AFTER(this);
     writeLog(QStringLiteral("<< Thread Start >>"));
     while (!m_bExitRequested) {
         while (m_bWorkRequested) {
@@ -95,4 +103,12 @@ void QVX_InterfaceDataThread::run()
             m_oWaitCondition.wait(&m_oMutex);
     }
     writeLog(QStringLiteral("<< Thread End >>"));
+    // Whoever sees the thread finished (QThread::wait, isRunning) sees
+    // everything it did; vJoined tells the sanitizer.
+    QVX_HAPPENS_BEFORE(this);
+}
+
+void QVX_InterfaceDataThread::vJoined()
+{
+    QVX_HAPPENS_AFTER(this);
 }

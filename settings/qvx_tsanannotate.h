@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Orders that Qt makes but the thread sanitizer cannot see. Qt's libraries
+// are not instrumented and their mutexes, semaphores and wait conditions
+// sleep on futexes directly, so a hand-over through a blocking queued
+// emission, a QMutex that was contended or QThread::wait looks like no
+// order at all. Where such a Qt call orders two accesses of ours, the
+// sending side marks QVX_HAPPENS_BEFORE(address) before the hand-over and
+// the receiving side QVX_HAPPENS_AFTER(address) after it, on the same
+// address (any object both sides know). Without the sanitizer both compile
+// to nothing.
+//
+// Use them only where a Qt call really orders the two sides: an annotation
+// hides every report between them.
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QVX_TSAN_ACTIVE 1
+#endif
+#endif
+#if !defined(QVX_TSAN_ACTIVE) && defined(__SANITIZE_THREAD__)
+#define QVX_TSAN_ACTIVE 1
+#endif
+
+#if defined(QVX_TSAN_ACTIVE)
+extern "C" void __tsan_acquire(void* pAddr);
+extern "C" void __tsan_release(void* pAddr);
+#define QVX_HAPPENS_BEFORE(addr) __tsan_release(const_cast<void*>(static_cast<const volatile void*>(addr)))
+#define QVX_HAPPENS_AFTER(addr) __tsan_acquire(const_cast<void*>(static_cast<const volatile void*>(addr)))
+#else
+#define QVX_HAPPENS_BEFORE(addr) static_cast<void>(0)
+#define QVX_HAPPENS_AFTER(addr) static_cast<void>(0)
+#endif
