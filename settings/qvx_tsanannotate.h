@@ -32,3 +32,29 @@ extern "C" void __tsan_release(void* pAddr);
 #define QVX_HAPPENS_BEFORE(addr) static_cast<void>(0)
 #define QVX_HAPPENS_AFTER(addr) static_cast<void>(0)
 #endif
+
+#include <QMutex>
+
+// A QMutexLocker that also shows the lock to the thread sanitizer: a
+// QMutex that was contended sleeps in Qt's futex code, so without this the
+// sanitizer sees no order between two holders. For the locks that a worker
+// thread and the GUI thread share.
+class QVX_MutexLocker
+{
+public:
+    explicit QVX_MutexLocker(QMutex* poMutex) : m_poMutex(poMutex)
+    {
+        m_poMutex->lock();
+        QVX_HAPPENS_AFTER(m_poMutex);
+    }
+    ~QVX_MutexLocker()
+    {
+        QVX_HAPPENS_BEFORE(m_poMutex);
+        m_poMutex->unlock();
+    }
+    QVX_MutexLocker(const QVX_MutexLocker&) = delete;
+    QVX_MutexLocker& operator=(const QVX_MutexLocker&) = delete;
+
+private:
+    QMutex* m_poMutex;
+};
