@@ -45,14 +45,14 @@ QVX_InterfaceDataThread::~QVX_InterfaceDataThread()
 
 void QVX_InterfaceDataThread::startWork()
 {
-    if (isRunning()) {
+    // Qt starts and wakes the thread where the sanitizer cannot see it
+    // (QThread::start, QWaitCondition): each pass takes over what the
+    // owner did until here.
+    QVX_HAPPENS_BEFORE(this);
+    if (isRunning())
         m_bWorkRequested = true;
-    } else {
-        // Qt starts the thread where the sanitizer cannot see it: run()
-        // takes what was set up until here.
-        QVX_HAPPENS_BEFORE(this);
+    else
         start(QThread::InheritPriority);
-    }
     QMutexLocker oLock(&m_oMutex);
     m_oWaitCondition.wakeAll();
 }
@@ -101,6 +101,7 @@ void QVX_InterfaceDataThread::run()
         // before it wakes under the same mutex.
         while (!m_bWorkRequested && !m_bExitRequested)
             m_oWaitCondition.wait(&m_oMutex);
+        QVX_HAPPENS_AFTER(this);
     }
     writeLog(QStringLiteral("<< Thread End >>"));
     // Whoever sees the thread finished (QThread::wait, isRunning) sees

@@ -26,6 +26,8 @@
 #if defined(QVX_TSAN_ACTIVE)
 extern "C" void __tsan_acquire(void* pAddr);
 extern "C" void __tsan_release(void* pAddr);
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
 #define QVX_HAPPENS_BEFORE(addr) __tsan_release(const_cast<void*>(static_cast<const volatile void*>(addr)))
 #define QVX_HAPPENS_AFTER(addr) __tsan_acquire(const_cast<void*>(static_cast<const volatile void*>(addr)))
 #else
@@ -34,6 +36,29 @@ extern "C" void __tsan_release(void* pAddr);
 #endif
 
 #include <QMutex>
+
+#include <utility>
+
+// A queued emission from a worker to an object of another thread, with
+// arguments that point at the worker's results. Everything the worker did
+// before is ordered before the receiver's QVX_HAPPENS_AFTER(pToken) at the
+// start of its slot. Qt copies the arguments into the posted event with
+// copy functions compiled into our code and hands the event over under its
+// event queue's lock, which the sanitizer cannot see: the worker's own
+// accesses during the emission (that copy, and any direct-connected slot)
+// are not looked at.
+template <typename Fn>
+inline void vEmitQueued(const void* pToken, Fn&& fnEmit)
+{
+    QVX_HAPPENS_BEFORE(pToken);
+#if defined(QVX_TSAN_ACTIVE)
+    __tsan_ignore_thread_begin();
+#endif
+    std::forward<Fn>(fnEmit)();
+#if defined(QVX_TSAN_ACTIVE)
+    __tsan_ignore_thread_end();
+#endif
+}
 
 // A QMutexLocker that also shows the lock to the thread sanitizer: a
 // QMutex that was contended sleeps in Qt's futex code, so without this the
