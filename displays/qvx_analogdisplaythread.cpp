@@ -30,7 +30,7 @@ QVX_AnalogDisplayThread::~QVX_AnalogDisplayThread()
 {
     quitThread();
     wait();
-    vJoined();
+    vTakeOver();
 }
 
 bool QVX_AnalogDisplayThread::bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin,

@@ -72,7 +72,7 @@ QVX_BaseDisplayThread::QVX_BaseDisplayThread(int32_t lGridHeight, int32_t lGridW
 QVX_BaseDisplayThread::~QVX_BaseDisplayThread()
 {
     // The family's destructor has ended the thread.
-    vJoined();
+    vTakeOver();
     vDeleteSignalInfos();
     for (QVX_DisplayData* po : m_voData)
         delete po;

@@ -38,7 +38,7 @@ QVX_InterfaceDataThread::~QVX_InterfaceDataThread()
         quitThread();
         wait();
     }
-    vJoined();
+    vTakeOver();
     m_poLogStream.reset();
     m_poLogFile.reset();
 }
@@ -90,11 +90,14 @@ void QVX_InterfaceDataThread::run()
             if (dwResult == 0)
                 continue;
             m_bWorkRequested = false;
-            if (dwResult != kErrUserCancel)
+            if (dwResult != kErrUserCancel) {
+                QVX_HAPPENS_BEFORE(this);
                 Q_EMIT sigErrorOccurred(dwResult);
+            }
         }
         m_bAbortRequested = false;
         QMutexLocker oLock(&m_oMutex);
+        QVX_HAPPENS_BEFORE(this);
         Q_EMIT sigThreadSuspends();
         writeLog(QStringLiteral("<< Thread Suspend >>"));
         // quitThread is the way out of this wait: it sets the exit flag
@@ -105,11 +108,11 @@ void QVX_InterfaceDataThread::run()
     }
     writeLog(QStringLiteral("<< Thread End >>"));
     // Whoever sees the thread finished (QThread::wait, isRunning) sees
-    // everything it did; vJoined tells the sanitizer.
+    // everything it did; vTakeOver tells the sanitizer.
     QVX_HAPPENS_BEFORE(this);
 }
 
-void QVX_InterfaceDataThread::vJoined()
+void QVX_InterfaceDataThread::vTakeOver() const
 {
     QVX_HAPPENS_AFTER(this);
 }

@@ -58,7 +58,7 @@ QVX_SignalGeneratorDataThread::~QVX_SignalGeneratorDataThread()
         quitThread();
         wait();
     }
-    vJoined();
+    vTakeOver();
     clearTexts();
 }
 
