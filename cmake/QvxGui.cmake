@@ -73,7 +73,8 @@ if(TARGET qvxgui)
   # Under the thread sanitizer, Qt's own code is not instrumented: its
   # locks, semaphores and blocking queued calls order accesses where the
   # sanitizer cannot see it, so memory touched only inside Qt is not looked
-  # at. Under the address sanitizer, Qt's platform plugins keep a few
+  # at (settings/qvx_tsanannotate.h shows such orders to the sanitizer where
+  # our own code meets them). Under the address sanitizer, Qt's platform plugins keep a few
   # objects to the end of the process; tools/lsan.supp names the plugin
   # libraries, and the full unwinding lets a leak's stack reach them through
   # Qt's frames, which carry no frame pointers.

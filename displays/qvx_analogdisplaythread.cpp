@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_analogdisplaythread.h"
+#include "qvx_tsanannotate.h"
 
-#include <QMutexLocker>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -30,12 +30,13 @@ QVX_AnalogDisplayThread::~QVX_AnalogDisplayThread()
 {
     quitThread();
     wait();
+    vTakeOver();
 }
 
 bool QVX_AnalogDisplayThread::bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin,
                                                    double& rdMax) const
 {
-    QMutexLocker oLock(&m_oRangeMutex);
+    QVX_MutexLocker oLock(&m_oRangeMutex);
     auto it = m_oRawRange.find(poChannel);
     if (it == m_oRawRange.end() || it->second.second < it->second.first)
         return false;
@@ -53,7 +54,7 @@ void QVX_AnalogDisplayThread::resetValueRange(QVX_FileChannel* poChannel)
 {
     if (!poChannel || !poChannel->poGetFileAIChannel())
         return;
-    QMutexLocker oLock(&m_oRangeMutex);
+    QVX_MutexLocker oLock(&m_oRangeMutex);
     m_oRawRange[poChannel] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()};
 }
 
@@ -62,7 +63,7 @@ void QVX_AnalogDisplayThread::observeRawValue(QVX_BaseSignalInfo* poInfo, double
     auto* poAnalog = static_cast<QVX_AnalogSignalInfo*>(poInfo);
     if (!poAnalog || !poAnalog->poFileAIChannel)
         return;
-    QMutexLocker oLock(&m_oRangeMutex);
+    QVX_MutexLocker oLock(&m_oRangeMutex);
     auto it = m_oRawRange.find(poInfo->poChannel);
     if (it == m_oRawRange.end())
         it = m_oRawRange.emplace(poInfo->poChannel, std::make_pair(dRaw, dRaw)).first;
@@ -162,13 +163,13 @@ QVX_AnalogDisplayThread::StreamFrame::~StreamFrame()
 
 void QVX_AnalogDisplayThread::vSetStreamSources(const StreamSources& oSources)
 {
-    QMutexLocker oLock(&m_oStreamMutex);
+    QVX_MutexLocker oLock(&m_oStreamMutex);
     m_oSources = oSources;
 }
 
 std::shared_ptr<const QVX_AnalogDisplayThread::StreamFrame> QVX_AnalogDisplayThread::takeStreamData()
 {
-    QMutexLocker oLock(&m_oStreamMutex);
+    QVX_MutexLocker oLock(&m_oStreamMutex);
     std::shared_ptr<const StreamFrame> po;
     po.swap(m_poPublished);
     return po;
@@ -181,7 +182,7 @@ void QVX_AnalogDisplayThread::vPublish(const std::vector<QVX_DisplayData>& voWor
     poFrame->voData.reserve(voWork.size());
     for (const QVX_DisplayData& o : voWork)
         poFrame->voData.push_back(new QVX_DisplayData(o));
-    QMutexLocker oLock(&m_oStreamMutex);
+    QVX_MutexLocker oLock(&m_oStreamMutex);
     m_poPublished = std::move(poFrame);
 }
 
@@ -229,7 +230,7 @@ uint32_t QVX_AnalogDisplayThread::updateStreamData()
     m_bAbort = false;
     StreamSources oSources;
     {
-        QMutexLocker oLock(&m_oStreamMutex);
+        QVX_MutexLocker oLock(&m_oStreamMutex);
         oSources = m_oSources;
     }
     const DISP_SETTING_TYPE eType = static_cast<DISP_SETTING_TYPE>(m_eDisplaySettingType.load());
@@ -290,7 +291,7 @@ uint32_t QVX_AnalogDisplayThread::updateStreamData()
         stackStreamOffsets(voChannels, voWork);
     m_oCurrentArea.bRestarted = m_bRestart;
     m_bRestart = false;
-    Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, eType);
+    vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, eType); });
     if (voChannels.empty() || !oSources.poStorage)
         return 0;
 
@@ -319,7 +320,7 @@ uint32_t QVX_AnalogDisplayThread::updateStreamData()
         if (m_bPendingAreaSet) {
             QVX_DisplaySettings oNew;
             {
-                QMutexLocker oLock(&m_oAreaMutex);
+                QVX_MutexLocker oLock(&m_oAreaMutex);
                 oNew = m_oPendingArea;
                 m_bPendingAreaSet = false;
             }
@@ -348,7 +349,7 @@ uint32_t QVX_AnalogDisplayThread::updateStreamData()
             m_oCurrentArea = oNew;
             m_oCurrentArea.dXMax = dRate > 0.0 ? static_cast<double>(P) * 1000000.0 / dRate : 0.0;
             m_oCurrentArea.dXMin = m_oCurrentArea.dXMax - dSpan;
-            Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, eType);
+            vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, eType); });
             t = llColumn(dSpan);
         }
         int64_t llAvailable = 0;
@@ -452,7 +453,7 @@ uint32_t QVX_AnalogDisplayThread::updateStreamData()
                 for (QVX_DisplayData& o : voWork)
                     for (uint32_t i = 0; i < dwWidth; ++i)
                         o.setRefPosX(i, o.getRefPosX(i) - lInterval);
-                Q_EMIT sigSetStreamData(m_lChannelCount, nullptr);
+                vEmitQueued(this, [&] { Q_EMIT sigSetStreamData(m_lChannelCount, nullptr); });
                 g = 0;
             }
         }

@@ -3,9 +3,9 @@
 // comments and stream mode of the display controller. The zoom history and
 // the area requests are in qvx_basedisplaycontrol_zoom.cpp.
 #include "qvx_basedisplaycontrol.h"
+#include "qvx_tsanannotate.h"
 
 #include <QMessageBox>
-#include <QMutexLocker>
 #include <QTimer>
 #include <QWidget>
 
@@ -163,7 +163,7 @@ void QVX_BaseDisplayControl::runUpdate(DISP_SETTING_TYPE eType)
             if (bHistoryMode)
                 bHistoryRedraw = true;
         } else {
-            QMutexLocker oLock(&oMutexZoom);
+            QVX_MutexLocker oLock(&oMutexZoom);
             oArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
         }
         poThread->setDisplaySettings(oArea);
@@ -235,7 +235,7 @@ void QVX_BaseDisplayControl::slThreadSuspends()
     if (bChannelsQueued) {
         std::vector<QVX_Channel*> vpoQueued;
         {
-            QMutexLocker oLock(&oMutexQueue);
+            QVX_MutexLocker oLock(&oMutexQueue);
             vpoQueued.swap(vpoQueuedChannels);
             bChannelsQueued = false;
         }
@@ -289,7 +289,7 @@ void QVX_BaseDisplayControl::vStoreStreamCopy(const std::vector<QVX_DisplayData*
 {
     const int i = (lCurCopy + 1) % kDataCopies;
     {
-        QMutexLocker oLock(&oMutexCopies);
+        QVX_MutexLocker oLock(&oMutexCopies);
         bCopyRecords(vpoData, lNrOfChannels, vvoDataCopies[static_cast<size_t>(i)]);
         // A stream picture belongs to no zoom entry.
         vlCopyZoomIndex[static_cast<size_t>(i)] = kNoZoomIndex;
@@ -299,6 +299,8 @@ void QVX_BaseDisplayControl::vStoreStreamCopy(const std::vector<QVX_DisplayData*
 
 void QVX_BaseDisplayControl::slSetData(int lNrOfChannels, std::vector<QVX_DisplayData*>* pvpoData)
 {
+    // The thread emitted this through vEmitQueued.
+    QVX_HAPPENS_AFTER(poThread);
     if (poScreen)
         poScreen->setProcessing(false);
     if (!pvpoData) {
@@ -316,7 +318,7 @@ void QVX_BaseDisplayControl::slSetData(int lNrOfChannels, std::vector<QVX_Displa
             poThread ? static_cast<DISP_SETTING_TYPE>(poThread->m_eDisplaySettingType.load()) : eDispSettingType;
         bool bCopied;
         {
-            QMutexLocker oLock(&oMutexCopies);
+            QVX_MutexLocker oLock(&oMutexCopies);
             if (eType == DISP_SETTING_FULL || eType == DISP_SETTING_BEST_FIT) {
                 std::vector<QVX_DisplayData>& voCache = moAreaData[eType];
                 // Out of memory only leaves the cache empty.
@@ -426,7 +428,7 @@ void QVX_BaseDisplayControl::addChannel(QVX_Channel* poChannel)
 {
     clearAreaCaches();
     if (bBusy) {
-        QMutexLocker oLock(&oMutexQueue);
+        QVX_MutexLocker oLock(&oMutexQueue);
         vpoQueuedChannels.push_back(poChannel);
         bChannelsQueued = true;
     } else {
@@ -439,7 +441,7 @@ void QVX_BaseDisplayControl::addChannel(QVX_Channel* poChannel)
 
 void QVX_BaseDisplayControl::clearAreaCaches()
 {
-    QMutexLocker oLock(&oMutexCopies);
+    QVX_MutexLocker oLock(&oMutexCopies);
     moAreaData.clear();
     moThreadAreas.clear();
 }
@@ -447,7 +449,7 @@ void QVX_BaseDisplayControl::clearAreaCaches()
 void QVX_BaseDisplayControl::clearDataCopies()
 {
     {
-        QMutexLocker oLock(&oMutexCopies);
+        QVX_MutexLocker oLock(&oMutexCopies);
         for (std::vector<QVX_DisplayData>& voCopy : vvoDataCopies)
             std::vector<QVX_DisplayData>().swap(voCopy);
         moAreaData.clear();
@@ -464,7 +466,7 @@ int QVX_BaseDisplayControl::findDataCopy()
 {
     if (bLoopRunning() || bHistoryMode)
         return -1;
-    QMutexLocker oLock(&oMutexCopies);
+    QVX_MutexLocker oLock(&oMutexCopies);
     const auto it = std::find(vlCopyZoomIndex.begin(), vlCopyZoomIndex.end(), lZoomCur);
     return it == vlCopyZoomIndex.end() ? -1 : static_cast<int>(it - vlCopyZoomIndex.begin());
 }
@@ -473,7 +475,7 @@ void QVX_BaseDisplayControl::markCopyZoomIndex(int lCopy, int lZoomIndex)
 {
     if (lCopy < 0 || lCopy >= kDataCopies)
         return;
-    QMutexLocker oLock(&oMutexCopies);
+    QVX_MutexLocker oLock(&oMutexCopies);
     const auto it = std::find(vlCopyZoomIndex.begin(), vlCopyZoomIndex.end(), lZoomIndex);
     if (it != vlCopyZoomIndex.end())
         *it = kNoZoomIndex;

@@ -8,8 +8,8 @@
 // signal is reached, so a slot that re-enters the controller never finds
 // it held.
 #include "qvx_basedisplaycontrol.h"
+#include "qvx_tsanannotate.h"
 
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +32,7 @@ void QVX_BaseDisplayControl::applyDisplaySettings(QVX_DisplaySettings* poArea, b
     if (poScreen)
         poScreen->clearScreen();
     {
-        QMutexLocker oLock(&oMutexZoom);
+        QVX_MutexLocker oLock(&oMutexZoom);
         const int lNewest = (lZoomCur + 1) % kZoomEntries;
         // The oldest entry is dropped when the ring is full; every redo
         // step beyond the current entry is discarded.
@@ -96,7 +96,7 @@ QVX_DisplaySettings* QVX_BaseDisplayControl::getCurrentZoomEntry()
 void QVX_BaseDisplayControl::resetZoomHistory()
 {
     {
-        QMutexLocker oLock(&oMutexZoom);
+        QVX_MutexLocker oLock(&oMutexZoom);
         voZoomHistory.assign(kZoomEntries, QVX_DisplaySettings());
         lZoomCur = 0;
         lZoomNewest = 0;
@@ -139,7 +139,7 @@ bool QVX_BaseDisplayControl::limitZoom(QVX_DisplaySettings* poArea)
         return false;
     QVX_DisplaySettings oCur;
     {
-        QMutexLocker oLock(&oMutexZoom);
+        QVX_MutexLocker oLock(&oMutexZoom);
         oCur = voZoomHistory[static_cast<size_t>(lZoomCur)];
     }
 
@@ -206,7 +206,7 @@ void QVX_BaseDisplayControl::vUndoRedo(bool bUndo)
     int lEntry = 0;
     QVX_DisplaySettings oEntry;
     {
-        QMutexLocker oLock(&oMutexZoom);
+        QVX_MutexLocker oLock(&oMutexZoom);
         if (bUndo && lZoomCur != lZoomOldest) {
             lZoomCur = (lZoomCur + kZoomEntries - 1) % kZoomEntries;
             bMoved = true;
@@ -226,7 +226,7 @@ void QVX_BaseDisplayControl::vUndoRedo(bool bUndo)
     }
     // The limit adjusts the entry itself (and announces it).
     if (limitZoom(&oEntry)) {
-        QMutexLocker oLock(&oMutexZoom);
+        QVX_MutexLocker oLock(&oMutexZoom);
         if (lZoomCur == lEntry)
             voZoomHistory[static_cast<size_t>(lEntry)] = oEntry;
     }
@@ -294,7 +294,7 @@ void QVX_BaseDisplayControl::vZoomBy(bool bX, bool bY, double dFactor, bool bIn)
 {
     QVX_DisplaySettings oArea;
     {
-        QMutexLocker oLock(&oMutexZoom);
+        QVX_MutexLocker oLock(&oMutexZoom);
         oArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
     }
     if (bX)
@@ -317,7 +317,7 @@ void QVX_BaseDisplayControl::slZoomCursor()
 {
     QVX_DisplaySettings oArea;
     {
-        QMutexLocker oLock(&oMutexZoom);
+        QVX_MutexLocker oLock(&oMutexZoom);
         oArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
     }
     oArea.dXMin = std::min(oCursorA.poPos->x(), oCursorB.poPos->x());
@@ -363,7 +363,7 @@ void QVX_BaseDisplayControl::vZoomArea(DISP_SETTING_TYPE eType)
     QVX_DisplaySettings oArea;
     bool bCached;
     {
-        QMutexLocker oLock(&oMutexCopies);
+        QVX_MutexLocker oLock(&oMutexCopies);
         bCached = !moAreaData[eType].empty();
         if (bCached)
             oArea = moThreadAreas.value(eType, QVX_DisplaySettings());
@@ -378,7 +378,7 @@ void QVX_BaseDisplayControl::vZoomArea(DISP_SETTING_TYPE eType)
     lWriteCopy = lNextCopy;
     markCopyZoomIndex(lWriteCopy, lZoomCur);
     {
-        QMutexLocker oLock(&oMutexCopies);
+        QVX_MutexLocker oLock(&oMutexCopies);
         vvoDataCopies[static_cast<size_t>(lWriteCopy)] = moAreaData[eType];
     }
     bDataCopiesEmpty = false;
@@ -396,10 +396,12 @@ void QVX_BaseDisplayControl::slDisplaySettingsFromThread(QVX_DisplaySettings* po
 {
     if (!poDisplaySettings)
         return;
+    // The thread emitted this through vEmitQueued.
+    QVX_HAPPENS_AFTER(poThread);
     // Copied at once: the record is the thread's.
     QVX_DisplaySettings oArea(*poDisplaySettings);
     {
-        QMutexLocker oLock(&oMutexZoom);
+        QVX_MutexLocker oLock(&oMutexZoom);
         if (bZoomPending && eDispSettingType == DISP_SETTING_KEEP) {
             // A plain pass that used an area the user has since zoomed
             // away from must not overwrite the new entry.
@@ -411,7 +413,7 @@ void QVX_BaseDisplayControl::slDisplaySettingsFromThread(QVX_DisplaySettings* po
         }
     }
     {
-        QMutexLocker oLock(&oMutexCopies);
+        QVX_MutexLocker oLock(&oMutexCopies);
         moThreadAreas[eType] = oArea;
     }
     const DISP_SETTING_TYPE eRequested = eDispSettingType;
@@ -427,7 +429,7 @@ void QVX_BaseDisplayControl::slDisplaySettingsFromThread(QVX_DisplaySettings* po
         return;
     }
     {
-        QMutexLocker oLock(&oMutexZoom);
+        QVX_MutexLocker oLock(&oMutexZoom);
         voZoomHistory[static_cast<size_t>(lZoomCur)] = oArea;
     }
     if (poScreen)

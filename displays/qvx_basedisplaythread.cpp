@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_basedisplaythread.h"
+#include "qvx_tsanannotate.h"
 
-#include <QMutexLocker>
 #include <QWriteLocker>
 #include <algorithm>
 #include <cmath>
@@ -71,6 +71,8 @@ QVX_BaseDisplayThread::QVX_BaseDisplayThread(int32_t lGridHeight, int32_t lGridW
 
 QVX_BaseDisplayThread::~QVX_BaseDisplayThread()
 {
+    // The family's destructor has ended the thread.
+    vTakeOver();
     vDeleteSignalInfos();
     for (QVX_DisplayData* po : m_voData)
         delete po;
@@ -85,7 +87,7 @@ void QVX_BaseDisplayThread::vDeleteSignalInfos()
 
 void QVX_BaseDisplayThread::setDisplaySettings(const QVX_DisplaySettings& oArea)
 {
-    QMutexLocker oLock(&m_oAreaMutex);
+    QVX_MutexLocker oLock(&m_oAreaMutex);
     if (m_bBusy) {
         m_oPendingArea = oArea;
         m_bPendingAreaSet = true;
@@ -99,7 +101,7 @@ void QVX_BaseDisplayThread::setDisplaySettings(const QVX_DisplaySettings& oArea)
 
 void QVX_BaseDisplayThread::vTakeRequestedArea()
 {
-    QMutexLocker oLock(&m_oAreaMutex);
+    QVX_MutexLocker oLock(&m_oAreaMutex);
     if (m_bAreaRequested) {
         m_oCurrentArea = m_oRequestedArea;
         m_bAreaRequested = false;
@@ -114,7 +116,7 @@ void QVX_BaseDisplayThread::setPendingComment(QVX_FileChannel* poChannel, int64_
 void QVX_BaseDisplayThread::setPendingCommentMove(QVX_FileChannel* poChannel, int64_t llOldPos, int64_t llNewPos,
                                                   const QString& sText)
 {
-    QMutexLocker oLock(&m_oAreaMutex);
+    QVX_MutexLocker oLock(&m_oAreaMutex);
     m_llPendingCommentOldPos = llOldPos;
     m_llPendingCommentPos = llNewPos;
     m_sPendingCommentText = sText;
@@ -362,7 +364,7 @@ uint32_t QVX_BaseDisplayThread::doWork()
     // 2. Pending comment.
     QVX_FileChannel* poComment;
     {
-        QMutexLocker oLock(&m_oAreaMutex);
+        QVX_MutexLocker oLock(&m_oAreaMutex);
         poComment = m_poPendingCommentChannel;
         m_poPendingCommentChannel = nullptr;
     }
@@ -490,8 +492,8 @@ uint32_t QVX_BaseDisplayThread::doWork()
     // 10.
     Q_EMIT sigResetProgressBar();
     if (!dwResult && !m_bAbort) {
-        Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, eType);
-        Q_EMIT sigSetData(m_lChannelCount, &m_voData);
+        vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, eType); });
+        vEmitQueued(this, [&] { Q_EMIT sigSetData(m_lChannelCount, &m_voData); });
     }
     Q_EMIT sigSetProgress(100.0);
     const uint32_t dwFree = dwFreeHeldBlocks();
@@ -676,7 +678,7 @@ uint32_t QVX_BaseDisplayThread::writeChannelComment(QVX_FileChannel* poChannel)
     QString sText;
     int64_t llPos, llOld;
     {
-        QMutexLocker oLock(&m_oAreaMutex);
+        QVX_MutexLocker oLock(&m_oAreaMutex);
         sText = m_sPendingCommentText;
         llPos = m_llPendingCommentPos;
         llOld = m_llPendingCommentOldPos;

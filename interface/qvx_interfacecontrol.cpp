@@ -2,6 +2,7 @@
 #include "qvx_interfacecontrol.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 
 #include <cstring>
@@ -87,6 +88,16 @@ QVX_InterfaceControl::~QVX_InterfaceControl()
 {
     poStatusThread->vQuitAndWait(this);
     delete poStatusThread;
+}
+
+bool QVX_InterfaceControl::event(QEvent* poEvent)
+{
+    if (poEvent->type() != QEvent::MetaCall || !poStatusThread)
+        return QObject::event(poEvent);
+    poStatusThread->vDeliverBegin();
+    const bool bHandled = QObject::event(poEvent);
+    poStatusThread->vDeliverEnd();
+    return bHandled;
 }
 
 void QVX_InterfaceControl::vDetachStatusThread()

@@ -211,6 +211,11 @@ Q_SIGNALS:
     // The output setup changed the use of a card's multi-purpose lines.
     void sigMultiPurposeChanged(uint32_t dwDevice, QVX_SettingObject* poSetting);
 
+protected:
+    // Delivers the status thread's blocking emissions between the thread's
+    // vDeliverBegin and vDeliverEnd (see QVX_StatusThread).
+    bool event(QEvent* poEvent) override;
+
 private:
     uint32_t startEngine();
     uint32_t checkVersion();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTextStream>
 
+#include "qvx_tsanannotate.h"
+
 QVX_InterfaceDataThread::QVX_InterfaceDataThread(int32_t lThreadNumber, int32_t lLogLevel)
     : QThread(nullptr), QVX_DataAccessInterface(nullptr), m_lLogLevel(lLogLevel), m_lThreadNumber(lThreadNumber)
 {
@@ -36,12 +38,17 @@ QVX_InterfaceDataThread::~QVX_InterfaceDataThread()
         quitThread();
         wait();
     }
+    vTakeOver();
     m_poLogStream.reset();
     m_poLogFile.reset();
 }
 
 void QVX_InterfaceDataThread::startWork()
 {
+    // Qt starts and wakes the thread where the sanitizer cannot see it
+    // (QThread::start, QWaitCondition): each pass takes over what the
+    // owner did until here.
+    QVX_HAPPENS_BEFORE(this);
     if (isRunning())
         m_bWorkRequested = true;
     else
@@ -74,6 +81,7 @@ void QVX_InterfaceDataThread::writeLog(const QString& sText)
 
 void QVX_InterfaceDataThread::run()
 {
+    QVX_HAPPENS_AFTER(this);
     writeLog(QStringLiteral("<< Thread Start >>"));
     while (!m_bExitRequested) {
         while (m_bWorkRequested) {
@@ -82,17 +90,29 @@ void QVX_InterfaceDataThread::run()
             if (dwResult == 0)
                 continue;
             m_bWorkRequested = false;
-            if (dwResult != kErrUserCancel)
+            if (dwResult != kErrUserCancel) {
+                QVX_HAPPENS_BEFORE(this);
                 Q_EMIT sigErrorOccurred(dwResult);
+            }
         }
         m_bAbortRequested = false;
         QMutexLocker oLock(&m_oMutex);
+        QVX_HAPPENS_BEFORE(this);
         Q_EMIT sigThreadSuspends();
         writeLog(QStringLiteral("<< Thread Suspend >>"));
         // quitThread is the way out of this wait: it sets the exit flag
         // before it wakes under the same mutex.
         while (!m_bWorkRequested && !m_bExitRequested)
             m_oWaitCondition.wait(&m_oMutex);
+        QVX_HAPPENS_AFTER(this);
     }
     writeLog(QStringLiteral("<< Thread End >>"));
+    // Whoever sees the thread finished (QThread::wait, isRunning) sees
+    // everything it did; vTakeOver tells the sanitizer.
+    QVX_HAPPENS_BEFORE(this);
+}
+
+void QVX_InterfaceDataThread::vTakeOver() const
+{
+    QVX_HAPPENS_AFTER(this);
 }

@@ -71,6 +71,14 @@ public:
     int32_t lGetLogLevel() const { return m_lLogLevel; }
     bool bIsLogging() const { return m_poLogFile != nullptr; }
 
+    // Owner's thread: takes over everything the worker did before its
+    // last report (in a slot of sigThreadSuspends or sigErrorOccurred) or
+    // before it finished (after wait() or isFinished()). Qt orders these
+    // (queued delivery, QThread::wait) in code the thread sanitizer cannot
+    // see; this shows the order to it and does nothing in other builds.
+    // The destructors call it.
+    void vTakeOver() const;
+
     // Worker thread. Appends "<ms since the log opened> ms :   <text>" as
     // one flushed line when logging is on; nothing otherwise.
     void writeLog(const QString& sText);

@@ -58,6 +58,7 @@ QVX_SignalGeneratorDataThread::~QVX_SignalGeneratorDataThread()
         quitThread();
         wait();
     }
+    vTakeOver();
     clearTexts();
 }
 

@@ -11,6 +11,7 @@
 
 #include "qvx_jobcontrol.h"
 #include "qvx_settings.h"
+#include "qvx_tsanannotate.h"
 
 namespace {
 
@@ -98,6 +99,20 @@ QVX_StatusThread::QVX_StatusThread(QVX_Settings* poSettings)
     : QThread(nullptr), m_poSettings(poSettings), m_poJobControl(QVX_JobControl::poGetInstance())
 {
     qRegisterMetaType<const uint32_t*>();
+    // A blocking emission hands its arguments to the receiving thread by
+    // pointers into this thread's stack, and Qt's semaphore, which orders
+    // the receiver's reads before this thread goes on, is invisible to the
+    // thread sanitizer. These first, direct connections run inside the
+    // emission once its arguments are in place, before Qt posts the call;
+    // the receiver takes the order over in its event() and gives it back
+    // there after the slot (see sigStatusChanged), this thread takes it
+    // back when the emission returns (vBlockingEmitted).
+    connect(this, &QVX_StatusThread::sigStatusChanged, this, [this] { QVX_HAPPENS_BEFORE(this); },
+            Qt::DirectConnection);
+    connect(this, &QVX_StatusThread::sigReadyForNextRun, this, [this] { QVX_HAPPENS_BEFORE(this); },
+            Qt::DirectConnection);
+    connect(this, &QVX_StatusThread::sigStartBarChartMode, this, [this] { QVX_HAPPENS_BEFORE(this); },
+            Qt::DirectConnection);
     vSetStatusReader(nullptr);
     vSetRunSource(nullptr);
     vSetJobHooks(nullptr, nullptr);
@@ -260,8 +275,10 @@ void QVX_StatusThread::vPass(PhaseState& oPhase)
             vReport(lStatus);
             if (m_poRunSource->bInputActive())
                 m_fnSetAllJobsReady(false);
-            if (!m_bQuit && !m_bRestartLoop)
+            if (!m_bQuit && !m_bRestartLoop) {
                 Q_EMIT sigReadyForNextRun();
+                vBlockingEmitted();
+            }
             m_lLastStatus = -1;
             oPhase.llLastBytes = 0;
             return;
@@ -329,8 +346,10 @@ void QVX_StatusThread::vFinished(PhaseState& oPhase, int64_t llBytes)
     if (!m_bRestartLoop) {
         if (m_poRunSource->bInputActive())
             m_fnSetAllJobsReady(false);
-        if (!m_bQuit)
+        if (!m_bQuit) {
             Q_EMIT sigReadyForNextRun();
+            vBlockingEmitted();
+        }
     }
     m_bRestartLoop = false;
     m_lLastStatus = -1;
@@ -360,8 +379,10 @@ void QVX_StatusThread::vEndOfRun(PhaseState& oPhase, int64_t llBytes)
     }
     if (m_bPoll) {
         Q_EMIT sigHardwareReady();
-        if (!m_bQuit)
+        if (!m_bQuit) {
             Q_EMIT sigStartBarChartMode();
+            vBlockingEmitted();
+        }
         m_lLastStatus = -1;
         oPhase.llLastBytes = 0;
         m_bRestartLoop = false;
@@ -388,6 +409,22 @@ void QVX_StatusThread::vReport(int32_t lStatus)
         lStatus,
         static_cast<qint64>((static_cast<uint64_t>(m_stStatus.dwBytesH) << 32) | m_stStatus.dwBytesL),
         m_stStatus.dwFill1, m_stStatus.dwFill2, m_stStatus.adwFill1, m_stStatus.adwFill2);
+    vBlockingEmitted();
+}
+
+void QVX_StatusThread::vBlockingEmitted()
+{
+    QVX_HAPPENS_AFTER(this);
+}
+
+void QVX_StatusThread::vDeliverBegin() const
+{
+    QVX_HAPPENS_AFTER(this);
+}
+
+void QVX_StatusThread::vDeliverEnd() const
+{
+    QVX_HAPPENS_BEFORE(this);
 }
 
 void QVX_StatusThread::vSleep(int64_t llMs)

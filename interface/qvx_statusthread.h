@@ -144,6 +144,15 @@ public:
     bool bIsWaitingForPolling() const { return m_bWaiting; }
     int64_t llGetLoopCounter() const { return m_llLoopCounter; }
 
+    // For the object that takes the blocking emissions, in its event()
+    // (receiver's thread): vDeliverBegin before and vDeliverEnd after
+    // handing a QEvent::MetaCall on to QObject::event. Qt orders the
+    // emission's arguments before the slot and the slot before the
+    // emission's return with a semaphore the thread sanitizer cannot see;
+    // these tell it. They do nothing in other builds.
+    void vDeliverBegin() const;
+    void vDeliverEnd() const;
+
 public Q_SLOTS:
     // The acquisition control restarts the loop itself: no
     // sigReadyForNextRun at the end of the current loop cycle.
@@ -153,7 +162,8 @@ Q_SIGNALS:
     // A status change: the merged code, the transferred byte count, the
     // largest hardware and software fill sizes and the per-card fill sizes
     // (QVXE_STATUS_CARDS entries each, into the thread's record: copy what
-    // you keep). Blocking queued.
+    // you keep). Blocking queued; the receiver calls vDeliverBegin and
+    // vDeliverEnd around the delivery.
     void sigStatusChanged(int lStatus, qint64 llTransfBytes, uint32_t dwHWFillSize,
                           uint32_t dwSWFillSize, const uint32_t* adwHWFillSizes = nullptr,
                           const uint32_t* adwSWFillSizes = nullptr);
@@ -178,6 +188,7 @@ private:
     void vReport(int32_t lStatus);
     void vSleep(int64_t llMs);
     void vReadStatus();
+    void vBlockingEmitted();
 
     std::atomic<bool> m_bPoll{true};
     std::atomic<bool> m_bQuit{false};

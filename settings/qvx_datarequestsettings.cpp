@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_datarequestsettings.h"
 
-#include <QMutexLocker>
+#include "qvx_tsanannotate.h"
 #include <algorithm>
 
 #include "qvx_channel.h"
@@ -56,7 +56,7 @@ int32_t QVX_DataRequestSettings::lAddChannel(QVX_Channel* poChannel, bool bCalcX
 {
     if (!poChannel)
         return 0;
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     bool bAdded = false;
     switch (poChannel->dwGetType()) {
     case QVX_Channel::kTypeDevAI:
@@ -87,7 +87,7 @@ bool QVX_DataRequestSettings::bAddDeviceChannel(QVX_DeviceChannel* poChannel)
 {
     if (!poChannel)
         return false;
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     if (bContains(m_voDeviceChannels, poChannel))
         return false;
     connect(poChannel, &QVX_DeviceChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData,
@@ -108,7 +108,7 @@ bool QVX_DataRequestSettings::bAddFileAIChannel(QVX_FileChannel* poChannel)
 {
     if (!poChannel)
         return false;
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     // Connected also when listed already: one sigNewData then counts twice.
     connect(poChannel, &QVX_FileChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData,
             Qt::DirectConnection);
@@ -133,7 +133,7 @@ bool QVX_DataRequestSettings::bAddFileDIChannel(QVX_FileDIChannel* poChannel)
 {
     if (!poChannel)
         return false;
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     connect(poChannel, &QVX_FileChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData,
             Qt::DirectConnection);
     if (bContains(m_voFileDIChannels, poChannel))
@@ -157,7 +157,7 @@ bool QVX_DataRequestSettings::bAddDigitalBus(QVX_Channel* poBus)
 {
     if (!poBus)
         return false;
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     if (bContains(m_voBuses, poBus))
         return false;
     m_voBuses.push_back(poBus);
@@ -168,7 +168,7 @@ void QVX_DataRequestSettings::vRemoveChannel(QVX_Channel* poChannel, bool bCalcX
 {
     if (!poChannel)
         return;
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     switch (poChannel->dwGetType()) {
     case QVX_Channel::kTypeDevAI:
         vRemoveDeviceAIChannel(poChannel->poToDeviceChannel());
@@ -229,7 +229,7 @@ void QVX_DataRequestSettings::vRemoveFileAIChannel(QVX_FileChannel* poChannel)
 {
     if (!poChannel)
         return;
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     disconnect(poChannel, &QVX_FileChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData);
     const int32_t lId = poChannel->lGetChID();
     const int iPos = iIndexOfId(m_voFileAIChannels, lId);
@@ -244,7 +244,7 @@ void QVX_DataRequestSettings::vRemoveFileDIChannel(QVX_FileDIChannel* poChannel)
 {
     if (!poChannel)
         return;
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     disconnect(poChannel, &QVX_FileChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData);
     const int32_t lId = poChannel->lGetChID();
     const int iPos = iIndexOfId(m_voFileDIChannels, lId);
@@ -259,7 +259,7 @@ void QVX_DataRequestSettings::vRemoveAvFileAIChannel(QVX_FileChannel* poChannel)
 {
     if (!poChannel)
         return;
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     const int iPos = iIndexOfId(m_voAvChannels, poChannel->lGetChID());
     if (iPos >= 0)
         m_voAvChannels.erase(m_voAvChannels.begin() + iPos);
@@ -271,7 +271,7 @@ void QVX_DataRequestSettings::vRemoveDeviceAIChannel(QVX_DeviceChannel* poChanne
 {
     if (!poChannel)
         return;
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     disconnect(poChannel, &QVX_DeviceChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData);
     if (QVX_FileAIChannel* poFile = poChannel->poGetFileAIChannel()) {
         vRemoveFileAIChannel(poFile);
@@ -286,7 +286,7 @@ void QVX_DataRequestSettings::vRemoveDeviceDIChannel(QVX_DeviceChannel* poChanne
 {
     if (!poChannel)
         return;
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     disconnect(poChannel, &QVX_DeviceChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData);
     if (QVX_FileDIChannel* poFile = poChannel->poGetFileDIChannel()) {
         vRemoveFileDIChannel(poFile);
@@ -301,7 +301,7 @@ void QVX_DataRequestSettings::vRemoveDigitalBus(QVX_Channel* poBus)
 {
     if (!poBus)
         return;
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     const int iPos = iIndexOfId(m_voBuses, poBus->lGetChID());
     if (iPos < 0)
         return;
@@ -330,7 +330,7 @@ QVX_Channel* QVX_DataRequestSettings::poBusLine(QVX_DigitalBus* poBus, uint32_t 
 
 void QVX_DataRequestSettings::vAddBusLines()
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     // lAddChannel may move entries between lists, never the bus list.
     const std::vector<QVX_Channel*> voBuses = m_voBuses;
     for (QVX_Channel* po : voBuses) {
@@ -347,7 +347,7 @@ void QVX_DataRequestSettings::vAddBusLines()
 
 int32_t QVX_DataRequestSettings::lRemoveHiddenBusLines()
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     const std::vector<QVX_Channel*> voBuses = m_voBuses;
     std::vector<QVX_Channel*> voRemoved;
     for (QVX_Channel* po : voBuses) {
@@ -373,19 +373,19 @@ int32_t QVX_DataRequestSettings::lRemoveHiddenBusLines()
 
 uint32_t QVX_DataRequestSettings::dwGetNumAIChannels() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return static_cast<uint32_t>(m_bDeviceChannelView ? m_voViewAIChannels.size() : m_voFileAIChannels.size());
 }
 
 uint32_t QVX_DataRequestSettings::dwGetNumDIChannels() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return static_cast<uint32_t>(m_bDeviceChannelView ? m_voViewDIChannels.size() : m_voFileDIChannels.size());
 }
 
 QVX_Channel* QVX_DataRequestSettings::poGetAIChannel(int i, bool bListOrder) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     if (m_bDeviceChannelView)
         return poGetLinkedAIChannelBase(i, bListOrder);
     return poGetFileChannelAI(i, bListOrder);
@@ -393,7 +393,7 @@ QVX_Channel* QVX_DataRequestSettings::poGetAIChannel(int i, bool bListOrder) con
 
 QVX_FileChannel* QVX_DataRequestSettings::poGetFileChannelAI(int i, bool bListOrder) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     if (m_bDeviceChannelView)
         return nullptr;
     if (bListOrder || !m_poReference)
@@ -415,7 +415,7 @@ QVX_FileAIChannel* QVX_DataRequestSettings::poGetFileAIChannel(int i, bool bList
 
 QVX_Channel* QVX_DataRequestSettings::poGetLinkedAIChannelBase(int i, bool bListOrder) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     if (!m_bDeviceChannelView)
         return nullptr;
     if (bListOrder || !m_poReference)
@@ -434,7 +434,7 @@ QVX_DevAIChannel* QVX_DataRequestSettings::poGetLinkedAIChannel(int i, bool bLis
 
 QVX_Channel* QVX_DataRequestSettings::poGetDIChannel(int i) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     if (m_bDeviceChannelView)
         return (i >= 0 && i < static_cast<int>(m_voViewDIChannels.size())) ? m_voViewDIChannels[size_t(i)]
                                                                           : nullptr;
@@ -444,7 +444,7 @@ QVX_Channel* QVX_DataRequestSettings::poGetDIChannel(int i) const
 
 QVX_FileDIChannel* QVX_DataRequestSettings::poGetFileDIChannel(int i) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     if (m_bDeviceChannelView || i < 0 || i >= static_cast<int>(m_voFileDIChannels.size()))
         return nullptr;
     return m_voFileDIChannels[size_t(i)];
@@ -452,43 +452,43 @@ QVX_FileDIChannel* QVX_DataRequestSettings::poGetFileDIChannel(int i) const
 
 QVX_DeviceChannel* QVX_DataRequestSettings::poGetDeviceChannel(int i) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return (i >= 0 && i < static_cast<int>(m_voDeviceChannels.size())) ? m_voDeviceChannels[size_t(i)] : nullptr;
 }
 
 uint32_t QVX_DataRequestSettings::dwGetNumDeviceChannels() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return static_cast<uint32_t>(m_voDeviceChannels.size());
 }
 
 QVX_DigitalBus* QVX_DataRequestSettings::poGetDigitalBus(int i) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return (i >= 0 && i < static_cast<int>(m_voBuses.size())) ? m_voBuses[size_t(i)]->poToDigitalBus() : nullptr;
 }
 
 uint32_t QVX_DataRequestSettings::dwGetNumDigitalBuses() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return static_cast<uint32_t>(m_voBuses.size());
 }
 
 uint32_t QVX_DataRequestSettings::dwGetNumStorages() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return static_cast<uint32_t>(m_voGroups.size());
 }
 
 QVX_File* QVX_DataRequestSettings::poGetFileStorage(int i) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return (i >= 0 && i < static_cast<int>(m_voGroups.size())) ? m_voGroups[size_t(i)].poFile : nullptr;
 }
 
 uint32_t QVX_DataRequestSettings::dwGetNumAIChannelsOfStorage(const QVX_File* poFile) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     for (const DataRequestStorageGroup& o : m_voGroups)
         if (o.poFile == poFile)
             return static_cast<uint32_t>(o.voAIChannels.size());
@@ -497,7 +497,7 @@ uint32_t QVX_DataRequestSettings::dwGetNumAIChannelsOfStorage(const QVX_File* po
 
 uint32_t QVX_DataRequestSettings::dwGetNumDIChannelsOfStorage(const QVX_File* poFile) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     for (const DataRequestStorageGroup& o : m_voGroups)
         if (o.poFile == poFile)
             return static_cast<uint32_t>(o.voDIChannels.size());
@@ -506,7 +506,7 @@ uint32_t QVX_DataRequestSettings::dwGetNumDIChannelsOfStorage(const QVX_File* po
 
 QVX_FileChannel* QVX_DataRequestSettings::poGetAIChannelOfStorage(const QVX_File* poFile, int i) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     if (i < 0)
         return nullptr;
     for (const DataRequestStorageGroup& o : m_voGroups)
@@ -517,7 +517,7 @@ QVX_FileChannel* QVX_DataRequestSettings::poGetAIChannelOfStorage(const QVX_File
 
 QVX_FileDIChannel* QVX_DataRequestSettings::poGetDIChannelOfStorage(const QVX_File* poFile, int i) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     if (i < 0)
         return nullptr;
     for (const DataRequestStorageGroup& o : m_voGroups)
@@ -528,13 +528,13 @@ QVX_FileDIChannel* QVX_DataRequestSettings::poGetDIChannelOfStorage(const QVX_Fi
 
 bool QVX_DataRequestSettings::bHasFileChannels() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return !m_voFileAIChannels.empty() || !m_voFileDIChannels.empty() || !m_voAvChannels.empty();
 }
 
 QVX_Channel* QVX_DataRequestSettings::poFindChannel(int32_t lChId) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     int i = iIndexOfId(m_voFileAIChannels, lChId);
     if (i >= 0)
         return m_voFileAIChannels[size_t(i)];
@@ -551,19 +551,19 @@ QVX_Channel* QVX_DataRequestSettings::poFindChannel(int32_t lChId) const
 
 int32_t QVX_DataRequestSettings::lGetNumChannelIds() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return static_cast<int32_t>(m_alDisplayOrder.size());
 }
 
 int32_t QVX_DataRequestSettings::lGetChannelIdAt(int i) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return (i >= 0 && i < static_cast<int>(m_alDisplayOrder.size())) ? m_alDisplayOrder[size_t(i)] : -1;
 }
 
 int32_t QVX_DataRequestSettings::lGetChannelIdIndex(int32_t lChId) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     auto it = std::find(m_alDisplayOrder.begin(), m_alDisplayOrder.end(), lChId);
     return it == m_alDisplayOrder.end() ? -1 : static_cast<int32_t>(it - m_alDisplayOrder.begin());
 }
@@ -575,13 +575,13 @@ bool QVX_DataRequestSettings::bContainsChannelId(int32_t lChId) const
 
 void QVX_DataRequestSettings::vAppendChannelId(int32_t lChId)
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     m_alDisplayOrder.push_back(lChId);
 }
 
 void QVX_DataRequestSettings::vInsertChannelId(int32_t lChId, int32_t lRefId, bool bAfter)
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     auto it = std::find(m_alDisplayOrder.begin(), m_alDisplayOrder.end(), lRefId);
     if (it == m_alDisplayOrder.end())
         return;
@@ -590,7 +590,7 @@ void QVX_DataRequestSettings::vInsertChannelId(int32_t lChId, int32_t lRefId, bo
 
 void QVX_DataRequestSettings::vMoveChannelId(int32_t lChId, int32_t lRefId, bool bAfter)
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     if (lChId == lRefId || m_alDisplayOrder.empty())
         return;
     auto it = std::find(m_alDisplayOrder.begin(), m_alDisplayOrder.end(), lChId);
@@ -603,7 +603,7 @@ void QVX_DataRequestSettings::vMoveChannelId(int32_t lChId, int32_t lRefId, bool
 
 void QVX_DataRequestSettings::vMoveAIChannel(int32_t lChId, int lPos)
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     const int iFrom = iIndexOfId(m_voFileAIChannels, lChId);
     if (iFrom < 0 || lPos < 0 || lPos >= static_cast<int>(m_voFileAIChannels.size()))
         return;
@@ -638,7 +638,7 @@ void QVX_DataRequestSettings::vMoveAIChannel(int32_t lChId, int lPos)
 
 void QVX_DataRequestSettings::vToggleReferenceChannel(int32_t lChId)
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     if (m_poReference && m_poReference->lGetChID() == lChId) {
         m_poReference = nullptr;
         return;
@@ -659,13 +659,13 @@ void QVX_DataRequestSettings::vToggleReferenceChannel(int32_t lChId)
 
 QVX_Channel* QVX_DataRequestSettings::poGetReferenceChannel() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return m_poReference;
 }
 
 void QVX_DataRequestSettings::vSetDeviceChannelView(bool bOn)
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     m_bDeviceChannelView = bOn;
     if (!bOn)
         return;
@@ -693,7 +693,7 @@ void QVX_DataRequestSettings::vSetDeviceChannelView(bool bOn)
 
 int32_t QVX_DataRequestSettings::lRefreshChannels()
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     for (size_t i = 0; i < m_voDeviceChannels.size();) {
         QVX_DeviceChannel* poDev = m_voDeviceChannels[i];
         QVX_FileChannel* poFile = poDev->poGetFileAIChannel();
@@ -740,7 +740,7 @@ int32_t QVX_DataRequestSettings::lRefreshChannels()
 
 void QVX_DataRequestSettings::vSwitchToDeviceChannels()
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     for (size_t i = 0; i < m_voFileAIChannels.size();) {
         QVX_FileChannel* po = m_voFileAIChannels[i];
         QVX_DeviceChannel* poSource = po->poToDeviceChannel();
@@ -784,7 +784,7 @@ bool QVX_DataRequestSettings::bTimeRange(QVX_FileChannel* po, double& rdStart, d
 
 void QVX_DataRequestSettings::vCalcXRange()
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     double dStart = 0.0, dEnd = 0.0, dYMin = 0.0, dYMax = 0.0;
     bool bFirst = true;
     for (QVX_FileChannel* po : m_voFileAIChannels) {
@@ -836,25 +836,25 @@ void QVX_DataRequestSettings::vCalcXRange()
 
 double QVX_DataRequestSettings::dGetXStart() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return m_dXStart;
 }
 
 double QVX_DataRequestSettings::dGetXEnd() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return m_dXEnd;
 }
 
 double QVX_DataRequestSettings::dGetYMin() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return m_dYMin;
 }
 
 double QVX_DataRequestSettings::dGetYMax() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return m_dYMax;
 }
 

@@ -5,6 +5,7 @@
 #include "qvx_devicechannel.h"
 #include "qvx_filechannel.h"
 #include "qvx_settings.h"
+#include "qvx_tsanannotate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -247,9 +248,19 @@ bool QVX_File::bAskImportParameters(ST_QVXE_IMPORTPARAM* poParam)
         bAccepted = pfnQuestion(&oAnswer);
     } else {
         // Widgets live on the GUI thread only. The opening thread waits here
-        // until the GUI thread has run the dialog.
+        // until the GUI thread has run the dialog. Qt's semaphore orders the
+        // answer both ways; the annotations show it to the thread
+        // sanitizer.
+        QVX_HAPPENS_BEFORE(&oAnswer);
         QMetaObject::invokeMethod(
-            poApp, [&] { bAccepted = pfnQuestion(&oAnswer); }, Qt::BlockingQueuedConnection);
+            poApp,
+            [&] {
+                QVX_HAPPENS_AFTER(&oAnswer);
+                bAccepted = pfnQuestion(&oAnswer);
+                QVX_HAPPENS_BEFORE(&oAnswer);
+            },
+            Qt::BlockingQueuedConnection);
+        QVX_HAPPENS_AFTER(&oAnswer);
     }
     if (bAccepted)
         *poParam = oAnswer;

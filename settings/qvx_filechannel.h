@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
 #include <QMap>
 #include <QString>
 #include <QVector>
@@ -310,7 +311,9 @@ protected:
     uint32_t m_dwTSRefClock = 1;
     int32_t m_lOversamplingFactor = 1;
     uint64_t m_qwTSSampleRate = 0;
-    bool m_bDataValid = false;
+    // Written by the GUI thread when a run starts or ends, read by the
+    // display and calculation workers between their reads.
+    std::atomic<bool> m_bDataValid{false};
     bool m_bDisplayReady = true;
     bool m_bImported = false;
     bool m_bImportFolder = false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qvx_basedisplaycontrol.h"
+#include "qvx_tsanannotate.h"
 #include "qvx_basedisplaythread.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_displaydata.h"
@@ -93,8 +94,10 @@ protected:
                 po->setValueX(i, static_cast<double>(lPasses));
             }
         }
-        Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, static_cast<DISP_SETTING_TYPE>(eType));
-        Q_EMIT sigSetData(lReportedCount, &m_voData);
+        vEmitQueued(this, [&] {
+            Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, static_cast<DISP_SETTING_TYPE>(eType));
+        });
+        vEmitQueued(this, [&] { Q_EMIT sigSetData(lReportedCount, &m_voData); });
         return 0;
     }
     QVX_BaseSignalInfo* createSignalInfo(QVX_FileChannel*) override { return nullptr; }

@@ -5,6 +5,7 @@
 // the owner's deletion while the thread sits in a blocking emission; and
 // the GUI thread changing the run flags while the thread polls.
 // ctest-labels: threads
+#include <QEvent>
 #include <QtTest>
 
 #include <atomic>
@@ -161,6 +162,18 @@ public Q_SLOTS:
     void slBarChart() { m_ls << "B"; }
     void slHardwareReady() { m_ls << "H"; }
 
+protected:
+    // The thread's receiver side, as the engine control object has it.
+    bool event(QEvent* poEvent) override
+    {
+        if (poEvent->type() != QEvent::MetaCall)
+            return QObject::event(poEvent);
+        m_poThread->vDeliverBegin();
+        const bool bHandled = QObject::event(poEvent);
+        m_poThread->vDeliverEnd();
+        return bHandled;
+    }
+
 private:
     QVX_StatusThread* m_poThread;
     std::mutex* m_poEngineLock;
@@ -191,6 +204,17 @@ public:
 
 public Q_SLOTS:
     void slStatus(int, qint64, uint32_t, uint32_t, const uint32_t*, const uint32_t*) { ++s_nSlotCalls; }
+
+protected:
+    bool event(QEvent* poEvent) override
+    {
+        if (poEvent->type() != QEvent::MetaCall)
+            return QObject::event(poEvent);
+        m_poThread->vDeliverBegin();
+        const bool bHandled = QObject::event(poEvent);
+        m_poThread->vDeliverEnd();
+        return bHandled;
+    }
 };
 std::atomic<int> Owner::s_nSlotCalls{0};
 

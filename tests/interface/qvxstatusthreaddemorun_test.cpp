@@ -3,6 +3,7 @@
 // a single recording into an in-memory file, started by
 // software trigger; the reports end with "finished" and the hardware is
 // reported ready exactly once.
+#include <QEvent>
 #include <QDir>
 #include <QtTest>
 
@@ -36,7 +37,7 @@ class Receiver : public QObject
     Q_OBJECT
 
 public:
-    explicit Receiver(QVX_StatusThread* poThread)
+    explicit Receiver(QVX_StatusThread* poThread) : m_poThread(poThread)
     {
         connect(poThread, &QVX_StatusThread::sigStatusChanged, this, &Receiver::slStatus,
                 Qt::BlockingQueuedConnection);
@@ -51,6 +52,21 @@ public Q_SLOTS:
         m_ls << QString("S%1").arg(lStatus);
         m_llLastBytes = llBytes;
     }
+
+protected:
+    // The thread's receiver side, as the engine control object has it.
+    bool event(QEvent* poEvent) override
+    {
+        if (poEvent->type() != QEvent::MetaCall)
+            return QObject::event(poEvent);
+        m_poThread->vDeliverBegin();
+        const bool bHandled = QObject::event(poEvent);
+        m_poThread->vDeliverEnd();
+        return bHandled;
+    }
+
+private:
+    QVX_StatusThread* m_poThread;
 };
 
 }  // namespace
