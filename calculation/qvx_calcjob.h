@@ -2,47 +2,228 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
+#include <QMap>
+#include <QMessageBox>
+#include <QMutex>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <cstdint>
+#include <vector>
 
 #include "calcjobsetup.h"
+#include "qvx_dataaccessinterface.h"
 #include "qvx_job.h"
 
+class CalcProcessData;
+struct CalcGroupEntry;
+class QVX_CalcValueInfo;
+class QVX_CalculationData;
 class QVX_Channel;
+class QVX_DeviceChannel;
+class QVX_File;
+class QVX_FileChannel;
+class QVX_Settings;
 
 // Base of every calculation job: a job that reads source channels and
-// produces result values or result channels. GUI thread object; the body
-// runs on the job's worker thread.
-class QVX_CalcJob : public QVX_Job
+// produces result values or result channels. It reads its sources through
+// its own data-access part (the second base).
+//
+// A GUI-thread object: its slots run on the GUI thread, the body
+// (dwExecute) on the job's worker thread; the flags they share are atomic.
+// Registry prototypes are built with job id -1, priority 0 and no
+// calculation data, and only answer the descriptor questions.
+class QVX_CalcJob : public QVX_Job, public QVX_DataAccessInterface
 {
     Q_OBJECT
 
 public:
-    QVX_CalcJob(int32_t lJobId, int32_t lPriority);
+    // Calculation area: the whole signal, the visible part of a display, or
+    // the range between a display's cursors.
+    enum CalcArea : int32_t
+    {
+        kAreaAll = 0,
+        kAreaView = 1,
+        kAreaCursor = 2
+    };
+    // Returned by a body that is not available in this build.
+    static constexpr uint32_t kErrInvalidFunction = 0x11000018;
+
+    QVX_CalcJob(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority,
+                int32_t lPasses);
     ~QVX_CalcJob() override;
 
-    // Replaces the job's source by poChannel (not owned). The base does
-    // nothing; jobs with a single replaceable source override it.
+    // The calculation run; the common run is not part of this build yet,
+    // so it reports kErrInvalidFunction and never success.
+    uint32_t dwExecute() override;
+
+    // --- The calculation job's own operations, in their table order ---
+    // Removes the source with the channel's name; the number left.
+    virtual int32_t vRemoveSourceChannel(QVX_Channel* poChannel);
+    virtual bool bIsCalculation() const { return true; }
+    // Takes a new source list (not owned).
+    virtual void vSetSourceChannels(const std::vector<QVX_Channel*>& vpoChannels) = 0;
+    // Display name (translated in the class's own context), short name
+    // (untranslated) and menu group.
+    virtual QString sGetName() const = 0;
+    virtual QString sGetShortName() const = 0;
+    // The identifier used in result names and files: the short name.
+    virtual QString sGetResultPrefix() const { return sGetShortName(); }
+    virtual QString sGetGroupName() const = 0;
+    // Runs the settings dialog modally; true when the user accepted.
+    // poGroup: the calculation control's group record, or null.
+    virtual bool bExecSettingsDialog(CalcGroupEntry* poGroup = nullptr) = 0;
+    // A new job of the same type with the id (owned by the caller).
+    virtual QVX_CalcJob* poCreateNew(int32_t lJobId) const = 0;
+    virtual void vSetupResultChannels(QVX_CalcJob* /*poTemplate*/, int32_t /*lIndex*/, int32_t /*lCount*/) {}
+    // Prepares a start; true when the job may start.
+    virtual bool bPrepareStart() = 0;
+    virtual void vSetCommonSettings() {}
+    virtual QIcon oGetIcon() const { return QIcon(); }
+    virtual void vClearValueTable() {}
+    virtual bool bHasValueTable() const { return false; }
+    // Availability mask of the type.
+    virtual int32_t lGetJobTypeFlags() const { return 6; }
+    // Channel type bits (QVX_Channel::kType*) accepted as sources.
+    virtual uint32_t dwGetSupportedChannelTypes() const { return 320; }
+    // Result kinds of file channels accepted as sources (0 time signal,
+    // 1 FFT result, 2 histogram result).
+    virtual QList<int> oGetSourceXAxisKinds() const { return {0}; }
+    // Erases the unsupported sources; true when any was erased.
+    virtual bool dwCheckSources(std::vector<QVX_Channel*>& rvpoSources);
+    // Whether the channel may be a source; null: whether the job runs
+    // without sources.
+    virtual bool bIsChannelSupported(QVX_Channel* poChannel) const;
+    virtual void vConnectSource(QVX_Channel* poChannel) = 0;
+    virtual void vUnlinkSourceChannels() {}
+    virtual void vAssignResultChannels(QVX_Channel* /*poSource*/) {}
+    virtual void vUpdatePreJobs() {}
+    virtual CalcProcessData* poCreateProcessData(QVX_FileChannel* /*poChannel*/, int32_t /*lJobId*/)
+    {
+        return nullptr;
+    }
+    virtual int32_t lGetAuxValue() const { return 0; }
+    virtual void vSetupProcessData(CalcProcessData* /*poData*/) {}
+    virtual uint32_t dwProcessSamples(CalcProcessData* /*poData*/) { return 0; }
+    virtual uint32_t dwCalcResult(CalcProcessData* /*poData*/) { return 0; }
+    virtual uint32_t dwEndOfPass(int32_t /*lPass*/, CalcProcessData* /*poData*/) { return 0; }
+    virtual uint32_t dwCalculateSignal() { return 0; }
+    virtual void vSaveSettings(QMap<QString, QVariant>& rmapSettings) const;
+    virtual bool bLoadSettings(const QMap<QString, QVariant>& rmapSettings);
+    virtual void vFinishResultChannels() {}
+
+    // Replaces the job's single source by poChannel (not owned); nothing
+    // in the base.
     virtual void vReplaceSource(QVX_Channel* poChannel);
 
-    // --- What the job-type registry reads of a prototype ---
-    // Display name, short name (the display name unless a type says
-    // otherwise) and menu group; empty in the base.
-    virtual QString sGetName() const { return QString(); }
-    virtual QString sGetShortName() const { return sGetName(); }
-    virtual QString sGetGroupName() const { return QString(); }
-    virtual QIcon oGetIcon() const { return QIcon(); }
-    // Whether the type is listed in the calculation menus (plug-in jobs are not).
+    // --- Descriptors kept as fields ---
+    // Listed in the calculation menus (plug-in jobs are not).
     bool bIsInMenu() const { return m_bInMenu; }
     void vSetInMenu(bool bInMenu) { m_bInMenu = bInMenu; }
+    // One job takes all chosen channels as its sources.
+    bool bIsMultiSource() const { return m_bMultiSource; }
+    // The job needs source channels to run.
+    bool bIsSourceRequired() const { return m_bSourceRequired; }
+    // A source must hold valid data.
+    bool bNeedsValidData() const { return m_bNeedsValidData; }
     // The job-type id, -1 until the job control creates or registers the job.
     int32_t lGetJobType() const { return m_lJobType; }
     void vSetJobType(int32_t lJobType) { m_lJobType = lJobType; }
 
-    // The record that stores this calculation: the base fills name and loop
-    // flag; job types add their sources and settings.
+    QString sGetJobName() const { return m_sName; }
+    QVX_CalculationData* poGetCalculationData() const { return m_poCalcData; }
+    int32_t lGetPasses() const { return m_lPasses; }
+    int32_t lGetCalcArea() const { return m_lCalcArea; }
+    int32_t lGetDisplayId() const { return m_lDisplayId; }
+    int32_t lGetDisplayType() const { return m_lDisplayType; }
+    uint32_t dwGetAvgLoops() const { return m_dwAvgLoops; }
+    int32_t lGetCalcGroupId() const { return m_lCalcGroupId; }
+    void vSetCalcGroupId(int32_t lId) { m_lCalcGroupId = lId; }
+    bool bGetRecalculate() const { return m_bRecalculate; }
+    void vSetRecalculate(bool bSet) { m_bRecalculate = bSet; }
+    const std::vector<QVX_Channel*>& vpoGetSources() const { return m_vpoSources; }
+
+    // Announces the result channels again (new data from the job); sets the
+    // recalculate flag.
+    virtual void vNotifyResultChannels();
+    // Clears the calculated (or the done) flag of every dependent job,
+    // recursively; a dependency cycle is visited once.
+    void vResetDependentJobsDone();
+    void vSetDependentJobsDataNotValid();
+
+    // The record that stores this calculation: the base fills name, area,
+    // averaging loops, loop flag and sources; job types add their settings.
     virtual CalcJobSetup oGetJobSetup() const;
 
+Q_SIGNALS:
+    void sigWakeUpJobThreads();
+    void sigReadInfosFromFile(QString sFile);
+    void sigJobDataNotValid(int lJobId);
+    void sigSetCalcJobAborted(int lJobId);
+    void sigSetCalcProgress(int lJobId, unsigned int dwPercent);
+    void sigSetChCalcProgress(const QString& sChannel, unsigned int dwPercent);
+    void sigCreateNewFileAIChannel(QString sName);
+    void sigCalculatingChannel(QVX_Channel* poChannel);
+    void sigChNameChanged(QVX_Channel* poChannel);
+    void sigChColorChanged(QVX_Channel* poChannel);
+    void sigSetCustomUnit(QVX_Channel* poChannel);
+    void sigUpdateChannelDialog();
+    void sigAddChToDisplays(int lGroupId, std::vector<QVX_Channel*>* pvpoChannels);
+    void sigReadChannelsFromFile(QVX_File* poFile);
+    void sigSetCalcValueInfo(int lChannelId, QVX_CalcValueInfo* poInfo);
+    void sigShowMsgBox(QString sTitle, QString sText, QMessageBox::StandardButtons eButtons, bool* pbDoNotAskAgain,
+                       QMessageBox::StandardButton* peClickedButton);
+    void sigMessage(QString sText);
+    void sigExecCommand(QVX_Job* poJob, unsigned int dwCommand, QStringList lsArguments);
+
+public Q_SLOTS:
+    // Sets the start request unless running; always emits sigStartJob.
+    void slStart();
+    virtual void slCursorChanged(int lDisplayId, int lDisplayType);
+    virtual void slCursorUpdated(int lDisplayId, int lDisplayType);
+    void slCutOffChanged(int lDisplayId, int lDisplayType);
+    void slCutOffUpdated(int lDisplayId, int lDisplayType);
+    void slAcquisitionDone();
+    void slWakeUpCalcJob();
+    void slSetLoop(bool bLoop);
+    void slSetCalcArea(int lCalcArea);
+    void slSetDisplay(int lId, int lType);
+    void slSetAvgLoops(unsigned int dwAvgLoops);
+    virtual void slAcquisitionAborted() {}
+    virtual void slHwSettingsChanged() {}
+
+protected:
+    // Set by the multi-source and the source-less job types.
+    void vSetMultiSource(bool bSet) { m_bMultiSource = bSet; }
+    void vSetSourceRequired(bool bSet) { m_bSourceRequired = bSet; }
+    void vSetNeedsValidData(bool bSet) { m_bNeedsValidData = bSet; }
+    void vSetWholeSignalJob(int32_t lSet) { m_lWholeSignalJob = lSet; }
+    // The start preparation all types share: clears the calculated flag of
+    // the job and its dependants, updates the pre-jobs and sets the start
+    // request; true.
+    bool bPrepareStartCommon();
+    std::vector<QVX_Channel*> m_vpoSources;  // not owned
+
 private:
+    // The area slots' condition: loop mode, the area and the bound display.
+    bool bAreaMatches(int32_t lArea, int lDisplayId, int lDisplayType) const;
+    void vRearmForArea(bool bDataChanged);
+
+    const QString m_sName;
+    QVX_CalculationData* const m_poCalcData;  // not owned; null in prototypes
+    const int32_t m_lPasses;
     bool m_bInMenu = true;
+    bool m_bMultiSource = false;
+    bool m_bSourceRequired = true;
+    bool m_bNeedsValidData = false;
+    std::atomic<bool> m_bRecalculate{true};
+    int32_t m_lWholeSignalJob = 0;
+    int32_t m_lCalcGroupId = -1;
+    int32_t m_lCalcArea = kAreaAll;
+    int32_t m_lDisplayId = -1;
+    int32_t m_lDisplayType = -1;
+    uint32_t m_dwAvgLoops = 1;
     int32_t m_lJobType = -1;
 };

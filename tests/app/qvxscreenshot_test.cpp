@@ -7,6 +7,9 @@
 // an analog display, acquires once with Singleshot and saves the window
 // with the drawn signal as quvex6_acquisition_<platform>.png, checking that
 // the first input's trace colour is in the plot.
+// With the argument "newmenu" it opens the "&New" menu with its calculation
+// groups and saves the screen as quvex6_newmenu.png, checking that every
+// calculation entry is listed in its group and disabled.
 // Exit code 0 when every check holds.
 #include "qvx_analogdisplay.h"
 #include "qvx_analogdisplayscreen.h"
@@ -28,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
@@ -47,6 +51,7 @@ QString g_sOutDir;
 QStringList g_lsFailures;
 bool g_bChecked = false;
 bool g_bAcquisition = false;
+bool g_bNewMenu = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -227,6 +232,45 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
     poTimer->start(20);
 }
 
+// "&New" open through the menu bar, as a click opens it, with the group of the
+// signal calculations unfolded; the screen is saved with the menus on it.
+void vShowNewMenu(QVX_MainWindow *poWindow)
+{
+    QMenu *poNew = poWindow->poMenuNew;
+    poWindow->menuBar()->setActiveAction(poNew->menuAction());
+    QTimer::singleShot(300, poWindow, [poWindow, poNew]() {
+        QStringList lsGroups;
+        QMenu *poSignal = nullptr;
+        for (QAction *poEntry : poNew->actions()) {
+            if (QMenu *poGroup = poEntry->menu()) {
+                lsGroups << poGroup->title();
+                if (poGroup->title() == "Signal Calculations")
+                    poSignal = poGroup;
+                for (QAction *poCalc : poGroup->actions())
+                    vCheck(poCalc->isVisible() && !poCalc->isEnabled(),
+                           "the entry " + poCalc->text() + " is not shown disabled");
+            }
+        }
+        vCheck(lsGroups == QStringList({"Simple Measurements", "Cycle Based Measurements", "Enhanced Measurements",
+                                        "Signal Calculations", "Signal Conversion", "Signal Averaging",
+                                        "Dynamic parameters"}),
+               "the calculation groups are " + lsGroups.join(", "));
+        vCheck(poNew->isVisible(), "the menu \"&New\" did not open");
+        if (poSignal)
+            poNew->setActiveAction(poSignal->menuAction());
+        QTimer::singleShot(600, poWindow, [poWindow, poNew, poSignal]() {
+            vCheck(poSignal && poSignal->isVisible(), "the group \"Signal Calculations\" did not open");
+            const QString sScreen = g_sOutDir + "/quvex6_newmenu.png";
+            if (QGuiApplication::primaryScreen())
+                vCheck(QGuiApplication::primaryScreen()->grabWindow(0).save(sScreen, "PNG"),
+                       "the screen could not be saved");
+            std::printf("screen: %s\n", qPrintable(sScreen));
+            poNew->hide();
+            poWindow->close();
+        });
+    });
+}
+
 // Polls until the window is exposed and its delayed start-up has opened the
 // default project, then checks and closes it; gives up after a bound.
 void vStartWatching()
@@ -245,6 +289,8 @@ void vStartWatching()
                 vCheckWindow(poWindow);
                 if (g_bAcquisition)
                     vRunAcquisition(poWindow);
+                else if (g_bNewMenu)
+                    vShowNewMenu(poWindow);
                 else
                     poWindow->close();
             });
@@ -272,8 +318,9 @@ Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
 int main(int argc, char *argv[])
 {
     g_bAcquisition = argc > 1 && QByteArray(argv[1]) == "acquisition";
+    g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
-                         (g_bAcquisition ? "_acquisition" : "");
+                         (g_bAcquisition ? "_acquisition" : "") + (g_bNewMenu ? "_newmenu" : "");
     QDir(sDir).removeRecursively();
     QDir().mkpath(sDir + "/.krvm_drv");
     qputenv("HOME", sDir.toLocal8Bit());
@@ -299,6 +346,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
         std::printf(g_bAcquisition ? "PASS: one Singleshot run is drawn in the analog display\n"
+                    : g_bNewMenu   ? "PASS: \"&New\" lists every calculation, disabled, in its group\n"
                                    : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
