@@ -1,19 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QDeadlineTimer>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QWaitCondition>
-
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "qvx_calcjob.h"
 
 // A calculation job for tests: the registry's descriptors come from the
 // constructor, and its body counts its executions, returns a chosen code,
 // reports itself complete when told to and can be held inside the body
-// until the test lets it go (a latch with a 10 s way out).
+// until the test lets it go (a latch with a 10 s way out). The latch uses
+// the standard library's lock, which the thread sanitizer can follow.
 class QVX_TestCalcJob : public QVX_CalcJob
 {
 public:
@@ -29,14 +28,11 @@ public:
     {
         ++m_iRuns;
         {
-            QMutexLocker oLock(&m_oLatchMutex);
+            std::unique_lock<std::mutex> oLock(m_oLatchMutex);
             if (m_bHold)
             {
                 m_bInside = true;
-                m_oLatchChanged.wakeAll();
-                const QDeadlineTimer oLimit(10000);
-                while (m_bHold && !oLimit.hasExpired())
-                    m_oLatchChanged.wait(&m_oLatchMutex, oLimit);
+                m_oLatchChanged.wait_for(oLock, std::chrono::seconds(10), [this] { return !m_bHold; });
                 m_bInside = false;
             }
         }
@@ -48,19 +44,21 @@ public:
     // The next executions wait in the body until vRelease.
     void vHold()
     {
-        QMutexLocker oLock(&m_oLatchMutex);
+        std::lock_guard<std::mutex> oLock(m_oLatchMutex);
         m_bHold = true;
     }
     void vRelease()
     {
-        QMutexLocker oLock(&m_oLatchMutex);
-        m_bHold = false;
-        m_oLatchChanged.wakeAll();
+        {
+            std::lock_guard<std::mutex> oLock(m_oLatchMutex);
+            m_bHold = false;
+        }
+        m_oLatchChanged.notify_all();
     }
     // Whether an execution waits in the body now.
     bool bIsInside()
     {
-        QMutexLocker oLock(&m_oLatchMutex);
+        std::lock_guard<std::mutex> oLock(m_oLatchMutex);
         return m_bInside;
     }
 
@@ -83,8 +81,8 @@ public:
 private:
     QString m_sGroup;
     QString m_sShort;
-    QMutex m_oLatchMutex;
-    QWaitCondition m_oLatchChanged;
+    std::mutex m_oLatchMutex;
+    std::condition_variable m_oLatchChanged;
     bool m_bHold = false;
     bool m_bInside = false;
 };
