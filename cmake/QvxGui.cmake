@@ -47,6 +47,9 @@ if(TARGET qvxgui)
     target_compile_options(qvxgui_test_support PRIVATE ${QVX_TEST_COMPILE_OPTIONS})
     target_include_directories(qvxgui_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/guisupport)
     target_link_libraries(qvxgui_test_support PUBLIC qvxgui Qt5::Test)
+    target_compile_definitions(qvxgui_test_support PRIVATE
+      QVX_TEST_TMPDIR="${QVX_TEST_TMPDIR}"
+      QVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   endif()
   foreach(folder ${QVX_GUI_FOLDERS} app)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
