@@ -2,10 +2,14 @@
 #include "qvx_calcjob.h"
 
 #include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
 
 #include "qvx_channel.h"
 #include "qvx_filechannel.h"
 #include "qvx_jobcontrol.h"
+#include "qvx_settings.h"
 
 QVX_CalcJob::QVX_CalcJob(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority,
                          int32_t lPasses)
@@ -96,6 +100,10 @@ void QVX_CalcJob::vSaveSettings(QMap<QString, QVariant>& rmapSettings) const
             continue;
         const int32_t lType = poPre->lGetJobType();
         rmapSettings.insert(QStringLiteral("PreJobType%1").arg(i), lType);
+        // A pre-job on its way out keeps its type but no index, so loading
+        // links nothing to it.
+        if (poPre->bGetRemoveRequest())
+            continue;
         for (int32_t n = 0;; ++n)
         {
             const QVX_CalcJob* poFound = poControl->poGetCalcJobOfType(lType, n);
@@ -125,12 +133,14 @@ bool QVX_CalcJob::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
     {
         if (!it.key().startsWith(QLatin1String("PreJobType")))
             continue;
-        const QString sSuffix = it.key().mid(int(qstrlen("PreJobType")));
-        const int32_t lIndex = rmapSettings.value(QStringLiteral("PreJobIdx") + sSuffix, 0).toInt();
-        if (QVX_CalcJob* poPre = poControl->poGetCalcJobOfType(it.value().toInt(), lIndex))
+        const QString sIndexKey = QStringLiteral("PreJobIdx") + it.key().mid(int(qstrlen("PreJobType")));
+        if (!rmapSettings.contains(sIndexKey))
+            continue;
+        QVX_CalcJob* poPre = poControl->poGetCalcJobOfType(it.value().toInt(), rmapSettings.value(sIndexKey).toInt());
+        if (poPre && poPre != this)
         {
             vAddPreJob(poPre);
-            poPre->vAddDependJob(this);
+            poPre->vAddDependentJob(this);
         }
     }
     return true;
@@ -141,6 +151,110 @@ void QVX_CalcJob::vReplaceSource(QVX_Channel*) {}
 void QVX_CalcJob::vNotifyResultChannels()
 {
     m_bRecalculate = true;
+    for (QVX_FileChannel* poChannel : m_vpoResultChannels)
+        Q_EMIT poChannel->sigNewData(poChannel);
+}
+
+void QVX_CalcJob::vSetSettings(QVX_Settings* poSettings)
+{
+    m_poSettings = poSettings;
+    vSetEngine(poSettings ? static_cast<QVXE_HANDLE>(poSettings->poGetEngine()) : nullptr);
+}
+
+QVX_Job* QVX_CalcJob::poGetPreJob(int n) const
+{
+    const QVector<QVX_Job*> voPre = voGetPreJobs();
+    return n >= 0 && n < voPre.size() ? voPre.at(n) : nullptr;
+}
+
+QVX_Job* QVX_CalcJob::poGetDependentJob(int n) const
+{
+    const QVector<QVX_Job*> voDepend = voGetDependJobs();
+    return n >= 0 && n < voDepend.size() ? voDepend.at(n) : nullptr;
+}
+
+void QVX_CalcJob::vLinkPreJobs()
+{
+    for (QVX_Channel* poSource : m_vpoSources)
+    {
+        QVX_FileChannel* poFile = poSource ? poSource->poGetFileChannel() : nullptr;
+        QVX_CalcJob* poProducer = poFile ? poFile->poGetProducingJob() : nullptr;
+        if (!poProducer || poProducer == this)
+            continue;
+        vAddPreJob(poProducer);
+        poProducer->vAddDependentJob(this);
+    }
+}
+
+void QVX_CalcJob::vUpdatePreJobs()
+{
+    vLinkPreJobs();
+}
+
+namespace {
+void vCollectFrom(QVX_CalcJob* poJob, std::vector<QVX_Channel*>& rvpoChannels, QVector<QVX_Job*>& rvoSeen)
+{
+    for (QVX_Job* poDepend : poJob->voGetDependJobs())
+    {
+        QVX_CalcJob* poCalc = qobject_cast<QVX_CalcJob*>(poDepend);
+        if (!poCalc || rvoSeen.contains(poCalc))
+            continue;
+        rvoSeen.append(poCalc);
+        for (QVX_FileChannel* poChannel : poCalc->vpoGetResultChannels())
+            if (std::find(rvpoChannels.begin(), rvpoChannels.end(), poChannel) == rvpoChannels.end())
+                rvpoChannels.push_back(poChannel);
+        vCollectFrom(poCalc, rvpoChannels, rvoSeen);
+    }
+}
+}  // namespace
+
+void QVX_CalcJob::vCollectResultChannels(QVX_CalcJob* poStart, std::vector<QVX_Channel*>& rvpoChannels,
+                                         QVX_CalcJob* poJob)
+{
+    QVX_CalcJob* poFrom = poJob ? poJob : poStart;
+    if (!poFrom)
+        return;
+    if (poJob)
+        for (QVX_FileChannel* poChannel : poJob->vpoGetResultChannels())
+            if (std::find(rvpoChannels.begin(), rvpoChannels.end(), poChannel) == rvpoChannels.end())
+                rvpoChannels.push_back(poChannel);
+    QVector<QVX_Job*> voSeen{poFrom};
+    vCollectFrom(poFrom, rvpoChannels, voSeen);
+}
+
+void QVX_CalcJob::vAddResultChannel(QVX_FileChannel* poChannel)
+{
+    if (poChannel && std::find(m_vpoResultChannels.begin(), m_vpoResultChannels.end(), poChannel) ==
+                         m_vpoResultChannels.end())
+        m_vpoResultChannels.push_back(poChannel);
+}
+
+void QVX_CalcJob::vRemoveResultChannelEntry(QVX_FileChannel* poChannel)
+{
+    m_vpoResultChannels.erase(std::remove(m_vpoResultChannels.begin(), m_vpoResultChannels.end(), poChannel),
+                              m_vpoResultChannels.end());
+}
+
+bool QVX_CalcJob::bLockJobFromGui()
+{
+    if (m_oJobMutex.tryLock())
+        return true;
+    QCoreApplication* poApp = QCoreApplication::instance();
+    if (!poApp || QThread::currentThread() != poApp->thread())
+    {
+        m_oJobMutex.lock();
+        return true;
+    }
+    // Re-entered from the events served below while already waiting for
+    // this job: waiting again could never end.
+    if (m_bGuiLockWaiting.exchange(true))
+        return false;
+    // The run ends once the GUI thread has answered what it waits for, so
+    // the slices end when it does.
+    while (!m_oJobMutex.tryLock(20))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_bGuiLockWaiting = false;
+    return true;
 }
 
 namespace {
@@ -183,6 +297,22 @@ CalcJobSetup QVX_CalcJob::oGetJobSetup() const
         oSetup.vlSourceIds.append(poSource->lGetChID());
     vSaveSettings(oSetup.mapSettings);
     return oSetup;
+}
+
+bool QVX_CalcJob::bApplyJobSetup(const CalcJobSetup& roSetup)
+{
+    m_lCalcArea = roSetup.lCalcArea;
+    m_dwAvgLoops = roSetup.dwAvgLoops == 0 ? 1 : roSetup.dwAvgLoops;
+    vSetLoopMode(roSetup.bLoop);
+    if (m_poSettings && !roSetup.vlSourceIds.isEmpty())
+    {
+        std::vector<QVX_Channel*> vpoSources;
+        for (int32_t lId : roSetup.vlSourceIds)
+            if (QVX_Channel* poChannel = m_poSettings->poGetChannelById(lId))
+                vpoSources.push_back(poChannel);
+        vSetSourceChannels(vpoSources);
+    }
+    return bLoadSettings(roSetup.mapSettings);
 }
 
 bool QVX_CalcJob::bPrepareStartCommon()

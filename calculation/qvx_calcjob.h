@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -99,7 +100,8 @@ public:
     virtual void vConnectSource(QVX_Channel* poChannel) = 0;
     virtual void vUnlinkSourceChannels() {}
     virtual void vAssignResultChannels(QVX_Channel* /*poSource*/) {}
-    virtual void vUpdatePreJobs() {}
+    // Links the producing jobs of the sources as pre-jobs (vLinkPreJobs).
+    virtual void vUpdatePreJobs();
     virtual CalcProcessData* poCreateProcessData(QVX_FileChannel* /*poChannel*/, int32_t /*lJobId*/)
     {
         return nullptr;
@@ -117,6 +119,60 @@ public:
     // Replaces the job's single source by poChannel (not owned); nothing
     // in the base.
     virtual void vReplaceSource(QVX_Channel* poChannel);
+
+    // Keeps the application settings and takes their engine handle for the
+    // job's own data access.
+    void vSetSettings(QVX_Settings* poSettings);
+    QVX_Settings* poGetSettings() const { return m_poSettings; }
+
+    // The n-th pre-job or dependent job; null beyond the lists.
+    QVX_Job* poGetPreJob(int n) const;
+    QVX_Job* poGetDependentJob(int n) const;
+    // For every source whose file channel was made by a job, that job
+    // becomes a pre-job of this one and this one its dependant.
+    void vLinkPreJobs();
+    // Appends, without duplicates, the result channels of poJob (none when
+    // null) and of every calculation job depending on it (on poStart when
+    // poJob is null), recursively: every channel derived from a channel.
+    // A dependency cycle is visited once.
+    static void vCollectResultChannels(QVX_CalcJob* poStart, std::vector<QVX_Channel*>& rvpoChannels,
+                                       QVX_CalcJob* poJob);
+    // The channels this job produces (not owned).
+    const std::vector<QVX_FileChannel*>& vpoGetResultChannels() const { return m_vpoResultChannels; }
+    void vAddResultChannel(QVX_FileChannel* poChannel);
+    void vRemoveResultChannelEntry(QVX_FileChannel* poChannel);
+
+    // The job lock: a run holds it from start to end on the job thread.
+    QMutex& roGetJobMutex() { return m_oJobMutex; }
+    // Takes the job lock for an operation of the GUI thread (settings
+    // dialog, applying settings, removing a result channel). While a run
+    // holds the lock, the lock is tried in 20 ms slices and the queued
+    // events other than user input are served between them, so a run
+    // waiting for the GUI thread (a question box) can go on and end. A
+    // second wait for the same job from inside those events is refused:
+    // false, nothing locked. On another thread it simply waits. The GUI
+    // side of a run's blocking question (the receiver of sigShowMsgBox)
+    // must not take the lock: the run waits for that very receiver.
+    bool bLockJobFromGui();
+    void vUnlockJob() { m_oJobMutex.unlock(); }
+    // Scoped form of bLockJobFromGui; bIsLocked() tells whether it got it.
+    class GuiJobLocker
+    {
+    public:
+        explicit GuiJobLocker(QVX_CalcJob* poJob) : m_poJob(poJob), m_bLocked(poJob->bLockJobFromGui()) {}
+        ~GuiJobLocker()
+        {
+            if (m_bLocked)
+                m_poJob->vUnlockJob();
+        }
+        GuiJobLocker(const GuiJobLocker&) = delete;
+        GuiJobLocker& operator=(const GuiJobLocker&) = delete;
+        bool bIsLocked() const { return m_bLocked; }
+
+    private:
+        QVX_CalcJob* const m_poJob;
+        const bool m_bLocked;
+    };
 
     // --- Descriptors kept as fields ---
     // Listed in the calculation menus (plug-in jobs are not).
@@ -156,6 +212,11 @@ public:
     // The record that stores this calculation: the base fills name, area,
     // averaging loops, loop flag and sources; job types add their settings.
     virtual CalcJobSetup oGetJobSetup() const;
+    // Takes a stored record back: area, averaging loops (0 becomes 1), loop
+    // flag, the sources by channel id (through the settings; unknown ids
+    // are skipped) and the settings map. The result of bLoadSettings.
+    virtual bool bApplyJobSetup(const CalcJobSetup& roSetup);
+    void vEmitCalcProgress(uint32_t dwPercent) { Q_EMIT sigSetCalcProgress(lGetJobId(), dwPercent); }
 
 Q_SIGNALS:
     void sigWakeUpJobThreads();
@@ -205,6 +266,7 @@ protected:
     // request; true.
     bool bPrepareStartCommon();
     std::vector<QVX_Channel*> m_vpoSources;  // not owned
+    std::vector<QVX_FileChannel*> m_vpoResultChannels;  // not owned
 
 private:
     // The area slots' condition: loop mode, the area and the bound display.
@@ -226,4 +288,7 @@ private:
     int32_t m_lDisplayType = -1;
     uint32_t m_dwAvgLoops = 1;
     int32_t m_lJobType = -1;
+    QVX_Settings* m_poSettings = nullptr;
+    QMutex m_oJobMutex;
+    std::atomic<bool> m_bGuiLockWaiting{false};
 };

@@ -80,8 +80,8 @@ public:
     void vAddPreJob(QVX_Job* poJob);
     void vRemovePreJob(QVX_Job* poJob);
     QVector<QVX_Job*> voGetPreJobs() const;
-    void vAddDependJob(QVX_Job* poJob);
-    void vRemoveDependJob(QVX_Job* poJob);
+    void vAddDependentJob(QVX_Job* poJob);
+    void vRemoveDependentJob(QVX_Job* poJob);
     QVector<QVX_Job*> voGetDependJobs() const;
 
 Q_SIGNALS:

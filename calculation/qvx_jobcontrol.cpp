@@ -486,13 +486,13 @@ bool QVX_JobControl::bDeleteJob(int32_t lJobId)
         QMutexLocker oLock(&m_oJobListMutex);
         disconnect(poJob, nullptr, nullptr, nullptr);
         for (QVX_Job* poPre : poJob->voGetPreJobs())
-            poPre->vRemoveDependJob(poJob);
+            poPre->vRemoveDependentJob(poJob);
         for (QVX_Job* poDepend : poJob->voGetDependJobs())
             poDepend->vRemovePreJob(poJob);
         for (QVX_Job* poOther : qAsConst(m_voJobs))
         {
             poOther->vRemovePreJob(poJob);
-            poOther->vRemoveDependJob(poJob);
+            poOther->vRemoveDependentJob(poJob);
         }
         m_voJobs.removeOne(poJob);
     }

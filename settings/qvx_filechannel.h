@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <cstdint>
 
 #include "qvx_channel.h"
@@ -231,6 +232,10 @@ public:
     // with its last average); set at every run start.
     bool bIsComplete() const { return m_bComplete; }
     void vSetComplete(bool bComplete) { m_bComplete = bComplete; }
+    // A calculation still means to fill this channel; cleared when its
+    // producing job gives it up. Any thread.
+    bool bIsDataExpected() const { return m_bDataExpected; }
+    void vSetDataExpected(bool bExpected) { m_bDataExpected = bExpected; }
     // The record holding the data; not owned.
     QVX_File* poGetFile() const { return m_poFile; }
     void vSetFile(QVX_File* poFile) { m_poFile = poFile; }
@@ -313,6 +318,7 @@ protected:
     bool m_bRemoval = false;
     bool m_bFileEnabled = false;
     bool m_bComplete = true;
+    std::atomic<bool> m_bDataExpected{false};
     int m_lXAxisType = kXAxisTime;
     QVX_File* m_poFile = nullptr;
     QVX_CalcJob* m_poProducingJob = nullptr;

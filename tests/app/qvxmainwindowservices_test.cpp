@@ -228,13 +228,13 @@ void QVX_MainWindowServicesTest::calcJobsStoredAfterTheirPreJobs()
     oR.vAddPreJob(&oP);
     oR.vAddPreJob(&oQ);
     if (bRFirst) {
-        oP.vAddDependJob(&oR);
-        oP.vAddDependJob(&oQ);
+        oP.vAddDependentJob(&oR);
+        oP.vAddDependentJob(&oQ);
     } else {
-        oP.vAddDependJob(&oQ);
-        oP.vAddDependJob(&oR);
+        oP.vAddDependentJob(&oQ);
+        oP.vAddDependentJob(&oR);
     }
-    oQ.vAddDependJob(&oR);
+    oQ.vAddDependentJob(&oR);
 
     const int lBefore = poWindow->poGetSetupRecord()->voCalcJobSetups.size();
     poWindow->storeCalcJobSetup(&oP);

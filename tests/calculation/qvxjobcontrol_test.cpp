@@ -191,7 +191,7 @@ void QVX_JobControlTest::preJobOrder()
     poPre->vSetLoopMode(false);
     poUser->vSetLoopMode(false);
     poUser->vAddPreJob(poPre);
-    poPre->vAddDependJob(poUser);
+    poPre->vAddDependentJob(poUser);
     poControl->vAddJob(poPre);
     poControl->vAddJob(poUser);
     poUser->vSetStartRequest(true);
@@ -219,8 +219,8 @@ void QVX_JobControlTest::loopDataNotValidFollowsDependants()
     auto* poOther = new ScriptedJob(poControl->lNewJobId());
     poDepend->vSetLoopMode(false);
     poOther->vSetLoopMode(false);
-    poLoop->vAddDependJob(poDepend);
-    poDepend->vAddDependJob(poLoop);  // a cycle must not hang
+    poLoop->vAddDependentJob(poDepend);
+    poDepend->vAddDependentJob(poLoop);  // a cycle must not hang
     for (QVX_Job* poJob : {static_cast<QVX_Job*>(poLoop), static_cast<QVX_Job*>(poDepend),
                            static_cast<QVX_Job*>(poOther)})
     {
