@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "calcjobsetup.h"
@@ -51,14 +52,32 @@ public:
     };
     // Returned by a body that is not available in this build.
     static constexpr uint32_t kErrInvalidFunction = 0x11000018;
+    // A job type's answer when the user cancelled: not an error.
+    static constexpr uint32_t kCancelledByUser = 0x1100000E;
 
     QVX_CalcJob(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority,
                 int32_t lPasses);
     ~QVX_CalcJob() override;
 
-    // The calculation run; the common run is not part of this build yet,
-    // so it reports kErrInvalidFunction and never success.
+    // The calculation run (job thread): nothing but the result channels'
+    // announcement unless a recalculation is due; otherwise the range of
+    // every source is established and published on its file channel, then
+    // a result-channel job computes its signal and a value job runs the
+    // block-wise pass. A user cancel (kCancelledByUser) is reported with
+    // sigSetCalcJobAborted and ends the run with 0.
     uint32_t dwExecute() override;
+    // The single-value pass over all sources, with the averaging history.
+    uint32_t dwCalcSingleValues();
+    // The block loop over one storage group: the normal data, then the slow
+    // (ABA) data of the records whose channel holds valid data.
+    uint32_t dwProcessStorage(QVX_File* poStorage, const std::vector<CalcProcessData*>& vpoRecords);
+    // The working records of the earlier executions of source position i,
+    // oldest first (averaging loops - 1 at most).
+    const std::deque<CalcProcessData*>& roGetHistory(int i) const { return m_vdqHistory.at(size_t(i)); }
+    int iGetNumHistoryLists() const { return int(m_vdqHistory.size()); }
+    // The range of the last source the run looked at.
+    int64_t llGetStartSample() const { return m_llStartSample; }
+    int64_t llGetEndSample() const { return m_llEndSample; }
 
     // --- The calculation job's own operations, in their table order ---
     // Removes the source with the channel's name; the number left.
@@ -111,10 +130,14 @@ public:
     virtual uint32_t dwProcessSamples(CalcProcessData* /*poData*/) { return 0; }
     virtual uint32_t dwCalcResult(CalcProcessData* /*poData*/) { return 0; }
     virtual uint32_t dwEndOfPass(int32_t /*lPass*/, CalcProcessData* /*poData*/) { return 0; }
-    virtual uint32_t dwCalculateSignal() { return 0; }
+    // The whole-signal calculation of a result-channel job; a type that
+    // does not supply one fails with kErrInvalidFunction.
+    virtual uint32_t dwCalculateSignal() { return kErrInvalidFunction; }
     virtual void vSaveSettings(QMap<QString, QVariant>& rmapSettings) const;
     virtual bool bLoadSettings(const QMap<QString, QVariant>& rmapSettings);
-    virtual void vFinishResultChannels() {}
+    // Each result channel: disabled outside loop mode; valid and expected
+    // as far as the job was ever complete; progress 100 when it was.
+    virtual void vFinishResultChannels();
 
     // Replaces the job's single source by poChannel (not owned); nothing
     // in the base.
@@ -255,6 +278,14 @@ public Q_SLOTS:
     virtual void slAcquisitionAborted() {}
     virtual void slHwSettingsChanged() {}
 
+private Q_SLOTS:
+    // New data of a source while the job runs: recalculate and announce
+    // the result channels. Connected directly, so it runs on the thread
+    // that delivers the data.
+    void slNewSourceChDataAvailable(QVX_FileChannel* poFileChannel);
+    // A device source got its file channel: follow that one from now on.
+    void slNewSourceChDataAvailable(QVX_DeviceChannel* poDeviceChannel);
+
 protected:
     // Set by the multi-source and the source-less job types.
     void vSetMultiSource(bool bSet) { m_bMultiSource = bSet; }
@@ -267,8 +298,18 @@ protected:
     bool bPrepareStartCommon();
     std::vector<QVX_Channel*> m_vpoSources;  // not owned
     std::vector<QVX_FileChannel*> m_vpoResultChannels;  // not owned
+    // Samples to process in the run (all passes) and processed so far; the
+    // job types advance the processed count in dwProcessSamples.
+    int64_t m_llTotalSamples = 0;
+    int64_t m_llProcessedSamples = 0;
 
 private:
+    // Attaches an empty result (the job name without a value) to the
+    // channel, or announces it for a channel that has no data yet.
+    void vAttachEmptyResult(QVX_FileChannel* poFile, QVX_Channel* poChannel);
+    QVX_CalcValueInfo* poNewEmptyInfo() const;
+    bool bEstablishRange(QVX_FileChannel* poAnalog, QVX_FileChannel* poDigital);
+    void vEmitProgressIfChanged();
     // The area slots' condition: loop mode, the area and the bound display.
     bool bAreaMatches(int32_t lArea, int lDisplayId, int lDisplayType) const;
     void vRearmForArea(bool bDataChanged);
@@ -289,6 +330,13 @@ private:
     uint32_t m_dwAvgLoops = 1;
     int32_t m_lJobType = -1;
     QVX_Settings* m_poSettings = nullptr;
+    bool m_bConnectSources = true;
+    int64_t m_llStartSample = 0;
+    int64_t m_llEndSample = -1;
+    double m_dStartTime = 0.0;
+    double m_dEndTime = 0.0;
+    uint32_t m_dwLastProgress = 0;
+    std::vector<std::deque<CalcProcessData*>> m_vdqHistory{1};  // owned records
     QMutex m_oJobMutex;
     std::atomic<bool> m_bGuiLockWaiting{false};
 };

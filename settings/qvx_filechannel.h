@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMap>
+#include <QMutex>
 #include <QString>
 #include <QVector>
 
@@ -232,6 +233,17 @@ public:
     // with its last average); set at every run start.
     bool bIsComplete() const { return m_bComplete; }
     void vSetComplete(bool bComplete) { m_bComplete = bComplete; }
+    // The sample range and time range (microseconds) each calculation job
+    // last took of this channel, and whether the range held data; written
+    // by the job's thread, read by displays and panels. Absent entries read
+    // as 0 and false.
+    void vSetJobRange(int32_t lJobId, int64_t llStart, int64_t llEnd, double dStartTime, double dEndTime,
+                      bool bValid);
+    int64_t llGetJobStartSample(int32_t lJobId) const;
+    int64_t llGetJobEndSample(int32_t lJobId) const;
+    double dGetJobStartTime(int32_t lJobId) const;
+    double dGetJobEndTime(int32_t lJobId) const;
+    bool bIsJobRangeValid(int32_t lJobId) const;
     // A calculation still means to fill this channel; cleared when its
     // producing job gives it up. Any thread.
     bool bIsDataExpected() const { return m_bDataExpected; }
@@ -319,6 +331,12 @@ protected:
     bool m_bFileEnabled = false;
     bool m_bComplete = true;
     std::atomic<bool> m_bDataExpected{false};
+    mutable QMutex m_oJobRangeMutex;
+    QMap<int32_t, int64_t> m_mapJobStartSample;
+    QMap<int32_t, int64_t> m_mapJobEndSample;
+    QMap<int32_t, double> m_mapJobStartTime;
+    QMap<int32_t, double> m_mapJobEndTime;
+    QMap<int32_t, bool> m_mapJobRangeValid;
     int m_lXAxisType = kXAxisTime;
     QVX_File* m_poFile = nullptr;
     QVX_CalcJob* m_poProducingJob = nullptr;

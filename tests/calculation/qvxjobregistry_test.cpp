@@ -291,8 +291,11 @@ void QVX_JobRegistryTest::descriptors()
     QCOMPARE(poJob->bCanDuplicate(), bDuplicate);
     QCOMPARE(poJob->oGetSourceXAxisKinds(), liKinds);
     QCOMPARE(poJob->dwGetSupportedChannelTypes(), dwChannelTypes(lId));
-    // A body that is not built reports a failure, never success.
-    QCOMPARE(poJob->dwExecute(), 0x11000018u);
+    // A calculation that is not built reports a failure, never success:
+    // a signal run fails, and a value run gets no working record (which the
+    // run reports as the same failure).
+    QCOMPARE(poJob->dwCalculateSignal(), 0x11000018u);
+    QCOMPARE(poJob->poCreateProcessData(nullptr, 7), nullptr);
     QVERIFY(!poJob->bExecSettingsDialog());
 }
 
