@@ -244,6 +244,13 @@ public:
     double dGetJobStartTime(int32_t lJobId) const;
     double dGetJobEndTime(int32_t lJobId) const;
     bool bIsJobRangeValid(int32_t lJobId) const;
+    // How the samples are stored: 0 integer codes, 1 or 2 64-bit floating
+    // values (results of calculations); and the factor of a full-scale
+    // value (1.0).
+    int32_t lGetDataKind() const { return m_lDataKind; }
+    void vSetDataKind(int32_t lKind) { m_lDataKind = lKind; }
+    double dGetFullScaleFactor() const { return m_dFullScaleFactor; }
+    void vSetFullScaleFactor(double dFactor) { m_dFullScaleFactor = dFactor; }
     // A calculation still means to fill this channel; cleared when its
     // producing job gives it up. Any thread.
     bool bIsDataExpected() const { return m_bDataExpected; }
@@ -331,6 +338,8 @@ protected:
     bool m_bFileEnabled = false;
     bool m_bComplete = true;
     std::atomic<bool> m_bDataExpected{false};
+    int32_t m_lDataKind = 0;
+    double m_dFullScaleFactor = 1.0;
     mutable QMutex m_oJobRangeMutex;
     QMap<int32_t, int64_t> m_mapJobStartSample;
     QMap<int32_t, int64_t> m_mapJobEndSample;

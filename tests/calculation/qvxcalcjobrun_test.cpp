@@ -155,7 +155,11 @@ void QVX_CalcJobRunTest::sumsOverAreasPassesAndLoops()
     QVX_FileAIChannel* poFirst = m_oFixture.poGetChannel(3);
     QVX_FileAIChannel* poSecond = m_oFixture.poGetChannel(1);
     poJob->vSetSourceChannels({poFirst, poSecond});
-    QSignalSpy oProgress(poJob, &QVX_CalcJob::sigSetCalcProgress);
+    // Progress is emitted on the job's thread and queued to this one.
+    QObject oReceiver;
+    QVector<uint> vdwProgress;
+    connect(poJob, &QVX_CalcJob::sigSetCalcProgress, &oReceiver,
+            [&vdwProgress](int, unsigned int dwPercent) { vdwProgress << dwPercent; });
     QVERIFY(m_oFixture.bRun(poJob));
     QTRY_VERIFY_WITH_TIMEOUT(!poJob->bIsRunning(), 5000);
     for (int iRun = 1; iRun < iRuns; ++iRun)
@@ -195,8 +199,12 @@ void QVX_CalcJobRunTest::sumsOverAreasPassesAndLoops()
     QCOMPARE(poJob->iGetNumHistoryLists(), 2);
     QCOMPARE(int(poJob->roGetHistory(0).size()), iHistory);
     QCOMPARE(int(poJob->roGetHistory(1).size()), iHistory);
-    QVERIFY(!oProgress.isEmpty());
-    QCOMPARE(oProgress.last().at(1).toUInt(), 100u);
+    QVERIFY(!vdwProgress.isEmpty());
+    QCOMPARE(vdwProgress.first(), 0u);
+    QCOMPARE(vdwProgress.last(), 100u);
+    // Only changes are reported.
+    for (int i = 1; i < vdwProgress.size(); ++i)
+        QVERIFY(vdwProgress.at(i) != vdwProgress.at(i - 1) || vdwProgress.at(i) == 0u);
 
     // The sums (per pass) against numpy over the same slice of each channel.
     QVector<double> vdSums, vdSlices;

@@ -7,8 +7,8 @@
 // engine, and analog file channels over it. Jobs are made through the job
 // control and run on their own threads.
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QSignalSpy>
 #include <QString>
 #include <QtTest>
 
@@ -144,7 +144,12 @@ public:
     bool bRun(QVX_CalcJob* poJob, int iBoundMs = 10000)
     {
         QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
-        QSignalSpy oDone(poJob, &QVX_Job::sigJobDone);
+        // Counted on this thread: the signal comes from the job's thread and
+        // is queued to the receiver here (a signal spy would count on the
+        // job's thread, racing with the reading here).
+        QObject oReceiver;
+        int iDone = 0;
+        QObject::connect(poJob, &QVX_Job::sigJobDone, &oReceiver, [&iDone](int) { ++iDone; });
         if (!m_vpoAdded.contains(poJob))
         {
             poControl->vAddJob(poJob);
@@ -152,7 +157,10 @@ public:
         }
         poJob->vSetStartRequest(true);
         poControl->vStartJobs();
-        return oDone.count() > 0 || oDone.wait(iBoundMs);
+        QDeadlineTimer oBound(iBoundMs);
+        while (iDone == 0 && !oBound.hasExpired())
+            QTest::qWait(5);
+        return iDone > 0;
     }
 
     QVXE_HANDLE hGetEngine() const { return m_hEngine; }
