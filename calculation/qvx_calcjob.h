@@ -207,6 +207,9 @@ public:
     bool bIsSourceRequired() const { return m_bSourceRequired; }
     // A source must hold valid data.
     bool bNeedsValidData() const { return m_bNeedsValidData; }
+    // 0 a value job (results on its sources), 1 a job that makes result
+    // channels (whole-signal run).
+    int32_t lGetJobKind() const { return m_lWholeSignalJob != 0 ? 1 : 0; }
     // The job-type id, -1 until the job control creates or registers the job.
     int32_t lGetJobType() const { return m_lJobType; }
     void vSetJobType(int32_t lJobType) { m_lJobType = lJobType; }

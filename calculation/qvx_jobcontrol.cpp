@@ -617,6 +617,12 @@ bool QVX_JobControl::bIsJobTypeInMenu(int32_t lJobType) const
     return poType && poType->bIsInMenu();
 }
 
+QVector<QVX_Job*> QVX_JobControl::voGetJobs() const
+{
+    QMutexLocker oLock(&m_oJobListMutex);
+    return m_voJobs;
+}
+
 QVX_CalcJob* QVX_JobControl::poGetCalcJobOfType(int32_t lJobType, int32_t n) const
 {
     QMutexLocker oLock(&m_oJobListMutex);

@@ -92,6 +92,8 @@ public:
     // The n-th job with the id, or null.
     QVX_Job* poGetJob(int32_t lJobId, int32_t n = 0) const;
     bool bNoJobs() const;
+    // A snapshot of the job list, in the order the jobs were added.
+    QVector<QVX_Job*> voGetJobs() const;
     // Starts every job that carries the start mark, whose pre-jobs are done
     // and which is not being removed, on a job thread of its own with the
     // job's priority; sets it running and clears its mark. A non-loop job
