@@ -139,7 +139,102 @@ void QVX_CalculationControl::vRemoveJob(QVX_CalcJob *poJob, QVector<QVX_CalcJob 
         m_poJobControl->bDeleteJob(poJob->lGetJobId());
 }
 
-void QVX_CalculationControl::slDoCalculation(int, std::vector<QVX_Channel *>) {}
+void QVX_CalculationControl::vAddClonedJob(QVX_CalcJob *poJob)
+{
+    if (!poJob)
+        return;
+    vConnectJob(poJob, true);
+    m_poJobControl->vAddJob(poJob);
+    poJob->vSetSettings(m_poSettings);
+    poJob->bPrepareStart();
+    m_poJobControl->vStartJobs();
+    Q_EMIT sigNewCalcJobsCreated();
+}
+
+void QVX_CalculationControl::slRemoveChannelFromJobs(QVX_Channel *poChannel)
+{
+    // Over a snapshot of ids, each looked up again: dropping a source may
+    // let a job go while the list is walked.
+    QVector<int32_t> vlIds;
+    for (QVX_Job *poJob : m_poJobControl->voGetJobs())
+        if (qobject_cast<QVX_CalcJob *>(poJob))
+            vlIds << poJob->lGetJobId();
+    for (int32_t lId : vlIds) {
+        QVX_CalcJob *poJob = qobject_cast<QVX_CalcJob *>(m_poJobControl->poGetJob(lId));
+        if (!poJob || poJob->bGetRemoveRequest() || !poChannel)
+            continue;
+        // Only a job that used the channel is touched: a job without
+        // sources of its own (a generator) must not end because some
+        // channel went away.
+        const std::vector<QVX_Channel *> &vpoSources = poJob->vpoGetSources();
+        if (std::none_of(vpoSources.begin(), vpoSources.end(), [poChannel](const QVX_Channel *poSource) {
+                return poSource && poSource->sGetName() == poChannel->sGetName();
+            }))
+            continue;
+        if (poJob->vRemoveSourceChannel(poChannel) > 0)
+            continue;
+        poJob->vSetLoopMode(false);
+        poJob->vSetQuitAfterWakeUp(true);
+        if (poJob->lGetJobKind() == 0)
+            poJob->vMarkForRemoval();
+        poJob->slWakeUpCalcJob();
+    }
+}
+
+void QVX_CalculationControl::slDoCalculation(int lJobTypeId, std::vector<QVX_Channel *> vpoCalcChannels)
+{
+    CalcGroupEntry oGroup;
+    oGroup.vInit();
+    if (m_poJobControl->bJobTypeNeedsSources(lJobTypeId) && vpoCalcChannels.empty())
+        return;
+    if (m_poJobControl->bIsMultiSourceJobType(lJobTypeId)) {
+        QVX_CalcJob *poJob = poCreateCalcJob(lJobTypeId, vpoCalcChannels, true);
+        if (!poJob)
+            return;
+        if (poJob->bExecSettingsDialog(nullptr))
+            poJob->vLinkPreJobs();
+        else
+            m_poJobControl->bDeleteJob(poJob->lGetJobId());
+        return;
+    }
+    const std::vector<QVX_Channel *> vpoFirst(vpoCalcChannels.begin(),
+                                              vpoCalcChannels.begin() + std::min<size_t>(1, vpoCalcChannels.size()));
+    QVX_CalcJob *poTemplate = poCreateCalcJob(lJobTypeId, vpoFirst, true);
+    if (!poTemplate)
+        return;
+    oGroup.vpoRequestedChannels = vpoCalcChannels;
+    if (poTemplate->bExecSettingsDialog(&oGroup)) {
+        vpoCalcChannels = oGroup.vpoRequestedChannels;
+        const int iCount = int(vpoCalcChannels.size());
+        const bool bGrouped = poTemplate->lGetJobKind() == 1 && iCount > 1;
+        QVector<QVX_CalcJob *> voJobs;
+        for (int i = 0; i < iCount; ++i) {
+            QVX_CalcJob *poJob = poCreateCalcJob(lJobTypeId, {vpoCalcChannels[size_t(i)]}, true);
+            if (!poJob)
+                continue;
+            voJobs << poJob;
+            poJob->vSetupResultChannels(poTemplate, i, iCount);
+            poJob->vLinkPreJobs();
+            if (bGrouped) {
+                if (i == 0) {
+                    m_lGroupCounter = (m_lGroupCounter + 1) % 10000;
+                    oGroup.lGroupId = m_lGroupCounter;
+                }
+                poJob->vSetCalcGroupId(m_lGroupCounter);
+            }
+        }
+        for (QVX_CalcJob *poJob : voJobs)
+            poJob->bPrepareStart();
+        m_poJobControl->vStartJobs();
+        Q_EMIT sigNewCalcJobsCreated();
+        if (bGrouped) {
+            oGroup.vpoRequestedChannels = vpoCalcChannels;
+            m_hashGroups.insert(m_lGroupCounter, oGroup);
+        }
+    }
+    // The template only carried the dialog; it never runs.
+    m_poJobControl->bDeleteJob(poTemplate->lGetJobId());
+}
 
 void QVX_CalculationControl::slStartJobs()
 {

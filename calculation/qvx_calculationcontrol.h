@@ -46,8 +46,12 @@ public:
     /// in the loop is deleted by the job control once its thread has ended.
     /// Each job is visited once, so a dependency cycle ends.
     void vRemoveJob(QVX_CalcJob *poJob);
+    /// Connects a job the channel list duplicated (its messages, colour and
+    /// custom-unit changes are not relayed), adds it, prepares and starts it.
+    void vAddClonedJob(QVX_CalcJob *poJob);
     /// The group counter: the id of the group formed last (1 … 9999, 0).
     int32_t lGetGroupCounter() const { return m_lGroupCounter; }
+    void vSetGroupCounter(int32_t lCounter) { m_lGroupCounter = lCounter; }
     /// Records a group whose result channels reach the displays together.
     void vAddGroup(const CalcGroupEntry &roGroup) { m_hashGroups.insert(roGroup.lGroupId, roGroup); }
     bool bHasGroup(int32_t lGroupId) const { return m_hashGroups.contains(lGroupId); }
@@ -79,17 +83,20 @@ Q_SIGNALS:
     void sigExecCommand(QVX_Job *poJob, unsigned int dwCommand, QStringList lsArguments);
 
 public Q_SLOTS:
-    /// Starts a calculation of the job type on the channels (not owned).
-    /// The settings dialogs of the job types are not built, so no request
-    /// makes a job yet.
+    /// Starts a calculation of the job type on the channels (not owned):
+    /// one job over all channels for a multi-source type (its dialog starts
+    /// it), otherwise a template whose settings dialog decides, then one
+    /// job per chosen channel, grouped when they make result channels.
     void slDoCalculation(int lJobTypeId, std::vector<QVX_Channel *> vpoCalcChannels);
     void slStartJobs();
     void slWakeUpJobThreads();
     /// Starts again the calculations that use one of the channels (not
     /// owned).
     void slRestartJobsWithChannel(std::vector<QVX_Channel *> *pvpoChannels);
-    /// A channel went away.
-    void slRemoveChannelFromJobs(QVX_Channel *) {}
+    /// A channel went away: every job drops it from its sources; a job left
+    /// without sources leaves the loop and ends after one more wake-up (a
+    /// value job is also removed).
+    void slRemoveChannelFromJobs(QVX_Channel *poChannel);
 
 private Q_SLOTS:
     /// Dropped while a continuous run is active.

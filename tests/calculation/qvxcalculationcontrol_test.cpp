@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
 #include <thread>
 
 #include "qvxtestcalcjob.h"
@@ -37,6 +38,24 @@ public:
     QVX_CalcJob* poCreateNew(int32_t lId) const override { return new SignalJob(lId); }
 };
 
+constexpr int32_t kCancelledType = 102;
+constexpr int32_t kMultiType = 103;
+
+class CancelledJob : public SignalJob
+{
+public:
+    explicit CancelledJob(int32_t lId) : SignalJob(lId) {}
+    bool bExecSettingsDialog(CalcGroupEntry* = nullptr) override { return false; }
+    QVX_CalcJob* poCreateNew(int32_t lId) const override { return new CancelledJob(lId); }
+};
+
+class MultiJob : public ValueJob
+{
+public:
+    explicit MultiJob(int32_t lId) : ValueJob(lId) { vSetMultiSource(true); }
+    QVX_CalcJob* poCreateNew(int32_t lId) const override { return new MultiJob(lId); }
+};
+
 template <typename F>
 void vOnOtherThread(F fn)
 {
@@ -52,11 +71,14 @@ class QVX_CalculationControlTest : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void requestMakesJobs_data();
+    void requestMakesJobs();
     void relaysByJobKind();
     void questionsFromEitherThread();
     void announcementOutlivesTheJob();
     void restartJobsSharingAChannel();
     void removeJobWithDependantsAndCycle();
+    void removedChannelLeavesTheJobs();
 
 private:
     QVX_CalculationControl* m_poCalc = nullptr;
@@ -67,6 +89,8 @@ void QVX_CalculationControlTest::init()
     QVX_JobControl* poJobs = QVX_JobControl::poGetInstance();
     poJobs->vRegisterJobType(kValueType, new ValueJob(-1));
     poJobs->vRegisterJobType(kSignalType, new SignalJob(-1));
+    poJobs->vRegisterJobType(kCancelledType, new CancelledJob(-1));
+    poJobs->vRegisterJobType(kMultiType, new MultiJob(-1));
     m_poCalc = new QVX_CalculationControl(nullptr, QVX_Settings::poGetInstance(), nullptr, this);
 }
 
@@ -75,6 +99,62 @@ void QVX_CalculationControlTest::cleanup()
     delete m_poCalc;
     m_poCalc = nullptr;
     QVX_Settings::poGetInstance()->m_bLoopMode = false;
+    QVX_JobControl::vDeleteInstance();
+}
+
+void QVX_CalculationControlTest::requestMakesJobs_data()
+{
+    QTest::addColumn<int>("lType");
+    QTest::addColumn<int>("iChannels");
+    QTest::addColumn<int>("lCounterBefore");
+    QTest::addColumn<int>("iJobs");
+    QTest::addColumn<int>("iSourcesEach");
+    QTest::addColumn<int>("lGroup");  // -1: none
+    QTest::addColumn<bool>("bCreatedSignal");
+    QTest::newRow("value job, one channel") << kValueType << 1 << 0 << 1 << 1 << -1 << true;
+    QTest::newRow("value jobs, three channels: no group") << kValueType << 3 << 0 << 3 << 1 << -1 << true;
+    QTest::newRow("signal jobs, three channels: one group") << kSignalType << 3 << 0 << 3 << 1 << 1 << true;
+    QTest::newRow("group ids wrap after 9999") << kSignalType << 2 << 9999 << 2 << 1 << 0 << true;
+    QTest::newRow("signal job, one channel: no group") << kSignalType << 1 << 0 << 1 << 1 << -1 << true;
+    QTest::newRow("dialog cancelled") << kCancelledType << 3 << 0 << 0 << 0 << -1 << false;
+    QTest::newRow("multi-source: one job") << kMultiType << 3 << 0 << 1 << 3 << -1 << false;
+    QTest::newRow("no channels for a type that needs them") << kValueType << 0 << 0 << 0 << 0 << -1 << false;
+}
+
+void QVX_CalculationControlTest::requestMakesJobs()
+{
+    QFETCH(int, lType);
+    QFETCH(int, iChannels);
+    QFETCH(int, lCounterBefore);
+    QFETCH(int, iJobs);
+    QFETCH(int, iSourcesEach);
+    QFETCH(int, lGroup);
+    QFETCH(bool, bCreatedSignal);
+    std::vector<std::unique_ptr<QVX_FileAIChannel>> vpoOwned;
+    std::vector<QVX_Channel*> vpoChannels;
+    for (int i = 0; i < iChannels; ++i) {
+        vpoOwned.push_back(std::make_unique<QVX_FileAIChannel>(i + 1));
+        vpoChannels.push_back(vpoOwned.back().get());
+    }
+    m_poCalc->vSetGroupCounter(lCounterBefore);
+    QSignalSpy oCreated(m_poCalc, &QVX_CalculationControl::sigNewCalcJobsCreated);
+    m_poCalc->slDoCalculation(lType, vpoChannels);
+
+    QVector<QVX_CalcJob*> voJobs;
+    for (QVX_Job* poJob : QVX_JobControl::poGetInstance()->voGetJobs())
+        if (auto* poCalc = qobject_cast<QVX_CalcJob*>(poJob); poCalc && !poCalc->bGetRemoveRequest())
+            voJobs << poCalc;
+    QCOMPARE(voJobs.size(), iJobs);
+    for (int i = 0; i < voJobs.size(); ++i) {
+        QCOMPARE(int(voJobs.at(i)->vpoGetSources().size()), iSourcesEach);
+        QCOMPARE(voJobs.at(i)->vpoGetSources().front(), vpoChannels.at(size_t(iSourcesEach == 1 ? i : 0)));
+        QCOMPARE(voJobs.at(i)->lGetCalcGroupId(), lGroup);
+    }
+    QCOMPARE(oCreated.count(), bCreatedSignal ? 1 : 0);
+    if (lGroup >= 0) {
+        QCOMPARE(m_poCalc->lGetGroupCounter(), lGroup);
+        QVERIFY(m_poCalc->bHasGroup(lGroup));
+    }
     QVX_JobControl::vDeleteInstance();
 }
 
@@ -204,6 +284,30 @@ void QVX_CalculationControlTest::removeJobWithDependantsAndCycle()
     QVERIFY(poJobs->poGetJob(poOther->lGetJobId()));
     QVERIFY(!oSource.poGetCalcValueInfo(lA));
     QVERIFY(oSource.poGetCalcValueInfo(poOther->lGetJobId()));
+}
+
+void QVX_CalculationControlTest::removedChannelLeavesTheJobs()
+{
+    QVX_FileAIChannel oGone(1), oKept(2);
+    oGone.vSetName("gone");
+    oKept.vSetName("kept");
+    QVX_JobControl* poJobs = QVX_JobControl::poGetInstance();
+    QVX_CalcJob* poBoth = m_poCalc->poCreateCalcJob(kValueType, {&oGone, &oKept}, false);
+    QVX_CalcJob* poOnlyValue = m_poCalc->poCreateCalcJob(kValueType, {&oGone}, false);
+    QVX_CalcJob* poOnlySignal = m_poCalc->poCreateCalcJob(kSignalType, {&oGone}, false);
+    QVX_CalcJob* poSourceless = m_poCalc->poCreateCalcJob(kSignalType, {}, false);
+    const int32_t lOnlyValue = poOnlyValue->lGetJobId();
+
+    m_poCalc->slRemoveChannelFromJobs(&oGone);
+    QCOMPARE(poBoth->vpoGetSources(), std::vector<QVX_Channel*>{&oKept});
+    QVERIFY(poBoth->bIsLoopMode() && !poBoth->bGetQuitAfterWakeUp());
+    // The value job is being removed; the signal job ends after its next
+    // wake-up but stays (its result channels remain).
+    QVERIFY(!poJobs->poGetJob(lOnlyValue) || poOnlyValue->bGetRemoveRequest());
+    QVERIFY(poOnlySignal->vpoGetSources().empty());
+    QVERIFY(!poOnlySignal->bIsLoopMode() && poOnlySignal->bGetQuitAfterWakeUp());
+    QVERIFY(!poOnlySignal->bGetRemoveRequest());
+    QVERIFY(poSourceless->bIsLoopMode() && !poSourceless->bGetQuitAfterWakeUp());
 }
 
 QTEST_MAIN(QVX_CalculationControlTest)
