@@ -216,6 +216,9 @@ public:
 
     QString sGetJobName() const { return m_sName; }
     QVX_CalculationData* poGetCalculationData() const { return m_poCalcData; }
+    // Jobs made from a registry prototype get theirs from the calculation
+    // control.
+    void vSetCalculationData(QVX_CalculationData* poCalcData) { m_poCalcData = poCalcData; }
     int32_t lGetPasses() const { return m_lPasses; }
     int32_t lGetCalcArea() const { return m_lCalcArea; }
     int32_t lGetDisplayId() const { return m_lDisplayId; }
@@ -318,7 +321,7 @@ private:
     void vRearmForArea(bool bDataChanged);
 
     const QString m_sName;
-    QVX_CalculationData* const m_poCalcData;  // not owned; null in prototypes
+    QVX_CalculationData* m_poCalcData;  // not owned; null in prototypes
     const int32_t m_lPasses;
     bool m_bInMenu = true;
     bool m_bMultiSource = false;

@@ -110,6 +110,7 @@ QVX_CalcJob *QVX_CalculationControl::poCreateCalcJob(int32_t lJobTypeId,
         poJob->dwCheckSources(vpoSources);
     m_poJobControl->vAddJob(poJob);
     poJob->vSetSettings(m_poSettings);
+    poJob->vSetCalculationData(m_poCalculationData);
     poJob->vSetSourceChannels(vpoChannels);
     return poJob;
 }
@@ -146,6 +147,7 @@ void QVX_CalculationControl::vAddClonedJob(QVX_CalcJob *poJob)
     vConnectJob(poJob, true);
     m_poJobControl->vAddJob(poJob);
     poJob->vSetSettings(m_poSettings);
+    poJob->vSetCalculationData(m_poCalculationData);
     poJob->bPrepareStart();
     m_poJobControl->vStartJobs();
     Q_EMIT sigNewCalcJobsCreated();

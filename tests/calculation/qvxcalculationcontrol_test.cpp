@@ -21,11 +21,19 @@ namespace {
 constexpr int32_t kValueType = 100;
 constexpr int32_t kSignalType = 101;
 
+// The control's part ends with the start request; running the jobs is the
+// job control's, so these jobs only record that they were prepared.
 class ValueJob : public QVX_TestCalcJob
 {
 public:
     explicit ValueJob(int32_t lId) : QVX_TestCalcJob(QStringLiteral("Value job"), QString(), QString(), lId) {}
     QVX_CalcJob* poCreateNew(int32_t lId) const override { return new ValueJob(lId); }
+    bool bPrepareStart() override
+    {
+        m_bPrepared = true;
+        return true;
+    }
+    bool m_bPrepared = false;
 };
 
 class SignalJob : public QVX_TestCalcJob
@@ -36,6 +44,12 @@ public:
         vSetWholeSignalJob(1);
     }
     QVX_CalcJob* poCreateNew(int32_t lId) const override { return new SignalJob(lId); }
+    bool bPrepareStart() override
+    {
+        m_bPrepared = true;
+        return true;
+    }
+    bool m_bPrepared = false;
 };
 
 constexpr int32_t kCancelledType = 102;
@@ -149,6 +163,11 @@ void QVX_CalculationControlTest::requestMakesJobs()
         QCOMPARE(int(voJobs.at(i)->vpoGetSources().size()), iSourcesEach);
         QCOMPARE(voJobs.at(i)->vpoGetSources().front(), vpoChannels.at(size_t(iSourcesEach == 1 ? i : 0)));
         QCOMPARE(voJobs.at(i)->lGetCalcGroupId(), lGroup);
+        // Prepared for the start, except the multi-source job, whose own
+        // dialog starts it.
+        const bool bPrepared = lType == kSignalType ? static_cast<SignalJob*>(voJobs.at(i))->m_bPrepared
+                                                    : static_cast<ValueJob*>(voJobs.at(i))->m_bPrepared;
+        QCOMPARE(bPrepared, lType != kMultiType);
     }
     QCOMPARE(oCreated.count(), bCreatedSignal ? 1 : 0);
     if (lGroup >= 0) {
