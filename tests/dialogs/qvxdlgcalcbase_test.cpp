@@ -8,7 +8,14 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
+#include <QFile>
+#include <QLineEdit>
+
+#include "qvxdialoganswerer.h"
 #include "qvx_dlgcalcbase.h"
+#include "qvx_dlgsignalcalcbase.h"
 
 class QVX_DlgCalcBaseTest : public QObject
 {
@@ -18,6 +25,8 @@ private Q_SLOTS:
     void acceptWritesAndEmits_data();
     void acceptWritesAndEmits();
     void picture();
+    void resultFileFields_data();
+    void resultFileFields();
 };
 
 void QVX_DlgCalcBaseTest::acceptWritesAndEmits_data()
@@ -87,6 +96,59 @@ void QVX_DlgCalcBaseTest::picture()
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxdlgcalcbase";
     QVERIFY(QDir().mkpath(sDir));
     QVERIFY(oDialog.grab().save(sDir + "/dlgcalcbase.png"));
+    QVX_DlgSignalCalcBase oSignal("FFT");
+    oSignal.vSetDisplayList({{"Analog 1", 3, 0}});
+    oSignal.show();
+    QVERIFY(oSignal.grab().save(sDir + "/dlgsignalcalcbase.png"));
+}
+
+void QVX_DlgCalcBaseTest::resultFileFields_data()
+{
+    QTest::addColumn<bool>("bExisting");
+    QTest::addColumn<int>("eAnswer");  // NoButton: no question expected
+    QTest::addColumn<bool>("bAccepted");
+    QTest::newRow("new file") << false << int(QMessageBox::NoButton) << true;
+    QTest::newRow("existing file, overwrite") << true << int(QMessageBox::Yes) << true;
+    QTest::newRow("existing file, keep") << true << int(QMessageBox::No) << false;
+}
+
+void QVX_DlgCalcBaseTest::resultFileFields()
+{
+    QFETCH(bool, bExisting);
+    QFETCH(int, eAnswer);
+    QFETCH(bool, bAccepted);
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxdlgcalcbase";
+    QVERIFY(QDir().mkpath(sDir));
+    const QString sTarget = sDir + "/result.qvxdat";
+    QFile::remove(sTarget);
+    if (bExisting) {
+        QFile oFile(sTarget);
+        QVERIFY(oFile.open(QIODevice::WriteOnly));
+    }
+    QString sPath = "QVX_PRJ_CALC_DIR/old.qvxdat", sBase = "FFT";
+    bool bUseTmp = true, bAutoStore = false;
+    QVX_DlgSignalCalcBase oDialog("FFT");
+    oDialog.vSetDestPath(&sPath);
+    oDialog.vSetDestChBaseName(&sBase);
+    oDialog.vSetUseTmpFile(&bUseTmp);
+    oDialog.vSetAutoStore(&bAutoStore);
+    oDialog.show();
+    oDialog.findChild<QCheckBox*>("poCheckUseTmpFile")->setChecked(false);
+    oDialog.findChild<QLineEdit*>("poEditDestFilePath")->setText(sTarget);
+    oDialog.findChild<QLineEdit*>("poEditDestChBaseName")->setText("Spectrum");
+    std::unique_ptr<QVX_DialogAnswerer> poAnswer;
+    if (eAnswer != QMessageBox::NoButton)
+        poAnswer = std::make_unique<QVX_DialogAnswerer>(
+            "QMessageBox", QVX_DialogAnswerer::actClick(static_cast<QMessageBox::StandardButton>(eAnswer)));
+    QTest::mouseClick(oDialog.findChild<QPushButton*>("poButtonStart"), Qt::LeftButton);
+    if (poAnswer)
+        QVERIFY2(poAnswer->bAnswered(), qPrintable(poAnswer->sGetFailure()));
+    QCOMPARE(oDialog.result() == QDialog::Accepted, bAccepted);
+    // Nothing of the job changes unless the dialog was accepted.
+    QCOMPARE(sPath, bAccepted ? sTarget : QString("QVX_PRJ_CALC_DIR/old.qvxdat"));
+    QCOMPARE(sBase, bAccepted ? QString("Spectrum") : QString("FFT"));
+    QCOMPARE(bUseTmp, !bAccepted);
+    QVERIFY(!bAutoStore);
 }
 
 QTEST_MAIN(QVX_DlgCalcBaseTest)
