@@ -210,6 +210,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
 
     // 19. Calculations, plug-ins, shortcuts, sync groups.
     poCalculationData = new QVX_CalculationData(poSettings, this);
+    poSettings->poCreateGeneralResultsChannel();
     poCalculationControl = new QVX_CalculationControl(poControl, poSettings, poCalculationData, this);
     connect(poCalculationControl, &QVX_CalculationControl::sigNewCalcJobsCreated, this,
             &QVX_MainWindow::slAppSettingsChanged);

@@ -3,6 +3,7 @@
 // table, the language actions, the card-dependent actions and the table of pending
 // commands (actions whose command is not built yet).
 #include "qvx_mainwindow.h"
+#include "qvx_jobcontrol.h"
 
 #include <QActionGroup>
 #include <QIcon>
@@ -202,6 +203,17 @@ void QVX_MainWindow::vAddPendingAction(const QString &sEntry, QAction *poAction)
             return;
         poAction->setProperty(pszWantedEnabled, true);
         poAction->setEnabled(false);
+    });
+}
+
+void QVX_MainWindow::vHoldBackPendingJobType(QAction *poAction, int32_t lJobType)
+{
+    if (!poAction || !QVX_JobControl::bIsJobTypePending(lJobType))
+        return;
+    poAction->setEnabled(false);
+    connect(poAction, &QAction::changed, this, [poAction] {
+        if (poAction->isEnabled())
+            poAction->setEnabled(false);
     });
 }
 

@@ -205,6 +205,7 @@ void QVX_MainWindow::vCreateCalculationEntries()
         }
         poTarget->addAction(poEntry);
         vAddPendingAction(QStringLiteral("calculations"), poEntry);
+        vHoldBackPendingJobType(poEntry, lId);
     }
 }
 

@@ -4,6 +4,7 @@
 // objects whose changes it shows. A connection is made only when both ends
 // exist: docks that viewer mode or the cards in use leave out have none.
 #include "qvx_mainwindow.h"
+#include "qvx_jobcontrol.h"
 
 #include "qvx_barchartdisplay.h"
 #include "qvx_calcvalueinfo.h"
@@ -207,12 +208,27 @@ void QVX_MainWindow::vConnectInputList()
             poCalc, &QVX_CalculationControl::sigShowMsgBox, this,
             [this](QString sTitle, QString sText, QMessageBox::StandardButtons eButtons, bool *pbDoNotAsk,
                    QMessageBox::StandardButton *peButton) {
+                // At program end the GUI thread may be the one waiting for
+                // this job: answer at once instead of blocking.
+                if (QVX_JobControl::bIsShuttingDown()) {
+                    if (peButton)
+                        *peButton = QMessageBox::No;
+                    return;
+                }
                 if (QThread::currentThread() == thread()) {
                     slShowMessageBoxForCalcJob(sTitle, sText, eButtons, pbDoNotAsk, peButton);
                     return;
                 }
                 QMetaObject::invokeMethod(
-                    this, [=] { slShowMessageBoxForCalcJob(sTitle, sText, eButtons, pbDoNotAsk, peButton); },
+                    this,
+                    [=] {
+                        if (QVX_JobControl::bIsShuttingDown()) {
+                            if (peButton)
+                                *peButton = QMessageBox::No;
+                            return;
+                        }
+                        slShowMessageBoxForCalcJob(sTitle, sText, eButtons, pbDoNotAsk, peButton);
+                    },
                     Qt::BlockingQueuedConnection);
             },
             Qt::DirectConnection);

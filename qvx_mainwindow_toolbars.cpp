@@ -162,6 +162,7 @@ void QVX_MainWindow::createToolBars()
             else
                 mapQuickCalcActions[sShortName] = poQuick;
             vAddPendingAction(QStringLiteral("calculations"), poQuick);
+            vHoldBackPendingJobType(poQuick, lId);
         }
         poToolBarControl->rebuild();
         addToolBar(poToolBarControl);

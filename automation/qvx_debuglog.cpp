@@ -53,7 +53,9 @@ void QVX_DebugLog::vSetLogDirectory(const QString& sLogDir)
     sLogFolder() = sLogDir;
 }
 
-QVX_DebugLog::QVX_DebugLog()
+QVX_DebugLog::QVX_DebugLog() : QVX_DebugLog(0u) {}
+
+QVX_DebugLog::QVX_DebugLog(uint32_t dwFlagsValue) : m_dwFlags(dwFlagsValue)
 {
     m_oTimer.start();
 }

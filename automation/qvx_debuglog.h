@@ -67,14 +67,19 @@ public:
     // when the file cannot be opened, the line is dropped.
     void vWriteMessage(const QString& sMessage);
 
+    // A log of its own with the given component flags, writing to the same
+    // file; for components that are handed a log (the job control) rather
+    // than the program's, whose flags are fixed.
+    explicit QVX_DebugLog(uint32_t dwFlagsValue);
+    ~QVX_DebugLog();
+
     QVX_DebugLog(const QVX_DebugLog&) = delete;
     QVX_DebugLog& operator=(const QVX_DebugLog&) = delete;
 
 private:
     QVX_DebugLog();
-    ~QVX_DebugLog();
 
-    const uint32_t m_dwFlags = 0;
+    const uint32_t m_dwFlags;
     const uint32_t m_dwEngineDebugLevel = QVX_ENGINE_LEVEL_FAILURES;
     QElapsedTimer m_oTimer;
     QMutex m_oMutex;                    // guards m_poFile

@@ -42,3 +42,11 @@ public:
     QVX_UnitValue oDiffRawX;          // sample-number difference (valid)
     QVX_UnitValue oDiffRawY;          // raw-code difference (not valid)
 };
+
+// The mask the information panel applies to a locked cursor's raw code and
+// to the raw-code difference: every bit of the codes the interpolated data
+// can hold (all 32 bits without interpolation). From the application
+// settings' interpolation factors; the second form takes them as given. A
+// factor below 1 counts as 1.
+uint32_t dwGetRawCodeMask();
+uint32_t dwGetRawCodeMask(int32_t lInterpolationFactor, int32_t lResolutionFactor);

@@ -1,16 +1,856 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_calcjob.h"
 
-QVX_CalcJob::QVX_CalcJob(int32_t lJobId, int32_t lPriority) : QVX_Job(lJobId, lPriority) {}
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
 
-QVX_CalcJob::~QVX_CalcJob() = default;
+#include <sched.h>
+
+#include <algorithm>
+
+#include "calcprocessdata.h"
+#include "calcresultset.h"
+#include "channelunitscaling.h"
+#include "qvx_avfileaichannel.h"
+#include "qvx_calculationdata.h"
+#include "qvx_calcvalueinfo.h"
+#include "qvx_channel.h"
+#include "qvx_devdichannel.h"
+#include "qvx_devicechannel.h"
+#include "qvx_digitalbus.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_filedichannel.h"
+#include "qvx_filechannel.h"
+#include "qvx_jobcontrol.h"
+#include "qvx_settings.h"
+
+QVX_CalcJob::QVX_CalcJob(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority,
+                         int32_t lPasses)
+    : QVX_Job(lJobId, lPriority), QVX_DataAccessInterface(nullptr), m_sName(sName), m_poCalcData(poCalcData),
+      m_lPasses(lPasses)
+{
+}
+
+QVX_CalcJob::~QVX_CalcJob()
+{
+    for (std::deque<CalcProcessData*>& rdqHistory : m_vdqHistory)
+        qDeleteAll(rdqHistory);
+}
+
+int32_t QVX_CalcJob::vRemoveSourceChannel(QVX_Channel* poChannel)
+{
+    if (poChannel)
+    {
+        for (auto it = m_vpoSources.begin(); it != m_vpoSources.end(); ++it)
+        {
+            if ((*it)->sGetName() != poChannel->sGetName())
+                continue;
+            if (QVX_FileChannel* poFile = poChannel->poGetFileChannel())
+                poFile->dwRemoveCalcValueInfo(lGetJobId());
+            m_vpoSources.erase(it);
+            break;
+        }
+    }
+    const std::vector<QVX_Channel*> vpoLeft = m_vpoSources;
+    vSetSourceChannels(vpoLeft);
+    return static_cast<int32_t>(m_vpoSources.size());
+}
+
+bool QVX_CalcJob::bIsChannelSupported(QVX_Channel* poChannel) const
+{
+    if (!poChannel)
+        return !m_bSourceRequired;
+    const uint32_t dwMask = dwGetSupportedChannelTypes();
+    QVX_FileChannel* poFile = poChannel->poGetFileChannel();
+    if (!poFile)
+        return (poChannel->dwGetType() & dwMask) != 0 && !m_bNeedsValidData;
+    if ((poFile->dwGetType() & dwMask) == 0 || !oGetSourceXAxisKinds().contains(poFile->lGetXAxisType()))
+        return false;
+    return m_bNeedsValidData ? poFile->bIsDataValid() : true;
+}
+
+bool QVX_CalcJob::dwCheckSources(std::vector<QVX_Channel*>& rvpoSources)
+{
+    QStringList lsRejected;
+    bool bErased = false;
+    for (auto it = rvpoSources.begin(); it != rvpoSources.end();)
+    {
+        if (bIsChannelSupported(*it))
+        {
+            ++it;
+            continue;
+        }
+        lsRejected << (*it ? (*it)->sGetName() : QString());
+        rvpoSources.erase(it);
+        bErased = true;
+        it = rvpoSources.begin();
+    }
+    if (rvpoSources.empty() && m_bSourceRequired)
+    {
+        QString sText = QCoreApplication::translate("QVX_CalcJob", "The selected source channels ");
+        if (!lsRejected.isEmpty())
+            sText += QLatin1Char('"') + lsRejected.join(QLatin1Char(',')) + QLatin1Char('"');
+        sText += QCoreApplication::translate("QVX_CalcJob", " have no valid data to start the calculation");
+        sText += QStringLiteral("\n\"") + sGetName() + QLatin1Char('"');
+        QMessageBox::information(nullptr, QCoreApplication::translate("QVX_CalcJob", "No valid source channels"),
+                                 sText, QMessageBox::Ok);
+    }
+    return bErased;
+}
+
+void QVX_CalcJob::vSaveSettings(QMap<QString, QVariant>& rmapSettings) const
+{
+    rmapSettings.insert(QStringLiteral("NumAvgLoops"), m_dwAvgLoops);
+    rmapSettings.insert(QStringLiteral("DisplayType"), m_lDisplayType);
+    rmapSettings.insert(QStringLiteral("DisplayID"), m_lDisplayId);
+    const QVector<QVX_Job*> voPre = voGetPreJobs();
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    for (int i = 0; i < voPre.size(); ++i)
+    {
+        const QVX_CalcJob* poPre = qobject_cast<const QVX_CalcJob*>(voPre.at(i));
+        if (!poPre)
+            continue;
+        const int32_t lType = poPre->lGetJobType();
+        rmapSettings.insert(QStringLiteral("PreJobType%1").arg(i), lType);
+        // A pre-job on its way out keeps its type but no index, so loading
+        // links nothing to it.
+        if (poPre->bGetRemoveRequest())
+            continue;
+        for (int32_t n = 0;; ++n)
+        {
+            const QVX_CalcJob* poFound = poControl->poGetCalcJobOfType(lType, n);
+            if (!poFound)
+                break;
+            if (poFound == poPre)
+            {
+                rmapSettings.insert(QStringLiteral("PreJobIdx%1").arg(i), n);
+                break;
+            }
+        }
+    }
+}
+
+bool QVX_CalcJob::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
+{
+    if (rmapSettings.contains(QStringLiteral("NumAvgLoops")))
+        m_dwAvgLoops = rmapSettings.value(QStringLiteral("NumAvgLoops")).toUInt();
+    if (m_dwAvgLoops == 0)
+        m_dwAvgLoops = 1;
+    if (rmapSettings.contains(QStringLiteral("DisplayType")))
+        m_lDisplayType = rmapSettings.value(QStringLiteral("DisplayType")).toInt();
+    if (rmapSettings.contains(QStringLiteral("DisplayID")))
+        m_lDisplayId = rmapSettings.value(QStringLiteral("DisplayID")).toInt();
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    for (auto it = rmapSettings.cbegin(); it != rmapSettings.cend(); ++it)
+    {
+        if (!it.key().startsWith(QLatin1String("PreJobType")))
+            continue;
+        const QString sIndexKey = QStringLiteral("PreJobIdx") + it.key().mid(int(qstrlen("PreJobType")));
+        if (!rmapSettings.contains(sIndexKey))
+            continue;
+        QVX_CalcJob* poPre = poControl->poGetCalcJobOfType(it.value().toInt(), rmapSettings.value(sIndexKey).toInt());
+        if (poPre && poPre != this)
+        {
+            vAddPreJob(poPre);
+            poPre->vAddDependentJob(this);
+        }
+    }
+    return true;
+}
 
 void QVX_CalcJob::vReplaceSource(QVX_Channel*) {}
+
+void QVX_CalcJob::vNotifyResultChannels()
+{
+    m_bRecalculate = true;
+    for (QVX_FileChannel* poChannel : m_vpoResultChannels)
+        Q_EMIT poChannel->sigNewData(poChannel);
+}
+
+void QVX_CalcJob::vSetSettings(QVX_Settings* poSettings)
+{
+    m_poSettings = poSettings;
+    vSetEngine(poSettings ? static_cast<QVXE_HANDLE>(poSettings->poGetEngine()) : nullptr);
+}
+
+QVX_Job* QVX_CalcJob::poGetPreJob(int n) const
+{
+    const QVector<QVX_Job*> voPre = voGetPreJobs();
+    return n >= 0 && n < voPre.size() ? voPre.at(n) : nullptr;
+}
+
+QVX_Job* QVX_CalcJob::poGetDependentJob(int n) const
+{
+    const QVector<QVX_Job*> voDepend = voGetDependJobs();
+    return n >= 0 && n < voDepend.size() ? voDepend.at(n) : nullptr;
+}
+
+void QVX_CalcJob::vLinkPreJobs()
+{
+    for (QVX_Channel* poSource : m_vpoSources)
+    {
+        QVX_FileChannel* poFile = poSource ? poSource->poGetFileChannel() : nullptr;
+        QVX_CalcJob* poProducer = poFile ? poFile->poGetProducingJob() : nullptr;
+        if (!poProducer || poProducer == this)
+            continue;
+        vAddPreJob(poProducer);
+        poProducer->vAddDependentJob(this);
+    }
+}
+
+void QVX_CalcJob::vUpdatePreJobs()
+{
+    vLinkPreJobs();
+}
+
+namespace {
+void vCollectFrom(QVX_CalcJob* poJob, std::vector<QVX_Channel*>& rvpoChannels, QVector<QVX_Job*>& rvoSeen)
+{
+    for (QVX_Job* poDepend : poJob->voGetDependJobs())
+    {
+        QVX_CalcJob* poCalc = qobject_cast<QVX_CalcJob*>(poDepend);
+        if (!poCalc || rvoSeen.contains(poCalc))
+            continue;
+        rvoSeen.append(poCalc);
+        for (QVX_FileChannel* poChannel : poCalc->vpoGetResultChannels())
+            if (std::find(rvpoChannels.begin(), rvpoChannels.end(), poChannel) == rvpoChannels.end())
+                rvpoChannels.push_back(poChannel);
+        vCollectFrom(poCalc, rvpoChannels, rvoSeen);
+    }
+}
+}  // namespace
+
+void QVX_CalcJob::vCollectResultChannels(QVX_CalcJob* poStart, std::vector<QVX_Channel*>& rvpoChannels,
+                                         QVX_CalcJob* poJob)
+{
+    QVX_CalcJob* poFrom = poJob ? poJob : poStart;
+    if (!poFrom)
+        return;
+    if (poJob)
+        for (QVX_FileChannel* poChannel : poJob->vpoGetResultChannels())
+            if (std::find(rvpoChannels.begin(), rvpoChannels.end(), poChannel) == rvpoChannels.end())
+                rvpoChannels.push_back(poChannel);
+    QVector<QVX_Job*> voSeen{poFrom};
+    vCollectFrom(poFrom, rvpoChannels, voSeen);
+}
+
+void QVX_CalcJob::vAddResultChannel(QVX_FileChannel* poChannel)
+{
+    if (poChannel && std::find(m_vpoResultChannels.begin(), m_vpoResultChannels.end(), poChannel) ==
+                         m_vpoResultChannels.end())
+        m_vpoResultChannels.push_back(poChannel);
+}
+
+void QVX_CalcJob::vRemoveResultChannelEntry(QVX_FileChannel* poChannel)
+{
+    m_vpoResultChannels.erase(std::remove(m_vpoResultChannels.begin(), m_vpoResultChannels.end(), poChannel),
+                              m_vpoResultChannels.end());
+}
+
+bool QVX_CalcJob::bLockJobFromGui()
+{
+    if (m_oJobMutex.tryLock())
+        return true;
+    QCoreApplication* poApp = QCoreApplication::instance();
+    if (!poApp || QThread::currentThread() != poApp->thread())
+    {
+        m_oJobMutex.lock();
+        return true;
+    }
+    // Re-entered from the events served below while already waiting for
+    // this job: waiting again could never end.
+    if (m_bGuiLockWaiting.exchange(true))
+        return false;
+    // The run ends once the GUI thread has answered what it waits for, so
+    // the slices end when it does.
+    while (!m_oJobMutex.tryLock(20))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_bGuiLockWaiting = false;
+    return true;
+}
+
+namespace {
+void vClearRecursive(QVX_Job* poJob, bool bDone, QVector<QVX_Job*>& rvoSeen)
+{
+    for (QVX_Job* poDepend : poJob->voGetDependJobs())
+    {
+        if (rvoSeen.contains(poDepend))
+            continue;
+        rvoSeen.append(poDepend);
+        if (bDone)
+            poDepend->vSetDone(false);
+        else
+            poDepend->vSetCalculated(false);
+        vClearRecursive(poDepend, bDone, rvoSeen);
+    }
+}
+}  // namespace
+
+void QVX_CalcJob::vResetDependentJobsDone()
+{
+    QVector<QVX_Job*> voSeen{this};
+    vClearRecursive(this, false, voSeen);
+}
+
+void QVX_CalcJob::vSetDependentJobsDataNotValid()
+{
+    QVector<QVX_Job*> voSeen{this};
+    vClearRecursive(this, true, voSeen);
+}
 
 CalcJobSetup QVX_CalcJob::oGetJobSetup() const
 {
     CalcJobSetup oSetup;
     oSetup.sJobName = sGetName();
+    oSetup.lCalcArea = m_lCalcArea;
+    oSetup.dwAvgLoops = m_dwAvgLoops;
     oSetup.bLoop = bIsLoopMode();
+    for (const QVX_Channel* poSource : m_vpoSources)
+        oSetup.vlSourceIds.append(poSource->lGetChID());
+    vSaveSettings(oSetup.mapSettings);
     return oSetup;
+}
+
+bool QVX_CalcJob::bApplyJobSetup(const CalcJobSetup& roSetup)
+{
+    m_lCalcArea = roSetup.lCalcArea;
+    m_dwAvgLoops = roSetup.dwAvgLoops == 0 ? 1 : roSetup.dwAvgLoops;
+    vSetLoopMode(roSetup.bLoop);
+    if (m_poSettings && !roSetup.vlSourceIds.isEmpty())
+    {
+        std::vector<QVX_Channel*> vpoSources;
+        for (int32_t lId : roSetup.vlSourceIds)
+            if (QVX_Channel* poChannel = m_poSettings->poGetChannelById(lId))
+                vpoSources.push_back(poChannel);
+        vSetSourceChannels(vpoSources);
+    }
+    return bLoadSettings(roSetup.mapSettings);
+}
+
+bool QVX_CalcJob::bPrepareStartCommon()
+{
+    vSetCalculated(false);
+    vResetDependentJobsDone();
+    vUpdatePreJobs();
+    vSetStartRequest(true);
+    return true;
+}
+
+void QVX_CalcJob::slStart()
+{
+    if (!bIsRunning())
+        vSetStartRequest(true);
+    Q_EMIT sigStartJob();
+}
+
+bool QVX_CalcJob::bAreaMatches(int32_t lArea, int lDisplayId, int lDisplayType) const
+{
+    return bIsLoopMode() && m_lCalcArea == lArea && m_lDisplayId == lDisplayId && m_lDisplayType == lDisplayType;
+}
+
+void QVX_CalcJob::vRearmForArea(bool bDataChanged)
+{
+    m_bRecalculate = true;
+    if (bDataChanged)
+    {
+        Q_EMIT sigJobDataNotValid(lGetJobId());
+        vSetDone(false);
+        vSetDependentJobsDataNotValid();
+    }
+    else
+    {
+        vSetCalculated(false);
+        vResetDependentJobsDone();
+        Q_EMIT sigWakeUpJobThreads();
+    }
+}
+
+void QVX_CalcJob::slCursorChanged(int lDisplayId, int lDisplayType)
+{
+    if (bAreaMatches(kAreaCursor, lDisplayId, lDisplayType))
+        vRearmForArea(true);
+}
+
+void QVX_CalcJob::slCursorUpdated(int lDisplayId, int lDisplayType)
+{
+    if (bAreaMatches(kAreaCursor, lDisplayId, lDisplayType))
+        vRearmForArea(false);
+}
+
+void QVX_CalcJob::slCutOffChanged(int lDisplayId, int lDisplayType)
+{
+    if (bAreaMatches(kAreaView, lDisplayId, lDisplayType))
+        vRearmForArea(true);
+}
+
+void QVX_CalcJob::slCutOffUpdated(int lDisplayId, int lDisplayType)
+{
+    if (bAreaMatches(kAreaView, lDisplayId, lDisplayType))
+        vRearmForArea(false);
+}
+
+void QVX_CalcJob::slAcquisitionDone()
+{
+    vRearmForArea(false);
+}
+
+void QVX_CalcJob::slWakeUpCalcJob()
+{
+    vRearmForArea(false);
+}
+
+void QVX_CalcJob::slSetLoop(bool bLoop)
+{
+    vSetLoopMode(bLoop);
+}
+
+void QVX_CalcJob::slSetCalcArea(int lCalcArea)
+{
+    m_lCalcArea = lCalcArea;
+}
+
+void QVX_CalcJob::slSetDisplay(int lId, int lType)
+{
+    m_lDisplayId = lId;
+    m_lDisplayType = lType;
+}
+
+void QVX_CalcJob::slSetAvgLoops(unsigned int dwAvgLoops)
+{
+    m_dwAvgLoops = dwAvgLoops;
+}
+
+void QVX_CalcJob::slNewSourceChDataAvailable(QVX_FileChannel* poFileChannel)
+{
+    Q_UNUSED(poFileChannel)
+    if (!bIsRunning())
+        return;
+    vNotifyResultChannels();
+}
+
+void QVX_CalcJob::slNewSourceChDataAvailable(QVX_DeviceChannel* poDeviceChannel)
+{
+    QVX_FileChannel* poFile = poDeviceChannel ? poDeviceChannel->poGetFileChannel() : nullptr;
+    if (!poFile)
+        return;
+    connect(poFile, &QVX_FileChannel::sigNewData, this,
+            qOverload<QVX_FileChannel*>(&QVX_CalcJob::slNewSourceChDataAvailable),
+            Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+    slNewSourceChDataAvailable(poFile);
+}
+
+QVX_CalcValueInfo* QVX_CalcJob::poNewEmptyInfo() const
+{
+    auto* poInfo = new QVX_CalcValueInfo(lGetJobId());
+    poInfo->vSetCalcArea(static_cast<uint32_t>(m_lCalcArea));
+    poInfo->vSetJobName(sGetName());
+    poInfo->vSetPlaceholder(1);
+    auto* poResults = new CalcResultSet(sGetName());
+    poResults->vAddResult(CalcResultEntry::kMainValue, sGetName(), QVariant(), QString(), 0);
+    poInfo->vSetResults(poResults);
+    return poInfo;
+}
+
+void QVX_CalcJob::vAttachEmptyResult(QVX_FileChannel* poFile, QVX_Channel* poChannel)
+{
+    if (poFile)
+        poFile->vSetCalcValueInfo(poNewEmptyInfo());
+    else if (poChannel)
+        Q_EMIT sigSetCalcValueInfo(poChannel->lGetChID(), poNewEmptyInfo());
+}
+
+bool QVX_CalcJob::bEstablishRange(QVX_FileChannel* poAnalog, QVX_FileChannel* poDigital)
+{
+    if (!m_poCalcData)
+        return false;
+    QVX_FileChannel* poChannel = poAnalog ? poAnalog : poDigital;
+    if (!poChannel)
+        return false;
+    const bool bAnalog = poAnalog != nullptr;
+    switch (m_lCalcArea)
+    {
+    case kAreaView:
+        return bAnalog ? m_poCalcData->bGetCurrentViewArea(poChannel, m_llStartSample, m_llEndSample, m_dStartTime,
+                                                           m_dEndTime, m_lDisplayId, m_lDisplayType)
+                       : m_poCalcData->bGetDigitalCurrentViewArea(poChannel, m_llStartSample, m_llEndSample,
+                                                                  m_dStartTime, m_dEndTime, m_lDisplayId,
+                                                                  m_lDisplayType);
+    case kAreaCursor:
+        return bAnalog ? m_poCalcData->bGetCursorArea(poChannel, m_llStartSample, m_llEndSample, m_dStartTime,
+                                                      m_dEndTime, m_lDisplayId, m_lDisplayType)
+                       : m_poCalcData->bGetDigitalCursorArea(poChannel, m_llStartSample, m_llEndSample,
+                                                             m_dStartTime, m_dEndTime, m_lDisplayId,
+                                                             m_lDisplayType);
+    default:
+        return m_poCalcData->bGetCompleteSignalArea(poChannel, m_llStartSample, m_llEndSample, m_dStartTime,
+                                                    m_dEndTime);
+    }
+}
+
+uint32_t QVX_CalcJob::dwExecute()
+{
+    if (!m_bRecalculate)
+    {
+        vFinishResultChannels();
+        return 0;
+    }
+    const bool bWholeSignal = m_lWholeSignalJob != 0;
+    const size_t nLists = m_vpoSources.empty() ? 1 : m_vpoSources.size();
+    while (m_vdqHistory.size() > nLists)
+    {
+        qDeleteAll(m_vdqHistory.back());
+        m_vdqHistory.pop_back();
+    }
+    m_vdqHistory.resize(nLists);
+    if (!m_bSourceRequired && !bWholeSignal && m_poSettings)
+        if (QVX_FileChannel* poGeneral = m_poSettings->poGetGeneralResultsChannel())
+            if (!poGeneral->poGetCalcValueInfo(lGetJobId()))
+            {
+                auto* poInfo = new QVX_CalcValueInfo(lGetJobId());
+                poInfo->vSetCalcArea(static_cast<uint32_t>(m_lCalcArea));
+                poInfo->vSetJobName(sGetName());
+                poGeneral->vSetCalcValueInfo(poInfo);
+            }
+
+    bool bAnyFile = false;
+    for (QVX_Channel* poSource : m_vpoSources)
+    {
+        QVX_DeviceChannel* poDevice = poSource->poToDeviceChannel();
+        QVX_FileChannel* poFile = poSource->poGetFileChannel();
+        QVX_FileChannel* poAnalog = poSource->poGetFileAIChannel();
+        if (!poAnalog)
+            poAnalog = poSource->poGetAvFileAIChannel();
+        QVX_FileChannel* poDigital = poSource->poGetFileDIChannel();
+        // A bus is calculated through its first line.
+        if (QVX_DigitalBus* poBus = poSource->poToDigitalBus())
+        {
+            poDevice = poBus->poGetDevDIChannel(0);
+            poFile = poBus->poGetFileDIChannel(0);
+            poAnalog = nullptr;
+            poDigital = poFile;
+        }
+        if (!poFile)
+        {
+            if (bWholeSignal && poDevice)
+                connect(poDevice, &QVX_DeviceChannel::sigNewData, this,
+                        qOverload<QVX_DeviceChannel*>(&QVX_CalcJob::slNewSourceChDataAvailable),
+                        Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+            else if (!bWholeSignal && m_bSourceRequired)
+                vAttachEmptyResult(nullptr, poSource);
+            continue;
+        }
+        bAnyFile = true;
+        if (m_bConnectSources)
+            connect(poFile, &QVX_FileChannel::sigNewData, this,
+                    qOverload<QVX_FileChannel*>(&QVX_CalcJob::slNewSourceChDataAvailable),
+                    Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+        if (!poAnalog && !poDigital)
+            poAnalog = poFile;
+        const bool bValid = bEstablishRange(poAnalog, poDigital) && poFile->bIsDataValid();
+        poFile->vSetJobRange(lGetJobId(), m_llStartSample, m_llEndSample, m_dStartTime, m_dEndTime, bValid);
+        if (bWholeSignal || !m_bSourceRequired)
+            continue;
+        QVX_CalcValueInfo* poInfo = poFile->poGetCalcValueInfo(lGetJobId());
+        if (!poInfo)
+        {
+            poInfo = new QVX_CalcValueInfo(lGetJobId());
+            poInfo->vSetCalcArea(static_cast<uint32_t>(m_lCalcArea));
+            poFile->vSetCalcValueInfo(poInfo);
+        }
+        poInfo->vSetCalcArea(static_cast<uint32_t>(m_lCalcArea));
+        ChannelUnitScaling* poScaling = poSource->poGetUnitScaling();
+        if (poScaling && poScaling->bTimeUnitValid)
+        {
+            poInfo->vSetStartPos(poScaling->sTimeUnit, poScaling->dToCustomUnitX(m_dStartTime));
+            poInfo->vSetEndPos(poScaling->sTimeUnit, poScaling->dToCustomUnitX(m_dEndTime));
+        }
+        else
+        {
+            poInfo->vSetStartPos(4u, m_dStartTime);
+            poInfo->vSetEndPos(4u, m_dEndTime);
+        }
+    }
+
+    uint32_t dwResult = 0;
+    if (bWholeSignal)
+        dwResult = dwCalculateSignal();
+    else if (m_bSourceRequired && !bAnyFile)
+        return 0;
+    else
+        dwResult = dwCalcSingleValues();
+    if (dwResult == kCancelledByUser)
+    {
+        Q_EMIT sigSetCalcJobAborted(lGetJobId());
+        dwResult = 0;
+    }
+    m_bConnectSources = false;
+    m_bRecalculate = false;
+    return dwResult;
+}
+
+void QVX_CalcJob::vEmitProgressIfChanged()
+{
+    const uint32_t dwPercent =
+        m_llTotalSamples > 0 ? static_cast<uint32_t>(m_llProcessedSamples * 100 / m_llTotalSamples) : 0;
+    if (dwPercent == m_dwLastProgress)
+        return;
+    m_dwLastProgress = dwPercent;
+    Q_EMIT sigSetCalcProgress(lGetJobId(), dwPercent);
+}
+
+uint32_t QVX_CalcJob::dwCalcSingleValues()
+{
+    m_llTotalSamples = 0;
+    m_llProcessedSamples = 0;
+    m_dwLastProgress = 0;
+    const int32_t lJobId = lGetJobId();
+    std::vector<CalcProcessData*> vpoRecords;
+    // Records of a failed execution never reach the history.
+    auto dwFail = [&vpoRecords](uint32_t dwErr) {
+        qDeleteAll(vpoRecords);
+        return dwErr;
+    };
+
+    // The channels are held for the run: one deleted on the GUI thread in
+    // between drops out instead of being read through a stale pointer.
+    QVector<QPointer<QVX_FileChannel>> vpoTaking;
+    if (m_bSourceRequired)
+    {
+        if (m_vpoSources.empty())
+            return 0;
+        for (QVX_Channel* poSource : m_vpoSources)
+        {
+            QVX_FileChannel* poFile = poSource->poGetFileChannel();
+            if (!poFile)
+                continue;
+            if (poFile->bIsJobRangeValid(lJobId))
+            {
+                vpoTaking.append(poFile);
+                m_llTotalSamples +=
+                    int64_t(m_lPasses) * (poFile->llGetJobEndSample(lJobId) - poFile->llGetJobStartSample(lJobId) + 1);
+            }
+            else
+                vAttachEmptyResult(poFile, poSource);
+        }
+        if (m_llTotalSamples <= 0)
+            return 0;
+    }
+    Q_EMIT sigSetCalcProgress(lJobId, 0);
+
+    if (!m_bSourceRequired)
+    {
+        QVX_FileChannel* poGeneral = m_poSettings ? m_poSettings->poGetGeneralResultsChannel() : nullptr;
+        CalcProcessData* poRecord = poCreateProcessData(poGeneral, lJobId);
+        if (!poRecord)
+            return kErrInvalidFunction;
+        if (poRecord->m_poValueInfo)
+            poRecord->m_poValueInfo->vSetPlaceholder(0);
+        vSetupProcessData(poRecord);
+        vpoRecords.push_back(poRecord);
+    }
+    else
+    {
+        // Storage groups in the order their first channel appears; in each,
+        // the analog channels before the digital ones.
+        QVector<QVX_File*> vpoGroups;
+        for (const QPointer<QVX_FileChannel>& poFile : vpoTaking)
+            if (poFile && !vpoGroups.contains(poFile->poGetFile()))
+                vpoGroups.append(poFile->poGetFile());
+        for (QVX_File* poGroup : vpoGroups)
+        {
+            std::vector<CalcProcessData*> vpoGroupRecords;
+            for (bool bDigital : {false, true})
+                for (const QPointer<QVX_FileChannel>& poFile : vpoTaking)
+                {
+                    if (!poFile || poFile->poGetFile() != poGroup ||
+                        ((poFile->dwGetType() & QVX_Channel::kTypeFileDI) != 0) != bDigital)
+                        continue;
+                    CalcProcessData* poRecord = poCreateProcessData(poFile, lJobId);
+                    // A type without its calculation must not report an
+                    // empty success.
+                    if (!poRecord)
+                    {
+                        qDeleteAll(vpoGroupRecords);
+                        return dwFail(kErrInvalidFunction);
+                    }
+                    if (poRecord->m_poValueInfo)
+                        poRecord->m_poValueInfo->vSetPlaceholder(0);
+                    vSetupProcessData(poRecord);
+                    vpoGroupRecords.push_back(poRecord);
+                }
+            const uint32_t dwErr = poGroup ? dwProcessStorage(poGroup, vpoGroupRecords) : 0;
+            vpoRecords.insert(vpoRecords.end(), vpoGroupRecords.begin(), vpoGroupRecords.end());
+            if (dwErr)
+                return dwFail(dwErr);
+            if (bGetStopRequest())
+                return dwFail(0);
+        }
+    }
+
+    if (m_vdqHistory.size() < vpoRecords.size())
+        m_vdqHistory.resize(vpoRecords.size());
+    for (CalcProcessData* poRecord : vpoRecords)
+        if (const uint32_t dwErr = dwCalcResult(poRecord))
+            return dwFail(dwErr);
+    for (size_t i = 0; i < vpoRecords.size(); ++i)
+    {
+        std::deque<CalcProcessData*>& rdqHistory = m_vdqHistory[i];
+        rdqHistory.push_back(vpoRecords[i]);
+        while (!rdqHistory.empty() && rdqHistory.size() >= std::max<uint32_t>(1, m_dwAvgLoops))
+        {
+            delete rdqHistory.front();
+            rdqHistory.pop_front();
+        }
+    }
+    return 0;
+}
+
+uint32_t QVX_CalcJob::dwProcessStorage(QVX_File* poStorage, const std::vector<CalcProcessData*>& vpoRecords)
+{
+    const int32_t lJobId = lGetJobId();
+    for (bool bSlow : {false, true})
+    {
+        std::vector<CalcProcessData*> vpoTaking;
+        clearChannelSelection();
+        int64_t llStart = 0;
+        int64_t llEnd = -1;
+        for (CalcProcessData* poRecord : vpoRecords)
+        {
+            QVX_FileChannel* poFile = poRecord->m_poChannel;
+            if (!poFile || !poFile->bIsDataValid() || poFile->bIsSlowABAPart() != bSlow)
+                continue;
+            if (poFile->dwGetType() & QVX_Channel::kTypeFileDI)
+                selectDigitalChannel(poFile->lGetIndexInFile());
+            else
+                selectAnalogChannel(poFile->lGetIndexInFile());
+            const int64_t llOwnStart = poFile->llGetJobStartSample(lJobId);
+            const int64_t llOwnEnd = poFile->llGetJobEndSample(lJobId);
+            if (vpoTaking.empty())
+            {
+                llStart = llOwnStart;
+                llEnd = llOwnEnd;
+            }
+            else
+            {
+                llStart = std::min(llStart, llOwnStart);
+                llEnd = std::max(llEnd, llOwnEnd);
+            }
+            vpoTaking.push_back(poRecord);
+        }
+        if (vpoTaking.empty())
+            continue;
+
+        // The data must be complete before they are read.
+        for (;;)
+        {
+            uint32_t dwStatus = 0;
+            const uint32_t dwErr = readFileStatus(poStorage, &dwStatus, false, bSlow);
+            if (dwErr)
+                return dwErr;
+            if (dwStatus > 99999)
+                break;
+            if (bGetStopRequest())
+            {
+                Q_EMIT sigJobDataNotValid(lJobId);
+                return 0;
+            }
+            sched_yield();
+        }
+
+        bool bHolding = false;
+        for (int32_t lPass = 1; lPass <= m_lPasses; ++lPass)
+        {
+            int64_t llPos = llStart;
+            while (llPos <= llEnd)
+            {
+                if (bGetStopRequest())
+                {
+                    if (bHolding)
+                        freeCurrentBlock(poStorage, false);
+                    Q_EMIT sigJobDataNotValid(lJobId);
+                    return 0;
+                }
+                if (bHolding)
+                {
+                    bHolding = false;
+                    if (const uint32_t dwErr = freeCurrentBlock(poStorage, false))
+                        return dwErr;
+                }
+                const uint32_t dwErr = bSlow ? readABABlock(poStorage, uint64_t(llPos))
+                                             : readDataBlock(poStorage, uint64_t(llPos));
+                if (dwErr)
+                    return dwErr;
+                bHolding = true;
+                const ST_QVXE_BLOCKRESULT& roResult = roGetResult();
+                int64_t llLast = int64_t(dwGetReadLength()) - 1;
+                if (llPos + llLast > llEnd)
+                    llLast = llEnd - llPos;
+                if (llLast < 0)
+                {
+                    // An empty block would never advance the position.
+                    freeCurrentBlock(poStorage, false);
+                    return QVX_DataAccessInterface::kErrNoEngine;
+                }
+                for (size_t i = 0; i < vpoTaking.size(); ++i)
+                {
+                    CalcProcessData* poRecord = vpoTaking[i];
+                    poRecord->m_psSamples = nullptr;
+                    poRecord->m_psSamples2 = nullptr;
+                    poRecord->m_pdSamples = nullptr;
+                    poRecord->m_plSamples = nullptr;
+                    const int32_t lPos = sortedChannelPos(poRecord->m_poChannel->lGetIndexInFile());
+                    const bool bDigital = (poRecord->m_poChannel->dwGetType() & QVX_Channel::kTypeFileDI) != 0;
+                    if (!bDigital && lPos >= 0 && lPos < 256)
+                    {
+                        if (roResult.lSampleType == QVXE_SAMPLES_DOUBLE)
+                            poRecord->m_pdSamples = static_cast<const double*>(roResult.apvAData[lPos]);
+                        else if (roResult.lSampleType == QVXE_SAMPLES_INT32)
+                            poRecord->m_plSamples = static_cast<const int32_t*>(roResult.apvAData[lPos]);
+                        else
+                        {
+                            poRecord->m_psSamples = static_cast<const int16_t*>(roResult.apvAData[lPos]);
+                            poRecord->m_psSamples2 = static_cast<const int16_t*>(roResult.apvAData2[lPos]);
+                        }
+                    }
+                    poRecord->m_lFirstIndex = 0;
+                    poRecord->m_lLastIndex = static_cast<int32_t>(llLast);
+                    poRecord->m_lPass = lPass;
+                    poRecord->m_llBlockStart = llPos;
+                    if (const uint32_t dwErr2 = dwProcessSamples(poRecord))
+                    {
+                        freeCurrentBlock(poStorage, false);
+                        return dwErr2;
+                    }
+                }
+                llPos += llLast + 1;
+                vEmitProgressIfChanged();
+            }
+            for (CalcProcessData* poRecord : vpoTaking)
+                if (const uint32_t dwErr = dwEndOfPass(lPass, poRecord))
+                {
+                    if (bHolding)
+                        freeCurrentBlock(poStorage, false);
+                    return dwErr;
+                }
+        }
+        if (bHolding)
+            if (const uint32_t dwErr = freeCurrentBlock(poStorage, false))
+                return dwErr;
+    }
+    return 0;
+}
+
+void QVX_CalcJob::vFinishResultChannels()
+{
+    const bool bEverComplete = bIsEverComplete();
+    for (QVX_FileChannel* poChannel : m_vpoResultChannels)
+    {
+        if (!bIsLoopMode())
+            poChannel->vSetEnabled(false);
+        poChannel->vSetDataValid(bEverComplete, false);
+        poChannel->vSetDataExpected(bEverComplete);
+        if (bEverComplete)
+            Q_EMIT sigSetChCalcProgress(poChannel->sGetName(), 100);
+    }
 }

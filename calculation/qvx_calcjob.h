@@ -2,47 +2,347 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
+#include <QMap>
+#include <QMessageBox>
+#include <QMutex>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <vector>
 
 #include "calcjobsetup.h"
+#include "qvx_dataaccessinterface.h"
 #include "qvx_job.h"
 
+class CalcProcessData;
+struct CalcGroupEntry;
+class QVX_CalcValueInfo;
+class QVX_CalculationData;
 class QVX_Channel;
+class QVX_DeviceChannel;
+class QVX_File;
+class QVX_FileChannel;
+class QVX_Settings;
 
 // Base of every calculation job: a job that reads source channels and
-// produces result values or result channels. GUI thread object; the body
-// runs on the job's worker thread.
-class QVX_CalcJob : public QVX_Job
+// produces result values or result channels. It reads its sources through
+// its own data-access part (the second base).
+//
+// A GUI-thread object: its slots run on the GUI thread, the body
+// (dwExecute) on the job's worker thread; the flags they share are atomic.
+// Registry prototypes are built with job id -1, priority 0 and no
+// calculation data, and only answer the descriptor questions.
+class QVX_CalcJob : public QVX_Job, public QVX_DataAccessInterface
 {
     Q_OBJECT
 
 public:
-    QVX_CalcJob(int32_t lJobId, int32_t lPriority);
+    // Calculation area: the whole signal, the visible part of a display, or
+    // the range between a display's cursors.
+    enum CalcArea : int32_t
+    {
+        kAreaAll = 0,
+        kAreaView = 1,
+        kAreaCursor = 2
+    };
+    // Returned by a body that is not available in this build.
+    static constexpr uint32_t kErrInvalidFunction = 0x11000018;
+    // A job type's answer when the user cancelled: not an error.
+    static constexpr uint32_t kCancelledByUser = 0x1100000E;
+
+    QVX_CalcJob(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority,
+                int32_t lPasses);
     ~QVX_CalcJob() override;
 
-    // Replaces the job's source by poChannel (not owned). The base does
-    // nothing; jobs with a single replaceable source override it.
+    // The calculation run (job thread): nothing but the result channels'
+    // announcement unless a recalculation is due; otherwise the range of
+    // every source is established and published on its file channel, then
+    // a result-channel job computes its signal and a value job runs the
+    // block-wise pass. A user cancel (kCancelledByUser) is reported with
+    // sigSetCalcJobAborted and ends the run with 0.
+    uint32_t dwExecute() override;
+    // The single-value pass over all sources, with the averaging history.
+    uint32_t dwCalcSingleValues();
+    // The block loop over one storage group: the normal data, then the slow
+    // (ABA) data of the records whose channel holds valid data.
+    uint32_t dwProcessStorage(QVX_File* poStorage, const std::vector<CalcProcessData*>& vpoRecords);
+    // The working records of the earlier executions of source position i,
+    // oldest first (averaging loops - 1 at most).
+    const std::deque<CalcProcessData*>& roGetHistory(int i) const { return m_vdqHistory.at(size_t(i)); }
+    int iGetNumHistoryLists() const { return int(m_vdqHistory.size()); }
+    // The range of the last source the run looked at.
+    int64_t llGetStartSample() const { return m_llStartSample; }
+    int64_t llGetEndSample() const { return m_llEndSample; }
+
+    // --- The calculation job's own operations, in their table order ---
+    // Removes the source with the channel's name; the number left.
+    virtual int32_t vRemoveSourceChannel(QVX_Channel* poChannel);
+    virtual bool bIsCalculation() const { return true; }
+    // Takes a new source list (not owned).
+    virtual void vSetSourceChannels(const std::vector<QVX_Channel*>& vpoChannels) = 0;
+    // Display name (translated in the class's own context), short name
+    // (untranslated) and menu group.
+    virtual QString sGetName() const = 0;
+    virtual QString sGetShortName() const = 0;
+    // The identifier used in result names and files: the short name.
+    virtual QString sGetResultPrefix() const { return sGetShortName(); }
+    virtual QString sGetGroupName() const = 0;
+    // Runs the settings dialog modally; true when the user accepted.
+    // poGroup: the calculation control's group record, or null.
+    virtual bool bExecSettingsDialog(CalcGroupEntry* poGroup = nullptr) = 0;
+    // A new job of the same type with the id (owned by the caller).
+    virtual QVX_CalcJob* poCreateNew(int32_t lJobId) const = 0;
+    virtual void vSetupResultChannels(QVX_CalcJob* /*poTemplate*/, int32_t /*lIndex*/, int32_t /*lCount*/) {}
+    // Prepares a start; true when the job may start.
+    virtual bool bPrepareStart() = 0;
+    virtual void vSetCommonSettings() {}
+    virtual QIcon oGetIcon() const { return QIcon(); }
+    virtual void vClearValueTable() {}
+    virtual bool bHasValueTable() const { return false; }
+    // Availability mask of the type.
+    virtual int32_t lGetJobTypeFlags() const { return 6; }
+    // Channel type bits (QVX_Channel::kType*) accepted as sources.
+    virtual uint32_t dwGetSupportedChannelTypes() const { return 320; }
+    // Result kinds of file channels accepted as sources (0 time signal,
+    // 1 FFT result, 2 histogram result).
+    virtual QList<int> oGetSourceXAxisKinds() const { return {0}; }
+    // Erases the unsupported sources; true when any was erased.
+    virtual bool dwCheckSources(std::vector<QVX_Channel*>& rvpoSources);
+    // Whether the channel may be a source; null: whether the job runs
+    // without sources.
+    virtual bool bIsChannelSupported(QVX_Channel* poChannel) const;
+    virtual void vConnectSource(QVX_Channel* poChannel) = 0;
+    virtual void vUnlinkSourceChannels() {}
+    virtual void vAssignResultChannels(QVX_Channel* /*poSource*/) {}
+    // Links the producing jobs of the sources as pre-jobs (vLinkPreJobs).
+    virtual void vUpdatePreJobs();
+    virtual CalcProcessData* poCreateProcessData(QVX_FileChannel* /*poChannel*/, int32_t /*lJobId*/)
+    {
+        return nullptr;
+    }
+    virtual int32_t lGetAuxValue() const { return 0; }
+    virtual void vSetupProcessData(CalcProcessData* /*poData*/) {}
+    virtual uint32_t dwProcessSamples(CalcProcessData* /*poData*/) { return 0; }
+    virtual uint32_t dwCalcResult(CalcProcessData* /*poData*/) { return 0; }
+    virtual uint32_t dwEndOfPass(int32_t /*lPass*/, CalcProcessData* /*poData*/) { return 0; }
+    // The whole-signal calculation of a result-channel job; a type that
+    // does not supply one fails with kErrInvalidFunction.
+    virtual uint32_t dwCalculateSignal() { return kErrInvalidFunction; }
+    virtual void vSaveSettings(QMap<QString, QVariant>& rmapSettings) const;
+    virtual bool bLoadSettings(const QMap<QString, QVariant>& rmapSettings);
+    // Each result channel: disabled outside loop mode; valid and expected
+    // as far as the job was ever complete; progress 100 when it was.
+    virtual void vFinishResultChannels();
+
+    // Replaces the job's single source by poChannel (not owned); nothing
+    // in the base.
     virtual void vReplaceSource(QVX_Channel* poChannel);
 
-    // --- What the job-type registry reads of a prototype ---
-    // Display name, short name (the display name unless a type says
-    // otherwise) and menu group; empty in the base.
-    virtual QString sGetName() const { return QString(); }
-    virtual QString sGetShortName() const { return sGetName(); }
-    virtual QString sGetGroupName() const { return QString(); }
-    virtual QIcon oGetIcon() const { return QIcon(); }
-    // Whether the type is listed in the calculation menus (plug-in jobs are not).
+    // Keeps the application settings and takes their engine handle for the
+    // job's own data access.
+    void vSetSettings(QVX_Settings* poSettings);
+    QVX_Settings* poGetSettings() const { return m_poSettings; }
+
+    // The n-th pre-job or dependent job; null beyond the lists.
+    QVX_Job* poGetPreJob(int n) const;
+    QVX_Job* poGetDependentJob(int n) const;
+    // For every source whose file channel was made by a job, that job
+    // becomes a pre-job of this one and this one its dependant.
+    void vLinkPreJobs();
+    // Appends, without duplicates, the result channels of poJob (none when
+    // null) and of every calculation job depending on it (on poStart when
+    // poJob is null), recursively: every channel derived from a channel.
+    // A dependency cycle is visited once.
+    static void vCollectResultChannels(QVX_CalcJob* poStart, std::vector<QVX_Channel*>& rvpoChannels,
+                                       QVX_CalcJob* poJob);
+    // The channels this job produces (not owned).
+    const std::vector<QVX_FileChannel*>& vpoGetResultChannels() const { return m_vpoResultChannels; }
+    void vAddResultChannel(QVX_FileChannel* poChannel);
+    void vRemoveResultChannelEntry(QVX_FileChannel* poChannel);
+
+    // The job lock: a run holds it from start to end on the job thread.
+    QMutex& roGetJobMutex() { return m_oJobMutex; }
+    // Takes the job lock for an operation of the GUI thread (settings
+    // dialog, applying settings, removing a result channel). While a run
+    // holds the lock, the lock is tried in 20 ms slices and the queued
+    // events other than user input are served between them, so a run
+    // waiting for the GUI thread (a question box) can go on and end. A
+    // second wait for the same job from inside those events is refused:
+    // false, nothing locked. On another thread it simply waits. The GUI
+    // side of a run's blocking question (the receiver of sigShowMsgBox)
+    // must not take the lock: the run waits for that very receiver.
+    bool bLockJobFromGui();
+    void vUnlockJob() { m_oJobMutex.unlock(); }
+    // Scoped form of bLockJobFromGui; bIsLocked() tells whether it got it.
+    class GuiJobLocker
+    {
+    public:
+        explicit GuiJobLocker(QVX_CalcJob* poJob) : m_poJob(poJob), m_bLocked(poJob->bLockJobFromGui()) {}
+        ~GuiJobLocker()
+        {
+            if (m_bLocked)
+                m_poJob->vUnlockJob();
+        }
+        GuiJobLocker(const GuiJobLocker&) = delete;
+        GuiJobLocker& operator=(const GuiJobLocker&) = delete;
+        bool bIsLocked() const { return m_bLocked; }
+
+    private:
+        QVX_CalcJob* const m_poJob;
+        const bool m_bLocked;
+    };
+
+    // --- Descriptors kept as fields ---
+    // Listed in the calculation menus (plug-in jobs are not).
     bool bIsInMenu() const { return m_bInMenu; }
     void vSetInMenu(bool bInMenu) { m_bInMenu = bInMenu; }
+    // One job takes all chosen channels as its sources.
+    bool bIsMultiSource() const { return m_bMultiSource; }
+    // The job needs source channels to run.
+    bool bIsSourceRequired() const { return m_bSourceRequired; }
+    // A source must hold valid data.
+    bool bNeedsValidData() const { return m_bNeedsValidData; }
+    // 0 a value job (results on its sources), 1 a job that makes result
+    // channels (whole-signal run).
+    int32_t lGetJobKind() const { return m_lWholeSignalJob != 0 ? 1 : 0; }
     // The job-type id, -1 until the job control creates or registers the job.
     int32_t lGetJobType() const { return m_lJobType; }
     void vSetJobType(int32_t lJobType) { m_lJobType = lJobType; }
 
-    // The record that stores this calculation: the base fills name and loop
-    // flag; job types add their sources and settings.
+    QString sGetJobName() const { return m_sName; }
+    QVX_CalculationData* poGetCalculationData() const { return m_poCalcData; }
+    // Jobs made from a registry prototype get theirs from the calculation
+    // control.
+    void vSetCalculationData(QVX_CalculationData* poCalcData) { m_poCalcData = poCalcData; }
+    int32_t lGetPasses() const { return m_lPasses; }
+    int32_t lGetCalcArea() const { return m_lCalcArea; }
+    int32_t lGetDisplayId() const { return m_lDisplayId; }
+    int32_t lGetDisplayType() const { return m_lDisplayType; }
+    uint32_t dwGetAvgLoops() const { return m_dwAvgLoops; }
+    int32_t lGetCalcGroupId() const { return m_lCalcGroupId; }
+    void vSetCalcGroupId(int32_t lId) { m_lCalcGroupId = lId; }
+    bool bGetRecalculate() const { return m_bRecalculate; }
+    void vSetRecalculate(bool bSet) { m_bRecalculate = bSet; }
+    const std::vector<QVX_Channel*>& vpoGetSources() const { return m_vpoSources; }
+
+    // Announces the result channels again (new data from the job); sets the
+    // recalculate flag.
+    virtual void vNotifyResultChannels();
+    // Clears the calculated (or the done) flag of every dependent job,
+    // recursively; a dependency cycle is visited once.
+    void vResetDependentJobsDone();
+    void vSetDependentJobsDataNotValid();
+
+    // The record that stores this calculation: the base fills name, area,
+    // averaging loops, loop flag and sources; job types add their settings.
     virtual CalcJobSetup oGetJobSetup() const;
+    // Takes a stored record back: area, averaging loops (0 becomes 1), loop
+    // flag, the sources by channel id (through the settings; unknown ids
+    // are skipped) and the settings map. The result of bLoadSettings.
+    virtual bool bApplyJobSetup(const CalcJobSetup& roSetup);
+    void vEmitCalcProgress(uint32_t dwPercent) { Q_EMIT sigSetCalcProgress(lGetJobId(), dwPercent); }
+
+Q_SIGNALS:
+    void sigWakeUpJobThreads();
+    void sigReadInfosFromFile(QString sFile);
+    void sigJobDataNotValid(int lJobId);
+    void sigSetCalcJobAborted(int lJobId);
+    void sigSetCalcProgress(int lJobId, unsigned int dwPercent);
+    void sigSetChCalcProgress(const QString& sChannel, unsigned int dwPercent);
+    void sigCreateNewFileAIChannel(QString sName);
+    void sigCalculatingChannel(QVX_Channel* poChannel);
+    void sigChNameChanged(QVX_Channel* poChannel);
+    void sigChColorChanged(QVX_Channel* poChannel);
+    void sigSetCustomUnit(QVX_Channel* poChannel);
+    void sigUpdateChannelDialog();
+    void sigAddChToDisplays(int lGroupId, std::vector<QVX_Channel*>* pvpoChannels);
+    void sigReadChannelsFromFile(QVX_File* poFile);
+    void sigSetCalcValueInfo(int lChannelId, QVX_CalcValueInfo* poInfo);
+    void sigShowMsgBox(QString sTitle, QString sText, QMessageBox::StandardButtons eButtons, bool* pbDoNotAskAgain,
+                       QMessageBox::StandardButton* peClickedButton);
+    void sigMessage(QString sText);
+    void sigExecCommand(QVX_Job* poJob, unsigned int dwCommand, QStringList lsArguments);
+
+public Q_SLOTS:
+    // Sets the start request unless running; always emits sigStartJob.
+    void slStart();
+    virtual void slCursorChanged(int lDisplayId, int lDisplayType);
+    virtual void slCursorUpdated(int lDisplayId, int lDisplayType);
+    void slCutOffChanged(int lDisplayId, int lDisplayType);
+    void slCutOffUpdated(int lDisplayId, int lDisplayType);
+    void slAcquisitionDone();
+    void slWakeUpCalcJob();
+    void slSetLoop(bool bLoop);
+    void slSetCalcArea(int lCalcArea);
+    void slSetDisplay(int lId, int lType);
+    void slSetAvgLoops(unsigned int dwAvgLoops);
+    virtual void slAcquisitionAborted() {}
+    virtual void slHwSettingsChanged() {}
+
+private Q_SLOTS:
+    // New data of a source while the job runs: recalculate and announce
+    // the result channels. Connected directly, so it runs on the thread
+    // that delivers the data.
+    void slNewSourceChDataAvailable(QVX_FileChannel* poFileChannel);
+    // A device source got its file channel: follow that one from now on.
+    void slNewSourceChDataAvailable(QVX_DeviceChannel* poDeviceChannel);
+
+protected:
+    // Set by the multi-source and the source-less job types.
+    void vSetMultiSource(bool bSet) { m_bMultiSource = bSet; }
+    void vSetSourceRequired(bool bSet) { m_bSourceRequired = bSet; }
+    void vSetNeedsValidData(bool bSet) { m_bNeedsValidData = bSet; }
+    void vSetWholeSignalJob(int32_t lSet) { m_lWholeSignalJob = lSet; }
+    // The start preparation all types share: clears the calculated flag of
+    // the job and its dependants, updates the pre-jobs and sets the start
+    // request; true.
+    bool bPrepareStartCommon();
+    std::vector<QVX_Channel*> m_vpoSources;  // not owned
+    std::vector<QVX_FileChannel*> m_vpoResultChannels;  // not owned
+    // Samples to process in the run (all passes) and processed so far; the
+    // job types advance the processed count in dwProcessSamples.
+    int64_t m_llTotalSamples = 0;
+    int64_t m_llProcessedSamples = 0;
 
 private:
+    // Attaches an empty result (the job name without a value) to the
+    // channel, or announces it for a channel that has no data yet.
+    void vAttachEmptyResult(QVX_FileChannel* poFile, QVX_Channel* poChannel);
+    QVX_CalcValueInfo* poNewEmptyInfo() const;
+    bool bEstablishRange(QVX_FileChannel* poAnalog, QVX_FileChannel* poDigital);
+    void vEmitProgressIfChanged();
+    // The area slots' condition: loop mode, the area and the bound display.
+    bool bAreaMatches(int32_t lArea, int lDisplayId, int lDisplayType) const;
+    void vRearmForArea(bool bDataChanged);
+
+    const QString m_sName;
+    QVX_CalculationData* m_poCalcData;  // not owned; null in prototypes
+    const int32_t m_lPasses;
     bool m_bInMenu = true;
+    bool m_bMultiSource = false;
+    bool m_bSourceRequired = true;
+    bool m_bNeedsValidData = false;
+    std::atomic<bool> m_bRecalculate{true};
+    int32_t m_lWholeSignalJob = 0;
+    int32_t m_lCalcGroupId = -1;
+    int32_t m_lCalcArea = kAreaAll;
+    int32_t m_lDisplayId = -1;
+    int32_t m_lDisplayType = -1;
+    uint32_t m_dwAvgLoops = 1;
     int32_t m_lJobType = -1;
+    QVX_Settings* m_poSettings = nullptr;
+    bool m_bConnectSources = true;
+    int64_t m_llStartSample = 0;
+    int64_t m_llEndSample = -1;
+    double m_dStartTime = 0.0;
+    double m_dEndTime = 0.0;
+    uint32_t m_dwLastProgress = 0;
+    std::vector<std::deque<CalcProcessData*>> m_vdqHistory{1};  // owned records
+    QMutex m_oJobMutex;
+    std::atomic<bool> m_bGuiLockWaiting{false};
 };

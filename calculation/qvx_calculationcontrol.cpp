@@ -1,15 +1,318 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_calculationcontrol.h"
 
+#include <QDateTime>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+
+#include "qvx_calcjob.h"
+#include "qvx_calcvalueinfo.h"
+#include "qvx_channel.h"
+#include "qvx_control.h"
+#include "qvx_file.h"
+#include "qvx_filechannel.h"
+#include "qvx_jobcontrol.h"
+#include "qvx_settings.h"
+
 QVX_CalculationControl::QVX_CalculationControl(QVX_Control *poControl, QVX_Settings *poSettings,
                                                QVX_CalculationData *poCalculationData, QObject *poParent)
     : QObject(poParent)
     , m_poControl(poControl)
     , m_poSettings(poSettings)
     , m_poCalculationData(poCalculationData)
+    , m_poJobControl(QVX_JobControl::poGetInstance())
 {
 }
 
-void QVX_CalculationControl::slRestartJobsWithChannel(std::vector<QVX_Channel *> *) {}
+void QVX_CalculationControl::vConnectJob(QVX_CalcJob *poJob, bool bClone)
+{
+    if (m_poControl) {
+        connect(poJob, &QVX_Job::sigErrorOccurred, m_poControl,
+                qOverload<uint, uint>(&QVX_Control::slErrorOccurred));
+        if (!bClone) {
+            // Blocking across threads; on the GUI thread itself a blocking
+            // call would deadlock, so the report goes there directly.
+            QVX_Control *poControl = m_poControl;
+            connect(
+                poJob, &QVX_Job::sigShowMessage, poControl,
+                [poControl](int lType, const QString &sTitle, const QString &sText) {
+                    if (QThread::currentThread() == poControl->thread())
+                        poControl->slShowMessage(lType, sTitle, sText);
+                    else
+                        QMetaObject::invokeMethod(
+                            poControl, [=] { poControl->slShowMessage(lType, sTitle, sText); },
+                            Qt::BlockingQueuedConnection);
+                },
+                Qt::DirectConnection);
+        }
+    }
+    connect(poJob, &QVX_CalcJob::sigWakeUpJobThreads, this, &QVX_CalculationControl::slWakeUpJobThreads);
+    connect(poJob, &QVX_Job::sigStartJob, this, &QVX_CalculationControl::slStartJobs);
+    if (!bClone)
+        connect(poJob, &QVX_CalcJob::sigMessage, this, &QVX_CalculationControl::slMessage);
+    if (m_poControl) {
+        connect(m_poControl, &QVX_Control::sigUpdateCalculations, poJob, &QVX_CalcJob::slAcquisitionDone);
+        connect(m_poControl, &QVX_Control::sigAcquisitionAborted, poJob, &QVX_CalcJob::slAcquisitionAborted);
+        connect(m_poControl, &QVX_Control::sigCursorChanged, poJob, &QVX_CalcJob::slCursorChanged);
+        connect(m_poControl, &QVX_Control::sigCursorUpdated, poJob, &QVX_CalcJob::slCursorUpdated);
+        connect(m_poControl, &QVX_Control::sigCutOffUpdated, poJob, &QVX_CalcJob::slCutOffChanged);
+        connect(m_poControl, &QVX_Control::sigCutOffUpdated, poJob, &QVX_CalcJob::slCutOffUpdated);
+        connect(m_poControl, &QVX_Control::sigHwSettingsChanged, poJob, &QVX_CalcJob::slHwSettingsChanged);
+    }
+    connect(poJob, &QVX_CalcJob::sigSetCalcJobAborted, this, &QVX_CalculationControl::sigSetCalcJobAborted);
+    // The job waits for the answer: blocking across threads, direct when
+    // the question comes from the GUI thread itself.
+    connect(
+        poJob, &QVX_CalcJob::sigShowMsgBox, this,
+        [this](QString sTitle, QString sText, QMessageBox::StandardButtons eButtons, bool *pbDoNotAsk,
+               QMessageBox::StandardButton *peClicked) {
+            if (QThread::currentThread() == thread())
+                Q_EMIT sigShowMsgBox(sTitle, sText, eButtons, pbDoNotAsk, peClicked);
+            else
+                QMetaObject::invokeMethod(
+                    this, [=] { Q_EMIT sigShowMsgBox(sTitle, sText, eButtons, pbDoNotAsk, peClicked); },
+                    Qt::BlockingQueuedConnection);
+        },
+        Qt::DirectConnection);
+    connect(poJob, &QVX_CalcJob::sigExecCommand, this, &QVX_CalculationControl::sigExecCommand,
+            Qt::DirectConnection);
+    if (poJob->lGetJobKind() == 0) {
+        connect(poJob, &QVX_CalcJob::sigJobDataNotValid, this, &QVX_CalculationControl::sigJobDataNotValid);
+        connect(poJob, &QVX_CalcJob::sigSetCalcProgress, this, &QVX_CalculationControl::slSetJobProgress);
+        connect(poJob, &QVX_CalcJob::sigSetCalcValueInfo, this, &QVX_CalculationControl::sigSetCalcValueInfo);
+        return;
+    }
+    connect(poJob, &QVX_CalcJob::sigSetChCalcProgress, this, &QVX_CalculationControl::sigSetChCalcProgress);
+    connect(poJob, &QVX_CalcJob::sigCalculatingChannel, this, &QVX_CalculationControl::sigCalculatingChannel);
+    connect(poJob, &QVX_CalcJob::sigChNameChanged, this, &QVX_CalculationControl::sigChNameChanged);
+    if (!bClone) {
+        connect(poJob, &QVX_CalcJob::sigChColorChanged, this, &QVX_CalculationControl::sigChColorChanged);
+        connect(poJob, &QVX_CalcJob::sigSetCustomUnit, this, &QVX_CalculationControl::sigSetCustomUnit);
+    }
+    connect(poJob, &QVX_CalcJob::sigUpdateChannelDialog, this, &QVX_CalculationControl::sigUpdateChannelDialog);
+    connect(poJob, &QVX_CalcJob::sigReadChannelsFromFile, this,
+            &QVX_CalculationControl::sigReadChannelsFromFile);
+    connect(poJob, &QVX_CalcJob::sigAddChToDisplays, this, &QVX_CalculationControl::slAddChToDisplays);
+}
 
-void QVX_CalculationControl::slDoCalculation(int, std::vector<QVX_Channel *>) {}
+QVX_CalcJob *QVX_CalculationControl::poCreateCalcJob(int32_t lJobTypeId,
+                                                     const std::vector<QVX_Channel *> &vpoChannels,
+                                                     bool bCheckSources)
+{
+    QVX_CalcJob *poJob = m_poJobControl->poCreateJob(lJobTypeId);
+    if (!poJob)
+        return nullptr;
+    vConnectJob(poJob, false);
+    std::vector<QVX_Channel *> vpoSources = vpoChannels;
+    if (bCheckSources)
+        poJob->dwCheckSources(vpoSources);
+    m_poJobControl->vAddJob(poJob);
+    poJob->vSetSettings(m_poSettings);
+    poJob->vSetCalculationData(m_poCalculationData);
+    poJob->vSetSourceChannels(vpoChannels);
+    return poJob;
+}
+
+void QVX_CalculationControl::vRemoveJob(QVX_CalcJob *poJob)
+{
+    QVector<QVX_CalcJob *> voSeen;
+    vRemoveJob(poJob, voSeen);
+    slWakeUpJobThreads();
+}
+
+void QVX_CalculationControl::vRemoveJob(QVX_CalcJob *poJob, QVector<QVX_CalcJob *> &rvoSeen)
+{
+    if (!poJob || rvoSeen.contains(poJob))
+        return;
+    rvoSeen.append(poJob);
+    poJob->vMarkForRemoval();
+    if (m_poSettings)
+        m_poSettings->vDetachJob(poJob);
+    if (poJob->lGetJobKind() == 0)
+        for (QVX_Channel *poSource : poJob->vpoGetSources())
+            if (QVX_FileChannel *poFile = poSource ? poSource->poGetFileChannel() : nullptr)
+                poFile->dwRemoveCalcValueInfo(poJob->lGetJobId());
+    for (QVX_Job *poDepend : poJob->voGetDependJobs())
+        vRemoveJob(qobject_cast<QVX_CalcJob *>(poDepend), rvoSeen);
+    if (!poJob->bIsLoopMode())
+        m_poJobControl->bDeleteJob(poJob->lGetJobId());
+}
+
+void QVX_CalculationControl::vAddClonedJob(QVX_CalcJob *poJob)
+{
+    if (!poJob)
+        return;
+    vConnectJob(poJob, true);
+    m_poJobControl->vAddJob(poJob);
+    poJob->vSetSettings(m_poSettings);
+    poJob->vSetCalculationData(m_poCalculationData);
+    poJob->bPrepareStart();
+    m_poJobControl->vStartJobs();
+    Q_EMIT sigNewCalcJobsCreated();
+}
+
+void QVX_CalculationControl::slRemoveChannelFromJobs(QVX_Channel *poChannel)
+{
+    // Over a snapshot of ids, each looked up again: dropping a source may
+    // let a job go while the list is walked.
+    QVector<int32_t> vlIds;
+    for (QVX_Job *poJob : m_poJobControl->voGetJobs())
+        if (qobject_cast<QVX_CalcJob *>(poJob))
+            vlIds << poJob->lGetJobId();
+    for (int32_t lId : vlIds) {
+        QVX_CalcJob *poJob = qobject_cast<QVX_CalcJob *>(m_poJobControl->poGetJob(lId));
+        if (!poJob || poJob->bGetRemoveRequest() || !poChannel)
+            continue;
+        // Only a job that used the channel is touched: a job without
+        // sources of its own (a generator) must not end because some
+        // channel went away.
+        const std::vector<QVX_Channel *> &vpoSources = poJob->vpoGetSources();
+        if (std::none_of(vpoSources.begin(), vpoSources.end(), [poChannel](const QVX_Channel *poSource) {
+                return poSource && poSource->sGetName() == poChannel->sGetName();
+            }))
+            continue;
+        if (poJob->vRemoveSourceChannel(poChannel) > 0)
+            continue;
+        poJob->vSetLoopMode(false);
+        poJob->vSetQuitAfterWakeUp(true);
+        if (poJob->lGetJobKind() == 0)
+            poJob->vMarkForRemoval();
+        poJob->slWakeUpCalcJob();
+    }
+}
+
+void QVX_CalculationControl::slDoCalculation(int lJobTypeId, std::vector<QVX_Channel *> vpoCalcChannels)
+{
+    CalcGroupEntry oGroup;
+    oGroup.vInit();
+    if (m_poJobControl->bJobTypeNeedsSources(lJobTypeId) && vpoCalcChannels.empty())
+        return;
+    if (m_poJobControl->bIsMultiSourceJobType(lJobTypeId)) {
+        QVX_CalcJob *poJob = poCreateCalcJob(lJobTypeId, vpoCalcChannels, true);
+        if (!poJob)
+            return;
+        if (poJob->bExecSettingsDialog(nullptr))
+            poJob->vLinkPreJobs();
+        else
+            m_poJobControl->bDeleteJob(poJob->lGetJobId());
+        return;
+    }
+    const std::vector<QVX_Channel *> vpoFirst(vpoCalcChannels.begin(),
+                                              vpoCalcChannels.begin() + std::min<size_t>(1, vpoCalcChannels.size()));
+    QVX_CalcJob *poTemplate = poCreateCalcJob(lJobTypeId, vpoFirst, true);
+    if (!poTemplate)
+        return;
+    oGroup.vpoRequestedChannels = vpoCalcChannels;
+    if (poTemplate->bExecSettingsDialog(&oGroup)) {
+        vpoCalcChannels = oGroup.vpoRequestedChannels;
+        const int iCount = int(vpoCalcChannels.size());
+        const bool bGrouped = poTemplate->lGetJobKind() == 1 && iCount > 1;
+        QVector<QVX_CalcJob *> voJobs;
+        for (int i = 0; i < iCount; ++i) {
+            QVX_CalcJob *poJob = poCreateCalcJob(lJobTypeId, {vpoCalcChannels[size_t(i)]}, true);
+            if (!poJob)
+                continue;
+            voJobs << poJob;
+            poJob->vSetupResultChannels(poTemplate, i, iCount);
+            poJob->vLinkPreJobs();
+            if (bGrouped) {
+                if (i == 0) {
+                    m_lGroupCounter = (m_lGroupCounter + 1) % 10000;
+                    oGroup.lGroupId = m_lGroupCounter;
+                }
+                poJob->vSetCalcGroupId(m_lGroupCounter);
+            }
+        }
+        for (QVX_CalcJob *poJob : voJobs)
+            poJob->bPrepareStart();
+        m_poJobControl->vStartJobs();
+        Q_EMIT sigNewCalcJobsCreated();
+        if (bGrouped) {
+            oGroup.vpoRequestedChannels = vpoCalcChannels;
+            m_hashGroups.insert(m_lGroupCounter, oGroup);
+        }
+    }
+    // The template only carried the dialog; it never runs.
+    m_poJobControl->bDeleteJob(poTemplate->lGetJobId());
+}
+
+void QVX_CalculationControl::slStartJobs()
+{
+    m_poJobControl->vStartJobs();
+}
+
+void QVX_CalculationControl::slWakeUpJobThreads()
+{
+    m_poJobControl->slTimerWakeUpThreads();
+}
+
+void QVX_CalculationControl::slRestartJobsWithChannel(std::vector<QVX_Channel *> *pvpoChannels)
+{
+    if (pvpoChannels) {
+        std::sort(pvpoChannels->begin(), pvpoChannels->end());
+        for (QVX_Job *poJob : m_poJobControl->voGetJobs()) {
+            QVX_CalcJob *poCalc = qobject_cast<QVX_CalcJob *>(poJob);
+            if (!poCalc)
+                continue;
+            std::vector<QVX_Channel *> vpoSources = poCalc->vpoGetSources();
+            std::sort(vpoSources.begin(), vpoSources.end());
+            std::vector<QVX_Channel *> vpoShared;
+            std::set_intersection(vpoSources.begin(), vpoSources.end(), pvpoChannels->begin(),
+                                  pvpoChannels->end(), std::back_inserter(vpoShared));
+            if (vpoShared.empty())
+                continue;
+            poCalc->vSetCalculated(false);
+            poCalc->vResetDependentJobsDone();
+            poCalc->vSetDone(false);
+            poCalc->vSetDependentJobsDataNotValid();
+            poCalc->vNotifyResultChannels();
+        }
+    }
+    slWakeUpJobThreads();
+}
+
+void QVX_CalculationControl::slSetJobProgress(int lJobId, unsigned int dwPercent)
+{
+    if (m_poSettings && m_poSettings->m_bLoopMode)
+        return;
+    Q_EMIT sigSetJobProgress(lJobId, dwPercent);
+}
+
+void QVX_CalculationControl::slAddChToDisplays(int lCalcGroupId, std::vector<QVX_Channel *> *pvpoChannels)
+{
+    // The announcing job made this copy for the announcement: it is ours,
+    // whatever happened to the job since.
+    std::unique_ptr<std::vector<QVX_Channel *>> poOwned(pvpoChannels);
+    if (!poOwned)
+        return;
+    auto it = m_hashGroups.find(lCalcGroupId);
+    if (it == m_hashGroups.end()) {
+        Q_EMIT sigAddChToDisplays(poOwned.get());
+        return;
+    }
+    for (QVX_Channel *poChannel : *poOwned)
+        if (poChannel)
+            it->lsResultChannelNames << poChannel->sGetName();
+    if (it->lsResultChannelNames.size() < int(it->vpoRequestedChannels.size()))
+        return;
+    QStringList lsNames = it->lsResultChannelNames;
+    std::sort(lsNames.begin(), lsNames.end());
+    std::vector<QVX_Channel *> vpoFound;
+    for (const QString &sName : lsNames)
+        if (QVX_Channel *poChannel = m_poSettings ? m_poSettings->poGetChannelByName(sName) : nullptr)
+            vpoFound.push_back(poChannel);
+    m_hashGroups.erase(it);
+    Q_EMIT sigAddChToDisplays(&vpoFound);
+}
+
+void QVX_CalculationControl::slMessage(const QString &sText)
+{
+    const QVX_CalcJob *poJob = qobject_cast<const QVX_CalcJob *>(sender());
+    if (!poJob)
+        return;
+    Q_EMIT sigMessage(QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral(": <b>") +
+                      poJob->sGetName() + QStringLiteral("</b> (ID:") + QString::number(poJob->lGetJobId()) +
+                      QStringLiteral("): ") + sText);
+}

@@ -1,25 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QObject>
-
-#include <vector>
-
+#include <QHash>
 #include <QMessageBox>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
+#include "calcgroupentry.h"
+
+class QVX_CalcJob;
 class QVX_CalcValueInfo;
 class QVX_CalculationData;
 class QVX_Channel;
 class QVX_File;
 class QVX_Control;
+class QVX_Job;
+class QVX_JobControl;
 class QVX_Settings;
 
-/// Creates and starts calculations on behalf of the main window and the
-/// panels. Until the calculation framework exists it creates no job and
-/// never emits. GUI thread only.
+/// Makes calculation jobs, connects them to the acquisition control and to
+/// itself, relays what they report to the GUI and removes them with their
+/// dependants. GUI thread only; the jobs' signals arrive from their own
+/// threads.
 class QVX_CalculationControl : public QObject
 {
     Q_OBJECT
@@ -29,44 +35,87 @@ public:
     QVX_CalculationControl(QVX_Control *poControl, QVX_Settings *poSettings,
                            QVX_CalculationData *poCalculationData, QObject *poParent = nullptr);
 
+    /// A new job of the type made by the job control, connected to the
+    /// acquisition control and to this object, added to the job control,
+    /// given the settings, the calculation data and a copy of the channels
+    /// (checked first when bCheckSources is set). Null for a type the job
+    /// control cannot make.
+    QVX_CalcJob *poCreateCalcJob(int32_t lJobTypeId, const std::vector<QVX_Channel *> &vpoChannels,
+                                 bool bCheckSources);
+    /// Removes the job and, depth first, every job depending on it; a job
+    /// in the loop is deleted by the job control once its thread has ended.
+    /// Each job is visited once, so a dependency cycle ends.
+    void vRemoveJob(QVX_CalcJob *poJob);
+    /// Connects a job the channel list duplicated (its messages, colour and
+    /// custom-unit changes are not relayed), adds it, prepares and starts it.
+    void vAddClonedJob(QVX_CalcJob *poJob);
+    /// The group counter: the id of the group formed last (1 … 9999, 0).
+    int32_t lGetGroupCounter() const { return m_lGroupCounter; }
+    void vSetGroupCounter(int32_t lCounter) { m_lGroupCounter = lCounter; }
+    /// Records a group whose result channels reach the displays together.
+    void vAddGroup(const CalcGroupEntry &roGroup) { m_hashGroups.insert(roGroup.lGroupId, roGroup); }
+    bool bHasGroup(int32_t lGroupId) const { return m_hashGroups.contains(lGroupId); }
+
 Q_SIGNALS:
-    /// New calculations were created (the current setup changed).
-    void sigNewCalcJobsCreated();
-    /// What the calculations report while they run (relayed from the jobs,
-    /// which live on their own threads).
-    void sigMessage(const QString &sText);
-    void sigChNameChanged(QVX_Channel *poChannel);
-    void sigChColorChanged(QVX_Channel *poChannel);
-    void sigSetCustomUnit(QVX_Channel *poChannel);
-    void sigAddChToDisplays(std::vector<QVX_Channel *> *pvpoChannels);
     void sigJobDataNotValid(int lJobId);
     void sigSetJobProgress(int lJobId, unsigned int dwPercent);
-    void sigSetCalcValueInfo(int32_t lChannelId, QVX_CalcValueInfo *poInfo);
-    void sigSetChCalcProgress(const QString &sChannel, unsigned int dwPercent);
     void sigSetCalcJobAborted(int lJobId);
-    void sigUpdateChannelDialog();
-    void sigReadChannelsFromFile(QVX_File *poFile);
+    void sigSetChCalcProgress(const QString &sChannel, unsigned int dwPercent);
     /// A calculation is writing new data into the channel (not owned); the
     /// displays that show it read it again.
     void sigCalculatingChannel(QVX_Channel *poChannel);
-    /// Emitted from a job thread and connected blocking-queued: the pointers
-    /// stay valid until the receiver has returned.
+    void sigChNameChanged(QVX_Channel *poChannel);
+    void sigChColorChanged(QVX_Channel *poChannel);
+    void sigSetCustomUnit(QVX_Channel *poChannel);
+    void sigUpdateChannelDialog();
+    /// The vector is valid during the emission only (receivers are on the
+    /// GUI thread and copy what they keep).
+    void sigAddChToDisplays(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigReadChannelsFromFile(QVX_File *poFile);
+    void sigSetCalcValueInfo(int32_t lChannelId, QVX_CalcValueInfo *poInfo);
+    /// New calculations were created (the current setup changed).
+    void sigNewCalcJobsCreated();
+    /// A job's question; the receiver shows it before the emission returns.
     void sigShowMsgBox(QString sTitle, QString sText, QMessageBox::StandardButtons eButtons, bool *pbDoNotAskAgain,
                        QMessageBox::StandardButton *peClickedButton);
+    void sigMessage(const QString &sText);
+    /// A plug-in job's command, relayed on the job's thread.
+    void sigExecCommand(QVX_Job *poJob, unsigned int dwCommand, QStringList lsArguments);
 
 public Q_SLOTS:
-    /// A channel went away; no calculation uses channels yet.
-    void slRemoveChannelFromJobs(QVX_Channel *) {}
-    /// Starts again the calculations that use one of the channels (not
-    /// owned); without calculations there is nothing to restart.
-    void slRestartJobsWithChannel(std::vector<QVX_Channel *> *pvpoChannels);
-    /// Starts a calculation of the job type on the channels (not owned), as
-    /// a drop onto a display asks. A type without a registered prototype
-    /// starts nothing; no calculation type can be started from here yet.
+    /// Starts a calculation of the job type on the channels (not owned):
+    /// one job over all channels for a multi-source type (its dialog starts
+    /// it), otherwise a template whose settings dialog decides, then one
+    /// job per chosen channel, grouped when they make result channels.
     void slDoCalculation(int lJobTypeId, std::vector<QVX_Channel *> vpoCalcChannels);
+    void slStartJobs();
+    void slWakeUpJobThreads();
+    /// Starts again the calculations that use one of the channels (not
+    /// owned).
+    void slRestartJobsWithChannel(std::vector<QVX_Channel *> *pvpoChannels);
+    /// A channel went away: every job drops it from its sources; a job left
+    /// without sources leaves the loop and ends after one more wake-up (a
+    /// value job is also removed).
+    void slRemoveChannelFromJobs(QVX_Channel *poChannel);
+
+private Q_SLOTS:
+    /// Dropped while a continuous run is active.
+    void slSetJobProgress(int lJobId, unsigned int dwPercent);
+    /// A result-channel job announces its channels: at once outside a
+    /// group, else together with the group's others once all have arrived.
+    /// The vector is the job's copy for this announcement: deleted here.
+    void slAddChToDisplays(int lCalcGroupId, std::vector<QVX_Channel *> *pvpoChannels);
+    /// "<time>: <b>name</b> (ID:id): text" from the sending job.
+    void slMessage(const QString &sText);
 
 private:
+    void vConnectJob(QVX_CalcJob *poJob, bool bClone);
+    void vRemoveJob(QVX_CalcJob *poJob, QVector<QVX_CalcJob *> &rvoSeen);
+
+    int32_t m_lGroupCounter = 0;
     QVX_Control *m_poControl = nullptr;
     QVX_Settings *m_poSettings = nullptr;
     QVX_CalculationData *m_poCalculationData = nullptr;
+    QVX_JobControl *m_poJobControl = nullptr;
+    QHash<int32_t, CalcGroupEntry> m_hashGroups;
 };

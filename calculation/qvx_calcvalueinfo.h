@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "qvx_unitvalue.h"
+
+class CalcResultSet;
+
 // The results a calculation job leaves on a channel, with the job's
 // identity, the calculated area and its start and end positions. Allocated
 // on the heap and owned by the channel that holds it (one per job id);
@@ -42,29 +46,35 @@ public:
     const QString& sGetJobName() const { return m_sJobName; }
     void vSetJobName(const QString& sJobName) { m_sJobName = sJobName; }
 
-    // Start and end of the calculated range: the value in the job's x unit
-    // (microseconds, or the channel's own x unit) and the text shown for it.
-    void vSetStartPos(double dValue, const QString& sText);
-    void vSetEndPos(double dValue, const QString& sText);
-    double dGetStartPos() const { return m_oStartPos.dValue; }
-    double dGetEndPos() const { return m_oEndPos.dValue; }
-    // The text of the start or end position; empty until one was set.
-    const QString& sGetStartPos() const { return m_oStartPos.sText; }
-    const QString& sGetEndPos() const { return m_oEndPos.sText; }
+    // Start and end of the calculated range (precision 3): in one of the
+    // unit ids (jobs give microseconds, id 4), or in the channel's own x
+    // unit text.
+    void vSetStartPos(uint32_t dwUnitId, double dValue);
+    void vSetStartPos(const QString& sUnitText, double dValue);
+    void vSetEndPos(uint32_t dwUnitId, double dValue);
+    void vSetEndPos(const QString& sUnitText, double dValue);
+    const QVX_UnitValue& oGetStartPos() const { return m_oStartPos; }
+    const QVX_UnitValue& oGetEndPos() const { return m_oEndPos; }
+    // The scaled text of the position, whatever its scaled flag; empty
+    // until one was set.
+    const QString& sGetStartPos() const { return m_oStartPos.sScaledText; }
+    const QString& sGetEndPos() const { return m_oEndPos.sScaledText; }
+
+    // The root of the results, owned; null until a job made one.
+    CalcResultSet* poGetResults() const { return m_poResults; }
+    // Takes the set over; a set held before is deleted.
+    void vSetResults(CalcResultSet* poResults);
+    bool bHasResults() const { return m_poResults != nullptr; }
+    void vDeleteResults();
 
 private:
-    struct PosValue
-    {
-        double dValue = 0.0;
-        QString sText;
-    };
-
     uint8_t m_byPlaceholder = 0;
     int32_t m_lJobId;
     uint32_t m_dwCalcArea = QVX_AREA_COMPLETE;
     QString m_sJobName;
-    PosValue m_oStartPos;
-    PosValue m_oEndPos;
+    QVX_UnitValue m_oStartPos{3};
+    QVX_UnitValue m_oEndPos{3};
+    CalcResultSet* m_poResults = nullptr;
 };
 
 // Carried by the file channels' signals, also across threads.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class QString;
+class QVX_FileChannel;
 
 class QVX_CommonCalc
 {
@@ -31,6 +32,29 @@ public:
     static uint32_t dwScaleBinary(int64_t llCount, const QString& sUnit, int64_t& llScaled,
                                   QString& sScaledUnit, uint32_t dwBase,
                                   uint64_t* pqwRemainder = nullptr);
+
+    // Time in microseconds of (llSample - llTrigger + llStartOffset +
+    // llExtra) samples at dSampleRate Hz: the trigger lies at time 0.
+    static double dSamplesToUs(int64_t llSample, int64_t llTrigger, int64_t llStartOffset, int64_t llExtra,
+                               double dSampleRate);
+    // The sample range of the channel between two times (microseconds):
+    // false for no channel, or when the range lies wholly outside the data
+    // (the outputs are written all the same); otherwise the range clamped
+    // to the data.
+    static bool bGetSampleRange(const QVX_FileChannel* poChannel, int64_t& rllFirst, int64_t& rllLast,
+                                double dStartUs, double dEndUs);
+    // A duration in seconds as "1 ms", "2.5 sec", "1 h 2 min 5 sec".
+    static QString sTimeText(double dSeconds);
+    // A size in KiB as "512 KiByte", "1 MiByte", "1.5 GiByte", "2 TiByte";
+    // empty from 1 PiB on.
+    static QString sByteSizeText(int64_t llKiB);
+
+    // Window functions of the filter design, by id: 0 Rectangle, 1
+    // Triangle, 2 Cosine, 3 Sine, 4 Hanning, 5 Hamming, 6 Blackman, 7
+    // Blackman-Harris. Multiplies [pdFirst, pdEnd) in place; a single value
+    // stays as it is. Another id leaves the range untouched and writes a
+    // line to the debug log.
+    static void vWindow(double* pdFirst, double* pdEnd, int32_t lWindowId);
 };
 
 // A duration as text: below 1 s in " ms", " us", " ns" or " ps" (the value

@@ -63,14 +63,14 @@ QVector<QVX_Job*> QVX_Job::voGetPreJobs() const
     return m_voPreJobs;
 }
 
-void QVX_Job::vAddDependJob(QVX_Job* poJob)
+void QVX_Job::vAddDependentJob(QVX_Job* poJob)
 {
     QMutexLocker oLock(&m_oDependMutex);
     if (poJob && !m_voDependJobs.contains(poJob))
         m_voDependJobs.append(poJob);
 }
 
-void QVX_Job::vRemoveDependJob(QVX_Job* poJob)
+void QVX_Job::vRemoveDependentJob(QVX_Job* poJob)
 {
     QMutexLocker oLock(&m_oDependMutex);
     m_voDependJobs.removeAll(poJob);

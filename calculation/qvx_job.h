@@ -69,6 +69,9 @@ public:
     bool bIsComplete() const { return m_bComplete; }
     void vSetComplete(bool bSet) { m_bComplete = bSet; }
     bool bIsEverComplete() const { return m_bEverComplete; }
+    // The thread ends after its next wake-up (a job that lost its sources).
+    bool bGetQuitAfterWakeUp() const { return m_bQuitAfterWakeUp; }
+    void vSetQuitAfterWakeUp(bool bSet) { m_bQuitAfterWakeUp = bSet; }
     bool bGetSaved() const { return m_bSaved; }
     void vSetSaved(bool bSet) { m_bSaved = bSet; }
 
@@ -77,8 +80,8 @@ public:
     void vAddPreJob(QVX_Job* poJob);
     void vRemovePreJob(QVX_Job* poJob);
     QVector<QVX_Job*> voGetPreJobs() const;
-    void vAddDependJob(QVX_Job* poJob);
-    void vRemoveDependJob(QVX_Job* poJob);
+    void vAddDependentJob(QVX_Job* poJob);
+    void vRemoveDependentJob(QVX_Job* poJob);
     QVector<QVX_Job*> voGetDependJobs() const;
 
 Q_SIGNALS:

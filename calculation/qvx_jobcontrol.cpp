@@ -1,13 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobcontrol.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutexLocker>
-#include <QThread>
+#include <QTimer>
+#include <QWaitCondition>
 
 #include "qvx_calcjob.h"
+#include "qvx_debuglog.h"
 #include "qvx_job.h"
+#include "qvx_jobthread.h"
+#include "qvx_jobtypeid.h"
+
+namespace {
+// How long a wake-up attempt waits for each thread's mutex, and when it is
+// tried again after a busy thread or none in need.
+constexpr int kTryLockMs = 20;
+constexpr int kWakeUpRetryMs = 100;
+// At program end, how long the job threads get to end in total.
+constexpr int kShutdownWaitMs = 5000;
+constexpr int kShutdownSliceMs = 20;
+
+// The job types whose calculation is not part of this build yet. A type
+// leaves the table when its calculation lands; the table then shrinks to
+// nothing and goes.
+constexpr int32_t alPendingJobTypes[] = {
+    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+    18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35,
+    36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52,
+};
+}  // namespace
 
 std::atomic<QVX_JobControl*> QVX_JobControl::s_poInstance{nullptr};
+std::atomic<bool> QVX_JobControl::s_bShuttingDown{false};
 
 QVX_JobControl* QVX_JobControl::poGetInstance()
 {
@@ -25,23 +51,124 @@ void QVX_JobControl::vDeleteInstance()
     delete s_poInstance.exchange(nullptr);
 }
 
-QVX_JobControl::QVX_JobControl() = default;
+bool QVX_JobControl::bIsShuttingDown()
+{
+    return s_bShuttingDown.load();
+}
+
+QVX_JobControl::QVX_JobControl()
+    : m_poWaitCondition(new QWaitCondition()), m_poWakeUpTimer(new QTimer(this))
+{
+    s_bShuttingDown = false;
+    m_poWakeUpTimer->setSingleShot(true);
+    connect(m_poWakeUpTimer, &QTimer::timeout, this, &QVX_JobControl::slTimerWakeUpThreads);
+    QVX_DebugLog* poLog = QVX_DebugLog::poGetInstance();
+    if (poLog->dwFlags() & (QVX_DebugLog::QVX_DEBUG_ALL | QVX_DebugLog::QVX_DEBUG_JOB_CONTROL))
+        m_poDebugLog = poLog;
+    vRegisterAllJobTypes();
+}
 
 QVX_JobControl::~QVX_JobControl()
 {
-    vDeleteAllJobs();
-    // Running jobs were only marked; their threads end at the next chance.
-    for (QThread* poThread : m_voThreads)
+    // The threads of running jobs use the wait condition and their jobs:
+    // every job is marked for removal, the threads are woken and each gets
+    // a bounded time to end before anything they use is deleted. A job
+    // thread waiting in a blocking delivery to this (GUI) thread is served
+    // between the slices, and its message box request is answered at once.
+    s_bShuttingDown = true;
+    m_poWakeUpTimer->stop();
+    QCoreApplication::removePostedEvents(this);
+    QVector<QVX_Job*> voJobs;
     {
-        poThread->wait();
-        delete poThread;
+        QMutexLocker oLock(&m_oJobListMutex);
+        voJobs = m_voJobs;
     }
-    m_voThreads.clear();
-    for (QVX_Job* poJob : m_voJobs)
-        delete poJob;
+    for (QVX_Job* poJob : voJobs)
+    {
+        disconnect(poJob, nullptr, this, nullptr);
+        poJob->vMarkForRemoval();
+    }
+    QVector<QVX_JobThread*> voThreads;
+    {
+        QMutexLocker oLock(&m_oThreadListMutex);
+        voThreads = m_voThreads;
+        m_voThreads.clear();
+    }
+    for (QVX_JobThread* poThread : voThreads)
+        disconnect(poThread, nullptr, this, nullptr);
+    const QDeadlineTimer oDeadline(kShutdownWaitMs);
+    QVector<QVX_JobThread*> voStuck;
+    for (QVX_JobThread* poThread : voThreads)
+    {
+        m_poWaitCondition->wakeAll();
+        while (!poThread->wait(kShutdownSliceMs))
+        {
+            if (oDeadline.hasExpired())
+                break;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            m_poWaitCondition->wakeAll();
+        }
+        if (poThread->isRunning())
+        {
+            vLog(QStringLiteral("QVX_JobControl: job thread %1 did not end within %2 ms at program end")
+                     .arg(poThread->lGetJobId())
+                     .arg(kShutdownWaitMs));
+            voStuck.append(poThread);
+        }
+        else
+        {
+            delete poThread;
+        }
+    }
+    QMutexLocker oLock(&m_oJobListMutex);
+    for (QVX_Job* poJob : qAsConst(m_voJobs))
+    {
+        bool bInUse = false;
+        for (const QVX_JobThread* poThread : qAsConst(voStuck))
+            bInUse = bInUse || poThread->poGetJob() == poJob;
+        // A job whose thread is still inside it cannot go; neither can the
+        // wait condition that thread returns to.
+        if (!bInUse)
+            delete poJob;
+    }
     m_voJobs.clear();
+    oLock.unlock();
+    if (voStuck.isEmpty())
+        delete m_poWaitCondition;
+    m_poWaitCondition = nullptr;
     qDeleteAll(m_mapRegistry);
     m_mapRegistry.clear();
+}
+
+void QVX_JobControl::vSetDebugLog(QVX_DebugLog* poLog)
+{
+    m_poThreadLog = poLog;
+    m_poDebugLog = nullptr;
+    if (poLog && (poLog->dwFlags() & (QVX_DebugLog::QVX_DEBUG_ALL | QVX_DebugLog::QVX_DEBUG_JOB_CONTROL)))
+        m_poDebugLog = poLog;
+}
+
+void QVX_JobControl::vLog(const QString& sLine) const
+{
+    if (m_poDebugLog)
+        m_poDebugLog->vWriteMessage(sLine);
+}
+
+void QVX_JobControl::vLogTable() const
+{
+    if (!m_poDebugLog)
+        return;
+    QStringList lsLines{QString(), QStringLiteral("------ Registered Jobs Hash Table -----"), QString()};
+    {
+        QMutexLocker oLock(&m_oRegMutex);
+        for (auto it = m_oRegistered.cbegin(); it != m_oRegistered.cend(); ++it)
+            lsLines << QStringLiteral("HashTable[%1] = %2")
+                           .arg(it.key())
+                           .arg(it.value() ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    lsLines << QString() << QString(39, QLatin1Char('-')) << QString();
+    for (const QString& sLine : qAsConst(lsLines))
+        m_poDebugLog->vWriteMessage(sLine);
 }
 
 int32_t QVX_JobControl::lNewJobId()
@@ -57,8 +184,12 @@ int32_t QVX_JobControl::lNewJobId()
 int32_t QVX_JobControl::lRegisterJob()
 {
     const int32_t lId = lNewJobId();
-    QMutexLocker oLock(&m_oRegMutex);
-    m_oRegistered.insert(lId, false);
+    {
+        QMutexLocker oLock(&m_oRegMutex);
+        m_oRegistered.insert(lId, false);
+    }
+    vLog(QStringLiteral("QVX_JobControl::lRegisterJob () : ") + QString::number(lId));
+    vLogTable();
     return lId;
 }
 
@@ -66,15 +197,22 @@ bool QVX_JobControl::bRegisterJobId(int32_t lJobId)
 {
     if (!bIsJobIdUsed(lJobId))
         return false;
-    QMutexLocker oLock(&m_oRegMutex);
-    if (m_oRegistered.contains(lJobId))
-        return false;
-    m_oRegistered.insert(lJobId, false);
+    {
+        QMutexLocker oLock(&m_oRegMutex);
+        if (m_oRegistered.contains(lJobId))
+            return false;
+        m_oRegistered.insert(lJobId, false);
+    }
+    vLog(QStringLiteral("QVX_JobControl::bRegisterJobId () : ") + QString::number(lJobId));
+    vLogTable();
     return true;
 }
 
 void QVX_JobControl::vSetRegisteredJobReady(int32_t lJobId, bool bState)
 {
+    vLog(QStringLiteral("QVX_JobControl::vSetRegisteredJobReady (%1, %2)")
+             .arg(lJobId)
+             .arg(bState ? QStringLiteral("true") : QStringLiteral("false")));
     {
         QMutexLocker oLock(&m_oRegMutex);
         auto it = m_oRegistered.find(lJobId);
@@ -129,6 +267,8 @@ void QVX_JobControl::vDeRegisterJob(int32_t lJobId, bool bReleaseId)
     }
     if (bReleaseId)
         vReleaseJobId(lJobId);
+    vLog(QStringLiteral("QVX_JobControl::vDeRegisterJob (%1)").arg(lJobId));
+    vLogTable();
 }
 
 bool QVX_JobControl::bIsJobIdUsed(int32_t lJobId) const
@@ -174,6 +314,7 @@ bool QVX_JobControl::bNoJobs() const
 
 void QVX_JobControl::vStartJobs()
 {
+    vLog(QStringLiteral("QVX_JobControl::vStartJobs ()"));
     QVector<QVX_Job*> voJobs;
     {
         QMutexLocker oLock(&m_oJobListMutex);
@@ -200,32 +341,121 @@ void QVX_JobControl::vStartJobs()
         case 2: ePriority = QThread::HighPriority; break;
         default: continue;
         }
-        QThread* poThread = QThread::create([poJob]() { poJob->dwRunOnce(); });
-        m_voThreads.append(poThread);
-        connect(poThread, &QThread::finished, this,
-                [this, poThread, poJob]() { vThreadFinished(poThread, poJob); });
+        auto* poThread = new QVX_JobThread(m_poWaitCondition, poJob, m_poThreadLog);
+        {
+            QMutexLocker oLock(&m_oThreadListMutex);
+            m_voThreads.append(poThread);
+        }
+        connect(poThread, &QThread::finished, this, &QVX_JobControl::slThreadFinished, Qt::QueuedConnection);
         poJob->vSetRunning(true);
         poJob->vSetStartRequest(false);
         poThread->start(ePriority);
     }
 }
 
-void QVX_JobControl::vThreadFinished(QThread* poThread, QVX_Job* poJob)
+void QVX_JobControl::slThreadFinished()
 {
-    if (!m_voThreads.removeOne(poThread))
+    auto* poThread = qobject_cast<QVX_JobThread*>(sender());
+    if (!poThread)
         return;
+    const int32_t lJobId = poThread->lGetJobId();
+    vLog(QStringLiteral("slThreadFinished") + QStringLiteral(" %1").arg(lJobId));
+    {
+        QMutexLocker oLock(&m_oThreadListMutex);
+        if (!m_voThreads.removeOne(poThread))
+            return;
+    }
+    // finished() comes just before the thread's last instructions.
     poThread->wait();
     delete poThread;
-    poJob->vSetRunning(false);
-    poJob->vSetDone(true);
-    vDeRegisterJob(poJob->lGetJobId(), false);
+    if (QVX_Job* poJob = poGetJob(lJobId))
+    {
+        poJob->vSetRunning(false);
+        poJob->vSetDone(true);
+    }
+    vDeRegisterJob(lJobId, false);
     vDeleteRemovedJobs();
 }
 
-void QVX_JobControl::slJobDone(int lJobId)
+void QVX_JobControl::slJobDone(int lJobID)
 {
-    vSetRegisteredJobReady(lJobId, true);
+    vSetRegisteredJobReady(lJobID, true);
+    vWakeAllThreads();
     vStartJobs();
+}
+
+void QVX_JobControl::vWakeAllThreads()
+{
+    if (m_poWaitCondition)
+        m_poWaitCondition->wakeAll();
+}
+
+void QVX_JobControl::slTimerWakeUpThreads()
+{
+    QVector<QVX_JobThread*> voThreads;
+    {
+        QMutexLocker oLock(&m_oThreadListMutex);
+        voThreads = m_voThreads;
+    }
+    if (voThreads.isEmpty())
+    {
+        m_poWakeUpTimer->start(kWakeUpRetryMs);
+        return;
+    }
+    QVector<QMutex*> vpoLocked;
+    bool bWake = false;
+    for (QVX_JobThread* poThread : qAsConst(voThreads))
+    {
+        if (!poThread->poGetMutex()->tryLock(kTryLockMs))
+        {
+            // That thread is busy: try again once it may wait.
+            for (QMutex* poMutex : qAsConst(vpoLocked))
+                poMutex->unlock();
+            m_poWakeUpTimer->start(kWakeUpRetryMs);
+            return;
+        }
+        vpoLocked.append(poThread->poGetMutex());
+        bWake = poThread->bNeedsWakeUp() || bWake;
+    }
+    if (bWake)
+        m_poWaitCondition->wakeAll();
+    for (QMutex* poMutex : qAsConst(vpoLocked))
+        poMutex->unlock();
+    if (!bWake)
+        m_poWakeUpTimer->start(kWakeUpRetryMs);
+}
+
+void QVX_JobControl::vRearmLoopJobs()
+{
+    QVector<QVX_Job*> voJobs;
+    {
+        QMutexLocker oLock(&m_oJobListMutex);
+        voJobs = m_voJobs;
+    }
+    QVector<QVX_Job*> voSeen;
+    for (QVX_Job* poJob : qAsConst(voJobs))
+    {
+        QVX_CalcJob* poCalc = qobject_cast<QVX_CalcJob*>(poJob);
+        if (!poCalc)
+            continue;
+        poCalc->vNotifyResultChannels();
+        if (!poCalc->bIsLoopMode())
+            continue;
+        vClearFlagsRecursive(poCalc, voSeen);
+        vSetRegisteredJobReady(poCalc->lGetJobId(), false);
+    }
+    slTimerWakeUpThreads();
+}
+
+void QVX_JobControl::vClearFlagsRecursive(QVX_Job* poJob, QVector<QVX_Job*>& rvoSeen)
+{
+    if (rvoSeen.contains(poJob))
+        return;
+    rvoSeen.append(poJob);
+    poJob->vSetDone(false);
+    poJob->vSetCalculated(false);
+    for (QVX_Job* poDepend : poJob->voGetDependJobs())
+        vClearFlagsRecursive(poDepend, rvoSeen);
 }
 
 void QVX_JobControl::vStopJob(int32_t lJobId)
@@ -245,18 +475,24 @@ bool QVX_JobControl::bDeleteJob(int32_t lJobId)
         return false;
     poJob->vMarkForRemoval();
     if (poJob->bIsRunning())
+    {
+        // Its thread ends at its next wake-up; the retrying wake-up makes
+        // sure a thread that is still busy gets one once it waits.
+        vWakeAllThreads();
+        slTimerWakeUpThreads();
         return false;
+    }
     {
         QMutexLocker oLock(&m_oJobListMutex);
         disconnect(poJob, nullptr, nullptr, nullptr);
         for (QVX_Job* poPre : poJob->voGetPreJobs())
-            poPre->vRemoveDependJob(poJob);
+            poPre->vRemoveDependentJob(poJob);
         for (QVX_Job* poDepend : poJob->voGetDependJobs())
             poDepend->vRemovePreJob(poJob);
         for (QVX_Job* poOther : qAsConst(m_voJobs))
         {
             poOther->vRemovePreJob(poJob);
-            poOther->vRemoveDependJob(poJob);
+            poOther->vRemoveDependentJob(poJob);
         }
         m_voJobs.removeOne(poJob);
     }
@@ -381,6 +617,12 @@ bool QVX_JobControl::bIsJobTypeInMenu(int32_t lJobType) const
     return poType && poType->bIsInMenu();
 }
 
+QVector<QVX_Job*> QVX_JobControl::voGetJobs() const
+{
+    QMutexLocker oLock(&m_oJobListMutex);
+    return m_voJobs;
+}
+
 QVX_CalcJob* QVX_JobControl::poGetCalcJobOfType(int32_t lJobType, int32_t n) const
 {
     QMutexLocker oLock(&m_oJobListMutex);
@@ -393,4 +635,55 @@ QVX_CalcJob* QVX_JobControl::poGetCalcJobOfType(int32_t lJobType, int32_t n) con
             return poCalc;
     }
     return nullptr;
+}
+
+int32_t QVX_JobControl::lGetJobTypeFlags(int32_t lJobType) const
+{
+    const QVX_CalcJob* poType = m_mapRegistry.value(lJobType, nullptr);
+    return poType ? poType->lGetJobTypeFlags() : 4;
+}
+
+bool QVX_JobControl::bIsChannelSupported(int32_t lJobType, QVX_Channel* poChannel) const
+{
+    const QVX_CalcJob* poType = m_mapRegistry.value(lJobType, nullptr);
+    return poType && poType->bIsChannelSupported(poChannel);
+}
+
+bool QVX_JobControl::bIsMultiSourceJobType(int32_t lJobType) const
+{
+    const QVX_CalcJob* poType = m_mapRegistry.value(lJobType, nullptr);
+    return poType && poType->bIsMultiSource();
+}
+
+bool QVX_JobControl::bJobTypeNeedsSources(int32_t lJobType) const
+{
+    const QVX_CalcJob* poType = m_mapRegistry.value(lJobType, nullptr);
+    return poType && poType->bIsSourceRequired();
+}
+
+bool QVX_JobControl::bIsJobTypePending(int32_t lJobType)
+{
+    for (const int32_t lPending : alPendingJobTypes)
+    {
+        if (lPending == lJobType)
+            return true;
+    }
+    return false;
+}
+
+QVX_CalcJob* QVX_JobControl::poCreateJob(int32_t lJobType)
+{
+    vDeleteRemovedJobs();
+    const QVX_CalcJob* poType = m_mapRegistry.value(lJobType, nullptr);
+    if (!poType || bIsJobTypePending(lJobType))
+        return nullptr;
+    QVX_CalcJob* poJob = poType->poCreateNew(lNewJobId());
+    if (poJob)
+        poJob->vSetJobType(lJobType);
+    return poJob;
+}
+
+const QVX_CalcJob* QVX_JobControl::poGetJobTypePrototype(int32_t lJobType) const
+{
+    return m_mapRegistry.value(lJobType, nullptr);
 }

@@ -13,8 +13,12 @@
 #include <cstdint>
 #include <vector>
 
-class QThread;
+class QTimer;
+class QWaitCondition;
 class QVX_CalcJob;
+class QVX_CalculationControl;
+class QVX_DebugLog;
+class QVX_JobThread;
 class QVX_Channel;
 class QVX_ConvertFileJob;
 class QVX_ExportJob;
@@ -28,7 +32,15 @@ class QVX_Job;
 // A GUI-thread object, except bAllJobsReady and vSetAllRegisteredJobsReady,
 // which the status thread also calls: the readiness table is touched only
 // under its registration lock, the id list under the id lock, the job list
-// under the job-list lock.
+// under the job-list lock, the thread list under the thread-list lock. No
+// two of these locks are held together, except the job-list lock before
+// the registration lock in vSetAllRegisteredJobsReady.
+//
+// All job threads sleep on one wait condition. A thread holds its own mutex
+// except while it waits; slTimerWakeUpThreads wakes the threads only once
+// it holds every thread's mutex (20 ms try-lock each, retried every 100 ms
+// by a single-shot timer), so no wake-up is lost and the GUI thread never
+// blocks on a busy job.
 class QVX_JobControl : public QObject
 {
     Q_OBJECT
@@ -38,6 +50,18 @@ public:
     // atomically); deleted by vDeleteInstance at program end.
     static QVX_JobControl* poGetInstance();
     static void vDeleteInstance();
+    // True from the start of the job control's destruction: a job's request
+    // for a message box is then answered at once ("No") instead of waiting
+    // for the GUI thread, which may be the one waiting for the job. Any
+    // thread.
+    static bool bIsShuttingDown();
+
+    // The log of the job control's and the job threads' lines; the program's
+    // debug log unless set here. The job control writes only with a log of
+    // the all-components or job-control bit, the threads only with the
+    // all-components or job-thread bit. Not owned; it must outlive the job
+    // control. GUI thread.
+    void vSetDebugLog(QVX_DebugLog* poLog);
 
     // --- Job ids and readiness ---
     // The smallest id not in use, now taken.
@@ -68,13 +92,23 @@ public:
     // The n-th job with the id, or null.
     QVX_Job* poGetJob(int32_t lJobId, int32_t n = 0) const;
     bool bNoJobs() const;
-    // Starts every job that carries the start mark and whose pre-jobs are
-    // done on a worker thread of its own, and clears its mark.
+    // A snapshot of the job list, in the order the jobs were added.
+    QVector<QVX_Job*> voGetJobs() const;
+    // Starts every job that carries the start mark, whose pre-jobs are done
+    // and which is not being removed, on a job thread of its own with the
+    // job's priority; sets it running and clears its mark. A non-loop job
+    // that is complete is marked ready instead.
     void vStartJobs();
-    // Sets the stop request, calls the stop hook and deregisters the id.
+    // Announces every calculation job's result channels again; loop jobs
+    // and, recursively, their dependants lose their done and calculated
+    // flags and their ids become not ready; then the threads are woken.
+    void vRearmLoopJobs();
+    // Sets the stop request, calls the stop hook and deregisters the id
+    // (keeping it).
     void vStopJob(int32_t lJobId);
-    // Deletes a job that is not running (true); a running one is only
-    // marked for removal and goes when its thread ends (false).
+    // Deletes a job that is not running (true); a running one is marked for
+    // removal, the threads are woken, and it goes when its thread has ended
+    // (false).
     bool bDeleteJob(int32_t lJobId);
     void vDeleteAllJobs();
     void vDeleteRemovedJobs();
@@ -95,8 +129,7 @@ public:
 
     // --- Job-type registry: one prototype calculation job per type id ---
     // Takes the prototype over (null ignored) and sets its job type; a type
-    // registered before is replaced. The job types register themselves here
-    // as their classes are built.
+    // registered before is replaced. The constructor registers all 53 types.
     void vRegisterJobType(int32_t lJobType, QVX_CalcJob* poPrototype);
     // Deletes the prototype of the type; an unknown id changes nothing.
     void vUnregisterJobType(int32_t lJobType);
@@ -108,6 +141,20 @@ public:
     QString sGetJobTypeGroupName(int32_t lJobType) const;  // [empty]
     QIcon oGetJobTypeIcon(int32_t lJobType) const;         // [null icon]
     bool bIsJobTypeInMenu(int32_t lJobType) const;         // [false]
+    int32_t lGetJobTypeFlags(int32_t lJobType) const;      // [4] availability mask
+    bool bIsChannelSupported(int32_t lJobType, QVX_Channel* poChannel) const;  // [false]
+    bool bIsMultiSourceJobType(int32_t lJobType) const;    // [false]
+    bool bJobTypeNeedsSources(int32_t lJobType) const;     // [false]
+    // Whether the type's calculation is not part of this build yet: its
+    // menu entries stay disabled and poCreateJob makes no job of it.
+    static bool bIsJobTypePending(int32_t lJobType);
+    // A new calculation job of the type (owned by the caller until
+    // vAddJob) with a new id and the type set; removed jobs are deleted
+    // first. Null for an unknown or a pending type.
+    QVX_CalcJob* poCreateJob(int32_t lJobType);
+    // The registered prototype of the type (owned by the job control), or
+    // null; it answers the type's descriptor questions.
+    const QVX_CalcJob* poGetJobTypePrototype(int32_t lJobType) const;
     // The n-th calculation job of the type whose remove request is clear, or null.
     QVX_CalcJob* poGetCalcJobOfType(int32_t lJobType, int32_t n) const;
 
@@ -115,23 +162,43 @@ Q_SIGNALS:
     // The readiness of all registered participants.
     void sigAllJobsReady(bool bState);
 
-public Q_SLOTS:
-    void slJobDone(int lJobId);
+private Q_SLOTS:
+    // A job thread has ended (queued from it): the thread goes, the job is
+    // no longer running and counts as done, removed jobs are deleted.
+    void slThreadFinished();
+    // A job finished an execution: its id is ready, all threads are woken
+    // and jobs waiting for it as a pre-job may start.
+    void slJobDone(int lJobID);
+    // Wakes the job threads once every one of them waits and one needs it;
+    // otherwise retries in 100 ms. Also called by the calculation control.
+    void slTimerWakeUpThreads();
 
 private:
+    friend class QVX_CalculationControl;
+
     QVX_JobControl();
     ~QVX_JobControl() override;
-    void vThreadFinished(QThread* poThread, QVX_Job* poJob);
+    void vRegisterAllJobTypes();
+    void vLog(const QString& sLine) const;
+    void vLogTable() const;
+    void vWakeAllThreads();
     static void vClearDoneRecursive(QVX_Job* poJob, QVector<QVX_Job*>& rvoSeen);
+    static void vClearFlagsRecursive(QVX_Job* poJob, QVector<QVX_Job*>& rvoSeen);
 
     mutable QMutex m_oRegMutex;          // m_oRegistered
     mutable QMutex m_oIdMutex;           // m_vlUsedIds
     mutable QMutex m_oJobListMutex;      // m_voJobs
+    mutable QMutex m_oThreadListMutex;   // m_voThreads
+    QWaitCondition* m_poWaitCondition;   // owned; shared by all job threads
+    QTimer* m_poWakeUpTimer;             // child, single-shot
     QHash<int32_t, bool> m_oRegistered;
     QVector<int32_t> m_vlUsedIds;
     QVector<QVX_Job*> m_voJobs;          // owned
-    QVector<QThread*> m_voThreads;       // owned, GUI thread only
+    QVector<QVX_JobThread*> m_voThreads; // owned
+    QVX_DebugLog* m_poDebugLog = nullptr;   // kept only with bit 0 or 1
+    QVX_DebugLog* m_poThreadLog = nullptr;  // handed to the threads
     QMap<int32_t, QVX_CalcJob*> m_mapRegistry;  // prototypes, owned, GUI thread only
 
     static std::atomic<QVX_JobControl*> s_poInstance;
+    static std::atomic<bool> s_bShuttingDown;
 };

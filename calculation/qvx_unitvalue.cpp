@@ -192,6 +192,21 @@ void QVX_UnitValue::vScale()
 {
     dScaledValue = dBaseValue;
     sScaledUnitText = sBaseUnitText;
+    if (!std::isfinite(dBaseValue)) {
+        // Infinity and NaN take no prefix: the plain symbol of the kind.
+        dPrefixBase = 1000.0;
+        switch (dwUnitKind) {
+        case KIND_TIME:
+            sScaledUnitText = QStringLiteral("s");
+            lScaledUnitId = 2;
+            break;
+        case KIND_VOLTAGE: sScaledUnitText = QStringLiteral("V"); break;
+        case KIND_FREQUENCY: sScaledUnitText = QStringLiteral("Hz"); break;
+        case KIND_SAMPLES: sScaledUnitText = QStringLiteral("S"); break;
+        default: break;
+        }
+        return;
+    }
     const double dSign = dBaseValue < 0.0 ? -1.0 : 1.0;
     double dMag = std::fabs(dBaseValue);
 
@@ -343,8 +358,8 @@ void QVX_UnitValue::vUpdateTexts()
 
     double dShown = dScaledValue;
     int iDecimals = 0;
-    if (lPrecision >= 0) {
-        iDecimals = lPrecision;
+    if (lPrecision >= 0 || !std::isfinite(dScaledValue)) {
+        iDecimals = std::max(0, lPrecision);
     } else if (dPrefixBase == 1024.0) {
         double dGiven = dValue;
         while (dGiven >= 1024.0)

@@ -3,9 +3,11 @@
 
 #include <atomic>
 #include <QMap>
+#include <QMutex>
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <cstdint>
 
 #include "qvx_channel.h"
@@ -235,6 +237,28 @@ public:
     // with its last average); set at every run start.
     bool bIsComplete() const { return m_bComplete; }
     void vSetComplete(bool bComplete) { m_bComplete = bComplete; }
+    // The sample range and time range (microseconds) each calculation job
+    // last took of this channel, and whether the range held data; written
+    // by the job's thread, read by displays and panels. Absent entries read
+    // as 0 and false.
+    void vSetJobRange(int32_t lJobId, int64_t llStart, int64_t llEnd, double dStartTime, double dEndTime,
+                      bool bValid);
+    int64_t llGetJobStartSample(int32_t lJobId) const;
+    int64_t llGetJobEndSample(int32_t lJobId) const;
+    double dGetJobStartTime(int32_t lJobId) const;
+    double dGetJobEndTime(int32_t lJobId) const;
+    bool bIsJobRangeValid(int32_t lJobId) const;
+    // How the samples are stored: 0 integer codes, 1 or 2 64-bit floating
+    // values (results of calculations); and the factor of a full-scale
+    // value (1.0).
+    int32_t lGetDataKind() const { return m_lDataKind; }
+    void vSetDataKind(int32_t lKind) { m_lDataKind = lKind; }
+    double dGetFullScaleFactor() const { return m_dFullScaleFactor; }
+    void vSetFullScaleFactor(double dFactor) { m_dFullScaleFactor = dFactor; }
+    // A calculation still means to fill this channel; cleared when its
+    // producing job gives it up. Any thread.
+    bool bIsDataExpected() const { return m_bDataExpected; }
+    void vSetDataExpected(bool bExpected) { m_bDataExpected = bExpected; }
     // The record holding the data; not owned.
     QVX_File* poGetFile() const { return m_poFile; }
     void vSetFile(QVX_File* poFile) { m_poFile = poFile; }
@@ -322,6 +346,15 @@ protected:
     bool m_bRemoval = false;
     bool m_bFileEnabled = false;
     bool m_bComplete = true;
+    std::atomic<bool> m_bDataExpected{false};
+    int32_t m_lDataKind = 0;
+    double m_dFullScaleFactor = 1.0;
+    mutable QMutex m_oJobRangeMutex;
+    QMap<int32_t, int64_t> m_mapJobStartSample;
+    QMap<int32_t, int64_t> m_mapJobEndSample;
+    QMap<int32_t, double> m_mapJobStartTime;
+    QMap<int32_t, double> m_mapJobEndTime;
+    QMap<int32_t, bool> m_mapJobRangeValid;
     int m_lXAxisType = kXAxisTime;
     QVX_File* m_poFile = nullptr;
     QVX_CalcJob* m_poProducingJob = nullptr;

@@ -141,8 +141,20 @@ QVX_Settings::QVX_Settings()
     vReadRecentFiles();
 }
 
+QVX_FileChannel* QVX_Settings::poCreateGeneralResultsChannel()
+{
+    if (!m_poGeneralResults)
+    {
+        m_poGeneralResults = new QVX_FileAIChannel(kGeneralResultsChannelId);
+        m_poGeneralResults->vSetName(tr("General results"));
+    }
+    return m_poGeneralResults;
+}
+
 QVX_Settings::~QVX_Settings()
 {
+    delete m_poGeneralResults;
+    m_poGeneralResults = nullptr;
     vClearRecentImports();
     qDeleteAll(m_oFileMap);
     m_oFileMap.clear();

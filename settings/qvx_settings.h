@@ -165,6 +165,12 @@ public:
     const QString& sGetFIRCoeffDir() const { return m_sFIRCoeffDir; }
     void vSetFIRCoeffDir(const QString& sDir) { m_sFIRCoeffDir = sDir; }
     const QString& sGetCalcDir() const { return m_sCalcDir; }
+    // The analog file channel that holds the results of calculations
+    // without sources (id kGeneralResultsChannelId); made once at start-up
+    // by the main window, owned here. Null before.
+    static constexpr int32_t kGeneralResultsChannelId = 0x7FFFFFFF;
+    QVX_FileChannel* poGetGeneralResultsChannel() const { return m_poGeneralResults; }
+    QVX_FileChannel* poCreateGeneralResultsChannel();
     void vSetCalcDir(const QString& sDir) { m_sCalcDir = sDir; }
     const QString& sGetLastImportName() const { return m_sLastImportName; }
     void vSetLastImportName(const QString& sName) { m_sLastImportName = sName; }
@@ -697,6 +703,7 @@ private:
     QString m_sImportDir;
     QString m_sFIRCoeffDir;
     QString m_sCalcDir;
+    QVX_FileChannel* m_poGeneralResults = nullptr;
     QString m_sLastImportName;
     QString m_sDataFilePath;
     QString m_sTempFilePath;

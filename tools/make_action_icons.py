@@ -487,6 +487,16 @@ def draw_all():
     put('histmodetab', badge(BLUE, 'TAB'))
     put('equalizeaxisy', badge(BLUE, 'EQ'))
     put('avglongdata', badge(BLUE, 'AVG'))
+    # calculation job types (menus and the control tool bar's quick calculations)
+    put('toolcalcsignalinfo', badge(GREEN, 'SI'))
+    put('toolcalcfft', badge(PURPLE, 'FFT'))
+    put('toolcalchistogram', badge(PURPLE, 'HIS'))
+    put('toolcalcfir', badge(PURPLE, 'FIR'))
+    put('toolcalcfuncgen', badge(ORANGE, 'F+'))
+    put('toolcalcaverage', badge(GREEN, 'AV'))
+    put('toolcalcdynparam', badge(PURPLE, 'DYN'))
+    put('toolcalcintegration', badge(ORANGE, 'INT'))
+    put('toolcalcdecimation', badge(ORANGE, 'DEC'))
     return icons
 
 

@@ -4,7 +4,7 @@
 // and the reset of the work space.
 #include "qvx_action.h"
 #include "qvx_basedisplay.h"
-#include "qvx_calcjob.h"
+#include "qvxtestcalcjob.h"
 #include "qvx_calculationcontrol.h"
 #include "qvx_control.h"
 #include "qvx_devaichannel.h"
@@ -34,25 +34,6 @@
 #include "qvx_testpaths.h"
 
 namespace {
-
-// A calculation type as the registry sees it: names, group and menu flag only.
-class QVX_TestCalcJob : public QVX_CalcJob
-{
-public:
-    QVX_TestCalcJob(const QString &sName, const QString &sGroup, const QString &sShort = QString())
-        : QVX_CalcJob(-1, 0), m_sName(sName), m_sGroup(sGroup), m_sShort(sShort.isEmpty() ? sName : sShort)
-    {
-    }
-    uint32_t dwExecute() override { return 0; }
-    QString sGetName() const override { return m_sName; }
-    QString sGetShortName() const override { return m_sShort; }
-    QString sGetGroupName() const override { return m_sGroup; }
-
-private:
-    QString m_sName;
-    QString m_sGroup;
-    QString m_sShort;
-};
 
 // The "&New" menu after the display entries: plain entries by text, sub-menus as
 // "title[entry,entry]".
@@ -161,52 +142,72 @@ QVX_MainWindow *QVX_MainWindowServicesTest::poBuild(bool bAsking, bool bDebug)
 // an ungrouped type between them stands after it; a type kept out of the menus
 // is nowhere. Quick calculations exist for registered types only, and a
 // language change keeps the registry's names.
+// The whole registry in "&New": the groups as sub-menus where their lowest id
+// stands, the plug-in kind left out, and every entry of a kind whose
+// calculation is not built disabled even once the calculations are released.
 void QVX_MainWindowServicesTest::calcEntriesFollowRegistry()
 {
-    QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
-    poJobs->vRegisterJobType(7, new QVX_TestCalcJob("Effective", "Simple Measurements"));
-    poJobs->vRegisterJobType(3, new QVX_TestCalcJob("Maximum", "Simple Measurements"));
-    poJobs->vRegisterJobType(5, new QVX_TestCalcJob("Loose", QString()));
-    poJobs->vRegisterJobType(27, new QVX_TestCalcJob("FFT / PSD", "Signal Calculations", "FFT"));
-    auto *poPlugIn = new QVX_TestCalcJob("PlugIn", "PlugIn");
-    poPlugIn->vSetInMenu(false);
-    poJobs->vRegisterJobType(48, poPlugIn);
-
     QVX_MainWindow *poWindow = poBuild();
     QVERIFY(poWindow);
     const QString sExpected =
-        "Simple Measurements[Maximum,Effective];Loose;Signal Calculations[FFT / PSD]";
+        "Simple Measurements[Signal Info,Absolute Maximum,Absolute Minimum,Maximum,Minimum,Average,Peak-Peak,"
+        "Effective,Slope];"
+        "Cycle Based Measurements[Cycle Signal Info (Av),Num Cycles,Frequency,Period,Duty Cycle,Pos Width,Neg Width,"
+        "Cycle Min,Cycle Max,Cycle Average,Cycle Peak-Peak,Cycle Effective,Cycle Rise Time,Cycle Fall Time];"
+        "Enhanced Measurements[RMS Noise,Sine Info,Formula,Integral / Sum];"
+        "Signal Calculations[Analog Calculation,Digital Calculation,FFT / PSD,Histogram,FIR Filter,Copy as Reference,"
+        "Function Generator,Concatenate analog signals,Concatenate digital signals,Integration,Decimation];"
+        "Signal Conversion[Convert to digital,Convert to analog];"
+        "Signal Averaging[Average Signal,Average Multi,Moving Average];"
+        "Dynamic parameters[All Dynamic parameters,Harmonics,SNR,THD,SFDR (incl),SFDR (excl),SINAD,ENOB (SNR),"
+        "ENOB (SINAD)]";
     // Seven display entries and their separator come first.
     QCOMPARE(sCalcLayout(poWindow->poMenuNew, 8), sExpected);
     QCOMPARE(poWindow->mapCalcShortNameToJobType.value("FFT"), 27);
+    QCOMPARE(poWindow->mapCalcShortNameToJobType.value("Integration Single"), 51);
     QVERIFY(!poWindow->mapCalcShortNameToJobType.contains("PlugIn"));
+    QCOMPARE(poWindow->mapCalcShortNameToJobType.size(), 52);
 
-    QCOMPARE(poWindow->mapQuickCalcActions.keys(), QStringList({"FFT"}));
-    QCOMPARE(poWindow->mapQuickCalcActions.value("FFT")->text(), QString("FFT / PSD"));
-    int lHidden = 0;
-    for (QAction *poAction : poWindow->findChildren<QVX_Action *>()) {
-        if (poAction->data().toString().isEmpty() && poAction->text().isEmpty() && !poAction->isVisible())
-            ++lHidden;
-    }
-    QVERIFY2(lHidden >= 6, "the six quick calculations without a registered type stay hidden");
+    QStringList lsQuick = poWindow->mapQuickCalcActions.keys();
+    lsQuick.sort();
+    QCOMPARE(lsQuick, QStringList({"All Dynamic parameters", "Average Signal", "FFT", "FIR Filter",
+                                   "Function Generator", "Histogram", "Signal Info"}));
 
+    poWindow->vClearPendingCommands(QStringLiteral("calculations"));
+    const auto vCheckDisabled = [poWindow] {
+        for (QMenu *poGroup : poWindow->poMenuNew->findChildren<QMenu *>()) {
+            for (const QAction *poEntry : poGroup->actions())
+                QVERIFY2(!poEntry->isEnabled(), qPrintable(poEntry->text()));
+        }
+        for (QAction *poQuick : poWindow->mapQuickCalcActions) {
+            QVERIFY2(poQuick->isVisible() && !poQuick->isEnabled(), qPrintable(poQuick->text()));
+            poQuick->setEnabled(true);
+            QVERIFY2(!poQuick->isEnabled(), qPrintable(poQuick->text()));
+        }
+    };
+    vCheckDisabled();
     poWindow->slSetLanguage(poWindow->poActLanguageEnglish);
     QCOMPARE(sCalcLayout(poWindow->poMenuNew, 8), sExpected);
+    vCheckDisabled();
 }
 
+// Registering over a kind replaces its prototype; ids outside the table give
+// the empty answers.
 void QVX_MainWindowServicesTest::unknownJobTypeLookups()
 {
     QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
-    poJobs->vRegisterJobType(0, new QVX_TestCalcJob("Signal Info", "Simple Measurements"));
+    QCOMPARE(poJobs->vlGetJobTypeIds().size(), size_t(53));
     poJobs->vRegisterJobType(0, new QVX_TestCalcJob("Signal Info 2", "Simple Measurements"));
     QCOMPARE(poJobs->sGetJobTypeName(0), QString("Signal Info 2"));
-    QCOMPARE(poJobs->vlGetJobTypeIds(), std::vector<int32_t>({0}));
-    QCOMPARE(poJobs->sGetJobTypeName(9), QString());
-    QCOMPARE(poJobs->sGetJobTypeGroupName(9), QString());
-    QVERIFY(poJobs->oGetJobTypeIcon(9).isNull());
-    QVERIFY(!poJobs->bIsJobTypeInMenu(9));
+    for (const int32_t lId : {53, -1}) {
+        QCOMPARE(poJobs->sGetJobTypeName(lId), QString());
+        QCOMPARE(poJobs->sGetJobTypeGroupName(lId), QString());
+        QVERIFY(poJobs->oGetJobTypeIcon(lId).isNull());
+        QVERIFY(!poJobs->bIsJobTypeInMenu(lId));
+    }
     poJobs->vUnregisterJobType(0);
-    QVERIFY(poJobs->vlGetJobTypeIds().empty());
+    QCOMPARE(poJobs->vlGetJobTypeIds().size(), size_t(52));
+    QCOMPARE(poJobs->sGetJobTypeName(0), QString());
 }
 
 void QVX_MainWindowServicesTest::calcJobsStoredAfterTheirPreJobs_data()
@@ -228,13 +229,13 @@ void QVX_MainWindowServicesTest::calcJobsStoredAfterTheirPreJobs()
     oR.vAddPreJob(&oP);
     oR.vAddPreJob(&oQ);
     if (bRFirst) {
-        oP.vAddDependJob(&oR);
-        oP.vAddDependJob(&oQ);
+        oP.vAddDependentJob(&oR);
+        oP.vAddDependentJob(&oQ);
     } else {
-        oP.vAddDependJob(&oQ);
-        oP.vAddDependJob(&oR);
+        oP.vAddDependentJob(&oQ);
+        oP.vAddDependentJob(&oR);
     }
-    oQ.vAddDependJob(&oR);
+    oQ.vAddDependentJob(&oR);
 
     const int lBefore = poWindow->poGetSetupRecord()->voCalcJobSetups.size();
     poWindow->storeCalcJobSetup(&oP);

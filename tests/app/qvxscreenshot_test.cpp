@@ -41,6 +41,9 @@
 // With "percard" it starts on two demo digitizers of one sync group and shows
 // the dock's per-card table after card 1's memory was set to 32768
 // (quvex6_percard_<platform>.png).
+// With the argument "newmenu" it opens the "&New" menu with its calculation
+// groups and saves the screen as quvex6_newmenu.png, checking that every
+// calculation entry is listed in its group and disabled.
 // Exit code 0 when every check holds.
 #include "qvx_analogcomptriginfodisplay.h"
 #include "qvx_analogdisplay.h"
@@ -130,6 +133,7 @@ bool g_bChannelInfo = false;
 bool g_bPerCard = false;
 bool g_bContextMenu = false;
 bool g_bComments = false;
+bool g_bNewMenu = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -887,6 +891,45 @@ void vShowPerCardTable(QVX_MainWindow *poWindow)
     });
 }
 
+// "&New" open through the menu bar, as a click opens it, with the group of the
+// signal calculations unfolded; the screen is saved with the menus on it.
+void vShowNewMenu(QVX_MainWindow *poWindow)
+{
+    QMenu *poNew = poWindow->poMenuNew;
+    poWindow->menuBar()->setActiveAction(poNew->menuAction());
+    QTimer::singleShot(300, poWindow, [poWindow, poNew]() {
+        QStringList lsGroups;
+        QMenu *poSignal = nullptr;
+        for (QAction *poEntry : poNew->actions()) {
+            if (QMenu *poGroup = poEntry->menu()) {
+                lsGroups << poGroup->title();
+                if (poGroup->title() == "Signal Calculations")
+                    poSignal = poGroup;
+                for (QAction *poCalc : poGroup->actions())
+                    vCheck(poCalc->isVisible() && !poCalc->isEnabled(),
+                           "the entry " + poCalc->text() + " is not shown disabled");
+            }
+        }
+        vCheck(lsGroups == QStringList({"Simple Measurements", "Cycle Based Measurements", "Enhanced Measurements",
+                                        "Signal Calculations", "Signal Conversion", "Signal Averaging",
+                                        "Dynamic parameters"}),
+               "the calculation groups are " + lsGroups.join(", "));
+        vCheck(poNew->isVisible(), "the menu \"&New\" did not open");
+        if (poSignal)
+            poNew->setActiveAction(poSignal->menuAction());
+        QTimer::singleShot(600, poWindow, [poWindow, poNew, poSignal]() {
+            vCheck(poSignal && poSignal->isVisible(), "the group \"Signal Calculations\" did not open");
+            const QString sScreen = g_sOutDir + "/quvex6_newmenu.png";
+            if (QGuiApplication::primaryScreen())
+                vCheck(QGuiApplication::primaryScreen()->grabWindow(0).save(sScreen, "PNG"),
+                       "the screen could not be saved");
+            std::printf("screen: %s\n", qPrintable(sScreen));
+            poNew->hide();
+            poWindow->close();
+        });
+    });
+}
+
 // Polls until the window is exposed and its delayed start-up has opened the
 // default project, then checks and closes it; gives up after a bound.
 void vStartWatching()
@@ -914,6 +957,8 @@ void vStartWatching()
                     vShowTriggerPage(poWindow);
                 else if (g_bClock)
                     vShowClockDock(poWindow);
+                else if (g_bNewMenu)
+                    vShowNewMenu(poWindow);
                 else if (g_bClockTable)
                     vShowClockTable(poWindow);
                 else if (g_bInputMode)
@@ -960,6 +1005,7 @@ int main(int argc, char *argv[])
     g_bTrigPage = argc > 1 && QByteArray(argv[1]) == "trigpage";
     g_bClock = argc > 1 && QByteArray(argv[1]) == "clock";
     g_bClockTable = argc > 1 && QByteArray(argv[1]) == "clocktable";
+    g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
     g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
     g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
     g_bDICalcChannel = argc > 1 && QByteArray(argv[1]) == "dicalcchannel";
@@ -1013,6 +1059,7 @@ int main(int argc, char *argv[])
                     : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
                     : g_bClock      ? "PASS: the clock dock sets the card to 10 MHz\n"
+                    : g_bNewMenu    ? "PASS: \"&New\" lists every calculation, disabled, in its group\n"
                     : g_bClockTable ? "PASS: the clock dock shows the slave table of two cards\n"
                     : g_bInputMode  ? "PASS: the input mode dock shows FIFO Multi with its acquisition time\n"
                     : g_bDICalcChannel ? "PASS: the digital input and imported channel setup dialogs are shown\n"

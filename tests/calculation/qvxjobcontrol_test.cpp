@@ -7,29 +7,21 @@
 #include <atomic>
 #include <thread>
 
-#include "qvx_calcjob.h"
+#include "qvxtestcalcjob.h"
 #include "qvx_jobcontrol.h"
 
 namespace {
 
 // A job whose body returns a scripted code and marks itself complete.
-class ScriptedJob : public QVX_CalcJob
+class ScriptedJob : public QVX_TestCalcJob
 {
 public:
     ScriptedJob(int32_t lId, uint32_t dwResult = 0, int32_t lPriority = 1)
-        : QVX_CalcJob(lId, lPriority), m_dwResult(dwResult)
+        : QVX_TestCalcJob(QStringLiteral("Scripted"), QString(), QString(), lId, lPriority)
     {
+        m_dwResult = dwResult;
+        m_bReportComplete = true;
     }
-    uint32_t dwExecute() override
-    {
-        ++m_iRuns;
-        vSetComplete(true);
-        return m_dwResult;
-    }
-    std::atomic<int> m_iRuns{0};
-
-private:
-    uint32_t m_dwResult;
 };
 
 }  // namespace
@@ -155,6 +147,7 @@ void QVX_JobControlTest::startRunsMarkedJobsOnce()
     QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
     auto* poMarked = new ScriptedJob(poControl->lNewJobId());
     auto* poUnmarked = new ScriptedJob(poControl->lNewJobId());
+    poMarked->vSetLoopMode(false);
     poControl->vAddJob(poMarked);
     poControl->vAddJob(poUnmarked);
     QSignalSpy oDone(poMarked, &QVX_Job::sigJobDone);
@@ -195,8 +188,10 @@ void QVX_JobControlTest::preJobOrder()
     QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
     auto* poPre = new ScriptedJob(poControl->lNewJobId());
     auto* poUser = new ScriptedJob(poControl->lNewJobId());
+    poPre->vSetLoopMode(false);
+    poUser->vSetLoopMode(false);
     poUser->vAddPreJob(poPre);
-    poPre->vAddDependJob(poUser);
+    poPre->vAddDependentJob(poUser);
     poControl->vAddJob(poPre);
     poControl->vAddJob(poUser);
     poUser->vSetStartRequest(true);
@@ -224,8 +219,8 @@ void QVX_JobControlTest::loopDataNotValidFollowsDependants()
     auto* poOther = new ScriptedJob(poControl->lNewJobId());
     poDepend->vSetLoopMode(false);
     poOther->vSetLoopMode(false);
-    poLoop->vAddDependJob(poDepend);
-    poDepend->vAddDependJob(poLoop);  // a cycle must not hang
+    poLoop->vAddDependentJob(poDepend);
+    poDepend->vAddDependentJob(poLoop);  // a cycle must not hang
     for (QVX_Job* poJob : {static_cast<QVX_Job*>(poLoop), static_cast<QVX_Job*>(poDepend),
                            static_cast<QVX_Job*>(poOther)})
     {

@@ -66,6 +66,13 @@ void QvxUnitValueTest::scaledText_data()
     QTest::newRow("auto 1.5 MiHz") << 12u << -1 << 1572864.0 << "1.5 MiHz";
     QTest::newRow("auto 250 Hz") << 12u << -1 << 250.0 << "250 Hz";
     QTest::newRow("auto 0.25 Hz") << 12u << -1 << 0.25 << "0.25 Hz";
+    // No prefix and no integer conversion for values that are not finite.
+    QTest::newRow("infinite time") << 3u << 3 << qInf() << "inf s";
+    QTest::newRow("negative infinite voltage") << 8u << 2 << -qInf() << "-inf V";
+    QTest::newRow("nan frequency auto") << 12u << -1 << qQNaN() << "nan Hz";
+    QTest::newRow("infinite frequency auto") << 13u << -1 << qInf() << "inf Hz";
+    QTest::newRow("infinite samples") << 16u << 0 << qInf() << "inf S";
+    QTest::newRow("nan samples auto") << 16u << -1 << qQNaN() << "nan S";
 }
 
 void QvxUnitValueTest::scaledText()
@@ -118,6 +125,8 @@ void QvxUnitValueTest::customValues_data()
     QTest::newRow("peta stays") << 3e18 << "3000.000 PA";
     QTest::newRow("plain") << -12.5 << "-12.500 A";
     QTest::newRow("carry milli") << 0.9999996 << "1.000 A";
+    QTest::newRow("infinite") << -qInf() << "-inf A";
+    QTest::newRow("nan") << qQNaN() << "nan A";
 }
 
 void QvxUnitValueTest::customValues()
@@ -185,6 +194,8 @@ void QvxUnitValueTest::scaleSI_data()
     QTest::newRow("exa") << 5e20 << 500.0 << "EV" << true;
     QTest::newRow("zero") << 0.0 << 0.0 << "V" << true;
     QTest::newRow("plain") << 999.0 << 999.0 << "V" << true;
+    QTest::newRow("infinite") << -qInf() << -qInf() << "V" << false;
+    QTest::newRow("nan") << qQNaN() << qQNaN() << "V" << false;
 }
 
 void QvxUnitValueTest::scaleSI()
@@ -196,8 +207,10 @@ void QvxUnitValueTest::scaleSI()
     double dScaled = -1.0;
     QString sUnit;
     QCOMPARE(QVX_CommonCalc::bScaleSI(QStringLiteral("V"), dScaled, sUnit, value), inRange);
-    QVERIFY2(qAbs(dScaled - scaled) <= 1e-9 * qAbs(scaled),
-             qPrintable(QString::number(dScaled, 'g', 17)));
+    if (qIsNaN(scaled) || qIsInf(scaled))
+        QVERIFY2(qIsNaN(scaled) ? qIsNaN(dScaled) : dScaled == scaled, qPrintable(QString::number(dScaled)));
+    else
+        QVERIFY2(qAbs(dScaled - scaled) <= 1e-9 * qAbs(scaled), qPrintable(QString::number(dScaled, 'g', 17)));
     QCOMPARE(sUnit, unit);
 }
 

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_jobcalcaverage.h"
+
+QVX_JobCalcAverage::QVX_JobCalcAverage(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
+                                       int32_t lPriority)
+    : QVX_JobCalcSignalInfo(sName, poCalcData, lJobId, lPriority, 1)
+{
+}
+
+QString QVX_JobCalcAverage::sGetName() const
+{
+    return tr("Average");
+}
+
+QString QVX_JobCalcAverage::sGetShortName() const
+{
+    return QStringLiteral("Average");
+}
+
+QString QVX_JobCalcAverage::sGetGroupName() const
+{
+    return tr("Simple Measurements");
+}
+
+QVX_CalcJob* QVX_JobCalcAverage::poCreateNew(int32_t lJobId) const
+{
+    return new QVX_JobCalcAverage(sGetJobName(), nullptr, lJobId, 0);
+}

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_jobcalceffective.h"
+
+QVX_JobCalcEffective::QVX_JobCalcEffective(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
+                                           int32_t lPriority)
+    : QVX_JobCalcSignalInfo(sName, poCalcData, lJobId, lPriority, 1)
+{
+}
+
+QString QVX_JobCalcEffective::sGetName() const
+{
+    return tr("Effective");
+}
+
+QString QVX_JobCalcEffective::sGetShortName() const
+{
+    return QStringLiteral("Effective");
+}
+
+QString QVX_JobCalcEffective::sGetGroupName() const
+{
+    return tr("Simple Measurements");
+}
+
+QVX_CalcJob* QVX_JobCalcEffective::poCreateNew(int32_t lJobId) const
+{
+    return new QVX_JobCalcEffective(sGetJobName(), nullptr, lJobId, 0);
+}

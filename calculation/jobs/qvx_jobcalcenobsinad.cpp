@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_jobcalcenobsinad.h"
+
+QVX_JobCalcENOBsinad::QVX_JobCalcENOBsinad(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
+                                           int32_t lPriority)
+    : QVX_JobCalcDynamicParameters(sName, poCalcData, lJobId, lPriority, 2)
+{
+}
+
+QString QVX_JobCalcENOBsinad::sGetName() const
+{
+    return tr("ENOB (SINAD)");
+}
+
+QString QVX_JobCalcENOBsinad::sGetShortName() const
+{
+    return QStringLiteral("ENOB (SINAD)");
+}
+
+QString QVX_JobCalcENOBsinad::sGetGroupName() const
+{
+    return tr("Dynamic parameters");
+}
+
+QVX_CalcJob* QVX_JobCalcENOBsinad::poCreateNew(int32_t lJobId) const
+{
+    return new QVX_JobCalcENOBsinad(sGetJobName(), nullptr, lJobId, 0);
+}

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "qvx_jobcalcdynamicparameters.h"
+
+// Job type 46, "ENOB (SINAD)".
+class QVX_JobCalcENOBsinad : public QVX_JobCalcDynamicParameters
+{
+    Q_OBJECT
+
+public:
+    QVX_JobCalcENOBsinad(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority);
+
+    QString sGetName() const override;
+    QString sGetShortName() const override;
+    QString sGetGroupName() const override;
+    QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
+    QIcon oGetIcon() const override { return QIcon(); }
+};

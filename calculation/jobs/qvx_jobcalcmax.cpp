@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_jobcalcmax.h"
+
+QVX_JobCalcMax::QVX_JobCalcMax(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
+    : QVX_JobCalcSignalInfo(sName, poCalcData, lJobId, lPriority, 1)
+{
+}
+
+QString QVX_JobCalcMax::sGetName() const
+{
+    return tr("Maximum");
+}
+
+QString QVX_JobCalcMax::sGetShortName() const
+{
+    return QStringLiteral("Maximum");
+}
+
+QString QVX_JobCalcMax::sGetGroupName() const
+{
+    return tr("Simple Measurements");
+}
+
+QVX_CalcJob* QVX_JobCalcMax::poCreateNew(int32_t lJobId) const
+{
+    return new QVX_JobCalcMax(sGetJobName(), nullptr, lJobId, 0);
+}

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "qvx_jobcalcsignalinfo.h"
+
+// Job type 4, "Minimum".
+class QVX_JobCalcMin : public QVX_JobCalcSignalInfo
+{
+    Q_OBJECT
+
+public:
+    QVX_JobCalcMin(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority);
+
+    QString sGetName() const override;
+    QString sGetShortName() const override;
+    QString sGetGroupName() const override;
+    QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
+    QIcon oGetIcon() const override { return QIcon(); }
+};

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "qvx_jobcalcsinglevalue.h"
+
+// Job type 23, "RMS Noise".
+class QVX_JobCalcNoise : public QVX_JobCalcSingleValue
+{
+    Q_OBJECT
+
+public:
+    QVX_JobCalcNoise(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority);
+
+    QString sGetName() const override;
+    QString sGetShortName() const override;
+    QString sGetGroupName() const override;
+    QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
+};

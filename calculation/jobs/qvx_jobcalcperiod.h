@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "qvx_jobcalccycled.h"
+
+// Job type 12, "Period".
+class QVX_JobCalcPeriod : public QVX_JobCalcCycled
+{
+    Q_OBJECT
+
+public:
+    QVX_JobCalcPeriod(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority);
+
+    QString sGetName() const override;
+    QString sGetShortName() const override;
+    QString sGetGroupName() const override;
+    QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
+};

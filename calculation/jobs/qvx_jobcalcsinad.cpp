@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_jobcalcsinad.h"
+
+QVX_JobCalcSINAD::QVX_JobCalcSINAD(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
+                                   int32_t lPriority)
+    : QVX_JobCalcDynamicParameters(sName, poCalcData, lJobId, lPriority, 2)
+{
+}
+
+QString QVX_JobCalcSINAD::sGetName() const
+{
+    return tr("SINAD");
+}
+
+QString QVX_JobCalcSINAD::sGetShortName() const
+{
+    return QStringLiteral("SINAD");
+}
+
+QString QVX_JobCalcSINAD::sGetGroupName() const
+{
+    return tr("Dynamic parameters");
+}
+
+QVX_CalcJob* QVX_JobCalcSINAD::poCreateNew(int32_t lJobId) const
+{
+    return new QVX_JobCalcSINAD(sGetJobName(), nullptr, lJobId, 0);
+}

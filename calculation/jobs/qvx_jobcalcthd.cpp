@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_jobcalcthd.h"
+
+QVX_JobCalcTHD::QVX_JobCalcTHD(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
+    : QVX_JobCalcDynamicParameters(sName, poCalcData, lJobId, lPriority, 2)
+{
+}
+
+QString QVX_JobCalcTHD::sGetName() const
+{
+    return tr("THD");
+}
+
+QString QVX_JobCalcTHD::sGetShortName() const
+{
+    return QStringLiteral("THD");
+}
+
+QString QVX_JobCalcTHD::sGetGroupName() const
+{
+    return tr("Dynamic parameters");
+}
+
+QVX_CalcJob* QVX_JobCalcTHD::poCreateNew(int32_t lJobId) const
+{
+    return new QVX_JobCalcTHD(sGetJobName(), nullptr, lJobId, 0);
+}

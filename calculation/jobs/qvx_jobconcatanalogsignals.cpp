@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_jobconcatanalogsignals.h"
+
+QVX_JobConcatAnalogSignals::QVX_JobConcatAnalogSignals(const QString& sName, QVX_CalculationData* poCalcData,
+                                                       int32_t lJobId, int32_t lPriority)
+    : QVX_JobConcatenateSignals(sName, poCalcData, lJobId, lPriority)
+{
+}
+
+QString QVX_JobConcatAnalogSignals::sGetName() const
+{
+    return tr("Concatenate analog signals");
+}
+
+QString QVX_JobConcatAnalogSignals::sGetShortName() const
+{
+    return QStringLiteral("Concatenate analog signals");
+}
+
+QVX_CalcJob* QVX_JobConcatAnalogSignals::poCreateNew(int32_t lJobId) const
+{
+    return new QVX_JobConcatAnalogSignals(sGetJobName(), nullptr, lJobId, 0);
+}

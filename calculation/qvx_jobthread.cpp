@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_jobthread.h"
+
+#include <QWaitCondition>
+
+#include "qvx_debuglog.h"
+#include "qvx_job.h"
+
+namespace {
+// Pause after each execution and before the thread ends, so that the
+// signals of the execution reach the GUI thread first.
+constexpr unsigned long kPauseMs = 10;
+}  // namespace
+
+QVX_JobThread::QVX_JobThread(QWaitCondition* poWaitCondition, QVX_Job* poJob, QVX_DebugLog* poLog)
+    : m_lJobId(poJob ? poJob->lGetJobId() : -1), m_poJob(poJob), m_poWaitCondition(poWaitCondition)
+{
+    if (!poLog)
+        poLog = QVX_DebugLog::poGetInstance();
+    if (poLog->dwFlags() & (QVX_DebugLog::QVX_DEBUG_ALL | QVX_DebugLog::QVX_DEBUG_JOB_THREADS))
+        m_poDebugLog = poLog;
+    setObjectName(QStringLiteral("Job %1").arg(m_lJobId));
+}
+
+QVX_JobThread::~QVX_JobThread()
+{
+    vLog(") deleted !");
+}
+
+void QVX_JobThread::vLog(const char* pszSuffix) const
+{
+    if (m_poDebugLog)
+        m_poDebugLog->vWriteMessage(QStringLiteral("Job Thread (") + QString::number(m_lJobId)
+                                    + QLatin1String(pszSuffix));
+}
+
+bool QVX_JobThread::bNeedsWakeUp() const
+{
+    if (!m_poJob)
+        return false;
+    // A job being removed or told to quit must get its wake-up, or its
+    // thread would wait for ever.
+    if (m_poJob->bGetRemoveRequest() || m_poJob->bGetQuitAfterWakeUp())
+        return true;
+    if (m_poJob->bIsDone() || !m_poJob->bIsCalculated())
+        return true;
+    return !m_poJob->bPreJobsDone();
+}
+
+void QVX_JobThread::run()
+{
+    vLog(") start ...");
+    m_oMutex.lock();
+    QVX_Job* const poJob = m_poJob;
+    while (poJob)
+    {
+        if (!poJob->bIsDone() && poJob->bPreJobsDone() && !poJob->bIsCalculated() && !poJob->bGetStopRequest())
+        {
+            vLog(") execute Job ...");
+            const uint32_t dwResult = poJob->dwRunOnce();
+            if (poJob->bGetRemoveRequest() || (!poJob->bIsLoopMode() && poJob->bIsComplete()) || dwResult != 0)
+            {
+                msleep(kPauseMs);
+                break;
+            }
+            poJob->vSetStopRequest(false);
+            poJob->vSetCalculated(true);
+            poJob->vAbort();
+            msleep(kPauseMs);
+            continue;
+        }
+        vLog(") is waiting ...");
+        m_poWaitCondition->wait(&m_oMutex);
+        vLog(") awake.");
+        if (poJob->bGetRemoveRequest())
+        {
+            // The removal set the stop request, so this last call of a
+            // non-loop job returns at once without running the body.
+            if (!poJob->bIsLoopMode())
+                poJob->dwRunOnce();
+            msleep(kPauseMs);
+            break;
+        }
+        if (!poJob->bIsLoopMode())
+        {
+            poJob->dwRunOnce();
+            if (!poJob->bIsLoopMode() && poJob->bIsComplete())
+            {
+                msleep(kPauseMs);
+                break;
+            }
+        }
+        msleep(kPauseMs);
+        if (poJob->bGetQuitAfterWakeUp())
+            break;
+    }
+    m_oMutex.unlock();
+    vLog(") end.");
+}

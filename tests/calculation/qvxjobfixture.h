@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// A headless stage for calculation jobs: an engine, the application
+// settings bound to it with a calculation folder under the build tree, a
+// small native data file with known 16-bit samples written through the
+// engine, and analog file channels over it. Jobs are made through the job
+// control and run on their own threads.
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QString>
+#include <QtTest>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "qvx_calcjob.h"
+#include "qvx_calculationdata.h"
+#include "qvx_dataaccessinterface.h"
+#include "qvx_file.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_jobcontrol.h"
+#include "qvx_settings.h"
+#include "qvxe_interface.h"
+#include "qvx_testpaths.h"
+
+class QVX_JobFixture
+{
+public:
+    using SampleFn = std::function<int16_t(uint32_t dwChannel, uint32_t dwIndex)>;
+    static constexpr double kSampleRate = 1e6;
+
+    // A case folder of its own below the build tree.
+    bool bStart(const QString& sCase)
+    {
+        m_sDir = QString(QVX_TEST_TMPDIR) + "/jobfixture/" + sCase;
+        QDir(m_sDir).removeRecursively();
+        if (!QDir().mkpath(m_sDir + "/calc") || !QDir().mkpath(m_sDir + "/.krvm_drv"))
+            return false;
+        // A home of its own: the simulated driver finds its built-in demo
+        // cards instead of a setup of the machine.
+        qputenv("HOME", m_sDir.toLocal8Bit());
+        const QByteArray abLog = (m_sDir + "/engine_log.txt").toLocal8Bit();
+        m_hEngine = QVXEng_Start(abLog.constData(), 4, 0);
+        if (!m_hEngine)
+            return false;
+        uint32_t dwDevices = 0;
+        if (QVXHW_InitHardware(m_hEngine, &dwDevices, nullptr) != 0)
+            return false;
+        m_poSettings = QVX_Settings::poGetInstance();
+        m_poSettings->vSetEngine(m_hEngine);
+        m_poSettings->vSetCalcDir(m_sDir + "/calc/");
+        m_poCalcData = std::make_unique<QVX_CalculationData>(m_poSettings, nullptr);
+        return true;
+    }
+
+    // Jobs first (their threads read the file), then the channels and the
+    // file, then the engine.
+    void vStop()
+    {
+        QVX_JobControl::vDeleteInstance();
+        m_vpoAdded.clear();
+        m_vpoChannels.clear();
+        if (m_poFile)
+        {
+            QVX_DataAccessInterface oAccess(m_hEngine);
+            oAccess.closeFile(m_poFile.get());
+            m_poFile.reset();
+        }
+        m_poCalcData.reset();
+        if (m_poSettings)
+            m_poSettings->vSetEngine(nullptr);
+        if (m_hEngine)
+            QVXEng_Stop(m_hEngine);
+        m_hEngine = nullptr;
+    }
+
+    // Writes the file and opens it for reading with one analog file channel
+    // per engine channel, all with valid data.
+    bool bMakeFile(uint32_t dwChannels, uint32_t dwSamples, const SampleFn& fnSample)
+    {
+        const QString sPath = m_sDir + "/source.qvxdat";
+        {
+            QVX_DataAccessInterface oWriter(m_hEngine);
+            QVX_File oTarget(90, sPath, QVX_File::kFormatNative);
+            ST_QVXE_CHINFO oRec;
+            std::memset(&oRec, 0, sizeof(oRec));
+            oRec.Resolution = 16;
+            oRec.MaxADCValue = 32767;
+            oRec.Samplerate = static_cast<uint32_t>(kSampleRate);
+            for (uint32_t c = 0; c < dwChannels; ++c)
+                if (oWriter.writeChannelInfo(oRec, 64, static_cast<int32_t>(c), &oTarget) != 0)
+                    return false;
+            m_vvnSamples.assign(dwChannels, std::vector<int16_t>(dwSamples));
+            for (uint32_t c = 0; c < dwChannels; ++c)
+                for (uint32_t i = 0; i < dwSamples; ++i)
+                    m_vvnSamples[c][i] = fnSample(c, i);
+            oWriter.clearChannelSelection();
+            for (uint32_t c = 0; c < dwChannels; ++c)
+                oWriter.selectAnalogChannel(static_cast<int32_t>(c));
+            constexpr uint32_t kChunk = 5000;
+            for (uint32_t p = 0; p < dwSamples; p += kChunk)
+            {
+                ST_QVXE_BLOCKRESULT oBlock;
+                std::memset(&oBlock, 0, sizeof(oBlock));
+                oBlock.lSampleType = QVXE_SAMPLES_INT16;
+                for (uint32_t c = 0; c < dwChannels; ++c)
+                    oBlock.apvAData[c] = m_vvnSamples[c].data() + p;
+                const int32_t lCount = static_cast<int32_t>(std::min(kChunk, dwSamples - p));
+                if (oWriter.writeBlock(&oBlock, &oTarget, p, lCount) != 0)
+                    return false;
+            }
+            if (oWriter.closeFile(&oTarget) != 0)
+                return false;
+        }
+        m_poFile = std::make_unique<QVX_File>(91, sPath, QVX_File::kFormatNative);
+        QVX_DataAccessInterface oReader(m_hEngine);
+        if (oReader.openFileForReading(m_poFile.get()) != 0)
+            return false;
+        ST_QVXE_FILEINFO oInfo;
+        if (QVXFile_dwGetFileInfo(m_hEngine, m_poFile->hGetHandle(), 0, &oInfo) != 0)
+            return false;
+        m_poFile->vSetFileInfo(oInfo);
+        for (uint32_t c = 0; c < dwChannels; ++c)
+        {
+            auto poChannel = std::make_unique<QVX_FileAIChannel>(static_cast<int32_t>(100 + c));
+            poChannel->vSetName(QStringLiteral("AI %1").arg(c));
+            poChannel->vSetFile(m_poFile.get());
+            poChannel->vSetIndexInFile(static_cast<int32_t>(c));
+            poChannel->vSetSampleRate(kSampleRate);
+            poChannel->vSetLen(dwSamples);
+            poChannel->vSetPostTrigger(dwSamples);
+            poChannel->vSetTrigPos(0);
+            poChannel->vSetDataValid(true, false);
+            m_vpoChannels.push_back(std::move(poChannel));
+        }
+        return true;
+    }
+
+    // Adds the job to the job control, starts it and waits, bounded, for
+    // its sigJobDone. False when it did not end in time.
+    bool bRun(QVX_CalcJob* poJob, int iBoundMs = 10000)
+    {
+        QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+        // Counted on this thread: the signal comes from the job's thread and
+        // is queued to the receiver here (a signal spy would count on the
+        // job's thread, racing with the reading here).
+        QObject oReceiver;
+        int iDone = 0;
+        QObject::connect(poJob, &QVX_Job::sigJobDone, &oReceiver, [&iDone](int) { ++iDone; });
+        if (!m_vpoAdded.contains(poJob))
+        {
+            poControl->vAddJob(poJob);
+            m_vpoAdded.append(poJob);
+        }
+        poJob->vSetStartRequest(true);
+        poControl->vStartJobs();
+        QDeadlineTimer oBound(iBoundMs);
+        while (iDone == 0 && !oBound.hasExpired())
+            QTest::qWait(5);
+        return iDone > 0;
+    }
+
+    QVXE_HANDLE hGetEngine() const { return m_hEngine; }
+    QVX_Settings* poGetSettings() const { return m_poSettings; }
+    QVX_CalculationData* poGetCalcData() const { return m_poCalcData.get(); }
+    QVX_File* poGetFile() const { return m_poFile.get(); }
+    QVX_FileAIChannel* poGetChannel(int i) const { return m_vpoChannels.at(size_t(i)).get(); }
+    const std::vector<int16_t>& vnGetSamples(int i) const { return m_vvnSamples.at(size_t(i)); }
+
+private:
+    QString m_sDir;
+    QVXE_HANDLE m_hEngine = nullptr;
+    QVX_Settings* m_poSettings = nullptr;
+    std::unique_ptr<QVX_CalculationData> m_poCalcData;
+    std::unique_ptr<QVX_File> m_poFile;
+    std::vector<std::unique_ptr<QVX_FileAIChannel>> m_vpoChannels;
+    std::vector<std::vector<int16_t>> m_vvnSamples;
+    QVector<QVX_Job*> m_vpoAdded;
+};
