@@ -150,11 +150,12 @@ if(TARGET qvxgui)
   # memory change with the pretrigger locked; percard: the same dock with two
   # demo digitizers and "Individual setting" on; channelinfo: the channel
   # information and a checked channel list after one run; dicalcchannel: the
-  # digital input and imported channel setup dialogs; contextmenu: the same
-  # run, then the display's context menu opened by a right click; comments:
+  # digital input and imported channel setup dialogs; outchannel: the analog
+  # and digital output setup dialogs on a generator and a digital I/O card;
+  # contextmenu: the same run, then the display's context menu opened by a right click; comments:
   # the same run with a channel comment, a display comment and a bookmark;
   # newmenu: "&New" open with the calculation groups.
-  foreach(mode acquisition aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu)
+  foreach(mode acquisition aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The trigger pictogram sheet as a desktop draws it.

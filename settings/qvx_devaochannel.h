@@ -43,6 +43,15 @@ public:
     uint32_t dwGetFeatures() const { return static_cast<uint32_t>(m_alInfo[5]); }
     void vSetFeatures(uint32_t dwFeatures) { m_alInfo[5] = static_cast<int32_t>(dwFeatures); }
     int32_t lGetEnableKind() const { return m_lEnableKind; }
+    // The card's limits for this output, in mV, and what it offers.
+    int32_t lGetAmplitudeMin() const { return m_lInfoValue; }
+    int32_t lGetAmplitudeMax() const { return m_lMaxAmplitude; }
+    int32_t lGetAmplitudeStep() const { return m_alInfo[0]; }
+    int32_t lGetOffsetMin() const { return m_alInfo[1]; }
+    int32_t lGetOffsetMax() const { return m_alInfo[2]; }
+    int32_t lGetOffsetStep() const { return m_alInfo[3]; }
+    uint32_t dwGetAvailStopLevels() const { return static_cast<uint32_t>(m_alInfo[6]); }
+    uint32_t dwGetAvailEnableModes() const { return static_cast<uint32_t>(m_lEnableKind); }
     void vSetEnableKind(int32_t lKind) { m_lEnableKind = lKind; }
 
     bool bIsSingleEndedAvailable() const;

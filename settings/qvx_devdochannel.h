@@ -43,6 +43,15 @@ public:
     bool bIsDiffAvailable() const;
     bool bIsLevelAvailable() const;
     bool bIsOutputFeature4() const;
+    // Feature 0x8 read as what it offers: a programmable stop level.
+    bool bIsStopLevelAvailable() const { return bIsLevelAvailable(); }
+    // The card's level limits in mV and its stop levels.
+    int32_t lGetLowLevelMin() const { return m_alInfo[0]; }
+    int32_t lGetLowLevelMax() const { return m_alInfo[1]; }
+    int32_t lGetHighLevelMin() const { return m_alInfo[2]; }
+    int32_t lGetHighLevelMax() const { return m_alInfo[3]; }
+    int32_t lGetLevelStep() const { return m_alInfo[4]; }
+    uint32_t dwGetAvailStopLevels() const { return static_cast<uint32_t>(m_alInfo[6]); }
 
     int32_t lGetLowLevel() const { return m_lLowLevel; }
     void vSetLowLevel(int32_t lLevel) { m_lLowLevel = lLevel; }

@@ -34,6 +34,11 @@
 // and opens the digital input setup dialog for its first line and the
 // setup dialog of an imported analog channel over the window, saved as
 // quvex6_setupdichannel_<platform>.png and quvex6_setupcalcchannel_<platform>.png.
+// With the argument "outchannel" it starts on the demo generator and the
+// digital I/O demo card of one sync group and opens the analog output setup
+// dialog for the generator's first output and the digital output setup
+// dialog for the first output line over the window, saved as
+// quvex6_setupaochannel_<platform>.png and quvex6_setupdochannel_<platform>.png.
 // With the argument "channelinfo" it acquires once with a memory of 32768
 // samples and shows the channel information of the first two inputs' file
 // channels and a checked channel list in its selection view over the
@@ -55,6 +60,10 @@
 #include "qvx_device.h"
 #include "qvx_displaycontrol.h"
 #include "qvx_dlgsetupaichannel.h"
+#include "qvx_dlgsetupaochannel.h"
+#include "qvx_dlgsetupdochannel.h"
+#include "qvx_devaochannel.h"
+#include "qvx_devdochannel.h"
 #include "qvx_dlgselectchtrigger.h"
 #include "qvx_combobox.h"
 #include "qvx_dlgtrigsettings.h"
@@ -130,6 +139,7 @@ bool g_bInputMode = false;
 bool g_bMemRules = false;
 bool g_bDICalcChannel = false;
 bool g_bChannelInfo = false;
+bool g_bOutChannel = false;
 bool g_bPerCard = false;
 bool g_bContextMenu = false;
 bool g_bComments = false;
@@ -795,6 +805,46 @@ void vShowDICalcChannelDialogs(QVX_MainWindow *poWindow)
     });
 }
 
+// The setup dialogs of the first analog output and the first digital output
+// line of the cards in use; then the window closes.
+void vShowOutputChannelDialogs(QVX_MainWindow *poWindow)
+{
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_DevAOChannel *poAO = nullptr;
+    QVX_DevDOChannel *poDO = nullptr;
+    for (uint32_t i = 0; i < poSettings->dwGetDeviceCount(); ++i) {
+        QVX_Device *poCard = poSettings->poGetDevice(i);
+        if (poCard && !poAO && poCard->m_wAOChannels > 0)
+            poAO = poCard->poGetAOChannel(0);
+        if (poCard && !poDO && poCard->m_wDOChannels > 0)
+            poDO = poCard->poGetDOChannel(0);
+    }
+    if (!poAO || !poDO) {
+        g_lsFailures.append("the demo cards in use have no analog or no digital output");
+        poWindow->close();
+        return;
+    }
+    auto *pvpoAO = new std::vector<QVX_DevAOChannel *>{poAO};
+    auto *poDlgAO = new QVX_DlgSetupAOChannel(true, poSettings, pvpoAO, poWindow);
+    poDlgAO->show();
+    QTimer::singleShot(400, poWindow, [poWindow, poDlgAO, pvpoAO, poDO, poSettings]() {
+        vSaveDialog(poDlgAO, "setupaochannel", "Setup AO channel : " + pvpoAO->front()->sGetName());
+        poDlgAO->close();
+        delete poDlgAO;
+        delete pvpoAO;
+        auto *pvpoDO = new std::vector<QVX_DevDOChannel *>{poDO};
+        auto *poDlgDO = new QVX_DlgSetupDOChannel(true, poSettings, pvpoDO, poWindow);
+        poDlgDO->show();
+        QTimer::singleShot(400, poWindow, [poWindow, poDlgDO, pvpoDO]() {
+            vSaveDialog(poDlgDO, "setupdochannel", "Setup DO channel : " + pvpoDO->front()->sGetName());
+            poDlgDO->close();
+            delete poDlgDO;
+            delete pvpoDO;
+            poWindow->close();
+        });
+    });
+}
+
 // One Singleshot of 32768 samples, then the information of the first two
 // inputs' file channels and a checked channel list over the window.
 void vShowChannelInfo(QVX_MainWindow *poWindow)
@@ -969,6 +1019,8 @@ void vStartWatching()
                     vShowDICalcChannelDialogs(poWindow);
                 else if (g_bChannelInfo)
                     vShowChannelInfo(poWindow);
+                else if (g_bOutChannel)
+                    vShowOutputChannelDialogs(poWindow);
                 else if (g_bPerCard)
                     vShowPerCardTable(poWindow);
                 else
@@ -1010,6 +1062,7 @@ int main(int argc, char *argv[])
     g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
     g_bDICalcChannel = argc > 1 && QByteArray(argv[1]) == "dicalcchannel";
     g_bChannelInfo = argc > 1 && QByteArray(argv[1]) == "channelinfo";
+    g_bOutChannel = argc > 1 && QByteArray(argv[1]) == "outchannel";
     g_bPerCard = argc > 1 && QByteArray(argv[1]) == "percard";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
@@ -1039,13 +1092,20 @@ int main(int argc, char *argv[])
             oConf.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
                         "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
     }
+    if (g_bOutChannel) {
+        // The demo generator and the digital I/O card of one sync group.
+        QFile oConf(sDir + "/.krvm_drv/krvm_drv.conf");
+        if (oConf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            oConf.write("\n[Demo Card # 01]\nType = 484897\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
+                        "\n[Demo Card # 02]\nType = 488720\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
+    }
     char szProgram[] = "Quvex6";
     // The digital I/O demo card for the digital input dialog.
     char szSerial[] = "-sn100000";
     if (g_bDICalcChannel)
         szSerial[8] = '2';
     char *apszArgs[] = {szProgram, szSerial, nullptr};
-    int lArgs = g_bPerCard || g_bClockTable ? 1 : 2;
+    int lArgs = g_bPerCard || g_bClockTable || g_bOutChannel ? 1 : 2;
     const int lResult = runQuvex6(lArgs, apszArgs);
 
     if (lResult != 0)
@@ -1063,6 +1123,7 @@ int main(int argc, char *argv[])
                     : g_bClockTable ? "PASS: the clock dock shows the slave table of two cards\n"
                     : g_bInputMode  ? "PASS: the input mode dock shows FIFO Multi with its acquisition time\n"
                     : g_bDICalcChannel ? "PASS: the digital input and imported channel setup dialogs are shown\n"
+                    : g_bOutChannel ? "PASS: the analog and digital output setup dialogs are shown\n"
                     : g_bChannelInfo ? "PASS: the channel information and the checked channel list are shown\n"
                     : g_bPerCard    ? "PASS: the input mode dock shows the per-card table of two cards\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");

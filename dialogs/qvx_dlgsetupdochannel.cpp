@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_dlgsetupdochannel.h"
+
+#include "ui_qvx_dlgsetupdochannel.h"
+
+#include "qvx_devdichannel.h"
+#include "qvx_devdochannel.h"
+#include "qvx_dlgselectchannel.h"
+#include "qvx_filedichannel.h"
+#include "qvx_outputsetupcommon.h"
+#include "qvx_settings.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr uint32_t kFeatDiff = 0x4;
+constexpr uint32_t kFeatStopLevel = 0x8;
+constexpr uint32_t kFeatLevels = 0x10;
+constexpr uint32_t kSingleEnded = 0x2;
+constexpr uint32_t kDifferential = 0x4;
+
+} // namespace
+
+QVX_DlgSetupDOChannel::QVX_DlgSetupDOChannel(bool bAssignEnabled, QVX_Settings* poSettings,
+                                             std::vector<QVX_DevDOChannel*>* pvpoChannels, QWidget* poParent)
+    : QVX_Dialog(poParent),
+      m_poSettings(poSettings),
+      m_pvpoChannels(pvpoChannels),
+      m_poUi(new Ui::DlgSetupDOChannel)
+{
+    m_poUi->setupUi(this);
+    m_poUi->poLabelAssChColor->hide();
+    QvxOutputSetup::vStyleAssignedName(m_poUi->poLineEditAssChName);
+    m_poUi->poLineEditName->setFocus(Qt::OtherFocusReason);
+    m_poUi->poGroupAssigned->setEnabled(bAssignEnabled);
+    if (m_pvpoChannels == nullptr || m_pvpoChannels->empty())
+        return;
+    if (m_pvpoChannels->size() > 1) {
+        vInitControls(false);
+    } else {
+        m_poUi->poLineEditName->setMaxLength(QVX_Channel::kMaxNameLength);
+        vInitControls(true);
+    }
+    m_poUi->poLineEditName->selectAll();
+    if (m_poSettings)
+        m_poUi->poCheckBoxEnableAfterAssign->setChecked(m_poSettings->m_bEnableChAfterDataAssign);
+
+    connect(m_poUi->poButtonOk, &QPushButton::clicked, this, &QVX_DlgSetupDOChannel::slButtonOk);
+    connect(m_poUi->poButtonResetName, &QPushButton::clicked, this, &QVX_DlgSetupDOChannel::slButtonResetName);
+    connect(m_poUi->poButtonSelect, &QToolButton::clicked, this, &QVX_DlgSetupDOChannel::slSelectAssignedChannel);
+    connect(m_poUi->poButtonDescription, &QPushButton::clicked, this,
+            &QVX_DlgSetupDOChannel::slButtonEditDescription);
+    connect(m_poUi->poButtonCancel, &QPushButton::clicked, this, &QWidget::close);
+    sHelpDocument = QStringLiteral("setupdochannel.html");
+}
+
+QVX_DlgSetupDOChannel::~QVX_DlgSetupDOChannel() = default;
+
+void QVX_DlgSetupDOChannel::vInitControls(bool bSingle)
+{
+    if (!bSingle) {
+        vInitSeveral();
+        return;
+    }
+    m_bSingleChannel = true;
+    m_poChannel = m_pvpoChannels->front();
+    QVX_DevDOChannel* po = m_poChannel;
+    QVX_Channel* poAssigned = po->poGetAssignedFileDIChannel();
+    if (poAssigned == nullptr)
+        poAssigned = po->poGetAssignedDevDIChannel();
+    vSetAssignedChannel(poAssigned != nullptr, poAssigned);
+    setWindowTitle(tr("Setup DO channel") + QStringLiteral(" : ") + po->sGetName());
+    m_poUi->poCheckBoxEnable->setText(tr("Enable Channel"));
+    m_poUi->poCheckBoxEnable->setChecked(po->bIsEnabled());
+    m_poUi->poLineEditName->setText(po->sGetName());
+    m_poUi->poLineEditOrigName->setText(po->sGetFirstName());
+
+    const uint32_t dwFeatures = po->dwGetFeatures();
+    QvxOutputSetup::vSetSpin(m_poUi->poSpinBoxOutputLow, po->lGetLowLevelMin(), po->lGetLowLevelMax(),
+                             po->lGetLevelStep(), po->lGetLowLevel(), false);
+    QvxOutputSetup::vSetSpin(m_poUi->poSpinBoxOutputHigh, po->lGetHighLevelMin(), po->lGetHighLevelMax(),
+                             po->lGetLevelStep(), po->lGetHighLevel(), false);
+    m_poUi->poSpinBoxOutputLow->setEnabled(dwFeatures & kFeatLevels);
+    m_poUi->poSpinBoxOutputHigh->setEnabled(dwFeatures & kFeatLevels);
+
+    QComboBox* poType = m_poUi->poComboBoxOutputType;
+    poType->addItem(QStringLiteral("Single-ended"), kSingleEnded);
+    if (dwFeatures & kFeatDiff) {
+        poType->addItem(QStringLiteral("Differential"), kDifferential);
+        QvxOutputSetup::vSelectByValue(poType, (po->dwGetOutputFlags() & kDifferential) ? kDifferential
+                                                                                         : kSingleEnded);
+    } else {
+        QvxOutputSetup::vSelectByValue(poType, kSingleEnded);
+        poType->setEnabled(false);
+    }
+
+    if (dwFeatures & kFeatStopLevel) {
+        QvxOutputSetup::vAddStopLevels(m_poUi->poComboBoxStopLvl, po->dwGetAvailStopLevels(),
+                                       [po](uint32_t v) { return po->sGetStopLevelName(v); });
+        QvxOutputSetup::vSelectByText(m_poUi->poComboBoxStopLvl, po->sGetStopLevelText());
+    } else {
+        m_poUi->poComboBoxStopLvl->setEnabled(false);
+    }
+}
+
+void QVX_DlgSetupDOChannel::vInitSeveral()
+{
+    m_bSingleChannel = false;
+    const std::vector<QVX_DevDOChannel*>& rv = *m_pvpoChannels;
+    setWindowTitle(tr("Setup DO channels"));
+    m_poUi->poCheckBoxEnable->setText(tr("Enable Channels"));
+    m_poUi->poCheckBoxEnable->setChecked(true);
+    m_poUi->poLineEditName->setText(QvxOutputSetup::sBracketed(rv, false));
+    m_poUi->poLineEditOrigName->setText(QvxOutputSetup::sBracketed(rv, true));
+    m_poUi->poLineEditName->setEnabled(false);
+    m_poUi->poButtonDescription->setEnabled(false);
+    m_poUi->poButtonResetName->setEnabled(false);
+    m_poUi->poButtonSelect->setEnabled(false);
+
+    uint32_t dwCommon = ~0u;
+    int32_t lLowMin = INT_MIN, lLowMax = INT_MAX, lHighMin = INT_MIN, lHighMax = INT_MAX, lStep = INT_MIN;
+    bool bAllSE = true, bAllDiff = true;
+    uint32_t dwStopLevels = 0x1F;
+    for (QVX_DevDOChannel* po : rv) {
+        dwCommon &= po->dwGetFeatures();
+        lLowMin = std::max(lLowMin, po->lGetLowLevelMin());
+        lLowMax = std::min(lLowMax, po->lGetLowLevelMax());
+        lHighMin = std::max(lHighMin, po->lGetHighLevelMin());
+        lHighMax = std::min(lHighMax, po->lGetHighLevelMax());
+        lStep = std::max(lStep, po->lGetLevelStep());
+        bAllSE = bAllSE && (po->dwGetOutputFlags() & kSingleEnded);
+        bAllDiff = bAllDiff && (po->dwGetOutputFlags() & kDifferential);
+        dwStopLevels &= po->dwGetAvailStopLevels();
+    }
+    QVX_DevDOChannel* poFirst = rv.front();
+    QvxOutputSetup::vSetSpin(m_poUi->poSpinBoxOutputLow, lLowMin, lLowMax, lStep, poFirst->lGetLowLevel(), true);
+    QvxOutputSetup::vSetSpin(m_poUi->poSpinBoxOutputHigh, lHighMin, lHighMax, lStep, poFirst->lGetHighLevel(), true);
+    m_poUi->poSpinBoxOutputLow->setEnabled(dwCommon & kFeatLevels);
+    m_poUi->poSpinBoxOutputHigh->setEnabled(dwCommon & kFeatLevels);
+
+    QComboBox* poType = m_poUi->poComboBoxOutputType;
+    poType->addItem(QStringLiteral("Single-ended"), kSingleEnded);
+    if (dwCommon & kFeatDiff) {
+        poType->addItem(QStringLiteral("Differential"), kDifferential);
+        if (bAllDiff)
+            QvxOutputSetup::vSelectByValue(poType, kDifferential);
+        if (bAllSE)
+            QvxOutputSetup::vSelectByValue(poType, kSingleEnded);
+    } else {
+        QvxOutputSetup::vSelectByValue(poType, kSingleEnded);
+        poType->setEnabled(false);
+    }
+
+    if (dwCommon & kFeatStopLevel) {
+        const uint32_t dwFirst = poFirst->dwGetStopLevel();
+        m_poUi->poComboBoxStopLvl->addItem(tr("None"), 0u);
+        QvxOutputSetup::vAddStopLevels(m_poUi->poComboBoxStopLvl, dwStopLevels,
+                                       [poFirst](uint32_t v) { return poFirst->sGetStopLevelName(v); });
+        QvxOutputSetup::vSelectByValue(m_poUi->poComboBoxStopLvl, (dwStopLevels & dwFirst) ? dwFirst : 0u);
+    } else {
+        m_poUi->poComboBoxStopLvl->setEnabled(false);
+    }
+}
+
+void QVX_DlgSetupDOChannel::vSetAssignedChannel(bool bState, QVX_Channel* poChannel)
+{
+    QvxOutputSetup::vShowAssigned(m_poUi->poLabelAssChColor, m_poUi->poLineEditAssChName,
+                                  bState ? poChannel : nullptr);
+}
+
+void QVX_DlgSetupDOChannel::slButtonResetName()
+{
+    m_poUi->poLineEditName->setText(m_poUi->poLineEditOrigName->text());
+}
+
+void QVX_DlgSetupDOChannel::slButtonEditDescription()
+{
+    if (m_poChannel)
+        QvxOutputSetup::vEditDescription(m_poChannel, this);
+}
+
+void QVX_DlgSetupDOChannel::slSelectAssignedChannel()
+{
+    QVX_Channel* poChosen = QvxOutputSetup::poChooseSignal(QVX_DlgSelectChannel::kFileDigital, this);
+    auto* poFile = dynamic_cast<QVX_FileDIChannel*>(poChosen);
+    if (poFile == nullptr || m_poChannel == nullptr)
+        return;
+    m_poChannel->vSetAssignedChannel(poFile);
+    vSetAssignedChannel(true, poFile);
+}
+
+void QVX_DlgSetupDOChannel::vApply(QVX_DevDOChannel* po)
+{
+    // Only an enabled control with a current entry carries a value the user
+    // saw; anything else leaves the line's own setting. With one line the
+    // disabled level boxes hold the line's own levels, so writing them back
+    // changes nothing.
+    const uint32_t dwFeatures = po->dwGetFeatures();
+    if (m_bSingleChannel || ((dwFeatures & kFeatLevels) && m_poUi->poSpinBoxOutputLow->isEnabled())) {
+        po->vSetLowLevel(m_poUi->poSpinBoxOutputLow->value());
+        po->vSetHighLevel(m_poUi->poSpinBoxOutputHigh->value());
+    }
+    if ((dwFeatures & kFeatDiff) && m_poUi->poComboBoxOutputType->isEnabled()) {
+        const uint32_t t = QvxOutputSetup::dwCurrentValue(m_poUi->poComboBoxOutputType);
+        for (QVX_DevDOChannel* poTarget : {po, po->poGetPairedChannel()}) {
+            if (poTarget == nullptr)
+                continue;
+            if (t == kDifferential)
+                poTarget->vSetDiff(true);
+            else if (t == kSingleEnded)
+                poTarget->vSetDiff(false);
+        }
+    }
+    // "None" (0) and no entry both keep the line's own stop level.
+    const uint32_t dwStop = QvxOutputSetup::dwCurrentValue(m_poUi->poComboBoxStopLvl);
+    if ((dwFeatures & kFeatStopLevel) && m_poUi->poComboBoxStopLvl->isEnabled() && dwStop != 0)
+        po->vSetStopLevel(dwStop);
+}
+
+void QVX_DlgSetupDOChannel::slButtonOk()
+{
+    if (m_poSettings)
+        m_poSettings->m_bEnableChAfterDataAssign = m_poUi->poCheckBoxEnableAfterAssign->isChecked();
+    const bool bEnable = m_poUi->poCheckBoxEnable->isChecked();
+    if (!m_bSingleChannel) {
+        for (QVX_DevDOChannel* po : *m_pvpoChannels) {
+            po->vSetEnabled(bEnable);
+            vApply(po);
+        }
+        if (bEnable)
+            Q_EMIT sigDisableCorrespondDICh(m_pvpoChannels);
+        Q_EMIT sigChEnableStatesChanged();
+        close();
+        return;
+    }
+    switch (QvxOutputSetup::eApplyName(m_poChannel, m_poUi->poLineEditName->text(), m_poSettings, this)) {
+    case QvxOutputSetup::NameResult::Taken:
+        return;
+    case QvxOutputSetup::NameResult::Renamed:
+        Q_EMIT sigChNameChanged(m_poChannel);
+        break;
+    case QvxOutputSetup::NameResult::Unchanged:
+        break;
+    }
+    vApply(m_poChannel);
+    if (bEnable != m_poChannel->bIsEnabled()) {
+        m_poChannel->vSetEnabled(bEnable);
+        if (bEnable) {
+            std::vector<QVX_DevDOChannel*> vpoOne{m_poChannel};
+            Q_EMIT sigDisableCorrespondDICh(&vpoOne);
+        }
+        Q_EMIT sigChEnableStatesChanged();
+    }
+    close();
+}
