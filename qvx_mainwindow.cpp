@@ -343,6 +343,10 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
 
 QVX_MainWindow::~QVX_MainWindow()
 {
+    // The widget teardown below hides the display windows, and the area
+    // reports each activation change: this window's own part is gone by then.
+    if (poMdiArea)
+        disconnect(poMdiArea, nullptr, this, nullptr);
     vDeleteFloatingWindows();
     if (poControl)
         poControl->vSetProject(nullptr);

@@ -23,6 +23,12 @@
 #include <cstdio>
 #include <set>
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 namespace {
 
 constexpr long kWarmup = 200;
@@ -154,7 +160,9 @@ int main(int, char *[])
                               .arg(g_oRun.oThreadsMade.size())
                               .arg(g_oRun.lAcquired - kWarmup));
     const long lGrowth = g_oRun.lResidentAtEnd - g_oRun.lResidentAtStart;
-    if (g_oRun.sFailure.isEmpty() && lGrowth > kMaxGrowthKiB)
+    // Under the address sanitizer freed memory waits in its quarantine, so
+    // the resident size grows by design; its own leak check stands in there.
+    if (g_oRun.sFailure.isEmpty() && lGrowth > kMaxGrowthKiB && !kAddressSanitizer)
         lsFailures.append(QString("resident memory grew by %1 KiB in %2 acquisitions")
                               .arg(lGrowth)
                               .arg(g_oRun.lAcquired - kWarmup));

@@ -467,6 +467,10 @@ void QVX_MainWindowRunsTest::statusAndRunIndicatorKeepTheLayout()
             loWatched.append(poChild);
     for (QWidget *poWidget : loWatched)
         poWidget->installEventFilter(&oCounter);
+    // What the set-up above still has queued (a slow build takes longer to
+    // lay it out) is not the loop's doing.
+    QTest::qWait(300);
+    oCounter.lRequests = 0;
 
     const QStringList lsTexts{"Wait for trigger ...", "Acquisition ..... 16.000 KiS",
                               "Finished ........ 16.000 KiS (00:00:01) transferred"};
