@@ -303,7 +303,7 @@ void vCheckAcquisition(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
 void vOpenContextMenu(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
 {
     QVX_AnalogDisplayScreen *poScreen = poDisplay->poGetScreen();
-    auto *poClock = new QElapsedTimer();
+    auto poClock = std::make_shared<QElapsedTimer>();
     poClock->start();
     auto *poTimer = new QTimer(qApp);
     QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock]() {
@@ -356,7 +356,7 @@ QAction *poFindAction(QMenu *poMenu, const QString &sText)
 void vAddCommentAt(QVX_AnalogDisplayScreen *poScreen, const QPoint &oAt, bool bDisplay, const QString &sText,
                    std::function<void()> fnNext)
 {
-    auto *poClock = new QElapsedTimer();
+    auto poClock = std::make_shared<QElapsedTimer>();
     poClock->start();
     auto *poTimer = new QTimer(qApp);
     QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, bDisplay, sText, fnNext]() {
@@ -861,7 +861,7 @@ void vShowChannelInfo(QVX_MainWindow *poWindow)
     poWindow->poGetControl()->slSetupMem();
     poWindow->poActToggleTriggerEnable->setChecked(true);
     poWindow->poActStartSingle->trigger();
-    auto *poClock = new QElapsedTimer();
+    auto poClock = std::make_shared<QElapsedTimer>();
     poClock->start();
     auto *poTimer = new QTimer(qApp);
     QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poCard]() {
