@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 
+#include "delegatetablewidgetmodeoutput.h"
 #include "qvx_documentation.h"
 #include "qvx_memcombospinbox.h"
 #include "qvx_settingchmask.h"
@@ -67,6 +68,7 @@ QVX_DlgModeOutputSettings::QVX_DlgModeOutputSettings(QVX_Settings *poSettings, Q
                                                          ui.poButtonSampleToTimeIndiv, ui.poDummy,
                                                          ui.poButtonIndivSettings, ui.poTableMode})
         po->hide();
+    vSetupTable();
     vSetupSampleTimeButtons();
 
     for (QVX_MemComboSpinBox *po : {ui.poComboSpinBoxMemStdSingle, ui.poComboSpinBoxMemStdContinuous,
@@ -263,7 +265,16 @@ void QVX_DlgModeOutputSettings::slUpdate(bool bInitSettings)
         slModeSelected(vSelectRow(m_dwMode));
     if (bInitSettings || m_dwMode != m_dwPrevMode)
         vApplyMode();
-    vLoadModePages(false);
+    if (m_bIndividual) {
+        // The hidden common page would write its values over every card's own.
+        const bool bWasConnected = !m_loValueConnections.isEmpty();
+        vConnectValueSignals(false);
+        vLoadModePages(false);
+        if (bWasConnected)
+            vConnectValueSignals(true);
+    } else {
+        vLoadModePages(false);
+    }
     if (bInitSettings && !bConnectedNow)
         vConnectValueSignals(true);
 }
@@ -281,7 +292,21 @@ void QVX_DlgModeOutputSettings::slModeSelected(int lIndex)
 
 void QVX_DlgModeOutputSettings::vApplyMode()
 {
-    if (!m_bIndividual) {
+    if (m_bIndividual) {
+        switch (m_dwMode) {
+        case 0x100: vSetRepStdSingleIndiv(); break;
+        case 0x4000:
+        case 0x8000:
+        case 0x400: vSetRepStdLoopIndiv(); break;
+        case 0x200: vSetRepStdMultiIndiv(); break;
+        case 0x800:
+        case 0x1000: vSetRepFifoIndiv(); break;
+        case 0x2000: vSetRepFifoGateIndiv(); break;
+        default: break;
+        }
+        if (m_lSampleToTimeIndiv != 0 && lModePage(m_dwMode) >= 0)
+            slSetSampleToTimeIndiv(m_lSampleToTimeIndiv);
+    } else {
         switch (m_dwMode) {
         case 0x100: vSetRepStdSingle(); break;
         case 0x4000: vSetRepStdContinuous(); break;

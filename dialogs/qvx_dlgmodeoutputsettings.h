@@ -12,11 +12,16 @@
 #include "qvx_helpdocumentavailable.h"
 #include "qvx_setupdialog.h"
 
+class DelegateTableWidgetModeOutput;
+class QLabel;
+class QTimer;
 class QVX_MemComboSpinBox;
 class QVX_Settings;
 class QVX_SettingMem;
 class QVX_SettingMode;
 class QDoubleSpinBox;
+
+struct TableWidgetModeOutputState;
 
 namespace Ui {
 class DlgModeOutputSettings;
@@ -63,6 +68,14 @@ public:
     // The same on the memory setting of every card in use, in card order.
     void vWriteToAllMemObjects(int64_t llValue, int lType);
 
+    // Per-card table: shapes it (rows, columns, empty right-aligned cells).
+    void vSetTableDimensions(const QList<int> &llRowHeights, const QStringList &lsColumns, const QStringList &lsRows);
+    // One row per card in use, one column per kind (0 Mem, 3 Loop, 4 Segment,
+    // 8 number of segments).
+    void vBuildModeTable(const QList<int> &llKinds);
+    // Rewrites one card's row from its memory setting in the current display.
+    void vUpdateTableRow(int lRow);
+
     ModeOutputSetup oGetDialogState() const;
     void vSetDialogState(const ModeOutputSetup &oState);
 
@@ -80,6 +93,11 @@ public Q_SLOTS:
     void slNumSegmentsChanged(double dValue);
     void slSetSampleOrTimeMode(int lState);
     void slAmplifierSelected(bool bState);
+    void slSetSampleToTimeIndiv(int lState);
+    void slUpdateTableWidget(QWidget *poWidget);
+    void slHorizontalHeaderSectionClicked(int lIndex);
+    void slVerticalHeaderSectionClicked(int lIndex);
+    void slTimeout();
 
 protected:
     // Key presses the page does not use go to the main window (sigRelayKeyEvent).
@@ -110,6 +128,15 @@ private:
     void vSetRepFifoMulti();
     void vSetRepFifoGate();
 
+    void vSetupTable();
+    // The per-card table of the current mode, columns by the common flags.
+    void vSetRepStdSingleIndiv();
+    void vSetRepStdLoopIndiv();
+    void vSetRepStdMultiIndiv();
+    void vSetRepFifoIndiv();
+    void vSetRepFifoGateIndiv();
+    QString sCellText(int lRow, int lKind, bool bTime) const;
+
     std::unique_ptr<Ui::DlgModeOutputSettings> m_poUi;
     QVX_Settings *m_poSettings = nullptr;
     QVX_SettingMode *m_poMode = nullptr;
@@ -119,6 +146,11 @@ private:
     uint32_t m_dwPrevMode = 0;
     int m_lSampleToTimeIndiv = 0;
     QList<QMetaObject::Connection> m_loValueConnections;
+    std::unique_ptr<TableWidgetModeOutputState> m_poTableState;
+    DelegateTableWidgetModeOutput *m_poDelegate = nullptr;
+    QLabel *m_poCardLabel = nullptr;
+    QTimer *m_poTimer = nullptr;
+    QList<int> m_llColumnKinds;
 };
 
 #endif

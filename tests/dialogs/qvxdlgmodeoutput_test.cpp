@@ -3,15 +3,20 @@
 // shape with one card and without outputs, the writers and memory rules
 // driven through the page's fields (FIFO Single split incl. its bound), the
 // FIFO maximum and the page state round trip.
+#include "qvx_device.h"
 #include "qvx_dlgmodeoutputsettings.h"
 #include "qvx_memcombospinbox.h"
 #include "qvx_settingchmask.h"
+#include "qvx_settingclk.h"
 #include "qvx_settingmem.h"
 #include "qvx_settingmode.h"
 #include "qvx_settings.h"
 #include "qvxsetuppagefixture.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -56,10 +61,19 @@ private Q_SLOTS:
     void fifoSplitEnds();
     void fifoMaximumSaturates();
     void stateRoundTrip();
+    void twoCardsCommonThenEach();
+    void tableColumns_data();
+    void tableColumns();
+    void tableCommitAndHeaderCopy();
+    void tableTimeAndSegmentEditor();
 
 private:
     QVX_DlgModeOutputSettings *poPage(uint32_t dwMode, uint32_t dwModes = kAllReplay, bool bOutput = true,
-                                      int64_t llMaxSeg = 65536, uint32_t dwSegStep = 1);
+                                      int64_t llMaxSeg = 65536, uint32_t dwSegStep = 1, int lCards = 1);
+    QTableWidget *poTable() const { return Fix::poChild<QTableWidget>(m_poPage.get(), "poTableMode"); }
+    QWidget *poEdit(int lRow, int lColumn);
+    void vClickHeader(int lColumn) const;
+    QWidget *m_poOpen = nullptr;
     std::unique_ptr<Fix> m_poFix;
     std::unique_ptr<QVX_DlgModeOutputSettings> m_poPage;
 };
@@ -71,16 +85,21 @@ void QVX_DlgModeOutputTest::cleanup()
 }
 
 QVX_DlgModeOutputSettings *QVX_DlgModeOutputTest::poPage(uint32_t dwMode, uint32_t dwModes, bool bOutput,
-                                                          int64_t llMaxSeg, uint32_t dwSegStep)
+                                                          int64_t llMaxSeg, uint32_t dwSegStep, int lCards)
 {
     m_poPage.reset();
+    m_poOpen = nullptr;
     m_poFix = std::make_unique<Fix>();
     QVX_Settings *poSettings = m_poFix->poSettings();
-    m_poFix->poAddCard(0x076621);
-    m_poFix->poPllClock(0);
-    if (bOutput)
-        poSettings->poGetChMaskSetting(0)->vSetAOMask(0, 0x1);
-    vLimits(*poSettings->poGetMemSetting(0), llMaxSeg, dwSegStep);
+    for (int i = 0; i < lCards; ++i) {
+        const auto dw = static_cast<uint32_t>(i);
+        m_poFix->poAddCard(0x076621);
+        m_poFix->poPllClock(dw);
+        if (bOutput)
+            poSettings->poGetChMaskSetting(dw)->vSetAOMask(0, 0x1);
+        vLimits(*poSettings->poGetMemSetting(dw), llMaxSeg, dwSegStep);
+    }
+    vLimits(*poSettings->poGetSettingMem(), llMaxSeg, dwSegStep);
     QVX_SettingMode *poMode = poSettings->poGetSettingMode();
     poMode->dwAvailModes = dwModes;
     poMode->dwMode = dwMode;
@@ -282,6 +301,148 @@ void QVX_DlgModeOutputTest::stateRoundTrip()
     QCOMPARE(r.NumGatesFIFOGate, o.NumGatesFIFOGate);
     // The current mode's writer ran once: card 0 holds the Standard Single memory.
     QCOMPARE(m_poFix->poSettings()->poGetMemSetting(0)->llMemSize, 4096LL);
+}
+
+QWidget *QVX_DlgModeOutputTest::poEdit(int lRow, int lColumn)
+{
+    QTableWidget *po = poTable();
+    if (m_poOpen)
+        Q_EMIT po->itemDelegate()->closeEditor(m_poOpen, QAbstractItemDelegate::NoHint);
+    po->editItem(po->item(lRow, lColumn));
+    m_poOpen = po->indexWidget(po->model()->index(lRow, lColumn));
+    return m_poOpen;
+}
+
+void QVX_DlgModeOutputTest::vClickHeader(int lColumn) const
+{
+    QHeaderView *poHeader = poTable()->horizontalHeader();
+    const QPoint oAt(poHeader->sectionViewportPosition(lColumn) + poHeader->sectionSize(lColumn) / 2,
+                     poHeader->height() / 2);
+    QTest::mouseClick(poHeader->viewport(), Qt::LeftButton, Qt::NoModifier, oAt);
+}
+
+void QVX_DlgModeOutputTest::twoCardsCommonThenEach()
+{
+    QVX_DlgModeOutputSettings *po = poPage(0x4000, kAllReplay, true, 65536, 1, 2);
+    QVERIFY(!Fix::poChild<QPushButton>(po, "poButtonIndivSettings")->isHidden());
+    QVX_Settings *poSettings = m_poFix->poSettings();
+    QVX_SettingMem *poCommon = poSettings->poGetSettingMem();
+    poSettings->poGetMemSetting(1)->llMaxMem = 2048;
+    // A loops value: the common setting and every card's.
+    Fix::poChild<QDoubleSpinBox>(po, "poSpinBoxLoopsStdContinuous")->setValue(6);
+    QCOMPARE(poCommon->llLoops, 6LL);
+    QCOMPARE(poSettings->poGetMemSetting(0)->llLoops, 6LL);
+    QCOMPARE(poSettings->poGetMemSetting(1)->llLoops, 6LL);
+    // A memory value: every card's (each within its own limit), not the common one.
+    const int64_t llCommonMem = poCommon->llMemSize;
+    Fix::poChild<QVX_MemComboSpinBox>(po, "poComboSpinBoxMemStdContinuous")->slSetSampleValue(4000);
+    QCOMPARE(poSettings->poGetMemSetting(0)->llMemSize, 4000LL);
+    QCOMPARE(poSettings->poGetMemSetting(1)->llMemSize, 2048LL);
+    QCOMPARE(poCommon->llMemSize, llCommonMem);
+}
+
+void QVX_DlgModeOutputTest::tableColumns_data()
+{
+    QTest::addColumn<uint>("dwMode");
+    QTest::addColumn<uint>("dwFlags");
+    QTest::addColumn<QStringList>("lsColumns");
+    QTest::newRow("multi 13") << 0x200u << 13u << QStringList{"Segment", "Number of Segments", "Loop"};
+    QTest::newRow("multi 9") << 0x200u << 9u << QStringList{"Mem", "Loop"};
+    QTest::newRow("fifo gate 8") << 0x2000u << 8u << QStringList{"Loop"};
+    QTest::newRow("fifo gate 0") << 0x2000u << 0u << QStringList{};
+    QTest::newRow("single 1") << 0x100u << 1u << QStringList{"Mem"};
+    QTest::newRow("continuous 9") << 0x4000u << 9u << QStringList{"Mem", "Loop"};
+    QTest::newRow("fifo single 12") << 0x800u << 12u << QStringList{"Segment", "Loop"};
+}
+
+void QVX_DlgModeOutputTest::tableColumns()
+{
+    QFETCH(uint, dwMode);
+    QFETCH(uint, dwFlags);
+    QFETCH(QStringList, lsColumns);
+    poPage(dwMode, kAllReplay, true, 65536, 1, 2);
+    m_poFix->poSettings()->poGetSettingMem()->dwMemFlags = dwFlags;
+    Fix::poChild<QPushButton>(m_poPage.get(), "poButtonIndivSettings")->setChecked(true);
+    QTableWidget *po = poTable();
+    QVERIFY(!po->isHidden());
+    QCOMPARE(po->rowCount(), 2);
+    QStringList lsShown;
+    for (int c = 0; c < po->columnCount(); ++c)
+        lsShown << po->horizontalHeaderItem(c)->text();
+    QCOMPARE(lsShown, lsColumns);
+    QCOMPARE(po->verticalHeaderItem(1)->text(), m_poFix->poSettings()->poGetDevice(1)->sGetDisplayName());
+}
+
+void QVX_DlgModeOutputTest::tableCommitAndHeaderCopy()
+{
+    QVX_DlgModeOutputSettings *po = poPage(0x4000, kAllReplay, true, 65536, 1, 2);
+    QVX_Settings *poSettings = m_poFix->poSettings();
+    QVX_SettingMem *poCard0 = poSettings->poGetMemSetting(0);
+    QVX_SettingMem *poCard1 = poSettings->poGetMemSetting(1);
+    poCard0->llMaxMem = 2048;
+    poCard0->vSetMemSize(1024);
+    Fix::poChild<QPushButton>(po, "poButtonIndivSettings")->setChecked(true);
+    QVERIFY(Fix::bShow(po));
+    QCOMPARE(poTable()->horizontalHeaderItem(1)->text(), QString("Loop"));
+    poCard0->vSetLoops(2);
+    poCard1->vSetLoops(3);
+    // "Loop" before any loop was committed writes nothing.
+    vClickHeader(1);
+    QCOMPARE(poCard0->llLoops, 2LL);
+    QCOMPARE(poCard1->llLoops, 3LL);
+
+    QSignalSpy oMem(po, &QVX_DlgModeOutputSettings::sigMemSettingsChanged);
+    auto *poBox = qobject_cast<QVX_MemComboSpinBox *>(poEdit(1, 0));
+    QVERIFY(poBox);
+    poBox->slSetSampleValue(4096);
+    QCOMPARE(poCard1->llMemSize, 4096LL);
+    QCOMPARE(poCard0->llMemSize, 1024LL);  // only card 1
+    QCOMPARE(poTable()->item(1, 0)->text(), QString("4096"));
+    QVERIFY(oMem.count() >= 1);
+    Q_EMIT poTable()->itemDelegate()->closeEditor(m_poOpen, QAbstractItemDelegate::NoHint);
+    m_poOpen = nullptr;
+    vClickHeader(0);
+    QCOMPARE(poCard1->llMemSize, 4096LL);
+    QCOMPARE(poCard0->llMemSize, 2048LL);  // clamped to its own maximum
+
+    // An editor from before a rebuild names a row that may be another card now.
+    auto *poStale = qobject_cast<QVX_MemComboSpinBox *>(poEdit(1, 0));
+    QVERIFY(poStale);
+    po->slIndivSettings(true);
+    poStale->slSetSampleValue(1024);
+    QCOMPARE(poCard1->llMemSize, 4096LL);
+}
+
+void QVX_DlgModeOutputTest::tableTimeAndSegmentEditor()
+{
+    QVX_DlgModeOutputSettings *po = poPage(0x200, kAllReplay, true, 65536, 1, 2);
+    QVX_Settings *poSettings = m_poFix->poSettings();
+    for (uint32_t i = 0; i < 2; ++i) {
+        QVX_SettingMem *poMem = poSettings->poGetMemSetting(i);
+        poMem->llMaxMem = 1LL << 34;
+        poMem->dwMinSegment = 2;
+    }
+    poSettings->poGetSettingMem()->dwMemFlags = 9;  // Mem, Loop
+    poSettings->poGetMemSetting(0)->vSetMemSize(1000000);
+    Fix::poChild<QPushButton>(po, "poButtonIndivSettings")->setChecked(true);
+    QVERIFY(Fix::bShow(po));
+    QCOMPARE(poTable()->item(0, 0)->text(), QString("1000000"));
+    po->slSetSampleToTimeIndiv(1);
+    // 1 000 000 samples at 1 MHz: one second.
+    const double dRate = poSettings->poGetClkSetting(0)->dGetSampleRate();
+    QCOMPARE(dRate, 1000000.0);
+    const QString sTime = poTable()->item(0, 0)->text();
+    QVERIFY2(sTime.startsWith("1") && sTime.endsWith(" s") && !sTime.contains("m"), qPrintable(sTime));
+    QCOMPARE(poTable()->item(0, 1)->text(), QString::number(poSettings->poGetMemSetting(0)->llLoops));
+
+    // The number-of-segments editor: at most the largest int, by the minimum segment.
+    poSettings->poGetSettingMem()->dwMemFlags = 13;
+    po->slIndivSettings(true);
+    QCOMPARE(poTable()->horizontalHeaderItem(1)->text(), QString("Number of Segments"));
+    auto *poSpin = qobject_cast<QSpinBox *>(poEdit(0, 1));
+    QVERIFY(poSpin);
+    QCOMPARE(poSpin->maximum(), 2147483647);
+    QCOMPARE(poSpin->minimum(), 1);
 }
 
 QTEST_MAIN(QVX_DlgModeOutputTest)
