@@ -151,8 +151,9 @@ if(TARGET qvxgui)
   # information and a checked channel list after one run; dicalcchannel: the
   # digital input and imported channel setup dialogs; contextmenu: the same
   # run, then the display's context menu opened by a right click; comments:
-  # the same run with a channel comment, a display comment and a bookmark.
-  foreach(mode acquisition aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable)
+  # the same run with a channel comment, a display comment and a bookmark;
+  # outputmode: the "Output Mode" dock on the demo generator in FIFO Single.
+  foreach(mode acquisition aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable outputmode)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The trigger pictogram sheet as a desktop draws it.
