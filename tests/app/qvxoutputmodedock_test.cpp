@@ -7,6 +7,7 @@
 #include "qvx_settingmode.h"
 #include "qvx_control.h"
 #include "qvx_dlgmodeoutputsettings.h"
+#include "qvx_interface.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void continuousReachesTheCard();
+    void featuresZeroListsFourModes();
 
 private:
     QString m_sDir;
@@ -50,6 +52,7 @@ void QVX_OutputModeDockTest::cleanup()
         m_poWindow->close();
     m_poWindow.reset();
     vDeleteAppSingletons();
+    QFile::remove(m_sDir + "/.krvm_drv/krvm_drv.conf");
 }
 
 void QVX_OutputModeDockTest::continuousReachesTheCard()
@@ -96,6 +99,37 @@ void QVX_OutputModeDockTest::continuousReachesTheCard()
     QCOMPARE(poCard->llMemSize, 4096LL);
     QCOMPARE(poCard->llLoops, 0LL);
     QCOMPARE(poMem->llGetValue(), 4096LL);
+
+    // The engine takes the replay setup as a replay start writes it, and the
+    // card's memory setting read back from it keeps the values.
+    QCOMPARE(poWindow->poGetControl()->poGetInterface()->setupOutputHardware(), 0u);
+    QCOMPARE(poSettings->poGetSettingMode()->dwMode, 0x4000u);
+    QCOMPARE(poCard->llMemSize, 4096LL);
+    QCOMPARE(poCard->llLoops, 0LL);
+}
+
+void QVX_OutputModeDockTest::featuresZeroListsFourModes()
+{
+    // The demo generator alone, without the extra features of the default set.
+    QFile oConf(m_sDir + "/.krvm_drv/krvm_drv.conf");
+    QVERIFY(oConf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    oConf.write("\n[Demo Card # 01]\nType = 484897\nMemory = 512\nFeatures = 0\n");
+    oConf.close();
+    StartFlags oFlags;
+    oFlags.lSerialNumber = 100000;
+    m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
+    QVERIFY(oFlags.bContinue);
+    m_poWindow->show();
+    QTest::qWait(200);
+    auto *poDock = m_poWindow->findChild<QDockWidget *>(QStringLiteral("Output Mode"));
+    QVERIFY(poDock);
+    auto *poMode = QVX_SetupPageFixture::poChild<QComboBox>(poDock->widget(), "poComboBoxMode");
+    QVERIFY(poMode);
+    QStringList lsModes;
+    for (int i = 0; i < poMode->count(); ++i)
+        lsModes << poMode->itemText(i);
+    QCOMPARE(lsModes, QStringList({"Standard Single (Replay)", "Standard Continuous (Replay)",
+                                   "Standard Single Restart (Replay)", "FIFO Single (Replay)"}));
 }
 
 QTEST_MAIN(QVX_OutputModeDockTest)
