@@ -154,7 +154,7 @@ void QVX_MainWindow::vRetranslateFrameTexts()
     if (poDlgModeSettings)
         poDlgModeSettings->vRetranslate();
     if (poDlgModeOutputSettings)
-        poDlgModeOutputSettings->retranslate();
+        poDlgModeOutputSettings->vRetranslate();
     if (poDlgClockSettings)
         poDlgClockSettings->vRetranslate();
     if (poDlgTrigSettings)

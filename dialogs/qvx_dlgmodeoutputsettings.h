@@ -2,22 +2,82 @@
 #ifndef QVX_DLGMODEOUTPUTSETTINGS_H
 #define QVX_DLGMODEOUTPUTSETTINGS_H
 
+#include <QList>
+#include <QMetaObject>
+
+#include <cstdint>
+#include <memory>
+
+#include "modeoutputsetup.h"
+#include "qvx_helpdocumentavailable.h"
 #include "qvx_setupdialog.h"
 
+class DelegateTableWidgetModeOutput;
+class QLabel;
+class QTimer;
+class QVX_MemComboSpinBox;
 class QVX_Settings;
+class QVX_SettingMem;
+class QVX_SettingMode;
+class QDoubleSpinBox;
 
-// Output-mode page of the "Output Mode" dock: replay mode and memory of the generator cards.
-// The page is empty until its subsystem is built: the dock shows it without
-// any setting, and its slots change nothing.
-class QVX_DlgModeOutputSettings : public QVX_SetupDialog
+struct TableWidgetModeOutputState;
+
+namespace Ui {
+class DlgModeOutputSettings;
+}
+
+// Replay (output) mode page of the "Output Mode" dock: the replay modes the
+// generator cards offer, one stacked value page per mode with its memory,
+// loops, segment, segments or gates values, the sample/time switch and the
+// amplifier option.
+//
+// Edits go into the one QVX_SettingMode and the memory settings (card 0's
+// with one card, else the common one and then every card's) and out through
+// sigModeSettingsChanged and sigMemSettingsChanged; the control writes the
+// cards and answers with slUpdate(false). GUI thread only.
+class QVX_DlgModeOutputSettings : public QVX_SetupDialog, public QVX_HelpDocumentAvailable
 {
     Q_OBJECT
 
 public:
-    QVX_DlgModeOutputSettings(QVX_Settings *poSettings, QWidget *poParent = nullptr);
+    // poSettings null takes the settings singleton.
+    explicit QVX_DlgModeOutputSettings(QVX_Settings *poSettings, QWidget *poParent = nullptr);
+    ~QVX_DlgModeOutputSettings() override;
 
     // Sets the page's texts again after a language change.
-    void retranslate();
+    void vRetranslate();
+    // F1: "modedialog.html".
+    void showHelpDocument() override;
+
+    // List text and stacked page of a replay mode code; empty / -1 for others.
+    static QString sModeText(uint32_t dwMode);
+    static int lModePage(uint32_t dwMode);
+    // The largest FIFO Single total the cards can replay (loops x memory,
+    // saturated at the largest 64-bit count).
+    static int64_t llFifoMaximum(const QVX_SettingMem &oMem);
+    // Splits a FIFO Single total into segment size and loops (0 continuous).
+    // Returns false (and leaves the setting alone) when no allowed segment fits.
+    static bool bSplitFifoTotal(QVX_SettingMem &oMem, int64_t llTotal);
+
+    uint32_t dwGetMode() const { return m_dwMode; }
+
+    // Applies one value of one kind (0 memory, 1 segment, 4 loops, 8 number
+    // of segments) to one memory setting by the rules of the current mode.
+    void vWriteToMemObject(int64_t llValue, QVX_SettingMem *poMem, int lType);
+    // The same on the memory setting of every card in use, in card order.
+    void vWriteToAllMemObjects(int64_t llValue, int lType);
+
+    // Per-card table: shapes it (rows, columns, empty right-aligned cells).
+    void vSetTableDimensions(const QList<int> &llRowHeights, const QStringList &lsColumns, const QStringList &lsRows);
+    // One row per card in use, one column per kind (0 Mem, 3 Loop, 4 Segment,
+    // 8 number of segments).
+    void vBuildModeTable(const QList<int> &llKinds);
+    // Rewrites one card's row from its memory setting in the current display.
+    void vUpdateTableRow(int lRow);
+
+    ModeOutputSetup oGetDialogState() const;
+    void vSetDialogState(const ModeOutputSetup &oState);
 
 Q_SIGNALS:
     void sigModeSettingsChanged();
@@ -26,10 +86,71 @@ Q_SIGNALS:
 public Q_SLOTS:
     void slUpdate(bool bInitSettings);
     void slUpdate();
+    void slModeSelected(int lIndex);
+    void slIndivSettings(bool bState);
+    void slMemComboBoxChanged(qlonglong llValue, int lType);
+    void slLoopValueChanged(double dValue);
+    void slNumSegmentsChanged(double dValue);
+    void slSetSampleOrTimeMode(int lState);
+    void slAmplifierSelected(bool bState);
+    void slSetSampleToTimeIndiv(int lState);
+    void slUpdateTableWidget(QWidget *poWidget);
+    void slHorizontalHeaderSectionClicked(int lIndex);
+    void slVerticalHeaderSectionClicked(int lIndex);
+    void slTimeout();
 
 protected:
     // Key presses the page does not use go to the main window (sigRelayKeyEvent).
     void keyPressEvent(QKeyEvent *poEvent) override;
+    // F1 over the mode box opens the page's help, not the box's.
+    bool eventFilter(QObject *poWatched, QEvent *poEvent) override;
+
+private:
+    QVX_SettingMem *poPageMem() const;
+    void vFillModeList(uint32_t dwModes);
+    void vShowModePage(uint32_t dwMode);
+    void vApplyMode();
+    void vConnectValueSignals(bool bConnect);
+    void vSetupSampleTimeButtons();
+    QList<QVX_MemComboSpinBox *> loMemBoxes() const;
+    // Loads ranges and values of every page (true) or the current one.
+    void vLoadModePages(bool bAll);
+    // Reloads the current page from card 0 after a memory box change.
+    void vUpdateModePage();
+    void vLoadFifoSingleRange(const QVX_SettingMem &oMem, uint32_t dwStep);
+
+    void vSetRepStdSingle();
+    void vSetRepStdContinuous();
+    void vSetRepStdSingleRestart();
+    void vSetRepStdMulti();
+    void vSetRepStdGate();
+    void vSetRepFifoSingle();
+    void vSetRepFifoMulti();
+    void vSetRepFifoGate();
+
+    void vSetupTable();
+    // The per-card table of the current mode, columns by the common flags.
+    void vSetRepStdSingleIndiv();
+    void vSetRepStdLoopIndiv();
+    void vSetRepStdMultiIndiv();
+    void vSetRepFifoIndiv();
+    void vSetRepFifoGateIndiv();
+    QString sCellText(int lRow, int lKind, bool bTime) const;
+
+    std::unique_ptr<Ui::DlgModeOutputSettings> m_poUi;
+    QVX_Settings *m_poSettings = nullptr;
+    QVX_SettingMode *m_poMode = nullptr;
+    bool m_bSingleDevice = false;
+    bool m_bIndividual = false;
+    uint32_t m_dwMode = 0x100;
+    uint32_t m_dwPrevMode = 0;
+    int m_lSampleToTimeIndiv = 0;
+    QList<QMetaObject::Connection> m_loValueConnections;
+    std::unique_ptr<TableWidgetModeOutputState> m_poTableState;
+    DelegateTableWidgetModeOutput *m_poDelegate = nullptr;
+    QLabel *m_poCardLabel = nullptr;
+    QTimer *m_poTimer = nullptr;
+    QList<int> m_llColumnKinds;
 };
 
 #endif

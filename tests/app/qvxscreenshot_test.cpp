@@ -49,6 +49,8 @@
 // With the argument "newmenu" it opens the "&New" menu with its calculation
 // groups and saves the screen as quvex6_newmenu.png, checking that every
 // calculation entry is listed in its group and disabled.
+// With "outputmode" it starts on the demo generator and floats the "Output
+// Mode" dock in FIFO Single (quvex6_outputmode_<platform>.png).
 // Exit code 0 when every check holds.
 #include "qvx_analogcomptriginfodisplay.h"
 #include "qvx_analogdisplay.h"
@@ -141,6 +143,7 @@ bool g_bDICalcChannel = false;
 bool g_bChannelInfo = false;
 bool g_bOutChannel = false;
 bool g_bPerCard = false;
+bool g_bOutputMode = false;
 bool g_bContextMenu = false;
 bool g_bComments = false;
 bool g_bNewMenu = false;
@@ -191,6 +194,9 @@ void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
         // The analog preview belongs to analog cards.
         if (g_bDICalcChannel && QByteArray(pszDock) == "Preview")
             continue;
+        // A generator alone has the "Output Mode" dock instead.
+        if (g_bOutputMode && QByteArray(pszDock) == "Input Mode")
+            pszDock = "Output Mode";
         QDockWidget *poDock = poWindow->findChild<QDockWidget *>(pszDock);
         vCheck(poDock && !poDock->isHidden(), QString("the dock %1 is not shown").arg(pszDock));
     }
@@ -697,6 +703,42 @@ void vShowClockTable(QVX_MainWindow *poWindow)
     });
 }
 
+// Floats the "Output Mode" dock beside the window in FIFO Single and saves it.
+void vShowOutputModeDock(QVX_MainWindow *poWindow)
+{
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Output Mode"));
+    QWidget *poPage = poDock ? poDock->widget() : nullptr;
+    auto *poMode = poPage ? poPage->findChild<QComboBox *>(QStringLiteral("poComboBoxMode")) : nullptr;
+    const int lFifoSingle = poMode ? poMode->findData(0x800u) : -1;
+    if (lFifoSingle < 0) {
+        g_lsFailures.append("no FIFO Single in the \"Output Mode\" dock");
+        poWindow->close();
+        return;
+    }
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    poDock->setFloating(true);
+    poDock->setGeometry(1290, 40, 480, 220);
+    poDock->show();
+    poDock->raise();
+    poMode->setCurrentIndex(lFifoSingle);
+    Q_EMIT poMode->activated(lFifoSingle);
+    QTimer::singleShot(800, poWindow, [poWindow, poDock, poPage]() {
+        vCheck(QVX_Settings::poGetInstance()->poGetSettingMode()->dwMode == 0x800, "the mode is not FIFO Single");
+        auto *poBox = poPage->findChild<QWidget *>(QStringLiteral("poComboSpinBoxMemFIFOSingle"));
+        vCheck(poBox && poBox->isVisible() && poPage->isEnabled(), "the FIFO Single total is not shown");
+        const QString sPath = g_sOutDir + "/quvex6_outputmode_" + QGuiApplication::platformName() + ".png";
+        QPixmap oPicture;
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
+            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
+        else
+            oPicture = poDock->grab();
+        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+        std::printf("screenshot: %s\n", qPrintable(sPath));
+        poWindow->close();
+    });
+}
+
 // Floats the "Input Mode" dock beside the window in FIFO Multi and saves the
 // picture with its maximum acquisition time line.
 void vShowInputModeDock(QVX_MainWindow *poWindow)
@@ -1023,6 +1065,8 @@ void vStartWatching()
                     vShowOutputChannelDialogs(poWindow);
                 else if (g_bPerCard)
                     vShowPerCardTable(poWindow);
+                else if (g_bOutputMode)
+                    vShowOutputModeDock(poWindow);
                 else
                     poWindow->close();
             });
@@ -1064,6 +1108,7 @@ int main(int argc, char *argv[])
     g_bChannelInfo = argc > 1 && QByteArray(argv[1]) == "channelinfo";
     g_bOutChannel = argc > 1 && QByteArray(argv[1]) == "outchannel";
     g_bPerCard = argc > 1 && QByteArray(argv[1]) == "percard";
+    g_bOutputMode = argc > 1 && QByteArray(argv[1]) == "outputmode";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -1104,6 +1149,8 @@ int main(int argc, char *argv[])
     char szSerial[] = "-sn100000";
     if (g_bDICalcChannel)
         szSerial[8] = '2';
+    else if (g_bOutputMode)
+        szSerial[8] = '1';  // the demo generator
     char *apszArgs[] = {szProgram, szSerial, nullptr};
     int lArgs = g_bPerCard || g_bClockTable || g_bOutChannel ? 1 : 2;
     const int lResult = runQuvex6(lArgs, apszArgs);
@@ -1126,6 +1173,7 @@ int main(int argc, char *argv[])
                     : g_bOutChannel ? "PASS: the analog and digital output setup dialogs are shown\n"
                     : g_bChannelInfo ? "PASS: the channel information and the checked channel list are shown\n"
                     : g_bPerCard    ? "PASS: the input mode dock shows the per-card table of two cards\n"
+                    : g_bOutputMode ? "PASS: the output mode dock shows FIFO Single\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
