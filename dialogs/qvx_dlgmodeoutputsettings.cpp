@@ -88,7 +88,13 @@ QVX_DlgModeOutputSettings::QVX_DlgModeOutputSettings(QVX_Settings *poSettings, Q
     ui.poComboBoxMode->installEventFilter(this);
 }
 
-QVX_DlgModeOutputSettings::~QVX_DlgModeOutputSettings() = default;
+QVX_DlgModeOutputSettings::~QVX_DlgModeOutputSettings()
+{
+    // An editor still open commits when the closing page takes its focus;
+    // by then the page's own part is gone, so it stops listening first.
+    if (m_poDelegate)
+        m_poDelegate->disconnect(this);
+}
 
 void QVX_DlgModeOutputSettings::showHelpDocument()
 {

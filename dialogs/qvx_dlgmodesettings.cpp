@@ -121,7 +121,13 @@ QVX_DlgModeSettings::QVX_DlgModeSettings(QVX_Settings *poSettings, QWidget *poPa
     ui.poComboBoxMode->installEventFilter(this);
 }
 
-QVX_DlgModeSettings::~QVX_DlgModeSettings() = default;
+QVX_DlgModeSettings::~QVX_DlgModeSettings()
+{
+    // An editor still open commits when the closing page takes its focus;
+    // by then the page's own part is gone, so it stops listening first.
+    if (m_poDelegate)
+        m_poDelegate->disconnect(this);
+}
 
 void QVX_DlgModeSettings::showHelpDocument()
 {

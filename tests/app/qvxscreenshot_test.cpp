@@ -715,26 +715,14 @@ void vShowOutputModeDock(QVX_MainWindow *poWindow)
         poWindow->close();
         return;
     }
-    poWindow->showNormal();
-    poWindow->setGeometry(0, 0, 1280, 900);
-    poDock->setFloating(true);
-    poDock->setGeometry(1290, 40, 480, 220);
-    poDock->show();
-    poDock->raise();
+    vFloatBeside(poWindow, poDock, 220);
     poMode->setCurrentIndex(lFifoSingle);
     Q_EMIT poMode->activated(lFifoSingle);
     QTimer::singleShot(800, poWindow, [poWindow, poDock, poPage]() {
         vCheck(QVX_Settings::poGetInstance()->poGetSettingMode()->dwMode == 0x800, "the mode is not FIFO Single");
         auto *poBox = poPage->findChild<QWidget *>(QStringLiteral("poComboSpinBoxMemFIFOSingle"));
         vCheck(poBox && poBox->isVisible() && poPage->isEnabled(), "the FIFO Single total is not shown");
-        const QString sPath = g_sOutDir + "/quvex6_outputmode_" + QGuiApplication::platformName() + ".png";
-        QPixmap oPicture;
-        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
-            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
-        else
-            oPicture = poDock->grab();
-        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
-        std::printf("screenshot: %s\n", qPrintable(sPath));
+        vSavePicture(oScreenOr(poDock), QStringLiteral("outputmode"));
         poWindow->close();
     });
 }

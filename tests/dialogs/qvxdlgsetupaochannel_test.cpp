@@ -5,6 +5,7 @@
 // several outputs, what OK writes and announces, and the replay signal
 // chosen through the channel chooser. Boxes answered as a user does.
 #include <QCheckBox>
+#include <iterator>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -54,7 +55,9 @@ struct Generator {
         ST_QVXE_AOINFO st;
         std::memset(&st, 0, sizeof st);
         st.dwFilterCount = uint32_t(s.adwFilters.size());
-        for (int i = 0; i < s.adwFilters.size(); ++i)
+        // The card reports at most five filter words; a longer list only
+        // raises the count, as a card with more filters than it names would.
+        for (int i = 0; i < s.adwFilters.size() && i < int(std::size(st.adwCardWord1)); ++i)
             st.adwCardWord1[i] = s.adwFilters[i];
         st.lMinOutput = s.lAmpMin;
         st.lMaxOutput = s.lAmpMax;
