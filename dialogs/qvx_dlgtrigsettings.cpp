@@ -201,6 +201,7 @@ QVX_DlgTrigSettings::QVX_DlgTrigSettings(QVX_Settings *poSettings, QWidget *poPa
             &QVX_DlgTrigSettings::slTrigRoutingItemDoubleClicked);
     connect(poTableExtern, &QTableWidget::itemClicked, this, &QVX_DlgTrigSettings::slExternTableItemClicked);
     connect(poTableChannels, &QTableWidget::itemClicked, this, &QVX_DlgTrigSettings::slChTableItemClicked);
+    connect(poTablePattern, &QTableWidget::itemClicked, this, &QVX_DlgTrigSettings::slPatternTableItemClicked);
     connect(poTableExtern->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &QVX_DlgTrigSettings::slExtTrigSectionClicked);
     connect(poTableChannels->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -752,19 +753,9 @@ void QVX_DlgTrigSettings::slTrigRoutingItemDoubleClicked(QTableWidgetItem *poIte
     vTakeEditItem(poItem);
 }
 
-void QVX_DlgTrigSettings::slUpdatePatternTrigTable(QWidget *poEditor)
-{
-    Q_UNUSED(poEditor)
-}
-
 void QVX_DlgTrigSettings::slUpdateTrigRoutingTable(QWidget *poEditor)
 {
     Q_UNUSED(poEditor)
-}
-
-void QVX_DlgTrigSettings::vClearPatternTable()
-{
-    poTablePattern->setRowCount(0);
 }
 
 void QVX_DlgTrigSettings::vClearRoutingTable()
@@ -773,12 +764,6 @@ void QVX_DlgTrigSettings::vClearRoutingTable()
 }
 
 // The tables get their columns and headers; their rows come with each refresh.
-void QVX_DlgTrigSettings::vInitPatternTable(int lGroups)
-{
-    poTablePattern->setColumnCount(1 + 4 * qMax(0, lGroups));
-    vSetHeaderLabels();
-}
-
 void QVX_DlgTrigSettings::vInitRoutingTable()
 {
     poTableRouting->setColumnCount(3);
@@ -790,11 +775,6 @@ void QVX_DlgTrigSettings::vRememberCard(QMap<QString, bool> &oMap, int lDevice)
     const QVX_Device *poDevice = m_poSettings->poGetDevice(static_cast<uint32_t>(lDevice));
     if (poDevice && !oMap.contains(poDevice->sGetName()))
         oMap.insert(poDevice->sGetName(), false);
-}
-
-void QVX_DlgTrigSettings::vAddPatternCardRows(int lDevice)
-{
-    vRememberCard(oPatternExpanded, lDevice);
 }
 
 void QVX_DlgTrigSettings::vAddRoutingCardRows(int lDevice)

@@ -113,6 +113,7 @@ public Q_SLOTS:
     void slTrigRoutingItemDoubleClicked(QTableWidgetItem *poItem);
     void slExternTableItemClicked(QTableWidgetItem *poItem);
     void slChTableItemClicked(QTableWidgetItem *poItem);
+    void slPatternTableItemClicked(QTableWidgetItem *poItem);
     void slExtTrigSectionClicked(int lColumn);
     void slChTrigSectionClicked(int lColumn);
 
@@ -139,6 +140,10 @@ protected:
     void vAddRoutingCardRows(int lDevice);
     void vSetChCellEnabled(TableItem *poCell, bool bSelected);
     void vSetExtCellEnabled(TableItem *poCell, bool bSelected, bool bOutputUse);
+    void vSetPatternCellEnabled(TableItem *poCell);
+    // A pattern mask in lower-case hex, at least lines/4 digits, "." every
+    // four digits.
+    static QString sPatternMaskText(uint64_t qwMask, uint32_t dwLines);
     int iAddExtLineRows(int lRow, int lDevice, QVX_SettingTrigger *poTrig, QVX_SettingClk *poClock);
     int iAddExtXioRows(int lRow, int lDevice, QVX_SettingTrigger *poTrig, QVX_SettingClk *poClock);
     int iAddExtPxiRows(int lRow, int lDevice, QVX_SettingTrigger *poTrig);

@@ -64,6 +64,9 @@ public:
     void vClearEdgeEnableBit(uint32_t n);
     void vClearPatternEnableBits(uint64_t qwMask);
     void vClearEdgeEnableBits(uint64_t qwMask);
+    // Bit n mod 64 of the pattern level mask (set: the line must be high).
+    void vSetLevelBit(uint32_t n);
+    void vClearLevelBit(uint32_t n);
     // dwTrigOR, dwTrigAND and both channel masks to 0.
     void vClearChMasks();
 
@@ -167,6 +170,10 @@ public:
     bool bIsExtModePulseWidth(uint32_t i) const;
     bool bIsPatternModeSet() const;
     bool bIsNotShortPattern() const;
+    // Long and short pattern modes take a pulse width; pattern and long
+    // pattern modes take line edges.
+    bool bPatternUsesPulseWidth() const { return bIsPatternModeSet(); }
+    bool bPatternUsesEdges() const { return bIsNotShortPattern(); }
 
     // Texts.
     // Names of the modes source i offers, in the mode table's order.

@@ -183,6 +183,10 @@ private Q_SLOTS:
     void channelLevelsModesAndHeaderCopy();
     void staleClickAfterRefreshIsIgnored();
     void externTableRowsAndClicks();
+    void patternTableLayoutAndTexts_data();
+    void patternTableLayoutAndTexts();
+    void patternTableClicksMoveLinesBetweenMasks();
+    void patternTableStylesAndCards();
 };
 
 void QVX_DlgTrigSettingsTest::formStartsWithMasksOnAndAutoOff()
@@ -1282,6 +1286,193 @@ void QVX_DlgTrigSettingsTest::externTableRowsAndClicks()
     const int lRef = lRowOf(poTable, QStringLiteral("Trg1 (TS RefClkIn)"));
     QVERIFY(lRef > 0);
     QCOMPARE(poTable->item(lRef, 3)->text(), QStringLiteral("---"));
+}
+
+namespace {
+
+CardMake oPatternCard(int lLines)
+{
+    CardMake oMake;
+    oMake.dwType = 0x7100;
+    oMake.lAIChannels = 0;
+    oMake.lDILines = lLines;
+    oMake.dwLineTrigModes = 0x400 | 0x7;
+    return oMake;
+}
+
+QString sCellText(QTableWidget *poTable, int r, int c)
+{
+    return poTable->item(r, c) ? poTable->item(r, c)->text() : QString();
+}
+
+}  // namespace
+
+void QVX_DlgTrigSettingsTest::patternTableLayoutAndTexts_data()
+{
+    QTest::addColumn<int>("lLines");
+    QTest::addColumn<quint64>("qwOrMask");
+    QTest::addColumn<int>("lColumns");
+    QTest::addColumn<QString>("sEdgeMask");
+    QTest::addColumn<int>("lLine16Column");
+    QTest::newRow("16 lines") << 16 << quint64(0x00ff) << 5 << "00ff" << -1;
+    QTest::newRow("32 lines") << 32 << quint64(0x00ff00ff) << 9 << "00ff.00ff" << 5;
+    QTest::newRow("64 lines") << 64 << quint64(0xff) << 17 << "0000.0000.0000.00ff" << 5;
+    // More lines than the masks hold: rows for lines 0-63 only.
+    QTest::newRow("80 lines") << 80 << quint64(0xff) << 21 << "0000.0000.0000.00ff" << 5;
+}
+
+void QVX_DlgTrigSettingsTest::patternTableLayoutAndTexts()
+{
+    QFETCH(int, lLines);
+    QFETCH(quint64, qwOrMask);
+    QFETCH(int, lColumns);
+    QFETCH(QString, sEdgeMask);
+    QFETCH(int, lLine16Column);
+    Cards oCards({oPatternCard(lLines)});
+    QVX_SettingTrigger *poTrig = oCards.poTrig(0);
+    poTrig->vSetChOrMask(0, static_cast<uint32_t>(qwOrMask));
+    poTrig->vSetChOrMask(1, static_cast<uint32_t>(qwOrMask >> 32));
+    QVX_DlgTrigSettings oPage(oCards.poSettings);
+    oPage.slUpdate(true);
+    QTableWidget *poTable = oPage.poTablePattern;
+
+    // A single card starts open: card row and 16 detail rows.
+    QCOMPARE(poTable->columnCount(), lColumns);
+    QCOMPARE(poTable->rowCount(), 17);
+    QCOMPARE(dynamic_cast<TableItem *>(poTable->item(0, 0))->lKind, int(TableItem::KIND_CARD));
+    QCOMPARE(sCellText(poTable, 1, 0), QStringLiteral("     [Mode] : Pattern Trigger"));
+    QCOMPARE(sCellText(poTable, 3, 0), QStringLiteral("     [Edge] : None"));
+    QCOMPARE(sCellText(poTable, 4, 0), QStringLiteral("     [EdgeEnMask] : 0x") + sEdgeMask);
+    QCOMPARE(sCellText(poTable, 5, 0).count(QLatin1Char('.')), sEdgeMask.count(QLatin1Char('.')));
+    QVERIFY(!bEnabled(poTable, 7, 0));
+    QCOMPARE(sCellText(poTable, 1, 1), oCards.aoDI[0]->sGetName());
+    QCOMPARE(poTable->item(1, 2)->checkState(), (qwOrMask & 1) ? Qt::Checked : Qt::Unchecked);
+    QCOMPARE(sCellText(poTable, 16, 1), oCards.aoDI[15]->sGetName());
+    if (lLine16Column > 0)
+        QCOMPARE(sCellText(poTable, 1, lLine16Column), oCards.aoDI[16]->sGetName());
+    if (lLines > 64) {
+        // Group 5 would hold lines 64-79: fillers only.
+        QVERIFY(!dynamic_cast<TableItem *>(poTable->item(1, 17))->bActive);
+    }
+    // The header does nothing.
+    QSignalSpy oChanged(&oPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged);
+    QTest::mouseClick(poTable->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(poTable->horizontalHeader()->sectionViewportPosition(2) + 5, 5));
+    QCOMPARE(oChanged.count(), 0);
+    QCOMPARE(poTable->rowCount(), 17);
+}
+
+void QVX_DlgTrigSettingsTest::patternTableClicksMoveLinesBetweenMasks()
+{
+    Cards oCards({oPatternCard(16)});
+    QVX_SettingTrigger *poTrig = oCards.poTrig(0);
+    QVX_DlgTrigSettings oPage(oCards.poSettings);
+    vResizeShown(oPage, 900, 600);
+    oPage.slUpdate(true);
+    QTableWidget *poTable = oPage.poTablePattern;
+    QSignalSpy oTrig(&oPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged);
+    qRegisterMetaType<QVX_DevDIChannel *>();
+    QSignalSpy oLine(&oPage, &QVX_DlgTrigSettings::sigDIChSettingsChanged);
+    auto vLastLine = [&oLine](QVX_DevDIChannel *poExpected) {
+        QVERIFY(!oLine.isEmpty());
+        QCOMPARE(oLine.last().at(0).value<QVX_DevDIChannel *>(), poExpected);
+    };
+
+    // "---" level of line 2: LOW and in the pattern.
+    QCOMPARE(sCellText(poTable, 3, 4), QStringLiteral("---"));
+    vClickCell(poTable, 3, 4);
+    QCOMPARE(oCards.aoDI[2]->dwGetPatternState(), 0u);
+    QVERIFY(poTrig->bIsChInAndMask(2));
+    QCOMPARE(poTrig->qwPatternEnableMask, 0x4ull);
+    QCOMPARE(sCellText(poTable, 3, 4), QStringLiteral("LOW"));
+    QCOMPARE(poTable->item(3, 3)->checkState(), Qt::Checked);
+    vLastLine(oCards.aoDI[2].get());
+    // Again: HIGH with its level bit; again: LOW.
+    vClickCell(poTable, 3, 4);
+    QCOMPARE(oCards.aoDI[2]->dwGetPatternState(), 1u);
+    QCOMPARE(poTrig->qwPatternLevelMask, 0x4ull);
+    QCOMPARE(sCellText(poTable, 6, 0), QStringLiteral("     [LevelMask] : 0x0004"));
+    QCOMPARE(sCellText(poTable, 5, 0), QStringLiteral("     [PatternEnMask] : 0x0004"));
+
+    // Edge on line 2: out of the pattern and the level mask; the card had no
+    // edge yet, so every line takes the rising edge.
+    vClickCell(poTable, 3, 2);
+    QVERIFY(poTrig->bIsChInOrMask(2));
+    QVERIFY(!poTrig->bIsChInAndMask(2));
+    QCOMPARE(poTrig->qwPatternEnableMask, 0x0ull);
+    QCOMPARE(poTrig->qwEdgeEnableMask, 0x4ull);
+    QCOMPARE(poTrig->qwPatternLevelMask, 0x0ull);
+    QCOMPARE(oCards.aoDI[2]->dwGetPatternState(), 2u);
+    for (auto &poDi : oCards.aoDI)
+        QCOMPARE(poDi->dwGetTrigMode(), 0x1u);
+    QCOMPARE(sCellText(poTable, 3, 4), QStringLiteral("Rising edge"));
+    QVERIFY(!bEnabled(poTable, 3, 4));
+    vLastLine(oCards.aoDI[2].get());
+    // A disabled level cell does nothing.
+    const int lBefore = oTrig.count();
+    vClickCell(poTable, 3, 4);
+    QCOMPARE(oTrig.count(), lBefore);
+
+    // Pattern box of line 2: back into the pattern, LOW (level bit clear).
+    vClickCell(poTable, 3, 3);
+    QVERIFY(poTrig->bIsChInAndMask(2));
+    QVERIFY(!poTrig->bIsChInOrMask(2));
+    QCOMPARE(poTrig->qwEdgeEnableMask, 0x0ull);
+    QCOMPARE(oCards.aoDI[2]->dwGetPatternState(), 0u);
+    // Unchecked: out of the pattern, state 2, "---".
+    vClickCell(poTable, 3, 3);
+    QVERIFY(!poTrig->bIsChInAndMask(2));
+    QCOMPARE(oCards.aoDI[2]->dwGetPatternState(), 2u);
+    QCOMPARE(sCellText(poTable, 3, 4), QStringLiteral("---"));
+    QCOMPARE(oTrig.count(), oLine.count());
+
+    // Short pattern: "None", and the rebuild clears every line's edge bits.
+    poTrig->dwPatternMode = 2;
+    oCards.aoDI[0]->vSetTrigMode(0x2 | 0x2000000);
+    oPage.slUpdate(false);
+    QCOMPARE(sCellText(poTable, 3, 0), QStringLiteral("     [Edge] : None"));
+    for (auto &poDi : oCards.aoDI)
+        QCOMPARE(poDi->dwGetTrigMode(), 0x2000000u);
+    QVERIFY(!bEnabled(poTable, 3, 0));  // no edges in short patterns
+    QVERIFY(!bEnabled(poTable, 1, 2));
+    QVERIFY(bEnabled(poTable, 2, 0));   // but a pulse width
+
+    // Closing the card row.
+    vClickCell(poTable, 0, 0);
+    QCOMPARE(poTable->rowCount(), 1);
+}
+
+void QVX_DlgTrigSettingsTest::patternTableStylesAndCards()
+{
+    Cards oCards({oPatternCard(16), oPatternCard(16)});
+    QVX_DlgTrigSettings oPage(oCards.poSettings);
+    vResizeShown(oPage, 900, 600);
+    oPage.slUpdate(true);
+    QTableWidget *poTable = oPage.poTablePattern;
+    // Two cards without OR synchronisation: only the master's row opens.
+    QCOMPARE(poTable->rowCount(), 2);
+    QVERIFY(bEnabled(poTable, 0, 0));
+    QVERIFY(!bEnabled(poTable, 1, 0));
+    vClickCell(poTable, 1, 0);
+    QCOMPARE(poTable->rowCount(), 2);
+    vClickCell(poTable, 0, 0);
+    QCOMPARE(poTable->rowCount(), 18);
+    QVERIFY(bEnabled(poTable, 1, 0));
+    QVERIFY(bEnabled(poTable, 1, 2));
+    QVERIFY(!bEnabled(poTable, 2, 0));  // no pulse width in plain patterns
+
+    // Software style: everything but card rows and column-0 fillers disabled.
+    vChoose(oPage, kSoftware);
+    QCOMPARE(poTable->rowCount(), 18);
+    for (int r = 1; r <= 16; ++r)
+        for (int c = 0; c < poTable->columnCount(); ++c)
+            if (c > 0 || r <= 6)
+                QVERIFY2(!bEnabled(poTable, r, c), qPrintable(QStringLiteral("%1,%2").arg(r).arg(c)));
+    QVERIFY(bEnabled(poTable, 0, 0));
+    QSignalSpy oTrig(&oPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged);
+    vClickCell(poTable, 1, 3);  // a disabled pattern box is put back
+    QCOMPARE(oTrig.count(), 0);
+    QVERIFY(!oCards.poTrig(0)->bIsChInAndMask(0));
 }
 
 QTEST_MAIN(QVX_DlgTrigSettingsTest)
