@@ -16,6 +16,7 @@
 #include <QSpacerItem>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 #include "basedelegatetrigtable.h"
@@ -202,6 +203,8 @@ QVX_DlgTrigSettings::QVX_DlgTrigSettings(QVX_Settings *poSettings, QWidget *poPa
     connect(poTableExtern, &QTableWidget::itemClicked, this, &QVX_DlgTrigSettings::slExternTableItemClicked);
     connect(poTableChannels, &QTableWidget::itemClicked, this, &QVX_DlgTrigSettings::slChTableItemClicked);
     connect(poTablePattern, &QTableWidget::itemClicked, this, &QVX_DlgTrigSettings::slPatternTableItemClicked);
+    for (QTableWidget *poTable : {poTableExtern, poTableChannels, poTablePattern})
+        poTable->viewport()->installEventFilter(this);
     connect(poTableExtern->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &QVX_DlgTrigSettings::slExtTrigSectionClicked);
     connect(poTableChannels->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -828,6 +831,17 @@ void QVX_DlgTrigSettings::showHelpDocument()
 
 bool QVX_DlgTrigSettings::eventFilter(QObject *poObject, QEvent *poEvent)
 {
+    if (poEvent->type() == QEvent::Wheel) {
+        // A notch over an editable cell edits it; otherwise the table scrolls.
+        QTableWidget *poTable = poCurrentWheelTable();
+        if (poTable && poObject == poTable->viewport()) {
+            auto *poWheel = static_cast<QWheelEvent *>(poEvent);
+            if (bWheelStep(poTable, poWheel->position().toPoint(), poWheel->angleDelta().y() > 0)) {
+                poWheel->accept();
+                return true;
+            }
+        }
+    }
     if ((poObject == poCheckBoxAutoTrig || poObject == poComboBoxTrigMaster || poObject == poComboSpinBoxAutoTrig)
         && poEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(poEvent)->key() == Qt::Key_F1) {
         QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));

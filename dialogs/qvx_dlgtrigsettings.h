@@ -20,6 +20,7 @@ class QTabWidget;
 class QTableWidget;
 class QTableWidgetItem;
 class QVBoxLayout;
+class QWheelEvent;
 class QVX_ComboBox;
 class QVX_DevAIChannel;
 class QVX_DevDIChannel;
@@ -122,6 +123,8 @@ public Q_SLOTS:
 protected:
     bool eventFilter(QObject *poObject, QEvent *poEvent) override;
     void keyPressEvent(QKeyEvent *poEvent) override;
+    // Over a cell of the current tab's table a notch edits the cell.
+    void wheelEvent(QWheelEvent *poEvent) override;
 
     void vSetInvalidState(bool bInvalid);
     void vFillMasterList();
@@ -192,6 +195,14 @@ private:
     // False for the second report of an editor already handled.
     bool bFirstPass(QWidget *poEditor);
     void vSetHeaderLabels();
+    // Wheel editing: true when the notch changed the cell at oAt (viewport
+    // coordinates of the table).
+    QTableWidget *poCurrentWheelTable() const;
+    bool bWheelStep(QTableWidget *poTable, const QPoint &oAt, bool bUp);
+    bool bWheelExtern(TableItem *poCell, bool bUp);
+    bool bWheelChannel(TableItem *poCell, bool bUp);
+    bool bWheelPattern(TableItem *poCell, bool bUp);
+    void vFlipAndClick(TableItem *poCell);
 
     QVX_Settings *m_poSettings;
     TrigEditContext *m_poEditContext;

@@ -187,6 +187,7 @@ private Q_SLOTS:
     void patternTableLayoutAndTexts();
     void patternTableClicksMoveLinesBetweenMasks();
     void patternTableStylesAndCards();
+    void wheelStepsCells();
 };
 
 void QVX_DlgTrigSettingsTest::formStartsWithMasksOnAndAutoOff()
@@ -1473,6 +1474,132 @@ void QVX_DlgTrigSettingsTest::patternTableStylesAndCards()
     vClickCell(poTable, 1, 3);  // a disabled pattern box is put back
     QCOMPARE(oTrig.count(), 0);
     QVERIFY(!oCards.poTrig(0)->bIsChInAndMask(0));
+}
+
+namespace {
+
+// One notch over the cell, sent where the user's wheel goes: the viewport.
+bool bWheel(QTableWidget *poTable, int r, int c, bool bUp)
+{
+    const QPoint oAt = poTable->visualItemRect(poTable->item(r, c)).center();
+    QWheelEvent oEvent(QPointF(oAt), QPointF(poTable->viewport()->mapToGlobal(oAt)), QPoint(),
+                       QPoint(0, bUp ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(poTable->viewport(), &oEvent);
+    return oEvent.isAccepted();
+}
+
+}  // namespace
+
+void QVX_DlgTrigSettingsTest::wheelStepsCells()
+{
+    // Channels: levels by one raw step, also with an input offset, stopping
+    // at the end of the resolution range; the mode steps through its list.
+    {
+        Cards oCards({CardMake{}});
+        vSetChannels(oCards);
+        QVX_DevAIChannel *poIn = oCards.aoAI[0].get();
+        poIn->vSetOffset(250);
+        poIn->vSetRawTrigLevel0(10);
+        QVX_DlgTrigSettings oPage(oCards.poSettings);
+        vResizeShown(oPage, 700, 400);
+        oPage.slUpdate(true);
+        oPage.poTab->setCurrentWidget(oPage.tabChannels);
+        QTableWidget *poTable = oPage.poTableChannels;
+        QSignalSpy oChanged(&oPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged);
+        struct Step
+        {
+            int c;
+            bool bUp;
+            int32_t lLevel0;
+        };
+        const Step astSteps[] = {{4, true, 11}, {4, true, 12}, {4, false, 11}, {4, false, 10}};
+        for (const Step &st : astSteps) {
+            QVERIFY(bWheel(poTable, 1, st.c, st.bUp));
+            QCOMPARE(poIn->lGetTrigLevel0(), st.lLevel0);
+        }
+        QCOMPARE(oChanged.count(), 4);
+        const int32_t lTop = static_cast<int32_t>(poIn->dwGetTrigLevelCount() / 2) - 1;
+        poIn->vSetRawTrigLevel0(lTop);
+        oPage.slUpdate(false);
+        bWheel(poTable, 1, 4, true);
+        QCOMPARE(poIn->lGetTrigLevel0(), lTop);
+        poIn->vSetRawTrigLevel0(-lTop - 1);
+        oPage.slUpdate(false);
+        bWheel(poTable, 1, 4, false);
+        QCOMPARE(poIn->lGetTrigLevel0(), -lTop - 1);
+
+        // Mode list: a name not in the list steps to the first entry.
+        const QStringList lsModes = poIn->oGetAvailableTrigModeNames();
+        QVERIFY(!lsModes.isEmpty());
+        poIn->vSetTrigMode(0x40000000);
+        oPage.slUpdate(false);
+        QVERIFY(bWheel(poTable, 1, 3, false));
+        QCOMPARE(poIn->sGetTrigModeName(), lsModes.first());
+        bWheel(poTable, 1, 3, true);  // already first: stays
+        QCOMPARE(poIn->sGetTrigModeName(), lsModes.first());
+
+        // Or flips and runs the click handling: in the OR mask, out of AND.
+        QVERIFY(bWheel(poTable, 1, 1, true));
+        QVERIFY(oCards.poTrig(0)->bIsChInOrMask(0));
+        // An inactive cell (the window input's Or) and the card row change nothing.
+        const int lBefore = oChanged.count();
+        QVERIFY(!bWheel(poTable, 2, 1, true));
+        QVERIFY(!bWheel(poTable, 0, 0, true));
+        QCOMPARE(oChanged.count(), lBefore);
+        QVERIFY(!oCards.poTrig(0)->bIsChInOrMask(1));
+    }
+
+    // Extern: "down" over "Disabled" picks the next output mode, the last stays.
+    {
+        Cards oCards({CardMake{}});
+        QVX_SettingTrigger *poTrig = oCards.poTrig(0);
+        poTrig->dwAvailOrMask = 0x7;
+        poTrig->dwAvailAndMask = 0x6;
+        poTrig->adwSrcInfo[1] = 0x10000000 | 0x8000 | 0x2 | 0x100 | 0x80;
+        poTrig->adwSrcInfo[2] = 0x20000000 | 0x8000 | 0x100 | 0x200;
+        QVX_DlgTrigSettings oPage(oCards.poSettings);
+        vResizeShown(oPage, 900, 400);
+        oPage.slUpdate(true);
+        oPage.poTab->setCurrentWidget(oPage.tabExtern);
+        QTableWidget *poTable = oPage.poTableExtern;
+        const QStringList lsOut = poTrig->oGetMultiPurposeModeTexts(2);
+        QCOMPARE(lsOut.first(), QStringLiteral("Disabled"));
+        int lRow = lRowOf(poTable, QStringLiteral("X0"));
+        QCOMPARE(poTable->item(lRow, 3)->text(), QStringLiteral("Disabled"));
+        QVERIFY(bWheel(poTable, lRow, 3, false));
+        QCOMPARE(poTable->item(lRow, 3)->text(), lsOut.at(1));
+        for (int i = 0; i < lsOut.size(); ++i)
+            bWheel(poTable, lRow, 3, false);
+        QCOMPARE(poTable->item(lRow, 3)->text(), lsOut.last());
+        QVERIFY(bWheel(poTable, lRow, 3, true));
+        QCOMPARE(poTable->item(lRow, 3)->text(), lsOut.at(lsOut.size() - 2));
+    }
+
+    // Pattern: the mode cycles through all three names both ways.
+    {
+        Cards oCards({oPatternCard(16)});
+        QVX_DlgTrigSettings oPage(oCards.poSettings);
+        vResizeShown(oPage, 900, 600);
+        oPage.slUpdate(true);
+        oPage.poTab->setCurrentWidget(oPage.tabPattern);
+        QTableWidget *poTable = oPage.poTablePattern;
+        QVX_SettingTrigger *poTrig = oCards.poTrig(0);
+        QSignalSpy oChanged(&oPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged);
+        const uint32_t adwUp[] = {1, 2, 0};
+        for (uint32_t dwMode : adwUp) {
+            QVERIFY(bWheel(poTable, 1, 0, true));
+            QCOMPARE(poTrig->dwPatternMode, dwMode);
+        }
+        const uint32_t adwDown[] = {2, 1, 0};
+        for (uint32_t dwMode : adwDown) {
+            QVERIFY(bWheel(poTable, 1, 0, false));
+            QCOMPARE(poTrig->dwPatternMode, dwMode);
+        }
+        QCOMPARE(oChanged.count(), 6);
+        // Other pattern cells are left to the table.
+        QVERIFY(!bWheel(poTable, 2, 0, true));
+        QVERIFY(!bWheel(poTable, 1, 2, true));
+    }
 }
 
 QTEST_MAIN(QVX_DlgTrigSettingsTest)
