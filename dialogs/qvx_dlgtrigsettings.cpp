@@ -203,6 +203,7 @@ QVX_DlgTrigSettings::QVX_DlgTrigSettings(QVX_Settings *poSettings, QWidget *poPa
     connect(poTableExtern, &QTableWidget::itemClicked, this, &QVX_DlgTrigSettings::slExternTableItemClicked);
     connect(poTableChannels, &QTableWidget::itemClicked, this, &QVX_DlgTrigSettings::slChTableItemClicked);
     connect(poTablePattern, &QTableWidget::itemClicked, this, &QVX_DlgTrigSettings::slPatternTableItemClicked);
+    connect(poTableRouting, &QTableWidget::itemClicked, this, &QVX_DlgTrigSettings::slTrigRoutingItemClicked);
     for (QTableWidget *poTable : {poTableExtern, poTableChannels, poTablePattern})
         poTable->viewport()->installEventFilter(this);
     connect(poTableExtern->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -756,33 +757,12 @@ void QVX_DlgTrigSettings::slTrigRoutingItemDoubleClicked(QTableWidgetItem *poIte
     vTakeEditItem(poItem);
 }
 
-void QVX_DlgTrigSettings::slUpdateTrigRoutingTable(QWidget *poEditor)
-{
-    Q_UNUSED(poEditor)
-}
-
-void QVX_DlgTrigSettings::vClearRoutingTable()
-{
-    poTableRouting->setRowCount(0);
-}
-
 // The tables get their columns and headers; their rows come with each refresh.
-void QVX_DlgTrigSettings::vInitRoutingTable()
-{
-    poTableRouting->setColumnCount(3);
-    vSetHeaderLabels();
-}
-
 void QVX_DlgTrigSettings::vRememberCard(QMap<QString, bool> &oMap, int lDevice)
 {
     const QVX_Device *poDevice = m_poSettings->poGetDevice(static_cast<uint32_t>(lDevice));
     if (poDevice && !oMap.contains(poDevice->sGetName()))
         oMap.insert(poDevice->sGetName(), false);
-}
-
-void QVX_DlgTrigSettings::vAddRoutingCardRows(int lDevice)
-{
-    vRememberCard(oRoutingExpanded, lDevice);
 }
 
 TrigDialogState QVX_DlgTrigSettings::oGetDialogState() const

@@ -115,6 +115,7 @@ public Q_SLOTS:
     void slExternTableItemClicked(QTableWidgetItem *poItem);
     void slChTableItemClicked(QTableWidgetItem *poItem);
     void slPatternTableItemClicked(QTableWidgetItem *poItem);
+    void slTrigRoutingItemClicked(QTableWidgetItem *poItem);
     void slExtTrigSectionClicked(int lColumn);
     void slChTrigSectionClicked(int lColumn);
 

@@ -212,6 +212,10 @@ public:
     QVector<uint32_t> adwChAvailOr;    // 2
     QVector<uint32_t> adwChAvailAnd;   // 2
     QVector<uint32_t> adwRoutingInfo;  // 10
+    // Chassis lines the card can route: bits 0-12 star trigger lines, 16-23
+    // bus lines; bits 20-27 bus lines 0-7, 28 star trigger, 29 DSTARB as
+    // routing choices.
+    uint32_t dwRoutingCaps = 0;
     // Trigger setup.
     uint32_t dwTrigOR;
     uint32_t dwTrigAND;

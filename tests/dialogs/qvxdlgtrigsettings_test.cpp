@@ -188,6 +188,7 @@ private Q_SLOTS:
     void patternTableClicksMoveLinesBetweenMasks();
     void patternTableStylesAndCards();
     void wheelStepsCells();
+    void routingTableRowsAndEntries();
 };
 
 void QVX_DlgTrigSettingsTest::formStartsWithMasksOnAndAutoOff()
@@ -1600,6 +1601,73 @@ void QVX_DlgTrigSettingsTest::wheelStepsCells()
         QVERIFY(!bWheel(poTable, 2, 0, true));
         QVERIFY(!bWheel(poTable, 1, 2, true));
     }
+}
+
+void QVX_DlgTrigSettingsTest::routingTableRowsAndEntries()
+{
+    {
+        Cards oCards({CardMake{}});
+        QVX_DlgTrigSettings oPage(oCards.poSettings);
+        oPage.slUpdate(true);
+        QCOMPARE(oPage.poTab->indexOf(oPage.tabRouting), -1);
+        QCOMPARE(oPage.poTableRouting->rowCount(), 0);
+    }
+    CardMake oPxi;
+    oPxi.dwTypeCode = 0x9010;
+    Cards oCards({oPxi});
+    QVX_SettingTrigger *poTrig = oCards.poTrig(0);
+    // Every line but star line 3 can be routed.
+    poTrig->dwRoutingCaps = (0x1FFFu & ~0x8u) | 0xFF0000u;
+    poTrig->adwRouting[5] = 0x4;  // a Runstate route stays beside the trigger flag
+    QVX_DlgTrigSettings oPage(oCards.poSettings);
+    vResizeShown(oPage, 600, 700);
+    oPage.slUpdate(true);
+    oPage.poTab->setCurrentWidget(oPage.tabRouting);
+    QTableWidget *poTable = oPage.poTableRouting;
+    QVERIFY(!poTable->isColumnHidden(1));
+    QCOMPARE(poTable->rowCount(), 22);
+    QCOMPARE(poTable->item(1, 0)->text(), QStringLiteral("PXI Star Trigger 0"));
+    QCOMPARE(poTable->item(14, 0)->text(), QStringLiteral("PXI Line 0"));
+    QCOMPARE(poTable->item(21, 0)->text(), QStringLiteral("PXI Line 7"));
+
+    // Shown check boxes: star lines 0-9 with capability; every other line a
+    // hatched cell without a box.
+    auto bHasBox = [poTable](int r) {
+        auto *poCell = dynamic_cast<TableItem *>(poTable->item(r, 1));
+        return poCell->bActive && (poCell->flags() & Qt::ItemIsUserCheckable);
+    };
+    for (int lLine = 0; lLine < 21; ++lLine) {
+        const bool bBox = lLine < 10 && lLine != 3;
+        QVERIFY2(bHasBox(lLine + 1) == bBox, qPrintable(QString::number(lLine)));
+        if (!bBox)
+            QCOMPARE(poTable->item(lLine + 1, 1)->background().style(), Qt::Dense4Pattern);
+    }
+
+    // Each click switches the line's own entry; shown state equals stored.
+    QSignalSpy oChanged(&oPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged);
+    const QVector<uint32_t> adwBefore = poTrig->adwRouting;
+    for (int lLine = 0; lLine < 21; ++lLine) {
+        vClickCell(poTable, lLine + 1, 1);
+        for (int h = 0; h < 10; ++h) {
+            const bool bOn = h <= lLine && h != 3;
+            QCOMPARE(poTrig->bIsRoutingTrigger(static_cast<uint32_t>(h)), bOn);
+            if (bHasBox(h + 1))
+                QCOMPARE(poTable->item(h + 1, 1)->checkState() == Qt::Checked, bOn);
+        }
+    }
+    QCOMPARE(oChanged.count(), 9);
+    QCOMPARE(poTrig->adwRouting.size(), adwBefore.size());
+    QCOMPARE(poTrig->adwRouting[5], 0x4u | 0x10u);
+    vClickCell(poTable, 1, 1);  // and off again
+    QVERIFY(!poTrig->bIsRoutingTrigger(0));
+
+    // A click on the open card row closes it; the next update keeps it closed.
+    vClickCell(poTable, 0, 0);
+    QCOMPARE(poTable->rowCount(), 1);
+    oPage.slUpdate(false);
+    QCOMPARE(poTable->rowCount(), 1);
+    vClickCell(poTable, 0, 0);
+    QCOMPARE(poTable->rowCount(), 22);
 }
 
 QTEST_MAIN(QVX_DlgTrigSettingsTest)
