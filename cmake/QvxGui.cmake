@@ -142,7 +142,8 @@ if(TARGET qvxgui)
   # acquisition: one Singleshot run drawn in the analog display;
   # aichannel: the analog input setup dialog for one and for several demo
   # channels; trigdialog: the channel trigger dialog over the window;
-  # trigpage: the "Trigger" dock on its "Channels" tab; clock: the "Clock"
+  # trigpage: the "Trigger" dock on its "Channels" tab; trigpattern: the same
+  # dock on the demo digital card's "Pattern" tab; clock: the "Clock"
   # dock floating beside the window at 10 MHz; clocktable: the same dock on
   # two demo cards with its slave table; inputmode: the "Input Mode"
   # dock in FIFO Multi; memrules: the same dock in Standard Single after a
@@ -152,7 +153,7 @@ if(TARGET qvxgui)
   # digital input and imported channel setup dialogs; contextmenu: the same
   # run, then the display's context menu opened by a right click; comments:
   # the same run with a channel comment, a display comment and a bookmark.
-  foreach(mode acquisition aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable)
+  foreach(mode acquisition aichannel trigdialog trigpage trigpattern clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The trigger pictogram sheet as a desktop draws it.

@@ -318,6 +318,22 @@ void QVX_TrigPageRoadTest::patternLinesOfTheDigitalCardReachTheControl()
     QTRY_VERIFY_WITH_TIMEOUT(!m_poWindow->poActStartSingle->isChecked() && !poControl->bIsHardwareBusy(), 20000);
     const QString sLabel = m_poWindow->poGetStatusLabel()->text();
     QVERIFY2(sLabel.startsWith("Finished ........ "), qPrintable(sLabel));
+
+    // The card: lines 0 and 1 in the pattern at high level, line 2 in none.
+    int64_t allMode[3] = {-1, -1, -1};
+    bool bRead = false;
+    for (uint32_t dwSlot = 0; dwSlot < 3 && !bRead; ++dwSlot) {
+        const uint32_t adwMask[9] = {1u << dwSlot, 0, 0, 0, 0, 0, 0, 0, 0};
+        bRead = true;
+        for (uint32_t k = 0; k < 3; ++k)
+            bRead = bRead && QVXHW_dwGetParam_i64(poSettings->poGetEngine(), adwMask, KRV_TRIG_CH0_MODE + k,
+                                                  &allMode[k], nullptr) == 0;
+        bRead = bRead && (allMode[0] & 0x8);
+    }
+    QVERIFY(bRead);
+    QCOMPARE(allMode[0] & 0x18, int64_t(0x8));
+    QCOMPARE(allMode[1] & 0x18, int64_t(0x8));
+    QCOMPARE(allMode[2], int64_t(0));
 }
 
 QTEST_MAIN(QVX_TrigPageRoadTest)
