@@ -692,6 +692,7 @@ void QVX_DlgTrigSettingsTest::patternMaskEditorsMoveLinesBetweenMasks()
         PatternCell oCell(16, TableItem::KIND_EDGEENABLEMASK, "0x0000");
         QVX_SettingTrigger *poTrig = oCell.poTrig();
         poTrig->adwChTrigAND = {0x00FF, 0x1};
+        poTrig->qwPatternEnableMask = 0x00FF;
         poTrig->qwPatternLevelMask = 0x0F0F;
         poTrig->qwEdgeEnableMask = 0xFFFF00000000ull;
         oCell.poLine(0)->vSetPatternState(1);
@@ -705,6 +706,7 @@ void QVX_DlgTrigSettingsTest::patternMaskEditorsMoveLinesBetweenMasks()
         QCOMPARE(poTrig->adwChTrigAND[1], 0x1u);
         QCOMPARE(poTrig->qwEdgeEnableMask, uint64_t(0x11));
         QCOMPARE(poTrig->qwPatternLevelMask, uint64_t(0x0F0E));
+        QCOMPARE(poTrig->qwPatternEnableMask, uint64_t(0xEE));  // what the card takes
         QCOMPARE(oCell.poLine(0)->dwGetPatternState(), 2u);
         QCOMPARE(oCell.poLine(4)->dwGetPatternState(), 2u);
     }
@@ -725,6 +727,7 @@ void QVX_DlgTrigSettingsTest::patternMaskEditorsMoveLinesBetweenMasks()
         QCOMPARE(poTrig->adwChTrigAND[0], 0x33u);
         QCOMPARE(poTrig->adwChTrigOR[0], 0xC0u);
         QCOMPARE(poTrig->qwEdgeEnableMask, uint64_t(0xC0));
+        QCOMPARE(poTrig->qwPatternEnableMask, uint64_t(0x33));  // what the card takes
         QCOMPARE(oCell.poLine(0)->dwGetPatternState(), 0u);
         QCOMPARE(oCell.poLine(1)->dwGetPatternState(), 1u);
         QCOMPARE(oCell.poLine(9)->dwGetPatternState(), 2u);
