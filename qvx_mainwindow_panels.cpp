@@ -97,6 +97,7 @@ void QVX_MainWindow::vConnectDockPanels()
         connect(poTrig, &QVX_DlgTrigSettings::sigTrigSettingsChanged, this, &QVX_MainWindow::slAppSettingsChanged);
         connect(poTrig, &QVX_DlgTrigSettings::sigMultiPurposeChanged, poControl, &QVX_Control::slMultiPurposeChanged);
         connect(poTrig, &QVX_DlgTrigSettings::sigDIChSettingsChanged, poControl, &QVX_Control::slSetupDevDIChannel);
+        connect(poTrig, &QVX_DlgTrigSettings::sigDIChSettingsChanged, poControl, &QVX_Control::slSetupDevDIChannel);
         connect(poControl, &QVX_Control::sigTrigObjUpdated, poTrig, qOverload<bool>(&QVX_DlgTrigSettings::slUpdate));
         if (poDlgModeSettings)
             connect(poDlgModeSettings, &QVX_DlgModeSettings::sigModeSettingsChanged, poTrig,

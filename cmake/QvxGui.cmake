@@ -143,7 +143,8 @@ if(TARGET qvxgui)
   # acquisition: one Singleshot run drawn in the analog display;
   # aichannel: the analog input setup dialog for one and for several demo
   # channels; trigdialog: the channel trigger dialog over the window;
-  # trigpage: the "Trigger" dock on its "Channels" tab; clock: the "Clock"
+  # trigpage: the "Trigger" dock on its "Channels" tab; trigpattern: the same
+  # dock on the demo digital card's "Pattern" tab; clock: the "Clock"
   # dock floating beside the window at 10 MHz; clocktable: the same dock on
   # two demo cards with its slave table; inputmode: the "Input Mode"
   # dock in FIFO Multi; memrules: the same dock in Standard Single after a
@@ -156,7 +157,7 @@ if(TARGET qvxgui)
   # the same run with a channel comment, a display comment and a bookmark;
   # newmenu: "&New" open with the calculation groups; outputmode: the
   # "Output Mode" dock on the demo generator in FIFO Single.
-  foreach(mode acquisition aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode)
+  foreach(mode acquisition aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The trigger pictogram sheet as a desktop draws it.

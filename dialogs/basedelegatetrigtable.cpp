@@ -533,6 +533,7 @@ void DelegatePatternTrigTable::slSelectEdgeEnableMask()
             poTrig->qwEdgeEnableMask |= static_cast<uint64_t>(dwHigh) << 32;
             poTrig->qwPatternLevelMask &= ~(static_cast<uint64_t>(dwHigh) << 32);
         }
+        poTrig->vClearPatternEnableBits(poTrig->qwEdgeEnableMask);
         for (uint32_t i = 0; i < dwLines && i < 64; ++i)
             if (poTrig->qwEdgeEnableMask & (1ull << i))
                 oCell.poDevice->poGetDIChannel(i)->vSetPatternState(2);
@@ -559,6 +560,8 @@ void DelegatePatternTrigTable::slSelectPatternEnableMask()
             poTrig->vSetChOrMask(1, poTrig->dwGetChOrMask(1) & ~dwHigh);
             poTrig->qwEdgeEnableMask &= ~(static_cast<uint64_t>(dwHigh) << 32);
         }
+        // The card takes its pattern lines from this mask.
+        poTrig->qwPatternEnableMask = qwPattern;
         const uint64_t qwOr = (static_cast<uint64_t>(poTrig->dwGetChOrMask(1)) << 32) | poTrig->dwGetChOrMask(0);
         for (uint32_t i = 0; i < dwLines && i < 64; ++i) {
             QVX_DevDIChannel *poLine = oCell.poDevice->poGetDIChannel(i);

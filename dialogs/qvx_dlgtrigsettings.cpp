@@ -16,6 +16,7 @@
 #include <QSpacerItem>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 #include "basedelegatetrigtable.h"
@@ -201,6 +202,10 @@ QVX_DlgTrigSettings::QVX_DlgTrigSettings(QVX_Settings *poSettings, QWidget *poPa
             &QVX_DlgTrigSettings::slTrigRoutingItemDoubleClicked);
     connect(poTableExtern, &QTableWidget::itemClicked, this, &QVX_DlgTrigSettings::slExternTableItemClicked);
     connect(poTableChannels, &QTableWidget::itemClicked, this, &QVX_DlgTrigSettings::slChTableItemClicked);
+    connect(poTablePattern, &QTableWidget::itemClicked, this, &QVX_DlgTrigSettings::slPatternTableItemClicked);
+    connect(poTableRouting, &QTableWidget::itemClicked, this, &QVX_DlgTrigSettings::slTrigRoutingItemClicked);
+    for (QTableWidget *poTable : {poTableExtern, poTableChannels, poTablePattern})
+        poTable->viewport()->installEventFilter(this);
     connect(poTableExtern->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &QVX_DlgTrigSettings::slExtTrigSectionClicked);
     connect(poTableChannels->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -752,54 +757,12 @@ void QVX_DlgTrigSettings::slTrigRoutingItemDoubleClicked(QTableWidgetItem *poIte
     vTakeEditItem(poItem);
 }
 
-void QVX_DlgTrigSettings::slUpdatePatternTrigTable(QWidget *poEditor)
-{
-    Q_UNUSED(poEditor)
-}
-
-void QVX_DlgTrigSettings::slUpdateTrigRoutingTable(QWidget *poEditor)
-{
-    Q_UNUSED(poEditor)
-}
-
-void QVX_DlgTrigSettings::vClearPatternTable()
-{
-    poTablePattern->setRowCount(0);
-}
-
-void QVX_DlgTrigSettings::vClearRoutingTable()
-{
-    poTableRouting->setRowCount(0);
-}
-
 // The tables get their columns and headers; their rows come with each refresh.
-void QVX_DlgTrigSettings::vInitPatternTable(int lGroups)
-{
-    poTablePattern->setColumnCount(1 + 4 * qMax(0, lGroups));
-    vSetHeaderLabels();
-}
-
-void QVX_DlgTrigSettings::vInitRoutingTable()
-{
-    poTableRouting->setColumnCount(3);
-    vSetHeaderLabels();
-}
-
 void QVX_DlgTrigSettings::vRememberCard(QMap<QString, bool> &oMap, int lDevice)
 {
     const QVX_Device *poDevice = m_poSettings->poGetDevice(static_cast<uint32_t>(lDevice));
     if (poDevice && !oMap.contains(poDevice->sGetName()))
         oMap.insert(poDevice->sGetName(), false);
-}
-
-void QVX_DlgTrigSettings::vAddPatternCardRows(int lDevice)
-{
-    vRememberCard(oPatternExpanded, lDevice);
-}
-
-void QVX_DlgTrigSettings::vAddRoutingCardRows(int lDevice)
-{
-    vRememberCard(oRoutingExpanded, lDevice);
 }
 
 TrigDialogState QVX_DlgTrigSettings::oGetDialogState() const
@@ -848,6 +811,17 @@ void QVX_DlgTrigSettings::showHelpDocument()
 
 bool QVX_DlgTrigSettings::eventFilter(QObject *poObject, QEvent *poEvent)
 {
+    if (poEvent->type() == QEvent::Wheel) {
+        // A notch over an editable cell edits it; otherwise the table scrolls.
+        QTableWidget *poTable = poCurrentWheelTable();
+        if (poTable && poObject == poTable->viewport()) {
+            auto *poWheel = static_cast<QWheelEvent *>(poEvent);
+            if (bWheelStep(poTable, poWheel->position().toPoint(), poWheel->angleDelta().y() > 0)) {
+                poWheel->accept();
+                return true;
+            }
+        }
+    }
     if ((poObject == poCheckBoxAutoTrig || poObject == poComboBoxTrigMaster || poObject == poComboSpinBoxAutoTrig)
         && poEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(poEvent)->key() == Qt::Key_F1) {
         QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));

@@ -20,6 +20,7 @@ class QTabWidget;
 class QTableWidget;
 class QTableWidgetItem;
 class QVBoxLayout;
+class QWheelEvent;
 class QVX_ComboBox;
 class QVX_DevAIChannel;
 class QVX_DevDIChannel;
@@ -113,6 +114,8 @@ public Q_SLOTS:
     void slTrigRoutingItemDoubleClicked(QTableWidgetItem *poItem);
     void slExternTableItemClicked(QTableWidgetItem *poItem);
     void slChTableItemClicked(QTableWidgetItem *poItem);
+    void slPatternTableItemClicked(QTableWidgetItem *poItem);
+    void slTrigRoutingItemClicked(QTableWidgetItem *poItem);
     void slExtTrigSectionClicked(int lColumn);
     void slChTrigSectionClicked(int lColumn);
 
@@ -121,6 +124,8 @@ public Q_SLOTS:
 protected:
     bool eventFilter(QObject *poObject, QEvent *poEvent) override;
     void keyPressEvent(QKeyEvent *poEvent) override;
+    // Over a cell of the current tab's table a notch edits the cell.
+    void wheelEvent(QWheelEvent *poEvent) override;
 
     void vSetInvalidState(bool bInvalid);
     void vFillMasterList();
@@ -139,6 +144,10 @@ protected:
     void vAddRoutingCardRows(int lDevice);
     void vSetChCellEnabled(TableItem *poCell, bool bSelected);
     void vSetExtCellEnabled(TableItem *poCell, bool bSelected, bool bOutputUse);
+    void vSetPatternCellEnabled(TableItem *poCell);
+    // A pattern mask in lower-case hex, at least lines/4 digits, "." every
+    // four digits.
+    static QString sPatternMaskText(uint64_t qwMask, uint32_t dwLines);
     int iAddExtLineRows(int lRow, int lDevice, QVX_SettingTrigger *poTrig, QVX_SettingClk *poClock);
     int iAddExtXioRows(int lRow, int lDevice, QVX_SettingTrigger *poTrig, QVX_SettingClk *poClock);
     int iAddExtPxiRows(int lRow, int lDevice, QVX_SettingTrigger *poTrig);
@@ -187,6 +196,14 @@ private:
     // False for the second report of an editor already handled.
     bool bFirstPass(QWidget *poEditor);
     void vSetHeaderLabels();
+    // Wheel editing: true when the notch changed the cell at oAt (viewport
+    // coordinates of the table).
+    QTableWidget *poCurrentWheelTable() const;
+    bool bWheelStep(QTableWidget *poTable, const QPoint &oAt, bool bUp);
+    bool bWheelExtern(TableItem *poCell, bool bUp);
+    bool bWheelChannel(TableItem *poCell, bool bUp);
+    bool bWheelPattern(TableItem *poCell, bool bUp);
+    void vFlipAndClick(TableItem *poCell);
 
     QVX_Settings *m_poSettings;
     TrigEditContext *m_poEditContext;

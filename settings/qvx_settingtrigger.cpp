@@ -183,6 +183,8 @@ void QVX_SettingTrigger::vSetEdgeEnableBit(uint32_t n) { qwEdgeEnableMask |= 1ul
 void QVX_SettingTrigger::vClearEdgeEnableBit(uint32_t n) { qwEdgeEnableMask &= ~(1ull << (n % 64)); }
 void QVX_SettingTrigger::vClearPatternEnableBits(uint64_t qwMask) { qwPatternEnableMask &= ~qwMask; }
 void QVX_SettingTrigger::vClearEdgeEnableBits(uint64_t qwMask) { qwEdgeEnableMask &= ~qwMask; }
+void QVX_SettingTrigger::vSetLevelBit(uint32_t n) { qwPatternLevelMask |= 1ull << (n % 64); }
+void QVX_SettingTrigger::vClearLevelBit(uint32_t n) { qwPatternLevelMask &= ~(1ull << (n % 64)); }
 
 void QVX_SettingTrigger::vClearChMasks()
 {

@@ -64,6 +64,9 @@ public:
     void vClearEdgeEnableBit(uint32_t n);
     void vClearPatternEnableBits(uint64_t qwMask);
     void vClearEdgeEnableBits(uint64_t qwMask);
+    // Bit n mod 64 of the pattern level mask (set: the line must be high).
+    void vSetLevelBit(uint32_t n);
+    void vClearLevelBit(uint32_t n);
     // dwTrigOR, dwTrigAND and both channel masks to 0.
     void vClearChMasks();
 
@@ -167,6 +170,10 @@ public:
     bool bIsExtModePulseWidth(uint32_t i) const;
     bool bIsPatternModeSet() const;
     bool bIsNotShortPattern() const;
+    // Long and short pattern modes take a pulse width; pattern and long
+    // pattern modes take line edges.
+    bool bPatternUsesPulseWidth() const { return bIsPatternModeSet(); }
+    bool bPatternUsesEdges() const { return bIsNotShortPattern(); }
 
     // Texts.
     // Names of the modes source i offers, in the mode table's order.
@@ -205,6 +212,10 @@ public:
     QVector<uint32_t> adwChAvailOr;    // 2
     QVector<uint32_t> adwChAvailAnd;   // 2
     QVector<uint32_t> adwRoutingInfo;  // 10
+    // Chassis lines the card can route: bits 0-12 star trigger lines, 16-23
+    // bus lines; bits 20-27 bus lines 0-7, 28 star trigger, 29 DSTARB as
+    // routing choices.
+    uint32_t dwRoutingCaps = 0;
     // Trigger setup.
     uint32_t dwTrigOR;
     uint32_t dwTrigAND;

@@ -135,6 +135,7 @@ bool g_bAcquisition = false;
 bool g_bAIChannel = false;
 bool g_bTrigDialog = false;
 bool g_bTrigPage = false;
+bool g_bTrigPattern = false;
 bool g_bClock = false;
 bool g_bClockTable = false;
 bool g_bInputMode = false;
@@ -192,7 +193,7 @@ void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
     }
     for (const char *pszDock : {"Clock", "Input Mode", "Trigger", "Info", "Input Channels", "Preview"}) {
         // The analog preview belongs to analog cards.
-        if (g_bDICalcChannel && QByteArray(pszDock) == "Preview")
+        if ((g_bDICalcChannel || g_bTrigPattern) && QByteArray(pszDock) == "Preview")
             continue;
         // A generator alone has the "Output Mode" dock instead.
         if (g_bOutputMode && QByteArray(pszDock) == "Input Mode")
@@ -646,6 +647,51 @@ void vShowTriggerPage(QVX_MainWindow *poWindow)
     });
 }
 
+// The "Trigger" dock of the demo digital card on its "Pattern" tab, lines 0
+// and 1 in the pattern at HIGH; saved, checked, closed.
+void vShowPatternTab(QVX_MainWindow *poWindow)
+{
+    QVX_DlgTrigSettings *poPage = poWindow->poDlgTrigSettings;
+    QDockWidget *poDock = nullptr;
+    for (QWidget *poUp = poPage; poUp && !poDock; poUp = poUp->parentWidget())
+        poDock = qobject_cast<QDockWidget *>(poUp);
+    if (!poPage || !poDock || poPage->poTab->indexOf(poPage->tabPattern) < 0) {
+        g_lsFailures.append("the window has no trigger page with a \"Pattern\" tab");
+        poWindow->close();
+        return;
+    }
+    poDock->show();
+    poDock->raise();
+    const int lMasks = poPage->poComboBoxTrigMode->findData(static_cast<int>(QVX_SettingTrigger::STYLE_SELECT));
+    if (lMasks >= 0) {
+        poPage->poComboBoxTrigMode->setCurrentIndex(lMasks);
+        Q_EMIT poPage->poComboBoxTrigMode->activated(lMasks);
+    }
+    poPage->poTab->setCurrentWidget(poPage->tabPattern);
+    QTableWidget *poTable = poPage->poTablePattern;
+    // Each level cell of lines 0 and 1 clicked twice: "---", LOW, HIGH.
+    for (int lRow : {1, 2})
+        for (int i = 0; i < 2; ++i)
+            if (QTableWidgetItem *poItem = poTable->item(lRow, 4))
+                Q_EMIT poTable->itemClicked(poItem);
+    QTimer::singleShot(500, poWindow, [poWindow, poPage, poTable]() {
+        QPixmap oPicture;
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
+            oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
+        else
+            oPicture = poWindow->grab();
+        const QString sPath = g_sOutDir + "/quvex6_trigpattern_" + QGuiApplication::platformName() + ".png";
+        vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
+        std::printf("screenshot: %s\n", qPrintable(sPath));
+        vCheck(poPage->isVisible() && poPage->poTab->currentWidget() == poPage->tabPattern,
+               "the trigger page does not show its \"Pattern\" tab");
+        vCheck(poTable->rowCount() == 17 && poTable->item(1, 4)->text() == QLatin1String("HIGH")
+                   && poTable->item(2, 4)->text() == QLatin1String("HIGH"),
+               "lines 0 and 1 are not shown HIGH in the pattern");
+        poWindow->close();
+    });
+}
+
 // Floats the "Clock" dock beside the window, enters 10 MHz in its PLL mode
 // and saves the picture once the card has taken the rate.
 void vShowClockDock(QVX_MainWindow *poWindow)
@@ -1035,6 +1081,8 @@ void vStartWatching()
                     vShowTriggerDialog(poWindow);
                 else if (g_bTrigPage)
                     vShowTriggerPage(poWindow);
+                else if (g_bTrigPattern)
+                    vShowPatternTab(poWindow);
                 else if (g_bClock)
                     vShowClockDock(poWindow);
                 else if (g_bNewMenu)
@@ -1087,6 +1135,7 @@ int main(int argc, char *argv[])
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
     g_bTrigPage = argc > 1 && QByteArray(argv[1]) == "trigpage";
+    g_bTrigPattern = argc > 1 && QByteArray(argv[1]) == "trigpattern";
     g_bClock = argc > 1 && QByteArray(argv[1]) == "clock";
     g_bClockTable = argc > 1 && QByteArray(argv[1]) == "clocktable";
     g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
@@ -1135,7 +1184,7 @@ int main(int argc, char *argv[])
     char szProgram[] = "Quvex6";
     // The digital I/O demo card for the digital input dialog.
     char szSerial[] = "-sn100000";
-    if (g_bDICalcChannel)
+    if (g_bDICalcChannel || g_bTrigPattern)
         szSerial[8] = '2';
     else if (g_bOutputMode)
         szSerial[8] = '1';  // the demo generator
@@ -1153,6 +1202,7 @@ int main(int argc, char *argv[])
         std::printf(g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
                     : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
+                    : g_bTrigPattern ? "PASS: the trigger dock shows the digital card's pattern\n"
                     : g_bClock      ? "PASS: the clock dock sets the card to 10 MHz\n"
                     : g_bNewMenu    ? "PASS: \"&New\" lists every calculation, disabled, in its group\n"
                     : g_bClockTable ? "PASS: the clock dock shows the slave table of two cards\n"

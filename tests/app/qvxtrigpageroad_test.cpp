@@ -10,6 +10,7 @@
 // the card's registers.
 #include "qvx_control.h"
 #include "qvx_devaichannel.h"
+#include "qvx_devdichannel.h"
 #include "qvx_device.h"
 #include "qvx_dlgtrigsettings.h"
 #include "qvx_jobcontrol.h"
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void cleanup();
     void softwareStyleReachesTheCard();
     void channelSourceAndModeEditorReachTheCard();
+    void patternLinesOfTheDigitalCardReachTheControl();
 
 private:
     std::unique_ptr<QVX_MainWindow> m_poWindow;
@@ -263,6 +265,75 @@ void QVX_TrigPageRoadTest::channelSourceAndModeEditorReachTheCard()
     QCOMPARE(llRegister(KRV_TRIG_CH0_LEVEL0), static_cast<int64_t>(lExpectedRaw));
     QCOMPARE(llRegister(KRV_TRIG_CH_ORMASK0) & 0x1, 0x1LL);
     QCOMPARE(llRegister(KRVM_X0_MODE), static_cast<int64_t>(KRVM_XMODE_RUNSTATE));
+}
+
+void QVX_TrigPageRoadTest::patternLinesOfTheDigitalCardReachTheControl()
+{
+    // The default card set's digital I/O card alone.
+    const QString sNotReady = sOpenSingleshotReadyWindow(m_poWindow, 100002);
+    QVERIFY2(sNotReady.isEmpty(), qPrintable(sNotReady));
+    QVX_DlgTrigSettings *poPage = m_poWindow->poDlgTrigSettings;
+    QVERIFY(poPage);
+    QVERIFY(poPage->poTab->indexOf(poPage->tabPattern) >= 0);
+    poPage->poTab->setCurrentWidget(poPage->tabPattern);
+    auto *poStyles = poPage->findChild<QComboBox *>("poComboBoxTrigMode");
+    const int lMasks = poStyles->findData(static_cast<int>(QVX_SettingTrigger::STYLE_SELECT));
+    QVERIFY(lMasks >= 0);
+    poStyles->setCurrentIndex(lMasks);
+    Q_EMIT poStyles->activated(lMasks);
+
+    QTableWidget *poTable = poPage->poTablePattern;
+    QCOMPARE(poTable->columnCount(), 5);
+    QCOMPARE(poTable->rowCount(), 17);
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_Device *poCard = poSettings->poGetDevice(0);
+    QCOMPARE(poTable->item(16, 1)->text(), poCard->poGetDIChannel(15)->sGetName());
+
+    QVX_Control *poControl = m_poWindow->poGetControl();
+    QSignalSpy oTrig(poPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged);
+    QSignalSpy oLines(poPage, &QVX_DlgTrigSettings::sigDIChSettingsChanged);
+    QSignalSpy oHardware(poControl, &QVX_Control::sigHwSettingsChanged);
+    // Lines 0 and 1: "---" → LOW → HIGH, clicked as the user does.
+    for (int lRow : {1, 2}) {
+        for (int i = 0; i < 2; ++i) {
+            poTable->scrollToItem(poTable->item(lRow, 4));
+            const QRect oRect = poTable->visualItemRect(poTable->item(lRow, 4));
+            QTest::mouseClick(poTable->viewport(), Qt::LeftButton, {}, oRect.center());
+        }
+    }
+    QCOMPARE(poTable->item(1, 4)->text(), QStringLiteral("HIGH"));
+    QCOMPARE(poTable->item(2, 4)->text(), QStringLiteral("HIGH"));
+    QVX_SettingTrigger *poTrig = poSettings->poGetTriggerSetting(0);
+    QCOMPARE(poTrig->qwPatternEnableMask & 0x3, 0x3ull);
+    QCOMPARE(poTrig->qwPatternLevelMask & 0x3, 0x3ull);
+    QCOMPARE(oTrig.count(), 4);
+    QCOMPARE(oLines.count(), 4);
+    // Both the trigger setup and the line setup reached the control (each
+    // reports at least once).
+    QVERIFY(oHardware.count() >= oTrig.count() + oLines.count());
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_poWindow->poActStartSingle->isEnabled() && QVX_JobControl::poGetInstance()->bAllJobsReady(),
+                             20000);
+    m_poWindow->poActStartSingle->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_poWindow->poActStartSingle->isChecked() && !poControl->bIsHardwareBusy(), 20000);
+    const QString sLabel = m_poWindow->poGetStatusLabel()->text();
+    QVERIFY2(sLabel.startsWith("Finished ........ "), qPrintable(sLabel));
+
+    // The card: lines 0 and 1 in the pattern at high level, line 2 in none.
+    int64_t allMode[3] = {-1, -1, -1};
+    bool bRead = false;
+    for (uint32_t dwSlot = 0; dwSlot < 3 && !bRead; ++dwSlot) {
+        const uint32_t adwMask[9] = {1u << dwSlot, 0, 0, 0, 0, 0, 0, 0, 0};
+        bRead = true;
+        for (uint32_t k = 0; k < 3; ++k)
+            bRead = bRead && QVXHW_dwGetParam_i64(poSettings->poGetEngine(), adwMask, KRV_TRIG_CH0_MODE + k,
+                                                  &allMode[k], nullptr) == 0;
+        bRead = bRead && (allMode[0] & 0x8);
+    }
+    QVERIFY(bRead);
+    QCOMPARE(allMode[0] & 0x18, int64_t(0x8));
+    QCOMPARE(allMode[1] & 0x18, int64_t(0x8));
+    QCOMPARE(allMode[2], int64_t(0));
 }
 
 QTEST_MAIN(QVX_TrigPageRoadTest)

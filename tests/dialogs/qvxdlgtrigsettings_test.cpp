@@ -183,6 +183,12 @@ private Q_SLOTS:
     void channelLevelsModesAndHeaderCopy();
     void staleClickAfterRefreshIsIgnored();
     void externTableRowsAndClicks();
+    void patternTableLayoutAndTexts_data();
+    void patternTableLayoutAndTexts();
+    void patternTableClicksMoveLinesBetweenMasks();
+    void patternTableStylesAndCards();
+    void wheelStepsCells();
+    void routingTableRowsAndEntries();
 };
 
 void QVX_DlgTrigSettingsTest::formStartsWithMasksOnAndAutoOff()
@@ -686,6 +692,7 @@ void QVX_DlgTrigSettingsTest::patternMaskEditorsMoveLinesBetweenMasks()
         PatternCell oCell(16, TableItem::KIND_EDGEENABLEMASK, "0x0000");
         QVX_SettingTrigger *poTrig = oCell.poTrig();
         poTrig->adwChTrigAND = {0x00FF, 0x1};
+        poTrig->qwPatternEnableMask = 0x00FF;
         poTrig->qwPatternLevelMask = 0x0F0F;
         poTrig->qwEdgeEnableMask = 0xFFFF00000000ull;
         oCell.poLine(0)->vSetPatternState(1);
@@ -699,6 +706,7 @@ void QVX_DlgTrigSettingsTest::patternMaskEditorsMoveLinesBetweenMasks()
         QCOMPARE(poTrig->adwChTrigAND[1], 0x1u);
         QCOMPARE(poTrig->qwEdgeEnableMask, uint64_t(0x11));
         QCOMPARE(poTrig->qwPatternLevelMask, uint64_t(0x0F0E));
+        QCOMPARE(poTrig->qwPatternEnableMask, uint64_t(0xEE));  // what the card takes
         QCOMPARE(oCell.poLine(0)->dwGetPatternState(), 2u);
         QCOMPARE(oCell.poLine(4)->dwGetPatternState(), 2u);
     }
@@ -719,6 +727,7 @@ void QVX_DlgTrigSettingsTest::patternMaskEditorsMoveLinesBetweenMasks()
         QCOMPARE(poTrig->adwChTrigAND[0], 0x33u);
         QCOMPARE(poTrig->adwChTrigOR[0], 0xC0u);
         QCOMPARE(poTrig->qwEdgeEnableMask, uint64_t(0xC0));
+        QCOMPARE(poTrig->qwPatternEnableMask, uint64_t(0x33));  // what the card takes
         QCOMPARE(oCell.poLine(0)->dwGetPatternState(), 0u);
         QCOMPARE(oCell.poLine(1)->dwGetPatternState(), 1u);
         QCOMPARE(oCell.poLine(9)->dwGetPatternState(), 2u);
@@ -1282,6 +1291,386 @@ void QVX_DlgTrigSettingsTest::externTableRowsAndClicks()
     const int lRef = lRowOf(poTable, QStringLiteral("Trg1 (TS RefClkIn)"));
     QVERIFY(lRef > 0);
     QCOMPARE(poTable->item(lRef, 3)->text(), QStringLiteral("---"));
+}
+
+namespace {
+
+CardMake oPatternCard(int lLines)
+{
+    CardMake oMake;
+    oMake.dwType = 0x7100;
+    oMake.lAIChannels = 0;
+    oMake.lDILines = lLines;
+    oMake.dwLineTrigModes = 0x400 | 0x7;
+    return oMake;
+}
+
+QString sCellText(QTableWidget *poTable, int r, int c)
+{
+    return poTable->item(r, c) ? poTable->item(r, c)->text() : QString();
+}
+
+}  // namespace
+
+void QVX_DlgTrigSettingsTest::patternTableLayoutAndTexts_data()
+{
+    QTest::addColumn<int>("lLines");
+    QTest::addColumn<quint64>("qwOrMask");
+    QTest::addColumn<int>("lColumns");
+    QTest::addColumn<QString>("sEdgeMask");
+    QTest::addColumn<int>("lLine16Column");
+    QTest::newRow("16 lines") << 16 << quint64(0x00ff) << 5 << "00ff" << -1;
+    QTest::newRow("32 lines") << 32 << quint64(0x00ff00ff) << 9 << "00ff.00ff" << 5;
+    QTest::newRow("64 lines") << 64 << quint64(0xff) << 17 << "0000.0000.0000.00ff" << 5;
+    // More lines than the masks hold: rows for lines 0-63 only.
+    QTest::newRow("80 lines") << 80 << quint64(0xff) << 21 << "0000.0000.0000.00ff" << 5;
+}
+
+void QVX_DlgTrigSettingsTest::patternTableLayoutAndTexts()
+{
+    QFETCH(int, lLines);
+    QFETCH(quint64, qwOrMask);
+    QFETCH(int, lColumns);
+    QFETCH(QString, sEdgeMask);
+    QFETCH(int, lLine16Column);
+    Cards oCards({oPatternCard(lLines)});
+    QVX_SettingTrigger *poTrig = oCards.poTrig(0);
+    poTrig->vSetChOrMask(0, static_cast<uint32_t>(qwOrMask));
+    poTrig->vSetChOrMask(1, static_cast<uint32_t>(qwOrMask >> 32));
+    QVX_DlgTrigSettings oPage(oCards.poSettings);
+    oPage.slUpdate(true);
+    QTableWidget *poTable = oPage.poTablePattern;
+
+    // A single card starts open: card row and 16 detail rows.
+    QCOMPARE(poTable->columnCount(), lColumns);
+    QCOMPARE(poTable->rowCount(), 17);
+    QCOMPARE(dynamic_cast<TableItem *>(poTable->item(0, 0))->lKind, int(TableItem::KIND_CARD));
+    QCOMPARE(sCellText(poTable, 1, 0), QStringLiteral("     [Mode] : Pattern Trigger"));
+    QCOMPARE(sCellText(poTable, 3, 0), QStringLiteral("     [Edge] : None"));
+    QCOMPARE(sCellText(poTable, 4, 0), QStringLiteral("     [EdgeEnMask] : 0x") + sEdgeMask);
+    QCOMPARE(sCellText(poTable, 5, 0).count(QLatin1Char('.')), sEdgeMask.count(QLatin1Char('.')));
+    QVERIFY(!bEnabled(poTable, 7, 0));
+    QCOMPARE(sCellText(poTable, 1, 1), oCards.aoDI[0]->sGetName());
+    QCOMPARE(poTable->item(1, 2)->checkState(), (qwOrMask & 1) ? Qt::Checked : Qt::Unchecked);
+    QCOMPARE(sCellText(poTable, 16, 1), oCards.aoDI[15]->sGetName());
+    if (lLine16Column > 0)
+        QCOMPARE(sCellText(poTable, 1, lLine16Column), oCards.aoDI[16]->sGetName());
+    if (lLines > 64) {
+        // Group 5 would hold lines 64-79: fillers only.
+        QVERIFY(!dynamic_cast<TableItem *>(poTable->item(1, 17))->bActive);
+    }
+    // The header does nothing.
+    QSignalSpy oChanged(&oPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged);
+    QTest::mouseClick(poTable->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(poTable->horizontalHeader()->sectionViewportPosition(2) + 5, 5));
+    QCOMPARE(oChanged.count(), 0);
+    QCOMPARE(poTable->rowCount(), 17);
+}
+
+void QVX_DlgTrigSettingsTest::patternTableClicksMoveLinesBetweenMasks()
+{
+    Cards oCards({oPatternCard(16)});
+    QVX_SettingTrigger *poTrig = oCards.poTrig(0);
+    QVX_DlgTrigSettings oPage(oCards.poSettings);
+    vResizeShown(oPage, 900, 600);
+    oPage.slUpdate(true);
+    QTableWidget *poTable = oPage.poTablePattern;
+    QSignalSpy oTrig(&oPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged);
+    qRegisterMetaType<QVX_DevDIChannel *>();
+    QSignalSpy oLine(&oPage, &QVX_DlgTrigSettings::sigDIChSettingsChanged);
+    auto vLastLine = [&oLine](QVX_DevDIChannel *poExpected) {
+        QVERIFY(!oLine.isEmpty());
+        QCOMPARE(oLine.last().at(0).value<QVX_DevDIChannel *>(), poExpected);
+    };
+
+    // "---" level of line 2: LOW and in the pattern.
+    QCOMPARE(sCellText(poTable, 3, 4), QStringLiteral("---"));
+    vClickCell(poTable, 3, 4);
+    QCOMPARE(oCards.aoDI[2]->dwGetPatternState(), 0u);
+    QVERIFY(poTrig->bIsChInAndMask(2));
+    QCOMPARE(poTrig->qwPatternEnableMask, 0x4ull);
+    QCOMPARE(sCellText(poTable, 3, 4), QStringLiteral("LOW"));
+    QCOMPARE(poTable->item(3, 3)->checkState(), Qt::Checked);
+    vLastLine(oCards.aoDI[2].get());
+    // Again: HIGH with its level bit; again: LOW.
+    vClickCell(poTable, 3, 4);
+    QCOMPARE(oCards.aoDI[2]->dwGetPatternState(), 1u);
+    QCOMPARE(poTrig->qwPatternLevelMask, 0x4ull);
+    QCOMPARE(sCellText(poTable, 6, 0), QStringLiteral("     [LevelMask] : 0x0004"));
+    QCOMPARE(sCellText(poTable, 5, 0), QStringLiteral("     [PatternEnMask] : 0x0004"));
+
+    // Edge on line 2: out of the pattern and the level mask; the card had no
+    // edge yet, so every line takes the rising edge.
+    vClickCell(poTable, 3, 2);
+    QVERIFY(poTrig->bIsChInOrMask(2));
+    QVERIFY(!poTrig->bIsChInAndMask(2));
+    QCOMPARE(poTrig->qwPatternEnableMask, 0x0ull);
+    QCOMPARE(poTrig->qwEdgeEnableMask, 0x4ull);
+    QCOMPARE(poTrig->qwPatternLevelMask, 0x0ull);
+    QCOMPARE(oCards.aoDI[2]->dwGetPatternState(), 2u);
+    for (auto &poDi : oCards.aoDI)
+        QCOMPARE(poDi->dwGetTrigMode(), 0x1u);
+    QCOMPARE(sCellText(poTable, 3, 4), QStringLiteral("Rising edge"));
+    QVERIFY(!bEnabled(poTable, 3, 4));
+    vLastLine(oCards.aoDI[2].get());
+    // A disabled level cell does nothing.
+    const int lBefore = oTrig.count();
+    vClickCell(poTable, 3, 4);
+    QCOMPARE(oTrig.count(), lBefore);
+
+    // Pattern box of line 2: back into the pattern, LOW (level bit clear).
+    vClickCell(poTable, 3, 3);
+    QVERIFY(poTrig->bIsChInAndMask(2));
+    QVERIFY(!poTrig->bIsChInOrMask(2));
+    QCOMPARE(poTrig->qwEdgeEnableMask, 0x0ull);
+    QCOMPARE(oCards.aoDI[2]->dwGetPatternState(), 0u);
+    // Unchecked: out of the pattern, state 2, "---".
+    vClickCell(poTable, 3, 3);
+    QVERIFY(!poTrig->bIsChInAndMask(2));
+    QCOMPARE(oCards.aoDI[2]->dwGetPatternState(), 2u);
+    QCOMPARE(sCellText(poTable, 3, 4), QStringLiteral("---"));
+    QCOMPARE(oTrig.count(), oLine.count());
+
+    // Short pattern: "None", and the rebuild clears every line's edge bits.
+    poTrig->dwPatternMode = 2;
+    oCards.aoDI[0]->vSetTrigMode(0x2 | 0x2000000);
+    oPage.slUpdate(false);
+    QCOMPARE(sCellText(poTable, 3, 0), QStringLiteral("     [Edge] : None"));
+    for (auto &poDi : oCards.aoDI)
+        QCOMPARE(poDi->dwGetTrigMode(), 0x2000000u);
+    QVERIFY(!bEnabled(poTable, 3, 0));  // no edges in short patterns
+    QVERIFY(!bEnabled(poTable, 1, 2));
+    QVERIFY(bEnabled(poTable, 2, 0));   // but a pulse width
+
+    // Closing the card row.
+    vClickCell(poTable, 0, 0);
+    QCOMPARE(poTable->rowCount(), 1);
+}
+
+void QVX_DlgTrigSettingsTest::patternTableStylesAndCards()
+{
+    Cards oCards({oPatternCard(16), oPatternCard(16)});
+    QVX_DlgTrigSettings oPage(oCards.poSettings);
+    vResizeShown(oPage, 900, 600);
+    oPage.slUpdate(true);
+    QTableWidget *poTable = oPage.poTablePattern;
+    // Two cards without OR synchronisation: only the master's row opens.
+    QCOMPARE(poTable->rowCount(), 2);
+    QVERIFY(bEnabled(poTable, 0, 0));
+    QVERIFY(!bEnabled(poTable, 1, 0));
+    vClickCell(poTable, 1, 0);
+    QCOMPARE(poTable->rowCount(), 2);
+    vClickCell(poTable, 0, 0);
+    QCOMPARE(poTable->rowCount(), 18);
+    QVERIFY(bEnabled(poTable, 1, 0));
+    QVERIFY(bEnabled(poTable, 1, 2));
+    QVERIFY(!bEnabled(poTable, 2, 0));  // no pulse width in plain patterns
+
+    // Software style: everything but card rows and column-0 fillers disabled.
+    vChoose(oPage, kSoftware);
+    QCOMPARE(poTable->rowCount(), 18);
+    for (int r = 1; r <= 16; ++r)
+        for (int c = 0; c < poTable->columnCount(); ++c)
+            if (c > 0 || r <= 6)
+                QVERIFY2(!bEnabled(poTable, r, c), qPrintable(QStringLiteral("%1,%2").arg(r).arg(c)));
+    QVERIFY(bEnabled(poTable, 0, 0));
+    QSignalSpy oTrig(&oPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged);
+    vClickCell(poTable, 1, 3);  // a disabled pattern box is put back
+    QCOMPARE(oTrig.count(), 0);
+    QVERIFY(!oCards.poTrig(0)->bIsChInAndMask(0));
+}
+
+namespace {
+
+// One notch over the cell, sent where the user's wheel goes: the viewport.
+bool bWheel(QTableWidget *poTable, int r, int c, bool bUp)
+{
+    const QPoint oAt = poTable->visualItemRect(poTable->item(r, c)).center();
+    QWheelEvent oEvent(QPointF(oAt), QPointF(poTable->viewport()->mapToGlobal(oAt)), QPoint(),
+                       QPoint(0, bUp ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(poTable->viewport(), &oEvent);
+    return oEvent.isAccepted();
+}
+
+}  // namespace
+
+void QVX_DlgTrigSettingsTest::wheelStepsCells()
+{
+    // Channels: levels by one raw step, also with an input offset, stopping
+    // at the end of the resolution range; the mode steps through its list.
+    {
+        Cards oCards({CardMake{}});
+        vSetChannels(oCards);
+        QVX_DevAIChannel *poIn = oCards.aoAI[0].get();
+        poIn->vSetOffset(250);
+        poIn->vSetRawTrigLevel0(10);
+        QVX_DlgTrigSettings oPage(oCards.poSettings);
+        vResizeShown(oPage, 700, 400);
+        oPage.slUpdate(true);
+        oPage.poTab->setCurrentWidget(oPage.tabChannels);
+        QTableWidget *poTable = oPage.poTableChannels;
+        QSignalSpy oChanged(&oPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged);
+        struct Step
+        {
+            int c;
+            bool bUp;
+            int32_t lLevel0;
+        };
+        const Step astSteps[] = {{4, true, 11}, {4, true, 12}, {4, false, 11}, {4, false, 10}};
+        for (const Step &st : astSteps) {
+            QVERIFY(bWheel(poTable, 1, st.c, st.bUp));
+            QCOMPARE(poIn->lGetTrigLevel0(), st.lLevel0);
+        }
+        QCOMPARE(oChanged.count(), 4);
+        const int32_t lTop = static_cast<int32_t>(poIn->dwGetTrigLevelCount() / 2) - 1;
+        poIn->vSetRawTrigLevel0(lTop);
+        oPage.slUpdate(false);
+        bWheel(poTable, 1, 4, true);
+        QCOMPARE(poIn->lGetTrigLevel0(), lTop);
+        poIn->vSetRawTrigLevel0(-lTop - 1);
+        oPage.slUpdate(false);
+        bWheel(poTable, 1, 4, false);
+        QCOMPARE(poIn->lGetTrigLevel0(), -lTop - 1);
+
+        // Mode list: a name not in the list steps to the first entry.
+        const QStringList lsModes = poIn->oGetAvailableTrigModeNames();
+        QVERIFY(!lsModes.isEmpty());
+        poIn->vSetTrigMode(0x40000000);
+        oPage.slUpdate(false);
+        QVERIFY(bWheel(poTable, 1, 3, false));
+        QCOMPARE(poIn->sGetTrigModeName(), lsModes.first());
+        bWheel(poTable, 1, 3, true);  // already first: stays
+        QCOMPARE(poIn->sGetTrigModeName(), lsModes.first());
+
+        // Or flips and runs the click handling: in the OR mask, out of AND.
+        QVERIFY(bWheel(poTable, 1, 1, true));
+        QVERIFY(oCards.poTrig(0)->bIsChInOrMask(0));
+        // An inactive cell (the window input's Or) and the card row change nothing.
+        const int lBefore = oChanged.count();
+        QVERIFY(!bWheel(poTable, 2, 1, true));
+        QVERIFY(!bWheel(poTable, 0, 0, true));
+        QCOMPARE(oChanged.count(), lBefore);
+        QVERIFY(!oCards.poTrig(0)->bIsChInOrMask(1));
+    }
+
+    // Extern: "down" over "Disabled" picks the next output mode, the last stays.
+    {
+        Cards oCards({CardMake{}});
+        QVX_SettingTrigger *poTrig = oCards.poTrig(0);
+        poTrig->dwAvailOrMask = 0x7;
+        poTrig->dwAvailAndMask = 0x6;
+        poTrig->adwSrcInfo[1] = 0x10000000 | 0x8000 | 0x2 | 0x100 | 0x80;
+        poTrig->adwSrcInfo[2] = 0x20000000 | 0x8000 | 0x100 | 0x200;
+        QVX_DlgTrigSettings oPage(oCards.poSettings);
+        vResizeShown(oPage, 900, 400);
+        oPage.slUpdate(true);
+        oPage.poTab->setCurrentWidget(oPage.tabExtern);
+        QTableWidget *poTable = oPage.poTableExtern;
+        const QStringList lsOut = poTrig->oGetMultiPurposeModeTexts(2);
+        QCOMPARE(lsOut.first(), QStringLiteral("Disabled"));
+        int lRow = lRowOf(poTable, QStringLiteral("X0"));
+        QCOMPARE(poTable->item(lRow, 3)->text(), QStringLiteral("Disabled"));
+        QVERIFY(bWheel(poTable, lRow, 3, false));
+        QCOMPARE(poTable->item(lRow, 3)->text(), lsOut.at(1));
+        for (int i = 0; i < lsOut.size(); ++i)
+            bWheel(poTable, lRow, 3, false);
+        QCOMPARE(poTable->item(lRow, 3)->text(), lsOut.last());
+        QVERIFY(bWheel(poTable, lRow, 3, true));
+        QCOMPARE(poTable->item(lRow, 3)->text(), lsOut.at(lsOut.size() - 2));
+    }
+
+    // Pattern: the mode cycles through all three names both ways.
+    {
+        Cards oCards({oPatternCard(16)});
+        QVX_DlgTrigSettings oPage(oCards.poSettings);
+        vResizeShown(oPage, 900, 600);
+        oPage.slUpdate(true);
+        oPage.poTab->setCurrentWidget(oPage.tabPattern);
+        QTableWidget *poTable = oPage.poTablePattern;
+        QVX_SettingTrigger *poTrig = oCards.poTrig(0);
+        QSignalSpy oChanged(&oPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged);
+        const uint32_t adwUp[] = {1, 2, 0};
+        for (uint32_t dwMode : adwUp) {
+            QVERIFY(bWheel(poTable, 1, 0, true));
+            QCOMPARE(poTrig->dwPatternMode, dwMode);
+        }
+        const uint32_t adwDown[] = {2, 1, 0};
+        for (uint32_t dwMode : adwDown) {
+            QVERIFY(bWheel(poTable, 1, 0, false));
+            QCOMPARE(poTrig->dwPatternMode, dwMode);
+        }
+        QCOMPARE(oChanged.count(), 6);
+        // Other pattern cells are left to the table.
+        QVERIFY(!bWheel(poTable, 2, 0, true));
+        QVERIFY(!bWheel(poTable, 1, 2, true));
+    }
+}
+
+void QVX_DlgTrigSettingsTest::routingTableRowsAndEntries()
+{
+    {
+        Cards oCards({CardMake{}});
+        QVX_DlgTrigSettings oPage(oCards.poSettings);
+        oPage.slUpdate(true);
+        QCOMPARE(oPage.poTab->indexOf(oPage.tabRouting), -1);
+        QCOMPARE(oPage.poTableRouting->rowCount(), 0);
+    }
+    CardMake oPxi;
+    oPxi.dwTypeCode = 0x9010;
+    Cards oCards({oPxi});
+    QVX_SettingTrigger *poTrig = oCards.poTrig(0);
+    // Every line but star line 3 can be routed.
+    poTrig->dwRoutingCaps = (0x1FFFu & ~0x8u) | 0xFF0000u;
+    poTrig->adwRouting[5] = 0x4;  // a Runstate route stays beside the trigger flag
+    QVX_DlgTrigSettings oPage(oCards.poSettings);
+    vResizeShown(oPage, 600, 700);
+    oPage.slUpdate(true);
+    oPage.poTab->setCurrentWidget(oPage.tabRouting);
+    QTableWidget *poTable = oPage.poTableRouting;
+    QVERIFY(!poTable->isColumnHidden(1));
+    QCOMPARE(poTable->rowCount(), 22);
+    QCOMPARE(poTable->item(1, 0)->text(), QStringLiteral("PXI Star Trigger 0"));
+    QCOMPARE(poTable->item(14, 0)->text(), QStringLiteral("PXI Line 0"));
+    QCOMPARE(poTable->item(21, 0)->text(), QStringLiteral("PXI Line 7"));
+
+    // Shown check boxes: star lines 0-9 with capability; every other line a
+    // hatched cell without a box.
+    auto bHasBox = [poTable](int r) {
+        auto *poCell = dynamic_cast<TableItem *>(poTable->item(r, 1));
+        return poCell->bActive && (poCell->flags() & Qt::ItemIsUserCheckable);
+    };
+    for (int lLine = 0; lLine < 21; ++lLine) {
+        const bool bBox = lLine < 10 && lLine != 3;
+        QVERIFY2(bHasBox(lLine + 1) == bBox, qPrintable(QString::number(lLine)));
+        if (!bBox)
+            QCOMPARE(poTable->item(lLine + 1, 1)->background().style(), Qt::Dense4Pattern);
+    }
+
+    // Each click switches the line's own entry; shown state equals stored.
+    QSignalSpy oChanged(&oPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged);
+    const QVector<uint32_t> adwBefore = poTrig->adwRouting;
+    for (int lLine = 0; lLine < 21; ++lLine) {
+        vClickCell(poTable, lLine + 1, 1);
+        for (int h = 0; h < 10; ++h) {
+            const bool bOn = h <= lLine && h != 3;
+            QCOMPARE(poTrig->bIsRoutingTrigger(static_cast<uint32_t>(h)), bOn);
+            if (bHasBox(h + 1))
+                QCOMPARE(poTable->item(h + 1, 1)->checkState() == Qt::Checked, bOn);
+        }
+    }
+    QCOMPARE(oChanged.count(), 9);
+    QCOMPARE(poTrig->adwRouting.size(), adwBefore.size());
+    QCOMPARE(poTrig->adwRouting[5], 0x4u | 0x10u);
+    vClickCell(poTable, 1, 1);  // and off again
+    QVERIFY(!poTrig->bIsRoutingTrigger(0));
+
+    // A click on the open card row closes it; the next update keeps it closed.
+    vClickCell(poTable, 0, 0);
+    QCOMPARE(poTable->rowCount(), 1);
+    oPage.slUpdate(false);
+    QCOMPARE(poTable->rowCount(), 1);
+    vClickCell(poTable, 0, 0);
+    QCOMPARE(poTable->rowCount(), 22);
 }
 
 QTEST_MAIN(QVX_DlgTrigSettingsTest)
