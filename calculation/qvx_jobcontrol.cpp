@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include "qvx_tsanannotate.h"
+
 #include <QMutexLocker>
 #include <QTimer>
 #include <QWaitCondition>
@@ -80,7 +82,7 @@ QVX_JobControl::~QVX_JobControl()
     QCoreApplication::removePostedEvents(this);
     QVector<QVX_Job*> voJobs;
     {
-        QMutexLocker oLock(&m_oJobListMutex);
+        QVX_MutexLocker oLock(&m_oJobListMutex);
         voJobs = m_voJobs;
     }
     for (QVX_Job* poJob : voJobs)
@@ -90,7 +92,7 @@ QVX_JobControl::~QVX_JobControl()
     }
     QVector<QVX_JobThread*> voThreads;
     {
-        QMutexLocker oLock(&m_oThreadListMutex);
+        QVX_MutexLocker oLock(&m_oThreadListMutex);
         voThreads = m_voThreads;
         m_voThreads.clear();
     }
@@ -120,7 +122,7 @@ QVX_JobControl::~QVX_JobControl()
             delete poThread;
         }
     }
-    QMutexLocker oLock(&m_oJobListMutex);
+    QVX_MutexLocker oLock(&m_oJobListMutex);
     for (QVX_Job* poJob : qAsConst(m_voJobs))
     {
         bool bInUse = false;
@@ -160,7 +162,7 @@ void QVX_JobControl::vLogTable() const
         return;
     QStringList lsLines{QString(), QStringLiteral("------ Registered Jobs Hash Table -----"), QString()};
     {
-        QMutexLocker oLock(&m_oRegMutex);
+        QVX_MutexLocker oLock(&m_oRegMutex);
         for (auto it = m_oRegistered.cbegin(); it != m_oRegistered.cend(); ++it)
             lsLines << QStringLiteral("HashTable[%1] = %2")
                            .arg(it.key())
@@ -173,7 +175,7 @@ void QVX_JobControl::vLogTable() const
 
 int32_t QVX_JobControl::lNewJobId()
 {
-    QMutexLocker oLock(&m_oIdMutex);
+    QVX_MutexLocker oLock(&m_oIdMutex);
     int32_t lCandidate = 0;
     while (m_vlUsedIds.contains(lCandidate))
         ++lCandidate;
@@ -185,7 +187,7 @@ int32_t QVX_JobControl::lRegisterJob()
 {
     const int32_t lId = lNewJobId();
     {
-        QMutexLocker oLock(&m_oRegMutex);
+        QVX_MutexLocker oLock(&m_oRegMutex);
         m_oRegistered.insert(lId, false);
     }
     vLog(QStringLiteral("QVX_JobControl::lRegisterJob () : ") + QString::number(lId));
@@ -198,7 +200,7 @@ bool QVX_JobControl::bRegisterJobId(int32_t lJobId)
     if (!bIsJobIdUsed(lJobId))
         return false;
     {
-        QMutexLocker oLock(&m_oRegMutex);
+        QVX_MutexLocker oLock(&m_oRegMutex);
         if (m_oRegistered.contains(lJobId))
             return false;
         m_oRegistered.insert(lJobId, false);
@@ -214,7 +216,7 @@ void QVX_JobControl::vSetRegisteredJobReady(int32_t lJobId, bool bState)
              .arg(lJobId)
              .arg(bState ? QStringLiteral("true") : QStringLiteral("false")));
     {
-        QMutexLocker oLock(&m_oRegMutex);
+        QVX_MutexLocker oLock(&m_oRegMutex);
         auto it = m_oRegistered.find(lJobId);
         if (it != m_oRegistered.end())
             it.value() = bState;
@@ -228,8 +230,8 @@ void QVX_JobControl::vSetAllRegisteredJobsReady(bool bState)
 {
     {
         // Job list before registration table, the one order used here.
-        QMutexLocker oJobs(&m_oJobListMutex);
-        QMutexLocker oLock(&m_oRegMutex);
+        QVX_MutexLocker oJobs(&m_oJobListMutex);
+        QVX_MutexLocker oLock(&m_oRegMutex);
         for (auto it = m_oRegistered.begin(); it != m_oRegistered.end(); ++it)
         {
             const QVX_Job* poJob = nullptr;
@@ -250,7 +252,7 @@ void QVX_JobControl::vSetAllRegisteredJobsReady(bool bState)
 
 bool QVX_JobControl::bAllJobsReady() const
 {
-    QMutexLocker oLock(&m_oRegMutex);
+    QVX_MutexLocker oLock(&m_oRegMutex);
     for (auto it = m_oRegistered.cbegin(); it != m_oRegistered.cend(); ++it)
     {
         if (!it.value())
@@ -262,7 +264,7 @@ bool QVX_JobControl::bAllJobsReady() const
 void QVX_JobControl::vDeRegisterJob(int32_t lJobId, bool bReleaseId)
 {
     {
-        QMutexLocker oLock(&m_oRegMutex);
+        QVX_MutexLocker oLock(&m_oRegMutex);
         m_oRegistered.remove(lJobId);
     }
     if (bReleaseId)
@@ -273,13 +275,13 @@ void QVX_JobControl::vDeRegisterJob(int32_t lJobId, bool bReleaseId)
 
 bool QVX_JobControl::bIsJobIdUsed(int32_t lJobId) const
 {
-    QMutexLocker oLock(&m_oIdMutex);
+    QVX_MutexLocker oLock(&m_oIdMutex);
     return m_vlUsedIds.contains(lJobId);
 }
 
 void QVX_JobControl::vReleaseJobId(int32_t lJobId)
 {
-    QMutexLocker oLock(&m_oIdMutex);
+    QVX_MutexLocker oLock(&m_oIdMutex);
     m_vlUsedIds.removeAll(lJobId);
 }
 
@@ -288,7 +290,7 @@ void QVX_JobControl::vAddJob(QVX_Job* poJob)
     if (!poJob)
         return;
     {
-        QMutexLocker oLock(&m_oJobListMutex);
+        QVX_MutexLocker oLock(&m_oJobListMutex);
         m_voJobs.append(poJob);
     }
     connect(poJob, &QVX_Job::sigJobDone, this, &QVX_JobControl::slJobDone);
@@ -297,7 +299,7 @@ void QVX_JobControl::vAddJob(QVX_Job* poJob)
 
 QVX_Job* QVX_JobControl::poGetJob(int32_t lJobId, int32_t n) const
 {
-    QMutexLocker oLock(&m_oJobListMutex);
+    QVX_MutexLocker oLock(&m_oJobListMutex);
     for (QVX_Job* poJob : m_voJobs)
     {
         if (poJob->lGetJobId() == lJobId && n-- == 0)
@@ -308,7 +310,7 @@ QVX_Job* QVX_JobControl::poGetJob(int32_t lJobId, int32_t n) const
 
 bool QVX_JobControl::bNoJobs() const
 {
-    QMutexLocker oLock(&m_oJobListMutex);
+    QVX_MutexLocker oLock(&m_oJobListMutex);
     return m_voJobs.isEmpty();
 }
 
@@ -317,7 +319,7 @@ void QVX_JobControl::vStartJobs()
     vLog(QStringLiteral("QVX_JobControl::vStartJobs ()"));
     QVector<QVX_Job*> voJobs;
     {
-        QMutexLocker oLock(&m_oJobListMutex);
+        QVX_MutexLocker oLock(&m_oJobListMutex);
         voJobs = m_voJobs;
     }
     for (QVX_Job* poJob : voJobs)
@@ -343,7 +345,7 @@ void QVX_JobControl::vStartJobs()
         }
         auto* poThread = new QVX_JobThread(m_poWaitCondition, poJob, m_poThreadLog);
         {
-            QMutexLocker oLock(&m_oThreadListMutex);
+            QVX_MutexLocker oLock(&m_oThreadListMutex);
             m_voThreads.append(poThread);
         }
         connect(poThread, &QThread::finished, this, &QVX_JobControl::slThreadFinished, Qt::QueuedConnection);
@@ -361,7 +363,7 @@ void QVX_JobControl::slThreadFinished()
     const int32_t lJobId = poThread->lGetJobId();
     vLog(QStringLiteral("slThreadFinished") + QStringLiteral(" %1").arg(lJobId));
     {
-        QMutexLocker oLock(&m_oThreadListMutex);
+        QVX_MutexLocker oLock(&m_oThreadListMutex);
         if (!m_voThreads.removeOne(poThread))
             return;
     }
@@ -394,7 +396,7 @@ void QVX_JobControl::slTimerWakeUpThreads()
 {
     QVector<QVX_JobThread*> voThreads;
     {
-        QMutexLocker oLock(&m_oThreadListMutex);
+        QVX_MutexLocker oLock(&m_oThreadListMutex);
         voThreads = m_voThreads;
     }
     if (voThreads.isEmpty())
@@ -429,7 +431,7 @@ void QVX_JobControl::vRearmLoopJobs()
 {
     QVector<QVX_Job*> voJobs;
     {
-        QMutexLocker oLock(&m_oJobListMutex);
+        QVX_MutexLocker oLock(&m_oJobListMutex);
         voJobs = m_voJobs;
     }
     QVector<QVX_Job*> voSeen;
@@ -483,7 +485,7 @@ bool QVX_JobControl::bDeleteJob(int32_t lJobId)
         return false;
     }
     {
-        QMutexLocker oLock(&m_oJobListMutex);
+        QVX_MutexLocker oLock(&m_oJobListMutex);
         disconnect(poJob, nullptr, nullptr, nullptr);
         for (QVX_Job* poPre : poJob->voGetPreJobs())
             poPre->vRemoveDependentJob(poJob);
@@ -509,7 +511,7 @@ void QVX_JobControl::vDeleteAllJobs()
     {
         QVX_Job* poJob = nullptr;
         {
-            QMutexLocker oLock(&m_oJobListMutex);
+            QVX_MutexLocker oLock(&m_oJobListMutex);
             if (i >= m_voJobs.size())
                 break;
             poJob = m_voJobs.at(i);
@@ -526,7 +528,7 @@ void QVX_JobControl::vDeleteRemovedJobs()
     {
         QVX_Job* poJob = nullptr;
         {
-            QMutexLocker oLock(&m_oJobListMutex);
+            QVX_MutexLocker oLock(&m_oJobListMutex);
             if (i >= m_voJobs.size())
                 break;
             poJob = m_voJobs.at(i);
@@ -549,7 +551,7 @@ void QVX_JobControl::vClearDoneRecursive(QVX_Job* poJob, QVector<QVX_Job*>& rvoS
 
 void QVX_JobControl::vSetLoopJobsDataNotValid()
 {
-    QMutexLocker oLock(&m_oJobListMutex);
+    QVX_MutexLocker oLock(&m_oJobListMutex);
     QVector<QVX_Job*> voSeen;
     for (QVX_Job* poJob : qAsConst(m_voJobs))
     {
@@ -560,7 +562,7 @@ void QVX_JobControl::vSetLoopJobsDataNotValid()
 
 void QVX_JobControl::vClearSavedFlags()
 {
-    QMutexLocker oLock(&m_oJobListMutex);
+    QVX_MutexLocker oLock(&m_oJobListMutex);
     for (QVX_Job* poJob : qAsConst(m_voJobs))
         poJob->vSetSaved(false);
 }
@@ -619,13 +621,13 @@ bool QVX_JobControl::bIsJobTypeInMenu(int32_t lJobType) const
 
 QVector<QVX_Job*> QVX_JobControl::voGetJobs() const
 {
-    QMutexLocker oLock(&m_oJobListMutex);
+    QVX_MutexLocker oLock(&m_oJobListMutex);
     return m_voJobs;
 }
 
 QVX_CalcJob* QVX_JobControl::poGetCalcJobOfType(int32_t lJobType, int32_t n) const
 {
-    QMutexLocker oLock(&m_oJobListMutex);
+    QVX_MutexLocker oLock(&m_oJobListMutex);
     for (QVX_Job* poJob : m_voJobs)
     {
         QVX_CalcJob* poCalc = qobject_cast<QVX_CalcJob*>(poJob);

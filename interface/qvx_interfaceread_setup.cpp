@@ -554,6 +554,7 @@ uint32_t QVX_InterfaceRead::dwReadDISet(uint32_t dwDevice, uint32_t dwLine, cons
         roChannel.vSetPatternState(static_cast<uint32_t>(oStored.lPatternState));
         if (bInMasks) {
             roTrigger.qwPatternEnableMask |= static_cast<uint64_t>(oStored.oSetup.dwTrigPattern) << dwShift;
+            roTrigger.qwPatternLevelMask |= static_cast<uint64_t>(oStored.oSetup.dwTrigPattern) << dwShift;
             roTrigger.qwEdgeEnableMask |= static_cast<uint64_t>(oStored.oSetup.dwTrigEnEdge) << dwShift;
             roTrigger.qwEdgeEnableMask |= roTrigger.qwPatternEnableMask;
         }
@@ -567,6 +568,7 @@ uint32_t QVX_InterfaceRead::dwReadDISet(uint32_t dwDevice, uint32_t dwLine, cons
     roChannel.vSetThreshold(st.lThreshold);
     if (dwLine % 16 == 0 && bInMasks) {
         roTrigger.qwPatternEnableMask |= static_cast<uint64_t>(st.dwTrigPattern) << dwShift;
+        roTrigger.qwPatternLevelMask |= static_cast<uint64_t>(st.dwTrigPattern) << dwShift;
         roTrigger.qwEdgeEnableMask |= static_cast<uint64_t>(st.dwTrigEnEdge) << dwShift;
     }
     return 0;

@@ -246,7 +246,9 @@ uint32_t QVX_InterfaceWrite::dwWriteDISet(uint32_t dwDevice, uint32_t dwLine, co
 {
     const uint32_t dwGroupSize = oDevice.m_wDigSyncGroups;
     oChannel.vGetSettings(m_stDISet);
-    m_stDISet.dwTrigPattern = dwGroupWord(oTrigger.qwPatternEnableMask, dwLine, dwGroupSize);
+    // The card takes a pattern line from the channel AND mask and its level
+    // from this word: the levels, not the lines taking part.
+    m_stDISet.dwTrigPattern = dwGroupWord(oTrigger.qwPatternLevelMask, dwLine, dwGroupSize);
     m_stDISet.dwTrigEnEdge = dwGroupWord(oTrigger.qwEdgeEnableMask, dwLine, dwGroupSize);
     return dwSetup(dwDevice, QVXE_SID_DISET, dwGroupIndex(dwLine, dwGroupSize), &m_stDISet,
                    sizeof(m_stDISet));

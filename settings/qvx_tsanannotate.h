@@ -72,10 +72,15 @@ public:
         m_poMutex->lock();
         QVX_HAPPENS_AFTER(m_poMutex);
     }
-    ~QVX_MutexLocker()
+    ~QVX_MutexLocker() { unlock(); }
+    // Releases the lock before the end of the scope; once only.
+    void unlock()
     {
+        if (!m_poMutex)
+            return;
         QVX_HAPPENS_BEFORE(m_poMutex);
         m_poMutex->unlock();
+        m_poMutex = nullptr;
     }
     QVX_MutexLocker(const QVX_MutexLocker&) = delete;
     QVX_MutexLocker& operator=(const QVX_MutexLocker&) = delete;

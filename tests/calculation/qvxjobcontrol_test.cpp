@@ -150,11 +150,15 @@ void QVX_JobControlTest::startRunsMarkedJobsOnce()
     poMarked->vSetLoopMode(false);
     poControl->vAddJob(poMarked);
     poControl->vAddJob(poUnmarked);
-    QSignalSpy oDone(poMarked, &QVX_Job::sigJobDone);
+    // Counted in the test's own thread (the context object lives there, so
+    // the worker's emission is queued): a spy would record in the worker.
+    QObject oContext;
+    int lDone = 0;
+    QObject::connect(poMarked, &QVX_Job::sigJobDone, &oContext, [&lDone](int) { ++lDone; });
     poMarked->vSetStartRequest(true);
     poControl->vStartJobs();
     QVERIFY(!poMarked->bGetStartRequest());
-    QVERIFY(oDone.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(lDone > 0, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!poMarked->bIsRunning(), 5000);
     QCOMPARE(poMarked->m_iRuns.load(), 1);
     QCOMPARE(poUnmarked->m_iRuns.load(), 0);
@@ -173,12 +177,17 @@ void QVX_JobControlTest::failureIsReported()
     QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
     auto* poJob = new ScriptedJob(poControl->lNewJobId(), 0x1100000D);
     poControl->vAddJob(poJob);
-    QSignalSpy oError(poJob, &QVX_Job::sigErrorOccurred);
+    // Counted in the test's own thread (the context object lives there, so
+    // the worker's emission is queued): a spy would record in the worker.
+    QObject oContext;
+    QList<QPair<unsigned, unsigned>> lError;
+    QObject::connect(poJob, &QVX_Job::sigErrorOccurred, &oContext,
+                     [&lError](unsigned dwCode, unsigned dwModule) { lError.append({dwCode, dwModule}); });
     poJob->vSetStartRequest(true);
     poControl->vStartJobs();
-    QVERIFY(oError.wait(5000));
-    QCOMPARE(oError.at(0).at(0).toUInt(), 0x1100000Du);
-    QCOMPARE(oError.at(0).at(1).toUInt(), 0x2200000Cu);
+    QTRY_VERIFY_WITH_TIMEOUT(!lError.isEmpty(), 5000);
+    QCOMPARE(lError.at(0).first, 0x1100000Du);
+    QCOMPARE(lError.at(0).second, 0x2200000Cu);
     QTRY_VERIFY_WITH_TIMEOUT(poJob->bIsDone() && !poJob->bIsRunning(), 5000);
     QVERIFY(!poJob->bIsEverComplete());
 }
@@ -197,10 +206,14 @@ void QVX_JobControlTest::preJobOrder()
     poUser->vSetStartRequest(true);
     poControl->vStartJobs();
     QVERIFY(poUser->bGetStartRequest());  // waits for its pre-job
-    QSignalSpy oUserDone(poUser, &QVX_Job::sigJobDone);
+    // Counted in the test's own thread (the context object lives there, so
+    // the worker's emission is queued): a spy would record in the worker.
+    QObject oContext;
+    int lUserDone = 0;
+    QObject::connect(poUser, &QVX_Job::sigJobDone, &oContext, [&lUserDone](int) { ++lUserDone; });
     poPre->vSetStartRequest(true);
     poControl->vStartJobs();
-    QVERIFY(oUserDone.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(lUserDone > 0, 5000);
     QCOMPARE(poUser->m_iRuns.load(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!poUser->bIsRunning() && !poPre->bIsRunning(), 5000);
 

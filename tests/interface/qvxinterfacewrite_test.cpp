@@ -204,7 +204,10 @@ void QVX_InterfaceWriteTest::groupWords()
     QVX_DevDIChannel oLine(1);
     oLine.vSetThreshold(1500);
     QVX_SettingTrigger oTrigger(true);
-    oTrigger.qwPatternEnableMask = qwMask;
+    // The pattern word carries the levels; which lines take part is the
+    // AND mask's (a LOW line must not reach the card as HIGH).
+    oTrigger.qwPatternLevelMask = qwMask;
+    oTrigger.qwPatternEnableMask = ~0ull;
     oTrigger.qwEdgeEnableMask = ~qwMask;
     oWriter.dwWriteDISet(0, dwLine, oDevice, oLine, oTrigger);
     QCOMPARE(oWriter.roDI().dwTrigPattern, dwWord);
@@ -720,7 +723,8 @@ void QVX_InterfaceWriteTest::digitalLineRoundTrip()
     oLine.vSetThreshold(st.lThreshold);
     oLine.vSetPulseWidth(st.qwPulseWidth);
     QVX_SettingTrigger oTrigger(true);
-    oTrigger.qwPatternEnableMask = 0x5;
+    oTrigger.qwPatternEnableMask = 0x7;
+    oTrigger.qwPatternLevelMask = 0x5;  // line 1 takes part LOW
     oTrigger.qwEdgeEnableMask = 0x2;
     QCOMPARE(oWriter.dwWriteDISet(0, 0, *poDevice, oLine, oTrigger), 0u);
 
@@ -730,6 +734,7 @@ void QVX_InterfaceWriteTest::digitalLineRoundTrip()
     oTrigBack.qwEdgeEnableMask = 0;
     QCOMPARE(oReader.dwReadDISet(0, 0, *poDevice, oBack, oTrigBack), 0u);
     QCOMPARE(oBack.dwGetInputFlags(), st.dwFlags);
+    QCOMPARE(oTrigBack.qwPatternLevelMask, 0x5ull);
     QCOMPARE(oTrigBack.qwPatternEnableMask, 0x5ull);
     QCOMPARE(oTrigBack.qwEdgeEnableMask, 0x2ull);
 
