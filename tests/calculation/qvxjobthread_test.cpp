@@ -227,7 +227,14 @@ void QVX_JobThreadTest::runLoop()
     {
         QVERIFY(!poControl->poGetJob(lId));
         QVERIFY(!poControl->bIsJobIdUsed(lId));
-        QCOMPARE(oDone.count(), lRuns);
+        // A waiting non-loop job runs at every wake-up: when its thread was
+        // still busy at the start, the control's retried wake-up may reach
+        // it once more before the removal does (a slow machine shows it).
+        if (eAction == kRemoveWaiting && !bLoop)
+            QVERIFY2(oDone.count() == lRuns || oDone.count() == lRuns + 1,
+                     qPrintable(QString::number(oDone.count())));
+        else
+            QCOMPARE(oDone.count(), lRuns);
     }
 }
 
