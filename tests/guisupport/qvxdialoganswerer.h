@@ -42,7 +42,10 @@ public:
     /// could not do its job, e.g. a button or field was not found.
     using Action = std::function<bool(QWidget *poDialog)>;
 
-    static constexpr int lDefaultBoundMs = 5000;
+    // How long a dialog may take to come: generous, because a sanitizer
+    // build on two busy cores builds a main window in several seconds, and a
+    // dialog that comes after the answerer gave up is never answered.
+    static constexpr int lDefaultBoundMs = 30000;
 
     explicit QVX_DialogAnswerer(const QString &sMatch, Action fnAction,
                                 int lBoundMs = lDefaultBoundMs);
