@@ -14,6 +14,7 @@
 #include <QToolBar>
 
 #include "qvx_analogdisplaychannels.h"
+#include "qvx_basedisplaychanneltools.h"
 #include "qvx_basedisplaycontrol.h"
 #include "qvx_basedisplayscreen.h"
 #include "qvx_basedisplaythread.h"
@@ -146,12 +147,14 @@ void QVX_BaseDisplay::slAddChannel(int lChId)
     slAddChannels(&vpo);
 }
 
+// The panel removes the labels and hands the removed channels back to
+// slRemoveChannelsInternal.
 void QVX_BaseDisplay::slRemoveChannels(std::vector<QVX_Channel *> *pvpoChannels)
 {
-    if (poChannels && pvpoChannels)
-        for (QVX_Channel *po : *pvpoChannels)
-            poChannels->removeChannelLabel(po);
-    slRemoveChannelsInternal(pvpoChannels);
+    if (poChannels)
+        poChannels->removeChannels(pvpoChannels);
+    else
+        slRemoveChannelsInternal(pvpoChannels);
 }
 
 void QVX_BaseDisplay::slRemoveChannelsInternal(std::vector<QVX_Channel *> *pvpoChannels)
@@ -353,31 +356,41 @@ void QVX_BaseDisplay::dropEvent(QDropEvent *poEvent)
 
 void QVX_BaseDisplay::connectParts()
 {
-    QVX_AnalogDisplayChannels *p = poChannels;
+    QVX_BaseDisplayChannels *p = poChannels;
+    // The analog panel (and the panels built on it) sends the lock, scroll
+    // and update requests of its own.
+    auto *a = qobject_cast<QVX_AnalogDisplayChannels *>(p);
     QVX_BaseDisplayControl *c = poControl;
     QVX_BaseDisplayScreen *s = poScreen;
     if (p) {
-        connect(p, &QVX_AnalogDisplayChannels::sigSetChToFront, this, &QVX_BaseDisplay::slSetChToFront);
-        connect(p, &QVX_AnalogDisplayChannels::sigSetupScrollBar, this, &QVX_BaseDisplay::slSetupChScrollBar);
-        connect(p, &QVX_AnalogDisplayChannels::sigRemoveChannels, this, &QVX_BaseDisplay::slRemoveChannelsInternal);
-        connect(p, &QVX_AnalogDisplayChannels::sigAddChannels, this,
+        connect(p, &QVX_BaseDisplayChannels::sigSetChToFront, this, &QVX_BaseDisplay::slSetChToFront);
+        connect(p, &QVX_BaseDisplayChannels::sigRemoveChannels, this, &QVX_BaseDisplay::slRemoveChannelsInternal);
+        connect(p, &QVX_BaseDisplayChannels::sigAddChannels, this,
                 qOverload<std::vector<QVX_Channel *> *>(&QVX_BaseDisplay::slAddChannels));
-        connect(p, &QVX_AnalogDisplayChannels::sigAddChannel, this, &QVX_BaseDisplay::slAddChannel);
-        if (s) {
-            connect(p, &QVX_AnalogDisplayChannels::sigLockCursor, s, &QVX_BaseDisplayScreen::slLockCursor);
-            connect(p, &QVX_AnalogDisplayChannels::sigUnlockCursor, s, &QVX_BaseDisplayScreen::slUnlockCursor);
-        }
-        connect(p, &QVX_AnalogDisplayChannels::sigChannelSelected, this, &QVX_BaseDisplay::slChSelected);
+        connect(p, &QVX_BaseDisplayChannels::sigAddChannel, this, &QVX_BaseDisplay::slAddChannel);
+        if (poChannelTools)
+            connect(p, &QVX_BaseDisplayChannels::sigChannelSelected, poChannelTools,
+                    &QVX_BaseDisplayChannelTools::slSetVisibility);
+        connect(p, &QVX_BaseDisplayChannels::sigChannelSelected, this, &QVX_BaseDisplay::slChSelected);
         if (s)
-            connect(p, &QVX_AnalogDisplayChannels::sigChannelSelected, s, &QVX_BaseDisplayScreen::slChannelSelected);
-        if (c)
-            connect(p, &QVX_AnalogDisplayChannels::sigUpdateScreen, c, &QVX_BaseDisplayControl::slUpdateData);
+            connect(p, &QVX_BaseDisplayChannels::sigChannelSelected, s, &QVX_BaseDisplayScreen::slChannelSelected);
+        connect(p, &QVX_BaseDisplayChannels::sigNotifySettingsChanged, this, &QVX_BaseDisplay::sigNotifySettingsChanged);
+    }
+    if (a) {
+        connect(a, &QVX_AnalogDisplayChannels::sigSetupScrollBar, this, &QVX_BaseDisplay::slSetupChScrollBar);
+        if (s) {
+            connect(a, &QVX_AnalogDisplayChannels::sigLockCursor, s, &QVX_BaseDisplayScreen::slLockCursor);
+            connect(a, &QVX_AnalogDisplayChannels::sigUnlockCursor, s, &QVX_BaseDisplayScreen::slUnlockCursor);
+        }
+        if (c) {
+            connect(a, &QVX_AnalogDisplayChannels::sigUpdateScreen, c, &QVX_BaseDisplayControl::slUpdateData);
+            connect(c, &QVX_BaseDisplayControl::sigScreenResized, a, &QVX_AnalogDisplayChannels::slLayoutChNameLabels);
+        }
         if (poScrollBarCh)
-            connect(poScrollBarCh, &QScrollBar::valueChanged, p, &QVX_AnalogDisplayChannels::slScrollBarValueChanged);
-        connect(p, &QVX_AnalogDisplayChannels::sigNotifySettingsChanged, this, &QVX_BaseDisplay::sigNotifySettingsChanged);
+            connect(poScrollBarCh, &QScrollBar::valueChanged, a, &QVX_AnalogDisplayChannels::slScrollBarValueChanged);
         if (poCalcData) {
-            connect(p, &QVX_AnalogDisplayChannels::sigLockCursor, poCalcData, &QVX_CalculationData::slLockCursor);
-            connect(p, &QVX_AnalogDisplayChannels::sigUnlockCursor, poCalcData, &QVX_CalculationData::slUnlockCursor);
+            connect(a, &QVX_AnalogDisplayChannels::sigLockCursor, poCalcData, &QVX_CalculationData::slLockCursor);
+            connect(a, &QVX_AnalogDisplayChannels::sigUnlockCursor, poCalcData, &QVX_CalculationData::slUnlockCursor);
         }
     }
     if (c) {
@@ -432,8 +445,8 @@ void QVX_BaseDisplay::connectParts()
         connect(s, &QVX_BaseDisplayScreen::sigTriggerLevelChanged, this, &QVX_BaseDisplay::sigTriggerLevelChanged);
         connect(s, &QVX_BaseDisplayScreen::sigNotifySettingsChanged, this, &QVX_BaseDisplay::sigNotifySettingsChanged);
         if (p) {
-            connect(s, &QVX_BaseDisplayScreen::sigDisplayBackground, p, &QVX_AnalogDisplayChannels::slSetBackgroundColor);
-            connect(s, &QVX_BaseDisplayScreen::sigCursorColorChanged, p, &QVX_AnalogDisplayChannels::slCursorColorChanged);
+            connect(s, &QVX_BaseDisplayScreen::sigDisplayBackground, p, &QVX_BaseDisplayChannels::slSetBackgroundColor);
+            connect(s, &QVX_BaseDisplayScreen::sigCursorColorChanged, p, &QVX_BaseDisplayChannels::slCursorColorChanged);
             connect(s, &QVX_BaseDisplayScreen::sigHideChannels, p, &QWidget::setHidden);
         }
         if (poProgressBar)
