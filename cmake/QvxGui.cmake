@@ -160,6 +160,9 @@ if(TARGET qvxgui)
   foreach(mode acquisition aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
+  # Real drags of channel labels need a desktop's drag and drop.
+  qvx_add_xvfb_test(displays.qvxchannellabel_test.xvfb qvxchannellabel_test displays)
+  qvx_add_xvfb_test(app.qvxchannelpanel_test.xvfb qvxchannelpanel_test app)
   # The trigger pictogram sheet as a desktop draws it.
   qvx_add_xvfb_test(dialogs.qvxtrigpictogramsheet_test.xvfb qvxtrigpictogramsheet_test dialogs)
 endif()

@@ -312,8 +312,12 @@ protected:
     void connectParts();
     // A loop acquisition is in progress.
     bool bLoopRunning() const;
-    // Channel ids read from a drag payload; false when it is truncated.
-    static bool bReadDropIds(const QMimeData *poMime, QVector<int> &rvlIds);
+    // The first channel format of the drag that the display takes as
+    // analog (or, with bDigital, as digital) channels; empty when none.
+    QString sAcceptedDropFormat(const QMimeData *poMime, bool bDigital);
+    // Channel ids of the payload in that format; false when it is missing
+    // or truncated.
+    static bool bReadDropIds(const QMimeData *poMime, const QString &sFormat, QVector<int> &rvlIds);
 
     QString sTitle;
     QString sReportName;

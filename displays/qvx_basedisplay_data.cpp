@@ -241,23 +241,31 @@ void QVX_BaseDisplay::slCalculatingChannel(QVX_Channel *po)
 
 // --- drops ---
 
-bool QVX_BaseDisplay::bReadDropIds(const QMimeData *poMime, QVector<int> &rvlIds)
+QString QVX_BaseDisplay::sAcceptedDropFormat(const QMimeData *poMime, bool bDigital)
 {
-    rvlIds.clear();
     if (!poMime)
-        return false;
-    // The first channel format the drag offers: drags from other programs
-    // often list a text form first.
+        return QString();
+    // The first channel format the drag offers that this display takes:
+    // drags from other programs often list a text form first, and a drag
+    // may offer several channel formats.
     static const QStringList lsChannelFormats = {QStringLiteral("analogchannel"), QStringLiteral("digitalchannel"),
                                                  QStringLiteral("mixedchannel"), QStringLiteral("fftchannel"),
                                                  QStringLiteral("histogramchannel")};
-    QString sFormat;
-    for (const QString &s : poMime->formats())
-        if (lsChannelFormats.contains(s)) {
-            sFormat = s;
-            break;
-        }
-    if (sFormat.isEmpty())
+    for (const QString &s : poMime->formats()) {
+        if (!lsChannelFormats.contains(s))
+            continue;
+        QMimeData oOne;
+        oOne.setData(s, QByteArray());
+        if (bDigital ? acceptsDigitalMime(&oOne) : acceptsAnalogMime(&oOne))
+            return s;
+    }
+    return QString();
+}
+
+bool QVX_BaseDisplay::bReadDropIds(const QMimeData *poMime, const QString &sFormat, QVector<int> &rvlIds)
+{
+    rvlIds.clear();
+    if (!poMime || sFormat.isEmpty() || !poMime->hasFormat(sFormat))
         return false;
     const QByteArray ay = poMime->data(sFormat);
     // Whole 32-bit ids only: a truncated payload is refused as a whole.
@@ -285,9 +293,9 @@ void QVX_BaseDisplay::dropEvent(QDropEvent *poEvent)
 {
     const QMimeData *poMime = poEvent->mimeData();
     QVector<int> vlIds;
-    if (!poSettings || !poDataRequest || !poControl || !bReadDropIds(poMime, vlIds))
+    if (!poSettings || !poDataRequest || !poControl)
         return;
-    if (acceptsAnalogMime(poMime)) {
+    if (acceptsAnalogMime(poMime) && bReadDropIds(poMime, sAcceptedDropFormat(poMime, false), vlIds)) {
         const bool bHadSelection = poChannels && poChannels->getSelectedChannel();
         QVX_FileChannel *poFirstFile = nullptr;
         bool bAdded = false;
@@ -337,7 +345,8 @@ void QVX_BaseDisplay::dropEvent(QDropEvent *poEvent)
         }
         setFocus();
     }
-    if (bConvertUnsupportedChannels && acceptsDigitalMime(poMime)) {
+    if (bConvertUnsupportedChannels && acceptsDigitalMime(poMime) &&
+        bReadDropIds(poMime, sAcceptedDropFormat(poMime, true), vlIds)) {
         std::vector<QVX_Channel *> vpo;
         for (int lId : vlIds)
             if (QVX_Channel *po = poSettings->poGetChannelById(lId))
