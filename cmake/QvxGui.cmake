@@ -155,9 +155,10 @@ if(TARGET qvxgui)
   # and digital output setup dialogs on a generator and a digital I/O card;
   # contextmenu: the same run, then the display's context menu opened by a right click; comments:
   # the same run with a channel comment, a display comment and a bookmark;
+  # channelpanel: the same run with a label selected, one locked, one marked;
   # newmenu: "&New" open with the calculation groups; outputmode: the
   # "Output Mode" dock on the demo generator in FIFO Single.
-  foreach(mode acquisition aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern)
+  foreach(mode acquisition channelpanel aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # Real drags of channel labels need a desktop's drag and drop.

@@ -138,8 +138,20 @@ bool QVX_AnalogDisplayChannels::layoutChannelLabels(int lFirstLabelIndex)
         lCellWidth = kLongNameCell;
         lMaxChars = kMaxCellChars;
     }
-    if (bMultiRow)
+    if (bMultiRow) {
+        // A cell holds the widest text it shows: the longest name is not
+        // always the widest one, and a name cut to twelve characters and
+        // " ..." may need more than the long-name cell.
+        for (QVX_ChannelLabel *po : vpoLabels) {
+            if (!po->bInUse || !po->poGetChannel())
+                continue;
+            const QString &sName = po->poGetChannel()->sGetName();
+            const QString sShown = sName.size() > lMaxChars ? sName.left(lMaxChars) + QStringLiteral(" ...")
+                                                            : sName.leftJustified(lMaxChars, QLatin1Char(' '));
+            lCellWidth = std::max(lCellWidth, oMetrics.horizontalAdvance(sShown) + lSpacer);
+        }
         m_lLabelsPerRow = std::max(1, lCellWidth > 0 ? lPanelWidth / lCellWidth : 1);
+    }
 
     int x = 5;
     int y = 3;

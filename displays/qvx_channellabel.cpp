@@ -470,7 +470,7 @@ void QVX_ChannelLabel::paintEvent(QPaintEvent *poEvent)
             const int lFlags = Qt::AlignLeft | Qt::AlignVCenter | (wordWrap() ? Qt::TextWordWrap : 0);
             QRect oText = fontMetrics().boundingRect(contentsRect().adjusted(margin(), margin(), -margin(), -margin()),
                                                      lFlags, text());
-            oText.setRight(oText.right() + 3);
+            oText.adjust(-1, 0, 3, 0);
             oPainter.setPen(palette().color(QPalette::WindowText));
             oPainter.drawRect(oText);
         }

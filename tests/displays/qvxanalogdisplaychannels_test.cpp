@@ -107,6 +107,8 @@ void QvxAnalogDisplayChannelsTest::layout_data()
     QTest::newRow("one name too many")
         << 0 << QStringList{"A", "BBBB", "CC", "DDD", "E"} << true
         << QStringList{"A   ", "BBBB", "CC  ", "DDD ", "E   "} << -1;
+    QTest::newRow("the longest name is not the widest")
+        << 0 << QStringList{"iiiii", "WWWW", "i"} << true << QStringList{"iiiii", "WWWW ", "i    "} << -1;
     QTest::newRow("a name longer than 12")
         << 0 << QStringList{"Short", "Temperature_outlet", "U"} << true
         << QStringList{"Short       ", "Temperature_ ...", "U           "} << -1;
@@ -137,6 +139,10 @@ void QvxAnalogDisplayChannelsTest::layout()
         }
     if (lLongest > 12)
         lCell = 100;
+    // No cell is narrower than the text it shows.
+    if (bCells)
+        for (const QString &s : lsTexts)
+            lCell = std::max(lCell, oMetrics.horizontalAdvance(s) + lSpacer);
     int x = 5;
     int y = 3;
     for (int i = 0; i < lsNames.size(); ++i) {
@@ -148,6 +154,7 @@ void QvxAnalogDisplayChannelsTest::layout()
             y += 20;
         }
         QCOMPARE(po->geometry(), QRect(x, y, w, 20));
+        QVERIFY(oMetrics.horizontalAdvance(po->text()) + 2 * po->margin() <= w);
         QVERIFY(!po->isHidden());
         x += w;
     }
