@@ -4,6 +4,8 @@
 // removals, the five removals, reordering of labels and data request, and
 // the chooser's channel kinds.
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -16,6 +18,7 @@
 #include "qvx_devaichannel.h"
 #include "qvx_settingmode.h"
 #include "qvx_settings.h"
+#include "qvxdialoganswerer.h"
 
 namespace {
 
@@ -90,6 +93,7 @@ private Q_SLOTS:
     void reorder();
     void chooserKinds_data();
     void chooserKinds();
+    void panelMenu();
 };
 
 void QvxAnalogDisplayChannelsTest::layout_data()
@@ -348,6 +352,29 @@ void QvxAnalogDisplayChannelsTest::chooserKinds()
     QVX_DataRequestSettings oRequest;
     QVX_AnalogDisplayChannels oPanel(&oRequest, nullptr, 0, lKind);
     QCOMPARE(oPanel.lChooserFilter(), lFilter);
+}
+
+// The panel's own menu: "Remove all channels" only while it has labels
+// (those kept for reuse count).
+void QvxAnalogDisplayChannelsTest::panelMenu()
+{
+    Panel o(800);
+    auto fnEntries = [&o]() {
+        QStringList ls;
+        QVX_DialogAnswerer oAnswer("QMenu", [&ls](QWidget *poMenu) {
+            for (QAction *po : static_cast<QMenu *>(poMenu)->actions())
+                ls << po->text();
+            poMenu->close();
+            return true;
+        });
+        QContextMenuEvent oEvent(QContextMenuEvent::Mouse, QPoint(3, 3), o.oPanel.mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(&o.oPanel, &oEvent);
+        return oAnswer.bAnswered() ? ls : QStringList{"not answered: " + oAnswer.sGetFailure()};
+    };
+    QCOMPARE(fnEntries(), QStringList({"Add channels ..."}));
+    o.vAdd({"a"});
+    o.oPanel.slRemoveAllChannels();
+    QCOMPARE(fnEntries(), QStringList({"Add channels ...", "Remove all channels"}));
 }
 
 QTEST_MAIN(QvxAnalogDisplayChannelsTest)
