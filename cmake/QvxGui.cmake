@@ -76,13 +76,14 @@ if(TARGET qvxgui)
   # at (settings/qvx_tsanannotate.h shows such orders to the sanitizer where
   # our own code meets them). Under the address sanitizer, Qt's platform plugins keep a few
   # objects to the end of the process; tools/lsan.supp names the plugin
-  # libraries, and the full unwinding lets a leak's stack reach them through
-  # Qt's frames, which carry no frame pointers.
+  # libraries. Allocation stacks use the fast unwinder: the full one made
+  # every allocation inside Qt about six times dearer, which set the length
+  # of the CI's sanitizer stage, and the suite reports no leak without it.
   set(QVX_SAN_TEST_ENV)
   if(QVX_TSAN)
     list(APPEND QVX_SAN_TEST_ENV "TSAN_OPTIONS=second_deadlock_stack=1 ignore_noninstrumented_modules=1")
   elseif(QVX_SANITIZE)
-    list(APPEND QVX_SAN_TEST_ENV "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=0"
+    list(APPEND QVX_SAN_TEST_ENV "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"
                                  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0")
   endif()
   # Every GUI test program: what the sanitizer stage of the CI builds
