@@ -55,6 +55,9 @@
 // calculation entry is listed in its group and disabled.
 // With "outputmode" it starts on the demo generator and floats the "Output
 // Mode" dock in FIFO Single (quvex6_outputmode_<platform>.png).
+// With "pulsegen" it starts on a demo digitizer with pulse generators and
+// floats the "Pulse Generator" dock in its signal view with PG0 at 1 kHz
+// (quvex6_pulsegen_<platform>.png).
 // Exit code 0 when every check holds.
 #include "qvx_analogcomptriginfodisplay.h"
 #include "qvx_analogdisplay.h"
@@ -75,6 +78,8 @@
 #include "qvx_devdochannel.h"
 #include "qvx_dlgselectchtrigger.h"
 #include "qvx_combobox.h"
+#include <QTableView>
+#include "qvx_settingpulsegenerator.h"
 #include "qvx_dlgtrigsettings.h"
 #include "qvx_clockcombospinbox.h"
 #include "qvx_settingclk.h"
@@ -156,6 +161,7 @@ bool g_bContextMenu = false;
 bool g_bComments = false;
 bool g_bChannelPanel = false;
 bool g_bNewMenu = false;
+bool g_bPulseGen = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -821,6 +827,39 @@ void vShowClockTable(QVX_MainWindow *poWindow)
     });
 }
 
+// Floats the "Pulse Generator" dock beside the window in its signal view,
+// sets PG0 to 1 kHz and saves the picture.
+void vShowPulseGenDock(QVX_MainWindow *poWindow)
+{
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Pulse Generator"));
+    QWidget *poPage = poDock ? poDock->widget() : nullptr;
+    auto *poTable = poPage ? poPage->findChild<QTableView *>(QStringLiteral("poTableView")) : nullptr;
+    if (!poTable) {
+        g_lsFailures.append("no pulse generator table in the \"Pulse Generator\" dock");
+        poWindow->close();
+        return;
+    }
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1000, 900);
+    poDock->setFloating(true);
+    poDock->setGeometry(1010, 40, 900, 380);
+    poDock->show();
+    poDock->raise();
+    QAbstractItemModel *poModel = poTable->model();
+    vCheck(poModel->setData(poModel->index(0, 2), 1000.0, Qt::EditRole), "PG0 does not take 1 kHz");
+    QTimer::singleShot(800, poWindow, [poWindow, poDock, poModel]() {
+        vCheck(poModel->index(0, 2).data().toString() == "1.000 kHz",
+               "PG0 reads \"" + poModel->index(0, 2).data().toString() + "\"");
+        vCheck(poModel->headerData(2, Qt::Horizontal).toString() == "Frequency", "the table is not in the signal view");
+        const QVX_SettingPulseGenerator *poSetting = QVX_Settings::poGetInstance()->poGetPulseGenSetting(0);
+        vCheck(poSetting && poSetting->aoGenerator.at(0).qwLen == 100000, "PG0's period is not 100000 clocks");
+        const QPixmap oPicture = oScreenOr(poDock);
+        vSavePicture(oPicture, QStringLiteral("pulsegen"));
+        vCheck(!bOnePlainColour(oPicture.toImage()), "the pulse generator picture is one plain colour");
+        poWindow->close();
+    });
+}
+
 // Floats the "Output Mode" dock beside the window in FIFO Single and saves it.
 void vShowOutputModeDock(QVX_MainWindow *poWindow)
 {
@@ -1175,6 +1214,8 @@ void vStartWatching()
                     vShowPerCardTable(poWindow);
                 else if (g_bOutputMode)
                     vShowOutputModeDock(poWindow);
+                else if (g_bPulseGen)
+                    vShowPulseGenDock(poWindow);
                 else
                     poWindow->close();
             });
@@ -1220,6 +1261,7 @@ int main(int argc, char *argv[])
     g_bOutChannel = argc > 1 && QByteArray(argv[1]) == "outchannel";
     g_bPerCard = argc > 1 && QByteArray(argv[1]) == "percard";
     g_bOutputMode = argc > 1 && QByteArray(argv[1]) == "outputmode";
+    g_bPulseGen = argc > 1 && QByteArray(argv[1]) == "pulsegen";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -1255,6 +1297,12 @@ int main(int argc, char *argv[])
             oConf.write("\n[Demo Card # 01]\nType = 484897\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
                         "\n[Demo Card # 02]\nType = 488720\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
     }
+    if (g_bPulseGen) {
+        // A demo digitizer with the four pulse generators.
+        QFile oConf(sDir + "/.krvm_drv/krvm_drv.conf");
+        if (oConf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            oConf.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 9\nExtFeatures = 8\n");
+    }
     char szProgram[] = "Quvex6";
     // The digital I/O demo card for the digital input dialog.
     char szSerial[] = "-sn100000";
@@ -1286,6 +1334,7 @@ int main(int argc, char *argv[])
                     : g_bChannelInfo ? "PASS: the channel information and the checked channel list are shown\n"
                     : g_bPerCard    ? "PASS: the input mode dock shows the per-card table of two cards\n"
                     : g_bOutputMode ? "PASS: the output mode dock shows FIFO Single\n"
+                    : g_bPulseGen   ? "PASS: the pulse generator dock shows PG0 at 1 kHz\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
