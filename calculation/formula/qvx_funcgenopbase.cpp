@@ -22,16 +22,8 @@ void QVX_FuncGenOpBase::prepare()
         m_poOperand2->prepare();
     if (m_poOperand3)
         m_poOperand3->prepare();
-}
-
-void QVX_FuncGenOpBase::resetValue()
-{
-    if (m_poOperand1)
-        m_poOperand1->resetValue();
-    if (m_poOperand2)
-        m_poOperand2->resetValue();
-    if (m_poOperand3)
-        m_poOperand3->resetValue();
+    m_bConstant = bIsPure() && (!m_poOperand1 || m_poOperand1->m_bConstant) &&
+                  (!m_poOperand2 || m_poOperand2->m_bConstant) && (!m_poOperand3 || m_poOperand3->m_bConstant);
     m_bValid = false;
 }
 
@@ -65,30 +57,9 @@ QVX_CalcJob* QVX_FuncGenOpBase::getReferencedJob() const
     return nullptr;
 }
 
-void QVX_FuncGenOpBase::evaluate()
+void QVX_FuncGenOpBase::vThrowOperandMissing()
 {
-    if (m_poOperand1)
-        m_poOperand1->evaluate();
-    if (m_poOperand2)
-        m_poOperand2->evaluate();
-    if (m_poOperand3)
-        m_poOperand3->evaluate();
-    calculate();
-    m_bValid = true;
-}
-
-QVX_FuncGenOpBase* QVX_FuncGenOpBase::poRequire(QVX_FuncGenOpBase* poOperand)
-{
-    if (!poOperand)
-        throw QVX_FuncGenOpException(QCoreApplication::translate("QVX_FuncGenOpBase", "Operand missing for operator"));
-    if (!poOperand->m_bValid)
-        poOperand->evaluate();
-    return poOperand;
-}
-
-double QVX_FuncGenOpBase::dValueOf(QVX_FuncGenOpBase* poOperand)
-{
-    return poRequire(poOperand)->m_dValue;
+    throw QVX_FuncGenOpException(QCoreApplication::translate("QVX_FuncGenOpBase", "Operand missing for operator"));
 }
 
 void QVX_FuncGenOpBase::vReplace(QVX_FuncGenOpBase*& rpoSlot, QVX_FuncGenOpBase* po)

@@ -19,6 +19,11 @@ class QVX_FileChannel;
 // evaluation throws keeps its old value and stays not valid. Arithmetic
 // domain errors are not failures: they give NaN or infinity.
 //
+// A subtree of pure nodes over constants (as '2*pi') has the same value on
+// every sample: after prepare() it is computed on its first evaluation and
+// then stays valid for the rest of the run instead of being recomputed.
+// Results are the same; a formula of constants costs one computation per run.
+//
 // A tree belongs to one job and is used by that job's thread only.
 class QVX_FuncGenOpBase
 {
@@ -31,8 +36,21 @@ public:
 
     // Before a run: the operands' preparation, in order.
     virtual void prepare();
-    // Before every sample: the operands' reset, then not valid.
-    virtual void resetValue();
+    // Before every sample: the operands' reset, then not valid (a constant
+    // subtree that is valid stays so). Inline: it runs once per node and
+    // sample.
+    void resetValue()
+    {
+        if (m_bConstant && m_bValid)
+            return;
+        if (m_poOperand1)
+            m_poOperand1->resetValue();
+        if (m_poOperand2)
+            m_poOperand2->resetValue();
+        if (m_poOperand3)
+            m_poOperand3->resetValue();
+        m_bValid = false;
+    }
     // After the run: the operands' finish, in order.
     virtual void finishRun();
     // True for nodes holding an integer raw sample or a bitwise result.
@@ -46,16 +64,40 @@ public:
     virtual QVX_CalcJob* getReferencedJob() const;
 
     // Evaluates every operand (valid or not), then this node, then marks it
-    // valid.
-    void evaluate();
+    // valid. Inline: it runs once per node and sample.
+    void evaluate()
+    {
+        if (m_bConstant && m_bValid)
+            return;
+        if (m_poOperand1)
+            m_poOperand1->evaluate();
+        if (m_poOperand2)
+            m_poOperand2->evaluate();
+        if (m_poOperand3)
+            m_poOperand3->evaluate();
+        calculate();
+        m_bValid = true;
+    }
 
     double dGetValue() const { return m_dValue; }
     bool bIsValid() const { return m_bValid; }
 
     // Operands are taken over (owned); an operand already set is destroyed.
-    void vSetOperand1(QVX_FuncGenOpBase* po) { vReplace(m_poOperand1, po); }
-    void vSetOperand2(QVX_FuncGenOpBase* po) { vReplace(m_poOperand2, po); }
-    void vSetOperand3(QVX_FuncGenOpBase* po) { vReplace(m_poOperand3, po); }
+    void vSetOperand1(QVX_FuncGenOpBase* po)
+    {
+        vReplace(m_poOperand1, po);
+        m_bConstant = false;
+    }
+    void vSetOperand2(QVX_FuncGenOpBase* po)
+    {
+        vReplace(m_poOperand2, po);
+        m_bConstant = false;
+    }
+    void vSetOperand3(QVX_FuncGenOpBase* po)
+    {
+        vReplace(m_poOperand3, po);
+        m_bConstant = false;
+    }
     QVX_FuncGenOpBase* poGetOperand1() const { return m_poOperand1; }
     QVX_FuncGenOpBase* poGetOperand2() const { return m_poOperand2; }
     QVX_FuncGenOpBase* poGetOperand3() const { return m_poOperand3; }
@@ -63,18 +105,31 @@ public:
 protected:
     // Computes the value from the operands.
     virtual void calculate() = 0;
+    // Whether the value follows from the operands' values alone (false for
+    // x, rand, signals and references).
+    virtual bool bIsPure() const { return true; }
 
     // The operand's value, evaluating it first when it is not valid. A
     // missing operand (a tree built from broken postfix) fails instead of
     // crashing.
-    static double dValueOf(QVX_FuncGenOpBase* poOperand);
-    static QVX_FuncGenOpBase* poRequire(QVX_FuncGenOpBase* poOperand);
+    static double dValueOf(QVX_FuncGenOpBase* poOperand) { return poRequire(poOperand)->m_dValue; }
+    static QVX_FuncGenOpBase* poRequire(QVX_FuncGenOpBase* poOperand)
+    {
+        if (!poOperand)
+            vThrowOperandMissing();
+        if (!poOperand->m_bValid)
+            poOperand->evaluate();
+        return poOperand;
+    }
+    [[noreturn]] static void vThrowOperandMissing();
 
     QVX_FuncGenOpBase* m_poOperand1 = nullptr;
     QVX_FuncGenOpBase* m_poOperand2 = nullptr;
     QVX_FuncGenOpBase* m_poOperand3 = nullptr;
     double m_dValue = 0.0;
     bool m_bValid = false;
+    // Set by prepare(): pure, and every operand constant.
+    bool m_bConstant = false;
 
 private:
     static void vReplace(QVX_FuncGenOpBase*& rpoSlot, QVX_FuncGenOpBase* po);

@@ -27,6 +27,7 @@ public:
     QVX_CalcJob* getReferencedJob() const override;
 
 protected:
+    bool bIsPure() const override { return false; }
     void calculate() override;
 
 private:

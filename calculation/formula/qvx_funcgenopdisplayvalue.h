@@ -26,6 +26,7 @@ public:
     void prepare() override;
 
 protected:
+    bool bIsPure() const override { return false; }
     void calculate() override;
 
 private:

@@ -12,6 +12,7 @@
 class QVX_FuncGenOpRand : public QVX_FuncGenOpBase
 {
 protected:
+    bool bIsPure() const override { return false; }
     void calculate() override;
 
 private:

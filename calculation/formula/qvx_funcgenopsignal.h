@@ -35,6 +35,7 @@ public:
     int64_t llGetBlockStart() const { return m_llBlockStart; }
 
 protected:
+    bool bIsPure() const override { return false; }
     void calculate() override;
 
     // The node's engine calls: read the block at the position into its own

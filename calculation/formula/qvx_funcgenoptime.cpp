@@ -3,11 +3,10 @@
 
 #include "qvx_funcgentimes.h"
 
-std::atomic<double>* QVX_FuncGenOpTime::padEntry()
+std::atomic<double>* QVX_FuncGenOpTime::padLookUp()
 {
     // Looked up once: the table's entries keep their address.
-    if (!m_padEntry)
-        m_padEntry = QVX_FuncGenTimes::padEntry(m_lKey);
+    m_padEntry = QVX_FuncGenTimes::padEntry(m_lKey);
     return m_padEntry;
 }
 

@@ -25,10 +25,12 @@ public:
     void prepare() override;
 
 protected:
+    bool bIsPure() const override { return false; }
     void calculate() override;
 
 private:
-    std::atomic<double>* padEntry();
+    std::atomic<double>* padEntry() { return m_padEntry ? m_padEntry : padLookUp(); }
+    std::atomic<double>* padLookUp();
 
     int32_t m_lKey;
     std::atomic<double>* m_padEntry = nullptr;
