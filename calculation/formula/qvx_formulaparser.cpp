@@ -159,7 +159,8 @@ QString sConvertNumber(const QString& sNumber)
     else
         dValue = sNumber.toDouble(&bOk);
     if (!bOk)
-        vFail(sTr("Could not convert ") + sNumber + sTr(" to number"));
+        vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Could not convert ")) + sNumber +
+              sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", " to number")));
     return sFormatNumber(dValue);
 }
 
@@ -190,7 +191,7 @@ void vPreprocess(QString& F)
             break;
         const int j = F.indexOf(QLatin1String("*/"), i);
         if (j < 0)
-            vFail(sTr("Comment incomplete"));
+            vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Comment incomplete")));
         F.remove(i, j + 2 - i);
         iFrom = i;
     }
@@ -204,9 +205,9 @@ void vPreprocess(QString& F)
         const QString sName = oMatch.captured(1);
         const QString sValue = oMatch.captured(2);
         if (bIsOperatorOrFunction(sName))
-            vFail(sTr("Cannot re-define operator as constant"));
+            vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Cannot re-define operator as constant")));
         if (bIsPredefinedOperand(sName))
-            vFail(sTr("Cannot re-define pre-defined constants"));
+            vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Cannot re-define pre-defined constants")));
         const int iAt = oMatch.capturedStart();
         F.remove(iAt, oMatch.capturedLength());
         F.replace(sName, sValue);
@@ -219,7 +220,7 @@ void vPreprocess(QString& F)
         static const QRegularExpression s_oWhole(QRegularExpression::anchoredPattern(roConstantPattern().pattern()));
         const QRegularExpressionMatch oMatch = s_oWhole.match(F, 0, QRegularExpression::PartialPreferCompleteMatch);
         if (oMatch.hasMatch() || oMatch.hasPartialMatch())
-            vFail(sTr("Incomplete constant definition"));
+            vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Incomplete constant definition")));
     }
 
     // 5. "sig..." without an argument reads at x.
@@ -312,7 +313,8 @@ private:
 int Converter::iFunctionWithArguments(const QString& sToken, int iPos, int iCount)
 {
     const QString sNeeds =
-        iCount == 3 ? sTr("if() needs three parameters") : sToken + sTr(" needs two parameters");
+        iCount == 3 ? sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "if() needs three parameters"))
+                    : sToken + sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", " needs two parameters"));
     QStringList lsArguments;
     // The "(" after the name is taken as given.
     int iStart = iPos + sToken.size() + 1;
@@ -346,7 +348,7 @@ int Converter::iFunctionWithArguments(const QString& sToken, int iPos, int iCoun
         // The argument's own error text gives way to this one.
         const QString sPostfix = sFormulaToPostfix(sArgument, false, m_bSingleValue, m_lpoDisplays);
         if (sPostfix.isNull())
-            vFail(sTr("Unknown number starting with ") + sArgument);
+            vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Unknown number starting with ")) + sArgument);
         vAppend(sPostfix);
     }
     m_lsStack.append(sToken);
@@ -363,7 +365,7 @@ void Converter::vCheckReference(const QString& sToken)
     const QString sDisplay = sName.left(sName.indexOf(QLatin1Char('.')));
     if (poReferences->poFindDisplayByReportName(sDisplay, m_lpoDisplays))
         return;
-    vFail(sTr("CalculationJob not found for ") + sToken);
+    vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "CalculationJob not found for ")) + sToken);
 }
 
 QString Converter::sRun()
@@ -389,15 +391,15 @@ QString Converter::sRun()
                     // Whatever stands inside the braces is skipped.
                     iEnd = F.indexOf(QLatin1Char(')'), iEnd);
                     if (iEnd < 0)
-                        vFail(sTr("Missing braces"));
+                        vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Missing braces")));
                     m_bOperand = false;
                 }
                 else if (m_lsStack.isEmpty())
                 {
                     if (sToken == QLatin1String(")"))
-                        vFail(sTr("Missing braces"));
+                        vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Missing braces")));
                     if (bIsBinaryOperator(sToken) && m_sOut.isEmpty())
-                        vFail(sTr("Operand missing for operator"));
+                        vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Operand missing for operator")));
                     m_lsStack.append(sToken);
                     m_bOperand = false;
                 }
@@ -409,13 +411,13 @@ QString Converter::sRun()
                 else if (sToken == QLatin1String(")"))
                 {
                     if (bAfterOpen)
-                        vFail(sTr("Empty braces"));
+                        vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Empty braces")));
                     if (m_bFunction || (m_bOperator && !m_bOperand))
-                        vFail(sTr("Operand missing for operator"));
+                        vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Operand missing for operator")));
                     while (!m_lsStack.isEmpty() && m_lsStack.last() != QLatin1String("("))
                         vPopToOutput();
                     if (m_lsStack.isEmpty())
-                        vFail(sTr("Missing braces"));
+                        vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Missing braces")));
                     m_lsStack.removeLast();
                     m_bOperand = false;
                 }
@@ -423,7 +425,7 @@ QString Converter::sRun()
                 {
                     const QString sNumber = sNumberAt(F, iPos);
                     if (sNumber.size() < 2)
-                        vFail(sTr("(- should be followed by number"));
+                        vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "(- should be followed by number")));
                     vAppend(sConvertNumber(sNumber));
                     iEnd = iPos + sNumber.size() - 1;
                     m_bOperand = true;
@@ -433,13 +435,13 @@ QString Converter::sRun()
                     if (bIsBinaryOperator(sToken))
                     {
                         if (m_bOperator)
-                            vFail(sTr("Operator found, should be operand"));
+                            vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Operator found, should be operand")));
                         // A binary operator needs a left operand: not at the
                         // start, not right after "(" and not in place of a
                         // function's argument ('(*5)' and 'sin*2' would
                         // leave it without one).
                         if (iPos == 0 || bAfterOpen || m_bFunction)
-                            vFail(sTr("Operand missing for operator"));
+                            vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Operand missing for operator")));
                     }
                     const uint32_t dwPrecedence = dwGetPrecedence(sToken);
                     while (!m_lsStack.isEmpty() && dwGetPrecedence(m_lsStack.last()) >= dwPrecedence)
@@ -468,14 +470,14 @@ QString Converter::sRun()
                 m_bFunction = false;
             }
             else
-                vFail(sTr("Unknown operator ") + sToken);
+                vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Unknown operator ")) + sToken);
             m_sLastToken = sToken;
         }
         else
         {
             const QString sNumber = sNumberAt(F, iPos);
             if (sNumber.isEmpty())
-                vFail(sTr("Unknown number starting with ") + F[iPos]);
+                vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Unknown number starting with ")) + F[iPos]);
             if (m_bOperand)
                 vImplicitMultiplication();
             vAppend(sConvertNumber(sNumber));
@@ -488,12 +490,12 @@ QString Converter::sRun()
         iPos = iEnd + 1;
     }
     if (m_bOperator || m_bFunction)
-        vFail(sTr("Operand missing for operator"));
+        vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Operand missing for operator")));
     while (!m_lsStack.isEmpty())
     {
         // An unclosed "(" would reach the output as a token.
         if (m_lsStack.last() == QLatin1String("("))
-            vFail(sTr("Missing braces"));
+            vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Missing braces")));
         vPopToOutput();
     }
     return m_sOut;

@@ -14,7 +14,7 @@ QVX_FileChannel* QVX_FuncGenOpBitwiseAND::poRequireChannel() const
 
 void QVX_FuncGenOpBitwiseAND::calculate()
 {
-    const int64_t a = llRawOperand1("No raw data for bitwise AND");
+    const int64_t a = llRawOperand1(QT_TRANSLATE_NOOP("QVX_FuncGenOpRawDataBase", "No raw data for bitwise AND"));
     const int64_t b = llIntegerOperand2(true);
     vSetBitResult(a & b);
 }

@@ -14,7 +14,7 @@ QVX_FileChannel* QVX_FuncGenOpBitwiseOR::poRequireChannel() const
 
 void QVX_FuncGenOpBitwiseOR::calculate()
 {
-    const int64_t a = llRawOperand1("No raw data for bitwise OR");
+    const int64_t a = llRawOperand1(QT_TRANSLATE_NOOP("QVX_FuncGenOpRawDataBase", "No raw data for bitwise OR"));
     const int64_t b = llIntegerOperand2(true);
     vSetBitResult(a | b);
 }

@@ -14,7 +14,8 @@ QVX_FileChannel* QVX_FuncGenOpBitwiseRightShift::poRequireChannel() const
 
 void QVX_FuncGenOpBitwiseRightShift::calculate()
 {
-    const int64_t a = llRawOperand1("No raw data for bitwise right shift");
+    const int64_t a =
+        llRawOperand1(QT_TRANSLATE_NOOP("QVX_FuncGenOpRawDataBase", "No raw data for bitwise right shift"));
     const int64_t n = llIntegerOperand2(false);
     // Spelled out: a right shift of a negative value is implementation-
     // defined before C++20, and counts outside 0 ... 63 are undefined.

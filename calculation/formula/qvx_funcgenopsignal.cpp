@@ -36,7 +36,7 @@ QVX_FileChannel* QVX_FuncGenOpSignal::getFileChannel() const
 {
     QVX_FileChannel* poChannel = m_poSource ? m_poSource->poGetFileChannel() : nullptr;
     if (!poChannel)
-        throw QVX_FuncGenOpException(sText("No file channel"));
+        throw QVX_FuncGenOpException(sText(QT_TRANSLATE_NOOP("QVX_FuncGenOpSignal", "No file channel")));
     return poChannel;
 }
 
@@ -83,7 +83,7 @@ void QVX_FuncGenOpSignal::vReleaseBlock(QVX_FileChannel* poChannel)
     m_bBlockHeld = false;
     m_poHeldFile = nullptr;
     if (dwErr)
-        throw QVX_FuncGenOpException(sText("FreeBlock() failed"));
+        throw QVX_FuncGenOpException(sText(QT_TRANSLATE_NOOP("QVX_FuncGenOpSignal", "FreeBlock() failed")));
 }
 
 void QVX_FuncGenOpSignal::calculate()
@@ -96,7 +96,7 @@ void QVX_FuncGenOpSignal::calculate()
     const int64_t llLen = poChannel->qwGetLen(true);
     // Without samples there is nothing to read (the last sample would be -1).
     if (llLen <= 0)
-        throw QVX_FuncGenOpException(sText("GetBlock() failed"));
+        throw QVX_FuncGenOpException(sText(QT_TRANSLATE_NOOP("QVX_FuncGenOpSignal", "GetBlock() failed")));
     if (llPos >= llLen)
         llPos = llLen - 1;
 
@@ -107,7 +107,7 @@ void QVX_FuncGenOpSignal::calculate()
         if (m_bBlockHeld)
             vReleaseBlock(poChannel);
         if (dwReadBlock(poChannel, llPos) != 0)
-            throw QVX_FuncGenOpException(sText("GetBlock() failed"));
+            throw QVX_FuncGenOpException(sText(QT_TRANSLATE_NOOP("QVX_FuncGenOpSignal", "GetBlock() failed")));
         m_bBlockHeld = true;
         m_poHeldFile = poChannel->poGetFile();
         m_llBlockStart = llPos;
@@ -118,7 +118,7 @@ void QVX_FuncGenOpSignal::calculate()
     const int64_t i = llPos - m_llBlockStart;
     const void* pvSamples = m_stBlock.apvAData[sortedChannelPos(poChannel->lGetIndexInFile())];
     if (!pvSamples)
-        throw QVX_FuncGenOpException(sText("GetBlock() failed"));
+        throw QVX_FuncGenOpException(sText(QT_TRANSLATE_NOOP("QVX_FuncGenOpSignal", "GetBlock() failed")));
     const int32_t lKind = poChannel->lGetDataKind();
     if (lKind > 2)
         return;

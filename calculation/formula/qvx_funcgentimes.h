@@ -19,7 +19,8 @@ public:
     static std::atomic<double>* padEntry(int32_t lJobId);
     static void vSet(int32_t lJobId, double dValue) { padEntry(lJobId)->store(dValue, std::memory_order_relaxed); }
     static double dGet(int32_t lJobId) { return padEntry(lJobId)->load(std::memory_order_relaxed); }
-    // The function generator's step after each computed sample.
+    // A step of the entry. Each call looks the entry up under the lock; a
+    // per-sample loop holds padEntry() instead.
     static void vAdd(int32_t lJobId, double dStep)
     {
         std::atomic<double>* pd = padEntry(lJobId);

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "qvx_formulaparser.h"
+#include "qvx_formulareferences.h"
 #include "qvxoracle.h"
 
 namespace {
@@ -38,6 +39,31 @@ bool bSameTokens(const QString& sActual, const QString& sExpected, QString& rsWh
     return bSame;
 }
 
+// The report layer's answers for one job and one display.
+class OneJobOneDisplay : public QVX_FormulaReferences
+{
+public:
+    QVX_CalcJob* poFindCalcJobForMacro(const QString& sText, bool bShowErrors) override
+    {
+        m_bShowedErrors |= bShowErrors;
+        static char s_cJob;
+        return sText == QLatin1String("AnalogCh#0.Average#0") ? reinterpret_cast<QVX_CalcJob*>(&s_cJob) : nullptr;
+    }
+    QString sExpandCalcValueMacros(const QString& sText, bool) override { return sText; }
+    QString sExpandDisplayMacros(const QString& sText, const QList<QVX_BaseDisplay*>&, bool, bool) override
+    {
+        return sText;
+    }
+    QVX_BaseDisplay* poFindDisplayByReportName(const QString& sName,
+                                               const QList<QVX_BaseDisplay*>& lpoDisplays) override
+    {
+        m_lpoSeen = lpoDisplays;
+        return sName == QLatin1String("AnalogDisplay#1") && !lpoDisplays.isEmpty() ? lpoDisplays.first() : nullptr;
+    }
+    bool m_bShowedErrors = false;
+    QList<QVX_BaseDisplay*> m_lpoSeen;
+};
+
 } // namespace
 
 class QVX_FormulaParserTest : public QObject
@@ -55,6 +81,7 @@ private Q_SLOTS:
     void numbersInOutputForm();
     void pythonAgreesWithPostfix();
     void classifiersAndPrecedence();
+    void referencesNameJobsAndDisplays();
 };
 
 void QVX_FormulaParserTest::conversions_data()
@@ -243,6 +270,30 @@ void QVX_FormulaParserTest::classifiersAndPrecedence()
     QVERIFY(bIsReference("Display.x") && !bIsReference("display.x") && !bIsReference("Calculation"));
     QVERIFY(bIsBinaryFunction("tri") && !bIsBinaryFunction("if") && bIsRandomFunction("rand"));
     QVERIFY(bIsUnaryFunction("abs") && !bIsUnaryFunction("atan2") && !bIsBinaryOperator("<"));
+}
+
+void QVX_FormulaParserTest::referencesNameJobsAndDisplays()
+{
+    OneJobOneDisplay oRefs;
+    QVX_FormulaReferences::vSetInstance(&oRefs);
+    static char s_cDisplay;
+    const QList<QVX_BaseDisplay*> lpoDisplays = {reinterpret_cast<QVX_BaseDisplay*>(&s_cDisplay)};
+    // References stand like operands; no product comes before one.
+    QCOMPARE(sFormulaToPostfix("2*Calculation.AnalogCh#0.Average#0+x", true, false),
+             QStringLiteral(" 2.00000000000000000000 Calculation.AnalogCh#0.Average#0 * x +"));
+    QCOMPARE(sFormulaToPostfix("Display.AnalogDisplay#1.CursorA.x^2", true, false, lpoDisplays),
+             QStringLiteral(" Display.AnalogDisplay#1.CursorA.x 2.00000000000000000000 ^"));
+    QCOMPARE(oRefs.m_lpoSeen, lpoDisplays);
+    // The display is looked for in the caller's list only.
+    QVERIFY(sFormulaToPostfix("Display.AnalogDisplay#1.CursorA.x", true, false).isNull());
+    QCOMPARE(sGetFuncGenError(), QStringLiteral("CalculationJob not found for Display.AnalogDisplay#1.CursorA.x"));
+    // Inside a function's argument as well.
+    QCOMPARE(lsTokens(sFormulaToPostfix("if(Calculation.AnalogCh#0.Average#0,0,1)", true, false)).size(), 4);
+    QVERIFY(sFormulaToPostfix("calculation.AnalogCh#0.Average#0", true, false).isNull());
+    QCOMPARE(sGetFuncGenError(), QStringLiteral("Unknown operator calculation.AnalogCh#0.Average#0"));
+    // A parse never opens a message box.
+    QVERIFY(!oRefs.m_bShowedErrors);
+    QVX_FormulaReferences::vSetInstance(nullptr);
 }
 
 QTEST_GUILESS_MAIN(QVX_FormulaParserTest)
