@@ -115,13 +115,14 @@ void QVX_FuncGenOpSignal::calculate()
         m_llBlockLength = std::max<int64_t>(dwGetReadLength(), 1);
     }
 
+    // Kinds above 2 hold no samples this reads: value and raw value stay.
+    const int32_t lKind = poChannel->lGetDataKind();
+    if (lKind > 2)
+        return;
     const int64_t i = llPos - m_llBlockStart;
     const void* pvSamples = m_stBlock.apvAData[sortedChannelPos(poChannel->lGetIndexInFile())];
     if (!pvSamples)
         throw QVX_FuncGenOpException(sText(QT_TRANSLATE_NOOP("QVX_FuncGenOpSignal", "GetBlock() failed")));
-    const int32_t lKind = poChannel->lGetDataKind();
-    if (lKind > 2)
-        return;
     // Read as the block says its samples are stored, so that a block of
     // another layout is never read past its end.
     double dRaw = m_dRawValue;

@@ -141,6 +141,7 @@ void QVX_FormulaParserTest::conversions_data()
     // Constants, comments, numbers.
     QTest::newRow("const a=2; a*x") << "const a=2; a*x" << false << "2 x *" << "2*x";
     QTest::newRow("const hex") << "const k = 0x10; k+x" << false << "16 x +" << "16+x";
+    QTest::newRow("number ending in a dot") << "2.+x" << false << "2 x +" << "2+x";
     QTest::newRow("0x1F") << "0x1F" << false << "31" << "31";
     QTest::newRow("1/*c*/+2") << "1/*c*/+2" << false << "1 2 +" << "1+2";
     QTest::newRow("comment /*/") << "x/*/+1" << false << "x 1 +" << "x+1";
