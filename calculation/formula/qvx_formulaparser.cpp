@@ -443,8 +443,13 @@ QString Converter::sRun()
                         if (iPos == 0 || bAfterOpen || m_bFunction)
                             vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Operand missing for operator")));
                     }
+                    // A unary function stands before its argument and pops
+                    // nothing: popping a function still waiting for its own
+                    // argument ('sinsin(x)', 'sinsig0') would write it out
+                    // without one.
                     const uint32_t dwPrecedence = dwGetPrecedence(sToken);
-                    while (!m_lsStack.isEmpty() && dwGetPrecedence(m_lsStack.last()) >= dwPrecedence)
+                    while (!bIsUnaryFunction(sToken) && !m_lsStack.isEmpty() &&
+                           dwGetPrecedence(m_lsStack.last()) >= dwPrecedence)
                         vPopToOutput();
                     m_lsStack.append(sToken);
                     m_bOperand = false;

@@ -9,6 +9,8 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <random>
+
 #include "qvx_formulaparser.h"
 #include "qvx_formulareferences.h"
 #include "qvxoracle.h"
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void pythonAgreesWithPostfix();
     void classifiersAndPrecedence();
     void referencesNameJobsAndDisplays();
+    void randomFormulasNeverLackOperands();
 };
 
 void QVX_FormulaParserTest::conversions_data()
@@ -101,6 +104,8 @@ void QVX_FormulaParserTest::conversions_data()
         << "1+2*3^2-4/5%3" << false << "1 2 3 2 ^ * + 4 5 / 3 % -" << "(1+(2*(3**2)))-math.fmod(4/5,3)";
     QTest::newRow("bitwise below sums") << "1|2&3+4*5^6" << false << "1 2 | 3 4 5 6 ^ * + &" << "";
     QTest::newRow("operand then power") << "e^x*pi" << false << "e x ^ pi *" << "(math.e**x)*math.pi";
+    QTest::newRow("function of a function") << "sinsin(x)" << false << "x sin sin" << "math.sin(math.sin(x))";
+    QTest::newRow("function of a signal") << "abssig0" << false << "x sig0 abs" << "";
     QTest::newRow("function binds tighter") << "sinx+1" << false << "x sin 1 +" << "math.sin(x)+1";
     QTest::newRow("nested braces") << "((x))" << false << "x" << "x";
     QTest::newRow("blanks tabs line feeds") << " 1 +\t2\n*x" << false << "1 2 x * +" << "1+(2*x)";
@@ -295,6 +300,51 @@ void QVX_FormulaParserTest::referencesNameJobsAndDisplays()
     // A parse never opens a message box.
     QVERIFY(!oRefs.m_bShowedErrors);
     QVX_FormulaReferences::vSetInstance(nullptr);
+}
+
+void QVX_FormulaParserTest::randomFormulasNeverLackOperands()
+{
+    // Formulas glued from random pieces: whatever converts must give every
+    // operator and function its operands, and whatever fails must say why.
+    const QStringList lsPieces = {"1", "2.5", "x", "pi", "+", "-", "*", "/", "^", "%", "&", "<<", "(", ")", "(",
+                                  ")", ",", "sin", "atan2(", "tri(", "if(", "rand()", "sig0", "-3", "2x", " ",
+                                  "sign", "0x1F", "(-", "cos", "rect("};
+    std::mt19937 oRandom(12345);
+    int iConverted = 0;
+    for (int iCase = 0; iCase < 30000; ++iCase)
+    {
+        QString sFormula;
+        const int iLength = 1 + int(oRandom() % 9);
+        for (int i = 0; i < iLength; ++i)
+            sFormula += lsPieces[int(oRandom() % uint32_t(lsPieces.size()))];
+        QString sError;
+        const QString sPostfix = sFormulaToPostfix(sFormula, true, false, {}, &sError);
+        if (sPostfix.isNull())
+        {
+            // No error only for nothing but blanks and comments.
+            QVERIFY2(!sError.isEmpty() || sFormula.trimmed().isEmpty() || sFormula.contains("/*"),
+                     qPrintable(sFormula));
+            continue;
+        }
+        ++iConverted;
+        int iDepth = 0;
+        for (const QString& sToken : lsTokens(sPostfix))
+        {
+            int iTake = 0;
+            if (bIsBinaryOperator(sToken) || bIsBinaryFunction(sToken))
+                iTake = 2;
+            else if (sToken == QLatin1String("if"))
+                iTake = 3;
+            else if (bIsUnaryFunction(sToken))
+                iTake = 1;
+            else
+                QVERIFY2(sToken != QLatin1String("(") && sToken != QLatin1String(")"), qPrintable(sFormula));
+            QVERIFY2(iDepth >= iTake, qPrintable(QStringLiteral("'%1' gives '%2'").arg(sFormula, sPostfix)));
+            iDepth += 1 - iTake;
+        }
+        QVERIFY2(iDepth >= 1, qPrintable(sFormula));
+    }
+    QVERIFY(iConverted > 1000);
 }
 
 QTEST_GUILESS_MAIN(QVX_FormulaParserTest)
