@@ -20,7 +20,7 @@ set_property(TARGET Qt5::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS ${qvx_qttes
 # Raw deflate and CRC-32 of the project archives (project/archive/).
 find_package(ZLIB REQUIRED)
 
-set(QVX_GUI_FOLDERS settings interface widgets displays calculation calculation/jobs
+set(QVX_GUI_FOLDERS settings interface widgets displays calculation calculation/formula calculation/jobs
                     project project/archive dialogs report automation)
 set(QVX_GUI_SOURCES)
 foreach(folder ${QVX_GUI_FOLDERS})
