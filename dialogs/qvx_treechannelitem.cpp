@@ -171,8 +171,29 @@ void QVX_TreeChannelItem::vUpdateIcon()
     case TREEITEM_SPLITFILE_NODE: vSetIconFile("splitfilenode.png"); break;
     default: break;
     }
+    vRefreshIconPixmap();
+}
+
+void QVX_TreeChannelItem::vRefreshIconPixmap()
+{
     const QIcon oIcon = icon(0);
-    oIconPixmap = oIcon.isNull() ? QPixmap() : oIcon.pixmap(22, 22, QIcon::Normal, QIcon::Off);
+    if (oIcon.isNull()) {
+        oIconPixmap = QPixmap();
+        return;
+    }
+    // A picture smaller than 22 x 22 (the board pictures) is centred on a
+    // clear 22 x 22 one, so drag pictures and overlays have one size.
+    const QPixmap oPicture = oIcon.pixmap(22, 22, QIcon::Normal, QIcon::Off);
+    if (oPicture.size() == QSize(22, 22)) {
+        oIconPixmap = oPicture;
+        return;
+    }
+    QPixmap oCanvas(22, 22);
+    oCanvas.fill(Qt::transparent);
+    QPainter oPainter(&oCanvas);
+    oPainter.drawPixmap((22 - oPicture.width()) / 2, (22 - oPicture.height()) / 2, oPicture);
+    oPainter.end();
+    oIconPixmap = oCanvas;
 }
 
 void QVX_TreeChannelItem::vSetState(int32_t lIconState)
@@ -249,7 +270,7 @@ void QVX_TreeChannelItem::vSetReference(bool bIsReference)
         vSetIconFile(bIsReference ? "digitalchannelref.png" : "digitalchannel.png");
     else
         return;
-    oIconPixmap = icon(0).pixmap(22, 22, QIcon::Normal, QIcon::Off);
+    vRefreshIconPixmap();
 }
 
 void QVX_TreeChannelItem::vSetLoopOverlay(bool bShow)

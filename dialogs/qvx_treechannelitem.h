@@ -125,6 +125,7 @@ public:
 
 private:
     void vSetIconFile(const char *pszName);
+    void vRefreshIconPixmap();
 };
 
 #endif
