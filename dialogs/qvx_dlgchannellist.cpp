@@ -62,6 +62,8 @@ QVX_DlgChannelList::QVX_DlgChannelList(QVX_Settings *poSettingsIn, QVX_Calculati
         lsLabels << ((i == 1 || i == 2) ? QString::fromLatin1(kHeaderTexts[i]) : tr(kHeaderTexts[i]));
     setHeaderLabels(lsLabels);
     header()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    // The style's minimum section is wider than the 20-pixel swatch column.
+    header()->setMinimumSectionSize(kColumnWidths[1]);
     for (int i = 0; i < kColumns; ++i)
         header()->resizeSection(i, kColumnWidths[i]);
     header()->setStretchLastSection(false);
