@@ -627,12 +627,15 @@ void QVX_DlgChannelList::slDeleteDigBuses()
         bWaitForJobStop(poJob);
     }
     // 2. Lines kept under a bus go back to their places; the bus row goes.
+    // The row goes before the lines are placed: a calculated line would
+    // otherwise find the bus (still in the channel list) and go back under
+    // the very row being deleted.
     for (QVX_DigitalBus *poBus : vpoBuses) {
         const auto it = std::find_if(vpoBusItems.begin(), vpoBusItems.end(),
                                      [poBus](const QVX_TreeChannelItem *poRow) { return poRow->poChannel == poBus; });
         QVX_TreeChannelItem *poBusRow = it == vpoBusItems.end() ? nullptr : *it;
+        std::vector<QVX_Channel *> vpoLines;
         if (poBus->m_bSubordinate) {
-            std::vector<QVX_Channel *> vpoLines;
             for (uint32_t i = 0; i < poBus->dwGetNumLines(); ++i) {
                 QVX_Channel *poLine = poBus->poGetDevDIChannel(i);
                 if (!poLine)
@@ -641,23 +644,17 @@ void QVX_DlgChannelList::slDeleteDigBuses()
                     vpoLines.push_back(poLine);
             }
             vRemoveChannels(&vpoLines, false);
-            for (QVX_Channel *poLine : vpoLines) {
-                if (poLine->dwGetType() == QVX_Channel::kTypeDevDI) {
-                    vAddChannel(poLine);
-                    QVX_FileChannel *poFile = poLine->poGetFileChannel();
-                    if (QVX_TreeChannelItem *poRow = poFindRow(poLine))
-                        poRow->vSetValid(poFile && poFile->bIsDataValid());
-                } else {
-                    QVX_FileChannel *poFile = poLine->poGetFileChannel();
-                    if (poFile && poFile->poGetProducingJob() == poBusJob(poBus))
-                        continue;
-                    vAddChannel(poLine);
-                    if (QVX_TreeChannelItem *poRow = poFindRow(poLine))
-                        poRow->vSetValid(poFile && poFile->bIsDataValid());
-                }
-            }
         }
         vDeleteRow(poBusRow);
+        for (QVX_Channel *poLine : vpoLines) {
+            QVX_FileChannel *poFile = poLine->poGetFileChannel();
+            if (poLine->dwGetType() != QVX_Channel::kTypeDevDI && poFile &&
+                poFile->poGetProducingJob() == poBusJob(poBus))
+                continue;
+            vAddChannel(poLine);
+            if (QVX_TreeChannelItem *poRow = poFindRow(poLine))
+                poRow->vSetValid(poFile && poFile->bIsDataValid());
+        }
     }
     // 3. Displays and outputs let go of the buses.
     std::vector<QVX_Channel *> vpoBusChannels(vpoBuses.begin(), vpoBuses.end());
@@ -667,8 +664,17 @@ void QVX_DlgChannelList::slDeleteDigBuses()
     for (QVX_DigitalBus *poBus : vpoBuses) {
         QVX_CalcJob *poJob = poBusJob(poBus);
         if (poJob) {
-            std::vector<QVX_Channel *> vpoLines(poBus->m_voFileDIChannels.begin(), poBus->m_voFileDIChannels.end());
-            vRemoveChannels(&vpoLines, true);
+            // Only the job's own results go: a line another job produced
+            // stays with that job (and went back to its place in step 2).
+            std::vector<QVX_Channel *> vpoLines;
+            for (QVX_FileDIChannel *poLine : poBus->m_voFileDIChannels)
+                if (poLine && poLine->poGetProducingJob() == poJob)
+                    vpoLines.push_back(poLine);
+            // Lines kept under the bus lost their rows in step 2; the
+            // displays must let go of them all the same before they are
+            // deleted.
+            vRemoveChannels(&vpoLines, false);
+            Q_EMIT sigRemoveChFromDisplays(&vpoLines);
             for (QVX_Channel *poLine : vpoLines) {
                 QVX_FileChannel *poFile = poLine ? poLine->poGetFileChannel() : nullptr;
                 if (!poFile)
