@@ -333,6 +333,9 @@ private:
     void vAddFileAIChannel(QVX_FileChannel *poChannel);
     void vAddFileDIChannel(QVX_FileChannel *poChannel);
     void vAddAvFileAIChannel(QVX_FileChannel *poChannel);
+    // Read from a data file the user imported or opened: the channel's
+    // mark or its record's.
+    static bool bIsImported(const QVX_FileChannel *poChannel);
     bool bReferenceMark(const QVX_FileChannel *poChannel) const;
     void vAnnounceForDisplays(QVX_FileChannel *poChannel);
     QString sBusToolTip(QVX_DigitalBus *poBus) const;

@@ -84,6 +84,10 @@ QVX_TreeChannelItem *QVX_DlgChannelList::poNewChannelRow(QTreeWidgetItem *poPare
     poItem->vSetName(poChannel->sGetName());
     poItem->vSetColor(poChannel->oGetColor());
     poItem->poChannel = poChannel;
+    // A file channel's row shows at once whether its data are there; the
+    // refresh and the validity notices keep it so afterwards.
+    if (QVX_FileChannel *poFile = poChannel->poGetFileChannel(); poFile && poFile == poChannel)
+        poItem->vSetValid(poFile->bIsDataValid());
     m_oRowsByChannel.insert(poChannel, poItem);
     return poItem;
 }
@@ -161,6 +165,14 @@ QVX_TreeChannelItem *QVX_DlgChannelList::poEnsureFileNode(QVX_FileChannel *poCha
         poNode->setToolTip(1, tr("File is read-only. Some features will not be available for channels from this file."));
     poNode->setExpanded(true);
     return poNode;
+}
+
+bool QVX_DlgChannelList::bIsImported(const QVX_FileChannel *poChannel)
+{
+    // Files the user opens (the command line, a drop) are read into the
+    // channels without their own mark; their record carries it.
+    const QVX_File *poFile = poChannel->poGetFile();
+    return poChannel->bIsImported() || (poFile && poFile->bIsImported());
 }
 
 bool QVX_DlgChannelList::bReferenceMark(const QVX_FileChannel *poChannel) const
@@ -279,7 +291,7 @@ void QVX_DlgChannelList::vAddFileAIChannel(QVX_FileChannel *poChannel)
             lKind = TREEITEM_FFT_CHANNEL;
         else if (lDomain == QVX_FileChannel::kXAxisValue)
             lKind = TREEITEM_HISTOGRAM_CHANNEL;
-        if (poChannel->bIsImported()) {
+        if (bIsImported(poChannel)) {
             bReference = bReferenceMark(poChannel);
             poParent = poEnsureFileNode(poChannel);
         } else {
@@ -306,7 +318,7 @@ void QVX_DlgChannelList::vAddFileDIChannel(QVX_FileChannel *poChannel)
         return;
     QTreeWidgetItem *poParent = nullptr;
     bool bReference = false;
-    if (poChannel->bIsImported()) {
+    if (bIsImported(poChannel)) {
         bReference = bReferenceMark(poChannel);
         poParent = poEnsureFileNode(poChannel);
     } else {

@@ -367,7 +367,9 @@ void QvxDlgChannelListRowsTest::importedFileRows()
     std::memset(&st, 0, sizeof st);
     st.FileFlags = QVXE_FILEFLAG_READONLY;
     poLocked->vSetFileInfo(st);
-    ro.vAddChannel(poFile(new QVX_FileAIChannel(10), "zeta", poPlain, 0, true));
+    QVX_FileChannel *poZeta = poFile(new QVX_FileAIChannel(10), "zeta", poPlain, 0, true);
+    poZeta->vSetDataValid(true, false);
+    ro.vAddChannel(poZeta);
     ro.vAddChannel(poFile(new QVX_FileAIChannel(11), "alpha", poPlain, 1, true));
     ro.vAddChannel(poFile(new QVX_FileDIChannel(12), "line", poPlain, 2, true));
     ro.vAddChannel(poFile(new QVX_FileAIChannel(13), "part", poSplit, 0, true));
@@ -393,6 +395,16 @@ void QvxDlgChannelListRowsTest::importedFileRows()
     QCOMPARE(poLockedNode->toolTip(1),
              QString("File is read-only. Some features will not be available for channels from this file."));
     QVERIFY(!child(poNode, 0)->bReference);
+    QVERIFY(child(poNode, 0)->bValid);
+    QVERIFY(!child(poNode, 1)->bValid);
+    // A record the user opened marks its channels as imported even when the
+    // channels carry no mark of their own.
+    QVX_File *poOpened = poRecord("/data/opened.qvxdat", 0);
+    poOpened->vSetImported(true);
+    ro.vAddChannel(poFile(new QVX_FileAIChannel(17), "opened", poOpened, 0, false));
+    Item *poOpenedNode = ro.oFileNodes.value("/data/opened.qvxdat");
+    QVERIFY(poOpenedNode);
+    QCOMPARE(lsChildren(poOpenedNode), QStringList{"opened"});
 
     // With a project open, an imported channel that is not part of it is a
     // reference.
