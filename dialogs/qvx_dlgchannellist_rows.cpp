@@ -529,6 +529,12 @@ void QVX_DlgChannelList::vRemoveChannels(std::vector<QVX_Channel *> *pvpoChannel
 
 void QVX_DlgChannelList::vHideEmptyRows()
 {
+    // Empty file nodes go first, so that "Import" hides when its last node
+    // went.
+    const QList<QVX_TreeChannelItem *> lpoNodes = oFileNodes.values();
+    for (QVX_TreeChannelItem *poNode : lpoNodes)
+        if (poNode->childCount() == 0)
+            vDeleteRow(poNode);
     for (QVX_TreeChannelItem *poItem : {poItemAIGroup, poItemDIGroup, poItemImportGroup, poItemFreqNode,
                                         poItemHistoNode, poItemTimeNode, poItemDigitalNode})
         if (poItem && poItem->childCount() == 0)
@@ -539,10 +545,6 @@ void QVX_DlgChannelList::vHideEmptyRows()
             bAllHidden = bAllHidden && poItemCalcGroup->child(i)->isHidden();
         poItemCalcGroup->setHidden(bAllHidden);
     }
-    const QList<QVX_TreeChannelItem *> lpoNodes = oFileNodes.values();
-    for (QVX_TreeChannelItem *poNode : lpoNodes)
-        if (poNode->childCount() == 0)
-            vDeleteRow(poNode);
 }
 
 QString QVX_DlgChannelList::sBusToolTip(QVX_DigitalBus *poBus) const

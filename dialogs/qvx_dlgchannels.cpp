@@ -78,6 +78,12 @@ void QVX_DlgChannels::slAddChannel(QVX_Channel *poChannel)
     poChannelList->vAddChannel(poChannel);
 }
 
+void QVX_DlgChannels::slRemoveChannel(QVX_Channel *poChannel)
+{
+    std::vector<QVX_Channel *> vpoChannels{poChannel};
+    poChannelList->vRemoveChannels(&vpoChannels, true);
+}
+
 void QVX_DlgChannels::slAddDigitalBus(QVX_DigitalBus *poDigitalBus)
 {
     poChannelList->vAddDigitalBus(poDigitalBus);

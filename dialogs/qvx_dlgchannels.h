@@ -28,7 +28,7 @@ class QVX_DlgChannelList;
 // channels (QVX_DlgChannelList). The page owns the tree, relays its signals
 // under the same names so that the main window connects to the page only,
 // and forwards the channel announcements of the settings to it. The
-// refresh, removal and progress slots wait for the tree's refresh commands
+// refresh, validity and progress slots wait for the tree's refresh commands
 // and change nothing yet. GUI thread.
 class QVX_DlgChannels : public QVX_SetupDialog
 {
@@ -56,7 +56,9 @@ public Q_SLOTS:
     void slSetChannelValid(QVX_Channel *, bool) {}
     // The channel's row (and the card, file or calculation node it needs).
     void slAddChannel(QVX_Channel *poChannel);
-    void slRemoveChannel(QVX_Channel *) {}
+    // The channel's row goes (the settings are about to delete the channel),
+    // and the displays hear of it.
+    void slRemoveChannel(QVX_Channel *poChannel);
     void slAddDigitalBus(QVX_DigitalBus *poDigitalBus);
     // Empties the tree down to its four hidden groups.
     void slClear();

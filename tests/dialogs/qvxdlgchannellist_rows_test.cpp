@@ -24,6 +24,7 @@
 #include "qvx_device.h"
 #include "qvx_digitalbus.h"
 #include "qvx_dlgchannellist.h"
+#include "qvx_dlgchannels.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_filedichannel.h"
@@ -105,6 +106,7 @@ private Q_SLOTS:
     void importedFileRows();
     void calculatedAndAveragedRows();
     void addToDisplaysRequests();
+    void pageAddsAndRemoves();
     void deleteCardLineBus();
     void deleteCalculatedBus();
     void deleteBusWithStuckJob();
@@ -501,6 +503,36 @@ void QvxDlgChannelListRowsTest::addToDisplaysRequests()
     QCOMPARE(lpoAnnounced, (QList<QVX_Channel *>{poDig, poAvg}));
     QVERIFY(!poDig->bGetAddToDisplaysRequest() && !poAvg->bGetAddToDisplaysRequest());
     QVERIFY(poAnalog->bGetAddToDisplaysRequest());  // analog file channels are not looked at
+}
+
+// The dock page forwards the settings' announcements: a channel added shows,
+// the last channel of a file removed takes its file node along, hides
+// "Import" and is announced to the displays; a clear leaves the empty groups.
+void QvxDlgChannelListRowsTest::pageAddsAndRemoves()
+{
+    QVX_DlgChannels oPage(m_poSettings, nullptr);
+    QVX_DlgChannelList *poTree = oPage.findChild<QVX_DlgChannelList *>("poChannelList");
+    QVERIFY(poTree);
+    QVX_File *poPlain = poRecord("/data/one.qvxdat", 0);
+    QVX_FileChannel *poFirst = poFile(new QVX_FileAIChannel(40), "first", poPlain, 0, true);
+    QVX_FileChannel *poSecond = poFile(new QVX_FileDIChannel(41), "second", poPlain, 1, true);
+    oPage.slAddChannel(poFirst);
+    oPage.slAddChannel(poSecond);
+    QCOMPARE(lsVisibleTop(*poTree), QStringList{"Import"});
+    QList<QVX_Channel *> lpoGone;
+    connect(&oPage, &QVX_DlgChannels::sigRemoveChFromDisplays, this,
+            [&lpoGone](std::vector<QVX_Channel *> *pv) { lpoGone.append(QList<QVX_Channel *>(pv->begin(), pv->end())); });
+    oPage.slRemoveChannel(poFirst);
+    QCOMPARE(lpoGone, QList<QVX_Channel *>{poFirst});
+    QCOMPARE(lsChildren(poTree->oFileNodes.value("/data/one.qvxdat")), QStringList{"second"});
+    oPage.slRemoveChannel(poSecond);
+    QVERIFY(poTree->oFileNodes.isEmpty());
+    QVERIFY(lsVisibleTop(*poTree).isEmpty());
+    QVERIFY(!poTree->poFindRow(poSecond));
+    oPage.slAddChannel(poFirst);
+    oPage.slClear();
+    QVERIFY(lsVisibleTop(*poTree).isEmpty());
+    QVERIFY(poTree->vpoAIChannelItems.empty());
 }
 
 QVX_DigitalBus *QvxDlgChannelListRowsTest::poBus(const QString &sName)
