@@ -20,7 +20,7 @@ set_property(TARGET Qt5::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS ${qvx_qttes
 # Raw deflate and CRC-32 of the project archives (project/archive/).
 find_package(ZLIB REQUIRED)
 
-set(QVX_GUI_FOLDERS settings interface widgets displays calculation calculation/jobs
+set(QVX_GUI_FOLDERS settings interface widgets displays calculation calculation/formula calculation/jobs
                     project project/archive dialogs report automation)
 set(QVX_GUI_SOURCES)
 foreach(folder ${QVX_GUI_FOLDERS})
@@ -76,13 +76,14 @@ if(TARGET qvxgui)
   # at (settings/qvx_tsanannotate.h shows such orders to the sanitizer where
   # our own code meets them). Under the address sanitizer, Qt's platform plugins keep a few
   # objects to the end of the process; tools/lsan.supp names the plugin
-  # libraries, and the full unwinding lets a leak's stack reach them through
-  # Qt's frames, which carry no frame pointers.
+  # libraries. Allocation stacks use the fast unwinder: the full one made
+  # every allocation inside Qt about six times dearer, which set the length
+  # of the CI's sanitizer stage, and the suite reports no leak without it.
   set(QVX_SAN_TEST_ENV)
   if(QVX_TSAN)
     list(APPEND QVX_SAN_TEST_ENV "TSAN_OPTIONS=second_deadlock_stack=1 ignore_noninstrumented_modules=1")
   elseif(QVX_SANITIZE)
-    list(APPEND QVX_SAN_TEST_ENV "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=0"
+    list(APPEND QVX_SAN_TEST_ENV "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"
                                  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0")
   endif()
   # Every GUI test program: what the sanitizer stage of the CI builds
@@ -155,12 +156,17 @@ if(TARGET qvxgui)
   # and digital output setup dialogs on a generator and a digital I/O card;
   # contextmenu: the same run, then the display's context menu opened by a right click; comments:
   # the same run with a channel comment, a display comment and a bookmark;
+  # channelpanel: the same run with a label selected, one locked, one marked;
   # newmenu: "&New" open with the calculation groups; outputmode: the
-  # "Output Mode" dock on the demo generator in FIFO Single; channeltree: the
+  # "Output Mode" dock on the demo generator in FIFO Single; pulsegen: the
+  # "Pulse Generator" dock of a demo digitizer with pulse generators; channeltree: the
   # "Input Channels" dock on two cards and one imported file, every column on.
-  foreach(mode acquisition aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern channeltree)
+  foreach(mode acquisition channelpanel aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
+  # Real drags of channel labels need a desktop's drag and drop.
+  qvx_add_xvfb_test(displays.qvxchannellabel_test.xvfb qvxchannellabel_test displays)
+  qvx_add_xvfb_test(app.qvxchannelpanel_test.xvfb qvxchannelpanel_test app)
   # The trigger pictogram sheet as a desktop draws it.
   qvx_add_xvfb_test(dialogs.qvxtrigpictogramsheet_test.xvfb qvxtrigpictogramsheet_test dialogs)
 endif()
