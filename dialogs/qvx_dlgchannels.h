@@ -22,10 +22,14 @@ class QVX_File;
 class QVX_SettingObject;
 class QVX_Settings;
 class QVX_CalculationControl;
+class QVX_DlgChannelList;
 
-// Page of the "Input Channels" dock: the tree of input, file and calculated channels.
-// The page is empty until its subsystem is built: the dock shows it without
-// any setting, and its slots change nothing.
+// Page of the "Input Channels" dock: the tree of input, file and calculated
+// channels (QVX_DlgChannelList). The page owns the tree, relays its signals
+// under the same names so that the main window connects to the page only,
+// and forwards the channel announcements of the settings to it. The
+// refresh, validity and progress slots wait for the tree's refresh commands
+// and change nothing yet. GUI thread.
 class QVX_DlgChannels : public QVX_SetupDialog
 {
     Q_OBJECT
@@ -35,6 +39,8 @@ public:
 
     // Sets the page's texts again after a language change.
     void retranslate();
+
+    QVX_DlgChannelList *poChannelList = nullptr;
 
     // Offers one calculation type for the channels of the tree.
     void vAddCalculationType(const QString &sName, const QString &sShortName, const QString &sGroupName,
@@ -47,12 +53,15 @@ public Q_SLOTS:
     void slUpdateDIChEnableStates();
     // Calculation progress of a channel in percent; the tree shows none yet.
     void slSetChCalcProgress(const QString &sChannel, unsigned int dwPercent);
-    // Channel list changes; the empty tree has nothing to add, remove or mark.
     void slSetChannelValid(QVX_Channel *, bool) {}
-    void slAddChannel(QVX_Channel *) {}
-    void slRemoveChannel(QVX_Channel *) {}
-    void slAddDigitalBus(QVX_DigitalBus *) {}
-    void slClear() {}
+    // The channel's row (and the card, file or calculation node it needs).
+    void slAddChannel(QVX_Channel *poChannel);
+    // The channel's row goes (the settings are about to delete the channel),
+    // and the displays hear of it.
+    void slRemoveChannel(QVX_Channel *poChannel);
+    void slAddDigitalBus(QVX_DigitalBus *poDigitalBus);
+    // Empties the tree down to its four hidden groups.
+    void slClear();
     void slSetChCalcJobAborted(int) {}
     void slDisableCorrespondDICh(std::vector<QVX_DevDOChannel *> *) {}
 
@@ -87,6 +96,21 @@ Q_SIGNALS:
     void sigBusSettingsChanged(QVX_DigitalBus *poBus);
     void sigRemoveChFromDisplays(std::vector<QVX_Channel *> *pvpoChannels);
     void sigRepaintDisplayWithChannel(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigChannelDragAndDrop(bool bStarted);
+    void sigExportQVX(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigExportQZB(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigExportMatlab(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigExportWAVE(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigExportASCII(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigExportPureBinary(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigExportVCD(std::vector<QVX_Channel *> *pvpoChannels);
+    // The tree's import entries: a format, or the recent import at lIndex.
+    void sigImportRecentFile(int lIndex);
+    void sigImportQVX();
+    void sigImportQZB();
+    void sigImportWAVE();
+    void sigImportASCII();
+    void sigImportPureBinary();
 
 protected:
     // Key presses the page does not use go to the main window (sigRelayKeyEvent).

@@ -229,6 +229,14 @@ public:
     void vSetEasyGenerator(bool bSet) { m_bEasyGenerator = bSet; }
     bool bIsMarkedForRemoval() const { return m_bRemoval; }
     void vSetMarkedForRemoval(bool bSet) { m_bRemoval = bSet; }
+    // The channel belongs to the open project (an imported channel without
+    // it is shown as a reference). Off unless set.
+    bool bIsPartOfProject() const { return m_bPartOfProject; }
+    void vSetPartOfProject(bool bSet) { m_bPartOfProject = bSet; }
+    // The channel asks to be shown in the displays once the input channel
+    // tree lists it; the tree clears the request. Off unless set.
+    bool bGetAddToDisplaysRequest() const { return m_bAddToDisplays; }
+    void vSetAddToDisplaysRequest(bool bSet) { m_bAddToDisplays = bSet; }
     // Takes part in runs: a run start marks its data not valid (the results
     // of calculations that follow the run). Off unless set.
     bool bIsEnabled() const { return m_bFileEnabled; }
@@ -344,6 +352,8 @@ protected:
     bool m_bSlowABAPart = false;
     bool m_bEasyGenerator = false;
     bool m_bRemoval = false;
+    bool m_bPartOfProject = false;
+    bool m_bAddToDisplays = false;
     bool m_bFileEnabled = false;
     bool m_bComplete = true;
     std::atomic<bool> m_bDataExpected{false};

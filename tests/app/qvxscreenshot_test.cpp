@@ -58,6 +58,12 @@
 // With "pulsegen" it starts on a demo digitizer with pulse generators and
 // floats the "Pulse Generator" dock in its signal view with PG0 at 1 kHz
 // (quvex6_pulsegen_<platform>.png).
+// With "channeltree" it starts on the demo digitizer and the digital I/O
+// demo card of one sync group (stored default devices, no serial number),
+// imports one data file, switches every column of the "Input Channels" tree
+// on and saves the window and the dock page as
+// quvex6_channeltree_<platform>.png and quvex6_channeltree_dock_<platform>.png,
+// checking the group, card and file-node rows.
 // Exit code 0 when every check holds.
 #include "qvx_analogcomptriginfodisplay.h"
 #include "qvx_analogdisplay.h"
@@ -100,6 +106,14 @@
 #include "qvx_project.h"
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
+#include "qvx_dataaccessinterface.h"
+#include "qvx_file.h"
+#include "qvxe_interface.h"
+#include "qvxe_siggen.h"
+#include "qvx_dlgchannellist.h"
+#include "qvx_dlgchannels.h"
+#include "qvx_treechannelitem.h"
+#include "qvxapptesthome.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -157,6 +171,7 @@ bool g_bChannelInfo = false;
 bool g_bOutChannel = false;
 bool g_bPerCard = false;
 bool g_bOutputMode = false;
+bool g_bChannelTree = false;
 bool g_bContextMenu = false;
 bool g_bComments = false;
 bool g_bChannelPanel = false;
@@ -1169,6 +1184,85 @@ void vShowNewMenu(QVX_MainWindow *poWindow)
 
 // Polls until the window is exposed and its delayed start-up has opened the
 // default project, then checks and closes it; gives up after a bound.
+// Writes a small native data file of two sine channels through the engine;
+// the path, or an empty text when the engine refused.
+QString sWriteDataFile(const QString &sPath)
+{
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_File oFile(0, sPath, QVX_File::kFormatNative);
+    QVX_DataAccessInterface oAccess(poSettings->poGetEngine());
+    QVX_FileAIChannel oFirst(0), oSecond(1);
+    oFirst.vSetName("pressure");
+    oSecond.vSetName("flow");
+    for (QVX_FileAIChannel *po : {&oFirst, &oSecond}) {
+        po->vSetLen(256);
+        po->vSetSampleRate(1e6);
+    }
+    // One generator code and parameter block per channel.
+    ST_QVXE_GENSINE astSine[2] = {{2, 0.0, 1000, -1000, 0}, {5, 0.0, 500, -500, 0}};
+    const uint32_t adwCodes[2] = {QVXE_GEN_SINE, QVXE_GEN_SINE};
+    const void *apvParams[2] = {&astSine[0], &astSine[1]};
+    if (oAccess.openFile(&oFile, 6) != 0
+        || oAccess.writeChannelInfo(oFirst.oGetChInfo(), oFirst.dwGetType(), 0, &oFile) != 0
+        || oAccess.writeChannelInfo(oSecond.oGetChInfo(), oSecond.dwGetType(), 1, &oFile) != 0
+        || QVXFile_dwGenerateData(poSettings->poGetEngine(), oFile.hGetHandle(), adwCodes, apvParams) != 0
+        || oAccess.closeFile(&oFile) != 0)
+        return QString();
+    return oFile.sGetPath();
+}
+
+// The "Input Channels" dock after the start on two cards and one import,
+// with every column on; then the window closes.
+void vShowChannelTree(QVX_MainWindow *poWindow)
+{
+    const QString sFiles = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_channeltree_files";
+    QDir(sFiles).removeRecursively();
+    QDir().mkpath(sFiles);
+    const QString sPath = sWriteDataFile(sFiles + "/bench run.qvxdat");
+    vCheck(!sPath.isEmpty(), "the data file could not be written");
+    const QStringList lsPaths{sPath};
+    const uint32_t dwResult = poWindow->openDataFiles(&lsPaths);
+    vCheck(dwResult == 0, QString("the import gave 0x%1").arg(dwResult, 8, 16, QChar('0')));
+    QTimer::singleShot(500, poWindow, [poWindow, sPath]() {
+        QDockWidget *poDock = poWindow->findChild<QDockWidget *>("Input Channels");
+        QVX_DlgChannelList *poTree = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
+        vCheck(poDock && poTree, "the input channel tree is missing");
+        if (!poDock || !poTree) {
+            poWindow->close();
+            return;
+        }
+        vFloatBeside(poWindow, poDock, 640);
+        poDock->resize(900, 640);
+        for (QAction *poToggle : {poTree->poActShowColor, poTree->poActShowPath, poTree->poActShowTerm,
+                                  poTree->poActShowType, poTree->poActShowCoupling, poTree->poActShowBWLimit,
+                                  poTree->poActShowRange, poTree->poActShowOffset, poTree->poActShowDigiBits,
+                                  poTree->poActShowThreshold}) {
+            poToggle->setChecked(false);
+            poToggle->setChecked(true);
+        }
+        poTree->slShowAverage(true);
+        for (int i = 0; i < poTree->columnCount(); ++i)
+            vCheck(!poTree->isColumnHidden(i), QString("column %1 stays hidden").arg(i));
+        QStringList lsShown;
+        for (int i = 0; i < poTree->topLevelItemCount(); ++i)
+            if (!poTree->topLevelItem(i)->isHidden())
+                lsShown << poTree->topLevelItem(i)->text(0);
+        vCheck(lsShown == QStringList({"Analog Input", "Digital Input", "Import"}), "shown groups: " + lsShown.join(", "));
+        auto sChild = [](QTreeWidgetItem *po, int i) { return po && i < po->childCount() ? po->child(i)->text(0) : QString(); };
+        vCheck(sChild(poTree->poItemAIGroup, 0) == "Quaz.4440-x8 SN100000", "analog card: " + sChild(poTree->poItemAIGroup, 0));
+        vCheck(sChild(poTree->poItemDIGroup, 0) == "Quaz.7510-x8 SN100002", "digital card: " + sChild(poTree->poItemDIGroup, 0));
+        QVX_TreeChannelItem *poNode = poTree->oFileNodes.value(sPath, nullptr);
+        vCheck(poNode && poNode->text(0) == "bench run.qvxdat", "no file node \"bench run.qvxdat\"");
+        vCheck(poNode && poNode->childCount() == 2, "the file node does not hold the file's two channels");
+        poTree->scrollToItem(poNode);
+        QTimer::singleShot(300, poWindow, [poWindow, poDock]() {
+            vSavePicture(oScreenOr(poWindow), "channeltree");
+            vSavePicture(poDock->grab(), "channeltree_dock");
+            poWindow->close();
+        });
+    });
+}
+
 void vStartWatching()
 {
     // Goes with the last copy of the polling slot.
@@ -1216,6 +1310,8 @@ void vStartWatching()
                     vShowOutputModeDock(poWindow);
                 else if (g_bPulseGen)
                     vShowPulseGenDock(poWindow);
+                else if (g_bChannelTree)
+                    vShowChannelTree(poWindow);
                 else
                     poWindow->close();
             });
@@ -1262,6 +1358,7 @@ int main(int argc, char *argv[])
     g_bPerCard = argc > 1 && QByteArray(argv[1]) == "percard";
     g_bOutputMode = argc > 1 && QByteArray(argv[1]) == "outputmode";
     g_bPulseGen = argc > 1 && QByteArray(argv[1]) == "pulsegen";
+    g_bChannelTree = argc > 1 && QByteArray(argv[1]) == "channeltree";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -1290,6 +1387,8 @@ int main(int argc, char *argv[])
             oConf.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
                         "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
     }
+    if (g_bChannelTree && !bPrepareDigitizerAndDigitalCards(sDir))
+        g_lsFailures.append("the two-card driver setup could not be written");
     if (g_bOutChannel) {
         // The demo generator and the digital I/O card of one sync group.
         QFile oConf(sDir + "/.krvm_drv/krvm_drv.conf");
@@ -1311,7 +1410,7 @@ int main(int argc, char *argv[])
     else if (g_bOutputMode)
         szSerial[8] = '1';  // the demo generator
     char *apszArgs[] = {szProgram, szSerial, nullptr};
-    int lArgs = g_bPerCard || g_bClockTable || g_bOutChannel ? 1 : 2;
+    int lArgs = g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree ? 1 : 2;
     const int lResult = runQuvex6(lArgs, apszArgs);
 
     if (lResult != 0)
@@ -1335,6 +1434,7 @@ int main(int argc, char *argv[])
                     : g_bPerCard    ? "PASS: the input mode dock shows the per-card table of two cards\n"
                     : g_bOutputMode ? "PASS: the output mode dock shows FIFO Single\n"
                     : g_bPulseGen   ? "PASS: the pulse generator dock shows PG0 at 1 kHz\n"
+                    : g_bChannelTree ? "PASS: the input channel dock shows both cards and the imported file\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QByteArrayList>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
 #include <QTest>
@@ -25,6 +26,27 @@ bool bPrepareAppTestHome(const QString& sDir)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
     vInitQuvex6Resources();
     return true;
+}
+
+bool bPrepareDigitizerAndDigitalCards(const QString& sDir)
+{
+    QFile oConf(sDir + "/.krvm_drv/krvm_drv.conf");
+    if (!oConf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    // Types 0x074440, 0x076621 and 0x077510 with their default features; the
+    // digitizer adds the sync module (0x20) that carries the group.
+    oConf.write("[Demo Card # 01]\nType = 476224\nFeatures = 43\nDemoSyncGroup = 5\n\n"
+                "[Demo Card # 02]\nType = 484897\nFeatures = 3\n\n"
+                "[Demo Card # 03]\nType = 488720\nFeatures = 11\nDemoSyncGroup = 5\n");
+    if (!oConf.flush())
+        return false;
+    oConf.close();
+    QSettings oStore("Halvaro GmbH", "Quvex6");
+    oStore.setValue("Default Devices/Dev0", "Quaz.4440-x8 SN100000");
+    oStore.setValue("Default Devices/Dev1", "Quaz.7510-x8 SN100002");
+    oStore.setValue("ShowStartDlg", 0);
+    oStore.sync();
+    return oStore.status() == QSettings::NoError;
 }
 
 void vDeleteAppSingletons()

@@ -14,6 +14,14 @@ class QVX_MainWindow;
 // program's resources are registered. False when the folder cannot be made.
 bool bPrepareAppTestHome(const QString& sDir);
 
+// The three default demo cards written out as the driver setup file of the
+// home sDir, with the digitizer (SN100000, with its sync module) and the
+// digital I/O card (SN100002) in one sync group, and those two stored as the
+// program's default devices: a start without a serial number and without
+// the start manager then opens both. Call after vResetAppProgramSettings.
+// False when the file cannot be written.
+bool bPrepareDigitizerAndDigitalCards(const QString& sDir);
+
 // Deletes the singletons a main window leaves behind, in the order the
 // program's own end deletes them, so that the next case starts afresh.
 void vDeleteAppSingletons();

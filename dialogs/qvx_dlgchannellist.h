@@ -1,0 +1,355 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#ifndef QVX_DLGCHANNELLIST_H
+#define QVX_DLGCHANNELLIST_H
+
+#include <QIcon>
+#include <QMap>
+#include <QString>
+#include <QTreeWidget>
+
+#include <cstdint>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QSignalMapper;
+class QTimer;
+class QVX_CalculationControl;
+class QVX_CalcJob;
+class QVX_Channel;
+class QVX_DevAIChannel;
+class QVX_DevDIChannel;
+class QVX_Device;
+class QVX_DigitalBus;
+class QVX_File;
+class QVX_FileChannel;
+class QVX_JobControl;
+class QVX_PlugInManager;
+class QVX_SettingObject;
+class QVX_Settings;
+class QVX_TreeChannelItem;
+
+// The input channel tree of the "Input Channels" dock: every card input,
+// imported file channel, calculated channel and digital bus, under the
+// hidden-until-used groups "Analog Input", "Digital Input", "Import" and
+// "Calculation", with their settings in twelve columns. It holds the whole
+// action set of the channel commands and the calculation menu built from the
+// job registry. Rows point to channels of the application settings and own
+// nothing of them. GUI thread only.
+//
+// Vector arguments of the signals are owned by the emitting function and
+// valid during the emission only; receivers copy what they keep.
+class QVX_DlgChannelList : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    QVX_DlgChannelList(QVX_Settings *poSettings, QVX_CalculationControl *poCalcControl, QWidget *poParent = nullptr);
+    ~QVX_DlgChannelList() override;
+
+    // Sets every translatable text again (language change, start-up).
+    void vRetranslate();
+    // Offers one job type in the calculation menu: grouped job types share a
+    // sub-menu titled by the group, in call order; an empty group puts the
+    // action straight into "Calculation".
+    void vAddCalculationAction(const QString &sName, const QString &sShortName, const QString &sGroup,
+                               const QIcon &oIcon, int32_t lJobType);
+    // Places the channel's row (and the card, file or calculation node it
+    // needs) and shows the columns its settings make meaningful. Channels of
+    // other kinds, and linked copies (shown under their channel), add nothing.
+    void vAddChannel(QVX_Channel *poChannel);
+    void vBuildPathActions(QVX_Channel *poChannel);
+    void vBuildRangeActions(QVX_Channel *poChannel);
+    void vUncheckAIActions();
+    // Deletes every row and rebuilds the four hidden top-level rows.
+    void vClear();
+    void vBuildSkeleton();
+    // Deletes the rows of these channels (found by pointer), with their child
+    // rows; with bRemoveFromDisplays the removed channels are then announced
+    // with sigRemoveChFromDisplays. Empty groups and nodes hide afterwards.
+    void vRemoveChannels(std::vector<QVX_Channel *> *pvpoChannels, bool bRemoveFromDisplays);
+    void vHideEmptyRows();
+    // The bus row (under "Digital Input" for card lines, else under the
+    // calculation node "Digital"); a bus that keeps its lines as children
+    // takes their rows.
+    void vAddDigitalBus(QVX_DigitalBus *poBus);
+    void vSortCalcAndImportRows();
+
+    // Row lookups without a walk over all rows.
+    QVX_TreeChannelItem *poFindCardItem(bool bAnalog, const QString &sDevName) const;
+    QVX_TreeChannelItem *poFindRow(const QVX_Channel *poChannel) const;
+
+    // The per-kind selection lists the commands work on (not owned).
+    std::vector<QVX_DigitalBus *> vpoSelBuses;
+
+    // How long slDeleteDigBuses waits for a stopping bus job at most.
+    static constexpr int kBusJobWaitMs = 5000;
+
+Q_SIGNALS:
+    void sigChEnableStatesChanged();
+    void sigChColorChanged(QVX_Channel *poChannel);
+    void sigChNameChanged(QVX_Channel *poChannel);
+    void sigSetCustomUnit(QVX_Channel *poChannel);
+    void sigDevAIChSettingsChanged(QVX_DevAIChannel *poChannel);
+    void sigDevDIChSettingsChanged(QVX_DevDIChannel *poChannel);
+    void sigBusSettingsChanged(QVX_DigitalBus *poBus);
+    void sigAddChToDisplays(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigRemoveChFromDisplays(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigAssignToOutput(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigRemoveChFromOutput(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigRepaintDisplayWithChannel(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigMultiPurposeChanged(uint32_t dwLine, QVX_SettingObject *poSetting);
+    void sigChannelDragAndDrop(bool bStarted);
+    void sigUpdateGuiElements(bool bInitSettings);
+    void sigNoChLeftForFile(QVX_File *poFile);
+    void sigExportQVX(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigExportQZB(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigExportMatlab(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigExportWAVE(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigExportASCII(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigExportPureBinary(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigExportVCD(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigDisableCorrespondDOCh(std::vector<QVX_DevDIChannel *> *pvpoChannels);
+    void sigRestartJobsWithChannels(std::vector<QVX_Channel *> *pvpoChannels);
+    void sigUpdateChannelInfos(QVX_File *poFile);
+    void sigRelayKeyEvent(int lKey, Qt::KeyboardModifiers oModifiers);
+    void sigNotifySettingsChanged();
+    void sigDemoWaveformChanged(QVX_Device *poDevice, int lWaveform);
+    void sigEnableCardIDIndicator(QVX_Device *poDevice, bool bEnable);
+    void sigImportRecentFile(int lIndex);
+    void sigImportQVX();
+    void sigImportQZB();
+    void sigImportWAVE();
+    void sigImportASCII();
+    void sigImportPureBinary();
+    void sigUpdatePreview();
+
+public Q_SLOTS:
+    // The commands behind the context menus; they come with the menus that
+    // offer them, and until then do nothing.
+    void slAddChannelsToDisplays() {}
+    void slRemoveChannelsFromDisplays() {}
+    void slDeleteFileChannels() {}
+    // Deletes the buses of vpoSelBuses: their jobs are stopped first (with
+    // a bounded wait), lines kept as child rows go back to their card or
+    // file place, displays and outputs drop the buses, a calculated bus's
+    // lines and job go, and the buses leave the settings' channel list.
+    void slDeleteDigBuses();
+    void slSetupAIChannel() {}
+    void slSetupDIChannel() {}
+    void slSetupFileChannel() {}
+    void slShowChannelInfo() {}
+    void slChangeChColor() {}
+    void slChangeChColors() {}
+    void slChangeDeviceName() {}
+    void slShowReportNameForSetting() {}
+    void slStartCalculation() {}
+    void slCalcSettings() {}
+    void slChangeCalcSource() {}
+    void slCombineSignalsToBus() {}
+    void slDigBusSettings() {}
+    void slCreateReferenceSignal() {}
+    void slCloneJob() {}
+    void slAssignToOutput() {}
+    void slSetShowInPreviewDisplay(bool) {}
+    void slKeepInLoop(bool) {}
+    // Column visibility: false hides the column, true shows it.
+    void slShowColor(bool bState);
+    void slShowAverage(bool bState);
+    void slShowInputTerm(bool bState);
+    void slShowInputType(bool bState);
+    void slShowInputCoupling(bool bState);
+    void slShowInputBWLimit(bool bState);
+    void slShowInputPath(bool bState);
+    void slShowInputRange(bool bState);
+    void slShowInputOffset(bool bState);
+    void slShowInputVarDigiBits(bool bState);
+    void slShowInputThreshold(bool bState);
+    void slSetAIContextSelection(QAction *) {}
+    void slSetDIContextSelection(QAction *) {}
+    void slMenuCalculationTriggered(QAction *) {}
+    void slExportChannels(QAction *) {}
+    void slSetDemoWaveformSelection(QAction *) {}
+    void slEnableCardIDIndicator() {}
+    void slOpenFileInExternalApplication() {}
+    void slCopyFilePathToClipboard() {}
+    void slTimeoutWheelEvent() {}
+
+public:
+    int32_t lNumAvgChannels = 0;
+
+    QAction *poActAIEnable = nullptr;
+    QAction *poActAIDisable = nullptr;
+    QAction *poActAITerm50 = nullptr;
+    QAction *poActAITerm1M = nullptr;
+    QAction *poActAISingleEnded = nullptr;
+    QAction *poActAIDifferential = nullptr;
+    QAction *poActAIAC = nullptr;
+    QAction *poActAIDC = nullptr;
+    QAction *poActAIBWLimit = nullptr;
+    QAction *poActAIBWFull = nullptr;
+    QAction *poActAISettings = nullptr;
+    QAction *poActShowColor = nullptr;
+    QAction *poActShowPath = nullptr;
+    QAction *poActShowTerm = nullptr;
+    QAction *poActShowType = nullptr;
+    QAction *poActShowCoupling = nullptr;
+    QAction *poActShowBWLimit = nullptr;
+    QAction *poActShowRange = nullptr;
+    QAction *poActShowOffset = nullptr;
+    QAction *poActShowDigiBits = nullptr;
+    QAction *poActShowThreshold = nullptr;
+    QAction *poActDIEnable = nullptr;
+    QAction *poActDIDisable = nullptr;
+    QAction *poActCombineToBus = nullptr;
+    QAction *poActDITerm110 = nullptr;
+    QAction *poActDITermHiZ = nullptr;
+    QAction *poActDISettings = nullptr;
+    QAction *poActKeepInLoop = nullptr;
+    QAction *poActStartCalc = nullptr;
+    QAction *poActCalcSettings = nullptr;
+    QAction *poActAvgSettings = nullptr;
+    QAction *poActFFTSettings = nullptr;
+    QAction *poActChangeSource = nullptr;
+    QAction *poActFileSettings = nullptr;
+    QAction *poActInfo = nullptr;
+    QAction *poActDelete = nullptr;
+    QAction *poActShowInPreview = nullptr;
+    QAction *poActAddToDisplays = nullptr;
+    QAction *poActRemoveFromDisplays = nullptr;
+    QAction *poActChangeColor = nullptr;
+    QAction *poActChangeColors = nullptr;
+    QAction *poActChangeDevName = nullptr;
+    QAction *poActShowReportName = nullptr;
+    QAction *poActBusSettings = nullptr;
+    QAction *poActDeleteBus = nullptr;
+    QAction *poActCopyAsReference = nullptr;
+    QAction *poActAssignToOutput = nullptr;
+    QAction *poActDuplicateCalc = nullptr;
+    QAction *poActExportQVX = nullptr;
+    QAction *poActExportQZB = nullptr;
+    QAction *poActExportMatlab = nullptr;
+    QAction *poActExportWAVE = nullptr;
+    QAction *poActExportASCII = nullptr;
+    QAction *poActExportPureBinary = nullptr;
+    QAction *poActExportVCD = nullptr;
+    QAction *poActDemoSine = nullptr;
+    QAction *poActDemoRectangle = nullptr;
+    QAction *poActDemoTriangle = nullptr;
+    QAction *poActImportQVX = nullptr;
+    QAction *poActImportQZB = nullptr;
+    QAction *poActImportWAVE = nullptr;
+    QAction *poActImportASCII = nullptr;
+    QAction *poActImportPureBinary = nullptr;
+    QAction *poActIdentifyDevice = nullptr;
+    QAction *poActOpenFileExternal = nullptr;
+    QAction *poActCopyFilePath = nullptr;
+
+    QActionGroup *poGrpAIEnable = nullptr;
+    QActionGroup *poGrpAIPath = nullptr;
+    QActionGroup *poGrpAITerm = nullptr;
+    QActionGroup *poGrpAIType = nullptr;
+    QActionGroup *poGrpAICoupling = nullptr;
+    QActionGroup *poGrpAIBW = nullptr;
+    QActionGroup *poGrpAIRange = nullptr;
+    QActionGroup *poGrpAIOffset = nullptr;
+    QActionGroup *poGrpAIDigiBits = nullptr;
+    QActionGroup *poGrpDIEnable = nullptr;
+    QActionGroup *poGrpDITerm = nullptr;
+    QActionGroup *poGrpDIThreshold = nullptr;
+    QActionGroup *poGrpExport = nullptr;
+    QActionGroup *poGrpDemoWaveform = nullptr;
+
+    QMenu *poMenuAIChannel = nullptr;
+    QMenu *poMenuCalculation = nullptr;
+    QMenu *poMenuExport = nullptr;
+    QMenu *poMenuFileChannel = nullptr;
+    QMenu *poMenuDIChannel = nullptr;
+    QMenu *poMenuBus = nullptr;
+    QMenu *poMenuBusRow = nullptr;
+    QMenu *poMenuMixed = nullptr;
+    QMenu *poMenuGroup = nullptr;
+    QMenu *poMenuDemoWaveform = nullptr;
+    QMenu *poMenuEmptyArea = nullptr;
+    QMenu *poMenuImport = nullptr;
+    QMenu *poMenuRecentImports = nullptr;
+    QTimer *poWheelTimer = nullptr;
+    QSignalMapper *poRecentImportMapper = nullptr;
+
+    QVX_Settings *poSettings = nullptr;
+    QVX_CalculationControl *poCalcControl = nullptr;
+    QVX_JobControl *poJobControl = nullptr;
+    QVX_PlugInManager *poPlugInManager = nullptr;
+
+    QVX_TreeChannelItem *poItemAIGroup = nullptr;
+    QVX_TreeChannelItem *poItemDIGroup = nullptr;
+    QVX_TreeChannelItem *poItemImportGroup = nullptr;
+    QVX_TreeChannelItem *poItemCalcGroup = nullptr;
+    QVX_TreeChannelItem *poItemFreqNode = nullptr;
+    QVX_TreeChannelItem *poItemHistoNode = nullptr;
+    QVX_TreeChannelItem *poItemTimeNode = nullptr;
+    QVX_TreeChannelItem *poItemDigitalNode = nullptr;
+
+    QMap<int, QAction *> oPathActions;
+    QMap<int, QAction *> oRangeActions;
+    QMap<int, QAction *> oOffsetActions;
+    QMap<int, QAction *> oDigiBitsActions;
+    QMap<QString, int> oCalcTypeIds;
+    std::vector<QMenu *> vpoCalcSubMenus;
+    std::vector<QVX_TreeChannelItem *> vpoAICardItems;
+    std::vector<QVX_TreeChannelItem *> vpoAIChannelItems;
+    std::vector<QVX_TreeChannelItem *> vpoDICardItems;
+    std::vector<QVX_TreeChannelItem *> vpoDIChannelItems;
+    std::vector<QVX_TreeChannelItem *> vpoBusItems;
+    QMap<QString, QVX_TreeChannelItem *> oFileNodes;
+
+    // The row of the last context menu and the selected row of the last
+    // press; forgotten when their row is deleted.
+    QVX_TreeChannelItem *poCurrentItem = nullptr;
+    QVX_TreeChannelItem *poPressedSelItem = nullptr;
+
+private:
+    QAction *poNewAction(const QString &sText, QActionGroup *poGroup = nullptr, bool bCheckable = false,
+                         bool bChecked = false);
+    void vBuildActions();
+    void vBuildMenus();
+    // Deletes one row with its children, after forgetting it and every
+    // descendant wherever the tree keeps a row; rows without a place in the
+    // tree are deleted here too, as nothing else owns them.
+    void vDeleteRow(QVX_TreeChannelItem *poItem);
+    void vForgetRow(QVX_TreeChannelItem *poItem);
+    // A new row under poParent (null: without a place), entered in roRows
+    // and in the channel map.
+    QVX_TreeChannelItem *poNewChannelRow(QTreeWidgetItem *poParent, int32_t lKind, QVX_Channel *poChannel,
+                                         std::vector<QVX_TreeChannelItem *> &roRows);
+    QVX_TreeChannelItem *poEnsureGroup(QVX_TreeChannelItem *&rpoGroup, int32_t lKind, const QString &sText,
+                                       bool bAfterAnalog);
+    QVX_TreeChannelItem *poEnsureNode(QVX_TreeChannelItem *&rpoNode, int32_t lKind, const QString &sText);
+    QVX_TreeChannelItem *poEnsureCard(bool bAnalog, QVX_Device *poDevice);
+    QVX_TreeChannelItem *poEnsureFileNode(QVX_FileChannel *poChannel);
+    void vAddDevAIChannel(QVX_DevAIChannel *poChannel);
+    void vAddDevDIChannel(QVX_DevDIChannel *poChannel);
+    void vAddFileAIChannel(QVX_FileChannel *poChannel);
+    void vAddFileDIChannel(QVX_FileChannel *poChannel);
+    void vAddAvFileAIChannel(QVX_FileChannel *poChannel);
+    // Read from a data file the user imported or opened: the channel's
+    // mark or its record's.
+    static bool bIsImported(const QVX_FileChannel *poChannel);
+    bool bReferenceMark(const QVX_FileChannel *poChannel) const;
+    void vAnnounceForDisplays(QVX_FileChannel *poChannel);
+    QString sBusToolTip(QVX_DigitalBus *poBus) const;
+    // Waits (GUI thread, no events served) until the job neither runs nor is
+    // about to run, at most kBusJobWaitMs; false with a logged reason when
+    // the bound ran out.
+    bool bWaitForJobStop(QVX_CalcJob *poJob) const;
+
+    // Channel to its rows; rows without a channel are not in it.
+    QMultiHash<const QVX_Channel *, QVX_TreeChannelItem *> m_oRowsByChannel;
+    QHash<QString, QVX_TreeChannelItem *> m_oAICardsByName;
+    QHash<QString, QVX_TreeChannelItem *> m_oDICardsByName;
+    // Rows made without a place in the tree: nothing else deletes them.
+    std::vector<QVX_TreeChannelItem *> m_vpoUnplacedRows;
+};
+
+#endif
