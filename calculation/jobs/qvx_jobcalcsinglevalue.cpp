@@ -3,6 +3,8 @@
 
 #include <QMutexLocker>
 
+#include <memory>
+
 #include "calcgroupentry.h"
 #include "calcprocessdatasinglevalue.h"
 #include "calcresultset.h"
@@ -81,8 +83,18 @@ QString QVX_JobCalcSingleValue::sGetGroupName() const
     return tr("MyGroup");
 }
 
+bool QVX_JobCalcSingleValue::bHasCalculation()
+{
+    std::unique_ptr<CalcProcessData> poProbe(poCreateProcessData(nullptr, lGetJobId()));
+    return poProbe != nullptr;
+}
+
 bool QVX_JobCalcSingleValue::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
+    // A kind whose calculation is not built answers as cancelled: no job
+    // of it is made.
+    if (!bHasCalculation())
+        return false;
     QVX_DlgCalcSingleValueDefault oDialog(sGetName(), nullptr, m_bEnableZeroCross, m_bEnableLowHighCross,
                                           m_bEnableHysteresis, &m_oCrossLevels);
     return bRunSettingsDialog(oDialog, poGroup);
@@ -169,6 +181,10 @@ void QVX_JobCalcSingleValue::vUnlinkSourceChannels()
 
 CalcProcessData* QVX_JobCalcSingleValue::poCreateProcessData(QVX_FileChannel* poChannel, int32_t lJobId)
 {
+    // Only the base answers with its fixed number: a value job whose own
+    // calculation is missing must fail its run, not publish 42.
+    if (metaObject() != &QVX_JobCalcSingleValue::staticMetaObject)
+        return nullptr;
     return new CalcProcessDataSingleValue(poChannel, lJobId);
 }
 

@@ -114,6 +114,8 @@ public:
     static double dGetOffsetMilliVolts(const QVX_FileChannel* poChannel);
 
 protected:
+    // Whether the kind supplies its calculation (a working record).
+    bool bHasCalculation();
     // Called at the start of every run, with the job lock held.
     virtual void vBeginRun() {}
     // Steps every value-job dialog shares around its own form: displays,
