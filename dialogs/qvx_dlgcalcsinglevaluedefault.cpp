@@ -86,6 +86,8 @@ QVX_DlgCalcSingleValueDefault::LevelRow QVX_DlgCalcSingleValueDefault::oAddLevel
     oRow.poValue->setValue(lLevel);
     oRow.poText = new QLabel(sLevelText(bAuto, lLevel), poRow);
     oRow.poText->setObjectName(QStringLiteral("poLabel%1Level").arg(sObjectName));
+    // Room for the longest text, so the row does not clip it.
+    oRow.poText->setMinimumWidth(oRow.poText->fontMetrics().horizontalAdvance(sLevelText(false, -100000)));
     poRowLayout->addWidget(oRow.poMode);
     poRowLayout->addWidget(oRow.poValue);
     poRowLayout->addWidget(oRow.poText, 1);
