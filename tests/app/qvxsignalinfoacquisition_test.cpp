@@ -17,6 +17,8 @@
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
 #include "qvx_filechannel.h"
+#include "qvx_calcjob.h"
+#include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
@@ -125,8 +127,18 @@ void QVX_SignalInfoAcquisitionTest::signalInfoOfTheDemoSine()
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
         QCOMPARE(oAnswer.sGetTitle(), QString("Signal Info"));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(poComputedResults(poData), 20000);
+    // The job the request made; its results are read once its run is done
+    // (the done flag is set after the run's last write).
+    QVX_CalcJob* poJob = nullptr;
+    for (QVX_Job* poCandidate : QVX_JobControl::poGetInstance()->voGetJobs())
+        if (auto* poCalcJob = qobject_cast<QVX_CalcJob*>(poCandidate))
+            if (poCalcJob->vpoGetSources() == std::vector<QVX_Channel*>{poCard})
+                poJob = poCalcJob;
+    QVERIFY(poJob);
+    QCOMPARE(poJob->lGetJobType(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(poJob->bIsDone() && !poJob->bIsRunning(), 20000);
     const CalcResultSet* poSet = poComputedResults(poData);
+    QVERIFY(poSet);
     const double dMax = dMilliVolts(poSet, "Maximum:      \t");
     const double dMin = dMilliVolts(poSet, "Minimum:      \t");
     const double dEffective = dMilliVolts(poSet, "Effective:    \t");
