@@ -6,7 +6,10 @@
 // ctest-labels: threads
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "calcresultset.h"
 #include "channelunitscaling.h"
@@ -50,6 +53,7 @@ private Q_SLOTS:
     void cleanup();
     void sineLevelsAndReference();
     void enteredReference();
+    void referencesChangedWhileTheJobIsHeld();
     void againstNumpy_data();
     void againstNumpy();
     void slopeOfARamp_data();
@@ -167,6 +171,54 @@ void QVX_JobCalcSinusInfoTest::enteredReference()
     QVERIFY(poSet);
     QVERIFY(std::abs(roChildEntry(poSet, "To Reference: \t").oValue.toDouble() - 6.0206) < 1e-4);
     QCOMPARE(roChildEntry(poSet, "To Reference: \t").sUnitText, QString(" dB (Ref: 1000 mV)"));
+}
+
+// The GUI side changes the references only under the job lock, serving
+// its events while a run holds the lock; a change asked for from inside
+// that wait cannot wait again and is left for the next run, which applies
+// it before it reads a reference.
+void QVX_JobCalcSinusInfoTest::referencesChangedWhileTheJobIsHeld()
+{
+    QVERIFY(m_oFixture.bMakeFile(1, 20000, nSine));
+    QVX_FileAIChannel* poChannel = m_oFixture.poGetChannel(0);
+    poChannel->vSetMaxRawValue(20000);
+    poChannel->vSetRangeMax(1000);
+    auto* poJob = qobject_cast<QVX_JobCalcSinusInfo*>(poNewJob(24));
+    QVERIFY(poJob);
+    QVERIFY(poRun(poJob, poChannel, true));
+    QCOMPARE(poJob->dGetChannelReference(poChannel->lGetChID()), 2000.0);
+
+    // A stand-in for a run in progress: another thread holds the job lock
+    // until the GUI side has asked twice.
+    std::atomic<bool> bHeld{false};
+    std::atomic<bool> bRelease{false};
+    std::thread oRun([&] {
+        poJob->roGetJobMutex().lock();
+        bHeld = true;
+        QDeadlineTimer oBound(10000);
+        while (!bRelease && !oBound.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        poJob->roGetJobMutex().unlock();
+    });
+    while (!bHeld)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    bool bNestedAsked = false;
+    QTimer::singleShot(0, [&] {
+        poJob->vResetCalc();
+        bNestedAsked = true;
+        bRelease = true;
+    });
+    poJob->vSetReferenceForSources(1000.0);
+    oRun.join();
+    QVERIFY(bNestedAsked);
+    QCOMPARE(poJob->dGetChannelReference(poChannel->lGetChID()), 1000.0);
+
+    // The reset asked for during the wait comes first in the next run: a
+    // new reference is taken instead of comparing against 1000 mV.
+    const CalcResultSet* poSet = poRun(poJob, poChannel, false);
+    QVERIFY(poSet);
+    QCOMPARE(roChildEntry(poSet, "To Reference: \t").oValue.toDouble(), 0.0);
+    QCOMPARE(roChildEntry(poSet, "To Reference: \t").sUnitText, QString(" dB (Ref: 2000 mV)"));
 }
 
 void QVX_JobCalcSinusInfoTest::againstNumpy_data()
