@@ -695,7 +695,28 @@ uint32_t QVX_CalcJob::dwCalcSingleValues()
             return dwFail(dwErr);
     for (size_t i = 0; i < vpoRecords.size(); ++i)
     {
-        std::deque<CalcProcessData*>& rdqHistory = m_vdqHistory[i];
+        // A record joins the history of its own source: sources without
+        // valid data have no record, so the positions of the two lists can
+        // differ. A record whose channel no source holds keeps no history.
+        size_t nList = i;
+        if (m_bSourceRequired)
+        {
+            nList = m_vpoSources.size();
+            for (size_t s = 0; s < m_vpoSources.size(); ++s)
+                if (m_vpoSources[s] && vpoRecords[i]->m_poChannel &&
+                    (m_vpoSources[s]->poGetFileChannel() == vpoRecords[i]->m_poChannel ||
+                     m_vpoSources[s]->lGetChID() == vpoRecords[i]->m_poChannel->lGetChID()))
+                {
+                    nList = s;
+                    break;
+                }
+            if (nList >= m_vdqHistory.size())
+            {
+                delete vpoRecords[i];
+                continue;
+            }
+        }
+        std::deque<CalcProcessData*>& rdqHistory = m_vdqHistory[nList];
         rdqHistory.push_back(vpoRecords[i]);
         while (!rdqHistory.empty() && rdqHistory.size() >= std::max<uint32_t>(1, m_dwAvgLoops))
         {

@@ -102,6 +102,11 @@ public:
     virtual bool bPrepareStart() = 0;
     virtual void vSetCommonSettings() {}
     virtual QIcon oGetIcon() const { return QIcon(); }
+    // Forgets what earlier runs taught the job (the references of the sine
+    // info); nothing in the base. GUI thread.
+    virtual void vResetCalc() {}
+    // Whether the information panel offers "Keep in loop" for the job.
+    virtual bool bCanKeepInLoop() const { return false; }
     virtual void vClearValueTable() {}
     virtual bool bHasValueTable() const { return false; }
     // Availability mask of the type.

@@ -113,6 +113,7 @@ void QVX_DlgCalcBase::slStartButton()
     else
         Q_EMIT sigSetDisplay(-1, -1);
     Q_EMIT sigSetLoop(m_poLoop->isChecked());
+    vEmitOwnSettings();
     Q_EMIT sigStart();
     accept();
 }

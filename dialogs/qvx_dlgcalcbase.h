@@ -59,6 +59,9 @@ protected:
     QWidget* poGetFormArea() const { return m_poForm; }
     // Writes the common choices and emits the signals; then accepts.
     virtual void slStartButton();
+    // Called between sigSetLoop and sigStart: the dialogs with their own
+    // signals (the averaging count) emit them here.
+    virtual void vEmitOwnSettings() {}
 
 private:
     void vUpdateDisplayState();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_fileaichannel.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -18,6 +19,14 @@ int32_t lToMillivolts(double dValue)
     if (!std::isfinite(dValue) || dValue >= 2147483648.0 || dValue <= -2147483649.0)
         return 0;
     return static_cast<int32_t>(dValue);
+}
+
+// The file keeps the offset to subtract from the scaled values, the
+// channel the one it adds: each is the other's negative (the reader turns
+// it back).
+int32_t lStoredOffset(int32_t lOffset)
+{
+    return lOffset == INT32_MIN ? INT32_MAX : -lOffset;
 }
 
 }  // namespace
@@ -107,6 +116,6 @@ ST_QVXE_CHINFO QVX_FileAIChannel::oGetChInfo() const
         m_poSlowPart ? static_cast<uint64_t>(m_poSlowPart->qwGetLen(true)) : 0;
     vSplit64(qwSlowLen, oInfo.SlowABALenH, oInfo.SlowABALenL);
     oInfo.MaxADCValue = m_dwMaxRawValue;
-    oInfo.UserOffset = m_lUserOffset;
+    oInfo.UserOffset = lStoredOffset(m_lUserOffset);
     return oInfo;
 }

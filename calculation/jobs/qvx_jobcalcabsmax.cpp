@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobcalcabsmax.h"
 
+#include "calcprocessdatasignalinfo.h"
+
 QVX_JobCalcAbsMax::QVX_JobCalcAbsMax(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                      int32_t lPriority)
     : QVX_JobCalcSignalInfo(sName, poCalcData, lJobId, lPriority, 1)
@@ -25,4 +27,16 @@ QString QVX_JobCalcAbsMax::sGetGroupName() const
 QVX_CalcJob* QVX_JobCalcAbsMax::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobCalcAbsMax(sGetJobName(), nullptr, lJobId, 0);
+}
+
+uint32_t QVX_JobCalcAbsMax::dwCalcResult(CalcProcessData* poData)
+{
+    auto* poRecord = static_cast<CalcProcessDataSignalInfo*>(poData);
+    CalcProcessDataSignalInfo oCombined(poRecord->m_poChannel, poRecord->m_lJobId);
+    QString sName;
+    if (!bBeginLeafResult(poRecord, oCombined, sName))
+        return 0;
+    vAddYValue(sName, poRecord, 1, 3, oCombined.dAbsMax);
+    vStoreValueInfo(poRecord);
+    return 0;
 }

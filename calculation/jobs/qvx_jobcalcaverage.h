@@ -16,4 +16,5 @@ public:
     QString sGetGroupName() const override;
     QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
     QIcon oGetIcon() const override { return QIcon(); }
+    uint32_t dwCalcResult(CalcProcessData* poData) override;
 };

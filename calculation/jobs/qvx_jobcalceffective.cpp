@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobcalceffective.h"
 
+#include <cmath>
+
+#include "calcprocessdatasignalinfo.h"
+
 QVX_JobCalcEffective::QVX_JobCalcEffective(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                            int32_t lPriority)
     : QVX_JobCalcSignalInfo(sName, poCalcData, lJobId, lPriority, 1)
@@ -25,4 +29,16 @@ QString QVX_JobCalcEffective::sGetGroupName() const
 QVX_CalcJob* QVX_JobCalcEffective::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobCalcEffective(sGetJobName(), nullptr, lJobId, 0);
+}
+
+uint32_t QVX_JobCalcEffective::dwCalcResult(CalcProcessData* poData)
+{
+    auto* poRecord = static_cast<CalcProcessDataSignalInfo*>(poData);
+    CalcProcessDataSignalInfo oCombined(poRecord->m_poChannel, poRecord->m_lJobId);
+    QString sName;
+    if (!bBeginLeafResult(poRecord, oCombined, sName))
+        return 0;
+    vAddYValue(sName, poRecord, 1, 3, std::sqrt(oCombined.dMeanSquare));
+    vStoreValueInfo(poRecord);
+    return 0;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobcalcmin.h"
 
+#include "calcprocessdatasignalinfo.h"
+
 QVX_JobCalcMin::QVX_JobCalcMin(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcSignalInfo(sName, poCalcData, lJobId, lPriority, 1)
 {
@@ -24,4 +26,16 @@ QString QVX_JobCalcMin::sGetGroupName() const
 QVX_CalcJob* QVX_JobCalcMin::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobCalcMin(sGetJobName(), nullptr, lJobId, 0);
+}
+
+uint32_t QVX_JobCalcMin::dwCalcResult(CalcProcessData* poData)
+{
+    auto* poRecord = static_cast<CalcProcessDataSignalInfo*>(poData);
+    CalcProcessDataSignalInfo oCombined(poRecord->m_poChannel, poRecord->m_lJobId);
+    QString sName;
+    if (!bBeginLeafResult(poRecord, oCombined, sName))
+        return 0;
+    vAddYValueAtPos(sName, poRecord, llAbsolutePos(poRecord, poRecord->llMinPos), 1, 3, oCombined.dMin);
+    vStoreValueInfo(poRecord);
+    return 0;
 }

@@ -3,7 +3,14 @@
 
 #include "qvx_jobcalcsinglevalue.h"
 
-// Job type 0, "Signal Info".
+class CalcProcessDataSignalInfo;
+
+// Job type 0, "Signal Info": average, absolute peak-to-peak, minimum and
+// maximum with their positions, peak-to-peak and effective value of the
+// area, each in a child result set; averaged over the last NumAvgLoops
+// acquisitions (the absolute values are the extremes over them). Base of
+// the seven one-value jobs of the family, which share its accumulation and
+// its averaging.
 class QVX_JobCalcSignalInfo : public QVX_JobCalcSingleValue
 {
     Q_OBJECT
@@ -19,4 +26,22 @@ public:
     QIcon oGetIcon() const override;
     QList<int> oGetSourceXAxisKinds() const override { return {0, 1, 2}; }
     int32_t lGetJobTypeFlags() const override { return 7; }
+    CalcProcessData* poCreateProcessData(QVX_FileChannel* poChannel, int32_t lJobId) override;
+    uint32_t dwProcessSamples(CalcProcessData* poData) override;
+    uint32_t dwCalcResult(CalcProcessData* poData) override;
+
+protected:
+    // The record combined with the earlier records of its source: means of
+    // the means, mean squares, minima and maxima, and the smallest minimum
+    // and largest maximum. Records that saw no sample take no part. Sets
+    // the run-complete flag.
+    void vAverageLoops(CalcProcessDataSignalInfo* poRecord, CalcProcessDataSignalInfo& roCombined);
+    // The leaf jobs' result: one value in the top set, named after the job.
+    // Gives false (after publishing the empty result) for a record without
+    // samples, true when the caller is to add its value.
+    bool bBeginLeafResult(CalcProcessDataSignalInfo* poRecord, CalcProcessDataSignalInfo& roCombined,
+                          QString& rsName);
+    static void vComputeMeans(CalcProcessDataSignalInfo* poRecord);
+    // The sample index of a running count of the record.
+    int64_t llAbsolutePos(const CalcProcessData* poRecord, int64_t llCount) const;
 };

@@ -174,15 +174,22 @@ void QVX_MainWindowServicesTest::calcEntriesFollowRegistry()
                                    "Function Generator", "Histogram", "Signal Info"}));
 
     poWindow->vClearPendingCommands(QStringLiteral("calculations"));
+    // Released, the entries of the kinds whose calculation is built are
+    // enabled; every other one stays held back.
     const auto vCheckDisabled = [poWindow] {
+        const auto bBuilt = [poWindow](const QAction *poAction) {
+            const QString sShort = poAction->data().toString();
+            return poWindow->mapCalcShortNameToJobType.contains(sShort) &&
+                   !QVX_JobControl::bIsJobTypePending(poWindow->mapCalcShortNameToJobType.value(sShort));
+        };
         for (QMenu *poGroup : poWindow->poMenuNew->findChildren<QMenu *>()) {
             for (const QAction *poEntry : poGroup->actions())
-                QVERIFY2(!poEntry->isEnabled(), qPrintable(poEntry->text()));
+                QVERIFY2(poEntry->isEnabled() == bBuilt(poEntry), qPrintable(poEntry->text()));
         }
         for (QAction *poQuick : poWindow->mapQuickCalcActions) {
-            QVERIFY2(poQuick->isVisible() && !poQuick->isEnabled(), qPrintable(poQuick->text()));
+            QVERIFY2(poQuick->isVisible() && poQuick->isEnabled() == bBuilt(poQuick), qPrintable(poQuick->text()));
             poQuick->setEnabled(true);
-            QVERIFY2(!poQuick->isEnabled(), qPrintable(poQuick->text()));
+            QVERIFY2(poQuick->isEnabled() == bBuilt(poQuick), qPrintable(poQuick->text()));
         }
     };
     vCheckDisabled();

@@ -26,6 +26,10 @@ struct TypeRow
 };
 
 // Id, class, display name and group of every job type.
+// The kinds whose calculation is built: the value jobs of signal info,
+// slope and sine info.
+const QVector<int> viBuiltKinds{0, 1, 2, 3, 4, 5, 6, 7, 8, 24};
+
 const TypeRow aoTypes[] = {
     {0, "QVX_JobCalcSignalInfo", "Signal Info", "Simple Measurements"},
     {1, "QVX_JobCalcAbsMax", "Absolute Maximum", "Simple Measurements"},
@@ -185,10 +189,18 @@ void QVX_JobRegistryTest::registryRows()
     QVERIFY(!poProto->poGetCalculationData());
     QCOMPARE(poProto->lGetJobType(), lId);
     QVERIFY(!poControl->poGetCalcJobOfType(lId, 0));
-    // No kind's calculation is built yet: none can be made.
-    QVERIFY(QVX_JobControl::bIsJobTypePending(lId));
-    QVERIFY(!poControl->poCreateJob(lId));
-    QVERIFY(!poControl->bIsJobIdUsed(0));
+    // Only the kinds whose calculation is built can be made.
+    const bool bBuilt = viBuiltKinds.contains(lId);
+    QCOMPARE(QVX_JobControl::bIsJobTypePending(lId), !bBuilt);
+    std::unique_ptr<QVX_CalcJob> poMade(poControl->poCreateJob(lId));
+    QCOMPARE(poMade != nullptr, bBuilt);
+    if (poMade)
+    {
+        QCOMPARE(poMade->lGetJobType(), lId);
+        QCOMPARE(poMade->metaObject()->className(), oRow.pszClass);
+    }
+    else
+        QVERIFY(!poControl->bIsJobIdUsed(0));
 }
 
 void QVX_JobRegistryTest::unknownIdsGiveTheEmptyAnswers()
@@ -295,6 +307,8 @@ void QVX_JobRegistryTest::descriptors()
     // a signal run fails, and a value run gets no working record (which the
     // run reports as the same failure).
     QCOMPARE(poJob->dwCalculateSignal(), 0x11000018u);
+    if (viBuiltKinds.contains(lId))
+        return;
     QCOMPARE(poJob->poCreateProcessData(nullptr, 7), nullptr);
     QVERIFY(!poJob->bExecSettingsDialog());
 }

@@ -705,7 +705,8 @@ void QVX_FileChannelTest::chInfoValues()
     QCOMPARE(oA.CardIdx, 3u);
     QCOMPARE(oA.Flags, 0x8000001u);
     QCOMPARE(oA.MaxADCValue, 4095u);
-    QCOMPARE(oA.UserOffset, -42);
+    // The file holds the offset subtracted from the values: the negative.
+    QCOMPARE(oA.UserOffset, 42);
     QCOMPARE(oA.FFTPeakIdx, 7u);
     QCOMPARE(oA.FFTRefLevel, 2.5);
     QCOMPARE(oA.FFTFactor, 1.0);
