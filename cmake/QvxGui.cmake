@@ -120,15 +120,7 @@ if(TARGET qvxgui)
       # locks, semaphores and blocking queued calls order accesses where the
       # sanitizer cannot see it, so memory touched only inside Qt is not
       # looked at.
-      # A test may name Qt-ordered hand-overs the thread sanitizer cannot see
-      # in <name>.tsan.supp beside it (each entry says why).
-      get_filename_component(src_dir ${src} DIRECTORY)
-      if(QVX_TSAN AND EXISTS ${src_dir}/${name}.tsan.supp)
-        list(APPEND environment
-             "TSAN_OPTIONS=second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=${src_dir}/${name}.tsan.supp")
-      else()
-        list(APPEND environment ${QVX_SAN_TEST_ENV})
-      endif()
+      list(APPEND environment ${QVX_SAN_TEST_ENV})
       set_tests_properties(${label}.${name} PROPERTIES LABELS "${labels}"
                            ENVIRONMENT "${environment}")
     endforeach()
