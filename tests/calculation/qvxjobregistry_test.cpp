@@ -185,10 +185,14 @@ void QVX_JobRegistryTest::registryRows()
     QVERIFY(!poProto->poGetCalculationData());
     QCOMPARE(poProto->lGetJobType(), lId);
     QVERIFY(!poControl->poGetCalcJobOfType(lId, 0));
-    // No kind's calculation is built yet: none can be made.
-    QVERIFY(QVX_JobControl::bIsJobTypePending(lId));
-    QVERIFY(!poControl->poCreateJob(lId));
-    QVERIFY(!poControl->bIsJobIdUsed(0));
+    // Only the kinds whose calculation is built can be made.
+    const bool bBuilt = lId == 27;
+    QCOMPARE(QVX_JobControl::bIsJobTypePending(lId), !bBuilt);
+    if (!bBuilt)
+    {
+        QVERIFY(!poControl->poCreateJob(lId));
+        QVERIFY(!poControl->bIsJobIdUsed(0));
+    }
 }
 
 void QVX_JobRegistryTest::unknownIdsGiveTheEmptyAnswers()
@@ -294,7 +298,8 @@ void QVX_JobRegistryTest::descriptors()
     // A calculation that is not built reports a failure, never success:
     // a signal run fails, and a value run gets no working record (which the
     // run reports as the same failure).
-    QCOMPARE(poJob->dwCalculateSignal(), 0x11000018u);
+    if (lId != 27)
+        QCOMPARE(poJob->dwCalculateSignal(), 0x11000018u);
     QCOMPARE(poJob->poCreateProcessData(nullptr, 7), nullptr);
     QVERIFY(!poJob->bExecSettingsDialog());
 }
