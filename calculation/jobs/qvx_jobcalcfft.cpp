@@ -484,6 +484,14 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
         vSetCurrent(iSlot++, poChannel);
     }
 
+    // New channels join the list before anything can fail, so that a
+    // failed run still hands them over (given up) instead of losing them.
+    for (size_t i = 0; i < rvpoChannels.size(); ++i)
+        if (vbNew[i])
+        {
+            vAddToChannelList(rvpoChannels[i]);
+            rmapPairing(vdwKinds[i]).insert(lSourceId, rvpoChannels[i]->lGetChID());
+        }
     std::vector<double> vdBuffer;
     std::vector<double> vdMagnitudes;
     std::vector<double> vdPhases;
@@ -496,12 +504,6 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
         vFinishAll(rvpoChannels);
         return kErrNoMemory;
     }
-    for (size_t i = 0; i < rvpoChannels.size(); ++i)
-        if (vbNew[i])
-        {
-            vAddToChannelList(rvpoChannels[i]);
-            rmapPairing(vdwKinds[i]).insert(lSourceId, rvpoChannels[i]->lGetChID());
-        }
 
     // Raw codes to volts.
     const double dFullScale = poFile->dGetMaxValue();
