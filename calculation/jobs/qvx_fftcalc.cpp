@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -123,6 +125,94 @@ double dWindowEnergyFactor(int32_t lWindowType)
     return lWindowType >= 0 && lWindowType < kFFTWindowCount ? aoFactors[lWindowType].dEnergy : 1.0;
 }
 
+namespace {
+// The cosine terms cos(2 pi k n / M) (and the sine's sin(pi n / M)) of a
+// window, advanced sample by sample by rotating unit phasors; every
+// kResync samples they are taken afresh from the library's sine and
+// cosine, so the rotation's rounding never adds up beyond a few ulp.
+constexpr uint64_t kResync = 32;
+
+// Four blocks of kResync samples are advanced side by side: their
+// rotations do not depend on each other, so they overlap in the processor.
+constexpr uint64_t kLanes = 4;
+
+template <size_t N>
+void vApplyCosineSum(const double (&adCoeff)[N], uint64_t qwCount, const double* pdSrc, double* pdDst, double dFactor)
+{
+    const double dM = double(qwCount - 1);
+    double adStepRe[N] = {};
+    double adStepIm[N] = {};
+    for (size_t k = 1; k < N; ++k)
+    {
+        adStepRe[k] = std::cos(2.0 * kPi * double(k) / dM);
+        adStepIm[k] = std::sin(2.0 * kPi * double(k) / dM);
+    }
+    for (uint64_t qwGroup = 0; qwGroup < qwCount; qwGroup += kLanes * kResync)
+    {
+        double adRe[kLanes][N] = {};
+        double adIm[kLanes][N] = {};
+        uint64_t aqwStart[kLanes];
+        for (uint64_t l = 0; l < kLanes; ++l)
+        {
+            aqwStart[l] = qwGroup + l * kResync;
+            for (size_t k = 1; k < N; ++k)
+            {
+                const double dAngle = 2.0 * kPi * double(k) * double(aqwStart[l]) / dM;
+                adRe[l][k] = std::cos(dAngle);
+                adIm[l][k] = std::sin(dAngle);
+            }
+        }
+        for (uint64_t j = 0; j < kResync; ++j)
+            for (uint64_t l = 0; l < kLanes; ++l)
+            {
+                const uint64_t n = aqwStart[l] + j;
+                if (n >= qwCount)
+                    continue;
+                double dW = adCoeff[0];
+                for (size_t k = 1; k < N; ++k)
+                    dW += adCoeff[k] * adRe[l][k];
+                pdDst[n] = pdSrc[n] * dW * dFactor;
+                for (size_t k = 1; k < N; ++k)
+                {
+                    const double dRe = adRe[l][k] * adStepRe[k] - adIm[l][k] * adStepIm[k];
+                    adIm[l][k] = adRe[l][k] * adStepIm[k] + adIm[l][k] * adStepRe[k];
+                    adRe[l][k] = dRe;
+                }
+            }
+    }
+}
+
+// sin(pi n / M), squared for the Hanning window.
+void vApplySine(uint64_t qwCount, const double* pdSrc, double* pdDst, double dFactor, bool bSquare)
+{
+    const double dTheta = kPi / double(qwCount - 1);
+    const double dStepRe = std::cos(dTheta);
+    const double dStepIm = std::sin(dTheta);
+    for (uint64_t qwGroup = 0; qwGroup < qwCount; qwGroup += kLanes * kResync)
+    {
+        double adRe[kLanes];
+        double adIm[kLanes];
+        for (uint64_t l = 0; l < kLanes; ++l)
+        {
+            const double dAngle = dTheta * double(qwGroup + l * kResync);
+            adRe[l] = std::cos(dAngle);
+            adIm[l] = std::sin(dAngle);
+        }
+        for (uint64_t j = 0; j < kResync; ++j)
+            for (uint64_t l = 0; l < kLanes; ++l)
+            {
+                const uint64_t n = qwGroup + l * kResync + j;
+                if (n >= qwCount)
+                    continue;
+                pdDst[n] = pdSrc[n] * (bSquare ? adIm[l] * adIm[l] : adIm[l]) * dFactor;
+                const double dNext = adRe[l] * dStepRe - adIm[l] * dStepIm;
+                adIm[l] = adRe[l] * dStepIm + adIm[l] * dStepRe;
+                adRe[l] = dNext;
+            }
+    }
+}
+}  // namespace
+
 void vApplyWindow(uint64_t qwCount, const double* pdSrc, double* pdDst, int32_t lWindowType, int32_t lCorrection)
 {
     if (lWindowType < 0 || lWindowType >= kFFTWindowCount)
@@ -136,8 +226,39 @@ void vApplyWindow(uint64_t qwCount, const double* pdSrc, double* pdDst, int32_t 
     }
     const double dFactor =
         lCorrection == 0 ? dWindowAmplitudeFactor(lWindowType) : dWindowEnergyFactor(lWindowType);
-    for (uint64_t n = 0; n < qwCount; ++n)
-        pdDst[n] = pdSrc[n] * dWindowValue(lWindowType, n, qwCount) * dFactor;
+    switch (lWindowType)
+    {
+    case 2:
+        vApplySine(qwCount, pdSrc, pdDst, dFactor, false);
+        return;
+    case 3:
+        vApplySine(qwCount, pdSrc, pdDst, dFactor, true);
+        return;
+    case 4:
+    {
+        constexpr double adHamming[] = {0.54, -0.46};
+        vApplyCosineSum(adHamming, qwCount, pdSrc, pdDst, dFactor);
+        return;
+    }
+    case 5:
+        vApplyCosineSum(adBlackman, qwCount, pdSrc, pdDst, dFactor);
+        return;
+    case 6:
+        vApplyCosineSum(adExactBlackman, qwCount, pdSrc, pdDst, dFactor);
+        return;
+    case 7:
+        vApplyCosineSum(adBlackmanHarris, qwCount, pdSrc, pdDst, dFactor);
+        return;
+    case 8:
+        vApplyCosineSum(adSevenTerm, qwCount, pdSrc, pdDst, dFactor);
+        return;
+    case 9:
+        vApplyCosineSum(adFlatTop, qwCount, pdSrc, pdDst, dFactor);
+        return;
+    default:
+        for (uint64_t n = 0; n < qwCount; ++n)
+            pdDst[n] = pdSrc[n] * dWindowValue(lWindowType, n, qwCount) * dFactor;
+    }
 }
 
 void vCalcRealFFT(uint64_t qwCount, const double* pdIn, std::complex<double>* pcOut, int32_t /*lThreads*/)
@@ -163,13 +284,22 @@ void vCalcFFTMagnitudePhase(uint64_t qwCount, const double* pdIn, double* pdMagn
     if (qwCount == 0)
         return;
     const uint64_t qwBins = qwCount / 2 + 1;
-    std::vector<std::complex<double>> vcSpectrum(static_cast<size_t>(qwBins));
-    vCalcRealFFT(qwCount, pdIn, vcSpectrum.data(), lThreads);
+    if (qwBins > uint64_t(PTRDIFF_MAX) / sizeof(fftw_complex))
+        throw std::length_error("spectrum beyond the largest array");
+    // Left uninitialised: the transform writes every bin.
+    std::unique_ptr<std::complex<double>, void (*)(void*)> poSpectrum(
+        static_cast<std::complex<double>*>(fftw_malloc(size_t(qwBins) * sizeof(fftw_complex))), &fftw_free);
+    if (!poSpectrum)
+        throw std::bad_alloc();
+    std::complex<double>* const pcSpectrum = poSpectrum.get();
+    vCalcRealFFT(qwCount, pdIn, pcSpectrum, lThreads);
     for (uint64_t k = 0; k < qwBins; ++k)
     {
-        const std::complex<double>& c = vcSpectrum[size_t(k)];
+        const std::complex<double>& c = pcSpectrum[k];
+        // Spectra of voltages are far from overflow: no need for hypot's
+        // care, which costs a fifth of the transform.
         if (pdMagnitudes)
-            pdMagnitudes[k] = std::hypot(c.real(), c.imag());
+            pdMagnitudes[k] = std::sqrt(c.real() * c.real() + c.imag() * c.imag());
         if (pdPhases)
             pdPhases[k] = std::atan2(c.imag(), c.real());
     }
@@ -195,64 +325,87 @@ double dFFTCarrier(uint64_t qwCount, const double* pdSrc)
     return *std::max_element(pdSrc + 1, pdSrc + qwCount);
 }
 
+namespace {
+// log10 with the floor of dLog10Floor, through the natural logarithm: the
+// bulk conversions run it on every bin, and it is a third cheaper than the
+// library's log10 at an error of a few ulp.
+inline double dLg(double dX)
+{
+    constexpr double kInvLn10 = 0.43429448190325182765;
+    return dX == 0.0 ? -308.0 : std::log(dX) * kInvLn10;
+}
+
+template <class Fn>
+void vMap(uint64_t qwCount, const double* pdSrc, double* pdDst, Fn fn)
+{
+    for (uint64_t i = 0; i < qwCount; ++i)
+        pdDst[i] = fn(pdSrc[i]);
+}
+}  // namespace
+
 void vConvertFFTUnit(uint64_t qwCount, const double* pdSrc, double* pdDst, uint32_t dwUnit, double dSampleRate,
                      double dFullScale, uint64_t qwTransformLength)
 {
-    if (dwUnit >= kFFTUnitCount)
+    if (dwUnit >= kFFTUnitCount || qwCount == 0)
         return;
     const double dBinWidth = dSampleRate / double(qwTransformLength);
     const double dRootBin = std::sqrt(dBinWidth);
     const double dFsRms = dFullScale / kSqrt2;
-    const double dCarrier = dwUnit == kFFTUnitDBc ? dFFTCarrier(qwCount, pdSrc) : 0.0;
-    for (uint64_t i = 0; i < qwCount; ++i)
+    switch (dwUnit)
     {
-        const double x = pdSrc[i];
-        double y = x;
-        switch (dwUnit)
-        {
-        case kFFTUnitVpp:
-            y = kSqrt2 * x + kSqrt2 * x;
-            break;
-        case kFFTUnitVpeak:
-            y = kSqrt2 * x;
-            break;
-        case kFFTUnitDBV:
-            y = 20.0 * dLog10Floor(x);
-            break;
-        case kFFTUnitDBc:
-            y = 20.0 * dLog10Floor(x / dCarrier);
-            break;
-        case kFFTUnitVPerRootHz:
-            y = x / dRootBin;
-            break;
-        case kFFTUnitDBmPerHz:
-            y = 10.0 * dLog10Floor(x * x / 50.0 * 1000.0 / dBinWidth);
-            break;
-        case kFFTUnitDBm:
-            y = 10.0 * dLog10Floor(x * x / 50.0 * 1000.0);
-            break;
-        case kFFTUnitDBVPerRootHz:
-            y = 20.0 * std::log10(x / dRootBin);
-            break;
-        case kFFTUnitDBFS:
-            y = 20.0 * dLog10Floor(x / (i == 0 ? dFullScale : dFsRms));
-            break;
-        case kFFTUnitDBFSPerRootHz:
-            y = 20.0 * dLog10Floor(x / dFsRms / dRootBin);
-            break;
-        case kFFTUnitDBFSPerHz:
-        {
+    case kFFTUnitVrms:
+        if (pdSrc != pdDst)
+            std::copy(pdSrc, pdSrc + qwCount, pdDst);
+        break;
+    case kFFTUnitVpp:
+        vMap(qwCount, pdSrc, pdDst, [](double x) { return kSqrt2 * x + kSqrt2 * x; });
+        break;
+    case kFFTUnitVpeak:
+        vMap(qwCount, pdSrc, pdDst, [](double x) { return kSqrt2 * x; });
+        break;
+    case kFFTUnitDBV:
+        vMap(qwCount, pdSrc, pdDst, [](double x) { return 20.0 * dLg(x); });
+        break;
+    case kFFTUnitDBc:
+    {
+        const double dCarrier = dFFTCarrier(qwCount, pdSrc);
+        vMap(qwCount, pdSrc, pdDst, [dCarrier](double x) { return 20.0 * dLg(x / dCarrier); });
+        break;
+    }
+    case kFFTUnitVPerRootHz:
+        vMap(qwCount, pdSrc, pdDst, [dRootBin](double x) { return x / dRootBin; });
+        break;
+    case kFFTUnitDBmPerHz:
+        vMap(qwCount, pdSrc, pdDst, [dBinWidth](double x) { return 10.0 * dLg(x * x / 50.0 * 1000.0 / dBinWidth); });
+        break;
+    case kFFTUnitDBm:
+        vMap(qwCount, pdSrc, pdDst, [](double x) { return 10.0 * dLg(x * x / 50.0 * 1000.0); });
+        break;
+    case kFFTUnitDBVPerRootHz:
+        // No floor: a zero is minus infinity (and a pole error).
+        vMap(qwCount, pdSrc, pdDst, [dRootBin](double x) { return 20.0 * std::log10(x / dRootBin); });
+        break;
+    case kFFTUnitDBFS:
+    {
+        // Bin 0 (the mean) against full scale, the others (RMS) against
+        // its RMS value.
+        const double dFirst = pdSrc[0];
+        vMap(qwCount, pdSrc, pdDst, [dFsRms](double x) { return 20.0 * dLg(x / dFsRms); });
+        pdDst[0] = 20.0 * dLg(dFirst / dFullScale);
+        break;
+    }
+    case kFFTUnitDBFSPerRootHz:
+        vMap(qwCount, pdSrc, pdDst, [dFsRms, dRootBin](double x) { return 20.0 * dLg(x / dFsRms / dRootBin); });
+        break;
+    case kFFTUnitDBFSPerHz:
+        vMap(qwCount, pdSrc, pdDst, [dFsRms, dBinWidth](double x) {
             const double dRel = x / dFsRms;
-            y = 10.0 * dLog10Floor(dRel * dRel / dBinWidth);
-            break;
-        }
-        case kFFTUnitPhaseLog:
-            y = 10.0 * dLog10Floor(x / kPi / kSqrt2);
-            break;
-        default:
-            break;
-        }
-        pdDst[i] = y;
+            return 10.0 * dLg(dRel * dRel / dBinWidth);
+        });
+        break;
+    default:
+        vMap(qwCount, pdSrc, pdDst, [](double x) { return 10.0 * dLg(x / kPi / kSqrt2); });
+        break;
     }
 }
 

@@ -583,10 +583,22 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
         vCalcFFTMagnitudePhase(uint64_t(llLength), vdBuffer.data(), bMagnitudes ? vdMagnitudes.data() : nullptr,
                                bPhases ? vdPhases.data() : nullptr, 1);
         std::vector<double>().swap(vdBuffer);
+        // Each kind keeps the first N/2 bins (the one at N/2 is dropped);
+        // the last kind to use an array takes it over without a copy.
+        const bool bBothMagnitudeKinds =
+            (m_dwResultKinds & kResultAmplitude) && (m_dwResultKinds & kResultDensity);
+        bool bMagnitudesCopied = false;
         for (uint32_t dwKind : vdwKinds)
         {
-            const std::vector<double>& rvdFrom = dwKind == kResultPhase ? vdPhases : vdMagnitudes;
-            rvvdData.emplace_back(rvdFrom.begin(), rvdFrom.begin() + llValues);
+            std::vector<double>& rvdFrom = dwKind == kResultPhase ? vdPhases : vdMagnitudes;
+            if (dwKind == kResultAmplitude && bBothMagnitudeKinds && !bMagnitudesCopied)
+            {
+                rvvdData.emplace_back(rvdFrom.begin(), rvdFrom.begin() + llValues);
+                bMagnitudesCopied = true;
+                continue;
+            }
+            rvdFrom.resize(size_t(llValues));
+            rvvdData.push_back(std::move(rvdFrom));
         }
     }
     catch (const std::exception&)
