@@ -174,15 +174,17 @@ void QVX_MainWindowServicesTest::calcEntriesFollowRegistry()
                                    "Function Generator", "Histogram", "Signal Info"}));
 
     poWindow->vClearPendingCommands(QStringLiteral("calculations"));
+    // The FFT's calculation is built: released, its entries are enabled.
     const auto vCheckDisabled = [poWindow] {
         for (QMenu *poGroup : poWindow->poMenuNew->findChildren<QMenu *>()) {
             for (const QAction *poEntry : poGroup->actions())
-                QVERIFY2(!poEntry->isEnabled(), qPrintable(poEntry->text()));
+                QVERIFY2(poEntry->isEnabled() == (poEntry->text() == "FFT / PSD"), qPrintable(poEntry->text()));
         }
         for (QAction *poQuick : poWindow->mapQuickCalcActions) {
-            QVERIFY2(poQuick->isVisible() && !poQuick->isEnabled(), qPrintable(poQuick->text()));
+            const bool bBuilt = poQuick->data().toString() == "FFT";
+            QVERIFY2(poQuick->isVisible() && poQuick->isEnabled() == bBuilt, qPrintable(poQuick->text()));
             poQuick->setEnabled(true);
-            QVERIFY2(!poQuick->isEnabled(), qPrintable(poQuick->text()));
+            QVERIFY2(poQuick->isEnabled() == bBuilt, qPrintable(poQuick->text()));
         }
     };
     vCheckDisabled();
