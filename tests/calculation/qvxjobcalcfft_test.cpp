@@ -12,7 +12,9 @@
 
 #include "channelunitscaling.h"
 #include "qvx_fftcalc.h"
+#include "qvx_dlgcalcfft.h"
 #include "qvx_filedichannel.h"
+#include "qvxdialoganswerer.h"
 #include "qvx_jobcalcfft.h"
 #include "qvxjobfixture.h"
 #include "qvxoracle.h"
@@ -90,6 +92,7 @@ private Q_SLOTS:
     void announcedChannels();
     void sourceWithoutData();
     void removingAmplitudeLeavesPhase();
+    void dialogTurnsAKindOff();
     void failures();
     void silentSpectrum();
     void settingsRoundTrip();
@@ -349,6 +352,29 @@ void QvxJobCalcFFTTest::removingAmplitudeLeavesPhase()
     poJob->vRemoveResultChannel(poPhase->sGetName());
     QCOMPARE(poJob->dwGetResultKinds(), 0u);
     QVERIFY(poJob->vpoGetSources().empty());
+}
+
+void QvxJobCalcFFTTest::dialogTurnsAKindOff()
+{
+    // The settings dialog of a job that has results: a kind the user turns
+    // off leaves its channel without a valid result.
+    QVX_DlgCalcFFT::vRegister();
+    QVERIFY(bStage("fftdialogoff", 1024, [](uint32_t, uint32_t i) { return nSine(i, 5, 1024); }));
+    QVX_FileAIChannel* poSource = m_oStage.poGetChannel(0);
+    QVX_JobCalcFFT* poJob = poNewJob(poSource);
+    *poJob->pdwResultKinds() = QVX_JobCalcFFT::kResultAmplitude | QVX_JobCalcFFT::kResultPhase;
+    QCOMPARE(dwRun(poJob), 0u);
+    QVX_FileAIChannel* poPhase = poJob->poGetResultChannel(QVX_JobCalcFFT::kResultPhase, poSource->lGetChID());
+    QVERIFY(poPhase && poPhase->bIsDataValid());
+    // The looping job waits on its thread: the dialog's button reads "Ok".
+    QVERIFY(poJob->bIsRunning());
+    QVX_DialogAnswerer oAnswer("QVX_DlgCalcFFT", QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poCheckPhase", false),
+                                                                            QVX_DialogAnswerer::actClickText("Ok")}));
+    QVERIFY(poJob->bExecSettingsDialog());
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(poJob->dwGetResultKinds(), uint32_t(QVX_JobCalcFFT::kResultAmplitude));
+    QVERIFY(!poPhase->bIsDataValid() && !poPhase->bIsDataExpected());
+    QVERIFY(poJob->poGetResultChannel(QVX_JobCalcFFT::kResultAmplitude, poSource->lGetChID())->bIsDataValid());
 }
 
 void QvxJobCalcFFTTest::failures()
