@@ -1005,8 +1005,12 @@ bool QVX_JobCalcFFT::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
                 poSettings->bMakeChannelNameUnique(sName, true);
             auto* poChannel = new QVX_FileAIChannel(0);
             const QString sIdKey = sPrefix + QStringLiteral("DestChID%1").arg(i);
-            if (rmapSettings.contains(sIdKey))
-                poChannel->vSetChID(rmapSettings.value(sIdKey).toInt());
+            // A stored id that another channel holds by now is not taken:
+            // two channels of one id would pair the job with the wrong one.
+            const int32_t lStoredId = rmapSettings.value(sIdKey).toInt();
+            if (rmapSettings.contains(sIdKey) && lStoredId > 0 &&
+                (!poSettings || !poSettings->poGetChannelById(lStoredId)))
+                poChannel->vSetChID(lStoredId);
             poChannel->vSetName(sName);
             poChannel->vSetFile(poResult);
             if (poResult)

@@ -465,6 +465,17 @@ void QvxJobCalcFFTTest::settingsRoundTrip()
     QCOMPARE(poLoaded->lGetChID(), 4321);
     QCOMPARE(poLoaded->lGetXAxisType(), int(QVX_FileChannel::kXAxisFrequency));
     QVERIFY(oLoaded.poGetResultChannel(QVX_JobCalcFFT::kResultDensity, poSource->lGetChID()));
+
+    // A stored id another channel holds by now gives the loaded channel an
+    // id of its own, and the pairing names the loaded channel.
+    QVX_JobCalcFFT oClash(QStringLiteral("FFT"), nullptr, 903, 0);
+    oClash.vSetSettings(m_oStage.poGetSettings());
+    oClash.vSetSourceChannels({poSource});
+    QVERIFY(oClash.bLoadSettings(mapLoaded));
+    QVX_FileAIChannel* poClash = oClash.poGetResultChannel(QVX_JobCalcFFT::kResultAmplitude, poSource->lGetChID());
+    QVERIFY(poClash && poClash != poLoaded);
+    QVERIFY(poClash->lGetChID() != 4321);
+    QVERIFY(poClash->sGetName().startsWith("Loaded spectrum_"));
 }
 
 void QvxJobCalcFFTTest::concurrentTransforms()
