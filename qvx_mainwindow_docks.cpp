@@ -44,8 +44,8 @@
 namespace {
 // A card delivers the second timestamp word (column 1 of the timestamp table).
 constexpr uint32_t dwTimestampSecondWord = 0x80000;
-// Card feature bit of the pulse generators.
-constexpr uint32_t dwFeaturePulseGenerator = 0x8;
+// Extended card feature bit of the pulse generators.
+constexpr uint32_t dwExtFeaturePulseGenerator = 0x8;
 // How long slClosePreview waits for the preview's data thread.
 constexpr qint64 llPreviewCloseWaitMs = 10000;
 } // namespace
@@ -240,15 +240,16 @@ void QVX_MainWindow::createDockWindows()
         poDlgTimestampTable->vSetColumnHidden(1, bHideSecondWord);
     }
 
-    // 17: pulse generators of the first card that has them
+    // 17: pulse generators of the first card that has them (extended
+    // feature bit 3, the bit the dock itself is made for)
     if (poSettings->bAnyDeviceHasPulseGenerator()) {
         QVX_Device *poPulseDevice = nullptr;
         for (uint32_t d = 0; d < poSettings->dwGetDeviceCount() && !poPulseDevice; ++d) {
             QVX_Device *poDevice = poSettings->poGetDevice(d);
-            if (poDevice && (poDevice->m_dwFeatures & dwFeaturePulseGenerator))
+            if (poDevice && (poDevice->m_dwExtFeatures & dwExtFeaturePulseGenerator))
                 poPulseDevice = poDevice;
         }
-        poDockPulseGenerator = poCreateDock(QT_TR_NOOP("Pulse Generator"), "", nullptr, eSides);
+        poDockPulseGenerator = poCreateDock(QT_TR_NOOP("Pulse Generator"), "pulsegeneratordialog.html", nullptr, eSides);
         poDlgPulseGenerator = new QVX_DlgPulseGenerator(poPulseDevice, poDockPulseGenerator);
         poDockPulseGenerator->setWidget(poDlgPulseGenerator);
         vConnectDockSignals(poDockPulseGenerator, true, true);

@@ -164,7 +164,7 @@ void QVX_MainWindow::vRetranslateFrameTexts()
     if (poDlgTimestampSettings)
         poDlgTimestampSettings->retranslate();
     if (poDlgPulseGenerator)
-        poDlgPulseGenerator->retranslate();
+        poDlgPulseGenerator->vRetranslate();
 
     // Dock titles; the preview, project, card monitor, pulse generator and channel
     // input preview docks keep the titles of their creation. The "Output" dock is

@@ -23,7 +23,7 @@ find_package(ZLIB REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
 
-set(QVX_GUI_FOLDERS settings interface widgets displays calculation calculation/jobs
+set(QVX_GUI_FOLDERS settings interface widgets displays calculation calculation/formula calculation/jobs
                     project project/archive dialogs report automation)
 set(QVX_GUI_SOURCES)
 foreach(folder ${QVX_GUI_FOLDERS})
@@ -79,13 +79,14 @@ if(TARGET qvxgui)
   # at (settings/qvx_tsanannotate.h shows such orders to the sanitizer where
   # our own code meets them). Under the address sanitizer, Qt's platform plugins keep a few
   # objects to the end of the process; tools/lsan.supp names the plugin
-  # libraries, and the full unwinding lets a leak's stack reach them through
-  # Qt's frames, which carry no frame pointers.
+  # libraries. Allocation stacks use the fast unwinder: the full one made
+  # every allocation inside Qt about six times dearer, which set the length
+  # of the CI's sanitizer stage, and the suite reports no leak without it.
   set(QVX_SAN_TEST_ENV)
   if(QVX_TSAN)
     list(APPEND QVX_SAN_TEST_ENV "TSAN_OPTIONS=second_deadlock_stack=1 ignore_noninstrumented_modules=1")
   elseif(QVX_SANITIZE)
-    list(APPEND QVX_SAN_TEST_ENV "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=0"
+    list(APPEND QVX_SAN_TEST_ENV "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"
                                  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0")
   endif()
   # Every GUI test program: what the sanitizer stage of the CI builds
@@ -122,7 +123,15 @@ if(TARGET qvxgui)
       # locks, semaphores and blocking queued calls order accesses where the
       # sanitizer cannot see it, so memory touched only inside Qt is not
       # looked at.
-      list(APPEND environment ${QVX_SAN_TEST_ENV})
+      # A test may name Qt-ordered hand-overs the thread sanitizer cannot see
+      # in <name>.tsan.supp beside it (each entry says why).
+      get_filename_component(src_dir ${src} DIRECTORY)
+      if(QVX_TSAN AND EXISTS ${src_dir}/${name}.tsan.supp)
+        list(APPEND environment
+             "TSAN_OPTIONS=second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=${src_dir}/${name}.tsan.supp")
+      else()
+        list(APPEND environment ${QVX_SAN_TEST_ENV})
+      endif()
       set_tests_properties(${label}.${name} PROPERTIES LABELS "${labels}"
                            ENVIRONMENT "${environment}")
     endforeach()
@@ -158,11 +167,16 @@ if(TARGET qvxgui)
   # and digital output setup dialogs on a generator and a digital I/O card;
   # contextmenu: the same run, then the display's context menu opened by a right click; comments:
   # the same run with a channel comment, a display comment and a bookmark;
+  # channelpanel: the same run with a label selected, one locked, one marked;
   # newmenu: "&New" open with the calculation groups; outputmode: the
-  # "Output Mode" dock on the demo generator in FIFO Single.
-  foreach(mode acquisition aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern)
+  # "Output Mode" dock on the demo generator in FIFO Single; pulsegen: the
+  # "Pulse Generator" dock of a demo digitizer with pulse generators.
+  foreach(mode acquisition channelpanel aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
+  # Real drags of channel labels need a desktop's drag and drop.
+  qvx_add_xvfb_test(displays.qvxchannellabel_test.xvfb qvxchannellabel_test displays)
+  qvx_add_xvfb_test(app.qvxchannelpanel_test.xvfb qvxchannelpanel_test app)
   # The trigger pictogram sheet as a desktop draws it.
   qvx_add_xvfb_test(dialogs.qvxtrigpictogramsheet_test.xvfb qvxtrigpictogramsheet_test dialogs)
 endif()

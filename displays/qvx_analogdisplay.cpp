@@ -8,6 +8,7 @@
 #include <QToolBar>
 
 #include "qvx_analogdisplaychannels.h"
+#include "qvx_basedisplaychanneltools.h"
 #include "qvx_analogdisplaycontrol.h"
 #include "qvx_analogdisplayscreen.h"
 #include "qvx_analogdisplaythread.h"

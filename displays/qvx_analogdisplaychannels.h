@@ -1,74 +1,78 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QColor>
-#include <QStringList>
-#include <QVector>
-#include <QWidget>
+#include "qvx_basedisplaychannels.h"
 
-#include <vector>
-
-#include "qvx_displayenums.h"
-
-class QVX_Channel;
+class QAction;
+class QVX_BaseDisplay;
 class QVX_DataRequestSettings;
 
-// The channel panel of the analog display, above the plot. This form keeps
-// the panel's channel list, its selection and the cursor locks, and sends
-// the panel's signals; it draws no labels yet. GUI thread only.
-class QVX_AnalogDisplayChannels : public QWidget
+// The channel panel of the analog display, above the plot: one label per
+// channel in display order, in one row with full names or in up to three
+// rows of equal cells (a channel scroll bar reaches the rest). Removing
+// channels clears every label and adds the kept channels again, so label i
+// always shows channel i of the display order. Labels are reordered by
+// dragging, together with the display's data request. GUI thread only.
+class QVX_AnalogDisplayChannels : public QVX_BaseDisplayChannels
 {
     Q_OBJECT
 
 public:
-    // poRequest and poDisplay are not owned; lLabelKind 0 is the analog label.
-    QVX_AnalogDisplayChannels(QVX_DataRequestSettings *poRequest, QWidget *poDisplay, int lDisplayId,
-                              int lLabelKind);
+    // poRequest and poDisplay are not owned; lLabelKind 0 is the analog
+    // label (it also picks the chooser's channel kinds).
+    QVX_AnalogDisplayChannels(QVX_DataRequestSettings *poRequest, QVX_BaseDisplay *poDisplay, int lDisplayId,
+                              int lLabelKind, Qt::WindowFlags oFlags = Qt::WindowFlags());
 
-    void addChannelLabel(QVX_Channel *poChannel);
-    void removeChannelLabel(QVX_Channel *poChannel);
-    // Selects the label of the channel (a file channel selects the label of
-    // the channel it belongs to) and announces it; null clears the selection.
-    void selectChannel(QVX_Channel *poChannel);
-    QVX_Channel *getSelectedChannel() const { return m_poSelected; }
-    // Names of the channels whose labels are in use, in label order.
-    QStringList getChannelNames() const;
-    QVX_Channel *getLockedChannel(DISPLAY_CURSOR eCursor) const;
-    // Locks (bLock) or unlocks the cursor to the label's channel with this
-    // id; nothing when no label shows it.
-    void setChannelCursorLock(DISPLAY_CURSOR eCursor, int lChId, bool bLock);
-    void channelNameChanged(QVX_Channel *poChannel);
-    void channelColorChanged(QVX_Channel *poChannel);
-    void updateLabels();
-    int lGetLabelCount() const { return m_vpoChannels.size(); }
+    void addChannelLabel(QVX_Channel *poChannel) override;
+    void channelNameChanged(QVX_Channel *poChannel) override;
+    void channelColorChanged(QVX_Channel *poChannel) override;
+    void removeChannels(std::vector<QVX_Channel *> *pvpoChannels) override;
+    QVX_Channel *getSelectedChannel() override;
+    // Selects the channel's label (a file channel selects the label of the
+    // channel it belongs to) when some label is not selected yet.
+    void selectChannel(QVX_Channel *poChannel) override;
+    void clearChannelLabels() override;
+    // Lays the labels out from label lFirstLabelIndex on; true when some
+    // had to be left out for lack of room.
+    virtual bool layoutChannelLabels(int lFirstLabelIndex);
+
+    int lGetLabelsPerRow() const { return m_lLabelsPerRow; }
+    // The chooser's kinds of channels for this panel's labels and the
+    // program's acquisition mode.
+    int lChooserFilter();
 
 Q_SIGNALS:
-    void sigSetChToFront(int lChId);
-    void sigSetupScrollBar(bool bShow, int lMax);
-    void sigRemoveChannels(std::vector<QVX_Channel *> *pvpoChannels);
-    void sigAddChannels(std::vector<QVX_Channel *> *pvpoChannels);
-    void sigAddChannel(int lChId);
     void sigLockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor);
     void sigUnlockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor);
-    void sigChannelSelected(QVX_Channel *poChannel);
+    void sigSetupScrollBar(bool bShow, int lMax);
+    void sigChSelected(bool bSelected);
     void sigUpdateScreen();
-    void sigNotifySettingsChanged();
 
 public Q_SLOTS:
-    void slSetBackgroundColor(QColor oColor);
-    void slCursorColorChanged(DISPLAY_CURSOR eCursor, QColor oColor);
+    void slLayoutChNameLabels();
     void slScrollBarValueChanged(int lValue);
+    void slRemoveAllChannels() override;
+    void slKeepSelectedChannels() override;
+    void slRemoveSelectedChannels() override;
+    void slRemoveChannel(int lChId) override;
+    void slLabelClicked(int lChId) override;
+    void slAddChannels() override;
+    void slLockCursor(DISPLAY_CURSOR eCursor, int lChId, bool bState);
+    void slMoveChannel(int lChId, int lMoveToChId, bool bInsertAfter);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *poEvent) override;
+    void dragEnterEvent(QDragEnterEvent *poEvent) override;
+    void dropEvent(QDropEvent *poEvent) override;
 
 private:
-    int lIndexOf(const QVX_Channel *poChannel) const;
+    enum class Removal { All, Unmarked, Marked, One, Listed };
+    void vRemove(Removal eHow, int lChId, const std::vector<QVX_Channel *> *pvpoListed);
+    int lIndexOfChannel(int lChId) const;
 
+    int m_lLabelsPerRow = 1;
     QVX_DataRequestSettings *m_poRequest;
-    int m_lDisplayId;
+    QAction *m_poActRemoveAll;
+    QAction *m_poActAddChannels;
     int m_lLabelKind;
-    int m_lFirstVisible = 0;
-    QVector<QVX_Channel *> m_vpoChannels;
-    QVX_Channel *m_poSelected = nullptr;
-    QVX_Channel *m_apoLocked[2] = {nullptr, nullptr};
-    QColor m_oBackground;
-    QColor m_aoCursorColor[2];
 };

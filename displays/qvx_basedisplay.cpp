@@ -15,7 +15,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "qvx_analogdisplaychannels.h"
+#include "qvx_basedisplaychannels.h"
+#include "qvx_basedisplaychanneltools.h"
 #include "qvx_basedisplaycontrol.h"
 #include "qvx_basedisplayscreen.h"
 #include "qvx_basedisplaythread.h"
@@ -67,8 +68,7 @@ QVX_BaseDisplay::QVX_BaseDisplay(int lDisplayNumber, const QString &sTypeName, Q
     poScrollCorner->setFixedSize(14, 13);
     poScrollCorner->hide();
 
-    poChannelTools = new QToolBar(this);
-    poChannelTools->setObjectName(QStringLiteral("channelTools"));
+    poChannelTools = new QVX_BaseDisplayChannelTools(this);
     poChannelTools->setFixedHeight(10);
     poChannelTools->hide();
 }
@@ -282,6 +282,8 @@ void QVX_BaseDisplay::slSetActiveCursor(int id, DISPLAY_CURSOR e)
 {
     QVX_FOR_ME(id);
     poControl->setActiveCursor(e);
+    if (poChannelTools)
+        poChannelTools->setBackgroundColor(poControl->getActiveCursorColor());
 }
 
 #undef QVX_FOR_ME
@@ -645,18 +647,18 @@ void QVX_BaseDisplay::createSegmentActions()
             poChannelTools->addSeparator();
             continue;
         }
-        QAction *po = poChannelTools->addAction(QIcon(QString::fromLatin1(e.pszIcon)), QString());
+        auto *po = new QAction(QIcon(QString::fromLatin1(e.pszIcon)), QString(), this);
         po->setToolTip(tr(e.pszTip));
+        poChannelTools->addToolButton(po, 0);
         connect(po, &QAction::triggered, this, e.pfSlot);
         voSegmentActions.append(po);
     }
 }
 
 // The segment buttons walk the segments of the selected channel's data.
-static QVX_FileChannel *poSelectedFile(QVX_AnalogDisplayChannels *poChannels)
+static QVX_FileChannel *poSelectedFile(QVX_BaseDisplayChannels *poChannels)
 {
-    QVX_Channel *po = poChannels ? poChannels->getSelectedChannel() : nullptr;
-    return po ? po->poGetFileChannel() : nullptr;
+    return QVX_BaseDisplayChannelTools::poSegmentSource(poChannels ? poChannels->getSelectedChannel() : nullptr);
 }
 void QVX_BaseDisplay::slJumpFirstSegment() { if (poControl) poControl->slJumpFirstSegment(poSelectedFile(poChannels)); }
 void QVX_BaseDisplay::slJumpPreviousSegment() { if (poControl) poControl->slJumpPreviousSegment(poSelectedFile(poChannels)); }
@@ -668,7 +670,11 @@ void QVX_BaseDisplay::slJumpSegmentTrigger() { if (poControl) poControl->slJumpS
 
 void QVX_BaseDisplay::slUpdateChannelTools()
 {
-    slChSelected(poChannels ? poChannels->getSelectedChannel() : nullptr);
+    QVX_Channel *poSelected = poChannels ? poChannels->getSelectedChannel() : nullptr;
+    if (poChannels && poChannelTools)
+        poChannelTools->updateTools(poSelected, poChannels->getLockedChannel(CURSOR_A),
+                                    poChannels->getLockedChannel(CURSOR_B));
+    slChSelected(poSelected);
 }
 
 void QVX_BaseDisplay::updateScreenMenuStates()

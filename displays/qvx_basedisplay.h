@@ -19,7 +19,8 @@ class QMimeData;
 class QProgressBar;
 class QScrollBar;
 class QToolBar;
-class QVX_AnalogDisplayChannels;
+class QVX_BaseDisplayChannelTools;
+class QVX_BaseDisplayChannels;
 class QVX_BaseDisplayControl;
 class QVX_BaseDisplayScreen;
 class QVX_BaseDisplayThread;
@@ -105,6 +106,7 @@ public:
     QScrollBar *poGetScrollBarX() const { return poScrollBarX; }
     QScrollBar *poGetScrollBarY() const { return poScrollBarY; }
     QProgressBar *poGetProgressBar() const { return poProgressBar; }
+    QVX_BaseDisplayChannelTools *poGetChannelTools() const { return poChannelTools; }
     QAction *poGetSegmentAction(int i) const { return i >= 0 && i < voSegmentActions.size() ? voSegmentActions[i] : nullptr; }
 
     // Setup records with more palettes than this are refused as damaged.
@@ -133,7 +135,7 @@ public:
     // Qt children of the concrete frame; null in the base.
     QVX_BaseDisplayControl* poControl = nullptr;
     QVX_BaseDisplayScreen* poScreen = nullptr;
-    QVX_AnalogDisplayChannels* poChannels = nullptr;
+    QVX_BaseDisplayChannels* poChannels = nullptr;
     // The open project (not owned, may be null): its open state decides
     // whether a setup record carries the display picture.
     QVX_Project* poProject = nullptr;
@@ -310,8 +312,12 @@ protected:
     void connectParts();
     // A loop acquisition is in progress.
     bool bLoopRunning() const;
-    // Channel ids read from a drag payload; false when it is truncated.
-    static bool bReadDropIds(const QMimeData *poMime, QVector<int> &rvlIds);
+    // The first channel format of the drag that the display takes as
+    // analog (or, with bDigital, as digital) channels; empty when none.
+    QString sAcceptedDropFormat(const QMimeData *poMime, bool bDigital);
+    // Channel ids of the payload in that format; false when it is missing
+    // or truncated.
+    static bool bReadDropIds(const QMimeData *poMime, const QString &sFormat, QVector<int> &rvlIds);
 
     QString sTitle;
     QString sReportName;
@@ -323,7 +329,7 @@ protected:
     QScrollBar *poScrollBarY = nullptr;
     QScrollBar *poScrollBarCh = nullptr;
     QWidget *poScrollCorner = nullptr;
-    QToolBar *poChannelTools = nullptr;
+    QVX_BaseDisplayChannelTools *poChannelTools = nullptr;
     QProgressBar *poProgressBar = nullptr;
     QVector<QAction *> voSegmentActions;
     int lStoredPaletteIndex = 0;

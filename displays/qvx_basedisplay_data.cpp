@@ -14,6 +14,7 @@
 #include <QToolBar>
 
 #include "qvx_analogdisplaychannels.h"
+#include "qvx_basedisplaychanneltools.h"
 #include "qvx_basedisplaycontrol.h"
 #include "qvx_basedisplayscreen.h"
 #include "qvx_basedisplaythread.h"
@@ -146,12 +147,14 @@ void QVX_BaseDisplay::slAddChannel(int lChId)
     slAddChannels(&vpo);
 }
 
+// The panel removes the labels and hands the removed channels back to
+// slRemoveChannelsInternal.
 void QVX_BaseDisplay::slRemoveChannels(std::vector<QVX_Channel *> *pvpoChannels)
 {
-    if (poChannels && pvpoChannels)
-        for (QVX_Channel *po : *pvpoChannels)
-            poChannels->removeChannelLabel(po);
-    slRemoveChannelsInternal(pvpoChannels);
+    if (poChannels)
+        poChannels->removeChannels(pvpoChannels);
+    else
+        slRemoveChannelsInternal(pvpoChannels);
 }
 
 void QVX_BaseDisplay::slRemoveChannelsInternal(std::vector<QVX_Channel *> *pvpoChannels)
@@ -238,23 +241,31 @@ void QVX_BaseDisplay::slCalculatingChannel(QVX_Channel *po)
 
 // --- drops ---
 
-bool QVX_BaseDisplay::bReadDropIds(const QMimeData *poMime, QVector<int> &rvlIds)
+QString QVX_BaseDisplay::sAcceptedDropFormat(const QMimeData *poMime, bool bDigital)
 {
-    rvlIds.clear();
     if (!poMime)
-        return false;
-    // The first channel format the drag offers: drags from other programs
-    // often list a text form first.
+        return QString();
+    // The first channel format the drag offers that this display takes:
+    // drags from other programs often list a text form first, and a drag
+    // may offer several channel formats.
     static const QStringList lsChannelFormats = {QStringLiteral("analogchannel"), QStringLiteral("digitalchannel"),
                                                  QStringLiteral("mixedchannel"), QStringLiteral("fftchannel"),
                                                  QStringLiteral("histogramchannel")};
-    QString sFormat;
-    for (const QString &s : poMime->formats())
-        if (lsChannelFormats.contains(s)) {
-            sFormat = s;
-            break;
-        }
-    if (sFormat.isEmpty())
+    for (const QString &s : poMime->formats()) {
+        if (!lsChannelFormats.contains(s))
+            continue;
+        QMimeData oOne;
+        oOne.setData(s, QByteArray());
+        if (bDigital ? acceptsDigitalMime(&oOne) : acceptsAnalogMime(&oOne))
+            return s;
+    }
+    return QString();
+}
+
+bool QVX_BaseDisplay::bReadDropIds(const QMimeData *poMime, const QString &sFormat, QVector<int> &rvlIds)
+{
+    rvlIds.clear();
+    if (!poMime || sFormat.isEmpty() || !poMime->hasFormat(sFormat))
         return false;
     const QByteArray ay = poMime->data(sFormat);
     // Whole 32-bit ids only: a truncated payload is refused as a whole.
@@ -282,9 +293,9 @@ void QVX_BaseDisplay::dropEvent(QDropEvent *poEvent)
 {
     const QMimeData *poMime = poEvent->mimeData();
     QVector<int> vlIds;
-    if (!poSettings || !poDataRequest || !poControl || !bReadDropIds(poMime, vlIds))
+    if (!poSettings || !poDataRequest || !poControl)
         return;
-    if (acceptsAnalogMime(poMime)) {
+    if (acceptsAnalogMime(poMime) && bReadDropIds(poMime, sAcceptedDropFormat(poMime, false), vlIds)) {
         const bool bHadSelection = poChannels && poChannels->getSelectedChannel();
         QVX_FileChannel *poFirstFile = nullptr;
         bool bAdded = false;
@@ -334,7 +345,8 @@ void QVX_BaseDisplay::dropEvent(QDropEvent *poEvent)
         }
         setFocus();
     }
-    if (bConvertUnsupportedChannels && acceptsDigitalMime(poMime)) {
+    if (bConvertUnsupportedChannels && acceptsDigitalMime(poMime) &&
+        bReadDropIds(poMime, sAcceptedDropFormat(poMime, true), vlIds)) {
         std::vector<QVX_Channel *> vpo;
         for (int lId : vlIds)
             if (QVX_Channel *po = poSettings->poGetChannelById(lId))
@@ -353,31 +365,41 @@ void QVX_BaseDisplay::dropEvent(QDropEvent *poEvent)
 
 void QVX_BaseDisplay::connectParts()
 {
-    QVX_AnalogDisplayChannels *p = poChannels;
+    QVX_BaseDisplayChannels *p = poChannels;
+    // The analog panel (and the panels built on it) sends the lock, scroll
+    // and update requests of its own.
+    auto *a = qobject_cast<QVX_AnalogDisplayChannels *>(p);
     QVX_BaseDisplayControl *c = poControl;
     QVX_BaseDisplayScreen *s = poScreen;
     if (p) {
-        connect(p, &QVX_AnalogDisplayChannels::sigSetChToFront, this, &QVX_BaseDisplay::slSetChToFront);
-        connect(p, &QVX_AnalogDisplayChannels::sigSetupScrollBar, this, &QVX_BaseDisplay::slSetupChScrollBar);
-        connect(p, &QVX_AnalogDisplayChannels::sigRemoveChannels, this, &QVX_BaseDisplay::slRemoveChannelsInternal);
-        connect(p, &QVX_AnalogDisplayChannels::sigAddChannels, this,
+        connect(p, &QVX_BaseDisplayChannels::sigSetChToFront, this, &QVX_BaseDisplay::slSetChToFront);
+        connect(p, &QVX_BaseDisplayChannels::sigRemoveChannels, this, &QVX_BaseDisplay::slRemoveChannelsInternal);
+        connect(p, &QVX_BaseDisplayChannels::sigAddChannels, this,
                 qOverload<std::vector<QVX_Channel *> *>(&QVX_BaseDisplay::slAddChannels));
-        connect(p, &QVX_AnalogDisplayChannels::sigAddChannel, this, &QVX_BaseDisplay::slAddChannel);
-        if (s) {
-            connect(p, &QVX_AnalogDisplayChannels::sigLockCursor, s, &QVX_BaseDisplayScreen::slLockCursor);
-            connect(p, &QVX_AnalogDisplayChannels::sigUnlockCursor, s, &QVX_BaseDisplayScreen::slUnlockCursor);
-        }
-        connect(p, &QVX_AnalogDisplayChannels::sigChannelSelected, this, &QVX_BaseDisplay::slChSelected);
+        connect(p, &QVX_BaseDisplayChannels::sigAddChannel, this, &QVX_BaseDisplay::slAddChannel);
+        if (poChannelTools)
+            connect(p, &QVX_BaseDisplayChannels::sigChannelSelected, poChannelTools,
+                    &QVX_BaseDisplayChannelTools::slSetVisibility);
+        connect(p, &QVX_BaseDisplayChannels::sigChannelSelected, this, &QVX_BaseDisplay::slChSelected);
         if (s)
-            connect(p, &QVX_AnalogDisplayChannels::sigChannelSelected, s, &QVX_BaseDisplayScreen::slChannelSelected);
-        if (c)
-            connect(p, &QVX_AnalogDisplayChannels::sigUpdateScreen, c, &QVX_BaseDisplayControl::slUpdateData);
+            connect(p, &QVX_BaseDisplayChannels::sigChannelSelected, s, &QVX_BaseDisplayScreen::slChannelSelected);
+        connect(p, &QVX_BaseDisplayChannels::sigNotifySettingsChanged, this, &QVX_BaseDisplay::sigNotifySettingsChanged);
+    }
+    if (a) {
+        connect(a, &QVX_AnalogDisplayChannels::sigSetupScrollBar, this, &QVX_BaseDisplay::slSetupChScrollBar);
+        if (s) {
+            connect(a, &QVX_AnalogDisplayChannels::sigLockCursor, s, &QVX_BaseDisplayScreen::slLockCursor);
+            connect(a, &QVX_AnalogDisplayChannels::sigUnlockCursor, s, &QVX_BaseDisplayScreen::slUnlockCursor);
+        }
+        if (c) {
+            connect(a, &QVX_AnalogDisplayChannels::sigUpdateScreen, c, &QVX_BaseDisplayControl::slUpdateData);
+            connect(c, &QVX_BaseDisplayControl::sigScreenResized, a, &QVX_AnalogDisplayChannels::slLayoutChNameLabels);
+        }
         if (poScrollBarCh)
-            connect(poScrollBarCh, &QScrollBar::valueChanged, p, &QVX_AnalogDisplayChannels::slScrollBarValueChanged);
-        connect(p, &QVX_AnalogDisplayChannels::sigNotifySettingsChanged, this, &QVX_BaseDisplay::sigNotifySettingsChanged);
+            connect(poScrollBarCh, &QScrollBar::valueChanged, a, &QVX_AnalogDisplayChannels::slScrollBarValueChanged);
         if (poCalcData) {
-            connect(p, &QVX_AnalogDisplayChannels::sigLockCursor, poCalcData, &QVX_CalculationData::slLockCursor);
-            connect(p, &QVX_AnalogDisplayChannels::sigUnlockCursor, poCalcData, &QVX_CalculationData::slUnlockCursor);
+            connect(a, &QVX_AnalogDisplayChannels::sigLockCursor, poCalcData, &QVX_CalculationData::slLockCursor);
+            connect(a, &QVX_AnalogDisplayChannels::sigUnlockCursor, poCalcData, &QVX_CalculationData::slUnlockCursor);
         }
     }
     if (c) {
@@ -432,8 +454,8 @@ void QVX_BaseDisplay::connectParts()
         connect(s, &QVX_BaseDisplayScreen::sigTriggerLevelChanged, this, &QVX_BaseDisplay::sigTriggerLevelChanged);
         connect(s, &QVX_BaseDisplayScreen::sigNotifySettingsChanged, this, &QVX_BaseDisplay::sigNotifySettingsChanged);
         if (p) {
-            connect(s, &QVX_BaseDisplayScreen::sigDisplayBackground, p, &QVX_AnalogDisplayChannels::slSetBackgroundColor);
-            connect(s, &QVX_BaseDisplayScreen::sigCursorColorChanged, p, &QVX_AnalogDisplayChannels::slCursorColorChanged);
+            connect(s, &QVX_BaseDisplayScreen::sigDisplayBackground, p, &QVX_BaseDisplayChannels::slSetBackgroundColor);
+            connect(s, &QVX_BaseDisplayScreen::sigCursorColorChanged, p, &QVX_BaseDisplayChannels::slCursorColorChanged);
             connect(s, &QVX_BaseDisplayScreen::sigHideChannels, p, &QWidget::setHidden);
         }
         if (poProgressBar)

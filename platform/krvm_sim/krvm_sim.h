@@ -40,6 +40,14 @@
 //   digital cards whole bytes of lines (models 0x7005, 0x7210, 0x7211,
 //   0x7220 and 0x7221 also lines 0, 0-1 or 0-3 alone).
 //
+// PULSE GENERATORS
+//   A card with extended feature bit 0x8 has four pulse generators. Their
+//   information registers read the KRVSIM_PULSEGEN_* values below (a
+//   100 MHz generator clock; periods from 2 clocks, high times from 1 clock,
+//   delays and loop counts from 0, all up to 2^32 - 1 in steps of 1) and
+//   KRV_XIO_NUM_PULSEGEN reads 4; on other cards they read 0. The setup
+//   registers take any value and generate nothing.
+//
 // TEST KNOBS (environment variables, read with the setup file: when a device
 // is opened while none is open)
 //   QVX_KRVM_SIM_DRIVER_BUILD=<n>   build number in the low 16 bits of
@@ -155,6 +163,16 @@ struct KrvmSimWrite {
     int64_t llValue;    // as the card took it (a 32-bit value sign-extended)
 };
 static_assert(sizeof(KrvmSimWrite) == 24, "KrvmSimWrite layout");
+
+// Pulse-generator information of a card with extended feature 0x8.
+constexpr int64_t KRVSIM_PULSEGEN_CLOCK = 100000000;  // Hz
+constexpr int64_t KRVSIM_PULSEGEN_LEN_MIN = 2;
+constexpr int64_t KRVSIM_PULSEGEN_HIGH_MIN = 1;
+constexpr int64_t KRVSIM_PULSEGEN_DELAY_MIN = 0;
+constexpr int64_t KRVSIM_PULSEGEN_LOOPS_MIN = 0;
+constexpr int64_t KRVSIM_PULSEGEN_MAX = 4294967295;  // every maximum
+constexpr int64_t KRVSIM_PULSEGEN_STEP = 1;          // every step
+constexpr int64_t KRVSIM_PULSEGEN_COUNT = 4;
 
 // Defaults of the knobs above.
 constexpr uint32_t KRVSIM_DEFAULT_BUILD = 24012;

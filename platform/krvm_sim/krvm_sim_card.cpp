@@ -270,6 +270,26 @@ bool Card::bReadIdentity(uint32_t dwRegister, int64_t& rll) const
         }
     }
 
+    if (s.dwExtFeatures & 0x8) {
+        switch (dwRegister) {
+        case KRV_XIO_PULSEGEN_CLOCK: rll = KRVSIM_PULSEGEN_CLOCK; return true;
+        case KRV_XIO_PULSEGEN_AVAILLEN_MIN: rll = KRVSIM_PULSEGEN_LEN_MIN; return true;
+        case KRV_XIO_PULSEGEN_AVAILHIGH_MIN: rll = KRVSIM_PULSEGEN_HIGH_MIN; return true;
+        case KRV_XIO_PULSEGEN_AVAILDELAY_MIN: rll = KRVSIM_PULSEGEN_DELAY_MIN; return true;
+        case KRV_XIO_PULSEGEN_AVAILLOOPS_MIN: rll = KRVSIM_PULSEGEN_LOOPS_MIN; return true;
+        case KRV_XIO_PULSEGEN_AVAILLEN_MAX: case KRV_XIO_PULSEGEN_AVAILHIGH_MAX:
+        case KRV_XIO_PULSEGEN_AVAILDELAY_MAX: case KRV_XIO_PULSEGEN_AVAILLOOPS_MAX:
+            rll = KRVSIM_PULSEGEN_MAX;
+            return true;
+        case KRV_XIO_PULSEGEN_AVAILLEN_STEP: case KRV_XIO_PULSEGEN_AVAILHIGH_STEP:
+        case KRV_XIO_PULSEGEN_AVAILDELAY_STEP: case KRV_XIO_PULSEGEN_AVAILLOOPS_STEP:
+            rll = KRVSIM_PULSEGEN_STEP;
+            return true;
+        case KRV_XIO_NUM_PULSEGEN: rll = KRVSIM_PULSEGEN_COUNT; return true;
+        default: break;
+        }
+    }
+
     switch (dwRegister) {
     case KRV_PCITYP: rll = s.dwType; return true;
     case KRV_PCISERIALNO: rll = s.dwSerial; return true;

@@ -9,6 +9,10 @@
 // the first input's trace colour is in the plot. With "contextmenu" it then
 // right-clicks into the plot and saves the screen with the open context menu
 // as quvex6_contextmenu_<platform>.png, checking its first entries and icons.
+// With "channelpanel" it selects the second input's label, locks cursor A
+// to the first, marks the third with a Control-click and saves the window
+// as quvex6_channelpanel_<platform>.png, checking that every label shows its
+// whole name in one row above the plot.
 // With "comments" it adds a channel comment and a display comment through
 // the context menu and a zoom bookmark, and saves quvex6_comments_<platform>.png.
 // With the argument "aichannel" it opens the analog input setup dialog over
@@ -51,9 +55,15 @@
 // calculation entry is listed in its group and disabled.
 // With "outputmode" it starts on the demo generator and floats the "Output
 // Mode" dock in FIFO Single (quvex6_outputmode_<platform>.png).
+// With "pulsegen" it starts on a demo digitizer with pulse generators and
+// floats the "Pulse Generator" dock in its signal view with PG0 at 1 kHz
+// (quvex6_pulsegen_<platform>.png).
 // Exit code 0 when every check holds.
 #include "qvx_analogcomptriginfodisplay.h"
 #include "qvx_analogdisplay.h"
+#include "qvx_analogdisplaychannels.h"
+#include "qvx_basedisplaychanneltools.h"
+#include "qvx_channellabel.h"
 #include "qvx_analogdisplayscreen.h"
 #include "qvx_analogdisplaycontrol.h"
 #include "qvx_control.h"
@@ -68,6 +78,8 @@
 #include "qvx_devdochannel.h"
 #include "qvx_dlgselectchtrigger.h"
 #include "qvx_combobox.h"
+#include <QTableView>
+#include "qvx_settingpulsegenerator.h"
 #include "qvx_dlgtrigsettings.h"
 #include "qvx_clockcombospinbox.h"
 #include "qvx_settingclk.h"
@@ -147,7 +159,9 @@ bool g_bPerCard = false;
 bool g_bOutputMode = false;
 bool g_bContextMenu = false;
 bool g_bComments = false;
+bool g_bChannelPanel = false;
 bool g_bNewMenu = false;
+bool g_bPulseGen = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -272,6 +286,31 @@ bool bNear(const QColor &a, const QColor &b)
            std::abs(a.blue() - b.blue()) <= 10;
 }
 
+// The labels of the card's inputs: one row above the plot, each wide
+// enough for its whole name.
+void vCheckLabelsInOneRow(QVX_AnalogDisplay *poDisplay)
+{
+    QVX_BaseDisplayChannels *poPanel = poDisplay->poChannels;
+    QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    int lInputs = 0;
+    while (poCard && poCard->poGetAIChannel(static_cast<uint32_t>(lInputs)))
+        ++lInputs;
+    vCheck(poPanel && poPanel->lGetLabelsInUse() == lInputs && lInputs > 0,
+           QString("%1 labels for %2 inputs").arg(poPanel ? poPanel->lGetLabelsInUse() : -1).arg(lInputs));
+    if (!poPanel)
+        return;
+    const int lPlotTop = poDisplay->poGetScreen()->mapTo(poDisplay, QPoint(0, 0)).y();
+    for (int i = 0; i < poPanel->lGetLabelsInUse(); ++i) {
+        QVX_ChannelLabel *po = poPanel->vpoGetLabels()[size_t(i)];
+        const QString sName = po->poGetChannel() ? po->poGetChannel()->sGetName() : QString();
+        const int lNeeded = po->fontMetrics().horizontalAdvance(sName) + 2 * po->margin();
+        vCheck(po->isVisible() && po->y() == 3 && po->text() == sName && po->width() >= lNeeded &&
+                   po->mapTo(poDisplay, QPoint(0, po->height())).y() <= lPlotTop,
+               QString("label %1 (\"%2\") is not shown whole in the first row: %3,%4 %5x%6")
+                   .arg(i).arg(po->text()).arg(po->x()).arg(po->y()).arg(po->width()).arg(po->height()));
+    }
+}
+
 // The window after the run: saved, and the plot of the display holds the
 // first input's colour in at least half of its columns.
 void vCheckAcquisition(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
@@ -303,6 +342,43 @@ void vCheckAcquisition(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
            QString("the trace colour %1 is in %2 of %3 plot columns").arg(oColour.name()).arg(lColumns).arg(lWidth));
     vCheck(poDisplay->windowTitle().startsWith("Analog Display("),
            "the display is titled \"" + poDisplay->windowTitle() + "\"");
+    vCheckLabelsInOneRow(poDisplay);
+}
+
+// Selects the second label, locks cursor A to the first label's channel,
+// marks the third with a Control-click and saves the window.
+void vShowChannelPanel(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
+{
+    QVX_BaseDisplayChannels *poPanel = poDisplay->poChannels;
+    if (!poPanel || poPanel->lGetLabelsInUse() < 3) {
+        g_lsFailures.append("the panel has fewer than three labels");
+        poWindow->close();
+        return;
+    }
+    QVX_ChannelLabel *poFirst = poPanel->vpoGetLabels()[0];
+    QVX_ChannelLabel *poSecond = poPanel->vpoGetLabels()[1];
+    QVX_ChannelLabel *poThird = poPanel->vpoGetLabels()[2];
+    const QPoint oIn(4, poSecond->height() / 2);
+    QMouseEvent oPress(QEvent::MouseButtonPress, oIn, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(poSecond, &oPress);
+    QMouseEvent oRelease(QEvent::MouseButtonRelease, oIn, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(poSecond, &oRelease);
+    poFirst->poGetLockAction(CURSOR_A)->trigger();
+    QMouseEvent oMark(QEvent::MouseButtonPress, oIn, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(poThird, &oMark);
+    QMouseEvent oMarkUp(QEvent::MouseButtonRelease, oIn, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    QApplication::sendEvent(poThird, &oMarkUp);
+    QTimer::singleShot(300, poWindow, [poWindow, poDisplay, poPanel, poFirst, poSecond, poThird]() {
+        vSavePicture(poWindow->grab(), QStringLiteral("channelpanel"));
+        vCheck(poPanel->getSelectedChannel() == poSecond->poGetChannel() && poSecond->bSelected,
+               "the second label is not the selected one");
+        vCheck(poPanel->getLockedChannel(CURSOR_A) == poFirst->poGetChannel(), "cursor A is not locked to the first label");
+        vCheck(poThird->bMarked && !poSecond->bMarked, "the third label is not the marked one");
+        QVX_BaseDisplayChannelTools *poTools = poDisplay->poGetChannelTools();
+        vCheck(poTools != nullptr, "the display has no channel tool strip");
+        vCheckLabelsInOneRow(poDisplay);
+        poWindow->close();
+    });
 }
 
 // A right click into the plot opens the menu (its exec runs a local loop);
@@ -501,6 +577,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vCheckAcquisition(poWindow, poShown);
                 if (poShown && g_bContextMenu)
                     vOpenContextMenu(poWindow, poShown);
+                else if (poShown && g_bChannelPanel)
+                    vShowChannelPanel(poWindow, poShown);
                 else if (poShown && g_bComments)
                     vShowComments(poWindow, poShown);
                 else
@@ -745,6 +823,39 @@ void vShowClockTable(QVX_MainWindow *poWindow)
         const QPixmap oPicture = oScreenOr(poDock);
         vSavePicture(oPicture, QStringLiteral("clocktable"));
         vCheck(!bOnePlainColour(oPicture.toImage()), "the clock table picture is one plain colour");
+        poWindow->close();
+    });
+}
+
+// Floats the "Pulse Generator" dock beside the window in its signal view,
+// sets PG0 to 1 kHz and saves the picture.
+void vShowPulseGenDock(QVX_MainWindow *poWindow)
+{
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Pulse Generator"));
+    QWidget *poPage = poDock ? poDock->widget() : nullptr;
+    auto *poTable = poPage ? poPage->findChild<QTableView *>(QStringLiteral("poTableView")) : nullptr;
+    if (!poTable) {
+        g_lsFailures.append("no pulse generator table in the \"Pulse Generator\" dock");
+        poWindow->close();
+        return;
+    }
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1000, 900);
+    poDock->setFloating(true);
+    poDock->setGeometry(1010, 40, 900, 380);
+    poDock->show();
+    poDock->raise();
+    QAbstractItemModel *poModel = poTable->model();
+    vCheck(poModel->setData(poModel->index(0, 2), 1000.0, Qt::EditRole), "PG0 does not take 1 kHz");
+    QTimer::singleShot(800, poWindow, [poWindow, poDock, poModel]() {
+        vCheck(poModel->index(0, 2).data().toString() == "1.000 kHz",
+               "PG0 reads \"" + poModel->index(0, 2).data().toString() + "\"");
+        vCheck(poModel->headerData(2, Qt::Horizontal).toString() == "Frequency", "the table is not in the signal view");
+        const QVX_SettingPulseGenerator *poSetting = QVX_Settings::poGetInstance()->poGetPulseGenSetting(0);
+        vCheck(poSetting && poSetting->aoGenerator.at(0).qwLen == 100000, "PG0's period is not 100000 clocks");
+        const QPixmap oPicture = oScreenOr(poDock);
+        vSavePicture(oPicture, QStringLiteral("pulsegen"));
+        vCheck(!bOnePlainColour(oPicture.toImage()), "the pulse generator picture is one plain colour");
         poWindow->close();
     });
 }
@@ -1103,6 +1214,8 @@ void vStartWatching()
                     vShowPerCardTable(poWindow);
                 else if (g_bOutputMode)
                     vShowOutputModeDock(poWindow);
+                else if (g_bPulseGen)
+                    vShowPulseGenDock(poWindow);
                 else
                     poWindow->close();
             });
@@ -1131,7 +1244,9 @@ int main(int argc, char *argv[])
 {
     g_bContextMenu = argc > 1 && QByteArray(argv[1]) == "contextmenu";
     g_bComments = argc > 1 && QByteArray(argv[1]) == "comments";
-    g_bAcquisition = g_bContextMenu || g_bComments || (argc > 1 && QByteArray(argv[1]) == "acquisition");
+    g_bChannelPanel = argc > 1 && QByteArray(argv[1]) == "channelpanel";
+    g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel ||
+                     (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
     g_bTrigPage = argc > 1 && QByteArray(argv[1]) == "trigpage";
@@ -1146,6 +1261,7 @@ int main(int argc, char *argv[])
     g_bOutChannel = argc > 1 && QByteArray(argv[1]) == "outchannel";
     g_bPerCard = argc > 1 && QByteArray(argv[1]) == "percard";
     g_bOutputMode = argc > 1 && QByteArray(argv[1]) == "outputmode";
+    g_bPulseGen = argc > 1 && QByteArray(argv[1]) == "pulsegen";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -1181,6 +1297,12 @@ int main(int argc, char *argv[])
             oConf.write("\n[Demo Card # 01]\nType = 484897\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
                         "\n[Demo Card # 02]\nType = 488720\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
     }
+    if (g_bPulseGen) {
+        // A demo digitizer with the four pulse generators.
+        QFile oConf(sDir + "/.krvm_drv/krvm_drv.conf");
+        if (oConf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            oConf.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 9\nExtFeatures = 8\n");
+    }
     char szProgram[] = "Quvex6";
     // The digital I/O demo card for the digital input dialog.
     char szSerial[] = "-sn100000";
@@ -1212,6 +1334,7 @@ int main(int argc, char *argv[])
                     : g_bChannelInfo ? "PASS: the channel information and the checked channel list are shown\n"
                     : g_bPerCard    ? "PASS: the input mode dock shows the per-card table of two cards\n"
                     : g_bOutputMode ? "PASS: the output mode dock shows FIFO Single\n"
+                    : g_bPulseGen   ? "PASS: the pulse generator dock shows PG0 at 1 kHz\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSignalSpy>
 #include <QWaitCondition>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 #include <random>
 
@@ -157,8 +157,14 @@ void QVX_JobThreadTest::runLoop()
     if (eAction == kRemoveRunning)
         poJob->vHold();
     poControl->vAddJob(poJob);
-    QSignalSpy oDone(poJob, &QVX_Job::sigJobDone);
-    QSignalSpy oError(poJob, &QVX_Job::sigErrorOccurred);
+    // The job thread emits these directly: a spy would append to its list
+    // there while this thread reads it. Counters of their own, alive as
+    // long as the job may still emit.
+    auto poDone = std::make_shared<std::atomic<int>>(0);
+    auto poErrors = std::make_shared<std::atomic<int>>(0);
+    connect(poJob, &QVX_Job::sigJobDone, poJob, [poDone](int) { ++*poDone; }, Qt::DirectConnection);
+    connect(poJob, &QVX_Job::sigErrorOccurred, poJob, [poErrors](unsigned int, unsigned int) { ++*poErrors; },
+            Qt::DirectConnection);
     poJob->vSetStartRequest(true);
 
     if (eAction == kPreJobLate)
@@ -218,8 +224,8 @@ void QVX_JobThreadTest::runLoop()
     {
         QCOMPARE(poJob->m_iRuns.load(), lRuns);
         QCOMPARE(poJob->bIsRunning(), bThreadLeft);
-        QCOMPARE(oDone.count(), lRuns);
-        QCOMPARE(oError.count(), dwResult ? 1 : 0);
+        QCOMPARE(poDone->load(), lRuns);
+        QCOMPARE(poErrors->load(), dwResult ? 1 : 0);
         if (!bThreadLeft)
             QVERIFY(poJob->bIsDone());
     }
@@ -231,10 +237,10 @@ void QVX_JobThreadTest::runLoop()
         // still busy at the start, the control's retried wake-up may reach
         // it once more before the removal does (a slow machine shows it).
         if (eAction == kRemoveWaiting && !bLoop)
-            QVERIFY2(oDone.count() == lRuns || oDone.count() == lRuns + 1,
-                     qPrintable(QString::number(oDone.count())));
+            QVERIFY2(poDone->load() == lRuns || poDone->load() == lRuns + 1,
+                     qPrintable(QString::number(poDone->load())));
         else
-            QCOMPARE(oDone.count(), lRuns);
+            QCOMPARE(poDone->load(), lRuns);
     }
 }
 

@@ -1179,9 +1179,20 @@ void QVX_DlgTrigSettingsTest::staleClickAfterRefreshIsIgnored()
     oPage.slUpdate(true);
     QTableWidgetItem *poOld = oPage.poTableChannels->item(1, 1);
     oPage.slUpdate(false);  // the rows are built anew: poOld is gone
+    // The allocator may hand the freed address to one of the new cells; the
+    // pointer then names a live cell and says nothing about stale ones.
+    bool bReused = false;
+    for (QTableWidget *poTable : {oPage.poTableChannels, oPage.poTableExtern})
+        for (int r = 0; r < poTable->rowCount(); ++r)
+            for (int c = 0; c < poTable->columnCount(); ++c)
+                bReused = bReused || poTable->item(r, c) == poOld;
+    // A cell that never was one of the page's is as stale as a freed one.
+    QTableWidgetItem oForeign(QStringLiteral("x"));
     QSignalSpy oChanged(&oPage, &QVX_DlgTrigSettings::sigTrigSettingsChanged);
-    oPage.slChTableItemClicked(poOld);
-    oPage.slExternTableItemClicked(poOld);
+    for (QTableWidgetItem *poItem : {bReused ? &oForeign : poOld, &oForeign}) {
+        oPage.slChTableItemClicked(poItem);
+        oPage.slExternTableItemClicked(poItem);
+    }
     QCOMPARE(oChanged.count(), 0);
     QCOMPARE(oCards.poTrig(0)->dwGetChOrMask(0), 0x0u);
 }

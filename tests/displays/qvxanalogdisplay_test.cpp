@@ -315,17 +315,20 @@ void QvxAnalogDisplayTest::truncatedDropAddsNothing()
 void QvxAnalogDisplayTest::dropAddsWithMoveOrCopy_data()
 {
     QTest::addColumn<bool>("bControl");
-    QTest::addColumn<bool>("bTextFirst");
-    QTest::newRow("moved") << false << false;
-    QTest::newRow("copied with Control") << true << false;
+    QTest::addColumn<QString>("sFirst");
+    QTest::newRow("moved") << false << QString();
+    QTest::newRow("copied with Control") << true << QString();
     // Another program's drag that lists a text form before the channels.
-    QTest::newRow("text listed first") << false << true;
+    QTest::newRow("text listed first") << false << "text/plain";
+    // A channel format the display does not take, listed first, with a
+    // payload that is no whole id.
+    QTest::newRow("FFT channels listed first") << false << "fftchannel";
 }
 
 void QvxAnalogDisplayTest::dropAddsWithMoveOrCopy()
 {
     QFETCH(bool, bControl);
-    QFETCH(bool, bTextFirst);
+    QFETCH(QString, sFirst);
     QCOMPARE(dwStartCards(), 0u);
     QVX_AnalogDisplay oDisplay(1, m_poSettings, nullptr);
     oDisplay.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -337,10 +340,10 @@ void QvxAnalogDisplayTest::dropAddsWithMoveOrCopy()
     QByteArray ay;
     QDataStream(&ay, QIODevice::WriteOnly) << qint32(lId) << qint32(987654);
     QMimeData oMime;
-    if (bTextFirst)
-        oMime.setData("text/plain", "Ch1 Ch2");
+    if (!sFirst.isEmpty())
+        oMime.setData(sFirst, "Ch1 Ch2");
     oMime.setData("analogchannel", ay);
-    QCOMPARE(oMime.formats().first() == "text/plain", bTextFirst);
+    QCOMPARE(oMime.formats().first(), sFirst.isEmpty() ? QString("analogchannel") : sFirst);
     QDropEvent oDrop(QPointF(10, 10), Qt::CopyAction | Qt::MoveAction, &oMime, Qt::LeftButton,
                      bControl ? Qt::ControlModifier : Qt::NoModifier);
     static_cast<QObject&>(oDisplay).event(&oDrop);

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "qvx_funcgenopbase.h"
+
+// Formula token "abs": Absolute value of op1.
+class QVX_FuncGenOpAbs : public QVX_FuncGenOpBase
+{
+protected:
+    void calculate() override;
+};

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "qvx_funcgenoprawdatabase.h"
+
+// Formula operator "<<": the code of operand 1 (raw data only) shifted left by
+// operand 2's value as a 64-bit pattern; a count outside 0 ... 63 gives 0.
+class QVX_FuncGenOpBitwiseLeftShift : public QVX_FuncGenOpRawDataBase
+{
+public:
+    // The file channel of operand 1.
+    QVX_FileChannel* getFileChannel() const override { return poRequireChannel(); }
+
+protected:
+    void calculate() override;
+
+private:
+    QVX_FileChannel* poRequireChannel() const;
+};

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "qvx_funcgenoprawdatabase.h"
+
+// Formula operator ">>": the code of operand 1 (raw data only) shifted right
+// by the value of operand 2, filling with the sign; a count outside 0 ... 63
+// gives the sign fill (0 or -1).
+class QVX_FuncGenOpBitwiseRightShift : public QVX_FuncGenOpRawDataBase
+{
+public:
+    // The file channel of operand 1.
+    QVX_FileChannel* getFileChannel() const override { return poRequireChannel(); }
+
+protected:
+    void calculate() override;
+
+private:
+    QVX_FileChannel* poRequireChannel() const;
+};

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_funcgenopmodulo.h"
+
+#include <cmath>
+
+void QVX_FuncGenOpModulo::calculate()
+{
+    const double a = dValueOf(m_poOperand1);
+    const double b = dValueOf(m_poOperand2);
+    m_dValue = std::fmod(a, b);
+}

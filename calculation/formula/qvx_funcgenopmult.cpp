@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_funcgenopmult.h"
+
+void QVX_FuncGenOpMult::calculate()
+{
+    const double a = dValueOf(m_poOperand1);
+    const double b = dValueOf(m_poOperand2);
+    m_dValue = a * b;
+}

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_funcgenoppow.h"
+
+#include <cmath>
+
+void QVX_FuncGenOpPow::calculate()
+{
+    const double a = dValueOf(m_poOperand1);
+    const double b = dValueOf(m_poOperand2);
+    m_dValue = std::pow(a, b);
+}

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "qvx_funcgenopbase.h"
+
+// Formula token "-": op1 - op2.
+class QVX_FuncGenOpSub : public QVX_FuncGenOpBase
+{
+protected:
+    void calculate() override;
+};

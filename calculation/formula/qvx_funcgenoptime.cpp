@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_funcgenoptime.h"
+
+#include "qvx_funcgentimes.h"
+
+std::atomic<double>* QVX_FuncGenOpTime::padLookUp()
+{
+    // Looked up once: the table's entries keep their address.
+    m_padEntry = QVX_FuncGenTimes::padEntry(m_lKey);
+    return m_padEntry;
+}
+
+void QVX_FuncGenOpTime::prepare()
+{
+    QVX_FuncGenOpBase::prepare();
+    padEntry()->store(0.0, std::memory_order_relaxed);
+}
+
+void QVX_FuncGenOpTime::calculate()
+{
+    m_dValue = padEntry()->load(std::memory_order_relaxed);
+}
