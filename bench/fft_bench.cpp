@@ -1,22 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The FFT job's numeric path per source against a bare FFTW plan. "Job"
 // runs what the job does with a block held in memory: the window (Hanning,
-// amplitude correction) in place, the RMS-normalised transform with
-// magnitudes (scratch spectrum and plan cache included) and the dBFS
-// conversion of the N/2 values. "Bare" executes one FFTW r2c plan of the
-// same length on the same buffer. Both plans are made before the timing.
-// Logged: the job's time as a ratio to the bare plan of the same length
-// (target at most 1.5 at 2^20), the plans kept after all repetitions (one
-// per length, not growing), and the peak resident size per transform point
-// from 2^16 to 2^22 (which should stay about the same). Never asserted.
-// Measured here (15 shared cores, loaded): bare 7.5-10 ms, the job's path
-// 1.6-1.8 times that at 2^20, about 40 bytes a point from 2^18 to 2^22, one
-// plan per length.
+// amplitude correction) into a buffer with room for the spectrum, the
+// RMS-normalised transform in place with the magnitudes (plan cache
+// included) and the dBFS conversion of the N/2 values. "Bare" executes one
+// FFTW r2c plan of the same length, out of place, on the same data; the
+// ratio is also given against a bare in-place plan. All plans are made
+// before the timing. Logged: the job's time as a ratio to the bare plans of
+// the same length (target at most 1.5 at 2^20), the plans kept after all
+// repetitions (one per length, not growing), and the peak resident size
+// per transform point from 2^16 to 2^22 (which should stay about the same).
+// Never asserted.
+// Measured here (15 shared cores, loaded): at 2^20 the job's path takes
+// 1.3 times the bare out-of-place plan and 2.3 times a bare in-place plan
+// (FFTW's in-place plan of these lengths is the faster one, and the job
+// uses it); about 30 bytes a point from 2^20 to 2^22 (the benchmark's own
+// source block included); one plan per length.
 #include <benchmark/benchmark.h>
 
 #include <fftw3.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -43,14 +48,14 @@ double dPeakRssBytes()
 void vJobPath(const std::vector<double>& vdSource, std::vector<double>& rvdBuffer, std::vector<double>& rvdValues)
 {
     const uint64_t qwLength = vdSource.size();
-    // The job windows the block it read in place; here the read is the
-    // windowing out of the held source into the buffer.
-    rvdBuffer.resize(vdSource.size());
+    // The job reads the block into a buffer with room for the spectrum and
+    // windows it there; here the read is the windowing out of the held
+    // source into the new buffer.
+    rvdBuffer.assign(size_t(2 * (qwLength / 2 + 1)), 0.0);
     vApplyWindow(qwLength, vdSource.data(), rvdBuffer.data(), 3, 0);
-    std::vector<double> vdMagnitudes(qwLength / 2 + 1);
-    vCalcFFTMagnitudePhase(qwLength, rvdBuffer.data(), vdMagnitudes.data(), nullptr, 1);
-    vdMagnitudes.resize(qwLength / 2);
-    rvdValues = std::move(vdMagnitudes);
+    vCalcFFTMagnitudesInPlace(qwLength, rvdBuffer.data(), nullptr, 1);
+    rvdBuffer.resize(qwLength / 2);
+    rvdValues.swap(rvdBuffer);
     vConvertFFTUnit(rvdValues.size(), rvdValues.data(), rvdValues.data(), kFFTUnitDBFS, 1e6, 1.0, qwLength);
 }
 
@@ -99,23 +104,35 @@ void BM_Ratio(benchmark::State& roState)
     std::vector<double> vdValues;
     auto* pcOut = fftw_alloc_complex(size_t(llLength / 2 + 1));
     fftw_plan oPlan = fftw_plan_dft_r2c_1d(int(llLength), vdIn.data(), pcOut, FFTW_ESTIMATE);
+    // The bare in-place plan, the kind the job's path uses.
+    std::vector<double> vdInPlace(size_t(2 * (llLength / 2 + 1)));
+    fftw_plan oInPlace = fftw_plan_dft_r2c_1d(int(llLength), vdInPlace.data(),
+                                              reinterpret_cast<fftw_complex*>(vdInPlace.data()), FFTW_ESTIMATE);
     vJobPath(vdSource, vdBuffer, vdValues);
     double dBare = 0.0;
+    double dBareInPlace = 0.0;
     double dJob = 0.0;
+    using Clock = std::chrono::steady_clock;
     for (auto _ : roState)
     {
-        auto tStart = std::chrono::steady_clock::now();
+        std::copy(vdSource.begin(), vdSource.end(), vdInPlace.begin());
+        const auto tStart = Clock::now();
         fftw_execute(oPlan);
-        auto tMid = std::chrono::steady_clock::now();
+        const auto tBare = Clock::now();
+        fftw_execute(oInPlace);
+        const auto tInPlace = Clock::now();
         vJobPath(vdSource, vdBuffer, vdValues);
-        auto tEnd = std::chrono::steady_clock::now();
-        dBare += std::chrono::duration<double>(tMid - tStart).count();
-        dJob += std::chrono::duration<double>(tEnd - tMid).count();
+        const auto tEnd = Clock::now();
+        dBare += std::chrono::duration<double>(tBare - tStart).count();
+        dBareInPlace += std::chrono::duration<double>(tInPlace - tBare).count();
+        dJob += std::chrono::duration<double>(tEnd - tInPlace).count();
         roState.SetIterationTime(std::chrono::duration<double>(tEnd - tStart).count());
     }
     fftw_destroy_plan(oPlan);
+    fftw_destroy_plan(oInPlace);
     fftw_free(pcOut);
     roState.counters["job_over_bare"] = dBare > 0 ? dJob / dBare : 0.0;
+    roState.counters["job_over_bare_inplace"] = dBareInPlace > 0 ? dJob / dBareInPlace : 0.0;
 }
 
 // Peak resident size above the process's start per point, lengths

@@ -305,6 +305,25 @@ void vCalcFFTMagnitudePhase(uint64_t qwCount, const double* pdIn, double* pdMagn
     }
 }
 
+void vCalcFFTMagnitudesInPlace(uint64_t qwCount, double* pdBuffer, double* pdPhases, int32_t lThreads)
+{
+    if (qwCount == 0)
+        return;
+    auto* pcSpectrum = reinterpret_cast<std::complex<double>*>(pdBuffer);
+    vCalcRealFFT(qwCount, pdBuffer, pcSpectrum, lThreads);
+    const uint64_t qwBins = qwCount / 2 + 1;
+    // Magnitude k lands at index k, never ahead of the bin 2k, 2k + 1 it
+    // is read from.
+    for (uint64_t k = 0; k < qwBins; ++k)
+    {
+        const double dRe = pdBuffer[2 * k];
+        const double dIm = pdBuffer[2 * k + 1];
+        if (pdPhases)
+            pdPhases[k] = std::atan2(dIm, dRe);
+        pdBuffer[k] = std::sqrt(dRe * dRe + dIm * dIm);
+    }
+}
+
 size_t nFFTPlanCacheSize()
 {
     std::lock_guard<std::mutex> oLock(s_oPlanMutex);

@@ -50,7 +50,15 @@ void vCalcRealFFT(uint64_t qwCount, const double* pdIn, std::complex<double>* pc
 // std::length_error when it cannot be).
 void vCalcFFTMagnitudePhase(uint64_t qwCount, const double* pdIn, double* pdMagnitudes, double* pdPhases,
                             int32_t lThreads);
-// The number of FFTW plans kept (one per length and array alignment).
+// The same magnitudes and phases without a scratch spectrum: pdBuffer holds
+// the qwCount samples and room for 2 * (count/2 + 1) values; the transform
+// runs in place and leaves the count/2 + 1 magnitudes at the start of the
+// buffer (the rest of it is undefined). Phases go to pdPhases unless it is
+// null. The FFT job's own path: less memory, and FFTW's in-place plan is
+// the faster one for the job's lengths.
+void vCalcFFTMagnitudesInPlace(uint64_t qwCount, double* pdBuffer, double* pdPhases, int32_t lThreads);
+// The number of FFTW plans kept (one per length, placement and array
+// alignment).
 size_t nFFTPlanCacheSize();
 
 // log10(x), or -308 for x == 0.

@@ -497,7 +497,8 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
     std::vector<double> vdPhases;
     try
     {
-        vdBuffer.assign(size_t(llLength), 0.0);
+        // Room for the spectrum the transform leaves in place.
+        vdBuffer.assign(size_t(2 * (llLength / 2 + 1)), 0.0);
     }
     catch (const std::exception&)
     {
@@ -576,12 +577,11 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
     const bool bPhases = (m_dwResultKinds & kResultPhase) != 0;
     try
     {
-        if (bMagnitudes)
-            vdMagnitudes.resize(size_t(llValues + 1));
         if (bPhases)
             vdPhases.resize(size_t(llValues + 1));
-        vCalcFFTMagnitudePhase(uint64_t(llLength), vdBuffer.data(), bMagnitudes ? vdMagnitudes.data() : nullptr,
-                               bPhases ? vdPhases.data() : nullptr, 1);
+        vCalcFFTMagnitudesInPlace(uint64_t(llLength), vdBuffer.data(), bPhases ? vdPhases.data() : nullptr, 1);
+        if (bMagnitudes)
+            vdMagnitudes.swap(vdBuffer);
         std::vector<double>().swap(vdBuffer);
         // Each kind keeps the first N/2 bins (the one at N/2 is dropped);
         // the last kind to use an array takes it over without a copy.

@@ -137,6 +137,17 @@ void QvxFFTCalcTest::transformAgainstNumpy()
     QVector<double> vdMag(iBins), vdPhase(iBins);
     vCalcFFTMagnitudePhase(uint64_t(iCount), vdX.constData(), vdMag.data(), vdPhase.data(), 1);
 
+    // The in-place path gives the same magnitudes and phases.
+    std::vector<double> vdInPlace(size_t(2 * iBins));
+    std::copy(vdX.begin(), vdX.end(), vdInPlace.begin());
+    QVector<double> vdInPlacePhase(iBins);
+    vCalcFFTMagnitudesInPlace(uint64_t(iCount), vdInPlace.data(), vdInPlacePhase.data(), 1);
+    const double dLargest = *std::max_element(vdMag.begin(), vdMag.end());
+    for (int k = 0; k < iBins; ++k)
+        QVERIFY2(qAbs(vdInPlace[size_t(k)] - vdMag[k]) <= 1e-12 * dLargest &&
+                     (vdMag[k] < 1e-9 * dLargest || qAbs(std::remainder(vdInPlacePhase[k] - vdPhase[k], 2 * kPi)) < 1e-9),
+                 qPrintable(QString::number(k)));
+
     QVX_Oracle oOracle(QStringLiteral("fftspectrum%1").arg(iCount));
     QVERIFY(oOracle.bWriteDoubles("x.f64", vdX));
     QVERIFY(oOracle.bWriteDoubles("spectrum.f64", vdSpectrum));
