@@ -249,6 +249,11 @@ void QvxProjectTest::objectState()
     QVERIFY(!oProject.bIsUnsaved());
     oProject.oGetData().bOpen = oProject.oGetData().bTemporary = true;
     QVERIFY(oProject.bIsUnsaved());
+
+    // The project takes the program's lock object with it.
+    QVX_FileLock::poGetInstance();
+    { QVX_Project oOther; }
+    QVERIFY(!QVX_FileLock::poGetExistingInstance());
 }
 
 // The display-area settings come back after a project replaced them; with

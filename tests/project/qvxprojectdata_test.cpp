@@ -2,6 +2,7 @@
 // The project record: field keys, the data-file list with its file info
 // values (add, store, load, sort, migrate, prune) and reset and copy.
 #include "projectdata.h"
+#include "qvx_projectlimits.h"
 #include "qvx_project.h"
 #include "qvx_testpaths.h"
 
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void migrate_data();
     void migrate();
     void prune();
+    void countCaps_data();
+    void countCaps();
 };
 
 void QvxProjectDataTest::fieldKey_data()
@@ -288,6 +291,28 @@ void QvxProjectDataTest::prune()
     oData.vPruneFileInfoValues();
     QCOMPARE(oData.oDataFiles.at(0).oValues, (Values{{"Operator", "Eve"}}));
     QVERIFY(oData.oDataFiles.at(1).oValues.isEmpty());
+}
+
+void QvxProjectDataTest::countCaps_data()
+{
+    QTest::addColumn<int>("lCount");
+    QTest::addColumn<int>("lRead");
+    QTest::addColumn<bool>("bLogged");
+    QTest::newRow("within") << 256 << 256 << false;
+    QTest::newRow("above the cap") << 257 << 256 << true;
+    QTest::newRow("negative") << -1 << 0 << true;
+    QTest::newRow("huge") << 2147483647 << 256 << true;
+}
+
+// A count read from a project file is cut to its cap, and the log says so.
+void QvxProjectDataTest::countCaps()
+{
+    QFETCH(int, lCount);
+    QFETCH(int, lRead);
+    QFETCH(bool, bLogged);
+    if (bLogged)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("NumOfFields"));
+    QCOMPARE(QVX_ProjectLimits::lCapCount(lCount, QVX_ProjectLimits::kMaxFormFields, "NumOfFields"), lRead);
 }
 
 QTEST_MAIN(QvxProjectDataTest)
