@@ -2,6 +2,7 @@
 // Project states: open, active and the reset record; the current data
 // file, the import decision and the data write protection.
 #include "qvx_file.h"
+#include "qvx_fileaichannel.h"
 #include "qvx_filelock.h"
 #include "qvx_project.h"
 #include "qvx_settings.h"
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void closeProject();
     void closeEarlierRecordsFirst();
     void temporaryProjectOverALink();
+    void displayCommentsReachTheirChannels();
 };
 
 void QvxProjectTest::newProjectIsNeitherOpenNorActive()
@@ -403,6 +405,30 @@ void QvxProjectTest::temporaryProjectOverALink()
     oProject.vCloseAllProjectData();
     QVERIFY(!bExistsNoFollow(sTemporary));
     QVERIFY(QFile::exists(sTarget + "/data.qvxdat"));
+    QVX_Settings::vDeleteInstance();
+}
+
+// Comments the project file keeps go to the channel of that name; other
+// channels get none, and a channel's own comments stay.
+void QvxProjectTest::displayCommentsReachTheirChannels()
+{
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    auto* poFft = new QVX_FileAIChannel(poSettings->lGetNextFileChannelId());
+    poFft->vSetName("FFT_1");
+    poFft->vAddComment(3, "own");
+    poSettings->vAddFileChannel(poFft);
+    auto* poOther = new QVX_FileAIChannel(poSettings->lGetNextFileChannelId());
+    poOther->vSetName("Other");
+    poSettings->vAddFileChannel(poOther);
+    QVX_Project oProject;
+    oProject.oGetData().oDisplayComments << ProjectData::ChannelComments{"FFT_1", {{7u, "peak"}, {5000000000u, "far"}}}
+                                         << ProjectData::ChannelComments{"FFT_1", {{9u, "second entry"}}}
+                                         << ProjectData::ChannelComments{"Gone", {{1u, "nobody"}}};
+    oProject.vApplyDisplayComments();
+    QCOMPARE(poFft->oGetComments(),
+             (QMap<int64_t, QString>{{3, "own"}, {7, "peak"}, {5000000000LL, "far"}}));
+    QVERIFY(poFft->bHasComments());
+    QVERIFY(poOther->oGetComments().isEmpty());
     QVX_Settings::vDeleteInstance();
 }
 
