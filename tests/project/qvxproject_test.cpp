@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// ctest-labels: threads
 // Project states: open, active and the reset record; the current data
 // file, the import decision and the data write protection.
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_filelock.h"
+#include "qvx_jobcontrol.h"
+#include "qvxtestcalcjob.h"
 #include "qvx_project.h"
 #include "qvx_settings.h"
 #include "qvxdialoganswerer.h"
@@ -16,6 +19,7 @@
 #include <QtTest>
 #include "qvx_testpaths.h"
 
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +65,7 @@ private Q_SLOTS:
     void closeEarlierRecordsFirst();
     void temporaryProjectOverALink();
     void displayCommentsReachTheirChannels();
+    void stopAllJobsWaitsForRunningJobs();
 };
 
 void QvxProjectTest::newProjectIsNeitherOpenNorActive()
@@ -430,6 +435,37 @@ void QvxProjectTest::displayCommentsReachTheirChannels()
     QVERIFY(poFft->bHasComments());
     QVERIFY(poOther->oGetComments().isEmpty());
     QVX_Settings::vDeleteInstance();
+}
+
+// Closing a project ends the calculation jobs first: the GUI thread waits,
+// processing events, until a running job has ended; called from another
+// thread it waits for nothing.
+void QvxProjectTest::stopAllJobsWaitsForRunningJobs()
+{
+    QVX_JobControl* poJobs = QVX_JobControl::poGetInstance();
+    auto* poJob = new QVX_TestCalcJob("held", QString(), QString(), poJobs->lNewJobId(), 1);
+    poJob->vHold();
+    poJobs->vAddJob(poJob);
+    poJob->vSetStartRequest(true);
+    poJobs->vStartJobs();
+    QTRY_VERIFY(poJob->bIsInside());
+
+    QVX_Project oProject;
+    QTest::ignoreMessage(QtWarningMsg, "The project's jobs can only be stopped from the GUI thread");
+    std::thread oOther([&oProject] { oProject.vStopAllJobs(); });
+    oOther.join();
+    QVERIFY(!poJobs->bNoJobs());
+
+    // The job ends while the GUI thread waits in the project.
+    bool bReleased = false;
+    QTimer::singleShot(100, &oProject, [poJob, &bReleased] {
+        bReleased = true;
+        poJob->vRelease();
+    });
+    oProject.vStopAllJobs();
+    QVERIFY(bReleased);
+    QVERIFY(poJobs->bNoJobs());
+    QVX_JobControl::vDeleteInstance();
 }
 
 QTEST_MAIN(QvxProjectTest)
