@@ -140,15 +140,29 @@ void QvxProjectRunsTest::singleshotMakesItsFileCurrent()
     QCOMPARE(oData.oGetDataFileEntry(sSecond).oValues.value("Operator"), QStringLiteral("Max"));
     QVERIFY(oData.oFileInfoFields[0].sValue.isEmpty());
 
+    // Closing the project's data closes the engine files of its data files.
+    QVX_File* poFirst = QVX_Settings::poGetInstance()->poFindFileStorage(sFirst);
+    QVERIFY(poFirst && poFirst->bIsOpen());
+    ProjectData oCopy = oData;
+    m_poProject->vCloseProjectData(oCopy, false, false);
+    QVERIFY(!poFirst->bIsOpen());
+    QVERIFY(m_poProject->bIsOpen());
+
     // A file that cannot be opened is reported, and the current one stays.
-    // (Without display windows, which would report their own read errors.)
-    m_poWindow->poGetMdiArea()->closeAllSubWindows();
-    QTRY_VERIFY(m_poWindow->poGetMdiArea()->subWindowList().isEmpty());
-    QVX_DialogAnswerer oBox("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+    // The displays may report their own read errors in boxes of their own,
+    // before or after: every box is answered, each answer waits for the next.
+    QStringList lsBoxes;
+    std::vector<std::unique_ptr<QVX_DialogAnswerer>> voAnswerers;
+    QVX_DialogAnswerer::Action fnAnswer = [&](QWidget* poDialog) {
+        const auto* poBox = qobject_cast<QMessageBox*>(poDialog);
+        lsBoxes << QStringLiteral("%1: %2").arg(poBox ? int(poBox->icon()) : -1).arg(poBox ? poBox->text() : QString());
+        voAnswerers.push_back(std::make_unique<QVX_DialogAnswerer>("QMessageBox", fnAnswer, 2000));
+        return QVX_DialogAnswerer::actClick(QMessageBox::Ok)(poDialog);
+    };
+    voAnswerers.push_back(std::make_unique<QVX_DialogAnswerer>("QMessageBox", fnAnswer));
     m_poProject->vChangeCurrentFile(m_sDir + "/Run/data/missing.qvxdat");
-    QVERIFY(oBox.bAnswered());
-    QCOMPARE(oBox.eGetIcon(), QMessageBox::Critical);
-    QCOMPARE(oBox.sGetText(), QStringLiteral("QVXEng: file not found (0x00030001)"));
+    QVERIFY2(lsBoxes.contains(QStringLiteral("%1: QVXEng: file not found (0x00030001)").arg(int(QMessageBox::Critical))),
+             qPrintable(lsBoxes.join(" | ")));
     QCOMPARE(m_poProject->sGetCurrentFile(), sFirst);
     QCOMPARE(oInfos.count(), 1);
 
