@@ -62,7 +62,19 @@ constexpr Factors aoFactors[kFFTWindowCount] = {
 // arrays of the same alignment, so the alignment is part of the key.
 using PlanKey = std::tuple<uint64_t, int, int, bool>;
 std::mutex s_oPlanMutex;
-std::map<PlanKey, fftw_plan> s_mapPlans;
+// The plans live to the end of the process; then they go, and FFTW's own
+// planner memory with them.
+struct PlanCache : std::map<PlanKey, fftw_plan>
+{
+    ~PlanCache()
+    {
+        for (auto& oEntry : *this)
+            fftw_destroy_plan(oEntry.second);
+        clear();
+        fftw_cleanup();
+    }
+};
+PlanCache s_mapPlans;
 
 fftw_plan oPlanFor(uint64_t qwCount, double* pdIn, fftw_complex* pcOut)
 {

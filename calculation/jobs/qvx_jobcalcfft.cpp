@@ -2,6 +2,7 @@
 #include "qvx_jobcalcfft.h"
 
 #include <QCoreApplication>
+#include <QMetaMethod>
 #include <QMutexLocker>
 #include <QThread>
 
@@ -407,7 +408,10 @@ uint32_t QVX_JobCalcFFT::dwCalculateSignal()
     }
     if (m_bAddToDisplays)
     {
-        Q_EMIT sigAddChToDisplays(lGetCalcGroupId(), new std::vector<QVX_Channel*>(vpoAnnounce));
+        // The receiver owns the list; with nobody to take it there is
+        // nothing to announce.
+        if (isSignalConnected(QMetaMethod::fromSignal(&QVX_CalcJob::sigAddChToDisplays)))
+            Q_EMIT sigAddChToDisplays(lGetCalcGroupId(), new std::vector<QVX_Channel*>(vpoAnnounce));
         m_bAddToDisplays = false;
     }
     m_bNewJob = false;
