@@ -215,6 +215,10 @@ void QvxDisplayCommentFileTest::commentsReachTheFile()
     QCOMPARE(vdwResults[1], 6u);
     QCOMPARE(oCh.oGetComments(), (QMap<int64_t, QString>{{static_cast<int64_t>(llB), QStringLiteral("edited")},
                                                           {static_cast<int64_t>(llA), QStringLiteral("added")}}));
+    // Read afresh, the file holds the edit beside the entry it could not
+    // delete: what was written after a close and re-open reached it too.
+    QCOMPARE(vsFileComments(&oFile), (QStringList{QStringLiteral("%1:added").arg(llA), QStringLiteral("%1:odd").arg(llOdd),
+                                                  QStringLiteral("%1:edited").arg(llB)}));
 }
 
 QTEST_MAIN(QvxDisplayCommentFileTest)
