@@ -156,18 +156,24 @@ void QVX_BaseDisplayScreen::drawTimestamps(QPainter* poPainter)
         QImage oLayer(lWidth, m_lPlotHeight, QImage::Format_ARGB32_Premultiplied);
         oLayer.fill(Qt::transparent);
         const QRgb rgb = qPremultiply(m_oColTimestamp.rgba());
-        bool bAny = false;
+        // The layer's memory once: scanLine() checks for sharing on every call.
+        uchar* pbBits = oLayer.bits();
+        const qsizetype llStride = oLayer.bytesPerLine();
+        int lLeft = lWidth;
+        int lRight = -1;
         for (const OverlayText& o : voTexts) {
             const int A = o.oPos.x() - 2;
             if (!o.sText.startsWith(QLatin1String("TS: ")) || A < 0 || A >= lWidth)
                 continue;
-            bAny = true;
+            lLeft = std::min(lLeft, A);
+            lRight = std::max(lRight, A);
             for (int y = 0; y < m_lPlotHeight; y += 20)
                 for (int r = y; r <= std::min(y + 10, m_lPlotHeight - 1); ++r)
-                    reinterpret_cast<QRgb*>(oLayer.scanLine(r))[A] = rgb;
+                    reinterpret_cast<QRgb*>(pbBits + r * llStride)[A] = rgb;
         }
-        if (bAny)
-            poPainter->drawImage(0, 0, oLayer);
+        // Only the columns that hold dashes are blended onto the plot.
+        if (lRight >= lLeft)
+            poPainter->drawImage(QPoint(lLeft, 0), oLayer, QRect(lLeft, 0, lRight - lLeft + 1, m_lPlotHeight));
     }
     poPainter->setPen(QColor(Qt::lightGray));
     for (const OverlayText& o : voTexts)
