@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "qvx_action.h"
 #include "qvx_displayenums.h"
@@ -458,11 +459,18 @@ public Q_SLOTS:
     void slFileLoadRecentFile(QString rsFilePath);
     void slImportRecentFile(int lIndex);
     void slFileGenerateReport(QString rsTemplateFileName);
-    void slNewCalcTriggered();
     void slPlugInSelected(QAction *poAction);
     void slEnableQuickReport(bool bEnable);
+    // A new calculation of the type the sending action names
+    // (qvx_mainwindow_calculations.cpp).
+    void slNewCalcTriggered();
 
 public:
+    // The sources of a new calculation when no channel is selected: the file
+    // channels of acquired card channels; else the enabled card analog and
+    // digital inputs (a linked analog copy only in the modes that acquire
+    // it); with no card channel at all, the channels read from data files.
+    std::vector<QVX_Channel *> vpoGetDefaultCalcSources() const;
 private:
     // ---- Frame: actions, menus, tool bars and docks (qvx_mainwindow_actions.cpp,
     // _menus, _toolbars, _docks, _texts; the catalogue table is QVX_ActionCatalogue) ----

@@ -204,7 +204,7 @@ void QVX_MainWindow::vCreateCalculationEntries()
             }
         }
         poTarget->addAction(poEntry);
-        vAddPendingAction(QStringLiteral("calculations"), poEntry);
+        // Offered once its calculation is built; until then held back.
         vHoldBackPendingJobType(poEntry, lId);
     }
 }
@@ -504,8 +504,6 @@ void QVX_MainWindow::slFileGenerateReport(QString rsTemplateFileName)
 {
     Q_UNUSED(rsTemplateFileName)
 }
-
-void QVX_MainWindow::slNewCalcTriggered() {}
 
 void QVX_MainWindow::slPlugInSelected(QAction *poAction)
 {

@@ -161,7 +161,6 @@ void QVX_MainWindow::createToolBars()
                 poQuick->setVisible(false);
             else
                 mapQuickCalcActions[sShortName] = poQuick;
-            vAddPendingAction(QStringLiteral("calculations"), poQuick);
             vHoldBackPendingJobType(poQuick, lId);
         }
         poToolBarControl->rebuild();

@@ -41,6 +41,9 @@ public:
     void retranslate();
 
     QVX_DlgChannelList *poChannelList = nullptr;
+    // The channels selected in the tree, in its order. The tree offers no
+    // selection of its own yet: none.
+    std::vector<QVX_Channel *> oGetSelectedChannels() const { return {}; }
 
     // Offers one calculation type for the channels of the tree.
     void vAddCalculationType(const QString &sName, const QString &sShortName, const QString &sGroupName,

@@ -173,9 +173,8 @@ void QVX_MainWindowServicesTest::calcEntriesFollowRegistry()
     QCOMPARE(lsQuick, QStringList({"All Dynamic parameters", "Average Signal", "FFT", "FIR Filter",
                                    "Function Generator", "Histogram", "Signal Info"}));
 
-    poWindow->vClearPendingCommands(QStringLiteral("calculations"));
-    // Released, the entries of the kinds whose calculation is built are
-    // enabled; every other one stays held back.
+    // The window offers the entries of the kinds whose calculation is built
+    // as it stands; every other one (and every plug-in) stays held back.
     const auto vCheckDisabled = [poWindow] {
         const auto bBuilt = [poWindow](const QAction *poAction) {
             const QString sShort = poAction->data().toString();

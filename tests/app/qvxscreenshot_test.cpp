@@ -52,7 +52,8 @@
 // (quvex6_percard_<platform>.png).
 // With the argument "newmenu" it opens the "&New" menu with its calculation
 // groups and saves the screen as quvex6_newmenu.png, checking that every
-// calculation entry is listed in its group and disabled.
+// calculation entry is listed in its group, enabled exactly when its
+// calculation is built.
 // With "outputmode" it starts on the demo generator and floats the "Output
 // Mode" dock in FIFO Single (quvex6_outputmode_<platform>.png).
 // With "pulsegen" it starts on a demo digitizer with pulse generators and
@@ -101,6 +102,7 @@
 #include "qvx_dlgsetupdichannel.h"
 #include "qvx_devdichannel.h"
 #include "qvx_filechannel.h"
+#include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_statustext.h"
 #include "qvx_project.h"
@@ -1157,9 +1159,13 @@ void vShowNewMenu(QVX_MainWindow *poWindow)
                 lsGroups << poGroup->title();
                 if (poGroup->title() == "Signal Calculations")
                     poSignal = poGroup;
-                for (QAction *poCalc : poGroup->actions())
-                    vCheck(poCalc->isVisible() && !poCalc->isEnabled(),
-                           "the entry " + poCalc->text() + " is not shown disabled");
+                for (QAction *poCalc : poGroup->actions()) {
+                    const auto it = poWindow->mapCalcShortNameToJobType.constFind(poCalc->data().toString());
+                    const bool bBuilt = it != poWindow->mapCalcShortNameToJobType.constEnd() &&
+                                        !QVX_JobControl::bIsJobTypePending(it.value());
+                    vCheck(poCalc->isVisible() && poCalc->isEnabled() == bBuilt,
+                           "the entry " + poCalc->text() + (bBuilt ? " is not offered" : " is not shown disabled"));
+                }
             }
         }
         vCheck(lsGroups == QStringList({"Simple Measurements", "Cycle Based Measurements", "Enhanced Measurements",
@@ -1425,7 +1431,7 @@ int main(int argc, char *argv[])
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
                     : g_bTrigPattern ? "PASS: the trigger dock shows the digital card's pattern\n"
                     : g_bClock      ? "PASS: the clock dock sets the card to 10 MHz\n"
-                    : g_bNewMenu    ? "PASS: \"&New\" lists every calculation, disabled, in its group\n"
+                    : g_bNewMenu    ? "PASS: \"&New\" lists every calculation in its group, the built ones offered\n"
                     : g_bClockTable ? "PASS: the clock dock shows the slave table of two cards\n"
                     : g_bInputMode  ? "PASS: the input mode dock shows FIFO Multi with its acquisition time\n"
                     : g_bDICalcChannel ? "PASS: the digital input and imported channel setup dialogs are shown\n"

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The user's request for a new calculation: the type chosen in "&New" or
+// among the quick calculations, on the channels selected in the input
+// channel list or, with none selected, on the channels a user would mean.
+#include "qvx_mainwindow.h"
+
+#include <QAction>
+
+#include <unordered_set>
+
+#include "qvx_calculationcontrol.h"
+#include "qvx_devaichannel.h"
+#include "qvx_devicechannel.h"
+#include "qvx_dlgchannels.h"
+#include "qvx_filechannel.h"
+#include "qvx_jobcontrol.h"
+#include "qvx_settingmode.h"
+#include "qvx_settings.h"
+
+void QVX_MainWindow::slNewCalcTriggered()
+{
+    const auto *poAction = qobject_cast<const QAction *>(sender());
+    if (!poAction || !poCalculationControl)
+        return;
+    // Looked up without inserting: a name the menu never offered starts
+    // nothing (an inserted entry would start the type with id 0).
+    const auto it = mapCalcShortNameToJobType.constFind(poAction->data().toString());
+    if (it == mapCalcShortNameToJobType.constEnd())
+        return;
+    std::vector<QVX_Channel *> vpoChannels;
+    if (poDlgChannels)
+        vpoChannels = poDlgChannels->oGetSelectedChannels();
+    if (vpoChannels.empty() && poJobControl && poJobControl->bJobTypeNeedsSources(it.value()))
+        vpoChannels = vpoGetDefaultCalcSources();
+    poCalculationControl->slDoCalculation(it.value(), vpoChannels);
+}
+
+std::vector<QVX_Channel *> QVX_MainWindow::vpoGetDefaultCalcSources() const
+{
+    std::vector<QVX_Channel *> vpoSources;
+    if (!poSettings)
+        return vpoSources;
+    // A card channel and the file channel of its data are both in the list:
+    // each source is taken once.
+    std::unordered_set<const QVX_Channel *> setTaken;
+    auto vTake = [&](QVX_Channel *poChannel) {
+        if (setTaken.insert(poChannel).second)
+            vpoSources.push_back(poChannel);
+    };
+    const QVX_SettingMode *poMode = poSettings->poGetSettingMode();
+    const bool bCopiesAcquired = poMode && (poMode->dwMode & (0x8 | 0x80)) != 0;
+    const int32_t lCount = poSettings->lGetChannelCount();
+    for (int32_t i = 0; i < lCount; ++i) {
+        QVX_Channel *poChannel = poSettings->poGetChannel(static_cast<uint32_t>(i));
+        if (!poChannel)
+            continue;
+        // Acquired data first: the file channel of a card channel.
+        QVX_FileChannel *poData = poChannel->poGetFileChannel();
+        if (poData && poData->poToDeviceChannel()) {
+            vTake(poData);
+            continue;
+        }
+        QVX_DeviceChannel *poCard = poChannel->poToDeviceChannel();
+        if (!poCard || !poCard->bIsEnabled())
+            continue;
+        if (QVX_DevAIChannel *poInput = poCard->poToDevAIChannel()) {
+            if (!poInput->bIsLinkedCopy() || bCopiesAcquired)
+                vTake(poInput);
+        } else if (poCard->poToDevDIChannel()) {
+            vTake(poCard);
+        }
+    }
+    if (!vpoSources.empty())
+        return vpoSources;
+    // No card channel at all: the channels read from data files.
+    for (int32_t i = 0; i < lCount; ++i) {
+        QVX_Channel *poChannel = poSettings->poGetChannel(static_cast<uint32_t>(i));
+        QVX_FileChannel *poData = poChannel ? poChannel->poGetFileChannel() : nullptr;
+        if (poData && !poData->poToDeviceChannel())
+            vTake(poData);
+    }
+    return vpoSources;
+}
