@@ -39,12 +39,9 @@ void vApplyExpanded(const std::vector<QVX_TreeChannelItem *> &rvpoRows, const st
 static QString sProjectImportDir(const QVX_Settings *poSettings)
 {
     const QVX_Project *poProject = poSettings ? poSettings->poGetProject() : nullptr;
-    if (!poProject || !poProject->bIsOpen())
+    if (!poProject || !poProject->bIsOpen() || poProject->oGetData().sGetFolder().isEmpty())
         return QString();
-    QString sFolder = poProject->sGetProjectFolder();
-    if (!sFolder.endsWith(QLatin1Char('/')))
-        sFolder += QLatin1Char('/');
-    return sFolder + QStringLiteral("import/");
+    return poProject->oGetData().sGetImportFolder();
 }
 
 ChannelDialogState QVX_DlgChannelList::oGetDialogState() const
