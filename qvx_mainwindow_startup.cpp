@@ -186,7 +186,7 @@ void QVX_MainWindow::clearDigitalInputMasks()
             continue;
         for (int j = 0; j < poDevice->m_voDIChannels.size(); ++j)
             poMask->vDisableDIChannel(static_cast<uint32_t>(j));
-        bTouched = true;
+        bTouched = bTouched || !poDevice->m_voDIChannels.isEmpty();
     }
     // The input channel list shows the lines' new states.
     if (bTouched && poDlgChannels)

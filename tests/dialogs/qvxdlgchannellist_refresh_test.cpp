@@ -55,6 +55,7 @@ private Q_SLOTS:
     void refreshRenewsRows();
     void companionRowsFollowMode_data();
     void companionRowsFollowMode();
+    void singleRowRefreshes();
     void validityByName();
     void progressBarAndAbort();
     void digitalEnableMasks();
@@ -194,6 +195,48 @@ void QvxDlgChannelListRefreshTest::companionRowsFollowMode()
         QCOMPARE(vpoSeen, std::vector<QVX_Channel *>{poAI0->poGetLinkedCopy()});
     ro.vUpdate();
     QCOMPARE(oAdded.count(), lAnnounced);
+}
+
+// One card input with its companion, one line, one file channel: each row
+// follows its channel; a channel without a row changes nothing.
+void QvxDlgChannelListRefreshTest::singleRowRefreshes()
+{
+    QVX_DlgChannelList &ro = *m_poTree;
+    auto *poAI0 = m_poFix->ch("ai0")->poToDevAIChannel();
+    QVX_DevAIChannel *poTwin = poAI0->poGetLinkedCopy();
+    poAI0->vSetName("first");
+    poAI0->vSetEnabled(false);
+    poTwin->vSetName("first_A");
+    poTwin->vSetColor(QColor(Qt::green));
+    m_poFix->ch("ai1")->vSetName("untouched");
+    ro.vUpdateAIChannelRow(poAI0);
+    QCOMPARE(ro.poFindRow(poAI0)->text(0), QString("first"));
+    QCOMPARE(ro.poFindRow(poAI0)->lState, 2);
+    QCOMPARE(ro.poFindRow(poAI0)->toolTip(0), poAI0->sGetToolTip());
+    QCOMPARE(ro.poFindRow(poTwin)->text(0), QString("first_A"));
+    QCOMPARE(ro.poFindRow(poTwin)->oColor, QColor(Qt::green));
+    QCOMPARE(row("ai1")->text(0), QString("ai1"));
+
+    auto *poLine = m_poFix->ch("adi1")->poToDevDIChannel();
+    poLine->vSetName("line");
+    poLine->vSetEnabled(true);
+    ro.vUpdateDIChannelRow(poLine);
+    QCOMPARE(ro.poFindRow(poLine)->text(0), QString("line"));
+    QCOMPARE(ro.poFindRow(poLine)->lState, 1);
+    QCOMPARE(ro.poFindRow(poLine)->text(11), poLine->sGetThresholdText());
+
+    QVX_Channel *poFile = m_poFix->ch("digfile");
+    poFile->vSetName("digital renamed");
+    poFile->vSetComment("what this file line holds");
+    ro.vUpdateFileChannelRow(poFile);
+    QCOMPARE(ro.poFindRow(poFile)->text(0), QString("digital renamed"));
+    QCOMPARE(ro.poFindRow(poFile)->toolTip(0), QString("what this file line holds"));
+
+    QVX_DevDIChannel oStranger(999999);
+    oStranger.vSetName("stranger");
+    ro.vUpdateDIChannelRow(&oStranger);
+    ro.vUpdateFileChannelRow(&oStranger);
+    QCOMPARE(ro.poFindRow(poLine)->text(0), QString("line"));
 }
 
 // Rows are found by the name they show: analog before digital; a name that
@@ -397,8 +440,14 @@ void QvxDlgChannelListRefreshTest::busTooltips()
     QCOMPARE(ro.poFindRow(&oBus)->text(0), QString("B2"));
     QCOMPARE(ro.poFindRow(&oBus)->toolTip(0), QString("[B2] :\nadi0 [LSB]\nadi1 [MSB]"));
     QCOMPARE(ro.poFindRow(&oOne)->toolTip(0), QString("[One] :\nadi1 [MSB]"));
-    std::vector<QVX_Channel *> vpo{&oBus, &oOne};
+    // A removed bus leaves the command selection too.
+    ro.vpoSelBuses = {&oBus, &oOne};
+    std::vector<QVX_Channel *> vpo{&oBus};
     ro.vRemoveChannels(&vpo, false);
+    QCOMPARE(ro.vpoSelBuses, std::vector<QVX_DigitalBus *>{&oOne});
+    vpo = {&oOne};
+    ro.vRemoveChannels(&vpo, false);
+    QVERIFY(ro.vpoSelBuses.empty());
 }
 
 // Empty: disabled. Otherwise "1: path" ... with the format icons and the
