@@ -8,9 +8,11 @@
 // "Trigger Enable" on, one Singleshot turns the four analog rows from grey
 // to valid; a data file opened through the window gets its node under
 // "Import", and removing its channels from the settings takes the node and
-// hides "Import" again. Exit code 0 when every check holds.
+// hides "Import" again; the tree's own import entry for native data files
+// brings it back. Exit code 0 when every check holds.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
@@ -33,6 +35,7 @@
 #include "qvx_testpaths.h"
 #include "qvx_treechannelitem.h"
 #include "qvxapptesthome.h"
+#include "qvxdialoganswerer.h"
 
 namespace {
 
@@ -120,6 +123,28 @@ QString sWriteDataFile(const QString &sPath)
     return oFile.sGetPath();
 }
 
+// The tree's own import entry for native data files asks for the file and
+// imports it through the main window: its node appears under "Import". (The
+// first file is still open in the engine: only its channels went.)
+void vImportFromTree(QVX_MainWindow *poWindow, QVX_DlgChannelList *poTree, const QString &sFirst)
+{
+    const QString sPath = sWriteDataFile(QFileInfo(sFirst).absolutePath() + "/second run.qvxdat");
+    vCheck(!sPath.isEmpty(), "the second data file could not be written");
+    auto poAnswer = std::make_shared<QVX_DialogAnswerer>("QFileDialog", QVX_DialogAnswerer::actSelectFile(sPath));
+    poTree->poActImportQVX->trigger();
+    vWaitFor(
+        poWindow, [poTree]() { return !poTree->oFileNodes.isEmpty(); },
+        [poWindow, poTree, poAnswer, sPath]() {
+            vCheck(poTree->oFileNodes.contains(sPath), "the tree's import made no node for " + sPath);
+            vCheck(poAnswer->bAnswered(), "file question: " + poAnswer->sGetFailure());
+            vCheck(poAnswer->sGetTitle() == "Select files to import", "file question titled " + poAnswer->sGetTitle());
+            vCheck(poTree->poItemImportGroup && !poTree->poItemImportGroup->isHidden(),
+                   "\"Import\" stays hidden after the tree's import");
+            poWindow->close();
+        },
+        "the tree's import entry brought no file node", 20000);
+}
+
 // An opened data file gets its node under "Import"; removing its channels
 // from the settings (as the tree's delete command will) takes the node and
 // hides "Import" again.
@@ -151,7 +176,7 @@ void vImportAndRemove(QVX_MainWindow *poWindow, QVX_DlgChannelList *poTree)
             vCheck(!poTree->oFileNodes.contains(sPath), "the file node stays after its channels went");
             vCheck(poTree->poItemImportGroup && poTree->poItemImportGroup->isHidden(),
                    "\"Import\" is shown without a file");
-            poWindow->close();
+            vImportFromTree(poWindow, poTree, sPath);
         },
         "the opened file got no node under \"Import\"", 10000);
 }
@@ -267,6 +292,6 @@ int main(int, char *[])
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
         std::printf("PASS: the dock lists both demo cards' inputs, marks them valid after a Singleshot and "
-                    "follows an import and its removal\n");
+                    "follows imports and a removal\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
