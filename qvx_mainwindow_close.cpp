@@ -62,7 +62,7 @@ void QVX_MainWindow::closeEvent(QCloseEvent *poEvent)
         slShowMessageBox(2, poControl->errorText(dwResult, 0));
 
     // 7.
-    poProject->vCloseProject();
+    poProject->vCloseAllProjectData();
     if (!bRestart)
         poProject->vRemoveTemporaryDemoCards();
     poEvent->accept();

@@ -47,6 +47,10 @@ void QVX_MainWindow::vConnectDockPanels()
                 &QAction::setEnabled);
         connect(poControl, &QVX_Control::sigDataReady, poDlgProjectNavigator,
                 qOverload<>(&QVX_DlgProjectNavigator::slUpdate));
+        connect(poProject, qOverload<>(&QVX_Project::sigUpdateNavigator), poDlgProjectNavigator,
+                qOverload<>(&QVX_DlgProjectNavigator::slUpdate));
+        connect(poProject, qOverload<const QString &>(&QVX_Project::sigUpdateNavigator), poDlgProjectNavigator,
+                qOverload<const QString &>(&QVX_DlgProjectNavigator::slUpdate));
     }
     if (poDlgProjectInfos) {
         if (poDlgProjectNavigator)

@@ -3,6 +3,7 @@
 #include "qvx_runquvex6.h"
 
 #include "qvx_debuglog.h"
+#include "qvx_dlgcalcfft.h"
 #include "qvx_dlgenginecallback.h"
 #include "qvx_displaysettings.h"
 #include "qvx_mainwindow.h"
@@ -149,6 +150,8 @@ int runQuvex6(int argc, char *argv[])
     // (ASCII, header-less pure binary and WAVE); unregistered, every such
     // import is declined.
     QVX_DlgEngineCallback::vRegisterImportQuestion();
+    // The calculation jobs open their settings dialogs through these.
+    QVX_DlgCalcFFT::vRegister();
 
     // 9. The restart loop.
     int lResult = 0;

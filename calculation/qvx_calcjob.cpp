@@ -24,12 +24,33 @@
 #include "qvx_filechannel.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_settings.h"
+#include "qvx_tsanannotate.h"
 
 QVX_CalcJob::QVX_CalcJob(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority,
                          int32_t lPasses)
     : QVX_Job(lJobId, lPriority), QVX_DataAccessInterface(nullptr), m_sName(sName), m_poCalcData(poCalcData),
       m_lPasses(lPasses)
 {
+}
+
+void QVX_CalcJob::vAskGui(const QString& sTitle, const QString& sText, QMessageBox::StandardButtons eButtons,
+                          bool* pbDoNotAskAgain, QMessageBox::StandardButton* peClickedButton)
+{
+    // The emission's own copies of the arguments are made where the
+    // sanitizer cannot tell they come before the post, so they are not
+    // looked at; everything before and after is.
+    vEmitQueued(this, [&] { Q_EMIT sigShowMsgBox(sTitle, sText, eButtons, pbDoNotAskAgain, peClickedButton); });
+    QVX_HAPPENS_AFTER(this);
+}
+
+void QVX_CalcJob::vQuestionReceived() const
+{
+    QVX_HAPPENS_AFTER(this);
+}
+
+void QVX_CalcJob::vQuestionAnswered() const
+{
+    QVX_HAPPENS_BEFORE(this);
 }
 
 QVX_CalcJob::~QVX_CalcJob()

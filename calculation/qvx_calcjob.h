@@ -182,6 +182,17 @@ public:
     // side of a run's blocking question (the receiver of sigShowMsgBox)
     // must not take the lock: the run waits for that very receiver.
     bool bLockJobFromGui();
+    // A run's question to the user: emits sigShowMsgBox, whose receiver on
+    // the GUI thread answers through the two pointers before the emission
+    // returns. Qt orders that hand-over with its own semaphore, which the
+    // thread sanitizer cannot see; this shows the order to it (the job is
+    // the token). A receiver of another thread calls vQuestionReceived()
+    // before it reads the question and vQuestionAnswered() after it wrote
+    // the answer.
+    void vAskGui(const QString& sTitle, const QString& sText, QMessageBox::StandardButtons eButtons,
+                 bool* pbDoNotAskAgain, QMessageBox::StandardButton* peClickedButton);
+    void vQuestionReceived() const;
+    void vQuestionAnswered() const;
     void vUnlockJob() { m_oJobMutex.unlock(); }
     // Scoped form of bLockJobFromGui; bIsLocked() tells whether it got it.
     class GuiJobLocker

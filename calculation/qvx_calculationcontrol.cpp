@@ -66,13 +66,18 @@ void QVX_CalculationControl::vConnectJob(QVX_CalcJob *poJob, bool bClone)
     // the question comes from the GUI thread itself.
     connect(
         poJob, &QVX_CalcJob::sigShowMsgBox, this,
-        [this](QString sTitle, QString sText, QMessageBox::StandardButtons eButtons, bool *pbDoNotAsk,
-               QMessageBox::StandardButton *peClicked) {
+        [this, poJob](QString sTitle, QString sText, QMessageBox::StandardButtons eButtons, bool *pbDoNotAsk,
+                      QMessageBox::StandardButton *peClicked) {
             if (QThread::currentThread() == thread())
                 Q_EMIT sigShowMsgBox(sTitle, sText, eButtons, pbDoNotAsk, peClicked);
             else
                 QMetaObject::invokeMethod(
-                    this, [=] { Q_EMIT sigShowMsgBox(sTitle, sText, eButtons, pbDoNotAsk, peClicked); },
+                    this,
+                    [=] {
+                        poJob->vQuestionReceived();
+                        Q_EMIT sigShowMsgBox(sTitle, sText, eButtons, pbDoNotAsk, peClicked);
+                        poJob->vQuestionAnswered();
+                    },
                     Qt::BlockingQueuedConnection);
         },
         Qt::DirectConnection);

@@ -19,6 +19,9 @@ list(FILTER qvx_qttest_defs EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
 set_property(TARGET Qt5::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS ${qvx_qttest_defs})
 # Raw deflate and CRC-32 of the project archives (project/archive/).
 find_package(ZLIB REQUIRED)
+# The FFT job's transform (calculation/jobs/qvx_fftcalc.*).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
 
 set(QVX_GUI_FOLDERS settings interface widgets displays calculation calculation/formula calculation/jobs
                     project project/archive dialogs report automation)
@@ -44,7 +47,7 @@ if(QVX_GUI_SOURCES)
   foreach(folder ${QVX_GUI_FOLDERS})
     target_include_directories(qvxgui PUBLIC ${CMAKE_SOURCE_DIR}/${folder})
   endforeach()
-  target_link_libraries(qvxgui PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS} rt m)
+  target_link_libraries(qvxgui PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets ZLIB::ZLIB PkgConfig::FFTW3 Threads::Threads ${CMAKE_DL_LIBS} rt m)
   target_compile_definitions(qvxgui PUBLIC QT_NO_KEYWORDS QT_STRICT_ITERATORS
                                            QVX_VERSION_TEXT="${PROJECT_VERSION}")
 
@@ -120,15 +123,7 @@ if(TARGET qvxgui)
       # locks, semaphores and blocking queued calls order accesses where the
       # sanitizer cannot see it, so memory touched only inside Qt is not
       # looked at.
-      # A test may name Qt-ordered hand-overs the thread sanitizer cannot see
-      # in <name>.tsan.supp beside it (each entry says why).
-      get_filename_component(src_dir ${src} DIRECTORY)
-      if(QVX_TSAN AND EXISTS ${src_dir}/${name}.tsan.supp)
-        list(APPEND environment
-             "TSAN_OPTIONS=second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=${src_dir}/${name}.tsan.supp")
-      else()
-        list(APPEND environment ${QVX_SAN_TEST_ENV})
-      endif()
+      list(APPEND environment ${QVX_SAN_TEST_ENV})
       set_tests_properties(${label}.${name} PROPERTIES LABELS "${labels}"
                            ENVIRONMENT "${environment}")
     endforeach()

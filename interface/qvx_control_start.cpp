@@ -31,12 +31,17 @@ constexpr uint32_t kUserCancelled = 0x1100000E;
 // Engine internal setting: synchronous IO only (online displays need it).
 constexpr int32_t kIdSynchronousIOOnly = 24;
 
-// A run that goes to a named data file makes it the open project's current
-// data file; runs kept in the temporary storage leave the project alone.
+// After a started acquisition: a run into a named data file makes it the
+// open project's current data file; a run kept in the temporary storage
+// means the project's data file no longer holds the current data.
 void vMarkProjectCurrentFile(QVX_Settings* poSet, const QVX_File* poTarget)
 {
     QVX_Project* poProject = poSet->poGetProject();
-    if (poTarget && poProject && poSet->bProjectOpen() && !poSet->bGetUseTmpFile())
+    if (!poProject || !poProject->bIsOpen())
+        return;
+    if (poSet->bGetUseTmpFile())
+        poProject->bStored = false;
+    else if (poTarget)
         poProject->vSetCurrentFile(poTarget->sGetPath());
 }
 }  // namespace
@@ -111,6 +116,8 @@ void QVX_Control::slStartSingle()
     if (!poSet->bGetUseTmpFile()) {
         if (QVX_File* poCurrent = poSet->poGetCurrentFileStorage())
             m_poInterface->closeFile(poCurrent);
+        else if (QVX_Project* poProject = poSet->poGetProject())
+            poProject->vCloseCurrentFile();
     }
     // A run that keeps its data takes the memory storage.
     poSet->vSetKeepInRAM(true);
@@ -137,8 +144,6 @@ void QVX_Control::slStartSingle()
         dwResult = m_poInterface->prepareTargetFile(poTarget);
         if (dwResult == kUserCancelled)
             return;
-        if (dwResult == 0)
-            vMarkProjectCurrentFile(poSet, poTarget);
     }
 
     const QVX_SettingMode* poMode = poSet->poGetSettingMode();
@@ -234,6 +239,8 @@ void QVX_Control::slStartSingle()
         slErrorOccurred(dwResult, kModuleInterface);
         return;
     }
+    if (m_bAcquisitionRun)
+        vMarkProjectCurrentFile(poSet, poTarget);
 
     if (m_bFifoRun) {
         m_llLastTransfSamples = 0;
@@ -308,8 +315,6 @@ bool QVX_Control::startLoop(bool bRestart)
         slErrorOccurred(dwResult, kModuleInterface);
         return false;
     }
-    if (m_bAcquisitionRun)
-        vMarkProjectCurrentFile(poSet, poTarget);
 
     QVX_InterfaceControl* poCtrl = m_poInterface->poGetControl();
     if (poCtrl && !poCtrl->bIsTrigSourceSelected() && !bAskStartWithoutTrigger(true)) {
@@ -351,6 +356,8 @@ bool QVX_Control::startLoop(bool bRestart)
         Q_EMIT sigClockObjUpdated(false);
         return false;
     }
+    if (m_bAcquisitionRun)
+        vMarkProjectCurrentFile(poSet, poTarget);
 
     if (poSet->m_bDebugMode) {
         QString sWhat = QStringLiteral("Replay Start ...");

@@ -3,48 +3,170 @@
 
 #include "qvx_settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+#include <QtDebug>
 
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "qvx_channel.h"
 #include "qvx_control.h"
 #include "qvx_file.h"
+#include "qvx_filechannel.h"
+#include "qvx_filelock.h"
 #include "qvx_interface.h"
+#include "qvx_jobcontrol.h"
+#include "qvx_mainwindow.h"
+#include "qvx_mdiarea.h"
 
-QVX_Project::QVX_Project(QVX_MainWindow* poMainWindow, QVX_Control* poControl)
-    : QObject(nullptr), m_poMainWindow(poMainWindow), m_poControl(poControl)
+namespace {
+int s_lRemoveFailures = 0;
+
+int lRemoveEntry(const char* pcPath, const struct stat*, int, struct FTW*)
 {
+    // FTW_PHYS: a link is an entry of its own and is unlinked, never walked.
+    if (::remove(pcPath) != 0 && errno != ENOENT)
+        ++s_lRemoveFailures;
+    return 0;
 }
 
-QVX_Project::~QVX_Project() = default;
+// Removes a folder and everything in it without following any link: links
+// are unlinked, their targets are left alone. A path that is itself a link
+// is unlinked. True when nothing is left.
+bool bRemoveTreeNoFollow(const QString& sPath)
+{
+    const QByteArray oPath = QFile::encodeName(sPath);
+    struct stat stInfo {};
+    if (::lstat(oPath.constData(), &stInfo) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(stInfo.st_mode))
+        return ::unlink(oPath.constData()) == 0;
+    s_lRemoveFailures = 0;
+    ::nftw(oPath.constData(), lRemoveEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+    return s_lRemoveFailures == 0 && ::lstat(oPath.constData(), &stInfo) != 0;
+}
+
+// Deletes the files whose names begin with "~" directly in the folder:
+// plain files and links (a link goes, its target stays); folders stay.
+void vDeleteTildeFiles(const QString& sFolder)
+{
+    const QByteArray oFolder = QFile::encodeName(sFolder);
+    DIR* poDir = ::opendir(oFolder.constData());
+    if (!poDir)
+        return;
+    const int lDirFd = ::dirfd(poDir);
+    while (const struct dirent* poEntry = ::readdir(poDir)) {
+        if (poEntry->d_name[0] != '~')
+            continue;
+        struct stat stInfo {};
+        if (::fstatat(lDirFd, poEntry->d_name, &stInfo, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(stInfo.st_mode) || S_ISLNK(stInfo.st_mode))
+            ::unlinkat(lDirFd, poEntry->d_name, 0);
+    }
+    ::closedir(poDir);
+}
+
+// The temporary project's folder, by the program's projects folder.
+QString sTemporaryFolder(const QVX_Settings* poSettings)
+{
+    return poSettings->sGetProjectDir() + QStringLiteral("~unknown");
+}
+
+constexpr int kCalcRestartDelayMs = 200;
+}  // namespace
+
+QVX_Project::QVX_Project(QVX_MainWindow* poMainWindow, QVX_Control* poControl)
+    : QObject(nullptr), m_poMainWindow(poMainWindow), m_poControl(poControl),
+      m_poSettings(QVX_Settings::poGetInstance())
+{
+    m_poCalcTimer = new QTimer(this);
+    m_poCalcTimer->setSingleShot(true);
+    connect(m_poCalcTimer, &QTimer::timeout, this, &QVX_Project::slTimeout);
+}
+
+QVX_Project::~QVX_Project()
+{
+    QVX_FileLock::vDeleteInstance();
+}
 
 void QVX_Project::vCreateTemporaryProject()
 {
-    const QString sFolder = QVX_Settings::poGetInstance()->sGetProjectDir() + QStringLiteral("~unknown");
-    QDir oFolder(sFolder);
-    if (oFolder.exists())
-        oFolder.removeRecursively();
+    const QString sFolder = sTemporaryFolder(m_poSettings);
+    if (!bRemoveTreeNoFollow(sFolder))
+        qWarning().noquote() << "The temporary project folder" << sFolder << "could not be emptied";
     m_bCreating = true;
     m_oData.vReset();
     m_oData.sFilePath = sFolder + QStringLiteral("/~unknown.qvxprj");
     m_oData.bTemporary = true;
     if (QDir().mkpath(sFolder)) {
         m_oData.bOpen = true;
-        m_bCurrentFileFlag = true;
+        bStored = true;
         Q_EMIT sigProjectOpen(true);
     }
     m_bCreating = false;
 }
 
-void QVX_Project::vCloseProject()
+void QVX_Project::vCloseProjectData(ProjectData& oRecord, bool bRemoveTemporary, bool bStopJobs)
 {
-    if (!m_oData.bOpen)
-        return;
-    const bool bTemporary = m_oData.bTemporary;
-    const QString sFolder = QFileInfo(m_oData.sFilePath).absolutePath();
-    m_oData.vReset();
-    if (bTemporary)
-        QDir(sFolder).removeRecursively();
+    // 1. Running jobs may still read the record's files.
+    if (bStopJobs)
+        vStopAllJobs();
+    // 2.
+    QVX_Interface* poInterface = m_poControl ? m_poControl->poGetInterface() : nullptr;
+    if (poInterface) {
+        for (const ProjectData::DataFileEntry& oEntry : oRecord.oGetSortedDataFiles(0))
+            if (QVX_File* poStorage = m_poSettings->poFindFileStorage(oEntry.sPath))
+                poInterface->closeFile(poStorage);
+    }
+    // 3. Without a path the folders would be relative to the working folder.
+    if (!oRecord.sFilePath.isEmpty()) {
+        vDeleteTildeFiles(oRecord.sGetDataFolder());
+        vDeleteTildeFiles(oRecord.sGetImportFolder());
+    }
+    // 4., 5.
+    QVX_FileLock::vUnlockFile(oRecord.sFilePath);
+    oRecord.bOpen = false;
+    // 6. Only the program's own temporary folder is ever removed: a record
+    // that says it is temporary but names another folder keeps it.
+    if (bRemoveTemporary && oRecord.bTemporary && !oRecord.sFilePath.isEmpty()) {
+        const QString sFolder = QFileInfo(oRecord.sFilePath).absolutePath();
+        const QString sCanonical = QFileInfo(sFolder).canonicalFilePath();
+        const QString sProjects = QDir(m_poSettings->sGetProjectDir()).canonicalPath();
+        if (sCanonical.isEmpty()) {
+            // Already gone.
+        } else if (sProjects.isEmpty() || sCanonical != sProjects + QStringLiteral("/~unknown")) {
+            qWarning().noquote() << "Temporary project folder" << sFolder
+                                 << "is not the program's own temporary folder (" + sCanonical + "); it is kept";
+        } else if (!bRemoveTreeNoFollow(sCanonical)) {
+            qWarning().noquote() << "The temporary project folder" << sCanonical << "could not be removed";
+        }
+    }
+}
+
+void QVX_Project::vCloseAllProjectData()
+{
+    for (ProjectData& oEarlier : m_oEarlierData)
+        if (oEarlier.bOpen)
+            vCloseProjectData(oEarlier, true, true);
+    m_oEarlierData.clear();
+    if (m_oData.bOpen)
+        vCloseProjectData(m_oData, true, true);
+    else
+        QVX_FileLock::vUnlockFile(m_oData.sFilePath);
+    vRestoreUserSettings();
+    vApplyMdiSettings();
     Q_EMIT sigProjectOpen(false);
 }
 
@@ -79,8 +201,20 @@ QString QVX_Project::sGetErrorText(uint32_t dwCode) const
     return QStringLiteral("Error (0x%1)").arg(dwCode, 8, 16, QLatin1Char('0'));
 }
 
+ProjectInfoField QVX_Project::oGetInfoField(const QString& sKey) const
+{
+    for (const ProjectInfoField& oField : m_oData.oProjectInfoFields)
+        if (oField.sKey == sKey)
+            return oField;
+    for (const ProjectInfoField& oField : m_oData.oFileInfoFields)
+        if (oField.sKey == sKey)
+            return oField;
+    return ProjectInfoField();
+}
+
 void QVX_Project::vSetCurrentFile(const QString& sPath)
 {
+    m_oData.vAddDataFile(sPath);
     if (sPath != m_oData.sCurrentFile) {
         vCloseCurrentFile();
         m_oData.sCurrentFile = sPath;
@@ -92,9 +226,157 @@ void QVX_Project::vCloseCurrentFile()
 {
     if (m_oData.sCurrentFile.isEmpty() || !m_poControl || !m_poControl->poGetInterface())
         return;
-    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
-    if (QVX_File* poStorage = poSettings ? poSettings->poFindFileStorage(m_oData.sCurrentFile) : nullptr)
+    if (QVX_File* poStorage = m_poSettings->poFindFileStorage(m_oData.sCurrentFile))
         m_poControl->poGetInterface()->closeFile(poStorage);
+}
+
+void QVX_Project::vCloseAcquisitionTarget()
+{
+    if (m_poSettings->bGetUseTmpFile() || !m_poControl || !m_poControl->poGetInterface())
+        return;
+    if (QVX_File* poTarget = m_poSettings->poGetCurrentFileStorage())
+        m_poControl->poGetInterface()->closeFile(poTarget);
+}
+
+void QVX_Project::vStoreCurrentFileInfoValues()
+{
+    if (m_oData.sCurrentFile.isEmpty())
+        return;
+    ProjectData::DataFileEntry oEntry = m_oData.oGetDataFileEntry(m_oData.sCurrentFile);
+    if (oEntry.sPath.isEmpty())
+        return;
+    bool bChanged = false;
+    for (const ProjectInfoField& oField : m_oData.oFileInfoFields) {
+        auto it = oEntry.oValues.constFind(oField.sKey);
+        if (it == oEntry.oValues.cend() || *it != oField.sValue) {
+            oEntry.oValues.insert(oField.sKey, oField.sValue);
+            bChanged = true;
+        }
+    }
+    if (bChanged)
+        m_oData.bSetDataFileEntry(oEntry);
+}
+
+void QVX_Project::vLoadFileInfoValues(const QString& sPath)
+{
+    m_oData.vClearFileFieldValues();
+    const ProjectData::DataFileEntry oEntry = m_oData.oGetDataFileEntry(sPath);
+    if (oEntry.sPath.isEmpty())
+        return;
+    for (ProjectInfoField& oField : m_oData.oFileInfoFields) {
+        auto it = oEntry.oValues.constFind(oField.sKey);
+        if (it != oEntry.oValues.cend())
+            oField.sValue = *it;
+    }
+}
+
+void QVX_Project::vChangeCurrentFile(const QString& sPath)
+{
+    vStoreCurrentFileInfoValues();
+    vCloseCurrentFile();
+    vCloseAcquisitionTarget();
+    if (m_poControl)
+        m_poControl->slInvalidateDevFileChannels();
+    if (!m_poMainWindow)
+        return;
+    const QStringList lsPaths{sPath};
+    const uint32_t dwResult = m_poMainWindow->openDataFiles(&lsPaths);
+    if (dwResult == 0) {
+        m_oData.sCurrentFile = sPath;
+        vLoadFileInfoValues(sPath);
+        Q_EMIT sigUpdateProjectInfos();
+        return;
+    }
+    m_poMainWindow->slShowMessageBox(2, m_poControl ? m_poControl->errorText(dwResult, 0) : sGetErrorText(dwResult));
+}
+
+void QVX_Project::vApplyDisplayComments()
+{
+    if (m_oData.oDisplayComments.isEmpty())
+        return;
+    const int32_t lCount = m_poSettings->lGetChannelCount();
+    for (int32_t i = 0; i < lCount; ++i) {
+        QVX_Channel* poChannel = m_poSettings->poGetChannel(static_cast<uint32_t>(i));
+        QVX_FileChannel* poFile = poChannel ? poChannel->poGetFileChannel() : nullptr;
+        if (!poFile)
+            continue;
+        for (const ProjectData::ChannelComments& oComments : m_oData.oDisplayComments) {
+            if (oComments.sChannelName != poFile->sGetName())
+                continue;
+            for (auto it = oComments.oComments.cbegin(); it != oComments.oComments.cend(); ++it)
+                poFile->vAddComment(static_cast<int64_t>(it.key()), it.value());
+            break;
+        }
+    }
+}
+
+void QVX_Project::vRememberUserSettings()
+{
+    m_oSavedUserSettings.clear();
+    m_oSavedUserSettings.insert(QStringLiteral("MdiTabBar"), m_poSettings->m_bMdiTabBar);
+    m_oSavedUserSettings.insert(QStringLiteral("MdiTabPosition"), m_poSettings->m_lMdiTabPosition);
+}
+
+void QVX_Project::vRestoreUserSettings()
+{
+    if (m_oSavedUserSettings.contains(QStringLiteral("MdiTabBar")))
+        m_poSettings->m_bMdiTabBar = m_oSavedUserSettings.value(QStringLiteral("MdiTabBar")).toBool();
+    if (m_oSavedUserSettings.contains(QStringLiteral("MdiTabPosition")))
+        m_poSettings->m_lMdiTabPosition = m_oSavedUserSettings.value(QStringLiteral("MdiTabPosition")).toInt();
+}
+
+void QVX_Project::vApplyMdiSettings()
+{
+    QVX_MdiArea* poArea = m_poMainWindow ? m_poMainWindow->poGetMdiArea() : nullptr;
+    if (!poArea)
+        return;
+    poArea->slSetTabMode(m_poSettings->m_bMdiTabBar);
+    // North, South, West, East; another number (a damaged file) leaves it.
+    const int32_t lPosition = m_poSettings->m_lMdiTabPosition;
+    if (lPosition >= QTabWidget::North && lPosition <= QTabWidget::East)
+        poArea->setTabPosition(static_cast<QTabWidget::TabPosition>(lPosition));
+}
+
+void QVX_Project::vStopAllJobs()
+{
+    if (QThread::currentThread() != thread()) {
+        qWarning() << "The project's jobs can only be stopped from the GUI thread";
+        return;
+    }
+    QVX_JobControl* poJobs = QVX_JobControl::poGetInstance();
+    poJobs->vDeleteAllJobs();
+    QElapsedTimer oSinceLog;
+    oSinceLog.start();
+    while (!poJobs->bNoJobs()) {
+        QThread::yieldCurrentThread();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (oSinceLog.elapsed() >= 10000) {
+            qWarning() << "Closing the project: still waiting for calculation jobs to end";
+            oSinceLog.restart();
+        }
+    }
+}
+
+void QVX_Project::vConnectDataReady()
+{
+    if (!m_poControl)
+        return;
+    disconnect(m_oDataReadyConnection);
+    m_oDataReadyConnection = connect(m_poControl, &QVX_Control::sigDataReady, this, &QVX_Project::slDataReady);
+}
+
+void QVX_Project::slDataReady()
+{
+    disconnect(m_oDataReadyConnection);
+    m_oDataReadyConnection = QMetaObject::Connection();
+    m_poCalcTimer->start(kCalcRestartDelayMs);
+}
+
+void QVX_Project::slTimeout()
+{
+    QVX_JobControl* poJobs = QVX_JobControl::poGetInstance();
+    poJobs->vRearmLoopJobs();
+    poJobs->vStartJobs();
 }
 
 bool QVX_Project::bDataWriteProtected()

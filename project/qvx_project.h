@@ -3,16 +3,23 @@
 
 #include "projectdata.h"
 
+#include <QColor>
 #include <QList>
-#include <QVector>
+#include <QMetaObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
+#include <QVector>
 
 #include <cstdint>
+#include <functional>
 
+class QSettings;
+class QTimer;
 class QVX_Control;
 class QVX_MainWindow;
+class QVX_Settings;
 
 // The one object through which the program deals with projects. The main
 // window creates it once (no parent), keeps it for its whole life and hands
@@ -24,9 +31,21 @@ class QVX_Project : public QObject
 
 public:
     // Neither pointer is owned; both may be null (tests, start-up before
-    // the acquisition control exists). All flags start cleared.
+    // the acquisition control exists). All flags start cleared but
+    // bProjectMode. Takes the application settings singleton.
     explicit QVX_Project(QVX_MainWindow* poMainWindow = nullptr, QVX_Control* poControl = nullptr);
+    // Deletes the program's file-lock object first (the lock files stay).
     ~QVX_Project() override;
+
+    // Set by the constructor and never cleared: the program works in
+    // projects, so loading a setup asks nothing about saving the current one.
+    bool bProjectMode = true;
+    // The project's data file holds the current data: set by every store
+    // and by an open, cleared when a run keeps its data in the temporary
+    // storage.
+    bool bStored = false;
+    // The last save stored easy-generator signals with the project.
+    bool bGeneratorSignalsStored = false;
 
     // True when the current record holds an open project.
     bool bIsOpen() const { return m_oData.bOpen; }
@@ -46,13 +65,30 @@ public:
 
     // True while the open project is the unnamed temporary project.
     bool bIsTemporary() const { return m_oData.bOpen && m_oData.bTemporary; }
+    // True while the open project has not been saved under a name of its own.
+    bool bIsUnsaved() const { return m_oData.bOpen && m_oData.bTemporary; }
+    // Records of earlier projects still to be closed (a store under a new
+    // path appends the previous record).
+    QList<ProjectData>& oGetEarlierData() { return m_oEarlierData; }
     // Opens the unnamed temporary project: its folder is the projects
-    // folder + "~unknown" (emptied first), its file that folder +
-    // "/~unknown.qvxprj". Emits sigProjectOpen(true).
+    // folder + "~unknown" (emptied first; a link of that name is removed,
+    // never what it points to), its file that folder + "/~unknown.qvxprj".
+    // Emits sigProjectOpen(true).
     void vCreateTemporaryProject();
-    // Closes the open project; emits sigProjectOpen(false) when one was
-    // open. Removes the temporary project's folder.
-    void vCloseProject();
+    // Closes one project record: with bStopJobs the calculation jobs end
+    // first; the engine files of its data files are closed, the "~" files
+    // of its "data/" and "import/" folders deleted (links unlinked, their
+    // targets untouched), the lock on its project file released and its
+    // open flag cleared. With bRemoveTemporary the temporary project's
+    // folder is removed, but only when it is the projects folder +
+    // "~unknown" itself (a log line says why another one stays). The path
+    // stays in the record.
+    void vCloseProjectData(ProjectData& oRecord, bool bRemoveTemporary, bool bStopJobs);
+    // Closes the open earlier records, then the current one (only its lock
+    // is released when it is not open); the display-area settings the
+    // project replaced come back. Emits sigProjectOpen(false). The current
+    // record keeps its project path (a restart reads it).
+    void vCloseAllProjectData();
     // Removes the demo cards that an open with demo cards added; such an
     // open does not exist yet, so there is nothing to remove.
     void vRemoveTemporaryDemoCards();
@@ -62,29 +98,78 @@ public:
     // User text of a project result code (not translated); codes without a
     // project text go through the acquisition control.
     QString sGetErrorText(uint32_t dwCode) const;
-    // True when the project has info-field definitions or info values; projects
-    // carry no information fields yet.
-    bool bHasProjectInfos() const { return false; }
+    // True when the project info form or the file info form has fields.
+    bool bHasProjectInfos() const
+    {
+        return !m_oData.oProjectInfoFields.isEmpty() || !m_oData.oFileInfoFields.isEmpty();
+    }
+    // A copy of the first field with the key, the project form first; an
+    // empty field when none has it.
+    ProjectInfoField oGetInfoField(const QString& sKey) const;
     // Set by the project navigator while it lists data files of the project.
     bool bNavigatorAvailable = false;
 
     // The open project's folder, ending in "/"; empty while none is open.
     QString sGetProjectFolder() const { return m_oData.bOpen ? m_oData.sGetFolder() : QString(); }
-    // Makes the data file the project's current file: a different previous
+    // Makes the data file the project's current file: it is listed among
+    // the data files (with the file form's values), a different previous
     // current file has its engine file closed first. Emits
     // sigUpdateNavigator(path) in every case.
     void vSetCurrentFile(const QString& sPath);
     // Closes the engine file of the current file's storage record, when
     // there is a current file and a record for it; nothing else changes.
     void vCloseCurrentFile();
+    // Closes the engine file of the current acquisition target when runs go
+    // straight into data files; nothing in temporary-storage mode.
+    void vCloseAcquisitionTarget();
+    // The file info form's values into the current file's entry (empty
+    // values too); nothing without a listed current file.
+    void vStoreCurrentFileInfoValues();
+    // The form's values from the file's entry; fields it lacks are cleared.
+    void vLoadFileInfoValues(const QString& sPath);
+    // Shows another data file of the project (the navigator's choice): the
+    // form's values are stored, the open engine files closed, the card
+    // channels' data marked not valid and the file opened as file channels.
+    // On failure a message box tells why and the current file stays.
+    void vChangeCurrentFile(const QString& sPath);
+    // Gives the channels read from data files the comments the project file
+    // keeps for them (by the file channel's name).
+    void vApplyDisplayComments();
+
+    // The program's display-area settings while a project is open:
+    // remembered before a project applies its own, restored when it closes
+    // (an empty memory changes nothing), and handed to the display area.
+    void vRememberUserSettings();
+    void vRestoreUserSettings();
+    void vApplyMdiSettings();
+    const QVariantMap& oGetSavedUserSettings() const { return m_oSavedUserSettings; }
+
+    // Deletes every calculation job and waits, processing events, until the
+    // job control holds none (a log line every 10 s while some remain).
+    // Called from another thread than the project's it returns at once.
+    void vStopAllJobs();
+
+    // After an open that loaded data files: the first sigDataReady of the
+    // acquisition control restarts the calculations, 200 ms later. A new
+    // call replaces a connection that has not fired yet.
+    void vConnectDataReady();
+
+    // Writes the project file's keys into the open file (all but
+    // "ProjectFileVersion" and "CalcChInfos", which the save writes before)
+    // and syncs it. False when the file could not be written.
+    bool vWriteProjectFile(QSettings& oFile);
+    // Writes a complete project file at sPath without ever leaving a half
+    // one there: everything goes into a temporary file beside it
+    // ("ProjectFileVersion", then fnBefore, then vWriteProjectFile), which
+    // then replaces the file. On failure the temporary file is removed and
+    // an older file at sPath stays as it was.
+    bool bWriteProjectFileAt(const QString& sPath, const std::function<void(QSettings&)>& fnBefore = {});
     const QString& sGetCurrentFile() const { return m_oData.sCurrentFile; }
     // Set when a project is created or opened; the acquisition control
     // clears it when a run keeps its data in memory.
     // Display setups of the project keep each display's picture.
     bool bStoreDisplayPictures() const { return m_bStoreDisplayPictures; }
     void vSetStoreDisplayPictures(bool bStore) { m_bStoreDisplayPictures = bStore; }
-    bool bGetCurrentFileFlag() const { return m_bCurrentFileFlag; }
-    void vSetCurrentFileFlag(bool bSet) { m_bCurrentFileFlag = bSet; }
     // True when the acquisition must not start: the project protects its
     // data files and the current acquisition target exists. Tells the user
     // so in an information box first. False without an open project.
@@ -101,20 +186,37 @@ public:
 
 Q_SIGNALS:
     void sigProjectOpen(bool bOpen);
-    void sigUpdateProjectInfos();
-    void sigProjectSettingsChanged();
     // The project's file settings changed (the target-file chooser follows them).
     void sigFileSettingsChanged();
+    void sigUpdateProjectInfos();
     // The navigator lists the data files again (with the new current file).
     void sigUpdateNavigator();
     void sigUpdateNavigator(const QString& sCurrentFile);
+    void sigProjectSettingsChanged();
+
+public Q_SLOTS:
+    // The first data-ready notice after an open: fires once, then starts
+    // the 200 ms timer.
+    void slDataReady();
+    // Re-arms the calculation jobs and starts them.
+    void slTimeout();
 
 private:
     bool m_bCreating = false;
-    bool m_bCurrentFileFlag = false;
-    bool m_bStoreDisplayPictures = false;
-    bool m_bImportCopies = false;
+    QTimer* m_poCalcTimer = nullptr;  // child, single-shot
     QVX_MainWindow* m_poMainWindow = nullptr;
     QVX_Control* m_poControl = nullptr;
+    QVX_Settings* m_poSettings = nullptr;
     ProjectData m_oData;
+    QList<ProjectData> m_oEarlierData;
+    QVariantMap m_oSavedUserSettings;
+    // What the last save stored of the generator signals, taken whole into
+    // a setup while bGeneratorSignalsStored is set.
+    QString m_sGeneratorSignalFile;
+    int32_t m_lGeneratorSignalStored = 0;
+    QList<int32_t> m_oGeneratorChannelIds;
+    QList<QColor> m_oGeneratorColors;
+    bool m_bStoreDisplayPictures = false;
+    bool m_bImportCopies = false;
+    QMetaObject::Connection m_oDataReadyConnection;
 };

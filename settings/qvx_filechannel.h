@@ -227,6 +227,10 @@ public:
     void vSetSlowABAPart(bool bSlow) { m_bSlowABAPart = bSlow; }
     bool bIsEasyGenerator() const { return m_bEasyGenerator; }
     void vSetEasyGenerator(bool bSet) { m_bEasyGenerator = bSet; }
+    // A result of the function generator (its comments live in the project
+    // file, not in a data file).
+    bool bIsFunctionGeneratorResult() const { return m_bFunctionGeneratorResult; }
+    void vSetFunctionGeneratorResult(bool bSet) { m_bFunctionGeneratorResult = bSet; }
     bool bIsMarkedForRemoval() const { return m_bRemoval; }
     void vSetMarkedForRemoval(bool bSet) { m_bRemoval = bSet; }
     // The channel belongs to the open project (an imported channel without
@@ -351,6 +355,7 @@ protected:
     bool m_bImportFolder = false;
     bool m_bSlowABAPart = false;
     bool m_bEasyGenerator = false;
+    bool m_bFunctionGeneratorResult = false;
     bool m_bRemoval = false;
     bool m_bPartOfProject = false;
     bool m_bAddToDisplays = false;

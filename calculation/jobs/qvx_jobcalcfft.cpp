@@ -1,9 +1,175 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobcalcfft.h"
 
-QVX_JobCalcFFT::QVX_JobCalcFFT(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
+#include <QCoreApplication>
+#include <QMetaMethod>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "channelunitscaling.h"
+#include "qvx_avfileaichannel.h"
+#include "qvx_fftcalc.h"
+#include "qvx_file.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_settings.h"
+
+std::atomic<int32_t> QVX_JobCalcFFT::s_lCounter{0};
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr uint32_t kKinds[] = {QVX_JobCalcFFT::kResultAmplitude, QVX_JobCalcFFT::kResultPhase,
+                               QVX_JobCalcFFT::kResultDensity};
+// Written where the conversion left values that are no number.
+constexpr double kNoValue = -200.0;
+// Written in steps of this many values when the result file reports no
+// block length of its own.
+constexpr uint32_t kFallbackBlock = 65536;
+
+QVX_JobCalcFFT::SettingsDialog& rfnDialog()
+{
+    static QVX_JobCalcFFT::SettingsDialog s_fnDialog;
+    return s_fnDialog;
+}
+
+QString sKeyPrefix(uint32_t dwKind)
+{
+    switch (dwKind)
+    {
+    case QVX_JobCalcFFT::kResultPhase:
+        return QStringLiteral("Phase");
+    case QVX_JobCalcFFT::kResultDensity:
+        return QStringLiteral("PSD");
+    default:
+        return QString();
+    }
+}
+
+QString sUnitText(int32_t lUnit)
+{
+    const QString sRootHz = QString(QChar(0x221A)) + QStringLiteral("Hz");
+    switch (lUnit)
+    {
+    case kFFTUnitVrms:
+        return QStringLiteral("V");
+    case kFFTUnitDBV:
+        return QStringLiteral("dBV");
+    case kFFTUnitDBc:
+        return QStringLiteral("dBc");
+    case kFFTUnitVPerRootHz:
+        return QStringLiteral("V/") + sRootHz;
+    case kFFTUnitDBmPerHz:
+        return QStringLiteral("dBm/Hz");
+    case kFFTUnitDBm:
+        return QStringLiteral("dBm");
+    case kFFTUnitDBVPerRootHz:
+        return QStringLiteral("dBV/") + sRootHz;
+    case kFFTUnitDBFS:
+        return QStringLiteral("dBFS");
+    default:
+        return QString();
+    }
+}
+
+int iKindCount(uint32_t dwKinds)
+{
+    int n = 0;
+    for (uint32_t dwKind : kKinds)
+        n += (dwKinds & dwKind) ? 1 : 0;
+    return n;
+}
+
+// Smallest (first) and largest (last) value and the index of the largest.
+struct Extremes
+{
+    double dMin = 0.0;
+    double dMax = 0.0;
+    int64_t llPeak = 0;
+};
+
+Extremes oFindExtremes(const std::vector<double>& vdValues)
+{
+    Extremes o;
+    if (vdValues.empty())
+        return o;
+    o.dMin = o.dMax = vdValues.front();
+    for (size_t i = 1; i < vdValues.size(); ++i)
+    {
+        if (vdValues[i] < o.dMin)
+            o.dMin = vdValues[i];
+        if (vdValues[i] >= o.dMax)
+        {
+            o.dMax = vdValues[i];
+            o.llPeak = int64_t(i);
+        }
+    }
+    return o;
+}
+
+// Converts magnitudes in place and finds their extremes. A value the
+// conversion could not express (log of zero without floor, a dBc of a
+// spectrum without carrier) reads kNoValue, and the smallest value is
+// taken down to it.
+Extremes oConvert(std::vector<double>& rvdValues, int32_t lUnit, double dRate, double dFullScale, int64_t llLength)
+{
+    errno = 0;
+    vConvertFFTUnit(rvdValues.size(), rvdValues.data(), rvdValues.data(), uint32_t(lUnit), dRate, dFullScale,
+                    uint64_t(llLength));
+    bool bReplaced = errno == EDOM || errno == ERANGE;
+    errno = 0;
+    for (double& d : rvdValues)
+        if (!std::isfinite(d))
+        {
+            d = kNoValue;
+            bReplaced = true;
+        }
+    Extremes o = oFindExtremes(rvdValues);
+    if (bReplaced)
+        o.dMin = std::min(kNoValue, o.dMin);
+    return o;
+}
+
+void vSetYConversion(QVX_FileAIChannel* poChannel, double dBase1, double dCustom1, double dBase2, double dCustom2,
+                     const QString& sUnit)
+{
+    ChannelUnitScaling* poScaling = poChannel->poGetUnitScaling();
+    poScaling->dAmplMaxBase = dBase1;
+    poScaling->dAmplMaxCustom = dCustom1;
+    poScaling->dAmplMinBase = dBase2;
+    poScaling->dAmplMinCustom = dCustom2;
+    poScaling->sUnit = sUnit;
+    poScaling->bUnitValid = true;
+    poChannel->vSetYUnit(sUnit);
+}
+
+void vClearComments(QVX_FileChannel* poChannel)
+{
+    while (poChannel->iGetNumComments() > 0 && poChannel->dwRemoveComment(0) == 0)
+    {
+    }
+}
+}  // namespace
+
+void QVX_JobCalcFFT::vSetSettingsDialog(SettingsDialog fnDialog)
+{
+    rfnDialog() = std::move(fnDialog);
+}
+
+QVX_JobCalcFFT::QVX_JobCalcFFT(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
+                               int32_t lPriority)
     : QVX_JobCalcSignal(sName, poCalcData, lJobId, lPriority, 1)
 {
+    const int32_t lNumber = s_lCounter.fetch_add(1);
+    m_sResultFileName = m_sFilePrefix + QString::number(lNumber) + QStringLiteral(".qvxdat");
+    m_sTempName = m_sFilePrefix + QStringLiteral("tmp") + QString::number(lNumber);
 }
 
 QString QVX_JobCalcFFT::sGetName() const
@@ -29,4 +195,861 @@ QIcon QVX_JobCalcFFT::oGetIcon() const
 QVX_CalcJob* QVX_JobCalcFFT::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobCalcFFT(sGetJobName(), nullptr, lJobId, 0);
+}
+
+QVX_Job* QVX_JobCalcFFT::poDuplicate() const
+{
+    auto* poCopy = new QVX_JobCalcFFT(sGetJobName(), poGetCalculationData(), -1, 0);
+    poCopy->vSetSettings(poGetSettings());
+    poCopy->vSetupResultChannels(const_cast<QVX_JobCalcFFT*>(this), 0, 1);
+    poCopy->vSetSourceChannels(m_vpoSources);
+    return poCopy;
+}
+
+int64_t QVX_JobCalcFFT::llTransformLength(int64_t llSamples, int64_t llZeroPadded)
+{
+    const int64_t llLength = llZeroPadded == 0 ? llSamples : std::max(llZeroPadded, llSamples);
+    if (llLength <= 0)
+        return 0;
+    if (llLength == 1)
+        return 2;
+    int64_t llPower = 1;
+    while (llPower <= llLength / 2)
+        llPower *= 2;
+    return llPower;
+}
+
+QMap<int32_t, int32_t>& QVX_JobCalcFFT::rmapPairing(uint32_t dwKind)
+{
+    return dwKind == kResultPhase ? m_mapPhase : dwKind == kResultDensity ? m_mapDensity : m_mapAmplitude;
+}
+
+const QMap<int32_t, int32_t>& QVX_JobCalcFFT::rmapPairing(uint32_t dwKind) const
+{
+    return dwKind == kResultPhase ? m_mapPhase : dwKind == kResultDensity ? m_mapDensity : m_mapAmplitude;
+}
+
+QVX_FileAIChannel* QVX_JobCalcFFT::poChannelById(int32_t lId) const
+{
+    QVX_Settings* poSettings = poGetSettings();
+    QVX_Channel* poChannel = poSettings ? poSettings->poGetChannelById(lId) : nullptr;
+    return poChannel ? poChannel->poGetFileAIChannel() : nullptr;
+}
+
+QVX_FileAIChannel* QVX_JobCalcFFT::poGetResultChannel(uint32_t dwKind, int32_t lSourceId) const
+{
+    const QMap<int32_t, int32_t>& rmap = rmapPairing(dwKind);
+    auto it = rmap.constFind(lSourceId);
+    return it == rmap.constEnd() ? nullptr : poChannelById(it.value());
+}
+
+void QVX_JobCalcFFT::vSetCurrent(int iSlot, QVX_FileAIChannel* poChannel)
+{
+    if (iSlot < 0)
+        return;
+    if (m_vpoCurrent.size() <= size_t(iSlot))
+        m_vpoCurrent.resize(size_t(iSlot) + 1, nullptr);
+    m_vpoCurrent[size_t(iSlot)] = poChannel;
+}
+
+QVX_FileAIChannel* QVX_JobCalcFFT::poNewResultChannel(QVX_Channel* poSource, uint32_t dwKind, bool bWithoutData)
+{
+    const QString sBase = sGetDestChBaseName();
+    const QString sSource = poSource->sGetName();
+    QString sName;
+    // A base name the user gave names the results of a single job itself.
+    const bool bOwnName = !bWithoutData && !m_bBaseNameWasEmpty && m_vpoSources.size() == 1 &&
+                          m_lSiblingCount == 1;
+    if (dwKind == kResultAmplitude)
+        sName = bOwnName ? sBase : QStringLiteral("%1_%2").arg(sBase, sSource);
+    else
+        sName = sKeyPrefix(dwKind) + QLatin1Char('_') + (bOwnName ? sBase : sSource);
+    if (QVX_Settings* poSettings = poGetSettings())
+        poSettings->bMakeChannelNameUnique(sName, true);
+    auto* poChannel = new QVX_FileAIChannel(0);
+    poChannel->vSetName(sName);
+    poChannel->vSetColor(poSource->oGetColor());
+    poChannel->vSetSourceText(sSource);
+    poChannel->vSetResult(true);
+    poChannel->vSetXAxisType(QVX_FileChannel::kXAxisFrequency);
+    poChannel->vSetXUnit(QStringLiteral("Hz"));
+    poChannel->vSetDataKind(1);
+    return poChannel;
+}
+
+void QVX_JobCalcFFT::vAddToChannelList(QVX_FileAIChannel* poChannel)
+{
+    // Made on the job thread, the channel lives with the list on the GUI
+    // thread, where its signals and its deletion are served.
+    if (QCoreApplication* poApp = QCoreApplication::instance())
+        if (poChannel->thread() != poApp->thread())
+            poChannel->moveToThread(poApp->thread());
+    if (QVX_Settings* poSettings = poGetSettings())
+        poSettings->vAddFileChannel(poChannel);
+}
+
+void QVX_JobCalcFFT::vFinishAll(const std::vector<QVX_FileAIChannel*>& vpoChannels)
+{
+    for (QVX_FileAIChannel* poChannel : vpoChannels)
+        vChannelCalcFinished(poChannel);
+}
+
+uint32_t QVX_JobCalcFFT::dwCalculateSignal()
+{
+    QMutexLocker oLock(&roGetJobMutex());
+    m_bBaseNameWasEmpty = sGetDestChBaseName().isEmpty();
+    if (m_bBaseNameWasEmpty)
+        vSetDestChBaseName(QStringLiteral("FFT"));
+    QVX_File* poResult = nullptr;
+    if (const uint32_t dwErr = dwCreateDestFile(m_sTempName, sGetDestFilePath(), &poResult, 0))
+        return dwErr;
+
+    std::vector<QVX_Channel*> vpoAnnounce;
+    // The channels of this run in their order in the result file, with
+    // their values.
+    std::vector<QVX_FileAIChannel*> vpoWritten;
+    std::vector<std::vector<double>> vvdData;
+    std::vector<uint32_t> vdwWrittenKinds;
+    const int32_t lJobId = lGetJobId();
+    for (QVX_Channel* poSource : m_vpoSources)
+    {
+        const uint32_t dwType = poSource->dwGetType();
+        const bool bCardInput = dwType == QVX_Channel::kTypeDevAI;
+        const bool bFileInput = dwType == QVX_Channel::kTypeFileAI || dwType == QVX_Channel::kTypeAvFileAI;
+        if (!bCardInput && !bFileInput)
+            return kErrInvalidSources;
+        QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
+        if (!poFile)
+            poFile = poSource->poGetAvFileAIChannel();
+        const int32_t lSourceId = poSource->lGetChID();
+        if (!poFile || !poFile->bIsDataValid())
+        {
+            int iSlot = 0;
+            for (uint32_t dwKind : kKinds)
+            {
+                if (!(m_dwResultKinds & dwKind))
+                    continue;
+                QVX_FileAIChannel* poChannel = poGetResultChannel(dwKind, lSourceId);
+                if (!poChannel)
+                {
+                    poChannel = poNewResultChannel(poSource, dwKind, true);
+                    poChannel->vSetEnabled(true);
+                    poChannel->vSetFile(poResult);
+                    poChannel->vSetProducingJob(this);
+                    if (poResult)
+                        poResult->voGetChannels().append(poChannel);
+                    vAddResultChannel(poChannel);
+                    vAddToChannelList(poChannel);
+                    rmapPairing(dwKind).insert(lSourceId, poChannel->lGetChID());
+                }
+                vSetCurrent(iSlot++, poChannel);
+                poChannel->vSetDataExpected(false);
+                if (dwKind == kResultAmplitude)
+                    vpoAnnounce.push_back(poChannel);
+            }
+            continue;
+        }
+        if (!poFile->bIsJobRangeValid(lJobId))
+        {
+            for (uint32_t dwKind : kKinds)
+                if (QVX_FileAIChannel* poChannel = poGetResultChannel(dwKind, lSourceId))
+                    poChannel->vSetDataExpected(false);
+            continue;
+        }
+        std::vector<QVX_FileAIChannel*> vpoChannels;
+        std::vector<std::vector<double>> vvdValues;
+        const uint32_t dwErr =
+            dwComputeSource(poSource, poFile, poResult, vpoWritten.size(), vvdValues, vpoChannels, vdwWrittenKinds);
+        if (dwErr)
+            return dwErr;
+        vpoWritten.insert(vpoWritten.end(), vpoChannels.begin(), vpoChannels.end());
+        for (std::vector<double>& rvd : vvdValues)
+            vvdData.push_back(std::move(rvd));
+    }
+
+    if (!vpoWritten.empty())
+    {
+        uint32_t dwBlock = poResult ? poResult->dwGetMaxBlockSize() : 0;
+        if (dwBlock == 0)
+            dwBlock = kFallbackBlock;
+        const size_t nValues = vvdData.front().size();
+        clearChannelSelection();
+        for (size_t i = 0; i < vpoWritten.size(); ++i)
+            selectAnalogChannel(int32_t(i));
+        for (size_t nPos = 0; nPos < nValues; nPos += dwBlock)
+        {
+            ST_QVXE_BLOCKRESULT oBlock;
+            std::memset(&oBlock, 0, sizeof(oBlock));
+            oBlock.lSampleType = QVXE_SAMPLES_DOUBLE;
+            for (size_t i = 0; i < vvdData.size() && i < 256; ++i)
+                oBlock.apvAData[i] = vvdData[i].data() + nPos;
+            const int32_t lCount = int32_t(std::min<size_t>(dwBlock, nValues - nPos));
+            if (const uint32_t dwErr = writeBlock(&oBlock, poResult, uint64_t(nPos), lCount))
+            {
+                vFinishAll(vpoWritten);
+                return dwErr;
+            }
+        }
+        const bool bPhaseOnly = m_dwResultKinds == kResultPhase;
+        for (size_t i = 0; i < vpoWritten.size(); ++i)
+        {
+            QVX_FileAIChannel* poChannel = vpoWritten[i];
+            Q_EMIT sigSetChCalcProgress(poChannel->sGetName(), 100);
+            if (!bIsLoopMode())
+                poChannel->vSetEnabled(false);
+            Q_EMIT sigCalculatingChannel(poChannel);
+            poChannel->vSetDataExpected(true);
+            poChannel->vSetDataValid(true, true);
+            // A phase goes to the displays only when it is all there is.
+            if (vdwWrittenKinds[i] != kResultPhase || bPhaseOnly)
+                vpoAnnounce.push_back(poChannel);
+        }
+        vSetComplete(true);
+    }
+    if (m_bAddToDisplays)
+    {
+        // The receiver owns the list; with nobody to take it there is
+        // nothing to announce.
+        if (isSignalConnected(QMetaMethod::fromSignal(&QVX_CalcJob::sigAddChToDisplays)))
+            Q_EMIT sigAddChToDisplays(lGetCalcGroupId(), new std::vector<QVX_Channel*>(vpoAnnounce));
+        m_bAddToDisplays = false;
+    }
+    m_bNewJob = false;
+    return 0;
+}
+
+uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel* poFile, QVX_File* poResult,
+                                         size_t nFirstIndex, std::vector<std::vector<double>>& rvvdData,
+                                         std::vector<QVX_FileAIChannel*>& rvpoChannels,
+                                         std::vector<uint32_t>& rvdwKinds)
+{
+    const int32_t lJobId = lGetJobId();
+    const int32_t lSourceId = poSource->lGetChID();
+    QVX_File* poStorage = poFile->poGetFile();
+    const bool bSlow = poFile->bIsSlowABAPart();
+    // The data must be complete before they are read.
+    for (;;)
+    {
+        uint32_t dwStatus = 0;
+        if (const uint32_t dwErr = readFileStatus(poStorage, &dwStatus, false, false))
+            return dwErr;
+        if (dwStatus >= 100000)
+            break;
+        if (bGetStopRequest())
+            return kCancelledByUser;
+        sched_yield();
+    }
+
+    const int64_t llFirst = poFile->llGetJobStartSample(lJobId);
+    const int64_t llSamples = std::max<int64_t>(0, poFile->llGetJobEndSample(lJobId) - llFirst + 1);
+    const int64_t llLength = llTransformLength(llSamples, m_llZeroPadded);
+    const int64_t llValues = llLength / 2;
+    const int64_t llUsed = std::min(llSamples, llLength);
+    const double dRate = poFile->dGetSampleRate(true);
+
+    // Every selected kind gets its channel, reused or new.
+    std::vector<uint32_t> vdwKinds;
+    std::vector<bool> vbNew;
+    for (uint32_t dwKind : kKinds)
+    {
+        QVX_FileAIChannel* poChannel = poGetResultChannel(dwKind, lSourceId);
+        if (!(m_dwResultKinds & dwKind))
+        {
+            if (poChannel)
+                poChannel->vSetDataExpected(false);
+            continue;
+        }
+        const bool bNew = poChannel == nullptr;
+        if (bNew)
+            poChannel = poNewResultChannel(poSource, dwKind, false);
+        else
+            vClearComments(poChannel);
+        vdwKinds.push_back(dwKind);
+        vbNew.push_back(bNew);
+        rvpoChannels.push_back(poChannel);
+    }
+    int iSlot = 0;
+    for (size_t i = 0; i < rvpoChannels.size(); ++i)
+    {
+        QVX_FileAIChannel* poChannel = rvpoChannels[i];
+        poChannel->vSetEnabled(true);
+        poChannel->vSetDataExpected(true);
+        poChannel->vSetDataValid(false, false);
+        poChannel->vSetFile(poResult);
+        if (poResult && !poResult->voGetChannels().contains(poChannel))
+            poResult->voGetChannels().append(poChannel);
+        poChannel->vSetProducingJob(this);
+        vAddResultChannel(poChannel);
+        poChannel->vSetLen(llValues);
+        poChannel->vSetIndexInFile(int32_t(nFirstIndex + i));
+        poChannel->vSetXAxisType(QVX_FileChannel::kXAxisFrequency);
+        poChannel->vSetSampleRate(dRate > 0.0 ? (double(llValues) * 10000000.0) / (dRate / 1000.0) : 0.0);
+        Q_EMIT sigSetChCalcProgress(poChannel->sGetName(), 0);
+        vSetCurrent(iSlot++, poChannel);
+    }
+
+    // New channels join the list before anything can fail, so that a
+    // failed run still hands them over (given up) instead of losing them.
+    for (size_t i = 0; i < rvpoChannels.size(); ++i)
+        if (vbNew[i])
+        {
+            vAddToChannelList(rvpoChannels[i]);
+            rmapPairing(vdwKinds[i]).insert(lSourceId, rvpoChannels[i]->lGetChID());
+        }
+    std::vector<double> vdBuffer;
+    std::vector<double> vdMagnitudes;
+    std::vector<double> vdPhases;
+    try
+    {
+        // Room for the spectrum the transform leaves in place.
+        vdBuffer.assign(size_t(2 * (llLength / 2 + 1)), 0.0);
+    }
+    catch (const std::exception&)
+    {
+        vFinishAll(rvpoChannels);
+        return kErrNoMemory;
+    }
+
+    // Raw codes to volts.
+    const double dFullScale = poFile->dGetMaxValue();
+    const uint32_t dwMaxRaw = poFile->dwGetMaxRawValue(true);
+    const double dScale = dwMaxRaw ? dFullScale / double(dwMaxRaw) : 0.0;
+    const double dOffset = poFile->lGetUserOffset() / 1000000.0;
+    clearChannelSelection();
+    selectAnalogChannel(poFile->lGetIndexInFile());
+    int64_t llRead = 0;
+    while (llRead < llUsed)
+    {
+        const uint64_t qwPos = uint64_t(llFirst + llRead);
+        uint32_t dwErr = bSlow ? readABABlock(poStorage, qwPos) : readDataBlock(poStorage, qwPos);
+        if (dwErr)
+        {
+            vFinishAll(rvpoChannels);
+            return dwErr;
+        }
+        const ST_QVXE_BLOCKRESULT& roBlock = roGetResult();
+        const int64_t llTake = std::min<int64_t>(int64_t(dwGetReadLength()), llUsed - llRead);
+        const int32_t lPos = sortedChannelPos(poFile->lGetIndexInFile());
+        const void* pvData = lPos >= 0 && lPos < 256 ? roBlock.apvAData[lPos] : nullptr;
+        if (pvData && roBlock.lSampleType == QVXE_SAMPLES_INT16)
+        {
+            const auto* ps = static_cast<const int16_t*>(pvData);
+            for (int64_t i = 0; i < llTake; ++i)
+                vdBuffer[size_t(llRead + i)] = dOffset + ps[i] * dScale;
+        }
+        else if (pvData && roBlock.lSampleType == QVXE_SAMPLES_INT32)
+        {
+            const auto* pl = static_cast<const int32_t*>(pvData);
+            for (int64_t i = 0; i < llTake; ++i)
+                vdBuffer[size_t(llRead + i)] = dOffset + pl[i] * dScale;
+        }
+        dwErr = freeCurrentBlock(poStorage, false);
+        if (dwErr)
+        {
+            vFinishAll(rvpoChannels);
+            return dwErr;
+        }
+        // An empty block would never advance the position.
+        if (llTake <= 0)
+        {
+            vFinishAll(rvpoChannels);
+            return QVX_DataAccessInterface::kErrNoEngine;
+        }
+        llRead += llTake;
+        if (bGetStopRequest())
+            return kCancelledByUser;
+    }
+    for (QVX_FileAIChannel* poChannel : rvpoChannels)
+        Q_EMIT sigSetChCalcProgress(poChannel->sGetName(), 10);
+    if (bGetStopRequest())
+        return kCancelledByUser;
+    // The window spans the data only: padding it as well would weigh the
+    // data by the window's rising half, and the correction would no longer
+    // hold.
+    vApplyWindow(uint64_t(llUsed), vdBuffer.data(), vdBuffer.data(), m_lWindowType, m_lCorrection);
+    if (bGetStopRequest())
+        return kCancelledByUser;
+    for (QVX_FileAIChannel* poChannel : rvpoChannels)
+        Q_EMIT sigSetChCalcProgress(poChannel->sGetName(), 15);
+    if (llLength == 0)
+    {
+        vFinishAll(rvpoChannels);
+        return kErrInvalidWaveform;
+    }
+
+    const bool bMagnitudes = (m_dwResultKinds & (kResultAmplitude | kResultDensity)) != 0;
+    const bool bPhases = (m_dwResultKinds & kResultPhase) != 0;
+    try
+    {
+        if (bPhases)
+            vdPhases.resize(size_t(llValues + 1));
+        vCalcFFTMagnitudesInPlace(uint64_t(llLength), vdBuffer.data(), bPhases ? vdPhases.data() : nullptr, 1);
+        if (bMagnitudes)
+            vdMagnitudes.swap(vdBuffer);
+        std::vector<double>().swap(vdBuffer);
+        // Each kind keeps the first N/2 bins (the one at N/2 is dropped);
+        // the last kind to use an array takes it over without a copy.
+        const bool bBothMagnitudeKinds =
+            (m_dwResultKinds & kResultAmplitude) && (m_dwResultKinds & kResultDensity);
+        bool bMagnitudesCopied = false;
+        for (uint32_t dwKind : vdwKinds)
+        {
+            std::vector<double>& rvdFrom = dwKind == kResultPhase ? vdPhases : vdMagnitudes;
+            if (dwKind == kResultAmplitude && bBothMagnitudeKinds && !bMagnitudesCopied)
+            {
+                rvvdData.emplace_back(rvdFrom.begin(), rvdFrom.begin() + llValues);
+                bMagnitudesCopied = true;
+                continue;
+            }
+            rvdFrom.resize(size_t(llValues));
+            rvvdData.push_back(std::move(rvdFrom));
+        }
+    }
+    catch (const std::exception&)
+    {
+        vFinishAll(rvpoChannels);
+        return kErrNoMemory;
+    }
+    std::vector<double>().swap(vdMagnitudes);
+    std::vector<double>().swap(vdPhases);
+    for (QVX_FileAIChannel* poChannel : rvpoChannels)
+        Q_EMIT sigSetChCalcProgress(poChannel->sGetName(), 80);
+    if (bGetStopRequest())
+        return kCancelledByUser;
+
+    const uint16_t wSourceBits = poFile->wGetResolution();
+    const double dFloor = (wSourceBits == 12 || wSourceBits == 14) ? -160.0 : wSourceBits == 8 ? -140.0 : -180.0;
+    for (size_t i = 0; i < rvpoChannels.size(); ++i)
+    {
+        QVX_FileAIChannel* poChannel = rvpoChannels[i];
+        std::vector<double>& rvdValues = rvvdData[i];
+        const uint32_t dwKind = vdwKinds[i];
+        Extremes oExt;
+        double dReference = 1.0;
+        if (dwKind == kResultAmplitude)
+        {
+            // The reference a dBc channel stores is the carrier its values
+            // are relative to.
+            const double dCarrier = m_lAmplitudeUnit == kFFTUnitDBc ? dFFTCarrier(rvdValues.size(), rvdValues.data())
+                                                                     : 0.0;
+            oExt = oConvert(rvdValues, m_lAmplitudeUnit, dRate, dFullScale, llLength);
+            const QString sUnit = sUnitText(m_lAmplitudeUnit);
+            if (m_lAmplitudeUnit == kFFTUnitVrms)
+            {
+                const int32_t lTop = int32_t(std::trunc(dFullScale * 1000.0));
+                poChannel->vSetMinValue(-1.0);
+                poChannel->vSetMaxValue(oExt.dMax + 10.0);
+                poChannel->vSetRangeMin(-1);
+                poChannel->vSetRangeMax(lTop);
+                poChannel->vSetMaxRawValue(uint32_t(std::max(0, lTop)));
+                vSetYConversion(poChannel, 1.0, 0.001, -10.0, -0.01, sUnit);
+            }
+            else
+            {
+                const bool bDBV = m_lAmplitudeUnit == kFFTUnitDBV;
+                const int32_t lTop = bDBV ? int32_t(std::trunc(oExt.dMax + 10.0)) : 1;
+                poChannel->vSetMinValue(dFloor);
+                poChannel->vSetMaxValue(1.0);
+                poChannel->vSetRangeMin(int32_t(dFloor));
+                poChannel->vSetRangeMax(lTop);
+                poChannel->vSetMaxRawValue(uint32_t(std::max(0, lTop)));
+                vSetYConversion(poChannel, 1.0, 1.0, -10.0, -10.0, sUnit);
+            }
+            switch (m_lAmplitudeUnit)
+            {
+            case kFFTUnitDBV:
+                dReference = m_dDBVReference;
+                break;
+            case kFFTUnitDBc:
+                dReference = dCarrier;
+                break;
+            case kFFTUnitDBm:
+                dReference = m_dDBmReference;
+                break;
+            case kFFTUnitDBFS:
+                dReference = dFullScale;
+                break;
+            default:
+                break;
+            }
+        }
+        else if (dwKind == kResultPhase)
+        {
+            double dRange = 0.0;
+            int32_t lRange = 0;
+            QString sUnit;
+            double dFactor = 1.0;
+            if (m_lPhaseUnit == kPhaseDegrees)
+            {
+                dRange = 180.0;
+                lRange = 180;
+                sUnit = QString(QChar(0x00B0));
+                dFactor = 180.0 / kPi;
+            }
+            else if (m_lPhaseUnit == kPhaseGon)
+            {
+                dRange = 200.0;
+                lRange = 200;
+                sUnit = QStringLiteral("gon");
+                dFactor = 200.0 / kPi;
+            }
+            else if (m_lPhaseUnit == kPhaseRadians)
+            {
+                dRange = kPi;
+                lRange = 3;
+                sUnit = QStringLiteral("rad");
+            }
+            for (double& d : rvdValues)
+                d *= dFactor;
+            oExt = oFindExtremes(rvdValues);
+            poChannel->vSetMinValue(-dRange);
+            poChannel->vSetMaxValue(dRange);
+            poChannel->vSetRangeMin(-lRange);
+            poChannel->vSetRangeMax(lRange);
+            poChannel->vSetMaxRawValue(uint32_t(lRange));
+            vSetYConversion(poChannel, 1.0, 1.0, -1.0, -1.0, sUnit);
+        }
+        else
+        {
+            oExt = oConvert(rvdValues, m_lDensityUnit, dRate, dFullScale, llLength);
+            poChannel->vSetMinValue(-70.0);
+            poChannel->vSetMaxValue(1.0);
+            poChannel->vSetRangeMin(-70);
+            poChannel->vSetRangeMax(1);
+            poChannel->vSetMaxRawValue(1);
+            vSetYConversion(poChannel, 1.0, 1.0, -10.0, -10.0, sUnitText(m_lDensityUnit));
+        }
+        if (dwKind != kResultDensity)
+            poChannel->vSetJobWord(int32_t(oExt.llPeak));
+        poChannel->vSetJobValue1(dReference);
+        // Common fields of a spectrum channel.
+        poChannel->vSetResolution(64);
+        poChannel->vSetPostTrigger(llValues);
+        poChannel->vSetTrigPos(0);
+        poChannel->vSetSampleOffset(0);
+        poChannel->vSetXUnit(QStringLiteral("Hz"));
+        poChannel->vSetRawTrigLevel0(oExt.dMin);
+        poChannel->vSetRawTrigLevel1(oExt.dMax);
+        poChannel->vSetFullScaleFactor(dFullScale);
+        poChannel->vSetJobValue2(dFullScale);
+        ChannelUnitScaling* poScaling = poChannel->poGetUnitScaling();
+        poScaling->dTimeMinBase = 0.0;
+        poScaling->dTimeMaxBase = double(llValues) * poChannel->dGetSamplePeriod(true);
+        poScaling->dTimeMinCustom = 0.0;
+        poScaling->dTimeMaxCustom = dRate / 2.0;
+        poScaling->sTimeUnit = QStringLiteral("Hz");
+        poScaling->bTimeUnitValid = true;
+        Q_EMIT sigSetChCalcProgress(poChannel->sGetName(), 90);
+        if (const uint32_t dwErr =
+                writeChannelInfo(poChannel->oGetChInfo(), poChannel->dwGetType(), int32_t(nFirstIndex + i), poResult))
+        {
+            vFinishAll(rvpoChannels);
+            return dwErr;
+        }
+    }
+    rvdwKinds.insert(rvdwKinds.end(), vdwKinds.begin(), vdwKinds.end());
+    return 0;
+}
+
+int32_t QVX_JobCalcFFT::vRemoveSourceChannel(QVX_Channel* poChannel)
+{
+    if (poChannel)
+        if (QVX_FileAIChannel* poResult = poGetResultChannel(kResultAmplitude, poChannel->lGetChID()))
+            poResult->vSetEnabled(false);
+    return QVX_JobCalcSignal::vRemoveSourceChannel(poChannel);
+}
+
+void QVX_JobCalcFFT::vCopyEditFields(bool bToJob)
+{
+    if (bToJob)
+    {
+        if (m_sDestPathEdit != sGetDestFilePath())
+            vSetDestFilePath(m_sDestPathEdit);
+        vSetDestChBaseName(m_sBaseNameEdit);
+        vSetUseTmpFile(m_bUseTmpEdit);
+        vSetAutoStore(m_bAutoStoreEdit);
+        return;
+    }
+    m_sDestPathEdit = sGetDestFilePath();
+    m_sBaseNameEdit = sGetDestChBaseName();
+    m_bUseTmpEdit = bUseTmpFile();
+    m_bAutoStoreEdit = bAutoStore();
+}
+
+bool QVX_JobCalcFFT::bExecSettingsDialog(CalcGroupEntry* poGroup)
+{
+    const SettingsDialog& rfnRun = rfnDialog();
+    if (!rfnRun)
+        return false;
+    GuiJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return false;
+    const uint32_t dwKindsBefore = m_dwResultKinds;
+    if (sGetDestFilePath().isEmpty())
+        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + m_sResultFileName);
+    if (!m_bNewJob)
+        m_bAddToDisplays = false;
+    const int32_t lFirstSource = m_vpoSources.empty() ? -1 : m_vpoSources.front()->lGetChID();
+    vCopyEditFields(false);
+    if (!rfnRun(this, poGroup))
+        return false;
+    vCopyEditFields(true);
+    if (!m_bNewJob)
+    {
+        for (uint32_t dwKind : kKinds)
+        {
+            if (!(dwKindsBefore & dwKind) || (m_dwResultKinds & dwKind))
+                continue;
+            if (QVX_FileAIChannel* poChannel = poGetResultChannel(dwKind, lFirstSource))
+            {
+                poChannel->vSetDataValid(false, true);
+                poChannel->vSetDataExpected(false);
+                Q_EMIT sigCalculatingChannel(poChannel);
+            }
+        }
+        Q_EMIT sigUpdateChannelDialog();
+    }
+    m_vpoCurrent.assign(size_t(iKindCount(m_dwResultKinds)), nullptr);
+    return true;
+}
+
+void QVX_JobCalcFFT::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount)
+{
+    auto* poOther = qobject_cast<QVX_JobCalcFFT*>(poTemplate);
+    if (!poOther || poOther == this)
+        return;
+    slSetLoop(poOther->bIsLoopMode());
+    slSetCalcArea(poOther->lGetCalcArea());
+    slSetDisplay(poOther->lGetDisplayId(), poOther->lGetDisplayType());
+    m_bAddToDisplays = poOther->m_bAddToDisplays;
+    vSetUseTmpFile(poOther->bUseTmpFile());
+    vSetAutoStore(poOther->bAutoStore());
+    m_lWindowType = poOther->m_lWindowType;
+    m_lAmplitudeUnit = poOther->m_lAmplitudeUnit;
+    m_lCorrection = poOther->m_lCorrection;
+    m_dwResultKinds = poOther->m_dwResultKinds;
+    m_lPhaseUnit = poOther->m_lPhaseUnit;
+    m_lDensityUnit = poOther->m_lDensityUnit;
+    m_llZeroPadded = poOther->m_llZeroPadded;
+    vSetDestChBaseName(poOther->sGetDestChBaseName());
+    QString sPath = poOther->sGetDestFilePath();
+    // Jobs made together from one dialog each write a file of their own.
+    if (lCount > 1)
+    {
+        const int iDot = sPath.lastIndexOf(QLatin1Char('.'));
+        if (iDot >= 0)
+            sPath.insert(iDot, QLatin1Char('_') + QString::number(lIndex));
+    }
+    vSetDestFilePath(sPath);
+    m_lSiblingCount = lCount;
+    m_vpoCurrent.assign(poOther->m_vpoCurrent.size(), nullptr);
+}
+
+bool QVX_JobCalcFFT::bPrepareStart()
+{
+    {
+        GuiJobLocker oLock(this);
+        if (!oLock.bIsLocked())
+            return false;
+        if (sGetDestFilePath().isEmpty())
+            vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + m_sResultFileName);
+        // An amplitude channel whose source is gone passes to a source
+        // without one; with none left it leaves the channel list.
+        auto bIsSource = [this](int32_t lId) {
+            return std::any_of(m_vpoSources.begin(), m_vpoSources.end(),
+                               [lId](const QVX_Channel* p) { return p->lGetChID() == lId; });
+        };
+        const QMap<int32_t, int32_t> mapOld = m_mapAmplitude;
+        for (auto it = mapOld.cbegin(); it != mapOld.cend(); ++it)
+        {
+            if (bIsSource(it.key()))
+                continue;
+            m_mapAmplitude.remove(it.key());
+            const QVX_Channel* poFree = nullptr;
+            for (const QVX_Channel* poSource : m_vpoSources)
+                if (!m_mapAmplitude.contains(poSource->lGetChID()))
+                {
+                    poFree = poSource;
+                    break;
+                }
+            if (poFree)
+                m_mapAmplitude.insert(poFree->lGetChID(), it.value());
+            else if (QVX_FileAIChannel* poChannel = poChannelById(it.value()))
+            {
+                vRemoveResultChannelEntry(poChannel);
+                m_vpoCurrent.erase(std::remove(m_vpoCurrent.begin(), m_vpoCurrent.end(), poChannel),
+                                   m_vpoCurrent.end());
+                if (QVX_Settings* poSettings = poGetSettings())
+                    poSettings->vRemoveFileChannel(poChannel);
+            }
+        }
+    }
+    return QVX_JobCalcSignal::bPrepareStart();
+}
+
+void QVX_JobCalcFFT::vRemoveResultChannel(const QString& sChannelName)
+{
+    GuiJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return;
+    QVX_Settings* poSettings = poGetSettings();
+    QVX_Channel* poChannel = poSettings ? poSettings->poGetChannelByName(sChannelName) : nullptr;
+    if (!poChannel)
+        return;
+    const int32_t lId = poChannel->lGetChID();
+    for (uint32_t dwKind : kKinds)
+    {
+        QMap<int32_t, int32_t>& rmap = rmapPairing(dwKind);
+        auto it = std::find(rmap.begin(), rmap.end(), lId);
+        if (it == rmap.end())
+            continue;
+        const int32_t lSourceId = it.key();
+        rmap.erase(it);
+        m_dwResultKinds &= ~dwKind;
+        if (m_dwResultKinds == 0)
+            for (auto itSource = m_vpoSources.begin(); itSource != m_vpoSources.end(); ++itSource)
+            {
+                if ((*itSource)->lGetChID() != lSourceId)
+                    continue;
+                if (QVX_FileChannel* poFile = (*itSource)->poGetFileChannel())
+                    disconnect(poFile, &QVX_FileChannel::sigNewData, this, nullptr);
+                m_vpoSources.erase(itSource);
+                break;
+            }
+        break;
+    }
+    if (QVX_FileAIChannel* poFile = poChannel->poGetFileAIChannel())
+    {
+        m_vpoCurrent.erase(std::remove(m_vpoCurrent.begin(), m_vpoCurrent.end(), poFile), m_vpoCurrent.end());
+        vRemoveResultChannelEntry(poFile);
+    }
+}
+
+void QVX_JobCalcFFT::vReplaceSource(QVX_Channel* poChannel)
+{
+    if (!poChannel || m_vpoCurrent.empty() || !m_vpoCurrent.front())
+        return;
+    int iSlot = 0;
+    for (uint32_t dwKind : kKinds)
+    {
+        QMap<int32_t, int32_t>& rmap = rmapPairing(dwKind);
+        if (rmap.isEmpty())
+            continue;
+        QVX_FileAIChannel* poCurrent = size_t(iSlot) < m_vpoCurrent.size() ? m_vpoCurrent[size_t(iSlot)] : nullptr;
+        rmap.clear();
+        if (poCurrent)
+            rmap.insert(poChannel->lGetChID(), poCurrent->lGetChID());
+        ++iSlot;
+    }
+    m_vpoSources.assign(1, poChannel);
+}
+
+void QVX_JobCalcFFT::vSaveSettings(QMap<QString, QVariant>& rmapSettings) const
+{
+    rmapSettings.insert(QStringLiteral("FFTWindow"), m_lWindowType);
+    rmapSettings.insert(QStringLiteral("FFTWindowCorrection"), m_lCorrection);
+    rmapSettings.insert(QStringLiteral("FFTY"), m_lAmplitudeUnit);
+    rmapSettings.insert(QStringLiteral("FFTResult"), m_dwResultKinds);
+    rmapSettings.insert(QStringLiteral("PhaseUnit"), m_lPhaseUnit);
+    rmapSettings.insert(QStringLiteral("ZeroPaddedLength"), qlonglong(m_llZeroPadded));
+    rmapSettings.insert(QStringLiteral("PSDUnit"), m_lDensityUnit);
+    for (uint32_t dwKind : kKinds)
+    {
+        if (!(m_dwResultKinds & dwKind))
+            continue;
+        const QString sPrefix = sKeyPrefix(dwKind);
+        for (size_t i = 0; i < m_vpoSources.size(); ++i)
+        {
+            // A job saved before its first run has no result channel yet:
+            // nothing is written for it, and loading makes a new one.
+            const QVX_FileAIChannel* poChannel = poGetResultChannel(dwKind, m_vpoSources[i]->lGetChID());
+            if (!poChannel)
+                continue;
+            rmapSettings.insert(sPrefix + QStringLiteral("NameCh%1").arg(i), poChannel->sGetName());
+            rmapSettings.insert(sPrefix + QStringLiteral("ColorCh%1").arg(i), poChannel->oGetColor());
+            rmapSettings.insert(sPrefix + QStringLiteral("DestChID%1").arg(i), poChannel->lGetChID());
+        }
+    }
+    QVX_JobCalcSignal::vSaveSettings(rmapSettings);
+}
+
+bool QVX_JobCalcFFT::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
+{
+    m_lWindowType = rmapSettings.value(QStringLiteral("FFTWindow"), 3).toInt();
+    m_lCorrection = rmapSettings.value(QStringLiteral("FFTWindowCorrection"), 0).toInt();
+    m_lAmplitudeUnit = rmapSettings.value(QStringLiteral("FFTY"), 9).toInt();
+    m_dwResultKinds = rmapSettings.value(QStringLiteral("FFTResult"), 1u).toUInt() & 7u;
+    m_lPhaseUnit = rmapSettings.value(QStringLiteral("PhaseUnit"), 1).toInt();
+    m_llZeroPadded = std::max<qlonglong>(0, rmapSettings.value(QStringLiteral("ZeroPaddedLength"), 0).toLongLong());
+    m_lDensityUnit = rmapSettings.value(QStringLiteral("PSDUnit"), 6).toInt();
+    if (!QVX_JobCalcSignal::bLoadSettings(rmapSettings))
+        return false;
+    m_mapAmplitude.clear();
+    m_mapPhase.clear();
+    m_mapDensity.clear();
+    if (sGetDestFilePath().isEmpty())
+        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + m_sResultFileName);
+    QVX_File* poResult = nullptr;
+    if (dwCreateDestFile(m_sTempName, sGetDestFilePath(), &poResult, 0) != 0)
+        return false;
+    m_vpoCurrent.clear();
+    QVX_Settings* poSettings = poGetSettings();
+    for (uint32_t dwKind : kKinds)
+    {
+        if (!(m_dwResultKinds & dwKind))
+            continue;
+        const QString sPrefix = sKeyPrefix(dwKind);
+        for (size_t i = 0; i < m_vpoSources.size(); ++i)
+        {
+            QString sName = rmapSettings.value(sPrefix + QStringLiteral("NameCh%1").arg(i)).toString();
+            if (sName.isEmpty())
+                sName = (dwKind == kResultAmplitude ? QStringLiteral("FFT_") : sPrefix + QLatin1Char('_')) +
+                        m_vpoSources[i]->sGetName();
+            if (poSettings)
+                poSettings->bMakeChannelNameUnique(sName, true);
+            auto* poChannel = new QVX_FileAIChannel(0);
+            const QString sIdKey = sPrefix + QStringLiteral("DestChID%1").arg(i);
+            // A stored id that another channel holds by now is not taken:
+            // two channels of one id would pair the job with the wrong one.
+            const int32_t lStoredId = rmapSettings.value(sIdKey).toInt();
+            if (rmapSettings.contains(sIdKey) && lStoredId > 0 &&
+                (!poSettings || !poSettings->poGetChannelById(lStoredId)))
+                poChannel->vSetChID(lStoredId);
+            poChannel->vSetName(sName);
+            poChannel->vSetFile(poResult);
+            if (poResult)
+                poResult->voGetChannels().append(poChannel);
+            poChannel->vSetProducingJob(this);
+            vAddResultChannel(poChannel);
+            poChannel->vSetEnabled(true);
+            poChannel->vSetResult(true);
+            poChannel->vSetXAxisType(QVX_FileChannel::kXAxisFrequency);
+            poChannel->vSetXUnit(QStringLiteral("Hz"));
+            poChannel->vSetDataKind(1);
+            poChannel->vSetDataExpected(true);
+            m_vpoCurrent.push_back(poChannel);
+            const QVariant oColor = rmapSettings.value(sPrefix + QStringLiteral("ColorCh%1").arg(i));
+            if (oColor.canConvert<QColor>() && oColor.value<QColor>().isValid())
+                poChannel->vSetColor(oColor.value<QColor>());
+            vAddToChannelList(poChannel);
+            rmapPairing(dwKind).insert(m_vpoSources[i]->lGetChID(), poChannel->lGetChID());
+        }
+    }
+    return true;
+}
+
+int64_t QVX_JobCalcFFT::llGetResultSize() const
+{
+    int64_t llBytes = 0;
+    for (QVX_Channel* poSource : m_vpoSources)
+    {
+        QVX_FileChannel* poFile = poSource->poGetFileChannel();
+        if (!poFile || !(poFile->dwGetType() & (QVX_Channel::kTypeFileAI | QVX_Channel::kTypeAvFileAI)) ||
+            !poFile->bIsDataValid() || !poFile->bIsJobRangeValid(lGetJobId()))
+            continue;
+        const int64_t llSamples =
+            poFile->llGetJobEndSample(lGetJobId()) - poFile->llGetJobStartSample(lGetJobId()) + 1;
+        llBytes += std::max<int64_t>(0, llSamples / 2) * 8;
+    }
+    return llBytes * iKindCount(m_dwResultKinds);
 }

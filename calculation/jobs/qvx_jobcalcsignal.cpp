@@ -217,7 +217,7 @@ uint32_t QVX_JobCalcSignal::dwCreateDestFile(const QString& sPrefix, const QStri
             // so job threads only ever see whole values.
             bool bDoNotAskAgain = false;
             QMessageBox::StandardButton eClicked = QMessageBox::NoButton;
-            Q_EMIT sigShowMsgBox(
+            vAskGui(
                 sGetName() + QStringLiteral(": ") +
                     QCoreApplication::translate("QVX_JobCalcSignal", "Directory does not exist"),
                 QCoreApplication::translate("QVX_JobCalcSignal",

@@ -173,7 +173,7 @@ void QVX_MainWindowExitTest::exitOptions()
     QVERIFY(poWindow);
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
     if (!bProject)
-        poWindow->poGetProject()->vCloseProject();
+        poWindow->poGetProject()->vCloseAllProjectData();
     QCOMPARE(poWindow->poGetProject()->bIsOpen(), bProject);
     poSettings->vSetSetupFilePath(bSetupFile ? m_sDir + "/current.qvxcfg" : QString());
     poWindow->bSetupUnchanged = !bChanged;
@@ -222,7 +222,7 @@ void QVX_MainWindowExitTest::rememberedChoiceStoresSilently()
     ExitWindow *poWindow = poBuild();
     QVERIFY(poWindow);
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
-    poWindow->poGetProject()->vCloseProject();
+    poWindow->poGetProject()->vCloseAllProjectData();
     poSettings->vSetUserFileSave(3);
     poSettings->vSetConfigFileSave(0);
     poWindow->sFailing = "S";  // no setup store may run
@@ -256,7 +256,7 @@ void QVX_MainWindowExitTest::rememberedChoiceStoresSilently()
     QVERIFY(poWindow);
     QCOMPARE(QVX_Settings::poGetInstance()->dwGetUserFileSave(), 2u);
     QCOMPARE(QVX_Settings::poGetInstance()->dwGetConfigFileSave(), 0u);
-    poWindow->poGetProject()->vCloseProject();
+    poWindow->poGetProject()->vCloseAllProjectData();
     QVX_DialogAnswerer oNone("QVX_DlgExitSettings", QVX_DialogAnswerer::actClick(QDialogButtonBox::Cancel), 300);
     QVERIFY(poWindow->close());
     QVERIFY(!oNone.poGetDialog() && oNone.sGetTitle().isEmpty());

@@ -32,8 +32,8 @@ public:
         m_bAsking = true;
         bool bDoNotAsk = false;
         QMessageBox::StandardButton eClicked = QMessageBox::NoButton;
-        Q_EMIT sigShowMsgBox(QStringLiteral("Asking"), QStringLiteral("Go on?"), QMessageBox::Yes | QMessageBox::No,
-                             &bDoNotAsk, &eClicked);
+        vAskGui(QStringLiteral("Asking"), QStringLiteral("Go on?"), QMessageBox::Yes | QMessageBox::No, &bDoNotAsk,
+                &eClicked);
         m_eAnswer = eClicked;
         vSetComplete(true);
         return 0;
@@ -195,9 +195,11 @@ void QVX_CalcJobTest::guiOperationWaitsForRunThatAsksTheGui()
         poJob, &QVX_CalcJob::sigShowMsgBox, this,
         [poJob, &bNestedRefused](QString sTitle, QString sText, QMessageBox::StandardButtons eButtons, bool*,
                                  QMessageBox::StandardButton* peClicked) {
+            poJob->vQuestionReceived();
             bNestedRefused = !poJob->bRemoveResultChannel();
             *peClicked = static_cast<QMessageBox::StandardButton>(
                 QMessageBox::question(nullptr, sTitle, sText, eButtons));
+            poJob->vQuestionAnswered();
         },
         Qt::BlockingQueuedConnection);
     QSignalSpy oDone(poJob, &QVX_Job::sigJobDone);

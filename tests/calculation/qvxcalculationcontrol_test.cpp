@@ -228,7 +228,7 @@ void QVX_CalculationControlTest::questionsFromEitherThread()
     auto eAsk = [poJob] {
         bool bDoNotAsk = false;
         QMessageBox::StandardButton eClicked = QMessageBox::NoButton;
-        Q_EMIT poJob->sigShowMsgBox("t", "q", QMessageBox::Yes | QMessageBox::No, &bDoNotAsk, &eClicked);
+        poJob->vAskGui("t", "q", QMessageBox::Yes | QMessageBox::No, &bDoNotAsk, &eClicked);
         return eClicked;
     };
     // On the GUI thread a blocking call would deadlock: answered directly.

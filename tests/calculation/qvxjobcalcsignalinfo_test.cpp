@@ -20,6 +20,7 @@
 #include "qvx_jobcalcsinusinfo.h"
 #include "qvxjobfixture.h"
 #include "qvxoracle.h"
+#include "qvx_testpaths.h"
 
 namespace {
 constexpr uint32_t kSamples = 70000;

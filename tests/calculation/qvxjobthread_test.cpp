@@ -66,8 +66,7 @@ public:
         m_bAsking = true;
         bool bDoNotAsk = false;
         QMessageBox::StandardButton eButton = QMessageBox::Yes;
-        Q_EMIT sigShowMsgBox(QStringLiteral("t"), QStringLiteral("x"), QMessageBox::Yes | QMessageBox::No, &bDoNotAsk,
-                             &eButton);
+        vAskGui(QStringLiteral("t"), QStringLiteral("x"), QMessageBox::Yes | QMessageBox::No, &bDoNotAsk, &eButton);
         return 0;
     }
     std::atomic<bool> m_bAsking{false};
@@ -455,8 +454,10 @@ void QVX_JobThreadTest::endWhileAJobWaitsForTheGuiThread()
     connect(
         poJob, &QVX_CalcJob::sigShowMsgBox, &oReceiver,
         [&](QString, QString, QMessageBox::StandardButtons, bool*, QMessageBox::StandardButton* peButton) {
+            poJob->vQuestionReceived();
             bAnswered = true;
             *peButton = QVX_JobControl::bIsShuttingDown() ? QMessageBox::No : QMessageBox::Yes;
+            poJob->vQuestionAnswered();
         },
         Qt::BlockingQueuedConnection);
     poControl->vAddJob(poJob);

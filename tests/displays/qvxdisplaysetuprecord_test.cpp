@@ -197,7 +197,7 @@ void QvxDisplaySetupRecordTest::pictureFollowsTheProjectSwitch()
     s->savePicture();
     s->setBackgroundPicture(oPicture(Qt::blue));
     QCOMPARE(static_cast<QVX_BaseDisplay*>(a.get())->getDisplaySetup().oPicture.toImage().pixelColor(1, 1), QColor(Qt::red));
-    oProject.vCloseProject();
+    oProject.vCloseAllProjectData();
     a->poProject = nullptr;
 }
 

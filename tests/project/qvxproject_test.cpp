@@ -1,16 +1,47 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// ctest-labels: threads
 // Project states: open, active and the reset record; the current data
 // file, the import decision and the data write protection.
 #include "qvx_file.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_filelock.h"
+#include "qvx_jobcontrol.h"
+#include "qvxtestcalcjob.h"
 #include "qvx_project.h"
 #include "qvx_settings.h"
 #include "qvxdialoganswerer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMetaMethod>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QtTest>
 #include "qvx_testpaths.h"
+
+#include <thread>
+#include <unistd.h>
+
+namespace {
+void vTouch(const QString& sPath)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(sPath).path()));
+    QFile oFile(sPath);
+    QVERIFY(oFile.open(QIODevice::WriteOnly));
+    oFile.write("x");
+}
+
+void vLink(const QString& sTarget, const QString& sLink)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(sLink).path()));
+    QCOMPARE(::symlink(QFile::encodeName(sTarget).constData(), QFile::encodeName(sLink).constData()), 0);
+}
+
+bool bExistsNoFollow(const QString& sPath)
+{
+    return QFileInfo(sPath).exists() || QFileInfo(sPath).isSymLink();
+}
+}  // namespace
 
 class QvxProjectTest : public QObject
 {
@@ -27,6 +58,14 @@ private Q_SLOTS:
     void importFiles();
     void dataWriteProtection_data();
     void dataWriteProtection();
+    void objectState();
+    void userSettings();
+    void closeProject_data();
+    void closeProject();
+    void closeEarlierRecordsFirst();
+    void temporaryProjectOverALink();
+    void displayCommentsReachTheirChannels();
+    void stopAllJobsWaitsForRunningJobs();
 };
 
 void QvxProjectTest::newProjectIsNeitherOpenNorActive()
@@ -193,6 +232,240 @@ void QvxProjectTest::dataWriteProtection()
     if (bRefused)
         QCOMPARE(oBox.sGetTitle(), QStringLiteral("Overwrite Protection"));
     QVX_Settings::vDeleteInstance();
+}
+
+// The signals in the order the program's connections and the meta-object
+// clients rely on; the object starts in project mode with its single-shot
+// restart timer.
+void QvxProjectTest::objectState()
+{
+    QVX_Project oProject;
+    QStringList lsSignals;
+    const QMetaObject* poMeta = oProject.metaObject();
+    for (int i = poMeta->methodOffset(); i < poMeta->methodCount(); ++i)
+        if (poMeta->method(i).methodType() == QMetaMethod::Signal)
+            lsSignals << QString::fromLatin1(poMeta->method(i).methodSignature());
+    QCOMPARE(lsSignals, (QStringList{"sigProjectOpen(bool)", "sigFileSettingsChanged()", "sigUpdateProjectInfos()",
+                                     "sigUpdateNavigator()", "sigUpdateNavigator(QString)",
+                                     "sigProjectSettingsChanged()"}));
+    QVERIFY(oProject.bProjectMode);
+    QVERIFY(!oProject.bStored && !oProject.bGeneratorSignalsStored);
+    const QList<QTimer*> voTimers = oProject.findChildren<QTimer*>();
+    QCOMPARE(voTimers.size(), 1);
+    QVERIFY(voTimers.first()->isSingleShot());
+    QVERIFY(!oProject.bIsUnsaved());
+    oProject.oGetData().bOpen = oProject.oGetData().bTemporary = true;
+    QVERIFY(oProject.bIsUnsaved());
+
+    // The project takes the program's lock object with it.
+    QVX_FileLock::poGetInstance();
+    { QVX_Project oOther; }
+    QVERIFY(!QVX_FileLock::poGetExistingInstance());
+}
+
+// The display-area settings come back after a project replaced them; with
+// nothing remembered they stay as they are.
+void QvxProjectTest::userSettings()
+{
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    poSettings->m_bMdiTabBar = true;
+    poSettings->m_lMdiTabPosition = 3;
+    QVX_Project oProject;
+    oProject.vRestoreUserSettings();
+    QCOMPARE(poSettings->m_bMdiTabBar, true);
+    QCOMPARE(poSettings->m_lMdiTabPosition, 3);
+    oProject.vRememberUserSettings();
+    poSettings->m_bMdiTabBar = false;
+    poSettings->m_lMdiTabPosition = 1;
+    oProject.vRestoreUserSettings();
+    QCOMPARE(poSettings->m_bMdiTabBar, true);
+    QCOMPARE(poSettings->m_lMdiTabPosition, 3);
+    QVX_Settings::vDeleteInstance();
+}
+
+void QvxProjectTest::closeProject_data()
+{
+    QTest::addColumn<int>("lKind");  // 0 named, 1 temporary, 2 temporary record naming another folder
+    QTest::newRow("named project") << 0;
+    QTest::newRow("temporary project") << 1;
+    QTest::newRow("temporary record of another folder") << 2;
+}
+
+// Closing deletes the "~" files of "data/" and "import/" (a link goes, its
+// target stays), releases the lock and keeps the path for a restart; only
+// the program's own temporary folder is removed, and no link is followed.
+void QvxProjectTest::closeProject()
+{
+    QFETCH(int, lKind);
+    const QString sHome = QString(QVX_TEST_TMPDIR) + "/qvxproject_close";
+    QDir(sHome).removeRecursively();
+    QVERIFY(QDir().mkpath(sHome));
+    qputenv("HOME", sHome.toLocal8Bit());
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    const QString sOutside = sHome + "/outside";
+    vTouch(sOutside + "/keep.qvxdat");
+
+    QVX_Project oProject;
+    QString sFolder;
+    if (lKind == 1) {
+        oProject.vCreateTemporaryProject();
+        sFolder = poSettings->sGetProjectDir() + "~unknown";
+        QCOMPARE(QFileInfo(oProject.oGetData().sFilePath).absolutePath(), sFolder);
+    } else {
+        sFolder = sHome + "/Run";
+        oProject.oGetData().bOpen = true;
+        oProject.oGetData().bTemporary = lKind == 2;
+        oProject.oGetData().sFilePath = sFolder + "/Run.qvxprj";
+    }
+    const QString sPath = oProject.oGetData().sFilePath;
+    vTouch(sPath);
+    vTouch(sFolder + "/data/~tmp.qvxdat");
+    vTouch(sFolder + "/data/run.qvxdat");
+    vTouch(sFolder + "/import/~part.wav");
+    vTouch(sFolder + "/data/~folder/inner.qvxdat");
+    vLink(sOutside + "/keep.qvxdat", sFolder + "/data/~link.qvxdat");
+    // A link inside the folder to a folder elsewhere: never walked.
+    vLink(sOutside, sFolder + "/setups/elsewhere");
+    QVERIFY(QVX_FileLock::bLockFile(sPath));
+
+    QSignalSpy oOpen(&oProject, &QVX_Project::sigProjectOpen);
+    oProject.vCloseAllProjectData();
+    QCOMPARE(oOpen.count(), 1);
+    QCOMPARE(oOpen.at(0).at(0).toBool(), false);
+    QVERIFY(!oProject.bIsOpen());
+    // A restart after the close reads the project's path.
+    QCOMPARE(oProject.oGetData().sFilePath, sPath);
+    QVERIFY(QFile::exists(sOutside + "/keep.qvxdat"));
+    if (lKind == 1) {
+        QVERIFY(!bExistsNoFollow(sFolder));
+    } else {
+        QVERIFY(QFile::exists(sFolder + "/data/run.qvxdat"));
+        QVERIFY(QFile::exists(sFolder + "/data/~folder/inner.qvxdat"));
+        QVERIFY(!bExistsNoFollow(sFolder + "/data/~tmp.qvxdat"));
+        QVERIFY(!bExistsNoFollow(sFolder + "/data/~link.qvxdat"));
+        QVERIFY(!bExistsNoFollow(sFolder + "/import/~part.wav"));
+        QVERIFY(QFileInfo(sFolder + "/setups/elsewhere").isSymLink());
+        QVERIFY(!QFile::exists(QVX_FileLock::sGetLockFileName(sPath)));
+    }
+    QVX_FileLock::vDeleteInstance();
+    QVX_Settings::vDeleteInstance();
+}
+
+// Earlier records still open are closed with the current one; a current
+// record that is not open only gives up its lock.
+void QvxProjectTest::closeEarlierRecordsFirst()
+{
+    const QString sHome = QString(QVX_TEST_TMPDIR) + "/qvxproject_earlier";
+    QDir(sHome).removeRecursively();
+    qputenv("HOME", sHome.toLocal8Bit());
+    QVX_Project oProject;
+    ProjectData oEarlier;
+    oEarlier.bOpen = true;
+    oEarlier.sFilePath = sHome + "/Old/Old.qvxprj";
+    vTouch(oEarlier.sFilePath);
+    vTouch(sHome + "/Old/data/~tmp.qvxdat");
+    QVERIFY(QVX_FileLock::bLockFile(oEarlier.sFilePath));
+    oProject.oGetEarlierData() << oEarlier;
+    oProject.oGetData().sFilePath = sHome + "/New/New.qvxprj";
+    vTouch(oProject.oGetData().sFilePath);
+    QVERIFY(QVX_FileLock::bLockFile(oProject.oGetData().sFilePath));
+
+    oProject.vCloseAllProjectData();
+    QVERIFY(!QFile::exists(sHome + "/Old/data/~tmp.qvxdat"));
+    QVERIFY(!QFile::exists(QVX_FileLock::sGetLockFileName(oEarlier.sFilePath)));
+    QVERIFY(!QFile::exists(QVX_FileLock::sGetLockFileName(oProject.oGetData().sFilePath)));
+    QVERIFY(oProject.oGetEarlierData().isEmpty());
+    QVX_FileLock::vDeleteInstance();
+    QVX_Settings::vDeleteInstance();
+}
+
+// A "~unknown" that is a link: creating the temporary project replaces the
+// link by a folder of its own, and closing never empties the link's target.
+void QvxProjectTest::temporaryProjectOverALink()
+{
+    const QString sHome = QString(QVX_TEST_TMPDIR) + "/qvxproject_link";
+    QDir(sHome).removeRecursively();
+    QVERIFY(QDir().mkpath(sHome));
+    qputenv("HOME", sHome.toLocal8Bit());
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    const QString sTemporary = poSettings->sGetProjectDir() + "~unknown";
+    const QString sTarget = sHome + "/precious";
+    vTouch(sTarget + "/data.qvxdat");
+    vLink(sTarget, sTemporary);
+
+    {
+        // A record claiming the linked folder as the temporary project.
+        QVX_Project oProject;
+        oProject.oGetData().bOpen = oProject.oGetData().bTemporary = true;
+        oProject.oGetData().sFilePath = sTemporary + "/~unknown.qvxprj";
+        oProject.vCloseAllProjectData();
+        QVERIFY(QFile::exists(sTarget + "/data.qvxdat"));
+    }
+    QVX_Project oProject;
+    oProject.vCreateTemporaryProject();
+    QVERIFY(oProject.bIsTemporary());
+    QVERIFY(QFile::exists(sTarget + "/data.qvxdat"));
+    QVERIFY(!QFileInfo(sTemporary).isSymLink());
+    QVERIFY(QFileInfo(sTemporary).isDir());
+    oProject.vCloseAllProjectData();
+    QVERIFY(!bExistsNoFollow(sTemporary));
+    QVERIFY(QFile::exists(sTarget + "/data.qvxdat"));
+    QVX_Settings::vDeleteInstance();
+}
+
+// Comments the project file keeps go to the channel of that name; other
+// channels get none, and a channel's own comments stay.
+void QvxProjectTest::displayCommentsReachTheirChannels()
+{
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    auto* poFft = new QVX_FileAIChannel(poSettings->lGetNextFileChannelId());
+    poFft->vSetName("FFT_1");
+    poFft->vAddComment(3, "own");
+    poSettings->vAddFileChannel(poFft);
+    auto* poOther = new QVX_FileAIChannel(poSettings->lGetNextFileChannelId());
+    poOther->vSetName("Other");
+    poSettings->vAddFileChannel(poOther);
+    QVX_Project oProject;
+    oProject.oGetData().oDisplayComments << ProjectData::ChannelComments{"FFT_1", {{7u, "peak"}, {5000000000u, "far"}}}
+                                         << ProjectData::ChannelComments{"FFT_1", {{9u, "second entry"}}}
+                                         << ProjectData::ChannelComments{"Gone", {{1u, "nobody"}}};
+    oProject.vApplyDisplayComments();
+    QCOMPARE(poFft->oGetComments(),
+             (QMap<int64_t, QString>{{3, "own"}, {7, "peak"}, {5000000000LL, "far"}}));
+    QVERIFY(poFft->bHasComments());
+    QVERIFY(poOther->oGetComments().isEmpty());
+    QVX_Settings::vDeleteInstance();
+}
+
+// Closing a project ends the calculation jobs first: the GUI thread waits,
+// processing events, until a running job has ended; called from another
+// thread it waits for nothing.
+void QvxProjectTest::stopAllJobsWaitsForRunningJobs()
+{
+    QVX_JobControl* poJobs = QVX_JobControl::poGetInstance();
+    auto* poJob = new QVX_TestCalcJob("held", QString(), QString(), poJobs->lNewJobId(), 1);
+    poJob->vHold();
+    poJobs->vAddJob(poJob);
+    poJob->vSetStartRequest(true);
+    poJobs->vStartJobs();
+    QTRY_VERIFY(poJob->bIsInside());
+
+    QVX_Project oProject;
+    QTest::ignoreMessage(QtWarningMsg, "The project's jobs can only be stopped from the GUI thread");
+    std::thread oOther([&oProject] { oProject.vStopAllJobs(); });
+    oOther.join();
+    QVERIFY(!poJobs->bNoJobs());
+
+    // The job ends while the GUI thread waits in the project.
+    bool bReleased = false;
+    QTimer::singleShot(100, &oProject, [poJob, &bReleased] {
+        bReleased = true;
+        poJob->vRelease();
+    });
+    oProject.vStopAllJobs();
+    QVERIFY(bReleased);
+    QVERIFY(poJobs->bNoJobs());
+    QVX_JobControl::vDeleteInstance();
 }
 
 QTEST_MAIN(QvxProjectTest)

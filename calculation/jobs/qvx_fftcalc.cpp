@@ -1,0 +1,512 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_fftcalc.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <tuple>
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kSqrt2 = 1.4142135623730951;
+constexpr double kInvSqrt2 = 0.7071067811865475;
+
+// Cosine-sum windows: w(n) = sum a_k cos(2 pi k n / M).
+constexpr double adExactBlackman[] = {7938.0 / 18608.0, -9240.0 / 18608.0, 1430.0 / 18608.0};
+constexpr double adBlackman[] = {0.42, -0.5, 0.08};
+constexpr double adBlackmanHarris[] = {0.35875, -0.48829, 0.14128, -0.01168};
+constexpr double adSevenTerm[] = {0.27105140069342,  -0.43329793923448, 0.21812299954311, -0.06592544638803,
+                                  0.01081174209837, -0.00077658482522, 0.00001388721735};
+constexpr double adFlatTop[] = {0.21557895, -0.41663158, 0.277263158, -0.083578947, 0.006947368};
+
+template <size_t N>
+double dCosineSum(const double (&adCoeff)[N], double dN, double dM)
+{
+    double dSum = adCoeff[0];
+    for (size_t k = 1; k < N; ++k)
+        dSum += adCoeff[k] * std::cos(2.0 * kPi * double(k) * dN / dM);
+    return dSum;
+}
+
+struct Factors
+{
+    double dAmplitude;
+    double dEnergy;
+};
+// The sine window's factors are 1/mean(w) and 1/sqrt(mean(w^2)) of
+// sin(pi x) over [0, 1]: pi/2 and sqrt(2).
+constexpr Factors aoFactors[kFFTWindowCount] = {
+    {1.0, 1.0},
+    {2.0, 1.7320508075688772},
+    {kPi / 2.0, kSqrt2},
+    {2.0, 1.632993161855452},
+    {1.85185, 1.5863},
+    {2.38095, 1.8119034},
+    {2.344171, 1.80123758718},
+    {2.78745644599, 1.9688892625},
+    {3.68934259604, 2.27411965},
+    {4.6386707425120255, 2.38895606079},
+};
+
+// One plan per problem shape. FFTW's planner is not thread-safe, its
+// execution is: plans are made and looked up under the lock, executed
+// without it. A plan made for arrays of one alignment may only run on
+// arrays of the same alignment, so the alignment is part of the key.
+using PlanKey = std::tuple<uint64_t, int, int, bool>;
+std::mutex s_oPlanMutex;
+// The plans live to the end of the process; then they go, and FFTW's own
+// planner memory with them.
+struct PlanCache : std::map<PlanKey, fftw_plan>
+{
+    ~PlanCache()
+    {
+        for (auto& oEntry : *this)
+            fftw_destroy_plan(oEntry.second);
+        clear();
+        fftw_cleanup();
+    }
+};
+PlanCache s_mapPlans;
+
+fftw_plan oPlanFor(uint64_t qwCount, double* pdIn, fftw_complex* pcOut)
+{
+    const PlanKey oKey{qwCount, fftw_alignment_of(pdIn), fftw_alignment_of(reinterpret_cast<double*>(pcOut)),
+                       static_cast<void*>(pdIn) == static_cast<void*>(pcOut)};
+    std::lock_guard<std::mutex> oLock(s_oPlanMutex);
+    auto it = s_mapPlans.find(oKey);
+    if (it != s_mapPlans.end())
+        return it->second;
+    // Estimated plans leave both arrays untouched while planning.
+    fftw_plan oPlan = fftw_plan_dft_r2c_1d(static_cast<int>(qwCount), pdIn, pcOut, FFTW_ESTIMATE);
+    if (!oPlan)
+        throw std::bad_alloc();
+    s_mapPlans.emplace(oKey, oPlan);
+    return oPlan;
+}
+}  // namespace
+
+double dWindowValue(int32_t lWindowType, uint64_t n, uint64_t qwCount)
+{
+    if (lWindowType < 0 || lWindowType >= kFFTWindowCount)
+        return 0.0;
+    if (lWindowType == 0 || qwCount < 2)
+        return 1.0;
+    const double dM = double(qwCount - 1);
+    const double dN = double(n);
+    switch (lWindowType)
+    {
+    case 1:
+        return 1.0 - std::fabs((dN - dM / 2.0) / (dM / 2.0));
+    case 2:
+        return std::sin(kPi * dN / dM);
+    case 3:
+    {
+        const double dS = std::sin(kPi * dN / dM);
+        return dS * dS;
+    }
+    case 4:
+        return 0.54 - 0.46 * std::cos(2.0 * kPi * dN / dM);
+    case 5:
+        return dCosineSum(adBlackman, dN, dM);
+    case 6:
+        return dCosineSum(adExactBlackman, dN, dM);
+    case 7:
+        return dCosineSum(adBlackmanHarris, dN, dM);
+    case 8:
+        return dCosineSum(adSevenTerm, dN, dM);
+    default:
+        return dCosineSum(adFlatTop, dN, dM);
+    }
+}
+
+double dWindowAmplitudeFactor(int32_t lWindowType)
+{
+    return lWindowType >= 0 && lWindowType < kFFTWindowCount ? aoFactors[lWindowType].dAmplitude : 1.0;
+}
+
+double dWindowEnergyFactor(int32_t lWindowType)
+{
+    return lWindowType >= 0 && lWindowType < kFFTWindowCount ? aoFactors[lWindowType].dEnergy : 1.0;
+}
+
+namespace {
+// The cosine terms cos(2 pi k n / M) (and the sine's sin(pi n / M)) of a
+// window, advanced sample by sample by rotating unit phasors; every
+// kResync samples they are taken afresh from the library's sine and
+// cosine, so the rotation's rounding never adds up beyond a few ulp.
+constexpr uint64_t kResync = 32;
+
+// Four blocks of kResync samples are advanced side by side: their
+// rotations do not depend on each other, so they overlap in the processor.
+constexpr uint64_t kLanes = 4;
+
+template <size_t N>
+void vApplyCosineSum(const double (&adCoeff)[N], uint64_t qwCount, const double* pdSrc, double* pdDst, double dFactor)
+{
+    const double dM = double(qwCount - 1);
+    double adStepRe[N] = {};
+    double adStepIm[N] = {};
+    for (size_t k = 1; k < N; ++k)
+    {
+        adStepRe[k] = std::cos(2.0 * kPi * double(k) / dM);
+        adStepIm[k] = std::sin(2.0 * kPi * double(k) / dM);
+    }
+    for (uint64_t qwGroup = 0; qwGroup < qwCount; qwGroup += kLanes * kResync)
+    {
+        double adRe[kLanes][N] = {};
+        double adIm[kLanes][N] = {};
+        uint64_t aqwStart[kLanes];
+        for (uint64_t l = 0; l < kLanes; ++l)
+        {
+            aqwStart[l] = qwGroup + l * kResync;
+            for (size_t k = 1; k < N; ++k)
+            {
+                const double dAngle = 2.0 * kPi * double(k) * double(aqwStart[l]) / dM;
+                adRe[l][k] = std::cos(dAngle);
+                adIm[l][k] = std::sin(dAngle);
+            }
+        }
+        for (uint64_t j = 0; j < kResync; ++j)
+            for (uint64_t l = 0; l < kLanes; ++l)
+            {
+                const uint64_t n = aqwStart[l] + j;
+                if (n >= qwCount)
+                    continue;
+                double dW = adCoeff[0];
+                for (size_t k = 1; k < N; ++k)
+                    dW += adCoeff[k] * adRe[l][k];
+                pdDst[n] = pdSrc[n] * dW * dFactor;
+                for (size_t k = 1; k < N; ++k)
+                {
+                    const double dRe = adRe[l][k] * adStepRe[k] - adIm[l][k] * adStepIm[k];
+                    adIm[l][k] = adRe[l][k] * adStepIm[k] + adIm[l][k] * adStepRe[k];
+                    adRe[l][k] = dRe;
+                }
+            }
+    }
+}
+
+// sin(pi n / M), squared for the Hanning window.
+void vApplySine(uint64_t qwCount, const double* pdSrc, double* pdDst, double dFactor, bool bSquare)
+{
+    const double dTheta = kPi / double(qwCount - 1);
+    const double dStepRe = std::cos(dTheta);
+    const double dStepIm = std::sin(dTheta);
+    for (uint64_t qwGroup = 0; qwGroup < qwCount; qwGroup += kLanes * kResync)
+    {
+        double adRe[kLanes];
+        double adIm[kLanes];
+        for (uint64_t l = 0; l < kLanes; ++l)
+        {
+            const double dAngle = dTheta * double(qwGroup + l * kResync);
+            adRe[l] = std::cos(dAngle);
+            adIm[l] = std::sin(dAngle);
+        }
+        for (uint64_t j = 0; j < kResync; ++j)
+            for (uint64_t l = 0; l < kLanes; ++l)
+            {
+                const uint64_t n = qwGroup + l * kResync + j;
+                if (n >= qwCount)
+                    continue;
+                pdDst[n] = pdSrc[n] * (bSquare ? adIm[l] * adIm[l] : adIm[l]) * dFactor;
+                const double dNext = adRe[l] * dStepRe - adIm[l] * dStepIm;
+                adIm[l] = adRe[l] * dStepIm + adIm[l] * dStepRe;
+                adRe[l] = dNext;
+            }
+    }
+}
+}  // namespace
+
+void vApplyWindow(uint64_t qwCount, const double* pdSrc, double* pdDst, int32_t lWindowType, int32_t lCorrection)
+{
+    if (lWindowType < 0 || lWindowType >= kFFTWindowCount)
+        return;
+    if (lWindowType == 0 || qwCount < 2)
+    {
+        // A single sample has no shape to weigh it by.
+        if (pdSrc != pdDst)
+            std::copy(pdSrc, pdSrc + qwCount, pdDst);
+        return;
+    }
+    const double dFactor =
+        lCorrection == 0 ? dWindowAmplitudeFactor(lWindowType) : dWindowEnergyFactor(lWindowType);
+    switch (lWindowType)
+    {
+    case 2:
+        vApplySine(qwCount, pdSrc, pdDst, dFactor, false);
+        return;
+    case 3:
+        vApplySine(qwCount, pdSrc, pdDst, dFactor, true);
+        return;
+    case 4:
+    {
+        constexpr double adHamming[] = {0.54, -0.46};
+        vApplyCosineSum(adHamming, qwCount, pdSrc, pdDst, dFactor);
+        return;
+    }
+    case 5:
+        vApplyCosineSum(adBlackman, qwCount, pdSrc, pdDst, dFactor);
+        return;
+    case 6:
+        vApplyCosineSum(adExactBlackman, qwCount, pdSrc, pdDst, dFactor);
+        return;
+    case 7:
+        vApplyCosineSum(adBlackmanHarris, qwCount, pdSrc, pdDst, dFactor);
+        return;
+    case 8:
+        vApplyCosineSum(adSevenTerm, qwCount, pdSrc, pdDst, dFactor);
+        return;
+    case 9:
+        vApplyCosineSum(adFlatTop, qwCount, pdSrc, pdDst, dFactor);
+        return;
+    default:
+        for (uint64_t n = 0; n < qwCount; ++n)
+            pdDst[n] = pdSrc[n] * dWindowValue(lWindowType, n, qwCount) * dFactor;
+    }
+}
+
+void vCalcRealFFT(uint64_t qwCount, const double* pdIn, std::complex<double>* pcOut, int32_t /*lThreads*/)
+{
+    if (qwCount == 0)
+        return;
+    if (qwCount > uint64_t(INT_MAX))
+        throw std::length_error("transform length beyond one FFTW plan");
+    // The estimated out-of-place real transform never writes its input.
+    double* pdInput = const_cast<double*>(pdIn);
+    auto* pcOutput = reinterpret_cast<fftw_complex*>(pcOut);
+    fftw_execute_dft_r2c(oPlanFor(qwCount, pdInput, pcOutput), pdInput, pcOutput);
+    const double dScale = (1.0 / double(qwCount)) * kSqrt2;
+    const uint64_t qwBins = qwCount / 2 + 1;
+    for (uint64_t k = 0; k < qwBins; ++k)
+        pcOut[k] *= dScale;
+    pcOut[0] *= kInvSqrt2;
+}
+
+void vCalcFFTMagnitudePhase(uint64_t qwCount, const double* pdIn, double* pdMagnitudes, double* pdPhases,
+                            int32_t lThreads)
+{
+    if (qwCount == 0)
+        return;
+    const uint64_t qwBins = qwCount / 2 + 1;
+    if (qwBins > uint64_t(PTRDIFF_MAX) / sizeof(fftw_complex))
+        throw std::length_error("spectrum beyond the largest array");
+    // Left uninitialised: the transform writes every bin.
+    std::unique_ptr<std::complex<double>, void (*)(void*)> poSpectrum(
+        static_cast<std::complex<double>*>(fftw_malloc(size_t(qwBins) * sizeof(fftw_complex))), &fftw_free);
+    if (!poSpectrum)
+        throw std::bad_alloc();
+    std::complex<double>* const pcSpectrum = poSpectrum.get();
+    vCalcRealFFT(qwCount, pdIn, pcSpectrum, lThreads);
+    for (uint64_t k = 0; k < qwBins; ++k)
+    {
+        const std::complex<double>& c = pcSpectrum[k];
+        // Spectra of voltages are far from overflow: no need for hypot's
+        // care, which costs a fifth of the transform.
+        if (pdMagnitudes)
+            pdMagnitudes[k] = std::sqrt(c.real() * c.real() + c.imag() * c.imag());
+        if (pdPhases)
+            pdPhases[k] = std::atan2(c.imag(), c.real());
+    }
+}
+
+void vCalcFFTMagnitudesInPlace(uint64_t qwCount, double* pdBuffer, double* pdPhases, int32_t lThreads)
+{
+    if (qwCount == 0)
+        return;
+    auto* pcSpectrum = reinterpret_cast<std::complex<double>*>(pdBuffer);
+    vCalcRealFFT(qwCount, pdBuffer, pcSpectrum, lThreads);
+    const uint64_t qwBins = qwCount / 2 + 1;
+    // Magnitude k lands at index k, never ahead of the bin 2k, 2k + 1 it
+    // is read from.
+    for (uint64_t k = 0; k < qwBins; ++k)
+    {
+        const double dRe = pdBuffer[2 * k];
+        const double dIm = pdBuffer[2 * k + 1];
+        if (pdPhases)
+            pdPhases[k] = std::atan2(dIm, dRe);
+        pdBuffer[k] = std::sqrt(dRe * dRe + dIm * dIm);
+    }
+}
+
+size_t nFFTPlanCacheSize()
+{
+    std::lock_guard<std::mutex> oLock(s_oPlanMutex);
+    return s_mapPlans.size();
+}
+
+double dLog10Floor(double dX)
+{
+    return dX == 0.0 ? -308.0 : std::log10(dX);
+}
+
+double dFFTCarrier(uint64_t qwCount, const double* pdSrc)
+{
+    if (qwCount == 0)
+        return 0.0;
+    if (qwCount == 1)
+        return pdSrc[0];
+    return *std::max_element(pdSrc + 1, pdSrc + qwCount);
+}
+
+namespace {
+// log10 with the floor of dLog10Floor, through the natural logarithm: the
+// bulk conversions run it on every bin, and it is a third cheaper than the
+// library's log10 at an error of a few ulp.
+inline double dLg(double dX)
+{
+    constexpr double kInvLn10 = 0.43429448190325182765;
+    return dX == 0.0 ? -308.0 : std::log(dX) * kInvLn10;
+}
+
+template <class Fn>
+void vMap(uint64_t qwCount, const double* pdSrc, double* pdDst, Fn fn)
+{
+    for (uint64_t i = 0; i < qwCount; ++i)
+        pdDst[i] = fn(pdSrc[i]);
+}
+}  // namespace
+
+void vConvertFFTUnit(uint64_t qwCount, const double* pdSrc, double* pdDst, uint32_t dwUnit, double dSampleRate,
+                     double dFullScale, uint64_t qwTransformLength)
+{
+    if (dwUnit >= kFFTUnitCount || qwCount == 0)
+        return;
+    const double dBinWidth = dSampleRate / double(qwTransformLength);
+    const double dRootBin = std::sqrt(dBinWidth);
+    const double dFsRms = dFullScale / kSqrt2;
+    switch (dwUnit)
+    {
+    case kFFTUnitVrms:
+        if (pdSrc != pdDst)
+            std::copy(pdSrc, pdSrc + qwCount, pdDst);
+        break;
+    case kFFTUnitVpp:
+        vMap(qwCount, pdSrc, pdDst, [](double x) { return kSqrt2 * x + kSqrt2 * x; });
+        break;
+    case kFFTUnitVpeak:
+        vMap(qwCount, pdSrc, pdDst, [](double x) { return kSqrt2 * x; });
+        break;
+    case kFFTUnitDBV:
+        vMap(qwCount, pdSrc, pdDst, [](double x) { return 20.0 * dLg(x); });
+        break;
+    case kFFTUnitDBc:
+    {
+        const double dCarrier = dFFTCarrier(qwCount, pdSrc);
+        vMap(qwCount, pdSrc, pdDst, [dCarrier](double x) { return 20.0 * dLg(x / dCarrier); });
+        break;
+    }
+    case kFFTUnitVPerRootHz:
+        vMap(qwCount, pdSrc, pdDst, [dRootBin](double x) { return x / dRootBin; });
+        break;
+    case kFFTUnitDBmPerHz:
+        vMap(qwCount, pdSrc, pdDst, [dBinWidth](double x) { return 10.0 * dLg(x * x / 50.0 * 1000.0 / dBinWidth); });
+        break;
+    case kFFTUnitDBm:
+        vMap(qwCount, pdSrc, pdDst, [](double x) { return 10.0 * dLg(x * x / 50.0 * 1000.0); });
+        break;
+    case kFFTUnitDBVPerRootHz:
+        // No floor: a zero is minus infinity (and a pole error).
+        vMap(qwCount, pdSrc, pdDst, [dRootBin](double x) { return 20.0 * std::log10(x / dRootBin); });
+        break;
+    case kFFTUnitDBFS:
+    {
+        // Bin 0 (the mean) against full scale, the others (RMS) against
+        // its RMS value.
+        const double dFirst = pdSrc[0];
+        vMap(qwCount, pdSrc, pdDst, [dFsRms](double x) { return 20.0 * dLg(x / dFsRms); });
+        pdDst[0] = 20.0 * dLg(dFirst / dFullScale);
+        break;
+    }
+    case kFFTUnitDBFSPerRootHz:
+        vMap(qwCount, pdSrc, pdDst, [dFsRms, dRootBin](double x) { return 20.0 * dLg(x / dFsRms / dRootBin); });
+        break;
+    case kFFTUnitDBFSPerHz:
+        vMap(qwCount, pdSrc, pdDst, [dFsRms, dBinWidth](double x) {
+            const double dRel = x / dFsRms;
+            return 10.0 * dLg(dRel * dRel / dBinWidth);
+        });
+        break;
+    default:
+        vMap(qwCount, pdSrc, pdDst, [](double x) { return 10.0 * dLg(x / kPi / kSqrt2); });
+        break;
+    }
+}
+
+void vBitReverseOrder(std::vector<double>& vdRe, double* pdIm)
+{
+    const size_t N = vdRe.size();
+    if (N <= 1)
+        return;
+    size_t j = 1;  // one-based partner
+    for (size_t i = 1; i + 1 < N; ++i)
+    {
+        size_t m = N / 2;
+        while (m < j && m > 0)
+        {
+            j -= m;
+            m /= 2;
+        }
+        j += m;
+        if (i + 1 < j)
+        {
+            std::swap(vdRe[i], vdRe[j - 1]);
+            std::swap(pdIm[i], pdIm[j - 1]);
+        }
+    }
+}
+
+void vFFTRadix2(std::vector<double>& vdRe, double* pdIm)
+{
+    const size_t N = vdRe.size();
+    if (N == 0)
+        return;
+    vBitReverseOrder(vdRe, pdIm);
+    size_t nStages = 1;
+    if (N >= 4)
+    {
+        nStages = 0;
+        for (size_t n = N; n > 1; n >>= 1)
+            ++nStages;
+    }
+    double dCos = -1.0;
+    double dSin = 1.2246467991473532e-16;
+    for (size_t s = 1; s <= nStages; ++s)
+    {
+        const size_t B = size_t(1) << s;
+        double wr = 1.0;
+        double wi = 0.0;
+        for (size_t j = 0; j < B / 2; ++j)
+        {
+            if (B <= N)
+                for (size_t g = j; g < N; g += B)
+                {
+                    const size_t b = g + B / 2;
+                    const double tr = vdRe[b] * wr + pdIm[b] * wi;
+                    const double ti = pdIm[b] * wr - vdRe[b] * wi;
+                    vdRe[b] = vdRe[g] - tr;
+                    pdIm[b] = pdIm[g] - ti;
+                    vdRe[g] += tr;
+                    pdIm[g] += ti;
+                }
+            const double wrNext = dCos * wr + dSin * wi;
+            wi = dCos * wi - dSin * wr;
+            wr = wrNext;
+        }
+        const double dTheta = 2.0 * kPi / double(size_t(1) << (s + 1));
+        dCos = std::cos(dTheta);
+        dSin = std::sin(dTheta);
+    }
+    for (size_t i = 0; i < N; ++i)
+    {
+        vdRe[i] /= double(N);
+        pdIm[i] /= double(N);
+    }
+}

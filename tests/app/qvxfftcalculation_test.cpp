@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// An FFT / PSD of the demo digitizer's sine, end to end: starts the program
+// as Quvex6 starts (runQuvex6) on the demo digitizer, acquires once with
+// Singleshot, asks the calculation control for an FFT of the first input
+// (the channel list's calculation menu is not there yet), answers the FFT
+// dialog with the rectangular window and dBFS and starts it. The job runs
+// on its thread; its amplitude channel must hold the sine's level at its
+// bin, and the calculation control must announce it to the displays. The
+// window is saved
+// as quvex6_fft_<platform>.png under the build tree. Exit code 0 when every
+// check holds.
+#include "qvx_calculationcontrol.h"
+#include "qvx_control.h"
+#include "qvx_dataaccessinterface.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_mainwindow.h"
+#include "qvx_project.h"
+#include "qvx_runquvex6.h"
+#include "qvx_settings.h"
+#include "qvxdialoganswerer.h"
+#include "qvx_testpaths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+QStringList g_lsFailures;
+bool g_bChecked = false;
+// What the calculation control announced to the displays.
+QStringList g_lsAnnounced;
+constexpr qint64 kBoundMs = 60000;
+// The job type of "FFT / PSD".
+constexpr int kFFTType = 27;
+
+void vCheck(bool bOk, const QString& sWhat)
+{
+    if (!bOk)
+        g_lsFailures.append(sWhat);
+}
+
+QVX_MainWindow* poFindWindow()
+{
+    for (QWidget* poWidget : QApplication::topLevelWidgets())
+        if (auto* poWindow = qobject_cast<QVX_MainWindow*>(poWidget))
+            return poWindow;
+    return nullptr;
+}
+
+// Polls fnDone every 20 ms; then runs fnNext, or after the bound records
+// sWhat and closes the window.
+void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function<void()> fnNext, const QString& sWhat)
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto* poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [=]() {
+        if (fnDone()) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            fnNext();
+        } else if (poClock->elapsed() > kBoundMs) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            g_lsFailures.append(sWhat);
+            poWindow->close();
+        }
+    });
+    poTimer->start(20);
+}
+
+QVector<double> vdReadValues(QVX_FileAIChannel* poChannel)
+{
+    QVector<double> vdValues;
+    QVX_DataAccessInterface oReader(static_cast<QVXE_HANDLE>(QVX_Settings::poGetInstance()->poGetEngine()));
+    oReader.clearChannelSelection();
+    oReader.selectAnalogChannel(poChannel->lGetIndexInFile());
+    const int64_t llLen = poChannel->qwGetLen(false);
+    while (vdValues.size() < llLen) {
+        if (oReader.readDataBlock(poChannel->poGetFile(), uint64_t(vdValues.size())) != 0)
+            return {};
+        const ST_QVXE_BLOCKRESULT& roBlock = oReader.roGetResult();
+        const auto* pd = static_cast<const double*>(roBlock.apvAData[oReader.sortedChannelPos(poChannel->lGetIndexInFile())]);
+        const int64_t llTake = std::min<int64_t>(oReader.dwGetReadLength(), llLen - vdValues.size());
+        if (roBlock.lSampleType != QVXE_SAMPLES_DOUBLE || !pd || llTake <= 0)
+            return {};
+        for (int64_t i = 0; i < llTake; ++i)
+            vdValues << pd[i];
+        oReader.freeCurrentBlock(poChannel->poGetFile(), false);
+    }
+    return vdValues;
+}
+
+void vCheckSpectrum(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
+{
+    g_bChecked = true;
+    QVX_FileAIChannel* poSource = poInput->poGetFileAIChannel();
+    QVX_FileAIChannel* poResult = nullptr;
+    for (QVX_FileAIChannel* poChannel : QVX_Settings::poGetInstance()->oGetFFTChannels())
+        if (poChannel->bIsDataValid())
+            poResult = poChannel;
+    if (!poResult || !poSource) {
+        g_lsFailures.append("no valid FFT result channel");
+        poWindow->close();
+        return;
+    }
+    // The demo sine of channel 0: period 1024, amplitude
+    // (2^(b-1) - 1) * 8 / 10 codes; a transform of N samples has it on bin
+    // N / 1024, at the amplitude's share of full scale.
+    const int64_t llValues = poResult->qwGetLen(false);
+    const int64_t llBin = 2 * llValues / 1024;
+    const int iBits = poSource->wGetResolution();
+    const double dAmplitude = double(((1 << (iBits - 1)) - 1) * 8 / 10);
+    const double dExpected = 20.0 * std::log10(dAmplitude / double(poSource->dwGetMaxRawValue(false)));
+    const QVector<double> vdValues = vdReadValues(poResult);
+    vCheck(vdValues.size() == llValues && llBin > 0, QString("the result holds %1 values").arg(vdValues.size()));
+    if (!vdValues.isEmpty() && llBin < vdValues.size()) {
+        const double dAtBin = vdValues[int(llBin)];
+        std::printf("bin %lld of %lld: %.4f dBFS (expected %.4f)\n", static_cast<long long>(llBin),
+                    static_cast<long long>(llValues), dAtBin, dExpected);
+        vCheck(std::fabs(dAtBin - dExpected) < 0.01, QString("the sine's bin reads %1 dBFS, not %2").arg(dAtBin).arg(dExpected));
+        vCheck(poResult->lGetJobWord() == int(llBin), QString("the peak index is %1").arg(poResult->lGetJobWord()));
+        vCheck(poResult->sGetYUnit() == "dBFS", "the result's unit is " + poResult->sGetYUnit());
+    }
+    // The calculation control handed the amplitude channel on to the
+    // displays (which open no FFT display while that display is pending).
+    vCheck(g_lsAnnounced.contains(poResult->sGetName()), "announced: " + g_lsAnnounced.join(", "));
+    QTimer::singleShot(300, poWindow, [poWindow]() {
+        const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
+        QDir().mkpath(sDir);
+        const QString sFile = sDir + "/quvex6_fft_" + qEnvironmentVariable("QT_QPA_PLATFORM") + ".png";
+        vCheck(poWindow->grab().save(sFile), "the window could not be saved");
+        std::printf("window: %s\n", qPrintable(sFile));
+        poWindow->close();
+    });
+}
+
+void vRequestFFT(QVX_MainWindow* poWindow)
+{
+    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+    if (!poInput || !poInput->poGetFileAIChannel() || !poWindow->findChild<QVX_CalculationControl*>()) {
+        g_lsFailures.append("no acquired analog input to calculate with");
+        poWindow->close();
+        return;
+    }
+    QObject::connect(poWindow->findChild<QVX_CalculationControl*>(), &QVX_CalculationControl::sigAddChToDisplays,
+                     poWindow, [](std::vector<QVX_Channel*>* pvpoChannels) {
+                         for (QVX_Channel* poChannel : *pvpoChannels)
+                             g_lsAnnounced << poChannel->sGetName();
+                     });
+    {
+        QVX_DialogAnswerer oAnswer(
+            "QVX_DlgCalcFFT",
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poComboWindow", "Rectangle"),
+                                        QVX_DialogAnswerer::actSetField("poComboAmplitudeUnit", "dBFS"),
+                                        QVX_DialogAnswerer::actSetField("poCheckLoop", false),
+                                        QVX_DialogAnswerer::actClickText("Start")}));
+        poWindow->findChild<QVX_CalculationControl*>()->slDoCalculation(kFFTType, {poInput});
+        vCheck(oAnswer.bAnswered(), "the FFT dialog: " + oAnswer.sGetFailure());
+    }
+    vPoll(
+        poWindow,
+        [] {
+            for (QVX_FileAIChannel* poChannel : QVX_Settings::poGetInstance()->oGetFFTChannels())
+                if (poChannel->bIsDataValid())
+                    return true;
+            return false;
+        },
+        [poWindow, poInput] { vCheckSpectrum(poWindow, poInput); }, "the FFT was not computed within the bound");
+}
+
+void vAcquire(QVX_MainWindow* poWindow)
+{
+    // The demo card triggers once the trigger is enabled, as the user does.
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    vPoll(
+        poWindow,
+        [poWindow] {
+            QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+            QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+            return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                   !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
+                   poInput->poGetFileAIChannel()->bIsDataValid();
+        },
+        [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vRequestFFT(poWindow); }); },
+        "the acquisition did not end within the bound");
+}
+
+void vStartWatching()
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto* poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock]() {
+        QVX_MainWindow* poWindow = poFindWindow();
+        const bool bReady = poWindow && poWindow->windowHandle() && poWindow->windowHandle()->isExposed() &&
+                            poWindow->poGetProject() && poWindow->poGetProject()->bIsOpen() &&
+                            poWindow->poActStartSingle->isEnabled();
+        if (bReady) {
+            poTimer->stop();
+            QTimer::singleShot(300, poWindow, [poWindow] { vAcquire(poWindow); });
+        } else if (poClock->elapsed() > kBoundMs) {
+            poTimer->stop();
+            g_lsFailures.append("the main window did not come up within the bound");
+            if (poWindow)
+                poWindow->close();
+            else
+                QApplication::exit(1);
+        }
+    });
+    poTimer->start(20);
+}
+
+void vOnApplication()
+{
+    QTimer::singleShot(0, &vStartWatching);
+}
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
+
+int main(int argc, char* argv[])
+{
+    Q_UNUSED(argc)
+    Q_UNUSED(argv)
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxfftcalculation_" + qEnvironmentVariable("QT_QPA_PLATFORM");
+    QDir(sDir).removeRecursively();
+    QDir().mkpath(sDir + "/.krvm_drv");
+    qputenv("HOME", sDir.toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
+    {
+        QSettings oStore("Halvaro GmbH", "Quvex6");
+        oStore.setValue("ShowStartDlg", 0);
+    }
+    char szProgram[] = "Quvex6";
+    char szSerial[] = "-sn100000";
+    char* apszArgs[] = {szProgram, szSerial, nullptr};
+    const int lResult = runQuvex6(2, apszArgs);
+    if (lResult != 0)
+        g_lsFailures.append(QString("the program ended with %1").arg(lResult));
+    if (!g_bChecked && g_lsFailures.isEmpty())
+        g_lsFailures.append("the spectrum was never checked");
+    for (const QString& sFailure : qAsConst(g_lsFailures))
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
+    if (g_lsFailures.isEmpty())
+        std::printf("PASS: an FFT of the demo sine reads its level at its bin\n");
+    return g_lsFailures.isEmpty() ? 0 : 1;
+}
