@@ -20,6 +20,7 @@
 #include "qvx_devdichannel.h"
 #include "qvx_dlgadvancedqvxcontrol.h"
 #include "qvx_dlgcardmonitor.h"
+#include "qvx_dlgchannellist.h"
 #include "qvx_dlgchannels.h"
 #include "qvx_dlgchannelsoutput.h"
 #include "qvx_dlgclocksettings.h"
@@ -197,6 +198,13 @@ void QVX_MainWindow::createDockWindows()
     // 13, 14: channel lists
     poDockChannelsInput = poCreateDock(QT_TR_NOOP("Input Channels"), "channeldialog.html", nullptr, eSides);
     poDlgChannels = new QVX_DlgChannels(poSettings, poCalculationControl, poDockChannelsInput);
+    // The tree's export entries wait for the export commands.
+    for (QAction *poExport : {poDlgChannels->poChannelList->poActExportQVX, poDlgChannels->poChannelList->poActExportQZB,
+                              poDlgChannels->poChannelList->poActExportMatlab, poDlgChannels->poChannelList->poActExportWAVE,
+                              poDlgChannels->poChannelList->poActExportASCII,
+                              poDlgChannels->poChannelList->poActExportPureBinary,
+                              poDlgChannels->poChannelList->poActExportVCD})
+        vAddPendingAction(QStringLiteral("exports"), poExport);
     poDockChannelsInput->setWidget(poDlgChannels);
     vConnectDockSignals(poDockChannelsInput, true, true);
     addDockWidget(Qt::LeftDockWidgetArea, poDockChannelsInput);
@@ -210,8 +218,8 @@ void QVX_MainWindow::createDockWindows()
     poDockChannelsOutput->setVisible(bOutputs);
 
     for (const int32_t lId : vlGetOfferedJobTypes()) {
-        poDlgChannels->vAddCalculationType(sGetJobTypeName(lId), sGetJobTypeShortName(lId), sGetJobTypeGroupName(lId),
-                                           oGetJobTypeIcon(lId), lId);
+        poDlgChannels->vAddCalculationAction(sGetJobTypeName(lId), sGetJobTypeShortName(lId),
+                                             sGetJobTypeGroupName(lId), oGetJobTypeIcon(lId), lId);
     }
 
     // 15: jump to location, a floating dock of the digital displays

@@ -274,6 +274,12 @@ void QVX_MainWindow::vConnectInputList()
     connect(poList, &QVX_DlgChannels::sigDevAIChSettingsChanged, poControl, &QVX_Control::slRestartBarChartMode);
     connect(poList, &QVX_DlgChannels::sigAddChToDisplays, this, &QVX_MainWindow::slCheckCreateDisplays);
     connect(poList, &QVX_DlgChannels::sigNotifySettingsChanged, this, &QVX_MainWindow::slAppSettingsChanged);
+    connect(poList, &QVX_DlgChannels::sigImportQVX, this, &QVX_MainWindow::slImportQuvex6Data);
+    connect(poList, &QVX_DlgChannels::sigImportQZB, this, &QVX_MainWindow::slImportQuvex5Data);
+    connect(poList, &QVX_DlgChannels::sigImportWAVE, this, &QVX_MainWindow::slImportWaveData);
+    connect(poList, &QVX_DlgChannels::sigImportASCII, this, &QVX_MainWindow::slImportASCIIData);
+    connect(poList, &QVX_DlgChannels::sigImportPureBinary, this, &QVX_MainWindow::slImportPureBinaryData);
+    connect(poList, &QVX_DlgChannels::sigImportRecentFile, this, &QVX_MainWindow::slImportRecentFile);
     if (poCalculationControl)
         connect(poList, &QVX_DlgChannels::sigRestartJobsWithChannels, poCalculationControl,
                 &QVX_CalculationControl::slRestartJobsWithChannel);

@@ -7,6 +7,7 @@
 #include "qvx_debuglog.h"
 #include "qvx_devaichannel.h"
 #include "qvx_devdichannel.h"
+#include "qvx_dlgchannels.h"
 #include "qvx_device.h"
 #include "qvx_displaycontrol.h"
 #include "qvx_dlgautomation.h"
@@ -175,6 +176,7 @@ void QVX_MainWindow::arrangeDefaultDocks()
 
 void QVX_MainWindow::clearDigitalInputMasks()
 {
+    bool bTouched = false;
     for (uint32_t d = 0; d < poSettings->dwGetDeviceCount(); ++d) {
         QVX_Device *poDevice = poSettings->poGetDevice(d);
         if (!poDevice || poDevice->bIsDigitalCard())
@@ -184,9 +186,11 @@ void QVX_MainWindow::clearDigitalInputMasks()
             continue;
         for (int j = 0; j < poDevice->m_voDIChannels.size(); ++j)
             poMask->vDisableDIChannel(static_cast<uint32_t>(j));
+        bTouched = bTouched || !poDevice->m_voDIChannels.isEmpty();
     }
-    // The input channel list, once it exists, refreshes its digital-input
-    // states here when a card was touched.
+    // The input channel list shows the lines' new states.
+    if (bTouched && poDlgChannels)
+        poDlgChannels->slUpdateDIChEnableStates();
 }
 
 void QVX_MainWindow::vFillStartDisplays(bool bMarkFilled)

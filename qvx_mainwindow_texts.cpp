@@ -148,7 +148,7 @@ void QVX_MainWindow::vRetranslateFrameTexts()
 
     // Dock pages, each only where it exists.
     if (poDlgChannels)
-        poDlgChannels->retranslate();
+        poDlgChannels->vRetranslate();
     if (poDlgChannelsOutput)
         poDlgChannelsOutput->retranslate();
     if (poDlgModeSettings)

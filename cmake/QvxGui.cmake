@@ -163,8 +163,9 @@ if(TARGET qvxgui)
   # newmenu: "&New" open with the calculation groups; outputmode: the
   # "Output Mode" dock on the demo generator in FIFO Single; pulsegen: the
   # "Pulse Generator" dock of a demo digitizer with pulse generators; channeltree: the
-  # "Input Channels" dock on two cards and one imported file, every column on.
-  foreach(mode acquisition channelpanel aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree)
+  # "Input Channels" dock on two cards and one imported file, every column on;
+  # channelvalid: the same dock after one Singleshot on the two cards.
+  foreach(mode acquisition channelpanel aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # Real drags of channel labels need a desktop's drag and drop.

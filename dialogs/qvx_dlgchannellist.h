@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "channeldialogstate.h"
+
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -18,8 +20,10 @@ class QTimer;
 class QVX_CalculationControl;
 class QVX_CalcJob;
 class QVX_Channel;
+class QVX_AvFileAIChannel;
 class QVX_DevAIChannel;
 class QVX_DevDIChannel;
+class QVX_DevDOChannel;
 class QVX_Device;
 class QVX_DigitalBus;
 class QVX_File;
@@ -75,6 +79,52 @@ public:
     // takes their rows.
     void vAddDigitalBus(QVX_DigitalBus *poBus);
     void vSortCalcAndImportRows();
+
+    // Refresh of every card and channel row from the settings: names,
+    // colours, setting texts, enable and validity states, the companion
+    // rows of the current mode (newly shown enabled ones go to the displays
+    // when the add option is on).
+    void vUpdate();
+    // Single-row refreshes after a command; an unknown channel changes
+    // nothing.
+    void vUpdateAIChannelRow(QVX_DevAIChannel *poChannel);
+    void vUpdateDIChannelRow(QVX_DevDIChannel *poChannel);
+    void vUpdateBusRow(QVX_DigitalBus *poBus);
+    void vUpdateFileChannelRow(QVX_Channel *poChannel);
+    // Averages done " / " average count.
+    static QString sGetAverageText(const QVX_AvFileAIChannel *poChannel);
+    // The first analog (else digital) row showing the channel's name.
+    void vSetChannelValid(QVX_Channel *poChannel, bool bState);
+    // Progress of a calculation in the row showing sName: a bar behind
+    // column 0 below 100, the plain valid row from 100 on. A repeated value
+    // draws nothing.
+    void vSetChCalcProgress(const QString &sName, uint32_t dwProgress);
+    // Every row of a channel the job produces loses its bar and turns grey.
+    void vSetChCalcJobAborted(int32_t lJobId);
+    // Card digital rows follow the cards' channel masks.
+    void vUpdateDIChEnableStates();
+    // Digital inputs of a card whose digital outputs are in the vector are
+    // switched off.
+    void vDisableCorrespondDICh(std::vector<QVX_DevDOChannel *> *pvpoChannels);
+    void vUpdateRecentImportsMenu();
+    void vUpdatePlugInMenus();
+
+    // The expansion and column state for the hardware setup file, and back.
+    ChannelDialogState oGetDialogState() const;
+    void vSetDialogState(const ChannelDialogState &roState);
+    // A saved width of 0 hides the column (with its default width) and
+    // unchecks its action; another width is taken and leaves the column's
+    // visibility as it is; a negative one changes nothing.
+    void vApplyColumnState(int lColumn, int32_t lSavedWidth, int32_t lDefaultWidth, QAction *poAction);
+
+    // Progress marker of column 0 (user role): the last progress drawn,
+    // 100 when no bar is shown.
+    static int lProgressMarker(const QTreeWidgetItem *poItem);
+
+    bool bShiftHeld = false;
+    bool bControlHeld = false;
+    // Plug-in sub-menus currently in the calculation menu.
+    std::vector<QMenu *> vpoPlugInMenus;
 
     // Row lookups without a walk over all rows.
     QVX_TreeChannelItem *poFindCardItem(bool bAnalog, const QString &sDevName) const;
@@ -309,7 +359,13 @@ public:
     QVX_TreeChannelItem *poCurrentItem = nullptr;
     QVX_TreeChannelItem *poPressedSelItem = nullptr;
 
+protected:
+    void keyReleaseEvent(QKeyEvent *poEvent) override;
+
 private:
+    void vDrawCalcProgress(QVX_TreeChannelItem *poItem, uint32_t dwProgress);
+    void vClearCalcProgress(QVX_TreeChannelItem *poItem);
+    QVX_TreeChannelItem *poFindShownName(const QString &sName, bool bWithBuses) const;
     QAction *poNewAction(const QString &sText, QActionGroup *poGroup = nullptr, bool bCheckable = false,
                          bool bChecked = false);
     void vBuildActions();
@@ -338,7 +394,9 @@ private:
     static bool bIsImported(const QVX_FileChannel *poChannel);
     bool bReferenceMark(const QVX_FileChannel *poChannel) const;
     void vAnnounceForDisplays(QVX_FileChannel *poChannel);
-    QString sBusToolTip(QVX_DigitalBus *poBus) const;
+    // With bFull (a new row) the format line, and a one-line bus gets both
+    // bit markers; a refresh leaves the format out.
+    QString sBusToolTip(QVX_DigitalBus *poBus, bool bFull) const;
     // Waits (GUI thread, no events served) until the job neither runs nor is
     // about to run, at most kBusJobWaitMs; false with a logged reason when
     // the bound ran out.

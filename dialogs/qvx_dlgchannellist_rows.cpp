@@ -452,8 +452,12 @@ void QVX_DlgChannelList::vForgetRow(QVX_TreeChannelItem *poItem)
     for (std::vector<QVX_TreeChannelItem *> *pvo : {&vpoAICardItems, &vpoAIChannelItems, &vpoDICardItems,
                                                      &vpoDIChannelItems, &vpoBusItems, &m_vpoUnplacedRows})
         vErase(*pvo, poItem);
-    if (poItem->poChannel)
+    if (poItem->poChannel) {
         m_oRowsByChannel.remove(poItem->poChannel, poItem);
+        // A command's selection must not keep a channel whose row went.
+        if (poItem->lType == TREEITEM_DIGITAL_BUS)
+            vErase(vpoSelBuses, static_cast<QVX_DigitalBus *>(poItem->poChannel));
+    }
     if (poItem->bIsCard) {
         QHash<QString, QVX_TreeChannelItem *> &roCards =
             poItem->lType == TREEITEM_AI_CARD ? m_oAICardsByName : m_oDICardsByName;
@@ -547,10 +551,11 @@ void QVX_DlgChannelList::vHideEmptyRows()
     }
 }
 
-QString QVX_DlgChannelList::sBusToolTip(QVX_DigitalBus *poBus) const
+QString QVX_DlgChannelList::sBusToolTip(QVX_DigitalBus *poBus, bool bFull) const
 {
     QString sTip = QStringLiteral("[") + poBus->sGetName() + QStringLiteral("] :");
-    sTip += QLatin1Char('\n') + poBus->sGetNumberFormatText();
+    if (bFull)
+        sTip += QLatin1Char('\n') + poBus->sGetNumberFormatText();
     const uint32_t dwLines = poBus->dwGetNumLines();
     for (uint32_t i = 0; i < dwLines; ++i) {
         QVX_Channel *poLine = poBus->poGetDevDIChannel(i);
@@ -559,7 +564,9 @@ QString QVX_DlgChannelList::sBusToolTip(QVX_DigitalBus *poBus) const
         sTip += QLatin1Char('\n') + (poLine ? poLine->sGetName() : QString());
         if (i == 0)
             sTip += poBus->m_bAscending ? QStringLiteral(" [LSB]") : QStringLiteral(" [MSB]");
-        if (i + 1 == dwLines)
+        else if (i + 1 == dwLines)
+            sTip += poBus->m_bAscending ? QStringLiteral(" [MSB]") : QStringLiteral(" [LSB]");
+        if (i == 0 && dwLines == 1 && bFull)
             sTip += poBus->m_bAscending ? QStringLiteral(" [MSB]") : QStringLiteral(" [LSB]");
     }
     return sTip;
@@ -604,7 +611,7 @@ void QVX_DlgChannelList::vAddDigitalBus(QVX_DigitalBus *poBus)
             }
         }
     }
-    poBusRow->setToolTip(0, sBusToolTip(poBus));
+    poBusRow->setToolTip(0, sBusToolTip(poBus, true));
 }
 
 bool QVX_DlgChannelList::bWaitForJobStop(QVX_CalcJob *poJob) const

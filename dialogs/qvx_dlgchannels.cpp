@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_dlgchannels.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -11,9 +13,37 @@
 #include "qvx_dlgchannellist.h"
 #include "qvx_file.h"
 #include "qvx_settingobject.h"
+#include "qvx_settings.h"
+
+namespace {
+
+int64_t lSteadyMs()
+{
+    static QElapsedTimer s_oClock;
+    if (!s_oClock.isValid())
+        s_oClock.start();
+    return s_oClock.elapsed();
+}
+
+QVX_DlgChannels::ClockFn g_pfnClock = &lSteadyMs;
+
+// Channel name to the clock time its calculation (re)started; one map for
+// the whole process, entries are never removed.
+QHash<QString, int64_t> &roProgressStarts()
+{
+    static QHash<QString, int64_t> s_oStarts;
+    return s_oStarts;
+}
+
+}  // namespace
+
+void QVX_DlgChannels::vSetProgressClock(ClockFn pfnClock)
+{
+    g_pfnClock = pfnClock ? pfnClock : &lSteadyMs;
+}
 
 QVX_DlgChannels::QVX_DlgChannels(QVX_Settings *poSettings, QVX_CalculationControl *poCalcControl, QWidget *poParent, Qt::WindowFlags oFlags)
-    : QVX_SetupDialog(poParent, oFlags)
+    : QVX_SetupDialog(poParent, oFlags), poSettings(poSettings)
 {
     QVBoxLayout *poLayout = new QVBoxLayout(this);
     poChannelList = new QVX_DlgChannelList(poSettings, poCalcControl, this);
@@ -61,16 +91,25 @@ QVX_DlgChannels::QVX_DlgChannels(QVX_Settings *poSettings, QVX_CalculationContro
     connect(poChannelList, &T::sigImportPureBinary, this, &P::sigImportPureBinary);
 }
 
-void QVX_DlgChannels::retranslate()
+void QVX_DlgChannels::vRetranslate()
 {
     poChannelList->vRetranslate();
 }
 
-void QVX_DlgChannels::vAddCalculationType(const QString &sName, const QString &sShortName,
-                                          const QString &sGroupName, const QIcon &oIcon, int lJobTypeId)
+void QVX_DlgChannels::vAddCalculationAction(const QString &sName, const QString &sShortName,
+                                            const QString &sGroupName, const QIcon &oIcon, int32_t lJobTypeId)
 {
-    m_lsCalculationTypes.append(sShortName);
     poChannelList->vAddCalculationAction(sName, sShortName, sGroupName, oIcon, lJobTypeId);
+}
+
+ChannelDialogState QVX_DlgChannels::oGetDialogState() const
+{
+    return poChannelList->oGetDialogState();
+}
+
+void QVX_DlgChannels::vSetDialogState(ChannelDialogState oState)
+{
+    poChannelList->vSetDialogState(oState);
 }
 
 void QVX_DlgChannels::slAddChannel(QVX_Channel *poChannel)
@@ -96,10 +135,47 @@ void QVX_DlgChannels::slClear()
 
 void QVX_DlgChannels::slUpdate()
 {
+    poChannelList->vUpdate();
 }
 
 void QVX_DlgChannels::slUpdateDIChEnableStates()
 {
+    poChannelList->vUpdateDIChEnableStates();
+}
+
+void QVX_DlgChannels::slSetChannelValid(QVX_Channel *poChannel, bool bState)
+{
+    poChannelList->vSetChannelValid(poChannel, bState);
+}
+
+void QVX_DlgChannels::slSetChCalcJobAborted(int lJobID)
+{
+    poChannelList->vSetChCalcJobAborted(lJobID);
+}
+
+void QVX_DlgChannels::slDisableCorrespondDICh(std::vector<QVX_DevDOChannel *> *pvpoChannels)
+{
+    poChannelList->vDisableCorrespondDICh(pvpoChannels);
+}
+
+void QVX_DlgChannels::slSetChCalcProgress(const QString &sChName, unsigned int dwProgress)
+{
+    if (dwProgress > 99) {
+        poChannelList->vSetChCalcProgress(sChName, dwProgress);
+        return;
+    }
+    QHash<QString, int64_t> &roStarts = roProgressStarts();
+    const int64_t lNow = g_pfnClock();
+    auto it = roStarts.find(sChName);
+    if (it == roStarts.end())
+        it = roStarts.insert(sChName, lNow);
+    if (dwProgress == 0)
+        it.value() = lNow;
+    const int32_t lMinMs = poSettings ? poSettings->m_lMinTimeToShowCalcProgress : 1000;
+    if (lMinMs == -1)
+        return;
+    if (lNow - it.value() > lMinMs)
+        poChannelList->vSetChCalcProgress(sChName, dwProgress);
 }
 
 void QVX_DlgChannels::keyPressEvent(QKeyEvent *poEvent)
@@ -107,5 +183,3 @@ void QVX_DlgChannels::keyPressEvent(QKeyEvent *poEvent)
     Q_EMIT sigRelayKeyEvent(poEvent->key(), poEvent->modifiers());
     poEvent->ignore();
 }
-
-void QVX_DlgChannels::slSetChCalcProgress(const QString &, unsigned int) {}

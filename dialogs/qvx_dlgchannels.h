@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "channeldialogstate.h"
 #include "qvx_setupdialog.h"
 
 #include <vector>
@@ -27,9 +28,9 @@ class QVX_DlgChannelList;
 // Page of the "Input Channels" dock: the tree of input, file and calculated
 // channels (QVX_DlgChannelList). The page owns the tree, relays its signals
 // under the same names so that the main window connects to the page only,
-// and forwards the channel announcements of the settings to it. The
-// refresh, validity and progress slots wait for the tree's refresh commands
-// and change nothing yet. GUI thread.
+// and forwards the channel announcements of the settings to it. Progress
+// reports of calculations are thinned out here before they reach the tree.
+// GUI thread.
 class QVX_DlgChannels : public QVX_SetupDialog
 {
     Q_OBJECT
@@ -38,25 +39,36 @@ public:
     QVX_DlgChannels(QVX_Settings *poSettings, QVX_CalculationControl *poCalcControl, QWidget *poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
 
     // Sets the page's texts again after a language change.
-    void retranslate();
+    void vRetranslate();
 
     QVX_DlgChannelList *poChannelList = nullptr;
     // The channels selected in the tree, in its order. The tree offers no
     // selection of its own yet: none.
     std::vector<QVX_Channel *> oGetSelectedChannels() const { return {}; }
+    QVX_Settings *poSettings = nullptr;
 
     // Offers one calculation type for the channels of the tree.
-    void vAddCalculationType(const QString &sName, const QString &sShortName, const QString &sGroupName,
-                             const QIcon &oIcon, int lJobTypeId);
-    // Short names of the offered calculation types, in the order they were added.
-    const QStringList &lsGetCalculationTypes() const { return m_lsCalculationTypes; }
+    void vAddCalculationAction(const QString &sName, const QString &sShortName, const QString &sGroupName,
+                               const QIcon &oIcon, int32_t lJobTypeId);
+
+    // The tree's expansion and column state, for the hardware setup file.
+    ChannelDialogState oGetDialogState() const;
+    void vSetDialogState(ChannelDialogState oState);
+
+    // Milliseconds of the monotonic clock the progress throttle reads; tests
+    // may put their own clock in (null: the real one).
+    using ClockFn = int64_t (*)();
+    static void vSetProgressClock(ClockFn pfnClock);
 
 public Q_SLOTS:
     void slUpdate();
     void slUpdateDIChEnableStates();
-    // Calculation progress of a channel in percent; the tree shows none yet.
-    void slSetChCalcProgress(const QString &sChannel, unsigned int dwPercent);
-    void slSetChannelValid(QVX_Channel *, bool) {}
+    // Calculation progress of a channel in percent. Below 100 a report
+    // reaches the tree only once the channel's calculation has run longer
+    // than "MinTimeToShowCalcProgress_ms" (never with -1); 0 starts the
+    // channel's time again; 100 and more always pass.
+    void slSetChCalcProgress(const QString &sChName, unsigned int dwProgress);
+    void slSetChannelValid(QVX_Channel *poChannel, bool bState);
     // The channel's row (and the card, file or calculation node it needs).
     void slAddChannel(QVX_Channel *poChannel);
     // The channel's row goes (the settings are about to delete the channel),
@@ -65,8 +77,8 @@ public Q_SLOTS:
     void slAddDigitalBus(QVX_DigitalBus *poDigitalBus);
     // Empties the tree down to its four hidden groups.
     void slClear();
-    void slSetChCalcJobAborted(int) {}
-    void slDisableCorrespondDICh(std::vector<QVX_DevDOChannel *> *) {}
+    void slSetChCalcJobAborted(int lJobID);
+    void slDisableCorrespondDICh(std::vector<QVX_DevDOChannel *> *pvpoChannels);
 
 Q_SIGNALS:
     // What the tree asks of the cards, the calculations and the main window
@@ -84,7 +96,6 @@ Q_SIGNALS:
     void sigDemoWaveformChanged(QVX_Device *poDevice, int lWaveform);
     void sigEnableCardIDIndicator(QVX_Device *poDevice, bool bEnable);
     void sigAddChToDisplays(std::vector<QVX_Channel *> *pvpoChannels);
-    void sigNotifySettingsChanged();
     void sigRestartJobsWithChannels(std::vector<QVX_Channel *> *pvpoChannels);
     void sigChNameChanged(QVX_Channel *poChannel);
     void sigChColorChanged(QVX_Channel *poChannel);
@@ -118,9 +129,6 @@ Q_SIGNALS:
 protected:
     // Key presses the page does not use go to the main window (sigRelayKeyEvent).
     void keyPressEvent(QKeyEvent *poEvent) override;
-
-private:
-    QStringList m_lsCalculationTypes;
 };
 
 #endif

@@ -65,6 +65,11 @@
 // on and saves the window and the dock page as
 // quvex6_channeltree_<platform>.png and quvex6_channeltree_dock_<platform>.png,
 // checking the group, card and file-node rows.
+// With "channelvalid" it starts on the same two cards, runs one Singleshot
+// with the trigger enabled and saves the window with the "Input Channels"
+// dock as quvex6_channelvalid_<platform>.png (and the dock alone as
+// quvex6_channelvalid_dock_<platform>.png), checking that the four analog
+// rows are valid.
 // Exit code 0 when every check holds.
 #include "qvx_analogcomptriginfodisplay.h"
 #include "qvx_analogdisplay.h"
@@ -174,6 +179,7 @@ bool g_bOutChannel = false;
 bool g_bPerCard = false;
 bool g_bOutputMode = false;
 bool g_bChannelTree = false;
+bool g_bChannelValid = false;
 bool g_bContextMenu = false;
 bool g_bComments = false;
 bool g_bChannelPanel = false;
@@ -1188,6 +1194,52 @@ void vShowNewMenu(QVX_MainWindow *poWindow)
     });
 }
 
+// One Singleshot on the two cards; once the run is over the digitizer's four
+// rows must be valid (black), then the window and the dock are saved.
+void vShowChannelValid(QVX_MainWindow *poWindow)
+{
+    QVX_DlgChannelList *poTree = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
+    QDockWidget *poDock = poWindow->findChild<QDockWidget *>("Input Channels");
+    vCheck(poDock && poTree, "the input channel tree is missing");
+    if (!poDock || !poTree) {
+        poWindow->close();
+        return;
+    }
+    auto lValid = [poTree]() {
+        QTreeWidgetItem *poCard = poTree->poItemAIGroup ? poTree->poItemAIGroup->child(0) : nullptr;
+        int n = 0;
+        for (int i = 0; poCard && i < poCard->childCount(); ++i) {
+            auto *poRow = static_cast<QVX_TreeChannelItem *>(poCard->child(i));
+            n += poRow->bValid && poRow->foreground(0).color() == QColor(Qt::black) ? 1 : 0;
+        }
+        return n;
+    };
+    vCheck(lValid() == 0, "input rows are valid before the run");
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poDock, lValid]() {
+        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                           !poWindow->poActStartSingle->isChecked();
+        if (bDone && lValid() == 4) {
+            poTimer->stop();
+            vFloatBeside(poWindow, poDock, 520);
+            QTimer::singleShot(300, poWindow, [poWindow, poDock]() {
+                vSavePicture(oScreenOr(poWindow), "channelvalid");
+                vSavePicture(poDock->grab(), "channelvalid_dock");
+                poWindow->close();
+            });
+        } else if (poClock->elapsed() > kAcquisitionBoundMs) {
+            poTimer->stop();
+            g_lsFailures.append(QString("after the Singleshot %1 of 4 input rows are valid").arg(lValid()));
+            poWindow->close();
+        }
+    });
+    poTimer->start(20);
+}
+
 // Polls until the window is exposed and its delayed start-up has opened the
 // default project, then checks and closes it; gives up after a bound.
 // Writes a small native data file of two sine channels through the engine;
@@ -1318,6 +1370,8 @@ void vStartWatching()
                     vShowPulseGenDock(poWindow);
                 else if (g_bChannelTree)
                     vShowChannelTree(poWindow);
+                else if (g_bChannelValid)
+                    vShowChannelValid(poWindow);
                 else
                     poWindow->close();
             });
@@ -1365,6 +1419,7 @@ int main(int argc, char *argv[])
     g_bOutputMode = argc > 1 && QByteArray(argv[1]) == "outputmode";
     g_bPulseGen = argc > 1 && QByteArray(argv[1]) == "pulsegen";
     g_bChannelTree = argc > 1 && QByteArray(argv[1]) == "channeltree";
+    g_bChannelValid = argc > 1 && QByteArray(argv[1]) == "channelvalid";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -1393,7 +1448,7 @@ int main(int argc, char *argv[])
             oConf.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
                         "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
     }
-    if (g_bChannelTree && !bPrepareDigitizerAndDigitalCards(sDir))
+    if ((g_bChannelTree || g_bChannelValid) && !bPrepareDigitizerAndDigitalCards(sDir))
         g_lsFailures.append("the two-card driver setup could not be written");
     if (g_bOutChannel) {
         // The demo generator and the digital I/O card of one sync group.
@@ -1416,7 +1471,7 @@ int main(int argc, char *argv[])
     else if (g_bOutputMode)
         szSerial[8] = '1';  // the demo generator
     char *apszArgs[] = {szProgram, szSerial, nullptr};
-    int lArgs = g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree ? 1 : 2;
+    int lArgs = g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid ? 1 : 2;
     const int lResult = runQuvex6(lArgs, apszArgs);
 
     if (lResult != 0)
@@ -1441,6 +1496,7 @@ int main(int argc, char *argv[])
                     : g_bOutputMode ? "PASS: the output mode dock shows FIFO Single\n"
                     : g_bPulseGen   ? "PASS: the pulse generator dock shows PG0 at 1 kHz\n"
                     : g_bChannelTree ? "PASS: the input channel dock shows both cards and the imported file\n"
+                    : g_bChannelValid ? "PASS: the input channel dock shows the four inputs valid after a Singleshot\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
