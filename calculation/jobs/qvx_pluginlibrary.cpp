@@ -114,6 +114,22 @@ uint32_t QVX_PlugInLibrary::dwCheckSharedObject(const QString& sPath)
 #endif
     if (oHeader.e_type != ET_DYN || oHeader.e_machine != kHostMachine)
         return kErrNotLoaded;
+    // The loader maps every segment as the program headers describe it and
+    // touches it: a segment reaching past the end of a truncated file ends
+    // the program with a bus error, so each must lie inside the file.
+    const quint64 qwFileSize = static_cast<quint64>(oFile.size());
+    if (oHeader.e_phentsize != sizeof(Elf64_Phdr) || oHeader.e_phnum == 0 || oHeader.e_phoff > qwFileSize
+        || oHeader.e_phnum * quint64(sizeof(Elf64_Phdr)) > qwFileSize - oHeader.e_phoff)
+        return kErrNotLoaded;
+    if (!oFile.seek(static_cast<qint64>(oHeader.e_phoff)))
+        return kErrNotLoaded;
+    for (int i = 0; i < oHeader.e_phnum; ++i) {
+        Elf64_Phdr oSegment;
+        if (oFile.read(reinterpret_cast<char*>(&oSegment), sizeof(oSegment)) != static_cast<qint64>(sizeof(oSegment)))
+            return kErrNotLoaded;
+        if (oSegment.p_offset > qwFileSize || oSegment.p_filesz > qwFileSize - oSegment.p_offset)
+            return kErrNotLoaded;
+    }
     return 0;
 }
 

@@ -8,6 +8,8 @@
 //   QVX_TP_OMIT_DELETE, QVX_TP_OMIT_SETCUSTOM   leave out an entry point
 //   QVX_TP_THROW_PROPERTIES   getCommonSettings throws
 //   QVX_TP_HOSTILE         out-of-range counts and unterminated texts
+//   QVX_TP_MODE            the properties' mode (default 1; 2: no results)
+//   QVX_TP_CRASH_NAME      getPlugInName kills the process
 // Each entry point appends its name to the file named by the environment
 // variable QVX_TESTPLUGIN_LOG (when set), the initialiser "init", so a test
 // sees which code of the plug-in ran. A few extra exports (qvxTest*) let a
@@ -16,6 +18,7 @@
 #include "qvx_pluginapi.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +130,9 @@ QVX_TP_EXPORT int32_t getPlugInVersion(void)
 QVX_TP_EXPORT const char *getPlugInName(void)
 {
     vTrace("getPlugInName");
+#ifdef QVX_TP_CRASH_NAME
+    std::raise(SIGKILL);
+#endif
 #ifdef QVX_TP_NULL_TEXTS
     return nullptr;
 #else
@@ -189,7 +195,11 @@ QVX_TP_EXPORT void getCommonSettings(int32_t, void *pvProperties)
     poProperties->pszBaseName = "x2_";
 #else
     PlugInProperties *poProperties = static_cast<PlugInProperties *>(pvProperties);
+#ifdef QVX_TP_MODE
+    poProperties->lMode = QVX_TP_MODE;
+#else
     poProperties->lMode = 1;
+#endif
     poProperties->lResultsPerSource = 1;
     poProperties->lMinSources = 1;
     poProperties->pszBaseName = "x2_";
