@@ -159,8 +159,9 @@ if(TARGET qvxgui)
   # contextmenu: the same run, then the display's context menu opened by a right click; comments:
   # the same run with a channel comment, a display comment and a bookmark;
   # newmenu: "&New" open with the calculation groups; outputmode: the
-  # "Output Mode" dock on the demo generator in FIFO Single.
-  foreach(mode acquisition aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern)
+  # "Output Mode" dock on the demo generator in FIFO Single; pluginmenu:
+  # "&New" open with the test plug-in's group.
+  foreach(mode acquisition aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pluginmenu)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The trigger pictogram sheet as a desktop draws it.

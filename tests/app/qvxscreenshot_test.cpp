@@ -49,6 +49,9 @@
 // With the argument "newmenu" it opens the "&New" menu with its calculation
 // groups and saves the screen as quvex6_newmenu.png, checking that every
 // calculation entry is listed in its group and disabled.
+// With "pluginmenu" the program's test plug-in lies in the plug-in folder:
+// "&New" opens with the plug-in's group sub-menu unfolded, its entry
+// enabled once the calculations are released (quvex6_pluginmenu.png).
 // With "outputmode" it starts on the demo generator and floats the "Output
 // Mode" dock in FIFO Single (quvex6_outputmode_<platform>.png).
 // Exit code 0 when every check holds.
@@ -125,6 +128,7 @@
 #include <functional>
 #include <vector>
 #include "qvx_testpaths.h"
+#include "qvxtestplugins.h"
 
 namespace {
 
@@ -148,6 +152,7 @@ bool g_bOutputMode = false;
 bool g_bContextMenu = false;
 bool g_bComments = false;
 bool g_bNewMenu = false;
+bool g_bPlugInMenu = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -1056,6 +1061,37 @@ void vShowNewMenu(QVX_MainWindow *poWindow)
     });
 }
 
+// "&New" open with the test plug-in's group "Filters" unfolded.
+void vShowPlugInMenu(QVX_MainWindow *poWindow)
+{
+    poWindow->vClearPendingCommands(QStringLiteral("calculations"));
+    QMenu *poNew = poWindow->poMenuNew;
+    poWindow->menuBar()->setActiveAction(poNew->menuAction());
+    QTimer::singleShot(300, poWindow, [poWindow, poNew]() {
+        QMenu *poGroup = nullptr;
+        for (QAction *poEntry : poNew->actions()) {
+            if (poEntry->menu() && poEntry->menu()->title() == "Filters")
+                poGroup = poEntry->menu();
+        }
+        vCheck(poNew->isVisible(), "the menu \"&New\" did not open");
+        vCheck(poGroup && poGroup->actions().size() == 1 && poGroup->actions().at(0)->text() == "Gain x2"
+                   && poGroup->actions().at(0)->isEnabled() && !poGroup->actions().at(0)->icon().isNull(),
+               "the group \"Filters\" does not offer the test plug-in, enabled, with its icon");
+        if (poGroup)
+            poNew->setActiveAction(poGroup->menuAction());
+        QTimer::singleShot(600, poWindow, [poWindow, poNew, poGroup]() {
+            vCheck(poGroup && poGroup->isVisible(), "the group \"Filters\" did not open");
+            const QString sScreen = g_sOutDir + "/quvex6_pluginmenu.png";
+            if (QGuiApplication::primaryScreen())
+                vCheck(QGuiApplication::primaryScreen()->grabWindow(0).save(sScreen, "PNG"),
+                       "the screen could not be saved");
+            std::printf("screen: %s\n", qPrintable(sScreen));
+            poNew->hide();
+            poWindow->close();
+        });
+    });
+}
+
 // Polls until the window is exposed and its delayed start-up has opened the
 // default project, then checks and closes it; gives up after a bound.
 void vStartWatching()
@@ -1085,6 +1121,8 @@ void vStartWatching()
                     vShowPatternTab(poWindow);
                 else if (g_bClock)
                     vShowClockDock(poWindow);
+                else if (g_bPlugInMenu)
+                    vShowPlugInMenu(poWindow);
                 else if (g_bNewMenu)
                     vShowNewMenu(poWindow);
                 else if (g_bClockTable)
@@ -1139,6 +1177,7 @@ int main(int argc, char *argv[])
     g_bClock = argc > 1 && QByteArray(argv[1]) == "clock";
     g_bClockTable = argc > 1 && QByteArray(argv[1]) == "clocktable";
     g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
+    g_bPlugInMenu = argc > 1 && QByteArray(argv[1]) == "pluginmenu";
     g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
     g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
     g_bDICalcChannel = argc > 1 && QByteArray(argv[1]) == "dicalcchannel";
@@ -1160,6 +1199,8 @@ int main(int argc, char *argv[])
                         "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
     }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
+    if (g_bPlugInMenu && !bInstallTestPlugIn("gain4", sDir + "/QVX_ApplicationData/plugins"))
+        g_lsFailures.append("the test plug-in could not be put into the plug-in folder");
     g_sOutDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
     QDir().mkpath(g_sOutDir);
     {
@@ -1205,6 +1246,7 @@ int main(int argc, char *argv[])
                     : g_bTrigPattern ? "PASS: the trigger dock shows the digital card's pattern\n"
                     : g_bClock      ? "PASS: the clock dock sets the card to 10 MHz\n"
                     : g_bNewMenu    ? "PASS: \"&New\" lists every calculation, disabled, in its group\n"
+                    : g_bPlugInMenu ? "PASS: \"&New\" offers the test plug-in in its group\n"
                     : g_bClockTable ? "PASS: the clock dock shows the slave table of two cards\n"
                     : g_bInputMode  ? "PASS: the input mode dock shows FIFO Multi with its acquisition time\n"
                     : g_bDICalcChannel ? "PASS: the digital input and imported channel setup dialogs are shown\n"
