@@ -2,6 +2,7 @@
 #include "qvx_jobplugin.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <chrono>
@@ -12,6 +13,9 @@
 
 #include "qvx_debuglog.h"
 #include "qvx_device.h"
+#include "qvx_file.h"
+#include "qvx_fileaichannel.h"
+#include "channelunitscaling.h"
 #include "qvx_jobplugin_v2.h"
 #include "qvx_pluginlibrary.h"
 #include "qvx_pluginmanager.h"
@@ -34,6 +38,11 @@ struct QVX_JobPlugIn::InstanceSlot {
 };
 
 namespace {
+
+// The plug-in jobs' counter of result and temporary file names.
+std::atomic<int32_t> g_lNameCounter{0};
+
+constexpr uint32_t kErrInvalidSources = 0x1100000D;
 
 // Lock order: the registry lock before a slot's lock, never the other way.
 std::mutex g_oRegistryLock;
@@ -136,6 +145,10 @@ QVX_JobPlugIn::QVX_JobPlugIn(const QString& sName, QVX_CalculationData* poCalcDa
         m_sGroupName = m_poLibrary->sGetGroupName();
         m_sLibraryPath = m_poLibrary->sGetPath();
     }
+    // Registry prototypes (job id -1) take no number.
+    const int32_t lNumber = lJobId >= 0 ? g_lNameCounter.fetch_add(1) : 0;
+    m_sResultFileName = m_sPlugInName + QLatin1Char('_') + QString::number(lNumber) + QStringLiteral(".qvxdat");
+    m_sTempName = m_sPlugInName + QStringLiteral("_tmp") + QString::number(lNumber);
 }
 
 QVX_JobPlugIn::~QVX_JobPlugIn()
@@ -267,6 +280,7 @@ uint32_t QVX_JobPlugIn::dwReadProperties(PlugInProperties* poProperties)
     }
     const uint32_t dwError = m_poLibrary->dwGetProperties(lGetJobId(), &oProperties);
     m_lMode = dwError ? 0 : oProperties.lMode;
+    m_lResultXAxisKind = !dwError && (oProperties.dwFlags & QVX_PLUGIN_FLAG_XAXIS_KIND1) ? 1 : 0;
     if (poProperties)
         *poProperties = oProperties;
     return dwError;
@@ -274,20 +288,7 @@ uint32_t QVX_JobPlugIn::dwReadProperties(PlugInProperties* poProperties)
 
 uint32_t QVX_JobPlugIn::dwProcessBlock(const void* pvRecords, uint32_t dwCount)
 {
-    // A plug-in without result channels has nothing to write.
-    if (m_lMode == QVX_PLUGIN_MODE_NO_RESULTS)
-        return 0;
-    if (!pvRecords || dwCount == 0)
-        return m_dwWriteError = kErrPlugIn;
-    // The first record's data type holds for the block.
-    int32_t lDataType = 0;
-    std::memcpy(&lDataType, static_cast<const char*>(pvRecords) + offsetof(PlugInChannelBlock, lDataType),
-                sizeof(lDataType));
-    if (lDataType < QVX_PLUGIN_DATA_INT16 || lDataType > QVX_PLUGIN_DATA_DOUBLE)
-        return m_dwWriteError = kErrPlugIn;
-    // The result channels are written by the run, which this job does not
-    // have yet.
-    return m_dwWriteError = kErrPlugIn;
+    return dwWriteResults(pvRecords, dwCount, true);
 }
 
 bool QVX_JobPlugIn::bSetProgress(double dPercent)
@@ -389,4 +390,403 @@ PlugInQueryAnswer QVX_JobPlugIn::oCommandCallback(int32_t lInstance, int32_t lCo
 bool QVX_JobPlugIn::bCommandCallbackV2(int32_t lInstance, int32_t lCommand, const char* pszText)
 {
     return oRunCommand(lInstance, lCommand, pszText, 2).byAnswered != 0;
+}
+
+// --- the run -----------------------------------------------------------------
+
+QVX_FileAIChannel* QVX_JobPlugIn::poCreateResultChannel(QVX_File* poFile, const QString& sName)
+{
+    QVX_Settings* poSettings = poGetSettings() ? poGetSettings() : QVX_Settings::poGetInstance();
+    auto* poChannel = new QVX_FileAIChannel(0);
+    QString sUnique = sName;
+    poSettings->bMakeChannelNameUnique(sUnique, true);
+    poChannel->vSetName(sUnique);
+    poChannel->vSetFile(poFile);
+    poChannel->vSetProducingJob(this);
+    if (poFile)
+        poFile->voGetChannels().append(poChannel);
+    poChannel->vSetXAxisType(m_lResultXAxisKind);
+    poChannel->vSetResult(true);
+    poChannel->vSetSourceText(m_sPlugInName);
+    // Not pending until the first result block describes the channel.
+    poChannel->vSetDataExpected(false);
+    poSettings->vAddFileChannel(poChannel);
+    return poChannel;
+}
+
+void QVX_JobPlugIn::vShowPlugInError()
+{
+    if (!m_poLibrary)
+        return;
+    Q_EMIT sigShowMessage(2, m_sPlugInName, m_poLibrary->sGetErrorText(lGetJobId()));
+}
+
+namespace {
+
+// One source channel of a run and its place in the source list.
+struct RunSource {
+    QVX_FileChannel* poChannel;
+    int32_t lIndex;
+};
+
+// The UTF-8 copies one source record points to; they live for the run.
+struct RecordTexts {
+    QByteArray abName, abOrigin, abXUnit, abYUnit, abDescription, abUnitName;
+};
+
+void vFillSourceRecord(PlugInChannelBlockV2& roRecord, RecordTexts& roTexts, const RunSource& roSource,
+                       int64_t llPosition, uint32_t dwCount)
+{
+    QVX_FileChannel* poChannel = roSource.poChannel;
+    roTexts.abName = poChannel->sGetName().toUtf8();
+    roTexts.abOrigin = poChannel->sGetSourceText().toUtf8();
+    roTexts.abXUnit = poChannel->sGetXUnit().toUtf8();
+    roTexts.abYUnit = poChannel->sGetYUnit().toUtf8();
+    roTexts.abDescription = static_cast<const QVX_Channel*>(poChannel)->sGetComment().toUtf8();
+    roRecord.pszName = roTexts.abName.constData();
+    roRecord.pszOrigin = roTexts.abOrigin.constData();
+    roRecord.pszXUnit = roTexts.abXUnit.constData();
+    roRecord.pszYUnit = roTexts.abYUnit.constData();
+    roRecord.pszDescription = roTexts.abDescription.constData();
+    roRecord.lCard = static_cast<int32_t>(poChannel->dwGetCardIndex());
+    roRecord.lIndex = roSource.lIndex;
+    roRecord.dRangeMax = poChannel->lGetRangeMax() / 1000.0;
+    roRecord.dRangeMin = poChannel->lGetRangeMin() / 1000.0;
+    roRecord.nResolution = static_cast<int16_t>(poChannel->wGetResolution());
+    roRecord.lMaxRawValue = static_cast<int32_t>(poChannel->dwGetMaxRawValue(true));
+    roRecord.llLength = poChannel->qwGetLen(true);
+    roRecord.llTriggerPos = poChannel->qwGetTrigPos(true);
+    roRecord.llSampleRate = static_cast<int64_t>(poChannel->dGetSampleRate(true));
+    const ChannelUnitScaling* poScaling = poChannel->poGetUnitScaling();
+    if (poScaling && poScaling->bUserDefined) {
+        roRecord.dRawUpper = poScaling->dAmplMaxBase;
+        roRecord.dRawLower = poScaling->dAmplMinBase;
+        roRecord.dUnitUpper = poScaling->dAmplMaxCustom;
+        roRecord.dUnitLower = poScaling->dAmplMinCustom;
+        roTexts.abUnitName = poScaling->sUnit.toUtf8();
+    } else {
+        roRecord.dRawUpper = roRecord.dRawLower = roRecord.dUnitUpper = roRecord.dUnitLower = 0.0;
+        roTexts.abUnitName.clear();
+    }
+    roRecord.pszUnitName = roTexts.abUnitName.constData();
+    roRecord.llStart = llPosition;
+    roRecord.lCount = static_cast<int32_t>(dwCount);
+    roRecord.pvData = nullptr;
+}
+
+} // namespace
+
+uint32_t QVX_JobPlugIn::dwCalculateSignal()
+{
+    m_bRunComplete = false;
+    m_dwWriteError = 0;
+    m_dProgress = 0.0;
+    if (!m_poLibrary)
+        return kErrPlugIn;
+    if (m_vpoSources.empty())
+        return kErrInvalidSources;
+
+    QVX_File* poResult = nullptr;
+    if (m_lMode == QVX_PLUGIN_MODE_NO_RESULTS) {
+        m_vpoResultChannels.clear();
+    } else {
+        const uint32_t dwError = dwCreateDestFile(m_sTempName, sGetDestFilePath(), &poResult, 2);
+        if (dwError)
+            return dwError;
+        if (!m_vpoResultChannels.empty()) {
+            for (QVX_FileChannel* poChannel : m_vpoResultChannels) {
+                poChannel->vSetFile(poResult);
+                if (!poResult->voGetChannels().contains(poChannel))
+                    poResult->voGetChannels().append(poChannel);
+            }
+        } else {
+            for (const QString& sName : qAsConst(m_lsResultNames))
+                vAddResultChannel(poCreateResultChannel(poResult, sName));
+        }
+    }
+    {
+        std::lock_guard<std::mutex> oWrite(m_oWriteLock);
+        m_oWriteAccess.vSetEngine(poGetEngine());
+    }
+
+    // Sources grouped by their data file, each group read with one call.
+    std::map<QVX_File*, std::vector<RunSource>> mapGroups;
+    uint32_t dwStep = 0;
+    int64_t llStart = 0;
+    int64_t llEnd = 0;
+    bool bFirst = true;
+    for (size_t i = 0; i < m_vpoSources.size() && i < size_t(QVX_PLUGIN_MAX_SOURCES); ++i) {
+        QVX_Channel* poSource = m_vpoSources[i];
+        QVX_FileChannel* poChannel = poSource ? poSource->poGetFileChannel() : nullptr;
+        if (!poChannel) {
+            if (poSource && poSource->poToDeviceChannel())
+                continue;
+            return kErrInvalidSources;
+        }
+        if (!poChannel->bIsDataValid() || !poChannel->poGetFile())
+            return kErrInvalidSources;
+        uint32_t dwBlock = poChannel->poGetFile()->dwGetMaxBlockSize();
+        if (dwBlock == 0)
+            dwBlock = QVX_DataAccessInterface::kInterpolatedReadLength;
+        if (bFirst) {
+            dwStep = dwBlock;
+            llStart = poChannel->llGetJobStartSample(lGetJobId());
+            llEnd = poChannel->llGetJobEndSample(lGetJobId());
+            bFirst = false;
+        } else {
+            dwStep = qMin(dwStep, dwBlock);
+        }
+        mapGroups[poChannel->poGetFile()].push_back(RunSource{poChannel, static_cast<int32_t>(i)});
+    }
+    auto vNoBlock = [this]() {
+        for (QVX_FileChannel* poChannel : m_vpoResultChannels)
+            poChannel->vSetDataExpected(false);
+    };
+    if (mapGroups.empty()) {
+        vNoBlock();
+        return 0;
+    }
+    m_bInfoPending = true;
+    // An empty area passes no block, so no completion report can come.
+    if (llStart >= llEnd) {
+        vNoBlock();
+        return 0;
+    }
+
+    const size_t nRecordSize = nGetRecordSize();
+    std::vector<unsigned char> vbyRecords(nRecordSize * QVX_PLUGIN_MAX_SOURCES, 0);
+    std::vector<RecordTexts> voTexts(QVX_PLUGIN_MAX_SOURCES);
+    const uint32_t dwCount = static_cast<uint32_t>(qMin<int64_t>(llEnd - llStart + 1, dwStep));
+    std::vector<std::pair<QVX_File*, std::unique_ptr<ST_QVXE_BLOCKRESULT>>> voKept;
+    auto dwFreeKept = [&]() {
+        uint32_t dwFirstError = 0;
+        for (auto& roKept : voKept) {
+            const uint32_t dwError = freeBlock(roKept.first, roKept.second->dwBlockId, false);
+            if (dwError && !dwFirstError)
+                dwFirstError = dwError;
+        }
+        voKept.clear();
+        return dwFirstError;
+    };
+    bool bFirstBlock = true;
+    for (int64_t llPosition = llStart; llPosition < llEnd; llPosition += dwStep) {
+        uint32_t k = 0;
+        for (auto& roGroup : mapGroups) {
+            QVX_File* poFile = roGroup.first;
+            if (bFirstBlock) {
+                // A source still being written is waited for, bounded.
+                QElapsedTimer oClock;
+                oClock.start();
+                for (;;) {
+                    uint32_t dwStatus = 0;
+                    const uint32_t dwError = readFileStatus(poFile, &dwStatus, false, false);
+                    if (dwError)
+                        return dwError;
+                    if (dwStatus > 99999)
+                        break;
+                    if (bGetStopRequest() || oClock.elapsed() > kCompletionWaitMs) {
+                        vLog(QStringLiteral("PlugIn job %1: source file not complete").arg(lGetJobId()));
+                        return kErrPlugIn;
+                    }
+                    QThread::yieldCurrentThread();
+                }
+            }
+            clearChannelSelection();
+            const std::vector<RunSource>& voSources = roGroup.second;
+            for (size_t j = 0; j < voSources.size(); ++j) {
+                auto* poRecord = reinterpret_cast<PlugInChannelBlockV2*>(vbyRecords.data() + (k + j) * nRecordSize);
+                vFillSourceRecord(*poRecord, voTexts[k + j], voSources[j], llPosition, dwCount);
+                selectAnalogChannel(voSources[j].poChannel->lGetIndexInFile());
+            }
+            auto poBlock = std::make_unique<ST_QVXE_BLOCKRESULT>();
+            std::memset(poBlock.get(), 0, sizeof(ST_QVXE_BLOCKRESULT));
+            const uint32_t dwError = readDataBlockTo(poBlock.get(), poFile, static_cast<uint64_t>(llPosition));
+            if (dwError) {
+                dwFreeKept();
+                return dwError;
+            }
+            for (size_t j = 0; j < voSources.size(); ++j) {
+                auto* poRecord = reinterpret_cast<PlugInChannelBlockV2*>(vbyRecords.data() + (k + j) * nRecordSize);
+                poRecord->pvData = poBlock->apvAData[sortedChannelPos(voSources[j].poChannel->lGetIndexInFile())];
+                if (poBlock->lSampleType == QVXE_SAMPLES_INT16)
+                    poRecord->lDataType = QVX_PLUGIN_DATA_INT16;
+                else if (poBlock->lSampleType == QVXE_SAMPLES_INT32)
+                    poRecord->lDataType = QVX_PLUGIN_DATA_INT32;
+                else if (poBlock->lSampleType == QVXE_SAMPLES_DOUBLE)
+                    poRecord->lDataType = QVX_PLUGIN_DATA_DOUBLE;
+            }
+            voKept.emplace_back(poFile, std::move(poBlock));
+            k += static_cast<uint32_t>(voSources.size());
+        }
+        uint32_t dwCallError = 0;
+        const bool bOk = m_poLibrary->bProcessDataBlocks(lGetJobId(), vbyRecords.data(), k, &dwCallError);
+        const uint32_t dwFreeError = dwFreeKept();
+        if (dwFreeError)
+            return dwFreeError;
+        if (dwCallError) {
+            // The plug-in threw: its failure, named in a box.
+            Q_EMIT sigShowMessage(2, m_sPlugInName, QStringLiteral("PlugIn error"));
+            return dwCallError;
+        }
+        if (!bOk) {
+            if (m_dwWriteError == 0)
+                vShowPlugInError();
+            return m_dwWriteError;
+        }
+        bFirstBlock = false;
+    }
+
+    // The completion report may come later, from a thread of the plug-in.
+    QElapsedTimer oSinceProgress;
+    oSinceProgress.start();
+    double dLastProgress = m_dProgress;
+    while (!m_bRunComplete) {
+        if (bGetStopRequest())
+            return 0;
+        if (m_dProgress != dLastProgress) {
+            dLastProgress = m_dProgress;
+            oSinceProgress.restart();
+        } else if (oSinceProgress.elapsed() > kCompletionWaitMs) {
+            vLog(QStringLiteral("PlugIn job %1: no completion report from %2").arg(lGetJobId()).arg(m_sPlugInName));
+            return kErrPlugIn;
+        }
+        QThread::msleep(1);
+    }
+    return 0;
+}
+
+uint32_t QVX_JobPlugIn::dwWriteResults(const void* pvRecords, uint32_t dwCount, bool bLongForm)
+{
+    // No records: nothing tells the block's type, start and length.
+    if (!pvRecords || dwCount == 0)
+        return kErrPlugIn;
+    const size_t nRecordSize = bLongForm ? sizeof(PlugInChannelBlock) : sizeof(PlugInChannelBlockV2);
+    auto poRecord = [pvRecords, nRecordSize](uint32_t p) {
+        return reinterpret_cast<const PlugInChannelBlockV2*>(static_cast<const unsigned char*>(pvRecords)
+                                                             + p * nRecordSize);
+    };
+    const PlugInChannelBlockV2& roFirst = *poRecord(0);
+    int32_t lSampleType = 0;
+    size_t nBytes = 0;
+    bool bDigital = false;
+    switch (roFirst.lDataType) {
+    case QVX_PLUGIN_DATA_INT16: lSampleType = QVXE_SAMPLES_INT16; nBytes = 2; break;
+    case QVX_PLUGIN_DATA_INT32: lSampleType = QVXE_SAMPLES_INT32; nBytes = 4; break;
+    case QVX_PLUGIN_DATA_DIGITAL: lSampleType = QVXE_SAMPLES_INT16; nBytes = 4; bDigital = true; break;
+    case QVX_PLUGIN_DATA_DOUBLE: lSampleType = QVXE_SAMPLES_DOUBLE; nBytes = 8; break;
+    default: return kErrPlugIn;
+    }
+    if (m_lMode == QVX_PLUGIN_MODE_NO_RESULTS || m_vpoResultChannels.empty())
+        return 0;
+    std::lock_guard<std::mutex> oWrite(m_oWriteLock);
+    QVX_File* poResult = m_vpoResultChannels.front()->poGetFile();
+    if (!poResult)
+        return m_dwWriteError = kErrPlugIn;
+    const uint32_t dwResults = static_cast<uint32_t>(m_vpoResultChannels.size());
+
+    if (m_bInfoPending) {
+        for (QVX_FileChannel* poChannel : m_vpoResultChannels)
+            poChannel->vSetDataExpected(false);
+        for (uint32_t p = 0; p < dwCount; ++p) {
+            const PlugInChannelBlockV2& roRecord = *poRecord(p);
+            if (roRecord.lIndex < 0 || uint32_t(roRecord.lIndex) >= dwResults)
+                continue;
+            QVX_FileChannel* poChannel = m_vpoResultChannels[size_t(roRecord.lIndex)];
+            poChannel->vSetSampleRate(static_cast<double>(roRecord.llSampleRate));
+            poChannel->vSetResolution(static_cast<uint16_t>(roRecord.nResolution));
+            poChannel->vSetMaxRawValue(static_cast<uint32_t>(roRecord.lMaxRawValue));
+            poChannel->vSetLen(roRecord.llLength);
+            poChannel->vSetPostTrigger(roRecord.llLength);
+            poChannel->vSetRangeMax(static_cast<int32_t>(roRecord.dRangeMax * 1000.0));
+            poChannel->vSetRangeMin(static_cast<int32_t>(roRecord.dRangeMin * 1000.0));
+            poChannel->vSetTrigPos(roRecord.llTriggerPos);
+            poChannel->vSetCardIndex(p / 16);
+            poChannel->vSetIndexInFile(static_cast<int32_t>(p));
+            poChannel->vSetDataExpected(true);
+            const bool bNoPrefix = (roRecord.dwFlags & 1u) != 0;
+            if (bLongForm && bNoPrefix)
+                poChannel->vSetFlags(poChannel->dwGetFlags() | 0x80000000u);
+            const QString sUnit = QVX_PlugInLibrary::sFromPlugInText(roRecord.pszUnitName, 256);
+            ChannelUnitScaling* poScaling = poChannel->poGetUnitScaling();
+            if (bLongForm && poChannel->lGetXAxisType() == 1 && poScaling) {
+                const auto& roLong = *reinterpret_cast<const PlugInChannelBlock*>(&roRecord);
+                poScaling->dTimeMaxBase = roLong.adXPoints[0];
+                poScaling->dTimeMinBase = roLong.adXPoints[1];
+                poScaling->dTimeMaxCustom = roLong.adXPoints[2];
+                poScaling->dTimeMinCustom = roLong.adXPoints[3];
+                poScaling->sTimeUnit = QVX_PlugInLibrary::sFromPlugInText(roLong.pszXUnitName, 256);
+                poScaling->bTimeUnitValid = true;
+                poChannel->vSetXUnit(poScaling->sTimeUnit);
+                poChannel->vSetYUnit(sUnit);
+            }
+            if (!sUnit.isEmpty() && poScaling) {
+                poScaling->dAmplMaxBase = roRecord.dRawUpper;
+                poScaling->dAmplMinBase = roRecord.dRawLower;
+                poScaling->dAmplMaxCustom = roRecord.dUnitUpper;
+                poScaling->dAmplMinCustom = roRecord.dUnitLower;
+                poScaling->sUnit = sUnit;
+                poScaling->bUnitValid = true;
+                poScaling->bUserDefined = true;
+                poScaling->bAutoUnitPrefix = !bNoPrefix;
+                if (bLongForm)
+                    poChannel->vSetYUnit(sUnit);
+            }
+            const ST_QVXE_CHINFO oInfo = poChannel->oGetChInfo();
+            const uint32_t dwError = m_oWriteAccess.writeChannelInfo(oInfo, 64, static_cast<int32_t>(p), poResult);
+            if (dwError)
+                return m_dwWriteError = dwError;
+        }
+        m_bInfoPending = false;
+    }
+
+    const int64_t llStart = roFirst.llStart;
+    const int64_t llCount = roFirst.lCount;
+    const int64_t llLength = roFirst.llLength;
+    uint32_t dwBlock = poResult->dwGetMaxBlockSize();
+    if (dwBlock == 0)
+        dwBlock = QVX_DataAccessInterface::kInterpolatedReadLength;
+    const int32_t lLastCard = static_cast<int32_t>(m_vpoResultChannels.back()->dwGetCardIndex());
+    for (int32_t g = 0; g <= lLastCard; ++g) {
+        const uint32_t dwFirst = static_cast<uint32_t>(g) * 16;
+        const uint32_t dwEnd = qMin(dwCount, dwFirst + 16);
+        if (dwFirst >= dwEnd)
+            break;
+        m_oWriteAccess.clearChannelSelection();
+        for (uint32_t p = dwFirst; p < dwEnd; ++p) {
+            if (bDigital)
+                m_oWriteAccess.selectDigitalChannel(static_cast<int32_t>(p));
+            else
+                m_oWriteAccess.selectAnalogChannel(static_cast<int32_t>(p));
+        }
+        for (int64_t l = 0; l < llCount; l += dwBlock) {
+            const int64_t m = qMin<int64_t>(qMin<int64_t>(dwBlock, llCount - l), llLength - (llStart + l));
+            if (m <= 0)
+                break;
+            ST_QVXE_BLOCKRESULT oBlock;
+            std::memset(&oBlock, 0, sizeof(oBlock));
+            oBlock.lSampleType = lSampleType;
+            for (uint32_t p = dwFirst; p < dwEnd; ++p) {
+                const auto* pbyData = static_cast<const unsigned char*>(poRecord(p)->pvData);
+                void* pvAt = pbyData ? const_cast<unsigned char*>(pbyData + l * int64_t(nBytes)) : nullptr;
+                if (bDigital)
+                    oBlock.apdwDData[p - dwFirst] = static_cast<uint32_t*>(pvAt);
+                else
+                    oBlock.apvAData[p - dwFirst] = pvAt;
+            }
+            const uint32_t dwError = m_oWriteAccess.writeBlock(&oBlock, poResult, static_cast<uint64_t>(llStart + l),
+                                                               static_cast<int32_t>(m));
+            if (dwError)
+                return m_dwWriteError = dwError;
+        }
+    }
+
+    if (llStart + llCount >= llLength) {
+        for (QVX_FileChannel* poChannel : m_vpoResultChannels) {
+            if (poChannel->bIsDataExpected()) {
+                Q_EMIT sigCalculatingChannel(poChannel);
+                poChannel->vSetDataValid(true, true);
+            }
+        }
+    }
+    return 0;
 }

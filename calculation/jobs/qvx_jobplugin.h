@@ -8,10 +8,13 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "qvx_jobcalcsignal.h"
 #include "qvx_pluginapi.h"
 
+class QVX_File;
+class QVX_FileAIChannel;
 class QVX_PlugInLibrary;
 class QVX_PlugInManager;
 
@@ -45,6 +48,26 @@ public:
     QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
     uint32_t dwGetSupportedChannelTypes() const override { return 324; }
     int64_t llGetResultSize() const override { return 0; }
+
+    // The run (job thread, under the job lock): blocks of the sources'
+    // calculation area to processDataBlocks, then the wait for the
+    // plug-in's completion report, which the job's stop request or a
+    // logged bound without progress also ends.
+    uint32_t dwCalculateSignal() override;
+    // A new result channel in poFile (GUI or job thread).
+    QVX_FileAIChannel* poCreateResultChannel(QVX_File* poFile, const QString& sName);
+    // The names of the result channels the next run makes (when the job
+    // has none yet).
+    void vSetResultNames(const QStringList& lsNames) { m_lsResultNames = lsNames; }
+    const QStringList& lsGetResultNames() const { return m_lsResultNames; }
+    // "<plug-in>_<n>.qvxdat" and "<plug-in>_tmp<n>", n counting the plug-in
+    // jobs of the process.
+    const QString& sGetResultFileName() const { return m_sResultFileName; }
+    const QString& sGetTempName() const { return m_sTempName; }
+    // The plug-in's error text in an error box titled with its name.
+    void vShowPlugInError();
+    // How long the run waits for a completion report without progress.
+    static constexpr int kCompletionWaitMs = 60 * 1000;
 
     // The plug-in this job runs (null: none was current when it was made),
     // its name ("PlugIn" without one), group and library path.
@@ -104,6 +127,10 @@ public:
 protected:
     // Bytes of one block record of this job's form.
     virtual size_t nGetRecordSize() const { return sizeof(PlugInChannelBlock); }
+    // Writes one result block: the properties of the first block of a run
+    // (with the long record's x-axis fields when bLongForm), the samples
+    // card by card, the channels' completion. 0 or an error code.
+    uint32_t dwWriteResults(const void* pvRecords, uint32_t dwCount, bool bLongForm);
 
     QString m_sPlugInName = QStringLiteral("PlugIn");
     QString m_sGroupName;
@@ -111,9 +138,18 @@ protected:
     QVX_PlugInManager* m_poManager = nullptr;
     QVX_PlugInLibrary* m_poLibrary = nullptr;
     std::atomic<int32_t> m_lMode{0};
+    int32_t m_lResultXAxisKind = 0;
     std::atomic<double> m_dProgress{0.0};
     std::atomic<bool> m_bRunComplete{true};
     std::atomic<uint32_t> m_dwWriteError{0};
+    std::atomic<bool> m_bInfoPending{true};
+    QStringList m_lsResultNames;
+    QString m_sResultFileName;
+    QString m_sTempName;
+    // The write side's own channel selection: a plug-in may write from its
+    // own thread while the run reads through the job's.
+    std::mutex m_oWriteLock;
+    QVX_DataAccessInterface m_oWriteAccess;
 
 private:
     std::shared_ptr<InstanceSlot> m_poSlot;

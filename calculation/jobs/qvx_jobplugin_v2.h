@@ -12,6 +12,10 @@ class QVX_JobPlugIn_V2 : public QVX_JobPlugIn
 public:
     QVX_JobPlugIn_V2(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority);
 
+    // The short record's result block: no x-axis fields, flags bit 0 only
+    // switches the unit prefixes off.
+    uint32_t dwProcessBlock(const void* pvRecords, uint32_t dwCount) override;
+
 protected:
     // Versions 1 and 2 exchange the 184-byte block record.
     size_t nGetRecordSize() const override { return sizeof(PlugInChannelBlockV2); }
