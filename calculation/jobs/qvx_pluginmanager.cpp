@@ -29,6 +29,15 @@ void vLog(const QString &sLine)
     QVX_DebugLog::poGetInstance()->vWriteMessage(sLine);
 }
 
+// The libraries of earlier managers, kept loaded (and reachable) for the
+// jobs that still use them until the process ends.
+QList<QVX_PlugInLibrary *> &lpoKeptLibraries()
+{
+    // Never destroyed: the libraries outlive every static object.
+    static auto *s_plpoKept = new QList<QVX_PlugInLibrary *>();
+    return *s_plpoKept;
+}
+
 QString sCanonicalFolder(const QString &sFolder)
 {
     return QFileInfo(sFolder).canonicalFilePath();
@@ -66,6 +75,8 @@ QVX_PlugInManager::~QVX_PlugInManager()
     // jobs, which outlive the manager, point to them.
     if (!m_mapLibraries.values().contains(m_poCurrent))
         delete m_poCurrent;
+    for (QVX_PlugInLibrary *poLibrary : qAsConst(m_mapLibraries))
+        lpoKeptLibraries().append(poLibrary);
     m_mapLibraries.clear();
 }
 
