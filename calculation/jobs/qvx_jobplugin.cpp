@@ -21,6 +21,11 @@
 #include "qvx_pluginmanager.h"
 #include "qvx_project.h"
 #include "qvx_settings.h"
+#include "qvx_dlgcalcplugin.h"
+#include "setuprecord.h"
+
+#include <QMessageBox>
+#include <vector>
 
 // One plug-in instance as the callbacks see it. It outlives its job while
 // a callback still holds it: the job pointer is cleared (under oLock) when
@@ -789,4 +794,166 @@ uint32_t QVX_JobPlugIn::dwWriteResults(const void* pvRecords, uint32_t dwCount, 
         }
     }
     return 0;
+}
+
+// --- settings, dialog and configurations --------------------------------------
+
+void QVX_JobPlugIn::vSetCommonSettings()
+{
+    const uint32_t dwError = dwInitialize();
+    if (dwError)
+        vLog(QStringLiteral("PlugIn job %1: no plug-in instance (0x%2)").arg(lGetJobId()).arg(dwError, 8, 16, QLatin1Char('0')));
+}
+
+bool QVX_JobPlugIn::bExecSettingsDialog(CalcGroupEntry* /*poGroup*/)
+{
+    if (!m_poLibrary)
+        return false;  // nothing to set without a plug-in
+    PlugInProperties oProperties = {};
+    dwReadProperties(&oProperties);
+    std::vector<PlugInCustomSetting> voSettings(QVX_PLUGIN_MAX_CUSTOM_SETTINGS);
+    std::memset(voSettings.data(), 0, voSettings.size() * sizeof(PlugInCustomSetting));
+    const int32_t lCount = m_poLibrary ? m_poLibrary->lGetCustomSettings(lGetJobId(), voSettings.data()) : 0;
+    if (sGetDestFilePath().isEmpty())
+        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + m_sResultFileName);
+    if (m_vpoSources.empty()) {
+        QMessageBox::information(nullptr, tr("Invalid Selection"), tr("No valid source channels selected."));
+        return false;
+    }
+    const int32_t lSources =
+        qMin(static_cast<int32_t>(m_vpoSources.size()), QVX_PlugInLibrary::lGetMaxSources(oProperties));
+    QVX_DlgCalcPlugIn oDialog(m_sPlugInName, oProperties, voSettings.data(), lCount, lSources);
+    QString sDest = sGetDestFilePath();
+    QString sBase = sGetDestChBaseName();
+    bool bUseTmp = bUseTmpFile();
+    bool bAutoStore = this->bAutoStore();
+    if (m_lMode != QVX_PLUGIN_MODE_NO_RESULTS) {
+        oDialog.vSetDestPath(&sDest);
+        oDialog.vSetDestChBaseName(&sBase);
+        oDialog.vSetUseTmpFile(&bUseTmp);
+        oDialog.vSetAutoStore(&bAutoStore);
+    }
+    oDialog.vSetCalcArea(lGetCalcArea());
+    oDialog.vSetLoop(bIsLoopMode());
+    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, this, &QVX_CalcJob::slSetCalcArea);
+    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, this, &QVX_CalcJob::slSetDisplay);
+    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, this, &QVX_CalcJob::slSetLoop);
+    connect(&oDialog, &QVX_DlgCalcBase::sigStart, this, &QVX_CalcJob::slStart);
+    if (oDialog.exec() != QDialog::Accepted)
+        return false;
+    if (m_lMode != QVX_PLUGIN_MODE_NO_RESULTS) {
+        if (sDest != sGetDestFilePath())
+            vSetDestFilePath(sDest);
+        vSetDestChBaseName(sBase);
+        vSetUseTmpFile(bUseTmp);
+        vSetAutoStore(bAutoStore);
+    }
+    m_lsResultNames = oDialog.lsGetResultNames();
+    // The edited values reach the plug-in while the dialog still holds the
+    // texts they point to.
+    if (m_poLibrary)
+        m_poLibrary->vSetCustomSettings(lGetJobId(), voSettings.data(), static_cast<uint32_t>(lCount));
+    return bPrepareStart();
+}
+
+void QVX_JobPlugIn::vSaveSettings(QMap<QString, QVariant>& rmapSettings) const
+{
+    for (size_t i = 0; i < m_vpoResultChannels.size(); ++i) {
+        const QVX_FileChannel* poChannel = m_vpoResultChannels[i];
+        rmapSettings.insert(QStringLiteral("DestChName%1").arg(i), poChannel->sGetName());
+        rmapSettings.insert(QStringLiteral("ColorCh%1").arg(i), poChannel->oGetColor());
+        rmapSettings.insert(QStringLiteral("DestChID%1").arg(i), poChannel->lGetChID());
+    }
+    rmapSettings.insert(QStringLiteral("NumDestCh"), static_cast<int>(m_vpoResultChannels.size()));
+    QVX_JobCalcSignal::vSaveSettings(rmapSettings);
+}
+
+bool QVX_JobPlugIn::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
+{
+    const bool bLoaded = QVX_JobCalcSignal::bLoadSettings(rmapSettings);
+    if (!bLoaded)
+        return bLoaded;
+    QVX_Settings* poSettings = poGetSettings() ? poGetSettings() : QVX_Settings::poGetInstance();
+    m_lsResultNames.clear();
+    // A stored count beyond the channels a plug-in can have is no count.
+    const int lCount = qBound(0, rmapSettings.value(QStringLiteral("NumDestCh")).toInt(),
+                              QVX_PLUGIN_MAX_SOURCES * QVX_PLUGIN_MAX_SOURCES);
+    for (int i = 0; i < lCount; ++i) {
+        QString sName = rmapSettings.value(QStringLiteral("DestChName%1").arg(i)).toString();
+        poSettings->bMakeChannelNameUnique(sName, true);
+        m_lsResultNames << sName;
+    }
+    if (m_vpoResultChannels.empty() && !m_lsResultNames.isEmpty()) {
+        QVX_File* poResult = nullptr;
+        if (dwCreateDestFile(m_sTempName, sGetDestFilePath(), &poResult, 2) == 0 && poResult) {
+            for (int i = 0; i < m_lsResultNames.size(); ++i) {
+                QVX_FileAIChannel* poChannel = poCreateResultChannel(poResult, m_lsResultNames.at(i));
+                const QColor oColor = rmapSettings.value(QStringLiteral("ColorCh%1").arg(i)).value<QColor>();
+                if (oColor.isValid())
+                    poChannel->vSetColor(oColor);
+                vAddResultChannel(poChannel);
+            }
+        }
+    }
+    return bLoaded;
+}
+
+QVector<QVX_JobPlugIn*> QVX_JobPlugIn::voGetRegisteredJobs()
+{
+    QVector<QVX_JobPlugIn*> voJobs;
+    std::lock_guard<std::mutex> oRegistry(g_oRegistryLock);
+    for (const auto& roEntry : g_mapRegistry) {
+        std::lock_guard<std::mutex> oSlot(roEntry.second->oLock);
+        if (roEntry.second->poJob && !roEntry.second->bEnded)
+            voJobs << roEntry.second->poJob;
+    }
+    return voJobs;
+}
+
+void QVX_JobPlugIn::vSaveConfiguration(SetupRecord& roSetup)
+{
+    if (!m_poLibrary)
+        return;
+    std::vector<char> vcBuffers(2 * QVX_PLUGIN_MAX_CONFIG_PAIRS * QVX_PLUGIN_CONFIG_TEXT_SIZE, 0);
+    PlugInConfigPair aoPairs[QVX_PLUGIN_MAX_CONFIG_PAIRS];
+    for (int i = 0; i < QVX_PLUGIN_MAX_CONFIG_PAIRS; ++i) {
+        aoPairs[i].pszKey = vcBuffers.data() + (2 * i) * QVX_PLUGIN_CONFIG_TEXT_SIZE;
+        aoPairs[i].pszValue = vcBuffers.data() + (2 * i + 1) * QVX_PLUGIN_CONFIG_TEXT_SIZE;
+    }
+    m_poLibrary->vSaveConfiguration(lGetJobId(), aoPairs);
+    PlugInSetup oSetup;
+    oSetup.sPlugInName = m_sPlugInName;
+    oSetup.sGroupName = m_sGroupName;
+    oSetup.lId = lGetJobId();
+    // A pair with an empty key is passed over: the pairs after it are the
+    // plug-in's as well and would be lost.
+    for (const PlugInConfigPair& roPair : aoPairs) {
+        const QString sKey = QVX_PlugInLibrary::sFromPlugInText(roPair.pszKey, QVX_PLUGIN_CONFIG_TEXT_SIZE - 1);
+        if (!sKey.isEmpty())
+            oSetup.mapSettings.insert(
+                sKey, QVX_PlugInLibrary::sFromPlugInText(roPair.pszValue, QVX_PLUGIN_CONFIG_TEXT_SIZE - 1));
+    }
+    roSetup.voPlugInSetups.append(oSetup);
+}
+
+void QVX_JobPlugIn::vLoadConfiguration(const SetupRecord& roSetup)
+{
+    if (!m_poLibrary)
+        return;
+    for (const PlugInSetup& roEntry : roSetup.voPlugInSetups) {
+        if (roEntry.sPlugInName != m_sPlugInName || roEntry.sGroupName != m_sGroupName || roEntry.lId != lGetJobId())
+            continue;
+        std::vector<QByteArray> vbaTexts;
+        std::vector<PlugInConfigPair> voPairs;
+        vbaTexts.reserve(2 * QVX_PLUGIN_MAX_CONFIG_PAIRS);
+        for (auto it = roEntry.mapSettings.cbegin();
+             it != roEntry.mapSettings.cend() && voPairs.size() < size_t(QVX_PLUGIN_MAX_CONFIG_PAIRS); ++it) {
+            vbaTexts.push_back(it.key().toUtf8());
+            char* pszKey = vbaTexts.back().data();
+            vbaTexts.push_back(it.value().toUtf8());
+            char* pszValue = vbaTexts.back().data();
+            voPairs.push_back(PlugInConfigPair{pszKey, pszValue});
+        }
+        m_poLibrary->vLoadConfiguration(lGetJobId(), voPairs.data(), static_cast<uint32_t>(voPairs.size()));
+    }
 }

@@ -15,6 +15,7 @@
 
 class QVX_File;
 class QVX_FileAIChannel;
+struct SetupRecord;
 class QVX_PlugInLibrary;
 class QVX_PlugInManager;
 
@@ -54,6 +55,24 @@ public:
     // plug-in's completion report, which the job's stop request or a
     // logged bound without progress also ends.
     uint32_t dwCalculateSignal() override;
+    // The plug-in preparation step the calculation control runs once the
+    // sources are set: creates the instance (dwInitialize).
+    void vSetCommonSettings() override;
+    // The settings dialog (GUI thread): the plug-in's properties and own
+    // settings, "Invalid Selection" without a source; accepted: the result
+    // names, the run requested and setCustomSettings with the edits.
+    bool bExecSettingsDialog(CalcGroupEntry* poGroup = nullptr) override;
+    // "DestChName%1", "ColorCh%1", "DestChID%1" per result channel and
+    // "NumDestCh", then the base keys; loading makes the stored names
+    // unique and, without result channels, creates them.
+    void vSaveSettings(QMap<QString, QVariant>& rmapSettings) const override;
+    bool bLoadSettings(const QMap<QString, QVariant>& rmapSettings) override;
+    // The plug-in's own configuration into (from) the setup record.
+    void vSaveConfiguration(SetupRecord& roSetup);
+    void vLoadConfiguration(const SetupRecord& roSetup);
+    // The jobs in the instance registry (GUI thread), for the manager's
+    // configuration passes.
+    static QVector<QVX_JobPlugIn*> voGetRegisteredJobs();
     // A new result channel in poFile (GUI or job thread).
     QVX_FileAIChannel* poCreateResultChannel(QVX_File* poFile, const QString& sName);
     // The names of the result channels the next run makes (when the job

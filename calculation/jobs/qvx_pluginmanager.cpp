@@ -14,6 +14,7 @@
 
 #include "qvx_debuglog.h"
 #include "qvx_errortexts.h"
+#include "qvx_jobplugin.h"
 #include "qvx_pluginlibrary.h"
 #include "qvx_settings.h"
 
@@ -403,4 +404,16 @@ bool QVX_PlugInManager::bIsPlugInAction(QAction *poAction) const
             return true;
     }
     return false;
+}
+
+void QVX_PlugInManager::vSaveConfigurations(SetupRecord &roSetup)
+{
+    for (QVX_JobPlugIn *poJob : QVX_JobPlugIn::voGetRegisteredJobs())
+        poJob->vSaveConfiguration(roSetup);
+}
+
+void QVX_PlugInManager::vLoadConfigurations(const SetupRecord &roSetup)
+{
+    for (QVX_JobPlugIn *poJob : QVX_JobPlugIn::voGetRegisteredJobs())
+        poJob->vLoadConfiguration(roSetup);
 }

@@ -13,6 +13,7 @@
 
 class QAction;
 class QVX_PlugInLibrary;
+struct SetupRecord;
 class QVX_Settings;
 
 /// Finds the signal-processing plug-ins in the plug-in folder, offers one
@@ -56,6 +57,11 @@ public:
     uint32_t dwSelectPlugInByFile(const QString &sFileName, const QString &sExpectedName);
     /// The current library when the last select succeeded, else null.
     QVX_PlugInLibrary *poGetCurrentPlugIn() const;
+
+    /// Every plug-in job saves (loads) its plug-in's own configuration into
+    /// (from) the setup record.
+    void vSaveConfigurations(SetupRecord &roSetup);
+    void vLoadConfigurations(const SetupRecord &roSetup);
 
     void vSetActionsEnabled(bool bEnabled);
     bool bIsPlugInAction(QAction *poAction) const;

@@ -185,9 +185,12 @@ void QVX_JobRegistryTest::registryRows()
     QVERIFY(!poProto->poGetCalculationData());
     QCOMPARE(poProto->lGetJobType(), lId);
     QVERIFY(!poControl->poGetCalcJobOfType(lId, 0));
-    // No kind's calculation is built yet: none can be made.
-    QVERIFY(QVX_JobControl::bIsJobTypePending(lId));
-    QVERIFY(!poControl->poCreateJob(lId));
+    // A kind whose calculation is not built yet cannot be made (the plug-in
+    // job is built).
+    const bool bBuilt = lId == 48;
+    QCOMPARE(QVX_JobControl::bIsJobTypePending(lId), !bBuilt);
+    if (!bBuilt)
+        QVERIFY(!poControl->poCreateJob(lId));
     QVERIFY(!poControl->bIsJobIdUsed(0));
 }
 
@@ -293,8 +296,9 @@ void QVX_JobRegistryTest::descriptors()
     QCOMPARE(poJob->dwGetSupportedChannelTypes(), dwChannelTypes(lId));
     // A calculation that is not built reports a failure, never success:
     // a signal run fails, and a value run gets no working record (which the
-    // run reports as the same failure).
-    QCOMPARE(poJob->dwCalculateSignal(), 0x11000018u);
+    // run reports as the same failure). A plug-in job without a plug-in
+    // fails as a plug-in does.
+    QCOMPARE(poJob->dwCalculateSignal(), lId == 48 ? 0x11000020u : 0x11000018u);
     QCOMPARE(poJob->poCreateProcessData(nullptr, 7), nullptr);
     QVERIFY(!poJob->bExecSettingsDialog());
 }

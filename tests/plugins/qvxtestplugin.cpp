@@ -156,10 +156,16 @@ QVX_TP_EXPORT const char *getErrorText(int32_t)
     return "The test plug-in was told to fail.";
 }
 
-QVX_TP_EXPORT void loadConfiguration(int32_t, const PlugInConfigPair *, uint32_t dwCount)
+QVX_TP_EXPORT void loadConfiguration(int32_t, const PlugInConfigPair *poPairs, uint32_t dwCount)
 {
     vTrace("loadConfiguration");
     g_lLoadedPairs = static_cast<int32_t>(dwCount);
+    // The pairs as "key=value" lines in the trace.
+    for (uint32_t i = 0; i < dwCount && i < 4; ++i) {
+        char szLine[300];
+        std::snprintf(szLine, sizeof(szLine), "pair %s=%s", poPairs[i].pszKey, poPairs[i].pszValue);
+        vTrace(szLine);
+    }
 }
 
 QVX_TP_EXPORT void saveConfiguration(int32_t, PlugInConfigPair *poPairs)
@@ -170,8 +176,11 @@ QVX_TP_EXPORT void saveConfiguration(int32_t, PlugInConfigPair *poPairs)
     std::memset(poPairs[0].pszKey, 'K', QVX_PLUGIN_CONFIG_TEXT_SIZE);
     std::memset(poPairs[0].pszValue, 'V', QVX_PLUGIN_CONFIG_TEXT_SIZE);
 #else
+    // The second pair left empty: the host must still take the third.
     std::strcpy(poPairs[0].pszKey, "Gain");
     std::strcpy(poPairs[0].pszValue, "2");
+    std::strcpy(poPairs[2].pszKey, "Mode");
+    std::strcpy(poPairs[2].pszValue, "two");
 #endif
 }
 
