@@ -875,11 +875,16 @@ bool QVX_JobPlugIn::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
         return bLoaded;
     QVX_Settings* poSettings = poGetSettings() ? poGetSettings() : QVX_Settings::poGetInstance();
     m_lsResultNames.clear();
-    // A stored count beyond the channels a plug-in can have is no count.
+    // A stored count beyond the channels a plug-in can have is no count,
+    // and the names end with the first one missing: a damaged count must
+    // not make thousands of nameless channels.
     const int lCount = qBound(0, rmapSettings.value(QStringLiteral("NumDestCh")).toInt(),
                               QVX_PLUGIN_MAX_SOURCES * QVX_PLUGIN_MAX_SOURCES);
     for (int i = 0; i < lCount; ++i) {
-        QString sName = rmapSettings.value(QStringLiteral("DestChName%1").arg(i)).toString();
+        const QString sKey = QStringLiteral("DestChName%1").arg(i);
+        if (!rmapSettings.contains(sKey))
+            break;
+        QString sName = rmapSettings.value(sKey).toString();
         poSettings->bMakeChannelNameUnique(sName, true);
         m_lsResultNames << sName;
     }
