@@ -58,8 +58,11 @@ QVX_DlgCalcPlugIn::QVX_DlgCalcPlugIn(const QString& sPlugInName, const PlugInPro
       m_lCount(poSettings ? qBound(0, lCount, int32_t(QVX_PLUGIN_MAX_CUSTOM_SETTINGS)) : 0)
 {
     setObjectName(QStringLiteral("QVX_DlgCalcPlugIn"));
-    auto* poLayout = new QVBoxLayout(poGetFormArea());
+    // The plug-in's part goes above the destination rows of the form area,
+    // whose layout the base already set.
+    auto* poLayout = new QVBoxLayout();
     poLayout->setContentsMargins(0, 0, 0, 0);
+    static_cast<QBoxLayout*>(poGetFormArea()->layout())->insertLayout(0, poLayout);
     if (roProperties.pbyBanner && roProperties.lBannerSize > 0 && roProperties.lBannerSize <= kMaxImageBytes) {
         QPixmap oBanner;
         if (oBanner.loadFromData(roProperties.pbyBanner, static_cast<uint>(roProperties.lBannerSize))) {

@@ -117,6 +117,21 @@ void QVX_DlgCalcPlugInTest::rowsAndResults()
              QStringList({"Calc_Gain x2_0", "Calc_Gain x2_1", "Calc_Gain x2_2", "Calc_Gain x2_3", "Calc_Gain x2_4",
                           "Calc_Gain x2_5"}));
 
+    // The plug-in's rows are laid out above the destination rows, not
+    // stacked over them.
+    oDialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oDialog));
+    auto* poBaseName = oDialog.findChild<QLineEdit*>("poEditDestChBaseName");
+    QVERIFY(poBaseName);
+    const auto oRect = [&oDialog](QWidget* poWidget) {
+        return QRect(poWidget->mapTo(&oDialog, QPoint(0, 0)), poWidget->size());
+    };
+    QVERIFY(oRect(poMode).bottom() < oRect(poBaseName).top());
+    QVERIFY(oRect(poTaps).bottom() < oRect(poGain).top());
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
+    QVERIFY(QDir().mkpath(sDir));
+    QVERIFY(oDialog.grab().save(sDir + "/qvxdlgcalcplugin.png"));
+
     poTaps->setValue(9);
     poGain->setValue(3.25);
     poLabel->setText(QString::fromUtf8("\xc3\xa4nderung"));
