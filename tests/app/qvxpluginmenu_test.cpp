@@ -2,7 +2,10 @@
 // Plug-ins in the real window: the program's start-up scans its plug-in
 // folder (a broken plug-in gets its box, naming the file), and "&New" offers
 // the test plug-in in a sub-menu named after its group, enabled once the
-// calculations are released.
+// calculations are released; choosing it starts a plug-in job.
+#include "qvx_calcjob.h"
+#include "qvx_devaichannel.h"
+#include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
@@ -62,6 +65,7 @@ void QVX_PlugInMenuTest::startupAndNewMenu()
     // opening the unchanged files again.
     const int lInits = lCountInTrace("init");
     QMenu* poNew = poWindow->poMenuNew;
+    QAction* poReleased = nullptr;
     for (int lRound = 0; lRound < 2; ++lRound) {
         if (lRound == 1)
             poWindow->vClearPendingCommands(QStringLiteral("calculations"));
@@ -78,8 +82,24 @@ void QVX_PlugInMenuTest::startupAndNewMenu()
         QVERIFY(!poPlugIn->icon().isNull());
         // Held back until the calculations are released.
         QCOMPARE(poPlugIn->isEnabled(), lRound == 1);
+        poReleased = poPlugIn;
     }
     QCOMPARE(lCountInTrace("init"), lInits);
+
+    // Chosen: a plug-in job on the card's analog inputs, once its dialog is
+    // accepted.
+    QVX_DialogAnswerer oDialog("QVX_DlgCalcPlugIn", QVX_DialogAnswerer::actAccept());
+    poReleased->trigger();
+    QVERIFY2(oDialog.bAnswered(), qPrintable(oDialog.sGetFailure()));
+    QVX_CalcJob* poJob = nullptr;
+    for (QVX_Job* poEntry : QVX_JobControl::poGetInstance()->voGetJobs())
+        if (auto* poCalc = qobject_cast<QVX_CalcJob*>(poEntry); poCalc && poCalc->lGetJobType() == 48)
+            poJob = poCalc;
+    QVERIFY(poJob);
+    QVERIFY(!poJob->vpoGetSources().empty());
+    for (QVX_Channel* poSource : poJob->vpoGetSources())
+        QVERIFY(poSource->poToDevAIChannel() == poSource);
+    QCOMPARE(lCountInTrace("setCustomSettings"), 1);
     vCloseAppTestWindow(poWindow);
 }
 

@@ -51,7 +51,8 @@
 // calculation entry is listed in its group and disabled.
 // With "pluginmenu" the program's test plug-in lies in the plug-in folder:
 // "&New" opens with the plug-in's group sub-menu unfolded, its entry
-// enabled once the calculations are released (quvex6_pluginmenu.png).
+// enabled once the calculations are released (quvex6_pluginmenu.png);
+// chosen, its settings dialog opens (quvex6_plugindialog.png).
 // With "outputmode" it starts on the demo generator and floats the "Output
 // Mode" dock in FIFO Single (quvex6_outputmode_<platform>.png).
 // Exit code 0 when every check holds.
@@ -94,6 +95,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
 #include <QApplication>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
@@ -1087,6 +1089,33 @@ void vShowPlugInMenu(QVX_MainWindow *poWindow)
                        "the screen could not be saved");
             std::printf("screen: %s\n", qPrintable(sScreen));
             poNew->hide();
+            // Chosen, the plug-in's settings dialog opens (modal); it is
+            // pictured and cancelled.
+            auto poClock = std::make_shared<QElapsedTimer>();
+            poClock->start();
+            auto *poPoll = new QTimer(poWindow);
+            QObject::connect(poPoll, &QTimer::timeout, poWindow, [poPoll, poClock]() {
+                QWidget *poDialog = QApplication::activeModalWidget();
+                if (poDialog && poDialog->objectName() == "QVX_DlgCalcPlugIn" && poDialog->isVisible()) {
+                    poPoll->stop();
+                    QTimer::singleShot(300, poDialog, [poDialog]() {
+                        const QString sDialog = g_sOutDir + "/quvex6_plugindialog.png";
+                        if (QGuiApplication::primaryScreen())
+                            vCheck(QGuiApplication::primaryScreen()->grabWindow(0).save(sDialog, "PNG"),
+                                   "the screen could not be saved");
+                        std::printf("screen: %s\n", qPrintable(sDialog));
+                        static_cast<QDialog *>(poDialog)->reject();
+                    });
+                } else if (poClock->elapsed() > 20000) {
+                    poPoll->stop();
+                    vCheck(false, "the plug-in's settings dialog did not open");
+                    if (poDialog)
+                        poDialog->close();
+                }
+            });
+            poPoll->start(50);
+            if (poGroup && !poGroup->actions().isEmpty())
+                poGroup->actions().at(0)->trigger();
             poWindow->close();
         });
     });
