@@ -679,7 +679,9 @@ uint32_t QVX_JobPlugIn::dwWriteResults(const void* pvRecords, uint32_t dwCount, 
     case QVX_PLUGIN_DATA_INT32: lSampleType = QVXE_SAMPLES_INT32; nBytes = 4; break;
     case QVX_PLUGIN_DATA_DIGITAL: lSampleType = QVXE_SAMPLES_INT16; nBytes = 4; bDigital = true; break;
     case QVX_PLUGIN_DATA_DOUBLE: lSampleType = QVXE_SAMPLES_DOUBLE; nBytes = 8; break;
-    default: return kErrPlugIn;
+    // A type the host cannot store is its refusal, not the plug-in's: the
+    // run ends with this code rather than with the plug-in's error text.
+    default: return m_dwWriteError = kErrPlugIn;
     }
     if (m_lMode == QVX_PLUGIN_MODE_NO_RESULTS || m_vpoResultChannels.empty())
         return 0;

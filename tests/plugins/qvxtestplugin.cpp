@@ -61,6 +61,9 @@ std::mutex g_oLock;
 std::vector<Instance> g_voInstances;
 std::atomic<int32_t> g_lHostCards{-1};
 std::atomic<int32_t> g_lLoadedPairs{-1};
+// How processDataBlocks fails (qvxTestSetRunFault): 0 it does not, 1 it
+// refuses the blocks, 2 it throws, 3 it writes blocks of an unknown type.
+std::atomic<int32_t> g_lRunFault{0};
 std::atomic<bool> g_bStop{false};
 std::atomic<long> g_lThreadCalls{0};
 std::thread g_oThread;
@@ -261,6 +264,11 @@ QVX_TP_EXPORT bool processDataBlocks(int32_t lInstance, const void *pvRecords, u
 #else
     typedef PlugInChannelBlock Block;
 #endif
+    const int32_t lFault = g_lRunFault.load();
+    if (lFault == 1)
+        return false;
+    if (lFault == 2)
+        throw std::runtime_error("processDataBlocks told to throw");
     const Instance oInstance = oFind(lInstance);
     if (!oInstance.pfnWrite || !pvRecords)
         return false;
@@ -282,6 +290,8 @@ QVX_TP_EXPORT bool processDataBlocks(int32_t lInstance, const void *pvRecords, u
         Block oResult = roSource;
         oResult.lIndex = static_cast<int32_t>(i);
         oResult.pvData = vvnData[i].data();
+        if (lFault == 3)
+            oResult.lDataType = 5;
         voResults[i] = oResult;
         bLast = roSource.llStart + roSource.lCount >= roSource.llLength;
     }
@@ -302,6 +312,12 @@ QVX_TP_EXPORT bool processDataBlocks(int32_t lInstance, const void *pvRecords, u
 QVX_TP_EXPORT int32_t qvxTestHostCards(void)
 {
     return g_lHostCards;
+}
+
+// Makes processDataBlocks fail from now on (0: work again).
+QVX_TP_EXPORT void qvxTestSetRunFault(int32_t lFault)
+{
+    g_lRunFault = lFault;
 }
 
 // The pair count the last loadConfiguration carried (-1 before).

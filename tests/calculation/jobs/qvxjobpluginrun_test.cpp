@@ -40,6 +40,8 @@ private Q_SLOTS:
     void doublesIntoResultChannels_data();
     void doublesIntoResultChannels();
     void noResultChannels();
+    void runFaults_data();
+    void runFaults();
 
 private:
     QVX_JobPlugIn* poMakeJob(const QString& sVariant, const std::vector<QVX_Channel*>& vpoSources);
@@ -163,6 +165,52 @@ void QVX_JobPlugInRunTest::noResultChannels()
     QCOMPARE(poJob->dGetProgress(), 100.0);
     QTest::qWait(50);
     QVERIFY(vdwErrors.isEmpty());
+}
+
+// A plug-in that refuses its blocks ends the run with 0 after its own error
+// text in a box titled with its name; one that throws ends it with the
+// plug-in failure; a result block of an unknown type is refused by the
+// write side, whose code ends the run, and nothing is written.
+void QVX_JobPlugInRunTest::runFaults_data()
+{
+    QTest::addColumn<int>("lFault");
+    QTest::addColumn<uint>("dwCode");
+    QTest::addColumn<QString>("sBoxText");  // empty: no box
+    QTest::newRow("refused") << 1 << 0u << "The test plug-in was told to fail.";
+    QTest::newRow("throws") << 2 << 0x11000020u << "PlugIn error";
+    QTest::newRow("unknown result type") << 3 << 0x11000020u << "";
+}
+
+void QVX_JobPlugInRunTest::runFaults()
+{
+    QFETCH(int, lFault);
+    QFETCH(uint, dwCode);
+    QFETCH(QString, sBoxText);
+    QVX_JobPlugIn* poJob = poMakeJob("gain4", {m_oFixture.poGetChannel(0)});
+    QVERIFY(poJob);
+    using FaultFn = void (*)(int32_t);
+    const auto pfnFault = reinterpret_cast<FaultFn>(pvTestPlugInExport(poJob->sGetLibraryPath(), "qvxTestSetRunFault"));
+    QVERIFY(pfnFault);
+    pfnFault(lFault);
+    QObject oReceiver;
+    QStringList lsBoxes;
+    QVector<uint> vdwErrors;
+    connect(poJob, &QVX_Job::sigShowMessage, &oReceiver,
+            [&lsBoxes](int, const QString& sTitle, const QString& sText) { lsBoxes << sTitle + "|" + sText; });
+    connect(poJob, &QVX_Job::sigErrorOccurred, &oReceiver,
+            [&vdwErrors](unsigned int dwError, unsigned int) { vdwErrors << dwError; });
+    m_oFixture.bRun(poJob, 30000);
+    pfnFault(0);
+    QTest::qWait(50);
+    QCOMPARE(lCountInTrace("processDataBlocks"), 1);
+    if (dwCode)
+        QVERIFY2(vdwErrors.contains(dwCode), qPrintable(QString::number(vdwErrors.value(0), 16)));
+    else
+        QVERIFY(vdwErrors.isEmpty());
+    QCOMPARE(lsBoxes, sBoxText.isEmpty() ? QStringList() : QStringList{poJob->sGetPlugInName() + "|" + sBoxText});
+    QVERIFY(!poJob->bIsRunComplete());
+    for (QVX_FileChannel* poChannel : poJob->vpoGetResultChannels())
+        QCOMPARE(poChannel->qwGetLen(false), int64_t(0));
 }
 
 QTEST_MAIN(QVX_JobPlugInRunTest)
