@@ -3,6 +3,8 @@
 // menu opens (recent lists, print entries, plug-in groups, the Windows menu).
 #include "qvx_mainwindow.h"
 
+#include <algorithm>
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -13,6 +15,8 @@
 #include "qvx_actionlink.h"
 #include "qvx_actionlinkweb.h"
 #include "qvx_basedisplay.h"
+#include "qvx_calculationcontrol.h"
+#include "qvx_devaichannel.h"
 #include "qvx_dockwidget.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_mdiarea.h"
@@ -322,10 +326,8 @@ void QVX_MainWindow::slNewMenuAboutToShow()
     poManager->vScanPlugIns(false);
     for (auto it = poManager->mapGroupActions.cbegin(); it != poManager->mapGroupActions.cend(); ++it) {
         QMenu *poGroup = poMenuNew->addMenu(it.key());
-        for (QAction *poAction : it.value()) {
+        for (QAction *poAction : it.value())
             poGroup->addAction(poAction);
-            vAddPendingAction(QStringLiteral("calculations"), poAction);
-        }
         connect(poGroup, &QMenu::triggered, this, &QVX_MainWindow::slPlugInSelected);
         lpoPlugInMenus.append(poGroup);
     }
@@ -507,7 +509,20 @@ void QVX_MainWindow::slFileGenerateReport(QString rsTemplateFileName)
 
 void QVX_MainWindow::slPlugInSelected(QAction *poAction)
 {
-    Q_UNUSED(poAction)
+    const QString sPath = poAction ? poAction->data().toString() : QString();
+    if (sPath.isEmpty() || !poCalculationControl)
+        return;
+    // The card analog inputs, also those behind recorded channels; a linked
+    // copy stands for its original, and no input is passed twice.
+    std::vector<QVX_Channel *> vpoChannels;
+    for (QVX_Channel *poChannel : poSettings->oGetChannels()) {
+        QVX_DevAIChannel *poInput = poChannel ? poChannel->poToDevAIChannel() : nullptr;
+        if (!poInput || poInput->bIsLinkedCopy())
+            continue;
+        if (std::find(vpoChannels.begin(), vpoChannels.end(), poInput) == vpoChannels.end())
+            vpoChannels.push_back(poInput);
+    }
+    poCalculationControl->slStartPlugInJob(sPath, vpoChannels);
 }
 
 void QVX_MainWindow::slEnableQuickReport(bool bEnable)

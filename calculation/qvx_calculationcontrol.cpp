@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_calculationcontrol.h"
 
+#include "qvx_pluginmanager.h"
+#include "qvx_jobtypeid.h"
+
 #include <QDateTime>
 #include <QThread>
 
@@ -117,6 +120,8 @@ QVX_CalcJob *QVX_CalculationControl::poCreateCalcJob(int32_t lJobTypeId,
     poJob->vSetSettings(m_poSettings);
     poJob->vSetCalculationData(m_poCalculationData);
     poJob->vSetSourceChannels(vpoChannels);
+    // The plug-in preparation: a plug-in job creates its plug-in instance.
+    poJob->vSetCommonSettings();
     return poJob;
 }
 
@@ -320,4 +325,17 @@ void QVX_CalculationControl::slMessage(const QString &sText)
     Q_EMIT sigMessage(QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral(": <b>") +
                       poJob->sGetName() + QStringLiteral("</b> (ID:") + QString::number(poJob->lGetJobId()) +
                       QStringLiteral("): ") + sText);
+}
+
+void QVX_CalculationControl::slStartPlugInJob(QString sPlugInPath, std::vector<QVX_Channel *> vpoCalcChannels)
+{
+    if (sPlugInPath.isEmpty())
+        return;
+    const uint32_t dwError = QVX_PlugInManager::poGetInstance()->dwSelectPlugIn(sPlugInPath);
+    if (dwError) {
+        if (m_poControl)
+            m_poControl->slErrorOccurred(dwError, 0u);
+        return;
+    }
+    slDoCalculation(QVX_JOB_PLUGIN, vpoCalcChannels);
 }

@@ -88,6 +88,11 @@ public Q_SLOTS:
     /// it), otherwise a template whose settings dialog decides, then one
     /// job per chosen channel, grouped when they make result channels.
     void slDoCalculation(int lJobTypeId, std::vector<QVX_Channel *> vpoCalcChannels);
+    // Makes the plug-in at the path current (loading it on first use) and
+    // requests a plug-in job on the channels; a plug-in that cannot be
+    // selected is reported to the acquisition control (module 0) and makes
+    // no job. An empty path does nothing.
+    void slStartPlugInJob(QString sPlugInPath, std::vector<QVX_Channel *> vpoCalcChannels);
     void slStartJobs();
     void slWakeUpJobThreads();
     /// Starts again the calculations that use one of the channels (not

@@ -108,6 +108,9 @@ if(TARGET qvxgui)
       if(TARGET krvm_linux)
         add_dependencies(${name} krvm_linux)
       endif()
+      if(TARGET qvx_test_plugins)
+        add_dependencies(${name} qvx_test_plugins)
+      endif()
       target_link_libraries(${name} PRIVATE qvx_testpaths)
       add_test(NAME ${label}.${name} COMMAND ${name} WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
       # A test names further labels itself in a line "// ctest-labels: a;b"
@@ -164,8 +167,9 @@ if(TARGET qvxgui)
   # "Output Mode" dock on the demo generator in FIFO Single; pulsegen: the
   # "Pulse Generator" dock of a demo digitizer with pulse generators; channeltree: the
   # "Input Channels" dock on two cards and one imported file, every column on;
-  # channelvalid: the same dock after one Singleshot on the two cards.
-  foreach(mode acquisition channelpanel aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid)
+  # channelvalid: the same dock after one Singleshot on the two cards;
+  # pluginmenu: "&New" open with the test plug-in's group.
+  foreach(mode acquisition channelpanel aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # Real drags of channel labels need a desktop's drag and drop.

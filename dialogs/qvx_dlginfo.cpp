@@ -54,6 +54,17 @@ void QVX_DlgInfo::slUpdateDisplayTitle(QString sNewName, int lDispType, int lDis
     m_mapDisplays[qMakePair(lDispType, lDispId)].sTitle = sNewName;
 }
 
+void QVX_DlgInfo::slAddPlugInInfo(int32_t lPlugInId, QStringList lsTexts, QIcon oIcon)
+{
+    if (lsTexts.size() < 2)
+        return;
+    PlugInInfo &roInfo = m_mapPlugInInfos[lPlugInId];
+    roInfo.sGroup = lsTexts.at(0);
+    roInfo.sHeading = lsTexts.at(1);
+    roInfo.lsRows = lsTexts.mid(2);
+    roInfo.oIcon = oIcon;
+}
+
 void QVX_DlgInfo::keyPressEvent(QKeyEvent *poEvent)
 {
     Q_EMIT sigRelayKeyEvent(poEvent->key(), poEvent->modifiers());

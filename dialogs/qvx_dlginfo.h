@@ -3,9 +3,11 @@
 #define QVX_DLGINFO_H
 
 #include <QColor>
+#include <QIcon>
 #include <QMap>
 #include <QPair>
 #include <QPointer>
+#include <QStringList>
 #include <cstdint>
 
 #include "qvx_displayenums.h"
@@ -42,6 +44,20 @@ public:
     QString sGetDisplayTitle(int lDispType, int lDispId) const;
     QColor oGetCursorColor(int lDispType, int lDispId, int lCursor) const;
 
+    // What a plug-in instance asked the panel to show: its group, a heading
+    // and rows, with the plug-in's icon.
+    struct PlugInInfo
+    {
+        QString sGroup;
+        QString sHeading;
+        QStringList lsRows;
+        QIcon oIcon;
+    };
+    // The plug-in ids with rows, ascending, and one id's rows (empty when it
+    // sent none).
+    QList<int32_t> liGetPlugInIds() const { return m_mapPlugInInfos.keys(); }
+    PlugInInfo oGetPlugInInfo(int32_t lPlugInId) const { return m_mapPlugInInfos.value(lPlugInId); }
+
 public Q_SLOTS:
     void slAddDeviceChannel(QVX_Channel *poChannel);
     // File channels, calculation items and channel texts; the empty tree
@@ -55,6 +71,11 @@ public Q_SLOTS:
     // From every display: lDispType and lDispId name the sender.
     void slCursorColorChanged(DISPLAY_CURSOR eCursor, QColor roColor, int lDispType, int lDispId);
     void slUpdateDisplayTitle(QString sNewName, int lDispType, int lDispId);
+    // A plug-in's rows (kept for the tree, which does not show them yet):
+    // the first two texts are the group name and the heading, the rest are
+    // the rows. A later call of the same plug-in id
+    // replaces its rows; fewer than two texts change nothing.
+    void slAddPlugInInfo(int32_t lPlugInId, QStringList lsTexts, QIcon oIcon);
 
 Q_SIGNALS:
     void sigNotifySettingsChanged();
@@ -73,6 +94,7 @@ private:
     QList<QVX_Channel *> m_loDeviceChannels;
     QPointer<QVX_BaseDisplay> m_poActiveDisplay;
     QMap<QPair<int, int>, DisplayItem> m_mapDisplays;
+    QMap<int32_t, PlugInInfo> m_mapPlugInInfos;
 };
 
 #endif

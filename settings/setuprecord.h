@@ -13,6 +13,7 @@
 #include "programsettingssetup.h"
 #include "pulsegensetup.h"
 #include "calcjobsetup.h"
+#include "pluginsetup.h"
 #include "qvxe_structs.h"
 #include "trigsetup.h"
 
@@ -42,6 +43,8 @@ struct SetupRecord
     QVector<QVector<DOChannelSetup>> voDOChannelSetups;
     /// The calculations, each after the calculations whose results it uses.
     QVector<CalcJobSetup> voCalcJobSetups;
+    // The plug-in instances' own configurations.
+    QVector<PlugInSetup> voPlugInSetups;
 
     /// Empties the device, per-card and channel lists and the engine
     /// settings map; the single members stay.

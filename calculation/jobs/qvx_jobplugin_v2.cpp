@@ -6,3 +6,8 @@ QVX_JobPlugIn_V2::QVX_JobPlugIn_V2(const QString& sName, QVX_CalculationData* po
     : QVX_JobPlugIn(sName, poCalcData, lJobId, lPriority)
 {
 }
+
+uint32_t QVX_JobPlugIn_V2::dwProcessBlock(const void* pvRecords, uint32_t dwCount)
+{
+    return dwWriteResults(pvRecords, dwCount, false);
+}

@@ -54,6 +54,10 @@
 // groups and saves the screen as quvex6_newmenu.png, checking that every
 // calculation entry is listed in its group, enabled exactly when its
 // calculation is built.
+// With "pluginmenu" the program's test plug-in lies in the plug-in folder:
+// "&New" opens with the plug-in's group sub-menu unfolded, its entry
+// enabled (quvex6_pluginmenu.png);
+// chosen, its settings dialog opens (quvex6_plugindialog.png).
 // With "outputmode" it starts on the demo generator and floats the "Output
 // Mode" dock in FIFO Single (quvex6_outputmode_<platform>.png).
 // With "pulsegen" it starts on a demo digitizer with pulse generators and
@@ -124,6 +128,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
 #include <QApplication>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
@@ -158,6 +163,7 @@
 #include <functional>
 #include <vector>
 #include "qvx_testpaths.h"
+#include "qvxtestplugins.h"
 
 namespace {
 
@@ -185,6 +191,7 @@ bool g_bComments = false;
 bool g_bChannelPanel = false;
 bool g_bNewMenu = false;
 bool g_bPulseGen = false;
+bool g_bPlugInMenu = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -1238,6 +1245,61 @@ void vShowChannelValid(QVX_MainWindow *poWindow)
         }
     });
     poTimer->start(20);
+// "&New" open with the test plug-in's group "Filters" unfolded.
+void vShowPlugInMenu(QVX_MainWindow *poWindow)
+{
+    QMenu *poNew = poWindow->poMenuNew;
+    poWindow->menuBar()->setActiveAction(poNew->menuAction());
+    QTimer::singleShot(300, poWindow, [poWindow, poNew]() {
+        QMenu *poGroup = nullptr;
+        for (QAction *poEntry : poNew->actions()) {
+            if (poEntry->menu() && poEntry->menu()->title() == "Filters")
+                poGroup = poEntry->menu();
+        }
+        vCheck(poNew->isVisible(), "the menu \"&New\" did not open");
+        vCheck(poGroup && poGroup->actions().size() == 1 && poGroup->actions().at(0)->text() == "Gain x2"
+                   && poGroup->actions().at(0)->isEnabled() && !poGroup->actions().at(0)->icon().isNull(),
+               "the group \"Filters\" does not offer the test plug-in, enabled, with its icon");
+        if (poGroup)
+            poNew->setActiveAction(poGroup->menuAction());
+        QTimer::singleShot(600, poWindow, [poWindow, poNew, poGroup]() {
+            vCheck(poGroup && poGroup->isVisible(), "the group \"Filters\" did not open");
+            const QString sScreen = g_sOutDir + "/quvex6_pluginmenu.png";
+            if (QGuiApplication::primaryScreen())
+                vCheck(QGuiApplication::primaryScreen()->grabWindow(0).save(sScreen, "PNG"),
+                       "the screen could not be saved");
+            std::printf("screen: %s\n", qPrintable(sScreen));
+            poNew->hide();
+            // Chosen, the plug-in's settings dialog opens (modal); it is
+            // pictured and cancelled.
+            auto poClock = std::make_shared<QElapsedTimer>();
+            poClock->start();
+            auto *poPoll = new QTimer(poWindow);
+            QObject::connect(poPoll, &QTimer::timeout, poWindow, [poPoll, poClock]() {
+                QWidget *poDialog = QApplication::activeModalWidget();
+                if (poDialog && poDialog->objectName() == "QVX_DlgCalcPlugIn" && poDialog->isVisible()) {
+                    poPoll->stop();
+                    QTimer::singleShot(300, poDialog, [poDialog]() {
+                        const QString sDialog = g_sOutDir + "/quvex6_plugindialog.png";
+                        if (QGuiApplication::primaryScreen())
+                            vCheck(QGuiApplication::primaryScreen()->grabWindow(0).save(sDialog, "PNG"),
+                                   "the screen could not be saved");
+                        std::printf("screen: %s\n", qPrintable(sDialog));
+                        static_cast<QDialog *>(poDialog)->reject();
+                    });
+                } else if (poClock->elapsed() > 20000) {
+                    poPoll->stop();
+                    vCheck(false, "the plug-in's settings dialog did not open");
+                    if (poDialog)
+                        poDialog->close();
+                }
+            });
+            poPoll->start(50);
+            if (poGroup && !poGroup->actions().isEmpty())
+                poGroup->actions().at(0)->trigger();
+            poWindow->close();
+        });
+    });
 }
 
 // Polls until the window is exposed and its delayed start-up has opened the
@@ -1348,6 +1410,8 @@ void vStartWatching()
                     vShowPatternTab(poWindow);
                 else if (g_bClock)
                     vShowClockDock(poWindow);
+                else if (g_bPlugInMenu)
+                    vShowPlugInMenu(poWindow);
                 else if (g_bNewMenu)
                     vShowNewMenu(poWindow);
                 else if (g_bClockTable)
@@ -1410,6 +1474,7 @@ int main(int argc, char *argv[])
     g_bClock = argc > 1 && QByteArray(argv[1]) == "clock";
     g_bClockTable = argc > 1 && QByteArray(argv[1]) == "clocktable";
     g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
+    g_bPlugInMenu = argc > 1 && QByteArray(argv[1]) == "pluginmenu";
     g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
     g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
     g_bDICalcChannel = argc > 1 && QByteArray(argv[1]) == "dicalcchannel";
@@ -1434,6 +1499,8 @@ int main(int argc, char *argv[])
                         "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
     }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
+    if (g_bPlugInMenu && !bInstallTestPlugIn("gain4", sDir + "/QVX_ApplicationData/plugins"))
+        g_lsFailures.append("the test plug-in could not be put into the plug-in folder");
     g_sOutDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
     QDir().mkpath(g_sOutDir);
     {
@@ -1487,6 +1554,8 @@ int main(int argc, char *argv[])
                     : g_bTrigPattern ? "PASS: the trigger dock shows the digital card's pattern\n"
                     : g_bClock      ? "PASS: the clock dock sets the card to 10 MHz\n"
                     : g_bNewMenu    ? "PASS: \"&New\" lists every calculation in its group, the built ones offered\n"
+                    : g_bNewMenu    ? "PASS: \"&New\" lists every calculation, disabled, in its group\n"
+                    : g_bPlugInMenu ? "PASS: \"&New\" offers the test plug-in in its group\n"
                     : g_bClockTable ? "PASS: the clock dock shows the slave table of two cards\n"
                     : g_bInputMode  ? "PASS: the input mode dock shows FIFO Multi with its acquisition time\n"
                     : g_bDICalcChannel ? "PASS: the digital input and imported channel setup dialogs are shown\n"

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+#include <QVector>
+
+#include "qvx_dlgsignalcalcbase.h"
+#include "qvx_pluginapi.h"
+
+// The settings dialog of a plug-in calculation: the title (the plug-in's
+// name and version), the plug-in's banner, one row per entry of its own
+// settings (integer and floating-point spin boxes, line edit, check box,
+// combo box, each named after the entry), the names of the result channels
+// it will make and the destination of the result channels' data. On start
+// the edited values go into the result fields of the plug-in's settings
+// buffer (texts as UTF-8 copies the dialog keeps until it is destroyed), the
+// result names into lsGetResultNames, and the common signals are emitted.
+// GUI thread; the buffer and the properties stay the caller's.
+class QVX_DlgCalcPlugIn : public QVX_DlgSignalCalcBase
+{
+    Q_OBJECT
+
+public:
+    QVX_DlgCalcPlugIn(const QString& sPlugInName, const PlugInProperties& roProperties,
+                      PlugInCustomSetting* poSettings, int32_t lCount, int32_t lSources, QWidget* poParent = nullptr);
+    ~QVX_DlgCalcPlugIn() override;
+
+    const QStringList& lsGetResultNames() const { return m_lsResultNames; }
+
+    // lCount names from sBase: one takes the base alone; more get "_" and a
+    // running number from 0, zero-filled to 1, 2 or 3 digits (fewer than
+    // 10, fewer than 100, more names), the base cut so that no name has
+    // more than 31 characters.
+    static QStringList lsMakeResultNames(const QString& sBase, int32_t lCount);
+    // "<name>", and " v<version>" with two decimals when the version is
+    // above 0.
+    static QString sMakeTitle(const QString& sPlugInName, double dVersion);
+
+protected:
+    void slStartButton() override;
+
+private:
+    PlugInCustomSetting* m_poSettings = nullptr;
+    int32_t m_lCount = 0;
+    QList<QWidget*> m_lpoEditors;  // one per entry, null for a skipped kind
+    QStringList m_lsResultNames;
+    // Kind-3 results handed to the plug-in; valid while the dialog lives.
+    QList<QByteArray> m_lbaTexts;
+};

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Plug-ins in the real window: the program's start-up scans its plug-in
+// folder (a broken plug-in gets its box, naming the file), and "&New" offers
+// the test plug-in in a sub-menu named after its group, enabled once the
+// calculations are released; choosing it starts a plug-in job.
+#include "qvx_calcjob.h"
+#include "qvx_devaichannel.h"
+#include "qvx_jobcontrol.h"
+#include "qvx_mainwindow.h"
+#include "qvx_runquvex6.h"
+#include "qvx_settings.h"
+#include "qvx_testpaths.h"
+#include "qvxapptesthome.h"
+#include "qvxdialoganswerer.h"
+#include "qvxtestplugins.h"
+
+#include <QMenu>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+
+class QVX_PlugInMenuTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void startupAndNewMenu();
+};
+
+void QVX_PlugInMenuTest::initTestCase()
+{
+    const QString sHome = QString(QVX_TEST_TMPDIR) + "/qvxpluginmenu";
+    QVERIFY(bPrepareAppTestHome(sHome));
+    vResetAppProgramSettings();
+    QSettings("Halvaro GmbH", "Quvex6").setValue("ShowProjectWelcomeDlg", 0);
+    // The folder the program makes for its plug-ins, filled before it starts.
+    const QString sPlugIns = sHome + "/QVX_ApplicationData/plugins";
+    QVERIFY(bInstallTestPlugIn("gain4", sPlugIns));
+    QVERIFY(bInstallTestPlugIn("nosetcustom", sPlugIns));
+    vStartPlugInTrace(sHome + "/trace.txt");
+}
+
+void QVX_PlugInMenuTest::startupAndNewMenu()
+{
+    StartFlags oFlags;
+    oFlags.lSerialNumber = 100000;
+    QStringList lsStart;
+    QVX_DialogAnswerer oBox("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+    std::unique_ptr<QVX_MainWindow> poWindow =
+        std::make_unique<QVX_MainWindow>(lsStart, QStringList(), 0, &oFlags, false);
+    QVERIFY(oFlags.bContinue);
+    QCOMPARE(QVX_Settings::poGetInstance()->sGetPlugInsDir(),
+             QString(QVX_TEST_TMPDIR) + "/qvxpluginmenu/QVX_ApplicationData/plugins/");
+    poWindow->show();
+    // The delayed start-up's scan.
+    QTRY_VERIFY_WITH_TIMEOUT(oBox.bAnswered(), 30000);
+    QVERIFY2(oBox.bAnswered(), qPrintable(oBox.sGetFailure()));
+    QCOMPARE(oBox.sGetTitle(), QString("Plug-In initialization error"));
+    QCOMPARE(oBox.sGetText(), QString("Plug-In file \"nosetcustom.qvxplugl64\" could not be loaded.\n\n"
+                                      "Error: \"PlugIn function entry point not found\"\n"));
+
+    // The menu is rebuilt each time it opens, without boxes and without
+    // opening the unchanged files again.
+    const int lInits = lCountInTrace("init");
+    QMenu* poNew = poWindow->poMenuNew;
+    QAction* poReleased = nullptr;
+    for (int lRound = 0; lRound < 2; ++lRound) {
+        if (lRound == 1)
+            poWindow->vClearPendingCommands(QStringLiteral("calculations"));
+        Q_EMIT poNew->aboutToShow();
+        QMenu* poGroup = nullptr;
+        for (QAction* poEntry : poNew->actions()) {
+            if (poEntry->menu() && poEntry->menu()->title() == "Filters")
+                poGroup = poEntry->menu();
+        }
+        QVERIFY(poGroup);
+        QCOMPARE(poGroup->actions().size(), 1);
+        QAction* poPlugIn = poGroup->actions().at(0);
+        QCOMPARE(poPlugIn->text(), QString("Gain x2"));
+        QVERIFY(!poPlugIn->icon().isNull());
+        // Held back until the calculations are released.
+        QCOMPARE(poPlugIn->isEnabled(), lRound == 1);
+        poReleased = poPlugIn;
+    }
+    QCOMPARE(lCountInTrace("init"), lInits);
+
+    // Chosen: a plug-in job on the card's analog inputs, once its dialog is
+    // accepted.
+    QVX_DialogAnswerer oDialog("QVX_DlgCalcPlugIn", QVX_DialogAnswerer::actAccept());
+    poReleased->trigger();
+    QVERIFY2(oDialog.bAnswered(), qPrintable(oDialog.sGetFailure()));
+    QVX_CalcJob* poJob = nullptr;
+    for (QVX_Job* poEntry : QVX_JobControl::poGetInstance()->voGetJobs())
+        if (auto* poCalc = qobject_cast<QVX_CalcJob*>(poEntry); poCalc && poCalc->lGetJobType() == 48)
+            poJob = poCalc;
+    QVERIFY(poJob);
+    QVERIFY(!poJob->vpoGetSources().empty());
+    for (QVX_Channel* poSource : poJob->vpoGetSources())
+        QVERIFY(poSource->poToDevAIChannel() == poSource);
+    QCOMPARE(lCountInTrace("setCustomSettings"), 1);
+    vCloseAppTestWindow(poWindow);
+}
+
+QTEST_MAIN(QVX_PlugInMenuTest)
+#include "qvxpluginmenu_test.moc"

@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The plug-in job's settings side with the x2 test plug-in: a job started
+// by plug-in file through the calculation control and its settings dialog,
+// the dialog refused without sources, the destination names stored and
+// loaded, and the plug-in's own configuration through the manager.
+#include "../qvxjobfixture.h"
+
+#include "qvx_calculationcontrol.h"
+#include "qvx_jobplugin.h"
+#include "qvx_pluginmanager.h"
+#include "qvxdialoganswerer.h"
+#include "qvxtestplugins.h"
+#include "setuprecord.h"
+
+#include <QFileInfo>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+int16_t nSample(uint32_t c, uint32_t i)
+{
+    return static_cast<int16_t>((i + c) % 100);
+}
+
+} // namespace
+
+class QVX_JobPlugInSettingsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void startByFile_data();
+    void startByFile();
+    void noSourcesRefused();
+    void destinationNames();
+    void configurations();
+
+private:
+    QString sPlugIn(const QString& sVariant) const;
+    QVector<QVX_JobPlugIn*> voPlugInJobs() const;
+    std::unique_ptr<QVX_JobPlugIn> poMakeJob(const std::vector<QVX_Channel*>& vpoSources);
+    QVX_JobFixture m_oFixture;
+};
+
+void QVX_JobPlugInSettingsTest::init()
+{
+    QVERIFY(m_oFixture.bStart(QTest::currentTestFunction()));
+    QVERIFY(m_oFixture.bMakeFile(2, 5000, nSample));
+    vStartPlugInTrace(QString(QVX_TEST_TMPDIR) + "/jobfixture/" + QTest::currentTestFunction() + "/trace.txt");
+    QVERIFY(bInstallTestPlugIn("gain4", m_oFixture.poGetSettings()->sGetPlugInsDir()));
+    QVX_PlugInManager::poGetInstance();
+}
+
+void QVX_JobPlugInSettingsTest::cleanup()
+{
+    m_oFixture.vStop();
+    QVX_PlugInManager::vDeleteInstance();
+}
+
+QString QVX_JobPlugInSettingsTest::sPlugIn(const QString& sVariant) const
+{
+    return QFileInfo(m_oFixture.poGetSettings()->sGetPlugInsDir() + sVariant + ".qvxplugl64").canonicalFilePath();
+}
+
+QVector<QVX_JobPlugIn*> QVX_JobPlugInSettingsTest::voPlugInJobs() const
+{
+    QVector<QVX_JobPlugIn*> voJobs;
+    for (QVX_Job* poJob : QVX_JobControl::poGetInstance()->voGetJobs())
+        if (auto* poPlugIn = qobject_cast<QVX_JobPlugIn*>(poJob))
+            voJobs << poPlugIn;
+    return voJobs;
+}
+
+// A job of the current plug-in as the calculation control prepares one.
+std::unique_ptr<QVX_JobPlugIn> QVX_JobPlugInSettingsTest::poMakeJob(const std::vector<QVX_Channel*>& vpoSources)
+{
+    if (QVX_PlugInManager::poGetInstance()->dwSelectPlugIn(sPlugIn("gain4")) != 0)
+        return nullptr;
+    QVX_JobPlugIn oPrototype(QStringLiteral("PlugIn"), nullptr, -1, 0);
+    std::unique_ptr<QVX_JobPlugIn> poJob(
+        static_cast<QVX_JobPlugIn*>(oPrototype.poCreateNew(QVX_JobControl::poGetInstance()->lNewJobId())));
+    poJob->vSetSettings(m_oFixture.poGetSettings());
+    poJob->vSetCalculationData(m_oFixture.poGetCalcData());
+    poJob->vSetSourceChannels(vpoSources);
+    poJob->vSetCommonSettings();
+    return poJob;
+}
+
+// Accepted, the job stays in the job control with the edited settings
+// handed to its instance; cancelled, the job and its instance are gone; a
+// plug-in file that is no plug-in makes no job and asks nothing.
+void QVX_JobPlugInSettingsTest::startByFile_data()
+{
+    QTest::addColumn<QString>("sVariant");
+    QTest::addColumn<bool>("bAccept");
+    QTest::addColumn<int>("lJobs");
+    QTest::newRow("accepted") << "gain4" << true << 1;
+    QTest::newRow("cancelled") << "gain4" << false << 0;
+    QTest::newRow("no plug-in") << "missing" << true << 0;
+}
+
+void QVX_JobPlugInSettingsTest::startByFile()
+{
+    QFETCH(QString, sVariant);
+    QFETCH(bool, bAccept);
+    QFETCH(int, lJobs);
+    QVX_CalculationControl oCalc(nullptr, m_oFixture.poGetSettings(), m_oFixture.poGetCalcData(), this);
+    const QString sPath = sVariant == "missing" ? m_oFixture.poGetSettings()->sGetPlugInsDir() + "missing.qvxplugl64"
+                                                : sPlugIn(sVariant);
+    const std::vector<QVX_Channel*> vpoSources{m_oFixture.poGetChannel(1), m_oFixture.poGetChannel(0)};
+    {
+        QVX_DialogAnswerer oAnswer("QVX_DlgCalcPlugIn",
+                                   bAccept ? QVX_DialogAnswerer::actAccept() : QVX_DialogAnswerer::actReject(),
+                                   sVariant == "missing" ? 300 : QVX_DialogAnswerer::lDefaultBoundMs);
+        oCalc.slStartPlugInJob(sPath, vpoSources);
+        QCOMPARE(oAnswer.bAnswered(), sVariant != "missing");
+        if (oAnswer.bAnswered())
+            QVERIFY(oAnswer.sGetTitle().startsWith(QStringLiteral("Gain x2 v")));
+    }
+    const QVector<QVX_JobPlugIn*> voJobs = voPlugInJobs();
+    QCOMPARE(voJobs.size(), lJobs);
+    if (sVariant == "missing") {
+        QCOMPARE(lCountInTrace("createPlugInInstance"), 0);
+        return;
+    }
+    // The instance is made before the dialog asks for its settings.
+    const QStringList lsTrace = lsPlugInTrace();
+    QVERIFY(lsTrace.indexOf("createPlugInInstance") >= 0);
+    QVERIFY(lsTrace.indexOf("createPlugInInstance") < lsTrace.indexOf("getCustomSettings"));
+    QCOMPARE(lCountInTrace("setCustomSettings"), bAccept ? 1 : 0);
+    QCOMPARE(lCountInTrace("deletePlugInInstance"), bAccept ? 0 : 1);
+    if (bAccept) {
+        QVX_JobPlugIn* poJob = voJobs.first();
+        QCOMPARE(poJob->lGetJobType(), 48);
+        QCOMPARE(poJob->sGetPlugInName(), QStringLiteral("Gain x2"));
+        QCOMPARE(int(poJob->vpoGetSources().size()), 2);
+        // One result per source, from the plug-in's base name "x2_".
+        QCOMPARE(poJob->lsGetResultNames(), QStringList({"x2__0", "x2__1"}));
+    }
+}
+
+void QVX_JobPlugInSettingsTest::noSourcesRefused()
+{
+    std::unique_ptr<QVX_JobPlugIn> poJob = poMakeJob({});
+    QVERIFY(poJob);
+    QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+    QVERIFY(!poJob->bExecSettingsDialog(nullptr));
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(oAnswer.sGetTitle(), QStringLiteral("Invalid Selection"));
+    QCOMPARE(oAnswer.sGetText(), QStringLiteral("No valid source channels selected."));
+    QCOMPARE(lCountInTrace("setCustomSettings"), 0);
+}
+
+// The stored result channels come back with their colours, and a stored
+// name that is taken by then is made unique; a stored count beyond the
+// stored names makes no nameless channels.
+void QVX_JobPlugInSettingsTest::destinationNames()
+{
+    std::unique_ptr<QVX_JobPlugIn> poFirst = poMakeJob({m_oFixture.poGetChannel(0)});
+    QVERIFY(poFirst);
+    poFirst->vSetDestFilePath(m_oFixture.poGetSettings()->sGetCalcDir() + "first.qvxdat");
+    QMap<QString, QVariant> mapSettings;
+    poFirst->vSaveSettings(mapSettings);
+    QCOMPARE(mapSettings.value("NumDestCh").toInt(), 0);
+    mapSettings.insert("NumDestCh", 2);
+    mapSettings.insert("DestChName0", "Doubled");
+    mapSettings.insert("ColorCh0", QColor(Qt::red));
+    mapSettings.insert("DestChName1", "Other");
+    QVERIFY(poFirst->bLoadSettings(mapSettings));
+    QCOMPARE(poFirst->lsGetResultNames(), QStringList({"Doubled", "Other"}));
+    const std::vector<QVX_FileChannel*>& vpoFirst = poFirst->vpoGetResultChannels();
+    QCOMPARE(int(vpoFirst.size()), 2);
+    QCOMPARE(vpoFirst[0]->oGetColor(), QColor(Qt::red));
+    QCOMPARE(vpoFirst[1]->sGetName(), QStringLiteral("Other"));
+
+    // Saved again: the keys per channel.
+    QMap<QString, QVariant> mapSaved;
+    poFirst->vSaveSettings(mapSaved);
+    QCOMPARE(mapSaved.value("NumDestCh").toInt(), 2);
+    QCOMPARE(mapSaved.value("DestChName0").toString(), QStringLiteral("Doubled"));
+    QCOMPARE(mapSaved.value("ColorCh0").value<QColor>(), QColor(Qt::red));
+    QCOMPARE(mapSaved.value("DestChID1").toInt(), vpoFirst[1]->lGetChID());
+
+    // A second job loading the same names finds them taken.
+    std::unique_ptr<QVX_JobPlugIn> poSecond = poMakeJob({m_oFixture.poGetChannel(1)});
+    QVERIFY(poSecond);
+    mapSaved.insert("DestFilePath", m_oFixture.poGetSettings()->sGetCalcDir() + "second.qvxdat");
+    QVERIFY(poSecond->bLoadSettings(mapSaved));
+    QCOMPARE(poSecond->lsGetResultNames(), QStringList({"Doubled_01", "Other_01"}));
+
+    // A stored count without as many names: the names there are.
+    std::unique_ptr<QVX_JobPlugIn> poThird = poMakeJob({m_oFixture.poGetChannel(1)});
+    QVERIFY(poThird);
+    mapSaved.insert("NumDestCh", 1 << 30);
+    mapSaved.insert("DestFilePath", m_oFixture.poGetSettings()->sGetCalcDir() + "third.qvxdat");
+    QVERIFY(poThird->bLoadSettings(mapSaved));
+    QCOMPARE(poThird->lsGetResultNames(), QStringList({"Doubled_02", "Other_02"}));
+}
+
+// Saved: one entry per plug-in job with every pair the plug-in filled, also
+// after a pair it left empty. Loaded: the pairs of the job's own entry
+// only.
+void QVX_JobPlugInSettingsTest::configurations()
+{
+    std::unique_ptr<QVX_JobPlugIn> poJob = poMakeJob({m_oFixture.poGetChannel(0)});
+    QVERIFY(poJob);
+    SetupRecord oSetup;
+    QVX_PlugInManager::poGetInstance()->vSaveConfigurations(oSetup);
+    QCOMPARE(oSetup.voPlugInSetups.size(), 1);
+    const PlugInSetup& roEntry = oSetup.voPlugInSetups.first();
+    QCOMPARE(roEntry.sPlugInName, QStringLiteral("Gain x2"));
+    QCOMPARE(roEntry.sGroupName, poJob->sGetPlugInGroup());
+    QCOMPARE(roEntry.lId, poJob->lGetJobId());
+    QCOMPARE(roEntry.mapSettings, (QMap<QString, QString>{{"Gain", "2"}, {"Mode", "two"}}));
+
+    SetupRecord oOther = oSetup;
+    oOther.voPlugInSetups.first().lId = poJob->lGetJobId() + 1;
+    QVX_PlugInManager::poGetInstance()->vLoadConfigurations(oOther);
+    QCOMPARE(lCountInTrace("loadConfiguration"), 0);
+
+    oSetup.voPlugInSetups.first().mapSettings.insert("Gain", QString::fromUtf8("3\xc2\xb5"));
+    QVX_PlugInManager::poGetInstance()->vLoadConfigurations(oSetup);
+    QCOMPARE(lCountInTrace("loadConfiguration"), 1);
+    const QStringList lsTrace = lsPlugInTrace();
+    QVERIFY(lsTrace.contains(QString::fromUtf8("pair Gain=3\xc2\xb5")));
+    QVERIFY(lsTrace.contains("pair Mode=two"));
+}
+
+QTEST_MAIN(QVX_JobPlugInSettingsTest)
+#include "qvxjobpluginsettings_test.moc"

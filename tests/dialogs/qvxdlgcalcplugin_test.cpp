@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The plug-in calculation dialog: the rows it builds from a plug-in's own
+// settings, the edited values it writes back into them, its title and the
+// names of the result channels.
+#include "qvx_dlgcalcplugin.h"
+#include "qvxapptesthome.h"
+#include "qvx_testpaths.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <cstring>
+#include <vector>
+
+class QVX_DlgCalcPlugInTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void resultNames_data();
+    void resultNames();
+    void rowsAndResults();
+};
+
+void QVX_DlgCalcPlugInTest::initTestCase()
+{
+    QVERIFY(bPrepareAppTestHome(QString(QVX_TEST_TMPDIR) + "/qvxdlgcalcplugin"));
+}
+
+void QVX_DlgCalcPlugInTest::resultNames_data()
+{
+    QTest::addColumn<QString>("sBase");
+    QTest::addColumn<int>("lCount");
+    QTest::addColumn<QStringList>("lsExpected");  // first and last
+    QTest::newRow("one: the base alone") << "x2" << 1 << QStringList{"x2", "x2"};
+    QTest::newRow("three") << "x2" << 3 << QStringList{"x2_0", "x2_2"};
+    QTest::newRow("twelve: two digits") << "x2" << 12 << QStringList{"x2_00", "x2_11"};
+    QTest::newRow("150: three digits") << "x2" << 150 << QStringList{"x2_000", "x2_149"};
+    const QString sLong(40, 'L');
+    QTest::newRow("long base cut to 31") << sLong << 12 << QStringList{QString(28, 'L') + "_00", QString(28, 'L') + "_11"};
+    QTest::newRow("long base alone") << sLong << 1 << QStringList{QString(31, 'L'), QString(31, 'L')};
+}
+
+void QVX_DlgCalcPlugInTest::resultNames()
+{
+    QFETCH(QString, sBase);
+    QFETCH(int, lCount);
+    QFETCH(QStringList, lsExpected);
+    const QStringList lsNames = QVX_DlgCalcPlugIn::lsMakeResultNames(sBase, lCount);
+    QCOMPARE(lsNames.size(), lCount);
+    QCOMPARE(lsNames.first(), lsExpected.at(0));
+    QCOMPARE(lsNames.last(), lsExpected.at(1));
+    for (const QString& sName : lsNames)
+        QVERIFY(sName.size() <= 31);
+}
+
+void QVX_DlgCalcPlugInTest::rowsAndResults()
+{
+    static const char* const apszChoices[] = {"one", "two", "three"};
+    std::vector<PlugInCustomSetting> voSettings(QVX_PLUGIN_MAX_CUSTOM_SETTINGS);
+    std::memset(voSettings.data(), 0, voSettings.size() * sizeof(PlugInCustomSetting));
+    voSettings[0] = {};
+    voSettings[0].dwKind = QVX_PLUGIN_SETTING_INT;
+    voSettings[0].pszName = "Taps";
+    voSettings[0].pszToolTip = "Filter length";
+    voSettings[0].dValueDefault = 7.9;
+    voSettings[0].dMinimum = 1;
+    voSettings[0].dMaximum = 100;
+    voSettings[0].dStep = 2;
+    voSettings[1].dwKind = QVX_PLUGIN_SETTING_DOUBLE;
+    voSettings[1].pszName = "Gain";
+    voSettings[1].dValueDefault = 2.0;
+    voSettings[1].dMaximum = 10.0;
+    voSettings[1].dStep = 0.05;
+    voSettings[2].dwKind = 7;
+    voSettings[2].pszName = "Unknown";
+    voSettings[3].dwKind = QVX_PLUGIN_SETTING_TEXT;
+    voSettings[3].pszName = "Label";
+    voSettings[3].pszTextDefault = "abc";
+    voSettings[4].dwKind = QVX_PLUGIN_SETTING_BOOL;
+    voSettings[4].pszName = "Invert";
+    voSettings[5].dwKind = QVX_PLUGIN_SETTING_CHOICE;
+    voSettings[5].pszName = "Mode";
+    voSettings[5].dwIndexDefault = 1;
+    voSettings[5].dwChoiceCount = 3;
+    for (int i = 0; i < 3; ++i)
+        voSettings[5].apszChoices[i] = apszChoices[i];
+    PlugInProperties oProperties = {};
+    oProperties.lResultsPerSource = 2;
+    oProperties.dVersion = 1.5;
+
+    QVX_DlgCalcPlugIn oDialog("Gain x2", oProperties, voSettings.data(), 6, 3);
+    QCOMPARE(oDialog.windowTitle(), QString("Gain x2 v1.50"));
+    auto* poTaps = oDialog.findChild<QSpinBox*>("Taps");
+    auto* poGain = oDialog.findChild<QDoubleSpinBox*>("Gain");
+    auto* poLabel = oDialog.findChild<QLineEdit*>("Label");
+    auto* poInvert = oDialog.findChild<QCheckBox*>("Invert");
+    auto* poMode = oDialog.findChild<QComboBox*>("Mode");
+    QVERIFY(poTaps && poGain && poLabel && poInvert && poMode);
+    QVERIFY(!oDialog.findChild<QWidget*>("Unknown"));
+    QCOMPARE(poTaps->value(), 7);
+    QCOMPARE(poTaps->singleStep(), 2);
+    QCOMPARE(poTaps->toolTip(), QString("Filter length"));
+    QCOMPARE(poGain->decimals(), 2);
+    QCOMPARE(poLabel->text(), QString("abc"));
+    QCOMPARE(poMode->count(), 3);
+    QCOMPARE(poMode->currentIndex(), 1);
+    // Results per source x sources, named from "Calc_" and the plug-in.
+    QCOMPARE(oDialog.lsGetResultNames(),
+             QStringList({"Calc_Gain x2_0", "Calc_Gain x2_1", "Calc_Gain x2_2", "Calc_Gain x2_3", "Calc_Gain x2_4",
+                          "Calc_Gain x2_5"}));
+
+    // The plug-in's rows are laid out above the destination rows, not
+    // stacked over them.
+    oDialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oDialog));
+    auto* poBaseName = oDialog.findChild<QLineEdit*>("poEditDestChBaseName");
+    QVERIFY(poBaseName);
+    const auto oRect = [&oDialog](QWidget* poWidget) {
+        return QRect(poWidget->mapTo(&oDialog, QPoint(0, 0)), poWidget->size());
+    };
+    QVERIFY(oRect(poMode).bottom() < oRect(poBaseName).top());
+    QVERIFY(oRect(poTaps).bottom() < oRect(poGain).top());
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
+    QVERIFY(QDir().mkpath(sDir));
+    QVERIFY(oDialog.grab().save(sDir + "/qvxdlgcalcplugin.png"));
+
+    poTaps->setValue(9);
+    poGain->setValue(3.25);
+    poLabel->setText(QString::fromUtf8("\xc3\xa4nderung"));
+    poInvert->setChecked(true);
+    poMode->setCurrentIndex(2);
+    QSignalSpy oStart(&oDialog, &QVX_DlgCalcBase::sigStart);
+    QPushButton* poStartButton = nullptr;
+    for (QPushButton* poButton : oDialog.findChildren<QPushButton*>())
+        if (poButton->text().remove('&') == "Start")
+            poStartButton = poButton;
+    QVERIFY(poStartButton);
+    poStartButton->click();
+    QCOMPARE(oStart.count(), 1);
+    QCOMPARE(voSettings[0].dValueResult, 9.0);
+    QCOMPARE(voSettings[1].dValueResult, 3.25);
+    QCOMPARE(QString::fromUtf8(voSettings[3].pszTextResult), QString::fromUtf8("\xc3\xa4nderung"));
+    QCOMPARE(int(voSettings[4].byStateResult), 1);
+    QCOMPARE(voSettings[5].dwIndexResult, 2u);
+    QCOMPARE(voSettings[2].dValueResult, 0.0);
+}
+
+QTEST_MAIN(QVX_DlgCalcPlugInTest)
+#include "qvxdlgcalcplugin_test.moc"

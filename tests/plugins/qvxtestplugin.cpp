@@ -1,0 +1,408 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's own test plug-in: doubles 16-bit source samples (with
+// saturation) into one result channel per source. One source builds every
+// variant the tests load; compile definitions choose the interface version,
+// the names and the faults:
+//   QVX_TP_VERSION         the interface version getPlugInVersion returns
+//   QVX_TP_NAME, QVX_TP_GROUP   the name and group texts (QVX_TP_NULL_TEXTS: null)
+//   QVX_TP_OMIT_DELETE, QVX_TP_OMIT_SETCUSTOM   leave out an entry point
+//   QVX_TP_THROW_PROPERTIES   getCommonSettings throws
+//   QVX_TP_HOSTILE         out-of-range counts and unterminated texts
+//   QVX_TP_MODE            the properties' mode (default 1; 2: no results)
+//   QVX_TP_CRASH_NAME      getPlugInName kills the process
+// Each entry point appends its name to the file named by the environment
+// variable QVX_TESTPLUGIN_LOG (when set), the initialiser "init", so a test
+// sees which code of the plug-in ran. A few extra exports (qvxTest*) let a
+// test act as the plug-in would: call the host's callbacks, from a thread of
+// the plug-in's own too.
+#include "qvx_pluginapi.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#define QVX_TP_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+std::mutex g_oLogLock;
+
+void vTrace(const char *pszWhat)
+{
+    const char *pszLog = std::getenv("QVX_TESTPLUGIN_LOG");
+    if (!pszLog || !*pszLog)
+        return;
+    std::lock_guard<std::mutex> oLock(g_oLogLock);
+    if (FILE *poFile = std::fopen(pszLog, "a")) {
+        std::fprintf(poFile, "%s\n", pszWhat);
+        std::fclose(poFile);
+    }
+}
+
+__attribute__((constructor)) void vInit()
+{
+    vTrace("init");
+}
+
+struct Instance {
+    int32_t lId = -1;
+    PlugInWriteCallback pfnWrite = nullptr;
+    PlugInProgressCallback pfnProgress = nullptr;
+    PlugInCommandCallback pfnCommand = nullptr;
+};
+
+std::mutex g_oLock;
+std::vector<Instance> g_voInstances;
+std::atomic<int32_t> g_lHostCards{-1};
+std::atomic<int32_t> g_lLoadedPairs{-1};
+// How processDataBlocks fails (qvxTestSetRunFault): 0 it does not, 1 it
+// refuses the blocks, 2 it throws, 3 it writes blocks of an unknown type.
+std::atomic<int32_t> g_lRunFault{0};
+std::atomic<bool> g_bStop{false};
+std::atomic<long> g_lThreadCalls{0};
+std::thread g_oThread;
+
+Instance oFind(int32_t lId)
+{
+    std::lock_guard<std::mutex> oLock(g_oLock);
+    for (const Instance &roInstance : g_voInstances) {
+        if (roInstance.lId == lId)
+            return roInstance;
+    }
+    // An unknown id: the callbacks of the last instance, so a test can
+    // also hand the host an id it does not know.
+    return g_voInstances.empty() ? Instance() : g_voInstances.back();
+}
+
+// A 16x16 icon as image file contents (XPM is text, so it fits here).
+const char kIcon[] = "/* XPM */\n"
+                     "static char *icon[] = {\n"
+                     "\"16 16 2 1\",\n"
+                     "\"  c #FFFFFF\",\n"
+                     "\". c #2060C0\",\n"
+                     "\"................\",\n\"................\",\n\"..            ..\",\n"
+                     "\"..  ..    ..  ..\",\n\"..   ..  ..   ..\",\n\"..    ....    ..\",\n"
+                     "\"..     ..     ..\",\n\"..    ....    ..\",\n\"..   ..  ..   ..\",\n"
+                     "\"..  ..    ..  ..\",\n\"..            ..\",\n\"..            ..\",\n"
+                     "\"................\",\n\"................\",\n\"................\",\n"
+                     "\"................\"};\n";
+
+const char *const kChoices[] = {"one", "two", "three"};
+
+} // namespace
+
+QVX_TP_EXPORT void createPlugInInstance(int32_t lInstance, PlugInWriteCallback pfnWrite,
+                                        PlugInProgressCallback pfnProgress, PlugInCommandCallback pfnCommand)
+{
+    vTrace("createPlugInInstance");
+    std::lock_guard<std::mutex> oLock(g_oLock);
+    Instance oInstance;
+    oInstance.lId = lInstance;
+    oInstance.pfnWrite = pfnWrite;
+    oInstance.pfnProgress = pfnProgress;
+    oInstance.pfnCommand = pfnCommand;
+    g_voInstances.push_back(oInstance);
+}
+
+#ifndef QVX_TP_OMIT_DELETE
+QVX_TP_EXPORT void deletePlugInInstance(int32_t lInstance)
+{
+    vTrace("deletePlugInInstance");
+    std::lock_guard<std::mutex> oLock(g_oLock);
+    for (auto it = g_voInstances.begin(); it != g_voInstances.end(); ++it) {
+        if (it->lId == lInstance) {
+            g_voInstances.erase(it);
+            break;
+        }
+    }
+}
+#endif
+
+QVX_TP_EXPORT int32_t getPlugInVersion(void)
+{
+    vTrace("getPlugInVersion");
+    return QVX_TP_VERSION;
+}
+
+QVX_TP_EXPORT const char *getPlugInName(void)
+{
+    vTrace("getPlugInName");
+#ifdef QVX_TP_CRASH_NAME
+    std::raise(SIGKILL);
+#endif
+#ifdef QVX_TP_NULL_TEXTS
+    return nullptr;
+#else
+    return QVX_TP_NAME;
+#endif
+}
+
+QVX_TP_EXPORT const char *getGroupName(void)
+{
+    vTrace("getGroupName");
+#ifdef QVX_TP_NULL_TEXTS
+    return nullptr;
+#else
+    return QVX_TP_GROUP;
+#endif
+}
+
+QVX_TP_EXPORT const char *getErrorText(int32_t)
+{
+    vTrace("getErrorText");
+    return "The test plug-in was told to fail.";
+}
+
+QVX_TP_EXPORT void loadConfiguration(int32_t, const PlugInConfigPair *poPairs, uint32_t dwCount)
+{
+    vTrace("loadConfiguration");
+    g_lLoadedPairs = static_cast<int32_t>(dwCount);
+    // The pairs as "key=value" lines in the trace.
+    for (uint32_t i = 0; i < dwCount && i < 4; ++i) {
+        char szLine[300];
+        std::snprintf(szLine, sizeof(szLine), "pair %s=%s", poPairs[i].pszKey, poPairs[i].pszValue);
+        vTrace(szLine);
+    }
+}
+
+QVX_TP_EXPORT void saveConfiguration(int32_t, PlugInConfigPair *poPairs)
+{
+    vTrace("saveConfiguration");
+#ifdef QVX_TP_HOSTILE
+    // A key that fills its whole buffer, without a terminator.
+    std::memset(poPairs[0].pszKey, 'K', QVX_PLUGIN_CONFIG_TEXT_SIZE);
+    std::memset(poPairs[0].pszValue, 'V', QVX_PLUGIN_CONFIG_TEXT_SIZE);
+#else
+    // The second pair left empty: the host must still take the third.
+    std::strcpy(poPairs[0].pszKey, "Gain");
+    std::strcpy(poPairs[0].pszValue, "2");
+    std::strcpy(poPairs[2].pszKey, "Mode");
+    std::strcpy(poPairs[2].pszValue, "two");
+#endif
+}
+
+QVX_TP_EXPORT void setCommonSettings(int32_t, const PlugInHostInfo *poInfo)
+{
+    vTrace("setCommonSettings");
+    g_lHostCards = poInfo ? poInfo->lCardCount : -1;
+}
+
+QVX_TP_EXPORT void getCommonSettings(int32_t, void *pvProperties)
+{
+    vTrace("getCommonSettings");
+#ifdef QVX_TP_THROW_PROPERTIES
+    (void)pvProperties;
+    throw std::runtime_error("the test plug-in's properties fail");
+#else
+#if QVX_TP_VERSION == 1
+    PlugInPropertiesV1 *poProperties = static_cast<PlugInPropertiesV1 *>(pvProperties);
+    poProperties->lResultsPerSource = 1;
+    poProperties->lMinSources = 1;
+    poProperties->pszBaseName = "x2_";
+#else
+    PlugInProperties *poProperties = static_cast<PlugInProperties *>(pvProperties);
+#ifdef QVX_TP_MODE
+    poProperties->lMode = QVX_TP_MODE;
+#else
+    poProperties->lMode = 1;
+#endif
+    poProperties->lResultsPerSource = 1;
+    poProperties->lMinSources = 1;
+    poProperties->pszBaseName = "x2_";
+#if QVX_TP_VERSION != 2
+    poProperties->dVersion = 1.5;
+    poProperties->pbyIcon = reinterpret_cast<const uint8_t *>(kIcon);
+    poProperties->lIconSize = static_cast<int32_t>(sizeof(kIcon) - 1);
+#endif
+#endif
+#endif
+}
+
+QVX_TP_EXPORT int32_t getCustomSettings(int32_t, PlugInCustomSetting *poSettings)
+{
+    vTrace("getCustomSettings");
+    poSettings[0].dwKind = QVX_PLUGIN_SETTING_DOUBLE;
+    poSettings[0].pszName = "Gain";
+    poSettings[0].dValueDefault = 2.0;
+    poSettings[0].dMinimum = 0.0;
+    poSettings[0].dMaximum = 10.0;
+    poSettings[0].dStep = 0.05;
+    poSettings[1].dwKind = 7;  // no kind the host knows
+    poSettings[1].pszName = "Unknown";
+    poSettings[2].dwKind = QVX_PLUGIN_SETTING_CHOICE;
+    poSettings[2].pszName = "Mode";
+    poSettings[2].apszChoices[0] = kChoices[0];
+    poSettings[2].apszChoices[1] = kChoices[1];
+    poSettings[2].apszChoices[2] = kChoices[2];
+#ifdef QVX_TP_HOSTILE
+    poSettings[2].dwChoiceCount = 1000;
+    return 500;
+#else
+    poSettings[2].dwChoiceCount = 3;
+    return 3;
+#endif
+}
+
+#ifndef QVX_TP_OMIT_SETCUSTOM
+QVX_TP_EXPORT void setCustomSettings(int32_t, PlugInCustomSetting *, uint32_t)
+{
+    vTrace("setCustomSettings");
+}
+#endif
+
+QVX_TP_EXPORT bool processDataBlocks(int32_t lInstance, const void *pvRecords, uint32_t dwCount)
+{
+    vTrace("processDataBlocks");
+#if QVX_TP_VERSION == 1 || QVX_TP_VERSION == 2
+    typedef PlugInChannelBlockV2 Block;
+#else
+    typedef PlugInChannelBlock Block;
+#endif
+    const int32_t lFault = g_lRunFault.load();
+    if (lFault == 1)
+        return false;
+    if (lFault == 2)
+        throw std::runtime_error("processDataBlocks told to throw");
+    const Instance oInstance = oFind(lInstance);
+    if (!oInstance.pfnWrite || !pvRecords)
+        return false;
+    const Block *poSources = static_cast<const Block *>(pvRecords);
+    std::vector<Block> voResults(dwCount);
+    std::vector<std::vector<int16_t>> vvnData(dwCount);
+    bool bLast = false;
+    for (uint32_t i = 0; i < dwCount; ++i) {
+        const Block &roSource = poSources[i];
+        if (roSource.lDataType != QVX_PLUGIN_DATA_INT16 || roSource.lCount < 0)
+            return false;
+        vvnData[i].resize(static_cast<size_t>(roSource.lCount));
+        const int16_t *pnIn = static_cast<const int16_t *>(roSource.pvData);
+        for (int32_t n = 0; n < roSource.lCount; ++n) {
+            const int32_t lDoubled = 2 * static_cast<int32_t>(pnIn[n]);
+            vvnData[i][static_cast<size_t>(n)] =
+                static_cast<int16_t>(lDoubled > 32767 ? 32767 : lDoubled < -32768 ? -32768 : lDoubled);
+        }
+        Block oResult = roSource;
+        oResult.lIndex = static_cast<int32_t>(i);
+        oResult.pvData = vvnData[i].data();
+        if (lFault == 3)
+            oResult.lDataType = 5;
+        voResults[i] = oResult;
+        bLast = roSource.llStart + roSource.lCount >= roSource.llLength;
+    }
+    if (!oInstance.pfnWrite(lInstance, voResults.data(), dwCount))
+        return false;
+    if (oInstance.pfnProgress && dwCount > 0) {
+        const Block &roFirst = poSources[0];
+        const double dPercent =
+            bLast ? 100.0 : roFirst.llLength > 0 ? 100.0 * double(roFirst.llStart + roFirst.lCount) / double(roFirst.llLength) : 100.0;
+        oInstance.pfnProgress(lInstance, dPercent);
+    }
+    return true;
+}
+
+// --- test exports ------------------------------------------------------------
+
+// The card count the last setCommonSettings carried (-1 before).
+QVX_TP_EXPORT int32_t qvxTestHostCards(void)
+{
+    return g_lHostCards;
+}
+
+// Makes processDataBlocks fail from now on (0: work again).
+QVX_TP_EXPORT void qvxTestSetRunFault(int32_t lFault)
+{
+    g_lRunFault = lFault;
+}
+
+// The pair count the last loadConfiguration carried (-1 before).
+QVX_TP_EXPORT int32_t qvxTestLoadedPairs(void)
+{
+    return g_lLoadedPairs;
+}
+
+// Calls the command callback of instance lInstance as the plug-in would.
+QVX_TP_EXPORT PlugInQueryAnswer qvxTestCommand(int32_t lInstance, int32_t lCommand, const char *pszText)
+{
+    PlugInQueryAnswer oAnswer = {};
+    const Instance oInstance = oFind(lInstance);
+    if (oInstance.pfnCommand)
+        oAnswer = oInstance.pfnCommand(lInstance, lCommand, pszText);
+    return oAnswer;
+}
+
+// The same through the bool form that version 2 gets.
+QVX_TP_EXPORT bool qvxTestCommandV2(int32_t lInstance, int32_t lCommand, const char *pszText)
+{
+    const Instance oInstance = oFind(lInstance);
+    if (!oInstance.pfnCommand)
+        return false;
+    // Through a generic function type: version 2 was handed the bool form.
+    const auto pfnGeneric = reinterpret_cast<void (*)()>(oInstance.pfnCommand);
+    return reinterpret_cast<PlugInCommandCallbackV2>(pfnGeneric)(lInstance, lCommand, pszText);
+}
+
+// Hands lCount records of data type lDataType with four samples to the
+// write callback; answers its result.
+QVX_TP_EXPORT bool qvxTestWrite(int32_t lInstance, int32_t lDataType, uint32_t dwCount)
+{
+    const Instance oInstance = oFind(lInstance);
+    if (!oInstance.pfnWrite)
+        return false;
+    static const int16_t anData[4] = {1, 2, 3, 4};
+    PlugInChannelBlock aoRecords[2] = {};
+    for (PlugInChannelBlock &roRecord : aoRecords) {
+        roRecord.lDataType = lDataType;
+        roRecord.lCount = 4;
+        roRecord.llLength = 4;
+        roRecord.pvData = anData;
+    }
+    return oInstance.pfnWrite(lInstance, dwCount ? aoRecords : nullptr, dwCount);
+}
+
+QVX_TP_EXPORT bool qvxTestProgress(int32_t lInstance, double dPercent)
+{
+    const Instance oInstance = oFind(lInstance);
+    return oInstance.pfnProgress && oInstance.pfnProgress(lInstance, dPercent);
+}
+
+// A thread of the plug-in calling the write and progress callbacks of
+// instance lInstance until qvxTestStopThread.
+QVX_TP_EXPORT void qvxTestStartThread(int32_t lInstance)
+{
+    const Instance oInstance = oFind(lInstance);
+    g_bStop = false;
+    g_lThreadCalls = 0;
+    g_oThread = std::thread([oInstance, lInstance]() {
+        static const int16_t anData[4] = {1, 2, 3, 4};
+        PlugInChannelBlock oRecord = {};
+        oRecord.lDataType = QVX_PLUGIN_DATA_INT16;
+        oRecord.lCount = 4;
+        oRecord.llLength = 4;
+        oRecord.pvData = anData;
+        while (!g_bStop) {
+            if (oInstance.pfnWrite)
+                oInstance.pfnWrite(lInstance, &oRecord, 1);
+            if (oInstance.pfnProgress)
+                oInstance.pfnProgress(lInstance, 50.0);
+            ++g_lThreadCalls;
+        }
+    });
+}
+
+QVX_TP_EXPORT long qvxTestThreadCalls(void)
+{
+    return g_lThreadCalls;
+}
+
+QVX_TP_EXPORT void qvxTestStopThread(void)
+{
+    g_bStop = true;
+    if (g_oThread.joinable())
+        g_oThread.join();
+}
