@@ -1245,6 +1245,8 @@ void vShowChannelValid(QVX_MainWindow *poWindow)
         }
     });
     poTimer->start(20);
+}
+
 // "&New" open with the test plug-in's group "Filters" unfolded.
 void vShowPlugInMenu(QVX_MainWindow *poWindow)
 {

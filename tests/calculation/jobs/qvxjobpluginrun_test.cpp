@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "qvx_testpaths.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "qvx_testpaths.h"
 
 namespace {
 
