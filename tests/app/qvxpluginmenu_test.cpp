@@ -67,8 +67,6 @@ void QVX_PlugInMenuTest::startupAndNewMenu()
     QMenu* poNew = poWindow->poMenuNew;
     QAction* poReleased = nullptr;
     for (int lRound = 0; lRound < 2; ++lRound) {
-        if (lRound == 1)
-            poWindow->vClearPendingCommands(QStringLiteral("calculations"));
         Q_EMIT poNew->aboutToShow();
         QMenu* poGroup = nullptr;
         for (QAction* poEntry : poNew->actions()) {
@@ -80,8 +78,8 @@ void QVX_PlugInMenuTest::startupAndNewMenu()
         QAction* poPlugIn = poGroup->actions().at(0);
         QCOMPARE(poPlugIn->text(), QString("Gain x2"));
         QVERIFY(!poPlugIn->icon().isNull());
-        // Held back until the calculations are released.
-        QCOMPARE(poPlugIn->isEnabled(), lRound == 1);
+        // Offered: choosing it starts the plug-in job.
+        QVERIFY(poPlugIn->isEnabled());
         poReleased = poPlugIn;
     }
     QCOMPARE(lCountInTrace("init"), lInits);
