@@ -160,6 +160,7 @@ void QVX_BarChartDisplay::slSetBarRange()
     const QModelIndex oFirst = m_poModel->oChannelIndex(alPositions.first(), 1);
     const Range oNow = oFirst.data(BarChartModel::BarRangeRole).value<Range>();
     QVX_DlgZoomTo oDialog(3, QStringLiteral("V"), this, oNow.first / 1000.0, oNow.second / 1000.0);
+    oDialog.setWindowTitle(tr("Set bar range"));
     if (oDialog.exec() != QDialog::Accepted)
         return;
     const Range oNew(oDialog.dGetMin() * 1000.0, oDialog.dGetMax() * 1000.0);
