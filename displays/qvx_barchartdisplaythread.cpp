@@ -104,14 +104,15 @@ double QVX_BarChartDisplayThread::rawToValue(double dRaw, const ChannelPlan& o)
 
 ST_DATA QVX_BarChartDisplayThread::stComputeRecord(const int16_t* pnData, int64_t n, const ChannelPlan& o)
 {
-    int32_t lMin = pnData[0], lMax = pnData[0];
+    // One pass over 16-bit values, so that the compiler vectorises it.
+    int16_t nMin = pnData[0], nMax = pnData[0];
     int64_t llSum = 0;
     for (int64_t i = 0; i < n; ++i) {
-        const int32_t v = pnData[i];
-        lMin = std::min(lMin, v);
-        lMax = std::max(lMax, v);
-        llSum += v;
+        nMin = std::min(nMin, pnData[i]);
+        nMax = std::max(nMax, pnData[i]);
+        llSum += pnData[i];
     }
+    const int32_t lMin = nMin, lMax = nMax;
     ST_DATA st;
     st.lChId = o.lChId;
     st.dMin = rawToValue(lMin, o);
