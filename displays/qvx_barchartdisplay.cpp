@@ -17,6 +17,7 @@
 #include "qvx_devaichannel.h"
 #include "qvx_dlgzoomto.h"
 #include "qvx_settings.h"
+#include "qvx_tsanannotate.h"
 
 namespace {
 
@@ -44,8 +45,14 @@ QVX_BarChartDisplay::QVX_BarChartDisplay(QVX_Settings *poSettings, QWidget *poPa
 
     m_poRequest = new QVX_DataRequestSettings();
     m_poWorker = new QVX_BarChartDisplayThread(poSettings, m_poRequest, 0, 0);
-    connect(m_poWorker, &QVX_BarChartDisplayThread::sigSetStreamData, m_poModel, &BarChartModel::slSetData,
-            Qt::QueuedConnection);
+    QVX_BarChartDisplayThread *poWorker = m_poWorker;
+    connect(
+        m_poWorker, &QVX_BarChartDisplayThread::sigSetStreamData, m_poModel,
+        [this, poWorker](const QVector<ST_DATA> &vstData) {
+            QVX_HAPPENS_AFTER(poWorker);
+            m_poModel->slSetData(vstData);
+        },
+        Qt::QueuedConnection);
     m_poView->viewport()->installEventFilter(this);
 }
 

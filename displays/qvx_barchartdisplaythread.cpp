@@ -12,6 +12,7 @@
 #include "qvx_device.h"
 #include "qvx_file.h"
 #include "qvx_settings.h"
+#include "qvx_tsanannotate.h"
 #include "qvxe_interface.h"
 
 namespace {
@@ -85,13 +86,13 @@ QVX_BarChartDisplayThread::Plan QVX_BarChartDisplayThread::oMakePlan(QVX_Setting
 
 QPair<qint64, qint64> QVX_BarChartDisplayThread::oGetPublishedStretch() const
 {
-    QMutexLocker oLock(&m_oStretchMutex);
+    QVX_MutexLocker oLock(&m_oStretchMutex);
     return m_oStretch;
 }
 
 void QVX_BarChartDisplayThread::vSetPlan(const Plan& oPlan)
 {
-    QMutexLocker oLock(&m_oPlanMutex);
+    QVX_MutexLocker oLock(&m_oPlanMutex);
     m_oPlan = oPlan;
 }
 
@@ -135,20 +136,11 @@ ST_DATA QVX_BarChartDisplayThread::stComputeRecord(const int16_t* pnData, int64_
     return st;
 }
 
-bool QVX_BarChartDisplayThread::bRunEnded()
-{
-    uint32_t adwStatus[39];
-    std::memset(adwStatus, 0, sizeof(adwStatus));
-    if (QVXHW_GetInfo(poGetEngine(), QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, adwStatus, 156) != 0)
-        return false;
-    return (adwStatus[0] & (QVXE_STATUS_READY | QVXE_STATUS_FINISHED)) != 0;
-}
-
 uint32_t QVX_BarChartDisplayThread::doWork()
 {
     Plan oPlan;
     {
-        QMutexLocker oLock(&m_oPlanMutex);
+        QVX_MutexLocker oLock(&m_oPlanMutex);
         oPlan = m_oPlan;
     }
     m_bInPass = true;
@@ -175,9 +167,9 @@ uint32_t QVX_BarChartDisplayThread::dwPass(const Plan& oPlan)
         return dwIdle(0);
     for (const ChannelPlan& o : oPlan.voChannels)
         selectAnalogChannel(o.lFileIndex);
-    QVector<ST_DATA> vstWork(static_cast<int>(n));
+    std::vector<ST_DATA> vstWork(n);
     for (size_t j = 0; j < n; ++j)
-        vstWork[static_cast<int>(j)].lChId = oPlan.voChannels[j].lChId;
+        vstWork[j].lChId = oPlan.voChannels[j].lChId;
 
     int64_t llBlockLen = poFile->dwGetMaxBlockSize();
     int64_t llTotal = 0;
@@ -202,10 +194,11 @@ uint32_t QVX_BarChartDisplayThread::dwPass(const Plan& oPlan)
         }
         if (llAvailable == kNoStoredSamples)
             llAvailable = 0;
+        // Too few new samples: wait for the writer. A run that ended leaves
+        // the worker here until the preview stops; the bars keep their last
+        // values. (The run's status is the status thread's to read: the
+        // engine's status call is not made from two threads at once.)
         if (llAvailable < kMinStretch || llAvailable < llTotal + kMinStretch) {
-            // Everything written is consumed and the cards are done.
-            if (llTotal >= llAvailable && llAvailable > 0 && bRunEnded())
-                return dwIdle(dwFree());
             QThread::msleep(10);
             continue;
         }
@@ -214,8 +207,6 @@ uint32_t QVX_BarChartDisplayThread::dwPass(const Plan& oPlan)
         dwErr = readDataBlock(poFile, static_cast<uint64_t>(llTotal));
         if (dwErr == QVXE_RESULT_BLOCK_NOT_FOUND) {
             // The stored count can run ahead of what the file gives out.
-            if (bRunEnded())
-                return dwIdle(0);
             QThread::msleep(10);
             continue;
         }
@@ -240,21 +231,21 @@ uint32_t QVX_BarChartDisplayThread::dwPass(const Plan& oPlan)
             // A block without the channel leaves its last record.
             if (!pnData)
                 continue;
-            vstWork[static_cast<int>(j)] = stComputeRecord(pnData, llCount, o);
+            vstWork[j] = stComputeRecord(pnData, llCount, o);
         }
         llSinceEmit += llCount;
         llTotal += llCount;
         if (llSinceEmit >= kMinStretch) {
             llSinceEmit = 0;
             {
-                QMutexLocker oLock(&m_oStretchMutex);
+                QVX_MutexLocker oLock(&m_oStretchMutex);
                 m_oStretch = qMakePair(static_cast<qint64>(llTotal - llCount), static_cast<qint64>(llCount));
             }
-            // A copy of its own per emission: the worker goes on at once.
-            Q_EMIT sigSetStreamData(vstWork);
+            // A copy of its own per emission, sharing nothing with the
+            // working records: the worker goes on at once.
+            const QVector<ST_DATA> vstOut = QVector<ST_DATA>::fromStdVector(vstWork);
+            vEmitQueued(this, [&] { Q_EMIT sigSetStreamData(vstOut); });
         }
-        if (llTotal >= llAvailable && llAvailable >= llBlockLen && bRunEnded())
-            return dwIdle(dwFree());
     }
     dwFree();
     return 0;

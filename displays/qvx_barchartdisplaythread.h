@@ -78,7 +78,8 @@ public:
     QPair<qint64, qint64> oGetPublishedStretch() const;
 
 Q_SIGNALS:
-    // One record per planned channel, in plan order; connect it queued.
+    // One record per planned channel, in plan order; connect it queued, and
+    // start the slot with QVX_HAPPENS_AFTER(the worker).
     void sigSetStreamData(QVector<ST_DATA> vstData);
 
 protected:
@@ -86,7 +87,6 @@ protected:
 
 private:
     uint32_t dwPass(const Plan& oPlan);
-    bool bRunEnded();
 
     QVX_Settings* m_poSettings;
     QVX_DataRequestSettings* m_poRequest;
