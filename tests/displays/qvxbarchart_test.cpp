@@ -27,6 +27,8 @@
 #include "qvx_barchartdisplaythread.h"
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
+#include "qvx_settings.h"
+#include "qvx_settingtrigger.h"
 #include "qvxdialoganswerer.h"
 #include "qvxe_structs.h"
 
@@ -83,6 +85,7 @@ private Q_SLOTS:
     void positionsFollowTheTree();
     void recordsMatchTheirRows();
     void rangeListAndUpdates();
+    void triggerLevelsOfTriggerInputs();
     void setBarRangeFromTheMenu();
     void barPixels_data();
     void barPixels();
@@ -239,6 +242,46 @@ void QvxBarChartTest::rangeListAndUpdates()
     po0->vSetRange(1);
     oDisplay.slUpdateChannelInfo(po0.get());
     QCOMPARE(oDisplay.getBarRanges(), (QList<Range>{{-5000, 5000}, {-2, 2}, {-3, 3}}));
+}
+
+void QvxBarChartTest::triggerLevelsOfTriggerInputs()
+{
+    // Only an input that takes part in its card's trigger shows the levels,
+    // and a bar in a custom unit shows range and levels in that unit.
+    QVX_Settings::vDeleteInstance();
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    QVX_Device oA;
+    auto po0 = poInput(1, &oA, 0, {1000});
+    auto po1 = poInput(2, &oA, 1, {1000});
+    poSettings->vAddDevice(&oA);
+    QVX_SettingTrigger* poTrig = poSettings->poGetTriggerSetting(0);
+    QVERIFY(poTrig);
+    poTrig->dwTrigStyle = QVX_SettingTrigger::STYLE_SINGLE;
+    if (poTrig->adwSelectChTrigOR.isEmpty())
+        poTrig->adwSelectChTrigOR.append(0);
+    poTrig->adwSelectChTrigOR[0] = 0x1;
+    po0->vSetTrigLevel0(250);
+    po0->vSetTrigLevel1(-125);
+    BarChartModel oModel(poSettings);
+    oModel.addChannel(po0.get());
+    oModel.addChannel(po1.get());
+    const QVariant oLevels = oModel.oChannelIndex(0, 1).data(BarChartModel::TriggerLevelsRole);
+    QVERIFY(oLevels.canConvert<Range>());
+    QCOMPARE(oLevels.value<Range>(), Range(po0->dGetTrigLevel0(), po0->dGetTrigLevel1()));
+    QVERIFY(!oModel.oChannelIndex(1, 1).data(BarChartModel::TriggerLevelsRole).isValid());
+
+    ChannelUnitScaling* poScaling = po0->poGetUnitScaling();
+    QVERIFY(poScaling);
+    *poScaling = ChannelUnitScaling(QStringLiteral("bar"), 1000, -1000, 10, -10);
+    poScaling->bUnitValid = true;
+    QCOMPARE(oModel.oChannelIndex(0, 1).data(BarChartModel::UnitRole).toString(), QStringLiteral("bar"));
+    QCOMPARE(oModel.oChannelIndex(0, 1).data(BarChartModel::BarRangeRole).value<Range>(), Range(-10, 10));
+    // What the row shows is what it takes back: 5 bar are stored as 500 mV.
+    QVERIFY(oModel.setData(oModel.oChannelIndex(0, 1), QVariant::fromValue(Range(-5, 5)), BarChartModel::BarRangeRole));
+    QCOMPARE(oModel.oChannelIndex(0, 1).data(BarChartModel::BarRangeRole).value<Range>(), Range(-5, 5));
+    poScaling->bUnitValid = false;
+    QCOMPARE(oModel.oChannelIndex(0, 1).data(BarChartModel::BarRangeRole).value<Range>(), Range(-500, 500));
+    QVX_Settings::vDeleteInstance();
 }
 
 void QvxBarChartTest::setBarRangeFromTheMenu()
