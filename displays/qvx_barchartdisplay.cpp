@@ -48,9 +48,10 @@ QVX_BarChartDisplay::QVX_BarChartDisplay(QVX_Settings *poSettings, QWidget *poPa
     QVX_BarChartDisplayThread *poWorker = m_poWorker;
     connect(
         m_poWorker, &QVX_BarChartDisplayThread::sigSetStreamData, m_poModel,
-        [this, poWorker](const QVector<ST_DATA> &vstData) {
+        [this, poWorker]() {
             QVX_HAPPENS_AFTER(poWorker);
-            m_poModel->slSetData(vstData);
+            if (const auto po = poWorker->takeStreamData())
+                m_poModel->slSetData(*po);
         },
         Qt::QueuedConnection);
     m_poView->viewport()->installEventFilter(this);

@@ -86,8 +86,18 @@ QVX_BarChartDisplayThread::Plan QVX_BarChartDisplayThread::oMakePlan(QVX_Setting
 
 QPair<qint64, qint64> QVX_BarChartDisplayThread::oGetPublishedStretch() const
 {
-    QVX_MutexLocker oLock(&m_oStretchMutex);
+    QVX_MutexLocker oLock(&m_oPublishMutex);
     return m_oStretch;
+}
+
+std::shared_ptr<const QVector<ST_DATA>> QVX_BarChartDisplayThread::takeStreamData()
+{
+    // Cleared first: a list published after the take is announced again.
+    m_bAnnounced = false;
+    QVX_MutexLocker oLock(&m_oPublishMutex);
+    std::shared_ptr<const QVector<ST_DATA>> po;
+    po.swap(m_poPublished);
+    return po;
 }
 
 void QVX_BarChartDisplayThread::vSetPlan(const Plan& oPlan)
@@ -237,14 +247,16 @@ uint32_t QVX_BarChartDisplayThread::dwPass(const Plan& oPlan)
         llTotal += llCount;
         if (llSinceEmit >= kMinStretch) {
             llSinceEmit = 0;
+            // A copy of its own per publication, sharing nothing with the
+            // working records; it replaces a list the GUI has not taken.
+            auto poOut = std::make_shared<const QVector<ST_DATA>>(QVector<ST_DATA>::fromStdVector(vstWork));
             {
-                QVX_MutexLocker oLock(&m_oStretchMutex);
+                QVX_MutexLocker oLock(&m_oPublishMutex);
                 m_oStretch = qMakePair(static_cast<qint64>(llTotal - llCount), static_cast<qint64>(llCount));
+                m_poPublished = std::move(poOut);
             }
-            // A copy of its own per emission, sharing nothing with the
-            // working records: the worker goes on at once.
-            const QVector<ST_DATA> vstOut = QVector<ST_DATA>::fromStdVector(vstWork);
-            vEmitQueued(this, [&] { Q_EMIT sigSetStreamData(vstOut); });
+            if (!m_bAnnounced.exchange(true))
+                vEmitQueued(this, [this] { Q_EMIT sigSetStreamData(); });
         }
     }
     dwFree();

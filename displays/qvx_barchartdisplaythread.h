@@ -6,6 +6,7 @@
 #include <QVector>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "channelunitscaling.h"
@@ -76,11 +77,16 @@ public:
     // The stretch of file samples behind the newest published list (first
     // sample, count); 0, 0 before the first. Any thread.
     QPair<qint64, qint64> oGetPublishedStretch() const;
+    // GUI thread, after sigSetStreamData: the newest published list, null
+    // when none is waiting.
+    std::shared_ptr<const QVector<ST_DATA>> takeStreamData();
 
 Q_SIGNALS:
-    // One record per planned channel, in plan order; connect it queued, and
-    // start the slot with QVX_HAPPENS_AFTER(the worker).
-    void sigSetStreamData(QVector<ST_DATA> vstData);
+    // A list is waiting (one record per planned channel, in plan order):
+    // connect it queued, start the slot with QVX_HAPPENS_AFTER(the worker)
+    // and take the list with takeStreamData. Not sent again while one
+    // announcement is pending.
+    void sigSetStreamData();
 
 protected:
     uint32_t doWork() override;
@@ -93,6 +99,8 @@ private:
     QMutex m_oPlanMutex;
     Plan m_oPlan;
     std::atomic<bool> m_bInPass{false};
-    mutable QMutex m_oStretchMutex;
+    mutable QMutex m_oPublishMutex;
     QPair<qint64, qint64> m_oStretch{0, 0};
+    std::shared_ptr<const QVector<ST_DATA>> m_poPublished;
+    std::atomic<bool> m_bAnnounced{false};
 };
