@@ -249,7 +249,7 @@ uint32_t QVX_BarChartDisplayThread::dwPass(const Plan& oPlan)
             llSinceEmit = 0;
             // A copy of its own per publication, sharing nothing with the
             // working records; it replaces a list the GUI has not taken.
-            auto poOut = std::make_shared<const QVector<ST_DATA>>(QVector<ST_DATA>::fromStdVector(vstWork));
+            auto poOut = std::make_shared<const QVector<ST_DATA>>(vstWork.begin(), vstWork.end());
             {
                 QVX_MutexLocker oLock(&m_oPublishMutex);
                 m_oStretch = qMakePair(static_cast<qint64>(llTotal - llCount), static_cast<qint64>(llCount));
