@@ -168,8 +168,9 @@ if(TARGET qvxgui)
   # "Pulse Generator" dock of a demo digitizer with pulse generators; channeltree: the
   # "Input Channels" dock on two cards and one imported file, every column on;
   # channelvalid: the same dock after one Singleshot on the two cards;
-  # pluginmenu: "&New" open with the test plug-in's group.
-  foreach(mode acquisition channelpanel aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu)
+  # pluginmenu: "&New" open with the test plug-in's group; barchart: the
+  # "Channel Input Preview" dock with the live bars.
+  foreach(mode acquisition channelpanel aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # Real drags of channel labels need a desktop's drag and drop.

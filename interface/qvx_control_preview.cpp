@@ -238,6 +238,11 @@ void QVX_Control::slStartBarChartMode()
     if (m_poJobControl)
         m_poJobControl->vSetLoopJobsDataNotValid();
     dwResult = m_poInterface->startInput(poTarget, true);
+    // The preview's software trigger fires only once the trigger is
+    // enabled; the user's trigger switch is for regular runs, and a preview
+    // started with it off would never record.
+    if (dwResult == 0 && !poSet->m_bTriggerEnabled)
+        dwResult = m_poInterface->enableTrigger(true);
     if (dwResult != 0) {
         slSetHardwareBusy(false);
         poSet->m_bFifoMode = false;

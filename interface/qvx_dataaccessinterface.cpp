@@ -11,7 +11,6 @@
 
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
-#include "qvx_devaichannel.h"
 #include "qvx_devicechannel.h"
 #include "qvx_file.h"
 #include "qvx_settings.h"
@@ -20,8 +19,6 @@ QMutex QVX_DataAccessInterface::QVX_DataAccessMutex;
 QMutex QVX_DataAccessInterface::QVX_FileStatusMutex;
 
 namespace {
-
-std::atomic<QVX_DataAccessInterface::DeviceListQuery> g_pfnDeviceList{nullptr};
 
 constexpr uint32_t kFileKindAnalog = 0;
 constexpr uint32_t kFileKindDigital = 1;
@@ -49,11 +46,6 @@ bool bHasEnabledAnalogInput(const QVX_Device* poDevice)
 }
 
 }  // namespace
-
-void QVX_DataAccessInterface::vSetDeviceListQuery(DeviceListQuery pfnQuery)
-{
-    g_pfnDeviceList.store(pfnQuery);
-}
 
 QVX_DataAccessInterface::QVX_DataAccessInterface(QVXE_HANDLE poEngine) : m_poEngine(poEngine)
 {
@@ -257,10 +249,13 @@ uint32_t QVX_DataAccessInterface::readMinStoredSamples(QVX_File* poFile, int64_t
     if (dwResult)
         return dwResult;
     int64_t llMin = kNoStoredSamples;
-    const DeviceListQuery pfnDevices = g_pfnDeviceList.load();
-    const QVector<const QVX_Device*> voDevices = pfnDevices ? pfnDevices() : QVector<const QVX_Device*>();
+    // The file holds the cards in use in their device order; the list is
+    // only rebuilt when the hardware starts, never during a run.
+    const QVX_Settings* poSettings = QVX_Settings::poGetExistingInstance();
+    const uint32_t dwDevices = poSettings ? poSettings->dwGetDeviceCount() : 0;
     int iEntry = 0;
-    for (const QVX_Device* poDevice : voDevices) {
+    for (uint32_t d = 0; d < dwDevices; ++d) {
+        const QVX_Device* poDevice = poSettings->poGetDevice(d);
         if (iEntry >= kMaxStatusCards)
             break;
         if (!bHasEnabledAnalogInput(poDevice))

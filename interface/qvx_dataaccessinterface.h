@@ -45,12 +45,8 @@ public:
     static constexpr int kMaxStatusCards = 16;
 
     // The interpolation factor of a read is the application settings' own
-    // (QVX_Settings::lGetInterpolationFactor; 1 without settings).
-    // Stand-in for the settings' cards in use until they answer it: the
-    // cards in their device-index order. Called on the reading thread;
-    // without a query the card list is empty.
-    using DeviceListQuery = QVector<const QVX_Device*> (*)();
-    static void vSetDeviceListQuery(DeviceListQuery pfnQuery);
+    // (QVX_Settings::lGetInterpolationFactor; 1 without settings), and so
+    // are the cards in use that the stored-sample count walks.
 
     // Process-wide: serialises the engine's block calls of all instances.
     static QMutex QVX_DataAccessMutex;
@@ -127,8 +123,9 @@ public:
     // failure *pdwOut is not written.
     uint32_t readFileStatus(QVX_File* poFile, uint32_t* pdwOut, bool bPreview, bool bABA);
     // The smallest number of normal or ABA samples stored so far over the
-    // cards in use that have an enabled analog input (the file's cards in
-    // the same order); 0x7FFFFFFFFFFFFFFF when there is none. On failure
+    // cards in use of the application settings that have an enabled
+    // analog input (the file's cards in the same order);
+    // 0x7FFFFFFFFFFFFFFF when there is none (also without settings). On failure
     // *pllOut is not written.
     uint32_t readMinStoredSamples(QVX_File* poFile, int64_t* pllOut, bool bABA);
     // Whether the engine has stored the preview of the normal or ABA data.

@@ -74,6 +74,10 @@
 // dock as quvex6_channelvalid_<platform>.png (and the dock alone as
 // quvex6_channelvalid_dock_<platform>.png), checking that the four analog
 // rows are valid.
+// With "barchart" it floats the "Channel Input Preview" dock beside the
+// window, starts the channel input preview with its menu entry, waits until
+// every input's bar shows data that changes with the demo signal and saves
+// quvex6_barchart_<platform>.png; stopping leaves the last bars.
 // Exit code 0 when every check holds.
 #include "qvx_analogcomptriginfodisplay.h"
 #include "qvx_analogdisplay.h"
@@ -113,6 +117,11 @@
 #include "qvx_filechannel.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
+#include "barchartmodel.h"
+#include "qvx_barchartdisplay.h"
+#include "qvx_barchartdisplaythread.h"
+#include "qvx_control.h"
+#include <QTreeView>
 #include "qvx_statustext.h"
 #include "qvx_project.h"
 #include "qvx_runquvex6.h"
@@ -192,6 +201,7 @@ bool g_bChannelPanel = false;
 bool g_bNewMenu = false;
 bool g_bPulseGen = false;
 bool g_bPlugInMenu = false;
+bool g_bBarChart = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -890,6 +900,56 @@ void vShowPulseGenDock(QVX_MainWindow *poWindow)
     });
 }
 
+// Floats the "Channel Input Preview" dock beside the window, starts the
+// preview as the user does and saves the screen once every bar has data and
+// the records have changed at least once.
+void vShowBarChart(QVX_MainWindow *poWindow)
+{
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Channel Input Preview"));
+    auto *poPage = poDock ? qobject_cast<QVX_BarChartDisplay *>(poDock->widget()) : nullptr;
+    if (!poPage || !poWindow->poActStartBarChartMode->isEnabled()) {
+        g_lsFailures.append("no \"Channel Input Preview\" dock, or its start entry is disabled");
+        poWindow->close();
+        return;
+    }
+    vFloatBeside(poWindow, poDock, 300);
+    poWindow->poActStartBarChartMode->trigger();
+    BarChartModel *poModel = poPage->poGetModel();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto poFirst = std::make_shared<QVector<ST_DATA>>();
+    auto *poTimer = new QTimer(poWindow);
+    QObject::connect(poTimer, &QTimer::timeout, poWindow, [=]() {
+        QVector<ST_DATA> vst;
+        bool bAll = poModel->lGetChannelRowCount() > 0;
+        for (int p = 0; p < poModel->lGetChannelRowCount(); ++p) {
+            vst.append(poModel->stGetData(p));
+            bAll = bAll && vst.last().dUpperLimit != vst.last().dLowerLimit;
+        }
+        bool bMoved = false;
+        if (bAll && poFirst->isEmpty())
+            *poFirst = vst;
+        else if (bAll)
+            for (int p = 0; p < vst.size(); ++p)
+                bMoved = bMoved || vst[p].dMean != (*poFirst)[p].dMean || vst[p].dMin != (*poFirst)[p].dMin;
+        if (!bMoved && poClock->elapsed() < kAcquisitionBoundMs)
+            return;
+        poTimer->stop();
+        vCheck(bMoved, "the bars did not get data that changes within the bound");
+        vSavePicture(oScreenOr(poDock), QStringLiteral("barchart"));
+        vCheck(!bOnePlainColour(poPage->poGetView()->viewport()->grab().toImage()),
+               "the bar chart picture is one plain colour");
+        poWindow->poActStopHardware->trigger();
+        QTimer::singleShot(500, poWindow, [poWindow, poPage, poModel]() {
+            vCheck(!poPage->poGetWorker()->bInPass(), "the worker still reads after the stop");
+            vCheck(poModel->stGetData(0).dUpperLimit != poModel->stGetData(0).dLowerLimit,
+                   "the stop cleared the bars");
+            poWindow->close();
+        });
+    });
+    poTimer->start(100);
+}
+
 // Floats the "Output Mode" dock beside the window in FIFO Single and saves it.
 void vShowOutputModeDock(QVX_MainWindow *poWindow)
 {
@@ -1438,6 +1498,8 @@ void vStartWatching()
                     vShowChannelTree(poWindow);
                 else if (g_bChannelValid)
                     vShowChannelValid(poWindow);
+                else if (g_bBarChart)
+                    vShowBarChart(poWindow);
                 else
                     poWindow->close();
             });
@@ -1487,6 +1549,7 @@ int main(int argc, char *argv[])
     g_bPulseGen = argc > 1 && QByteArray(argv[1]) == "pulsegen";
     g_bChannelTree = argc > 1 && QByteArray(argv[1]) == "channeltree";
     g_bChannelValid = argc > 1 && QByteArray(argv[1]) == "channelvalid";
+    g_bBarChart = argc > 1 && QByteArray(argv[1]) == "barchart";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -1568,6 +1631,7 @@ int main(int argc, char *argv[])
                     : g_bPulseGen   ? "PASS: the pulse generator dock shows PG0 at 1 kHz\n"
                     : g_bChannelTree ? "PASS: the input channel dock shows both cards and the imported file\n"
                     : g_bChannelValid ? "PASS: the input channel dock shows the four inputs valid after a Singleshot\n"
+                    : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

@@ -108,12 +108,6 @@ Signal16 oSine(int64_t n)
     return o;
 }
 
-QVector<const QVX_Device*> g_voDevices;
-QVector<const QVX_Device*> voDevices()
-{
-    return g_voDevices;
-}
-
 }  // namespace
 
 class QvxDisplayThreadTest : public QObject
@@ -731,8 +725,9 @@ void QvxDisplayThreadTest::streamSendsWithoutWaitingAndQuits()
     QVX_DevAIChannel oCard(30);
     QVX_Device oDevice;
     oDevice.m_voAIChannels.append(&oCard);
-    g_voDevices = {&oDevice};
-    QVX_DataAccessInterface::vSetDeviceListQuery(voDevices);
+    // The stored-sample count walks the cards in use of the settings.
+    QVX_Settings::vDeleteInstance();
+    QVX_Settings::poGetInstance()->vAddDevice(&oDevice);
     QVX_DataRequestSettings oRequest;
     oRequest.lAddChannel(&oCard, false, false);
     oRequest.vSetDeviceChannelView(true);
@@ -764,7 +759,7 @@ void QvxDisplayThreadTest::streamSendsWithoutWaitingAndQuits()
     QCOMPARE(poData->getPosX(800), 3999);  // not reached yet
     poThread->quitThread();
     QVERIFY(poThread->wait(5000));
-    QVX_DataAccessInterface::vSetDeviceListQuery(nullptr);
+    QVX_Settings::vDeleteInstance();
 }
 
 namespace {
@@ -790,8 +785,9 @@ void QvxDisplayThreadTest::streamPicturesReachTheController()
     QVX_DevAIChannel oCard(31);
     QVX_Device oDevice;
     oDevice.m_voAIChannels.append(&oCard);
-    g_voDevices = {&oDevice};
-    QVX_DataAccessInterface::vSetDeviceListQuery(voDevices);
+    // The stored-sample count walks the cards in use of the settings.
+    QVX_Settings::vDeleteInstance();
+    QVX_Settings::poGetInstance()->vAddDevice(&oDevice);
     QVX_DataRequestSettings oRequest;
     oRequest.lAddChannel(&oCard, false, false);
     auto poThread = std::make_unique<QVX_AnalogDisplayThread>(2000, 4000, nullptr, &oRequest, 0, 0);
@@ -827,7 +823,7 @@ void QvxDisplayThreadTest::streamPicturesReachTheController()
         poThread->quitThread();
         QVERIFY(poThread->wait(5000));
     }
-    QVX_DataAccessInterface::vSetDeviceListQuery(nullptr);
+    QVX_Settings::vDeleteInstance();
 }
 
 QTEST_GUILESS_MAIN(QvxDisplayThreadTest)

@@ -50,14 +50,6 @@ ST_QVXE_CHINFO oAnalogRecord()
     return oRec;
 }
 
-// The card-list stand-in of the test, switched per case.
-QVector<const QVX_Device*> g_voDevices;
-
-QVector<const QVX_Device*> voDevices()
-{
-    return g_voDevices;
-}
-
 // A display-like worker: each pass reads the whole file block by block
 // through its own selection and publishes the checked count.
 class BlockCheckThread : public QVX_InterfaceDataThread
@@ -170,12 +162,10 @@ void QVX_DataAccessInterfaceTest::initTestCase()
     QVERIFY(m_hEngine);
     uint32_t dwDevices = 0;
     QCOMPARE(QVXHW_InitHardware(m_hEngine, &dwDevices, nullptr), 0u);
-    QVX_DataAccessInterface::vSetDeviceListQuery(voDevices);
 }
 
 void QVX_DataAccessInterfaceTest::cleanupTestCase()
 {
-    QVX_DataAccessInterface::vSetDeviceListQuery(nullptr);
     QVX_Settings::vDeleteInstance();
     QVXEng_Stop(m_hEngine);
 }
@@ -542,11 +532,13 @@ void QVX_DataAccessInterfaceTest::storedSamplesOverEnabledCards()
     oDigitizer.m_voAIChannels.append(&oOff);
     oDigitizer.m_voAIChannels.append(&oOn);
 
-    g_voDevices = {&oDigital};
+    // The cards in use are the application settings' own, as in the program.
+    QVX_Settings::vDeleteInstance();
+    QVX_Settings::poGetInstance()->vAddDevice(&oDigital);
     int64_t llMin = 0;
     QCOMPARE(oAccess.readMinStoredSamples(&oFile, &llMin, false), 0u);
     QCOMPARE(llMin, 0x7FFFFFFFFFFFFFFFll);
-    g_voDevices = {&oDigital, &oDigitizer};
+    QVX_Settings::poGetInstance()->vAddDevice(&oDigitizer);
     QCOMPARE(oAccess.readMinStoredSamples(&oFile, &llMin, false), 0u);
     QCOMPARE(llMin, llCard0);
 
@@ -558,7 +550,7 @@ void QVX_DataAccessInterfaceTest::storedSamplesOverEnabledCards()
     uint32_t dwProgress = 77;
     QVERIFY(oNoEngine.readFileStatus(&oFile, &dwProgress, false, false) != 0);
     QCOMPARE(dwProgress, 77u);
-    g_voDevices.clear();
+    QVX_Settings::vDeleteInstance();
     QCOMPARE(oAccess.closeFile(&oFile), 0u);
 }
 

@@ -1084,3 +1084,76 @@ TEST(KrvmFlat, AcquisitionThroughTheCallInterface)
     vSetCardFactory(nullptr);
     unsetenv("QVX_KRVM_SIM_PACING");
 }
+
+// A paced endless FIFO run of the program's own card class (no geometry
+// double), driven through the call interface as the channel input preview
+// drives it: while the card records, the file's stored-sample count grows,
+// so a live reader knows how far it may read before the run ends.
+TEST(KrvmFlat, StoredCountGrowsDuringAPacedFifoRun)
+{
+    sMakeDemoHome("krvm_transfer_paced_");
+    setenv("QVX_KRVM_SIM_PACING", "1", 1);
+    vUnloadDriverLibrary();
+    vSetCardFactory(nullptr);
+    QVXE_HANDLE h = QVXEng_Start(nullptr, 4, 0);
+    ASSERT_NE(h, nullptr);
+    uint32_t dwCount = 0;
+    ASSERT_EQ(QVXHW_InitHardware(h, &dwCount, nullptr), 0u);
+    ASSERT_GE(dwCount, 1u);
+    uint32_t adwMask[QVXE_DEVICE_MASK_WORDS] = {1};
+    ASSERT_EQ(QVXHW_dwLockHardware(h, adwMask), 0u);
+
+    ST_QVXE_MODESET oMode{};
+    ASSERT_EQ(QVXHW_GetCurrentSetup(h, 0, QVXE_SID_MODESET, 0, &oMode, sizeof(oMode)), 0u);
+    oMode.dwMode = KRV_REC_FIFO_SINGLE;
+    ASSERT_EQ(QVXHW_Setup(h, 0, QVXE_SID_MODESET, 0, &oMode, sizeof(oMode)), 0u);
+    ST_QVXE_CHMASKSET oMask{};
+    oMask.adwAIMask[0] = 0x1;
+    ASSERT_EQ(QVXHW_Setup(h, 0, QVXE_SID_CHMASKSET, 0, &oMask, sizeof(oMask)), 0u);
+    ST_QVXE_MEMSET oMem{};
+    ASSERT_EQ(QVXHW_GetCurrentSetup(h, 0, QVXE_SID_MEMSET, 0, &oMem, sizeof(oMem)), 0u);
+    oMem.dwSegmentH = 0;
+    oMem.dwSegmentL = 4096;
+    oMem.dwPostH = 0;
+    oMem.dwPostL = 2048;
+    oMem.dwLoopH = 0;
+    oMem.dwLoopL = 0;  // endless
+    ST_QVXE_MEMINFO oMemInfo{};
+    ASSERT_EQ(QVXHW_GetInfo(h, 0, QVXE_SID_MEMINFO, 0, &oMemInfo, sizeof(oMemInfo)), 0u);
+    oMem.dwPretrigger = oMemInfo.dwMinSegPre;
+    ASSERT_EQ(QVXHW_Setup(h, 0, QVXE_SID_MEMSET, 0, &oMem, sizeof(oMem)), 0u);
+
+    ST_QVXE_OPENPARAM oParam;
+    std::memset(&oParam, 0, sizeof(oParam));
+    QVXE_FILE_HANDLE hFile = nullptr;
+    ASSERT_EQ(QVXFile_dwOpenFile(h, QVXE_FILETYPE_MEMORY, &oParam, QVXE_OPENMODE_CREATE, &hFile), 0u);
+    ASSERT_EQ(QVXFile_dwSetHwFile(h, hFile, 1), 0u);
+    ST_QVXE_CMDSET oCmd{QVXE_CMD_START | QVXE_CMD_ENABLETRIG, 0};
+    ASSERT_EQ(QVXHW_Setup(h, 0, QVXE_SID_CMDSET, 0, &oCmd, sizeof(oCmd)), 0u);
+
+    // Three different counts, each larger than the one before, while the
+    // card still runs (neither ready nor finished).
+    std::vector<uint64_t> vqwSeen;
+    for (int i = 0; i < 4000 && vqwSeen.size() < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        uint32_t adw[QVXE_FILESTATUS_MAXWORDS] = {};
+        if (QVXFile_dwReadFileStatus(h, hFile, QVXE_FILESTATUS_POSITIONS, adw) != 0)
+            continue;
+        const uint64_t qwStored = qwJoinHL(adw[0], adw[1]);
+        if (qwStored == 0 || (!vqwSeen.empty() && qwStored == vqwSeen.back()))
+            continue;
+        ST_QVXE_STATUS oStatus{};
+        ASSERT_EQ(QVXHW_GetInfo(h, QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, &oStatus, sizeof(oStatus)), 0u);
+        ASSERT_EQ(oStatus.dwStatus & (QVXE_STATUS_READY | QVXE_STATUS_FINISHED), 0u) << "the run ended early";
+        if (!vqwSeen.empty())
+            EXPECT_GT(qwStored, vqwSeen.back());
+        vqwSeen.push_back(qwStored);
+    }
+    EXPECT_EQ(vqwSeen.size(), 3u);
+
+    ST_QVXE_CMDSET oStop{QVXE_CMD_STOP, 0};
+    EXPECT_EQ(QVXHW_Setup(h, 0, QVXE_SID_CMDSET, 0, &oStop, sizeof(oStop)), 0u);
+    EXPECT_EQ(QVXFile_dwCloseFile(h, hFile), 0u);
+    QVXEng_Stop(h);
+    unsetenv("QVX_KRVM_SIM_PACING");
+}
