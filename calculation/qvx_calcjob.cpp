@@ -841,8 +841,27 @@ uint32_t QVX_CalcJob::dwProcessStorage(QVX_File* poStorage, const std::vector<Ca
                     poRecord->m_psSamples2 = nullptr;
                     poRecord->m_pdSamples = nullptr;
                     poRecord->m_plSamples = nullptr;
+                    poRecord->m_pdwDigital = nullptr;
                     const int32_t lPos = sortedChannelPos(poRecord->m_poChannel->lGetIndexInFile());
                     const bool bDigital = (poRecord->m_poChannel->dwGetType() & QVX_Channel::kTypeFileDI) != 0;
+                    if (bDigital)
+                    {
+                        // The read packs the selected lines 32 to a word, one
+                        // word array per group of 32 lines that has any.
+                        const int32_t lLine = poRecord->m_poChannel->lGetIndexInFile();
+                        if (lLine >= 0 && lLine < 1024)
+                        {
+                            uint32_t dwArray = 0;
+                            for (int32_t lGroup = 0; lGroup < lLine / 32; ++lGroup)
+                                if (std::any_of(vpoTaking.cbegin(), vpoTaking.cend(), [lGroup](const CalcProcessData* p) {
+                                        return (p->m_poChannel->dwGetType() & QVX_Channel::kTypeFileDI) &&
+                                               p->m_poChannel->lGetIndexInFile() / 32 == lGroup;
+                                    }))
+                                    ++dwArray;
+                            poRecord->m_pdwDigital = roResult.apdwDData[dwArray];
+                            poRecord->m_dwDigitalBit = uint32_t(lLine % 32);
+                        }
+                    }
                     if (!bDigital && lPos >= 0 && lPos < 256)
                     {
                         if (roResult.lSampleType == QVXE_SAMPLES_DOUBLE)
