@@ -426,7 +426,10 @@ void QVX_JobCalcCycled::vEndOfCrossings(CalcProcessCycled* r)
     r->dHighLevel = roLevels.bHighAuto ? r->dSignalMin + R * roLevels.lHighLevel / 100.0 : roLevels.lHighLevel * s;
     r->dLowReArm = r->dLowLevel - (r->dLowLevel - r->dSignalMin) / 2.0;
     r->dHighReArm = r->dHighLevel + (r->dSignalMax - r->dHighLevel) / 2.0;
-    if (m_bEnableLowHighCross)
+    // A zero level outside the signal is the cause of everything that
+    // follows (no crossing, so no cycle): it stays the error shown.
+    const bool bZeroOutside = r->dwError == CalcProcessCycled::kErrZeroOutside;
+    if (m_bEnableLowHighCross && !bZeroOutside)
     {
         if (r->dLowLevel > r->dSignalMax || r->dLowLevel < r->dSignalMin)
             r->dwError = CalcProcessCycled::kErrLowOutside;
@@ -441,7 +444,8 @@ void QVX_JobCalcCycled::vEndOfCrossings(CalcProcessCycled* r)
     r->llCycles = std::max<int64_t>(0, std::min(r->llCycles, llBounded));
     if (r->llCycles == 0 && m_bNeedCompleteCycle)
     {
-        r->dwError = CalcProcessCycled::kErrNoCycle;
+        if (!bZeroOutside)
+            r->dwError = CalcProcessCycled::kErrNoCycle;
         return;
     }
     if (std::none_of(std::begin(aeTimeStatistics), std::end(aeTimeStatistics),
