@@ -2,6 +2,8 @@
 #include "qvx_jobcalccycled.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <memory>
 
 #include "qvx_dlgcalcsinglevaluedefault.h"
@@ -155,6 +157,24 @@ uint32_t QVX_JobCalcCycled::dwProcessSamples(CalcProcessData* poData)
     switch (r->m_lPass)
     {
     case 1:
+        if (r->m_psSamples && r->m_lLastIndex >= r->m_lFirstIndex)
+        {
+            // Extremes of 16-bit samples in integers.
+            const int16_t* pn = r->m_psSamples + r->m_lFirstIndex;
+            const int64_t n = int64_t(r->m_lLastIndex) - r->m_lFirstIndex + 1;
+            int iMin = INT_MAX;
+            int iMax = INT_MIN;
+            for (int64_t i = 0; i < n; ++i)
+            {
+                iMin = std::min<int>(iMin, pn[i]);
+                iMax = std::max<int>(iMax, pn[i]);
+            }
+            r->dSignalMin = std::min(r->dSignalMin, double(iMin));
+            r->dSignalMax = std::max(r->dSignalMax, double(iMax));
+            m_llProcessedSamples += n;
+            r->llSamples += n;
+            break;
+        }
         m_llProcessedSamples += llForEachSample(*r, [r](int64_t, double v) {
             r->dSignalMin = std::min(r->dSignalMin, v);
             r->dSignalMax = std::max(r->dSignalMax, v);
@@ -163,6 +183,11 @@ uint32_t QVX_JobCalcCycled::dwProcessSamples(CalcProcessData* poData)
         r->llSamples += std::max<int64_t>(0, int64_t(r->m_lLastIndex) - r->m_lFirstIndex + 1);
         break;
     case 2:
+        if (r->m_psSamples)
+        {
+            m_llProcessedSamples += llCrossingsInt16(r);
+            break;
+        }
         m_llProcessedSamples += llForEachSample(*r, [this, r](int64_t llPos, double v) {
             vCrossing(r, double(llPos), v, r->dPrevious);
             r->dPrevious = v;
@@ -176,6 +201,49 @@ uint32_t QVX_JobCalcCycled::dwProcessSamples(CalcProcessData* poData)
         break;
     }
     return 0;
+}
+
+int64_t QVX_JobCalcCycled::llCrossingsInt16(CalcProcessCycled* r)
+{
+    const int64_t n = int64_t(r->m_lLastIndex) - r->m_lFirstIndex + 1;
+    if (n <= 0)
+        return 0;
+    const int16_t* pn = r->m_psSamples + r->m_lFirstIndex;
+    const int64_t llStart = r->m_llBlockStart + r->m_lFirstIndex;
+    // For whole numbers v: v > zero exactly when v > floor(zero), and
+    // v < zero exactly when v < ceil(zero).
+    const double dZero = r->dZeroLevel;
+    const int iAbove = int(std::max(-40000.0, std::min(40000.0, std::floor(dZero))));
+    const int iBelow = int(std::max(-40000.0, std::min(40000.0, std::ceil(dZero))));
+    int64_t i = 0;
+    while (i < n)
+    {
+        // Armed above the high level (below the low level) only a sample
+        // at or beyond the zero level changes anything: skip to it.
+        if (r->bArmed && r->dwCrossState == 4)
+        {
+            const int64_t llFrom = i;
+            while (i < n && pn[i] > iAbove)
+                ++i;
+            if (i > llFrom)
+                r->dPrevious = pn[i - 1];
+        }
+        else if (r->bArmed && r->dwCrossState == 2)
+        {
+            const int64_t llFrom = i;
+            while (i < n && pn[i] < iBelow)
+                ++i;
+            if (i > llFrom)
+                r->dPrevious = pn[i - 1];
+        }
+        if (i == n)
+            break;
+        const double v = pn[i];
+        vCrossing(r, double(llStart + i), v, r->dPrevious);
+        r->dPrevious = v;
+        ++i;
+    }
+    return n;
 }
 
 void QVX_JobCalcCycled::vCrossing(CalcProcessCycled* r, double dPos, double v, double u)

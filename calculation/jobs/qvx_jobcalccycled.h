@@ -75,6 +75,9 @@ private:
     void vFinishCycle(CalcProcessCycled* poRecord);
     void vTransition(CalcProcessCycled* poRecord, double dPos, double v, double u);
     void vCrossing(CalcProcessCycled* poRecord, double dPos, double v, double u);
+    // Pass 2 over 16-bit samples: the crossing machine, skipping the runs
+    // of samples that cannot change its state.
+    int64_t llCrossingsInt16(CalcProcessCycled* poRecord);
 
     bool m_bNeedCompleteCycle = true;
     uint32_t m_dwChannelTypes = 468;
