@@ -242,6 +242,7 @@ void QVX_JobCalcCycledTest::crossings()
     QVX_FileDIChannel oDigital(8);
     QVX_FileChannel* poChannel = bDigital ? static_cast<QVX_FileChannel*>(&oDigital) : &oAnalog;
     poChannel->vSetSampleRate(1e6);
+    poChannel->vSetCalcValueInfo(new QVX_CalcValueInfo(1));
     std::unique_ptr<CalcProcessCycled> poRecord =
         poDrive(*poJob, poChannel, vnSamples, 3, bDigital ? &vdwWords : nullptr);
     QCOMPARE(int(poRecord->vdRising.size()), iRising);
@@ -259,6 +260,17 @@ void QVX_JobCalcCycledTest::crossings()
         QCOMPARE(poRecord->vdRising.at(0), 0.5);
         QCOMPARE(poRecord->aoStats[Stat::kPeriod].dMean, 4e-6);
         QCOMPARE(poRecord->aoStats[Stat::kDutyCycle].dMean, 50.0);
+        // The summary of a digital line has no voltage or edge figures.
+        QCOMPARE(poJob->dwCalcResult(poRecord.get()), 0u);
+        const CalcResultSet* poSet = poChannel->poGetCalcValueInfo(1)->poGetResults();
+        QVERIFY(poSet);
+        QStringList lsChildren;
+        for (int i = 0; i < poSet->iGetNumChildren(); ++i)
+            lsChildren << poSet->poGetChildAt(i)->sGetName().trimmed();
+        lsChildren.sort();
+        QCOMPARE(lsChildren, QStringList({"Cycles:", "Duty Cycle:", "Frequency:", "Neg Width:", "Period:",
+                                          "Pos Width:"}));
+        QCOMPARE(roEntry(poSet, QStringLiteral("Duty Cycle:\t")).oValue.toDouble(), 50.0);
     }
 }
 
