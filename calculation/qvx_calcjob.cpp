@@ -846,20 +846,21 @@ uint32_t QVX_CalcJob::dwProcessStorage(QVX_File* poStorage, const std::vector<Ca
                     const bool bDigital = (poRecord->m_poChannel->dwGetType() & QVX_Channel::kTypeFileDI) != 0;
                     if (bDigital)
                     {
-                        // The read packs the selected lines 32 to a word, one
-                        // word array per group of 32 lines that has any.
+                        // The read packs the selected lines in ascending
+                        // order, 32 to a word: the line's rank among them
+                        // gives its word array and bit.
                         const int32_t lLine = poRecord->m_poChannel->lGetIndexInFile();
-                        if (lLine >= 0 && lLine < 1024)
+                        QVector<int32_t> alLines;
+                        for (const CalcProcessData* poOther : vpoTaking)
+                            if ((poOther->m_poChannel->dwGetType() & QVX_Channel::kTypeFileDI) &&
+                                !alLines.contains(poOther->m_poChannel->lGetIndexInFile()))
+                                alLines.append(poOther->m_poChannel->lGetIndexInFile());
+                        std::sort(alLines.begin(), alLines.end());
+                        const int32_t lRank = int32_t(alLines.indexOf(lLine));
+                        if (lRank >= 0 && lRank < 1024)
                         {
-                            uint32_t dwArray = 0;
-                            for (int32_t lGroup = 0; lGroup < lLine / 32; ++lGroup)
-                                if (std::any_of(vpoTaking.cbegin(), vpoTaking.cend(), [lGroup](const CalcProcessData* p) {
-                                        return (p->m_poChannel->dwGetType() & QVX_Channel::kTypeFileDI) &&
-                                               p->m_poChannel->lGetIndexInFile() / 32 == lGroup;
-                                    }))
-                                    ++dwArray;
-                            poRecord->m_pdwDigital = roResult.apdwDData[dwArray];
-                            poRecord->m_dwDigitalBit = uint32_t(lLine % 32);
+                            poRecord->m_pdwDigital = roResult.apdwDData[lRank / 32];
+                            poRecord->m_dwDigitalBit = uint32_t(lRank % 32);
                         }
                     }
                     if (!bDigital && lPos >= 0 && lPos < 256)

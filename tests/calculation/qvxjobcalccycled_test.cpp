@@ -14,6 +14,9 @@
 #include "calcprocesscycled.h"
 #include "calcresultset.h"
 #include "qvx_calcvalueinfo.h"
+#include "qvx_dataaccessinterface.h"
+#include "qvx_file.h"
+#include "qvxe_interface.h"
 #include "qvx_filedichannel.h"
 #include "qvx_jobcalccycled.h"
 #include "qvx_jobcalccyclerisetime.h"
@@ -124,6 +127,7 @@ private Q_SLOTS:
     void averagingOverRuns_data();
     void averagingOverRuns();
     void errorsArePublished();
+    void digitalLineThroughAFile();
 
 private:
     QVX_CalcJob* poNewJob(int32_t lType);
@@ -660,6 +664,84 @@ void QVX_JobCalcCycledTest::errorsArePublished()
     QCOMPARE(roEntry(poSet).sName, QStringLiteral("Rise Time: \t"));
     // A step between two samples: 0.8 of a sample period.
     QVERIFY(std::abs(dBase(roEntry(poSet), QStringLiteral("s")) - 0.8e-6) < 1e-12);
+}
+
+void QVX_JobCalcCycledTest::digitalLineThroughAFile()
+{
+    // Four digital lines written through the engine; line 3 is a square
+    // wave of 40 samples per period, high for 10 of them, the other lines
+    // toggle faster. The run reads the line's bit out of the block; with
+    // lines 1 and 3 taken, line 3 is the second selected one.
+    const uint32_t dwSamples = 4000;
+    std::vector<uint32_t> vdwWords(dwSamples);
+    for (uint32_t i = 0; i < dwSamples; ++i)
+        vdwWords[i] = ((i % 40) < 10 ? 0x8u : 0u) | (i & 0x7u);
+    const QString sPath = QString(QVX_TEST_TMPDIR) + "/jobfixture/digitalLineThroughAFile/lines.qvxdat";
+    {
+        QVX_DataAccessInterface oWriter(m_oFixture.hGetEngine());
+        QVX_File oTarget(90, sPath, QVX_File::kFormatNative);
+        ST_QVXE_CHINFO oRec;
+        std::memset(&oRec, 0, sizeof(oRec));
+        oRec.Resolution = 1;
+        oRec.Samplerate = 1000000;
+        for (int32_t c = 0; c < 4; ++c)
+            QCOMPARE(oWriter.writeChannelInfo(oRec, 128, c, &oTarget), 0u);
+        oWriter.clearChannelSelection();
+        for (int32_t c = 0; c < 4; ++c)
+            oWriter.selectDigitalChannel(c);
+        ST_QVXE_BLOCKRESULT oBlock;
+        std::memset(&oBlock, 0, sizeof(oBlock));
+        oBlock.lSampleType = QVXE_SAMPLES_INT16;
+        oBlock.apdwDData[0] = vdwWords.data();
+        QCOMPARE(oWriter.writeBlock(&oBlock, &oTarget, 0, int32_t(dwSamples)), 0u);
+        QCOMPARE(oWriter.closeFile(&oTarget), 0u);
+    }
+    QVX_File oFile(91, sPath, QVX_File::kFormatNative);
+    {
+        QVX_DataAccessInterface oReader(m_oFixture.hGetEngine());
+        QCOMPARE(oReader.openFileForReading(&oFile), 0u);
+        ST_QVXE_FILEINFO oInfo;
+        QCOMPARE(QVXFile_dwGetFileInfo(m_oFixture.hGetEngine(), oFile.hGetHandle(), 0, &oInfo), 0u);
+        oFile.vSetFileInfo(oInfo);
+    }
+    QVX_FileDIChannel oLine(130);
+    oLine.vSetName(QStringLiteral("DI 3"));
+    oLine.vSetFile(&oFile);
+    oLine.vSetIndexInFile(3);
+    oLine.vSetSampleRate(1e6);
+    oLine.vSetLen(dwSamples);
+    oLine.vSetPostTrigger(dwSamples);
+    oLine.vSetTrigPos(0);
+    oLine.vSetDataValid(true, false);
+    QVX_FileDIChannel oOther(131);
+    oOther.vSetName(QStringLiteral("DI 1"));
+    oOther.vSetFile(&oFile);
+    oOther.vSetIndexInFile(1);
+    oOther.vSetSampleRate(1e6);
+    oOther.vSetLen(dwSamples);
+    oOther.vSetPostTrigger(dwSamples);
+    oOther.vSetTrigPos(0);
+    oOther.vSetDataValid(true, false);
+    QVX_CalcJob* poDuty = poNewJob(13);
+    QVERIFY(poDuty);
+    QVERIFY(poDuty->bIsChannelSupported(&oLine));
+    QVERIFY(!std::unique_ptr<QVX_CalcJob>(poNewJob(16))->bIsChannelSupported(&oLine));
+    poDuty->vSetSourceChannels({&oLine, &oOther});
+    QVERIFY(m_oFixture.bRun(poDuty));
+    QDeadlineTimer oBound(5000);
+    while (poDuty->bIsRunning() && !oBound.hasExpired())
+        QTest::qWait(5);
+    const QVX_CalcValueInfo* poInfo = oLine.poGetCalcValueInfo(poDuty->lGetJobId());
+    QVERIFY(poInfo && poInfo->poGetResults());
+    const CalcResultEntry& roDuty = roEntry(poInfo->poGetResults());
+    QVERIFY2(roDuty.sName == QStringLiteral("Duty Cycle: \t"), qPrintable(roDuty.sUnitText));
+    QCOMPARE(roDuty.sUnitText, QStringLiteral(" %"));
+    QCOMPARE(roDuty.oValue.toDouble(), 25.0);
+    // Line 1 toggles every other sample.
+    const CalcResultEntry& roOther = roEntry(oOther.poGetCalcValueInfo(poDuty->lGetJobId())->poGetResults());
+    QCOMPARE(roOther.oValue.toDouble(), 50.0);
+    // The job goes before the file and the line it reads.
+    m_oFixture.vStop();
 }
 
 QTEST_MAIN(QVX_JobCalcCycledTest)
