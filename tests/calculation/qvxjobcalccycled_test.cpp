@@ -118,6 +118,8 @@ private Q_SLOTS:
     void transitions_data();
     void transitions();
     void blockLengthsGiveTheSameAnalysis();
+    void absoluteHysteresis();
+    void doubleSamplesInTheChannelsUnit();
     void againstNumpy_data();
     void againstNumpy();
     void sineFrequencyAndPeriod();
@@ -358,6 +360,69 @@ void QVX_JobCalcCycledTest::blockLengthsGiveTheSameAnalysis()
             QCOMPARE(a.dMax, b.dMax);
             QCOMPARE(a.llMinStart, b.llMinStart);
             QCOMPARE(a.llMaxEnd, b.llMaxEnd);
+        }
+    }
+}
+
+void QVX_JobCalcCycledTest::absoluteHysteresis()
+{
+    // 52/48 noise around the zero level of a 0..100 signal. On this channel
+    // 1 mV is 2.047 codes: an absolute 3 mV band (about 6 codes either
+    // side) holds the noise, a 3 % band (1.5 codes) does not.
+    const std::vector<int16_t> vnSamples{52, 48, 52, 48, 100, 0, 100};
+    for (bool bAbsolute : {true, false})
+    {
+        std::unique_ptr<QVX_JobCalcCycled> poJob = poMakeKind(9);
+        poJob->roCrossLevels().bHysteresisAuto = !bAbsolute;
+        poJob->roCrossLevels().lHysteresis = 3;
+        QVX_FileAIChannel oChannel(7);
+        oChannel.vSetSampleRate(1e6);
+        std::unique_ptr<CalcProcessCycled> poRecord = poDrive(*poJob, &oChannel, vnSamples, 7);
+        QCOMPARE(int(poRecord->vdFalling.size()), bAbsolute ? 1 : 3);
+        QCOMPARE(int(poRecord->vdRising.size()), bAbsolute ? 1 : 3);
+    }
+}
+
+void QVX_JobCalcCycledTest::doubleSamplesInTheChannelsUnit()
+{
+    // Results of other jobs arrive as doubles in millivolts; the analysis
+    // is that of the equivalent 16-bit samples.
+    std::vector<int16_t> vnSamples(5000);
+    for (size_t i = 0; i < vnSamples.size(); ++i)
+        vnSamples[i] = nTrapezoid(uint32_t(i));
+    QVX_FileAIChannel oChannel(7);
+    oChannel.vSetSampleRate(1e6);
+    oChannel.vSetRangeMax(1000);
+    oChannel.vSetMaxRawValue(30000);
+    std::vector<double> vdMilliVolts(vnSamples.size());
+    for (size_t i = 0; i < vnSamples.size(); ++i)
+        vdMilliVolts[i] = vnSamples[i] * 1000.0 / 30000.0;
+    for (int iKind : {9, 21})
+    {
+        std::unique_ptr<QVX_JobCalcCycled> poJob = poMakeKind(iKind);
+        std::unique_ptr<CalcProcessCycled> poInt = poDrive(*poJob, &oChannel, vnSamples, 1000);
+        std::unique_ptr<CalcProcessCycled> poDouble(
+            static_cast<CalcProcessCycled*>(poJob->poCreateProcessData(&oChannel, 1)));
+        poJob->vSetupProcessData(poDouble.get());
+        for (int32_t lPass = 1; lPass <= poJob->lGetPasses(); ++lPass)
+        {
+            poDouble->m_pdSamples = vdMilliVolts.data();
+            poDouble->m_lFirstIndex = 0;
+            poDouble->m_lLastIndex = int32_t(vdMilliVolts.size()) - 1;
+            poDouble->m_lPass = lPass;
+            poDouble->m_llBlockStart = 0;
+            poJob->dwProcessSamples(poDouble.get());
+            poJob->dwEndOfPass(lPass, poDouble.get());
+        }
+        QCOMPARE(int(poDouble->dwError), 0);
+        QCOMPARE(poDouble->llCycles, poInt->llCycles);
+        for (int e = 0; e < CalcProcessCycled::kNumStatistics; ++e)
+        {
+            QCOMPARE(poDouble->aoStats[e].llCount, poInt->aoStats[e].llCount);
+            if (poInt->aoStats[e].llCount > 0)
+                QVERIFY2(std::abs(poDouble->aoStats[e].dMean - poInt->aoStats[e].dMean) <=
+                             1e-9 * std::abs(poInt->aoStats[e].dMean),
+                         qPrintable(QString::number(e)));
         }
     }
 }
