@@ -139,7 +139,9 @@ private:
 
 void QVX_JobCalcCycledTest::init()
 {
-    QVERIFY(m_oFixture.bStart(QTest::currentTestFunction()));
+    // A folder of this program's own: other job tests have functions of
+    // the same names and run at the same time.
+    QVERIFY(m_oFixture.bStart(QStringLiteral("cycled/") + QTest::currentTestFunction()));
 }
 
 void QVX_JobCalcCycledTest::cleanup()
@@ -526,7 +528,7 @@ void QVX_JobCalcCycledTest::sineFrequencyAndPeriod()
         QVERIFY2(std::abs(dFrequency / 1000.0 - 1.0) < 1e-6, qPrintable(QString::number(dFrequency, 'g', 12)));
         QVERIFY2(std::abs(dPeriod / 1e-3 - 1.0) < 1e-6, qPrintable(QString::number(dPeriod, 'g', 12)));
         m_oFixture.vStop();
-        QVERIFY(m_oFixture.bStart(QStringLiteral("sineFrequencyAndPeriod%1").arg(iRound)));
+        QVERIFY(m_oFixture.bStart(QStringLiteral("cycled/sineFrequencyAndPeriod%1").arg(iRound)));
     }
 }
 
@@ -741,7 +743,7 @@ void QVX_JobCalcCycledTest::digitalLineThroughAFile()
     std::vector<uint32_t> vdwWords(dwSamples);
     for (uint32_t i = 0; i < dwSamples; ++i)
         vdwWords[i] = ((i % 40) < 10 ? 0x8u : 0u) | (i & 0x7u);
-    const QString sPath = QString(QVX_TEST_TMPDIR) + "/jobfixture/digitalLineThroughAFile/lines.qvxdat";
+    const QString sPath = QString(QVX_TEST_TMPDIR) + "/jobfixture/cycled/digitalLineThroughAFile/lines.qvxdat";
     {
         QVX_DataAccessInterface oWriter(m_oFixture.hGetEngine());
         QVX_File oTarget(90, sPath, QVX_File::kFormatNative);

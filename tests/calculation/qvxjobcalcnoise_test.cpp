@@ -55,7 +55,9 @@ private:
 
 void QVX_JobCalcNoiseTest::init()
 {
-    QVERIFY(m_oFixture.bStart(QTest::currentTestFunction()));
+    // A folder of this program's own: other job tests have functions of
+    // the same names and run at the same time.
+    QVERIFY(m_oFixture.bStart(QStringLiteral("noise/") + QTest::currentTestFunction()));
 }
 
 void QVX_JobCalcNoiseTest::cleanup()
@@ -106,7 +108,11 @@ void QVX_JobCalcNoiseTest::againstNumpy()
     poJob->vSetSourceChannels({poChannel});
     QVERIFY(bRunAgain(poJob, true));
     const CalcResultSet* poSet = poChannel->poGetCalcValueInfo(poJob->lGetJobId())->poGetResults();
-    QVERIFY(poSet && poSet->loEntries.size() == 2);
+    QVERIFY(poSet);
+    QVERIFY2(poSet->loEntries.size() == 2,
+             qPrintable(QStringLiteral("%1 entries, first \"%2\"")
+                            .arg(poSet->loEntries.size())
+                            .arg(poSet->loEntries.value(0).sName)));
     QCOMPARE(poSet->loEntries.at(0).sUnitText, QStringLiteral(" LSB"));
     QVX_Oracle oOracle(QStringLiteral("rms_noise"));
     QVERIFY(oOracle.bWriteInt16("samples.i16", QVector<int16_t>(vnNoise.cbegin(), vnNoise.cend())));
