@@ -314,8 +314,137 @@ void QVX_JobCalcCycled::vCrossing(CalcProcessCycled* r, double dPos, double v, d
     }
 }
 
+namespace {
+// For whole numbers v: v > x exactly when v > floor(x), v < x exactly when
+// v < ceil(x); bounded to beyond the 16-bit range.
+int iFloor(double x)
+{
+    return int(std::max(-40000.0, std::min(40000.0, std::floor(x))));
+}
+int iCeil(double x)
+{
+    return int(std::max(-40000.0, std::min(40000.0, std::ceil(x))));
+}
+}  // namespace
+
+int64_t QVX_JobCalcCycled::llCycleValuesInt16(CalcProcessCycled* r)
+{
+    const int64_t n = int64_t(r->m_lLastIndex) - r->m_lFirstIndex + 1;
+    if (n <= 0)
+        return 0;
+    const int16_t* pn = r->m_psSamples + r->m_lFirstIndex;
+    const int64_t llStart = r->m_llBlockStart + r->m_lFirstIndex;
+    const std::vector<double>& vdBounds = r->roBoundaries();
+    const int64_t llCycles = r->llCycles;
+    // The waits of the transition machine, as whole-number thresholds; only
+    // with the low level below the high one is a wait free of other tests.
+    const bool bSkip = r->dLowLevel < r->dHighLevel;
+    const int iLowAbove = iFloor(r->dLowLevel);
+    const int iLowBelow = iCeil(r->dLowLevel);
+    const int iHighAbove = iFloor(r->dHighLevel);
+    const int iHighBelow = iCeil(r->dHighLevel);
+    const int iReArmHigh = iFloor(r->dHighReArm);
+    const int iReArmLow = iCeil(r->dLowReArm);
+    int64_t i = 0;
+    while (i < n)
+    {
+        if (r->llCycle >= llCycles)
+            break;
+        if (llCycles > 0 && double(llStart + i) >= vdBounds[size_t(r->llCycle + 1)])
+        {
+            if (r->llCycle == -1)
+                r->llCycle = 0;
+            else
+            {
+                vFinishCycle(r);
+                if (++r->llCycle == llCycles)
+                    break;
+            }
+        }
+        // The samples up to the next cycle boundary.
+        int64_t llEnd = n;
+        if (llCycles > 0)
+        {
+            const double dNext = vdBounds[size_t(r->llCycle + 1)];
+            const int64_t llAt = int64_t(std::ceil(dNext)) - llStart;
+            llEnd = std::max(i + 1, std::min(n, llAt));
+        }
+        const bool bInCycle = r->llCycle != -1;
+        int64_t llSum = 0;
+        int iMin = INT_MAX;
+        int iMax = INT_MIN;
+        int64_t llTaken = 0;
+        while (i < llEnd)
+        {
+            // A run of samples the transition machine waits through.
+            int64_t j = i;
+            if (bSkip)
+            {
+                switch (r->dwTransState)
+                {
+                case 0:
+                    while (j < llEnd && pn[j] >= iLowBelow && pn[j] <= iHighAbove)
+                        ++j;
+                    break;
+                case 1:
+                    while (j < llEnd && pn[j] <= iLowAbove)
+                        ++j;
+                    break;
+                case 2:
+                    while (j < llEnd && pn[j] >= iReArmLow)
+                        ++j;
+                    break;
+                case 4:
+                    while (j < llEnd && pn[j] <= iReArmHigh)
+                        ++j;
+                    break;
+                case 5:
+                    while (j < llEnd && pn[j] >= iHighBelow)
+                        ++j;
+                    break;
+                default:
+                    break;
+                }
+            }
+            for (int64_t k = i; k < j; ++k)
+            {
+                llSum += pn[k];
+                iMin = std::min<int>(iMin, pn[k]);
+                iMax = std::max<int>(iMax, pn[k]);
+            }
+            llTaken += j - i;
+            if (j > i)
+                r->dPrevious = pn[j - 1];
+            i = j;
+            if (i == llEnd)
+                break;
+            const int x = pn[i];
+            llSum += x;
+            iMin = std::min(iMin, x);
+            iMax = std::max(iMax, x);
+            ++llTaken;
+            vTransition(r, double(llStart + i), double(x), r->dPrevious);
+            r->dPrevious = x;
+            ++i;
+        }
+        if (bInCycle && llTaken > 0)
+        {
+            r->llAccCount += llTaken;
+            r->dAccSum += double(llSum);
+            r->dAccMin = std::min(r->dAccMin, double(iMin));
+            r->dAccMax = std::max(r->dAccMax, double(iMax));
+        }
+    }
+    return n;
+}
+
 uint32_t QVX_JobCalcCycled::dwProcessCycleValues(CalcProcessCycled* r)
 {
+    if (r->m_psSamples)
+    {
+        m_llProcessedSamples += llCycleValuesInt16(r);
+        return 0;
+    }
     const std::vector<double>& vdBounds = r->roBoundaries();
     const int64_t llCycles = r->llCycles;
     m_llProcessedSamples += llForEachSample(*r, [&](int64_t llPos, double v) {

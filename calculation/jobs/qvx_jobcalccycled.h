@@ -78,6 +78,9 @@ private:
     // Pass 2 over 16-bit samples: the crossing machine, skipping the runs
     // of samples that cannot change its state.
     int64_t llCrossingsInt16(CalcProcessCycled* poRecord);
+    // Passes 3 and 4 over 16-bit samples: each cycle's values summed in
+    // integers, the runs the transition machine waits through skipped.
+    int64_t llCycleValuesInt16(CalcProcessCycled* poRecord);
 
     bool m_bNeedCompleteCycle = true;
     uint32_t m_dwChannelTypes = 468;

@@ -42,11 +42,12 @@ std::unique_ptr<QVX_JobCalcCycled> poMakeKind(int iKind)
 }
 
 // Runs the job's passes over the samples in blocks of the given length, as
-// the run's block loop hands them over: 16-bit samples, or the words of a
-// digital line (bit 3).
+// the run's block loop hands them over: 16-bit samples, the words of a
+// digital line (bit 3) or 32-bit samples.
 std::unique_ptr<CalcProcessCycled> poDrive(QVX_JobCalcCycled& roJob, QVX_FileChannel* poChannel,
                                            const std::vector<int16_t>& vnSamples, size_t nBlock,
-                                           const std::vector<uint32_t>* pvdwWords = nullptr)
+                                           const std::vector<uint32_t>* pvdwWords = nullptr,
+                                           const std::vector<int32_t>* pvlWide = nullptr)
 {
     std::unique_ptr<CalcProcessCycled> poRecord(
         static_cast<CalcProcessCycled*>(roJob.poCreateProcessData(poChannel, 1)));
@@ -56,7 +57,8 @@ std::unique_ptr<CalcProcessCycled> poDrive(QVX_JobCalcCycled& roJob, QVX_FileCha
     {
         for (size_t s = 0; s < n; s += nBlock)
         {
-            poRecord->m_psSamples = pvdwWords ? nullptr : vnSamples.data() + s;
+            poRecord->m_psSamples = pvdwWords || pvlWide ? nullptr : vnSamples.data() + s;
+            poRecord->m_plSamples = pvlWide ? pvlWide->data() + s : nullptr;
             poRecord->m_pdwDigital = pvdwWords ? pvdwWords->data() + s : nullptr;
             poRecord->m_dwDigitalBit = 3;
             poRecord->m_lFirstIndex = 0;
@@ -117,7 +119,7 @@ private Q_SLOTS:
     void crossings();
     void transitions_data();
     void transitions();
-    void blockLengthsGiveTheSameAnalysis();
+    void blockLengthsAndSampleFormsGiveTheSameAnalysis();
     void absoluteHysteresis();
     void doubleSamplesInTheChannelsUnit();
     void againstNumpy_data();
@@ -330,7 +332,7 @@ void QVX_JobCalcCycledTest::transitions()
         QVERIFY2(std::abs(roFall.dMean * 1e6 - dFall) < 1e-9, qPrintable(QString::number(roFall.dMean * 1e6)));
 }
 
-void QVX_JobCalcCycledTest::blockLengthsGiveTheSameAnalysis()
+void QVX_JobCalcCycledTest::blockLengthsAndSampleFormsGiveTheSameAnalysis()
 {
     // A noisy sine of 1000 samples per period over 30 periods.
     std::mt19937 oRandom(4711);
@@ -346,14 +348,20 @@ void QVX_JobCalcCycledTest::blockLengthsGiveTheSameAnalysis()
         oChannel.vSetSampleRate(1e6);
         std::unique_ptr<CalcProcessCycled> poA = poDrive(*poJob, &oChannel, vnSamples, 4096);
         std::unique_ptr<CalcProcessCycled> poB = poDrive(*poJob, &oChannel, vnSamples, 997);
+        // 32-bit samples take the per-sample road, 16-bit ones the faster
+        // one: the same analysis.
+        const std::vector<int32_t> vlWide(vnSamples.cbegin(), vnSamples.cend());
+        std::unique_ptr<CalcProcessCycled> poC = poDrive(*poJob, &oChannel, vnSamples, 4096, nullptr, &vlWide);
         QVERIFY(poA->llCycles >= 28);
         QCOMPARE(poA->llCycles, poB->llCycles);
         QCOMPARE(poA->vdRising, poB->vdRising);
         QCOMPARE(poA->vdFalling, poB->vdFalling);
-        for (int e = 0; e < CalcProcessCycled::kNumStatistics; ++e)
+        QCOMPARE(poA->vdRising, poC->vdRising);
+        for (int e = 0; e < 2 * CalcProcessCycled::kNumStatistics; ++e)
         {
-            const CycleStatistic& a = poA->aoStats[e];
-            const CycleStatistic& b = poB->aoStats[e];
+            const CycleStatistic& a = poA->aoStats[e % CalcProcessCycled::kNumStatistics];
+            const CycleStatistic& b = (e < CalcProcessCycled::kNumStatistics ? poB : poC)
+                                          ->aoStats[e % CalcProcessCycled::kNumStatistics];
             QCOMPARE(a.llCount, b.llCount);
             // Bitwise: the same values in the same order.
             QVERIFY(std::memcmp(&a.dMean, &b.dMean, sizeof(double)) == 0);
