@@ -31,6 +31,10 @@ public:
     const int16_t* m_psSamples2 = nullptr;
     const double* m_pdSamples = nullptr;
     const int32_t* m_plSamples = nullptr;
+    // A digital source: the block's word array holding its line, and the
+    // line's bit in each word.
+    const uint32_t* m_pdwDigital = nullptr;
+    uint32_t m_dwDigitalBit = 0;
     QVX_CalcValueInfo* m_poValueInfo = nullptr;  // owned by the file channel
     QVX_FileChannel* m_poChannel = nullptr;      // not owned
 };

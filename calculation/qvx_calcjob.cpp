@@ -841,8 +841,28 @@ uint32_t QVX_CalcJob::dwProcessStorage(QVX_File* poStorage, const std::vector<Ca
                     poRecord->m_psSamples2 = nullptr;
                     poRecord->m_pdSamples = nullptr;
                     poRecord->m_plSamples = nullptr;
+                    poRecord->m_pdwDigital = nullptr;
                     const int32_t lPos = sortedChannelPos(poRecord->m_poChannel->lGetIndexInFile());
                     const bool bDigital = (poRecord->m_poChannel->dwGetType() & QVX_Channel::kTypeFileDI) != 0;
+                    if (bDigital)
+                    {
+                        // The read packs the selected lines in ascending
+                        // order, 32 to a word: the line's rank among them
+                        // gives its word array and bit.
+                        const int32_t lLine = poRecord->m_poChannel->lGetIndexInFile();
+                        QVector<int32_t> alLines;
+                        for (const CalcProcessData* poOther : vpoTaking)
+                            if ((poOther->m_poChannel->dwGetType() & QVX_Channel::kTypeFileDI) &&
+                                !alLines.contains(poOther->m_poChannel->lGetIndexInFile()))
+                                alLines.append(poOther->m_poChannel->lGetIndexInFile());
+                        std::sort(alLines.begin(), alLines.end());
+                        const int32_t lRank = int32_t(alLines.indexOf(lLine));
+                        if (lRank >= 0 && lRank < 1024)
+                        {
+                            poRecord->m_pdwDigital = roResult.apdwDData[lRank / 32];
+                            poRecord->m_dwDigitalBit = uint32_t(lRank % 32);
+                        }
+                    }
                     if (!bDigital && lPos >= 0 && lPos < 256)
                     {
                         if (roResult.lSampleType == QVXE_SAMPLES_DOUBLE)

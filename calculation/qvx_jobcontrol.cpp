@@ -28,8 +28,7 @@ constexpr int kShutdownSliceMs = 20;
 // leaves the table when its calculation lands; the table then shrinks to
 // nothing and goes.
 constexpr int32_t alPendingJobTypes[] = {
-    9,  10, 11, 12, 13, 14, 15, 16, 17,
-    18, 19, 20, 21, 22, 23, 25, 26, 28, 29, 30, 31, 32, 33, 34, 35,
+    25, 26, 28, 29, 30, 31, 32, 33, 34, 35,
     36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 49, 50, 51, 52,
 };
 }  // namespace

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobcalccycleaverage.h"
 
-QVX_JobCalcCycleAverage::QVX_JobCalcCycleAverage(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
-                                                 int32_t lPriority)
-    : QVX_JobCalcCycled(sName, poCalcData, lJobId, lPriority, 1)
+QVX_JobCalcCycleAverage::QVX_JobCalcCycleAverage(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
+    : QVX_JobCalcCycled(sName, poCalcData, lJobId, lPriority, 4, true, false, false, true, 324)
 {
 }
 
@@ -17,12 +16,18 @@ QString QVX_JobCalcCycleAverage::sGetShortName() const
     return QStringLiteral("Cycle Average");
 }
 
-QString QVX_JobCalcCycleAverage::sGetGroupName() const
-{
-    return tr("Cycle Based Measurements");
-}
-
 QVX_CalcJob* QVX_JobCalcCycleAverage::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobCalcCycleAverage(sGetJobName(), nullptr, lJobId, 0);
+}
+
+CalcProcessData* QVX_JobCalcCycleAverage::poCreateProcessData(QVX_FileChannel* poChannel, int32_t lJobId)
+{
+    return poNewRecord(poChannel, lJobId, {CalcProcessCycled::kCycleAverage});
+}
+
+uint32_t QVX_JobCalcCycleAverage::dwCalcResult(CalcProcessData* poData)
+{
+    return dwLeafResult(poData, QStringLiteral("Cycle Av: "), QStringLiteral("Cycle Av"), LeafForm::kY,
+                        CalcProcessCycled::kCycleAverage, QStringLiteral(""), false);
 }

@@ -3,7 +3,7 @@
 
 #include "qvx_jobcalccycled.h"
 
-// Job type 20, "Cycle Effective".
+// Job type 20, "Cycle Effective": one statistic of the cycle analysis per source.
 class QVX_JobCalcCycleEffective : public QVX_JobCalcCycled
 {
     Q_OBJECT
@@ -13,7 +13,7 @@ public:
 
     QString sGetName() const override;
     QString sGetShortName() const override;
-    QString sGetGroupName() const override;
     QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
-    uint32_t dwGetSupportedChannelTypes() const override { return 324; }
+    CalcProcessData* poCreateProcessData(QVX_FileChannel* poChannel, int32_t lJobId) override;
+    uint32_t dwCalcResult(CalcProcessData* poData) override;
 };

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobcalccycleminimum.h"
 
-QVX_JobCalcCycleMinimum::QVX_JobCalcCycleMinimum(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
-                                                 int32_t lPriority)
-    : QVX_JobCalcCycled(sName, poCalcData, lJobId, lPriority, 1)
+QVX_JobCalcCycleMinimum::QVX_JobCalcCycleMinimum(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
+    : QVX_JobCalcCycled(sName, poCalcData, lJobId, lPriority, 4, true, false, false, true, 324)
 {
 }
 
@@ -17,12 +16,18 @@ QString QVX_JobCalcCycleMinimum::sGetShortName() const
     return QStringLiteral("Cycle Min");
 }
 
-QString QVX_JobCalcCycleMinimum::sGetGroupName() const
-{
-    return tr("Cycle Based Measurements");
-}
-
 QVX_CalcJob* QVX_JobCalcCycleMinimum::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobCalcCycleMinimum(sGetJobName(), nullptr, lJobId, 0);
+}
+
+CalcProcessData* QVX_JobCalcCycleMinimum::poCreateProcessData(QVX_FileChannel* poChannel, int32_t lJobId)
+{
+    return poNewRecord(poChannel, lJobId, {CalcProcessCycled::kCycleMinimum});
+}
+
+uint32_t QVX_JobCalcCycleMinimum::dwCalcResult(CalcProcessData* poData)
+{
+    return dwLeafResult(poData, QStringLiteral("Cycle Min: "), QStringLiteral("Cycle Min"), LeafForm::kY,
+                        CalcProcessCycled::kCycleMinimum, QStringLiteral(""), false);
 }

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobcalcperiod.h"
 
-QVX_JobCalcPeriod::QVX_JobCalcPeriod(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
-                                     int32_t lPriority)
-    : QVX_JobCalcCycled(sName, poCalcData, lJobId, lPriority, 1)
+QVX_JobCalcPeriod::QVX_JobCalcPeriod(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
+    : QVX_JobCalcCycled(sName, poCalcData, lJobId, lPriority, 2, true, false, false, true, 468)
 {
 }
 
@@ -17,12 +16,18 @@ QString QVX_JobCalcPeriod::sGetShortName() const
     return QStringLiteral("Period");
 }
 
-QString QVX_JobCalcPeriod::sGetGroupName() const
-{
-    return tr("Cycle Based Measurements");
-}
-
 QVX_CalcJob* QVX_JobCalcPeriod::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobCalcPeriod(sGetJobName(), nullptr, lJobId, 0);
+}
+
+CalcProcessData* QVX_JobCalcPeriod::poCreateProcessData(QVX_FileChannel* poChannel, int32_t lJobId)
+{
+    return poNewRecord(poChannel, lJobId, {CalcProcessCycled::kPeriod});
+}
+
+uint32_t QVX_JobCalcPeriod::dwCalcResult(CalcProcessData* poData)
+{
+    return dwLeafResult(poData, QStringLiteral("Period: "), QStringLiteral("Period"), LeafForm::kTime,
+                        CalcProcessCycled::kPeriod, QStringLiteral("s"), true);
 }

@@ -120,13 +120,7 @@ bool QVX_JobCalcSingleValue::bRunSettingsDialog(QVX_DlgCalcSingleValueDefault& r
     std::vector<QVX_Channel*>* pvpoSelection = poGroup ? &poGroup->vpoRequestedChannels : &vpoOwnSelection;
     std::vector<QVX_Channel*> vpoOffered;
     if (m_bChannelsFromSettings && poSettings)
-    {
-        vpoOffered = poSettings->oGetAnalogChannels(true);
-        for (QVX_FileAIChannel* poChannel : poSettings->oGetFFTChannels())
-            vpoOffered.push_back(poChannel);
-        for (QVX_FileAIChannel* poChannel : poSettings->oGetHistogramChannels())
-            vpoOffered.push_back(poChannel);
-    }
+        vpoOffered = vpoGetOfferedChannels(poSettings);
     else
         vpoOffered = *pvpoSelection;
     roDialog.vSetChannels(vpoOffered, pvpoSelection, poSettings && poSettings->m_bChannelListSelectable);
@@ -145,6 +139,16 @@ bool QVX_JobCalcSingleValue::bRunSettingsDialog(QVX_DlgCalcSingleValueDefault& r
         vSetSourceChannels(vpoOwnSelection);
     vSetRecalculate(true);
     return true;
+}
+
+std::vector<QVX_Channel*> QVX_JobCalcSingleValue::vpoGetOfferedChannels(QVX_Settings* poSettings) const
+{
+    std::vector<QVX_Channel*> vpoOffered = poSettings->oGetAnalogChannels(true);
+    for (QVX_FileAIChannel* poChannel : poSettings->oGetFFTChannels())
+        vpoOffered.push_back(poChannel);
+    for (QVX_FileAIChannel* poChannel : poSettings->oGetHistogramChannels())
+        vpoOffered.push_back(poChannel);
+    return vpoOffered;
 }
 
 QVX_CalcJob* QVX_JobCalcSingleValue::poCreateNew(int32_t lJobId) const
@@ -428,6 +432,117 @@ void QVX_JobCalcSingleValue::vClearChildResults(CalcProcessData* poData) const
         return;
     while (poResults->iGetNumChildren() > 0)
         poResults->vRemoveChild(poResults->poGetChildAt(0)->sGetName());
+}
+
+namespace {
+// The set's child of that name, made when missing, emptied.
+CalcResultSet* poEmptyChild(CalcResultSet* poResults, const QString& sName)
+{
+    CalcResultSet* poChild = poResults->poGetChild(sName);
+    if (!poChild)
+    {
+        poChild = new CalcResultSet(sName);
+        poResults->vAddChild(poChild);
+    }
+    poChild->loEntries.clear();
+    return poChild;
+}
+}  // namespace
+
+void QVX_JobCalcSingleValue::vAddYStatistic(const QString& sName, CalcProcessData* poData,
+                                            const CycleStatistic& roStatistic, int32_t lPrecision) const
+{
+    if (!poData->m_poValueInfo)
+        return;
+    vAddHeading(sName, poData);
+    CalcResultSet* poResults = poData->m_poValueInfo->poGetResults();
+    poResults->loEntries.clear();
+    double dValue = 0.0;
+    QString sUnit;
+    vScaleYValue(poData, roStatistic.dMean, dValue, sUnit);
+    poResults->vAddResult(CalcResultEntry::kMainValue, sName + QStringLiteral("\t"), dValue, sWithBlank(sUnit),
+                          lPrecision);
+    const struct
+    {
+        const char* pszChild;
+        const char* pszEntry;
+        double dValue;
+    } aoRows[] = {{"Minimum", "Minimum:\t", roStatistic.dMin},
+                  {"Maximum", "Maximum:\t", roStatistic.dMax},
+                  {"Deviation", "Deviation:\t", roStatistic.dDeviation}};
+    for (const auto& roRow : aoRows)
+    {
+        vScaleYValue(poData, roRow.dValue, dValue, sUnit);
+        poEmptyChild(poResults, QLatin1String(roRow.pszChild))
+            ->vAddResult(CalcResultEntry::kMainValue, QLatin1String(roRow.pszEntry), dValue, sWithBlank(sUnit),
+                         lPrecision);
+    }
+}
+
+void QVX_JobCalcSingleValue::vAddStatistic(const QString& sName, CalcProcessData* poData,
+                                           const CycleStatistic& roStatistic, const QString& sUnit, bool bScale,
+                                           int32_t lPrecision) const
+{
+    if (!poData->m_poValueInfo)
+        return;
+    vAddHeading(sName, poData);
+    CalcResultSet* poResults = poData->m_poValueInfo->poGetResults();
+    poResults->loEntries.clear();
+    auto vShow = [&sUnit, bScale](double dValue, double& rdShown, QString& rsUnit) {
+        rdShown = dValue;
+        rsUnit = sUnit;
+        if (bScale)
+            QVX_CommonCalc::bScaleSI(sUnit, rdShown, rsUnit, dValue);
+    };
+    double dShown = 0.0;
+    QString sShownUnit;
+    vShow(roStatistic.dMean, dShown, sShownUnit);
+    poResults->vAddResult(CalcResultEntry::kMainValue, sName + QStringLiteral("\t"), dShown,
+                          sWithBlank(sShownUnit), lPrecision);
+    const QVX_FileChannel* poChannel = poData->m_poChannel;
+    auto dMicroseconds = [poChannel](int64_t llSample) {
+        return poChannel ? QVX_CommonCalc::dSamplesToUs(llSample, poChannel->qwGetTrigPos(false),
+                                                        poChannel->qwGetSampleOffset(false), 0,
+                                                        poChannel->dGetSampleRate(false))
+                         : 0.0;
+    };
+    const struct
+    {
+        const char* pszChild;
+        const char* pszEntry;
+        double dValue;
+        bool bInterval;
+        int64_t llStart;
+        int64_t llEnd;
+    } aoRows[] = {{"Minimum", "Minimum:\t", roStatistic.dMin, true, roStatistic.llMinStart, roStatistic.llMinEnd},
+                  {"Maximum", "Maximum:\t", roStatistic.dMax, true, roStatistic.llMaxStart, roStatistic.llMaxEnd},
+                  {"Deviation", "Deviation:\t", roStatistic.dDeviation, false, 0, 0}};
+    for (const auto& roRow : aoRows)
+    {
+        vShow(roRow.dValue, dShown, sShownUnit);
+        CalcResultSet* poChild = poEmptyChild(poResults, QLatin1String(roRow.pszChild));
+        if (!roRow.bInterval)
+        {
+            poChild->vAddResult(CalcResultEntry::kMainValue, QLatin1String(roRow.pszEntry), dShown,
+                                sWithBlank(sShownUnit), lPrecision);
+            continue;
+        }
+        const double dFirst = dMicroseconds(roRow.llStart);
+        const double dSecond = dMicroseconds(roRow.llEnd);
+        poChild->vAddResult(CalcResultEntry::kMainValue, QLatin1String(roRow.pszEntry), dShown,
+                            sWithBlank(sShownUnit), lPrecision, dFirst, dSecond);
+        if (dwGetAvgLoops() <= 1)
+        {
+            double dPos1 = 0.0;
+            double dPos2 = 0.0;
+            QString sPosUnit1;
+            QString sPosUnit2;
+            vScaleXPos(poData, roRow.llStart, dPos1, sPosUnit1);
+            vScaleXPos(poData, roRow.llEnd, dPos2, sPosUnit2);
+            poChild->vAddResult(CalcResultEntry::kExtraValue, QStringLiteral(" @ "), QVariantList{dPos1, dPos2},
+                                sWithBlank(sPosUnit1), lPrecision, dFirst, dSecond);
+        }
+    }
 }
 
 int QVX_JobCalcSingleValue::iFindSource(const CalcProcessData* poData)

@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "crosslevelsettings.h"
+#include "cyclestatistic.h"
 #include "qvx_calcjob.h"
 
 class CalcProcessData;
@@ -96,6 +97,14 @@ public:
     // The name with " (Ø: n/N)" while averaging over N > 1 loops.
     QString sGetLoopName(const QString& sName) const;
     void vClearChildResults(CalcProcessData* poData) const;
+    // A quantity over cycles as its mean in the top set, with "Minimum",
+    // "Maximum" and "Deviation" children: in the channel's y unit (values
+    // in millivolts), or in the given unit, where the extremes carry the
+    // interval of the cycle that produced them.
+    void vAddYStatistic(const QString& sName, CalcProcessData* poData, const CycleStatistic& roStatistic,
+                        int32_t lPrecision) const;
+    void vAddStatistic(const QString& sName, CalcProcessData* poData, const CycleStatistic& roStatistic,
+                       const QString& sUnit, bool bScale, int32_t lPrecision) const;
 
     // The position in the source list of the record's channel, kept in
     // dwCurrentSource; -1 (and dwCurrentSource unchanged) when no source
@@ -122,6 +131,9 @@ protected:
     // channels, presets, the connections to this job's slots, the modal
     // run; true when accepted (the calculation is then requested).
     bool bRunSettingsDialog(QVX_DlgCalcSingleValueDefault& roDialog, CalcGroupEntry* poGroup);
+    // The channels the dialog offers when they come from the application:
+    // analog, then FFT and histogram results.
+    virtual std::vector<QVX_Channel*> vpoGetOfferedChannels(QVX_Settings* poSettings) const;
 
     bool m_bEnableZeroCross;
     bool m_bEnableLowHighCross;

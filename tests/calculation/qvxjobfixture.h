@@ -169,6 +169,8 @@ public:
     QVX_CalculationData* poGetCalcData() const { return m_poCalcData.get(); }
     QVX_File* poGetFile() const { return m_poFile.get(); }
     QVX_FileAIChannel* poGetChannel(int i) const { return m_vpoChannels.at(size_t(i)).get(); }
+    // The samples written for a channel.
+    const std::vector<int16_t>& roGetSamples(int i) const { return m_vvnSamples.at(size_t(i)); }
     const std::vector<int16_t>& vnGetSamples(int i) const { return m_vvnSamples.at(size_t(i)); }
 
 private:
