@@ -28,7 +28,7 @@ struct TypeRow
 // Id, class, display name and group of every job type.
 // The kinds whose calculation is built: the value jobs of signal info,
 // slope and sine info.
-const QVector<int> viBuiltKinds{0, 1, 2, 3, 4, 5, 6, 7, 8, 24, 27};
+const QVector<int> viBuiltKinds{0, 1, 2, 3, 4, 5, 6, 7, 8, 24, 27, 47, 50, 51, 52};
 
 const TypeRow aoTypes[] = {
     {0, "QVX_JobCalcSignalInfo", "Signal Info", "Simple Measurements"},
@@ -306,8 +306,8 @@ void QVX_JobRegistryTest::descriptors()
     // A calculation that is not built reports a failure, never success:
     // a signal run fails, and a value run gets no working record (which the
     // run reports as the same failure).
-    // (The FFT is built and runs on a whole signal.)
-    if (lId != 27)
+    // (Built kinds run for real.)
+    if (!viBuiltKinds.contains(lId))
         QCOMPARE(poJob->dwCalculateSignal(), 0x11000018u);
     if (viBuiltKinds.contains(lId))
         return;
