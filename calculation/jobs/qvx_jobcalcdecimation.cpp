@@ -93,7 +93,10 @@ bool QVX_JobCalcDecimation::bExecSettingsDialog(CalcGroupEntry* poGroup)
         vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
     if (!bIsNewJob())
         vSetAddToDisplays(false);
+    vCopyEditFields(false);
     const bool bAccepted = rfnRun(this, poGroup);
+    if (bAccepted)
+        vCopyEditFields(true);
     vSetDecimationFactor(m_lFactor);
     return bAccepted;
 }

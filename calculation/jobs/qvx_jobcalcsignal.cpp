@@ -704,3 +704,20 @@ uint32_t QVX_JobCalcSignal::dwAssignResultFiles(QVX_File* poFirst,
     }
     return 0;
 }
+
+void QVX_JobCalcSignal::vCopyEditFields(bool bToJob)
+{
+    if (bToJob)
+    {
+        if (m_sDestPathEdit != m_sDestFilePath)
+            vSetDestFilePath(m_sDestPathEdit);
+        m_sDestChBaseName = m_sBaseNameEdit;
+        m_bUseTmpFile = m_bUseTmpEdit;
+        m_bAutoStore = m_bAutoStoreEdit;
+        return;
+    }
+    m_sDestPathEdit = m_sDestFilePath;
+    m_sBaseNameEdit = m_sDestChBaseName;
+    m_bUseTmpEdit = m_bUseTmpFile;
+    m_bAutoStoreEdit = m_bAutoStore;
+}

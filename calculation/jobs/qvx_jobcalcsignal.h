@@ -106,6 +106,12 @@ public:
     // The result channel made or loaded last (the job's result slot).
     QVX_FileAIChannel* poGetCurrentResult() const;
 
+    // The fields a settings dialog edits in place (see vCopyEditFields).
+    QString* psDestPath() { return &m_sDestPathEdit; }
+    QString* psDestChBaseName() { return &m_sBaseNameEdit; }
+    bool* pbUseTmpFile() { return &m_bUseTmpEdit; }
+    bool* pbAutoStore() { return &m_bAutoStoreEdit; }
+
     // Takes the job lock on the GUI thread. The user deleted a result
     // channel: its source leaves the job.
     void vRemoveResultChannel(const QString& sChannelName);
@@ -152,6 +158,9 @@ protected:
     // replaced.
     void vLoadPairedResults(const QMap<QString, QVariant>& rmapSettings, QVX_File* poStorage,
                             const std::function<QString(const QVX_Channel*)>& fnDefaultName);
+    // The copies of the storage choices that a settings dialog edits in
+    // place: filled from the job (false) or taken over by it (true).
+    void vCopyEditFields(bool bToJob);
     // The template's pairing-independent result-channel settings: loop,
     // area, display, add-to-displays, storage choices, base name and
     // destination (numbered by index when several jobs are made together).
@@ -227,6 +236,10 @@ private:
     bool m_bAddToDisplays = true;
     bool m_bNewJob = true;
     int32_t m_lSiblingCount = 1;
+    QString m_sDestPathEdit;
+    QString m_sBaseNameEdit;
+    bool m_bUseTmpEdit = true;
+    bool m_bAutoStoreEdit = false;
     // Written on the GUI thread (answers), read on job threads.
     static std::atomic<bool> s_bDoNotAskAgain;
     static std::atomic<int> s_lClickedButton;

@@ -95,7 +95,11 @@ bool QVX_JobIntegration::bExecSettingsDialog(CalcGroupEntry* poGroup)
         vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
     if (!bIsNewJob())
         vSetAddToDisplays(false);
-    return rfnRun(this, poGroup);
+    vCopyEditFields(false);
+    if (!rfnRun(this, poGroup))
+        return false;
+    vCopyEditFields(true);
+    return true;
 }
 
 void QVX_JobIntegration::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount)

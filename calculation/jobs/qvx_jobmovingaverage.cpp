@@ -108,7 +108,10 @@ bool QVX_JobMovingAverage::bExecSettingsDialog(CalcGroupEntry* poGroup)
         vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
     if (!bIsNewJob())
         vSetAddToDisplays(false);
+    vCopyEditFields(false);
     const bool bAccepted = rfnRun(this, poGroup);
+    if (bAccepted)
+        vCopyEditFields(true);
     vSetWindowWidth(m_lWidth);
     return bAccepted;
 }
