@@ -248,44 +248,49 @@ uint32_t QVX_JobMovingAverage::dwCalculateSignal()
         int64_t llLastSample = 0;
         bool bStarted = false;
         const QString sName = roEntry.poResult->sGetName();
-        auto fnPush = [&](int64_t llValue) -> uint32_t {
-            int64_t llOut = 0;
-            if (!oWindow.bPush(llValue, llOut))
-                return 0;
+        // One output of the window, written out when the buffer is full.
+        auto fnStore = [&](int64_t llOut) -> uint32_t {
             if (bWide)
                 vlOut[size_t(llFill)] = int32_t(llOut);
             else
                 vnOut[size_t(llFill)] = int16_t(llOut);
-            if (++llFill == int64_t(dwBlock))
-            {
-                if (const uint32_t dwErr = dwWriteResults(poResult, vlIndex, lOutType, vpvOut, llWritten, llFill))
-                    return dwErr;
-                llWritten += llFill;
-                llFill = 0;
-                Q_EMIT sigSetChCalcProgress(sName, uint32_t(llWritten * 100 / llTotal));
-            }
+            if (++llFill < int64_t(dwBlock))
+                return 0;
+            if (const uint32_t dwErr = dwWriteResults(poResult, vlIndex, lOutType, vpvOut, llWritten, llFill))
+                return dwErr;
+            llWritten += llFill;
+            llFill = 0;
+            Q_EMIT sigSetChCalcProgress(sName, uint32_t(llWritten * 100 / llTotal));
             return 0;
         };
-        auto fnConsume = [&](int32_t lType, const std::vector<const void*>& vpvData, int64_t, int64_t llCount) {
-            const void* pv = vpvData.front();
-            if (!pv || (lType != QVXE_SAMPLES_INT16 && lType != QVXE_SAMPLES_INT32))
-                return kErrInvalidWaveform;
-            auto fnSample = [pv, lType](int64_t i) -> int64_t {
-                return lType == QVXE_SAMPLES_INT16 ? static_cast<const int16_t*>(pv)[i]
-                                                   : static_cast<const int32_t*>(pv)[i];
-            };
+        auto fnPush = [&](int64_t llValue) -> uint32_t {
+            int64_t llOut = 0;
+            return oWindow.bPush(llValue, llOut) ? fnStore(llOut) : 0u;
+        };
+        // The samples of one block, in their own type.
+        auto fnFeed = [&](const auto* p, int64_t llCount) -> uint32_t {
             if (!bStarted)
             {
                 bStarted = true;
                 for (int64_t k = 0; k < oWindow.llHalf(); ++k)
-                    if (const uint32_t dwErr = fnPush(fnSample(0)))
+                    if (const uint32_t dwErr = fnPush(p[0]))
                         return dwErr;
             }
+            int64_t llOut = 0;
             for (int64_t i = 0; i < llCount; ++i)
-                if (const uint32_t dwErr = fnPush(fnSample(i)))
-                    return dwErr;
-            llLastSample = fnSample(llCount - 1);
+                if (oWindow.bPush(p[i], llOut))
+                    if (const uint32_t dwErr = fnStore(llOut))
+                        return dwErr;
+            llLastSample = p[llCount - 1];
             return 0u;
+        };
+        auto fnConsume = [&](int32_t lType, const std::vector<const void*>& vpvData, int64_t, int64_t llCount) {
+            const void* pv = vpvData.front();
+            if (pv && lType == QVXE_SAMPLES_INT16)
+                return fnFeed(static_cast<const int16_t*>(pv), llCount);
+            if (pv && lType == QVXE_SAMPLES_INT32)
+                return fnFeed(static_cast<const int32_t*>(pv), llCount);
+            return kErrInvalidWaveform;
         };
         if (const uint32_t dwErr = dwReadArea({poFile}, llFirst, llLast, fnConsume))
             return dwErr;
