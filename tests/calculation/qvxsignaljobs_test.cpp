@@ -81,6 +81,7 @@ private Q_SLOTS:
     void decimationAgainstNumpy();
     void decimationFieldsAndNames();
     void decimationOfFloatAndWideSources();
+    void decimationProgress();
     void movingAverageAgainstNumpy_data();
     void movingAverageAgainstNumpy();
     void movingAverageSmallCases();
@@ -464,6 +465,21 @@ void QvxSignalJobsTest::decimationOfFloatAndWideSources()
     QVERIFY(bCheck(QStringLiteral("decimation_wide"), 1, poWide, poWideJob->lGetJobId(),
                    vdReadResult(m_oStage.hGetEngine(), poWideResult, &lType), QStringLiteral("decimate"), 3));
     QCOMPARE(lType, int32_t(QVXE_SAMPLES_INT32));
+}
+
+void QvxSignalJobsTest::decimationProgress()
+{
+    // Factor 2 over 4096 samples: 1024 of 2048 results are half the work.
+    QVERIFY(m_oStage.bStart(QStringLiteral("decimation_progress")));
+    QVERIFY(m_oStage.bMakeFile(1, 4096, nRandom));
+    QVX_FileAIChannel* poSource = m_oStage.poGetChannel(0);
+    auto* poJob = poNewJob<QVX_JobCalcDecimation>({poSource});
+    QObject oReceiver;
+    QVector<uint> vdwProgress;
+    connect(poJob, &QVX_CalcJob::sigSetChCalcProgress, &oReceiver,
+            [&vdwProgress](const QString&, unsigned int dw) { vdwProgress << dw; });
+    QCOMPARE(dwRun(poJob), 0u);
+    QTRY_COMPARE(vdwProgress, QVector<uint>({0, 50, 100, 100}));
 }
 
 void QvxSignalJobsTest::movingAverageAgainstNumpy_data()
