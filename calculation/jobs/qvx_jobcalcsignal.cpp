@@ -315,6 +315,10 @@ QVX_FileAIChannel* QVX_JobCalcSignal::poNewResultChannel(QVX_Channel* poSource, 
 void QVX_JobCalcSignal::vLinkResult(QVX_FileAIChannel* poChannel, QVX_File* poStorage)
 {
     poChannel->vSetEnabled(true);
+    // A channel moving to another storage leaves the list of the one before.
+    if (QVX_File* poBefore = poChannel->poGetFile())
+        if (poBefore != poStorage)
+            poBefore->voGetChannels().removeAll(poChannel);
     poChannel->vSetFile(poStorage);
     if (poStorage && !poStorage->voGetChannels().contains(poChannel))
         poStorage->voGetChannels().append(poChannel);
@@ -691,8 +695,6 @@ uint32_t QVX_JobCalcSignal::dwAssignResultFiles(QVX_File* poFirst,
         {
             ComputedSource* poEntry = vvGroups[g][j];
             QVX_FileAIChannel* poResult = poEntry->poResult;
-            if (poEntry->poStorage && poEntry->poStorage != poStorage)
-                poEntry->poStorage->voGetChannels().removeAll(poResult);
             poEntry->poStorage = poStorage;
             poEntry->lIndexInResult = int32_t(j);
             vLinkResult(poResult, poStorage);
