@@ -3,7 +3,10 @@
 #include "qvx_runquvex6.h"
 
 #include "qvx_debuglog.h"
+#include "qvx_dlgcalcdecimation.h"
 #include "qvx_dlgcalcfft.h"
+#include "qvx_dlgcalcintegration.h"
+#include "qvx_dlgcalcmovingaverage.h"
 #include "qvx_dlgenginecallback.h"
 #include "qvx_displaysettings.h"
 #include "qvx_mainwindow.h"
@@ -152,6 +155,9 @@ int runQuvex6(int argc, char *argv[])
     QVX_DlgEngineCallback::vRegisterImportQuestion();
     // The calculation jobs open their settings dialogs through these.
     QVX_DlgCalcFFT::vRegister();
+    QVX_DlgCalcIntegration::vRegister();
+    QVX_DlgCalcDecimation::vRegister();
+    QVX_DlgCalcMovingAverage::vRegister();
 
     // 9. The restart loop.
     int lResult = 0;

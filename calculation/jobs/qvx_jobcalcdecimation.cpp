@@ -1,15 +1,50 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobcalcdecimation.h"
 
-QVX_JobCalcDecimation::QVX_JobCalcDecimation(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
-                                             int32_t lPriority)
+#include <QCoreApplication>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+#include "channelunitscaling.h"
+#include "qvx_avfileaichannel.h"
+#include "qvx_file.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_settings.h"
+
+std::atomic<int32_t> QVX_JobCalcDecimation::s_lCounter{0};
+
+namespace {
+QVX_JobCalcDecimation::SettingsDialog& rfnDialog()
+{
+    static QVX_JobCalcDecimation::SettingsDialog s_fnDialog;
+    return s_fnDialog;
+}
+
+size_t nSampleBytes(int32_t lType)
+{
+    return lType == QVXE_SAMPLES_INT16 ? 2 : lType == QVXE_SAMPLES_INT32 ? 4 : 8;
+}
+}  // namespace
+
+void QVX_JobCalcDecimation::vSetSettingsDialog(SettingsDialog fnDialog)
+{
+    rfnDialog() = std::move(fnDialog);
+}
+
+QVX_JobCalcDecimation::QVX_JobCalcDecimation(const QString& sName, QVX_CalculationData* poCalcData,
+                                             int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcSignal(sName, poCalcData, lJobId, lPriority, 1)
 {
+    vInitFileNames(QStringLiteral("qvx_decimation_"), s_lCounter);
 }
 
 QString QVX_JobCalcDecimation::sGetName() const
 {
-    return tr("Decimation");
+    return QCoreApplication::translate("QVX_JobCalcSignal", "Decimation");
 }
 
 QString QVX_JobCalcDecimation::sGetShortName() const
@@ -19,7 +54,7 @@ QString QVX_JobCalcDecimation::sGetShortName() const
 
 QString QVX_JobCalcDecimation::sGetGroupName() const
 {
-    return tr("Signal Calculations");
+    return QCoreApplication::translate("QVX_JobCalcSignal", "Signal Calculations");
 }
 
 QIcon QVX_JobCalcDecimation::oGetIcon() const
@@ -30,4 +65,275 @@ QIcon QVX_JobCalcDecimation::oGetIcon() const
 QVX_CalcJob* QVX_JobCalcDecimation::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobCalcDecimation(sGetJobName(), nullptr, lJobId, 0);
+}
+
+QVX_Job* QVX_JobCalcDecimation::poDuplicate() const
+{
+    auto* poCopy = new QVX_JobCalcDecimation(sGetJobName(), poGetCalculationData(), -1, 0);
+    poCopy->vSetSettings(poGetSettings());
+    poCopy->vSetupResultChannels(const_cast<QVX_JobCalcDecimation*>(this), 0, 1);
+    poCopy->vSetSourceChannels(m_vpoSources);
+    return poCopy;
+}
+
+void QVX_JobCalcDecimation::vSetDecimationFactor(int32_t lFactor)
+{
+    m_lFactor = std::min(kMaxFactor, std::max(kMinFactor, lFactor));
+}
+
+bool QVX_JobCalcDecimation::bExecSettingsDialog(CalcGroupEntry* poGroup)
+{
+    const SettingsDialog& rfnRun = rfnDialog();
+    if (!rfnRun)
+        return false;
+    GuiJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return false;
+    if (sGetDestFilePath().isEmpty())
+        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
+    if (!bIsNewJob())
+        vSetAddToDisplays(false);
+    vCopyEditFields(false);
+    const bool bAccepted = rfnRun(this, poGroup);
+    if (bAccepted)
+        vCopyEditFields(true);
+    vSetDecimationFactor(m_lFactor);
+    return bAccepted;
+}
+
+void QVX_JobCalcDecimation::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount)
+{
+    auto* poOther = qobject_cast<QVX_JobCalcDecimation*>(poTemplate);
+    if (!poOther || poOther == this)
+        return;
+    vCopySignalSettings(poOther, lIndex, lCount);
+    vSetDecimationFactor(poOther->m_lFactor);
+}
+
+bool QVX_JobCalcDecimation::bPrepareStart()
+{
+    {
+        GuiJobLocker oLock(this);
+        if (!oLock.bIsLocked())
+            return false;
+        if (sGetDestFilePath().isEmpty())
+            vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
+        vRepairPairing();
+    }
+    return QVX_JobCalcSignal::bPrepareStart();
+}
+
+uint32_t QVX_JobCalcDecimation::dwCalculateSignal()
+{
+    QMutexLocker oLock(&roGetJobMutex());
+    // A factor below 1 would never advance the pick position.
+    const int64_t n = std::min(kMaxFactor, std::max(1, m_lFactor));
+    const bool bDefaultBase = sGetDestChBaseName().isEmpty();
+    if (bDefaultBase)
+        vSetDestChBaseName(QStringLiteral("Decimation_"));
+    QVX_File* poResult = nullptr;
+    if (const uint32_t dwErr = dwCreateDestFile(sGetTempName(), sGetDestFilePath(), &poResult, 0))
+        return dwErr;
+
+    std::vector<ComputedSource> voComputed;
+    std::vector<QVX_Channel*> vpoAnnounce;
+    const QString sBase = sGetDestChBaseName();
+    // A base name the user gave names the result of a single job itself.
+    const bool bOwnName = !bDefaultBase && m_vpoSources.size() == 1 && lGetSiblingCount() == 1;
+    auto fnName = [this, &sBase, bOwnName](QVX_Channel* poSource) {
+        if (!bOwnName)
+            return sMakeResultName(sBase, poSource->sGetName());
+        QString sName = sBase;
+        if (QVX_Settings* poSettings = poGetSettings())
+            poSettings->bMakeChannelNameUnique(sName, true);
+        return sName;
+    };
+    auto fnSetup = [this, n](ComputedSource& roEntry) {
+        QVX_FileChannel* poFile = roEntry.poFile;
+        QVX_FileAIChannel* poResult = roEntry.poResult;
+        const int64_t llFirst = poFile->llGetJobStartSample(lGetJobId());
+        const int64_t llLast = poFile->llGetJobEndSample(lGetJobId());
+        poResult->vSetLen((llLast - llFirst) / n + 1);
+        poResult->vSetSampleRate(poFile->dGetSampleRate(true) / double(n));
+        poResult->vSetMinValue(poFile->dGetMinValue());
+        poResult->vSetMaxValue(poFile->dGetMaxValue());
+        poResult->vSetRangeMin(poFile->lGetRangeMin());
+        poResult->vSetRangeMax(poFile->lGetRangeMax());
+        poResult->vSetResolution(poFile->wGetResolution());
+        poResult->vSetMaxRawValue(poFile->dwGetMaxRawValue(true));
+        poResult->vSetXAxisType(poFile->lGetXAxisType());
+        poResult->vSetYUnit(poFile->sGetYUnit());
+        const int64_t llPost = poFile->qwGetPostTrigger(true);
+        const int64_t llLen = poFile->qwGetLen(true);
+        const int64_t llTrig = poFile->qwGetTrigPos(true);
+        const int64_t llOwnLen = poResult->qwGetLen(false);
+        poResult->vSetSampleOffset(poFile->qwGetSampleOffset(true));
+        if (llPost > llLen)
+        {
+            poResult->vSetTrigPos(0);
+            poResult->vSetPostTrigger((llPost - llOwnLen + llLast) / n);
+        }
+        else if (llTrig < llFirst)
+        {
+            poResult->vSetTrigPos(0);
+            poResult->vSetPostTrigger((llFirst - llTrig + llOwnLen) / n);
+        }
+        else
+        {
+            poResult->vSetTrigPos((llTrig - llFirst) / n);
+            poResult->vSetPostTrigger(llLast >= llTrig ? (llLast - llTrig) / n : 0);
+        }
+        poResult->vSetXOffset(0.0);
+        poResult->vSetXOffset(poFile->dGetSampleTime(0) - poResult->dGetSampleTime(0));
+        *poResult->poGetUnitScaling() = *roEntry.poSource->poGetUnitScaling();
+    };
+    if (const uint32_t dwErr = dwCollectResults(poResult, fnName, fnSetup, voComputed, vpoAnnounce))
+        return dwErr;
+    if (voComputed.empty())
+        return kErrInvalidSources;
+
+    const std::vector<std::vector<ComputedSource*>> vvGroups = vvGroupByFile(voComputed);
+    if (const uint32_t dwErr = dwAssignResultFiles(poResult, vvGroups))
+        return dwErr;
+    for (const std::vector<ComputedSource*>& rvGroup : vvGroups)
+    {
+        QVX_File* const poResult = rvGroup.front()->poStorage;
+        const uint32_t dwBlock = dwResultBlockLength(poResult);
+        const size_t m = rvGroup.size();
+        std::vector<QVX_FileChannel*> vpoFiles;
+        std::vector<int32_t> vlIndices;
+        for (ComputedSource* po : rvGroup)
+        {
+            vpoFiles.push_back(po->poFile);
+            vlIndices.push_back(po->lIndexInResult);
+        }
+        const int64_t llFirst = vpoFiles.front()->llGetJobStartSample(lGetJobId());
+        const int64_t llLast = vpoFiles.front()->llGetJobEndSample(lGetJobId());
+        const int64_t llTotal = llLast - llFirst + 1;
+        // Room for the widest sample format; the blocks' own format is
+        // copied unchanged.
+        std::vector<std::vector<char>> vvcOut;
+        try
+        {
+            vvcOut.assign(m, std::vector<char>(size_t(dwBlock) * 8));
+        }
+        catch (const std::exception&)
+        {
+            return 0x11000011;
+        }
+        std::vector<const void*> vpvOut(m);
+        for (size_t j = 0; j < m; ++j)
+            vpvOut[j] = vvcOut[j].data();
+        int64_t llWritten = 0;
+        int64_t llFill = 0;
+        int64_t llPick = 0;  // within the current block
+        int32_t lOutType = -1;
+        auto fnFlush = [&]() -> uint32_t {
+            if (llFill == 0)
+                return 0;
+            if (const uint32_t dwErr = dwWriteResults(poResult, vlIndices, lOutType, vpvOut, llWritten, llFill))
+                return dwErr;
+            llWritten += llFill;
+            llFill = 0;
+            return 0;
+        };
+        auto fnConsume = [&](int32_t lType, const std::vector<const void*>& vpvData, int64_t, int64_t llCount) {
+            if (lType != QVXE_SAMPLES_INT16 && lType != QVXE_SAMPLES_INT32 && lType != QVXE_SAMPLES_DOUBLE)
+                return QVX_DataAccessInterface::kErrNoEngine;
+            if (lOutType != lType)
+            {
+                // A change of format inside one file: what is collected goes
+                // out first.
+                if (const uint32_t dwErr = fnFlush())
+                    return dwErr;
+                lOutType = lType;
+            }
+            const size_t nBytes = nSampleBytes(lType);
+            while (llPick < llCount)
+            {
+                for (size_t j = 0; j < m; ++j)
+                {
+                    char* pcOut = vvcOut[j].data() + size_t(llFill) * nBytes;
+                    if (vpvData[j])
+                        std::memcpy(pcOut, static_cast<const char*>(vpvData[j]) + size_t(llPick) * nBytes, nBytes);
+                    else
+                        std::memset(pcOut, 0, nBytes);
+                }
+                ++llFill;
+                const int64_t llDone = llWritten + llFill;
+                if (llDone % 1024 == 0)
+                    for (ComputedSource* po : rvGroup)
+                        Q_EMIT sigSetChCalcProgress(po->poResult->sGetName(),
+                                                    uint32_t(std::min<int64_t>(100, llDone * n * 100 / llTotal)));
+                if (llFill == int64_t(dwBlock))
+                    if (const uint32_t dwErr = fnFlush())
+                        return dwErr;
+                llPick += n;
+            }
+            llPick -= llCount;
+            return 0u;
+        };
+        if (const uint32_t dwErr = dwReadArea(vpoFiles, llFirst, llLast, fnConsume))
+            return dwErr;
+        if (const uint32_t dwErr = fnFlush())
+            return dwErr;
+    }
+
+    for (const ComputedSource& roEntry : voComputed)
+    {
+        vFinishResult(roEntry.poResult);
+        vpoAnnounce.push_back(roEntry.poResult);
+    }
+    vSetComplete(true);
+    vAnnounce(vpoAnnounce);
+    vSetNewJob(false);
+    return 0;
+}
+
+void QVX_JobCalcDecimation::vSaveSettings(QMap<QString, QVariant>& rmapSettings) const
+{
+    vSavePairedResults(rmapSettings);
+    rmapSettings.insert(QStringLiteral("DecimationFactor"), m_lFactor);
+    QVX_CalcJob::vSaveSettings(rmapSettings);
+}
+
+bool QVX_JobCalcDecimation::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
+{
+    if (!QVX_CalcJob::bLoadSettings(rmapSettings))
+        return false;
+    if (sGetDestFilePath().isEmpty())
+        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
+    QVX_File* poResult = nullptr;
+    if (QVX_Settings* poSettings = poGetSettings())
+        poResult = bUseTmpFile() ? poSettings->poGetFileStorage(sGetTempName(), 0)
+                                 : poSettings->poGetFileStorage(sResolvePath(sGetDestFilePath()), 1);
+    const QString sBase = sGetDestChBaseName();
+    vLoadPairedResults(rmapSettings, poResult, [&sBase](const QVX_Channel* poSource) {
+        return sBase.isEmpty() ? QStringLiteral("Decimation__") + poSource->sGetName() : sBase;
+    });
+    const QString sKey = QStringLiteral("DecimationFactor");
+    if (rmapSettings.contains(sKey))
+    {
+        const int32_t lLoaded = rmapSettings.value(sKey).toInt();
+        vSetDecimationFactor(lLoaded);
+        if (lLoaded != m_lFactor)
+            qWarning("%s: stored factor %d outside %d..%d, using %d", qUtf8Printable(sGetShortName()), lLoaded,
+                     kMinFactor, kMaxFactor, m_lFactor);
+    }
+    return true;
+}
+
+int64_t QVX_JobCalcDecimation::llGetResultSize() const
+{
+    int64_t llBytes = 0;
+    for (QVX_Channel* poSource : m_vpoSources)
+    {
+        QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
+        if (!poFile)
+            poFile = poSource->poGetAvFileAIChannel();
+        if (!poFile || !poFile->bIsDataValid() || !poFile->bIsJobRangeValid(lGetJobId()))
+            continue;
+        llBytes += 2 * (poFile->llGetJobEndSample(lGetJobId()) - poFile->llGetJobStartSample(lGetJobId()) + 1);
+    }
+    return llBytes;
 }

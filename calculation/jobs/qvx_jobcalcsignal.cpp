@@ -6,7 +6,14 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
+#include <sched.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "qvx_avfileaichannel.h"
 #include "qvx_file.h"
+#include "qvx_fileaichannel.h"
 #include "qvx_filechannel.h"
 #include "qvx_settings.h"
 
@@ -251,4 +258,468 @@ void QVX_JobCalcSignal::vChannelCalcFinished(QVX_FileChannel* poChannel)
     poChannel->vSetEnabled(false);
     poChannel->vSetDataExpected(false);
     Q_EMIT sigSetChCalcProgress(poChannel->sGetName(), 100);
+}
+
+// --- Result channels paired with sources ---
+
+void QVX_JobCalcSignal::vInitFileNames(const QString& sPrefix, std::atomic<int32_t>& rlCounter)
+{
+    const int32_t lNumber = rlCounter.fetch_add(1);
+    m_sResultFileName = sPrefix + QString::number(lNumber) + kExtension;
+    m_sTempName = sPrefix + QStringLiteral("tmp") + QString::number(lNumber);
+}
+
+QVX_FileAIChannel* QVX_JobCalcSignal::poChannelById(int32_t lId) const
+{
+    QVX_Settings* poSettings = poGetSettings();
+    QVX_Channel* poChannel = poSettings && lId != 0 ? poSettings->poGetChannelById(lId) : nullptr;
+    return poChannel ? poChannel->poGetFileAIChannel() : nullptr;
+}
+
+QVX_FileAIChannel* QVX_JobCalcSignal::poPairedResult(int32_t lSourceId) const
+{
+    auto it = m_mapPairing.constFind(lSourceId);
+    return it == m_mapPairing.constEnd() ? nullptr : poChannelById(it.value());
+}
+
+QVX_FileAIChannel* QVX_JobCalcSignal::poGetCurrentResult() const
+{
+    return poChannelById(m_lCurrentResultId);
+}
+
+void QVX_JobCalcSignal::vSetCurrentResult(QVX_FileAIChannel* poChannel)
+{
+    m_lCurrentResultId = poChannel ? poChannel->lGetChID() : 0;
+}
+
+QString QVX_JobCalcSignal::sMakeResultName(const QString& sBase, const QString& sSource) const
+{
+    QString sName = QStringLiteral("%1_%2").arg(sBase, sSource);
+    if (QVX_Settings* poSettings = poGetSettings())
+        poSettings->bMakeChannelNameUnique(sName, true);
+    return sName;
+}
+
+QVX_FileAIChannel* QVX_JobCalcSignal::poNewResultChannel(QVX_Channel* poSource, const QString& sName) const
+{
+    auto* poChannel = new QVX_FileAIChannel(0);
+    poChannel->vSetName(sName);
+    if (poSource->oGetColor().isValid())
+        poChannel->vSetColor(poSource->oGetColor());
+    poChannel->vSetSourceText(poSource->sGetName());
+    poChannel->vSetResult(true);
+    poChannel->vSetXAxisType(QVX_FileChannel::kXAxisTime);
+    return poChannel;
+}
+
+void QVX_JobCalcSignal::vLinkResult(QVX_FileAIChannel* poChannel, QVX_File* poStorage)
+{
+    poChannel->vSetEnabled(true);
+    // A channel moving to another storage leaves the list of the one before.
+    if (QVX_File* poBefore = poChannel->poGetFile())
+        if (poBefore != poStorage)
+            poBefore->voGetChannels().removeAll(poChannel);
+    poChannel->vSetFile(poStorage);
+    if (poStorage && !poStorage->voGetChannels().contains(poChannel))
+        poStorage->voGetChannels().append(poChannel);
+    poChannel->vSetProducingJob(this);
+    vAddResultChannel(poChannel);
+}
+
+void QVX_JobCalcSignal::vAddPairedResult(QVX_FileAIChannel* poChannel, int32_t lSourceId)
+{
+    // Made on the job thread, the channel lives with the list on the GUI
+    // thread, where its signals and its deletion are served.
+    if (QCoreApplication* poApp = QCoreApplication::instance())
+        if (poChannel->thread() != poApp->thread())
+            poChannel->moveToThread(poApp->thread());
+    if (QVX_Settings* poSettings = poGetSettings())
+        poSettings->vAddFileChannel(poChannel);
+    m_mapPairing.insert(lSourceId, poChannel->lGetChID());
+}
+
+uint32_t QVX_JobCalcSignal::dwWaitForCompleteFile(QVX_File* poFile)
+{
+    for (;;)
+    {
+        uint32_t dwStatus = 0;
+        if (const uint32_t dwErr = readFileStatus(poFile, &dwStatus, false, false))
+            return dwErr;
+        if (dwStatus > 99999)
+            return 0;
+        if (bGetStopRequest())
+            return kCancelledByUser;
+        sched_yield();
+    }
+}
+
+void QVX_JobCalcSignal::vFinishResult(QVX_FileAIChannel* poChannel)
+{
+    Q_EMIT sigSetChCalcProgress(poChannel->sGetName(), 100);
+    if (!bIsLoopMode())
+        poChannel->vSetEnabled(false);
+    Q_EMIT sigCalculatingChannel(poChannel);
+    poChannel->vSetDataExpected(true);
+    poChannel->vSetDataValid(true, true);
+}
+
+void QVX_JobCalcSignal::vAnnounce(const std::vector<QVX_Channel*>& vpoChannels)
+{
+    if (!m_bAddToDisplays)
+        return;
+    Q_EMIT sigAddChToDisplays(lGetCalcGroupId(), new std::vector<QVX_Channel*>(vpoChannels));
+    m_bAddToDisplays = false;
+}
+
+void QVX_JobCalcSignal::vRepairPairing()
+{
+    auto bIsSource = [this](int32_t lId) {
+        return std::any_of(m_vpoSources.begin(), m_vpoSources.end(),
+                           [lId](const QVX_Channel* p) { return p->lGetChID() == lId; });
+    };
+    const QMap<int32_t, int32_t> mapOld = m_mapPairing;
+    for (auto it = mapOld.cbegin(); it != mapOld.cend(); ++it)
+    {
+        if (bIsSource(it.key()))
+            continue;
+        m_mapPairing.remove(it.key());
+        const QVX_Channel* poFree = nullptr;
+        for (const QVX_Channel* poSource : m_vpoSources)
+            if (!m_mapPairing.contains(poSource->lGetChID()))
+            {
+                poFree = poSource;
+                break;
+            }
+        if (poFree)
+            m_mapPairing.insert(poFree->lGetChID(), it.value());
+        else if (QVX_FileAIChannel* poChannel = poChannelById(it.value()))
+        {
+            vRemoveResultChannelEntry(poChannel);
+            if (QVX_Settings* poSettings = poGetSettings())
+                poSettings->vRemoveFileChannel(poChannel);
+        }
+    }
+}
+
+void QVX_JobCalcSignal::vRemoveResultChannel(const QString& sChannelName)
+{
+    GuiJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return;
+    QVX_Settings* poSettings = poGetSettings();
+    QVX_Channel* poChannel = poSettings ? poSettings->poGetChannelByName(sChannelName) : nullptr;
+    if (!poChannel)
+        return;
+    const int32_t lId = poChannel->lGetChID();
+    auto it = std::find(m_mapPairing.begin(), m_mapPairing.end(), lId);
+    if (it == m_mapPairing.end())
+        return;
+    const int32_t lSourceId = it.key();
+    m_mapPairing.erase(it);
+    for (auto itSource = m_vpoSources.begin(); itSource != m_vpoSources.end(); ++itSource)
+    {
+        if ((*itSource)->lGetChID() != lSourceId)
+            continue;
+        if (QVX_FileChannel* poFile = (*itSource)->poGetFileChannel())
+            disconnect(poFile, &QVX_FileChannel::sigNewData, this, nullptr);
+        m_vpoSources.erase(itSource);
+        break;
+    }
+    if (QVX_FileAIChannel* poFile = poChannel->poGetFileAIChannel())
+        vRemoveResultChannelEntry(poFile);
+}
+
+void QVX_JobCalcSignal::vReplaceSource(QVX_Channel* poChannel)
+{
+    QVX_FileAIChannel* poCurrent = poGetCurrentResult();
+    if (!poChannel || !poCurrent)
+        return;
+    m_mapPairing.clear();
+    m_mapPairing.insert(poChannel->lGetChID(), poCurrent->lGetChID());
+    m_vpoSources.assign(1, poChannel);
+}
+
+int32_t QVX_JobCalcSignal::vRemoveSourceChannel(QVX_Channel* poChannel)
+{
+    if (poChannel)
+        if (QVX_FileAIChannel* poResult = poPairedResult(poChannel->lGetChID()))
+            poResult->vSetEnabled(false);
+    return QVX_CalcJob::vRemoveSourceChannel(poChannel);
+}
+
+void QVX_JobCalcSignal::vSavePairedResults(QMap<QString, QVariant>& rmapSettings, bool bWithName) const
+{
+    for (size_t i = 0; i < m_vpoSources.size(); ++i)
+    {
+        // A job saved before its first run has no result channel yet:
+        // nothing is written for it, and loading makes a new one.
+        const QVX_FileAIChannel* poChannel = poPairedResult(m_vpoSources[i]->lGetChID());
+        if (!poChannel)
+            continue;
+        if (bWithName)
+            rmapSettings.insert(QStringLiteral("NameCh%1").arg(i), poChannel->sGetName());
+        rmapSettings.insert(QStringLiteral("ColorCh%1").arg(i), poChannel->oGetColor());
+        rmapSettings.insert(QStringLiteral("DestChID%1").arg(i), poChannel->lGetChID());
+    }
+}
+
+void QVX_JobCalcSignal::vLoadPairedResults(const QMap<QString, QVariant>& rmapSettings, QVX_File* poStorage,
+                                           const std::function<QString(const QVX_Channel*)>& fnDefaultName)
+{
+    m_mapPairing.clear();
+    QVX_Settings* poSettings = poGetSettings();
+    for (size_t i = 0; i < m_vpoSources.size(); ++i)
+    {
+        QVX_Channel* poSource = m_vpoSources[i];
+        QString sName = rmapSettings.value(QStringLiteral("NameCh%1").arg(i)).toString();
+        if (sName.isEmpty())
+            sName = fnDefaultName(poSource);
+        if (poSettings)
+            poSettings->bMakeChannelNameUnique(sName, true);
+        QVX_FileAIChannel* poChannel = poNewResultChannel(poSource, sName);
+        const QString sIdKey = QStringLiteral("DestChID%1").arg(i);
+        // A stored id that another channel holds by now is not taken: two
+        // channels of one id would pair the job with the wrong one.
+        const int32_t lStoredId = rmapSettings.value(sIdKey).toInt();
+        if (rmapSettings.contains(sIdKey) && lStoredId > 0 && (!poSettings || !poSettings->poGetChannelById(lStoredId)))
+            poChannel->vSetChID(lStoredId);
+        const QVariant oColor = rmapSettings.value(QStringLiteral("ColorCh%1").arg(i));
+        if (oColor.canConvert<QColor>() && oColor.value<QColor>().isValid())
+            poChannel->vSetColor(oColor.value<QColor>());
+        vLinkResult(poChannel, poStorage);
+        poChannel->vSetDataExpected(true);
+        vAddPairedResult(poChannel, poSource->lGetChID());
+        vSetCurrentResult(poChannel);
+    }
+}
+
+void QVX_JobCalcSignal::vCopySignalSettings(const QVX_JobCalcSignal* poOther, int32_t lIndex, int32_t lCount)
+{
+    slSetLoop(poOther->bIsLoopMode());
+    slSetCalcArea(poOther->lGetCalcArea());
+    slSetDisplay(poOther->lGetDisplayId(), poOther->lGetDisplayType());
+    m_bAddToDisplays = poOther->m_bAddToDisplays;
+    vSetUseTmpFile(poOther->bUseTmpFile());
+    vSetAutoStore(poOther->bAutoStore());
+    vSetDestChBaseName(poOther->sGetDestChBaseName());
+    QString sPath = poOther->sGetDestFilePath();
+    // Jobs made together from one dialog each write a file of their own.
+    if (lCount > 1)
+    {
+        const int iDot = sPath.lastIndexOf(QLatin1Char('.'));
+        if (iDot >= 0)
+            sPath.insert(iDot, QLatin1Char('_') + QString::number(lIndex));
+    }
+    vSetDestFilePath(sPath);
+    m_lSiblingCount = lCount;
+}
+
+uint32_t QVX_JobCalcSignal::dwCollectResults(QVX_File* poStorage, const std::function<QString(QVX_Channel*)>& fnName,
+                                             const std::function<void(ComputedSource&)>& fnSetup,
+                                             std::vector<ComputedSource>& rvoComputed,
+                                             std::vector<QVX_Channel*>& rvpoAnnounce)
+{
+    const int32_t lJobId = lGetJobId();
+    for (QVX_Channel* poSource : m_vpoSources)
+    {
+        QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
+        if (!poFile)
+            poFile = poSource->poGetAvFileAIChannel();
+        const int32_t lSourceId = poSource->lGetChID();
+        if (poFile && poFile->bIsDataValid() && poFile->bIsJobRangeValid(lJobId))
+        {
+            if (const uint32_t dwErr = dwWaitForCompleteFile(poFile->poGetFile()))
+                return dwErr;
+            ComputedSource oEntry;
+            oEntry.poSource = poSource;
+            oEntry.poFile = poFile;
+            oEntry.poResult = poPairedResult(lSourceId);
+            const bool bNew = oEntry.poResult == nullptr;
+            if (bNew)
+                oEntry.poResult = poNewResultChannel(poSource, fnName(poSource));
+            else
+                while (oEntry.poResult->iGetNumComments() > 0 && oEntry.poResult->dwRemoveComment(0) == 0)
+                {
+                }
+            oEntry.poStorage = poStorage;
+            QVX_FileAIChannel* poResult = oEntry.poResult;
+            vLinkResult(poResult, poStorage);
+            poResult->vSetDataExpected(true);
+            poResult->vSetDataValid(false, false);
+            poResult->vSetXAxisType(QVX_FileChannel::kXAxisTime);
+            fnSetup(oEntry);
+            Q_EMIT sigSetChCalcProgress(poResult->sGetName(), 0);
+            if (bNew)
+                vAddPairedResult(poResult, lSourceId);
+            vSetCurrentResult(poResult);
+            rvoComputed.push_back(oEntry);
+            continue;
+        }
+        if (poFile && poFile->bIsDataValid())
+        {
+            // Valid data outside this job's area: nothing to compute.
+            if (QVX_FileAIChannel* poResult = poPairedResult(lSourceId))
+                poResult->vSetDataExpected(false);
+            continue;
+        }
+        if (!poFile && poSource->dwGetType() != QVX_Channel::kTypeDevAI)
+            return kErrInvalidSources;
+        QVX_FileAIChannel* poResult = poPairedResult(lSourceId);
+        if (!poResult)
+        {
+            // No data yet (a card input before its acquisition): the result
+            // channel is shown, and filled by a later run.
+            poResult = poNewResultChannel(poSource, fnName(poSource));
+            vLinkResult(poResult, poStorage);
+            vAddPairedResult(poResult, lSourceId);
+            rvpoAnnounce.push_back(poResult);
+        }
+        poResult->vSetDataExpected(false);
+        vSetCurrentResult(poResult);
+    }
+    return 0;
+}
+
+std::vector<std::vector<QVX_JobCalcSignal::ComputedSource*>>
+QVX_JobCalcSignal::vvGroupByFile(std::vector<ComputedSource>& rvoComputed)
+{
+    std::vector<std::vector<ComputedSource*>> vvGroups;
+    for (ComputedSource& roEntry : rvoComputed)
+    {
+        auto it = std::find_if(vvGroups.begin(), vvGroups.end(), [&roEntry](const std::vector<ComputedSource*>& v) {
+            return v.front()->poFile->poGetFile() == roEntry.poFile->poGetFile();
+        });
+        if (it == vvGroups.end())
+            vvGroups.push_back({&roEntry});
+        else
+            it->push_back(&roEntry);
+    }
+    return vvGroups;
+}
+
+uint32_t QVX_JobCalcSignal::dwResultBlockLength(const QVX_File* poStorage)
+{
+    const uint32_t dwBlock = poStorage ? poStorage->dwGetMaxBlockSize() : 0;
+    return dwBlock ? dwBlock : 65536;
+}
+
+uint32_t QVX_JobCalcSignal::dwReadArea(const std::vector<QVX_FileChannel*>& vpoFiles, int64_t llFirst,
+                                       int64_t llLast, const BlockConsumer& fnConsume)
+{
+    if (vpoFiles.empty())
+        return 0;
+    QVX_File* poStorage = vpoFiles.front()->poGetFile();
+    const bool bSlow = vpoFiles.front()->bIsSlowABAPart();
+    std::vector<const void*> vpvData(vpoFiles.size(), nullptr);
+    int64_t llPos = llFirst;
+    while (llPos <= llLast)
+    {
+        clearChannelSelection();
+        for (QVX_FileChannel* poFile : vpoFiles)
+            selectAnalogChannel(poFile->lGetIndexInFile());
+        uint32_t dwErr = bSlow ? readABABlock(poStorage, uint64_t(llPos)) : readDataBlock(poStorage, uint64_t(llPos));
+        if (dwErr)
+            return dwErr;
+        const ST_QVXE_BLOCKRESULT& roBlock = roGetResult();
+        const int64_t llCount = std::min<int64_t>(int64_t(dwGetReadLength()), llLast - llPos + 1);
+        for (size_t j = 0; j < vpoFiles.size(); ++j)
+        {
+            const int32_t lPos = sortedChannelPos(vpoFiles[j]->lGetIndexInFile());
+            vpvData[j] = lPos >= 0 && lPos < kMaxChannels ? roBlock.apvAData[lPos] : nullptr;
+        }
+        const int32_t lType = roBlock.lSampleType;
+        dwErr = llCount > 0 ? fnConsume(lType, vpvData, llPos, llCount) : 0;
+        const uint32_t dwFree = freeCurrentBlock(poStorage, false);
+        if (dwErr)
+            return dwErr;
+        if (dwFree)
+            return dwFree;
+        // An empty block would never advance the position.
+        if (llCount <= 0)
+            return kErrNoEngine;
+        llPos += llCount;
+        if (bGetStopRequest())
+            return kCancelledByUser;
+    }
+    return 0;
+}
+
+uint32_t QVX_JobCalcSignal::dwWriteResults(QVX_File* poStorage, const std::vector<int32_t>& vlIndices,
+                                           int32_t lSampleType, const std::vector<const void*>& vpvData,
+                                           int64_t llPos, int64_t llCount)
+{
+    if (llCount <= 0 || vlIndices.empty())
+        return 0;
+    // The engine takes the arrays in ascending channel order.
+    std::vector<size_t> vnOrder(vlIndices.size());
+    for (size_t i = 0; i < vnOrder.size(); ++i)
+        vnOrder[i] = i;
+    std::sort(vnOrder.begin(), vnOrder.end(), [&vlIndices](size_t a, size_t b) { return vlIndices[a] < vlIndices[b]; });
+    clearChannelSelection();
+    ST_QVXE_BLOCKRESULT oBlock;
+    std::memset(&oBlock, 0, sizeof(oBlock));
+    oBlock.lSampleType = lSampleType;
+    for (size_t i = 0; i < vnOrder.size() && i < size_t(kMaxChannels); ++i)
+    {
+        selectAnalogChannel(vlIndices[vnOrder[i]]);
+        oBlock.apvAData[i] = const_cast<void*>(vpvData[vnOrder[i]]);
+    }
+    return writeBlock(&oBlock, poStorage, uint64_t(llPos), int32_t(llCount));
+}
+
+uint32_t QVX_JobCalcSignal::dwAssignResultFiles(QVX_File* poFirst,
+                                                const std::vector<std::vector<ComputedSource*>>& vvGroups)
+{
+    for (size_t g = 0; g < vvGroups.size(); ++g)
+    {
+        QVX_File* poStorage = poFirst;
+        if (g > 0)
+        {
+            // Named after the first file; numbered once per run, not again
+            // by the automatic store.
+            QString sPath = poFirst ? poFirst->sGetPath() : m_sDestFilePath;
+            const int iDot = sPath.lastIndexOf(QLatin1Char('.'));
+            const QString sSuffix = QLatin1Char('_') + QString::number(g);
+            if (iDot > sPath.lastIndexOf(QLatin1Char('/')))
+                sPath.insert(iDot, sSuffix);
+            else
+                sPath += sSuffix;
+            const bool bAutoStore = m_bAutoStore;
+            m_bAutoStore = false;
+            const uint32_t dwErr = dwCreateDestFile(m_sTempName + sSuffix, sPath, &poStorage, 0);
+            m_bAutoStore = bAutoStore;
+            if (dwErr)
+                return dwErr;
+        }
+        for (size_t j = 0; j < vvGroups[g].size(); ++j)
+        {
+            ComputedSource* poEntry = vvGroups[g][j];
+            QVX_FileAIChannel* poResult = poEntry->poResult;
+            poEntry->poStorage = poStorage;
+            poEntry->lIndexInResult = int32_t(j);
+            vLinkResult(poResult, poStorage);
+            poResult->vSetIndexInFile(int32_t(j));
+            if (const uint32_t dwErr =
+                    writeChannelInfo(poResult->oGetChInfo(), poResult->dwGetType(), int32_t(j), poStorage))
+                return dwErr;
+        }
+    }
+    return 0;
+}
+
+void QVX_JobCalcSignal::vCopyEditFields(bool bToJob)
+{
+    if (bToJob)
+    {
+        if (m_sDestPathEdit != m_sDestFilePath)
+            vSetDestFilePath(m_sDestPathEdit);
+        m_sDestChBaseName = m_sBaseNameEdit;
+        m_bUseTmpFile = m_bUseTmpEdit;
+        m_bAutoStore = m_bAutoStoreEdit;
+        return;
+    }
+    m_sDestPathEdit = m_sDestFilePath;
+    m_sBaseNameEdit = m_sDestChBaseName;
+    m_bUseTmpEdit = m_bUseTmpFile;
+    m_bAutoStoreEdit = m_bAutoStore;
 }

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QMap>
 #include <QMessageBox>
 
 #include <atomic>
+#include <functional>
+#include <vector>
 
 #include "qvx_calcjob.h"
 
 class QVX_File;
+class QVX_FileAIChannel;
 class QVX_FileChannel;
 
 // Base of the jobs that make result channels: the run computes the whole
@@ -87,6 +91,134 @@ public:
     }
     static void vResetAnswer();
 
+    // --- Result channels paired with sources (shared by the jobs that make
+    // one result channel per source) ---
+    // The file names of the job: prefix + n + ".qvxdat" and prefix + "tmp"
+    // + n, n taken from (and advancing) the class's own counter.
+    QString sGetResultFileName() const { return m_sResultFileName; }
+    QString sGetTempName() const { return m_sTempName; }
+    // Source channel id -> result channel id.
+    const QMap<int32_t, int32_t>& roGetPairing() const { return m_mapPairing; }
+    // The analog file channel of the list holding the id; null when none.
+    QVX_FileAIChannel* poChannelById(int32_t lId) const;
+    // The result channel paired with a source id, as the list holds it.
+    QVX_FileAIChannel* poPairedResult(int32_t lSourceId) const;
+    // The result channel made or loaded last (the job's result slot).
+    QVX_FileAIChannel* poGetCurrentResult() const;
+
+    // The fields a settings dialog edits in place (see vCopyEditFields).
+    QString* psDestPath() { return &m_sDestPathEdit; }
+    QString* psDestChBaseName() { return &m_sBaseNameEdit; }
+    bool* pbUseTmpFile() { return &m_bUseTmpEdit; }
+    bool* pbAutoStore() { return &m_bAutoStoreEdit; }
+
+    // Takes the job lock on the GUI thread. The user deleted a result
+    // channel: its source leaves the job.
+    void vRemoveResultChannel(const QString& sChannelName);
+    // The channel becomes the only source, keeping the current result
+    // channel (and its id).
+    void vReplaceSource(QVX_Channel* poChannel) override;
+    // The result channel of the source gives up its busy mark, then the
+    // source leaves.
+    int32_t vRemoveSourceChannel(QVX_Channel* poChannel) override;
+
+protected:
+    void vInitFileNames(const QString& sPrefix, std::atomic<int32_t>& rlCounter);
+    // "%1_%2" of the base name and the source's name, made unique in the
+    // channel list.
+    QString sMakeResultName(const QString& sBase, const QString& sSource) const;
+    // A new analog result channel for the source, not yet in the list:
+    // name, the source's colour and name as its source text, the result
+    // mark, a time axis.
+    QVX_FileAIChannel* poNewResultChannel(QVX_Channel* poSource, const QString& sName) const;
+    // Links the channel with this job and the storage (entered once in the
+    // storage's channel list) and marks it busy.
+    void vLinkResult(QVX_FileAIChannel* poChannel, QVX_File* poStorage);
+    // Moves a channel made on the job thread to the GUI thread, hands it to
+    // the channel list and pairs it with the source id.
+    void vAddPairedResult(QVX_FileAIChannel* poChannel, int32_t lSourceId);
+    void vSetCurrentResult(QVX_FileAIChannel* poChannel);
+    // Waits until the file's progress reaches 100000 (complete), giving up
+    // the processor between polls; a stop request ends the wait with
+    // kCancelledByUser. The engine's code when the status cannot be read.
+    uint32_t dwWaitForCompleteFile(QVX_File* poFile);
+    // End of a successful run of a result channel: progress 100, the busy
+    // mark cleared unless the job loops, announced as calculated, data
+    // valid with notification.
+    void vFinishResult(QVX_FileAIChannel* poChannel);
+    // Before a start: a result channel whose source left the job passes to
+    // the first source without one, or leaves the channel list.
+    void vRepairPairing();
+    // "NameCh%1", "ColorCh%1", "DestChID%1" per source position (nothing
+    // for a source without a result channel); bWithName false leaves the
+    // name out.
+    void vSavePairedResults(QMap<QString, QVariant>& rmapSettings, bool bWithName = true) const;
+    // Rebuilds the result channels of the sources from those keys in the
+    // storage; a missing name gives sDefaultName(source). The pairing is
+    // replaced.
+    void vLoadPairedResults(const QMap<QString, QVariant>& rmapSettings, QVX_File* poStorage,
+                            const std::function<QString(const QVX_Channel*)>& fnDefaultName);
+    // The copies of the storage choices that a settings dialog edits in
+    // place: filled from the job (false) or taken over by it (true).
+    void vCopyEditFields(bool bToJob);
+    // The template's pairing-independent result-channel settings: loop,
+    // area, display, add-to-displays, storage choices, base name and
+    // destination (numbered by index when several jobs are made together).
+    void vCopySignalSettings(const QVX_JobCalcSignal* poTemplate, int32_t lIndex, int32_t lCount);
+    bool bGetAddToDisplays() const { return m_bAddToDisplays; }
+    void vSetAddToDisplays(bool bSet) { m_bAddToDisplays = bSet; }
+    bool* pbAddToDisplays() { return &m_bAddToDisplays; }
+    int32_t lGetSiblingCount() const { return m_lSiblingCount; }
+    bool bIsNewJob() const { return m_bNewJob; }
+    void vSetNewJob(bool bSet) { m_bNewJob = bSet; }
+    // Announces the channels to the displays once, when asked to.
+    void vAnnounce(const std::vector<QVX_Channel*>& vpoChannels);
+
+    // A source the run computes: its file channel and its result channel,
+    // numbered in the result file.
+    struct ComputedSource
+    {
+        QVX_Channel* poSource = nullptr;
+        QVX_FileChannel* poFile = nullptr;
+        QVX_FileAIChannel* poResult = nullptr;
+        QVX_File* poStorage = nullptr;
+        int32_t lIndexInResult = 0;
+    };
+    // Walks the sources: a source with valid data in the area is computed
+    // (its file waited for, its result channel reused or made and set up
+    // by fnSetup); the result channels of the others are only prepared (not
+    // expected, announced when new). A source that is neither a file
+    // channel nor a card input ends the run with kErrInvalidSources.
+    uint32_t dwCollectResults(QVX_File* poStorage, const std::function<QString(QVX_Channel*)>& fnName,
+                              const std::function<void(ComputedSource&)>& fnSetup,
+                              std::vector<ComputedSource>& rvoComputed, std::vector<QVX_Channel*>& rvpoAnnounce);
+    // Reads the area [llFirst, llLast] of sources sharing one data file
+    // block by block; fnConsume gets the sample type, the sources' sample
+    // arrays (in their order), the position and the count. Every block is
+    // given back; the stop request ends the loop with kCancelledByUser.
+    using BlockConsumer = std::function<uint32_t(int32_t lSampleType, const std::vector<const void*>& vpvData,
+                                                 int64_t llPos, int64_t llCount)>;
+    uint32_t dwReadArea(const std::vector<QVX_FileChannel*>& vpoFiles, int64_t llFirst, int64_t llLast,
+                        const BlockConsumer& fnConsume);
+    // Writes llCount samples of each array into the result file's channels
+    // at the position.
+    uint32_t dwWriteResults(QVX_File* poStorage, const std::vector<int32_t>& vlIndices, int32_t lSampleType,
+                            const std::vector<const void*>& vpvData, int64_t llPos, int64_t llCount);
+    // Every group of computed sources gets a result file of its own (the
+    // first one poFirst, the others named after it with "_" and the group's
+    // number): the engine writes a new block of a file for all its
+    // channels at once, so sources read apart cannot share one. The
+    // results are numbered in their file from 0 and entered into it.
+    uint32_t dwAssignResultFiles(QVX_File* poFirst, const std::vector<std::vector<ComputedSource*>>& vvGroups);
+    // The computed sources grouped by their data file, in source order.
+    static std::vector<std::vector<ComputedSource*>> vvGroupByFile(std::vector<ComputedSource>& rvoComputed);
+    // The block length of the result file (a fallback when it has none).
+    static uint32_t dwResultBlockLength(const QVX_File* poStorage);
+
+    static constexpr uint32_t kErrInvalidSources = 0x1100000D;
+
+    QMap<int32_t, int32_t> m_mapPairing;
+
 private:
     QString sCalcDir() const;
     bool bIsInsideCalcDir(const QString& sPath) const;
@@ -98,6 +230,16 @@ private:
     QString m_sDestChBaseName;
     // The destination came from loaded settings, not from the user's choice.
     bool m_bDestFromSettings = false;
+    QString m_sResultFileName;
+    QString m_sTempName;
+    int32_t m_lCurrentResultId = 0;
+    bool m_bAddToDisplays = true;
+    bool m_bNewJob = true;
+    int32_t m_lSiblingCount = 1;
+    QString m_sDestPathEdit;
+    QString m_sBaseNameEdit;
+    bool m_bUseTmpEdit = true;
+    bool m_bAutoStoreEdit = false;
     // Written on the GUI thread (answers), read on job threads.
     static std::atomic<bool> s_bDoNotAskAgain;
     static std::atomic<int> s_lClickedButton;

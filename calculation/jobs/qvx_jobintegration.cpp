@@ -1,15 +1,57 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobintegration.h"
 
+#include <QCoreApplication>
+#include <QMutexLocker>
+
+#include <exception>
+#include <vector>
+
+#include "channelunitscaling.h"
+#include "qvx_avfileaichannel.h"
+#include "qvx_file.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_settings.h"
+
+std::atomic<int32_t> QVX_JobIntegration::s_lCounter{0};
+
+namespace {
+QVX_JobIntegration::SettingsDialog& rfnDialog()
+{
+    static QVX_JobIntegration::SettingsDialog s_fnDialog;
+    return s_fnDialog;
+}
+
+// Sum of the source's raw samples of one type, running on from rdSum.
+template <typename T>
+void vAccumulate(const void* pvData, int64_t llCount, double& rdSum, double* pdOut)
+{
+    const T* p = static_cast<const T*>(pvData);
+    double dSum = rdSum;
+    for (int64_t i = 0; i < llCount; ++i)
+    {
+        dSum += double(p[i]);
+        pdOut[i] = dSum;
+    }
+    rdSum = dSum;
+}
+}  // namespace
+
+void QVX_JobIntegration::vSetSettingsDialog(SettingsDialog fnDialog)
+{
+    rfnDialog() = std::move(fnDialog);
+}
+
 QVX_JobIntegration::QVX_JobIntegration(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                        int32_t lPriority)
     : QVX_JobCalcSignal(sName, poCalcData, lJobId, lPriority, 1)
 {
+    vInitFileNames(QStringLiteral("qvx_integration_"), s_lCounter);
 }
 
 QString QVX_JobIntegration::sGetName() const
 {
-    return tr("Integration");
+    return QCoreApplication::translate("QVX_JobCalcSignal", "Integration");
 }
 
 QString QVX_JobIntegration::sGetShortName() const
@@ -19,7 +61,7 @@ QString QVX_JobIntegration::sGetShortName() const
 
 QString QVX_JobIntegration::sGetGroupName() const
 {
-    return tr("Signal Calculations");
+    return QCoreApplication::translate("QVX_JobCalcSignal", "Signal Calculations");
 }
 
 QIcon QVX_JobIntegration::oGetIcon() const
@@ -30,4 +72,264 @@ QIcon QVX_JobIntegration::oGetIcon() const
 QVX_CalcJob* QVX_JobIntegration::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobIntegration(sGetJobName(), nullptr, lJobId, 0);
+}
+
+QVX_Job* QVX_JobIntegration::poDuplicate() const
+{
+    auto* poCopy = new QVX_JobIntegration(sGetJobName(), poGetCalculationData(), -1, 0);
+    poCopy->vSetSettings(poGetSettings());
+    poCopy->vSetupResultChannels(const_cast<QVX_JobIntegration*>(this), 0, 1);
+    poCopy->vSetSourceChannels(m_vpoSources);
+    return poCopy;
+}
+
+bool QVX_JobIntegration::bExecSettingsDialog(CalcGroupEntry* poGroup)
+{
+    const SettingsDialog& rfnRun = rfnDialog();
+    if (!rfnRun)
+        return false;
+    GuiJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return false;
+    if (sGetDestFilePath().isEmpty())
+        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
+    if (!bIsNewJob())
+        vSetAddToDisplays(false);
+    vCopyEditFields(false);
+    if (!rfnRun(this, poGroup))
+        return false;
+    vCopyEditFields(true);
+    return true;
+}
+
+void QVX_JobIntegration::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount)
+{
+    auto* poOther = qobject_cast<QVX_JobIntegration*>(poTemplate);
+    if (!poOther || poOther == this)
+        return;
+    vCopySignalSettings(poOther, lIndex, lCount);
+    m_bSumOnly = poOther->m_bSumOnly;
+}
+
+bool QVX_JobIntegration::bPrepareStart()
+{
+    {
+        GuiJobLocker oLock(this);
+        if (!oLock.bIsLocked())
+            return false;
+        if (sGetDestFilePath().isEmpty())
+            vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
+        vRepairPairing();
+    }
+    return QVX_JobCalcSignal::bPrepareStart();
+}
+
+uint32_t QVX_JobIntegration::dwCalculateSignal()
+{
+    QMutexLocker oLock(&roGetJobMutex());
+    if (sGetDestChBaseName().isEmpty())
+        vSetDestChBaseName(QStringLiteral("Integration"));
+    QVX_File* poResult = nullptr;
+    if (const uint32_t dwErr = dwCreateDestFile(sGetTempName(), sGetDestFilePath(), &poResult, 0))
+        return dwErr;
+
+    std::vector<ComputedSource> voComputed;
+    std::vector<QVX_Channel*> vpoAnnounce;
+    // The custom unit of every result follows the first computed source's
+    // sample period.
+    double dFirstRate = 0.0;
+    const QString sBase = sGetDestChBaseName();
+    auto fnName = [this, &sBase](QVX_Channel* poSource) { return sMakeResultName(sBase, poSource->sGetName()); };
+    auto fnSetup = [this, &dFirstRate](ComputedSource& roEntry) {
+        QVX_FileChannel* poFile = roEntry.poFile;
+        QVX_FileAIChannel* poResult = roEntry.poResult;
+        const int64_t llFirst = poFile->llGetJobStartSample(lGetJobId());
+        const int64_t llLast = poFile->llGetJobEndSample(lGetJobId());
+        poResult->vSetLen(llLast - llFirst + 1);
+        poResult->vSetSampleRate(poFile->dGetSampleRate(true));
+        poResult->vSetMinValue(poFile->dGetMinValue());
+        poResult->vSetMaxValue(poFile->dGetMaxValue());
+        poResult->vSetRangeMin(poFile->lGetRangeMin());
+        poResult->vSetRangeMax(poFile->lGetRangeMax());
+        poResult->vSetResolution(64);
+        poResult->vSetMaxRawValue(poFile->dwGetMaxRawValue(true));
+        if (dFirstRate <= 0.0)
+            dFirstRate = poFile->dGetSampleRate(true);
+        ChannelUnitScaling* poScaling = poResult->poGetUnitScaling();
+        const double dPeriod = dFirstRate > 0.0 ? 1.0 / dFirstRate : 0.0;
+        poScaling->dAmplMaxBase = 1000.0;
+        poScaling->dAmplMaxCustom = dPeriod;
+        poScaling->dAmplMinBase = -1000.0;
+        poScaling->dAmplMinCustom = -dPeriod;
+        const QString sUnit = poFile->sGetYUnit().isEmpty() ? QStringLiteral("V") : poFile->sGetYUnit();
+        poScaling->sUnit = sUnit + QLatin1Char('s');
+        poScaling->bUnitValid = !m_bSumOnly;
+        poScaling->bUserDefined = !m_bSumOnly;
+        // Trigger and offset as the source's, moved to the area.
+        const int64_t llPost = poFile->qwGetPostTrigger(true);
+        const int64_t llLen = poFile->qwGetLen(true);
+        const int64_t llTrig = poFile->qwGetTrigPos(true);
+        const int64_t llOwnLen = poResult->qwGetLen(false);
+        poResult->vSetSampleOffset(poFile->qwGetSampleOffset(true));
+        if (llPost > llLen)
+        {
+            poResult->vSetTrigPos(0);
+            poResult->vSetPostTrigger(llPost - llOwnLen + llLast);
+        }
+        else if (llTrig < llFirst)
+        {
+            poResult->vSetTrigPos(0);
+            poResult->vSetPostTrigger(llFirst - llTrig + llOwnLen);
+        }
+        else
+        {
+            poResult->vSetTrigPos(llTrig - llFirst);
+            poResult->vSetPostTrigger(llLast >= llTrig ? llLast - llTrig : 0);
+        }
+    };
+    if (const uint32_t dwErr = dwCollectResults(poResult, fnName, fnSetup, voComputed, vpoAnnounce))
+        return dwErr;
+    // Nothing to read: no source holds data in the area.
+    if (voComputed.empty())
+        return kErrInvalidSources;
+
+    const std::vector<std::vector<ComputedSource*>> vvGroups = vvGroupByFile(voComputed);
+    if (const uint32_t dwErr = dwAssignResultFiles(poResult, vvGroups))
+        return dwErr;
+    for (const std::vector<ComputedSource*>& rvGroup : vvGroups)
+    {
+        QVX_File* const poResult = rvGroup.front()->poStorage;
+        const uint32_t dwBlock = dwResultBlockLength(poResult);
+        const size_t m = rvGroup.size();
+        std::vector<QVX_FileChannel*> vpoFiles;
+        std::vector<int32_t> vlIndices;
+        for (ComputedSource* po : rvGroup)
+        {
+            vpoFiles.push_back(po->poFile);
+            vlIndices.push_back(po->lIndexInResult);
+        }
+        const int64_t llFirst = vpoFiles.front()->llGetJobStartSample(lGetJobId());
+        const int64_t llLast = vpoFiles.front()->llGetJobEndSample(lGetJobId());
+        const int64_t llTotal = llLast - llFirst + 1;
+        std::vector<std::vector<double>> vvdOut;
+        try
+        {
+            vvdOut.assign(m, std::vector<double>(dwBlock));
+        }
+        catch (const std::exception&)
+        {
+            return 0x11000011;
+        }
+        std::vector<const void*> vpvOut(m);
+        for (size_t j = 0; j < m; ++j)
+            vpvOut[j] = vvdOut[j].data();
+        std::vector<double> vdSum(m, 0.0);
+        int64_t llWritten = 0;
+        int64_t llFill = 0;
+        auto fnConsume = [&](int32_t lType, const std::vector<const void*>& vpvData, int64_t, int64_t llCount) {
+            int64_t llDone = 0;
+            while (llDone < llCount)
+            {
+                const int64_t llTake = std::min<int64_t>(llCount - llDone, int64_t(dwBlock) - llFill);
+                for (size_t j = 0; j < m; ++j)
+                {
+                    double* pdOut = vvdOut[j].data() + llFill;
+                    const void* pv = vpvData[j];
+                    if (!pv)
+                    {
+                        for (int64_t i = 0; i < llTake; ++i)
+                            pdOut[i] = vdSum[j];
+                        continue;
+                    }
+                    if (lType == QVXE_SAMPLES_INT16)
+                        vAccumulate<int16_t>(static_cast<const int16_t*>(pv) + llDone, llTake, vdSum[j], pdOut);
+                    else if (lType == QVXE_SAMPLES_INT32)
+                        vAccumulate<int32_t>(static_cast<const int32_t*>(pv) + llDone, llTake, vdSum[j], pdOut);
+                    else if (lType == QVXE_SAMPLES_DOUBLE)
+                        vAccumulate<double>(static_cast<const double*>(pv) + llDone, llTake, vdSum[j], pdOut);
+                    else
+                        for (int64_t i = 0; i < llTake; ++i)
+                            pdOut[i] = vdSum[j];
+                }
+                const int64_t llBefore = llWritten + llFill;
+                llFill += llTake;
+                llDone += llTake;
+                const int64_t llAfter = llWritten + llFill;
+                // Progress at every 1024 samples done.
+                if (llAfter / 1024 > llBefore / 1024)
+                {
+                    const int64_t llMark = (llAfter / 1024) * 1024;
+                    for (ComputedSource* po : rvGroup)
+                        Q_EMIT sigSetChCalcProgress(po->poResult->sGetName(), uint32_t(llMark * 100 / llTotal));
+                }
+                if (llFill == int64_t(dwBlock))
+                {
+                    if (const uint32_t dwErr =
+                            dwWriteResults(poResult, vlIndices, QVXE_SAMPLES_DOUBLE, vpvOut, llWritten, llFill))
+                        return dwErr;
+                    llWritten += llFill;
+                    llFill = 0;
+                }
+            }
+            return 0u;
+        };
+        if (const uint32_t dwErr = dwReadArea(vpoFiles, llFirst, llLast, fnConsume))
+            return dwErr;
+        if (llFill > 0)
+            if (const uint32_t dwErr =
+                    dwWriteResults(poResult, vlIndices, QVXE_SAMPLES_DOUBLE, vpvOut, llWritten, llFill))
+                return dwErr;
+    }
+
+    for (const ComputedSource& roEntry : voComputed)
+    {
+        vFinishResult(roEntry.poResult);
+        Q_EMIT sigSetCustomUnit(roEntry.poResult);
+        vpoAnnounce.push_back(roEntry.poResult);
+    }
+    vSetComplete(true);
+    vAnnounce(vpoAnnounce);
+    vSetNewJob(false);
+    return 0;
+}
+
+void QVX_JobIntegration::vSaveSettings(QMap<QString, QVariant>& rmapSettings) const
+{
+    vSavePairedResults(rmapSettings);
+    rmapSettings.insert(QStringLiteral("SumOnly"), m_bSumOnly);
+    // The storage choices are not stored: a loaded job keeps their defaults.
+    QVX_CalcJob::vSaveSettings(rmapSettings);
+}
+
+bool QVX_JobIntegration::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
+{
+    if (!QVX_CalcJob::bLoadSettings(rmapSettings))
+        return false;
+    m_bSumOnly = rmapSettings.value(QStringLiteral("SumOnly"), false).toBool();
+    if (sGetDestFilePath().isEmpty())
+        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
+    QVX_File* poResult = nullptr;
+    if (QVX_Settings* poSettings = poGetSettings())
+        poResult = bUseTmpFile() ? poSettings->poGetFileStorage(sGetTempName(), 0)
+                                 : poSettings->poGetFileStorage(sResolvePath(sGetDestFilePath()), 1);
+    const QString sBase = sGetDestChBaseName();
+    vLoadPairedResults(rmapSettings, poResult, [&sBase](const QVX_Channel* poSource) {
+        return sBase.isEmpty() ? QStringLiteral("Integration_") + poSource->sGetName() : sBase;
+    });
+    return true;
+}
+
+int64_t QVX_JobIntegration::llGetResultSize() const
+{
+    int64_t llBytes = 0;
+    for (QVX_Channel* poSource : m_vpoSources)
+    {
+        QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
+        if (!poFile)
+            poFile = poSource->poGetAvFileAIChannel();
+        if (!poFile || !poFile->bIsDataValid() || !poFile->bIsJobRangeValid(lGetJobId()))
+            continue;
+        llBytes += 2 * (poFile->llGetJobEndSample(lGetJobId()) - poFile->llGetJobStartSample(lGetJobId()) + 1);
+    }
+    return llBytes;
 }

@@ -24,6 +24,7 @@
 #include "qvx_jobcontrol.h"
 #include "qvxjobfixture.h"
 #include "qvxoracle.h"
+#include "qvx_testpaths.h"
 
 namespace {
 using Stat = CalcProcessCycled::Statistic;

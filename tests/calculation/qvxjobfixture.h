@@ -64,12 +64,14 @@ public:
         QVX_JobControl::vDeleteInstance();
         m_vpoAdded.clear();
         m_vpoChannels.clear();
-        if (m_poFile)
+        m_vvnSamples.clear();
+        for (std::unique_ptr<QVX_File>& rpoFile : m_vpoFiles)
         {
             QVX_DataAccessInterface oAccess(m_hEngine);
-            oAccess.closeFile(m_poFile.get());
-            m_poFile.reset();
+            oAccess.closeFile(rpoFile.get());
         }
+        m_vpoFiles.clear();
+        m_poFile = nullptr;
         m_poCalcData.reset();
         if (m_poSettings)
             m_poSettings->vSetEngine(nullptr);
@@ -82,22 +84,37 @@ public:
     // per engine channel, all with valid data.
     bool bMakeFile(uint32_t dwChannels, uint32_t dwSamples, const SampleFn& fnSample)
     {
-        const QString sPath = m_sDir + "/source.qvxdat";
+        return bAddFile(QStringLiteral("source"), dwChannels, dwSamples, fnSample);
+    }
+
+    // Another data file (or the first) with its own channels, appended
+    // after the channels made so far (ids go on from 100). lBits 16 or 32
+    // is the samples' width on file.
+    bool bAddFile(const QString& sName, uint32_t dwChannels, uint32_t dwSamples, const SampleFn& fnSample,
+                  uint16_t wBits = 16)
+    {
+        const QString sPath = m_sDir + "/" + sName + ".qvxdat";
         {
             QVX_DataAccessInterface oWriter(m_hEngine);
-            QVX_File oTarget(90, sPath, QVX_File::kFormatNative);
+            QVX_File oTarget(lNewFileId(), sPath, QVX_File::kFormatNative);
             ST_QVXE_CHINFO oRec;
             std::memset(&oRec, 0, sizeof(oRec));
-            oRec.Resolution = 16;
+            oRec.Resolution = wBits;
             oRec.MaxADCValue = 32767;
             oRec.Samplerate = static_cast<uint32_t>(kSampleRate);
             for (uint32_t c = 0; c < dwChannels; ++c)
                 if (oWriter.writeChannelInfo(oRec, 64, static_cast<int32_t>(c), &oTarget) != 0)
                     return false;
-            m_vvnSamples.assign(dwChannels, std::vector<int16_t>(dwSamples));
+            const size_t nFirst = m_vvnSamples.size();
+            m_vvnSamples.resize(nFirst + dwChannels, std::vector<int16_t>(dwSamples));
+            std::vector<std::vector<int32_t>> vvlWide(wBits > 16 ? dwChannels : 0, std::vector<int32_t>(dwSamples));
             for (uint32_t c = 0; c < dwChannels; ++c)
                 for (uint32_t i = 0; i < dwSamples; ++i)
-                    m_vvnSamples[c][i] = fnSample(c, i);
+                {
+                    m_vvnSamples[nFirst + c][i] = fnSample(c, i);
+                    if (wBits > 16)
+                        vvlWide[c][i] = fnSample(c, i);
+                }
             oWriter.clearChannelSelection();
             for (uint32_t c = 0; c < dwChannels; ++c)
                 oWriter.selectAnalogChannel(static_cast<int32_t>(c));
@@ -106,9 +123,10 @@ public:
             {
                 ST_QVXE_BLOCKRESULT oBlock;
                 std::memset(&oBlock, 0, sizeof(oBlock));
-                oBlock.lSampleType = QVXE_SAMPLES_INT16;
+                oBlock.lSampleType = wBits > 16 ? QVXE_SAMPLES_INT32 : QVXE_SAMPLES_INT16;
                 for (uint32_t c = 0; c < dwChannels; ++c)
-                    oBlock.apvAData[c] = m_vvnSamples[c].data() + p;
+                    oBlock.apvAData[c] = wBits > 16 ? static_cast<void*>(vvlWide[c].data() + p)
+                                                    : static_cast<void*>(m_vvnSamples[nFirst + c].data() + p);
                 const int32_t lCount = static_cast<int32_t>(std::min(kChunk, dwSamples - p));
                 if (oWriter.writeBlock(&oBlock, &oTarget, p, lCount) != 0)
                     return false;
@@ -116,19 +134,25 @@ public:
             if (oWriter.closeFile(&oTarget) != 0)
                 return false;
         }
-        m_poFile = std::make_unique<QVX_File>(91, sPath, QVX_File::kFormatNative);
+        m_vpoFiles.push_back(std::make_unique<QVX_File>(lNewFileId(), sPath,
+                                                        QVX_File::kFormatNative));
+        QVX_File* poFile = m_vpoFiles.back().get();
+        if (!m_poFile)
+            m_poFile = poFile;
         QVX_DataAccessInterface oReader(m_hEngine);
-        if (oReader.openFileForReading(m_poFile.get()) != 0)
+        if (oReader.openFileForReading(poFile) != 0)
             return false;
         ST_QVXE_FILEINFO oInfo;
-        if (QVXFile_dwGetFileInfo(m_hEngine, m_poFile->hGetHandle(), 0, &oInfo) != 0)
+        if (QVXFile_dwGetFileInfo(m_hEngine, poFile->hGetHandle(), 0, &oInfo) != 0)
             return false;
-        m_poFile->vSetFileInfo(oInfo);
+        poFile->vSetFileInfo(oInfo);
         for (uint32_t c = 0; c < dwChannels; ++c)
         {
-            auto poChannel = std::make_unique<QVX_FileAIChannel>(static_cast<int32_t>(100 + c));
-            poChannel->vSetName(QStringLiteral("AI %1").arg(c));
-            poChannel->vSetFile(m_poFile.get());
+            const int32_t lNumber = int32_t(m_vpoChannels.size());
+            auto poChannel = std::make_unique<QVX_FileAIChannel>(100 + lNumber);
+            poChannel->vSetName(QStringLiteral("AI %1").arg(lNumber));
+            poChannel->vSetFile(poFile);
+            poChannel->vSetResolution(wBits);
             poChannel->vSetIndexInFile(static_cast<int32_t>(c));
             poChannel->vSetSampleRate(kSampleRate);
             poChannel->vSetLen(dwSamples);
@@ -167,18 +191,26 @@ public:
     QVXE_HANDLE hGetEngine() const { return m_hEngine; }
     QVX_Settings* poGetSettings() const { return m_poSettings; }
     QVX_CalculationData* poGetCalcData() const { return m_poCalcData.get(); }
-    QVX_File* poGetFile() const { return m_poFile.get(); }
+    QVX_File* poGetFile() const { return m_poFile; }
     QVX_FileAIChannel* poGetChannel(int i) const { return m_vpoChannels.at(size_t(i)).get(); }
     // The samples written for a channel.
     const std::vector<int16_t>& roGetSamples(int i) const { return m_vvnSamples.at(size_t(i)); }
     const std::vector<int16_t>& vnGetSamples(int i) const { return m_vvnSamples.at(size_t(i)); }
 
 private:
+    // Ids far above the ones the channel list gives its storages, new for
+    // every file of the process, so no two files share one.
+    static int32_t lNewFileId()
+    {
+        static int32_t s_lNext = 90000;
+        return s_lNext++;
+    }
     QString m_sDir;
     QVXE_HANDLE m_hEngine = nullptr;
     QVX_Settings* m_poSettings = nullptr;
     std::unique_ptr<QVX_CalculationData> m_poCalcData;
-    std::unique_ptr<QVX_File> m_poFile;
+    std::vector<std::unique_ptr<QVX_File>> m_vpoFiles;
+    QVX_File* m_poFile = nullptr;
     std::vector<std::unique_ptr<QVX_FileAIChannel>> m_vpoChannels;
     std::vector<std::vector<int16_t>> m_vvnSamples;
     QVector<QVX_Job*> m_vpoAdded;

@@ -28,7 +28,8 @@ struct TypeRow
 // Id, class, display name and group of every job type.
 // The kinds whose calculation is built: the value jobs of signal info,
 // slope and sine info.
-const QVector<int> viBuiltKinds{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 27, 48};
+const QVector<int> viBuiltKinds{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                 16, 17, 18, 19, 20, 21, 22, 23, 24, 27, 47, 48, 50, 51, 52};
 
 const TypeRow aoTypes[] = {
     {0, "QVX_JobCalcSignalInfo", "Signal Info", "Simple Measurements"},
@@ -306,9 +307,11 @@ void QVX_JobRegistryTest::descriptors()
     // A calculation that is not built reports a failure, never success:
     // a signal run fails, and a value run gets no working record (which the
     // run reports as the same failure). A plug-in job without a plug-in
-    // fails as a plug-in does; the FFT is built and runs on a whole signal.
-    if (lId != 27)
-        QCOMPARE(poJob->dwCalculateSignal(), lId == 48 ? 0x11000020u : 0x11000018u);
+    // fails as a plug-in does; built kinds run for real.
+    if (lId == 48)
+        QCOMPARE(poJob->dwCalculateSignal(), 0x11000020u);
+    else if (!viBuiltKinds.contains(lId))
+        QCOMPARE(poJob->dwCalculateSignal(), 0x11000018u);
     if (viBuiltKinds.contains(lId))
         return;
     QCOMPARE(poJob->poCreateProcessData(nullptr, 7), nullptr);

@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A decimation and a moving average of the demo digitizer's sine, end to
+// end: starts the program as Quvex6 starts (runQuvex6) on the demo
+// digitizer, acquires once with Singleshot, asks the calculation control
+// for a decimation by 4 and then a moving average over 7 samples of the
+// first input (the channel list's calculation menu is not there yet),
+// answering each dialog as the user does. The jobs run on their threads;
+// their result channels must equal numpy's over the acquired samples, and
+// the calculation control must announce them to the displays. The window
+// is saved as quvex6_signaljobs_<platform>.png under the build tree. Exit
+// code 0 when every check holds.
+#include "qvx_calculationcontrol.h"
+#include "qvx_control.h"
+#include "qvx_dataaccessinterface.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_mainwindow.h"
+#include "qvx_project.h"
+#include "qvx_runquvex6.h"
+#include "qvx_settings.h"
+#include "qvxdialoganswerer.h"
+#include "qvxoracle.h"
+#include "qvx_testpaths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+QStringList g_lsFailures;
+bool g_bChecked = false;
+// What the calculation control announced to the displays.
+QStringList g_lsAnnounced;
+constexpr qint64 kBoundMs = 60000;
+// The job types of "Decimation" and "Moving Average".
+constexpr int kDecimationType = 52;
+constexpr int kMovingAverageType = 47;
+
+void vCheck(bool bOk, const QString& sWhat)
+{
+    if (!bOk)
+        g_lsFailures.append(sWhat);
+}
+
+QVX_MainWindow* poFindWindow()
+{
+    for (QWidget* poWidget : QApplication::topLevelWidgets())
+        if (auto* poWindow = qobject_cast<QVX_MainWindow*>(poWidget))
+            return poWindow;
+    return nullptr;
+}
+
+// Polls fnDone every 20 ms; then runs fnNext, or after the bound records
+// sWhat and closes the window.
+void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function<void()> fnNext, const QString& sWhat)
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto* poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [=]() {
+        if (fnDone()) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            fnNext();
+        } else if (poClock->elapsed() > kBoundMs) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            g_lsFailures.append(sWhat);
+            poWindow->close();
+        }
+    });
+    poTimer->start(20);
+}
+
+// The values of a channel in any sample format.
+QVector<double> vdReadValues(QVX_FileChannel* poChannel)
+{
+    QVector<double> vdValues;
+    QVX_DataAccessInterface oReader(static_cast<QVXE_HANDLE>(QVX_Settings::poGetInstance()->poGetEngine()));
+    oReader.clearChannelSelection();
+    oReader.selectAnalogChannel(poChannel->lGetIndexInFile());
+    const int64_t llLen = poChannel->qwGetLen(false);
+    while (vdValues.size() < llLen) {
+        if (oReader.readDataBlock(poChannel->poGetFile(), uint64_t(vdValues.size())) != 0)
+            return {};
+        const ST_QVXE_BLOCKRESULT& roBlock = oReader.roGetResult();
+        const void* pv = roBlock.apvAData[oReader.sortedChannelPos(poChannel->lGetIndexInFile())];
+        const int64_t llTake = std::min<int64_t>(oReader.dwGetReadLength(), llLen - vdValues.size());
+        if (!pv || llTake <= 0)
+            return {};
+        for (int64_t i = 0; i < llTake; ++i) {
+            if (roBlock.lSampleType == QVXE_SAMPLES_INT16)
+                vdValues << static_cast<const int16_t*>(pv)[i];
+            else if (roBlock.lSampleType == QVXE_SAMPLES_INT32)
+                vdValues << static_cast<const int32_t*>(pv)[i];
+            else
+                vdValues << static_cast<const double*>(pv)[i];
+        }
+        oReader.freeCurrentBlock(poChannel->poGetFile(), false);
+    }
+    return vdValues;
+}
+
+QVX_FileAIChannel* poValidResult(const QString& sName)
+{
+    QVX_Channel* poChannel = QVX_Settings::poGetInstance()->poGetChannelByName(sName);
+    QVX_FileAIChannel* poFile = poChannel ? poChannel->poGetFileAIChannel() : nullptr;
+    return poFile && poFile->bIsDataValid() ? poFile : nullptr;
+}
+
+// The result against numpy over the whole acquired signal.
+void vCheckResult(QVX_FileAIChannel* poSource, const QString& sName, const QString& sKind, int iParameter)
+{
+    QVX_FileAIChannel* poResult = poValidResult(sName);
+    if (!poResult) {
+        g_lsFailures.append("no valid result channel " + sName);
+        return;
+    }
+    const QVector<double> vdSource = vdReadValues(poSource);
+    const QVector<double> vdResult = vdReadValues(poResult);
+    QVector<int16_t> vnRaw;
+    for (double d : vdSource)
+        vnRaw << int16_t(d);
+    QVX_Oracle oOracle("signaljobs_app_" + sKind);
+    vCheck(!vdSource.isEmpty() && oOracle.bWriteInt16("raw.i16", vnRaw) && oOracle.bWriteDoubles("values.f64", vdResult) &&
+               oOracle.bRun("signal_jobs.py", {sKind, "0", QString::number(vdSource.size() - 1), QString::number(iParameter)}),
+           sName + ": " + oOracle.sGetReport());
+    std::printf("%s: %d values from %d source samples\n", qPrintable(sName), int(vdResult.size()), int(vdSource.size()));
+    vCheck(g_lsAnnounced.contains(sName), "announced: " + g_lsAnnounced.join(", "));
+}
+
+void vFinish(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
+{
+    g_bChecked = true;
+    QVX_FileAIChannel* poSource = poInput->poGetFileAIChannel();
+    vCheckResult(poSource, "Decimation__" + poInput->sGetName(), "decimate", 4);
+    vCheckResult(poSource, "MOVAVG_" + poInput->sGetName(), "movavg", 7);
+    QTimer::singleShot(300, poWindow, [poWindow]() {
+        const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
+        QDir().mkpath(sDir);
+        const QString sFile = sDir + "/quvex6_signaljobs_" + qEnvironmentVariable("QT_QPA_PLATFORM") + ".png";
+        vCheck(poWindow->grab().save(sFile), "the window could not be saved");
+        std::printf("window: %s\n", qPrintable(sFile));
+        poWindow->close();
+    });
+}
+
+void vRequest(QVX_MainWindow* poWindow)
+{
+    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+    auto* poControl = poWindow->findChild<QVX_CalculationControl*>();
+    if (!poInput || !poInput->poGetFileAIChannel() || !poControl) {
+        g_lsFailures.append("no acquired analog input to calculate with");
+        poWindow->close();
+        return;
+    }
+    QObject::connect(poControl, &QVX_CalculationControl::sigAddChToDisplays, poWindow,
+                     [](std::vector<QVX_Channel*>* pvpoChannels) {
+                         for (QVX_Channel* poChannel : *pvpoChannels)
+                             g_lsAnnounced << poChannel->sGetName();
+                     });
+    using A = QVX_DialogAnswerer;
+    {
+        A oAnswer("QVX_DlgCalcDecimation", A::actAll({A::actSetField("poSpinDecimationFactor", 4),
+                                                      A::actSetField("poCheckLoop", false), A::actClickText("Start")}));
+        poControl->slDoCalculation(kDecimationType, {poInput});
+        vCheck(oAnswer.bAnswered(), "the decimation dialog: " + oAnswer.sGetFailure());
+    }
+    {
+        A oAnswer("QVX_DlgCalcMovingAverage", A::actAll({A::actSetField("poSpinWindowWidth", 7),
+                                                         A::actSetField("poCheckLoop", false),
+                                                         A::actClickText("Start")}));
+        poControl->slDoCalculation(kMovingAverageType, {poInput});
+        vCheck(oAnswer.bAnswered(), "the moving average dialog: " + oAnswer.sGetFailure());
+    }
+    const QString sDecimated = "Decimation__" + poInput->sGetName();
+    const QString sAveraged = "MOVAVG_" + poInput->sGetName();
+    vPoll(
+        poWindow, [sDecimated, sAveraged] { return poValidResult(sDecimated) && poValidResult(sAveraged); },
+        [poWindow, poInput] { vFinish(poWindow, poInput); }, "the results were not computed within the bound");
+}
+
+void vAcquire(QVX_MainWindow* poWindow)
+{
+    // The demo card triggers once the trigger is enabled, as the user does.
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    vPoll(
+        poWindow,
+        [poWindow] {
+            QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+            QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+            return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                   !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
+                   poInput->poGetFileAIChannel()->bIsDataValid();
+        },
+        [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vRequest(poWindow); }); },
+        "the acquisition did not end within the bound");
+}
+
+void vStartWatching()
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto* poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock]() {
+        QVX_MainWindow* poWindow = poFindWindow();
+        const bool bReady = poWindow && poWindow->windowHandle() && poWindow->windowHandle()->isExposed() &&
+                            poWindow->poGetProject() && poWindow->poGetProject()->bIsOpen() &&
+                            poWindow->poActStartSingle->isEnabled();
+        if (bReady) {
+            poTimer->stop();
+            QTimer::singleShot(300, poWindow, [poWindow] { vAcquire(poWindow); });
+        } else if (poClock->elapsed() > kBoundMs) {
+            poTimer->stop();
+            g_lsFailures.append("the main window did not come up within the bound");
+            if (poWindow)
+                poWindow->close();
+            else
+                QApplication::exit(1);
+        }
+    });
+    poTimer->start(20);
+}
+
+void vOnApplication()
+{
+    QTimer::singleShot(0, &vStartWatching);
+}
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
+
+int main(int argc, char* argv[])
+{
+    Q_UNUSED(argc)
+    Q_UNUSED(argv)
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxsignaljobscalculation_" + qEnvironmentVariable("QT_QPA_PLATFORM");
+    QDir(sDir).removeRecursively();
+    QDir().mkpath(sDir + "/.krvm_drv");
+    qputenv("HOME", sDir.toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
+    {
+        QSettings oStore("Halvaro GmbH", "Quvex6");
+        oStore.setValue("ShowStartDlg", 0);
+    }
+    char szProgram[] = "Quvex6";
+    char szSerial[] = "-sn100000";
+    char* apszArgs[] = {szProgram, szSerial, nullptr};
+    const int lResult = runQuvex6(2, apszArgs);
+    if (lResult != 0)
+        g_lsFailures.append(QString("the program ended with %1").arg(lResult));
+    if (!g_bChecked && g_lsFailures.isEmpty())
+        g_lsFailures.append("the results were never checked");
+    for (const QString& sFailure : qAsConst(g_lsFailures))
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
+    if (g_lsFailures.isEmpty())
+        std::printf("PASS: the decimation and moving average of the demo sine match numpy\n");
+    return g_lsFailures.isEmpty() ? 0 : 1;
+}
