@@ -167,8 +167,9 @@ if(TARGET qvxgui)
   # channelpanel: the same run with a label selected, one locked, one marked;
   # newmenu: "&New" open with the calculation groups; outputmode: the
   # "Output Mode" dock on the demo generator in FIFO Single; pulsegen: the
-  # "Pulse Generator" dock of a demo digitizer with pulse generators.
-  foreach(mode acquisition channelpanel aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen)
+  # "Pulse Generator" dock of a demo digitizer with pulse generators;
+  # digitaldisplay: the demo digital card's lines and a hex bus after one run.
+  foreach(mode acquisition channelpanel digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # Real drags of channel labels need a desktop's drag and drop.
