@@ -62,7 +62,8 @@
 // once with Singleshot and shows the card's eight input lines and a
 // hexadecimal bus over them in a scratch window with the digital screen and
 // the digital display thread (quvex6_digitaldisplay_<platform>.png),
-// checking every column level against the recorded samples.
+// checking every column level against the recorded samples, and edge
+// searches on one line against the places where its samples change.
 // Exit code 0 when every check holds.
 #include "qvx_analogcomptriginfodisplay.h"
 #include "qvx_analogdisplay.h"
@@ -99,6 +100,7 @@
 #include "qvx_dlgsetupcalcchannel.h"
 #include "qvx_dlgsetupdichannel.h"
 #include "qvx_devdichannel.h"
+#include "qvx_digchdatasearchthread.h"
 #include "qvx_digitalbus.h"
 #include "qvx_digitaldisplayscreen.h"
 #include "qvx_digitaldisplaythread.h"
@@ -1258,10 +1260,65 @@ void vCheckDigitalPoints(const DigitalScratch &roScratch, const std::vector<QVX_
             }
         }
     }
+    // Edge searches on the recording: the places where line 3's bits
+    // change, forwards and backwards, with counts 1 and 2, at the times the
+    // display draws these samples (taken from a point of the sample pass).
+    const QVX_DisplayData *poSamples = nullptr;
+    for (const QVX_DisplayData &o : roScratch.voShown)
+        if (o.hasSingleValues() && !o.isBus() && o.getNrOfPoints() > 1)
+            poSamples = &o;
+    const double dPeriod = vpoLines[3]->dGetSamplePeriod(true);
+    auto dTimeOf = [poSamples, dPeriod](int64_t i) {
+        return poSamples->getValueX(0) + static_cast<double>(i - poSamples->getSamplePos(0)) * dPeriod;
+    };
+    std::vector<int64_t> vllEdges;
+    for (int64_t i = 1; i < n; ++i)
+        if (vvBits[3][size_t(i)] != vvBits[3][size_t(i - 1)])
+            vllEdges.push_back(i);
+    DigChSearchResultMap oResults;
+    for (int64_t K : {int64_t(0), int64_t(5), n / 3, n / 2 + 1, n - 1}) {
+        if (!poSamples)
+            break;
+        for (int lType : {4, 5}) {
+            for (int lCount : {1, 2}) {
+                int64_t llExpected = -1;
+                int lSeen = 0;
+                if (lType == 4) {
+                    for (int64_t e : vllEdges)
+                        if (e > K && ++lSeen == lCount) {
+                            llExpected = e;
+                            break;
+                        }
+                } else {
+                    for (auto it = vllEdges.rbegin(); it != vllEdges.rend(); ++it)
+                        if (*it <= K - 1 && ++lSeen == lCount) {
+                            llExpected = *it;
+                            break;
+                        }
+                }
+                ST_DI_SEARCH_SET st;
+                st.lSearchType = lType;
+                st.lCount = lCount;
+                st.dStartTime_us = dTimeOf(K);
+                QVX_DigChDataSearchThread oSearch(vpoLines[3], &oResults, st);
+                bool bFound = false;
+                QObject::connect(&oSearch, &QVX_DigChDataSearchThread::sigSearchFinished, &oSearch,
+                                 [&bFound](int, int) { bFound = true; }, Qt::DirectConnection);
+                oSearch.start();
+                oSearch.wait();
+                const double dTime = QVX_DigChDataSearchThread::getSearchResultTime(&oResults, vpoLines[3]->lGetChID());
+                const bool bOk = llExpected < 0 ? !bFound
+                                                : bFound && std::abs(dTime - dTimeOf(llExpected)) < dPeriod / 1000;
+                vCheck(bOk, QString("search %1 x%2 from sample %3 found %4 (%5), the samples give %6")
+                                .arg(lType).arg(lCount).arg(K).arg(bFound).arg(dTime).arg(llExpected));
+            }
+        }
+    }
     // The counter's first line toggles at every sample: columns of many
     // samples change.
     const bool bColumns = !roScratch.voShown.empty() && !roScratch.voShown.front().hasSingleValues();
     vCheck(!bColumns || lChanging > 0, "no column of the run changes: the picture shows no edges");
+    vCheck(bColumns || poSamples, "the pass over 16 samples gave no single samples to search on");
 }
 
 // One Singleshot on the digital card, then the scratch display over its
