@@ -379,13 +379,15 @@ uint32_t QVX_DigitalDisplayThread::readChannelData(int32_t* plDataIndex)
             poData->setSegmentStart(k, false);
             poData->setSegmentEnd(k, false);
             bool bNewSegment = false;
+            // One mark per segment begun, also when the walk passes several
+            // segment starts at once.
             if (c == 4 || c == 32 || c == 1024) {
-                if (dwSeg < dwSegs && po->qwGetSegmentStart(dwSeg) <= i) {
+                while (dwSeg < dwSegs && po->qwGetSegmentStart(dwSeg) <= i) {
                     bNewSegment = true;
                     ++dwSeg;
                 }
             } else if (c == 1) {
-                if (static_cast<int64_t>(dwSeg) * llSegSize <= i) {
+                while (static_cast<int64_t>(dwSeg) * llSegSize <= i) {
                     bNewSegment = true;
                     ++dwSeg;
                 }
@@ -543,14 +545,16 @@ uint32_t QVX_DigitalDisplayThread::computePoints(int32_t* plDataIndex, QVX_File*
                 lFirstComment = lComment;
             }
             if (c == 1) {
-                if (S >= static_cast<int64_t>(dwSeg) * llSegSize) {
+                while (S >= static_cast<int64_t>(dwSeg) * llSegSize) {
                     bNewSegment = true;
                     ++dwSeg;
                 }
             } else if (c == 4 || c == 32 || c == 1024) {
                 if (bSegmentList(dwFlags))
                     dX = po->dGetSampleTime(S);
-                if (dwSeg < dwSegs && po->qwGetSegmentStart(dwSeg) <= S) {
+                // Segments that begin and end inside one column leave only
+                // their timestamps.
+                while (dwSeg < dwSegs && po->qwGetSegmentStart(dwSeg) <= S) {
                     const double dTrig = po->dGetSegmentTrigTimeForMode(dwSeg, dwFlags);
                     if (c == 4) {
                         vWriteTimestamp(o.poData, dwTS++, po, dwFlags, dTrig, 0);

@@ -115,6 +115,7 @@ private Q_SLOTS:
     void busValues_data();
     void busValues();
     void fixedSegmentsFromALaterSegment();
+    void gatesAndListedSegments();
     void abortWhileWaiting();
 
 private:
@@ -482,6 +483,68 @@ void QvxDigitalDisplayThreadTest::fixedSegmentsFromALaterSegment()
     for (uint32_t k = 0; k < 50; ++k) {
         QCOMPARE(po->isSegmentStart(k), k == 0);
         QVERIFY(!po->isSegmentEnd(k));
+    }
+}
+
+void QvxDigitalDisplayThreadTest::gatesAndListedSegments()
+{
+    // Two segments of 500 samples, the second starting at 2000 µs.
+    const Bits o = oRuns(1000, 29);
+    QVERIFY(llWriteFile("gates.qvxdat", {o}) > 0);
+    for (uint32_t dwMode : {4u, 1024u}) {
+        QVX_DataRequestSettings oRequest;
+        QVX_FileDIChannel* poCh = poLine(1, 0, 1000);
+        poCh->vSetFlags(dwMode);
+        // A gate holds its own samples only (no post-trigger samples after
+        // it); a listed segment its samples from its trigger on.
+        poCh->vSetPostTrigger(dwMode == 4 ? 0 : 500);
+        poCh->vAddSegmentInfo(0, 500, 0, 0, 0.0);
+        poCh->vAddSegmentInfo(500, 500, 0, 0, 2000.0);
+        oRequest.lAddChannel(poCh, false, true);
+        TestThread oThread(&oRequest, m_hEngine, dwMode == 4 ? 100 : 400);
+        oThread.m_eDisplaySettingType = DISP_SETTING_PRESET;
+        if (dwMode == 4) {
+            // Columns over both gates: each gate gives a start and an end
+            // timestamp with its own time and raw count; its first column
+            // begins a segment, the column before it ends one.
+            oThread.roArea().dXMin = -100;
+            oThread.roArea().dXMax = 3000;
+        } else {
+            // Single samples from inside the second segment on: only the
+            // first point begins a segment.
+            oThread.roArea().dXMin = poCh->dGetSampleTime(600);
+            oThread.roArea().dXMax = poCh->dGetSampleTime(800);
+        }
+        QCOMPARE(oThread.dwPass(), 0u);
+        const QVX_DisplayData* po = oThread.findDisplayData(1);
+        QVERIFY(po && po->getNrOfPoints() > 0);
+        std::vector<uint32_t> vdwStarts, vdwEnds;
+        for (uint32_t k = 0; k < po->getNrOfPoints(); ++k) {
+            if (po->isSegmentStart(k))
+                vdwStarts.push_back(k);
+            if (po->isSegmentEnd(k))
+                vdwEnds.push_back(k);
+        }
+        if (dwMode == 1024) {
+            QVERIFY(po->hasSingleValues());
+            QCOMPARE(vdwStarts, std::vector<uint32_t>{0});
+            QVERIFY(vdwEnds.empty());
+            QCOMPARE(po->getNrOfTSPoints(), 0u);
+            continue;
+        }
+        QVERIFY(!po->hasSingleValues());
+        QCOMPARE(vdwStarts.size(), size_t(2));
+        QCOMPARE(vdwStarts[0], 0u);
+        QCOMPARE(vdwEnds, std::vector<uint32_t>{vdwStarts[1] - 1});
+        QVERIFY(po->getFirstSample(vdwStarts[1]) >= 500);
+        QVERIFY(po->getFirstSample(vdwStarts[1] - 1) < 500);
+        QCOMPARE(po->getNrOfTSPoints(), 4u);
+        const double adTimes[4] = {0.0, 500.0, 2000.0, 2500.0};
+        for (uint32_t k = 0; k < 4; ++k) {
+            QCOMPARE(po->getTSValueX(k), adTimes[k]);
+            QCOMPARE(po->getTSRawLow(k), adTimes[k]);
+            QCOMPARE(po->getTSPosX(k), int(std::lround(100.0 * (adTimes[k] + 100.0) / 3100.0)));
+        }
     }
 }
 
