@@ -250,8 +250,10 @@ QVX_DigChDataSearchThread::Match QVX_DigChDataSearchThread::oScan(QVX_FileDIChan
     bool bPulseOpen = false;
     double dWidth = 0.0, dMark = 0.0;
     bool bArmed = false;
-    // One examined sample: its word and its time.
-    auto bExamine = [&](uint32_t dwLevel, double dTime) {
+    // One examined sample: its word and the sample whose time it reports
+    // (the time is looked up only for a match or a pulse border).
+    auto bExamine = [&](uint32_t dwLevel, int64_t llTimeSample) {
+        auto dTimeNow = [&]() { return dSampleTime(poRef, llTimeSample); };
         if (!bHavePrev) {
             bHavePrev = true;
             dwPrev = dwLevel;
@@ -265,14 +267,14 @@ QVX_DigChDataSearchThread::Match QVX_DigChDataSearchThread::oScan(QVX_FileDIChan
                 if (bChange) {
                     ++lMatches;
                     oResult.lCode = 1;
-                    oResult.dTime = dTime;
+                    oResult.dTime = dTimeNow();
                 }
                 break;
             case 10:
                 if (bChange && dwLevel == dwBusValue) {
                     ++lMatches;
                     oResult.lCode = 1;
-                    oResult.dTime = dTime;
+                    oResult.dTime = dTimeNow();
                 }
                 break;
             case 11:
@@ -280,7 +282,7 @@ QVX_DigChDataSearchThread::Match QVX_DigChDataSearchThread::oScan(QVX_FileDIChan
                     if (bArmed) {
                         ++lMatches;
                         oResult.lCode = 1;
-                        oResult.dTime = dTime;
+                        oResult.dTime = dTimeNow();
                         bArmed = false;
                     }
                     if (dwLevel == dwBusValue)
@@ -296,13 +298,13 @@ QVX_DigChDataSearchThread::Match QVX_DigChDataSearchThread::oScan(QVX_FileDIChan
             const bool bFall = bForward ? dwLevel < dwPrev : dwPrev < dwLevel;
             switch (lType) {
             case 0: case 1:
-                if (bRise) { ++lMatches; oResult.lCode = 1; oResult.dTime = dTime; }
+                if (bRise) { ++lMatches; oResult.lCode = 1; oResult.dTime = dTimeNow(); }
                 break;
             case 2: case 3:
-                if (bFall) { ++lMatches; oResult.lCode = 2; oResult.dTime = dTime; }
+                if (bFall) { ++lMatches; oResult.lCode = 2; oResult.dTime = dTimeNow(); }
                 break;
             case 4: case 5:
-                if (bRise || bFall) { ++lMatches; oResult.lCode = bRise ? 1 : 2; oResult.dTime = dTime; }
+                if (bRise || bFall) { ++lMatches; oResult.lCode = bRise ? 1 : 2; oResult.dTime = dTimeNow(); }
                 break;
             case 6: case 7: case 8: case 9: {
                 const bool bHigh = lType == 6 || lType == 7;
@@ -314,7 +316,7 @@ QVX_DigChDataSearchThread::Match QVX_DigChDataSearchThread::oScan(QVX_FileDIChan
                 if (bOpen) {
                     bPulseOpen = true;
                     dWidth = p;
-                    dMark = dTime;
+                    dMark = dTimeNow();
                 } else if (bPulseOpen && !bChange) {
                     dWidth += p;
                 } else if (bPulseOpen && bClose) {
@@ -323,8 +325,8 @@ QVX_DigChDataSearchThread::Match QVX_DigChDataSearchThread::oScan(QVX_FileDIChan
                         ++lMatches;
                         oResult.lCode = 0;
                         oResult.bPulse = true;
-                        oResult.dTime = bForward ? dMark : dTime;
-                        oResult.dEndTime = bForward ? dTime : dMark;
+                        oResult.dTime = bForward ? dMark : dTimeNow();
+                        oResult.dEndTime = bForward ? dTimeNow() : dMark;
                     }
                 }
                 break;
@@ -372,7 +374,7 @@ QVX_DigChDataSearchThread::Match QVX_DigChDataSearchThread::oScan(QVX_FileDIChan
             }
             const int64_t llEnd = std::min(llPos + llLen, n);
             for (int64_t i = llPos; i < llEnd; ++i) {
-                if (bExamine(dwWordAt(i - llPos), dSampleTime(poRef, i))) {
+                if (bExamine(dwWordAt(i - llPos), i)) {
                     vFree();
                     oResult.bFound = true;
                     return oResult;
@@ -412,7 +414,7 @@ QVX_DigChDataSearchThread::Match QVX_DigChDataSearchThread::oScan(QVX_FileDIChan
         for (int64_t i = llLast; i >= llStart; --i) {
             // The later sample of the pair gives the time: an edge is at the
             // first sample of the new level.
-            if (bExamine(dwWordAt(i - llStart), dSampleTime(poRef, i + 1))) {
+            if (bExamine(dwWordAt(i - llStart), i + 1)) {
                 vFree();
                 oResult.bFound = true;
                 return oResult;
