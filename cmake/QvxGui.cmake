@@ -169,8 +169,9 @@ if(TARGET qvxgui)
   # "Input Channels" dock on two cards and one imported file, every column on;
   # channelvalid: the same dock after one Singleshot on the two cards;
   # pluginmenu: "&New" open with the test plug-in's group; barchart: the
-  # "Channel Input Preview" dock with the live bars.
-  foreach(mode acquisition channelpanel aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart)
+  # "Channel Input Preview" dock with the live bars; digitaldisplay: the demo
+  # digital card's lines and a hex bus after one run.
+  foreach(mode acquisition channelpanel digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # Real drags of channel labels need a desktop's drag and drop.

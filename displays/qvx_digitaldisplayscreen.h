@@ -5,20 +5,76 @@
 
 #include "qvx_basedisplayscreen.h"
 
-// Screen of the digital display: background, grid, palettes and draw mode. It
-// draws no channel yet, so its scale lists and draw list stay empty.
+class QAction;
+class QVX_DigitalBus;
+
+// Screen of the digital display: one horizontal row per shown line or bus
+// in display order, with the time axis below. Lines are drawn as levels
+// (a bar where a column changes, a step line over single samples, an
+// optional shade under high levels); buses as two rails with crossings at
+// value changes and the value as text where it fits. The screen has no Y
+// scale. GUI thread only.
 class QVX_DigitalDisplayScreen : public QVX_BaseDisplayScreen
 {
     Q_OBJECT
 
 public:
     // poRequest is not owned and may be null.
-    QVX_DigitalDisplayScreen(QVX_DataRequestSettings* poRequest, QWidget* poParent)
-        : QVX_BaseDisplayScreen(1000, 4000, poRequest, poParent)
-    {
-    }
+    QVX_DigitalDisplayScreen(QVX_DataRequestSettings* poRequest, QWidget* poParent);
 
     void completeScaleLists() override {}
-    void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) override { vpoChannels.clear(); }
-    bool hasSampleDrawModes() override { return true; }
+    // The requested digital file channels, then the requested buses.
+    void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) override;
+    // Levels are drawn one way only: the sample draw modes do not apply.
+    bool hasSampleDrawModes() override { return false; }
+    void setDisplayData(std::vector<QVX_DisplayData>* pvoData) override;
+    void renderBackground() override;
+    void setMenuActionVisible(SCREEN_CTXMENU_COMMAND eCmd, bool bVisible) override;
+
+    // Text pixel size of a bus row whose high and low level lie lHigh and
+    // lLow: half the distance, 20 from a distance of 42 on.
+    static int lBusTextSize(int lHigh, int lLow);
+    // A bus value text is drawn only when it is at least 6 pixels narrower
+    // than its run.
+    static bool bBusTextFits(int lTextWidth, int lRunWidth) { return lTextWidth + 5 < lRunWidth; }
+
+    void setDrawHighLevelShade(bool bOn);
+    bool bGetDrawHighLevelShade() const { return m_bDrawHighLevelShade; }
+    QAction* poGetShadeAction() const { return m_poShadeAction; }
+    // Rows first .. last of the display order are shown (all by default,
+    // last -1); each gets an equal share of the plot height.
+    void setVisibleRows(int lFirst, int lLast);
+    // Row borders in pixels (the bottom of each shown row), as laid out.
+    const QVector<int>& vlGetSplitLines() const { return m_vlSplitLines; }
+    // Every entry of that bus takes the bus's current number format.
+    void refreshBusFormat(QVX_DigitalBus* poBus);
+    // Index of the entry of a channel id in the shown list, -1 when none.
+    int dataIndexOfChannel(int lChId) const;
+
+protected:
+    void drawSignals(QPainter* poPainter, bool bScreenGroup) override;
+    double pointValue(int lDataIndex, int lPoint) override;
+    bool isOnAxis(const QPoint& oPos, int lAxis) const override;
+    void slAxisClicked(DIRECTION eDir, int lScaleIdx = 0, QPoint oMouseGlobalPos = QPoint()) override;
+    void moveCursor(DISPLAY_CURSOR eCursor, const QPoint& oPixel) override;
+    void resizeEvent(QResizeEvent* poEvent) override;
+
+    // Frame, vertical grid, time labels and row separators.
+    void drawAxes(QPainter* poPainter);
+    // Row layout: high and low level y of every shown entry, the point y
+    // values from their levels and the split lines.
+    void layoutRows();
+
+private:
+    void drawColumnLine(QPainter* poPainter, const QVX_DisplayData& o, bool bScr);
+    void drawColumnBus(QPainter* poPainter, const QVX_DisplayData& o, bool bScr);
+    void drawSampleLine(QPainter* poPainter, const QVX_DisplayData& o, bool bScr, const QColor& oColor);
+    void drawSampleBus(QPainter* poPainter, const QVX_DisplayData& o, bool bScr);
+    void drawBusText(QPainter* poPainter, const QString& sText, int lRunStart, int lRunWidth, int lBaseline);
+
+    bool m_bDrawHighLevelShade = false;
+    QAction* m_poShadeAction = nullptr;
+    QVector<int> m_vlSplitLines;
+    int m_lFirstRow = 0;
+    int m_lLastRow = -1;
 };

@@ -78,6 +78,12 @@
 // window, starts the channel input preview with its menu entry, waits until
 // every input's bar shows data that changes with the demo signal and saves
 // quvex6_barchart_<platform>.png; stopping leaves the last bars.
+// With "digitaldisplay" it starts on the digital I/O demo card, acquires
+// once with Singleshot and shows the card's eight input lines and a
+// hexadecimal bus over them in a scratch window with the digital screen and
+// the digital display thread (quvex6_digitaldisplay_<platform>.png),
+// checking every column level against the recorded samples, and edge
+// searches on one line against the places where its samples change.
 // Exit code 0 when every check holds.
 #include "qvx_analogcomptriginfodisplay.h"
 #include "qvx_analogdisplay.h"
@@ -114,6 +120,14 @@
 #include "qvx_dlgsetupcalcchannel.h"
 #include "qvx_dlgsetupdichannel.h"
 #include "qvx_devdichannel.h"
+#include "qvx_digchdatasearchthread.h"
+#include "qvx_digitalbus.h"
+#include "qvx_digitaldisplayscreen.h"
+#include "qvx_digitaldisplaythread.h"
+#include "qvx_displaydata.h"
+#include "qvx_filedichannel.h"
+#include "qvx_dataaccessinterface.h"
+#include <QVBoxLayout>
 #include "qvx_filechannel.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
@@ -202,6 +216,7 @@ bool g_bNewMenu = false;
 bool g_bPulseGen = false;
 bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
+bool g_bDigitalDisplay = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -247,7 +262,7 @@ void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
     }
     for (const char *pszDock : {"Clock", "Input Mode", "Trigger", "Info", "Input Channels", "Preview"}) {
         // The analog preview belongs to analog cards.
-        if ((g_bDICalcChannel || g_bTrigPattern) && QByteArray(pszDock) == "Preview")
+        if ((g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay) && QByteArray(pszDock) == "Preview")
             continue;
         // A generator alone has the "Output Mode" dock instead.
         if (g_bOutputMode && QByteArray(pszDock) == "Input Mode")
@@ -1307,6 +1322,249 @@ void vShowChannelValid(QVX_MainWindow *poWindow)
     poTimer->start(20);
 }
 
+
+// The scratch digital display: the screen and the thread over a request of
+// the card's first eight lines and a hexadecimal bus over them, drawn from
+// one pass; owns what it shows.
+struct DigitalScratch
+{
+    QWidget oWindow;
+    QVX_DataRequestSettings oRequest;
+    QVX_DigitalBus oBus{0x7000};
+    QVX_DigitalDisplayScreen *poScreen = nullptr;
+    std::unique_ptr<QVX_DigitalDisplayThread> poThread;
+    std::vector<QVX_DisplayData> voShown;
+    QVX_DisplaySettings oArea;
+};
+
+// Column levels and bus values of a pass against the recorded samples,
+// read again through a data-access interface of the test's own: level 0/1
+// when all samples of the point's range agree, else 2.
+void vCheckDigitalPoints(const DigitalScratch &roScratch, const std::vector<QVX_FileDIChannel *> &vpoLines)
+{
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_DataAccessInterface oReader(static_cast<QVXE_HANDLE>(poSettings->poGetEngine()));
+    QVX_FileDIChannel *poFirst = vpoLines.front();
+    const int64_t n = poFirst->qwGetLen(true);
+    std::vector<std::vector<uint8_t>> vvBits(vpoLines.size(), std::vector<uint8_t>(size_t(std::max<int64_t>(n, 0))));
+    for (size_t c = 0; c < vpoLines.size(); ++c) {
+        oReader.clearChannelSelection();
+        oReader.selectDigitalChannel(vpoLines[c]->lGetIndexInFile());
+        for (int64_t p = 0; p < n;) {
+            if (oReader.readDataBlock(vpoLines[c]->poGetFile(), uint64_t(p)) != 0 || oReader.dwGetReadLength() == 0) {
+                g_lsFailures.append("the recorded samples could not be read back");
+                return;
+            }
+            const uint32_t *pdw = oReader.roGetResult().apdwDData[0];
+            const int64_t llLen = std::min<int64_t>(oReader.dwGetReadLength(), n - p);
+            for (int64_t i = 0; i < llLen; ++i)
+                vvBits[c][size_t(p + i)] = pdw[i] & 1u;
+            oReader.freeCurrentBlock(vpoLines[c]->poGetFile(), false);
+            p += llLen;
+        }
+    }
+    int lChanging = 0;
+    for (const QVX_DisplayData &o : roScratch.voShown) {
+        const bool bBus = o.isBus();
+        size_t c = 0;
+        if (!bBus) {
+            while (c < vpoLines.size() && vpoLines[c]->lGetChID() != int32_t(o.getChannelId()))
+                ++c;
+            if (c == vpoLines.size())
+                continue;
+        }
+        vCheck(o.getNrOfPoints() > 0, "an entry of the pass has no points");
+        for (uint32_t k = 0; k < o.getNrOfPoints(); ++k) {
+            const int64_t a = o.getFirstSample(k), b = o.getLastSample(k);
+            if (a < 0 || b >= n || b < a) {
+                g_lsFailures.append(QString("point %1 has the samples %2 .. %3").arg(k).arg(a).arg(b));
+                return;
+            }
+            int lLevel = -1;
+            uint64_t qwValue = 0;
+            const size_t c0 = bBus ? 0 : c, c1 = bBus ? vpoLines.size() : c + 1;
+            for (size_t j = c0; j < c1; ++j) {
+                bool bZero = false, bOne = false;
+                for (int64_t i = a; i <= b; ++i)
+                    (vvBits[j][size_t(i)] ? bOne : bZero) = true;
+                const int l = bZero && bOne ? 2 : bOne ? 1 : 0;
+                if (l != 0)
+                    qwValue |= uint64_t(1) << j;
+                lLevel = bBus ? (l == 2 || lLevel == 2 ? 2 : 0) : l;
+            }
+            lChanging += lLevel == 2;
+            if (o.getLevel(k) != lLevel || (bBus && uint64_t(o.getBusValue(k)) != qwValue)) {
+                g_lsFailures.append(QString("channel %1 point %2: level %3 value %4, the samples give %5 and %6")
+                                        .arg(o.getChannelId()).arg(k).arg(int(o.getLevel(k)))
+                                        .arg(o.getBusValue(k)).arg(lLevel).arg(qwValue));
+                return;
+            }
+        }
+    }
+    // Edge searches on the recording: the places where line 3's bits
+    // change, forwards and backwards, with counts 1 and 2, at the times the
+    // display draws these samples (taken from a point of the sample pass).
+    const QVX_DisplayData *poSamples = nullptr;
+    for (const QVX_DisplayData &o : roScratch.voShown)
+        if (o.hasSingleValues() && !o.isBus() && o.getNrOfPoints() > 1)
+            poSamples = &o;
+    const double dPeriod = vpoLines[3]->dGetSamplePeriod(true);
+    auto dTimeOf = [poSamples, dPeriod](int64_t i) {
+        return poSamples->getValueX(0) + static_cast<double>(i - poSamples->getSamplePos(0)) * dPeriod;
+    };
+    std::vector<int64_t> vllEdges;
+    for (int64_t i = 1; i < n; ++i)
+        if (vvBits[3][size_t(i)] != vvBits[3][size_t(i - 1)])
+            vllEdges.push_back(i);
+    DigChSearchResultMap oResults;
+    for (int64_t K : {int64_t(0), int64_t(5), n / 3, n / 2 + 1, n - 1}) {
+        if (!poSamples)
+            break;
+        for (int lType : {4, 5}) {
+            for (int lCount : {1, 2}) {
+                int64_t llExpected = -1;
+                int lSeen = 0;
+                if (lType == 4) {
+                    for (int64_t e : vllEdges)
+                        if (e > K && ++lSeen == lCount) {
+                            llExpected = e;
+                            break;
+                        }
+                } else {
+                    for (auto it = vllEdges.rbegin(); it != vllEdges.rend(); ++it)
+                        if (*it <= K - 1 && ++lSeen == lCount) {
+                            llExpected = *it;
+                            break;
+                        }
+                }
+                ST_DI_SEARCH_SET st;
+                st.lSearchType = lType;
+                st.lCount = lCount;
+                st.dStartTime_us = dTimeOf(K);
+                QVX_DigChDataSearchThread oSearch(vpoLines[3], &oResults, st);
+                bool bFound = false;
+                QObject::connect(&oSearch, &QVX_DigChDataSearchThread::sigSearchFinished, &oSearch,
+                                 [&bFound](int, int) { bFound = true; }, Qt::DirectConnection);
+                oSearch.start();
+                oSearch.wait();
+                const double dTime = QVX_DigChDataSearchThread::getSearchResultTime(&oResults, vpoLines[3]->lGetChID());
+                const bool bOk = llExpected < 0 ? !bFound
+                                                : bFound && std::abs(dTime - dTimeOf(llExpected)) < dPeriod / 1000;
+                vCheck(bOk, QString("search %1 x%2 from sample %3 found %4 (%5), the samples give %6")
+                                .arg(lType).arg(lCount).arg(K).arg(bFound).arg(dTime).arg(llExpected));
+            }
+        }
+    }
+    // The counter's first line toggles at every sample: columns of many
+    // samples change.
+    const bool bColumns = !roScratch.voShown.empty() && !roScratch.voShown.front().hasSingleValues();
+    vCheck(!bColumns || lChanging > 0, "no column of the run changes: the picture shows no edges");
+    vCheck(bColumns || poSamples, "the pass over 16 samples gave no single samples to search on");
+}
+
+// One Singleshot on the digital card, then the scratch display over its
+// first eight lines and a hexadecimal bus; saved, checked, closed.
+void vShowDigitalDisplay(QVX_MainWindow *poWindow)
+{
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_Device *poCard = poSettings->poGetDevice(0);
+    if (!poCard || !poCard->poGetDIChannel(7)) {
+        g_lsFailures.append("the demo card has fewer than eight digital inputs");
+        poWindow->close();
+        return;
+    }
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poCard, poSettings]() {
+        QVX_FileDIChannel *poLast = poCard->poGetDIChannel(7)->poGetFileDIChannel();
+        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                           !poWindow->poActStartSingle->isChecked() && poLast && poLast->bIsDataValid();
+        if (!bDone) {
+            if (poClock->elapsed() > kAcquisitionBoundMs) {
+                poTimer->stop();
+                g_lsFailures.append("the run did not end within the bound");
+                poWindow->close();
+            }
+            return;
+        }
+        poTimer->stop();
+        auto poScratch = std::make_shared<DigitalScratch>();
+        std::vector<QVX_FileDIChannel *> vpoLines;
+        for (uint32_t i = 0; i < 8; ++i) {
+            QVX_DevDIChannel *poDev = poCard->poGetDIChannel(i);
+            vpoLines.push_back(poDev->poGetFileDIChannel());
+            poScratch->oBus.m_voDevDIChannels.push_back(poDev);
+            poScratch->oRequest.lAddChannel(vpoLines.back(), false, true);
+            poScratch->oRequest.vAppendChannelId(vpoLines.back()->lGetChID());
+        }
+        poScratch->oBus.vSetName(QStringLiteral("Bus 0-7"));
+        poScratch->oBus.vSetColor(QColor(255, 200, 40));
+        poScratch->oBus.m_iDisplayFormat = QVX_DigitalBus::FORMAT_HEX;
+        poScratch->oRequest.lAddChannel(&poScratch->oBus, false, true);
+        poScratch->oRequest.vAppendChannelId(poScratch->oBus.lGetChID());
+        poScratch->oWindow.setWindowTitle(QStringLiteral("Digital display"));
+        auto *poLayout = new QVBoxLayout(&poScratch->oWindow);
+        poLayout->setContentsMargins(0, 0, 0, 0);
+        poScratch->poScreen = new QVX_DigitalDisplayScreen(&poScratch->oRequest, &poScratch->oWindow);
+        poLayout->addWidget(poScratch->poScreen);
+        poScratch->oWindow.setGeometry(40, 60, 1200, 620);
+        poScratch->oWindow.show();
+        // The whole run first (columns of many samples), then 16 samples.
+        QTimer::singleShot(300, poWindow, [poWindow, poScratch, vpoLines, poSettings]() {
+            QVX_DigitalDisplayScreen *poScreen = poScratch->poScreen;
+            poScratch->poThread.reset(new QVX_DigitalDisplayThread(2000, poScreen->lGetPlotWidth(), poSettings,
+                                                                   &poScratch->oRequest, 0, 0));
+            QVX_DigitalDisplayThread *poThread = poScratch->poThread.get();
+            poThread->vSetEngine(static_cast<QVXE_HANDLE>(poSettings->poGetEngine()));
+            auto plPasses = std::make_shared<int>(0);
+            QObject::connect(poThread, &QVX_BaseDisplayThread::sigSetDisplaySettings, poScreen,
+                             [poScratch](QVX_DisplaySettings *po, DISP_SETTING_TYPE) { poScratch->oArea = *po; });
+            QObject::connect(
+                poThread, &QVX_BaseDisplayThread::sigSetData, poScreen,
+                [poWindow, poScratch, vpoLines, plPasses](int32_t lCount, std::vector<QVX_DisplayData *> *pvo) {
+                    poScratch->voShown.clear();
+                    for (int32_t i = 0; i < lCount && size_t(i) < pvo->size(); ++i)
+                        poScratch->voShown.push_back(*(*pvo)[size_t(i)]);
+                    QVX_DigitalDisplayScreen *poScreen = poScratch->poScreen;
+                    poScreen->setVisibleArea(poScratch->oArea);
+                    poScreen->setDisplayData(&poScratch->voShown);
+                    vCheck(lCount == 9, QString("the pass sent %1 rows, not 8 lines and the bus").arg(lCount));
+                    vCheckDigitalPoints(*poScratch, vpoLines);
+                    if (++*plPasses == 1) {
+                        // 16 samples from sample 1000 on: one point per sample,
+                        // wide enough for the bus texts.
+                        QVX_DisplaySettings oZoom = poScratch->oArea;
+                        const double dPeriod = vpoLines.front()->dGetSamplePeriod(true);
+                        oZoom.dXMin = vpoLines.front()->dGetSampleTime(1000) - dPeriod / 2;
+                        oZoom.dXMax = oZoom.dXMin + 16 * dPeriod;
+                        poScratch->poThread->setDisplaySettings(oZoom);
+                        poScratch->poThread->m_eDisplaySettingType = DISP_SETTING_KEEP;
+                        poScratch->poThread->startWork();
+                        return;
+                    }
+                    QTimer::singleShot(300, poWindow, [poWindow, poScratch]() {
+                        const QPixmap oPicture = poScratch->oWindow.grab();
+                        vCheck(!bOnePlainColour(oPicture.toImage()), "the digital display is one plain colour");
+                        vSavePicture(oPicture, QStringLiteral("digitaldisplay"));
+                        poScratch->poThread.reset();
+                        poScratch->oWindow.close();
+                        poWindow->close();
+                    });
+                });
+            QObject::connect(poThread, &QVX_InterfaceDataThread::sigErrorOccurred, poScreen, [poWindow](uint32_t dwCode) {
+                g_lsFailures.append(QString("the digital pass failed with 0x%1").arg(dwCode, 8, 16, QChar('0')));
+                poWindow->close();
+            });
+            poThread->m_eDisplaySettingType = DISP_SETTING_FULL_X;
+            poThread->startWork();
+        });
+    });
+    poTimer->start(20);
+}
+
 // "&New" open with the test plug-in's group "Filters" unfolded.
 void vShowPlugInMenu(QVX_MainWindow *poWindow)
 {
@@ -1500,6 +1758,8 @@ void vStartWatching()
                     vShowChannelValid(poWindow);
                 else if (g_bBarChart)
                     vShowBarChart(poWindow);
+                else if (g_bDigitalDisplay)
+                    vShowDigitalDisplay(poWindow);
                 else
                     poWindow->close();
             });
@@ -1550,6 +1810,7 @@ int main(int argc, char *argv[])
     g_bChannelTree = argc > 1 && QByteArray(argv[1]) == "channeltree";
     g_bChannelValid = argc > 1 && QByteArray(argv[1]) == "channelvalid";
     g_bBarChart = argc > 1 && QByteArray(argv[1]) == "barchart";
+    g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -1598,7 +1859,7 @@ int main(int argc, char *argv[])
     char szProgram[] = "Quvex6";
     // The digital I/O demo card for the digital input dialog.
     char szSerial[] = "-sn100000";
-    if (g_bDICalcChannel || g_bTrigPattern)
+    if (g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay)
         szSerial[8] = '2';
     else if (g_bOutputMode)
         szSerial[8] = '1';  // the demo generator
@@ -1632,6 +1893,7 @@ int main(int argc, char *argv[])
                     : g_bChannelTree ? "PASS: the input channel dock shows both cards and the imported file\n"
                     : g_bChannelValid ? "PASS: the input channel dock shows the four inputs valid after a Singleshot\n"
                     : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
+                    : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The digital display's data path on a native storage group of 32
+// digital lines (one 32-bit word per sample, line k = bit k of a counter):
+// "Reduce" is one pass of the digital display thread over all 32 lines into
+// 4000 columns, "Search" a forward edge search on line 31, which holds one
+// level over every sample but the last few (it crosses the whole record),
+// and "Redraw" a redraw of the kept rows on the digital screen. Reduce and
+// Search report "x_memcpy", their time as a multiple of a memcpy of the
+// same words block by block (1.0 = as fast), and "rss_mb", the peak
+// resident memory after the run (flat from 1 M to 100 M samples: the pass
+// keeps 4000 columns, not the record). Redraw should not depend on the
+// record length. Arguments: samples per line (1 M and 100 M).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "qvx_dataaccessinterface.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_digchdatasearchthread.h"
+#include "qvx_digitaldisplayscreen.h"
+#include "qvx_digitaldisplaythread.h"
+#include "qvx_displaydata.h"
+#include "qvx_file.h"
+#include "qvx_filedichannel.h"
+#include "qvxe_interface.h"
+#include "qvxe_structs.h"
+
+namespace {
+
+constexpr int kLines = 32;
+constexpr int32_t kColumns = 4000;
+constexpr int64_t kWriteChunk = 1 << 20;
+
+using Clock = std::chrono::steady_clock;
+
+double dPeakRssMb()
+{
+    struct rusage o;
+    getrusage(RUSAGE_SELF, &o);
+    return o.ru_maxrss / 1024.0;
+}
+
+class PassThread : public QVX_DigitalDisplayThread
+{
+public:
+    PassThread(QVX_DataRequestSettings* po, QVXE_HANDLE h)
+        : QVX_DigitalDisplayThread(2000, kColumns, nullptr, po, 0, 0)
+    {
+        vSetEngine(h);
+    }
+    uint32_t dwPass() { return doWork(); }
+    QVX_DisplaySettings& roArea() { return m_oCurrentArea; }
+    std::vector<QVX_DisplayData*>& voData() { return m_voData; }
+};
+
+// One engine for the run; one storage group per record length.
+struct Group
+{
+    std::unique_ptr<QVX_File> poFile;
+    std::vector<std::unique_ptr<QVX_FileDIChannel>> voLines;
+    std::unique_ptr<QVX_DataRequestSettings> poRequest;
+    double dMemcpySeconds = 0.0;
+    bool bReady = false;
+};
+
+struct Engine
+{
+    Engine()
+    {
+        qputenv("HOME", oHome.path().toLocal8Bit());
+        QDir().mkpath(oHome.path() + "/.krvm_drv");
+        const QByteArray abLog = (oHome.path() + "/engine_log.txt").toLocal8Bit();
+        hEngine = QVXEng_Start(abLog.constData(), 4, 0);
+        uint32_t dwDevices = 0;
+        bReady = hEngine && QVXHW_InitHardware(hEngine, &dwDevices, nullptr) == 0;
+    }
+    ~Engine()
+    {
+        for (auto& o : moGroups) {
+            QVX_DataAccessInterface oCloser(hEngine);
+            oCloser.closeFile(o.second.poFile.get());
+        }
+        moGroups.clear();
+        if (hEngine)
+            QVXEng_Stop(hEngine);
+    }
+    Group& roGroup(int64_t n);
+
+    QTemporaryDir oHome;
+    QVXE_HANDLE hEngine = nullptr;
+    bool bReady = false;
+    std::map<int64_t, Group> moGroups;
+};
+
+Engine& roEngine()
+{
+    static Engine o;
+    return o;
+}
+
+Group& Engine::roGroup(int64_t n)
+{
+    Group& o = moGroups[n];
+    if (o.poFile || !bReady)
+        return o;
+    static int s_lId = 1;
+    // A closed native file: the display pass waits for complete data.
+    o.poFile.reset(new QVX_File(s_lId++, oHome.path() + QStringLiteral("/digital_bench_%1.qvxdat").arg(n),
+                                QVX_File::kFormatNative));
+    QVX_DataAccessInterface oAccess(hEngine);
+    ST_QVXE_CHINFO stRecord;
+    std::memset(&stRecord, 0, sizeof(stRecord));
+    stRecord.Resolution = 1;
+    stRecord.MaxADCValue = 1;
+    stRecord.Samplerate = 1000000;
+    for (int c = 0; c < kLines; ++c) {
+        if (oAccess.writeChannelInfo(stRecord, 128, c, o.poFile.get()) != 0)
+            return o;
+        oAccess.selectDigitalChannel(c);
+    }
+    std::vector<uint32_t> vdwWords(static_cast<size_t>(kWriteChunk));
+    for (int64_t p = 0; p < n; p += kWriteChunk) {
+        const int64_t llLen = std::min(kWriteChunk, n - p);
+        for (int64_t i = 0; i < llLen; ++i) {
+            const int64_t s = p + i;
+            // Line 31 changes once, a few samples before the end.
+            vdwWords[size_t(i)] = (static_cast<uint32_t>(s) & 0x7FFFFFFFu) | (s >= n - 4 ? 0x80000000u : 0u);
+        }
+        ST_QVXE_BLOCKRESULT stBlock;
+        std::memset(&stBlock, 0, sizeof(stBlock));
+        stBlock.lSampleType = QVXE_SAMPLES_INT16;
+        stBlock.apdwDData[0] = vdwWords.data();
+        if (oAccess.writeBlock(&stBlock, o.poFile.get(), uint64_t(p), static_cast<int32_t>(llLen)) != 0)
+            return o;
+    }
+    if (oAccess.closeFile(o.poFile.get()) != 0)
+        return o;
+    o.poRequest.reset(new QVX_DataRequestSettings);
+    for (int c = 0; c < kLines; ++c) {
+        auto* po = new QVX_FileDIChannel(c + 1);
+        po->vSetLen(n);
+        po->vSetPostTrigger(n);
+        po->vSetSampleRate(1000000.0);
+        po->vSetMaxRawValue(1);
+        po->vSetIndexInFile(c);
+        po->vSetFile(o.poFile.get());
+        po->vSetDataValid(true, false);
+        o.voLines.emplace_back(po);
+        o.poRequest->lAddChannel(po, false, true);
+        o.poRequest->vAppendChannelId(c + 1);
+    }
+    // The memcpy reference: every block of the 32 selected lines read once
+    // (untimed, fills the cache), then copied word for word.
+    std::vector<uint32_t> vdwCopy;
+    double dSeconds = 0.0;
+    for (uint64_t p = 0; p < uint64_t(n);) {
+        if (oAccess.readDataBlock(o.poFile.get(), p) != 0 || oAccess.dwGetReadLength() == 0)
+            return o;
+        const uint64_t qwLen = std::min<uint64_t>(oAccess.dwGetReadLength(), uint64_t(n) - p);
+        vdwCopy.resize(size_t(qwLen));
+        const auto t0 = Clock::now();
+        std::memcpy(vdwCopy.data(), oAccess.roGetResult().apdwDData[0], qwLen * sizeof(uint32_t));
+        dSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        benchmark::DoNotOptimize(vdwCopy.data());
+        oAccess.freeCurrentBlock(o.poFile.get(), false);
+        p += qwLen;
+    }
+    o.dMemcpySeconds = dSeconds;
+    o.bReady = dSeconds > 0.0;
+    return o;
+}
+
+void BM_Reduce(benchmark::State& state)
+{
+    Group& o = roEngine().roGroup(state.range(0));
+    if (!o.bReady) {
+        state.SkipWithError("no storage group");
+        return;
+    }
+    PassThread oThread(o.poRequest.get(), roEngine().hEngine);
+    double dSeconds = 0.0;
+    for (auto _ : state) {
+        oThread.roArea().dXMin = 0;
+        oThread.roArea().dXMax = double(state.range(0));
+        oThread.m_eDisplaySettingType = DISP_SETTING_PRESET;
+        const auto t0 = Clock::now();
+        if (oThread.dwPass() != 0) {
+            state.SkipWithError("pass failed");
+            return;
+        }
+        dSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    state.counters["x_memcpy"] = dSeconds / state.iterations() / o.dMemcpySeconds;
+    state.counters["rss_mb"] = dPeakRssMb();
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0) * kLines);
+}
+
+void BM_Search(benchmark::State& state)
+{
+    Group& o = roEngine().roGroup(state.range(0));
+    if (!o.bReady) {
+        state.SkipWithError("no storage group");
+        return;
+    }
+    DigChSearchResultMap oResults;
+    double dSeconds = 0.0;
+    for (auto _ : state) {
+        ST_DI_SEARCH_SET st;
+        st.lSearchType = 4;
+        st.lCount = 1;
+        st.dStartTime_us = 0.0;
+        QVX_DigChDataSearchThread oSearch(o.voLines.back().get(), &oResults, st);
+        oSearch.vSetEngine(roEngine().hEngine);
+        bool bFound = false;
+        QObject::connect(&oSearch, &QVX_DigChDataSearchThread::sigSearchFinished, &oSearch,
+                         [&bFound](int, int) { bFound = true; }, Qt::DirectConnection);
+        const auto t0 = Clock::now();
+        oSearch.start();
+        oSearch.wait();
+        dSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        if (!bFound) {
+            state.SkipWithError("the change was not found");
+            return;
+        }
+    }
+    state.counters["x_memcpy"] = dSeconds / state.iterations() / o.dMemcpySeconds;
+    state.counters["rss_mb"] = dPeakRssMb();
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+void BM_Redraw(benchmark::State& state)
+{
+    Group& o = roEngine().roGroup(state.range(0));
+    if (!o.bReady) {
+        state.SkipWithError("no storage group");
+        return;
+    }
+    PassThread oThread(o.poRequest.get(), roEngine().hEngine);
+    oThread.roArea().dXMin = 0;
+    oThread.roArea().dXMax = double(state.range(0));
+    oThread.m_eDisplaySettingType = DISP_SETTING_PRESET;
+    if (oThread.dwPass() != 0) {
+        state.SkipWithError("pass failed");
+        return;
+    }
+    std::vector<QVX_DisplayData> voKept;
+    for (QVX_DisplayData* po : oThread.voData())
+        voKept.push_back(*po);
+    QVX_DigitalDisplayScreen oScreen(o.poRequest.get(), nullptr);
+    oScreen.resize(kColumns, 800);
+    oScreen.show();
+    QVX_DisplaySettings oArea = oThread.roArea();
+    oScreen.setVisibleArea(oArea);
+    for (auto _ : state)
+        oScreen.setDisplayData(&voKept);
+    state.counters["rss_mb"] = dPeakRssMb();
+}
+
+BENCHMARK(BM_Reduce)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Search)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Redraw)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication oApp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,781 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_digitaldisplaythread.h"
+#include "qvx_tsanannotate.h"
+
+#include <QThread>
+#include <QWriteLocker>
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "qvx_basesignalinfo.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_devdichannel.h"
+#include "qvx_digitalbus.h"
+#include "qvx_displaydata.h"
+#include "qvx_file.h"
+#include "qvx_filechannel.h"
+#include "qvx_filedichannel.h"
+#include "qvxe_interface.h"
+
+namespace {
+
+constexpr uint32_t kFlagExtraInputs = 0x1400000;
+constexpr uint32_t kFlagRefClockTimestamps = 0x2000000;
+// Word arrays of one read result (32 lines each).
+constexpr int32_t kMaxWordArrays = 32;
+
+uint32_t dwCode(uint32_t dwFlags)
+{
+    return dwFlags & 0xFFFF;
+}
+
+bool bSegmentList(uint32_t dwFlags)
+{
+    const uint32_t c = dwCode(dwFlags);
+    return c == 4 || c == 32 || c == 1024;
+}
+
+// The file channel that holds a bus line's samples.
+QVX_FileDIChannel* poLineFile(QVX_DigitalBus* poBus, uint32_t i)
+{
+    if (QVX_DevDIChannel* poDev = poBus->poGetDevDIChannel(i))
+        return poDev->poGetFileDIChannel();
+    return poBus->poGetFileDIChannel(i);
+}
+
+}  // namespace
+
+QVX_DigitalDisplayThread::QVX_DigitalDisplayThread(int32_t lGridHeight, int32_t lGridWidth,
+                                                   QVX_Settings* poSettings, QVX_DataRequestSettings* poRequest,
+                                                   int32_t lThreadNumber, int32_t lLogLevel)
+    : QVX_BaseDisplayThread(lGridHeight, lGridWidth, poSettings, poRequest, lThreadNumber, lLogLevel)
+{
+}
+
+QVX_DigitalDisplayThread::~QVX_DigitalDisplayThread()
+{
+    quitThread();
+    wait();
+    vTakeOver();
+}
+
+QVX_DisplayData* QVX_DigitalDisplayThread::findDisplayData(int32_t lChId) const
+{
+    for (QVX_DisplayData* po : m_voData)
+        if (po && static_cast<int32_t>(po->getChannelId()) == lChId)
+            return po;
+    return nullptr;
+}
+
+void QVX_DigitalDisplayThread::collectChannels(std::vector<QVX_FileChannel*>& voChannels)
+{
+    voChannels.clear();
+    const uint32_t n = m_poRequest->dwGetNumDIChannels();
+    for (uint32_t i = 0; i < n; ++i) {
+        QVX_FileDIChannel* po = m_poRequest->poGetFileDIChannel(static_cast<int>(i));
+        if (po && (po->bIsDataValid() || po->bIsDataExpected()))
+            voChannels.push_back(po);
+    }
+}
+
+void QVX_DigitalDisplayThread::collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels)
+{
+    voChannels.clear();
+    const uint32_t n = m_poRequest->dwGetNumDIChannelsOfStorage(poStorage);
+    for (uint32_t i = 0; i < n; ++i) {
+        QVX_FileDIChannel* po = m_poRequest->poGetDIChannelOfStorage(poStorage, static_cast<int>(i));
+        if (po && (po->bIsDataValid() || po->bIsDataExpected()))
+            voChannels.push_back(po);
+    }
+}
+
+int32_t QVX_DigitalDisplayThread::getNrOfChannels()
+{
+    return static_cast<int32_t>(m_poRequest->dwGetNumDIChannels());
+}
+
+uint32_t QVX_DigitalDisplayThread::updateStreamData()
+{
+    // No points while the cards acquire: wait until the run has ended (ready
+    // or finished with data that no longer grow).
+    uint64_t qwLast = 0;
+    while (!m_bAbort && !bIsAbortRequested() && !bIsExitRequested()) {
+        uint32_t adwStatus[39] = {};
+        const uint32_t dwErr = QVXHW_GetInfo(poGetEngine(), 0, QVXE_SID_STATUS, 0, adwStatus, sizeof(adwStatus));
+        if (dwErr)
+            return dwErr;
+        const uint64_t qwCount = (uint64_t(adwStatus[1]) << 32) | adwStatus[2];
+        if ((adwStatus[0] & 0x81) && qwCount > 0 && qwCount <= qwLast)
+            return 0;
+        qwLast = qwCount;
+        QThread::msleep(250);
+    }
+    m_bAbort = false;
+    return 0;
+}
+
+double QVX_DigitalDisplayThread::dOrigin(QVX_FileChannel* poChannel) const
+{
+    double dStart = 0.0, dEnd = 0.0;
+    vChannelExtent(poChannel, false, dStart, dEnd);
+    return dStart + static_cast<double>(poChannel->qwGetTrigPos(true)) * poChannel->dGetSamplePeriod(true);
+}
+
+double QVX_DigitalDisplayThread::dSampleTime(QVX_FileChannel* poChannel, uint32_t dwFlags, double dOrig,
+                                             int64_t i) const
+{
+    if (bSegmentList(dwFlags))
+        return poChannel->dGetSampleTime(i);
+    return dOrig + static_cast<double>(i - poChannel->qwGetTrigPos(true)) * poChannel->dGetSamplePeriod(true);
+}
+
+QVX_DisplayData* QVX_DigitalDisplayThread::poEntryAt(int32_t lIndex)
+{
+    const size_t i = static_cast<size_t>(lIndex);
+    if (i < m_voData.size()) {
+        m_voData[i]->reset();
+        return m_voData[i];
+    }
+    m_voData.push_back(new QVX_DisplayData(static_cast<uint32_t>(std::max(m_lPlotWidth, 0)), -1));
+    return m_voData.back();
+}
+
+void QVX_DigitalDisplayThread::vWriteTimestamp(QVX_DisplayData* poData, uint32_t k, QVX_FileChannel* poChannel,
+                                               uint32_t dwFlags, double dTime, uint32_t dwExtra)
+{
+    if (k >= poData->tsPoints().size())
+        poData->resizeTSPoints(k + 16);
+    const double p = poChannel->dGetSamplePeriod(true);
+    poData->setTSPos(k, valueToPixelX(m_lPlotWidth, dTime));
+    poData->setTSValueX(k, dTime);
+    double dRaw = p > 0.0 ? dTime / p : 0.0;
+    uint32_t dwHigh = 0;
+    if (dwFlags & kFlagRefClockTimestamps) {
+        const double r = std::max<uint32_t>(poChannel->dwGetTSRefClock(), 1);
+        const double dPeriod = 1000000.0 / r;
+        const double u = std::trunc(dTime / dPeriod);
+        dwHigh = u <= 0.0 ? 0u : u >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(u);
+        dRaw = p > 0.0 ? (dTime - dwHigh * dPeriod) / p : 0.0;
+    }
+    poData->setTSRawLow(k, dRaw);
+    poData->setTSRawHigh(k, dwHigh);
+    poData->setTSBaseXIO(k, static_cast<int32_t>(dwExtra));
+}
+
+uint32_t QVX_DigitalDisplayThread::doWork()
+{
+    stopWork();
+    vTakeRequestedArea();
+    const DISP_SETTING_TYPE eType = static_cast<DISP_SETTING_TYPE>(m_eDisplaySettingType.load());
+
+    if (m_poRequest->bIsDeviceChannelView()) {
+        m_bBusy = true;
+        const uint32_t dwResult = updateStreamData();
+        m_bBusy = false;
+        return dwResult;
+    }
+
+    QVX_FileChannel* poComment;
+    {
+        QVX_MutexLocker oLock(&m_oAreaMutex);
+        poComment = m_poPendingCommentChannel;
+        m_poPendingCommentChannel = nullptr;
+    }
+    if (poComment)
+        return writeChannelComment(poComment);
+
+    // Lines of buses that are not shown themselves are read too.
+    m_poRequest->vAddBusLines();
+    std::vector<QVX_FileChannel*> voChannels;
+    collectChannels(voChannels);
+    if (voChannels.empty()) {
+        m_poRequest->lRemoveHiddenBusLines();
+        return 0;
+    }
+
+    Q_EMIT sigWaitingForChannels(true);
+    for (size_t i = 0; i < voChannels.size();) {
+        QVX_FileChannel* po = voChannels[i];
+        if (po->bIsDataValid()) {
+            ++i;
+            continue;
+        }
+        if (!po->bIsDataExpected()) {
+            voChannels.erase(voChannels.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        while (!po->bIsDataValid()) {
+            if (m_bAbort || bIsAbortRequested()) {
+                Q_EMIT sigWaitingForChannels(false);
+                m_bAbort = false;
+                m_poRequest->lRemoveHiddenBusLines();
+                return kErrUserCancel;
+            }
+            QThread::msleep(100);
+        }
+        ++i;
+    }
+    Q_EMIT sigWaitingForChannels(false);
+    const int32_t lChannels = static_cast<int32_t>(voChannels.size());
+
+    try {
+        for (int32_t i = 0; i < lChannels; ++i)
+            poEntryAt(i);
+    } catch (const std::bad_alloc&) {
+        m_bAbort = false;
+        m_poRequest->lRemoveHiddenBusLines();
+        return kErrNoMemory;
+    }
+    for (QVX_FileChannel* po : voChannels) {
+        const uint32_t c = dwCode(mapModeCode(po->dwGetFlags()));
+        if ((c == 4 || c == 32) && po->dwGetNumSegments() == 0)
+            readSegmentTimestamps(po);
+    }
+
+    Q_EMIT sigSetProgress(0.0);
+    if (eType == DISP_SETTING_STREAM_END)
+        computeFullArea(true);
+    if (eType == DISP_SETTING_FULL || eType == DISP_SETTING_BEST_FIT)
+        computeFullArea(false);
+    if (eType == DISP_SETTING_FULL_X)
+        computeFullXRange();
+    calcTotalSamples();
+
+    uint32_t dwResult = 0;
+    int32_t lIndex = 0;
+    const double w = m_lPlotWidth > 0 ? (m_oCurrentArea.dXMax - m_oCurrentArea.dXMin) / m_lPlotWidth : 0.0;
+    for (uint32_t g = 0; g < m_poRequest->dwGetNumStorages() && !dwResult; ++g) {
+        QVX_File* poFile = m_poRequest->poGetFileStorage(static_cast<int>(g));
+        if (!poFile)
+            continue;
+        m_voSingleChannels.clear();
+        m_voMinMaxChannels.clear();
+        std::vector<QVX_FileChannel*> voGroup;
+        collectStorageChannels(poFile, voGroup);
+        // Only the lines that passed the wait above.
+        voGroup.erase(std::remove_if(voGroup.begin(), voGroup.end(),
+                                     [&](QVX_FileChannel* po) {
+                                         return std::find(voChannels.begin(), voChannels.end(), po) ==
+                                                voChannels.end();
+                                     }),
+                      voGroup.end());
+        if (voGroup.empty())
+            continue;
+        QWriteLocker oLock(&poFile->roGetDataLock());
+        for (QVX_FileChannel* po : voGroup) {
+            const double p = po->dGetSamplePeriod(true);
+            if (w > p) {
+                m_voMinMaxChannels.push_back(po);
+                continue;
+            }
+            const uint32_t dwFlags = mapModeCode(po->dwGetFlags());
+            const int64_t n = po->qwGetLen(true);
+            int64_t a, b;
+            if (bSegmentList(dwFlags)) {
+                a = findSampleRange(po, true, nullptr, m_oCurrentArea.dXMin, m_oCurrentArea.dXMax);
+                b = findSampleRange(po, false, nullptr, m_oCurrentArea.dXMin, m_oCurrentArea.dXMax);
+            } else {
+                const double dO = dOrigin(po);
+                a = getSamplePos(n, po->qwGetTrigPos(true), false, m_oCurrentArea.dXMin, dO, p);
+                b = getSamplePos(n, po->qwGetTrigPos(true), false, m_oCurrentArea.dXMax, dO, p);
+            }
+            if (!(a < 0 && b < 0) && (a < n || b < n))
+                m_voSingleChannels.push_back(po);
+        }
+        dwResult = dwWaitForFile(poFile);
+        if (dwResult)
+            break;
+        dwResult = readChannelData(&lIndex);
+        if (!dwResult)
+            dwResult = computePoints(&lIndex, poFile);
+    }
+
+    if (!dwResult)
+        buildBusData(&lIndex);
+    for (size_t i = static_cast<size_t>(std::max(lIndex, 0)); i < m_voData.size(); ++i) {
+        m_voData[i]->setNrOfPoints(0);
+        m_voData[i]->setNrOfTSPoints(0);
+        m_voData[i]->setNrOfComments(0);
+    }
+    m_lChannelCount = std::max(lIndex, 0);
+
+    Q_EMIT sigResetProgressBar();
+    if (!dwResult && !m_bAbort && !bIsAbortRequested()) {
+        vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, eType); });
+        vEmitQueued(this, [&] { Q_EMIT sigSetData(m_lChannelCount, &m_voData); });
+    }
+    Q_EMIT sigSetProgress(100.0);
+    const uint32_t dwFree = dwFreeHeldBlocks();
+    if (!dwResult)
+        dwResult = dwFree;
+    m_bAbort = false;
+    // An abort is no error of the pass.
+    return dwResult == kErrUserCancel ? 0 : dwResult;
+}
+
+uint32_t QVX_DigitalDisplayThread::readChannelData(int32_t* plDataIndex)
+{
+    for (QVX_FileChannel* po : m_voSingleChannels) {
+        QVX_DisplayData* poData = poEntryAt(*plDataIndex);
+        ++*plDataIndex;
+        poData->setChannelId(static_cast<uint32_t>(po->lGetChID()));
+        poData->setHasExtraInputs((po->dwGetFlags() & kFlagExtraInputs) != 0);
+        clearChannelSelection();
+        selectDigitalChannel(po->lGetIndexInFile());
+
+        const uint32_t dwFlags = mapModeCode(po->dwGetFlags());
+        const uint32_t c = dwCode(dwFlags);
+        const int64_t n = po->qwGetLen(true);
+        const double p = po->dGetSamplePeriod(true);
+        const double dO = dOrigin(po);
+        int64_t llFirst;
+        if (bSegmentList(dwFlags))
+            llFirst = findSampleRange(po, true, nullptr, m_oCurrentArea.dXMin, m_oCurrentArea.dXMax);
+        else
+            llFirst = getSamplePos(n, po->qwGetTrigPos(true), true, m_oCurrentArea.dXMin, dO, p);
+        llFirst = std::max<int64_t>(llFirst - 1, 0);
+
+        const int64_t llSegSize = std::max<int64_t>(po->qwGetSegmentSize(true), 1);
+        const uint32_t dwSegs = po->dwGetNumSegments();
+        uint32_t dwSeg = 0;
+        if (c == 4) {
+            while (dwSeg + 1 < dwSegs && po->qwGetSegmentStart(dwSeg + 1) <= llFirst)
+                ++dwSeg;
+        } else if (c == 1 || c == 32) {
+            dwSeg = static_cast<uint32_t>(llFirst / llSegSize);
+        } else if (c == 1024) {
+            dwSeg = po->dwGetSegmentOfSample(llFirst);
+        }
+        // The segment holding the first sample begins at the first point.
+        if (c == 1)
+            dwSeg = static_cast<uint32_t>(llFirst / llSegSize);
+        const bool bComments = po->bHasComments() && po->iGetNumComments() > 0;
+        int lComment = 0;
+        while (bComments && lComment < po->iGetNumComments() && po->oGetCommentKey(lComment) < llFirst)
+            ++lComment;
+        const int lFirstComment = lComment;
+
+        uint32_t k = 0;
+        const uint32_t dwMax = static_cast<uint32_t>(std::max(m_lPlotWidth, 0)) + 2;
+        if (poData->points().size() < dwMax)
+            poData->resizePoints(dwMax);
+        int64_t llStart = 0, llLen = 0;
+        const uint32_t* pdwWords = nullptr;
+        bool bBeyond = false;
+        for (int64_t i = llFirst; i < n && k < dwMax && !bBeyond; ++i, ++k) {
+            if (!pdwWords || i >= llStart + llLen) {
+                if (m_bAbort || bIsAbortRequested())
+                    break;
+                const uint32_t dwErr = dwReadBlock(po->poGetFile(), i, false, &llStart, &llLen);
+                if (dwErr)
+                    return dwErr;
+                if (dwGetReadLength() > 0)
+                    llLen = dwGetReadLength();
+                pdwWords = roGetResult().apdwDData[0];
+                if (!pdwWords || llLen <= 0)
+                    return kErrInvalidDataPointer;
+            }
+            poData->setSegmentStart(k, false);
+            poData->setSegmentEnd(k, false);
+            bool bNewSegment = false;
+            // One mark per segment begun, also when the walk passes several
+            // segment starts at once.
+            if (c == 4 || c == 32 || c == 1024) {
+                while (dwSeg < dwSegs && po->qwGetSegmentStart(dwSeg) <= i) {
+                    bNewSegment = true;
+                    ++dwSeg;
+                }
+            } else if (c == 1) {
+                while (static_cast<int64_t>(dwSeg) * llSegSize <= i) {
+                    bNewSegment = true;
+                    ++dwSeg;
+                }
+            }
+            if (bNewSegment) {
+                poData->setSegmentStart(k, true);
+                if (k > 0)
+                    poData->setSegmentEnd(k - 1, true);
+            }
+            if ((c == 32 || c == 1024) && i == n - 1)
+                poData->setSegmentEnd(k, true);
+            const double x = dSampleTime(po, dwFlags, dO, i);
+            // The first sample right of the view closes the drawing.
+            bBeyond = x > m_oCurrentArea.dXMax;
+            const int8_t cLevel = (pdwWords[i - llStart] & 1u) ? kHigh : kLow;
+            poData->setPosXLevel(k, valueToPixelX(m_lPlotWidth, x), cLevel);
+            poData->setRefPosX(k, poData->getPosX(k));
+            poData->setValueX(k, x);
+            poData->setSamplePos(k, i);
+            poData->setSampleRange(k, i, i);
+            if (bComments && lComment < po->iGetNumComments() && po->oGetCommentKey(lComment) <= i) {
+                const uint32_t m = static_cast<uint32_t>(lComment - lFirstComment);
+                poData->setCommentX(m, poData->getPosX(k));
+                poData->setCommentValueX(m, x);
+                poData->setCommentText(m, po->sGetComment(lComment));
+                ++lComment;
+            }
+        }
+        const uint32_t dwFree = dwFreeBlock();
+        if (dwFree)
+            return dwFree;
+        poData->setSingleValues(true);
+        poData->setNrOfPoints(k);
+        poData->setNrOfTSPoints(0);
+        poData->setNrOfComments(static_cast<uint32_t>(lComment - lFirstComment));
+    }
+    return 0;
+}
+
+void QVX_DigitalDisplayThread::vAssignBits(std::vector<ReductionState>& voStates)
+{
+    // The engine packs the selected lines by ascending channel index.
+    std::vector<ReductionState*> vpo;
+    for (ReductionState& o : voStates)
+        if (o.bVisible)
+            vpo.push_back(&o);
+    std::stable_sort(vpo.begin(), vpo.end(), [](const ReductionState* a, const ReductionState* b) {
+        return a->poChannel->lGetIndexInFile() < b->poChannel->lGetIndexInFile();
+    });
+    int32_t k = 0;
+    for (ReductionState* po : vpo) {
+        po->lWord = k / 32;
+        po->dwMask = 1u << (k % 32);
+        ++k;
+    }
+}
+
+uint32_t QVX_DigitalDisplayThread::computePoints(int32_t* plDataIndex, QVX_File* poStorage)
+{
+    m_bAbort = false;
+    clearChannelSelection();
+    m_voStates.assign(m_voMinMaxChannels.size(), ReductionState());
+    const double dXMin = m_oCurrentArea.dXMin;
+    const double w = m_lPlotWidth > 0 ? (m_oCurrentArea.dXMax - dXMin) / m_lPlotWidth : 0.0;
+    const uint32_t dwColumns = static_cast<uint32_t>(std::max(m_lPlotWidth, 0));
+    int32_t lSelected = 0;
+
+    for (size_t j = 0; j < m_voMinMaxChannels.size(); ++j) {
+        QVX_FileChannel* po = m_voMinMaxChannels[j];
+        ReductionState& o = m_voStates[j];
+        o.poChannel = po;
+        o.poData = poEntryAt(*plDataIndex);
+        ++*plDataIndex;
+        o.poData->setChannelId(static_cast<uint32_t>(po->lGetChID()));
+        o.poData->setHasExtraInputs((po->dwGetFlags() & kFlagExtraInputs) != 0);
+        o.poData->setSingleValues(false);
+        o.llLen = po->qwGetLen(true);
+        const uint32_t dwFlags = mapModeCode(po->dwGetFlags());
+        const uint32_t c = dwCode(dwFlags);
+        const double p = po->dGetSamplePeriod(true);
+        const int64_t t = po->qwGetTrigPos(true);
+        const double dO = dOrigin(po);
+        double dSpanStart, dSpanEnd;
+        if (bSegmentList(dwFlags)) {
+            vChannelExtent(po, false, dSpanStart, dSpanEnd);
+        } else {
+            dSpanStart = dO - static_cast<double>(t) * p;
+            dSpanEnd = dO + static_cast<double>(o.llLen - t) * p;
+        }
+        o.poData->setNrOfPoints(0);
+        o.poData->setNrOfTSPoints(0);
+        o.poData->setNrOfComments(0);
+        if (o.llLen <= 0 || !(p > 0.0) || dSpanEnd < dXMin || dSpanStart > m_oCurrentArea.dXMax) {
+            o.bDone = true;
+            continue;
+        }
+        if (lSelected >= kMaxWordArrays * 32) {
+            // More lines than one read delivers: the rest stay empty.
+            o.bDone = true;
+            continue;
+        }
+        ++lSelected;
+        o.bVisible = true;
+        selectDigitalChannel(po->lGetIndexInFile());
+
+        // One point per column that holds samples.
+        const int64_t llSegSize = std::max<int64_t>(po->qwGetSegmentSize(true), 1);
+        uint32_t dwSegHintFirst = 0, dwSegHintLast = 0;
+        uint32_t dwSeg = 0;
+        bool bFirstPoint = true;
+        const uint32_t dwSegs = po->dwGetNumSegments();
+        const bool bComments = po->bHasComments() && po->iGetNumComments() > 0;
+        int lComment = 0;
+        int lFirstComment = -1;
+        uint32_t k = 0, dwTS = 0;
+        if (o.poData->points().size() < dwColumns)
+            o.poData->resizePoints(dwColumns);
+        for (uint32_t x = 0; x < dwColumns; ++x) {
+            double s = dXMin + x * w;
+            double e = dXMin + (x + 1) * w;
+            int64_t cf, cl;
+            if (bSegmentList(dwFlags)) {
+                cf = findSampleRange(po, true, &dwSegHintFirst, s, e);
+                cl = findSampleRange(po, false, &dwSegHintLast, s, e);
+                if (cf >= 0 && cl >= 0 && cl < cf)
+                    continue;  // the column lies in a gap between segments
+            } else {
+                cf = getSamplePos(o.llLen, t, true, s, dO, p);
+                cl = getSamplePos(o.llLen, t, true, e, dO, p);
+            }
+            if (cf < 0 && cl < 0)
+                continue;
+            if (cf < 0) {
+                cf = 0;
+                s = dSampleTime(po, dwFlags, dO, 0);
+            }
+            if (cl < 0) {
+                cl = o.llLen - 1;
+                e = dSampleTime(po, dwFlags, dO, cl);
+            }
+            const int64_t S = (cf + cl) / 2;
+            double dX = (s + e) / 2.0;
+            o.poData->setSegmentStart(k, false);
+            o.poData->setSegmentEnd(k, false);
+            bool bNewSegment = false;
+            if (bFirstPoint) {
+                // The segment holding the first point begins there.
+                if (c == 1)
+                    dwSeg = static_cast<uint32_t>(S / llSegSize);
+                else if (c == 4 || c == 32 || c == 1024)
+                    dwSeg = std::min(po->dwGetSegmentOfSample(S), dwSegs ? dwSegs - 1 : 0);
+                int64_t llFrom = std::max<int64_t>(cf, 0);
+                while (bComments && lComment < po->iGetNumComments() && po->oGetCommentKey(lComment) < llFrom)
+                    ++lComment;
+                lFirstComment = lComment;
+            }
+            if (c == 1) {
+                while (S >= static_cast<int64_t>(dwSeg) * llSegSize) {
+                    bNewSegment = true;
+                    ++dwSeg;
+                }
+            } else if (c == 4 || c == 32 || c == 1024) {
+                if (bSegmentList(dwFlags))
+                    dX = po->dGetSampleTime(S);
+                // Segments that begin and end inside one column leave only
+                // their timestamps.
+                while (dwSeg < dwSegs && po->qwGetSegmentStart(dwSeg) <= S) {
+                    const double dTrig = po->dGetSegmentTrigTimeForMode(dwSeg, dwFlags);
+                    if (c == 4) {
+                        vWriteTimestamp(o.poData, dwTS++, po, dwFlags, dTrig, 0);
+                        vWriteTimestamp(o.poData, dwTS++, po, dwFlags,
+                                        dTrig + static_cast<double>(po->qwGetSegmentLen(dwSeg)) * p, 0);
+                    } else {
+                        const uint32_t dwExtra = (po->dwGetFlags() & kFlagExtraInputs) ? po->dwGetSegmentExtra(dwSeg) : 0;
+                        vWriteTimestamp(o.poData, dwTS++, po, dwFlags, dTrig, dwExtra);
+                    }
+                    bNewSegment = true;
+                    ++dwSeg;
+                }
+            }
+            if (bNewSegment) {
+                o.poData->setSegmentStart(k, true);
+                if (k > 0)
+                    o.poData->setSegmentEnd(k - 1, true);
+            }
+            const int32_t lPx = static_cast<int32_t>(x);
+            if (bComments && lComment < po->iGetNumComments() && po->oGetCommentKey(lComment) <= S) {
+                const uint32_t m = static_cast<uint32_t>(lComment - lFirstComment);
+                o.poData->setCommentX(m, lPx);
+                o.poData->setCommentValueX(m, dX);
+                o.poData->setCommentText(m, po->sGetComment(lComment));
+                ++lComment;
+            }
+            o.poData->setSampleRange(k, cf, cl);
+            o.poData->setPosX(k, lPx);
+            o.poData->setRefPosX(k, lPx);
+            o.poData->setValueX(k, dX);
+            o.poData->setSamplePos(k, S);
+            o.poData->setLevel(k, kLow);
+            ++k;
+            bFirstPoint = false;
+        }
+        o.dwPoints = k;
+        o.poData->setNrOfPoints(k);
+        o.poData->setNrOfTSPoints(dwTS);
+        o.poData->setNrOfComments(lFirstComment < 0 ? 0 : static_cast<uint32_t>(lComment - lFirstComment));
+        if (k == 0) {
+            o.bDone = true;
+            continue;
+        }
+        o.llScan = o.poData->getFirstSample(0);
+    }
+    vAssignBits(m_voStates);
+    return dwLevelPass(poStorage, m_voStates);
+}
+
+uint32_t QVX_DigitalDisplayThread::dwLevelPass(QVX_File* poStorage, std::vector<ReductionState>& voStates)
+{
+    int64_t g = -1, L = -1;
+    for (const ReductionState& o : voStates) {
+        if (!o.bVisible || o.bDone)
+            continue;
+        g = g < 0 ? o.llScan : std::min(g, o.llScan);
+        L = std::max(L, o.poData->getLastSample(o.dwPoints - 1));
+    }
+    if (g < 0)
+        return 0;
+    const double dStep = progressStep(m_llTotalSamples);
+    double dLastProgress = 0.0;
+    while (g <= L && !m_bAbort && !bIsAbortRequested()) {
+        const int64_t llLen = llBlockLength(poStorage);
+        const int64_t B = llLen > 0 ? g - (g % llLen) : g;
+        int64_t llStart = 0, llRead = 0;
+        uint32_t dwErr = dwReadBlock(poStorage, B, false, &llStart, &llRead);
+        if (dwErr)
+            return dwErr;
+        if (dwGetReadLength() > 0)
+            llRead = dwGetReadLength();
+        if (llRead <= 0)
+            return kErrInvalidDataPointer;
+        const int64_t E = B + llRead;
+        for (ReductionState& o : voStates) {
+            if (!o.bVisible || o.bDone)
+                continue;
+            const uint32_t* pdwWords = roGetResult().apdwDData[o.lWord];
+            if (!pdwWords)
+                return kErrInvalidDataPointer;
+            while (o.dwPoint < o.dwPoints) {
+                if (m_bAbort || bIsAbortRequested())
+                    break;
+                const uint32_t k = o.dwPoint;
+                const int64_t f = o.poData->getFirstSample(k);
+                const int64_t l = o.poData->getLastSample(k);
+                if (!o.bHasLevel) {
+                    // A point starts: the sample it shares with the point
+                    // before counts for it too; after a gap it starts fresh.
+                    if (o.llLastExamined >= f && o.llLastExamined <= l) {
+                        o.cLevel = o.cLastBit;
+                        o.bHasLevel = true;
+                    } else if (f > o.llScan) {
+                        o.llScan = f;
+                    }
+                }
+                if (o.llScan >= E)
+                    break;
+                if (l < o.llScan) {
+                    if (!o.bHasLevel)
+                        o.cLevel = o.cLastBit;
+                } else {
+                    const int64_t llEnd = std::min(l, E - 1);
+                    for (int64_t i = o.llScan; i <= llEnd; ++i) {
+                        const int8_t cBit = (pdwWords[i - B] & o.dwMask) ? kHigh : kLow;
+                        if (!o.bHasLevel) {
+                            o.cLevel = cBit;
+                            o.bHasLevel = true;
+                        } else if (o.cLevel != cBit) {
+                            o.cLevel = kChanging;
+                        }
+                        o.cLastBit = cBit;
+                    }
+                    o.llLastExamined = llEnd;
+                    o.llScan = llEnd + 1;
+                    if (llEnd < l)
+                        break;  // the column goes on in the next block
+                }
+                // The point is finished.
+                o.poData->setLevel(k, o.cLevel);
+                o.bHasLevel = false;
+                ++o.dwPoint;
+                m_llSamplesDone += std::max<int64_t>(l - f, 0);
+                if (m_llTotalSamples > 0) {
+                    const double dProgress = static_cast<double>(m_llSamplesDone) * 100.0 / m_llTotalSamples;
+                    if (dProgress - dLastProgress >= dStep) {
+                        dLastProgress = dProgress;
+                        Q_EMIT sigSetProgress(dProgress);
+                    }
+                }
+            }
+            if (o.dwPoint >= o.dwPoints)
+                o.bDone = true;
+        }
+        dwErr = dwFreeBlock();
+        if (dwErr)
+            return dwErr;
+        g = E;
+        // Lines whose next sample lies further on let the walk jump there.
+        int64_t llNext = -1;
+        for (const ReductionState& o : voStates)
+            if (o.bVisible && !o.bDone)
+                llNext = llNext < 0 ? o.llScan : std::min(llNext, o.llScan);
+        if (llNext < 0)
+            break;
+        g = std::max(g, llNext);
+    }
+    return 0;
+}
+
+void QVX_DigitalDisplayThread::buildBusData(int32_t* plDataIndex)
+{
+    std::vector<int32_t> vlHidden;
+    const uint32_t dwBuses = m_poRequest->dwGetNumDigitalBuses();
+    for (uint32_t b = 0; b < dwBuses; ++b) {
+        QVX_DigitalBus* poBus = m_poRequest->poGetDigitalBus(static_cast<int>(b));
+        if (!poBus)
+            continue;
+        const uint32_t n = poBus->dwGetNumLines();
+        std::vector<const QVX_DisplayData*> vpoLines(n, nullptr);
+        const QVX_DisplayData* poFirst = nullptr;
+        for (uint32_t i = 0; i < n; ++i) {
+            QVX_FileDIChannel* poFile = poLineFile(poBus, i);
+            if (!poFile)
+                continue;
+            // The entry must be one of this pass.
+            const QVX_DisplayData* po = nullptr;
+            for (int32_t j = 0; j < *plDataIndex && j < static_cast<int32_t>(m_voData.size()); ++j)
+                if (static_cast<int32_t>(m_voData[size_t(j)]->getChannelId()) == poFile->lGetChID())
+                    po = m_voData[size_t(j)];
+            if (!po)
+                continue;
+            vpoLines[i] = po;
+            if (!poFirst)
+                poFirst = po;
+            QVX_Channel* poShown = poBus->poGetDevDIChannel(i);
+            if (!poShown)
+                poShown = poFile;
+            if (!m_poRequest->bContainsChannelId(poShown->lGetChID()) &&
+                !m_poRequest->bContainsChannelId(poFile->lGetChID()))
+                vlHidden.push_back(poFile->lGetChID());
+        }
+        if (!poFirst)
+            continue;
+        QVX_DisplayData* poData = poEntryAt(*plDataIndex);
+        ++*plDataIndex;
+        *poData = *poFirst;
+        poData->setChannelId(static_cast<uint32_t>(poBus->lGetChID()));
+        poData->setIsBus(true);
+        poData->setBusWidth(static_cast<int32_t>(n));
+        poData->setBusFormat(poBus->m_iDisplayFormat);
+        poData->setNrOfComments(0);
+        const uint32_t dwPoints = poFirst->getNrOfPoints();
+        for (uint32_t k = 0; k < dwPoints; ++k) {
+            int8_t cLevel = kLow;
+            uint64_t qwValue = 0;
+            for (uint32_t i = 0; i < n; ++i) {
+                const uint32_t dwBit = poBus->m_bAscending ? i : n - 1 - i;
+                if (!vpoLines[i] || dwBit > 63)
+                    continue;
+                const int8_t c = vpoLines[i]->getLevel(k);
+                if (c != kLow)
+                    qwValue |= uint64_t(1) << dwBit;
+                if (c == kChanging)
+                    cLevel = kChanging;
+            }
+            poData->setBusValue(k, static_cast<int64_t>(qwValue));
+            poData->setLevel(k, cLevel);
+        }
+    }
+    m_poRequest->lRemoveHiddenBusLines();
+    // Entries of bus lines that are not shown leave the list.
+    for (int32_t lId : vlHidden) {
+        for (int32_t j = 0; j < *plDataIndex; ++j) {
+            QVX_DisplayData* po = m_voData[size_t(j)];
+            if (static_cast<int32_t>(po->getChannelId()) == lId && !po->isBus()) {
+                delete po;
+                m_voData.erase(m_voData.begin() + j);
+                --*plDataIndex;
+                break;
+            }
+        }
+    }
+}
