@@ -3,6 +3,7 @@
 #include "qvx_mainwindow.h"
 
 #include "qvx_control.h"
+#include "qvx_dlgadvancedqvxcontrol.h"
 #include "qvx_dockwidget.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_project.h"
@@ -24,6 +25,7 @@
 
 namespace {
 const QString sSetupExtension = QStringLiteral(".qvxcfg");
+const QString sAccessListExtension = QStringLiteral(".dda");
 
 QString sSetupFilter()
 {
@@ -199,6 +201,15 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
         showNormal();
     showInputOutputDocks(false, false);
 
+    // 12. The list path never comes from the file: outside a project it is
+    // the setup's own path + ".dda", inside one the project's setups folder
+    // + the stored name (the reader checked it). The dock asks before a
+    // list that writes registers is switched on.
+    if (poDlgAdvancedControl && !poSetupRecord->sDirectDriverAccessFile.isEmpty()) {
+        poDlgAdvancedControl->slLoadDrvAccessFile(poSettings->bProjectOpen() ? poSetupRecord->sDirectDriverAccessFile
+                                                                            : sPath + sAccessListExtension);
+    }
+
     // 13.
     const uint32_t dwResult = dwApplySetup();
     if (dwResult != 0) {
@@ -249,6 +260,10 @@ void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent)
             if (layoutToggleStates.contains(i))
                 oFile.setValue(QStringLiteral("ToggleState%1").arg(i), layoutToggleStates.value(i));
         }
+        // 7. The dock's register list travels beside the setup; it is
+        // written once the setup itself is in place.
+        if (poDlgAdvancedControl)
+            poSetupRecord->sDirectDriverAccessFile = sPath + sAccessListExtension;
         poSetupRecord->vWriteSetup(oFile, !poSettings->bIsViewer());
         oFile.sync();
         bOk = oFile.status() == QSettings::NoError && bFileHoldsAllKeys(oFile);
@@ -276,6 +291,9 @@ void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent)
                               QMessageBox::Ok);
         return;
     }
+
+    if (poDlgAdvancedControl)
+        poDlgAdvancedControl->slSaveDrvAccessFile(sPath + sAccessListExtension);
 
     // 10.
     if (poActFileSetupSave)

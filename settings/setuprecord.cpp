@@ -85,10 +85,22 @@ void SetupRecord::vReadSetup(QSettings& oFile)
                               oFile.value(QStringLiteral("SetupFileVersion"), 0u).toUInt()};
     poSettings->vSetSetupFileVersion(oContext.dwFileVersion);
 
+    // The list beside a setup writes card registers when it is loaded, so
+    // its name is checked: a list file ends in ".dda", and inside a project
+    // the file stores a bare name in the project's setups folder. Anything
+    // else is ignored.
     sDirectDriverAccessFile = oFile.value(QStringLiteral("DirectDriverAccess"), QString()).toString();
-    if (!sDirectDriverAccessFile.isEmpty() && poSettings->bProjectOpen()) {
-        sDirectDriverAccessFile = poSettings->poGetProject()->oGetData().sGetSetupsFolder() +
-                                  sDirectDriverAccessFile.mid(sDirectDriverAccessFile.lastIndexOf(QLatin1Char('/')) + 1);
+    if (!sDirectDriverAccessFile.isEmpty()) {
+        const bool bProject = poSettings->bProjectOpen();
+        if (!sDirectDriverAccessFile.endsWith(QStringLiteral(".dda"))
+            || (bProject && sDirectDriverAccessFile.contains(QLatin1Char('/')))) {
+            qWarning().noquote() << "Setup file: the direct driver access list" << sDirectDriverAccessFile
+                                 << "is ignored";
+            sDirectDriverAccessFile.clear();
+        } else if (bProject) {
+            sDirectDriverAccessFile =
+                poSettings->poGetProject()->oGetData().sGetSetupsFolder() + sDirectDriverAccessFile;
+        }
     }
 
     for (const SetupGroupFamily& oFamily : SetupGroupFamily::voGetFamilies()) {

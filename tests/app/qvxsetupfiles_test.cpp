@@ -4,7 +4,11 @@
 // flag, damaged and huge files, an apply error), the question about
 // unsaved changes, the save-as name rule, a save into a write-protected
 // folder, and the saved file as an outside reader sees it.
+#include "directdriveraccesslist.h"
 #include "qvx_control.h"
+#include "qvx_device.h"
+#include "qvx_dlgadvancedqvxcontrol.h"
+#include "projectdata.h"
 #include "qvx_mainwindow.h"
 #include "qvx_project.h"
 #include "qvx_runquvex6.h"
@@ -96,6 +100,8 @@ private Q_SLOTS:
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
     void savedFileOutsideReader();
+    void accessListBesideSetup_data();
+    void accessListBesideSetup();
 
 private:
     QString m_sDir;
@@ -116,7 +122,9 @@ void QVX_SetupFilesTest::initTestCase()
     vResetAppProgramSettings();
     StartFlags oFlags;
     oFlags.lSerialNumber = 100000;
-    m_poWindow = new SetupFilesWindow(m_lsStartList, QStringList(), 0, &oFlags, false);
+    // In debug mode, so that the "Advanced Control" dock with its register
+    // list exists; each case then switches the debug flag as it needs.
+    m_poWindow = new SetupFilesWindow(m_lsStartList, QStringList(), 0, &oFlags, true);
     m_poOwner.reset(m_poWindow);
     QVERIFY(oFlags.bContinue);
     m_poWindow->show();
@@ -373,7 +381,6 @@ void QVX_SetupFilesTest::failedSaveKeepsOldFile()
         oLimit.rlim_cur = 200;  // the window state alone is longer
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &oLimit), 0);
     }
-    const QString sTitleBefore = m_poWindow->windowTitle();
     QVX_DialogAnswerer oBox("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
     m_poWindow->vWriteSetupFile(sPath, true);
     if (bReadOnlyFolder) {
@@ -388,7 +395,8 @@ void QVX_SetupFilesTest::failedSaveKeepsOldFile()
     QCOMPARE(oReadAll(sPath), oOld);
     QCOMPARE(QDir(sFolder).entryList(QDir::Files | QDir::Hidden), QStringList({"old.qvxcfg"}));
     QCOMPARE(m_poSettings->sGetSetupFilePath(), m_sBefore);
-    QCOMPARE(m_poWindow->windowTitle(), sTitleBefore);
+    // (The shown dock of the case's start may mark the setup changed.)
+    QVERIFY2(m_poWindow->windowTitle().contains("     [before"), qPrintable(m_poWindow->windowTitle()));
 
     // Writable again, the new file replaces the old one whole: none of its
     // surplus display groups is left.
@@ -405,19 +413,17 @@ void QVX_SetupFilesTest::failedSaveKeepsOldFile()
 void QVX_SetupFilesTest::savedFileOutsideReader()
 {
     const QString sFirst = m_sDir + "/first.qvxcfg";
-    const QString sSecond = m_sDir + "/second.qvxcfg";
-    const QString sThird = m_sDir + "/third.qvxcfg";
     // The offscreen screen is smaller than the window: the toolkit fits the
     // first restored window to it, which changes geometry and dock sizes
     // once. From then on a save gives what was loaded.
     m_poWindow->vWriteSetupFile(sFirst, false);
     m_poWindow->vLoadSetupFile(sFirst, false);
-    m_poWindow->vWriteSetupFile(sSecond, false);
-    m_poWindow->vLoadSetupFile(sSecond, false);
-    m_poWindow->vWriteSetupFile(sThird, false);
-    const QByteArray oSecond = oWithout(oReadAll(sSecond), "QVX_Info_");
+    m_poWindow->vWriteSetupFile(sFirst, false);
+    const QByteArray oSecond = oWithout(oReadAll(sFirst), "QVX_Info_");
     QVERIFY(oSecond.contains("MainWindowState="));
-    QCOMPARE(oWithout(oReadAll(sThird), "QVX_Info_"), oSecond);
+    m_poWindow->vLoadSetupFile(sFirst, false);
+    m_poWindow->vWriteSetupFile(sFirst, false);
+    QCOMPARE(oWithout(oReadAll(sFirst), "QVX_Info_"), oSecond);
 
     const char *pszScript =
         "import configparser, sys\n"
@@ -438,6 +444,101 @@ void QVX_SetupFilesTest::savedFileOutsideReader()
     QVERIFY(oPython.waitForFinished(30000));
     QCOMPARE(oPython.exitCode(), 0);
     QCOMPARE(oPython.readAllStandardOutput().trimmed(), QByteArray("ok"));
+}
+
+void QVX_SetupFilesTest::accessListBesideSetup_data()
+{
+    QTest::addColumn<bool>("bProject");    // the program's project open, as after every start
+    QTest::addColumn<QString>("sStored");  // DirectDriverAccess as the file holds it; "" as saved
+    QTest::addColumn<int>("eAnswer");      // to the question before the list is switched on
+    QTest::addColumn<bool>("bListLoaded");
+    QTest::newRow("project, yes") << true << "" << int(QMessageBox::Yes) << true;
+    QTest::newRow("project, no") << true << "" << int(QMessageBox::No) << true;
+    QTest::newRow("project, path climbs out") << true << "../evil/evil.dda" << 0 << false;
+    QTest::newRow("project, not a list") << true << "/etc/passwd" << 0 << false;
+    // Without a project the list is the setup's own name + ".dda", whatever
+    // path the file names.
+    QTest::newRow("no project, other list named") << false << "%1/evil/evil.dda" << int(QMessageBox::No) << true;
+}
+
+// The dock's register list goes beside the setup as the setup's name +
+// ".dda" and comes back from there only (inside a project from its setups
+// folder); a list that asks to be switched on is switched on only when the
+// user agrees.
+void QVX_SetupFilesTest::accessListBesideSetup()
+{
+    QFETCH(bool, bProject);
+    QFETCH(QString, sStored);
+    QFETCH(int, eAnswer);
+    QFETCH(bool, bListLoaded);
+    QVX_DlgAdvancedQVXControl *poDock = m_poWindow->findChild<QVX_DlgAdvancedQVXControl *>();
+    QVERIFY(poDock);
+    DirectDriverAccessList *poList = m_poSettings->poGetDirectDriverAccessList();
+    QVX_Project *poProject = m_poWindow->poGetProject();
+    QVERIFY(m_poSettings->bProjectOpen());
+    // The state before the program's start opened its project.
+    poProject->oGetData().bOpen = bProject;
+    struct Reopen {
+        QVX_Project *po;
+        ~Reopen() { po->oGetData().bOpen = true; }
+    } oReopen{poProject};
+
+    poDock->vSetTable({});
+    QVERIFY(poDock->bInsertRow(0, "[0][295130][32][WRITE][5000][TRUE][time-out]"));
+    QVERIFY(poDock->bInsertRow(1, "[0][2030][32][READ][FALSE][]"));
+    QVERIFY(!poDock->bInsertRow(2, "[7][2030][32][READ][FALSE][]"));  // no such card
+    QVERIFY(poDock->bSetAccessAtStart(true));
+    QCOMPARE(poList->iGetCount(), 2);
+    QCOMPARE(poList->dwAccessMode, DirectDriverAccessList::MODE_AT_START);
+
+    const QString sFolder = bProject ? poProject->oGetData().sGetSetupsFolder() : m_sDir + "/";
+    QVERIFY(QDir().mkpath(sFolder));
+    const QString sPath = sFolder + "dda.qvxcfg";
+    QFile::remove(sPath + ".dda");
+    m_poWindow->vWriteSetupFile(sPath, false);
+    QCOMPARE(oReadAll(sPath + ".dda"),
+             QByteArray("[0][295130][32][WRITE][5000][TRUE][time-out]\n[0][2030][32][READ][FALSE][]\nAtStart"));
+    {
+        QSettings oFile(sPath, QSettings::IniFormat);
+        // Inside a project only the name travels.
+        QCOMPARE(oFile.value("DirectDriverAccess").toString(), bProject ? "dda.qvxcfg.dda" : sPath + ".dda");
+        if (!sStored.isEmpty())
+            oFile.setValue("DirectDriverAccess", sStored.arg(m_sDir));
+    }
+    QVERIFY(QDir().mkpath(m_sDir + "/evil"));
+    QVERIFY(bWriteAll(m_sDir + "/evil/evil.dda", "[0][295130][32][WRITE][1][TRUE][]\nImmediate"));
+
+    // Something else in the table, and off, before the load.
+    poDock->vSetTable({});
+    QVERIFY(poDock->bInsertRow(0, "[0][2030][64][READ][TRUE][mine]"));
+    QVERIFY(poDock->bSetAccessAtStart(false));
+    QCOMPARE(poList->dwAccessMode, DirectDriverAccessList::MODE_NONE);
+
+    QVX_DialogAnswerer oQuestion("QMessageBox", eAnswer ? QVX_DialogAnswerer::actClick(QMessageBox::StandardButton(eAnswer))
+                                                        : actDismiss());
+    m_poWindow->vLoadSetupFile(sPath, false);
+    QCOMPARE(m_poSettings->sGetSetupFilePath(), sPath);
+    if (!bListLoaded) {
+        QVERIFY2(!oQuestion.bAnswered(), qPrintable(oQuestion.sGetText()));
+        QCOMPARE(poDock->loGetTable().size(), 1);
+        QCOMPARE(poDock->loGetTable().at(0).sText, QStringLiteral("mine"));
+        return;
+    }
+    QVERIFY2(oQuestion.bAnswered(), qPrintable(oQuestion.sGetFailure()));
+    QCOMPARE(oQuestion.sGetTitle(), QStringLiteral("Direct driver access"));
+    QCOMPARE(oQuestion.sGetText(), "The register list \"dda.qvxcfg.dda\" asks for \"Access driver before start\". "
+                                   "Its write entries go to: " + m_poSettings->poGetDevice(0)->sGetName()
+                                       + ".\nSwitch it on?");
+    QCOMPARE(poDock->loGetTable().size(), 2);
+    const DirectDriverAccessEntry oWrite = poDock->loGetTable().at(0);
+    QCOMPARE(oWrite.dwRegister, 295130u);
+    QCOMPARE(oWrite.dwValue, 5000);
+    QVERIFY(oWrite.dwWrite && oWrite.bActive);
+    QCOMPARE(poDock->bAccessAtStart(), eAnswer == QMessageBox::Yes);
+    QVERIFY(!poDock->bAccessImmediately());
+    QCOMPARE(poList->dwAccessMode, eAnswer == QMessageBox::Yes ? DirectDriverAccessList::MODE_AT_START
+                                                               : DirectDriverAccessList::MODE_NONE);
+    QVERIFY(poDock->bSetAccessAtStart(false));
 }
 
 QTEST_MAIN(QVX_SetupFilesTest)

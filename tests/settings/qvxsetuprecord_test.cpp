@@ -56,6 +56,8 @@ private Q_SLOTS:
     void lookupsBeyondTheLists();
     void clearEmptiesEveryList();
     void topLevelKeysOutsideAndInsideProject();
+    void accessListNameRules_data();
+    void accessListNameRules();
     void versionCheck_data();
     void versionCheck();
     void numberedGroupsInNumberOrder();
@@ -239,6 +241,42 @@ void QVX_SetupRecordTest::topLevelKeysOutsideAndInsideProject()
     }
     poSettings->vSetProject(nullptr);
     poSettings->vSetSetupFileVersion(QVX_Settings::kSetupFileVersion);
+}
+
+// The stored name of the register list is outside input: only a ".dda"
+// name is taken, and inside a project only a bare name.
+void QVX_SetupRecordTest::accessListNameRules_data()
+{
+    QTest::addColumn<bool>("bProject");
+    QTest::addColumn<QString>("sStored");
+    QTest::addColumn<QString>("sExpected");  // %1 the project folder
+    QTest::newRow("full path") << false << "/x/s.qvxcfg.dda" << "/x/s.qvxcfg.dda";
+    QTest::newRow("not a list") << false << "/etc/passwd" << "";
+    QTest::newRow("empty") << false << "" << "";
+    QTest::newRow("project name") << true << "s.qvxcfg.dda" << "%1/setups/s.qvxcfg.dda";
+    QTest::newRow("project climbs out") << true << "../../x.dda" << "";
+    QTest::newRow("project full path") << true << "/tmp/x.dda" << "";
+    QTest::newRow("project not a list") << true << "s.sh" << "";
+}
+
+void QVX_SetupRecordTest::accessListNameRules()
+{
+    QFETCH(bool, bProject);
+    QFETCH(QString, sStored);
+    QFETCH(QString, sExpected);
+    QTemporaryDir oDir;
+    QVX_Project oProject;
+    oProject.oGetData().bOpen = true;
+    oProject.oGetData().sFilePath = oDir.path() + "/p/proj.qvxprj";
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    poSettings->vSetProject(bProject ? &oProject : nullptr);
+    QSettings oFile(oDir.path() + "/s.qvxcfg", QSettings::IniFormat);
+    oFile.setValue("DirectDriverAccess", sStored);
+    SetupRecord oRead;
+    oRead.vReadSetup(oFile);
+    poSettings->vSetProject(nullptr);
+    poSettings->vSetSetupFileVersion(QVX_Settings::kSetupFileVersion);
+    QCOMPARE(oRead.sDirectDriverAccessFile, sExpected.contains("%1") ? sExpected.arg(oDir.path() + "/p") : sExpected);
 }
 
 void QVX_SetupRecordTest::versionCheck_data()
