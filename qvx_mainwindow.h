@@ -135,7 +135,8 @@ public:
     /// empty when none exists. sSetupDir ends with "/".
     static QString sFindStartSetupFile(const QStringList &lsStartList, const QString &sSetupDir);
     /// Serial numbers of "DeviceSettings0", "DeviceSettings1" ... of an INI
-    /// setup file, up to the first group without "SN".
+    /// setup file, up to the first group without "SN" and at most one per
+    /// device slot of the engine; none from a file too large to be a setup.
     static QVector<uint32_t> oReadSetupSerials(const QString &sSetupFile);
 
     /// The toolkit translation file for a language name (any letter case):

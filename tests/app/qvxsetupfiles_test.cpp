@@ -100,6 +100,7 @@ private Q_SLOTS:
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
     void savedFileOutsideReader();
+    void startSerialsAreBounded();
     void accessListBesideSetup_data();
     void accessListBesideSetup();
 
@@ -149,6 +150,8 @@ void QVX_SetupFilesTest::initTestCase()
     }
     QVERIFY(poDock());
     poDock()->hide();
+    // One kept toggle layout; each case starts without any.
+    m_poWindow->layoutToggleStates[1] = QByteArray("toggle one");
     m_poWindow->vWriteSetupFile(m_sSaved, false);
     QVERIFY(QFile::exists(m_sSaved));
 }
@@ -161,6 +164,7 @@ void QVX_SetupFilesTest::cleanupTestCase()
 void QVX_SetupFilesTest::init()
 {
     poDock()->show();
+    m_poWindow->layoutToggleStates.clear();
     m_poWindow->vWriteSetupFile(m_sBefore, false);
     m_poWindow->dwApplyResult = 0;
     m_poWindow->lApplied = 0;
@@ -252,6 +256,9 @@ void QVX_SetupFilesTest::loadTable()
     }
     QCOMPARE(m_poWindow->lApplied, bLoaded ? 1 : 0);
     QCOMPARE(poDock()->isHidden(), bState);
+    // The file's toggle layout is taken by every load that gets through.
+    QCOMPARE(m_poWindow->layoutToggleStates.value(1), bLoaded ? QByteArray("toggle one") : QByteArray());
+    QVERIFY(!m_poWindow->layoutToggleStates.contains(0));
     if (bLoaded) {
         QCOMPARE(m_poSettings->sGetSetupFilePath(), sPath);
         // The active display's name may follow.
@@ -444,6 +451,25 @@ void QVX_SetupFilesTest::savedFileOutsideReader()
     QVERIFY(oPython.waitForFinished(30000));
     QCOMPARE(oPython.exitCode(), 0);
     QCOMPARE(oPython.readAllStandardOutput().trimmed(), QByteArray("ok"));
+}
+
+// The serial numbers a start takes from a setup file: at most one per
+// device slot of the engine, and none from a file too large to be a setup.
+void QVX_SetupFilesTest::startSerialsAreBounded()
+{
+    QByteArray oMany;
+    for (int i = 0; i < 300; ++i)
+        oMany += "[DeviceSettings" + QByteArray::number(i) + "]\nSN=" + QByteArray::number(100000 + i) + "\n";
+    const QString sMany = m_sDir + "/many.qvxcfg";
+    QVERIFY(bWriteAll(sMany, oMany));
+    const QVector<uint32_t> loSerials = QVX_MainWindow::oReadSetupSerials(sMany);
+    QCOMPARE(loSerials.size(), 288);
+    QCOMPARE(loSerials.first(), 100000u);
+    QCOMPARE(loSerials.last(), 100287u);
+
+    const QString sHuge = m_sDir + "/hugeserials.qvxcfg";
+    QVERIFY(bWriteAll(sHuge, "[DeviceSettings0]\nSN=100000\n[Padding]\n" + QByteArray(40 * 1024 * 1024, 'x') + "=1\n"));
+    QVERIFY(QVX_MainWindow::oReadSetupSerials(sHuge).isEmpty());
 }
 
 void QVX_SetupFilesTest::accessListBesideSetup_data()
