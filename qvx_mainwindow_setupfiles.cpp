@@ -138,12 +138,14 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
         slShowMessageBox(2, sFailed);
         return;
     }
-    QSettings oFile(sPath, QSettings::IniFormat);
-    oFile.childGroups();  // parses the file
-    if (oFile.status() != QSettings::NoError) {
-        qWarning().noquote() << "Setup file" << sPath << "does not parse";
-        slShowMessageBox(2, sFailed);
-        return;
+    {
+        QSettings oCheck(sPath, QSettings::IniFormat);
+        oCheck.childGroups();  // parses the file
+        if (oCheck.status() != QSettings::NoError) {
+            qWarning().noquote() << "Setup file" << sPath << "does not parse";
+            slShowMessageBox(2, sFailed);
+            return;
+        }
     }
 
     // 2. Unsaved changes of the current setup.
@@ -161,8 +163,10 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
         }
     }
 
-    // 3. - 5.
+    // 3. - 5. Opened only now: saving the current setup may have written
+    // this very file.
     poSetupRecord->vClear();
+    QSettings oFile(sPath, QSettings::IniFormat);
     if (!SetupRecord::bCheckFileVersion(oFile)) {
         QMessageBox::information(
             nullptr, tr("Setup file version mismatch"),
