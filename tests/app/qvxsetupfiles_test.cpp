@@ -93,6 +93,7 @@ private Q_SLOTS:
     void init();
     void loadTable_data();
     void loadTable();
+    void maximisedWindowShownNormal();
     void unsavedChangesPolicy_data();
     void unsavedChangesPolicy();
     void saveAsNameRule();
@@ -272,6 +273,23 @@ void QVX_SetupFilesTest::loadTable()
         QVERIFY2(m_poWindow->windowTitle().contains("     [before"), qPrintable(m_poWindow->windowTitle()));
         QCOMPARE(m_poSettings->lsGetRecentConfigs(), lsRecentBefore);
     }
+}
+
+// A maximised window takes the stored normal geometry of a setup saved
+// while it was not maximised.
+void QVX_SetupFilesTest::maximisedWindowShownNormal()
+{
+    const QString sNormal = m_sDir + "/normal.qvxcfg";
+    m_poWindow->showNormal();
+    QTest::qWait(50);
+    QVERIFY(!m_poWindow->isMaximized());
+    m_poWindow->vWriteSetupFile(sNormal, false);
+    m_poWindow->showMaximized();
+    QTest::qWait(50);
+    QVERIFY(m_poWindow->isMaximized());
+    m_poWindow->vLoadSetupFile(sNormal, false);
+    QVERIFY(!m_poWindow->isMaximized());
+    QCOMPARE(m_poSettings->sGetSetupFilePath(), sNormal);
 }
 
 void QVX_SetupFilesTest::unsavedChangesPolicy_data()
