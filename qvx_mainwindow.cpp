@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Construction of the main window and the destructor.
 #include "qvx_mainwindow.h"
+#include "setupfilelimits.h"
 
 #include "qvx_automation.h"
 #include "qvx_calculationcontrol.h"
@@ -401,8 +402,11 @@ QString QVX_MainWindow::sFindStartSetupFile(const QStringList &lsStartList, cons
 QVector<uint32_t> QVX_MainWindow::oReadSetupSerials(const QString &sSetupFile)
 {
     QVector<uint32_t> loSerials;
+    // The settings library reads the whole file; a huge one is no setup.
+    if (QFileInfo(sSetupFile).size() > QVX_SetupFileLimits::kMaxFileBytes)
+        return loSerials;
     QSettings oSetup(sSetupFile, QSettings::IniFormat);
-    for (int i = 0;; ++i) {
+    for (uint32_t i = 0; i < QVX_SetupFileLimits::kMaxCards; ++i) {
         oSetup.beginGroup(QStringLiteral("DeviceSettings") + QString::number(i));
         const bool bHasSN = oSetup.contains(QStringLiteral("SN"));
         if (bHasSN)

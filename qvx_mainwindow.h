@@ -136,7 +136,8 @@ public:
     /// empty when none exists. sSetupDir ends with "/".
     static QString sFindStartSetupFile(const QStringList &lsStartList, const QString &sSetupDir);
     /// Serial numbers of "DeviceSettings0", "DeviceSettings1" ... of an INI
-    /// setup file, up to the first group without "SN".
+    /// setup file, up to the first group without "SN" and at most one per
+    /// device slot of the engine; none from a file too large to be a setup.
     static QVector<uint32_t> oReadSetupSerials(const QString &sSetupFile);
 
     /// The toolkit translation file for a language name (any letter case):
@@ -316,10 +317,6 @@ private:
     // Projects (bodies of the project area).
     bool bOpenProject(const QString &sPath);
     bool bExecProjectStartupDialog();
-
-    // Setup files (bodies in qvx_mainwindow_setupfiles.cpp).
-    void vLoadSetupFile(const QString &sPath, bool bAsk);
-    void vWriteSetupFile(const QString &sPath);
 
     // User settings (bodies in qvx_mainwindow_usersettings.cpp).
     bool bLoadQVXUserSettings();
@@ -982,6 +979,28 @@ public:
     /// The caller clears the stored marks first (QVX_JobControl::vClearSavedFlags).
     void storeCalcJobSetup(QVX_CalcJob *poJob);
     const SetupRecord *poGetSetupRecord() const { return poSetupRecord; }
+    /// Hides the input docks when no input channels exist and the output
+    /// docks when no output channels exist; otherwise shows them when asked.
+    /// Nothing in viewer mode.
+    void showInputOutputDocks(bool bShowInput, bool bShowOutput);
+
+    // Setup files (bodies in qvx_mainwindow_setupfiles.cpp). Failures are
+    // told to the user, never to the caller.
+    /// Reads, checks and applies the setup file sPath; with bAddToRecent it
+    /// goes to the front of the recent setups.
+    void vLoadSetupFile(const QString &sPath, bool bAddToRecent);
+    /// Gathers the setup and writes it to sPath. The file is written beside
+    /// the target and renamed over it, so a failed write keeps the old file.
+    void vWriteSetupFile(const QString &sPath, bool bAddToRecent);
+
+protected:
+    /// Hands a loaded setup record to the cards, channels and displays;
+    /// 0 or an error code of the engine interface.
+    virtual uint32_t dwApplySetup();
+    /// Fills the setup record from the live objects before a write.
+    void vGatherSetup();
+
+public:
     // ---- end of the stored-setups block ----
     // ---- Display windows: creation (qvx_mainwindow_displays.cpp) ----
 public:

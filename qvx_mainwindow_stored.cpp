@@ -18,7 +18,7 @@ void QVX_MainWindow::storeCalcJobSetup(QVX_CalcJob *poJob)
         if (poPreJob && !poPreJob->bGetSaved())
             return;
     }
-    poSetupRecord->voCalcJobSetups.append(poJob->oGetJobSetup());
+    poSetupRecord->voCalculationSetups.append(poJob->oGetJobSetup());
     poJob->vSetSaved(true);
     for (QVX_Job *poPostJob : poJob->voGetDependJobs()) {
         QVX_CalcJob *poPostCalc = qobject_cast<QVX_CalcJob *>(poPostJob);

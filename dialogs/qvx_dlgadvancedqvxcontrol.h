@@ -4,13 +4,18 @@
 
 #include "qvx_setupdialog.h"
 
+#include "directdriveraccessentry.h"
+
+#include <QList>
+
 class QVX_Control;
 class QVX_Settings;
 class QVX_DlgOutputText;
 
 // Expert page of the "Advanced Control" dock (debug mode): direct register access to the cards, reporting into the "Output" page.
-// The page is empty until its subsystem is built: the dock shows it without
-// any setting, and its slots change nothing.
+// So far the page holds its access table as entries and the two run
+// toggles, and reads and writes them as a direct driver access list file;
+// its widgets are not built yet.
 class QVX_DlgAdvancedQVXControl : public QVX_SetupDialog
 {
     Q_OBJECT
@@ -18,16 +23,54 @@ class QVX_DlgAdvancedQVXControl : public QVX_SetupDialog
 public:
     QVX_DlgAdvancedQVXControl(QVX_Control *poControl, QVX_Settings *poSettings, QVX_DlgOutputText *poOutput, QWidget *poParent = nullptr);
 
+    /// The access table, in table order.
+    const QList<DirectDriverAccessEntry> &loGetTable() const { return m_loTable; }
+    void vSetTable(const QList<DirectDriverAccessEntry> &loTable) { m_loTable = loTable; }
+    /// "Access driver before start": the table is performed at every start.
+    bool bAccessAtStart() const { return m_bAtStart; }
+    /// "Access driver immediately": the table was performed when switched on.
+    bool bAccessImmediately() const { return m_bImmediately; }
+    /// Switch a toggle as the user does: on, the table goes to the program's
+    /// access list (performed at each start, or once at once) and the other
+    /// toggle goes off; false, with the toggle left off, when an entry has
+    /// no known register.
+    bool bSetAccessAtStart(bool bOn);
+    bool bSetAccessImmediately(bool bOn);
+
+    /// Parses one entry line ("[card][register][width][READ|WRITE]([value])
+    /// [TRUE|FALSE][comment]") into a new table row at lIndex; false, with no
+    /// row added, when the line names no card in use.
+    bool bInsertRow(int lIndex, const QString &sLine);
+    /// The entry as one line of a list file, without its line end.
+    static QString sEntryLine(const DirectDriverAccessEntry &oEntry);
+
 Q_SIGNALS:
     void sigSettingsDone();
     void sigNotifySettingsChanged();
 
 public Q_SLOTS:
     void slSettingsChanged();
+    /// Writes the table and the run toggle to sPath; nothing for an empty
+    /// path or table; an entry without a known register is reported
+    /// ("Unknown register") and nothing is written.
+    void slSaveDrvAccessFile(const QString &sPath);
+    /// Replaces the table by the list file sPath; nothing when the path is
+    /// empty or cannot be read. A file that asks for a run toggle gets it
+    /// only when the user agrees, since its write entries go to the cards.
+    void slLoadDrvAccessFile(const QString &sPath);
 
 protected:
     // Key presses the page does not use go to the main window (sigRelayKeyEvent).
     void keyPressEvent(QKeyEvent *poEvent) override;
+
+private:
+    // Copies the table into the program's access list in the given mode.
+    void vArmList(uint32_t dwMode);
+
+    QVX_Settings *m_poSettings = nullptr;
+    QList<DirectDriverAccessEntry> m_loTable;
+    bool m_bAtStart = false;
+    bool m_bImmediately = false;
 };
 
 #endif

@@ -204,6 +204,9 @@ public:
     const QString& sGetDriverKernelVersion() const { return m_sDriverKernelVersion; }
     void vSetDriverKernelVersion(const QString& sVersion) { m_sDriverKernelVersion = sVersion; }
     uint32_t dwGetSetupFileVersion() const { return m_dwSetupFileVersion; }
+    // The version of the setup file being read, for the groups whose form
+    // changed between versions.
+    void vSetSetupFileVersion(uint32_t dwVersion) { m_dwSetupFileVersion = dwVersion; }
     uint32_t dwGetSetupFileVersion2() const { return m_dwSetupFileVersion2; }
     uint16_t wGetRemotePort() const { return m_wRemotePort; }
     void vSetRemotePort(uint16_t wPort) { m_wRemotePort = wPort; }

@@ -1,6 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "setuprecord.h"
 
+#include "qvx_project.h"
+#include "qvx_settings.h"
+#include "setupgroupfamily.h"
+
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSysInfo>
+#include <QtDebug>
+
+#include <algorithm>
+
 namespace {
 
 template <typename T>
@@ -39,7 +50,97 @@ void SetupRecord::vClear()
     voDIChannelSetups.clear();
     voAOChannelSetups.clear();
     voDOChannelSetups.clear();
+    voCalculationSetups.clear();
     oProgramSettings.oEngineSettings.clear();
+}
+
+void SetupRecord::vWriteSetup(QSettings& oFile, bool bWriteHardware) const
+{
+    const QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    oFile.setValue(QStringLiteral("SetupFileVersion"), static_cast<int>(QVX_Settings::kSetupFileVersion));
+    oFile.setValue(QStringLiteral("QVX_Info_Vers"), QVX_Settings::sGetVersion() + QStringLiteral(" (64bit)"));
+    oFile.setValue(QStringLiteral("QVX_Info_VersEngine"), poSettings->sGetEngineVersion());
+    oFile.setValue(QStringLiteral("QVX_Info_VersDrvKernel"), poSettings->sGetDriverKernelVersion());
+    oFile.setValue(QStringLiteral("QVX_Info_VersDrvLib"), poSettings->sGetDriverLibVersion());
+    oFile.setValue(QStringLiteral("QVX_Info_OS"),
+                   QSysInfo::prettyProductName() + QStringLiteral(" (") + QSysInfo::currentCpuArchitecture() +
+                       QLatin1Char(')'));
+    // Inside a project the list lives in the project's setups folder, so
+    // only its name travels.
+    QString sAccessFile = sDirectDriverAccessFile;
+    if (poSettings->bProjectOpen())
+        sAccessFile = sAccessFile.mid(sAccessFile.lastIndexOf(QLatin1Char('/')) + 1);
+    oFile.setValue(QStringLiteral("DirectDriverAccess"), sAccessFile);
+
+    for (const SetupGroupFamily& oFamily : SetupGroupFamily::voGetFamilies()) {
+        if (oFamily.fnWrite && (bWriteHardware || !oFamily.bHardware))
+            oFamily.fnWrite(*this, oFile);
+    }
+}
+
+void SetupRecord::vReadSetup(QSettings& oFile)
+{
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    SetupReadContext oContext{oFile, oFile.childGroups(),
+                              oFile.value(QStringLiteral("SetupFileVersion"), 0u).toUInt()};
+    poSettings->vSetSetupFileVersion(oContext.dwFileVersion);
+
+    // The list beside a setup writes card registers when it is loaded, so
+    // its name is checked: a list file ends in ".dda", and inside a project
+    // the file stores a bare name in the project's setups folder. Anything
+    // else is ignored.
+    sDirectDriverAccessFile = oFile.value(QStringLiteral("DirectDriverAccess"), QString()).toString();
+    if (!sDirectDriverAccessFile.isEmpty()) {
+        const bool bProject = poSettings->bProjectOpen();
+        if (!sDirectDriverAccessFile.endsWith(QStringLiteral(".dda"))
+            || (bProject && sDirectDriverAccessFile.contains(QLatin1Char('/')))) {
+            qWarning().noquote() << "Setup file: the direct driver access list" << sDirectDriverAccessFile
+                                 << "is ignored";
+            sDirectDriverAccessFile.clear();
+        } else if (bProject) {
+            sDirectDriverAccessFile =
+                poSettings->poGetProject()->oGetData().sGetSetupsFolder() + sDirectDriverAccessFile;
+        }
+    }
+
+    for (const SetupGroupFamily& oFamily : SetupGroupFamily::voGetFamilies()) {
+        if (oFamily.fnRead)
+            oFamily.fnRead(*this, oContext);
+    }
+}
+
+bool SetupRecord::bCheckFileVersion(QSettings& oFile)
+{
+    const int lVersion = oFile.value(QStringLiteral("SetupFileVersion"), 0).toInt();
+    return lVersion <= static_cast<int>(QVX_Settings::kSetupFileVersion);
+}
+
+QStringList SetupRecord::oGetNumberedGroups(const QStringList& lsTopGroups, const QString& sKind)
+{
+    const QRegularExpression oPattern(QRegularExpression::escape(sKind) + QStringLiteral("[0-9]+"));
+    QStringList lsFound;
+    for (const QString& sGroup : lsTopGroups) {
+        if (oPattern.match(sGroup).hasMatch())
+            lsFound.append(sGroup);
+    }
+    std::stable_sort(lsFound.begin(), lsFound.end(), &SetupRecord::bGroupNumberLess);
+    return lsFound;
+}
+
+namespace {
+int lGroupNumber(const QString& sName)
+{
+    for (int i = 0; i < sName.size(); ++i) {
+        if (sName.at(i).isDigit() && sName.at(i).unicode() < 128)
+            return sName.mid(i).toInt(nullptr, 10);  // not a number (or too large): 0
+    }
+    return 0;
+}
+}  // namespace
+
+bool SetupRecord::bGroupNumberLess(const QString& sLeft, const QString& sRight)
+{
+    return lGroupNumber(sLeft) < lGroupNumber(sRight);
 }
 
 void SetupRecord::vAddAIChannelSetup(uint16_t wDevice, const AIChannelSetup& oSetup)

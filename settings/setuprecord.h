@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <cstdint>
@@ -16,6 +18,8 @@
 #include "pluginsetup.h"
 #include "qvxe_structs.h"
 #include "trigsetup.h"
+
+class QSettings;
 
 /// In-memory record of a whole setup, as plain values. Holds the parts
 /// built so far: the mode block, the stored cards, the per-card setting
@@ -42,13 +46,32 @@ struct SetupRecord
     QVector<QVector<AOChannelSetup>> voAOChannelSetups;
     QVector<QVector<DOChannelSetup>> voDOChannelSetups;
     /// The calculations, each after the calculations whose results it uses.
-    QVector<CalcJobSetup> voCalcJobSetups;
+    QVector<CalcJobSetup> voCalculationSetups;
     // The plug-in instances' own configurations.
     QVector<PlugInSetup> voPlugInSetups;
+    /// The direct driver access list that travels beside the setup: outside
+    /// a project its full path, as the reader resolved it.
+    QString sDirectDriverAccessFile;
 
-    /// Empties the device, per-card and channel lists and the engine
-    /// settings map; the single members stay.
+    /// Empties every list (the device, per-card, channel and calculation
+    /// lists and the engine settings map); the single members and
+    /// sDirectDriverAccessFile stay, since a read or gather replaces them.
     void vClear();
+
+    /// The top-level keys, then every built group family in file order;
+    /// with bWriteHardware false the card, channel and setup-page groups
+    /// are left out (viewer mode).
+    void vWriteSetup(QSettings& oFile, bool bWriteHardware) const;
+    /// Fills the cleared record from the top-level keys and every built
+    /// group family. Never fails: what is absent keeps its default.
+    void vReadSetup(QSettings& oFile);
+    /// True when the file is not newer than this program's setup files.
+    static bool bCheckFileVersion(QSettings& oFile);
+    /// The names of lsTopGroups that hold sKind followed by digits
+    /// (anywhere), in ascending order of their number.
+    static QStringList oGetNumberedGroups(const QStringList& lsTopGroups, const QString& sKind);
+    /// Orders group names by the number that starts at their first digit.
+    static bool bGroupNumberLess(const QString& sLeft, const QString& sRight);
 
     void vSetModeSetup(const ST_QVXE_MODESET& oSetup) { oModeSetup = oSetup; }
     void vAddDeviceSetup(const DeviceSetup& oSetup) { voDeviceSetups.append(oSetup); }

@@ -243,10 +243,10 @@ void QVX_MainWindowServicesTest::calcJobsStoredAfterTheirPreJobs()
     }
     oQ.vAddDependentJob(&oR);
 
-    const int lBefore = poWindow->poGetSetupRecord()->voCalcJobSetups.size();
+    const int lBefore = poWindow->poGetSetupRecord()->voCalculationSetups.size();
     poWindow->storeCalcJobSetup(&oP);
     QStringList lsOrder;
-    const QVector<CalcJobSetup> &voStored = poWindow->poGetSetupRecord()->voCalcJobSetups;
+    const QVector<CalcJobSetup> &voStored = poWindow->poGetSetupRecord()->voCalculationSetups;
     for (int i = lBefore; i < voStored.size(); ++i)
         lsOrder << voStored.at(i).sJobName;
     QCOMPARE(lsOrder, QStringList({"P", "Q", "R"}));
@@ -256,7 +256,7 @@ void QVX_MainWindowServicesTest::calcJobsStoredAfterTheirPreJobs()
     oP.vSetSaved(false);
     oQ.vSetSaved(false);
     poWindow->storeCalcJobSetup(&oQ);
-    QCOMPARE(poWindow->poGetSetupRecord()->voCalcJobSetups.size(), voStored.size());
+    QCOMPARE(poWindow->poGetSetupRecord()->voCalculationSetups.size(), voStored.size());
     QVERIFY(!oQ.bGetSaved());
 }
 

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "setupgroupfamily.h"
+
+const QVector<SetupGroupFamily>& SetupGroupFamily::voGetFamilies()
+{
+    // The order of the file. Families get their functions as their groups
+    // are built; until then they are skipped on both sides.
+    static const QVector<SetupGroupFamily> voFamilies = {
+        {"AnalogDisplay", false, nullptr, nullptr},
+        {"FFTDisplay", false, nullptr, nullptr},
+        {"DigitalDisplay", false, nullptr, nullptr},
+        {"HistogramDisplay", false, nullptr, nullptr},
+        {"SpreadDisplay", false, nullptr, nullptr},
+        {"XYDisplay", false, nullptr, nullptr},
+        {"BarChart", false, nullptr, nullptr},
+        {"QVXSettings", false, nullptr, nullptr},
+        {"MainDialog", false, nullptr, nullptr},
+        {"DigJumpToLocDialog", false, nullptr, nullptr},
+        {"SetupPages", true, nullptr, nullptr},
+        {"Devices", true, nullptr, nullptr},
+        {"SettingObjects", true, nullptr, nullptr},
+        {"Channels", true, nullptr, nullptr},
+        {"DigitalBuses", false, nullptr, nullptr},
+        {"ImportedFile", false, nullptr, nullptr},
+        {"Calculation", false, nullptr, nullptr},
+        {"DisplaySync", false, nullptr, nullptr},
+    };
+    return voFamilies;
+}

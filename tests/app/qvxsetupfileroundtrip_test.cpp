@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A setup saved and loaded back in the program as it starts (runQuvex6 on
+// the demo digitizer SN100000): with the setup commands released, "Setup
+// save as..." writes the chosen file, a dock is hidden, and "Setup load
+// ..." of that file brings the dock back and names the setup in the title. Exit code 0 when every check holds.
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "qvx_action.h"
+#include "qvx_mainwindow.h"
+#include "qvx_settings.h"
+#include "qvx_testpaths.h"
+#include "qvxapptesthome.h"
+#include "qvxdialoganswerer.h"
+
+namespace {
+
+QStringList g_lsFailures;
+bool g_bChecked = false;
+QString g_sSetup;
+
+void vCheck(bool bOk, const QString &sWhat)
+{
+    if (!bOk)
+        g_lsFailures.append(sWhat);
+}
+
+void vRoundTrip(QVX_MainWindow *poWindow)
+{
+    g_bChecked = true;
+    // The commands are held back until everything a setup holds is built.
+    vCheck(!poWindow->poActFileSetupSaveAs->isEnabled(), "\"Setup save as...\" is not held back");
+    poWindow->vClearPendingCommands(QStringLiteral("setup files"));
+
+    QDockWidget *poDock = nullptr;
+    for (QDockWidget *po : poWindow->findChildren<QDockWidget *>()) {
+        if (!poDock && po->isVisible() && !po->isFloating())
+            poDock = po;
+    }
+    vCheck(poDock != nullptr, "no dock is shown");
+    if (!poDock)
+        return;
+
+    {
+        QVX_DialogAnswerer oSave("QFileDialog", QVX_DialogAnswerer::actSelectFile(g_sSetup));
+        poWindow->poActFileSetupSaveAs->trigger();
+        vCheck(oSave.bAnswered(), "save: " + oSave.sGetFailure());
+    }
+    vCheck(QFile::exists(g_sSetup), "no setup file was written");
+    vCheck(poWindow->windowTitle().contains("     [roundtrip]"), "title after the save: " + poWindow->windowTitle());
+
+    poDock->hide();
+    QApplication::processEvents();
+    vCheck(!poDock->isVisible(), "the dock did not hide");
+
+    {
+        QVX_DialogAnswerer oLoad("QFileDialog", QVX_DialogAnswerer::actSelectFile(g_sSetup));
+        poWindow->poActFileSetupLoad->trigger();
+        vCheck(oLoad.bAnswered(), "load: " + oLoad.sGetFailure());
+    }
+    vCheck(poDock->isVisible(), "the dock \"" + poDock->objectName() + "\" did not come back");
+    vCheck(poWindow->windowTitle().contains("     [roundtrip]"), "title after the load: " + poWindow->windowTitle());
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    vCheck(poSettings->sGetSetupFilePath() == g_sSetup, "current setup: " + poSettings->sGetSetupFilePath());
+    vCheck(poSettings->lsGetRecentConfigs().value(0) == g_sSetup, "the setup is not first of the recent setups");
+}
+
+void vPoll()
+{
+    static QPointer<QVX_MainWindow> s_poSeen;
+    for (QWidget *poWidget : QApplication::topLevelWidgets()) {
+        auto *poWindow = qobject_cast<QVX_MainWindow *>(poWidget);
+        if (!poWindow || !poWindow->isVisible() || s_poSeen)
+            continue;
+        s_poSeen = poWindow;
+        QTimer::singleShot(300, poWindow, [poWindow]() {
+            vRoundTrip(poWindow);
+            poWindow->close();
+        });
+    }
+}
+
+void vOnApplication()
+{
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, &vPoll);
+    poTimer->start(20);
+    // A start that never shows its window ends as a failure, not a hang.
+    QTimer::singleShot(60000, qApp, [] {
+        g_lsFailures.append("no main window within 60 s");
+        QApplication::exit(1);
+    });
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
+
+int main(int, char *[])
+{
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxsetupfileroundtrip";
+    if (!bPrepareAppTestHome(sDir)) {
+        std::fprintf(stderr, "FAIL: cannot prepare %s\n", qPrintable(sDir));
+        return 1;
+    }
+    vResetAppProgramSettings();
+    g_sSetup = sDir + "/roundtrip.qvxcfg";
+    const int lResult = lRunQuvex6({"-sn100000"});
+    vCheck(lResult == 0, QString("the program ended with %1").arg(lResult));
+    vCheck(g_bChecked, "the round trip never ran");
+    for (const QString &sFailure : qAsConst(g_lsFailures))
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
+    if (g_lsFailures.isEmpty())
+        std::printf("PASS: a saved setup brings the window's layout back\n");
+    return g_lsFailures.isEmpty() ? 0 : 1;
+}
