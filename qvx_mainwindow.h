@@ -73,6 +73,7 @@ class QVX_CalcJob;
 class QVX_CalculationControl;
 class QVX_CalculationData;
 class QVX_Channel;
+class QVX_Job;
 class QVX_CheckForNewVersion;
 class QVX_Control;
 class QVX_DisplayControl;
@@ -461,6 +462,9 @@ public Q_SLOTS:
     // A new calculation of the type the sending action names
     // (qvx_mainwindow_calculations.cpp).
     void slNewCalcTriggered();
+    // A command of a running plug-in job: a box, rows for the info panel, a
+    // stop of the run or a query whose answer goes back to the job.
+    void slExecPlugInCommand(QVX_Job *poJob, unsigned int dwCommand, QStringList oStrListParameters);
 
 public:
     // The sources of a new calculation when no channel is selected: the file

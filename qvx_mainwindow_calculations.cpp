@@ -1,19 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The user's request for a new calculation: the type chosen in "&New" or
 // among the quick calculations, on the channels selected in the input
-// channel list or, with none selected, on the channels a user would mean.
+// channel list or, with none selected, on the channels a user would mean;
+// and what a running plug-in asks of the program.
 #include "qvx_mainwindow.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QPointer>
 
 #include <unordered_set>
 
 #include "qvx_calculationcontrol.h"
+#include "qvx_control.h"
 #include "qvx_devaichannel.h"
 #include "qvx_devicechannel.h"
 #include "qvx_dlgchannels.h"
+#include "qvx_dlginfo.h"
+#include "qvx_dlgplugin.h"
 #include "qvx_filechannel.h"
+#include "qvx_interface.h"
 #include "qvx_jobcontrol.h"
+#include "qvx_jobplugin.h"
 #include "qvx_settingmode.h"
 #include "qvx_settings.h"
 
@@ -80,4 +88,59 @@ std::vector<QVX_Channel *> QVX_MainWindow::vpoGetDefaultCalcSources() const
             vTake(poData);
     }
     return vpoSources;
+}
+
+void QVX_MainWindow::slExecPlugInCommand(QVX_Job *poJob, unsigned int dwCommand, QStringList oStrListParameters)
+{
+    // The job comes through a queued call and may end while a box or the
+    // query dialog is open: it is looked at only while it still exists.
+    QPointer<QVX_JobPlugIn> poPlugInJob = qobject_cast<QVX_JobPlugIn *>(poJob);
+    QString sTitle = QStringLiteral("Quvex6 Plug-In");
+    QIcon oIcon;
+    if (poPlugInJob) {
+        sTitle = poPlugInJob->sGetName();
+        oIcon = poPlugInJob->oGetIcon();
+    }
+    switch (dwCommand) {
+    case QVX_PLUGIN_CMD_INFORMATION:
+    case QVX_PLUGIN_CMD_WARNING:
+    case QVX_PLUGIN_CMD_ERROR:
+        if (oStrListParameters.isEmpty())
+            return;
+        if (oStrListParameters.size() >= 2)
+            sTitle = oStrListParameters.at(1);
+        slShowMessageBox(static_cast<int>(dwCommand) - 1, sTitle, oStrListParameters.at(0));
+        return;
+    case QVX_PLUGIN_CMD_INFO_ROWS: {
+        if (oStrListParameters.isEmpty())
+            return;
+        // A first entry that is no decimal number names no plug-in: its rows
+        // would land under another one.
+        bool bNumber = false;
+        const int lPlugInId = oStrListParameters.takeFirst().trimmed().toInt(&bNumber, 10);
+        if (bNumber && poDlgInfo)
+            poDlgInfo->slAddPlugInInfo(lPlugInId, oStrListParameters, oIcon);
+        return;
+    }
+    case QVX_PLUGIN_CMD_STOP_HARDWARE:
+        if (poControl)
+            poControl->slStopHardware();
+        if (poInterface)
+            poInterface->stopHardware(false, true, true, true);
+        return;
+    case QVX_PLUGIN_CMD_QUERY_SINGLE:
+    case QVX_PLUGIN_CMD_QUERY_MULTI:
+    case QVX_PLUGIN_CMD_QUERY_YESNO: {
+        const int lKind = dwCommand == QVX_PLUGIN_CMD_QUERY_SINGLE ? 1 : dwCommand == QVX_PLUGIN_CMD_QUERY_MULTI ? 2 : 0;
+        PlugInQueryAnswer oAnswer = {};
+        QVX_DlgPlugIn oDialog(lKind, oStrListParameters, &oAnswer, this);
+        oDialog.setWindowTitle(sTitle);
+        oDialog.exec();
+        if (poPlugInJob)
+            poPlugInJob->vStoreQueryAnswer(oAnswer);
+        return;
+    }
+    default:
+        return;
+    }
 }

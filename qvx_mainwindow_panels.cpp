@@ -16,6 +16,7 @@
 #include "qvx_dlgmodesettings.h"
 #include "qvx_dlgoutputtext.h"
 #include "qvx_dlgprojectinfos.h"
+#include "qvx_job.h"
 #include "qvx_dlgprojectnavigator.h"
 #include "qvx_dlgpulsegenerator.h"
 #include "qvx_dlgselectfile.h"
@@ -206,6 +207,9 @@ void QVX_MainWindow::vConnectInputList()
         connect(poCalc, &QVX_CalculationControl::sigAddChToDisplays, this, &QVX_MainWindow::slCheckCreateDisplays);
         connect(poCalc, &QVX_CalculationControl::sigReadChannelsFromFile, poControl,
                 &QVX_Control::slReadChannelsFromFile);
+        // A plug-in's commands come from its job thread: queued to the GUI
+        // thread (a query's job waits for the answer itself).
+        connect(poCalc, &QVX_CalculationControl::sigExecCommand, this, &QVX_MainWindow::slExecPlugInCommand);
         // The jobs ask from their own threads and wait for the answer, so the
         // box must be shown before the emission returns: blocking across
         // threads, direct on the GUI thread (where blocking would deadlock).
