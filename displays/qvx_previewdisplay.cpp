@@ -59,6 +59,8 @@ QVX_PreviewDisplay::~QVX_PreviewDisplay()
 {
     delete m_poControl;
     m_poControl = nullptr;
+    // A pass may be waiting for channel data that never come.
+    m_poThread->vRequestAbort();
     m_poThread->quitThread();
     m_poThread->wait();
     delete m_poThread;

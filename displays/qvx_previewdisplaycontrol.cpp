@@ -41,6 +41,11 @@ QVX_PreviewDisplayControl::QVX_PreviewDisplayControl(QVX_Settings* poSettings, Q
     // thread asks, so a GUI-side wait for the worker cannot deadlock.
     connect(m_poThread, &QVX_PreviewDisplayThread::sigNoPreviewDataAvailable, this,
             &QVX_PreviewDisplayControl::sigNoPreviewDataAvailable, Qt::QueuedConnection);
+    // Registered but not ready, a preview that is never shown (a hidden
+    // dock, a window not shown yet) would hold the all-jobs-ready state,
+    // and with it the program's close, for ever: it takes part only once it
+    // has a request and is enabled and visible.
+    updateJobState();
 }
 
 QVX_PreviewDisplayControl::~QVX_PreviewDisplayControl()

@@ -19,7 +19,6 @@ namespace {
 // Ends a read whose question went to the GUI thread: the pass sends
 // nothing and suspends; the GUI thread starts the next one.
 constexpr uint32_t kAskedUser = 0xFFFFFFFFu;
-constexpr unsigned long kWaitDataMs = 200;
 constexpr unsigned long kPollMs = 20;
 
 // Steps through the samples a channel's preview points stand for.
@@ -105,6 +104,8 @@ QVX_PreviewDisplayThread::QVX_PreviewDisplayThread() : QVX_InterfaceDataThread(0
 
 QVX_PreviewDisplayThread::~QVX_PreviewDisplayThread()
 {
+    // A pass may be waiting for channel data that never come.
+    vRequestAbort();
     quitThread();
     wait();
     vTakeOver();
@@ -173,23 +174,20 @@ bool QVX_PreviewDisplayThread::bTakeSnapshot(Snapshot& roSnap) const
 
 bool QVX_PreviewDisplayThread::bWaitForChannels(std::vector<QVX_FileChannel*>& rvo)
 {
+    // Channels whose data are not valid yet are left out of this pass
+    // rather than waited for: their data come with a run, and a run does
+    // not start while the preview is busy (the job control's all-jobs-ready
+    // state waits for it). The end of the run asks for a new pass. An
+    // averaged channel counts from its first average.
     for (size_t i = 0; i < rvo.size();) {
         QVX_FileChannel* po = rvo[i];
         QVX_AvFileAIChannel* poAv = po->poGetAvFileAIChannel();
-        const bool bFinal = !(poAv && !po->bIsDataValid());
-        if (po->bIsDataValid()) {
+        if (po->bIsDataValid() || (poAv && poAv->dwGetAveragesDone() > 0))
             ++i;
-        } else if (bFinal) {
-            QThread::msleep(kWaitDataMs);
-            if (bStopped())
-                return false;
-        } else if (poAv->dwGetAveragesDone() > 0) {
-            ++i;
-        } else {
+        else
             rvo.erase(rvo.begin() + static_cast<std::ptrdiff_t>(i));
-        }
     }
-    return true;
+    return !bStopped();
 }
 
 bool QVX_PreviewDisplayThread::bIsSegmented(const QVX_FileChannel* po) const

@@ -99,7 +99,7 @@ private:
                           size_t lBase);
     void convertChannel(QVX_FileChannel* poChannel, const int16_t* pnMin, const int16_t* pnMax,
                         QVX_DisplayData* poRecord);
-    bool bStopped() const { return bIsAbortRequested() || !m_bVisible; }
+    bool bStopped() const { return bIsAbortRequested() || bIsExitRequested() || !m_bVisible; }
     void publish(size_t n);
 
     mutable QMutex m_oRequestMutex;
