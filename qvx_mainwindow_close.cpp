@@ -14,6 +14,8 @@
 #include "qvx_filechannel.h"
 #include "qvx_interface.h"
 #include "qvx_jobcontrol.h"
+#include "qvx_previewdisplay.h"
+#include "qvx_previewdisplaycontrol.h"
 #include "qvx_project.h"
 #include "qvx_settings.h"
 
@@ -91,6 +93,9 @@ void QVX_MainWindow::slResetMainWindow()
     // The preview worker must be idle before the channels it reads go away;
     // the wait is bounded and logs why it gave up.
     slClosePreview();
+    // No marker of an area that is about to go.
+    if (poPreviewDisplay)
+        poPreviewDisplay->poGetControl()->resetVisibleArea();
 
     hide();
     slCloseDisplays();

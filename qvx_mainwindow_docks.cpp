@@ -271,6 +271,8 @@ void QVX_MainWindow::createPreviewDock()
     poDockPreview = poCreateDock(QT_TR_NOOP("Preview"), "previewdisplay.html", nullptr,
                                  Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
     poPreviewDisplay = new QVX_PreviewDisplay(poSettings, poDockPreview);
+    if (poSettings)
+        poPreviewDisplay->setEngineHandle(poSettings->poGetEngine());
     connect(poDockPreview, &QDockWidget::visibilityChanged, poPreviewDisplay, &QVX_PreviewDisplay::slSetVisible);
     poDockPreview->setWidget(poPreviewDisplay);
     addDockWidget(Qt::TopDockWidgetArea, poDockPreview);

@@ -20,6 +20,7 @@
 #include "qvx_dlgtimestampsettings.h"
 #include "qvx_dlgtrigsettings.h"
 #include "qvx_dockwidget.h"
+#include "qvx_previewdisplay.h"
 #include "qvx_project.h"
 #include "qvx_settings.h"
 #include "qvx_statustext.h"
@@ -165,6 +166,10 @@ void QVX_MainWindow::vRetranslateFrameTexts()
         poDlgTimestampSettings->retranslate();
     if (poDlgPulseGenerator)
         poDlgPulseGenerator->vRetranslate();
+
+    // The preview's dock title follows its source display.
+    if (poPreviewDisplay)
+        poPreviewDisplay->retranslate();
 
     // Dock titles; the preview, project, card monitor, pulse generator and channel
     // input preview docks keep the titles of their creation. The "Output" dock is

@@ -163,6 +163,7 @@ if(TARGET qvxgui)
   # contextmenu: the same run, then the display's context menu opened by a right click; comments:
   # the same run with a channel comment, a display comment and a bookmark;
   # channelpanel: the same run with a label selected, one locked, one marked;
+  # preview: the same run zoomed, with the "Preview" dock's strip and marker;
   # newmenu: "&New" open with the calculation groups; outputmode: the
   # "Output Mode" dock on the demo generator in FIFO Single; pulsegen: the
   # "Pulse Generator" dock of a demo digitizer with pulse generators; channeltree: the
@@ -170,8 +171,9 @@ if(TARGET qvxgui)
   # channelvalid: the same dock after one Singleshot on the two cards;
   # pluginmenu: "&New" open with the test plug-in's group; barchart: the
   # "Channel Input Preview" dock with the live bars; digitaldisplay: the demo
-  # digital card's lines and a hex bus after one run.
-  foreach(mode acquisition channelpanel digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart)
+  # digital card's lines and a hex bus after one run; preview: the whole
+  # acquisition in the preview dock.
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # Real drags of channel labels need a desktop's drag and drop.

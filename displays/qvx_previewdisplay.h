@@ -11,17 +11,24 @@
 #include "qvx_displayenums.h"
 #include "qvx_displaysettings.h"
 
+class QProgressBar;
+class QPushButton;
 class QVX_BaseDisplay;
 class QVX_DataRequestSettings;
+class QVX_File;
+class QVX_PreviewDisplayControl;
+class QVX_PreviewDisplayScreen;
+class QVX_PreviewDisplayThread;
 class QVX_Settings;
 
 // The overview display of the "Preview" dock (and of every floating analog or
-// spread window): the whole recording of its source display with a marker of
-// the source's visible area. It follows one source display at a time; the
-// main window couples every analog and spread display to it, and the preview
-// ignores what displays other than the source send. Until the display
-// families are built it has no data thread and draws an empty area, so it is
-// never busy: a computation it is asked for is only counted. GUI thread only.
+// spread window): the whole recording of its source display, drawn from the
+// engine's preview data, with a marker of the source's visible area that the
+// user drags, resizes or replaces to move the source. It follows one source
+// display at a time; the main window couples every analog and spread display
+// to it, and the preview ignores what displays other than the source send.
+// Holds the screen, the controller and the worker thread, the Abort button
+// and the progress bar of the engine's preview calculation. GUI thread only.
 class QVX_PreviewDisplay : public QWidget
 {
     Q_OBJECT
@@ -29,8 +36,14 @@ class QVX_PreviewDisplay : public QWidget
 public:
     QVX_PreviewDisplay(QVX_Settings *poSettings, QWidget *poParent = nullptr,
                        Qt::WindowFlags oFlags = Qt::WindowFlags());
+    ~QVX_PreviewDisplay() override;
 
-    // Whether the data thread is still reading; polled after slAbortPreview.
+    // The engine the worker reads the preview data from (the settings'
+    // engine at construction).
+    void setEngineHandle(void *poEngine);
+
+    // Whether a computation runs (from its start to the worker's
+    // suspension); polled after slAbortPreview.
     bool bIsDataThreadBusy() const;
 
     QSize sizeHint() const override;
@@ -58,9 +71,16 @@ public:
     QColor oGetTrigLineColor() const { return m_oTrigLine; }
     bool bIsTrigLineVisible() const { return m_bTrigLineVisible; }
     bool bGetIgnoreTimestamps() const { return m_bIgnoreTimestamps; }
-    // Computations started so far (each new source, data request or refresh
-    // while enabled and visible with a request).
-    int lGetComputationCount() const { return m_lComputations; }
+    // Computations asked for so far (each new source, data request or
+    // refresh while enabled and visible with a request).
+    int lGetComputationCount() const;
+    QVX_PreviewDisplayScreen *poGetScreen() const { return m_poScreen; }
+    QVX_PreviewDisplayControl *poGetControl() const { return m_poControl; }
+    QVX_PreviewDisplayThread *poGetThread() const { return m_poThread; }
+    bool bIsProgressShown() const;
+    // After a language change: the own title anew, and the parent's title
+    // with it (and the source's title when there is a source).
+    void retranslate();
     // The translated "Preview" that the parent's title starts with.
     const QString &sGetOwnTitle() const { return m_sOwnTitle; }
 
@@ -95,6 +115,7 @@ public Q_SLOTS:
     void slTrigLineVisibilityChanged(bool bVisible);
     // Parent's window title: own title, " - " and sTitle.
     void slUpdateDisplayTitle(const QString &sTitle);
+    void slSetProgressHidden(bool bHidden);
 
 Q_SIGNALS:
     // To the source display: the area the user chose on the preview.
@@ -103,10 +124,19 @@ Q_SIGNALS:
     void sigErrorOccurred(unsigned int dwCode, unsigned int dwModule);
     void sigNotifySettingsChanged();
 
+private Q_SLOTS:
+    void slSetDisplaySettings(QVX_DisplaySettings oDisplaySettings);
+    void slMovePreviewArea(double dMinX, double dMaxX);
+    // The engine has no preview data of the file (of its ABA slow data with
+    // bSlowABA): the "StreamModePreviewCalc" setting or the user decides
+    // whether the engine computes them.
+    void slNoPreviewDataAvailable(QVX_File *poFileObj, bool bSlowABA);
+    void slSetPreviewProgress(unsigned int dwProgress);
+    void slErrorOccurred(unsigned int dwErrorCode);
+
 private:
     // A signal of a display that is not the source (direct calls pass).
     bool bFromOtherDisplay() const;
-    void vStartPreview();
     void vCopyIgnoreTimestamps();
     void vSetParentTitle(const QString &sTitle);
 
@@ -129,7 +159,12 @@ private:
     QPointF m_aoCursorPos[2];
     QColor m_oBackground = Qt::black;
     QColor m_oTrigLine = Qt::red;
-    int m_lComputations = 0;
+    QString m_sSourceTitle;
+    QVX_PreviewDisplayScreen *m_poScreen = nullptr;
+    QVX_PreviewDisplayThread *m_poThread = nullptr;
+    QVX_PreviewDisplayControl *m_poControl = nullptr;
+    QProgressBar *m_poProgress = nullptr;
+    QPushButton *m_poAbort = nullptr;
 };
 
 #endif

@@ -96,6 +96,8 @@ protected:
     // stopWork when nothing is left to do), else a result code
     // (kErrUserCancel when given up on the user's request).
     virtual uint32_t doWork() = 0;
+    // Worker thread: withdraws an abort request the pass has answered.
+    void vClearAbort() { m_bAbortRequested = false; }
 
 private:
     std::atomic<bool> m_bWorkRequested{true};

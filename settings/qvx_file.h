@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -127,6 +128,16 @@ public:
     // reading; the import tests its lowest three bits.
     uint32_t dwGetFileMode() const { return m_dwFileMode; }
     void vSetFileMode(uint32_t dwMode) { m_dwFileMode = dwMode; }
+    // Preview state of the normal (bABA false) or the ABA slow data:
+    // kPreviewUnchecked, kPreviewAvailable, kPreviewDeclined (not to be
+    // computed while the record lives) or kPreviewToCompute. Written by the
+    // preview worker and, between its passes, by the preview widget.
+    static constexpr int kPreviewUnchecked = 1;
+    static constexpr int kPreviewAvailable = 2;
+    static constexpr int kPreviewDeclined = 3;
+    static constexpr int kPreviewToCompute = 4;
+    int lGetPreviewState(bool bABA) const { return m_alPreviewState[bABA ? 1 : 0]; }
+    void vSetPreviewState(bool bABA, int lState) { m_alPreviewState[bABA ? 1 : 0] = lState; }
     int iGetNumSourceChannels() const { return m_voSourceChannels.size(); }
     int iGetNumChannels() const { return m_voChannels.size(); }
 
@@ -172,4 +183,5 @@ private:
     QMap<int, QString> m_oExtensions;
     bool m_bImported = false;
     uint32_t m_dwFileMode = 0;
+    std::atomic<int> m_alPreviewState[2] = {{kPreviewUnchecked}, {kPreviewUnchecked}};
 };

@@ -217,6 +217,9 @@ public:
     void vSetOversamplingFactor(int32_t lFactor) { m_lOversamplingFactor = lFactor; }
     uint64_t qwGetTSSampleRate() const { return m_qwTSSampleRate; }
     void vSetTSSampleRate(uint64_t qwRate) { m_qwTSSampleRate = qwRate; }
+    // Drawn in the preview strip (on unless the user hides it there).
+    bool bIsShownInPreview() const { return m_bShownInPreview; }
+    void vSetShownInPreview(bool bShown) { m_bShownInPreview = bShown; }
     bool bIsDisplayReady() const { return m_bDisplayReady; }
     void vSetDisplayReady(bool bReady) { m_bDisplayReady = bReady; }
     bool bIsImported() const { return m_bImported; }
@@ -351,6 +354,7 @@ protected:
     // display and calculation workers between their reads.
     std::atomic<bool> m_bDataValid{false};
     bool m_bDisplayReady = true;
+    std::atomic<bool> m_bShownInPreview{true};
     bool m_bImported = false;
     bool m_bImportFolder = false;
     bool m_bSlowABAPart = false;

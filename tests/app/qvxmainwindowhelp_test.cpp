@@ -320,6 +320,9 @@ void QVX_MainWindowHelpTest::cardStatusFollowsRun()
     // Without a trigger source the start asks; a demo run may go without.
     QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes), 2000);
     QSignalSpy oErrors(poControl, &QVX_Control::sigShowErrorMessage);
+    // A start waits until every job is ready, the preview's first pass of the
+    // shown window included.
+    QTRY_VERIFY(QVX_JobControl::poGetInstance()->bAllJobsReady());
     poControl->slStartSingle();
     QVERIFY2(oErrors.isEmpty(), qPrintable(oErrors.isEmpty() ? QString() : oErrors.first().last().toString()));
     QVERIFY(poControl->bIsHardwareBusy());

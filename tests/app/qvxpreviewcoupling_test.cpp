@@ -18,6 +18,7 @@
 #include "qvx_previewdisplay.h"
 #include "qvx_settings.h"
 
+#include <QAction>
 #include <QMdiSubWindow>
 #include <QtTest>
 
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void floatingOwnPreview();
     void ignoreTimestampsRefreshesAfterDisplay();
     void infoPanelFollowsActivation();
+    void titleAfterLanguageChange();
 
 private:
     QVX_MainWindow *poBuild();
@@ -454,4 +456,19 @@ void QVX_PreviewCouplingTest::infoPanelFollowsActivation()
 }
 
 QTEST_MAIN(QVX_PreviewCouplingTest)
+void QVX_PreviewCouplingTest::titleAfterLanguageChange()
+{
+    poBuild();
+    QVX_BaseDisplay *poSecond = poNew(0);
+    vActivate(poSecond);
+    const QString sWant = poDock()->sGetOwnTitle() + " - " + poSecond->windowTitle();
+    QCOMPARE(sDockTitle(), sWant);
+    // The user picks a language in the menu: the dock still names the source.
+    QAction oEnglish(QStringLiteral("English"), nullptr);
+    oEnglish.setData(0);
+    m_poWindow->slSetLanguage(&oEnglish);
+    QCoreApplication::processEvents();
+    QCOMPARE(sDockTitle(), sWant);
+}
+
 #include "qvxpreviewcoupling_test.moc"

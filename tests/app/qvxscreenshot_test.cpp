@@ -13,6 +13,10 @@
 // to the first, marks the third with a Control-click and saves the window
 // as quvex6_channelpanel_<platform>.png, checking that every label shows its
 // whole name in one row above the plot.
+// With "preview" it zooms the analog display to the middle fifth of the run
+// and saves the "Preview" dock as quvex6_preview_<platform>.png, checking
+// that the strip shows the whole run in the first input's colour and the
+// marker of "Analog Display(0)" over the zoomed area.
 // With "comments" it adds a channel comment and a display comment through
 // the context menu and a zoom bookmark, and saves quvex6_comments_<platform>.png.
 // With the argument "aichannel" it opens the analog input setup dialog over
@@ -136,6 +140,9 @@
 #include "qvx_barchartdisplaythread.h"
 #include "qvx_control.h"
 #include <QTreeView>
+#include "qvx_previewdisplay.h"
+#include "qvx_previewdisplaycontrol.h"
+#include "qvx_previewdisplayscreen.h"
 #include "qvx_statustext.h"
 #include "qvx_project.h"
 #include "qvx_runquvex6.h"
@@ -194,6 +201,7 @@ QString g_sOutDir;
 QStringList g_lsFailures;
 bool g_bChecked = false;
 bool g_bAcquisition = false;
+bool g_bPreview = false;
 bool g_bAIChannel = false;
 bool g_bTrigDialog = false;
 bool g_bTrigPage = false;
@@ -436,6 +444,62 @@ void vShowChannelPanel(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     });
 }
 
+// Zooms the display to the middle fifth of the run, then saves the
+// "Preview" dock once the display has read its data again.
+void vShowPreview(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
+{
+    QVX_PreviewDisplay *poPreview = poWindow->poPreviewDisplay;
+    QDockWidget *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Preview"));
+    if (!poPreview || !poDock) {
+        g_lsFailures.append("there is no \"Preview\" dock");
+        poWindow->close();
+        return;
+    }
+    const QVX_DisplaySettings oArea = poPreview->poGetControl()->roGetPreviewArea();
+    QVX_DisplaySettings oZoom = *poDisplay->getCurrentDisplaySettings();
+    const double dSpan = oArea.dXMax - oArea.dXMin;
+    oZoom.dXMin = oArea.dXMin + dSpan * 0.4;
+    oZoom.dXMax = oArea.dXMin + dSpan * 0.6;
+    poDisplay->applyDisplaySettings(oZoom);
+    QTimer::singleShot(1000, poWindow, [poWindow, poDisplay, poPreview, poDock, oArea, dSpan]() {
+        const QPixmap oPicture = poDock->grab();
+        vSavePicture(oPicture, QStringLiteral("preview"));
+        vCheck(poDock->windowTitle() == QLatin1String("Preview - ") + poDisplay->windowTitle(),
+               "the dock is titled \"" + poDock->windowTitle() + "\"");
+        QVX_PreviewDisplayScreen *poScreen = poPreview->poGetScreen();
+        const QImage oImage = poScreen->grab().toImage();
+        QVX_DevAIChannel *poInput = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0);
+        QVX_FileChannel *poFile = poInput ? poInput->poGetFileChannel() : nullptr;
+        const QColor oColour = poFile ? poFile->oGetColor() : QColor();
+        int lColumns = 0;
+        for (int x = 0; x < oImage.width(); ++x) {
+            for (int y = 0; y < oImage.height(); ++y) {
+                if (bNear(oImage.pixelColor(x, y), oColour)) {
+                    ++lColumns;
+                    break;
+                }
+            }
+        }
+        vCheck(oColour.isValid() && lColumns * 10 >= oImage.width() * 9,
+               QString("the first input's colour is in %1 of %2 strip columns").arg(lColumns).arg(oImage.width()));
+        const int W = poScreen->width();
+        const QVX_DisplaySettings oShown = *poDisplay->getCurrentDisplaySettings();
+        const int lLeft = static_cast<int>(std::lround((oShown.dXMin - oArea.dXMin) * W / dSpan));
+        const int lRight = static_cast<int>(std::lround((oShown.dXMax - oArea.dXMin) * W / dSpan));
+        const QRect oMarker = poScreen->oGetMarker();
+        vCheck(poScreen->bIsMarkerShown() && std::abs(oMarker.left() - lLeft) <= 1 &&
+                   std::abs(oMarker.right() - lRight) <= 1,
+               QString("the marker stands at %1..%2, the display shows %3..%4")
+                   .arg(oMarker.left()).arg(oMarker.right()).arg(lLeft).arg(lRight));
+        // Its brackets are drawn in light grey at both edges.
+        const int yMid = oImage.height() / 2;
+        vCheck(oImage.valid(oMarker.left(), yMid) && bNear(oImage.pixelColor(oMarker.left(), yMid), Qt::lightGray) &&
+                   bNear(oImage.pixelColor(oMarker.right(), yMid), Qt::lightGray),
+               "the marker's brackets are not drawn");
+        poWindow->close();
+    });
+}
+
 // A right click into the plot opens the menu (its exec runs a local loop);
 // a poll saves the screen once the menu is up and closes it.
 void vOpenContextMenu(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
@@ -636,6 +700,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowChannelPanel(poWindow, poShown);
                 else if (poShown && g_bComments)
                     vShowComments(poWindow, poShown);
+                else if (poShown && g_bPreview)
+                    vShowPreview(poWindow, poShown);
                 else
                     poWindow->close();
             });
@@ -1789,7 +1855,8 @@ int main(int argc, char *argv[])
     g_bContextMenu = argc > 1 && QByteArray(argv[1]) == "contextmenu";
     g_bComments = argc > 1 && QByteArray(argv[1]) == "comments";
     g_bChannelPanel = argc > 1 && QByteArray(argv[1]) == "channelpanel";
-    g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel ||
+    g_bPreview = argc > 1 && QByteArray(argv[1]) == "preview";
+    g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";

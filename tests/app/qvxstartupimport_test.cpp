@@ -93,8 +93,24 @@ void vPoll()
     }
 }
 
+// The preview has no preview data of an imported file and asks whether the
+// engine computes them; the user declines, as the imports are the point here.
+void vDeclinePreviewQuestion()
+{
+    auto *poAnswer = new QVX_DialogAnswerer(
+        QStringLiteral("QVX_DlgDoNotAskAgainMessageBox"),
+        [](QWidget *poBox) { return QVX_DialogAnswerer::bClick(poBox, QDialogButtonBox::No); }, 60000);
+    poAnswer->setParent(qApp);
+}
+
+bool bIsPreviewQuestion(QWidget *poBox)
+{
+    return poBox->windowTitle() == QLatin1String("No preview data available");
+}
+
 void vOnApplication()
 {
+    vDeclinePreviewQuestion();
     auto *poTimer = new QTimer(qApp);
     QObject::connect(poTimer, &QTimer::timeout, &vPoll);
     poTimer->start(10);
@@ -265,7 +281,11 @@ void vWaveOnCommandLine()
         poAnswerSetup("wave_dialog", {}, &s_bSeen);
         // No question about existing channels at the first import.
         auto *poQuestion = new QVX_DialogAnswerer(
-            "QMessageBox", [](QWidget *poBox) { s_bAsked = true; return QVX_DialogAnswerer::bClick(poBox, QDialogButtonBox::No); },
+            "QMessageBox",
+            [](QWidget *poBox) {
+                s_bAsked = s_bAsked || !bIsPreviewQuestion(poBox);
+                return QVX_DialogAnswerer::bClick(poBox, QDialogButtonBox::No);
+            },
             30000);
         poQuestion->setParent(qApp);
     };
