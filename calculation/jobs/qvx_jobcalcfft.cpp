@@ -2,7 +2,6 @@
 #include "qvx_jobcalcfft.h"
 
 #include <QCoreApplication>
-#include <QMetaMethod>
 #include <QMutexLocker>
 #include <QThread>
 
@@ -406,14 +405,7 @@ uint32_t QVX_JobCalcFFT::dwCalculateSignal()
         }
         vSetComplete(true);
     }
-    if (m_bAddToDisplays)
-    {
-        // The receiver owns the list; with nobody to take it there is
-        // nothing to announce.
-        if (isSignalConnected(QMetaMethod::fromSignal(&QVX_CalcJob::sigAddChToDisplays)))
-            Q_EMIT sigAddChToDisplays(lGetCalcGroupId(), new std::vector<QVX_Channel*>(vpoAnnounce));
-        m_bAddToDisplays = false;
-    }
+    vAnnounce(vpoAnnounce);
     m_bNewJob = false;
     return 0;
 }

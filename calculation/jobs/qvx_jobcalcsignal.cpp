@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QtGlobal>
 
 #include <sched.h>
@@ -367,7 +368,10 @@ void QVX_JobCalcSignal::vAnnounce(const std::vector<QVX_Channel*>& vpoChannels)
 {
     if (!m_bAddToDisplays)
         return;
-    Q_EMIT sigAddChToDisplays(lGetCalcGroupId(), new std::vector<QVX_Channel*>(vpoChannels));
+    // The receiver owns the list; with nobody to take it there is nothing
+    // to announce.
+    if (isSignalConnected(QMetaMethod::fromSignal(&QVX_CalcJob::sigAddChToDisplays)))
+        Q_EMIT sigAddChToDisplays(lGetCalcGroupId(), new std::vector<QVX_Channel*>(vpoChannels));
     m_bAddToDisplays = false;
 }
 
