@@ -214,16 +214,16 @@ void QVX_JobPlugInSettingsTest::configurations()
     QCOMPARE(oSetup.voPlugInSetups.size(), 1);
     const PlugInSetup& roEntry = oSetup.voPlugInSetups.first();
     QCOMPARE(roEntry.sPlugInName, QStringLiteral("Gain x2"));
-    QCOMPARE(roEntry.sGroupName, poJob->sGetPlugInGroup());
-    QCOMPARE(roEntry.lId, poJob->lGetJobId());
-    QCOMPARE(roEntry.mapSettings, (QMap<QString, QString>{{"Gain", "2"}, {"Mode", "two"}}));
+    QCOMPARE(roEntry.sPlugInGroup, poJob->sGetPlugInGroup());
+    QCOMPARE(roEntry.lPlugInID, poJob->lGetJobId());
+    QCOMPARE(roEntry.oPlugInSettings, (QMap<QString, QString>{{"Gain", "2"}, {"Mode", "two"}}));
 
     SetupRecord oOther = oSetup;
-    oOther.voPlugInSetups.first().lId = poJob->lGetJobId() + 1;
+    oOther.voPlugInSetups.first().lPlugInID = poJob->lGetJobId() + 1;
     QVX_PlugInManager::poGetInstance()->vLoadConfigurations(oOther);
     QCOMPARE(lCountInTrace("loadConfiguration"), 0);
 
-    oSetup.voPlugInSetups.first().mapSettings.insert("Gain", QString::fromUtf8("3\xc2\xb5"));
+    oSetup.voPlugInSetups.first().oPlugInSettings.insert("Gain", QString::fromUtf8("3\xc2\xb5"));
     QVX_PlugInManager::poGetInstance()->vLoadConfigurations(oSetup);
     QCOMPARE(lCountInTrace("loadConfiguration"), 1);
     const QStringList lsTrace = lsPlugInTrace();
