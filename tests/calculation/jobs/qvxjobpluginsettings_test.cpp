@@ -229,6 +229,21 @@ void QVX_JobPlugInSettingsTest::configurations()
     const QStringList lsTrace = lsPlugInTrace();
     QVERIFY(lsTrace.contains(QString::fromUtf8("pair Gain=3\xc2\xb5")));
     QVERIFY(lsTrace.contains("pair Mode=two"));
+
+    // An entry from a file holds more and longer pairs than the exchange
+    // takes: the first 64 in key order go back, each text cut to 127 bytes
+    // where no character is split (two digits and 62 two-byte letters).
+    const QString sLetters(100, QChar(0xE4));
+    QMap<QString, QString>& roPairs = oSetup.voPlugInSetups.first().oPlugInSettings;
+    roPairs.clear();
+    for (int k = 0; k < 100; ++k)
+        roPairs.insert(QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0')) + sLetters, sLetters);
+    QVX_PlugInManager::poGetInstance()->vLoadConfigurations(oSetup);
+    auto pfnLoaded = reinterpret_cast<int32_t (*)()>(pvTestPlugInExport(sPlugIn("gain4"), "qvxTestLoadedPairs"));
+    QVERIFY(pfnLoaded);
+    QCOMPARE(pfnLoaded(), 64);
+    const QString sCut = sLetters.left(62);
+    QVERIFY(lsPlugInTrace().contains("pair 00" + sCut + "=" + sLetters.left(63)));
 }
 
 QTEST_MAIN(QVX_JobPlugInSettingsTest)
