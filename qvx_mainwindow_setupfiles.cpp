@@ -6,6 +6,7 @@
 #include "qvx_dlgadvancedqvxcontrol.h"
 #include "qvx_dockwidget.h"
 #include "qvx_jobcontrol.h"
+#include "qvx_pluginmanager.h"
 #include "qvx_project.h"
 #include "qvx_settings.h"
 #include "setupfilelimits.h"
@@ -92,6 +93,15 @@ uint32_t QVX_MainWindow::dwApplySetup()
 void QVX_MainWindow::vGatherSetup()
 {
     poSetupRecord->vClear();
+    // A project not saved yet has no plug-in settings of its own to keep.
+    const QVX_Project* poProject = poSettings->poGetProject();
+    if (!poProject || !poProject->bIsUnsaved())
+        QVX_PlugInManager::poGetInstance()->vSaveConfigurations(*poSetupRecord);
+    // The cards in use with their setting objects, card i's blocks at
+    // index i of every list.
+    const uint32_t dwResult = poSetupRecord->dwGatherDevices(*poSettings);
+    if (dwResult != 0)
+        qWarning().noquote() << "Setup: a card lacks a setting object, code" << Qt::hex << dwResult;
 }
 
 void QVX_MainWindow::showInputOutputDocks(bool bShowInput, bool bShowOutput)

@@ -343,26 +343,6 @@ uint32_t QVX_InterfaceControl::triggerPulseGenerators()
     return 0;
 }
 
-namespace {
-
-// The matching key of a stored card.
-SetupDeviceEntry oMatchEntry(const DeviceSetup& oStored)
-{
-    SetupDeviceEntry oEntry;
-    oEntry.sName = oStored.sDeviceName;
-    oEntry.sUserName = oStored.sCustomName;
-    oEntry.lType = static_cast<int32_t>(oStored.dwBoardType);
-    oEntry.lSeries = static_cast<int32_t>(oStored.dwBusType);
-    oEntry.lSerialNumber = static_cast<int32_t>(oStored.dwSN);
-    oEntry.wAIChannels = oStored.wAISync;
-    oEntry.wAOChannels = oStored.wAOSync;
-    oEntry.wDIChannels = oStored.wDISync;
-    oEntry.wDOChannels = oStored.wDOSync;
-    return oEntry;
-}
-
-}  // namespace
-
 uint32_t QVX_InterfaceControl::applySetupRecord(const SetupRecord& oRecord)
 {
     int32_t lRemaining = static_cast<int32_t>(poSettings->dwGetDeviceCount());
@@ -372,7 +352,7 @@ uint32_t QVX_InterfaceControl::applySetupRecord(const SetupRecord& oRecord)
     {
         QVector<uint32_t> vdwCandidates;
         uint32_t dwGrade = 5;
-        poSettings->dwMatchSetupDevice(oMatchEntry(oRecord.voDeviceSetups[r]), vdwUsed, vdwCandidates, dwGrade);
+        poSettings->dwMatchSetupDevice(oRecord.voDeviceSetups[r].oToEntry(), vdwUsed, vdwCandidates, dwGrade);
         int iPick = -1;
         for (int c = 0; c < vdwCandidates.size() && dwGrade < 5; ++c)
         {

@@ -2,6 +2,7 @@
 #include "qvx_interfaceread.h"
 
 #include <QVariant>
+#include <QtDebug>
 
 #include <algorithm>
 #include <cstring>
@@ -259,7 +260,15 @@ uint32_t QVX_InterfaceRead::dwReadTrigSet(uint32_t dwDevice, uint32_t dwIndex, Q
     if (poRecord) {
         // The trigger page's part first: the style switch keeps the masks of
         // the style being left, then the stored kept masks replace them.
-        roSetting.vSetTrigStyle(oStored.dwTrigStyle);
+        // A style the trigger page does not know (0 of a missing block, a
+        // damaged file) would leave the page without a valid style: the
+        // card keeps its own, and the rest of the block still applies.
+        if (oStored.dwTrigStyle >= QVX_SettingTrigger::STYLE_SOFTWARE &&
+            oStored.dwTrigStyle <= QVX_SettingTrigger::STYLE_SELECT)
+            roSetting.vSetTrigStyle(oStored.dwTrigStyle);
+        else
+            qWarning().noquote() << "Setup: trigger style" << oStored.dwTrigStyle << "of card" << (dwDevice & 0xFFFF)
+                                 << "is unknown; the card keeps style" << roSetting.dwTrigStyle;
         roSetting.dwSelectTrigOR = oStored.dwSelectTrigOR;
         roSetting.dwSelectTrigAND = oStored.dwSelectTrigAND;
         roSetting.dwSingleTrigOR = oStored.dwSingleTrigOR;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "setupdeviceentry.h"
+
 /// One card of a stored setup, as the setup was saved; its place in the
 /// setup record's device list is the file device index of its blocks.
 struct DeviceSetup
@@ -25,4 +27,43 @@ struct DeviceSetup
     {
         return wAISync ? 0u : wAOSync ? 1u : wDISync ? 2u : 3u;
     }
+
+    /// The card's own description (QVX_Device::oGetSetupDeviceEntry) as it
+    /// is stored, and back for the matching on load.
+    static DeviceSetup oFromEntry(const SetupDeviceEntry& oEntry)
+    {
+        DeviceSetup o;
+        o.sDeviceName = oEntry.sName;
+        o.sCustomName = oEntry.sUserName;
+        o.dwBoardType = static_cast<uint32_t>(oEntry.lType) & 0xFFFFu;
+        o.dwBusType = static_cast<uint32_t>(oEntry.lSeries) & 0xFF0000u;
+        o.dwSN = static_cast<uint32_t>(oEntry.lSerialNumber);
+        o.wAISync = oEntry.wAIChannels;
+        o.wAOSync = oEntry.wAOChannels;
+        o.wDISync = oEntry.wDIChannels;
+        o.wDOSync = oEntry.wDOChannels;
+        return o;
+    }
+    SetupDeviceEntry oToEntry() const
+    {
+        SetupDeviceEntry o;
+        o.sName = sDeviceName;
+        o.sUserName = sCustomName;
+        o.lType = static_cast<int32_t>(dwBoardType);
+        o.lSeries = static_cast<int32_t>(dwBusType);
+        o.lSerialNumber = static_cast<int32_t>(dwSN);
+        o.wAIChannels = wAISync;
+        o.wAOChannels = wAOSync;
+        o.wDIChannels = wDISync;
+        o.wDOChannels = wDOSync;
+        return o;
+    }
+
+    bool operator==(const DeviceSetup& o) const
+    {
+        return sDeviceName == o.sDeviceName && sCustomName == o.sCustomName && dwBoardType == o.dwBoardType &&
+               dwBusType == o.dwBusType && dwSN == o.dwSN && wAISync == o.wAISync && wAOSync == o.wAOSync &&
+               wDISync == o.wDISync && wDOSync == o.wDOSync;
+    }
+    bool operator!=(const DeviceSetup& o) const { return !(*this == o); }
 };

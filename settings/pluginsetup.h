@@ -6,13 +6,20 @@
 
 #include <cstdint>
 
-// One plug-in instance's own configuration as a hardware setup stores it:
-// the plug-in's name and group, the instance (job) id and its key/value
-// pairs in key order.
+// One plug-in job's own configuration as a hardware setup stores it: the
+// plug-in's name and group as its library reports them, the job's instance
+// id and the library's key/value pairs in key order.
 struct PlugInSetup
 {
     QString sPlugInName;
-    QString sGroupName;
-    int32_t lId = -1;
-    QMap<QString, QString> mapSettings;
+    QString sPlugInGroup;
+    int32_t lPlugInID = 0;
+    QMap<QString, QString> oPlugInSettings;
+
+    bool operator==(const PlugInSetup& o) const
+    {
+        return sPlugInName == o.sPlugInName && sPlugInGroup == o.sPlugInGroup && lPlugInID == o.lPlugInID &&
+               oPlugInSettings == o.oPlugInSettings;
+    }
+    bool operator!=(const PlugInSetup& o) const { return !(*this == o); }
 };

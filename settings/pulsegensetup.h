@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "qvxe_structs.h"
+#include "setupblock.h"
 
 /// Stored pulse-generator block of one card: the four generators' setups
 /// (generator 0 first) and the enable mask (bit n: generator n on).
@@ -11,4 +12,10 @@ struct PulseGenSetup
 {
     ST_QVXE_PULSEGENSET aoSetup[QVXE_PULSEGENS]{};
     uint32_t dwEnableMask = 0;
+
+    bool operator==(const PulseGenSetup& o) const
+    {
+        return dwEnableMask == o.dwEnableMask && bSameSetupBlock(aoSetup, o.aoSetup);
+    }
+    bool operator!=(const PulseGenSetup& o) const { return !(*this == o); }
 };

@@ -563,7 +563,9 @@ uint32_t QVX_Settings::dwMatchSetupDevice(const SetupDeviceEntry& oEntry, const 
                 continue;
             voCandidates.append(i);
             if (dwPass == 0) {
-                poDevice->m_sName = oEntry.sUserName;
+                // The name comes from a setup file: no longer than a
+                // card name may be.
+                poDevice->m_sName = oEntry.sUserName.left(64);
                 break;
             }
         }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "setupgroupfamily.h"
 
+#include "setupdevicegroups.h"
+#include "setupsettinggroups.h"
+
 const QVector<SetupGroupFamily>& SetupGroupFamily::voGetFamilies()
 {
     // The order of the file. Families get their functions as their groups
@@ -17,8 +20,8 @@ const QVector<SetupGroupFamily>& SetupGroupFamily::voGetFamilies()
         {"MainDialog", false, nullptr, nullptr},
         {"DigJumpToLocDialog", false, nullptr, nullptr},
         {"SetupPages", true, nullptr, nullptr},
-        {"Devices", true, nullptr, nullptr},
-        {"SettingObjects", true, nullptr, nullptr},
+        {"Devices", true, &SetupDeviceGroups::vWrite, &SetupDeviceGroups::vRead},
+        {"SettingObjects", true, &SetupSettingGroups::vWrite, &SetupSettingGroups::vRead},
         {"Channels", true, nullptr, nullptr},
         {"DigitalBuses", false, nullptr, nullptr},
         {"ImportedFile", false, nullptr, nullptr},

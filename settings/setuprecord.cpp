@@ -1,8 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "setuprecord.h"
 
+#include "qvx_device.h"
 #include "qvx_project.h"
+#include "qvx_settingchmask.h"
+#include "qvx_settingclk.h"
+#include "qvx_settingmem.h"
+#include "qvx_settingmode.h"
+#include "qvx_settingpulsegenerator.h"
 #include "qvx_settings.h"
+#include "qvx_settingtimestamp.h"
+#include "qvx_settingtrigger.h"
 #include "setupgroupfamily.h"
 
 #include <QRegularExpression>
@@ -51,6 +59,7 @@ void SetupRecord::vClear()
     voAOChannelSetups.clear();
     voDOChannelSetups.clear();
     voCalculationSetups.clear();
+    voPlugInSetups.clear();
     oProgramSettings.oEngineSettings.clear();
 }
 
@@ -210,4 +219,100 @@ AOChannelSetup SetupRecord::oGetAOChannelSetup(uint16_t wDevice, uint32_t dwChan
 DOChannelSetup SetupRecord::oGetChannelSetupBlock(uint16_t wDevice, uint32_t dwChannel, bool& rbFound) const
 {
     return oAt(voDOChannelSetups, wDevice, dwChannel, rbFound);
+}
+
+PlugInSetup SetupRecord::oGetPlugInSetup(uint32_t i) const
+{
+    return oAt(voPlugInSetups, i);
+}
+
+void SetupRecord::vSetModeSetup(const QVX_SettingMode& oMode)
+{
+    ST_QVXE_MODESET st{};
+    oMode.vGetSettings(st);
+    oModeSetup = st;
+}
+
+void SetupRecord::vAddTimestampSetup(const QVX_SettingTimestamp& oSetting)
+{
+    ST_QVXE_TIMESTAMPSET st{};
+    oSetting.vGetSettings(st);
+    voTimestampSetups.append(st);
+}
+
+void SetupRecord::vAddChMaskSetup(const QVX_SettingChMask& oSetting)
+{
+    ST_QVXE_CHMASKSET st{};
+    oSetting.vGetSettings(st);
+    voChMaskSetups.append(st);
+}
+
+void SetupRecord::vAddClkSetup(const QVX_SettingClk& oSetting)
+{
+    ST_QVXE_CLKSET st{};
+    oSetting.vGetSettings(st);
+    voClkSetups.append(st);
+}
+
+void SetupRecord::vAddMemSetup(const QVX_SettingMem& oSetting)
+{
+    ST_QVXE_MEMSET st{};
+    oSetting.vGetSettings(st);
+    voMemSetups.append(st);
+}
+
+void SetupRecord::vAddPulseGenSetup(const QVX_SettingPulseGenerator& oSetting)
+{
+    PulseGenSetup o;
+    for (uint32_t g = 0; g < QVXE_PULSEGENS; ++g)
+        oSetting.vGetSettings(g, o.aoSetup[g]);
+    ST_QVXE_PULSEGENMASK stMask{};
+    o.dwEnableMask = oSetting.dwGetEnableMask(stMask);
+    voPulseGenSetups.append(o);
+}
+
+void SetupRecord::vAddTrigSetup(const QVX_SettingTrigger& oSetting)
+{
+    TrigSetup o;
+    o.dwTrigStyle = oSetting.dwTrigStyle;
+    o.dwSelectTrigOR = oSetting.dwSelectTrigOR;
+    o.dwSelectTrigAND = oSetting.dwSelectTrigAND;
+    o.dwSingleTrigOR = oSetting.dwSingleTrigOR;
+    o.dwSingleTrigAND = oSetting.dwSingleTrigAND;
+    o.dwAutoTrigTimeout = oSetting.dwAutoTrigTimeout;
+    o.bAutoTrigEnabled = oSetting.bAutoTrigEnabled;
+    for (int w = 0; w < 2; ++w) {
+        o.adwSelectChTrigOR[w] = oSetting.adwSelectChTrigOR.value(w);
+        o.adwSelectChTrigAND[w] = oSetting.adwSelectChTrigAND.value(w);
+        o.adwSingleChTrigOR[w] = oSetting.adwSingleChTrigOR.value(w);
+        o.adwSingleChTrigAND[w] = oSetting.adwSingleChTrigAND.value(w);
+    }
+    oSetting.vGetSettings(o.oSetup);
+    voTrigSetups.append(o);
+}
+
+uint32_t SetupRecord::dwGatherDevices(const QVX_Settings& oSettings)
+{
+    constexpr uint32_t kErrNoSetting = 0x11000006;  // "Setting Obj not valid"
+    if (const QVX_SettingMode* poMode = oSettings.poGetSettingMode())
+        vSetModeSetup(*poMode);
+    for (uint32_t i = 0; i < oSettings.dwGetDeviceCount(); ++i) {
+        const QVX_Device* poDevice = oSettings.poGetDevice(i);
+        const QVX_SettingTimestamp* poTimestamp = oSettings.poGetTimestampSetting(i);
+        const QVX_SettingPulseGenerator* poPulseGen = oSettings.poGetPulseGenSetting(i);
+        const QVX_SettingChMask* poChMask = oSettings.poGetChMaskSetting(i);
+        const QVX_SettingClk* poClk = oSettings.poGetClkSetting(i);
+        const QVX_SettingTrigger* poTrigger = oSettings.poGetTriggerSetting(i);
+        const QVX_SettingMem* poMem = oSettings.poGetMemSetting(i);
+        if (!poDevice || !poTimestamp || !poPulseGen || !poChMask || !poClk || !poTrigger || !poMem)
+            return kErrNoSetting;
+        vAddDeviceSetup(DeviceSetup::oFromEntry(poDevice->oGetSetupDeviceEntry()));
+        vAddTimestampSetup(*poTimestamp);
+        vAddPulseGenSetup(*poPulseGen);
+        vAddChMaskSetup(*poChMask);
+        vAddClkSetup(*poClk);
+        vAddTrigSetup(*poTrigger);
+        vAddMemSetup(*poMem);
+    }
+    return 0;
 }

@@ -20,6 +20,14 @@
 #include "trigsetup.h"
 
 class QSettings;
+class QVX_Settings;
+class QVX_SettingChMask;
+class QVX_SettingClk;
+class QVX_SettingMem;
+class QVX_SettingMode;
+class QVX_SettingPulseGenerator;
+class QVX_SettingTimestamp;
+class QVX_SettingTrigger;
 
 /// In-memory record of a whole setup, as plain values. Holds the parts
 /// built so far: the mode block, the stored cards, the per-card setting
@@ -81,6 +89,25 @@ struct SetupRecord
     void vAddChMaskSetup(const ST_QVXE_CHMASKSET& oSetup) { voChMaskSetups.append(oSetup); }
     void vAddClkSetup(const ST_QVXE_CLKSET& oSetup) { voClkSetups.append(oSetup); }
     void vAddMemSetup(const ST_QVXE_MEMSET& oSetup) { voMemSetups.append(oSetup); }
+    void vAddPlugInSetup(const PlugInSetup& oSetup) { voPlugInSetups.append(oSetup); }
+
+    // Gathering from the live setting objects: each builds a zeroed block,
+    // lets the object fill it and appends it (the mode block replaces
+    // oModeSetup). The trigger block takes the trigger page's style and the
+    // masks each hardware style kept as well.
+    void vSetModeSetup(const QVX_SettingMode& oMode);
+    void vAddTimestampSetup(const QVX_SettingTimestamp& oSetting);
+    void vAddChMaskSetup(const QVX_SettingChMask& oSetting);
+    void vAddClkSetup(const QVX_SettingClk& oSetting);
+    void vAddMemSetup(const QVX_SettingMem& oSetting);
+    void vAddPulseGenSetup(const QVX_SettingPulseGenerator& oSetting);
+    void vAddTrigSetup(const QVX_SettingTrigger& oSetting);
+    /// The mode block from the application's mode object, then per in-use
+    /// card in list order its DeviceSetup and its timestamp, pulse
+    /// generator, channel mask, clock, trigger and memory blocks, so that
+    /// block i of every list is card i's. 0, or 0x11000006 when a card
+    /// lacks a setting object (the record is then incomplete).
+    uint32_t dwGatherDevices(const QVX_Settings& oSettings);
     /// Append to the channel list of file device index wDevice (the outer
     /// list grows as needed).
     void vAddAIChannelSetup(uint16_t wDevice, const AIChannelSetup& oSetup);
@@ -89,6 +116,7 @@ struct SetupRecord
     void vAddDOChannelSetup(uint16_t wDevice, const DOChannelSetup& oSetup);
 
     DeviceSetup oGetDeviceSetup(uint32_t i) const;
+    PlugInSetup oGetPlugInSetup(uint32_t i) const;
     ST_QVXE_TIMESTAMPSET oGetTimestampSetup(uint16_t i) const;
     /// The card's channel-mask block.
     ST_QVXE_CHMASKSET oGetDeviceSetupBlock(uint16_t i) const;

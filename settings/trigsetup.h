@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "qvxe_structs.h"
+#include "setupblock.h"
 
 /// Stored trigger block of one card: the trigger page's style with the
 /// masks each hardware style kept, the automatic trigger, and the engine's
@@ -22,4 +23,16 @@ struct TrigSetup
     uint32_t adwSingleChTrigOR[2] = {0, 0};
     uint32_t adwSingleChTrigAND[2] = {0, 0};
     ST_QVXE_TRIGSET oSetup{};
+
+    bool operator==(const TrigSetup& o) const
+    {
+        auto bSame2 = [](const uint32_t* a, const uint32_t* b) { return a[0] == b[0] && a[1] == b[1]; };
+        return dwTrigStyle == o.dwTrigStyle && dwSelectTrigOR == o.dwSelectTrigOR &&
+               dwSelectTrigAND == o.dwSelectTrigAND && dwSingleTrigOR == o.dwSingleTrigOR &&
+               dwSingleTrigAND == o.dwSingleTrigAND && dwAutoTrigTimeout == o.dwAutoTrigTimeout &&
+               bAutoTrigEnabled == o.bAutoTrigEnabled && bSame2(adwSelectChTrigOR, o.adwSelectChTrigOR) &&
+               bSame2(adwSelectChTrigAND, o.adwSelectChTrigAND) && bSame2(adwSingleChTrigOR, o.adwSingleChTrigOR) &&
+               bSame2(adwSingleChTrigAND, o.adwSingleChTrigAND) && bSameSetupBlock(oSetup, o.oSetup);
+    }
+    bool operator!=(const TrigSetup& o) const { return !(*this == o); }
 };

@@ -930,34 +930,53 @@ void QVX_JobPlugIn::vSaveConfiguration(SetupRecord& roSetup)
     m_poLibrary->vSaveConfiguration(lGetJobId(), aoPairs);
     PlugInSetup oSetup;
     oSetup.sPlugInName = m_sPlugInName;
-    oSetup.sGroupName = m_sGroupName;
-    oSetup.lId = lGetJobId();
+    oSetup.sPlugInGroup = m_sGroupName;
+    oSetup.lPlugInID = lGetJobId();
     // A pair with an empty key is passed over: the pairs after it are the
     // plug-in's as well and would be lost.
     for (const PlugInConfigPair& roPair : aoPairs) {
         const QString sKey = QVX_PlugInLibrary::sFromPlugInText(roPair.pszKey, QVX_PLUGIN_CONFIG_TEXT_SIZE - 1);
         if (!sKey.isEmpty())
-            oSetup.mapSettings.insert(
+            oSetup.oPlugInSettings.insert(
                 sKey, QVX_PlugInLibrary::sFromPlugInText(roPair.pszValue, QVX_PLUGIN_CONFIG_TEXT_SIZE - 1));
     }
     roSetup.voPlugInSetups.append(oSetup);
 }
+
+namespace {
+// A stored text as the library's 128-byte slot takes it: UTF-8, cut to 127
+// bytes without splitting a character (a setup file may hold any length).
+QByteArray baSlotText(const QString& sText)
+{
+    QByteArray ba = sText.toUtf8();
+    const int lMax = QVX_PLUGIN_CONFIG_TEXT_SIZE - 1;
+    if (ba.size() <= lMax)
+        return ba;
+    int lCut = lMax;
+    while (lCut > 0 && (static_cast<unsigned char>(ba.at(lCut)) & 0xC0) == 0x80)
+        --lCut;
+    ba.truncate(lCut);
+    return ba;
+}
+}  // namespace
 
 void QVX_JobPlugIn::vLoadConfiguration(const SetupRecord& roSetup)
 {
     if (!m_poLibrary)
         return;
     for (const PlugInSetup& roEntry : roSetup.voPlugInSetups) {
-        if (roEntry.sPlugInName != m_sPlugInName || roEntry.sGroupName != m_sGroupName || roEntry.lId != lGetJobId())
+        if (roEntry.sPlugInName != m_sPlugInName || roEntry.sPlugInGroup != m_sGroupName ||
+            roEntry.lPlugInID != lGetJobId())
             continue;
+        // At most the exchange's 64 pairs, the first in key order.
         std::vector<QByteArray> vbaTexts;
         std::vector<PlugInConfigPair> voPairs;
         vbaTexts.reserve(2 * QVX_PLUGIN_MAX_CONFIG_PAIRS);
-        for (auto it = roEntry.mapSettings.cbegin();
-             it != roEntry.mapSettings.cend() && voPairs.size() < size_t(QVX_PLUGIN_MAX_CONFIG_PAIRS); ++it) {
-            vbaTexts.push_back(it.key().toUtf8());
+        for (auto it = roEntry.oPlugInSettings.cbegin();
+             it != roEntry.oPlugInSettings.cend() && voPairs.size() < size_t(QVX_PLUGIN_MAX_CONFIG_PAIRS); ++it) {
+            vbaTexts.push_back(baSlotText(it.key()));
             char* pszKey = vbaTexts.back().data();
-            vbaTexts.push_back(it.value().toUtf8());
+            vbaTexts.push_back(baSlotText(it.value()));
             char* pszValue = vbaTexts.back().data();
             voPairs.push_back(PlugInConfigPair{pszKey, pszValue});
         }

@@ -78,6 +78,10 @@ private Q_SLOTS:
     void setupRecordTwoEntriesOneCard();
     void setupRecordAnyCardKeepsMasks();
     void setupRecordEntriesInOtherOrder();
+    void matchingOnDemoCards_data();
+    void matchingOnDemoCards();
+    void storedTriggerStyle_data();
+    void storedTriggerStyle();
     void attachedDigitalLines();
 
 private:
@@ -452,6 +456,109 @@ void QVX_InterfaceControlSetupTest::setupRecordEntriesInOtherOrder()
     QCOMPARE(m_poSettings->poGetClkSetting(kDigital)->qwSampleRate, qwDigitalMax);
     QCOMPARE(m_poSettings->poGetClkSetting(kDigitizer)->qwSampleRate, qwDigitizerMax);
     QCOMPARE(m_poSettings->poGetChMaskSetting(kDigitizer)->dwGetAIMask(0), 0x3u);
+}
+
+namespace {
+// How a stored card is built from the present ones: 0 name of card 1 with
+// a long user name, 1 type of card 1 under another name, 2 the
+// digitizer's type with bits 4 to 7 changed, 3 an unknown analog input
+// type, 4 an unknown generator type.
+enum StoredKind { NAME, TYPE, RELATED, KIND, ANY };
+}  // namespace
+
+void QVX_InterfaceControlSetupTest::matchingOnDemoCards_data()
+{
+    QTest::addColumn<int>("lStored");
+    QTest::addColumn<bool>("bBothTaken");
+    QTest::addColumn<uint32_t>("dwLevel");
+    QTest::addColumn<QVector<uint32_t>>("vdwCandidates");
+    QTest::newRow("same name") << int(NAME) << false << 0u << QVector<uint32_t>{kDigital};
+    QTest::newRow("same type") << int(TYPE) << false << 1u << QVector<uint32_t>{kDigital};
+    QTest::newRow("related type") << int(RELATED) << false << 2u << QVector<uint32_t>{kDigitizer};
+    QTest::newRow("same kind") << int(KIND) << false << 3u << QVector<uint32_t>{kDigitizer};
+    QTest::newRow("any card") << int(ANY) << false << 4u << QVector<uint32_t>{kDigitizer, kDigital};
+    QTest::newRow("every card taken") << int(TYPE) << true << 5u << QVector<uint32_t>{};
+}
+
+// Stored card → present demo card → level, through the stored entry's
+// conversion; a user name restored at level 0 is cut to 64 characters.
+void QVX_InterfaceControlSetupTest::matchingOnDemoCards()
+{
+    QFETCH(int, lStored);
+    QFETCH(bool, bBothTaken);
+    QFETCH(uint32_t, dwLevel);
+    QFETCH(QVector<uint32_t>, vdwCandidates);
+    QVERIFY(bOpen(kInputCards));
+    const QVX_Device* poDigitizer = m_poSettings->poGetDevice(kDigitizer);
+    const QVX_Device* poDigital = m_poSettings->poGetDevice(kDigital);
+    DeviceSetup oStored;
+    oStored.sDeviceName = QStringLiteral("Elsewhere SN1");
+    switch (lStored) {
+    case NAME:
+        oStored = DeviceSetup::oFromEntry(poDigital->oGetSetupDeviceEntry());
+        oStored.sCustomName = QString(100, QLatin1Char('n'));
+        break;
+    case TYPE:
+        oStored.dwBoardType = poDigital->m_dwType & 0xFFFF;
+        break;
+    case RELATED:
+        oStored.dwBoardType = (poDigitizer->m_dwType & 0xFFFF) ^ 0x30;
+        oStored.wAOSync = 1;
+        break;
+    case KIND:
+        oStored.dwBoardType = 0x1234;
+        oStored.wAISync = 4;
+        break;
+    default:
+        oStored.dwBoardType = 0x1234;
+        oStored.wAOSync = 2;
+    }
+    const QVector<uint32_t> vdwTaken = bBothTaken ? QVector<uint32_t>{kDigitizer, kDigital} : QVector<uint32_t>{};
+    QVector<uint32_t> vdwFound;
+    uint32_t dwFound = 99;
+    m_poSettings->dwMatchSetupDevice(oStored.oToEntry(), vdwTaken, vdwFound, dwFound);
+    QCOMPARE(dwFound, dwLevel);
+    if (dwLevel < 5)
+        QCOMPARE(vdwFound, vdwCandidates);
+    if (lStored == NAME)
+        QCOMPARE(poDigital->m_sName, QString(64, QLatin1Char('n')));
+}
+
+void QVX_InterfaceControlSetupTest::storedTriggerStyle_data()
+{
+    QTest::addColumn<uint32_t>("dwStored");
+    QTest::addColumn<bool>("bTaken");
+    QTest::newRow("single source") << 1001u << true;
+    QTest::newRow("missing block: 0") << 0u << false;
+    QTest::newRow("unknown style") << 4711u << false;
+}
+
+// A stored trigger style the trigger page knows is taken; any other keeps
+// the card's own. The kept masks and the automatic trigger come from the
+// block either way.
+void QVX_InterfaceControlSetupTest::storedTriggerStyle()
+{
+    QFETCH(uint32_t, dwStored);
+    QFETCH(bool, bTaken);
+    QVERIFY(bOpen(0x1));
+    QVX_SettingTrigger* poTrigger = m_poSettings->poGetTriggerSetting(0);
+    poTrigger->vSetTrigStyle(QVX_SettingTrigger::STYLE_SELECT);
+    SetupRecord oRecord;
+    QCOMPARE(oRecord.dwGatherDevices(*m_poSettings), 0u);
+    QCOMPARE(oRecord.voTrigSetups.size(), 1);
+    TrigSetup& roStored = oRecord.voTrigSetups[0];
+    roStored.dwTrigStyle = dwStored;
+    roStored.dwSelectTrigOR = 0x1;
+    roStored.adwSingleChTrigOR[0] = 0x2;
+    roStored.dwAutoTrigTimeout = 250;
+    roStored.bAutoTrigEnabled = true;
+
+    QCOMPARE(m_poControl->applySetupRecord(oRecord), 0u);
+    QCOMPARE(poTrigger->dwTrigStyle, bTaken ? dwStored : QVX_SettingTrigger::STYLE_SELECT);
+    QCOMPARE(poTrigger->dwSelectTrigOR, 0x1u);
+    QCOMPARE(poTrigger->adwSingleChTrigOR.value(0), 0x2u);
+    QCOMPARE(poTrigger->dwAutoTrigTimeout, 250u);
+    QVERIFY(poTrigger->bAutoTrigEnabled);
 }
 
 void QVX_InterfaceControlSetupTest::attachedDigitalLines()

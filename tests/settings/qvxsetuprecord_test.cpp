@@ -38,9 +38,12 @@ QStringList lsFileKeys(const QString& sPath)
     if (!oFile.open(QIODevice::ReadOnly))
         return {};
     QStringList ls;
+    bool bTopLevel = true;
     for (const QByteArray& oLine : oFile.readAll().split('\n')) {
+        if (oLine.startsWith('['))
+            bTopLevel = oLine.trimmed() == "[General]";
         const int i = oLine.indexOf('=');
-        if (i > 0 && !oLine.startsWith('['))
+        if (i > 0 && bTopLevel && !oLine.startsWith('['))
             ls.append(QString::fromUtf8(oLine.left(i)));
     }
     return ls;
@@ -169,9 +172,11 @@ void QVX_SetupRecordTest::clearEmptiesEveryList()
     oRecord.vAddAOChannelSetup(0, AOChannelSetup{});
     oRecord.vAddDOChannelSetup(0, DOChannelSetup{});
     oRecord.voCalculationSetups.append(CalcJobSetup{});
+    oRecord.vAddPlugInSetup(PlugInSetup{});
     oRecord.oProgramSettings.oEngineSettings.insert(QStringLiteral("x"), 1);
 
     oRecord.vClear();
+    QVERIFY(oRecord.voPlugInSetups.isEmpty());
     QVERIFY(oRecord.voDeviceSetups.isEmpty() && oRecord.voTrigSetups.isEmpty() && oRecord.voPulseGenSetups.isEmpty());
     QVERIFY(oRecord.voTimestampSetups.isEmpty() && oRecord.voChMaskSetups.isEmpty() && oRecord.voClkSetups.isEmpty()
             && oRecord.voMemSetups.isEmpty());
@@ -202,8 +207,11 @@ void QVX_SetupRecordTest::topLevelKeysOutsideAndInsideProject()
     // is that these and no others stand at the top level.
     QStringList lsKeys = lsFileKeys(sPath);
     lsKeys.sort();
-    QCOMPARE(lsKeys, QStringList({"DirectDriverAccess", "QVX_Info_OS", "QVX_Info_Vers", "QVX_Info_VersDrvKernel",
-                                  "QVX_Info_VersDrvLib", "QVX_Info_VersEngine", "SetupFileVersion"}));
+    // The card and plug-in counts stand there too (all 0 here).
+    QCOMPARE(lsKeys, QStringList({"DirectDriverAccess", "NrChMaskSet", "NrClkSet", "NrDevices", "NrMemSet",
+                                  "NrPlugIns", "NrPulseGenSet", "NrTimestampSet", "NrTrigSet", "QVX_Info_OS",
+                                  "QVX_Info_Vers", "QVX_Info_VersDrvKernel", "QVX_Info_VersDrvLib",
+                                  "QVX_Info_VersEngine", "SetupFileVersion"}));
     {
         QSettings oFile(sPath, QSettings::IniFormat);
         QCOMPARE(oFile.value("SetupFileVersion").toInt(), 5015);

@@ -214,21 +214,36 @@ void QVX_JobPlugInSettingsTest::configurations()
     QCOMPARE(oSetup.voPlugInSetups.size(), 1);
     const PlugInSetup& roEntry = oSetup.voPlugInSetups.first();
     QCOMPARE(roEntry.sPlugInName, QStringLiteral("Gain x2"));
-    QCOMPARE(roEntry.sGroupName, poJob->sGetPlugInGroup());
-    QCOMPARE(roEntry.lId, poJob->lGetJobId());
-    QCOMPARE(roEntry.mapSettings, (QMap<QString, QString>{{"Gain", "2"}, {"Mode", "two"}}));
+    QCOMPARE(roEntry.sPlugInGroup, poJob->sGetPlugInGroup());
+    QCOMPARE(roEntry.lPlugInID, poJob->lGetJobId());
+    QCOMPARE(roEntry.oPlugInSettings, (QMap<QString, QString>{{"Gain", "2"}, {"Mode", "two"}}));
 
     SetupRecord oOther = oSetup;
-    oOther.voPlugInSetups.first().lId = poJob->lGetJobId() + 1;
+    oOther.voPlugInSetups.first().lPlugInID = poJob->lGetJobId() + 1;
     QVX_PlugInManager::poGetInstance()->vLoadConfigurations(oOther);
     QCOMPARE(lCountInTrace("loadConfiguration"), 0);
 
-    oSetup.voPlugInSetups.first().mapSettings.insert("Gain", QString::fromUtf8("3\xc2\xb5"));
+    oSetup.voPlugInSetups.first().oPlugInSettings.insert("Gain", QString::fromUtf8("3\xc2\xb5"));
     QVX_PlugInManager::poGetInstance()->vLoadConfigurations(oSetup);
     QCOMPARE(lCountInTrace("loadConfiguration"), 1);
     const QStringList lsTrace = lsPlugInTrace();
     QVERIFY(lsTrace.contains(QString::fromUtf8("pair Gain=3\xc2\xb5")));
     QVERIFY(lsTrace.contains("pair Mode=two"));
+
+    // An entry from a file holds more and longer pairs than the exchange
+    // takes: the first 64 in key order go back, each text cut to 127 bytes
+    // where no character is split (two digits and 62 two-byte letters).
+    const QString sLetters(100, QChar(0xE4));
+    QMap<QString, QString>& roPairs = oSetup.voPlugInSetups.first().oPlugInSettings;
+    roPairs.clear();
+    for (int k = 0; k < 100; ++k)
+        roPairs.insert(QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0')) + sLetters, sLetters);
+    QVX_PlugInManager::poGetInstance()->vLoadConfigurations(oSetup);
+    auto pfnLoaded = reinterpret_cast<int32_t (*)()>(pvTestPlugInExport(sPlugIn("gain4"), "qvxTestLoadedPairs"));
+    QVERIFY(pfnLoaded);
+    QCOMPARE(pfnLoaded(), 64);
+    const QString sCut = sLetters.left(62);
+    QVERIFY(lsPlugInTrace().contains("pair 00" + sCut + "=" + sLetters.left(63)));
 }
 
 QTEST_MAIN(QVX_JobPlugInSettingsTest)
