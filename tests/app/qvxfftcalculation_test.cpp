@@ -162,9 +162,9 @@ void vRequestFFT(QVX_MainWindow* poWindow)
     {
         QVX_DialogAnswerer oAnswer(
             "QVX_DlgCalcFFT",
-            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poComboWindow", "Rectangle"),
-                                        QVX_DialogAnswerer::actSetField("poComboAmplitudeUnit", "dBFS"),
-                                        QVX_DialogAnswerer::actSetField("poCheckLoop", false),
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poComboBoxWindow", "Rectangle"),
+                                        QVX_DialogAnswerer::actSetField("poComboBoxYScale", "dBFS"),
+                                        QVX_DialogAnswerer::actSetField("poCheckBoxLoop", false),
                                         QVX_DialogAnswerer::actClickText("Start")}));
         poWindow->findChild<QVX_CalculationControl*>()->slDoCalculation(kFFTType, {poInput});
         vCheck(oAnswer.bAnswered(), "the FFT dialog: " + oAnswer.sGetFailure());
