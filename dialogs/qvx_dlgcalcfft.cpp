@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "calcgroupentry.h"
@@ -115,6 +116,8 @@ QVX_DlgCalcFFT::QVX_DlgCalcFFT(const QString& sTitle, QWidget* poParent) : QVX_D
     poRightLayout->addWidget(m_poScrollArea);
     poSplitter->addWidget(poRight);
     poFormLayout->insertWidget(1, poSplitter, 1);
+    poSplitter->setStretchFactor(1, 1);
+    poSplitter->setSizes({140, 340});
 
     // The destination and the common settings move into the scroll area.
     auto* poGroupDest = new QGroupBox(poContents);
@@ -366,7 +369,8 @@ void QVX_DlgCalcFFT::showEvent(QShowEvent* poEvent)
 {
     poGetOkButton()->setFocus(Qt::OtherFocusReason);
     QVX_DlgSignalCalcBase::showEvent(poEvent);
-    vFitToContent(m_poScrollArea);
+    // The scroll bars are known once the shown dialog has been laid out.
+    QTimer::singleShot(0, this, [this] { vFitToContent(m_poScrollArea); });
 }
 
 bool QVX_DlgCalcFFT::bRunForJob(QVX_JobCalcFFT* poJob, CalcGroupEntry* poGroup)

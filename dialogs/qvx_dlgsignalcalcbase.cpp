@@ -219,6 +219,9 @@ void QVX_DlgSignalCalcBase::vFitToContent(QScrollArea* poScrollArea)
     int iHeight = height() + poContent->sizeHint().height() - poScrollArea->height() + oMargins.top() +
                   oMargins.bottom();
     int iWidth = width() + poContent->sizeHint().width() - poScrollArea->width() + oMargins.left() + oMargins.right();
+    // A capped height keeps the vertical bar: leave room for it.
+    if (poScrollArea->verticalScrollBar()->isVisible())
+        iWidth += poScrollArea->verticalScrollBar()->sizeHint().width();
     iHeight = qMin(iHeight, int(0.9 * oAvailable.height()));
     iWidth = qMin(iWidth, int(0.9 * oAvailable.width()));
     resize(iWidth, iHeight);
