@@ -7,71 +7,76 @@
 #include <cstdint>
 
 #include "qvx_dialog.h"
+#include "qvx_dlgcalccommonsettings.h"
 
-class QCheckBox;
-class QComboBox;
+class QDialogButtonBox;
 class QPushButton;
 class QVX_Channel;
 
-// What every calculation dialog shares: the calculation area (complete
-// signal, current view or cursors of a display), the display it follows,
-// "Keep calculation in the loop", "Add to displays" and the accept button
-// ("Start", or "Ok" while the job runs). Accepting writes the add-to-
-// displays choice through its pointer and emits sigSetCalcArea,
-// sigSetDisplay, sigSetLoop and sigStart in this order. The job dialogs
-// build their own forms on it.
+// What every calculation dialog shares. The job hands the dialog pointers
+// to its own fields; the dialog shows them and writes changed values back
+// through them when the user confirms. The common settings (area, display,
+// loop, add to displays) live in an embedded QVX_DlgCalcCommonSettings and
+// reach the job only through sigSetCalcArea, sigSetDisplay and sigSetLoop.
+// The accept button reads "Start" for a new calculation and "Ok" while the
+// job runs. The job dialogs build their own forms on it. GUI thread.
 class QVX_DlgCalcBase : public QVX_Dialog
 {
     Q_OBJECT
 
 public:
-    // An open display the area may follow.
-    struct DisplayEntry
-    {
-        QString sName;
-        int32_t lId = -1;
-        int32_t lType = -1;
-    };
+    using DisplayEntry = QVX_DlgCalcCommonSettings::DisplayEntry;
 
     explicit QVX_DlgCalcBase(const QString& sTitle, QWidget* poParent = nullptr);
     ~QVX_DlgCalcBase() override;
 
+    // Fills the display chooser; with displays "Current view" is offered,
+    // and "Cursor" when one of them shows its cursors.
     void vSetDisplayList(const QVector<DisplayEntry>& voDisplays);
     // 0 complete signal, 1 current view, 2 cursor.
     void vSetCalcArea(int32_t lArea);
     void vSetDisplay(int32_t lId, int32_t lType);
     void vSetLoop(bool bLoop);
-    // The job's flag; null hides the check box.
-    void vSetAddToDisplays(bool* pbAddToDisplays);
-    void vSetJobRunning(bool bRunning);
+    // The job's flag; null hides the check box and leaves it uncompared.
+    virtual void vSetAddToDisplays(bool* pbAddToDisplays);
+    virtual void vSetJobRunning(bool bRunning);
+
+    QVX_DlgCalcCommonSettings* poGetCommonSettings() const { return m_poCommon; }
+    QPushButton* poGetOkButton() const { return m_poOk; }
 
 Q_SIGNALS:
     void sigSetCalcArea(int lArea);
     void sigSetDisplay(int lId, int lType);
     void sigSetLoop(bool bLoop);
-    void sigStart();
     void sigChNameChanged(QVX_Channel* poChannel);
     void sigChColorChanged(QVX_Channel* poChannel);
     void sigSetCustomUnit(QVX_Channel* poChannel);
+    void sigStart();
 
 protected:
     // The job dialogs' own rows go here, above the common ones.
     QWidget* poGetFormArea() const { return m_poForm; }
-    // Writes the common choices and emits the signals; then accepts.
+    QDialogButtonBox* poGetButtonBox() const { return m_poButtons; }
+    // The value dialogs' start: writes the add-to-displays choice, emits
+    // the common settings, the dialog's own (vEmitOwnSettings) and sigStart,
+    // and closes with result 1. The signal dialogs confirm differently.
     virtual void slStartButton();
-    // Called between sigSetLoop and sigStart: the dialogs with their own
-    // signals (the averaging count) emit them here.
     virtual void vEmitOwnSettings() {}
+    // Compares the common settings with the dialog's copies; a difference
+    // updates the copy and sets *pbChanged. Always true.
+    bool bApplyCommonSettings(bool* pbChanged);
+    // The common settings as signals, in the order the job expects.
+    void vEmitCommonSettings();
+
+    bool* m_pbAddToDisplays = nullptr;
 
 private:
-    void vUpdateDisplayState();
-
     QWidget* m_poForm = nullptr;
-    QComboBox* m_poArea = nullptr;
-    QComboBox* m_poDisplays = nullptr;
-    QCheckBox* m_poLoop = nullptr;
-    QCheckBox* m_poAddToDisplays = nullptr;
-    QPushButton* m_poStart = nullptr;
-    bool* m_pbAddToDisplays = nullptr;
-    QVector<DisplayEntry> m_voDisplays;
+    QVX_DlgCalcCommonSettings* m_poCommon = nullptr;
+    QDialogButtonBox* m_poButtons = nullptr;
+    QPushButton* m_poOk = nullptr;
+    int32_t m_lCalcArea = 0;
+    int32_t m_lDisplayId = 0;
+    int32_t m_lDisplayType = 0;
+    bool m_bLoop = false;
 };

@@ -1,18 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_dlgcalcfft.h"
 
-#include <QBoxLayout>
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QSpinBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
 
+#include "calcgroupentry.h"
+#include "channelunitscaling.h"
+#include "qvx_basedisplay.h"
+#include "qvx_basedisplaycontrol.h"
 #include "qvx_channel.h"
+#include "qvx_displaycontrol.h"
+#include "qvx_dlgcalcchannelproperties.h"
+#include "qvx_dlgcalcsignaldest.h"
+#include "qvx_dlgcheckedchannellist.h"
+#include "qvx_fileaichannel.h"
 #include "qvx_jobcalcfft.h"
+#include "qvx_memcombospinbox.h"
+#include "qvx_settings.h"
 
 namespace {
-QComboBox* poCodeCombo(QWidget* poParent, const char* pszName, const QVector<QPair<QString, int>>& voItems)
+QComboBox* poIdCombo(QWidget* poParent, const char* pszName, const QVector<QPair<QString, int>>& voItems)
 {
     auto* poCombo = new QComboBox(poParent);
     poCombo->setObjectName(QLatin1String(pszName));
@@ -21,113 +37,252 @@ QComboBox* poCodeCombo(QWidget* poParent, const char* pszName, const QVector<QPa
     return poCombo;
 }
 
-int32_t lCode(const QComboBox* poCombo)
+QGroupBox* poOptionGroup(QWidget* poParent, const char* pszName, const QString& sTitle, QWidget* poContent)
 {
-    return poCombo->currentData().toInt();
+    auto* poGroup = new QGroupBox(sTitle, poParent);
+    poGroup->setObjectName(QLatin1String(pszName));
+    auto* poLayout = new QVBoxLayout(poGroup);
+    poLayout->setSpacing(2);
+    poLayout->setContentsMargins(2, 2, 2, 2);
+    if (poContent) {
+        poContent->setParent(poGroup);
+        poLayout->addWidget(poContent);
+    }
+    return poGroup;
+}
+
+// An empty choice (a stored id the list does not offer) counts as 0.
+int32_t lCurrentId(const QComboBox* poCombo)
+{
+    return poCombo->currentIndex() < 0 ? 0 : poCombo->currentData().toInt();
+}
+
+void vSelectId(QComboBox* poCombo, int32_t lId)
+{
+    poCombo->setCurrentIndex(poCombo->findData(lId));
+}
+
+template <typename T, typename V>
+void vCompareAndWrite(T* pValue, V newValue, bool* pbChanged)
+{
+    if (pValue && *pValue != static_cast<T>(newValue)) {
+        *pValue = static_cast<T>(newValue);
+        *pbChanged = true;
+    }
 }
 }  // namespace
 
 QVX_DlgCalcFFT::QVX_DlgCalcFFT(const QString& sTitle, QWidget* poParent) : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
-    const QString sRootHz = QString(QChar(0x221A)) + QStringLiteral("Hz");
-    auto* poRows = new QFormLayout();
-    m_poWindow = poCodeCombo(this, "poComboWindow",
-                             {{tr("Rectangle"), 0},
-                              {tr("Triangle"), 1},
-                              {tr("Sine"), 2},
-                              {tr("Hanning"), 3},
-                              {tr("Hamming"), 4},
-                              {tr("Blackman"), 5},
-                              {tr("Blackman-Harris"), 7},
-                              {tr("Flat-Top"), 9}});
-    poRows->addRow(tr("Window"), m_poWindow);
-    m_poCorrection = poCodeCombo(this, "poComboCorrection", {{tr("Amplitude"), 0}, {tr("Energy"), 1}});
-    poRows->addRow(tr("Window correction"), m_poCorrection);
+    setObjectName(QStringLiteral("DlgCalcFFT"));
+    resize(487, 459);
+    setSizeGripEnabled(true);
+    auto* poForm = poGetFormArea();
+    auto* poFormLayout = static_cast<QBoxLayout*>(poForm->layout());
 
-    auto* poResults = new QGroupBox(tr("Results"), this);
-    poResults->setObjectName(QStringLiteral("poGroupResults"));
-    auto* poResultRows = new QFormLayout(poResults);
-    m_poAmplitude = new QCheckBox(tr("Amplitude"), poResults);
-    m_poAmplitude->setObjectName(QStringLiteral("poCheckAmplitude"));
-    m_poAmplitudeUnit = poCodeCombo(poResults, "poComboAmplitudeUnit",
-                                    {{tr("Voltage (RMS)"), 0},
-                                     {QStringLiteral("dBV"), 3},
-                                     {QStringLiteral("dBm"), 7},
-                                     {QStringLiteral("dBc"), 4},
-                                     {QStringLiteral("dBFS"), 9}});
-    poResultRows->addRow(m_poAmplitude, m_poAmplitudeUnit);
-    m_poPhase = new QCheckBox(tr("Phase"), poResults);
-    m_poPhase->setObjectName(QStringLiteral("poCheckPhase"));
-    m_poPhaseUnit = poCodeCombo(poResults, "poComboPhaseUnit",
-                                {{tr("Radians"), 0}, {tr("Degrees"), 1}, {tr("Gon"), 2}});
-    poResultRows->addRow(m_poPhase, m_poPhaseUnit);
-    m_poDensity = new QCheckBox(tr("Power density"), poResults);
-    m_poDensity->setObjectName(QStringLiteral("poCheckDensity"));
-    m_poDensityUnit = poCodeCombo(poResults, "poComboDensityUnit",
-                                  {{QStringLiteral("dBm/Hz"), 6},
-                                   {QStringLiteral("V/") + sRootHz, 5},
-                                   {QStringLiteral("dBV/") + sRootHz, 8}});
-    poResultRows->addRow(m_poDensity, m_poDensityUnit);
+    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
+    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
+    poFormLayout->insertWidget(0, m_poChannelProperties);
 
-    m_poPadding = new QGroupBox(tr("Zero padding"), this);
-    m_poPadding->setObjectName(QStringLiteral("poGroupZeroPadding"));
-    m_poPadding->setCheckable(true);
-    m_poPadding->setChecked(false);
-    auto* poPaddingRows = new QFormLayout(m_poPadding);
-    m_poPaddedLength = new QSpinBox(m_poPadding);
-    m_poPaddedLength->setObjectName(QStringLiteral("poSpinZeroPaddedLength"));
-    m_poPaddedLength->setRange(1, 1 << 30);
-    m_poPaddedLength->setValue(kProposedPadding);
-    m_poPaddedLength->setSuffix(tr(" samples"));
-    poPaddingRows->addRow(tr("Transform at least"), m_poPaddedLength);
+    auto* poSplitter = new QSplitter(Qt::Horizontal, poForm);
+    poSplitter->setObjectName(QStringLiteral("poSplitter"));
+    poSplitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_poGroupSource = new QGroupBox(poSplitter);
+    m_poGroupSource->setObjectName(QStringLiteral("poGroupSource"));
+    m_poGroupSource->setMinimumWidth(120);
+    auto* poSourceLayout = new QVBoxLayout(m_poGroupSource);
+    poSourceLayout->setSpacing(2);
+    poSourceLayout->setContentsMargins(2, 2, 2, 2);
+    m_poChannelList = new QVX_DlgCheckedChannelList(m_poGroupSource);
+    m_poChannelList->setObjectName(QStringLiteral("poDlgCheckedChannelList"));
+    poSourceLayout->addWidget(m_poChannelList);
+    poSplitter->addWidget(m_poGroupSource);
 
-    auto* poArea = static_cast<QBoxLayout*>(poGetFormArea()->layout());
-    poArea->insertLayout(0, poRows);
-    poArea->insertWidget(1, poResults);
-    poArea->insertWidget(2, m_poPadding);
-    for (QCheckBox* poCheck : {m_poAmplitude, m_poPhase, m_poDensity})
-        connect(poCheck, &QCheckBox::toggled, this, [this] { vUpdateUnits(); });
+    auto* poRight = new QWidget(poSplitter);
+    poRight->setObjectName(QStringLiteral("poWidgetSplitterRightSide"));
+    auto* poRightLayout = new QVBoxLayout(poRight);
+    poRightLayout->setContentsMargins(0, 0, 0, 0);
+    m_poScrollArea = new QScrollArea(poRight);
+    m_poScrollArea->setObjectName(QStringLiteral("poScrollArea"));
+    m_poScrollArea->setFrameShape(QFrame::NoFrame);
+    m_poScrollArea->setWidgetResizable(true);
+    m_poScrollArea->setMinimumWidth(100);
+    auto* poContents = new QWidget();
+    poContents->setObjectName(QStringLiteral("poScrollAreaWidgetContents"));
+    poContents->setGeometry(0, 0, 329, 402);
+    auto* poContentLayout = new QVBoxLayout(poContents);
+    poContentLayout->setSpacing(2);
+    poContentLayout->setContentsMargins(2, 2, 2, 2);
+    poRightLayout->addWidget(m_poScrollArea);
+    poSplitter->addWidget(poRight);
+    poFormLayout->insertWidget(1, poSplitter, 1);
+    poSplitter->setStretchFactor(1, 1);
+    poSplitter->setSizes({140, 340});
+
+    // The destination and the common settings move into the scroll area.
+    auto* poGroupDest = new QGroupBox(poContents);
+    poGroupDest->setObjectName(QStringLiteral("poGroupDest"));
+    auto* poDestLayout = new QVBoxLayout(poGroupDest);
+    poDestLayout->setSpacing(2);
+    poDestLayout->setContentsMargins(2, 2, 2, 2);
+    poDestLayout->addWidget(poGetDestWidget());
+    poContentLayout->addWidget(poGroupDest);
+
+    m_poWindow = poIdCombo(nullptr, "poComboBoxWindow",
+                           {{tr("Rectangle"), 0},
+                            {tr("Triangle"), 1},
+                            {tr("Sine"), 2},
+                            {tr("Hanning"), 3},
+                            {tr("Hamming"), 4},
+                            {tr("Blackman"), 5},
+                            {tr("Blackman-Harris"), 7},
+                            {tr("Flat-Top"), 9}});
+    m_poWindow->setToolTip(tr("Select the window function to scale the time domain signal"));
+    m_poWindow->setWhatsThis(tr("The window function allows you to scale the input time domain signal to avoid false "
+                                "FFT results by fractions of periods"));
+    poContentLayout->addWidget(poOptionGroup(poContents, "poGroupBoxWindow", tr("Window"), m_poWindow));
+
+    m_poCorrection = poIdCombo(nullptr, "poComboBoxWindowCorrection", {{tr("Amplitude"), 0}, {tr("Energy"), 1}});
+    m_poCorrection->setToolTip(tr("Scale the result for correct amplitude or correct energy."));
+    poContentLayout->addWidget(
+        poOptionGroup(poContents, "poGroupBoxWindowCorrection", tr("Window Correction"), m_poCorrection));
+
+    m_poPaddedLength = new QVX_MemComboSpinBox(nullptr);
+    m_poPaddedLength->setObjectName(QStringLiteral("poComboSpinBoxZeroPadding"));
+    m_poPaddedLength->setMinimumHeight(18);
+    m_poPaddedLength->setToolTip(tr("If source signal is shorter than this value zeroes will be inserted as padding."));
+    m_poPaddedLength->setMemRange(2, int64_t(1) << 32, 4);
+    m_poPaddedLength->slSetClockValue(1000000.0);
+    m_poPaddedLength->slSetSampleValue(kProposedPadding);
+    m_poZeroPadding = poOptionGroup(poContents, "poGroupBoxZeroPadding", tr("Zero Padding"), m_poPaddedLength);
+    m_poZeroPadding->setCheckable(true);
+    m_poZeroPadding->setChecked(false);
+    poContentLayout->addWidget(m_poZeroPadding);
+
+    auto* poResult = poOptionGroup(poContents, "poGroupBoxResult", tr("Result"), nullptr);
+    m_poAmplitude = new QCheckBox(tr("Amplitude"), poResult);
+    m_poAmplitude->setObjectName(QStringLiteral("poCheckBoxResultAmplitude"));
     m_poAmplitude->setChecked(true);
-    vUpdateUnits();
+    m_poPhase = new QCheckBox(tr("Phase"), poResult);
+    m_poPhase->setObjectName(QStringLiteral("poCheckBoxResultPhase"));
+    m_poPSD = new QCheckBox(tr("Power Spectral Density (PSD)"), poResult);
+    m_poPSD->setObjectName(QStringLiteral("poCheckBoxResultPSD"));
+    m_poResultGroup = new QButtonGroup(this);
+    m_poResultGroup->setObjectName(QStringLiteral("poButtonGroupResult"));
+    m_poResultGroup->setExclusive(false);
+    for (QCheckBox* poCheck : {m_poAmplitude, m_poPhase, m_poPSD}) {
+        poResult->layout()->addWidget(poCheck);
+        m_poResultGroup->addButton(poCheck);
+    }
+    poContentLayout->addWidget(poResult);
+
+    m_poYScale = poIdCombo(nullptr, "poComboBoxYScale",
+                           {{tr("Voltage (RMS)"), 0},
+                            {QStringLiteral("dBV"), 3},
+                            {QStringLiteral("dBm"), 7},
+                            {QStringLiteral("dBc"), 4},
+                            {QStringLiteral("dBFS"), 9}});
+    m_poYScale->setToolTip(tr("Select the Y scaling of the FFT output"));
+    m_poYScale->setWhatsThis(tr("Select a linear (Voltage) or a logarithmic scaling: dBFS relative to the full-scale "
+                                "signal, dBc relative to the carrier (the largest peak), dBm relative to 1 mW and "
+                                "dBuV relative to 1 uV"));
+    m_poYScaleGroup = poOptionGroup(poContents, "poGroupBoxYScale", tr("Amplitude Y Scale"), m_poYScale);
+    m_poYScaleGroup->setToolTip(tr("select the Y scaling of the FFT output. "));
+    poContentLayout->addWidget(m_poYScaleGroup);
+
+    m_poPhaseUnit = poIdCombo(nullptr, "poComboBoxPhaseUnit",
+                              {{tr("Rad"), 0}, {tr("Degree (°)"), 1}, {tr("Gon/Gradian/Neugrad"), 2}});
+    m_poPhaseUnit->setCurrentIndex(1);
+    m_poPhaseUnit->setToolTip(tr("The phase will be displayed either in Rad (full circle = 2*Pi), Degree (full circle "
+                                 "= 360°) or Gon (full circle = 400°)"));
+    m_poPhaseGroup = poOptionGroup(poContents, "poGroupBoxPhaseOptions", tr("Phase Y Scale"), m_poPhaseUnit);
+    poContentLayout->addWidget(m_poPhaseGroup);
+
+    const QString sRootHz = QString(QChar(0x221A)) + QStringLiteral("Hz");
+    m_poPSDUnit = poIdCombo(nullptr, "poComboBoxPSDUnit",
+                            {{QStringLiteral("dBm/Hz"), 6}, {tr("V/") + sRootHz, 5}, {tr("dBV/") + sRootHz, 8}});
+    m_poPSDGroup = poOptionGroup(poContents, "poGroupBoxPSDOptions", tr("PSD Y Scale"), m_poPSDUnit);
+    poContentLayout->addWidget(m_poPSDGroup);
+
+    poContentLayout->addWidget(poGetCommonSettings());
+    poContentLayout->addStretch();
+    m_poScrollArea->setWidget(poContents);
+
+    connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
+            &QVX_DlgCalcFFT::slUpdateGui);
+    connect(m_poResultGroup, qOverload<QAbstractButton*>(&QButtonGroup::buttonClicked), this,
+            &QVX_DlgCalcFFT::slUpdateGui);
+    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChNameChanged, this,
+            &QVX_DlgCalcBase::sigChNameChanged);
+    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChColorChanged, this,
+            &QVX_DlgCalcBase::sigChColorChanged);
+    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigSetCustomUnit, this,
+            &QVX_DlgCalcBase::sigSetCustomUnit);
+    poGetOkButton()->setEnabled(false);
+    sHelpDocument = QStringLiteral("setupcalcfft.html");
+    slUpdateGui();
 }
 
 QVX_DlgCalcFFT::~QVX_DlgCalcFFT() = default;
 
-void QVX_DlgCalcFFT::vSelectCode(QComboBox* poCombo, int32_t lCode)
+void QVX_DlgCalcFFT::vSetChannelLists(std::vector<QVX_Channel*> vpoAvailable, std::vector<QVX_Channel*>* pvpoSelected,
+                                      bool bSelectable)
 {
-    const int iIndex = poCombo->findData(lCode);
-    // A code the dialog does not offer (from a settings file) keeps the
-    // first entry shown; the job's field stays as it is until the user
-    // starts.
-    poCombo->setCurrentIndex(iIndex >= 0 ? iIndex : 0);
+    if (!pvpoSelected)
+        return;
+    m_pvpoSelected = pvpoSelected;
+    m_poChannelList->vSetChannelLists(vpoAvailable, pvpoSelected, bSelectable);
+    if (!pvpoSelected->empty())
+        vNameLinearUnit();
+    slUpdateGui();
 }
 
-void QVX_DlgCalcFFT::vUpdateUnits()
+void QVX_DlgCalcFFT::vNameLinearUnit()
 {
-    m_poAmplitudeUnit->setEnabled(m_poAmplitude->isChecked());
-    m_poPhaseUnit->setEnabled(m_poPhase->isChecked());
-    m_poDensityUnit->setEnabled(m_poDensity->isChecked());
+    auto sUnitOf = [](QVX_Channel* poChannel) {
+        const ChannelUnitScaling* poScaling = poChannel ? poChannel->poGetUnitScaling() : nullptr;
+        return poScaling && poScaling->bUnitValid ? poScaling->sUnit : QStringLiteral("V");
+    };
+    QString sText;
+    if (m_pvpoSelected->size() == 1) {
+        const ChannelUnitScaling* poScaling =
+            m_pvpoSelected->front() ? m_pvpoSelected->front()->poGetUnitScaling() : nullptr;
+        if (poScaling && poScaling->bUnitValid)
+            sText = poScaling->bTimeUnitValid ? QStringLiteral("Source channel's unit") : poScaling->sUnit;
+        else
+            sText = tr("Voltage");
+    } else {
+        sText = sUnitOf(m_pvpoSelected->front());
+        for (QVX_Channel* poChannel : *m_pvpoSelected)
+            if (sUnitOf(poChannel) != sText) {
+                sText = tr("Channel's Unit");
+                break;
+            }
+    }
+    const int iIndex = m_poYScale->findData(0);
+    if (iIndex >= 0)
+        m_poYScale->setItemText(iIndex, sText);
 }
 
-void QVX_DlgCalcFFT::vSetWindowType(int32_t* plWindowType)
+void QVX_DlgCalcFFT::vSetFFTWindow(int32_t* plWindow)
 {
-    m_plWindowType = plWindowType;
-    if (plWindowType)
-        vSelectCode(m_poWindow, *plWindowType);
+    m_plWindow = plWindow;
+    if (plWindow)
+        vSelectId(m_poWindow, *plWindow);
 }
 
-void QVX_DlgCalcFFT::vSetCorrection(int32_t* plCorrection)
+void QVX_DlgCalcFFT::vSetFFTWindowCorrection(int32_t* plCorrection)
 {
     m_plCorrection = plCorrection;
     if (plCorrection)
-        vSelectCode(m_poCorrection, *plCorrection == 0 ? 0 : 1);
+        vSelectId(m_poCorrection, *plCorrection);
 }
 
-void QVX_DlgCalcFFT::vSetAmplitudeUnit(int32_t* plUnit)
+void QVX_DlgCalcFFT::vSetFFTY(int32_t* plUnit)
 {
     m_plAmplitudeUnit = plUnit;
     if (plUnit)
-        vSelectCode(m_poAmplitudeUnit, *plUnit);
+        vSelectId(m_poYScale, *plUnit);
 }
 
 void QVX_DlgCalcFFT::vSetZeroPaddedLength(int64_t* pllLength)
@@ -135,80 +290,144 @@ void QVX_DlgCalcFFT::vSetZeroPaddedLength(int64_t* pllLength)
     m_pllZeroPadded = pllLength;
     if (!pllLength)
         return;
-    m_poPadding->setChecked(*pllLength != 0);
-    m_poPaddedLength->setValue(*pllLength != 0 ? int(qBound<int64_t>(1, *pllLength, m_poPaddedLength->maximum()))
-                                               : kProposedPadding);
+    m_poZeroPadding->setChecked(*pllLength != 0);
+    if (*pllLength != 0)
+        m_poPaddedLength->slSetSampleValue(*pllLength);
 }
 
-void QVX_DlgCalcFFT::vSetResultKinds(uint32_t* pdwKinds)
+void QVX_DlgCalcFFT::vSetFFTResult(uint32_t* pdwResult)
 {
-    m_pdwResultKinds = pdwKinds;
-    if (!pdwKinds)
+    m_pdwResult = pdwResult;
+    if (!pdwResult)
         return;
-    m_poAmplitude->setChecked(*pdwKinds & QVX_JobCalcFFT::kResultAmplitude);
-    m_poPhase->setChecked(*pdwKinds & QVX_JobCalcFFT::kResultPhase);
-    m_poDensity->setChecked(*pdwKinds & QVX_JobCalcFFT::kResultDensity);
+    m_poAmplitude->setChecked(*pdwResult & QVX_JobCalcFFT::kResultAmplitude);
+    m_poPhase->setChecked(*pdwResult & QVX_JobCalcFFT::kResultPhase);
+    m_poPSD->setChecked(*pdwResult & QVX_JobCalcFFT::kResultDensity);
+    slUpdateGui();
 }
 
 void QVX_DlgCalcFFT::vSetPhaseUnit(int32_t* plUnit)
 {
     m_plPhaseUnit = plUnit;
     if (plUnit)
-        vSelectCode(m_poPhaseUnit, *plUnit);
+        vSelectId(m_poPhaseUnit, *plUnit);
 }
 
-void QVX_DlgCalcFFT::vSetDensityUnit(int32_t* plUnit)
+void QVX_DlgCalcFFT::vSetPSDUnit(int32_t* plUnit)
 {
-    m_plDensityUnit = plUnit;
+    m_plPSDUnit = plUnit;
     if (plUnit)
-        vSelectCode(m_poDensityUnit, *plUnit);
+        vSelectId(m_poPSDUnit, *plUnit);
 }
 
-void QVX_DlgCalcFFT::slStartButton()
+void QVX_DlgCalcFFT::vSetJobRunning(bool bRunning)
 {
-    // A calculation without any result has nothing to compute.
-    if (!m_poAmplitude->isChecked() && !m_poPhase->isChecked() && !m_poDensity->isChecked())
-        m_poAmplitude->setChecked(true);
-    QVX_DlgSignalCalcBase::slStartButton();
-    if (result() != QDialog::Accepted)
+    QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
+    if (!bRunning) {
+        m_poChannelProperties->hide();
         return;
-    if (m_plWindowType)
-        *m_plWindowType = lCode(m_poWindow);
-    if (m_plCorrection)
-        *m_plCorrection = lCode(m_poCorrection);
-    if (m_plAmplitudeUnit)
-        *m_plAmplitudeUnit = lCode(m_poAmplitudeUnit);
-    if (m_pllZeroPadded)
-        *m_pllZeroPadded = m_poPadding->isChecked() ? m_poPaddedLength->value() : 0;
-    if (m_pdwResultKinds)
-        *m_pdwResultKinds = (m_poAmplitude->isChecked() ? QVX_JobCalcFFT::kResultAmplitude : 0u) |
-                            (m_poPhase->isChecked() ? QVX_JobCalcFFT::kResultPhase : 0u) |
-                            (m_poDensity->isChecked() ? QVX_JobCalcFFT::kResultDensity : 0u);
-    if (m_plPhaseUnit)
-        *m_plPhaseUnit = lCode(m_poPhaseUnit);
-    if (m_plDensityUnit)
-        *m_plDensityUnit = lCode(m_poDensityUnit);
+    }
+    m_poGroupSource->hide();
+    poGetDestWidget()->vShowDestChName(false);
+    m_poChannelProperties->vpoChannels.clear();
+    if (m_pvpoSelected)
+        for (QVX_Channel* poChannel : *m_pvpoSelected)
+            if (poChannel && poChannel->poGetFileChannel())
+                m_poChannelProperties->vpoChannels.push_back(poChannel->poGetFileChannel());
+    m_poChannelProperties->vUpdateChannels();
 }
 
-bool QVX_DlgCalcFFT::bRunForJob(QVX_JobCalcFFT* poJob, CalcGroupEntry*)
+uint32_t QVX_DlgCalcFFT::dwCheckedResults() const
 {
+    return (m_poAmplitude->isChecked() ? QVX_JobCalcFFT::kResultAmplitude : 0u) |
+           (m_poPhase->isChecked() ? QVX_JobCalcFFT::kResultPhase : 0u) |
+           (m_poPSD->isChecked() ? QVX_JobCalcFFT::kResultDensity : 0u);
+}
+
+void QVX_DlgCalcFFT::slUpdateGui()
+{
+    const bool bSources = m_pvpoSelected && !m_pvpoSelected->empty();
+    poGetOkButton()->setEnabled(dwCheckedResults() != 0 && bSources);
+    m_poYScaleGroup->setEnabled(m_poAmplitude->isChecked());
+    m_poPhaseGroup->setEnabled(m_poPhase->isChecked());
+    m_poPSDGroup->setEnabled(m_poPSD->isChecked());
+}
+
+void QVX_DlgCalcFFT::vApplyOwnSettings(bool* pbChanged)
+{
+    vCompareAndWrite(m_plWindow, lCurrentId(m_poWindow), pbChanged);
+    vCompareAndWrite(m_plCorrection, lCurrentId(m_poCorrection), pbChanged);
+    vCompareAndWrite(m_plAmplitudeUnit, lCurrentId(m_poYScale), pbChanged);
+    vCompareAndWrite(m_pllZeroPadded, m_poZeroPadding->isChecked() ? m_poPaddedLength->llGetValue() : int64_t(0),
+                     pbChanged);
+    vCompareAndWrite(m_pdwResult, dwCheckedResults(), pbChanged);
+    vCompareAndWrite(m_plPhaseUnit, lCurrentId(m_poPhaseUnit), pbChanged);
+    vCompareAndWrite(m_plPSDUnit, lCurrentId(m_poPSDUnit), pbChanged);
+}
+
+void QVX_DlgCalcFFT::showEvent(QShowEvent* poEvent)
+{
+    poGetOkButton()->setFocus(Qt::OtherFocusReason);
+    QVX_DlgSignalCalcBase::showEvent(poEvent);
+    // The scroll bars are known once the shown dialog has been laid out.
+    QTimer::singleShot(0, this, [this] { vFitToContent(m_poScrollArea); });
+}
+
+bool QVX_DlgCalcFFT::bRunForJob(QVX_JobCalcFFT* poJob, CalcGroupEntry* poGroup)
+{
+    QVector<DisplayEntry> voDisplays;
+    if (QVX_DisplayControl* poDisplays = QVX_DisplayControl::poGetInstance())
+        for (QVX_BaseDisplay* poDisplay : poDisplays->getDisplayList(QVX_JobCalcFFT::kDisplayTypeMask)) {
+            if (!poDisplay)
+                continue;
+            DisplayEntry oEntry;
+            oEntry.sName = poDisplay->sGetTitle();
+            oEntry.lId = poDisplay->lDisplayId;
+            oEntry.lType = poDisplay->getDisplayType();
+            oEntry.bShowsCursors = poDisplay->poControl && poDisplay->poControl->bCursorMode;
+            voDisplays.append(oEntry);
+        }
     QVX_DlgCalcFFT oDialog(QVX_JobCalcFFT::tr("FFT"));
-    oDialog.vSetAddToDisplays(poJob->bIsNewJob() ? poJob->pbAddToDisplays() : nullptr);
-    oDialog.vSetWindowType(poJob->plWindowType());
-    oDialog.vSetCorrection(poJob->plCorrection());
-    oDialog.vSetAmplitudeUnit(poJob->plAmplitudeUnit());
+    QVX_Settings* poSettings = QVX_Settings::poGetExistingInstance();
+    std::vector<QVX_Channel*> vpoAvailable;
+    if (poJob->bIsNewJob()) {
+        oDialog.vSetAddToDisplays(poJob->pbAddToDisplays());
+        if (poSettings)
+            vpoAvailable = poSettings->oGetAnalogChannels(true);
+    } else {
+        oDialog.vSetAddToDisplays(nullptr);
+        if (poSettings)
+            for (QVX_FileAIChannel* poChannel : poSettings->oGetFFTChannels())
+                vpoAvailable.push_back(poChannel);
+    }
+    // Without a request (a job opened again from its results) the job's
+    // existing result channels are what the dialog shows and edits.
+    std::vector<QVX_Channel*> vpoOwnSelection;
+    if (!poGroup)
+        for (uint32_t dwKind : {QVX_JobCalcFFT::kResultAmplitude, QVX_JobCalcFFT::kResultPhase,
+                                QVX_JobCalcFFT::kResultDensity})
+            for (QVX_Channel* poSource : poJob->vpoGetSources())
+                if (QVX_FileAIChannel* poResult =
+                        poSource ? poJob->poGetResultChannel(dwKind, poSource->lGetChID()) : nullptr)
+                    vpoOwnSelection.push_back(poResult);
+    std::vector<QVX_Channel*>* pvpoSelected = poGroup ? &poGroup->vpoRequestedChannels : &vpoOwnSelection;
+    oDialog.vSetChannelLists(vpoAvailable, pvpoSelected, poSettings && poSettings->m_bChannelListSelectable);
+    oDialog.vSetFFTWindow(poJob->plWindowType());
+    oDialog.vSetFFTWindowCorrection(poJob->plCorrection());
+    oDialog.vSetFFTY(poJob->plAmplitudeUnit());
     oDialog.vSetDestPath(poJob->psDestPath());
     oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
     oDialog.vSetJobRunning(poJob->bIsRunning());
+    oDialog.vSetDisplayList(voDisplays);
     oDialog.vSetCalcArea(poJob->lGetCalcArea());
     oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
     oDialog.vSetLoop(poJob->bIsLoopMode());
     oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
     oDialog.vSetAutoStore(poJob->pbAutoStore());
     oDialog.vSetZeroPaddedLength(poJob->pllZeroPadded());
-    oDialog.vSetResultKinds(poJob->pdwResultKinds());
+    oDialog.vSetFFTResult(poJob->pdwResultKinds());
     oDialog.vSetPhaseUnit(poJob->plPhaseUnit());
-    oDialog.vSetDensityUnit(poJob->plDensityUnit());
+    oDialog.vSetPSDUnit(poJob->plDensityUnit());
     connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
     connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
     connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);

@@ -2,21 +2,26 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "qvx_dlgsignalcalcbase.h"
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QSpinBox;
+class QScrollArea;
+class QVX_DlgCheckedChannelList;
 class QVX_JobCalcFFT;
+class QVX_MemComboSpinBox;
 struct CalcGroupEntry;
 
-// The settings of an FFT / PSD calculation: window and its correction,
-// amplitude unit, zero padding, which results (amplitude, phase, power
-// density) and their units, on the common rows of the signal calculations.
-// The fields are the job's, written through their pointers when the user
-// starts; the combo boxes carry the job's codes as item data. GUI thread.
+// The settings of an FFT / PSD calculation: the sources, the window and its
+// correction, zero padding, which results (amplitude, phase, power density)
+// and their units, on the common parts of the signal calculations. The
+// fields are the job's, written through their pointers on confirmation
+// (only those that changed); the lists carry the job's ids as item data.
+// GUI thread.
 class QVX_DlgCalcFFT : public QVX_DlgSignalCalcBase
 {
     Q_OBJECT
@@ -28,15 +33,20 @@ public:
     explicit QVX_DlgCalcFFT(const QString& sTitle, QWidget* poParent = nullptr);
     ~QVX_DlgCalcFFT() override;
 
-    void vSetWindowType(int32_t* plWindowType);
-    void vSetCorrection(int32_t* plCorrection);
-    void vSetAmplitudeUnit(int32_t* plUnit);
-    // 0: padding off (the field then proposes kProposedPadding).
+    // The channels offered and the selection the checked list edits (not
+    // owned); names the linear amplitude unit after the selected sources.
+    void vSetChannelLists(std::vector<QVX_Channel*> vpoAvailable, std::vector<QVX_Channel*>* pvpoSelected,
+                          bool bSelectable);
+    void vSetFFTWindow(int32_t* plWindow);
+    void vSetFFTWindowCorrection(int32_t* plCorrection);
+    void vSetFFTY(int32_t* plUnit);
+    // 0: padding off (the entry then proposes kProposedPadding).
     void vSetZeroPaddedLength(int64_t* pllLength);
     // Bits 1 amplitude, 2 phase, 4 power density.
-    void vSetResultKinds(uint32_t* pdwKinds);
+    void vSetFFTResult(uint32_t* pdwResult);
     void vSetPhaseUnit(int32_t* plUnit);
-    void vSetDensityUnit(int32_t* plUnit);
+    void vSetPSDUnit(int32_t* plUnit);
+    void vSetJobRunning(bool bRunning) override;
 
     // The job's settings dialog: built on the job's fields, run modally
     // under the job lock the job holds; true when the user started.
@@ -44,28 +54,41 @@ public:
     // Makes bRunForJob the FFT job's dialog (start-up, GUI thread).
     static void vRegister();
 
+public Q_SLOTS:
+    void slUpdateGui();
+
 protected:
-    void slStartButton() override;
+    void vApplyOwnSettings(bool* pbChanged) override;
+    void showEvent(QShowEvent* poEvent) override;
 
 private:
-    static void vSelectCode(QComboBox* poCombo, int32_t lCode);
-    void vUpdateUnits();
+    void vNameLinearUnit();
+    uint32_t dwCheckedResults() const;
 
-    QComboBox* m_poWindow = nullptr;
-    QComboBox* m_poCorrection = nullptr;
-    QComboBox* m_poAmplitudeUnit = nullptr;
-    QGroupBox* m_poPadding = nullptr;
-    QSpinBox* m_poPaddedLength = nullptr;
-    QCheckBox* m_poAmplitude = nullptr;
-    QCheckBox* m_poPhase = nullptr;
-    QCheckBox* m_poDensity = nullptr;
-    QComboBox* m_poPhaseUnit = nullptr;
-    QComboBox* m_poDensityUnit = nullptr;
-    int32_t* m_plWindowType = nullptr;
+    int32_t* m_plWindow = nullptr;
     int32_t* m_plCorrection = nullptr;
     int32_t* m_plAmplitudeUnit = nullptr;
     int64_t* m_pllZeroPadded = nullptr;
-    uint32_t* m_pdwResultKinds = nullptr;
+    uint32_t* m_pdwResult = nullptr;
     int32_t* m_plPhaseUnit = nullptr;
-    int32_t* m_plDensityUnit = nullptr;
+    int32_t* m_plPSDUnit = nullptr;
+    std::vector<QVX_Channel*>* m_pvpoSelected = nullptr;
+
+    QGroupBox* m_poGroupSource = nullptr;
+    QVX_DlgCheckedChannelList* m_poChannelList = nullptr;
+    QScrollArea* m_poScrollArea = nullptr;
+    QComboBox* m_poWindow = nullptr;
+    QComboBox* m_poCorrection = nullptr;
+    QGroupBox* m_poZeroPadding = nullptr;
+    QVX_MemComboSpinBox* m_poPaddedLength = nullptr;
+    QCheckBox* m_poAmplitude = nullptr;
+    QCheckBox* m_poPhase = nullptr;
+    QCheckBox* m_poPSD = nullptr;
+    QButtonGroup* m_poResultGroup = nullptr;
+    QGroupBox* m_poYScaleGroup = nullptr;
+    QComboBox* m_poYScale = nullptr;
+    QGroupBox* m_poPhaseGroup = nullptr;
+    QComboBox* m_poPhaseUnit = nullptr;
+    QGroupBox* m_poPSDGroup = nullptr;
+    QComboBox* m_poPSDUnit = nullptr;
 };

@@ -1,38 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_dlgsignalcalcbase.h"
 
-#include <QCheckBox>
+#include <QBoxLayout>
+#include <QDir>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QLineEdit>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QWindow>
 
+#include "qvx_dlgcalcchannelproperties.h"
+#include "qvx_dlgcalcsignaldest.h"
 #include "qvx_settings.h"
+
+namespace {
+const QString& sPlaceholder()
+{
+    static const QString s = QLatin1String(QVX_DlgCalcSignalDest::kCalcDirPlaceholder);
+    return s;
+}
+
+QScreen* poScreenOf(const QWidget* poWidget)
+{
+    if (const QWindow* poWindow = poWidget->windowHandle())
+        if (QScreen* poScreen = poWindow->screen())
+            return poScreen;
+    return QGuiApplication::primaryScreen();
+}
+}  // namespace
 
 QVX_DlgSignalCalcBase::QVX_DlgSignalCalcBase(const QString& sTitle, QWidget* poParent)
     : QVX_DlgCalcBase(sTitle, poParent)
 {
-    auto* poRows = new QFormLayout();
-    m_poBaseName = new QLineEdit(this);
-    m_poBaseName->setObjectName(QStringLiteral("poEditDestChBaseName"));
-    poRows->addRow(tr("Result channel name"), m_poBaseName);
-    m_poUseTmp = new QCheckBox(tr("Use temporary file"), this);
-    m_poUseTmp->setObjectName(QStringLiteral("poCheckUseTmpFile"));
-    poRows->addRow(m_poUseTmp);
-    m_poDestPath = new QLineEdit(this);
-    m_poDestPath->setObjectName(QStringLiteral("poEditDestFilePath"));
-    poRows->addRow(tr("Result file"), m_poDestPath);
-    m_poAutoStore = new QCheckBox(tr("Auto store"), this);
-    m_poAutoStore->setObjectName(QStringLiteral("poCheckAutoStore"));
-    poRows->addRow(m_poAutoStore);
-    static_cast<QBoxLayout*>(poGetFormArea()->layout())->addLayout(poRows);
-    auto vUpdate = [this] {
-        m_poDestPath->setEnabled(!m_poUseTmp->isChecked());
-        m_poAutoStore->setEnabled(!m_poUseTmp->isChecked());
-    };
-    connect(m_poUseTmp, &QCheckBox::toggled, this, vUpdate);
-    m_poUseTmp->setChecked(true);
-    vUpdate();
+    m_poSettings = QVX_Settings::poGetExistingInstance();
+    m_poDest = new QVX_DlgCalcSignalDest(poGetFormArea());
+    m_poDest->setObjectName(QStringLiteral("poDlgCalcSignalDest"));
+    static_cast<QBoxLayout*>(poGetFormArea()->layout())->addWidget(m_poDest);
 }
 
 QVX_DlgSignalCalcBase::~QVX_DlgSignalCalcBase() = default;
@@ -41,56 +49,181 @@ void QVX_DlgSignalCalcBase::vSetDestPath(QString* psDestPath)
 {
     m_psDestPath = psDestPath;
     if (psDestPath)
-        m_poDestPath->setText(*psDestPath);
+        m_poDest->vSetDestPath(*psDestPath);
 }
 
 void QVX_DlgSignalCalcBase::vSetDestChBaseName(QString* psBaseName)
 {
     m_psBaseName = psBaseName;
-    if (psBaseName)
-        m_poBaseName->setText(*psBaseName);
+    if (!psBaseName)
+        return;
+    if (psBaseName->isEmpty())
+        m_poDest->vSetDestChNameDefault();
+    else
+        m_poDest->vSetDestChName(*psBaseName);
 }
 
 void QVX_DlgSignalCalcBase::vSetUseTmpFile(bool* pbUseTmpFile)
 {
     m_pbUseTmpFile = pbUseTmpFile;
     if (pbUseTmpFile)
-        m_poUseTmp->setChecked(*pbUseTmpFile);
+        m_poDest->vSetUseTmpFile(*pbUseTmpFile);
 }
 
 void QVX_DlgSignalCalcBase::vSetAutoStore(bool* pbAutoStore)
 {
     m_pbAutoStore = pbAutoStore;
     if (pbAutoStore)
-        m_poAutoStore->setChecked(*pbAutoStore);
+        m_poDest->vSetAutoStore(*pbAutoStore);
+}
+
+bool QVX_DlgSignalCalcBase::bApplyDestSettings(bool* pbChanged)
+{
+    if (!m_poDest)
+        return false;
+    const bool bUseTmpFile = m_poDest->bGetUseTmpFile();
+    const QString sPath = m_poDest->sGetDestPath();
+    // Kept so that a Cancel after a failed check restores them.
+    const bool bOldUseTmpFile = m_pbUseTmpFile ? *m_pbUseTmpFile : false;
+    const QString sOldPath = m_psDestPath ? *m_psDestPath : QString();
+    if (m_pbUseTmpFile && *m_pbUseTmpFile != bUseTmpFile) {
+        *m_pbUseTmpFile = bUseTmpFile;
+        *pbChanged = true;
+    }
+    if (m_psDestPath && *m_psDestPath != sPath) {
+        *m_psDestPath = sPath;
+        *pbChanged = true;
+    }
+    if (!sPath.startsWith(sPlaceholder())) {
+        // Only checked, never created.
+        QString sFolder = QFileInfo(sPath).path();
+        if (sFolder.isEmpty())
+            sFolder = QStringLiteral(".");
+        if (!QFileInfo(sFolder).isDir()) {
+            vKeepForCancel(bOldUseTmpFile, sOldPath);
+            QMessageBox::critical(this, tr("Error"),
+                                  tr("The selected Destination Path") + QLatin1Char('"') + sFolder +
+                                      QLatin1String("\" ") + tr("does not exist.\nPlease select an existing path."),
+                                  QMessageBox::Ok);
+            return false;
+        }
+    }
+    if (!bUseTmpFile && sPath != sOldPath && !bConfirmOverwrite(sPath)) {
+        vKeepForCancel(bOldUseTmpFile, sOldPath);
+        return false;
+    }
+    m_bRestorePending = false;
+    const QString sBaseName = m_poDest->bIsDestChNameDefault() ? QString() : m_poDest->sGetDestChName();
+    if (m_psBaseName && *m_psBaseName != sBaseName) {
+        *m_psBaseName = sBaseName;
+        *pbChanged = true;
+    }
+    const bool bAutoStore = m_poDest->bGetAutoStore();
+    if (m_pbAutoStore && *m_pbAutoStore != bAutoStore) {
+        *m_pbAutoStore = bAutoStore;
+        *pbChanged = true;
+    }
+    return bApplyCommonSettings(pbChanged);
+}
+
+void QVX_DlgSignalCalcBase::vKeepForCancel(bool bUseTmpFile, const QString& sPath)
+{
+    if (m_bRestorePending)
+        return;
+    m_bRestorePending = true;
+    m_bSavedUseTmpFile = bUseTmpFile;
+    m_sSavedDestPath = sPath;
+}
+
+bool QVX_DlgSignalCalcBase::bConfirmOverwrite(const QString& sPath)
+{
+    // A data file the user names anew that exists already is only
+    // overwritten after a Yes.
+    QString sFile = sPath;
+    if (sFile.startsWith(sPlaceholder())) {
+        QString sRest = sFile.mid(sPlaceholder().size());
+        const QString sFolder = m_poSettings ? m_poSettings->sGetCalcDir() : QString();
+        if (sFolder.endsWith(QLatin1Char('/')) && sRest.startsWith(QLatin1Char('/')))
+            sRest.remove(0, 1);
+        sFile = sFolder + sRest;
+    }
+    if (!QFileInfo(sFile).isFile())
+        return true;
+    return QMessageBox::question(this, windowTitle(),
+                                 tr("The file \"%1\" exists. Overwrite it with the results?").arg(sFile),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QVX_DlgSignalCalcBase::reject()
+{
+    if (m_bRestorePending) {
+        if (m_pbUseTmpFile)
+            *m_pbUseTmpFile = m_bSavedUseTmpFile;
+        if (m_psDestPath)
+            *m_psDestPath = m_sSavedDestPath;
+        m_bRestorePending = false;
+    }
+    QVX_DlgCalcBase::reject();
 }
 
 void QVX_DlgSignalCalcBase::slStartButton()
 {
-    const QString sPath = m_poDestPath->text();
-    if (!m_poUseTmp->isChecked() && !m_poAutoStore->isChecked() && m_psDestPath && sPath != *m_psDestPath) {
-        QString sFile = sPath;
-        const QString sPlaceholder = QStringLiteral("QVX_PRJ_CALC_DIR");
-        if (sFile.startsWith(sPlaceholder))
-            if (QVX_Settings* poSettings = QVX_Settings::poGetExistingInstance()) {
-                QString sDir = poSettings->sGetCalcDir();
-                if (sDir.endsWith(QLatin1Char('/')))
-                    sDir.chop(1);
-                sFile.replace(sPlaceholder, sDir);
-            }
-        if (QFileInfo::exists(sFile) &&
-            QMessageBox::question(this, windowTitle(),
-                                  tr("The file \"%1\" exists. Overwrite it with the results?").arg(sFile),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-            return;
+    const bool bPropertiesShown = m_poChannelProperties && !m_poChannelProperties->isHidden();
+    if (bPropertiesShown)
+        m_poChannelProperties->vApplySettings();
+    bool bChanged = !bPropertiesShown;
+    vApplyOwnSettings(&bChanged);
+    if (m_pbAddToDisplays) {
+        const bool bAdd = poGetCommonSettings()->bGetAddToDisplays();
+        if (*m_pbAddToDisplays != bAdd) {
+            *m_pbAddToDisplays = bAdd;
+            bChanged = true;
+        }
     }
-    if (m_psDestPath)
-        *m_psDestPath = sPath;
-    if (m_psBaseName)
-        *m_psBaseName = m_poBaseName->text();
-    if (m_pbUseTmpFile)
-        *m_pbUseTmpFile = m_poUseTmp->isChecked();
-    if (m_pbAutoStore)
-        *m_pbAutoStore = m_poAutoStore->isChecked();
-    QVX_DlgCalcBase::slStartButton();
+    if (!bApplyDestSettings(&bChanged))
+        return;
+    // The folder of the path becomes the calculation folder, unless the
+    // path already refers to it.
+    const QString sPath = m_poDest->sGetDestPath();
+    const int iSlash = sPath.lastIndexOf(QLatin1Char('/'));
+    const QString sFolder = iSlash < 0 ? QString() : sPath.left(iSlash + 1);
+    if (!sFolder.startsWith(sPlaceholder()) && m_poSettings)
+        m_poSettings->vSetCalcDir(sFolder);
+    int iResult = QDialog::Rejected;
+    if (bChanged) {
+        vEmitCommonSettings();
+        vEmitOwnSettings();
+        iResult = QDialog::Accepted;
+        Q_EMIT sigStart();
+    }
+    done(iResult);
+}
+
+void QVX_DlgSignalCalcBase::showEvent(QShowEvent* poEvent)
+{
+    QDialog::showEvent(poEvent);
+    const int iMaxHeight = int(0.75 * poScreenOf(this)->geometry().height());
+    if (height() > iMaxHeight)
+        resize(width(), iMaxHeight);
+}
+
+void QVX_DlgSignalCalcBase::vFitToContent(QScrollArea* poScrollArea)
+{
+    if (!poScrollArea || !poScrollArea->widget())
+        return;
+    if (!poScrollArea->verticalScrollBar()->isVisible() && !poScrollArea->horizontalScrollBar()->isVisible())
+        return;
+    QWidget* poContent = poScrollArea->widget();
+    const QMargins oMargins = poContent->layout() ? poContent->layout()->contentsMargins() : QMargins();
+    const QRect oAvailable = poScreenOf(this)->availableGeometry();
+    int iHeight = height() + poContent->sizeHint().height() - poScrollArea->height() + oMargins.top() +
+                  oMargins.bottom();
+    int iWidth = width() + poContent->sizeHint().width() - poScrollArea->width() + oMargins.left() + oMargins.right();
+    // A capped height keeps the vertical bar: leave room for it.
+    if (poScrollArea->verticalScrollBar()->isVisible())
+        iWidth += poScrollArea->verticalScrollBar()->sizeHint().width();
+    iHeight = qMin(iHeight, int(0.9 * oAvailable.height()));
+    iWidth = qMin(iWidth, int(0.9 * oAvailable.width()));
+    resize(iWidth, iHeight);
+    move(oAvailable.left() + (oAvailable.width() - iWidth) / 2, oAvailable.top() + (oAvailable.height() - iHeight) / 2);
 }

@@ -3,12 +3,18 @@
 
 #include "qvx_dlgcalcbase.h"
 
-class QLineEdit;
+class QShowEvent;
+class QVX_DlgCalcChannelProperties;
+class QVX_DlgCalcSignalDest;
+class QVX_Settings;
 
-// The common part of the dialogs of jobs that make result channels: where
-// the results go (temporary file, or a data file, optionally numbered anew
-// for every calculation) and the base name of the result channels. The
-// fields are the job's, edited in place when the dialog is accepted.
+// The base of the dialogs of jobs that make result channels. Besides the
+// common settings it shows where the results go (an embedded
+// QVX_DlgCalcSignalDest) and, while a running job is edited, the result
+// channels' own properties. Confirming writes only what changed; an edited
+// running job confirmed without any change closes with result 0, as if
+// cancelled. A destination folder that does not exist keeps the dialog
+// open. GUI thread.
 class QVX_DlgSignalCalcBase : public QVX_DlgCalcBase
 {
     Q_OBJECT
@@ -22,18 +28,44 @@ public:
     void vSetUseTmpFile(bool* pbUseTmpFile);
     void vSetAutoStore(bool* pbAutoStore);
 
+    QVX_DlgCalcSignalDest* poGetDestWidget() const { return m_poDest; }
+
+public Q_SLOTS:
+    // Cancel: a confirmation that failed the folder check had already
+    // written the cache choice and the path; they are put back.
+    void reject() override;
+
 protected:
-    // A data file the user named that exists already is only overwritten
-    // after a Yes; otherwise the dialog stays open.
+    // The confirmation: the channel properties, the dialog's own fields
+    // (bApplyOwnSettings), add to displays, the destination and the common
+    // settings; then the calculation folder is remembered and, with a
+    // change, the settings signals and sigStart go out with result 1.
     void slStartButton() override;
+    // The dialog's own fields: compare each with the job's, write the ones
+    // that differ and set *pbChanged.
+    virtual void vApplyOwnSettings(bool* pbChanged) { Q_UNUSED(pbChanged) }
+    bool bApplyDestSettings(bool* pbChanged);
+    // Never taller than three quarters of the screen.
+    void showEvent(QShowEvent* poEvent) override;
+    // Grows the dialog to show the whole scroll area content (at most 90 %
+    // of the available screen) and centres it.
+    void vFitToContent(class QScrollArea* poScrollArea);
+
+    // Shown only while a running job is edited; null in dialogs without one.
+    QVX_DlgCalcChannelProperties* m_poChannelProperties = nullptr;
+    QVX_Settings* m_poSettings = nullptr;
 
 private:
-    QLineEdit* m_poDestPath = nullptr;
-    QLineEdit* m_poBaseName = nullptr;
-    QCheckBox* m_poUseTmp = nullptr;
-    QCheckBox* m_poAutoStore = nullptr;
+    void vKeepForCancel(bool bUseTmpFile, const QString& sPath);
+    bool bConfirmOverwrite(const QString& sPath);
+
+    QVX_DlgCalcSignalDest* m_poDest = nullptr;
     QString* m_psDestPath = nullptr;
     QString* m_psBaseName = nullptr;
     bool* m_pbUseTmpFile = nullptr;
     bool* m_pbAutoStore = nullptr;
+    // What a failed folder check had written, for Cancel.
+    bool m_bRestorePending = false;
+    bool m_bSavedUseTmpFile = false;
+    QString m_sSavedDestPath;
 };

@@ -49,6 +49,10 @@ public:
 
     // True when the current record holds an open project.
     bool bIsOpen() const { return m_oData.bOpen; }
+    // Set while the project's files must not be changed; calculations then
+    // cannot choose files of their own.
+    bool bIsFileLock() const { return m_bFileLock; }
+    void vSetFileLock(bool bLock) { m_bFileLock = bLock; }
     // True when a project is open or being created, so that a project under
     // creation already counts as open for setups and the settings.
     bool bIsActive() const { return m_oData.bOpen || m_bCreating; }
@@ -203,6 +207,7 @@ public Q_SLOTS:
 
 private:
     bool m_bCreating = false;
+    bool m_bFileLock = false;
     QTimer* m_poCalcTimer = nullptr;  // child, single-shot
     QVX_MainWindow* m_poMainWindow = nullptr;
     QVX_Control* m_poControl = nullptr;

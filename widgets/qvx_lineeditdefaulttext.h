@@ -16,6 +16,8 @@ public:
 
     // true: grey text, the default shown; false: black text, the field emptied.
     void setDefaultMode(bool bOn);
+    // The default text is shown (no text of the user's own).
+    bool bIsDefaultMode() const { return bDefaultMode; }
 
 Q_SIGNALS:
     void sigDefaultModeSet(bool bOn);

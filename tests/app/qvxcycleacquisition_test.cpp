@@ -44,7 +44,7 @@ QVX_DialogAnswerer::Action actPictureAndStart(const QString& sPicture)
 {
     return [sPicture](QWidget* poDialog) {
         poDialog->grab().save(sPicture);
-        return QVX_DialogAnswerer::bSetField(poDialog, QStringLiteral("poCheckLoop"), false) &&
+        return QVX_DialogAnswerer::bSetField(poDialog, QStringLiteral("poCheckBoxLoop"), false) &&
                QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Start"));
     };
 }

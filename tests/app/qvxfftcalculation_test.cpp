@@ -15,6 +15,8 @@
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
 #include "qvx_fileaichannel.h"
+#include "qvx_jobcalcfft.h"
+#include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_project.h"
 #include "qvx_runquvex6.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTimer>
 #include <QWindow>
@@ -101,6 +104,34 @@ QVector<double> vdReadValues(QVX_FileAIChannel* poChannel)
     return vdValues;
 }
 
+// The running job's settings opened again: "Ok", no sources, the result
+// channel's name; Ok without a change leaves the job running untouched.
+void vReopenRunningJob(QVX_FileAIChannel* poResult)
+{
+    QVX_JobCalcFFT* poJob = nullptr;
+    if (QVX_JobControl* poJobs = QVX_JobControl::poGetInstance())
+        for (QVX_Job* poCandidate : poJobs->voGetJobs())
+            if (auto* poFFT = qobject_cast<QVX_JobCalcFFT*>(poCandidate))
+                poJob = poFFT;
+    if (!poJob) {
+        g_lsFailures.append("no FFT job to open again");
+        return;
+    }
+    const int32_t lWindow = poJob->lGetWindowType();
+    QString sSeen;
+    QVX_DialogAnswerer oAnswer("QVX_DlgCalcFFT", [&sSeen](QWidget* poDialog) {
+        auto* poSources = poDialog->findChild<QWidget*>("poGroupSource");
+        auto* poName = poDialog->findChild<QLineEdit*>("poLineEditName");
+        sSeen = QString("sources %1, name %2").arg(poSources && poSources->isVisible()).arg(poName ? poName->text() : "-");
+        return QVX_DialogAnswerer::bClickText(poDialog, "Ok");
+    });
+    const bool bChanged = poJob->bExecSettingsDialog(nullptr);
+    vCheck(oAnswer.bAnswered(), "the reopened FFT dialog: " + oAnswer.sGetFailure());
+    vCheck(sSeen == "sources 0, name " + poResult->sGetName(), "the reopened dialog shows " + sSeen);
+    vCheck(!bChanged && poJob->bIsRunning() && poJob->lGetWindowType() == lWindow,
+           "Ok without a change touched the running job");
+}
+
 void vCheckSpectrum(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
 {
     g_bChecked = true;
@@ -135,6 +166,8 @@ void vCheckSpectrum(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
     // The calculation control handed the amplitude channel on to the
     // displays (which open no FFT display while that display is pending).
     vCheck(g_lsAnnounced.contains(poResult->sGetName()), "announced: " + g_lsAnnounced.join(", "));
+    vCheck(poResult->lGetXAxisType() == QVX_FileChannel::kXAxisFrequency, "the result's x axis is no frequency axis");
+    vReopenRunningJob(poResult);
     QTimer::singleShot(300, poWindow, [poWindow]() {
         const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
         QDir().mkpath(sDir);
@@ -162,10 +195,11 @@ void vRequestFFT(QVX_MainWindow* poWindow)
     {
         QVX_DialogAnswerer oAnswer(
             "QVX_DlgCalcFFT",
-            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poComboWindow", "Rectangle"),
-                                        QVX_DialogAnswerer::actSetField("poComboAmplitudeUnit", "dBFS"),
-                                        QVX_DialogAnswerer::actSetField("poCheckLoop", false),
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poComboBoxWindow", "Rectangle"),
+                                        QVX_DialogAnswerer::actSetField("poComboBoxYScale", "dBFS"),
                                         QVX_DialogAnswerer::actClickText("Start")}));
+        // Kept in the loop (the default): its thread waits, so the job is
+        // still running when its settings are opened again.
         poWindow->findChild<QVX_CalculationControl*>()->slDoCalculation(kFFTType, {poInput});
         vCheck(oAnswer.bAnswered(), "the FFT dialog: " + oAnswer.sGetFailure());
     }

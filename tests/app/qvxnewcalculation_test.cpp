@@ -210,7 +210,7 @@ void QVX_NewCalculationTest::menuEntryComputesOnTheAcquiredChannels()
             !QVX_JobControl::bIsJobTypePending(poWindow->mapCalcShortNameToJobType.value("Period")));
     {
         QVX_DialogAnswerer oAnswer("QVX_DlgCalcSingleValueDefault",
-                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poCheckLoop", false),
+                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poCheckBoxLoop", false),
                                                                QVX_DialogAnswerer::actClickText("Start")}));
         poEntry->trigger();
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));

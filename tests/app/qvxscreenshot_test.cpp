@@ -134,6 +134,10 @@
 #include <QVBoxLayout>
 #include "qvx_filechannel.h"
 #include "qvx_jobcontrol.h"
+#include "qvxdialoganswerer.h"
+#include <QEventLoop>
+#include <QListWidget>
+#include <QPushButton>
 #include "qvx_mainwindow.h"
 #include "barchartmodel.h"
 #include "qvx_barchartdisplay.h"
@@ -221,6 +225,7 @@ bool g_bContextMenu = false;
 bool g_bComments = false;
 bool g_bChannelPanel = false;
 bool g_bNewMenu = false;
+bool g_bFFTDialog = false;
 bool g_bPulseGen = false;
 bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
@@ -1342,6 +1347,84 @@ void vShowNewMenu(QVX_MainWindow *poWindow)
     });
 }
 
+// One Singleshot, then "&New" → "FFT / PSD" with nothing selected: the FFT
+// dialog lists the acquired inputs as sources and reads "Start"; it is
+// saved over the main window and started, and the spectrum is computed.
+void vShowFFTDialog(QVX_MainWindow *poWindow)
+{
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow]() {
+        QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+        QVX_DevAIChannel *poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                           !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
+                           poInput->poGetFileAIChannel()->bIsDataValid();
+        if (!bDone) {
+            if (poClock->elapsed() > kAcquisitionBoundMs) {
+                poTimer->stop();
+                g_lsFailures.append("the Singleshot did not end within the bound");
+                poWindow->close();
+            }
+            return;
+        }
+        poTimer->stop();
+        QAction *poFFT = nullptr;
+        for (QAction *poEntry : poWindow->poMenuNew->actions())
+            if (QMenu *poGroup = poEntry->menu())
+                for (QAction *poCalc : poGroup->actions()) {
+                    const auto it = poWindow->mapCalcShortNameToJobType.constFind(poCalc->data().toString());
+                    if (it != poWindow->mapCalcShortNameToJobType.constEnd() && it.value() == 27)
+                        poFFT = poCalc;
+                }
+        vCheck(poFFT && poFFT->isEnabled(), "\"&New\" offers no FFT entry");
+        if (!poFFT || !poFFT->isEnabled()) {
+            poWindow->close();
+            return;
+        }
+        vCheck(poFFT->text().remove('&') == "FFT / PSD", "the FFT entry reads " + poFFT->text());
+        auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgCalcFFT", [](QWidget *poDialog) {
+            auto *poOk = poDialog->findChild<QPushButton *>("poButtonStart");
+            auto *poSources = poDialog->findChild<QListWidget *>();
+            auto *poProperties = poDialog->findChild<QWidget *>("poDlgCalcChannelProperties");
+            vCheck(poDialog->isVisible(), "the FFT dialog is not on screen");
+            vCheck(poOk && poOk->text() == "Start" && poOk->isEnabled(), "the FFT dialog's Ok does not read Start");
+            vCheck(poSources && poSources->count() == 4,
+                   QString("the FFT dialog lists %1 sources").arg(poSources ? poSources->count() : -1));
+            vCheck(poProperties && !poProperties->isVisible(), "a new FFT shows result channel properties");
+            // A few paints first, so the picture shows the drawn dialog.
+            QEventLoop oPaints;
+            QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
+            oPaints.exec();
+            vSavePicture(oScreenOr(poDialog), "fftdialog");
+            return QVX_DialogAnswerer::bClickText(poDialog, "Start");
+        });
+        poAnswer->setParent(poWindow);
+        // The dialog runs modally from the menu entry.
+        QTimer::singleShot(0, poWindow, [poFFT] { poFFT->trigger(); });
+        auto poWait = std::make_shared<QElapsedTimer>();
+        poWait->start();
+        auto *poResultTimer = new QTimer(qApp);
+        QObject::connect(poResultTimer, &QTimer::timeout, [poResultTimer, poWait, poWindow, poAnswer]() {
+            bool bComputed = false;
+            for (QVX_FileAIChannel *poChannel : QVX_Settings::poGetInstance()->oGetFFTChannels())
+                bComputed = bComputed || poChannel->bIsDataValid();
+            if (!bComputed && poWait->elapsed() < kAcquisitionBoundMs)
+                return;
+            poResultTimer->stop();
+            vCheck(poAnswer->bAnswered(), "the FFT dialog: " + poAnswer->sGetFailure());
+            vCheck(bComputed, "the FFT was not computed within the bound");
+            g_bChecked = true;
+            poWindow->close();
+        });
+        poResultTimer->start(50);
+    });
+    poTimer->start(50);
+}
+
 // One Singleshot on the two cards; once the run is over the digitizer's four
 // rows must be valid (black), then the window and the dock are saved.
 void vShowChannelValid(QVX_MainWindow *poWindow)
@@ -1826,6 +1909,8 @@ void vStartWatching()
                     vShowBarChart(poWindow);
                 else if (g_bDigitalDisplay)
                     vShowDigitalDisplay(poWindow);
+                else if (g_bFFTDialog)
+                    vShowFFTDialog(poWindow);
                 else
                     poWindow->close();
             });
@@ -1865,6 +1950,7 @@ int main(int argc, char *argv[])
     g_bClock = argc > 1 && QByteArray(argv[1]) == "clock";
     g_bClockTable = argc > 1 && QByteArray(argv[1]) == "clocktable";
     g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
+    g_bFFTDialog = argc > 1 && QByteArray(argv[1]) == "fftdialog";
     g_bPlugInMenu = argc > 1 && QByteArray(argv[1]) == "pluginmenu";
     g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
     g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
@@ -1961,6 +2047,7 @@ int main(int argc, char *argv[])
                     : g_bChannelValid ? "PASS: the input channel dock shows the four inputs valid after a Singleshot\n"
                     : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
+                    : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

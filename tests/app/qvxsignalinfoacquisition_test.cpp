@@ -121,7 +121,7 @@ void QVX_SignalInfoAcquisitionTest::signalInfoOfTheDemoSine()
     QVERIFY(poCalc);
     {
         QVX_DialogAnswerer oAnswer("QVX_DlgCalcSingleValueDefault",
-                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poCheckLoop", false),
+                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poCheckBoxLoop", false),
                                                                QVX_DialogAnswerer::actClickText("Start")}));
         poCalc->slDoCalculation(0, {poCard});
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));

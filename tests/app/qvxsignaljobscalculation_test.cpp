@@ -172,13 +172,13 @@ void vRequest(QVX_MainWindow* poWindow)
     using A = QVX_DialogAnswerer;
     {
         A oAnswer("QVX_DlgCalcDecimation", A::actAll({A::actSetField("poSpinDecimationFactor", 4),
-                                                      A::actSetField("poCheckLoop", false), A::actClickText("Start")}));
+                                                      A::actSetField("poCheckBoxLoop", false), A::actClickText("Start")}));
         poControl->slDoCalculation(kDecimationType, {poInput});
         vCheck(oAnswer.bAnswered(), "the decimation dialog: " + oAnswer.sGetFailure());
     }
     {
         A oAnswer("QVX_DlgCalcMovingAverage", A::actAll({A::actSetField("poSpinWindowWidth", 7),
-                                                         A::actSetField("poCheckLoop", false),
+                                                         A::actSetField("poCheckBoxLoop", false),
                                                          A::actClickText("Start")}));
         poControl->slDoCalculation(kMovingAverageType, {poInput});
         vCheck(oAnswer.bAnswered(), "the moving average dialog: " + oAnswer.sGetFailure());

@@ -99,7 +99,7 @@ void QVX_CalculationRequestTest::requestRunRemove()
     {
         // The user leaves the loop off and starts.
         QVX_DialogAnswerer oAnswer("QVX_DlgCalcBase",
-                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poCheckLoop", false),
+                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poCheckBoxLoop", false),
                                                                QVX_DialogAnswerer::actClickText("Start")}));
         oCalc.slDoCalculation(kSumType, {poChannel});
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));

@@ -368,7 +368,7 @@ void QvxJobCalcFFTTest::dialogTurnsAKindOff()
     QVERIFY(poPhase && poPhase->bIsDataValid());
     // The looping job waits on its thread: the dialog's button reads "Ok".
     QVERIFY(poJob->bIsRunning());
-    QVX_DialogAnswerer oAnswer("QVX_DlgCalcFFT", QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poCheckPhase", false),
+    QVX_DialogAnswerer oAnswer("QVX_DlgCalcFFT", QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poCheckBoxResultPhase", false),
                                                                             QVX_DialogAnswerer::actClickText("Ok")}));
     QVERIFY(poJob->bExecSettingsDialog());
     QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));

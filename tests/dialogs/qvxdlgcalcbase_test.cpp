@@ -1,155 +1,295 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The common part of the calculation dialogs, opened for real: its rows,
-// what accepting writes and emits, and a picture for review.
+// The calculation dialog bases, opened for real: the value dialogs' start,
+// and the signal dialogs' confirmation (only what changed is written, the
+// result and signals by whether anything changed, the destination folder
+// check and the remembered calculation folder), with pictures for review.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <memory>
-
-#include <QFile>
-#include <QLineEdit>
-
 #include "qvxdialoganswerer.h"
 #include "qvx_dlgcalcbase.h"
-#include "qvx_dlgsignalcalcbase.h"
+#include "qvx_dlgcalcfft.h"
+#include "qvx_dlgcalcsignaldest.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_lineeditnativepath.h"
+#include "qvx_settings.h"
 #include "qvx_testpaths.h"
+
+namespace {
+// The job's side of an FFT calculation: the fields the dialog points to.
+struct FFTFields
+{
+    int32_t lWindow = 3;
+    int32_t lCorrection = 0;
+    int32_t lAmplitudeUnit = 9;
+    int64_t llPadded = 0;
+    uint32_t dwResult = 1;
+    int32_t lPhaseUnit = 1;
+    int32_t lPSDUnit = 6;
+    QString sPath = "QVX_PRJ_CALC_DIR/fft.qvx";
+    QString sBaseName;
+    bool bUseTmpFile = true;
+    bool bAutoStore = false;
+    bool bAddToDisplays = true;
+
+    void vHandTo(QVX_DlgCalcFFT& roDialog, std::vector<QVX_Channel*>* pvpoSelected, bool bRunning)
+    {
+        roDialog.vSetChannelLists(*pvpoSelected, pvpoSelected, false);
+        roDialog.vSetFFTWindow(&lWindow);
+        roDialog.vSetFFTWindowCorrection(&lCorrection);
+        roDialog.vSetFFTY(&lAmplitudeUnit);
+        roDialog.vSetDestPath(&sPath);
+        roDialog.vSetDestChBaseName(&sBaseName);
+        roDialog.vSetAddToDisplays(bRunning ? nullptr : &bAddToDisplays);
+        roDialog.vSetJobRunning(bRunning);
+        roDialog.vSetCalcArea(0);
+        roDialog.vSetLoop(true);
+        roDialog.vSetUseTmpFile(&bUseTmpFile);
+        roDialog.vSetAutoStore(&bAutoStore);
+        roDialog.vSetZeroPaddedLength(&llPadded);
+        roDialog.vSetFFTResult(&dwResult);
+        roDialog.vSetPhaseUnit(&lPhaseUnit);
+        roDialog.vSetPSDUnit(&lPSDUnit);
+    }
+};
+
+QString sCaseDir(const QString& sCase)
+{
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxdlgcalcbase/" + sCase;
+    QDir(sDir).removeRecursively();
+    QDir().mkpath(sDir);
+    return sDir;
+}
+}  // namespace
 
 class QVX_DlgCalcBaseTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void acceptWritesAndEmits_data();
-    void acceptWritesAndEmits();
-    void picture();
-    void resultFileFields_data();
-    void resultFileFields();
+    void initTestCase();
+    void valueDialogStart();
+    void confirmation_data();
+    void confirmation();
+    void missingFolderThenFixed();
+    void cancelAfterFailedCheckRestores();
+    void existingFileAsksFirst();
+    void pictures();
+
+private:
+    QVX_Settings* m_poSettings = nullptr;
+    QVX_FileAIChannel* m_poSource = nullptr;
 };
 
-void QVX_DlgCalcBaseTest::acceptWritesAndEmits_data()
+void QVX_DlgCalcBaseTest::initTestCase()
 {
-    QTest::addColumn<int>("iArea");
-    QTest::addColumn<bool>("bWithDisplays");
-    QTest::addColumn<int>("iAreaOut");
-    QTest::addColumn<int>("iDisplayOut");
-    QTest::newRow("cursor of the second display") << 2 << true << 2 << 7;
-    QTest::newRow("complete signal") << 0 << true << 0 << 3;
-    QTest::newRow("view without a display: complete signal") << 1 << false << 0 << -1;
+    m_poSettings = QVX_Settings::poGetInstance();
+    QVERIFY(m_poSettings);
 }
 
-void QVX_DlgCalcBaseTest::acceptWritesAndEmits()
+void QVX_DlgCalcBaseTest::valueDialogStart()
 {
-    QFETCH(int, iArea);
-    QFETCH(bool, bWithDisplays);
-    QFETCH(int, iAreaOut);
-    QFETCH(int, iDisplayOut);
+    // The value dialogs start at once: the add-to-displays choice written,
+    // the common settings, then sigStart, result 1.
     QVX_DlgCalcBase oDialog("Sum");
-    if (bWithDisplays)
-        oDialog.vSetDisplayList({{"Analog 1", 3, 0}, {"Analog 2", 7, 0}});
+    oDialog.vSetDisplayList({{"Analog 1", 3, 0, false}, {"Analog 2", 7, 0, true}});
+    oDialog.vSetCalcArea(2);
     oDialog.vSetDisplay(7, 0);
-    oDialog.vSetCalcArea(iArea);
     oDialog.vSetLoop(false);
     bool bAdd = false;
     oDialog.vSetAddToDisplays(&bAdd);
     oDialog.show();
-    auto* poAddBox = oDialog.findChild<QCheckBox*>("poCheckAddToDisplays");
-    QVERIFY(poAddBox && poAddBox->isVisible());
-    poAddBox->setChecked(true);
-    auto* poDisplays = oDialog.findChild<QComboBox*>("poComboDisplay");
-    QVERIFY(poDisplays);
-    QCOMPARE(poDisplays->isEnabled(), bWithDisplays && iArea != 0);
-    if (iArea == 0 && bWithDisplays)
-        poDisplays->setCurrentIndex(0);
-
+    oDialog.findChild<QCheckBox*>("poCheckBoxAddToDisplays")->setChecked(true);
     QStringList lsOrder;
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, this, [&](int) { lsOrder << "area"; });
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, this, [&](int, int) { lsOrder << "display"; });
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, this, [&](bool) { lsOrder << "loop"; });
+    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, this, [&](int i) { lsOrder << QString("area %1").arg(i); });
+    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, this,
+            [&](int i, int t) { lsOrder << QString("display %1 %2").arg(i).arg(t); });
+    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, this, [&](bool b) { lsOrder << QString("loop %1").arg(b); });
     connect(&oDialog, &QVX_DlgCalcBase::sigStart, this, [&] { lsOrder << "start"; });
-    QSignalSpy oArea(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea);
-    QSignalSpy oDisplay(&oDialog, &QVX_DlgCalcBase::sigSetDisplay);
-    QSignalSpy oLoop(&oDialog, &QVX_DlgCalcBase::sigSetLoop);
     auto* poStart = oDialog.findChild<QPushButton*>("poButtonStart");
-    QVERIFY(poStart);
     QCOMPARE(poStart->text(), QString("Start"));
     QTest::mouseClick(poStart, Qt::LeftButton);
     QCOMPARE(oDialog.result(), int(QDialog::Accepted));
-    QCOMPARE(lsOrder, (QStringList{"area", "display", "loop", "start"}));
-    QCOMPARE(oArea.at(0).at(0).toInt(), iAreaOut);
-    QCOMPARE(oDisplay.at(0).at(0).toInt(), iDisplayOut);
-    QCOMPARE(oLoop.at(0).at(0).toBool(), false);
+    QCOMPARE(lsOrder, (QStringList{"area 2", "display 7 0", "loop 0", "start"}));
     QVERIFY(bAdd);
 }
 
-void QVX_DlgCalcBaseTest::picture()
+void QVX_DlgCalcBaseTest::confirmation_data()
 {
-    QVX_DlgCalcBase oDialog("Sum");
-    oDialog.vSetDisplayList({{"Analog 1", 3, 0}});
-    oDialog.vSetCalcArea(1);
-    oDialog.vSetJobRunning(true);
+    QTest::addColumn<bool>("bRunning");
+    QTest::addColumn<QString>("sTouch");
+    QTest::addColumn<QString>("sPath");
+    QTest::addColumn<int>("iResult");
+    QTest::addColumn<QString>("sCalcFolderAfter");
+    // "keep" = the calculation folder stays as it was.
+    QTest::newRow("new, untouched") << false << "" << "QVX_PRJ_CALC_DIR/fft.qvx" << 1 << "keep";
+    QTest::newRow("running, untouched") << true << "" << "QVX_PRJ_CALC_DIR/fft.qvx" << 0 << "keep";
+    QTest::newRow("running, loop only") << true << "loop" << "QVX_PRJ_CALC_DIR/fft.qvx" << 1 << "keep";
+    QTest::newRow("running, PSD unit only") << true << "psd" << "QVX_PRJ_CALC_DIR/fft.qvx" << 1 << "keep";
+    QTest::newRow("bare file name") << false << "" << "fft.qvx" << 1 << "";
+    QTest::newRow("existing folder") << true << "" << "@/fft.qvx" << 1 << "@/";
+}
+
+void QVX_DlgCalcBaseTest::confirmation()
+{
+    QFETCH(bool, bRunning);
+    QFETCH(QString, sTouch);
+    QFETCH(QString, sPath);
+    QFETCH(int, iResult);
+    QFETCH(QString, sCalcFolderAfter);
+    const QString sDir = sCaseDir(QTest::currentDataTag());
+    sPath.replace("@", sDir);
+    sCalcFolderAfter.replace("@", sDir);
+    m_poSettings->vSetCalcDir("/calc/before/");
+
+    FFTFields oJob;
+    QVX_FileAIChannel oSource(0);
+    std::vector<QVX_Channel*> vpoSelected{&oSource};
+    QVX_DlgCalcFFT oDialog("FFT");
+    oJob.vHandTo(oDialog, &vpoSelected, bRunning);
+    oDialog.poGetDestWidget()->vSetDestPath(sPath);
+    if (sTouch == "loop")
+        oDialog.findChild<QCheckBox*>("poCheckBoxLoop")->setChecked(false);
+    if (sTouch == "psd")
+        oDialog.findChild<QComboBox*>("poComboBoxPSDUnit")->setCurrentIndex(2);
+    QSignalSpy oArea(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea);
+    QSignalSpy oDisplay(&oDialog, &QVX_DlgCalcBase::sigSetDisplay);
+    QSignalSpy oLoop(&oDialog, &QVX_DlgCalcBase::sigSetLoop);
+    QSignalSpy oStart(&oDialog, &QVX_DlgCalcBase::sigStart);
     oDialog.show();
-    QCOMPARE(oDialog.findChild<QPushButton*>("poButtonStart")->text(), QString("Ok"));
-    QVERIFY(!oDialog.findChild<QCheckBox*>("poCheckAddToDisplays")->isVisible());
-    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxdlgcalcbase";
-    QVERIFY(QDir().mkpath(sDir));
-    QVERIFY(oDialog.grab().save(sDir + "/dlgcalcbase.png"));
-    QVX_DlgSignalCalcBase oSignal("FFT");
-    oSignal.vSetDisplayList({{"Analog 1", 3, 0}});
-    oSignal.show();
-    QVERIFY(oSignal.grab().save(sDir + "/dlgsignalcalcbase.png"));
+    auto* poOk = oDialog.poGetOkButton();
+    QCOMPARE(poOk->text(), QString(bRunning ? "Ok" : "Start"));
+    QVERIFY(poOk->isEnabled());
+    QTest::mouseClick(poOk, Qt::LeftButton);
+    QVERIFY(!oDialog.isVisible());
+    QCOMPARE(oDialog.result(), iResult);
+    const int iSignals = iResult == 1 ? 1 : 0;
+    QCOMPARE(oArea.count(), iSignals);
+    QCOMPARE(oDisplay.count(), iSignals);
+    QCOMPARE(oLoop.count(), iSignals);
+    QCOMPARE(oStart.count(), iSignals);
+    QCOMPARE(m_poSettings->sGetCalcDir(), sCalcFolderAfter == "keep" ? QString("/calc/before/") : sCalcFolderAfter);
+    QCOMPARE(oJob.sPath, sPath);
+    QCOMPARE(oJob.lPSDUnit, sTouch == "psd" ? 8 : 6);
+    // A base name left in default mode is the empty string.
+    QCOMPARE(oJob.sBaseName, QString());
 }
 
-void QVX_DlgCalcBaseTest::resultFileFields_data()
+void QVX_DlgCalcBaseTest::missingFolderThenFixed()
 {
-    QTest::addColumn<bool>("bExisting");
-    QTest::addColumn<int>("eAnswer");  // NoButton: no question expected
-    QTest::addColumn<bool>("bAccepted");
-    QTest::newRow("new file") << false << int(QMessageBox::NoButton) << true;
-    QTest::newRow("existing file, overwrite") << true << int(QMessageBox::Yes) << true;
-    QTest::newRow("existing file, keep") << true << int(QMessageBox::No) << false;
+    const QString sDir = sCaseDir("missingfolder");
+    FFTFields oJob;
+    QVX_FileAIChannel oSource(0);
+    std::vector<QVX_Channel*> vpoSelected{&oSource};
+    QVX_DlgCalcFFT oDialog("FFT");
+    oJob.vHandTo(oDialog, &vpoSelected, false);
+    oDialog.poGetDestWidget()->vSetDestPath(sDir + "/nowhere/fft.qvx");
+    oDialog.show();
+    QString sText;
+    QVX_DialogAnswerer oAnswer("QMessageBox", [&sText](QWidget* poBox) {
+        auto* poMessage = qobject_cast<QMessageBox*>(poBox);
+        if (!poMessage || poMessage->windowTitle() != "Error" || poMessage->icon() != QMessageBox::Critical)
+            return false;
+        sText = poMessage->text();
+        return QVX_DialogAnswerer::bClick(poBox, QDialogButtonBox::Ok);
+    });
+    QSignalSpy oStart(&oDialog, &QVX_DlgCalcBase::sigStart);
+    QTest::mouseClick(oDialog.poGetOkButton(), Qt::LeftButton);
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(sText, "The selected Destination Path\"" + sDir + "/nowhere\" does not exist.\nPlease select an "
+                                                                "existing path.");
+    QVERIFY(oDialog.isVisible());
+    QCOMPARE(oStart.count(), 0);
+    QVERIFY(!QDir(sDir + "/nowhere").exists());
+    // Fixed, the next Ok succeeds.
+    oDialog.poGetDestWidget()->vSetDestPath(sDir + "/fft.qvx");
+    QTest::mouseClick(oDialog.poGetOkButton(), Qt::LeftButton);
+    QCOMPARE(oDialog.result(), 1);
+    QCOMPARE(oStart.count(), 1);
+    QCOMPARE(oJob.sPath, sDir + "/fft.qvx");
 }
 
-void QVX_DlgCalcBaseTest::resultFileFields()
+void QVX_DlgCalcBaseTest::cancelAfterFailedCheckRestores()
 {
-    QFETCH(bool, bExisting);
-    QFETCH(int, eAnswer);
-    QFETCH(bool, bAccepted);
-    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxdlgcalcbase";
-    QVERIFY(QDir().mkpath(sDir));
-    const QString sTarget = sDir + "/result.qvxdat";
-    QFile::remove(sTarget);
-    if (bExisting) {
-        QFile oFile(sTarget);
-        QVERIFY(oFile.open(QIODevice::WriteOnly));
+    const QString sDir = sCaseDir("cancelrestores");
+    FFTFields oJob;
+    QVX_FileAIChannel oSource(0);
+    std::vector<QVX_Channel*> vpoSelected{&oSource};
+    QVX_DlgCalcFFT oDialog("FFT");
+    oJob.vHandTo(oDialog, &vpoSelected, false);
+    oDialog.poGetDestWidget()->vSetUseTmpFile(false);
+    oDialog.poGetDestWidget()->vSetDestPath(sDir + "/nowhere/fft.qvx");
+    oDialog.findChild<QComboBox*>("poComboBoxWindow")->setCurrentIndex(0);
+    oDialog.show();
+    QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+    QTest::mouseClick(oDialog.poGetOkButton(), Qt::LeftButton);
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    // Written before the check...
+    QVERIFY(!oJob.bUseTmpFile);
+    QCOMPARE(oJob.sPath, sDir + "/nowhere/fft.qvx");
+    // ... and put back by Cancel.
+    oDialog.reject();
+    QVERIFY(oJob.bUseTmpFile);
+    QCOMPARE(oJob.sPath, QString("QVX_PRJ_CALC_DIR/fft.qvx"));
+}
+
+void QVX_DlgCalcBaseTest::existingFileAsksFirst()
+{
+    // A data file named anew that exists is overwritten only after a Yes.
+    const QString sDir = sCaseDir("existingfile");
+    QFile oFile(sDir + "/old.qvx");
+    QVERIFY(oFile.open(QIODevice::WriteOnly));
+    oFile.close();
+    for (const auto eAnswer : {QMessageBox::No, QMessageBox::Yes}) {
+        FFTFields oJob;
+        QVX_FileAIChannel oSource(0);
+        std::vector<QVX_Channel*> vpoSelected{&oSource};
+        QVX_DlgCalcFFT oDialog("FFT");
+        oJob.vHandTo(oDialog, &vpoSelected, false);
+        oDialog.poGetDestWidget()->vSetUseTmpFile(false);
+        oDialog.poGetDestWidget()->vSetDestPath(sDir + "/old.qvx");
+        oDialog.show();
+        QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(eAnswer));
+        QTest::mouseClick(oDialog.poGetOkButton(), Qt::LeftButton);
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QCOMPARE(oDialog.isVisible(), eAnswer == QMessageBox::No);
+        if (eAnswer == QMessageBox::No) {
+            oDialog.reject();
+            QCOMPARE(oJob.sPath, QString("QVX_PRJ_CALC_DIR/fft.qvx"));
+            QVERIFY(oJob.bUseTmpFile);
+        } else {
+            QCOMPARE(oJob.sPath, sDir + "/old.qvx");
+        }
     }
-    QString sPath = "QVX_PRJ_CALC_DIR/old.qvxdat", sBase = "FFT";
-    bool bUseTmp = true, bAutoStore = false;
-    QVX_DlgSignalCalcBase oDialog("FFT");
-    oDialog.vSetDestPath(&sPath);
-    oDialog.vSetDestChBaseName(&sBase);
-    oDialog.vSetUseTmpFile(&bUseTmp);
-    oDialog.vSetAutoStore(&bAutoStore);
-    oDialog.show();
-    oDialog.findChild<QCheckBox*>("poCheckUseTmpFile")->setChecked(false);
-    oDialog.findChild<QLineEdit*>("poEditDestFilePath")->setText(sTarget);
-    oDialog.findChild<QLineEdit*>("poEditDestChBaseName")->setText("Spectrum");
-    std::unique_ptr<QVX_DialogAnswerer> poAnswer;
-    if (eAnswer != QMessageBox::NoButton)
-        poAnswer = std::make_unique<QVX_DialogAnswerer>(
-            "QMessageBox", QVX_DialogAnswerer::actClick(static_cast<QMessageBox::StandardButton>(eAnswer)));
-    QTest::mouseClick(oDialog.findChild<QPushButton*>("poButtonStart"), Qt::LeftButton);
-    if (poAnswer)
-        QVERIFY2(poAnswer->bAnswered(), qPrintable(poAnswer->sGetFailure()));
-    QCOMPARE(oDialog.result() == QDialog::Accepted, bAccepted);
-    // Nothing of the job changes unless the dialog was accepted.
-    QCOMPARE(sPath, bAccepted ? sTarget : QString("QVX_PRJ_CALC_DIR/old.qvxdat"));
-    QCOMPARE(sBase, bAccepted ? QString("Spectrum") : QString("FFT"));
-    QCOMPARE(bUseTmp, !bAccepted);
-    QVERIFY(!bAutoStore);
+}
+
+void QVX_DlgCalcBaseTest::pictures()
+{
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxdlgcalcbase";
+    QVERIFY(QDir().mkpath(sDir));
+    for (const bool bRunning : {false, true}) {
+        FFTFields oJob;
+        oJob.dwResult = 3;
+        QVX_FileAIChannel oSource(0);
+        oSource.vSetName("Ch0");
+        std::vector<QVX_Channel*> vpoSelected{&oSource};
+        QVX_DlgCalcFFT oDialog("FFT");
+        oDialog.vSetDisplayList({{"Analog 1", 3, 0, true}});
+        oJob.vHandTo(oDialog, &vpoSelected, bRunning);
+        oDialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&oDialog));
+        QCOMPARE(oDialog.findChild<QGroupBox*>("poGroupSource")->isVisible(), !bRunning);
+        QVERIFY(oDialog.grab().save(sDir + (bRunning ? "/fft_running.png" : "/fft_new.png")));
+    }
 }
 
 QTEST_MAIN(QVX_DlgCalcBaseTest)

@@ -121,7 +121,7 @@ void QVX_DlgCalcPlugInTest::rowsAndResults()
     // stacked over them.
     oDialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&oDialog));
-    auto* poBaseName = oDialog.findChild<QLineEdit*>("poEditDestChBaseName");
+    auto* poBaseName = oDialog.findChild<QLineEdit*>("poLineEditDestCh");
     QVERIFY(poBaseName);
     const auto oRect = [&oDialog](QWidget* poWidget) {
         return QRect(poWidget->mapTo(&oDialog, QPoint(0, 0)), poWidget->size());

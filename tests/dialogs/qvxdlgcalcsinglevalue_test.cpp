@@ -163,7 +163,7 @@ void QVX_DlgCalcSingleValueTest::jobsRunTheirDialogs()
     oGroup.vpoRequestedChannels = {&oFirst, &oSecond};
     {
         QVX_DialogAnswerer oAnswer("QVX_DlgCalcSingleValueDefault",
-                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poCheckLoop", false),
+                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poCheckBoxLoop", false),
                                                                QVX_DialogAnswerer::actClickText("Cancel")}));
         QVERIFY(!oSignal.bExecSettingsDialog(&oGroup));
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
@@ -172,7 +172,7 @@ void QVX_DlgCalcSingleValueTest::jobsRunTheirDialogs()
     QVERIFY(oSignal.bIsLoopMode());
     {
         QVX_DialogAnswerer oAnswer("QVX_DlgCalcSingleValueDefault",
-                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poCheckLoop", false),
+                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poCheckBoxLoop", false),
                                                                QVX_DialogAnswerer::actClickText("Start")}));
         QVERIFY(oSignal.bExecSettingsDialog(&oGroup));
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
