@@ -206,8 +206,10 @@ void vRequestFFT(QVX_MainWindow* poWindow)
     vPoll(
         poWindow,
         [] {
+            // The announcement to the displays comes queued from the job's
+            // thread and may follow the result's data by a moment.
             for (QVX_FileAIChannel* poChannel : QVX_Settings::poGetInstance()->oGetFFTChannels())
-                if (poChannel->bIsDataValid())
+                if (poChannel->bIsDataValid() && g_lsAnnounced.contains(poChannel->sGetName()))
                     return true;
             return false;
         },

@@ -186,7 +186,13 @@ void vRequest(QVX_MainWindow* poWindow)
     const QString sDecimated = "Decimation__" + poInput->sGetName();
     const QString sAveraged = "MOVAVG_" + poInput->sGetName();
     vPoll(
-        poWindow, [sDecimated, sAveraged] { return poValidResult(sDecimated) && poValidResult(sAveraged); },
+        // The announcements to the displays come queued from the jobs'
+        // threads and may follow the results' data by a moment.
+        poWindow,
+        [sDecimated, sAveraged] {
+            return poValidResult(sDecimated) && poValidResult(sAveraged) && g_lsAnnounced.contains(sDecimated) &&
+                   g_lsAnnounced.contains(sAveraged);
+        },
         [poWindow, poInput] { vFinish(poWindow, poInput); }, "the results were not computed within the bound");
 }
 
