@@ -86,9 +86,35 @@ void QVX_JobCalcDynamicParameters::vSetBinSize(uint32_t dwSize)
 
 bool QVX_JobCalcDynamicParameters::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
+    // The dialog edits copies: a run in the loop may be reading the
+    // fields, so they change under the job lock only.
+    uint32_t dwHarmonics = m_dwNumHarmonics;
+    uint32_t dwBinSize = m_dwBinSize;
     QVX_DlgCalcDynamicParameters oDialog(tr("Dynamic parameters"), nullptr);
-    oDialog.vSetParameters(&m_dwNumHarmonics, &m_dwBinSize);
-    return bRunSettingsDialog(oDialog, poGroup);
+    oDialog.vSetParameters(&dwHarmonics, &dwBinSize);
+    if (!bRunSettingsDialog(oDialog, poGroup))
+        return false;
+    GuiJobLocker oLock(this);
+    if (oLock.bIsLocked())
+    {
+        vSetNumHarmonics(dwHarmonics);
+        vSetBinSize(dwBinSize);
+    }
+    else
+    {
+        // Taken over by the next run before it reads them.
+        m_llPendingParameters = (int64_t(dwHarmonics) << 32) | dwBinSize;
+    }
+    return true;
+}
+
+void QVX_JobCalcDynamicParameters::vBeginRun()
+{
+    const int64_t llPending = m_llPendingParameters.exchange(-1);
+    if (llPending < 0)
+        return;
+    vSetNumHarmonics(uint32_t(llPending >> 32));
+    vSetBinSize(uint32_t(llPending & 0xFFFFFFFF));
 }
 
 void QVX_JobCalcDynamicParameters::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t, int32_t)
@@ -174,10 +200,10 @@ uint32_t QVX_JobCalcDynamicParameters::dwProcessSamples(CalcProcessData* poData)
     if (int64_t(f) >= s && int64_t(f) <= e)
         m_mapPeak[lId] = dAmplitude(oView, pdValues[int64_t(f) - s]);
 
-    const uint32_t N = m_dwNumHarmonics;
     if (!poRecord->bPrepared)
     {
         poRecord->bPrepared = true;
+        const uint32_t N = m_dwNumHarmonics;
         poRecord->vdHarmonicSums.assign(N, 0.0);
         poRecord->voHarmonics.assign(N, CalcProcessDataDynParam::Harmonic());
         poRecord->vbHarmonicDone.assign(N, false);
@@ -195,6 +221,9 @@ uint32_t QVX_JobCalcDynamicParameters::dwProcessSamples(CalcProcessData* poData)
         m_mapSamplesSeen[lId] = 0;
     }
 
+    // The record's own sizes hold for the whole run.
+    const uint32_t N = uint32_t(std::min<size_t>(poRecord->vdHarmonicSums.size(), kMaxHarmonics));
+    const int64_t llKept = int64_t(poRecord->vdFundamentalWindow.size());
     // The windows of this block's fundamental, by absolute bin index.
     struct Window
     {
@@ -231,7 +260,7 @@ uint32_t QVX_JobCalcDynamicParameters::dwProcessSamples(CalcProcessData* poData)
                 poRecord->vbHarmonicDone[n] = true;
         }
         const bool bInFundamental = b >= llFundLow && b <= llFundHigh;
-        if (bInFundamental)
+        if (bInFundamental && b - llWindowBase < llKept)
             poRecord->vdFundamentalWindow[size_t(b - llWindowBase)] = A;
         if (b > B && !bInFundamental && A > poRecord->dSFDRincl)
         {

@@ -3,6 +3,8 @@
 
 #include <QMap>
 
+#include <atomic>
+
 #include "qvx_jobcalcsinglevalue.h"
 
 class CalcProcessDataDynParam;
@@ -52,6 +54,7 @@ public:
     void vSetBinSize(uint32_t dwSize);
 
 protected:
+    void vBeginRun() override;
     // Writes the heading, the fundamental and the harmonic lines.
     void vPublishHarmonics(const QString& sHeading, CalcProcessDataDynParam& roWork, QMap<int32_t, uint32_t>& rmapLines);
     // The averaged working record of a finished one (the source looked up).
@@ -66,5 +69,8 @@ protected:
     QMap<int32_t, uint32_t> m_mapLines;
 
 private:
+    // Dialog values that met a running job: harmonics << 32 | bin size, or
+    // -1.
+    std::atomic<int64_t> m_llPendingParameters{-1};
     void vComplete(CalcProcessDataDynParam& roRecord, int64_t llLength, uint64_t qwFundamental);
 };
