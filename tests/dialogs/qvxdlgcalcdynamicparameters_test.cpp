@@ -8,6 +8,9 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 #include "qvx_dlgcalcdynamicparameters.h"
 #include "qvx_dlgcalchistogram.h"
 #include "qvx_fileaichannel.h"
@@ -32,6 +35,7 @@ class QVX_DlgCalcDynamicParametersTest : public QObject
 private Q_SLOTS:
     void limitsAndStart();
     void jobRunsItsDialog();
+    void numbersWaitForARunningJob();
     void histogramDialog();
 };
 
@@ -92,6 +96,52 @@ void QVX_DlgCalcDynamicParametersTest::jobRunsItsDialog()
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
     }
     QCOMPARE(oJob.dwGetNumHarmonics(), 3u);
+}
+
+// A run holds the job lock: the dialog's numbers wait for it. Asked from
+// inside another wait for the same job, they cannot wait again and are
+// taken over when the next run starts.
+void QVX_DlgCalcDynamicParametersTest::numbersWaitForARunningJob()
+{
+    QVX_FileAIChannel oSpectrum(3);
+    QVX_JobCalcDynamicParameters oJob("All Dynamic parameters", nullptr, 1, 0);
+    oJob.vSetChannelsFromSettings(false);
+    oJob.vSetSourceChannels({&oSpectrum});
+    std::atomic<bool> bHeld{false};
+    std::atomic<bool> bRelease{false};
+    std::thread oRun([&] {
+        oJob.roGetJobMutex().lock();
+        bHeld = true;
+        QDeadlineTimer oBound(10000);
+        while (!bRelease && !oBound.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        oJob.roGetJobMutex().unlock();
+    });
+    while (!bHeld)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    bool bAccepted = false;
+    QString sFailure;
+    QTimer::singleShot(0, [&] {
+        QVX_DialogAnswerer oAnswer("QVX_DlgCalcDynamicParameters",
+                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poSpinHarmonics", 9),
+                                                               QVX_DialogAnswerer::actSetField("poSpinBinSize", 4),
+                                                               QVX_DialogAnswerer::actClickText("Start")}));
+        bAccepted = oJob.bExecSettingsDialog(nullptr);
+        if (!oAnswer.bAnswered())
+            sFailure = oAnswer.sGetFailure();
+        bRelease = true;
+    });
+    {
+        QVX_CalcJob::GuiJobLocker oOuter(&oJob);
+        QVERIFY(oOuter.bIsLocked());
+    }
+    oRun.join();
+    QVERIFY2(sFailure.isEmpty(), qPrintable(sFailure));
+    QVERIFY(bAccepted);
+    QCOMPARE(oJob.dwGetNumHarmonics(), 6u);  // not while the run held the job
+    oJob.dwExecute();                        // a run without data takes them over
+    QCOMPARE(oJob.dwGetNumHarmonics(), 9u);
+    QCOMPARE(oJob.dwGetBinSize(), 4u);
 }
 
 void QVX_DlgCalcDynamicParametersTest::histogramDialog()
