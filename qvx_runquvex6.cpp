@@ -4,6 +4,7 @@
 
 #include "qvx_debuglog.h"
 #include "qvx_dlgcalcdecimation.h"
+#include "qvx_dlgcalchistogram.h"
 #include "qvx_dlgcalcfft.h"
 #include "qvx_dlgcalcintegration.h"
 #include "qvx_dlgcalcmovingaverage.h"
@@ -157,6 +158,7 @@ int runQuvex6(int argc, char *argv[])
     QVX_DlgCalcFFT::vRegister();
     QVX_DlgCalcIntegration::vRegister();
     QVX_DlgCalcDecimation::vRegister();
+    QVX_DlgCalcHistogram::vRegister();
     QVX_DlgCalcMovingAverage::vRegister();
 
     // 9. The restart loop.
