@@ -29,7 +29,7 @@ constexpr int kShutdownSliceMs = 20;
 // nothing and goes.
 constexpr int32_t alPendingJobTypes[] = {
     28, 29, 30, 31, 32, 33, 34, 35,
-    36, 38, 39, 40, 41, 42, 43, 44, 45, 46, 49,
+    38, 39, 40, 41, 42, 43, 44, 45, 46, 49,
 };
 }  // namespace
 
