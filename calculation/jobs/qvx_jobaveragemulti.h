@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+
 #include <atomic>
 
 #include "qvx_jobcalcsignal.h"
@@ -13,6 +15,11 @@ class QVX_JobAverageMulti : public QVX_JobCalcSignal
     Q_OBJECT
 
 public:
+    // The settings dialog, registered at start-up (GUI thread); without
+    // one the request is answered as cancelled.
+    using SettingsDialog = std::function<bool(QVX_JobAverageMulti* poJob, CalcGroupEntry* poGroup)>;
+    static void vSetSettingsDialog(SettingsDialog fnDialog);
+    bool bExecSettingsDialog(CalcGroupEntry* poGroup = nullptr) override;
     static constexpr uint32_t kMinSegments = 1;
     static constexpr uint32_t kMaxSegments = 100;
 
@@ -28,6 +35,8 @@ public:
     bool bIsChannelSupported(QVX_Channel* poChannel) const override;
     void vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount) override;
     bool bPrepareStart() override;
+    // The add-to-displays flag while the job has not run yet, else null.
+    bool* pbAddToDisplaysFlag() { return bIsNewJob() ? pbAddToDisplays() : nullptr; }
     uint32_t dwCalculateSignal() override;
     // Samples: L times the number of whole groups (1 when all segments
     // form one group).

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+
 #include <QColor>
 #include <QMap>
 
@@ -17,6 +19,11 @@ class QVX_JobAverageSignal : public QVX_JobCalcSignal
     Q_OBJECT
 
 public:
+    // The settings dialog, registered at start-up (GUI thread); without
+    // one the request is answered as cancelled.
+    using SettingsDialog = std::function<bool(QVX_JobAverageSignal* poJob, CalcGroupEntry* poGroup)>;
+    static void vSetSettingsDialog(SettingsDialog fnDialog);
+    bool bExecSettingsDialog(CalcGroupEntry* poGroup = nullptr) override;
     static constexpr uint32_t kMaxCount = 100000;
 
     QVX_JobAverageSignal(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority);
@@ -32,6 +39,8 @@ public:
     bool bIsChannelSupported(QVX_Channel* poChannel) const override;
     void vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount) override;
     bool bPrepareStart() override;
+    // The add-to-displays flag while the job has not run yet, else null.
+    bool* pbAddToDisplaysFlag() { return bIsNewJob() ? pbAddToDisplays() : nullptr; }
     uint32_t dwCalculateSignal() override;
     int64_t llGetResultSize() const override;
     int32_t vRemoveSourceChannel(QVX_Channel* poChannel) override;

@@ -170,3 +170,42 @@ bool QVX_JobCalculation::bLoadSettings(const QMap<QString, QVariant>& rmapSettin
     }
     return true;
 }
+
+namespace {
+QVX_JobCalculation::SettingsDialog& rfnDialog()
+{
+    static QVX_JobCalculation::SettingsDialog s_fnDialog;
+    return s_fnDialog;
+}
+}  // namespace
+
+void QVX_JobCalculation::vSetSettingsDialog(SettingsDialog fnDialog)
+{
+    rfnDialog() = std::move(fnDialog);
+}
+
+bool QVX_JobCalculation::bExecSettingsDialog(CalcGroupEntry* poGroup)
+{
+    const SettingsDialog& rfnRun = rfnDialog();
+    if (!rfnRun)
+        return false;
+    GuiJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return false;
+    if (sGetDestFilePath().isEmpty())
+        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
+    QVX_Settings* poSettings = poGetSettings();
+    if (bIsNewJob() && poSettings)
+        poSettings->bMakeChannelNameUnique(m_sResultName, true);
+    else if (!bIsNewJob())
+        vSetAddToDisplays(false);
+    vCopyEditFields(false);
+    const bool bAccepted = rfnRun(this, poGroup);
+    if (bAccepted)
+    {
+        vCopyEditFields(true);
+        if (bIsNewJob() && poSettings)
+            poSettings->bMakeChannelNameUnique(m_sResultName, true);
+    }
+    return bAccepted;
+}

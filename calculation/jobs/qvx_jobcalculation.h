@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+
 #include <QPair>
 #include <QVector>
 
@@ -17,6 +19,11 @@ class QVX_JobCalculation : public QVX_JobCalcSignal
     Q_OBJECT
 
 public:
+    // The settings dialog, registered at start-up (GUI thread); without
+    // one the request is answered as cancelled.
+    using SettingsDialog = std::function<bool(QVX_JobCalculation* poJob, CalcGroupEntry* poGroup)>;
+    static void vSetSettingsDialog(SettingsDialog fnDialog);
+    bool bExecSettingsDialog(CalcGroupEntry* poGroup = nullptr) override;
     // Operation ids as the settings store them.
     enum Operation : uint32_t
     {
@@ -44,6 +51,12 @@ public:
     QString sGetResultName() const { return m_sResultName; }
     void vSetResultName(const QString& sName) { m_sResultName = sName; }
     int32_t lGetResultChId() const { return m_lResultChId; }
+    // The fields the settings dialog edits in place.
+    uint32_t* pdwOperation() { return &m_dwOperation; }
+    bool* pbInvert() { return m_abInvert; }
+    QString* psResultName() { return &m_sResultName; }
+    // The add-to-displays flag while the job has not run yet, else null.
+    bool* pbAddToDisplaysFlag() { return bIsNewJob() ? pbAddToDisplays() : nullptr; }
     const QVector<QPair<QString, uint32_t>>& roGetOperations() const { return m_voOperations; }
     // The result channel as the channel list holds it; null when none.
     QVX_FileChannel* poGetResultChannel() const;
