@@ -83,6 +83,8 @@ bool QVX_DlgCalcSignalCalculate::bRunForJob(QVX_JobCalculation* poJob, CalcGroup
     oDialog.vSetLoop(poJob->bIsLoopMode());
     oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
     oDialog.vSetAutoStore(poJob->pbAutoStore());
+    // The job takes all channels at once: its own dialog starts it.
+    connect(&oDialog, &QVX_DlgCalcBase::sigStart, poJob, &QVX_CalcJob::slStart);
     connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
     connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
     connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);
