@@ -7,7 +7,10 @@
 #include "qvx_dlgcalchistogram.h"
 #include "qvx_dlgcalcfft.h"
 #include "qvx_dlgcalcintegration.h"
+#include "qvx_dlgaveragesignal.h"
 #include "qvx_dlgcalcmovingaverage.h"
+#include "qvx_dlgcalcmultiaverage.h"
+#include "qvx_dlgcalcsignalcalculate.h"
 #include "qvx_dlgenginecallback.h"
 #include "qvx_displaysettings.h"
 #include "qvx_mainwindow.h"
@@ -160,6 +163,9 @@ int runQuvex6(int argc, char *argv[])
     QVX_DlgCalcDecimation::vRegister();
     QVX_DlgCalcHistogram::vRegister();
     QVX_DlgCalcMovingAverage::vRegister();
+    QVX_DlgCalcSignalCalculate::vRegister();
+    QVX_DlgCalcMultiAverage::vRegister();
+    QVX_DlgAverageSignal::vRegister();
 
     // 9. The restart loop.
     int lResult = 0;
