@@ -27,7 +27,7 @@ QVX_DlgAverageSignal::QVX_DlgAverageSignal(const QString& sTitle, QWidget* poPar
             [this](int iCount) { m_poUpdate->setMaximum(iCount); });
     // The common name row names the results; left empty, the job names
     // them after their sources.
-    if (auto* poName = findChild<QLineEdit*>(QStringLiteral("poEditDestChBaseName")))
+    if (auto* poName = findChild<QLineEdit*>(QStringLiteral("poLineEditDestCh")))
         poName->setPlaceholderText(tr("Click here to set name manually"));
     m_poUpdate->setSpecialValueText(tr("0 (complete averages only)"));
     static_cast<QBoxLayout*>(poGetFormArea()->layout())->insertLayout(0, poRows);

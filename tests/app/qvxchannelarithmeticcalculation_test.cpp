@@ -149,7 +149,7 @@ void vRequest(QVX_MainWindow* poWindow)
     {
         A oAnswer("QVX_DlgCalcSignalCalculate",
                   A::actAll({A::actSetField("poComboOperation", "SUB [Signal 0] - [Signal 1]"),
-                             A::actSetField("poCheckLoop", false), A::actClickText("Start")}));
+                             A::actSetField("poCheckBoxLoop", false), A::actClickText("Start")}));
         poControl->slDoCalculation(kAnalogCalculationType, {poInput, poInput});
         vCheck(oAnswer.bAnswered(), "the calculation dialog: " + oAnswer.sGetFailure());
     }

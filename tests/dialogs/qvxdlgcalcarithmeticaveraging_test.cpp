@@ -44,7 +44,7 @@ void QVX_DlgCalcArithmeticAveragingTest::startWritesTheJob()
         const QString sXor = oDigital.roGetOperations().at(2).first;
         A oAnswer("QVX_DlgCalcSignalCalculate",
                   A::actAll({A::actSetField("poComboOperation", sXor), A::actSetField("poCheckInvert1", true),
-                             A::actSetField("poEditDestChBaseName", "Gate"), A::actClickText("Start")}));
+                             A::actSetField("poLineEditDestCh", "Gate"), A::actClickText("Start")}));
         QVERIFY(oDigital.bExecSettingsDialog());
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
         QCOMPARE(oAnswer.sGetTitle(), QStringLiteral("Calculation"));
@@ -125,7 +125,7 @@ void QVX_DlgCalcArithmeticAveragingTest::boxRanges()
     poUpdate->setValue(40);
     poCount->setValue(30);
     QCOMPARE(poUpdate->value(), 30);
-    QCOMPARE(oSignal.findChild<QLineEdit*>("poEditDestChBaseName")->placeholderText(),
+    QCOMPARE(oSignal.findChild<QLineEdit*>("poLineEditDestCh")->placeholderText(),
              QStringLiteral("Click here to set name manually"));
     // The analog job offers no inversion.
     QVX_DlgCalcSignalCalculate oCalc("Calculation");
