@@ -130,8 +130,42 @@ public:
     QVX_TreeChannelItem *poFindCardItem(bool bAnalog, const QString &sDevName) const;
     QVX_TreeChannelItem *poFindRow(const QVX_Channel *poChannel) const;
 
-    // The per-kind selection lists the commands work on (not owned).
+    // The per-kind selection lists the commands work on (not owned). Each
+    // gathering rebuilds its list from the selected rows; a row deleted
+    // elsewhere takes its channel out of every list.
+    std::vector<QVX_DevAIChannel *> vpoSelAIChannels;
+    std::vector<QVX_DevDIChannel *> vpoSelDIChannels;
+    std::vector<QVX_FileChannel *> vpoSelFileChannels;
     std::vector<QVX_DigitalBus *> vpoSelBuses;
+    // For every file channel gathered so far, the row it came from.
+    QMap<QVX_FileChannel *, QVX_TreeChannelItem *> oSelFileChannelItems;
+    // The digital gathering met a line shown under a bus row.
+    bool bSelHasBusLines = false;
+
+    // Gatherings over the selected rows, in tree order; each returns the
+    // size of its list.
+    uint32_t dwGatherSelAIChannels();
+    uint32_t dwGatherSelDIChannels();
+    uint32_t dwGatherSelFileChannels();
+    uint32_t dwGatherOnlySelFileChannels();
+    uint32_t dwGatherSelBuses();
+    // Analog, then digital card channels, then file channels, as gathered
+    // now: the sources of a new calculation.
+    std::vector<QVX_Channel *> oGetSelectedChannels();
+    void vDeselectAll();
+    void vUncheckDIActions();
+    // One setting of the selected analog channels, compared channel by
+    // channel for the menu: rbSame stays set while every channel has the
+    // first one's value; a channel without the setting clears both flags.
+    static void vCompareBool(bool bFirst, bool bValue, bool &rbValue, bool &rbSame, bool &rbAvailable,
+                             bool bApplicable);
+    static void vCompareInt(bool bFirst, int32_t lValue, int32_t &rlValue, bool &rbSame, bool &rbAvailable,
+                            bool bApplicable);
+    // Enables in "Calculation" the job types that take this channel (null:
+    // none does); a group none of whose types take it is disabled.
+    void vFillCalculationMenu(QVX_Channel *poChannel);
+    // The context menu of a bus row, for the buses selected now.
+    void vBuildBusMenu();
 
     // How long slDeleteDigBuses waits for a stopping bus job at most.
     static constexpr int kBusJobWaitMs = 5000;
@@ -194,7 +228,8 @@ public Q_SLOTS:
     void slChangeChColors() {}
     void slChangeDeviceName() {}
     void slShowReportNameForSetting() {}
-    void slStartCalculation() {}
+    // Runs the calculations producing the selected file channels again.
+    void slStartCalculation();
     void slCalcSettings() {}
     void slChangeCalcSource() {}
     void slCombineSignalsToBus() {}
