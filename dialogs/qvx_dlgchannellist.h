@@ -167,6 +167,17 @@ public:
     // The context menu of a bus row, for the buses selected now.
     void vBuildBusMenu();
 
+    // One analog command (1 enable ... 15 digital bits) on one channel;
+    // false for a command outside 1..15.
+    bool bApplyAICommand(QVX_DevAIChannel *poChannel, int32_t lCommand, int32_t lValue);
+    // One digital command (0 enable, 1 disable, 2/3 termination on/off,
+    // 4 threshold); termination and threshold go to the line's whole group.
+    bool bApplyDICommand(QVX_DevDIChannel *poChannel, int32_t lCommand, int32_t lValue);
+    // The lines sharing termination and threshold with this one; a card
+    // without a group size makes each line its own group.
+    std::vector<QVX_DevDIChannel *> vpoGetDIGroup(QVX_DevDIChannel *poLine) const;
+    void vCheckDemoWaveformAction(int32_t lWaveform);
+
     // How long slDeleteDigBuses waits for a stopping bus job at most.
     static constexpr int kBusJobWaitMs = 5000;
 
@@ -224,9 +235,13 @@ public Q_SLOTS:
     void slSetupDIChannel() {}
     void slSetupFileChannel() {}
     void slShowChannelInfo() {}
-    void slChangeChColor() {}
-    void slChangeChColors() {}
-    void slChangeDeviceName() {}
+    // Colour of the context row's channel or bus (channel and bus rows
+    // only); one colour for everything selected.
+    void slChangeChColor();
+    void slChangeChColors();
+    // The user-given name of the context row's card; empty restores the
+    // type-and-serial name.
+    void slChangeDeviceName();
     void slShowReportNameForSetting() {}
     // Runs the calculations producing the selected file channels again.
     void slStartCalculation();
@@ -236,7 +251,7 @@ public Q_SLOTS:
     void slDigBusSettings() {}
     void slCreateReferenceSignal() {}
     void slCloneJob() {}
-    void slAssignToOutput() {}
+    void slAssignToOutput();
     void slSetShowInPreviewDisplay(bool) {}
     void slKeepInLoop(bool) {}
     // Column visibility: false hides the column, true shows it.
@@ -251,12 +266,15 @@ public Q_SLOTS:
     void slShowInputOffset(bool bState);
     void slShowInputVarDigiBits(bool bState);
     void slShowInputThreshold(bool bState);
-    void slSetAIContextSelection(QAction *) {}
-    void slSetDIContextSelection(QAction *) {}
+    // One quick setting of the analog or digital channel menu for the
+    // gathered channels, with the card-wide rules it implies.
+    void slSetAIContextSelection(QAction *poAction);
+    void slSetDIContextSelection(QAction *poAction);
     void slMenuCalculationTriggered(QAction *) {}
     void slExportChannels(QAction *) {}
-    void slSetDemoWaveformSelection(QAction *) {}
-    void slEnableCardIDIndicator() {}
+    void slSetDemoWaveformSelection(QAction *poAction);
+    // The card's LED blinks while the message box is open.
+    void slEnableCardIDIndicator();
     void slOpenFileInExternalApplication() {}
     void slCopyFilePathToClipboard() {}
     void slTimeoutWheelEvent() {}
