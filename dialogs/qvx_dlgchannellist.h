@@ -231,9 +231,13 @@ public Q_SLOTS:
     // file place, displays and outputs drop the buses, a calculated bus's
     // lines and job go, and the buses leave the settings' channel list.
     void slDeleteDigBuses();
-    void slSetupAIChannel() {}
-    void slSetupDIChannel() {}
-    void slSetupFileChannel() {}
+    // The setup dialogs on the gathered channels; after OK the analog one
+    // applies the card-wide rules (multiplexed differential pairs, the
+    // digital-bits lines, a card-wide filter), the digital one termination
+    // and threshold to each line's group. Cancel changes nothing.
+    void slSetupAIChannel();
+    void slSetupDIChannel();
+    void slSetupFileChannel();
     void slShowChannelInfo() {}
     // Colour of the context row's channel or bus (channel and bus rows
     // only); one colour for everything selected.

@@ -21,6 +21,7 @@
 #include "qvx_devdichannel.h"
 #include "qvx_device.h"
 #include "qvx_dlgchannellist.h"
+#include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_settingmode.h"
 #include "qvx_settings.h"
@@ -30,6 +31,7 @@
 #include "qvxe_source/qvxe_krvm_regs.h"
 
 Q_DECLARE_METATYPE(std::vector<QVX_Channel *> *)
+Q_DECLARE_METATYPE(QVX_File *)
 
 namespace {
 
@@ -83,6 +85,7 @@ private Q_SLOTS:
     void digitalGroups();
     void digitalEnableAnnouncesCards();
     void cardCommands();
+    void setupDialogs();
 
 private:
     void vSelectInputs(std::initializer_list<int> lo);
@@ -98,6 +101,7 @@ void QvxDlgChannelListSettingsTest::initTestCase()
 {
     QVERIFY(m_oHome.isValid());
     qRegisterMetaType<std::vector<QVX_Channel *> *>();
+    qRegisterMetaType<QVX_File *>();
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_oHome.path() + "/config");
 }
 
@@ -407,6 +411,78 @@ void QvxDlgChannelListSettingsTest::cardCommands()
             [&vpoAssigned](std::vector<QVX_Channel *> *pv) { vpoAssigned = *pv; });
     ro.slAssignToOutput();
     QCOMPARE(lsNames(vpoAssigned), QStringList{"recorded"});
+    ro.vpoSelFileChannels.clear();
+}
+
+// The three setup commands through their real dialogs: Cancel changes and
+// tells nothing; OK on a differential input of a multiplexed card takes the
+// odd inputs off and reports every selected input once, with one data
+// record announcement per record; the digital setup writes each line's
+// threshold to its group; the file setup announces each channel's record.
+void QvxDlgChannelListSettingsTest::setupDialogs()
+{
+    QVX_DlgChannelList &ro = *m_poTree;
+    for (int i = 0; i < 4; ++i) {
+        ai(i)->vSetPathFeatures(0, KRVM_AI_SE | KRVM_AI_DIFFMUX);
+        ai(i)->vSetPath(0);
+    }
+    ai(0)->vSetDiff(true);
+    ro.vpoSelAIChannels = {ai(0), ai(2)};
+    QSignalSpy oChanged(&ro, &QVX_DlgChannelList::sigDevAIChSettingsChanged);
+    QSignalSpy oStates(&ro, &QVX_DlgChannelList::sigChEnableStatesChanged);
+    DisplayLog oLog(&ro);
+    {
+        QVX_DialogAnswerer oAnswer("QVX_DlgSetupAIChannel", QVX_DialogAnswerer::actReject());
+        ro.slSetupAIChannel();
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    QCOMPARE(oChanged.count(), 0);
+    QVERIFY(ai(1)->bIsEnabled() && ai(3)->bIsEnabled());
+    {
+        QVX_DialogAnswerer oAnswer("QVX_DlgSetupAIChannel", QVX_DialogAnswerer::actAccept());
+        ro.slSetupAIChannel();
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    QVERIFY(!ai(1)->bIsEnabled() && !ai(3)->bIsEnabled());
+    QVERIFY(ai(0)->bIsEnabled() && ai(2)->bIsEnabled());
+    QCOMPARE(oLog.m_ls, QStringList{"-ai1,ai3"});
+    QCOMPARE(oStates.count(), 1);
+    QCOMPARE(oChanged.count(), 3);  // the differential command, then each input once
+    QCOMPARE(ro.poFindRow(ai(1))->lState, 2);
+
+    m_poCard->m_wDigSyncGroups = 4;
+    for (int i = 0; i < 8; ++i) {
+        di(i)->vSetFeatures(KRVM_DI_PROGTHRESHOLD);
+        di(i)->vSetThreshold(0);
+    }
+    di(5)->vSetThreshold(2500);
+    ro.vpoSelDIChannels = {di(5)};
+    {
+        QVX_DialogAnswerer oAnswer("QVX_DlgSetupDIChannel", QVX_DialogAnswerer::actAccept());
+        ro.slSetupDIChannel();
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    QString sThresholds;
+    for (int i = 0; i < 8; ++i)
+        sThresholds += di(i)->lGetThreshold() == 2500 ? '1' : '0';
+    QCOMPARE(sThresholds, QString("00001111"));
+
+    QVX_File oRecord(1, "/data/one.qvxdat", 1);
+    QVX_FileAIChannel oA(0), oB(1);
+    oA.vSetName("a");
+    oB.vSetName("b");
+    oA.vSetFile(&oRecord);
+    oB.vSetFile(&oRecord);
+    ro.vpoSelFileChannels = {&oA, &oB};
+    QSignalSpy oInfos(&ro, &QVX_DlgChannelList::sigUpdateChannelInfos);
+    QSignalSpy oRestart(&ro, &QVX_DlgChannelList::sigRestartJobsWithChannels);
+    {
+        QVX_DialogAnswerer oAnswer("QVX_DlgSetupCalcChannel", QVX_DialogAnswerer::actAccept());
+        ro.slSetupFileChannel();
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    QCOMPARE(oInfos.count(), 2);  // once per channel, though one record
+    QCOMPARE(oRestart.count(), 0);
     ro.vpoSelFileChannels.clear();
 }
 
