@@ -250,11 +250,15 @@ public Q_SLOTS:
     // Runs the calculations producing the selected file channels again.
     void slStartCalculation();
     void slCalcSettings() {}
-    void slChangeCalcSource() {}
+    // The first selected file channel's calculation on another source,
+    // picked in "Select Channel"; every type computes again.
+    void slChangeCalcSource();
     void slCombineSignalsToBus() {}
     void slDigBusSettings() {}
     void slCreateReferenceSignal() {}
-    void slCloneJob() {}
+    // A duplicate of each selected channel's calculation, kept when its
+    // settings dialog is accepted.
+    void slCloneJob();
     void slAssignToOutput();
     void slSetShowInPreviewDisplay(bool) {}
     void slKeepInLoop(bool) {}

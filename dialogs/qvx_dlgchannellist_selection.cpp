@@ -10,12 +10,16 @@
 
 #include <algorithm>
 
+#include "calcgroupentry.h"
 #include "qvx_calcjob.h"
+#include "qvx_calculationcontrol.h"
 #include "qvx_channel.h"
 #include "qvx_devaichannel.h"
 #include "qvx_devdichannel.h"
 #include "qvx_digitalbus.h"
+#include "qvx_dlgselectchannel.h"
 #include "qvx_filechannel.h"
+#include "qvx_jobcalcsignal.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_jobconvertanalogtodigital.h"
 #include "qvx_jobtypeid.h"
@@ -367,4 +371,67 @@ void QVX_DlgChannelList::slStartCalculation()
             poJob->vSetCalculated(false);
         poJob->slStart();
     }
+}
+
+void QVX_DlgChannelList::slCloneJob()
+{
+    const std::vector<QVX_FileChannel *> vpoChannels = vpoSelFileChannels;
+    for (QVX_FileChannel *poChannel : vpoChannels) {
+        auto *poJob = qobject_cast<QVX_JobCalcSignal *>(poChannel->poGetProducingJob());
+        if (!poJob || !poJob->bCanDuplicate())
+            continue;
+        QVX_Job *poCopy = poJob->poDuplicate();
+        auto *poDuplicate = qobject_cast<QVX_JobCalcSignal *>(poCopy);
+        if (!poDuplicate) {
+            delete poCopy;
+            continue;
+        }
+        const QString sName = poChannel->sGetName();
+        if (!sName.isEmpty() && !sName.endsWith(QLatin1String("_copy")))
+            poDuplicate->vSetDestChBaseName(sName + QLatin1String("_copy"));
+        poDuplicate->vSetSettings(poSettings);
+        CalcGroupEntry oGroup;
+        oGroup.lGroupId = -1;
+        oGroup.vpoRequestedChannels = poDuplicate->vpoGetSources();
+        if (!poDuplicate->bExecSettingsDialog(&oGroup)) {
+            delete poDuplicate;
+            continue;
+        }
+        if (poJobControl)
+            poDuplicate->vSetJobId(poJobControl->lRegisterJob());
+        if (poCalcControl)
+            poCalcControl->vAddClonedJob(poDuplicate);
+        else
+            delete poDuplicate;  // nobody could run it
+    }
+}
+
+void QVX_DlgChannelList::slChangeCalcSource()
+{
+    if (vpoSelFileChannels.empty())
+        return;
+    QVX_CalcJob *poJob = vpoSelFileChannels.front()->poGetProducingJob();
+    if (!poJob)
+        return;
+    std::vector<QVX_Channel *> vpoChosen;
+    std::vector<QVX_Channel *> vpoResults(poJob->vpoGetResultChannels().begin(), poJob->vpoGetResultChannels().end());
+    QVX_Channel *poCurrent = poJob->vpoGetSources().empty() ? nullptr : poJob->vpoGetSources().front();
+    {
+        QVX_DlgSelectChannel oChooser(&vpoChosen, QVX_DlgSelectChannel::kFileTime, true, tr("Select Channel"), true,
+                                      &vpoResults, poCurrent, this);
+        oChooser.exec();
+    }
+    if (vpoChosen.empty() || !vpoChosen.front())
+        return;
+    // Types that cannot take another source only compute again.
+    poJob->vReplaceSource(vpoChosen.front());
+    poJob->vSetCalculated(false);
+    poJob->vSetDone(false);
+    poJob->vSetDependentJobsDataNotValid();
+    poJob->vNotifyResultChannels();
+    // The job threads wake through the calculation control.
+    if (poCalcControl)
+        poCalcControl->slWakeUpJobThreads();
+    else
+        QMetaObject::invokeMethod(QVX_JobControl::poGetInstance(), "slTimerWakeUpThreads");
 }
