@@ -260,7 +260,9 @@ public Q_SLOTS:
     // settings dialog is accepted.
     void slCloneJob();
     void slAssignToOutput();
-    void slSetShowInPreviewDisplay(bool) {}
+    // The preview flag of the selected analog data (card inputs' own
+    // data and analog file channels).
+    void slSetShowInPreviewDisplay(bool bShow);
     void slKeepInLoop(bool) {}
     // Column visibility: false hides the column, true shows it.
     void slShowColor(bool bState);

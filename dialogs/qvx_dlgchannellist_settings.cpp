@@ -18,6 +18,7 @@
 #include "qvx_devdichannel.h"
 #include "qvx_device.h"
 #include "qvx_digitalbus.h"
+#include "qvx_fileaichannel.h"
 #include "qvx_filechannel.h"
 #include "qvx_settingchmask.h"
 #include "qvx_settingmode.h"
@@ -389,6 +390,18 @@ void QVX_DlgChannelList::slChangeDeviceName()
     poCard->m_sName = sText;
     vUpdate();
     Q_EMIT sigUpdateGuiElements(true);
+}
+
+void QVX_DlgChannelList::slSetShowInPreviewDisplay(bool bShow)
+{
+    for (QVX_DevAIChannel *poChannel : vpoSelAIChannels)
+        if (QVX_FileAIChannel *poData = poChannel->poGetFileAIChannel())
+            poData->vSetShowInPreview(bShow);
+    for (QVX_FileChannel *poChannel : vpoSelFileChannels)
+        if (poChannel->dwGetType() == QVX_Channel::kTypeFileAI)
+            if (QVX_FileAIChannel *poData = poChannel->poGetFileAIChannel())
+                poData->vSetShowInPreview(bShow);
+    Q_EMIT sigUpdatePreview();
 }
 
 void QVX_DlgChannelList::slAssignToOutput()

@@ -350,7 +350,8 @@ void QvxDlgChannelListSettingsTest::digitalEnableAnnouncesCards()
 }
 
 // Card row commands: name (empty restores the type and serial), demo
-// waveform, the LED while its box is open, and the output hand-over.
+// waveform, the LED while its box is open, the preview flag and the output
+// hand-over.
 void QvxDlgChannelListSettingsTest::cardCommands()
 {
     QVX_DlgChannelList &ro = *m_poTree;
@@ -406,6 +407,18 @@ void QvxDlgChannelListSettingsTest::cardCommands()
     QVX_FileAIChannel oFile(0);
     oFile.vSetName("recorded");
     ro.vpoSelFileChannels = {&oFile};
+
+    // Preview: an input's own data and an analog file channel take the flag.
+    auto *poData = new QVX_FileAIChannel(ai(1)->lGetChID());
+    ai(1)->vSetFileChannel(poData);
+    ro.vpoSelAIChannels = {ai(0), ai(1)};
+    QSignalSpy oPreview(&ro, &QVX_DlgChannelList::sigUpdatePreview);
+    ro.slSetShowInPreviewDisplay(true);
+    QVERIFY(poData->bShowInPreview() && oFile.bShowInPreview());
+    ro.slSetShowInPreviewDisplay(false);
+    QVERIFY(!poData->bShowInPreview() && !oFile.bShowInPreview());
+    QCOMPARE(oPreview.count(), 2);
+    ro.vpoSelAIChannels.clear();
     std::vector<QVX_Channel *> vpoAssigned;
     connect(&ro, &QVX_DlgChannelList::sigAssignToOutput, this,
             [&vpoAssigned](std::vector<QVX_Channel *> *pv) { vpoAssigned = *pv; });
