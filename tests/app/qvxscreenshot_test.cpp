@@ -73,6 +73,11 @@
 // on and saves the window and the dock page as
 // quvex6_channeltree_<platform>.png and quvex6_channeltree_dock_<platform>.png,
 // checking the group, card and file-node rows.
+// With "cardcommands" it starts on the same two cards, makes the
+// digitizer's card row the tree's context row and opens "Set Device Name"
+// and the "LED identification active" box over it, saving each as
+// quvex6_cardname_<platform>.png and quvex6_cardled_<platform>.png.
+//
 // With "channelvalid" it starts on the same two cards, runs one Singleshot
 // with the trigger enabled and saves the window with the "Input Channels"
 // dock as quvex6_channelvalid_<platform>.png (and the dock alone as
@@ -221,6 +226,7 @@ bool g_bPerCard = false;
 bool g_bOutputMode = false;
 bool g_bChannelTree = false;
 bool g_bChannelValid = false;
+bool g_bCardCommands = false;
 bool g_bContextMenu = false;
 bool g_bComments = false;
 bool g_bChannelPanel = false;
@@ -1471,6 +1477,41 @@ void vShowChannelValid(QVX_MainWindow *poWindow)
     poTimer->start(20);
 }
 
+// The card commands' dialogs over the digitizer's card row: each modal
+// window is saved while it is open, then closed (the name dialog without a
+// change, the LED box with OK).
+void vShowCardCommands(QVX_MainWindow *poWindow)
+{
+    QVX_DlgChannelList *poTree = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
+    QTreeWidgetItem *poCard = poTree && poTree->poItemAIGroup ? poTree->poItemAIGroup->child(0) : nullptr;
+    vCheck(poCard != nullptr, "the digitizer's card row is missing");
+    if (!poCard) {
+        poWindow->close();
+        return;
+    }
+    poTree->setCurrentItem(poCard);
+    poTree->poCurrentItem = static_cast<QVX_TreeChannelItem *>(poCard);
+    auto vSaveModal = [poWindow](const QString &sName, const QString &sTitle, bool bAccept) {
+        QTimer::singleShot(500, poWindow, [sName, sTitle, bAccept]() {
+            auto *poDialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            vCheck(poDialog && poDialog->windowTitle() == sTitle,
+                   "no \"" + sTitle + "\" window is open" + (poDialog ? ": " + poDialog->windowTitle() : QString()));
+            if (!poDialog)
+                return;
+            vSavePicture(oScreenOr(poDialog), sName);
+            if (bAccept)
+                poDialog->accept();
+            else
+                poDialog->reject();
+        });
+    };
+    vSaveModal("cardname", "Set Device Name", false);
+    poTree->slChangeDeviceName();
+    vSaveModal("cardled", "LED identification active", true);
+    poTree->slEnableCardIDIndicator();
+    poWindow->close();
+}
+
 
 // The scratch digital display: the screen and the thread over a request of
 // the card's first eight lines and a hexadecimal bus over them, drawn from
@@ -1905,6 +1946,8 @@ void vStartWatching()
                     vShowChannelTree(poWindow);
                 else if (g_bChannelValid)
                     vShowChannelValid(poWindow);
+                else if (g_bCardCommands)
+                    vShowCardCommands(poWindow);
                 else if (g_bBarChart)
                     vShowBarChart(poWindow);
                 else if (g_bDigitalDisplay)
@@ -1962,6 +2005,7 @@ int main(int argc, char *argv[])
     g_bPulseGen = argc > 1 && QByteArray(argv[1]) == "pulsegen";
     g_bChannelTree = argc > 1 && QByteArray(argv[1]) == "channeltree";
     g_bChannelValid = argc > 1 && QByteArray(argv[1]) == "channelvalid";
+    g_bCardCommands = argc > 1 && QByteArray(argv[1]) == "cardcommands";
     g_bBarChart = argc > 1 && QByteArray(argv[1]) == "barchart";
     g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
     // Each mode runs in a home of its own, named after it.
@@ -1994,7 +2038,7 @@ int main(int argc, char *argv[])
             oConf.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
                         "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
     }
-    if ((g_bChannelTree || g_bChannelValid) && !bPrepareDigitizerAndDigitalCards(sDir))
+    if ((g_bChannelTree || g_bChannelValid || g_bCardCommands) && !bPrepareDigitizerAndDigitalCards(sDir))
         g_lsFailures.append("the two-card driver setup could not be written");
     if (g_bOutChannel) {
         // The demo generator and the digital I/O card of one sync group.
@@ -2017,7 +2061,7 @@ int main(int argc, char *argv[])
     else if (g_bOutputMode)
         szSerial[8] = '1';  // the demo generator
     char *apszArgs[] = {szProgram, szSerial, nullptr};
-    int lArgs = g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid ? 1 : 2;
+    int lArgs = g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands ? 1 : 2;
     const int lResult = runQuvex6(lArgs, apszArgs);
 
     if (lResult != 0)
@@ -2045,6 +2089,7 @@ int main(int argc, char *argv[])
                     : g_bPulseGen   ? "PASS: the pulse generator dock shows PG0 at 1 kHz\n"
                     : g_bChannelTree ? "PASS: the input channel dock shows both cards and the imported file\n"
                     : g_bChannelValid ? "PASS: the input channel dock shows the four inputs valid after a Singleshot\n"
+                    : g_bCardCommands ? "PASS: \"Set Device Name\" and the LED box open over the digitizer's row\n"
                     : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
