@@ -170,8 +170,9 @@ if(TARGET qvxgui)
   # channelvalid: the same dock after one Singleshot on the two cards;
   # pluginmenu: "&New" open with the test plug-in's group; barchart: the
   # "Channel Input Preview" dock with the live bars; digitaldisplay: the demo
-  # digital card's lines and a hex bus after one run.
-  foreach(mode acquisition channelpanel digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart)
+  # digital card's lines and a hex bus after one run; digitalwindow: the real
+  # digital display on that card after one run, with an edge jump.
+  foreach(mode acquisition channelpanel digitaldisplay digitalwindow aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # Real drags of channel labels need a desktop's drag and drop.
