@@ -163,6 +163,9 @@ QVX_DigitalDisplayThread* QVX_DigitalDisplay::poGetThread() const
     return static_cast<QVX_DigitalDisplayThread*>(poThread);
 }
 
+const ST_DI_SEARCH_SET& QVX_DigitalDisplay::stGetJumpRequest() const { return m_poControl->stGetLastRequest(); }
+QVX_Channel* QVX_DigitalDisplay::poGetJumpChannel() const { return m_poControl->poGetLastSearched(); }
+
 QString QVX_DigitalDisplay::getDisplayIcon() const
 {
     return QStringLiteral(":/resources/images/digitaldisplay.png");

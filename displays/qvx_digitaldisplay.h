@@ -52,6 +52,10 @@ public:
     void refreshChannelArea();
 
     QVX_DigitalDisplayControl* poGetControl() const { return m_poControl; }
+    // The last search request the display took (start time written) and
+    // what it searches (the digital file channel or the bus).
+    const ST_DI_SEARCH_SET& stGetJumpRequest() const;
+    QVX_Channel* poGetJumpChannel() const;
     QVX_DigitalDisplayScreen* poGetScreen() const;
     QVX_DigitalDisplayThread* poGetThread() const;
     QVX_DigitalDisplayChannels* poGetChannels() const { return m_poPanel; }

@@ -92,6 +92,13 @@ void QVX_DigitalDisplayControl::areaChanged()
         poCalcData->vSetDigitalView(lDisplayId, po->dXMin, po->dXMax);
 }
 
+void QVX_DigitalDisplayControl::slSetCursor(DISPLAY_CURSOR eCursor, QPointF* poCurA, QPointF* poCurA_raw)
+{
+    if (poCalcData && poCurA)
+        poCalcData->vSetDigitalCursor(lDisplayId, eCursor, poCurA->x(), -1, nullptr, false, QString());
+    QVX_BaseDisplayControl::slSetCursor(eCursor, poCurA, poCurA_raw);
+}
+
 // --- rows ---
 
 void QVX_DigitalDisplayControl::slSetSplitLines(std::vector<int>* pvl, int lSelectedChLabelIdx)
@@ -298,6 +305,11 @@ void QVX_DigitalDisplayControl::requestSearch(QVX_Channel* poChannel, ST_DI_SEAR
         break;
     }
     st.dStartTime_us = QVX_DigChDataSearchThread::getSearchResultTime(m_poResults, lId);
+    m_stLastRequest = st;
+    m_poLastSearched = poChannel;
+    // A line or bus without stored samples has nothing to search.
+    if (!m_bDataRangeKnown)
+        return;
     m_bSearchRunning = true;
     m_poSearch = poBus ? new QVX_DigChDataSearchThread(poBus, m_poResults, st)
                        : new QVX_DigChDataSearchThread(poLine, m_poResults, st);

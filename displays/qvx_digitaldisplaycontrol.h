@@ -42,6 +42,10 @@ public:
     // search runs. Start points 0 and 1 continue from the last result.
     void requestSearch(QVX_Channel* poChannel, ST_DI_SEARCH_SET stSearch);
     bool bSearchRunning() const { return m_bSearchRunning; }
+    // The last request taken, with the start time written, and what it
+    // searches (a digital file channel or a bus); null before the first.
+    const ST_DI_SEARCH_SET& stGetLastRequest() const { return m_stLastRequest; }
+    QVX_Channel* poGetLastSearched() const { return m_poLastSearched.data(); }
     // Moves the view to [dFrom, dTo] shifted by |p| % of its width (down for
     // p < 0), kept inside the data.
     void shiftVisibleArea(int p, double dFrom, double dTo);
@@ -73,6 +77,11 @@ public Q_SLOTS:
     void slTimeoutResize() override;
     void slCommandFromScreen(SCREEN_CTXMENU_COMMAND eCmd, bool bValue) override;
 
+protected Q_SLOTS:
+    // A cursor moved on the screen: its time goes to the calculation data's
+    // digital cursor entry, then the common handling.
+    void slSetCursor(DISPLAY_CURSOR eCursor, QPointF* poCurA, QPointF* poCurA_raw = nullptr) override;
+
 private:
     void vPlaceCursor(DISPLAY_CURSOR eCursor, double dX);
     void vScrollTo(double dX);
@@ -82,6 +91,8 @@ private:
     DigChSearchResultMap* m_poResults = nullptr;
     QVX_DigChDataSearchThread* m_poSearch = nullptr;
     bool m_bSearchRunning = false;
+    ST_DI_SEARCH_SET m_stLastRequest;
+    QPointer<QVX_Channel> m_poLastSearched;
     int m_lFirstChannelRow = 0;
     std::vector<int>* m_pvlSplitLines = nullptr;
     // The time range of the data last searched: results never move the

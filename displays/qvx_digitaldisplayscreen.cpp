@@ -153,6 +153,16 @@ void QVX_DigitalDisplayScreen::setDisplayData(std::vector<QVX_DisplayData>* pvoD
     QVX_BaseDisplayScreen::setDisplayData(pvoData);
 }
 
+void QVX_DigitalDisplayScreen::cursorPixelToValue(DISPLAY_CURSOR eCursor)
+{
+    if (!bHasPlot() || m_lPlotWidth <= 0)
+        return;
+    CursorRecord& r = m_astCursor[eCursor & 1];
+    const double x = m_oArea.dXMin + double(r.lPixelX - m_lPlotLeft) * (m_oArea.dXMax - m_oArea.dXMin) / m_lPlotWidth;
+    r.oValuePos = QPointF(x, 0.0);
+    Q_EMIT sigSetCursor(eCursor, &r.oValuePos, nullptr);
+}
+
 void QVX_DigitalDisplayScreen::layoutRows()
 {
     m_vlSplitLines.clear();

@@ -63,6 +63,9 @@ protected:
     bool isOnAxis(const QPoint& oPos, int lAxis) const override;
     void slAxisClicked(DIRECTION eDir, int lScaleIdx = 0, QPoint oMouseGlobalPos = QPoint()) override;
     void moveCursor(DISPLAY_CURSOR eCursor, const QPoint& oPixel) override;
+    // A free cursor's time from its pixel (the rows have no value: y 0),
+    // reported to the controller.
+    void cursorPixelToValue(DISPLAY_CURSOR eCursor) override;
     void resizeEvent(QResizeEvent* poEvent) override;
 
     // Frame, vertical grid, time labels and row separators.
