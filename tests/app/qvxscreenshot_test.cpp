@@ -131,6 +131,7 @@
 #include "qvx_filedichannel.h"
 #include "qvx_dataaccessinterface.h"
 #include <QVBoxLayout>
+#include <QScrollBar>
 #include "qvx_filechannel.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
@@ -1691,8 +1692,14 @@ void vShowDigitalWindow(QVX_MainWindow *poWindow)
             for (int64_t i = 1; i < n && llExpected < 0; ++i)
                 if (vBits[size_t(i)] && !vBits[size_t(i - 1)] && QVX_DigChDataSearchThread::dSampleTime(poLine, i) > dFrom)
                     llExpected = i;
+            // The whole run is in view: nothing to scroll.
+            vCheck(!poDisplay->poGetScrollBarX()->isEnabled(),
+                   "the time bar scrolls although the whole run is in view");
             poDisplay->processToolBarCommand(0x200011);
             vCheck(poDisplay->poGetControl()->bSearchRunning(), "the jump started no search");
+            // A second jump while the first searches is dropped.
+            poDisplay->processToolBarCommand(0x200013);
+            vCheck(poDisplay->stGetJumpRequest().lSearchType == 0, "a jump during a running search was taken");
             auto poWait = std::make_shared<QElapsedTimer>();
             poWait->start();
             auto *poPoll = new QTimer(qApp);
