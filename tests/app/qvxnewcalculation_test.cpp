@@ -268,7 +268,7 @@ void QVX_NewCalculationTest::selectedRowsBecomeTheSources()
     QVERIFY(poEntry && poEntry->isEnabled());
     {
         QVX_DialogAnswerer oAnswer("QVX_DlgCalcSingleValueDefault",
-                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poCheckLoop", false),
+                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poCheckBoxLoop", false),
                                                                QVX_DialogAnswerer::actClickText("Start")}));
         poEntry->trigger();
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));

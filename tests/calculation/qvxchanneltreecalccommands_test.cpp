@@ -56,6 +56,14 @@ void QvxChannelTreeCalcCommandsTest::duplicate()
 {
     std::unique_ptr<QVX_JobCalcFFT> poJob(poStageJob("duplicate"));
     QVERIFY(poJob);
+    // The source as the application lists it (it owns it): the FFT dialog
+    // offers only listed signals, and a duplicate keeps its original's.
+    auto *poSource = new QVX_FileAIChannel(899);
+    poSource->vSetName("source");
+    poSource->vSetFile(m_oStage.poGetChannel(0)->poGetFile());
+    poSource->vSetDataValid(true, false);
+    m_oStage.poGetSettings()->vAddFileChannel(poSource);
+    poJob->vSetSourceChannels({poSource});
     QVX_CalculationControl oCalc(nullptr, m_oStage.poGetSettings(), m_oStage.poGetCalcData());
     QVX_DlgChannelList oTree(m_oStage.poGetSettings(), &oCalc);
     QVX_FileAIChannel oResult(900);
