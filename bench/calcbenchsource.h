@@ -8,6 +8,8 @@
 // block out of every timing).
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <QDir>
 #include <QString>
 
@@ -15,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -23,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "qvx_calcjob.h"
 #include "qvx_calculationdata.h"
 #include "qvx_dataaccessinterface.h"
 #include "qvx_file.h"
@@ -210,6 +214,27 @@ inline SourceFile& roSource(const Stage& roStage, const SourceSpec& roSpec, int6
     if (!rpoFile)
         rpoFile = std::make_unique<SourceFile>(roStage, roSpec, llMiB);
     return *rpoFile;
+}
+
+// Runs the job once per iteration of the state, recalculated every time,
+// timing dwExecute alone; rdSeconds becomes the mean time of a run. False
+// after SkipWithError("run failed").
+inline bool bTimeRuns(benchmark::State& state, QVX_CalcJob& roJob, double& rdSeconds)
+{
+    double dSeconds = 0.0;
+    for (auto _ : state)
+    {
+        roJob.vSetRecalculate(true);
+        const auto tStart = std::chrono::steady_clock::now();
+        if (roJob.dwExecute() != 0)
+        {
+            state.SkipWithError("run failed");
+            return false;
+        }
+        dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+    }
+    rdSeconds = dSeconds / double(state.iterations());
+    return true;
 }
 
 }  // namespace calcbench

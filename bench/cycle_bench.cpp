@@ -106,20 +106,10 @@ void vRunJob(benchmark::State& state, QVX_JobCalcSingleValue& roJob, bool bPerPa
     }
     roJob.vSetSettings(roStage().poSettings);
     roJob.vSetSourceChannels({o.vpoChannels.front().get()});
-    double dSeconds = 0.0;
     const double dRssBefore = dRssMiB();
-    for (auto _ : state)
-    {
-        roJob.vSetRecalculate(true);
-        const auto tStart = std::chrono::steady_clock::now();
-        if (roJob.dwExecute() != 0)
-        {
-            state.SkipWithError("run failed");
-            return;
-        }
-        dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
-    }
-    dSeconds /= double(state.iterations());
+    double dSeconds = 0.0;
+    if (!calcbench::bTimeRuns(state, roJob, dSeconds))
+        return;
     const int64_t llPasses = roJob.lGetPasses();
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(o.qwSamples * 2) * llPasses);
     const auto it = g_mapBareSeconds.find(state.range(0));

@@ -106,20 +106,10 @@ void BM_SignalInfo(benchmark::State& state)
     QVX_JobCalcSignalInfo oJob(QStringLiteral("Signal Info"), roStage().poCalcData.get(), 1, 0);
     oJob.vSetSettings(roStage().poSettings);
     oJob.vSetSourceChannels(o.vpoSources());
-    double dSeconds = 0.0;
     const double dRssBefore = dRssMiB();
-    for (auto _ : state)
-    {
-        oJob.vSetRecalculate(true);
-        const auto tStart = std::chrono::steady_clock::now();
-        if (oJob.dwExecute() != 0)
-        {
-            state.SkipWithError("run failed");
-            return;
-        }
-        dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
-    }
-    dSeconds /= double(state.iterations());
+    double dSeconds = 0.0;
+    if (!calcbench::bTimeRuns(state, oJob, dSeconds))
+        return;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(o.qwSamples * kChannels * 2));
     const auto it = g_mapBareSeconds.find(state.range(0));
     if (it != g_mapBareSeconds.end() && it->second > 0.0)

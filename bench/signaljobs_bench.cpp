@@ -146,20 +146,10 @@ void vRunJob(benchmark::State& state, Job& roJob, const char* pszName)
     roJob.vSetUseTmpFile(false);
     roJob.vSetDestFilePath(sResultPath(pszName, state.range(0)));
     roJob.vSetLoopMode(false);
-    double dSeconds = 0.0;
     const double dRssBefore = dRssMiB();
-    for (auto _ : state)
-    {
-        roJob.vSetRecalculate(true);
-        const auto tStart = std::chrono::steady_clock::now();
-        if (roJob.dwExecute() != 0)
-        {
-            state.SkipWithError("run failed");
-            return;
-        }
-        dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
-    }
-    dSeconds /= double(state.iterations());
+    double dSeconds = 0.0;
+    if (!calcbench::bTimeRuns(state, roJob, dSeconds))
+        return;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(o.qwSamples * kChannels * 2));
     const auto it = g_mapCopySeconds.find(state.range(0));
     if (it != g_mapCopySeconds.end() && it->second > 0.0)
