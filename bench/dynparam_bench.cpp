@@ -9,15 +9,14 @@
 // spectrum). Never asserted.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "calcbenchsource.h"
 #include "calcprocessdatadynparam.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_jobcalcdynamicparameters.h"
@@ -26,18 +25,7 @@ namespace {
 constexpr int64_t kBlock = 65536;
 std::map<int64_t, double> g_mapBareSeconds;
 
-double dRssMiB()
-{
-    long lPages = 0;
-    long lResident = 0;
-    if (FILE* pf = std::fopen("/proc/self/statm", "r"))
-    {
-        if (std::fscanf(pf, "%ld %ld", &lPages, &lResident) != 2)
-            lResident = 0;
-        std::fclose(pf);
-    }
-    return double(lResident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+using calcbench::dRssMiB;
 
 const std::vector<double>& rvdSpectrum(int64_t llLength)
 {
