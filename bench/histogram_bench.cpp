@@ -17,6 +17,7 @@
 
 #include "calcbenchsource.h"
 #include "qvx_jobcalchistogram.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

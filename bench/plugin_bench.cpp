@@ -28,6 +28,7 @@
 #include "qvx_jobcontrol.h"
 #include "qvx_jobplugin.h"
 #include "qvx_pluginmanager.h"
+#include "qvx_testpaths.h"
 
 namespace {
 

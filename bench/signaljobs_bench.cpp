@@ -21,6 +21,7 @@
 #include "qvx_jobcalcdecimation.h"
 #include "qvx_jobintegration.h"
 #include "qvx_jobmovingaverage.h"
+#include "qvx_testpaths.h"
 
 namespace {
 
