@@ -303,6 +303,24 @@ void QVX_SetupHardwareTest::channelsAndBusReturn()
     m_poSettings->vAddDigitalBus(poBus);
     const int32_t lBusId = poBus->lGetChID();
 
+    // A pattern trigger on the digital card as its trigger table sets it:
+    // line 0 high and line 1 low take part in the pattern, line 2 by its
+    // edge.
+    QVX_SettingTrigger* poDigitalTrigger = m_poSettings->poGetTriggerSetting(1);
+    QVERIFY(poDigitalTrigger);
+    poDigitalTrigger->vSetTrigStyle(QVX_SettingTrigger::STYLE_SELECT);
+    poDigitalTrigger->vClearChMasks();
+    poDigitalTrigger->vSetChAndMask(0, 0x3);
+    poDigitalTrigger->vSetChOrMask(0, 0x4);
+    poDigitalTrigger->qwPatternEnableMask = 0x3;
+    poDigitalTrigger->qwPatternLevelMask = 0x1;
+    poDigitalTrigger->qwEdgeEnableMask = 0x4;
+    poDigital->poGetDIChannel(0)->vSetPatternState(1);
+    poDigital->poGetDIChannel(1)->vSetPatternState(0);
+    poControl->slSetupTrigger();
+    for (uint32_t i = 0; i < 3; ++i)
+        poControl->slSetupDevDIChannel(poDigital->poGetDIChannel(i));
+
     const QString sSaved = m_sDir + "/channels.qvxcfg";
     m_poWindow->vWriteSetupFile(sSaved, false);
     const SetupRecord oSaved = *m_poWindow->poGetSetupRecord();
@@ -339,6 +357,17 @@ void QVX_SetupHardwareTest::channelsAndBusReturn()
     poControl->slSetupDevAIChannel(po1);
     m_poSettings->vRemoveChannel(poBus);
     QCOMPARE(m_poSettings->dwGetNumDigitalBuses(), 0u);
+    // Line 4 high alone in the pattern, no edge line.
+    poDigitalTrigger->vClearChMasks();
+    poDigitalTrigger->vSetChAndMask(0, 0x10);
+    poDigitalTrigger->qwPatternEnableMask = 0x10;
+    poDigitalTrigger->qwPatternLevelMask = 0x10;
+    poDigitalTrigger->qwEdgeEnableMask = 0;
+    for (uint32_t i = 0; i < 5; ++i)
+        poDigital->poGetDIChannel(i)->vSetPatternState(i == 4 ? 1 : 2);
+    poControl->slSetupTrigger();
+    for (uint32_t i = 0; i < 5; ++i)
+        poControl->slSetupDevDIChannel(poDigital->poGetDIChannel(i));
 
     m_poWindow->vLoadSetupFile(sSaved, false);
     QVERIFY2(!m_lsBoxes.join('|').contains("Loading of Configuration"), qPrintable(m_lsBoxes.join('|')));
@@ -355,6 +384,15 @@ void QVX_SetupHardwareTest::channelsAndBusReturn()
     QVERIFY(poDigitizer->poGetAIChannel(2)->bIsEnabled() && poDigitizer->poGetAIChannel(3)->bIsEnabled());
     for (uint32_t i = 0; i < poDigital->m_wDIChannels; ++i)
         QVERIFY2(poDigital->poGetDIChannel(i)->bIsEnabled(), qPrintable(QString::number(i)));
+    // The pattern trigger returns whole: lines, levels, edge line, states.
+    QCOMPARE(poDigitalTrigger->dwGetChAndMask(0), 0x3u);
+    QCOMPARE(poDigitalTrigger->dwGetChOrMask(0), 0x4u);
+    QCOMPARE(poDigitalTrigger->qwPatternEnableMask, 0x3ull);
+    QCOMPARE(poDigitalTrigger->qwPatternLevelMask, 0x1ull);
+    QCOMPARE(poDigitalTrigger->qwEdgeEnableMask, 0x4ull);
+    QCOMPARE(poDigital->poGetDIChannel(0)->dwGetPatternState(), 1u);
+    QCOMPARE(poDigital->poGetDIChannel(1)->dwGetPatternState(), 0u);
+    QCOMPARE(poDigital->poGetDIChannel(4)->dwGetPatternState(), 2u);
     QCOMPARE(m_poSettings->dwGetNumDigitalBuses(), 1u);
     QVX_DigitalBus* poBack = m_poSettings->poGetDigitalBus(0);
     QCOMPARE(poBack->sGetName(), QStringLiteral("Port A"));
