@@ -358,7 +358,9 @@ void QVX_MainWindowServicesTest::rejectedFileInfoQueryUnchecks()
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
     const int32_t lState = poSettings->lGetGUIState();
     QAction *poAction = bLoop ? static_cast<QAction *>(poWindow->poActLoop) : poWindow->poActStartSingle;
-    QVERIFY(poAction->isEnabled());
+    // The runs wait while the preview's first pass is busy; a loaded
+    // machine takes longer over it.
+    QTRY_VERIFY_WITH_TIMEOUT(poAction->isEnabled(), 20000);
     QVX_DialogAnswerer oAnswer("QVX_DlgProjectInfoQueryDialog", QVX_DialogAnswerer::actClickText("Cancel"));
     poAction->setChecked(true);
     QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));

@@ -518,13 +518,25 @@ void QvxAnalogDisplayTest::singleRunShowsDemoSignal()
     m_poControl->slStartSingle();
     QTRY_VERIFY_WITH_TIMEOUT(!m_poControl->bIsHardwareBusy(), kBoundMs);
     QTRY_VERIFY_WITH_TIMEOUT(oDone.count() > 0 && !po->poGetControl()->bBusy, kBoundMs);
-    QTest::qWait(100);
 
     QVX_AnalogDisplayScreen* s = po->poGetScreen();
     QVX_BaseDisplayControl* c = po->poGetControl();
     QVX_DevAIChannel* poInput = m_poSettings->poGetDevice(0)->poGetAIChannel(0);
     QVX_FileChannel* poFile = poInput->poGetFileChannel();
     QVERIFY(poFile && poFile->bIsDataValid());
+    // The curves reach the screen with its next coalesced repaint, which a
+    // loaded machine may delay: wait for the channel's colour in the plot.
+    const QColor oTrace = poFile->oGetColor().isValid() ? poFile->oGetColor() : poInput->oGetColor();
+    auto bPlotHasTrace = [&] {
+        const QImage o = s->grab().toImage();
+        for (int x = s->lGetPlotLeft() + 1; x < s->lGetPlotLeft() + s->lGetPlotWidth() - 1; x += 4)
+            for (int y = s->lGetPlotTop(); y < s->lGetPlotTop() + s->lGetPlotHeight(); ++y)
+                if (bNear(o.pixelColor(x, y), oTrace))
+                    return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(bPlotHasTrace(), kBoundMs);
+    QTest::qWait(100);
     const QImage oImage = s->grab().toImage();
     const auto& voData = c->vvoDataCopies[static_cast<size_t>(c->lCurCopy)];
     QVERIFY(!voData.empty());
