@@ -333,12 +333,34 @@ bool QVX_ProjectJobs::bCopyOne(const QString& sSource, const QString& sDestinati
     }
 
     bool bOk = true;
-    std::unique_ptr<char[]> pcBuffer(new char[kCopyChunk]);
+    // The kernel copies between the files without a pass through this
+    // process where it can; otherwise (another file system, no support)
+    // the chunks go through a buffer.
+    bool bKernelCopy = true;
+    std::unique_ptr<char[]> pcBuffer;
     while (bOk) {
         if (m_bCancel) {
             bOk = false;
             break;
         }
+        if (bKernelCopy) {
+            const ssize_t lCopied = ::copy_file_range(lIn, nullptr, lOut, nullptr, kCopyChunk, 0);
+            if (lCopied > 0) {
+                m_llBytesDone += lCopied;
+                continue;
+            }
+            if (lCopied == 0)
+                break;
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+                bOk = false;
+                break;
+            }
+            bKernelCopy = false;
+        }
+        if (!pcBuffer)
+            pcBuffer.reset(new char[kCopyChunk]);
         const ssize_t lRead = ::read(lIn, pcBuffer.get(), kCopyChunk);
         if (lRead < 0 && errno == EINTR)
             continue;
