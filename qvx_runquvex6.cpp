@@ -4,9 +4,13 @@
 
 #include "qvx_debuglog.h"
 #include "qvx_dlgcalcdecimation.h"
+#include "qvx_dlgcalchistogram.h"
 #include "qvx_dlgcalcfft.h"
 #include "qvx_dlgcalcintegration.h"
+#include "qvx_dlgaveragesignal.h"
 #include "qvx_dlgcalcmovingaverage.h"
+#include "qvx_dlgcalcmultiaverage.h"
+#include "qvx_dlgcalcsignalcalculate.h"
 #include "qvx_dlgenginecallback.h"
 #include "qvx_displaysettings.h"
 #include "qvx_mainwindow.h"
@@ -157,7 +161,11 @@ int runQuvex6(int argc, char *argv[])
     QVX_DlgCalcFFT::vRegister();
     QVX_DlgCalcIntegration::vRegister();
     QVX_DlgCalcDecimation::vRegister();
+    QVX_DlgCalcHistogram::vRegister();
     QVX_DlgCalcMovingAverage::vRegister();
+    QVX_DlgCalcSignalCalculate::vRegister();
+    QVX_DlgCalcMultiAverage::vRegister();
+    QVX_DlgAverageSignal::vRegister();
 
     // 9. The restart loop.
     int lResult = 0;
