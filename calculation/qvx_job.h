@@ -76,6 +76,10 @@ public:
     void vSetQuitAfterWakeUp(bool bSet) { m_bQuitAfterWakeUp = bSet; }
     bool bGetSaved() const { return m_bSaved; }
     void vSetSaved(bool bSet) { m_bSaved = bSet; }
+    // Set by a progress dialog whose user chose to abort the job, just
+    // before it calls vAbort. Any thread.
+    bool bGetAbortRequest() const { return m_bAbortRequest; }
+    void vSetAbortRequest(bool bSet) { m_bAbortRequest = bSet; }
 
     // Pre-jobs (whose results this job uses) and dependent jobs (which use
     // this job's results); not owned. Any thread, under their own locks.
@@ -109,6 +113,7 @@ private:
     std::atomic<bool> m_bSaved{false};
     std::atomic<bool> m_bComplete{false};
     std::atomic<bool> m_bEverComplete{false};
+    std::atomic<bool> m_bAbortRequest{false};
     mutable QMutex m_oPreJobMutex;
     mutable QMutex m_oDependMutex;
     QVector<QVX_Job*> m_voPreJobs;

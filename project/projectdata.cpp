@@ -2,11 +2,14 @@
 #include "projectdata.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSettings>
 
 #include <algorithm>
+
+#include "qvx_projectfolders.h"
 
 namespace {
 // The file name up to its first ".".
@@ -235,4 +238,28 @@ void ProjectData::vWriteFileInfoValues(QSettings& oFile, const DataFileEntry& oE
         oFile.setValue(QStringLiteral("InfoFieldValue%1").arg(i), it.value());
     }
     oFile.endGroup();
+}
+
+void ProjectData::vSetFilePath(const QString& sPath)
+{
+    sFilePath = sPath;
+    // Cut before the last "/" twice: the file name, then the project folder.
+    QString sFolder = sPath;
+    for (int i = 0; i < 2; ++i) {
+        const int lSlash = sFolder.lastIndexOf(QLatin1Char('/'));
+        sFolder = lSlash < 0 ? QString() : sFolder.left(lSlash);
+    }
+    if (sFolder.endsWith(QLatin1String("/~qvx_temp")))
+        sFolder = sFolder.left(sFolder.lastIndexOf(QLatin1Char('/')));
+    sLocation = sFolder + QLatin1Char('/');
+}
+
+void ProjectData::vDeleteProjectFiles()
+{
+    const QString sFolder = sGetFolder();
+    if (sFolder.isEmpty())
+        return;
+    for (const char* pcName : {"data/", "setups/", "templates/", "calculations/", "import/", "export/"})
+        bRemoveFolderTree(sFolder + QLatin1String(pcName));
+    QFile::remove(sFilePath);
 }

@@ -37,6 +37,16 @@ struct ProjectData
     // oDisplayComments keep their contents.
     void vReset();
 
+    // Sets sFilePath and derives sLocation from it: the folder holding the
+    // project folder, ending in "/"; for a project unpacked into a folder
+    // "~qvx_temp", the folder holding "~qvx_temp".
+    void vSetFilePath(const QString& sPath);
+    // Removes the project folder's "data/", "setups/", "templates/",
+    // "calculations/", "import/" and "export/" with everything in them
+    // (links unlinked, never followed), then the project file. Nothing
+    // without a path.
+    void vDeleteProjectFiles();
+
     // The complete base name of sFilePath (without its last extension).
     QString sGetName() const;
     // The folder part of sFilePath followed by "/"; empty without a path.

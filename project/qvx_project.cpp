@@ -16,7 +16,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,34 +28,9 @@
 #include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_mdiarea.h"
+#include "qvx_projectfolders.h"
 
 namespace {
-int s_lRemoveFailures = 0;
-
-int lRemoveEntry(const char* pcPath, const struct stat*, int, struct FTW*)
-{
-    // FTW_PHYS: a link is an entry of its own and is unlinked, never walked.
-    if (::remove(pcPath) != 0 && errno != ENOENT)
-        ++s_lRemoveFailures;
-    return 0;
-}
-
-// Removes a folder and everything in it without following any link: links
-// are unlinked, their targets are left alone. A path that is itself a link
-// is unlinked. True when nothing is left.
-bool bRemoveTreeNoFollow(const QString& sPath)
-{
-    const QByteArray oPath = QFile::encodeName(sPath);
-    struct stat stInfo {};
-    if (::lstat(oPath.constData(), &stInfo) != 0)
-        return errno == ENOENT;
-    if (!S_ISDIR(stInfo.st_mode))
-        return ::unlink(oPath.constData()) == 0;
-    s_lRemoveFailures = 0;
-    ::nftw(oPath.constData(), lRemoveEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
-    return s_lRemoveFailures == 0 && ::lstat(oPath.constData(), &stInfo) != 0;
-}
-
 // Deletes the files whose names begin with "~" directly in the folder:
 // plain files and links (a link goes, its target stays); folders stay.
 void vDeleteTildeFiles(const QString& sFolder)
@@ -104,11 +78,11 @@ QVX_Project::~QVX_Project()
 void QVX_Project::vCreateTemporaryProject()
 {
     const QString sFolder = sTemporaryFolder(m_poSettings);
-    if (!bRemoveTreeNoFollow(sFolder))
+    if (!bRemoveFolderTree(sFolder))
         qWarning().noquote() << "The temporary project folder" << sFolder << "could not be emptied";
     m_bCreating = true;
     m_oData.vReset();
-    m_oData.sFilePath = sFolder + QStringLiteral("/~unknown.qvxprj");
+    m_oData.vSetFilePath(sFolder + QStringLiteral("/~unknown.qvxprj"));
     m_oData.bTemporary = true;
     if (QDir().mkpath(sFolder)) {
         m_oData.bOpen = true;
@@ -149,7 +123,7 @@ void QVX_Project::vCloseProjectData(ProjectData& oRecord, bool bRemoveTemporary,
         } else if (sProjects.isEmpty() || sCanonical != sProjects + QStringLiteral("/~unknown")) {
             qWarning().noquote() << "Temporary project folder" << sFolder
                                  << "is not the program's own temporary folder (" + sCanonical + "); it is kept";
-        } else if (!bRemoveTreeNoFollow(sCanonical)) {
+        } else if (!bRemoveFolderTree(sCanonical)) {
             qWarning().noquote() << "The temporary project folder" << sCanonical << "could not be removed";
         }
     }

@@ -19,6 +19,7 @@ class QSettings;
 class QTimer;
 class QVX_Control;
 class QVX_MainWindow;
+class QVX_ProjectJobs;
 class QVX_Settings;
 
 // The one object through which the program deals with projects. The main
@@ -187,6 +188,27 @@ public:
     // True when the project references imported files instead of copying them.
     bool bGetImportCopies() const { return m_bImportCopies; }
     void vSetImportCopies(bool bCopies) { m_bImportCopies = bCopies; }
+
+    // --- Background project jobs and folders ---
+    // Runs the zip, unzip or copy job to its end while the modal progress
+    // dialog (busy indicator, its title and icon) waits, and returns its
+    // result code (0 success). The job is handed to the job control and
+    // deleted there: it must not be used after the call. Null gives 1.
+    int32_t dwRunProjectJob(QVX_ProjectJobs* poJob);
+    // bRemoveFolderTree: the folder and everything in it, links unlinked
+    // and never followed; true when the folder is gone or was not there.
+    bool bRemoveFolder(const QString& sFolder);
+    // Copies each plain file of the source folder into the target folder
+    // (both ending in "/"); a file that exists there already stays.
+    void vCopyFolderFiles(const QString& sSource, const QString& sTarget) const;
+    // Copies the data files of the source folder (by their endings, see
+    // QVX_Settings::bIsKnownDataFile) that are not named in lsLeaveOut
+    // into the target folder with one copy job, run by dwRunProjectJob.
+    // poJob, when given, is that job (taken over, also when nothing is to
+    // be copied). True when the copy succeeded or there was nothing to
+    // copy (a missing source folder included).
+    bool bCopyDataFiles(const QString& sSource, const QString& sTarget, const QStringList& lsLeaveOut,
+                        QVX_ProjectJobs* poJob = nullptr);
 
 Q_SIGNALS:
     void sigProjectOpen(bool bOpen);

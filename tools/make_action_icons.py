@@ -358,6 +358,8 @@ def draw_all():
     put('saveas_project', disk('P+'))
     put('save_project_template', disk('T'))
     put('zip_project', folder('Z', ORANGE))
+    put('unzip_project', folder('U', ORANGE))
+    put('busy_project', folder('...', LBLUE))
     put('loadconfig', folder('S', LBLUE))
     put('saveconfig', disk('S', GREEN))
     put('project_settings', badge(BLUE, 'PS'))

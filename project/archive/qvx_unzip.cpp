@@ -2,6 +2,7 @@
 #include "qvx_unzip.h"
 
 #include "qvx_unzipprivate.h"
+#include "qvx_zipformat.h"
 
 #include <QDir>
 
@@ -54,6 +55,23 @@ QStringList UnZip::fileList() const
 QString UnZip::archiveComment() const
 {
     return d->sComment;
+}
+
+QStringList UnZip::skippedEntries() const
+{
+    return d->oSkipped;
+}
+
+QStringList UnZip::encryptedEntries() const
+{
+    QStringList oNames;
+    if (!d->poEntries)
+        return oNames;
+    for (auto it = d->poEntries->cbegin(); it != d->poEntries->cend(); ++it) {
+        if (it.value().uiFlags & QvxZipFormat::kFlagEncrypted)
+            oNames.append(it.key());
+    }
+    return oNames;
 }
 
 void UnZip::setPassword(const QString& sPassword)

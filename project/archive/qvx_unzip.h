@@ -55,6 +55,12 @@ public:
     // The names in the entry table, in its order.
     QStringList fileList() const;
     QString archiveComment() const;
+    // What an extraction of the open archive would leave out or need a
+    // password for: the central records passed over (unsupported method or
+    // version, no name; "<undefined>" for a nameless one) and the entries
+    // marked as encrypted.
+    QStringList skippedEntries() const;
+    QStringList encryptedEntries() const;
 
     void setPassword(const QString& sPassword);
     // Progress and cancel for the calls that follow: per 256 KiB chunk read

@@ -155,6 +155,7 @@ void UnzipPrivate::closeArchive()
 void UnzipPrivate::dropState()
 {
     poEntries.reset();
+    oSkipped.clear();
     poDevice = nullptr;
     delete poArchiveFile;
     poArchiveFile = nullptr;
@@ -335,8 +336,10 @@ int UnzipPrivate::readCentralRecord(int& iRecords)
     // With its length: a NUL byte in a name must not shorten it.
     const QString sName = QString::fromLatin1(oName.constData(), oName.size());
     const qint64 iRest = poDevice->pos() + uiExtraLength + uiCommentLength;
-    if (bSkip)
+    if (bSkip) {
+        oSkipped.append(sName.isEmpty() ? QStringLiteral("<undefined>") : sName);
         return seekTo(iRest);
+    }
     const int iVersion = uiNeeded & 0xff;
     if (iVersion > 20) {
         QString sVersion = QString::number(iVersion);
@@ -344,6 +347,7 @@ int UnzipPrivate::readCentralRecord(int& iRecords)
             sVersion.insert(1, QLatin1Char('.'));
         qDebug().noquote() << QStringLiteral("Unsupported PKZip version (%1). Skipping file: %2")
                                   .arg(sVersion, sName.isEmpty() ? QStringLiteral("<undefined>") : sName);
+        oSkipped.append(sName.isEmpty() ? QStringLiteral("<undefined>") : sName);
         return seekTo(iRest);
     }
     if (seekTo(poDevice->pos() + uiExtraLength) != 0)

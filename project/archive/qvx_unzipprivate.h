@@ -49,6 +49,9 @@ public:
 
     QString sPassword;
     std::unique_ptr<QMap<QString, Entry>> poEntries;
+    // Names of the central records the reader passed over (method, missing
+    // name, version), in directory order.
+    QStringList oSkipped;
     QIODevice* poDevice = nullptr;
     QFile* poArchiveFile = nullptr;
     uint32_t uiCentralOffset = 0;

@@ -215,6 +215,8 @@ def hostile(kind, out):
             info.create_system = 3
             info.external_attr = 0o120777 << 16
             z.writestr(info, b"/etc/passwd")
+        elif kind == "bzip2":
+            z.writestr(zipfile.ZipInfo("z.bin"), text, compress_type=zipfile.ZIP_BZIP2)
         elif kind in ("zip64", "zip64-local"):
             with z.open("z.bin", "w", force_zip64=True) as f:
                 f.write(text)
