@@ -278,6 +278,9 @@ void vCheckMarkerAndDrag(QVX_MainWindow *poWindow, QVX_PreviewDisplay *poPreview
     oZoom.dXMax = roArea.dXMin + dSpan / 2;
     poDisplay->applyDisplaySettings(oZoom);
     bWaitFor([poDisplay] { return !poDisplay->poControl->bBusy; });
+    // The display's new area reaches the strip queued; a loaded machine
+    // delays it.
+    bWaitFor([poScreen] { return poScreen->bIsMarkerShown(); }, 20000);
     QTest::qWait(100);
     const int W = poScreen->width();
     auto lPixel = [&](double d) { return static_cast<int>(std::lround((d - roArea.dXMin) * W / dSpan)); };
