@@ -5,6 +5,7 @@
 #include "qvx_debuglog.h"
 #include "qvx_dlgcalcdecimation.h"
 #include "qvx_dlgcalcfft.h"
+#include "qvx_dlgcalcfir.h"
 #include "qvx_dlgcalcintegration.h"
 #include "qvx_dlgcalcmovingaverage.h"
 #include "qvx_dlgenginecallback.h"
@@ -158,6 +159,7 @@ int runQuvex6(int argc, char *argv[])
     QVX_DlgCalcIntegration::vRegister();
     QVX_DlgCalcDecimation::vRegister();
     QVX_DlgCalcMovingAverage::vRegister();
+    QVX_DlgCalcFIR::vRegister();
 
     // 9. The restart loop.
     int lResult = 0;
