@@ -95,6 +95,8 @@ namespace {
 // Options of an export target that sets one word of its format block:
 // word 0 for most formats, word 2 where the first eight bytes hold the
 // import callback (WAVE, pure binary).
+constexpr uint32_t kDefaultAsciiSetup = 0x01010202;
+
 std::function<void(QVX_File&)> fnSetFormatWord(int lWord, uint32_t dwValue)
 {
     return [lWord, dwValue](QVX_File& roFile) {
@@ -212,6 +214,11 @@ uint32_t QVX_Control::startConvertFileJob(const QString& sSource, const QString&
         return kErrUserCancel;
     auto poSource = std::make_unique<QVX_File>(0, sSource, lSourceFormat);
     auto poTarget = std::make_unique<QVX_File>(0, sTarget, lTargetFormat);
+    // A text target without a layout would get empty lines: the
+    // converter's own default layout (x column and values, blank-separated,
+    // decimal dot, one line per sample).
+    if (lTargetFormat == kFormatAscii)
+        fnSetFormatWord(0, kDefaultAsciiSetup)(*poTarget);
     uint32_t dwResult = m_poInterface->openFile(poSource.get(), kOpenRead);
     if (dwResult == 0)
         dwResult = m_poInterface->openFile(poTarget.get(), kOpenOverwrite);

@@ -149,6 +149,7 @@ ST_QVXE_OPENPARAM* QVX_File::poGetFormatSettings()
                 dwFlags &= ~(kAsciiSelectorBit1 | kAsciiSelectorBit2);
             poBlock->adwFormat[0] = dwFlags;
             poBlock->adwFormat[1] = static_cast<uint32_t>(m_lAsciiValueOption);
+            poBlock->abFormat[8] = m_byAsciiPrecision;
             poBlock->pvImportCallback = pvQuestion;
             break;
         }
