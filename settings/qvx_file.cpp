@@ -149,7 +149,6 @@ ST_QVXE_OPENPARAM* QVX_File::poGetFormatSettings()
                 dwFlags &= ~(kAsciiSelectorBit1 | kAsciiSelectorBit2);
             poBlock->adwFormat[0] = dwFlags;
             poBlock->adwFormat[1] = static_cast<uint32_t>(m_lAsciiValueOption);
-            poBlock->abFormat[8] = m_byAsciiPrecision;
             poBlock->pvImportCallback = pvQuestion;
             break;
         }

@@ -118,9 +118,6 @@ public:
     void vSetAsciiSelector(int lSelector) { m_lAsciiSelector = lSelector; }
     int lGetAsciiValueOption() const { return m_lAsciiValueOption; }
     void vSetAsciiValueOption(int lOption) { m_lAsciiValueOption = lOption; }
-    // Decimals of the values an ASCII target writes (3, as the converter).
-    uint8_t byGetAsciiPrecision() const { return m_byAsciiPrecision; }
-    void vSetAsciiPrecision(uint8_t byDecimals) { m_byAsciiPrecision = byDecimals; }
     QReadWriteLock& roGetDataLock() { return m_oDataLock; }
     QVector<QVX_DeviceChannel*>& voGetSourceChannels() { return m_voSourceChannels; }
     QVector<QVX_FileChannel*>& voGetChannels() { return m_voChannels; }
@@ -166,7 +163,6 @@ private:
     uint32_t m_dwShownBlockSize = 0;
     int m_alOptions[2] = {1, 1};
     int m_lAsciiValueOption = 16;
-    uint8_t m_byAsciiPrecision = 3;
     uint64_t m_qwHeaderQuadWord = 0;
     // Name of a format-0 file; the records of this program leave it null.
     const wchar_t* m_pwszName = nullptr;
