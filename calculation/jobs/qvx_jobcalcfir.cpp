@@ -27,7 +27,19 @@ QVX_JobCalcFIR::SettingsDialog& rfnDialog()
 
 // Outputs summed side by side: wide enough for the vector units, small
 // enough to stay in registers.
-constexpr int64_t kLanes = 8;
+constexpr int64_t kLanes = 16;
+
+// Two doubles in one register (the compiler's vector extension; plain
+// multiplies and adds lane by lane, so each output is summed exactly as
+// one at a time would be).
+typedef double V2d __attribute__((vector_size(16)));
+
+inline V2d vLoad(const double* pd)
+{
+    V2d v;
+    std::memcpy(&v, pd, sizeof v);
+    return v;
+}
 }  // namespace
 
 // --- the filter ---
@@ -57,18 +69,22 @@ void QVX_FIRHistory::vRun(const T* p, int64_t llCount, T* pOut, F fnSaturate)
     int64_t k = 0;
     for (; k + kLanes <= llCount; k += kLanes)
     {
-        // Output k + j is the sum of c[i] * x[k + j - i], i in order.
-        double adSum[kLanes] = {};
+        // Output k + j is the sum of c[i] * x[k + j - i], i in order: sixteen
+        // outputs side by side in eight two-lane registers.
+        V2d avSum[kLanes / 2] = {};
         const double* const pdNewest = pdBuf + llOld + k;
         for (int64_t i = 0; i < llTaps; ++i)
         {
-            const double dC = pdCoeff[i];
+            const V2d vC = {pdCoeff[i], pdCoeff[i]};
             const double* const pdX = pdNewest - i;
-            for (int64_t j = 0; j < kLanes; ++j)
-                adSum[j] += dC * pdX[j];
+            for (int64_t j = 0; j < kLanes / 2; ++j)
+                avSum[j] += vC * vLoad(pdX + 2 * j);
         }
-        for (int64_t j = 0; j < kLanes; ++j)
-            pOut[k + j] = fnSaturate(adSum[j]);
+        for (int64_t j = 0; j < kLanes / 2; ++j)
+        {
+            pOut[k + 2 * j] = fnSaturate(avSum[j][0]);
+            pOut[k + 2 * j + 1] = fnSaturate(avSum[j][1]);
+        }
     }
     for (; k < llCount; ++k)
     {
