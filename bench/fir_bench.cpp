@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The FIR job's filter (QVX_FIRHistory, as the job runs it: block by block
 // of 65536 samples, the last N - 1 inputs carried over) against a bare
-// direct-form convolution of the same taps over the same buffer (the whole
-// input converted to doubles once, zeros in front, one dot product per
-// output with four accumulators the compiler vectorises). 64 and 255 taps
+// direct-form convolution of the same taps over the same buffer (a linear
+// buffer of the last N - 1 inputs and a chunk of 65536 as doubles, one dot
+// product per output with four accumulators the compiler vectorises). 64 and 255 taps
 // over 256 MiB and 1 GiB of 16-bit samples. Logged: MS/s, the job's ratio
 // to the bare loop of the same size and taps (run just before it), the
 // resident growth during the run and the peak resident size. The outputs
@@ -83,27 +83,33 @@ void vBare(const std::vector<int16_t>& rvnIn, const std::vector<double>& vdC, st
 {
     const int64_t n = int64_t(rvnIn.size());
     const int64_t m = int64_t(vdC.size());
-    std::vector<double> vdX(size_t(n + m - 1), 0.0);
-    for (int64_t i = 0; i < n; ++i)
-        vdX[size_t(m - 1 + i)] = rvnIn[size_t(i)];
     // Reversed taps: output k is the dot product of r with x[k .. k + m - 1].
-    std::vector<double> vdR(vdC.rbegin(), vdC.rend());
+    const std::vector<double> vdR(vdC.rbegin(), vdC.rend());
+    // A linear buffer of the last m - 1 inputs and one chunk.
+    std::vector<double> vdX(size_t(m - 1 + kBlock), 0.0);
     rvnOut.resize(size_t(n));
-    for (int64_t k = 0; k < n; ++k)
+    for (int64_t p = 0; p < n; p += kBlock)
     {
-        const double* px = vdX.data() + k;
-        double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
-        int64_t i = 0;
-        for (; i + 4 <= m; i += 4)
+        const int64_t c = std::min(kBlock, n - p);
+        for (int64_t i = 0; i < c; ++i)
+            vdX[size_t(m - 1 + i)] = rvnIn[size_t(p + i)];
+        for (int64_t k = 0; k < c; ++k)
         {
-            a0 += vdR[size_t(i)] * px[i];
-            a1 += vdR[size_t(i + 1)] * px[i + 1];
-            a2 += vdR[size_t(i + 2)] * px[i + 2];
-            a3 += vdR[size_t(i + 3)] * px[i + 3];
+            const double* px = vdX.data() + k;
+            double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+            int64_t i = 0;
+            for (; i + 4 <= m; i += 4)
+            {
+                a0 += vdR[size_t(i)] * px[i];
+                a1 += vdR[size_t(i + 1)] * px[i + 1];
+                a2 += vdR[size_t(i + 2)] * px[i + 2];
+                a3 += vdR[size_t(i + 3)] * px[i + 3];
+            }
+            for (; i < m; ++i)
+                a0 += vdR[size_t(i)] * px[i];
+            rvnOut[size_t(p + k)] = QVX_JobCalcFIR::wSaturate16((a0 + a1) + (a2 + a3));
         }
-        for (; i < m; ++i)
-            a0 += vdR[size_t(i)] * px[i];
-        rvnOut[size_t(k)] = QVX_JobCalcFIR::wSaturate16((a0 + a1) + (a2 + a3));
+        std::copy(vdX.begin() + c, vdX.begin() + c + (m - 1), vdX.begin());
     }
 }
 

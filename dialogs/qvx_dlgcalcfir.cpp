@@ -148,7 +148,8 @@ void QVX_DlgCalcFIR::vSetSampleRate(double dRate)
     const double dLow = m_poLow->value() / m_dRate;
     const double dHigh = m_poHigh->value() / m_dRate;
     m_dRate = dRate > 0.0 ? dRate : 1.0;
-    const QString sSuffix = m_dRate == 1.0 ? QString() : QStringLiteral(" Hz");
+    // Without a source rate the cut-offs are fractions of it.
+    const QString sSuffix = m_dRate == 1.0 ? QString::fromUtf8(" \u00d7 fs") : QStringLiteral(" Hz");
     for (QDoubleSpinBox* po : {m_poLow, m_poHigh})
     {
         po->setRange(0.0, m_dRate / 2.0);
