@@ -49,7 +49,7 @@ int64_t llSamples()
 
 QString sDir()
 {
-    return QString(QVX_TEST_TMPDIR) + "/filejobs_bench";
+    return QString(QVX_BENCH_DIR) + "/filejobs";
 }
 
 // The engine with the simulated driver's built-in demo cards (a home of
