@@ -137,6 +137,9 @@ QVX_DlgCalcFIR::QVX_DlgCalcFIR(const QString& sTitle, QWidget* poParent) : QVX_D
     poRows->addRow(tr("Coefficients"), m_poCount);
     static_cast<QBoxLayout*>(poGetFormArea()->layout())->insertLayout(0, poRows);
     vSetSampleRate(1.0);
+    // The job's defaults, as fractions of the rate.
+    m_poLow->setValue(0.25);
+    m_poHigh->setValue(0.26);
     connect(m_poType, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int) { slUpdateGui(); });
     slUpdateGui();
 }

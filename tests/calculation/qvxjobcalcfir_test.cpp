@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
+#include <numeric>
 #include <limits>
 #include <random>
 
