@@ -59,6 +59,7 @@ private Q_SLOTS:
     void conversionReadsBack();
     void refusedSampleCount();
     void abortMidRun();
+    void targetThatCannotBeFinished_data();
     void targetThatCannotBeFinished();
 
 private:
@@ -418,19 +419,33 @@ void QvxExportJobsTest::abortMidRun()
     QCOMPARE(poConvert->lGetProgress(), 100);
 }
 
+void QvxExportJobsTest::targetThatCannotBeFinished_data()
+{
+    QTest::addColumn<QString>("sFormat");
+    // Text goes out as it is written; a native file completes its tables
+    // when it is closed.
+    QTest::newRow("ASCII") << "txt";
+    QTest::newRow("native") << "qvxdat";
+}
+
 void QvxExportJobsTest::targetThatCannotBeFinished()
 {
-    QVERIFY(bMakeSource("full_disk", 2, 300000));
+    QFETCH(QString, sFormat);
+    QVERIFY(bMakeSource("full_disk_" + sFormat, 2, 300000));
     std::vector<QVX_Channel*> voChannels{m_vpoChannels[0].get(), m_vpoChannels[1].get()};
-    // The whole text once, for its size.
+    auto fnStart = [&](const QString& sPath, QVX_ExportJob** ppoJob) {
+        return sFormat == "txt" ? m_poControl->startASCIIExportJob(sPath, &voChannels, 0, 300000, false, ppoJob,
+                                                                   kAsciiLayout, 0)
+                                : m_poControl->startExportJob(sPath, &voChannels, 0, 300000, false, ppoJob, 0);
+    };
+    // The whole target once, for its size.
+    const QString sWhole = m_sDir + "/whole." + sFormat;
     QVX_ExportJob* poWhole = nullptr;
-    QCOMPARE(m_poControl->startASCIIExportJob(m_sDir + "/whole.txt", &voChannels, 0, 300000, false, &poWhole,
-                                              kAsciiLayout, 0),
-             0u);
+    QCOMPARE(fnStart(sWhole, &poWhole), 0u);
     uint32_t dwError = 0;
     QVERIFY(bWaitFor(poWhole, &dwError));
     QCOMPARE(dwError, 0u);
-    const qint64 llSize = QFileInfo(m_sDir + "/whole.txt").size();
+    const qint64 llSize = QFileInfo(sWhole).size();
     QVERIFY(llSize > 100000);
     // A file size limit just below it stands in for a disk that fills up
     // at the very end (the signal that would end the process is ignored):
@@ -445,8 +460,7 @@ void QvxExportJobsTest::targetThatCannotBeFinished()
     stLimit.rlim_cur = rlim_t(llSize - 100);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &stLimit), 0);
     QVX_ExportJob* poExport = nullptr;
-    const uint32_t dwStart = m_poControl->startASCIIExportJob(m_sDir + "/too_large.txt", &voChannels, 0, 300000,
-                                                              false, &poExport, kAsciiLayout, 0);
+    const uint32_t dwStart = fnStart(m_sDir + "/too_large." + sFormat, &poExport);
     const bool bEnded = dwStart == 0 && bWaitFor(poExport, &dwError);
     setrlimit(RLIMIT_FSIZE, &stSaved);
     sigaction(SIGXFSZ, &stOld, nullptr);
