@@ -107,7 +107,7 @@ void vBare(const std::vector<int16_t>& rvnIn, const std::vector<double>& vdC, st
             }
             for (; i < m; ++i)
                 a0 += vdR[size_t(i)] * px[i];
-            rvnOut[size_t(p + k)] = QVX_JobCalcFIR::wSaturate16((a0 + a1) + (a2 + a3));
+            rvnOut[size_t(p + k)] = QVX_FIRHistory::wSaturate16((a0 + a1) + (a2 + a3));
         }
         std::copy(vdX.begin() + c, vdX.begin() + c + (m - 1), vdX.begin());
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qvx_fircoefficients.h"
+#include "qvx_firhistory.h"
 #include "qvx_jobcalcsignal.h"
 
 // Job type 29, "FIR Filter": passes each analog source through the stored
@@ -57,10 +58,6 @@ public:
     static QString sDefaultBaseName(int32_t lFilterType);
     // Filter delay in seconds of Order + 1 linear-phase taps at the rate.
     static double dDelaySeconds(uint32_t dwOrder, double dSampleRate);
-    // A filter sum as a sample: saturated to the type's range, truncated
-    // toward zero, NaN as 0.
-    static int16_t wSaturate16(double dSum);
-    static int32_t lSaturate32(double dSum);
 
     uint32_t dwGetOrder() const { return m_dwOrder; }
     void vSetOrder(uint32_t dwOrder) { m_dwOrder = dwOrder; }
@@ -98,26 +95,4 @@ private:
     bool m_bGainCorrection = true;
     QVX_FIRCoefficients m_oCoefficients;
     static std::atomic<int32_t> s_lCounter;
-};
-
-// The direct-form filter of one source across blocks: the last N - 1
-// inputs are kept in a linear buffer in front of the block's, so every
-// output is one contiguous dot product, and several outputs are summed
-// side by side (each still in coefficient order, so the result does not
-// depend on the block length).
-class QVX_FIRHistory
-{
-public:
-    explicit QVX_FIRHistory(const std::vector<double>& vdCoefficients);
-    // Filters llCount samples of p into pOut.
-    void vFilter(const int16_t* p, int64_t llCount, int16_t* pOut);
-    void vFilter(const int32_t* p, int64_t llCount, int32_t* pOut);
-
-private:
-    template <typename T, typename F>
-    void vRun(const T* p, int64_t llCount, T* pOut, F fnSaturate);
-
-    std::vector<double> m_vdCoeff;
-    std::vector<double> m_vdBuffer;  // N - 1 older inputs, then the block's
-    std::vector<double> m_vdSums;
 };

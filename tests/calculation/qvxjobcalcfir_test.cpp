@@ -232,14 +232,14 @@ void QvxJobCalcFIRTest::wideSamplesSaturate()
     QVERIFY(bCheck("fir_wide", QVector<double>(vlIn.begin(), vlIn.end()), vdTaps,
                    QVector<double>(vlOut.begin(), vlOut.end()), "int32"));
     // The limits and NaN as a table.
-    QCOMPARE(QVX_JobCalcFIR::wSaturate16(32767.9), int16_t(32767));
-    QCOMPARE(QVX_JobCalcFIR::wSaturate16(40000.0), int16_t(32767));
-    QCOMPARE(QVX_JobCalcFIR::wSaturate16(-32768.5), int16_t(-32768));
-    QCOMPARE(QVX_JobCalcFIR::wSaturate16(-1.5), int16_t(-1));
-    QCOMPARE(QVX_JobCalcFIR::wSaturate16(std::nan("")), int16_t(0));
-    QCOMPARE(QVX_JobCalcFIR::lSaturate32(3e9), std::numeric_limits<int32_t>::max());
-    QCOMPARE(QVX_JobCalcFIR::lSaturate32(-3e9), std::numeric_limits<int32_t>::min());
-    QCOMPARE(QVX_JobCalcFIR::lSaturate32(std::nan("")), 0);
+    QCOMPARE(QVX_FIRHistory::wSaturate16(32767.9), int16_t(32767));
+    QCOMPARE(QVX_FIRHistory::wSaturate16(40000.0), int16_t(32767));
+    QCOMPARE(QVX_FIRHistory::wSaturate16(-32768.5), int16_t(-32768));
+    QCOMPARE(QVX_FIRHistory::wSaturate16(-1.5), int16_t(-1));
+    QCOMPARE(QVX_FIRHistory::wSaturate16(std::nan("")), int16_t(0));
+    QCOMPARE(QVX_FIRHistory::lSaturate32(3e9), std::numeric_limits<int32_t>::max());
+    QCOMPARE(QVX_FIRHistory::lSaturate32(-3e9), std::numeric_limits<int32_t>::min());
+    QCOMPARE(QVX_FIRHistory::lSaturate32(std::nan("")), 0);
 }
 
 void QvxJobCalcFIRTest::jobAgainstScipy_data()
