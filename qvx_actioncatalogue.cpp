@@ -212,7 +212,7 @@ const std::vector<QVX_ActionCatalogue::ST_MainRow> &QVX_ActionCatalogue::voGetMa
         {nullptr, &QVX_MainWindow::poActNewDigitalDisplay, "poActNewDigitalDisplay",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Digital Display"),
          nullptr, ":/resources/images/digitaldisplay.png",
-         true, true, false, 0, "displays", nullptr},
+         true, true, false, 0, nullptr, &vWindowTriggered<&QVX_MainWindow::slNewDigitalDisplay>},
         {nullptr, &QVX_MainWindow::poActNewHistogramDisplay, "poActNewHistogramDisplay",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Histogram Display"),
          nullptr, ":/resources/images/histogramdisplay.png",

@@ -97,11 +97,13 @@ void QVX_MainWindow::vGatherSetup()
     const QVX_Project* poProject = poSettings->poGetProject();
     if (!poProject || !poProject->bIsUnsaved())
         QVX_PlugInManager::poGetInstance()->vSaveConfigurations(*poSetupRecord);
-    // The cards in use with their setting objects, card i's blocks at
-    // index i of every list.
+    // The cards in use with their setting objects and channels, card i's
+    // blocks and channel lists at index i of every list.
     const uint32_t dwResult = poSetupRecord->dwGatherDevices(*poSettings);
     if (dwResult != 0)
-        qWarning().noquote() << "Setup: a card lacks a setting object, code" << Qt::hex << dwResult;
+        qWarning().noquote() << "Setup: a card lacks a setting or channel object, code" << Qt::hex << dwResult;
+    // The user's digital buses (kept in viewer mode too).
+    poSetupRecord->vGatherDigitalBuses(*poSettings);
 }
 
 void QVX_MainWindow::showInputOutputDocks(bool bShowInput, bool bShowOutput)

@@ -4,10 +4,14 @@
 
 #include "qvx_debuglog.h"
 #include "qvx_dlgcalcdecimation.h"
+#include "qvx_dlgcalchistogram.h"
 #include "qvx_dlgcalcfft.h"
 #include "qvx_dlgcalcfir.h"
 #include "qvx_dlgcalcintegration.h"
+#include "qvx_dlgaveragesignal.h"
 #include "qvx_dlgcalcmovingaverage.h"
+#include "qvx_dlgcalcmultiaverage.h"
+#include "qvx_dlgcalcsignalcalculate.h"
 #include "qvx_dlgenginecallback.h"
 #include "qvx_displaysettings.h"
 #include "qvx_mainwindow.h"
@@ -158,7 +162,11 @@ int runQuvex6(int argc, char *argv[])
     QVX_DlgCalcFFT::vRegister();
     QVX_DlgCalcIntegration::vRegister();
     QVX_DlgCalcDecimation::vRegister();
+    QVX_DlgCalcHistogram::vRegister();
     QVX_DlgCalcMovingAverage::vRegister();
+    QVX_DlgCalcSignalCalculate::vRegister();
+    QVX_DlgCalcMultiAverage::vRegister();
+    QVX_DlgAverageSignal::vRegister();
     QVX_DlgCalcFIR::vRegister();
 
     // 9. The restart loop.

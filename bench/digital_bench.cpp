@@ -9,7 +9,9 @@
 // same words block by block (1.0 = as fast), and "rss_mb", the peak
 // resident memory after the run (flat from 1 M to 100 M samples: the pass
 // keeps 4000 columns, not the record). Redraw should not depend on the
-// record length. Arguments: samples per line (1 M and 100 M).
+// record length. "Relayout" lays the 32 rows out between new borders from
+// the label column and reports it as a multiple of one repaint.
+// Arguments: samples per line (1 M and 100 M).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -266,9 +268,59 @@ void BM_Redraw(benchmark::State& state)
     state.counters["rss_mb"] = dPeakRssMb();
 }
 
+// A row relayout (new row borders from the label column, as after a label
+// drag) against one repaint of the same kept rows: "x_repaint" is the
+// relayout's time as a multiple of the repaint's.
+void BM_Relayout(benchmark::State& state)
+{
+    Group& o = roEngine().roGroup(state.range(0));
+    if (!o.bReady) {
+        state.SkipWithError("no storage group");
+        return;
+    }
+    PassThread oThread(o.poRequest.get(), roEngine().hEngine);
+    oThread.roArea().dXMin = 0;
+    oThread.roArea().dXMax = double(state.range(0));
+    oThread.m_eDisplaySettingType = DISP_SETTING_PRESET;
+    if (oThread.dwPass() != 0) {
+        state.SkipWithError("pass failed");
+        return;
+    }
+    std::vector<QVX_DisplayData> voKept;
+    for (QVX_DisplayData* po : oThread.voData())
+        voKept.push_back(*po);
+    QVX_DigitalDisplayScreen oScreen(o.poRequest.get(), nullptr);
+    oScreen.resize(kColumns, 800);
+    oScreen.show();
+    oScreen.setVisibleArea(oThread.roArea());
+    oScreen.setDisplayData(&voKept);
+    const int lPlot = oScreen.lGetPlotHeight();
+    std::vector<int> vlA, vlB;
+    for (int r = 1; r < kLines; ++r) {
+        vlA.push_back(r * lPlot / kLines);
+        vlB.push_back(r * lPlot / kLines + ((r % 2) ? 2 : -2));
+    }
+    const int lRepaints = 20;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < lRepaints; ++i)
+        oScreen.setDisplayData(&voKept);
+    const double dRepaint = std::chrono::duration<double>(Clock::now() - t0).count() / lRepaints;
+    double dSeconds = 0.0;
+    bool bFlip = false;
+    for (auto _ : state) {
+        const auto t1 = Clock::now();
+        oScreen.setRowBorders((bFlip = !bFlip) ? vlA : vlB);
+        oScreen.setVisibleRows(0, kLines - 1);
+        dSeconds += std::chrono::duration<double>(Clock::now() - t1).count();
+    }
+    state.counters["x_repaint"] = dRepaint > 0 ? dSeconds / state.iterations() / dRepaint : 0.0;
+    state.counters["rows"] = kLines;
+}
+
 BENCHMARK(BM_Reduce)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Search)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Redraw)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Relayout)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -17,51 +17,24 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
 
-#include "qvx_calculationdata.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
+#include "calcbenchsource.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_jobplugin.h"
 #include "qvx_pluginmanager.h"
-#include "qvx_settings.h"
-#include "qvxe_interface.h"
-#include "qvxe_structs.h"
 #include "qvx_testpaths.h"
 
 namespace {
 
-constexpr uint32_t kWriteChunk = 1 << 20;
-
-int64_t llPeakRssKiB()
-{
-    rusage stUsage;
-    getrusage(RUSAGE_SELF, &stUsage);
-    return stUsage.ru_maxrss;
-}
-
-double dRssMiB()
-{
-    long lPages = 0, lResident = 0;
-    if (FILE* pf = std::fopen("/proc/self/statm", "r"))
-    {
-        if (std::fscanf(pf, "%ld %ld", &lPages, &lResident) != 2)
-            lResident = 0;
-        std::fclose(pf);
-    }
-    return double(lResident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+using calcbench::dRssMiB;
+using calcbench::llPeakRssKiB;
+using calcbench::SourceFile;
 
 int16_t nDouble(int16_t n)
 {
@@ -69,30 +42,19 @@ int16_t nDouble(int16_t n)
     return static_cast<int16_t>(l > 32767 ? 32767 : l < -32768 ? -32768 : l);
 }
 
+// The common stage in QVX_BENCH_DIR/plugin, with the calculation and
+// plug-in folders there and the test plug-in copied into the latter.
 struct Stage
 {
-    QString sDir;
-    QVXE_HANDLE hEngine = nullptr;
-    QVX_Settings* poSettings = nullptr;
-    std::unique_ptr<QVX_CalculationData> poCalcData;
+    calcbench::Stage oBase{QStringLiteral("plugin")};
     QString sPlugIn;
 
     Stage()
     {
-        sDir = QString(QVX_BENCH_DIR) + "/plugin";
-        QDir().mkpath(sDir + "/.krvm_drv");
+        const QString& sDir = oBase.sDir;
         QDir().mkpath(sDir + "/plugins");
-        qputenv("HOME", sDir.toLocal8Bit());
-        const QByteArray abLog = (sDir + "/engine_log.txt").toLocal8Bit();
-        hEngine = QVXEng_Start(abLog.constData(), 0, 0);
-        uint32_t dwDevices = 0;
-        if (!hEngine || QVXHW_InitHardware(hEngine, &dwDevices, nullptr) != 0)
-            hEngine = nullptr;
-        poSettings = QVX_Settings::poGetInstance();
-        poSettings->vSetEngine(hEngine);
-        poSettings->vSetCalcDir(sDir + "/");
-        poSettings->vSetPlugInsDir(sDir + "/plugins/");
-        poCalcData = std::make_unique<QVX_CalculationData>(poSettings, nullptr);
+        oBase.poSettings->vSetCalcDir(sDir + "/");
+        oBase.poSettings->vSetPlugInsDir(sDir + "/plugins/");
         const QString sBuilt = QCoreApplication::applicationDirPath() + "/testplugins/gain4.qvxplugl64";
         const QString sTarget = sDir + "/plugins/gain4.qvxplugl64";
         QFile::remove(sTarget);
@@ -107,83 +69,13 @@ Stage& roStage()
     return oStage;
 }
 
-struct SourceFile
-{
-    std::unique_ptr<QVX_File> poFile;
-    std::unique_ptr<QVX_FileAIChannel> poChannel;
-    uint64_t qwSamples = 0;
-    bool bReady = false;
-
-    explicit SourceFile(int64_t llMiB)
-    {
-        Stage& o = roStage();
-        if (!o.hEngine)
-            return;
-        qwSamples = uint64_t(llMiB) * 1024 * 1024 / 2;
-        const QString sPath = o.sDir + QString("/source_%1.qvxdat").arg(llMiB);
-        {
-            QVX_DataAccessInterface oWriter(o.hEngine);
-            QVX_File oTarget(1, sPath, QVX_File::kFormatNative);
-            ST_QVXE_CHINFO stRecord;
-            std::memset(&stRecord, 0, sizeof(stRecord));
-            stRecord.Resolution = 16;
-            stRecord.MaxADCValue = 32767;
-            stRecord.Samplerate = 1000000;
-            if (oWriter.writeChannelInfo(stRecord, 64, 0, &oTarget) != 0)
-                return;
-            std::vector<int16_t> vnData(kWriteChunk);
-            for (uint32_t i = 0; i < kWriteChunk; ++i)
-                vnData[i] = static_cast<int16_t>((i * 7u) % 60001u - 30000);
-            oWriter.selectAnalogChannel(0);
-            for (uint64_t p = 0; p < qwSamples; p += kWriteChunk)
-            {
-                ST_QVXE_BLOCKRESULT stBlock;
-                std::memset(&stBlock, 0, sizeof(stBlock));
-                stBlock.lSampleType = QVXE_SAMPLES_INT16;
-                stBlock.apvAData[0] = vnData.data();
-                if (oWriter.writeBlock(&stBlock, &oTarget, p, static_cast<int32_t>(kWriteChunk)) != 0)
-                    return;
-            }
-            if (oWriter.closeFile(&oTarget) != 0)
-                return;
-        }
-        poFile = std::make_unique<QVX_File>(2, sPath, QVX_File::kFormatNative);
-        QVX_DataAccessInterface oReader(o.hEngine);
-        if (oReader.openFileForReading(poFile.get()) != 0)
-            return;
-        ST_QVXE_FILEINFO stInfo;
-        if (QVXFile_dwGetFileInfo(o.hEngine, poFile->hGetHandle(), 0, &stInfo) != 0)
-            return;
-        poFile->vSetFileInfo(stInfo);
-        const uint64_t qwBlock = poFile->dwGetMaxBlockSize();
-        if (qwBlock == 0)
-            return;
-        poChannel = std::make_unique<QVX_FileAIChannel>(0);
-        poChannel->vSetName(QStringLiteral("AI 0"));
-        poChannel->vSetFile(poFile.get());
-        poChannel->vSetIndexInFile(0);
-        poChannel->vSetSampleRate(1e6);
-        poChannel->vSetLen(static_cast<int64_t>(qwSamples));
-        poChannel->vSetPostTrigger(static_cast<int64_t>(qwSamples));
-        poChannel->vSetTrigPos(0);
-        poChannel->vSetDataValid(true, false);
-        oReader.selectAnalogChannel(0);
-        bReady = true;
-        for (uint64_t p = 0; bReady && p < qwSamples; p += qwBlock)
-        {
-            bReady = oReader.readDataBlock(poFile.get(), p) == 0;
-            oReader.freeCurrentBlock(poFile.get(), false);
-        }
-    }
-};
-
 SourceFile& roSource(int64_t llMiB)
 {
-    static std::map<int64_t, std::unique_ptr<SourceFile>> s_mapFiles;
-    std::unique_ptr<SourceFile>& rpoFile = s_mapFiles[llMiB];
-    if (!rpoFile)
-        rpoFile = std::make_unique<SourceFile>(llMiB);
-    return *rpoFile;
+    calcbench::SourceSpec oSpec;
+    oSpec.fnSample = calcbench::nSawtooth;
+    oSpec.sNamePattern = QStringLiteral("AI %1");
+    oSpec.bMaxRawValue = false;
+    return calcbench::roSource(roStage().oBase, oSpec, llMiB);
 }
 
 std::map<int64_t, double> g_mapHostSeconds;
@@ -196,7 +88,7 @@ void BM_Host(benchmark::State& state)
         state.SkipWithError("no source file");
         return;
     }
-    const QVXE_HANDLE hEngine = roStage().hEngine;
+    const QVXE_HANDLE hEngine = roStage().oBase.hEngine;
     const uint64_t qwBlock = o.poFile->dwGetMaxBlockSize();
     std::vector<int16_t> vnResult(qwBlock);
     double dSeconds = 0.0;
@@ -207,7 +99,7 @@ void BM_Host(benchmark::State& state)
         QVX_DataAccessInterface oReader(hEngine);
         oReader.selectAnalogChannel(0);
         QVX_DataAccessInterface oWriter(hEngine);
-        QVX_File oTarget(3, roStage().sDir + QString("/host_%1.qvxdat").arg(lRound++), QVX_File::kFormatNative);
+        QVX_File oTarget(3, roStage().oBase.sDir + QString("/host_%1.qvxdat").arg(lRound++), QVX_File::kFormatNative);
         ST_QVXE_CHINFO stRecord;
         std::memset(&stRecord, 0, sizeof(stRecord));
         stRecord.Resolution = 16;
@@ -275,12 +167,12 @@ void BM_PlugIn(benchmark::State& state)
         QVX_JobPlugIn oPrototype(QStringLiteral("PlugIn"), nullptr, -1, 0);
         std::unique_ptr<QVX_CalcJob> poJob(oPrototype.poCreateNew(QVX_JobControl::poGetInstance()->lNewJobId()));
         auto* poPlugIn = static_cast<QVX_JobPlugIn*>(poJob.get());
-        poPlugIn->vSetSettings(roS.poSettings);
-        poPlugIn->vSetCalculationData(roS.poCalcData.get());
+        poPlugIn->vSetSettings(roS.oBase.poSettings);
+        poPlugIn->vSetCalculationData(roS.oBase.poCalcData.get());
         poPlugIn->vSetLoopMode(false);
-        poPlugIn->vSetSourceChannels({o.poChannel.get()});
+        poPlugIn->vSetSourceChannels({o.vpoChannels.front().get()});
         poPlugIn->vSetUseTmpFile(false);
-        poPlugIn->vSetDestFilePath(roS.sDir + QString("/plugin_%1.qvxdat").arg(lRound++));
+        poPlugIn->vSetDestFilePath(roS.oBase.sDir + QString("/plugin_%1.qvxdat").arg(lRound++));
         if (poPlugIn->dwInitialize() != 0 || poPlugIn->dwReadProperties() != 0)
         {
             state.SkipWithError("no plug-in instance");
@@ -301,10 +193,10 @@ void BM_PlugIn(benchmark::State& state)
         dGrowth = std::max(dGrowth, dRssMiB() - dRssBefore);
         poJob.reset();
         qint64 llResultBytes = 0;
-        for (const QString& sName : QDir(roS.sDir).entryList({QStringLiteral("plugin_*")}, QDir::Files))
+        for (const QString& sName : QDir(roS.oBase.sDir).entryList({QStringLiteral("plugin_*")}, QDir::Files))
         {
-            llResultBytes += QFileInfo(roS.sDir + "/" + sName).size();
-            QFile::remove(roS.sDir + "/" + sName);
+            llResultBytes += QFileInfo(roS.oBase.sDir + "/" + sName).size();
+            QFile::remove(roS.oBase.sDir + "/" + sName);
         }
         state.counters["result_file_MiB"] = double(llResultBytes) / (1024.0 * 1024.0);
         state.ResumeTiming();

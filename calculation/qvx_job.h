@@ -49,6 +49,8 @@ public:
     void vMarkForRemoval();
 
     int32_t lGetJobId() const { return m_lJobId; }
+    // A duplicate gets its own id before it is handed to the job control.
+    void vSetJobId(int32_t lJobId) { m_lJobId = lJobId; }
     int32_t lGetPriority() const { return m_lPriority; }
 
     // The start mark: set by the starter, consumed when the worker starts.
@@ -94,7 +96,7 @@ Q_SIGNALS:
     void sigShowMessage(int lType, const QString& sTitle, const QString& sText);
 
 private:
-    const int32_t m_lJobId;
+    int32_t m_lJobId;
     const int32_t m_lPriority;
     std::atomic<bool> m_bRunning{false};
     std::atomic<bool> m_bStopRequest{false};

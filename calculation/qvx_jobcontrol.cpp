@@ -28,8 +28,7 @@ constexpr int kShutdownSliceMs = 20;
 // leaves the table when its calculation lands; the table then shrinks to
 // nothing and goes.
 constexpr int32_t alPendingJobTypes[] = {
-    25, 26, 28, 30, 31, 32, 33, 34, 35,
-    36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 49,
+    30, 31, 32, 33, 34, 35, 49,
 };
 }  // namespace
 

@@ -169,12 +169,14 @@ if(TARGET qvxgui)
   # "Pulse Generator" dock of a demo digitizer with pulse generators; channeltree: the
   # "Input Channels" dock on two cards and one imported file, every column on;
   # channelvalid: the same dock after one Singleshot on the two cards;
+  # cardcommands: "Set Device Name" and the LED box over the digitizer's row;
   # pluginmenu: "&New" open with the test plug-in's group; barchart: the
   # "Channel Input Preview" dock with the live bars; digitaldisplay: the demo
   # digital card's lines and a hex bus after one run; preview: the whole
   # acquisition in the preview dock; fftdialog: the FFT dialog from "&New"
-  # after one Singleshot.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog)
+  # after one Singleshot; digitalwindow: the real digital display on the
+  # digital card after one run, with an edge jump.
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # Real drags of channel labels need a desktop's drag and drop.

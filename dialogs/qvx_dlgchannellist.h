@@ -130,8 +130,53 @@ public:
     QVX_TreeChannelItem *poFindCardItem(bool bAnalog, const QString &sDevName) const;
     QVX_TreeChannelItem *poFindRow(const QVX_Channel *poChannel) const;
 
-    // The per-kind selection lists the commands work on (not owned).
+    // The per-kind selection lists the commands work on (not owned). Each
+    // gathering rebuilds its list from the selected rows; a row deleted
+    // elsewhere takes its channel out of every list.
+    std::vector<QVX_DevAIChannel *> vpoSelAIChannels;
+    std::vector<QVX_DevDIChannel *> vpoSelDIChannels;
+    std::vector<QVX_FileChannel *> vpoSelFileChannels;
     std::vector<QVX_DigitalBus *> vpoSelBuses;
+    // For every file channel gathered so far, the row it came from.
+    QMap<QVX_FileChannel *, QVX_TreeChannelItem *> oSelFileChannelItems;
+    // The digital gathering met a line shown under a bus row.
+    bool bSelHasBusLines = false;
+
+    // Gatherings over the selected rows, in tree order; each returns the
+    // size of its list.
+    uint32_t dwGatherSelAIChannels();
+    uint32_t dwGatherSelDIChannels();
+    uint32_t dwGatherSelFileChannels();
+    uint32_t dwGatherOnlySelFileChannels();
+    uint32_t dwGatherSelBuses();
+    // Analog, then digital card channels, then file channels, as gathered
+    // now: the sources of a new calculation.
+    std::vector<QVX_Channel *> oGetSelectedChannels();
+    void vDeselectAll();
+    void vUncheckDIActions();
+    // One setting of the selected analog channels, compared channel by
+    // channel for the menu: rbSame stays set while every channel has the
+    // first one's value; a channel without the setting clears both flags.
+    static void vCompareBool(bool bFirst, bool bValue, bool &rbValue, bool &rbSame, bool &rbAvailable,
+                             bool bApplicable);
+    static void vCompareInt(bool bFirst, int32_t lValue, int32_t &rlValue, bool &rbSame, bool &rbAvailable,
+                            bool bApplicable);
+    // Enables in "Calculation" the job types that take this channel (null:
+    // none does); a group none of whose types take it is disabled.
+    void vFillCalculationMenu(QVX_Channel *poChannel);
+    // The context menu of a bus row, for the buses selected now.
+    void vBuildBusMenu();
+
+    // One analog command (1 enable ... 15 digital bits) on one channel;
+    // false for a command outside 1..15.
+    bool bApplyAICommand(QVX_DevAIChannel *poChannel, int32_t lCommand, int32_t lValue);
+    // One digital command (0 enable, 1 disable, 2/3 termination on/off,
+    // 4 threshold); termination and threshold go to the line's whole group.
+    bool bApplyDICommand(QVX_DevDIChannel *poChannel, int32_t lCommand, int32_t lValue);
+    // The lines sharing termination and threshold with this one; a card
+    // without a group size makes each line its own group.
+    std::vector<QVX_DevDIChannel *> vpoGetDIGroup(QVX_DevDIChannel *poLine) const;
+    void vCheckDemoWaveformAction(int32_t lWaveform);
 
     // How long slDeleteDigBuses waits for a stopping bus job at most.
     static constexpr int kBusJobWaitMs = 5000;
@@ -186,23 +231,38 @@ public Q_SLOTS:
     // file place, displays and outputs drop the buses, a calculated bus's
     // lines and job go, and the buses leave the settings' channel list.
     void slDeleteDigBuses();
-    void slSetupAIChannel() {}
-    void slSetupDIChannel() {}
-    void slSetupFileChannel() {}
+    // The setup dialogs on the gathered channels; after OK the analog one
+    // applies the card-wide rules (multiplexed differential pairs, the
+    // digital-bits lines, a card-wide filter), the digital one termination
+    // and threshold to each line's group. Cancel changes nothing.
+    void slSetupAIChannel();
+    void slSetupDIChannel();
+    void slSetupFileChannel();
     void slShowChannelInfo() {}
-    void slChangeChColor() {}
-    void slChangeChColors() {}
-    void slChangeDeviceName() {}
+    // Colour of the context row's channel or bus (channel and bus rows
+    // only); one colour for everything selected.
+    void slChangeChColor();
+    void slChangeChColors();
+    // The user-given name of the context row's card; empty restores the
+    // type-and-serial name.
+    void slChangeDeviceName();
     void slShowReportNameForSetting() {}
-    void slStartCalculation() {}
+    // Runs the calculations producing the selected file channels again.
+    void slStartCalculation();
     void slCalcSettings() {}
-    void slChangeCalcSource() {}
+    // The first selected file channel's calculation on another source,
+    // picked in "Select Channel"; every type computes again.
+    void slChangeCalcSource();
     void slCombineSignalsToBus() {}
     void slDigBusSettings() {}
     void slCreateReferenceSignal() {}
-    void slCloneJob() {}
-    void slAssignToOutput() {}
-    void slSetShowInPreviewDisplay(bool) {}
+    // A duplicate of each selected channel's calculation, kept when its
+    // settings dialog is accepted.
+    void slCloneJob();
+    void slAssignToOutput();
+    // The preview flag of the selected analog data (card inputs' own
+    // data and analog file channels).
+    void slSetShowInPreviewDisplay(bool bShow);
     void slKeepInLoop(bool) {}
     // Column visibility: false hides the column, true shows it.
     void slShowColor(bool bState);
@@ -216,12 +276,15 @@ public Q_SLOTS:
     void slShowInputOffset(bool bState);
     void slShowInputVarDigiBits(bool bState);
     void slShowInputThreshold(bool bState);
-    void slSetAIContextSelection(QAction *) {}
-    void slSetDIContextSelection(QAction *) {}
+    // One quick setting of the analog or digital channel menu for the
+    // gathered channels, with the card-wide rules it implies.
+    void slSetAIContextSelection(QAction *poAction);
+    void slSetDIContextSelection(QAction *poAction);
     void slMenuCalculationTriggered(QAction *) {}
     void slExportChannels(QAction *) {}
-    void slSetDemoWaveformSelection(QAction *) {}
-    void slEnableCardIDIndicator() {}
+    void slSetDemoWaveformSelection(QAction *poAction);
+    // The card's LED blinks while the message box is open.
+    void slEnableCardIDIndicator();
     void slOpenFileInExternalApplication() {}
     void slCopyFilePathToClipboard() {}
     void slTimeoutWheelEvent() {}

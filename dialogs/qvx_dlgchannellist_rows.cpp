@@ -457,6 +457,16 @@ void QVX_DlgChannelList::vForgetRow(QVX_TreeChannelItem *poItem)
         // A command's selection must not keep a channel whose row went.
         if (poItem->lType == TREEITEM_DIGITAL_BUS)
             vErase(vpoSelBuses, static_cast<QVX_DigitalBus *>(poItem->poChannel));
+        vErase(vpoSelAIChannels, poItem->poChannel->poToDevAIChannel());
+        vErase(vpoSelDIChannels, poItem->poChannel->poToDevDIChannel());
+        if (!poItem->poChannel->poToDeviceChannel())
+            vErase(vpoSelFileChannels, poItem->poChannel->poGetFileChannel());
+    }
+    for (auto it = oSelFileChannelItems.begin(); it != oSelFileChannelItems.end();) {
+        if (it.value() == poItem)
+            it = oSelFileChannelItems.erase(it);
+        else
+            ++it;
     }
     if (poItem->bIsCard) {
         QHash<QString, QVX_TreeChannelItem *> &roCards =

@@ -102,6 +102,11 @@ void QVX_DlgChannels::vAddCalculationAction(const QString &sName, const QString 
     poChannelList->vAddCalculationAction(sName, sShortName, sGroupName, oIcon, lJobTypeId);
 }
 
+std::vector<QVX_Channel *> QVX_DlgChannels::oGetSelectedChannels() const
+{
+    return poChannelList ? poChannelList->oGetSelectedChannels() : std::vector<QVX_Channel *>{};
+}
+
 ChannelDialogState QVX_DlgChannels::oGetDialogState() const
 {
     return poChannelList->oGetDialogState();

@@ -42,9 +42,9 @@ public:
     void vRetranslate();
 
     QVX_DlgChannelList *poChannelList = nullptr;
-    // The channels selected in the tree, in its order. The tree offers no
-    // selection of its own yet: none.
-    std::vector<QVX_Channel *> oGetSelectedChannels() const { return {}; }
+    // The channels selected in the tree: analog, digital, then file
+    // channels, each in tree order.
+    std::vector<QVX_Channel *> oGetSelectedChannels() const;
     QVX_Settings *poSettings = nullptr;
 
     // Offers one calculation type for the channels of the tree.

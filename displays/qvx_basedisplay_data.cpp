@@ -107,15 +107,17 @@ void QVX_BaseDisplay::addAcceptedChannels(std::vector<QVX_Channel *> *pvpoChanne
             continue;
         QVX_FileChannel *poFile = po->poGetFileChannel();
         QVX_Channel *poDevice = static_cast<QVX_Channel *>(po->poToDeviceChannel());
-        if (!poFile && !poDevice)
+        // A digital bus is shown as it is: its data are its lines'.
+        QVX_Channel *poBus = po->poToDigitalBus() ? po : nullptr;
+        if (!poFile && !poDevice && !poBus)
             continue;
         if (!R->bContainsChannelId(po->lGetChID())) {
             R->vAppendChannelId(po->lGetChID());
             R->lAddChannel(po, true, true);
             if (poChannels)
                 poChannels->addChannelLabel(po);
-            poControl->addChannel(poFile ? static_cast<QVX_Channel *>(poFile) : poDevice);
-            if (poFile)
+            poControl->addChannel(poFile ? static_cast<QVX_Channel *>(poFile) : poBus ? poBus : poDevice);
+            if (poFile || poBus)
                 bDataAdded = true;
         }
         if (!bSelected && poChannels && poFile && poFile->dwGetNumSegments() > 0) {
@@ -303,7 +305,8 @@ void QVX_BaseDisplay::dropEvent(QDropEvent *poEvent)
         bool bPresent = false;
         for (int lId : vlIds) {
             QVX_Channel *po = poSettings->poGetChannelById(lId);
-            if (!po || (!po->poGetFileChannel() && !po->poToDeviceChannel()) || !canShowChannel(po))
+            if (!po || (!po->poGetFileChannel() && !po->poToDeviceChannel() && !po->poToDigitalBus()) ||
+                !canShowChannel(po))
                 continue;
             if (poDataRequest->bContainsChannelId(lId)) {
                 bPresent = true;
@@ -314,8 +317,9 @@ void QVX_BaseDisplay::dropEvent(QDropEvent *poEvent)
             if (poChannels)
                 poChannels->addChannelLabel(po);
             QVX_FileChannel *poFile = po->poGetFileChannel();
-            poControl->addChannel(poFile ? static_cast<QVX_Channel *>(poFile)
-                                         : static_cast<QVX_Channel *>(po->poToDeviceChannel()));
+            poControl->addChannel(poFile                ? static_cast<QVX_Channel *>(poFile)
+                                  : po->poToDigitalBus() ? po
+                                                         : static_cast<QVX_Channel *>(po->poToDeviceChannel()));
             bAdded = true;
             if (poFile) {
                 bFileAdded = true;

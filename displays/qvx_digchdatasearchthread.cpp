@@ -118,7 +118,7 @@ double QVX_DigChDataSearchThread::getSearchResultEndTime(const DigChSearchResult
     return poMap->oResults.value(lChId).dEndTime;
 }
 
-double QVX_DigChDataSearchThread::dSampleTime(QVX_FileDIChannel* poRef, int64_t i) const
+double QVX_DigChDataSearchThread::dSampleTime(const QVX_FileDIChannel* poRef, int64_t i)
 {
     if (poRef->dwGetNumSegments() != 0)
         return poRef->dGetSampleTime(i);

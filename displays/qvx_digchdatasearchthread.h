@@ -69,6 +69,10 @@ public:
     static int32_t getSearchResultLevel(const DigChSearchResultMap* poMap, int32_t lChId);
     static double getSearchResultEndTime(const DigChSearchResultMap* poMap, int32_t lChId);
 
+    // Time (microseconds) of sample i of a line, by the rule the display
+    // draws it with (trigger delay, sample offset and x offset included).
+    static double dSampleTime(const QVX_FileDIChannel* poRef, int64_t i);
+
 Q_SIGNALS:
     void sigSearchFinished(int lSearchType, int lChId);
     void sigSearchUnsuccessful();
@@ -88,7 +92,6 @@ private:
     // Walks the samples of poRef (the bus's reference line) with the
     // selection made; ends early when an interruption is requested.
     Match oScan(QVX_FileDIChannel* poRef, bool bBus, uint32_t dwBusValue);
-    double dSampleTime(QVX_FileDIChannel* poRef, int64_t i) const;
 
     QVX_FileDIChannel* m_poChannel = nullptr;
     QVX_DigitalBus* m_poBus = nullptr;

@@ -5,16 +5,22 @@
 
 #include "qvx_basedisplay.h"
 #include "qvx_channel.h"
+#include "qvx_digchdatasearchthread.h"
 #include "qvx_digitaldisplaysetup.h"
 
+class QToolButton;
 class QVX_DigitalBus;
+class QVX_DigitalDisplayChannels;
 class QVX_DigitalDisplayControl;
 class QVX_DigitalDisplayScreen;
+class QVX_DigitalDisplayThread;
 
-// The digital display (type 1): its frame with controller and screen, the
-// channels it takes, its setup record and its tool-bar update signal. It
-// draws no data yet, so the main window creates it only where a test asks
-// for it. GUI thread only.
+// The digital display (type 1): digital lines and buses as rows of logic
+// levels over time. The frame holds the label panel beside the screen (each
+// label as tall as its row), a vertical bar that scrolls rows, the cursor
+// switch and six edge-jump buttons in the tool row, and its setup record.
+// Edge jumps move the active cursor to the next or previous edge of the
+// channel that cursor is locked to. GUI thread only.
 class QVX_DigitalDisplay : public QVX_BaseDisplay
 {
     Q_OBJECT
@@ -22,48 +28,94 @@ class QVX_DigitalDisplay : public QVX_BaseDisplay
 public:
     // poSettings and poCalcData are not owned and may be null.
     QVX_DigitalDisplay(int lDisplayNumber, QVX_Settings* poSettings, QVX_CalculationData* poCalcData,
-                      QWidget* poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
+                       QWidget* poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
+    // Aborts the running pass, ends the thread (bounded wait, as the
+    // analog display) and frees it before the request it reads.
+    ~QVX_DigitalDisplay() override;
+    void vStopWorker() override;
 
     int getDisplayType() const override { return 1; }
     QString getDisplayIcon() const override;
     bool acceptsChannel(QVX_Channel* poChannel) override;
-    bool canShowChannel(QVX_Channel* poChannel) override { return acceptsChannel(poChannel); }
+    // The display's own drag kinds, and those it converts.
+    bool acceptsAnalogMime(const QMimeData* poMime) override;
+    bool acceptsDigitalMime(const QMimeData* poMime) override;
+    QString getConvertActionText() override;
+    bool canShowChannel(QVX_Channel* poChannel) override;
     QPixmap printContent(int lWidth, int lHeight, uint dwFlags) override;
+    void processToolBarCommand(int lCommand) override;
 
     QVX_DigitalDisplaySetup getDisplaySetup();
-    // bValidateArea is kept for the visible area of the record.
+    // bValidateArea goes to the controller.
     void applyDisplaySetup(const QVX_DigitalDisplaySetup& oSetup, bool bValidateArea);
+    // Delayed start-up: the labels are laid out again and the rows follow.
+    void refreshChannelArea();
 
     QVX_DigitalDisplayControl* poGetControl() const { return m_poControl; }
-    // The last jump request the display took, with the start position it
-    // wrote, and what it searches (the digital file channel or the bus);
-    // null before the first request.
-    const ST_DI_SEARCH_SET& stGetJumpRequest() const { return m_stJumpRequest; }
-    QVX_Channel* poGetJumpChannel() const { return m_poJumpChannel.data(); }
+    // The last search request the display took (start time written) and
+    // what it searches (the digital file channel or the bus).
+    const ST_DI_SEARCH_SET& stGetJumpRequest() const;
+    QVX_Channel* poGetJumpChannel() const;
+    QVX_DigitalDisplayScreen* poGetScreen() const;
+    QVX_DigitalDisplayThread* poGetThread() const;
+    QVX_DigitalDisplayChannels* poGetChannels() const { return m_poPanel; }
+    DigChSearchResultMap* poGetSearchResults() { return &m_oResults; }
+    QScrollBar* poGetRowScrollBar() const { return poScrollBarCh; }
+    QToolButton* poGetEdgeButton(int lId) const;
+    QToolButton* poGetCursorButton() const { return m_poCursorButton; }
+    bool bCursorOnBus(DISPLAY_CURSOR e) const { return m_abOnBus[e & 1]; }
 
 Q_SIGNALS:
+    void sigChSelected(bool bState);
     void sigUpdateDigitalToolBar(QVX_DigitalDisplay* poDisplay);
     void sigSegmentedChSelected(bool bSegmented);
+    void sigDigitalChSelected(bool bSelected, int lDisplayId, QVX_Channel* poChannel);
     void sigDigCursorLockedStateChanged(QVX_BaseDisplay* poDisplay);
     void sigDigActiveCursorChanged(int lDisplayId, DISPLAY_CURSOR eActiveCursor);
 
 public Q_SLOTS:
-    void slDrawHighLevelShade(int lDispId, bool bState);
     void slAlignChannels(int lDispId);
-    // Re-reads the rows of a bus whose lines or format changed.
-    void slBusSettingsChanged(QVX_DigitalBus* poBus);
-    void slSetStreamMode(bool bState);
-    // A jump request of the jump-to-location panel (poChannel not owned).
-    // Acts only for its own id: a bus is searched as it is, any other
-    // channel by its digital file channel; a channel without one is
-    // ignored. Writes the start position (microseconds) of start points
-    // 2 to 5 (a cursor, the visible range's start or end) into the request;
-    // the data start and end need the data side and keep the panel's value.
-    // The search itself comes with the data side: the request is kept.
+    // A jump request of the jump-to-location panel (poChannel not owned):
+    // a bus is searched as it is, any other channel by its digital file
+    // channel; a channel without one is ignored.
     void slJumpToLocation(int lDispId, QVX_Channel* poChannel, ST_DI_SEARCH_SET stSearchSet);
+    void slSetStreamMode(bool bState);
+    void slBusSettingsChanged(QVX_DigitalBus* poBus);
+    void slDrawHighLevelShade(int lDispId, bool bState);
+    void slSetRowScrollBar(bool bEnabled, int lMin, int lMax, int lPageStep, int lSingleStep, int lValue);
+    void slHideScrollBars(bool bHideScrollX, bool bHideScrollY) override;
+    void slToggleActiveCursor();
+    void slJumpNextPosEdge() { vJumpEdge(0); }
+    void slJumpPrevPosEdge() { vJumpEdge(1); }
+    void slJumpNextNegEdge() { vJumpEdge(2); }
+    void slJumpPrevNegEdge() { vJumpEdge(3); }
+    void slJumpNextAnyEdge() { vJumpEdge(4); }
+    void slJumpPrevAnyEdge() { vJumpEdge(5); }
+    void slChLockedStateChanged();
+    void slActiveCursorChanged(DISPLAY_CURSOR eActiveCursor);
+    void slInsertChannel(int lChId, int lInsertChId, bool bInsertAfter);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* poEvent) override;
+    void dropEvent(QDropEvent* poEvent) override;
+
+private Q_SLOTS:
+    void slErrorOccurred(uint dwErrorCode) override;
+    void slChSelected(QVX_Channel* poChannel) override;
+    void slRowScrollUp();
+    void slRowScrollDown();
 
 private:
+    void vCreateEdgeTools();
+    void setEdgeJumpButtonsEnabled(bool bBus);
+    void vRefreshCursorButton();
+    // Search types 0 to 5 from the active cursor on its locked channel.
+    void vJumpEdge(int lSearchType);
+    void vReadConversionSetting();
+
     QVX_DigitalDisplayControl* m_poControl = nullptr;
-    ST_DI_SEARCH_SET m_stJumpRequest;
-    QPointer<QVX_Channel> m_poJumpChannel;
+    QVX_DigitalDisplayChannels* m_poPanel = nullptr;
+    QToolButton* m_poCursorButton = nullptr;
+    bool m_abOnBus[2] = {false, false};
+    DigChSearchResultMap m_oResults;
 };

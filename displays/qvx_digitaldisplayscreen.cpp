@@ -140,12 +140,27 @@ void QVX_DigitalDisplayScreen::resizeEvent(QResizeEvent* poEvent)
         renderData();
 }
 
+void QVX_DigitalDisplayScreen::setRowBorders(const std::vector<int>& vlBorders)
+{
+    m_vlRowBorders = vlBorders;
+}
+
 void QVX_DigitalDisplayScreen::setDisplayData(std::vector<QVX_DisplayData>* pvoData)
 {
     m_pvoData = pvoData;
     layoutRows();
     renderBackground();
     QVX_BaseDisplayScreen::setDisplayData(pvoData);
+}
+
+void QVX_DigitalDisplayScreen::cursorPixelToValue(DISPLAY_CURSOR eCursor)
+{
+    if (!bHasPlot() || m_lPlotWidth <= 0)
+        return;
+    CursorRecord& r = m_astCursor[eCursor & 1];
+    const double x = m_oArea.dXMin + double(r.lPixelX - m_lPlotLeft) * (m_oArea.dXMax - m_oArea.dXMin) / m_lPlotWidth;
+    r.oValuePos = QPointF(x, 0.0);
+    Q_EMIT sigSetCursor(eCursor, &r.oValuePos, nullptr);
 }
 
 void QVX_DigitalDisplayScreen::layoutRows()
@@ -158,9 +173,16 @@ void QVX_DigitalDisplayScreen::layoutRows()
     const int lRows = lLast - m_lFirstRow + 1;
     if (lRows <= 0)
         return;
+    // The panel's borders when they describe these rows: ascending, inside
+    // the plot, one fewer than the rows.
+    bool bBorders = static_cast<int>(m_vlRowBorders.size()) == lRows - 1;
+    for (size_t i = 0; bBorders && i < m_vlRowBorders.size(); ++i)
+        bBorders = m_vlRowBorders[i] > (i ? m_vlRowBorders[i - 1] : 0) && m_vlRowBorders[i] < m_lPlotHeight;
     for (int r = 0; r < lRows; ++r) {
-        const int lTop = r * m_lPlotHeight / lRows;
-        const int lBottom = (r + 1) * m_lPlotHeight / lRows;
+        const int lTop = !bBorders ? r * m_lPlotHeight / lRows : r == 0 ? 0 : m_vlRowBorders[size_t(r - 1)];
+        const int lBottom = !bBorders        ? (r + 1) * m_lPlotHeight / lRows
+                            : r == lRows - 1 ? m_lPlotHeight
+                                             : m_vlRowBorders[size_t(r)];
         m_vlSplitLines.append(lBottom);
         if (!m_pvoData)
             continue;

@@ -3,6 +3,8 @@
 
 #include <QVector>
 
+#include <vector>
+
 #include "qvx_basedisplayscreen.h"
 
 class QAction;
@@ -44,6 +46,10 @@ public:
     // Rows first .. last of the display order are shown (all by default,
     // last -1); each gets an equal share of the plot height.
     void setVisibleRows(int lFirst, int lLast);
+    // Borders between the shown rows as the channel panel lays its labels
+    // out (one fewer than the rows); empty: equal rows. Borders that do not
+    // fit the plot or the row count are ignored.
+    void setRowBorders(const std::vector<int>& vlBorders);
     // Row borders in pixels (the bottom of each shown row), as laid out.
     const QVector<int>& vlGetSplitLines() const { return m_vlSplitLines; }
     // Every entry of that bus takes the bus's current number format.
@@ -57,6 +63,9 @@ protected:
     bool isOnAxis(const QPoint& oPos, int lAxis) const override;
     void slAxisClicked(DIRECTION eDir, int lScaleIdx = 0, QPoint oMouseGlobalPos = QPoint()) override;
     void moveCursor(DISPLAY_CURSOR eCursor, const QPoint& oPixel) override;
+    // A free cursor's time from its pixel (the rows have no value: y 0),
+    // reported to the controller.
+    void cursorPixelToValue(DISPLAY_CURSOR eCursor) override;
     void resizeEvent(QResizeEvent* poEvent) override;
 
     // Frame, vertical grid, time labels and row separators.
@@ -77,4 +86,5 @@ private:
     QVector<int> m_vlSplitLines;
     int m_lFirstRow = 0;
     int m_lLastRow = -1;
+    std::vector<int> m_vlRowBorders;
 };

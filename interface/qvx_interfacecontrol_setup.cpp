@@ -420,7 +420,12 @@ uint32_t QVX_InterfaceControl::applySetupRecord(const SetupRecord& oRecord)
         if (dwResult != 0)
             return dwResult;
 
+        // The digital lines below bring back the card's pattern trigger:
+        // nothing of the masks before the load may stay in it.
         QVX_SettingTrigger& roTrigger = *poTrigSetting;
+        roTrigger.qwPatternEnableMask = 0;
+        roTrigger.qwPatternLevelMask = 0;
+        roTrigger.qwEdgeEnableMask = 0;
         for (uint32_t j = 0; j < poDevice->m_wAIChannels; ++j)
         {
             QVX_DevAIChannel* poAI = poDevice->poGetAIChannel(j);

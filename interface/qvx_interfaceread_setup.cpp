@@ -561,11 +561,16 @@ uint32_t QVX_InterfaceRead::dwReadDISet(uint32_t dwDevice, uint32_t dwLine, cons
         vApplyHead(roChannel, oStored);
         roChannel.vSetColor(oStored.oColor);
         roChannel.vSetPatternState(static_cast<uint32_t>(oStored.lPatternState));
+        // A loaded line brings back its own place in the pattern (its state
+        // says whether it takes part) and its group's stored level and edge
+        // slices, into masks the setup apply emptied before the walk. The
+        // levels are no edge lines, and the card's own words of the time
+        // before the load are not added.
         if (bInMasks) {
-            roTrigger.qwPatternEnableMask |= static_cast<uint64_t>(oStored.oSetup.dwTrigPattern) << dwShift;
+            if (roChannel.dwGetPatternState() < 2)
+                roTrigger.qwPatternEnableMask |= 1ull << dwLine;
             roTrigger.qwPatternLevelMask |= static_cast<uint64_t>(oStored.oSetup.dwTrigPattern) << dwShift;
             roTrigger.qwEdgeEnableMask |= static_cast<uint64_t>(oStored.oSetup.dwTrigEnEdge) << dwShift;
-            roTrigger.qwEdgeEnableMask |= roTrigger.qwPatternEnableMask;
         }
     }
     const ST_QVXE_DISET& st = m_stDISet;
@@ -575,7 +580,7 @@ uint32_t QVX_InterfaceRead::dwReadDISet(uint32_t dwDevice, uint32_t dwLine, cons
     roChannel.vSetPulseWidth(st.qwPulseWidth);
     roChannel.vSetTrigMode(st.dwChTrigger);
     roChannel.vSetThreshold(st.lThreshold);
-    if (dwLine % 16 == 0 && bInMasks) {
+    if (!poRecord && dwLine % 16 == 0 && bInMasks) {
         roTrigger.qwPatternEnableMask |= static_cast<uint64_t>(st.dwTrigPattern) << dwShift;
         roTrigger.qwPatternLevelMask |= static_cast<uint64_t>(st.dwTrigPattern) << dwShift;
         roTrigger.qwEdgeEnableMask |= static_cast<uint64_t>(st.dwTrigEnEdge) << dwShift;

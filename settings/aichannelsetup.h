@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "qvxe_structs.h"
+#include "setupblock.h"
 
 /// Stored record of one analog input channel in a setup file. Besides the
 /// engine setup it keeps the trigger levels in mV and the card's trigger
@@ -37,4 +38,19 @@ struct AIChannelSetup
     bool bABASetAvailable = false;
     QColor oColorABA;
     ST_QVXE_AISET oSetup{};
+
+    bool operator==(const AIChannelSetup& o) const
+    {
+        return bEnabled == o.bEnabled && sName == o.sName && oColor == o.oColor && sComment == o.sComment
+               && bCustomUnitValid == o.bCustomUnitValid && bAutoUnitPrefix == o.bAutoUnitPrefix
+               && dCustAmplMaxBase_mV == o.dCustAmplMaxBase_mV && dCustAmplMinBase_mV == o.dCustAmplMinBase_mV
+               && dCustAmplMaxCustom == o.dCustAmplMaxCustom && dCustAmplMinCustom == o.dCustAmplMinCustom
+               && sCustAmplUnit == o.sCustAmplUnit && bTimeCustomUnitValid == o.bTimeCustomUnitValid
+               && dCustTimeMaxBase_us == o.dCustTimeMaxBase_us && dCustTimeMinBase_us == o.dCustTimeMinBase_us
+               && dCustTimeMaxCustom == o.dCustTimeMaxCustom && dCustTimeMinCustom == o.dCustTimeMinCustom
+               && dwTrigLvlCount == o.dwTrigLvlCount && dTrigLvl0 == o.dTrigLvl0 && dTrigLvl1 == o.dTrigLvl1
+               && sCustTimeUnit == o.sCustTimeUnit && bABASetAvailable == o.bABASetAvailable
+               && oColorABA == o.oColorABA && bSameSetupBlock(oSetup, o.oSetup);
+    }
+    bool operator!=(const AIChannelSetup& o) const { return !(*this == o); }
 };

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "qvxe_structs.h"
+#include "setupblock.h"
 
 /// Stored record of one analog output channel.
 struct AOChannelSetup
@@ -13,4 +14,11 @@ struct AOChannelSetup
     QString sAssignedChName;  ///< channel whose signal the output replays; empty when none
     QString sComment;
     ST_QVXE_AOSET oSetup{};
+
+    bool operator==(const AOChannelSetup& o) const
+    {
+        return bEnabled == o.bEnabled && sName == o.sName && sAssignedChName == o.sAssignedChName
+               && sComment == o.sComment && bSameSetupBlock(oSetup, o.oSetup);
+    }
+    bool operator!=(const AOChannelSetup& o) const { return !(*this == o); }
 };

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "qvxe_structs.h"
+#include "setupblock.h"
 
 /// Stored record of one digital output line.
 struct DOChannelSetup
@@ -13,4 +14,11 @@ struct DOChannelSetup
     QString sAssignedChName;  ///< channel whose signal the line replays; empty when none
     QString sComment;
     ST_QVXE_DOSET oSetup{};
+
+    bool operator==(const DOChannelSetup& o) const
+    {
+        return bEnabled == o.bEnabled && sName == o.sName && sAssignedChName == o.sAssignedChName
+               && sComment == o.sComment && bSameSetupBlock(oSetup, o.oSetup);
+    }
+    bool operator!=(const DOChannelSetup& o) const { return !(*this == o); }
 };

@@ -56,6 +56,9 @@ public:
     // Seconds subtracted from the x offset (set by the FIR filter job).
     double dGetTimeShift() const { return m_dTimeShift; }
     void vSetTimeShift(double dSeconds) { m_dTimeShift = dSeconds; }
+    // Shown in the preview display (chosen in the channel tree).
+    bool bShowInPreview() const { return m_bShowInPreview; }
+    void vSetShowInPreview(bool bShow) { m_bShowInPreview = bShow; }
 
     // The 16 colour names of analog channels, by channel id modulo 16.
     static QColor oGetListColor(int32_t lChID);
@@ -72,4 +75,5 @@ protected:
     double m_dJobValue1 = 1.0;
     double m_dJobValue2 = 1.0;
     double m_dTimeShift = 0.0;
+    bool m_bShowInPreview = false;
 };

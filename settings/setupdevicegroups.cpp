@@ -2,18 +2,12 @@
 #include "setupdevicegroups.h"
 
 #include "setupfilelimits.h"
+#include "setupgroupio.h"
 #include "setuprecord.h"
 
 #include <QSettings>
 
-namespace {
-
-uint32_t dwReadCount(QSettings& oFile, const QString& sKey, uint32_t dwCap)
-{
-    return QVX_SetupFileLimits::dwCapCount(oFile.value(sKey, 0).toLongLong(), dwCap, sKey);
-}
-
-}  // namespace
+using SetupGroupIO::dwReadCount;
 
 void SetupDeviceGroups::vWrite(const SetupRecord& oRecord, QSettings& oFile)
 {
@@ -79,9 +73,8 @@ void SetupDeviceGroups::vRead(SetupRecord& oRecord, const SetupReadContext& oCon
         o.sPlugInName = oFile.value(QStringLiteral("PlugInName"), QString()).toString();
         o.sPlugInGroup = oFile.value(QStringLiteral("PlugInGroup"), QString()).toString();
         o.lPlugInID = oFile.value(QStringLiteral("PlugInID"), 0).toInt();
-        const uint32_t dwPairs = QVX_SetupFileLimits::dwCapCount(
-            oFile.value(QStringLiteral("PlugInSetSize"), 0).toLongLong(), QVX_SetupFileLimits::kMaxPlugInPairsRead,
-            QStringLiteral("PlugInSettings%1/PlugInSetSize").arg(j));
+        const uint32_t dwPairs =
+            dwReadCount(oFile, QStringLiteral("PlugInSetSize"), QVX_SetupFileLimits::kMaxPlugInPairsRead);
         for (uint32_t k = 0; k < dwPairs; ++k) {
             const QString sKeyName = QStringLiteral("PlugInSetKey%1").arg(k);
             if (!oFile.contains(sKeyName))

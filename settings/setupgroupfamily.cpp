@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "setupgroupfamily.h"
 
+#include "setupbusgroups.h"
+#include "setupchannelgroups.h"
 #include "setupdevicegroups.h"
 #include "setupsettinggroups.h"
 
@@ -22,8 +24,8 @@ const QVector<SetupGroupFamily>& SetupGroupFamily::voGetFamilies()
         {"SetupPages", true, nullptr, nullptr},
         {"Devices", true, &SetupDeviceGroups::vWrite, &SetupDeviceGroups::vRead},
         {"SettingObjects", true, &SetupSettingGroups::vWrite, &SetupSettingGroups::vRead},
-        {"Channels", true, nullptr, nullptr},
-        {"DigitalBuses", false, nullptr, nullptr},
+        {"Channels", true, &SetupChannelGroups::vWrite, &SetupChannelGroups::vRead},
+        {"DigitalBuses", false, &SetupBusGroups::vWrite, &SetupBusGroups::vRead},
         {"ImportedFile", false, nullptr, nullptr},
         {"Calculation", false, nullptr, nullptr},
         {"DisplaySync", false, nullptr, nullptr},

@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "setuprecord.h"
 
+#include "channelunitscaling.h"
+#include "qvx_devaichannel.h"
+#include "qvx_devaochannel.h"
+#include "qvx_devdichannel.h"
+#include "qvx_devdochannel.h"
 #include "qvx_device.h"
+#include "qvx_digitalbus.h"
+#include "qvx_filedichannel.h"
 #include "qvx_project.h"
 #include "qvx_settingchmask.h"
 #include "qvx_settingclk.h"
@@ -58,6 +65,7 @@ void SetupRecord::vClear()
     voDIChannelSetups.clear();
     voAOChannelSetups.clear();
     voDOChannelSetups.clear();
+    voDigitalBusSetups.clear();
     voCalculationSetups.clear();
     voPlugInSetups.clear();
     oProgramSettings.oEngineSettings.clear();
@@ -221,6 +229,11 @@ DOChannelSetup SetupRecord::oGetChannelSetupBlock(uint16_t wDevice, uint32_t dwC
     return oAt(voDOChannelSetups, wDevice, dwChannel, rbFound);
 }
 
+DigitalBusSetup SetupRecord::oGetDigitalBusSetup(uint32_t i) const
+{
+    return oAt(voDigitalBusSetups, i);
+}
+
 PlugInSetup SetupRecord::oGetPlugInSetup(uint32_t i) const
 {
     return oAt(voPlugInSetups, i);
@@ -291,9 +304,155 @@ void SetupRecord::vAddTrigSetup(const QVX_SettingTrigger& oSetting)
     voTrigSetups.append(o);
 }
 
+void SetupRecord::vAddAIChannelSetup(uint16_t wDevice, QVX_DevAIChannel& oChannel)
+{
+    AIChannelSetup o;
+    o.bEnabled = oChannel.bIsEnabled();
+    o.sName = oChannel.sGetName();
+    o.oColor = oChannel.oGetColor();
+    o.sComment = oChannel.sGetComment();
+    // A scaling that is off keeps every unit field at its fresh value.
+    const ChannelUnitScaling* poScaling = oChannel.poGetUnitScaling();
+    if (poScaling && poScaling->bUserDefined) {
+        o.bCustomUnitValid = poScaling->bUnitValid;
+        o.bAutoUnitPrefix = poScaling->bAutoUnitPrefix;
+        o.dCustAmplMaxBase_mV = poScaling->dAmplMaxBase;
+        o.dCustAmplMinBase_mV = poScaling->dAmplMinBase;
+        o.dCustAmplMaxCustom = poScaling->dAmplMaxCustom;
+        o.dCustAmplMinCustom = poScaling->dAmplMinCustom;
+        o.sCustAmplUnit = poScaling->sUnit;
+        o.bTimeCustomUnitValid = poScaling->bTimeUnitValid;
+        o.dCustTimeMaxBase_us = poScaling->dTimeMaxBase;
+        o.dCustTimeMinBase_us = poScaling->dTimeMinBase;
+        o.dCustTimeMaxCustom = poScaling->dTimeMaxCustom;
+        o.dCustTimeMinCustom = poScaling->dTimeMinCustom;
+        o.sCustTimeUnit = poScaling->sTimeUnit;
+    }
+    // The levels in mV as well, so that a card of another resolution can
+    // take them back at the same voltage.
+    o.dwTrigLvlCount = oChannel.dwGetTrigLevelCount();
+    o.dTrigLvl0 = oChannel.dGetTrigLevel0();
+    o.dTrigLvl1 = oChannel.dGetTrigLevel1();
+    oChannel.vGetSettings(o.oSetup);
+    if (const QVX_DevAIChannel* poTwin = oChannel.poGetLinkedCopy()) {
+        o.bABASetAvailable = true;
+        o.oColorABA = poTwin->oGetColor();
+    }
+    vAppend(voAIChannelSetups, wDevice, o);
+}
+
+void SetupRecord::vAddDIChannelSetup(uint16_t wDevice, const QVX_DevDIChannel& oLine,
+                                     const QVX_SettingTrigger* poTrigger)
+{
+    DIChannelSetup o;
+    o.bEnabled = oLine.bIsEnabled();
+    o.sName = oLine.sGetName();
+    o.oColor = oLine.oGetColor();
+    o.sComment = oLine.sGetComment();
+    o.lPatternState = static_cast<int32_t>(oLine.dwGetPatternState());
+    oLine.vGetSettings(o.oSetup);
+    // Every line of a group of 16 keeps the group's slice of the pattern
+    // level word and of the edge enable word, as the engine takes them.
+    if (poTrigger) {
+        const uint32_t dwShift = static_cast<uint32_t>(std::max(oLine.lGetChannelIndex(), 0)) / 16 * 16 % 64;
+        o.oSetup.dwTrigPattern = static_cast<uint32_t>((poTrigger->qwPatternLevelMask >> dwShift) & 0xFFFF);
+        o.oSetup.dwTrigEnEdge = static_cast<uint32_t>((poTrigger->qwEdgeEnableMask >> dwShift) & 0xFFFF);
+    }
+    vAppend(voDIChannelSetups, wDevice, o);
+}
+
+void SetupRecord::vAddAOChannelSetup(uint16_t wDevice, const QVX_DevAOChannel& oChannel)
+{
+    AOChannelSetup o;
+    o.bEnabled = oChannel.bIsEnabled();
+    o.sName = oChannel.sGetName();
+    o.sComment = oChannel.sGetComment();
+    if (const QVX_Channel* poSource = oChannel.poGetAssignedChannel())
+        o.sAssignedChName = poSource->sGetName();
+    oChannel.vGetSettings(o.oSetup);
+    vAppend(voAOChannelSetups, wDevice, o);
+}
+
+void SetupRecord::vAddDOChannelSetup(uint16_t wDevice, const QVX_DevDOChannel& oLine)
+{
+    DOChannelSetup o;
+    o.bEnabled = oLine.bIsEnabled();
+    o.sName = oLine.sGetName();
+    o.sComment = oLine.sGetComment();
+    if (const QVX_FileDIChannel* poFile = oLine.poGetAssignedFileDIChannel())
+        o.sAssignedChName = poFile->sGetName();
+    else if (const QVX_DevDIChannel* poDevice = oLine.poGetAssignedDevDIChannel())
+        o.sAssignedChName = poDevice->sGetName();
+    oLine.vGetSettings(o.oSetup);
+    vAppend(voDOChannelSetups, wDevice, o);
+}
+
+void SetupRecord::vAddDigitalBusSetup(const QVX_DigitalBus& oBus)
+{
+    DigitalBusSetup o;
+    o.sName = oBus.sGetName();
+    o.oColor = oBus.oGetColor();
+    o.bBitOrderAsc = oBus.m_bAscending;
+    o.bChSubOrdinated = oBus.m_bSubordinate;
+    o.lBusValueRadix = oBus.m_iDisplayFormat;
+    for (uint32_t i = 0; i < oBus.dwGetNumLines(); ++i) {
+        const QVX_Channel* poLine = oBus.poGetDevDIChannel(i);
+        if (!poLine)
+            poLine = oBus.poGetFileDIChannel(i);
+        if (poLine)
+            o.vlLineIds.append(poLine->lGetChID());
+    }
+    voDigitalBusSetups.append(o);
+}
+
+void SetupRecord::vGatherDigitalBuses(const QVX_Settings& oSettings)
+{
+    for (uint32_t n = 0; n < oSettings.dwGetNumDigitalBuses(); ++n) {
+        const QVX_DigitalBus* poBus = oSettings.poGetDigitalBus(n);
+        if (poBus && !poBus->m_poProducingJob)
+            vAddDigitalBusSetup(*poBus);
+    }
+}
+
+uint32_t SetupRecord::dwRebuildDigitalBuses(QVX_Settings& oSettings) const
+{
+    uint32_t dwMade = 0;
+    for (const DigitalBusSetup& oStored : voDigitalBusSetups) {
+        auto* poBus = new QVX_DigitalBus(0);
+        poBus->vSetName(oStored.sName);
+        poBus->vSetColor(oStored.oColor);
+        poBus->m_bAscending = oStored.bBitOrderAsc;
+        poBus->m_bSubordinate = oStored.bChSubOrdinated;
+        poBus->m_iDisplayFormat = oStored.lBusValueRadix;
+        for (const int32_t lId : oStored.vlLineIds) {
+            QVX_Channel* poChannel = oSettings.poGetChannelById(lId);
+            if (!poChannel)
+                continue;
+            // A card line, or the file channel holding a card line's data,
+            // joins as the card line; a file line of its own as a file line.
+            if (QVX_DevDIChannel* poDevice = poChannel->poToDevDIChannel()) {
+                if (!poBus->m_voDevDIChannels.contains(poDevice))
+                    poBus->m_voDevDIChannels.append(poDevice);
+            } else if (poChannel->dwGetType() == QVX_Channel::kTypeFileDI) {
+                QVX_FileDIChannel* poFile = poChannel->poGetFileDIChannel();
+                if (poFile && !poBus->m_voFileDIChannels.contains(poFile))
+                    poBus->m_voFileDIChannels.append(poFile);
+            }
+        }
+        if (poBus->dwGetNumLines() == 0) {
+            delete poBus;
+            continue;
+        }
+        oSettings.vAddDigitalBus(poBus);
+        ++dwMade;
+    }
+    return dwMade;
+}
+
 uint32_t SetupRecord::dwGatherDevices(const QVX_Settings& oSettings)
 {
     constexpr uint32_t kErrNoSetting = 0x11000006;  // "Setting Obj not valid"
+    constexpr uint32_t kErrNoChannel = 0x11000005;  // "Channel Obj not valid"
     if (const QVX_SettingMode* poMode = oSettings.poGetSettingMode())
         vSetModeSetup(*poMode);
     for (uint32_t i = 0; i < oSettings.dwGetDeviceCount(); ++i) {
@@ -313,6 +472,32 @@ uint32_t SetupRecord::dwGatherDevices(const QVX_Settings& oSettings)
         vAddClkSetup(*poClk);
         vAddTrigSetup(*poTrigger);
         vAddMemSetup(*poMem);
+
+        const uint16_t wDevice = static_cast<uint16_t>(i);
+        for (uint32_t k = 0; k < poDevice->m_wAIChannels; ++k) {
+            QVX_DevAIChannel* poChannel = poDevice->poGetAIChannel(k);
+            if (!poChannel)
+                return kErrNoChannel;
+            vAddAIChannelSetup(wDevice, *poChannel);
+        }
+        for (uint32_t k = 0; k < poDevice->m_wDIChannels; ++k) {
+            const QVX_DevDIChannel* poLine = poDevice->poGetDIChannel(k);
+            if (!poLine)
+                return kErrNoChannel;
+            vAddDIChannelSetup(wDevice, *poLine, poTrigger);
+        }
+        for (uint32_t k = 0; k < poDevice->m_wAOChannels; ++k) {
+            const QVX_DevAOChannel* poChannel = poDevice->poGetAOChannel(k);
+            if (!poChannel)
+                return kErrNoChannel;
+            vAddAOChannelSetup(wDevice, *poChannel);
+        }
+        for (uint32_t k = 0; k < poDevice->m_wDOChannels; ++k) {
+            const QVX_DevDOChannel* poLine = poDevice->poGetDOChannel(k);
+            if (!poLine)
+                return kErrNoChannel;
+            vAddDOChannelSetup(wDevice, *poLine);
+        }
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "aochannelsetup.h"
 #include "devicesetup.h"
 #include "dichannelsetup.h"
+#include "digitalbussetup.h"
 #include "dochannelsetup.h"
 #include "programsettingssetup.h"
 #include "pulsegensetup.h"
@@ -20,6 +21,11 @@
 #include "trigsetup.h"
 
 class QSettings;
+class QVX_DevAIChannel;
+class QVX_DevAOChannel;
+class QVX_DevDIChannel;
+class QVX_DevDOChannel;
+class QVX_DigitalBus;
 class QVX_Settings;
 class QVX_SettingChMask;
 class QVX_SettingClk;
@@ -53,6 +59,8 @@ struct SetupRecord
     QVector<QVector<DIChannelSetup>> voDIChannelSetups;
     QVector<QVector<AOChannelSetup>> voAOChannelSetups;
     QVector<QVector<DOChannelSetup>> voDOChannelSetups;
+    /// The digital buses the user made, in channel-list order.
+    QVector<DigitalBusSetup> voDigitalBusSetups;
     /// The calculations, each after the calculations whose results it uses.
     QVector<CalcJobSetup> voCalculationSetups;
     // The plug-in instances' own configurations.
@@ -61,8 +69,8 @@ struct SetupRecord
     /// a project its full path, as the reader resolved it.
     QString sDirectDriverAccessFile;
 
-    /// Empties every list (the device, per-card, channel and calculation
-    /// lists and the engine settings map); the single members and
+    /// Empties every list (the device, per-card, channel, bus and
+    /// calculation lists and the engine settings map); the single members and
     /// sDirectDriverAccessFile stay, since a read or gather replaces them.
     void vClear();
 
@@ -103,17 +111,37 @@ struct SetupRecord
     void vAddPulseGenSetup(const QVX_SettingPulseGenerator& oSetting);
     void vAddTrigSetup(const QVX_SettingTrigger& oSetting);
     /// The mode block from the application's mode object, then per in-use
-    /// card in list order its DeviceSetup and its timestamp, pulse
-    /// generator, channel mask, clock, trigger and memory blocks, so that
-    /// block i of every list is card i's. 0, or 0x11000006 when a card
-    /// lacks a setting object (the record is then incomplete).
+    /// card in list order its DeviceSetup, its timestamp, pulse generator,
+    /// channel mask, clock, trigger and memory blocks and its channels
+    /// (analog inputs, digital inputs, analog outputs, digital outputs, each
+    /// in the card's order), so that block i of every list is card i's. 0,
+    /// or 0x11000006 when a card lacks a setting object, 0x11000005 when a
+    /// channel object is missing (the record is then incomplete).
     uint32_t dwGatherDevices(const QVX_Settings& oSettings);
+    /// Every digital bus of the channel list that the user made (buses a
+    /// conversion job made are its own and left out).
+    void vGatherDigitalBuses(const QVX_Settings& oSettings);
+    /// Makes the stored buses again on the lines the ids name now: a line id
+    /// that finds no digital line is left out, one that appears twice is
+    /// taken once, and a bus without any line is not made. Each bus made
+    /// gets a fresh id from the channel list. Returns the number made.
+    uint32_t dwRebuildDigitalBuses(QVX_Settings& oSettings) const;
     /// Append to the channel list of file device index wDevice (the outer
     /// list grows as needed).
     void vAddAIChannelSetup(uint16_t wDevice, const AIChannelSetup& oSetup);
     void vAddDIChannelSetup(uint16_t wDevice, const DIChannelSetup& oSetup);
     void vAddAOChannelSetup(uint16_t wDevice, const AOChannelSetup& oSetup);
     void vAddDOChannelSetup(uint16_t wDevice, const DOChannelSetup& oSetup);
+    /// Fill one record from a live channel and append it as above. The
+    /// analog input's unit scaling is reached through a non-const accessor;
+    /// nothing of the channel changes. A digital line takes its two
+    /// 16-bit slices of the card's pattern-trigger words from poTrigger
+    /// (zero without one).
+    void vAddAIChannelSetup(uint16_t wDevice, QVX_DevAIChannel& oChannel);
+    void vAddDIChannelSetup(uint16_t wDevice, const QVX_DevDIChannel& oLine, const QVX_SettingTrigger* poTrigger);
+    void vAddAOChannelSetup(uint16_t wDevice, const QVX_DevAOChannel& oChannel);
+    void vAddDOChannelSetup(uint16_t wDevice, const QVX_DevDOChannel& oLine);
+    void vAddDigitalBusSetup(const QVX_DigitalBus& oBus);
 
     DeviceSetup oGetDeviceSetup(uint32_t i) const;
     PlugInSetup oGetPlugInSetup(uint32_t i) const;
@@ -129,4 +157,5 @@ struct SetupRecord
     AOChannelSetup oGetAOChannelSetup(uint16_t wDevice, uint32_t dwChannel, bool& rbFound) const;
     /// The digital output line's record.
     DOChannelSetup oGetChannelSetupBlock(uint16_t wDevice, uint32_t dwChannel, bool& rbFound) const;
+    DigitalBusSetup oGetDigitalBusSetup(uint32_t i) const;
 };

@@ -2,39 +2,16 @@
 #include "setupsettinggroups.h"
 
 #include "setupfilelimits.h"
+#include "setupgroupio.h"
 #include "setuprecord.h"
 
 #include <QSettings>
 
 namespace {
 
-// Writing: every word as the kind of number the file keeps it as.
-struct Writer
-{
-    QSettings& f;
-    void u(const QString& sKey, uint32_t dw) { f.setValue(sKey, static_cast<uint>(dw)); }
-    void i(const QString& sKey, int32_t l) { f.setValue(sKey, static_cast<int>(l)); }
-    void q(const QString& sKey, uint64_t qw) { f.setValue(sKey, static_cast<qulonglong>(qw)); }
-    void b(const QString& sKey, bool bOn) { f.setValue(sKey, bOn); }
-};
-
-// Reading: an absent key gives the default, a text that is no number 0.
-struct Reader
-{
-    QSettings& f;
-    uint32_t u(const QString& sKey, uint32_t dwDefault = 0) { return f.value(sKey, dwDefault).toUInt(); }
-    int32_t i(const QString& sKey, int32_t lDefault = 0) { return f.value(sKey, lDefault).toInt(); }
-    uint64_t q(const QString& sKey, uint64_t qwDefault = 0)
-    {
-        return f.value(sKey, static_cast<qulonglong>(qwDefault)).toULongLong();
-    }
-    bool b(const QString& sKey, bool bDefault = false) { return f.value(sKey, bDefault).toBool(); }
-};
-
-QString sKey(const char* pszPattern, uint32_t n)
-{
-    return QString::fromLatin1(pszPattern).arg(n);
-}
+using SetupGroupIO::Reader;
+using SetupGroupIO::sKey;
+using SetupGroupIO::Writer;
 
 // One numbered family: the count at the top level, then the groups.
 template <typename T, typename Fn>
@@ -53,9 +30,8 @@ template <typename T, typename Fn>
 void vReadList(QSettings& oFile, const char* pszCount, const char* pszGroup, uint32_t dwAbsent, QVector<T>& voList,
                Fn fnRead)
 {
-    const QString sCount = QString::fromLatin1(pszCount);
-    const uint32_t n = QVX_SetupFileLimits::dwCapCount(oFile.value(sCount, dwAbsent).toLongLong(),
-                                                       QVX_SetupFileLimits::kMaxCards, sCount);
+    const uint32_t n = SetupGroupIO::dwReadCount(oFile, QString::fromLatin1(pszCount),
+                                                 QVX_SetupFileLimits::kMaxCards, dwAbsent);
     for (uint32_t k = 0; k < n; ++k) {
         T o{};
         oFile.beginGroup(sKey(pszGroup, k));

@@ -1,10 +1,59 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobanalogcalculation.h"
 
+#include <QCoreApplication>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "channelunitscaling.h"
+#include "qvx_avfileaichannel.h"
+#include "qvx_file.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_settings.h"
+
+namespace {
+double dRaw(int32_t lType, const void* pv, int64_t i)
+{
+    if (lType == QVXE_SAMPLES_INT16)
+        return static_cast<const int16_t*>(pv)[i];
+    if (lType == QVXE_SAMPLES_INT32)
+        return static_cast<const int32_t*>(pv)[i];
+    return static_cast<const double*>(pv)[i];
+}
+
+// Volts of a raw value: range maximum (mV) / 1000 * raw / max raw + offset.
+struct VoltScale
+{
+    double dFactor = 0.0;
+    double dOffset = 0.0;
+    explicit VoltScale(const QVX_FileChannel* po)
+    {
+        const double dMaxRaw = std::max<uint32_t>(1, po->dwGetMaxRawValue(true));
+        dFactor = po->lGetRangeMax() / 1000.0 / dMaxRaw;
+        dOffset = po->lGetUserOffset() / 1e6;
+    }
+    double operator()(double dRawValue) const { return dFactor * dRawValue + dOffset; }
+};
+}  // namespace
+
 QVX_JobAnalogCalculation::QVX_JobAnalogCalculation(const QString& sName, QVX_CalculationData* poCalcData,
                                                    int32_t lJobId, int32_t lPriority)
     : QVX_JobCalculation(sName, poCalcData, lJobId, lPriority)
 {
+    m_voOperations = {
+        {tr("ADD [Signal 0] + [Signal 1]"), kAdd},
+        {tr("SUB [Signal 0] - [Signal 1]"), kSub},
+        {tr("MULTI [Signal 0] * [Signal 1]"), kMulti},
+        {tr("DIV [Signal 0] / [Signal 1]"), kDiv},
+    };
+    m_dwOperation = kAdd;
+    m_dwDialogMask = 324;
+    m_bDigital = false;
 }
 
 QString QVX_JobAnalogCalculation::sGetName() const
@@ -19,10 +68,348 @@ QString QVX_JobAnalogCalculation::sGetShortName() const
 
 QString QVX_JobAnalogCalculation::sGetGroupName() const
 {
-    return tr("Signal Calculations");
+    return QCoreApplication::translate("QVX_JobCalculation", "Signal Calculations");
 }
 
 QVX_CalcJob* QVX_JobAnalogCalculation::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobAnalogCalculation(sGetJobName(), nullptr, lJobId, 0);
+}
+
+QVX_FileChannel* QVX_JobAnalogCalculation::poSourceFile(int i) const
+{
+    if (int(m_vpoSources.size()) <= i || !m_vpoSources[size_t(i)])
+        return nullptr;
+    QVX_Channel* poSource = m_vpoSources[size_t(i)];
+    if (QVX_FileChannel* po = poSource->poGetFileAIChannel())
+        return po;
+    return poSource->poGetAvFileAIChannel();
+}
+
+QVX_FileChannel* QVX_JobAnalogCalculation::poNewResult() const
+{
+    return new QVX_FileAIChannel(0);
+}
+
+int64_t QVX_JobAnalogCalculation::llGetResultSize() const
+{
+    int64_t llBytes = 0;
+    for (size_t i = 0; i < m_vpoSources.size(); ++i)
+    {
+        const QVX_FileChannel* poFile = poSourceFile(int(i));
+        if (!poFile || !poFile->bIsJobRangeValid(lGetJobId()))
+            continue;
+        const int64_t llLen = poFile->llGetJobEndSample(lGetJobId()) - poFile->llGetJobStartSample(lGetJobId()) + 1;
+        llBytes += int64_t((poFile->wGetResolution() + 7) / 8) * llLen;
+    }
+    return llBytes;
+}
+
+double QVX_JobAnalogCalculation::dApply(uint32_t dwOperation, double a, double b)
+{
+    switch (dwOperation)
+    {
+    case kSub:
+        return a - b;
+    case kMulti:
+        return a * b;
+    case kDiv:
+        return b == 0.0 ? a : a / b;
+    default:
+        return a + b;
+    }
+}
+
+double QVX_JobAnalogCalculation::dResultRange(uint32_t dwOperation, double dMinA, double dMaxA, double dMinB,
+                                              double dMaxB, double dBVoltsPerCode)
+{
+    switch (dwOperation)
+    {
+    case kSub:
+        return std::max(std::ceil((dMaxA - dMinB) / 1000.0), -std::floor((dMinA - dMaxB) / 1000.0));
+    case kMulti:
+    {
+        double dLargest = std::max({dMaxA * dMaxB / 1e6, dMinA * dMinB / 1e6, -(dMaxA * dMinB / 1e6),
+                                    -(dMinA * dMaxB / 1e6)});
+        // A product that is not positive (both extremes 0) would never reach
+        // 1 by scaling: the result then spans one volt.
+        if (!(dLargest > 0.0))
+            return 1.0;
+        int k = 0;
+        while (dLargest < 1.0 && k < 30)
+        {
+            dLargest *= 10.0;
+            ++k;
+        }
+        return (std::floor(dLargest) + 1.0) / std::pow(10.0, k);
+    }
+    case kDiv:
+        return dBVoltsPerCode > 0.0 ? (dMaxA / 1000.0) / dBVoltsPerCode : 1.0;
+    default:
+        return std::max(std::ceil((dMaxA + dMaxB) / 1000.0), -std::floor((dMinA + dMinB) / 1000.0));
+    }
+}
+
+uint32_t QVX_JobAnalogCalculation::dwScanExtremes(QVX_FileChannel* poFile, int32_t& rlMin, int32_t& rlMax)
+{
+    const bool bWide = poFile->wGetResolution() > 16;
+    int64_t llMin = bWide ? INT_MAX : 32767;
+    int64_t llMax = bWide ? INT_MIN : -32768;
+    const int64_t llLen = poFile->qwGetLen(true);
+    const uint32_t dwErr = dwReadArea({poFile}, 0, llLen - 1,
+                                      [&](int32_t lType, const std::vector<const void*>& vpv, int64_t, int64_t n) {
+                                          if (!vpv[0])
+                                              return 0u;
+                                          for (int64_t i = 0; i < n; ++i)
+                                          {
+                                              const int64_t v = int64_t(dRaw(lType, vpv[0], i));
+                                              llMin = std::min(llMin, v);
+                                              llMax = std::max(llMax, v);
+                                          }
+                                          return 0u;
+                                      });
+    rlMin = int32_t(std::min(llMin, llMax));
+    rlMax = int32_t(llMax);
+    return dwErr;
+}
+
+uint32_t QVX_JobAnalogCalculation::dwCalculateSignal()
+{
+    QMutexLocker oLock(&roGetJobMutex());
+    if (m_vpoSources.size() < 2)
+        return kErrInvalidSources;
+    QVX_File* poStorage = nullptr;
+    if (sGetDestFilePath().isEmpty())
+        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
+    if (const uint32_t dwErr = dwCreateDestFile(sGetTempName(), sGetDestFilePath(), &poStorage, 0))
+        return dwErr;
+    QVX_FileChannel* poA = poSourceFile(0);
+    QVX_FileChannel* poB = poSourceFile(1);
+    if (!poA || !poB)
+    {
+        QVX_FileChannel* poResult = poEnsureResult(poStorage);
+        poResult->vSetDataValid(false, false);
+        vAnnounce({poResult});
+        return 0;
+    }
+    if (!poA->bIsDataValid() || !poB->bIsDataValid())
+    {
+        poEnsureResult(poStorage)->vSetDataValid(false, false);
+        return 0;
+    }
+    const int32_t lId = lGetJobId();
+    if (!poA->bIsJobRangeValid(lId) || !poB->bIsJobRangeValid(lId) || poA->lGetXAxisType() != poB->lGetXAxisType())
+        return kErrInvalidSources;
+    if ((m_dwOperation == kAdd || m_dwOperation == kSub) &&
+        !(*m_vpoSources[0]->poGetUnitScaling() == *m_vpoSources[1]->poGetUnitScaling()))
+        return kErrInvalidSources;
+    if (const uint32_t dwErr = dwWaitForCompleteFile(poA->poGetFile()))
+        return dwErr;
+    if (poB->poGetFile() != poA->poGetFile())
+        if (const uint32_t dwErr = dwWaitForCompleteFile(poB->poGetFile()))
+            return dwErr;
+
+    auto* poResult = static_cast<QVX_FileAIChannel*>(poEnsureResult(poStorage));
+    const int64_t llS = poA->llGetJobStartSample(lId);
+    const int64_t llE = poA->llGetJobEndSample(lId);
+    const int64_t llStartB = poB->llGetJobStartSample(lId);
+    int64_t llLen = llE - llS + 1;
+    // The second source is paired from its own start: a shorter one ends
+    // the result where it ends, instead of being read past its end.
+    const int64_t llRestB = poB->qwGetLen(true) - llStartB;
+    if (llRestB < llLen)
+    {
+        qInfo("%s: second source ends after %lld of %lld samples; the result is that long",
+              qUtf8Printable(sGetShortName()), static_cast<long long>(std::max<int64_t>(0, llRestB)),
+              static_cast<long long>(llLen));
+        llLen = std::max<int64_t>(0, llRestB);
+    }
+    const bool bWideOut = poA->lGetXAxisType() == QVX_FileChannel::kXAxisTime && poA->wGetResolution() > 16;
+    const bool bFloatOut = poA->lGetXAxisType() != QVX_FileChannel::kXAxisTime;
+
+    poResult->vSetSampleRate(poB->dGetSampleRate(true));
+    poResult->vSetResolution(bFloatOut ? 64 : bWideOut ? 32 : 16);
+    // A 16-bit result cannot hold a wider second source's codes.
+    uint32_t dwMaxRaw = poB->dwGetMaxRawValue(true);
+    if (!bWideOut && !bFloatOut)
+        dwMaxRaw = std::min<uint32_t>(dwMaxRaw, 32767);
+    poResult->vSetMaxRawValue(std::max<uint32_t>(1, dwMaxRaw));
+    poResult->vSetXAxisType(poB->lGetXAxisType());
+    poResult->vSetSampleOffset(poB->qwGetSampleOffset(true));
+    if (poB->poGetUnitScaling() && poB->poGetUnitScaling()->bUnitValid)
+        *poResult->poGetUnitScaling() = *poB->poGetUnitScaling();
+    poResult->vSetLen(llLen);
+    const int64_t llPB = poB->qwGetPostTrigger(true);
+    const int64_t llLB = poB->qwGetLen(true);
+    const int64_t llTB = poB->qwGetTrigPos(true);
+    if (llPB > llLB)
+    {
+        poResult->vSetTrigPos(0);
+        poResult->vSetPostTrigger(llPB - llLen + llE);
+    }
+    else if (llTB < llS)
+    {
+        poResult->vSetTrigPos(0);
+        poResult->vSetPostTrigger(llLen + llS - llTB);
+    }
+    else
+    {
+        poResult->vSetTrigPos(llTB - llS);
+        poResult->vSetPostTrigger(llE < llTB ? 0 : llE - llTB);
+    }
+
+    // Range of the result from the sources' value extremes.
+    int32_t alMin[2] = {0, 0};
+    int32_t alMax[2] = {0, 0};
+    QVX_FileChannel* apoSrc[2] = {poA, poB};
+    for (int j = 0; j < 2; ++j)
+    {
+        if (j == 1 && poB == poA)
+        {
+            alMin[1] = alMin[0];
+            alMax[1] = alMax[0];
+            break;
+        }
+        if (const uint32_t dwErr = dwScanExtremes(apoSrc[j], alMin[j], alMax[j]))
+        {
+            poResult->vSetDataValid(false, false);
+            return dwErr;
+        }
+    }
+    const VoltScale oA(poA);
+    const VoltScale oB(poB);
+    const double dMinA = oA(alMin[0]) * 1000.0, dMaxA = oA(alMax[0]) * 1000.0;
+    const double dMinB = oB(alMin[1]) * 1000.0, dMaxB = oB(alMax[1]) * 1000.0;
+    double dQ = dResultRange(m_dwOperation, dMinA, dMaxA, dMinB, dMaxB, oB.dFactor);
+    if (!(dQ > 0.0) || !std::isfinite(dQ))
+        dQ = 1.0;
+    poResult->vSetMinValue(-dQ);
+    poResult->vSetMaxValue(dQ);
+    poResult->vSetRangeMin(-int32_t(dQ * 1000.0));
+    poResult->vSetRangeMax(int32_t(dQ * 1000.0));
+    poResult->vSetIndexInFile(0);
+    if (const uint32_t dwErr = writeChannelInfo(poResult->oGetChInfo(), poResult->dwGetType(), 0, poStorage))
+    {
+        poResult->vSetDataValid(false, false);
+        return dwErr;
+    }
+
+    const uint32_t dwBlock = dwResultBlockLength(poStorage);
+    std::vector<double> vdA, vdB;
+    std::vector<int16_t> vnOut;
+    std::vector<int32_t> vlOut;
+    std::vector<double> vdOut;
+    try
+    {
+        vdA.resize(dwBlock);
+        vdB.resize(dwBlock);
+        if (bFloatOut)
+            vdOut.resize(dwBlock);
+        else if (bWideOut)
+            vlOut.resize(dwBlock);
+        else
+            vnOut.resize(dwBlock);
+    }
+    catch (const std::exception&)
+    {
+        return 0x11000011;
+    }
+    bool bSameFile = poA->poGetFile() == poB->poGetFile() && poA->bIsSlowABAPart() == poB->bIsSlowABAPart();
+    const double dScale = poResult->dwGetMaxRawValue(false) / dQ;
+    const double dOutMax = bFloatOut ? 1e300 : bWideOut ? double(INT32_MAX) : 32767.0;
+    const double dOutMin = bFloatOut ? -1e300 : bWideOut ? double(INT32_MIN) : -32768.0;
+    int64_t llWritten = 0;
+    uint32_t dwLastPercent = 0;
+    while (llWritten < llLen)
+    {
+        const int64_t llCount = std::min<int64_t>(dwBlock, llLen - llWritten);
+        int64_t llFillA = 0, llFillB = 0;
+        auto fnCopy = [&](std::vector<double>& rvd, int64_t& rllFill, int32_t lType, const void* pv, int64_t n) {
+            for (int64_t i = 0; i < n; ++i)
+                rvd[size_t(rllFill + i)] = dRaw(lType, pv, i);
+            rllFill += n;
+        };
+        uint32_t dwErr = 0;
+        if (bSameFile)
+        {
+            std::vector<QVX_FileChannel*> vpo{poA};
+            if (poB != poA)
+                vpo.push_back(poB);
+            // One read serves both when their areas start together.
+            if (llStartB == llS)
+                dwErr = dwReadArea(vpo, llS + llWritten, llS + llWritten + llCount - 1,
+                                   [&](int32_t lType, const std::vector<const void*>& vpv, int64_t, int64_t n) {
+                                       if (!vpv[0] || !vpv.back())
+                                           return QVX_DataAccessInterface::kErrNoEngine;
+                                       fnCopy(vdA, llFillA, lType, vpv[0], n);
+                                       fnCopy(vdB, llFillB, lType, vpv.back(), n);
+                                       return 0u;
+                                   });
+            else
+                bSameFile = false;
+        }
+        if (!bSameFile)
+        {
+            dwErr = dwReadArea({poA}, llS + llWritten, llS + llWritten + llCount - 1,
+                               [&](int32_t lType, const std::vector<const void*>& vpv, int64_t, int64_t n) {
+                                   if (!vpv[0])
+                                       return QVX_DataAccessInterface::kErrNoEngine;
+                                   fnCopy(vdA, llFillA, lType, vpv[0], n);
+                                   return 0u;
+                               });
+            if (!dwErr)
+                dwErr = dwReadArea({poB}, llStartB + llWritten, llStartB + llWritten + llCount - 1,
+                                   [&](int32_t lType, const std::vector<const void*>& vpv, int64_t, int64_t n) {
+                                       if (!vpv[0])
+                                           return QVX_DataAccessInterface::kErrNoEngine;
+                                       fnCopy(vdB, llFillB, lType, vpv[0], n);
+                                       return 0u;
+                                   });
+        }
+        if (!dwErr && (llFillA != llCount || llFillB != llCount))
+            dwErr = QVX_DataAccessInterface::kErrNoEngine;
+        if (dwErr)
+        {
+            poResult->vSetDataValid(false, false);
+            return dwErr;
+        }
+        for (int64_t i = 0; i < llCount; ++i)
+        {
+            const double r = dApply(m_dwOperation, oA(vdA[size_t(i)]), oB(vdB[size_t(i)]));
+            // Toward zero, kept inside the output form.
+            const double dOut = std::max(dOutMin, std::min(dOutMax, std::trunc(dScale * r)));
+            if (bFloatOut)
+                vdOut[size_t(i)] = dScale * r;
+            else if (bWideOut)
+                vlOut[size_t(i)] = int32_t(dOut);
+            else
+                vnOut[size_t(i)] = int16_t(dOut);
+        }
+        const void* pvOut = bFloatOut ? static_cast<const void*>(vdOut.data())
+                            : bWideOut ? static_cast<const void*>(vlOut.data())
+                                       : static_cast<const void*>(vnOut.data());
+        const int32_t lType = bFloatOut ? QVXE_SAMPLES_DOUBLE : bWideOut ? QVXE_SAMPLES_INT32 : QVXE_SAMPLES_INT16;
+        if (const uint32_t dwWrite = dwWriteResults(poStorage, {0}, lType, {pvOut}, llWritten, llCount))
+        {
+            poResult->vSetDataValid(false, false);
+            return dwWrite;
+        }
+        llWritten += llCount;
+        const uint32_t dwPercent = uint32_t(llWritten * 100 / std::max<int64_t>(1, llLen));
+        if (dwPercent != dwLastPercent)
+        {
+            dwLastPercent = dwPercent;
+            Q_EMIT sigSetChCalcProgress(poResult->sGetName(), dwPercent);
+        }
+        if (bGetStopRequest())
+        {
+            poResult->vSetDataValid(false, false);
+            return kCancelledByUser;
+        }
+    }
+    vFinishResult(poResult);
+    vSetComplete(true);
+    vAnnounce({poResult});
+    vSetNewJob(false);
+    return 0;
 }

@@ -3,7 +3,8 @@
 
 #include "qvx_jobcalculation.h"
 
-// Job type 25, "Analog Calculation".
+// Job type 25, "Analog Calculation": +, -, * or / of two analog channels in
+// volts, written as one analog result channel.
 class QVX_JobAnalogCalculation : public QVX_JobCalculation
 {
     Q_OBJECT
@@ -15,5 +16,22 @@ public:
     QString sGetShortName() const override;
     QString sGetGroupName() const override;
     QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
-    int64_t llGetResultSize() const override { return 0; }
+    uint32_t dwGetSupportedChannelTypes() const override { return 324; }
+    uint32_t dwCalculateSignal() override;
+    int64_t llGetResultSize() const override;
+
+    // The result range in volts (symmetric) of the operation over the two
+    // sources' value extremes in millivolts.
+    static double dResultRange(uint32_t dwOperation, double dMinA, double dMaxA, double dMinB, double dMaxB,
+                               double dBVoltsPerCode);
+    // One operation on two values in volts (DIV by exactly 0 gives a).
+    static double dApply(uint32_t dwOperation, double a, double b);
+
+protected:
+    QVX_FileChannel* poSourceFile(int i) const override;
+    QVX_FileChannel* poNewResult() const override;
+
+private:
+    // Raw extremes of the whole channel (one pass over its file).
+    uint32_t dwScanExtremes(QVX_FileChannel* poFile, int32_t& rlMin, int32_t& rlMax);
 };

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <vector>
 
 #include "channelunitscaling.h"
@@ -86,19 +85,7 @@ bool QVX_JobCalcDecimation::bExecSettingsDialog(CalcGroupEntry* poGroup)
     const SettingsDialog& rfnRun = rfnDialog();
     if (!rfnRun)
         return false;
-    GuiJobLocker oLock(this);
-    if (!oLock.bIsLocked())
-        return false;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-    if (!bIsNewJob())
-        vSetAddToDisplays(false);
-    vCopyEditFields(false);
-    const bool bAccepted = rfnRun(this, poGroup);
-    if (bAccepted)
-        vCopyEditFields(true);
-    vSetDecimationFactor(m_lFactor);
-    return bAccepted;
+    return bRunPairedDialog([&] { return rfnRun(this, poGroup); }, [this] { vSetDecimationFactor(m_lFactor); });
 }
 
 void QVX_JobCalcDecimation::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount)
@@ -112,15 +99,7 @@ void QVX_JobCalcDecimation::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_
 
 bool QVX_JobCalcDecimation::bPrepareStart()
 {
-    {
-        GuiJobLocker oLock(this);
-        if (!oLock.bIsLocked())
-            return false;
-        if (sGetDestFilePath().isEmpty())
-            vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-        vRepairPairing();
-    }
-    return QVX_JobCalcSignal::bPrepareStart();
+    return bPreparePairedStart();
 }
 
 uint32_t QVX_JobCalcDecimation::dwCalculateSignal()
@@ -141,12 +120,7 @@ uint32_t QVX_JobCalcDecimation::dwCalculateSignal()
     // A base name the user gave names the result of a single job itself.
     const bool bOwnName = !bDefaultBase && m_vpoSources.size() == 1 && lGetSiblingCount() == 1;
     auto fnName = [this, &sBase, bOwnName](QVX_Channel* poSource) {
-        if (!bOwnName)
-            return sMakeResultName(sBase, poSource->sGetName());
-        QString sName = sBase;
-        if (QVX_Settings* poSettings = poGetSettings())
-            poSettings->bMakeChannelNameUnique(sName, true);
-        return sName;
+        return sPairedResultName(sBase, bOwnName, poSource);
     };
     auto fnSetup = [this, n](ComputedSource& roEntry) {
         QVX_FileChannel* poFile = roEntry.poFile;
@@ -163,26 +137,7 @@ uint32_t QVX_JobCalcDecimation::dwCalculateSignal()
         poResult->vSetMaxRawValue(poFile->dwGetMaxRawValue(true));
         poResult->vSetXAxisType(poFile->lGetXAxisType());
         poResult->vSetYUnit(poFile->sGetYUnit());
-        const int64_t llPost = poFile->qwGetPostTrigger(true);
-        const int64_t llLen = poFile->qwGetLen(true);
-        const int64_t llTrig = poFile->qwGetTrigPos(true);
-        const int64_t llOwnLen = poResult->qwGetLen(false);
-        poResult->vSetSampleOffset(poFile->qwGetSampleOffset(true));
-        if (llPost > llLen)
-        {
-            poResult->vSetTrigPos(0);
-            poResult->vSetPostTrigger((llPost - llOwnLen + llLast) / n);
-        }
-        else if (llTrig < llFirst)
-        {
-            poResult->vSetTrigPos(0);
-            poResult->vSetPostTrigger((llFirst - llTrig + llOwnLen) / n);
-        }
-        else
-        {
-            poResult->vSetTrigPos((llTrig - llFirst) / n);
-            poResult->vSetPostTrigger(llLast >= llTrig ? (llLast - llTrig) / n : 0);
-        }
+        vPlaceAreaTrigger(poFile, poResult, llFirst, llLast, n);
         poResult->vSetXOffset(0.0);
         poResult->vSetXOffset(poFile->dGetSampleTime(0) - poResult->dGetSampleTime(0));
         *poResult->poGetUnitScaling() = *roEntry.poSource->poGetUnitScaling();
@@ -200,30 +155,15 @@ uint32_t QVX_JobCalcDecimation::dwCalculateSignal()
         QVX_File* const poResult = rvGroup.front()->poStorage;
         const uint32_t dwBlock = dwResultBlockLength(poResult);
         const size_t m = rvGroup.size();
-        std::vector<QVX_FileChannel*> vpoFiles;
-        std::vector<int32_t> vlIndices;
-        for (ComputedSource* po : rvGroup)
-        {
-            vpoFiles.push_back(po->poFile);
-            vlIndices.push_back(po->lIndexInResult);
-        }
-        const int64_t llFirst = vpoFiles.front()->llGetJobStartSample(lGetJobId());
-        const int64_t llLast = vpoFiles.front()->llGetJobEndSample(lGetJobId());
-        const int64_t llTotal = llLast - llFirst + 1;
+        const GroupArea oArea = oGroupArea(rvGroup);
+        const std::vector<int32_t>& vlIndices = oArea.vlIndices;
+        const int64_t llTotal = oArea.llTotal;
         // Room for the widest sample format; the blocks' own format is
         // copied unchanged.
         std::vector<std::vector<char>> vvcOut;
-        try
-        {
-            vvcOut.assign(m, std::vector<char>(size_t(dwBlock) * 8));
-        }
-        catch (const std::exception&)
-        {
+        std::vector<const void*> vpvOut;
+        if (!bAllocResultBuffers(m, size_t(dwBlock) * 8, vvcOut, vpvOut))
             return 0x11000011;
-        }
-        std::vector<const void*> vpvOut(m);
-        for (size_t j = 0; j < m; ++j)
-            vpvOut[j] = vvcOut[j].data();
         int64_t llWritten = 0;
         int64_t llFill = 0;
         int64_t llPick = 0;  // within the current block
@@ -273,7 +213,7 @@ uint32_t QVX_JobCalcDecimation::dwCalculateSignal()
             llPick -= llCount;
             return 0u;
         };
-        if (const uint32_t dwErr = dwReadArea(vpoFiles, llFirst, llLast, fnConsume))
+        if (const uint32_t dwErr = dwReadArea(oArea.vpoFiles, oArea.llFirst, oArea.llLast, fnConsume))
             return dwErr;
         if (const uint32_t dwErr = fnFlush())
             return dwErr;
@@ -301,12 +241,7 @@ bool QVX_JobCalcDecimation::bLoadSettings(const QMap<QString, QVariant>& rmapSet
 {
     if (!QVX_CalcJob::bLoadSettings(rmapSettings))
         return false;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-    QVX_File* poResult = nullptr;
-    if (QVX_Settings* poSettings = poGetSettings())
-        poResult = bUseTmpFile() ? poSettings->poGetFileStorage(sGetTempName(), 0)
-                                 : poSettings->poGetFileStorage(sResolvePath(sGetDestFilePath()), 1);
+    QVX_File* poResult = poLoadedStorage();
     const QString sBase = sGetDestChBaseName();
     vLoadPairedResults(rmapSettings, poResult, [&sBase](const QVX_Channel* poSource) {
         return sBase.isEmpty() ? QStringLiteral("Decimation__") + poSource->sGetName() : sBase;
@@ -325,15 +260,5 @@ bool QVX_JobCalcDecimation::bLoadSettings(const QMap<QString, QVariant>& rmapSet
 
 int64_t QVX_JobCalcDecimation::llGetResultSize() const
 {
-    int64_t llBytes = 0;
-    for (QVX_Channel* poSource : m_vpoSources)
-    {
-        QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
-        if (!poFile)
-            poFile = poSource->poGetAvFileAIChannel();
-        if (!poFile || !poFile->bIsDataValid() || !poFile->bIsJobRangeValid(lGetJobId()))
-            continue;
-        llBytes += 2 * (poFile->llGetJobEndSample(lGetJobId()) - poFile->llGetJobStartSample(lGetJobId()) + 1);
-    }
-    return llBytes;
+    return 2 * llAreaSamples();
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobcalcenobsinad.h"
 
-QVX_JobCalcENOBsinad::QVX_JobCalcENOBsinad(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
-                                           int32_t lPriority)
+#include "calcprocessdatadynparam.h"
+
+QVX_JobCalcENOBsinad::QVX_JobCalcENOBsinad(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcDynamicParameters(sName, poCalcData, lJobId, lPriority, 2)
 {
 }
@@ -17,12 +18,13 @@ QString QVX_JobCalcENOBsinad::sGetShortName() const
     return QStringLiteral("ENOB (SINAD)");
 }
 
-QString QVX_JobCalcENOBsinad::sGetGroupName() const
-{
-    return tr("Dynamic parameters");
-}
-
 QVX_CalcJob* QVX_JobCalcENOBsinad::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobCalcENOBsinad(sGetJobName(), nullptr, lJobId, 0);
+}
+
+void QVX_JobCalcENOBsinad::vPublish(CalcProcessDataDynParam& roWork)
+{
+    vAddValue(sGetLoopName(QStringLiteral("ENOB (SINAD)")) + QStringLiteral(":\t"), &roWork, QStringLiteral("LSB"), 1, true,
+              2, roWork.dENOBsinad);
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobcalcenobsnr.h"
 
-QVX_JobCalcENOBsnr::QVX_JobCalcENOBsnr(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
-                                       int32_t lPriority)
+#include "calcprocessdatadynparam.h"
+
+QVX_JobCalcENOBsnr::QVX_JobCalcENOBsnr(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcDynamicParameters(sName, poCalcData, lJobId, lPriority, 2)
 {
 }
@@ -17,12 +18,13 @@ QString QVX_JobCalcENOBsnr::sGetShortName() const
     return QStringLiteral("ENOB (SNR)");
 }
 
-QString QVX_JobCalcENOBsnr::sGetGroupName() const
-{
-    return tr("Dynamic parameters");
-}
-
 QVX_CalcJob* QVX_JobCalcENOBsnr::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobCalcENOBsnr(sGetJobName(), nullptr, lJobId, 0);
+}
+
+void QVX_JobCalcENOBsnr::vPublish(CalcProcessDataDynParam& roWork)
+{
+    vAddValue(sGetLoopName(QStringLiteral("ENOB (SNR)")) + QStringLiteral(":\t"), &roWork, QStringLiteral("LSB"), 1, true,
+              2, roWork.dENOBsnr);
 }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <memory>
 
 #include "channelunitscaling.h"
@@ -100,18 +99,7 @@ bool QVX_JobCalcFIR::bExecSettingsDialog(CalcGroupEntry* poGroup)
     const SettingsDialog& rfnRun = rfnDialog();
     if (!rfnRun)
         return false;
-    GuiJobLocker oLock(this);
-    if (!oLock.bIsLocked())
-        return false;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-    if (!bIsNewJob())
-        vSetAddToDisplays(false);
-    vCopyEditFields(false);
-    const bool bAccepted = rfnRun(this, poGroup);
-    if (bAccepted)
-        vCopyEditFields(true);
-    return bAccepted;
+    return bRunPairedDialog([&] { return rfnRun(this, poGroup); });
 }
 
 void QVX_JobCalcFIR::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount)
@@ -132,15 +120,7 @@ void QVX_JobCalcFIR::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lInde
 
 bool QVX_JobCalcFIR::bPrepareStart()
 {
-    {
-        GuiJobLocker oLock(this);
-        if (!oLock.bIsLocked())
-            return false;
-        if (sGetDestFilePath().isEmpty())
-            vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-        vRepairPairing();
-    }
-    return QVX_JobCalcSignal::bPrepareStart();
+    return bPreparePairedStart();
 }
 
 uint32_t QVX_JobCalcFIR::dwCalculateSignal()
@@ -159,20 +139,14 @@ uint32_t QVX_JobCalcFIR::dwCalculateSignal()
     // A base name the user gave names the result of a single job itself.
     const bool bOwnName = !bGenerated && m_vpoSources.size() == 1 && lGetSiblingCount() == 1;
     auto fnName = [this, &sBase, bOwnName](QVX_Channel* poSource) {
-        if (!bOwnName)
-            return sMakeResultName(sBase, poSource->sGetName());
-        QString sName = sBase;
-        if (QVX_Settings* poSettings = poGetSettings())
-            poSettings->bMakeChannelNameUnique(sName, true);
-        return sName;
+        return sPairedResultName(sBase, bOwnName, poSource);
     };
     auto fnSetup = [this](ComputedSource& roEntry) {
         QVX_FileChannel* poFile = roEntry.poFile;
         QVX_FileAIChannel* poResult = roEntry.poResult;
         const int64_t llFirst = poFile->llGetJobStartSample(lGetJobId());
         const int64_t llLast = poFile->llGetJobEndSample(lGetJobId());
-        const int64_t llOwnLen = llLast - llFirst + 1;
-        poResult->vSetLen(llOwnLen);
+        poResult->vSetLen(llLast - llFirst + 1);
         poResult->vSetSampleRate(poFile->dGetSampleRate(true));
         poResult->vSetMinValue(poFile->dGetMinValue());
         poResult->vSetMaxValue(poFile->dGetMaxValue());
@@ -183,25 +157,7 @@ uint32_t QVX_JobCalcFIR::dwCalculateSignal()
         poResult->vSetUserOffset(poFile->lGetUserOffset());
         poResult->vSetXAxisType(poFile->lGetXAxisType());
         poResult->vSetYUnit(poFile->sGetYUnit());
-        const int64_t llPost = poFile->qwGetPostTrigger(true);
-        const int64_t llLen = poFile->qwGetLen(true);
-        const int64_t llTrig = poFile->qwGetTrigPos(true);
-        poResult->vSetSampleOffset(poFile->qwGetSampleOffset(true));
-        if (llPost > llLen)
-        {
-            poResult->vSetTrigPos(0);
-            poResult->vSetPostTrigger(llPost - llOwnLen + llLast);
-        }
-        else if (llTrig < llFirst)
-        {
-            poResult->vSetTrigPos(0);
-            poResult->vSetPostTrigger(llFirst - llTrig + llOwnLen);
-        }
-        else
-        {
-            poResult->vSetTrigPos(llTrig - llFirst);
-            poResult->vSetPostTrigger(llLast >= llTrig ? llLast - llTrig : 0);
-        }
+        vPlaceAreaTrigger(poFile, poResult, llFirst, llLast, 1);
         // The result's first sample is drawn where the source's area starts.
         poResult->vSetXOffset(0.0);
         const double dSourceStart = poFile->dGetSampleTime(llFirst);
@@ -240,31 +196,15 @@ uint32_t QVX_JobCalcFIR::dwCalculateSignal()
         QVX_File* const poStorage = rvGroup.front()->poStorage;
         const uint32_t dwBlock = dwResultBlockLength(poStorage);
         const size_t m = rvGroup.size();
-        std::vector<QVX_FileChannel*> vpoFiles;
-        std::vector<int32_t> vlIndices;
-        std::vector<QVX_FIRHistory> voHistories;
-        for (ComputedSource* po : rvGroup)
-        {
-            vpoFiles.push_back(po->poFile);
-            vlIndices.push_back(po->lIndexInResult);
-            voHistories.emplace_back(vdCoefficients);
-        }
-        const int64_t llFirst = vpoFiles.front()->llGetJobStartSample(lGetJobId());
-        const int64_t llLast = vpoFiles.front()->llGetJobEndSample(lGetJobId());
-        const int64_t llTotal = llLast - llFirst + 1;
+        const GroupArea oArea = oGroupArea(rvGroup);
+        const std::vector<int32_t>& vlIndices = oArea.vlIndices;
+        const int64_t llTotal = oArea.llTotal;
+        std::vector<QVX_FIRHistory> voHistories(m, QVX_FIRHistory(vdCoefficients));
         // One result-file block per source, in the widest sample type.
         std::vector<std::vector<int32_t>> vvlOut;
-        try
-        {
-            vvlOut.assign(m, std::vector<int32_t>(dwBlock));
-        }
-        catch (const std::exception&)
-        {
+        std::vector<const void*> vpvOut;
+        if (!bAllocResultBuffers(m, dwBlock, vvlOut, vpvOut))
             return 0x11000011;
-        }
-        std::vector<const void*> vpvOut(m);
-        for (size_t j = 0; j < m; ++j)
-            vpvOut[j] = vvlOut[j].data();
         int64_t llWritten = 0;
         int64_t llFill = 0;
         int32_t lOutType = -1;
@@ -315,7 +255,7 @@ uint32_t QVX_JobCalcFIR::dwCalculateSignal()
             }
             return 0u;
         };
-        if (const uint32_t dwErr = dwReadArea(vpoFiles, llFirst, llLast, fnConsume))
+        if (const uint32_t dwErr = dwReadArea(oArea.vpoFiles, oArea.llFirst, oArea.llLast, fnConsume))
             return dwErr;
         if (const uint32_t dwErr = fnFlush())
             return dwErr;
@@ -382,12 +322,7 @@ bool QVX_JobCalcFIR::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
         if (rmapSettings.contains(sKey))
             m_oCoefficients.vSetCoefficient(i, rmapSettings.value(sKey).toDouble());
     }
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-    QVX_File* poResult = nullptr;
-    if (QVX_Settings* poSettings = poGetSettings())
-        poResult = bUseTmpFile() ? poSettings->poGetFileStorage(sGetTempName(), 0)
-                                 : poSettings->poGetFileStorage(sResolvePath(sGetDestFilePath()), 1);
+    QVX_File* poResult = poLoadedStorage();
     const QString sBase = sGetDestChBaseName();
     vLoadPairedResults(rmapSettings, poResult, [&sBase, this](const QVX_Channel* poSource) {
         return QStringLiteral("%1_%2").arg(sBase.isEmpty() ? sDefaultBaseName(m_lFilterType) : sBase,
@@ -400,13 +335,6 @@ bool QVX_JobCalcFIR::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
 
 int64_t QVX_JobCalcFIR::llGetResultSize() const
 {
-    int64_t llBytes = 0;
-    for (QVX_Channel* poSource : m_vpoSources)
-    {
-        QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
-        if (!poFile || !poFile->bIsDataValid() || !poFile->bIsJobRangeValid(lGetJobId()))
-            continue;
-        llBytes += 2 * (poFile->llGetJobEndSample(lGetJobId()) - poFile->llGetJobStartSample(lGetJobId()) + 1);
-    }
-    return llBytes;
+    // The result keeps 16-bit samples for 16-bit sources.
+    return 2 * llAreaSamples();
 }

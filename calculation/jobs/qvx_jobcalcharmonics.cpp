@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobcalcharmonics.h"
 
-QVX_JobCalcHarmonics::QVX_JobCalcHarmonics(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
-                                           int32_t lPriority)
+#include "calcprocessdatadynparam.h"
+
+QVX_JobCalcHarmonics::QVX_JobCalcHarmonics(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcDynamicParameters(sName, poCalcData, lJobId, lPriority, 2)
 {
 }
@@ -17,12 +18,12 @@ QString QVX_JobCalcHarmonics::sGetShortName() const
     return QStringLiteral("Harmonics");
 }
 
-QString QVX_JobCalcHarmonics::sGetGroupName() const
-{
-    return tr("Dynamic parameters");
-}
-
 QVX_CalcJob* QVX_JobCalcHarmonics::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobCalcHarmonics(sGetJobName(), nullptr, lJobId, 0);
+}
+
+void QVX_JobCalcHarmonics::vPublish(CalcProcessDataDynParam& roWork)
+{
+    vPublishHarmonics(QStringLiteral("Harmonics"), roWork, m_mapOwnLines);
 }

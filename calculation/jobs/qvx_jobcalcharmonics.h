@@ -3,7 +3,7 @@
 
 #include "qvx_jobcalcdynamicparameters.h"
 
-// Job type 39, "Harmonics".
+// Job type 39, "Harmonics": the fundamental and the harmonic lines of the dynamic parameters.
 class QVX_JobCalcHarmonics : public QVX_JobCalcDynamicParameters
 {
     Q_OBJECT
@@ -13,7 +13,14 @@ public:
 
     QString sGetName() const override;
     QString sGetShortName() const override;
-    QString sGetGroupName() const override;
     QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
     QIcon oGetIcon() const override { return QIcon(); }
+
+protected:
+    void vPublish(CalcProcessDataDynParam& roWork) override;
+
+private:
+    // Published harmonic lines per source channel, apart from the
+    // all-parameters count of the base.
+    QMap<int32_t, uint32_t> m_mapOwnLines;
 };

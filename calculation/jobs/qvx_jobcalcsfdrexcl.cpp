@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobcalcsfdrexcl.h"
 
-QVX_JobCalcSFDRexcl::QVX_JobCalcSFDRexcl(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
-                                         int32_t lPriority)
+#include "calcprocessdatadynparam.h"
+
+QVX_JobCalcSFDRexcl::QVX_JobCalcSFDRexcl(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcDynamicParameters(sName, poCalcData, lJobId, lPriority, 2)
 {
 }
@@ -17,12 +18,13 @@ QString QVX_JobCalcSFDRexcl::sGetShortName() const
     return QStringLiteral("SFDR (excl)");
 }
 
-QString QVX_JobCalcSFDRexcl::sGetGroupName() const
-{
-    return tr("Dynamic parameters");
-}
-
 QVX_CalcJob* QVX_JobCalcSFDRexcl::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobCalcSFDRexcl(sGetJobName(), nullptr, lJobId, 0);
+}
+
+void QVX_JobCalcSFDRexcl::vPublish(CalcProcessDataDynParam& roWork)
+{
+    vAddValueAtPos(sGetLoopName(QStringLiteral("SFDR excl")) + QStringLiteral(":\t"), &roWork, roWork.llSFDRexclPos,
+                   QStringLiteral("dB"), 1, 2, roWork.dSFDRexcl);
 }

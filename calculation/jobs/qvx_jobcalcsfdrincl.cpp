@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobcalcsfdrincl.h"
 
-QVX_JobCalcSFDRincl::QVX_JobCalcSFDRincl(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
-                                         int32_t lPriority)
+#include "calcprocessdatadynparam.h"
+
+QVX_JobCalcSFDRincl::QVX_JobCalcSFDRincl(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcDynamicParameters(sName, poCalcData, lJobId, lPriority, 2)
 {
 }
@@ -17,12 +18,13 @@ QString QVX_JobCalcSFDRincl::sGetShortName() const
     return QStringLiteral("SFDR (incl)");
 }
 
-QString QVX_JobCalcSFDRincl::sGetGroupName() const
-{
-    return tr("Dynamic parameters");
-}
-
 QVX_CalcJob* QVX_JobCalcSFDRincl::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobCalcSFDRincl(sGetJobName(), nullptr, lJobId, 0);
+}
+
+void QVX_JobCalcSFDRincl::vPublish(CalcProcessDataDynParam& roWork)
+{
+    vAddValueAtPos(sGetLoopName(QStringLiteral("SFDR incl")) + QStringLiteral(":\t"), &roWork, roWork.llSFDRinclPos,
+                   QStringLiteral("dB"), 1, 2, roWork.dSFDRincl);
 }

@@ -3,7 +3,7 @@
 
 #include "qvx_jobcalcdynamicparameters.h"
 
-// Job type 42, "SFDR (incl)".
+// Job type 42, "SFDR (incl)": one value of the dynamic parameters.
 class QVX_JobCalcSFDRincl : public QVX_JobCalcDynamicParameters
 {
     Q_OBJECT
@@ -13,7 +13,9 @@ public:
 
     QString sGetName() const override;
     QString sGetShortName() const override;
-    QString sGetGroupName() const override;
     QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
     QIcon oGetIcon() const override { return QIcon(); }
+
+protected:
+    void vPublish(CalcProcessDataDynParam& roWork) override;
 };

@@ -607,6 +607,115 @@ uint32_t QVX_JobCalcSignal::dwResultBlockLength(const QVX_File* poStorage)
     return dwBlock ? dwBlock : 65536;
 }
 
+void QVX_JobCalcSignal::vSetDefaultResultFile()
+{
+    if (sGetDestFilePath().isEmpty())
+        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
+}
+
+bool QVX_JobCalcSignal::bRunPairedDialog(const std::function<bool()>& fnShow, const std::function<void()>& fnAfter)
+{
+    GuiJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return false;
+    vSetDefaultResultFile();
+    if (!bIsNewJob())
+        vSetAddToDisplays(false);
+    vCopyEditFields(false);
+    const bool bAccepted = fnShow();
+    if (bAccepted)
+        vCopyEditFields(true);
+    if (fnAfter)
+        fnAfter();
+    return bAccepted;
+}
+
+bool QVX_JobCalcSignal::bPreparePairedStart()
+{
+    {
+        GuiJobLocker oLock(this);
+        if (!oLock.bIsLocked())
+            return false;
+        vSetDefaultResultFile();
+        vRepairPairing();
+    }
+    return QVX_JobCalcSignal::bPrepareStart();
+}
+
+QVX_File* QVX_JobCalcSignal::poLoadedStorage()
+{
+    vSetDefaultResultFile();
+    QVX_Settings* poSettings = poGetSettings();
+    if (!poSettings)
+        return nullptr;
+    return bUseTmpFile() ? poSettings->poGetFileStorage(sGetTempName(), 0)
+                         : poSettings->poGetFileStorage(sResolvePath(sGetDestFilePath()), 1);
+}
+
+QString QVX_JobCalcSignal::sPairedResultName(const QString& sBase, bool bOwnName, const QVX_Channel* poSource) const
+{
+    if (!bOwnName)
+        return sMakeResultName(sBase, poSource->sGetName());
+    QString sName = sBase;
+    if (QVX_Settings* poSettings = poGetSettings())
+        poSettings->bMakeChannelNameUnique(sName, true);
+    return sName;
+}
+
+void QVX_JobCalcSignal::vPlaceAreaTrigger(QVX_FileChannel* poFile, QVX_FileAIChannel* poResult, int64_t llFirst,
+                                          int64_t llLast, int64_t n)
+{
+    const int64_t llPost = poFile->qwGetPostTrigger(true);
+    const int64_t llLen = poFile->qwGetLen(true);
+    const int64_t llTrig = poFile->qwGetTrigPos(true);
+    const int64_t llOwnLen = poResult->qwGetLen(false);
+    poResult->vSetSampleOffset(poFile->qwGetSampleOffset(true));
+    if (llPost > llLen)
+    {
+        poResult->vSetTrigPos(0);
+        poResult->vSetPostTrigger((llPost - llOwnLen + llLast) / n);
+    }
+    else if (llTrig < llFirst)
+    {
+        poResult->vSetTrigPos(0);
+        poResult->vSetPostTrigger((llFirst - llTrig + llOwnLen) / n);
+    }
+    else
+    {
+        poResult->vSetTrigPos((llTrig - llFirst) / n);
+        poResult->vSetPostTrigger(llLast >= llTrig ? (llLast - llTrig) / n : 0);
+    }
+}
+
+QVX_JobCalcSignal::GroupArea QVX_JobCalcSignal::oGroupArea(const std::vector<ComputedSource*>& rvGroup) const
+{
+    GroupArea o;
+    for (ComputedSource* po : rvGroup)
+    {
+        o.vpoFiles.push_back(po->poFile);
+        o.vlIndices.push_back(po->lIndexInResult);
+    }
+    o.llFirst = o.vpoFiles.front()->llGetJobStartSample(lGetJobId());
+    o.llLast = o.vpoFiles.front()->llGetJobEndSample(lGetJobId());
+    o.llTotal = o.llLast - o.llFirst + 1;
+    return o;
+}
+
+int64_t QVX_JobCalcSignal::llAreaSamples() const
+{
+    int64_t llSamples = 0;
+    for (QVX_Channel* poSource : m_vpoSources)
+    {
+        QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
+        if (!poFile)
+            poFile = poSource->poGetAvFileAIChannel();
+        if (!poFile || !poFile->bIsDataValid() || !poFile->bIsJobRangeValid(lGetJobId()))
+            continue;
+        llSamples += poFile->llGetJobEndSample(lGetJobId()) - poFile->llGetJobStartSample(lGetJobId()) + 1;
+    }
+    return llSamples;
+}
+
 uint32_t QVX_JobCalcSignal::dwReadArea(const std::vector<QVX_FileChannel*>& vpoFiles, int64_t llFirst,
                                        int64_t llLast, const BlockConsumer& fnConsume)
 {

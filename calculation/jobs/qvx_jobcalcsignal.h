@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -214,6 +215,66 @@ protected:
     static std::vector<std::vector<ComputedSource*>> vvGroupByFile(std::vector<ComputedSource>& rvoComputed);
     // The block length of the result file (a fallback when it has none).
     static uint32_t dwResultBlockLength(const QVX_File* poStorage);
+
+    // --- The common steps of the jobs with one result channel per source
+    // (integration, decimation, moving average) ---
+    // No destination yet: the job's result file in the calculation
+    // directory.
+    void vSetDefaultResultFile();
+    // The job's settings dialog under the job lock (false, nothing shown,
+    // when the lock is not had): the default destination, add-to-displays
+    // off for a job that is not new, the edit fields filled; fnShow shows
+    // the dialog (true: accepted), the edit fields are taken over when it
+    // is accepted, then fnAfter (when given) runs, still under the lock.
+    bool bRunPairedDialog(const std::function<bool()>& fnShow, const std::function<void()>& fnAfter = {});
+    // bPrepareStart of such a job: under the job lock the default
+    // destination and vRepairPairing, then QVX_JobCalcSignal::bPrepareStart.
+    bool bPreparePairedStart();
+    // After loading: the default destination, then the storage the result
+    // channels are in (the temporary engine file or the destination); null
+    // without settings.
+    QVX_File* poLoadedStorage();
+    // The result channel's name: sBase itself (made unique) when bOwnName,
+    // else sMakeResultName(sBase, the source's name).
+    QString sPairedResultName(const QString& sBase, bool bOwnName, const QVX_Channel* poSource) const;
+    // The trigger and sample offset of a result of every n-th sample of the
+    // area [llFirst, llLast] of poFile (n = 1: every sample), as the
+    // source's moved to the area; poResult's length is already set.
+    static void vPlaceAreaTrigger(QVX_FileChannel* poFile, QVX_FileAIChannel* poResult, int64_t llFirst,
+                                  int64_t llLast, int64_t n);
+    // A group of computed sources read together: their file channels, their
+    // indices in the result file and the area of the first one.
+    struct GroupArea
+    {
+        std::vector<QVX_FileChannel*> vpoFiles;
+        std::vector<int32_t> vlIndices;
+        int64_t llFirst = 0;
+        int64_t llLast = 0;
+        int64_t llTotal = 0;
+    };
+    GroupArea oGroupArea(const std::vector<ComputedSource*>& rvGroup) const;
+    // rvvOut becomes m buffers of n elements, rvpvOut their addresses;
+    // false when the memory is not there.
+    template <typename T>
+    static bool bAllocResultBuffers(size_t m, size_t n, std::vector<std::vector<T>>& rvvOut,
+                                    std::vector<const void*>& rvpvOut)
+    {
+        try
+        {
+            rvvOut.assign(m, std::vector<T>(n));
+        }
+        catch (const std::exception&)
+        {
+            return false;
+        }
+        rvpvOut.resize(m);
+        for (size_t j = 0; j < m; ++j)
+            rvpvOut[j] = rvvOut[j].data();
+        return true;
+    }
+    // The area samples of the sources with valid data in the area (an
+    // averaged file channel where there is no analog one).
+    int64_t llAreaSamples() const;
 
     static constexpr uint32_t kErrInvalidSources = 0x1100000D;
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobcalcsinad.h"
 
-QVX_JobCalcSINAD::QVX_JobCalcSINAD(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
-                                   int32_t lPriority)
+#include "calcprocessdatadynparam.h"
+
+QVX_JobCalcSINAD::QVX_JobCalcSINAD(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcDynamicParameters(sName, poCalcData, lJobId, lPriority, 2)
 {
 }
@@ -17,12 +18,13 @@ QString QVX_JobCalcSINAD::sGetShortName() const
     return QStringLiteral("SINAD");
 }
 
-QString QVX_JobCalcSINAD::sGetGroupName() const
-{
-    return tr("Dynamic parameters");
-}
-
 QVX_CalcJob* QVX_JobCalcSINAD::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobCalcSINAD(sGetJobName(), nullptr, lJobId, 0);
+}
+
+void QVX_JobCalcSINAD::vPublish(CalcProcessDataDynParam& roWork)
+{
+    vAddValue(sGetLoopName(QStringLiteral("SINAD")) + QStringLiteral(":\t"), &roWork, QStringLiteral("dB"), 1, true,
+              2, roWork.dSINAD);
 }

@@ -1,9 +1,211 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobcalculation.h"
 
+#include <QColor>
+#include <QCoreApplication>
+#include <QMutexLocker>
+
+#include "qvx_file.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_filedichannel.h"
+#include "qvx_settings.h"
+
+std::atomic<int32_t> QVX_JobCalculation::s_lCounter{0};
+
 QVX_JobCalculation::QVX_JobCalculation(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                        int32_t lPriority)
     : QVX_JobCalcSignal(sName, poCalcData, lJobId, lPriority, 1)
 {
     vSetMultiSource(true);
+    vInitFileNames(QStringLiteral("qvx_calculate_"), s_lCounter);
+}
+
+void QVX_JobCalculation::vSetOperation(uint32_t dwOperation)
+{
+    for (const QPair<QString, uint32_t>& roEntry : m_voOperations)
+        if (roEntry.second == dwOperation)
+            m_dwOperation = dwOperation;
+}
+
+QVX_FileChannel* QVX_JobCalculation::poGetResultChannel() const
+{
+    QVX_Settings* poSettings = poGetSettings();
+    if (!poSettings || m_lResultChId < 0)
+        return nullptr;
+    QVX_Channel* poChannel = poSettings->poGetChannelById(m_lResultChId);
+    if (!poChannel)
+        return nullptr;
+    return m_bDigital ? static_cast<QVX_FileChannel*>(poChannel->poGetFileDIChannel())
+                      : static_cast<QVX_FileChannel*>(poChannel->poGetFileAIChannel());
+}
+
+QVX_FileChannel* QVX_JobCalculation::poEnsureResult(QVX_File* poStorage)
+{
+    QVX_FileChannel* poResult = poGetResultChannel();
+    const bool bNew = poResult == nullptr;
+    if (bNew)
+    {
+        poResult = poNewResult();
+        QString sName = m_sResultName.isEmpty() ? QStringLiteral("Calculate") : m_sResultName;
+        if (QVX_Settings* poSettings = poGetSettings())
+            poSettings->bMakeChannelNameUnique(sName, true);
+        poResult->vSetName(sName);
+        poResult->vSetResult(true);
+        poResult->vSetXAxisType(QVX_FileChannel::kXAxisTime);
+        poResult->vSetSourceText(sGetName());
+    }
+    poResult->vSetEnabled(true);
+    if (QVX_File* poBefore = poResult->poGetFile())
+        if (poBefore != poStorage)
+            poBefore->voGetChannels().removeAll(poResult);
+    poResult->vSetFile(poStorage);
+    if (poStorage && !poStorage->voGetChannels().contains(poResult))
+        poStorage->voGetChannels().append(poResult);
+    poResult->vSetProducingJob(this);
+    vAddResultChannel(poResult);
+    if (bNew)
+    {
+        // Made on the job thread; served with the list on the GUI thread.
+        if (QCoreApplication* poApp = QCoreApplication::instance())
+            if (poResult->thread() != poApp->thread())
+                poResult->moveToThread(poApp->thread());
+        if (QVX_Settings* poSettings = poGetSettings())
+            poSettings->vAddFileChannel(poResult);
+        m_lResultChId = poResult->lGetChID();
+    }
+    return poResult;
+}
+
+void QVX_JobCalculation::vRemoveResultChannel(const QString&)
+{
+    GuiJobLocker oLock(this);
+    m_vpoSources.clear();
+}
+
+int32_t QVX_JobCalculation::vRemoveSourceChannel(QVX_Channel* poChannel)
+{
+    if (QVX_FileChannel* poResult = poGetResultChannel())
+        poResult->vSetEnabled(false);
+    return QVX_CalcJob::vRemoveSourceChannel(poChannel);
+}
+
+bool QVX_JobCalculation::bPrepareStart()
+{
+    {
+        GuiJobLocker oLock(this);
+        if (!oLock.bIsLocked())
+            return false;
+        if (sGetDestFilePath().isEmpty())
+            vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
+    }
+    return QVX_JobCalcSignal::bPrepareStart();
+}
+
+void QVX_JobCalculation::vSaveSettings(QMap<QString, QVariant>& rmapSettings) const
+{
+    const QVX_FileChannel* poResult = poGetResultChannel();
+    rmapSettings.insert(QStringLiteral("Operation"), int(m_dwOperation));
+    rmapSettings.insert(QStringLiteral("DestChName"), poResult ? poResult->sGetName() : m_sResultName);
+    if (poResult && poResult->oGetColor().isValid())
+        rmapSettings.insert(QStringLiteral("ColorCh0"), poResult->oGetColor());
+    rmapSettings.insert(QStringLiteral("DestChID0"), m_lResultChId);
+    for (int i = 0; i < 2; ++i)
+        rmapSettings.insert(QStringLiteral("Invert%1").arg(i), m_abInvert[i]);
+    QVX_JobCalcSignal::vSaveSettings(rmapSettings);
+}
+
+bool QVX_JobCalculation::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
+{
+    // A map without the operation or the result keys keeps the job's own
+    // values for them: the three are always written together.
+    if (rmapSettings.contains(QStringLiteral("Operation")))
+        vSetOperation(uint32_t(rmapSettings.value(QStringLiteral("Operation")).toInt()));
+    if (rmapSettings.contains(QStringLiteral("DestChName")))
+        m_sResultName = rmapSettings.value(QStringLiteral("DestChName")).toString();
+    for (int i = 0; i < 2; ++i)
+        m_abInvert[i] = rmapSettings.value(QStringLiteral("Invert%1").arg(i), false).toBool();
+    if (!QVX_JobCalcSignal::bLoadSettings(rmapSettings))
+        return false;
+    if (sGetDestFilePath().isEmpty())
+        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
+    QVX_Settings* poSettings = poGetSettings();
+    if (!poSettings || !rmapSettings.contains(QStringLiteral("DestChID0")))
+        return true;
+    QVX_File* poStorage = bUseTmpFile() ? poSettings->poGetFileStorage(sGetTempName(), 0)
+                                        : poSettings->poGetFileStorage(sResolvePath(sGetDestFilePath()), 1);
+    const int32_t lStored = rmapSettings.value(QStringLiteral("DestChID0")).toInt();
+    m_lResultChId = lStored;
+    QVX_FileChannel* poResult = poGetResultChannel();
+    const bool bNew = poResult == nullptr;
+    if (bNew)
+    {
+        // A stored id another kind of channel holds by now is not taken.
+        const bool bTaken = poSettings->poGetChannelById(lStored) != nullptr;
+        m_lResultChId = -1;
+        poResult = poNewResult();
+        if (!bTaken && lStored > 0)
+            poResult->vSetChID(lStored);
+        QString sName = m_sResultName.isEmpty() ? QStringLiteral("Calculate") : m_sResultName;
+        poSettings->bMakeChannelNameUnique(sName, true);
+        poResult->vSetName(sName);
+        poResult->vSetXAxisType(QVX_FileChannel::kXAxisTime);
+        poResult->vSetSourceText(sGetName());
+    }
+    else
+        poResult->vSetName(m_sResultName);
+    poResult->vSetEnabled(true);
+    poResult->vSetFile(poStorage);
+    if (poStorage && !poStorage->voGetChannels().contains(poResult))
+        poStorage->voGetChannels().append(poResult);
+    poResult->vSetProducingJob(this);
+    poResult->vSetResult(true);
+    vAddResultChannel(poResult);
+    const QVariant oColor = rmapSettings.value(QStringLiteral("ColorCh0"));
+    if (oColor.canConvert<QColor>() && oColor.value<QColor>().isValid())
+        poResult->vSetColor(oColor.value<QColor>());
+    if (bNew)
+    {
+        poSettings->vAddFileChannel(poResult);
+        m_lResultChId = poResult->lGetChID();
+    }
+    return true;
+}
+
+namespace {
+QVX_JobCalculation::SettingsDialog& rfnDialog()
+{
+    static QVX_JobCalculation::SettingsDialog s_fnDialog;
+    return s_fnDialog;
+}
+}  // namespace
+
+void QVX_JobCalculation::vSetSettingsDialog(SettingsDialog fnDialog)
+{
+    rfnDialog() = std::move(fnDialog);
+}
+
+bool QVX_JobCalculation::bExecSettingsDialog(CalcGroupEntry* poGroup)
+{
+    const SettingsDialog& rfnRun = rfnDialog();
+    if (!rfnRun)
+        return false;
+    GuiJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return false;
+    if (sGetDestFilePath().isEmpty())
+        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
+    QVX_Settings* poSettings = poGetSettings();
+    if (bIsNewJob() && poSettings)
+        poSettings->bMakeChannelNameUnique(m_sResultName, true);
+    else if (!bIsNewJob())
+        vSetAddToDisplays(false);
+    vCopyEditFields(false);
+    const bool bAccepted = rfnRun(this, poGroup);
+    if (bAccepted)
+    {
+        vCopyEditFields(true);
+        if (bIsNewJob() && poSettings)
+            poSettings->bMakeChannelNameUnique(m_sResultName, true);
+    }
+    return bAccepted;
 }

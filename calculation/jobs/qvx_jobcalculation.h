@@ -1,13 +1,93 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+
+#include <QPair>
+#include <QVector>
+
+#include <atomic>
+
 #include "qvx_jobcalcsignal.h"
 
-// Base of the two channel-arithmetic jobs: one job takes both chosen channels.
+class QVX_FileChannel;
+
+// Base of the two channel-arithmetic jobs: one job takes both chosen
+// channels and combines them sample by sample into one result channel.
 class QVX_JobCalculation : public QVX_JobCalcSignal
 {
     Q_OBJECT
 
 public:
+    // The settings dialog, registered at start-up (GUI thread); without
+    // one the request is answered as cancelled.
+    using SettingsDialog = std::function<bool(QVX_JobCalculation* poJob, CalcGroupEntry* poGroup)>;
+    static void vSetSettingsDialog(SettingsDialog fnDialog);
+    bool bExecSettingsDialog(CalcGroupEntry* poGroup = nullptr) override;
+    // Operation ids as the settings store them.
+    enum Operation : uint32_t
+    {
+        kAdd = 0,
+        kSub = 1,
+        kMulti = 2,
+        kDiv = 3,
+        kAnd = 4,
+        kOr = 5,
+        kXor = 6,
+        kNand = 7,
+        kNor = 8,
+        kXnor = 9,
+    };
+
     QVX_JobCalculation(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority);
+
+    bool bIsDigital() const { return m_bDigital; }
+    uint32_t dwGetOperation() const { return m_dwOperation; }
+    // Ids outside this job's list are ignored.
+    void vSetOperation(uint32_t dwOperation);
+    bool bGetInvert(int i) const { return m_abInvert[i & 1]; }
+    void vSetInvert(int i, bool bSet) { m_abInvert[i & 1] = bSet; }
+    uint32_t dwGetDialogChannelMask() const { return m_dwDialogMask; }
+    QString sGetResultName() const { return m_sResultName; }
+    void vSetResultName(const QString& sName) { m_sResultName = sName; }
+    int32_t lGetResultChId() const { return m_lResultChId; }
+    // The fields the settings dialog edits in place.
+    uint32_t* pdwOperation() { return &m_dwOperation; }
+    bool* pbInvert() { return m_abInvert; }
+    QString* psResultName() { return &m_sResultName; }
+    // The add-to-displays flag while the job has not run yet, else null.
+    bool* pbAddToDisplaysFlag() { return bIsNewJob() ? pbAddToDisplays() : nullptr; }
+    const QVector<QPair<QString, uint32_t>>& roGetOperations() const { return m_voOperations; }
+    // The result channel as the channel list holds it; null when none.
+    QVX_FileChannel* poGetResultChannel() const;
+
+    // The user deleted the result channel: the job has nothing left to
+    // calculate (job lock taken on the GUI thread).
+    void vRemoveResultChannel(const QString& sChannelName);
+    int32_t vRemoveSourceChannel(QVX_Channel* poChannel) override;
+    bool bPrepareStart() override;
+
+    // "Operation", "DestChName", "ColorCh0", "DestChID0", "Invert0",
+    // "Invert1", then the base keys.
+    void vSaveSettings(QMap<QString, QVariant>& rmapSettings) const override;
+    bool bLoadSettings(const QMap<QString, QVariant>& rmapSettings) override;
+
+protected:
+    // The first source's and the second source's file channels (null when
+    // a source has no file data).
+    virtual QVX_FileChannel* poSourceFile(int i) const = 0;
+    // The result channel of the job, made when there is none.
+    virtual QVX_FileChannel* poNewResult() const = 0;
+    // A new result channel named and linked to the storage, kept by id.
+    QVX_FileChannel* poEnsureResult(QVX_File* poStorage);
+    // The shared counter of both job kinds for their file names.
+    static std::atomic<int32_t> s_lCounter;
+
+    bool m_bDigital = false;
+    bool m_abInvert[2] = {false, false};
+    uint32_t m_dwOperation = kAdd;
+    uint32_t m_dwDialogMask = 324;
+    QString m_sResultName = QStringLiteral("Calculate");
+    QVector<QPair<QString, uint32_t>> m_voOperations;
+    int32_t m_lResultChId = -1;
 };

@@ -1,10 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobdigitalcalculation.h"
 
+#include <QCoreApplication>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+#include "qvx_file.h"
+#include "qvx_filedichannel.h"
+#include "qvx_settings.h"
+
 QVX_JobDigitalCalculation::QVX_JobDigitalCalculation(const QString& sName, QVX_CalculationData* poCalcData,
                                                      int32_t lJobId, int32_t lPriority)
     : QVX_JobCalculation(sName, poCalcData, lJobId, lPriority)
 {
+    const QString sNot = QString(QChar(0x00AC));
+    m_voOperations = {
+        {tr("AND [Signal 0] & [Signal 1]"), kAnd},
+        {tr("OR  [Signal 0] | [Signal 1]"), kOr},
+        {tr("XOR [Signal 0] ^ [Signal 1]"), kXor},
+        {tr("NAND ") + sNot + QStringLiteral("([Signal 0] & [Signal 1])"), kNand},
+        {tr("NOR  ") + sNot + QStringLiteral("([Signal 0] | [Signal 1])"), kNor},
+        {tr("XNOR ") + sNot + QStringLiteral("([Signal 0] ^ [Signal 1])"), kXnor},
+    };
+    m_dwOperation = kAnd;
+    m_dwDialogMask = 128;
+    m_bDigital = true;
 }
 
 QString QVX_JobDigitalCalculation::sGetName() const
@@ -19,10 +43,218 @@ QString QVX_JobDigitalCalculation::sGetShortName() const
 
 QString QVX_JobDigitalCalculation::sGetGroupName() const
 {
-    return tr("Signal Calculations");
+    return QCoreApplication::translate("QVX_JobCalculation", "Signal Calculations");
 }
 
 QVX_CalcJob* QVX_JobDigitalCalculation::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobDigitalCalculation(sGetJobName(), nullptr, lJobId, 0);
+}
+
+QVX_FileChannel* QVX_JobDigitalCalculation::poSourceFile(int i) const
+{
+    if (int(m_vpoSources.size()) <= i || !m_vpoSources[size_t(i)])
+        return nullptr;
+    return m_vpoSources[size_t(i)]->poGetFileDIChannel();
+}
+
+QVX_FileChannel* QVX_JobDigitalCalculation::poNewResult() const
+{
+    return new QVX_FileDIChannel(0);
+}
+
+int64_t QVX_JobDigitalCalculation::llGetResultSize() const
+{
+    const QVX_FileChannel* poA = poSourceFile(0);
+    if (!poA || !poA->bIsJobRangeValid(lGetJobId()))
+        return 0;
+    const int64_t llLen = poA->llGetJobEndSample(lGetJobId()) - poA->llGetJobStartSample(lGetJobId()) + 1;
+    return int64_t(m_vpoSources.size()) * 4 * llLen;
+}
+
+uint32_t QVX_JobDigitalCalculation::dwApply(uint32_t dwOperation, uint32_t a, uint32_t b)
+{
+    switch (dwOperation)
+    {
+    case kOr:
+        return a | b;
+    case kXor:
+        return a ^ b;
+    case kNand:
+        return (a & b) ^ 1u;
+    case kNor:
+        return (a | b) ^ 1u;
+    case kXnor:
+        return (a ^ b) ^ 1u;
+    default:
+        return a & b;
+    }
+}
+
+uint32_t QVX_JobDigitalCalculation::dwReadBits(QVX_FileChannel* poFile, int64_t llPos, int64_t llCount,
+                                               uint32_t* pdwOut)
+{
+    QVX_File* poStorage = poFile->poGetFile();
+    const bool bSlow = poFile->bIsSlowABAPart();
+    int64_t llDone = 0;
+    while (llDone < llCount)
+    {
+        clearChannelSelection();
+        selectDigitalChannel(poFile->lGetIndexInFile());
+        uint32_t dwErr = bSlow ? readABABlock(poStorage, uint64_t(llPos + llDone))
+                               : readDataBlock(poStorage, uint64_t(llPos + llDone));
+        if (dwErr)
+            return dwErr;
+        const uint32_t* pdwWords = roGetResult().apdwDData[0];
+        const int64_t n = std::min<int64_t>(int64_t(dwGetReadLength()), llCount - llDone);
+        if (pdwWords)
+            for (int64_t i = 0; i < n; ++i)
+                pdwOut[llDone + i] = pdwWords[i] & 1u;
+        const uint32_t dwFree = freeCurrentBlock(poStorage, false);
+        if (dwFree)
+            return dwFree;
+        // A block without data or without samples would never advance.
+        if (!pdwWords || n <= 0)
+            return kErrNoEngine;
+        llDone += n;
+    }
+    return 0;
+}
+
+uint32_t QVX_JobDigitalCalculation::dwCalculateSignal()
+{
+    QMutexLocker oLock(&roGetJobMutex());
+    if (m_vpoSources.size() < 2)
+        return kErrInvalidSources;
+    if (sGetDestFilePath().isEmpty())
+        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
+    QVX_File* poStorage = nullptr;
+    if (const uint32_t dwErr = dwCreateDestFile(sGetTempName(), sGetDestFilePath(), &poStorage, 0))
+        return dwErr;
+    QVX_FileChannel* poA = poSourceFile(0);
+    QVX_FileChannel* poB = poSourceFile(1);
+    if (!poA || !poB)
+    {
+        QVX_FileChannel* poResult = poEnsureResult(poStorage);
+        poResult->vSetDataValid(false, false);
+        vAnnounce({poResult});
+        return 0;
+    }
+    if (!poA->bIsDataValid() || !poB->bIsDataValid())
+    {
+        poEnsureResult(poStorage)->vSetDataValid(false, false);
+        return 0;
+    }
+    const int32_t lId = lGetJobId();
+    if (!poA->bIsJobRangeValid(lId) || !poB->bIsJobRangeValid(lId))
+        return kErrInvalidSources;
+    if (const uint32_t dwErr = dwWaitForCompleteFile(poA->poGetFile()))
+        return dwErr;
+    if (poB->poGetFile() != poA->poGetFile())
+        if (const uint32_t dwErr = dwWaitForCompleteFile(poB->poGetFile()))
+            return dwErr;
+
+    QVX_FileChannel* poResult = poEnsureResult(poStorage);
+    const int64_t llS = poA->llGetJobStartSample(lId);
+    const int64_t llE = poA->llGetJobEndSample(lId);
+    const int64_t llStartB = poB->llGetJobStartSample(lId);
+    int64_t llLen = llE - llS + 1;
+    const int64_t llRestB = poB->qwGetLen(true) - llStartB;
+    if (llRestB < llLen)
+    {
+        qInfo("%s: second source ends after %lld of %lld samples; the result is that long",
+              qUtf8Printable(sGetShortName()), static_cast<long long>(std::max<int64_t>(0, llRestB)),
+              static_cast<long long>(llLen));
+        llLen = std::max<int64_t>(0, llRestB);
+    }
+    poResult->vSetSampleRate(poB->dGetSampleRate(true));
+    poResult->vSetResolution(poB->wGetResolution());
+    poResult->vSetMaxRawValue(poB->dwGetMaxRawValue(true));
+    poResult->vSetSampleOffset(poB->qwGetSampleOffset(true));
+    poResult->vSetMinValue(poB->dGetMinValue());
+    poResult->vSetMaxValue(poB->dGetMaxValue());
+    poResult->vSetRangeMin(poB->lGetRangeMin());
+    poResult->vSetRangeMax(poB->lGetRangeMax());
+    poResult->vSetLen(llLen);
+    const int64_t llTB = poB->qwGetTrigPos(true);
+    if (llS > llTB)
+    {
+        poResult->vSetTrigPos(0);
+        poResult->vSetPostTrigger(llS - llTB + llLen);
+    }
+    else
+    {
+        poResult->vSetTrigPos(llTB - llS);
+        poResult->vSetPostTrigger(llE < llTB ? 0 : llE - llTB);
+    }
+    poResult->vSetIndexInFile(0);
+    if (const uint32_t dwErr = writeChannelInfo(poResult->oGetChInfo(), poResult->dwGetType(), 0, poStorage))
+    {
+        poResult->vSetDataValid(false, false);
+        return dwErr;
+    }
+    const uint32_t dwBlock = dwResultBlockLength(poStorage);
+    std::vector<uint32_t> vdwA, vdwB, vdwOut;
+    try
+    {
+        vdwA.resize(dwBlock);
+        vdwB.resize(dwBlock);
+        vdwOut.resize(dwBlock);
+    }
+    catch (const std::exception&)
+    {
+        return 0x11000011;
+    }
+    const uint32_t dwInvA = m_abInvert[0] ? 1u : 0u;
+    const uint32_t dwInvB = m_abInvert[1] ? 1u : 0u;
+    // The same line at the same place: one read serves both inputs.
+    const bool bSame = poA == poB && llStartB == llS;
+    int64_t llWritten = 0;
+    uint32_t dwLastPercent = 0;
+    while (llWritten < llLen)
+    {
+        const int64_t llCount = std::min<int64_t>(dwBlock, llLen - llWritten);
+        uint32_t dwErr = dwReadBits(poA, llS + llWritten, llCount, vdwA.data());
+        if (!dwErr && !bSame)
+            dwErr = dwReadBits(poB, llStartB + llWritten, llCount, vdwB.data());
+        if (dwErr)
+        {
+            poResult->vSetDataValid(false, false);
+            return dwErr;
+        }
+        const uint32_t* pdwB = bSame ? vdwA.data() : vdwB.data();
+        for (int64_t i = 0; i < llCount; ++i)
+            vdwOut[size_t(i)] = dwApply(m_dwOperation, vdwA[size_t(i)] ^ dwInvA, pdwB[i] ^ dwInvB) & 1u;
+        clearChannelSelection();
+        selectDigitalChannel(0);
+        ST_QVXE_BLOCKRESULT oBlock;
+        std::memset(&oBlock, 0, sizeof(oBlock));
+        oBlock.lSampleType = QVXE_SAMPLES_INT16;
+        oBlock.apdwDData[0] = vdwOut.data();
+        if (const uint32_t dwWrite = writeBlock(&oBlock, poStorage, uint64_t(llWritten), int32_t(llCount)))
+        {
+            poResult->vSetDataValid(false, false);
+            return dwWrite;
+        }
+        llWritten += llCount;
+        const uint32_t dwPercent = uint32_t(llWritten * 100 / std::max<int64_t>(1, llLen));
+        if (dwPercent != dwLastPercent)
+        {
+            dwLastPercent = dwPercent;
+            Q_EMIT sigSetChCalcProgress(poResult->sGetName(), dwPercent);
+        }
+        if (bGetStopRequest())
+        {
+            poResult->vSetDataValid(false, false);
+            return kCancelledByUser;
+        }
+    }
+    Q_EMIT sigSetChCalcProgress(poResult->sGetName(), 100);
+    if (!bIsLoopMode())
+        poResult->vSetEnabled(false);
+    Q_EMIT sigCalculatingChannel(poResult);
+    poResult->vSetDataExpected(true);
+    poResult->vSetDataValid(true, true);
+    vSetNewJob(false);
+    return 0;
 }

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QMutexLocker>
 
-#include <exception>
 #include <vector>
 
 #include "channelunitscaling.h"
@@ -88,18 +87,7 @@ bool QVX_JobIntegration::bExecSettingsDialog(CalcGroupEntry* poGroup)
     const SettingsDialog& rfnRun = rfnDialog();
     if (!rfnRun)
         return false;
-    GuiJobLocker oLock(this);
-    if (!oLock.bIsLocked())
-        return false;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-    if (!bIsNewJob())
-        vSetAddToDisplays(false);
-    vCopyEditFields(false);
-    if (!rfnRun(this, poGroup))
-        return false;
-    vCopyEditFields(true);
-    return true;
+    return bRunPairedDialog([&] { return rfnRun(this, poGroup); });
 }
 
 void QVX_JobIntegration::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount)
@@ -113,15 +101,7 @@ void QVX_JobIntegration::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t l
 
 bool QVX_JobIntegration::bPrepareStart()
 {
-    {
-        GuiJobLocker oLock(this);
-        if (!oLock.bIsLocked())
-            return false;
-        if (sGetDestFilePath().isEmpty())
-            vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-        vRepairPairing();
-    }
-    return QVX_JobCalcSignal::bPrepareStart();
+    return bPreparePairedStart();
 }
 
 uint32_t QVX_JobIntegration::dwCalculateSignal()
@@ -166,26 +146,7 @@ uint32_t QVX_JobIntegration::dwCalculateSignal()
         poScaling->bUnitValid = !m_bSumOnly;
         poScaling->bUserDefined = !m_bSumOnly;
         // Trigger and offset as the source's, moved to the area.
-        const int64_t llPost = poFile->qwGetPostTrigger(true);
-        const int64_t llLen = poFile->qwGetLen(true);
-        const int64_t llTrig = poFile->qwGetTrigPos(true);
-        const int64_t llOwnLen = poResult->qwGetLen(false);
-        poResult->vSetSampleOffset(poFile->qwGetSampleOffset(true));
-        if (llPost > llLen)
-        {
-            poResult->vSetTrigPos(0);
-            poResult->vSetPostTrigger(llPost - llOwnLen + llLast);
-        }
-        else if (llTrig < llFirst)
-        {
-            poResult->vSetTrigPos(0);
-            poResult->vSetPostTrigger(llFirst - llTrig + llOwnLen);
-        }
-        else
-        {
-            poResult->vSetTrigPos(llTrig - llFirst);
-            poResult->vSetPostTrigger(llLast >= llTrig ? llLast - llTrig : 0);
-        }
+        vPlaceAreaTrigger(poFile, poResult, llFirst, llLast, 1);
     };
     if (const uint32_t dwErr = dwCollectResults(poResult, fnName, fnSetup, voComputed, vpoAnnounce))
         return dwErr;
@@ -201,28 +162,13 @@ uint32_t QVX_JobIntegration::dwCalculateSignal()
         QVX_File* const poResult = rvGroup.front()->poStorage;
         const uint32_t dwBlock = dwResultBlockLength(poResult);
         const size_t m = rvGroup.size();
-        std::vector<QVX_FileChannel*> vpoFiles;
-        std::vector<int32_t> vlIndices;
-        for (ComputedSource* po : rvGroup)
-        {
-            vpoFiles.push_back(po->poFile);
-            vlIndices.push_back(po->lIndexInResult);
-        }
-        const int64_t llFirst = vpoFiles.front()->llGetJobStartSample(lGetJobId());
-        const int64_t llLast = vpoFiles.front()->llGetJobEndSample(lGetJobId());
-        const int64_t llTotal = llLast - llFirst + 1;
+        const GroupArea oArea = oGroupArea(rvGroup);
+        const std::vector<int32_t>& vlIndices = oArea.vlIndices;
+        const int64_t llTotal = oArea.llTotal;
         std::vector<std::vector<double>> vvdOut;
-        try
-        {
-            vvdOut.assign(m, std::vector<double>(dwBlock));
-        }
-        catch (const std::exception&)
-        {
+        std::vector<const void*> vpvOut;
+        if (!bAllocResultBuffers(m, dwBlock, vvdOut, vpvOut))
             return 0x11000011;
-        }
-        std::vector<const void*> vpvOut(m);
-        for (size_t j = 0; j < m; ++j)
-            vpvOut[j] = vvdOut[j].data();
         std::vector<double> vdSum(m, 0.0);
         int64_t llWritten = 0;
         int64_t llFill = 0;
@@ -273,7 +219,7 @@ uint32_t QVX_JobIntegration::dwCalculateSignal()
             }
             return 0u;
         };
-        if (const uint32_t dwErr = dwReadArea(vpoFiles, llFirst, llLast, fnConsume))
+        if (const uint32_t dwErr = dwReadArea(oArea.vpoFiles, oArea.llFirst, oArea.llLast, fnConsume))
             return dwErr;
         if (llFill > 0)
             if (const uint32_t dwErr =
@@ -306,12 +252,7 @@ bool QVX_JobIntegration::bLoadSettings(const QMap<QString, QVariant>& rmapSettin
     if (!QVX_CalcJob::bLoadSettings(rmapSettings))
         return false;
     m_bSumOnly = rmapSettings.value(QStringLiteral("SumOnly"), false).toBool();
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-    QVX_File* poResult = nullptr;
-    if (QVX_Settings* poSettings = poGetSettings())
-        poResult = bUseTmpFile() ? poSettings->poGetFileStorage(sGetTempName(), 0)
-                                 : poSettings->poGetFileStorage(sResolvePath(sGetDestFilePath()), 1);
+    QVX_File* poResult = poLoadedStorage();
     const QString sBase = sGetDestChBaseName();
     vLoadPairedResults(rmapSettings, poResult, [&sBase](const QVX_Channel* poSource) {
         return sBase.isEmpty() ? QStringLiteral("Integration_") + poSource->sGetName() : sBase;
@@ -321,15 +262,5 @@ bool QVX_JobIntegration::bLoadSettings(const QMap<QString, QVariant>& rmapSettin
 
 int64_t QVX_JobIntegration::llGetResultSize() const
 {
-    int64_t llBytes = 0;
-    for (QVX_Channel* poSource : m_vpoSources)
-    {
-        QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
-        if (!poFile)
-            poFile = poSource->poGetAvFileAIChannel();
-        if (!poFile || !poFile->bIsDataValid() || !poFile->bIsJobRangeValid(lGetJobId()))
-            continue;
-        llBytes += 2 * (poFile->llGetJobEndSample(lGetJobId()) - poFile->llGetJobStartSample(lGetJobId()) + 1);
-    }
-    return llBytes;
+    return 2 * llAreaSamples();
 }

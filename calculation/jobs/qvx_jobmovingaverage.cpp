@@ -101,19 +101,7 @@ bool QVX_JobMovingAverage::bExecSettingsDialog(CalcGroupEntry* poGroup)
     const SettingsDialog& rfnRun = rfnDialog();
     if (!rfnRun)
         return false;
-    GuiJobLocker oLock(this);
-    if (!oLock.bIsLocked())
-        return false;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-    if (!bIsNewJob())
-        vSetAddToDisplays(false);
-    vCopyEditFields(false);
-    const bool bAccepted = rfnRun(this, poGroup);
-    if (bAccepted)
-        vCopyEditFields(true);
-    vSetWindowWidth(m_lWidth);
-    return bAccepted;
+    return bRunPairedDialog([&] { return rfnRun(this, poGroup); }, [this] { vSetWindowWidth(m_lWidth); });
 }
 
 void QVX_JobMovingAverage::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount)
@@ -127,15 +115,7 @@ void QVX_JobMovingAverage::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t
 
 bool QVX_JobMovingAverage::bPrepareStart()
 {
-    {
-        GuiJobLocker oLock(this);
-        if (!oLock.bIsLocked())
-            return false;
-        if (sGetDestFilePath().isEmpty())
-            vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-        vRepairPairing();
-    }
-    return QVX_JobCalcSignal::bPrepareStart();
+    return bPreparePairedStart();
 }
 
 uint32_t QVX_JobMovingAverage::dwCalculateSignal()
@@ -155,12 +135,7 @@ uint32_t QVX_JobMovingAverage::dwCalculateSignal()
     const QString sBase = sGetDestChBaseName();
     const bool bOwnName = !bDefaultBase && m_vpoSources.size() == 1;
     auto fnName = [this, &sBase, bOwnName](QVX_Channel* poSource) {
-        if (!bOwnName)
-            return sMakeResultName(sBase, poSource->sGetName());
-        QString sName = sBase;
-        if (QVX_Settings* poSettings = poGetSettings())
-            poSettings->bMakeChannelNameUnique(sName, true);
-        return sName;
+        return sPairedResultName(sBase, bOwnName, poSource);
     };
     auto fnSetup = [this](ComputedSource& roEntry) {
         QVX_FileChannel* poFile = roEntry.poFile;
@@ -334,12 +309,7 @@ bool QVX_JobMovingAverage::bLoadSettings(const QMap<QString, QVariant>& rmapSett
     }
     if (!QVX_JobCalcSignal::bLoadSettings(rmapSettings))
         return false;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-    QVX_File* poResult = nullptr;
-    if (QVX_Settings* poSettings = poGetSettings())
-        poResult = bUseTmpFile() ? poSettings->poGetFileStorage(sGetTempName(), 0)
-                                 : poSettings->poGetFileStorage(sResolvePath(sGetDestFilePath()), 1);
+    QVX_File* poResult = poLoadedStorage();
     const QString sBase = sGetDestChBaseName().isEmpty() ? QStringLiteral("MOVAVG") : sGetDestChBaseName();
     vLoadPairedResults(rmapSettings, poResult, [&sBase](const QVX_Channel* poSource) {
         return QStringLiteral("%1_%2").arg(sBase, poSource->sGetName());

@@ -449,7 +449,7 @@ void QVX_DisplayPanelsTest::jumpRequestReachesDigitalDisplay_data()
     QTest::newRow("digital channel, view start") << 0 << 1 << 4 << true << -2000.0;
     QTest::newRow("bus, view end") << 1 << 1 << 5 << true << 3000.0;
     QTest::newRow("digital channel, cursor B") << 0 << 1 << 3 << true << 125.5;
-    QTest::newRow("data end keeps the panel's value") << 0 << 1 << 7 << true << 0.0;
+    QTest::newRow("data end of a line without samples") << 0 << 1 << 7 << true << 0.0;
     QTest::newRow("analog channel ignored") << 2 << 1 << 4 << false << 0.0;
     QTest::newRow("id of no display") << 0 << 4 << 4 << false << 0.0;
 }

@@ -5,11 +5,14 @@
 // (the channel list's calculation menu is not there yet), answers the FFT
 // dialog with the rectangular window and dBFS and starts it. The job runs
 // on its thread; its amplitude channel must hold the sine's level at its
-// bin, and the calculation control must announce it to the displays. The
-// window is saved
+// bin, and the calculation control must announce it to the displays. Then
+// "All Dynamic parameters" of that spectrum, answered in its dialog, must
+// publish its values into the spectrum's value info. The window is saved
 // as quvex6_fft_<platform>.png under the build tree. Exit code 0 when every
 // check holds.
+#include "calcresultset.h"
 #include "qvx_calculationcontrol.h"
+#include "qvx_calcvalueinfo.h"
 #include "qvx_control.h"
 #include "qvx_dataaccessinterface.h"
 #include "qvx_devaichannel.h"
@@ -45,6 +48,11 @@ QStringList g_lsAnnounced;
 constexpr qint64 kBoundMs = 60000;
 // The job type of "FFT / PSD".
 constexpr int kFFTType = 27;
+// The job type of "All Dynamic parameters".
+constexpr int kDynamicParametersType = 38;
+
+void vRequestDynamicParameters(QVX_MainWindow* poWindow, QVX_FileAIChannel* poSpectrum);
+void vSaveAndClose(QVX_MainWindow* poWindow);
 
 void vCheck(bool bOk, const QString& sWhat)
 {
@@ -168,6 +176,51 @@ void vCheckSpectrum(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
     vCheck(g_lsAnnounced.contains(poResult->sGetName()), "announced: " + g_lsAnnounced.join(", "));
     vCheck(poResult->lGetXAxisType() == QVX_FileChannel::kXAxisFrequency, "the result's x axis is no frequency axis");
     vReopenRunningJob(poResult);
+    vRequestDynamicParameters(poWindow, poResult);
+}
+
+// The SNR child of the spectrum's dynamic-parameter results; null while
+// there is none.
+const CalcResultEntry* poDynamicValue(QVX_FileAIChannel* poSpectrum, const char* pszChild)
+{
+    for (int i = 0; i < poSpectrum->iGetNumCalcValueInfos(); ++i) {
+        const QVX_CalcValueInfo* poInfo = poSpectrum->poGetCalcValueInfoAt(i);
+        const CalcResultSet* poSet = poInfo ? poInfo->poGetResults() : nullptr;
+        const CalcResultSet* poChild = poSet ? poSet->poGetChild(QLatin1String(pszChild)) : nullptr;
+        if (poChild && !poChild->loEntries.isEmpty())
+            return &poChild->loEntries.front();
+    }
+    return nullptr;
+}
+
+void vRequestDynamicParameters(QVX_MainWindow* poWindow, QVX_FileAIChannel* poSpectrum)
+{
+    {
+        QVX_DialogAnswerer oAnswer("QVX_DlgCalcDynamicParameters",
+                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poCheckBoxLoop", false),
+                                                               QVX_DialogAnswerer::actClickText("Start")}));
+        poWindow->findChild<QVX_CalculationControl*>()->slDoCalculation(kDynamicParametersType, {poSpectrum});
+        vCheck(oAnswer.bAnswered(), "the dynamic-parameter dialog: " + oAnswer.sGetFailure());
+    }
+    vPoll(
+        poWindow, [poSpectrum] { return poDynamicValue(poSpectrum, "ENOB (SNR):\t") != nullptr; },
+        [poWindow, poSpectrum] {
+            // The demo card's sine is a clean digital one: no harmonic
+            // above the noise, a fundamental at the FFT's peak.
+            const CalcResultEntry* poSNR = poDynamicValue(poSpectrum, "SNR:\t");
+            const CalcResultEntry* poFundamental = poDynamicValue(poSpectrum, "Fundamental\t");
+            const double dSNR = poSNR ? poSNR->oValue.toDouble() : NAN;
+            std::printf("dynamic parameters: SNR %.2f dB, fundamental %.2f %%\n", dSNR,
+                        poFundamental ? poFundamental->oValue.toDouble() : NAN);
+            vCheck(std::isfinite(dSNR) && dSNR > 60.0, QString("the SNR reads %1 dB").arg(dSNR));
+            vCheck(poFundamental && poFundamental->sUnitText == " %", "no fundamental entry");
+            vSaveAndClose(poWindow);
+        },
+        "the dynamic parameters were not published within the bound");
+}
+
+void vSaveAndClose(QVX_MainWindow* poWindow)
+{
     QTimer::singleShot(300, poWindow, [poWindow]() {
         const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
         QDir().mkpath(sDir);

@@ -17,6 +17,9 @@
 #include "qvx_control.h"
 #include "qvx_dataaccessinterface.h"
 #include "qvx_devaichannel.h"
+#include "qvx_dlgchannellist.h"
+#include "qvx_dlgchannels.h"
+#include "qvx_treechannelitem.h"
 #include "qvx_device.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
@@ -95,6 +98,7 @@ private Q_SLOTS:
     void cleanup();
     void defaultSourcesFollowTheData();
     void menuEntryComputesOnTheAcquiredChannels();
+    void selectedRowsBecomeTheSources();
 
 private:
     QVX_MainWindow *poStart();
@@ -239,6 +243,45 @@ void QVX_NewCalculationTest::menuEntryComputesOnTheAcquiredChannels()
         }
         QVERIFY2(bComputed, qPrintable(poChannel->sGetName()));
     }
+}
+
+// Two channel rows selected in the "Input Channels" dock: the entry's job
+// runs on exactly those two, not on every acquired channel.
+void QVX_NewCalculationTest::selectedRowsBecomeTheSources()
+{
+    QVX_MainWindow *poWindow = poStart();
+    QVERIFY(poWindow);
+    vSingleshot();
+    QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    QVERIFY(poCard && poCard->m_voAIChannels.size() == 4);
+    QVX_DlgChannelList *poTree = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
+    QVERIFY(poTree);
+    std::vector<QVX_Channel *> vpoChosen;
+    for (int i : {0, 2}) {
+        QVX_DevAIChannel *poInput = poCard->m_voAIChannels.at(i);
+        QTreeWidgetItem *poRow = poTree->poFindRow(poInput);
+        QVERIFY(poRow);
+        poRow->setSelected(true);
+        vpoChosen.push_back(poInput);
+    }
+    QAction *poEntry = poNewEntry(poWindow, QStringLiteral("Signal Info"));
+    QVERIFY(poEntry && poEntry->isEnabled());
+    {
+        QVX_DialogAnswerer oAnswer("QVX_DlgCalcSingleValueDefault",
+                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poCheckBoxLoop", false),
+                                                               QVX_DialogAnswerer::actClickText("Start")}));
+        poEntry->trigger();
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    // A card input stands for its acquired data.
+    std::vector<QVX_Channel *> vpoSources;
+    for (QVX_CalcJob *poJob : vpoJobsOfType(0))
+        for (QVX_Channel *poSource : poJob->vpoGetSources())
+            vpoSources.push_back(poSource);
+    QCOMPARE(vpoSources.size(), size_t(2));
+    for (size_t i = 0; i < 2; ++i)
+        QVERIFY2(vpoSources[i] == vpoChosen[i] || vpoSources[i] == vpoChosen[i]->poGetFileChannel(),
+                 qPrintable(vpoSources[i]->sGetName()));
 }
 
 QTEST_MAIN(QVX_NewCalculationTest)

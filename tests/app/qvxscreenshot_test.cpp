@@ -73,6 +73,11 @@
 // on and saves the window and the dock page as
 // quvex6_channeltree_<platform>.png and quvex6_channeltree_dock_<platform>.png,
 // checking the group, card and file-node rows.
+// With "cardcommands" it starts on the same two cards, makes the
+// digitizer's card row the tree's context row and opens "Set Device Name"
+// and the "LED identification active" box over it, saving each as
+// quvex6_cardname_<platform>.png and quvex6_cardled_<platform>.png.
+//
 // With "channelvalid" it starts on the same two cards, runs one Singleshot
 // with the trigger enabled and saves the window with the "Input Channels"
 // dock as quvex6_channelvalid_<platform>.png (and the dock alone as
@@ -126,12 +131,16 @@
 #include "qvx_devdichannel.h"
 #include "qvx_digchdatasearchthread.h"
 #include "qvx_digitalbus.h"
+#include "qvx_digitaldisplay.h"
+#include "qvx_digitaldisplaychannels.h"
+#include "qvx_digitaldisplaycontrol.h"
 #include "qvx_digitaldisplayscreen.h"
 #include "qvx_digitaldisplaythread.h"
 #include "qvx_displaydata.h"
 #include "qvx_filedichannel.h"
 #include "qvx_dataaccessinterface.h"
 #include <QVBoxLayout>
+#include <QScrollBar>
 #include "qvx_filechannel.h"
 #include "qvx_jobcontrol.h"
 #include "qvxdialoganswerer.h"
@@ -221,6 +230,7 @@ bool g_bPerCard = false;
 bool g_bOutputMode = false;
 bool g_bChannelTree = false;
 bool g_bChannelValid = false;
+bool g_bCardCommands = false;
 bool g_bContextMenu = false;
 bool g_bComments = false;
 bool g_bChannelPanel = false;
@@ -230,6 +240,7 @@ bool g_bPulseGen = false;
 bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
 bool g_bDigitalDisplay = false;
+bool g_bDigitalWindow = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -275,7 +286,7 @@ void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
     }
     for (const char *pszDock : {"Clock", "Input Mode", "Trigger", "Info", "Input Channels", "Preview"}) {
         // The analog preview belongs to analog cards.
-        if ((g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay) && QByteArray(pszDock) == "Preview")
+        if ((g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow) && QByteArray(pszDock) == "Preview")
             continue;
         // A generator alone has the "Output Mode" dock instead.
         if (g_bOutputMode && QByteArray(pszDock) == "Input Mode")
@@ -1471,6 +1482,41 @@ void vShowChannelValid(QVX_MainWindow *poWindow)
     poTimer->start(20);
 }
 
+// The card commands' dialogs over the digitizer's card row: each modal
+// window is saved while it is open, then closed (the name dialog without a
+// change, the LED box with OK).
+void vShowCardCommands(QVX_MainWindow *poWindow)
+{
+    QVX_DlgChannelList *poTree = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
+    QTreeWidgetItem *poCard = poTree && poTree->poItemAIGroup ? poTree->poItemAIGroup->child(0) : nullptr;
+    vCheck(poCard != nullptr, "the digitizer's card row is missing");
+    if (!poCard) {
+        poWindow->close();
+        return;
+    }
+    poTree->setCurrentItem(poCard);
+    poTree->poCurrentItem = static_cast<QVX_TreeChannelItem *>(poCard);
+    auto vSaveModal = [poWindow](const QString &sName, const QString &sTitle, bool bAccept) {
+        QTimer::singleShot(500, poWindow, [sName, sTitle, bAccept]() {
+            auto *poDialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            vCheck(poDialog && poDialog->windowTitle() == sTitle,
+                   "no \"" + sTitle + "\" window is open" + (poDialog ? ": " + poDialog->windowTitle() : QString()));
+            if (!poDialog)
+                return;
+            vSavePicture(oScreenOr(poDialog), sName);
+            if (bAccept)
+                poDialog->accept();
+            else
+                poDialog->reject();
+        });
+    };
+    vSaveModal("cardname", "Set Device Name", false);
+    poTree->slChangeDeviceName();
+    vSaveModal("cardled", "LED identification active", true);
+    poTree->slEnableCardIDIndicator();
+    poWindow->close();
+}
+
 
 // The scratch digital display: the screen and the thread over a request of
 // the card's first eight lines and a hexadecimal bus over them, drawn from
@@ -1714,6 +1760,172 @@ void vShowDigitalDisplay(QVX_MainWindow *poWindow)
     poTimer->start(20);
 }
 
+// The card's recorded bits of one line, read back through a data-access
+// interface of the test's own; empty when the read fails.
+std::vector<uint8_t> vReadLineBits(QVX_FileDIChannel *poLine)
+{
+    QVX_DataAccessInterface oReader(static_cast<QVXE_HANDLE>(QVX_Settings::poGetInstance()->poGetEngine()));
+    const int64_t n = poLine->qwGetLen(true);
+    std::vector<uint8_t> v(size_t(std::max<int64_t>(n, 0)));
+    oReader.clearChannelSelection();
+    oReader.selectDigitalChannel(poLine->lGetIndexInFile());
+    for (int64_t p = 0; p < n;) {
+        if (oReader.readDataBlock(poLine->poGetFile(), uint64_t(p)) != 0 || oReader.dwGetReadLength() == 0)
+            return {};
+        const uint32_t *pdw = oReader.roGetResult().apdwDData[0];
+        const int64_t llLen = std::min<int64_t>(oReader.dwGetReadLength(), n - p);
+        for (int64_t i = 0; i < llLen; ++i)
+            v[size_t(p + i)] = pdw[i] & 1u;
+        oReader.freeCurrentBlock(poLine->poGetFile(), false);
+        p += llLen;
+    }
+    return v;
+}
+
+// The real "Digital Display(0)" the program opens on the digital card: a
+// hexadecimal bus over the first eight lines added as the chooser adds it,
+// one Singleshot, the rows drawn; then cursor A locked to line 3 jumps to
+// the next rising edge, checked against the recorded bits; the setup record
+// taken and applied gives the same record.
+void vShowDigitalWindow(QVX_MainWindow *poWindow)
+{
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_Device *poCard = poSettings->poGetDevice(0);
+    const QList<QVX_DigitalDisplay *> lpoDisplays = poWindow->findChildren<QVX_DigitalDisplay *>();
+    if (!poCard || !poCard->poGetDIChannel(7) || lpoDisplays.size() != 1) {
+        g_lsFailures.append(QString("the digital card opened %1 digital displays").arg(lpoDisplays.size()));
+        poWindow->close();
+        return;
+    }
+    QVX_DigitalDisplay *poDisplay = lpoDisplays.first();
+    vCheck(poDisplay->sGetTitle() == "Digital Display(0)", "the display is titled " + poDisplay->sGetTitle());
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    auto pbBusAdded = std::make_shared<bool>(false);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poCard, poDisplay, pbBusAdded]() {
+        QVX_DigitalDisplayControl *c = poDisplay->poGetControl();
+        QVX_FileDIChannel *poLast = poCard->poGetDIChannel(7)->poGetFileDIChannel();
+        bool bDrawn = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                      !poWindow->poActStartSingle->isChecked() && poLast && poLast->bIsDataValid() && !c->bBusy &&
+                      c->pvlGetSplitLines() && c->lCurCopy >= 0;
+        int lDrawnRows = 0;
+        bool bBusDrawn = false;
+        if (bDrawn) {
+            for (const QVX_DisplayData &o : c->vvoDataCopies[size_t(c->lCurCopy)]) {
+                lDrawnRows += o.getNrOfPoints() > 0;
+                bBusDrawn = bBusDrawn || (o.isBus() && o.getNrOfPoints() > 0);
+            }
+            bDrawn = bBusDrawn && lDrawnRows >= 9;
+            // The lines of the run are drawn: a bus over the first eight is
+            // added as the chooser adds it.
+            if (!*pbBusAdded && lDrawnRows >= 8) {
+                *pbBusAdded = true;
+                auto *poBus = new QVX_DigitalBus(0x7000);
+                for (uint32_t i = 0; i < 8; ++i)
+                    poBus->m_voDevDIChannels.push_back(poCard->poGetDIChannel(i));
+                poBus->vSetName(QStringLiteral("Bus 0-7"));
+                poBus->vSetColor(QColor(255, 200, 40));
+                poBus->m_iDisplayFormat = QVX_DigitalBus::FORMAT_HEX;
+                QVX_Settings::poGetInstance()->vAddDigitalBus(poBus);
+                std::vector<QVX_Channel *> vpoAdd{poBus};
+                Q_EMIT poDisplay->poGetChannels()->sigAddChannels(&vpoAdd);
+            }
+        }
+        if (!bDrawn) {
+            if (poClock->elapsed() > kAcquisitionBoundMs) {
+                poTimer->stop();
+                g_lsFailures.append(QString("the run was not drawn within the bound (%1 rows, busy %2, copy %3 of %4 entries)")
+                                        .arg(lDrawnRows).arg(c->bBusy).arg(c->lCurCopy)
+                                        .arg(c->lCurCopy >= 0 ? int(c->vvoDataCopies[size_t(c->lCurCopy)].size()) : -1));
+                poWindow->close();
+            }
+            return;
+        }
+        poTimer->stop();
+        QTimer::singleShot(300, poWindow, [poWindow, poCard, poDisplay]() {
+            QVX_DigitalDisplayChannels *poPanel = poDisplay->poGetChannels();
+            const QPixmap oPicture = poDisplay->grab();
+            vCheck(!bOnePlainColour(poDisplay->poGetScreen()->grab().toImage()), "the rows are one plain colour");
+            vSavePicture(oPicture, QStringLiteral("digitalwindow"));
+            const QStringList lsNames = poPanel->getChannelNames();
+            vCheck(lsNames.size() == poCard->m_voDIChannels.size() + 1 && lsNames.last() == "Bus 0-7",
+                   "the labels are " + lsNames.join(", "));
+            // Every label beside its row: the borders the rows use are the
+            // labels' own.
+            const std::vector<int> &vlLines = poPanel->vlGetSplitLines();
+            const QVector<int> &vlRows = poDisplay->poGetScreen()->vlGetSplitLines();
+            bool bAligned = !vlLines.empty() && vlRows.size() == int(vlLines.size()) + 1;
+            for (size_t i = 0; bAligned && i < vlLines.size(); ++i)
+                bAligned = vlRows[int(i)] == vlLines[i];
+            vCheck(bAligned, "the rows do not follow the label borders");
+
+            // Cursor A on line 3 from a third of the run: the next rising edge.
+            QVX_FileDIChannel *poLine = poCard->poGetDIChannel(3)->poGetFileDIChannel();
+            const std::vector<uint8_t> vBits = vReadLineBits(poLine);
+            const int64_t n = int64_t(vBits.size());
+            const int lLabel = poPanel->findLabelIndex(poCard->poGetDIChannel(3)->lGetChID());
+            if (n < 3 || lLabel < 0) {
+                g_lsFailures.append("line 3 has no label or its samples could not be read back");
+                poWindow->close();
+                return;
+            }
+            poPanel->vpoGetLabels()[size_t(lLabel)]->poGetLockAction(CURSOR_A)->trigger();
+            vCheck(poDisplay->poGetControl()->eActiveCursor == CURSOR_A, "locking cursor A did not make it active");
+            const int64_t K = n / 3;
+            const double dStart = QVX_DigChDataSearchThread::dSampleTime(poLine, K);
+            poDisplay->poGetScreen()->setCursorValueX(CURSOR_A, dStart);
+            const double dFrom = poDisplay->poGetScreen()->oGetCursorValuePos(CURSOR_A).x();
+            int64_t llExpected = -1;
+            for (int64_t i = 1; i < n && llExpected < 0; ++i)
+                if (vBits[size_t(i)] && !vBits[size_t(i - 1)] && QVX_DigChDataSearchThread::dSampleTime(poLine, i) > dFrom)
+                    llExpected = i;
+            // The whole run is in view: nothing to scroll.
+            vCheck(!poDisplay->poGetScrollBarX()->isEnabled(),
+                   "the time bar scrolls although the whole run is in view");
+            poDisplay->processToolBarCommand(0x200011);
+            vCheck(poDisplay->poGetControl()->bSearchRunning(), "the jump started no search");
+            // A second jump while the first searches is dropped.
+            poDisplay->processToolBarCommand(0x200013);
+            vCheck(poDisplay->stGetJumpRequest().lSearchType == 0, "a jump during a running search was taken");
+            auto poWait = std::make_shared<QElapsedTimer>();
+            poWait->start();
+            auto *poPoll = new QTimer(qApp);
+            QObject::connect(poPoll, &QTimer::timeout, [=]() {
+                QVX_DigitalDisplayControl *c = poDisplay->poGetControl();
+                if ((c->bSearchRunning() || c->bBusy) && poWait->elapsed() < 20000)
+                    return;
+                poPoll->stop();
+                const double dExpected = llExpected < 0 ? 0 : QVX_DigChDataSearchThread::dSampleTime(poLine, llExpected);
+                const double dFound = QVX_DigChDataSearchThread::getSearchResultTime(poDisplay->poGetSearchResults(),
+                                                                                       poLine->lGetChID());
+                const QVX_DisplaySettings *poView = c->getCurrentZoomEntry();
+                const double dPixel = (poView->dXMax - poView->dXMin) / std::max(1, c->lScreenWidth);
+                const double dCursor = poDisplay->poGetScreen()->oGetCursorValuePos(CURSOR_A).x();
+                vCheck(llExpected >= 0 && std::abs(dFound - dExpected) < poLine->dGetSamplePeriod(true) / 1000,
+                       QString("the jump found %1 us, the recorded bits give sample %2 at %3 us")
+                           .arg(dFound).arg(llExpected).arg(dExpected));
+                vCheck(std::abs(dCursor - dExpected) <= 2 * dPixel,
+                       QString("cursor A stands at %1 us, not at the edge at %2 us").arg(dCursor).arg(dExpected));
+                // The setup record taken, applied and taken again.
+                const QVX_DigitalDisplaySetup o1 = poDisplay->getDisplaySetup();
+                poDisplay->applyDisplaySetup(o1, false);
+                const QVX_DigitalDisplaySetup o2 = poDisplay->getDisplaySetup();
+                vCheck(o1.lsChannelNames == o2.lsChannelNames && o1.dZoomMinX == o2.dZoomMinX &&
+                           o1.dZoomMaxX == o2.dZoomMaxX && o1.lZoomNumXTicks == o2.lZoomNumXTicks &&
+                           o1.lActiveCursor == o2.lActiveCursor && o1.bDrawHighLevelShade == o2.bDrawHighLevelShade &&
+                           std::abs(o1.dCursorAPosX - o2.dCursorAPosX) <= 2 * dPixel,
+                       "the setup record does not survive being applied");
+                poWindow->close();
+            });
+            poPoll->start(20);
+        });
+    });
+    poTimer->start(20);
+}
+
 // "&New" open with the test plug-in's group "Filters" unfolded.
 void vShowPlugInMenu(QVX_MainWindow *poWindow)
 {
@@ -1905,12 +2117,16 @@ void vStartWatching()
                     vShowChannelTree(poWindow);
                 else if (g_bChannelValid)
                     vShowChannelValid(poWindow);
+                else if (g_bCardCommands)
+                    vShowCardCommands(poWindow);
                 else if (g_bBarChart)
                     vShowBarChart(poWindow);
                 else if (g_bDigitalDisplay)
                     vShowDigitalDisplay(poWindow);
                 else if (g_bFFTDialog)
                     vShowFFTDialog(poWindow);
+                else if (g_bDigitalWindow)
+                    vShowDigitalWindow(poWindow);
                 else
                     poWindow->close();
             });
@@ -1962,8 +2178,10 @@ int main(int argc, char *argv[])
     g_bPulseGen = argc > 1 && QByteArray(argv[1]) == "pulsegen";
     g_bChannelTree = argc > 1 && QByteArray(argv[1]) == "channeltree";
     g_bChannelValid = argc > 1 && QByteArray(argv[1]) == "channelvalid";
+    g_bCardCommands = argc > 1 && QByteArray(argv[1]) == "cardcommands";
     g_bBarChart = argc > 1 && QByteArray(argv[1]) == "barchart";
     g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
+    g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -1994,7 +2212,7 @@ int main(int argc, char *argv[])
             oConf.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
                         "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
     }
-    if ((g_bChannelTree || g_bChannelValid) && !bPrepareDigitizerAndDigitalCards(sDir))
+    if ((g_bChannelTree || g_bChannelValid || g_bCardCommands) && !bPrepareDigitizerAndDigitalCards(sDir))
         g_lsFailures.append("the two-card driver setup could not be written");
     if (g_bOutChannel) {
         // The demo generator and the digital I/O card of one sync group.
@@ -2012,12 +2230,12 @@ int main(int argc, char *argv[])
     char szProgram[] = "Quvex6";
     // The digital I/O demo card for the digital input dialog.
     char szSerial[] = "-sn100000";
-    if (g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay)
+    if (g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow)
         szSerial[8] = '2';
     else if (g_bOutputMode)
         szSerial[8] = '1';  // the demo generator
     char *apszArgs[] = {szProgram, szSerial, nullptr};
-    int lArgs = g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid ? 1 : 2;
+    int lArgs = g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands ? 1 : 2;
     const int lResult = runQuvex6(lArgs, apszArgs);
 
     if (lResult != 0)
@@ -2045,9 +2263,11 @@ int main(int argc, char *argv[])
                     : g_bPulseGen   ? "PASS: the pulse generator dock shows PG0 at 1 kHz\n"
                     : g_bChannelTree ? "PASS: the input channel dock shows both cards and the imported file\n"
                     : g_bChannelValid ? "PASS: the input channel dock shows the four inputs valid after a Singleshot\n"
+                    : g_bCardCommands ? "PASS: \"Set Device Name\" and the LED box open over the digitizer's row\n"
                     : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
+                    : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

@@ -850,8 +850,9 @@ void QVX_InterfaceReadFakeTest::storedDigitalLinesInTriggerMasks()
     QCOMPARE(m_poReader->dwReadDISet(0, 5, oDevice, oLine5, oTrigger), 0u);
     QCOMPARE(oTrigger.qwPatternEnableMask, uint64_t(0));
 
-    // Stored line 17: its stored words land in the slice of lines 16-31,
-    // and the pattern bits join the edge mask.
+    // Stored line 17: its stored level and edge words land in the slice of
+    // lines 16-31, the line itself (pattern state 0) in the pattern; the
+    // card's own words are not added, and levels are no edge lines.
     SetupRecord oRecord;
     for (uint32_t dwLine = 0; dwLine < 80; ++dwLine) {
         DIChannelSetup oStored;
@@ -862,13 +863,15 @@ void QVX_InterfaceReadFakeTest::storedDigitalLinesInTriggerMasks()
     }
     QVX_DevDIChannel oLine17(2);
     QCOMPARE(m_poReader->dwReadDISet(0, 17, oDevice, oLine17, oTrigger, &oRecord, false), 0u);
-    QCOMPARE(oTrigger.qwPatternEnableMask, uint64_t(0x3) << 16);
-    QCOMPARE(oTrigger.qwEdgeEnableMask, (uint64_t(0x4) << 16) | (uint64_t(0x3) << 16));
+    QCOMPARE(oTrigger.qwPatternEnableMask, uint64_t(1) << 17);
+    QCOMPARE(oTrigger.qwPatternLevelMask, uint64_t(0x3) << 16);
+    QCOMPARE(oTrigger.qwEdgeEnableMask, uint64_t(0x4) << 16);
 
     // Lines beyond 63 have no place in the masks.
     QVX_DevDIChannel oLine70(3);
     QCOMPARE(m_poReader->dwReadDISet(0, 70, oDevice, oLine70, oTrigger, &oRecord, true), 0u);
-    QCOMPARE(oTrigger.qwPatternEnableMask, uint64_t(0x3) << 16);
+    QCOMPARE(oTrigger.qwPatternEnableMask, uint64_t(1) << 17);
+    QCOMPARE(oTrigger.qwPatternLevelMask, uint64_t(0x3) << 16);
     QVERIFY(oLine70.bIsEnabled());
 }
 

@@ -171,6 +171,7 @@ void QVX_SetupRecordTest::clearEmptiesEveryList()
     oRecord.vAddDIChannelSetup(0, DIChannelSetup{});
     oRecord.vAddAOChannelSetup(0, AOChannelSetup{});
     oRecord.vAddDOChannelSetup(0, DOChannelSetup{});
+    oRecord.voDigitalBusSetups.append(DigitalBusSetup{});
     oRecord.voCalculationSetups.append(CalcJobSetup{});
     oRecord.vAddPlugInSetup(PlugInSetup{});
     oRecord.oProgramSettings.oEngineSettings.insert(QStringLiteral("x"), 1);
@@ -182,6 +183,7 @@ void QVX_SetupRecordTest::clearEmptiesEveryList()
             && oRecord.voMemSetups.isEmpty());
     QVERIFY(oRecord.voAIChannelSetups.isEmpty() && oRecord.voDIChannelSetups.isEmpty()
             && oRecord.voAOChannelSetups.isEmpty() && oRecord.voDOChannelSetups.isEmpty());
+    QVERIFY(oRecord.voDigitalBusSetups.isEmpty());
     QVERIFY(oRecord.voCalculationSetups.isEmpty());
     QVERIFY(oRecord.oProgramSettings.oEngineSettings.isEmpty());
     // What a read or gather replaces whole stays.
@@ -207,8 +209,9 @@ void QVX_SetupRecordTest::topLevelKeysOutsideAndInsideProject()
     // is that these and no others stand at the top level.
     QStringList lsKeys = lsFileKeys(sPath);
     lsKeys.sort();
-    // The card and plug-in counts stand there too (all 0 here).
-    QCOMPARE(lsKeys, QStringList({"DirectDriverAccess", "NrChMaskSet", "NrClkSet", "NrDevices", "NrMemSet",
+    // The card, plug-in, channel and bus counts stand there too (all 0 here).
+    QCOMPARE(lsKeys, QStringList({"DirectDriverAccess", "NrAISet", "NrAOSet", "NrChMaskSet", "NrClkSet", "NrDISet",
+                                  "NrDOSet", "NrDevices", "NrDigitalBusSet", "NrMemSet",
                                   "NrPlugIns", "NrPulseGenSet", "NrTimestampSet", "NrTrigSet", "QVX_Info_OS",
                                   "QVX_Info_Vers", "QVX_Info_VersDrvKernel", "QVX_Info_VersDrvLib",
                                   "QVX_Info_VersEngine", "SetupFileVersion"}));

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The digital display's setup record: the common part through the base
+// frame, then the digital part.
+#include "qvx_digitaldisplay.h"
+
+#include <QAction>
+#include <QProgressBar>
+#include <QSplitter>
+
+#include "qvx_basedisplaythread.h"
+#include "qvx_digitaldisplaychannels.h"
+#include "qvx_digitaldisplaycontrol.h"
+#include "qvx_digitaldisplayscreen.h"
+
+QVX_DigitalDisplaySetup QVX_DigitalDisplay::getDisplaySetup()
+{
+    QVX_DigitalDisplaySetup o;
+    static_cast<QVX_DisplaySetup&>(o) = QVX_BaseDisplay::getDisplaySetup();
+    QVX_DigitalDisplayScreen* s = poGetScreen();
+    QVX_DigitalDisplayControl* c = m_poControl;
+    const QVX_DisplaySettings a = *c->getCurrentZoomEntry();
+    o.dZoomMinX = a.dXMin;
+    o.dZoomMaxX = a.dXMax;
+    o.lZoomNumXTicks = a.lXDiv;
+    o.lsChannelNames = m_poPanel->getChannelNames();
+    o.bShowChannels = !m_poPanel->isHidden();
+    o.bShowProgressBar = !poProgressBar->isHidden();
+    o.bShowGrid = c->bShowGrid;
+    o.bShowTrigLine = c->bShowTrigLine;
+    o.bShowTimestamps = c->bShowTimestamps;
+    o.bShowSegmentBorders = c->bShowSegmentBorders;
+    o.bCursorMode = c->bCursorMode;
+    o.bHistoryMode = c->bHistoryMode;
+    o.bIgnoreTimestamps = c->bIgnoreTimestamps;
+    o.bShowZoomBookmarks = c->bShowZoomBookmarks;
+    o.bShowComments = c->bShowComments;
+    o.bDrawHighLevelShade = c->bDrawHighLevelShade;
+    o.lZoomRectMode = c->lZoomRectMode;
+    o.lActiveCursor = c->eActiveCursor;
+    o.dCursorAPosX = s->oGetCursorValuePos(CURSOR_A).x();
+    o.dCursorBPosX = s->oGetCursorValuePos(CURSOR_B).x();
+    o.oZoomBookmarks = s->abyGetZoomBookmarks();
+    o.oDisplayComments = s->abyGetDisplayComments();
+    o.oChannelComments = s->abyGetCommentBoxes();
+    o.oSplitterState = m_poPanel->poGetSplitter()->saveState();
+    return o;
+}
+
+void QVX_DigitalDisplay::applyDisplaySetup(const QVX_DigitalDisplaySetup& o, bool bValidateArea)
+{
+    QVX_BaseDisplay::applyDisplaySetup(QVX_DisplaySetup(o));
+    QVX_DigitalDisplayScreen* s = poGetScreen();
+    QVX_DigitalDisplayControl* c = m_poControl;
+    slSetIgnoreTimestamps(lDisplayId, o.bIgnoreTimestamps);
+    // No divisions: the record holds no area and the current one stays.
+    if (o.lZoomNumXTicks != 0) {
+        QVX_DisplaySettings a;
+        a.dXMin = o.dZoomMinX;
+        a.dXMax = o.dZoomMaxX;
+        a.lXDiv = o.lZoomNumXTicks;
+        a.dYMin = -4000;
+        a.dYMax = 4000;
+        a.lYDiv = 8;
+        a.bXSet = true;
+        a.bYSet = true;
+        c->setDispSettingType(DISP_SETTING_KEEP);
+        c->applyDisplaySettings(&a, bValidateArea);
+        c->bScrollBarsDirty = true;
+        c->bZoomPending = false;
+        if (poThread)
+            poThread->m_bSetupApplied = true;
+    }
+    m_poPanel->setHidden(!o.bShowChannels);
+    poProgressBar->setHidden(!o.bShowProgressBar);
+    if (QAction* po = s->poGetShowChannelsAction())
+        po->setChecked(o.bShowChannels);
+    if (QAction* po = s->poGetShowProgressBarAction())
+        po->setChecked(o.bShowProgressBar);
+    slShowGrid(lDisplayId, o.bShowGrid);
+    slShowTrigLine(lDisplayId, o.bShowTrigLine);
+    slShowTimestamp(lDisplayId, o.bShowTimestamps);
+    slShowSegmentBorders(lDisplayId, o.bShowSegmentBorders);
+    slSetHistoryMode(lDisplayId, o.bHistoryMode);
+    slSetCursorMode(lDisplayId, o.bCursorMode);
+    slShowZoomBookmarks(lDisplayId, o.bShowZoomBookmarks);
+    slShowComments(lDisplayId, o.bShowComments);
+    slSetZoomRectMode(lDisplayId, o.lZoomRectMode);
+    c->setHighLevelShading(o.bDrawHighLevelShade);
+    // Damaged lists from a file are dropped whole (the screen checks every
+    // count and length against the bytes left); nothing else is lost.
+    if (!s->bAddZoomBookmarks(o.oZoomBookmarks))
+        qWarning("%s: the zoom bookmarks of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+    if (!s->bAddDisplayComments(o.oDisplayComments))
+        qWarning("%s: the display comments of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+    if (!s->bAddCommentBoxes(o.oChannelComments))
+        qWarning("%s: the channel comment places of the setup are damaged and were not restored",
+                 qPrintable(sGetTitle()));
+    if (!o.oSplitterState.isEmpty())
+        m_poPanel->poGetSplitter()->restoreState(o.oSplitterState);
+    if (o.lAxisFontSize > 0)
+        m_poPanel->setLabelFontSize(o.lAxisFontSize);
+    s->applyColorPalette(s->lGetColorPaletteIndex(), true);
+    s->refresh();
+    if (c->bBusy) {
+        c->oCursorA.bPending = true;
+        c->oCursorA.dPendingX = o.dCursorAPosX;
+        c->oCursorB.bPending = true;
+        c->oCursorB.dPendingX = o.dCursorBPosX;
+        c->bRescalePending = true;
+    } else {
+        s->setCursorValueX(CURSOR_A, o.dCursorAPosX);
+        s->setCursorValueX(CURSOR_B, o.dCursorBPosX);
+    }
+    if (o.lActiveCursor == CURSOR_A || o.lActiveCursor == CURSOR_B)
+        slSetActiveCursor(lDisplayId, static_cast<DISPLAY_CURSOR>(o.lActiveCursor));
+}

@@ -1,0 +1,392 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The digital display in the main window on the demo digital card: what a
+// search result does to the view and the cursors, start points, the resize
+// and hidden-data rules of the rows, drops, the edge buttons with a bus
+// lock, the cursor switch, the setup record and the commands.
+#include <QDesktopServices>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+#include "qvx_basedisplaycontrol.h"
+#include "qvx_channellabel.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_devdichannel.h"
+#include "qvx_device.h"
+#include "qvx_digitalbus.h"
+#include "qvx_filedichannel.h"
+#include "qvx_digitaldisplay.h"
+#include "qvx_digitaldisplaychannels.h"
+#include "qvx_digitaldisplaycontrol.h"
+#include "qvx_digitaldisplayscreen.h"
+#include "qvx_mainwindow.h"
+#include "qvx_settings.h"
+#include "qvxapptesthome.h"
+#include "qvxdisplaytestwindow.h"
+#include "qvx_testpaths.h"
+
+namespace {
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> loUrls;
+public Q_SLOTS:
+    void slOpen(const QUrl &o) { loUrls << o; }
+};
+
+QByteArray abyIds(const QList<int32_t> &ll)
+{
+    QByteArray aby;
+    QDataStream o(&aby, QIODevice::WriteOnly);
+    for (int32_t l : ll)
+        o << l;
+    return aby;
+}
+
+}  // namespace
+
+class QvxDigitalDisplayTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void searchResultMovesViewAndCursor_data();
+    void searchResultMovesViewAndCursor();
+    void pulseBindsBothCursors();
+    void startPoints();
+    void resizeAndHiddenRows();
+    void dropsAddOnce();
+    void busLockAndCursorSwitch();
+    void setupRecord();
+    void commandsAndHelp();
+
+private:
+    QVX_DigitalDisplay *poNewDisplay();
+    // Line i of the card, shown by the display.
+    QVX_Channel *poLine(int i) const { return QVX_Settings::poGetInstance()->poGetDevice(0)->poGetDIChannel(uint32_t(i)); }
+    void vSetView(QVX_DigitalDisplayControl *c, double dMin, double dMax);
+
+    QString m_sDir;
+    std::unique_ptr<QVX_MainWindow> m_poWindow;
+    QVX_DigitalDisplay *m_poDisplay = nullptr;
+};
+
+void QvxDigitalDisplayTest::initTestCase()
+{
+    qRegisterMetaType<QVX_Channel *>("QVX_Channel*");
+    m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxdigitaldisplay";
+    QVERIFY(bPrepareAppTestHome(m_sDir));
+    m_poWindow = poOpenDisplayTestWindow(100002);
+    QVERIFY(m_poWindow);
+    // The digital card opens its display at start.
+    const QList<QVX_DigitalDisplay *> lpo = m_poWindow->findChildren<QVX_DigitalDisplay *>();
+    QCOMPARE(lpo.size(), 1);
+    QCOMPARE(lpo.first()->sGetTitle(), QStringLiteral("Digital Display(0)"));
+    QVERIFY(lpo.first()->poGetChannels()->getChannelNames().size() >= 8);
+}
+
+void QvxDigitalDisplayTest::cleanupTestCase() { vCloseDisplayTestWindow(m_poWindow); }
+
+void QvxDigitalDisplayTest::init() { m_poDisplay = poNewDisplay(); }
+
+QVX_DigitalDisplay *QvxDigitalDisplayTest::poNewDisplay()
+{
+    auto *po = static_cast<QVX_DigitalDisplay *>(poNewTestDisplay(m_poWindow.get(), 1));
+    if (po) {
+        po->resize(900, 500);
+        po->show();
+        // Laid out: cursors are placed by pixel.
+        QTest::qWaitFor([po] { return po->poGetScreen()->lGetPlotWidth() > 0 && po->poGetControl()->lScreenWidth > 0; },
+                        5000);
+    }
+    return po;
+}
+
+void QvxDigitalDisplayTest::vSetView(QVX_DigitalDisplayControl *c, double dMin, double dMax)
+{
+    QVX_DisplaySettings *po = c->getCurrentZoomEntry();
+    po->dXMin = dMin;
+    po->dXMax = dMax;
+    c->poScreen->setVisibleArea(*po);
+}
+
+// View 0 .. 100 us; a result at x with or without an active cursor.
+void QvxDigitalDisplayTest::searchResultMovesViewAndCursor_data()
+{
+    QTest::addColumn<double>("dResult");
+    QTest::addColumn<int>("lActive");
+    QTest::addColumn<double>("dNewMin");
+    QTest::addColumn<bool>("bCursorThere");
+    QTest::newRow("right of the view: 5 % inside its left side") << 250.0 << 0 << 245.0 << true;
+    QTest::newRow("left of the view: 5 % inside its right side") << -50.0 << 1 << -145.0 << true;
+    QTest::newRow("inside: the view stays") << 40.0 << 0 << 0.0 << true;
+    QTest::newRow("no active cursor: only scrolls") << 250.0 << -1 << 245.0 << false;
+}
+
+void QvxDigitalDisplayTest::searchResultMovesViewAndCursor()
+{
+    QFETCH(double, dResult);
+    QFETCH(int, lActive);
+    QFETCH(double, dNewMin);
+    QFETCH(bool, bCursorThere);
+    QVX_DigitalDisplayControl *c = m_poDisplay->poGetControl();
+    vSetView(c, 0.0, 100.0);
+    if (lActive >= 0)
+        c->slSetActiveCursorFromScreen(static_cast<DISPLAY_CURSOR>(lActive));
+    const int32_t lId = 4711;
+    QVX_DigChDataSearchThread::setSearchResult(m_poDisplay->poGetSearchResults(), lId, 1, dResult);
+    c->bBusy = false;
+    c->slSearchFinished(0, lId);
+    const QVX_DisplaySettings *po = c->getCurrentZoomEntry();
+    QCOMPARE(po->dXMin, dNewMin);
+    QCOMPARE(po->dXMax, dNewMin + 100.0);
+    // Outside the old view the cursor waits for the rows of the new one.
+    const DISPLAY_CURSOR e = lActive == 1 ? CURSOR_B : CURSOR_A;
+    auto &oCursor = e == CURSOR_A ? c->oCursorA : c->oCursorB;
+    const bool bOutside = dResult < 0.0 || dResult > 100.0;
+    if (!bCursorThere) {
+        QVERIFY(!c->oCursorA.bPending && !c->oCursorB.bPending);
+    } else if (bOutside) {
+        QVERIFY(oCursor.bPending);
+        QCOMPARE(oCursor.dPendingX, dResult);
+    } else {
+        const double dPixel = 100.0 / std::max(1, c->lScreenWidth);
+        QVERIFY(std::abs(m_poDisplay->poGetScreen()->oGetCursorValuePos(e).x() - dResult) <= 2 * dPixel);
+    }
+}
+
+void QvxDigitalDisplayTest::pulseBindsBothCursors()
+{
+    QVX_DigitalDisplayControl *c = m_poDisplay->poGetControl();
+    vSetView(c, 0.0, 100.0);
+    const int32_t lId = 4712;
+    QVX_DigChDataSearchThread::setSearchResult(m_poDisplay->poGetSearchResults(), lId, 0, 20.0);
+    QVX_DigChDataSearchThread::setSearchResultEnd(m_poDisplay->poGetSearchResults(), lId, 0, 70.0);
+    c->slSearchFinished(6, lId);
+    const double dPixel = 2 * 100.0 / std::max(1, c->lScreenWidth);
+    QVERIFY(std::abs(m_poDisplay->poGetScreen()->oGetCursorValuePos(CURSOR_A).x() - 20.0) <= dPixel);
+    QVERIFY(std::abs(m_poDisplay->poGetScreen()->oGetCursorValuePos(CURSOR_B).x() - 70.0) <= dPixel);
+}
+
+// Start points 0/1 continue from the last result; the others take their
+// place. A line without stored samples starts no search.
+void QvxDigitalDisplayTest::startPoints()
+{
+    QVX_DigitalDisplayControl *c = m_poDisplay->poGetControl();
+    vSetView(c, -30.0, 90.0);
+    QVX_Channel *poFile = poLine(2)->poGetFileDIChannel() ? static_cast<QVX_Channel *>(poLine(2)->poGetFileDIChannel())
+                                                           : nullptr;
+    QVX_FileDIChannel oEmpty(9001);
+    QVX_Channel *po = poFile ? poFile : &oEmpty;
+    QVX_DigChDataSearchThread::setSearchResult(m_poDisplay->poGetSearchResults(), po->lGetChID(), 1, 123.0);
+    const struct
+    {
+        int lStart;
+        double dTime;
+    } aRows[] = {{0, 123.0}, {1, 123.0}, {4, -30.0}, {5, 90.0}, {0, 90.0}};
+    for (const auto &r : aRows) {
+        ST_DI_SEARCH_SET st;
+        st.lSearchType = 0;
+        st.lStartPoint = r.lStart;
+        st.lCount = 1;
+        c->requestSearch(po, st);
+        QCOMPARE(c->stGetLastRequest().dStartTime_us, r.dTime);
+        QCOMPARE(c->poGetLastSearched(), po);
+        QTRY_VERIFY(!c->bSearchRunning());
+    }
+}
+
+void QvxDigitalDisplayTest::resizeAndHiddenRows()
+{
+    QVX_DigitalDisplayControl *c = m_poDisplay->poGetControl();
+    QVX_DigitalDisplayScreen *s = m_poDisplay->poGetScreen();
+    // One kept record of the first shown line.
+    const int32_t lId = m_poDisplay->poDataRequest->lGetChannelIdAt(0);
+    QVX_DisplayData oData;
+    oData.setChannelId(uint32_t(lId));
+    oData.resizePoints(1);
+    oData.setNrOfPoints(1);
+    c->vvoDataCopies[size_t(c->lCurCopy)] = {oData};
+    std::vector<int> vlNone;
+    c->slSetSplitLines(nullptr, -1);
+    c->slShowData(true);
+    QCOMPARE(s->dataIndexOfChannel(lId), -1);
+    c->slSetSplitLines(&vlNone, -1);
+    c->slShowData(true);
+    QCOMPARE(s->dataIndexOfChannel(lId), 0);
+
+    QSignalSpy oRelayout(c, &QVX_DigitalDisplayControl::sigUpdateSplitterPos);
+    m_poDisplay->resize(m_poDisplay->width() + 40, m_poDisplay->height() + 30);
+    QCoreApplication::processEvents();
+    QCOMPARE(oRelayout.count(), 0);
+    QTRY_COMPARE(oRelayout.count(), 1);
+}
+
+void QvxDigitalDisplayTest::dropsAddOnce()
+{
+    QVX_DigitalDisplay *d = m_poDisplay;
+    const int32_t lId = poLine(5)->lGetChID();
+    const int lBefore = d->poDataRequest->lGetNumChannelIds();
+    QVERIFY(!d->poDataRequest->bContainsChannelId(lId));
+    auto vDrop = [d](const QString &sFormat, const QByteArray &aby, bool bControl = false) {
+        QMimeData oMime;
+        oMime.setData(sFormat, aby);
+        QDropEvent oEvent(QPointF(50, 50), Qt::CopyAction | Qt::MoveAction, &oMime, Qt::LeftButton,
+                          bControl ? Qt::ControlModifier : Qt::NoModifier);
+        // Delivered straight: without a running drag the application
+        // hands a drop to no widget.
+        static_cast<QObject *>(d)->event(&oEvent);
+        return oEvent.isAccepted();
+    };
+    QVERIFY(vDrop("digitalchannel", abyIds({lId, lId, 987654})));
+    QCOMPARE(d->poDataRequest->lGetNumChannelIds(), lBefore + 1);
+    QCOMPARE(d->poChannels->getChannelNames().count(poLine(5)->sGetName()), 1);
+    // Shown already: nothing more.
+    vDrop("digitalchannel", abyIds({lId}));
+    QCOMPARE(d->poDataRequest->lGetNumChannelIds(), lBefore + 1);
+    // Analog drops with the conversion switched off: nothing at all.
+    QVX_Settings::poGetInstance()->m_bDisplayChannelConversion = false;
+    QSignalSpy oConvert(d, &QVX_BaseDisplay::sigConvertChannelsAfterDrop);
+    QVERIFY(!vDrop("analogchannel", abyIds({lId})));
+    QCOMPARE(oConvert.count(), 0);
+    QCOMPARE(d->poDataRequest->lGetNumChannelIds(), lBefore + 1);
+    QVX_Settings::poGetInstance()->m_bDisplayChannelConversion = true;
+}
+
+void QvxDigitalDisplayTest::busLockAndCursorSwitch()
+{
+    QVX_DigitalDisplay *d = m_poDisplay;
+    auto *poBus = new QVX_DigitalBus(0x7100);
+    for (int i = 0; i < 4; ++i)
+        poBus->m_voDevDIChannels.push_back(QVX_Settings::poGetInstance()->poGetDevice(0)->poGetDIChannel(uint32_t(i)));
+    poBus->vSetName(QStringLiteral("Bus 0-3"));
+    QVX_Settings::poGetInstance()->vAddDigitalBus(poBus);
+    std::vector<QVX_Channel *> vpo{poBus};
+    Q_EMIT d->poGetChannels()->sigAddChannels(&vpo);
+    const int lLabel = d->poGetChannels()->findLabelIndex(poBus->lGetChID());
+    QVERIFY(lLabel >= 0);
+
+    // Toggling with no active cursor: nothing changes, the colour and -1
+    // are announced all the same.
+    QSignalSpy oActive(d, &QVX_DigitalDisplay::sigDigActiveCursorChanged);
+    QCOMPARE(d->poGetControl()->eActiveCursor, -1);
+    d->slToggleActiveCursor();
+    QCOMPARE(oActive.count(), 1);
+    QCOMPARE(oActive.at(0).at(1).toInt(), -1);
+    QCOMPARE(d->poGetControl()->eActiveCursor, -1);
+
+    d->poGetChannels()->vpoGetLabels()[size_t(lLabel)]->poGetLockAction(CURSOR_A)->trigger();
+    QCOMPARE(d->poGetControl()->eActiveCursor, int(CURSOR_A));
+    QVERIFY(d->bCursorOnBus(CURSOR_A));
+    for (int i = 0; i < 6; ++i) {
+        QVERIFY(d->poGetEdgeButton(i));
+        QCOMPARE(d->poGetEdgeButton(i)->isEnabled(), i >= 4);
+    }
+    // Rising edges of a bus are not searched; an either-kind jump searches
+    // the bus itself, from cursor A.
+    d->slJumpNextPosEdge();
+    QCOMPARE(d->poGetJumpChannel(), nullptr);
+    d->slJumpNextAnyEdge();
+    QCOMPARE(d->poGetJumpChannel(), static_cast<QVX_Channel *>(poBus));
+    QCOMPARE(d->stGetJumpRequest().lSearchType, 4);
+    QCOMPARE(d->stGetJumpRequest().lStartPoint, 2);
+    QCOMPARE(d->stGetJumpRequest().lCount, 1);
+
+    d->slToggleActiveCursor();
+    QCOMPARE(d->poGetControl()->eActiveCursor, int(CURSOR_B));
+    QCOMPARE(oActive.last().at(1).toInt(), int(CURSOR_B));
+    // B is locked to nothing: the buttons follow cursor B's (no) bus.
+    QVERIFY(d->poGetEdgeButton(0)->isEnabled());
+}
+
+void QvxDigitalDisplayTest::setupRecord()
+{
+    QVX_DigitalDisplay *d = m_poDisplay;
+    QVX_DigitalDisplayControl *c = d->poGetControl();
+    vSetView(c, -10.0, 30.0);
+    c->getCurrentZoomEntry()->lXDiv = 8;
+    c->setHighLevelShading(true);
+    QVX_DigitalDisplaySetup o = d->getDisplaySetup();
+    QCOMPARE(o.dZoomMinX, -10.0);
+    QCOMPARE(o.lZoomNumXTicks, 8);
+    QVERIFY(o.bDrawHighLevelShade);
+    QCOMPARE(o.lsChannelNames, d->poChannels->getChannelNames());
+
+    // A record without area leaves the current one.
+    QVX_DigitalDisplay *e = poNewDisplay();
+    vSetView(e->poGetControl(), 5.0, 6.0);
+    QVX_DigitalDisplaySetup oNoArea = o;
+    oNoArea.lZoomNumXTicks = 0;
+    e->applyDisplaySetup(oNoArea, false);
+    QCOMPARE(e->poGetControl()->getCurrentZoomEntry()->dXMin, 5.0);
+    QVERIFY(e->poGetControl()->bDrawHighLevelShade);
+    e->applyDisplaySetup(o, false);
+    QCOMPARE(e->poGetControl()->getCurrentZoomEntry()->dXMin, -10.0);
+    QCOMPARE(e->poGetControl()->getCurrentZoomEntry()->dXMax, 30.0);
+
+    // Damaged lists from a file change nothing else and reach no channel.
+    QVX_DigitalDisplaySetup oHostile = o;
+    oHostile.oChannelComments = QByteArray::fromHex("00000000000000ff7fffffff");
+    oHostile.oZoomBookmarks = QByteArray::fromHex("ffffffff");
+    oHostile.oDisplayComments = QByteArray(3, '\x7f');
+    oHostile.oSplitterState = QByteArray("not a splitter state");
+    e->applyDisplaySetup(oHostile, false);
+    QCOMPARE(e->poGetControl()->getCurrentZoomEntry()->dXMin, -10.0);
+    QCOMPARE(e->poChannels->getChannelNames(), d->poChannels->getChannelNames());
+
+    // Cursors restored while a pass runs are placed by the next row layout.
+    QTRY_VERIFY(!e->poGetControl()->bBusy);
+    o.dCursorAPosX = 12.0;
+    o.dCursorBPosX = 20.0;
+    e->poGetControl()->bBusy = true;
+    e->applyDisplaySetup(o, false);
+    QVERIFY(e->poGetControl()->oCursorA.bPending);
+    QCOMPARE(e->poGetControl()->oCursorA.dPendingX, 12.0);
+    e->poGetControl()->bBusy = false;
+    QVERIFY(e->poGetControl()->oCursorA.bPending);
+    std::vector<int> vlNone;
+    e->poGetControl()->slSetSplitLines(&vlNone, -1);
+    e->poGetControl()->slScaleData();
+    QVERIFY(!e->poGetControl()->oCursorA.bPending);
+    // Placed as an immediate restore places it.
+    const double dAfter = e->poGetScreen()->oGetCursorValuePos(CURSOR_A).x();
+    e->poGetScreen()->setCursorValueX(CURSOR_A, 12.0);
+    QCOMPARE(dAfter, e->poGetScreen()->oGetCursorValuePos(CURSOR_A).x());
+}
+
+void QvxDigitalDisplayTest::commandsAndHelp()
+{
+    QVX_DigitalDisplay *d = m_poDisplay;
+    QVX_DigitalDisplayControl *c = d->poGetControl();
+    for (int lCommand : {16, 17}) {
+        QCOMPARE(c->lZoomRectMode, 0);
+        d->processToolBarCommand(lCommand);
+        QCOMPARE(c->lZoomRectMode, 2);
+        d->processToolBarCommand(lCommand);
+        QCOMPARE(c->lZoomRectMode, 0);
+    }
+    d->processToolBarCommand(14);
+    QVERIFY(c->bDrawHighLevelShade);
+    QVERIFY(d->poGetScreen()->bGetDrawHighLevelShade());
+    d->processToolBarCommand(14);
+    QVERIFY(!c->bDrawHighLevelShade);
+
+    UrlCatcher oCatcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &oCatcher, "slOpen");
+    d->showHelpDocument();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(oCatcher.loUrls.size(), 1);
+    QVERIFY(oCatcher.loUrls.first().toLocalFile().endsWith(QStringLiteral("/digitaldisplay.html")));
+}
+
+QTEST_MAIN(QvxDigitalDisplayTest)
+#include "qvxdigitaldisplay_test.moc"

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The channel tree's calculation commands on a real FFT job over a headless
+// stage: "Duplicate Calculation" proposes "<name>_copy" (a name ending in
+// "_copy" is kept), a declined duplicate is deleted and an accepted one gets
+// its own id and joins the jobs; "Change Source ..." offers the analog file
+// channels without the job's results, marks the present source, and a pick
+// reruns the job.
+// ctest-labels: threads
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include "qvx_calculationcontrol.h"
+#include "qvx_dlgcalcfft.h"
+#include "qvx_dlgchannellist.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_jobcalcfft.h"
+#include "qvx_jobcontrol.h"
+#include "qvxdialoganswerer.h"
+#include "qvxjobfixture.h"
+
+class QvxChannelTreeCalcCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { m_oStage.vStop(); }
+    void duplicate();
+    void changeSource();
+
+private:
+    QVX_JobCalcFFT *poStageJob(const QString &sCase)
+    {
+        if (!m_oStage.bStart(sCase) || !m_oStage.bMakeFile(2, 1024, [](uint32_t, uint32_t i) {
+                return int16_t(i % 64 < 32 ? 1000 : -1000);
+            }))
+            return nullptr;
+        auto *poJob = new QVX_JobCalcFFT(QStringLiteral("FFT"), m_oStage.poGetCalcData(),
+                                         QVX_JobControl::poGetInstance()->lNewJobId(), 1);
+        poJob->vSetSettings(m_oStage.poGetSettings());
+        poJob->vSetSourceChannels({m_oStage.poGetChannel(0)});
+        return poJob;
+    }
+
+    QVX_JobFixture m_oStage;
+};
+
+// The program registers the FFT settings dialog at start-up; so does this.
+static const bool s_bDialogRegistered = [] {
+    QVX_DlgCalcFFT::vRegister();
+    return true;
+}();
+
+void QvxChannelTreeCalcCommandsTest::duplicate()
+{
+    std::unique_ptr<QVX_JobCalcFFT> poJob(poStageJob("duplicate"));
+    QVERIFY(poJob);
+    // The source as the application lists it (it owns it): the FFT dialog
+    // offers only listed signals, and a duplicate keeps its original's.
+    auto *poSource = new QVX_FileAIChannel(899);
+    poSource->vSetName("source");
+    poSource->vSetFile(m_oStage.poGetChannel(0)->poGetFile());
+    poSource->vSetDataValid(true, false);
+    m_oStage.poGetSettings()->vAddFileChannel(poSource);
+    poJob->vSetSourceChannels({poSource});
+    QVX_CalculationControl oCalc(nullptr, m_oStage.poGetSettings(), m_oStage.poGetCalcData());
+    QVX_DlgChannelList oTree(m_oStage.poGetSettings(), &oCalc);
+    QVX_FileAIChannel oResult(900);
+    oResult.vSetName("FFT");
+    oResult.vSetProducingJob(poJob.get());
+    oTree.vpoSelFileChannels = {&oResult};
+    QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    const size_t nBefore = poJobs->voGetJobs().size();
+
+    QString sProposed;
+    {
+        QVX_DialogAnswerer oAnswer("QVX_DlgCalcFFT", [&sProposed](QWidget *po) {
+            for (QLineEdit *poEdit : po->findChildren<QLineEdit *>())
+                if (poEdit->text().contains("_copy"))
+                    sProposed = poEdit->text();
+            return QVX_DialogAnswerer::actReject()(po);
+        });
+        oTree.slCloneJob();
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    QCOMPARE(sProposed, QString("FFT_copy"));
+    QCOMPARE(poJobs->voGetJobs().size(), nBefore);
+
+    oResult.vSetName("FFT_copy");
+    {
+        QVX_DialogAnswerer oAnswer("QVX_DlgCalcFFT", QVX_DialogAnswerer::actClickText("Start"));
+        oTree.slCloneJob();
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    QCOMPARE(poJobs->voGetJobs().size(), nBefore + 1);
+    auto *poCopy = qobject_cast<QVX_JobCalcFFT *>(poJobs->voGetJobs().last());
+    QVERIFY(poCopy && poCopy != poJob.get());
+    QVERIFY(poCopy->lGetJobId() >= 0 && poCopy->lGetJobId() != poJob->lGetJobId());
+    QCOMPARE(poCopy->sGetDestChBaseName(), poJob->sGetDestChBaseName());
+    QCOMPARE(poCopy->vpoGetSources(), poJob->vpoGetSources());
+    oResult.vSetProducingJob(nullptr);
+}
+
+void QvxChannelTreeCalcCommandsTest::changeSource()
+{
+    std::unique_ptr<QVX_JobCalcFFT> poJob(poStageJob("changesource"));
+    QVERIFY(poJob);
+    QVX_Settings *poSettings = m_oStage.poGetSettings();
+    QVX_DlgChannelList oTree(poSettings, nullptr);
+    // Signals of the run as the application lists them (it owns them): the
+    // job's present source, another one, and the job's own result.
+    auto poNew = [&](int32_t lId, const char *pszName) {
+        auto *po = new QVX_FileAIChannel(lId);
+        po->vSetName(pszName);
+        po->vSetFile(m_oStage.poGetChannel(0)->poGetFile());
+        po->vSetDataValid(true, false);
+        poSettings->vAddFileChannel(po);
+        return po;
+    };
+    QVX_FileAIChannel *poFirst = poNew(901, "first");
+    QVX_FileAIChannel *poOther = poNew(902, "other");
+    QVX_FileAIChannel *poResult = poNew(903, "spectrum");
+    poJob->vSetSourceChannels({poFirst});
+    poResult->vSetProducingJob(poJob.get());
+    poJob->vAddResultChannel(poResult);
+    oTree.vpoSelFileChannels = {poResult};
+    poJob->vSetDone(true);
+    poJob->vSetCalculated(true);
+    QStringList lsOffered;
+    {
+        QVX_DialogAnswerer oAnswer("QVX_DlgSelectChannel", [&lsOffered](QWidget *po) {
+            auto *poList = po->findChild<QListWidget *>();
+            if (!poList)
+                return false;
+            for (int i = 0; i < poList->count(); ++i)
+                lsOffered << poList->item(i)->text();
+            for (int i = 0; i < poList->count(); ++i)
+                if (poList->item(i)->text().startsWith("other"))
+                    poList->setCurrentRow(i);
+            auto *poOk = po->findChild<QPushButton *>("poButtonOk");
+            if (!poOk || !poOk->isEnabled())
+                return false;
+            poOk->click();
+            return true;
+        });
+        oTree.slChangeCalcSource();
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QCOMPARE(oAnswer.sGetTitle(), QString("Select Channel"));
+    }
+    const QString sOffered = lsOffered.join('|');
+    QVERIFY2(!sOffered.contains("spectrum"), qPrintable(sOffered));
+    QVERIFY2(sOffered.contains("first (Current)"), qPrintable(sOffered));
+    // An FFT takes the new source once its results exist (after its first
+    // run); before that the pick only makes it compute again.
+    QCOMPARE(poJob->vpoGetSources(), std::vector<QVX_Channel *>{poFirst});
+    QVERIFY(!poJob->bIsDone());
+    QVERIFY(!poJob->bIsCalculated());
+    poJob->vRemoveResultChannelEntry(poResult);
+    poResult->vSetProducingJob(nullptr);
+}
+
+QTEST_MAIN(QvxChannelTreeCalcCommandsTest)
+#include "qvxchanneltreecalccommands_test.moc"
