@@ -361,6 +361,18 @@ void QvxJobCalcFIRTest::namesAndSourcesWithoutData()
     QCOMPARE(poJob->poPairedResult(poSource->lGetChID())->sGetName(), "FIR_BP_" + poSource->sGetName());
     QCOMPARE(poJob->sGetDestChBaseName(), QStringLiteral("FIR_BP"));
     QCOMPARE(poJob->llGetResultSize(), int64_t(2000));
+    // Another channel as the only source keeps the result channel and its
+    // id; deleting the result lets the source go.
+    QVX_FileAIChannel* poResultA = poJob->poPairedResult(poSource->lGetChID());
+    const int32_t lResultId = poResultA->lGetChID();
+    QVX_FileAIChannel* poOther = m_oStage.poGetChannel(1);
+    poJob->vReplaceSource(poOther);
+    QCOMPARE(poJob->vpoGetSources(), std::vector<QVX_Channel*>{poOther});
+    QVERIFY(poJob->poPairedResult(poOther->lGetChID()));
+    QCOMPARE(poJob->poPairedResult(poOther->lGetChID())->lGetChID(), lResultId);
+    poJob->vRemoveResultChannel(poResultA->sGetName());
+    QVERIFY(poJob->vpoGetSources().empty());
+    QVERIFY(poJob->roGetPairing().isEmpty());
 
     // A source without data yet: its result channel is made, not expected,
     // offered to the displays, and the run succeeds without writing.
