@@ -99,6 +99,7 @@ private Q_SLOTS:
     void wideSamplesSaturate();
     void jobAgainstScipy_data();
     void jobAgainstScipy();
+    void lowPassRemovesNoise();
     void jobSmallCases();
     void gainCorrection();
     void delayCorrection();
@@ -269,6 +270,35 @@ void QvxJobCalcFIRTest::jobAgainstScipy()
     QCOMPARE(poResult->qwGetLen(false), int64_t(300000));
     QCOMPARE(poResult->dGetSampleRate(false), QVX_JobFixture::kSampleRate);
     QVERIFY(bCheck(sCase, vdSource(0), vdTaps, vdReadResult(m_oStage.hGetEngine(), poResult), "int16"));
+}
+
+void QvxJobCalcFIRTest::lowPassRemovesNoise()
+{
+    // A sine of 1024 samples per period with seeded noise of the whole
+    // band: the low pass keeps the sine (delayed by Order / 2) and takes
+    // most of the noise.
+    auto fnClean = [](uint32_t i) { return 20000.0 * std::sin(2.0 * M_PI * double(i) / 1024.0); };
+    auto fnNoisy = [fnClean](uint32_t, uint32_t i) {
+        std::mt19937 oGen(31337u + i);
+        return int16_t(std::lround(fnClean(i) + std::uniform_real_distribution<double>(-3000.0, 3000.0)(oGen)));
+    };
+    QVERIFY(m_oStage.bStart(QStringLiteral("fir_noise")));
+    QVERIFY(m_oStage.bMakeFile(1, 100000, fnNoisy));
+    QVX_FileAIChannel* poSource = m_oStage.poGetChannel(0);
+    const std::vector<double> vdTaps = vdDesign("fir_noise", 64, "low", 0.01, 0.0);
+    QVX_JobCalcFIR* poJob = poNewJob({poSource}, vdTaps, true);
+    QCOMPARE(dwRun(poJob), 0u);
+    const QVector<double> vdOut = vdReadResult(m_oStage.hGetEngine(), poJob->poPairedResult(poSource->lGetChID()));
+    QCOMPARE(vdOut.size(), 100000);
+    const QVector<double> vdIn = vdSource(0);
+    double dNoiseIn = 0.0, dNoiseOut = 0.0;
+    for (uint32_t i = 64; i < 100000; ++i)
+    {
+        dNoiseIn += std::pow(vdIn[int(i)] - fnClean(i), 2);
+        dNoiseOut += std::pow(vdOut[int(i)] - fnClean(i - 32), 2);
+    }
+    const double dRatio = std::sqrt(dNoiseOut / dNoiseIn);
+    QVERIFY2(dRatio < 0.2, qPrintable(QString("noise left: %1").arg(dRatio)));
 }
 
 void QvxJobCalcFIRTest::jobSmallCases()
