@@ -6,6 +6,7 @@
 #include "qvx_dlgcalcdecimation.h"
 #include "qvx_dlgcalchistogram.h"
 #include "qvx_dlgcalcfft.h"
+#include "qvx_dlgcalcfir.h"
 #include "qvx_dlgcalcintegration.h"
 #include "qvx_dlgaveragesignal.h"
 #include "qvx_dlgcalcmovingaverage.h"
@@ -166,6 +167,7 @@ int runQuvex6(int argc, char *argv[])
     QVX_DlgCalcSignalCalculate::vRegister();
     QVX_DlgCalcMultiAverage::vRegister();
     QVX_DlgAverageSignal::vRegister();
+    QVX_DlgCalcFIR::vRegister();
 
     // 9. The restart loop.
     int lResult = 0;

@@ -95,6 +95,10 @@ namespace {
 // Options of an export target that sets one word of its format block:
 // word 0 for most formats, word 2 where the first eight bytes hold the
 // import callback (WAVE, pure binary).
+// The command-line converter's defaults for text targets.
+constexpr uint32_t kDefaultAsciiSetup = 0x01010202;
+constexpr uint8_t kDefaultAsciiDecimals = 3;
+
 std::function<void(QVX_File&)> fnSetFormatWord(int lWord, uint32_t dwValue)
 {
     return [lWord, dwValue](QVX_File& roFile) {
@@ -157,8 +161,12 @@ uint32_t QVX_Control::startASCIIExportJob(const QString& sPath, std::vector<QVX_
     // block is fetched: the byte option is its value option.
     return dwStartExport(kFormatAscii, sPath, pvoChannels, llFirst, llSamples, bInterpolated, ppoJob,
                          [dwOption, byOption](QVX_File& roFile) {
-                             if (ST_QVXE_OPENPARAM* poBlock = roFile.poGetFormatSettings())
+                             if (ST_QVXE_OPENPARAM* poBlock = roFile.poGetFormatSettings()) {
                                  poBlock->adwFormat[0] = dwOption;
+                                 // Without decimals the values would be
+                                 // written as whole volts.
+                                 poBlock->abFormat[8] = kDefaultAsciiDecimals;
+                             }
                              roFile.vSetAsciiValueOption(byOption);
                          });
 }
@@ -212,6 +220,14 @@ uint32_t QVX_Control::startConvertFileJob(const QString& sSource, const QString&
         return kErrUserCancel;
     auto poSource = std::make_unique<QVX_File>(0, sSource, lSourceFormat);
     auto poTarget = std::make_unique<QVX_File>(0, sTarget, lTargetFormat);
+    // A text target without a layout would get empty lines: the
+    // converter's own default layout (x column and values, blank-separated,
+    // decimal dot, one line per sample, three decimals).
+    if (lTargetFormat == kFormatAscii)
+        if (ST_QVXE_OPENPARAM* poBlock = poTarget->poGetFormatSettings()) {
+            poBlock->adwFormat[0] = kDefaultAsciiSetup;
+            poBlock->abFormat[8] = kDefaultAsciiDecimals;
+        }
     uint32_t dwResult = m_poInterface->openFile(poSource.get(), kOpenRead);
     if (dwResult == 0)
         dwResult = m_poInterface->openFile(poTarget.get(), kOpenOverwrite);

@@ -1,9 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobcalcfir.h"
 
+#include <QColor>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "channelunitscaling.h"
+#include "qvx_file.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_settings.h"
+
+std::atomic<int32_t> QVX_JobCalcFIR::s_lCounter{0};
+
+namespace {
+QVX_JobCalcFIR::SettingsDialog& rfnDialog()
+{
+    static QVX_JobCalcFIR::SettingsDialog s_fnDialog;
+    return s_fnDialog;
+}
+}  // namespace
+
+void QVX_JobCalcFIR::vSetSettingsDialog(SettingsDialog fnDialog)
+{
+    rfnDialog() = std::move(fnDialog);
+}
+
 QVX_JobCalcFIR::QVX_JobCalcFIR(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcSignal(sName, poCalcData, lJobId, lPriority, 1)
 {
+    vInitFileNames(QStringLiteral("qvx_fir_"), s_lCounter);
+    slSetCalcArea(kAreaAll);
 }
 
 QString QVX_JobCalcFIR::sGetName() const
@@ -29,4 +58,283 @@ QIcon QVX_JobCalcFIR::oGetIcon() const
 QVX_CalcJob* QVX_JobCalcFIR::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobCalcFIR(sGetJobName(), nullptr, lJobId, 0);
+}
+
+QVX_Job* QVX_JobCalcFIR::poDuplicate() const
+{
+    auto* poCopy = new QVX_JobCalcFIR(sGetJobName(), poGetCalculationData(), -1, 0);
+    poCopy->vSetSettings(poGetSettings());
+    poCopy->vSetupResultChannels(const_cast<QVX_JobCalcFIR*>(this), 0, 1);
+    poCopy->vSetSourceChannels(m_vpoSources);
+    return poCopy;
+}
+
+QString QVX_JobCalcFIR::sDefaultBaseName(int32_t lFilterType)
+{
+    switch (lFilterType)
+    {
+        case 0:
+            return QStringLiteral("FIR_LP");
+        case 1:
+            return QStringLiteral("FIR_HP");
+        case 2:
+            return QStringLiteral("FIR_BP");
+        case 3:
+            return QStringLiteral("FIR_BS");
+        case 4:
+            return QStringLiteral("FIR_CUS");
+        default:
+            return QStringLiteral("FIR");
+    }
+}
+
+double QVX_JobCalcFIR::dDelaySeconds(uint32_t dwOrder, double dSampleRate)
+{
+    // Order + 1 symmetric taps delay by Order / 2 samples.
+    return dSampleRate > 0.0 ? double(dwOrder) / (2.0 * dSampleRate) : 0.0;
+}
+
+bool QVX_JobCalcFIR::bExecSettingsDialog(CalcGroupEntry* poGroup)
+{
+    const SettingsDialog& rfnRun = rfnDialog();
+    if (!rfnRun)
+        return false;
+    return bRunPairedDialog([&] { return rfnRun(this, poGroup); });
+}
+
+void QVX_JobCalcFIR::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount)
+{
+    auto* poOther = qobject_cast<QVX_JobCalcFIR*>(poTemplate);
+    if (!poOther || poOther == this)
+        return;
+    vCopySignalSettings(poOther, lIndex, lCount);
+    m_dwOrder = poOther->m_dwOrder;
+    m_dCutOffLow = poOther->m_dCutOffLow;
+    m_dCutOffHigh = poOther->m_dCutOffHigh;
+    m_oCoefficients.vAssign(poOther->m_oCoefficients);
+    m_lWindow = poOther->m_lWindow;
+    m_lFilterType = poOther->m_lFilterType;
+    m_bDelayCorrection = poOther->m_bDelayCorrection;
+    m_bGainCorrection = poOther->m_bGainCorrection;
+}
+
+bool QVX_JobCalcFIR::bPrepareStart()
+{
+    return bPreparePairedStart();
+}
+
+uint32_t QVX_JobCalcFIR::dwCalculateSignal()
+{
+    QMutexLocker oLock(&roGetJobMutex());
+    const bool bGenerated = sGetDestChBaseName().isEmpty();
+    if (bGenerated)
+        vSetDestChBaseName(sDefaultBaseName(m_lFilterType));
+    QVX_File* poResult = nullptr;
+    if (const uint32_t dwErr = dwCreateDestFile(sGetTempName(), sGetDestFilePath(), &poResult, 0))
+        return dwErr;
+
+    std::vector<ComputedSource> voComputed;
+    std::vector<QVX_Channel*> vpoAnnounce;
+    const QString sBase = sGetDestChBaseName();
+    // A base name the user gave names the result of a single job itself.
+    const bool bOwnName = !bGenerated && m_vpoSources.size() == 1 && lGetSiblingCount() == 1;
+    auto fnName = [this, &sBase, bOwnName](QVX_Channel* poSource) {
+        return sPairedResultName(sBase, bOwnName, poSource);
+    };
+    auto fnSetup = [this](ComputedSource& roEntry) {
+        QVX_FileChannel* poFile = roEntry.poFile;
+        QVX_FileAIChannel* poResult = roEntry.poResult;
+        const int64_t llFirst = poFile->llGetJobStartSample(lGetJobId());
+        const int64_t llLast = poFile->llGetJobEndSample(lGetJobId());
+        poResult->vSetLen(llLast - llFirst + 1);
+        poResult->vSetSampleRate(poFile->dGetSampleRate(true));
+        poResult->vSetMinValue(poFile->dGetMinValue());
+        poResult->vSetMaxValue(poFile->dGetMaxValue());
+        poResult->vSetRangeMin(poFile->lGetRangeMin());
+        poResult->vSetRangeMax(poFile->lGetRangeMax());
+        poResult->vSetResolution(poFile->wGetResolution());
+        poResult->vSetMaxRawValue(poFile->dwGetMaxRawValue(true));
+        poResult->vSetUserOffset(poFile->lGetUserOffset());
+        poResult->vSetXAxisType(poFile->lGetXAxisType());
+        poResult->vSetYUnit(poFile->sGetYUnit());
+        vPlaceAreaTrigger(poFile, poResult, llFirst, llLast, 1);
+        // The result's first sample is drawn where the source's area starts.
+        poResult->vSetXOffset(0.0);
+        const double dSourceStart = poFile->dGetSampleTime(llFirst);
+        const double dOwnStart = poResult->dGetSampleTime(0);
+        if (dSourceStart != -1.0 && dOwnStart != -1.0)
+            poResult->vSetXOffset(dSourceStart - dOwnStart);
+        *poResult->poGetUnitScaling() = *roEntry.poSource->poGetUnitScaling();
+        poResult->vSetTimeShift(m_bDelayCorrection ? dDelaySeconds(m_dwOrder, poFile->dGetSampleRate(true)) : 0.0);
+    };
+    if (const uint32_t dwErr = dwCollectResults(poResult, fnName, fnSetup, voComputed, vpoAnnounce))
+        return dwErr;
+    if (voComputed.empty())
+    {
+        // Only card inputs without data yet: their result channels are
+        // shown now and filled by a later run.
+        vAnnounce(vpoAnnounce);
+        vSetNewJob(false);
+        return 0;
+    }
+
+    if (m_bGainCorrection && m_oCoefficients.dwGetCount() > 0)
+    {
+        const double dSum = m_oCoefficients.dGetSum();
+        if (std::fabs(dSum) < kMinGainSum)
+            qInfo("%s: the coefficients sum to %g, gain correction left out", qUtf8Printable(sGetJobName()), dSum);
+        else if (dSum != 1.0)
+            m_oCoefficients.vScale(dSum);
+    }
+    const std::vector<double> vdCoefficients = m_oCoefficients.vdGetWorking();
+
+    const std::vector<std::vector<ComputedSource*>> vvGroups = vvGroupByFile(voComputed);
+    if (const uint32_t dwErr = dwAssignResultFiles(poResult, vvGroups))
+        return dwErr;
+    for (const std::vector<ComputedSource*>& rvGroup : vvGroups)
+    {
+        QVX_File* const poStorage = rvGroup.front()->poStorage;
+        const uint32_t dwBlock = dwResultBlockLength(poStorage);
+        const size_t m = rvGroup.size();
+        const GroupArea oArea = oGroupArea(rvGroup);
+        const std::vector<int32_t>& vlIndices = oArea.vlIndices;
+        const int64_t llTotal = oArea.llTotal;
+        std::vector<QVX_FIRHistory> voHistories(m, QVX_FIRHistory(vdCoefficients));
+        // One result-file block per source, in the widest sample type.
+        std::vector<std::vector<int32_t>> vvlOut;
+        std::vector<const void*> vpvOut;
+        if (!bAllocResultBuffers(m, dwBlock, vvlOut, vpvOut))
+            return 0x11000011;
+        int64_t llWritten = 0;
+        int64_t llFill = 0;
+        int32_t lOutType = -1;
+        auto fnFlush = [&]() -> uint32_t {
+            if (llFill == 0)
+                return 0;
+            if (const uint32_t dwErr = dwWriteResults(poStorage, vlIndices, lOutType, vpvOut, llWritten, llFill))
+                return dwErr;
+            llWritten += llFill;
+            llFill = 0;
+            return 0;
+        };
+        auto fnConsume = [&](int32_t lType, const std::vector<const void*>& vpvData, int64_t, int64_t llCount) {
+            if (lType != QVXE_SAMPLES_INT16 && lType != QVXE_SAMPLES_INT32)
+                return kErrInvalidSources;
+            if (lOutType != lType)
+            {
+                if (const uint32_t dwErr = fnFlush())
+                    return dwErr;
+                lOutType = lType;
+            }
+            int64_t llDone = 0;
+            while (llDone < llCount)
+            {
+                const int64_t llTake = std::min<int64_t>(llCount - llDone, int64_t(dwBlock) - llFill);
+                for (size_t j = 0; j < m; ++j)
+                {
+                    if (!vpvData[j])
+                        return kErrInvalidSources;
+                    if (lType == QVXE_SAMPLES_INT16)
+                        voHistories[j].vFilter(static_cast<const int16_t*>(vpvData[j]) + llDone, llTake,
+                                               reinterpret_cast<int16_t*>(vvlOut[j].data()) + llFill);
+                    else
+                        voHistories[j].vFilter(static_cast<const int32_t*>(vpvData[j]) + llDone, llTake,
+                                               vvlOut[j].data() + llFill);
+                }
+                const int64_t llBefore = llWritten + llFill;
+                llFill += llTake;
+                llDone += llTake;
+                // Progress at every 1024th output sample passed.
+                if ((llBefore >> 10) != ((llWritten + llFill) >> 10))
+                    for (ComputedSource* po : rvGroup)
+                        Q_EMIT sigSetChCalcProgress(po->poResult->sGetName(),
+                                                    uint32_t((llWritten + llFill) * 100 / llTotal));
+                if (llFill == int64_t(dwBlock))
+                    if (const uint32_t dwErr = fnFlush())
+                        return dwErr;
+            }
+            return 0u;
+        };
+        if (const uint32_t dwErr = dwReadArea(oArea.vpoFiles, oArea.llFirst, oArea.llLast, fnConsume))
+            return dwErr;
+        if (const uint32_t dwErr = fnFlush())
+            return dwErr;
+    }
+
+    for (const ComputedSource& roEntry : voComputed)
+    {
+        vFinishResult(roEntry.poResult);
+        vpoAnnounce.push_back(roEntry.poResult);
+    }
+    vSetComplete(true);
+    vAnnounce(vpoAnnounce);
+    vSetNewJob(false);
+    return 0;
+}
+
+void QVX_JobCalcFIR::vSaveSettings(QMap<QString, QVariant>& rmapSettings) const
+{
+    vSavePairedResults(rmapSettings);
+    rmapSettings.insert(QStringLiteral("Window"), m_lWindow);
+    rmapSettings.insert(QStringLiteral("CutOffFrequencyLow"), m_dCutOffLow);
+    rmapSettings.insert(QStringLiteral("CutOffFrequencyHigh"), m_dCutOffHigh);
+    rmapSettings.insert(QStringLiteral("Order"), m_dwOrder);
+    rmapSettings.insert(QStringLiteral("FilterType"), m_lFilterType);
+    rmapSettings.insert(QStringLiteral("DelayCorrection"), m_bDelayCorrection);
+    rmapSettings.insert(QStringLiteral("GainCorrection"), m_bGainCorrection);
+    for (uint32_t i = 0; i < m_oCoefficients.dwGetCount(); ++i)
+        rmapSettings.insert(QStringLiteral("Coeff%1").arg(i), *m_oCoefficients.pdGetCoefficient(i));
+    QVX_JobCalcSignal::vSaveSettings(rmapSettings);
+}
+
+bool QVX_JobCalcFIR::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
+{
+    if (!QVX_JobCalcSignal::bLoadSettings(rmapSettings))
+        return false;
+    auto fnHas = [&rmapSettings](const char* pszKey) { return rmapSettings.contains(QLatin1String(pszKey)); };
+    // Absent filter keys keep the values the job has.
+    if (fnHas("Window"))
+        m_lWindow = rmapSettings.value(QStringLiteral("Window")).toInt();
+    if (fnHas("CutOffFrequencyLow"))
+        m_dCutOffLow = rmapSettings.value(QStringLiteral("CutOffFrequencyLow")).toDouble();
+    if (fnHas("CutOffFrequencyHigh"))
+        m_dCutOffHigh = rmapSettings.value(QStringLiteral("CutOffFrequencyHigh")).toDouble();
+    if (fnHas("FilterType"))
+        m_lFilterType = rmapSettings.value(QStringLiteral("FilterType")).toInt();
+    m_bDelayCorrection = rmapSettings.value(QStringLiteral("DelayCorrection"), false).toBool();
+    m_bGainCorrection = rmapSettings.value(QStringLiteral("GainCorrection"), false).toBool();
+    if (fnHas("Order"))
+    {
+        // A stored order sizes the coefficient set: one beyond what the
+        // design dialog can make (or not a number) is refused.
+        bool bOk = false;
+        const qulonglong qwOrder = rmapSettings.value(QStringLiteral("Order")).toULongLong(&bOk);
+        if (bOk && qwOrder <= kMaxOrder)
+            m_dwOrder = uint32_t(qwOrder);
+        else
+            qWarning("%s: stored order %s refused (at most %u), keeping %u", qUtf8Printable(sGetShortName()),
+                     qUtf8Printable(rmapSettings.value(QStringLiteral("Order")).toString()), kMaxOrder, m_dwOrder);
+    }
+    m_oCoefficients.vSetCount(m_dwOrder + 1);
+    for (uint32_t i = 0; i < m_oCoefficients.dwGetCount(); ++i)
+    {
+        const QString sKey = QStringLiteral("Coeff%1").arg(i);
+        if (rmapSettings.contains(sKey))
+            m_oCoefficients.vSetCoefficient(i, rmapSettings.value(sKey).toDouble());
+    }
+    QVX_File* poResult = poLoadedStorage();
+    const QString sBase = sGetDestChBaseName();
+    vLoadPairedResults(rmapSettings, poResult, [&sBase, this](const QVX_Channel* poSource) {
+        return QStringLiteral("%1_%2").arg(sBase.isEmpty() ? sDefaultBaseName(m_lFilterType) : sBase,
+                                           poSource->sGetName());
+    });
+    for (QVX_FileChannel* poChannel : m_vpoResultChannels)
+        poChannel->vSetAddToDisplaysRequest(false);
+    return true;
+}
+
+int64_t QVX_JobCalcFIR::llGetResultSize() const
+{
+    // The result keeps 16-bit samples for 16-bit sources.
+    return 2 * llAreaSamples();
 }

@@ -1,0 +1,375 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A FIR low pass of the demo digitizer's sine and the export and
+// conversion jobs, end to end: starts the program as Quvex6 starts
+// (runQuvex6) on the demo digitizer, acquires once with Singleshot, asks
+// the calculation control for a FIR filter of the first input (low pass,
+// order 64, cut-off at a twentieth of the rate) answering its dialog as the
+// user does, and waits for the result's data and its announcement to the
+// displays. The result must equal scipy's lfilter of the job's taps over
+// the acquired samples (truncated), keep the sine's amplitude and be
+// shifted by the filter delay. Then the input is exported through the
+// control's starters to WAVE (read back with Python's wave and scipy) and
+// to a native file, which is converted to ASCII (read back with csv).
+// The window is saved as quvex6_fir_<platform>.png under the build tree.
+// Exit code 0 when every check holds.
+#include "qvx_calculationcontrol.h"
+#include "qvx_convertfilejob.h"
+#include "qvx_exportjob.h"
+#include "qvx_jobcalcfir.h"
+#include "qvx_jobcontrol.h"
+#include "qvx_control.h"
+#include "qvx_dataaccessinterface.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_mainwindow.h"
+#include "qvx_project.h"
+#include "qvx_runquvex6.h"
+#include "qvx_settings.h"
+#include "qvxdialoganswerer.h"
+#include "qvxoracle.h"
+#include "qvx_testpaths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+QStringList g_lsFailures;
+bool g_bChecked = false;
+// What the calculation control announced to the displays.
+QStringList g_lsAnnounced;
+constexpr qint64 kBoundMs = 60000;
+// The job type of "FIR Filter".
+constexpr int kFIRType = 29;
+constexpr int kOrder = 64;
+QString g_sDir;
+
+void vCheck(bool bOk, const QString& sWhat)
+{
+    if (!bOk)
+        g_lsFailures.append(sWhat);
+}
+
+QVX_MainWindow* poFindWindow()
+{
+    for (QWidget* poWidget : QApplication::topLevelWidgets())
+        if (auto* poWindow = qobject_cast<QVX_MainWindow*>(poWidget))
+            return poWindow;
+    return nullptr;
+}
+
+// Polls fnDone every 20 ms; then runs fnNext, or after the bound records
+// sWhat and closes the window.
+void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function<void()> fnNext, const QString& sWhat)
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto* poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [=]() {
+        if (fnDone()) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            fnNext();
+        } else if (poClock->elapsed() > kBoundMs) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            g_lsFailures.append(sWhat);
+            poWindow->close();
+        }
+    });
+    poTimer->start(20);
+}
+
+// The values of a channel in any sample format.
+QVector<double> vdReadValues(QVX_FileChannel* poChannel)
+{
+    QVector<double> vdValues;
+    QVX_DataAccessInterface oReader(static_cast<QVXE_HANDLE>(QVX_Settings::poGetInstance()->poGetEngine()));
+    oReader.clearChannelSelection();
+    oReader.selectAnalogChannel(poChannel->lGetIndexInFile());
+    const int64_t llLen = poChannel->qwGetLen(false);
+    while (vdValues.size() < llLen) {
+        if (oReader.readDataBlock(poChannel->poGetFile(), uint64_t(vdValues.size())) != 0)
+            return {};
+        const ST_QVXE_BLOCKRESULT& roBlock = oReader.roGetResult();
+        const void* pv = roBlock.apvAData[oReader.sortedChannelPos(poChannel->lGetIndexInFile())];
+        const int64_t llTake = std::min<int64_t>(oReader.dwGetReadLength(), llLen - vdValues.size());
+        if (!pv || llTake <= 0)
+            return {};
+        for (int64_t i = 0; i < llTake; ++i) {
+            if (roBlock.lSampleType == QVXE_SAMPLES_INT16)
+                vdValues << static_cast<const int16_t*>(pv)[i];
+            else if (roBlock.lSampleType == QVXE_SAMPLES_INT32)
+                vdValues << static_cast<const int32_t*>(pv)[i];
+            else
+                vdValues << static_cast<const double*>(pv)[i];
+        }
+        oReader.freeCurrentBlock(poChannel->poGetFile(), false);
+    }
+    return vdValues;
+}
+
+QVX_FileAIChannel* poValidResult(const QString& sName)
+{
+    QVX_Channel* poChannel = QVX_Settings::poGetInstance()->poGetChannelByName(sName);
+    QVX_FileAIChannel* poFile = poChannel ? poChannel->poGetFileAIChannel() : nullptr;
+    return poFile && poFile->bIsDataValid() ? poFile : nullptr;
+}
+
+QVector<double> vdOf(const std::vector<double>& vd)
+{
+    return QVector<double>(vd.begin(), vd.end());
+}
+
+QVX_JobCalcFIR* poFindFIR()
+{
+    for (QVX_Job* poJob : QVX_JobControl::poGetInstance()->voGetJobs())
+        if (auto* poFIR = qobject_cast<QVX_JobCalcFIR*>(poJob))
+            return poFIR;
+    return nullptr;
+}
+
+void vCheckFIR(QVX_FileAIChannel* poSource, const QString& sName)
+{
+    QVX_FileAIChannel* poResult = poValidResult(sName);
+    QVX_JobCalcFIR* poJob = poFindFIR();
+    if (!poResult || !poJob) {
+        g_lsFailures.append("no valid result channel " + sName);
+        return;
+    }
+    const QVector<double> vdSource = vdReadValues(poSource);
+    const QVector<double> vdResult = vdReadValues(poResult);
+    const std::vector<double> vdTaps = poJob->roCoefficients().vdGetWorking();
+    vCheck(int(vdTaps.size()) == kOrder + 1, QString("%1 taps").arg(vdTaps.size()));
+    QVX_Oracle oOracle("fir_app");
+    vCheck(!vdSource.isEmpty() && oOracle.bWriteDoubles("x.f64", vdSource) &&
+               oOracle.bWriteDoubles("taps.f64", vdOf(vdTaps)) && oOracle.bWriteDoubles("values.f64", vdResult) &&
+               oOracle.bRun("fir_filter.py", {"check", "int16"}),
+           sName + ": " + oOracle.sGetReport());
+    // The sine passes: its amplitude stays (past the filter's start-up).
+    double dSourcePeak = 0.0, dResultPeak = 0.0;
+    for (int i = kOrder; i < vdSource.size(); ++i) {
+        dSourcePeak = std::max(dSourcePeak, std::fabs(vdSource[i]));
+        dResultPeak = std::max(dResultPeak, std::fabs(vdResult[i]));
+    }
+    vCheck(std::fabs(dResultPeak - dSourcePeak) <= 0.002 * dSourcePeak,
+           QString("peak %1 of the result, %2 of the source").arg(dResultPeak).arg(dSourcePeak));
+    const double dDelay = kOrder / (2.0 * poSource->dGetSampleRate(false));
+    vCheck(std::fabs(poResult->dGetTimeShift() - dDelay) < 1e-15,
+           QString("time shift %1, expected %2").arg(poResult->dGetTimeShift()).arg(dDelay));
+    std::printf("%s: %d values from %d source samples, peak %g (source %g)\n", qPrintable(sName),
+                int(vdResult.size()), int(vdSource.size()), dResultPeak, dSourcePeak);
+    vCheck(g_lsAnnounced.contains(sName), "announced: " + g_lsAnnounced.join(", "));
+}
+
+void vShootAndClose(QVX_MainWindow* poWindow)
+{
+    QTimer::singleShot(300, poWindow, [poWindow]() {
+        const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
+        QDir().mkpath(sDir);
+        const QString sFile = sDir + "/quvex6_fir_" + qEnvironmentVariable("QT_QPA_PLATFORM") + ".png";
+        vCheck(poWindow->grab().save(sFile), "the window could not be saved");
+        std::printf("window: %s\n", qPrintable(sFile));
+        poWindow->close();
+    });
+}
+
+// Waits for the file job's end, then runs fnNext.
+template <typename Job>
+void vAwaitJob(QVX_MainWindow* poWindow, Job* poJob, const QString& sWhat, std::function<void()> fnNext)
+{
+    auto pbDone = std::make_shared<bool>(false);
+    auto pdwError = std::make_shared<uint32_t>(0);
+    QObject::connect(poJob, &QVX_Job::sigJobDone, poWindow, [pbDone](int) { *pbDone = true; });
+    QObject::connect(poJob, &QVX_Job::sigErrorOccurred, poWindow,
+                     [pdwError](unsigned int dw, unsigned int) { *pdwError = dw; });
+    QVX_JobControl::poGetInstance()->vStartJobs();
+    vPoll(
+        poWindow, [pbDone] { return *pbDone; },
+        [=] {
+            vCheck(*pdwError == 0 && poJob->bIsSucceeded(), QString("%1 failed: 0x%2").arg(sWhat).arg(*pdwError, 0, 16));
+            fnNext();
+        },
+        sWhat + " did not end within the bound");
+}
+
+void vExportAndConvert(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
+{
+    QVX_FileAIChannel* poSource = poInput->poGetFileAIChannel();
+    const QVector<double> vdSource = vdReadValues(poSource);
+    auto* pvoChannels = new std::vector<QVX_Channel*>{poInput};
+    QObject::connect(poWindow, &QObject::destroyed, [pvoChannels] { delete pvoChannels; });
+    const int64_t llSamples = vdSource.size();
+    const QString sWave = g_sDir + "/exported.wav";
+    const QString sNative = g_sDir + "/exported.qvxdat";
+    const QString sText = g_sDir + "/converted.txt";
+    QVX_Control* poControl = poWindow->poGetControl();
+    QVX_ExportJob* poWaveJob = nullptr;
+    const uint32_t dwWave = poControl->startWaveExportJob(sWave, pvoChannels, 0, llSamples, false, &poWaveJob, 0);
+    vCheck(dwWave == 0, QString("WAVE export refused: 0x%1").arg(dwWave, 0, 16));
+    if (dwWave != 0) {
+        vShootAndClose(poWindow);
+        return;
+    }
+    // The range of the input: volts per code for the text check.
+    const double dVoltsPerCode = poSource->lGetRangeMax() / 1000.0 / poSource->dwGetMaxRawValue(false);
+    vAwaitJob(poWindow, poWaveJob, "the WAVE export", [=] {
+        QVX_Oracle oWave("fir_app_wave");
+        vCheck(oWave.bWriteDoubles("ch0.f64", vdSource) && oWave.bRun("export_readback.py", {"wav", sWave}),
+               "WAVE: " + oWave.sGetReport());
+        QVX_ExportJob* poNativeJob = nullptr;
+        const uint32_t dwNative =
+            poControl->startExportJob(sNative, pvoChannels, 0, llSamples, false, &poNativeJob, 0);
+        vCheck(dwNative == 0, QString("native export refused: 0x%1").arg(dwNative, 0, 16));
+        if (dwNative != 0) {
+            vShootAndClose(poWindow);
+            return;
+        }
+        vAwaitJob(poWindow, poNativeJob, "the native export", [=] {
+            QVX_ConvertFileJob* poConvertJob = nullptr;
+            const uint32_t dwConvert = poControl->startConvertFileJob(sNative, sText, &poConvertJob);
+            vCheck(dwConvert == 0, QString("conversion refused: 0x%1").arg(dwConvert, 0, 16));
+            if (dwConvert != 0) {
+                vShootAndClose(poWindow);
+                return;
+            }
+            vAwaitJob(poWindow, poConvertJob, "the conversion", [=] {
+                QVX_Oracle oText("fir_app_text");
+                vCheck(oText.bWriteDoubles("ch0.f64", vdSource) &&
+                           oText.bRun("export_readback.py",
+                                      {"txt", sText, QString::number(dVoltsPerCode, 'g', 17)}),
+                       "ASCII: " + oText.sGetReport());
+                vShootAndClose(poWindow);
+            });
+        });
+    });
+}
+
+void vFinish(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
+{
+    g_bChecked = true;
+    vCheckFIR(poInput->poGetFileAIChannel(), "FIR_LP_" + poInput->sGetName());
+    vExportAndConvert(poWindow, poInput);
+}
+
+void vRequest(QVX_MainWindow* poWindow)
+{
+    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+    auto* poControl = poWindow->findChild<QVX_CalculationControl*>();
+    if (!poInput || !poInput->poGetFileAIChannel() || !poControl) {
+        g_lsFailures.append("no acquired analog input to calculate with");
+        poWindow->close();
+        return;
+    }
+    QObject::connect(poControl, &QVX_CalculationControl::sigAddChToDisplays, poWindow,
+                     [](std::vector<QVX_Channel*>* pvpoChannels) {
+                         for (QVX_Channel* poChannel : *pvpoChannels)
+                             g_lsAnnounced << poChannel->sGetName();
+                     });
+    const double dRate = poInput->poGetFileAIChannel()->dGetSampleRate(true);
+    using A = QVX_DialogAnswerer;
+    {
+        A oAnswer("QVX_DlgCalcFIR", A::actAll({A::actSetField("poComboFilterType", "Low pass"),
+                                               A::actSetField("poSpinOrder", kOrder),
+                                               A::actSetField("poSpinCutOffLow", dRate / 20.0),
+                                               A::actSetField("poCheckBoxLoop", false), A::actClickText("Start")}));
+        poControl->slDoCalculation(kFIRType, {poInput});
+        vCheck(oAnswer.bAnswered(), "the FIR dialog: " + oAnswer.sGetFailure());
+    }
+    const QString sFiltered = "FIR_LP_" + poInput->sGetName();
+    vPoll(
+        // The announcement to the displays comes queued from the job's
+        // thread and may follow the result's data by a moment.
+        poWindow, [sFiltered] { return poValidResult(sFiltered) && g_lsAnnounced.contains(sFiltered); },
+        [poWindow, poInput] { vFinish(poWindow, poInput); }, "the result was not computed within the bound");
+}
+
+void vAcquire(QVX_MainWindow* poWindow)
+{
+    // The demo card triggers once the trigger is enabled, as the user does.
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    vPoll(
+        poWindow,
+        [poWindow] {
+            QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+            QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+            return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                   !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
+                   poInput->poGetFileAIChannel()->bIsDataValid();
+        },
+        [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vRequest(poWindow); }); },
+        "the acquisition did not end within the bound");
+}
+
+void vStartWatching()
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto* poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock]() {
+        QVX_MainWindow* poWindow = poFindWindow();
+        const bool bReady = poWindow && poWindow->windowHandle() && poWindow->windowHandle()->isExposed() &&
+                            poWindow->poGetProject() && poWindow->poGetProject()->bIsOpen() &&
+                            poWindow->poActStartSingle->isEnabled();
+        if (bReady) {
+            poTimer->stop();
+            QTimer::singleShot(300, poWindow, [poWindow] { vAcquire(poWindow); });
+        } else if (poClock->elapsed() > kBoundMs) {
+            poTimer->stop();
+            g_lsFailures.append("the main window did not come up within the bound");
+            if (poWindow)
+                poWindow->close();
+            else
+                QApplication::exit(1);
+        }
+    });
+    poTimer->start(20);
+}
+
+void vOnApplication()
+{
+    QTimer::singleShot(0, &vStartWatching);
+}
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
+
+int main(int argc, char* argv[])
+{
+    Q_UNUSED(argc)
+    Q_UNUSED(argv)
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxfircalculation_" + qEnvironmentVariable("QT_QPA_PLATFORM");
+    g_sDir = sDir;
+    QDir(sDir).removeRecursively();
+    QDir().mkpath(sDir + "/.krvm_drv");
+    qputenv("HOME", sDir.toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
+    {
+        QSettings oStore("Halvaro GmbH", "Quvex6");
+        oStore.setValue("ShowStartDlg", 0);
+    }
+    char szProgram[] = "Quvex6";
+    char szSerial[] = "-sn100000";
+    char* apszArgs[] = {szProgram, szSerial, nullptr};
+    const int lResult = runQuvex6(2, apszArgs);
+    if (lResult != 0)
+        g_lsFailures.append(QString("the program ended with %1").arg(lResult));
+    if (!g_bChecked && g_lsFailures.isEmpty())
+        g_lsFailures.append("the results were never checked");
+    for (const QString& sFailure : qAsConst(g_lsFailures))
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
+    if (g_lsFailures.isEmpty())
+        std::printf("PASS: the FIR low pass of the demo sine matches scipy; its export and conversion read back\n");
+    return g_lsFailures.isEmpty() ? 0 : 1;
+}
