@@ -135,13 +135,16 @@ uint32_t QVX_MainWindow::dwApplyProgramSettings()
 
     if (poBarChartDisplay) {
         // A bar's refresh after its input changed sets the bar to the
-        // input's range, so the inputs are refreshed first and the stored
-        // scales set last; a setup without bar chart state keeps them.
+        // input's range, so the inputs are refreshed first and the scales
+        // set last: the stored ones, or for a setup without bar chart state
+        // the ones the bars had.
+        const QVector<BarRange> voRanges =
+            poSetupRecord->voBarRanges.isEmpty() ? poBarChartDisplay->oGetBarRanges() : poSetupRecord->voBarRanges;
         for (int32_t i = 0; i < poSettings->lGetChannelCount(); ++i) {
             if (auto *poInput = dynamic_cast<QVX_DevAIChannel *>(poSettings->poGetChannel(static_cast<uint32_t>(i))))
                 poBarChartDisplay->slUpdateChannelInfo(poInput);
         }
-        poBarChartDisplay->vSetBarRanges(poSetupRecord->voBarRanges);
+        poBarChartDisplay->vSetBarRanges(voRanges);
     }
     return dwResult;
 }
