@@ -102,6 +102,8 @@ void QVX_SetupProgramTest::initTestCase()
             if (!poBox || !poBox->isVisible())
                 continue;
             m_lsBoxes << poBox->windowTitle() + ": " + poBox->text();
+            if (poBox->windowTitle() == "Overwrite data file")
+                poBox->grab().save(m_sDir + "/overwritequestion.png");
             QAbstractButton* poButton = poBox->windowTitle() == "Overwrite data file" ? poBox->button(m_eAnswer)
                                                                                       : poBox->button(QMessageBox::No);
             if (!poButton)
