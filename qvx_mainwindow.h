@@ -1003,6 +1003,13 @@ protected:
     virtual uint32_t dwApplySetup();
     /// Fills the setup record from the live objects before a write.
     void vGatherSetup();
+    /// Hands the loaded program settings to the settings model (as values
+    /// from a file) and every engine setting to the engine, then the bar
+    /// ranges to the bar chart window (after its inputs are refreshed). When the setup switches "Always
+    /// overwrite" on and its data file exists, asks once whether to keep
+    /// it; No leaves it off. 0 or the engine's code of the first setting it
+    /// refused.
+    uint32_t dwApplyProgramSettings();
 
 public:
     // ---- end of the stored-setups block ----

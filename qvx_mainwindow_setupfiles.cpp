@@ -2,7 +2,10 @@
 // Loading and storing hardware setup files.
 #include "qvx_mainwindow.h"
 
+#include "qvx_barchartdisplay.h"
 #include "qvx_control.h"
+#include "qvx_devaichannel.h"
+#include "qvx_interface.h"
 #include "qvx_dlgadvancedqvxcontrol.h"
 #include "qvx_dockwidget.h"
 #include "qvx_jobcontrol.h"
@@ -104,6 +107,46 @@ void QVX_MainWindow::vGatherSetup()
         qWarning().noquote() << "Setup: a card lacks a setting or channel object, code" << Qt::hex << dwResult;
     // The user's digital buses (kept in viewer mode too).
     poSetupRecord->vGatherDigitalBuses(*poSettings);
+    // The program's options and folders, and the bar chart's scales while
+    // its window exists (without it the setup holds no bar chart state).
+    poSetupRecord->oProgramSettings = poSettings->oGetSetupSnapshot();
+    if (poBarChartDisplay)
+        poSetupRecord->voBarRanges = poBarChartDisplay->oGetBarRanges();
+}
+
+uint32_t QVX_MainWindow::dwApplyProgramSettings()
+{
+    poSettings->vApplySetupSnapshot(poSetupRecord->oProgramSettings, true);
+    // A loaded setup must not turn the next acquisition into a silent
+    // overwrite of a file that exists.
+    const QString sDataFile = poSettings->sGetDataFilePath();
+    if (poSetupRecord->oProgramSettings.bDataFileOverwrite && QFileInfo(sDataFile).isFile()) {
+        const QString sQuestion =
+            tr("The loaded setup overwrites %1 at the next acquisition without asking. Keep 'Always overwrite'?")
+                .arg(sDataFile);
+        if (QMessageBox::question(this, tr("Overwrite data file"), sQuestion, QMessageBox::Yes | QMessageBox::No,
+                                  QMessageBox::No)
+            != QMessageBox::Yes)
+            poSettings->vSetDataFileOverwrite(false);
+    }
+    const uint32_t dwResult = poInterface ? poInterface->writeEngineSettings() : 0;
+    if (dwResult != 0)
+        qWarning().noquote() << "Setup: the engine refused a setting, code" << Qt::hex << dwResult;
+
+    if (poBarChartDisplay) {
+        // A bar's refresh after its input changed sets the bar to the
+        // input's range, so the inputs are refreshed first and the scales
+        // set last: the stored ones, or for a setup without bar chart state
+        // the ones the bars had.
+        const QVector<BarRange> voRanges =
+            poSetupRecord->voBarRanges.isEmpty() ? poBarChartDisplay->oGetBarRanges() : poSetupRecord->voBarRanges;
+        for (int32_t i = 0; i < poSettings->lGetChannelCount(); ++i) {
+            if (auto *poInput = dynamic_cast<QVX_DevAIChannel *>(poSettings->poGetChannel(static_cast<uint32_t>(i))))
+                poBarChartDisplay->slUpdateChannelInfo(poInput);
+        }
+        poBarChartDisplay->vSetBarRanges(voRanges);
+    }
+    return dwResult;
 }
 
 void QVX_MainWindow::showInputOutputDocks(bool bShowInput, bool bShowOutput)

@@ -24,4 +24,20 @@ struct CalcJobSetup
     QVector<int32_t> vlSourceIds;
     QMap<int32_t, int32_t> mapSourceValues;
     QMap<QString, QVariant> mapSettings;
+
+    // Custom values compare as a setup file gives them back: a number equals
+    // its text.
+    bool operator==(const CalcJobSetup& o) const
+    {
+        return sJobName == o.sJobName
+               && lCalcArea == o.lCalcArea
+               && dwAvgLoops == o.dwAvgLoops
+               && bLoop == o.bLoop
+               && sPlugInName == o.sPlugInName
+               && sPlugInFileName == o.sPlugInFileName
+               && vlSourceIds == o.vlSourceIds
+               && mapSourceValues == o.mapSourceValues
+               && mapSettings == o.mapSettings;
+    }
+    bool operator!=(const CalcJobSetup& o) const { return !(*this == o); }
 };

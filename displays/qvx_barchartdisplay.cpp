@@ -115,21 +115,23 @@ void QVX_BarChartDisplay::slUpdateChannelInfo(QVX_DevAIChannel *poChannel)
     m_poModel->updateChannel(poChannel);
 }
 
-QList<QVX_BarChartDisplay::Range> QVX_BarChartDisplay::getBarRanges() const
+QVector<BarRange> QVX_BarChartDisplay::oGetBarRanges() const
 {
-    QList<Range> lo;
+    QVector<BarRange> vo;
     for (int p = 0; p < m_poModel->lGetChannelRowCount(); ++p) {
         const QVariant o = m_poModel->oChannelIndex(p, 1).data(BarChartModel::BarRangeRole);
-        lo.append(o.canConvert<Range>() ? o.value<Range>() : Range(0, 0));
+        const Range oRange = o.canConvert<Range>() ? o.value<Range>() : Range(0, 0);
+        vo.append(BarRange{oRange.first, oRange.second});
     }
-    return lo;
+    return vo;
 }
 
-void QVX_BarChartDisplay::setBarRanges(const QList<Range> &loRanges)
+void QVX_BarChartDisplay::vSetBarRanges(const QVector<BarRange> &voRanges)
 {
-    const int n = std::min(loRanges.size(), m_poModel->lGetChannelRowCount());
+    const int n = std::min(voRanges.size(), m_poModel->lGetChannelRowCount());
     for (int p = 0; p < n; ++p)
-        m_poModel->setData(m_poModel->oChannelIndex(p, 1), QVariant::fromValue(loRanges.at(p)),
+        m_poModel->setData(m_poModel->oChannelIndex(p, 1),
+                           QVariant::fromValue(Range(voRanges.at(p).dLower, voRanges.at(p).dUpper)),
                            BarChartModel::BarRangeRole);
     m_poView->viewport()->update();
 }

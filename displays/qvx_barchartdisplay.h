@@ -5,6 +5,9 @@
 #include <QList>
 #include <QModelIndexList>
 #include <QPair>
+#include <QVector>
+
+#include "barrange.h"
 
 #include "qvx_setupdialog.h"
 
@@ -34,11 +37,13 @@ public:
 
     // The channels handed over by slAddChannel, in arrival order (not owned).
     const QList<QVX_Channel *> &loGetChannels() const { return m_loChannels; }
-    // The bar ranges of all channel rows in tree order.
-    QList<Range> getBarRanges() const;
-    // Pair i to channel row i while both remain; a pair with low >= high
-    // leaves that row's range as it is.
-    void setBarRanges(const QList<Range> &loRanges);
+    // The bar ranges of all channel rows in tree order (each card's bars
+    // under it, the cards in order), as the rows show them.
+    QVector<BarRange> oGetBarRanges() const;
+    // Range i to channel row i while both remain, then a repaint; a range
+    // whose lower end is not below its upper end (or is no number) leaves
+    // that row's range as it is.
+    void vSetBarRanges(const QVector<BarRange> &voRanges);
 
     BarChartModel *poGetModel() const { return m_poModel; }
     QTreeView *poGetView() const { return m_poView; }

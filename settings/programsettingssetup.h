@@ -46,4 +46,44 @@ struct ProgramSettingsSetup
     QString sSeqScriptPath;
     /// Engine setting name -> bool, int, double or text value, ordered by name.
     QMap<QString, QVariant> oEngineSettings;
+
+    /// Engine values compare as the file gives them back: a number or a
+    /// truth value equals its text.
+    bool operator==(const ProgramSettingsSetup& o) const
+    {
+        return bUseTmpFile == o.bUseTmpFile
+               && bUseContinFiles == o.bUseContinFiles
+               && bAutoStoreDate == o.bAutoStoreDate
+               && bDataFileOverwrite == o.bDataFileOverwrite
+               && bHideFileToolbar == o.bHideFileToolbar
+               && bUpdateReplayMemsizeToAssignedChannelLength == o.bUpdateReplayMemsizeToAssignedChannelLength
+               && bRunSeqScript == o.bRunSeqScript
+               && bAutoAddImportedSignalsToDisplay == o.bAutoAddImportedSignalsToDisplay
+               && lAutoStoreMaxFiles == o.lAutoStoreMaxFiles
+               && lExportMode == o.lExportMode
+               && lExportDisplayID == o.lExportDisplayID
+               && lExportDisplayType == o.lExportDisplayType
+               && llExportFrom == o.llExportFrom
+               && llExportTo == o.llExportTo
+               && dwFileType == o.dwFileType
+               && dwExportASCIIFormat == o.dwExportASCIIFormat
+               && dwExportASCIIPrecision == o.dwExportASCIIPrecision
+               && dwExportVCDFormat == o.dwExportVCDFormat
+               && dwExportBinaryFormat == o.dwExportBinaryFormat
+               && dwExportWaveFormat == o.dwExportWaveFormat
+               && dwExportQVXFormat == o.dwExportQVXFormat
+               && dwExportMatlabSetMask == o.dwExportMatlabSetMask
+               && dBarChartModeSamplingRate == o.dBarChartModeSamplingRate
+               && sWorkingDirectory == o.sWorkingDirectory
+               && sStoreFilePath == o.sStoreFilePath
+               && sExportDirectory == o.sExportDirectory
+               && sImportDirectory == o.sImportDirectory
+               && sFIRCoeffDirectory == o.sFIRCoeffDirectory
+               && sAutoStoreFileName == o.sAutoStoreFileName
+               && sReportFilePath == o.sReportFilePath
+               && sReportTemplateFilePath == o.sReportTemplateFilePath
+               && sSeqScriptPath == o.sSeqScriptPath
+               && oEngineSettings == o.oEngineSettings;
+    }
+    bool operator!=(const ProgramSettingsSetup& o) const { return !(*this == o); }
 };

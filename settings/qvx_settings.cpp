@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QSysInfo>
+#include <QtDebug>
 #include <QSettings>
 
 #include "directdriveraccesslist.h"
@@ -23,6 +24,7 @@
 #include "qvx_internalsettingdouble.h"
 #include "qvx_internalsettingint.h"
 #include "qvx_internalsettinglist.h"
+#include "qvx_internalsettingstring.h"
 #include "qvx_project.h"
 #include "linkarinstrument.h"
 #include "qvx_avfileaichannel.h"
@@ -1891,9 +1893,18 @@ QString sWithSlash(const QString& sPath)
 
 // Takes a stored value into an engine entry of the same name, within the
 // entry's limits.
-void vApplyEngineValue(QVX_InternalSettingBase* poEntry, const QVariant& oValue)
+void vApplyEngineValue(QVX_InternalSettingBase* poEntry, const QVariant& oValue, bool bFromFile)
 {
     switch (poEntry->lGetType()) {
+    case QVX_InternalSettingBase::kTypeString:
+        // A text setting names files the engine writes: a setup file does
+        // not choose them.
+        if (bFromFile)
+            qWarning().noquote() << "Setup file: the engine setting" << poEntry->sGetName()
+                                 << "is a text and keeps its value";
+        else
+            static_cast<QVX_InternalSettingString*>(poEntry)->vSetValue(oValue.toString());
+        break;
     case QVX_InternalSettingBase::kTypeDouble: {
         auto* po = static_cast<QVX_InternalSettingDouble*>(poEntry);
         po->vSetValue(qBound(po->dGetMin(), oValue.toDouble(), po->dGetMax()));
@@ -1993,7 +2004,7 @@ ProgramSettingsSetup QVX_Settings::oGetSetupSnapshot() const
     return o;
 }
 
-void QVX_Settings::vApplySetupSnapshot(const ProgramSettingsSetup& oSetup)
+void QVX_Settings::vApplySetupSnapshot(const ProgramSettingsSetup& oSetup, bool bFromFile)
 {
     m_bUseTmpFile = oSetup.bUseTmpFile;
     m_bUseContinFiles = oSetup.bUseContinFiles;
@@ -2027,7 +2038,12 @@ void QVX_Settings::vApplySetupSnapshot(const ProgramSettingsSetup& oSetup)
 
     if (auto* poRate = dynamic_cast<QVX_InternalSettingDouble*>(
             poGetGUIInternalSetting(kIdBarChartSamplingRate)))
-        poRate->vSetValue(qBound(poRate->dGetMin(), oSetup.dBarChartModeSamplingRate, poRate->dGetMax()));
+    {
+        // A rate that is no number would clamp to the minimum.
+        const double dRate = std::isfinite(oSetup.dBarChartModeSamplingRate) ? oSetup.dBarChartModeSamplingRate
+                                                                             : poRate->dGetDefault();
+        poRate->vSetValue(qBound(poRate->dGetMin(), dRate, poRate->dGetMax()));
+    }
 
     vSetTemplateFilePath(oSetup.sReportTemplateFilePath);
 
@@ -2086,7 +2102,7 @@ void QVX_Settings::vApplySetupSnapshot(const ProgramSettingsSetup& oSetup)
     for (auto it = oSetup.oEngineSettings.constBegin(); it != oSetup.oEngineSettings.constEnd(); ++it) {
         for (QVX_InternalSettingBase* poEntry : m_voInternalSettings) {
             if (poEntry->sGetName() == it.key()) {
-                vApplyEngineValue(poEntry, it.value());
+                vApplyEngineValue(poEntry, it.value(), bFromFile);
                 break;
             }
         }

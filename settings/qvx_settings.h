@@ -264,7 +264,10 @@ public:
     // (its "data/" and "export/" folders) or, without one, the setup's own
     // folders where they exist. Engine settings are matched by exact name
     // and kept within their limits; names without an entry are ignored.
-    void vApplySetupSnapshot(const ProgramSettingsSetup& oSetup);
+    // bFromFile: the values come from a setup file, which sets no text
+    // engine setting (such as a log path); those keep their values, with a
+    // log line naming them.
+    void vApplySetupSnapshot(const ProgramSettingsSetup& oSetup, bool bFromFile = false);
 
     bool bGetDataFileOverwrite() const { return m_bDataFileOverwrite; }
     void vSetDataFileOverwrite(bool bOn) { m_bDataFileOverwrite = bOn; }

@@ -4,6 +4,8 @@
 #include "setupbusgroups.h"
 #include "setupchannelgroups.h"
 #include "setupdevicegroups.h"
+#include "setuplistgroups.h"
+#include "setupprogramgroups.h"
 #include "setupsettinggroups.h"
 
 const QVector<SetupGroupFamily>& SetupGroupFamily::voGetFamilies()
@@ -17,8 +19,8 @@ const QVector<SetupGroupFamily>& SetupGroupFamily::voGetFamilies()
         {"HistogramDisplay", false, nullptr, nullptr},
         {"SpreadDisplay", false, nullptr, nullptr},
         {"XYDisplay", false, nullptr, nullptr},
-        {"BarChart", false, nullptr, nullptr},
-        {"QVXSettings", false, nullptr, nullptr},
+        {"BarChart", false, &SetupProgramGroups::vWriteBarChart, &SetupProgramGroups::vReadBarChart},
+        {"QVXSettings", false, &SetupProgramGroups::vWriteSettings, &SetupProgramGroups::vReadSettings},
         {"MainDialog", false, nullptr, nullptr},
         {"DigJumpToLocDialog", false, nullptr, nullptr},
         {"SetupPages", true, nullptr, nullptr},
@@ -26,9 +28,9 @@ const QVector<SetupGroupFamily>& SetupGroupFamily::voGetFamilies()
         {"SettingObjects", true, &SetupSettingGroups::vWrite, &SetupSettingGroups::vRead},
         {"Channels", true, &SetupChannelGroups::vWrite, &SetupChannelGroups::vRead},
         {"DigitalBuses", false, &SetupBusGroups::vWrite, &SetupBusGroups::vRead},
-        {"ImportedFile", false, nullptr, nullptr},
-        {"Calculation", false, nullptr, nullptr},
-        {"DisplaySync", false, nullptr, nullptr},
+        {"ImportedFile", false, &SetupListGroups::vWriteImportedFiles, &SetupListGroups::vReadImportedFiles},
+        {"Calculation", false, &SetupListGroups::vWriteCalculations, &SetupListGroups::vReadCalculations},
+        {"DisplaySync", false, &SetupListGroups::vWriteDisplaySyncs, &SetupListGroups::vReadDisplaySyncs},
     };
     return voFamilies;
 }

@@ -50,6 +50,11 @@ struct Writer
     {
         q(sKey, qw);
     }
+    template <typename D = int>
+    void field(const QString& sKey, const int64_t& ll, D = D())
+    {
+        f.setValue(sKey, static_cast<qlonglong>(ll));
+    }
     // Sign-extended, as a plain number.
     template <typename D = int>
     void field(const QString& sKey, const int16_t& n, D = D())
@@ -92,6 +97,10 @@ struct Reader
     void field(const QString& sKey, uint32_t& dw, uint32_t dwDefault = 0) { dw = u(sKey, dwDefault); }
     void field(const QString& sKey, int32_t& l, int32_t lDefault = 0) { l = i(sKey, lDefault); }
     void field(const QString& sKey, uint64_t& qw, uint64_t qwDefault = 0) { qw = q(sKey, qwDefault); }
+    void field(const QString& sKey, int64_t& ll, int64_t llDefault = 0)
+    {
+        ll = f.value(sKey, static_cast<qlonglong>(llDefault)).toLongLong();
+    }
     // Kept to its low 16 bits (40000 reads as -25536).
     void field(const QString& sKey, int16_t& n, int16_t nDefault = 0)
     {

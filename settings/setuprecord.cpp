@@ -67,6 +67,9 @@ void SetupRecord::vClear()
     voDOChannelSetups.clear();
     voDigitalBusSetups.clear();
     voCalculationSetups.clear();
+    voBarRanges.clear();
+    voImportedFileSetups.clear();
+    voDisplaySyncSetups.clear();
     voPlugInSetups.clear();
     oProgramSettings.oEngineSettings.clear();
 }
@@ -183,6 +186,10 @@ void SetupRecord::vAddDOChannelSetup(uint16_t wDevice, const DOChannelSetup& oSe
 DeviceSetup SetupRecord::oGetDeviceSetup(uint32_t i) const
 {
     return oAt(voDeviceSetups, i);
+}
+SetupListEntry SetupRecord::oGetImportedFileSetup(uint32_t i) const
+{
+    return oAt(voImportedFileSetups, i);
 }
 ST_QVXE_TIMESTAMPSET SetupRecord::oGetTimestampSetup(uint16_t i) const
 {

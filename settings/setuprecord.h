@@ -9,15 +9,18 @@
 
 #include "aichannelsetup.h"
 #include "aochannelsetup.h"
+#include "barrange.h"
 #include "devicesetup.h"
 #include "dichannelsetup.h"
 #include "digitalbussetup.h"
+#include "displaysyncsetup.h"
 #include "dochannelsetup.h"
 #include "programsettingssetup.h"
 #include "pulsegensetup.h"
 #include "calcjobsetup.h"
 #include "pluginsetup.h"
 #include "qvxe_structs.h"
+#include "setuplistentry.h"
 #include "trigsetup.h"
 
 class QSettings;
@@ -48,6 +51,9 @@ struct SetupRecord
 {
     ST_QVXE_MODESET oModeSetup{};
     ProgramSettingsSetup oProgramSettings;
+    /// The bar chart window's scale per bar in its row order; empty when the
+    /// setup holds no bar chart state.
+    QVector<BarRange> voBarRanges;
     QVector<DeviceSetup> voDeviceSetups;
     QVector<TrigSetup> voTrigSetups;
     QVector<PulseGenSetup> voPulseGenSetups;
@@ -63,14 +69,19 @@ struct SetupRecord
     QVector<DigitalBusSetup> voDigitalBusSetups;
     /// The calculations, each after the calculations whose results it uses.
     QVector<CalcJobSetup> voCalculationSetups;
+    /// The imported data files whose channels come back with the setup.
+    QVector<SetupListEntry> voImportedFileSetups;
+    /// The flags of the display sync groups.
+    QVector<DisplaySyncSetup> voDisplaySyncSetups;
     // The plug-in instances' own configurations.
     QVector<PlugInSetup> voPlugInSetups;
     /// The direct driver access list that travels beside the setup: outside
     /// a project its full path, as the reader resolved it.
     QString sDirectDriverAccessFile;
 
-    /// Empties every list (the device, per-card, channel, bus and
-    /// calculation lists and the engine settings map); the single members and
+    /// Empties every list (the device, per-card, channel, bus, bar-range,
+    /// imported-file, calculation and sync lists and the engine settings
+    /// map); the single members and
     /// sDirectDriverAccessFile stay, since a read or gather replaces them.
     void vClear();
 
@@ -98,6 +109,10 @@ struct SetupRecord
     void vAddClkSetup(const ST_QVXE_CLKSET& oSetup) { voClkSetups.append(oSetup); }
     void vAddMemSetup(const ST_QVXE_MEMSET& oSetup) { voMemSetups.append(oSetup); }
     void vAddPlugInSetup(const PlugInSetup& oSetup) { voPlugInSetups.append(oSetup); }
+    void vAddBarRange(const BarRange& oRange) { voBarRanges.append(oRange); }
+    void vAddImportedFileSetup(const SetupListEntry& oEntry) { voImportedFileSetups.append(oEntry); }
+    void vAddCalculationSetup(const CalcJobSetup& oSetup) { voCalculationSetups.append(oSetup); }
+    void vAddDisplaySyncSetup(const DisplaySyncSetup& oSetup) { voDisplaySyncSetups.append(oSetup); }
 
     // Gathering from the live setting objects: each builds a zeroed block,
     // lets the object fill it and appends it (the mode block replaces
@@ -158,4 +173,6 @@ struct SetupRecord
     /// The digital output line's record.
     DOChannelSetup oGetChannelSetupBlock(uint16_t wDevice, uint32_t dwChannel, bool& rbFound) const;
     DigitalBusSetup oGetDigitalBusSetup(uint32_t i) const;
+    /// Entry i of the imported files, or an empty entry beyond the list.
+    SetupListEntry oGetImportedFileSetup(uint32_t i) const;
 };

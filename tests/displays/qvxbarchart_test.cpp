@@ -191,8 +191,8 @@ void QvxBarChartTest::positionsFollowTheTree()
             QCOMPARE(oBar.data(BarChartModel::UnitRole).toString(), QStringLiteral("mV"));
         }
     }
-    QCOMPARE(oDisplay.getBarRanges(),
-             (QList<Range>{{-1000, 1000}, {-1000, 1000}, {-1000, 1000}, {-5000, 5000}, {-5000, 5000}}));
+    QCOMPARE(oDisplay.oGetBarRanges(),
+             (QVector<BarRange>{{-1000, 1000}, {-1000, 1000}, {-1000, 1000}, {-5000, 5000}, {-5000, 5000}}));
 }
 
 void QvxBarChartTest::recordsMatchTheirRows()
@@ -229,19 +229,19 @@ void QvxBarChartTest::rangeListAndUpdates()
         oDisplay.slAddChannel(po);
 
     // More pairs than rows: every row is set, the rest are not used.
-    oDisplay.setBarRanges({{-1, 1}, {-2, 2}, {-3, 3}, {-4, 4}});
-    QCOMPARE(oDisplay.getBarRanges(), (QList<Range>{{-1, 1}, {-2, 2}, {-3, 3}}));
+    oDisplay.vSetBarRanges({{-1, 1}, {-2, 2}, {-3, 3}, {-4, 4}});
+    QCOMPARE(oDisplay.oGetBarRanges(), (QVector<BarRange>{{-1, 1}, {-2, 2}, {-3, 3}}));
     // Fewer: the remaining rows keep theirs; an empty range keeps the old one.
-    oDisplay.setBarRanges({{-10, 10}, {5, 5}});
-    QCOMPARE(oDisplay.getBarRanges(), (QList<Range>{{-10, 10}, {-2, 2}, {-3, 3}}));
+    oDisplay.vSetBarRanges({{-10, 10}, {5, 5}});
+    QCOMPARE(oDisplay.oGetBarRanges(), (QVector<BarRange>{{-10, 10}, {-2, 2}, {-3, 3}}));
     QVERIFY(!oDisplay.poGetModel()->setData(oDisplay.poGetModel()->oChannelIndex(2, 1),
                                             QVariant::fromValue(Range(7, -7)), BarChartModel::BarRangeRole));
-    QCOMPARE(oDisplay.getBarRanges().at(2), Range(-3, 3));
+    QCOMPARE(oDisplay.oGetBarRanges().at(2), (BarRange{-3, 3}));
 
     // The input's range changed: its bar spans the new range again.
     po0->vSetRange(1);
     oDisplay.slUpdateChannelInfo(po0.get());
-    QCOMPARE(oDisplay.getBarRanges(), (QList<Range>{{-5000, 5000}, {-2, 2}, {-3, 3}}));
+    QCOMPARE(oDisplay.oGetBarRanges(), (QVector<BarRange>{{-5000, 5000}, {-2, 2}, {-3, 3}}));
 }
 
 void QvxBarChartTest::triggerLevelsOfTriggerInputs()
@@ -349,7 +349,7 @@ void QvxBarChartTest::setBarRangeFromTheMenu()
     QCOMPARE(sTitle, QStringLiteral("Set bar range"));
     QCOMPARE(sShownMin.toDouble(), -1.0);
     QCOMPARE(sShownMax.toDouble(), 1.0);
-    QCOMPARE(oDisplay.getBarRanges(), (QList<Range>{{-1000, 1000}, {-250, 500}, {-250, 500}}));
+    QCOMPARE(oDisplay.oGetBarRanges(), (QVector<BarRange>{{-1000, 1000}, {-250, 500}, {-250, 500}}));
 }
 
 void QvxBarChartTest::barPixels_data()
