@@ -6,12 +6,14 @@
 
 #include <QFileDialog>
 #include <QMap>
+#include <QMutexLocker>
 
 #include <algorithm>
 #include <vector>
 
 #include "channelunitscaling.h"
 #include "qvx_channel.h"
+#include "qvx_dataaccessinterface.h"
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
 #include "qvx_devicechannel.h"
@@ -74,11 +76,16 @@ uint32_t QVX_InterfaceControl::closeFile(QVX_File* poStorage)
 {
     if (!poStorage || !poStorage->bIsOpen())
         return 0;
-    if (const uint32_t dwResult =
-            oLocked([&]() { return QVXFile_dwCloseFile(poEngine, poStorage->hGetHandle()); }))
-        return dwResult;
-    poStorage->vSetOpen(false);
-    return 0;
+    // Data threads read the file's blocks under the data-access lock, and a
+    // close frees them: it waits for a read or free in progress, and a
+    // reader that comes after it finds the record closed.
+    return oLocked([&]() -> uint32_t {
+        QMutexLocker oLock(&QVX_DataAccessInterface::QVX_DataAccessMutex);
+        if (const uint32_t dwResult = QVXFile_dwCloseFile(poEngine, poStorage->hGetHandle()))
+            return dwResult;
+        poStorage->vSetOpen(false);
+        return 0;
+    });
 }
 
 uint32_t QVX_InterfaceControl::prepareTargetFile(QVX_File*& rpoStorage)
