@@ -14,6 +14,7 @@
 #include "qvx_devicechannel.h"
 #include "qvx_file.h"
 #include "qvx_settings.h"
+#include "qvx_tsanannotate.h"
 
 QMutex QVX_DataAccessInterface::QVX_DataAccessMutex;
 QMutex QVX_DataAccessInterface::QVX_FileStatusMutex;
@@ -91,7 +92,7 @@ uint32_t QVX_DataAccessInterface::closeFile(QVX_File* poFile)
     if (!poFile->bIsOpen())
         return 0;
     // A data thread may be reading the file's blocks (see the class).
-    QMutexLocker oLock(&QVX_DataAccessMutex);
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
     const uint32_t dwErr = QVXFile_dwCloseFile(m_poEngine, poFile->hGetHandle());
     if (dwErr == 0)
         poFile->vSetOpen(false);
@@ -141,7 +142,7 @@ uint32_t QVX_DataAccessInterface::dwRead(ST_QVXE_BLOCKRESULT* poResult, QVX_File
     const uint32_t dwErr = dwOpenWhenNeeded(poFile, false);
     if (dwErr)
         return dwErr;
-    QMutexLocker oLock(&QVX_DataAccessMutex);
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
     if (bPreview)
         return QVXFile_dwReadPreviewData(m_poEngine, poFile->hGetHandle(), &m_stRequest, poResult);
     return QVXFile_dwReadBlock(m_poEngine, poFile->hGetHandle(), &m_stRequest, poResult);
@@ -178,7 +179,7 @@ uint32_t QVX_DataAccessInterface::freeBlock(QVX_File* poFile, uint32_t dwBlockId
 {
     if (!m_poEngine)
         return kErrNoEngine;
-    QMutexLocker oLock(&QVX_DataAccessMutex);
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
     return QVXFile_dwFreeBlock(m_poEngine, poFile->hGetHandle(), static_cast<int32_t>(dwBlockId),
                                bRelease ? 1 : 0);
 }
@@ -187,7 +188,7 @@ uint32_t QVX_DataAccessInterface::freePreviewBlock(QVX_File* poFile, uint32_t dw
 {
     if (!m_poEngine)
         return kErrNoEngine;
-    QMutexLocker oLock(&QVX_DataAccessMutex);
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
     return QVXFile_dwFreePreviewBlock(m_poEngine, poFile->hGetHandle(), static_cast<int32_t>(dwBlockId));
 }
 
@@ -197,7 +198,7 @@ uint32_t QVX_DataAccessInterface::readPreviewBlock(QVX_File* poFile, bool bABA,
     if (!m_poEngine)
         return kErrNoEngine;
     vPrepareRead(poFile, bABA ? QVXE_REQ_SLOW : QVXE_REQ_DATA, 0, !bABA);
-    QMutexLocker oLock(&QVX_DataAccessMutex);
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
     // Closed since the caller opened it: its handle may already name
     // another file, and opening it again would undo its owner's close.
     if (!poFile->bIsOpen())

@@ -6,7 +6,6 @@
 
 #include <QFileDialog>
 #include <QMap>
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "qvx_settingmode.h"
 #include "qvx_settings.h"
 #include "qvx_settingschannellist.h"
+#include "qvx_tsanannotate.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ uint32_t QVX_InterfaceControl::closeFile(QVX_File* poStorage)
     // close frees them: it waits for a read or free in progress, and a
     // reader that comes after it finds the record closed.
     return oLocked([&]() -> uint32_t {
-        QMutexLocker oLock(&QVX_DataAccessInterface::QVX_DataAccessMutex);
+        QVX_MutexLocker oLock(&QVX_DataAccessInterface::QVX_DataAccessMutex);
         if (const uint32_t dwResult = QVXFile_dwCloseFile(poEngine, poStorage->hGetHandle()))
             return dwResult;
         poStorage->vSetOpen(false);
