@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "qvx_avfileaichannel.h"
@@ -351,37 +352,48 @@ uint32_t QVX_PreviewDisplayThread::readFilePart(QVX_File* poFile, const std::vec
     }
     Q_EMIT sigSetPreviewProgress(dwProgress);
 
-    dwErr = bABA ? readABABlock(poFile, 0, true) : readDataBlock(poFile, 0, true);
+    // The engine's arrays live only as long as the file is open: they are
+    // copied under the data-access lock and the block is freed before the
+    // lock is left, so a close of the file in the meantime (a project
+    // closing its data, the navigator changing the current file) waits for
+    // the copy instead of freeing what is being read.
+    std::vector<int32_t> alPos;
+    for (QVX_FileChannel* po : rvoShown)
+        if (po->bIsSlowABAPart() == bABA)
+            alPos.push_back(sortedChannelPos(po->lGetIndexInFile()));
+    std::vector<int16_t> vnMin, vnMax;
+    try {
+        vnMin.resize(alPos.size() * kPoints);
+        vnMax.resize(alPos.size() * kPoints);
+    } catch (const std::bad_alloc&) {
+        return kErrNoMemory;
+    }
+    bool bMissing = false;
+    dwErr = readPreviewBlock(poFile, bABA, [&](const ST_QVXE_BLOCKRESULT& roResult) {
+        for (size_t a = 0; a < alPos.size(); ++a) {
+            const int32_t lPos = alPos[a];
+            const void* pvMin = lPos >= 0 && lPos < 256 ? roResult.apvAData[lPos] : nullptr;
+            const void* pvMax = lPos >= 0 && lPos < 256 ? roResult.apvAData2[lPos] : nullptr;
+            if (!pvMin || !pvMax) {
+                bMissing = true;
+                return;
+            }
+            std::memcpy(&vnMin[a * kPoints], pvMin, kPoints * sizeof(int16_t));
+            std::memcpy(&vnMax[a * kPoints], pvMax, kPoints * sizeof(int16_t));
+        }
+    });
     if (dwErr)
         return dwErr;
-    const ST_QVXE_BLOCKRESULT& roResult = roGetResult();
-    const uint32_t dwBlock = roResult.dwBlockId;
-    std::vector<std::pair<const int16_t*, const int16_t*>> vArrays;
-    for (QVX_FileChannel* po : rvoShown) {
-        if (po->bIsSlowABAPart() != bABA)
-            continue;
-        if (bIsAbortRequested()) {
-            freePreviewBlock(poFile, dwBlock);
-            return 0;
-        }
-        const int32_t lPos = sortedChannelPos(po->lGetIndexInFile());
-        const int16_t* pnMin = lPos >= 0 && lPos < 256 ? static_cast<const int16_t*>(roResult.apvAData[lPos]) : nullptr;
-        const int16_t* pnMax = lPos >= 0 && lPos < 256 ? static_cast<const int16_t*>(roResult.apvAData2[lPos]) : nullptr;
-        if (!pnMin || !pnMax) {
-            freePreviewBlock(poFile, dwBlock);
-            return kErrMissingArray;
-        }
-        vArrays.emplace_back(pnMin, pnMax);
-    }
+    if (bMissing)
+        return kErrMissingArray;
     size_t a = 0;
     for (size_t j = 0; j < rvoShown.size() && !bIsAbortRequested(); ++j) {
         if (rvoShown[j]->bIsSlowABAPart() != bABA)
             continue;
-        const auto& rArrays = vArrays[a++];
+        const size_t lFirst = a++ * kPoints;
         if (lBase + j < m_vpoData.size())
-            convertChannel(rvoShown[j], rArrays.first, rArrays.second, m_vpoData[lBase + j]);
+            convertChannel(rvoShown[j], &vnMin[lFirst], &vnMax[lFirst], m_vpoData[lBase + j]);
     }
-    freePreviewBlock(poFile, dwBlock);
     return 0;
 }
 
@@ -395,6 +407,10 @@ uint32_t QVX_PreviewDisplayThread::readFile(QVX_File* poFile, const std::vector<
     uint32_t dwErr = readFilePart(poFile, rvoShown, false, rk);
     if (!dwErr)
         dwErr = readFilePart(poFile, rvoShown, true, rk);
+    // Closed under the pass: its channels are going away, and whoever
+    // closed it brings the next request; nothing to report.
+    if (dwErr == kErrInvalidFileHandle && !poFile->bIsOpen())
+        return kErrUserCancel;
     if (dwErr)
         return dwErr;
     rk += rvoShown.size();

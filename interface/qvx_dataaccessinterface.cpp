@@ -14,6 +14,7 @@
 #include "qvx_devicechannel.h"
 #include "qvx_file.h"
 #include "qvx_settings.h"
+#include "qvx_tsanannotate.h"
 
 QMutex QVX_DataAccessInterface::QVX_DataAccessMutex;
 QMutex QVX_DataAccessInterface::QVX_FileStatusMutex;
@@ -90,6 +91,8 @@ uint32_t QVX_DataAccessInterface::closeFile(QVX_File* poFile)
         return kErrNoEngine;
     if (!poFile->bIsOpen())
         return 0;
+    // A data thread may be reading the file's blocks (see the class).
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
     const uint32_t dwErr = QVXFile_dwCloseFile(m_poEngine, poFile->hGetHandle());
     if (dwErr == 0)
         poFile->vSetOpen(false);
@@ -116,11 +119,8 @@ bool QVX_DataAccessInterface::bInterpolatedRead(const QVX_File* poFile, bool bAs
     return !bAskFile || poFile->bFirstMaskChannelInterpolated(m_stRequest.adwAMask);
 }
 
-uint32_t QVX_DataAccessInterface::dwRead(ST_QVXE_BLOCKRESULT* poResult, QVX_File* poFile, uint32_t dwType,
-                                         uint64_t qwPos, bool bPreview, bool bTestFile)
+void QVX_DataAccessInterface::vPrepareRead(const QVX_File* poFile, uint32_t dwType, uint64_t qwPos, bool bTestFile)
 {
-    if (!m_poEngine)
-        return kErrNoEngine;
     m_stRequest.dwType = dwType;
     if (dwType == QVXE_REQ_DATA) {
         uint32_t dwLength = poFile->dwGetMaxBlockSize();
@@ -131,10 +131,18 @@ uint32_t QVX_DataAccessInterface::dwRead(ST_QVXE_BLOCKRESULT* poResult, QVX_File
         m_dwReadLength = dwLength;
     }
     vSetPosition(qwPos);
+}
+
+uint32_t QVX_DataAccessInterface::dwRead(ST_QVXE_BLOCKRESULT* poResult, QVX_File* poFile, uint32_t dwType,
+                                         uint64_t qwPos, bool bPreview, bool bTestFile)
+{
+    if (!m_poEngine)
+        return kErrNoEngine;
+    vPrepareRead(poFile, dwType, qwPos, bTestFile);
     const uint32_t dwErr = dwOpenWhenNeeded(poFile, false);
     if (dwErr)
         return dwErr;
-    QMutexLocker oLock(&QVX_DataAccessMutex);
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
     if (bPreview)
         return QVXFile_dwReadPreviewData(m_poEngine, poFile->hGetHandle(), &m_stRequest, poResult);
     return QVXFile_dwReadBlock(m_poEngine, poFile->hGetHandle(), &m_stRequest, poResult);
@@ -171,7 +179,7 @@ uint32_t QVX_DataAccessInterface::freeBlock(QVX_File* poFile, uint32_t dwBlockId
 {
     if (!m_poEngine)
         return kErrNoEngine;
-    QMutexLocker oLock(&QVX_DataAccessMutex);
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
     return QVXFile_dwFreeBlock(m_poEngine, poFile->hGetHandle(), static_cast<int32_t>(dwBlockId),
                                bRelease ? 1 : 0);
 }
@@ -180,7 +188,27 @@ uint32_t QVX_DataAccessInterface::freePreviewBlock(QVX_File* poFile, uint32_t dw
 {
     if (!m_poEngine)
         return kErrNoEngine;
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
     return QVXFile_dwFreePreviewBlock(m_poEngine, poFile->hGetHandle(), static_cast<int32_t>(dwBlockId));
+}
+
+uint32_t QVX_DataAccessInterface::readPreviewBlock(QVX_File* poFile, bool bABA,
+                                                   const std::function<void(const ST_QVXE_BLOCKRESULT&)>& fnTake)
+{
+    if (!m_poEngine)
+        return kErrNoEngine;
+    vPrepareRead(poFile, bABA ? QVXE_REQ_SLOW : QVXE_REQ_DATA, 0, !bABA);
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
+    // Closed since the caller opened it: its handle may already name
+    // another file, and opening it again would undo its owner's close.
+    if (!poFile->bIsOpen())
+        return kErrInvalidFileHandle;
+    const uint32_t dwErr = QVXFile_dwReadPreviewData(m_poEngine, poFile->hGetHandle(), &m_stRequest, &m_stResult);
+    if (dwErr)
+        return dwErr;
+    fnTake(m_stResult);
+    QVXFile_dwFreePreviewBlock(m_poEngine, poFile->hGetHandle(), static_cast<int32_t>(m_stResult.dwBlockId));
+    return 0;
 }
 
 uint32_t QVX_DataAccessInterface::writeBlock(const ST_QVXE_BLOCKRESULT* poData, QVX_File* poFile,

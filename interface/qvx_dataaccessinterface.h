@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "qvxe_interface.h"
@@ -25,9 +26,11 @@ class QVX_File;
 // time (its owner's); it has no lock of its own.
 //
 // Locks: every engine block read, preview read and block free of all
-// instances runs under QVX_DataAccessMutex; every file-status read under
-// QVX_FileStatusMutex. The two are never held together, and opening a file
-// before a read happens outside both.
+// instances runs under QVX_DataAccessMutex, and so does every engine file
+// close (this one's and QVX_InterfaceControl's): a close, which frees the
+// file's blocks, never runs in the middle of a read or a free. Every
+// file-status read runs under QVX_FileStatusMutex. The two are never held
+// together, and opening a file before a read happens outside both.
 //
 // Every operation returns a 32-bit result code: 0 success, engine codes
 // passed on unchanged, kErrNoEngine where said when the engine handle is
@@ -37,6 +40,8 @@ class QVX_DataAccessInterface
 public:
     // "No valid QVXEng handle".
     static constexpr uint32_t kErrNoEngine = 0x11000008;
+    // The engine's own code for a file handle it does not know.
+    static constexpr uint32_t kErrInvalidFileHandle = 0x3000A;
     // Samples per channel of an interpolated read.
     static constexpr uint32_t kInterpolatedReadLength = 0x8000;
     // Channel numbers a selection takes: 0 to kMaxChannels - 1.
@@ -104,6 +109,16 @@ public:
     uint32_t freeCurrentBlock(QVX_File* poFile, bool bRelease);
     uint32_t freeBlock(QVX_File* poFile, uint32_t dwBlockId, bool bRelease);
     uint32_t freePreviewBlock(QVX_File* poFile, uint32_t dwBlockId);
+    // The preview block of the normal or (bABA) the ABA data of the
+    // selected channels, read into the own result, handed to fnTake and
+    // freed again, all under QVX_DataAccessMutex: the arrays are valid only
+    // inside fnTake (copy what is needed there, allocate nothing), since a
+    // close of the file, which frees them, may follow at once. The file must
+    // have been opened by the caller: one closed since (found closed under
+    // the lock) is neither read nor opened again: kErrInvalidFileHandle.
+    // A failed read is returned and fnTake not called.
+    uint32_t readPreviewBlock(QVX_File* poFile, bool bABA,
+                              const std::function<void(const ST_QVXE_BLOCKRESULT&)>& fnTake);
 
     // Writes lSamples samples per selected channel at the position; poData
     // holds the selected channels' data pointers in ascending order (result
@@ -158,6 +173,8 @@ private:
     bool bInterpolatedRead(const QVX_File* poFile, bool bAskFile) const;
     uint32_t dwRead(ST_QVXE_BLOCKRESULT* poResult, QVX_File* poFile, uint32_t dwType, uint64_t qwPos,
                     bool bPreview, bool bTestFile);
+    // The request of a read of the kind at the position (and the read length).
+    void vPrepareRead(const QVX_File* poFile, uint32_t dwType, uint64_t qwPos, bool bTestFile);
     uint32_t dwOpenWhenNeeded(QVX_File* poFile, bool bCreate);
     void vSetPosition(uint64_t qwPos);
     void vSelect(uint32_t* padwMask, int32_t n);

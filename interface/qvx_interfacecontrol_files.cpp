@@ -12,6 +12,7 @@
 
 #include "channelunitscaling.h"
 #include "qvx_channel.h"
+#include "qvx_dataaccessinterface.h"
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
 #include "qvx_devicechannel.h"
@@ -26,6 +27,7 @@
 #include "qvx_settingmode.h"
 #include "qvx_settings.h"
 #include "qvx_settingschannellist.h"
+#include "qvx_tsanannotate.h"
 
 namespace {
 
@@ -74,11 +76,16 @@ uint32_t QVX_InterfaceControl::closeFile(QVX_File* poStorage)
 {
     if (!poStorage || !poStorage->bIsOpen())
         return 0;
-    if (const uint32_t dwResult =
-            oLocked([&]() { return QVXFile_dwCloseFile(poEngine, poStorage->hGetHandle()); }))
-        return dwResult;
-    poStorage->vSetOpen(false);
-    return 0;
+    // Data threads read the file's blocks under the data-access lock, and a
+    // close frees them: it waits for a read or free in progress, and a
+    // reader that comes after it finds the record closed.
+    return oLocked([&]() -> uint32_t {
+        QVX_MutexLocker oLock(&QVX_DataAccessInterface::QVX_DataAccessMutex);
+        if (const uint32_t dwResult = QVXFile_dwCloseFile(poEngine, poStorage->hGetHandle()))
+            return dwResult;
+        poStorage->vSetOpen(false);
+        return 0;
+    });
 }
 
 uint32_t QVX_InterfaceControl::prepareTargetFile(QVX_File*& rpoStorage)

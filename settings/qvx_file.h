@@ -173,7 +173,8 @@ private:
     QString m_sSpare;
     QReadWriteLock m_oDataLock;
     int m_lAsciiSelector = 0;
-    bool m_bOpen = false;
+    // Data threads look at it while the GUI thread closes the file.
+    std::atomic<bool> m_bOpen{false};
     // Format the block was allocated for; a block is freed only as that.
     int m_lBlockFormat = -1;
     ST_QVXE_OPENPARAM* m_poFormatBlock = nullptr;

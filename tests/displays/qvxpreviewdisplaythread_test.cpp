@@ -1,27 +1,49 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The preview worker's spread of a channel's samples over its 8192 points,
-// against an independent Python reading of the rule, and a request whose
-// channels are all hidden from the preview.
+// against an independent Python reading of the rule, a request whose
+// channels are all hidden from the preview, and a pass over a real engine
+// file that its owner closes while the pass reads the preview data.
+#include "qvx_dataaccessinterface.h"
 #include "qvx_datarequestsettings.h"
+#include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_previewdisplaythread.h"
+#include "qvx_testpaths.h"
+#include "qvxe_interface.h"
 #include "qvxoracle.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstring>
 #include <map>
+#include <memory>
+#include <vector>
 
 class QVX_PreviewDisplayThreadTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void samplesOfPoints_data();
     void samplesOfPoints();
     void thousandSamples();
     void hiddenChannelsSendNothing();
+    void fileClosedWhileThePreviewIsRead();
 };
+
+void QVX_PreviewDisplayThreadTest::initTestCase()
+{
+    // Without them the spies on the worker's signals would record nothing.
+    qRegisterMetaType<uint32_t>("uint32_t");
+    qRegisterMetaType<QVX_DisplaySettings*>("QVX_DisplaySettings*");
+    qRegisterMetaType<std::vector<QVX_DisplayData*>*>("std::vector<QVX_DisplayData*>*");
+    qRegisterMetaType<QVX_File*>("QVX_File*");
+}
 
 void QVX_PreviewDisplayThreadTest::samplesOfPoints_data()
 {
@@ -89,6 +111,101 @@ void QVX_PreviewDisplayThreadTest::hiddenChannelsSendNothing()
     oThread.startWork();
     QVERIFY(oSuspends.wait(10000));
     QVERIFY(oData.isEmpty() && oArea.isEmpty() && oAsk.isEmpty() && oError.isEmpty());
+}
+
+void QVX_PreviewDisplayThreadTest::fileClosedWhileThePreviewIsRead()
+{
+    // Many channels, so that turning the preview block into points takes a
+    // while; the navigator or a project close may close the file meanwhile.
+    constexpr int kChannels = 32;
+    constexpr uint32_t kSamples = 20000;
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxpreviewdisplaythread";
+    QDir(sDir).removeRecursively();
+    QVERIFY(QDir().mkpath(sDir + "/.krvm_drv"));
+    qputenv("HOME", sDir.toLocal8Bit());
+    const QByteArray abLog = (sDir + "/engine_log.txt").toLocal8Bit();
+    const QVXE_HANDLE hEngine = QVXEng_Start(abLog.constData(), 4, 0);
+    QVERIFY(hEngine);
+    struct Stop
+    {
+        QVXE_HANDLE h;
+        ~Stop() { QVXEng_Stop(h); }
+    } oStop{hEngine};
+    uint32_t dwDevices = 0;
+    QCOMPARE(QVXHW_InitHardware(hEngine, &dwDevices, nullptr), 0u);
+
+    QVX_File oFile(1, sDir + "/preview.qvxdat", QVX_File::kFormatNative);
+    QVX_DataAccessInterface oOwner(hEngine);
+    ST_QVXE_CHINFO oRecord;
+    std::memset(&oRecord, 0, sizeof(oRecord));
+    oRecord.Resolution = 16;
+    oRecord.MaxADCValue = 32767;
+    oRecord.Samplerate = 1000000;
+    for (int c = 0; c < kChannels; ++c)
+        QCOMPARE(oOwner.writeChannelInfo(oRecord, 64, c, &oFile), 0u);
+    std::vector<std::vector<int16_t>> vData(kChannels, std::vector<int16_t>(kSamples));
+    ST_QVXE_BLOCKRESULT oBlock;
+    std::memset(&oBlock, 0, sizeof(oBlock));
+    oBlock.lSampleType = QVXE_SAMPLES_INT16;
+    for (int c = 0; c < kChannels; ++c) {
+        for (uint32_t i = 0; i < kSamples; ++i)
+            vData[c][i] = static_cast<int16_t>((i * (7 + 2 * c)) % 60001 - 30000);
+        oBlock.apvAData[c] = vData[c].data();
+        oOwner.selectAnalogChannel(c);
+    }
+    QCOMPARE(oOwner.writeBlock(&oBlock, &oFile, 0, static_cast<int32_t>(kSamples)), 0u);
+    QCOMPARE(oOwner.closeFile(&oFile), 0u);
+
+    std::vector<std::unique_ptr<QVX_FileAIChannel>> voChannels;
+    QVX_DataRequestSettings oRequest;
+    for (int c = 0; c < kChannels; ++c) {
+        voChannels.emplace_back(new QVX_FileAIChannel(c + 1));
+        QVX_FileAIChannel* po = voChannels.back().get();
+        po->vSetFile(&oFile);
+        po->vSetIndexInFile(c);
+        po->vSetLen(kSamples);
+        po->vSetPostTrigger(kSamples);
+        po->vSetSampleRate(1e6);
+        po->vSetRangeMin(-1000);
+        po->vSetRangeMax(1000);
+        po->vSetMaxRawValue(32767);
+        po->vSetDataValid(true, false);
+        QCOMPARE(oRequest.lAddChannel(po, false, false), 1);
+    }
+    QVX_PreviewDisplayThread oThread;
+    oThread.vSetEngine(hEngine);
+    oThread.setRequest(&oRequest);
+    QSignalSpy oError(&oThread, &QVX_PreviewDisplayThread::sigErrorOccurred);
+    QSignalSpy oSuspends(&oThread, &QVX_PreviewDisplayThread::sigThreadSuspends);
+    // The progress notice of a complete calculation comes right before the
+    // read; it reaches this thread queued, as it reaches the strip's bar.
+    bool bComplete = false;
+    connect(&oThread, &QVX_PreviewDisplayThread::sigSetPreviewProgress, this,
+            [&bComplete](unsigned int dwProgress) { bComplete = bComplete || dwProgress >= 100000; },
+            Qt::QueuedConnection);
+
+    for (int lPass = 0; lPass < 20; ++lPass) {
+        QCOMPARE(oOwner.openFileForReading(&oFile), 0u);
+        // The engine computes the preview data once more in every pass.
+        oFile.vSetPreviewState(false, QVX_File::kPreviewToCompute);
+        bComplete = false;
+        const int lSuspends = oSuspends.count();
+        oThread.startWork();
+        QElapsedTimer oBound;
+        oBound.start();
+        while (!bComplete && oSuspends.count() == lSuspends && oBound.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QVERIFY2(bComplete, "the pass never reached the preview block");
+        QCOMPARE(oOwner.closeFile(&oFile), 0u);
+        QVERIFY(oSuspends.count() > lSuspends || oSuspends.wait(20000));
+        // A file closed under the pass ends it without a report and stays
+        // closed: the worker opens no file its owner has closed.
+        QVERIFY2(oError.isEmpty(), qPrintable(QString::number(oError.value(0).value(0).toUInt(), 16)));
+        QVERIFY(!oFile.bIsOpen());
+    }
+    oThread.quitThread();
+    oThread.wait();
+    oThread.vTakeOver();
 }
 
 QTEST_MAIN(QVX_PreviewDisplayThreadTest)
