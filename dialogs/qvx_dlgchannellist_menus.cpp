@@ -450,7 +450,9 @@ bool QVX_DlgChannelList::vBuildDIChannelMenu(bool bCardRow)
     if (bTermAvailable && poFirst) {
         poMenu->addSeparator();
         QMenu *poTerm = poNewSubMenu(poMenu, tr("Input Termination"));
-        poActDITerm110->setText(poFirst->sGetTermText());
+        // The line's termination value: its state text would read "Hi-Z"
+        // beside the "Hi-Z" entry whenever the termination is off.
+        poActDITerm110->setText(poFirst->sGetTermValueText());
         poTerm->addAction(poActDITerm110);
         poTerm->addAction(poActDITermHiZ);
     }
