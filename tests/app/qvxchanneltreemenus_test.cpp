@@ -8,9 +8,11 @@
 // (read back from the engine); the export entries and "Assign to Output
 // ..." stand disabled. The card row's menu offers "Demo Waveform" with
 // "Sine" checked and no "Identify Device (LED)"; a right click on line 0 of
-// SN100002 opens the digital channel menu. Exit code 0 when every check
-// holds.
+// SN100002 opens the digital channel menu. A range chosen during a Loop
+// marks the setup changed in the run ("Export" not offered) until the
+// abort. Exit code 0 when every check holds.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPointer>
@@ -20,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+#include "qvx_control.h"
 #include "qvx_devaichannel.h"
 #include "qvx_dlgchannellist.h"
 #include "qvx_mainwindow.h"
@@ -114,6 +117,56 @@ void vChooseRange(QVX_DlgChannelList *poTree, QTreeWidgetItem *poRow, const QStr
            QString("the card stores range %1 for input 0").arg(lStoredRange()));
 }
 
+// Polls bOk every 20 ms; then runs vThen, or records sFailure and closes
+// the window once the bound ran out.
+void vWaitFor(QVX_MainWindow *poWindow, std::function<bool()> bOk, std::function<void()> vThen,
+              const QString &sFailure, int lBoundMs = 30000)
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(poWindow);
+    QObject::connect(poTimer, &QTimer::timeout, poWindow, [=]() {
+        if (bOk()) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            vThen();
+        } else if (poClock->elapsed() > lBoundMs) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            g_lsFailures.append(sFailure);
+            poWindow->close();
+        }
+    });
+    poTimer->start(20);
+}
+
+// A range chosen from the menu while a Loop runs marks the run's data as
+// made on another setup: "Export" is not offered until the run is aborted.
+void vChangeDuringRun(QVX_MainWindow *poWindow, QVX_DlgChannelList *poTree, QTreeWidgetItem *poInput0)
+{
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    vCheck(!poSettings->m_bSetupChangedDuringRun, "the setup counts as changed before any run");
+    poWindow->poActLoop->trigger();
+    vWaitFor(
+        poWindow, [poWindow]() { return poWindow->poGetControl()->bIsHardwareBusy(); },
+        [poWindow, poTree, poInput0, poSettings]() {
+            vCheck(!poSettings->m_bSetupChangedDuringRun, "a new run starts with the setup marked changed");
+            poTree->setCurrentItem(poInput0);
+            poRightClick(poTree, poInput0, [](QMenu *poOpened) {
+                QAction *poRanges = poEntry(poOpened, "Input Range");
+                if (QAction *poChoice = poEntry(poRanges ? poRanges->menu() : nullptr, QString::fromUtf8("± 2.00 V")))
+                    poChoice->trigger();
+            });
+            vCheck(poSettings->m_bSetupChangedDuringRun, "a range changed during the Loop is not noted");
+            poTree->vBuildAIChannelMenu(false);
+            vCheck(!poTree->poMenuExport->isEnabled(), "\"Export\" is offered after the setup changed in the run");
+            poWindow->poGetControl()->slAbortHardware();
+            vCheck(!poSettings->m_bSetupChangedDuringRun, "the abort leaves the setup marked changed");
+            poWindow->close();
+        },
+        "the Loop never started");
+}
+
 void vCheckMenus(QVX_MainWindow *poWindow)
 {
     g_bChecked = true;
@@ -153,7 +206,7 @@ void vCheckMenus(QVX_MainWindow *poWindow)
     poTree->poActAssignToOutput->setEnabled(true);
     bAssignDisabled = !poTree->poActAssignToOutput->isEnabled();
     vCheck(bAssignDisabled, "\"Assign to Output ...\" can be enabled");
-    poWindow->close();
+    vChangeDuringRun(poWindow, poTree, poInput0);
 }
 
 void vPoll()
