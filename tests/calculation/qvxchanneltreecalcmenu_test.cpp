@@ -81,6 +81,7 @@ private Q_SLOTS:
     void settingsAccepted_data();
     void settingsAccepted();
     void settingsCancelled();
+    void deletedRowsLeaveTheSelection();
 
 private:
     QVX_FileAIChannel *poAddResult(const QString &sName, QVX_CalcJob *poJob);
@@ -333,6 +334,29 @@ void QvxChannelTreeCalcMenuTest::settingsCancelled()
     QCOMPARE(oNotified.count(), 1);
     QCOMPARE(oNamed.count(), 0);
     QVERIFY(poJob->bIsCalculated());
+}
+
+// "Keep in loop" and the settings command reach rows through the gathered
+// map: a removed row, and a cleared tree, leave nothing behind in it.
+void QvxChannelTreeCalcMenuTest::deletedRowsLeaveTheSelection()
+{
+    auto *poFirst = static_cast<QVX_FileChannel *>(m_oByName["res0"]);
+    auto *poSecond = static_cast<QVX_FileChannel *>(m_oByName["res1"]);
+    vSelect({"res0", "res1"});
+    QCOMPARE(m_poTree->dwGatherSelFileChannels(), 2u);
+    QVERIFY(m_poTree->oSelFileChannelItems.contains(poFirst));
+    std::vector<QVX_Channel *> vpoGone{poFirst};
+    m_poTree->vRemoveChannels(&vpoGone, false);
+    QVERIFY(!m_poTree->oSelFileChannelItems.contains(poFirst));
+    QCOMPARE(m_poTree->vpoSelFileChannels, std::vector<QVX_FileChannel *>{poSecond});
+    m_voJobs[0]->vSetLoopMode(false);
+    m_voJobs[1]->vSetLoopMode(false);
+    m_poTree->slKeepInLoop(true);
+    QVERIFY(!m_voJobs[0]->bIsLoopMode());
+    QVERIFY(m_voJobs[1]->bIsLoopMode());
+    m_poTree->vClear();
+    QVERIFY(m_poTree->oSelFileChannelItems.isEmpty());
+    QVERIFY(m_poTree->vpoSelFileChannels.empty());
 }
 
 QTEST_MAIN(QvxChannelTreeCalcMenuTest)

@@ -350,6 +350,8 @@ void QvxDlgChannelListMenusTest::dispatcher_data()
     QTest::newRow("file node") << QStringList{"file node"} << "file node" << "group";
     QTest::newRow("import group") << QStringList{"Import"} << "Import" << "group";
     QTest::newRow("calculation group") << QStringList{"Calculation"} << "Calculation" << "group";
+    // The menu key opens the current row's menu wherever the mouse is.
+    QTest::newRow("menu key on a digital line") << QStringList{"di0"} << "key:di0" << "digital";
 }
 
 // One real right click per row kind: the menu that opens, and the row it
@@ -365,13 +367,17 @@ void QvxDlgChannelListMenusTest::dispatcher()
         {"file", m_poTree->poMenuFileChannel}, {"digital file", m_poTree->poMenuBus},
         {"bus row", m_poTree->poMenuBusRow},   {"group", m_poTree->poMenuGroup}};
     vSelect(lsSelected);
+    const bool bKey = sClicked.startsWith("key:");
+    sClicked.remove("key:");
     QPoint oAt(5, m_poTree->viewport()->height() - 5);
     QVX_TreeChannelItem *poClicked = sClicked.isEmpty() ? nullptr : poRow(sClicked);
-    if (poClicked) {
+    if (bKey)
+        m_poTree->setCurrentItem(poClicked);
+    if (poClicked && !bKey) {
         m_poTree->scrollToItem(poClicked);
         oAt = m_poTree->visualItemRect(poClicked).center();
     }
-    QCOMPARE(m_poTree->itemAt(oAt), static_cast<QTreeWidgetItem *>(poClicked));
+    QCOMPARE(m_poTree->itemAt(oAt), bKey ? nullptr : static_cast<QTreeWidgetItem *>(poClicked));
     m_poTree->poCurrentItem = poRow("ai1");
     QMenu *poOpened = nullptr;
     QVX_DialogAnswerer oAnswer("QMenu", [&poOpened](QWidget *po) {
@@ -379,8 +385,13 @@ void QvxDlgChannelListMenusTest::dispatcher()
         po->close();
         return poOpened != nullptr;
     });
-    QContextMenuEvent oEvent(QContextMenuEvent::Mouse, oAt, m_poTree->viewport()->mapToGlobal(oAt));
-    QApplication::sendEvent(m_poTree->viewport(), &oEvent);
+    if (bKey) {
+        QContextMenuEvent oKey(QContextMenuEvent::Keyboard, oAt, m_poTree->mapToGlobal(oAt));
+        QApplication::sendEvent(m_poTree.get(), &oKey);
+    } else {
+        QContextMenuEvent oEvent(QContextMenuEvent::Mouse, oAt, m_poTree->viewport()->mapToGlobal(oAt));
+        QApplication::sendEvent(m_poTree->viewport(), &oEvent);
+    }
     QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
     QCOMPARE(poOpened, oMenus.at(sMenu));
     QCOMPARE(m_poTree->poCurrentItem, poClicked);
