@@ -105,6 +105,9 @@ public:
     // Forgets what earlier runs taught the job (the references of the sine
     // info); nothing in the base. GUI thread.
     virtual void vResetCalc() {}
+    // Prepares the job for a new run after its settings changed; nothing to
+    // prepare unless a job type keeps state of its own for it.
+    virtual void vResetForRerun() {}
     // Whether the information panel offers "Keep in loop" for the job.
     virtual bool bCanKeepInLoop() const { return false; }
     virtual void vClearValueTable() {}

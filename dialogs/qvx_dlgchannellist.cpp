@@ -116,6 +116,7 @@ QVX_DlgChannelList::QVX_DlgChannelList(QVX_Settings *poSettingsIn, QVX_Calculati
     connect(poWheelTimer, &QTimer::timeout, this, &QVX_DlgChannelList::slTimeoutWheelEvent);
 
     vBuildMenus();
+    vHoldBackUnbuiltCommands();
 
     slShowAverage(false);
     slShowInputPath(false);

@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QTreeWidget>
 
@@ -14,6 +15,7 @@
 
 class QAction;
 class QActionGroup;
+class QContextMenuEvent;
 class QMenu;
 class QSignalMapper;
 class QTimer;
@@ -166,6 +168,20 @@ public:
     void vFillCalculationMenu(QVX_Channel *poChannel);
     // The context menu of a bus row, for the buses selected now.
     void vBuildBusMenu();
+    // The context menus of card analog and digital rows (true when channels
+    // of other kinds are selected besides), of analog file channels and of
+    // digital file channels and buses, for the selection gathered now.
+    bool vBuildAIChannelMenu(bool bCardRow);
+    bool vBuildDIChannelMenu(bool bCardRow);
+    void vBuildFileChannelMenu();
+    void vBuildDigitalFileMenu();
+    // What a right click on this row (null: the empty area) shows, with its
+    // menu built; null for rows that have none. poCurrentItem becomes the row.
+    QMenu *poPrepareContextMenu(QVX_TreeChannelItem *poItem);
+    // Entries whose commands are not built yet stand in the menus disabled;
+    // their wanted state is what the last build would have given them.
+    bool bIsUnbuiltCommand(const QAction *poAction) const;
+    static bool bWantedEnabled(const QAction *poAction);
 
     // One analog command (1 enable ... 15 digital bits) on one channel;
     // false for a command outside 1..15.
@@ -249,13 +265,17 @@ public Q_SLOTS:
     void slShowReportNameForSetting() {}
     // Runs the calculations producing the selected file channels again.
     void slStartCalculation();
-    void slCalcSettings() {}
+    // The settings dialog of the first selected file channel's calculation;
+    // accepted, the calculation's channels are set up again and, out of
+    // loop mode, it runs once more.
+    void slCalcSettings();
     // The first selected file channel's calculation on another source,
     // picked in "Select Channel"; every type computes again.
     void slChangeCalcSource();
     void slCombineSignalsToBus() {}
     void slDigBusSettings() {}
-    void slCreateReferenceSignal() {}
+    // "Copy as Reference" on the selected channels.
+    void slCreateReferenceSignal();
     // A duplicate of each selected channel's calculation, kept when its
     // settings dialog is accepted.
     void slCloneJob();
@@ -263,7 +283,9 @@ public Q_SLOTS:
     // The preview flag of the selected analog data (card inputs' own
     // data and analog file channels).
     void slSetShowInPreviewDisplay(bool bShow);
-    void slKeepInLoop(bool) {}
+    // Loop mode of the calculations behind the selected file channels and
+    // buses: on restarts them, off lets them finish their pass.
+    void slKeepInLoop(bool bState);
     // Column visibility: false hides the column, true shows it.
     void slShowColor(bool bState);
     void slShowAverage(bool bState);
@@ -280,7 +302,9 @@ public Q_SLOTS:
     // gathered channels, with the card-wide rules it implies.
     void slSetAIContextSelection(QAction *poAction);
     void slSetDIContextSelection(QAction *poAction);
-    void slMenuCalculationTriggered(QAction *) {}
+    // Starts the job type (or plug-in) the action stands for on the
+    // selected channels: analog sources first, then digital, then buses.
+    void slMenuCalculationTriggered(QAction *poCalcAction);
     void slExportChannels(QAction *) {}
     void slSetDemoWaveformSelection(QAction *poAction);
     // The card's LED blinks while the message box is open.
@@ -424,8 +448,21 @@ public:
 
 protected:
     void keyReleaseEvent(QKeyEvent *poEvent) override;
+    void contextMenuEvent(QContextMenuEvent *poEvent) override;
 
 private:
+    void vHoldBackUnbuiltCommands();
+    // Enables the entry as the build wants, unless its command is not built.
+    void vOffer(QAction *poAction, bool bEnabled);
+    void vAddEntry(QMenu *poMenu, QAction *poAction, bool bEnabled = true);
+    void vOfferExports(bool bEnabled);
+    // Sub-menus a build makes; the next build of the same menu deletes them.
+    QMenu *poNewSubMenu(QMenu *poParent, const QString &sTitle);
+    void vClearBuiltMenu(QMenu *poMenu);
+    void vSetKeepInLoopSilently(bool bChecked);
+    static bool bOffersIdentify(const QVX_Device *poCard);
+    // The analog, digital or bus row showing a calculation's channel.
+    QVX_TreeChannelItem *poFindCalcRow(QVX_Channel *poChannel) const;
     void vDrawCalcProgress(QVX_TreeChannelItem *poItem, uint32_t dwProgress);
     void vClearCalcProgress(QVX_TreeChannelItem *poItem);
     QVX_TreeChannelItem *poFindShownName(const QString &sName, bool bWithBuses) const;
@@ -471,6 +508,8 @@ private:
     QHash<QString, QVX_TreeChannelItem *> m_oDICardsByName;
     // Rows made without a place in the tree: nothing else deletes them.
     std::vector<QVX_TreeChannelItem *> m_vpoUnplacedRows;
+    QSet<QAction *> m_setUnbuiltCommands;
+    QHash<QMenu *, std::vector<QMenu *>> m_oBuiltSubMenus;
 };
 
 #endif

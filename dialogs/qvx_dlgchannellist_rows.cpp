@@ -459,8 +459,11 @@ void QVX_DlgChannelList::vForgetRow(QVX_TreeChannelItem *poItem)
             vErase(vpoSelBuses, static_cast<QVX_DigitalBus *>(poItem->poChannel));
         vErase(vpoSelAIChannels, poItem->poChannel->poToDevAIChannel());
         vErase(vpoSelDIChannels, poItem->poChannel->poToDevDIChannel());
-        if (!poItem->poChannel->poToDeviceChannel())
+        if (!poItem->poChannel->poToDeviceChannel()) {
             vErase(vpoSelFileChannels, poItem->poChannel->poGetFileChannel());
+            // The channel goes with its row: no command may reach it later.
+            oSelFileChannelItems.remove(poItem->poChannel->poGetFileChannel());
+        }
     }
     for (auto it = oSelFileChannelItems.begin(); it != oSelFileChannelItems.end();) {
         if (it.value() == poItem)
@@ -506,6 +509,11 @@ void QVX_DlgChannelList::vClear()
     m_oRowsByChannel.clear();
     m_oAICardsByName.clear();
     m_oDICardsByName.clear();
+    vpoSelAIChannels.clear();
+    vpoSelDIChannels.clear();
+    vpoSelFileChannels.clear();
+    vpoSelBuses.clear();
+    oSelFileChannelItems.clear();
     poItemAIGroup = poItemDIGroup = poItemImportGroup = poItemCalcGroup = nullptr;
     poItemFreqNode = poItemHistoNode = poItemTimeNode = poItemDigitalNode = nullptr;
     poCurrentItem = poPressedSelItem = nullptr;

@@ -298,6 +298,7 @@ private:
     void vReportSetup(uint32_t dwResult);
     bool bInLoop() const;
     void vStopForRestart();
+    void vNoteSetupChangedDuringRun();
     void vSetIdleState();
     void vRemoveTempDataFile();
     // Channel input preview: its setup records, and the undo of its

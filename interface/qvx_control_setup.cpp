@@ -75,8 +75,16 @@ void QVX_Control::slStartPulseGen()
     vReportSetup(m_poInterface->startPulseGenerators());
 }
 
+// The data of a run whose card setup changed no longer match the cards.
+void QVX_Control::vNoteSetupChangedDuringRun()
+{
+    if (m_bHardwareBusy)
+        m_poSettings->m_bSetupChangedDuringRun = true;
+}
+
 void QVX_Control::slSetupChMasks()
 {
+    vNoteSetupChangedDuringRun();
     for (uint32_t i = 0; i < m_poSettings->dwGetDeviceCount(); ++i) {
         const QVX_Device* poDevice = m_poSettings->poGetDevice(i);
         QVX_SettingChMask* poMask = m_poSettings->poGetChMaskSetting(i);
@@ -112,6 +120,7 @@ void QVX_Control::slSetupChMasks()
 
 void QVX_Control::slSetupDevAIChannel(QVX_DevAIChannel* poDevAIChannel)
 {
+    vNoteSetupChangedDuringRun();
     if (!m_bHardwareBusy) {
         vReportSetup(m_poInterface->setupAIChannel(poDevAIChannel));
         slUpdateGuiElements(false);
@@ -128,6 +137,7 @@ void QVX_Control::slSetupDevAIChannel(QVX_DevAIChannel* poDevAIChannel)
 
 void QVX_Control::slSetupDevDIChannel(QVX_DevDIChannel* poDevDIChannel)
 {
+    vNoteSetupChangedDuringRun();
     if (!m_bHardwareBusy) {
         vReportSetup(m_poInterface->setupDIChannel(poDevDIChannel));
         slUpdateGuiElements(false);
@@ -143,6 +153,7 @@ void QVX_Control::slSetupDevDIChannel(QVX_DevDIChannel* poDevDIChannel)
 
 void QVX_Control::slSetupDevAOChannel(QVX_DevAOChannel* poDevAOChannel)
 {
+    vNoteSetupChangedDuringRun();
     if (!m_bHardwareBusy) {
         vReportSetup(m_poInterface->setupAOChannel(poDevAOChannel));
         slUpdateGuiElements(false);
@@ -159,6 +170,7 @@ void QVX_Control::slSetupDevAOChannel(QVX_DevAOChannel* poDevAOChannel)
 
 void QVX_Control::slSetupDevDOChannel(QVX_DevDOChannel* poDevDOChannel)
 {
+    vNoteSetupChangedDuringRun();
     if (!m_bHardwareBusy) {
         vReportSetup(m_poInterface->setupDOChannel(poDevDOChannel));
         slUpdateGuiElements(false);
@@ -247,6 +259,7 @@ void QVX_Control::slTriggerLevelChanged()
 
 void QVX_Control::slSetupMem()
 {
+    vNoteSetupChangedDuringRun();
     if (!m_bHardwareBusy)
         Q_EMIT sigGUIStateChanged();
     else if (bInLoop())

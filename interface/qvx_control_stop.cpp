@@ -25,6 +25,9 @@ constexpr int32_t kPreviewOwnedSettings[] = {5, 6, 27, 29};
 
 void QVX_Control::slSetHardwareBusy(bool bBusy)
 {
+    // A new run starts on the cards' current setup.
+    if (bBusy && !m_bHardwareBusy)
+        m_poSettings->m_bSetupChangedDuringRun = false;
     m_bHardwareBusy = bBusy;
 }
 
@@ -34,6 +37,7 @@ void QVX_Control::slAbortHardware()
         return;
     QVX_Settings* const poSet = m_poSettings;
     const bool bPreview = poSet->m_bBarChartMode;
+    poSet->m_bSetupChangedDuringRun = false;
     poSet->m_bLoopMode = false;
     poSet->m_bFifoMode = false;
     if (bPreview)
@@ -132,6 +136,7 @@ void QVX_Control::slToggleTriggerEnable(bool bEnableTrigger)
 void QVX_Control::slSetHardwareReady()
 {
     QVX_Settings* const poSet = m_poSettings;
+    poSet->m_bSetupChangedDuringRun = false;
     slSetHardwareBusy(false);
     if (m_bClosing)
         finishClose();

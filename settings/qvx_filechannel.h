@@ -234,6 +234,10 @@ public:
     // file, not in a data file).
     bool bIsFunctionGeneratorResult() const { return m_bFunctionGeneratorResult; }
     void vSetFunctionGeneratorResult(bool bSet) { m_bFunctionGeneratorResult = bSet; }
+    // The data stay, but the calculation that made them no longer runs
+    // (one of its sources was deleted). Off unless set.
+    bool bIsDetached() const { return m_bDetached; }
+    void vSetDetached(bool bSet) { m_bDetached = bSet; }
     bool bIsMarkedForRemoval() const { return m_bRemoval; }
     void vSetMarkedForRemoval(bool bSet) { m_bRemoval = bSet; }
     // The channel belongs to the open project (an imported channel without
@@ -361,6 +365,7 @@ protected:
     bool m_bEasyGenerator = false;
     bool m_bFunctionGeneratorResult = false;
     bool m_bRemoval = false;
+    bool m_bDetached = false;
     bool m_bPartOfProject = false;
     bool m_bAddToDisplays = false;
     bool m_bFileEnabled = false;

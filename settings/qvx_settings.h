@@ -366,6 +366,10 @@ public:
     std::atomic<bool> m_bInputActive{false};   // the run acquires
     std::atomic<bool> m_bOutputActive{false};  // the run replays
     std::atomic<bool> m_bBarChartMode{false};  // the channel input preview runs
+    // Card settings were changed while the current run was active: its data
+    // no longer match the cards' setup (cleared at a run's start, when the
+    // hardware is ready and on abort).
+    std::atomic<bool> m_bSetupChangedDuringRun{false};
     std::atomic<int64_t> m_llRunCount{0};      // runs the start needs, 0 no limit
     bool m_bNoValidTriggerMode = false;        // the trigger setup selects no valid mode
     bool m_bSequenceRunning = false;           // a sequence script runs

@@ -78,6 +78,11 @@
 // and the "LED identification active" box over it, saving each as
 // quvex6_cardname_<platform>.png and quvex6_cardled_<platform>.png.
 //
+// With "treemenu" it starts on the same two cards, right-clicks analog
+// input 0 in the "Input Channels" dock and saves the open channel menu with
+// its "Input Range" sub-menu as quvex6_treemenu_<platform>.png, checking
+// that the analog channel menu opened with the current range checked.
+//
 // With "channelvalid" it starts on the same two cards, runs one Singleshot
 // with the trigger enabled and saves the window with the "Input Channels"
 // dock as quvex6_channelvalid_<platform>.png (and the dock alone as
@@ -187,6 +192,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QContextMenuEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -230,6 +236,7 @@ bool g_bPerCard = false;
 bool g_bOutputMode = false;
 bool g_bChannelTree = false;
 bool g_bChannelValid = false;
+bool g_bTreeMenu = false;
 bool g_bCardCommands = false;
 bool g_bContextMenu = false;
 bool g_bComments = false;
@@ -1517,6 +1524,53 @@ void vShowCardCommands(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// A real right click on analog input 0 of the dock: the channel menu is
+// saved while it is open, with "Input Range" opened, then closed.
+void vShowTreeMenu(QVX_MainWindow *poWindow)
+{
+    auto *poTree = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
+    QTreeWidgetItem *poCard = poTree && poTree->poItemAIGroup ? poTree->poItemAIGroup->child(0) : nullptr;
+    QTreeWidgetItem *poInput = poCard ? poCard->child(0) : nullptr;
+    vCheck(poInput != nullptr, "analog input 0 has no row");
+    if (!poInput) {
+        poWindow->close();
+        return;
+    }
+    poTree->setCurrentItem(poInput);
+    poTree->scrollToItem(poInput);
+    const QPoint oAt = poTree->visualItemRect(poInput).center();
+    QTimer::singleShot(600, poWindow, [poTree]() {
+        auto *poMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        vCheck(poMenu == poTree->poMenuAIChannel, "the right click opened no analog channel menu");
+        if (!poMenu) {
+            g_lsFailures.append("no menu to close");
+            return;
+        }
+        QAction *poRanges = nullptr;
+        for (QAction *poAction : poMenu->actions())
+            if (poAction->text() == "Input Range")
+                poRanges = poAction;
+        vCheck(poRanges && poRanges->menu(), "the menu has no \"Input Range\"");
+        if (poRanges)
+            poMenu->setActiveAction(poRanges);
+        QTimer::singleShot(800, poMenu, [poMenu, poRanges]() {
+            QMenu *poSub = poRanges ? poRanges->menu() : nullptr;
+            QString sChecked;
+            for (QAction *poAction : poSub ? poSub->actions() : QList<QAction *>())
+                if (poAction->isChecked())
+                    sChecked = poAction->text();
+            vCheck(sChecked == QString::fromUtf8("± 1.00 V"), "\"Input Range\" checks " + sChecked);
+            vCheck(poSub && poSub->isVisible(), "\"Input Range\" did not open");
+            vSavePicture(oScreenOr(poMenu), "treemenu");
+            if (poSub)
+                poSub->close();
+            poMenu->close();
+        });
+    });
+    QContextMenuEvent oEvent(QContextMenuEvent::Mouse, oAt, poTree->viewport()->mapToGlobal(oAt));
+    QApplication::sendEvent(poTree->viewport(), &oEvent);
+    poWindow->close();
+}
 
 // The scratch digital display: the screen and the thread over a request of
 // the card's first eight lines and a hexadecimal bus over them, drawn from
@@ -2119,6 +2173,8 @@ void vStartWatching()
                     vShowChannelValid(poWindow);
                 else if (g_bCardCommands)
                     vShowCardCommands(poWindow);
+                else if (g_bTreeMenu)
+                    vShowTreeMenu(poWindow);
                 else if (g_bBarChart)
                     vShowBarChart(poWindow);
                 else if (g_bDigitalDisplay)
@@ -2178,6 +2234,7 @@ int main(int argc, char *argv[])
     g_bPulseGen = argc > 1 && QByteArray(argv[1]) == "pulsegen";
     g_bChannelTree = argc > 1 && QByteArray(argv[1]) == "channeltree";
     g_bChannelValid = argc > 1 && QByteArray(argv[1]) == "channelvalid";
+    g_bTreeMenu = argc > 1 && QByteArray(argv[1]) == "treemenu";
     g_bCardCommands = argc > 1 && QByteArray(argv[1]) == "cardcommands";
     g_bBarChart = argc > 1 && QByteArray(argv[1]) == "barchart";
     g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
@@ -2212,7 +2269,7 @@ int main(int argc, char *argv[])
             oConf.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
                         "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
     }
-    if ((g_bChannelTree || g_bChannelValid || g_bCardCommands) && !bPrepareDigitizerAndDigitalCards(sDir))
+    if ((g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu) && !bPrepareDigitizerAndDigitalCards(sDir))
         g_lsFailures.append("the two-card driver setup could not be written");
     if (g_bOutChannel) {
         // The demo generator and the digital I/O card of one sync group.
@@ -2235,7 +2292,7 @@ int main(int argc, char *argv[])
     else if (g_bOutputMode)
         szSerial[8] = '1';  // the demo generator
     char *apszArgs[] = {szProgram, szSerial, nullptr};
-    int lArgs = g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands ? 1 : 2;
+    int lArgs = g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ? 1 : 2;
     const int lResult = runQuvex6(lArgs, apszArgs);
 
     if (lResult != 0)
@@ -2264,6 +2321,7 @@ int main(int argc, char *argv[])
                     : g_bChannelTree ? "PASS: the input channel dock shows both cards and the imported file\n"
                     : g_bChannelValid ? "PASS: the input channel dock shows the four inputs valid after a Singleshot\n"
                     : g_bCardCommands ? "PASS: \"Set Device Name\" and the LED box open over the digitizer's row\n"
+                    : g_bTreeMenu ? "PASS: the right click on input 0 opens its channel menu with the ranges\n"
                     : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
