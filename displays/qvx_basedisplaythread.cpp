@@ -1180,6 +1180,12 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
             }
             if (e < d)
                 e = d;
+            // Samples without a column (a logarithmic axis has none at or
+            // below 0) are left out of the columns that round to them.
+            while (d <= e && !bHasColumnX(dN + static_cast<double>(d - t) * dT))
+                ++d;
+            if (d > e)
+                continue;
             const uint32_t m = static_cast<uint32_t>(o.lPointCounter);
             QVX_DisplayData* poData = w.poData;
             poData->setSegmentStart(m, false);

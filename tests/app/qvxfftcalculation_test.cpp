@@ -15,7 +15,16 @@
 #include "qvx_calcvalueinfo.h"
 #include "qvx_control.h"
 #include "qvx_dataaccessinterface.h"
+#include "channelunitscaling.h"
+#include "qvx_basedisplaycontrol.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_fftdisplaythread.h"
 #include "qvx_devaichannel.h"
+#include "qvx_displaycontrol.h"
+#include "qvx_displaydata.h"
+#include "qvx_fftdisplay.h"
+#include "qvx_fftdisplaycontrol.h"
+#include "qvx_fftdisplayscreen.h"
 #include "qvx_device.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_jobcalcfft.h"
@@ -52,6 +61,7 @@ constexpr int kFFTType = 27;
 constexpr int kDynamicParametersType = 38;
 
 void vRequestDynamicParameters(QVX_MainWindow* poWindow, QVX_FileAIChannel* poSpectrum);
+void vCheckFFTDisplay(QVX_MainWindow* poWindow, QVX_FileAIChannel* poSpectrum, int64_t llBin);
 void vSaveAndClose(QVX_MainWindow* poWindow);
 
 void vCheck(bool bOk, const QString& sWhat)
@@ -172,11 +182,99 @@ void vCheckSpectrum(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
         vCheck(poResult->sGetYUnit() == "dBFS", "the result's unit is " + poResult->sGetYUnit());
     }
     // The calculation control handed the amplitude channel on to the
-    // displays (which open no FFT display while that display is pending).
+    // displays.
     vCheck(g_lsAnnounced.contains(poResult->sGetName()), "announced: " + g_lsAnnounced.join(", "));
     vCheck(poResult->lGetXAxisType() == QVX_FileChannel::kXAxisFrequency, "the result's x axis is no frequency axis");
     vReopenRunningJob(poResult);
-    vRequestDynamicParameters(poWindow, poResult);
+    vCheckFFTDisplay(poWindow, poResult, llBin);
+}
+
+// The logarithmic column of v on an axis of w columns from c0 to c1 (custom
+// units), written out from the decade rule: equal whole-pixel decades, the
+// first partial decade its share, an axis from 0 starting as if at 1.
+int lReferenceLogColumn(int w, double v, double c0, double c1)
+{
+    int d = 1;
+    double e = 1.0;
+    if (c0 > 0.0) {
+        const int i0 = static_cast<int>(std::log10(c0));
+        d = i0 + 1;
+        e = 1.0 - (std::log10(c0) - i0);
+    }
+    const int n = static_cast<int>(std::ceil(std::log10(c1))) - 1;
+    const double T = (n - d) + e + (std::log10(c1) - n);
+    const int P = static_cast<int>(w / T);
+    const int F = static_cast<int>(P * e);
+    const int k = static_cast<int>(std::log10(v));
+    const double m = std::log10(v / std::pow(10.0, k));
+    return static_cast<int>(std::lround(P * m + (k - d) * P + F));
+}
+
+// The spectrum opened an FFT display of its own; switched to a logarithmic
+// axis from its menu entry, its peak column is where the decade rule puts
+// the sine's bin.
+void vCheckFFTDisplay(QVX_MainWindow* poWindow, QVX_FileAIChannel* poSpectrum, int64_t llBin)
+{
+    auto* poDisplay = qobject_cast<QVX_FFTDisplay*>(QVX_DisplayControl::poGetInstance()->getFFTDisplay(0));
+    if (!poDisplay) {
+        g_lsFailures.append("the spectrum opened no FFT display");
+        vRequestDynamicParameters(poWindow, poSpectrum);
+        return;
+    }
+    vCheck(poDisplay->sGetTitle() == "FFT Display(0)", "the FFT display is called " + poDisplay->sGetTitle());
+    vCheck(poDisplay->getDataRequest() && poDisplay->getDataRequest()->bContainsChannelId(poSpectrum->lGetChID()),
+           "the FFT display does not show the spectrum");
+    poDisplay->poGetScreen()->poGetLogAction()->trigger();
+    vCheck(poDisplay->poGetControl()->bGetLogXAxis(), "the menu entry left the x axis linear");
+    const int lId = poSpectrum->lGetChID();
+    auto fnRecord = [poDisplay, lId]() -> const QVX_DisplayData* {
+        QVX_FFTDisplayControl* c = poDisplay->poGetControl();
+        if (c->bBusy || c->lCurCopy < 0 || c->lCurCopy >= int(c->vvoDataCopies.size()))
+            return nullptr;
+        for (const QVX_DisplayData& o : c->vvoDataCopies[size_t(c->lCurCopy)])
+            if (int(o.getChannelId()) == lId && o.getNrOfPoints() > 0)
+                return &o;
+        return nullptr;
+    };
+    vPoll(
+        poWindow, [fnRecord] { return fnRecord() != nullptr; },
+        [poWindow, poDisplay, poSpectrum, llBin, fnRecord] {
+            const QVX_DisplayData* po = fnRecord();
+            const QVX_DisplaySettings& a = poDisplay->poGetThread()->roGetCurrentArea();
+            const int w = poDisplay->poGetThread()->lGetPlotWidth();
+            const ChannelUnitScaling* s = poSpectrum->poGetUnitScaling();
+            const double dBin = s->dToCustomUnitX(double(llBin) * poSpectrum->dGetSamplePeriod(true));
+            const int lExpected = lReferenceLogColumn(w, dBin, std::max(0.0, s->dToCustomUnitX(a.dXMin)),
+                                                      s->dToCustomUnitX(a.dXMax));
+            double dPeak = -1e300;
+            for (uint32_t i = 0; i < po->getNrOfPoints(); ++i)
+                dPeak = std::max(dPeak, po->getValueMax(i));
+            QList<int> llColumns;
+            bool bBinInPeak = true;
+            for (uint32_t i = 0; i < po->getNrOfPoints(); ++i)
+                if (po->getValueMax(i) == dPeak) {
+                    llColumns << po->getRefPosX(i);
+                    bBinInPeak = bBinInPeak && po->getFirstSample(i) <= llBin && llBin <= po->getLastSample(i);
+                }
+            std::printf("log axis: %d columns, bin %lld at %.1f Hz, peak columns %s, expected %d\n", w,
+                        static_cast<long long>(llBin), dBin,
+                        qPrintable([&] { QStringList l; for (int c : llColumns) l << QString::number(c); return l.join(","); }()),
+                        lExpected);
+            vCheck(llColumns.contains(lExpected) && bBinInPeak,
+                   QString("the peak is not at column %1 of the log axis").arg(lExpected));
+            // A bin covers every column that rounds to it; where bins are
+            // wider than a column the mapped column lies in their middle.
+            vCheck(!llColumns.isEmpty() && std::abs(llColumns.first() + llColumns.last() - 2 * lExpected) <= 2 &&
+                       llColumns.last() - llColumns.first() + 1 == llColumns.size(),
+                   "the peak's columns are not centred on the mapped column");
+            // No column shows the bin at 0 Hz, which a log axis cannot place.
+            bool bDC = false;
+            for (uint32_t i = 0; i < po->getNrOfPoints(); ++i)
+                bDC = bDC || po->getFirstSample(i) == 0;
+            vCheck(!bDC, "the 0 Hz bin got a column on the log axis");
+            vRequestDynamicParameters(poWindow, poSpectrum);
+        },
+        "the FFT display drew no spectrum on its log axis within the bound");
 }
 
 // The SNR child of the spectrum's dynamic-parameter results; null while
