@@ -37,6 +37,10 @@
 #include "qvx_testpaths.h"
 
 #include <QAction>
+#include <QDataStream>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -210,6 +214,42 @@ int lReferenceLogColumn(int w, double v, double c0, double c1)
     return static_cast<int>(std::lround(P * m + (k - d) * P + F));
 }
 
+// A time signal dropped on the FFT display: with "DisplayChannelConversion"
+// on the job "FFT" is asked for (its dialog opens, answered Cancel here),
+// with it off nothing happens.
+void vCheckConversionDrops(QVX_FFTDisplay* poDisplay)
+{
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    QVX_Device* poCard = poSettings->poGetDevice(0);
+    QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(1) : nullptr;
+    if (!poInput) {
+        g_lsFailures.append("no second input to drop");
+        return;
+    }
+    QByteArray ay;
+    QDataStream(&ay, QIODevice::WriteOnly) << qint32(poInput->lGetChID());
+    const bool bBefore = poSettings->m_bDisplayChannelConversion;
+    for (bool bConvert : {false, true}) {
+        poSettings->m_bDisplayChannelConversion = bConvert;
+        QMimeData oMime;
+        oMime.setData("analogchannel", ay);
+        QSignalSpy oAsked(poDisplay, &QVX_BaseDisplay::sigConvertChannelsAfterDrop);
+        QVX_DialogAnswerer oAnswer("QVX_DlgCalcFFT", QVX_DialogAnswerer::actClickText("Cancel"));
+        QDropEvent oDrop(QPointF(20, 20), Qt::CopyAction | Qt::MoveAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject*>(poDisplay)->event(&oDrop);
+        const int lShown = int(poDisplay->getDataRequest()->bContainsChannelId(poInput->lGetChID()));
+        if (bConvert) {
+            vCheck(oAsked.size() == 1 && oAsked.first().at(0).toInt() == kFFTType,
+                   QString("a converting drop asked %1 times for the FFT").arg(oAsked.size()));
+            vCheck(oAnswer.bAnswered(), "a converting drop opened no FFT dialog: " + oAnswer.sGetFailure());
+        } else {
+            vCheck(oAsked.isEmpty() && !oAnswer.bAnswered(), "a drop with the conversion off asked for a job");
+        }
+        vCheck(lShown == 0, "a time signal dropped on the FFT display was shown in it");
+    }
+    poSettings->m_bDisplayChannelConversion = bBefore;
+}
+
 // The spectrum opened an FFT display of its own; switched to a logarithmic
 // axis from its menu entry, its peak column is where the decade rule puts
 // the sine's bin.
@@ -224,6 +264,7 @@ void vCheckFFTDisplay(QVX_MainWindow* poWindow, QVX_FileAIChannel* poSpectrum, i
     vCheck(poDisplay->sGetTitle() == "FFT Display(0)", "the FFT display is called " + poDisplay->sGetTitle());
     vCheck(poDisplay->getDataRequest() && poDisplay->getDataRequest()->bContainsChannelId(poSpectrum->lGetChID()),
            "the FFT display does not show the spectrum");
+    vCheckConversionDrops(poDisplay);
     poDisplay->poGetScreen()->poGetLogAction()->trigger();
     vCheck(poDisplay->poGetControl()->bGetLogXAxis(), "the menu entry left the x axis linear");
     const int lId = poSpectrum->lGetChID();
