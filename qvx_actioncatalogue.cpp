@@ -208,7 +208,7 @@ const std::vector<QVX_ActionCatalogue::ST_MainRow> &QVX_ActionCatalogue::voGetMa
         {nullptr, &QVX_MainWindow::poActNewFFTDisplay, "poActNewFFTDisplay",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "FFT Display"),
          nullptr, ":/resources/images/fftdisplay.png",
-         true, true, false, 0, "displays", nullptr},
+         true, true, false, 0, nullptr, &vWindowTriggered<&QVX_MainWindow::slNewFFTDisplay>},
         {nullptr, &QVX_MainWindow::poActNewDigitalDisplay, "poActNewDigitalDisplay",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Digital Display"),
          nullptr, ":/resources/images/digitaldisplay.png",

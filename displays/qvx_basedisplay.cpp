@@ -169,7 +169,7 @@ void QVX_BaseDisplay::updateTitle(const QString &sNewTitle)
     sTitle = sNewTitle;
     QString sWindow = sTitle;
     if (lSyncGroup != -1) {
-        sWindow += QStringLiteral(" - SyncGroup [") + QString::number(lSyncGroup) + QLatin1Char(']');
+        sWindow += QStringLiteral(" - SyncGroup [") + sSyncGroupLabel() + QLatin1Char(']');
         if (!bSyncEnabled)
             sWindow += QStringLiteral("[disconnected]");
     }

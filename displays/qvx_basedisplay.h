@@ -91,6 +91,9 @@ public:
     // Window title: the title, " - SyncGroup [n]" in a group and
     // "[disconnected]" when not following it; announced by sigNewDisplayTitle.
     void updateTitle(const QString &sNewTitle);
+    // The group text between the brackets of the sync suffix (the number;
+    // a display type may prefix it).
+    virtual QString sSyncGroupLabel() const { return QString::number(lSyncGroup); }
     void setSyncGroup(int lGroup);
     void clearSyncGroup();
     void setSyncEnabled(bool bOn);

@@ -24,6 +24,7 @@
 #include "qvx_devicechannel.h"
 #include "qvx_displaysetup.h"
 #include "qvx_filechannel.h"
+#include "qvx_jobcontrol.h"
 #include "qvx_project.h"
 #include "qvx_settings.h"
 
@@ -358,9 +359,22 @@ void QVX_BaseDisplay::dropEvent(QDropEvent *poEvent)
         if (!vpo.empty()) {
             poEvent->setDropAction(Qt::CopyAction);
             poEvent->accept();
-            // The conversion job is looked up by its short name in the job
-            // registry, which the calculation subsystem provides; without it
-            // nothing is emitted.
+            // The conversion job is the first registered type whose short
+            // name is the display's conversion text; without one nothing is
+            // asked for.
+            QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+            const QString sJob = getConvertActionText();
+            for (int32_t lType : poJobs->vlGetJobTypeIds()) {
+                if (QVX_JobControl::bIsJobTypePending(lType) || poJobs->sGetJobTypeShortName(lType) != sJob)
+                    continue;
+                std::vector<QVX_Channel *> vpoSupported;
+                for (QVX_Channel *po : vpo)
+                    if (poJobs->bIsChannelSupported(lType, po))
+                        vpoSupported.push_back(po);
+                if (!vpoSupported.empty())
+                    Q_EMIT sigConvertChannelsAfterDrop(lType, vpoSupported);
+                break;
+            }
         }
     }
 }

@@ -110,6 +110,9 @@ protected:
     virtual void drawSampleSteps(QVX_DisplayData& oData, QPainter* poPainter, bool bScreenGroup,
                                  bool bMarkers);
     virtual void drawGridAndTicks(QPainter* poPainter);
+    // The x ticks drawGridAndTicks draws: absolute major and minor pixels and
+    // the major values (x values, which oXLabel turns into label texts).
+    virtual void getXTicks(QVector<int32_t>& vlMajor, QVector<int32_t>& vlMinor, QVector<double>& vdValues);
     virtual void drawZeroLine(QPainter* poPainter);
     virtual void drawTrigLine(QPainter* poPainter);
     virtual void drawCursors(QPainter* poPainter);

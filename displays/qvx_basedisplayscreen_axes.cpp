@@ -144,6 +144,11 @@ int QVX_BaseDisplayScreen::yScaleIndexAt(int lX) const
     return qBound(0, n - (lX - 1) / b - 1, n - 1);
 }
 
+void QVX_BaseDisplayScreen::getXTicks(QVector<int32_t>& vlMajor, QVector<int32_t>& vlMinor, QVector<double>& vdValues)
+{
+    m_oArea.getTicksX(m_lPlotLeft, m_lPlotWidth, vlMajor, vlMinor, vdValues, false);
+}
+
 void QVX_BaseDisplayScreen::drawGridAndTicks(QPainter* poPainter)
 {
     const int lBottom = m_lPlotTop + m_lPlotHeight - 1;
@@ -154,7 +159,7 @@ void QVX_BaseDisplayScreen::drawGridAndTicks(QPainter* poPainter)
     QVector<int32_t> vlMajor;
     QVector<int32_t> vlMinor;
     QVector<double> vdValues;
-    m_oArea.getTicksX(m_lPlotLeft, m_lPlotWidth, vlMajor, vlMinor, vdValues, false);
+    getXTicks(vlMajor, vlMinor, vdValues);
     const int lYDiv = std::max(1, m_oArea.lYDiv);
 
     if (m_bShowSmallGrid && !m_bOutputMode) {

@@ -983,6 +983,8 @@ uint32_t QVX_BaseDisplayThread::readChannelData(int32_t* plDataIndex)
             } else {
                 u = static_cast<double>(h - o.llTrigPos) * dT + dN;
             }
+            if (!bHasColumnX(u))
+                continue;
             poData->setInterpolated(j, bInterp && bInterpolated(o, h, lFactor));
             const double e = dRawAt(pvData, lFormat, h - llBlockStart);
             const double v = rawToValue(o.lRange, o.dwMaxRaw, o.lValueOffset, poChannel, e);
@@ -1152,8 +1154,8 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
             const uint32_t c = dwCode(o.dwModeFlags);
             const bool bABAChannel = po->bIsSlowABAPart();
             const double dT = o.dSamplePeriod;
-            double q0 = m_oCurrentArea.dXMin + x * dW;
-            double q1 = m_oCurrentArea.dXMin + (x + 1) * dW;
+            double q0 = columnStartX(x, dW);
+            double q1 = columnStartX(x + 1, dW);
             const int64_t n = o.llSamples;
             int64_t d, e;
             const double dN = dTriggerTime(o, po->dGetXOffset(), false);
@@ -1178,6 +1180,12 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
             }
             if (e < d)
                 e = d;
+            // Samples without a column (a logarithmic axis has none at or
+            // below 0) are left out of the columns that round to them.
+            while (d <= e && !bHasColumnX(dN + static_cast<double>(d - t) * dT))
+                ++d;
+            if (d > e)
+                continue;
             const uint32_t m = static_cast<uint32_t>(o.lPointCounter);
             QVX_DisplayData* poData = w.poData;
             poData->setSegmentStart(m, false);

@@ -121,6 +121,19 @@ protected:
                               double dRaw);
     virtual int32_t valueToPixelY(int32_t lHeight, QVX_FileChannel* poChannel, double dValue);
     virtual uint32_t updateStreamData();
+    // x value where pixel column lColumn of the reduction begins (dColumn:
+    // the linear column width). A logarithmic axis gives columns of their own.
+    virtual double columnStartX(int32_t lColumn, double dColumn) const
+    {
+        return m_oCurrentArea.dXMin + lColumn * dColumn;
+    }
+    // False for an x value that has no column at all (a logarithmic axis
+    // has none at or below 0); such samples are left out of sample mode.
+    virtual bool bHasColumnX(double dX) const
+    {
+        Q_UNUSED(dX)
+        return true;
+    }
 
     // Worker thread, at the start of a pass: an area handed in since the
     // last pass becomes the current area.

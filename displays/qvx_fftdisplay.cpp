@@ -1,23 +1,114 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_fftdisplay.h"
 
+#include <QBoxLayout>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QScrollBar>
+
+#include "qvx_analogdisplaychannels.h"
+#include "qvx_basedisplaychanneltools.h"
 #include "qvx_channel.h"
-#include "displaychannelnames.h"
-#include "displayviewswitches.h"
 #include "qvx_datarequestsettings.h"
-#include "qvx_filechannel.h"
+#include "qvx_devaichannel.h"
 #include "qvx_fftdisplaycontrol.h"
 #include "qvx_fftdisplayscreen.h"
+#include "qvx_fftdisplaythread.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_filechannel.h"
+#include "qvx_settings.h"
+
+namespace {
+constexpr int kRefHeight = 2000;
+constexpr int kRefWidth = 4000;
+constexpr unsigned long kStopWaitMs = 2000;
+constexpr uint kModuleFFTDisplay = 0x22000004;
+}  // namespace
 
 QVX_FFTDisplay::QVX_FFTDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationData* poCalc, QWidget* poParent,
                                Qt::WindowFlags oFlags)
     : QVX_BaseDisplay(lNumber, tr("FFT Display"), poSet, poCalc, poParent, oFlags)
 {
-    auto* poPlot = new QVX_FFTDisplayScreen(poDataRequest, this);
-    m_poControl = new QVX_FFTDisplayControl(lNumber, poSet, poDataRequest, poCalc, this);
-    vPlaceParts(poPlot, m_poControl);
-    connect(m_poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, [this] { Q_EMIT sigUpdateFFTToolBar(this); });
+    vlAcceptedChTypes << 4 << 64 << 256;
+    sHelpDocument = QStringLiteral("fftdisplay.html");
+
+    auto* poMain = new QVBoxLayout(this);
+    poMain->setSpacing(5);
+    poMain->setContentsMargins(1, 1, 1, 1);
+    auto* poRow1 = new QHBoxLayout();
+    auto* poRow2 = new QHBoxLayout();
+    auto* poRow3 = new QHBoxLayout();
+    auto* poRow4 = new QHBoxLayout();
+    for (QHBoxLayout* po : {poRow1, poRow2, poRow3, poRow4}) {
+        po->setContentsMargins(0, 0, 0, 0);
+        po->setSpacing(5);
+        poMain->addLayout(po);
+    }
+
+    poChannels = new QVX_AnalogDisplayChannels(poDataRequest, this, lNumber, 0);
+    poScrollBarCh = new QScrollBar(Qt::Vertical, this);
+    poScrollBarCh->setFixedSize(12, 75);
+    poScrollBarCh->hide();
+    poRow1->addWidget(poChannels);
+    poRow1->addWidget(poScrollBarCh);
+
+    poProgressBar = new QProgressBar(this);
+    poProgressBar->setFixedHeight(10);
+    poProgressBar->setTextVisible(true);
+    poRow2->addWidget(poProgressBar);
+
+    auto* poPlot = new QVX_FFTDisplayScreen(kRefHeight, kRefWidth, poDataRequest, this);
+    poPlot->vSetSettings(poSet);
+    poScreen = poPlot;
+    poRow3->addWidget(poPlot, 1);
+    poRow3->addWidget(poScrollBarY);
+    poMain->setStretchFactor(poRow3, 1);
+    poRow4->addWidget(poScrollBarX);
+    poRow4->addWidget(poScrollCorner);
+
+    auto* poWorker = new QVX_FFTDisplayThread(kRefHeight, kRefWidth, poSet, poDataRequest, lNumber + 1, 0);
+    poThread = poWorker;
+    if (poSet)
+        poWorker->vSetEngine(static_cast<QVXE_HANDLE>(poSet->poGetEngine()));
+    poControl = new QVX_FFTDisplayControl(lNumber, kRefHeight, kRefWidth, poSet, poDataRequest, poCalc, poPlot,
+                                          poWorker, this);
+    updateScreenMenuStates();
+    connectParts();
+    connect(poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, &QVX_FFTDisplay::slUpdateToolBar);
 }
+
+QVX_FFTDisplay::~QVX_FFTDisplay()
+{
+    vStopWorker();
+    if (poThread) {
+        if (!poThread->isRunning()) {
+            delete poThread;
+        } else {
+            qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
+                     qPrintable(sTitle), kStopWaitMs);
+            poOwnedRequest = nullptr;
+        }
+        poThread = nullptr;
+    }
+    if (poControl)
+        poControl->poThread = nullptr;
+}
+
+void QVX_FFTDisplay::vStopWorker()
+{
+    if (poControl)
+        poControl->abortUpdate(false);
+    if (poThread && poThread->isRunning()) {
+        poThread->m_bAbort = true;
+        poThread->stopWork();
+        poThread->quitThread();
+        poThread->wait(kStopWaitMs);
+    }
+}
+
+QVX_FFTDisplayControl* QVX_FFTDisplay::poGetControl() const { return static_cast<QVX_FFTDisplayControl*>(poControl); }
+QVX_FFTDisplayScreen* QVX_FFTDisplay::poGetScreen() const { return static_cast<QVX_FFTDisplayScreen*>(poScreen); }
+QVX_FFTDisplayThread* QVX_FFTDisplay::poGetThread() const { return static_cast<QVX_FFTDisplayThread*>(poThread); }
 
 QString QVX_FFTDisplay::getDisplayIcon() const
 {
@@ -33,22 +124,57 @@ bool QVX_FFTDisplay::acceptsChannel(QVX_Channel* poChannel)
 {
     if (!poChannel)
         return false;
-    QVX_FileChannel* poFile = poChannel->poGetFileChannel();
-    return poFile && poFile->lGetXAxisType() == 1;
+    if (QVX_FileChannel* poFile = poChannel->poGetFileChannel())
+        return poFile->lGetXAxisType() == 1;
+    return !poChannel->poToDeviceChannel();
 }
 
-QVX_FFTDisplaySetup QVX_FFTDisplay::getDisplaySetup()
+bool QVX_FFTDisplay::canShowChannel(QVX_Channel* poChannel)
 {
-    QVX_FFTDisplaySetup oSetup;
-    static_cast<QVX_DisplaySetup&>(oSetup) = QVX_BaseDisplay::getDisplaySetup();
-    oSetup.lsChannelNames = lsRequestedChannelNames(poDataRequest);
-    vStoreViewSwitches(*m_poControl, oSetup);
-    return oSetup;
+    if (!poChannel)
+        return false;
+    if (poChannel->dwGetType() == QVX_Channel::kTypeDevAI) {
+        QVX_DevAIChannel* poCard = poChannel->poToDevAIChannel();
+        return poCard && poCard->bIsEnabled();
+    }
+    if (QVX_FileChannel* poFile = poChannel->poGetFileAIChannel())
+        return poFile->lGetXAxisType() == 1;
+    return false;
 }
 
-void QVX_FFTDisplay::applyDisplaySetup(const QVX_FFTDisplaySetup& oSetup, bool bValidateArea)
+bool QVX_FFTDisplay::acceptsAnalogMime(const QMimeData* poMime)
 {
-    Q_UNUSED(bValidateArea)
-    vApplyViewSwitches(oSetup, *m_poControl);
-    QVX_BaseDisplay::applyDisplaySetup(oSetup);
+    return poMime && (poMime->hasFormat(QStringLiteral("fftchannel")) || poMime->hasFormat(QStringLiteral("mixedchannel")));
 }
+
+bool QVX_FFTDisplay::acceptsDigitalMime(const QMimeData* poMime)
+{
+    return poMime &&
+           (poMime->hasFormat(QStringLiteral("analogchannel")) || poMime->hasFormat(QStringLiteral("mixedchannel")));
+}
+
+QString QVX_FFTDisplay::getConvertActionText() { return QStringLiteral("FFT"); }
+
+void QVX_FFTDisplay::vReadConversionSetting()
+{
+    bConvertUnsupportedChannels = poSettings && poSettings->m_bDisplayChannelConversion;
+}
+
+void QVX_FFTDisplay::dragEnterEvent(QDragEnterEvent* poEvent)
+{
+    vReadConversionSetting();
+    QVX_BaseDisplay::dragEnterEvent(poEvent);
+}
+
+void QVX_FFTDisplay::dropEvent(QDropEvent* poEvent)
+{
+    vReadConversionSetting();
+    QVX_BaseDisplay::dropEvent(poEvent);
+}
+
+void QVX_FFTDisplay::slErrorOccurred(uint dwErrorCode)
+{
+    Q_EMIT sigErrorOccurred(dwErrorCode, kModuleFFTDisplay);
+}
+
+void QVX_FFTDisplay::slUpdateToolBar() { Q_EMIT sigUpdateFFTToolBar(this); }

@@ -6,11 +6,14 @@
 
 class QVX_FFTDisplayControl;
 class QVX_FFTDisplayScreen;
+class QVX_FFTDisplayThread;
 
-// The fft display (type 2): its frame with controller and screen, the
-// channels it takes, its setup record and its tool-bar update signal. It
-// draws no data yet, so the main window creates it only where a test asks
-// for it. GUI thread only.
+// The FFT display (type 2): spectrum channels (file channels of result
+// kind 1) over a linear or logarithmic frequency axis. It builds its
+// channel panel, screen, thread and controller, decides which channels it
+// takes (time signals dropped on it are offered to the job "FFT" while
+// the user's channel conversion is on) and gathers and applies its setup
+// record. GUI thread only.
 class QVX_FFTDisplay : public QVX_BaseDisplay
 {
     Q_OBJECT
@@ -18,23 +21,49 @@ class QVX_FFTDisplay : public QVX_BaseDisplay
 public:
     // poSettings and poCalcData are not owned and may be null.
     QVX_FFTDisplay(int lDisplayNumber, QVX_Settings* poSettings, QVX_CalculationData* poCalcData,
-                  QWidget* poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
+                   QWidget* poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
+    // Aborts the running update and ends the thread before the data request
+    // it reads goes; bounded wait (2 s) as the analog display does.
+    ~QVX_FFTDisplay() override;
+    void vStopWorker() override;
 
     int getDisplayType() const override { return 2; }
     QString getDisplayIcon() const override;
     bool acceptsChannel(QVX_Channel* poChannel) override;
-    bool canShowChannel(QVX_Channel* poChannel) override { return acceptsChannel(poChannel); }
+    // "fftchannel"/"mixedchannel": shown directly.
+    bool acceptsAnalogMime(const QMimeData* poMime) override;
+    // "analogchannel"/"mixedchannel": offered for conversion.
+    bool acceptsDigitalMime(const QMimeData* poMime) override;
+    QString getConvertActionText() override;
+    bool canShowChannel(QVX_Channel* poChannel) override;
     QPixmap printContent(int lWidth, int lHeight, uint dwFlags) override;
 
+    // Joins sync group n; the title then ends with " - SyncGroup [FFT-n]"
+    // and is announced like every display's.
+    void joinSyncGroup(int lGroup) { setSyncGroup(lGroup); }
+    QString sSyncGroupLabel() const override { return QStringLiteral("FFT-") + QString::number(lSyncGroup); }
+
     QVX_FFTDisplaySetup getDisplaySetup();
-    // bValidateArea is kept for the visible area of the record.
+    // bValidateArea goes to the controller.
     void applyDisplaySetup(const QVX_FFTDisplaySetup& oSetup, bool bValidateArea);
 
-    QVX_FFTDisplayControl* poGetControl() const { return m_poControl; }
+    QVX_FFTDisplayControl* poGetControl() const;
+    QVX_FFTDisplayScreen* poGetScreen() const;
+    QVX_FFTDisplayThread* poGetThread() const;
 
 Q_SIGNALS:
     void sigUpdateFFTToolBar(QVX_FFTDisplay* poDisplay);
 
+public Q_SLOTS:
+    void slErrorOccurred(uint dwErrorCode) override;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* poEvent) override;
+    void dropEvent(QDropEvent* poEvent) override;
+
+private Q_SLOTS:
+    void slUpdateToolBar();
+
 private:
-    QVX_FFTDisplayControl* m_poControl = nullptr;
+    void vReadConversionSetting();
 };

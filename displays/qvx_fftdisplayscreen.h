@@ -1,24 +1,108 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QMetaType>
+#include <QPointF>
 #include <QVector>
 
 #include "qvx_basedisplayscreen.h"
 
-// Screen of the fft display: background, grid, palettes and draw mode. It
-// draws no channel yet, so its scale lists and draw list stay empty.
+class ChannelUnitScaling;
+class QAction;
+class QVX_Settings;
+
+// Data of the FFT screen's "Select axis range" action: the axis (0 x, 1 a
+// Y scale) and the Y scale's index.
+struct T_ZOOMTO_SCALE
+{
+    DIRECTION eDir = DIRECTION_X;
+    int32_t lScaleIdx = 0;
+};
+Q_DECLARE_METATYPE(T_ZOOMTO_SCALE)
+
+// Plot widget of the FFT display: spectra over a linear or logarithmic
+// frequency axis (labels in the channels' custom x unit), harmonic cursors
+// at the multiples of cursor A's and B's frequency (optionally folded at a
+// mirror frequency), the axis-range dialogs and the two FFT menu entries.
+// The logarithmic flag is the controller's copy; only
+// QVX_FFTDisplayControl::setLogXAxis changes it. GUI thread only.
 class QVX_FFTDisplayScreen : public QVX_BaseDisplayScreen
 {
     Q_OBJECT
 
 public:
-    // poRequest is not owned and may be null.
-    QVX_FFTDisplayScreen(QVX_DataRequestSettings* poRequest, QWidget* poParent)
-        : QVX_BaseDisplayScreen(2000, 4000, poRequest, poParent)
+    // One cursor's harmonic lines: point k is harmonic k + 2 (x frequency,
+    // y level, both in custom units).
+    struct HarmonicSet
     {
-    }
+        int32_t lCount = 0;
+        bool bMirror = false;
+        double dMirror = 0.0;
+        QVector<QPointF> voPoints;
+    };
 
+    // poRequest is not owned and may be null.
+    QVX_FFTDisplayScreen(int lGridHeight, int lGridWidth, QVX_DataRequestSettings* poRequest,
+                         QWidget* poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
+    ~QVX_FFTDisplayScreen() override;
+
+    void vSetSettings(QVX_Settings* poSettings) { m_poSettings = poSettings; }
+    bool bGetDimBackgroundChannels() const { return m_bDimBackgroundChannels; }
+    void vSetDimBackgroundChannels(bool bOn) { m_bDimBackgroundChannels = bOn; }
+    void setLogXAxis(bool bOn);
+    bool bGetLogXAxis() const { return m_bLogXAxis; }
+
+    // The frequencies of harmonics 2 ... n + 1 of f; with bMirror each is
+    // folded into [0, dMirror] (odd folds count down from dMirror). A
+    // mirror frequency of 0 or below folds nothing.
+    static QVector<double> vdHarmonicFrequencies(double f, int32_t n, bool bMirror, double dMirror);
+    // What the setup dialog writes for one cursor; recomputes its lines.
+    void setHarmonics(DISPLAY_CURSOR eCursor, int32_t lCount, bool bMirror, double dMirror);
+    const HarmonicSet& roGetHarmonics(DISPLAY_CURSOR eCursor) const { return m_aoHarm[eCursor & 1]; }
+    // Recomputes the lines of one cursor (only in cursor mode, outside the
+    // zoom-rectangle modes, with a count above 0) and announces them.
+    void computeHarmonics(DISPLAY_CURSOR eCursor);
+
+    QAction* poGetLogAction() const { return m_poActLog; }
+    QAction* poGetHarmonicsAction() const { return m_poActHarm; }
+
+    int valueToPixelX(double dX) const override;
+    double pixelToValueX(int lPx) const override;
+    void updateCursorPositions() override;
+
+Q_SIGNALS:
+    void sigSetHarmCursor(DISPLAY_CURSOR eCursor, QString sUnit, QVector<QPointF>* pvoPoints, QString sTimeUnit);
+
+public Q_SLOTS:
+    void slUnlockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor) override;
+    void slCtxMenuSetupHarmCursor();
+    void slCtxMenuLogarithmicXAxis(bool bLogarithmic);
+    void slAxisClicked(DIRECTION eDir, int lScaleIdx = 0, QPoint oMouseGlobalPos = QPoint()) override;
+    void slShowZoomToDialog();
+    void slShowZoomToDialog(DIRECTION eDir, int lScaleIdx);
+
+protected:
     void completeScaleLists() override {}
-    void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) override { vpoChannels.clear(); }
+    void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) override;
     bool hasSampleDrawModes() override { return true; }
+    void getXTicks(QVector<int32_t>& vlMajor, QVector<int32_t>& vlMinor, QVector<double>& vdValues) override;
+    void drawCursors(QPainter* poPainter) override;
+    void cursorPixelToValue(DISPLAY_CURSOR eCursor) override;
+    QPoint valueToPixel(double dX, double dY) const override;
+    void mouseMoveEvent(QMouseEvent* poEvent) override;
+
+private:
+    // The reference scaling (the request's first channel), or the screen's
+    // default (x "Hz", y "dB", both identities) without a channel.
+    const ChannelUnitScaling* poScaling() const;
+    const ChannelUnitScaling* poCursorScaling(DISPLAY_CURSOR eCursor) const;
+    int lHarmonicPixel(const ChannelUnitScaling* poScaling, double dCustomX) const;
+
+    QVX_Settings* m_poSettings = nullptr;
+    ChannelUnitScaling* m_poDefaultScaling = nullptr;
+    HarmonicSet m_aoHarm[2];
+    bool m_bMirrorSetByUser = false;
+    bool m_bLogXAxis = false;
+    QAction* m_poActHarm = nullptr;
+    QAction* m_poActLog = nullptr;
 };

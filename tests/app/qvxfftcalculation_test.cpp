@@ -15,7 +15,16 @@
 #include "qvx_calcvalueinfo.h"
 #include "qvx_control.h"
 #include "qvx_dataaccessinterface.h"
+#include "channelunitscaling.h"
+#include "qvx_basedisplaycontrol.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_fftdisplaythread.h"
 #include "qvx_devaichannel.h"
+#include "qvx_displaycontrol.h"
+#include "qvx_displaydata.h"
+#include "qvx_fftdisplay.h"
+#include "qvx_fftdisplaycontrol.h"
+#include "qvx_fftdisplayscreen.h"
 #include "qvx_device.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_jobcalcfft.h"
@@ -28,6 +37,10 @@
 #include "qvx_testpaths.h"
 
 #include <QAction>
+#include <QDataStream>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,6 +65,7 @@ constexpr int kFFTType = 27;
 constexpr int kDynamicParametersType = 38;
 
 void vRequestDynamicParameters(QVX_MainWindow* poWindow, QVX_FileAIChannel* poSpectrum);
+void vCheckFFTDisplay(QVX_MainWindow* poWindow, QVX_FileAIChannel* poSpectrum, int64_t llBin);
 void vSaveAndClose(QVX_MainWindow* poWindow);
 
 void vCheck(bool bOk, const QString& sWhat)
@@ -172,11 +186,136 @@ void vCheckSpectrum(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
         vCheck(poResult->sGetYUnit() == "dBFS", "the result's unit is " + poResult->sGetYUnit());
     }
     // The calculation control handed the amplitude channel on to the
-    // displays (which open no FFT display while that display is pending).
+    // displays.
     vCheck(g_lsAnnounced.contains(poResult->sGetName()), "announced: " + g_lsAnnounced.join(", "));
     vCheck(poResult->lGetXAxisType() == QVX_FileChannel::kXAxisFrequency, "the result's x axis is no frequency axis");
     vReopenRunningJob(poResult);
-    vRequestDynamicParameters(poWindow, poResult);
+    vCheckFFTDisplay(poWindow, poResult, llBin);
+}
+
+// The logarithmic column of v on an axis of w columns from c0 to c1 (custom
+// units), written out from the decade rule: equal whole-pixel decades, the
+// first partial decade its share, an axis from 0 starting as if at 1.
+int lReferenceLogColumn(int w, double v, double c0, double c1)
+{
+    int d = 1;
+    double e = 1.0;
+    if (c0 > 0.0) {
+        const int i0 = static_cast<int>(std::log10(c0));
+        d = i0 + 1;
+        e = 1.0 - (std::log10(c0) - i0);
+    }
+    const int n = static_cast<int>(std::ceil(std::log10(c1))) - 1;
+    const double T = (n - d) + e + (std::log10(c1) - n);
+    const int P = static_cast<int>(w / T);
+    const int F = static_cast<int>(P * e);
+    const int k = static_cast<int>(std::log10(v));
+    const double m = std::log10(v / std::pow(10.0, k));
+    return static_cast<int>(std::lround(P * m + (k - d) * P + F));
+}
+
+// A time signal dropped on the FFT display: with "DisplayChannelConversion"
+// on the job "FFT" is asked for (its dialog opens, answered Cancel here),
+// with it off nothing happens.
+void vCheckConversionDrops(QVX_FFTDisplay* poDisplay)
+{
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    QVX_Device* poCard = poSettings->poGetDevice(0);
+    QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(1) : nullptr;
+    if (!poInput) {
+        g_lsFailures.append("no second input to drop");
+        return;
+    }
+    QByteArray ay;
+    QDataStream(&ay, QIODevice::WriteOnly) << qint32(poInput->lGetChID());
+    const bool bBefore = poSettings->m_bDisplayChannelConversion;
+    for (bool bConvert : {false, true}) {
+        poSettings->m_bDisplayChannelConversion = bConvert;
+        QMimeData oMime;
+        oMime.setData("analogchannel", ay);
+        QSignalSpy oAsked(poDisplay, &QVX_BaseDisplay::sigConvertChannelsAfterDrop);
+        QVX_DialogAnswerer oAnswer("QVX_DlgCalcFFT", QVX_DialogAnswerer::actClickText("Cancel"));
+        QDropEvent oDrop(QPointF(20, 20), Qt::CopyAction | Qt::MoveAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject*>(poDisplay)->event(&oDrop);
+        const int lShown = int(poDisplay->getDataRequest()->bContainsChannelId(poInput->lGetChID()));
+        if (bConvert) {
+            vCheck(oAsked.size() == 1 && oAsked.first().at(0).toInt() == kFFTType,
+                   QString("a converting drop asked %1 times for the FFT").arg(oAsked.size()));
+            vCheck(oAnswer.bAnswered(), "a converting drop opened no FFT dialog: " + oAnswer.sGetFailure());
+        } else {
+            vCheck(oAsked.isEmpty() && !oAnswer.bAnswered(), "a drop with the conversion off asked for a job");
+        }
+        vCheck(lShown == 0, "a time signal dropped on the FFT display was shown in it");
+    }
+    poSettings->m_bDisplayChannelConversion = bBefore;
+}
+
+// The spectrum opened an FFT display of its own; switched to a logarithmic
+// axis from its menu entry, its peak column is where the decade rule puts
+// the sine's bin.
+void vCheckFFTDisplay(QVX_MainWindow* poWindow, QVX_FileAIChannel* poSpectrum, int64_t llBin)
+{
+    auto* poDisplay = qobject_cast<QVX_FFTDisplay*>(QVX_DisplayControl::poGetInstance()->getFFTDisplay(0));
+    if (!poDisplay) {
+        g_lsFailures.append("the spectrum opened no FFT display");
+        vRequestDynamicParameters(poWindow, poSpectrum);
+        return;
+    }
+    vCheck(poDisplay->sGetTitle() == "FFT Display(0)", "the FFT display is called " + poDisplay->sGetTitle());
+    vCheck(poDisplay->getDataRequest() && poDisplay->getDataRequest()->bContainsChannelId(poSpectrum->lGetChID()),
+           "the FFT display does not show the spectrum");
+    vCheckConversionDrops(poDisplay);
+    poDisplay->poGetScreen()->poGetLogAction()->trigger();
+    vCheck(poDisplay->poGetControl()->bGetLogXAxis(), "the menu entry left the x axis linear");
+    const int lId = poSpectrum->lGetChID();
+    auto fnRecord = [poDisplay, lId]() -> const QVX_DisplayData* {
+        QVX_FFTDisplayControl* c = poDisplay->poGetControl();
+        if (c->bBusy || c->lCurCopy < 0 || c->lCurCopy >= int(c->vvoDataCopies.size()))
+            return nullptr;
+        for (const QVX_DisplayData& o : c->vvoDataCopies[size_t(c->lCurCopy)])
+            if (int(o.getChannelId()) == lId && o.getNrOfPoints() > 0)
+                return &o;
+        return nullptr;
+    };
+    vPoll(
+        poWindow, [fnRecord] { return fnRecord() != nullptr; },
+        [poWindow, poDisplay, poSpectrum, llBin, fnRecord] {
+            const QVX_DisplayData* po = fnRecord();
+            const QVX_DisplaySettings& a = poDisplay->poGetThread()->roGetCurrentArea();
+            const int w = poDisplay->poGetThread()->lGetPlotWidth();
+            const ChannelUnitScaling* s = poSpectrum->poGetUnitScaling();
+            const double dBin = s->dToCustomUnitX(double(llBin) * poSpectrum->dGetSamplePeriod(true));
+            const int lExpected = lReferenceLogColumn(w, dBin, std::max(0.0, s->dToCustomUnitX(a.dXMin)),
+                                                      s->dToCustomUnitX(a.dXMax));
+            double dPeak = -1e300;
+            for (uint32_t i = 0; i < po->getNrOfPoints(); ++i)
+                dPeak = std::max(dPeak, po->getValueMax(i));
+            QList<int> llColumns;
+            bool bBinInPeak = true;
+            for (uint32_t i = 0; i < po->getNrOfPoints(); ++i)
+                if (po->getValueMax(i) == dPeak) {
+                    llColumns << po->getRefPosX(i);
+                    bBinInPeak = bBinInPeak && po->getFirstSample(i) <= llBin && llBin <= po->getLastSample(i);
+                }
+            std::printf("log axis: %d columns, bin %lld at %.1f Hz, peak columns %s, expected %d\n", w,
+                        static_cast<long long>(llBin), dBin,
+                        qPrintable([&] { QStringList l; for (int c : llColumns) l << QString::number(c); return l.join(","); }()),
+                        lExpected);
+            vCheck(llColumns.contains(lExpected) && bBinInPeak,
+                   QString("the peak is not at column %1 of the log axis").arg(lExpected));
+            // A bin covers every column that rounds to it; where bins are
+            // wider than a column the mapped column lies in their middle.
+            vCheck(!llColumns.isEmpty() && std::abs(llColumns.first() + llColumns.last() - 2 * lExpected) <= 2 &&
+                       llColumns.last() - llColumns.first() + 1 == llColumns.size(),
+                   "the peak's columns are not centred on the mapped column");
+            // No column shows the bin at 0 Hz, which a log axis cannot place.
+            bool bDC = false;
+            for (uint32_t i = 0; i < po->getNrOfPoints(); ++i)
+                bDC = bDC || po->getFirstSample(i) == 0;
+            vCheck(!bDC, "the 0 Hz bin got a column on the log axis");
+            vRequestDynamicParameters(poWindow, poSpectrum);
+        },
+        "the FFT display drew no spectrum on its log axis within the bound");
 }
 
 // The SNR child of the spectrum's dynamic-parameter results; null while

@@ -141,6 +141,10 @@
 #include "qvx_digitaldisplaycontrol.h"
 #include "qvx_digitaldisplayscreen.h"
 #include "qvx_digitaldisplaythread.h"
+#include "qvx_fftdisplay.h"
+#include "qvx_fftdisplaycontrol.h"
+#include "qvx_fftdisplayscreen.h"
+#include "qvx_fftdisplaythread.h"
 #include "qvx_displaydata.h"
 #include "qvx_filedichannel.h"
 #include "qvx_dataaccessinterface.h"
@@ -243,6 +247,7 @@ bool g_bComments = false;
 bool g_bChannelPanel = false;
 bool g_bNewMenu = false;
 bool g_bFFTDialog = false;
+bool g_bFFTDisplay = false;
 bool g_bPulseGen = false;
 bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
@@ -1365,6 +1370,8 @@ void vShowNewMenu(QVX_MainWindow *poWindow)
     });
 }
 
+void vShowFFTDisplay(QVX_MainWindow *poWindow);
+
 // One Singleshot, then "&New" → "FFT / PSD" with nothing selected: the FFT
 // dialog lists the acquired inputs as sources and reads "Start"; it is
 // saved over the main window and started, and the spectrum is computed.
@@ -1417,7 +1424,8 @@ void vShowFFTDialog(QVX_MainWindow *poWindow)
             QEventLoop oPaints;
             QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
             oPaints.exec();
-            vSavePicture(oScreenOr(poDialog), "fftdialog");
+            if (!g_bFFTDisplay)
+                vSavePicture(oScreenOr(poDialog), "fftdialog");
             return QVX_DialogAnswerer::bClickText(poDialog, "Start");
         });
         poAnswer->setParent(poWindow);
@@ -1435,10 +1443,84 @@ void vShowFFTDialog(QVX_MainWindow *poWindow)
             poResultTimer->stop();
             vCheck(poAnswer->bAnswered(), "the FFT dialog: " + poAnswer->sGetFailure());
             vCheck(bComputed, "the FFT was not computed within the bound");
+            if (g_bFFTDisplay && bComputed) {
+                vShowFFTDisplay(poWindow);
+                return;
+            }
             g_bChecked = true;
             poWindow->close();
         });
         poResultTimer->start(50);
+    });
+    poTimer->start(50);
+}
+
+// The spectra the FFT opened in "FFT Display(0)", maximised, on a
+// logarithmic axis, with three harmonics of cursor A (at the first input's
+// peak) and two of cursor B: the harmonic lines are drawn in the cursors'
+// colours at the columns the axis gives their frequencies.
+void vShowFFTDisplay(QVX_MainWindow *poWindow)
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    auto pbArranged = std::make_shared<bool>(false);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, pbArranged]() {
+        auto *poDisplay = qobject_cast<QVX_FFTDisplay *>(QVX_DisplayControl::poGetInstance()->getFFTDisplay(0));
+        QVX_FFTDisplayControl *c = poDisplay ? poDisplay->poGetControl() : nullptr;
+        const bool bDrawn = c && !c->bBusy && c->lCurCopy >= 0 && c->lCurCopy < int(c->vvoDataCopies.size()) &&
+                            !c->vvoDataCopies[size_t(c->lCurCopy)].empty() &&
+                            c->vvoDataCopies[size_t(c->lCurCopy)].front().getNrOfPoints() > 0;
+        if (!bDrawn) {
+            if (poClock->elapsed() > kAcquisitionBoundMs) {
+                poTimer->stop();
+                g_lsFailures.append(poDisplay ? "the FFT display drew nothing within the bound"
+                                              : "the spectrum opened no FFT display");
+                poWindow->close();
+            }
+            return;
+        }
+        QVX_FFTDisplayScreen *s = poDisplay->poGetScreen();
+        if (!*pbArranged) {
+            *pbArranged = true;
+            vCheck(poDisplay->sGetTitle() == "FFT Display(0)", "the FFT display is called " + poDisplay->sGetTitle());
+            if (QWidget *poSub = poDisplay->parentWidget())
+                poSub->showMaximized();
+            s->poGetLogAction()->trigger();
+            c->setCursorMode(true);
+            return;
+        }
+        poTimer->stop();
+        // Cursor A on the first input's peak, cursor B a decade lower.
+        const QVX_DisplayData &o = c->vvoDataCopies[size_t(c->lCurCopy)].front();
+        uint32_t lPeak = 0;
+        for (uint32_t i = 1; i < o.getNrOfPoints(); ++i)
+            if (o.getValueMax(i) > o.getValueMax(lPeak))
+                lPeak = i;
+        const double dPeak = o.getValueX(lPeak);
+        s->setCursorValue(CURSOR_A, dPeak, o.getValueMax(lPeak));
+        s->setCursorValue(CURSOR_B, dPeak / 10, -100.0);
+        s->setHarmonics(CURSOR_A, 3, false, 0.0);
+        s->setHarmonics(CURSOR_B, 2, false, 0.0);
+        QTimer::singleShot(800, poWindow, [poWindow, poDisplay, s] {
+            const QVX_FFTDisplayScreen::HarmonicSet &oA = s->roGetHarmonics(CURSOR_A);
+            vCheck(oA.voPoints.size() == 3, "cursor A has no three harmonics");
+            const QImage oPlot = s->grab().toImage();
+            const QColor oColor = s->oGetCursorColor(CURSOR_A);
+            int lDrawn = 0;
+            for (const QPointF &p : oA.voPoints) {
+                bool bLine = false;
+                const int x = s->valueToPixelX(QVX_FFTDisplayThread::poReferenceScaling(poDisplay->getDataRequest())
+                                                   ->dFromCustomUnitX(p.x()));
+                for (int y = 0; y < oPlot.height() && x >= 0 && x < oPlot.width(); ++y)
+                    bLine = bLine || oPlot.pixelColor(x, y) == oColor;
+                lDrawn += bLine ? 1 : 0;
+            }
+            vCheck(lDrawn == 3, QString("%1 of cursor A's three harmonic lines are drawn").arg(lDrawn));
+            vSavePicture(oScreenOr(poWindow), "fftdisplay");
+            g_bChecked = true;
+            poWindow->close();
+        });
     });
     poTimer->start(50);
 }
@@ -2179,7 +2261,7 @@ void vStartWatching()
                     vShowBarChart(poWindow);
                 else if (g_bDigitalDisplay)
                     vShowDigitalDisplay(poWindow);
-                else if (g_bFFTDialog)
+                else if (g_bFFTDialog || g_bFFTDisplay)
                     vShowFFTDialog(poWindow);
                 else if (g_bDigitalWindow)
                     vShowDigitalWindow(poWindow);
@@ -2223,6 +2305,7 @@ int main(int argc, char *argv[])
     g_bClockTable = argc > 1 && QByteArray(argv[1]) == "clocktable";
     g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
     g_bFFTDialog = argc > 1 && QByteArray(argv[1]) == "fftdialog";
+    g_bFFTDisplay = argc > 1 && QByteArray(argv[1]) == "fftdisplay";
     g_bPlugInMenu = argc > 1 && QByteArray(argv[1]) == "pluginmenu";
     g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
     g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
@@ -2325,6 +2408,7 @@ int main(int argc, char *argv[])
                     : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
+                    : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"
                     : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;

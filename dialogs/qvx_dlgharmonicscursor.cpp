@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_dlgharmonicscursor.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "qvx_clockcombospinbox.h"
+
+QVX_DlgHarmonicsCursor::QVX_DlgHarmonicsCursor(QWidget* poParent) : QVX_Dialog(poParent)
+{
+    setObjectName(QStringLiteral("QVX_DlgHarmonicsCursor"));
+    setWindowTitle(tr("Setup harmonics cursors"));
+    sHelpDocument = QStringLiteral("setupharmonicscursor.html");
+    auto* poLayout = new QVBoxLayout(this);
+    poLayout->setObjectName(QStringLiteral("vboxLayout"));
+    poLayout->setSpacing(6);
+    poLayout->setContentsMargins(11, 11, 11, 11);
+    auto* poInfo = new QLabel(tr("Set number of harmonics cursors."), this);
+    poInfo->setObjectName(QStringLiteral("poLabelInfo"));
+    poInfo->setWordWrap(true);
+    poInfo->setMinimumWidth(220);
+    poLayout->addWidget(poInfo);
+    for (int k = 0; k < 2; ++k) {
+        const QString sLetter = k == 0 ? QStringLiteral("A") : QStringLiteral("B");
+        CursorGroup& o = m_aoGroups[k];
+        o.poGroup = new QGroupBox(tr("Cursor %1").arg(sLetter), this);
+        o.poGroup->setObjectName(QStringLiteral("poGroupBox") + sLetter);
+        o.poGroup->setCheckable(true);
+        o.poGroup->setChecked(false);
+        o.poGroup->setMinimumWidth(220);
+        o.poGroup->setToolTip(tr("Check to enable harmonics cursors for cursor %1.").arg(sLetter));
+        auto* poInner = new QVBoxLayout(o.poGroup);
+        poInner->setObjectName(k == 0 ? QStringLiteral("vboxLayout1") : QStringLiteral("vboxLayout2"));
+        poInner->setSpacing(6);
+        poInner->setContentsMargins(11, 11, 11, 11);
+        o.poCount = new QSpinBox(o.poGroup);
+        o.poCount->setObjectName(QStringLiteral("poSpinBoxCur") + sLetter);
+        o.poCount->setRange(1, 99);
+        o.poCount->setMinimumHeight(20);
+        o.poCount->setToolTip(tr("Set number of harmonics to display."));
+        o.poMirror = new QCheckBox(tr("Mirror frequencies"), o.poGroup);
+        o.poMirror->setObjectName(QStringLiteral("poMirror%1CheckBox").arg(sLetter));
+        o.poMirror->setMinimumHeight(21);
+        o.poMirror->setToolTip(
+            tr("If checked, harmonics of cursor %1 will wrap around to show mirror frequencies.").arg(sLetter));
+        o.poNyquist = new QVX_ClockComboSpinBox(o.poGroup);
+        o.poNyquist->setObjectName(QStringLiteral("poNyquist%1SpinBox").arg(sLetter));
+        o.poNyquist->setMinimumHeight(18);
+        poInner->addWidget(o.poCount);
+        poInner->addWidget(o.poMirror);
+        poInner->addWidget(o.poNyquist);
+        poLayout->addWidget(o.poGroup);
+    }
+    auto* poButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    poButtons->setObjectName(QStringLiteral("poButtonBox"));
+    poLayout->addWidget(poButtons);
+    connect(poButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(poButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_aoGroups[0].poGroup, &QGroupBox::toggled, this, &QVX_DlgHarmonicsCursor::slEnableNyquistA);
+    connect(m_aoGroups[0].poMirror, &QCheckBox::toggled, this, &QVX_DlgHarmonicsCursor::slEnableNyquistA);
+    connect(m_aoGroups[1].poGroup, &QGroupBox::toggled, this, &QVX_DlgHarmonicsCursor::slEnableNyquistB);
+    connect(m_aoGroups[1].poMirror, &QCheckBox::toggled, this, &QVX_DlgHarmonicsCursor::slEnableNyquistB);
+    resize(238, 280);
+    slEnableNyquistA();
+    slEnableNyquistB();
+}
+
+void QVX_DlgHarmonicsCursor::vSetCursorSettings(int lCursor, int32_t lNumHarmonics, bool bMirror, bool bLocked,
+                                                double dNyquist)
+{
+    if (lCursor != 0 && lCursor != 1)
+        return;
+    CursorGroup& o = m_aoGroups[lCursor];
+    o.bLocked = bLocked;
+    o.poGroup->setChecked(lNumHarmonics > 0);
+    o.poCount->setValue(std::max(1, lNumHarmonics));
+    o.poMirror->setChecked(bMirror);
+    o.poNyquist->setClockRange(1.0, 1e9);
+    o.poNyquist->slSetClockValue(dNyquist);
+    vEnableNyquist(o);
+}
+
+const QVX_DlgHarmonicsCursor::CursorGroup* QVX_DlgHarmonicsCursor::poGroup(int lCursor) const
+{
+    return (lCursor == 0 || lCursor == 1) ? &m_aoGroups[lCursor] : nullptr;
+}
+
+int32_t QVX_DlgHarmonicsCursor::lGetNumHarmonics(int lCursor) const
+{
+    const CursorGroup* po = poGroup(lCursor);
+    return (po && po->poGroup->isChecked()) ? po->poCount->value() : 0;
+}
+
+bool QVX_DlgHarmonicsCursor::bGetMirror(int lCursor) const
+{
+    const CursorGroup* po = poGroup(lCursor);
+    return po && po->poMirror->isChecked();
+}
+
+double QVX_DlgHarmonicsCursor::dGetNyquistFrequency(int lCursor) const
+{
+    const CursorGroup* po = poGroup(lCursor);
+    return po ? po->poNyquist->dGetValue() : 0.0;
+}
+
+void QVX_DlgHarmonicsCursor::vEnableNyquist(CursorGroup& o)
+{
+    o.poNyquist->setEnabled(o.poGroup->isChecked() && o.poMirror->isChecked() && !o.bLocked);
+}
+
+void QVX_DlgHarmonicsCursor::slEnableNyquistA() { vEnableNyquist(m_aoGroups[0]); }
+void QVX_DlgHarmonicsCursor::slEnableNyquistB() { vEnableNyquist(m_aoGroups[1]); }

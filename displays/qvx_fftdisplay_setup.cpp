@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The FFT display's setup record: the common part through the base frame,
+// the analog layout's area, switches, cursors and comment streams, and the
+// logarithmic x axis.
+#include "qvx_fftdisplay.h"
+
+#include <QAction>
+#include <QProgressBar>
+
+#include "qvx_analogdisplaychannels.h"
+#include "qvx_fftdisplaycontrol.h"
+#include "qvx_fftdisplayscreen.h"
+#include "qvx_fftdisplaythread.h"
+
+QVX_FFTDisplaySetup QVX_FFTDisplay::getDisplaySetup()
+{
+    QVX_FFTDisplaySetup o;
+    static_cast<QVX_DisplaySetup&>(o) = QVX_BaseDisplay::getDisplaySetup();
+    QVX_FFTDisplayScreen* s = poGetScreen();
+    QVX_FFTDisplayControl* c = poGetControl();
+    const QVX_DisplaySettings a = *c->getCurrentZoomEntry();
+    o.dXMin = a.dXMin;
+    o.dXMax = a.dXMax;
+    o.lXDiv = a.lXDiv;
+    o.dYMin = a.dYMin;
+    o.dYMax = a.dYMax;
+    o.lYDiv = a.lYDiv;
+    o.lsChannelNames = poChannels->getChannelNames();
+    o.bShowChannels = !poChannels->isHidden();
+    o.bShowProgressBar = !poProgressBar->isHidden();
+    o.bShowGrid = c->bShowGrid;
+    o.bCursorMode = c->bCursorMode;
+    o.bHistoryMode = c->bHistoryMode;
+    o.bZoomScaleMode = c->bZoomScaleMode;
+    o.bShowZoomBookmarks = c->bShowZoomBookmarks;
+    o.bShowComments = c->bShowComments;
+    o.bDimBackgroundChannels = s->bGetDimBackgroundChannels();
+    o.bYScaleHidden = c->bYScaleHidden;
+    o.lZoomRectMode = c->lZoomRectMode;
+    const QPointF oA = s->oGetCursorValuePos(CURSOR_A);
+    const QPointF oB = s->oGetCursorValuePos(CURSOR_B);
+    o.dCursorAX = oA.x();
+    o.dCursorAY = oA.y();
+    o.dCursorBX = oB.x();
+    o.dCursorBY = oB.y();
+    o.oZoomBookmarks = s->abyGetZoomBookmarks();
+    o.oDisplayComments = s->abyGetDisplayComments();
+    o.oChannelCommentBoxes = s->abyGetCommentBoxes();
+    o.bFFTFlag = c->bGetLogXAxis();
+    return o;
+}
+
+void QVX_FFTDisplay::applyDisplaySetup(const QVX_FFTDisplaySetup& o, bool bValidateArea)
+{
+    QVX_BaseDisplay::applyDisplaySetup(QVX_DisplaySetup(o));
+    QVX_FFTDisplayScreen* s = poGetScreen();
+    QVX_FFTDisplayControl* c = poGetControl();
+    // The axis first: a logarithmic axis never takes a negative x minimum.
+    c->setLogXAxis(o.bFFTFlag);
+    if (o.lXDiv != 0 && o.lYDiv != 0) {
+        QVX_DisplaySettings a;
+        a.dXMin = o.dXMin;
+        a.dXMax = o.dXMax;
+        a.lXDiv = o.lXDiv;
+        a.dYMin = o.dYMin;
+        a.dYMax = o.dYMax;
+        a.lYDiv = o.lYDiv;
+        c->setDispSettingType(DISP_SETTING_KEEP);
+        c->applyDisplaySettings(&a, bValidateArea);
+        c->bScrollBarsDirty = true;
+        c->bZoomPending = false;
+        if (poThread)
+            poThread->m_bSetupApplied = true;
+    }
+    poChannels->setHidden(!o.bShowChannels);
+    poProgressBar->setHidden(!o.bShowProgressBar);
+    if (QAction* po = s->poGetShowChannelsAction())
+        po->setChecked(o.bShowChannels);
+    if (QAction* po = s->poGetShowProgressBarAction())
+        po->setChecked(o.bShowProgressBar);
+    slShowGrid(lDisplayId, o.bShowGrid);
+    slSetHistoryMode(lDisplayId, o.bHistoryMode);
+    slSetCursorMode(lDisplayId, o.bCursorMode);
+    slShowZoomBookmarks(lDisplayId, o.bShowZoomBookmarks);
+    slShowComments(lDisplayId, o.bShowComments);
+    slSetZoomRectMode(lDisplayId, o.lZoomRectMode);
+    slSetYScaleHidden(lDisplayId, o.bYScaleHidden);
+    // The zoom-by-scale mode is restored as well: a record that keeps it and
+    // then drops it would change the display on every reload.
+    slSetZoomScaleMode(lDisplayId, o.bZoomScaleMode);
+    s->vSetDimBackgroundChannels(o.bDimBackgroundChannels);
+    if (!s->bAddZoomBookmarks(o.oZoomBookmarks))
+        qWarning("%s: the zoom bookmarks of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+    if (!s->bAddDisplayComments(o.oDisplayComments))
+        qWarning("%s: the display comments of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+    if (!s->bAddCommentBoxes(o.oChannelCommentBoxes))
+        qWarning("%s: the comment box places of the setup are damaged and were not restored",
+                 qPrintable(sGetTitle()));
+    s->applyColorPalette(s->lGetColorPaletteIndex(), true);
+    s->refresh();
+    if (c->bBusy) {
+        c->oCursorA.bPending = true;
+        c->oCursorA.dPendingX = o.dCursorAX;
+        c->oCursorB.bPending = true;
+        c->oCursorB.dPendingX = o.dCursorBX;
+        c->bRescalePending = true;
+    } else {
+        s->setCursorValue(CURSOR_A, o.dCursorAX, o.dCursorAY);
+        s->setCursorValue(CURSOR_B, o.dCursorBX, o.dCursorBY);
+    }
+}

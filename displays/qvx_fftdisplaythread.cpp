@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_fftdisplaythread.h"
+#include "qvx_tsanannotate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "channelunitscaling.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_fftsignalinfo.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_filechannel.h"
+#include "qvx_logaxispixel.h"
+
+namespace {
+double dCustomX(const ChannelUnitScaling* po, double d)
+{
+    return po ? po->dToCustomUnitX(d) : d;
+}
+}  // namespace
+
+QVX_FFTDisplayThread::QVX_FFTDisplayThread(int32_t lGridHeight, int32_t lGridWidth, QVX_Settings* poSettings,
+                                           QVX_DataRequestSettings* poRequest, int32_t lThreadNumber,
+                                           int32_t lLogLevel)
+    : QVX_BaseDisplayThread(lGridHeight, lGridWidth, poSettings, poRequest, lThreadNumber, lLogLevel)
+{
+}
+
+QVX_FFTDisplayThread::~QVX_FFTDisplayThread()
+{
+    quitThread();
+    wait();
+    vTakeOver();
+}
+
+ChannelUnitScaling* QVX_FFTDisplayThread::poReferenceScaling(QVX_DataRequestSettings* poRequest)
+{
+    if (!poRequest || poRequest->dwGetNumAIChannels() == 0)
+        return nullptr;
+    QVX_Channel* po = poRequest->poGetAIChannel(0, true);
+    return po ? po->poGetUnitScaling() : nullptr;
+}
+
+int32_t QVX_FFTDisplayThread::lLogColumn(const ChannelUnitScaling* poScaling, int32_t lWidth, double dXMin,
+                                         double dXMax, double dX)
+{
+    const double c0 = std::max(dCustomX(poScaling, dXMin), 0.0);
+    const double c1 = dCustomX(poScaling, dXMax);
+    const double v = dCustomX(poScaling, dX);
+    if (!(v > 0.0))
+        return std::numeric_limits<int32_t>::min();
+    return lGetLogAxisPixel(lWidth, v, c0, c1);
+}
+
+double QVX_FFTDisplayThread::dLogColumnValue(const ChannelUnitScaling* poScaling, int32_t lWidth, double dXMin,
+                                             double dXMax, double dOffset)
+{
+    const double c0 = std::max(dCustomX(poScaling, dXMin), 0.0);
+    const double c1 = dCustomX(poScaling, dXMax);
+    const double v = dGetLogAxisValue(lWidth, dOffset, c0, c1);
+    return poScaling ? poScaling->dFromCustomUnitX(v) : v;
+}
+
+int32_t QVX_FFTDisplayThread::valueToPixelX(int32_t lWidth, double dX)
+{
+    if (!m_bLogXAxis)
+        return QVX_BaseDisplayThread::valueToPixelX(lWidth, dX);
+    return lLogColumn(poReferenceScaling(m_poRequest), lWidth, m_oCurrentArea.dXMin, m_oCurrentArea.dXMax, dX);
+}
+
+double QVX_FFTDisplayThread::columnStartX(int32_t lColumn, double dColumn) const
+{
+    if (!m_bLogXAxis)
+        return QVX_BaseDisplayThread::columnStartX(lColumn, dColumn);
+    // Column x holds the bins whose rounded offset is x, so it starts half a
+    // column left of x: a bin lands where the screen's mapping puts it.
+    return dLogColumnValue(poReferenceScaling(m_poRequest), m_lPlotWidth, m_oCurrentArea.dXMin,
+                           m_oCurrentArea.dXMax, lColumn - 0.5);
+}
+
+bool QVX_FFTDisplayThread::bHasColumnX(double dX) const
+{
+    return !m_bLogXAxis || dCustomX(poReferenceScaling(m_poRequest), dX) > 0.0;
+}
+
+bool QVX_FFTDisplayThread::bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin,
+                                                double& rdMax) const
+{
+    QVX_MutexLocker oLock(&m_oRangeMutex);
+    auto it = m_oRawRange.find(poChannel);
+    if (it == m_oRawRange.end() || it->second.second < it->second.first)
+        return false;
+    rdMin = it->second.first;
+    rdMax = it->second.second;
+    return true;
+}
+
+QVX_BaseSignalInfo* QVX_FFTDisplayThread::createSignalInfo(QVX_FileChannel* poChannel)
+{
+    return new QVX_FFTSignalInfo(poChannel);
+}
+
+void QVX_FFTDisplayThread::resetValueRange(QVX_FileChannel* poChannel)
+{
+    if (!poChannel || !poChannel->poGetFileAIChannel())
+        return;
+    QVX_MutexLocker oLock(&m_oRangeMutex);
+    m_oRawRange[poChannel] = {32000.0, -32000.0};
+}
+
+void QVX_FFTDisplayThread::observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw)
+{
+    if (!poInfo || !poInfo->poChannel || !poInfo->poChannel->poGetFileAIChannel())
+        return;
+    QVX_MutexLocker oLock(&m_oRangeMutex);
+    auto it = m_oRawRange.find(poInfo->poChannel);
+    if (it == m_oRawRange.end())
+        it = m_oRawRange.emplace(poInfo->poChannel, std::make_pair(dRaw, dRaw)).first;
+    if (dRaw < it->second.first)
+        it->second.first = dRaw;
+    if (dRaw > it->second.second)
+        it->second.second = dRaw;
+}
+
+// Valid or expected data, or an averaged channel whose first average exists.
+QVX_FileChannel* QVX_FFTDisplayThread::poDisplayable(QVX_FileChannel* poFile)
+{
+    if (!poFile)
+        return nullptr;
+    if (poFile->bIsDataValid() || poFile->bIsDataExpected())
+        return poFile;
+    return poFirstAverage(poFile);
+}
+
+void QVX_FFTDisplayThread::collectChannels(std::vector<QVX_FileChannel*>& voChannels)
+{
+    voChannels.clear();
+    const uint32_t n = m_poRequest->dwGetNumAIChannels();
+    for (uint32_t i = 0; i < n; ++i)
+        if (QVX_FileChannel* po = poDisplayable(m_poRequest->poGetFileAIChannel(static_cast<int>(i), true)))
+            voChannels.push_back(po);
+}
+
+void QVX_FFTDisplayThread::collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels)
+{
+    voChannels.clear();
+    const uint32_t n = m_poRequest->dwGetNumAIChannelsOfStorage(poStorage);
+    for (uint32_t i = 0; i < n; ++i) {
+        QVX_FileChannel* po = m_poRequest->poGetAIChannelOfStorage(poStorage, static_cast<int>(i));
+        if (QVX_FileChannel* poShown = poDisplayable(po ? po->poGetFileAIChannel() : nullptr))
+            voChannels.push_back(poShown);
+    }
+}
+
+int32_t QVX_FFTDisplayThread::getNrOfChannels()
+{
+    return static_cast<int32_t>(m_poRequest->dwGetNumAIChannels());
+}
+
+bool QVX_FFTDisplayThread::fitValueRange(QVX_DisplaySettings& oArea)
+{
+    const uint32_t n = m_poRequest->dwGetNumAIChannels();
+    if (n == 0)
+        return false;
+    double a = std::numeric_limits<double>::max();
+    double b = std::numeric_limits<double>::lowest();
+    for (uint32_t i = 0; i < n; ++i) {
+        QVX_FileAIChannel* po = m_poRequest->poGetFileAIChannel(static_cast<int>(i), true);
+        double dRawMin = 0.0, dRawMax = 0.0;
+        if (!po || !bGetObservedRawRange(po, dRawMin, dRawMax))
+            continue;
+        const double dMax = po->dwGetMaxRawValue(true) ? static_cast<double>(po->dwGetMaxRawValue(true)) : 1.0;
+        const double dOffset = po->lGetUserOffset() / 1000.0;
+        a = std::min(a, po->lGetRangeMax() * dRawMin / dMax + dOffset);
+        b = std::max(b, po->lGetRangeMax() * dRawMax / dMax + dOffset);
+    }
+    if (b < a) {
+        oArea.dYMin = -1000.0;
+        oArea.dYMax = 1000.0;
+    } else {
+        oArea.dYMin = a;
+        oArea.dYMax = b;
+    }
+    oArea.roundAreaY();
+    return true;
+}

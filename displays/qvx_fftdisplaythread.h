@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QMutex>
+#include <atomic>
+#include <map>
+#include <utility>
+
+#include "qvx_basedisplaythread.h"
+
+class ChannelUnitScaling;
+
+// The worker of one FFT display: the framework's pass over spectrum
+// channels (frequency bins as samples), with a frequency-to-column mapping
+// that is logarithmic while the display's x axis is. The log flag is
+// written by the GUI thread (the controller) before it restarts a pass;
+// everything else is the framework's contract.
+class QVX_FFTDisplayThread : public QVX_BaseDisplayThread
+{
+    Q_OBJECT
+
+public:
+    QVX_FFTDisplayThread(int32_t lGridHeight, int32_t lGridWidth, QVX_Settings* poSettings,
+                         QVX_DataRequestSettings* poRequest, int32_t lThreadNumber, int32_t lLogLevel);
+    ~QVX_FFTDisplayThread() override;
+
+    void vSetLogXAxis(bool bOn) { m_bLogXAxis = bOn; }
+    bool bGetLogXAxis() const { return m_bLogXAxis; }
+
+    // The scaling every logarithmic computation converts with: that of the
+    // request's first analog channel (a file channel gives its source's
+    // scaling when it has one); null without a channel.
+    static ChannelUnitScaling* poReferenceScaling(QVX_DataRequestSettings* poRequest);
+    // Lowest and highest raw value the last pass read of a channel; false
+    // before a pass has read any.
+    bool bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin, double& rdMax) const;
+
+    // The logarithmic column of dX for an area dXMin ... dXMax over lWidth
+    // columns, converted with poScaling (custom x); an x minimum at or below
+    // 0 maps as the custom value 1. Shared with the screen and the tests.
+    static int32_t lLogColumn(const ChannelUnitScaling* poScaling, int32_t lWidth, double dXMin, double dXMax,
+                              double dX);
+    static double dLogColumnValue(const ChannelUnitScaling* poScaling, int32_t lWidth, double dXMin, double dXMax,
+                                  double dOffset);
+
+    // Worker-side mapping, public so the tests read what a pass uses.
+    int32_t valueToPixelX(int32_t lWidth, double dX) override;
+
+protected:
+    QVX_BaseSignalInfo* createSignalInfo(QVX_FileChannel* poChannel) override;
+    void resetValueRange(QVX_FileChannel* poChannel) override;
+    void observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw) override;
+    void collectChannels(std::vector<QVX_FileChannel*>& voChannels) override;
+    void collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels) override;
+    int32_t getNrOfChannels() override;
+    bool fitValueRange(QVX_DisplaySettings& oArea) override;
+    double columnStartX(int32_t lColumn, double dColumn) const override;
+    bool bHasColumnX(double dX) const override;
+
+private:
+    static QVX_FileChannel* poDisplayable(QVX_FileChannel* poChannel);
+
+    std::atomic<bool> m_bLogXAxis{false};
+    mutable QMutex m_oRangeMutex;
+    std::map<const QVX_FileChannel*, std::pair<double, double>> m_oRawRange;
+};

@@ -1,0 +1,407 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The FFT display's own rules: harmonic placement and folding against the
+// textbook alias rule, the logarithmic column mapping against log10, the
+// channels it takes, the logarithmic axis of the controller (switch, zoom,
+// scroll bar), the thread's full y range and channel choice, the x ticks,
+// the sync-group title and the setup record.
+#include <QAction>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QtTest>
+#include <climits>
+#include <cmath>
+
+#include "channelunitscaling.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_digitalbus.h"
+#include "qvx_displaydata.h"
+#include "qvx_fftdisplay.h"
+#include "qvx_fftdisplaycontrol.h"
+#include "qvx_fftdisplayscreen.h"
+#include "qvx_fftdisplaythread.h"
+#include "qvx_logaxispixel.h"
+#include "qvxscratchdisplay.h"
+
+namespace {
+// A spectrum channel: nBins bins, bin width 1 in x units, the custom x unit
+// "Hz" at dHzPerX.
+class SpectrumChannel : public ScratchChannel
+{
+public:
+    SpectrumChannel(int32_t lId, int64_t nBins, double dHzPerX, bool bUnit = true) : ScratchChannel(lId, Qt::cyan)
+    {
+        vSetXAxisType(1);
+        vSetSampleRate(1e6);  // one bin per x unit (microseconds)
+        vSetLen(nBins);
+        vSetDataValid(true, false);
+        oScaling.dTimeMinBase = 0.0;
+        oScaling.dTimeMaxBase = 1.0;
+        oScaling.dTimeMinCustom = 0.0;
+        oScaling.dTimeMaxCustom = dHzPerX;
+        oScaling.sTimeUnit = QStringLiteral("Hz");
+        oScaling.bTimeUnitValid = bUnit;
+    }
+};
+
+class OpenThread : public QVX_FFTDisplayThread
+{
+public:
+    using QVX_FFTDisplayThread::QVX_FFTDisplayThread;
+    using QVX_FFTDisplayThread::collectChannels;
+    using QVX_FFTDisplayThread::fitValueRange;
+};
+
+class OpenScreen : public QVX_FFTDisplayScreen
+{
+public:
+    using QVX_FFTDisplayScreen::QVX_FFTDisplayScreen;
+    using QVX_FFTDisplayScreen::getXTicks;
+};
+
+// The textbook alias of frequency f sampled at fs: its distance to the
+// nearest multiple of fs.
+double dAlias(double f, double fs)
+{
+    return std::fabs(f - fs * std::round(f / fs));
+}
+
+QVX_DisplaySettings oArea(double x0, double x1)
+{
+    QVX_DisplaySettings o;
+    o.dXMin = x0;
+    o.dXMax = x1;
+    o.lXDiv = 10;
+    o.dYMin = -100;
+    o.dYMax = 0;
+    o.lYDiv = 5;
+    return o;
+}
+}  // namespace
+
+class QvxFFTDisplayTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void harmonics_data();
+    void harmonics();
+    void logMapping_data();
+    void logMapping();
+    void logEdges();
+    void acceptsChannels();
+    void logAxisSwitch();
+    void logZoomAndScrollBar();
+    void threadRangeAndChannels();
+    void xTicks();
+    void harmonicCursorLines();
+    void syncTitle();
+    void setupRecord();
+};
+
+void QvxFFTDisplayTest::harmonics_data()
+{
+    QTest::addColumn<double>("f");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("bMirror");
+    QTest::addColumn<double>("dMirror");
+    QTest::newRow("1 kHz, 3, no mirror") << 1000.0 << 3 << false << 0.0;
+    QTest::newRow("3 kHz folded at 5 kHz") << 3000.0 << 3 << true << 5000.0;
+    QTest::newRow("700 Hz, 20 folded at 2.5 kHz") << 700.0 << 20 << true << 2500.0;
+    QTest::newRow("1234.5 Hz, 12 folded at 5 kHz") << 1234.5 << 12 << true << 5000.0;
+    QTest::newRow("mirror off keeps high ones") << 3000.0 << 4 << false << 5000.0;
+}
+
+void QvxFFTDisplayTest::harmonics()
+{
+    QFETCH(double, f);
+    QFETCH(int, n);
+    QFETCH(bool, bMirror);
+    QFETCH(double, dMirror);
+    const QVector<double> vd = QVX_FFTDisplayScreen::vdHarmonicFrequencies(f, n, bMirror, dMirror);
+    QCOMPARE(vd.size(), n);
+    for (int k = 0; k < n; ++k) {
+        const double h = (k + 2) * f;
+        const double dExpected = bMirror ? dAlias(h, 2 * dMirror) : h;
+        QVERIFY2(std::fabs(vd[k] - dExpected) < 1e-6,
+                 qPrintable(QString("harmonic %1: %2, expected %3").arg(k + 2).arg(vd[k]).arg(dExpected)));
+    }
+    if (f == 3000.0 && bMirror)
+        QCOMPARE(vd, (QVector<double>{4000.0, 1000.0, 2000.0}));
+}
+
+void QvxFFTDisplayTest::logMapping_data()
+{
+    QTest::addColumn<double>("v");
+    for (double v : {1.0, 2.0, 10.0, 50.0, 100.0, 999.0, 1000.0, 3162.0, 1e4, 1e5, 7e5, 1e6})
+        QTest::newRow(qPrintable(QString::number(v))) << v;
+}
+
+// 1 Hz ... 1 MHz over 600 columns: six whole decades of 100 columns each,
+// so the column is 600 log10(v) / 6 exactly as log10 gives it.
+void QvxFFTDisplayTest::logMapping()
+{
+    QFETCH(double, v);
+    const int lExpected = static_cast<int>(std::lround(600.0 * std::log10(v) / 6.0));
+    QCOMPARE(lGetLogAxisPixel(600, v, 1.0, 1e6), lExpected);
+    // The inverse gives the value back to within the rounding of the column.
+    const double dBack = dGetLogAxisValue(600, lGetLogAxisPixel(600, v, 1.0, 1e6), 1.0, 1e6);
+    QVERIFY(std::fabs(std::log10(dBack) - std::log10(v)) <= 0.5 / 100.0 + 1e-12);
+    // An axis from 0 maps as one from 1.
+    QCOMPARE(lGetLogAxisPixel(600, v, 0.0, 1e6), lExpected);
+}
+
+void QvxFFTDisplayTest::logEdges()
+{
+    // 10 ... 10000 over 1000 columns: decades of 333 columns.
+    QVector<int> vl;
+    for (double v : {10.0, 100.0, 1000.0, 10000.0})
+        vl << QVX_FFTDisplayThread::lLogColumn(nullptr, 1000, 10.0, 10000.0, v);
+    QCOMPARE(vl, (QVector<int>{0, 333, 666, 999}));
+    // Bins at or below 0 Hz have no column; an x minimum below 0 counts as 0.
+    QCOMPARE(QVX_FFTDisplayThread::lLogColumn(nullptr, 1000, 10.0, 10000.0, 0.0), INT_MIN);
+    QCOMPARE(QVX_FFTDisplayThread::lLogColumn(nullptr, 1000, 10.0, 10000.0, -5.0), INT_MIN);
+    QCOMPARE(QVX_FFTDisplayThread::lLogColumn(nullptr, 1000, -50.0, 10000.0, 100.0),
+             QVX_FFTDisplayThread::lLogColumn(nullptr, 1000, 0.0, 10000.0, 100.0));
+    QVERIFY(std::isfinite(QVX_FFTDisplayThread::dLogColumnValue(nullptr, 1000, 0.0, 10000.0, -3.0)));
+}
+
+void QvxFFTDisplayTest::acceptsChannels()
+{
+    QVX_FFTDisplay oDisplay(0, nullptr, nullptr);
+    struct Row
+    {
+        int lKind;
+        bool bTaken;
+    };
+    for (const Row& r : {Row{0, false}, Row{1, true}, Row{2, false}}) {
+        QVX_FileAIChannel oChannel(r.lKind + 1);
+        oChannel.vSetXAxisType(r.lKind);
+        QCOMPARE(oDisplay.acceptsChannel(&oChannel), r.bTaken);
+        QCOMPARE(oDisplay.canShowChannel(&oChannel), r.bTaken);
+    }
+    // Neither a file nor a card channel: taken.
+    QVX_DigitalBus oBus(9);
+    QVERIFY(oDisplay.acceptsChannel(&oBus));
+    QVERIFY(!oDisplay.acceptsChannel(nullptr));
+    // Drop formats: spectra shown, time signals offered for conversion.
+    QMimeData oFFT, oAnalog, oMixed;
+    oFFT.setData("fftchannel", QByteArray());
+    oAnalog.setData("analogchannel", QByteArray());
+    oMixed.setData("mixedchannel", QByteArray());
+    QVERIFY(oDisplay.acceptsAnalogMime(&oFFT) && !oDisplay.acceptsDigitalMime(&oFFT));
+    QVERIFY(!oDisplay.acceptsAnalogMime(&oAnalog) && oDisplay.acceptsDigitalMime(&oAnalog));
+    QVERIFY(oDisplay.acceptsAnalogMime(&oMixed) && oDisplay.acceptsDigitalMime(&oMixed));
+    QCOMPARE(oDisplay.getConvertActionText(), QStringLiteral("FFT"));
+}
+
+void QvxFFTDisplayTest::logAxisSwitch()
+{
+    SpectrumChannel oChannel(1, 10000, 1.0);
+    QVX_FFTDisplay oDisplay(0, nullptr, nullptr);
+    oDisplay.getDataRequest()->lAddChannel(&oChannel, true, false);
+    QVX_FFTDisplayControl* c = oDisplay.poGetControl();
+    QVX_DisplaySettings a = oArea(-100.0, 10000.0);
+    c->applyDisplaySettings(&a, false);
+    QCOMPARE(c->getCurrentZoomEntry()->dXMin, -100.0);
+    c->setLogXAxis(true);
+    QVERIFY(c->bGetLogXAxis());
+    QVERIFY(oDisplay.poGetScreen()->bGetLogXAxis());
+    QVERIFY(oDisplay.poGetScreen()->poGetLogAction()->isChecked());
+    QVERIFY(oDisplay.poGetThread()->bGetLogXAxis());
+    // The custom value 1 (here 1 x unit).
+    QCOMPARE(c->getCurrentZoomEntry()->dXMin, 1.0);
+    // Again: nothing changes, the area stays as it is.
+    c->getCurrentZoomEntry()->dXMin = -7.0;
+    c->setLogXAxis(true);
+    QCOMPARE(c->getCurrentZoomEntry()->dXMin, -7.0);
+    // An area applied on the log axis never keeps a negative minimum.
+    QVX_DisplaySettings b = oArea(-20.0, 5000.0);
+    c->applyDisplaySettings(&b, false);
+    QCOMPARE(c->getCurrentZoomEntry()->dXMin, 1.0);
+    // The menu entry goes through the controller (command 36).
+    oDisplay.poGetScreen()->poGetLogAction()->trigger();
+    QVERIFY(!c->bGetLogXAxis());
+    QVERIFY(!oDisplay.poGetThread()->bGetLogXAxis());
+}
+
+void QvxFFTDisplayTest::logZoomAndScrollBar()
+{
+    // 1e8 bins of 1 Hz: the full custom span is 10^8.
+    SpectrumChannel oChannel(1, 100000000, 1.0);
+    QVX_FFTDisplay oDisplay(0, nullptr, nullptr);
+    oDisplay.getDataRequest()->lAddChannel(&oChannel, true, false);
+    QVX_FFTDisplayControl* c = oDisplay.poGetControl();
+    c->setLogXAxis(true);
+    QVX_DisplaySettings a = oArea(10.0, 100000.0);
+    c->applyDisplaySettings(&a, false);
+    c->slZoomInX();
+    QVERIFY(std::fabs(c->getCurrentZoomEntry()->dXMin - 100.0) < 1e-9);
+    QVERIFY(std::fabs(c->getCurrentZoomEntry()->dXMax - 10000.0) < 1e-7);
+    c->slZoomOutX();
+    QVERIFY(std::fabs(c->getCurrentZoomEntry()->dXMin - 10.0) < 1e-9);
+    QVERIFY(std::fabs(c->getCurrentZoomEntry()->dXMax - 100000.0) < 1e-6);
+
+    QSignalSpy oX(c, &QVX_BaseDisplayControl::sigSetScrollBarX);
+    QSignalSpy oHide(c, &QVX_BaseDisplayControl::sigHideScrollBars);
+    // Log view over two of eight decades: page 25 000 000 at value 1/8.
+    a = oArea(10.0, 1000.0);
+    c->applyDisplaySettings(&a, false);
+    oX.clear();
+    oHide.clear();
+    c->eDispSettingType = DISP_SETTING_KEEP;
+    c->updateScrollBars();
+    QVERIFY(!oX.isEmpty());
+    QCOMPARE(oX.last().at(0).toInt(), 0);
+    QCOMPARE(oX.last().at(2).toInt(), 25000000);
+    QCOMPARE(oX.last().at(4).toInt(), 12500000);
+    QCOMPARE(oHide.last().at(0).toBool(), false);
+    // From the custom value 1 over the whole span: page 10^8, maximum 0, hidden.
+    a = oArea(1.0, 100000000.0);
+    c->applyDisplaySettings(&a, false);
+    oHide.clear();
+    c->eDispSettingType = DISP_SETTING_KEEP;
+    c->updateScrollBars();
+    QCOMPARE(oHide.last().at(0).toBool(), true);
+    // Linear: hidden once the page covers the whole range.
+    c->setLogXAxis(false);
+    a = oArea(0.0, 100000000.0);
+    c->applyDisplaySettings(&a, false);
+    oHide.clear();
+    c->eDispSettingType = DISP_SETTING_KEEP;
+    c->updateScrollBars();
+    QCOMPARE(oHide.last().at(0).toBool(), true);
+    a = oArea(0.0, 50000000.0);
+    c->applyDisplaySettings(&a, false);
+    oHide.clear();
+    c->eDispSettingType = DISP_SETTING_KEEP;
+    c->updateScrollBars();
+    QCOMPARE(oHide.last().at(0).toBool(), false);
+}
+
+void QvxFFTDisplayTest::threadRangeAndChannels()
+{
+    SpectrumChannel oValid(1, 100, 1.0);
+    QVX_FileAIChannel oEmpty(2);
+    oEmpty.vSetXAxisType(1);
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(&oValid, true, false);
+    oRequest.lAddChannel(&oEmpty, true, false);
+    OpenThread oThread(2000, 4000, nullptr, &oRequest, 1, 0);
+    // Before any pass: -1000 ... 1000 on the 1/2/5 grid.
+    QVX_DisplaySettings a;
+    QVERIFY(oThread.fitValueRange(a));
+    QCOMPARE(a.dYMin, -1000.0);
+    QCOMPARE(a.dYMax, 1000.0);
+    // A channel with neither valid nor expected data (and no average) is not read.
+    std::vector<QVX_FileChannel*> vpo;
+    oThread.collectChannels(vpo);
+    QCOMPARE(vpo.size(), size_t(1));
+    QCOMPARE(vpo.front(), static_cast<QVX_FileChannel*>(&oValid));
+    oEmpty.vSetDataExpected(true);
+    oThread.collectChannels(vpo);
+    QCOMPARE(vpo.size(), size_t(2));
+    QVX_DataRequestSettings oNone;
+    OpenThread oIdle(2000, 4000, nullptr, &oNone, 1, 0);
+    QVERIFY(!oIdle.fitValueRange(a));
+}
+
+void QvxFFTDisplayTest::xTicks()
+{
+    SpectrumChannel oNoUnit(1, 1000, 1.0, false);
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(&oNoUnit, true, false);
+    OpenScreen oScreen(2000, 4000, &oRequest);
+    oScreen.resize(600, 300);
+    oScreen.setVisibleArea(oArea(1.0, 1000.0));
+    QVector<int32_t> vlMajor, vlMinor;
+    QVector<double> vdValues;
+    oScreen.getXTicks(vlMajor, vlMinor, vdValues);
+    QVERIFY(vlMajor.isEmpty() && vdValues.isEmpty());
+    // With a custom x unit: log ticks at the decades, absolute pixels.
+    oNoUnit.oScaling.bTimeUnitValid = true;
+    oScreen.setLogXAxis(true);
+    oScreen.getXTicks(vlMajor, vlMinor, vdValues);
+    QCOMPARE(vdValues, (QVector<double>{10.0, 100.0}));
+    QCOMPARE(vlMajor.size(), 2);
+    QCOMPARE(vlMajor[0], oScreen.valueToPixelX(10.0));
+    QCOMPARE(vlMajor[1], oScreen.valueToPixelX(100.0));
+}
+
+void QvxFFTDisplayTest::harmonicCursorLines()
+{
+    SpectrumChannel oChannel(1, 10000, 1.0);
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(&oChannel, true, false);
+    OpenScreen oScreen(2000, 4000, &oRequest);
+    oScreen.resize(600, 300);
+    oScreen.setVisibleArea(oArea(0.0, 10000.0));
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    oScreen.setVisibleArea(oArea(0.0, 10000.0));
+    oScreen.setShowCursors(true);
+    oScreen.setCursorValue(CURSOR_A, 1000.0, -10.0);
+    QCOMPARE(oScreen.oGetCursorValuePos(CURSOR_A).x(), 1000.0);
+    qRegisterMetaType<DISPLAY_CURSOR>("DISPLAY_CURSOR");
+    qRegisterMetaType<QVector<QPointF>*>("QVector<QPointF>*");
+    QSignalSpy oHarm(&oScreen, &QVX_FFTDisplayScreen::sigSetHarmCursor);
+    oScreen.setHarmonics(CURSOR_A, 3, false, 0.0);
+    QVERIFY(!oHarm.isEmpty());
+    QCOMPARE(oHarm.last().at(3).toString(), QStringLiteral("Hz"));
+    const QVector<QPointF>& vo = oScreen.roGetHarmonics(CURSOR_A).voPoints;
+    QCOMPARE(vo.size(), 3);
+    QCOMPARE(vo[0].x(), 2000.0);
+    QCOMPARE(vo[2].x(), 4000.0);
+    // Switched off: the list empties and is announced empty.
+    oScreen.setHarmonics(CURSOR_A, 0, false, 0.0);
+    QVERIFY(oScreen.roGetHarmonics(CURSOR_A).voPoints.isEmpty());
+}
+
+void QvxFFTDisplayTest::syncTitle()
+{
+    QVX_FFTDisplay oDisplay(0, nullptr, nullptr);
+    QSignalSpy oTitle(&oDisplay, &QVX_BaseDisplay::sigNewDisplayTitle);
+    oDisplay.joinSyncGroup(3);
+    QVERIFY(oDisplay.windowTitle().endsWith(QStringLiteral(" - SyncGroup [FFT-3]")));
+    QCOMPARE(oDisplay.sGetTitle(), QStringLiteral("FFT Display(0)").left(oDisplay.sGetTitle().size()));
+    QVERIFY(!oTitle.isEmpty());
+    QCOMPARE(oTitle.last().at(0).toString(), oDisplay.windowTitle());
+}
+
+void QvxFFTDisplayTest::setupRecord()
+{
+    SpectrumChannel oChannel(1, 10000, 1.0);
+    QVX_FFTDisplay oSource(0, nullptr, nullptr);
+    oSource.getDataRequest()->lAddChannel(&oChannel, true, false);
+    QVX_DisplaySettings a = oArea(5.0, 5000.0);
+    oSource.poGetControl()->applyDisplaySettings(&a, false);
+    oSource.poGetControl()->setLogXAxis(true);
+    QVX_FFTDisplaySetup o = oSource.getDisplaySetup();
+    QVERIFY(o.bFFTFlag);
+    QCOMPARE(o.dXMin, 5.0);
+    QCOMPARE(o.dXMax, 5000.0);
+
+    // A record with 0 divisions keeps the area and applies the rest.
+    QVX_FFTDisplay oTarget(1, nullptr, nullptr);
+    oTarget.getDataRequest()->lAddChannel(&oChannel, true, false);
+    QVX_DisplaySettings b = oArea(20.0, 2000.0);
+    oTarget.poGetControl()->applyDisplaySettings(&b, false);
+    QVX_FFTDisplaySetup oZero = o;
+    oZero.lXDiv = 0;
+    oZero.bShowGrid = false;
+    oTarget.applyDisplaySetup(oZero, false);
+    QCOMPARE(oTarget.poGetControl()->getCurrentZoomEntry()->dXMin, 20.0);
+    QCOMPARE(oTarget.poGetControl()->getCurrentZoomEntry()->dXMax, 2000.0);
+    QVERIFY(oTarget.poGetControl()->bGetLogXAxis());
+    QVERIFY(!oTarget.poGetControl()->bShowGrid);
+    // The whole record applies the area too, and reads back unchanged.
+    oTarget.applyDisplaySetup(o, false);
+    const QVX_FFTDisplaySetup oBack = oTarget.getDisplaySetup();
+    QCOMPARE(oBack.dXMin, 5.0);
+    QCOMPARE(oBack.dXMax, 5000.0);
+    QCOMPARE(oBack.bFFTFlag, true);
+    QCOMPARE(oBack.oDisplayComments, o.oDisplayComments);
+    QCOMPARE(oBack.oZoomBookmarks, o.oZoomBookmarks);
+}
+
+QTEST_MAIN(QvxFFTDisplayTest)
+#include "qvxfftdisplay_test.moc"
