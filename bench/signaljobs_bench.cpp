@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The integration, decimation (factor 4) and moving average (W = 3 and
-// W = 999) jobs over a native data file of one 16-bit channel (256 MiB and
-// 1 GiB), each against a bare copy over the same file: the same block
-// reads and result-file writes (16-bit blocks of the result file's block
-// length into a data file on disk), no arithmetic. The source is read once
-// before timing, which keeps the engine's first sort of a block out of
+// The integration, decimation (factor 4), moving average (W = 3 and
+// W = 999), multi-average (groups of 4 segments) and signal averaging jobs
+// over a native data file of one 16-bit channel (256 MiB and 1 GiB), each
+// against a bare copy over the same file: the same block reads and
+// result-file writes (16-bit blocks of the result file's block length into
+// a data file on disk), no arithmetic. The channel arithmetic jobs (ADD of
+// two 16-bit channels, XOR of two digital lines) run against a bare copy of
+// both of their sources. The newer rows also run at 16 and 64 MiB per
+// channel, for a disk without room for the large files. The source is read
+// once before timing, which keeps the engine's first sort of a block out of
 // every timing. Logged: MB/s, each job's ratio to the bare copy of the same
 // size, the resident growth during the job and the peak resident size.
 #include <benchmark/benchmark.h>
@@ -18,7 +22,13 @@
 #include <vector>
 
 #include "calcbenchsource.h"
+#include "qvx_avfileaichannel.h"
+#include "qvx_filedichannel.h"
+#include "qvx_jobanalogcalculation.h"
+#include "qvx_jobaveragemulti.h"
+#include "qvx_jobaveragesignal.h"
 #include "qvx_jobcalcdecimation.h"
+#include "qvx_jobdigitalcalculation.h"
 #include "qvx_jobintegration.h"
 #include "qvx_jobmovingaverage.h"
 #include "qvx_testpaths.h"
@@ -49,7 +59,114 @@ SourceFile& roSource(int64_t llMiB)
     return calcbench::roSource(roStage(), oSpec, llMiB);
 }
 
+// Two 16-bit channels of llMiB each: one file of twice the size.
+SourceFile& roSourcePair(int64_t llMiB)
+{
+    calcbench::SourceSpec oSpec;
+    oSpec.dwChannels = 2;
+    oSpec.fnSample = calcbench::nSawtooth;
+    oSpec.lWriteId = 900011;
+    oSpec.lReadId = 900012;
+    oSpec.lFirstChannelId = 5100;
+    oSpec.sNamePattern = QStringLiteral("Pair %1");
+    return calcbench::roSource(roStage(), oSpec, 2 * llMiB);
+}
+
+// Two digital lines of as many samples as a 16-bit channel of llMiB, one
+// 32-bit word per sample in the file, written once and read once.
+struct DigitalPair
+{
+    std::unique_ptr<QVX_File> poFile;
+    std::vector<std::unique_ptr<QVX_FileDIChannel>> vpoLines;
+    uint64_t qwSamples = 0;
+    bool bReady = false;
+
+    explicit DigitalPair(int64_t llMiB)
+    {
+        const QVXE_HANDLE hEngine = roStage().hEngine;
+        if (!hEngine)
+            return;
+        qwSamples = uint64_t(llMiB) * 1024 * 1024 / 2;
+        const QString sPath = roStage().sDir + QString("/digital_%1.qvxdat").arg(llMiB);
+        constexpr uint32_t kChunk = 1 << 20;
+        {
+            QVX_DataAccessInterface oWriter(hEngine);
+            QVX_File oTarget(900021, sPath, QVX_File::kFormatNative);
+            ST_QVXE_CHINFO stRecord;
+            std::memset(&stRecord, 0, sizeof(stRecord));
+            stRecord.Resolution = 1;
+            stRecord.MaxADCValue = 1;
+            stRecord.Samplerate = 1000000;
+            for (int32_t c = 0; c < 2; ++c)
+                if (oWriter.writeChannelInfo(stRecord, 128, c, &oTarget) != 0)
+                    return;
+            oWriter.clearChannelSelection();
+            oWriter.selectDigitalChannel(0);
+            oWriter.selectDigitalChannel(1);
+            // Line 0 toggles every 3 samples, line 1 every 7.
+            std::vector<uint32_t> vdwWords(kChunk);
+            for (uint32_t i = 0; i < kChunk; ++i)
+                vdwWords[i] = ((i / 3) & 1u) | (((i / 7) & 1u) << 1);
+            for (uint64_t p = 0; p < qwSamples; p += kChunk)
+            {
+                ST_QVXE_BLOCKRESULT stBlock;
+                std::memset(&stBlock, 0, sizeof(stBlock));
+                stBlock.lSampleType = QVXE_SAMPLES_INT16;
+                stBlock.apdwDData[0] = vdwWords.data();
+                const auto lCount = static_cast<int32_t>(std::min<uint64_t>(kChunk, qwSamples - p));
+                if (oWriter.writeBlock(&stBlock, &oTarget, p, lCount) != 0)
+                    return;
+            }
+            if (oWriter.closeFile(&oTarget) != 0)
+                return;
+        }
+        poFile = std::make_unique<QVX_File>(900022, sPath, QVX_File::kFormatNative);
+        QVX_DataAccessInterface oReader(hEngine);
+        if (oReader.openFileForReading(poFile.get()) != 0)
+            return;
+        ST_QVXE_FILEINFO stInfo;
+        if (QVXFile_dwGetFileInfo(hEngine, poFile->hGetHandle(), 0, &stInfo) != 0)
+            return;
+        poFile->vSetFileInfo(stInfo);
+        const uint64_t qwBlock = poFile->dwGetMaxBlockSize();
+        if (qwBlock == 0)
+            return;
+        for (int32_t c = 0; c < 2; ++c)
+        {
+            auto poLine = std::make_unique<QVX_FileDIChannel>(5200 + c);
+            poLine->vSetName(QStringLiteral("Line %1").arg(c));
+            poLine->vSetFile(poFile.get());
+            poLine->vSetIndexInFile(c);
+            poLine->vSetSampleRate(1e6);
+            poLine->vSetLen(int64_t(qwSamples));
+            poLine->vSetPostTrigger(int64_t(qwSamples));
+            poLine->vSetDataValid(true, false);
+            vpoLines.push_back(std::move(poLine));
+        }
+        oReader.clearChannelSelection();
+        oReader.selectDigitalChannel(0);
+        oReader.selectDigitalChannel(1);
+        bReady = true;
+        for (uint64_t p = 0; bReady && p < qwSamples; p += qwBlock)
+        {
+            bReady = oReader.readDataBlock(poFile.get(), p) == 0;
+            oReader.freeCurrentBlock(poFile.get(), false);
+        }
+    }
+};
+
+DigitalPair& roDigitalPair(int64_t llMiB)
+{
+    static std::map<int64_t, std::unique_ptr<DigitalPair>> s_mapPairs;
+    std::unique_ptr<DigitalPair>& rpo = s_mapPairs[llMiB];
+    if (!rpo)
+        rpo = std::make_unique<DigitalPair>(llMiB);
+    return *rpo;
+}
+
 std::map<int64_t, double> g_mapCopySeconds;
+std::map<int64_t, double> g_mapCopyPairSeconds;
+std::map<int64_t, double> g_mapCopyDigitalSeconds;
 
 QString sResultPath(const char* pszName, int64_t llMiB)
 {
@@ -133,6 +250,148 @@ void BM_Copy(benchmark::State& state)
     state.counters["peak_rss_MiB"] = double(llPeakRssKiB()) / 1024.0;
 }
 
+// A bare copy of both channels of a pair: one read of both per block and
+// one write of both into a two-channel result file, 16-bit values for
+// analog channels and 32-bit words for digital lines.
+double dCopyBoth(benchmark::State& state, QVX_File* poSource, const std::vector<ST_QVXE_CHINFO>& vstRecords,
+                 uint32_t dwType, uint64_t qwSamples, const char* pszName)
+{
+    const bool bDigital = dwType == 128;
+    QVX_DataAccessInterface oAccess(roStage().hEngine);
+    QVX_File oResult(900031, sResultPath(pszName, state.range(0)), QVX_File::kFormatNative);
+    const uint64_t qwBlock = poSource->dwGetMaxBlockSize();
+    auto fnSelect = [&]() {
+        oAccess.clearChannelSelection();
+        for (int32_t c = 0; c < 2; ++c)
+            bDigital ? oAccess.selectDigitalChannel(c) : oAccess.selectAnalogChannel(c);
+    };
+    std::vector<std::vector<int16_t>> vvnOut(bDigital ? 0 : 2);
+    std::vector<uint32_t> vdwOut;
+    double dSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto tStart = std::chrono::steady_clock::now();
+        oAccess.closeFile(&oResult);
+        bool bOk = oAccess.createFile(&oResult) == 0;
+        for (int32_t c = 0; bOk && c < 2; ++c)
+            bOk = oAccess.writeChannelInfo(vstRecords[size_t(c)], dwType, c, &oResult) == 0;
+        if (!bOk)
+        {
+            state.SkipWithError("no result file");
+            return 0.0;
+        }
+        const uint64_t qwOutBlock = oResult.dwGetMaxBlockSize() ? oResult.dwGetMaxBlockSize() : 65536;
+        for (auto& vn : vvnOut)
+            vn.resize(qwOutBlock);
+        vdwOut.resize(bDigital ? qwOutBlock : 0);
+        uint64_t qwFill = 0;
+        uint64_t qwWritten = 0;
+        auto fnFlush = [&]() {
+            ST_QVXE_BLOCKRESULT stBlock;
+            std::memset(&stBlock, 0, sizeof(stBlock));
+            stBlock.lSampleType = QVXE_SAMPLES_INT16;
+            if (bDigital)
+                stBlock.apdwDData[0] = vdwOut.data();
+            else
+                for (size_t c = 0; c < 2; ++c)
+                    stBlock.apvAData[c] = vvnOut[c].data();
+            fnSelect();
+            const bool bWritten = oAccess.writeBlock(&stBlock, &oResult, qwWritten, int32_t(qwFill)) == 0;
+            qwWritten += qwFill;
+            qwFill = 0;
+            return bWritten;
+        };
+        for (uint64_t p = 0; p < qwSamples; p += qwBlock)
+        {
+            fnSelect();
+            if (oAccess.readDataBlock(poSource, p) != 0)
+            {
+                state.SkipWithError("read failed");
+                return 0.0;
+            }
+            const uint64_t qwCount = std::min<uint64_t>(oAccess.dwGetReadLength(), qwSamples - p);
+            const ST_QVXE_BLOCKRESULT& roRead = oAccess.roGetResult();
+            for (uint64_t i = 0; i < qwCount;)
+            {
+                const uint64_t qwTake = std::min(qwCount - i, qwOutBlock - qwFill);
+                if (bDigital)
+                    std::memcpy(vdwOut.data() + qwFill, roRead.apdwDData[0] + i, qwTake * 4);
+                else
+                    for (size_t c = 0; c < 2; ++c)
+                        std::memcpy(vvnOut[c].data() + qwFill, static_cast<const int16_t*>(roRead.apvAData[c]) + i,
+                                    qwTake * 2);
+                qwFill += qwTake;
+                i += qwTake;
+                if (qwFill == qwOutBlock && !fnFlush())
+                {
+                    state.SkipWithError("write failed");
+                    return 0.0;
+                }
+            }
+            oAccess.freeCurrentBlock(poSource, false);
+        }
+        if (qwFill > 0 && !fnFlush())
+        {
+            state.SkipWithError("write failed");
+            return 0.0;
+        }
+        dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+    }
+    oAccess.closeFile(&oResult);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(qwSamples * 2 * 2));
+    state.counters["peak_rss_MiB"] = double(llPeakRssKiB()) / 1024.0;
+    return dSeconds / double(state.iterations());
+}
+
+void BM_CopyPair(benchmark::State& state)
+{
+    SourceFile& o = roSourcePair(state.range(0));
+    if (!o.bReady)
+    {
+        state.SkipWithError("no source file");
+        return;
+    }
+    g_mapCopyPairSeconds[state.range(0)] =
+        dCopyBoth(state, o.poFile.get(), {o.vpoChannels[0]->oGetChInfo(), o.vpoChannels[1]->oGetChInfo()}, 64,
+                  o.qwSamples, "copypair");
+}
+
+void BM_CopyDigitalPair(benchmark::State& state)
+{
+    DigitalPair& o = roDigitalPair(state.range(0));
+    if (!o.bReady)
+    {
+        state.SkipWithError("no source file");
+        return;
+    }
+    g_mapCopyDigitalSeconds[state.range(0)] =
+        dCopyBoth(state, o.poFile.get(), {o.vpoLines[0]->oGetChInfo(), o.vpoLines[1]->oGetChInfo()}, 128,
+                  o.qwSamples, "copydigital");
+}
+
+// Times the job over the sources; the ratio is to the copy time of the same
+// size in rmapCopy.
+template <typename Job>
+void vRunJobOn(benchmark::State& state, Job& roJob, const std::vector<QVX_Channel*>& vpoSources, uint64_t qwBytes,
+               const std::map<int64_t, double>& rmapCopy, const char* pszName)
+{
+    roJob.vSetSettings(roStage().poSettings);
+    roJob.vSetSourceChannels(vpoSources);
+    roJob.vSetUseTmpFile(false);
+    roJob.vSetDestFilePath(sResultPath(pszName, state.range(0)));
+    roJob.vSetLoopMode(false);
+    const double dRssBefore = dRssMiB();
+    double dSeconds = 0.0;
+    if (!calcbench::bTimeRuns(state, roJob, dSeconds))
+        return;
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(qwBytes));
+    const auto it = rmapCopy.find(state.range(0));
+    if (it != rmapCopy.end() && it->second > 0.0)
+        state.counters["ratio_to_copy"] = dSeconds / it->second;
+    state.counters["rss_growth_MiB"] = dRssMiB() - dRssBefore;
+    state.counters["peak_rss_MiB"] = double(llPeakRssKiB()) / 1024.0;
+}
+
 template <typename Job>
 void vRunJob(benchmark::State& state, Job& roJob, const char* pszName)
 {
@@ -142,21 +401,7 @@ void vRunJob(benchmark::State& state, Job& roJob, const char* pszName)
         state.SkipWithError("no source file");
         return;
     }
-    roJob.vSetSettings(roStage().poSettings);
-    roJob.vSetSourceChannels({o.vpoChannels.front().get()});
-    roJob.vSetUseTmpFile(false);
-    roJob.vSetDestFilePath(sResultPath(pszName, state.range(0)));
-    roJob.vSetLoopMode(false);
-    const double dRssBefore = dRssMiB();
-    double dSeconds = 0.0;
-    if (!calcbench::bTimeRuns(state, roJob, dSeconds))
-        return;
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(o.qwSamples * kChannels * 2));
-    const auto it = g_mapCopySeconds.find(state.range(0));
-    if (it != g_mapCopySeconds.end() && it->second > 0.0)
-        state.counters["ratio_to_copy"] = dSeconds / it->second;
-    state.counters["rss_growth_MiB"] = dRssMiB() - dRssBefore;
-    state.counters["peak_rss_MiB"] = double(llPeakRssKiB()) / 1024.0;
+    vRunJobOn(state, roJob, {o.vpoChannels.front().get()}, o.qwSamples * kChannels * 2, g_mapCopySeconds, pszName);
 }
 
 void BM_Integration(benchmark::State& state)
@@ -186,11 +431,89 @@ void BM_MovingAverage999(benchmark::State& state)
     vRunJob(state, oJob, "movavg999");
 }
 
+void BM_AnalogAdd(benchmark::State& state)
+{
+    SourceFile& o = roSourcePair(state.range(0));
+    if (!o.bReady)
+    {
+        state.SkipWithError("no source file");
+        return;
+    }
+    QVX_JobAnalogCalculation oJob(QStringLiteral("Analog Calculation"), roStage().poCalcData.get(), 5, 0);
+    oJob.vSetOperation(QVX_JobCalculation::kAdd);
+    vRunJobOn(state, oJob, o.vpoSources(), o.qwSamples * 2 * 2, g_mapCopyPairSeconds, "add");
+}
+
+void BM_DigitalXor(benchmark::State& state)
+{
+    DigitalPair& o = roDigitalPair(state.range(0));
+    if (!o.bReady)
+    {
+        state.SkipWithError("no source file");
+        return;
+    }
+    QVX_JobDigitalCalculation oJob(QStringLiteral("Digital Calculation"), roStage().poCalcData.get(), 6, 0);
+    oJob.vSetOperation(QVX_JobCalculation::kXor);
+    vRunJobOn(state, oJob, {o.vpoLines[0].get(), o.vpoLines[1].get()}, o.qwSamples * 2 * 2, g_mapCopyDigitalSeconds,
+              "xor");
+}
+
+// Groups of 4 segments of 4096 samples, mean of each group (16-bit out).
+void BM_AverageMulti(benchmark::State& state)
+{
+    SourceFile& o = roSource(state.range(0));
+    if (!o.bReady)
+    {
+        state.SkipWithError("no source file");
+        return;
+    }
+    QVX_FileAIChannel* poSource = o.vpoChannels.front().get();
+    const uint32_t dwFlags = poSource->dwGetFlags();
+    const int64_t llSegment = poSource->qwGetSegmentSize(false);
+    poSource->vSetFlags((dwFlags & ~QVX_FileChannel::kModeMask) | 1u);
+    poSource->vSetSegmentSize(4096);
+    {
+        QVX_JobAverageMulti oJob(QStringLiteral("Average Multi"), roStage().poCalcData.get(), 7, 0);
+        oJob.vSetSegmentsToAverage(4);
+        oJob.vSetDivideSum(true);
+        vRunJob(state, oJob, "averagemulti");
+    }
+    poSource->vSetFlags(dwFlags);
+    poSource->vSetSegmentSize(llSegment);
+}
+
+// Every run adds the record into the 64-bit sums and writes the running
+// average (update 1): one read and one write per run, as the copy. The
+// sums take 8 bytes per sample: they grow with the record by design.
+void BM_AverageSignal(benchmark::State& state)
+{
+    {
+        QVX_JobAverageSignal oJob(QStringLiteral("Average Signal"), roStage().poCalcData.get(), 8, 0);
+        oJob.vSetAverageCount(10);
+        oJob.vSetAverageUpdate(1);
+        vRunJob(state, oJob, "averagesignal");
+    }
+    if (QVX_Settings* poSettings = roStage().poSettings)
+        for (int32_t i = poSettings->lGetChannelCount() - 1; i >= 0; --i)
+        {
+            QVX_Channel* poChannel = poSettings->poGetChannel(uint32_t(i));
+            if (QVX_AvFileAIChannel* poAv = poChannel ? poChannel->poGetAvFileAIChannel() : nullptr)
+                poSettings->vRemoveFileChannel(poAv);
+        }
+}
+
 BENCHMARK(BM_Copy)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Integration)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decimation)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MovingAverage3)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MovingAverage999)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Copy)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AverageMulti)->Arg(16)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AverageSignal)->Arg(16)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyPair)->Arg(16)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalogAdd)->Arg(16)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyDigitalPair)->Arg(16)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DigitalXor)->Arg(16)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

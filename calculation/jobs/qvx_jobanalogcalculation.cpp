@@ -150,26 +150,56 @@ double QVX_JobAnalogCalculation::dResultRange(uint32_t dwOperation, double dMinA
     }
 }
 
-uint32_t QVX_JobAnalogCalculation::dwScanExtremes(QVX_FileChannel* poFile, int32_t& rlMin, int32_t& rlMax)
+uint32_t QVX_JobAnalogCalculation::dwScanExtremes(const std::vector<QVX_FileChannel*>& vpoFiles, int32_t* plMin,
+                                                  int32_t* plMax)
 {
-    const bool bWide = poFile->wGetResolution() > 16;
-    int64_t llMin = bWide ? INT_MAX : 32767;
-    int64_t llMax = bWide ? INT_MIN : -32768;
-    const int64_t llLen = poFile->qwGetLen(true);
-    const uint32_t dwErr = dwReadArea({poFile}, 0, llLen - 1,
-                                      [&](int32_t lType, const std::vector<const void*>& vpv, int64_t, int64_t n) {
-                                          if (!vpv[0])
-                                              return 0u;
-                                          for (int64_t i = 0; i < n; ++i)
-                                          {
-                                              const int64_t v = int64_t(dRaw(lType, vpv[0], i));
-                                              llMin = std::min(llMin, v);
-                                              llMax = std::max(llMax, v);
-                                          }
-                                          return 0u;
-                                      });
-    rlMin = int32_t(std::min(llMin, llMax));
-    rlMax = int32_t(llMax);
+    const size_t nFiles = vpoFiles.size();
+    std::vector<int64_t> vllMin(nFiles), vllMax(nFiles);
+    for (size_t j = 0; j < nFiles; ++j)
+    {
+        const bool bWide = vpoFiles[j]->wGetResolution() > 16;
+        vllMin[j] = bWide ? INT_MAX : 32767;
+        vllMax[j] = bWide ? INT_MIN : -32768;
+    }
+    const int64_t llLen = vpoFiles.front()->qwGetLen(true);
+    const uint32_t dwErr =
+        dwReadArea(vpoFiles, 0, llLen - 1, [&](int32_t lType, const std::vector<const void*>& vpv, int64_t, int64_t n) {
+            for (size_t j = 0; j < nFiles; ++j)
+            {
+                if (!vpv[j])
+                    continue;
+                int64_t llMin = vllMin[j], llMax = vllMax[j];
+                // The plain 16-bit loop is the common case; it keeps the
+                // scan close to the speed of the read.
+                if (lType == QVXE_SAMPLES_INT16)
+                {
+                    const auto* pn = static_cast<const int16_t*>(vpv[j]);
+                    int16_t nMin = INT16_MAX, nMax = INT16_MIN;
+                    for (int64_t i = 0; i < n; ++i)
+                    {
+                        nMin = std::min(nMin, pn[i]);
+                        nMax = std::max(nMax, pn[i]);
+                    }
+                    llMin = std::min<int64_t>(llMin, nMin);
+                    llMax = std::max<int64_t>(llMax, nMax);
+                }
+                else
+                    for (int64_t i = 0; i < n; ++i)
+                    {
+                        const int64_t v = int64_t(dRaw(lType, vpv[j], i));
+                        llMin = std::min(llMin, v);
+                        llMax = std::max(llMax, v);
+                    }
+                vllMin[j] = llMin;
+                vllMax[j] = llMax;
+            }
+            return 0u;
+        });
+    for (size_t j = 0; j < nFiles; ++j)
+    {
+        plMin[j] = int32_t(std::min(vllMin[j], vllMax[j]));
+        plMax[j] = int32_t(vllMax[j]);
+    }
     return dwErr;
 }
 
@@ -261,20 +291,27 @@ uint32_t QVX_JobAnalogCalculation::dwCalculateSignal()
     // Range of the result from the sources' value extremes.
     int32_t alMin[2] = {0, 0};
     int32_t alMax[2] = {0, 0};
-    QVX_FileChannel* apoSrc[2] = {poA, poB};
-    for (int j = 0; j < 2; ++j)
+    // Two channels of one file and one length are scanned in one pass.
+    uint32_t dwScan = 0;
+    if (poB == poA)
     {
-        if (j == 1 && poB == poA)
-        {
-            alMin[1] = alMin[0];
-            alMax[1] = alMax[0];
-            break;
-        }
-        if (const uint32_t dwErr = dwScanExtremes(apoSrc[j], alMin[j], alMax[j]))
-        {
-            poResult->vSetDataValid(false, false);
-            return dwErr;
-        }
+        dwScan = dwScanExtremes({poA}, alMin, alMax);
+        alMin[1] = alMin[0];
+        alMax[1] = alMax[0];
+    }
+    else if (poA->poGetFile() == poB->poGetFile() && poA->bIsSlowABAPart() == poB->bIsSlowABAPart() &&
+             poA->qwGetLen(true) == poB->qwGetLen(true))
+        dwScan = dwScanExtremes({poA, poB}, alMin, alMax);
+    else
+    {
+        dwScan = dwScanExtremes({poA}, alMin, alMax);
+        if (dwScan == 0)
+            dwScan = dwScanExtremes({poB}, alMin + 1, alMax + 1);
+    }
+    if (dwScan)
+    {
+        poResult->vSetDataValid(false, false);
+        return dwScan;
     }
     const VoltScale oA(poA);
     const VoltScale oB(poB);

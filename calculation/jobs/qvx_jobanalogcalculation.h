@@ -32,6 +32,7 @@ protected:
     QVX_FileChannel* poNewResult() const override;
 
 private:
-    // Raw extremes of the whole channel (one pass over its file).
-    uint32_t dwScanExtremes(QVX_FileChannel* poFile, int32_t& rlMin, int32_t& rlMax);
+    // Raw extremes of each channel (one read per block for all of them:
+    // channels of one file and one length).
+    uint32_t dwScanExtremes(const std::vector<QVX_FileChannel*>& vpoFiles, int32_t* plMin, int32_t* plMax);
 };

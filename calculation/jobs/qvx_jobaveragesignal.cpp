@@ -368,8 +368,12 @@ uint32_t QVX_JobAverageSignal::dwCalculateSignal()
         poResult->vIncAvgCount();
         const uint32_t dwDone = poResult->dwGetAveragesDone();
         const uint32_t dwCount = poResult->dwGetNumAverages();
-        if (dwDone == dwCount && m_dwRunLength > dwCount)
-            m_mapSkip.insert(lResultId, int32_t(m_dwRunLength - dwCount));
+        // A single start with averaged channels runs as many acquisitions as
+        // the largest average count (the settings' run count, 0 for a loop):
+        // a shorter average passes over the rest of that run.
+        const int64_t llRunLength = poGetSettings() ? int64_t(poGetSettings()->m_llRunCount) : 0;
+        if (dwDone == dwCount && llRunLength > int64_t(dwCount))
+            m_mapSkip.insert(lResultId, int32_t(std::min<int64_t>(llRunLength - dwCount, INT32_MAX)));
         const uint32_t dwU = poResult->dwGetUpdatePeriod() == 0 ? dwCount : poResult->dwGetUpdatePeriod();
         if (!(dwU > 0 && dwDone % dwU == 0) && dwDone != dwCount && !m_bAbort)
         {

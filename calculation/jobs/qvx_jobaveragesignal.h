@@ -64,8 +64,6 @@ public:
     void vSetAverageUpdate(uint32_t dwUpdate) { m_dwUpdate = qMin(dwUpdate, m_dwCount); }
     QString sGetResultName() const { return m_sResultName; }
     void vSetResultName(const QString& sName) { m_sResultName = sName; }
-    // Records of one single averaging run; 0 for continuous averaging.
-    void vSetAveragingRunLength(uint32_t dwRecords) { m_dwRunLength = dwRecords; }
     uint32_t* pdwAverageCount() { return &m_dwCount; }
     uint32_t* pdwAverageUpdate() { return &m_dwUpdate; }
     QString* psResultName() { return &m_sResultName; }
@@ -90,7 +88,6 @@ private:
     bool m_bApplyStored = false;
     uint32_t m_dwCount = 10;
     uint32_t m_dwUpdate = 0;
-    uint32_t m_dwRunLength = 0;
     QString m_sResultName = QStringLiteral("AV");
     QMap<int32_t, double> m_mapDivisor;          // source id -> raw divisor
     QMap<int32_t, bool> m_mapWritten;            // result id -> an average was written

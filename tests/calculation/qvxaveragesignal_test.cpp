@@ -56,7 +56,12 @@ class QvxAverageSignalTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { vEndStage(); }
+    void cleanup()
+    {
+        if (QVX_Settings* poSettings = m_oStage.poGetSettings())
+            poSettings->m_llRunCount = 0;
+        vEndStage();
+    }
     void whenAveragesAreWritten_data();
     void whenAveragesAreWritten();
     void longAverageRawScale();
@@ -236,7 +241,9 @@ void QvxAverageSignalTest::whenAveragesAreWritten()
     m_vvnRecords.push_back(m_oStage.vnGetSamples(0));
     poSource->vSetMaxRawValue(32767);
     QVX_JobAverageSignal* poJob = poNewJob(poSource, dwCount, dwUpdate);
-    poJob->vSetAveragingRunLength(dwRunLength);
+    // A single start with an averaged channel sets the run count; the
+    // status thread sets it back to 0 after the last run.
+    m_oStage.poGetSettings()->m_llRunCount = dwRunLength;
     QVector<int> viWrote;
     size_t nAverageStart = 0;
     for (int iRun = 1; iRun <= iRuns; ++iRun)
@@ -259,7 +266,10 @@ void QvxAverageSignalTest::whenAveragesAreWritten()
         if (iRun == iAbortAfter)
             poJob->slAcquisitionAborted();
         if (dwRunLength > 0 && iRun == int(dwRunLength))
+        {
             nAverageStart = size_t(iRun);
+            m_oStage.poGetSettings()->m_llRunCount = 0;
+        }
     }
     QCOMPARE(viWrote, viWrites);
 }

@@ -97,6 +97,7 @@ private Q_SLOTS:
     void resultRange_data();
     void resultRange();
     void fullScaleProductRange();
+    void extremesOfEachSource();
     void customUnitOnlyForProducts();
     void oneChannelAsBothSources();
     void wideSecondSourceAndShortSecondSource();
@@ -336,6 +337,42 @@ void QvxChannelArithmeticTest::fullScaleProductRange()
         QCOMPARE(poResult->dGetMinValue(), -2.0);
         QCOMPARE(poResult->lGetRangeMax(), 2000);
         QCOMPARE(poResult->lGetRangeMin(), -2000);
+    }
+}
+
+void QvxChannelArithmeticTest::extremesOfEachSource()
+{
+    // Two channels of one file, scanned in one pass: a full-scale ±1 V
+    // channel and one that stays within 0 .. 0.1 V. Each keeps its own
+    // extremes, whichever order they come in.
+    QVERIFY(m_oStage.bStart(QStringLiteral("arith_extremes")));
+    QVERIFY(m_oStage.bMakeFile(2, 5000, [](uint32_t c, uint32_t i) {
+        return int16_t(c == 0 ? (i % 2 ? 32767 : -32767) : int(i % 3277));
+    }));
+    QVX_FileAIChannel* poWide = m_oStage.poGetChannel(0);
+    QVX_FileAIChannel* poSmall = m_oStage.poGetChannel(1);
+    for (QVX_FileAIChannel* po : {poWide, poSmall})
+        po->vSetMaxRawValue(32767);
+    const double dSmallMax = 3276 * 1000.0 / 32767;
+    const struct
+    {
+        QVX_FileAIChannel* poA;
+        QVX_FileAIChannel* poB;
+        uint32_t dwOperation;
+        double dExpected;
+    } aoRows[] = {
+        {poWide, poSmall, QVX_JobCalculation::kMulti,
+         QVX_JobAnalogCalculation::dResultRange(QVX_JobCalculation::kMulti, -1000, 1000, 0, dSmallMax, 1.0 / 32767)},
+        {poSmall, poWide, QVX_JobCalculation::kSub,
+         QVX_JobAnalogCalculation::dResultRange(QVX_JobCalculation::kSub, 0, dSmallMax, -1000, 1000, 1.0 / 32767)},
+    };
+    for (const auto& roRow : aoRows)
+    {
+        auto* poJob = poNewJob<QVX_JobAnalogCalculation>({roRow.poA, roRow.poB});
+        poJob->vSetOperation(roRow.dwOperation);
+        QCOMPARE(dwRun(poJob), 0u);
+        QVERIFY(poJob->poGetResultChannel());
+        QCOMPARE(poJob->poGetResultChannel()->dGetMaxValue(), roRow.dExpected);
     }
 }
 

@@ -1,0 +1,308 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// ctest-labels: threads
+// "Average Signal" over 16 acquisitions of the demo digitizer, end to end:
+// starts the program as Quvex6 starts (runQuvex6), asks the calculation
+// control for an average of the first input with a count of 16 (before any
+// acquisition, so the result channel is made ahead of time) and answers its
+// dialog as the user does. A Singleshot then runs 16 acquisitions, because
+// an averaged channel of count 16 exists. Every record the calculations are
+// told of is read as it arrives; the written average must be numpy's mean
+// of those 16 records (raw sums and volts), and it must be announced to the
+// displays. The demo card's signal carries no noise (every record of a run
+// is the same sine), so the noise cut cannot be seen here: the oracle
+// reports the records' noise, and the mean is what is checked. The window
+// is saved as quvex6_averagesignal_<platform>.png under the build tree.
+// Exit code 0 when every check holds.
+#include "qvx_avfileaichannel.h"
+#include "qvx_calculationcontrol.h"
+#include "qvx_control.h"
+#include "qvx_dataaccessinterface.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_jobcontrol.h"
+#include "qvx_mainwindow.h"
+#include "qvx_project.h"
+#include "qvx_runquvex6.h"
+#include "qvx_settings.h"
+#include "qvxdialoganswerer.h"
+#include "qvxoracle.h"
+#include "qvx_testpaths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+QStringList g_lsFailures;
+bool g_bChecked = false;
+// What the calculation control announced to the displays.
+QStringList g_lsAnnounced;
+// The input's records as the calculations were told of them, in millivolts
+// and raw.
+QVector<QVector<double>> g_vvdRecordsMv;
+QVector<QVector<double>> g_vvdRecordsRaw;
+constexpr qint64 kBoundMs = 120000;
+constexpr int kLoops = 16;
+// The job type of "Average Signal".
+constexpr int kAverageSignalType = 36;
+
+void vCheck(bool bOk, const QString& sWhat)
+{
+    if (!bOk)
+        g_lsFailures.append(sWhat);
+}
+
+QVX_MainWindow* poFindWindow()
+{
+    for (QWidget* poWidget : QApplication::topLevelWidgets())
+        if (auto* poWindow = qobject_cast<QVX_MainWindow*>(poWidget))
+            return poWindow;
+    return nullptr;
+}
+
+QVX_DevAIChannel* poFirstInput()
+{
+    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    return poCard ? poCard->poGetAIChannel(0) : nullptr;
+}
+
+// Polls fnDone every 20 ms; then runs fnNext, or after the bound records
+// sWhat and closes the window.
+void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function<void()> fnNext, const QString& sWhat)
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto* poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [=]() {
+        if (fnDone()) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            fnNext();
+        } else if (poClock->elapsed() > kBoundMs) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            g_lsFailures.append(sWhat);
+            poWindow->close();
+        }
+    });
+    poTimer->start(20);
+}
+
+// The raw values of a channel in any sample format.
+QVector<double> vdReadRaw(QVX_FileChannel* poChannel)
+{
+    QVector<double> vdValues;
+    QVX_DataAccessInterface oReader(static_cast<QVXE_HANDLE>(QVX_Settings::poGetInstance()->poGetEngine()));
+    oReader.clearChannelSelection();
+    oReader.selectAnalogChannel(poChannel->lGetIndexInFile());
+    const int64_t llLen = poChannel->qwGetLen(false);
+    while (vdValues.size() < llLen) {
+        if (oReader.readDataBlock(poChannel->poGetFile(), uint64_t(vdValues.size())) != 0)
+            return {};
+        const ST_QVXE_BLOCKRESULT& roBlock = oReader.roGetResult();
+        const void* pv = roBlock.apvAData[oReader.sortedChannelPos(poChannel->lGetIndexInFile())];
+        const int64_t llTake = std::min<int64_t>(oReader.dwGetReadLength(), llLen - vdValues.size());
+        if (!pv || llTake <= 0)
+            return {};
+        for (int64_t i = 0; i < llTake; ++i) {
+            if (roBlock.lSampleType == QVXE_SAMPLES_INT16)
+                vdValues << static_cast<const int16_t*>(pv)[i];
+            else if (roBlock.lSampleType == QVXE_SAMPLES_INT32)
+                vdValues << static_cast<const int32_t*>(pv)[i];
+            else
+                vdValues << static_cast<const double*>(pv)[i];
+        }
+        oReader.freeCurrentBlock(poChannel->poGetFile(), false);
+    }
+    return vdValues;
+}
+
+// Raw values in millivolts through the channel's own range, maximum raw
+// value and offset, as the displays show them.
+QVector<double> vdToMillivolts(const QVX_FileAIChannel* poChannel, const QVector<double>& vdRaw)
+{
+    QVector<double> vdMv;
+    const double dScale = double(poChannel->lGetRangeMax()) / double(poChannel->dwGetMaxRawValue(false));
+    for (double d : vdRaw)
+        vdMv << d * dScale + poChannel->lGetUserOffset() / 1000.0;
+    return vdMv;
+}
+
+QVX_AvFileAIChannel* poValidResult(const QString& sName)
+{
+    QVX_Channel* poChannel = QVX_Settings::poGetInstance()->poGetChannelByName(sName);
+    QVX_AvFileAIChannel* poAv = poChannel ? poChannel->poGetAvFileAIChannel() : nullptr;
+    return poAv && poAv->bIsDataValid() ? poAv : nullptr;
+}
+
+QVector<double> vdJoined(const QVector<QVector<double>>& vvd)
+{
+    QVector<double> vd;
+    for (const QVector<double>& v : vvd)
+        vd += v;
+    return vd;
+}
+
+void vFinish(QVX_MainWindow* poWindow, const QString& sResult)
+{
+    g_bChecked = true;
+    QVX_AvFileAIChannel* poResult = poValidResult(sResult);
+    vCheck(g_vvdRecordsRaw.size() == kLoops, QString("%1 records acquired, not %2").arg(g_vvdRecordsRaw.size()).arg(kLoops));
+    vCheck(poResult && poResult->dwGetAveragesDone() == uint32_t(kLoops),
+           QString("the average holds %1 records").arg(poResult ? poResult->dwGetAveragesDone() : 0));
+    const QVector<double> vdRaw = poResult ? vdReadRaw(poResult) : QVector<double>();
+    vCheck(!vdRaw.isEmpty() && !g_vvdRecordsRaw.isEmpty() && vdRaw.size() == g_vvdRecordsRaw.front().size(),
+           QString("average of %1 samples").arg(vdRaw.size()));
+    if (poResult && !vdRaw.isEmpty() && g_vvdRecordsRaw.size() == kLoops) {
+        // The raw sums, exactly, and the volts as the displays show them.
+        QVX_Oracle oRaw("average_signal_loops_raw");
+        vCheck(oRaw.bWriteDoubles("records.f64", vdJoined(g_vvdRecordsRaw)) && oRaw.bWriteDoubles("values.f64", vdRaw) &&
+                   oRaw.bRun("average_signal.py", {"time", QString::number(kLoops), "1"}),
+               "raw sums: " + oRaw.sGetReport());
+        QVX_Oracle oVolts("average_signal_loops_mv");
+        vCheck(oVolts.bWriteDoubles("records.f64", vdJoined(g_vvdRecordsMv)) &&
+                   oVolts.bWriteDoubles("values.f64", vdToMillivolts(poResult, vdRaw)) &&
+                   oVolts.bRun("average_signal.py", {"loops"}),
+               "millivolts: " + oVolts.sGetReport());
+        std::printf("%s\n", qPrintable(oVolts.sGetReport()));
+    }
+    vCheck(g_lsAnnounced.contains(sResult), "announced: " + g_lsAnnounced.join(", "));
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
+    QDir().mkpath(sDir);
+    const QString sFile = sDir + "/quvex6_averagesignal_" + qEnvironmentVariable("QT_QPA_PLATFORM") + ".png";
+    vCheck(poWindow->grab().save(sFile), "the window could not be saved");
+    std::printf("window: %s\n", qPrintable(sFile));
+    poWindow->close();
+}
+
+void vAcquire(QVX_MainWindow* poWindow, const QString& sResult);
+
+void vRun(QVX_MainWindow* poWindow)
+{
+    QVX_DevAIChannel* poInput = poFirstInput();
+    auto* poControl = poWindow->findChild<QVX_CalculationControl*>();
+    if (!poInput || !poControl) {
+        g_lsFailures.append("no analog input to average");
+        poWindow->close();
+        return;
+    }
+    QObject::connect(poControl, &QVX_CalculationControl::sigAddChToDisplays, poWindow,
+                     [](std::vector<QVX_Channel*>* pvpoChannels) {
+                         for (QVX_Channel* poChannel : *pvpoChannels)
+                             g_lsAnnounced << poChannel->sGetName();
+                     });
+    // The calculations are told of every record on the GUI thread before
+    // the next acquisition may start: read it there.
+    QObject::connect(poWindow->poGetControl(), &QVX_Control::sigUpdateCalculations, poWindow, [] {
+        QVX_DevAIChannel* po = poFirstInput();
+        QVX_FileAIChannel* poFile = po ? po->poGetFileAIChannel() : nullptr;
+        if (!poFile || !poFile->bIsDataValid())
+            return;
+        const QVector<double> vdRaw = vdReadRaw(poFile);
+        g_vvdRecordsRaw << vdRaw;
+        g_vvdRecordsMv << vdToMillivolts(poFile, vdRaw);
+    });
+    using A = QVX_DialogAnswerer;
+    {
+        A oAnswer("QVX_DlgAverageSignal",
+                  A::actAll({A::actSetField("poSpinAverageCount", kLoops), A::actSetField("poSpinAverageUpdate", 0),
+                             A::actSetField("poCheckBoxLoop", true), A::actClickText("Start")}));
+        poControl->slDoCalculation(kAverageSignalType, {poInput});
+        vCheck(oAnswer.bAnswered(), "the average signal dialog: " + oAnswer.sGetFailure());
+    }
+    const QString sResult = "AV_" + poInput->sGetName();
+    vCheck(QVX_Settings::poGetInstance()->dwGetMaxAveragingCount() == uint32_t(kLoops),
+           QString("largest averaging count %1").arg(QVX_Settings::poGetInstance()->dwGetMaxAveragingCount()));
+    // A start waits for the calculations that are still busy: the new job
+    // first runs once on the input without data.
+    vPoll(
+        poWindow, [] { return QVX_JobControl::poGetInstance() && QVX_JobControl::poGetInstance()->bAllJobsReady(); },
+        [poWindow, sResult] { vAcquire(poWindow, sResult); }, "the new job never became ready");
+}
+
+void vAcquire(QVX_MainWindow* poWindow, const QString& sResult)
+{
+    // The demo card triggers once the trigger is enabled, as the user does.
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    vPoll(
+        // The announcement comes queued from the job's thread and may follow
+        // the result's data by a moment.
+        poWindow,
+        [poWindow, sResult] {
+            return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                   poValidResult(sResult) && g_lsAnnounced.contains(sResult);
+        },
+        [poWindow, sResult] { QTimer::singleShot(300, poWindow, [poWindow, sResult] { vFinish(poWindow, sResult); }); },
+        "the average was not written within the bound");
+}
+
+void vStartWatching()
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto* poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock]() {
+        QVX_MainWindow* poWindow = poFindWindow();
+        const bool bReady = poWindow && poWindow->windowHandle() && poWindow->windowHandle()->isExposed() &&
+                            poWindow->poGetProject() && poWindow->poGetProject()->bIsOpen() &&
+                            poWindow->poActStartSingle->isEnabled();
+        if (bReady) {
+            poTimer->stop();
+            QTimer::singleShot(300, poWindow, [poWindow] { vRun(poWindow); });
+        } else if (poClock->elapsed() > kBoundMs) {
+            poTimer->stop();
+            g_lsFailures.append("the main window did not come up within the bound");
+            if (poWindow)
+                poWindow->close();
+            else
+                QApplication::exit(1);
+        }
+    });
+    poTimer->start(20);
+}
+
+void vOnApplication()
+{
+    QTimer::singleShot(0, &vStartWatching);
+}
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
+
+int main(int argc, char* argv[])
+{
+    Q_UNUSED(argc)
+    Q_UNUSED(argv)
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxaveragesignalloops_" + qEnvironmentVariable("QT_QPA_PLATFORM");
+    QDir(sDir).removeRecursively();
+    QDir().mkpath(sDir + "/.krvm_drv");
+    qputenv("HOME", sDir.toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
+    {
+        QSettings oStore("Halvaro GmbH", "Quvex6");
+        oStore.setValue("ShowStartDlg", 0);
+    }
+    char szProgram[] = "Quvex6";
+    char szSerial[] = "-sn100000";
+    char* apszArgs[] = {szProgram, szSerial, nullptr};
+    const int lResult = runQuvex6(2, apszArgs);
+    if (lResult != 0)
+        g_lsFailures.append(QString("the program ended with %1").arg(lResult));
+    if (!g_bChecked && g_lsFailures.isEmpty())
+        g_lsFailures.append("the results were never checked");
+    for (const QString& sFailure : qAsConst(g_lsFailures))
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
+    if (g_lsFailures.isEmpty())
+        std::printf("PASS: the average of 16 demo loops is numpy's mean of the 16 records\n");
+    return g_lsFailures.isEmpty() ? 0 : 1;
+}
