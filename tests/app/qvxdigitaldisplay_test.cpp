@@ -256,6 +256,9 @@ void QvxDigitalDisplayTest::searchResultMovesViewAndCursor()
     const DISPLAY_CURSOR e = lActive == 1 ? CURSOR_B : CURSOR_A;
     auto &oCursor = e == CURSOR_A ? c->oCursorA : c->oCursorB;
     const bool bOutside = dResult < 0.0 || dResult > 100.0;
+    // The active cursor marks the kind of edge found (the result's code 1:
+    // rising); without an active cursor no cursor gets a marker.
+    QCOMPARE(m_poDisplay->poGetScreen()->lGetCursorEdgeMarker(e), bCursorThere ? 1 : 0);
     if (!bCursorThere) {
         QVERIFY(!c->oCursorA.bPending && !c->oCursorB.bPending);
     } else if (bOutside) {
@@ -278,6 +281,9 @@ void QvxDigitalDisplayTest::pulseBindsBothCursors()
     const double dPixel = 2 * 100.0 / std::max(1, c->lScreenWidth);
     QVERIFY(std::abs(m_poDisplay->poGetScreen()->oGetCursorValuePos(CURSOR_A).x() - 20.0) <= dPixel);
     QVERIFY(std::abs(m_poDisplay->poGetScreen()->oGetCursorValuePos(CURSOR_B).x() - 70.0) <= dPixel);
+    // A on the pulse's rising, B on its falling edge.
+    QCOMPARE(m_poDisplay->poGetScreen()->lGetCursorEdgeMarker(CURSOR_A), 1);
+    QCOMPARE(m_poDisplay->poGetScreen()->lGetCursorEdgeMarker(CURSOR_B), 2);
 }
 
 // Start points 0/1 continue from the last result; the others take their
