@@ -10,13 +10,26 @@
 // resident memory after the run (flat from 1 M to 100 M samples: the pass
 // keeps 4000 columns, not the record). Redraw should not depend on the
 // record length. "Relayout" lays the 32 rows out between new borders from
-// the label column and reports it as a multiple of one repaint.
-// Arguments: samples per line (1 M and 100 M).
+// the label column and reports it as a multiple of one repaint. "Jump" is
+// the jump path a user takes with the whole record in view and cursor A at
+// its start: the controller's search request (its search thread takes the
+// engine from the settings), the result handled and cursor A placed on the
+// change of line 31. Beside each jump, interleaved, the same search as a
+// bare search thread and a bare scan (each block read through the data
+// access calls, line 31's bit compared word by word); "x_search" and
+// "x_scan" are the jump's time as a multiple of theirs (target for
+// "x_search": at most 1.1), "rss_growth_mb" the resident growth over the
+// jumps (flat as the record grows: a search holds one block at a time).
+// The engine runs in a stage of its own (HOME in benchtmp/digital, the
+// settings know the engine), as the calculation benchmarks' stage.
+// Arguments: samples per line (1 M and 100 M; "Jump" also 16 M).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -26,9 +39,11 @@
 #include <memory>
 #include <vector>
 
+#include "calcbenchsource.h"
 #include "qvx_dataaccessinterface.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_digchdatasearchthread.h"
+#include "qvx_digitaldisplaycontrol.h"
 #include "qvx_digitaldisplayscreen.h"
 #include "qvx_digitaldisplaythread.h"
 #include "qvx_displaydata.h"
@@ -77,28 +92,29 @@ struct Group
 
 struct Engine
 {
-    Engine()
+    Engine() : oStage(QStringLiteral("digital"))
     {
-        qputenv("HOME", oHome.path().toLocal8Bit());
-        QDir().mkpath(oHome.path() + "/.krvm_drv");
-        const QByteArray abLog = (oHome.path() + "/engine_log.txt").toLocal8Bit();
-        hEngine = QVXEng_Start(abLog.constData(), 4, 0);
-        uint32_t dwDevices = 0;
-        bReady = hEngine && QVXHW_InitHardware(hEngine, &dwDevices, nullptr) == 0;
+        hEngine = oStage.hEngine;
+        bReady = hEngine != nullptr;
     }
     ~Engine()
     {
         for (auto& o : moGroups) {
+            if (!o.second.poFile)
+                continue;
             QVX_DataAccessInterface oCloser(hEngine);
             oCloser.closeFile(o.second.poFile.get());
+            QFile::remove(o.second.poFile->sGetPath());
         }
         moGroups.clear();
+        if (oStage.poSettings)
+            oStage.poSettings->vSetEngine(nullptr);
         if (hEngine)
             QVXEng_Stop(hEngine);
     }
     Group& roGroup(int64_t n);
 
-    QTemporaryDir oHome;
+    calcbench::Stage oStage;
     QVXE_HANDLE hEngine = nullptr;
     bool bReady = false;
     std::map<int64_t, Group> moGroups;
@@ -117,7 +133,7 @@ Group& Engine::roGroup(int64_t n)
         return o;
     static int s_lId = 1;
     // A closed native file: the display pass waits for complete data.
-    o.poFile.reset(new QVX_File(s_lId++, oHome.path() + QStringLiteral("/digital_bench_%1.qvxdat").arg(n),
+    o.poFile.reset(new QVX_File(s_lId++, oStage.sDir + QStringLiteral("/digital_bench_%1.qvxdat").arg(n),
                                 QVX_File::kFormatNative));
     QVX_DataAccessInterface oAccess(hEngine);
     ST_QVXE_CHINFO stRecord;
@@ -317,10 +333,163 @@ void BM_Relayout(benchmark::State& state)
     state.counters["rows"] = kLines;
 }
 
+// The bare scan: line 31 alone selected (it then is bit 0 of each word, as
+// the search reads it), its bit over the blocks from the first sample until
+// it differs from the first sample's, each block read and freed through the
+// data access calls as the search does. Returns the sample, -1 when none.
+int64_t llScanForChange(QVX_File* poFile, int64_t n)
+{
+    QVX_DataAccessInterface oAccess(roEngine().hEngine);
+    oAccess.selectDigitalChannel(kLines - 1);
+    uint32_t dwFirst = 2;
+    for (uint64_t p = 0; p < uint64_t(n);) {
+        if (oAccess.readDataBlock(poFile, p) != 0 || oAccess.dwGetReadLength() == 0)
+            return -1;
+        const uint64_t qwLen = std::min<uint64_t>(oAccess.dwGetReadLength(), uint64_t(n) - p);
+        const uint32_t* pdw = oAccess.roGetResult().apdwDData[0];
+        if (dwFirst == 2)
+            dwFirst = pdw[0] & 1u;
+        for (uint64_t i = 0; i < qwLen; ++i) {
+            if ((pdw[i] & 1u) != dwFirst) {
+                oAccess.freeCurrentBlock(poFile, false);
+                return int64_t(p + i);
+            }
+        }
+        oAccess.freeCurrentBlock(poFile, false);
+        p += qwLen;
+    }
+    return -1;
+}
+
+// The bare search thread on line 31 from the record's start (type 4, the
+// next change of either kind, as the jump asks). True when it found one.
+bool bBareSearch(QVX_FileDIChannel* poLine, DigChSearchResultMap* poResults)
+{
+    ST_DI_SEARCH_SET st;
+    st.lSearchType = 4;
+    st.lCount = 1;
+    st.dStartTime_us = 0.0;
+    QVX_DigChDataSearchThread oSearch(poLine, poResults, st);
+    oSearch.vSetEngine(roEngine().hEngine);
+    bool bFound = false;
+    QObject::connect(&oSearch, &QVX_DigChDataSearchThread::sigSearchFinished, &oSearch,
+                     [&bFound](int, int) { bFound = true; }, Qt::DirectConnection);
+    oSearch.start();
+    oSearch.wait();
+    return bFound;
+}
+
+void BM_Jump(benchmark::State& state)
+{
+    const int64_t n = state.range(0);
+    Group& o = roEngine().roGroup(n);
+    calcbench::Stage& roStage = roEngine().oStage;
+    if (!o.bReady || !roStage.poSettings) {
+        state.SkipWithError("no storage group");
+        return;
+    }
+    QVX_FileDIChannel* poLine = o.voLines.back().get();
+    QVX_DigitalDisplayScreen oScreen(o.poRequest.get(), nullptr);
+    oScreen.resize(kColumns, 800);
+    oScreen.show();
+    DigChSearchResultMap oResults;
+    QVX_DigitalDisplayControl oControl(1, 2000, kColumns, roStage.poSettings, o.poRequest.get(), &oResults,
+                                       roStage.poCalcData.get(), &oScreen, nullptr, nullptr);
+    QCoreApplication::processEvents();
+    // The whole record in view, cursor A active.
+    const double dStart = QVX_DigChDataSearchThread::dSampleTime(poLine, 0);
+    const double dEnd = QVX_DigChDataSearchThread::dSampleTime(poLine, n - 1);
+    QVX_DisplaySettings* poArea = oControl.getCurrentZoomEntry();
+    poArea->dXMin = dStart;
+    poArea->dXMax = dEnd;
+    oScreen.setVisibleArea(*poArea);
+    oControl.slSetActiveCursorFromScreen(CURSOR_A);
+    const double dExpected = QVX_DigChDataSearchThread::dSampleTime(poLine, n - 4);
+    const double dPixel = (dEnd - dStart) / kColumns;
+    DigChSearchResultMap oBareResults;
+    // Wakes the waits below now and then, so that their bound is looked at
+    // even when no event comes (the waits sleep, not spin: a spinning GUI
+    // thread would slow the search it waits for).
+    QTimer oWake;
+    oWake.start(100);
+
+    // One round: a jump, then the bare search, then the bare scan; false
+    // (with the error) when one of them goes wrong.
+    auto bRound = [&](double& rdJump, double& rdSearch, double& rdScan) {
+        // Cursor A back at the start and the screen repainted, untimed: a
+        // repaint is the redraw's cost (BM_Redraw), not the jump's.
+        oScreen.setCursorValueX(CURSOR_A, dStart);
+        QCoreApplication::processEvents();
+        ST_DI_SEARCH_SET st;
+        st.lSearchType = 4;
+        st.lStartPoint = 2;
+        st.lCount = 1;
+        const auto t0 = Clock::now();
+        oControl.requestSearch(poLine, st);
+        // The jump is over when cursor A stands on the change (the repaint
+        // that follows is the redraw's). Bounded: a search that never ends
+        // is reported, not waited for.
+        auto bPlaced = [&] { return std::abs(oScreen.oGetCursorValuePos(CURSOR_A).x() - dExpected) <= 2 * dPixel; };
+        QElapsedTimer oBound;
+        oBound.start();
+        while (!bPlaced() && oControl.bSearchRunning() && oBound.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const auto t1 = Clock::now();
+        if (!bPlaced()) {
+            state.SkipWithError("cursor A did not reach the change of line 31");
+            return false;
+        }
+        while (oControl.bSearchRunning() && oBound.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (oControl.bSearchRunning()) {
+            state.SkipWithError("the search thread did not end within 10 minutes");
+            return false;
+        }
+        const auto t2 = Clock::now();
+        if (!bBareSearch(poLine, &oBareResults)) {
+            state.SkipWithError("the bare search found no change");
+            return false;
+        }
+        const auto t3 = Clock::now();
+        if (llScanForChange(o.poFile.get(), n) != n - 4) {
+            state.SkipWithError("the bare scan found no change at n - 4");
+            return false;
+        }
+        const auto t4 = Clock::now();
+        rdJump = std::chrono::duration<double>(t1 - t0).count();
+        rdSearch = std::chrono::duration<double>(t3 - t2).count();
+        rdScan = std::chrono::duration<double>(t4 - t3).count();
+        return true;
+    };
+    // The first round is untimed: the engine's cache grows to its size over
+    // the first searches of the record, not over the measured ones.
+    double dJump = 0.0, dSearch = 0.0, dScan = 0.0;
+    if (!bRound(dJump, dSearch, dScan))
+        return;
+    const double dRssBefore = calcbench::dRssMiB();
+    dJump = dSearch = dScan = 0.0;
+    for (auto _ : state) {
+        double a = 0.0, b = 0.0, c = 0.0;
+        if (!bRound(a, b, c))
+            return;
+        // The reported time is the jump's alone.
+        state.SetIterationTime(a);
+        dJump += a;
+        dSearch += b;
+        dScan += c;
+    }
+    state.counters["x_search"] = dSearch > 0 ? dJump / dSearch : 0.0;
+    state.counters["x_scan"] = dScan > 0 ? dJump / dScan : 0.0;
+    state.counters["rss_growth_mb"] = calcbench::dRssMiB() - dRssBefore;
+    state.counters["rss_mb"] = calcbench::dRssMiB();
+    state.SetItemsProcessed(int64_t(state.iterations()) * n);
+}
+
 BENCHMARK(BM_Reduce)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Search)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Redraw)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Relayout)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Jump)->Arg(1000000)->Arg(16000000)->Arg(100000000)->MinTime(3.0)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

@@ -351,6 +351,7 @@ void QVX_DigitalDisplayControl::vScrollTo(double dX)
 
 void QVX_DigitalDisplayControl::slSearchFinished(int lSearchType, int lChId)
 {
+    auto* poDig = qobject_cast<QVX_DigitalDisplayScreen*>(poScreen);
     const double dTime = QVX_DigChDataSearchThread::getSearchResultTime(m_poResults, lChId);
     QVX_DisplaySettings oCur;
     {
@@ -374,6 +375,11 @@ void QVX_DigitalDisplayControl::slSearchFinished(int lSearchType, int lChId)
             o.dPendingY = 0;
             bRescalePending = true;
         }
+        // The active cursor is bound to the searched row and marks the kind
+        // of edge it found.
+        if (poDig)
+            poDig->setCursorEdgeMarker(eCursor, true, QVX_DigChDataSearchThread::getSearchResultLevel(m_poResults, lChId),
+                                       lChId);
         return;
     }
     if (lSearchType >= 6 && lSearchType <= 9) {
@@ -381,6 +387,14 @@ void QVX_DigitalDisplayControl::slSearchFinished(int lSearchType, int lChId)
         vScrollTo(dTime);
         vPlaceCursor(CURSOR_A, dTime);
         vPlaceCursor(CURSOR_B, dEnd);
+        // Both cursors bound to the row: A marks the pulse's first edge, B
+        // its last (rising then falling for types 6 and 7, the reverse for
+        // 8 and 9).
+        const bool bHigh = lSearchType <= 7;
+        if (poDig) {
+            poDig->setCursorEdgeMarker(CURSOR_A, true, bHigh ? 1 : 2, lChId);
+            poDig->setCursorEdgeMarker(CURSOR_B, true, bHigh ? 2 : 1, lChId);
+        }
     }
 }
 

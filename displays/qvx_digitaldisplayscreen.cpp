@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_digitaldisplayscreen.h"
 
+#include <QMouseEvent>
 #include <QAction>
 #include <QHash>
 #include <QMenu>
@@ -472,4 +473,122 @@ void QVX_DigitalDisplayScreen::drawSampleBus(QPainter* poPainter, const QVX_Disp
     const int xLast = lPosX(o, n - 1, bScr);
     const int lNext = n > 1 ? xLast + (xLast - lPosX(o, n - 2, bScr)) : xLast + 1;
     vCloseRun(std::min(lNext, m_lPlotWidth), true);
+}
+
+void QVX_DigitalDisplayScreen::setCursorEdgeMarker(DISPLAY_CURSOR eCursor, bool bShow, int lEdge, int lChId)
+{
+    const int k = eCursor & 1;
+    m_abEdgeMarker[k] = bShow && (lEdge == 1 || lEdge == 2);
+    m_alEdgeKind[k] = m_abEdgeMarker[k] ? lEdge : 0;
+    if (bShow)
+        m_alEdgeChId[k] = lChId;
+    update();
+}
+
+void QVX_DigitalDisplayScreen::mouseMoveEvent(QMouseEvent* poEvent)
+{
+    if (poEvent && m_lZoomRectMode == 0) {
+        if (poEvent->buttons() & Qt::LeftButton)
+            m_abEdgeMarker[0] = false;
+        if (poEvent->buttons() & Qt::RightButton)
+            m_abEdgeMarker[1] = false;
+    }
+    QVX_BaseDisplayScreen::mouseMoveEvent(poEvent);
+}
+
+int QVX_DigitalDisplayScreen::lGetCursorEdgeMarker(DISPLAY_CURSOR eCursor) const
+{
+    return m_abEdgeMarker[eCursor & 1] ? m_alEdgeKind[eCursor & 1] : 0;
+}
+
+void QVX_DigitalDisplayScreen::drawCursors(QPainter* poPainter)
+{
+    if (!poPainter)
+        return;
+    const double dXRange = m_oArea.dXMax - m_oArea.dXMin;
+    if (dXRange <= 0.0)
+        return;
+    for (int k = 0; k < 2; ++k) {
+        const CursorRecord& stCur = m_astCursor[k];
+        const DISPLAY_CURSOR e = static_cast<DISPLAY_CURSOR>(k);
+        if (stCur.oValuePos.x() < m_oArea.dXMin || stCur.oValuePos.x() > m_oArea.dXMax)
+            continue;
+        QPen oPen = poPainter->pen();
+        oPen.setColor(m_bOutputMode ? QColor(Qt::black) : stCur.oColor);
+        oPen.setWidth(m_lCursorLineWidth);
+        const int px = valueToPixelX(stCur.oValuePos.x());
+        const bool bBound = stCur.bLocked || m_abEdgeMarker[k];
+        if (!bBound) {
+            poPainter->setPen(oPen);
+            poPainter->drawLine(px, 0, px, m_lPlotTop + m_lPlotHeight - 1);
+            const int b = m_lPlotTop + m_lPlotHeight + m_lAxisFontSize + 12;
+            const QPoint aoTri[3] = {QPoint(px, b - 5), QPoint(px + 5, b), QPoint(px - 5, b)};
+            poPainter->save();
+            poPainter->setBrush(oPen.color());
+            poPainter->drawPolygon(aoTri, 3);
+            if (m_bOutputMode)
+                poPainter->drawText(px - 10, poPainter->fontMetrics().height() + 4, k == 0 ? "A" : "B");
+            poPainter->restore();
+            continue;
+        }
+        // The row of the channel the cursor is bound to; none when it is
+        // not among the shown rows (the cursor is then drawn white, without
+        // a row mark).
+        const int32_t lChId = stCur.bLocked ? stCur.lChId : m_alEdgeChId[k];
+        const int lRow = m_poRequest ? m_poRequest->lGetChannelIdIndex(lChId) - m_lFirstRow : -1;
+        const bool bRow = lRow >= 0 && lRow < m_vlSplitLines.size();
+        if (!bRow)
+            oPen.setColor(Qt::white);
+        poPainter->setPen(oPen);
+        poPainter->save();
+        poPainter->setBrush(oPen.color());
+        const int h = height();
+        const QPoint aoFoot[3] = {QPoint(px, h - 4), QPoint(px + 5, h + 1), QPoint(px - 5, h + 1)};
+        poPainter->drawPolygon(aoFoot, 3);
+        poPainter->restore();
+        if (bRow) {
+            const int lTop = lRow == 0 ? 0 : m_vlSplitLines[lRow - 1] + 2;
+            const int lBottom = m_vlSplitLines[lRow];
+            poPainter->drawLine(px, lTop, px, lBottom);
+            if (m_lActiveCursor == k) {
+                poPainter->drawLine(px - 1, lTop, px - 1, lBottom);
+                poPainter->drawLine(px + 1, lTop, px + 1, lBottom);
+            }
+            if (m_abEdgeMarker[k]) {
+                const int m = (lTop + lBottom) / 2;
+                poPainter->save();
+                poPainter->setBrush(oPen.color());
+                if (m_alEdgeKind[k] == 1) {
+                    const QPoint aoUp[3] = {QPoint(px, m - 6), QPoint(px + 6, m), QPoint(px - 6, m)};
+                    poPainter->drawPolygon(aoUp, 3);
+                } else {
+                    const QPoint aoDown[3] = {QPoint(px, m), QPoint(px + 6, m - 6), QPoint(px - 6, m - 6)};
+                    poPainter->drawPolygon(aoDown, 3);
+                }
+                poPainter->restore();
+            }
+            // The bound row between two dotted white lines.
+            QPen oDots(QColor(Qt::white));
+            oDots.setWidth(1);
+            oDots.setDashPattern({1.0, 1.0});
+            poPainter->save();
+            poPainter->setPen(oDots);
+            poPainter->drawLine(0, lTop, m_lPlotWidth, lTop);
+            poPainter->drawLine(0, lBottom, m_lPlotWidth, lBottom);
+            poPainter->restore();
+        }
+        if (!stCur.bLocked || !bCursorRecordValid(e))
+            continue;
+        const QString sText = sCursorSampleText(e);
+        const int lTextX = lSampleTextX(px, poPainter->fontMetrics().horizontalAdvance(sText));
+        const int lBaseline = k == 0 ? poPainter->fontMetrics().height() + 4 : m_lPlotHeight - 2;
+        const QRect oBox = poPainter->fontMetrics().boundingRect(sText).translated(lTextX, lBaseline);
+        QColor oFill = m_oColBackground;
+        oFill.setAlpha(m_bOutputMode ? 255 : 160);
+        poPainter->fillRect(oBox.adjusted(-1, 0, 1, 0), oFill);
+        poPainter->save();
+        poPainter->setPen(QColor(Qt::lightGray));
+        poPainter->drawText(lTextX, lBaseline, sText);
+        poPainter->restore();
+    }
 }

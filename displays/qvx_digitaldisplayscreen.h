@@ -56,6 +56,12 @@ public:
     void refreshBusFormat(QVX_DigitalBus* poBus);
     // Index of the entry of a channel id in the shown list, -1 when none.
     int dataIndexOfChannel(int lChId) const;
+    // The edge marker a search result puts on a cursor: lEdge 1 rising, 2
+    // falling (other values show none). With bShow the cursor is bound to
+    // the channel lChId: it is drawn in that channel's row only.
+    void setCursorEdgeMarker(DISPLAY_CURSOR eCursor, bool bShow, int lEdge, int lChId);
+    // 1 rising, 2 falling, 0 without marker.
+    int lGetCursorEdgeMarker(DISPLAY_CURSOR eCursor) const;
 
 protected:
     void drawSignals(QPainter* poPainter, bool bScreenGroup) override;
@@ -67,6 +73,12 @@ protected:
     // reported to the controller.
     void cursorPixelToValue(DISPLAY_CURSOR eCursor) override;
     void resizeEvent(QResizeEvent* poEvent) override;
+    // Free cursors over the plot height; cursors bound to a channel in its
+    // row only, with the edge marker and the sample number.
+    void drawCursors(QPainter* poPainter) override;
+    // A cursor dragged with the mouse (A left, B right) leaves the edge it
+    // was placed on: its marker goes.
+    void mouseMoveEvent(QMouseEvent* poEvent) override;
 
     // Frame, vertical grid, time labels and row separators.
     void drawAxes(QPainter* poPainter);
@@ -87,4 +99,7 @@ private:
     int m_lFirstRow = 0;
     int m_lLastRow = -1;
     std::vector<int> m_vlRowBorders;
+    bool m_abEdgeMarker[2] = {false, false};
+    int m_alEdgeKind[2] = {0, 0};
+    int m_alEdgeChId[2] = {0, 0};
 };

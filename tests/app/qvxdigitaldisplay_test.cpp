@@ -2,7 +2,8 @@
 // The digital display in the main window on the demo digital card: what a
 // search result does to the view and the cursors, start points, the resize
 // and hidden-data rules of the rows, drops, the edge buttons with a bus
-// lock, the cursor switch, the setup record and the commands.
+// lock, the cursor switch, the setup record and the commands; last, buses
+// added before a Singleshot (first run and between runs) drawn after it.
 #include <QDesktopServices>
 #include <QMimeData>
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 
 #include "qvx_basedisplaycontrol.h"
 #include "qvx_channellabel.h"
+#include "qvx_control.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_devdichannel.h"
 #include "qvx_device.h"
@@ -68,16 +70,26 @@ private Q_SLOTS:
     void busLockAndCursorSwitch();
     void setupRecord();
     void commandsAndHelp();
+    // Runs the card: the rows above rely on lines without samples.
+    void busAddedBeforeRunIsDrawn();
 
 private:
     QVX_DigitalDisplay *poNewDisplay();
     // Line i of the card, shown by the display.
     QVX_Channel *poLine(int i) const { return QVX_Settings::poGetInstance()->poGetDevice(0)->poGetDIChannel(uint32_t(i)); }
     void vSetView(QVX_DigitalDisplayControl *c, double dMin, double dMax);
+    QVX_DigitalBus *poNewBus(int32_t lId, int lFirst, int lCount);
+    void vSingleshot(int lLastLine);
+    // Rows of the display's current copy that have points, and whether the
+    // channel lChId is among them.
+    static int lDrawnRows(QVX_DigitalDisplayControl *c, int32_t lChId, bool *pbDrawn);
 
     QString m_sDir;
     std::unique_ptr<QVX_MainWindow> m_poWindow;
     QVX_DigitalDisplay *m_poDisplay = nullptr;
+    // Split lines handed to a controller, which keeps the pointer as it
+    // keeps the panel's: they live as long as the displays.
+    std::vector<int> m_vlNoSplitLines;
 };
 
 void QvxDigitalDisplayTest::initTestCase()
@@ -105,10 +117,101 @@ QVX_DigitalDisplay *QvxDigitalDisplayTest::poNewDisplay()
         po->resize(900, 500);
         po->show();
         // Laid out: cursors are placed by pixel.
-        QTest::qWaitFor([po] { return po->poGetScreen()->lGetPlotWidth() > 0 && po->poGetControl()->lScreenWidth > 0; },
+        (void)QTest::qWaitFor([po] { return po->poGetScreen()->lGetPlotWidth() > 0 && po->poGetControl()->lScreenWidth > 0; },
                         5000);
     }
     return po;
+}
+
+QVX_DigitalBus *QvxDigitalDisplayTest::poNewBus(int32_t lId, int lFirst, int lCount)
+{
+    auto *poBus = new QVX_DigitalBus(lId);
+    for (int i = lFirst; i < lFirst + lCount; ++i)
+        poBus->m_voDevDIChannels.push_back(QVX_Settings::poGetInstance()->poGetDevice(0)->poGetDIChannel(uint32_t(i)));
+    poBus->vSetName(QStringLiteral("Bus %1-%2").arg(lFirst).arg(lFirst + lCount - 1));
+    poBus->m_iDisplayFormat = QVX_DigitalBus::FORMAT_HEX;
+    QVX_Settings::poGetInstance()->vAddDigitalBus(poBus);
+    return poBus;
+}
+
+int QvxDigitalDisplayTest::lDrawnRows(QVX_DigitalDisplayControl *c, int32_t lChId, bool *pbDrawn)
+{
+    *pbDrawn = false;
+    if (c->bBusy || c->lCurCopy < 0)
+        return 0;
+    int n = 0;
+    for (const QVX_DisplayData &o : c->vvoDataCopies[size_t(c->lCurCopy)]) {
+        if (o.getNrOfPoints() == 0)
+            continue;
+        ++n;
+        *pbDrawn = *pbDrawn || int32_t(o.getChannelId()) == lChId;
+    }
+    return n;
+}
+
+// One Singleshot as the user starts it: the button is taken only once it is
+// enabled again (a display pass, such as the one adding a channel starts,
+// holds it disabled), then the run is over and the line's data are in.
+void QvxDigitalDisplayTest::vSingleshot(int lLastLine)
+{
+    QVX_MainWindow *w = m_poWindow.get();
+    w->poActToggleTriggerEnable->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(w->poActStartSingle->isEnabled(), 10000);
+    w->poActStartSingle->trigger();
+    QVERIFY(w->poActStartSingle->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->poActStartSingle->isChecked() && !w->poGetControl()->bIsHardwareBusy(), 60000);
+    QVX_Channel *poLast = poLine(lLastLine);
+    QTRY_VERIFY_WITH_TIMEOUT(poLast->poGetFileDIChannel() && poLast->poGetFileDIChannel()->bIsDataValid(), 10000);
+}
+
+// Buses added while their lines have no data of the coming run: before the
+// first run (card lines without any file) and between runs. After the
+// Singleshot every row is drawn: in the start display the bus beside its own
+// lines, in a new display a bus alone (its lines are read but get no row),
+// and the bus values follow the counter on the card's lines.
+void QvxDigitalDisplayTest::busAddedBeforeRunIsDrawn()
+{
+    QVX_DigitalDisplay *poStart = m_poWindow->findChildren<QVX_DigitalDisplay *>().first();
+    QVX_DigitalDisplay *poAlone = m_poDisplay;
+    QVERIFY(poStart != poAlone);
+    QVERIFY(!poLine(0)->poGetFileDIChannel());
+    auto vAddBus = [this](QVX_DigitalDisplay *d, QVX_DigitalBus *poBus) {
+        std::vector<QVX_Channel *> vpo{poBus};
+        Q_EMIT d->poGetChannels()->sigAddChannels(&vpo);
+        QVERIFY(d->poDataRequest->bContainsChannelId(poBus->lGetChID()));
+    };
+    QVX_DigitalBus *poShown = poNewBus(0x7201, 0, 8);
+    QVX_DigitalBus *poHidden = poNewBus(0x7202, 4, 8);
+    vAddBus(poStart, poShown);
+    vAddBus(poAlone, poHidden);
+    const int lStartRows = poStart->poDataRequest->lGetNumChannelIds();
+    QVERIFY(lStartRows > 8);
+    QCOMPARE(poAlone->poDataRequest->lGetNumChannelIds(), 1);
+
+    // Rows drawn with points; the bus's row must be among them and its
+    // values must change over the run.
+    auto vCheckDrawn = [](QVX_DigitalDisplay *d, QVX_DigitalBus *poBus, int lRows) {
+        QVX_DigitalDisplayControl *c = d->poGetControl();
+        bool bBus = false;
+        QTRY_VERIFY_WITH_TIMEOUT(lDrawnRows(c, poBus->lGetChID(), &bBus) == lRows && bBus, 20000);
+        QSet<int64_t> oValues;
+        for (const QVX_DisplayData &o : c->vvoDataCopies[size_t(c->lCurCopy)])
+            if (o.isBus() && int32_t(o.getChannelId()) == poBus->lGetChID())
+                for (uint32_t k = 0; k < o.getNrOfPoints(); ++k)
+                    oValues.insert(o.getBusValue(k));
+        QVERIFY2(oValues.size() > 1, qPrintable(QString("bus %1 shows one value only").arg(poBus->sGetName())));
+    };
+    vSingleshot(11);
+    vCheckDrawn(poStart, poShown, lStartRows);
+    vCheckDrawn(poAlone, poHidden, 1);
+
+    // Between runs: the lines' data are those of the last run.
+    QVX_DigitalBus *poSecond = poNewBus(0x7203, 8, 8);
+    vAddBus(poAlone, poSecond);
+    vSingleshot(15);
+    vCheckDrawn(poAlone, poSecond, 2);
+    vCheckDrawn(poAlone, poHidden, 2);
+    vCheckDrawn(poStart, poShown, lStartRows);
 }
 
 void QvxDigitalDisplayTest::vSetView(QVX_DigitalDisplayControl *c, double dMin, double dMax)
@@ -153,6 +256,9 @@ void QvxDigitalDisplayTest::searchResultMovesViewAndCursor()
     const DISPLAY_CURSOR e = lActive == 1 ? CURSOR_B : CURSOR_A;
     auto &oCursor = e == CURSOR_A ? c->oCursorA : c->oCursorB;
     const bool bOutside = dResult < 0.0 || dResult > 100.0;
+    // The active cursor marks the kind of edge found (the result's code 1:
+    // rising); without an active cursor no cursor gets a marker.
+    QCOMPARE(m_poDisplay->poGetScreen()->lGetCursorEdgeMarker(e), bCursorThere ? 1 : 0);
     if (!bCursorThere) {
         QVERIFY(!c->oCursorA.bPending && !c->oCursorB.bPending);
     } else if (bOutside) {
@@ -175,6 +281,9 @@ void QvxDigitalDisplayTest::pulseBindsBothCursors()
     const double dPixel = 2 * 100.0 / std::max(1, c->lScreenWidth);
     QVERIFY(std::abs(m_poDisplay->poGetScreen()->oGetCursorValuePos(CURSOR_A).x() - 20.0) <= dPixel);
     QVERIFY(std::abs(m_poDisplay->poGetScreen()->oGetCursorValuePos(CURSOR_B).x() - 70.0) <= dPixel);
+    // A on the pulse's rising, B on its falling edge.
+    QCOMPARE(m_poDisplay->poGetScreen()->lGetCursorEdgeMarker(CURSOR_A), 1);
+    QCOMPARE(m_poDisplay->poGetScreen()->lGetCursorEdgeMarker(CURSOR_B), 2);
 }
 
 // Start points 0/1 continue from the last result; the others take their
@@ -216,11 +325,10 @@ void QvxDigitalDisplayTest::resizeAndHiddenRows()
     oData.resizePoints(1);
     oData.setNrOfPoints(1);
     c->vvoDataCopies[size_t(c->lCurCopy)] = {oData};
-    std::vector<int> vlNone;
     c->slSetSplitLines(nullptr, -1);
     c->slShowData(true);
     QCOMPARE(s->dataIndexOfChannel(lId), -1);
-    c->slSetSplitLines(&vlNone, -1);
+    c->slSetSplitLines(&m_vlNoSplitLines, -1);
     c->slShowData(true);
     QCOMPARE(s->dataIndexOfChannel(lId), 0);
 
@@ -353,8 +461,7 @@ void QvxDigitalDisplayTest::setupRecord()
     QCOMPARE(e->poGetControl()->oCursorA.dPendingX, 12.0);
     e->poGetControl()->bBusy = false;
     QVERIFY(e->poGetControl()->oCursorA.bPending);
-    std::vector<int> vlNone;
-    e->poGetControl()->slSetSplitLines(&vlNone, -1);
+    e->poGetControl()->slSetSplitLines(&m_vlNoSplitLines, -1);
     e->poGetControl()->slScaleData();
     QVERIFY(!e->poGetControl()->oCursorA.bPending);
     // Placed as an immediate restore places it.

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Display windows of the main window on the digitizer demo card: the start
 // display, display ids, activation, closing one or all, tab close, floating
-// and docking, and the analog tool bar's commands reaching the right display.
+// and docking, the analog tool bar's commands reaching the right display, and
+// a card input added before the first run drawn after it.
 #include "qvxapptesthome.h"
 #include "qvx_analogdisplay.h"
 #include "qvx_analogdisplaysetup.h"
 #include "qvx_basedisplaycontrol.h"
 #include "qvx_basedisplayscreen.h"
 #include "qvx_debuglog.h"
+#include "qvx_basedisplaychannels.h"
+#include "qvx_control.h"
+#include "qvx_datarequestsettings.h"
 #include "qvx_devaichannel.h"
+#include "qvx_displaydata.h"
+#include "qvx_fileaichannel.h"
 #include "qvx_device.h"
 #include "qvx_displaycontrol.h"
 #include "qvx_jobcontrol.h"
@@ -51,6 +57,7 @@ private Q_SLOTS:
     void checkCreateDisplays();
     void duplicateDisplay();
     void distributeColours();
+    void channelAddedBeforeFirstDataIsDrawn();
 
 private:
     QVX_MainWindow *poBuild();
@@ -450,6 +457,54 @@ void QVX_DisplayWindowsTest::distributeColours()
     QCOMPARE(oOtherAfter.loCommentText, oOtherBefore.loCommentText);
     QCOMPARE(oOtherAfter.lPaletteIndex, oOtherBefore.lPaletteIndex);
     QCOMPARE(oOtherAfter.lsChannelNames, oOtherBefore.lsChannelNames);
+}
+
+// A card input added to a new analog display before the card has recorded
+// anything (the display lists the card channel, no file channel yet) is
+// drawn once the Singleshot is over, as the start display's inputs are.
+void QVX_DisplayWindowsTest::channelAddedBeforeFirstDataIsDrawn()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    QVX_Device *poDevice = QVX_Settings::poGetInstance()->poGetDevice(0);
+    QVERIFY(poDevice && poDevice->poGetAIChannel(1));
+    QVX_DevAIChannel *poInput = poDevice->poGetAIChannel(1);
+    QVERIFY(!poInput->poGetFileAIChannel());
+    QVX_BaseDisplay *poDisplay = poNewAnalog();
+    QVERIFY(poDisplay && poDisplay != poAnalog(0));
+    // As the panel's chooser adds it.
+    std::vector<QVX_Channel *> vpoAdd{poInput};
+    Q_EMIT poDisplay->poChannels->sigAddChannels(&vpoAdd);
+    QCOMPARE(poDisplay->getDataRequest()->lGetNumChannelIds(), 1);
+
+    // Taken as the user takes it: once a display pass no longer holds the
+    // button disabled.
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
+    poWindow->poActStartSingle->trigger();
+    QVERIFY(poWindow->poActStartSingle->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(!poWindow->poActStartSingle->isChecked() && !poWindow->poGetControl()->bIsHardwareBusy(),
+                             60000);
+    QTRY_VERIFY_WITH_TIMEOUT(poInput->poGetFileAIChannel() && poInput->poGetFileAIChannel()->bIsDataValid(), 10000);
+
+    // The input's row has points that follow the demo sine (not one level).
+    auto bDrawn = [](QVX_BaseDisplay *d, int32_t lChId) {
+        QVX_BaseDisplayControl *c = d->poControl;
+        if (!c || c->bBusy || c->lCurCopy < 0 || size_t(c->lCurCopy) >= c->vvoDataCopies.size())
+            return false;
+        for (const QVX_DisplayData &o : c->vvoDataCopies[size_t(c->lCurCopy)]) {
+            if (int32_t(o.getChannelId()) != lChId || o.getNrOfPoints() < 2)
+                continue;
+            int32_t lMin = INT32_MAX, lMax = INT32_MIN;
+            for (uint32_t k = 0; k < o.getNrOfPoints(); ++k) {
+                lMin = std::min({lMin, o.getPosY(k), o.getPosYMin(k)});
+                lMax = std::max({lMax, o.getPosY(k), o.getPosYMax(k)});
+            }
+            return lMax - lMin > 10;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(bDrawn(poDisplay, poInput->lGetChID()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(bDrawn(poAnalog(0), poInput->lGetChID()), 20000);
 }
 
 QTEST_MAIN(QVX_DisplayWindowsTest)

@@ -28,6 +28,7 @@ class TestScreen : public QVX_DigitalDisplayScreen
 public:
     using QVX_DigitalDisplayScreen::isOnAxis;
     using QVX_DigitalDisplayScreen::moveCursor;
+    using QVX_DigitalDisplayScreen::valueToPixelX;
     using QVX_DigitalDisplayScreen::QVX_DigitalDisplayScreen;
 };
 
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void busTextOnlyWhereItFits();
     void snapTieTakesTheEarlierPoint();
     void cursorDraggedToTheLeftEdgeStaysAtPixelOne();
+    void boundCursorMarksItsRowAndEdge();
     void axisClicks();
     void smallZoomRectangleDoesNotZoom();
 
@@ -299,6 +301,52 @@ void QvxDigitalDisplayScreenTest::cursorDraggedToTheLeftEdgeStaysAtPixelOne()
     QApplication::sendEvent(m_poScreen.get(), &oFar);
     QCOMPARE(m_poScreen->oGetCursorPixel(CURSOR_A).x(), 1);
     QTest::mouseRelease(m_poScreen.get(), Qt::LeftButton, Qt::NoModifier, QPoint(0, 50));
+}
+
+// A cursor locked to line 2 is drawn in that row only (a free one crosses
+// every row); an edge marker points up for a rising, down for a falling
+// edge at the row's middle; a drag with the mouse takes the marker away.
+void QvxDigitalDisplayScreenTest::boundCursorMarksItsRowAndEdge()
+{
+    std::vector<int> vlX, vlLevel;
+    for (int x = 0; x < 400; x += 10) {
+        vlX.push_back(x);
+        vlLevel.push_back((x / 100) % 2);
+    }
+    m_voData.push_back(oEntry(1, vlX, vlLevel, true));
+    m_voData.push_back(oEntry(2, vlX, vlLevel, true));
+    vShow();
+    m_poScreen->setDisplayData(&m_voData);
+    m_poScreen->setShowCursors(true);
+    m_poScreen->slLockCursor(0, 2, CURSOR_A);
+    m_poScreen->setCursorValueX(CURSOR_A, 250.0);
+    m_poScreen->setCursorValueX(CURSOR_B, 120.0);
+    const QVector<int> vlSplit = m_poScreen->vlGetSplitLines();
+    QCOMPARE(vlSplit.size(), 3);
+    const int pA = m_poScreen->valueToPixelX(m_poScreen->oGetCursorValuePos(CURSOR_A).x());
+    const int pB = m_poScreen->valueToPixelX(120.0);
+    const QColor oA = m_poScreen->oGetCursorColor(CURSOR_A);
+    const QColor oB = m_poScreen->oGetCursorColor(CURSOR_B);
+    const int lMid0 = vlSplit[0] / 2, lMid1 = (vlSplit[0] + vlSplit[1]) / 2, lMid2 = (vlSplit[1] + vlSplit[2]) / 2;
+    auto oAt = [this](int x, int y) { return m_poScreen->grab().toImage().pixelColor(x, y); };
+    QCOMPARE(oAt(pA, lMid1 + 8), oA);
+    QVERIFY(oAt(pA, lMid0) != oA);
+    QVERIFY(oAt(pA, lMid2) != oA);
+    for (int y : {lMid0, lMid1, lMid2})
+        QCOMPARE(oAt(pB, y), oB);
+    // Rising: the triangle stands on the middle; falling: it hangs above it.
+    const struct { int lEdge; int y; int yEmpty; } aRows[] = {{1, lMid1 - 1, lMid1 - 5}, {2, lMid1 - 5, lMid1 - 1}};
+    for (const auto& r : aRows) {
+        m_poScreen->setCursorEdgeMarker(CURSOR_A, true, r.lEdge, 2);
+        QCOMPARE(m_poScreen->lGetCursorEdgeMarker(CURSOR_A), r.lEdge);
+        QCOMPARE(oAt(pA + 3, r.y), oA);
+        QVERIFY(oAt(pA + 3, r.yEmpty) != oA);
+    }
+    QTest::mousePress(m_poScreen.get(), Qt::LeftButton, Qt::NoModifier, QPoint(pA, lMid1));
+    QMouseEvent oMove(QEvent::MouseMove, QPointF(pA - 40, lMid1), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_poScreen.get(), &oMove);
+    QTest::mouseRelease(m_poScreen.get(), Qt::LeftButton, Qt::NoModifier, QPoint(pA - 40, lMid1));
+    QCOMPARE(m_poScreen->lGetCursorEdgeMarker(CURSOR_A), 0);
 }
 
 void QvxDigitalDisplayScreenTest::axisClicks()
