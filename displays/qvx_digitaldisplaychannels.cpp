@@ -310,13 +310,11 @@ void QVX_DigitalDisplayChannels::hideData(bool bHide)
 
 bool QVX_DigitalDisplayChannels::eventFilter(QObject *poWatched, QEvent *poEvent)
 {
-    if (qobject_cast<QSplitterHandle *>(poWatched)) {
-        auto *poMouse = static_cast<QMouseEvent *>(poEvent);
-        if (poEvent->type() == QEvent::MouseButtonPress && poMouse->button() == Qt::LeftButton)
-            Q_EMIT sigShowData(false);
-        else if (poEvent->type() == QEvent::MouseButtonRelease && poMouse->button() == Qt::LeftButton)
-            Q_EMIT sigShowData(true);
-    }
+    const QEvent::Type eType = poEvent->type();
+    if ((eType == QEvent::MouseButtonPress || eType == QEvent::MouseButtonRelease)
+        && qobject_cast<QSplitterHandle *>(poWatched)
+        && static_cast<QMouseEvent *>(poEvent)->button() == Qt::LeftButton)
+        Q_EMIT sigShowData(eType == QEvent::MouseButtonRelease);
     return QVX_BaseDisplayChannels::eventFilter(poWatched, poEvent);
 }
 

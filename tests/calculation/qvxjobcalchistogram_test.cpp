@@ -227,12 +227,13 @@ void QvxJobCalcHistogramTest::namingFailuresAndSize()
     QCOMPARE(poOwn->poPairedResult(poSource->lGetChID())->sGetName(), QStringLiteral("Counts"));
 
     // Three jobs made together write three files.
-    QVX_JobCalcHistogram* poTemplate = poNewJob({poSource});
+    // Never run, so never handed to the stage: freed here.
+    std::unique_ptr<QVX_JobCalcHistogram> poTemplate(poNewJob({poSource}));
     poTemplate->vSetDestFilePath(QStringLiteral("QVX_PRJ_CALC_DIR/hist.qvxdat"));
     for (int i = 0; i < 3; ++i)
     {
         std::unique_ptr<QVX_JobCalcHistogram> poMember(poNewJob({poSource}));
-        poMember->vSetupResultChannels(poTemplate, i, 3);
+        poMember->vSetupResultChannels(poTemplate.get(), i, 3);
         QCOMPARE(poMember->sGetDestFilePath(), QStringLiteral("QVX_PRJ_CALC_DIR/hist_%1.qvxdat").arg(i));
     }
 

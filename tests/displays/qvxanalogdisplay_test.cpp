@@ -111,6 +111,11 @@ void QvxAnalogDisplayTest::initTestCase()
 void QvxAnalogDisplayTest::cleanup()
 {
     qputenv("QVX_KRVM_SIM_PACING", "0");
+    // A failed row may leave its display open; its timers must not outlive
+    // the settings deleted below.
+    for (QWidget* po : QApplication::topLevelWidgets())
+        if (qobject_cast<QVX_AnalogDisplay*>(po))
+            delete po;
     if (m_poControl) {
         if (m_poSettings->poGetEngine())
             m_poInterface->closeHardware();
@@ -535,9 +540,10 @@ void QvxAnalogDisplayTest::singleRunShowsDemoSignal()
                     return true;
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(bPlotHasTrace(), kBoundMs);
-    QTest::qWait(100);
-    const QImage oImage = s->grab().toImage();
+    // A late resize or rescale redraws once more; take the picture the
+    // checks read when the display is idle and shows its curve.
+    QImage oImage;
+    QTRY_VERIFY_WITH_TIMEOUT(!c->bBusy && bPlotHasTrace() && (oImage = s->grab().toImage(), !c->bBusy), kBoundMs);
     const auto& voData = c->vvoDataCopies[static_cast<size_t>(c->lCurCopy)];
     QVERIFY(!voData.empty());
     const QVX_DisplayData* poRecord = nullptr;
