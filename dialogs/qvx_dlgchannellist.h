@@ -546,6 +546,7 @@ private:
     QStringList lsGetDataFilePaths();
     void vRunBusDialog(QVX_DigitalBus *poBus);
     bool m_bDeletingChannels = false;
+    QSet<int32_t> m_setJobsGivenUp;
     QHash<QMenu *, std::vector<QMenu *>> m_oBuiltSubMenus;
 };
 

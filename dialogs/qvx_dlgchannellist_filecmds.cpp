@@ -51,6 +51,10 @@ bool QVX_DlgChannelList::bWaitForJob(int32_t lJobId, const char *pszWhat)
 {
     if (!poJobControl)
         return true;
+    // A job that outlasted one bound in this deletion is not waited for a
+    // second time.
+    if (m_setJobsGivenUp.contains(lJobId))
+        return false;
     QElapsedTimer oTimer;
     oTimer.start();
     for (;;) {
@@ -64,6 +68,7 @@ bool QVX_DlgChannelList::bWaitForJob(int32_t lJobId, const char *pszWhat)
         if (oTimer.elapsed() >= kDeleteJobWaitMs) {
             qWarning("Delete channels: job %d still %s after %d ms while %s, going on without waiting further",
                      lJobId, poJob->bIsRunning() ? "running" : "waiting to start", kDeleteJobWaitMs, pszWhat);
+            m_setJobsGivenUp.insert(lJobId);
             return false;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -130,6 +135,7 @@ void QVX_DlgChannelList::slDeleteFileChannels()
     if (m_bDeletingChannels)
         return;
     m_bDeletingChannels = true;
+    m_setJobsGivenUp.clear();
     std::vector<QVX_FileChannel *> vpoSelection;
     for (QVX_FileChannel *poChannel : vpoSelFileChannels)
         if (poChannel && !bContains(vpoSelection, poChannel))
