@@ -182,6 +182,9 @@ if(TARGET qvxgui)
   foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu fftdisplay busdialog)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
+  # The channel tree's open and copy commands as the desktop sees them: a
+  # stub opener on PATH and the X clipboard.
+  qvx_add_xvfb_test(app.qvxchanneltreecommands_test.desktop qvxchanneltreecommands_test app desktop)
   # Real drags of channel labels need a desktop's drag and drop.
   qvx_add_xvfb_test(displays.qvxchannellabel_test.xvfb qvxchannellabel_test displays)
   qvx_add_xvfb_test(app.qvxchannelpanel_test.xvfb qvxchannelpanel_test app)
