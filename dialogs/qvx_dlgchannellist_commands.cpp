@@ -102,11 +102,13 @@ void QVX_DlgChannelList::slCombineSignalsToBus()
     }
     if (!poBus)
         return;
+    if (!poSettings) {
+        // Nothing could own the bus.
+        delete poBus;
+        return;
+    }
     // The settings announce the bus: its row comes through the dock page.
-    if (poSettings)
-        poSettings->vAddDigitalBus(poBus);
-    else
-        vAddDigitalBus(poBus);
+    poSettings->vAddDigitalBus(poBus);
     if (bRemoveSignals) {
         std::vector<QVX_Channel *> vpoLines;
         for (uint32_t i = 0; i < poBus->dwGetNumLines(); ++i) {
