@@ -83,6 +83,12 @@
 // its "Input Range" sub-menu as quvex6_treemenu_<platform>.png, checking
 // that the analog channel menu opened with the current range checked.
 //
+// With "busdialog" it starts on the same two cards, selects lines 0-3 of the
+// digital I/O card in the "Input Channels" dock and chooses "Combine signals
+// to bus": the dialog is saved as quvex6_busdialog_<platform>.png, OK makes
+// the bus, and the dock with its "Bus" row under "Digital Input" is saved
+// as quvex6_busdialog_tree_<platform>.png.
+//
 // With "channelvalid" it starts on the same two cards, runs one Singleshot
 // with the trigger enabled and saves the window with the "Input Channels"
 // dock as quvex6_channelvalid_<platform>.png (and the dock alone as
@@ -242,6 +248,7 @@ bool g_bChannelTree = false;
 bool g_bChannelValid = false;
 bool g_bTreeMenu = false;
 bool g_bCardCommands = false;
+bool g_bBusDialog = false;
 bool g_bContextMenu = false;
 bool g_bComments = false;
 bool g_bChannelPanel = false;
@@ -1654,6 +1661,59 @@ void vShowTreeMenu(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// Lines 0-3 of the digital card combined into a bus from the dock: the bus
+// dialog, then the dock with the new row.
+void vShowBusDialog(QVX_MainWindow *poWindow)
+{
+    QDockWidget *poDock = poWindow->findChild<QDockWidget *>("Input Channels");
+    auto *poTree = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
+    QTreeWidgetItem *poCard = poTree && poTree->poItemDIGroup ? poTree->poItemDIGroup->child(0) : nullptr;
+    vCheck(poDock && poCard && poCard->childCount() >= 4, "the digital card has no four lines in the dock");
+    if (!poDock || !poCard || poCard->childCount() < 4) {
+        poWindow->close();
+        return;
+    }
+    vFloatBeside(poWindow, poDock, 640);
+    poDock->resize(700, 640);
+    // The current row first: making a row current selects it alone.
+    poTree->setCurrentItem(poCard->child(0));
+    for (int i = 0; i < 4; ++i)
+        poCard->child(i)->setSelected(true);
+    QTimer::singleShot(600, poWindow, [poWindow, poTree]() {
+        auto *poDialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        vCheck(poDialog && poDialog->windowTitle() == "Combine selected channels",
+               "no \"Combine selected channels\" dialog is open");
+        if (!poDialog)
+            return;
+        auto *poList = poDialog->findChild<QListWidget *>("poListWidgetChannels");
+        QStringList lsRows;
+        for (int i = 0; poList && i < poList->count(); ++i)
+            lsRows << poList->item(i)->text();
+        vCheck(lsRows == QStringList({"DI-Ch00 (LSB)", "DI-Ch01", "DI-Ch02", "DI-Ch03 (MSB)"}),
+               "the dialog lists " + lsRows.join(", "));
+        vSavePicture(oScreenOr(poDialog), "busdialog");
+        if (auto *poOk = poDialog->findChild<QPushButton *>("poButtonOk"))
+            poOk->click();
+        QTimer::singleShot(500, poWindow, [poWindow, poTree]() {
+            QTreeWidgetItem *poBusRow = nullptr;
+            for (int i = 0; poTree->poItemDIGroup && i < poTree->poItemDIGroup->childCount(); ++i)
+                if (poTree->poItemDIGroup->child(i)->text(0) == "Bus")
+                    poBusRow = poTree->poItemDIGroup->child(i);
+            vCheck(poBusRow != nullptr, "no row \"Bus\" under \"Digital Input\"");
+            if (poBusRow) {
+                poTree->clearSelection();
+                poBusRow->setSelected(true);
+                poTree->scrollToItem(poBusRow);
+            }
+            QTimer::singleShot(300, poWindow, [poWindow]() {
+                vSavePicture(oScreenOr(poWindow), "busdialog_tree");
+                poWindow->close();
+            });
+        });
+    });
+    poTree->poActCombineToBus->trigger();
+}
+
 // The scratch digital display: the screen and the thread over a request of
 // the card's first eight lines and a hexadecimal bus over them, drawn from
 // one pass; owns what it shows.
@@ -2257,6 +2317,8 @@ void vStartWatching()
                     vShowCardCommands(poWindow);
                 else if (g_bTreeMenu)
                     vShowTreeMenu(poWindow);
+                else if (g_bBusDialog)
+                    vShowBusDialog(poWindow);
                 else if (g_bBarChart)
                     vShowBarChart(poWindow);
                 else if (g_bDigitalDisplay)
@@ -2319,6 +2381,7 @@ int main(int argc, char *argv[])
     g_bChannelValid = argc > 1 && QByteArray(argv[1]) == "channelvalid";
     g_bTreeMenu = argc > 1 && QByteArray(argv[1]) == "treemenu";
     g_bCardCommands = argc > 1 && QByteArray(argv[1]) == "cardcommands";
+    g_bBusDialog = argc > 1 && QByteArray(argv[1]) == "busdialog";
     g_bBarChart = argc > 1 && QByteArray(argv[1]) == "barchart";
     g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
@@ -2352,7 +2415,7 @@ int main(int argc, char *argv[])
             oConf.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
                         "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
     }
-    if ((g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu) && !bPrepareDigitizerAndDigitalCards(sDir))
+    if ((g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu || g_bBusDialog) && !bPrepareDigitizerAndDigitalCards(sDir))
         g_lsFailures.append("the two-card driver setup could not be written");
     if (g_bOutChannel) {
         // The demo generator and the digital I/O card of one sync group.
@@ -2375,7 +2438,8 @@ int main(int argc, char *argv[])
     else if (g_bOutputMode)
         szSerial[8] = '1';  // the demo generator
     char *apszArgs[] = {szProgram, szSerial, nullptr};
-    int lArgs = g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ? 1 : 2;
+    int lArgs = g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ||
+                g_bBusDialog ? 1 : 2;
     const int lResult = runQuvex6(lArgs, apszArgs);
 
     if (lResult != 0)
@@ -2405,6 +2469,7 @@ int main(int argc, char *argv[])
                     : g_bChannelValid ? "PASS: the input channel dock shows the four inputs valid after a Singleshot\n"
                     : g_bCardCommands ? "PASS: \"Set Device Name\" and the LED box open over the digitizer's row\n"
                     : g_bTreeMenu ? "PASS: the right click on input 0 opens its channel menu with the ranges\n"
+                    : g_bBusDialog ? "PASS: lines 0-3 combined in the bus dialog give the row \"Bus\"\n"
                     : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
