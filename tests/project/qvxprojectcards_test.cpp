@@ -155,6 +155,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void cleanupTestCase();
+    void recordEquality_data();
+    void recordEquality();
     void compareCard_data();
     void compareCard();
     void demoCardsInTheDriverFile_data();
@@ -205,6 +207,35 @@ void QvxProjectCardsTest::vWriteDriverFile(const QByteArray& oText)
     QFile oFile(m_sConf);
     QVERIFY(oFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(oFile.write(oText), qint64(oText.size()));
+}
+
+void QvxProjectCardsTest::recordEquality_data()
+{
+    QTest::addColumn<ProjectCard>("oOther");
+    QTest::addColumn<bool>("bEqual");
+    const ProjectCard oBase = oCard(0x074440, 0x3, 0x8, 512, 100000, 2, 7);
+    auto fnWith = [&oBase](auto fnChange) {
+        ProjectCard o = oBase;
+        fnChange(o);
+        return o;
+    };
+    QTest::newRow("type") << fnWith([](ProjectCard& o) { o.dwTypeCode ^= 1; }) << false;
+    QTest::newRow("serial number") << fnWith([](ProjectCard& o) { o.dwSerialNumber ^= 1; }) << false;
+    QTest::newRow("memory") << fnWith([](ProjectCard& o) { o.lMemoryMB ^= 1; }) << false;
+    QTest::newRow("features") << fnWith([](ProjectCard& o) { o.dwFeatures ^= 1; }) << false;
+    QTest::newRow("extended features") << fnWith([](ProjectCard& o) { o.dwExtFeatures ^= 1; }) << false;
+    QTest::newRow("waveform") << fnWith([](ProjectCard& o) { o.dwDemoWaveform ^= 1; }) << false;
+    QTest::newRow("LAN-instrument type") << fnWith([](ProjectCard& o) { o.dwLinkarType ^= 1; }) << true;
+    QTest::newRow("text") << fnWith([](ProjectCard& o) { o.sMismatchText = "memory mismatch"; }) << true;
+}
+
+void QvxProjectCardsTest::recordEquality()
+{
+    QFETCH(ProjectCard, oOther);
+    QFETCH(bool, bEqual);
+    const ProjectCard oBase = oCard(0x074440, 0x3, 0x8, 512, 100000, 2, 7);
+    QCOMPARE(oBase == oOther, bEqual);
+    QCOMPARE(oBase != oOther, !bEqual);
 }
 
 void QvxProjectCardsTest::compareCard_data()
