@@ -561,6 +561,15 @@ void QvxProjectCardsTest::readDevices_data()
     QTest::newRow("no cards in use")
         << QVariantMap{{"0_Type", 0x074440}} << QVector<InUse>{} << false
         << QList<ProjectCard>{oCard(0x074440, 0, 0, 0)};
+    QVariantMap oMany;
+    QList<ProjectCard> loFirst;
+    for (int i = 0; i < 300; ++i) {
+        oMany.insert(QString("%1_Type").arg(i), 0x074440);
+        oMany.insert(QString("%1_SN").arg(i), i);
+        if (i < 256)
+            loFirst << oCard(0x074440, 0, 0, 0, uint32_t(i));
+    }
+    QTest::newRow("300 cards: the first 256 are read") << oMany << voQuaz << false << loFirst;
 }
 
 void QvxProjectCardsTest::readDevices()
