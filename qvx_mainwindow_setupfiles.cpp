@@ -238,6 +238,12 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
         slShowMessageBox(2, sFailed);
         return;
     }
+    // The settings library decodes tagged values by itself; one that would
+    // allocate without bound is refused before any settings object reads it.
+    if (!QVX_SetupFileLimits::bSafeTaggedValues(sPath)) {
+        slShowMessageBox(2, sFailed);
+        return;
+    }
     {
         QSettings oCheck(sPath, QSettings::IniFormat);
         oCheck.childGroups();  // parses the file

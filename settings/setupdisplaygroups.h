@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "setupfilelimits.h"
 #include "setupgroupfamily.h"
 
 class QVX_DisplaySetup;
@@ -23,7 +24,7 @@ constexpr uint32_t kMaxChannelNames = 1280;  // every analog input and digital l
 constexpr int kMaxChannelNameLength = 31;
 constexpr uint32_t kMaxSpreadChannels = 1280;
 constexpr int kMaxByteArray = 1024 * 1024;
-constexpr int kMaxPictureSide = 16384;
+constexpr int kMaxPictureSide = QVX_SetupFileLimits::kMaxPictureSide;
 
 // The common keys, into the open group. The reader fills every common field
 // but the title; the history picture only with bReadHistoryPixmap (a picture

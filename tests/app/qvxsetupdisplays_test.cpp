@@ -4,6 +4,7 @@
 // comments are gathered, written to a setup file, read, applied to a new
 // analog display and gathered again equal. Through the window's own setup
 // save and load, every open display's record comes back as it was gathered.
+#include <QDataStream>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -19,6 +20,7 @@
 #include "qvx_mainwindow.h"
 #include "qvx_testpaths.h"
 #include "qvxapptesthome.h"
+#include "qvxdialoganswerer.h"
 #include "qvxdisplaytestwindow.h"
 #include "setuprecord.h"
 
@@ -40,6 +42,11 @@ QVX_DisplaySettings oArea(double x0, double x1, double y0, double y1)
 // A display set away from its defaults in every part the record carries.
 void vChange(QVX_AnalogDisplay* d)
 {
+    // A normal window of its own size: a maximised one follows the area,
+    // which the window is still laying out.
+    d->setWindowState(Qt::WindowNoState);
+    if (QWidget* poHolder = d->parentWidget())
+        poHolder->setGeometry(20, 30, 420, 310);
     QVX_BaseDisplayScreen* s = d->poScreen;
     s->setPaletteCount(3);
     s->setBackgroundColor(1, QColor(1, 2, 3));
@@ -78,7 +85,12 @@ QString sDifferences(const QVX_AnalogDisplaySetup& a, const QVX_AnalogDisplaySet
 {
     QStringList ls;
     if (QVX_DisplaySetup(a) != QVX_DisplaySetup(b))
-        ls << "common part";
+        ls << QString("common part: %1 %2,%3 %4x%5 state %6 sync %7 palettes %8/%9 title %10 picture %11")
+                  .arg(b.sTitle == a.sTitle)
+                  .arg(int(b.dwX)).arg(int(b.dwY)).arg(b.dwWidth).arg(b.dwHeight).arg(b.dwWinState)
+                  .arg(b.lSyncGroupId).arg(b.dwNrOfColorPalettes).arg(b.dwActiveColorPalette).arg(b.sTitle)
+                  .arg(b.oHistoryPixmap.isNull())
+              + QString(" was %1,%2 %3x%4 state %5").arg(int(a.dwX)).arg(int(a.dwY)).arg(a.dwWidth).arg(a.dwHeight).arg(a.dwWinState);
     if (a.dZoomMinX != b.dZoomMinX || a.dZoomMaxX != b.dZoomMaxX || a.dZoomMinY != b.dZoomMinY
         || a.dZoomMaxY != b.dZoomMaxY || a.lZoomNumXTicks != b.lZoomNumXTicks)
         ls << QString("area %1..%2 / %3..%4").arg(b.dZoomMinX).arg(b.dZoomMaxX).arg(b.dZoomMinY).arg(b.dZoomMaxY);
@@ -157,6 +169,9 @@ void QVX_SetupDisplaysTest::gatherApplyGather()
     QVERIFY(d);
     vChange(d);
     const QVX_AnalogDisplaySetup oGathered = d->getDisplaySetup();
+    QCOMPARE(oGathered.dwWinState, 0u);
+    QCOMPARE(QRect(int(oGathered.dwX), int(oGathered.dwY), int(oGathered.dwWidth), int(oGathered.dwHeight)),
+             QRect(20, 30, 420, 310));
     QCOMPARE(oGathered.dwNrOfColorPalettes, 3u);
     QCOMPARE(oGathered.dwActiveColorPalette, 2u);
     QCOMPARE(oGathered.dZoomMinX, -250.0);
@@ -224,6 +239,43 @@ void QVX_SetupDisplaysTest::savedAndLoadedByTheWindow()
                  qPrintable(sDifferences(voAnalog.at(i), poLoaded->voAnalogDisplays.at(i))));
     QCOMPARE(poLoaded->voFFTDisplays.size(), 1);
     QVERIFY(poLoaded->voDigitalDisplays.isEmpty() && poLoaded->voXYDisplays.isEmpty());
+
+    // The same file with a picture header of 20000 x 20000 pixels (a few
+    // bytes that the settings library would decode into 1.6 GB): refused
+    // with the load's message before anything is read, the loaded record
+    // and the open displays kept.
+    QByteArray baBomb;
+    {
+        QDataStream o(&baBomb, QIODevice::WriteOnly);
+        o.setVersion(QDataStream::Qt_4_0);
+        o << quint32(65) << qint32(1);
+        o.writeRawData("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        o << quint32(20000) << quint32(20000) << quint8(8) << quint8(0) << quint8(0) << quint8(0) << quint8(0);
+    }
+    const QString sBomb = m_sDir + "/picture.qvxcfg";
+    QFile::remove(sBomb);
+    QFile::copy(sFile, sBomb);
+    {
+        QSettings oFile(sBomb, QSettings::IniFormat);
+        oFile.setValue("XYDisplay0/HistoryPixmap", baBomb);
+    }
+    QFile oBomb(sBomb);
+    QVERIFY(oBomb.open(QIODevice::ReadOnly));
+    QByteArray baText = oBomb.readAll();
+    oBomb.close();
+    QVERIFY(baText.contains("HistoryPixmap=\"@ByteArray(") || baText.contains("HistoryPixmap=@ByteArray("));
+    const int lAt = baText.lastIndexOf("@ByteArray(");
+    baText.replace(lAt, 11, "@Variant(");
+    QVERIFY(oBomb.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    oBomb.write(baText);
+    oBomb.close();
+    QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+    m_poWindow->vLoadSetupFile(sBomb, false);
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(oAnswer.sGetText(), "Loading of Configuration: [" + sBomb + "] failed");
+    QCOMPARE(poLoaded->voAnalogDisplays.size(), voAnalog.size());
+    QVERIFY(poLoaded->voAnalogDisplays.at(lOurs) == voAnalog.at(lOurs));
+    QCOMPARE(poRegistry->getNrOfDisplays(0), dwAnalog);
 }
 
 QTEST_MAIN(QVX_SetupDisplaysTest)

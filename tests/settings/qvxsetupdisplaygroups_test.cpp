@@ -7,7 +7,10 @@
 // hostile file whose counts and sizes are cut.
 #include <QDir>
 #include <QFile>
+#include <QBuffer>
+#include <QDataStream>
 #include <QPainter>
+#include <QPolygon>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -20,6 +23,7 @@
 #include "qvx_settings.h"
 #include "qvx_testpaths.h"
 #include "setupdisplaygroups.h"
+#include "setupfilelimits.h"
 #include "setuprecord.h"
 
 namespace {
@@ -297,6 +301,8 @@ private Q_SLOTS:
     void historyPicture_data();
     void historyPicture();
     void hostileFile();
+    void taggedValues_data();
+    void taggedValues();
 
 private:
     QString sPath(const char* pszName) const { return m_oHome.path() + QLatin1Char('/') + pszName; }
@@ -607,6 +613,87 @@ void QVX_SetupDisplayGroupsTest::hostileFile()
     QVERIFY(o.voSpreadDisplays.value(0).oSpreadChSettings.contains(QString(31, QLatin1Char('q'))));
     QCOMPARE(o.voXYDisplays.size(), 1);
     QVERIFY(o.voXYDisplays.at(0).oHistoryPixmap.isNull());
+}
+
+namespace {
+
+// A value as the settings library writes it into an INI file.
+QByteArray baWritten(const QString& sDir, const QVariant& oValue)
+{
+    static int s_lFile = 0;
+    const QString sFile = sDir + "/tagged" + QString::number(++s_lFile) + ".ini";
+    {
+        QSettings o(sFile, QSettings::IniFormat);
+        o.setValue("G/Value", oValue);
+    }
+    QFile oIn(sFile);
+    return oIn.open(QIODevice::ReadOnly) ? oIn.readAll() : QByteArray();
+}
+
+// A picture value holding raw image bytes, in the settings library's own
+// escaping (it is written as a byte array and retagged).
+QByteArray baPictureOf(const QString& sDir, const QByteArray& baImage)
+{
+    QByteArray baValue;
+    {
+        QDataStream s(&baValue, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_4_0);
+        s << quint32(65) << qint32(1);
+        s.writeRawData(baImage.constData(), baImage.size());
+    }
+    QByteArray ba = baWritten(sDir, baValue);
+    ba.replace("@ByteArray(", "@Variant(");
+    return ba;
+}
+
+// A PNG header naming w x h pixels (no image data follows).
+QByteArray baPngHeader(quint32 w, quint32 h)
+{
+    QByteArray ba("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    QDataStream s(&ba, QIODevice::Append);
+    s << w << h << quint8(8) << quint8(0) << quint8(0) << quint8(0) << quint8(0) << quint32(0);
+    return ba;
+}
+
+}  // namespace
+
+void QVX_SetupDisplayGroupsTest::taggedValues_data()
+{
+    const QString sDir = m_oHome.path();
+    QTest::addColumn<QByteArray>("baText");
+    QTest::addColumn<bool>("bSafe");
+    QTest::newRow("colour, font, date, float") << baWritten(sDir, QColor(1, 2, 3)) + baWritten(sDir, QFont("Sans", 9))
+                                                       + baWritten(sDir, QDateTime::currentDateTime())
+                                                       + baWritten(sDir, 1.5f)
+                                               << true;
+    QTest::newRow("a text starting with the tag") << baWritten(sDir, QStringLiteral("@Variant(\0\0\0\t")) << true;
+    QTest::newRow("a picture") << baWritten(sDir, oPicture(50, 40)) << true;
+    QTest::newRow("a null picture") << baWritten(sDir, QPixmap()) << true;
+    QTest::newRow("a picture at the size limit") << baPictureOf(sDir, baPngHeader(16384, 16384)) << true;
+    QTest::newRow("a picture too wide") << baPictureOf(sDir, baPngHeader(16385, 10)) << false;
+    QTest::newRow("a picture too high") << baPictureOf(sDir, baPngHeader(10, 0x7fffffff)) << false;
+    QTest::newRow("a picture in another format") << baPictureOf(sDir, QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) + QByteArray(30, 'j')) << false;
+    QTest::newRow("a polygon (a counted list)") << baWritten(sDir, QPolygon(3)) << false;
+    QTest::newRow("a map of values") << baWritten(sDir, QVariantMap{{"a", QPixmap(2, 2)}}) << false;
+    QTest::newRow("a setup file this program wrote") << QByteArray() << true;
+}
+
+void QVX_SetupDisplayGroupsTest::taggedValues()
+{
+    QFETCH(QByteArray, baText);
+    QFETCH(bool, bSafe);
+    if (baText.isEmpty()) {
+        // Every display kind with pictures, palettes and byte arrays.
+        SetupRecord o;
+        for (int k = kAnalog; k <= kXY; ++k)
+            o = oRecordOf(static_cast<Kind>(k), true, 1), o.voAnalogDisplays.append(oAnalog(kAnalog, true));
+        o.voAnalogDisplays[0].oHistoryPixmap = oPicture(300, 200);
+        const QString sFile = sPath("own.qvxcfg");
+        oWriteAndRead(o, sFile);
+        QVERIFY(QVX_SetupFileLimits::bSafeTaggedValues(sFile));
+        return;
+    }
+    QCOMPARE(QVX_SetupFileLimits::bSafeTaggedValues(baText, "test"), bSafe);
 }
 
 QTEST_MAIN(QVX_SetupDisplayGroupsTest)
