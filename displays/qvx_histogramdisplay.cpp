@@ -41,8 +41,9 @@ QVX_HistogramDisplaySetup QVX_HistogramDisplay::getDisplaySetup()
 {
     QVX_HistogramDisplaySetup oSetup;
     static_cast<QVX_DisplaySetup&>(oSetup) = QVX_BaseDisplay::getDisplaySetup();
-    oSetup.lsChannelNames = lsRequestedChannelNames(poDataRequest);
+    oSetup.oChNamesList = lsRequestedChannelNames(poDataRequest);
     vStoreViewSwitches(*m_poControl, oSetup);
+    oSetup.bHideYScale = m_poControl->bYScaleHidden;
     return oSetup;
 }
 
@@ -50,6 +51,7 @@ void QVX_HistogramDisplay::applyDisplaySetup(const QVX_HistogramDisplaySetup& oS
 {
     Q_UNUSED(bValidateArea)
     vApplyViewSwitches(oSetup, *m_poControl);
+    m_poControl->bYScaleHidden = oSetup.bHideYScale;
     QVX_BaseDisplay::applyDisplaySetup(oSetup);
 }
 

@@ -2109,7 +2109,7 @@ void vShowDigitalWindow(QVX_MainWindow *poWindow)
                 const QVX_DigitalDisplaySetup o1 = poDisplay->getDisplaySetup();
                 poDisplay->applyDisplaySetup(o1, false);
                 const QVX_DigitalDisplaySetup o2 = poDisplay->getDisplaySetup();
-                vCheck(o1.lsChannelNames == o2.lsChannelNames && o1.dZoomMinX == o2.dZoomMinX &&
+                vCheck(o1.oChNamesList == o2.oChNamesList && o1.dZoomMinX == o2.dZoomMinX &&
                            o1.dZoomMaxX == o2.dZoomMaxX && o1.lZoomNumXTicks == o2.lZoomNumXTicks &&
                            o1.lActiveCursor == o2.lActiveCursor && o1.bDrawHighLevelShade == o2.bDrawHighLevelShade &&
                            std::abs(o1.dCursorAPosX - o2.dCursorAPosX) <= 2 * dPixel,
