@@ -129,12 +129,13 @@ void QVX_SetupProgramTest::programSettingsReturn()
     m_poWindow = std::make_unique<ProgramSetupWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
     QVERIFY(oFlags.bContinue);
     m_poWindow->show();
-    QTest::qWait(100);
+    QVERIFY(QTest::qWaitForWindowExposed(m_poWindow.get()));
     m_poWindow->vClearPendingCommands(QStringLiteral("setup files"));
     QVX_Settings* po = QVX_Settings::poGetInstance();
+    // The bar chart comes with the docks' first layout, later on a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(m_poWindow->findChild<QVX_BarChartDisplay*>(), 30000);
     auto* poBars = m_poWindow->findChild<QVX_BarChartDisplay*>();
-    QVERIFY(poBars);
-    QCOMPARE(poBars->oGetBarRanges().size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(poBars->oGetBarRanges().size(), 4, 30000);
     QVX_InternalSettingInt* poEngineInt = poChangeableInt(po);
     QVERIFY(poEngineInt);
     const int32_t lStep = std::max(1, poEngineInt->lGetStep());
