@@ -130,12 +130,13 @@ void QVX_SetupProgramTest::programSettingsReturn()
     QVERIFY(oFlags.bContinue);
     m_poWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_poWindow.get()));
-    m_poWindow->vClearPendingCommands(QStringLiteral("setup files"));
+    // The temporary project and the bar chart come with the start's later
+    // steps, which a busy machine delays.
     QVX_Settings* po = QVX_Settings::poGetInstance();
-    // The bar chart comes with the docks' first layout, later on a busy machine.
-    QTRY_VERIFY_WITH_TIMEOUT(m_poWindow->findChild<QVX_BarChartDisplay*>(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(po->bProjectOpen() && m_poWindow->findChild<QVX_BarChartDisplay*>(), 30000);
+    m_poWindow->vClearPendingCommands(QStringLiteral("setup files"));
     auto* poBars = m_poWindow->findChild<QVX_BarChartDisplay*>();
-    QTRY_COMPARE_WITH_TIMEOUT(poBars->oGetBarRanges().size(), 4, 30000);
+    QCOMPARE(poBars->oGetBarRanges().size(), 4);
     QVX_InternalSettingInt* poEngineInt = poChangeableInt(po);
     QVERIFY(poEngineInt);
     const int32_t lStep = std::max(1, poEngineInt->lGetStep());
