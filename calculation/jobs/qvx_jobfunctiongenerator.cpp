@@ -11,10 +11,12 @@
 #include <exception>
 #include <vector>
 
+#include "calcgroupentry.h"
 #include "channelunitscaling.h"
 #include "qvx_avfileaichannel.h"
 #include "qvx_basedisplay.h"
 #include "qvx_displaycontrol.h"
+#include "qvx_dlgfunctiongenerator.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_formulaparser.h"
@@ -31,12 +33,6 @@ namespace {
 // The display kinds a formula may name: analog, digital, FFT, histogram
 // and spread displays.
 constexpr int32_t kDisplayTypeMask = 31;
-
-QVX_JobFunctionGenerator::SettingsDialog& rfnDialog()
-{
-    static QVX_JobFunctionGenerator::SettingsDialog s_fnDialog;
-    return s_fnDialog;
-}
 
 bool bOnGuiThread()
 {
@@ -228,11 +224,6 @@ private:
 };
 }  // namespace
 
-void QVX_JobFunctionGenerator::vSetSettingsDialog(SettingsDialog fnDialog)
-{
-    rfnDialog() = std::move(fnDialog);
-}
-
 QVX_JobFunctionGenerator::QVX_JobFunctionGenerator(const QString& sName, QVX_CalculationData* poCalcData,
                                                    int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcSignal(sName, poCalcData, lJobId, lPriority, 1)
@@ -360,14 +351,40 @@ QString QVX_JobFunctionGenerator::sDisplayTypeName(int lDisplayType)
 
 bool QVX_JobFunctionGenerator::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
-    const SettingsDialog& rfnRun = rfnDialog();
-    if (!rfnRun)
-        return false;
     bool bAccepted = false;
     bRunPairedDialog(
         [&] {
             vBeforeSettingsDialog();
-            bAccepted = rfnRun(this, poGroup);
+            // A new job takes the channels chosen with the request.
+            if (poGroup && m_vpoSources.empty())
+                vSetSourceChannels(poGroup->vpoRequestedChannels);
+            QVX_DlgFunctionGenerator oDialog(tr("Function Generator"));
+            oDialog.vSetAddToDisplays(m_bAddToDisplaysShown ? pbAddToDisplays() : nullptr);
+            oDialog.vSetSourceChannels(m_vpoSources);
+            oDialog.vSetDestPath(psDestPath());
+            oDialog.vSetDestChBaseName(psDestChBaseName());
+            oDialog.vSetEditExisting(!bIsNewJob());
+            oDialog.vSetCalcArea(lGetCalcArea());
+            oDialog.vSetDisplay(lGetDisplayId(), lGetDisplayType());
+            oDialog.vSetLoop(bIsLoopMode());
+            oDialog.vSetUseTmpFile(pbUseTmpFile());
+            oDialog.vSetAutoStore(pbAutoStore());
+            oDialog.vSetFormula(&m_sFormula);
+            oDialog.vSetFormulaDisplays(m_lpoDisplays);
+            oDialog.vSetManualSetup(&m_bManualSetup);
+            oDialog.vSetSampleRate(&m_dSampleRate);
+            oDialog.vSetResolution(&m_lResolution);
+            oDialog.vSetNumSamples(&m_llNumSamples);
+            oDialog.vSetPosttrigger(&m_llPosttrigger);
+            oDialog.vSetRange(&m_dRange);
+            connect(&oDialog, &QVX_DlgCalcBase::sigStart, this, &QVX_CalcJob::slStart);
+            connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, this, &QVX_CalcJob::slSetLoop);
+            connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, this, &QVX_CalcJob::slSetCalcArea);
+            connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, this, &QVX_CalcJob::slSetDisplay);
+            connect(&oDialog, &QVX_DlgCalcBase::sigChNameChanged, this, &QVX_CalcJob::sigChNameChanged);
+            connect(&oDialog, &QVX_DlgCalcBase::sigChColorChanged, this, &QVX_CalcJob::sigChColorChanged);
+            connect(&oDialog, &QVX_DlgCalcBase::sigSetCustomUnit, this, &QVX_CalcJob::sigSetCustomUnit);
+            bAccepted = oDialog.exec() == QDialog::Accepted;
             return bAccepted;
         },
         [&] { vAfterSettingsDialog(bAccepted); });

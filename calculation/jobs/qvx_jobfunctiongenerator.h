@@ -26,16 +26,13 @@ struct CalcGroupEntry;
 // int32 for 32 bits; doubles when source 0 is not a time signal). A sample
 // that divides by zero takes the mean of its nearest computed neighbours.
 //
-// The run holds the job lock; the settings dialog (a hook the program
-// installs) takes the same lock on the GUI thread.
+// The run holds the job lock; the settings dialog takes the same lock on the
+// GUI thread.
 class QVX_JobFunctionGenerator : public QVX_JobCalcSignal
 {
     Q_OBJECT
 
 public:
-    using SettingsDialog = std::function<bool(QVX_JobFunctionGenerator* poJob, CalcGroupEntry* poGroup)>;
-    static void vSetSettingsDialog(SettingsDialog fnDialog);
-
     QVX_JobFunctionGenerator(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority);
     ~QVX_JobFunctionGenerator() override;
 
@@ -50,7 +47,7 @@ public:
     uint32_t dwGetSupportedChannelTypes() const override { return 332; }
     QList<int> oGetSourceXAxisKinds() const override { return {0, 1, 2}; }
     bool bCanDuplicate() const override { return true; }
-    // Runs the installed settings dialog (none installed: cancelled).
+    // The settings dialog, modal, under the job lock; true when started.
     bool bExecSettingsDialog(CalcGroupEntry* poGroup = nullptr) override;
     // The display list is refreshed, then the common start preparation.
     bool bPrepareStart() override;

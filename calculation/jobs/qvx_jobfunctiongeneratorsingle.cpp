@@ -13,6 +13,7 @@
 #include "qvx_basedisplay.h"
 #include "qvx_calcvalueinfo.h"
 #include "qvx_displaycontrol.h"
+#include "qvx_dlgfunctiongeneratorsingle.h"
 #include "qvx_filechannel.h"
 #include "qvx_formulaparser.h"
 #include "qvx_formulareferences.h"
@@ -27,17 +28,7 @@ namespace {
 constexpr int32_t kDisplayTypeMask = 31;
 const QString kLabelTail = QStringLiteral(":      \t");
 
-QVX_JobFunctionGeneratorSingle::SettingsDialog& rfnDialog()
-{
-    static QVX_JobFunctionGeneratorSingle::SettingsDialog s_fnDialog;
-    return s_fnDialog;
-}
 }  // namespace
-
-void QVX_JobFunctionGeneratorSingle::vSetSettingsDialog(SettingsDialog fnDialog)
-{
-    rfnDialog() = std::move(fnDialog);
-}
 
 QVX_JobFunctionGeneratorSingle::QVX_JobFunctionGeneratorSingle(const QString& sName, QVX_CalculationData* poCalcData,
                                                                int32_t lJobId, int32_t lPriority)
@@ -111,14 +102,18 @@ void QVX_JobFunctionGeneratorSingle::vBuildTree()
 
 bool QVX_JobFunctionGeneratorSingle::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
-    const SettingsDialog& rfnRun = rfnDialog();
-    if (!rfnRun)
-        return false;
     GuiJobLocker oLock(this);
     if (!oLock.bIsLocked())
         return false;
     vBeforeSettingsDialog();
-    const bool bAccepted = rfnRun(this, poGroup);
+    QVX_DlgFunctionGeneratorSingle oDialog(tr("Formula"));
+    oDialog.vSetFormula(&m_sFormula);
+    oDialog.vSetUnit(&m_sUnit);
+    oDialog.vSetResultName(&m_sResultName);
+    oDialog.vSetFormulaDisplays(m_lpoDisplays);
+    connect(&oDialog, &QVX_DlgCalcBase::sigStart, this, &QVX_CalcJob::slStart);
+    // Sources, area, display, loop and averaging as every value job.
+    const bool bAccepted = bRunSettingsDialog(oDialog, poGroup);
     vAfterSettingsDialog(bAccepted);
     return bAccepted;
 }

@@ -27,9 +27,6 @@ class QVX_JobFunctionGeneratorSingle : public QVX_JobCalcSingleValue
     Q_OBJECT
 
 public:
-    using SettingsDialog = std::function<bool(QVX_JobFunctionGeneratorSingle* poJob, CalcGroupEntry* poGroup)>;
-    static void vSetSettingsDialog(SettingsDialog fnDialog);
-
     QVX_JobFunctionGeneratorSingle(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                    int32_t lPriority);
     ~QVX_JobFunctionGeneratorSingle() override;
@@ -40,7 +37,7 @@ public:
     QString sGetGroupName() const override;
     QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
     QList<int> oGetSourceXAxisKinds() const override { return {0, 1, 2}; }
-    // Runs the installed settings dialog (none installed: cancelled).
+    // The settings dialog, modal, under the job lock; true when started.
     bool bExecSettingsDialog(CalcGroupEntry* poGroup = nullptr) override;
     // Loop flag, formula (its tree built for this job), result name and unit.
     void vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount) override;
