@@ -67,6 +67,12 @@ QVX_DlgFunctionGenerator::QVX_DlgFunctionGenerator(const QString& sTitle, QWidge
     static_cast<QBoxLayout*>(poGetFormArea()->layout())->insertLayout(0, poRows);
     connect(m_poManual, &QCheckBox::toggled, this, [this](bool) { vUpdateManualRows(); });
     connect(m_poFormula, &QPlainTextEdit::textChanged, m_poError, &QWidget::hide);
+    // A new job's settings until the job's own are handed in.
+    m_poRate->setValue(1e6);
+    m_poResolution->setCurrentIndex(m_poResolution->findData(16));
+    m_poSamples->setValue(16384);
+    m_poPost->setValue(8192);
+    m_poRange->setValue(1000);
     vSetSourceChannels({});
     vUpdateManualRows();
 }
