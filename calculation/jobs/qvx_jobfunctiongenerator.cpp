@@ -423,13 +423,13 @@ void QVX_JobFunctionGenerator::vAfterSettingsDialog(bool bAccepted)
 
 bool QVX_JobFunctionGenerator::bPrepareStart()
 {
+    // The display list and the tree (read for the pre-jobs) are the run's
+    // too: they are touched only between runs.
+    GuiJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return false;
     vRefreshDisplayList();
-    {
-        GuiJobLocker oLock(this);
-        if (!oLock.bIsLocked())
-            return false;
-        vSetDefaultResultFile();
-    }
+    vSetDefaultResultFile();
     return QVX_JobCalcSignal::bPrepareStart();
 }
 

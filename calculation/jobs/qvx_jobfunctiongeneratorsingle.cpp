@@ -172,6 +172,11 @@ void QVX_JobFunctionGeneratorSingle::vSetupResultChannels(QVX_CalcJob* poTemplat
 
 bool QVX_JobFunctionGeneratorSingle::bPrepareStart()
 {
+    // The display list and the tree (read for the pre-jobs) are the run's
+    // too: they are touched only between runs.
+    GuiJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return false;
     vRefreshDisplayList();
     return QVX_JobCalcSingleValue::bPrepareStart();
 }
