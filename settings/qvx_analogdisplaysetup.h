@@ -36,7 +36,8 @@ public:
     bool bZoomScaleMode = false;
     bool bSpreadAxisY = false;
     bool bIgnoreTimestamps = false;
-    // Kept for the file form; the analog display neither fills nor applies it.
+    // Kept for the file form; the analog display neither fills nor applies
+    // it. The histogram display keeps its tab mode here ("TabMode").
     bool bFurtherFlag = false;
     bool bShowZoomBookmarks = false;
     bool bShowComments = false;
