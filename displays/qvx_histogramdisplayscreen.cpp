@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "channelunitscaling.h"
 #include "qvx_action.h"
@@ -192,10 +194,21 @@ void QVX_HistogramDisplayScreen::drawBars(const QVX_DisplayData& o, QPainter* po
     const int lBottom = m_lPlotHeight;
     auto X = [&](int64_t v) { return lClip(v, lLeft, lRight); };
     auto Y = [&](int64_t v) { return lClip(v, 0, lBottom); };
-    QVector<QRect> voFills;
+    // Every fill reaches down to the zero row, so the filled pixels of a
+    // column are the rows from its highest top to the zero row: one top per
+    // column, however many bins share it. Outlines in the fill colour lie
+    // inside the fills; they are drawn only with a wider pen.
+    const int lFirst = lLeft - 2;
+    std::vector<int> vlTop(static_cast<size_t>(lRight + 2 - lFirst + 1), std::numeric_limits<int>::max());
+    auto vFill = [&](int xa, int xb, int yt) {
+        for (int c = std::max(xa, lFirst); c <= xb && c <= lRight + 2; ++c) {
+            int& r = vlTop[static_cast<size_t>(c - lFirst)];
+            r = std::min(r, yt);
+        }
+    };
+    const bool bOwnOutlines = m_lDataLineWidth > 1;
     QVector<QLine> voBlack;
     QVector<QLine> voOwn;
-    voFills.reserve(static_cast<int>(2 * n));
     int64_t px = lPosX(o, 0, bScr);
     int64_t py = lPosY(o, 0, bScr);
     for (uint32_t i = 1; i < n; ++i) {
@@ -207,20 +220,35 @@ void QVX_HistogramDisplayScreen::drawBars(const QVX_DisplayData& o, QPainter* po
         // Both neighbours wholly left or right of the plot: nothing to see.
         const bool bOutside = (x < lLeft && px < lLeft) || (x >= lRight && px >= lRight);
         if ((bCur || bPrev) && !bOutside) {
-            QVector<QLine>& voOutline = x - m >= 2 ? voBlack : voOwn;
-            if (bCur) {
-                voFills.append(QRect(QPoint(X(m), Y(y)), QPoint(X(x), z)));
-                voOutline.append(QLine(X(x), Y(y), X(m), Y(y)));
+            const bool bBlack = x - m >= 2;
+            if (bCur)
+                vFill(X(m), X(x), Y(y));
+            if (bPrev)
+                vFill(X(px), X(m), Y(py));
+            if (bBlack || bOwnOutlines) {
+                QVector<QLine>& voOutline = bBlack ? voBlack : voOwn;
+                if (bCur)
+                    voOutline.append(QLine(X(x), Y(y), X(m), Y(y)));
+                if (bPrev)
+                    voOutline.append(QLine(X(px), Y(py), X(m), Y(py)));
+                const int64_t lTop = bCur && bPrev ? std::min(y, py) : (bCur ? y : py);
+                voOutline.append(QLine(X(m), Y(lTop), X(m), z));
             }
-            if (bPrev) {
-                voFills.append(QRect(QPoint(X(px), Y(py)), QPoint(X(m), z)));
-                voOutline.append(QLine(X(px), Y(py), X(m), Y(py)));
-            }
-            const int64_t lTop = bCur && bPrev ? std::min(y, py) : (bCur ? y : py);
-            voOutline.append(QLine(X(m), Y(lTop), X(m), z));
         }
         px = x;
         py = y;
+    }
+    // Neighbouring columns of the same top become one rectangle.
+    QVector<QRect> voFills;
+    const int lColumns = static_cast<int>(vlTop.size());
+    for (int c = 0; c < lColumns;) {
+        const int t = vlTop[static_cast<size_t>(c)];
+        int e = c + 1;
+        while (e < lColumns && vlTop[static_cast<size_t>(e)] == t)
+            ++e;
+        if (t != std::numeric_limits<int>::max())
+            voFills.append(QRect(QPoint(lFirst + c, t), QPoint(lFirst + e - 1, z)));
+        c = e;
     }
     poPainter->save();
     poPainter->setPen(Qt::NoPen);
