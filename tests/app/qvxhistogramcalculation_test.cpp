@@ -5,10 +5,12 @@
 // first input and starts it from its dialog. The count channel must hold
 // the number of times each raw code occurs in the source (counted here by
 // brute force from the raw samples, the bincount of the codes), and it
-// must open "Histogram Display(0)" on its own. The display's columns must
-// carry the counts' extremes; zoomed to 100 bins around the sine's crest
-// and switched to tab mode from the histogram tool bar, every bin is one
-// point with its count and the picture shows a bar of that height. The
+// must open "Histogram Display(0)" on its own; a time signal dropped on it
+// asks for the job "Histogram" while the channel conversion is on. The
+// display's columns must carry the counts' extremes; zoomed to 100 bins
+// around the sine's crest and switched to tab mode from the histogram tool
+// bar, every bin is one point with its count and the picture shows a bar
+// of that height. The
 // window is saved as quvex6_histogram_<platform>.png under the build tree.
 // Exit code 0 when every check holds.
 #include "qvx_basedisplaycontrol.h"
@@ -34,6 +36,10 @@
 #include "qvxdialoganswerer.h"
 
 #include <QAction>
+#include <QDataStream>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -228,6 +234,44 @@ void vCheckBars(QVX_MainWindow* poWindow, QVX_HistogramDisplay* poDisplay, QVX_F
         "the histogram display drew no bars within the bound");
 }
 
+// A time signal dropped on the histogram display: with
+// "DisplayChannelConversion" on the job "Histogram" is asked for (its
+// dialog opens, answered Cancel here), with it off nothing happens; the
+// time signal itself is never shown.
+void vCheckConversionDrops(QVX_HistogramDisplay* poDisplay)
+{
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    QVX_Device* poCard = poSettings->poGetDevice(0);
+    QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(1) : nullptr;
+    if (!poInput) {
+        g_lsFailures.append("no second input to drop");
+        return;
+    }
+    QByteArray ay;
+    QDataStream(&ay, QIODevice::WriteOnly) << qint32(poInput->lGetChID());
+    const bool bBefore = poSettings->m_bDisplayChannelConversion;
+    qRegisterMetaType<std::vector<QVX_Channel*>>("std::vector<QVX_Channel*>");
+    for (bool bConvert : {false, true}) {
+        poSettings->m_bDisplayChannelConversion = bConvert;
+        QMimeData oMime;
+        oMime.setData("analogchannel", ay);
+        QSignalSpy oAsked(poDisplay, &QVX_BaseDisplay::sigConvertChannelsAfterDrop);
+        QVX_DialogAnswerer oAnswer("QVX_DlgCalcHistogram", QVX_DialogAnswerer::actClickText("Cancel"));
+        QDropEvent oDrop(QPointF(20, 20), Qt::CopyAction | Qt::MoveAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject*>(poDisplay)->event(&oDrop);
+        const bool bShown = poDisplay->getDataRequest()->bContainsChannelId(poInput->lGetChID());
+        if (bConvert) {
+            vCheck(oAsked.size() == 1 && oAsked.first().at(0).toInt() == kHistogramType,
+                   QString("a converting drop asked %1 times for the histogram").arg(oAsked.size()));
+            vCheck(oAnswer.bAnswered(), "a converting drop opened no histogram dialog: " + oAnswer.sGetFailure());
+        } else {
+            vCheck(oAsked.isEmpty() && !oAnswer.bAnswered(), "a drop with the conversion off asked for a job");
+        }
+        vCheck(!bShown, "a time signal dropped on the histogram display was shown in it");
+    }
+    poSettings->m_bDisplayChannelConversion = bBefore;
+}
+
 // The count channel opened a histogram display of its own; every column
 // carries the smallest and largest count of its bins.
 void vCheckDisplay(QVX_MainWindow* poWindow, QVX_FileAIChannel* poCounts, QVector<double> vdExpected)
@@ -278,6 +322,7 @@ void vCheckDisplay(QVX_MainWindow* poWindow, QVX_FileAIChannel* poCounts, QVecto
             vCheck(lWrong == 0, "columns: " + sFirst);
             // The best fit holds every count, from 0.
             vCheck(poArea->dYMin <= 0.0 && poArea->dYMax >= dPeak, "the first area does not hold the counts");
+            vCheckConversionDrops(poDisplay);
             vCheckBars(poWindow, poDisplay, poCounts, vdExpected, dCrestX);
         },
         "the histogram display drew no counts within the bound");
