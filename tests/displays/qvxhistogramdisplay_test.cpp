@@ -3,9 +3,11 @@
 // pixel table, the cursor drawing with its value box, the Y-scale bands,
 // the thread's best-fit range and channel choice, the Y zoom that never
 // goes below 0, the channels and drops it takes, the tab mode's three
-// roads and the setup record.
+// roads, the setup record, the axis dialogs and the colour rows.
 #include <QAction>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMimeData>
 #include <QPainter>
 #include <QSignalSpy>
@@ -19,6 +21,7 @@
 #include "qvx_histogramdisplayscreen.h"
 #include "qvx_histogramdisplaythread.h"
 #include "qvx_histogramsignalinfo.h"
+#include "qvxdialoganswerer.h"
 #include "qvxscratchdisplay.h"
 
 namespace {
@@ -40,6 +43,7 @@ class OpenScreen : public QVX_HistogramDisplayScreen
 public:
     using QVX_HistogramDisplayScreen::QVX_HistogramDisplayScreen;
     using QVX_HistogramDisplayScreen::drawCursors;
+    using QVX_HistogramDisplayScreen::slCtxMenuSetupDisplayColors;
     int lLeft() const { return m_lPlotLeft; }
     int lWidth() const { return m_lPlotWidth; }
     int lHeight() const { return m_lPlotHeight; }
@@ -114,6 +118,8 @@ private Q_SLOTS:
     void channelsAndDrops();
     void tabModeRoads();
     void setupRecord();
+    void axisDialogs();
+    void colourRows();
 };
 
 // Points at plot-relative columns; rows are absolute (0 = the top of the
@@ -370,6 +376,8 @@ void QvxHistogramDisplayTest::channelsAndDrops()
     QCOMPARE(oDisplay.getDisplayType(), 3);
     QCOMPARE(oDisplay.sHelpDocument, QStringLiteral("histogramdisplay.html"));
     QCOMPARE(oDisplay.getConvertActionText(), QStringLiteral("Histogram"));
+    oDisplay.joinSyncGroup(3);
+    QVERIFY(oDisplay.windowTitle().endsWith(QStringLiteral(" - SyncGroup [HIST-3]")));
     CountChannel oCounts(1, 100);
     QVX_FileAIChannel oSpectrum(2), oTime(3);
     oSpectrum.vSetXAxisType(1);
@@ -477,6 +485,97 @@ void QvxHistogramDisplayTest::setupRecord()
     QVERIFY(oBack.bGetTabMode());
     QCOMPARE(oBack.oZoomBookmarks, o.oZoomBookmarks);
     QCOMPARE(oBack.oDisplayComments, o.oDisplayComments);
+}
+
+// A click on an axis opens "Set visible area" in the first channel's
+// custom units (x and y twice the display's), and the entered range comes
+// back in the display's units, rounded.
+void QvxHistogramDisplayTest::axisDialogs()
+{
+    CountChannel oChannel(1, 1000);
+    oChannel.oScaling = ChannelUnitScaling(QStringLiteral("hits"), 1.0, -1.0, 2.0, -2.0);
+    vTimeIdentity(oChannel.oScaling);
+    oChannel.oScaling.dTimeMaxCustom = 2.0;
+    oChannel.oScaling.dTimeMinCustom = -2.0;
+    oChannel.oScaling.sTimeUnit = QStringLiteral("code");
+    oChannel.oScaling.bUnitValid = true;
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(&oChannel, true, false);
+    OpenScreen oScreen(2000, 4000, &oRequest);
+    oScreen.resize(500, 300);
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    oScreen.setVisibleArea(oArea(0.0, 100.0, 0.0, 50.0));
+    QTRY_VERIFY(oScreen.lHeight() > 0);
+    qRegisterMetaType<QVX_DisplaySettings>("QVX_DisplaySettings");
+    QSignalSpy oSet(&oScreen, &QVX_BaseDisplayScreen::sigSetDisplaySettings);
+    const struct
+    {
+        DIRECTION eDir;
+        const char* pszTitle;
+        QString sShownMin, sShownMax;
+        const char* pszMin;
+        const char* pszMax;
+        double dMin, dMax;
+    } aoRows[] = {{DIRECTION_X, "Visible area of the X axis", "0", "200", "40", "120", 20.0, 60.0},
+                  {DIRECTION_Y, "Visible area of the Y axis", "0", "100", "0", "40", 0.0, 20.0}};
+    for (const auto& r : aoRows) {
+        QString sTitle, sMin, sMax;
+        QVX_DialogAnswerer oAnswer("QVX_DlgZoomTo", [&](QWidget* poDialog) {
+            sTitle = poDialog->windowTitle();
+            sMin = poDialog->findChild<QLineEdit*>("MinimumEdit")->text();
+            sMax = poDialog->findChild<QLineEdit*>("MaximumEdit")->text();
+            return QVX_DialogAnswerer::bSetField(poDialog, "MinimumEdit", r.pszMin) &&
+                   QVX_DialogAnswerer::bSetField(poDialog, "MaximumEdit", r.pszMax) &&
+                   QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+        });
+        oSet.clear();
+        oScreen.slAxisClicked(r.eDir, 0);
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QCOMPARE(sTitle, QString::fromLatin1(r.pszTitle));
+        QCOMPARE(sMin, r.sShownMin);
+        QCOMPARE(sMax, r.sShownMax);
+        QCOMPARE(oSet.size(), 1);
+        const QVX_DisplaySettings o = oSet.first().at(0).value<QVX_DisplaySettings>();
+        QVX_DisplaySettings e = oArea(0.0, 100.0, 0.0, 50.0);
+        if (r.eDir == DIRECTION_X) {
+            e.dXMin = r.dMin;
+            e.dXMax = r.dMax;
+            e.roundAreaX();
+            QCOMPARE(o.dXMin, e.dXMin);
+            QCOMPARE(o.dXMax, e.dXMax);
+            QCOMPARE(o.dYMax, 50.0);
+        } else {
+            e.dYMin = r.dMin;
+            e.dYMax = r.dMax;
+            e.roundAreaYInUnit(oChannel.oScaling);
+            QCOMPARE(o.dYMin, e.dYMin);
+            QCOMPARE(o.dYMax, e.dYMax);
+            QCOMPARE(o.dXMax, 100.0);
+        }
+    }
+}
+
+// The colour dialog offers the seven colours this display uses: background,
+// grid, small grid, cursors A and B, the two axis texts.
+void QvxHistogramDisplayTest::colourRows()
+{
+    QVX_DataRequestSettings oRequest;
+    OpenScreen oScreen(2000, 4000, &oRequest);
+    QString sEnabled;
+    QVX_DialogAnswerer oAnswer("QVX_DlgDisplayColors", [&sEnabled](QWidget* poDialog) {
+        for (int i = 0; i < 11; ++i) {
+            auto* po = poDialog->findChild<QPushButton*>(QStringLiteral("ColorButton%1").arg(i));
+            if (po && po->isEnabled())
+                sEnabled += QString::number(i) + " ";
+        }
+        return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Cancel);
+    });
+    QSignalSpy oChanged(&oScreen, &QVX_BaseDisplayScreen::sigNotifySettingsChanged);
+    oScreen.slCtxMenuSetupDisplayColors();
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(sEnabled, QStringLiteral("0 1 2 5 6 7 8 "));
+    QVERIFY(oChanged.isEmpty());
 }
 
 QTEST_MAIN(QvxHistogramDisplayTest)
