@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "histogramdisplayinfo.h"
+#include "qvx_calculationdata.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_digitalbus.h"
 #include "qvx_displaydata.h"
@@ -120,6 +122,7 @@ private Q_SLOTS:
     void setupRecord();
     void axisDialogs();
     void colourRows();
+    void calculationReports();
 };
 
 // Points at plot-relative columns; rows are absolute (0 = the top of the
@@ -576,6 +579,51 @@ void QvxHistogramDisplayTest::colourRows()
     QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
     QCOMPARE(sEnabled, QStringLiteral("0 1 2 5 6 7 8 "));
     QVERIFY(oChanged.isEmpty());
+}
+
+// The visible range and the cursors reach the calculation data, the
+// cursors in the first channel's custom units (twice the display's here).
+void QvxHistogramDisplayTest::calculationReports()
+{
+    QVX_CalculationData oCalc(nullptr);
+    oCalc.vAddHistogramDisplayInfo(0);
+    CountChannel oChannel(1, 1000);
+    oChannel.oScaling = ChannelUnitScaling(QStringLiteral("hits"), 1.0, -1.0, 2.0, -2.0);
+    oChannel.oScaling.bUnitValid = true;
+    vTimeIdentity(oChannel.oScaling);
+    oChannel.oScaling.dTimeMaxCustom = 2.0;
+    oChannel.oScaling.dTimeMinCustom = -2.0;
+    oChannel.oScaling.sTimeUnit = QStringLiteral("code");
+    QVX_HistogramDisplay oDisplay(0, nullptr, &oCalc);
+    oDisplay.getDataRequest()->lAddChannel(&oChannel, true, false);
+    oDisplay.resize(600, 400);
+    oDisplay.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oDisplay));
+    QVX_DisplaySettings a = oArea(100.0, 300.0, 0.0, 50.0);
+    oDisplay.poGetControl()->applyDisplaySettings(&a, false);
+    int64_t llFirst = 0, llLast = 0;
+    double dStart = 0.0, dEnd = 0.0;
+    oCalc.bGetCurrentViewArea(&oChannel, llFirst, llLast, dStart, dEnd, 0, 3);
+    QCOMPARE(dStart, 100.0);
+    QCOMPARE(dEnd, 300.0);
+    QVX_HistogramDisplayScreen* s = oDisplay.poGetScreen();
+    QTRY_VERIFY(s->oGetVisibleArea().dXMin == 100.0);
+    s->setShowCursors(true);
+    s->setCursorValue(CURSOR_A, 200.0, 20.0);
+    const QPointF oPos = s->oGetCursorValuePos(CURSOR_A);
+    QVERIFY(std::fabs(oPos.x() - 200.0) < 2.0 && std::fabs(oPos.y() - 20.0) < 1.0);
+    const HistogramDisplayInfo* poInfo = oCalc.poGetHistogramDisplayInfo(0);
+    QVERIFY(poInfo);
+    QCOMPARE(poInfo->aoCursor[CURSOR_A].oX.dBaseValue, 2.0 * oPos.x());
+    QCOMPARE(poInfo->aoCursor[CURSOR_A].oX.sBaseUnitText, QStringLiteral("code"));
+    QCOMPARE(poInfo->aoCursor[CURSOR_A].oCustomY.dBaseValue, 2.0 * oPos.y());
+    QCOMPARE(poInfo->aoCursor[CURSOR_A].oCustomY.sBaseUnitText, QStringLiteral("hits"));
+    QCOMPARE(oCalc.lGetLastHistogramCursorDisplay(), 0);
+    // The read-out of the cursor in the same units.
+    QVX_UnitValue oX, oY;
+    s->getCursorUnitValues(CURSOR_A, oX, oY);
+    QCOMPARE(oX.dBaseValue, 2.0 * oPos.x());
+    QCOMPARE(oY.dBaseValue, 2.0 * oPos.y());
 }
 
 QTEST_MAIN(QvxHistogramDisplayTest)
