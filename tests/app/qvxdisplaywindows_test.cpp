@@ -134,11 +134,12 @@ void QVX_DisplayWindowsTest::startDisplay()
     QCOMPARE(poWindow->poGetActiveDisplay(), poDisplay);
     // Its channels came with the start: the analog inputs of the card.
     QVERIFY(poDisplay->getDataRequest());
-    // The analog and FFT commands are released, the histogram still waits.
+    // The analog, FFT and histogram commands are released.
     QVERIFY(poWindow->poActNewAnalogDisplay->isEnabled());
     QVERIFY(!poWindow->bIsPendingAction(poWindow->poActNewAnalogDisplay));
     QVERIFY(!poWindow->bIsPendingAction(poWindow->poActNewFFTDisplay));
-    QVERIFY(poWindow->bIsPendingAction(poWindow->poActNewHistogramDisplay));
+    QVERIFY(!poWindow->bIsPendingAction(poWindow->poActNewHistogramDisplay));
+    QVERIFY(poWindow->poActNewHistogramDisplay->isEnabled());
     QVERIFY(poWindow->poActCloseDisplays->isEnabled());
     QVERIFY(poWindow->poActTileSubWindows->isEnabled());
     auto *poBar = poWindow->findChild<QVX_ToolBar *>(QStringLiteral("ADisplayToolBar"));

@@ -151,6 +151,9 @@
 #include "qvx_fftdisplaycontrol.h"
 #include "qvx_fftdisplayscreen.h"
 #include "qvx_fftdisplaythread.h"
+#include "qvx_histogramdisplay.h"
+#include "qvx_histogramdisplaycontrol.h"
+#include "qvx_histogramdisplayscreen.h"
 #include "qvx_displaydata.h"
 #include "qvx_filedichannel.h"
 #include "qvx_dataaccessinterface.h"
@@ -255,6 +258,7 @@ bool g_bChannelPanel = false;
 bool g_bNewMenu = false;
 bool g_bFFTDialog = false;
 bool g_bFFTDisplay = false;
+bool g_bHistogramDisplay = false;
 bool g_bPulseGen = false;
 bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
@@ -1532,6 +1536,103 @@ void vShowFFTDisplay(QVX_MainWindow *poWindow)
     poTimer->start(50);
 }
 
+// One Singleshot, then "&New" → "Histogram" started from its dialog: the
+// counts of the four inputs open "Histogram Display(0)". Maximised, in tab
+// mode from the histogram tool bar and zoomed to 400 bins at the first
+// input's crest, the counts stand as bars in the channels' colours.
+void vShowHistogramDisplay(QVX_MainWindow *poWindow)
+{
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto pnStep = std::make_shared<int>(0);
+    auto pdCrest = std::make_shared<double>(0.0);
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, pnStep, pdCrest]() {
+        auto fnFail = [&](const QString &sWhat) {
+            poTimer->stop();
+            g_lsFailures.append(sWhat);
+            poWindow->close();
+        };
+        if (poClock->elapsed() > 2 * kAcquisitionBoundMs)
+            return fnFail(QString("the histogram display did not reach step %1 within the bound").arg(*pnStep));
+        QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+        QVX_DevAIChannel *poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+        if (*pnStep == 0) {
+            if (poWindow->poGetControl()->bIsHardwareBusy() || !poWindow->poActStartSingle->isEnabled() ||
+                poWindow->poActStartSingle->isChecked() || !poInput || !poInput->poGetFileAIChannel() ||
+                !poInput->poGetFileAIChannel()->bIsDataValid())
+                return;
+            QAction *poHistogram = nullptr;
+            for (QAction *poEntry : poWindow->poMenuNew->actions())
+                if (QMenu *poGroup = poEntry->menu())
+                    for (QAction *poCalc : poGroup->actions()) {
+                        const auto it = poWindow->mapCalcShortNameToJobType.constFind(poCalc->data().toString());
+                        if (it != poWindow->mapCalcShortNameToJobType.constEnd() && it.value() == 28)
+                            poHistogram = poCalc;
+                    }
+            if (!poHistogram || !poHistogram->isEnabled())
+                return fnFail("\"&New\" offers no histogram entry");
+            auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgCalcHistogram", QVX_DialogAnswerer::actClickText("Start"));
+            poAnswer->setParent(poWindow);
+            QTimer::singleShot(0, poWindow, [poHistogram] { poHistogram->trigger(); });
+            *pnStep = 1;
+            return;
+        }
+        auto *poDisplay =
+            qobject_cast<QVX_HistogramDisplay *>(QVX_DisplayControl::poGetInstance()->getHistogramDisplay(0));
+        QVX_HistogramDisplayControl *c = poDisplay ? poDisplay->poGetControl() : nullptr;
+        const bool bDrawn = c && !c->bBusy && c->lCurCopy >= 0 && c->lCurCopy < int(c->vvoDataCopies.size()) &&
+                            !c->vvoDataCopies[size_t(c->lCurCopy)].empty() &&
+                            c->vvoDataCopies[size_t(c->lCurCopy)].front().getNrOfPoints() > 0;
+        if (!bDrawn)
+            return;
+        const QVX_DisplayData &o = c->vvoDataCopies[size_t(c->lCurCopy)].front();
+        if (*pnStep == 1) {
+            vCheck(poDisplay->sGetTitle() == "Histogram Display(0)",
+                   "the histogram display is called " + poDisplay->sGetTitle());
+            if (QWidget *poSub = poDisplay->parentWidget())
+                poSub->showMaximized();
+            // The tallest column of the first input: its crest.
+            uint32_t lPeak = 0;
+            for (uint32_t i = 1; i < o.getNrOfPoints(); ++i)
+                if (o.getValueMax(i) > o.getValueMax(lPeak))
+                    lPeak = i;
+            *pdCrest = o.getValueX(lPeak);
+            poWindow->poActHistDispTabMode->trigger();
+            QVX_DisplaySettings oArea = *c->getCurrentZoomEntry();
+            oArea.dXMin = *pdCrest - 60.0;
+            oArea.dXMax = *pdCrest + 340.0;
+            poDisplay->applyDisplaySettings(oArea);
+            *pnStep = 2;
+            return;
+        }
+        if (!o.hasSingleValues())
+            return;
+        poTimer->stop();
+        vCheck(c->bTabMode, "the tab-mode button left the display in curve mode");
+        QTimer::singleShot(800, poWindow, [poWindow, poDisplay] {
+            QVX_HistogramDisplayScreen *s = poDisplay->poGetScreen();
+            const QImage oPlot = s->grab().toImage();
+            const QColor oColor = poDisplay->getDataRequest()->poGetAIChannel(0, true)->oGetColor();
+            // Bars: whole filled columns of the first input's colour.
+            int lFilled = 0;
+            for (int x = 0; x < oPlot.width(); ++x) {
+                int lRun = 0;
+                for (int y = 0; y < oPlot.height(); ++y)
+                    lRun = oPlot.pixelColor(x, y) == oColor ? lRun + 1 : lRun;
+                lFilled += lRun > 20 ? 1 : 0;
+            }
+            vCheck(lFilled > 20, QString("%1 columns of bars in the first input's colour").arg(lFilled));
+            vSavePicture(oScreenOr(poWindow), "histogramdisplay");
+            g_bChecked = true;
+            poWindow->close();
+        });
+    });
+    poTimer->start(50);
+}
+
 // One Singleshot on the two cards; once the run is over the digitizer's four
 // rows must be valid (black), then the window and the dock are saved.
 void vShowChannelValid(QVX_MainWindow *poWindow)
@@ -2325,6 +2426,8 @@ void vStartWatching()
                     vShowDigitalDisplay(poWindow);
                 else if (g_bFFTDialog || g_bFFTDisplay)
                     vShowFFTDialog(poWindow);
+                else if (g_bHistogramDisplay)
+                    vShowHistogramDisplay(poWindow);
                 else if (g_bDigitalWindow)
                     vShowDigitalWindow(poWindow);
                 else
@@ -2368,6 +2471,7 @@ int main(int argc, char *argv[])
     g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
     g_bFFTDialog = argc > 1 && QByteArray(argv[1]) == "fftdialog";
     g_bFFTDisplay = argc > 1 && QByteArray(argv[1]) == "fftdisplay";
+    g_bHistogramDisplay = argc > 1 && QByteArray(argv[1]) == "histogramdisplay";
     g_bPlugInMenu = argc > 1 && QByteArray(argv[1]) == "pluginmenu";
     g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
     g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
@@ -2474,6 +2578,7 @@ int main(int argc, char *argv[])
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
                     : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"
+                    : g_bHistogramDisplay ? "PASS: \"Histogram Display(0)\" shows the sine's counts as bars\n"
                     : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
