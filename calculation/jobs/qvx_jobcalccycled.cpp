@@ -602,7 +602,7 @@ void QVX_JobCalcCycled::vEndOfLevels(CalcProcessCycled* r)
     // The band is a percentage of half the signal's span; an absolute
     // hysteresis (mV) is the same band given directly.
     const double dHalfBand =
-        roLevels.bHysteresisAuto ? (R / 2.0) * roLevels.lHysteresis / 100.0 : roLevels.lHysteresis * s;
+        roLevels.bHystAuto ? (R / 2.0) * roLevels.lHysteresis / 100.0 : roLevels.lHysteresis * s;
     r->dUpperHysteresis = r->dZeroLevel + dHalfBand;
     r->dLowerHysteresis = r->dZeroLevel - dHalfBand;
     r->dHighLevel = (r->dZeroLevel + r->dSignalMax) / 2.0;

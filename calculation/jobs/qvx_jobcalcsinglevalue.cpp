@@ -123,7 +123,7 @@ bool QVX_JobCalcSingleValue::bRunSettingsDialog(QVX_DlgCalcSingleValueDefault& r
         vpoOffered = vpoGetOfferedChannels(poSettings);
     else
         vpoOffered = *pvpoSelection;
-    roDialog.vSetChannels(vpoOffered, pvpoSelection, poSettings && poSettings->m_bChannelListSelectable);
+    roDialog.vSetChannelLists(vpoOffered, pvpoSelection, poSettings && poSettings->m_bChannelListSelectable);
 
     roDialog.vSetCalcArea(lGetCalcArea());
     roDialog.vSetDisplay(lGetDisplayId(), lGetDisplayType());
