@@ -39,7 +39,6 @@ QVX_DlgAverageSignal::QVX_DlgAverageSignal(bool bEditable, const QString& sTitle
     m_poSettings = QVX_Settings::poGetInstance();
     m_sFolder = m_poSettings->sGetCalcDir();
     setObjectName(QStringLiteral("DlgAverageSignal"));
-    resize(452, 424);
     setSizeGripEnabled(true);
     setModal(true);
 
@@ -164,6 +163,7 @@ QVX_DlgAverageSignal::QVX_DlgAverageSignal(bool bEditable, const QString& sTitle
     m_poPathButton->setEnabled(bEditable);
     setWindowTitle(sTitle);
     m_poSplitter->setSizes({120});
+    resize(sizeHint().expandedTo(QSize(452, 424)));
     sHelpDocument = QStringLiteral("setupcalcaverage.html");
 }
 

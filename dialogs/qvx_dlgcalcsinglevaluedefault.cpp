@@ -34,7 +34,6 @@ QVX_DlgCalcSingleValueDefault::QVX_DlgCalcSingleValueDefault(const QString& sTit
     : QVX_DlgCalcBase(sTitle, poParent), m_poLevels(poLevels)
 {
     setObjectName(QStringLiteral("DlgCalcSingleValueDefault"));
-    resize(454, 215);
     setSizeGripEnabled(true);
     setModal(true);
 
@@ -149,6 +148,8 @@ QVX_DlgCalcSingleValueDefault::QVX_DlgCalcSingleValueDefault(const QString& sTit
         slEnableOKButton();
     });
     m_poSplitter->setSizes({120});
+    // 454 x 215, or what the texts need in a larger font.
+    resize(sizeHint().expandedTo(QSize(454, 215)));
     sHelpDocument = QStringLiteral("setupcalcsingle.html");
 }
 

@@ -10,7 +10,6 @@ QVX_DlgCalcSinusInfo::QVX_DlgCalcSinusInfo(const QString& sTitle, QWidget* poPar
     : QVX_DlgCalcSingleValueDefault(sTitle, poParent, false, false, false, nullptr)
 {
     setObjectName(QStringLiteral("DlgCalcSinusInfo"));
-    resize(418, 174);
     auto* poGroup = new QGroupBox(tr("Reference (Peak to Peak) in mV"), poGetValueFormArea()->parentWidget());
     poGroup->setObjectName(QStringLiteral("poGroupRefValue"));
     auto* poGroupLayout = new QVBoxLayout(poGroup);
@@ -25,6 +24,7 @@ QVX_DlgCalcSinusInfo::QVX_DlgCalcSinusInfo(const QString& sTitle, QWidget* poPar
     poGroupLayout->addWidget(m_poRefValue);
     // On top of the right pane, above the averaging count.
     static_cast<QVBoxLayout*>(poGetValueFormArea()->parentWidget()->layout())->insertWidget(0, poGroup);
+    resize(sizeHint().expandedTo(QSize(418, 174)));
     // Without a source the dialog has nothing to start.
     poGetOkButton()->setEnabled(false);
     sHelpDocument = QStringLiteral("setupcalcsinusinfo.html");
