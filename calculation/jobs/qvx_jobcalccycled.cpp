@@ -111,9 +111,13 @@ QVX_CalcJob* QVX_JobCalcCycled::poCreateNew(int32_t lJobId) const
 
 bool QVX_JobCalcCycled::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
+    CrossLevelSettings oLevels = m_oCrossLevels;
     QVX_DlgCalcSingleValueDefault oDialog(sGetName(), nullptr, m_bEnableZeroCross, m_bEnableLowHighCross,
-                                          m_bEnableHysteresis, &m_oCrossLevels);
-    return bRunSettingsDialog(oDialog, poGroup);
+                                          m_bEnableHysteresis, &oLevels);
+    const bool bAccepted = bRunSettingsDialog(oDialog, poGroup);
+    // A level edited and then cancelled stays edited.
+    vStoreCrossLevels(oLevels);
+    return bAccepted;
 }
 
 std::vector<QVX_Channel*> QVX_JobCalcCycled::vpoGetOfferedChannels(QVX_Settings* poSettings) const

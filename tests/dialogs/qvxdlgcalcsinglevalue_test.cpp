@@ -20,6 +20,7 @@
 #include "qvx_dlgcalcsinglevaluedefault.h"
 #include "qvx_dlgcalcsinusinfo.h"
 #include "qvx_fileaichannel.h"
+#include "qvx_jobcalcfrequency.h"
 #include "qvx_jobcalcsignalinfo.h"
 #include "qvx_jobcalcsinusinfo.h"
 #include "qvx_testpaths.h"
@@ -416,6 +417,31 @@ void QVX_DlgCalcSingleValueTest::jobsRunTheirDialogs()
     QVERIFY(oSignal.bGetRecalculate());
     QVERIFY(!oSignal.bIsLoopMode());
     QCOMPARE(oGroup.vpoRequestedChannels.size(), size_t(2));
+
+    // A level edited in the frequency's dialog, which is then cancelled:
+    // the job keeps the edited level.
+    QVX_JobCalcFrequency oFrequency("Frequency", nullptr, 3, 0);
+    oFrequency.vSetChannelsFromSettings(false);
+    oFrequency.vSetSourceChannels({&oFirst});
+    {
+        A oLevel("QVX_DlgCalcSetupCrossLevel", [](QWidget* poCross) {
+            return bClickGroup(poCross, "poGroupAbsolute") && actType("poLineAbsolute", "-30")(poCross) &&
+                   A::bClickText(poCross, "Ok");
+        });
+        A oAnswer("QVX_DlgCalcSingleValueDefault", [&oLevel](QWidget* poDialog) {
+            auto* poButton = poDialog->findChild<QPushButton*>("poButtonCrossZero");
+            if (!poButton)
+                return false;
+            poButton->click();
+            return oLevel.bAnswered() && A::bClickText(poDialog, "Cancel");
+        });
+        QVERIFY(!oFrequency.bExecSettingsDialog(nullptr));
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QVERIFY2(oLevel.bAnswered(), qPrintable(oLevel.sGetFailure()));
+    }
+    QVERIFY(!oFrequency.roGetCrossLevels().bZeroAuto);
+    QCOMPARE(oFrequency.roGetCrossLevels().lZeroLevel, -30);
+    QVERIFY(oFrequency.roGetCrossLevels().bHystAuto);
 }
 
 QTEST_MAIN(QVX_DlgCalcSingleValueTest)
