@@ -25,6 +25,9 @@ QVX_DlgCalcSinusInfo::QVX_DlgCalcSinusInfo(const QString& sTitle, QWidget* poPar
     // On top of the right pane, above the averaging count.
     static_cast<QVBoxLayout*>(poGetValueFormArea()->parentWidget()->layout())->insertWidget(0, poGroup);
     resize(sizeHint().expandedTo(QSize(418, 174)));
+    // Only the sources decide whether Ok is possible here, not the common
+    // settings' validity.
+    disconnect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, nullptr, nullptr);
     // Without a source the dialog has nothing to start.
     poGetOkButton()->setEnabled(false);
     sHelpDocument = QStringLiteral("setupcalcsinusinfo.html");
