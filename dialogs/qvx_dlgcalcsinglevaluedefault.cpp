@@ -1,137 +1,239 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_dlgcalcsinglevaluedefault.h"
 
-#include <QComboBox>
-#include <algorithm>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "crosslevelsettings.h"
+#include "qvx_dlgcalcsetupcrosslevel.h"
 #include "qvx_dlgcheckedchannellist.h"
+
+namespace {
+// The default percent and mV a level offers in the mode it is not in.
+struct LevelDefaults
+{
+    int32_t lPercent;
+    int32_t lMv;
+};
+constexpr LevelDefaults kZero{50, 0};
+constexpr LevelDefaults kLow{10, -25};
+constexpr LevelDefaults kHigh{90, 25};
+constexpr LevelDefaults kHysteresis{1, 100};
+}  // namespace
 
 QVX_DlgCalcSingleValueDefault::QVX_DlgCalcSingleValueDefault(const QString& sTitle, QWidget* poParent,
                                                              bool bEnableZeroCross, bool bEnableLowHighCross,
                                                              bool bEnableHysteresis, CrossLevelSettings* poLevels)
     : QVX_DlgCalcBase(sTitle, poParent), m_poLevels(poLevels)
 {
-    sHelpDocument = QStringLiteral("setupcalcsingle.html");
-    auto* poLayout = static_cast<QVBoxLayout*>(poGetFormArea()->layout());
-    m_poChannels = new QVX_DlgCheckedChannelList(poGetFormArea());
-    m_poChannels->setObjectName(QStringLiteral("poChannelList"));
-    poLayout->addWidget(m_poChannels);
+    setObjectName(QStringLiteral("DlgCalcSingleValueDefault"));
+    setSizeGripEnabled(true);
+    setModal(true);
 
-    m_poValueForm = new QWidget(poGetFormArea());
+    m_poSplitter = new QSplitter(Qt::Horizontal, poGetFormArea());
+    m_poSplitter->setObjectName(QStringLiteral("poSplitter"));
+    m_poSplitter->setChildrenCollapsible(false);
+    poGetFormArea()->layout()->addWidget(m_poSplitter);
+
+    auto* poGroupChannels = new QGroupBox(m_poSplitter);
+    poGroupChannels->setObjectName(QStringLiteral("poGroupChannels"));
+    auto* poChannelLayout = new QVBoxLayout(poGroupChannels);
+    poChannelLayout->setSpacing(2);
+    poChannelLayout->setContentsMargins(2, 2, 2, 2);
+    m_poChannels = new QVX_DlgCheckedChannelList(poGroupChannels);
+    m_poChannels->setObjectName(QStringLiteral("poDlgCheckedChannelList"));
+    poChannelLayout->addWidget(m_poChannels);
+
+    auto* poRight = new QWidget(m_poSplitter);
+    poRight->setObjectName(QStringLiteral("poRightPane"));
+    auto* poRightLayout = new QVBoxLayout(poRight);
+    poRightLayout->setContentsMargins(0, 0, 0, 0);
+
+    m_poGroupCross = new QGroupBox(tr("Cross Level Definitions"), poRight);
+    m_poGroupCross->setObjectName(QStringLiteral("poGroupCross"));
+    m_poGroupCross->setToolTip(tr("Defines the cross levels for calculations. Press button to define cross level"));
+    auto* poGrid = new QGridLayout(m_poGroupCross);
+    struct Row
+    {
+        const char* pszName;
+        QString sLabel;
+        QString sToolTip;
+        QLabel** ppoText;
+        bool bShown;
+        void (QVX_DlgCalcSingleValueDefault::*pfnSetup)();
+    };
+    const Row aoRows[] = {
+        {"CrossZero", tr("Zero Level"), tr("Define the zero cross level for signal calculation"), &m_poTextZero,
+         bEnableZeroCross, &QVX_DlgCalcSingleValueDefault::slSetupZeroCross},
+        {"CrossLow", tr("Low Level"), tr("Define a low cross level for signal calculation"), &m_poTextLow,
+         bEnableLowHighCross, &QVX_DlgCalcSingleValueDefault::slSetupLowCross},
+        {"CrossHigh", tr("High Level"), tr("Define a high cross level for signal calculation"), &m_poTextHigh,
+         bEnableLowHighCross, &QVX_DlgCalcSingleValueDefault::slSetupHighCross},
+        {"Hysteresis", tr("Hysteresis"), QString(), &m_poTextHysteresis, bEnableHysteresis,
+         &QVX_DlgCalcSingleValueDefault::slSetupHysteresis},
+    };
+    const QString asFormText[] = {QStringLiteral("Auto (50%)"), QStringLiteral("Auto (10%)"),
+                                  QStringLiteral("Auto (90%)"), QStringLiteral("Auto (1%)")};
+    int lRow = 0;
+    for (const Row& roRow : aoRows)
+    {
+        const QString sName = QLatin1String(roRow.pszName);
+        auto* poLabel = new QLabel(roRow.sLabel, m_poGroupCross);
+        poLabel->setObjectName(QStringLiteral("poLabel") + sName);
+        auto* poText = new QLabel(asFormText[lRow], m_poGroupCross);
+        poText->setObjectName(QStringLiteral("poText") + sName);
+        auto* poButton = new QPushButton(QStringLiteral("..."), m_poGroupCross);
+        poButton->setObjectName(QStringLiteral("poButton") + sName);
+        poButton->setFixedSize(24, 20);
+        poButton->setAutoDefault(false);
+        if (!roRow.sToolTip.isEmpty())
+            poButton->setToolTip(roRow.sToolTip);
+        poGrid->addWidget(poLabel, lRow, 0);
+        poGrid->addWidget(poText, lRow, 1);
+        poGrid->addWidget(poButton, lRow, 2);
+        // setVisible(false) on a child of a dialog not yet shown keeps it
+        // hidden when the dialog opens.
+        poLabel->setVisible(roRow.bShown);
+        poText->setVisible(roRow.bShown);
+        poButton->setVisible(roRow.bShown);
+        *roRow.ppoText = poText;
+        connect(poButton, &QPushButton::clicked, this, roRow.pfnSetup);
+        ++lRow;
+    }
+    poGrid->setColumnStretch(1, 1);
+    poGrid->setRowStretch(lRow, 1);
+    // 100 high, or what the rows need in a larger font.
+    m_poGroupCross->setFixedHeight(qMax(100, m_poGroupCross->sizeHint().height()));
+    poRightLayout->addWidget(m_poGroupCross);
+    // The group follows the zero and low/high rows only: no job uses the
+    // hysteresis without the zero level.
+    m_poGroupCross->setVisible(bEnableZeroCross || bEnableLowHighCross);
+
+    auto* poGroupAverage = new QGroupBox(tr("Number of acquisitions for averaging"), poRight);
+    poGroupAverage->setObjectName(QStringLiteral("groupBox"));
+    auto* poAverageLayout = new QVBoxLayout(poGroupAverage);
+    m_poAverageSpin = new QSpinBox(poGroupAverage);
+    m_poAverageSpin->setObjectName(QStringLiteral("poAverageSpin"));
+    m_poAverageSpin->setRange(1, 999);
+    m_poAverageSpin->setToolTip(tr("The calculation result is an average result over this number of acquisitions"));
+    poAverageLayout->addWidget(m_poAverageSpin);
+    poRightLayout->addWidget(poGroupAverage);
+
+    m_poValueForm = new QWidget(poRight);
     m_poValueForm->setObjectName(QStringLiteral("poValueFormArea"));
     auto* poValueLayout = new QVBoxLayout(m_poValueForm);
     poValueLayout->setContentsMargins(0, 0, 0, 0);
-    poLayout->addWidget(m_poValueForm);
+    poRightLayout->addWidget(m_poValueForm);
 
-    // Levels only for the jobs that cut the signal into cycles.
-    if (poLevels && (bEnableZeroCross || bEnableLowHighCross || bEnableHysteresis))
-    {
-        auto* poGroup = new QGroupBox(tr("Crosslevels"), poGetFormArea());
-        poGroup->setObjectName(QStringLiteral("poGroupCrossLevels"));
-        new QFormLayout(poGroup);
-        if (bEnableZeroCross)
-            m_oZero = oAddLevelRow(poGroup, tr("Zero Crosslevel Setup"), QStringLiteral("Zero"),
-                                   poLevels->bZeroAuto, poLevels->lZeroLevel);
-        if (bEnableLowHighCross)
-        {
-            m_oLow = oAddLevelRow(poGroup, tr("Low Crosslevel Setup"), QStringLiteral("Low"), poLevels->bLowAuto,
-                                  poLevels->lLowLevel);
-            m_oHigh = oAddLevelRow(poGroup, tr("High Crosslevel Setup"), QStringLiteral("High"),
-                                   poLevels->bHighAuto, poLevels->lHighLevel);
-        }
-        if (bEnableHysteresis)
-            m_oHysteresis = oAddLevelRow(poGroup, tr("Hysteresis Setup"), QStringLiteral("Hysteresis"),
-                                         poLevels->bHysteresisAuto, poLevels->lHysteresis);
-        poLayout->addWidget(poGroup);
-    }
+    // The common settings move from below the form into the right pane.
+    layout()->removeWidget(poGetCommonSettings());
+    poRightLayout->addWidget(poGetCommonSettings());
+    poRightLayout->addStretch(1);
 
-    auto* poAverage = new QFormLayout();
-    m_poAvgLoops = new QSpinBox(poGetFormArea());
-    m_poAvgLoops->setObjectName(QStringLiteral("poSpinAvgLoops"));
-    m_poAvgLoops->setRange(1, 999);
-    poAverage->addRow(tr("Number of acquisitions for averaging"), m_poAvgLoops);
-    poLayout->addLayout(poAverage);
+    if (m_poLevels)
+        vUpdateCrossLevelTexts();
+
+    connect(m_poChannels, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
+            &QVX_DlgCalcSingleValueDefault::slEnableOKButton);
+    // The base enables Ok on a complete common setup; sources count too.
+    connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [this](bool bOk) {
+        m_bSetupOk = bOk;
+        slEnableOKButton();
+    });
+    m_poSplitter->setSizes({120});
+    // 454 x 215, or what the texts need in a larger font.
+    resize(sizeHint().expandedTo(QSize(454, 215)));
+    sHelpDocument = QStringLiteral("setupcalcsingle.html");
 }
 
 QVX_DlgCalcSingleValueDefault::~QVX_DlgCalcSingleValueDefault() = default;
 
 QString QVX_DlgCalcSingleValueDefault::sLevelText(bool bAuto, int32_t lLevel)
 {
-    return bAuto ? tr("Auto (%1%)").arg(lLevel) : tr("Fixed (%1 mV)").arg(lLevel);
+    // Not translated: the same pattern in every language.
+    return bAuto ? QStringLiteral("Auto (%1%)").arg(lLevel) : QStringLiteral("Fixed (%1 mV)").arg(lLevel);
 }
 
-QVX_DlgCalcSingleValueDefault::LevelRow QVX_DlgCalcSingleValueDefault::oAddLevelRow(QGroupBox* poGroup,
-                                                                                  const QString& sName,
-                                                                                  const QString& sObjectName,
-                                                                                  bool bAuto, int32_t lLevel)
+void QVX_DlgCalcSingleValueDefault::vUpdateCrossLevelTexts()
 {
-    LevelRow oRow;
-    auto* poRow = new QWidget(poGroup);
-    auto* poRowLayout = new QHBoxLayout(poRow);
-    poRowLayout->setContentsMargins(0, 0, 0, 0);
-    oRow.poMode = new QComboBox(poRow);
-    oRow.poMode->setObjectName(QStringLiteral("poCombo%1Mode").arg(sObjectName));
-    oRow.poMode->addItems({tr("Relative (%)"), tr("Absolute (mV)")});
-    oRow.poMode->setCurrentIndex(bAuto ? 0 : 1);
-    oRow.poValue = new QSpinBox(poRow);
-    oRow.poValue->setObjectName(QStringLiteral("poSpin%1Level").arg(sObjectName));
-    oRow.poValue->setRange(-100000, 100000);
-    oRow.poValue->setValue(lLevel);
-    oRow.poText = new QLabel(sLevelText(bAuto, lLevel), poRow);
-    oRow.poText->setObjectName(QStringLiteral("poLabel%1Level").arg(sObjectName));
-    // Room for the longest text, so the row does not clip it.
-    oRow.poText->setMinimumWidth(oRow.poText->fontMetrics().horizontalAdvance(sLevelText(false, -100000)));
-    poRowLayout->addWidget(oRow.poMode);
-    poRowLayout->addWidget(oRow.poValue);
-    poRowLayout->addWidget(oRow.poText, 1);
-    static_cast<QFormLayout*>(poGroup->layout())->addRow(sName, poRow);
-    auto vUpdate = [oRow] {
-        oRow.poText->setText(sLevelText(oRow.poMode->currentIndex() == 0, oRow.poValue->value()));
-    };
-    connect(oRow.poMode, qOverload<int>(&QComboBox::currentIndexChanged), this, vUpdate);
-    connect(oRow.poValue, qOverload<int>(&QSpinBox::valueChanged), this, vUpdate);
-    return oRow;
-}
-
-void QVX_DlgCalcSingleValueDefault::vReadRow(const LevelRow& roRow, bool& rbAuto, int32_t& rlLevel)
-{
-    if (!roRow.poMode)
+    if (!m_poLevels)
         return;
-    rbAuto = roRow.poMode->currentIndex() == 0;
-    rlLevel = roRow.poValue->value();
+    m_poTextZero->setText(sLevelText(m_poLevels->bZeroAuto, m_poLevels->lZeroLevel));
+    m_poTextLow->setText(sLevelText(m_poLevels->bLowAuto, m_poLevels->lLowLevel));
+    m_poTextHigh->setText(sLevelText(m_poLevels->bHighAuto, m_poLevels->lHighLevel));
+    m_poTextHysteresis->setText(sLevelText(m_poLevels->bHystAuto, m_poLevels->lHysteresis));
 }
 
-void QVX_DlgCalcSingleValueDefault::vSetChannels(const std::vector<QVX_Channel*>& vpoOffered,
-                                                 std::vector<QVX_Channel*>* pvpoSelected, bool bSelectable)
+void QVX_DlgCalcSingleValueDefault::vSetupLevel(const QString& sTitle, bool& rbAuto, int32_t& rlLevel,
+                                                int32_t lDefaultPercent, int32_t lDefaultMv)
 {
-    m_poChannels->vSetChannelLists(vpoOffered, pvpoSelected, bSelectable);
+    QVX_DlgCalcSetupCrossLevel oDialog(sTitle, rbAuto, rlLevel, lDefaultPercent, lDefaultMv);
+    if (oDialog.exec() != QDialog::Accepted)
+        return;
+    rbAuto = oDialog.bIsRelative();
+    rlLevel = oDialog.lGetValue();
+    vUpdateCrossLevelTexts();
+}
+
+void QVX_DlgCalcSingleValueDefault::slSetupZeroCross()
+{
+    if (m_poLevels)
+        vSetupLevel(tr("Zero Crosslevel Setup"), m_poLevels->bZeroAuto, m_poLevels->lZeroLevel, kZero.lPercent,
+                    kZero.lMv);
+}
+
+void QVX_DlgCalcSingleValueDefault::slSetupLowCross()
+{
+    if (m_poLevels)
+        vSetupLevel(tr("Low Crosslevel Setup"), m_poLevels->bLowAuto, m_poLevels->lLowLevel, kLow.lPercent,
+                    kLow.lMv);
+}
+
+void QVX_DlgCalcSingleValueDefault::slSetupHighCross()
+{
+    if (m_poLevels)
+        vSetupLevel(tr("High Crosslevel Setup"), m_poLevels->bHighAuto, m_poLevels->lHighLevel, kHigh.lPercent,
+                    kHigh.lMv);
+}
+
+void QVX_DlgCalcSingleValueDefault::slSetupHysteresis()
+{
+    if (m_poLevels)
+        vSetupLevel(tr("Hysteresis Setup"), m_poLevels->bHystAuto, m_poLevels->lHysteresis,
+                    kHysteresis.lPercent, kHysteresis.lMv);
+}
+
+void QVX_DlgCalcSingleValueDefault::vSetChannelLists(const std::vector<QVX_Channel*>& vpoAvailable,
+                                                     std::vector<QVX_Channel*>* pvpoSelected, bool bSelectable)
+{
+    if (!pvpoSelected)
+        return;
+    m_pvpoSources = pvpoSelected;
+    m_poChannels->vSetChannelLists(vpoAvailable, pvpoSelected, bSelectable);
+    slEnableOKButton();
 }
 
 void QVX_DlgCalcSingleValueDefault::vSetAvgLoops(uint32_t dwLoops)
 {
-    m_poAvgLoops->setValue(int(std::max<uint32_t>(1, std::min<uint32_t>(dwLoops, 999))));
+    m_poAverageSpin->setValue(int(std::min<uint32_t>(dwLoops, 999)));
 }
 
-void QVX_DlgCalcSingleValueDefault::slStartButton()
+void QVX_DlgCalcSingleValueDefault::slEnableOKButton()
 {
-    if (m_poLevels)
-    {
-        vReadRow(m_oZero, m_poLevels->bZeroAuto, m_poLevels->lZeroLevel);
-        vReadRow(m_oLow, m_poLevels->bLowAuto, m_poLevels->lLowLevel);
-        vReadRow(m_oHigh, m_poLevels->bHighAuto, m_poLevels->lHighLevel);
-        vReadRow(m_oHysteresis, m_poLevels->bHysteresisAuto, m_poLevels->lHysteresis);
-    }
-    QVX_DlgCalcBase::slStartButton();
+    // A dialog never given a selection has nothing to judge by.
+    if (!m_pvpoSources)
+        return;
+    poGetOkButton()->setEnabled(m_bSetupOk && !m_pvpoSources->empty());
 }
 
 void QVX_DlgCalcSingleValueDefault::vEmitOwnSettings()
 {
-    Q_EMIT sigSetAvgLoops(static_cast<unsigned int>(m_poAvgLoops->value()));
+    Q_EMIT sigSetAvgLoops(static_cast<unsigned int>(m_poAverageSpin->value()));
 }

@@ -5,18 +5,23 @@
 
 #include "qvx_dlgcalcbase.h"
 
-class QComboBox;
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class QSpinBox;
+class QSplitter;
 class QVX_DlgCheckedChannelList;
 struct CrossLevelSettings;
 
-// The dialog of the value jobs: the source channels, the number of
-// acquisitions averaged and, where the job uses them, its crossing levels
-// (zero, low and high, hysteresis; each automatic in percent or fixed in
-// mV), above the common calculation settings. Accepting writes the levels
-// into the job's record and emits sigSetAvgLoops before sigStart.
+// The dialog of the value jobs: the source channels on the left; on the
+// right the crossing levels the job uses (zero, low and high, hysteresis;
+// each relative in percent of the signal span or absolute in mV), the
+// number of acquisitions averaged and the common calculation settings.
+// A level is edited in its own small dialog, which writes the job's record
+// at once: a level changed and the dialog then cancelled stays changed.
+// Ok reports the other settings by signals (the common ones, then
+// sigSetAvgLoops, then sigStart) and closes with result 1. GUI thread; it
+// locks nothing, the record is the job's edit copy.
 class QVX_DlgCalcSingleValueDefault : public QVX_DlgCalcBase
 {
     Q_OBJECT
@@ -28,8 +33,9 @@ public:
 
     // The offered channels, the job's selection (edited in place; not
     // owned, must outlive the dialog) and the settings' selectable flag.
-    void vSetChannels(const std::vector<QVX_Channel*>& vpoOffered, std::vector<QVX_Channel*>* pvpoSelected,
-                      bool bSelectable);
+    // A null selection changes nothing.
+    void vSetChannelLists(const std::vector<QVX_Channel*>& vpoAvailable, std::vector<QVX_Channel*>* pvpoSelected,
+                          bool bSelectable);
     void vSetAvgLoops(uint32_t dwLoops);
 
     // The text a level row shows: "Auto (%1%)" or "Fixed (%1 mV)".
@@ -38,31 +44,36 @@ public:
 Q_SIGNALS:
     void sigSetAvgLoops(unsigned int dwLoops);
 
+public Q_SLOTS:
+    void slSetupZeroCross();
+    void slSetupLowCross();
+    void slSetupHighCross();
+    void slSetupHysteresis();
+    // Ok only with at least one source and a complete common setup.
+    void slEnableOKButton();
+
 protected:
-    void slStartButton() override;
     void vEmitOwnSettings() override;
-    // The form rows of the dialogs built on this one go here, below the
-    // channel chooser.
+    // The form rows of the dialogs built on this one go here, between the
+    // averaging count and the common settings.
     QWidget* poGetValueFormArea() const { return m_poValueForm; }
+    void vUpdateCrossLevelTexts();
 
 private:
-    // One level row: automatic or fixed, and its value.
-    struct LevelRow
-    {
-        QComboBox* poMode = nullptr;
-        QSpinBox* poValue = nullptr;
-        QLabel* poText = nullptr;
-    };
-    LevelRow oAddLevelRow(QGroupBox* poGroup, const QString& sName, const QString& sObjectName, bool bAuto,
-                          int32_t lLevel);
-    static void vReadRow(const LevelRow& roRow, bool& rbAuto, int32_t& rlLevel);
+    // One level: its auto flag and value in the record, its text label.
+    void vSetupLevel(const QString& sTitle, bool& rbAuto, int32_t& rlLevel, int32_t lDefaultPercent,
+                     int32_t lDefaultMv);
 
     CrossLevelSettings* m_poLevels;
+    std::vector<QVX_Channel*>* m_pvpoSources = nullptr;
+    bool m_bSetupOk = true;
+    QSplitter* m_poSplitter = nullptr;
     QVX_DlgCheckedChannelList* m_poChannels = nullptr;
+    QGroupBox* m_poGroupCross = nullptr;
     QWidget* m_poValueForm = nullptr;
-    QSpinBox* m_poAvgLoops = nullptr;
-    LevelRow m_oZero;
-    LevelRow m_oLow;
-    LevelRow m_oHigh;
-    LevelRow m_oHysteresis;
+    QSpinBox* m_poAverageSpin = nullptr;
+    QLabel* m_poTextZero = nullptr;
+    QLabel* m_poTextLow = nullptr;
+    QLabel* m_poTextHigh = nullptr;
+    QLabel* m_poTextHysteresis = nullptr;
 };

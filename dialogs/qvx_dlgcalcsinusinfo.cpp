@@ -3,23 +3,34 @@
 
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
-QVX_DlgCalcSinusInfo::QVX_DlgCalcSinusInfo(const QString& sName, QWidget* poParent)
-    : QVX_DlgCalcSingleValueDefault(sName, poParent, false, false, false, nullptr)
+QVX_DlgCalcSinusInfo::QVX_DlgCalcSinusInfo(const QString& sTitle, QWidget* poParent)
+    : QVX_DlgCalcSingleValueDefault(sTitle, poParent, false, false, false, nullptr)
 {
-    sHelpDocument = QStringLiteral("setupcalcsinusinfo.html");
-    auto* poGroup = new QGroupBox(tr("Reference (Peak to Peak) in mV"), poGetValueFormArea());
-    poGroup->setObjectName(QStringLiteral("poGroupReference"));
+    setObjectName(QStringLiteral("DlgCalcSinusInfo"));
+    auto* poGroup = new QGroupBox(tr("Reference (Peak to Peak) in mV"), poGetValueFormArea()->parentWidget());
+    poGroup->setObjectName(QStringLiteral("poGroupRefValue"));
     auto* poGroupLayout = new QVBoxLayout(poGroup);
+    poGroupLayout->setSpacing(5);
+    poGroupLayout->setContentsMargins(5, 5, 5, 5);
     m_poRefValue = new QDoubleSpinBox(poGroup);
-    m_poRefValue->setObjectName(QStringLiteral("poSpinRefValue"));
+    m_poRefValue->setObjectName(QStringLiteral("poSpinBoxRefValue"));
     m_poRefValue->setDecimals(0);
     m_poRefValue->setRange(0.0, 100000.0);
     m_poRefValue->setSpecialValueText(tr("Peak to Peak"));
     m_poRefValue->setSuffix(QStringLiteral(" mV"));
     poGroupLayout->addWidget(m_poRefValue);
-    poGetValueFormArea()->layout()->addWidget(poGroup);
+    // On top of the right pane, above the averaging count.
+    static_cast<QVBoxLayout*>(poGetValueFormArea()->parentWidget()->layout())->insertWidget(0, poGroup);
+    resize(sizeHint().expandedTo(QSize(418, 174)));
+    // Only the sources decide whether Ok is possible here, not the common
+    // settings' validity.
+    disconnect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, nullptr, nullptr);
+    // Without a source the dialog has nothing to start.
+    poGetOkButton()->setEnabled(false);
+    sHelpDocument = QStringLiteral("setupcalcsinusinfo.html");
 }
 
 QVX_DlgCalcSinusInfo::~QVX_DlgCalcSinusInfo() = default;
@@ -32,7 +43,15 @@ void QVX_DlgCalcSinusInfo::vSetRefValue(double* pdRefValue)
 
 void QVX_DlgCalcSinusInfo::slStartButton()
 {
+    // The box holds whole mV already (0 decimals); value() is that number.
     if (m_pdRefValue)
         *m_pdRefValue = m_poRefValue->value();
     QVX_DlgCalcSingleValueDefault::slStartButton();
+}
+
+void QVX_DlgCalcSinusInfo::showEvent(QShowEvent* poEvent)
+{
+    if (poGetOkButton()->isEnabled())
+        poGetOkButton()->setFocus(Qt::OtherFocusReason);
+    QVX_DlgCalcSingleValueDefault::showEvent(poEvent);
 }

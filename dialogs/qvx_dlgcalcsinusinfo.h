@@ -4,24 +4,28 @@
 #include "qvx_dlgcalcsinglevaluedefault.h"
 
 class QDoubleSpinBox;
+class QShowEvent;
 
-// The dialog of the sine info: the value-job dialog with the reference
-// peak-to-peak value in mV ("Peak to Peak" for 0: the first measured value
-// becomes the reference). Accepting writes the reference through its
-// pointer.
+// The dialog of the sine info: the value-job form without crossing levels,
+// with the peak-to-peak reference in whole mV on top of the right pane
+// ("Peak to Peak" for 0: no fixed reference, the first measured value
+// becomes the reference). Ok writes the reference through its pointer,
+// then reports the other settings as the value dialogs do.
 class QVX_DlgCalcSinusInfo : public QVX_DlgCalcSingleValueDefault
 {
     Q_OBJECT
 
 public:
-    QVX_DlgCalcSinusInfo(const QString& sName, QWidget* poParent = nullptr);
+    explicit QVX_DlgCalcSinusInfo(const QString& sTitle, QWidget* poParent = nullptr);
     ~QVX_DlgCalcSinusInfo() override;
 
-    // The job's reference in mV (not owned; must outlive the dialog).
+    // The job's reference in mV (not owned; must outlive the dialog). The
+    // box rounds it to whole mV and limits it to 0 … 100000.
     void vSetRefValue(double* pdRefValue);
 
 protected:
     void slStartButton() override;
+    void showEvent(QShowEvent* poEvent) override;
 
 private:
     QDoubleSpinBox* m_poRefValue = nullptr;

@@ -4,26 +4,33 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
+
 #include "qvx_dialog.h"
 
 class QIcon;
-class QLabel;
 class QMessageBox;
 class QProgressBar;
 class QPushButton;
 class QTimer;
 class QVX_Job;
+class QVX_JobControl;
 
 // Modal progress dialog of one background job that the job control runs.
-// The constructor starts the job control's jobs; the dialog polls the
-// job's progress and, when it reaches 100, stops polling, deletes the job
-// through the job control (unless kKeepJob) and closes.
+// The constructor starts the job control's registered jobs; a timer polls
+// the job's progress into the bar, and at 100 (or a negative value: an
+// error ends the job too) the dialog announces the job's end to its
+// dependants, deletes it through the job control (unless kKeepJob) and
+// closes with exec 0. The dialog therefore says nothing about success: its
+// callers read the job's own result.
 //
-// "Abort" asks first; after a Yes the job's abort request is set, its
-// vAbort called, and the dialog closes as soon as the job has ended.
-// Escape and the window's close button ask the same question: the dialog
-// never closes while its job runs. GUI thread; it takes no lock while it
-// waits (the job never waits for it).
+// "Abort" asks first (unless the settings' abort question is switched
+// off); after a Yes it sets the job's abort request, calls its vAbort and
+// closes. Escape and the window's close button go through the same
+// question, so the dialog never returns while its job runs unaborted. A job
+// it aborted without kKeepJob is handed to the job control's deletion,
+// which deletes a running job only once its thread has ended. GUI thread;
+// it takes no lock (the job never waits for it).
 class QVX_DlgProcessJob : public QVX_Dialog
 {
     Q_OBJECT
@@ -33,8 +40,10 @@ public:
         // A busy indicator instead of a percentage; polled every 1000 ms
         // instead of every 100 ms.
         kBusyIndicator = 1,
-        // The job stays with its owner when the dialog is done.
-        kKeepJob = 2
+        // The job stays with its creator when the dialog is done.
+        kKeepJob = 2,
+        // No Abort button.
+        kHideAbort = 4
     };
 
     // poJob is not owned (the job control owns it); it may be deleted while
@@ -47,6 +56,8 @@ public:
     bool bAborted() const { return m_bAborted; }
 
 public Q_SLOTS:
+    void slGetProgress();
+    void slAbortButtonClicked();
     // Escape: the abort question instead of closing.
     void reject() override;
 
@@ -54,19 +65,17 @@ protected:
     void closeEvent(QCloseEvent* poEvent) override;
 
 private:
-    void vPoll();
-    void vAskAbort();
-    void vFinish();
+    // Stops polling and closes with exec 0.
+    void vClose();
 
-    QPointer<QVX_Job> m_poJob;
+    bool m_bBusy = false;
     int m_lOptions = 0;
+    QTimer* m_poTimer = nullptr;
+    QPointer<QVX_Job> m_poJob;
+    QVX_JobControl* m_poJobControl = nullptr;
     bool m_bAborted = false;
     bool m_bFinished = false;
-    int m_lPollsAfterAbort = 0;
-    QLabel* m_poIcon = nullptr;
-    QLabel* m_poText = nullptr;
     QProgressBar* m_poProgress = nullptr;
     QPushButton* m_poAbort = nullptr;
-    QTimer* m_poTimer = nullptr;
     QPointer<QMessageBox> m_poQuestion;
 };

@@ -12,7 +12,7 @@ struct CrossLevelSettings
     bool bZeroAuto = true;
     bool bLowAuto = true;
     bool bHighAuto = true;
-    bool bHysteresisAuto = true;
+    bool bHystAuto = true;
     int32_t lZeroLevel = 50;
     int32_t lLowLevel = 10;
     int32_t lHighLevel = 90;

@@ -39,6 +39,9 @@ public:
     bool bIsChannelSupported(QVX_Channel* poChannel) const override;
     void vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount) override;
     bool bPrepareStart() override;
+    // The first run is still pending (its dialog lets the name, add to
+    // displays and the folder be chosen only then).
+    using QVX_JobCalcSignal::bIsNewJob;
     // The add-to-displays flag while the job has not run yet, else null.
     bool* pbAddToDisplaysFlag() { return bIsNewJob() ? pbAddToDisplays() : nullptr; }
     uint32_t dwCalculateSignal() override;

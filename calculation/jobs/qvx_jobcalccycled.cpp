@@ -111,9 +111,13 @@ QVX_CalcJob* QVX_JobCalcCycled::poCreateNew(int32_t lJobId) const
 
 bool QVX_JobCalcCycled::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
+    CrossLevelSettings oLevels = m_oCrossLevels;
     QVX_DlgCalcSingleValueDefault oDialog(sGetName(), nullptr, m_bEnableZeroCross, m_bEnableLowHighCross,
-                                          m_bEnableHysteresis, &m_oCrossLevels);
-    return bRunSettingsDialog(oDialog, poGroup);
+                                          m_bEnableHysteresis, &oLevels);
+    const bool bAccepted = bRunSettingsDialog(oDialog, poGroup);
+    // A level edited and then cancelled stays edited.
+    vStoreCrossLevels(oLevels);
+    return bAccepted;
 }
 
 std::vector<QVX_Channel*> QVX_JobCalcCycled::vpoGetOfferedChannels(QVX_Settings* poSettings) const
@@ -602,7 +606,7 @@ void QVX_JobCalcCycled::vEndOfLevels(CalcProcessCycled* r)
     // The band is a percentage of half the signal's span; an absolute
     // hysteresis (mV) is the same band given directly.
     const double dHalfBand =
-        roLevels.bHysteresisAuto ? (R / 2.0) * roLevels.lHysteresis / 100.0 : roLevels.lHysteresis * s;
+        roLevels.bHystAuto ? (R / 2.0) * roLevels.lHysteresis / 100.0 : roLevels.lHysteresis * s;
     r->dUpperHysteresis = r->dZeroLevel + dHalfBand;
     r->dLowerHysteresis = r->dZeroLevel - dHalfBand;
     r->dHighLevel = (r->dZeroLevel + r->dSignalMax) / 2.0;

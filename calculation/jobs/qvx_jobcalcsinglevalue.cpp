@@ -42,6 +42,14 @@ uint32_t QVX_JobCalcSingleValue::dwExecute()
 {
     // The GUI thread changes settings and references only between runs.
     QMutexLocker oLock(&roGetJobMutex());
+    {
+        QMutexLocker oPending(&m_oPendingLevelsMutex);
+        if (m_bLevelsPending)
+        {
+            m_oCrossLevels = m_oPendingLevels;
+            m_bLevelsPending = false;
+        }
+    }
     vBeginRun();
     return QVX_CalcJob::dwExecute();
 }
@@ -95,9 +103,26 @@ bool QVX_JobCalcSingleValue::bExecSettingsDialog(CalcGroupEntry* poGroup)
     // of it is made.
     if (!bHasCalculation())
         return false;
+    CrossLevelSettings oLevels = m_oCrossLevels;
     QVX_DlgCalcSingleValueDefault oDialog(sGetName(), nullptr, m_bEnableZeroCross, m_bEnableLowHighCross,
-                                          m_bEnableHysteresis, &m_oCrossLevels);
-    return bRunSettingsDialog(oDialog, poGroup);
+                                          m_bEnableHysteresis, &oLevels);
+    const bool bAccepted = bRunSettingsDialog(oDialog, poGroup);
+    // A level edited and then cancelled stays edited.
+    vStoreCrossLevels(oLevels);
+    return bAccepted;
+}
+
+void QVX_JobCalcSingleValue::vStoreCrossLevels(const CrossLevelSettings& roLevels)
+{
+    GuiJobLocker oLock(this);
+    if (oLock.bIsLocked())
+    {
+        m_oCrossLevels = roLevels;
+        return;
+    }
+    QMutexLocker oPending(&m_oPendingLevelsMutex);
+    m_oPendingLevels = roLevels;
+    m_bLevelsPending = true;
 }
 
 bool QVX_JobCalcSingleValue::bRunSettingsDialog(QVX_DlgCalcSingleValueDefault& roDialog, CalcGroupEntry* poGroup)
@@ -123,7 +148,7 @@ bool QVX_JobCalcSingleValue::bRunSettingsDialog(QVX_DlgCalcSingleValueDefault& r
         vpoOffered = vpoGetOfferedChannels(poSettings);
     else
         vpoOffered = *pvpoSelection;
-    roDialog.vSetChannels(vpoOffered, pvpoSelection, poSettings && poSettings->m_bChannelListSelectable);
+    roDialog.vSetChannelLists(vpoOffered, pvpoSelection, poSettings && poSettings->m_bChannelListSelectable);
 
     roDialog.vSetCalcArea(lGetCalcArea());
     roDialog.vSetDisplay(lGetDisplayId(), lGetDisplayType());

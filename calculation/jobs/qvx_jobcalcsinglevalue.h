@@ -131,6 +131,10 @@ protected:
     // channels, presets, the connections to this job's slots, the modal
     // run; true when accepted (the calculation is then requested).
     bool bRunSettingsDialog(QVX_DlgCalcSingleValueDefault& roDialog, CalcGroupEntry* poGroup);
+    // The levels a settings dialog edited (in a copy, since a running job
+    // reads its record during a run): taken over under the job lock, or,
+    // when the lock cannot be had now, by the next run before it reads them.
+    void vStoreCrossLevels(const CrossLevelSettings& roLevels);
     // The channels the dialog offers when they come from the application:
     // analog, then FFT and histogram results.
     virtual std::vector<QVX_Channel*> vpoGetOfferedChannels(QVX_Settings* poSettings) const;
@@ -143,6 +147,9 @@ protected:
     bool m_bChannelsFromSettings = true;
 
 private:
+    QMutex m_oPendingLevelsMutex;
+    CrossLevelSettings m_oPendingLevels;
+    bool m_bLevelsPending = false;
     bool m_bFoundSource = false;
     QMap<int32_t, int32_t> m_mapPrepared;
 };

@@ -12,6 +12,7 @@
 #include "qvx_channel.h"
 #include "qvx_dlgcalcsinusinfo.h"
 #include "qvx_filechannel.h"
+#include "qvx_settings.h"
 
 QVX_JobCalcSinusInfo::QVX_JobCalcSinusInfo(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                            int32_t lPriority)
@@ -48,6 +49,11 @@ bool QVX_JobCalcSinusInfo::bExecSettingsDialog(CalcGroupEntry* poGroup)
         return false;
     vSetReferenceForSources(m_dRefValue);
     return true;
+}
+
+std::vector<QVX_Channel*> QVX_JobCalcSinusInfo::vpoGetOfferedChannels(QVX_Settings* poSettings) const
+{
+    return poSettings->oGetAnalogChannels(true);
 }
 
 void QVX_JobCalcSinusInfo::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t, int32_t)

@@ -54,6 +54,8 @@ public:
 
 protected:
     void vBeginRun() override;
+    // A sine is measured on analog inputs only.
+    std::vector<QVX_Channel*> vpoGetOfferedChannels(QVX_Settings* poSettings) const override;
 
 private:
     double m_dRefValue = 0.0;

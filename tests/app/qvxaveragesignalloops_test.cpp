@@ -214,8 +214,8 @@ void vRun(QVX_MainWindow* poWindow)
     using A = QVX_DialogAnswerer;
     {
         A oAnswer("QVX_DlgAverageSignal",
-                  A::actAll({A::actSetField("poSpinAverageCount", kLoops), A::actSetField("poSpinAverageUpdate", 0),
-                             A::actSetField("poCheckBoxLoop", true), A::actClickText("Start")}));
+                  A::actAll({A::actSetField("poSpinBoxCount", kLoops), A::actSetField("poSpinBoxUpdate", 0),
+                             A::actClickText("Start")}));
         poControl->slDoCalculation(kAverageSignalType, {poInput});
         vCheck(oAnswer.bAnswered(), "the average signal dialog: " + oAnswer.sGetFailure());
     }

@@ -204,6 +204,11 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QGroupBox>
+#include <QLineEdit>
+#include "calcresultset.h"
+#include "qvx_calcjob.h"
+#include "qvx_calcvalueinfo.h"
 #include <QMenu>
 #include <QContextMenuEvent>
 #include <QMenuBar>
@@ -259,6 +264,7 @@ bool g_bNewMenu = false;
 bool g_bFFTDialog = false;
 bool g_bFFTDisplay = false;
 bool g_bHistogramDisplay = false;
+bool g_bSingleValue = false;
 bool g_bPulseGen = false;
 bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
@@ -1383,6 +1389,160 @@ void vShowNewMenu(QVX_MainWindow *poWindow)
 
 void vShowFFTDisplay(QVX_MainWindow *poWindow);
 
+// The entry of "&New" that makes a job of the type, or null.
+QAction *poNewCalcEntry(QVX_MainWindow *poWindow, int32_t lType)
+{
+    for (QAction *poEntry : poWindow->poMenuNew->actions())
+        if (QMenu *poGroup = poEntry->menu())
+            for (QAction *poCalc : poGroup->actions()) {
+                const auto it = poWindow->mapCalcShortNameToJobType.constFind(poCalc->data().toString());
+                if (it != poWindow->mapCalcShortNameToJobType.constEnd() && it.value() == lType)
+                    return poCalc;
+            }
+    return nullptr;
+}
+
+// A value result in mV: its first entry, with the unit's prefix applied.
+double dResultMilliVolts(const CalcResultSet *poSet)
+{
+    const CalcResultSet *poLeaf = poSet;
+    if (poLeaf && poLeaf->loEntries.isEmpty() && poLeaf->poGetChildAt(0))
+        poLeaf = poLeaf->poGetChildAt(0);
+    if (!poLeaf || poLeaf->loEntries.isEmpty())
+        return std::nan("");
+    const CalcResultEntry &roEntry = poLeaf->loEntries.at(0);
+    const QString sUnit = roEntry.sUnitText.trimmed();
+    static const QString sPrefixes = QStringLiteral("fpnum kMGTPE");
+    double dFactor = 1000.0;
+    if (sUnit.size() == 2 && sUnit.endsWith('V'))
+        dFactor = 1000.0 * std::pow(1000.0, sPrefixes.indexOf(sUnit.at(0)) - 5);
+    return roEntry.oValue.toDouble() * dFactor;
+}
+
+void vCheckEffectiveValue(QVX_MainWindow *poWindow);
+
+// One Singleshot, then "&New" → "Frequency": the single-value dialog shows
+// the zero level and hysteresis rows; the zero level's setup is opened from
+// its "..." button and pictured over the main window; both are cancelled.
+// Then "Effective" with nothing selected opens the dialog over the four
+// acquired inputs, and Start gives input 0 its effective value.
+void vShowSingleValueDialog(QVX_MainWindow *poWindow)
+{
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow]() {
+        QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+        QVX_DevAIChannel *poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                           !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
+                           poInput->poGetFileAIChannel()->bIsDataValid();
+        if (!bDone) {
+            if (poClock->elapsed() > kAcquisitionBoundMs) {
+                poTimer->stop();
+                g_lsFailures.append("the Singleshot did not end within the bound");
+                poWindow->close();
+            }
+            return;
+        }
+        poTimer->stop();
+        QAction *poFrequency = poNewCalcEntry(poWindow, 11);
+        QAction *poEffective = poNewCalcEntry(poWindow, 7);
+        vCheck(poFrequency && poFrequency->isEnabled(), "\"&New\" offers no Frequency entry");
+        vCheck(poEffective && poEffective->isEnabled(), "\"&New\" offers no Effective entry");
+        if (!poFrequency || !poFrequency->isEnabled() || !poEffective || !poEffective->isEnabled()) {
+            poWindow->close();
+            return;
+        }
+        QTimer::singleShot(0, poWindow, [poWindow, poFrequency, poEffective] {
+            QVX_DialogAnswerer oLevel("QVX_DlgCalcSetupCrossLevel", [](QWidget *poDialog) {
+                auto *poRelative = poDialog->findChild<QGroupBox *>("poGroupRelative");
+                auto *poLine = poDialog->findChild<QLineEdit *>("poLineRelative");
+                vCheck(poRelative && poRelative->isChecked() && poLine && poLine->text() == "50",
+                       "the zero level's setup does not show the relative 50 %");
+                QEventLoop oPaints;
+                QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
+                oPaints.exec();
+                vSavePicture(oScreenOr(poDialog), "singlevalue");
+                return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+            });
+            QVX_DialogAnswerer oFrequency("QVX_DlgCalcSingleValueDefault", [&oLevel](QWidget *poDialog) {
+                auto *poCross = poDialog->findChild<QGroupBox *>("poGroupCross");
+                auto *poZero = poDialog->findChild<QLabel *>("poTextCrossZero");
+                auto *poLow = poDialog->findChild<QLabel *>("poTextCrossLow");
+                auto *poHyst = poDialog->findChild<QLabel *>("poTextHysteresis");
+                auto *poButton = poDialog->findChild<QPushButton *>("poButtonCrossZero");
+                vCheck(poCross && poCross->isVisible(), "the frequency dialog shows no cross levels");
+                vCheck(poZero && poZero->isVisible() && poZero->text() == "Auto (50%)",
+                       "the zero level row does not read Auto (50%)");
+                vCheck(poHyst && poHyst->isVisible() && poLow && !poLow->isVisible(),
+                       "the frequency dialog's rows are not zero level and hysteresis");
+                if (!poButton)
+                    return false;
+                // The level's setup runs modally over this dialog.
+                poButton->click();
+                vCheck(oLevel.bAnswered(), "the cross level setup: " + oLevel.sGetFailure());
+                return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+            });
+            poFrequency->trigger();
+            vCheck(oFrequency.bAnswered(), "the frequency dialog: " + oFrequency.sGetFailure());
+            vCheck(oFrequency.sGetTitle() == "Frequency", "the frequency dialog is titled " + oFrequency.sGetTitle());
+
+            QVX_DialogAnswerer oEffective("QVX_DlgCalcSingleValueDefault", [](QWidget *poDialog) {
+                auto *poSources = poDialog->findChild<QListWidget *>();
+                auto *poCross = poDialog->findChild<QGroupBox *>("poGroupCross");
+                vCheck(poSources && poSources->count() == 4,
+                       QString("the effective value dialog lists %1 sources").arg(poSources ? poSources->count() : -1));
+                vCheck(poCross && !poCross->isVisible(), "a simple measurement shows cross levels");
+                return QVX_DialogAnswerer::bClickText(poDialog, "Start");
+            });
+            poEffective->trigger();
+            vCheck(oEffective.bAnswered(), "the effective value dialog: " + oEffective.sGetFailure());
+            vCheckEffectiveValue(poWindow);
+        });
+    });
+    poTimer->start(50);
+}
+
+// Input 0's effective value: the demo sine's amplitude is 0.8 of the input
+// range, its effective value that over the square root of 2.
+void vCheckEffectiveValue(QVX_MainWindow *poWindow)
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow]() {
+        QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+        QVX_DevAIChannel *poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+        QVX_FileChannel *poData = poInput ? poInput->poGetFileChannel() : nullptr;
+        const CalcResultSet *poResults = nullptr;
+        for (QVX_Job *poJob : QVX_JobControl::poGetInstance()->voGetJobs()) {
+            auto *poCalc = qobject_cast<QVX_CalcJob *>(poJob);
+            if (!poCalc || poCalc->lGetJobType() != 7 || !poData)
+                continue;
+            const QVX_CalcValueInfo *poInfo = poData->poGetCalcValueInfo(poCalc->lGetJobId());
+            if (poInfo && !poInfo->byGetPlaceholder() && poInfo->poGetResults())
+                poResults = poInfo->poGetResults();
+        }
+        if (!poResults && poClock->elapsed() < kAcquisitionBoundMs)
+            return;
+        poTimer->stop();
+        vCheck(poResults, "input 0 got no effective value within the bound");
+        if (poResults && poData) {
+            const double dEffective = dResultMilliVolts(poResults);
+            const double dExpected = 0.8 * poData->lGetRangeMax() / std::sqrt(2.0);
+            std::printf("effective value of input 0: %.3f mV (expected %.3f mV)\n", dEffective, dExpected);
+            vCheck(std::abs(dEffective - dExpected) < 0.005 * dExpected,
+                   QString("input 0's effective value is %1 mV, not %2 mV").arg(dEffective).arg(dExpected));
+        }
+        g_bChecked = true;
+        poWindow->close();
+    });
+    poTimer->start(50);
+}
+
 // One Singleshot, then "&New" → "FFT / PSD" with nothing selected: the FFT
 // dialog lists the acquired inputs as sources and reads "Start"; it is
 // saved over the main window and started, and the spectrum is computed.
@@ -2428,6 +2588,8 @@ void vStartWatching()
                     vShowFFTDialog(poWindow);
                 else if (g_bHistogramDisplay)
                     vShowHistogramDisplay(poWindow);
+                else if (g_bSingleValue)
+                    vShowSingleValueDialog(poWindow);
                 else if (g_bDigitalWindow)
                     vShowDigitalWindow(poWindow);
                 else
@@ -2472,6 +2634,7 @@ int main(int argc, char *argv[])
     g_bFFTDialog = argc > 1 && QByteArray(argv[1]) == "fftdialog";
     g_bFFTDisplay = argc > 1 && QByteArray(argv[1]) == "fftdisplay";
     g_bHistogramDisplay = argc > 1 && QByteArray(argv[1]) == "histogramdisplay";
+    g_bSingleValue = argc > 1 && QByteArray(argv[1]) == "singlevalue";
     g_bPlugInMenu = argc > 1 && QByteArray(argv[1]) == "pluginmenu";
     g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
     g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
@@ -2579,6 +2742,7 @@ int main(int argc, char *argv[])
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
                     : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"
                     : g_bHistogramDisplay ? "PASS: \"Histogram Display(0)\" shows the sine's counts as bars\n"
+                    : g_bSingleValue ? "PASS: the single-value dialog opens its cross level setup; Effective is 0.8 of the range / sqrt 2\n"
                     : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;

@@ -384,7 +384,7 @@ void QVX_JobCalcCycledTest::absoluteHysteresis()
     for (bool bAbsolute : {true, false})
     {
         std::unique_ptr<QVX_JobCalcCycled> poJob = poMakeKind(9);
-        poJob->roCrossLevels().bHysteresisAuto = !bAbsolute;
+        poJob->roCrossLevels().bHystAuto = !bAbsolute;
         poJob->roCrossLevels().lHysteresis = 3;
         QVX_FileAIChannel oChannel(7);
         oChannel.vSetSampleRate(1e6);

@@ -202,7 +202,7 @@ void QVX_JobCalcSingleValueTest::templateCopy()
     const CrossLevelSettings& ro = oJob.roGetCrossLevels();
     if (bCopies)
     {
-        QVERIFY(!ro.bZeroAuto && !ro.bLowAuto && ro.bHighAuto && !ro.bHysteresisAuto);
+        QVERIFY(!ro.bZeroAuto && !ro.bLowAuto && ro.bHighAuto && !ro.bHystAuto);
         QCOMPARE(ro.lZeroLevel, 120);
         QCOMPARE(ro.lLowLevel, -30);
         QCOMPARE(ro.lHighLevel, 800);
@@ -215,7 +215,7 @@ void QVX_JobCalcSingleValueTest::templateCopy()
     }
     else
     {
-        QVERIFY(ro.bZeroAuto && ro.bLowAuto && ro.bHighAuto && ro.bHysteresisAuto);
+        QVERIFY(ro.bZeroAuto && ro.bLowAuto && ro.bHighAuto && ro.bHystAuto);
         QCOMPARE(ro.lZeroLevel, 50);
         QVERIFY(oJob.bIsLoopMode());
         QCOMPARE(oJob.lGetCalcArea(), 0);
@@ -240,7 +240,7 @@ void QVX_JobCalcSingleValueTest::cloneStartsAtTheDefaults()
     QCOMPARE(poValue->sGetJobName(), QString("Value"));
     QVERIFY(poValue->bGetEnableZeroCross() && !poValue->bGetEnableLowHighCross() && poValue->bGetEnableHysteresis());
     const CrossLevelSettings& ro = poValue->roGetCrossLevels();
-    QVERIFY(ro.bZeroAuto && ro.bLowAuto && ro.bHighAuto && ro.bHysteresisAuto);
+    QVERIFY(ro.bZeroAuto && ro.bLowAuto && ro.bHighAuto && ro.bHystAuto);
     QCOMPARE(ro.lZeroLevel, 50);
     QCOMPARE(ro.lLowLevel, 10);
     QCOMPARE(ro.lHighLevel, 90);
@@ -275,7 +275,7 @@ void QVX_JobCalcSingleValueTest::settingsKeys()
     QVERIFY(oLoaded.bGetEnableZeroCross() && oLoaded.bGetEnableLowHighCross() && !oLoaded.bGetEnableHysteresis());
     const CrossLevelSettings& ro = oLoaded.roGetCrossLevels();
     QVERIFY(!ro.bZeroAuto && ro.bLowAuto && !ro.bHighAuto);
-    QVERIFY(ro.bHysteresisAuto);
+    QVERIFY(ro.bHystAuto);
     QCOMPARE(ro.lZeroLevel, -5);
     QCOMPARE(ro.lLowLevel, 15);
     QCOMPARE(ro.lHighLevel, 85);

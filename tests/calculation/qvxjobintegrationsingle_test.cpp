@@ -195,6 +195,9 @@ void QvxJobIntegrationSingleTest::dialogSumOnly()
     QVX_JobIntegrationSingle* poJob = poNewJob({m_oStage.poGetChannel(0)});
     QVERIFY(poJob);
     poJob->vSetSumOnly(!bTick);
+    // The staged file is no channel of the settings' lists: the dialog
+    // offers the job's own sources, so Ok has a source to start with.
+    poJob->vSetChannelsFromSettings(false);
     QVX_DialogAnswerer oAnswerer(QStringLiteral("QVX_DlgCalcIntegrationSingle"),
                                  QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField(
                                                                  QStringLiteral("poCheckSumOnly"), bTick),

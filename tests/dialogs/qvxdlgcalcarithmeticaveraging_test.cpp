@@ -67,18 +67,9 @@ void QVX_DlgCalcArithmeticAveragingTest::startWritesTheJob()
     QCOMPARE(oMulti.dwGetSegmentsToAverage(), 8u);
     QVERIFY(oMulti.bGetDivideSum());
 
-    QVX_JobAverageSignal oSignal("Average Signal", nullptr, -1, 0);
-    {
-        A oAnswer("QVX_DlgAverageSignal",
-                  A::actAll({A::actSetField("poSpinAverageCount", 16), A::actSetField("poSpinAverageUpdate", 4),
-                             A::actClickText("Start")}));
-        QVERIFY(oSignal.bExecSettingsDialog());
-        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
-    }
-    QCOMPARE(oSignal.dwGetAverageCount(), 16u);
-    QCOMPARE(oSignal.dwGetAverageUpdate(), 4u);
-    // The name field left empty: the results are named "AV_" + source.
-    QCOMPARE(oSignal.sGetResultName(), QString());
+    // The averaging job's Start is covered with real inputs by
+    // tests/app/qvxaveragesignalloops_test.cpp and its rules by
+    // tests/dialogs/qvxdlgaveragesignal_test.cpp.
 }
 
 void QVX_DlgCalcArithmeticAveragingTest::cancelLeavesTheJob()
@@ -97,7 +88,7 @@ void QVX_DlgCalcArithmeticAveragingTest::cancelLeavesTheJob()
     QVX_JobAverageSignal oSignal("Average Signal", nullptr, -1, 0);
     oSignal.vSetAverageCount(7);
     {
-        A oAnswer("QVX_DlgAverageSignal", A::actAll({A::actSetField("poSpinAverageCount", 99), A::actReject()}));
+        A oAnswer("QVX_DlgAverageSignal", A::actAll({A::actSetField("poSpinBoxCount", 99), A::actReject()}));
         QVERIFY(!oSignal.bExecSettingsDialog());
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
     }
@@ -112,9 +103,9 @@ void QVX_DlgCalcArithmeticAveragingTest::boxRanges()
     QVERIFY(poSegments && oMulti.findChild<QCheckBox*>("poDivideSumCheckBox"));
     QCOMPARE(poSegments->minimum(), 1);
     QCOMPARE(poSegments->maximum(), 100);
-    QVX_DlgAverageSignal oSignal("Average Signal");
-    auto* poCount = oSignal.findChild<QSpinBox*>("poSpinAverageCount");
-    auto* poUpdate = oSignal.findChild<QSpinBox*>("poSpinAverageUpdate");
+    QVX_DlgAverageSignal oSignal(true, "Average Signal");
+    auto* poCount = oSignal.findChild<QSpinBox*>("poSpinBoxCount");
+    auto* poUpdate = oSignal.findChild<QSpinBox*>("poSpinBoxUpdate");
     QVERIFY(poCount && poUpdate);
     QCOMPARE(poCount->minimum(), 1);
     QCOMPARE(poCount->maximum(), 100000);
@@ -125,8 +116,6 @@ void QVX_DlgCalcArithmeticAveragingTest::boxRanges()
     poUpdate->setValue(40);
     poCount->setValue(30);
     QCOMPARE(poUpdate->value(), 30);
-    QCOMPARE(oSignal.findChild<QLineEdit*>("poLineEditDestCh")->placeholderText(),
-             QStringLiteral("Click here to set name manually"));
     // The analog job offers no inversion.
     QVX_DlgCalcSignalCalculate oCalc("Calculation");
     bool abInvert[2] = {true, false};
@@ -145,7 +134,7 @@ void QVX_DlgCalcArithmeticAveragingTest::pictures()
     bool abInvert[2] = {false, true};
     oCalc.vSetInvert(true, abInvert);
     QVX_DlgCalcMultiAverage oMulti("Average Multi");
-    QVX_DlgAverageSignal oSignal("Average Signal");
+    QVX_DlgAverageSignal oSignal(true, "Average Signal");
     QVERIFY(oCalc.grab().save(sDir + "/calculate.png"));
     QVERIFY(oMulti.grab().save(sDir + "/multiaverage.png"));
     QVERIFY(oSignal.grab().save(sDir + "/averagesignal.png"));

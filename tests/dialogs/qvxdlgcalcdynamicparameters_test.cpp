@@ -48,7 +48,7 @@ void QVX_DlgCalcDynamicParametersTest::limitsAndStart()
     uint32_t dwBinSize = 20;
     QVX_DlgCalcDynamicParameters oDialog("Dynamic parameters");
     QCOMPARE(oDialog.sHelpDocument, QString("setupcalcdynamicparams.html"));
-    oDialog.vSetChannels({&oSpectrum}, &vpoSelected, true);
+    oDialog.vSetChannelLists({&oSpectrum}, &vpoSelected, true);
     oDialog.vSetParameters(&dwHarmonics, &dwBinSize);
     oDialog.show();
     auto* poHarmonics = oDialog.findChild<QSpinBox*>("poSpinHarmonics");
