@@ -230,7 +230,7 @@ void QVX_DlgCalcSingleValueDefault::slEnableOKButton()
     // A dialog never given a selection has nothing to judge by.
     if (!m_pvpoSources)
         return;
-    poGetOkButton()->setEnabled(m_bSetupOk && !m_pvpoSources->empty());
+    poGetOkButton()->setEnabled(m_bSetupOk && (!bNeedsSource() || !m_pvpoSources->empty()));
 }
 
 void QVX_DlgCalcSingleValueDefault::vEmitOwnSettings()

@@ -49,10 +49,13 @@ public Q_SLOTS:
     void slSetupLowCross();
     void slSetupHighCross();
     void slSetupHysteresis();
-    // Ok only with at least one source and a complete common setup.
+    // Ok only with at least one source (where the value needs one) and a
+    // complete common setup.
     void slEnableOKButton();
 
 protected:
+    // A value computed from no channel (a formula of constants) needs none.
+    virtual bool bNeedsSource() const { return true; }
     void vEmitOwnSettings() override;
     // The form rows of the dialogs built on this one go here, between the
     // averaging count and the common settings.

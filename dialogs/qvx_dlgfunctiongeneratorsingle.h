@@ -32,6 +32,8 @@ public:
 
 protected:
     void slStartButton() override;
+    // Its formula names its operands itself.
+    bool bNeedsSource() const override { return false; }
 
 private:
     QPlainTextEdit* m_poFormula = nullptr;
