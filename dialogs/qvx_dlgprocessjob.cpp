@@ -93,6 +93,12 @@ void QVX_DlgProcessJob::vPoll()
         vFinish();
         return;
     }
+    // A job that failed may never report 100 (a conversion answers -1
+    // then): once its thread has ended there is nothing left to wait for.
+    if (m_poJob->bIsDone() && !m_poJob->bIsRunning()) {
+        vFinish();
+        return;
+    }
     if (m_bAborted) {
         // An aborted job may stop short of 100: its end is what counts.
         if (m_poJob->bIsDone() || !m_poJob->bIsRunning() || ++m_lPollsAfterAbort > kMaxPollsAfterAbort) {
