@@ -18,6 +18,8 @@ class QVX_Job;
 // The constructor starts the job control's jobs; the dialog polls the
 // job's progress and, when it reaches 100, stops polling, deletes the job
 // through the job control (unless kKeepJob) and closes.
+// A job whose thread has ended without reaching 100 (a failed run) ends
+// the dialog the same way.
 //
 // "Abort" asks first; after a Yes the job's abort request is set, its
 // vAbort called, and the dialog closes as soon as the job has ended.

@@ -880,7 +880,7 @@ void QvxProjectFilesTest::reportTemplate()
     m_poSettings->vSetTemplateFilePath(sSaved);
 }
 
-// For review: the zip dialog in zip mode and the import question.
+// For review: the zip dialog in zip and unzip mode and the import question.
 void QvxProjectFilesTest::dialogScreenshots()
 {
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
@@ -890,6 +890,8 @@ void QvxProjectFilesTest::dialogScreenshots()
     oZip.show();
     QVERIFY(QTest::qWaitForWindowExposed(&oZip));
     QVERIFY(oZip.grab().save(sDir + "/quvex6_project_zip.png"));
+    oZip.vSetUnzipMode(m_sWork + "/out/P.qvxprz");
+    QVERIFY(oZip.grab().save(sDir + "/quvex6_project_unzip.png"));
     oZip.hide();
     QVX_DlgSelectImportType oImport(m_poWindow.get());
     oImport.show();
