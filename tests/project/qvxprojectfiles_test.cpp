@@ -418,9 +418,15 @@ void QvxProjectFilesTest::zipCommand()
     QCOMPARE(lsNames, (QStringList{"P.qvxprj", "data/run.qvxdat", "setups/P.qvxcfg"}));
     const Run oTest = oRun("unzip", {"-tq", sArchive});
     QVERIFY2(oTest.iExit == 0, qPrintable(oTest.sOutput));
-    QCOMPARE(oRun("unzip", {"-q", sArchive, "-d", m_sWork + "/unpacked"}).iExit, 0);
-    for (const QString& rsName : lsNames)
-        QCOMPARE(oReadFile(m_sWork + "/unpacked/" + rsName), oReadFile(m_sProject + rsName));
+    const Run oBytes = oRun("/usr/bin/python3",
+                            {"-c",
+                             "import sys, zipfile\n"
+                             "z = zipfile.ZipFile(sys.argv[1])\n"
+                             "assert z.testzip() is None\n"
+                             "for n in z.namelist():\n"
+                             "    assert z.read(n) == open(sys.argv[2] + n, 'rb').read(), n\n",
+                             sArchive, m_sProject});
+    QVERIFY2(oBytes.iExit == 0, qPrintable(oBytes.sOutput));
 
     // A job that cannot write its archive: 4 ("Zip error.").
     {
