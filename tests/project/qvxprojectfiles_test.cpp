@@ -619,7 +619,10 @@ void QvxProjectFilesTest::saveChannels()
     QCOMPARE(oAccess.openFileForReading(&oFresh), 0u);
     ST_QVXE_FILEINFO stFresh{};
     QCOMPARE(QVXFile_dwGetFileInfo(m_poSettings->poGetEngine(), oFresh.hGetHandle(), 0, &stFresh), 0u);
-    QCOMPARE(stInfo.DataSize, stFresh.DataSize);
+    // The record is packed: its fields are read by value.
+    const uint64_t qwReopened = stInfo.DataSize;
+    const uint64_t qwFresh = stFresh.DataSize;
+    QCOMPARE(qwReopened, qwFresh);
     QVERIFY(oAccess.closeFile(&oFresh) == 0);
 }
 
