@@ -428,6 +428,27 @@ void QvxProjectFilesTest::zipCommand()
                              sArchive, m_sProject});
     QVERIFY2(oBytes.iExit == 0, qPrintable(oBytes.sOutput));
 
+    // The dialog's choices reach the job: without data, stored ("None").
+    {
+        const QString sLean = m_sWork + "/out/lean.qvxprz";
+        QVX_DialogAnswerer oSave("QFileDialog", QVX_DialogAnswerer::actSelectFile(sLean));
+        QVX_DialogAnswerer oZip("QVX_DlgProjectZip", [](QWidget* poDialog) {
+            poDialog->findChild<QCheckBox*>("cbIncludeData")->setChecked(false);
+            poDialog->findChild<QComboBox*>("cbCompression")->setCurrentIndex(1);
+            return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+        });
+        QCOMPARE(m_poProject->dwZipProject(), 0u);
+        QVERIFY2(oZip.bAnswered(), qPrintable(oZip.sGetFailure()));
+        const Run oStored = oRun("/usr/bin/python3",
+                                 {"-c",
+                                  "import sys, zipfile\n"
+                                  "for i in sorted(zipfile.ZipFile(sys.argv[1]).infolist(), key=lambda i: i.filename):\n"
+                                  "    print(i.filename, i.compress_type)\n",
+                                  sLean});
+        QCOMPARE(oStored.iExit, 0);
+        QCOMPARE(oStored.sOutput, QStringLiteral("P.qvxprj 0\nsetups/P.qvxcfg 0\n"));
+    }
+
     // A job that cannot write its archive: 4 ("Zip error.").
     {
         QVERIFY(bWriteFile(m_sWork + "/afile", "x"));
