@@ -106,6 +106,7 @@ private Q_SLOTS:
     void decideSaveData_data();
     void decideSaveData();
     void namesAndPrefixes();
+    void importCopiesAndDataFiles();
     void projectFileAndSetup();
     void reportTemplate();
     void dialogScreenshots();
@@ -818,6 +819,36 @@ void QvxProjectFilesTest::namesAndPrefixes()
     QVERIFY(QFileInfo::exists(m_sWork + "/target.txt"));
     QVX_Project::vRemoveFilesWithPrefix(p, "");
     QCOMPARE(lsFilesIn(p).size(), 4);
+}
+
+// The import-copies flag and its announcement, the lookup of an import by
+// file name, and opening a data file of the project with stored channel ids.
+void QvxProjectFilesTest::importCopiesAndDataFiles()
+{
+    QSignalSpy oChanged(m_poProject, &QVX_Project::sigProjectSettingsChanged);
+    m_poProject->vSetImportCopies(true);
+    QVERIFY(m_poProject->oGetData().bSettingsChanged);
+    m_poProject->vSetImportCopies(false);
+    QVERIFY(!m_poProject->oGetData().bSettingsChanged);
+    QCOMPARE(oChanged.count(), 2);
+
+    m_poProject->oGetData().oImportFiles = QStringList{m_sProject + "import/a.qvxdat", m_sProject + "import/b.qvxdat",
+                                                       m_sProject + "import/sub/b.qvxdat"};
+    QString sPath = "/elsewhere/b.qvxdat";
+    QVERIFY(m_poProject->bFindImportCopy(sPath));
+    QCOMPARE(sPath, m_sProject + "import/b.qvxdat");
+    sPath = "/elsewhere/c.qvxdat";
+    QVERIFY(!m_poProject->bFindImportCopy(sPath));
+    QCOMPARE(sPath, QStringLiteral("/elsewhere/c.qvxdat"));
+
+    const QString sData = sWriteData(m_sProject + "data/calc.qvxdat", "restoredch");
+    QVERIFY(!sData.isEmpty());
+    QCOMPARE(m_poProject->dwOpenDataFile(sData, {{"restoredch", 777001}}), 0u);
+    QVX_Channel* poChannel = m_poSettings->poGetChannelById(777001);
+    QVERIFY(poChannel);
+    QCOMPARE(poChannel->sGetName(), QStringLiteral("restoredch"));
+    QVERIFY(m_poSettings->poFindFileStorage(sData)->bIsOpen());
+    QVERIFY(m_poProject->dwOpenDataFile(m_sProject + "data/missing.qvxdat", {}) != 0u);
 }
 
 void QvxProjectFilesTest::projectFileAndSetup()
