@@ -20,12 +20,12 @@
 class QSettings;
 class QTimer;
 class QVX_Channel;
-class QVX_Job;
-class QWidget;
 class QVX_Control;
+class QVX_Job;
 class QVX_MainWindow;
 class QVX_ProjectJobs;
 class QVX_Settings;
+class QWidget;
 
 // The one object through which the program deals with projects. The main
 // window creates it once (no parent), keeps it for its whole life and hands
