@@ -81,8 +81,10 @@ void QVX_DlgProcessJob::slGetProgress()
     const int32_t lProgress = m_poJob->lGetProgress();
     if (!m_bBusy)
         m_poProgress->setValue(qBound(0, lProgress, 100));
-    // Compared unsigned: a negative value (an error) ends the wait too.
-    if (uint32_t(lProgress) <= 99)
+    // Compared unsigned: a negative value (an error) ends the wait too, and
+    // so does a job whose thread has ended short of 100 (a failed run):
+    // nothing is left to wait for.
+    if (uint32_t(lProgress) <= 99 && !(m_poJob->bIsDone() && !m_poJob->bIsRunning()))
         return;
     m_poTimer->stop();
     // A question still open about a job that has ended asks for nothing.

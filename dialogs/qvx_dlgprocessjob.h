@@ -21,8 +21,9 @@ class QVX_JobControl;
 // the job's progress into the bar, and at 100 (or a negative value: an
 // error ends the job too) the dialog announces the job's end to its
 // dependants, deletes it through the job control (unless kKeepJob) and
-// closes with exec 0. The dialog therefore says nothing about success: its
-// callers read the job's own result.
+// closes with exec 0; a job whose thread has ended short of 100 ends it the
+// same way. The dialog therefore says nothing about success: its callers
+// read the job's own result.
 //
 // "Abort" asks first (unless the settings' abort question is switched
 // off); after a Yes it sets the job's abort request, calls its vAbort and

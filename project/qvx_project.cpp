@@ -364,27 +364,3 @@ bool QVX_Project::bDataWriteProtected()
                              QMessageBox::Ok);
     return true;
 }
-
-bool QVX_Project::bImportFiles(QStringList lsPaths)
-{
-    if (!m_oData.bOpen)
-        return true;
-    if (lsPaths.isEmpty())
-        return false;
-    if (m_oData.bTemporary)
-        return true;
-    if (lsPaths.first().startsWith(m_oData.sGetFolder())) {
-        vSetImportCopies(false);
-        return true;
-    }
-    // Named projects cannot be opened yet, so the question between a
-    // reference and a copy has no project to copy into: the files are
-    // referenced, the question's default.
-    vSetImportCopies(false);
-    return true;
-}
-
-bool QVX_Project::bImportFile(const QString& sPath)
-{
-    return bImportFiles(QStringList{sPath});
-}

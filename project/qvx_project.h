@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QMap>
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
@@ -15,14 +16,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QSettings;
 class QTimer;
+class QVX_Channel;
 class QVX_Control;
 class QVX_Device;
+class QVX_Job;
 class QVX_MainWindow;
 class QVX_ProjectJobs;
 class QVX_Settings;
+class QWidget;
 
 // The one object through which the program deals with projects. The main
 // window creates it once (no parent), keeps it for its whole life and hands
@@ -209,15 +214,84 @@ public:
     // data files and the current acquisition target exists. Tells the user
     // so in an information box first. False without an open project.
     bool bDataWriteProtected();
+    // --- Files into, inside and out of the project (qvx_project_files.cpp) ---
     // Whether the caller is to import the paths from where they are: true
-    // without an open project, with the default project, and when the first
-    // path lies in the project folder (the project then references its
-    // imports); false for an empty list.
+    // without an open project, with the default project, when the first
+    // path lies in the project folder, and when the user chose to reference
+    // the files. False for an empty list, a cancelled question, and when
+    // the user chose copies: each file is then converted into "import/" and
+    // opened here (an "Import error" box per file that could not be).
     bool bImportFiles(QStringList lsPaths);
     bool bImportFile(const QString& sPath);
-    // True when the project references imported files instead of copying them.
-    bool bGetImportCopies() const { return m_bImportCopies; }
-    void vSetImportCopies(bool bCopies) { m_bImportCopies = bCopies; }
+    // Converts the file into the project's "import/" folder as a native
+    // data file (the base name, or the first free "_1", "_2" ... form of it)
+    // behind the "Quvex6 Convert File" progress dialog, and opens the copy.
+    // False when the conversion could not start or the copy not be opened;
+    // a conversion that failed while running or was aborted leaves nothing
+    // behind and gives true (the job has reported its error).
+    bool bCopyIntoProject(const QString& sPath);
+    // Whether imports are copied into the project; kept in the record's
+    // settings-changed flag, announced by sigProjectSettingsChanged.
+    void vSetImportCopies(bool bCopies);
+    // The first import of the project with the file name of rsPath: rsPath
+    // takes that entry and the result is true.
+    bool bFindImportCopy(QString& rsPath) const;
+    // The zip command: asks for the archive (save dialog, then the zip
+    // dialog) and writes it. 0 also when the user cancelled, 4 when the
+    // archive could not be written.
+    uint32_t dwZipProject();
+    // The unzip command: unpacks the archive into "~qvx_temp" of the folder
+    // the user chooses and returns the project file found there (the first
+    // ".qvxprj" by name), or empty. Nothing but an earlier "~qvx_temp" is
+    // ever removed, and that only after the user agreed.
+    QString sUnzipProject(const QString& sArchive);
+    // Writes the channels (all of one data file) from sample 0 for
+    // llSamples samples into the native data file sTarget behind the "Save
+    // Project" progress dialog. An existing target is replaced only after
+    // the whole export succeeded (its engine file is closed for the
+    // replacement and opened again for reading). False without channels,
+    // when the export could not start (an error box), failed or was aborted.
+    bool bSaveChannelsToFile(const QString& sTarget, const std::vector<QVX_Channel*>& voChannels,
+                             int64_t llSamples);
+    // Sets the record's bSaveData for a save: false without valid export
+    // channel data, else by its lSaveCacheData (2 asks the user).
+    void vDecideSaveData(ProjectData& roRecord);
+    // Opens a data file of the project for reading and creates its file
+    // channels, giving those named in the map their channel ids.
+    uint32_t dwOpenDataFile(const QString& sPath, const QMap<QString, int32_t>& oNumberMap);
+    // Deletes a data file of the project (its engine file closed first)
+    // with its header file and drops its entry; with bNotify the navigator
+    // is told. False for a missing file and for a path outside the project.
+    bool bRemoveFile(const QString& sPath, bool bNotify);
+    // Gives a data file of the project a new file name in its folder (see
+    // QVX_File::bRename) and updates its entry; the engine file is closed
+    // meanwhile. False for a missing file, a refused name and a path
+    // outside the project.
+    bool bRenameFile(const QString& sPath, const QString& sNewName);
+    // A new project file at the record's path holding only
+    // "ProjectFileVersion"; owned by the caller.
+    QSettings* poCreateProjectFile();
+    // Writes the current hardware setup into setups/ + name + ".qvxcfg" and
+    // makes it the project's only setup file.
+    void vStoreSetupFile();
+    // Keeps the program's report template in the project's "templates/"
+    // folder (as name + ".xml"; replaced when its contents changed) and
+    // names it in the record.
+    void vStoreReportTemplate();
+    // The path of a resource file (a bare file name) of the report
+    // template in the project, when it exists; else empty.
+    QString sGetTemplateResource(const QString& sName) const;
+    // The report-template dialogs of the project: the chosen path, or empty.
+    QString sExecAddFileDialog();
+    QString sExecGetFileDialog();
+    // The path with the prefix put in front of its last component once,
+    // twice, ... until no folder (respectively no file) exists there.
+    static QString sUniqueFolderName(const QString& sPath, const QString& sPrefix);
+    static QString sUniqueFileName(const QString& sPath, const QString& sPrefix);
+    // Deletes the plain, non-hidden files of the folder whose names begin
+    // with the prefix (links and sub-folders stay). Nothing for an empty
+    // prefix.
+    static void vRemoveFilesWithPrefix(const QString& sFolder, const QString& sPrefix);
 
     // --- Background project jobs and folders ---
     // Runs the zip, unzip or copy job to its end while the modal progress
@@ -258,6 +332,15 @@ public Q_SLOTS:
     void slTimeout();
 
 private:
+    // The path lies inside the open project's folder (canonical paths);
+    // otherwise a log line names the refused operation.
+    bool bInsideProject(const QString& sPath, const char* pszOperation) const;
+    // Runs an export or conversion job that its starter registered behind
+    // the progress dialog and waits (bounded) until its thread has ended;
+    // the job is deleted through the job control afterwards. True when the
+    // job reported success.
+    bool bRunFileJob(QVX_Job* poJob, const QString& sTitle, QWidget* poParent, const QString& sIcon);
+
     bool m_bCreating = false;
     bool m_bFileLock = false;
     QTimer* m_poCalcTimer = nullptr;  // child, single-shot
@@ -274,6 +357,5 @@ private:
     QList<int32_t> m_oGeneratorChannelIds;
     QList<QColor> m_oGeneratorColors;
     bool m_bStoreDisplayPictures = false;
-    bool m_bImportCopies = false;
     QMetaObject::Connection m_oDataReadyConnection;
 };

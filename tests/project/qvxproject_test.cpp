@@ -162,7 +162,6 @@ void QvxProjectTest::importFiles_data()
     QTest::newRow("open project, empty list") << 1 << QStringList() << false;
     QTest::newRow("first file in the project folder")
         << 2 << QStringList{"/p/Run/import/a.qvxdat", "/data/b.wav"} << true;
-    QTest::newRow("named project, files elsewhere are referenced") << 2 << lsOutside << true;
 }
 
 void QvxProjectTest::importFiles()
@@ -180,8 +179,8 @@ void QvxProjectTest::importFiles()
     QVX_DialogAnswerer oNoBox(QString(), QVX_DialogAnswerer::actReject(), 200);
     QCOMPARE(oProject.bImportFiles(lsPaths), bImport);
     QVERIFY(!oNoBox.poGetDialog());
-    // A named project references what it imports.
-    QCOMPARE(oProject.bGetImportCopies(), !(iProject == 2 && !lsPaths.isEmpty()));
+    // Files of the project itself are referenced, not copied again.
+    QCOMPARE(oProject.oGetData().bSettingsChanged, !(iProject == 2 && !lsPaths.isEmpty()));
 }
 
 void QvxProjectTest::dataWriteProtection_data()
