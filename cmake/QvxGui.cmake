@@ -177,8 +177,9 @@ if(TARGET qvxgui)
   # acquisition in the preview dock; fftdialog: the FFT dialog from "&New"
   # after one Singleshot; digitalwindow: the real digital display on the
   # digital card after one run, with an edge jump; fftdisplay: the FFT's
-  # spectra in the real FFT display on a log axis with harmonic cursors.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu fftdisplay)
+  # spectra in the real FFT display on a log axis with harmonic cursors;
+  # infodock: the Info dock beside an analog and an FFT display.
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu fftdisplay infodock)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # Real drags of channel labels need a desktop's drag and drop.
