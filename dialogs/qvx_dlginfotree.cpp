@@ -11,7 +11,10 @@
 #include "qvx_basedisplay.h"
 #include "qvx_calcvalueinfo.h"
 #include "qvx_calculationdata.h"
+#include "qvx_calcjob.h"
 #include "qvx_devicechannel.h"
+#include "qvx_displaycontrol.h"
+#include "qvx_jobcontrol.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_filechannel.h"
 #include "qvx_filedichannel.h"
@@ -548,9 +551,9 @@ void QVX_DlgInfoTree::slJumpToPosition()
     auto *poRow = dynamic_cast<QVX_TreeInfoItem *>(oSelectedItems.first());
     if (!poRow)
         return;
-    const qint64 llData = poAction->data().toLongLong();
-    const int lType = static_cast<int>(static_cast<int32_t>(llData & 0xFFFFFFFF));
-    const int lId = static_cast<int>(static_cast<int32_t>(llData >> 32));
+    const quint64 qwData = static_cast<quint64>(poAction->data().toLongLong());
+    const int lType = static_cast<int32_t>(static_cast<uint32_t>(qwData & 0xFFFFFFFFu));
+    const int lId = static_cast<int32_t>(static_cast<uint32_t>(qwData >> 32));
     if (poRow->dPosX2 != std::numeric_limits<double>::max())
         Q_EMIT sigScrollToPosition(lType, lId, qMakePair(poRow->dPosX, poRow->dPosX2));
     else
@@ -608,9 +611,7 @@ void QVX_DlgInfoTree::contextMenuEvent(QContextMenuEvent *poEvent)
     auto *poRow = dynamic_cast<QVX_TreeInfoItem *>(poItem);
     QMenu *poMenu = poMenuDefault;
     if (poRow && poRow->bCalcRow) {
-        // The calculation rows and their commands come with the
-        // calculation values; until then no row is one.
-        poMenuJumpTo->setEnabled(poRow->bHasPosition);
+        vPrepareJumpMenu(poRow);
         poMenu = poMenuCalc;
     } else if (poItem) {
         QTreeWidgetItem *poParent = poItem->parent();
@@ -626,6 +627,30 @@ void QVX_DlgInfoTree::contextMenuEvent(QContextMenuEvent *poEvent)
             poMenu = poMenuCursor;
     }
     poMenu->exec(poEvent->globalPos());
+}
+
+void QVX_DlgInfoTree::vPrepareJumpMenu(QVX_TreeInfoItem *poRow)
+{
+    // A value row of its own job sits under its channel's row; a result
+    // line without a job of its own one level deeper.
+    QVX_Job *poJob = QVX_JobControl::poGetInstance()->poGetJob(poRow->lJobID);
+    const bool bOwnJob = qobject_cast<QVX_CalcJob *>(poJob) != nullptr;
+    QTreeWidgetItem *poChannelRow = bOwnJob ? poRow->parent() : (poRow->parent() ? poRow->parent()->parent() : nullptr);
+    QVX_Channel *poChannel =
+        poChannelRow && poSettings ? poSettings->poGetChannelByName(poChannelRow->text(0)) : nullptr;
+    if (poChannel) {
+        poMenuJumpTo->clear();
+        for (QVX_BaseDisplay *poDisplay : QVX_DisplayControl::poGetInstance()->getDisplayList(255)) {
+            if (!poDisplay->acceptsChannel(poChannel))
+                continue;
+            QAction *poAction = poMenuJumpTo->addAction(poDisplay->sGetTitle());
+            const quint64 qwData = (static_cast<quint64>(static_cast<uint32_t>(poDisplay->lDisplayId)) << 32) |
+                                   static_cast<uint32_t>(poDisplay->getDisplayType());
+            poAction->setData(static_cast<qlonglong>(qwData));
+            connect(poAction, &QAction::triggered, this, &QVX_DlgInfoTree::slJumpToPosition);
+        }
+    }
+    poMenuJumpTo->setEnabled(poRow->bHasPosition);
 }
 
 void QVX_DlgInfoTree::vAddDeviceChannel(QVX_DeviceChannel *poChannel)

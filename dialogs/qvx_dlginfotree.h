@@ -234,6 +234,10 @@ private:
     void vBuildChannelGroup(int lGroup, bool bSelect);
     void vBuildPlugInRows();
     void vRefreshCursorRows();
+    // "Jump to position in..." of a calculation row: one entry per open
+    // display that accepts the row's channel, enabled when the value has a
+    // position. What the job's own menu entries show is the commands' part.
+    void vPrepareJumpMenu(QVX_TreeInfoItem *poRow);
     void vColorCheckedRows();
     void vStoreItemCheckStates();
     // Every display items object of a type, ascending id.

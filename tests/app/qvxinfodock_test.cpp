@@ -7,7 +7,10 @@
 #include "qvxapptesthome.h"
 #include "qvxdialoganswerer.h"
 #include "qvxdisplaytestwindow.h"
+#include "analogchannelinfoitems.h"
 #include "qvx_basedisplay.h"
+#include "qvx_channel.h"
+#include "qvx_treeinfoitem.h"
 #include "qvx_displaycontrol.h"
 #include "qvx_dlginfo.h"
 #include "qvx_dlginfotree.h"
@@ -33,6 +36,7 @@ private Q_SLOTS:
     void cleanup();
     void displaysListedAndActivated();
     void settingsHideARow();
+    void jumpFromAValueRow();
 
 private:
     QVX_DlgInfoTree *T() const { return m_poWindow->poDlgInfo->poInfoTree; }
@@ -161,6 +165,60 @@ void QVX_InfoDockTest::settingsHideARow()
     QVERIFY(poDisplayRow("Analog Displays", 0)->child(1)->isHidden());
     QVERIFY(!poDisplayRow("FFT Displays", 0)->child(1)->isHidden());
     QCOMPARE(m_poWindow->poDlgInfo->oGetViewState().avoDisplays[0].value(0).bCursorBHidden, true);
+}
+
+void QVX_InfoDockTest::jumpFromAValueRow()
+{
+    // A card input's result line as the calculation values will show it:
+    // a value row (its job unknown here) with one line below it that has a
+    // position. The tree's own build makes the channel row.
+    QVX_BaseDisplay *poFFT = poNewTestDisplay(m_poWindow.get(), 2);
+    QVERIFY(poFFT);
+    QVERIFY(!T()->oAnalogChannelItems.isEmpty());
+    BaseChannelInfoItems *poItems = T()->oAnalogChannelItems.first();
+    poItems->bHasValues = true;
+    T()->slUpdateInfos();
+    QVERIFY(poItems->poChannelItem);
+    QCOMPARE(poItems->poChannelItem->text(0), poItems->poChannel->sGetName());
+    auto *poValue = new QVX_TreeInfoItem(poItems->poChannelItem, 1, QStringLiteral("Mean 0 V"), QIcon(), false, false);
+    poValue->lJobID = 999999;
+    auto *poLine = new QVX_TreeInfoItem(poValue, 1, QStringLiteral("Max 1 V"), QIcon(), false, false);
+    poLine->bHasPosition = true;
+    poLine->dPosX = 5.0;
+    poItems->poChannelItem->setExpanded(true);
+    poValue->setExpanded(true);
+    T()->setCurrentItem(poLine);
+    QCOMPARE(T()->oSelectedItems.value(0), static_cast<QTreeWidgetItem *>(poLine));
+
+    QSignalSpy oJump(m_poWindow->poDlgInfo, QOverload<int, int, double>::of(&QVX_DlgInfo::sigScrollToPosition));
+    QSignalSpy oToDisplay(m_poWindow.get(), QOverload<int, double>::of(&QVX_MainWindow::sigADispJumpPositionX));
+    QStringList lsTargets;
+    bool bEnabled = false;
+    {
+        QVX_DialogAnswerer oAnswer("QMenu", [&](QWidget *poMenu) {
+            QMenu *poJumpTo = T()->poMenuJumpTo;
+            bEnabled = poJumpTo->isEnabled();
+            for (QAction *poAction : poJumpTo->actions())
+                lsTargets << poAction->text();
+            poMenu->close();
+            if (!poJumpTo->actions().isEmpty())
+                poJumpTo->actions().first()->trigger();
+            return true;
+        });
+        const QPoint oPos = T()->visualItemRect(poLine).center();
+        QContextMenuEvent oEvent(QContextMenuEvent::Mouse, oPos, T()->viewport()->mapToGlobal(oPos));
+        QCoreApplication::sendEvent(T()->viewport(), &oEvent);
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    QVERIFY(bEnabled);
+    QVX_BaseDisplay *poAnalog = QVX_DisplayControl::poGetInstance()->findDisplay(0, 0);
+    QVERIFY2(lsTargets.contains(poAnalog->sGetTitle()), qPrintable(lsTargets.join(", ")));
+    QVERIFY2(!lsTargets.contains(poFFT->sGetTitle()), qPrintable(lsTargets.join(", ")));
+    QCOMPARE(oJump.count(), 1);
+    QCOMPARE(oJump.at(0).at(0).toInt(), 0);
+    QCOMPARE(oJump.at(0).at(1).toInt(), 0);
+    QCOMPARE(oJump.at(0).at(2).toDouble(), 5.0);
+    QCOMPARE(oToDisplay.count(), 1);
 }
 
 QTEST_MAIN(QVX_InfoDockTest)
