@@ -103,11 +103,11 @@ void QVX_DlgInfo::slAddPlugInInfo(int32_t lPlugInId, QStringList lsTexts, QIcon 
 
 void QVX_DlgInfo::vPlaceButtons()
 {
-    // The corners are given inclusively: 50 by 20 pixels each, the OK button
-    // left of Cancel, over the lower right corner of the tree's viewport.
-    const QPoint oCorner = poTreeViewport->mapTo(this, QPoint(poTreeViewport->width(), poTreeViewport->height()));
-    const int w = oCorner.x();
-    const int h = oCorner.y();
+    // The viewport's size taken as a point of the page: since the tree sits
+    // 5 and 10 pixels into the page, the two buttons (50 by 20 pixels, the
+    // corners given inclusively) land over the tree's lower right corner.
+    const int w = poTreeViewport->width();
+    const int h = poTreeViewport->height();
     poButtonOk->setGeometry(QRect(QPoint(w - 102, h - 10), QPoint(w - 53, h + 9)));
     poButtonCancel->setGeometry(QRect(QPoint(w - 48, h - 10), QPoint(w + 1, h + 9)));
 }

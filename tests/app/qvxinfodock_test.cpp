@@ -8,6 +8,7 @@
 #include "qvxdialoganswerer.h"
 #include "qvxdisplaytestwindow.h"
 #include "analogchannelinfoitems.h"
+#include "analogdisplayinfoitems.h"
 #include "qvx_basedisplay.h"
 #include "qvx_channel.h"
 #include "qvx_treeinfoitem.h"
@@ -114,7 +115,10 @@ void QVX_InfoDockTest::displaysListedAndActivated()
     QCoreApplication::processEvents();
     QTRY_VERIFY(T()->findItems("Digital Displays", Qt::MatchExactly).isEmpty());
     QVERIFY(T()->oDigitalDisplayItems.isEmpty());
-    QVERIFY(T()->poActiveDisplayItems != nullptr || !bBold(poDisplayRow("Analog Displays", 0)));
+    // Only the display the window activated next may be bold.
+    BaseDisplayInfoItems *poAnalogItems = T()->oAnalogDisplayItems.value(0);
+    QCOMPARE(bBold(poDisplayRow("Analog Displays", 0)), T()->poActiveDisplayItems == poAnalogItems);
+    QVERIFY(!T()->poActiveDisplayItems || T()->poActiveDisplayItems == poAnalogItems);
 }
 
 void QVX_InfoDockTest::settingsHideARow()
