@@ -47,7 +47,18 @@ private:
         return lo.isEmpty() ? nullptr : lo.first()->child(lIndex);
     }
     static bool bBold(QTreeWidgetItem *po) { return po && po->font(0).weight() == QFont::Bold; }
+    // Scrolls the row into the tree's view and tells whether it is wholly
+    // there: the window lays its docks out late on a busy machine.
+    bool bInView(QTreeWidgetItem *po) const
+    {
+        T()->scrollToItem(po);
+        const QRect oRect = T()->visualItemRect(po);
+        return oRect.isValid() && T()->viewport()->rect().contains(oRect);
+    }
     void vActivate(QVX_BaseDisplay *poDisplay);
+    // Floats the dock at a size of its own: a small window shares its left
+    // side among many docks, down to no height for this one.
+    void vGiveTheDockRoom();
 
     std::unique_ptr<QVX_MainWindow> m_poWindow;
 };
@@ -75,6 +86,16 @@ void QVX_InfoDockTest::vActivate(QVX_BaseDisplay *poDisplay)
     QVERIFY(poSub);
     m_poWindow->poGetMdiArea()->setActiveSubWindow(poSub);
     QCoreApplication::processEvents();
+}
+
+void QVX_InfoDockTest::vGiveTheDockRoom()
+{
+    auto *poDock = m_poWindow->findChild<QVX_DockWidget *>(QStringLiteral("Info"));
+    QVERIFY(poDock);
+    poDock->setFloating(true);
+    poDock->setGeometry(100, 100, 400, 400);
+    poDock->show();
+    QTRY_VERIFY(T()->viewport()->height() > 200);
 }
 
 void QVX_InfoDockTest::displaysListedAndActivated()
@@ -123,8 +144,10 @@ void QVX_InfoDockTest::displaysListedAndActivated()
 
 void QVX_InfoDockTest::settingsHideARow()
 {
+    vGiveTheDockRoom();
     QTreeWidgetItem *poAnalog = poDisplayRow("Analog Displays", 0);
     QVERIFY(poAnalog);
+    QTRY_VERIFY2(bInView(poAnalog), "the dock does not show the row");
     // Right click on the display row, "Settings ...".
     {
         QVX_DialogAnswerer oAnswer("QMenu", [](QWidget *poMenu) {
@@ -147,6 +170,7 @@ void QVX_InfoDockTest::settingsHideARow()
     QVERIFY(poOk && poOk->isVisible());
     // Untick "Cursor B" by its check box.
     QTreeWidgetItem *poCursorB = poDisplayRow("Analog Displays", 0)->child(1);
+    QTRY_VERIFY2(bInView(poCursorB), "the dock does not show the row");
     QStyleOptionViewItem oOption;
     oOption.initFrom(T()->viewport());
     oOption.rect = T()->visualItemRect(poCursorB);
@@ -176,6 +200,7 @@ void QVX_InfoDockTest::jumpFromAValueRow()
     // A card input's result line as the calculation values will show it:
     // a value row (its job unknown here) with one line below it that has a
     // position. The tree's own build makes the channel row.
+    vGiveTheDockRoom();
     QVX_BaseDisplay *poFFT = poNewTestDisplay(m_poWindow.get(), 2);
     QVERIFY(poFFT);
     QVERIFY(!T()->oAnalogChannelItems.isEmpty());
@@ -191,6 +216,7 @@ void QVX_InfoDockTest::jumpFromAValueRow()
     poLine->dPosX = 5.0;
     poItems->poChannelItem->setExpanded(true);
     poValue->setExpanded(true);
+    QTRY_VERIFY2(bInView(poLine), "the dock does not show the row");
     T()->setCurrentItem(poLine);
     QCOMPARE(T()->oSelectedItems.value(0), static_cast<QTreeWidgetItem *>(poLine));
 
