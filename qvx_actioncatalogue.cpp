@@ -216,7 +216,7 @@ const std::vector<QVX_ActionCatalogue::ST_MainRow> &QVX_ActionCatalogue::voGetMa
         {nullptr, &QVX_MainWindow::poActNewHistogramDisplay, "poActNewHistogramDisplay",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Histogram Display"),
          nullptr, ":/resources/images/histogramdisplay.png",
-         false, true, false, 0, "displays", nullptr},
+         true, true, false, 0, nullptr, &vWindowTriggered<&QVX_MainWindow::slNewHistogramDisplay>},
         {nullptr, &QVX_MainWindow::poActNewSpreadDisplay, "poActNewSpreadDisplay",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Spread Display"),
          nullptr, ":/resources/images/spreaddisplay.png",

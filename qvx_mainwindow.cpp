@@ -404,7 +404,8 @@ QVector<uint32_t> QVX_MainWindow::oReadSetupSerials(const QString &sSetupFile)
 {
     QVector<uint32_t> loSerials;
     // The settings library reads the whole file; a huge one is no setup.
-    if (QFileInfo(sSetupFile).size() > QVX_SetupFileLimits::kMaxFileBytes)
+    if (QFileInfo(sSetupFile).size() > QVX_SetupFileLimits::kMaxFileBytes
+        || !QVX_SetupFileLimits::bSafeTaggedValues(sSetupFile))
         return loSerials;
     QSettings oSetup(sSetupFile, QSettings::IniFormat);
     for (uint32_t i = 0; i < QVX_SetupFileLimits::kMaxCards; ++i) {

@@ -1003,6 +1003,8 @@ protected:
     virtual uint32_t dwApplySetup();
     /// Fills the setup record from the live objects before a write.
     void vGatherSetup();
+    /// The gather's display part: every open display's record, by type.
+    void vGatherDisplays();
     /// Hands the loaded program settings to the settings model (as values
     /// from a file) and every engine setting to the engine, then the bar
     /// ranges to the bar chart window (after its inputs are refreshed). When the setup switches "Always

@@ -740,8 +740,8 @@ void QVX_MainWindow::applyDisplayWindowState(QVX_BaseDisplay *poDisplay, const Q
         return;
     if (poDisplay->bFloating) {
         if (QWidget *poWindow = floatingWindowOf(poDisplay)) {
-            poWindow->setGeometry(oSetup.oFloatingRect);
-            if (oSetup.bFloatingMaximised)
+            poWindow->setGeometry(oSetup.oFloatingWindowGeometry);
+            if (oSetup.bFloatingWindowMaximized)
                 poWindow->setWindowState(Qt::WindowMaximized);
         }
         return;

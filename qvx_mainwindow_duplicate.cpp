@@ -17,10 +17,10 @@ namespace {
 using ColourList = QVector<QColor> QVX_DisplaySetup::*;
 // The eleven colour lists in the order of the colours dialog.
 const ColourList apoColourLists[11] = {
-    &QVX_DisplaySetup::loBackground, &QVX_DisplaySetup::loGrid,        &QVX_DisplaySetup::loSmallGrid,
-    &QVX_DisplaySetup::loTriggerLine, &QVX_DisplaySetup::loZeroLine,   &QVX_DisplaySetup::loCursorA,
-    &QVX_DisplaySetup::loCursorB,    &QVX_DisplaySetup::loXAxisText,   &QVX_DisplaySetup::loYAxisText,
-    &QVX_DisplaySetup::loTimestamp,  &QVX_DisplaySetup::loCommentText};
+    &QVX_DisplaySetup::voBackgroundColor, &QVX_DisplaySetup::voGridColor,        &QVX_DisplaySetup::voGridSmallColor,
+    &QVX_DisplaySetup::voTriggerlineColor, &QVX_DisplaySetup::voZeroLineColor,   &QVX_DisplaySetup::voCursorAColor,
+    &QVX_DisplaySetup::voCursorBColor,    &QVX_DisplaySetup::voTextAxisXColor,   &QVX_DisplaySetup::voTextAxisYColor,
+    &QVX_DisplaySetup::voTimestampColor,  &QVX_DisplaySetup::voCommentTextColor};
 
 // Bit n: colour list n is handed on by a distribution from this type.
 uint32_t dwDistributedLists(int lType)
@@ -54,7 +54,7 @@ void vDistribute(QVX_DisplayControl *poRegistry, Display *poSource)
             break;
         auto *poDisplay = static_cast<Display *>(poBase);
         auto oOwn = poDisplay->getDisplaySetup();
-        oOwn.dwPaletteCount = oSource.dwPaletteCount;
+        oOwn.dwNrOfColorPalettes = oSource.dwNrOfColorPalettes;
         for (int i = 0; i < 11; ++i) {
             QVector<QColor> &roOwn = oOwn.*apoColourLists[i];
             const QVector<QColor> &roSource = oSource.*apoColourLists[i];
@@ -63,7 +63,7 @@ void vDistribute(QVX_DisplayControl *poRegistry, Display *poSource)
             } else {
                 // A display with fewer palettes than the source keeps its own
                 // colours and takes the source's for the palettes it lacked.
-                for (int p = roOwn.size(); p < static_cast<int>(oOwn.dwPaletteCount); ++p)
+                for (int p = roOwn.size(); p < static_cast<int>(oOwn.dwNrOfColorPalettes); ++p)
                     roOwn.append(roSource.value(p));
             }
         }
@@ -118,7 +118,7 @@ void vDuplicate(Display *poSource, QVX_Settings *poSettings, const std::function
     if (!poNew)
         return;
     std::vector<QVX_Channel *> vpoChannels;
-    for (const QString &sName : oSetup.lsChannelNames) {
+    for (const QString &sName : oSetup.oChNamesList) {
         // Channels renamed since the record was taken are left out.
         if (QVX_Channel *poChannel = poSettings ? poSettings->poGetChannelByName(sName) : nullptr)
             vpoChannels.push_back(poChannel);

@@ -2,7 +2,14 @@
 // Loading and storing hardware setup files.
 #include "qvx_mainwindow.h"
 
+#include "qvx_analogdisplay.h"
 #include "qvx_barchartdisplay.h"
+#include "qvx_digitaldisplay.h"
+#include "qvx_displaycontrol.h"
+#include "qvx_fftdisplay.h"
+#include "qvx_histogramdisplay.h"
+#include "qvx_spreaddisplay.h"
+#include "qvx_xydisplay.h"
 #include "qvx_control.h"
 #include "qvx_devaichannel.h"
 #include "qvx_interface.h"
@@ -26,6 +33,7 @@
 #include <QtDebug>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 const QString sSetupExtension = QStringLiteral(".qvxcfg");
@@ -93,9 +101,46 @@ uint32_t QVX_MainWindow::dwApplySetup()
     return 0;
 }
 
+void QVX_MainWindow::vGatherDisplays()
+{
+    // Every open display's record, type by type in the file's order
+    // (analog, FFT, digital, histogram, spread, X-Y), each type in the
+    // registry's order.
+    const QVX_DisplayControl *poRegistry = QVX_DisplayControl::poGetInstance();
+    if (!poRegistry)
+        return;
+    auto forEach = [poRegistry](uint32_t dwType, QVX_BaseDisplay *(QVX_DisplayControl::*pfnGet)(uint32_t) const,
+                                const std::function<void(QVX_BaseDisplay *)> &fnAdd) {
+        for (uint32_t i = 0; i < poRegistry->getNrOfDisplays(dwType); ++i) {
+            if (QVX_BaseDisplay *po = (poRegistry->*pfnGet)(i))
+                fnAdd(po);
+        }
+    };
+    SetupRecord &r = *poSetupRecord;
+    forEach(0, &QVX_DisplayControl::getAnalogDisplay, [&r](QVX_BaseDisplay *po) {
+        r.vAddAnalogDisplaySetup(static_cast<QVX_AnalogDisplay *>(po)->getDisplaySetup());
+    });
+    forEach(2, &QVX_DisplayControl::getFFTDisplay, [&r](QVX_BaseDisplay *po) {
+        r.vAddFFTDisplaySetup(static_cast<QVX_FFTDisplay *>(po)->getDisplaySetup());
+    });
+    forEach(1, &QVX_DisplayControl::getDigitalDisplay, [&r](QVX_BaseDisplay *po) {
+        r.vAddDigitalDisplaySetup(static_cast<QVX_DigitalDisplay *>(po)->getDisplaySetup());
+    });
+    forEach(3, &QVX_DisplayControl::getHistogramDisplay, [&r](QVX_BaseDisplay *po) {
+        r.vAddHistogramDisplaySetup(static_cast<QVX_HistogramDisplay *>(po)->getDisplaySetup());
+    });
+    forEach(4, &QVX_DisplayControl::getSpreadDisplay, [&r](QVX_BaseDisplay *po) {
+        r.vAddSpreadDisplaySetup(static_cast<QVX_SpreadDisplay *>(po)->getDisplaySetup());
+    });
+    forEach(5, &QVX_DisplayControl::getXYDisplay, [&r](QVX_BaseDisplay *po) {
+        r.vAddXYDisplaySetup(static_cast<QVX_XYDisplay *>(po)->getDisplaySetup());
+    });
+}
+
 void QVX_MainWindow::vGatherSetup()
 {
     poSetupRecord->vClear();
+    vGatherDisplays();
     // A project not saved yet has no plug-in settings of its own to keep.
     const QVX_Project* poProject = poSettings->poGetProject();
     if (!poProject || !poProject->bIsUnsaved())
@@ -190,6 +235,12 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     if (!oInfo.isFile() || !oInfo.isReadable() || oInfo.size() > QVX_SetupFileLimits::kMaxFileBytes) {
         qWarning().noquote() << "Setup file" << sPath << "is missing, unreadable or larger than"
                              << QVX_SetupFileLimits::kMaxFileBytes << "bytes";
+        slShowMessageBox(2, sFailed);
+        return;
+    }
+    // The settings library decodes tagged values by itself; one that would
+    // allocate without bound is refused before any settings object reads it.
+    if (!QVX_SetupFileLimits::bSafeTaggedValues(sPath)) {
         slShowMessageBox(2, sFailed);
         return;
     }

@@ -11,6 +11,14 @@
 // points per channel). "Redraw" times a repaint of the kept points on the
 // FFT screen at each bin count: it does not depend on the bin count.
 // Arguments: log2 of the bin count, and 1 for the logarithmic axis.
+//
+// The histogram rows: "HistogramReduce" is the histogram display's pass
+// (the framework's linear min/max columns) over 4 count channels of 2^12
+// ... 2^20 bins, as the ratio to a memcpy of the same bins. "HistogramBars"
+// redraws 4 channels of 2^12 ... 2^16 single-count points as bars (tab
+// mode) and reports "x_fft", the ratio to the FFT screen's redraw of as
+// many points as lines, and "us_per_kpoint", which stays flat as the bin
+// count grows.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -32,6 +40,7 @@
 #include "qvx_fileaichannel.h"
 #include "qvx_fftdisplayscreen.h"
 #include "qvx_fftdisplaythread.h"
+#include "qvx_histogramdisplayscreen.h"
 
 namespace {
 
@@ -240,6 +249,112 @@ void BM_Redraw(benchmark::State& state)
     state.counters["rss_mb"] = dPeakRssMb();
 }
 BENCHMARK(BM_Redraw)->Arg(20)->Arg(24)->Unit(benchmark::kMillisecond);
+
+void BM_HistogramReduce(benchmark::State& state)
+{
+    const int64_t llBins = int64_t(1) << state.range(0);
+    const auto voTemplate = voLayout(llBins, false);
+    std::vector<std::vector<QVX_MinMaxReducer::Point>> voPoints(kChannels);
+    double dReduce = 0.0;
+    int64_t llKept = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        llKept = llReduce(llBins, voTemplate, voPoints);
+        dReduce += std::chrono::duration<double>(Clock::now() - t0).count();
+        benchmark::DoNotOptimize(voPoints.data());
+    }
+    const double dPerPass = dReduce / double(state.iterations());
+    // Small counts: many memcpys so the clock resolves them.
+    const int lRepeat = int(std::max<int64_t>(1, (int64_t(1) << 22) / llBins));
+    double dCopy = 0.0;
+    for (int r = 0; r < lRepeat; ++r)
+        dCopy += dMemcpySeconds(llBins);
+    state.counters["x_memcpy"] = dPerPass / (dCopy / lRepeat);
+    state.counters["points"] = double(llKept);
+    state.counters["rss_mb"] = dPeakRssMb();
+    state.SetItemsProcessed(state.iterations() * llBins * kChannels);
+}
+BENCHMARK(BM_HistogramReduce)->Arg(12)->Arg(16)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// A count channel of llBins bins.
+class CountChannel : public QVX_FileAIChannel
+{
+public:
+    CountChannel(int32_t lId, int64_t llBins) : QVX_FileAIChannel(lId)
+    {
+        vSetXAxisType(2);
+        vSetSampleRate(1e6);
+        vSetLen(llBins);
+        vSetDataValid(true, false);
+    }
+};
+
+// n single-value points per channel spread over the plot: the arcsine
+// shape of a sine's counts, rows 20 ... 560 of a 600-row plot.
+std::vector<QVX_DisplayData> voCountPoints(int64_t n, int lLeft, int lWidth)
+{
+    std::vector<QVX_DisplayData> vo;
+    vo.reserve(kChannels);
+    for (int c = 0; c < kChannels; ++c) {
+        vo.emplace_back(uint32_t(n), int32_t(c + 1));
+        QVX_DisplayData& o = vo.back();
+        for (uint32_t i = 0; i < uint32_t(n); ++i) {
+            const double u = (i + 0.5) / double(n) * 1.98 - 0.99;
+            const int y = 560 - int(540.0 * 0.14 / std::sqrt(1.0 - u * u)) + 20 * c;
+            const int x = lLeft + int(int64_t(i) * lWidth / n);
+            o.setPosXY(i, x, std::max(0, y));
+            o.setRefPosX(i, x);
+            o.setRefPosY(i, std::max(0, y));
+            o.setValue(i, 0.0);
+        }
+        o.setNrOfPoints(uint32_t(n));
+        o.setSingleValues(true);
+    }
+    return vo;
+}
+
+void BM_HistogramBars(benchmark::State& state)
+{
+    const int64_t llBins = int64_t(1) << state.range(0);
+    std::vector<std::unique_ptr<CountChannel>> vpo;
+    QVX_DataRequestSettings oRequest;
+    for (int c = 0; c < kChannels; ++c) {
+        vpo.push_back(std::make_unique<CountChannel>(c + 1, llBins));
+        oRequest.lAddChannel(vpo.back().get(), true, false);
+    }
+    QVX_DisplaySettings oArea;
+    oArea.dXMin = 0;
+    oArea.dXMax = double(llBins - 1);
+    oArea.dYMin = 0;
+    oArea.dYMax = 100;
+    QVX_HistogramDisplayScreen oBars(2000, 4000, &oRequest);
+    QVX_FFTDisplayScreen oLines(2000, 4000, &oRequest);
+    for (QVX_BaseDisplayScreen* po : {static_cast<QVX_BaseDisplayScreen*>(&oBars), static_cast<QVX_BaseDisplayScreen*>(&oLines)}) {
+        po->resize(kColumns + 100, 640);
+        po->show();
+        po->setVisibleArea(oArea);
+    }
+    QApplication::processEvents();
+    oBars.setTabMode(true);
+    std::vector<QVX_DisplayData> voData = voCountPoints(llBins, 40, kColumns);
+    double dBars = 0.0, dLines = 0.0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        oBars.setDisplayData(&voData);
+        oBars.repaint();
+        dBars += std::chrono::duration<double>(Clock::now() - t0).count();
+        t0 = Clock::now();
+        oLines.setDisplayData(&voData);
+        oLines.repaint();
+        dLines += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    oBars.setDisplayData(nullptr);
+    oLines.setDisplayData(nullptr);
+    state.counters["x_fft"] = dBars / dLines;
+    state.counters["us_per_kpoint"] = dBars / double(state.iterations()) * 1e6 / (double(llBins * kChannels) / 1000.0);
+    state.counters["rss_mb"] = dPeakRssMb();
+}
+BENCHMARK(BM_HistogramBars)->Arg(12)->Arg(14)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,13 @@
 // read the root, step x) over 16 M samples, beside a hand-written loop
 // computing the same expression. Reports samples per second; the tree
 // should stay within 3 times the loop's time.
+//
+// The whole job: the function generator writing 16 M and 64 M samples of
+// that formula into a native data file, beside the bare tree evaluation
+// with the same conversion to 16-bit codes and the engine's plain block
+// writes of the same block length into a file of its own. The job should
+// stay within 1.5 times the bare road, with the same growth of the
+// resident size (reported as rss_growth_MiB).
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -14,7 +21,9 @@
 #include <memory>
 #include <vector>
 
+#include "calcbenchsource.h"
 #include "qvx_formulaparser.h"
+#include "qvx_jobfunctiongenerator.h"
 #include "qvx_funcgenopconst.h"
 #include "qvx_funcgenopconstpi.h"
 #include "qvx_funcgenopdiv.h"
@@ -117,8 +126,108 @@ void BM_HandWrittenLoop(benchmark::State& roState)
         benchmark::Counter(double(kSamples) * double(roState.iterations()), benchmark::Counter::kIsRate);
 }
 
+calcbench::Stage& roStage()
+{
+    static calcbench::Stage s_oStage(QStringLiteral("formula"));
+    return s_oStage;
+}
+
+void BM_GeneratorJob(benchmark::State& roState)
+{
+    calcbench::Stage& ro = roStage();
+    const int64_t llSamples = roState.range(0) * 1024 * 1024;
+    QVX_JobFunctionGenerator oJob(QStringLiteral("Function Generator"), ro.poCalcData.get(), 1, 0);
+    oJob.vSetSettings(ro.poSettings);
+    oJob.vSetFormula(QStringLiteral("sin(2*pi*x/100)*range"));
+    oJob.vSetNumSamples(llSamples);
+    oJob.vSetUseTmpFile(false);
+    oJob.vSetDestFilePath(ro.sDir + QStringLiteral("/generator_job.qvxdat"));
+    const double dRssBefore = calcbench::dRssMiB();
+    double dRssPeak = dRssBefore;
+    for (auto _ : roState)
+    {
+        oJob.vSetRecalculate(true);
+        if (oJob.dwExecute() != 0)
+        {
+            roState.SkipWithError("the job failed");
+            break;
+        }
+        dRssPeak = std::max(dRssPeak, calcbench::dRssMiB());
+    }
+    roState.counters["samples_per_s"] =
+        benchmark::Counter(double(llSamples) * double(roState.iterations()), benchmark::Counter::kIsRate);
+    roState.counters["rss_growth_MiB"] = dRssPeak - dRssBefore;
+}
+
+// The bare road: the tree, the job's conversion of a value to a 16-bit
+// code, and a block write whenever a block of the file's length is full.
+void BM_BareTreeAndWrite(benchmark::State& roState)
+{
+    calcbench::Stage& ro = roStage();
+    const int64_t llSamples = roState.range(0) * 1024 * 1024;
+    std::unique_ptr<QVX_FuncGenOpBase> poRoot = poBuild();
+    std::atomic<double>* padX = QVX_FuncGenTimes::padEntry(kJobId);
+    const double dRssBefore = calcbench::dRssMiB();
+    double dRssPeak = dRssBefore;
+    // The range of the tree's constant, as the job scales by its range.
+    const double dPos = 32767.0 / kRange;
+    const double dNeg = 32768.0 / kRange;
+    for (auto _ : roState)
+    {
+        QVX_DataAccessInterface oWriter(ro.hEngine);
+        QVX_File oTarget(9001, ro.sDir + QStringLiteral("/bare.qvxdat"), QVX_File::kFormatNative);
+        ST_QVXE_CHINFO stRecord;
+        std::memset(&stRecord, 0, sizeof(stRecord));
+        stRecord.Resolution = 16;
+        stRecord.MaxADCValue = 32768;
+        stRecord.Samplerate = 1000000;
+        if (oWriter.writeChannelInfo(stRecord, 64, 0, &oTarget) != 0)
+        {
+            roState.SkipWithError("no file");
+            break;
+        }
+        const int64_t B = oTarget.dwGetMaxBlockSize() ? oTarget.dwGetMaxBlockSize() : 65536;
+        std::vector<int16_t> vnBlock(static_cast<size_t>(B));
+        poRoot->prepare();
+        int64_t llFill = 0;
+        for (int64_t p = 0; p < llSamples; ++p)
+        {
+            poRoot->resetValue();
+            if (!poRoot->bIsValid())
+                poRoot->evaluate();
+            double v = poRoot->dGetValue();
+            v = v >= 0.0 ? v * dPos : v * dNeg;
+            vnBlock[size_t(llFill++)] = int16_t(v >= 0.0 ? int64_t(v + 0.5) : int64_t(v - 0.5));
+            padX->store(padX->load(std::memory_order_relaxed) + 1.0, std::memory_order_relaxed);
+            if (llFill == B || p == llSamples - 1)
+            {
+                ST_QVXE_BLOCKRESULT stBlock;
+                std::memset(&stBlock, 0, sizeof(stBlock));
+                stBlock.lSampleType = QVXE_SAMPLES_INT16;
+                stBlock.apvAData[0] = vnBlock.data();
+                oWriter.clearChannelSelection();
+                oWriter.selectAnalogChannel(0);
+                if (oWriter.writeBlock(&stBlock, &oTarget, uint64_t(p + 1 - llFill), int32_t(llFill)) != 0)
+                {
+                    roState.SkipWithError("a block write failed");
+                    break;
+                }
+                llFill = 0;
+            }
+        }
+        poRoot->finishRun();
+        dRssPeak = std::max(dRssPeak, calcbench::dRssMiB());
+        oWriter.closeFile(&oTarget);
+    }
+    roState.counters["samples_per_s"] =
+        benchmark::Counter(double(llSamples) * double(roState.iterations()), benchmark::Counter::kIsRate);
+    roState.counters["rss_growth_MiB"] = dRssPeak - dRssBefore;
+}
+
 } // namespace
 
 BENCHMARK(BM_HandWrittenLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormulaTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareTreeAndWrite)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeneratorJob)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

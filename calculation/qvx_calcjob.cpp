@@ -269,6 +269,20 @@ void QVX_CalcJob::vRemoveResultChannelEntry(QVX_FileChannel* poChannel)
                               m_vpoResultChannels.end());
 }
 
+void QVX_CalcJob::vRemoveLinkedChannel(const QString& sName)
+{
+    for (auto it = m_vpoResultChannels.begin(); it != m_vpoResultChannels.end(); ++it)
+    {
+        if (!*it || (*it)->sGetName() != sName)
+            continue;
+        QVX_FileChannel* poChannel = *it;
+        m_vpoResultChannels.erase(it);
+        disconnect(poChannel, nullptr, this, nullptr);
+        disconnect(this, nullptr, poChannel, nullptr);
+        return;
+    }
+}
+
 bool QVX_CalcJob::bLockJobFromGui()
 {
     if (m_oJobMutex.tryLock())

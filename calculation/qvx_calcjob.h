@@ -172,6 +172,10 @@ public:
     const std::vector<QVX_FileChannel*>& vpoGetResultChannels() const { return m_vpoResultChannels; }
     void vAddResultChannel(QVX_FileChannel* poChannel);
     void vRemoveResultChannelEntry(QVX_FileChannel* poChannel);
+    // The job stops filling the result channel of that name (it is about to
+    // be deleted): the entry goes and the channel is disconnected from the
+    // job. A value job fills no channels; nothing then. GUI thread.
+    virtual void vRemoveLinkedChannel(const QString& sName);
 
     // The job lock: a run holds it from start to end on the job thread.
     QMutex& roGetJobMutex() { return m_oJobMutex; }

@@ -171,6 +171,7 @@ if(TARGET qvxgui)
   # channelvalid: the same dock after one Singleshot on the two cards;
   # cardcommands: "Set Device Name" and the LED box over the digitizer's row;
   # treemenu: the right-click menu of the dock's analog input 0 with its ranges;
+  # busdialog: the bus dialog for lines 0-3 of the digital card, then the dock's new "Bus" row;
   # pluginmenu: "&New" open with the test plug-in's group; barchart: the
   # "Channel Input Preview" dock with the live bars; digitaldisplay: the demo
   # digital card's lines and a hex bus after one run; preview: the whole
@@ -179,9 +180,12 @@ if(TARGET qvxgui)
   # digital card after one run, with an edge jump; fftdisplay: the FFT's
   # spectra in the real FFT display on a log axis with harmonic cursors;
   # infodock: the Info dock beside an analog and an FFT display.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu fftdisplay infodock)
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu fftdisplay busdialog histogramdisplay infodock)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
+  # The channel tree's open and copy commands as the desktop sees them: a
+  # stub opener on PATH and the X clipboard.
+  qvx_add_xvfb_test(app.qvxchanneltreecommands_test.desktop qvxchanneltreecommands_test app desktop)
   # Real drags of channel labels need a desktop's drag and drop.
   qvx_add_xvfb_test(displays.qvxchannellabel_test.xvfb qvxchannellabel_test displays)
   qvx_add_xvfb_test(app.qvxchannelpanel_test.xvfb qvxchannelpanel_test app)

@@ -116,7 +116,6 @@ QVX_DlgChannelList::QVX_DlgChannelList(QVX_Settings *poSettingsIn, QVX_Calculati
     connect(poWheelTimer, &QTimer::timeout, this, &QVX_DlgChannelList::slTimeoutWheelEvent);
 
     vBuildMenus();
-    vHoldBackUnbuiltCommands();
 
     slShowAverage(false);
     slShowInputPath(false);

@@ -178,10 +178,11 @@ public:
     // What a right click on this row (null: the empty area) shows, with its
     // menu built; null for rows that have none. poCurrentItem becomes the row.
     QMenu *poPrepareContextMenu(QVX_TreeChannelItem *poItem);
-    // Entries whose commands are not built yet stand in the menus disabled;
-    // their wanted state is what the last build would have given them.
-    bool bIsUnbuiltCommand(const QAction *poAction) const;
+    // The state the last menu build gave the entry.
     static bool bWantedEnabled(const QAction *poAction);
+    // The report placeholder of a row for a column ("AnalogCh#6.InputRange");
+    // empty for rows that have none.
+    QString sReportName(const QVX_TreeChannelItem *poItem, int lColumn) const;
 
     // One analog command (1 enable ... 15 digital bits) on one channel;
     // false for a command outside 1..15.
@@ -196,6 +197,8 @@ public:
 
     // How long slDeleteDigBuses waits for a stopping bus job at most.
     static constexpr int kBusJobWaitMs = 5000;
+    // How long the channel deletion waits for a stopping or leaving job.
+    static constexpr int kDeleteJobWaitMs = 5000;
 
 Q_SIGNALS:
     void sigChEnableStatesChanged();
@@ -237,11 +240,18 @@ Q_SIGNALS:
     void sigUpdatePreview();
 
 public Q_SLOTS:
-    // The commands behind the context menus; they come with the menus that
-    // offer them, and until then do nothing.
-    void slAddChannelsToDisplays() {}
-    void slRemoveChannelsFromDisplays() {}
-    void slDeleteFileChannels() {}
+    // The selected analog card, digital card, file channels and buses, in
+    // that order (card channels as themselves), to or out of the displays.
+    void slAddChannelsToDisplays();
+    void slRemoveChannelsFromDisplays();
+    // Deletes the file channels of vpoSelFileChannels (gathered by the
+    // caller), with the rest of a plug-in job's channels and the channels
+    // that depend on them when the user agrees; a dependant the user keeps
+    // is detached. A line inside a bus is never deleted alone: the user may
+    // delete the whole bus instead. Running calculations are stopped first
+    // (bounded wait). Files left without channels are announced. Not
+    // re-entered while it waits for a job.
+    void slDeleteFileChannels();
     // Deletes the buses of vpoSelBuses: their jobs are stopped first (with
     // a bounded wait), lines kept as child rows go back to their card or
     // file place, displays and outputs drop the buses, a calculated bus's
@@ -254,7 +264,8 @@ public Q_SLOTS:
     void slSetupAIChannel();
     void slSetupDIChannel();
     void slSetupFileChannel();
-    void slShowChannelInfo() {}
+    // The channel information dialog on the selected channels' data.
+    void slShowChannelInfo();
     // Colour of the context row's channel or bus (channel and bus rows
     // only); one colour for everything selected.
     void slChangeChColor();
@@ -262,7 +273,9 @@ public Q_SLOTS:
     // The user-given name of the context row's card; empty restores the
     // type-and-serial name.
     void slChangeDeviceName();
-    void slShowReportNameForSetting() {}
+    // The report placeholder of the context row's setting in the current
+    // column, with an offer to copy it.
+    void slShowReportNameForSetting();
     // Runs the calculations producing the selected file channels again.
     void slStartCalculation();
     // The settings dialog of the first selected file channel's calculation;
@@ -272,8 +285,12 @@ public Q_SLOTS:
     // The first selected file channel's calculation on another source,
     // picked in "Select Channel"; every type computes again.
     void slChangeCalcSource();
-    void slCombineSignalsToBus() {}
-    void slDigBusSettings() {}
+    // A new bus of the selected lines (bus dialog); the options may take the
+    // lines out of the displays and put the bus in.
+    void slCombineSignalsToBus();
+    // The bus dialog on the first selected bus; a changed line or bit order
+    // repaints the displays showing it.
+    void slDigBusSettings();
     // "Copy as Reference" on the selected channels.
     void slCreateReferenceSignal();
     // A duplicate of each selected channel's calculation, kept when its
@@ -305,12 +322,17 @@ public Q_SLOTS:
     // Starts the job type (or plug-in) the action stands for on the
     // selected channels: analog sources first, then digital, then buses.
     void slMenuCalculationTriggered(QAction *poCalcAction);
-    void slExportChannels(QAction *) {}
+    // The selected channels with valid data (card channels first, as
+    // themselves) to the export the action names.
+    void slExportChannels(QAction *poAction);
     void slSetDemoWaveformSelection(QAction *poAction);
     // The card's LED blinks while the message box is open.
     void slEnableCardIDIndicator();
-    void slOpenFileInExternalApplication() {}
-    void slCopyFilePathToClipboard() {}
+    // The data files of the selected file channels, by their canonical
+    // path; channels without valid data or without an existing file are
+    // passed over.
+    void slOpenFileInExternalApplication();
+    void slCopyFilePathToClipboard();
     void slTimeoutWheelEvent() {}
 
 public:
@@ -451,8 +473,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *poEvent) override;
 
 private:
-    void vHoldBackUnbuiltCommands();
-    // Enables the entry as the build wants, unless its command is not built.
+    // Enables the entry as the build wants.
     void vOffer(QAction *poAction, bool bEnabled);
     void vAddEntry(QMenu *poMenu, QAction *poAction, bool bEnabled = true);
     void vOfferExports(bool bEnabled);
@@ -508,7 +529,24 @@ private:
     QHash<QString, QVX_TreeChannelItem *> m_oDICardsByName;
     // Rows made without a place in the tree: nothing else deletes them.
     std::vector<QVX_TreeChannelItem *> m_vpoUnplacedRows;
-    QSet<QAction *> m_setUnbuiltCommands;
+    // Waits, serving events, until the job is gone or neither running nor
+    // about to run; at most kDeleteJobWaitMs, then false with a logged
+    // reason (pszWhat: what the job was asked to do).
+    bool bWaitForJob(int32_t lJobId, const char *pszWhat);
+    // The part of the deletion that the row does not cover: the job lets go
+    // of the channel (and leaves when it has no channel left), the count of
+    // averaged rows, the linked row, the file's list entry.
+    void vReleaseDeletedChannel(QVX_FileChannel *poChannel, std::vector<QVX_Channel *> &rvpoLinked,
+                                QSet<QVX_File *> &rsetTouched);
+    // The channels a channel's deletion leaves without their source: the
+    // results of the jobs depending on its job or using it as a source.
+    void vCollectDependants(QVX_FileChannel *poChannel, std::vector<QVX_Channel *> &rvpoDependants) const;
+    // The gathered file channels whose data file can be opened, by its
+    // canonical path.
+    QStringList lsGetDataFilePaths();
+    void vRunBusDialog(QVX_DigitalBus *poBus);
+    bool m_bDeletingChannels = false;
+    QSet<int32_t> m_setJobsGivenUp;
     QHash<QMenu *, std::vector<QMenu *>> m_oBuiltSubMenus;
 };
 

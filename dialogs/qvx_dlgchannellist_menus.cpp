@@ -37,28 +37,6 @@ bool bHasValidData(QVX_Channel *poChannel)
 
 }  // namespace
 
-// The commands behind these entries come with the file-channel, display,
-// bus, information and report-name commands; until then the entries stand
-// in their menus but stay disabled. This is the one place that holds them
-// back.
-void QVX_DlgChannelList::vHoldBackUnbuiltCommands()
-{
-    m_setUnbuiltCommands = {poActDelete,        poActOpenFileExternal, poActCopyFilePath,    poActInfo,
-                            poActCombineToBus,  poActBusSettings,      poActShowReportName,  poActAddToDisplays,
-                            poActRemoveFromDisplays};
-    for (QAction *poAction : poGrpExport->actions())
-        m_setUnbuiltCommands.insert(poAction);
-    for (QAction *poAction : m_setUnbuiltCommands) {
-        poAction->setProperty(kWantedEnabled, poAction->isEnabled());
-        poAction->setEnabled(false);
-    }
-}
-
-bool QVX_DlgChannelList::bIsUnbuiltCommand(const QAction *poAction) const
-{
-    return m_setUnbuiltCommands.contains(const_cast<QAction *>(poAction));
-}
-
 bool QVX_DlgChannelList::bWantedEnabled(const QAction *poAction)
 {
     const QVariant oWanted = poAction->property(kWantedEnabled);
@@ -68,7 +46,7 @@ bool QVX_DlgChannelList::bWantedEnabled(const QAction *poAction)
 void QVX_DlgChannelList::vOffer(QAction *poAction, bool bEnabled)
 {
     poAction->setProperty(kWantedEnabled, bEnabled);
-    poAction->setEnabled(bEnabled && !bIsUnbuiltCommand(poAction));
+    poAction->setEnabled(bEnabled);
 }
 
 void QVX_DlgChannelList::vAddEntry(QMenu *poMenu, QAction *poAction, bool bEnabled)

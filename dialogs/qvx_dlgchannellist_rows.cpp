@@ -687,7 +687,9 @@ void QVX_DlgChannelList::slDeleteDigBuses()
         vDeleteRow(poBusRow);
         for (QVX_Channel *poLine : vpoLines) {
             QVX_FileChannel *poFile = poLine->poGetFileChannel();
-            if (poLine->dwGetType() != QVX_Channel::kTypeDevDI && poFile &&
+            // A calculated bus's own lines go with it (below); the lines of
+            // a bus made by the user (no job) come back to their places.
+            if (poLine->dwGetType() != QVX_Channel::kTypeDevDI && poFile && poBusJob(poBus) &&
                 poFile->poGetProducingJob() == poBusJob(poBus))
                 continue;
             vAddChannel(poLine);

@@ -47,7 +47,7 @@ QVX_DlgZoomTo::QVX_DlgZoomTo(int lKind, const QString& sUnit, QWidget* poParent,
 void QVX_DlgZoomTo::vBuild(const QString& sUnit, double dMin, double dMax)
 {
     setObjectName(QStringLiteral("QVX_DlgZoomTo"));
-    setWindowTitle(m_lKind == 0 || m_lKind == 1 ? tr("Visible area of the X axis") : tr("Visible area of the Y axis"));
+    setWindowTitle(m_lKind >= 0 && m_lKind <= 2 ? tr("Visible area of the X axis") : tr("Visible area of the Y axis"));
     setModal(true);
     m_dMin = dMin;
     m_dMax = dMax;

@@ -15,7 +15,8 @@ class QVX_FileChannel;
 
 // The visible-area dialog of one axis: a minimum and a maximum. Kind 0 is
 // the X axis (values in microseconds, with the displayed file channels to
-// read sample positions from); kind 3 a Y scale in the given unit. OK is
+// read sample positions from); kinds 1 (frequencies) and 2 (bin values) an X
+// axis in the given unit; kind 3 a Y scale in the given unit. OK is
 // enabled only while both values are finite numbers and minimum < maximum,
 // so an empty range never leaves the dialog. Modal, GUI thread.
 class QVX_DlgZoomTo : public QVX_Dialog

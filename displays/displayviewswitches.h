@@ -3,9 +3,10 @@
 
 #include "qvx_basedisplaycontrol.h"
 
-// The view switches that the FFT, histogram, spread and X-Y setup records
-// keep under the same names: grid, cursor, history, zoom-by-scale, zoom
-// bookmarks, comments, hidden Y scale and the zoom-rectangle mode.
+// The view switches that the histogram, spread and X-Y setup records keep
+// under the same names: grid, cursor, history, zoom-by-scale, zoom
+// bookmarks, comments and the zoom-rectangle mode. (The hidden Y scale is
+// not part of a spread record; the analog records' users carry it.)
 template <typename Setup>
 void vStoreViewSwitches(const QVX_BaseDisplayControl& roControl, Setup& roSetup)
 {
@@ -15,7 +16,6 @@ void vStoreViewSwitches(const QVX_BaseDisplayControl& roControl, Setup& roSetup)
     roSetup.bZoomScaleMode = roControl.bZoomScaleMode;
     roSetup.bShowZoomBookmarks = roControl.bShowZoomBookmarks;
     roSetup.bShowComments = roControl.bShowComments;
-    roSetup.bYScaleHidden = roControl.bYScaleHidden;
     roSetup.lZoomRectMode = roControl.lZoomRectMode;
 }
 
@@ -28,6 +28,5 @@ void vApplyViewSwitches(const Setup& roSetup, QVX_BaseDisplayControl& roControl)
     roControl.bZoomScaleMode = roSetup.bZoomScaleMode;
     roControl.bShowZoomBookmarks = roSetup.bShowZoomBookmarks;
     roControl.bShowComments = roSetup.bShowComments;
-    roControl.bYScaleHidden = roSetup.bYScaleHidden;
     roControl.lZoomRectMode = roSetup.lZoomRectMode;
 }

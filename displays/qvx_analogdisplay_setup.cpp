@@ -20,42 +20,42 @@ QVX_AnalogDisplaySetup QVX_AnalogDisplay::getDisplaySetup()
     QVX_BaseDisplayControl* c = poControl;
 
     const QVX_DisplaySettings a = *c->getCurrentZoomEntry();
-    o.dXMin = a.dXMin;
-    o.dXMax = a.dXMax;
-    o.lXDiv = a.lXDiv;
-    o.dYMin = a.dYMin;
-    o.dYMax = a.dYMax;
-    o.lYDiv = a.lYDiv;
-    o.lsChannelNames = poChannels->getChannelNames();
+    o.dZoomMinX = a.dXMin;
+    o.dZoomMaxX = a.dXMax;
+    o.lZoomNumXTicks = a.lXDiv;
+    o.dZoomMinY = a.dYMin;
+    o.dZoomMaxY = a.dYMax;
+    o.lZoomNumYTicks = a.lYDiv;
+    o.oChNamesList = poChannels->getChannelNames();
     o.bShowChannels = !poChannels->isHidden();
     o.bShowProgressBar = !poProgressBar->isHidden();
     o.bShowGrid = c->bShowGrid;
     o.bShowTrigLine = c->bShowTrigLine;
     o.bShowTrigLevels = c->bShowTrigLevels;
-    o.bShowTimestamps = c->bShowTimestamps;
+    o.bShowTimestamp = c->bShowTimestamps;
     o.bShowSegmentBorders = c->bShowSegmentBorders;
     o.bCursorMode = c->bCursorMode;
     o.bHistoryMode = c->bHistoryMode;
     o.bZoomScaleMode = c->bZoomScaleMode;
-    o.bSpreadAxisY = c->bSpreadAxisY;
+    o.bSpreadYAxis = c->bSpreadAxisY;
     o.bIgnoreTimestamps = c->bIgnoreTimestamps;
     o.bShowZoomBookmarks = c->bShowZoomBookmarks;
     o.bShowComments = c->bShowComments;
     o.bDimBackgroundChannels = s->bGetDimBackgroundChannels();
     o.bTrigPosInterpolation = c->bTrigPosInterpolation;
-    o.bYScaleHidden = c->bYScaleHidden;
+    o.bHideYScale = c->bYScaleHidden;
     o.lZoomRectMode = c->lZoomRectMode;
-    o.lStreamSpan = static_cast<int32_t>(s->dwGetStreamSpan());
-    o.lStreamUpdateInterval = static_cast<int32_t>(s->dwGetStreamUpdateInterval());
+    o.dwStreamModeSpan = static_cast<int32_t>(s->dwGetStreamSpan());
+    o.dwStreamModeUpdate = static_cast<int32_t>(s->dwGetStreamUpdateInterval());
     const QPointF oA = s->oGetCursorValuePos(CURSOR_A);
     const QPointF oB = s->oGetCursorValuePos(CURSOR_B);
-    o.dCursorAX = oA.x();
-    o.dCursorAY = oA.y();
-    o.dCursorBX = oB.x();
-    o.dCursorBY = oB.y();
+    o.dCursorAPosX = oA.x();
+    o.dCursorAPosY = oA.y();
+    o.dCursorBPosX = oB.x();
+    o.dCursorBPosY = oB.y();
     o.oZoomBookmarks = s->abyGetZoomBookmarks();
     o.oDisplayComments = s->abyGetDisplayComments();
-    o.oChannelCommentBoxes = s->abyGetCommentBoxes();
+    o.oChannelComments = s->abyGetCommentBoxes();
     return o;
 }
 
@@ -65,19 +65,19 @@ void QVX_AnalogDisplay::applyDisplaySetup(const QVX_AnalogDisplaySetup& o, bool 
     QVX_AnalogDisplayScreen* s = poGetScreen();
     QVX_BaseDisplayControl* c = poControl;
     slSetIgnoreTimestamps(lDisplayId, o.bIgnoreTimestamps);
-    slSpreadAxisY(lDisplayId, o.bSpreadAxisY);
-    if (o.lXDiv != 0 && o.lYDiv != 0) {
+    slSpreadAxisY(lDisplayId, o.bSpreadYAxis);
+    if (o.lZoomNumXTicks != 0 && o.lZoomNumYTicks != 0) {
         QVX_DisplaySettings a;
-        a.dXMin = o.dXMin;
-        a.dXMax = o.dXMax;
-        a.lXDiv = o.lXDiv;
-        a.dYMin = o.dYMin;
-        a.dYMax = o.dYMax;
-        a.lYDiv = o.lYDiv;
+        a.dXMin = o.dZoomMinX;
+        a.dXMax = o.dZoomMaxX;
+        a.lXDiv = o.lZoomNumXTicks;
+        a.dYMin = o.dZoomMinY;
+        a.dYMax = o.dZoomMaxY;
+        a.lYDiv = o.lZoomNumYTicks;
         DISP_SETTING_TYPE eType = DISP_SETTING_KEEP;
         if (poProject && poProject->bIsOpen() && poProject->bIsCreating())
             eType = DISP_SETTING_STREAM_END;
-        else if (o.bSpreadAxisY)
+        else if (o.bSpreadYAxis)
             eType = DISP_SETTING_PRESET;
         c->setDispSettingType(eType);
         if (eType == DISP_SETTING_PRESET && poThread)
@@ -97,7 +97,7 @@ void QVX_AnalogDisplay::applyDisplaySetup(const QVX_AnalogDisplaySetup& o, bool 
     slShowGrid(lDisplayId, o.bShowGrid);
     slShowTrigLine(lDisplayId, o.bShowTrigLine);
     slShowTrigLevels(lDisplayId, o.bShowTrigLevels);
-    slShowTimestamp(lDisplayId, o.bShowTimestamps);
+    slShowTimestamp(lDisplayId, o.bShowTimestamp);
     slShowSegmentBorders(lDisplayId, o.bShowSegmentBorders);
     slSetHistoryMode(lDisplayId, o.bHistoryMode);
     slSetCursorMode(lDisplayId, o.bCursorMode);
@@ -106,33 +106,33 @@ void QVX_AnalogDisplay::applyDisplaySetup(const QVX_AnalogDisplaySetup& o, bool 
     slShowComments(lDisplayId, o.bShowComments);
     slSetTrigPosInterpolation(lDisplayId, o.bTrigPosInterpolation);
     slSetZoomRectMode(lDisplayId, o.lZoomRectMode);
-    slSetYScaleHidden(lDisplayId, o.bYScaleHidden);
+    slSetYScaleHidden(lDisplayId, o.bHideYScale);
     s->vSetDimBackgroundChannels(o.bDimBackgroundChannels);
-    s->vSetStreamSpan(static_cast<uint32_t>(o.lStreamSpan));
-    s->setStreamUpdateInterval(static_cast<uint32_t>(o.lStreamUpdateInterval));
-    c->slSetStreamModeSettings(static_cast<uint>(o.lStreamSpan), static_cast<uint>(o.lStreamUpdateInterval));
+    s->vSetStreamSpan(static_cast<uint32_t>(o.dwStreamModeSpan));
+    s->setStreamUpdateInterval(static_cast<uint32_t>(o.dwStreamModeUpdate));
+    c->slSetStreamModeSettings(static_cast<uint>(o.dwStreamModeSpan), static_cast<uint>(o.dwStreamModeUpdate));
     if (!s->bAddZoomBookmarks(o.oZoomBookmarks))
         qWarning("%s: the zoom bookmarks of the setup are damaged and were not restored", qPrintable(sGetTitle()));
     if (!s->bAddDisplayComments(o.oDisplayComments))
         qWarning("%s: the display comments of the setup are damaged and were not restored", qPrintable(sGetTitle()));
-    if (!s->bAddCommentBoxes(o.oChannelCommentBoxes))
+    if (!s->bAddCommentBoxes(o.oChannelComments))
         qWarning("%s: the comment box places of the setup are damaged and were not restored",
                  qPrintable(sGetTitle()));
     s->applyColorPalette(s->lGetColorPaletteIndex(), true);
     s->refresh();
     if (c->bBusy) {
         c->oCursorA.bPending = true;
-        c->oCursorA.dPendingX = o.dCursorAX;
+        c->oCursorA.dPendingX = o.dCursorAPosX;
         c->oCursorB.bPending = true;
-        c->oCursorB.dPendingX = o.dCursorBX;
+        c->oCursorB.dPendingX = o.dCursorBPosX;
         c->bRescalePending = true;
     } else {
-        s->setCursorValue(CURSOR_A, o.dCursorAX, o.dCursorAY);
+        s->setCursorValue(CURSOR_A, o.dCursorAPosX, o.dCursorAPosY);
         if (!c->bBusy) {
-            s->setCursorValue(CURSOR_B, o.dCursorBX, o.dCursorBY);
+            s->setCursorValue(CURSOR_B, o.dCursorBPosX, o.dCursorBPosY);
         } else {
             c->oCursorB.bPending = true;
-            c->oCursorB.dPendingX = o.dCursorBX;
+            c->oCursorB.dPendingX = o.dCursorBPosX;
         }
     }
 }

@@ -217,7 +217,7 @@ void QVX_BaseDisplay::restoreLockedCursors(const QVX_DisplaySetup &oSetup)
 {
     if (!poChannels)
         return;
-    const int alIds[2] = {oSetup.lCursorAChannel, oSetup.lCursorBChannel};
+    const int alIds[2] = {oSetup.lLockedCursorAChId, oSetup.lLockedCursorBChId};
     for (int i = 0; i < 2; ++i)
         if (alIds[i] != -1)
             poChannels->setChannelCursorLock(static_cast<DISPLAY_CURSOR>(i), alIds[i], true);

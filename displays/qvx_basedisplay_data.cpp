@@ -492,63 +492,65 @@ QVX_DisplaySetup QVX_BaseDisplay::getDisplaySetup()
     QVX_DisplaySetup o;
     o.sTitle = sTitle;
     QWidget *poHolder = parentWidget() ? parentWidget() : this;
-    o.lX = poHolder->x();
-    o.lY = poHolder->y();
-    o.lWidth = poHolder->width();
-    o.lHeight = poHolder->height();
-    o.lWindowState = static_cast<int32_t>(windowState());
-    if (o.lWindowState == Qt::WindowMaximized) {
-        o.lX += 10;
-        o.lY += 10;
-        o.lWidth -= 100;
-        o.lHeight -= 100;
+    // Unsigned as files keep them: a negative position wraps and comes back
+    // as the same value.
+    o.dwX = static_cast<uint32_t>(poHolder->x());
+    o.dwY = static_cast<uint32_t>(poHolder->y());
+    o.dwWidth = static_cast<uint32_t>(poHolder->width());
+    o.dwHeight = static_cast<uint32_t>(poHolder->height());
+    o.dwWinState = static_cast<uint32_t>(windowState());
+    if (o.dwWinState == static_cast<uint32_t>(Qt::WindowMaximized)) {
+        o.dwX += 10;
+        o.dwY += 10;
+        o.dwWidth -= 100;
+        o.dwHeight -= 100;
     }
-    o.lSyncGroup = lSyncGroup;
+    o.lSyncGroupId = lSyncGroup;
     if (poScreen) {
         const QVX_BaseDisplayScreen *s = poScreen;
-        o.lPaletteIndex = s->lGetColorPaletteIndex();
+        o.dwActiveColorPalette = static_cast<uint32_t>(std::max(0, s->lGetColorPaletteIndex()));
         const QVX_DisplayColorPalettes &p = s->oGetColorPalettes();
-        o.dwPaletteCount = static_cast<uint32_t>(std::max(0, p.lPaletteCount));
-        for (int i = 0; i < static_cast<int>(o.dwPaletteCount); ++i) {
-            o.loBackground.append(s->getBackgroundColor(i));
-            o.loGrid.append(s->getGridColor(i));
-            o.loSmallGrid.append(s->getSmallGridColor(i));
-            o.loTriggerLine.append(s->getTrigLineColor(i));
-            o.loZeroLine.append(s->getZeroLineColor(i));
-            o.loCursorA.append(s->getCursorColor(CURSOR_A, i));
-            o.loCursorB.append(s->getCursorColor(CURSOR_B, i));
-            o.loXAxisText.append(s->getXAxisTextColor(i));
-            o.loYAxisText.append(s->getYAxisTextColor(i));
-            o.loTimestamp.append(s->getTimestampColor(i));
-            o.loCommentText.append(s->getCommentTextColor(i));
+        o.dwNrOfColorPalettes = static_cast<uint32_t>(std::max(0, p.lPaletteCount));
+        for (int i = 0; i < static_cast<int>(o.dwNrOfColorPalettes); ++i) {
+            o.voBackgroundColor.append(s->getBackgroundColor(i));
+            o.voGridColor.append(s->getGridColor(i));
+            o.voGridSmallColor.append(s->getSmallGridColor(i));
+            o.voTriggerlineColor.append(s->getTrigLineColor(i));
+            o.voZeroLineColor.append(s->getZeroLineColor(i));
+            o.voCursorAColor.append(s->getCursorColor(CURSOR_A, i));
+            o.voCursorBColor.append(s->getCursorColor(CURSOR_B, i));
+            o.voTextAxisXColor.append(s->getXAxisTextColor(i));
+            o.voTextAxisYColor.append(s->getYAxisTextColor(i));
+            o.voTimestampColor.append(s->getTimestampColor(i));
+            o.voCommentTextColor.append(s->getCommentTextColor(i));
         }
         o.lDataLineWidth = s->lGetDataLineWidth();
         o.lCursorLineWidth = s->lGetCursorLineWidth();
-        o.lChannelCommentStyle = s->lGetChannelCommentStyle();
-        o.lDisplayCommentStyle = s->lGetDisplayCommentStyle();
+        o.lChannelCommentPaintMode = s->lGetChannelCommentStyle();
+        o.lDisplayCommentPaintMode = s->lGetDisplayCommentStyle();
         o.lSampleDrawMode = s->lGetDrawMode();
         o.lCommentFontSize = s->lGetCommentFontSize();
         o.lCommentLineWidth = s->lGetCommentLineWidth();
         o.lAxisFontSize = s->lGetAxisFontSize();
-        o.bBookmarkMenuTornOff = s->bIsBookmarkMenuTornOff();
+        o.bTearOffZoomBookmarksMenu = s->bIsBookmarkMenuTornOff();
     }
-    o.lCursorAChannel = -1;
-    o.lCursorBChannel = -1;
+    o.lLockedCursorAChId = -1;
+    o.lLockedCursorBChId = -1;
     if (poChannels) {
         if (QVX_Channel *po = poChannels->getLockedChannel(CURSOR_A))
-            o.lCursorAChannel = po->lGetChID();
+            o.lLockedCursorAChId = po->lGetChID();
         if (QVX_Channel *po = poChannels->getLockedChannel(CURSOR_B))
-            o.lCursorBChannel = po->lGetChID();
+            o.lLockedCursorBChId = po->lGetChID();
     }
     // The picture only goes into projects that keep them; the kept copy of
     // a history display comes first.
     if (poProject && poProject->bIsOpen() && poProject->bStoreDisplayPictures() && poScreen)
-        o.oPicture = poScreen->oGetKeptPicture().isNull() ? poScreen->oGetDataPicture() : poScreen->oGetKeptPicture();
+        o.oHistoryPixmap = poScreen->oGetKeptPicture().isNull() ? poScreen->oGetDataPicture() : poScreen->oGetKeptPicture();
     o.bFloating = bFloating;
     if (bFloating) {
         const QWidget *poTop = window();
-        o.oFloatingRect = poTop->geometry();
-        o.bFloatingMaximised = poTop->windowState() == Qt::WindowMaximized;
+        o.oFloatingWindowGeometry = poTop->geometry();
+        o.bFloatingWindowMaximized = poTop->windowState() == Qt::WindowMaximized;
     }
     return o;
 }
@@ -556,41 +558,45 @@ QVX_DisplaySetup QVX_BaseDisplay::getDisplaySetup()
 void QVX_BaseDisplay::applyDisplaySetup(const QVX_DisplaySetup &o)
 {
     QWidget *poHolder = parentWidget() ? parentWidget() : this;
-    if (o.lWindowState != Qt::WindowMaximized)
-        poHolder->setGeometry(o.lX, o.lY, o.lWidth, o.lHeight);
-    setWindowState(static_cast<Qt::WindowStates>(o.lWindowState));
-    lSyncGroup = o.lSyncGroup;
+    if (o.dwWinState != static_cast<uint32_t>(Qt::WindowMaximized))
+        poHolder->setGeometry(static_cast<int>(o.dwX), static_cast<int>(o.dwY), static_cast<int>(o.dwWidth),
+                              static_cast<int>(o.dwHeight));
+    setWindowState(static_cast<Qt::WindowStates>(static_cast<int>(o.dwWinState)));
+    lSyncGroup = o.lSyncGroupId;
     updateTitle(o.sTitle);
     if (poScreen) {
         QVX_BaseDisplayScreen *s = poScreen;
         // A damaged record's palette count above any real one is refused;
         // the record's other fields still apply.
-        const bool bPalettes = o.dwPaletteCount <= kMaxPaletteCount;
-        const int lCount = bPalettes ? static_cast<int>(o.dwPaletteCount) : 0;
+        const bool bPalettes = o.dwNrOfColorPalettes <= kMaxPaletteCount;
+        const int lCount = bPalettes ? static_cast<int>(o.dwNrOfColorPalettes) : 0;
         if (bPalettes)
             s->setPaletteCount(lCount);
         auto at = [](const QVector<QColor> &lo, int i) { return i < lo.size() ? lo[i] : QColor(); };
         for (int i = 0; i < lCount; ++i) {
             // An entry missing from a list leaves that colour as it is.
-            if (at(o.loBackground, i).isValid()) s->setBackgroundColor(i, o.loBackground[i]);
-            if (at(o.loGrid, i).isValid()) s->setGridColor(i, o.loGrid[i]);
-            if (at(o.loSmallGrid, i).isValid()) s->setSmallGridColor(i, o.loSmallGrid[i]);
-            if (at(o.loTriggerLine, i).isValid()) s->setTrigLineColor(i, o.loTriggerLine[i]);
-            if (at(o.loZeroLine, i).isValid()) s->setZeroLineColor(i, o.loZeroLine[i]);
-            if (at(o.loCursorA, i).isValid()) s->setCursorColor(CURSOR_A, i, o.loCursorA[i]);
-            if (at(o.loCursorB, i).isValid()) s->setCursorColor(CURSOR_B, i, o.loCursorB[i]);
-            if (at(o.loXAxisText, i).isValid()) s->setXAxisTextColor(i, o.loXAxisText[i]);
-            if (at(o.loYAxisText, i).isValid()) s->setYAxisTextColor(i, o.loYAxisText[i]);
-            if (at(o.loTimestamp, i).isValid()) s->setTimestampColor(i, o.loTimestamp[i]);
-            if (at(o.loCommentText, i).isValid()) s->setCommentTextColor(i, o.loCommentText[i]);
+            if (at(o.voBackgroundColor, i).isValid()) s->setBackgroundColor(i, o.voBackgroundColor[i]);
+            if (at(o.voGridColor, i).isValid()) s->setGridColor(i, o.voGridColor[i]);
+            if (at(o.voGridSmallColor, i).isValid()) s->setSmallGridColor(i, o.voGridSmallColor[i]);
+            if (at(o.voTriggerlineColor, i).isValid()) s->setTrigLineColor(i, o.voTriggerlineColor[i]);
+            if (at(o.voZeroLineColor, i).isValid()) s->setZeroLineColor(i, o.voZeroLineColor[i]);
+            if (at(o.voCursorAColor, i).isValid()) s->setCursorColor(CURSOR_A, i, o.voCursorAColor[i]);
+            if (at(o.voCursorBColor, i).isValid()) s->setCursorColor(CURSOR_B, i, o.voCursorBColor[i]);
+            if (at(o.voTextAxisXColor, i).isValid()) s->setXAxisTextColor(i, o.voTextAxisXColor[i]);
+            if (at(o.voTextAxisYColor, i).isValid()) s->setYAxisTextColor(i, o.voTextAxisYColor[i]);
+            if (at(o.voTimestampColor, i).isValid()) s->setTimestampColor(i, o.voTimestampColor[i]);
+            if (at(o.voCommentTextColor, i).isValid()) s->setCommentTextColor(i, o.voCommentTextColor[i]);
         }
         if (lCount > 0)
-            s->selectColorPalette(qBound(0, o.lPaletteIndex, lCount - 1), true);
+            s->selectColorPalette(o.dwActiveColorPalette < static_cast<uint32_t>(lCount)
+                                      ? static_cast<int>(o.dwActiveColorPalette)
+                                      : lCount - 1,
+                                  true);
         if (o.lDataLineWidth > 0)
             s->setDataLineWidth(o.lDataLineWidth, true);
         if (o.lCursorLineWidth > 0)
             s->setCursorLineWidth(o.lCursorLineWidth, true);
-        s->vSetCommentStyles(o.lChannelCommentStyle, o.lDisplayCommentStyle);
+        s->vSetCommentStyles(o.lChannelCommentPaintMode, o.lDisplayCommentPaintMode);
         s->setDrawMode(o.lSampleDrawMode);
         if (o.lCommentFontSize > 0)
             s->setCommentFontSize(o.lCommentFontSize);
@@ -598,10 +604,10 @@ void QVX_BaseDisplay::applyDisplaySetup(const QVX_DisplaySetup &o)
             s->setCommentLineWidth(o.lCommentLineWidth, true);
         if (o.lAxisFontSize > 0)
             s->setAxisFontSize(o.lAxisFontSize);
-        s->setBackgroundPicture(o.oPicture);
+        s->setBackgroundPicture(o.oHistoryPixmap);
     }
     if (o.bFloating)
         Q_EMIT sigDisplayFloating(true);
     if (poScreen)
-        poScreen->setBookmarkMenuTornOff(o.bBookmarkMenuTornOff);
+        poScreen->setBookmarkMenuTornOff(o.bTearOffZoomBookmarksMenu);
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_digchdatasearchthread.h"
 
-#include <QMutexLocker>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -11,6 +10,7 @@
 #include "qvx_file.h"
 #include "qvx_filedichannel.h"
 #include "qvx_settings.h"
+#include "qvx_tsanannotate.h"
 
 namespace {
 
@@ -61,13 +61,15 @@ QVX_DigChDataSearchThread::QVX_DigChDataSearchThread(QVX_DigitalBus* poBus, DigC
 QVX_DigChDataSearchThread::~QVX_DigChDataSearchThread()
 {
     wait();
+    // QThread::wait orders the end of run() before this point.
+    QVX_HAPPENS_AFTER(this);
 }
 
 void QVX_DigChDataSearchThread::initSearchResult(DigChSearchResultMap* poMap, int32_t lChId)
 {
     if (!poMap)
         return;
-    QMutexLocker oLock(&poMap->oMutex);
+    QVX_MutexLocker oLock(&poMap->oMutex);
     if (!poMap->oResults.contains(lChId))
         poMap->oResults.insert(lChId, DigChSearchResult());
 }
@@ -77,7 +79,7 @@ void QVX_DigChDataSearchThread::setSearchResult(DigChSearchResultMap* poMap, int
 {
     if (!poMap)
         return;
-    QMutexLocker oLock(&poMap->oMutex);
+    QVX_MutexLocker oLock(&poMap->oMutex);
     DigChSearchResult& ro = poMap->oResults[lChId];
     ro.lLevel = lCode;
     ro.dTime = dTime;
@@ -88,7 +90,7 @@ void QVX_DigChDataSearchThread::setSearchResultEnd(DigChSearchResultMap* poMap, 
 {
     if (!poMap)
         return;
-    QMutexLocker oLock(&poMap->oMutex);
+    QVX_MutexLocker oLock(&poMap->oMutex);
     DigChSearchResult& ro = poMap->oResults[lChId];
     ro.lEndCode = lCode;
     ro.dEndTime = dTime;
@@ -98,7 +100,7 @@ double QVX_DigChDataSearchThread::getSearchResultTime(const DigChSearchResultMap
 {
     if (!poMap)
         return 0.0;
-    QMutexLocker oLock(&poMap->oMutex);
+    QVX_MutexLocker oLock(&poMap->oMutex);
     return poMap->oResults.value(lChId).dTime;
 }
 
@@ -106,7 +108,7 @@ int32_t QVX_DigChDataSearchThread::getSearchResultLevel(const DigChSearchResultM
 {
     if (!poMap)
         return 0;
-    QMutexLocker oLock(&poMap->oMutex);
+    QVX_MutexLocker oLock(&poMap->oMutex);
     return poMap->oResults.value(lChId).lLevel;
 }
 
@@ -114,7 +116,7 @@ double QVX_DigChDataSearchThread::getSearchResultEndTime(const DigChSearchResult
 {
     if (!poMap)
         return 0.0;
-    QMutexLocker oLock(&poMap->oMutex);
+    QVX_MutexLocker oLock(&poMap->oMutex);
     return poMap->oResults.value(lChId).dEndTime;
 }
 
@@ -134,6 +136,12 @@ double QVX_DigChDataSearchThread::dSampleTime(const QVX_FileDIChannel* poRef, in
 
 void QVX_DigChDataSearchThread::run()
 {
+    // Whoever waits for the thread sees everything the search wrote.
+    struct EndMark
+    {
+        const void* p;
+        ~EndMark() { QVX_HAPPENS_BEFORE(p); }
+    } oEnd{this};
     if (!m_poResults)
         return;
     const int32_t lType = m_stSearch.lSearchType;

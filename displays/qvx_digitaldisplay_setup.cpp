@@ -22,12 +22,12 @@ QVX_DigitalDisplaySetup QVX_DigitalDisplay::getDisplaySetup()
     o.dZoomMinX = a.dXMin;
     o.dZoomMaxX = a.dXMax;
     o.lZoomNumXTicks = a.lXDiv;
-    o.lsChannelNames = m_poPanel->getChannelNames();
+    o.oChNamesList = m_poPanel->getChannelNames();
     o.bShowChannels = !m_poPanel->isHidden();
     o.bShowProgressBar = !poProgressBar->isHidden();
     o.bShowGrid = c->bShowGrid;
     o.bShowTrigLine = c->bShowTrigLine;
-    o.bShowTimestamps = c->bShowTimestamps;
+    o.bShowTimestamp = c->bShowTimestamps;
     o.bShowSegmentBorders = c->bShowSegmentBorders;
     o.bCursorMode = c->bCursorMode;
     o.bHistoryMode = c->bHistoryMode;
@@ -78,7 +78,7 @@ void QVX_DigitalDisplay::applyDisplaySetup(const QVX_DigitalDisplaySetup& o, boo
         po->setChecked(o.bShowProgressBar);
     slShowGrid(lDisplayId, o.bShowGrid);
     slShowTrigLine(lDisplayId, o.bShowTrigLine);
-    slShowTimestamp(lDisplayId, o.bShowTimestamps);
+    slShowTimestamp(lDisplayId, o.bShowTimestamp);
     slShowSegmentBorders(lDisplayId, o.bShowSegmentBorders);
     slSetHistoryMode(lDisplayId, o.bHistoryMode);
     slSetCursorMode(lDisplayId, o.bCursorMode);

@@ -51,7 +51,8 @@ enum SCREEN_CTXMENU_COMMAND {
 Q_DECLARE_METATYPE(SCREEN_CTXMENU_COMMAND)
 
 // The two cursors of a display.
-enum DISPLAY_CURSOR { CURSOR_A = 0, CURSOR_B = 1 };
+// Fixed to int: -1 is announced when no cursor is active.
+enum DISPLAY_CURSOR : int { CURSOR_A = 0, CURSOR_B = 1 };
 Q_DECLARE_METATYPE(DISPLAY_CURSOR)
 
 // An axis of a display screen.

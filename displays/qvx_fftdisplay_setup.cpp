@@ -19,13 +19,13 @@ QVX_FFTDisplaySetup QVX_FFTDisplay::getDisplaySetup()
     QVX_FFTDisplayScreen* s = poGetScreen();
     QVX_FFTDisplayControl* c = poGetControl();
     const QVX_DisplaySettings a = *c->getCurrentZoomEntry();
-    o.dXMin = a.dXMin;
-    o.dXMax = a.dXMax;
-    o.lXDiv = a.lXDiv;
-    o.dYMin = a.dYMin;
-    o.dYMax = a.dYMax;
-    o.lYDiv = a.lYDiv;
-    o.lsChannelNames = poChannels->getChannelNames();
+    o.dZoomMinX = a.dXMin;
+    o.dZoomMaxX = a.dXMax;
+    o.lZoomNumXTicks = a.lXDiv;
+    o.dZoomMinY = a.dYMin;
+    o.dZoomMaxY = a.dYMax;
+    o.lZoomNumYTicks = a.lYDiv;
+    o.oChNamesList = poChannels->getChannelNames();
     o.bShowChannels = !poChannels->isHidden();
     o.bShowProgressBar = !poProgressBar->isHidden();
     o.bShowGrid = c->bShowGrid;
@@ -35,18 +35,18 @@ QVX_FFTDisplaySetup QVX_FFTDisplay::getDisplaySetup()
     o.bShowZoomBookmarks = c->bShowZoomBookmarks;
     o.bShowComments = c->bShowComments;
     o.bDimBackgroundChannels = s->bGetDimBackgroundChannels();
-    o.bYScaleHidden = c->bYScaleHidden;
+    o.bHideYScale = c->bYScaleHidden;
     o.lZoomRectMode = c->lZoomRectMode;
     const QPointF oA = s->oGetCursorValuePos(CURSOR_A);
     const QPointF oB = s->oGetCursorValuePos(CURSOR_B);
-    o.dCursorAX = oA.x();
-    o.dCursorAY = oA.y();
-    o.dCursorBX = oB.x();
-    o.dCursorBY = oB.y();
+    o.dCursorAPosX = oA.x();
+    o.dCursorAPosY = oA.y();
+    o.dCursorBPosX = oB.x();
+    o.dCursorBPosY = oB.y();
     o.oZoomBookmarks = s->abyGetZoomBookmarks();
     o.oDisplayComments = s->abyGetDisplayComments();
-    o.oChannelCommentBoxes = s->abyGetCommentBoxes();
-    o.bFFTFlag = c->bGetLogXAxis();
+    o.oChannelComments = s->abyGetCommentBoxes();
+    o.bLogXAxis = c->bGetLogXAxis();
     return o;
 }
 
@@ -56,15 +56,15 @@ void QVX_FFTDisplay::applyDisplaySetup(const QVX_FFTDisplaySetup& o, bool bValid
     QVX_FFTDisplayScreen* s = poGetScreen();
     QVX_FFTDisplayControl* c = poGetControl();
     // The axis first: a logarithmic axis never takes a negative x minimum.
-    c->setLogXAxis(o.bFFTFlag);
-    if (o.lXDiv != 0 && o.lYDiv != 0) {
+    c->setLogXAxis(o.bLogXAxis);
+    if (o.lZoomNumXTicks != 0 && o.lZoomNumYTicks != 0) {
         QVX_DisplaySettings a;
-        a.dXMin = o.dXMin;
-        a.dXMax = o.dXMax;
-        a.lXDiv = o.lXDiv;
-        a.dYMin = o.dYMin;
-        a.dYMax = o.dYMax;
-        a.lYDiv = o.lYDiv;
+        a.dXMin = o.dZoomMinX;
+        a.dXMax = o.dZoomMaxX;
+        a.lXDiv = o.lZoomNumXTicks;
+        a.dYMin = o.dZoomMinY;
+        a.dYMax = o.dZoomMaxY;
+        a.lYDiv = o.lZoomNumYTicks;
         c->setDispSettingType(DISP_SETTING_KEEP);
         c->applyDisplaySettings(&a, bValidateArea);
         c->bScrollBarsDirty = true;
@@ -84,7 +84,7 @@ void QVX_FFTDisplay::applyDisplaySetup(const QVX_FFTDisplaySetup& o, bool bValid
     slShowZoomBookmarks(lDisplayId, o.bShowZoomBookmarks);
     slShowComments(lDisplayId, o.bShowComments);
     slSetZoomRectMode(lDisplayId, o.lZoomRectMode);
-    slSetYScaleHidden(lDisplayId, o.bYScaleHidden);
+    slSetYScaleHidden(lDisplayId, o.bHideYScale);
     // The zoom-by-scale mode is restored as well: a record that keeps it and
     // then drops it would change the display on every reload.
     slSetZoomScaleMode(lDisplayId, o.bZoomScaleMode);
@@ -93,19 +93,19 @@ void QVX_FFTDisplay::applyDisplaySetup(const QVX_FFTDisplaySetup& o, bool bValid
         qWarning("%s: the zoom bookmarks of the setup are damaged and were not restored", qPrintable(sGetTitle()));
     if (!s->bAddDisplayComments(o.oDisplayComments))
         qWarning("%s: the display comments of the setup are damaged and were not restored", qPrintable(sGetTitle()));
-    if (!s->bAddCommentBoxes(o.oChannelCommentBoxes))
+    if (!s->bAddCommentBoxes(o.oChannelComments))
         qWarning("%s: the comment box places of the setup are damaged and were not restored",
                  qPrintable(sGetTitle()));
     s->applyColorPalette(s->lGetColorPaletteIndex(), true);
     s->refresh();
     if (c->bBusy) {
         c->oCursorA.bPending = true;
-        c->oCursorA.dPendingX = o.dCursorAX;
+        c->oCursorA.dPendingX = o.dCursorAPosX;
         c->oCursorB.bPending = true;
-        c->oCursorB.dPendingX = o.dCursorBX;
+        c->oCursorB.dPendingX = o.dCursorBPosX;
         c->bRescalePending = true;
     } else {
-        s->setCursorValue(CURSOR_A, o.dCursorAX, o.dCursorAY);
-        s->setCursorValue(CURSOR_B, o.dCursorBX, o.dCursorBY);
+        s->setCursorValue(CURSOR_A, o.dCursorAPosX, o.dCursorAPosY);
+        s->setCursorValue(CURSOR_B, o.dCursorBPosX, o.dCursorBPosY);
     }
 }

@@ -1,22 +1,127 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_histogramdisplay.h"
 
+#include <QBoxLayout>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QScrollBar>
+
+#include "qvx_analogdisplaychannels.h"
 #include "qvx_channel.h"
-#include "displaychannelnames.h"
-#include "displayviewswitches.h"
 #include "qvx_datarequestsettings.h"
+#include "qvx_devaichannel.h"
+#include "qvx_fileaichannel.h"
 #include "qvx_filechannel.h"
 #include "qvx_histogramdisplaycontrol.h"
 #include "qvx_histogramdisplayscreen.h"
+#include "qvx_histogramdisplaythread.h"
+#include "qvx_settings.h"
 
-QVX_HistogramDisplay::QVX_HistogramDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationData* poCalc, QWidget* poParent,
-                                           Qt::WindowFlags oFlags)
+namespace {
+constexpr int kRefHeight = 2000;
+constexpr int kRefWidth = 4000;
+constexpr unsigned long kStopWaitMs = 2000;
+constexpr uint kModuleHistogramDisplay = 0x2200000d;
+// The result kind of a histogram's count channel.
+constexpr int kHistogramKind = 2;
+// Label kind of the channel panel: histogram labels.
+constexpr int kHistogramLabels = 2;
+constexpr int kToolBarTabMode = 15;
+}  // namespace
+
+QVX_HistogramDisplay::QVX_HistogramDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationData* poCalc,
+                                           QWidget* poParent, Qt::WindowFlags oFlags)
     : QVX_BaseDisplay(lNumber, tr("Histogram Display"), poSet, poCalc, poParent, oFlags)
 {
-    auto* poPlot = new QVX_HistogramDisplayScreen(poDataRequest, this);
-    m_poControl = new QVX_HistogramDisplayControl(lNumber, poSet, poDataRequest, poCalc, this);
-    vPlaceParts(poPlot, m_poControl);
-    connect(m_poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, [this] { Q_EMIT sigUpdateHistToolBar(this); });
+    vlAcceptedChTypes << 4 << 64;
+    sHelpDocument = QStringLiteral("histogramdisplay.html");
+
+    auto* poMain = new QVBoxLayout(this);
+    poMain->setSpacing(5);
+    poMain->setContentsMargins(0, 0, 0, 0);
+    auto* poRow1 = new QHBoxLayout();
+    auto* poRow2 = new QHBoxLayout();
+    auto* poRow3 = new QHBoxLayout();
+    auto* poRow4 = new QHBoxLayout();
+    for (QHBoxLayout* po : {poRow1, poRow2, poRow3, poRow4}) {
+        po->setContentsMargins(0, 0, 0, 0);
+        po->setSpacing(5);
+        poMain->addLayout(po);
+    }
+
+    poChannels = new QVX_AnalogDisplayChannels(poDataRequest, this, lNumber, kHistogramLabels);
+    poScrollBarCh = new QScrollBar(Qt::Vertical, this);
+    poScrollBarCh->setFixedSize(12, 75);
+    poScrollBarCh->hide();
+    poRow1->addWidget(poChannels);
+    poRow1->addWidget(poScrollBarCh);
+
+    poProgressBar = new QProgressBar(this);
+    poProgressBar->setFixedHeight(10);
+    poProgressBar->setTextVisible(true);
+    poRow2->addWidget(poProgressBar);
+
+    auto* poPlot = new QVX_HistogramDisplayScreen(kRefHeight, kRefWidth, poDataRequest, this);
+    poScreen = poPlot;
+    poRow3->addWidget(poPlot, 1);
+    poRow3->addWidget(poScrollBarY);
+    poMain->setStretchFactor(poRow3, 1);
+    poRow4->addWidget(poScrollBarX);
+    poRow4->addWidget(poScrollCorner);
+
+    auto* poWorker = new QVX_HistogramDisplayThread(kRefHeight, kRefWidth, poSet, poDataRequest, lNumber + 1, 0);
+    poThread = poWorker;
+    if (poSet)
+        poWorker->vSetEngine(static_cast<QVXE_HANDLE>(poSet->poGetEngine()));
+    auto* poCtl = new QVX_HistogramDisplayControl(lNumber, kRefHeight, kRefWidth, poSet, poDataRequest, poCalc, poPlot,
+                                                  poWorker, this);
+    poControl = poCtl;
+    updateScreenMenuStates();
+    poPlot->setMenuActionVisible(SCREEN_CMD_TAB_MODE, poCtl->bAvailTabMode);
+    connectParts();
+    connect(poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, &QVX_HistogramDisplay::slUpdateToolBar);
+}
+
+QVX_HistogramDisplay::~QVX_HistogramDisplay()
+{
+    vStopWorker();
+    if (poThread) {
+        if (!poThread->isRunning()) {
+            delete poThread;
+        } else {
+            qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
+                     qPrintable(sTitle), kStopWaitMs);
+            poOwnedRequest = nullptr;
+        }
+        poThread = nullptr;
+    }
+    if (poControl)
+        poControl->poThread = nullptr;
+}
+
+void QVX_HistogramDisplay::vStopWorker()
+{
+    if (poControl)
+        poControl->abortUpdate(false);
+    if (poThread && poThread->isRunning()) {
+        poThread->m_bAbort = true;
+        poThread->stopWork();
+        poThread->quitThread();
+        poThread->wait(kStopWaitMs);
+    }
+}
+
+QVX_HistogramDisplayControl* QVX_HistogramDisplay::poGetControl() const
+{
+    return static_cast<QVX_HistogramDisplayControl*>(poControl);
+}
+QVX_HistogramDisplayScreen* QVX_HistogramDisplay::poGetScreen() const
+{
+    return static_cast<QVX_HistogramDisplayScreen*>(poScreen);
+}
+QVX_HistogramDisplayThread* QVX_HistogramDisplay::poGetThread() const
+{
+    return static_cast<QVX_HistogramDisplayThread*>(poThread);
 }
 
 QString QVX_HistogramDisplay::getDisplayIcon() const
@@ -33,28 +138,76 @@ bool QVX_HistogramDisplay::acceptsChannel(QVX_Channel* poChannel)
 {
     if (!poChannel)
         return false;
-    QVX_FileChannel* poFile = poChannel->poGetFileChannel();
-    return poFile && poFile->lGetXAxisType() == 2;
+    if (QVX_FileChannel* poFile = poChannel->poGetFileChannel())
+        return poFile->lGetXAxisType() == kHistogramKind;
+    return !poChannel->poToDeviceChannel();
 }
 
-QVX_HistogramDisplaySetup QVX_HistogramDisplay::getDisplaySetup()
+bool QVX_HistogramDisplay::canShowChannel(QVX_Channel* poChannel)
 {
-    QVX_HistogramDisplaySetup oSetup;
-    static_cast<QVX_DisplaySetup&>(oSetup) = QVX_BaseDisplay::getDisplaySetup();
-    oSetup.lsChannelNames = lsRequestedChannelNames(poDataRequest);
-    vStoreViewSwitches(*m_poControl, oSetup);
-    return oSetup;
+    if (!poChannel)
+        return false;
+    if (poChannel->dwGetType() == QVX_Channel::kTypeDevAI) {
+        QVX_DevAIChannel* poCard = poChannel->poToDevAIChannel();
+        if (!poCard || !poCard->bIsEnabled())
+            return false;
+    }
+    if (QVX_FileChannel* poFile = poChannel->poGetFileAIChannel())
+        return poFile->lGetXAxisType() == kHistogramKind;
+    return poChannel->dwGetType() == QVX_Channel::kTypeDevAI;
 }
 
-void QVX_HistogramDisplay::applyDisplaySetup(const QVX_HistogramDisplaySetup& oSetup, bool bValidateArea)
+bool QVX_HistogramDisplay::acceptsAnalogMime(const QMimeData* poMime)
 {
-    Q_UNUSED(bValidateArea)
-    vApplyViewSwitches(oSetup, *m_poControl);
-    QVX_BaseDisplay::applyDisplaySetup(oSetup);
+    return poMime &&
+           (poMime->hasFormat(QStringLiteral("histogramchannel")) || poMime->hasFormat(QStringLiteral("mixedchannel")));
+}
+
+bool QVX_HistogramDisplay::acceptsDigitalMime(const QMimeData* poMime)
+{
+    return poMime &&
+           (poMime->hasFormat(QStringLiteral("analogchannel")) || poMime->hasFormat(QStringLiteral("mixedchannel")));
+}
+
+QString QVX_HistogramDisplay::getConvertActionText() { return QStringLiteral("Histogram"); }
+
+void QVX_HistogramDisplay::processToolBarCommand(int lCommand)
+{
+    if (lCommand == kToolBarTabMode) {
+        if (QVX_HistogramDisplayControl* c = poGetControl())
+            c->setTabMode(!c->bTabMode);
+        return;
+    }
+    QVX_BaseDisplay::processToolBarCommand(lCommand);
+}
+
+void QVX_HistogramDisplay::vReadConversionSetting()
+{
+    bConvertUnsupportedChannels = poSettings && poSettings->m_bDisplayChannelConversion;
+}
+
+void QVX_HistogramDisplay::dragEnterEvent(QDragEnterEvent* poEvent)
+{
+    vReadConversionSetting();
+    QVX_BaseDisplay::dragEnterEvent(poEvent);
+}
+
+void QVX_HistogramDisplay::dropEvent(QDropEvent* poEvent)
+{
+    vReadConversionSetting();
+    QVX_BaseDisplay::dropEvent(poEvent);
 }
 
 void QVX_HistogramDisplay::slSetTabMode(int lDispId, bool bState)
 {
-    if (lDispId == lDisplayId && m_poControl)
-        m_poControl->bTabMode = bState;
+    if (lDispId == lDisplayId)
+        if (QVX_HistogramDisplayControl* c = poGetControl())
+            c->setTabMode(bState);
+}
+
+void QVX_HistogramDisplay::slUpdateToolBar() { Q_EMIT sigUpdateHistToolBar(this); }
+
+void QVX_HistogramDisplay::slErrorOccurred(uint dwErrorCode)
+{
+    Q_EMIT sigErrorOccurred(dwErrorCode, kModuleHistogramDisplay);
 }

@@ -1,31 +1,59 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPointF>
+#include <QString>
+
 #include "qvx_basedisplaycontrol.h"
 
-// Controller of the histogram display: the zoom history, the tool-bar state the
-// main window reads, and the tools this display type offers. It has no data
-// pass of its own yet, so it collects no file channels. GUI thread only.
+class QVX_HistogramDisplayScreen;
+class QVX_HistogramDisplayThread;
+
+// Controller of the histogram display: the framework's zoom history and
+// update requests, the tab mode (bars), Y zooming that never goes below a
+// quantity of 0, and the cursor and view reports to the calculation data.
+// A new display asks for a best-fit area first. GUI thread only.
 class QVX_HistogramDisplayControl : public QVX_BaseDisplayControl
 {
     Q_OBJECT
 
 public:
-    // poSettings, poDataRequest and poCalcData are not owned; each may be null.
-    QVX_HistogramDisplayControl(int lDisplayId, QVX_Settings* poSettings, QVX_DataRequestSettings* poDataRequest,
-                                QVX_CalculationData* poCalcData, QObject* poParent)
-        : QVX_BaseDisplayControl(lDisplayId, 2000, 4000, poSettings, poDataRequest, poCalcData, poParent)
-    {
-        bAvailTrigLine = false;
-        bAvailTrigLevels = false;
-        bAvailTimestamps = false;
-        bAvailSpreadY = false;
-        bAvailJumpToTrigger = false;
-    }
+    // Screen and thread are the frame's (not owned, may be null in tests);
+    // the controller is a Qt child of poParent.
+    QVX_HistogramDisplayControl(int lDisplayId, int lGridHeight, int lGridWidth, QVX_Settings* poSettings,
+                                QVX_DataRequestSettings* poDataRequest, QVX_CalculationData* poCalcData,
+                                QVX_HistogramDisplayScreen* poScreen, QVX_HistogramDisplayThread* poThread,
+                                QObject* poParent);
+    ~QVX_HistogramDisplayControl() override;
 
-    void collectFileChannels(std::vector<QVX_FileChannel*>* pvpoChannels) override { Q_UNUSED(pvpoChannels) }
+    // Passes a new state to the screen and announces it with
+    // sigUpdateToolBar; the current state again does nothing.
+    void setTabMode(bool bOn);
 
-    // Tab mode of the histogram bars: offered, and on.
+    void areaChanged() override;
+    void collectFileChannels(std::vector<QVX_FileChannel*>* pvpoChannels) override;
+
+    // The zoom of slZoomInY / slZoomOutY on an area: the Y range halved or
+    // doubled about its centre, a negative minimum moved to 0, then rounded
+    // to a 1/2/5 step. False (area unchanged) when nothing valid is left.
+    static bool bZoomY(QVX_DisplaySettings& oArea, bool bIn);
+
+    // The tab-mode menu entry is offered; the main window reads both.
     bool bAvailTabMode = true;
+    // Read-only outside: setTabMode changes it.
     bool bTabMode = false;
+
+public Q_SLOTS:
+    void slZoomInY() override;
+    void slZoomOutY() override;
+    void slCommandFromScreen(SCREEN_CTXMENU_COMMAND eCmd, bool bValue) override;
+    void slCommandFromScreen(SCREEN_CTXMENU_COMMAND eCmd) override;
+
+protected Q_SLOTS:
+    void slSetCursor(DISPLAY_CURSOR eCursor, QPointF* poCurA, QPointF* poCurA_raw = nullptr) override;
+    void slSetCursor(DISPLAY_CURSOR eCursor, QPointF* poCurA, QPointF* poCurA_raw, QString rsUnit,
+                     QPointF* poCurA_custom, QString rsTimeUnit) override;
+
+private:
+    void vZoomY(bool bIn);
 };

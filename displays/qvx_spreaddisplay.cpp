@@ -43,7 +43,7 @@ QVX_SpreadDisplaySetup QVX_SpreadDisplay::getDisplaySetup()
 {
     QVX_SpreadDisplaySetup oSetup;
     static_cast<QVX_DisplaySetup&>(oSetup) = QVX_BaseDisplay::getDisplaySetup();
-    oSetup.lsChannelNames = lsRequestedChannelNames(poDataRequest);
+    oSetup.oChNamesList = lsRequestedChannelNames(poDataRequest);
     vStoreViewSwitches(*m_poControl, oSetup);
     return oSetup;
 }

@@ -43,8 +43,9 @@ QVX_XYDisplaySetup QVX_XYDisplay::getDisplaySetup()
 {
     QVX_XYDisplaySetup oSetup;
     static_cast<QVX_DisplaySetup&>(oSetup) = QVX_BaseDisplay::getDisplaySetup();
-    oSetup.lsChannelNames = lsRequestedChannelNames(poDataRequest);
+    oSetup.oChNamesList = lsRequestedChannelNames(poDataRequest);
     vStoreViewSwitches(*m_poControl, oSetup);
+    oSetup.bHideYScale = m_poControl->bYScaleHidden;
     return oSetup;
 }
 
@@ -52,6 +53,7 @@ void QVX_XYDisplay::applyDisplaySetup(const QVX_XYDisplaySetup& oSetup, bool bVa
 {
     Q_UNUSED(bValidateArea)
     vApplyViewSwitches(oSetup, *m_poControl);
+    m_poControl->bYScaleHidden = oSetup.bHideYScale;
     QVX_BaseDisplay::applyDisplaySetup(oSetup);
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_interface.h"
+#include "qvxe_interface.h"
 
 #include "qvx_interfacecontrol.h"
 #include "qvx_interfaceread.h"
@@ -140,3 +141,27 @@ uint32_t QVX_Interface::readCalibrationStatus(QVX_Device* poDevice, bool& rbRunn
 }
 
 void QVX_Interface::slHwSettingsChanged() { m_poControl->slHwSettingsChanged(); }
+
+bool QVX_Interface::bDriverSetupHasSection(const QString& sSection, bool bCreate)
+{
+    return QVXDrv_bDriverSetupHasSection(sSection.toLatin1().constData(), bCreate);
+}
+
+bool QVX_Interface::bDriverSetupRemoveSection(const QString& sSection)
+{
+    return QVXDrv_bDriverSetupRemoveSection(sSection.toLatin1().constData());
+}
+
+bool QVX_Interface::bDriverSetupReadInt(const QString& sSection, const QString& sKey, uint32_t& rdwValue,
+                                        uint32_t dwDefault, bool bCreate)
+{
+    return QVXDrv_bDriverSetupReadInt(sSection.toLatin1().constData(), sKey.toLatin1().constData(), &rdwValue,
+                                      dwDefault, bCreate);
+}
+
+bool QVX_Interface::bDriverSetupWriteInt(const QString& sSection, const QString& sKey, uint32_t dwValue,
+                                         bool bCreate)
+{
+    return QVXDrv_bDriverSetupWriteInt(sSection.toLatin1().constData(), sKey.toLatin1().constData(), dwValue,
+                                       bCreate);
+}

@@ -110,6 +110,19 @@ public:
     uint32_t abortCalibration(QVX_Device* poDevice);
     uint32_t readCalibrationStatus(QVX_Device* poDevice, bool& rbRunning, uint32_t& rdwProgress, QString& rsText);
 
+    // The driver setup file, the card driver's configuration that it reads
+    // when the hardware is initialised, through the engine's one reader and
+    // writer of it: an edit replaces the file whole, a failed one leaves it
+    // as it was and answers false; an unreadable file answers false to
+    // everything. A missing key reads 0. No engine needed; names and keys
+    // are Latin-1.
+    static bool bDriverSetupHasSection(const QString& sSection, bool bCreate);
+    static bool bDriverSetupRemoveSection(const QString& sSection);
+    static bool bDriverSetupReadInt(const QString& sSection, const QString& sKey, uint32_t& rdwValue,
+                                    uint32_t dwDefault, bool bCreate);
+    static bool bDriverSetupWriteInt(const QString& sSection, const QString& sKey, uint32_t dwValue,
+                                     bool bCreate);
+
 public Q_SLOTS:
     // Resets the status thread's loop counter (the setup changed).
     void slHwSettingsChanged();

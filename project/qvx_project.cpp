@@ -144,10 +144,6 @@ void QVX_Project::vCloseAllProjectData()
     Q_EMIT sigProjectOpen(false);
 }
 
-void QVX_Project::vRemoveTemporaryDemoCards()
-{
-}
-
 QVector<uint32_t> QVX_Project::oGetProjectDeviceSerials(const QString& sProjectFile) const
 {
     Q_UNUSED(sProjectFile)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "projectcard.h"
 #include "projectdata.h"
 
 #include <QColor>
@@ -18,6 +19,7 @@
 class QSettings;
 class QTimer;
 class QVX_Control;
+class QVX_Device;
 class QVX_MainWindow;
 class QVX_ProjectJobs;
 class QVX_Settings;
@@ -94,9 +96,37 @@ public:
     // project replaced come back. Emits sigProjectOpen(false). The current
     // record keeps its project path (a restart reads it).
     void vCloseAllProjectData();
-    // Removes the demo cards that an open with demo cards added; such an
-    // open does not exist yet, so there is nothing to remove.
+    // --- Recorded cards (the cards a project was made with) ---
+    // True when the installed card can serve the recorded one. With bLegacy
+    // a recorded card of the legacy series 0 to 2 is taken as series 3 and
+    // keeps that type. bExact asks for equal feature bits, otherwise the
+    // installed card must have every recorded one; the installed memory
+    // must not be smaller. The first misfit, when psText is given, replaces
+    // *psText with the user's explanation. GUI thread.
+    static bool bCompareCard(const QVX_Device& oInstalled, ProjectCard& roRecorded, bool bExact, bool bLegacy,
+                             QString* psText = nullptr);
+    // One temporary demo card per recorded card in the driver setup file,
+    // in the lowest free sections "Demo Card # 01" to "# 99" (no free one:
+    // the card is skipped), all of one demo sync group; only the recorded
+    // numbers are written. Legacy series become series 3 in the list. When
+    // the file cannot be written nothing more is written; a card half
+    // written is removed again. GUI thread.
+    static void vConfigureDemoCards(QList<ProjectCard>& roCards);
+    // Removes every demo-card section that vConfigureDemoCards wrote (key
+    // "QVXTemp" = 1), whatever lies between them; the user's own demo cards
+    // stay. The main window calls it when it closes without a restart.
     void vRemoveTemporaryDemoCards();
+    // Reads the recorded cards of the open project file (at most 256) and
+    // matches them with the cards in use, a second time with the legacy
+    // conversion when a legacy card did not fit. True when all are served:
+    // roCards is then empty; otherwise it holds every record, each with the
+    // text of its last failed comparison or an empty text.
+    bool bReadDevices(QSettings& oFile, QList<ProjectCard>& roCards);
+    // Matches the records with the cards in use: true when every record
+    // fits a card exactly (a matched demo card takes the recorded
+    // waveform). Texts for the records left come from a second, lenient
+    // pass with the cards left; that pass does not change the result.
+    bool bMatchDevices(QList<ProjectCard>& roCards, bool bLegacy);
     // Serial numbers of the cards a project file names; empty until project
     // files are read.
     QVector<uint32_t> oGetProjectDeviceSerials(const QString& sProjectFile) const;

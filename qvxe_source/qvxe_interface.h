@@ -4,7 +4,8 @@
 // but QVXEng_Start, QVXEng_Stop and QVXEng_GetErrorText takes the engine
 // handle first and returns a 32-bit result code (0 is success, texts from
 // QVXEng_GetErrorText). Result codes each mean one thing and are never
-// reused or renumbered.
+// reused or renumbered. The driver setup file calls (QVXDrv_*) need no
+// engine and answer true or false instead.
 //
 // Threads: the caller serialises calls on one engine; data calls may come
 // from several threads when the caller holds its own data mutex.
@@ -113,6 +114,31 @@ uint32_t QVXHW_dwGetParam_d64(QVXE_HANDLE hEngine, const uint32_t* pdwMask, uint
                               double* pdValues, uint32_t* pdwRawResult);
 // State 11. Hands the program title to the driver.
 uint32_t QVXHW_dwSetDriverText(QVXE_HANDLE hEngine, const char* pszText);
+
+// ---- driver setup file ----
+// The configuration file the card driver reads at its start (demo cards,
+// remote cards): "krvm_drv.conf" in the folder ".krvm_drv" of HOME. Every
+// call reads the whole file and an edit replaces it whole (a new file
+// renamed over the old one), so a failed write leaves the file as it was
+// and answers false. A file that can be neither read nor created answers
+// false to every call. Names, keys and values holding a line break are
+// refused. Any thread; no engine handle.
+
+// True when the section exists, or was appended because bCreate is set.
+bool QVXDrv_bDriverSetupHasSection(const char* pszSection, bool bCreate);
+// Removes the section with all its lines; the next section moves up. True
+// when the section existed and the file was written.
+bool QVXDrv_bDriverSetupRemoveSection(const char* pszSection);
+// Reads an integer key of the section into *pdwValue. A missing key gives
+// 0 and false unless bCreate is set: then it is added with dwDefault,
+// which is read. False also when the section does not exist.
+bool QVXDrv_bDriverSetupReadInt(const char* pszSection, const char* pszKey, uint32_t* pdwValue,
+                                uint32_t dwDefault, bool bCreate);
+// Writes key + " = " + dwValue (unsigned decimal) into the section: an
+// existing line of the key is replaced, a missing one appended at the end
+// of the section only with bCreate. False when the section is missing.
+bool QVXDrv_bDriverSetupWriteInt(const char* pszSection, const char* pszKey, uint32_t dwValue,
+                                 bool bCreate);
 
 // ---- files ----
 // Data files are opened by type and held by handle; a handle stays valid

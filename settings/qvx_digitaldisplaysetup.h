@@ -3,17 +3,20 @@
 
 #include <QByteArray>
 #include <QStringList>
-#include <QVector>
 
 #include "qvx_displaysetup.h"
 
 // The setup record of a digital display: the common part followed by the
-// digital part. A value type: copies are deep; vClear makes it an empty
-// record again.
+// digital part. The y axis of a digital display is not part of its setup.
+// A value type: copies are deep; vClear makes it an empty record again
+// (every number 0, every flag false, lists and byte arrays empty).
 class QVX_DigitalDisplaySetup : public QVX_DisplaySetup
 {
 public:
     void vClear() { *this = QVX_DigitalDisplaySetup(); }
+
+    bool operator==(const QVX_DigitalDisplaySetup& o) const;
+    bool operator!=(const QVX_DigitalDisplaySetup& o) const { return !(*this == o); }
 
     // Visible x range; lZoomNumXTicks 0: no area stored.
     double dZoomMinX = 0;
@@ -21,31 +24,29 @@ public:
     int32_t lZoomNumXTicks = 0;
     // Names of the shown channels in row order; the setup loader adds the
     // channels by these names.
-    QStringList lsChannelNames;
-    bool bShowChannels = true;
-    bool bShowProgressBar = true;
-    bool bShowGrid = true;
-    bool bShowTrigLine = true;
-    bool bShowTimestamps = false;
-    bool bShowSegmentBorders = true;
+    QStringList oChNamesList;
+    bool bShowChannels = false;
+    bool bShowProgressBar = false;
+    bool bShowGrid = false;
+    bool bShowTrigLine = false;
+    bool bShowTimestamp = false;
+    bool bShowSegmentBorders = false;
     bool bCursorMode = false;
     bool bHistoryMode = false;
     bool bIgnoreTimestamps = false;
-    bool bShowZoomBookmarks = true;
-    bool bShowComments = true;
+    bool bShowZoomBookmarks = false;
+    bool bShowComments = false;
     bool bDrawHighLevelShade = false;
+    // 0 off, 1 area, 2 x only, 3 y only.
     int32_t lZoomRectMode = 0;
-    int32_t lActiveCursor = -1;
+    // A DISPLAY_CURSOR value; any other value leaves the active cursor.
+    int32_t lActiveCursor = 0;
     double dCursorAPosX = 0;
     double dCursorBPosX = 0;
+    // The screen's own data streams and the channel panel's splitter state,
+    // carried unchanged.
     QByteArray oZoomBookmarks;
     QByteArray oDisplayComments;
     QByteArray oChannelComments;
     QByteArray oSplitterState;
-    // Per shown row, in row order: channel id, bus number format (radix),
-    // row height in pixels and the row's shade flag (0/1).
-    QVector<int32_t> vlChannelIds;
-    QVector<int32_t> vlBusFormats;
-    QVector<int32_t> vlRowHeights;
-    QVector<int32_t> vlShadeRows;
 };

@@ -3,10 +3,6 @@
 
 #include "qvx_analogdisplaysetup.h"
 
-// The setup record of a histogram display: the analog layout. A value type: copies
-// are deep; vClear makes it an empty record again.
-class QVX_HistogramDisplaySetup : public QVX_AnalogDisplaySetup
-{
-public:
-    void vClear() { *this = QVX_HistogramDisplaySetup(); }
-};
+// A histogram display fills and takes the analog record itself (tab mode is
+// its own flag there); setups keep its records in a list of analog records.
+using QVX_HistogramDisplaySetup = QVX_AnalogDisplaySetup;

@@ -341,7 +341,8 @@ public:
     bool m_bAskForProjectFileDelete = true;    // "AskForProjectFileDelete"
     bool m_bAskForFunctionReplace = true;      // "AskForFunctionReplace"
     bool m_bAutoStartBarChartModeOnProgramStart = false;     // "AutoStartBarChartModeOnProgramStart"
-    bool m_bAutoStartBarChartModeAfterAcquisition = false;   // "AutoStartBarChartModeAfterAcquisition"
+    // Read by the status thread at the end of each run.
+    std::atomic<bool> m_bAutoStartBarChartModeAfterAcquisition{false};  // "AutoStartBarChartModeAfterAcquisition"
     bool m_bUpdateReplayMemsizeToAssignedChannelLength = true;
     int32_t m_lDefaultCommentFontSize = 12;    // "DefaultCommentFontSize"
     int32_t m_lDefaultCommentLineWidth = 1;    // "DefaultCommentLineWidth"

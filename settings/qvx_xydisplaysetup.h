@@ -3,10 +3,6 @@
 
 #include "qvx_analogdisplaysetup.h"
 
-// The setup record of a X-Y display: the analog layout. A value type: copies
-// are deep; vClear makes it an empty record again.
-class QVX_XYDisplaySetup : public QVX_AnalogDisplaySetup
-{
-public:
-    void vClear() { *this = QVX_XYDisplaySetup(); }
-};
+// An X-Y display fills and takes the analog record itself; setups keep its
+// records in a list of analog records.
+using QVX_XYDisplaySetup = QVX_AnalogDisplaySetup;

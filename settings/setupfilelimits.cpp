@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "setupfilelimits.h"
 
+#include <QFile>
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <QtDebug>
+
+#include <cstring>
 
 uint32_t QVX_SetupFileLimits::dwCapCount(qint64 llCount, uint32_t dwCap, const QString& sWhat)
 {
@@ -14,4 +21,130 @@ uint32_t QVX_SetupFileLimits::dwCapCount(qint64 llCount, uint32_t dwCap, const Q
         return dwCap;
     }
     return static_cast<uint32_t>(llCount);
+}
+
+namespace {
+
+// The first bytes of a tagged value, undoing the file's escapes the way the
+// settings library reads them: up to lWanted bytes, fewer where the value
+// ends (a line end outside quotes, or an unquoted "," or ";").
+QByteArray baValueHead(const QByteArray& ba, int lFrom, int lWanted, bool bQuoted)
+{
+    QByteArray baOut;
+    int i = lFrom;
+    auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    while (i < ba.size() && baOut.size() < lWanted) {
+        const char c = ba.at(i++);
+        if (c == '"') {
+            bQuoted = !bQuoted;
+        } else if (c == '\\') {
+            if (i >= ba.size())
+                break;
+            const char e = ba.at(i++);
+            if (e == 'x') {
+                uint32_t u = 0;
+                while (i < ba.size() && isHex(ba.at(i)))
+                    u = (u << 4) + static_cast<uint32_t>(QByteArray(1, ba.at(i++)).toUInt(nullptr, 16));
+                u &= 0xFFFF;
+                baOut.append(u > 0xFF ? '?' : static_cast<char>(u));
+            } else if (e >= '0' && e <= '7') {
+                uint32_t u = static_cast<uint32_t>(e - '0');
+                while (i < ba.size() && ba.at(i) >= '0' && ba.at(i) <= '7')
+                    u = (u << 3) + static_cast<uint32_t>(ba.at(i++) - '0');
+                u &= 0xFFFF;
+                baOut.append(u > 0xFF ? '?' : static_cast<char>(u));
+            } else if (e == '\n' || e == '\r') {
+                if (e == '\r' && i < ba.size() && ba.at(i) == '\n')
+                    ++i;  // a continued line
+            } else {
+                const char* pszFrom = "abfnrtv";
+                const char* pszTo = "\a\b\f\n\r\t\v";
+                const char* p = std::strchr(pszFrom, e);
+                baOut.append(p ? pszTo[p - pszFrom] : e);
+            }
+        } else if (c == '\n' || c == '\r' || (!bQuoted && (c == ',' || c == ';'))) {
+            break;
+        } else {
+            baOut.append(c);
+        }
+    }
+    return baOut;
+}
+
+uint32_t dwBigEndian(const QByteArray& ba, int lAt)
+{
+    if (lAt + 4 > ba.size())
+        return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(ba.constData() + lAt);
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// Kinds of tagged values that read a fixed or chunked amount, by the type
+// numbers the settings library's stream form uses (those of its first
+// stream version): bool, int, uint, long long, unsigned long long, double,
+// char, text, byte array, date, time, date-time, address, rectangles,
+// sizes, points, font, colour, float.
+bool bFixedKind(uint32_t dwType)
+{
+    static const uint32_t adw[] = {1, 2, 3, 4, 5, 6, 7, 10, 12, 14, 15, 16, 17, 19, 20, 21, 22, 25, 26, 64, 67, 135};
+    return std::find(std::begin(adw), std::end(adw), dwType) != std::end(adw);
+}
+
+}  // namespace
+
+bool QVX_SetupFileLimits::bSafeTaggedValues(const QByteArray& baText, const QString& sWhat)
+{
+    static const QByteArray baTag("@Variant(");
+    static const QByteArray baPng("\x89PNG\r\n\x1a\n", 8);
+    constexpr uint32_t kPixmap = 65, kImage = 70, kBitmap = 73;
+    for (int i = baText.indexOf(baTag); i >= 0; i = baText.indexOf(baTag, i + baTag.size())) {
+        // A tagged value starts a value or a list item ("=", "," or an
+        // opening quote before it); anywhere else the tag is part of a text
+        // ("@@Variant(", "@String(@Variant(").
+        int lBefore = i - 1;
+        while (lBefore >= 0 && baText.at(lBefore) == ' ')
+            --lBefore;
+        if (lBefore < 0 || !(baText.at(lBefore) == '=' || baText.at(lBefore) == ',' || baText.at(lBefore) == '"'))
+            continue;
+        // Inside quotes when the line so far holds an odd number of quotes
+        // that are not escaped.
+        bool bQuoted = false;
+        for (int j = baText.lastIndexOf('\n', i) + 1; j < i; ++j) {
+            if (baText.at(j) == '\\')
+                ++j;
+            else if (baText.at(j) == '"')
+                bQuoted = !bQuoted;
+        }
+        const QByteArray baHead = baValueHead(baText, i + baTag.size(), 32, bQuoted);
+        if (baHead.size() < 4)
+            continue;  // nothing the library could decode
+        const uint32_t dwType = dwBigEndian(baHead, 0);
+        QString sWhy;
+        if (dwType == kPixmap || dwType == kImage || dwType == kBitmap) {
+            // A null picture (marker 0), or a PNG whose header is within bounds.
+            if (baHead.size() >= 8 && dwBigEndian(baHead, 4) == 0)
+                continue;
+            if (baHead.size() < 32 || baHead.mid(8, 8) != baPng || baHead.mid(20, 4) != "IHDR")
+                sWhy = QStringLiteral("a picture that is not a PNG image");
+            else if (dwBigEndian(baHead, 24) > static_cast<uint32_t>(kMaxPictureSide)
+                     || dwBigEndian(baHead, 28) > static_cast<uint32_t>(kMaxPictureSide))
+                sWhy = QStringLiteral("a picture of %1 x %2 pixels").arg(dwBigEndian(baHead, 24)).arg(dwBigEndian(baHead, 28));
+        } else if (!bFixedKind(dwType)) {
+            sWhy = QStringLiteral("a value of kind %1").arg(dwType);
+        }
+        if (!sWhy.isEmpty()) {
+            qWarning().noquote() << "Setup file" << sWhat << "holds" << sWhy << "in line"
+                                 << baText.left(i).count('\n') + 1 << "- not read";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool QVX_SetupFileLimits::bSafeTaggedValues(const QString& sPath)
+{
+    QFile oFile(sPath);
+    if (oFile.size() > kMaxFileBytes || !oFile.open(QIODevice::ReadOnly))
+        return false;
+    return bSafeTaggedValues(oFile.readAll(), sPath);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -22,8 +23,27 @@ constexpr uint32_t kMaxDisplaysOfType = 256;    // display groups of one type
 constexpr uint32_t kMaxListEntries = 1024;      // every other list
 // The settings library reads a whole file into memory before it answers.
 constexpr qint64 kMaxFileBytes = 32LL * 1024 * 1024;
+// Pixels on either side of a picture a setup file may carry.
+constexpr int kMaxPictureSide = 16384;
 
 // The count cut to [0, dwCap]; a count that was cut leaves a log line
 // naming sWhat. Counts are read as 64-bit so that no value wraps.
 uint32_t dwCapCount(qint64 llCount, uint32_t dwCap, const QString& sWhat);
+
+// The settings library decodes a file's tagged binary values ("@Variant(")
+// by itself, a whole group at a time, as soon as any key of that group is
+// read; reading only some keys cannot keep the others from being decoded.
+// Several kinds of such values allocate what a count in the file asks for
+// (lists, vectors, polygons, containers of further values), and a picture
+// decodes into as many pixels as its header names. True when every tagged
+// value of the text is of a kind of fixed or chunked size (numbers, texts,
+// byte arrays, dates, rectangles, sizes, points, fonts, colours) or a null
+// picture or a PNG picture of at most kMaxPictureSide pixels on either side
+// - the values this program writes. Else false, with a log line naming the
+// line of the first value that is not. Called before a settings object
+// opens a setup file.
+bool bSafeTaggedValues(const QByteArray& baText, const QString& sWhat);
+// The same for a file (false for one that cannot be read or is larger than
+// kMaxFileBytes).
+bool bSafeTaggedValues(const QString& sPath);
 }  // namespace QVX_SetupFileLimits

@@ -4,6 +4,7 @@
 #include "setupbusgroups.h"
 #include "setupchannelgroups.h"
 #include "setupdevicegroups.h"
+#include "setupdisplaygroups.h"
 #include "setuplistgroups.h"
 #include "setupprogramgroups.h"
 #include "setupsettinggroups.h"
@@ -14,12 +15,12 @@ const QVector<SetupGroupFamily>& SetupGroupFamily::voGetFamilies()
     // The order of the file. Families get their functions as their groups
     // are built; until then they are skipped on both sides.
     static const QVector<SetupGroupFamily> voFamilies = {
-        {"AnalogDisplay", false, nullptr, nullptr},
-        {"FFTDisplay", false, nullptr, nullptr},
-        {"DigitalDisplay", false, nullptr, nullptr},
-        {"HistogramDisplay", false, nullptr, nullptr},
-        {"SpreadDisplay", false, nullptr, nullptr},
-        {"XYDisplay", false, nullptr, nullptr},
+        {"AnalogDisplay", false, &SetupDisplayGroups::vWriteAnalogDisplays, &SetupDisplayGroups::vReadAnalogDisplays},
+        {"FFTDisplay", false, &SetupDisplayGroups::vWriteFFTDisplays, &SetupDisplayGroups::vReadFFTDisplays},
+        {"DigitalDisplay", false, &SetupDisplayGroups::vWriteDigitalDisplays, &SetupDisplayGroups::vReadDigitalDisplays},
+        {"HistogramDisplay", false, &SetupDisplayGroups::vWriteHistogramDisplays, &SetupDisplayGroups::vReadHistogramDisplays},
+        {"SpreadDisplay", false, &SetupDisplayGroups::vWriteSpreadDisplays, &SetupDisplayGroups::vReadSpreadDisplays},
+        {"XYDisplay", false, &SetupDisplayGroups::vWriteXYDisplays, &SetupDisplayGroups::vReadXYDisplays},
         {"BarChart", false, &SetupProgramGroups::vWriteBarChart, &SetupProgramGroups::vReadBarChart},
         {"QVXSettings", false, &SetupProgramGroups::vWriteSettings, &SetupProgramGroups::vReadSettings},
         {"MainDialog", false, nullptr, nullptr},

@@ -10,13 +10,17 @@ class QSettings;
 struct SetupRecord;
 
 /// What a group reader gets besides the record: the open file, the file's
-/// top-level group names (listed once per read) and the setup file version
-/// the file was written with (0 when it has none).
+/// top-level group names (listed once per read), the setup file version
+/// the file was written with (0 when it has none) and whether pictures are
+/// taken from it.
 struct SetupReadContext
 {
     QSettings& oFile;
     QStringList lsTopGroups;
     uint32_t dwFileVersion = 0;
+    // The file is the setup file of the open project and that project keeps
+    // display pictures: the only file whose history pictures are decoded.
+    bool bReadHistoryPixmap = false;
 };
 
 /// One family of groups of a setup file: its writer and its reader. The

@@ -20,6 +20,7 @@
 #include "qvx_settingtrigger.h"
 #include "setupgroupfamily.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSysInfo>
@@ -28,6 +29,20 @@
 #include <algorithm>
 
 namespace {
+
+// Pictures are written only into the open project's own setup file (the
+// setups folder, the project's name, ".qvxcfg") while the project keeps
+// them, so that is the only file whose pictures are decoded.
+bool bIsProjectPictureFile(const QSettings& oFile, const QVX_Settings& oSettings)
+{
+    const QVX_Project* poProject = oSettings.poGetProject();
+    if (!oSettings.bProjectOpen() || !poProject || !poProject->bStoreDisplayPictures())
+        return false;
+    const ProjectData& oData = poProject->oGetData();
+    const QFileInfo oOwn(oData.sGetSetupsFolder() + oData.sGetName() + QStringLiteral(".qvxcfg"));
+    const QFileInfo oRead(oFile.fileName());
+    return oOwn.exists() && oRead.exists() && oOwn.canonicalFilePath() == oRead.canonicalFilePath();
+}
 
 template <typename T>
 T oAt(const QVector<T>& voList, uint32_t i)
@@ -54,6 +69,12 @@ void vAppend(QVector<QVector<T>>& voLists, uint16_t wDevice, const T& oSetup)
 
 void SetupRecord::vClear()
 {
+    voAnalogDisplays.clear();
+    voFFTDisplays.clear();
+    voDigitalDisplays.clear();
+    voHistogramDisplays.clear();
+    voSpreadDisplays.clear();
+    voXYDisplays.clear();
     voDeviceSetups.clear();
     voTrigSetups.clear();
     voPulseGenSetups.clear();
@@ -104,7 +125,8 @@ void SetupRecord::vReadSetup(QSettings& oFile)
 {
     QVX_Settings* poSettings = QVX_Settings::poGetInstance();
     SetupReadContext oContext{oFile, oFile.childGroups(),
-                              oFile.value(QStringLiteral("SetupFileVersion"), 0u).toUInt()};
+                              oFile.value(QStringLiteral("SetupFileVersion"), 0u).toUInt(),
+                              bIsProjectPictureFile(oFile, *poSettings)};
     poSettings->vSetSetupFileVersion(oContext.dwFileVersion);
 
     // The list beside a setup writes card registers when it is loaded, so
@@ -183,6 +205,36 @@ void SetupRecord::vAddAOChannelSetup(uint16_t wDevice, const AOChannelSetup& oSe
 void SetupRecord::vAddDOChannelSetup(uint16_t wDevice, const DOChannelSetup& oSetup)
 {
     vAppend(voDOChannelSetups, wDevice, oSetup);
+}
+
+QVX_AnalogDisplaySetup SetupRecord::oGetAnalogDisplaySetup(uint32_t i) const
+{
+    return oAt(voAnalogDisplays, i);
+}
+
+QVX_FFTDisplaySetup SetupRecord::oGetFFTDisplaySetup(uint32_t i) const
+{
+    return oAt(voFFTDisplays, i);
+}
+
+QVX_DigitalDisplaySetup SetupRecord::oGetDigitalDisplaySetup(uint32_t i) const
+{
+    return oAt(voDigitalDisplays, i);
+}
+
+QVX_AnalogDisplaySetup SetupRecord::oGetHistogramDisplaySetup(uint32_t i) const
+{
+    return oAt(voHistogramDisplays, i);
+}
+
+QVX_SpreadDisplaySetup SetupRecord::oGetSpreadDisplaySetup(uint32_t i) const
+{
+    return oAt(voSpreadDisplays, i);
+}
+
+QVX_AnalogDisplaySetup SetupRecord::oGetXYDisplaySetup(uint32_t i) const
+{
+    return oAt(voXYDisplays, i);
 }
 
 DeviceSetup SetupRecord::oGetDeviceSetup(uint32_t i) const

@@ -20,6 +20,10 @@
 #include "pulsegensetup.h"
 #include "calcjobsetup.h"
 #include "pluginsetup.h"
+#include "qvx_analogdisplaysetup.h"
+#include "qvx_digitaldisplaysetup.h"
+#include "qvx_fftdisplaysetup.h"
+#include "qvx_spreaddisplaysetup.h"
 #include "qvxe_structs.h"
 #include "setuplistentry.h"
 #include "trigsetup.h"
@@ -50,6 +54,14 @@ class QVX_SettingTrigger;
 /// the found flag cleared. GUI thread only.
 struct SetupRecord
 {
+    /// One record per open display of each type, in the order the displays
+    /// were gathered (histogram and X-Y displays keep analog records).
+    QVector<QVX_AnalogDisplaySetup> voAnalogDisplays;
+    QVector<QVX_FFTDisplaySetup> voFFTDisplays;
+    QVector<QVX_DigitalDisplaySetup> voDigitalDisplays;
+    QVector<QVX_AnalogDisplaySetup> voHistogramDisplays;
+    QVector<QVX_SpreadDisplaySetup> voSpreadDisplays;
+    QVector<QVX_AnalogDisplaySetup> voXYDisplays;
     ST_QVXE_MODESET oModeSetup{};
     ProgramSettingsSetup oProgramSettings;
     /// The bar chart window's scale per bar in its row order; empty when the
@@ -82,7 +94,7 @@ struct SetupRecord
     /// a project its full path, as the reader resolved it.
     QString sDirectDriverAccessFile;
 
-    /// Empties every list (the device, per-card, channel, bus, bar-range,
+    /// Empties every list (the six display lists, the device, per-card, channel, bus, bar-range,
     /// imported-file, calculation and sync lists, the info panel's display
     /// lists and the engine settings map); the single members and
     /// sDirectDriverAccessFile stay, since a read or gather replaces them.
@@ -103,6 +115,12 @@ struct SetupRecord
     /// Orders group names by the number that starts at their first digit.
     static bool bGroupNumberLess(const QString& sLeft, const QString& sRight);
 
+    void vAddAnalogDisplaySetup(const QVX_AnalogDisplaySetup& oSetup) { voAnalogDisplays.append(oSetup); }
+    void vAddFFTDisplaySetup(const QVX_FFTDisplaySetup& oSetup) { voFFTDisplays.append(oSetup); }
+    void vAddDigitalDisplaySetup(const QVX_DigitalDisplaySetup& oSetup) { voDigitalDisplays.append(oSetup); }
+    void vAddHistogramDisplaySetup(const QVX_AnalogDisplaySetup& oSetup) { voHistogramDisplays.append(oSetup); }
+    void vAddSpreadDisplaySetup(const QVX_SpreadDisplaySetup& oSetup) { voSpreadDisplays.append(oSetup); }
+    void vAddXYDisplaySetup(const QVX_AnalogDisplaySetup& oSetup) { voXYDisplays.append(oSetup); }
     void vSetModeSetup(const ST_QVXE_MODESET& oSetup) { oModeSetup = oSetup; }
     void vAddDeviceSetup(const DeviceSetup& oSetup) { voDeviceSetups.append(oSetup); }
     void vAddTrigSetup(const TrigSetup& oSetup) { voTrigSetups.append(oSetup); }
@@ -161,6 +179,13 @@ struct SetupRecord
     void vAddDOChannelSetup(uint16_t wDevice, const QVX_DevDOChannel& oLine);
     void vAddDigitalBusSetup(const QVX_DigitalBus& oBus);
 
+    /// Record i of a display list, or a default record beyond the list.
+    QVX_AnalogDisplaySetup oGetAnalogDisplaySetup(uint32_t i) const;
+    QVX_FFTDisplaySetup oGetFFTDisplaySetup(uint32_t i) const;
+    QVX_DigitalDisplaySetup oGetDigitalDisplaySetup(uint32_t i) const;
+    QVX_AnalogDisplaySetup oGetHistogramDisplaySetup(uint32_t i) const;
+    QVX_SpreadDisplaySetup oGetSpreadDisplaySetup(uint32_t i) const;
+    QVX_AnalogDisplaySetup oGetXYDisplaySetup(uint32_t i) const;
     DeviceSetup oGetDeviceSetup(uint32_t i) const;
     PlugInSetup oGetPlugInSetup(uint32_t i) const;
     ST_QVXE_TIMESTAMPSET oGetTimestampSetup(uint16_t i) const;

@@ -1,9 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
+
+#include <functional>
+#include <memory>
+
 #include "qvx_jobcalcsinglevalue.h"
 
-// Job type 49, "Formula".
+class QVX_BaseDisplay;
+class QVX_FuncGenOpBase;
+struct CalcGroupEntry;
+
+// Job type 49, "Formula": one number from a formula over constants,
+// samples of the sources at given positions ("sig0(100)"), other jobs'
+// results ("Calculation."), display values ("Display.") and random numbers,
+// shown as "<result name>:" with the unit text on the calculation carrier
+// channel. The language has no "x" and no signal settings. The value is
+// averaged over the job's averaging loops.
+//
+// A formula that fails while it is evaluated (a division by zero, an
+// unresolvable reference) shows "Formula (invalid)" without a value; one
+// that yields no tree ends the run with 0x11000018.
 class QVX_JobFunctionGeneratorSingle : public QVX_JobCalcSingleValue
 {
     Q_OBJECT
@@ -11,16 +29,63 @@ class QVX_JobFunctionGeneratorSingle : public QVX_JobCalcSingleValue
 public:
     QVX_JobFunctionGeneratorSingle(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                    int32_t lPriority);
+    ~QVX_JobFunctionGeneratorSingle() override;
 
     QString sGetName() const override;
     QString sGetShortName() const override;
+    QString sGetResultPrefix() const override { return QStringLiteral("Formula"); }
     QString sGetGroupName() const override;
     QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
     QList<int> oGetSourceXAxisKinds() const override { return {0, 1, 2}; }
+    // The settings dialog, modal, under the job lock; true when started.
+    bool bExecSettingsDialog(CalcGroupEntry* poGroup = nullptr) override;
+    // Loop flag, formula (its tree built for this job), result name and unit.
+    void vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount) override;
+    bool bPrepareStart() override;
+    // An empty list is accepted: the job needs no sources.
+    bool dwCheckSources(std::vector<QVX_Channel*>& rvpoSources) override;
+    void vUpdatePreJobs() override;
+    CalcProcessData* poCreateProcessData(QVX_FileChannel* poChannel, int32_t lJobId) override;
+    uint32_t dwCalcResult(CalcProcessData* poData) override;
+    void vSaveSettings(QMap<QString, QVariant>& rmapSettings) const override;
+    bool bLoadSettings(const QMap<QString, QVariant>& rmapSettings) override;
+
+    // The dialog's steps around the dialog itself (GUI thread, under the
+    // job lock).
+    void vBeforeSettingsDialog();
+    void vAfterSettingsDialog(bool bAccepted);
+
+    QVX_FuncGenOpBase* poBuildOperatorTree(const QString& sPostfix) const;
+    void vBuildTree();
+    const QVX_FuncGenOpBase* poGetTree() const { return m_poTree.get(); }
+    void vRefreshDisplayList();
+
+    const QString& sGetFormula() const { return m_sFormula; }
+    void vSetFormula(const QString& sFormula) { m_sFormula = sFormula; }
+    const QString& sGetResultName() const { return m_sResultName; }
+    void vSetResultName(const QString& sName);
+    const QString& sGetUnit() const { return m_sUnit; }
+    void vSetUnit(const QString& sUnit) { m_sUnit = sUnit; }
+    QString* psFormula() { return &m_sFormula; }
+    QString* psResultName() { return &m_sResultName; }
+    QString* psUnit() { return &m_sUnit; }
 
 public Q_SLOTS:
-    // Declared again so that a call through this class's meta-object
-    // reaches this class's own overrides.
     void slCursorChanged(int lDisplayId, int lDisplayType) override;
     void slCursorUpdated(int lDisplayId, int lDisplayType) override;
+
+private:
+    // "Calculation." references of the formula text become pre-jobs (each
+    // once; a reference that would form a cycle is left out).
+    void vLinkReferencedJobs();
+
+    QString m_sFormula = QStringLiteral("1 + 2 * 3");
+    std::unique_ptr<QVX_FuncGenOpBase> m_poTree;
+    int32_t m_lTreeJobId = -1;
+    QList<QVX_BaseDisplay*> m_lpoDisplays;
+    QString m_sResultName = QStringLiteral("Result");
+    QString m_sUnit;
+    bool m_bResetResults = false;
+    bool m_bHadSignal = false;
+    QString m_sNameBefore;
 };

@@ -18,7 +18,10 @@
 #include <memory>
 #include <set>
 
+#include "qvx_analogdisplay.h"
 #include "qvx_control.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_displaycontrol.h"
 #include "qvx_dataaccessinterface.h"
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
@@ -30,6 +33,7 @@
 #include "qvx_testpaths.h"
 #include "qvx_treechannelitem.h"
 #include "qvxapptesthome.h"
+#include "qvxe_interface.h"
 #include "qvxe_source/qvxe_structs.h"
 
 namespace {
@@ -97,6 +101,27 @@ std::set<int32_t> oDistinctSamples(QVX_FileChannel *poData)
     return oValues;
 }
 
+// The range stored for the card's input 0, as the engine reads it back.
+int32_t lStoredRange()
+{
+    ST_QVXE_AISET st{};
+    const uint32_t dwResult = QVXHW_GetCurrentSetup(QVX_Settings::poGetInstance()->poGetEngine(), 0,
+                                                    QVXE_SID_AISET, 0, &st, sizeof st);
+    return dwResult == 0 ? int32_t(st.dwIRange) : -1;
+}
+
+// The card inputs "Analog Display(0)" shows.
+std::set<QVX_Channel *> oShownInputs()
+{
+    std::set<QVX_Channel *> o;
+    auto *poDisplay = qobject_cast<QVX_AnalogDisplay *>(QVX_DisplayControl::poGetInstance()->getAnalogDisplay(0));
+    QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    for (QVX_DevAIChannel *po : poCard->m_voAIChannels)
+        if (poDisplay && poDisplay->getDataRequest()->bContainsChannelId(po->lGetChID()))
+            o.insert(po);
+    return o;
+}
+
 void vCheckAcquisition(QVX_MainWindow *poWindow, QVX_Device *poCard)
 {
     QVX_DevAIChannel *poInput = poCard->m_voAIChannels.at(0);
@@ -143,6 +168,22 @@ bool bRunCommands(QVX_MainWindow *poWindow)
     vCheck(poInput->lGetCurrentRangeMax() == g_lChosenMax, "input 0 did not take the range");
     vCheck(poTree->poFindRow(poInput)->text(8) == poRange->text(),
            "the Range column shows " + poTree->poFindRow(poInput)->text(8) + ", not " + poRange->text());
+    const int32_t lRangeIndex = poInput->lGetRangeIndex();
+    vCheck(lStoredRange() == lRangeIndex,
+           QString("the card stores range %1 for input 0, not %2").arg(lStoredRange()).arg(lRangeIndex));
+
+    // The four inputs in the first analog display, as a user drops them
+    // there; disabling two takes them out of it.
+    QVX_DisplayControl *poDisplays = QVX_DisplayControl::poGetInstance();
+    if (poDisplays->getNrOfDisplays(0) == 0)
+        poWindow->slNewAnalogDisplay();
+    auto *poDisplay = qobject_cast<QVX_AnalogDisplay *>(poDisplays->getAnalogDisplay(0));
+    vCheck(poDisplay != nullptr, "no analog display to show the inputs in");
+    if (!poDisplay)
+        return false;
+    std::vector<QVX_Channel *> vpoInputs(poCard->m_voAIChannels.begin(), poCard->m_voAIChannels.end());
+    poDisplay->slAddChannels(&vpoInputs, false);
+    vCheck(oShownInputs().size() == 4, QString("the display shows %1 inputs, not 4").arg(oShownInputs().size()));
 
     poTree->vDeselectAll();
     for (int i : {2, 3})
@@ -151,6 +192,9 @@ bool bRunCommands(QVX_MainWindow *poWindow)
     poTree->slSetAIContextSelection(poTree->poActAIDisable);
     vCheck(!poCard->m_voAIChannels.at(2)->bIsEnabled() && !poCard->m_voAIChannels.at(3)->bIsEnabled(),
            "inputs 2 and 3 are still enabled");
+    const std::set<QVX_Channel *> oShown = oShownInputs();
+    vCheck(oShown.size() == 2 && oShown.count(poCard->m_voAIChannels.at(0)) && oShown.count(poCard->m_voAIChannels.at(1)),
+           QString("after disabling inputs 2 and 3 the display shows %1 inputs").arg(oShown.size()));
 
     poTree->poCurrentItem = static_cast<QVX_TreeChannelItem *>(poTree->poFindRow(poInput)->parent());
     poTree->poActDemoRectangle->trigger();

@@ -427,7 +427,7 @@ void QvxDigitalDisplayTest::setupRecord()
     QCOMPARE(o.dZoomMinX, -10.0);
     QCOMPARE(o.lZoomNumXTicks, 8);
     QVERIFY(o.bDrawHighLevelShade);
-    QCOMPARE(o.lsChannelNames, d->poChannels->getChannelNames());
+    QCOMPARE(o.oChNamesList, d->poChannels->getChannelNames());
 
     // A record without area leaves the current one.
     QVX_DigitalDisplay *e = poNewDisplay();

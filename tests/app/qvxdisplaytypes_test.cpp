@@ -728,31 +728,31 @@ void QVX_DisplayTypesTest::distributeFFTColours()
     auto *poOther = static_cast<QVX_FFTDisplay *>(poNew(2));
     auto *poAnalog = static_cast<QVX_AnalogDisplay *>(R()->findDisplay(0, 0));
     QVX_FFTDisplaySetup oSource = poSource->getDisplaySetup();
-    QVERIFY(oSource.dwPaletteCount >= 1);
+    QVERIFY(oSource.dwNrOfColorPalettes >= 1);
     const QColor oMark(11, 22, 33);
-    for (QVector<QColor> *plo : {&oSource.loBackground, &oSource.loCursorA, &oSource.loTriggerLine,
-                                 &oSource.loZeroLine, &oSource.loTimestamp, &oSource.loCommentText})
+    for (QVector<QColor> *plo : {&oSource.voBackgroundColor, &oSource.voCursorAColor, &oSource.voTriggerlineColor,
+                                 &oSource.voZeroLineColor, &oSource.voTimestampColor, &oSource.voCommentTextColor})
         std::fill(plo->begin(), plo->end(), oMark);
     poSource->applyDisplaySetup(oSource, true);
     const QVX_FFTDisplaySetup oBefore = poOther->getDisplaySetup();
-    const QVector<QColor> loAnalogBefore = poAnalog->getDisplaySetup().loBackground;
+    const QVector<QColor> loAnalogBefore = poAnalog->getDisplaySetup().voBackgroundColor;
 
     poW->slDistrDisplaySettings(poSource);
-    QCOMPARE(poOther->getDisplaySetup().loBackground, oBefore.loBackground);
+    QCOMPARE(poOther->getDisplaySetup().voBackgroundColor, oBefore.voBackgroundColor);
 
     poSource->lDistrColorsOnly = 1;
     poW->slDistrDisplaySettings(poSource);
     const QVX_FFTDisplaySetup oAfter = poOther->getDisplaySetup();
-    QCOMPARE(oAfter.loBackground, oSource.loBackground);
-    QCOMPARE(oAfter.loCursorA, oSource.loCursorA);
+    QCOMPARE(oAfter.voBackgroundColor, oSource.voBackgroundColor);
+    QCOMPARE(oAfter.voCursorAColor, oSource.voCursorAColor);
     // Trigger line, zero line, timestamp and comment text stay its own.
-    QCOMPARE(oAfter.loTriggerLine, oBefore.loTriggerLine);
-    QCOMPARE(oAfter.loZeroLine, oBefore.loZeroLine);
-    QCOMPARE(oAfter.loTimestamp, oBefore.loTimestamp);
-    QCOMPARE(oAfter.loCommentText, oBefore.loCommentText);
-    QCOMPARE(oAfter.lPaletteIndex, oBefore.lPaletteIndex);
+    QCOMPARE(oAfter.voTriggerlineColor, oBefore.voTriggerlineColor);
+    QCOMPARE(oAfter.voZeroLineColor, oBefore.voZeroLineColor);
+    QCOMPARE(oAfter.voTimestampColor, oBefore.voTimestampColor);
+    QCOMPARE(oAfter.voCommentTextColor, oBefore.voCommentTextColor);
+    QCOMPARE(oAfter.dwActiveColorPalette, oBefore.dwActiveColorPalette);
     // Never another type.
-    QCOMPARE(poAnalog->getDisplaySetup().loBackground, loAnalogBefore);
+    QCOMPARE(poAnalog->getDisplaySetup().voBackgroundColor, loAnalogBefore);
 }
 
 void QVX_DisplayTypesTest::duplicateXY()

@@ -134,11 +134,12 @@ void QVX_DisplayWindowsTest::startDisplay()
     QCOMPARE(poWindow->poGetActiveDisplay(), poDisplay);
     // Its channels came with the start: the analog inputs of the card.
     QVERIFY(poDisplay->getDataRequest());
-    // The analog and FFT commands are released, the histogram still waits.
+    // The analog, FFT and histogram commands are released.
     QVERIFY(poWindow->poActNewAnalogDisplay->isEnabled());
     QVERIFY(!poWindow->bIsPendingAction(poWindow->poActNewAnalogDisplay));
     QVERIFY(!poWindow->bIsPendingAction(poWindow->poActNewFFTDisplay));
-    QVERIFY(poWindow->bIsPendingAction(poWindow->poActNewHistogramDisplay));
+    QVERIFY(!poWindow->bIsPendingAction(poWindow->poActNewHistogramDisplay));
+    QVERIFY(poWindow->poActNewHistogramDisplay->isEnabled());
     QVERIFY(poWindow->poActCloseDisplays->isEnabled());
     QVERIFY(poWindow->poActTileSubWindows->isEnabled());
     auto *poBar = poWindow->findChild<QVX_ToolBar *>(QStringLiteral("ADisplayToolBar"));
@@ -408,7 +409,7 @@ void QVX_DisplayWindowsTest::checkCreateDisplays()
     if (lExpected == 1 && bCloseFirst) {
         // The new display got the channels.
         QCOMPARE(poAnalog(0)->getDataRequest() != nullptr, true);
-        QCOMPARE(static_cast<QVX_AnalogDisplay *>(poAnalog(0))->getDisplaySetup().lsChannelNames.size(),
+        QCOMPARE(static_cast<QVX_AnalogDisplay *>(poAnalog(0))->getDisplaySetup().oChNamesList.size(),
                  static_cast<int>(vpoChannels.size()));
     }
 }
@@ -417,13 +418,13 @@ void QVX_DisplayWindowsTest::duplicateDisplay()
 {
     QVX_MainWindow *poWindow = poBuild();
     auto *poSource = static_cast<QVX_AnalogDisplay *>(poAnalog(0));
-    const QStringList lsNames = poSource->getDisplaySetup().lsChannelNames;
+    const QStringList lsNames = poSource->getDisplaySetup().oChNamesList;
     QVERIFY(!lsNames.isEmpty());
     vActivate(poSource);
     poWindow->poActDuplicateDisplay->trigger();
     auto *poCopy = static_cast<QVX_AnalogDisplay *>(poAnalog(1));
     QVERIFY(poCopy);
-    QCOMPARE(poCopy->getDisplaySetup().lsChannelNames, lsNames);
+    QCOMPARE(poCopy->getDisplaySetup().oChNamesList, lsNames);
     QCOMPARE(R()->getNrOfDisplays(0), 2u);
     // Without an active display nothing is duplicated.
     poWindow->slCloseDisplays();
@@ -438,25 +439,25 @@ void QVX_DisplayWindowsTest::distributeColours()
     auto *poSource = static_cast<QVX_AnalogDisplay *>(poAnalog(0));
     auto *poOther = static_cast<QVX_AnalogDisplay *>(poNewAnalog());
     QVX_AnalogDisplaySetup oSource = poSource->getDisplaySetup();
-    QVERIFY(oSource.dwPaletteCount >= 1);
-    for (QColor &roColor : oSource.loBackground)
+    QVERIFY(oSource.dwNrOfColorPalettes >= 1);
+    for (QColor &roColor : oSource.voBackgroundColor)
         roColor = QColor(1, 2, 3);
-    for (QColor &roColor : oSource.loCommentText)
+    for (QColor &roColor : oSource.voCommentTextColor)
         roColor = QColor(4, 5, 6);
     poSource->applyDisplaySetup(oSource, true);
     const QVX_AnalogDisplaySetup oOtherBefore = poOther->getDisplaySetup();
 
     // Without the source's request nothing changes.
     poWindow->slDistrDisplaySettings(poSource);
-    QCOMPARE(poOther->getDisplaySetup().loBackground, oOtherBefore.loBackground);
+    QCOMPARE(poOther->getDisplaySetup().voBackgroundColor, oOtherBefore.voBackgroundColor);
 
     poSource->lDistrColorsOnly = 1;
     poWindow->slDistrDisplaySettings(poSource);
     const QVX_AnalogDisplaySetup oOtherAfter = poOther->getDisplaySetup();
-    QCOMPARE(oOtherAfter.loBackground, poSource->getDisplaySetup().loBackground);
-    QCOMPARE(oOtherAfter.loCommentText, oOtherBefore.loCommentText);
-    QCOMPARE(oOtherAfter.lPaletteIndex, oOtherBefore.lPaletteIndex);
-    QCOMPARE(oOtherAfter.lsChannelNames, oOtherBefore.lsChannelNames);
+    QCOMPARE(oOtherAfter.voBackgroundColor, poSource->getDisplaySetup().voBackgroundColor);
+    QCOMPARE(oOtherAfter.voCommentTextColor, oOtherBefore.voCommentTextColor);
+    QCOMPARE(oOtherAfter.dwActiveColorPalette, oOtherBefore.dwActiveColorPalette);
+    QCOMPARE(oOtherAfter.oChNamesList, oOtherBefore.oChNamesList);
 }
 
 // A card input added to a new analog display before the card has recorded

@@ -83,6 +83,12 @@
 // its "Input Range" sub-menu as quvex6_treemenu_<platform>.png, checking
 // that the analog channel menu opened with the current range checked.
 //
+// With "busdialog" it starts on the same two cards, selects lines 0-3 of the
+// digital I/O card in the "Input Channels" dock and chooses "Combine signals
+// to bus": the dialog is saved as quvex6_busdialog_<platform>.png, OK makes
+// the bus, and the dock with its "Bus" row under "Digital Input" is saved
+// as quvex6_busdialog_tree_<platform>.png.
+//
 // With "channelvalid" it starts on the same two cards, runs one Singleshot
 // with the trigger enabled and saves the window with the "Input Channels"
 // dock as quvex6_channelvalid_<platform>.png (and the dock alone as
@@ -147,6 +153,9 @@
 #include "qvx_fftdisplaycontrol.h"
 #include "qvx_fftdisplayscreen.h"
 #include "qvx_fftdisplaythread.h"
+#include "qvx_histogramdisplay.h"
+#include "qvx_histogramdisplaycontrol.h"
+#include "qvx_histogramdisplayscreen.h"
 #include "qvx_displaydata.h"
 #include "qvx_filedichannel.h"
 #include "qvx_dataaccessinterface.h"
@@ -244,12 +253,14 @@ bool g_bChannelTree = false;
 bool g_bChannelValid = false;
 bool g_bTreeMenu = false;
 bool g_bCardCommands = false;
+bool g_bBusDialog = false;
 bool g_bContextMenu = false;
 bool g_bComments = false;
 bool g_bChannelPanel = false;
 bool g_bNewMenu = false;
 bool g_bFFTDialog = false;
 bool g_bFFTDisplay = false;
+bool g_bHistogramDisplay = false;
 bool g_bPulseGen = false;
 bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
@@ -1528,6 +1539,103 @@ void vShowFFTDisplay(QVX_MainWindow *poWindow)
     poTimer->start(50);
 }
 
+// One Singleshot, then "&New" → "Histogram" started from its dialog: the
+// counts of the four inputs open "Histogram Display(0)". Maximised, in tab
+// mode from the histogram tool bar and zoomed to 400 bins at the first
+// input's crest, the counts stand as bars in the channels' colours.
+void vShowHistogramDisplay(QVX_MainWindow *poWindow)
+{
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto pnStep = std::make_shared<int>(0);
+    auto pdCrest = std::make_shared<double>(0.0);
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, pnStep, pdCrest]() {
+        auto fnFail = [&](const QString &sWhat) {
+            poTimer->stop();
+            g_lsFailures.append(sWhat);
+            poWindow->close();
+        };
+        if (poClock->elapsed() > 2 * kAcquisitionBoundMs)
+            return fnFail(QString("the histogram display did not reach step %1 within the bound").arg(*pnStep));
+        QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+        QVX_DevAIChannel *poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+        if (*pnStep == 0) {
+            if (poWindow->poGetControl()->bIsHardwareBusy() || !poWindow->poActStartSingle->isEnabled() ||
+                poWindow->poActStartSingle->isChecked() || !poInput || !poInput->poGetFileAIChannel() ||
+                !poInput->poGetFileAIChannel()->bIsDataValid())
+                return;
+            QAction *poHistogram = nullptr;
+            for (QAction *poEntry : poWindow->poMenuNew->actions())
+                if (QMenu *poGroup = poEntry->menu())
+                    for (QAction *poCalc : poGroup->actions()) {
+                        const auto it = poWindow->mapCalcShortNameToJobType.constFind(poCalc->data().toString());
+                        if (it != poWindow->mapCalcShortNameToJobType.constEnd() && it.value() == 28)
+                            poHistogram = poCalc;
+                    }
+            if (!poHistogram || !poHistogram->isEnabled())
+                return fnFail("\"&New\" offers no histogram entry");
+            auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgCalcHistogram", QVX_DialogAnswerer::actClickText("Start"));
+            poAnswer->setParent(poWindow);
+            QTimer::singleShot(0, poWindow, [poHistogram] { poHistogram->trigger(); });
+            *pnStep = 1;
+            return;
+        }
+        auto *poDisplay =
+            qobject_cast<QVX_HistogramDisplay *>(QVX_DisplayControl::poGetInstance()->getHistogramDisplay(0));
+        QVX_HistogramDisplayControl *c = poDisplay ? poDisplay->poGetControl() : nullptr;
+        const bool bDrawn = c && !c->bBusy && c->lCurCopy >= 0 && c->lCurCopy < int(c->vvoDataCopies.size()) &&
+                            !c->vvoDataCopies[size_t(c->lCurCopy)].empty() &&
+                            c->vvoDataCopies[size_t(c->lCurCopy)].front().getNrOfPoints() > 0;
+        if (!bDrawn)
+            return;
+        const QVX_DisplayData &o = c->vvoDataCopies[size_t(c->lCurCopy)].front();
+        if (*pnStep == 1) {
+            vCheck(poDisplay->sGetTitle() == "Histogram Display(0)",
+                   "the histogram display is called " + poDisplay->sGetTitle());
+            if (QWidget *poSub = poDisplay->parentWidget())
+                poSub->showMaximized();
+            // The tallest column of the first input: its crest.
+            uint32_t lPeak = 0;
+            for (uint32_t i = 1; i < o.getNrOfPoints(); ++i)
+                if (o.getValueMax(i) > o.getValueMax(lPeak))
+                    lPeak = i;
+            *pdCrest = o.getValueX(lPeak);
+            poWindow->poActHistDispTabMode->trigger();
+            QVX_DisplaySettings oArea = *c->getCurrentZoomEntry();
+            oArea.dXMin = *pdCrest - 60.0;
+            oArea.dXMax = *pdCrest + 340.0;
+            poDisplay->applyDisplaySettings(oArea);
+            *pnStep = 2;
+            return;
+        }
+        if (!o.hasSingleValues())
+            return;
+        poTimer->stop();
+        vCheck(c->bTabMode, "the tab-mode button left the display in curve mode");
+        QTimer::singleShot(800, poWindow, [poWindow, poDisplay] {
+            QVX_HistogramDisplayScreen *s = poDisplay->poGetScreen();
+            const QImage oPlot = s->grab().toImage();
+            const QColor oColor = poDisplay->getDataRequest()->poGetAIChannel(0, true)->oGetColor();
+            // Bars: whole filled columns of the first input's colour.
+            int lFilled = 0;
+            for (int x = 0; x < oPlot.width(); ++x) {
+                int lRun = 0;
+                for (int y = 0; y < oPlot.height(); ++y)
+                    lRun = oPlot.pixelColor(x, y) == oColor ? lRun + 1 : lRun;
+                lFilled += lRun > 20 ? 1 : 0;
+            }
+            vCheck(lFilled > 20, QString("%1 columns of bars in the first input's colour").arg(lFilled));
+            vSavePicture(oScreenOr(poWindow), "histogramdisplay");
+            g_bChecked = true;
+            poWindow->close();
+        });
+    });
+    poTimer->start(50);
+}
+
 // One Singleshot on the two cards; once the run is over the digitizer's four
 // rows must be valid (black), then the window and the dock are saved.
 void vShowChannelValid(QVX_MainWindow *poWindow)
@@ -1655,6 +1763,59 @@ void vShowTreeMenu(QVX_MainWindow *poWindow)
     QContextMenuEvent oEvent(QContextMenuEvent::Mouse, oAt, poTree->viewport()->mapToGlobal(oAt));
     QApplication::sendEvent(poTree->viewport(), &oEvent);
     poWindow->close();
+}
+
+// Lines 0-3 of the digital card combined into a bus from the dock: the bus
+// dialog, then the dock with the new row.
+void vShowBusDialog(QVX_MainWindow *poWindow)
+{
+    QDockWidget *poDock = poWindow->findChild<QDockWidget *>("Input Channels");
+    auto *poTree = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
+    QTreeWidgetItem *poCard = poTree && poTree->poItemDIGroup ? poTree->poItemDIGroup->child(0) : nullptr;
+    vCheck(poDock && poCard && poCard->childCount() >= 4, "the digital card has no four lines in the dock");
+    if (!poDock || !poCard || poCard->childCount() < 4) {
+        poWindow->close();
+        return;
+    }
+    vFloatBeside(poWindow, poDock, 640);
+    poDock->resize(700, 640);
+    // The current row first: making a row current selects it alone.
+    poTree->setCurrentItem(poCard->child(0));
+    for (int i = 0; i < 4; ++i)
+        poCard->child(i)->setSelected(true);
+    QTimer::singleShot(600, poWindow, [poWindow, poTree]() {
+        auto *poDialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        vCheck(poDialog && poDialog->windowTitle() == "Combine selected channels",
+               "no \"Combine selected channels\" dialog is open");
+        if (!poDialog)
+            return;
+        auto *poList = poDialog->findChild<QListWidget *>("poListWidgetChannels");
+        QStringList lsRows;
+        for (int i = 0; poList && i < poList->count(); ++i)
+            lsRows << poList->item(i)->text();
+        vCheck(lsRows == QStringList({"DI-Ch00 (LSB)", "DI-Ch01", "DI-Ch02", "DI-Ch03 (MSB)"}),
+               "the dialog lists " + lsRows.join(", "));
+        vSavePicture(oScreenOr(poDialog), "busdialog");
+        if (auto *poOk = poDialog->findChild<QPushButton *>("poButtonOk"))
+            poOk->click();
+        QTimer::singleShot(500, poWindow, [poWindow, poTree]() {
+            QTreeWidgetItem *poBusRow = nullptr;
+            for (int i = 0; poTree->poItemDIGroup && i < poTree->poItemDIGroup->childCount(); ++i)
+                if (poTree->poItemDIGroup->child(i)->text(0) == "Bus")
+                    poBusRow = poTree->poItemDIGroup->child(i);
+            vCheck(poBusRow != nullptr, "no row \"Bus\" under \"Digital Input\"");
+            if (poBusRow) {
+                poTree->clearSelection();
+                poBusRow->setSelected(true);
+                poTree->scrollToItem(poBusRow);
+            }
+            QTimer::singleShot(300, poWindow, [poWindow]() {
+                vSavePicture(oScreenOr(poWindow), "busdialog_tree");
+                poWindow->close();
+            });
+        });
+    });
+    poTree->poActCombineToBus->trigger();
 }
 
 // The scratch digital display: the screen and the thread over a request of
@@ -2052,7 +2213,7 @@ void vShowDigitalWindow(QVX_MainWindow *poWindow)
                 const QVX_DigitalDisplaySetup o1 = poDisplay->getDisplaySetup();
                 poDisplay->applyDisplaySetup(o1, false);
                 const QVX_DigitalDisplaySetup o2 = poDisplay->getDisplaySetup();
-                vCheck(o1.lsChannelNames == o2.lsChannelNames && o1.dZoomMinX == o2.dZoomMinX &&
+                vCheck(o1.oChNamesList == o2.oChNamesList && o1.dZoomMinX == o2.dZoomMinX &&
                            o1.dZoomMaxX == o2.dZoomMaxX && o1.lZoomNumXTicks == o2.lZoomNumXTicks &&
                            o1.lActiveCursor == o2.lActiveCursor && o1.bDrawHighLevelShade == o2.bDrawHighLevelShade &&
                            std::abs(o1.dCursorAPosX - o2.dCursorAPosX) <= 2 * dPixel,
@@ -2291,6 +2452,8 @@ void vStartWatching()
                     vShowCardCommands(poWindow);
                 else if (g_bTreeMenu)
                     vShowTreeMenu(poWindow);
+                else if (g_bBusDialog)
+                    vShowBusDialog(poWindow);
                 else if (g_bBarChart)
                     vShowBarChart(poWindow);
                 else if (g_bInfoDock)
@@ -2299,6 +2462,8 @@ void vStartWatching()
                     vShowDigitalDisplay(poWindow);
                 else if (g_bFFTDialog || g_bFFTDisplay)
                     vShowFFTDialog(poWindow);
+                else if (g_bHistogramDisplay)
+                    vShowHistogramDisplay(poWindow);
                 else if (g_bDigitalWindow)
                     vShowDigitalWindow(poWindow);
                 else
@@ -2342,6 +2507,7 @@ int main(int argc, char *argv[])
     g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
     g_bFFTDialog = argc > 1 && QByteArray(argv[1]) == "fftdialog";
     g_bFFTDisplay = argc > 1 && QByteArray(argv[1]) == "fftdisplay";
+    g_bHistogramDisplay = argc > 1 && QByteArray(argv[1]) == "histogramdisplay";
     g_bPlugInMenu = argc > 1 && QByteArray(argv[1]) == "pluginmenu";
     g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
     g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
@@ -2355,6 +2521,7 @@ int main(int argc, char *argv[])
     g_bChannelValid = argc > 1 && QByteArray(argv[1]) == "channelvalid";
     g_bTreeMenu = argc > 1 && QByteArray(argv[1]) == "treemenu";
     g_bCardCommands = argc > 1 && QByteArray(argv[1]) == "cardcommands";
+    g_bBusDialog = argc > 1 && QByteArray(argv[1]) == "busdialog";
     g_bBarChart = argc > 1 && QByteArray(argv[1]) == "barchart";
     g_bInfoDock = argc > 1 && QByteArray(argv[1]) == "infodock";
     g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
@@ -2389,7 +2556,7 @@ int main(int argc, char *argv[])
             oConf.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
                         "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
     }
-    if ((g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu) && !bPrepareDigitizerAndDigitalCards(sDir))
+    if ((g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu || g_bBusDialog) && !bPrepareDigitizerAndDigitalCards(sDir))
         g_lsFailures.append("the two-card driver setup could not be written");
     if (g_bOutChannel) {
         // The demo generator and the digital I/O card of one sync group.
@@ -2412,7 +2579,8 @@ int main(int argc, char *argv[])
     else if (g_bOutputMode)
         szSerial[8] = '1';  // the demo generator
     char *apszArgs[] = {szProgram, szSerial, nullptr};
-    int lArgs = g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ? 1 : 2;
+    int lArgs = g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ||
+                g_bBusDialog ? 1 : 2;
     const int lResult = runQuvex6(lArgs, apszArgs);
 
     if (lResult != 0)
@@ -2442,11 +2610,13 @@ int main(int argc, char *argv[])
                     : g_bChannelValid ? "PASS: the input channel dock shows the four inputs valid after a Singleshot\n"
                     : g_bCardCommands ? "PASS: \"Set Device Name\" and the LED box open over the digitizer's row\n"
                     : g_bTreeMenu ? "PASS: the right click on input 0 opens its channel menu with the ranges\n"
+                    : g_bBusDialog ? "PASS: lines 0-3 combined in the bus dialog give the row \"Bus\"\n"
                     : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
                     : g_bInfoDock   ? "PASS: the Info dock lists the analog and the FFT display\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
                     : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"
+                    : g_bHistogramDisplay ? "PASS: \"Histogram Display(0)\" shows the sine's counts as bars\n"
                     : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;

@@ -129,11 +129,13 @@ void QVX_SetupProgramTest::programSettingsReturn()
     m_poWindow = std::make_unique<ProgramSetupWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
     QVERIFY(oFlags.bContinue);
     m_poWindow->show();
-    QTest::qWait(100);
-    m_poWindow->vClearPendingCommands(QStringLiteral("setup files"));
+    QVERIFY(QTest::qWaitForWindowExposed(m_poWindow.get()));
+    // The temporary project and the bar chart come with the start's later
+    // steps, which a busy machine delays.
     QVX_Settings* po = QVX_Settings::poGetInstance();
+    QTRY_VERIFY_WITH_TIMEOUT(po->bProjectOpen() && m_poWindow->findChild<QVX_BarChartDisplay*>(), 30000);
+    m_poWindow->vClearPendingCommands(QStringLiteral("setup files"));
     auto* poBars = m_poWindow->findChild<QVX_BarChartDisplay*>();
-    QVERIFY(poBars);
     QCOMPARE(poBars->oGetBarRanges().size(), 4);
     QVX_InternalSettingInt* poEngineInt = poChangeableInt(po);
     QVERIFY(poEngineInt);

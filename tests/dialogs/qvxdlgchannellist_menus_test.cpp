@@ -3,9 +3,8 @@
 // channels: which menu a right click opens per row kind (a real context
 // event, the menu closed by the shared answerer), the analog, digital, file
 // and digital-file menus as tables of (selection, run state) -> entries
-// with their enabled and checked states, the entries whose commands are
-// not built held back, and repeated openings that leave no sub-menus
-// behind.
+// with their enabled and checked states, every entry as its build wants it,
+// and repeated openings that leave no sub-menus behind.
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -42,8 +41,7 @@ namespace {
 const QString kOhm = QString(QChar(0x03A9));
 
 // The entry at "Sub/Entry" (texts without '&'): "absent", or "on"/"off" as
-// the build wants it (entries held back report the wanted state), "*" when
-// checked, and for a sub-menu ":" and the number of its visible entries
+// the build wants it, "*" when checked, and for a sub-menu ":" and the number of its visible entries
 // that are not separators.
 QString sState(QMenu *poMenu, const QString &sPath)
 {
@@ -124,7 +122,7 @@ private Q_SLOTS:
     void digitalMenu();
     void fileMenus_data();
     void fileMenus();
-    void unbuiltCommandsHeldBack();
+    void entriesFollowTheirBuild();
     void repeatedOpeningsKeepTheMenuSmall();
 
 private:
@@ -590,7 +588,7 @@ void QvxDlgChannelListMenusTest::fileMenus()
 
 // Digital file channels with a bus: "Delete" shown but not offered; a bus
 // alone offers "Delete Bus" instead; two channels combine to a bus.
-void QvxDlgChannelListMenusTest::unbuiltCommandsHeldBack()
+void QvxDlgChannelListMenusTest::entriesFollowTheirBuild()
 {
     vSelect({"dig0", "dig1", "bus"});
     m_poTree->poCurrentItem = poRow("dig0");
@@ -605,23 +603,15 @@ void QvxDlgChannelListMenusTest::unbuiltCommandsHeldBack()
     QCOMPARE(sState(poMenu, "Delete"), QString("on"));
     QCOMPARE(lsEntries(poMenu).first(), QString("Combine signals to bus"));
 
-    // Whatever a build wants, the commands that are not built stay off.
-    for (QAction *poAction : {m_poTree->poActDelete, m_poTree->poActCombineToBus, m_poTree->poActAddToDisplays,
-                              m_poTree->poActRemoveFromDisplays, m_poTree->poActInfo, m_poTree->poActShowReportName,
-                              m_poTree->poActExportASCII, m_poTree->poActOpenFileExternal,
-                              m_poTree->poActCopyFilePath, m_poTree->poActBusSettings}) {
-        QVERIFY2(m_poTree->bIsUnbuiltCommand(poAction), qPrintable(poAction->text()));
-        QVERIFY2(!poAction->isEnabled(), qPrintable(poAction->text()));
-    }
+    // Every entry is as its build wants it: the data file's entries for an
+    // imported channel, and no longer for a calculated one.
     vSelect({"imp"});
     m_poTree->poCurrentItem = poRow("imp");
     m_poTree->vBuildFileChannelMenu();
-    QVERIFY(QVX_DlgChannelList::bWantedEnabled(m_poTree->poActOpenFileExternal));
-    QVERIFY(!m_poTree->poActOpenFileExternal->isEnabled());
-    // Commands that are built are offered as the build wants.
-    QVERIFY(!m_poTree->bIsUnbuiltCommand(m_poTree->poActCopyAsReference));
+    for (QAction *poAction : {m_poTree->poActOpenFileExternal, m_poTree->poActCopyFilePath, m_poTree->poActDelete,
+                              m_poTree->poActInfo, m_poTree->poActAddToDisplays})
+        QVERIFY2(poAction->isEnabled() && QVX_DlgChannelList::bWantedEnabled(poAction), qPrintable(poAction->text()));
     QVERIFY(m_poTree->poActCopyAsReference->isEnabled());
-    QVERIFY(!m_poTree->bIsUnbuiltCommand(m_poTree->poActDeleteBus));
 }
 
 // A hundred openings of every built menu: the menus keep their size, the

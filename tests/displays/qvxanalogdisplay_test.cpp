@@ -487,30 +487,30 @@ void QvxAnalogDisplayTest::setupRoundTrip()
     oSource.poGetControl()->applyDisplaySettings(&a, false);
     oSource.poGetScreen()->vSetStreamSpan(2000000);
     QVX_AnalogDisplaySetup o = oSource.getDisplaySetup();
-    QCOMPARE(o.dXMin, -100.0);
-    QCOMPARE(o.dYMax, 700.0);
-    QCOMPARE(o.lCursorAChannel, -1);
-    QVERIFY(o.oPicture.isNull());
-    QCOMPARE(o.lStreamSpan, 2000000);
+    QCOMPARE(o.dZoomMinX, -100.0);
+    QCOMPARE(o.dZoomMaxY, 700.0);
+    QCOMPARE(o.lLockedCursorAChId, -1);
+    QVERIFY(o.oHistoryPixmap.isNull());
+    QCOMPARE(o.dwStreamModeSpan, 2000000u);
     o.sTitle = "Renamed";
     QVX_AnalogDisplay oTarget(1, nullptr, nullptr);
     oTarget.setAttribute(Qt::WA_DeleteOnClose, false);
     oTarget.applyDisplaySetup(o, false);
     QCOMPARE(oTarget.windowTitle(), QString("Renamed"));
     const QVX_AnalogDisplaySetup o2 = oTarget.getDisplaySetup();
-    QCOMPARE(o2.dXMin, -100.0);
-    QCOMPARE(o2.dXMax, 900.0);
-    QCOMPARE(o2.dYMin, -300.0);
+    QCOMPARE(o2.dZoomMinX, -100.0);
+    QCOMPARE(o2.dZoomMaxX, 900.0);
+    QCOMPARE(o2.dZoomMinY, -300.0);
     QCOMPARE(o2.bShowGrid, false);
     QCOMPARE(o2.bShowTrigLevels, true);
     QCOMPARE(o2.lZoomRectMode, 2);
-    QCOMPARE(o2.lStreamSpan, 2000000);
-    QCOMPARE(o2.dwPaletteCount, o.dwPaletteCount);
+    QCOMPARE(o2.dwStreamModeSpan, 2000000u);
+    QCOMPARE(o2.dwNrOfColorPalettes, o.dwNrOfColorPalettes);
     // A record without divisions leaves the area alone.
     QVX_AnalogDisplaySetup oEmpty;
     oEmpty.sTitle = "Empty";
     oTarget.applyDisplaySetup(oEmpty, false);
-    QCOMPARE(oTarget.getDisplaySetup().dXMax, 900.0);
+    QCOMPARE(oTarget.getDisplaySetup().dZoomMaxX, 900.0);
 }
 
 void QvxAnalogDisplayTest::singleRunShowsDemoSignal()

@@ -20,6 +20,7 @@
 #include "qvx_file.h"
 #include "qvx_filedichannel.h"
 #include "qvx_testpaths.h"
+#include "qvx_tsanannotate.h"
 
 namespace {
 
@@ -176,6 +177,7 @@ Outcome QvxDigChDataSearchThreadTest::oRun(QVX_DigChDataSearchThread& roThread)
             [&o]() { o.bUnsuccessful = true; }, Qt::DirectConnection);
     roThread.start();
     roThread.wait();
+    QVX_HAPPENS_AFTER(&roThread);
     return o;
 }
 

@@ -76,29 +76,29 @@ void QvxDisplaySetupRecordTest::roundTrip()
     s->setDrawMode(4);
     s->setAxisFontSize(11);
     const QVX_DisplaySetup o = static_cast<QVX_BaseDisplay*>(a.get())->getDisplaySetup();
-    QCOMPARE(o.lCursorAChannel, -1);
-    QCOMPARE(o.lCursorBChannel, -1);
-    QVERIFY(o.oPicture.isNull());
-    QCOMPARE(o.lChannelCommentStyle, 2);
-    QCOMPARE(o.lDisplayCommentStyle, 3);
+    QCOMPARE(o.lLockedCursorAChId, -1);
+    QCOMPARE(o.lLockedCursorBChId, -1);
+    QVERIFY(o.oHistoryPixmap.isNull());
+    QCOMPARE(o.lChannelCommentPaintMode, 2);
+    QCOMPARE(o.lDisplayCommentPaintMode, 3);
     QCOMPARE(o.lCommentLineWidth, 5);
 
     auto b = poNewDisplay();
     static_cast<QVX_BaseDisplay*>(b.get())->applyDisplaySetup(o);
     const QVX_DisplaySetup r = static_cast<QVX_BaseDisplay*>(b.get())->getDisplaySetup();
     QCOMPARE(r.sTitle, o.sTitle);
-    QCOMPARE(QRect(r.lX, r.lY, r.lWidth, r.lHeight), QRect(o.lX, o.lY, o.lWidth, o.lHeight));
-    QCOMPARE(r.dwPaletteCount, 3u);
-    QCOMPARE(r.lPaletteIndex, 2);
-    QCOMPARE(r.loBackground, o.loBackground);
-    QCOMPARE(r.loCommentText, o.loCommentText);
-    QCOMPARE(r.loCursorB, o.loCursorB);
+    QCOMPARE(QRect(r.dwX, r.dwY, r.dwWidth, r.dwHeight), QRect(o.dwX, o.dwY, o.dwWidth, o.dwHeight));
+    QCOMPARE(r.dwNrOfColorPalettes, 3u);
+    QCOMPARE(r.dwActiveColorPalette, 2);
+    QCOMPARE(r.voBackgroundColor, o.voBackgroundColor);
+    QCOMPARE(r.voCommentTextColor, o.voCommentTextColor);
+    QCOMPARE(r.voCursorBColor, o.voCursorBColor);
     for (auto pm : {&QVX_DisplaySetup::lDataLineWidth, &QVX_DisplaySetup::lCursorLineWidth,
-                    &QVX_DisplaySetup::lChannelCommentStyle, &QVX_DisplaySetup::lDisplayCommentStyle,
+                    &QVX_DisplaySetup::lChannelCommentPaintMode, &QVX_DisplaySetup::lDisplayCommentPaintMode,
                     &QVX_DisplaySetup::lSampleDrawMode, &QVX_DisplaySetup::lCommentFontSize,
                     &QVX_DisplaySetup::lCommentLineWidth, &QVX_DisplaySetup::lAxisFontSize})
         QCOMPARE(r.*pm, o.*pm);
-    QCOMPARE(r.bBookmarkMenuTornOff, false);
+    QCOMPARE(r.bTearOffZoomBookmarksMenu, false);
 }
 
 void QvxDisplaySetupRecordTest::maximisedGeometry()
@@ -108,8 +108,8 @@ void QvxDisplaySetupRecordTest::maximisedGeometry()
     auto a = poNewDisplay(&oHolder);
     a->setWindowState(Qt::WindowMaximized);
     const QVX_DisplaySetup o = static_cast<QVX_BaseDisplay*>(a.get())->getDisplaySetup();
-    QCOMPARE(QRect(o.lX, o.lY, o.lWidth, o.lHeight), QRect(10, 10, 700, 500));
-    QCOMPARE(o.lWindowState, 2);
+    QCOMPARE(QRect(o.dwX, o.dwY, o.dwWidth, o.dwHeight), QRect(10, 10, 700, 500));
+    QCOMPARE(o.dwWinState, 2);
     // Applied to a display elsewhere: maximised, its holder left alone.
     QWidget oOther;
     oOther.setGeometry(5, 6, 300, 200);
@@ -119,7 +119,7 @@ void QvxDisplaySetupRecordTest::maximisedGeometry()
     QCOMPARE(oOther.geometry(), QRect(5, 6, 300, 200));
     // A normal state puts the holder where the record says.
     QVX_DisplaySetup oNormal = o;
-    oNormal.lWindowState = 0;
+    oNormal.dwWinState = 0;
     static_cast<QVX_BaseDisplay*>(b.get())->applyDisplaySetup(oNormal);
     QCOMPARE(oOther.geometry(), QRect(10, 10, 700, 500));
 }
@@ -150,11 +150,11 @@ void QvxDisplaySetupRecordTest::palettes()
     s->selectColorPalette(0, true);
     const QColor oGridBefore = s->getGridColor(1);
     QVX_DisplaySetup o = static_cast<QVX_BaseDisplay*>(a.get())->getDisplaySetup();
-    o.dwPaletteCount = static_cast<uint32_t>(lCount);
-    o.lPaletteIndex = lIndex;
-    o.loGrid.clear();
+    o.dwNrOfColorPalettes = static_cast<uint32_t>(lCount);
+    o.dwActiveColorPalette = lIndex;
+    o.voGridColor.clear();
     for (int i = 0; i < lListLength; ++i)
-        o.loGrid.append(QColor(10 * i, 20, 30));
+        o.voGridColor.append(QColor(10 * i, 20, 30));
     o.lDataLineWidth = 6;
     static_cast<QVX_BaseDisplay*>(a.get())->applyDisplaySetup(o);
     QCOMPARE(s->oGetColorPalettes().lPaletteCount, lExpectedCount);
@@ -180,23 +180,23 @@ void QvxDisplaySetupRecordTest::pictureFollowsTheProjectSwitch()
     a->poProject = &oProject;
     // No project open: no picture, and applying it keeps the screen's.
     QVX_DisplaySetup o = static_cast<QVX_BaseDisplay*>(a.get())->getDisplaySetup();
-    QVERIFY(o.oPicture.isNull());
+    QVERIFY(o.oHistoryPixmap.isNull());
     static_cast<QVX_BaseDisplay*>(a.get())->applyDisplaySetup(o);
     QVERIFY(!s->oGetDataPicture().isNull());
     // A stored picture is shown.
-    o.oPicture = oPicture(Qt::green);
+    o.oHistoryPixmap = oPicture(Qt::green);
     static_cast<QVX_BaseDisplay*>(a.get())->applyDisplaySetup(o);
-    QCOMPARE(s->oGetDataPicture().toImage(), o.oPicture.toImage());
+    QCOMPARE(s->oGetDataPicture().toImage(), o.oHistoryPixmap.toImage());
     s->setBackgroundPicture(oPicture(Qt::red));
     oProject.vCreateTemporaryProject();
     QVERIFY(oProject.bIsOpen());
-    QVERIFY(static_cast<QVX_BaseDisplay*>(a.get())->getDisplaySetup().oPicture.isNull());
+    QVERIFY(static_cast<QVX_BaseDisplay*>(a.get())->getDisplaySetup().oHistoryPixmap.isNull());
     oProject.vSetStoreDisplayPictures(true);
-    QCOMPARE(static_cast<QVX_BaseDisplay*>(a.get())->getDisplaySetup().oPicture.toImage(), s->oGetDataPicture().toImage());
+    QCOMPARE(static_cast<QVX_BaseDisplay*>(a.get())->getDisplaySetup().oHistoryPixmap.toImage(), s->oGetDataPicture().toImage());
     // The kept copy of a history display comes first.
     s->savePicture();
     s->setBackgroundPicture(oPicture(Qt::blue));
-    QCOMPARE(static_cast<QVX_BaseDisplay*>(a.get())->getDisplaySetup().oPicture.toImage().pixelColor(1, 1), QColor(Qt::red));
+    QCOMPARE(static_cast<QVX_BaseDisplay*>(a.get())->getDisplaySetup().oHistoryPixmap.toImage().pixelColor(1, 1), QColor(Qt::red));
     oProject.vCloseAllProjectData();
     a->poProject = nullptr;
 }
@@ -319,7 +319,7 @@ void QvxDisplaySetupRecordTest::commentsRoundTrip()
     QCOMPARE(mo[9][-5].dYValue, 6.0);
     const QVX_AnalogDisplaySetup r = b->getDisplaySetup();
     QCOMPARE(r.oDisplayComments, o.oDisplayComments);
-    QCOMPARE(r.oChannelCommentBoxes, o.oChannelCommentBoxes);
+    QCOMPARE(r.oChannelComments, o.oChannelComments);
 }
 
 void QvxDisplaySetupRecordTest::damagedCommentArrays_data()
@@ -354,7 +354,7 @@ void QvxDisplaySetupRecordTest::damagedCommentArrays()
     a->poScreen->appendDisplayComment(c);
     a->poScreen->insertComment(1, 2, 3, 4);
     QVX_AnalogDisplaySetup o = a->getDisplaySetup();
-    (bBoxes ? o.oChannelCommentBoxes : o.oDisplayComments) = abyData;
+    (bBoxes ? o.oChannelComments : o.oDisplayComments) = abyData;
     o.lDataLineWidth = 4;
     a->applyDisplaySetup(o, false);
     // The damaged array adds nothing; what the display had is kept, the rest

@@ -376,9 +376,9 @@ void QvxFFTDisplayTest::setupRecord()
     oSource.poGetControl()->applyDisplaySettings(&a, false);
     oSource.poGetControl()->setLogXAxis(true);
     QVX_FFTDisplaySetup o = oSource.getDisplaySetup();
-    QVERIFY(o.bFFTFlag);
-    QCOMPARE(o.dXMin, 5.0);
-    QCOMPARE(o.dXMax, 5000.0);
+    QVERIFY(o.bLogXAxis);
+    QCOMPARE(o.dZoomMinX, 5.0);
+    QCOMPARE(o.dZoomMaxX, 5000.0);
 
     // A record with 0 divisions keeps the area and applies the rest.
     QVX_FFTDisplay oTarget(1, nullptr, nullptr);
@@ -386,7 +386,7 @@ void QvxFFTDisplayTest::setupRecord()
     QVX_DisplaySettings b = oArea(20.0, 2000.0);
     oTarget.poGetControl()->applyDisplaySettings(&b, false);
     QVX_FFTDisplaySetup oZero = o;
-    oZero.lXDiv = 0;
+    oZero.lZoomNumXTicks = 0;
     oZero.bShowGrid = false;
     oTarget.applyDisplaySetup(oZero, false);
     QCOMPARE(oTarget.poGetControl()->getCurrentZoomEntry()->dXMin, 20.0);
@@ -396,9 +396,9 @@ void QvxFFTDisplayTest::setupRecord()
     // The whole record applies the area too, and reads back unchanged.
     oTarget.applyDisplaySetup(o, false);
     const QVX_FFTDisplaySetup oBack = oTarget.getDisplaySetup();
-    QCOMPARE(oBack.dXMin, 5.0);
-    QCOMPARE(oBack.dXMax, 5000.0);
-    QCOMPARE(oBack.bFFTFlag, true);
+    QCOMPARE(oBack.dZoomMinX, 5.0);
+    QCOMPARE(oBack.dZoomMaxX, 5000.0);
+    QCOMPARE(oBack.bLogXAxis, true);
     QCOMPARE(oBack.oDisplayComments, o.oDisplayComments);
     QCOMPARE(oBack.oZoomBookmarks, o.oZoomBookmarks);
 }

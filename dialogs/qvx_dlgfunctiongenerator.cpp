@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_dlgfunctiongenerator.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStringList>
+
+#include <cmath>
+
+#include "qvx_channel.h"
+#include "qvx_formulaparser.h"
+
+QVX_DlgFunctionGenerator::QVX_DlgFunctionGenerator(const QString& sTitle, QWidget* poParent)
+    : QVX_DlgSignalCalcBase(sTitle, poParent)
+{
+    auto* poRows = new QFormLayout();
+    m_poFormula = new QPlainTextEdit(this);
+    m_poFormula->setObjectName(QStringLiteral("poTextFormula"));
+    m_poFormula->setTabChangesFocus(true);
+    m_poFormula->setMinimumHeight(60);
+    poRows->addRow(tr("Formula"), m_poFormula);
+    m_poError = new QLabel(this);
+    m_poError->setObjectName(QStringLiteral("poLabelFormulaError"));
+    m_poError->setWordWrap(true);
+    m_poError->setStyleSheet(QStringLiteral("color: #c00000"));
+    m_poError->hide();
+    poRows->addRow(m_poError);
+    m_poSources = new QLabel(this);
+    m_poSources->setObjectName(QStringLiteral("poLabelSources"));
+    m_poSources->setWordWrap(true);
+    poRows->addRow(tr("Sources"), m_poSources);
+    m_poManual = new QCheckBox(tr("Manual setup"), this);
+    m_poManual->setObjectName(QStringLiteral("poCheckManualSetup"));
+    poRows->addRow(m_poManual);
+    m_poRate = new QDoubleSpinBox(this);
+    m_poRate->setObjectName(QStringLiteral("poSpinSampleRate"));
+    m_poRate->setRange(1.0, 1e11);
+    m_poRate->setDecimals(0);
+    m_poRate->setSuffix(QStringLiteral(" S/s"));
+    poRows->addRow(tr("Sample rate"), m_poRate);
+    m_poResolution = new QComboBox(this);
+    m_poResolution->setObjectName(QStringLiteral("poComboResolution"));
+    for (int iBits : {8, 12, 14, 16, 32})
+        m_poResolution->addItem(tr("%1 bit").arg(iBits), iBits);
+    poRows->addRow(tr("Resolution"), m_poResolution);
+    m_poSamples = new QDoubleSpinBox(this);
+    m_poSamples->setObjectName(QStringLiteral("poSpinNumSamples"));
+    m_poSamples->setRange(1.0, 1e12);
+    m_poSamples->setDecimals(0);
+    poRows->addRow(tr("Number of samples"), m_poSamples);
+    m_poPost = new QDoubleSpinBox(this);
+    m_poPost->setObjectName(QStringLiteral("poSpinPosttrigger"));
+    m_poPost->setRange(0.0, 1e12);
+    m_poPost->setDecimals(0);
+    poRows->addRow(tr("Post-trigger"), m_poPost);
+    m_poRange = new QDoubleSpinBox(this);
+    m_poRange->setObjectName(QStringLiteral("poSpinRange"));
+    m_poRange->setRange(1.0, 1e7);
+    m_poRange->setDecimals(0);
+    m_poRange->setSuffix(QStringLiteral(" mV"));
+    poRows->addRow(tr("Range"), m_poRange);
+    static_cast<QBoxLayout*>(poGetFormArea()->layout())->insertLayout(0, poRows);
+    connect(m_poManual, &QCheckBox::toggled, this, [this](bool) { vUpdateManualRows(); });
+    connect(m_poFormula, &QPlainTextEdit::textChanged, m_poError, &QWidget::hide);
+    // A new job's settings until the job's own are handed in.
+    m_poRate->setValue(1e6);
+    m_poResolution->setCurrentIndex(m_poResolution->findData(16));
+    m_poSamples->setValue(16384);
+    m_poPost->setValue(8192);
+    m_poRange->setValue(1000);
+    vSetSourceChannels({});
+    vUpdateManualRows();
+}
+
+QVX_DlgFunctionGenerator::~QVX_DlgFunctionGenerator() = default;
+
+void QVX_DlgFunctionGenerator::vSetSourceChannels(const std::vector<QVX_Channel*>& vpoSources)
+{
+    QStringList lsNames;
+    for (size_t i = 0; i < vpoSources.size(); ++i)
+        if (vpoSources[i])
+            lsNames << QStringLiteral("sig%1: %2").arg(i).arg(vpoSources[i]->sGetName());
+    m_poSources->setText(lsNames.isEmpty() ? tr("none") : lsNames.join(QStringLiteral(", ")));
+}
+
+void QVX_DlgFunctionGenerator::vSetEditExisting(bool bExisting)
+{
+    vSetJobRunning(bExisting);
+}
+
+void QVX_DlgFunctionGenerator::vSetFormula(QString* psFormula)
+{
+    m_psFormula = psFormula;
+    m_poFormula->setPlainText(psFormula ? *psFormula : QString());
+}
+
+void QVX_DlgFunctionGenerator::vSetFormulaDisplays(const QList<QVX_BaseDisplay*>& lpoDisplays)
+{
+    m_lpoDisplays = lpoDisplays;
+}
+
+void QVX_DlgFunctionGenerator::vSetManualSetup(bool* pbManualSetup)
+{
+    m_pbManual = pbManualSetup;
+    m_poManual->setChecked(pbManualSetup && *pbManualSetup);
+    vUpdateManualRows();
+}
+
+void QVX_DlgFunctionGenerator::vSetSampleRate(double* pdRate)
+{
+    m_pdRate = pdRate;
+    if (pdRate)
+        m_poRate->setValue(*pdRate);
+}
+
+void QVX_DlgFunctionGenerator::vSetResolution(int32_t* plBits)
+{
+    m_plResolution = plBits;
+    const int iIndex = plBits ? m_poResolution->findData(*plBits) : -1;
+    m_poResolution->setCurrentIndex(iIndex >= 0 ? iIndex : m_poResolution->findData(16));
+}
+
+void QVX_DlgFunctionGenerator::vSetNumSamples(int64_t* pllSamples)
+{
+    m_pllSamples = pllSamples;
+    if (pllSamples)
+        m_poSamples->setValue(double(*pllSamples));
+}
+
+void QVX_DlgFunctionGenerator::vSetPosttrigger(int64_t* pllPost)
+{
+    m_pllPost = pllPost;
+    if (pllPost)
+        m_poPost->setValue(double(*pllPost));
+}
+
+void QVX_DlgFunctionGenerator::vSetRange(double* pdRange)
+{
+    m_pdRange = pdRange;
+    if (pdRange)
+        m_poRange->setValue(*pdRange * 1000.0);
+}
+
+void QVX_DlgFunctionGenerator::vUpdateManualRows()
+{
+    for (QWidget* po : {static_cast<QWidget*>(m_poRate), static_cast<QWidget*>(m_poResolution),
+                        static_cast<QWidget*>(m_poSamples), static_cast<QWidget*>(m_poPost),
+                        static_cast<QWidget*>(m_poRange)})
+        po->setEnabled(m_poManual->isChecked());
+}
+
+void QVX_DlgFunctionGenerator::slStartButton()
+{
+    // Only a formula the job can build is taken.
+    QString sError;
+    if (sFormulaToPostfix(m_poFormula->toPlainText(), true, false, m_lpoDisplays, &sError).isNull())
+    {
+        m_poError->setText(sError.isEmpty() ? tr("The formula is empty.") : sError);
+        m_poError->show();
+        return;
+    }
+    QVX_DlgSignalCalcBase::slStartButton();
+}
+
+void QVX_DlgFunctionGenerator::vApplyOwnSettings(bool* pbChanged)
+{
+    auto fnWrite = [pbChanged](auto* p, auto value) {
+        if (p && *p != value)
+        {
+            *p = value;
+            *pbChanged = true;
+        }
+    };
+    fnWrite(m_psFormula, m_poFormula->toPlainText());
+    fnWrite(m_pbManual, m_poManual->isChecked());
+    fnWrite(m_pdRate, m_poRate->value());
+    fnWrite(m_plResolution, int32_t(m_poResolution->currentData().toInt()));
+    fnWrite(m_pllSamples, int64_t(std::llround(m_poSamples->value())));
+    fnWrite(m_pllPost, int64_t(std::llround(m_poPost->value())));
+    fnWrite(m_pdRange, m_poRange->value() / 1000.0);
+}

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+
+#include <cstdint>
+#include <vector>
+
+#include "qvx_dlgsignalcalcbase.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPlainTextEdit;
+class QVX_BaseDisplay;
+class QVX_Channel;
+
+// The function generator's settings: the formula, the sources it may name
+// (as "sig0" ...), and the manual setup of the result (sample rate,
+// resolution, number of samples, post-trigger, range in mV), on the common
+// rows of the signal calculations. Start is taken only for a formula the
+// parser accepts; otherwise its error text is shown and the dialog stays.
+// The job's fields are written through the pointers handed in. GUI thread.
+class QVX_DlgFunctionGenerator : public QVX_DlgSignalCalcBase
+{
+    Q_OBJECT
+
+public:
+    explicit QVX_DlgFunctionGenerator(const QString& sTitle, QWidget* poParent = nullptr);
+    ~QVX_DlgFunctionGenerator() override;
+
+    void vSetSourceChannels(const std::vector<QVX_Channel*>& vpoSources);
+    // true: an existing job is edited ("Ok"); false: "Start".
+    void vSetEditExisting(bool bExisting);
+    void vSetFormula(QString* psFormula);
+    // The displays a "Display." reference may name (the job's own list).
+    void vSetFormulaDisplays(const QList<QVX_BaseDisplay*>& lpoDisplays);
+    void vSetManualSetup(bool* pbManualSetup);
+    void vSetSampleRate(double* pdRate);
+    // 8, 12, 14, 16 or 32 bits.
+    void vSetResolution(int32_t* plBits);
+    void vSetNumSamples(int64_t* pllSamples);
+    void vSetPosttrigger(int64_t* pllPost);
+    // In volts on the job, shown in millivolts.
+    void vSetRange(double* pdRange);
+
+protected:
+    void slStartButton() override;
+    void vApplyOwnSettings(bool* pbChanged) override;
+
+private:
+    void vUpdateManualRows();
+
+    QPlainTextEdit* m_poFormula = nullptr;
+    QLabel* m_poError = nullptr;
+    QLabel* m_poSources = nullptr;
+    QCheckBox* m_poManual = nullptr;
+    QDoubleSpinBox* m_poRate = nullptr;
+    QComboBox* m_poResolution = nullptr;
+    QDoubleSpinBox* m_poSamples = nullptr;
+    QDoubleSpinBox* m_poPost = nullptr;
+    QDoubleSpinBox* m_poRange = nullptr;
+    QList<QVX_BaseDisplay*> m_lpoDisplays;
+    QString* m_psFormula = nullptr;
+    bool* m_pbManual = nullptr;
+    double* m_pdRate = nullptr;
+    int32_t* m_plResolution = nullptr;
+    int64_t* m_pllSamples = nullptr;
+    int64_t* m_pllPost = nullptr;
+    double* m_pdRange = nullptr;
+};

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The histogram display's setup record: the common part through the base
+// frame, the analog layout's area, switches, cursors and the bookmark and
+// display-comment streams, and the tab mode.
+#include "qvx_histogramdisplay.h"
+
+#include <QAction>
+#include <QProgressBar>
+
+#include "qvx_analogdisplaychannels.h"
+#include "qvx_histogramdisplaycontrol.h"
+#include "qvx_histogramdisplayscreen.h"
+#include "qvx_histogramdisplaythread.h"
+
+QVX_HistogramDisplaySetup QVX_HistogramDisplay::getDisplaySetup()
+{
+    QVX_HistogramDisplaySetup o;
+    static_cast<QVX_DisplaySetup&>(o) = QVX_BaseDisplay::getDisplaySetup();
+    QVX_HistogramDisplayScreen* s = poGetScreen();
+    QVX_HistogramDisplayControl* c = poGetControl();
+    if (const QVX_DisplaySettings* poArea = c->getCurrentZoomEntry()) {
+        o.dZoomMinX = poArea->dXMin;
+        o.dZoomMaxX = poArea->dXMax;
+        o.lZoomNumXTicks = poArea->lXDiv;
+        o.dZoomMinY = poArea->dYMin;
+        o.dZoomMaxY = poArea->dYMax;
+        o.lZoomNumYTicks = poArea->lYDiv;
+    }
+    o.oChNamesList = poChannels->getChannelNames();
+    o.bShowChannels = !poChannels->isHidden();
+    o.bShowProgressBar = !poProgressBar->isHidden();
+    o.bShowGrid = c->bShowGrid;
+    o.bCursorMode = c->bCursorMode;
+    o.bHistoryMode = c->bHistoryMode;
+    o.bZoomScaleMode = c->bZoomScaleMode;
+    o.bTabMode = c->bTabMode;
+    o.bShowZoomBookmarks = c->bShowZoomBookmarks;
+    o.bShowComments = c->bShowComments;
+    o.bDimBackgroundChannels = s->bGetDimBackgroundChannels();
+    o.bHideYScale = c->bYScaleHidden;
+    o.lZoomRectMode = c->lZoomRectMode;
+    const QPointF oA = s->oGetCursorValuePos(CURSOR_A);
+    const QPointF oB = s->oGetCursorValuePos(CURSOR_B);
+    o.dCursorAPosX = oA.x();
+    o.dCursorAPosY = oA.y();
+    o.dCursorBPosX = oB.x();
+    o.dCursorBPosY = oB.y();
+    o.oZoomBookmarks = s->abyGetZoomBookmarks();
+    o.oDisplayComments = s->abyGetDisplayComments();
+    // The channel-comment boxes stay as a cleared record has them: this
+    // display draws no channel comments.
+    return o;
+}
+
+void QVX_HistogramDisplay::applyDisplaySetup(const QVX_HistogramDisplaySetup& o, bool bValidateArea)
+{
+    QVX_BaseDisplay::applyDisplaySetup(QVX_DisplaySetup(o));
+    QVX_HistogramDisplayScreen* s = poGetScreen();
+    QVX_HistogramDisplayControl* c = poGetControl();
+    // A record without divisions holds no area: the display keeps its own.
+    if (o.lZoomNumXTicks != 0 && o.lZoomNumYTicks != 0) {
+        QVX_DisplaySettings a;
+        a.dXMin = o.dZoomMinX;
+        a.dXMax = o.dZoomMaxX;
+        a.lXDiv = o.lZoomNumXTicks;
+        a.dYMin = o.dZoomMinY;
+        a.dYMax = o.dZoomMaxY;
+        a.lYDiv = o.lZoomNumYTicks;
+        c->setDispSettingType(DISP_SETTING_KEEP);
+        c->applyDisplaySettings(&a, bValidateArea);
+        c->bScrollBarsDirty = true;
+        c->bZoomPending = false;
+        if (poThread)
+            poThread->m_bSetupApplied = true;
+    }
+    poChannels->setHidden(!o.bShowChannels);
+    poProgressBar->setHidden(!o.bShowProgressBar);
+    if (QAction* po = s->poGetShowChannelsAction())
+        po->setChecked(o.bShowChannels);
+    if (QAction* po = s->poGetShowProgressBarAction())
+        po->setChecked(o.bShowProgressBar);
+    slShowGrid(lDisplayId, o.bShowGrid);
+    slSetHistoryMode(lDisplayId, o.bHistoryMode);
+    slSetCursorMode(lDisplayId, o.bCursorMode);
+    c->setTabMode(o.bTabMode);
+    slShowZoomBookmarks(lDisplayId, o.bShowZoomBookmarks);
+    slShowComments(lDisplayId, o.bShowComments);
+    slSetZoomRectMode(lDisplayId, o.lZoomRectMode);
+    slSetYScaleHidden(lDisplayId, o.bHideYScale);
+    // The zoom-by-scale mode is stored, so it is restored as well: a switch
+    // that is written but not read back would change on every reload.
+    slSetZoomScaleMode(lDisplayId, o.bZoomScaleMode);
+    s->vSetDimBackgroundChannels(o.bDimBackgroundChannels);
+    if (!s->bAddZoomBookmarks(o.oZoomBookmarks))
+        qWarning("%s: the zoom bookmarks of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+    if (!s->bAddDisplayComments(o.oDisplayComments))
+        qWarning("%s: the display comments of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+    s->applyColorPalette(s->lGetColorPaletteIndex(), true);
+    s->refresh();
+    if (c->bBusy) {
+        c->oCursorA.bPending = true;
+        c->oCursorA.dPendingX = o.dCursorAPosX;
+        c->oCursorB.bPending = true;
+        c->oCursorB.dPendingX = o.dCursorBPosX;
+        c->bRescalePending = true;
+    } else {
+        s->setCursorValue(CURSOR_A, o.dCursorAPosX, o.dCursorAPosY);
+        if (!c->bBusy)
+            s->setCursorValue(CURSOR_B, o.dCursorBPosX, o.dCursorBPosY);
+    }
+}

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_histogramdisplaythread.h"
+#include "qvx_tsanannotate.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "channelunitscaling.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_filechannel.h"
+#include "qvx_histogramsignalinfo.h"
+
+QVX_HistogramDisplayThread::QVX_HistogramDisplayThread(int32_t lGridHeight, int32_t lGridWidth,
+                                                       QVX_Settings* poSettings, QVX_DataRequestSettings* poRequest,
+                                                       int32_t lThreadNumber, int32_t lLogLevel)
+    : QVX_BaseDisplayThread(lGridHeight, lGridWidth, poSettings, poRequest, lThreadNumber, lLogLevel)
+{
+    m_eDisplaySettingType = DISP_SETTING_BEST_FIT;
+}
+
+QVX_HistogramDisplayThread::~QVX_HistogramDisplayThread()
+{
+    quitThread();
+    wait();
+    vTakeOver();
+}
+
+ChannelUnitScaling* QVX_HistogramDisplayThread::poReferenceScaling(QVX_DataRequestSettings* poRequest)
+{
+    if (!poRequest || poRequest->dwGetNumAIChannels() == 0)
+        return nullptr;
+    QVX_Channel* po = poRequest->poGetAIChannel(0, true);
+    return po ? po->poGetUnitScaling() : nullptr;
+}
+
+bool QVX_HistogramDisplayThread::bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin,
+                                                      double& rdMax) const
+{
+    QVX_MutexLocker oLock(&m_oRangeMutex);
+    auto it = m_oRawRange.find(poChannel);
+    if (it == m_oRawRange.end() || it->second.second < it->second.first)
+        return false;
+    rdMin = it->second.first;
+    rdMax = it->second.second;
+    return true;
+}
+
+QVX_BaseSignalInfo* QVX_HistogramDisplayThread::createSignalInfo(QVX_FileChannel* poChannel)
+{
+    return new QVX_HistogramSignalInfo(poChannel);
+}
+
+void QVX_HistogramDisplayThread::resetValueRange(QVX_FileChannel* poChannel)
+{
+    if (!poChannel || !poChannel->poGetFileAIChannel())
+        return;
+    QVX_MutexLocker oLock(&m_oRangeMutex);
+    m_oRawRange[poChannel] = {32000.0, -32000.0};
+}
+
+void QVX_HistogramDisplayThread::observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw)
+{
+    if (!poInfo || !poInfo->poChannel || !poInfo->poChannel->poGetFileAIChannel())
+        return;
+    QVX_MutexLocker oLock(&m_oRangeMutex);
+    auto it = m_oRawRange.find(poInfo->poChannel);
+    if (it == m_oRawRange.end())
+        it = m_oRawRange.emplace(poInfo->poChannel, std::make_pair(dRaw, dRaw)).first;
+    if (dRaw < it->second.first)
+        it->second.first = dRaw;
+    if (dRaw > it->second.second)
+        it->second.second = dRaw;
+}
+
+QVX_FileChannel* QVX_HistogramDisplayThread::poDisplayable(QVX_FileChannel* poFile)
+{
+    return poFile && (poFile->bIsDataValid() || poFile->bIsDataExpected()) ? poFile : nullptr;
+}
+
+void QVX_HistogramDisplayThread::collectChannels(std::vector<QVX_FileChannel*>& voChannels)
+{
+    voChannels.clear();
+    const uint32_t n = m_poRequest->dwGetNumAIChannels();
+    for (uint32_t i = 0; i < n; ++i)
+        if (QVX_FileChannel* po = poDisplayable(m_poRequest->poGetFileAIChannel(static_cast<int>(i), true)))
+            voChannels.push_back(po);
+}
+
+void QVX_HistogramDisplayThread::collectStorageChannels(QVX_File* poStorage,
+                                                        std::vector<QVX_FileChannel*>& voChannels)
+{
+    voChannels.clear();
+    const uint32_t n = m_poRequest->dwGetNumAIChannelsOfStorage(poStorage);
+    for (uint32_t i = 0; i < n; ++i) {
+        QVX_FileChannel* po = m_poRequest->poGetAIChannelOfStorage(poStorage, static_cast<int>(i));
+        if (QVX_FileChannel* poShown = poDisplayable(po ? po->poGetFileAIChannel() : nullptr))
+            voChannels.push_back(poShown);
+    }
+}
+
+int32_t QVX_HistogramDisplayThread::getNrOfChannels()
+{
+    return static_cast<int32_t>(m_poRequest->dwGetNumAIChannels());
+}
+
+bool QVX_HistogramDisplayThread::fitValueRange(QVX_DisplaySettings& oArea)
+{
+    const uint32_t n = m_poRequest->dwGetNumAIChannels();
+    if (n == 0)
+        return false;
+    double a = std::numeric_limits<double>::max();
+    double b = std::numeric_limits<double>::lowest();
+    for (uint32_t i = 0; i < n; ++i) {
+        QVX_FileAIChannel* po = m_poRequest->poGetFileAIChannel(static_cast<int>(i), true);
+        double dRawMin = 0.0, dRawMax = 0.0;
+        if (!po || !bGetObservedRawRange(po, dRawMin, dRawMax))
+            continue;
+        const uint32_t dwMax = po->dwGetMaxRawValue(true);
+        const int32_t lRange = po->lGetRangeMax();
+        const int32_t lOffset = po->lGetUserOffset();
+        a = std::min(a, rawToValue(lRange, dwMax, lOffset, po, dRawMin));
+        b = std::max(b, rawToValue(lRange, dwMax, lOffset, po, dRawMax));
+    }
+    if (b < a) {
+        oArea.dYMin = -1000.0;
+        oArea.dYMax = 1000.0;
+    } else {
+        oArea.dYMin = a;
+        oArea.dYMax = b;
+    }
+    ChannelUnitScaling* poScaling = poReferenceScaling(m_poRequest);
+    if (poScaling && poScaling->bUnitValid)
+        oArea.roundAreaYInUnit(*poScaling);
+    else
+        oArea.roundAreaY();
+    return true;
+}

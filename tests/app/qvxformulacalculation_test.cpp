@@ -1,0 +1,338 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The two formula jobs end to end: starts the program as Quvex6 starts
+// (runQuvex6) on the demo digitizer, picks "Function Generator" from the
+// calculation menu with no channel chosen and answers its dialog with
+// 'sin(2*pi*x/100)' as the user does; the result channel must hold a sine
+// of a period of 100 samples (every code against numpy) and be announced
+// to the displays. Then it acquires once with Singleshot and asks the
+// calculation control for a "Formula" 'sig0(100)*2' of the first input:
+// the general results show twice the input's sample 100 in volts. The
+// window is saved as quvex6_formula_<platform>.png under the build tree.
+// Exit code 0 when every check holds.
+#include "calcresultset.h"
+#include "qvx_calculationcontrol.h"
+#include "qvx_calcvalueinfo.h"
+#include "qvx_control.h"
+#include "qvx_dataaccessinterface.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_jobcontrol.h"
+#include "qvx_jobfunctiongeneratorsingle.h"
+#include "qvx_mainwindow.h"
+#include "qvx_project.h"
+#include "qvx_runquvex6.h"
+#include "qvx_settings.h"
+#include "qvx_testpaths.h"
+#include "qvxdialoganswerer.h"
+#include "qvxoracle.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+QStringList g_lsFailures;
+bool g_bChecked = false;
+QStringList g_lsAnnounced;
+constexpr qint64 kBoundMs = 60000;
+constexpr int kFormulaType = 49;
+const QString kLabel = QStringLiteral("Result:      \t");
+
+void vCheck(bool bOk, const QString& sWhat)
+{
+    if (!bOk)
+        g_lsFailures.append(sWhat);
+}
+
+QVX_MainWindow* poFindWindow()
+{
+    for (QWidget* poWidget : QApplication::topLevelWidgets())
+        if (auto* poWindow = qobject_cast<QVX_MainWindow*>(poWidget))
+            return poWindow;
+    return nullptr;
+}
+
+void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function<void()> fnNext, const QString& sWhat)
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto* poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [=]() {
+        if (fnDone()) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            fnNext();
+        } else if (poClock->elapsed() > kBoundMs) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            QStringList lsOpen;
+            for (QWidget* poTop : QApplication::topLevelWidgets())
+                if (poTop->isVisible() && poTop != poWindow)
+                    lsOpen << QString::fromLatin1(poTop->metaObject()->className()) + " " + poTop->windowTitle();
+            g_lsFailures.append(sWhat + (lsOpen.isEmpty() ? QString() : " (open: " + lsOpen.join(", ") + ")"));
+            poWindow->close();
+        }
+    });
+    poTimer->start(20);
+}
+
+QVector<double> vdReadValues(QVX_FileChannel* poChannel)
+{
+    QVector<double> vdValues;
+    QVX_DataAccessInterface oReader(static_cast<QVXE_HANDLE>(QVX_Settings::poGetInstance()->poGetEngine()));
+    oReader.clearChannelSelection();
+    oReader.selectAnalogChannel(poChannel->lGetIndexInFile());
+    const int64_t llLen = poChannel->qwGetLen(false);
+    while (vdValues.size() < llLen) {
+        if (oReader.readDataBlock(poChannel->poGetFile(), uint64_t(vdValues.size())) != 0)
+            return {};
+        const ST_QVXE_BLOCKRESULT& roBlock = oReader.roGetResult();
+        const void* pv = roBlock.apvAData[oReader.sortedChannelPos(poChannel->lGetIndexInFile())];
+        const int64_t llTake = std::min<int64_t>(oReader.dwGetReadLength(), llLen - vdValues.size());
+        if (!pv || llTake <= 0)
+            return {};
+        for (int64_t i = 0; i < llTake; ++i) {
+            if (roBlock.lSampleType == QVXE_SAMPLES_INT16)
+                vdValues << static_cast<const int16_t*>(pv)[i];
+            else if (roBlock.lSampleType == QVXE_SAMPLES_INT32)
+                vdValues << static_cast<const int32_t*>(pv)[i];
+            else
+                vdValues << static_cast<const double*>(pv)[i];
+        }
+        oReader.freeCurrentBlock(poChannel->poGetFile(), false);
+    }
+    return vdValues;
+}
+
+QVX_FileAIChannel* poValidResult(const QString& sName)
+{
+    QVX_Channel* poChannel = QVX_Settings::poGetInstance()->poGetChannelByName(sName);
+    QVX_FileAIChannel* poFile = poChannel ? poChannel->poGetFileAIChannel() : nullptr;
+    return poFile && poFile->bIsDataValid() ? poFile : nullptr;
+}
+
+QVX_JobFunctionGeneratorSingle* poFindFormula()
+{
+    for (QVX_Job* poJob : QVX_JobControl::poGetInstance()->voGetJobs())
+        if (auto* po = qobject_cast<QVX_JobFunctionGeneratorSingle*>(poJob))
+            return po;
+    return nullptr;
+}
+
+// The value line of the formula job on the general results, or null.
+const CalcResultSet* poFormulaLine()
+{
+    QVX_JobFunctionGeneratorSingle* poJob = poFindFormula();
+    QVX_FileChannel* poGeneral = QVX_Settings::poGetInstance()->poGetGeneralResultsChannel();
+    QVX_CalcValueInfo* poInfo = poJob && poGeneral ? poGeneral->poGetCalcValueInfo(poJob->lGetJobId()) : nullptr;
+    const CalcResultSet* poSet = poInfo ? poInfo->poGetResults() : nullptr;
+    return poSet ? poSet->poGetChild(kLabel) : nullptr;
+}
+
+void vShootAndClose(QVX_MainWindow* poWindow)
+{
+    QTimer::singleShot(300, poWindow, [poWindow]() {
+        const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
+        QDir().mkpath(sDir);
+        const QString sFile = sDir + "/quvex6_formula_" + qEnvironmentVariable("QT_QPA_PLATFORM") + ".png";
+        vCheck(poWindow->grab().save(sFile), "the window could not be saved");
+        std::printf("window: %s\n", qPrintable(sFile));
+        poWindow->close();
+    });
+}
+
+void vCheckFormula(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
+{
+    g_bChecked = true;
+    const CalcResultSet* poLine = poFormulaLine();
+    QVX_FileAIChannel* poData = poInput->poGetFileAIChannel();
+    const QVector<double> vdInput = vdReadValues(poData);
+    if (!poLine || poLine->loEntries.isEmpty() || vdInput.size() <= 100) {
+        g_lsFailures.append("no formula value, or no input samples");
+        vShootAndClose(poWindow);
+        return;
+    }
+    // Volts per code: the range maximum (mV) over the largest code.
+    const double dVolts = vdInput[100] * poData->lGetRangeMax() / 1000.0 / poData->dwGetMaxRawValue(false);
+    const double dShown = poLine->loEntries.first().oValue.toDouble();
+    vCheck(std::fabs(dShown - 2 * dVolts) <= 1e-9 * std::max(1.0, std::fabs(dVolts)),
+           QString("the formula shows %1, twice sample 100 is %2").arg(dShown, 0, 'g', 17).arg(2 * dVolts, 0, 'g', 17));
+    vCheck(poLine->loEntries.first().lPrecision == 3, "three decimals");
+    std::printf("sig0(100)*2 = %.6f (sample 100: %g codes)\n", dShown, vdInput[100]);
+    vShootAndClose(poWindow);
+}
+
+void vRequestFormula(QVX_MainWindow* poWindow)
+{
+    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+    auto* poControl = poWindow->findChild<QVX_CalculationControl*>();
+    if (!poInput || !poInput->poGetFileAIChannel() || !poControl) {
+        g_lsFailures.append("no acquired analog input to calculate with");
+        poWindow->close();
+        return;
+    }
+    using A = QVX_DialogAnswerer;
+    {
+        A oAnswer("QVX_DlgFunctionGeneratorSingle",
+                  A::actAll({A::actSetField("poTextFormula", "sig0(100)*2"), A::actClickText("Start")}));
+        poControl->slDoCalculation(kFormulaType, {poInput});
+        vCheck(oAnswer.bAnswered(), "the formula dialog: " + oAnswer.sGetFailure());
+    }
+    vPoll(
+        poWindow, [] { return poFormulaLine() != nullptr; }, [poWindow, poInput] { vCheckFormula(poWindow, poInput); },
+        "the formula was not evaluated within the bound");
+}
+
+void vAcquire(QVX_MainWindow* poWindow)
+{
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    vPoll(
+        poWindow,
+        [poWindow] {
+            QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+            QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+            return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                   !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
+                   poInput->poGetFileAIChannel()->bIsDataValid();
+        },
+        [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vRequestFormula(poWindow); }); },
+        QString("the acquisition did not end within the bound"));
+    QTimer::singleShot(kBoundMs - 500, poWindow, [poWindow] {
+        QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+        QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+        std::fprintf(stderr, "state: busy %d enabled %d checked %d file %p valid %d\n",
+                     int(poWindow->poGetControl()->bIsHardwareBusy()), int(poWindow->poActStartSingle->isEnabled()),
+                     int(poWindow->poActStartSingle->isChecked()),
+                     static_cast<void*>(poInput ? poInput->poGetFileAIChannel() : nullptr),
+                     int(poInput && poInput->poGetFileAIChannel() && poInput->poGetFileAIChannel()->bIsDataValid()));
+        for (QVX_Job* poJob : QVX_JobControl::poGetInstance()->voGetJobs())
+            std::fprintf(stderr, "job %d running %d done %d calc %d\n", poJob->lGetJobId(), int(poJob->bIsRunning()),
+                         int(poJob->bIsDone()), int(poJob->bIsCalculated()));
+    });
+}
+
+void vCheckGenerated(QVX_MainWindow* poWindow)
+{
+    QVX_FileAIChannel* poResult = poValidResult("Function");
+    const QVector<double> vdValues = poResult ? vdReadValues(poResult) : QVector<double>();
+    vCheck(vdValues.size() == 16384, QString("%1 generated samples").arg(vdValues.size()));
+    QVX_Oracle oOracle("formula_app");
+    vCheck(oOracle.bWriteDoubles("values", vdValues) &&
+               oOracle.bRun("formula_generator.py", {"sin100", "16", "1", "1"}),
+           "generated: " + oOracle.sGetReport());
+    vCheck(g_lsAnnounced.contains("Function"), "announced: " + g_lsAnnounced.join(", "));
+    // The user starts the acquisition once the generator has finished.
+    vPoll(
+        poWindow,
+        [] {
+            for (QVX_Job* poJob : QVX_JobControl::poGetInstance()->voGetJobs())
+                if (poJob->bIsRunning())
+                    return false;
+            return true;
+        },
+        [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vAcquire(poWindow); }); },
+        "the generator job did not end within the bound");
+}
+
+void vGenerate(QVX_MainWindow* poWindow)
+{
+    auto* poControl = poWindow->findChild<QVX_CalculationControl*>();
+    if (poControl)
+        QObject::connect(poControl, &QVX_CalculationControl::sigAddChToDisplays, poWindow,
+                         [](std::vector<QVX_Channel*>* pvpoChannels) {
+                             for (QVX_Channel* poChannel : *pvpoChannels)
+                                 g_lsAnnounced << poChannel->sGetName();
+                         });
+    QAction* poEntry = nullptr;
+    for (QAction* po : poWindow->findChildren<QAction*>())
+        if (po->data().toString() == QLatin1String("Function Generator") && po->text() == "Function Generator")
+            poEntry = po;
+    if (!poEntry || !poEntry->isEnabled()) {
+        g_lsFailures.append("the calculation menu offers no enabled \"Function Generator\"");
+        poWindow->close();
+        return;
+    }
+    using A = QVX_DialogAnswerer;
+    {
+        A oAnswer("QVX_DlgFunctionGenerator",
+                  A::actAll({A::actSetField("poTextFormula", "sin(2*pi*x/100)"), A::actClickText("Start")}));
+        poEntry->trigger();
+        vCheck(oAnswer.bAnswered(), "the function generator dialog: " + oAnswer.sGetFailure());
+    }
+    vPoll(
+        poWindow, [] { return poValidResult("Function") && g_lsAnnounced.contains("Function"); },
+        [poWindow] { vCheckGenerated(poWindow); }, "the generated signal did not come within the bound");
+}
+
+void vStartWatching()
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto* poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock]() {
+        QVX_MainWindow* poWindow = poFindWindow();
+        const bool bReady = poWindow && poWindow->windowHandle() && poWindow->windowHandle()->isExposed() &&
+                            poWindow->poGetProject() && poWindow->poGetProject()->bIsOpen() &&
+                            poWindow->poActStartSingle->isEnabled();
+        if (bReady) {
+            poTimer->stop();
+            QTimer::singleShot(300, poWindow, [poWindow] { vGenerate(poWindow); });
+        } else if (poClock->elapsed() > kBoundMs) {
+            poTimer->stop();
+            g_lsFailures.append("the main window did not come up within the bound");
+            if (poWindow)
+                poWindow->close();
+            else
+                QApplication::exit(1);
+        }
+    });
+    poTimer->start(20);
+}
+
+void vOnApplication()
+{
+    QTimer::singleShot(0, &vStartWatching);
+}
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
+
+int main(int argc, char* argv[])
+{
+    Q_UNUSED(argc)
+    Q_UNUSED(argv)
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxformulacalculation_" + qEnvironmentVariable("QT_QPA_PLATFORM");
+    QDir(sDir).removeRecursively();
+    QDir().mkpath(sDir + "/.krvm_drv");
+    qputenv("HOME", sDir.toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
+    {
+        QSettings oStore("Halvaro GmbH", "Quvex6");
+        oStore.setValue("ShowStartDlg", 0);
+    }
+    char szProgram[] = "Quvex6";
+    char szSerial[] = "-sn100000";
+    char* apszArgs[] = {szProgram, szSerial, nullptr};
+    const int lResult = runQuvex6(2, apszArgs);
+    if (lResult != 0)
+        g_lsFailures.append(QString("the program ended with %1").arg(lResult));
+    if (!g_bChecked && g_lsFailures.isEmpty())
+        g_lsFailures.append("the results were never checked");
+    for (const QString& sFailure : qAsConst(g_lsFailures))
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
+    if (g_lsFailures.isEmpty())
+        std::printf("PASS: the generated sine matches numpy; the formula shows twice the input's sample 100\n");
+    return g_lsFailures.isEmpty() ? 0 : 1;
+}

@@ -1,0 +1,470 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A histogram of the demo digitizer's sine, end to end: starts the program
+// as Quvex6 starts (runQuvex6) on the demo digitizer, acquires once with
+// Singleshot, asks the calculation control for the job "Histogram" on the
+// first input and starts it from its dialog. The count channel must hold
+// the number of times each raw code occurs in the source (counted here by
+// brute force from the raw samples, the bincount of the codes), and it
+// must open "Histogram Display(0)" on its own; a time signal dropped on it
+// asks for the job "Histogram" while the channel conversion is on. The
+// display's columns must carry the counts' extremes; zoomed to 100 bins
+// around the sine's crest and switched to tab mode from the histogram tool
+// bar, every bin is one point with its count and the picture shows a bar
+// of that height. The
+// window is saved as quvex6_histogram_<platform>.png under the build tree.
+// Exit code 0 when every check holds.
+#include "qvx_basedisplaycontrol.h"
+#include "qvx_calculationcontrol.h"
+#include "qvx_control.h"
+#include "qvx_dataaccessinterface.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
+#include "qvx_displaycontrol.h"
+#include "qvx_displaydata.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_histogramdisplay.h"
+#include "qvx_jobcalchistogram.h"
+#include "qvx_jobcontrol.h"
+#include "qvx_histogramdisplaycontrol.h"
+#include "qvx_histogramdisplayscreen.h"
+#include "qvx_mainwindow.h"
+#include "qvx_project.h"
+#include "qvx_runquvex6.h"
+#include "qvx_settings.h"
+#include "qvx_testpaths.h"
+#include "qvxdialoganswerer.h"
+
+#include <QAction>
+#include <QDataStream>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSettings>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+QStringList g_lsFailures;
+bool g_bChecked = false;
+constexpr qint64 kBoundMs = 60000;
+// The job type of "Histogram".
+constexpr int kHistogramType = 28;
+
+void vCheck(bool bOk, const QString& sWhat)
+{
+    if (!bOk)
+        g_lsFailures.append(sWhat);
+}
+
+QVX_MainWindow* poFindWindow()
+{
+    for (QWidget* poWidget : QApplication::topLevelWidgets())
+        if (auto* poWindow = qobject_cast<QVX_MainWindow*>(poWidget))
+            return poWindow;
+    return nullptr;
+}
+
+// Polls fnDone every 20 ms; then runs fnNext, or after the bound records
+// sWhat and closes the window.
+void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function<void()> fnNext, const QString& sWhat)
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto* poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [=]() {
+        if (fnDone()) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            fnNext();
+        } else if (poClock->elapsed() > kBoundMs) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            g_lsFailures.append(sWhat);
+            poWindow->close();
+        }
+    });
+    poTimer->start(20);
+}
+
+// The samples of one analog channel, int16 codes or doubles, as doubles.
+QVector<double> vdReadChannel(QVX_FileAIChannel* poChannel)
+{
+    QVector<double> vd;
+    QVX_DataAccessInterface oReader(static_cast<QVXE_HANDLE>(QVX_Settings::poGetInstance()->poGetEngine()));
+    oReader.clearChannelSelection();
+    oReader.selectAnalogChannel(poChannel->lGetIndexInFile());
+    const int64_t llLen = poChannel->qwGetLen(false);
+    while (vd.size() < llLen) {
+        if (oReader.readDataBlock(poChannel->poGetFile(), uint64_t(vd.size())) != 0)
+            return {};
+        const ST_QVXE_BLOCKRESULT& roBlock = oReader.roGetResult();
+        const void* pv = roBlock.apvAData[oReader.sortedChannelPos(poChannel->lGetIndexInFile())];
+        const int64_t llTake = std::min<int64_t>(oReader.dwGetReadLength(), llLen - vd.size());
+        if (!pv || llTake <= 0)
+            return {};
+        for (int64_t i = 0; i < llTake; ++i) {
+            if (roBlock.lSampleType == QVXE_SAMPLES_DOUBLE)
+                vd << static_cast<const double*>(pv)[i];
+            else if (roBlock.lSampleType == QVXE_SAMPLES_INT16)
+                vd << static_cast<const int16_t*>(pv)[i];
+            else if (roBlock.lSampleType == QVXE_SAMPLES_INT32)
+                vd << static_cast<const int32_t*>(pv)[i];
+            else
+                return {};
+        }
+        oReader.freeCurrentBlock(poChannel->poGetFile(), false);
+    }
+    return vd;
+}
+
+// The bincount of the codes: bin c + B/2 counts code c; codes outside the
+// B bins are not counted.
+QVector<double> vdBincount(const QVector<double>& vdCodes, int64_t llFirst, int64_t llLast, int lBins)
+{
+    QVector<double> vd(lBins, 0.0);
+    for (int64_t i = std::max<int64_t>(0, llFirst); i <= llLast && i < vdCodes.size(); ++i) {
+        const int64_t b = int64_t(vdCodes[int(i)]) + lBins / 2;
+        if (b >= 0 && b < lBins)
+            vd[int(b)] += 1.0;
+    }
+    return vd;
+}
+
+// The display's current record of the channel; null while it is busy.
+const QVX_DisplayData* poRecord(QVX_HistogramDisplay* poDisplay, int lChId)
+{
+    QVX_HistogramDisplayControl* c = poDisplay->poGetControl();
+    if (c->bBusy || c->lCurCopy < 0 || c->lCurCopy >= int(c->vvoDataCopies.size()))
+        return nullptr;
+    for (const QVX_DisplayData& o : c->vvoDataCopies[size_t(c->lCurCopy)])
+        if (int(o.getChannelId()) == lChId && o.getNrOfPoints() > 0)
+            return &o;
+    return nullptr;
+}
+
+void vSaveAndClose(QVX_MainWindow* poWindow)
+{
+    QTimer::singleShot(300, poWindow, [poWindow]() {
+        const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
+        QDir().mkpath(sDir);
+        const QString sFile = sDir + "/quvex6_histogram_" + qEnvironmentVariable("QT_QPA_PLATFORM") + ".png";
+        vCheck(poWindow->grab().save(sFile), "the window could not be saved");
+        std::printf("window: %s\n", qPrintable(sFile));
+        poWindow->close();
+    });
+}
+
+// Zoomed to 100 bins around the crest and in tab mode: one point per bin
+// with its count, and a bar of that height in the picture.
+void vCheckBars(QVX_MainWindow* poWindow, QVX_HistogramDisplay* poDisplay, QVX_FileAIChannel* poCounts,
+                QVector<double> vdExpected, double dCrestX)
+{
+    const int lId = poCounts->lGetChID();
+    QVX_DisplaySettings oArea = *poDisplay->poGetControl()->getCurrentZoomEntry();
+    oArea.dXMin = dCrestX - 50.0;
+    oArea.dXMax = dCrestX + 50.0;
+    poDisplay->applyDisplaySettings(oArea);
+    // The main window's tab-mode button, as the user presses it.
+    poWindow->poActHistDispTabMode->trigger();
+    vCheck(poDisplay->poGetControl()->bTabMode, "the tab-mode button left the display in curve mode");
+    vPoll(
+        poWindow,
+        [poDisplay, lId] {
+            const QVX_DisplayData* po = poRecord(poDisplay, lId);
+            return po && po->hasSingleValues();
+        },
+        [poWindow, poDisplay, lId, vdExpected] {
+            const QVX_DisplayData* po = poRecord(poDisplay, lId);
+            QVX_HistogramDisplayScreen* s = poDisplay->poGetScreen();
+            const QVX_DisplaySettings oView = s->oGetVisibleArea();
+            const QImage oImage = s->grab().toImage();
+            int lBars = 0, lWrong = 0, lPictureWrong = 0, lMeasured = 0;
+            QString sFirst;
+            const QColor oChannelColor = QVX_Settings::poGetInstance()->poGetChannelById(lId)->oGetColor();
+            for (uint32_t i = 0; i < po->getNrOfPoints(); ++i) {
+                // The pass reads on past the right edge; those points lie
+                // outside the plot.
+                const int64_t b = po->getSamplePos(i);
+                const double dX = po->getValueX(i);
+                if (b < 0 || b >= vdExpected.size() || dX < oView.dXMin || dX > oView.dXMax)
+                    continue;
+                ++lBars;
+                if (po->getValue(i) != vdExpected[int(b)]) {
+                    ++lWrong;
+                    if (sFirst.isEmpty())
+                        sFirst = QString("bin %1 shows %2, counted %3").arg(b).arg(po->getValue(i)).arg(vdExpected[int(b)]);
+                }
+                // The bar's top: the first row of the channel's colour in
+                // the point's column, just under its outline.
+                const QPoint oTop = s->valueToPixel(po->getValueX(i), vdExpected[int(b)]);
+                const int x = s->valueToPixelX(po->getValueX(i));
+                // The Y labels are written inside the plot's left edge.
+                if (vdExpected[int(b)] <= 0.0 || x < s->valueToPixelX(oView.dXMin) + 70 || x >= oImage.width())
+                    continue;
+                ++lMeasured;
+                int lRow = -1;
+                for (int y = 0; y < oImage.height() && lRow < 0; ++y)
+                    if (oImage.pixelColor(x, y) == oChannelColor)
+                        lRow = y;
+                if (lRow < oTop.y() - 2 || lRow > oTop.y() + 3) {
+                    ++lPictureWrong;
+                    if (sFirst.isEmpty())
+                        sFirst = QString("bin %1 (%2) at column %3: bar top at row %4, expected near %5")
+                                     .arg(b).arg(vdExpected[int(b)]).arg(x).arg(lRow).arg(oTop.y());
+                    oImage.save(QString(QVX_TEST_TMPDIR) + "/histogram_bars.png");
+                }
+            }
+            std::printf("tab mode: %d bars, %d wrong counts, %d of %d bar heights wrong\n", lBars, lWrong,
+                        lPictureWrong, lMeasured);
+            vCheck(lMeasured >= 10, QString("only %1 bars measured in the picture").arg(lMeasured));
+            vCheck(lBars >= 90 && lBars <= 110, QString("%1 bars for 100 bins").arg(lBars));
+            vCheck(lWrong == 0 && lPictureWrong == 0, "bars: " + sFirst);
+            vSaveAndClose(poWindow);
+        },
+        "the histogram display drew no bars within the bound");
+}
+
+// A time signal dropped on the histogram display: with
+// "DisplayChannelConversion" on the job "Histogram" is asked for (its
+// dialog opens, answered Cancel here), with it off nothing happens; the
+// time signal itself is never shown.
+void vCheckConversionDrops(QVX_HistogramDisplay* poDisplay)
+{
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    QVX_Device* poCard = poSettings->poGetDevice(0);
+    QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(1) : nullptr;
+    if (!poInput) {
+        g_lsFailures.append("no second input to drop");
+        return;
+    }
+    QByteArray ay;
+    QDataStream(&ay, QIODevice::WriteOnly) << qint32(poInput->lGetChID());
+    const bool bBefore = poSettings->m_bDisplayChannelConversion;
+    qRegisterMetaType<std::vector<QVX_Channel*>>("std::vector<QVX_Channel*>");
+    for (bool bConvert : {false, true}) {
+        poSettings->m_bDisplayChannelConversion = bConvert;
+        QMimeData oMime;
+        oMime.setData("analogchannel", ay);
+        QSignalSpy oAsked(poDisplay, &QVX_BaseDisplay::sigConvertChannelsAfterDrop);
+        QVX_DialogAnswerer oAnswer("QVX_DlgCalcHistogram", QVX_DialogAnswerer::actClickText("Cancel"));
+        QDropEvent oDrop(QPointF(20, 20), Qt::CopyAction | Qt::MoveAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject*>(poDisplay)->event(&oDrop);
+        const bool bShown = poDisplay->getDataRequest()->bContainsChannelId(poInput->lGetChID());
+        if (bConvert) {
+            vCheck(oAsked.size() == 1 && oAsked.first().at(0).toInt() == kHistogramType,
+                   QString("a converting drop asked %1 times for the histogram").arg(oAsked.size()));
+            vCheck(oAnswer.bAnswered(), "a converting drop opened no histogram dialog: " + oAnswer.sGetFailure());
+        } else {
+            vCheck(oAsked.isEmpty() && !oAnswer.bAnswered(), "a drop with the conversion off asked for a job");
+        }
+        vCheck(!bShown, "a time signal dropped on the histogram display was shown in it");
+    }
+    poSettings->m_bDisplayChannelConversion = bBefore;
+}
+
+// The count channel opened a histogram display of its own; every column
+// carries the smallest and largest count of its bins.
+void vCheckDisplay(QVX_MainWindow* poWindow, QVX_FileAIChannel* poCounts, QVector<double> vdExpected)
+{
+    auto* poDisplay = qobject_cast<QVX_HistogramDisplay*>(QVX_DisplayControl::poGetInstance()->getHistogramDisplay(0));
+    if (!poDisplay) {
+        g_lsFailures.append("the counts opened no histogram display");
+        poWindow->close();
+        return;
+    }
+    vCheck(poDisplay->sGetTitle() == "Histogram Display(0)", "the histogram display is called " + poDisplay->sGetTitle());
+    vCheck(poDisplay->getDataRequest() && poDisplay->getDataRequest()->bContainsChannelId(poCounts->lGetChID()),
+           "the histogram display does not show the counts");
+    const int lId = poCounts->lGetChID();
+    // Room for a bar per bin: the window large, the display maximised.
+    poWindow->resize(1400, 900);
+    if (QWidget* poSub = poDisplay->parentWidget())
+        poSub->showMaximized();
+    vPoll(
+        poWindow, [poDisplay, lId] { return poRecord(poDisplay, lId) != nullptr; },
+        [poWindow, poDisplay, poCounts, lId, vdExpected] {
+            const QVX_DisplayData* po = poRecord(poDisplay, lId);
+            int lWrong = 0;
+            QString sFirst;
+            double dPeak = -1.0, dCrestX = 0.0;
+            for (uint32_t i = 0; i < po->getNrOfPoints(); ++i) {
+                const int64_t a = po->hasSingleValues() ? po->getSamplePos(i) : po->getFirstSample(i);
+                const int64_t b = po->hasSingleValues() ? po->getSamplePos(i) : po->getLastSample(i);
+                if (a < 0 || b >= vdExpected.size() || a > b)
+                    continue;
+                const auto it = std::minmax_element(vdExpected.begin() + int(a), vdExpected.begin() + int(b) + 1);
+                const double dMax = po->hasSingleValues() ? po->getValue(i) : po->getValueMax(i);
+                const double dMin = po->hasSingleValues() ? po->getValue(i) : po->getValueMin(i);
+                if (dMax != *it.second || dMin != *it.first) {
+                    ++lWrong;
+                    if (sFirst.isEmpty())
+                        sFirst = QString("bins %1..%2 show %3..%4, counted %5..%6")
+                                     .arg(a).arg(b).arg(dMin).arg(dMax).arg(*it.first).arg(*it.second);
+                }
+                if (dMax > dPeak) {
+                    dPeak = dMax;
+                    dCrestX = po->getValueX(i);
+                }
+            }
+            const QVX_DisplaySettings* poArea = poDisplay->poGetControl()->getCurrentZoomEntry();
+            std::printf("full view: %u points, %d wrong, tallest %g at x %g, area y %g..%g\n", po->getNrOfPoints(),
+                        lWrong, dPeak, dCrestX, poArea->dYMin, poArea->dYMax);
+            vCheck(lWrong == 0, "columns: " + sFirst);
+            // The best fit holds every count, from 0.
+            vCheck(poArea->dYMin <= 0.0 && poArea->dYMax >= dPeak, "the first area does not hold the counts");
+            vCheckConversionDrops(poDisplay);
+            vCheckBars(poWindow, poDisplay, poCounts, vdExpected, dCrestX);
+        },
+        "the histogram display drew no counts within the bound");
+}
+
+void vCheckCounts(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
+{
+    g_bChecked = true;
+    QVX_FileAIChannel* poSource = poInput->poGetFileAIChannel();
+    QVX_FileAIChannel* poCounts = nullptr;
+    for (QVX_FileAIChannel* poChannel : QVX_Settings::poGetInstance()->oGetHistogramChannels())
+        if (poChannel->bIsDataValid())
+            poCounts = poChannel;
+    if (!poCounts || !poSource) {
+        g_lsFailures.append("no valid histogram result channel");
+        poWindow->close();
+        return;
+    }
+    const QVector<double> vdCounts = vdReadChannel(poCounts);
+    const QVector<double> vdCodes = vdReadChannel(poSource);
+    const int lBins = 1 << poSource->wGetResolution();
+    int32_t lJobId = -1;
+    for (QVX_Job* poJob : QVX_JobControl::poGetInstance()->voGetJobs())
+        if (qobject_cast<QVX_JobCalcHistogram*>(poJob))
+            lJobId = poJob->lGetJobId();
+    vCheck(lJobId >= 0 && poSource->bIsJobRangeValid(lJobId), "no histogram job with an area on the source");
+    const int64_t llFirst = poSource->llGetJobStartSample(lJobId);
+    const int64_t llLast = poSource->llGetJobEndSample(lJobId);
+    std::printf("source: %d codes, %d bits, area %lld..%lld; counts: %d bins\n", vdCodes.size(),
+                int(poSource->wGetResolution()), static_cast<long long>(llFirst), static_cast<long long>(llLast),
+                vdCounts.size());
+    const QVector<double> vdExpected = vdBincount(vdCodes, llFirst, llLast, lBins);
+    vCheck(vdCounts.size() == lBins, QString("the result holds %1 bins, not %2").arg(vdCounts.size()).arg(lBins));
+    vCheck(vdCounts == vdExpected, "the counts differ from the bincount of the codes");
+    double dTotal = 0.0;
+    for (double d : vdExpected)
+        dTotal += d;
+    vCheck(dTotal == double(llLast - llFirst + 1), QString("%1 codes counted of %2").arg(dTotal).arg(double(llLast - llFirst + 1)));
+    vCheck(poCounts->lGetXAxisType() == 2, "the result is no histogram channel");
+    vCheckDisplay(poWindow, poCounts, vdExpected);
+}
+
+void vRequestHistogram(QVX_MainWindow* poWindow)
+{
+    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+    if (!poInput || !poInput->poGetFileAIChannel() || !poWindow->findChild<QVX_CalculationControl*>()) {
+        g_lsFailures.append("no acquired analog input to calculate with");
+        poWindow->close();
+        return;
+    }
+    {
+        QVX_DialogAnswerer oAnswer("QVX_DlgCalcHistogram", QVX_DialogAnswerer::actClickText("Start"));
+        poWindow->findChild<QVX_CalculationControl*>()->slDoCalculation(kHistogramType, {poInput});
+        vCheck(oAnswer.bAnswered(), "the histogram dialog: " + oAnswer.sGetFailure());
+    }
+    vPoll(
+        poWindow,
+        [] {
+            for (QVX_FileAIChannel* poChannel : QVX_Settings::poGetInstance()->oGetHistogramChannels())
+                if (poChannel->bIsDataValid() && QVX_DisplayControl::poGetInstance()->getHistogramDisplay(0))
+                    return true;
+            return false;
+        },
+        [poWindow, poInput] { vCheckCounts(poWindow, poInput); }, "the histogram was not computed within the bound");
+}
+
+void vAcquire(QVX_MainWindow* poWindow)
+{
+    // The demo card triggers once the trigger is enabled, as the user does.
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    vPoll(
+        poWindow,
+        [poWindow] {
+            QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+            QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+            return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                   !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
+                   poInput->poGetFileAIChannel()->bIsDataValid();
+        },
+        [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vRequestHistogram(poWindow); }); },
+        "the acquisition did not end within the bound");
+}
+
+void vStartWatching()
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto* poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock]() {
+        QVX_MainWindow* poWindow = poFindWindow();
+        const bool bReady = poWindow && poWindow->windowHandle() && poWindow->windowHandle()->isExposed() &&
+                            poWindow->poGetProject() && poWindow->poGetProject()->bIsOpen() &&
+                            poWindow->poActStartSingle->isEnabled();
+        if (bReady) {
+            poTimer->stop();
+            QTimer::singleShot(300, poWindow, [poWindow] { vAcquire(poWindow); });
+        } else if (poClock->elapsed() > kBoundMs) {
+            poTimer->stop();
+            g_lsFailures.append("the main window did not come up within the bound");
+            if (poWindow)
+                poWindow->close();
+            else
+                QApplication::exit(1);
+        }
+    });
+    poTimer->start(20);
+}
+
+void vOnApplication()
+{
+    QTimer::singleShot(0, &vStartWatching);
+}
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
+
+int main(int argc, char* argv[])
+{
+    Q_UNUSED(argc)
+    Q_UNUSED(argv)
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxhistogramcalculation_" + qEnvironmentVariable("QT_QPA_PLATFORM");
+    QDir(sDir).removeRecursively();
+    QDir().mkpath(sDir + "/.krvm_drv");
+    qputenv("HOME", sDir.toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
+    {
+        QSettings oStore("Halvaro GmbH", "Quvex6");
+        oStore.setValue("ShowStartDlg", 0);
+    }
+    char szProgram[] = "Quvex6";
+    char szSerial[] = "-sn100000";
+    char* apszArgs[] = {szProgram, szSerial, nullptr};
+    const int lResult = runQuvex6(2, apszArgs);
+    if (lResult != 0)
+        g_lsFailures.append(QString("the program ended with %1").arg(lResult));
+    if (!g_bChecked && g_lsFailures.isEmpty())
+        g_lsFailures.append("the counts were never checked");
+    for (const QString& sFailure : qAsConst(g_lsFailures))
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
+    if (g_lsFailures.isEmpty())
+        std::printf("PASS: the histogram of the demo sine is counted and drawn bin by bin\n");
+    return g_lsFailures.isEmpty() ? 0 : 1;
+}
