@@ -332,6 +332,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     poMiscChannel->vSetColor(Qt::white);
     // The settings keep it for the whole pass and delete it with themselves.
     poMiscChannel->setParent(poSettings);
+    poSettings->vSetMiscChannel(poMiscChannel);
     Q_EMIT poSettings->sigAddFileChannel(poMiscChannel);
 
     // 39.

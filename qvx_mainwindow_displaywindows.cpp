@@ -95,7 +95,7 @@ void QVX_MainWindow::activateDisplay(QVX_BaseDisplay *poDisplay)
     const int lType = lDisplayTypeOfName(poDisplay->accessibleName());
     if (lType < 0) {
         if (poDlgInfo)
-            poDlgInfo->setActiveDisplay(nullptr);
+            poDlgInfo->vSetActiveDisplay(nullptr);
         return;
     }
     if (poActiveDisplay && poActiveDisplay->poControl && poActiveDisplay->poScreen &&
@@ -119,7 +119,7 @@ void QVX_MainWindow::activateDisplay(QVX_BaseDisplay *poDisplay)
     if (poDisplay->poControl && poDisplay->poScreen && poDisplay->poControl->bHistoryMode)
         poDisplay->poScreen->restorePicture();
     if (poDlgInfo)
-        poDlgInfo->setActiveDisplay(poDisplay);
+        poDlgInfo->vSetActiveDisplay(poDisplay);
 }
 
 void QVX_MainWindow::vAttachPreview(QVX_PreviewDisplay *poPreview, QVX_BaseDisplay *poDisplay)

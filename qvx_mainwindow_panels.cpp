@@ -194,6 +194,10 @@ void QVX_MainWindow::vConnectInfoPanel()
                 &QVX_DlgInfo::slSetCalcValueInfo);
     }
     connect(poInfo, &QVX_DlgInfo::sigNotifySettingsChanged, this, &QVX_MainWindow::slAppSettingsChanged);
+    connect(poInfo, QOverload<int, int, double>::of(&QVX_DlgInfo::sigScrollToPosition), this,
+            QOverload<int, int, double>::of(&QVX_MainWindow::slScrollToPosition));
+    connect(poInfo, QOverload<int, int, QPair<double, double>>::of(&QVX_DlgInfo::sigScrollToPosition), this,
+            QOverload<int, int, QPair<double, double>>::of(&QVX_MainWindow::slScrollToPosition));
     connect(this, &QVX_MainWindow::sigChNameChanged, poInfo, &QVX_DlgInfo::slUpdateInfos);
 }
 

@@ -161,7 +161,7 @@ void QVX_MainWindow::vRetranslateFrameTexts()
     if (poDlgTrigSettings)
         poDlgTrigSettings->vRetranslate();
     if (poDlgInfo)
-        poDlgInfo->retranslate();
+        poDlgInfo->vRetranslate();
     if (poDlgTimestampSettings)
         poDlgTimestampSettings->retranslate();
     if (poDlgPulseGenerator)

@@ -97,6 +97,20 @@ HistogramDisplayInfo* QVX_CalculationData::poGetHistogramDisplayInfo(int lId)
 SpreadDisplayInfo* QVX_CalculationData::poGetSpreadDisplayInfo(int lId) { return poFind(m_oSpreadInfos, lId); }
 XYDisplayInfo* QVX_CalculationData::poGetXYDisplayInfo(int lId) { return poFind(m_oXYInfos, lId); }
 
+QList<int> QVX_CalculationData::liGetDisplayIds(int lDisplayType) const
+{
+    std::lock_guard<std::mutex> oLock(m_oMutex);
+    switch (lDisplayType) {
+    case 0: return m_oAnalogInfos.keys();
+    case 1: return m_oDigitalInfos.keys();
+    case 2: return m_oFFTInfos.keys();
+    case 3: return m_oHistogramInfos.keys();
+    case 4: return m_oSpreadInfos.keys();
+    case 5: return m_oXYInfos.keys();
+    default: return {};
+    }
+}
+
 bool QVX_CalculationData::bCustomUnitRawData() const
 {
     return m_poSettings && m_poSettings->bDisplayCustomUnitRawData();

@@ -66,6 +66,10 @@ public:
     HistogramDisplayInfo* poGetHistogramDisplayInfo(int lDisplayId);
     SpreadDisplayInfo* poGetSpreadDisplayInfo(int lDisplayId);
     XYDisplayInfo* poGetXYDisplayInfo(int lDisplayId);
+    // The display ids holding a record of the display type (0 analog,
+    // 1 digital, 2 FFT, 3 histogram, 4 spread, 5 X-Y), ascending; empty for
+    // any other type.
+    QList<int> liGetDisplayIds(int lDisplayType) const;
 
     // --- Cursor reports; a display without a record changes nothing ---
     // Cursor position (x microseconds, y millivolts), its raw position

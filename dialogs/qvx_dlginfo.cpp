@@ -2,56 +2,92 @@
 #include "qvx_dlginfo.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QResizeEvent>
 
 #include "qvx_basedisplay.h"
+#include "qvx_calcvalueinfo.h"
+#include "qvx_dlginfotree.h"
 
-QVX_DlgInfo::QVX_DlgInfo(QVX_Settings *poSettings, QVX_CalculationData *poCalcData, QWidget *poParent, Qt::WindowFlags oFlags)
+QVX_DlgInfo::QVX_DlgInfo(QVX_Settings *poSettings, QVX_CalculationData *poCalcData, QWidget *poParent,
+                         Qt::WindowFlags oFlags)
     : QVX_SetupDialog(poParent, oFlags)
 {
-    Q_UNUSED(poSettings)
-    Q_UNUSED(poCalcData)
+    poInfoTree = new QVX_DlgInfoTree(poSettings, poCalcData, this);
+    poInfoTree->setObjectName(QStringLiteral("poInfoTree"));
+    poButtonOk = new QPushButton(tr("OK"), this);
+    poButtonOk->setObjectName(QStringLiteral("poButtonOk"));
+    poButtonCancel = new QPushButton(tr("Cancel"), this);
+    poButtonCancel->setObjectName(QStringLiteral("poButtonCancel"));
+    poTreeViewport = poInfoTree->viewport();
+    connect(poButtonOk, &QPushButton::clicked, poInfoTree, &QVX_DlgInfoTree::slSelectModeOk);
+    connect(poButtonCancel, &QPushButton::clicked, poInfoTree, &QVX_DlgInfoTree::slSelectModeCancel);
+    connect(poInfoTree, &QVX_DlgInfoTree::sigShowButtons, this, &QVX_DlgInfo::slShowButtons);
+    connect(poInfoTree, &QVX_DlgInfoTree::sigHideButtons, this, &QVX_DlgInfo::slHideButtons);
+    connect(poInfoTree, QOverload<int, int, double>::of(&QVX_DlgInfoTree::sigScrollToPosition), this,
+            QOverload<int, int, double>::of(&QVX_DlgInfo::sigScrollToPosition));
+    connect(poInfoTree, QOverload<int, int, QPair<double, double>>::of(&QVX_DlgInfoTree::sigScrollToPosition), this,
+            QOverload<int, int, QPair<double, double>>::of(&QVX_DlgInfo::sigScrollToPosition));
+    connect(poInfoTree, &QVX_DlgInfoTree::sigNotifySettingsChanged, this, &QVX_SetupDialog::sigNotifySettingsChanged);
+    slHideButtons();
 }
 
-void QVX_DlgInfo::retranslate()
+void QVX_DlgInfo::vRetranslate()
 {
+    poButtonOk->setText(tr("OK"));
+    poButtonCancel->setText(tr("Cancel"));
+    poInfoTree->vRetranslate();
 }
 
-void QVX_DlgInfo::slAddDeviceChannel(QVX_Channel *poChannel)
+void QVX_DlgInfo::vSetActiveDisplay(QVX_BaseDisplay *poDisplay)
 {
-    m_loDeviceChannels.append(poChannel);
+    poInfoTree->vSetActiveDisplay(poDisplay);
 }
 
-void QVX_DlgInfo::setActiveDisplay(QVX_BaseDisplay *poDisplay)
+InfoDialogState QVX_DlgInfo::oGetViewState() const
 {
-    m_poActiveDisplay = poDisplay;
+    return poInfoTree->oGetViewState();
 }
 
-QVX_BaseDisplay *QVX_DlgInfo::poGetActiveDisplay() const
+void QVX_DlgInfo::vApplyViewState(const InfoDialogState &oState)
 {
-    return m_poActiveDisplay.data();
+    const InfoDialogState oCopy = oState;
+    poInfoTree->vApplyViewState(oCopy);
 }
 
-QString QVX_DlgInfo::sGetDisplayTitle(int lDispType, int lDispId) const
+void QVX_DlgInfo::slUpdateInfos()
 {
-    return m_mapDisplays.value(qMakePair(lDispType, lDispId)).sTitle;
+    poInfoTree->slUpdateInfos();
 }
 
-QColor QVX_DlgInfo::oGetCursorColor(int lDispType, int lDispId, int lCursor) const
+void QVX_DlgInfo::slAddDeviceChannel(QVX_DeviceChannel *poDevChannel)
 {
-    if (lCursor != 0 && lCursor != 1)
-        return QColor();
-    return m_mapDisplays.value(qMakePair(lDispType, lDispId)).aoCursor[lCursor];
+    poInfoTree->vAddDeviceChannel(poDevChannel);
+}
+
+void QVX_DlgInfo::slAddFileChannel(QVX_FileChannel *poFileChannel)
+{
+    poInfoTree->vAddFileChannel(poFileChannel);
+}
+
+void QVX_DlgInfo::slRemoveFileChannel(QVX_FileChannel *poFileChannel)
+{
+    poInfoTree->vRemoveFileChannel(poFileChannel);
+}
+
+void QVX_DlgInfo::slSetCalcValueInfo(int32_t lChID, QVX_CalcValueInfo *poInfo)
+{
+    poInfoTree->slSetCalcValueInfo(lChID, poInfo);
 }
 
 void QVX_DlgInfo::slCursorColorChanged(DISPLAY_CURSOR eCursor, QColor roColor, int lDispType, int lDispId)
 {
-    if (eCursor == CURSOR_A || eCursor == CURSOR_B)
-        m_mapDisplays[qMakePair(lDispType, lDispId)].aoCursor[eCursor] = roColor;
+    poInfoTree->vSetCursorColor(lDispType, lDispId, static_cast<int>(eCursor), roColor);
 }
 
 void QVX_DlgInfo::slUpdateDisplayTitle(QString sNewName, int lDispType, int lDispId)
 {
-    m_mapDisplays[qMakePair(lDispType, lDispId)].sTitle = sNewName;
+    poInfoTree->vSetDisplayTitle(lDispType, lDispId, sNewName);
 }
 
 void QVX_DlgInfo::slAddPlugInInfo(int32_t lPlugInId, QStringList lsTexts, QIcon oIcon)
@@ -65,8 +101,57 @@ void QVX_DlgInfo::slAddPlugInInfo(int32_t lPlugInId, QStringList lsTexts, QIcon 
     roInfo.oIcon = oIcon;
 }
 
+void QVX_DlgInfo::vPlaceButtons()
+{
+    // The viewport's size taken as a point of the page: since the tree sits
+    // 5 and 10 pixels into the page, the two buttons (50 by 20 pixels, the
+    // corners given inclusively) land over the tree's lower right corner.
+    const int w = poTreeViewport->width();
+    const int h = poTreeViewport->height();
+    poButtonOk->setGeometry(QRect(QPoint(w - 102, h - 10), QPoint(w - 53, h + 9)));
+    poButtonCancel->setGeometry(QRect(QPoint(w - 48, h - 10), QPoint(w + 1, h + 9)));
+}
+
+void QVX_DlgInfo::slShowButtons()
+{
+    vPlaceButtons();
+    poButtonOk->show();
+    poButtonCancel->show();
+    poButtonOk->raise();
+    poButtonCancel->raise();
+}
+
+void QVX_DlgInfo::slHideButtons()
+{
+    poButtonOk->hide();
+    poButtonCancel->hide();
+}
+
+void QVX_DlgInfo::resizeEvent(QResizeEvent *poEvent)
+{
+    QVX_SetupDialog::resizeEvent(poEvent);
+    const int W = width();
+    const int H = height();
+    poInfoTree->setGeometry(QRect(QPoint(5, 10), QPoint(W - 8, H - 6)));
+    vPlaceButtons();
+}
+
 void QVX_DlgInfo::keyPressEvent(QKeyEvent *poEvent)
 {
-    Q_EMIT sigRelayKeyEvent(poEvent->key(), poEvent->modifiers());
     poEvent->ignore();
+    QVX_SetupDialog::keyPressEvent(poEvent);
+    if (poEvent->isAccepted())
+        return;
+    switch (poEvent->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        poEvent->accept();
+        return;
+    default:
+        Q_EMIT sigRelayKeyEvent(poEvent->key(), poEvent->modifiers());
+        poEvent->ignore();
+        return;
+    }
 }

@@ -6,43 +6,43 @@
 #include <QIcon>
 #include <QMap>
 #include <QPair>
-#include <QPointer>
 #include <QStringList>
 #include <cstdint>
 
+#include "infodialogstate.h"
 #include "qvx_displayenums.h"
 #include "qvx_setupdialog.h"
 
+class QPushButton;
 class QVX_BaseDisplay;
 class QVX_Settings;
 class QVX_CalculationData;
 class QVX_CalcValueInfo;
-class QVX_Channel;
+class QVX_DeviceChannel;
+class QVX_DlgInfoTree;
 class QVX_FileChannel;
 
-// Page of the "Info" dock: the tree of channel, display and calculation information.
-// The page is empty until its subsystem is built: the dock shows it without
-// any setting, and its slots change nothing.
+// Page of the "Info" dock: the info tree, with the OK and Cancel buttons of
+// its select mode over the tree's lower right corner. It passes the main
+// window's, the channels' and the displays' news on to the tree and the
+// tree's jump requests and changed settings out. GUI thread only.
 class QVX_DlgInfo : public QVX_SetupDialog
 {
     Q_OBJECT
 
 public:
-    QVX_DlgInfo(QVX_Settings *poSettings, QVX_CalculationData *poCalcData, QWidget *poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
+    // poSettings and poCalcData are not owned; either may be null.
+    QVX_DlgInfo(QVX_Settings *poSettings, QVX_CalculationData *poCalcData, QWidget *poParent = nullptr,
+                Qt::WindowFlags oFlags = Qt::WindowFlags());
 
     // Sets the page's texts again after a language change.
-    void retranslate();
-
-    // Card channels handed over by slAddDeviceChannel, in arrival order.
-    const QList<QVX_Channel *> &loGetDeviceChannels() const { return m_loDeviceChannels; }
-
-    // The display whose items the panel shows (not owned; null for none).
-    void setActiveDisplay(QVX_BaseDisplay *poDisplay);
-    QVX_BaseDisplay *poGetActiveDisplay() const;
-    // What the panel knows of a display (type id, display id): its title and
-    // the colours of cursor A (0) and B (1); empty or invalid when not told.
-    QString sGetDisplayTitle(int lDispType, int lDispId) const;
-    QColor oGetCursorColor(int lDispType, int lDispId, int lCursor) const;
+    void vRetranslate();
+    // The main window activated a display's window (null: a window that
+    // holds no display).
+    void vSetActiveDisplay(QVX_BaseDisplay *poDisplay);
+    // How the tree looks, for the setup file, and back.
+    InfoDialogState oGetViewState() const;
+    void vApplyViewState(const InfoDialogState &oState);
 
     // What a plug-in instance asked the panel to show: its group, a heading
     // and rows, with the plug-in's icon.
@@ -58,16 +58,20 @@ public:
     QList<int32_t> liGetPlugInIds() const { return m_mapPlugInInfos.keys(); }
     PlugInInfo oGetPlugInInfo(int32_t lPlugInId) const { return m_mapPlugInInfos.value(lPlugInId); }
 
+    QWidget *poTreeViewport;
+    QPushButton *poButtonOk;
+    QPushButton *poButtonCancel;
+    QVX_DlgInfoTree *poInfoTree;
+
 public Q_SLOTS:
-    void slAddDeviceChannel(QVX_Channel *poChannel);
-    // File channels, calculation items and channel texts; the empty tree
-    // holds none of them yet.
-    void slAddFileChannel(QVX_FileChannel *) {}
-    void slRemoveFileChannel(QVX_FileChannel *) {}
+    void slUpdateInfos();
+    void slAddDeviceChannel(QVX_DeviceChannel *poDevChannel);
+    void slAddFileChannel(QVX_FileChannel *poFileChannel);
+    void slRemoveFileChannel(QVX_FileChannel *poFileChannel);
+    // Validity and progress of calculation rows, which come later.
     void slSetCalcItemNotValid(int) {}
     void slSetJobProgress(int, unsigned int) {}
-    void slSetCalcValueInfo(int32_t, QVX_CalcValueInfo *) {}
-    void slUpdateInfos() {}
+    void slSetCalcValueInfo(int32_t lChID, QVX_CalcValueInfo *poInfo);
     // From every display: lDispType and lDispId name the sender.
     void slCursorColorChanged(DISPLAY_CURSOR eCursor, QColor roColor, int lDispType, int lDispId);
     void slUpdateDisplayTitle(QString sNewName, int lDispType, int lDispId);
@@ -76,24 +80,22 @@ public Q_SLOTS:
     // the rows. A later call of the same plug-in id
     // replaces its rows; fewer than two texts change nothing.
     void slAddPlugInInfo(int32_t lPlugInId, QStringList lsTexts, QIcon oIcon);
+    void slShowButtons();
+    void slHideButtons();
 
 Q_SIGNALS:
-    void sigNotifySettingsChanged();
+    void sigScrollToPosition(int lDisplayType, int lDisplayID, double dPosX);
+    void sigScrollToPosition(int lDisplayType, int lDisplayID, QPair<double, double> dIntervalX);
 
 protected:
-    // Key presses the page does not use go to the main window (sigRelayKeyEvent).
+    // The arrow keys stay in the page; other keys it does not use go to the
+    // main window (sigRelayKeyEvent).
     void keyPressEvent(QKeyEvent *poEvent) override;
+    void resizeEvent(QResizeEvent *poEvent) override;
 
 private:
-    struct DisplayItem
-    {
-        QString sTitle;
-        QColor aoCursor[2];
-    };
+    void vPlaceButtons();
 
-    QList<QVX_Channel *> m_loDeviceChannels;
-    QPointer<QVX_BaseDisplay> m_poActiveDisplay;
-    QMap<QPair<int, int>, DisplayItem> m_mapDisplays;
     QMap<int32_t, PlugInInfo> m_mapPlugInInfos;
 };
 

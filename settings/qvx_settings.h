@@ -514,6 +514,11 @@ public:
     QVX_Channel* poGetChannel(uint32_t dwIndex) const;
     QVX_Channel* poGetChannelById(int32_t lId) const;
     QVX_Channel* poGetChannelByName(const QString& sName) const;
+    // The file channel (id 2147483647) that carries calculation values of
+    // no channel of their own; null until the main window makes it. Not
+    // owned through this pointer.
+    QVX_FileAIChannel* poGetMiscChannel() const { return m_poMiscChannel; }
+    void vSetMiscChannel(QVX_FileAIChannel* poChannel) { m_poMiscChannel = poChannel; }
     bool bChannelNameExists(const QString& sName) const;
     // True when the name is free. Else false; with bRename the name gets the
     // first free suffix "_01", "_02", ... "_99", "_100".
@@ -671,6 +676,7 @@ Q_SIGNALS:
     void sigTemplateFilePathSet(bool bSet);
 
 private:
+    QVX_FileAIChannel* m_poMiscChannel = nullptr;
     QVX_Settings();
     ~QVX_Settings() override;
 

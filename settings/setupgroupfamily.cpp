@@ -8,6 +8,7 @@
 #include "setuplistgroups.h"
 #include "setupprogramgroups.h"
 #include "setupsettinggroups.h"
+#include "setupviewgroups.h"
 
 const QVector<SetupGroupFamily>& SetupGroupFamily::voGetFamilies()
 {
@@ -23,6 +24,7 @@ const QVector<SetupGroupFamily>& SetupGroupFamily::voGetFamilies()
         {"BarChart", false, &SetupProgramGroups::vWriteBarChart, &SetupProgramGroups::vReadBarChart},
         {"QVXSettings", false, &SetupProgramGroups::vWriteSettings, &SetupProgramGroups::vReadSettings},
         {"MainDialog", false, nullptr, nullptr},
+        {"InfoDialog", false, &SetupViewGroups::vWriteInfoDialog, &SetupViewGroups::vReadInfoDialog},
         {"DigJumpToLocDialog", false, nullptr, nullptr},
         {"SetupPages", true, nullptr, nullptr},
         {"Devices", true, &SetupDeviceGroups::vWrite, &SetupDeviceGroups::vRead},

@@ -92,6 +92,8 @@ void SetupRecord::vClear()
     voImportedFileSetups.clear();
     voDisplaySyncSetups.clear();
     voPlugInSetups.clear();
+    for (QVector<InfoDisplayItemState>& voList : oInfoDialogState.avoDisplays)
+        voList.clear();
     oProgramSettings.oEngineSettings.clear();
 }
 

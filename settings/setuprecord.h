@@ -15,6 +15,7 @@
 #include "digitalbussetup.h"
 #include "displaysyncsetup.h"
 #include "dochannelsetup.h"
+#include "infodialogstate.h"
 #include "programsettingssetup.h"
 #include "pulsegensetup.h"
 #include "calcjobsetup.h"
@@ -85,6 +86,8 @@ struct SetupRecord
     QVector<SetupListEntry> voImportedFileSetups;
     /// The flags of the display sync groups.
     QVector<DisplaySyncSetup> voDisplaySyncSetups;
+    /// How the info panel looked.
+    InfoDialogState oInfoDialogState;
     // The plug-in instances' own configurations.
     QVector<PlugInSetup> voPlugInSetups;
     /// The direct driver access list that travels beside the setup: outside
@@ -92,8 +95,8 @@ struct SetupRecord
     QString sDirectDriverAccessFile;
 
     /// Empties every list (the six display lists, the device, per-card, channel, bus, bar-range,
-    /// imported-file, calculation and sync lists and the engine settings
-    /// map); the single members and
+    /// imported-file, calculation and sync lists, the info panel's display
+    /// lists and the engine settings map); the single members and
     /// sDirectDriverAccessFile stay, since a read or gather replaces them.
     void vClear();
 

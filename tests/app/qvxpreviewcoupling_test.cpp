@@ -12,6 +12,7 @@
 #include "qvx_datarequestsettings.h"
 #include "qvx_displaycontrol.h"
 #include "qvx_dlginfo.h"
+#include "qvx_dlginfotree.h"
 #include "qvx_dockwidget.h"
 #include "qvx_mainwindow.h"
 #include "qvx_mdiarea.h"
@@ -434,25 +435,39 @@ void QVX_PreviewCouplingTest::infoPanelFollowsActivation()
     QVX_MainWindow *poW = poBuild();
     QVX_DlgInfo *poInfo = poW->poDlgInfo;
     QVERIFY(poInfo);
+    QVX_DlgInfoTree *poTree = poInfo->poInfoTree;
+    // The display row of a display: the child of its group's header.
+    auto poRow = [poTree](const QString &sHeader, int lIndex) -> QTreeWidgetItem * {
+        const QList<QTreeWidgetItem *> lo = poTree->findItems(sHeader, Qt::MatchExactly);
+        return lo.isEmpty() ? nullptr : lo.first()->child(lIndex);
+    };
+    auto bBold = [](QTreeWidgetItem *po) { return po && po->font(0).weight() == QFont::Bold; };
     QVX_BaseDisplay *poAnalog = R()->findDisplay(0, 0);
     QVX_BaseDisplay *poFFT = poNew(2);
-    QCOMPARE(poInfo->poGetActiveDisplay(), poFFT);
+    QVERIFY(poRow("FFT Displays", 0));
+    QVERIFY(bBold(poRow("FFT Displays", 0)));
+    QVERIFY(!bBold(poRow("Analog Displays", 0)));
     vActivate(poAnalog);
-    QCOMPARE(poInfo->poGetActiveDisplay(), poAnalog);
+    QVERIFY(bBold(poRow("Analog Displays", 0)));
+    QVERIFY(!bBold(poRow("FFT Displays", 0)));
     // The panel hears every display's cursor colours and titles.
-    QCOMPARE(poInfo->oGetCursorColor(2, poFFT->lDisplayId, 0), poFFT->getDisplayColor(4));
-    QCOMPARE(poInfo->oGetCursorColor(2, poFFT->lDisplayId, 1), poFFT->getDisplayColor(5));
+    QCOMPARE(poRow("FFT Displays", 0)->child(0)->foreground(0).color(), poFFT->getDisplayColor(4));
+    QCOMPARE(poRow("FFT Displays", 0)->child(1)->foreground(0).color(), poFFT->getDisplayColor(5));
     Q_EMIT poFFT->sigNewDisplayTitle(QStringLiteral("Spectrum"), 2, poFFT->lDisplayId);
-    QCOMPARE(poInfo->sGetDisplayTitle(2, poFFT->lDisplayId), QStringLiteral("Spectrum"));
-    QCOMPARE(poInfo->sGetDisplayTitle(0, poAnalog->lDisplayId), QString());
+    QCOMPARE(poRow("FFT Displays", 0)->text(0), QStringLiteral("Spectrum"));
+    QCOMPARE(poRow("Analog Displays", 0)->text(0), QStringLiteral("Analog Display (0)"));
 
-    // A window of no known kind: no display's items; back to a display: its items.
+    // A window of no known kind: the row that was bold stays so until the
+    // next build, which shows no display bold; back to a display: its row.
     poFFT->setAccessibleName(QStringLiteral("NoDisplay"));
     poW->poGetMdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(poFFT->parentWidget()));
     QCoreApplication::processEvents();
-    QCOMPARE(poInfo->poGetActiveDisplay(), static_cast<QVX_BaseDisplay *>(nullptr));
+    QVERIFY(bBold(poRow("Analog Displays", 0)));
+    poInfo->slUpdateInfos();
+    QVERIFY(!bBold(poRow("Analog Displays", 0)));
+    QVERIFY(!bBold(poRow("FFT Displays", 0)));
     vActivate(poAnalog);
-    QCOMPARE(poInfo->poGetActiveDisplay(), poAnalog);
+    QVERIFY(bBold(poRow("Analog Displays", 0)));
 }
 
 QTEST_MAIN(QVX_PreviewCouplingTest)

@@ -117,6 +117,8 @@
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
 #include "qvx_displaycontrol.h"
+#include "qvx_dlginfotree.h"
+#include "qvx_mdiarea.h"
 #include "qvx_dlgsetupaichannel.h"
 #include "qvx_dlgsetupaochannel.h"
 #include "qvx_dlgsetupdochannel.h"
@@ -268,6 +270,7 @@ bool g_bSingleValue = false;
 bool g_bPulseGen = false;
 bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
+bool g_bInfoDock = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
@@ -2521,6 +2524,37 @@ void vShowChannelTree(QVX_MainWindow *poWindow)
     });
 }
 
+// With "infodock": an FFT display beside "Analog Display(0)" and the "Info"
+// dock floated beside the window, listing both displays' blocks
+// (quvex6_infodock_<platform>.png).
+void vShowInfoDock(QVX_MainWindow *poWindow)
+{
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Info"));
+    auto *poTree = poWindow->findChild<QVX_DlgInfoTree *>(QStringLiteral("poInfoTree"));
+    if (!poDock || !poTree) {
+        g_lsFailures.append("no \"Info\" dock with its tree");
+        poWindow->close();
+        return;
+    }
+    poWindow->vClearPendingCommands(QStringLiteral("displays"));
+    poWindow->slNewFFTDisplay();
+    vFloatBeside(poWindow, poDock, 420);
+    poWindow->poGetMdiArea()->slTileSubWindows();
+    QTimer::singleShot(600, poWindow, [poWindow, poDock, poTree]() {
+        auto sRow = [poTree](const QString &sHeader) {
+            const QList<QTreeWidgetItem *> lo = poTree->findItems(sHeader, Qt::MatchExactly);
+            return lo.isEmpty() || !lo.first()->childCount() ? QString() : lo.first()->child(0)->text(0);
+        };
+        vCheck(sRow("Analog Displays") == QLatin1String("Analog Display (0)"),
+               "the dock lists \"" + sRow("Analog Displays") + "\" under \"Analog Displays\"");
+        vCheck(sRow("FFT Displays").startsWith(QLatin1String("FFT Display (")),
+               "the dock lists \"" + sRow("FFT Displays") + "\" under \"FFT Displays\"");
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("infodock"));
+        vSavePicture(poDock->grab(), QStringLiteral("infodock_dock"));
+        poWindow->close();
+    });
+}
+
 void vStartWatching()
 {
     // Goes with the last copy of the polling slot.
@@ -2582,6 +2616,8 @@ void vStartWatching()
                     vShowBusDialog(poWindow);
                 else if (g_bBarChart)
                     vShowBarChart(poWindow);
+                else if (g_bInfoDock)
+                    vShowInfoDock(poWindow);
                 else if (g_bDigitalDisplay)
                     vShowDigitalDisplay(poWindow);
                 else if (g_bFFTDialog || g_bFFTDisplay)
@@ -2650,6 +2686,7 @@ int main(int argc, char *argv[])
     g_bCardCommands = argc > 1 && QByteArray(argv[1]) == "cardcommands";
     g_bBusDialog = argc > 1 && QByteArray(argv[1]) == "busdialog";
     g_bBarChart = argc > 1 && QByteArray(argv[1]) == "barchart";
+    g_bInfoDock = argc > 1 && QByteArray(argv[1]) == "infodock";
     g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
     // Each mode runs in a home of its own, named after it.
@@ -2738,6 +2775,7 @@ int main(int argc, char *argv[])
                     : g_bTreeMenu ? "PASS: the right click on input 0 opens its channel menu with the ranges\n"
                     : g_bBusDialog ? "PASS: lines 0-3 combined in the bus dialog give the row \"Bus\"\n"
                     : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
+                    : g_bInfoDock   ? "PASS: the Info dock lists the analog and the FFT display\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
                     : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "basechannelinfoitems.h"
+
+// The info rows of the Misc group: values of no channel of their own.
+class MiscInfoItems : public BaseChannelInfoItems
+{
+public:
+    explicit MiscInfoItems(QVX_Channel *poChannelIn) : BaseChannelInfoItems(poChannelIn, 2) {}
+};

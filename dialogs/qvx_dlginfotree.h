@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QMap>
+#include <QMetaObject>
+#include <QPair>
+#include <QStringList>
+#include <QTreeWidget>
+#include <QVector>
+
+#include <cstdint>
+
+#include "infodialogstate.h"
+
+class QAction;
+class QMenu;
+class QScrollBar;
+class AnalogChannelInfoItems;
+class AnalogDisplayInfo;
+class AnalogDisplayInfoItems;
+class BaseChannelInfoItems;
+class BaseDisplayInfoItems;
+class DigitalChannelInfoItems;
+class DigitalDisplayInfo;
+class DigitalDisplayInfoItems;
+class FFTDisplayInfo;
+class FFTDisplayInfoItems;
+class HistogramDisplayInfo;
+class HistogramDisplayInfoItems;
+class MiscInfoItems;
+class SpreadDisplayInfo;
+class SpreadDisplayInfoItems;
+class XYDisplayInfo;
+class XYDisplayInfoItems;
+class QVX_BaseDisplay;
+class QVX_CalcValueInfo;
+class QVX_CalculationData;
+class QVX_Channel;
+class QVX_DeviceChannel;
+class QVX_FileChannel;
+class QVX_Settings;
+class QVX_TreeInfoItem;
+
+// The one-column tree of the "Info" dock: for every open display a block
+// under its type's group header (display row, "Cursor A", "Cursor B",
+// "Cursor B-A" and their value rows), then the channels with calculation
+// values, the Misc values and the plug-in lines.
+//
+// Every row is made again by each full build; what must survive a build
+// lives in the items objects (one per display, per channel, and the Misc
+// group), which the tree owns in its maps, and in the groups' expanded and
+// hidden flags. A select mode ("Settings ...") shows every row with a check
+// box; OK keeps the ticks as the hidden flags, Cancel drops them.
+//
+// The display blocks follow the calculation data's display records; the
+// tree never owns displays, channels or value infos. GUI thread only.
+class QVX_DlgInfoTree : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    // Item data role true on every plug-in row, and the role with its id.
+    static constexpr int klRolePlugIn = Qt::UserRole + 16;
+    static constexpr int klRolePlugInId = Qt::UserRole + 32;
+
+    // poSettings and poCalcData are not owned; either may be null (a tree
+    // without calculation data lists no display).
+    QVX_DlgInfoTree(QVX_Settings *poSettingsIn, QVX_CalculationData *poCalcDataIn, QWidget *poParent);
+    ~QVX_DlgInfoTree() override;
+
+    // A full build makes every row again; a partial one keeps the display
+    // groups and makes the channel, Misc and plug-in groups again.
+    void vBuildTree(bool bSelectModeIn, bool bFullBuild);
+
+    // Channel bookkeeping; the rows follow with the next build once the
+    // channel has values.
+    void vAddDeviceChannel(QVX_DeviceChannel *poChannel);
+    void vAddFileChannel(QVX_FileChannel *poChannel);
+    void vRemoveFileChannel(QVX_FileChannel *poChannel);
+
+    // What a display reports, by display type (0 analog, 1 digital, 2 FFT,
+    // 3 histogram, 4 spread, 5 X-Y) and id; lCursor 0 is A, 1 is B.
+    void vSetCursorColor(int lDisplayType, int lDisplayId, int lCursor, const QColor &oColor);
+    void vSetDisplayTitle(int lDisplayType, int lDisplayId, const QString &sNewName);
+    // The main window activated this display's window (null: a window
+    // without a display).
+    void vSetActiveDisplay(QVX_BaseDisplay *poDisplay);
+    void vRetranslate();
+
+    // The select mode, the groups' flags and every display's row flags, and
+    // back (a full build in the record's mode follows).
+    InfoDialogState oGetViewState() const;
+    void vApplyViewState(const InfoDialogState &oState);
+
+    // The items object of a display, or null.
+    BaseDisplayInfoItems *poGetDisplayItems(int lDisplayType, int lDisplayId) const;
+    bool bIsSelectMode() const { return bSelectMode; }
+
+    bool bSelectMode = false;
+    bool bCtrlDown = false;
+    int lScrollBarPos = 0;
+    QAction *poActCalcReset;
+    QAction *poActKeepInLoop;
+    QAction *poActCalcSettings;
+    QAction *poActCopyToClipboard;
+    QAction *poActCalcDelete;
+    QAction *poActCalcShowReportName;
+    QAction *poActCursorShowReportName;
+    QAction *poActShowInfos;
+    QMenu *poMenuJumpTo;
+    QMenu *poMenuDefault;
+    QMenu *poMenuCalc;
+    QMenu *poMenuChannel;
+    QMenu *poMenuCursor;
+    QScrollBar *poScrollBar;
+    QVX_Settings *poSettings;
+    QVX_CalculationData *poCalcData;
+    QTreeWidgetItem *poContextItem = nullptr;
+    // The rows the calculation commands act on.
+    QVector<QTreeWidgetItem *> oSelectedItems;
+
+    QMap<int, AnalogDisplayInfoItems *> oAnalogDisplayItems;
+    QVX_TreeInfoItem *poAnalogDisplayHeader = nullptr;
+    bool bAnalogDisplaysExpanded = true;
+    bool bAnalogDisplaysHidden = false;
+    QMap<int, DigitalDisplayInfoItems *> oDigitalDisplayItems;
+    QVX_TreeInfoItem *poDigitalDisplayHeader = nullptr;
+    bool bDigitalDisplaysExpanded = true;
+    bool bDigitalDisplaysHidden = false;
+    QMap<int, AnalogChannelInfoItems *> oAnalogChannelItems;
+    QVX_TreeInfoItem *poAnalogChannelHeader = nullptr;
+    bool bAnalogChannelsExpanded = true;
+    bool bAnalogChannelsHidden = false;
+    QMap<int, DigitalChannelInfoItems *> oDigitalChannelItems;
+    QVX_TreeInfoItem *poDigitalChannelHeader = nullptr;
+    bool bDigitalChannelsExpanded = true;
+    bool bDigitalChannelsHidden = false;
+    MiscInfoItems *poMiscItems = nullptr;
+    QVX_TreeInfoItem *poMiscHeader = nullptr;
+    bool bMiscExpanded = true;
+    bool bMiscHidden = false;
+    QMap<int, FFTDisplayInfoItems *> oFFTDisplayItems;
+    QVX_TreeInfoItem *poFFTDisplayHeader = nullptr;
+    bool bFFTDisplaysExpanded = true;
+    bool bFFTDisplaysHidden = false;
+    QMap<int, HistogramDisplayInfoItems *> oHistogramDisplayItems;
+    QVX_TreeInfoItem *poHistogramDisplayHeader = nullptr;
+    bool bHistogramDisplaysExpanded = true;
+    bool bHistogramDisplaysHidden = false;
+    QMap<int, SpreadDisplayInfoItems *> oSpreadDisplayItems;
+    QVX_TreeInfoItem *poSpreadDisplayHeader = nullptr;
+    bool bSpreadDisplaysExpanded = true;
+    bool bSpreadDisplaysHidden = false;
+    QMap<int, XYDisplayInfoItems *> oXYDisplayItems;
+    QVX_TreeInfoItem *poXYDisplayHeader = nullptr;
+    bool bXYDisplaysExpanded = true;
+    bool bXYDisplaysHidden = false;
+
+    // Plug-in lines: group text -> plug-in text -> what the plug-in sent.
+    struct PlugInInfo
+    {
+        int lPlugInID = 0;
+        QString sText;
+        QStringList oLines;
+    };
+    QMap<QString, QMap<QString, PlugInInfo>> oPlugInInfos;
+    BaseDisplayInfoItems *poActiveDisplayItems = nullptr;
+
+Q_SIGNALS:
+    void sigShowButtons();
+    void sigHideButtons();
+    void sigScrollToPosition(int lDisplayType, int lDisplayID, double dPosX);
+    void sigScrollToPosition(int lDisplayType, int lDisplayID, QPair<double, double> pairddIntervalX);
+    void sigNotifySettingsChanged();
+
+public Q_SLOTS:
+    void slUpdateInfos();
+    void slShowInfos();
+    void slSelectModeOk();
+    void slSelectModeCancel();
+    void slStoreItemExpandedStates();
+    void slStoreSelectedItem();
+    void slItemClicked(QTreeWidgetItem *poItem, int lColumn);
+    void slItemDoubleClicked(QTreeWidgetItem *poItem, int lColumn);
+    void slJumpToPosition();
+    void slScrollBarAction(int lAction);
+    // The cursor values of a display; their rows are filled by the cursor
+    // updates, which come later: until then the rows keep their
+    // placeholder texts.
+    void slCursorAnalogDataChanged(AnalogDisplayInfo *poInfo);
+    void slCursorFFTDataChanged(FFTDisplayInfo *poInfo);
+    void slCursorDigitalDataChanged(DigitalDisplayInfo *poInfo);
+    void slCursorHistogramDataChanged(HistogramDisplayInfo *poInfo);
+    void slCursorSpreadDataChanged(SpreadDisplayInfo *poInfo);
+    void slCursorXYDataChanged(XYDisplayInfo *poInfo);
+    void slCursorShowReportName();
+    // Calculation values of a channel and the commands on them; their
+    // rows come later, so these change nothing yet.
+    void slSetCalcValueInfo(int32_t lChID, QVX_CalcValueInfo *poInfo);
+    void slRemoveCalcValueInfo(QVX_Channel *poChannel, QVX_CalcValueInfo *poInfo);
+    void slCalcReset();
+    void slKeepInLoop(bool bKeep);
+    void slCalcCopyToClipboard();
+    void slCalcDelete();
+    void slCalcShowReportName();
+    void slCalcSettings();
+
+protected:
+    bool eventFilter(QObject *poObject, QEvent *poEvent) override;
+    void mouseReleaseEvent(QMouseEvent *poEvent) override;
+    void keyPressEvent(QKeyEvent *poEvent) override;
+    void keyReleaseEvent(QKeyEvent *poEvent) override;
+    void contextMenuEvent(QContextMenuEvent *poEvent) override;
+
+private:
+    // One group's header, flags and texts, for the code that walks all nine.
+    struct GroupRef
+    {
+        QVX_TreeInfoItem **ppoHeader;
+        bool *pbExpanded;
+        bool *pbHidden;
+        const char *pszText;
+        const char *pszIcon;
+        bool bDisplayGroup;
+    };
+    // The six display groups by display type, then the two channel groups
+    // and Misc.
+    GroupRef oGroup(int lIndex);
+    static constexpr int klMiscGroup = 8;
+
+    template <class TItems>
+    bool bBuildDisplayGroup(QMap<int, TItems *> &roMap, int lDisplayType, bool bSelect);
+    QVX_TreeInfoItem *poCreateHeader(int lGroup, bool bSelect);
+    void vBuildChannelGroup(int lGroup, bool bSelect);
+    void vBuildPlugInRows();
+    void vRefreshCursorRows();
+    // "Jump to position in..." of a calculation row: one entry per open
+    // display that accepts the row's channel, enabled when the value has a
+    // position. What the job's own menu entries show is the commands' part.
+    void vPrepareJumpMenu(QVX_TreeInfoItem *poRow);
+    void vColorCheckedRows();
+    void vStoreItemCheckStates();
+    // Every display items object of a type, ascending id.
+    QList<BaseDisplayInfoItems *> loDisplayItems(int lDisplayType) const;
+    QList<BaseChannelInfoItems *> loChannelItems() const;
+    void vConnectExpandSignals(bool bConnect);
+    void vCreateActions();
+
+    QMetaObject::Connection m_oExpandedConnection;
+    QMetaObject::Connection m_oCollapsedConnection;
+};

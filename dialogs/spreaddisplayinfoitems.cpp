@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "spreaddisplayinfoitems.h"
+
+#include "qvx_treeinfoitem.h"
+
+SpreadDisplayInfoItems::SpreadDisplayInfoItems(int lDisplayIdIn, QTreeWidgetItem *poParent, bool bSelectMode)
+    : BaseDisplayInfoItems(lDisplayIdIn)
+{
+    sTitle = sMakeTitle(tr("Spread Display"));
+    vCreateItems(poParent, bSelectMode);
+}
+
+SpreadDisplayInfoItems::~SpreadDisplayInfoItems() = default;
+
+void SpreadDisplayInfoItems::vCreateItems(QTreeWidgetItem *poParent, bool bSelectMode)
+{
+    if (bSelectMode) {
+        vCreateSelectRows(poParent, true);
+        return;
+    }
+    vCreateAnalogStyleRows(poParent, ":/resources/images/channelspread.png", poCustomItem, poRawItem, poFreqItem,
+                           poDiffCustomItem, poDiffRawItem);
+}

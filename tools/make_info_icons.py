@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Draws the row pictures of the info tree that the channel trees do not
+share (24 x 24 RGBA PNG files): the display-group headers of the FFT,
+histogram, spread and X-Y displays and the cursor rows (A, B, B-A) of the
+analog and digital families, into resources/images/, and writes
+resources/qvx_infoicons.qrc listing them.
+
+Uses the canvas and PNG writer of make_action_icons.py. Run it again after
+changing a picture; the PNG files and the .qrc are committed.
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_action_icons import (Canvas, BLUE, LBLUE, GREEN, ORANGE, RED, GREY,  # noqa: E402
+                               BLACK, PURPLE, curve_bars, curve_fft, curve_spread, curve_xy,
+                               curve_sine, curve_digital)
+
+
+def group(tint, edge, curve):
+    """A group block in the manner of the channel groups, with its curve."""
+    c = Canvas()
+    c.fill(1, 2, 22, 21, tint)
+    c.frame(1, 2, 22, 21, edge)
+    curve(c)
+    return c
+
+
+def cursor(kind, which):
+    """A small curve with the cursor line(s): left for A, right for B, both
+    with an arrow between them for B-A."""
+    c = Canvas()
+    c.fill(1, 3, 22, 20, (255, 255, 255, 255))
+    c.frame(1, 3, 22, 20, GREY)
+    if kind == 'analog':
+        curve_sine(c, BLUE)
+    else:
+        curve_digital(c)
+    if which in ('left', 'both'):
+        c.line(6, 4, 6, 19, RED, 2)
+    if which in ('right', 'both'):
+        c.line(16, 4, 16, 19, ORANGE, 2)
+    if which == 'both':
+        c.line(8, 18, 15, 18, BLACK)
+        c.dot(9, 17, BLACK)
+        c.dot(9, 19, BLACK)
+        c.dot(14, 17, BLACK)
+        c.dot(14, 19, BLACK)
+    return c
+
+
+def draw_all():
+    return {
+        'channelfft': group((220, 200, 235, 255), PURPLE, curve_fft),
+        'channelhistogram': group((250, 220, 180, 255), ORANGE, curve_bars),
+        'channelspread': group((180, 225, 180, 255), GREEN, curve_spread),
+        'channelxy': group(LBLUE, BLUE, curve_xy),
+        'cursanalogleft': cursor('analog', 'left'),
+        'cursanalogright': cursor('analog', 'right'),
+        'cursanalogboth': cursor('analog', 'both'),
+        'cursdigitalleft': cursor('digital', 'left'),
+        'cursdigitalright': cursor('digital', 'right'),
+        'cursdigitalboth': cursor('digital', 'both'),
+    }
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    images = os.path.join(root, 'resources', 'images')
+    icons = draw_all()
+    for name, canvas in sorted(icons.items()):
+        with open(os.path.join(images, name + '.png'), 'wb') as f:
+            f.write(canvas.png())
+    with open(os.path.join(root, 'resources', 'qvx_infoicons.qrc'), 'w') as f:
+        f.write('<!-- SPDX-License-Identifier: GPL-3.0-or-later -->\n')
+        f.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n  <qresource prefix="/resources">\n')
+        for name in sorted(icons):
+            f.write('    <file>images/%s.png</file>\n' % name)
+        f.write('  </qresource>\n</RCC>\n')
+    print('%d info pictures written' % len(icons), file=sys.stderr)
+
+
+if __name__ == '__main__':
+    main()
