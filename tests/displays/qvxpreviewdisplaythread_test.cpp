@@ -177,6 +177,17 @@ void QVX_PreviewDisplayThreadTest::fileClosedWhileThePreviewIsRead()
     oThread.setRequest(&oRequest);
     QSignalSpy oError(&oThread, &QVX_PreviewDisplayThread::sigErrorOccurred);
     QSignalSpy oSuspends(&oThread, &QVX_PreviewDisplayThread::sigThreadSuspends);
+    // The passes that end publish their points; the display's controller
+    // would own them, here they are freed.
+    connect(&oThread, &QVX_PreviewDisplayThread::sigSetDisplaySettings, this,
+            [](QVX_DisplaySettings* po) { delete po; }, Qt::DirectConnection);
+    connect(&oThread, &QVX_PreviewDisplayThread::sigSetData, this,
+            [](int, std::vector<QVX_DisplayData*>* pvpo, int) {
+                for (QVX_DisplayData* po : *pvpo)
+                    delete po;
+                delete pvpo;
+            },
+            Qt::DirectConnection);
     // The progress notice of a complete calculation comes right before the
     // read; it reaches this thread queued, as it reaches the strip's bar.
     bool bComplete = false;
