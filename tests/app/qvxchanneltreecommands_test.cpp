@@ -72,6 +72,8 @@ QAction *poEntry(QMenu *poMenu, const QString &sText)
     return nullptr;
 }
 
+bool bServeUntil(const std::function<bool()> &bDone, int lBoundMs);
+
 // A real right click on the row; the entries' enabled states while the
 // menu is open, by text. The menu is closed again.
 QMap<QString, bool> oRightClick(QVX_DlgChannelList *poTree, QTreeWidgetItem *poRow, const QStringList &lsEntries)
@@ -79,18 +81,29 @@ QMap<QString, bool> oRightClick(QVX_DlgChannelList *poTree, QTreeWidgetItem *poR
     poTree->scrollToItem(poRow);
     const QPoint oAt = poTree->visualItemRect(poRow).center();
     QMap<QString, bool> oStates;
-    QVX_DialogAnswerer oAnswer("QMenu", [&](QWidget *po) {
-        auto *poMenu = qobject_cast<QMenu *>(po);
-        for (const QString &sEntry : lsEntries) {
-            QAction *poAction = poEntry(poMenu, sEntry);
-            oStates.insert(sEntry, poAction && poAction->isEnabled() && poAction->isVisible());
+    // On a desktop without a window manager a popup whose window is not
+    // mapped yet (a busy machine) closes at once; the user clicks again.
+    QString sFailure;
+    for (int lTry = 0; lTry < 3; ++lTry) {
+        QVX_DialogAnswerer oAnswer("QMenu", [&](QWidget *po) {
+            auto *poMenu = qobject_cast<QMenu *>(po);
+            for (const QString &sEntry : lsEntries) {
+                QAction *poAction = poEntry(poMenu, sEntry);
+                oStates.insert(sEntry, poAction && poAction->isEnabled() && poAction->isVisible());
+            }
+            po->close();
+            return poMenu != nullptr;
+        });
+        QContextMenuEvent oEvent(QContextMenuEvent::Mouse, oAt, poTree->viewport()->mapToGlobal(oAt));
+        QApplication::sendEvent(poTree->viewport(), &oEvent);
+        if (oAnswer.bAnswered()) {
+            sFailure.clear();
+            break;
         }
-        po->close();
-        return poMenu != nullptr;
-    });
-    QContextMenuEvent oEvent(QContextMenuEvent::Mouse, oAt, poTree->viewport()->mapToGlobal(oAt));
-    QApplication::sendEvent(poTree->viewport(), &oEvent);
-    vCheck(oAnswer.bAnswered(), "context menu: " + oAnswer.sGetFailure());
+        sFailure = oAnswer.sGetFailure();
+        bServeUntil([] { return false; }, 500);
+    }
+    vCheck(sFailure.isEmpty(), "context menu: " + sFailure);
     for (const QString &sEntry : lsEntries)
         vCheck(oStates.value(sEntry), "the menu does not offer \"" + sEntry + "\"");
     return oStates;
