@@ -124,6 +124,8 @@ void QVX_ProjectInfoWidget::vBuildForm(bool bEdit)
             break;
         }
         }
+        // Named by the key, so that scripts and tests find a field.
+        poWidget->setObjectName(oField.sKey);
         poLayout->addWidget(poLabel);
         poLayout->addWidget(poWidget);
         if (bEditMode) {
