@@ -43,18 +43,17 @@ void QVX_ProjectInfoWidget::vClear()
     oElements.clear();
     // The form may be cleared from inside a slot of one of its own buttons
     // or fields: its widgets are hidden and cut off at once but deleted only
-    // at the next pass of the event loop.
-    const QList<QObject*> lsChildren = children();
-    for (QObject* poChild : lsChildren) {
-        if (poChild == poLayout)
+    // at the next pass of the event loop. Only what the build made goes:
+    // a dialog the form is parent of may be running.
+    for (const QPointer<QObject>& poPart : qAsConst(m_oBuilt)) {
+        if (!poPart)
             continue;
-        if (poChild->isWidgetType() || qobject_cast<QButtonGroup*>(poChild)) {
-            poChild->disconnect(this);
-            if (QWidget* poWidget = qobject_cast<QWidget*>(poChild))
-                poWidget->hide();
-            poChild->deleteLater();
-        }
+        poPart->disconnect(this);
+        if (QWidget* poWidget = qobject_cast<QWidget*>(poPart.data()))
+            poWidget->hide();
+        poPart->deleteLater();
     }
+    m_oBuilt.clear();
     // Deleting the layout deletes its nested layouts and spacers, never its
     // widgets.
     delete poLayout;
@@ -75,6 +74,7 @@ void QVX_ProjectInfoWidget::vBuildForm(bool bEdit)
     if (bEditMode) {
         poEditGroup = new QButtonGroup(this);
         poDeleteGroup = new QButtonGroup(this);
+        m_oBuilt << poEditGroup << poDeleteGroup;
         connect(poEditGroup, &QButtonGroup::idClicked, this,
                 &QVX_ProjectInfoWidget::slEditButtonClicked);
         connect(poDeleteGroup, &QButtonGroup::idClicked, this,
@@ -128,6 +128,7 @@ void QVX_ProjectInfoWidget::vBuildForm(bool bEdit)
         poWidget->setObjectName(oField.sKey);
         poLayout->addWidget(poLabel);
         poLayout->addWidget(poWidget);
+        m_oBuilt << poLabel << poWidget;
         if (bEditMode) {
             auto* poEdit = new QPushButton(tr("Edit"), this);
             auto* poDelete = new QPushButton(tr("Delete"), this);
@@ -137,6 +138,7 @@ void QVX_ProjectInfoWidget::vBuildForm(bool bEdit)
             }
             poEdit->setObjectName(QStringLiteral("poButtonEdit%1").arg(i));
             poDelete->setObjectName(QStringLiteral("poButtonDelete%1").arg(i));
+            m_oBuilt << poEdit << poDelete;
             poEditGroup->addButton(poEdit, i);
             poDeleteGroup->addButton(poDelete, i);
             auto* poRow = new QHBoxLayout();

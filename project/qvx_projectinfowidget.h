@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QVector>
 #include <QWidget>
 
@@ -66,4 +68,7 @@ private:
     QVBoxLayout* poLayout = nullptr;
     QVector<ProjectInfoField>* poFields = nullptr;
     QVector<ProjectInfoElement*> oElements;
+    // Everything the last build made (labels, field widgets, buttons and
+    // their groups), for vClear.
+    QList<QPointer<QObject>> m_oBuilt;
 };

@@ -429,6 +429,8 @@ void QvxProjectInfoFormsTest::deleteAndEditByClicks()
     QCOMPARE(oFields[2].sItems, QStringLiteral("a;b"));
     QTRY_VERIFY(oForm.findChild<QWidget*>("ThirdNo3") != nullptr);
     QCOMPARE(oForm.oGetElements().size(), 3);
+    // Widgets added to a shown form are shown at a later pass of the loop.
+    QTRY_COMPARE(lsButtons(oForm, "Edit").size(), 3);
 
     // A cancelled edit changes nothing.
     QVX_DialogAnswerer oCancel("QVX_DlgDefineProjectField", QVX_DialogAnswerer::actClickText("Cancel"));
@@ -443,7 +445,7 @@ void QvxProjectInfoFormsTest::deleteAndEditByClicks()
         QCOMPARE(oFields.size(), lLeft);
         QTRY_COMPARE(oForm.oGetElements().size(), lLeft);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(lsButtons(oForm, "Delete").size(), lLeft);
+        QTRY_COMPARE(lsButtons(oForm, "Delete").size(), lLeft);
     }
     QVERIFY(oForm.bIsEditMode());
     QTRY_VERIFY(bEndsWithSpacer(oForm));
@@ -536,7 +538,12 @@ void QvxProjectInfoFormsTest::reportName()
         QCOMPARE(oClose.eGetIcon(), QMessageBox::Information);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
     }
-    QVX_DialogAnswerer oCopy("QMessageBox", QVX_DialogAnswerer::actClickText("Copy to clipboard and Close"));
+    // A rebuild while the box is open takes only the form's own rows.
+    QVX_DialogAnswerer oCopy("QMessageBox", [&](QWidget* poBox) {
+        oForm.vBuildForm(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return poBox->isVisible() && QVX_DialogAnswerer::bClickText(poBox, "Copy to clipboard and Close");
+    });
     oForm.vShowReportName("Batch No. 1");
     QVERIFY2(oCopy.bAnswered(), qPrintable(oCopy.sGetFailure()));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Info.Project.BatchNo1"));
