@@ -78,7 +78,7 @@ QVX_DlgProjectSettings::QVX_DlgProjectSettings(ProjectData* poRecord, int lTabIn
     if (lTabIndex >= 0 && lTabIndex < poTabWidget->count())
         poTabWidget->setCurrentIndex(lTabIndex);
     slCheckFormSettings();
-    resize(760, 480);
+    resize(880, 480);
 }
 
 QWidget* QVX_DlgProjectSettings::poGeneralPage()

@@ -160,10 +160,11 @@ void QvxProjectSettingsDialogTest::acceptedOnThePageAskedFor()
         lProjectEdit = lVisibleButtons(poTabs->widget(4), "Edit");
         lProjectDelete = lVisibleButtons(poTabs->widget(4), "Delete");
         lFileEdit = lVisibleButtons(poTabs->widget(3), "Edit");
-        if (lPage == 4 && bEditMode) {
+        if ((lPage == 4 && bEditMode) || lPage == 0) {
             const QString sShots = QString(QVX_TEST_TMPDIR) + "/screenshots";
             QDir().mkpath(sShots);
-            poDialog->grab().save(sShots + "/quvex6_projectsettings_designer.png");
+            poDialog->grab().save(sShots + (lPage == 0 ? "/quvex6_projectsettings_general.png"
+                                                       : "/quvex6_projectsettings_designer.png"));
         }
         return QVX_DialogAnswerer::bClickText(poDialog, "Ok");
     });
@@ -336,6 +337,14 @@ void QvxProjectSettingsDialogTest::defineField()
     for (auto it = oInput.cbegin(); it != oInput.cend(); ++it)
         QVERIFY2(QVX_DialogAnswerer::bSetField(&oDialog, it.key(), it.value()), qPrintable(it.key()));
     QVERIFY(poAdd->isEnabled());
+    if (lType == ProjectInfoField::kSpinBox) {
+        // For review: the rows of a number field.
+        oDialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&oDialog));
+        const QString sShots = QString(QVX_TEST_TMPDIR) + "/screenshots";
+        QVERIFY(QDir().mkpath(sShots));
+        QVERIFY(oDialog.grab().save(sShots + "/quvex6_definefield_spinbox.png"));
+    }
     poAdd->click();
     QCOMPARE(oDialog.result(), int(QDialog::Accepted));
     QCOMPARE(oRecord.lTypeId, lType);
