@@ -14,7 +14,10 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTabBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "projectdata.h"
 #include "qvx_dlgdefineprojectfield.h"
@@ -78,7 +81,8 @@ QVX_DlgProjectSettings::QVX_DlgProjectSettings(ProjectData* poRecord, int lTabIn
     if (lTabIndex >= 0 && lTabIndex < poTabWidget->count())
         poTabWidget->setCurrentIndex(lTabIndex);
     slCheckFormSettings();
-    resize(880, 480);
+    // Wide enough to show every page's tab.
+    resize(std::max(760, poTabWidget->tabBar()->sizeHint().width() + 40), 480);
 }
 
 QWidget* QVX_DlgProjectSettings::poGeneralPage()
