@@ -902,7 +902,7 @@ public Q_SLOTS:
 
 protected:
     /// Whether the open project wants file information entered before a
-    /// run; false until the project offers information forms.
+    /// run: the current record has a mandatory file info field.
     virtual bool bProjectAsksFileInfos() const;
 
 private:

@@ -61,6 +61,9 @@ void QVX_MainWindow::vConnectDockPanels()
                 &QVX_MainWindow::slAppSettingsChanged);
         connect(poDlgProjectInfos, &QVX_DlgProjectInfos::sigFileInfosChanged, this,
                 &QVX_MainWindow::slAppSettingsChanged);
+        // The page asks for a form designer of the settings dialog.
+        connect(poDlgProjectInfos, &QVX_DlgProjectInfos::sigCallSettingsDialog, poProject,
+                &QVX_Project::slCallSettingsDialog);
     }
 
     if (poDlgClockSettings) {

@@ -100,15 +100,17 @@ void QVX_MainWindow::slLoopButtonPressed(bool bState)
 
 bool QVX_MainWindow::bProjectAsksFileInfos() const
 {
-    // The project offers no information forms yet, so it asks for nothing.
-    return false;
+    return poProject && poProject->oGetData().bHasMandatoryFileField();
 }
 
 bool QVX_MainWindow::bFileInfoQueryPassed()
 {
     if (!bProjectAsksFileInfos())
         return true;
-    QVX_DlgProjectInfoQueryDialog oQuery(nullptr);
+    // Without a project there are no fields to fill in: the form is empty.
+    QVector<ProjectInfoField> oNoFields;
+    QVector<ProjectInfoField>* poFields = poProject ? &poProject->oGetData().oFileInfoFields : &oNoFields;
+    QVX_DlgProjectInfoQueryDialog oQuery(poFields, nullptr);
     return oQuery.exec() == QDialog::Accepted;
 }
 

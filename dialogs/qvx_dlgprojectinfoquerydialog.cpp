@@ -6,7 +6,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-QVX_DlgProjectInfoQueryDialog::QVX_DlgProjectInfoQueryDialog(QWidget *poParent) : QDialog(poParent)
+#include "qvx_projectinfowidget.h"
+
+QVX_DlgProjectInfoQueryDialog::QVX_DlgProjectInfoQueryDialog(QVector<ProjectInfoField>* poFields, QWidget *poParent)
+    : QVX_Dialog(poParent)
 {
     setWindowTitle(tr("Insert Project Infos"));
     auto *poLayout = new QVBoxLayout(this);
@@ -27,4 +30,12 @@ QVX_DlgProjectInfoQueryDialog::QVX_DlgProjectInfoQueryDialog(QWidget *poParent) 
     poLayout->addLayout(poButtons);
     connect(m_poButtonOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_poButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_poForm = new QVX_ProjectInfoWidget();
+    m_poForm->setObjectName(QStringLiteral("poInfoWidget"));
+    m_poForm->vSetFields(poFields);
+    connect(m_poForm, &QVX_ProjectInfoWidget::sigValidInfo, m_poButtonOk, &QPushButton::setEnabled);
+    m_poScrollArea->setWidget(m_poForm);
+    // The final check of the build sets the first state of "Ok".
+    m_poForm->vBuildForm(false);
 }

@@ -330,6 +330,17 @@ public Q_SLOTS:
     void slDataReady();
     // Re-arms the calculation jobs and starts them.
     void slTimeout();
+    // Runs the project settings dialog modally on the current record itself,
+    // on page lTabIndex, the form designers in edit mode when bEditMode.
+    // Accepted (also unchanged): the engine settings are written, then
+    // sigFileSettingsChanged, sigUpdateProjectInfos, sigProjectSettingsChanged
+    // and sigUpdateNavigator follow. Rejected: nothing changes.
+    void slCallSettingsDialog(int32_t lTabIndex, bool bEditMode);
+
+protected:
+    // Writes the application's engine settings to the engine after the
+    // settings dialog was accepted; 0 without an engine connection.
+    virtual uint32_t dwWriteEngineSettings();
 
 private:
     // The path lies inside the open project's folder (canonical paths);

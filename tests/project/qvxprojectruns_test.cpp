@@ -8,6 +8,7 @@
 // the project path kept through the window's close.
 #include "qvx_action.h"
 #include "qvx_control.h"
+#include "qvx_dlgprojectinfos.h"
 #include "qvx_file.h"
 #include "qvx_mainwindow.h"
 #include "qvx_mdiarea.h"
@@ -19,6 +20,8 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -38,6 +41,8 @@ private Q_SLOTS:
     void everyLoopCycleBecomesCurrent();
     void calculationsRestartOncePerOpen();
     void displayAreaTakesTheSettings();
+    void mandatoryFileFieldAsksFirst();
+    void infoPageOpensTheDesigner();
 
 private:
     // Replaces the temporary project by the named project "Run" in the
@@ -257,6 +262,78 @@ void QvxProjectRunsTest::displayAreaTakesTheSettings()
     m_poProject->vApplyMdiSettings();
     QCOMPARE(poArea->viewMode(), QMdiArea::SubWindowView);
     QCOMPARE(poArea->tabPosition(), QTabWidget::South);
+}
+
+// With a mandatory file info field Singleshot asks for the acquisition
+// properties first: Cancel starts nothing, "Ok" after typing starts the run
+// and the typed value stays in the form.
+void QvxProjectRunsTest::mandatoryFileFieldAsksFirst()
+{
+    vOpenNamedProject();
+    ProjectData& oData = m_poProject->oGetData();
+    oData.oFileInfoFields[0].bMandatory = true;
+    QVX_Settings::poGetInstance()->vSetUseTmpFile(true);
+    QVX_Control* poControl = m_poWindow->poGetControl();
+    QAction* poSingle = m_poWindow->poActStartSingle;
+    QTRY_VERIFY_WITH_TIMEOUT(poSingle->isEnabled() && !poControl->bIsHardwareBusy(), 20000);
+    QSignalSpy oReady(poControl, &QVX_Control::sigDataReady);
+
+    bool bOkEnabled = true;
+    {
+        QVX_DialogAnswerer oCancel("QVX_DlgProjectInfoQueryDialog", [&](QWidget* poDialog) {
+            auto* poOk = poDialog->findChild<QPushButton*>("poButtonOk");
+            bOkEnabled = !poOk || poOk->isEnabled();
+            return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+        });
+        poSingle->trigger();
+        QVERIFY2(oCancel.bAnswered(), qPrintable(oCancel.sGetFailure()));
+    }
+    QVERIFY(!bOkEnabled);
+    QVERIFY(!poSingle->isChecked());
+    QVERIFY(!poControl->bIsHardwareBusy());
+
+    QVX_DialogAnswerer oOk("QVX_DlgProjectInfoQueryDialog",
+                           QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("Operator", "Eve"),
+                                                       QVX_DialogAnswerer::actClickText("Ok")}));
+    poSingle->trigger();
+    QVERIFY2(oOk.bAnswered(), qPrintable(oOk.sGetFailure()));
+    QTRY_VERIFY_WITH_TIMEOUT(oReady.count() > 0, 20000);
+    QCOMPARE(oData.oFileInfoFields[0].sValue, QStringLiteral("Eve"));
+    QTRY_VERIFY_WITH_TIMEOUT(!poControl->bIsHardwareBusy(), 20000);
+}
+
+// The project information page asks for a form designer: the settings
+// dialog opens on that page in edit mode over the current record, and its
+// acceptance reaches the engine and the window's receivers.
+void QvxProjectRunsTest::infoPageOpensTheDesigner()
+{
+    vOpenNamedProject();
+    auto* poPage = m_poWindow->findChild<QVX_DlgProjectInfos*>();
+    QVERIFY(poPage);
+    QSignalSpy oSettings(m_poProject, &QVX_Project::sigProjectSettingsChanged);
+    QSignalSpy oFileSettings(m_poProject, &QVX_Project::sigFileSettingsChanged);
+    int lShownPage = -1;
+    int lEditButtons = -1;
+    QVX_DialogAnswerer oAnswer("QVX_DlgProjectSettings", [&](QWidget* poDialog) {
+        auto* poTabs = poDialog->findChild<QTabWidget*>("poTabWidget");
+        if (!poTabs)
+            return false;
+        lShownPage = poTabs->currentIndex();
+        lEditButtons = 0;
+        for (QPushButton* po : poTabs->widget(3)->findChildren<QPushButton*>()) {
+            if (po->text() == "Edit" && po->isVisibleTo(poTabs))
+                ++lEditButtons;
+        }
+        return QVX_DialogAnswerer::bSetField(poDialog, "poTextEditDescription", "from the page") &&
+               QVX_DialogAnswerer::bClickText(poDialog, "Ok");
+    });
+    Q_EMIT poPage->sigCallSettingsDialog(3, true);
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(lShownPage, 3);
+    QCOMPARE(lEditButtons, 1);
+    QCOMPARE(oSettings.count(), 1);
+    QCOMPARE(oFileSettings.count(), 1);
+    QCOMPARE(m_poProject->oGetData().sDescription, QStringLiteral("from the page"));
 }
 
 QTEST_MAIN(QvxProjectRunsTest)
