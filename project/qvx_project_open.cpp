@@ -135,6 +135,9 @@ uint32_t QVX_Project::dwOpenProject(const QString& sPath)
         vCloseProjectData(m_oData, true, true);
     m_bCurrentFileEntrySet = false;
     oCurrentFileEntry = SetupListEntry();
+    // The calculations of the project before restart only with its data.
+    disconnect(m_oDataReadyConnection);
+    m_oDataReadyConnection = QMetaObject::Connection();
 
     // 2. The file stays open until the end: the open is only a check.
     const QString sFilePath = QFileInfo(sPath).absoluteFilePath();
@@ -377,7 +380,7 @@ void QVX_Project::vReadInfoForms(QSettings& oFile)
         const QString sCount = QLatin1String(oForm.pszCount);
         const int lCount = lReadCount(oFile, sCount, QVX_ProjectLimits::kMaxFormFields, sCount);
         for (int n = 0; n < lCount; ++n) {
-            oFile.beginGroup(QLatin1String(oForm.pszGroup).arg(n));
+            oFile.beginGroup(QString::fromLatin1(oForm.pszGroup).arg(n));
             ProjectInfoField oField;
             oField.lTypeId = oFile.value(QStringLiteral("TypeID"), 0).toInt();
             oField.bMandatory = oFile.value(QStringLiteral("Mandatory"), false).toBool();
