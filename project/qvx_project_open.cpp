@@ -66,6 +66,17 @@ bool bIsInside(const QString& sCanonicalPath, const QString& sCanonicalFolder)
            && sCanonicalPath.startsWith(sCanonicalFolder + QLatin1Char('/'));
 }
 
+// The canonical path of the project's sub-folder; empty when it is missing
+// or is a link that leads elsewhere than into the project folder itself.
+QString sCanonicalSubFolder(const QString& sProjectFolder, const QString& sSubFolder)
+{
+    const QString sProject = QFileInfo(sProjectFolder).canonicalFilePath();
+    const QString sSub = QFileInfo(sProjectFolder + sSubFolder).canonicalFilePath();
+    if (sProject.isEmpty() || sSub != sProject + QLatin1Char('/') + sSubFolder)
+        return QString();
+    return sSub;
+}
+
 bool bIsDataFileName(const QString& sName)
 {
     return sName.endsWith(QLatin1String(".qvxdat")) || sName.endsWith(QLatin1String(".bin"))
@@ -278,7 +289,7 @@ QString QVX_Project::sResolveListValue(const QString& sValue, const QString& sSu
     const QString sFull = sFolder + sValue;
     const QFileInfo oInfo(sFull);
     const QString sCanonical = oInfo.canonicalFilePath();
-    const QString sCanonicalSub = QFileInfo(sFolder + sSubFolder).canonicalFilePath();
+    const QString sCanonicalSub = sCanonicalSubFolder(sFolder, sSubFolder);
     // Project files come from elsewhere too (archives): a value may only
     // name a file of the project's own sub-folder, never one beside or
     // outside the project.
@@ -315,7 +326,11 @@ void QVX_Project::vReadDataFiles(QSettings& oFile)
     const QString sDataFolder = m_oData.sGetDataFolder();
     if (!QFileInfo(sDataFolder).isDir())
         return;
-    const QString sCanonicalData = QFileInfo(sDataFolder).canonicalFilePath();
+    const QString sCanonicalData = sCanonicalSubFolder(m_oData.sGetFolder(), QStringLiteral("data"));
+    if (sCanonicalData.isEmpty()) {
+        qWarning().noquote() << "The data folder" << sDataFolder << "leads out of the project; no data files read";
+        return;
+    }
     QStringList lsNames;
     for (const QString& sName : lsFolderFilesUnsorted(sDataFolder)) {
         if (!bIsDataFileName(sName))

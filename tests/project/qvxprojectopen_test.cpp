@@ -99,6 +99,7 @@ private Q_SLOTS:
     void splitSlices_data();
     void splitSlices();
     void dataFiles();
+    void optionsFormsAndComments();
     void hostileCountsOpenQuickly();
     void reopenOpenProject();
     void hardwareQuestion_data();
@@ -326,6 +327,21 @@ void QvxProjectOpenTest::openTable_data()
                                             << FileEdit([](QSettings& o) { o.setValue("SetupFile0", "setups/d"); })
                                             << FolderEdit([](const QString& s) { QDir().mkpath(s + "setups/d"); })
                                             << 6u << lsNone << lsNone;
+    QTest::newRow("setups folder a link out")
+        << fnNone << FileEdit([](QSettings& o) { o.setValue("SetupFile0", "setups/s.qvxcfg"); })
+        << FolderEdit([](const QString& s) {
+               vTouch(s + "../elsewhere/s.qvxcfg");
+               QDir(s + "setups").removeRecursively();
+               QFile::link(s + "../elsewhere", s + "setups");
+           })
+        << 6u << lsNone << lsNone;
+    // A data folder elsewhere holds no data of the project: its broken file
+    // is never opened.
+    QTest::newRow("data folder a link out") << fnNone << fnNoFile << FolderEdit([](const QString& s) {
+        vTouch(s + "../elsewhere/broken.wav", "RIFF-not-really");
+        QDir(s + "data").removeRecursively();
+        QFile::link(s + "../elsewhere", s + "data");
+    }) << 0u << lsNone << lsNone;
     QTest::newRow("setup link out") << fnNone
                                     << FileEdit([](QSettings& o) { o.setValue("SetupFile0", "setups/s.qvxcfg"); })
                                     << FolderEdit([](const QString& s) {
@@ -527,6 +543,89 @@ void QvxProjectOpenTest::dataFiles()
     QVERIFY(dwCode != 0);
     QVERIFY(!m_poProject->bIsOpen());
     QVERIFY(!QFileInfo::exists(QVX_FileLock::sGetLockFileName(sPath)));
+}
+
+void QvxProjectOpenTest::optionsFormsAndComments()
+{
+    const bool bTabsBefore = m_poSettings->m_bMdiTabBar;
+    const int32_t lPositionBefore = m_poSettings->m_lMdiTabPosition;
+    const QString sPath = sMakeProject("O", {}, [](QSettings& o) {
+        o.setValue("Description", "Bench run");
+        o.setValue("DataWriteProtection", true);
+        o.setValue("SaveCacheData", 0);
+        o.setValue("NavigatorSortType", 2);
+        o.setValue("StreamModePreviewCalc", 3);
+        o.setValue("UserSettings/MdiTabBar", !QVX_Settings::poGetInstance()->m_bMdiTabBar);
+        o.setValue("UserSettings/MdiTabPosition", 2);
+        o.setValue("NumOfProjectInfoFormFields", 1);
+        o.beginGroup("ProjectInfoFormField0");
+        o.setValue("TypeID", 3);
+        o.setValue("Mandatory", true);
+        o.setValue("LabelText", "Test No. 1");
+        o.setValue("Value", "B");
+        o.setValue("Items", "A;B");
+        o.setValue("Range", "A");
+        o.setValue("ToolTip", "which test");
+        o.setValue("DefaultText", "A");
+        o.endGroup();
+        o.setValue("NumOfFileInfoFormFields", 1);
+        o.beginGroup("FileInfoFormField0");
+        o.setValue("LabelText", "Probe");
+        o.setValue("Value", "P2");
+        o.endGroup();
+        o.beginGroup("DisplayComments");
+        o.setValue("Ch0_Name", "FFT1");
+        o.setValue("Ch0_NumOfComments", 3);
+        o.setValue("Ch0_Pos0", 10);
+        o.setValue("Ch0_Comment0", "peak");
+        o.setValue("Ch0_Pos1", 20);
+        o.setValue("Ch0_Comment1", "");
+        o.setValue("Ch0_Pos2", 10);
+        o.setValue("Ch0_Comment2", "peak, again");
+        o.setValue("Ch1_Name", "Hist1");
+        o.setValue("Ch2_NumOfComments", 1);  // no name: the walk ends before it
+        o.endGroup();
+    });
+    QVERIFY(!sPath.isEmpty());
+
+    QCOMPARE(m_poProject->dwOpenProject(sPath), 0u);
+    const ProjectData& oData = m_poProject->oGetData();
+    QCOMPARE(oData.sDescription, QStringLiteral("Bench run"));
+    QVERIFY(oData.bDataWriteProtection);
+    QCOMPARE(oData.lSaveCacheData, 0);
+    QCOMPARE(oData.lNavigatorSortType, 2);
+    QCOMPARE(m_poSettings->m_dwStreamModePreviewCalc, 3u);
+    QCOMPARE(m_poSettings->m_bMdiTabBar, !bTabsBefore);
+    QCOMPARE(m_poSettings->m_lMdiTabPosition, 2);
+    QCOMPARE(oData.oProjectInfoFields.size(), 1);
+    const ProjectInfoField& oField = oData.oProjectInfoFields.first();
+    QCOMPARE(oField.lTypeId, 3);
+    QVERIFY(oField.bMandatory);
+    QCOMPARE(oField.sKey, QStringLiteral("TestNo1"));
+    QCOMPARE(oField.sValue, QStringLiteral("B"));
+    QCOMPARE(QStringList({oField.sItems, oField.sRange, oField.sToolTip, oField.sDefaultText}),
+             QStringList({"A;B", "A", "which test", "A"}));
+    QCOMPARE(oData.oFileInfoFields.size(), 1);
+    QCOMPARE(oData.oFileInfoFields.first().sKey, QStringLiteral("Probe"));
+    QCOMPARE(oData.oFileInfoFields.first().sValue, QStringLiteral("P2"));
+    QCOMPARE(oData.oDisplayComments.size(), 2);
+    QCOMPARE(oData.oDisplayComments.at(0).sChannelName, QStringLiteral("FFT1"));
+    QCOMPARE(oData.oDisplayComments.at(0).oComments, (QMap<uint64_t, QString>{{10, "peak, again"}}));
+    QCOMPARE(oData.oDisplayComments.at(1).sChannelName, QStringLiteral("Hist1"));
+    QVERIFY(oData.oDisplayComments.at(1).oComments.isEmpty());
+
+    // The program's own display-area settings come back with the close.
+    m_poProject->vCloseAllProjectData();
+    QCOMPARE(m_poSettings->m_bMdiTabBar, bTabsBefore);
+    QCOMPARE(m_poSettings->m_lMdiTabPosition, lPositionBefore);
+
+    // A preview policy outside ask/never/always is the default (ask).
+    {
+        QSettings oFile(sPath, QSettings::IniFormat);
+        oFile.setValue("StreamModePreviewCalc", 7);
+    }
+    QCOMPARE(m_poProject->dwOpenProject(sPath), 0u);
+    QCOMPARE(m_poSettings->m_dwStreamModePreviewCalc, 1u);
 }
 
 void QvxProjectOpenTest::hostileCountsOpenQuickly()
