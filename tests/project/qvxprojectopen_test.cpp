@@ -148,6 +148,8 @@ void QvxProjectOpenTest::cleanupTestCase()
 {
     qInstallMessageHandler(g_fnPrevious);
     g_poPreview = nullptr;
+    // The generator may have found no active window to belong to.
+    delete static_cast<QObject*>(QVX_DlgSignalGenerator::poGetExistingInstance());
     vCloseAppTestWindow(m_poWindow);
 }
 
@@ -272,6 +274,14 @@ void QvxProjectOpenTest::openTable_data()
             vTouch(s + p);
     }) << 0u << QStringList{"setups/a.qvxcfg", "setups/b.qvxcfg"}
        << QStringList{"calculations/c.qvxdat", "import/i.qvxdat", "templates/t.xml", "setups/g.qvxeas"};
+    QTest::newRow("generator signals kept, window shown")
+        << R([](ProjectData& o) { o.oEasyGeneratorFiles = QStringList{"g.qvxeas"}; })
+        << FileEdit([](QSettings& o) { o.setValue("EasyGeneratorVisible", true); })
+        << FolderEdit([](const QString& s) {
+               vTouch(s + "setups/g.qvxeas");
+               vTouch(s + "import/easygenerator.qvxdat");
+           })
+        << 0u << lsNone << QStringList{"setups/g.qvxeas"};
     QTest::newRow("empty entry skipped") << fnNone << FileEdit([](QSettings& o) {
         o.setValue("SetupFile0", "");
         o.setValue("SetupFile1", "setups/b.qvxcfg");
@@ -412,8 +422,14 @@ void QvxProjectOpenTest::openTable()
         // Handed over while the preview was off, to be applied in use: the
         // project keeps no generated signals of its own.
         QCOMPARE(g_lPreviewAtGenerator, 0);
-        QVERIFY(!g_lsMessages.filter("(apply in use)").isEmpty());
+        const bool bKept = QFileInfo::exists(sFolder + "import/easygenerator.qvxdat");
+        QCOMPARE(g_lsMessages.filter(bKept ? "(signals kept by the project)" : "(apply in use)").size(), 1);
     }
+    QVX_DlgSignalGenerator* poGenerator = QVX_DlgSignalGenerator::poGetExistingInstance();
+    const bool bShown = QTest::currentDataTag() == QByteArray("generator signals kept, window shown");
+    QCOMPARE(poGenerator && poGenerator->isVisible(), bShown);
+    if (poGenerator)
+        poGenerator->hide();
     if (!oData.sReportTemplate.isEmpty())
         QCOMPARE(m_poSettings->sGetTemplateFilePath(), oData.sReportTemplate);
     // Only the first setup goes to the setup loader (whose command is not
