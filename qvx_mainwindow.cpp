@@ -244,6 +244,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     poWindowMapper = new QSignalMapper(this);
     connect(poWindowMapper, &QSignalMapper::mappedWidget, this, &QVX_MainWindow::slSetActiveSubWindow);
     poStartupTimer = new QTimer(this);
+    poStartupTimer->setObjectName(QStringLiteral("poStartupTimer"));
     poStartupTimer->setSingleShot(true);
     connect(poStartupTimer, &QTimer::timeout, this, &QVX_MainWindow::slDelayedStartup);
 

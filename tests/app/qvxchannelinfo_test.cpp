@@ -69,7 +69,7 @@ void QvxChannelInfoAppTest::runShownInTheInformation()
     m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
     QVERIFY(oFlags.bContinue);
     m_poWindow->show();
-    QTest::qWait(200);
+    bWaitForDelayedStartup(m_poWindow.get());
     m_poWindow->poActToggleTriggerEnable->setChecked(true);
     QTRY_VERIFY_WITH_TIMEOUT(m_poWindow->poActStartSingle->isEnabled(), 10000);
 

@@ -82,7 +82,7 @@ QVX_MainWindow *QVX_ClockDockTest::poBuild(int lSerial)
     if (!oFlags.bContinue)
         return nullptr;
     m_poWindow->show();
-    QTest::qWait(200);
+    bWaitForDelayedStartup(m_poWindow.get());
     // The demo card arms with its trigger off until the user enables it.
     m_poWindow->poActToggleTriggerEnable->setChecked(true);
     return m_poWindow.get();

@@ -130,7 +130,7 @@ void QVX_CycleAcquisitionTest::cyclesAndNoiseOfTheDemoSine()
     QVERIFY(oFlags.bContinue);
     QVX_MainWindow* poWindow = m_poWindow.get();
     poWindow->show();
-    QTest::qWait(200);
+    bWaitForDelayedStartup(poWindow);
     poWindow->poActToggleTriggerEnable->setChecked(true);
     QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
     QVX_Settings* poSettings = QVX_Settings::poGetInstance();

@@ -76,7 +76,7 @@ void QVX_InputModeDockTest::multiRecordsSegments()
     QVERIFY(oFlags.bContinue);
     QVX_MainWindow *poWindow = m_poWindow.get();
     poWindow->show();
-    QTest::qWait(200);
+    bWaitForDelayedStartup(poWindow);
     poWindow->poActToggleTriggerEnable->setChecked(true);
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
 
@@ -129,7 +129,7 @@ void QVX_InputModeDockTest::singleMemoryKeepsLockedPretrigger()
     QVERIFY(oFlags.bContinue);
     QVX_MainWindow *poWindow = m_poWindow.get();
     poWindow->show();
-    QTest::qWait(200);
+    bWaitForDelayedStartup(poWindow);
     poWindow->poActToggleTriggerEnable->setChecked(true);
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
     auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Input Mode"));
@@ -174,7 +174,7 @@ void QVX_InputModeDockTest::perCardTableSetsOneCard()
     QVERIFY(oFlags.bContinue);
     QVX_MainWindow *poWindow = m_poWindow.get();
     poWindow->show();
-    QTest::qWait(200);
+    bWaitForDelayedStartup(poWindow);
     poWindow->poActToggleTriggerEnable->setChecked(true);
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
     QCOMPARE(poSettings->dwGetDeviceCount(), 2u);

@@ -78,7 +78,7 @@ QVX_MainWindow *QVX_MainWindowEventsTest::poBuild(bool bDebug)
     if (!oFlags.bContinue)
         return nullptr;
     m_poWindow->show();
-    QTest::qWait(200);
+    bWaitForDelayedStartup(m_poWindow.get());
     return m_poWindow.get();
 }
 

@@ -100,7 +100,7 @@ ExitWindow *QVX_MainWindowExitTest::poBuild()
     if (!oFlags.bContinue)
         return nullptr;
     m_poWindow->show();
-    QTest::qWait(200);  // the delayed start-up opens the default project
+    bWaitForDelayedStartup(m_poWindow.get());  // the delayed start-up opens the default project
     return m_poWindow.get();
 }
 
@@ -271,7 +271,7 @@ void QVX_MainWindowExitTest::pendingStoresAreNotAsked()
     auto poPlain = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
     QVERIFY(oFlags.bContinue);
     poPlain->show();
-    QTest::qWait(200);
+    bWaitForDelayedStartup(poPlain.get());
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
     poSettings->vSetUserFileSave(3);
     poSettings->vSetConfigFileSave(2);

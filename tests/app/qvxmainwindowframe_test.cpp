@@ -34,6 +34,7 @@
 #include "qvx_toolbutton.h"
 #include "qvxdialoganswerer.h"
 #include "qvx_testpaths.h"
+#include "qvxapptesthome.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ void QVX_MainWindowFrameTest::initTestCase()
     QVERIFY(m_oFlags.bContinue);
     m_poWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_poWindow));
-    QTest::qWait(200);  // the delayed start-up opens the default project
+    bWaitForDelayedStartup(m_poWindow);  // the delayed start-up opens the default project
     // The frame is checked without display windows: a maximised display
     // would add its title to the window title.
     m_poWindow->slCloseDisplays();

@@ -100,7 +100,7 @@ QVX_MainWindow *QVX_MainWindowImportsTest::poBuild()
         return nullptr;
     m_poWindow->show();
     // The delayed start-up opens the default project.
-    QTest::qWait(200);
+    bWaitForDelayedStartup(m_poWindow.get());
     return m_poWindow.get();
 }
 

@@ -134,7 +134,7 @@ QVX_MainWindow *QVX_MainWindowServicesTest::poBuild(bool bAsking, bool bDebug)
     if (!oFlags.bContinue)
         return nullptr;
     m_poWindow->show();
-    QTest::qWait(200);
+    bWaitForDelayedStartup(m_poWindow.get());
     return m_poWindow.get();
 }
 

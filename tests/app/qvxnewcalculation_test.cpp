@@ -130,7 +130,7 @@ QVX_MainWindow *QVX_NewCalculationTest::poStart()
     if (!oFlags.bContinue)
         return nullptr;
     m_poWindow->show();
-    QTest::qWait(200);
+    bWaitForDelayedStartup(m_poWindow.get());
     return m_poWindow.get();
 }
 

@@ -63,7 +63,7 @@ void QVX_OutputModeDockTest::continuousReachesTheCard()
     QVERIFY(oFlags.bContinue);
     QVX_MainWindow *poWindow = m_poWindow.get();
     poWindow->show();
-    QTest::qWait(200);
+    bWaitForDelayedStartup(poWindow);
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
 
     auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Output Mode"));
@@ -120,7 +120,7 @@ void QVX_OutputModeDockTest::featuresZeroListsFourModes()
     m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
     QVERIFY(oFlags.bContinue);
     m_poWindow->show();
-    QTest::qWait(200);
+    bWaitForDelayedStartup(m_poWindow.get());
     auto *poDock = m_poWindow->findChild<QDockWidget *>(QStringLiteral("Output Mode"));
     QVERIFY(poDock);
     auto *poMode = QVX_SetupPageFixture::poChild<QComboBox>(poDock->widget(), "poComboBoxMode");

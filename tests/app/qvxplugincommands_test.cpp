@@ -45,7 +45,7 @@ void QVX_PlugInCommandsTest::initTestCase()
     m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
     QVERIFY(oFlags.bContinue);
     m_poWindow->show();
-    QTest::qWait(200);
+    bWaitForDelayedStartup(m_poWindow.get());
 }
 
 void QVX_PlugInCommandsTest::cleanupTestCase()

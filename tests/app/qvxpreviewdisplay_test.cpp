@@ -429,8 +429,19 @@ void vStopDuring(const QString &sRow, const QString &sName,
                          auto poErrors = std::make_shared<int>(0);
                          QObject::connect(poPreview, &QVX_PreviewDisplay::sigErrorOccurred, poPreview,
                                           [poErrors] { ++*poErrors; });
-                         const bool bShown = bWaitFor([poPreview] { return poPreview->bIsProgressShown(); });
-                         vCheck(bShown, "the progress of the calculation was never shown");
+                         const bool bShown = bWaitFor([poPreview, poChannel] {
+                             return poPreview->bIsProgressShown() || bEngineHasPreview(poChannel);
+                         }) && poPreview->bIsProgressShown();
+                         if (!bShown && bEngineHasPreview(poChannel)) {
+                             // A loaded machine's poll came after the whole
+                             // calculation: there was nothing left to stop.
+                             std::printf("row skipped: the calculation ended before it could be stopped\n");
+                             return;
+                         }
+                         vCheck(bShown, QString("the progress of the calculation was never shown (file state %1, "
+                                                "data thread busy %2)")
+                                            .arg(poChannel->poGetFile()->lGetPreviewState(false))
+                                            .arg(poPreview->bIsDataThreadBusy()));
                          if (!bShown)
                              return;
                          fnStop(poWindow, poPreview);

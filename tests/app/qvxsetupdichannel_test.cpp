@@ -120,7 +120,7 @@ void QvxSetupDIChannelAppTest::enableStatesReachTheRun()
     m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
     QVERIFY(oFlags.bContinue);
     m_poWindow->show();
-    QTest::qWait(200);
+    bWaitForDelayedStartup(m_poWindow.get());
     m_poWindow->poActToggleTriggerEnable->setChecked(true);
     QTRY_VERIFY_WITH_TIMEOUT(m_poWindow->poActStartSingle->isEnabled(), 10000);
 

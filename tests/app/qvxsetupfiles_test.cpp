@@ -130,7 +130,7 @@ void QVX_SetupFilesTest::initTestCase()
     m_poOwner.reset(m_poWindow);
     QVERIFY(oFlags.bContinue);
     m_poWindow->show();
-    QTest::qWait(200);
+    bWaitForDelayedStartup(m_poWindow);
     m_poSettings = QVX_Settings::poGetInstance();
 
     // While the commands are held back, a file that reaches the load (a

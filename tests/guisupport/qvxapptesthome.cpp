@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QVector>
 
 #include "qvx_debuglog.h"
@@ -88,6 +89,18 @@ QString sOpenSingleshotReadyWindow(std::unique_ptr<QVX_MainWindow>& rpoWindow, i
     if (!QTest::qWaitFor([poSettings]() { return poSettings->m_bTriggerEnabled; }, 10000))
         return QStringLiteral("\"Trigger Enable\" did not reach the settings within 10 s");
     return QString();
+}
+
+bool bWaitForDelayedStartup(QVX_MainWindow* poWindow, int lBoundMs)
+{
+    auto* poTimer = poWindow ? poWindow->findChild<QTimer*>(QStringLiteral("poStartupTimer")) : nullptr;
+    if (!poTimer)
+        return false;
+    // The timer stops as it fires; its slot has returned once the event
+    // loop comes back here.
+    const bool bRan = QTest::qWaitFor([poTimer]() { return !poTimer->isActive(); }, lBoundMs);
+    QCoreApplication::processEvents();
+    return bRan;
 }
 
 void vCloseAppTestWindow(std::unique_ptr<QVX_MainWindow>& rpoWindow)

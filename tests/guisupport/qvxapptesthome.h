@@ -40,6 +40,11 @@ QString sOpenSingleshotReadyWindow(std::unique_ptr<QVX_MainWindow>& rpoWindow, i
 // singletons it leaves behind.
 void vCloseAppTestWindow(std::unique_ptr<QVX_MainWindow>& rpoWindow);
 
+// Waits (at most lBoundMs) until the shown window's delayed start-up (the
+// default project, the plug-in scan, the docks' last state) has run; a busy
+// machine runs it late. False when it did not run in time.
+bool bWaitForDelayedStartup(QVX_MainWindow* poWindow, int lBoundMs = 30000);
+
 // Runs the program's own start-up (the function main calls) with the command
 // line "Quvex6" followed by lsArgs, and returns its exit code.
 int lRunQuvex6(const QStringList& lsArgs);
