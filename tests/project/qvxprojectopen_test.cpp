@@ -139,7 +139,8 @@ void QvxProjectOpenTest::initTestCase()
     m_poProject = m_poWindow->poGetProject();
     m_poSettings = QVX_Settings::poGetInstance();
     // The delayed start-up opens the temporary project; an open must find it.
-    QTRY_VERIFY_WITH_TIMEOUT(m_poProject->bIsOpen(), 10000);
+    QVERIFY(bWaitForDelayedStartup(m_poWindow.get()));
+    QVERIFY(m_poProject->bIsOpen());
     g_poPreview = m_poWindow->poPreviewDisplay;
     g_fnPrevious = qInstallMessageHandler(vRecordMessage);
 }
@@ -812,7 +813,8 @@ void QvxProjectOpenTest::demoCardsRestart()
     m_poProject = m_poWindow->poGetProject();
     m_poSettings = QVX_Settings::poGetInstance();
     g_poPreview = m_poWindow->poPreviewDisplay;
-    QTRY_VERIFY_WITH_TIMEOUT(m_poProject->bIsOpen(), 10000);
+    QVERIFY(bWaitForDelayedStartup(m_poWindow.get()));
+    QVERIFY(m_poProject->bIsOpen());
 
     // The window runs exactly the demo card made for the project.
     QCOMPARE(m_poSettings->dwGetDeviceCount(), 1u);
