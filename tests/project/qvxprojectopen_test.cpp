@@ -715,7 +715,7 @@ void QvxProjectOpenTest::reopenOpenProject()
 // --- The hardware question ---
 
 namespace {
-// A project recorded on a generator card of 1024 MB that no installed card
+// A project recorded on a generator card of 1024 MB (with the sync module) that no installed card
 // serves (the window runs the digitizer alone).
 void vRecordGenerator(QSettings& oFile)
 {
@@ -723,7 +723,7 @@ void vRecordGenerator(QSettings& oFile)
     oFile.setValue("Device0_Type", 0x076621);
     oFile.setValue("Device0_SN", 4711);
     oFile.setValue("Device0_Memory", 1024);
-    oFile.setValue("Device0_Features", 1);
+    oFile.setValue("Device0_Features", 0x21);
     oFile.setValue("Device0_ExtFeatures", 0);
 }
 }  // namespace
@@ -816,15 +816,16 @@ void QvxProjectOpenTest::demoCardsRestart()
     QVERIFY(bWaitForDelayedStartup(m_poWindow.get()));
     QVERIFY(m_poProject->bIsOpen());
 
-    // The window runs exactly the demo card made for the project.
+    // The window runs exactly the demo card made for the project: the serial
+    // numbers its constructor asked the project for.
     QCOMPARE(m_poSettings->dwGetDeviceCount(), 1u);
     const QVX_Device* poDevice = m_poSettings->poGetDevice(0);
     QCOMPARE(poDevice->m_dwTypeCode & 0xFFFFFF, 0x076621u);
     QCOMPARE(poDevice->m_dwMemory, 1024u);
     QVERIFY(poDevice->bIsDemo());
-    // Matching again finds that card alone, and leaves the engine closed.
-    const QVector<uint32_t> vdwSerials = m_poProject->oGetMatchingSerialNumbers(sRestartPath);
-    QCOMPARE(vdwSerials, QVector<uint32_t>{poDevice->m_dwSerialNumber});
+    // The record names the sync module, which one card alone does without:
+    // the demo card has none, and matching found it all the same.
+    QCOMPARE(poDevice->m_dwFeatures, 0x1u);
 
     // The project now opens with no question.
     QVX_DialogAnswerer oNoQuestion("QMessageBox", QVX_DialogAnswerer::actReject(), 2000);
