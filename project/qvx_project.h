@@ -145,7 +145,9 @@ public:
     uint32_t dwOpenProject(const QString& sPath);
     // The serial numbers of the detected cards that serve the cards recorded
     // in the project file, in detected order; the engine is started for the
-    // scan and closed again. For the start-up after code 12.
+    // scan and closed again. For the start-up after code 12, before the
+    // cards are started: the scan replaces the detected-card records, which
+    // a running window's cards in use point to.
     QVector<uint32_t> oGetMatchingSerialNumbers(const QString& sProjectFile);
     // Reopens the calculation files of the open project with the channel
     // ids recorded for their channels, then gives the channels named in the
