@@ -171,7 +171,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
 
     // 14. Which cards.
     if (!poStartFlags->sProjectPath.isEmpty()) {
-        loSerials = poProject->oGetProjectDeviceSerials(poStartFlags->sProjectPath);
+        loSerials = poProject->oGetMatchingSerialNumbers(poStartFlags->sProjectPath);
         sProjectToOpen = poStartFlags->sProjectPath;
         bOpenProjectAtStart = true;
     }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QtDebug>
 
 QVX_DlgSignalGenerator* QVX_DlgSignalGenerator::s_poInstance = nullptr;
 
@@ -36,6 +37,12 @@ QVX_DlgSignalGenerator::~QVX_DlgSignalGenerator()
 {
     if (s_poInstance == this)
         s_poInstance = nullptr;
+}
+
+void QVX_DlgSignalGenerator::vLoadSetup(const QString& sPath, bool bApplyInUse)
+{
+    qInfo().noquote() << "Easy-generator setup" << sPath << "not read: the generator has no signals yet"
+                      << (bApplyInUse ? "(apply in use)" : "(signals kept by the project)");
 }
 
 void QVX_DlgSignalGenerator::slUpdateStartButton(int n)

@@ -25,6 +25,12 @@ public:
 
     QPushButton* poGetStartButton() const { return m_poButtonStartStop; }
 
+    // Reads the generator's signals and settings from an easy-generator
+    // setup file; with bApplyInUse the signals are also put on the outputs
+    // in use (a project that kept the generated signals applies those
+    // itself). Reads nothing yet: the generator has no signals of its own.
+    void vLoadSetup(const QString& sPath, bool bApplyInUse);
+
 public Q_SLOTS:
     // n != 0: the button is released and reads "Start"; n = 0: pressed,
     // reading "Stop". Starts or stops nothing.

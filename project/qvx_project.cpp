@@ -144,12 +144,6 @@ void QVX_Project::vCloseAllProjectData()
     Q_EMIT sigProjectOpen(false);
 }
 
-QVector<uint32_t> QVX_Project::oGetProjectDeviceSerials(const QString& sProjectFile) const
-{
-    Q_UNUSED(sProjectFile)
-    return {};
-}
-
 QString QVX_Project::sGetErrorText(uint32_t dwCode) const
 {
     switch (dwCode) {

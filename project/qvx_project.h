@@ -3,6 +3,7 @@
 
 #include "projectcard.h"
 #include "projectdata.h"
+#include "setuplistentry.h"
 
 #include <QColor>
 #include <QList>
@@ -132,9 +133,36 @@ public:
     // waveform). Texts for the records left come from a second, lenient
     // pass with the cards left; that pass does not change the result.
     bool bMatchDevices(QList<ProjectCard>& roCards, bool bLegacy);
-    // Serial numbers of the cards a project file names; empty until project
-    // files are read.
-    QVector<uint32_t> oGetProjectDeviceSerials(const QString& sProjectFile) const;
+    // --- Opening a project (qvx_project_open.cpp) ---
+    // Makes the project file the current project: closes an open one, checks
+    // the recorded cards against those in use (asking the user when they do
+    // not fit), reads the file lists, data files, options, forms and channel
+    // comments, loads the first setup and the easy-generator setup and opens
+    // the current data file. 0 when open; otherwise the failure's code (see
+    // sGetErrorText), 11 when the user cancelled the hardware question and
+    // 12 when demo cards were configured for a restart. No project is open
+    // and the project file is not locked after any failure.
+    uint32_t dwOpenProject(const QString& sPath);
+    // The serial numbers of the detected cards that serve the cards recorded
+    // in the project file, in detected order; the engine is started for the
+    // scan and closed again. For the start-up after code 12, before the
+    // cards are started: the scan replaces the detected-card records, which
+    // a running window's cards in use point to.
+    QVector<uint32_t> oGetMatchingSerialNumbers(const QString& sProjectFile);
+    // Reopens the calculation files of the open project with the channel
+    // ids recorded for their channels, then gives the channels named in the
+    // project file their recorded colours. A file that does not open is
+    // passed over.
+    void vRestoreCalcChannels();
+    // The names of a data folder, in the order given, without the further
+    // slices of split data files: a name whose base (up to its first ".") is
+    // the base of a name kept before it + "_" + exactly five digits.
+    static QStringList lsWithoutSplitSlices(const QStringList& lsNames);
+    // The data file the last open made current, with its format and the ids
+    // and colours of its channels in channel-list order; set when the open
+    // opened one. A setup of the project records it.
+    const SetupListEntry& oGetCurrentFileEntry() const { return oCurrentFileEntry; }
+    bool bHasCurrentFileEntry() const { return m_bCurrentFileEntrySet; }
     // User text of a project result code (not translated); codes without a
     // project text go through the acquisition control.
     QString sGetErrorText(uint32_t dwCode) const;
@@ -369,4 +397,29 @@ private:
     QList<QColor> m_oGeneratorColors;
     bool m_bStoreDisplayPictures = false;
     QMetaObject::Connection m_oDataReadyConnection;
+    // See oGetCurrentFileEntry.
+    SetupListEntry oCurrentFileEntry;
+    bool m_bCurrentFileEntrySet = false;
+
+    // Steps of dwOpenProject (qvx_project_open.cpp).
+    // The hardware question for cards that do not fit: 0 go on with the
+    // settings only, else 11 or 12 (the project is then closed).
+    uint32_t dwAskHardwareMismatch(const QList<ProjectCard>& loCards);
+    // Reads one file list of the project file; 0, or dwMissing after a
+    // value that names no regular file inside the list's sub-folder.
+    uint32_t dwReadFileList(QSettings& oFile, const QString& sKey, const QString& sSubFolder,
+                            uint32_t dwMissing, QStringList& rlsFiles) const;
+    // The full path of a file-list value inside the sub-folder of the open
+    // project; empty (with a log line) when it is missing or lies outside.
+    QString sResolveListValue(const QString& sValue, const QString& sSubFolder) const;
+    void vReadDataFiles(QSettings& oFile);
+    void vReadOptions(QSettings& oFile);
+    void vReadInfoForms(QSettings& oFile);
+    void vReadDisplayComments(QSettings& oFile);
+    void vLoadProjectSetups(QSettings& oFile);
+    // The current data file opened as file channels; 0 or the opener's code.
+    uint32_t dwOpenCurrentDataFile(QSettings& oFile);
+    // A failure after the lock was taken: the record is no longer open and
+    // the lock goes.
+    uint32_t dwFailOpen(uint32_t dwCode);
 };
