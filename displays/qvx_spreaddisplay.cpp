@@ -8,16 +8,72 @@
 #include "qvx_fileaichannel.h"
 #include "qvx_filechannel.h"
 #include "qvx_spreaddisplaycontrol.h"
+#include "qvx_settings.h"
 #include "qvx_spreaddisplayscreen.h"
+#include "qvx_spreaddisplaythread.h"
+
+namespace {
+
+constexpr int kGridHeight = 2000;
+constexpr int kGridWidth = 4000;
+constexpr unsigned long kStopWaitMs = 2000;
+
+}  // namespace
 
 QVX_SpreadDisplay::QVX_SpreadDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationData* poCalc, QWidget* poParent,
                                      Qt::WindowFlags oFlags)
-    : QVX_BaseDisplay(lNumber, tr("Spread Display"), poSet, poCalc, poParent, oFlags)
+    : QVX_BaseDisplay(lNumber, tr("Spread Display"), poSet, poCalc, poParent, oFlags),
+      spreadChannelScales(std::make_unique<QVX_SpreadChannelScaleTable>())
 {
     auto* poPlot = new QVX_SpreadDisplayScreen(poDataRequest, this);
-    m_poControl = new QVX_SpreadDisplayControl(lNumber, poSet, poDataRequest, poCalc, this);
+    auto* poWorker = new QVX_SpreadDisplayThread(spreadChannelScales.get(), kGridHeight, kGridWidth, poSet,
+                                                 poDataRequest, lNumber + 1, 0);
+    poThread = poWorker;
+    if (poSet)
+        poWorker->vSetEngine(static_cast<QVXE_HANDLE>(poSet->poGetEngine()));
+    m_poControl = new QVX_SpreadDisplayControl(spreadChannelScales.get(), lNumber, kGridHeight, kGridWidth, poSet,
+                                               poDataRequest, poCalc, poPlot, poWorker, this);
     vPlaceParts(poPlot, m_poControl);
     connect(m_poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, [this] { Q_EMIT sigUpdateSpreadToolBar(this); });
+}
+
+QVX_SpreadDisplay::~QVX_SpreadDisplay()
+{
+    vStopWorker();
+    if (poThread) {
+        if (!poThread->isRunning()) {
+            delete poThread;
+        } else {
+            // A pass still running reads the request and the scales: both
+            // are left to it rather than freed under it.
+            qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
+                     qPrintable(sTitle), kStopWaitMs);
+            poOwnedRequest = nullptr;
+            (void)spreadChannelScales.release();
+        }
+        poThread = nullptr;
+    }
+    if (m_poControl)
+        m_poControl->poThread = nullptr;
+}
+
+// The thread object stays until the destructor: a hand-over it queued
+// before it ended may still arrive and points into it.
+void QVX_SpreadDisplay::vStopWorker()
+{
+    if (m_poControl)
+        m_poControl->abortUpdate(false);
+    if (poThread && poThread->isRunning()) {
+        poThread->m_bAbort = true;
+        poThread->stopWork();
+        poThread->quitThread();
+        poThread->wait(kStopWaitMs);
+    }
+}
+
+QVX_SpreadDisplayThread* QVX_SpreadDisplay::poGetThread() const
+{
+    return static_cast<QVX_SpreadDisplayThread*>(poThread);
 }
 
 QString QVX_SpreadDisplay::getDisplayIcon() const
