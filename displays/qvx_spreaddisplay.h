@@ -7,14 +7,17 @@
 #include "qvx_spreadchannelscaletable.h"
 #include "qvx_spreaddisplaysetup.h"
 
+class QScrollBar;
+class QVX_SpreadDisplayChannels;
 class QVX_SpreadDisplayControl;
 class QVX_SpreadDisplayScreen;
 class QVX_SpreadDisplayThread;
 
 // The spread display (type 4): its frame with controller, screen and
-// thread, the channel-scale table they share, the channels it takes, its
-// setup record and its tool-bar update signal. It draws no bands yet, so
-// the main window creates it only where a test asks for it. GUI thread only.
+// thread, the band panel with its scroll bar, the channel-scale table they
+// share, the channels it takes, its setup record and its tool-bar update
+// signal. Its screen draws no bands yet, so the main window creates it only
+// where a test asks for it. GUI thread only.
 class QVX_SpreadDisplay : public QVX_BaseDisplay
 {
     Q_OBJECT
@@ -37,6 +40,8 @@ public:
 
     QVX_SpreadDisplayControl* poGetControl() const { return m_poControl; }
     QVX_SpreadDisplayThread* poGetThread() const;
+    QVX_SpreadDisplayChannels* poGetBands() const { return m_poBands; }
+    QScrollBar* poGetBandScrollBar() const { return m_poBandBar; }
     QVX_SpreadChannelScaleTable* poGetChannelScales() const { return spreadChannelScales.get(); }
 
 Q_SIGNALS:
@@ -50,8 +55,12 @@ public Q_SLOTS:
 
 private:
     void vStopWorker();
+    void vLayOut();
+    void vConnectBands();
 
     QVX_SpreadDisplayControl* m_poControl = nullptr;
+    QVX_SpreadDisplayChannels* m_poBands = nullptr;
+    QScrollBar* m_poBandBar = nullptr;
     // Read by the thread: freed only after it ended.
     std::unique_ptr<QVX_SpreadChannelScaleTable> spreadChannelScales;
 };
