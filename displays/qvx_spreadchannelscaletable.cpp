@@ -25,6 +25,17 @@ bool QVX_SpreadChannelScaleTable::bLookup(int lChId, QVX_SpreadChannelScale& ro)
     return true;
 }
 
+bool QVX_SpreadChannelScaleTable::bLookupConversion(int lChId, double& rdPerDiv, double& rdOffset) const
+{
+    QMutexLocker oLock(&m_oMutex);
+    const auto it = m_oScales.constFind(lChId);
+    if (it == m_oScales.constEnd())
+        return false;
+    rdPerDiv = it.value().dValuePerDivMilli;
+    rdOffset = it.value().dZeroLineOffset;
+    return true;
+}
+
 void QVX_SpreadChannelScaleTable::insert(int lChId, const QVX_SpreadChannelScale& o)
 {
     QMutexLocker oLock(&m_oMutex);

@@ -28,6 +28,9 @@ public:
     QVX_SpreadChannelScale value(int lChId) const;
     // Copies the entry into roScale; false (roScale untouched) when absent.
     bool bLookup(int lChId, QVX_SpreadChannelScale& roScale) const;
+    // The two numbers a pixel conversion needs, read together under the
+    // lock (no string is copied); false when absent.
+    bool bLookupConversion(int lChId, double& rdValuePerDivMilli, double& rdZeroLineOffset) const;
     void insert(int lChId, const QVX_SpreadChannelScale& oScale);
     // Inserts a default entry for the channel unless one exists; true when
     // it inserted.

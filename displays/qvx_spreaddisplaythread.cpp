@@ -47,8 +47,10 @@ double QVX_SpreadDisplayThread::rawToValue(int32_t lRange, uint32_t dwMaxRaw, in
 
 int32_t QVX_SpreadDisplayThread::valueToPixelY(int32_t lHeight, QVX_FileChannel* poChannel, double dValue)
 {
-    QVX_SpreadChannelScale s;
-    if (!poChannel || !m_poScales || !m_poScales->bLookup(poChannel->lGetChID(), s))
+    double dPerDivMilli = 0;
+    double dZeroLineOffset = 0;
+    if (!poChannel || !m_poScales
+        || !m_poScales->bLookupConversion(poChannel->lGetChID(), dPerDivMilli, dZeroLineOffset))
         return 0;
     const int32_t lDiv = roGetCurrentArea().lYDiv;
     const double ppd = lDiv > 0 ? static_cast<double>((lHeight + 1) / lDiv) : 0.0;
@@ -57,6 +59,6 @@ int32_t QVX_SpreadDisplayThread::valueToPixelY(int32_t lHeight, QVX_FileChannel*
     double dBase = dValue;
     if (QVX_SpreadChannelScale::bCustomUnitOn(poChannel))
         dBase = poChannel->poGetUnitScaling()->dFromCustomUnit(dValue / 1000);
-    const double y = -(ppd / s.dValuePerDivMilli) * dBase - ppd * s.dZeroLineOffset;
+    const double y = -(ppd / dPerDivMilli) * dBase - ppd * dZeroLineOffset;
     return lRoundPixel(y);
 }
