@@ -27,6 +27,7 @@
 #include "qvx_spreadchannelscaletable.h"
 #include "qvx_spreaddisplaychannels.h"
 #include "qvx_testpaths.h"
+#include "qvxdialoganswerer.h"
 
 namespace {
 
@@ -64,7 +65,12 @@ struct Bands
         poPanel->resize(120, lHeight);
         QVERIFY(QTest::qWaitForWindowExposed(&oWindow));
     }
-    ~Bands() { oWindow.close(); }
+    // The panel goes first: it points at the table, request and channels.
+    ~Bands()
+    {
+        oWindow.close();
+        delete poPanel;
+    }
     void vAdd(int n)
     {
         for (int i = 0; i < n; ++i) {
@@ -109,6 +115,7 @@ private Q_SLOTS:
     void zeroLineOffset();
     void scaleSurvivesRemoval();
     void keepSelectedKeepsLock();
+    void scaleDialog();
     void screenshot();
 };
 
@@ -340,6 +347,51 @@ void QvxSpreadDisplayChannelsTest::keepSelectedKeepsLock()
     QCOMPARE(b.poPanel->getLockedChannel(CURSOR_A), b.poCh(12));
     QVERIFY(!oLock.isEmpty());
     QCOMPARE(oLock.last().at(1).toInt(), 12);
+}
+
+void QvxSpreadDisplayChannelsTest::scaleDialog()
+{
+    Bands b(300);
+    b.vAdd(2);
+    b.poPanel->updateChannelBands(false, 0);
+    const QVX_SpreadChannelScale oBefore = b.oScales.value(12);
+    QSignalSpy oChanged(b.poPanel, &QVX_SpreadDisplayChannels::sigSpreadChSettingsChanged);
+    {
+        // The checked row's scale and offsets are taken over.
+        using A = QVX_DialogAnswerer;
+        A oAnswer("QVX_DlgSetSpreadScale",
+                  A::actAll({A::actSetField("perDiv0", 0.2), A::actSetField("offset0", 1.5),
+                             A::actSetField("stepUp0", 0.25), A::actSetField("stepDown0", 2.0),
+                             A::actClick(QDialogButtonBox::Ok)}));
+        b.poPanel->slSettings(b.poCh(12));
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    const QVX_SpreadChannelScale s = b.oScales.value(12);
+    QCOMPARE(s.dValuePerDiv, 0.2);
+    QCOMPARE(s.dValuePerDivMilli, 200.0);
+    QCOMPARE(s.dZeroLineOffset, 1.5);
+    QCOMPARE(s.dOffsetStepUp, 0.25);
+    QCOMPARE(s.dOffsetStepDown, 2.0);
+    // The band layout is not the dialog's.
+    QCOMPARE(s.lZeroLinePos, oBefore.lZeroLinePos);
+    QCOMPARE(s.lBandTop, oBefore.lBandTop);
+    QCOMPARE(b.poPanel->poLabelOf(12)->dGetValuePerDiv(), 0.2);
+    QCOMPARE(oChanged.count(), 1);
+    QCOMPARE(oChanged.at(0).at(0).toInt(), 0);
+    {
+        // An unchecked row and a cancel change nothing.
+        using A = QVX_DialogAnswerer;
+        A oAnswer("QVX_DlgSetSpreadScale", A::actAll({A::actSetField("check0", false),
+                                                      A::actSetField("perDiv0", 5.0), A::actClick(QDialogButtonBox::Ok)}));
+        b.poPanel->slSettings(b.poCh(12));
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        A oCancel("QVX_DlgSetSpreadScale",
+                  A::actAll({A::actSetField("perDiv0", 5.0), A::actClick(QDialogButtonBox::Cancel)}));
+        b.poPanel->slSettings(b.poCh(12));
+        QVERIFY2(oCancel.bAnswered(), qPrintable(oCancel.sGetFailure()));
+    }
+    QCOMPARE(b.oScales.value(12).dValuePerDiv, 0.2);
+    QCOMPARE(oChanged.count(), 2);
 }
 
 void QvxSpreadDisplayChannelsTest::screenshot()
