@@ -1,23 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_spreadchannelscaletable.h"
 
-#include <QMutexLocker>
+#include "qvx_tsanannotate.h"
 
 bool QVX_SpreadChannelScaleTable::contains(int lChId) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return m_oScales.contains(lChId);
 }
 
 QVX_SpreadChannelScale QVX_SpreadChannelScaleTable::value(int lChId) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return m_oScales.value(lChId);
 }
 
 bool QVX_SpreadChannelScaleTable::bLookup(int lChId, QVX_SpreadChannelScale& ro) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     const auto it = m_oScales.constFind(lChId);
     if (it == m_oScales.constEnd())
         return false;
@@ -27,7 +27,7 @@ bool QVX_SpreadChannelScaleTable::bLookup(int lChId, QVX_SpreadChannelScale& ro)
 
 bool QVX_SpreadChannelScaleTable::bLookupConversion(int lChId, double& rdPerDiv, double& rdOffset) const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     const auto it = m_oScales.constFind(lChId);
     if (it == m_oScales.constEnd())
         return false;
@@ -38,13 +38,13 @@ bool QVX_SpreadChannelScaleTable::bLookupConversion(int lChId, double& rdPerDiv,
 
 void QVX_SpreadChannelScaleTable::insert(int lChId, const QVX_SpreadChannelScale& o)
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     m_oScales.insert(lChId, o);
 }
 
 bool QVX_SpreadChannelScaleTable::bInsertDefault(int lChId, QVX_Channel* poChannel)
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     if (m_oScales.contains(lChId))
         return false;
     QVX_SpreadChannelScale o;
@@ -55,14 +55,14 @@ bool QVX_SpreadChannelScaleTable::bInsertDefault(int lChId, QVX_Channel* poChann
 
 void QVX_SpreadChannelScaleTable::update(int lChId, const std::function<void(QVX_SpreadChannelScale&)>& fn)
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     fn(m_oScales[lChId]);
 }
 
 bool QVX_SpreadChannelScaleTable::bUpdateExisting(int lChId,
                                                   const std::function<void(QVX_SpreadChannelScale&)>& fn)
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     const auto it = m_oScales.find(lChId);
     if (it == m_oScales.end())
         return false;
@@ -72,25 +72,25 @@ bool QVX_SpreadChannelScaleTable::bUpdateExisting(int lChId,
 
 void QVX_SpreadChannelScaleTable::resetLayouts()
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     for (auto it = m_oScales.begin(); it != m_oScales.end(); ++it)
         it.value().resetLayout();
 }
 
 QList<int> QVX_SpreadChannelScaleTable::keys() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return m_oScales.keys();
 }
 
 int QVX_SpreadChannelScaleTable::size() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return m_oScales.size();
 }
 
 QHash<int, QVX_SpreadChannelScale> QVX_SpreadChannelScaleTable::snapshot() const
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     return m_oScales;
 }

@@ -13,6 +13,7 @@
 #include "qvx_spreadchannelscaletable.h"
 #include "qvx_spreaddisplayscreen.h"
 #include "qvx_spreaddisplaythread.h"
+#include "qvx_tsanannotate.h"
 
 namespace {
 
@@ -86,8 +87,10 @@ void QVX_SpreadDisplayControl::applyDisplaySettings(QVX_DisplaySettings* poArea,
     if (!poArea)
         return;
     // Zoom and sync requests never change the bands' division count.
-    if (const QVX_DisplaySettings* poCur = getCurrentZoomEntry())
-        poArea->lYDiv = poCur->lYDiv;
+    {
+        QVX_MutexLocker oLock(&oMutexZoom);
+        poArea->lYDiv = voZoomHistory[static_cast<size_t>(lZoomCur)].lYDiv;
+    }
     QVX_BaseDisplayControl::applyDisplaySettings(poArea, bValidate);
 }
 
@@ -105,10 +108,11 @@ void QVX_SpreadDisplayControl::updateScrollBars()
 {
     if (eDispSettingType == DISP_SETTING_FULL || eDispSettingType == DISP_SETTING_BEST_FIT || !poDataRequest)
         return;
-    const QVX_DisplaySettings* poCur = getCurrentZoomEntry();
-    if (!poCur)
-        return;
-    const QVX_DisplaySettings oCur = *poCur;
+    QVX_DisplaySettings oCur;
+    {
+        QVX_MutexLocker oLock(&oMutexZoom);
+        oCur = voZoomHistory[static_cast<size_t>(lZoomCur)];
+    }
     const double dFullMin = poDataRequest->dGetXStart();
     const double F = poDataRequest->dGetXEnd() - dFullMin;
     // Nothing to scroll over an empty or unknown extent.

@@ -346,6 +346,9 @@ void QvxSpreadDisplayControlTest::scalesWhilePassesRead()
     // value 0 and an offset flipping between 0 and -1 together with the
     // scale), never a mix and never a torn record.
     QVX_FileAIChannel oChannel(4);
+    // The channel makes its unit scaling on first use; make it before the
+    // pass so that only the table is shared.
+    QVERIFY(oChannel.poGetUnitScaling());
     QVX_SpreadChannelScaleTable oTable;
     oTable.bInsertDefault(4, &oChannel);
     TestThread t(&oTable);
