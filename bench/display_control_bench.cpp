@@ -5,13 +5,18 @@
 // channel. None of them may start a pass: the stub thread counts every
 // pass as a data read, and a read inside the timed loop is an error. What
 // remains is scaling 16000 kept points and painting them, so the cost
-// follows points and pixels, never the samples behind them.
+// follows points and pixels, never the samples behind them. The spread
+// rows place 16 channels of 4000 kept points into their bands (a zero-line
+// drag or a new value per division) and report the time as a ratio to the
+// plain rescale of the same 16 records ("x_analog").
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -21,6 +26,8 @@
 #include "qvx_basedisplaythread.h"
 #include "displaybenchdata.h"
 #include "qvx_minmaxreducer.h"
+#include "qvx_spreadchannelscaletable.h"
+#include "qvx_spreaddisplaycontrol.h"
 #include "qvxscratchdisplay.h"
 
 namespace {
@@ -221,6 +228,121 @@ void BM_ScaleData(benchmark::State& oState)
     vReport(oState, o, lReads);
 }
 BENCHMARK(BM_ScaleData)->Unit(benchmark::kMillisecond);
+
+constexpr int kSpreadChannels = 16;
+
+// A controller whose kept copy is given directly: there is no thread, so
+// nothing can be read.
+class KeptCopyControl : public QVX_BaseDisplayControl
+{
+public:
+    KeptCopyControl() : QVX_BaseDisplayControl(0, kGridHeight, kGridWidth, nullptr, nullptr, nullptr, nullptr) {}
+    void collectFileChannels(std::vector<QVX_FileChannel*>*) override {}
+    using QVX_BaseDisplayControl::lCurCopy;
+    using QVX_BaseDisplayControl::vvoDataCopies;
+};
+
+class SpreadBenchControl : public QVX_SpreadDisplayControl
+{
+public:
+    SpreadBenchControl(QVX_SpreadChannelScaleTable* poScales, QVX_DataRequestSettings* poRequest)
+        : QVX_SpreadDisplayControl(poScales, 0, kGridHeight, kGridWidth, nullptr, poRequest, nullptr, nullptr,
+                                   nullptr, nullptr)
+    {
+    }
+    using QVX_BaseDisplayControl::lCurCopy;
+    using QVX_BaseDisplayControl::vvoDataCopies;
+};
+
+// 16 band-relative min/max records of 4000 points on a 2000 × 4000 grid,
+// in a spread and a plain controller over the same plot rectangle.
+struct SpreadSetup
+{
+    SpreadSetup()
+    {
+        const std::vector<QVX_MinMaxReducer::Point> voPoints = voReduceNoisySine(kSamples / 10, kPoints);
+        std::vector<QVX_DisplayData> voCopy;
+        for (int c = 0; c < kSpreadChannels; ++c) {
+            QVX_DisplayData o(kPoints, c + 1);
+            for (uint32_t i = 0; i < kPoints; ++i)
+                o.setPosXYMinMax(i, static_cast<int32_t>(i), static_cast<int32_t>(-voPoints[i].dRawMin / 256),
+                                 static_cast<int32_t>(-voPoints[i].dRawMax / 256));
+            o.setSingleValues(false);
+            voCopy.push_back(o);
+            oRequest.vAppendChannelId(c + 1);
+            QVX_SpreadChannelScale s;
+            s.lZeroLinePos = (2 * c + 1) * kGridHeight / (2 * kSpreadChannels);
+            oScales.insert(c + 1, s);
+        }
+        poSpread.reset(new SpreadBenchControl(&oScales, &oRequest));
+        for (QVX_BaseDisplayControl* po : {static_cast<QVX_BaseDisplayControl*>(poSpread.get()),
+                                           static_cast<QVX_BaseDisplayControl*>(&oPlain)}) {
+            po->lScreenStartPosX = 60;
+            po->lScreenStartPosY = 10;
+            po->lScreenWidth = 1800;
+            po->lScreenHeight = 900;
+        }
+        poSpread->vvoDataCopies[size_t(poSpread->lCurCopy)] = voCopy;
+        oPlain.vvoDataCopies[size_t(oPlain.lCurCopy)] = voCopy;
+    }
+    QVX_DataRequestSettings oRequest;
+    QVX_SpreadChannelScaleTable oScales;
+    KeptCopyControl oPlain;
+    std::unique_ptr<SpreadBenchControl> poSpread;
+};
+
+template <class F> double dBestOfSpread(F&& fPass)
+{
+    double dBest = 1e30;
+    for (int i = 0; i < 20; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        fPass();
+        dBest = std::min(dBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return dBest;
+}
+
+// A zero line dragged: the band moves, the kept points follow.
+void BM_SpreadZeroLineDrag(benchmark::State& oState)
+{
+    SpreadSetup o;
+    const double dPlain = dBestOfSpread([&] { o.oPlain.slScaleData(); });
+    int k = 0;
+    double dTotal = 0;
+    for (auto _ : oState) {
+        o.oScales.update(1 + k % kSpreadChannels,
+                         [k](QVX_SpreadChannelScale& s) { s.lZeroLinePos = 100 + (k * 37) % 1800; });
+        const auto t0 = std::chrono::steady_clock::now();
+        o.poSpread->slScaleData();
+        dTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++k;
+    }
+    oState.counters["x_analog"] = dTotal / double(oState.iterations()) / dPlain;
+    oState.counters["reads"] = 0;
+    oState.counters["points"] = benchmark::Counter(double(kSpreadChannels * kPoints) * oState.iterations(),
+                                                   benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SpreadZeroLineDrag)->Unit(benchmark::kMicrosecond);
+
+// A new value per division written to the table, then the kept points
+// placed again (the new pass it asks for comes later and is not timed).
+void BM_SpreadValuePerDiv(benchmark::State& oState)
+{
+    SpreadSetup o;
+    const double dPlain = dBestOfSpread([&] { o.oPlain.slScaleData(); });
+    int k = 0;
+    double dTotal = 0;
+    for (auto _ : oState) {
+        const auto t0 = std::chrono::steady_clock::now();
+        o.oScales.update(1 + k % kSpreadChannels, [k](QVX_SpreadChannelScale& s) { s.setValuePerDiv(k % 2 ? 2 : 5); });
+        o.poSpread->slScaleData();
+        dTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++k;
+    }
+    oState.counters["x_analog"] = dTotal / double(oState.iterations()) / dPlain;
+    oState.counters["reads"] = 0;
+}
+BENCHMARK(BM_SpreadValuePerDiv)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

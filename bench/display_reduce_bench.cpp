@@ -8,15 +8,24 @@
 // reduce 4000 visible samples inside the 100 M-sample channels and inside
 // 10 k-sample channels: the cost follows the visible samples, not the
 // record length. The double form runs on a smaller group (8 M samples per
-// channel) to keep the memory use bounded.
+// channel) to keep the memory use bounded. The spread row reduces 16
+// channels of 1 M and 10 M samples and places every point in its
+// channel's band through the spread thread's conversions; "x_analog" is
+// its time over the same reduction with the analog conversion, "x_memcpy"
+// as above. Its point memory is 16 × 4000 points whatever the length.
 #include <benchmark/benchmark.h>
 
 #include "../displays/qvx_minmaxreducer.h"
+#include "qvx_analogdisplaythread.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_spreadchannelscaletable.h"
+#include "qvx_spreaddisplaythread.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <type_traits>
 #include <vector>
@@ -174,8 +183,126 @@ template <class T> void BM_ReduceView(benchmark::State& roState)
     roState.SetItemsProcessed(roState.iterations() * (b - a + 1) * kChannels);
 }
 
+constexpr int kSpreadChannels = 16;
+
+// The two threads' conversions, reachable from here.
+class SpreadConversions : public QVX_SpreadDisplayThread
+{
+public:
+    explicit SpreadConversions(QVX_SpreadChannelScaleTable* po)
+        : QVX_SpreadDisplayThread(po, 2000, kColumns, nullptr, nullptr, 0, 0)
+    {
+    }
+    double dValue(QVX_FileChannel* po, double dRaw) { return rawToValue(1000, 32767, 0, po, dRaw); }
+    int32_t lPixel(QVX_FileChannel* po, double v) { return valueToPixelY(1999, po, v); }
+};
+
+class AnalogConversions : public QVX_AnalogDisplayThread
+{
+public:
+    AnalogConversions() : QVX_AnalogDisplayThread(2000, kColumns, nullptr, nullptr, 0, 0)
+    {
+        m_oCurrentArea.dYMin = -1000;
+        m_oCurrentArea.dYMax = 1000;
+    }
+    double dValue(QVX_FileChannel* po, double dRaw) { return rawToValue(1000, 32767, 0, po, dRaw); }
+    int32_t lPixel(QVX_FileChannel* po, double v) { return valueToPixelY(1999, po, v); }
+};
+
+struct SpreadGroup
+{
+    int64_t llSamples = 0;
+    std::vector<std::vector<int16_t>> voChannels;
+};
+
+const SpreadGroup& oSpreadGroup(int64_t llSamples)
+{
+    static std::vector<std::unique_ptr<SpreadGroup>> s_vo;
+    for (const auto& po : s_vo)
+        if (po->llSamples == llSamples)
+            return *po;
+    // One group at a time keeps the memory bounded.
+    s_vo.clear();
+    auto po = std::make_unique<SpreadGroup>();
+    po->llSamples = llSamples;
+    std::mt19937 oGen(99);
+    std::uniform_int_distribution<int> oNoise(-200, 200);
+    po->voChannels.resize(kSpreadChannels);
+    for (int c = 0; c < kSpreadChannels; ++c) {
+        auto& v = po->voChannels[c];
+        v.resize(static_cast<size_t>(llSamples));
+        for (int64_t i = 0; i < llSamples; ++i)
+            v[i] = static_cast<int16_t>(20000.0 * std::sin(i * 0.0001 * (c + 1)) + oNoise(oGen));
+    }
+    s_vo.push_back(std::move(po));
+    return *s_vo.back();
+}
+
+// Reduction of all channels block by block, then every point's minimum
+// and maximum to pixels with the thread's conversions.
+template <class Conv>
+int64_t llReduceAndPlace(const SpreadGroup& oData, Conv& roConv, std::vector<std::unique_ptr<QVX_FileAIChannel>>& vo,
+                         std::vector<std::vector<QVX_MinMaxReducer::Point>>& voPoints)
+{
+    std::vector<QVX_MinMaxReducer> voReducer(kSpreadChannels);
+    for (int c = 0; c < kSpreadChannels; ++c)
+        voReducer[c].vStart(voPoints[c].data(), kColumns, 0);
+    for (int64_t s = 0; s < oData.llSamples; s += kBlock) {
+        const int64_t llEnd = std::min(s + kBlock, oData.llSamples);
+        for (int c = 0; c < kSpreadChannels; ++c)
+            voReducer[c].lReduceBlock(oData.voChannels[c].data() + s, QVX_MinMaxReducer::FORMAT_INT16, s, llEnd);
+    }
+    int64_t llSum = 0;
+    for (int c = 0; c < kSpreadChannels; ++c)
+        for (const QVX_MinMaxReducer::Point& p : voPoints[c])
+            llSum += roConv.lPixel(vo[c].get(), roConv.dValue(vo[c].get(), p.dRawMin))
+                     + roConv.lPixel(vo[c].get(), roConv.dValue(vo[c].get(), p.dRawMax));
+    return llSum;
+}
+
+void BM_ReduceSpreadBands(benchmark::State& roState)
+{
+    const SpreadGroup& oData = oSpreadGroup(roState.range(0));
+    QVX_SpreadChannelScaleTable oScales;
+    std::vector<std::unique_ptr<QVX_FileAIChannel>> vo;
+    for (int c = 0; c < kSpreadChannels; ++c) {
+        vo.push_back(std::make_unique<QVX_FileAIChannel>(c + 1));
+        oScales.bInsertDefault(c + 1, vo.back().get());
+    }
+    SpreadConversions oSpread(&oScales);
+    AnalogConversions oAnalog;
+    std::vector<std::vector<QVX_MinMaxReducer::Point>> voPoints(kSpreadChannels, oLayout(0, oData.llSamples - 1));
+    std::vector<int16_t> vTarget(kBlock);
+    const double dMemcpy = dBestOf([&] {
+        for (int64_t s = 0; s < oData.llSamples; s += kBlock) {
+            const int64_t n = std::min(kBlock, oData.llSamples - s);
+            for (int c = 0; c < kSpreadChannels; ++c) {
+                std::memcpy(vTarget.data(), oData.voChannels[c].data() + s, size_t(n) * sizeof(int16_t));
+                benchmark::DoNotOptimize(vTarget.data());
+            }
+        }
+        benchmark::ClobberMemory();
+    });
+    const double dAnalog = dBestOf([&] { benchmark::DoNotOptimize(llReduceAndPlace(oData, oAnalog, vo, voPoints)); });
+    double dTotal = 0.0;
+    for (auto _ : roState) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(llReduceAndPlace(oData, oSpread, vo, voPoints));
+        const double dPass = std::chrono::duration<double>(Clock::now() - t0).count();
+        roState.SetIterationTime(dPass);
+        dTotal += dPass;
+    }
+    const double dPerPass = dTotal / double(roState.iterations());
+    roState.SetItemsProcessed(roState.iterations() * oData.llSamples * kSpreadChannels);
+    roState.counters["x_memcpy"] = dPerPass / dMemcpy;
+    roState.counters["x_analog"] = dPerPass / dAnalog;
+    roState.counters["point_kB"] =
+        double(kSpreadChannels) * kColumns * sizeof(QVX_MinMaxReducer::Point) / 1024.0;
+}
+
 }  // namespace
 
+BENCHMARK(BM_ReduceSpreadBands)->Arg(1000000)->Arg(10000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ReduceWhole, int16_t)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ReduceWhole, double)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ReduceView, int16_t)->Arg(kLongRecord)->Arg(kShortRecord)->Unit(benchmark::kMicrosecond);

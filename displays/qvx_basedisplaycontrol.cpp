@@ -389,6 +389,13 @@ void QVX_BaseDisplayControl::slScaleData()
         bHistoryRedraw = false;
     }
     poScreen->setDisplayData(&voCopy);
+    placePendingCursors();
+}
+
+void QVX_BaseDisplayControl::placePendingCursors()
+{
+    if (!poScreen)
+        return;
     for (int k = 0; k < 2; ++k) {
         DisplayCursorState& oCursor = k == 0 ? oCursorA : oCursorB;
         if (!oCursor.bPending)

@@ -143,6 +143,9 @@ public:
     // New acquisition data: a running pass is aborted (bAbortIfBusy) or
     // followed by one more pass.
     void dataReady(bool bAbortIfBusy);
+    // After new screen data: pending cursor positions are placed (kept
+    // pending while a pass runs) and, in cursor mode, recomputed.
+    void placePendingCursors();
     void abortUpdate(bool bUndoZoom);
     void setBusy(bool bBusy);
     void setDispSettingType(DISP_SETTING_TYPE eType);

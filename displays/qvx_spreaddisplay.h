@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
+
 #include "qvx_basedisplay.h"
+#include "qvx_spreadchannelscaletable.h"
 #include "qvx_spreaddisplaysetup.h"
 
+class QScrollBar;
+class QVX_SpreadDisplayChannels;
 class QVX_SpreadDisplayControl;
 class QVX_SpreadDisplayScreen;
+class QVX_SpreadDisplayThread;
 
-// The spread display (type 4): its frame with controller and screen, the
-// channels it takes, its setup record and its tool-bar update signal. It
-// draws no data yet, so the main window creates it only where a test asks
-// for it. GUI thread only.
+// The spread display (type 4): its frame with controller, screen and
+// thread, the band panel with its scroll bar, the channel-scale table they
+// share, the channels it takes, its setup record and its tool-bar update
+// signal. Its screen draws no bands yet, so the main window creates it only
+// where a test asks for it. GUI thread only.
 class QVX_SpreadDisplay : public QVX_BaseDisplay
 {
     Q_OBJECT
@@ -19,6 +26,7 @@ public:
     // poSettings and poCalcData are not owned and may be null.
     QVX_SpreadDisplay(int lDisplayNumber, QVX_Settings* poSettings, QVX_CalculationData* poCalcData,
                      QWidget* poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
+    ~QVX_SpreadDisplay() override;
 
     int getDisplayType() const override { return 4; }
     QString getDisplayIcon() const override;
@@ -31,6 +39,10 @@ public:
     void applyDisplaySetup(const QVX_SpreadDisplaySetup& oSetup, bool bValidateArea);
 
     QVX_SpreadDisplayControl* poGetControl() const { return m_poControl; }
+    QVX_SpreadDisplayThread* poGetThread() const;
+    QVX_SpreadDisplayChannels* poGetBands() const { return m_poBands; }
+    QScrollBar* poGetBandScrollBar() const { return m_poBandBar; }
+    QVX_SpreadChannelScaleTable* poGetChannelScales() const { return spreadChannelScales.get(); }
 
 Q_SIGNALS:
     void sigUpdateSpreadToolBar(QVX_SpreadDisplay* poDisplay);
@@ -42,5 +54,13 @@ public Q_SLOTS:
     void slSetStreamMode(bool bState);
 
 private:
+    void vStopWorker();
+    void vLayOut();
+    void vConnectBands();
+
     QVX_SpreadDisplayControl* m_poControl = nullptr;
+    QVX_SpreadDisplayChannels* m_poBands = nullptr;
+    QScrollBar* m_poBandBar = nullptr;
+    // Read by the thread: freed only after it ended.
+    std::unique_ptr<QVX_SpreadChannelScaleTable> spreadChannelScales;
 };

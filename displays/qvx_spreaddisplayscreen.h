@@ -21,4 +21,18 @@ public:
     void completeScaleLists() override {}
     void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) override { vpoChannels.clear(); }
     bool hasSampleDrawModes() override { return true; }
+
+    // The bands drawn: display order positions lFirst up to (not including)
+    // lEnd.
+    void setVisibleBandRange(int lFirst, int lEnd)
+    {
+        m_lFirstBand = lFirst;
+        m_lEndBand = lEnd;
+    }
+    int lGetFirstBand() const { return m_lFirstBand; }
+    int lGetEndBand() const { return m_lEndBand; }
+
+private:
+    int m_lFirstBand = 0;
+    int m_lEndBand = 0;
 };
