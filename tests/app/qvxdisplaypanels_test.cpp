@@ -474,6 +474,13 @@ void QVX_DisplayPanelsTest::jumpRequestReachesDigitalDisplay()
     QVX_DigitalBus oBus(52);
     QVX_FileAIChannel oAnalog(53);
     QVX_Channel *const apoChannels[] = {&oDigital, &oBus, &oAnalog};
+    // The window goes before the channels it shows: its display thread
+    // may still read them.
+    struct CloseFirst
+    {
+        std::unique_ptr<QVX_MainWindow> &r;
+        ~CloseFirst() { vCloseDisplayTestWindow(r); }
+    } oCloseFirst{m_poWindow};
     ST_DI_SEARCH_SET stSet;
     stSet.lSearchType = 2;
     stSet.lStartPoint = lStartPoint;
@@ -541,6 +548,13 @@ void QVX_DisplayPanelsTest::panelBuildsRequest()
     QVX_BaseDisplay *poDisplay = poNew(0);
     QVX_FileAIChannel oChannel(61);
     std::vector<QVX_Channel *> vpo{&oChannel};
+    // The window goes before the channels it shows: its display thread
+    // may still read them.
+    struct CloseFirst
+    {
+        std::unique_ptr<QVX_MainWindow> &r;
+        ~CloseFirst() { vCloseDisplayTestWindow(r); }
+    } oCloseFirst{m_poWindow};
     poDisplay->slAddChannels(&vpo, false);
     QVERIFY(poDisplay->poChannels);
     poDisplay->poChannels->setChannelCursorLock(CURSOR_A, 61, true);
