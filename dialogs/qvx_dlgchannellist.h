@@ -23,6 +23,7 @@ class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QKeyEvent;
+class QMimeData;
 class QMouseEvent;
 class QWheelEvent;
 class QMenu;
@@ -154,6 +155,11 @@ public:
     // The channel a drop payload names: its first id, or null for a short
     // or unreadable payload or an id that names no channel.
     QVX_Channel *poDroppedChannel(const QByteArray &roPayload) const;
+    // A drop on the tree: a row of this tree dropped with Control alone
+    // duplicates the calculation of a calculated channel, else runs "Copy
+    // as Reference" on the selection. False (nothing done) for anything
+    // else.
+    bool bTakeTreeDrop(const QObject *poSource, Qt::KeyboardModifiers eModifiers, const QMimeData *poMime);
     // Plug-in sub-menus currently in the calculation menu.
     std::vector<QMenu *> vpoPlugInMenus;
 

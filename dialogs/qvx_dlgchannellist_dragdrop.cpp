@@ -227,19 +227,15 @@ QVX_Channel *QVX_DlgChannelList::poDroppedChannel(const QByteArray &roPayload) c
     return poSettings->poGetChannelById(lId);
 }
 
-void QVX_DlgChannelList::dropEvent(QDropEvent *poEvent)
+bool QVX_DlgChannelList::bTakeTreeDrop(const QObject *poSource, Qt::KeyboardModifiers eModifiers,
+                                       const QMimeData *poMime)
 {
-    const QMimeData *poMime = poEvent->mimeData();
-    if (poEvent->source() != this || poEvent->keyboardModifiers() != Qt::ControlModifier || !poMime ||
-        poMime->formats().isEmpty()) {
-        poEvent->ignore();
-        return;
-    }
+    // Only the tree's own rows, dropped with Control alone.
+    if (poSource != this || eModifiers != Qt::ControlModifier || !poMime || poMime->formats().isEmpty())
+        return false;
     QVX_Channel *poChannel = poDroppedChannel(poMime->data(poMime->formats().constFirst()));
-    if (!poChannel) {
-        poEvent->ignore();
-        return;
-    }
+    if (!poChannel)
+        return false;
     QVX_FileChannel *poData = poChannel->poGetFileChannel();
     if (poData && poData->poGetProducingJob()) {
         vpoSelFileChannels.clear();
@@ -248,5 +244,13 @@ void QVX_DlgChannelList::dropEvent(QDropEvent *poEvent)
     } else {
         slCreateReferenceSignal();
     }
-    poEvent->acceptProposedAction();
+    return true;
+}
+
+void QVX_DlgChannelList::dropEvent(QDropEvent *poEvent)
+{
+    if (bTakeTreeDrop(poEvent->source(), poEvent->keyboardModifiers(), poEvent->mimeData()))
+        poEvent->acceptProposedAction();
+    else
+        poEvent->ignore();
 }

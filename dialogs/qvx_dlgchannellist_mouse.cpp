@@ -229,7 +229,9 @@ void QVX_DlgChannelList::keyPressEvent(QKeyEvent *poEvent)
         slDeleteFileChannels();
         dwGatherSelBuses();
         slDeleteDigBuses();
-        break;
+        // Handled here: the main window must not act on it as well.
+        poEvent->accept();
+        return;
     default:
         break;
     }
@@ -241,6 +243,9 @@ void QVX_DlgChannelList::keyPressEvent(QKeyEvent *poEvent)
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down:
+    // Shift and Control alone are the tree's own (its click rules).
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
         break;
     default:
         // The main window runs its shortcuts on it; the key goes no further
