@@ -171,6 +171,7 @@ if(TARGET qvxgui)
   # channelvalid: the same dock after one Singleshot on the two cards;
   # cardcommands: "Set Device Name" and the LED box over the digitizer's row;
   # treemenu: the right-click menu of the dock's analog input 0 with its ranges;
+  # treedrag: inputs 0 and 1 dropped from the dock onto the display, after a Singleshot;
   # busdialog: the bus dialog for lines 0-3 of the digital card, then the dock's new "Bus" row;
   # pluginmenu: "&New" open with the test plug-in's group; barchart: the
   # "Channel Input Preview" dock with the live bars; digitaldisplay: the demo
@@ -179,7 +180,7 @@ if(TARGET qvxgui)
   # after one Singleshot; digitalwindow: the real digital display on the
   # digital card after one run, with an edge jump; fftdisplay: the FFT's
   # spectra in the real FFT display on a log axis with harmonic cursors.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu fftdisplay busdialog histogramdisplay singlevalue infodock)
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a

@@ -128,6 +128,9 @@ QVX_DlgChannelList::QVX_DlgChannelList(QVX_Settings *poSettingsIn, QVX_Calculati
     slShowInputVarDigiBits(false);
     slShowInputThreshold(false);
 
+    // Several rows at once (Shift and Control clicks, see the mouse
+    // handling); drags start from the tree's own move handling.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setAcceptDrops(true);
     vBuildSkeleton();
 }

@@ -6,6 +6,9 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QByteArray>
+#include <QItemSelectionModel>
+#include <QList>
 #include <QTreeWidget>
 
 #include <cstdint>
@@ -16,6 +19,13 @@
 class QAction;
 class QActionGroup;
 class QContextMenuEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QKeyEvent;
+class QMimeData;
+class QMouseEvent;
+class QWheelEvent;
 class QMenu;
 class QSignalMapper;
 class QTimer;
@@ -125,6 +135,31 @@ public:
 
     bool bShiftHeld = false;
     bool bControlHeld = false;
+    // Mouse state of the last press: the left button is down, a drag ran
+    // since, and the row under the cursor (null on the empty area).
+    bool bLeftButtonPressed = false;
+    bool bDragStarted = false;
+    // A wheel step may change settings; cleared for 100 ms after each one.
+    bool bWheelReady = true;
+    QVX_TreeChannelItem *poPressedItem = nullptr;
+
+    // The drag data of these rows (tree order): returns the format name
+    // ("analogchannel", "digitalchannel", "fftchannel", "histogramchannel",
+    // "mixedchannel", "channel", or empty when no row qualifies) and puts
+    // the channel ids into roPayload as big-endian 32-bit integers.
+    QString sBuildDragData(const QList<QTreeWidgetItem *> &loRows, QByteArray &roPayload) const;
+    // The selected rows in tree order, collapsed branches included.
+    QList<QTreeWidgetItem *> loSelectedRows() const;
+    // The "Show" column chooser of the header, for the channels in use.
+    void vFillShowMenu(QMenu *poMenu) const;
+    // The channel a drop payload names: its first id, or null for a short
+    // or unreadable payload or an id that names no channel.
+    QVX_Channel *poDroppedChannel(const QByteArray &roPayload) const;
+    // A drop on the tree: a row of this tree dropped with Control alone
+    // duplicates the calculation of a calculated channel, else runs "Copy
+    // as Reference" on the selection. False (nothing done) for anything
+    // else.
+    bool bTakeTreeDrop(const QObject *poSource, Qt::KeyboardModifiers eModifiers, const QMimeData *poMime);
     // Plug-in sub-menus currently in the calculation menu.
     std::vector<QMenu *> vpoPlugInMenus;
 
@@ -333,7 +368,8 @@ public Q_SLOTS:
     // passed over.
     void slOpenFileInExternalApplication();
     void slCopyFilePathToClipboard();
-    void slTimeoutWheelEvent() {}
+    // A wheel step may change settings again.
+    void slTimeoutWheelEvent();
 
 public:
     int32_t lNumAvgChannels = 0;
@@ -469,10 +505,34 @@ public:
     QVX_TreeChannelItem *poPressedSelItem = nullptr;
 
 protected:
+    bool eventFilter(QObject *poWatched, QEvent *poEvent) override;
+    void mousePressEvent(QMouseEvent *poEvent) override;
+    void mouseReleaseEvent(QMouseEvent *poEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent *poEvent) override;
+    void mouseMoveEvent(QMouseEvent *poEvent) override;
+    void wheelEvent(QWheelEvent *poEvent) override;
+    void keyPressEvent(QKeyEvent *poEvent) override;
     void keyReleaseEvent(QKeyEvent *poEvent) override;
+    void dragEnterEvent(QDragEnterEvent *poEvent) override;
+    void dragMoveEvent(QDragMoveEvent *poEvent) override;
+    void dropEvent(QDropEvent *poEvent) override;
+    // The tree's own press rules select rows; the view's mouse selection
+    // would undo them, so mouse events never change the selection there.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &roIndex,
+                                                         const QEvent *poEvent) const override;
     void contextMenuEvent(QContextMenuEvent *poEvent) override;
 
 private:
+    void vLeftPress(QMouseEvent *poEvent, QVX_TreeChannelItem *poItem);
+    void vMiddlePress(QVX_TreeChannelItem *poItem);
+    // One wheel step over the current column; false when it only scrolls.
+    bool bWheelStep(QWheelEvent *poEvent);
+    void vWheelAIChannels(QWheelEvent *poEvent, bool bDown, bool &rbNewState, bool &rbChanged,
+                          std::vector<QVX_Channel *> &rvpoDisplay);
+    void vWheelDIChannels(QWheelEvent *poEvent, bool bDown, bool bNewState, bool &rbChanged,
+                          std::vector<QVX_Channel *> &rvpoDisplay, std::vector<uint32_t> &rvdwCards);
+    // Enable or disable: whether the channel goes to the display list.
+    bool bListsForDisplays(bool bNewState) const;
     // Enables the entry as the build wants.
     void vOffer(QAction *poAction, bool bEnabled);
     void vAddEntry(QMenu *poMenu, QAction *poAction, bool bEnabled = true);

@@ -481,7 +481,7 @@ void QVX_DlgChannelList::vForgetRow(QVX_TreeChannelItem *poItem)
         oFileNodes.remove(poItem->sFilePath);
     for (QVX_TreeChannelItem **ppo : {&poItemAIGroup, &poItemDIGroup, &poItemImportGroup, &poItemCalcGroup,
                                       &poItemFreqNode, &poItemHistoNode, &poItemTimeNode, &poItemDigitalNode,
-                                      &poCurrentItem, &poPressedSelItem})
+                                      &poCurrentItem, &poPressedSelItem, &poPressedItem})
         if (*ppo == poItem)
             *ppo = nullptr;
 }
@@ -516,7 +516,7 @@ void QVX_DlgChannelList::vClear()
     oSelFileChannelItems.clear();
     poItemAIGroup = poItemDIGroup = poItemImportGroup = poItemCalcGroup = nullptr;
     poItemFreqNode = poItemHistoNode = poItemTimeNode = poItemDigitalNode = nullptr;
-    poCurrentItem = poPressedSelItem = nullptr;
+    poCurrentItem = poPressedSelItem = poPressedItem = nullptr;
     vBuildSkeleton();
 }
 

@@ -83,6 +83,12 @@
 // its "Input Range" sub-menu as quvex6_treemenu_<platform>.png, checking
 // that the analog channel menu opened with the current range checked.
 //
+// With "treedrag" it starts on the same two cards, selects analog inputs 0
+// and 1 in the "Input Channels" dock with a click and a Control-click,
+// drops their drag data onto the emptied "Analog Display(0)", runs one
+// Singleshot and saves the window as quvex6_treedrag_<platform>.png,
+// checking that both inputs' trace colours are drawn in the plot.
+//
 // With "busdialog" it starts on the same two cards, selects lines 0-3 of the
 // digital I/O card in the "Input Channels" dock and chooses "Combine signals
 // to bus": the dialog is saved as quvex6_busdialog_<platform>.png, OK makes
@@ -127,6 +133,9 @@
 #include "qvx_dlgselectchtrigger.h"
 #include "qvx_combobox.h"
 #include <QTableView>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QTest>
 #include "qvx_settingpulsegenerator.h"
 #include "qvx_dlgtrigsettings.h"
 #include "qvx_clockcombospinbox.h"
@@ -257,6 +266,7 @@ bool g_bOutputMode = false;
 bool g_bChannelTree = false;
 bool g_bChannelValid = false;
 bool g_bTreeMenu = false;
+bool g_bTreeDrag = false;
 bool g_bCardCommands = false;
 bool g_bBusDialog = false;
 bool g_bContextMenu = false;
@@ -1879,6 +1889,112 @@ void vShowCardCommands(QVX_MainWindow *poWindow)
 
 // A real right click on analog input 0 of the dock: the channel menu is
 // saved while it is open, with "Input Range" opened, then closed.
+// Inputs 0 and 1 selected by mouse, dropped onto the emptied start display
+// as the tree's drag data, one Singleshot; both traces must be drawn.
+void vShowTreeDrag(QVX_MainWindow *poWindow)
+{
+    auto *poTree = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
+    QTreeWidgetItem *poCard = poTree && poTree->poItemAIGroup ? poTree->poItemAIGroup->child(0) : nullptr;
+    QVX_DisplayControl *poDisplays = QVX_DisplayControl::poGetInstance();
+    if (poDisplays->getNrOfDisplays(0) == 0)
+        poWindow->slNewAnalogDisplay();
+    QPointer<QVX_AnalogDisplay> poDisplay = qobject_cast<QVX_AnalogDisplay *>(poDisplays->getAnalogDisplay(0));
+    if (!poCard || poCard->childCount() < 2 || !poDisplay) {
+        g_lsFailures.append("no analog inputs in the dock or no analog display");
+        poWindow->close();
+        return;
+    }
+    for (int i : {0, 1}) {
+        QTreeWidgetItem *poRow = poCard->child(i);
+        poTree->scrollToItem(poRow);
+        QTest::mouseClick(poTree->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                          poTree->visualItemRect(poRow).center());
+    }
+    QVX_DataRequestSettings *poRequest = poDisplay->getDataRequest();
+    QList<int> llShown;
+    for (int i = 0; i < poRequest->lGetNumChannelIds(); ++i)
+        llShown << poRequest->lGetChannelIdAt(i);
+    for (int lId : llShown)
+        poDisplay->poChannels->slRemoveChannel(lId);
+    QByteArray ay;
+    QMimeData oMime;
+    oMime.setData(poTree->sBuildDragData(poTree->loSelectedRows(), ay), ay);
+    const QPoint oAt = poDisplay->rect().center();
+    QDragEnterEvent oEnter(oAt, Qt::CopyAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(poDisplay, &oEnter);
+    QDropEvent oDrop(oAt, Qt::CopyAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(poDisplay, &oDrop);
+    std::vector<QVX_DevAIChannel *> vpoInputs;
+    for (int i : {0, 1})
+        vpoInputs.push_back(static_cast<QVX_TreeChannelItem *>(poCard->child(i))->poChannel->poToDevAIChannel());
+    vCheck(poRequest->lGetNumChannelIds() == 2 && poRequest->bContainsChannelId(vpoInputs[0]->lGetChID()) &&
+               poRequest->bContainsChannelId(vpoInputs[1]->lGetChID()),
+           QString("the display requests %1 channels after the drop").arg(poRequest->lGetNumChannelIds()));
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto poStarted = std::make_shared<bool>(false);
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poStarted, poWindow, poDisplay, vpoInputs]() {
+        if (!*poStarted) {
+            // Singleshot is offered once the delayed start-up is through.
+            if (poWindow->poActStartSingle->isEnabled()) {
+                *poStarted = true;
+                poWindow->poActStartSingle->trigger();
+            }
+        } else {
+            QVX_BaseDisplayControl *poControl = poDisplay ? poDisplay->poGetControl() : nullptr;
+            const bool bDrawn = poControl && !poControl->bBusy && poControl->lCurCopy >= 0 &&
+                                !poControl->vvoDataCopies[static_cast<size_t>(poControl->lCurCopy)].empty();
+            const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() &&
+                               poWindow->poActStartSingle->isEnabled() && !poWindow->poActStartSingle->isChecked();
+            if (bDrawn && bDone) {
+                poTimer->stop();
+                poTimer->deleteLater();
+                QTimer::singleShot(300, poWindow, [poWindow, poDisplay, vpoInputs]() {
+                    const QPixmap oPicture = poWindow->grab();
+                    vSavePicture(oPicture, QStringLiteral("treedrag"));
+                    const QImage oImage = oPicture.toImage();
+                    const qreal dRatio = oPicture.devicePixelRatio();
+                    QVX_AnalogDisplayScreen *poScreen = poDisplay ? poDisplay->poGetScreen() : nullptr;
+                    for (QVX_DevAIChannel *poInput : vpoInputs) {
+                        QVX_FileChannel *poFile = poInput->poGetFileChannel();
+                        const QColor oColour =
+                            poFile && poFile->oGetColor().isValid() ? poFile->oGetColor() : poInput->oGetColor();
+                        int lColumns = 0;
+                        const int lWidth = poScreen ? poScreen->lGetPlotWidth() : 0;
+                        const QPoint oTopLeft = poScreen ? poScreen->mapTo(poWindow, QPoint(poScreen->lGetPlotLeft(),
+                                                                                         poScreen->lGetPlotTop()))
+                                                         : QPoint();
+                        for (int x = 1; x < lWidth - 1; ++x)
+                            for (int y = 0; y < poScreen->lGetPlotHeight(); ++y) {
+                                const QPoint o((oTopLeft.x() + x) * dRatio, (oTopLeft.y() + y) * dRatio);
+                                if (oImage.valid(o) && bNear(oImage.pixelColor(o), oColour)) {
+                                    ++lColumns;
+                                    break;
+                                }
+                            }
+                        vCheck(lWidth > 100 && lColumns * 2 >= lWidth,
+                               QString("the trace of %1 (%2) is in %3 of %4 plot columns")
+                                   .arg(poInput->sGetName(), oColour.name())
+                                   .arg(lColumns)
+                                   .arg(lWidth));
+                    }
+                    poWindow->close();
+                });
+                return;
+            }
+        }
+        if (poClock->elapsed() > kAcquisitionBoundMs) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            g_lsFailures.append("the Singleshot after the drop was not drawn within the bound");
+            poWindow->close();
+        }
+    });
+    poTimer->start(20);
+}
+
 void vShowTreeMenu(QVX_MainWindow *poWindow)
 {
     auto *poTree = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
@@ -2612,6 +2728,8 @@ void vStartWatching()
                     vShowCardCommands(poWindow);
                 else if (g_bTreeMenu)
                     vShowTreeMenu(poWindow);
+                else if (g_bTreeDrag)
+                    vShowTreeDrag(poWindow);
                 else if (g_bBusDialog)
                     vShowBusDialog(poWindow);
                 else if (g_bBarChart)
@@ -2683,6 +2801,7 @@ int main(int argc, char *argv[])
     g_bChannelTree = argc > 1 && QByteArray(argv[1]) == "channeltree";
     g_bChannelValid = argc > 1 && QByteArray(argv[1]) == "channelvalid";
     g_bTreeMenu = argc > 1 && QByteArray(argv[1]) == "treemenu";
+    g_bTreeDrag = argc > 1 && QByteArray(argv[1]) == "treedrag";
     g_bCardCommands = argc > 1 && QByteArray(argv[1]) == "cardcommands";
     g_bBusDialog = argc > 1 && QByteArray(argv[1]) == "busdialog";
     g_bBarChart = argc > 1 && QByteArray(argv[1]) == "barchart";
@@ -2719,7 +2838,7 @@ int main(int argc, char *argv[])
             oConf.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
                         "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
     }
-    if ((g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu || g_bBusDialog) && !bPrepareDigitizerAndDigitalCards(sDir))
+    if ((g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu || g_bTreeDrag || g_bBusDialog) && !bPrepareDigitizerAndDigitalCards(sDir))
         g_lsFailures.append("the two-card driver setup could not be written");
     if (g_bOutChannel) {
         // The demo generator and the digital I/O card of one sync group.
@@ -2743,7 +2862,7 @@ int main(int argc, char *argv[])
         szSerial[8] = '1';  // the demo generator
     char *apszArgs[] = {szProgram, szSerial, nullptr};
     int lArgs = g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ||
-                g_bBusDialog ? 1 : 2;
+                g_bTreeDrag || g_bBusDialog ? 1 : 2;
     const int lResult = runQuvex6(lArgs, apszArgs);
 
     if (lResult != 0)
@@ -2773,6 +2892,7 @@ int main(int argc, char *argv[])
                     : g_bChannelValid ? "PASS: the input channel dock shows the four inputs valid after a Singleshot\n"
                     : g_bCardCommands ? "PASS: \"Set Device Name\" and the LED box open over the digitizer's row\n"
                     : g_bTreeMenu ? "PASS: the right click on input 0 opens its channel menu with the ranges\n"
+                    : g_bTreeDrag ? "PASS: inputs 0 and 1 dragged from the dock are drawn after a Singleshot\n"
                     : g_bBusDialog ? "PASS: lines 0-3 combined in the bus dialog give the row \"Bus\"\n"
                     : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
                     : g_bInfoDock   ? "PASS: the Info dock lists the analog and the FFT display\n"
