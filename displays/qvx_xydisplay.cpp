@@ -1,24 +1,116 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_xydisplay.h"
 
-#include "qvx_channel.h"
+#include <QBoxLayout>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QScrollBar>
+
 #include "displaychannelnames.h"
 #include "displayviewswitches.h"
+#include "qvx_analogdisplaychannels.h"
+#include "qvx_channel.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_filechannel.h"
+#include "qvx_settings.h"
 #include "qvx_xydisplaycontrol.h"
 #include "qvx_xydisplayscreen.h"
+#include "qvx_xydisplaythread.h"
+
+namespace {
+constexpr int kRefSize = 4000;
+constexpr unsigned long kStopWaitMs = 2000;
+// Label kind of the channel panel: analog labels.
+constexpr int kAnalogLabels = 0;
+constexpr int kToolBarFullArea = 48;
+constexpr int kToolBarBestFit = 64;
+}  // namespace
 
 QVX_XYDisplay::QVX_XYDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationData* poCalc, QWidget* poParent,
                              Qt::WindowFlags oFlags)
     : QVX_BaseDisplay(lNumber, tr("X-Y Display"), poSet, poCalc, poParent, oFlags)
 {
-    auto* poPlot = new QVX_XYDisplayScreen(poDataRequest, this);
-    m_poControl = new QVX_XYDisplayControl(lNumber, poSet, poDataRequest, poCalc, this);
-    vPlaceParts(poPlot, m_poControl);
-    connect(m_poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, [this] { Q_EMIT sigUpdateXYToolBar(this); });
+    vlAcceptedChTypes << 4 << 64 << 256;
+    sHelpDocument = QStringLiteral("xydisplay.html");
+
+    auto* poMain = new QVBoxLayout(this);
+    poMain->setSpacing(5);
+    poMain->setContentsMargins(0, 0, 0, 0);
+    auto* poRow1 = new QHBoxLayout();
+    auto* poRow2 = new QHBoxLayout();
+    auto* poRow3 = new QHBoxLayout();
+    for (QHBoxLayout* po : {poRow1, poRow2, poRow3}) {
+        po->setContentsMargins(0, 0, 0, 0);
+        po->setSpacing(5);
+        poMain->addLayout(po);
+    }
+
+    poChannels = new QVX_AnalogDisplayChannels(poDataRequest, this, lNumber, kAnalogLabels);
+    poScrollBarCh = new QScrollBar(Qt::Vertical, this);
+    poScrollBarCh->setFixedSize(12, 75);
+    poScrollBarCh->hide();
+    poRow1->addWidget(poChannels);
+    poRow1->addWidget(poScrollBarCh);
+
+    poProgressBar = new QProgressBar(this);
+    poProgressBar->setFixedHeight(10);
+    poProgressBar->setTextVisible(true);
+    poRow2->addWidget(poProgressBar);
+
+    // The square plot needs no scroll bars: every pass shows the whole
+    // input ranges.
+    auto* poPlot = new QVX_XYDisplayScreen(kRefSize, kRefSize, poDataRequest, this);
+    poScreen = poPlot;
+    poRow3->addWidget(poPlot, 1);
+    poMain->setStretchFactor(poRow3, 1);
+    poScrollBarX->hide();
+    poScrollBarY->hide();
+    poScrollCorner->hide();
+
+    auto* poWorker = new QVX_XYDisplayThread(kRefSize, kRefSize, poSet, poDataRequest, lNumber + 1, 0);
+    poThread = poWorker;
+    if (poSet)
+        poWorker->vSetEngine(static_cast<QVXE_HANDLE>(poSet->poGetEngine()));
+    poControl = new QVX_XYDisplayControl(lNumber, kRefSize, kRefSize, poSet, poDataRequest, poCalc, poPlot, poWorker,
+                                         this);
+    updateScreenMenuStates();
+    connectParts();
+    connect(poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, [this] { Q_EMIT sigUpdateXYToolBar(this); });
 }
+
+QVX_XYDisplay::~QVX_XYDisplay()
+{
+    vStopWorker();
+    if (poThread) {
+        if (!poThread->isRunning()) {
+            delete poThread;
+        } else {
+            qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
+                     qPrintable(sTitle), kStopWaitMs);
+            poOwnedRequest = nullptr;
+        }
+        poThread = nullptr;
+    }
+    if (poControl)
+        poControl->poThread = nullptr;
+}
+
+void QVX_XYDisplay::vStopWorker()
+{
+    if (poControl)
+        poControl->abortUpdate(false);
+    if (poThread && poThread->isRunning()) {
+        poThread->m_bAbort = true;
+        poThread->stopWork();
+        poThread->quitThread();
+        poThread->wait(kStopWaitMs);
+    }
+}
+
+QVX_XYDisplayControl* QVX_XYDisplay::poGetControl() const { return static_cast<QVX_XYDisplayControl*>(poControl); }
+QVX_XYDisplayScreen* QVX_XYDisplay::poGetScreen() const { return static_cast<QVX_XYDisplayScreen*>(poScreen); }
+QVX_XYDisplayThread* QVX_XYDisplay::poGetThread() const { return static_cast<QVX_XYDisplayThread*>(poThread); }
 
 QString QVX_XYDisplay::getDisplayIcon() const
 {
@@ -34,9 +126,24 @@ bool QVX_XYDisplay::acceptsChannel(QVX_Channel* poChannel)
 {
     if (!poChannel)
         return false;
+    // Time signals only: spectra and histograms have no sample-by-sample
+    // pairing with another channel.
     if (QVX_FileAIChannel* poFile = poChannel->poGetFileAIChannel())
         return poFile->lGetXAxisType() == 0;
     return false;
+}
+
+bool QVX_XYDisplay::acceptsAnalogMime(const QMimeData* poMime)
+{
+    return poMime &&
+           (poMime->hasFormat(QStringLiteral("analogchannel")) || poMime->hasFormat(QStringLiteral("mixedchannel")));
+}
+
+void QVX_XYDisplay::processToolBarCommand(int lCommand)
+{
+    if (lCommand == kToolBarFullArea || lCommand == kToolBarBestFit)
+        return;
+    QVX_BaseDisplay::processToolBarCommand(lCommand);
 }
 
 QVX_XYDisplaySetup QVX_XYDisplay::getDisplaySetup()
@@ -44,21 +151,72 @@ QVX_XYDisplaySetup QVX_XYDisplay::getDisplaySetup()
     QVX_XYDisplaySetup oSetup;
     static_cast<QVX_DisplaySetup&>(oSetup) = QVX_BaseDisplay::getDisplaySetup();
     oSetup.oChNamesList = lsRequestedChannelNames(poDataRequest);
-    vStoreViewSwitches(*m_poControl, oSetup);
-    oSetup.bHideYScale = m_poControl->bYScaleHidden;
+    QVX_XYDisplayControl* c = poGetControl();
+    vStoreViewSwitches(*c, oSetup);
+    oSetup.bHideYScale = c->bYScaleHidden;
+    if (const QVX_DisplaySettings* a = c->getCurrentZoomEntry()) {
+        oSetup.dZoomMinX = a->dXMin;
+        oSetup.dZoomMaxX = a->dXMax;
+        oSetup.lZoomNumXTicks = a->lXDiv;
+        oSetup.dZoomMinY = a->dYMin;
+        oSetup.dZoomMaxY = a->dYMax;
+        oSetup.lZoomNumYTicks = a->lYDiv;
+    }
+    QVX_XYDisplayScreen* s = poGetScreen();
+    const QPointF oA = s->oGetCursorValuePos(CURSOR_A);
+    const QPointF oB = s->oGetCursorValuePos(CURSOR_B);
+    oSetup.dCursorAPosX = oA.x();
+    oSetup.dCursorAPosY = oA.y();
+    oSetup.dCursorBPosX = oB.x();
+    oSetup.dCursorBPosY = oB.y();
     return oSetup;
 }
 
-void QVX_XYDisplay::applyDisplaySetup(const QVX_XYDisplaySetup& oSetup, bool bValidateArea)
+void QVX_XYDisplay::applyDisplaySetup(const QVX_XYDisplaySetup& o, bool bValidateArea)
 {
-    Q_UNUSED(bValidateArea)
-    vApplyViewSwitches(oSetup, *m_poControl);
-    m_poControl->bYScaleHidden = oSetup.bHideYScale;
-    QVX_BaseDisplay::applyDisplaySetup(oSetup);
+    QVX_XYDisplayControl* c = poGetControl();
+    QVX_XYDisplayScreen* s = poGetScreen();
+    vApplyViewSwitches(o, *c);
+    c->bYScaleHidden = o.bHideYScale;
+    QVX_BaseDisplay::applyDisplaySetup(o);
+    // A record without divisions holds no area: the display keeps its own.
+    // A restored area lasts until the next pass fits it to the inputs.
+    if (o.lZoomNumXTicks != 0 && o.lZoomNumYTicks != 0) {
+        QVX_DisplaySettings a;
+        a.dXMin = o.dZoomMinX;
+        a.dXMax = o.dZoomMaxX;
+        a.lXDiv = o.lZoomNumXTicks;
+        a.dYMin = o.dZoomMinY;
+        a.dYMax = o.dZoomMaxY;
+        a.lYDiv = o.lZoomNumYTicks;
+        c->setDispSettingType(DISP_SETTING_KEEP);
+        c->applyDisplaySettings(&a, bValidateArea);
+        c->bScrollBarsDirty = true;
+        c->bZoomPending = false;
+        if (poThread)
+            poThread->m_bSetupApplied = true;
+    }
+    if (c->bBusy) {
+        c->oCursorA.bPending = true;
+        c->oCursorA.dPendingX = o.dCursorAPosX;
+        c->oCursorA.dPendingY = o.dCursorAPosY;
+        c->bRescalePending = true;
+    } else {
+        s->setCursorValue(CURSOR_A, o.dCursorAPosX, o.dCursorAPosY);
+    }
+    if (c->bBusy) {
+        c->oCursorB.bPending = true;
+        c->oCursorB.dPendingX = o.dCursorBPosX;
+        c->oCursorB.dPendingY = o.dCursorBPosY;
+        c->bRescalePending = true;
+    } else {
+        s->setCursorValue(CURSOR_B, o.dCursorBPosX, o.dCursorBPosY);
+    }
 }
 
 void QVX_XYDisplay::slAverageLongData(int lDispId, bool bState)
 {
-    if (lDispId == lDisplayId && m_poControl)
-        m_poControl->bAverageLongData = bState;
+    if (lDispId == lDisplayId)
+        if (QVX_XYDisplayControl* c = poGetControl())
+            c->setAverageLongData(bState);
 }
