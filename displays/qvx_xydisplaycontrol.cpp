@@ -89,13 +89,14 @@ void QVX_XYDisplayControl::slScaleData()
     const int32_t lOldX = lScreenStartPosX, lOldY = lScreenStartPosY;
     const int32_t lOldW = lScreenWidth, lOldH = lScreenHeight;
     const int32_t lOldGridW = lGridWidth, lOldGridH = lGridHeight;
-    if (poScreen && m_dwScale > 0) {
-        const int32_t w = poScreen->width() - lScreenStartPosX;
-        const int32_t h = poScreen->height() - 20;
-        const int32_t s = std::max(0, std::min(w, h));
-        lScreenStartPosX = lOldX + w / 2 - s / 2;
-        lScreenStartPosY = lOldY + h / 2 - s / 2;
-        lScreenWidth = lScreenHeight = s;
+    // The square is the screen's own, so that the curves and the grid
+    // drawn around them agree whatever the axis font size.
+    auto* poXY = dynamic_cast<QVX_XYDisplayScreen*>(poScreen);
+    if (poXY && m_dwScale > 0) {
+        poXY->updateSquareGeometry();
+        lScreenStartPosX = poXY->lGetSquareLeft();
+        lScreenStartPosY = poXY->lGetSquareTop();
+        lScreenWidth = lScreenHeight = poXY->lGetSquareSize();
         lGridWidth = lGridHeight = static_cast<int32_t>(std::min<uint32_t>(m_dwScale, 0x7FFFFFFF));
     }
     QVX_BaseDisplayControl::slScaleData();
