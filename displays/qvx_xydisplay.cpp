@@ -8,12 +8,13 @@
 
 #include "displaychannelnames.h"
 #include "displayviewswitches.h"
-#include "qvx_analogdisplaychannels.h"
 #include "qvx_channel.h"
 #include "qvx_datarequestsettings.h"
+#include "qvx_devaichannel.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_filechannel.h"
 #include "qvx_settings.h"
+#include "qvx_xydisplaychannels.h"
 #include "qvx_xydisplaycontrol.h"
 #include "qvx_xydisplayscreen.h"
 #include "qvx_xydisplaythread.h"
@@ -21,10 +22,8 @@
 namespace {
 constexpr int kRefSize = 4000;
 constexpr unsigned long kStopWaitMs = 2000;
-// Label kind of the channel panel: analog labels.
-constexpr int kAnalogLabels = 0;
-constexpr int kToolBarFullArea = 48;
-constexpr int kToolBarBestFit = 64;
+// Zoom, panning and fitting: the area of every pass is the input ranges'.
+constexpr int kIgnoredCommands[] = {16, 17, 18, 19, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176, 192, 208, 224, 240};
 }  // namespace
 
 QVX_XYDisplay::QVX_XYDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationData* poCalc, QWidget* poParent,
@@ -46,7 +45,8 @@ QVX_XYDisplay::QVX_XYDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationDa
         poMain->addLayout(po);
     }
 
-    poChannels = new QVX_AnalogDisplayChannels(poDataRequest, this, lNumber, kAnalogLabels);
+    auto* poPanel = new QVX_XYDisplayChannels(poDataRequest, this, lNumber);
+    poChannels = poPanel;
     poScrollBarCh = new QScrollBar(Qt::Vertical, this);
     poScrollBarCh->setFixedSize(12, 75);
     poScrollBarCh->hide();
@@ -77,6 +77,7 @@ QVX_XYDisplay::QVX_XYDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationDa
     updateScreenMenuStates();
     connectParts();
     connect(poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, [this] { Q_EMIT sigUpdateXYToolBar(this); });
+    connect(poPanel, &QVX_XYDisplayChannels::sigUpdateData, poControl, &QVX_BaseDisplayControl::slUpdateData);
 }
 
 QVX_XYDisplay::~QVX_XYDisplay()
@@ -130,7 +131,17 @@ bool QVX_XYDisplay::acceptsChannel(QVX_Channel* poChannel)
     // pairing with another channel.
     if (QVX_FileAIChannel* poFile = poChannel->poGetFileAIChannel())
         return poFile->lGetXAxisType() == 0;
-    return false;
+    return poChannel->dwGetType() == QVX_Channel::kTypeDevAI;
+}
+
+bool QVX_XYDisplay::canShowChannel(QVX_Channel* poChannel)
+{
+    if (poChannel && poChannel->dwGetType() == QVX_Channel::kTypeDevAI) {
+        QVX_DevAIChannel* poCard = poChannel->poToDevAIChannel();
+        if (!poCard || !poCard->bIsEnabled())
+            return false;
+    }
+    return acceptsChannel(poChannel);
 }
 
 bool QVX_XYDisplay::acceptsAnalogMime(const QMimeData* poMime)
@@ -141,9 +152,43 @@ bool QVX_XYDisplay::acceptsAnalogMime(const QMimeData* poMime)
 
 void QVX_XYDisplay::processToolBarCommand(int lCommand)
 {
-    if (lCommand == kToolBarFullArea || lCommand == kToolBarBestFit)
-        return;
+    for (int l : kIgnoredCommands)
+        if (l == lCommand)
+            return;
     QVX_BaseDisplay::processToolBarCommand(lCommand);
+}
+
+void QVX_XYDisplay::slRemoveChannelsInternal(std::vector<QVX_Channel*>* pvpoChannels)
+{
+    QVX_DataRequestSettings* R = poDataRequest;
+    if (!R || !poControl || !pvpoChannels)
+        return;
+    bool bXRemoved = false;
+    for (QVX_Channel* po : *pvpoChannels) {
+        if (!po)
+            continue;
+        const int32_t i = R->lGetChannelIdIndex(po->lGetChID());
+        if (i < 0)
+            continue;
+        if (QVX_FileChannel* poFile = po->poGetFileChannel())
+            if (static_cast<QVX_Channel*>(poFile) != po)
+                R->vRemoveChannel(poFile, false);
+        R->vRemoveChannel(po, true);
+        bXRemoved = bXRemoved || i == 0;
+    }
+    poControl->clearAreaCaches();
+    if (R->lGetNumChannelIds() == 0) {
+        poControl->abortUpdate(false);
+        poControl->redrawScreen();
+    } else if (bXRemoved) {
+        // Another channel is X now: every curve changes.
+        poControl->slUpdateData();
+    } else {
+        // The removed curves are no longer among the drawn channels.
+        poControl->redrawScreen();
+    }
+    Q_EMIT sigUpdatePreview(this);
+    Q_EMIT sigNotifySettingsChanged();
 }
 
 QVX_XYDisplaySetup QVX_XYDisplay::getDisplaySetup()

@@ -29,11 +29,11 @@ public:
     int getDisplayType() const override { return 5; }
     QString getDisplayIcon() const override;
     bool acceptsChannel(QVX_Channel* poChannel) override;
-    bool canShowChannel(QVX_Channel* poChannel) override { return acceptsChannel(poChannel); }
+    bool canShowChannel(QVX_Channel* poChannel) override;
     // "analogchannel"/"mixedchannel" are taken.
     bool acceptsAnalogMime(const QMimeData* poMime) override;
-    // Full area and best fit (commands 48 and 64) have no meaning here:
-    // every pass fits the area to the input ranges.
+    // Zoom, panning and fitting commands are ignored: every pass fits the
+    // area to the input ranges.
     void processToolBarCommand(int lCommand) override;
     QPixmap printContent(int lWidth, int lHeight, uint dwFlags) override;
 
@@ -54,4 +54,7 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void slAverageLongData(int lDispId, bool bState);
+    // Removing the X channel starts a pass (the next channel becomes X);
+    // removing Y channels only redraws; removing the last aborts the pass.
+    void slRemoveChannelsInternal(std::vector<QVX_Channel*>* pvpoChannels) override;
 };
