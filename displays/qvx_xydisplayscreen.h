@@ -51,6 +51,11 @@ public:
 public Q_SLOTS:
     void slSetScale(uint32_t dwScale) { m_dwScale = dwScale; }
 
+protected Q_SLOTS:
+    // The colour dialog with the rows an X-Y plot uses (no trigger line, no
+    // timestamps); "apply to all" is announced before the palette applies.
+    void slCtxMenuSetupDisplayColors() override;
+
 protected:
     void resizeEvent(QResizeEvent* poEvent) override;
     void layoutYScales() override;

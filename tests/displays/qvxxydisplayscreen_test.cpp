@@ -9,7 +9,9 @@
 #include <QtTest>
 
 #include <QMimeData>
+#include <QCheckBox>
 #include <QPainter>
+#include <QPushButton>
 
 #include "../calculation/qvxjobfixture.h"
 #include "channelunitscaling.h"
@@ -21,6 +23,7 @@
 #include "qvx_xydisplaychannels.h"
 #include "qvx_xydisplaycontrol.h"
 #include "qvx_xydisplayscreen.h"
+#include "qvxdialoganswerer.h"
 
 namespace {
 
@@ -34,6 +37,7 @@ public:
     using QVX_XYDisplayScreen::drawCursors;
     using QVX_XYDisplayScreen::drawGridAndTicks;
     using QVX_XYDisplayScreen::layoutYScales;
+    using QVX_XYDisplayScreen::slCtxMenuSetupDisplayColors;
 };
 
 QVX_DisplaySettings oArea(double dXMin, double dXMax, int lXDiv, double dYMin, double dYMax, int lYDiv)
@@ -61,9 +65,11 @@ private Q_SLOTS:
     void yScalesOfUnits();
     void ticksMadeDistinct();
     void cursorAboveYRange();
+    void colourDialog();
     void frameTitleAndCommands();
     void removalAndMoves();
     void dropsAndRecord();
+    void labelStrip();
 
 private:
     QVX_JobFixture m_oStage;
@@ -259,6 +265,32 @@ void QvxXYDisplayScreenTest::cursorAboveYRange()
     QCOMPARE(lRows, 0);
 }
 
+// Nine colour rows (no trigger line, no timestamps); "apply to all" is
+// announced before the chosen palette reaches the screen.
+void QvxXYDisplayScreenTest::colourDialog()
+{
+    PaintableScreen oScreen(nullptr);
+    QString sEnabled;
+    QVX_DialogAnswerer oAnswer("QVX_DlgDisplayColors", [&sEnabled](QWidget* poDialog) {
+        for (int i = 0; i < 11; ++i) {
+            auto* po = poDialog->findChild<QPushButton*>(QStringLiteral("ColorButton%1").arg(i));
+            if (po && po->isEnabled())
+                sEnabled += QString::number(i) + " ";
+        }
+        if (auto* po = poDialog->findChild<QCheckBox*>(QStringLiteral("ApplyToAllCheck")))
+            po->setChecked(true);
+        return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+    });
+    QStringList lsOrder;
+    connect(&oScreen, &QVX_BaseDisplayScreen::sigDistrColorSettings, [&] { lsOrder << "distribute"; });
+    connect(&oScreen, &QVX_BaseDisplayScreen::sigDisplayBackground, [&] { lsOrder << "palette"; });
+    oScreen.slCtxMenuSetupDisplayColors();
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(sEnabled, QStringLiteral("0 1 2 4 5 6 7 8 10 "));
+    QCOMPARE(lsOrder.value(0), QStringLiteral("distribute"));
+    QVERIFY(lsOrder.contains("palette"));
+}
+
 void QvxXYDisplayScreenTest::frameTitleAndCommands()
 {
     QVX_XYDisplay oDisplay(0, nullptr, nullptr);
@@ -377,6 +409,44 @@ void QvxXYDisplayScreenTest::dropsAndRecord()
     o.lZoomNumXTicks = 4;
     oDisplay.applyDisplaySetup(o, false);
     QCOMPARE(c->getCurrentZoomEntry()->dXMin, -7.0);
+    oDisplay.vStopWorker();
+}
+
+// Names above 12 characters: every label 100 pixels, the X label followed
+// by the separator, and a strip of at most three rows.
+void QvxXYDisplayScreenTest::labelStrip()
+{
+    QVERIFY(m_oStage.bStart(QStringLiteral("xydisplaylabels")));
+    QVERIFY(m_oStage.bMakeFile(16, 10, [](uint32_t c, uint32_t i) { return int16_t(c + i); }));
+    std::vector<QVX_Channel*> vo;
+    for (int i = 0; i < 16; ++i) {
+        m_oStage.poGetChannel(i)->vSetName(QStringLiteral("Pressure sensor %1").arg(i));
+        vo.push_back(m_oStage.poGetChannel(i));
+    }
+    QVX_XYDisplay oDisplay(0, m_oStage.poGetSettings(), m_oStage.poGetCalcData());
+    oDisplay.resize(420, 400);
+    oDisplay.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oDisplay));
+    oDisplay.slAddChannels(&vo);
+    auto* poPanel = oDisplay.findChild<QVX_XYDisplayChannels*>();
+    QVERIFY(poPanel);
+    poPanel->slLayoutChNameLabels();
+    QVERIFY(poPanel->height() <= 75);
+    int lShown = 0;
+    for (QVX_ChannelLabel* po : poPanel->vpoGetLabels()) {
+        if (po->isHidden())
+            continue;
+        ++lShown;
+        QCOMPARE(po->width(), 100);
+    }
+    QVERIFY2(lShown > 1 && lShown < 16, qPrintable(QString::number(lShown)));
+    QVERIFY(poPanel->poGetSeparator()->isVisible());
+    const QVX_ChannelLabel* poX = poPanel->vpoGetLabels()[0];
+    QCOMPARE(poPanel->poGetSeparator()->x(), poX->x() + poX->width());
+    // Y labels of later rows start right of the separator.
+    for (QVX_ChannelLabel* po : poPanel->vpoGetLabels())
+        if (!po->isHidden() && po != poX)
+            QVERIFY(po->x() >= poPanel->poGetSeparator()->x() + poPanel->poGetSeparator()->width());
     oDisplay.vStopWorker();
 }
 
