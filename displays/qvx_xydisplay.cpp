@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_xydisplay.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScrollBar>
 
 #include "displaychannelnames.h"
-#include "displayviewswitches.h"
 #include "qvx_channel.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_devaichannel.h"
@@ -193,37 +193,42 @@ void QVX_XYDisplay::slRemoveChannelsInternal(std::vector<QVX_Channel*>* pvpoChan
 
 QVX_XYDisplaySetup QVX_XYDisplay::getDisplaySetup()
 {
-    QVX_XYDisplaySetup oSetup;
-    static_cast<QVX_DisplaySetup&>(oSetup) = QVX_BaseDisplay::getDisplaySetup();
-    oSetup.oChNamesList = lsRequestedChannelNames(poDataRequest);
+    QVX_XYDisplaySetup o;
+    static_cast<QVX_DisplaySetup&>(o) = QVX_BaseDisplay::getDisplaySetup();
     QVX_XYDisplayControl* c = poGetControl();
-    vStoreViewSwitches(*c, oSetup);
-    oSetup.bHideYScale = c->bYScaleHidden;
-    if (const QVX_DisplaySettings* a = c->getCurrentZoomEntry()) {
-        oSetup.dZoomMinX = a->dXMin;
-        oSetup.dZoomMaxX = a->dXMax;
-        oSetup.lZoomNumXTicks = a->lXDiv;
-        oSetup.dZoomMinY = a->dYMin;
-        oSetup.dZoomMaxY = a->dYMax;
-        oSetup.lZoomNumYTicks = a->lYDiv;
-    }
     QVX_XYDisplayScreen* s = poGetScreen();
+    if (const QVX_DisplaySettings* a = c->getCurrentZoomEntry()) {
+        o.dZoomMinX = a->dXMin;
+        o.dZoomMaxX = a->dXMax;
+        o.lZoomNumXTicks = a->lXDiv;
+        o.dZoomMinY = a->dYMin;
+        o.dZoomMaxY = a->dYMax;
+        o.lZoomNumYTicks = a->lYDiv;
+    }
+    o.oChNamesList = poChannels ? poChannels->getChannelNames() : lsRequestedChannelNames(poDataRequest);
+    o.bShowChannels = poChannels && !poChannels->isHidden();
+    o.bShowProgressBar = poProgressBar && !poProgressBar->isHidden();
+    o.bShowGrid = c->bShowGrid;
+    o.bCursorMode = c->bCursorMode;
+    o.bHistoryMode = c->bHistoryMode;
+    o.bShowComments = c->bShowComments;
+    o.bHideYScale = c->bYScaleHidden;
+    o.bDimBackgroundChannels = s->bGetDimBackgroundChannels();
     const QPointF oA = s->oGetCursorValuePos(CURSOR_A);
     const QPointF oB = s->oGetCursorValuePos(CURSOR_B);
-    oSetup.dCursorAPosX = oA.x();
-    oSetup.dCursorAPosY = oA.y();
-    oSetup.dCursorBPosX = oB.x();
-    oSetup.dCursorBPosY = oB.y();
-    return oSetup;
+    o.dCursorAPosX = oA.x();
+    o.dCursorAPosY = oA.y();
+    o.dCursorBPosX = oB.x();
+    o.dCursorBPosY = oB.y();
+    o.oDisplayComments = s->abyGetDisplayComments();
+    return o;
 }
 
 void QVX_XYDisplay::applyDisplaySetup(const QVX_XYDisplaySetup& o, bool bValidateArea)
 {
     QVX_XYDisplayControl* c = poGetControl();
     QVX_XYDisplayScreen* s = poGetScreen();
-    vApplyViewSwitches(o, *c);
-    c->bYScaleHidden = o.bHideYScale;
-    QVX_BaseDisplay::applyDisplaySetup(o);
+    QVX_BaseDisplay::applyDisplaySetup(QVX_DisplaySetup(o));
     // A record without divisions holds no area: the display keeps its own.
     // A restored area lasts until the next pass fits it to the inputs.
     if (o.lZoomNumXTicks != 0 && o.lZoomNumYTicks != 0) {
@@ -241,6 +246,25 @@ void QVX_XYDisplay::applyDisplaySetup(const QVX_XYDisplaySetup& o, bool bValidat
         if (poThread)
             poThread->m_bSetupApplied = true;
     }
+    if (poChannels)
+        poChannels->setHidden(!o.bShowChannels);
+    if (poProgressBar)
+        poProgressBar->setHidden(!o.bShowProgressBar);
+    if (QAction* po = s->poGetShowChannelsAction())
+        po->setChecked(o.bShowChannels);
+    if (QAction* po = s->poGetShowProgressBarAction())
+        po->setChecked(o.bShowProgressBar);
+    slShowGrid(lDisplayId, o.bShowGrid);
+    slSetHistoryMode(lDisplayId, o.bHistoryMode);
+    slSetCursorMode(lDisplayId, o.bCursorMode);
+    slShowComments(lDisplayId, o.bShowComments);
+    slSetYScaleHidden(lDisplayId, o.bHideYScale);
+    s->vSetDimBackgroundChannels(o.bDimBackgroundChannels);
+    if (!s->bAddDisplayComments(o.oDisplayComments))
+        qWarning("%s: the display comments of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+    s->applyColorPalette(s->lGetColorPaletteIndex(), true);
+    s->refresh();
+    // Cursors restored while data are awaited are placed when they arrive.
     if (c->bBusy) {
         c->oCursorA.bPending = true;
         c->oCursorA.dPendingX = o.dCursorAPosX;

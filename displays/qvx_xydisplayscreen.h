@@ -32,6 +32,9 @@ public:
     int lGetSquareTop() const { return m_lSquareTop; }
     int lGetSquareBottom() const { return m_lSquareBottom; }
     uint32_t dwGetScale() const { return m_dwScale; }
+    // Other channels dimmed while one is selected (the setup record's switch).
+    bool bGetDimBackgroundChannels() const { return m_bDimBackgroundChannels; }
+    void vSetDimBackgroundChannels(bool bOn) { m_bDimBackgroundChannels = bOn; }
     // The data sets being drawn; null before the first data.
     const std::vector<QVX_DisplayData>* pvoGetShownData() const { return m_pvoData; }
     // Unit scalings of the Y channels, one per distinct custom unit.

@@ -16,6 +16,7 @@
 #include "qvx_displaydata.h"
 #include "qvx_xydisplay.h"
 #include "qvx_xydisplaycontrol.h"
+#include "qvx_xydisplayscreen.h"
 #include "qvx_xydisplaythread.h"
 
 namespace {
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void passes_data();
     void passes();
     void singleChannel();
+    void cursorsPendingUntilData();
     void gridConversions_data();
     void gridConversions();
 
@@ -188,6 +190,42 @@ void QvxXYDisplayThreadTest::singleChannel()
     QCOMPARE(c->dwGetScale(), 4096u);
     for (const QVX_DisplayData& o : c->vvoDataCopies[size_t(c->lCurCopy)])
         QCOMPARE(o.getNrOfPoints(), 0u);
+}
+
+// A record applied while the pass runs keeps both cursors, both
+// coordinates, until the data are there; then they stand at their values.
+void QvxXYDisplayThreadTest::cursorsPendingUntilData()
+{
+    QVERIFY(m_oStage.bStart(QStringLiteral("xydisplaycursors")));
+    QVERIFY(m_oStage.bMakeFile(2, 20000, nSample));
+    QVX_XYDisplay oDisplay(0, m_oStage.poGetSettings(), m_oStage.poGetCalcData());
+    oDisplay.resize(600, 500);
+    oDisplay.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oDisplay));
+    for (int i = 0; i < 2; ++i) {
+        m_oStage.poGetChannel(i)->vSetRangeMax(1000);
+        m_oStage.poGetChannel(i)->vSetRangeMin(-1000);
+        oDisplay.getDataRequest()->lAddChannel(m_oStage.poGetChannel(i), true, false);
+    }
+    QVX_XYDisplayControl* c = oDisplay.poGetControl();
+    c->startUpdate(DISP_SETTING_KEEP);
+    QVERIFY(c->bBusy);
+    QVX_XYDisplaySetup o = oDisplay.getDisplaySetup();
+    o.dCursorAPosX = 0.5;
+    o.dCursorAPosY = 250.0;
+    o.dCursorBPosX = -0.5;
+    o.dCursorBPosY = -750.0;
+    oDisplay.applyDisplaySetup(o, false);
+    QVERIFY(c->oCursorA.bPending && c->oCursorB.bPending);
+    QTRY_VERIFY_WITH_TIMEOUT(!c->bBusy && !c->oCursorA.bPending && !c->oCursorB.bPending, 20000);
+    QVX_XYDisplayScreen* s = oDisplay.poGetScreen();
+    // One pixel of the square in value units.
+    const double dX = 2.0 / s->lGetSquareSize(), dY = 2000.0 / s->lGetSquareSize();
+    const QPointF oA = s->oGetCursorValuePos(CURSOR_A), oB = s->oGetCursorValuePos(CURSOR_B);
+    QVERIFY2(std::fabs(oA.x() - 0.5) <= dX && std::fabs(oA.y() - 250.0) <= dY,
+             qPrintable(QString("A at %1/%2").arg(oA.x()).arg(oA.y())));
+    QVERIFY2(std::fabs(oB.x() + 0.5) <= dX && std::fabs(oB.y() + 750.0) <= dY,
+             qPrintable(QString("B at %1/%2").arg(oB.x()).arg(oB.y())));
 }
 
 void QvxXYDisplayThreadTest::gridConversions_data()
