@@ -6,10 +6,12 @@
 // of both channels (counter "x_memcpy", 1.0 = as fast; one scan of the
 // data either way). "rss_growth_MiB" shows the memory staying flat from 1 M
 // to 100 M samples. "XYRedraw" repaints the kept 4096 points on a
-// 1000 x 1000 screen at both lengths (flat: the points, not the samples,
-// cost), "AnalogRedraw" the same picture with the framework's 4000
-// min/max columns of one channel, the analog display's paint, as the
-// reference of "x_analog". Logged only, never asserted.
+// 1000 x 1000 screen at both lengths: the samples behind them cost nothing
+// there, but the figure does (the 100 M record's points lie a quarter
+// period apart, so its 4096 segments cross the square), "AnalogRedraw" a
+// picture of the framework's 4000 min/max columns of one channel, the
+// analog display's paint, as the reference of "x_analog". Logged only,
+// never asserted.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -445,6 +445,16 @@ uint32_t QVX_XYDisplayThread::computeXYPoints(int32_t* plDataIndex)
             if (!dwErr)
                 dwErr = dwReadY(0);
         }
+        // The framework's conversion of raw samples to millivolts.
+        auto fnConvert = [](const QVX_BaseSignalInfo& o) {
+            return [lRange = o.lRange, dwMax = o.dwMaxRaw, dOffset = o.lValueOffset / 1000.0](double r) {
+                return dwMax == 0 ? dOffset : lRange * r / dwMax + dOffset;
+            };
+        };
+        const auto fnValueX = fnConvert(*poXInfo);
+        const auto fnValueY = fnConvert(*poYInfo);
+        constexpr double kInf = std::numeric_limits<double>::infinity();
+        double dXMin = kInf, dXMax = -kInf, dYMin = kInf, dYMax = -kInf;
         int64_t p = 0;
         int64_t L = bSingle ? 1 : (R != 0 ? G + 1 : G);
         int64_t lInGroup = 0;
@@ -481,10 +491,14 @@ uint32_t QVX_XYDisplayThread::computeXYPoints(int32_t* plDataIndex)
                 break;
             const double rx = dSampleAt(oX.pvData, oX.lFormat, j - oX.llStart);
             const double ry = dSampleAt(oY.pvData, oY.lFormat, j - oY.llStart);
-            const double vx = rawToValue(poXInfo->lRange, poXInfo->dwMaxRaw, poXInfo->lValueOffset, poX, rx);
-            const double vy = rawToValue(poYInfo->lRange, poYInfo->dwMaxRaw, poYInfo->lValueOffset, poY, ry);
-            observeRawValue(poXInfo.get(), rx);
-            observeRawValue(poYInfo.get(), ry);
+            const double vx = fnValueX(rx);
+            const double vy = fnValueY(ry);
+            // Kept here and reported once per curve: a lock per sample
+            // would cost more than the pass itself.
+            dXMin = std::min(dXMin, rx);
+            dXMax = std::max(dXMax, rx);
+            dYMin = std::min(dYMin, ry);
+            dYMax = std::max(dYMax, ry);
             dSumX += vx;
             dSumY += vy;
             dLastX = vx;
@@ -504,6 +518,14 @@ uint32_t QVX_XYDisplayThread::computeXYPoints(int32_t* plDataIndex)
         if (!dwErr && lInGroup > 0 && p < llPoints)
             vEmitPoint();
         vFreeBoth();
+        if (dXMax >= dXMin) {
+            observeRawValue(poXInfo.get(), dXMin);
+            observeRawValue(poXInfo.get(), dXMax);
+        }
+        if (dYMax >= dYMin) {
+            observeRawValue(poYInfo.get(), dYMin);
+            observeRawValue(poYInfo.get(), dYMax);
+        }
         if (dwErr)
             return dwErr;
         poData->setSingleValues(bSingle || bAverage);

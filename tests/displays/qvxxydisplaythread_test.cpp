@@ -35,7 +35,9 @@ double dMillivolts(int16_t n) { return 1000.0 * n / 32767.0; }
 class GridThread : public QVX_XYDisplayThread
 {
 public:
-    GridThread() : QVX_XYDisplayThread(4000, 4000, nullptr, &m_oRequest, 0, 0) {}
+    explicit GridThread(QVX_DataRequestSettings* poRequest) : QVX_XYDisplayThread(4000, 4000, nullptr, poRequest, 0, 0)
+    {
+    }
     void vSetArea(double dXMin, double dXMax, double dYMin, double dYMax)
     {
         m_oCurrentArea.dXMin = dXMin;
@@ -43,9 +45,6 @@ public:
         m_oCurrentArea.dYMin = dYMin;
         m_oCurrentArea.dYMax = dYMax;
     }
-
-private:
-    QVX_DataRequestSettings m_oRequest;
 };
 
 }  // namespace
@@ -252,7 +251,8 @@ void QvxXYDisplayThreadTest::gridConversions()
     QFETCH(double, dValue);
     QFETCH(int, iGridX);
     QFETCH(int, iGridY);
-    GridThread oThread;
+    QVX_DataRequestSettings oRequest;
+    GridThread oThread(&oRequest);
     oThread.vSetArea(dXMin, dXMax, dYMin, dYMax);
     QCOMPARE(oThread.valueToGridX(4096, dValue), iGridX);
     QCOMPARE(oThread.valueToGridY(4096, dValue), iGridY);
