@@ -232,6 +232,23 @@ void vDemoInputs()
             }
             vCheck(lWrong == 0, QString("%1 points are not the pairs of samples").arg(lWrong));
             poWindow->grab().save(g_sShots + "/quvex6_xydisplay_demo.png");
+            // The X-Y tool bar's averaging button: the same curve averaged
+            // onto the 4096-point grid.
+            QAction *poAverage = poWindow->poActXYDispAvgLongData;
+            vCheck(poAverage && poAverage->isEnabled() && !poAverage->isChecked(),
+                   "the averaging button is not offered, or already on");
+            if (poAverage && n > 2 * 4096) {
+                poAverage->trigger();
+                const int lY = poIn1->lGetChID();
+                const bool bAveraged = bWaitFor([poDisplay, lY] {
+                    if (poDisplay->poGetControl()->bBusy)
+                        return false;
+                    const QVX_DisplayData *p = poShown(poDisplay, lY);
+                    return p && p->getNrOfPoints() == 4096;
+                });
+                vCheck(bAveraged && poDisplay->poGetControl()->dwGetScale() == 4096,
+                       "averaging did not bring the curve onto the 4096-point grid");
+            }
             g_bChecked = true;
         }
         poWindow->close();
