@@ -59,6 +59,7 @@ private Q_SLOTS:
     void passes();
     void singleChannel();
     void cursorsPendingUntilData();
+    void waitsForAcquiredData();
     void gridConversions_data();
     void gridConversions();
 
@@ -225,6 +226,36 @@ void QvxXYDisplayThreadTest::cursorsPendingUntilData()
              qPrintable(QString("A at %1/%2").arg(oA.x()).arg(oA.y())));
     QVERIFY2(std::fabs(oB.x() + 0.5) <= dX && std::fabs(oB.y() + 750.0) <= dY,
              qPrintable(QString("B at %1/%2").arg(oB.x()).arg(oB.y())));
+}
+
+// A Y channel still being acquired holds the pass (the display stays busy)
+// until its data are valid; then the curve comes.
+void QvxXYDisplayThreadTest::waitsForAcquiredData()
+{
+    QVERIFY(m_oStage.bStart(QStringLiteral("xydisplaywait")));
+    QVERIFY(m_oStage.bMakeFile(2, 1000, nSample));
+    QVX_FileAIChannel* poY = m_oStage.poGetChannel(1);
+    poY->vSetDataValid(false, false);
+    poY->vSetDataExpected(true);
+    QVX_XYDisplay oDisplay(0, m_oStage.poGetSettings(), m_oStage.poGetCalcData());
+    oDisplay.resize(600, 500);
+    oDisplay.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oDisplay));
+    oDisplay.getDataRequest()->lAddChannel(m_oStage.poGetChannel(0), true, false);
+    oDisplay.getDataRequest()->lAddChannel(poY, true, false);
+    QVX_XYDisplayControl* c = oDisplay.poGetControl();
+    // Counted on this thread: the signal comes from the display's thread.
+    QObject oReceiver;
+    int iWaiting = 0;
+    connect(oDisplay.poGetThread(), &QVX_BaseDisplayThread::sigWaitingForChannels, &oReceiver,
+            [&iWaiting](bool b) { iWaiting += b ? 1 : 0; }, Qt::QueuedConnection);
+    c->startUpdate(DISP_SETTING_KEEP);
+    QTRY_VERIFY_WITH_TIMEOUT(iWaiting > 0, 20000);
+    QVERIFY(c->bBusy);
+    QVERIFY(!poRecord(c, poY->lGetChID()));
+    poY->vSetDataValid(true, false);
+    QTRY_VERIFY_WITH_TIMEOUT(poRecord(c, poY->lGetChID()) && poRecord(c, poY->lGetChID())->getNrOfPoints() == 1000,
+                             20000);
 }
 
 void QvxXYDisplayThreadTest::gridConversions_data()
