@@ -224,7 +224,7 @@ const std::vector<QVX_ActionCatalogue::ST_MainRow> &QVX_ActionCatalogue::voGetMa
         {nullptr, &QVX_MainWindow::poActNewXYDisplay, "poActNewXYDisplay",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "X-Y Display"),
          nullptr, ":/resources/images/xydisplay.png",
-         true, true, false, 0, "displays", nullptr},
+         true, true, false, 0, nullptr, &vWindowTriggered<&QVX_MainWindow::slNewXYDisplay>},
         {nullptr, &QVX_MainWindow::poActNewMultipleDisplays, "poActNewMultipleDisplays",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Multiple Displays"),
          nullptr, ":/resources/images/multipledisplays.png",

@@ -58,7 +58,7 @@ public Q_SLOTS:
     void slLabelClicked(int lChId) override;
     void slAddChannels() override;
     void slLockCursor(DISPLAY_CURSOR eCursor, int lChId, bool bState);
-    void slMoveChannel(int lChId, int lMoveToChId, bool bInsertAfter);
+    virtual void slMoveChannel(int lChId, int lMoveToChId, bool bInsertAfter);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *poEvent) override;

@@ -262,7 +262,7 @@ protected Q_SLOTS:
     void slSetProgressBarBusy(bool bBusy);
     virtual void slErrorOccurred(uint dwErrorCode);
     virtual void slChSelected(QVX_Channel *poChannel);
-    void slRemoveChannelsInternal(std::vector<QVX_Channel *> *pvpoChannels);
+    virtual void slRemoveChannelsInternal(std::vector<QVX_Channel *> *pvpoChannels);
     void slShowZoomUndoButton(bool bShow);
     void slShowZoomRedoButton(bool bShow);
     void slScrollBarXValueChanged(int lValue);

@@ -1,24 +1,117 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_xydisplay.h"
 
-#include "qvx_channel.h"
+#include <QAction>
+#include <QBoxLayout>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QScrollBar>
+
 #include "displaychannelnames.h"
-#include "displayviewswitches.h"
+#include "qvx_channel.h"
 #include "qvx_datarequestsettings.h"
+#include "qvx_devaichannel.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_filechannel.h"
+#include "qvx_settings.h"
+#include "qvx_xydisplaychannels.h"
 #include "qvx_xydisplaycontrol.h"
 #include "qvx_xydisplayscreen.h"
+#include "qvx_xydisplaythread.h"
+
+namespace {
+constexpr int kRefSize = 4000;
+constexpr unsigned long kStopWaitMs = 2000;
+// Zoom, panning and fitting: the area of every pass is the input ranges'.
+constexpr int kIgnoredCommands[] = {16, 17, 18, 19, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176, 192, 208, 224, 240};
+}  // namespace
 
 QVX_XYDisplay::QVX_XYDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationData* poCalc, QWidget* poParent,
                              Qt::WindowFlags oFlags)
     : QVX_BaseDisplay(lNumber, tr("X-Y Display"), poSet, poCalc, poParent, oFlags)
 {
-    auto* poPlot = new QVX_XYDisplayScreen(poDataRequest, this);
-    m_poControl = new QVX_XYDisplayControl(lNumber, poSet, poDataRequest, poCalc, this);
-    vPlaceParts(poPlot, m_poControl);
-    connect(m_poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, [this] { Q_EMIT sigUpdateXYToolBar(this); });
+    vlAcceptedChTypes << 4 << 64 << 256;
+    sHelpDocument = QStringLiteral("xydisplay.html");
+
+    auto* poMain = new QVBoxLayout(this);
+    poMain->setSpacing(5);
+    poMain->setContentsMargins(0, 0, 0, 0);
+    auto* poRow1 = new QHBoxLayout();
+    auto* poRow2 = new QHBoxLayout();
+    auto* poRow3 = new QHBoxLayout();
+    for (QHBoxLayout* po : {poRow1, poRow2, poRow3}) {
+        po->setContentsMargins(0, 0, 0, 0);
+        po->setSpacing(5);
+        poMain->addLayout(po);
+    }
+
+    auto* poPanel = new QVX_XYDisplayChannels(poDataRequest, this, lNumber);
+    poChannels = poPanel;
+    poScrollBarCh = new QScrollBar(Qt::Vertical, this);
+    poScrollBarCh->setFixedSize(12, 75);
+    poScrollBarCh->hide();
+    poRow1->addWidget(poChannels);
+    poRow1->addWidget(poScrollBarCh);
+
+    poProgressBar = new QProgressBar(this);
+    poProgressBar->setFixedHeight(10);
+    poProgressBar->setTextVisible(true);
+    poRow2->addWidget(poProgressBar);
+
+    // The square plot needs no scroll bars: every pass shows the whole
+    // input ranges.
+    auto* poPlot = new QVX_XYDisplayScreen(kRefSize, kRefSize, poDataRequest, this);
+    poScreen = poPlot;
+    poRow3->addWidget(poPlot, 1);
+    poMain->setStretchFactor(poRow3, 1);
+    poScrollBarX->hide();
+    poScrollBarY->hide();
+    poScrollCorner->hide();
+
+    auto* poWorker = new QVX_XYDisplayThread(kRefSize, kRefSize, poSet, poDataRequest, lNumber + 1, 0);
+    poThread = poWorker;
+    if (poSet)
+        poWorker->vSetEngine(static_cast<QVXE_HANDLE>(poSet->poGetEngine()));
+    poControl = new QVX_XYDisplayControl(lNumber, kRefSize, kRefSize, poSet, poDataRequest, poCalc, poPlot, poWorker,
+                                         this);
+    updateScreenMenuStates();
+    connectParts();
+    connect(poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, [this] { Q_EMIT sigUpdateXYToolBar(this); });
+    connect(poPanel, &QVX_XYDisplayChannels::sigUpdateData, poControl, &QVX_BaseDisplayControl::slUpdateData);
 }
+
+QVX_XYDisplay::~QVX_XYDisplay()
+{
+    vStopWorker();
+    if (poThread) {
+        if (!poThread->isRunning()) {
+            delete poThread;
+        } else {
+            qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
+                     qPrintable(sTitle), kStopWaitMs);
+            poOwnedRequest = nullptr;
+        }
+        poThread = nullptr;
+    }
+    if (poControl)
+        poControl->poThread = nullptr;
+}
+
+void QVX_XYDisplay::vStopWorker()
+{
+    if (poControl)
+        poControl->abortUpdate(false);
+    if (poThread && poThread->isRunning()) {
+        poThread->m_bAbort = true;
+        poThread->stopWork();
+        poThread->quitThread();
+        poThread->wait(kStopWaitMs);
+    }
+}
+
+QVX_XYDisplayControl* QVX_XYDisplay::poGetControl() const { return static_cast<QVX_XYDisplayControl*>(poControl); }
+QVX_XYDisplayScreen* QVX_XYDisplay::poGetScreen() const { return static_cast<QVX_XYDisplayScreen*>(poScreen); }
+QVX_XYDisplayThread* QVX_XYDisplay::poGetThread() const { return static_cast<QVX_XYDisplayThread*>(poThread); }
 
 QString QVX_XYDisplay::getDisplayIcon() const
 {
@@ -34,31 +127,165 @@ bool QVX_XYDisplay::acceptsChannel(QVX_Channel* poChannel)
 {
     if (!poChannel)
         return false;
+    // Time signals only: spectra and histograms have no sample-by-sample
+    // pairing with another channel.
     if (QVX_FileAIChannel* poFile = poChannel->poGetFileAIChannel())
         return poFile->lGetXAxisType() == 0;
-    return false;
+    return poChannel->dwGetType() == QVX_Channel::kTypeDevAI;
+}
+
+bool QVX_XYDisplay::canShowChannel(QVX_Channel* poChannel)
+{
+    if (poChannel && poChannel->dwGetType() == QVX_Channel::kTypeDevAI) {
+        QVX_DevAIChannel* poCard = poChannel->poToDevAIChannel();
+        if (!poCard || !poCard->bIsEnabled())
+            return false;
+    }
+    return acceptsChannel(poChannel);
+}
+
+bool QVX_XYDisplay::acceptsAnalogMime(const QMimeData* poMime)
+{
+    return poMime &&
+           (poMime->hasFormat(QStringLiteral("analogchannel")) || poMime->hasFormat(QStringLiteral("mixedchannel")));
+}
+
+void QVX_XYDisplay::processToolBarCommand(int lCommand)
+{
+    for (int l : kIgnoredCommands)
+        if (l == lCommand)
+            return;
+    QVX_BaseDisplay::processToolBarCommand(lCommand);
+}
+
+void QVX_XYDisplay::slRemoveChannelsInternal(std::vector<QVX_Channel*>* pvpoChannels)
+{
+    QVX_DataRequestSettings* R = poDataRequest;
+    if (!R || !poControl || !pvpoChannels)
+        return;
+    bool bXRemoved = false;
+    for (QVX_Channel* po : *pvpoChannels) {
+        if (!po)
+            continue;
+        const int32_t i = R->lGetChannelIdIndex(po->lGetChID());
+        if (i < 0)
+            continue;
+        if (QVX_FileChannel* poFile = po->poGetFileChannel())
+            if (static_cast<QVX_Channel*>(poFile) != po)
+                R->vRemoveChannel(poFile, false);
+        R->vRemoveChannel(po, true);
+        bXRemoved = bXRemoved || i == 0;
+    }
+    poControl->clearAreaCaches();
+    if (R->lGetNumChannelIds() == 0) {
+        poControl->abortUpdate(false);
+        poControl->redrawScreen();
+    } else if (bXRemoved) {
+        // Another channel is X now: every curve changes.
+        poControl->slUpdateData();
+    } else {
+        // The removed curves are no longer among the drawn channels.
+        poControl->redrawScreen();
+    }
+    Q_EMIT sigUpdatePreview(this);
+    Q_EMIT sigNotifySettingsChanged();
 }
 
 QVX_XYDisplaySetup QVX_XYDisplay::getDisplaySetup()
 {
-    QVX_XYDisplaySetup oSetup;
-    static_cast<QVX_DisplaySetup&>(oSetup) = QVX_BaseDisplay::getDisplaySetup();
-    oSetup.oChNamesList = lsRequestedChannelNames(poDataRequest);
-    vStoreViewSwitches(*m_poControl, oSetup);
-    oSetup.bHideYScale = m_poControl->bYScaleHidden;
-    return oSetup;
+    QVX_XYDisplaySetup o;
+    static_cast<QVX_DisplaySetup&>(o) = QVX_BaseDisplay::getDisplaySetup();
+    QVX_XYDisplayControl* c = poGetControl();
+    QVX_XYDisplayScreen* s = poGetScreen();
+    if (const QVX_DisplaySettings* a = c->getCurrentZoomEntry()) {
+        o.dZoomMinX = a->dXMin;
+        o.dZoomMaxX = a->dXMax;
+        o.lZoomNumXTicks = a->lXDiv;
+        o.dZoomMinY = a->dYMin;
+        o.dZoomMaxY = a->dYMax;
+        o.lZoomNumYTicks = a->lYDiv;
+    }
+    o.oChNamesList = poChannels ? poChannels->getChannelNames() : lsRequestedChannelNames(poDataRequest);
+    o.bShowChannels = poChannels && !poChannels->isHidden();
+    o.bShowProgressBar = poProgressBar && !poProgressBar->isHidden();
+    o.bShowGrid = c->bShowGrid;
+    o.bCursorMode = c->bCursorMode;
+    o.bHistoryMode = c->bHistoryMode;
+    o.bShowComments = c->bShowComments;
+    o.bHideYScale = c->bYScaleHidden;
+    o.bDimBackgroundChannels = s->bGetDimBackgroundChannels();
+    const QPointF oA = s->oGetCursorValuePos(CURSOR_A);
+    const QPointF oB = s->oGetCursorValuePos(CURSOR_B);
+    o.dCursorAPosX = oA.x();
+    o.dCursorAPosY = oA.y();
+    o.dCursorBPosX = oB.x();
+    o.dCursorBPosY = oB.y();
+    o.oDisplayComments = s->abyGetDisplayComments();
+    return o;
 }
 
-void QVX_XYDisplay::applyDisplaySetup(const QVX_XYDisplaySetup& oSetup, bool bValidateArea)
+void QVX_XYDisplay::applyDisplaySetup(const QVX_XYDisplaySetup& o, bool bValidateArea)
 {
-    Q_UNUSED(bValidateArea)
-    vApplyViewSwitches(oSetup, *m_poControl);
-    m_poControl->bYScaleHidden = oSetup.bHideYScale;
-    QVX_BaseDisplay::applyDisplaySetup(oSetup);
+    QVX_XYDisplayControl* c = poGetControl();
+    QVX_XYDisplayScreen* s = poGetScreen();
+    QVX_BaseDisplay::applyDisplaySetup(QVX_DisplaySetup(o));
+    // A record without divisions holds no area: the display keeps its own.
+    // A restored area lasts until the next pass fits it to the inputs.
+    if (o.lZoomNumXTicks != 0 && o.lZoomNumYTicks != 0) {
+        QVX_DisplaySettings a;
+        a.dXMin = o.dZoomMinX;
+        a.dXMax = o.dZoomMaxX;
+        a.lXDiv = o.lZoomNumXTicks;
+        a.dYMin = o.dZoomMinY;
+        a.dYMax = o.dZoomMaxY;
+        a.lYDiv = o.lZoomNumYTicks;
+        c->setDispSettingType(DISP_SETTING_KEEP);
+        c->applyDisplaySettings(&a, bValidateArea);
+        c->bScrollBarsDirty = true;
+        c->bZoomPending = false;
+        if (poThread)
+            poThread->m_bSetupApplied = true;
+    }
+    if (poChannels)
+        poChannels->setHidden(!o.bShowChannels);
+    if (poProgressBar)
+        poProgressBar->setHidden(!o.bShowProgressBar);
+    if (QAction* po = s->poGetShowChannelsAction())
+        po->setChecked(o.bShowChannels);
+    if (QAction* po = s->poGetShowProgressBarAction())
+        po->setChecked(o.bShowProgressBar);
+    slShowGrid(lDisplayId, o.bShowGrid);
+    slSetHistoryMode(lDisplayId, o.bHistoryMode);
+    slSetCursorMode(lDisplayId, o.bCursorMode);
+    slShowComments(lDisplayId, o.bShowComments);
+    slSetYScaleHidden(lDisplayId, o.bHideYScale);
+    s->vSetDimBackgroundChannels(o.bDimBackgroundChannels);
+    if (!s->bAddDisplayComments(o.oDisplayComments))
+        qWarning("%s: the display comments of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+    s->applyColorPalette(s->lGetColorPaletteIndex(), true);
+    s->refresh();
+    // Cursors restored while data are awaited are placed when they arrive.
+    if (c->bBusy) {
+        c->oCursorA.bPending = true;
+        c->oCursorA.dPendingX = o.dCursorAPosX;
+        c->oCursorA.dPendingY = o.dCursorAPosY;
+        c->bRescalePending = true;
+    } else {
+        s->setCursorValue(CURSOR_A, o.dCursorAPosX, o.dCursorAPosY);
+    }
+    if (c->bBusy) {
+        c->oCursorB.bPending = true;
+        c->oCursorB.dPendingX = o.dCursorBPosX;
+        c->oCursorB.dPendingY = o.dCursorBPosY;
+        c->bRescalePending = true;
+    } else {
+        s->setCursorValue(CURSOR_B, o.dCursorBPosX, o.dCursorBPosY);
+    }
 }
 
 void QVX_XYDisplay::slAverageLongData(int lDispId, bool bState)
 {
-    if (lDispId == lDisplayId && m_poControl)
-        m_poControl->bAverageLongData = bState;
+    if (lDispId == lDisplayId)
+        if (QVX_XYDisplayControl* c = poGetControl())
+            c->setAverageLongData(bState);
 }

@@ -165,6 +165,9 @@
 #include "qvx_histogramdisplay.h"
 #include "qvx_histogramdisplaycontrol.h"
 #include "qvx_histogramdisplayscreen.h"
+#include "qvx_xydisplay.h"
+#include "qvx_xydisplaycontrol.h"
+#include "qvx_xydisplayscreen.h"
 #include "qvx_displaydata.h"
 #include "qvx_filedichannel.h"
 #include "qvx_dataaccessinterface.h"
@@ -221,6 +224,7 @@
 #include "qvx_calcjob.h"
 #include "qvx_calcvalueinfo.h"
 #include <QMenu>
+#include <QProcess>
 #include <QContextMenuEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -276,6 +280,8 @@ bool g_bNewMenu = false;
 bool g_bFFTDialog = false;
 bool g_bFFTDisplay = false;
 bool g_bHistogramDisplay = false;
+bool g_bXYDisplay = false;
+QString g_sXYWave;
 bool g_bSingleValue = false;
 bool g_bPulseGen = false;
 bool g_bPlugInMenu = false;
@@ -1806,6 +1812,71 @@ void vShowHistogramDisplay(QVX_MainWindow *poWindow)
     poTimer->start(50);
 }
 
+// A sine and a cosine from a WAVE file named on the command line, imported,
+// then "X-Y Display" from "&New" with the two channels: the circle,
+// maximised, in the channel's colour.
+void vShowXYDisplay(QVX_MainWindow *poWindow)
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto pnStep = std::make_shared<int>(0);
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, pnStep]() {
+        auto fnFail = [&](const QString &sWhat) {
+            poTimer->stop();
+            g_lsFailures.append(sWhat);
+            poWindow->close();
+        };
+        if (poClock->elapsed() > 2 * kAcquisitionBoundMs)
+            return fnFail(QString("the X-Y display did not reach step %1 within the bound").arg(*pnStep));
+        if (QApplication::activeModalWidget())
+            return;
+        QVector<QVX_FileAIChannel *> vo;
+        if (QVX_File *poFile = QVX_Settings::poGetInstance()->poFindFileStorage(g_sXYWave))
+            for (QVX_FileChannel *po : poFile->voGetChannels())
+                if (QVX_FileAIChannel *poAI = po->poGetFileAIChannel())
+                    vo.append(poAI);
+        if (*pnStep == 0) {
+            if (vo.size() != 2)
+                return;
+            if (!poWindow->poActNewXYDisplay->isEnabled())
+                return fnFail("\"&New\" offers no enabled X-Y display");
+            poWindow->poActNewXYDisplay->trigger();
+            auto *poDisplay = qobject_cast<QVX_XYDisplay *>(QVX_DisplayControl::poGetInstance()->getXYDisplay(0));
+            if (!poDisplay)
+                return fnFail("\"X-Y Display\" opened no display");
+            if (QWidget *poSub = poDisplay->parentWidget())
+                poSub->showMaximized();
+            std::vector<QVX_Channel *> voAdd(vo.begin(), vo.end());
+            poDisplay->slAddChannels(&voAdd);
+            *pnStep = 1;
+            return;
+        }
+        auto *poDisplay = qobject_cast<QVX_XYDisplay *>(QVX_DisplayControl::poGetInstance()->getXYDisplay(0));
+        QVX_XYDisplayScreen *s = poDisplay ? poDisplay->poGetScreen() : nullptr;
+        if (!s || poDisplay->poGetControl()->bBusy || !s->pvoGetShownData() || s->pvoGetShownData()->empty() ||
+            s->pvoGetShownData()->front().getNrOfPoints() == 0)
+            return;
+        poTimer->stop();
+        QTimer::singleShot(500, poWindow, [poWindow, s, vo]() {
+            const QImage oImage = s->grab().toImage();
+            const QColor oColor = vo.value(1) ? vo[1]->oGetColor() : QColor();
+            int lTrace = 0;
+            for (int y = 0; y < oImage.height(); ++y)
+                for (int x = 0; x < oImage.width(); ++x)
+                    lTrace += oImage.pixelColor(x, y) == oColor;
+            vCheck(lTrace > 500, QString("%1 pixels of the circle in the channel's colour").arg(lTrace));
+            vCheck(poWindow->findChild<QVX_XYDisplay *>() && poWindow->findChild<QVX_XYDisplay *>()->sGetTitle() ==
+                                                                 QLatin1String("X-Y Display(0)"),
+                   "the display is not \"X-Y Display(0)\"");
+            vSavePicture(oScreenOr(poWindow), "xydisplay");
+            g_bChecked = true;
+            poWindow->close();
+        });
+    });
+    poTimer->start(50);
+}
+
 // One Singleshot on the two cards; once the run is over the digitizer's four
 // rows must be valid (black), then the window and the dock are saved.
 void vShowChannelValid(QVX_MainWindow *poWindow)
@@ -2742,6 +2813,8 @@ void vStartWatching()
                     vShowFFTDialog(poWindow);
                 else if (g_bHistogramDisplay)
                     vShowHistogramDisplay(poWindow);
+                else if (g_bXYDisplay)
+                    vShowXYDisplay(poWindow);
                 else if (g_bSingleValue)
                     vShowSingleValueDialog(poWindow);
                 else if (g_bDigitalWindow)
@@ -2788,6 +2861,7 @@ int main(int argc, char *argv[])
     g_bFFTDialog = argc > 1 && QByteArray(argv[1]) == "fftdialog";
     g_bFFTDisplay = argc > 1 && QByteArray(argv[1]) == "fftdisplay";
     g_bHistogramDisplay = argc > 1 && QByteArray(argv[1]) == "histogramdisplay";
+    g_bXYDisplay = argc > 1 && QByteArray(argv[1]) == "xydisplay";
     g_bSingleValue = argc > 1 && QByteArray(argv[1]) == "singlevalue";
     g_bPlugInMenu = argc > 1 && QByteArray(argv[1]) == "pluginmenu";
     g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
@@ -2860,8 +2934,30 @@ int main(int argc, char *argv[])
         szSerial[8] = '2';
     else if (g_bOutputMode)
         szSerial[8] = '1';  // the demo generator
-    char *apszArgs[] = {szProgram, szSerial, nullptr};
-    int lArgs = g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ||
+    QByteArray abWave;
+    if (g_bXYDisplay) {
+        // Sine and cosine of one amplitude, written by Python's wave module;
+        // the import's questions are answered as a user does.
+        g_sXYWave = sDir + "/circle.wav";
+        abWave = g_sXYWave.toLocal8Bit();
+        QProcess::execute("python3", {"-c", "import wave,struct,math\n"
+                                            "w=wave.open('" + g_sXYWave + "','wb')\n"
+                                            "w.setnchannels(2);w.setsampwidth(2);w.setframerate(8000)\n"
+                                            "w.writeframes(b''.join(struct.pack('<hh',round(24000*math.sin(2*math.pi*k/400)),"
+                                            "round(24000*math.cos(2*math.pi*k/400))) for k in range(4000)))\n"
+                                            "w.close()\n"});
+        QTimer::singleShot(0, [] {
+            (new QVX_DialogAnswerer("QVX_DlgEngineCallback", QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok), 60000))
+                ->setParent(qApp);
+            (new QVX_DialogAnswerer("QVX_DlgDoNotAskAgainMessageBox",
+                                    QVX_DialogAnswerer::actClick(QDialogButtonBox::No), 60000))
+                ->setParent(qApp);
+            (new QVX_DialogAnswerer("QMessageBox", QVX_DialogAnswerer::actClick(QDialogButtonBox::No), 60000))
+                ->setParent(qApp);
+        });
+    }
+    char *apszArgs[] = {szProgram, szSerial, g_bXYDisplay ? abWave.data() : nullptr, nullptr};
+    int lArgs = g_bXYDisplay ? 3 : g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ||
                 g_bTreeDrag || g_bBusDialog ? 1 : 2;
     const int lResult = runQuvex6(lArgs, apszArgs);
 
@@ -2900,6 +2996,7 @@ int main(int argc, char *argv[])
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
                     : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"
                     : g_bHistogramDisplay ? "PASS: \"Histogram Display(0)\" shows the sine's counts as bars\n"
+                    : g_bXYDisplay        ? "PASS: \"X-Y Display(0)\" draws sine against cosine as a circle\n"
                     : g_bSingleValue ? "PASS: the single-value dialog opens its cross level setup; Effective is 0.8 of the range / sqrt 2\n"
                     : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");

@@ -1,0 +1,540 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_xydisplaythread.h"
+#include "qvx_tsanannotate.h"
+
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "channelunitscaling.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_displaydata.h"
+#include "qvx_file.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_filechannel.h"
+#include "qvx_xysignalinfo.h"
+
+namespace {
+
+constexpr int32_t kWaitForDataMs = 100;
+constexpr int32_t kWaitForFileMs = 10;
+
+double dSampleAt(const void* pvData, int32_t lFormat, int64_t i)
+{
+    switch (lFormat) {
+    case QVXE_SAMPLES_DOUBLE:
+        return static_cast<const double*>(pvData)[i];
+    case QVXE_SAMPLES_INT32:
+        return static_cast<const int32_t*>(pvData)[i];
+    default:
+        return static_cast<const int16_t*>(pvData)[i];
+    }
+}
+
+int32_t lGridValue(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    if (d >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (d <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(d);
+}
+
+// One channel's current block: where it starts, how many samples it holds
+// from there and where its samples are.
+struct BlockCursor
+{
+    int64_t llStart = 0;
+    int64_t llLen = 0;
+    const void* pvData = nullptr;
+    int32_t lFormat = QVXE_SAMPLES_INT16;
+    bool bHeld = false;
+    bool bContains(int64_t j) const { return bHeld && j >= llStart && j < llStart + llLen; }
+};
+
+}  // namespace
+
+QVX_XYDisplayThread::QVX_XYDisplayThread(int32_t lGridHeight, int32_t lGridWidth, QVX_Settings* poSettings,
+                                         QVX_DataRequestSettings* poRequest, int32_t lThreadNumber,
+                                         int32_t lLogLevel)
+    : QVX_BaseDisplayThread(lGridHeight, lGridWidth, poSettings, poRequest, lThreadNumber, lLogLevel),
+      m_dwScale(static_cast<uint32_t>(std::max(lGridWidth, 0)))
+{
+    m_eDisplaySettingType = DISP_SETTING_KEEP;
+}
+
+QVX_XYDisplayThread::~QVX_XYDisplayThread()
+{
+    quitThread();
+    wait();
+    vTakeOver();
+}
+
+QVX_BaseSignalInfo* QVX_XYDisplayThread::createSignalInfo(QVX_FileChannel* poChannel)
+{
+    return new QVX_XYSignalInfo(poChannel);
+}
+
+void QVX_XYDisplayThread::resetValueRange(QVX_FileChannel* poChannel)
+{
+    if (!poChannel || !poChannel->poGetFileAIChannel())
+        return;
+    QVX_MutexLocker oLock(&m_oRangeMutex);
+    m_oRawRange[poChannel->poGetFileAIChannel()] = {32000.0, -32000.0};
+}
+
+void QVX_XYDisplayThread::observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw)
+{
+    auto* poXY = static_cast<QVX_XYSignalInfo*>(poInfo);
+    if (!poXY || !poXY->poAIChannel)
+        return;
+    QVX_MutexLocker oLock(&m_oRangeMutex);
+    auto it = m_oRawRange.find(poXY->poAIChannel);
+    if (it == m_oRawRange.end())
+        it = m_oRawRange.emplace(poXY->poAIChannel, std::make_pair(dRaw, dRaw)).first;
+    it->second.first = std::min(it->second.first, dRaw);
+    it->second.second = std::max(it->second.second, dRaw);
+}
+
+bool QVX_XYDisplayThread::bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin,
+                                               double& rdMax) const
+{
+    QVX_MutexLocker oLock(&m_oRangeMutex);
+    auto it = m_oRawRange.find(poChannel);
+    if (it == m_oRawRange.end() || it->second.second < it->second.first)
+        return false;
+    rdMin = it->second.first;
+    rdMax = it->second.second;
+    return true;
+}
+
+QVX_FileChannel* QVX_XYDisplayThread::poDisplayable(QVX_FileChannel* poFile)
+{
+    if (!poFile)
+        return nullptr;
+    if (poFile->bIsDataValid() || poFile->bIsDataExpected())
+        return poFile;
+    return poFirstAverage(poFile);
+}
+
+void QVX_XYDisplayThread::collectChannels(std::vector<QVX_FileChannel*>& voChannels)
+{
+    voChannels.clear();
+    const uint32_t n = m_poRequest->dwGetNumAIChannels();
+    for (uint32_t i = 0; i < n; ++i) {
+        QVX_Channel* po = m_poRequest->poGetAIChannel(static_cast<int>(i), true);
+        if (QVX_FileChannel* poShown = poDisplayable(po ? po->poGetFileAIChannel() : nullptr))
+            voChannels.push_back(poShown);
+    }
+}
+
+void QVX_XYDisplayThread::collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels)
+{
+    voChannels.clear();
+    const uint32_t n = m_poRequest->dwGetNumAIChannelsOfStorage(poStorage);
+    for (uint32_t i = 0; i < n; ++i) {
+        QVX_FileChannel* po = m_poRequest->poGetAIChannelOfStorage(poStorage, static_cast<int>(i));
+        if (QVX_FileChannel* poShown = poDisplayable(po ? po->poGetFileAIChannel() : nullptr))
+            voChannels.push_back(poShown);
+    }
+}
+
+int32_t QVX_XYDisplayThread::getNrOfChannels()
+{
+    return static_cast<int32_t>(m_poRequest->dwGetNumAIChannels());
+}
+
+bool QVX_XYDisplayThread::fitValueRange(QVX_DisplaySettings& oArea)
+{
+    computeXYArea();
+    oArea.dYMin = m_oCurrentArea.dYMin;
+    oArea.dYMax = m_oCurrentArea.dYMax;
+    oArea.lYDiv = m_oCurrentArea.lYDiv;
+    return m_poRequest->dwGetNumAIChannels() > 0;
+}
+
+int32_t QVX_XYDisplayThread::valueToGridX(uint32_t dwScale, double dValue) const
+{
+    const double dSpan = 1000.0 * (m_oCurrentArea.dXMax - m_oCurrentArea.dXMin);
+    // A constant channel's fitted area has no width: every point at the centre.
+    if (!(dSpan != 0.0) || !std::isfinite(dSpan))
+        return static_cast<int32_t>(dwScale / 2);
+    return lGridValue(std::trunc(dwScale * (dValue - 1000.0 * m_oCurrentArea.dXMin) / dSpan + 0.5));
+}
+
+int32_t QVX_XYDisplayThread::valueToGridY(uint32_t dwScale, double dValue) const
+{
+    const double dSpan = m_oCurrentArea.dYMax - m_oCurrentArea.dYMin;
+    if (!(dSpan != 0.0) || !std::isfinite(dSpan))
+        return static_cast<int32_t>(dwScale / 2);
+    return lGridValue(std::trunc(dwScale - (dValue - m_oCurrentArea.dYMin) * dwScale / dSpan + 0.5));
+}
+
+void QVX_XYDisplayThread::computeXYArea()
+{
+    const uint32_t n = m_poRequest->dwGetNumAIChannels();
+    if (n == 0)
+        return;
+    QVX_FileAIChannel* poX = m_poRequest->poGetFileAIChannel(0, true);
+    m_oCurrentArea.dXMin = poX ? poX->lGetRangeMin() / 1000.0 : 0.0;
+    m_oCurrentArea.dXMax = poX ? poX->lGetRangeMax() / 1000.0 : 0.0;
+    m_oCurrentArea.roundAreaX();
+    bool bFirst = true;
+    double dMin = 0.0, dMax = 0.0;
+    for (uint32_t i = 1; i < n; ++i) {
+        QVX_FileAIChannel* po = m_poRequest->poGetFileAIChannel(static_cast<int>(i), true);
+        if (!po)
+            continue;
+        const double a = po->lGetRangeMin();
+        const double b = po->lGetRangeMax();
+        dMin = bFirst ? a : std::min(dMin, a);
+        dMax = bFirst ? b : std::max(dMax, b);
+        bFirst = false;
+    }
+    m_oCurrentArea.dYMin = dMin;
+    m_oCurrentArea.dYMax = dMax;
+    QVX_Channel* poFirstY = n > 1 ? m_poRequest->poGetAIChannel(1, true) : nullptr;
+    ChannelUnitScaling* poScaling = poFirstY ? poFirstY->poGetUnitScaling() : nullptr;
+    if (poScaling && poScaling->bUnitValid)
+        m_oCurrentArea.roundAreaYInUnit(*poScaling);
+    else
+        m_oCurrentArea.roundAreaY();
+}
+
+void QVX_XYDisplayThread::vUnlockGroups()
+{
+    for (QVX_File* po : m_voLockedGroups)
+        po->roGetDataLock().unlock();
+    m_voLockedGroups.clear();
+}
+
+void QVX_XYDisplayThread::vProgress(int64_t llDone)
+{
+    if (m_llXYTotal <= 0)
+        return;
+    const double dPercent = 100.0 * static_cast<double>(llDone) / static_cast<double>(m_llXYTotal);
+    if (dPercent - m_dLastProgress >= progressStep(m_llXYTotal)) {
+        m_dLastProgress = dPercent;
+        Q_EMIT sigSetProgress(dPercent);
+    }
+}
+
+uint32_t QVX_XYDisplayThread::doWork()
+{
+    stopWork();
+    // 1. A waiting channel comment is written first.
+    QVX_FileChannel* poComment;
+    {
+        QVX_MutexLocker oLock(&m_oAreaMutex);
+        poComment = m_poPendingCommentChannel;
+        m_poPendingCommentChannel = nullptr;
+    }
+    if (poComment)
+        return writeChannelComment(poComment);
+
+    // 2. Channels.
+    std::vector<QVX_FileChannel*> voChannels;
+    collectChannels(voChannels);
+    if (voChannels.empty())
+        return 0;
+
+    // 3. A channel still being acquired holds the pass until it is valid.
+    for (size_t i = 0; i < voChannels.size();) {
+        QVX_FileChannel* po = voChannels[i];
+        if (po->bIsDataValid()) {
+            ++i;
+        } else if (po->bIsDataExpected()) {
+            Q_EMIT sigWaitingForChannels(true);
+            while (!po->bIsDataValid() && po->bIsDataExpected()) {
+                if (m_bAbort || bIsAbortRequested() || bIsExitRequested()) {
+                    Q_EMIT sigWaitingForChannels(false);
+                    m_bAbort = false;
+                    return kErrUserCancel;
+                }
+                QThread::msleep(kWaitForDataMs);
+            }
+            Q_EMIT sigWaitingForChannels(false);
+        } else if (po->poGetAvFileAIChannel() && poFirstAverage(po)) {
+            ++i;
+        } else {
+            voChannels.erase(voChannels.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+
+    // 4. and 5. Records, one per Y channel.
+    const int32_t n = static_cast<int32_t>(voChannels.size());
+    m_lChannelCount = n;
+    uint32_t dwScale = kGrid;
+    try {
+        for (int32_t i = 1; i < n; ++i) {
+            const size_t r = static_cast<size_t>(i - 1);
+            const int64_t llLen = std::max<int64_t>(voChannels[static_cast<size_t>(i)]->qwGetLen(true), 0);
+            if (r < m_voData.size()) {
+                m_voData[r]->reset();
+            } else {
+                // Sized as the pass needs it; a long channel must not cost
+                // its full length here when it is averaged onto the grid.
+                m_voData.push_back(new QVX_DisplayData(0, -1));
+                m_voData.back()->resizeTSPoints(0);
+            }
+            if (!m_bAverageLongData)
+                dwScale = static_cast<uint32_t>(std::max<int64_t>(dwScale, std::min<int64_t>(llLen, 0x7FFFFFFF)));
+        }
+    } catch (const std::bad_alloc&) {
+        m_bAbort = false;
+        return kErrNoMemory;
+    }
+    m_dwScale = dwScale;
+
+    // 6. Area and the amount of work.
+    computeXYArea();
+    m_llXYTotal = 0;
+    m_dLastProgress = 0.0;
+    if (n > 1) {
+        const int64_t llX = std::max<int64_t>(voChannels[0]->qwGetLen(true), 0);
+        for (int32_t i = 1; i < n; ++i)
+            m_llXYTotal += 2 * std::min<int64_t>(llX, std::max<int64_t>(voChannels[static_cast<size_t>(i)]->qwGetLen(true), 0));
+    }
+    Q_EMIT sigSetProgress(0.0);
+
+    // 7. The pass's channels group by group, each group locked and complete.
+    uint32_t dwResult = 0;
+    m_voXYChannels.clear();
+    for (uint32_t g = 0; g < m_poRequest->dwGetNumStorages() && !dwResult; ++g) {
+        QVX_File* poFile = m_poRequest->poGetFileStorage(static_cast<int>(g));
+        if (!poFile)
+            continue;
+        std::vector<QVX_FileChannel*> voGroup;
+        collectStorageChannels(poFile, voGroup);
+        if (voGroup.empty())
+            continue;
+        poFile->roGetDataLock().lockForWrite();
+        m_voLockedGroups.push_back(poFile);
+        for (QVX_FileChannel* po : voGroup)
+            if (std::find(voChannels.begin(), voChannels.end(), po) != voChannels.end())
+                m_voXYChannels.push_back(po);
+        dwResult = dwWaitForFile(poFile);
+    }
+
+    // 8. and 9.
+    int32_t lIndex = 0;
+    if (!dwResult) {
+        // Interpolated reads would pair samples of two different lengths.
+        const bool bInterpolation = bGetInterpolation();
+        vSetInterpolation(false);
+        dwResult = computeXYPoints(&lIndex);
+        vSetInterpolation(bInterpolation);
+    }
+    vUnlockGroups();
+    for (size_t i = static_cast<size_t>(std::max(lIndex, 0)); i < m_voData.size(); ++i) {
+        m_voData[i]->setNrOfPoints(0);
+        m_voData[i]->setNrOfTSPoints(0);
+        m_voData[i]->setNrOfComments(0);
+    }
+
+    // 10. Scale, area, data, in this order.
+    Q_EMIT sigResetProgressBar();
+    if (!dwResult && !m_bAbort) {
+        const uint32_t dwShown = m_dwScale;
+        vEmitQueued(this, [&] { Q_EMIT sigSetScale(dwShown); });
+        const DISP_SETTING_TYPE eType = static_cast<DISP_SETTING_TYPE>(m_eDisplaySettingType.load());
+        vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, eType); });
+        vEmitQueued(this, [&] { Q_EMIT sigSetData(m_lChannelCount, &m_voData); });
+    }
+    if (m_bAbort && !dwResult)
+        dwResult = kErrUserCancel;
+    m_bAbort = false;
+    return dwResult;
+}
+
+uint32_t QVX_XYDisplayThread::computeXYPoints(int32_t* plDataIndex)
+{
+    if (m_voXYChannels.size() < 2)
+        return 0;
+    QVX_FileChannel* poX = m_voXYChannels[0];
+    QVX_File* poXFile = poX->poGetFile();
+    const bool bXABA = poX->bIsSlowABAPart();
+    const uint32_t dwScale = m_dwScale;
+    int64_t llDone = 0;
+    ST_QVXE_BLOCKRESULT stX{};
+    BlockCursor oX, oY;
+    QVX_FileChannel* poY = nullptr;
+
+    // Block reads return their error; a block without samples is a fault.
+    auto dwReadX = [&](int64_t j) -> uint32_t {
+        if (oX.bHeld) {
+            oX.bHeld = false;
+            freeBlock(poXFile, stX.dwBlockId, false);
+        }
+        clearChannelSelection();
+        selectAnalogChannel(poX->lGetIndexInFile());
+        const uint32_t e = bXABA ? readABABlockTo(&stX, poXFile, static_cast<uint64_t>(j))
+                                 : readDataBlockTo(&stX, poXFile, static_cast<uint64_t>(j));
+        if (e)
+            return e;
+        oX.bHeld = true;
+        oX.pvData = stX.apvAData[sortedChannelPos(poX->lGetIndexInFile())];
+        oX.lFormat = stX.lSampleType;
+        oX.llStart = j;
+        oX.llLen = llBlockLength(poXFile);
+        return oX.pvData ? 0 : kErrInvalidDataPointer;
+    };
+    auto dwReadY = [&](int64_t j) -> uint32_t {
+        QVX_File* poFile = poY->poGetFile();
+        if (oY.bHeld) {
+            oY.bHeld = false;
+            freeCurrentBlock(poFile, false);
+        }
+        clearChannelSelection();
+        selectAnalogChannel(poY->lGetIndexInFile());
+        const uint32_t e = poY->bIsSlowABAPart() ? readABABlock(poFile, static_cast<uint64_t>(j))
+                                                 : readDataBlock(poFile, static_cast<uint64_t>(j));
+        if (e)
+            return e;
+        oY.bHeld = true;
+        oY.pvData = roGetResult().apvAData[sortedChannelPos(poY->lGetIndexInFile())];
+        oY.lFormat = roGetResult().lSampleType;
+        oY.llStart = j;
+        oY.llLen = llBlockLength(poFile);
+        return oY.pvData ? 0 : kErrInvalidDataPointer;
+    };
+    auto vFreeBoth = [&] {
+        if (oX.bHeld)
+            freeBlock(poXFile, stX.dwBlockId, false);
+        if (oY.bHeld && poY)
+            freeCurrentBlock(poY->poGetFile(), false);
+        oX.bHeld = oY.bHeld = false;
+    };
+
+    for (size_t y = 1; y < m_voXYChannels.size(); ++y) {
+        const size_t k = static_cast<size_t>(*plDataIndex);
+        if (k >= m_voData.size())
+            break;
+        poY = m_voXYChannels[y];
+        QVX_DisplayData* poData = m_voData[k];
+        poData->setChannelId(static_cast<uint32_t>(poY->lGetChID()));
+        resetValueRange(poY);
+        std::unique_ptr<QVX_BaseSignalInfo> poXInfo(createSignalInfo(poX));
+        std::unique_ptr<QVX_BaseSignalInfo> poYInfo(createSignalInfo(poY));
+        resetValueRange(poX);
+
+        const int64_t F = std::max<int64_t>(poXInfo->llSamples, 0);
+        // Positions past the shorter channel have no pair: the curve ends.
+        const int64_t llEnd = std::min(F, std::max<int64_t>(poYInfo->llSamples, 0));
+        const int64_t G = dwScale ? F / dwScale : 0;
+        const bool bSingle = G < 2;
+        const int64_t llPoints = bSingle ? F : static_cast<int64_t>(dwScale);
+        const int64_t R = bSingle ? 0 : F - static_cast<int64_t>(dwScale) * G;
+        try {
+            if (poData->points().size() < static_cast<size_t>(llPoints))
+                poData->resizePoints(static_cast<uint32_t>(llPoints));
+        } catch (const std::bad_alloc&) {
+            return kErrNoMemory;
+        }
+        DispPointCoord* pa = poData->points().data();
+        const bool bAverage = m_bAverageLongData;
+
+        uint32_t dwErr = 0;
+        if (llEnd > 0) {
+            dwErr = dwReadX(0);
+            if (!dwErr)
+                dwErr = dwReadY(0);
+        }
+        // The framework's conversion of raw samples to millivolts.
+        auto fnConvert = [](const QVX_BaseSignalInfo& o) {
+            return [lRange = o.lRange, dwMax = o.dwMaxRaw, dOffset = o.lValueOffset / 1000.0](double r) {
+                return dwMax == 0 ? dOffset : lRange * r / dwMax + dOffset;
+            };
+        };
+        const auto fnValueX = fnConvert(*poXInfo);
+        const auto fnValueY = fnConvert(*poYInfo);
+        constexpr double kInf = std::numeric_limits<double>::infinity();
+        double dXMin = kInf, dXMax = -kInf, dYMin = kInf, dYMax = -kInf;
+        int64_t p = 0;
+        int64_t L = bSingle ? 1 : (R != 0 ? G + 1 : G);
+        int64_t lInGroup = 0;
+        double dSumX = 0.0, dSumY = 0.0;
+        double dLastX = 0.0, dLastY = 0.0, dLastRaw = 0.0;
+        int64_t llLast = 0;
+        auto vEmitPoint = [&] {
+            int32_t gx, gy;
+            if (bSingle || !bAverage) {
+                gx = valueToGridX(dwScale, dLastX);
+                gy = valueToGridY(dwScale, dLastY);
+            } else {
+                gx = valueToGridX(dwScale, dSumX / lInGroup);
+                gy = valueToGridY(dwScale, dSumY / lInGroup);
+            }
+            DispPointCoord& o = pa[p];
+            o.bSegmentStart = o.bSegmentEnd = false;
+            o.lX = o.lRefX = gx;
+            o.lY = o.lRefY = gy;
+            o.dValueX = static_cast<double>(p);
+            o.dValue = dLastX;
+            o.llSamplePos = llLast;
+            o.dRawValue = dLastRaw;
+            ++p;
+            lInGroup = 0;
+            dSumX = dSumY = 0.0;
+            if (!bSingle && p == R)
+                L = G;
+        };
+        for (int64_t j = 0; j < llEnd && !dwErr; ++j) {
+            if (!oX.bContains(j) && (dwErr = dwReadX(j)) != 0)
+                break;
+            if (!oY.bContains(j) && (dwErr = dwReadY(j)) != 0)
+                break;
+            const double rx = dSampleAt(oX.pvData, oX.lFormat, j - oX.llStart);
+            const double ry = dSampleAt(oY.pvData, oY.lFormat, j - oY.llStart);
+            const double vx = fnValueX(rx);
+            const double vy = fnValueY(ry);
+            // Kept here and reported once per curve: a lock per sample
+            // would cost more than the pass itself.
+            dXMin = std::min(dXMin, rx);
+            dXMax = std::max(dXMax, rx);
+            dYMin = std::min(dYMin, ry);
+            dYMax = std::max(dYMax, ry);
+            dSumX += vx;
+            dSumY += vy;
+            dLastX = vx;
+            dLastY = vy;
+            dLastRaw = rx;
+            llLast = j;
+            if (++lInGroup >= L)
+                vEmitPoint();
+            llDone += 2;
+            if ((j & 0xFFFF) == 0) {
+                vProgress(llDone);
+                if (m_bAbort || bIsExitRequested())
+                    break;
+            }
+        }
+        // A group cut short by the shorter channel still gives its point.
+        if (!dwErr && lInGroup > 0 && p < llPoints)
+            vEmitPoint();
+        vFreeBoth();
+        if (dXMax >= dXMin) {
+            observeRawValue(poXInfo.get(), dXMin);
+            observeRawValue(poXInfo.get(), dXMax);
+        }
+        if (dYMax >= dYMin) {
+            observeRawValue(poYInfo.get(), dYMin);
+            observeRawValue(poYInfo.get(), dYMax);
+        }
+        if (dwErr)
+            return dwErr;
+        poData->setSingleValues(bSingle || bAverage);
+        poData->setNrOfPoints(static_cast<uint32_t>(p));
+        poData->setNrOfTSPoints(0);
+        poData->setNrOfComments(0);
+        ++*plDataIndex;
+        if (m_bAbort)
+            break;
+    }
+    return 0;
+}

@@ -1,0 +1,454 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The X-Y display's screen and frame without data files: the square plot
+// on several widget sizes and the grid points mapped into it, the Y scales
+// of channels with and without custom units, tick labels made distinct,
+// a cursor above the visible Y range, and the frame's title, tool-bar
+// commands, channel removal and moves (with the pass requests they cause),
+// drops and a setup record without an area.
+// ctest-labels: threads
+#include <QtTest>
+
+#include <QMimeData>
+#include <QCheckBox>
+#include <QPainter>
+#include <QPushButton>
+
+#include "../calculation/qvxjobfixture.h"
+#include "channelunitscaling.h"
+#include "qvx_channellabel.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_displaydata.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_xydisplay.h"
+#include "qvx_xydisplaychannels.h"
+#include "qvx_xydisplaycontrol.h"
+#include "qvx_xydisplayscreen.h"
+#include "qvxdialoganswerer.h"
+
+namespace {
+
+// Exposes the screen's drawing steps to the pixel rows.
+class PaintableScreen : public QVX_XYDisplayScreen
+{
+public:
+    explicit PaintableScreen(QVX_DataRequestSettings* poRequest) : QVX_XYDisplayScreen(4000, 4000, poRequest, nullptr)
+    {
+    }
+    using QVX_XYDisplayScreen::drawCursors;
+    using QVX_XYDisplayScreen::drawGridAndTicks;
+    using QVX_XYDisplayScreen::layoutYScales;
+    using QVX_XYDisplayScreen::slCtxMenuSetupDisplayColors;
+};
+
+QVX_DisplaySettings oArea(double dXMin, double dXMax, int lXDiv, double dYMin, double dYMax, int lYDiv)
+{
+    QVX_DisplaySettings a;
+    a.dXMin = dXMin;
+    a.dXMax = dXMax;
+    a.lXDiv = lXDiv;
+    a.dYMin = dYMin;
+    a.dYMax = dYMax;
+    a.lYDiv = lYDiv;
+    return a;
+}
+
+}  // namespace
+
+class QvxXYDisplayScreenTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void squareGeometry_data();
+    void squareGeometry();
+    void yScalesOfUnits();
+    void ticksMadeDistinct();
+    void cursorAboveYRange();
+    void colourDialog();
+    void frameTitleAndCommands();
+    void removalAndMoves();
+    void dropsAndRecord();
+    void labelStrip();
+
+private:
+    QVX_JobFixture m_oStage;
+    // Channels of the rows that need no data file.
+    std::vector<std::unique_ptr<QVX_FileAIChannel>> m_vpoChannels;
+    QVX_FileAIChannel* poChannel(int lId, const QString& sName = QString());
+};
+
+void QvxXYDisplayScreenTest::cleanup()
+{
+    for (QWidget* po : QApplication::topLevelWidgets())
+        po->close();
+    m_vpoChannels.clear();
+    m_oStage.vStop();
+}
+
+QVX_FileAIChannel* QvxXYDisplayScreenTest::poChannel(int lId, const QString& sName)
+{
+    m_vpoChannels.push_back(std::make_unique<QVX_FileAIChannel>(lId));
+    QVX_FileAIChannel* po = m_vpoChannels.back().get();
+    po->vSetName(sName.isEmpty() ? QStringLiteral("AI %1").arg(lId) : sName);
+    po->vSetRangeMax(1000);
+    po->vSetRangeMin(-1000);
+    return po;
+}
+
+void QvxXYDisplayScreenTest::squareGeometry_data()
+{
+    QTest::addColumn<int>("iWidth");
+    QTest::addColumn<int>("iHeight");
+    QTest::addColumn<int>("iSize");
+    QTest::addColumn<int>("iLeft");
+    QTest::addColumn<int>("iRight");
+    QTest::addColumn<int>("iTop");
+    QTest::addColumn<int>("iBottom");
+    // Plot left 1, axis font 8: W = width - 1, H = height - 20; rows below
+    // the plot top.
+    QTest::newRow("600 x 400") << 600 << 400 << 380 << 110 << 490 << 0 << 380;
+    QTest::newRow("400 x 600: width bounds") << 400 << 600 << 399 << 1 << 399 << 91 << 489;
+    QTest::newRow("1000 x 300") << 1000 << 300 << 280 << 360 << 640 << 0 << 280;
+}
+
+void QvxXYDisplayScreenTest::squareGeometry()
+{
+    QFETCH(int, iWidth);
+    QFETCH(int, iHeight);
+    QFETCH(int, iSize);
+    QFETCH(int, iLeft);
+    QFETCH(int, iRight);
+    QFETCH(int, iTop);
+    QFETCH(int, iBottom);
+    PaintableScreen oScreen(nullptr);
+    oScreen.setAxisFontSize(8);
+    oScreen.resize(iWidth, iHeight);
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    oScreen.updateSquareGeometry();
+    const int T = oScreen.lGetPlotTop();
+    QCOMPARE(oScreen.lGetSquareSize(), iSize);
+    QCOMPARE(oScreen.lGetSquareLeft(), iLeft);
+    QCOMPARE(oScreen.lGetSquareRight(), iRight);
+    QCOMPARE(oScreen.lGetSquareTop(), T + iTop);
+    QCOMPARE(oScreen.lGetSquareBottom(), T + iBottom);
+
+    // Grid points of the thread land in the square: the centre of the grid
+    // on its centre column, the grid's end on its right and bottom edges.
+    std::vector<QVX_DisplayData> vo(1, QVX_DisplayData(2, 1));
+    vo[0].setSingleValues(true);
+    vo[0].setNrOfPoints(2);
+    vo[0].setRefPosX(0, 2048);
+    vo[0].setRefPosY(0, 2048);
+    vo[0].setRefPosX(1, 4096);
+    vo[0].setRefPosY(1, 4096);
+    oScreen.slSetScale(4096);
+    oScreen.setDisplayData(&vo);
+    oScreen.scaleToScreen(iWidth - 1, iHeight - 20);
+    QCOMPARE(vo[0].getScrPosX(0), iLeft + iSize / 2);
+    QCOMPARE(vo[0].getScrPosY(0), T + iTop + iSize / 2);
+    QCOMPARE(vo[0].getScrPosX(1), iLeft + iSize);
+    QCOMPARE(vo[0].getScrPosY(1), T + iTop + iSize);
+    oScreen.setDisplayData(nullptr);
+}
+
+void QvxXYDisplayScreenTest::yScalesOfUnits()
+{
+    // X, then two Y channels with different custom units and one without.
+    QVX_DataRequestSettings oRequest;
+    QVX_FileAIChannel* apo[4] = {poChannel(1), poChannel(2), poChannel(3), poChannel(4)};
+    const char* apszUnit[2] = {"bar", "K"};
+    for (int i = 0; i < 2; ++i) {
+        ChannelUnitScaling* po = apo[i + 1]->poGetUnitScaling();
+        *po = ChannelUnitScaling(QString::fromLatin1(apszUnit[i]), 1000, -1000, 10 * (i + 1), -10 * (i + 1));
+        po->bUnitValid = true;
+    }
+    for (QVX_FileAIChannel* po : apo)
+        oRequest.lAddChannel(po, false, false);
+    PaintableScreen oScreen(&oRequest);
+    oScreen.setAxisFontSize(8);
+    oScreen.resize(600, 400);
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    oScreen.setVisibleArea(oArea(-1, 1, 10, -1000, 1000, 8));
+    oScreen.layoutYScales();
+    QCOMPARE(oScreen.vpoGetYScalings().size(), 2);
+    QVERIFY(oScreen.bIsBaseScaleShown());
+    QCOMPARE(oScreen.lGetNumExtraYScales(), 2);
+    QCOMPARE(oScreen.lGetPlotLeft(), 1 + 25 * 3);
+    QImage oImage(600, 400, QImage::Format_RGB32);
+    oImage.fill(Qt::black);
+    QPainter oPainter(&oImage);
+    oScreen.drawGridAndTicks(&oPainter);
+    oPainter.end();
+    const QVector<QVector<QVX_UnitValue>>& vv = oScreen.vvoGetYLabels();
+    QCOMPARE(vv.size(), 3);
+    QCOMPARE(vv[0].size(), 9);
+    QVERIFY2(vv[0].last().sGetDisplayText().contains("V"), qPrintable(vv[0].last().sGetDisplayText()));
+    QVERIFY2(vv[1].last().sGetDisplayText().endsWith("bar"), qPrintable(vv[1].last().sGetDisplayText()));
+    QVERIFY2(vv[2].last().sGetDisplayText().endsWith("K"), qPrintable(vv[2].last().sGetDisplayText()));
+    // The two extra axis lines in the scales' colours.
+    const int y = oScreen.lGetPlotTop() + 10;
+    QCOMPARE(oImage.pixelColor(oScreen.lGetPlotLeft() - 25, y), QColor(Qt::yellow));
+    QCOMPARE(oImage.pixelColor(oScreen.lGetPlotLeft() - 50, y), QColor(Qt::red));
+
+    // Without custom units: no extra scale, labels inside the plot.
+    for (int i = 1; i < 3; ++i)
+        apo[i]->poGetUnitScaling()->bUnitValid = false;
+    oScreen.layoutYScales();
+    QCOMPARE(oScreen.lGetNumExtraYScales(), 0);
+    QCOMPARE(oScreen.lGetPlotLeft(), 1);
+}
+
+void QvxXYDisplayScreenTest::ticksMadeDistinct()
+{
+    PaintableScreen oScreen(nullptr);
+    oScreen.setAxisFontSize(8);
+    oScreen.resize(600, 400);
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    // 2.0000, 2.0002 and 2.0004 V read "2" at precision 3.
+    oScreen.setVisibleArea(oArea(2.0, 2.0004, 2, -1000, 1000, 8));
+    oScreen.layoutYScales();
+    QImage oImage(600, 400, QImage::Format_RGB32);
+    QPainter oPainter(&oImage);
+    oScreen.drawGridAndTicks(&oPainter);
+    oPainter.end();
+    QStringList ls;
+    for (const QVX_UnitValue& o : oScreen.voGetXLabels())
+        ls << o.sGetDisplayText();
+    const int n = ls.size();
+    QVERIFY(n >= 3);
+    ls.removeDuplicates();
+    QVERIFY2(ls.size() == n, qPrintable(ls.join(" | ")));
+}
+
+void QvxXYDisplayScreenTest::cursorAboveYRange()
+{
+    PaintableScreen oScreen(nullptr);
+    oScreen.setAxisFontSize(8);
+    oScreen.resize(600, 400);
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    oScreen.setVisibleArea(oArea(-1, 1, 10, -1000, 1000, 8));
+    oScreen.layoutYScales();
+    const QColor oA = oScreen.oGetCursorColor(CURSOR_A);
+    auto fnDraw = [&](double dX, double dY) {
+        oScreen.setCursorValue(CURSOR_A, dX, dY);
+        oScreen.setCursorValue(CURSOR_B, 5.0, 5000.0);
+        QImage o(600, 400, QImage::Format_RGB32);
+        o.fill(Qt::black);
+        QPainter p(&o);
+        oScreen.drawCursors(&p);
+        return o;
+    };
+    auto fnCount = [&](const QImage& o, bool bRow, int lAt) {
+        int n = 0;
+        for (int i = 0; i < (bRow ? o.width() : o.height()); ++i)
+            n += (bRow ? o.pixelColor(i, lAt) : o.pixelColor(lAt, i)) == oA;
+        return n;
+    };
+    // Inside: a crosshair through the point.
+    const QImage oIn = fnDraw(0.0, 0.0);
+    const int lCol = oScreen.lGetSquareLeft() + oScreen.lGetSquareSize() / 2;
+    const int lRow = oScreen.lGetSquareTop() + oScreen.lGetSquareSize() / 2;
+    QVERIFY(fnCount(oIn, true, lRow) > 500);
+    QVERIFY(fnCount(oIn, false, lCol) > 300);
+    QCOMPARE(oScreen.oGetCursorValuePos(CURSOR_A), QPointF(0.0, 0.0));
+    // Above Y max: only the vertical line and its triangle.
+    const QImage oAbove = fnDraw(0.0, 1500.0);
+    QVERIFY(fnCount(oAbove, false, lCol) > 300);
+    int lRows = 0;
+    for (int y = 0; y < oAbove.height(); ++y)
+        lRows += fnCount(oAbove, true, y) > 20;
+    QCOMPARE(lRows, 0);
+}
+
+// Nine colour rows (no trigger line, no timestamps); "apply to all" is
+// announced before the chosen palette reaches the screen.
+void QvxXYDisplayScreenTest::colourDialog()
+{
+    PaintableScreen oScreen(nullptr);
+    QString sEnabled;
+    QVX_DialogAnswerer oAnswer("QVX_DlgDisplayColors", [&sEnabled](QWidget* poDialog) {
+        for (int i = 0; i < 11; ++i) {
+            auto* po = poDialog->findChild<QPushButton*>(QStringLiteral("ColorButton%1").arg(i));
+            if (po && po->isEnabled())
+                sEnabled += QString::number(i) + " ";
+        }
+        if (auto* po = poDialog->findChild<QCheckBox*>(QStringLiteral("ApplyToAllCheck")))
+            po->setChecked(true);
+        return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+    });
+    QStringList lsOrder;
+    connect(&oScreen, &QVX_BaseDisplayScreen::sigDistrColorSettings, [&] { lsOrder << "distribute"; });
+    connect(&oScreen, &QVX_BaseDisplayScreen::sigDisplayBackground, [&] { lsOrder << "palette"; });
+    oScreen.slCtxMenuSetupDisplayColors();
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(sEnabled, QStringLiteral("0 1 2 4 5 6 7 8 10 "));
+    QCOMPARE(lsOrder.value(0), QStringLiteral("distribute"));
+    QVERIFY(lsOrder.contains("palette"));
+}
+
+void QvxXYDisplayScreenTest::frameTitleAndCommands()
+{
+    QVX_XYDisplay oDisplay(0, nullptr, nullptr);
+    oDisplay.joinSyncGroup(3);
+    QVERIFY(oDisplay.sGetTitle().startsWith(QStringLiteral("X-Y Display")));
+    QCOMPARE(oDisplay.windowTitle(), oDisplay.sGetTitle() + QStringLiteral(" - SyncGroup [XY-3]"));
+    QVX_XYDisplayControl* c = oDisplay.poGetControl();
+    QVX_DisplaySettings oStart = oArea(-2, 2, 10, -500, 500, 8);
+    c->applyDisplaySettings(&oStart, false);
+    const QVX_DisplaySettings oBefore = *c->getCurrentZoomEntry();
+    for (int l : {48, 64, 80, 144, 208})
+        oDisplay.processToolBarCommand(l);
+    QVERIFY(*c->getCurrentZoomEntry() == oBefore);
+    const bool bGrid = c->bShowGrid;
+    oDisplay.processToolBarCommand(2);
+    QCOMPARE(c->bShowGrid, !bGrid);
+}
+
+void QvxXYDisplayScreenTest::removalAndMoves()
+{
+    struct Row
+    {
+        const char* pszName;
+        QVector<int> vlRemove;
+        bool bPass;
+        QVector<int> vlLeft;
+    };
+    const Row aoRows[] = {
+        {"a Y channel: redraw only", {101}, false, {100, 102}},
+        {"the X channel: a pass with the first Y as X", {100}, true, {101, 102}},
+        {"every channel: nothing left to pass", {100, 101, 102}, false, {}},
+    };
+    QVERIFY(m_oStage.bStart(QStringLiteral("xydisplayframe")));
+    QVERIFY(m_oStage.bMakeFile(3, 100, [](uint32_t c, uint32_t i) { return int16_t(c * 100 + i); }));
+    std::vector<QVX_Channel*> vo{m_oStage.poGetChannel(0), m_oStage.poGetChannel(1), m_oStage.poGetChannel(2)};
+    for (const Row& r : aoRows) {
+        QVX_XYDisplay oDisplay(0, m_oStage.poGetSettings(), m_oStage.poGetCalcData());
+        oDisplay.slAddChannels(&vo);
+        // The pass the additions started is over: a pass request now is
+        // the removal's own (it starts at once on an idle display).
+        QTRY_VERIFY(!oDisplay.poGetControl()->bBusy);
+        QSignalSpy oBusy(oDisplay.poGetControl(), &QVX_BaseDisplayControl::sigSetBusy);
+        std::vector<QVX_Channel*> voGone;
+        for (int l : r.vlRemove)
+            voGone.push_back(vo[size_t(l - 100)]);
+        oDisplay.slRemoveChannelsInternal(&voGone);
+        QVector<int> vlLeft;
+        for (int i = 0; i < oDisplay.getDataRequest()->lGetNumChannelIds(); ++i)
+            vlLeft << oDisplay.getDataRequest()->lGetChannelIdAt(i);
+        QVERIFY2(vlLeft == r.vlLeft, qPrintable(QString(r.pszName) + ": " +
+                                                 QStringList([&] { QStringList l; for (int i : vlLeft) l << QString::number(i); return l; }()).join(",")));
+        bool bPass = false;
+        for (const QList<QVariant>& l : oBusy)
+            bPass = bPass || l.value(0).toBool();
+        QVERIFY2(bPass == r.bPass, r.pszName);
+        oDisplay.vStopWorker();
+    }
+
+    // Moves onto the first label only: 102 becomes X; afterwards 100 onto
+    // the second label (101) changes nothing.
+    QVX_XYDisplay oDisplay(0, m_oStage.poGetSettings(), m_oStage.poGetCalcData());
+    oDisplay.resize(600, 400);
+    oDisplay.slAddChannels(&vo);
+    auto* poPanel = static_cast<QVX_XYDisplayChannels*>(oDisplay.findChild<QVX_XYDisplayChannels*>());
+    QVERIFY(poPanel);
+    QSignalSpy oUpdate(poPanel, &QVX_XYDisplayChannels::sigUpdateData);
+    poPanel->slMoveChannel(101, 101, false);
+    poPanel->slMoveChannel(100, 101, false);
+    poPanel->slMoveChannel(100, 555, false);
+    QCOMPARE(oUpdate.count(), 0);
+    poPanel->slMoveChannel(102, 100, false);
+    QCOMPARE(oUpdate.count(), 1);
+    QCOMPARE(poPanel->vpoGetLabels()[0]->lGetChannelId(), 102);
+    QCOMPARE(poPanel->vpoGetLabels()[2]->lGetChannelId(), 100);
+    QCOMPARE(oDisplay.getDataRequest()->lGetChannelIdAt(0), 102);
+    QCOMPARE(oDisplay.getDataRequest()->poGetAIChannel(0, true)->lGetChID(), 102);
+    poPanel->slMoveChannel(100, 101, false);
+    QCOMPARE(oUpdate.count(), 1);
+    QCOMPARE(poPanel->vpoGetLabels()[0]->lGetChannelId(), 102);
+    oDisplay.vStopWorker();
+}
+
+void QvxXYDisplayScreenTest::dropsAndRecord()
+{
+    QVX_XYDisplay oDisplay(0, nullptr, nullptr);
+    for (const char* psz : {"analogchannel", "mixedchannel"}) {
+        QMimeData o;
+        o.setData(QString::fromLatin1(psz), QByteArray("1"));
+        QVERIFY(oDisplay.acceptsAnalogMime(&o));
+    }
+    QMimeData oDigital;
+    oDigital.setData(QStringLiteral("digitalchannel"), QByteArray("1"));
+    QVERIFY(!oDisplay.acceptsAnalogMime(&oDigital));
+    QVERIFY(!oDisplay.acceptsDigitalMime(&oDigital));
+    QVX_FileAIChannel* poTime = poChannel(2);
+    QVX_FileAIChannel* poSpectrum = poChannel(3);
+    poSpectrum->vSetXAxisType(1);
+    QVERIFY(oDisplay.acceptsChannel(poTime));
+    QVERIFY(!oDisplay.acceptsChannel(poSpectrum));
+
+    // A record without divisions restores the switches, not the area.
+    QVX_XYDisplayControl* c = oDisplay.poGetControl();
+    QVX_DisplaySettings oStart = oArea(-2, 2, 10, -500, 500, 8);
+    c->applyDisplaySettings(&oStart, false);
+    QVX_XYDisplaySetup o = oDisplay.getDisplaySetup();
+    QCOMPARE(o.dZoomMinX, -2.0);
+    QCOMPARE(o.lZoomNumYTicks, 8);
+    o.lZoomNumXTicks = 0;
+    o.dZoomMinX = -7;
+    o.bShowGrid = !c->bShowGrid;
+    const bool bGrid = o.bShowGrid;
+    oDisplay.applyDisplaySetup(o, false);
+    QCOMPARE(c->getCurrentZoomEntry()->dXMin, -2.0);
+    QCOMPARE(c->bShowGrid, bGrid);
+    // With divisions the area comes back.
+    o.lZoomNumXTicks = 4;
+    oDisplay.applyDisplaySetup(o, false);
+    QCOMPARE(c->getCurrentZoomEntry()->dXMin, -7.0);
+    oDisplay.vStopWorker();
+}
+
+// Names above 12 characters: every label 100 pixels, the X label followed
+// by the separator, and a strip of at most three rows.
+void QvxXYDisplayScreenTest::labelStrip()
+{
+    QVERIFY(m_oStage.bStart(QStringLiteral("xydisplaylabels")));
+    QVERIFY(m_oStage.bMakeFile(16, 10, [](uint32_t c, uint32_t i) { return int16_t(c + i); }));
+    std::vector<QVX_Channel*> vo;
+    for (int i = 0; i < 16; ++i) {
+        m_oStage.poGetChannel(i)->vSetName(QStringLiteral("Pressure sensor %1").arg(i));
+        vo.push_back(m_oStage.poGetChannel(i));
+    }
+    QVX_XYDisplay oDisplay(0, m_oStage.poGetSettings(), m_oStage.poGetCalcData());
+    oDisplay.resize(420, 400);
+    oDisplay.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oDisplay));
+    oDisplay.slAddChannels(&vo);
+    auto* poPanel = oDisplay.findChild<QVX_XYDisplayChannels*>();
+    QVERIFY(poPanel);
+    poPanel->slLayoutChNameLabels();
+    QVERIFY(poPanel->height() <= 75);
+    int lShown = 0;
+    for (QVX_ChannelLabel* po : poPanel->vpoGetLabels()) {
+        if (po->isHidden())
+            continue;
+        ++lShown;
+        QCOMPARE(po->width(), 100);
+    }
+    QVERIFY2(lShown > 1 && lShown < 16, qPrintable(QString::number(lShown)));
+    QVERIFY(poPanel->poGetSeparator()->isVisible());
+    const QVX_ChannelLabel* poX = poPanel->vpoGetLabels()[0];
+    QCOMPARE(poPanel->poGetSeparator()->x(), poX->x() + poX->width());
+    // Y labels of later rows start right of the separator.
+    for (QVX_ChannelLabel* po : poPanel->vpoGetLabels())
+        if (!po->isHidden() && po != poX)
+            QVERIFY(po->x() >= poPanel->poGetSeparator()->x() + poPanel->poGetSeparator()->width());
+    oDisplay.vStopWorker();
+}
+
+QTEST_MAIN(QvxXYDisplayScreenTest)
+#include "qvxxydisplayscreen_test.moc"
