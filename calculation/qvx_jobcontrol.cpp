@@ -28,7 +28,7 @@ constexpr int kShutdownSliceMs = 20;
 // leaves the table when its calculation lands; the table then shrinks to
 // nothing and goes.
 constexpr int32_t alPendingJobTypes[] = {
-    32, 33, 34, 35,
+    32, 33,
 };
 }  // namespace
 
