@@ -312,6 +312,11 @@ uint32_t QVX_JobConvertDigitalToAnalog::dwCalculateSignal()
     for (uint32_t k = 0; k < L; ++k)
         vdwRank[k] = uint32_t(std::distance(oIndices.begin(), oIndices.find(vpoFiles[k]->lGetIndexInFile())));
 
+    // Lines in ascending index order (a bus as it was made) sit at their own
+    // bit of the first word: the word is the number as it stands.
+    bool bInOrder = true;
+    for (uint32_t k = 0; k < L; ++k)
+        bInOrder = bInOrder && vdwRank[k] == k;
     QVX_FileChannel* poF = vpoFiles.front();
     const int32_t lJob = lGetJobId();
     const int64_t llFirst = poF->llGetJobStartSample(lJob);
@@ -377,8 +382,11 @@ uint32_t QVX_JobConvertDigitalToAnalog::dwCalculateSignal()
             else
             {
                 uint32_t v = 0;
-                for (uint32_t k = 0; k < L; ++k)
-                    v |= ((roBlock.apdwDData[vdwRank[k] / 32][j] >> (vdwRank[k] % 32)) & 1u) << k;
+                if (bInOrder)
+                    v = roBlock.apdwDData[0][j];
+                else
+                    for (uint32_t k = 0; k < L; ++k)
+                        v |= ((roBlock.apdwDData[vdwRank[k] / 32][j] >> (vdwRank[k] % 32)) & 1u) << k;
                 const int32_t lValue = lSignExtend(v, L);
                 if (bWide)
                     vvl[0][n] = lValue;
