@@ -11,8 +11,9 @@
 // - "Copy as Reference" against the engine's save-as of the same channel.
 // Logged: "ratio" to the bare road of the same size, the resident growth
 // during the run and the peak resident size. The source is read once
-// before timing. Scratch files go to build/benchtmp/conversion (about 4 GB
-// at 1 GiB; --benchmark_filter=/256 keeps to the small file).
+// before timing. Scratch files go to build/benchtmp/conversion: about 2 GB
+// at 256 MiB and 8 GB at 1 GiB (the engine keeps the file a rewrite
+// replaces); --benchmark_filter=/256 keeps to the small file.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
