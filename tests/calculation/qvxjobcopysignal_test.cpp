@@ -225,6 +225,8 @@ void QvxJobCopySignalTest::sourceWithoutDataWritesNothing()
     QCOMPARE(iAnnounced, 0);
     QCOMPARE(QVX_JobCopySignal::dwPeekFileCounter(), dwBefore);
     QVERIFY(!QFileInfo::exists(poJob->sGetReferenceFolder() + QStringLiteral("copy_tmp_%1.qvxdat").arg(dwBefore)));
+    // The job goes before the card input it holds.
+    QVX_JobControl::vDeleteInstance();
 }
 
 void QvxJobCopySignalTest::setupWithoutSourcesIsRefused()
