@@ -3,7 +3,10 @@
 #include "qvx_runquvex6.h"
 
 #include "qvx_debuglog.h"
+#include "qvx_dlgcalcconvertanalogtodigital.h"
+#include "qvx_dlgcalcconvertdigitaltoanalog.h"
 #include "qvx_dlgcalcdecimation.h"
+#include "qvx_dlgconcatenatesignals.h"
 #include "qvx_dlgcalchistogram.h"
 #include "qvx_dlgcalcfft.h"
 #include "qvx_dlgcalcfir.h"
@@ -162,6 +165,9 @@ int runQuvex6(int argc, char *argv[])
     QVX_DlgCalcFFT::vRegister();
     QVX_DlgCalcIntegration::vRegister();
     QVX_DlgCalcDecimation::vRegister();
+    QVX_DlgCalcConvertAnalogToDigital::vRegister();
+    QVX_DlgCalcConvertDigitalToAnalog::vRegister();
+    QVX_DlgConcatenateSignals::vRegister();
     QVX_DlgCalcHistogram::vRegister();
     QVX_DlgCalcMovingAverage::vRegister();
     QVX_DlgCalcSignalCalculate::vRegister();

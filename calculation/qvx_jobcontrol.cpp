@@ -23,13 +23,6 @@ constexpr int kWakeUpRetryMs = 100;
 // At program end, how long the job threads get to end in total.
 constexpr int kShutdownWaitMs = 5000;
 constexpr int kShutdownSliceMs = 20;
-
-// The job types whose calculation is not part of this build yet. A type
-// leaves the table when its calculation lands; the table then shrinks to
-// nothing and goes.
-constexpr int32_t alPendingJobTypes[] = {
-    30, 32, 33, 34, 35,
-};
 }  // namespace
 
 std::atomic<QVX_JobControl*> QVX_JobControl::s_poInstance{nullptr};
@@ -661,13 +654,10 @@ bool QVX_JobControl::bJobTypeNeedsSources(int32_t lJobType) const
     return poType && poType->bIsSourceRequired();
 }
 
-bool QVX_JobControl::bIsJobTypePending(int32_t lJobType)
+// Every registered calculation is built; the question stays for the menus
+// and displays that ask it.
+bool QVX_JobControl::bIsJobTypePending(int32_t)
 {
-    for (const int32_t lPending : alPendingJobTypes)
-    {
-        if (lPending == lJobType)
-            return true;
-    }
     return false;
 }
 

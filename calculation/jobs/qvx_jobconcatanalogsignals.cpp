@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobconcatanalogsignals.h"
 
+#include "qvx_avfileaichannel.h"
+#include "qvx_fileaichannel.h"
+
 QVX_JobConcatAnalogSignals::QVX_JobConcatAnalogSignals(const QString& sName, QVX_CalculationData* poCalcData,
                                                        int32_t lJobId, int32_t lPriority)
-    : QVX_JobConcatenateSignals(sName, poCalcData, lJobId, lPriority)
+    : QVX_JobConcatenateSignals(sName, poCalcData, lJobId, lPriority, true)
 {
 }
 
@@ -20,4 +23,17 @@ QString QVX_JobConcatAnalogSignals::sGetShortName() const
 QVX_CalcJob* QVX_JobConcatAnalogSignals::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobConcatAnalogSignals(sGetJobName(), nullptr, lJobId, 0);
+}
+
+QVX_FileChannel* QVX_JobConcatAnalogSignals::poNewResultChannel() const
+{
+    return new QVX_FileAIChannel(0);
+}
+
+QVX_FileChannel* QVX_JobConcatAnalogSignals::poSourceFile(QVX_Channel* poSource) const
+{
+    if (!poSource)
+        return nullptr;
+    QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
+    return poFile ? poFile : poSource->poGetAvFileAIChannel();
 }

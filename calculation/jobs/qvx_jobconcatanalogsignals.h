@@ -3,7 +3,8 @@
 
 #include "qvx_jobconcatenatesignals.h"
 
-// Job type 32, "Concatenate analog signals".
+// Job type 32, "Concatenate analog signals": the result is an analog file
+// channel; the sources must share resolution and unit scaling.
 class QVX_JobConcatAnalogSignals : public QVX_JobConcatenateSignals
 {
     Q_OBJECT
@@ -16,5 +17,8 @@ public:
     QString sGetShortName() const override;
     QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
     uint32_t dwGetSupportedChannelTypes() const override { return 324; }
-    int64_t llGetResultSize() const override { return 0; }
+
+protected:
+    QVX_FileChannel* poNewResultChannel() const override;
+    QVX_FileChannel* poSourceFile(QVX_Channel* poSource) const override;
 };

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_jobconcatdigitalsignals.h"
 
+#include "qvx_filedichannel.h"
+
 QVX_JobConcatDigitalSignals::QVX_JobConcatDigitalSignals(const QString& sName, QVX_CalculationData* poCalcData,
                                                          int32_t lJobId, int32_t lPriority)
-    : QVX_JobConcatenateSignals(sName, poCalcData, lJobId, lPriority)
+    : QVX_JobConcatenateSignals(sName, poCalcData, lJobId, lPriority, false)
 {
 }
 
@@ -20,4 +22,14 @@ QString QVX_JobConcatDigitalSignals::sGetShortName() const
 QVX_CalcJob* QVX_JobConcatDigitalSignals::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobConcatDigitalSignals(sGetJobName(), nullptr, lJobId, 0);
+}
+
+QVX_FileChannel* QVX_JobConcatDigitalSignals::poNewResultChannel() const
+{
+    return new QVX_FileDIChannel(0);
+}
+
+QVX_FileChannel* QVX_JobConcatDigitalSignals::poSourceFile(QVX_Channel* poSource) const
+{
+    return poSource ? poSource->poGetFileDIChannel() : nullptr;
 }

@@ -29,7 +29,7 @@ struct TypeRow
 // The kinds whose calculation is built: the value jobs of signal info,
 // slope and sine info.
 const QVector<int> viBuiltKinds{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                                 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52};
+                                 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52};
 
 const TypeRow aoTypes[] = {
     {0, "QVX_JobCalcSignalInfo", "Signal Info", "Simple Measurements"},

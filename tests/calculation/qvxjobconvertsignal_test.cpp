@@ -1,0 +1,496 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Convert to digital" and "Convert to analog" on the headless stage: the
+// bit lines and the analog values against numpy, the round trip back to
+// the source's raw values, the combined and single-bit forms, the range,
+// refused sources, and the bookkeeping of buses, lines and settings.
+// ctest-labels: threads
+#include <QtTest>
+
+#include <cstring>
+#include <random>
+
+#include "qvx_digitalbus.h"
+#include "qvx_filedichannel.h"
+#include "qvx_jobconvertanalogtodigital.h"
+#include "qvx_jobconvertdigitaltoanalog.h"
+#include "qvxjobfixture.h"
+#include "qvxoracle.h"
+
+namespace {
+constexpr uint32_t kSamples = 40000;
+
+// Random codes of a channel of lBits bits (the file holds 16-bit samples).
+QVX_JobFixture::SampleFn fnCodes(int iBits)
+{
+    return [iBits](uint32_t dwChannel, uint32_t i) {
+        std::mt19937 oGen(777u + dwChannel * 7919u + i);
+        const int iMax = iBits >= 16 ? 32767 : (1 << (iBits - 1)) - 1;
+        return int16_t(std::uniform_int_distribution<int>(-iMax - 1, iMax)(oGen));
+    };
+}
+
+// The lines' samples (0/1) read back from their file, line after line.
+QVector<double> vdReadLines(QVXE_HANDLE hEngine, const QVector<QVX_FileDIChannel*>& vpoLines, int64_t llLen)
+{
+    QVector<double> vd;
+    for (QVX_FileDIChannel* poLine : vpoLines)
+    {
+        QVX_DataAccessInterface oReader(hEngine);
+        int64_t llPos = 0;
+        while (llPos < llLen)
+        {
+            oReader.clearChannelSelection();
+            oReader.selectDigitalChannel(poLine->lGetIndexInFile());
+            if (oReader.readDataBlock(poLine->poGetFile(), uint64_t(llPos)) != 0)
+                return {};
+            const uint32_t* pdw = oReader.roGetResult().apdwDData[0];
+            const int64_t llTake = std::min<int64_t>(oReader.dwGetReadLength(), llLen - llPos);
+            if (!pdw || llTake <= 0)
+                return {};
+            for (int64_t i = 0; i < llTake; ++i)
+                vd << double(pdw[i] & 1u);
+            oReader.freeCurrentBlock(poLine->poGetFile(), false);
+            llPos += llTake;
+        }
+    }
+    return vd;
+}
+
+QVector<double> vdReadAnalog(QVXE_HANDLE hEngine, QVX_FileChannel* poChannel)
+{
+    QVector<double> vd;
+    QVX_DataAccessInterface oReader(hEngine);
+    const int64_t llLen = poChannel->qwGetLen(false);
+    while (vd.size() < llLen)
+    {
+        oReader.clearChannelSelection();
+        oReader.selectAnalogChannel(poChannel->lGetIndexInFile());
+        if (oReader.readDataBlock(poChannel->poGetFile(), uint64_t(vd.size())) != 0)
+            return {};
+        const ST_QVXE_BLOCKRESULT& roBlock = oReader.roGetResult();
+        const void* pv = roBlock.apvAData[oReader.sortedChannelPos(poChannel->lGetIndexInFile())];
+        const int64_t llTake = std::min<int64_t>(oReader.dwGetReadLength(), llLen - vd.size());
+        if (!pv || llTake <= 0)
+            return {};
+        for (int64_t i = 0; i < llTake; ++i)
+            vd << (roBlock.lSampleType == QVXE_SAMPLES_INT32 ? double(static_cast<const int32_t*>(pv)[i])
+                                                             : double(static_cast<const int16_t*>(pv)[i]));
+        oReader.freeCurrentBlock(poChannel->poGetFile(), false);
+    }
+    return vd;
+}
+}  // namespace
+
+class QvxJobConvertSignalTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { vEndStage(); }
+    void bitLinesAgainstNumpy_data();
+    void bitLinesAgainstNumpy();
+    void roundTripGivesTheRawValues_data();
+    void roundTripGivesTheRawValues();
+    void combinedValues();
+    void singleBitAgainstNumpy();
+    void rangeAndOffset_data();
+    void rangeAndOffset();
+    void refusedLines();
+    void secondRunReusesTheBus();
+    void abortLeavesTheLinesBusy();
+    void bookkeeping();
+    void settingsRoundTrip();
+
+private:
+    void vEndStage()
+    {
+        QVX_JobControl::vDeleteInstance();
+        if (QVX_Settings* poSettings = m_oStage.poGetSettings())
+            for (int32_t i = poSettings->lGetChannelCount() - 1; i >= 0; --i)
+            {
+                QVX_Channel* poChannel = poSettings->poGetChannel(uint32_t(i));
+                QVX_FileChannel* poFile = poChannel ? poChannel->poGetFileChannel() : nullptr;
+                if (poChannel && poChannel->poToDigitalBus())
+                    poSettings->vRemoveChannel(poChannel);
+                else if (poFile && poFile->bIsResult())
+                    poSettings->vRemoveFileChannel(poFile);
+            }
+        m_oStage.vStop();
+    }
+    template <typename Job>
+    Job* poNewJob(const std::vector<QVX_Channel*>& vpoSources)
+    {
+        auto* poJob = new Job(QStringLiteral("Job"), m_oStage.poGetCalcData(),
+                              QVX_JobControl::poGetInstance()->lNewJobId(), 1);
+        poJob->vSetSettings(m_oStage.poGetSettings());
+        poJob->vSetSourceChannels(vpoSources);
+        poJob->slSetLoop(false);
+        return poJob;
+    }
+    uint32_t dwRun(QVX_CalcJob* poJob)
+    {
+        QObject oReceiver;
+        uint32_t dwResult = 0;
+        QObject::connect(poJob, &QVX_Job::sigErrorOccurred, &oReceiver,
+                         [&dwResult](unsigned int dwCode, unsigned int) { dwResult = dwCode; });
+        return m_oStage.bRun(poJob) ? dwResult : 0xFFFFFFFE;
+    }
+    // A channel of iBits bits over a new file, converted to a bus.
+    QVX_DigitalBus* poConvert(int iBits, const QString& sFile, QVX_JobConvertAnalogToDigital** ppoJob = nullptr)
+    {
+        const int iFirst = m_iChannels;
+        if (!m_oStage.bAddFile(sFile, 1, kSamples, fnCodes(iBits)))
+            return nullptr;
+        ++m_iChannels;
+        QVX_FileAIChannel* poSource = m_oStage.poGetChannel(iFirst);
+        poSource->vSetResolution(uint16_t(iBits));
+        auto* poJob = poNewJob<QVX_JobConvertAnalogToDigital>({poSource});
+        if (ppoJob)
+            *ppoJob = poJob;
+        if (dwRun(poJob) != 0)
+            return nullptr;
+        return poJob->poGetBus(poSource->lGetChID());
+    }
+    bool bOracle(const QString& sCase, const QString& sScript, const QStringList& ls,
+                 const QVector<double>& vdLines, const QVector<double>& vdValues, const std::vector<int16_t>* pvnRaw)
+    {
+        QVX_Oracle oOracle(sCase);
+        if (!oOracle.bWriteDoubles("lines.f64", vdLines) || (!vdValues.isEmpty() && !oOracle.bWriteDoubles("values.f64", vdValues)))
+            return false;
+        if (pvnRaw && !oOracle.bWriteInt16("raw.i16", QVector<int16_t>(pvnRaw->begin(), pvnRaw->end())))
+            return false;
+        const bool bOk = oOracle.bRun(sScript, ls);
+        if (!bOk)
+            qWarning("%s", qPrintable(oOracle.sGetReport()));
+        return bOk;
+    }
+    QVX_JobFixture m_oStage;
+    int m_iChannels = 0;
+};
+
+void QvxJobConvertSignalTest::bitLinesAgainstNumpy_data()
+{
+    QTest::addColumn<int>("iBits");
+    QTest::addColumn<QString>("sLastLine");
+    QTest::newRow("8 bits in 16-bit samples") << 8 << "AI 0_Bit7";
+    QTest::newRow("12 bits") << 12 << "AI 0_Bit11";
+    QTest::newRow("16 bits") << 16 << "AI 0_Bit15";
+}
+
+void QvxJobConvertSignalTest::bitLinesAgainstNumpy()
+{
+    QFETCH(int, iBits);
+    QFETCH(QString, sLastLine);
+    m_iChannels = 0;
+    QVERIFY(m_oStage.bStart(QStringLiteral("a2d_%1").arg(iBits)));
+    QVX_JobConvertAnalogToDigital* poJob = nullptr;
+    QVX_DigitalBus* poBus = poConvert(iBits, QStringLiteral("src"), &poJob);
+    QVERIFY(poBus);
+    // An empty base name becomes "CONV" and stays so.
+    QCOMPARE(poBus->sGetName(), QStringLiteral("CONV_AI 0"));
+    QCOMPARE(poJob->sGetDestChBaseName(), QStringLiteral("CONV"));
+    QCOMPARE(poBus->m_voFileDIChannels.size(), iBits);
+    QCOMPARE(poBus->m_voFileDIChannels.back()->sGetName(), sLastLine);
+    if (iBits >= 10)
+        QCOMPARE(poBus->m_voFileDIChannels.front()->sGetName(), QStringLiteral("AI 0_Bit00"));
+    for (QVX_FileDIChannel* poLine : poBus->m_voFileDIChannels)
+    {
+        QVERIFY(poLine->bIsDataValid());
+        QCOMPARE(poLine->qwGetLen(false), int64_t(kSamples));
+        QCOMPARE(poLine->wGetResolution(), uint16_t(1));
+    }
+    const QVector<double> vdLines = vdReadLines(m_oStage.hGetEngine(), poBus->m_voFileDIChannels, kSamples);
+    QVERIFY(bOracle(QStringLiteral("a2d_%1").arg(iBits), QStringLiteral("bit_lines.py"), {}, vdLines, {},
+                    &m_oStage.roGetSamples(0)));
+}
+
+void QvxJobConvertSignalTest::roundTripGivesTheRawValues_data()
+{
+    QTest::addColumn<int>("iBits");
+    QTest::addColumn<bool>("bNativeResult");
+    QTest::newRow("12 bits") << 12 << false;
+    // A result file of its own kind: its blocks need not be the source's.
+    QTest::newRow("16 bits, data file") << 16 << true;
+}
+
+void QvxJobConvertSignalTest::roundTripGivesTheRawValues()
+{
+    QFETCH(int, iBits);
+    QFETCH(bool, bNativeResult);
+    m_iChannels = 0;
+    QVERIFY(m_oStage.bStart(QStringLiteral("roundtrip_%1").arg(iBits)));
+    QVX_DigitalBus* poBus = poConvert(iBits, QStringLiteral("src"));
+    QVERIFY(poBus);
+    auto* poBack = poNewJob<QVX_JobConvertDigitalToAnalog>({poBus});
+    if (bNativeResult)
+    {
+        poBack->vSetUseTmpFile(false);
+        poBack->vSetDestFilePath(QVX_JobCalcSignal::kCalcDirPlaceholder + QStringLiteral("/back.qvxdat"));
+    }
+    QCOMPARE(dwRun(poBack), 0u);
+    QVX_FileAIChannel* poResult = poBack->poGetCurrentResult();
+    QVERIFY(poResult);
+    QCOMPARE(poResult->sGetName(), QStringLiteral("CONV_FromDigital"));
+    QCOMPARE(poResult->wGetResolution(), uint16_t(iBits));
+    QCOMPARE(poResult->dwGetMaxRawValue(false), uint32_t(1u << (iBits - 1)));
+    const QVector<double> vdBack = vdReadAnalog(m_oStage.hGetEngine(), poResult);
+    const std::vector<int16_t>& rvnRaw = m_oStage.roGetSamples(0);
+    QCOMPARE(vdBack.size(), int(rvnRaw.size()));
+    for (int i = 0; i < vdBack.size(); ++i)
+        if (vdBack[i] != rvnRaw[size_t(i)])
+            QFAIL(qPrintable(QStringLiteral("sample %1: %2, source %3").arg(i).arg(vdBack[i]).arg(rvnRaw[size_t(i)])));
+}
+
+void QvxJobConvertSignalTest::combinedValues()
+{
+    m_iChannels = 0;
+    QVERIFY(m_oStage.bStart(QStringLiteral("d2a_combined")));
+    // Three lines with only line 2 high: -4 in three-bit two's complement.
+    const int iFirst = m_iChannels;
+    QVERIFY(m_oStage.bAddFile(QStringLiteral("four"), 1, 1000, [](uint32_t, uint32_t) { return int16_t(4); }));
+    ++m_iChannels;
+    m_oStage.poGetChannel(iFirst)->vSetResolution(3);
+    auto* poA2D = poNewJob<QVX_JobConvertAnalogToDigital>({m_oStage.poGetChannel(iFirst)});
+    QCOMPARE(dwRun(poA2D), 0u);
+    QVX_DigitalBus* poThree = poA2D->poGetBus(m_oStage.poGetChannel(iFirst)->lGetChID());
+    QVERIFY(poThree);
+    auto* poJob = poNewJob<QVX_JobConvertDigitalToAnalog>({poThree});
+    QCOMPARE(dwRun(poJob), 0u);
+    QVX_FileAIChannel* poResult = poJob->poGetCurrentResult();
+    QCOMPARE(poResult->wGetResolution(), uint16_t(8));
+    QCOMPARE(poResult->dwGetMaxRawValue(false), 4u);
+    QCOMPARE(vdReadAnalog(m_oStage.hGetEngine(), poResult).value(500), -4.0);
+
+    // Sixteen and seventeen lines (16-bit codes, the 17th line a second
+    // sign bit) against numpy; seventeen give 32-bit samples.
+    QVX_DigitalBus* poSixteen = poConvert(16, QStringLiteral("wide"));
+    QVERIFY(poSixteen);
+    QVector<QVX_FileDIChannel*> vpoLines = poSixteen->m_voFileDIChannels;
+    std::vector<QVX_Channel*> vpoSeventeen(vpoLines.begin(), vpoLines.end());
+    vpoSeventeen.push_back(vpoLines.back());
+    for (const auto& roCase : {std::make_pair(16, std::vector<QVX_Channel*>{poSixteen}), std::make_pair(17, vpoSeventeen)})
+    {
+        auto* poWide = poNewJob<QVX_JobConvertDigitalToAnalog>(roCase.second);
+        QCOMPARE(dwRun(poWide), 0u);
+        QVX_FileAIChannel* poOut = poWide->poGetCurrentResult();
+        QCOMPARE(poOut->wGetResolution(), uint16_t(roCase.first == 16 ? 16 : 32));
+        QVector<QVX_FileDIChannel*> vpoUsed = vpoLines;
+        if (roCase.first == 17)
+            vpoUsed << vpoLines.back();
+        const QVector<double> vdLines = vdReadLines(m_oStage.hGetEngine(), vpoUsed, kSamples);
+        QVERIFY(bOracle(QStringLiteral("d2a_%1").arg(roCase.first), QStringLiteral("lines_to_value.py"),
+                        {QStringLiteral("combined"), QString::number(roCase.first)}, vdLines,
+                        vdReadAnalog(m_oStage.hGetEngine(), poOut), nullptr));
+    }
+}
+
+void QvxJobConvertSignalTest::singleBitAgainstNumpy()
+{
+    m_iChannels = 0;
+    QVERIFY(m_oStage.bStart(QStringLiteral("d2a_single")));
+    QVX_DigitalBus* poBus = poConvert(3, QStringLiteral("src"));
+    QVERIFY(poBus);
+    auto* poJob = poNewJob<QVX_JobConvertDigitalToAnalog>({poBus});
+    poJob->vSetSingleBit(true);
+    QCOMPARE(dwRun(poJob), 0u);
+    QCOMPARE(poJob->roGetResultMap().size(), 3);
+    QVector<double> vdValues;
+    for (QVX_FileDIChannel* poLine : poBus->m_voFileDIChannels)
+    {
+        QVX_FileAIChannel* poOut = poJob->poChannelById(poJob->roGetResultMap().value(poLine->lGetChID()));
+        QVERIFY(poOut);
+        QCOMPARE(poOut->wGetResolution(), uint16_t(16));
+        QCOMPARE(poOut->dwGetMaxRawValue(false), 32768u);
+        vdValues << vdReadAnalog(m_oStage.hGetEngine(), poOut);
+    }
+    const QVector<double> vdLines = vdReadLines(m_oStage.hGetEngine(), poBus->m_voFileDIChannels, kSamples);
+    QVERIFY(bOracle(QStringLiteral("d2a_single"), QStringLiteral("lines_to_value.py"),
+                    {QStringLiteral("single"), QStringLiteral("3")}, vdLines, vdValues, nullptr));
+    // Deleting any result empties the sources.
+    poJob->vRemoveResultChannel(poJob->poChannelById(poJob->roGetResultMap().first())->sGetName());
+    QCOMPARE(poJob->roGetResultMap().size(), 2);
+    QVERIFY(poJob->vpoGetLines().empty());
+}
+
+void QvxJobConvertSignalTest::rangeAndOffset_data()
+{
+    QTest::addColumn<int>("iMin");
+    QTest::addColumn<int>("iMax");
+    QTest::addColumn<int>("iRangeMin");
+    QTest::addColumn<int>("iRangeMax");
+    QTest::addColumn<int>("iOffset");
+    QTest::newRow("symmetric") << -1000 << 1000 << -1000 << 1000 << 0;
+    QTest::newRow("0 to 5 V") << 0 << 5000 << -2500 << 2500 << 2500000;
+    QTest::newRow("odd span") << -1 << 2000 << -1000 << 1000 << 999000;
+}
+
+void QvxJobConvertSignalTest::rangeAndOffset()
+{
+    QFETCH(int, iMin);
+    QFETCH(int, iMax);
+    QFETCH(int, iRangeMin);
+    QFETCH(int, iRangeMax);
+    QFETCH(int, iOffset);
+    m_iChannels = 0;
+    QVERIFY(m_oStage.bStart(QStringLiteral("d2a_range")));
+    QVX_DigitalBus* poBus = poConvert(4, QStringLiteral("src"));
+    QVERIFY(poBus);
+    auto* poJob = poNewJob<QVX_JobConvertDigitalToAnalog>({poBus});
+    poJob->vSetRange(iMin, iMax);
+    QCOMPARE(dwRun(poJob), 0u);
+    QVX_FileAIChannel* poOut = poJob->poGetCurrentResult();
+    QCOMPARE(poOut->lGetRangeMin(), iRangeMin);
+    QCOMPARE(poOut->lGetRangeMax(), iRangeMax);
+    QCOMPARE(poOut->lGetUserOffset(), iOffset);
+    QCOMPARE(poOut->dGetMaxValue(), iRangeMax / 1000.0);
+}
+
+void QvxJobConvertSignalTest::refusedLines()
+{
+    m_iChannels = 0;
+    QVERIFY(m_oStage.bStart(QStringLiteral("d2a_refused")));
+    QVX_DigitalBus* poOne = poConvert(16, QStringLiteral("one"));
+    QVX_DigitalBus* poTwo = poConvert(17, QStringLiteral("two"));
+    QVERIFY(poOne && poTwo);
+    // A line of a second data file.
+    auto* poMixed = poNewJob<QVX_JobConvertDigitalToAnalog>({poOne, poTwo->m_voFileDIChannels.front()});
+    QCOMPARE(dwRun(poMixed), 0x1100000Du);
+    // More lines than one 32-bit sample holds.
+    auto* poMany = poNewJob<QVX_JobConvertDigitalToAnalog>({poOne, poTwo});
+    QCOMPARE(dwRun(poMany), 0x1100000Du);
+    // A stored analog channel is no line.
+    auto* poAnalog = poNewJob<QVX_JobConvertDigitalToAnalog>({m_oStage.poGetChannel(0)});
+    QCOMPARE(dwRun(poAnalog), 0x1100000Du);
+}
+
+void QvxJobConvertSignalTest::secondRunReusesTheBus()
+{
+    m_iChannels = 0;
+    QVERIFY(m_oStage.bStart(QStringLiteral("a2d_rerun")));
+    QVX_JobConvertAnalogToDigital* poJob = nullptr;
+    QVX_DigitalBus* poBus = poConvert(12, QStringLiteral("src"), &poJob);
+    QVERIFY(poBus);
+    const QVector<QVX_FileDIChannel*> vpoFirst = poBus->m_voFileDIChannels;
+    m_oStage.poGetChannel(0)->vSetResolution(8);
+    poJob->vSourcesChanged();
+    QVERIFY(poJob->bGetStartRequest());
+    // Run here, over the area the first run took.
+    QCOMPARE(poJob->dwCalculateSignal(), 0u);
+    QCOMPARE(poJob->poGetBus(m_oStage.poGetChannel(0)->lGetChID()), poBus);
+    QCOMPARE(poBus->m_voFileDIChannels, vpoFirst);
+    for (int i = 0; i < vpoFirst.size(); ++i)
+        QCOMPARE(vpoFirst[i]->bIsDataExpected(), i < 8);
+}
+
+void QvxJobConvertSignalTest::abortLeavesTheLinesBusy()
+{
+    m_iChannels = 0;
+    QVERIFY(m_oStage.bStart(QStringLiteral("a2d_abort")));
+    QVERIFY(m_oStage.bAddFile(QStringLiteral("src"), 1, kSamples, fnCodes(16)));
+    auto* poJob = poNewJob<QVX_JobConvertAnalogToDigital>({m_oStage.poGetChannel(0)});
+    poJob->vSetAbortRequest(true);
+    QObject oReceiver;
+    uint32_t dwAborted = 0;
+    QObject::connect(poJob, &QVX_Job::sigErrorOccurred, &oReceiver,
+                     [&dwAborted](unsigned int dwCode, unsigned int) { dwAborted = dwCode; });
+    QVERIFY(m_oStage.bRun(poJob));
+    QVX_DigitalBus* poBus = poJob->poGetBus(m_oStage.poGetChannel(0)->lGetChID());
+    QVERIFY(poBus);
+    QVERIFY(dwAborted == 0 || dwAborted == 0x1100000Eu);
+    QCOMPARE(poJob->dwCalculateSignal(), 0x1100000Eu);
+    for (QVX_FileDIChannel* poLine : poBus->m_voFileDIChannels)
+    {
+        QVERIFY(poLine->bIsEnabled());
+        QVERIFY(!poLine->bIsDataValid());
+    }
+}
+
+void QvxJobConvertSignalTest::bookkeeping()
+{
+    m_iChannels = 0;
+    QVERIFY(m_oStage.bStart(QStringLiteral("a2d_books")));
+    QVX_JobConvertAnalogToDigital oFirst(QStringLiteral("Job"), nullptr, 1, 0);
+    QVX_JobConvertAnalogToDigital oSecond(QStringLiteral("Job"), nullptr, 2, 0);
+    QVERIFY(oFirst.sGetPrefix() != oSecond.sGetPrefix());
+    QVERIFY(oFirst.sGetPrefix().startsWith(QStringLiteral("qvx_convert_")));
+    oFirst.vSetDestFilePath(QStringLiteral("/data/out.qvxdat"));
+    oSecond.vSetupResultChannels(&oFirst, 2, 3);
+    QCOMPARE(oSecond.sGetDestFilePath(), QStringLiteral("/data/out_2.qvxdat"));
+    QVX_JobConvertAnalogToDigital oThird(QStringLiteral("Job"), nullptr, 3, 0);
+    oThird.vSetupResultChannels(&oFirst, 0, 1);
+    QCOMPARE(oThird.sGetDestFilePath(), QStringLiteral("/data/out.qvxdat"));
+
+    // Deleting a line changes nothing; deleting the bus takes its source.
+    QVX_JobConvertAnalogToDigital* poJob = nullptr;
+    QVX_DigitalBus* poBus = poConvert(4, QStringLiteral("src"), &poJob);
+    QVERIFY(poBus);
+    poJob->vRemoveResultChannel(poBus->m_voFileDIChannels.front()->sGetName());
+    QCOMPARE(poJob->roGetBusMap().size(), 1);
+    QCOMPARE(poJob->vpoGetSources().size(), size_t(1));
+    // Saving a job whose bus is gone writes no bus keys.
+    QMap<QString, QVariant> mapKept;
+    poJob->vSaveSettings(mapKept);
+    QVERIFY(mapKept.contains(QStringLiteral("BusId0")));
+    poJob->vRemoveResultChannel(poBus->sGetName());
+    QCOMPARE(poJob->roGetBusMap().size(), 0);
+    QCOMPARE(poJob->vpoGetSources().size(), size_t(0));
+    QMap<QString, QVariant> mapGone;
+    poJob->vSaveSettings(mapGone);
+    QVERIFY(!mapGone.contains(QStringLiteral("BusId0")));
+}
+
+void QvxJobConvertSignalTest::settingsRoundTrip()
+{
+    m_iChannels = 0;
+    QVERIFY(m_oStage.bStart(QStringLiteral("convert_settings")));
+    QVERIFY(m_oStage.bAddFile(QStringLiteral("src"), 1, 100, fnCodes(12)));
+    QVX_FileAIChannel* poSource = m_oStage.poGetChannel(0);
+    poSource->vSetName(QStringLiteral("In"));
+    // A stored 12-line bus without line names gets two-digit names.
+    QMap<QString, QVariant> map;
+    map.insert(QStringLiteral("DestFileName"), QStringLiteral("qvx_convert_77_"));
+    map.insert(QStringLiteral("BusColor"), QColor(Qt::red));
+    map.insert(QStringLiteral("BusId0"), 500);
+    map.insert(QStringLiteral("NameBus0"), QStringLiteral("Stored"));
+    map.insert(QStringLiteral("500_NumCh"), 12u);
+    QVX_JobConvertAnalogToDigital oJob(QStringLiteral("Job"), m_oStage.poGetCalcData(), 9, 0);
+    oJob.vSetSettings(m_oStage.poGetSettings());
+    oJob.vSetSourceChannels({poSource});
+    QVERIFY(oJob.bLoadSettings(map));
+    QCOMPARE(oJob.sGetPrefix(), QStringLiteral("qvx_convert_77_"));
+    QVX_DigitalBus* poBus = oJob.poGetBus(poSource->lGetChID());
+    QVERIFY(poBus);
+    QCOMPARE(poBus->sGetName(), QStringLiteral("Stored"));
+    QCOMPARE(poBus->oGetColor(), QColor(Qt::red));
+    QCOMPARE(poBus->m_voFileDIChannels.size(), 12);
+    QCOMPARE(poBus->m_voFileDIChannels[3]->sGetName(), QStringLiteral("In_Bit03"));
+    QMap<QString, QVariant> mapSaved;
+    oJob.vSaveSettings(mapSaved);
+    const QString sP = QString::number(poBus->lGetChID()) + QLatin1Char('_');
+    QCOMPARE(mapSaved.value(sP + QStringLiteral("NumCh")).toUInt(), 12u);
+    QCOMPARE(mapSaved.value(sP + QStringLiteral("ChName11")).toString(), QStringLiteral("In_Bit11"));
+    QCOMPARE(mapSaved.value(QStringLiteral("DestFileName")).toString(), QStringLiteral("qvx_convert_77_"));
+    // A prefix that would leave the folder is not taken.
+    QVX_JobConvertAnalogToDigital oOther(QStringLiteral("Job"), nullptr, 10, 0);
+    const QString sPrefix = oOther.sGetPrefix();
+    oOther.bLoadSettings({{QStringLiteral("DestFileName"), QStringLiteral("../x_")}});
+    QCOMPARE(oOther.sGetPrefix(), sPrefix);
+
+    // The analog job keeps its mode, range and result ids.
+    QVX_JobConvertDigitalToAnalog oBack(QStringLiteral("Job"), m_oStage.poGetCalcData(), 11, 0);
+    oBack.vSetSettings(m_oStage.poGetSettings());
+    oBack.vSetSourceChannels({poBus});
+    QMap<QString, QVariant> mapBack{{QStringLiteral("SingleBit"), false},
+                                    {QStringLiteral("RangeMax"), 5000},
+                                    {QStringLiteral("RangeMin"), 0},
+                                    {QStringLiteral("DestChId"), 4321}};
+    QVERIFY(oBack.bLoadSettings(mapBack));
+    QCOMPARE(oBack.lGetDestChId(), 4321);
+    QMap<QString, QVariant> mapBackSaved;
+    oBack.vSaveSettings(mapBackSaved);
+    QCOMPARE(mapBackSaved.value(QStringLiteral("RangeMax")).toInt(), 5000);
+    QCOMPARE(mapBackSaved.value(QStringLiteral("DestChId")).toInt(), 4321);
+}
+
+QTEST_MAIN(QvxJobConvertSignalTest)
+#include "qvxjobconvertsignal_test.moc"
