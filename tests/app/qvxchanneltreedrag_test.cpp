@@ -230,8 +230,10 @@ void vCheckTree(QVX_MainWindow *poWindow)
                poRequest->lGetNumChannelIds() == 2,
            QString("the display requests %1 channels after the drop").arg(poRequest->lGetNumChannelIds()));
 
-    // A digital line: taken, but nothing to add until it is converted.
+    // A digital line: taken, but nothing to add until it is converted; the
+    // conversion's dialog, when the display offers one, is cancelled.
     vClick(poTree, poDICard->child(0));
+    QVX_DialogAnswerer oNoConversion("QVX_DlgCalcConvertDigitalToAnalog", QVX_DialogAnswerer::actReject(), 5000);
     vCheck(bDropSelection(poTree, poDisplay, sFormat), "the display refused the digital line");
     vCheck(sFormat == "digitalchannel", "the line was dragged as \"" + sFormat + "\"");
     vCheck(poRequest->lGetNumChannelIds() == 2, "the digital line added a channel to the analog display");

@@ -5,6 +5,8 @@
 // file that its owner closes while the pass reads the preview data.
 #include "qvx_dataaccessinterface.h"
 #include "qvx_datarequestsettings.h"
+#include "qvx_displaydata.h"
+#include "qvx_displaysettings.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_previewdisplaythread.h"
