@@ -67,13 +67,7 @@ void QVX_AnalogDisplay::applyDisplaySetup(const QVX_AnalogDisplaySetup& o, bool 
     slSetIgnoreTimestamps(lDisplayId, o.bIgnoreTimestamps);
     slSpreadAxisY(lDisplayId, o.bSpreadYAxis);
     if (o.lZoomNumXTicks != 0 && o.lZoomNumYTicks != 0) {
-        QVX_DisplaySettings a;
-        a.dXMin = o.dZoomMinX;
-        a.dXMax = o.dZoomMaxX;
-        a.lXDiv = o.lZoomNumXTicks;
-        a.dYMin = o.dZoomMinY;
-        a.dYMax = o.dZoomMaxY;
-        a.lYDiv = o.lZoomNumYTicks;
+        QVX_DisplaySettings a = oSetupArea(o);
         DISP_SETTING_TYPE eType = DISP_SETTING_KEEP;
         if (poProject && poProject->bIsOpen() && poProject->bIsCreating())
             eType = DISP_SETTING_STREAM_END;
@@ -82,18 +76,9 @@ void QVX_AnalogDisplay::applyDisplaySetup(const QVX_AnalogDisplaySetup& o, bool 
         c->setDispSettingType(eType);
         if (eType == DISP_SETTING_PRESET && poThread)
             poThread->setDisplaySettings(a);
-        c->applyDisplaySettings(&a, bValidateArea);
-        c->bScrollBarsDirty = true;
-        c->bZoomPending = false;
-        if (poThread)
-            poThread->m_bSetupApplied = true;
+        vApplySetupArea(a, bValidateArea);
     }
-    poChannels->setHidden(!o.bShowChannels);
-    poProgressBar->setHidden(!o.bShowProgressBar);
-    if (QAction* po = s->poGetShowChannelsAction())
-        po->setChecked(o.bShowChannels);
-    if (QAction* po = s->poGetShowProgressBarAction())
-        po->setChecked(o.bShowProgressBar);
+    vShowSetupPanels(o.bShowChannels, o.bShowProgressBar);
     slShowGrid(lDisplayId, o.bShowGrid);
     slShowTrigLine(lDisplayId, o.bShowTrigLine);
     slShowTrigLevels(lDisplayId, o.bShowTrigLevels);
@@ -111,10 +96,7 @@ void QVX_AnalogDisplay::applyDisplaySetup(const QVX_AnalogDisplaySetup& o, bool 
     s->vSetStreamSpan(static_cast<uint32_t>(o.dwStreamModeSpan));
     s->setStreamUpdateInterval(static_cast<uint32_t>(o.dwStreamModeUpdate));
     c->slSetStreamModeSettings(static_cast<uint>(o.dwStreamModeSpan), static_cast<uint>(o.dwStreamModeUpdate));
-    if (!s->bAddZoomBookmarks(o.oZoomBookmarks))
-        qWarning("%s: the zoom bookmarks of the setup are damaged and were not restored", qPrintable(sGetTitle()));
-    if (!s->bAddDisplayComments(o.oDisplayComments))
-        qWarning("%s: the display comments of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+    vRestoreSetupMarks(o.oZoomBookmarks, o.oDisplayComments);
     if (!s->bAddCommentBoxes(o.oChannelComments))
         qWarning("%s: the comment box places of the setup are damaged and were not restored",
                  qPrintable(sGetTitle()));

@@ -36,13 +36,7 @@ QVX_AnalogDisplayThread::~QVX_AnalogDisplayThread()
 bool QVX_AnalogDisplayThread::bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin,
                                                    double& rdMax) const
 {
-    QVX_MutexLocker oLock(&m_oRangeMutex);
-    auto it = m_oRawRange.find(poChannel);
-    if (it == m_oRawRange.end() || it->second.second < it->second.first)
-        return false;
-    rdMin = it->second.first;
-    rdMax = it->second.second;
-    return true;
+    return m_oRawRange.bGet(poChannel, rdMin, rdMax);
 }
 
 QVX_BaseSignalInfo* QVX_AnalogDisplayThread::createSignalInfo(QVX_FileChannel* poChannel)
@@ -54,8 +48,7 @@ void QVX_AnalogDisplayThread::resetValueRange(QVX_FileChannel* poChannel)
 {
     if (!poChannel || !poChannel->poGetFileAIChannel())
         return;
-    QVX_MutexLocker oLock(&m_oRangeMutex);
-    m_oRawRange[poChannel] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()};
+    m_oRawRange.vReset(poChannel, std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest());
 }
 
 void QVX_AnalogDisplayThread::observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw)
@@ -63,14 +56,7 @@ void QVX_AnalogDisplayThread::observeRawValue(QVX_BaseSignalInfo* poInfo, double
     auto* poAnalog = static_cast<QVX_AnalogSignalInfo*>(poInfo);
     if (!poAnalog || !poAnalog->poFileAIChannel)
         return;
-    QVX_MutexLocker oLock(&m_oRangeMutex);
-    auto it = m_oRawRange.find(poInfo->poChannel);
-    if (it == m_oRawRange.end())
-        it = m_oRawRange.emplace(poInfo->poChannel, std::make_pair(dRaw, dRaw)).first;
-    if (dRaw < it->second.first)
-        it->second.first = dRaw;
-    if (dRaw > it->second.second)
-        it->second.second = dRaw;
+    m_oRawRange.vObserve(poInfo->poChannel, dRaw);
 }
 
 QVX_FileChannel* QVX_AnalogDisplayThread::poDisplayable(QVX_FileChannel* poFile)

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "qvx_basedisplaythread.h"
+#include "qvx_rawrangerecord.h"
 
 // The worker thread of the analog display: the base pass and reductions
 // for analog file channels (valid or final data, else the averaged channel
@@ -91,6 +92,5 @@ private:
     QMutex m_oStreamMutex;
     StreamSources m_oSources;
     std::shared_ptr<const StreamFrame> m_poPublished;
-    mutable QMutex m_oRangeMutex;
-    std::map<const QVX_FileChannel*, std::pair<double, double>> m_oRawRange;
+    QVX_RawRangeRecord m_oRawRange;
 };

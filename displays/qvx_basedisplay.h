@@ -24,6 +24,7 @@ class QVX_BaseDisplayChannels;
 class QVX_BaseDisplayControl;
 class QVX_BaseDisplayScreen;
 class QVX_BaseDisplayThread;
+class QVX_AnalogDisplaySetup;
 class QVX_CalculationData;
 class QVX_Channel;
 class QVX_DataRequestSettings;
@@ -307,6 +308,17 @@ protected:
 
     void createSegmentActions();
     void updateScreenMenuStates();
+    // The visible area a setup record stores (its zoom range and divisions).
+    static QVX_DisplaySettings oSetupArea(const QVX_AnalogDisplaySetup &o);
+    // Applies a setup record's area through the controller; the worker's
+    // next pass keeps it instead of fitting its own.
+    void vApplySetupArea(QVX_DisplaySettings &roArea, bool bValidateArea);
+    // Shows or hides the channel panel and the progress bar as a setup
+    // record says, with the screen menu's check marks.
+    void vShowSetupPanels(bool bShowChannels, bool bShowProgressBar);
+    // Restores a setup record's zoom bookmarks and display comments; a
+    // damaged block is left out with a warning, the rest still loads.
+    void vRestoreSetupMarks(const QByteArray &abyZoomBookmarks, const QByteArray &abyDisplayComments);
     // Lays out the screen of a frame that has no channel panel or scroll
     // bars yet, filling the whole frame, and ties it to its controller.
     void vPlaceParts(QVX_BaseDisplayScreen *poPlot, QVX_BaseDisplayControl *poCtl);

@@ -3,6 +3,7 @@
 // the wiring of its parts and the common part of its setup record.
 #include "qvx_basedisplay.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDataStream>
 #include <QDragEnterEvent>
@@ -14,6 +15,7 @@
 #include <QToolBar>
 
 #include "qvx_analogdisplaychannels.h"
+#include "qvx_analogdisplaysetup.h"
 #include "qvx_basedisplaychanneltools.h"
 #include "qvx_basedisplaycontrol.h"
 #include "qvx_basedisplayscreen.h"
@@ -553,6 +555,47 @@ QVX_DisplaySetup QVX_BaseDisplay::getDisplaySetup()
         o.bFloatingWindowMaximized = poTop->windowState() == Qt::WindowMaximized;
     }
     return o;
+}
+
+QVX_DisplaySettings QVX_BaseDisplay::oSetupArea(const QVX_AnalogDisplaySetup &o)
+{
+    QVX_DisplaySettings a;
+    a.dXMin = o.dZoomMinX;
+    a.dXMax = o.dZoomMaxX;
+    a.lXDiv = o.lZoomNumXTicks;
+    a.dYMin = o.dZoomMinY;
+    a.dYMax = o.dZoomMaxY;
+    a.lYDiv = o.lZoomNumYTicks;
+    return a;
+}
+
+void QVX_BaseDisplay::vApplySetupArea(QVX_DisplaySettings &roArea, bool bValidateArea)
+{
+    poControl->applyDisplaySettings(&roArea, bValidateArea);
+    poControl->bScrollBarsDirty = true;
+    poControl->bZoomPending = false;
+    if (poThread)
+        poThread->m_bSetupApplied = true;
+}
+
+void QVX_BaseDisplay::vShowSetupPanels(bool bShowChannels, bool bShowProgressBar)
+{
+    if (poChannels)
+        poChannels->setHidden(!bShowChannels);
+    if (poProgressBar)
+        poProgressBar->setHidden(!bShowProgressBar);
+    if (QAction *po = poScreen->poGetShowChannelsAction())
+        po->setChecked(bShowChannels);
+    if (QAction *po = poScreen->poGetShowProgressBarAction())
+        po->setChecked(bShowProgressBar);
+}
+
+void QVX_BaseDisplay::vRestoreSetupMarks(const QByteArray &abyZoomBookmarks, const QByteArray &abyDisplayComments)
+{
+    if (!poScreen->bAddZoomBookmarks(abyZoomBookmarks))
+        qWarning("%s: the zoom bookmarks of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+    if (!poScreen->bAddDisplayComments(abyDisplayComments))
+        qWarning("%s: the display comments of the setup are damaged and were not restored", qPrintable(sGetTitle()));
 }
 
 void QVX_BaseDisplay::applyDisplaySetup(const QVX_DisplaySetup &o)

@@ -58,26 +58,11 @@ void QVX_FFTDisplay::applyDisplaySetup(const QVX_FFTDisplaySetup& o, bool bValid
     // The axis first: a logarithmic axis never takes a negative x minimum.
     c->setLogXAxis(o.bLogXAxis);
     if (o.lZoomNumXTicks != 0 && o.lZoomNumYTicks != 0) {
-        QVX_DisplaySettings a;
-        a.dXMin = o.dZoomMinX;
-        a.dXMax = o.dZoomMaxX;
-        a.lXDiv = o.lZoomNumXTicks;
-        a.dYMin = o.dZoomMinY;
-        a.dYMax = o.dZoomMaxY;
-        a.lYDiv = o.lZoomNumYTicks;
+        QVX_DisplaySettings a = oSetupArea(o);
         c->setDispSettingType(DISP_SETTING_KEEP);
-        c->applyDisplaySettings(&a, bValidateArea);
-        c->bScrollBarsDirty = true;
-        c->bZoomPending = false;
-        if (poThread)
-            poThread->m_bSetupApplied = true;
+        vApplySetupArea(a, bValidateArea);
     }
-    poChannels->setHidden(!o.bShowChannels);
-    poProgressBar->setHidden(!o.bShowProgressBar);
-    if (QAction* po = s->poGetShowChannelsAction())
-        po->setChecked(o.bShowChannels);
-    if (QAction* po = s->poGetShowProgressBarAction())
-        po->setChecked(o.bShowProgressBar);
+    vShowSetupPanels(o.bShowChannels, o.bShowProgressBar);
     slShowGrid(lDisplayId, o.bShowGrid);
     slSetHistoryMode(lDisplayId, o.bHistoryMode);
     slSetCursorMode(lDisplayId, o.bCursorMode);
@@ -89,10 +74,7 @@ void QVX_FFTDisplay::applyDisplaySetup(const QVX_FFTDisplaySetup& o, bool bValid
     // then drops it would change the display on every reload.
     slSetZoomScaleMode(lDisplayId, o.bZoomScaleMode);
     s->vSetDimBackgroundChannels(o.bDimBackgroundChannels);
-    if (!s->bAddZoomBookmarks(o.oZoomBookmarks))
-        qWarning("%s: the zoom bookmarks of the setup are damaged and were not restored", qPrintable(sGetTitle()));
-    if (!s->bAddDisplayComments(o.oDisplayComments))
-        qWarning("%s: the display comments of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+    vRestoreSetupMarks(o.oZoomBookmarks, o.oDisplayComments);
     if (!s->bAddCommentBoxes(o.oChannelComments))
         qWarning("%s: the comment box places of the setup are damaged and were not restored",
                  qPrintable(sGetTitle()));

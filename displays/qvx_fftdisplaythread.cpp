@@ -87,13 +87,7 @@ bool QVX_FFTDisplayThread::bHasColumnX(double dX) const
 bool QVX_FFTDisplayThread::bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin,
                                                 double& rdMax) const
 {
-    QVX_MutexLocker oLock(&m_oRangeMutex);
-    auto it = m_oRawRange.find(poChannel);
-    if (it == m_oRawRange.end() || it->second.second < it->second.first)
-        return false;
-    rdMin = it->second.first;
-    rdMax = it->second.second;
-    return true;
+    return m_oRawRange.bGet(poChannel, rdMin, rdMax);
 }
 
 QVX_BaseSignalInfo* QVX_FFTDisplayThread::createSignalInfo(QVX_FileChannel* poChannel)
@@ -105,22 +99,14 @@ void QVX_FFTDisplayThread::resetValueRange(QVX_FileChannel* poChannel)
 {
     if (!poChannel || !poChannel->poGetFileAIChannel())
         return;
-    QVX_MutexLocker oLock(&m_oRangeMutex);
-    m_oRawRange[poChannel] = {32000.0, -32000.0};
+    m_oRawRange.vReset(poChannel, 32000.0, -32000.0);
 }
 
 void QVX_FFTDisplayThread::observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw)
 {
     if (!poInfo || !poInfo->poChannel || !poInfo->poChannel->poGetFileAIChannel())
         return;
-    QVX_MutexLocker oLock(&m_oRangeMutex);
-    auto it = m_oRawRange.find(poInfo->poChannel);
-    if (it == m_oRawRange.end())
-        it = m_oRawRange.emplace(poInfo->poChannel, std::make_pair(dRaw, dRaw)).first;
-    if (dRaw < it->second.first)
-        it->second.first = dRaw;
-    if (dRaw > it->second.second)
-        it->second.second = dRaw;
+    m_oRawRange.vObserve(poInfo->poChannel, dRaw);
 }
 
 // Valid or expected data, or an averaged channel whose first average exists.

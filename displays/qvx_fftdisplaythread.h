@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "qvx_basedisplaythread.h"
+#include "qvx_rawrangerecord.h"
 
 class ChannelUnitScaling;
 
@@ -61,6 +62,5 @@ private:
     static QVX_FileChannel* poDisplayable(QVX_FileChannel* poChannel);
 
     std::atomic<bool> m_bLogXAxis{false};
-    mutable QMutex m_oRangeMutex;
-    std::map<const QVX_FileChannel*, std::pair<double, double>> m_oRawRange;
+    QVX_RawRangeRecord m_oRawRange;
 };

@@ -37,13 +37,7 @@ ChannelUnitScaling* QVX_HistogramDisplayThread::poReferenceScaling(QVX_DataReque
 bool QVX_HistogramDisplayThread::bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin,
                                                       double& rdMax) const
 {
-    QVX_MutexLocker oLock(&m_oRangeMutex);
-    auto it = m_oRawRange.find(poChannel);
-    if (it == m_oRawRange.end() || it->second.second < it->second.first)
-        return false;
-    rdMin = it->second.first;
-    rdMax = it->second.second;
-    return true;
+    return m_oRawRange.bGet(poChannel, rdMin, rdMax);
 }
 
 QVX_BaseSignalInfo* QVX_HistogramDisplayThread::createSignalInfo(QVX_FileChannel* poChannel)
@@ -55,22 +49,14 @@ void QVX_HistogramDisplayThread::resetValueRange(QVX_FileChannel* poChannel)
 {
     if (!poChannel || !poChannel->poGetFileAIChannel())
         return;
-    QVX_MutexLocker oLock(&m_oRangeMutex);
-    m_oRawRange[poChannel] = {32000.0, -32000.0};
+    m_oRawRange.vReset(poChannel, 32000.0, -32000.0);
 }
 
 void QVX_HistogramDisplayThread::observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw)
 {
     if (!poInfo || !poInfo->poChannel || !poInfo->poChannel->poGetFileAIChannel())
         return;
-    QVX_MutexLocker oLock(&m_oRangeMutex);
-    auto it = m_oRawRange.find(poInfo->poChannel);
-    if (it == m_oRawRange.end())
-        it = m_oRawRange.emplace(poInfo->poChannel, std::make_pair(dRaw, dRaw)).first;
-    if (dRaw < it->second.first)
-        it->second.first = dRaw;
-    if (dRaw > it->second.second)
-        it->second.second = dRaw;
+    m_oRawRange.vObserve(poInfo->poChannel, dRaw);
 }
 
 QVX_FileChannel* QVX_HistogramDisplayThread::poDisplayable(QVX_FileChannel* poFile)

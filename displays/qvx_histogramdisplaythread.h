@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "qvx_basedisplaythread.h"
+#include "qvx_rawrangerecord.h"
 
 class ChannelUnitScaling;
 
@@ -45,6 +46,5 @@ protected:
 private:
     static QVX_FileChannel* poDisplayable(QVX_FileChannel* poChannel);
 
-    mutable QMutex m_oRangeMutex;
-    std::map<const QVX_FileChannel*, std::pair<double, double>> m_oRawRange;
+    QVX_RawRangeRecord m_oRawRange;
 };

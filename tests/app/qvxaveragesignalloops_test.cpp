@@ -26,6 +26,7 @@
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
 #include "qvxdialoganswerer.h"
+#include "qvxprogramrow.h"
 #include "qvxoracle.h"
 #include "qvx_testpaths.h"
 
@@ -42,7 +43,10 @@
 #include <memory>
 
 namespace {
-QStringList g_lsFailures;
+using qvxrow::poFindWindow;
+using qvxrow::vCheck;
+using qvxrow::vPoll;
+QStringList& g_lsFailures = qvxrow::rlsFailures();
 bool g_bChecked = false;
 // What the calculation control announced to the displays.
 QStringList g_lsAnnounced;
@@ -55,46 +59,10 @@ constexpr int kLoops = 16;
 // The job type of "Average Signal".
 constexpr int kAverageSignalType = 36;
 
-void vCheck(bool bOk, const QString& sWhat)
-{
-    if (!bOk)
-        g_lsFailures.append(sWhat);
-}
-
-QVX_MainWindow* poFindWindow()
-{
-    for (QWidget* poWidget : QApplication::topLevelWidgets())
-        if (auto* poWindow = qobject_cast<QVX_MainWindow*>(poWidget))
-            return poWindow;
-    return nullptr;
-}
-
 QVX_DevAIChannel* poFirstInput()
 {
     QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
     return poCard ? poCard->poGetAIChannel(0) : nullptr;
-}
-
-// Polls fnDone every 20 ms; then runs fnNext, or after the bound records
-// sWhat and closes the window.
-void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function<void()> fnNext, const QString& sWhat)
-{
-    auto poClock = std::make_shared<QElapsedTimer>();
-    poClock->start();
-    auto* poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [=]() {
-        if (fnDone()) {
-            poTimer->stop();
-            poTimer->deleteLater();
-            fnNext();
-        } else if (poClock->elapsed() > kBoundMs) {
-            poTimer->stop();
-            poTimer->deleteLater();
-            g_lsFailures.append(sWhat);
-            poWindow->close();
-        }
-    });
-    poTimer->start(20);
 }
 
 // The raw values of a channel in any sample format.
@@ -245,64 +213,16 @@ void vAcquire(QVX_MainWindow* poWindow, const QString& sResult)
         [poWindow, sResult] { QTimer::singleShot(300, poWindow, [poWindow, sResult] { vFinish(poWindow, sResult); }); },
         "the average was not written within the bound");
 }
-
-void vStartWatching()
-{
-    auto poClock = std::make_shared<QElapsedTimer>();
-    poClock->start();
-    auto* poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock]() {
-        QVX_MainWindow* poWindow = poFindWindow();
-        const bool bReady = poWindow && poWindow->windowHandle() && poWindow->windowHandle()->isExposed() &&
-                            poWindow->poGetProject() && poWindow->poGetProject()->bIsOpen() &&
-                            poWindow->poActStartSingle->isEnabled();
-        if (bReady) {
-            poTimer->stop();
-            QTimer::singleShot(300, poWindow, [poWindow] { vRun(poWindow); });
-        } else if (poClock->elapsed() > kBoundMs) {
-            poTimer->stop();
-            g_lsFailures.append("the main window did not come up within the bound");
-            if (poWindow)
-                poWindow->close();
-            else
-                QApplication::exit(1);
-        }
-    });
-    poTimer->start(20);
-}
-
-void vOnApplication()
-{
-    QTimer::singleShot(0, &vStartWatching);
-}
 }  // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
-
-int main(int argc, char* argv[])
+int main()
 {
-    Q_UNUSED(argc)
-    Q_UNUSED(argv)
-    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxaveragesignalloops_" + qEnvironmentVariable("QT_QPA_PLATFORM");
-    QDir(sDir).removeRecursively();
-    QDir().mkpath(sDir + "/.krvm_drv");
-    qputenv("HOME", sDir.toLocal8Bit());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
-    {
-        QSettings oStore("Halvaro GmbH", "Quvex6");
-        oStore.setValue("ShowStartDlg", 0);
-    }
-    char szProgram[] = "Quvex6";
-    char szSerial[] = "-sn100000";
-    char* apszArgs[] = {szProgram, szSerial, nullptr};
-    const int lResult = runQuvex6(2, apszArgs);
-    if (lResult != 0)
-        g_lsFailures.append(QString("the program ended with %1").arg(lResult));
-    if (!g_bChecked && g_lsFailures.isEmpty())
-        g_lsFailures.append("the results were never checked");
-    for (const QString& sFailure : qAsConst(g_lsFailures))
-        std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
-    if (g_lsFailures.isEmpty())
-        std::printf("PASS: the average of 16 demo loops is numpy's mean of the 16 records\n");
-    return g_lsFailures.isEmpty() ? 0 : 1;
+    qvxrow::Row oRow;
+    oRow.sName = "qvxaveragesignalloops";
+    oRow.llBoundMs = kBoundMs;
+    oRow.fnRun = &vRun;
+    oRow.fnChecked = [] { return g_bChecked; };
+    oRow.sNotChecked = "the results were never checked";
+    oRow.sPass = "the average of 16 demo loops is numpy's mean of the 16 records";
+    return qvxrow::lRun(oRow);
 }

@@ -34,6 +34,7 @@
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
 #include "qvxdialoganswerer.h"
+#include "qvxprogramrow.h"
 #include "qvx_testpaths.h"
 
 #include <QAction>
@@ -54,11 +55,13 @@
 #include <memory>
 
 namespace {
-QStringList g_lsFailures;
+using qvxrow::poFindWindow;
+using qvxrow::vCheck;
+using qvxrow::vPoll;
+QStringList& g_lsFailures = qvxrow::rlsFailures();
 bool g_bChecked = false;
 // What the calculation control announced to the displays.
 QStringList g_lsAnnounced;
-constexpr qint64 kBoundMs = 60000;
 // The job type of "FFT / PSD".
 constexpr int kFFTType = 27;
 // The job type of "All Dynamic parameters".
@@ -67,42 +70,6 @@ constexpr int kDynamicParametersType = 38;
 void vRequestDynamicParameters(QVX_MainWindow* poWindow, QVX_FileAIChannel* poSpectrum);
 void vCheckFFTDisplay(QVX_MainWindow* poWindow, QVX_FileAIChannel* poSpectrum, int64_t llBin);
 void vSaveAndClose(QVX_MainWindow* poWindow);
-
-void vCheck(bool bOk, const QString& sWhat)
-{
-    if (!bOk)
-        g_lsFailures.append(sWhat);
-}
-
-QVX_MainWindow* poFindWindow()
-{
-    for (QWidget* poWidget : QApplication::topLevelWidgets())
-        if (auto* poWindow = qobject_cast<QVX_MainWindow*>(poWidget))
-            return poWindow;
-    return nullptr;
-}
-
-// Polls fnDone every 20 ms; then runs fnNext, or after the bound records
-// sWhat and closes the window.
-void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function<void()> fnNext, const QString& sWhat)
-{
-    auto poClock = std::make_shared<QElapsedTimer>();
-    poClock->start();
-    auto* poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [=]() {
-        if (fnDone()) {
-            poTimer->stop();
-            poTimer->deleteLater();
-            fnNext();
-        } else if (poClock->elapsed() > kBoundMs) {
-            poTimer->stop();
-            poTimer->deleteLater();
-            g_lsFailures.append(sWhat);
-            poWindow->close();
-        }
-    });
-    poTimer->start(20);
-}
 
 QVector<double> vdReadValues(QVX_FileAIChannel* poChannel)
 {
@@ -425,64 +392,15 @@ void vAcquire(QVX_MainWindow* poWindow)
         [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vRequestFFT(poWindow); }); },
         "the acquisition did not end within the bound");
 }
-
-void vStartWatching()
-{
-    auto poClock = std::make_shared<QElapsedTimer>();
-    poClock->start();
-    auto* poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock]() {
-        QVX_MainWindow* poWindow = poFindWindow();
-        const bool bReady = poWindow && poWindow->windowHandle() && poWindow->windowHandle()->isExposed() &&
-                            poWindow->poGetProject() && poWindow->poGetProject()->bIsOpen() &&
-                            poWindow->poActStartSingle->isEnabled();
-        if (bReady) {
-            poTimer->stop();
-            QTimer::singleShot(300, poWindow, [poWindow] { vAcquire(poWindow); });
-        } else if (poClock->elapsed() > kBoundMs) {
-            poTimer->stop();
-            g_lsFailures.append("the main window did not come up within the bound");
-            if (poWindow)
-                poWindow->close();
-            else
-                QApplication::exit(1);
-        }
-    });
-    poTimer->start(20);
-}
-
-void vOnApplication()
-{
-    QTimer::singleShot(0, &vStartWatching);
-}
 }  // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
-
-int main(int argc, char* argv[])
+int main()
 {
-    Q_UNUSED(argc)
-    Q_UNUSED(argv)
-    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxfftcalculation_" + qEnvironmentVariable("QT_QPA_PLATFORM");
-    QDir(sDir).removeRecursively();
-    QDir().mkpath(sDir + "/.krvm_drv");
-    qputenv("HOME", sDir.toLocal8Bit());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
-    {
-        QSettings oStore("Halvaro GmbH", "Quvex6");
-        oStore.setValue("ShowStartDlg", 0);
-    }
-    char szProgram[] = "Quvex6";
-    char szSerial[] = "-sn100000";
-    char* apszArgs[] = {szProgram, szSerial, nullptr};
-    const int lResult = runQuvex6(2, apszArgs);
-    if (lResult != 0)
-        g_lsFailures.append(QString("the program ended with %1").arg(lResult));
-    if (!g_bChecked && g_lsFailures.isEmpty())
-        g_lsFailures.append("the spectrum was never checked");
-    for (const QString& sFailure : qAsConst(g_lsFailures))
-        std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
-    if (g_lsFailures.isEmpty())
-        std::printf("PASS: an FFT of the demo sine reads its level at its bin\n");
-    return g_lsFailures.isEmpty() ? 0 : 1;
+    qvxrow::Row oRow;
+    oRow.sName = "qvxfftcalculation";
+    oRow.fnRun = &vAcquire;
+    oRow.fnChecked = [] { return g_bChecked; };
+    oRow.sNotChecked = "the spectrum was never checked";
+    oRow.sPass = "an FFT of the demo sine reads its level at its bin";
+    return qvxrow::lRun(oRow);
 }

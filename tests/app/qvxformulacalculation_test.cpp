@@ -25,6 +25,7 @@
 #include "qvx_settings.h"
 #include "qvx_testpaths.h"
 #include "qvxdialoganswerer.h"
+#include "qvxprogramrow.h"
 #include "qvxoracle.h"
 
 #include <QAction>
@@ -41,50 +42,15 @@
 #include <memory>
 
 namespace {
-QStringList g_lsFailures;
+using qvxrow::poFindWindow;
+using qvxrow::vCheck;
+using qvxrow::vPoll;
+QStringList& g_lsFailures = qvxrow::rlsFailures();
 bool g_bChecked = false;
 QStringList g_lsAnnounced;
 constexpr qint64 kBoundMs = 60000;
 constexpr int kFormulaType = 49;
 const QString kLabel = QStringLiteral("Result:      \t");
-
-void vCheck(bool bOk, const QString& sWhat)
-{
-    if (!bOk)
-        g_lsFailures.append(sWhat);
-}
-
-QVX_MainWindow* poFindWindow()
-{
-    for (QWidget* poWidget : QApplication::topLevelWidgets())
-        if (auto* poWindow = qobject_cast<QVX_MainWindow*>(poWidget))
-            return poWindow;
-    return nullptr;
-}
-
-void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function<void()> fnNext, const QString& sWhat)
-{
-    auto poClock = std::make_shared<QElapsedTimer>();
-    poClock->start();
-    auto* poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [=]() {
-        if (fnDone()) {
-            poTimer->stop();
-            poTimer->deleteLater();
-            fnNext();
-        } else if (poClock->elapsed() > kBoundMs) {
-            poTimer->stop();
-            poTimer->deleteLater();
-            QStringList lsOpen;
-            for (QWidget* poTop : QApplication::topLevelWidgets())
-                if (poTop->isVisible() && poTop != poWindow)
-                    lsOpen << QString::fromLatin1(poTop->metaObject()->className()) + " " + poTop->windowTitle();
-            g_lsFailures.append(sWhat + (lsOpen.isEmpty() ? QString() : " (open: " + lsOpen.join(", ") + ")"));
-            poWindow->close();
-        }
-    });
-    poTimer->start(20);
-}
 
 QVector<double> vdReadValues(QVX_FileChannel* poChannel)
 {
@@ -275,64 +241,15 @@ void vGenerate(QVX_MainWindow* poWindow)
         poWindow, [] { return poValidResult("Function") && g_lsAnnounced.contains("Function"); },
         [poWindow] { vCheckGenerated(poWindow); }, "the generated signal did not come within the bound");
 }
-
-void vStartWatching()
-{
-    auto poClock = std::make_shared<QElapsedTimer>();
-    poClock->start();
-    auto* poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock]() {
-        QVX_MainWindow* poWindow = poFindWindow();
-        const bool bReady = poWindow && poWindow->windowHandle() && poWindow->windowHandle()->isExposed() &&
-                            poWindow->poGetProject() && poWindow->poGetProject()->bIsOpen() &&
-                            poWindow->poActStartSingle->isEnabled();
-        if (bReady) {
-            poTimer->stop();
-            QTimer::singleShot(300, poWindow, [poWindow] { vGenerate(poWindow); });
-        } else if (poClock->elapsed() > kBoundMs) {
-            poTimer->stop();
-            g_lsFailures.append("the main window did not come up within the bound");
-            if (poWindow)
-                poWindow->close();
-            else
-                QApplication::exit(1);
-        }
-    });
-    poTimer->start(20);
-}
-
-void vOnApplication()
-{
-    QTimer::singleShot(0, &vStartWatching);
-}
 }  // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
-
-int main(int argc, char* argv[])
+int main()
 {
-    Q_UNUSED(argc)
-    Q_UNUSED(argv)
-    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxformulacalculation_" + qEnvironmentVariable("QT_QPA_PLATFORM");
-    QDir(sDir).removeRecursively();
-    QDir().mkpath(sDir + "/.krvm_drv");
-    qputenv("HOME", sDir.toLocal8Bit());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
-    {
-        QSettings oStore("Halvaro GmbH", "Quvex6");
-        oStore.setValue("ShowStartDlg", 0);
-    }
-    char szProgram[] = "Quvex6";
-    char szSerial[] = "-sn100000";
-    char* apszArgs[] = {szProgram, szSerial, nullptr};
-    const int lResult = runQuvex6(2, apszArgs);
-    if (lResult != 0)
-        g_lsFailures.append(QString("the program ended with %1").arg(lResult));
-    if (!g_bChecked && g_lsFailures.isEmpty())
-        g_lsFailures.append("the results were never checked");
-    for (const QString& sFailure : qAsConst(g_lsFailures))
-        std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
-    if (g_lsFailures.isEmpty())
-        std::printf("PASS: the generated sine matches numpy; the formula shows twice the input's sample 100\n");
-    return g_lsFailures.isEmpty() ? 0 : 1;
+    qvxrow::Row oRow;
+    oRow.sName = "qvxformulacalculation";
+    oRow.fnRun = &vGenerate;
+    oRow.fnChecked = [] { return g_bChecked; };
+    oRow.sNotChecked = "the results were never checked";
+    oRow.sPass = "the generated sine matches numpy; the formula shows twice the input's sample 100";
+    return qvxrow::lRun(oRow);
 }

@@ -34,6 +34,7 @@
 #include "qvx_settings.h"
 #include "qvx_testpaths.h"
 #include "qvxdialoganswerer.h"
+#include "qvxprogramrow.h"
 
 #include <QAction>
 #include <QDataStream>
@@ -54,47 +55,13 @@
 #include <memory>
 
 namespace {
-QStringList g_lsFailures;
+using qvxrow::poFindWindow;
+using qvxrow::vCheck;
+using qvxrow::vPoll;
+QStringList& g_lsFailures = qvxrow::rlsFailures();
 bool g_bChecked = false;
-constexpr qint64 kBoundMs = 60000;
 // The job type of "Histogram".
 constexpr int kHistogramType = 28;
-
-void vCheck(bool bOk, const QString& sWhat)
-{
-    if (!bOk)
-        g_lsFailures.append(sWhat);
-}
-
-QVX_MainWindow* poFindWindow()
-{
-    for (QWidget* poWidget : QApplication::topLevelWidgets())
-        if (auto* poWindow = qobject_cast<QVX_MainWindow*>(poWidget))
-            return poWindow;
-    return nullptr;
-}
-
-// Polls fnDone every 20 ms; then runs fnNext, or after the bound records
-// sWhat and closes the window.
-void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function<void()> fnNext, const QString& sWhat)
-{
-    auto poClock = std::make_shared<QElapsedTimer>();
-    poClock->start();
-    auto* poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [=]() {
-        if (fnDone()) {
-            poTimer->stop();
-            poTimer->deleteLater();
-            fnNext();
-        } else if (poClock->elapsed() > kBoundMs) {
-            poTimer->stop();
-            poTimer->deleteLater();
-            g_lsFailures.append(sWhat);
-            poWindow->close();
-        }
-    });
-    poTimer->start(20);
-}
 
 // The samples of one analog channel, int16 codes or doubles, as doubles.
 QVector<double> vdReadChannel(QVX_FileAIChannel* poChannel)
@@ -407,64 +374,15 @@ void vAcquire(QVX_MainWindow* poWindow)
         [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vRequestHistogram(poWindow); }); },
         "the acquisition did not end within the bound");
 }
-
-void vStartWatching()
-{
-    auto poClock = std::make_shared<QElapsedTimer>();
-    poClock->start();
-    auto* poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock]() {
-        QVX_MainWindow* poWindow = poFindWindow();
-        const bool bReady = poWindow && poWindow->windowHandle() && poWindow->windowHandle()->isExposed() &&
-                            poWindow->poGetProject() && poWindow->poGetProject()->bIsOpen() &&
-                            poWindow->poActStartSingle->isEnabled();
-        if (bReady) {
-            poTimer->stop();
-            QTimer::singleShot(300, poWindow, [poWindow] { vAcquire(poWindow); });
-        } else if (poClock->elapsed() > kBoundMs) {
-            poTimer->stop();
-            g_lsFailures.append("the main window did not come up within the bound");
-            if (poWindow)
-                poWindow->close();
-            else
-                QApplication::exit(1);
-        }
-    });
-    poTimer->start(20);
-}
-
-void vOnApplication()
-{
-    QTimer::singleShot(0, &vStartWatching);
-}
 }  // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
-
-int main(int argc, char* argv[])
+int main()
 {
-    Q_UNUSED(argc)
-    Q_UNUSED(argv)
-    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxhistogramcalculation_" + qEnvironmentVariable("QT_QPA_PLATFORM");
-    QDir(sDir).removeRecursively();
-    QDir().mkpath(sDir + "/.krvm_drv");
-    qputenv("HOME", sDir.toLocal8Bit());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
-    {
-        QSettings oStore("Halvaro GmbH", "Quvex6");
-        oStore.setValue("ShowStartDlg", 0);
-    }
-    char szProgram[] = "Quvex6";
-    char szSerial[] = "-sn100000";
-    char* apszArgs[] = {szProgram, szSerial, nullptr};
-    const int lResult = runQuvex6(2, apszArgs);
-    if (lResult != 0)
-        g_lsFailures.append(QString("the program ended with %1").arg(lResult));
-    if (!g_bChecked && g_lsFailures.isEmpty())
-        g_lsFailures.append("the counts were never checked");
-    for (const QString& sFailure : qAsConst(g_lsFailures))
-        std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
-    if (g_lsFailures.isEmpty())
-        std::printf("PASS: the histogram of the demo sine is counted and drawn bin by bin\n");
-    return g_lsFailures.isEmpty() ? 0 : 1;
+    qvxrow::Row oRow;
+    oRow.sName = "qvxhistogramcalculation";
+    oRow.fnRun = &vAcquire;
+    oRow.fnChecked = [] { return g_bChecked; };
+    oRow.sNotChecked = "the counts were never checked";
+    oRow.sPass = "the histogram of the demo sine is counted and drawn bin by bin";
+    return qvxrow::lRun(oRow);
 }

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvxprogramrow.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdio>
+#include <memory>
+
+#include "qvx_mainwindow.h"
+#include "qvx_project.h"
+#include "qvx_runquvex6.h"
+#include "qvx_testpaths.h"
+
+namespace qvxrow {
+namespace {
+// The row being run: the program's start-up hook takes no arguments.
+Row g_oRow;
+
+void vStartWatching()
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto* poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock]() {
+        QVX_MainWindow* poWindow = poFindWindow();
+        const bool bReady = poWindow && poWindow->windowHandle() && poWindow->windowHandle()->isExposed() &&
+                            poWindow->poGetProject() && poWindow->poGetProject()->bIsOpen() &&
+                            poWindow->poActStartSingle->isEnabled();
+        if (bReady) {
+            poTimer->stop();
+            QTimer::singleShot(300, poWindow, [poWindow] { g_oRow.fnRun(poWindow); });
+        } else if (poClock->elapsed() > g_oRow.llBoundMs) {
+            poTimer->stop();
+            rlsFailures().append("the main window did not come up within the bound");
+            if (poWindow)
+                poWindow->close();
+            else
+                QApplication::exit(1);
+        }
+    });
+    poTimer->start(20);
+}
+
+void vOnApplication()
+{
+    QTimer::singleShot(0, &vStartWatching);
+}
+}  // namespace
+
+QStringList& rlsFailures()
+{
+    static QStringList s_lsFailures;
+    return s_lsFailures;
+}
+
+void vCheck(bool bOk, const QString& sWhat)
+{
+    if (!bOk)
+        rlsFailures().append(sWhat);
+}
+
+QVX_MainWindow* poFindWindow()
+{
+    for (QWidget* poWidget : QApplication::topLevelWidgets())
+        if (auto* poWindow = qobject_cast<QVX_MainWindow*>(poWidget))
+            return poWindow;
+    return nullptr;
+}
+
+void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function<void()> fnNext, const QString& sWhat)
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto* poTimer = new QTimer(qApp);
+    const qint64 llBoundMs = g_oRow.llBoundMs;
+    QObject::connect(poTimer, &QTimer::timeout, [=]() {
+        if (fnDone()) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            fnNext();
+        } else if (poClock->elapsed() > llBoundMs) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            // A dialog left open is the usual reason a step never ends.
+            QStringList lsOpen;
+            for (QWidget* poTop : QApplication::topLevelWidgets())
+                if (poTop->isVisible() && poTop != poWindow)
+                    lsOpen << QString::fromLatin1(poTop->metaObject()->className()) + " " + poTop->windowTitle();
+            rlsFailures().append(sWhat + (lsOpen.isEmpty() ? QString() : " (open: " + lsOpen.join(", ") + ")"));
+            poWindow->close();
+        }
+    });
+    poTimer->start(20);
+}
+
+QString sHome(const QString& sName)
+{
+    return QString(QVX_TEST_TMPDIR) + "/" + sName + "_" + qEnvironmentVariable("QT_QPA_PLATFORM");
+}
+
+int lRun(const Row& oRow)
+{
+    g_oRow = oRow;
+    QStringList& rlsAll = rlsFailures();
+    const QString sDir = sHome(oRow.sName);
+    QDir(sDir).removeRecursively();
+    QDir().mkpath(sDir + "/.krvm_drv");
+    qputenv("HOME", sDir.toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
+    {
+        QSettings oStore("Halvaro GmbH", "Quvex6");
+        oStore.setValue("ShowStartDlg", 0);
+    }
+    // Runs when the program makes its application object, before its
+    // event loop starts.
+    qAddPreRoutine(&vOnApplication);
+    char szProgram[] = "Quvex6";
+    char szSerial[] = "-sn100000";
+    char* apszArgs[] = {szProgram, szSerial, nullptr};
+    const int lResult = runQuvex6(2, apszArgs);
+    if (lResult != 0)
+        rlsAll.append(QString("the program ended with %1").arg(lResult));
+    if (!oRow.fnChecked() && rlsAll.isEmpty())
+        rlsAll.append(oRow.sNotChecked);
+    for (const QString& sFailure : qAsConst(rlsAll))
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
+    if (rlsAll.isEmpty())
+        std::printf("PASS: %s\n", qPrintable(oRow.sPass));
+    return rlsAll.isEmpty() ? 0 : 1;
+}
+}  // namespace qvxrow

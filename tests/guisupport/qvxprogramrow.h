@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QVX_MainWindow;
+
+// The harness of an end-to-end row that starts the program as a user does
+// (the function main calls, on the demo digitizer SN100000) and drives its
+// real window from timers once it is up. A row records what went wrong in
+// one failure list and ends by closing the window, which ends the program.
+
+namespace qvxrow {
+// The failures recorded so far.
+QStringList& rlsFailures();
+
+// Records sWhat unless bOk.
+void vCheck(bool bOk, const QString& sWhat);
+
+// The program's main window, or null before it is made.
+QVX_MainWindow* poFindWindow();
+
+// Polls fnDone every 20 ms; then runs fnNext, or after the row's bound
+// records sWhat (with the other windows still open) and closes the window.
+void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function<void()> fnNext, const QString& sWhat);
+
+// The home folder of the row sName on this platform.
+QString sHome(const QString& sName);
+
+struct Row {
+    // Names the row's home folder.
+    QString sName;
+    // How long each wait of the row may take.
+    qint64 llBoundMs = 60000;
+    // Runs once the window is exposed with its project open and Singleshot
+    // can start.
+    std::function<void(QVX_MainWindow*)> fnRun;
+    // Whether the row reached its checks; when not, sNotChecked is recorded.
+    std::function<bool()> fnChecked;
+    QString sNotChecked;
+    // Printed when nothing failed.
+    QString sPass;
+};
+
+// Prepares the row's home (HOME, the stored settings, no start manager),
+// runs the program with "-sn100000", prints each failure as "FAIL: ..." or
+// else "PASS: " and the row's text, and returns 0 when nothing failed, 1
+// otherwise. Call once, from main, before any application object exists.
+int lRun(const Row& oRow);
+}  // namespace qvxrow
