@@ -362,7 +362,7 @@ void QVX_SetupGroupsTest::roundTrip()
                                    "ModeSettings=yes"}));
 }
 
-// The values of the spec'd conversions as the file shows them: 64-bit
+// The values the file keeps in converted form, as the file shows them: 64-bit
 // memory in halves, rate, delay and holdoff whole; an empty setup has the
 // mode group and six zero counts.
 void QVX_SetupGroupsTest::emptySetup()
