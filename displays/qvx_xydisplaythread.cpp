@@ -84,8 +84,7 @@ void QVX_XYDisplayThread::resetValueRange(QVX_FileChannel* poChannel)
 {
     if (!poChannel || !poChannel->poGetFileAIChannel())
         return;
-    QVX_MutexLocker oLock(&m_oRangeMutex);
-    m_oRawRange[poChannel->poGetFileAIChannel()] = {32000.0, -32000.0};
+    m_oRawRange.vReset(poChannel->poGetFileAIChannel(), 32000.0, -32000.0);
 }
 
 void QVX_XYDisplayThread::observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw)
@@ -93,24 +92,13 @@ void QVX_XYDisplayThread::observeRawValue(QVX_BaseSignalInfo* poInfo, double dRa
     auto* poXY = static_cast<QVX_XYSignalInfo*>(poInfo);
     if (!poXY || !poXY->poAIChannel)
         return;
-    QVX_MutexLocker oLock(&m_oRangeMutex);
-    auto it = m_oRawRange.find(poXY->poAIChannel);
-    if (it == m_oRawRange.end())
-        it = m_oRawRange.emplace(poXY->poAIChannel, std::make_pair(dRaw, dRaw)).first;
-    it->second.first = std::min(it->second.first, dRaw);
-    it->second.second = std::max(it->second.second, dRaw);
+    m_oRawRange.vObserve(poXY->poAIChannel, dRaw);
 }
 
 bool QVX_XYDisplayThread::bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin,
                                                double& rdMax) const
 {
-    QVX_MutexLocker oLock(&m_oRangeMutex);
-    auto it = m_oRawRange.find(poChannel);
-    if (it == m_oRawRange.end() || it->second.second < it->second.first)
-        return false;
-    rdMin = it->second.first;
-    rdMax = it->second.second;
-    return true;
+    return m_oRawRange.bGet(poChannel, rdMin, rdMax);
 }
 
 QVX_FileChannel* QVX_XYDisplayThread::poDisplayable(QVX_FileChannel* poFile)

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QMutex>
 #include <atomic>
-#include <map>
-#include <utility>
 #include <vector>
 
 #include "qvx_basedisplaythread.h"
+#include "qvx_rawrangerecord.h"
 
 class QVX_File;
 
@@ -74,6 +72,5 @@ private:
     uint32_t m_dwScale;
     int64_t m_llXYTotal = 0;
     double m_dLastProgress = 0.0;
-    mutable QMutex m_oRangeMutex;
-    std::map<const QVX_FileChannel*, std::pair<double, double>> m_oRawRange;
+    QVX_RawRangeRecord m_oRawRange;
 };
