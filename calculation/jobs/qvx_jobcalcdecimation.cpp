@@ -219,14 +219,7 @@ uint32_t QVX_JobCalcDecimation::dwCalculateSignal()
             return dwErr;
     }
 
-    for (const ComputedSource& roEntry : voComputed)
-    {
-        vFinishResult(roEntry.poResult);
-        vpoAnnounce.push_back(roEntry.poResult);
-    }
-    vSetComplete(true);
-    vAnnounce(vpoAnnounce);
-    vSetNewJob(false);
+    vEndComputedRun(voComputed, vpoAnnounce);
     return 0;
 }
 

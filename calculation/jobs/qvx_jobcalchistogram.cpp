@@ -303,14 +303,7 @@ uint32_t QVX_JobCalcHistogram::dwCalculateSignal()
         }
     }
 
-    for (const ComputedSource& roEntry : voComputed)
-    {
-        vFinishResult(roEntry.poResult);
-        vpoAnnounce.push_back(roEntry.poResult);
-    }
-    vSetComplete(true);
-    vAnnounce(vpoAnnounce);
-    vSetNewJob(false);
+    vEndComputedRun(voComputed, vpoAnnounce);
     return 0;
 }
 

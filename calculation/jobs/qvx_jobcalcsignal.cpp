@@ -836,3 +836,19 @@ void QVX_JobCalcSignal::vCopyEditFields(bool bToJob)
     m_bUseTmpEdit = m_bUseTmpFile;
     m_bAutoStoreEdit = m_bAutoStore;
 }
+
+void QVX_JobCalcSignal::vEndComputedRun(const std::vector<ComputedSource>& voComputed,
+                                        std::vector<QVX_Channel*>& rvpoAnnounce,
+                                        const std::function<void(QVX_FileAIChannel*)>& fnEach)
+{
+    for (const ComputedSource& roEntry : voComputed)
+    {
+        vFinishResult(roEntry.poResult);
+        if (fnEach)
+            fnEach(roEntry.poResult);
+        rvpoAnnounce.push_back(roEntry.poResult);
+    }
+    vSetComplete(true);
+    vAnnounce(rvpoAnnounce);
+    vSetNewJob(false);
+}

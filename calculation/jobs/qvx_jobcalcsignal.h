@@ -193,6 +193,11 @@ protected:
     uint32_t dwCollectResults(QVX_File* poStorage, const std::function<QString(QVX_Channel*)>& fnName,
                               const std::function<void(ComputedSource&)>& fnSetup,
                               std::vector<ComputedSource>& rvoComputed, std::vector<QVX_Channel*>& rvpoAnnounce);
+    // Ends a run that computed voComputed: each result finished (and handed
+    // to fnEach when given), announced after those already in rvpoAnnounce;
+    // the job then counts as complete and no longer new.
+    void vEndComputedRun(const std::vector<ComputedSource>& voComputed, std::vector<QVX_Channel*>& rvpoAnnounce,
+                         const std::function<void(QVX_FileAIChannel*)>& fnEach = {});
     // Reads the area [llFirst, llLast] of sources sharing one data file
     // block by block; fnConsume gets the sample type, the sources' sample
     // arrays (in their order), the position and the count. Every block is

@@ -227,15 +227,8 @@ uint32_t QVX_JobIntegration::dwCalculateSignal()
                 return dwErr;
     }
 
-    for (const ComputedSource& roEntry : voComputed)
-    {
-        vFinishResult(roEntry.poResult);
-        Q_EMIT sigSetCustomUnit(roEntry.poResult);
-        vpoAnnounce.push_back(roEntry.poResult);
-    }
-    vSetComplete(true);
-    vAnnounce(vpoAnnounce);
-    vSetNewJob(false);
+    vEndComputedRun(voComputed, vpoAnnounce,
+                    [this](QVX_FileAIChannel* poResult) { Q_EMIT sigSetCustomUnit(poResult); });
     return 0;
 }
 
