@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <cstring>
@@ -105,14 +104,21 @@ void QVX_PreviewDisplayThreadTest::hiddenChannelsSendNothing()
     QCOMPARE(oRequest.lAddChannel(&oB, false, false), 1);
     QVX_PreviewDisplayThread oThread;
     oThread.setRequest(&oRequest);
-    QSignalSpy oData(&oThread, &QVX_PreviewDisplayThread::sigSetData);
-    QSignalSpy oArea(&oThread, &QVX_PreviewDisplayThread::sigSetDisplaySettings);
-    QSignalSpy oAsk(&oThread, &QVX_PreviewDisplayThread::sigNoPreviewDataAvailable);
-    QSignalSpy oSuspends(&oThread, &QVX_PreviewDisplayThread::sigThreadSuspends);
-    QSignalSpy oError(&oThread, &QVX_PreviewDisplayThread::sigErrorOccurred);
+    // Counted on this thread (queued), as the display's controller gets
+    // them: a spy would record in the worker while this thread reads it.
+    int lData = 0, lArea = 0, lAsk = 0, lSuspends = 0, lError = 0;
+    connect(&oThread, &QVX_PreviewDisplayThread::sigSetData, this, [&lData] { ++lData; }, Qt::QueuedConnection);
+    connect(&oThread, &QVX_PreviewDisplayThread::sigSetDisplaySettings, this, [&lArea] { ++lArea; },
+            Qt::QueuedConnection);
+    connect(&oThread, &QVX_PreviewDisplayThread::sigNoPreviewDataAvailable, this, [&lAsk] { ++lAsk; },
+            Qt::QueuedConnection);
+    connect(&oThread, &QVX_PreviewDisplayThread::sigThreadSuspends, this, [&lSuspends] { ++lSuspends; },
+            Qt::QueuedConnection);
+    connect(&oThread, &QVX_PreviewDisplayThread::sigErrorOccurred, this, [&lError] { ++lError; },
+            Qt::QueuedConnection);
     oThread.startWork();
-    QVERIFY(oSuspends.wait(10000));
-    QVERIFY(oData.isEmpty() && oArea.isEmpty() && oAsk.isEmpty() && oError.isEmpty());
+    QVERIFY(QTest::qWaitFor([&lSuspends] { return lSuspends > 0; }, 10000));
+    QVERIFY(lData == 0 && lArea == 0 && lAsk == 0 && lError == 0);
 }
 
 void QVX_PreviewDisplayThreadTest::fileClosedWhileThePreviewIsRead()
@@ -177,8 +183,14 @@ void QVX_PreviewDisplayThreadTest::fileClosedWhileThePreviewIsRead()
     QVX_PreviewDisplayThread oThread;
     oThread.vSetEngine(hEngine);
     oThread.setRequest(&oRequest);
-    QSignalSpy oError(&oThread, &QVX_PreviewDisplayThread::sigErrorOccurred);
-    QSignalSpy oSuspends(&oThread, &QVX_PreviewDisplayThread::sigThreadSuspends);
+    // Counted on this thread (queued): a spy would record in the worker
+    // while this thread reads it.
+    int lSuspendCount = 0;
+    std::vector<uint32_t> vdwErrors;
+    connect(&oThread, &QVX_PreviewDisplayThread::sigThreadSuspends, this, [&lSuspendCount] { ++lSuspendCount; },
+            Qt::QueuedConnection);
+    connect(&oThread, &QVX_PreviewDisplayThread::sigErrorOccurred, this,
+            [&vdwErrors](unsigned int dwCode) { vdwErrors.push_back(dwCode); }, Qt::QueuedConnection);
     // The passes that end publish their points; the display's controller
     // would own them, here they are freed.
     connect(&oThread, &QVX_PreviewDisplayThread::sigSetDisplaySettings, this,
@@ -202,18 +214,18 @@ void QVX_PreviewDisplayThreadTest::fileClosedWhileThePreviewIsRead()
         // The engine computes the preview data once more in every pass.
         oFile.vSetPreviewState(false, QVX_File::kPreviewToCompute);
         bComplete = false;
-        const int lSuspends = oSuspends.count();
+        const int lSuspends = lSuspendCount;
         oThread.startWork();
         QElapsedTimer oBound;
         oBound.start();
-        while (!bComplete && oSuspends.count() == lSuspends && oBound.elapsed() < 20000)
+        while (!bComplete && lSuspendCount == lSuspends && oBound.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         QVERIFY2(bComplete, "the pass never reached the preview block");
         QCOMPARE(oOwner.closeFile(&oFile), 0u);
-        QVERIFY(oSuspends.count() > lSuspends || oSuspends.wait(20000));
+        QVERIFY(QTest::qWaitFor([&] { return lSuspendCount > lSuspends; }, 20000));
         // A file closed under the pass ends it without a report and stays
         // closed: the worker opens no file its owner has closed.
-        QVERIFY2(oError.isEmpty(), qPrintable(QString::number(oError.value(0).value(0).toUInt(), 16)));
+        QVERIFY2(vdwErrors.empty(), qPrintable(QString::number(vdwErrors.empty() ? 0 : vdwErrors.front(), 16)));
         QVERIFY(!oFile.bIsOpen());
     }
     oThread.quitThread();
