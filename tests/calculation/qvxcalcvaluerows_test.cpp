@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A value calculation's result in the info dock, end to end on the headless
-// job stage: a value job asked for on a channel of a data file is started from its dialog through the calculation control, whose reports
-// reach the info panel as the main window connects them. Its row under the
+// job stage: a value job asked for on a channel of a data file is started
+// from its dialog through the calculation control, whose reports reach the
+// info panel as the main window connects them. Its row under the
 // channel shows the job's result, the progress bar is gone once the job
 // reached 100, and removing the job takes the row away at the next build.
 // ctest-labels: threads
