@@ -223,10 +223,11 @@ void vDrawRowProgress(QVX_DlgInfoTree *poTree, QTreeWidgetItem *poRow, int lProg
     roBar.text = poRow->text(0);
     if (oRowRect.isEmpty())
         return;
-    // The background brush tiles from the viewport's origin: the pixmap
-    // spans column 0 from there, one row high.
+    // The style paints a row's background brush from the row's own top
+    // left corner: the pixmap spans the row from there to the right edge of
+    // column 0 (at least the column's width), one row high.
     const int lRight = poTree->columnViewportPosition(0) + poTree->columnWidth(0);
-    const QSize oSize(std::max(1, lRight), oRowRect.height());
+    const QSize oSize(std::max(1, std::max(poTree->columnWidth(0), lRight - oRowRect.left())), oRowRect.height());
     if (poPixmap->size() != oSize)
         *poPixmap = QPixmap(oSize);
     const QPalette::ColorGroup eGroup = poTree->isEnabled()
@@ -235,7 +236,8 @@ void vDrawRowProgress(QVX_DlgInfoTree *poTree, QTreeWidgetItem *poRow, int lProg
     poPixmap->fill(poTree->palette().color(eGroup, QPalette::Base));
     QStyle *poStyle = poTree->style();
     const QRect oText = poStyle->subElementRect(QStyle::SE_ItemViewItemText, &roItem, poTree);
-    roBar.rect = QRect(oText.left(), 0, std::max(0, lRight - oText.left()), oRowRect.height());
+    const int lBarLeft = std::max(0, oText.left() - oRowRect.left());
+    roBar.rect = QRect(lBarLeft, 0, std::max(0, lRight - oRowRect.left() - lBarLeft), oRowRect.height());
     {
         QPainter oPainter(poPixmap);
         poStyle->drawControl(QStyle::CE_ProgressBarContents, &roBar, &oPainter, poTree);

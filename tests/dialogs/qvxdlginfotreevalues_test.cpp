@@ -302,6 +302,8 @@ void QVX_DlgInfoTreeValuesTest::progressAndNotValid()
     QCOMPARE(poRow->child(0)->text(0), QString("Max"));
     QCOMPARE(poRow->child(1)->text(0), QString("Min"));
     QCOMPARE(poOtherRow->background(0).style(), Qt::NoBrush);
+    // What the user sees, kept for a look.
+    QVERIFY(m_poPanel->grab().save(QString(QVX_TEST_TMPDIR) + "/qvxdlginfotreevalues/progress.png"));
     // The same progress again draws nothing; a new one draws.
     poRow->setBackground(0, QBrush(Qt::red));
     m_poPanel->slSetJobProgress(7, 37);
