@@ -163,8 +163,11 @@ void QVX_InfoCalcValuesTest::effectiveValueRowsAfterSingleshots()
         QTRY_COMPARE(poRow->text(0), poValue->poGetResults()->sGetResultsText());
         QVERIFY(!poRow->text(0).contains("Not valid"));
         QCOMPARE(poRow->toolTip(0), QString("[Complete Signal]"));
-        QTRY_COMPARE(poRow->data(0, Qt::UserRole).toInt(), 100);
-        QCOMPARE(poRow->background(0).style(), Qt::NoBrush);
+        // No bar is left. What a row shows of progress is lost at each
+        // build, and another input's first value builds the group again, so
+        // the last report the row saw is 100 or none.
+        QTRY_COMPARE(poRow->background(0).style(), Qt::NoBrush);
+        QVERIFY(!poRow->data(0, Qt::UserRole).isValid() || poRow->data(0, Qt::UserRole).toInt() == 100);
         oChannelRows.insert(poInput->lGetChID(), poGroup->poChannelItem);
     }
     // Input 0's sine: 0.8 of its range, its effective value that over √2.

@@ -2810,11 +2810,10 @@ void vShowCalcValues(QVX_MainWindow *poWindow)
             if (po->parent() && po->parent()->text(0) == QLatin1String("Analog Channels") && po->childCount() > 0)
                 poRow = po->child(0);
         if (!poRow || !poInfo || poInfo->byGetPlaceholder() || !poInfo->poGetResults() ||
-            poRow->text(0) != poInfo->poGetResults()->sGetResultsText() || poRow->data(0, Qt::UserRole).toInt() != 100)
+            poRow->text(0) != poInfo->poGetResults()->sGetResultsText() || poRow->background(0).style() != Qt::NoBrush)
             return;
         poTimer->stop();
         vCheck(!poRow->text(0).contains(QLatin1String("Not valid")), "input 0's row reads " + poRow->text(0));
-        vCheck(poRow->background(0).style() == Qt::NoBrush, "input 0's row still shows a progress bar");
         vCheck(poRow->toolTip(0) == QLatin1String("[Complete Signal]"), "input 0's row tip is " + poRow->toolTip(0));
         std::printf("input 0's value row: %s\n", qPrintable(poRow->text(0)));
         vFloatBeside(poWindow, poDock, 420);
