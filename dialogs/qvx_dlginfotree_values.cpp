@@ -11,7 +11,6 @@
 #include "qvx_channel.h"
 #include "qvx_treeinfoitem.h"
 
-#include <QApplication>
 #include <QBrush>
 #include <QPainter>
 #include <QPixmap>
