@@ -4,7 +4,7 @@
 // "&New"; every acquired input gets its value row under "Analog Channels"
 // with the job's result text, the whole-signal tool tip and no progress bar
 // left. A second Singleshot with the jobs kept in the loop rewrites the
-// same rows in place.
+// same rows in place. Values of jobs without a channel appear under "Misc".
 // ctest-labels: threads
 #include <QAction>
 #include <QMenu>
@@ -70,8 +70,10 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void effectiveValueRowsAfterSingleshots();
+    void valuesWithoutChannelUnderMisc();
 
 private:
+    QVX_MainWindow *poStart();
     void vSingleshot();
 
     QStringList m_lsStartList;
@@ -92,6 +94,18 @@ void QVX_InfoCalcValuesTest::cleanup()
     vDeleteAppSingletons();
 }
 
+QVX_MainWindow *QVX_InfoCalcValuesTest::poStart()
+{
+    StartFlags oFlags;
+    oFlags.lSerialNumber = 100000;
+    m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
+    if (!oFlags.bContinue)
+        return nullptr;
+    m_poWindow->show();
+    bWaitForDelayedStartup(m_poWindow.get());
+    return m_poWindow.get();
+}
+
 void QVX_InfoCalcValuesTest::vSingleshot()
 {
     QVX_MainWindow *poWindow = m_poWindow.get();
@@ -106,13 +120,8 @@ void QVX_InfoCalcValuesTest::vSingleshot()
 
 void QVX_InfoCalcValuesTest::effectiveValueRowsAfterSingleshots()
 {
-    StartFlags oFlags;
-    oFlags.lSerialNumber = 100000;
-    m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
-    QVERIFY(oFlags.bContinue);
-    m_poWindow->show();
-    bWaitForDelayedStartup(m_poWindow.get());
-    QVX_MainWindow *poWindow = m_poWindow.get();
+    QVX_MainWindow *poWindow = poStart();
+    QVERIFY(poWindow);
     QVX_DlgInfo *poInfo = poWindow->findChild<QVX_DlgInfo *>();
     QVERIFY(poInfo);
     QVX_DlgInfoTree *poTree = poInfo->poInfoTree;
@@ -197,6 +206,32 @@ void QVX_InfoCalcValuesTest::effectiveValueRowsAfterSingleshots()
         // Updated in place: the rows of the first build are still there.
         QCOMPARE(static_cast<QTreeWidgetItem *>(poGroup->poChannelItem), oChannelRows.value(poInput->lGetChID()));
     }
+}
+
+// The channel where jobs without a source leave their values is the one
+// the dock lists as "Misc".
+void QVX_InfoCalcValuesTest::valuesWithoutChannelUnderMisc()
+{
+    QVX_MainWindow *poWindow = poStart();
+    QVERIFY(poWindow);
+    QVX_DlgInfoTree *poTree = poWindow->findChild<QVX_DlgInfoTree *>(QStringLiteral("poInfoTree"));
+    QVERIFY(poTree);
+    QVX_FileChannel *poGeneral = QVX_Settings::poGetInstance()->poGetGeneralResultsChannel();
+    QVERIFY(poGeneral);
+    auto *poValue = new QVX_CalcValueInfo(4711);
+    poValue->vSetJobName(QStringLiteral("Generator"));
+    auto *poSet = new CalcResultSet(QStringLiteral("Generator"));
+    poSet->vAddResult(CalcResultEntry::kMainValue, QStringLiteral("Level:"), 2.5, QStringLiteral(" V"), 1);
+    poValue->vSetResults(poSet);
+    poGeneral->vSetCalcValueInfo(poValue);
+    QVERIFY(poTree->poMiscHeader);
+    QCOMPARE(poTree->poMiscHeader->text(0), QString("Misc"));
+    QCOMPARE(poTree->poMiscHeader->childCount(), 1);
+    QCOMPARE(poTree->poMiscHeader->child(0)->text(0), poSet->sGetResultsText());
+    // Dropped by its channel, it leaves with the next build.
+    QCOMPARE(poGeneral->dwRemoveCalcValueInfo(4711), 0u);
+    poTree->slUpdateInfos();
+    QVERIFY(!poTree->poMiscHeader);
 }
 
 QTEST_MAIN(QVX_InfoCalcValuesTest)
