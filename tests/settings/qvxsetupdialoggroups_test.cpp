@@ -211,7 +211,7 @@ SetupRecord oFullRecord()
     o.bPulseGenShowAsSignal = false;
     for (int b = 0; b < 256; ++b)
         o.oNavigatorSplitter.append(static_cast<char>(b));
-    o.oInfoSplitter = QByteArray(QVX_SetupFileLimits::kMaxSplitterStateBytes, '\xff');
+    o.oInfoSplitter = QByteArray(1000, '\xff');
     return o;
 }
 
@@ -617,7 +617,7 @@ void QVX_SetupDialogGroupsTest::hostileFile()
         ba += "FileNodesExpandedExpandedKey" + QByteArray::number(n) + "=/d/" + QByteArray::number(n) + "\n";
     ba += "[ChannelDialogOutput]\nAOChannelsExpandedCnt=4294967296\n";
     ba += "[ProjectDialog]\nNavigatorSplitter=@ByteArray(" + QByteArray(QVX_SetupFileLimits::kMaxSplitterStateBytes + 1, 'a')
-        + ")\nInfoSplitter=@ByteArray(" + QByteArray(1000, 'b') + ")\n";
+        + ")\nInfoSplitter=@ByteArray(" + QByteArray(QVX_SetupFileLimits::kMaxSplitterStateBytes, 'b') + ")\n";
     ba += "[TriggerDialog]\nNumberDeviceChTrigItems=100000\nNumberDevicePatternTrigItems=1000000000\n"
           "DeviceChTrigItems0\\Name=" + QByteArray(1000, 'n') + "\n";
     for (int n = 1; n < 100000; ++n)
@@ -635,7 +635,7 @@ void QVX_SetupDialogGroupsTest::hostileFile()
     QVERIFY(!o.oChannelDialogState.oFileNodeExpanded.contains("/d/4096"));
     QCOMPARE(o.oChannelDialogState.oFileNodeExpanded.lastKey().size(), 4096);
     QCOMPARE(o.oNavigatorSplitter, QByteArray());
-    QCOMPARE(o.oInfoSplitter, QByteArray(1000, 'b'));
+    QCOMPARE(o.oInfoSplitter, QByteArray(QVX_SetupFileLimits::kMaxSplitterStateBytes, 'b'));
     QCOMPARE(size_t(o.oTriggerDialogState.oDeviceChTrigItems.size()), nCap);
     QCOMPARE(size_t(o.oTriggerDialogState.oDevicePatternTrigItems.size()), nCap);
     QCOMPARE(o.oTriggerDialogState.oDeviceChTrigItems.at(1).sName, QStringLiteral("card 1"));
