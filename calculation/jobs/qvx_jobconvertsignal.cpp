@@ -6,6 +6,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -180,9 +181,18 @@ uint32_t QVX_JobConvertSignal::dwCopySegments(const QVX_FileChannel* poSource, i
     if (bWords)
         for (QVX_FileChannel* poResult : vpoResults)
             QVX_InterfaceRead::vStoreSegmentWords(poResult, adwWords);
-    if (voRecords.empty())
-        return 0;
-    QVX_MutexLocker oLock(&QVX_DataAccessInterface::QVX_DataAccessMutex);
-    return QVXFile_dwWriteTimeStamps(poGetEngine(), poDest->hGetHandle(), 0, 0, voRecords.data(),
-                                     uint32_t(voRecords.size()));
+    // In pages, as a recording stores them: one block of a long list could
+    // exceed the engine's timestamp cache. The page length is even, so a
+    // gate's two records share a page.
+    constexpr size_t kPage = QVX_InterfaceRead::kStampPage;
+    static_assert(kPage % 2 == 0, "a gate's records share a page");
+    for (size_t n = 0; n < voRecords.size(); n += kPage)
+    {
+        const uint32_t dwCount = uint32_t(std::min(kPage, voRecords.size() - n));
+        QVX_MutexLocker oLock(&QVX_DataAccessInterface::QVX_DataAccessMutex);
+        if (const uint32_t dwErr =
+                QVXFile_dwWriteTimeStamps(poGetEngine(), poDest->hGetHandle(), 0, uint32_t(n), &voRecords[n], dwCount))
+            return dwErr;
+    }
+    return 0;
 }

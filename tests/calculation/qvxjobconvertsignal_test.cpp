@@ -97,12 +97,30 @@ struct SegmentedSource
     int64_t llPost = 0;
 };
 
+// Many segments of llSegment samples in a segment list.
+SegmentedSource oLongList(int iSegments, int64_t llSegment)
+{
+    SegmentedSource o;
+    o.dwMode = 32;
+    o.llSegment = llSegment;
+    o.llLen = iSegments * llSegment;
+    o.llPost = llSegment;
+    for (int k = 0; k < iSegments; ++k)
+    {
+        o.vqwStamps.push_back(uint64_t(k) * 10 + 3);
+        o.vdwValues.push_back(uint32_t(k) & 0xFFu);
+    }
+    return o;
+}
+
 SegmentedSource oSource(uint32_t dwMode)
 {
     SegmentedSource o;
     o.dwMode = dwMode;
     switch (dwMode)
     {
+        case 33:  // a list longer than one page of records
+            return oLongList(3000, 4);
         case 32:  // four segments of 250 samples, triggers at 1 µs steps
             o.llSegment = 250;
             o.llLen = 1000;
@@ -172,9 +190,11 @@ bool bWriteSource(QVXE_HANDLE hEngine, const QString& sPath, const SegmentedSour
         voStamps[i].dwStampL = uint32_t(roSource.vqwStamps[i]);
         voStamps[i].dwExtraData = roSource.vdwValues[i];
     }
-    if (!voStamps.empty() &&
-        QVXFile_dwWriteTimeStamps(hEngine, oTarget.hGetHandle(), 0, 0, voStamps.data(), uint32_t(voStamps.size())) != 0)
-        return false;
+    // In pages, as a card's recording stores them.
+    for (size_t n = 0; n < voStamps.size(); n += 1024)
+        if (QVXFile_dwWriteTimeStamps(hEngine, oTarget.hGetHandle(), 0, uint32_t(n), &voStamps[n],
+                                      uint32_t(std::min<size_t>(1024, voStamps.size() - n))) != 0)
+            return false;
     return oWriter.closeFile(&oTarget) == 0;
 }
 
@@ -196,6 +216,7 @@ private Q_SLOTS:
     void cleanup() { vEndStage(); }
     void segmentsSurviveAFreshOpen_data();
     void segmentsSurviveAFreshOpen();
+    void failingTimestampWriteEndsTheRun();
     void bitLinesAgainstNumpy_data();
     void bitLinesAgainstNumpy();
     void roundTripGivesTheRawValues_data();
@@ -315,6 +336,7 @@ void QvxJobConvertSignalTest::segmentsSurviveAFreshOpen_data()
     QTest::addColumn<int>("iSegments");
     QTest::newRow("segment list") << 32u << true << 4;
     QTest::newRow("segment list, temporary results") << 32u << false << 4;
+    QTest::newRow("segment list over three pages") << 33u << true << 3000;
     QTest::newRow("one segment per record") << 1024u << true << 3;
     QTest::newRow("gates") << 4u << true << 3;
     QTest::newRow("unsegmented") << 0u << true << 0;
@@ -325,9 +347,11 @@ void QvxJobConvertSignalTest::segmentsSurviveAFreshOpen()
     QFETCH(uint32_t, dwMode);
     QFETCH(bool, bNative);
     QFETCH(int, iSegments);
-    QVERIFY(m_oStage.bStart(QStringLiteral("segments_%1_%2").arg(dwMode).arg(bNative)));
-    const QString sDir = QString(QVX_TEST_TMPDIR) + QStringLiteral("/jobfixture/segments_%1_%2").arg(dwMode).arg(bNative);
     const SegmentedSource oRecorded = oSource(dwMode);
+    dwMode = oRecorded.dwMode;
+    QVERIFY(m_oStage.bStart(QStringLiteral("segments_%1_%2_%3").arg(dwMode).arg(bNative).arg(iSegments)));
+    const QString sDir =
+        QString(QVX_TEST_TMPDIR) + QStringLiteral("/jobfixture/segments_%1_%2_%3").arg(dwMode).arg(bNative).arg(iSegments);
     QVERIFY(bWriteSource(m_oStage.hGetEngine(), sDir + QStringLiteral("/rec.qvxdat"), oRecorded));
     const std::vector<QVX_FileChannel*> vpoRec = vpoOpen(sDir + QStringLiteral("/rec.qvxdat"));
     QCOMPARE(vpoRec.size(), size_t(1));
@@ -392,12 +416,37 @@ void QvxJobConvertSignalTest::segmentsSurviveAFreshOpen()
         oReader.clearChannelSelection();
         oReader.selectAnalogChannel(0);
         uint32_t dwRead = 0;
-        oReader.readTimeStamps(poRead->poGetFile(), 0, 16, &dwRead);
+        oReader.readTimeStamps(poRead->poGetFile(), 0, 4096, &dwRead);
         QCOMPARE(dwRead, uint32_t(oRecorded.vqwStamps.size()));
         QCOMPARE(poRead->dwGetModeCode(), dwMode);
         QCOMPARE(lsSegments(poRead), lsSource);
         QCOMPARE(QVX_InterfaceRead::adwGetSegmentWords(poRead), adwSource);
     }
+}
+
+void QvxJobConvertSignalTest::failingTimestampWriteEndsTheRun()
+{
+    QVERIFY(m_oStage.bStart(QStringLiteral("segments_full")));
+    const QString sPath = QString(QVX_TEST_TMPDIR) + QStringLiteral("/jobfixture/segments_full/rec.qvxdat");
+    // More records than the smallest timestamp cache holds (1 MB of 8-byte
+    // stamps), which a temporary result must keep in it.
+    // The engine setting as the program sets it, with its cards in use.
+    uint32_t adwMask[QVXE_DEVICE_MASK_WORDS] = {1u};
+    QCOMPARE(QVXHW_dwLockHardware(m_oStage.hGetEngine(), adwMask), 0u);
+    QCOMPARE(QVXSet_dwSetValueInt(m_oStage.hGetEngine(), 20004, 1), 0u);
+    QVERIFY(bWriteSource(m_oStage.hGetEngine(), sPath, oLongList(140000, 2)));
+    const std::vector<QVX_FileChannel*> vpoRec = vpoOpen(sPath);
+    QCOMPARE(vpoRec.size(), size_t(1));
+    QCOMPARE(vpoRec.front()->voGetSegments().size(), 140000);
+    auto* poJob = poNewJob<QVX_JobConvertAnalogToDigital>({vpoRec.front()});
+    const uint32_t dwCode = dwRun(poJob);
+    // The engine's "cache full".
+    QCOMPARE(dwCode, 0x30009u);
+    QCOMPARE(poJob->dwCalculateSignal(), dwCode);
+    QVX_DigitalBus* poBus = poJob->poGetBus(vpoRec.front()->lGetChID());
+    QVERIFY(poBus);
+    for (QVX_FileDIChannel* poLine : poBus->m_voFileDIChannels)
+        QVERIFY(!poLine->bIsDataValid());
 }
 
 void QvxJobConvertSignalTest::bitLinesAgainstNumpy_data()
