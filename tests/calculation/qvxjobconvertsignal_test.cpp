@@ -428,9 +428,9 @@ void QvxJobConvertSignalTest::failingTimestampWriteEndsTheRun()
 {
     QVERIFY(m_oStage.bStart(QStringLiteral("segments_full")));
     const QString sPath = QString(QVX_TEST_TMPDIR) + QStringLiteral("/jobfixture/segments_full/rec.qvxdat");
-    // More records than the smallest timestamp cache holds (1 MB of 8-byte
-    // stamps), which a temporary result must keep in it.
-    // The engine setting as the program sets it, with its cards in use.
+    // The smallest timestamp cache (1 MB, an engine setting the program
+    // sets with its cards in use) and a source with more segments than it
+    // holds records of 8 bytes.
     uint32_t adwMask[QVXE_DEVICE_MASK_WORDS] = {1u};
     QCOMPARE(QVXHW_dwLockHardware(m_oStage.hGetEngine(), adwMask), 0u);
     QCOMPARE(QVXSet_dwSetValueInt(m_oStage.hGetEngine(), 20004, 1), 0u);
@@ -438,11 +438,24 @@ void QvxJobConvertSignalTest::failingTimestampWriteEndsTheRun()
     const std::vector<QVX_FileChannel*> vpoRec = vpoOpen(sPath);
     QCOMPARE(vpoRec.size(), size_t(1));
     QCOMPARE(vpoRec.front()->voGetSegments().size(), 140000);
+    // Into a data file the records go page by page: no block exceeds the
+    // cache.
+    auto* poToFile = poNewJob<QVX_JobConvertAnalogToDigital>({vpoRec.front()});
+    poToFile->vSetUseTmpFile(false);
+    poToFile->vSetDestFilePath(QVX_JobCalcSignal::kCalcDirPlaceholder + QStringLiteral("/bits_"));
+    QCOMPARE(dwRun(poToFile), 0u);
+    QVX_DigitalBus* poStored = poToFile->poGetBus(vpoRec.front()->lGetChID());
+    QVERIFY(poStored);
+    QCOMPARE(poStored->m_voFileDIChannels.front()->voGetSegments().size(), 140000);
+
+    // Temporary results must keep all their records in the cache. The
+    // engine's "cache full" ends both runs.
+    auto* poBack = poNewJob<QVX_JobConvertDigitalToAnalog>({poStored});
+    QCOMPARE(dwRun(poBack), 0x30009u);
+    QVERIFY(!poBack->poGetCurrentResult()->bIsDataValid());
     auto* poJob = poNewJob<QVX_JobConvertAnalogToDigital>({vpoRec.front()});
-    const uint32_t dwCode = dwRun(poJob);
-    // The engine's "cache full".
-    QCOMPARE(dwCode, 0x30009u);
-    QCOMPARE(poJob->dwCalculateSignal(), dwCode);
+    QCOMPARE(dwRun(poJob), 0x30009u);
+    QCOMPARE(poJob->dwCalculateSignal(), 0x30009u);
     QVX_DigitalBus* poBus = poJob->poGetBus(vpoRec.front()->lGetChID());
     QVERIFY(poBus);
     for (QVX_FileDIChannel* poLine : poBus->m_voFileDIChannels)
