@@ -154,8 +154,14 @@ uint32_t QVX_JobConvertSignal::dwCopySegments(const QVX_FileChannel* poSource, i
         int64_t llStart = roSegment.qwFirst;
         int64_t llLength = roSegment.qwLength;
         // Part of the signal converted: the segments that begin in it, cut
-        // at its end.
-        if (!bWhole)
+        // at its end. A record per segment spans the whole signal: each
+        // keeps the part.
+        if (!bWhole && poSource->dwGetModeCode() == 1024)
+        {
+            llStart = 0;
+            llLength = llLast - llFirst + 1;
+        }
+        else if (!bWhole)
         {
             if (llStart < llFirst || llStart > llLast)
                 continue;

@@ -217,6 +217,7 @@ private Q_SLOTS:
     void segmentsSurviveAFreshOpen_data();
     void segmentsSurviveAFreshOpen();
     void failingTimestampWriteEndsTheRun();
+    void partOfASegmentedSource();
     void bitLinesAgainstNumpy_data();
     void bitLinesAgainstNumpy();
     void roundTripGivesTheRawValues_data();
@@ -460,6 +461,25 @@ void QvxJobConvertSignalTest::failingTimestampWriteEndsTheRun()
     QVERIFY(poBus);
     for (QVX_FileDIChannel* poLine : poBus->m_voFileDIChannels)
         QVERIFY(!poLine->bIsDataValid());
+}
+
+void QvxJobConvertSignalTest::partOfASegmentedSource()
+{
+    QVERIFY(m_oStage.bStart(QStringLiteral("segments_part")));
+    const QString sPath = QString(QVX_TEST_TMPDIR) + QStringLiteral("/jobfixture/segments_part/rec.qvxdat");
+    QVERIFY(bWriteSource(m_oStage.hGetEngine(), sPath, oSource(32)));
+    const std::vector<QVX_FileChannel*> vpoRec = vpoOpen(sPath);
+    QCOMPARE(vpoRec.size(), size_t(1));
+    auto* poJob = poNewJob<QVX_JobConvertAnalogToDigital>({vpoRec.front()});
+    QCOMPARE(dwRun(poJob), 0u);
+    // The middle two segments (samples 250 to 749): their starts count from
+    // the area's first sample, their times and values stay.
+    vpoRec.front()->vSetJobRange(poJob->lGetJobId(), 250, 749, 0.0, 0.0, true);
+    QCOMPARE(poJob->dwCalculateSignal(), 0u);
+    QVX_FileDIChannel* poLine = poJob->poGetBus(vpoRec.front()->lGetChID())->m_voFileDIChannels.front();
+    QCOMPARE(poLine->qwGetLen(false), int64_t(500));
+    QCOMPARE(lsSegments(poLine), (QStringList{"0+250@1234.000", "250+250@5000.000"}));
+    QCOMPARE(QVX_InterfaceRead::adwGetSegmentWords(poLine), (QVector<uint32_t>{0x22, 0x23}));
 }
 
 void QvxJobConvertSignalTest::bitLinesAgainstNumpy_data()
