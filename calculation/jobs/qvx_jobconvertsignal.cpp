@@ -23,6 +23,19 @@ constexpr uint32_t kFlagsStampBits = QVXE_CHFLAG_TS_RECORDED_A | QVXE_CHFLAG_TS_
 // A gated recording's first gate without pretrigger or posttrigger part.
 constexpr uint32_t kFlagsFirstGate = 0x20000000 | 0x40000000;
 
+// A channel's stored values per segment are a property of the channel
+// object: set in the thread the channel lives in (the GUI thread's event
+// loop runs it before the announcement of the new data queued after it).
+void vStoreWords(QVX_FileChannel* poChannel, const QVector<uint32_t>& adwWords)
+{
+    if (poChannel->thread() == QThread::currentThread())
+        QVX_InterfaceRead::vStoreSegmentWords(poChannel, adwWords);
+    else
+        QMetaObject::invokeMethod(
+            poChannel, [poChannel, adwWords] { QVX_InterfaceRead::vStoreSegmentWords(poChannel, adwWords); },
+            Qt::QueuedConnection);
+}
+
 void vSetStamp(ST_QVXE_TIMESTAMP& roRecord, uint64_t qwStamp, uint32_t dwValue)
 {
     std::memset(&roRecord, 0, sizeof(roRecord));
@@ -136,7 +149,7 @@ uint32_t QVX_JobConvertSignal::dwCopySegments(const QVX_FileChannel* poSource, i
     for (QVX_FileChannel* poResult : vpoResults)
     {
         poResult->vClearSegmentInfo();
-        QVX_InterfaceRead::vStoreSegmentWords(poResult, {});
+        vStoreWords(poResult, {});
     }
     if (!bHasSegmentList(poSource) || !poDest)
         return 0;
@@ -186,7 +199,7 @@ uint32_t QVX_JobConvertSignal::dwCopySegments(const QVX_FileChannel* poSource, i
     }
     if (bWords)
         for (QVX_FileChannel* poResult : vpoResults)
-            QVX_InterfaceRead::vStoreSegmentWords(poResult, adwWords);
+            vStoreWords(poResult, adwWords);
     // In pages, as a recording stores them: one block of a long list could
     // exceed the engine's timestamp cache. The page length is even, so a
     // gate's two records share a page.
