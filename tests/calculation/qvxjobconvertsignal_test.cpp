@@ -19,6 +19,7 @@
 #include "qvx_jobconvertdigitaltoanalog.h"
 #include "qvxjobfixture.h"
 #include "qvxoracle.h"
+#include "qvx_testpaths.h"
 
 namespace {
 constexpr uint32_t kSamples = 40000;
