@@ -118,11 +118,45 @@ bool QVX_JobConvertDigitalToAnalog::bExecSettingsDialog(CalcGroupEntry* poGroup)
     else
         vSetAddToDisplays(false);
     vCopyEditFields(false);
+    const bool bSingleBitBefore = m_bSingleBit;
     if (!rfnRun(this, poGroup))
         return false;
     vCopyEditFields(true);
     vRequestRun();
+    if (!bIsNewJob() && m_bSingleBit != bSingleBitBefore)
+        vSwitchResultMode(bSingleBitBefore);
     return true;
+}
+
+// A job that has run and changes between single-bit and combined results:
+// the former mode's results no longer hold what the job will compute, the
+// other mode's (kept from an earlier switch) wait for the next run.
+void QVX_JobConvertDigitalToAnalog::vSwitchResultMode(bool bFormerSingleBit)
+{
+    auto vpoOfMode = [this](bool bSingle) {
+        std::vector<QVX_FileAIChannel*> vpo;
+        if (bSingle)
+        {
+            for (int32_t lId : qAsConst(m_mapResult))
+                if (QVX_FileAIChannel* po = poChannelById(lId))
+                    vpo.push_back(po);
+        }
+        else if (m_lDestChId != -1)
+        {
+            if (QVX_FileAIChannel* po = poChannelById(m_lDestChId))
+                vpo.push_back(po);
+        }
+        return vpo;
+    };
+    for (QVX_FileAIChannel* poFormer : vpoOfMode(bFormerSingleBit))
+    {
+        poFormer->vSetDataValid(false, true);
+        poFormer->vSetDataExpected(false);
+        Q_EMIT sigCalculatingChannel(poFormer);
+    }
+    for (QVX_FileAIChannel* poNext : vpoOfMode(!bFormerSingleBit))
+        poNext->vSetDataExpected(true);
+    Q_EMIT sigUpdateChannelDialog();
 }
 
 QVX_FileAIChannel* QVX_JobConvertDigitalToAnalog::poFindResult(int32_t lLineId) const

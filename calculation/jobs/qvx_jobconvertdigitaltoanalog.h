@@ -61,6 +61,7 @@ public:
     using QVX_JobCalcSignal::bIsNewJob;
 
 private:
+    void vSwitchResultMode(bool bFormerSingleBit);
     QVX_FileAIChannel* poCreateResultChannel(QVX_File* poDest, int32_t lLineId, int32_t lWantedId);
     QVX_FileAIChannel* poFindResult(int32_t lLineId) const;
     void vSetupResult(QVX_FileAIChannel* poResult, QVX_FileChannel* poLine, QVX_FileChannel* poFirst,

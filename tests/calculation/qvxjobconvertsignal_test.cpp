@@ -16,7 +16,9 @@
 #include "qvx_interfaceread.h"
 #include "qvx_settingschannellist.h"
 #include "qvx_jobconvertanalogtodigital.h"
+#include "qvx_dlgcalcconvertdigitaltoanalog.h"
 #include "qvx_jobconvertdigitaltoanalog.h"
+#include "qvxdialoganswerer.h"
 #include "qvxjobfixture.h"
 #include "qvxoracle.h"
 #include "qvx_testpaths.h"
@@ -225,6 +227,7 @@ private Q_SLOTS:
     void roundTripGivesTheRawValues();
     void combinedValues();
     void singleBitAgainstNumpy();
+    void modeSwitchOfARunJob();
     void rangeAndOffset_data();
     void rangeAndOffset();
     void refusedLines();
@@ -625,6 +628,51 @@ void QvxJobConvertSignalTest::singleBitAgainstNumpy()
     poJob->vRemoveResultChannel(poJob->poChannelById(poJob->roGetResultMap().first())->sGetName());
     QCOMPARE(poJob->roGetResultMap().size(), 2);
     QVERIFY(poJob->vpoGetLines().empty());
+}
+
+// A job that has run, switched between combined and single-bit results in
+// its dialog: the former mode's results are no longer valid (the channel
+// list is told), the other mode's kept results wait for the next run.
+void QvxJobConvertSignalTest::modeSwitchOfARunJob()
+{
+    m_iChannels = 0;
+    QVERIFY(m_oStage.bStart(QStringLiteral("d2a_switch")));
+    QVX_DigitalBus* poBus = poConvert(3, QStringLiteral("sw"));
+    QVERIFY(poBus);
+    QVX_DlgCalcConvertDigitalToAnalog::vRegister();
+    // The dialog of a job that has run says "Ok".
+    auto bSwitch = [](QVX_JobConvertDigitalToAnalog* poJob, bool bSingle) {
+        QVX_DialogAnswerer oAnswer(QStringLiteral("QVX_DlgCalcConvertDigitalToAnalog"),
+                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField(QStringLiteral("poCheckSingleBit"), bSingle),
+                                                               QVX_DialogAnswerer::actClickText(QStringLiteral("Ok"))}));
+        return poJob->bExecSettingsDialog(nullptr) && oAnswer.bAnswered();
+    };
+    // Combined → single bit.
+    auto* poCombinedJob = poNewJob<QVX_JobConvertDigitalToAnalog>({poBus});
+    poCombinedJob->vSetSingleBit(false);
+    QCOMPARE(dwRun(poCombinedJob), 0u);
+    QVX_FileAIChannel* poCombined = poCombinedJob->poChannelById(poCombinedJob->lGetDestChId());
+    QVERIFY(poCombined && poCombined->bIsDataValid());
+    QSignalSpy oCombinedUpdates(poCombinedJob, &QVX_CalcJob::sigUpdateChannelDialog);
+    QVERIFY(bSwitch(poCombinedJob, true));
+    QVERIFY(!poCombined->bIsDataValid());
+    QVERIFY(!poCombined->bIsDataExpected());
+    QCOMPARE(oCombinedUpdates.count(), 1);
+    // Single bit → combined; the same mode again changes nothing.
+    auto* poSingleJob = poNewJob<QVX_JobConvertDigitalToAnalog>({poBus});
+    poSingleJob->vSetSingleBit(true);
+    QCOMPARE(dwRun(poSingleJob), 0u);
+    std::vector<QVX_FileAIChannel*> vpoSingle;
+    for (int32_t lId : poSingleJob->roGetResultMap())
+        vpoSingle.push_back(poSingleJob->poChannelById(lId));
+    QCOMPARE(vpoSingle.size(), size_t(3));
+    QVERIFY(std::all_of(vpoSingle.begin(), vpoSingle.end(), [](QVX_FileAIChannel* po) { return po && po->bIsDataValid(); }));
+    QSignalSpy oSingleUpdates(poSingleJob, &QVX_CalcJob::sigUpdateChannelDialog);
+    QVERIFY(bSwitch(poSingleJob, false));
+    QVERIFY(std::none_of(vpoSingle.begin(), vpoSingle.end(), [](QVX_FileAIChannel* po) { return po->bIsDataValid(); }));
+    QCOMPARE(oSingleUpdates.count(), 1);
+    bSwitch(poSingleJob, false);
+    QCOMPARE(oSingleUpdates.count(), 1);
 }
 
 void QvxJobConvertSignalTest::rangeAndOffset_data()
