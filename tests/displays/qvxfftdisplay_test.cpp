@@ -5,6 +5,7 @@
 // scroll bar), the thread's full y range and channel choice, the x ticks,
 // the sync-group title and the setup record.
 #include <QAction>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QtTest>
@@ -22,6 +23,7 @@
 #include "qvx_fftdisplayscreen.h"
 #include "qvx_fftdisplaythread.h"
 #include "qvx_logaxispixel.h"
+#include "qvxdialoganswerer.h"
 #include "qvxscratchdisplay.h"
 
 namespace {
@@ -104,6 +106,7 @@ private Q_SLOTS:
     void cursorAndPointTexts_data();
     void cursorAndPointTexts();
     void xLabelThinning();
+    void axisClicks();
     void syncTitle();
     void setupRecord();
 };
@@ -525,6 +528,75 @@ void QvxFFTDisplayTest::xLabelThinning()
     for (const QVX_UnitValue& o : vo)
         bNegative = bNegative || o.dBaseValue < 0.0;
     QVERIFY(bNegative);
+}
+
+// A click on a level scale opens the range dialog in that scale's unit at
+// once; a click on the x axis offers "Select axis range" (the dialog in the
+// custom x unit) and "Logarithmic X axis". Accepted ranges go to the
+// controller converted back, the screen's own area unchanged.
+void QvxFFTDisplayTest::axisClicks()
+{
+    SpectrumChannel oChannel(1, 10000, 2.0);  // x 1 → 2 Hz
+    oChannel.oScaling.bUnitValid = true;
+    oChannel.oScaling.sUnit = QStringLiteral("dBm");
+    oChannel.oScaling.dAmplMaxCustom = 2000.0;  // y 1 → 2 dBm
+    oChannel.oScaling.dAmplMinCustom = -2000.0;
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(&oChannel, true, false);
+    OpenScreen oScreen(2000, 4000, &oRequest);
+    oScreen.resize(600, 300);
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    const QVX_DisplaySettings a = oArea(0.0, 5000.0);
+    oScreen.setVisibleArea(a);
+    oScreen.renderBackground();
+    QSignalSpy oSet(&oScreen, &QVX_BaseDisplayScreen::sigSetDisplaySettings);
+
+    QVX_DialogAnswerer oLevel("QVX_DlgZoomTo", QVX_DialogAnswerer::actAll({
+                                                   QVX_DialogAnswerer::actSetField("MinimumEdit", "-80"),
+                                                   QVX_DialogAnswerer::actSetField("MaximumEdit", "-20"),
+                                                   QVX_DialogAnswerer::actAccept(),
+                                               }));
+    oScreen.slAxisClicked(DIRECTION_Y, 0, oScreen.mapToGlobal(QPoint(2, 100)));
+    QVERIFY2(oLevel.bAnswered(), qPrintable(oLevel.sGetFailure()));
+    QCOMPARE(oSet.count(), 1);
+    const QVX_DisplaySettings oY = oSet.last().at(0).value<QVX_DisplaySettings>();
+    QVERIFY2(oY.dYMin <= -40.0 && oY.dYMin > -50.0 && oY.dYMax >= -10.0 && oY.dYMax < 0.0,
+             qPrintable(QStringLiteral("%1 .. %2").arg(oY.dYMin).arg(oY.dYMax)));
+    QCOMPARE(oY.dXMin, a.dXMin);
+    QCOMPARE(oY.dXMax, a.dXMax);
+
+    QStringList lsOffered;
+    QVX_DialogAnswerer oRange("QVX_DlgZoomTo", QVX_DialogAnswerer::actAll({
+                                                   QVX_DialogAnswerer::actSetField("MinimumEdit", "1000"),
+                                                   QVX_DialogAnswerer::actSetField("MaximumEdit", "3000"),
+                                                   QVX_DialogAnswerer::actAccept(),
+                                               }));
+    QVX_DialogAnswerer oMenu("poFFTAxisMenu", [&lsOffered](QWidget* po) {
+        auto* poMenu = qobject_cast<QMenu*>(po);
+        if (!poMenu)
+            return false;
+        QAction* poRange = nullptr;
+        for (QAction* poAction : poMenu->actions()) {
+            lsOffered.append(poAction->text());
+            if (poAction->text() == QLatin1String("Select axis range"))
+                poRange = poAction;
+        }
+        if (poRange)
+            poRange->trigger();
+        poMenu->close();
+        return poRange != nullptr;
+    });
+    oScreen.slAxisClicked(DIRECTION_X, 0, oScreen.mapToGlobal(QPoint(300, 290)));
+    QVERIFY2(oMenu.bAnswered(), qPrintable(oMenu.sGetFailure()));
+    QVERIFY2(oRange.bAnswered(), qPrintable(oRange.sGetFailure()));
+    QCOMPARE(lsOffered, (QStringList{QStringLiteral("Select axis range"), QStringLiteral("Logarithmic X axis")}));
+    QCOMPARE(oSet.count(), 2);
+    const QVX_DisplaySettings oX = oSet.last().at(0).value<QVX_DisplaySettings>();
+    // 1000 … 3000 Hz are 500 … 1500 x units, rounded outward on a linear axis.
+    QVERIFY2(oX.dXMin <= 500.0 && oX.dXMin >= 0.0 && oX.dXMax >= 1500.0 && oX.dXMax <= 2000.0,
+             qPrintable(QStringLiteral("%1 .. %2").arg(oX.dXMin).arg(oX.dXMax)));
+    QCOMPARE(oScreen.oGetVisibleArea().dXMax, a.dXMax);
 }
 
 void QvxFFTDisplayTest::syncTitle()
