@@ -5,6 +5,9 @@
 // scroll bar), the thread's full y range and channel choice, the x ticks,
 // the sync-group title and the setup record.
 #include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QSpinBox>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -22,6 +25,7 @@
 #include "qvx_fftdisplaycontrol.h"
 #include "qvx_fftdisplayscreen.h"
 #include "qvx_fftdisplaythread.h"
+#include "qvx_clockcombospinbox.h"
 #include "qvx_logaxispixel.h"
 #include "qvxdialoganswerer.h"
 #include "qvxscratchdisplay.h"
@@ -107,6 +111,7 @@ private Q_SLOTS:
     void cursorAndPointTexts();
     void xLabelThinning();
     void axisClicks();
+    void harmonicsDialog();
     void syncTitle();
     void setupRecord();
 };
@@ -597,6 +602,67 @@ void QvxFFTDisplayTest::axisClicks()
     QVERIFY2(oX.dXMin <= 500.0 && oX.dXMin >= 0.0 && oX.dXMax >= 1500.0 && oX.dXMax <= 2000.0,
              qPrintable(QStringLiteral("%1 .. %2").arg(oX.dXMin).arg(oX.dXMax)));
     QCOMPARE(oScreen.oGetVisibleArea().dXMax, a.dXMax);
+}
+
+// The setup dialog from the menu entry: cursor A's group switched on with
+// three mirrored harmonics at 5 kHz puts them at 4, 1 and 2 kHz; the
+// dialog opens again with what was set, and Cancel changes nothing.
+void QvxFFTDisplayTest::harmonicsDialog()
+{
+    SpectrumChannel oChannel(1, 10000, 1.0);
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(&oChannel, true, false);
+    OpenScreen oScreen(2000, 4000, &oRequest);
+    oScreen.resize(1000, 320);
+    oScreen.setAxisFontSize(8);
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    oScreen.setVisibleArea(oArea(0.0, 10000.0));
+    oScreen.setShowCursors(true);
+    oScreen.setCursorValue(CURSOR_A, 3000.0, -10.0);
+    QCOMPARE(oScreen.oGetCursorValuePos(CURSOR_A).x(), 3000.0);
+    QSignalSpy oChanged(&oScreen, &QVX_BaseDisplayScreen::sigNotifySettingsChanged);
+
+    QVX_DialogAnswerer oSet("QVX_DlgHarmonicsCursor", [](QWidget* po) {
+        auto* poGroup = po->findChild<QGroupBox*>(QStringLiteral("poGroupBoxA"));
+        auto* poCount = po->findChild<QSpinBox*>(QStringLiteral("poSpinBoxCurA"));
+        auto* poMirror = po->findChild<QCheckBox*>(QStringLiteral("poMirrorACheckBox"));
+        auto* poNyquist = po->findChild<QVX_ClockComboSpinBox*>(QStringLiteral("poNyquistASpinBox"));
+        if (!poGroup || !poCount || !poMirror || !poNyquist || poGroup->isChecked())
+            return false;
+        poGroup->setChecked(true);
+        poCount->setValue(3);
+        poMirror->setChecked(true);
+        poNyquist->slSetClockValue(5000.0);
+        return QVX_DialogAnswerer::bClick(po, QDialogButtonBox::Ok);
+    });
+    oScreen.poGetHarmonicsAction()->trigger();
+    QVERIFY2(oSet.bAnswered(), qPrintable(oSet.sGetFailure()));
+    QCOMPARE(oChanged.count(), 1);
+    const QVector<QPointF>& vo = oScreen.roGetHarmonics(CURSOR_A).voPoints;
+    QVector<double> vdX;
+    for (const QPointF& p : vo)
+        vdX.append(p.x());
+    QCOMPARE(vdX, (QVector<double>{4000.0, 1000.0, 2000.0}));
+    QVERIFY(oScreen.roGetHarmonics(CURSOR_B).voPoints.isEmpty());
+
+    bool bShown = false;
+    QVX_DialogAnswerer oAgain("QVX_DlgHarmonicsCursor", [&bShown](QWidget* po) {
+        auto* poGroup = po->findChild<QGroupBox*>(QStringLiteral("poGroupBoxA"));
+        auto* poCount = po->findChild<QSpinBox*>(QStringLiteral("poSpinBoxCurA"));
+        auto* poMirror = po->findChild<QCheckBox*>(QStringLiteral("poMirrorACheckBox"));
+        auto* poNyquist = po->findChild<QVX_ClockComboSpinBox*>(QStringLiteral("poNyquistASpinBox"));
+        bShown = poGroup && poGroup->isChecked() && poCount && poCount->value() == 3 && poMirror &&
+                 poMirror->isChecked() && poNyquist && poNyquist->dGetValue() == 5000.0;
+        if (poCount)
+            poCount->setValue(7);
+        return QVX_DialogAnswerer::bClick(po, QDialogButtonBox::Cancel);
+    });
+    oScreen.poGetHarmonicsAction()->trigger();
+    QVERIFY2(oAgain.bAnswered(), qPrintable(oAgain.sGetFailure()));
+    QVERIFY(bShown);
+    QCOMPARE(oScreen.roGetHarmonics(CURSOR_A).lCount, 3);
+    QCOMPARE(oChanged.count(), 1);
 }
 
 void QvxFFTDisplayTest::syncTitle()
