@@ -163,6 +163,8 @@ protected:
     // "x y" text of a value position in the shown channels' units.
     virtual QString positionText(const QPointF& oValuePos);
     virtual int yScaleIndexAt(int lX) const;
+    // Width of the band each extra Y scale takes left of the plot.
+    virtual int lYScaleBand() const { return m_lAxisFontSize + 17; }
     virtual bool handleHover(const QPoint& oPos);
 
 public:

@@ -122,7 +122,7 @@ void QVX_BaseDisplayScreen::layoutYScales()
     if (m_lSelectedYScale != -1 && m_lSelectedYScale > m_lNumExtraYScales)
         m_lSelectedYScale = m_lNumExtraYScales;
     if (m_lNumExtraYScales > 0) {
-        const int lBand = (m_lNumExtraYScales + 1) * (m_lAxisFontSize + 17);
+        const int lBand = (m_lNumExtraYScales + 1) * lYScaleBand();
         m_lPlotWidth -= lBand;
         m_lPlotLeft += lBand;
     }
@@ -153,7 +153,7 @@ void QVX_BaseDisplayScreen::drawGridAndTicks(QPainter* poPainter)
 {
     const int lBottom = m_lPlotTop + m_lPlotHeight - 1;
     const int lRight = m_lPlotLeft + m_lPlotWidth - 1;
-    const int lBand = m_lAxisFontSize + 17;
+    const int lBand = lYScaleBand();
     QPen oPen = poPainter->pen();
     oPen.setWidth(m_lGridLineWidth);
     QVector<int32_t> vlMajor;

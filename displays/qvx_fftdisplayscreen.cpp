@@ -2,6 +2,7 @@
 #include "qvx_fftdisplayscreen.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include "channelunitscaling.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_displaydata.h"
+#include "qvx_dlgdisplaycolors.h"
 #include "qvx_dlgharmonicscursor.h"
 #include "qvx_dlgzoomto.h"
 #include "qvx_fftdisplaythread.h"
@@ -18,6 +20,18 @@
 #include "qvx_logaxispixel.h"
 #include "qvx_settingclk.h"
 #include "qvx_settings.h"
+
+namespace {
+
+void vAddOnce(QVector<ChannelUnitScaling*>& vpoList, ChannelUnitScaling* poScaling)
+{
+    for (const ChannelUnitScaling* poKnown : vpoList)
+        if (*poKnown == *poScaling)
+            return;
+    vpoList.append(poScaling);
+}
+
+}  // namespace
 
 QVX_FFTDisplayScreen::QVX_FFTDisplayScreen(int lGridHeight, int lGridWidth, QVX_DataRequestSettings* poRequest,
                                            QWidget* poParent, Qt::WindowFlags oFlags)
@@ -405,4 +419,200 @@ void QVX_FFTDisplayScreen::slShowZoomToDialog(DIRECTION eDir, int lScaleIdx)
     }
     Q_EMIT sigSetDisplaySettings(oNew);
     renderBackground();
+}
+
+void QVX_FFTDisplayScreen::pixelRangeToValuesX(const QRect& oRect, double dStep, double& dLeft,
+                                               double& dRight) const
+{
+    if (!m_bLogXAxis) {
+        QVX_BaseDisplayScreen::pixelRangeToValuesX(oRect, dStep, dLeft, dRight);
+        return;
+    }
+    dLeft = pixelToValueX(oRect.left());
+    dRight = pixelToValueX(oRect.right());
+}
+
+// --- scales ---
+
+void QVX_FFTDisplayScreen::completeScaleLists()
+{
+    // Without a channel's x unit the default (Hz, dB) stands in for both
+    // axes; it is not added twice when a channel's y scaling equals it.
+    if (m_vpoXScalings.isEmpty()) {
+        m_vpoXScalings.append(m_poDefaultScaling);
+        vAddOnce(m_vpoYScalings, m_poDefaultScaling);
+    }
+}
+
+void QVX_FFTDisplayScreen::layoutYScales()
+{
+    m_vpoXScalings.clear();
+    m_vpoYScalings.clear();
+    // Every level scale is a channel's (or the default); the first one is
+    // drawn inside the plot, so there is no separate millivolt scale.
+    m_bBaseScaleShown = false;
+    if (m_poRequest) {
+        const int n = static_cast<int>(m_poRequest->dwGetNumAIChannels());
+        for (int i = 0; i < n; ++i) {
+            QVX_Channel* poCh = m_poRequest->poGetAIChannel(i, true);
+            ChannelUnitScaling* po = poCh ? poCh->poGetUnitScaling() : nullptr;
+            if (!po)
+                continue;
+            if (po->bUnitValid)
+                vAddOnce(m_vpoYScalings, po);
+            if (po->bTimeUnitValid)
+                vAddOnce(m_vpoXScalings, po);
+        }
+    }
+    completeScaleLists();
+
+    m_lPlotLeft = 1;
+    const int lOldWidth = m_lPlotWidth;
+    if (!m_bGeometryFrozen)
+        m_lPlotWidth = width();
+    const int t = m_vpoYScalings.size();
+    m_lNumExtraYScales = (m_bYScaleHidden || t == 0) ? 0 : t - 1;
+    m_vvoYLabels.resize(m_lNumExtraYScales + 1);
+    static const Qt::GlobalColor aeCycle[3] = {Qt::yellow, Qt::red, Qt::cyan};
+    while (m_voYScaleColors.size() < m_vvoYLabels.size())
+        m_voYScaleColors.append(QColor(aeCycle[m_voYScaleColors.size() % 3]));
+    if (m_lSelectedYScale != -1 && m_lSelectedYScale > m_lNumExtraYScales)
+        m_lSelectedYScale = m_lNumExtraYScales;
+    if (m_lNumExtraYScales > 0) {
+        const int lBand = lYScaleBand() * (m_lNumExtraYScales + 1);
+        m_lPlotWidth -= lBand;
+        m_lPlotLeft += lBand;
+    }
+    if (m_lPlotWidth != lOldWidth && !m_bGeometryFrozen)
+        Q_EMIT sigScreenResized(m_lPlotLeft, m_lPlotTop, m_lPlotWidth, m_lPlotHeight);
+}
+
+int QVX_FFTDisplayScreen::yScaleIndexAt(int lX) const
+{
+    if (m_lNumExtraYScales == 0)
+        return 0;
+    const int S = m_vpoYScalings.size();
+    const int cw = S > 0 ? m_lPlotLeft / S : 0;
+    if (cw <= 0)
+        return 0;
+    // The outermost band is the last scale; a click right of the bands
+    // (the plot's own first column) belongs to the innermost one.
+    return qBound(0, S - 1 - lX / cw, S - 1);
+}
+
+QVector<int> QVX_FFTDisplayScreen::vlDrawnXLabels() const
+{
+    QVector<int> vl;
+    const int lCount = m_voXLabels.size();
+    if (lCount == 0)
+        return vl;
+    QFont oFont = font();
+    oFont.setPointSize(std::max(1, m_lAxisFontSize));
+    const QFontMetrics oMetrics(oFont);
+    const int m = lCount / 2;
+    int s = m;
+    for (int k = 1; k < m; ++k) {
+        const QVX_UnitValue& o = m_voXLabels[m - k];
+        if (o.lLabelPosX + oMetrics.horizontalAdvance(o.sGetDisplayText()) + 15 < m_voXLabels[m].lLabelPosX) {
+            s = k;
+            break;
+        }
+    }
+    const QVector<int> vlIdx = lCount == 1 ? QVector<int>{0} : thinnedIndexes(m, std::max(1, s), -1, lCount);
+    // A frequency below 0 (a linear axis moved outward) has no label.
+    for (int i : vlIdx)
+        if (m_voXLabels[i].lLabelPosX > 0 && !(m_voXLabels[i].dBaseValue < 0.0))
+            vl.append(i);
+    return vl;
+}
+
+void QVX_FFTDisplayScreen::drawXScaleTexts(QPainter* poPainter)
+{
+    const QVector<int> vl = vlDrawnXLabels();
+    if (vl.isEmpty())
+        return;
+    poPainter->save();
+    QFont oFont = poPainter->font();
+    oFont.setPointSize(std::max(1, m_lAxisFontSize));
+    poPainter->setFont(oFont);
+    poPainter->setPen(m_bOutputMode ? QColor(Qt::black) : m_oColXAxisText);
+    for (int i : vl)
+        poPainter->drawText(QPoint(m_voXLabels[i].lLabelPosX, m_voXLabels[i].lLabelPosY),
+                            m_voXLabels[i].sGetDisplayText());
+    poPainter->restore();
+}
+
+// --- readouts ---
+
+QVX_UnitValue QVX_FFTDisplayScreen::oFrequency(const QString& sUnit, double dValue)
+{
+    if (sUnit.isEmpty() || sUnit == QLatin1String("Hz"))
+        return QVX_UnitValue(QVX_UnitValue::UNIT_HZ, 3, dValue);
+    return QVX_UnitValue(QVX_UnitValue::UNIT_CUSTOM, sUnit, 3, dValue);
+}
+
+void QVX_FFTDisplayScreen::defaultCursorUnitValues(DISPLAY_CURSOR eCursor, QVX_UnitValue& oX, QVX_UnitValue& oY)
+{
+    const QPointF& oPos = m_astCursor[eCursor & 1].oValuePos;
+    oX = QVX_UnitValue(QVX_UnitValue::UNIT_HZ, 3, oPos.x());
+    oY = QVX_UnitValue(QVX_UnitValue::UNIT_CUSTOM, QStringLiteral("dB"), 3, oPos.y());
+    const ChannelUnitScaling* poS = poScaling();
+    if (poS->bTimeUnitValid)
+        oX.vSetCustomValue(poS->sTimeUnit, poS->dToCustomUnitX(oPos.x()));
+    if (poS->bUnitValid)
+        oY.vSetCustomValue(poS->sUnit, poS->dToCustomUnit(oPos.y()));
+}
+
+void QVX_FFTDisplayScreen::getCursorTexts(DISPLAY_CURSOR eCursor, QString& sX, QString& sY, bool bPrefixed)
+{
+    QVX_UnitValue oX(3);
+    QVX_UnitValue oY(3);
+    getCursorUnitValues(eCursor, oX, oY);
+    if (bPrefixed) {
+        sX = oX.sGetDisplayText();
+        sY = oY.sGetDisplayText();
+        return;
+    }
+    sX = oX.sGetText(oX.dwUnitId == QVX_UnitValue::UNIT_CUSTOM ? QVX_UnitValue::UNIT_CUSTOM : QVX_UnitValue::UNIT_HZ);
+    sY = oY.sGetText(QVX_UnitValue::UNIT_CUSTOM);
+}
+
+QString QVX_FFTDisplayScreen::positionText(const QPointF& oValuePos)
+{
+    const ChannelUnitScaling* poS = poScaling();
+    QString s;
+    if (poS->bTimeUnitValid)
+        s = oFrequency(poS->sTimeUnit, poS->dToCustomUnitX(oValuePos.x())).sGetDisplayText();
+    s += QLatin1Char(' ');
+    if (poS->bUnitValid)
+        s += QString::number(poS->dToCustomUnit(oValuePos.y()), 'g', 6) + QLatin1Char(' ') + poS->sUnit;
+    return s;
+}
+
+void QVX_FFTDisplayScreen::slCtxMenuSetupDisplayColors()
+{
+    const int n = std::max(0, m_oPalettes.lPaletteCount);
+    QVX_DlgDisplayColors oDlg(n, window());
+    bool bApplyToAll = false;
+    bool bSaveAsDefault = false;
+    int lPalette = m_lPaletteIndex;
+    oDlg.vSetApplyToAll(&bApplyToAll);
+    oDlg.vSetSaveAsDefault(&bSaveAsDefault);
+    oDlg.vSetPaletteIndex(&lPalette);
+    oDlg.vSetBackgroundColors(&m_oPalettes.loBackground);
+    oDlg.vSetGridColors(&m_oPalettes.loGrid);
+    oDlg.vSetSmallGridColors(&m_oPalettes.loSmallGrid);
+    oDlg.vSetCursorAColors(&m_oPalettes.loCursorA);
+    oDlg.vSetCursorBColors(&m_oPalettes.loCursorB);
+    oDlg.vSetXAxisTextColors(&m_oPalettes.loXAxisText);
+    oDlg.vSetYAxisTextColors(&m_oPalettes.loYAxisText);
+    if (oDlg.exec() != QDialog::Accepted)
+        return;
+    if (bApplyToAll)
+        Q_EMIT sigDistrColorSettings();
+    if (bSaveAsDefault)
+        Q_EMIT sigStoreDisplayColors();
+    applyColorPalette(qBound(0, lPalette, std::max(0, n - 1)), true);
+    refresh();
+    Q_EMIT sigNotifySettingsChanged();
 }

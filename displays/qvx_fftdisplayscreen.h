@@ -68,7 +68,15 @@ public:
 
     int valueToPixelX(double dX) const override;
     double pixelToValueX(int lPx) const override;
+    void pixelRangeToValuesX(const QRect& oRect, double dStep, double& dLeft, double& dRight) const override;
     void updateCursorPositions() override;
+    // Not prefixed: x in Hz (or the channel's custom x unit), y in dB (or
+    // its custom y unit).
+    void getCursorTexts(DISPLAY_CURSOR eCursor, QString& sX, QString& sY, bool bPrefixed) override;
+    // Indexes of the x labels drawXScaleTexts draws, at the axis font: the
+    // middle one, then every s-th outward, s the smallest step that leaves
+    // 15 pixels between two texts; none left of the widget or below 0.
+    QVector<int> vlDrawnXLabels() const;
 
 Q_SIGNALS:
     void sigSetHarmCursor(DISPLAY_CURSOR eCursor, QString sUnit, QVector<QPointF>* pvoPoints, QString sTimeUnit);
@@ -81,8 +89,26 @@ public Q_SLOTS:
     void slShowZoomToDialog();
     void slShowZoomToDialog(DIRECTION eDir, int lScaleIdx);
 
+protected Q_SLOTS:
+    // The colour dialog with the rows a spectrum uses (no zero, trigger,
+    // timestamp or comment rows).
+    void slCtxMenuSetupDisplayColors() override;
+
 protected:
-    void completeScaleLists() override {}
+    // Fills the scale lists from the shown channels; the default scaling
+    // stands in when no channel has a custom x unit.
+    void completeScaleLists() override;
+    // One Y scale per distinct custom y unit; the first is drawn inside the
+    // plot, every further one gets a band of lYScaleBand pixels, plus one.
+    void layoutYScales() override;
+    int lYScaleBand() const override { return 25; }
+    // The Y scale under column lX of the scale bands, 0 the innermost.
+    int yScaleIndexAt(int lX) const override;
+    void defaultCursorUnitValues(DISPLAY_CURSOR eCursor, QVX_UnitValue& oX, QVX_UnitValue& oY) override;
+    // "<frequency> <level unit>" of a point, each part only where the
+    // reference scaling converts.
+    QString positionText(const QPointF& oValuePos) override;
+    void drawXScaleTexts(QPainter* poPainter) override;
     void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) override;
     bool hasSampleDrawModes() override { return true; }
     void getXTicks(QVector<int32_t>& vlMajor, QVector<int32_t>& vlMinor, QVector<double>& vdValues) override;
@@ -97,6 +123,9 @@ private:
     const ChannelUnitScaling* poScaling() const;
     const ChannelUnitScaling* poCursorScaling(DISPLAY_CURSOR eCursor) const;
     int lHarmonicPixel(const ChannelUnitScaling* poScaling, double dCustomX) const;
+    // A frequency in the unit sUnit: Hz with its prefixes for "Hz", else
+    // the custom unit as it is.
+    static QVX_UnitValue oFrequency(const QString& sUnit, double dValue);
 
     QVX_Settings* m_poSettings = nullptr;
     ChannelUnitScaling* m_poDefaultScaling = nullptr;

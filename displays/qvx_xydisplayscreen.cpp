@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_xydisplayscreen.h"
 
+#include <QFontMetrics>
 #include <QHash>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "channelunitscaling.h"
 #include "qvx_channel.h"
@@ -92,9 +95,13 @@ void QVX_XYDisplayScreen::scaleToScreen(int lWidth, int lHeight)
 {
     if (!m_pvoData || m_dwScale == 0)
         return;
+    // The square's own origin: the output picture passes its full width
+    // here, which would put the curves a column beside the grid.
+    (void)lWidth;
+    (void)lHeight;
     const int s = m_lSquareSize;
-    const int x0 = m_lPlotLeft + lWidth / 2 - s / 2;
-    const int y0 = m_lPlotTop + lHeight / 2 - s / 2;
+    const int x0 = m_lSquareLeft;
+    const int y0 = m_lSquareTop;
     const double dScale = m_dwScale;
     for (QVX_DisplayData& oData : *m_pvoData) {
         const uint32_t n = oData.getNrOfPoints();
@@ -366,14 +373,21 @@ void QVX_XYDisplayScreen::setCursorValue(DISPLAY_CURSOR eCursor, double dX, doub
     moveCursor(eCursor, valueToPixel(dX, dY));
 }
 
+QPointF QVX_XYDisplayScreen::oSquareValue(int lColumn, int lRow) const
+{
+    const double x = m_oArea.dXMin + double(lColumn - m_lSquareLeft) * (m_oArea.dXMax - m_oArea.dXMin) / m_lSquareSize;
+    const double y = m_oArea.dYMax - double(lRow - m_lSquareTop) * (m_oArea.dYMax - m_oArea.dYMin) / m_lSquareSize;
+    return QPointF(x, y);
+}
+
 void QVX_XYDisplayScreen::cursorPixelToValue(DISPLAY_CURSOR eCursor)
 {
     if (m_lSquareSize <= 0)
         return;
     CursorRecord& r = m_astCursor[eCursor & 1];
-    const double x = m_oArea.dXMin + double(r.lPixelX - m_lSquareLeft) * (m_oArea.dXMax - m_oArea.dXMin) / m_lSquareSize;
-    const double y = m_oArea.dYMax - double(r.lPixelY - m_lSquareTop) * (m_oArea.dYMax - m_oArea.dYMin) / m_lSquareSize;
-    r.oValuePos = QPointF(x, y);
+    r.oValuePos = oSquareValue(r.lPixelX, r.lPixelY);
+    const double x = r.oValuePos.x();
+    const double y = r.oValuePos.y();
     ChannelUnitScaling* poXS = nullptr;
     ChannelUnitScaling* poYS = nullptr;
     if (m_poRequest) {
@@ -439,6 +453,12 @@ void QVX_XYDisplayScreen::drawCursors(QPainter* poPainter)
             const int t = m_lAxisFontSize + m_lPlotHeight + 12;
             const QPoint aoTri[3] = {QPoint(col, t - 5), QPoint(col + 5, t), QPoint(col - 5, t)};
             poPainter->drawPolygon(aoTri, 3);
+            // A locked cursor names the sample it sits on.
+            const DISPLAY_CURSOR e = static_cast<DISPLAY_CURSOR>(k);
+            if (stCur.bLocked && bCursorRecordValid(e)) {
+                poPainter->setPen(QColor(Qt::lightGray));
+                poPainter->drawText(col + 2, lFont + 4, sCursorSampleText(e));
+            }
         }
         poPainter->restore();
     }
@@ -472,4 +492,173 @@ void QVX_XYDisplayScreen::slCtxMenuSetupDisplayColors()
     applyColorPalette(qBound(0, lPalette, std::max(0, n - 1)), true);
     refresh();
     Q_EMIT sigNotifySettingsChanged();
+}
+
+void QVX_XYDisplayScreen::snapCursorToData(DISPLAY_CURSOR eCursor)
+{
+    CursorRecord& r = m_astCursor[eCursor & 1];
+    if (!bCursorRecordValid(eCursor) || m_lSquareSize <= 0)
+        return;
+    const QVX_DisplayData& oData = (*m_pvoData)[static_cast<size_t>(r.lDataIndex)];
+    const uint32_t n = oData.getNrOfPoints();
+    if (n == 0)
+        return;
+    // A snap asked for before the data arrived starts from the value.
+    if (r.bSnapPending) {
+        const QPoint p = valueToPixel(r.oValuePos.x(), r.oValuePos.y());
+        r.lPixelX = p.x();
+        r.lPixelY = p.y();
+    }
+    uint32_t j = 0;
+    int64_t llBest = std::numeric_limits<int64_t>::max();
+    for (uint32_t i = 0; i < n; ++i) {
+        const int64_t dx = int64_t(oData.getPosX(i)) - r.lPixelX;
+        const int64_t dy = int64_t(oData.hasSingleValues() ? oData.getPosY(i) : oData.getPosYMax(i)) - r.lPixelY;
+        const int64_t d = dx * dx + dy * dy;
+        if (d < llBest) {
+            llBest = d;
+            j = i;
+        }
+    }
+    r.lPixelX = oData.getPosX(j);
+    r.lPixelY = oData.hasSingleValues() ? oData.getPosY(j) : oData.getPosYMax(j);
+    r.oValuePos = oSquareValue(r.lPixelX, r.lPixelY);
+    r.oRawPos = QPointF(static_cast<double>(oData.getSamplePos(j)), oData.getRawValue(j));
+    r.bSnapPending = false;
+}
+
+QVector<int> QVX_XYDisplayScreen::vlDrawnXLabels() const
+{
+    QVector<int> vl;
+    const int lCount = m_voXLabels.size();
+    if (lCount == 0)
+        return vl;
+    QFont oFont = font();
+    oFont.setPointSize(std::max(1, m_lAxisFontSize));
+    const QFontMetrics oMetrics(oFont);
+    const int m = lCount / 2;
+    const int lMiddle = m_voXLabels[m].lLabelPosX;
+    int s = m;
+    for (int k = 1; k < m; ++k) {
+        const QVX_UnitValue& o = m_voXLabels[m - k];
+        if (o.lLabelPosX + oMetrics.horizontalAdvance(o.sGetDisplayText()) + 15 < lMiddle) {
+            s = k;
+            break;
+        }
+    }
+    // Negative volts are ordinary X values here: every label left of the
+    // widget edge is left out, whatever its sign.
+    const QVector<int> vlIdx = lCount == 1 ? QVector<int>{0} : thinnedIndexes(m, std::max(1, s), -1, lCount);
+    for (int i : vlIdx)
+        if (m_voXLabels[i].lLabelPosX > 0)
+            vl.append(i);
+    return vl;
+}
+
+void QVX_XYDisplayScreen::drawXScaleTexts(QPainter* poPainter)
+{
+    const QVector<int> vl = vlDrawnXLabels();
+    if (vl.isEmpty())
+        return;
+    poPainter->save();
+    QFont oFont = poPainter->font();
+    oFont.setPointSize(std::max(1, m_lAxisFontSize));
+    poPainter->setFont(oFont);
+    poPainter->setPen(m_bOutputMode ? QColor(Qt::black) : m_oColXAxisText);
+    for (int i : vl)
+        poPainter->drawText(QPoint(m_voXLabels[i].lLabelPosX, m_voXLabels[i].lLabelPosY),
+                            m_voXLabels[i].sGetDisplayText());
+    poPainter->restore();
+}
+
+void QVX_XYDisplayScreen::drawComments(QPainter* poPainter, bool)
+{
+    if (!bHasPlot() || m_voDisplayComments.isEmpty())
+        return;
+    poPainter->save();
+    QFont oFont = poPainter->font();
+    oFont.setPointSize(std::max(1, m_lCommentFontSize));
+    poPainter->setFont(oFont);
+    const double dXRange = m_oArea.dXMax - m_oArea.dXMin;
+    const double dYRange = m_oArea.dYMax - m_oArea.dYMin;
+    const int W = m_lPlotWidth;
+    const int H = m_lPlotHeight;
+    // Comments are placed and moved with the plot region's own mapping
+    // (pixelToValueX, dRowToValueY), not the square's: drawn the same way
+    // they stay where the user put them.
+    auto oPixel = [&](double dX, double dY) {
+        return QPoint(lClamp(std::trunc(W * (dX - m_oArea.dXMin) / dXRange + m_lPlotLeft)),
+                      lClamp(std::trunc(H * (m_oArea.dYMax - dY) / dYRange + m_lPlotTop)));
+    };
+    const int lFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const QColor oTextColor = m_bOutputMode ? QColor(Qt::black) : m_oColCommentText;
+    int lRunningY = 0;
+    for (DisplayComment& c : m_voDisplayComments) {
+        QPoint oStart;
+        QPoint oMarker;
+        if (c.bLockedToX) {
+            if (!(dXRange > 0) || !(dYRange > 0) || c.dXValue < m_oArea.dXMin || c.dXValue > m_oArea.dXMax ||
+                c.dYValue < m_oArea.dYMin || c.dYValue > m_oArea.dYMax)
+                continue;
+            oStart = oPixel(c.dXValue, c.dYValue);
+            oMarker = c.bMarkerMoved ? oPixel(c.dMarkerXValue, c.dMarkerYValue) : oStart;
+        } else if (c.bPositionMoved) {
+            oStart = QPoint(c.lXPixel, static_cast<int>(H * c.dYFraction / 100.0));
+        } else {
+            c.lXPixel = 5;
+            c.lYPixel = lRunningY;
+            oStart = QPoint(5, lRunningY);
+        }
+        QRect oText = poPainter->boundingRect(QRect(oStart, QSize(m_lCommentBoxMaxWidth, m_lCommentBoxMaxHeight)),
+                                              lFlags, c.sText);
+        const QRect oBorder = placeCommentBox(oText);
+        c.oTextRect = oBorder;
+        if (c.bLockedToX)
+            c.oMarkerRect = QRect(QPoint(oMarker.x() - 2, oMarker.y() - 2), QPoint(oMarker.x() + 1, oMarker.y() + 1));
+        else if (!c.bPositionMoved)
+            lRunningY = oBorder.bottom() + 5;
+        poPainter->setBrush(QColor(0, 0, 0, 0x80));
+        const int lStyle = m_lDisplayCommentStyle;
+        if (lStyle == 0 || lStyle == 1) {
+            poPainter->setPen(QPen(oTextColor, m_lCommentLineWidth));
+            poPainter->drawRoundedRect(oBorder, 20, 20, Qt::AbsoluteSize);
+        }
+        if ((lStyle == 0 || lStyle == 2) && c.bLockedToX)
+            drawCommentLeader(poPainter, oMarker, oBorder, oTextColor);
+        poPainter->setPen(oTextColor);
+        poPainter->drawText(oText, lFlags, c.sText);
+    }
+    poPainter->restore();
+}
+
+void QVX_XYDisplayScreen::mouseReleaseEvent(QMouseEvent* poEvent)
+{
+    m_bDropped = false;
+    // Comment-arrow mode: only the arrow tip is stored.
+    if (m_lHitKind == 3) {
+        moveDisplayCommentMarker(m_oDragPreview);
+        m_lHitKind = 0;
+        setCursor(m_oCursorBeforeComment);
+        return;
+    }
+    if (m_lHitKind != 0) {
+        m_lHitKind = 0;
+        setCursor(m_oCursorBeforeComment);
+        return;
+    }
+    // No zoom rectangle is ever finished here; one left by a mode switched
+    // on from outside is only taken away.
+    if (bIsRubberBandShown())
+        vCancelRubberBand();
+    const Qt::MouseButton eButton = poEvent->button();
+    if (m_bCursorMode && (eButton == Qt::LeftButton || eButton == Qt::RightButton)) {
+        Q_EMIT sigNewCursorPos();
+        m_bMousePressed = false;
+        m_oTrackDistance = m_astCursor[CURSOR_B].oValuePos - m_astCursor[CURSOR_A].oValuePos;
+    }
+    if (m_bContextMenuPending) {
+        m_bContextMenuPending = false;
+        m_oContextMenuPos = poEvent->globalPos();
+        showContextMenu(m_oContextMenuPos);
+    }
 }

@@ -50,6 +50,10 @@ public:
     void setCursorValue(DISPLAY_CURSOR eCursor, double dX, double dY) override;
     QPixmap renderOutput(int lWidth, int lHeight, uint dwFlags) override;
     void scaleToScreen(int lWidth, int lHeight) override;
+    // Indexes of the X tick labels drawXScaleTexts draws, at the axis font:
+    // the middle one, then every s-th outward, s the smallest step that
+    // leaves 15 pixels between two texts; none left of the widget.
+    QVector<int> vlDrawnXLabels() const;
 
 public Q_SLOTS:
     void slSetScale(uint32_t dwScale) { m_dwScale = dwScale; }
@@ -66,10 +70,23 @@ protected:
     void drawZeroLine(QPainter* poPainter) override;
     void drawCursors(QPainter* poPainter) override;
     void cursorPixelToValue(DISPLAY_CURSOR eCursor) override;
+    void drawXScaleTexts(QPainter* poPainter) override;
+    // Display comments only (the figure has no time axis for channel
+    // comments), placed over the whole plot region as they are stored.
+    void drawComments(QPainter* poPainter, bool bScreenGroup) override;
+    // A locked cursor goes to the point of its curve nearest to it on
+    // screen, in both directions: a figure has no x order to snap along.
+    void snapCursorToData(DISPLAY_CURSOR eCursor) override;
+    // Finishes a comment-arrow drag, a cursor drag or a pending context
+    // menu; the figure has no zoom rectangles, axis dialogs or channel
+    // comment drags.
+    void mouseReleaseEvent(QMouseEvent* poEvent) override;
 
 private:
     void vSquareFor(int lWidth, int lHeight);
     QVX_UnitValue oXTickLabel(double dVolts, int lPrecision) const;
+    // The value pair of a pixel of the square (X volts, Y millivolts).
+    QPointF oSquareValue(int lColumn, int lRow) const;
 
     int m_lSquareSize = 0;
     int m_lSquareLeft = 0;

@@ -462,6 +462,9 @@ uint32_t QVX_XYDisplayThread::computeXYPoints(int32_t* plDataIndex)
             o.bSegmentStart = o.bSegmentEnd = false;
             o.lX = o.lRefX = gx;
             o.lY = o.lRefY = gy;
+            // A point standing for several samples is drawn as a bar from
+            // its minimum to its maximum row: here both are its one row.
+            o.lYMin = o.lYMax = o.lRefYMin = o.lRefYMax = gy;
             o.dValueX = static_cast<double>(p);
             o.dValue = dLastX;
             o.llSamplePos = llLast;

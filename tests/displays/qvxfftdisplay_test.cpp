@@ -5,11 +5,17 @@
 // scroll bar), the thread's full y range and channel choice, the x ticks,
 // the sync-group title and the setup record.
 #include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QSpinBox>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QtTest>
 #include <climits>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "channelunitscaling.h"
 #include "qvx_datarequestsettings.h"
@@ -19,7 +25,9 @@
 #include "qvx_fftdisplaycontrol.h"
 #include "qvx_fftdisplayscreen.h"
 #include "qvx_fftdisplaythread.h"
+#include "qvx_clockcombospinbox.h"
 #include "qvx_logaxispixel.h"
+#include "qvxdialoganswerer.h"
 #include "qvxscratchdisplay.h"
 
 namespace {
@@ -56,6 +64,9 @@ class OpenScreen : public QVX_FFTDisplayScreen
 public:
     using QVX_FFTDisplayScreen::QVX_FFTDisplayScreen;
     using QVX_FFTDisplayScreen::getXTicks;
+    using QVX_FFTDisplayScreen::positionText;
+    using QVX_FFTDisplayScreen::yScaleIndexAt;
+    const QVector<ChannelUnitScaling*>& vpoYScales() const { return m_vpoYScalings; }
 };
 
 // The textbook alias of frequency f sampled at fs: its distance to the
@@ -94,6 +105,13 @@ private Q_SLOTS:
     void threadRangeAndChannels();
     void xTicks();
     void harmonicCursorLines();
+    void levelScales_data();
+    void levelScales();
+    void cursorAndPointTexts_data();
+    void cursorAndPointTexts();
+    void xLabelThinning();
+    void axisClicks();
+    void harmonicsDialog();
     void syncTitle();
     void setupRecord();
 };
@@ -354,6 +372,297 @@ void QvxFFTDisplayTest::harmonicCursorLines()
     // Switched off: the list empties and is announced empty.
     oScreen.setHarmonics(CURSOR_A, 0, false, 0.0);
     QVERIFY(oScreen.roGetHarmonics(CURSOR_A).voPoints.isEmpty());
+}
+
+// Channels with nUnits distinct custom y units (and one without): one scale
+// per unit, the first inside the plot, the others in 25-pixel bands plus
+// one left of it, yellow then red; a click on a band picks its scale.
+void QvxFFTDisplayTest::levelScales_data()
+{
+    QTest::addColumn<int>("nUnits");
+    QTest::addColumn<int>("lLeft");
+    QTest::addColumn<QVector<int>>("vlIndexAt");  // the scale at columns 0, 24, 25, 49, 50, 74
+    QTest::newRow("one unit") << 1 << 1 << QVector<int>{0, 0, 0, 0, 0, 0};
+    QTest::newRow("two units") << 2 << 51 << QVector<int>{1, 1, 0, 0, 0, 0};
+    QTest::newRow("three units") << 3 << 76 << QVector<int>{2, 2, 1, 1, 0, 0};
+}
+
+void QvxFFTDisplayTest::levelScales()
+{
+    QFETCH(int, nUnits);
+    QFETCH(int, lLeft);
+    QFETCH(QVector<int>, vlIndexAt);
+    std::vector<std::unique_ptr<SpectrumChannel>> vo;
+    QVX_DataRequestSettings oRequest;
+    for (int i = 0; i <= nUnits; ++i) {
+        vo.emplace_back(new SpectrumChannel(i + 1, 1000, 1.0));
+        ChannelUnitScaling& o = vo.back()->oScaling;
+        o.bUnitValid = i < nUnits;  // the last channel has no level unit
+        o.sUnit = QStringLiteral("dB%1").arg(i);
+        o.dAmplMaxCustom = 1000.0 * (i + 1);
+        o.dAmplMinCustom = -1000.0 * (i + 1);
+        oRequest.lAddChannel(vo.back().get(), true, false);
+    }
+    OpenScreen oScreen(2000, 4000, &oRequest);
+    oScreen.resize(600, 300);
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    oScreen.setVisibleArea(oArea(0.0, 1000.0));
+    oScreen.renderBackground();
+    QCOMPARE(oScreen.vpoYScales().size(), nUnits);
+    QCOMPARE(oScreen.lGetNumExtraYScales(), nUnits - 1);
+    QCOMPARE(oScreen.lGetPlotLeft(), lLeft);
+    QCOMPARE(oScreen.lGetPlotWidth(), 600 - (lLeft - 1));
+    QVector<int> vlAt;
+    for (int x : {0, 24, 25, 49, 50, 74})
+        vlAt.append(oScreen.yScaleIndexAt(x));
+    QCOMPARE(vlAt, vlIndexAt);
+    // One label list per scale, each in its own unit and band.
+    QCOMPARE(oScreen.vvoGetYLabels().size(), nUnits);
+    for (int j = 0; j < nUnits; ++j) {
+        const QVX_UnitValue& o = oScreen.vvoGetYLabels()[j].first();
+        QCOMPARE(o.sBaseUnitText, QStringLiteral("dB%1").arg(j));
+        QCOMPARE(o.dBaseValue, -100.0 * (j + 1));  // y min -100 in that scale
+        if (nUnits > 1)
+            QCOMPARE(o.lLabelPosY, lLeft - 25 * j - 5);
+    }
+    // The extra scales' axis lines in their colours.
+    const QImage oImage = oScreen.oGetBackgroundPicture().toImage();
+    const QColor aoColors[2] = {QColor(Qt::yellow), QColor(Qt::red)};
+    for (int i = 0; i < nUnits - 1; ++i) {
+        QCOMPARE(oScreen.voGetYScaleColors().at(i), aoColors[i]);
+        QCOMPARE(QColor(oImage.pixel(lLeft - 25 * (i + 1), 150)), aoColors[i]);
+    }
+}
+
+// Cursor readings and the point text: Hz and dB without a conversion, the
+// channel's custom units with one; prefixed and plain forms.
+void QvxFFTDisplayTest::cursorAndPointTexts_data()
+{
+    QTest::addColumn<bool>("bX");
+    QTest::addColumn<bool>("bY");
+    QTest::addColumn<QString>("sPrefixedX");
+    QTest::addColumn<QString>("sPlainX");
+    QTest::addColumn<QString>("sPrefixedY");
+    QTest::addColumn<QString>("sPlainY");
+    QTest::addColumn<QString>("sPoint");
+    // Cursor at x 2500 (units of the channel), y -20; the conversions are
+    // x 1 → 2 Hz and y 1 → 3 dBm.
+    QTest::newRow("none") << false << false << "2.500 kHz" << "2500.000 Hz" << "-20.000 dB" << "-20.000 dB"
+                          << " ";
+    QTest::newRow("x only") << true << false << "5.000 kHz" << "5000.000 Hz" << "-20.000 dB" << "-20.000 dB"
+                            << "5.000 kHz ";
+    QTest::newRow("both") << true << true << "5.000 kHz" << "5000.000 Hz" << "-60.000 dBm" << "-60.000 dBm"
+                          << "5.000 kHz -60 dBm";
+}
+
+void QvxFFTDisplayTest::cursorAndPointTexts()
+{
+    QFETCH(bool, bX);
+    QFETCH(bool, bY);
+    SpectrumChannel oChannel(1, 10000, 2.0, bX);
+    oChannel.oScaling.bUnitValid = bY;
+    oChannel.oScaling.sUnit = QStringLiteral("dBm");
+    oChannel.oScaling.dAmplMaxCustom = 3000.0;
+    oChannel.oScaling.dAmplMinCustom = -3000.0;
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(&oChannel, true, false);
+    OpenScreen oScreen(2000, 4000, &oRequest);
+    oScreen.resize(1000, 320);
+    oScreen.setAxisFontSize(8);  // plot 1000 × 300: the cursor lands on whole pixels
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    QVX_DisplaySettings a = oArea(0.0, 10000.0);
+    a.dYMin = -100.0;
+    a.dYMax = 0.0;
+    oScreen.setVisibleArea(a);
+    oScreen.renderBackground();
+    oScreen.setShowCursors(true);
+    oScreen.setCursorValue(CURSOR_A, 2500.0, -20.0);
+    const QPointF v = oScreen.oGetCursorValuePos(CURSOR_A);
+    QVERIFY2(std::fabs(v.x() - 2500.0) < 1e-6 && std::fabs(v.y() + 20.0) < 1e-6,
+             qPrintable(QStringLiteral("%1 %2").arg(v.x()).arg(v.y())));
+    QString sX, sY;
+    oScreen.getCursorTexts(CURSOR_A, sX, sY, true);
+    QTEST(sX, "sPrefixedX");
+    QTEST(sY, "sPrefixedY");
+    oScreen.getCursorTexts(CURSOR_A, sX, sY, false);
+    QTEST(sX, "sPlainX");
+    QTEST(sY, "sPlainY");
+    QTEST(oScreen.positionText(QPointF(2500.0, -20.0)), "sPoint");
+}
+
+// Dense labels are thinned symmetrically about the middle one; labels left
+// of the widget or at negative frequencies are never drawn.
+void QvxFFTDisplayTest::xLabelThinning()
+{
+    SpectrumChannel oChannel(1, 10000, 1.0);
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(&oChannel, true, false);
+    OpenScreen oScreen(2000, 4000, &oRequest);
+    oScreen.resize(220, 200);
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    QVX_DisplaySettings a = oArea(-2000.0, 8000.0);
+    a.lXDiv = 10;
+    oScreen.setVisibleArea(a);
+    oScreen.renderBackground();
+    const QVector<QVX_UnitValue>& vo = oScreen.voGetXLabels();
+    QVERIFY2(vo.size() >= 8, qPrintable(QString::number(vo.size())));
+    const QVector<int> vl = oScreen.vlDrawnXLabels();
+    QVERIFY(!vl.isEmpty());
+    QCOMPARE(vl.first(), vo.size() / 2);
+    QFont oFont = oScreen.font();
+    oFont.setPointSize(oScreen.lGetAxisFontSize());
+    const QFontMetrics oMetrics(oFont);
+    QVector<int> vlSorted = vl;
+    std::sort(vlSorted.begin(), vlSorted.end());
+    for (int k = 0; k < vlSorted.size(); ++k) {
+        const QVX_UnitValue& o = vo[vlSorted[k]];
+        QVERIFY(o.lLabelPosX > 0);
+        QVERIFY2(o.dBaseValue >= 0.0, qPrintable(o.sGetDisplayText()));
+        if (k > 0) {
+            const QVX_UnitValue& p = vo[vlSorted[k - 1]];
+            QVERIFY2(p.lLabelPosX + oMetrics.horizontalAdvance(p.sGetDisplayText()) < o.lLabelPosX,
+                     qPrintable(p.sGetDisplayText() + QLatin1Char('|') + o.sGetDisplayText()));
+        }
+    }
+    // Thinned: not every label is drawn, and the steps are equal.
+    QVERIFY(vl.size() < vo.size());
+    bool bNegative = false;
+    for (const QVX_UnitValue& o : vo)
+        bNegative = bNegative || o.dBaseValue < 0.0;
+    QVERIFY(bNegative);
+}
+
+// A click on a level scale opens the range dialog in that scale's unit at
+// once; a click on the x axis offers "Select axis range" (the dialog in the
+// custom x unit) and "Logarithmic X axis". Accepted ranges go to the
+// controller converted back, the screen's own area unchanged.
+void QvxFFTDisplayTest::axisClicks()
+{
+    SpectrumChannel oChannel(1, 10000, 2.0);  // x 1 → 2 Hz
+    oChannel.oScaling.bUnitValid = true;
+    oChannel.oScaling.sUnit = QStringLiteral("dBm");
+    oChannel.oScaling.dAmplMaxCustom = 2000.0;  // y 1 → 2 dBm
+    oChannel.oScaling.dAmplMinCustom = -2000.0;
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(&oChannel, true, false);
+    OpenScreen oScreen(2000, 4000, &oRequest);
+    oScreen.resize(600, 300);
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    const QVX_DisplaySettings a = oArea(0.0, 5000.0);
+    oScreen.setVisibleArea(a);
+    oScreen.renderBackground();
+    QSignalSpy oSet(&oScreen, &QVX_BaseDisplayScreen::sigSetDisplaySettings);
+
+    QVX_DialogAnswerer oLevel("QVX_DlgZoomTo", QVX_DialogAnswerer::actAll({
+                                                   QVX_DialogAnswerer::actSetField("MinimumEdit", "-80"),
+                                                   QVX_DialogAnswerer::actSetField("MaximumEdit", "-20"),
+                                                   QVX_DialogAnswerer::actAccept(),
+                                               }));
+    oScreen.slAxisClicked(DIRECTION_Y, 0, oScreen.mapToGlobal(QPoint(2, 100)));
+    QVERIFY2(oLevel.bAnswered(), qPrintable(oLevel.sGetFailure()));
+    QCOMPARE(oSet.count(), 1);
+    const QVX_DisplaySettings oY = oSet.last().at(0).value<QVX_DisplaySettings>();
+    QVERIFY2(oY.dYMin <= -40.0 && oY.dYMin > -50.0 && oY.dYMax >= -10.0 && oY.dYMax < 0.0,
+             qPrintable(QStringLiteral("%1 .. %2").arg(oY.dYMin).arg(oY.dYMax)));
+    QCOMPARE(oY.dXMin, a.dXMin);
+    QCOMPARE(oY.dXMax, a.dXMax);
+
+    QStringList lsOffered;
+    QVX_DialogAnswerer oRange("QVX_DlgZoomTo", QVX_DialogAnswerer::actAll({
+                                                   QVX_DialogAnswerer::actSetField("MinimumEdit", "1000"),
+                                                   QVX_DialogAnswerer::actSetField("MaximumEdit", "3000"),
+                                                   QVX_DialogAnswerer::actAccept(),
+                                               }));
+    QVX_DialogAnswerer oMenu("poFFTAxisMenu", [&lsOffered](QWidget* po) {
+        auto* poMenu = qobject_cast<QMenu*>(po);
+        if (!poMenu)
+            return false;
+        QAction* poRange = nullptr;
+        for (QAction* poAction : poMenu->actions()) {
+            lsOffered.append(poAction->text());
+            if (poAction->text() == QLatin1String("Select axis range"))
+                poRange = poAction;
+        }
+        if (poRange)
+            poRange->trigger();
+        poMenu->close();
+        return poRange != nullptr;
+    });
+    oScreen.slAxisClicked(DIRECTION_X, 0, oScreen.mapToGlobal(QPoint(300, 290)));
+    QVERIFY2(oMenu.bAnswered(), qPrintable(oMenu.sGetFailure()));
+    QVERIFY2(oRange.bAnswered(), qPrintable(oRange.sGetFailure()));
+    QCOMPARE(lsOffered, (QStringList{QStringLiteral("Select axis range"), QStringLiteral("Logarithmic X axis")}));
+    QCOMPARE(oSet.count(), 2);
+    const QVX_DisplaySettings oX = oSet.last().at(0).value<QVX_DisplaySettings>();
+    // 1000 … 3000 Hz are 500 … 1500 x units, rounded outward on a linear axis.
+    QVERIFY2(oX.dXMin <= 500.0 && oX.dXMin >= 0.0 && oX.dXMax >= 1500.0 && oX.dXMax <= 2000.0,
+             qPrintable(QStringLiteral("%1 .. %2").arg(oX.dXMin).arg(oX.dXMax)));
+    QCOMPARE(oScreen.oGetVisibleArea().dXMax, a.dXMax);
+}
+
+// The setup dialog from the menu entry: cursor A's group switched on with
+// three mirrored harmonics at 5 kHz puts them at 4, 1 and 2 kHz; the
+// dialog opens again with what was set, and Cancel changes nothing.
+void QvxFFTDisplayTest::harmonicsDialog()
+{
+    SpectrumChannel oChannel(1, 10000, 1.0);
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(&oChannel, true, false);
+    OpenScreen oScreen(2000, 4000, &oRequest);
+    oScreen.resize(1000, 320);
+    oScreen.setAxisFontSize(8);
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    oScreen.setVisibleArea(oArea(0.0, 10000.0));
+    oScreen.setShowCursors(true);
+    oScreen.setCursorValue(CURSOR_A, 3000.0, -10.0);
+    QCOMPARE(oScreen.oGetCursorValuePos(CURSOR_A).x(), 3000.0);
+    QSignalSpy oChanged(&oScreen, &QVX_BaseDisplayScreen::sigNotifySettingsChanged);
+
+    QVX_DialogAnswerer oSet("QVX_DlgHarmonicsCursor", [](QWidget* po) {
+        auto* poGroup = po->findChild<QGroupBox*>(QStringLiteral("poGroupBoxA"));
+        auto* poCount = po->findChild<QSpinBox*>(QStringLiteral("poSpinBoxCurA"));
+        auto* poMirror = po->findChild<QCheckBox*>(QStringLiteral("poMirrorACheckBox"));
+        auto* poNyquist = po->findChild<QVX_ClockComboSpinBox*>(QStringLiteral("poNyquistASpinBox"));
+        if (!poGroup || !poCount || !poMirror || !poNyquist || poGroup->isChecked())
+            return false;
+        poGroup->setChecked(true);
+        poCount->setValue(3);
+        poMirror->setChecked(true);
+        poNyquist->slSetClockValue(5000.0);
+        return QVX_DialogAnswerer::bClick(po, QDialogButtonBox::Ok);
+    });
+    oScreen.poGetHarmonicsAction()->trigger();
+    QVERIFY2(oSet.bAnswered(), qPrintable(oSet.sGetFailure()));
+    QCOMPARE(oChanged.count(), 1);
+    const QVector<QPointF>& vo = oScreen.roGetHarmonics(CURSOR_A).voPoints;
+    QVector<double> vdX;
+    for (const QPointF& p : vo)
+        vdX.append(p.x());
+    QCOMPARE(vdX, (QVector<double>{4000.0, 1000.0, 2000.0}));
+    QVERIFY(oScreen.roGetHarmonics(CURSOR_B).voPoints.isEmpty());
+
+    bool bShown = false;
+    QVX_DialogAnswerer oAgain("QVX_DlgHarmonicsCursor", [&bShown](QWidget* po) {
+        auto* poGroup = po->findChild<QGroupBox*>(QStringLiteral("poGroupBoxA"));
+        auto* poCount = po->findChild<QSpinBox*>(QStringLiteral("poSpinBoxCurA"));
+        auto* poMirror = po->findChild<QCheckBox*>(QStringLiteral("poMirrorACheckBox"));
+        auto* poNyquist = po->findChild<QVX_ClockComboSpinBox*>(QStringLiteral("poNyquistASpinBox"));
+        bShown = poGroup && poGroup->isChecked() && poCount && poCount->value() == 3 && poMirror &&
+                 poMirror->isChecked() && poNyquist && poNyquist->dGetValue() == 5000.0;
+        if (poCount)
+            poCount->setValue(7);
+        return QVX_DialogAnswerer::bClick(po, QDialogButtonBox::Cancel);
+    });
+    oScreen.poGetHarmonicsAction()->trigger();
+    QVERIFY2(oAgain.bAnswered(), qPrintable(oAgain.sGetFailure()));
+    QVERIFY(bShown);
+    QCOMPARE(oScreen.roGetHarmonics(CURSOR_A).lCount, 3);
+    QCOMPARE(oChanged.count(), 1);
 }
 
 void QvxFFTDisplayTest::syncTitle()

@@ -8,6 +8,9 @@
 // ctest-labels: threads
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QMimeData>
 #include <QCheckBox>
 #include <QPainter>
@@ -38,7 +41,29 @@ public:
     using QVX_XYDisplayScreen::drawGridAndTicks;
     using QVX_XYDisplayScreen::layoutYScales;
     using QVX_XYDisplayScreen::slCtxMenuSetupDisplayColors;
+    using QVX_XYDisplayScreen::drawComments;
+
+    // The context menu and the axis dialogs are recorded, not opened.
+    int lMenus = 0;
+    QPoint oMenuAt;
+    int lAxisClicks = 0;
+
+protected:
+    void showContextMenu(const QPoint& oGlobalPos) override
+    {
+        ++lMenus;
+        oMenuAt = oGlobalPos;
+    }
+    void slAxisClicked(DIRECTION, int, QPoint) override { ++lAxisClicks; }
 };
+
+// An image of the screen's size to draw single layers into.
+QImage oLayer(const QWidget& o)
+{
+    QImage oImage(o.size(), QImage::Format_RGB32);
+    oImage.fill(Qt::black);
+    return oImage;
+}
 
 QVX_DisplaySettings oArea(double dXMin, double dXMax, int lXDiv, double dYMin, double dYMax, int lYDiv)
 {
@@ -70,6 +95,12 @@ private Q_SLOTS:
     void removalAndMoves();
     void dropsAndRecord();
     void labelStrip();
+    void xLabelThinning_data();
+    void xLabelThinning();
+    void commentsOverPlotRegion();
+    void mouseRelease();
+    void lockedCursor();
+    void barsOfUnaveragedPoints();
 
 private:
     QVX_JobFixture m_oStage;
@@ -448,6 +479,295 @@ void QvxXYDisplayScreenTest::labelStrip()
         if (!po->isHidden() && po != poX)
             QVERIFY(po->x() >= poPanel->poGetSeparator()->x() + poPanel->poGetSeparator()->width());
     oDisplay.vStopWorker();
+}
+
+// Tick labels thinned about the middle one so that texts keep 15 pixels
+// apart; negative volts are labelled like any other X value.
+void QvxXYDisplayScreenTest::xLabelThinning_data()
+{
+    QTest::addColumn<int>("iWidth");
+    QTest::addColumn<double>("dXMin");
+    QTest::addColumn<double>("dXMax");
+    QTest::addColumn<int>("iDiv");
+    QTest::addColumn<bool>("bThinned");
+    QTest::newRow("wide, symmetric") << 900 << -2.0 << 2.0 << 4 << false;
+    QTest::newRow("narrow, symmetric") << 260 << -10.0 << 10.0 << 20 << true;
+    QTest::newRow("narrow, all negative") << 260 << -30.0 << -10.0 << 20 << true;
+}
+
+void QvxXYDisplayScreenTest::xLabelThinning()
+{
+    QFETCH(int, iWidth);
+    QFETCH(double, dXMin);
+    QFETCH(double, dXMax);
+    QFETCH(int, iDiv);
+    QFETCH(bool, bThinned);
+    PaintableScreen oScreen(nullptr);
+    oScreen.setAxisFontSize(8);
+    oScreen.resize(iWidth, iWidth);  // the ticks lie on the square
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    oScreen.setVisibleArea(oArea(dXMin, dXMax, iDiv, -1000, 1000, 4));
+    oScreen.renderBackground();
+    const QVector<QVX_UnitValue>& vo = oScreen.voGetXLabels();
+    QVERIFY2(vo.size() >= 4, qPrintable(QString::number(vo.size())));
+    const QVector<int> vl = oScreen.vlDrawnXLabels();
+    QVERIFY(!vl.isEmpty());
+    QCOMPARE(vl.first(), vo.size() / 2);
+    // Thinned: a label inside the widget is left out.
+    int lInside = 0;
+    for (const QVX_UnitValue& o : vo)
+        lInside += o.lLabelPosX > 0;
+    QCOMPARE(vl.size() < lInside, bThinned);
+    QFont oFont = oScreen.font();
+    oFont.setPointSize(8);
+    const QFontMetrics oMetrics(oFont);
+    QVector<int> vlSorted = vl;
+    std::sort(vlSorted.begin(), vlSorted.end());
+    bool bNegative = false;
+    for (int k = 0; k < vlSorted.size(); ++k) {
+        const QVX_UnitValue& o = vo[vlSorted[k]];
+        QVERIFY(o.lLabelPosX > 0);
+        bNegative = bNegative || o.dBaseValue < 0.0;
+        if (k > 0) {
+            const QVX_UnitValue& p = vo[vlSorted[k - 1]];
+            QVERIFY2(p.lLabelPosX + oMetrics.horizontalAdvance(p.sGetDisplayText()) < o.lLabelPosX,
+                     qPrintable(p.sGetDisplayText() + QLatin1Char('|') + o.sGetDisplayText()));
+        }
+    }
+    QVERIFY(bNegative);
+}
+
+// Display comments at values are drawn with the plot region's mapping, the
+// one their placement and their arrow drag use: a comment stays where it
+// was put, not shifted into the square.
+void QvxXYDisplayScreenTest::commentsOverPlotRegion()
+{
+    PaintableScreen oScreen(nullptr);
+    oScreen.setAxisFontSize(8);
+    oScreen.resize(600, 400);
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    oScreen.setVisibleArea(oArea(-1, 1, 10, -1000, 1000, 8));
+    oScreen.renderBackground();
+    const int L = oScreen.lGetPlotLeft(), T = oScreen.lGetPlotTop();
+    const int W = oScreen.lGetPlotWidth(), H = oScreen.lGetPlotHeight();
+    QVX_BaseDisplayScreen::DisplayComment c;
+    c.sText = QStringLiteral("at values");
+    c.bLockedToX = true;
+    c.dXValue = 0.5;
+    c.dYValue = 500.0;
+    oScreen.appendDisplayComment(c);
+    c.dXValue = 1.5;  // outside the area: not drawn
+    c.sText = QStringLiteral("outside");
+    oScreen.appendDisplayComment(c);
+    QVX_BaseDisplayScreen::DisplayComment f;
+    f.sText = QStringLiteral("first free");
+    oScreen.appendDisplayComment(f);
+    f.sText = QStringLiteral("second free");
+    oScreen.appendDisplayComment(f);
+    QImage oImage = oLayer(oScreen);
+    {
+        QPainter p(&oImage);
+        oScreen.drawComments(&p, false);
+    }
+    const QVector<QVX_BaseDisplayScreen::DisplayComment>& vc = oScreen.voGetDisplayComments();
+    const int x = L + static_cast<int>(W * 0.75), y = T + static_cast<int>(H * 0.25);
+    QCOMPARE(vc[0].oMarkerRect, QRect(QPoint(x - 2, y - 2), QPoint(x + 1, y + 1)));
+    QVERIFY(!vc[0].oTextRect.isNull());
+    QVERIFY(vc[1].oTextRect.isNull() && vc[1].oMarkerRect.isNull());
+    // Free comments stack from the top, 5 pixels apart.
+    QCOMPARE(vc[2].lYPixel, 0);
+    QCOMPARE(vc[3].lYPixel, vc[2].oTextRect.bottom() + 5);
+    QCOMPARE(vc[3].lXPixel, 5);
+}
+
+// The release finishes what the press began: the arrow tip in
+// comment-arrow mode, the cursor drag, the context menu; never a zoom
+// rectangle or an axis dialog.
+void QvxXYDisplayScreenTest::mouseRelease()
+{
+    PaintableScreen oScreen(nullptr);
+    oScreen.setAxisFontSize(8);
+    oScreen.resize(600, 400);
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    oScreen.setVisibleArea(oArea(-1, 1, 10, -1000, 1000, 8));
+    std::vector<QVX_DisplayData> vo;
+    oScreen.setDisplayData(&vo);
+    oScreen.renderBackground();
+    QSignalSpy oNewPos(&oScreen, &QVX_BaseDisplayScreen::sigNewCursorPos);
+    QSignalSpy oArea2(&oScreen, &QVX_BaseDisplayScreen::sigSetDisplaySettings);
+
+    // Right click inside the plot: the menu at the release point.
+    const QPoint oIn(300, 150);
+    QTest::mousePress(&oScreen, Qt::RightButton, Qt::NoModifier, oIn);
+    QTest::mouseRelease(&oScreen, Qt::RightButton, Qt::NoModifier, oIn);
+    QCOMPARE(oScreen.lMenus, 1);
+    QCOMPARE(oScreen.oMenuAt, oScreen.mapToGlobal(oIn));
+    // Right click on the X axis band: no menu, no axis dialog.
+    const QPoint oAxis(300, oScreen.lGetPlotHeight() + 6);
+    QTest::mousePress(&oScreen, Qt::RightButton, Qt::NoModifier, oAxis);
+    QTest::mouseRelease(&oScreen, Qt::RightButton, Qt::NoModifier, oAxis);
+    QCOMPARE(oScreen.lMenus, 1);
+    QCOMPARE(oScreen.lAxisClicks, 0);
+
+    // A zoom rectangle switched on from outside changes no area.
+    oScreen.setZoomRectMode(1);
+    QTest::mousePress(&oScreen, Qt::LeftButton, Qt::NoModifier, QPoint(200, 100));
+    QMouseEvent oDrag(QEvent::MouseMove, QPointF(350, 250), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&oScreen, &oDrag);
+    QTest::mouseRelease(&oScreen, Qt::LeftButton, Qt::NoModifier, QPoint(350, 250));
+    QCOMPARE(oArea2.count(), 0);
+    QVERIFY(!oScreen.bIsRubberBandShown());
+    oScreen.setZoomRectMode(0);
+
+    // A cursor drag ends with the new position announced.
+    oScreen.setShowCursors(true);
+    QTest::mousePress(&oScreen, Qt::LeftButton, Qt::NoModifier, QPoint(250, 150));
+    QMouseEvent oMove(QEvent::MouseMove, QPointF(260, 160), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&oScreen, &oMove);
+    QTest::mouseRelease(&oScreen, Qt::LeftButton, Qt::NoModifier, QPoint(260, 160));
+    QCOMPARE(oNewPos.count(), 1);
+    QCOMPARE(oScreen.oGetCursorPixel(CURSOR_A), QPoint(260, 160));
+
+    // Comment-arrow mode: the drag of a comment's arrow tip stores the tip
+    // where it was released (and it is drawn there); nothing else happens.
+    QVX_BaseDisplayScreen::DisplayComment c;
+    c.sText = QStringLiteral("tip");
+    c.bLockedToX = true;
+    c.dXValue = -0.5;
+    c.dYValue = -500.0;
+    oScreen.appendDisplayComment(c);
+    QImage oImage = oLayer(oScreen);
+    {
+        QPainter p(&oImage);
+        oScreen.drawComments(&p, false);
+    }
+    const QPoint oTip = oScreen.voGetDisplayComments()[0].oMarkerRect.center();
+    const QPoint oTo(420, 90);
+    QTest::mousePress(&oScreen, Qt::LeftButton, Qt::NoModifier, oTip);
+    QCOMPARE(oScreen.lGetHitKind(), 3);
+    QMouseEvent oArrow(QEvent::MouseMove, QPointF(oTo), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&oScreen, &oArrow);
+    QTest::mouseRelease(&oScreen, Qt::LeftButton, Qt::NoModifier, oTo);
+    QCOMPARE(oScreen.lGetHitKind(), 0);
+    QCOMPARE(oNewPos.count(), 1);
+    QCOMPARE(oScreen.lMenus, 1);
+    QVERIFY(oScreen.voGetDisplayComments()[0].bMarkerMoved);
+    {
+        QPainter p(&oImage);
+        oScreen.drawComments(&p, false);
+    }
+    const QRect oMark = oScreen.voGetDisplayComments()[0].oMarkerRect;
+    QVERIFY2(std::abs(oMark.center().x() - oTo.x()) <= 1 && std::abs(oMark.center().y() - oTo.y()) <= 1,
+             qPrintable(QStringLiteral("%1,%2").arg(oMark.center().x()).arg(oMark.center().y())));
+    oScreen.setDisplayData(nullptr);
+}
+
+// A cursor locked to a Y channel goes to the curve's point nearest to it
+// on screen (not the nearest column) and names that point's sample.
+void QvxXYDisplayScreenTest::lockedCursor()
+{
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(poChannel(1), true, false);
+    oRequest.lAddChannel(poChannel(2), true, false);
+    PaintableScreen oScreen(&oRequest);
+    oScreen.setAxisFontSize(8);
+    oScreen.resize(600, 400);
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    oScreen.setVisibleArea(oArea(-1, 1, 10, -1000, 1000, 8));
+    oScreen.renderBackground();
+    std::vector<QVX_DisplayData> vo(1, QVX_DisplayData(3, 2));
+    QVX_DisplayData& d = vo[0];
+    d.setSingleValues(true);
+    d.setNrOfPoints(3);
+    const int aX[3] = {300, 305, 400}, aY[3] = {100, 300, 290};
+    for (uint32_t i = 0; i < 3; ++i) {
+        d.setPosX(i, aX[i]);
+        d.setPosY(i, aY[i]);
+        d.setSamplePos(i, 10 * (i + 1));
+        d.setRawValue(i, 111.0 * (i + 1));
+    }
+    oScreen.setDisplayData(&vo);
+    oScreen.setShowCursors(true);
+    oScreen.moveCursor(CURSOR_A, QPoint(302, 290));
+    const QImage oFree = [&] {
+        QImage o = oLayer(oScreen);
+        QPainter p(&o);
+        oScreen.drawCursors(&p);
+        return o;
+    }();
+    oScreen.slLockCursor(0, 2, CURSOR_A);
+    QCOMPARE(oScreen.oGetCursorPixel(CURSOR_A), QPoint(305, 300));
+    QCOMPARE(oScreen.oGetCursorRawPos(CURSOR_A), QPointF(20.0, 222.0));
+    // The value is that of the point's pixel in the square.
+    const QPointF v = oScreen.oGetCursorValuePos(CURSOR_A);
+    const int s = oScreen.lGetSquareSize();
+    QVERIFY(std::fabs(v.x() - (-1.0 + 2.0 * (305 - oScreen.lGetSquareLeft()) / s)) < 1e-9);
+    QVERIFY(std::fabs(v.y() - (1000.0 - 2000.0 * (300 - oScreen.lGetSquareTop()) / s)) < 1e-9);
+    // The sample text: light grey right of the cursor line, near the top;
+    // an unlocked cursor has none.
+    QImage oLocked = oLayer(oScreen);
+    {
+        QPainter p(&oLocked);
+        oScreen.drawCursors(&p);
+    }
+    auto fnGrey = [](const QImage& o, int x0) {
+        int n = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = x0; x < x0 + 80 && x < o.width(); ++x)
+                n += o.pixelColor(x, y) == QColor(Qt::lightGray);
+        return n;
+    };
+    const int lCol = oScreen.lGetSquareLeft() +
+                     static_cast<int>((v.x() + 1.0) / (2.0 / s));
+    QVERIFY(fnGrey(oLocked, lCol + 2) > 10);
+    QCOMPARE(fnGrey(oFree, 290), 0);
+    oScreen.setDisplayData(nullptr);
+}
+
+// Points standing for several samples without averaging are drawn as bars
+// from their minimum to their maximum row, mapped into the square.
+void QvxXYDisplayScreenTest::barsOfUnaveragedPoints()
+{
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(poChannel(1), true, false);
+    QVX_FileAIChannel* poY = poChannel(2);
+    poY->vSetColor(QColor(Qt::magenta));
+    poY->vSetDataValid(true, false);
+    oRequest.lAddChannel(poY, true, false);
+    PaintableScreen oScreen(&oRequest);
+    oScreen.setAxisFontSize(8);
+    oScreen.resize(600, 400);
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    oScreen.setVisibleArea(oArea(-1, 1, 10, -1000, 1000, 8));
+    oScreen.slSetScale(4096);
+    std::vector<QVX_DisplayData> vo(1, QVX_DisplayData(1, 2));
+    vo[0].setSingleValues(false);
+    vo[0].setNrOfPoints(1);
+    vo[0].setRefPosX(0, 2048);
+    vo[0].setRefPosYMin(0, 3072);
+    vo[0].setRefPosYMax(0, 1024);
+    oScreen.setDisplayData(&vo);
+    oScreen.scaleToScreen(599, 380);
+    const int s = oScreen.lGetSquareSize();
+    QCOMPARE(vo[0].getScrPosX(0), oScreen.lGetSquareLeft() + s / 2);
+    QCOMPARE(vo[0].getScrPosYMin(0), oScreen.lGetSquareTop() + (s * 3) / 4);
+    QCOMPARE(vo[0].getScrPosYMax(0), oScreen.lGetSquareTop() + s / 4);
+    // The picture has the bar in the channel's colour, nothing beside it.
+    const QImage o = oScreen.renderOutput(600, 400, 0).toImage();
+    const int x = oScreen.lGetSquareLeft() + s / 2;
+    int lIn = 0, lBeside = 0;
+    for (int y = 0; y < o.height(); ++y) {
+        lIn += QColor(o.pixel(x, y)) == QColor(Qt::magenta);
+        lBeside += QColor(o.pixel(x + 20, y)) == QColor(Qt::magenta);
+    }
+    QVERIFY2(std::abs(lIn - s / 2) <= 2, qPrintable(QString::number(lIn)));
+    QCOMPARE(lBeside, 0);
+    oScreen.setDisplayData(nullptr);
 }
 
 QTEST_MAIN(QvxXYDisplayScreenTest)
