@@ -184,15 +184,19 @@ public Q_SLOTS:
     void slItemDoubleClicked(QTreeWidgetItem *poItem, int lColumn);
     void slJumpToPosition();
     void slScrollBarAction(int lAction);
-    // The cursor values of a display; their rows are filled by the cursor
-    // updates, which come later: until then the rows keep their
-    // placeholder texts.
+    // The cursor values of a display's record into its rows: texts, which
+    // value rows show, and (FFT) the harmonic rows. They run on every cursor
+    // move, so they make or delete rows only when a cursor's number of
+    // harmonics changes. A null record, an unknown id or select mode change
+    // nothing.
     void slCursorAnalogDataChanged(AnalogDisplayInfo *poInfo);
     void slCursorFFTDataChanged(FFTDisplayInfo *poInfo);
     void slCursorDigitalDataChanged(DigitalDisplayInfo *poInfo);
     void slCursorHistogramDataChanged(HistogramDisplayInfo *poInfo);
     void slCursorSpreadDataChanged(SpreadDisplayInfo *poInfo);
     void slCursorXYDataChanged(XYDisplayInfo *poInfo);
+    // The report template name of the cursor (or difference) row the
+    // cursor menu was opened on, shown in a box that can copy it.
     void slCursorShowReportName();
     // Calculation values of a channel and the commands on them; their
     // rows come later, so these change nothing yet.
@@ -245,7 +249,14 @@ private:
     QList<BaseChannelInfoItems *> loChannelItems() const;
     void vConnectExpandSignals(bool bConnect);
     void vCreateActions();
+    // "y(unit) = value" of the record's custom y difference.
+    static QString sFormatCursorDiffYValue(const AnalogDisplayInfo &roInfo);
 
     QMetaObject::Connection m_oExpandedConnection;
     QMetaObject::Connection m_oCollapsedConnection;
 };
+
+// "y(unit) = value" of cursor lCursor's (0 A, 1 B) y value in its second
+// unit: the custom unit on analog-type displays, "dBFS" on FFT displays.
+// Shared by the info rows and the printed cursor lines.
+QString sFormatCursorYValue(const AnalogDisplayInfo &roInfo, int lCursor);
