@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -302,6 +303,17 @@ void QVX_DlgInfoTree::slCursorFFTDataChanged(FFTDisplayInfo *poFFTInfo)
         const int n = rvoFreq.size();
         const bool bRemake = rloHarm.size() != n;
         if (bRemake) {
+            // Harmonic rows are selectable and have a context menu: no
+            // remembered row may point at one that goes.
+            auto bGoes = [&rloHarm, &rloLevel](const QTreeWidgetItem *po) {
+                const auto bSame = [po](const QTreeWidgetItem *poRow) { return poRow == po; };
+                return std::any_of(rloHarm.cbegin(), rloHarm.cend(), bSame) ||
+                       std::any_of(rloLevel.cbegin(), rloLevel.cend(), bSame);
+            };
+            oSelectedItems.erase(std::remove_if(oSelectedItems.begin(), oSelectedItems.end(), bGoes),
+                                 oSelectedItems.end());
+            if (poContextItem && bGoes(poContextItem))
+                poContextItem = nullptr;
             // A level row is a child of its harmonic row and goes with it.
             qDeleteAll(rloHarm);
             rloHarm.clear();

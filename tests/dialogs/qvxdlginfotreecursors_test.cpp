@@ -512,8 +512,14 @@ void QVX_DlgInfoTreeCursorsTest::fftHarmonicRows()
 
     // Four harmonics make four new rows; a level list shorter than the
     // frequencies leaves the missing level row hidden with its first text.
+    // The rows the user picked among the old ones are forgotten with them.
+    poItems->oHarmItems[0][1]->setSelected(true);
+    QCOMPARE(T()->oSelectedItems, QVector<QTreeWidgetItem *>({poItems->oHarmItems[0][1]}));
+    T()->poContextItem = poItems->oHarmLevelItems[0][2];
     vHarmonics(4, 3, 0);
     Q_EMIT m_poCalc->sigCursorFFTDataChanged(poInfo);
+    QVERIFY(T()->oSelectedItems.isEmpty());
+    QVERIFY(!T()->poContextItem);
     QCOMPARE(poItems->oHarmItems[0].size(), 4);
     QCOMPARE(poItems->oHarmLevelItems[0].size(), 4);
     QCOMPARE(poCursorA->childCount(), 5);
