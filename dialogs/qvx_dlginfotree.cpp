@@ -300,6 +300,7 @@ void QVX_DlgInfoTree::vBuildChannelGroup(int lGroup, bool bSelect)
 void QVX_DlgInfoTree::vBuildTree(bool bSelectModeIn, bool bFullBuild)
 {
     vConnectExpandSignals(false);
+    vDropReleasedValues();
     lScrollBarPos = poScrollBar->value();
     bool bCreated = false;
     if (bFullBuild) {
@@ -824,10 +825,7 @@ void QVX_DlgInfoTree::vApplyViewState(const InfoDialogState &oState)
         Q_EMIT sigHideButtons();
 }
 
-// Filled by the cursor updates, the calculation values and their commands,
-// which are built on these slots later.
-void QVX_DlgInfoTree::slSetCalcValueInfo(int32_t, QVX_CalcValueInfo *) {}
-void QVX_DlgInfoTree::slRemoveCalcValueInfo(QVX_Channel *, QVX_CalcValueInfo *) {}
+// The calculation commands, which are built on these slots later.
 void QVX_DlgInfoTree::slCalcReset() {}
 void QVX_DlgInfoTree::slKeepInLoop(bool) {}
 void QVX_DlgInfoTree::slCalcCopyToClipboard() {}
