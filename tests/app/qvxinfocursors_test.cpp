@@ -5,7 +5,8 @@
 // "Cursor B" and "Cursor B-A" rows read what the display's own cursor
 // readout reads, and a cursor swept across the sine reads its crest at 0.8
 // of the input range. Then the report template name of a cursor of
-// "Analog Display (2)", copied to the clipboard from the cursor menu's row.
+// "Analog Display (2)", copied to the clipboard from the cursor menu's row,
+// and the harmonic rows an FFT display's harmonic cursors make.
 #include "qvxapptesthome.h"
 #include "qvxdialoganswerer.h"
 #include "qvxdisplaytestwindow.h"
@@ -21,6 +22,9 @@
 #include "qvx_displaycontrol.h"
 #include "qvx_dlginfo.h"
 #include "qvx_dlginfotree.h"
+#include "qvx_fftdisplay.h"
+#include "qvx_fftdisplaycontrol.h"
+#include "qvx_fftdisplayscreen.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
 #include "qvx_settings.h"
@@ -44,6 +48,7 @@ private Q_SLOTS:
     void cleanup();
     void draggedCursorsFillTheRows();
     void reportNameOfACursor();
+    void harmonicRowsOfAnFFTDisplay();
 
 private:
     QVX_DlgInfoTree *T() const { return m_poWindow->poDlgInfo->poInfoTree; }
@@ -207,6 +212,42 @@ void QVX_InfoCursorsTest::reportNameOfACursor()
     QVERIFY2(oClose.bAnswered(), qPrintable(oClose.sGetFailure()));
     QCOMPARE(oClose.sGetText(), QStringLiteral("AnalogDisplay#2.CursorDiff"));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("AnalogDisplay#2.CursorB"));
+}
+
+void QVX_InfoCursorsTest::harmonicRowsOfAnFFTDisplay()
+{
+    auto *poDisplay = qobject_cast<QVX_FFTDisplay *>(poNewTestDisplay(m_poWindow.get(), 2));
+    QVERIFY(poDisplay);
+    QVX_FFTDisplayScreen *poScreen = poDisplay->poGetScreen();
+    poDisplay->poGetControl()->setCursorMode(true);
+    poScreen->setCursorValueX(CURSOR_A, 1000.0);
+    QTreeWidgetItem *poDisplayRow = nullptr;
+    QTRY_VERIFY((poDisplayRow = [this, poDisplay]() -> QTreeWidgetItem * {
+        const QList<QTreeWidgetItem *> lo = T()->findItems(QStringLiteral("FFT Displays"), Qt::MatchExactly);
+        for (int i = 0; !lo.isEmpty() && i < lo.first()->childCount(); ++i)
+            if (lo.first()->child(i)->text(0) == QStringLiteral("FFT Display (%1)").arg(poDisplay->lDisplayId))
+                return lo.first()->child(i);
+        return nullptr;
+    }()));
+    QTreeWidgetItem *poCursorA = poDisplayRow->child(0);
+    auto lsHarmonics = [poCursorA]() {
+        QStringList ls;
+        for (int i = 0; i < poCursorA->childCount(); ++i)
+            if (poCursorA->child(i)->text(0).startsWith(QLatin1String("Harm ")))
+                ls << poCursorA->child(i)->text(0).section(QLatin1Char(' '), 0, 1);
+        return ls;
+    };
+    // The display's own harmonic cursors, as its harmonics dialog sets them.
+    poScreen->setHarmonics(CURSOR_A, 3, false, 0.0);
+    QTRY_COMPARE(lsHarmonics(), QStringList({"Harm 2", "Harm 3", "Harm 4"}));
+    QTreeWidgetItem *poFirst = poCursorA->child(1);
+    poScreen->setCursorValueX(CURSOR_A, 2000.0);
+    QTRY_VERIFY(poFirst->text(0).contains(QLatin1String("4.000 kHz")));
+    QCOMPARE(poCursorA->child(1), poFirst);
+    poScreen->setHarmonics(CURSOR_A, 4, false, 0.0);
+    QTRY_COMPARE(lsHarmonics(), QStringList({"Harm 2", "Harm 3", "Harm 4", "Harm 5"}));
+    poScreen->setHarmonics(CURSOR_A, 0, false, 0.0);
+    QTRY_VERIFY(lsHarmonics().isEmpty());
 }
 
 QTEST_MAIN(QVX_InfoCursorsTest)
