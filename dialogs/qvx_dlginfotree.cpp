@@ -120,10 +120,10 @@ void QVX_DlgInfoTree::vCreateActions()
     connect(poActCalcShowReportName, &QAction::triggered, this, &QVX_DlgInfoTree::slCalcShowReportName);
     connect(poActCursorShowReportName, &QAction::triggered, this, &QVX_DlgInfoTree::slCursorShowReportName);
     connect(poActShowInfos, &QAction::triggered, this, &QVX_DlgInfoTree::slShowInfos);
-    // The calculation commands and the cursor report names are not built
-    // yet: their entries stay disabled until they are.
+    // The calculation commands are not built yet: their entries stay
+    // disabled until they are.
     for (QAction *poAction : {poActCalcReset, poActKeepInLoop, poActCalcSettings, poActCopyToClipboard,
-                              poActCalcDelete, poActCalcShowReportName, poActCursorShowReportName})
+                              poActCalcDelete, poActCalcShowReportName})
         poAction->setEnabled(false);
 
     poMenuJumpTo = new QMenu(tr("Jump to position in..."), this);
@@ -825,15 +825,7 @@ void QVX_DlgInfoTree::vApplyViewState(const InfoDialogState &oState)
         Q_EMIT sigHideButtons();
 }
 
-// Filled by the cursor updates, the calculation values and their commands,
-// which are built on these slots later.
-void QVX_DlgInfoTree::slCursorAnalogDataChanged(AnalogDisplayInfo *) {}
-void QVX_DlgInfoTree::slCursorFFTDataChanged(FFTDisplayInfo *) {}
-void QVX_DlgInfoTree::slCursorDigitalDataChanged(DigitalDisplayInfo *) {}
-void QVX_DlgInfoTree::slCursorHistogramDataChanged(HistogramDisplayInfo *) {}
-void QVX_DlgInfoTree::slCursorSpreadDataChanged(SpreadDisplayInfo *) {}
-void QVX_DlgInfoTree::slCursorXYDataChanged(XYDisplayInfo *) {}
-void QVX_DlgInfoTree::slCursorShowReportName() {}
+// The calculation commands, which are built on these slots later.
 void QVX_DlgInfoTree::slCalcReset() {}
 void QVX_DlgInfoTree::slKeepInLoop(bool) {}
 void QVX_DlgInfoTree::slCalcCopyToClipboard() {}

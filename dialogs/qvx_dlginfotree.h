@@ -195,15 +195,19 @@ public Q_SLOTS:
     void slItemDoubleClicked(QTreeWidgetItem *poItem, int lColumn);
     void slJumpToPosition();
     void slScrollBarAction(int lAction);
-    // The cursor values of a display; their rows are filled by the cursor
-    // updates, which come later: until then the rows keep their
-    // placeholder texts.
+    // The cursor values of a display's record into its rows: texts, which
+    // value rows show, and (FFT) the harmonic rows. They run on every cursor
+    // move, so they make or delete rows only when a cursor's number of
+    // harmonics changes. A null record, an unknown id or select mode change
+    // nothing.
     void slCursorAnalogDataChanged(AnalogDisplayInfo *poInfo);
     void slCursorFFTDataChanged(FFTDisplayInfo *poInfo);
     void slCursorDigitalDataChanged(DigitalDisplayInfo *poInfo);
     void slCursorHistogramDataChanged(HistogramDisplayInfo *poInfo);
     void slCursorSpreadDataChanged(SpreadDisplayInfo *poInfo);
     void slCursorXYDataChanged(XYDisplayInfo *poInfo);
+    // The report template name of the cursor (or difference) row the
+    // cursor menu was opened on, shown in a box that can copy it.
     void slCursorShowReportName();
     // A value of a job on the channel lChID (its group, or Misc); a removal
     // lets go of the record before its channel deletes it. The commands on
@@ -262,7 +266,14 @@ private:
     // Every channel group lets go of the values its channel dropped.
     void vDropReleasedValues();
     void vCreateActions();
+    // "y(unit) = value" of the record's custom y difference.
+    static QString sFormatCursorDiffYValue(const AnalogDisplayInfo &roInfo);
 
     QMetaObject::Connection m_oExpandedConnection;
     QMetaObject::Connection m_oCollapsedConnection;
 };
+
+// "y(unit) = value" of cursor lCursor's (0 A, 1 B) y value in its second
+// unit: the custom unit on analog-type displays, "dBFS" on FFT displays.
+// Shared by the info rows and the printed cursor lines.
+QString sFormatCursorYValue(const AnalogDisplayInfo &roInfo, int lCursor);

@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the row pictures of the info tree that the channel trees do not
 share (24 x 24 RGBA PNG files): the display-group headers of the FFT,
-histogram, spread and X-Y displays the cursor rows (A, B, B-A) of the
-analog and digital families and the current-view area of a calculation
-value, into resources/images/, and writes
+histogram, spread and X-Y displays, the cursor rows (A, B, B-A) of the
+analog and digital families, the harmonic rows of FFT cursors and the
+current-view area of a calculation value, into resources/images/, and writes
 resources/qvx_infoicons.qrc listing them.
 
 Uses the canvas and PNG writer of make_action_icons.py. Run it again after
@@ -51,6 +51,19 @@ def cursor(kind, which):
     return c
 
 
+def harmonic():
+    """A spectrum with the cursor line on its first peak and short marks on
+    the harmonics to its right."""
+    c = Canvas()
+    c.fill(1, 3, 22, 20, (255, 255, 255, 255))
+    c.frame(1, 3, 22, 20, GREY)
+    curve_fft(c)
+    c.line(6, 4, 6, 19, RED, 2)
+    for x in (11, 16, 20):
+        c.line(x, 5, x, 8, RED)
+    return c
+
+
 def cutoff():
     """A curve with the part in view framed: the current-view area of a
     calculation value."""
@@ -75,6 +88,7 @@ def draw_all():
         'cursdigitalleft': cursor('digital', 'left'),
         'cursdigitalright': cursor('digital', 'right'),
         'cursdigitalboth': cursor('digital', 'both'),
+        'harmcursanalogleft': harmonic(),
     }
 
 

@@ -110,9 +110,10 @@ void QVX_InfoDockTest::displaysListedAndActivated()
     QCOMPARE(poAnalog->text(0), QStringLiteral("Analog Display (0)"));
     QTRY_VERIFY(bBold(poDisplayRow("Analog Displays", 0)));
     poAnalog = poDisplayRow("Analog Displays", 0);
-    QCOMPARE(poAnalog->child(0)->text(0), QStringLiteral("Cursor A  0 s  0 V"));
-    QCOMPARE(poAnalog->child(1)->text(0), QStringLiteral("Cursor B  0 s  0 V"));
-    QCOMPARE(poAnalog->child(2)->text(0), QStringLiteral("Cursor B-A  0 s  0 V"));
+    // The values come from the display's cursor reports.
+    QVERIFY(poAnalog->child(0)->text(0).startsWith(QStringLiteral("Cursor A  ")));
+    QVERIFY(poAnalog->child(1)->text(0).startsWith(QStringLiteral("Cursor B  ")));
+    QVERIFY(poAnalog->child(2)->text(0).startsWith(QStringLiteral("Cursor B-A  ")));
     QVERIFY(poAnalog->child(0)->foreground(0).color().isValid());
 
     // A digital display beside it: both blocks; the new one is active.

@@ -110,6 +110,11 @@
 // the digital display thread (quvex6_digitaldisplay_<platform>.png),
 // checking every column level against the recorded samples, and edge
 // searches on one line against the places where its samples change.
+// With "cursors" it acquires once with Singleshot, locks both cursors of
+// "Analog Display(0)" to input 0, places them with the display's own
+// setters and saves the window with the "Info" dock beside it
+// (quvex6_cursors_<platform>.png), checking that the dock's cursor rows
+// show the cursors' values.
 // Exit code 0 when every check holds.
 #include "qvx_analogcomptriginfodisplay.h"
 #include "qvx_analogdisplay.h"
@@ -287,6 +292,7 @@ bool g_bPulseGen = false;
 bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
 bool g_bInfoDock = false;
+bool g_bCursors = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
@@ -716,6 +722,44 @@ void vShowComments(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
 // Shows the card's analog inputs in an analog display (the start display,
 // or a new one), starts Singleshot and waits until the display has drawn the
 // run; gives up after a bound.
+// Both cursors on input 0 at a quarter and at three fifths of the shown
+// time, then the window with the "Info" dock, whose cursor rows must show
+// the cursors' values instead of the defaults.
+void vShowCursors(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
+{
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Info"));
+    auto *poTree = poWindow->findChild<QVX_DlgInfoTree *>(QStringLiteral("poInfoTree"));
+    QVX_DevAIChannel *poInput = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0);
+    const QVX_DisplaySettings *poArea = poDisplay->poGetControl()->getCurrentZoomEntry();
+    if (!poDock || !poTree || !poInput || !poArea) {
+        g_lsFailures.append("no \"Info\" dock, input 0 or shown area for the cursors");
+        poWindow->close();
+        return;
+    }
+    const double dXMin = poArea->dXMin;
+    const double dSpan = poArea->dXMax - poArea->dXMin;
+    vFloatBeside(poWindow, poDock, 520);
+    QVX_AnalogDisplayScreen *poScreen = poDisplay->poGetScreen();
+    poDisplay->slSetCursorMode(poDisplay->lDisplayId, true);
+    poScreen->slLockCursor(poDisplay->lDisplayId, poInput->lGetChID(), CURSOR_A);
+    poScreen->slLockCursor(poDisplay->lDisplayId, poInput->lGetChID(), CURSOR_B);
+    poScreen->setCursorValueX(CURSOR_A, dXMin + dSpan / 4);
+    poScreen->setCursorValueX(CURSOR_B, dXMin + dSpan * 3 / 5);
+    QTimer::singleShot(600, poWindow, [poWindow, poTree]() {
+        const QList<QTreeWidgetItem *> lo = poTree->findItems(QStringLiteral("Analog Displays"), Qt::MatchExactly);
+        QTreeWidgetItem *poRow = lo.isEmpty() ? nullptr : lo.first()->child(0);
+        const QString sA = poRow && poRow->childCount() ? poRow->child(0)->text(0) : QString();
+        const QString sB = poRow && poRow->childCount() > 1 ? poRow->child(1)->text(0) : QString();
+        vCheck(sA.startsWith(QLatin1String("Cursor A  ")) && sA.endsWith(QLatin1String("V")) &&
+                   sA != QLatin1String("Cursor A  0 s  0 V") && sA != QLatin1String("Cursor A  0.000 s  0.000 V"),
+               "the \"Cursor A\" row reads \"" + sA + "\"");
+        vCheck(sB.startsWith(QLatin1String("Cursor B  ")) && sB != QLatin1String("Cursor B  0.000 s  0.000 V"),
+               "the \"Cursor B\" row reads \"" + sB + "\"");
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("cursors"));
+        poWindow->close();
+    });
+}
+
 void vRunAcquisition(QVX_MainWindow *poWindow)
 {
     QVX_DisplayControl *poDisplays = QVX_DisplayControl::poGetInstance();
@@ -767,6 +811,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowComments(poWindow, poShown);
                 else if (poShown && g_bPreview)
                     vShowPreview(poWindow, poShown);
+                else if (poShown && g_bCursors)
+                    vShowCursors(poWindow, poShown);
                 else
                     poWindow->close();
             });
@@ -2935,7 +2981,8 @@ int main(int argc, char *argv[])
     g_bComments = argc > 1 && QByteArray(argv[1]) == "comments";
     g_bChannelPanel = argc > 1 && QByteArray(argv[1]) == "channelpanel";
     g_bPreview = argc > 1 && QByteArray(argv[1]) == "preview";
-    g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview ||
+    g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
+    g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";

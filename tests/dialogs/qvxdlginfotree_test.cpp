@@ -176,26 +176,31 @@ void QVX_DlgInfoTreeTest::displayRows_data()
     QTest::addColumn<QString>("sCursorIconBase");
     QTest::addColumn<QString>("sUnderCursor");
     QTest::addColumn<QString>("sUnderDiff");
-    const QString sA2 = "Cursor A  0 s  0 V";
-    const QString sBA2 = "Cursor B-A  0 s  0 V";
+    // The build fills the rows from the default records at once: their
+    // placeholders never show.
+    const QString sA2 = "Cursor A  0.000 s  0.000 V";
+    const QString sBA2 = "Cursor B-A  0.000 s  0.000 V";
     const QString sAnalogCursor = "y(custom) = 0 custom [hidden] | Raw: 0 [hidden]";
-    const QString sAnalogDiff = "x(Hz) = 0 Hz | y(custom) = 0 custom [hidden] | RAW: 0 [hidden]";
+    const QString sAnalogDiff = "x(Hz) = 0.000 Hz | y(custom) = 0 custom [hidden] | RAW: 0 [hidden]";
     const QString sCustom = "y(custom) = 0 custom [hidden]";
     QTest::newRow("analog") << 0 << "Analog Displays" << "Analog Display (2)" << sA2 << sBA2
                             << ":/resources/images/channelanalog.png" << "cursanalog" << sAnalogCursor
                             << sAnalogDiff;
-    QTest::newRow("digital") << 1 << "Digital Displays" << "Digital Display (2)" << "Cursor A 0 s"
-                             << "Cursor B-A 0 s" << ":/resources/images/channeldigital.png" << "cursdigital"
-                             << "Raw: 0 [hidden]" << "x(Hz) = 0 Hz | RAW: 0 [hidden]";
-    QTest::newRow("FFT") << 2 << "FFT Displays" << "FFT Display (2)" << sA2 << sBA2
-                         << ":/resources/images/channelfft.png" << "cursanalog" << sCustom << sCustom;
-    QTest::newRow("histogram") << 3 << "Histogram Displays" << "Histogram Display (2)" << sA2 << sBA2
-                               << ":/resources/images/channelhistogram.png" << "cursanalog" << sCustom << sCustom;
-    QTest::newRow("spread") << 4 << "Spread Displays" << "Spread Display (2)" << sA2 << sBA2
+    QTest::newRow("digital") << 1 << "Digital Displays" << "Digital Display (2)" << "Cursor A  0.000 s  "
+                             << "Cursor B-A  0.000 s" << ":/resources/images/channeldigital.png" << "cursdigital"
+                             << "Samplenr. 0 [hidden]" << QString::fromUtf8("x(Hz) = 0.000 Hz | \u0394: 0 [hidden]");
+    QTest::newRow("FFT") << 2 << "FFT Displays" << "FFT Display (2)" << "Cursor A  0.000 Hz" << "Cursor B-A  0.000 Hz"
+                         << ":/resources/images/channelfft.png" << "cursanalog" << "y(dBFS) = 0.000 dBFS"
+                         << "y(dBFS) = 0.000 dBFS";
+    QTest::newRow("histogram") << 3 << "Histogram Displays" << "Histogram Display (2)" << "Cursor A  0.000 "
+                               << "Cursor B-A  0.000 " << ":/resources/images/channelhistogram.png" << "cursanalog"
+                               << "y() = 0.000 " << "y() = 0.000 ";
+    QTest::newRow("spread") << 4 << "Spread Displays" << "Spread Display (2)" << sA2 << "Cursor B-A  0.000 s"
                             << ":/resources/images/channelspread.png" << "cursanalog" << sAnalogCursor
                             << sAnalogDiff;
     QTest::newRow("X-Y") << 5 << "X-Y Displays" << "X-Y Display (2)" << sA2 << QString()
-                         << ":/resources/images/channelxy.png" << "cursanalog" << "Cursor B 0 X 0 Y" << QString();
+                         << ":/resources/images/channelxy.png" << "cursanalog"
+                         << "Cursor A    y(custom) = 0.000 custom [hidden]" << QString();
 }
 
 void QVX_DlgInfoTreeTest::displayRows()
@@ -224,7 +229,7 @@ void QVX_DlgInfoTreeTest::displayRows()
     QVERIFY(bSameIcon(poA->icon(0), ":/resources/images/" + sCursorIconBase + "left.png"));
     QVERIFY(bSameIcon(poB->icon(0), ":/resources/images/" + sCursorIconBase + "right.png"));
     QCOMPARE(sRows(poA), sUnderCursor);
-    QCOMPARE(sRows(poB), sUnderCursor);
+    QCOMPARE(sRows(poB), QString(sUnderCursor).replace("Cursor A", "Cursor B"));
     // No colour reported yet: an invalid colour on the cursor and its values.
     QVERIFY(!poA->foreground(0).color().isValid());
     QVERIFY(!poA->child(0)->foreground(0).color().isValid());

@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The cursor rows of the "Info" dock in the real window on the demo
+// digitizer: after one Singleshot into "Analog Display(0)", the display's
+// cursors locked to input 0 and dragged with the mouse; the "Cursor A",
+// "Cursor B" and "Cursor B-A" rows read what the display's own cursor
+// readout reads, and a cursor swept across the sine reads its crest at 0.8
+// of the input range. Then the report template name of a cursor of
+// "Analog Display (2)", copied to the clipboard from the cursor menu's row,
+// and the harmonic rows an FFT display's harmonic cursors make.
+#include "qvxapptesthome.h"
+#include "qvxdialoganswerer.h"
+#include "qvxdisplaytestwindow.h"
+#include "analogdisplayinfo.h"
+#include "qvx_basedisplay.h"
+#include "qvx_basedisplaycontrol.h"
+#include "qvx_basedisplayscreen.h"
+#include "qvx_calculationdata.h"
+#include "qvx_control.h"
+#include "qvx_datarequestsettings.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
+#include "qvx_displaycontrol.h"
+#include "qvx_dlginfo.h"
+#include "qvx_dlginfotree.h"
+#include "qvx_fftdisplay.h"
+#include "qvx_fftdisplaycontrol.h"
+#include "qvx_fftdisplayscreen.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_mainwindow.h"
+#include "qvx_settings.h"
+#include "qvx_testpaths.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QMenu>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+class QVX_InfoCursorsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void draggedCursorsFillTheRows();
+    void reportNameOfACursor();
+    void harmonicRowsOfAnFFTDisplay();
+
+private:
+    QVX_DlgInfoTree *T() const { return m_poWindow->poDlgInfo->poInfoTree; }
+    QTreeWidgetItem *poDisplayRow(int lIndex) const
+    {
+        const QList<QTreeWidgetItem *> lo = T()->findItems(QStringLiteral("Analog Displays"), Qt::MatchExactly);
+        return lo.isEmpty() ? nullptr : lo.first()->child(lIndex);
+    }
+    // A drag on the screen with one button, through its own mouse handling.
+    static void vDrag(QWidget *poScreen, Qt::MouseButton eButton, const QPoint &oFrom, const QPoint &oTo);
+
+    std::unique_ptr<QVX_MainWindow> m_poWindow;
+};
+
+void QVX_InfoCursorsTest::initTestCase()
+{
+    QVERIFY(bPrepareAppTestHome(QString(QVX_TEST_TMPDIR) + "/qvxinfocursors"));
+}
+
+void QVX_InfoCursorsTest::init()
+{
+    vResetAppProgramSettings();
+    m_poWindow = poOpenDisplayTestWindow();
+    QVERIFY(m_poWindow);
+}
+
+void QVX_InfoCursorsTest::cleanup()
+{
+    vCloseDisplayTestWindow(m_poWindow);
+}
+
+void QVX_InfoCursorsTest::vDrag(QWidget *poScreen, Qt::MouseButton eButton, const QPoint &oFrom, const QPoint &oTo)
+{
+    QTest::mousePress(poScreen, eButton, Qt::NoModifier, oFrom);
+    const int lSteps = 4;
+    for (int i = 1; i <= lSteps; ++i) {
+        const QPoint o = oFrom + (oTo - oFrom) * i / lSteps;
+        QMouseEvent oMove(QEvent::MouseMove, o, poScreen->mapToGlobal(o), Qt::NoButton, eButton, Qt::NoModifier);
+        QApplication::sendEvent(poScreen, &oMove);
+    }
+    QTest::mouseRelease(poScreen, eButton, Qt::NoModifier, oTo);
+}
+
+void QVX_InfoCursorsTest::draggedCursorsFillTheRows()
+{
+    QVX_MainWindow *poWindow = m_poWindow.get();
+    QVX_BaseDisplay *poDisplay = QVX_DisplayControl::poGetInstance()->getAnalogDisplay(0);
+    QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    QVERIFY(poDisplay && poCard);
+    QVX_DevAIChannel *poInput = poCard->poGetAIChannel(0);
+    QVERIFY(poInput);
+    if (poDisplay->getDataRequest()->lGetNumChannelIds() == 0) {
+        std::vector<QVX_Channel *> vpoInputs{poInput};
+        poDisplay->slAddChannels(&vpoInputs, false);
+    }
+
+    // "Hardware" → "Trigger Enable", then "Singleshot", as the user runs it.
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
+    poWindow->poActStartSingle->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!poWindow->poActStartSingle->isChecked() && !poWindow->poGetControl()->bIsHardwareBusy(),
+                             60000);
+    QTRY_VERIFY_WITH_TIMEOUT(poInput->poGetFileAIChannel() && poInput->poGetFileAIChannel()->bIsDataValid(), 10000);
+    QVX_BaseDisplayControl *poControl = poDisplay->poControl;
+    QTRY_VERIFY_WITH_TIMEOUT(!poControl->bBusy && poControl->lCurCopy >= 0 &&
+                                 !poControl->vvoDataCopies[size_t(poControl->lCurCopy)].empty(),
+                             20000);
+
+    // Cursor mode on, both cursors locked to input 0.
+    QVX_BaseDisplayScreen *poScreen = poDisplay->poScreen;
+    poDisplay->slSetCursorMode(poDisplay->lDisplayId, true);
+    const int lChId = poInput->lGetChID();
+    poScreen->slLockCursor(poDisplay->lDisplayId, lChId, CURSOR_A);
+    poScreen->slLockCursor(poDisplay->lDisplayId, lChId, CURSOR_B);
+    QTRY_VERIFY(poScreen->lGetPlotWidth() > 100 && poScreen->lGetPlotHeight() > 50);
+    const int lLeft = poScreen->lGetPlotLeft();
+    const int lWidth = poScreen->lGetPlotWidth();
+    const int y = poScreen->lGetPlotTop() + poScreen->lGetPlotHeight() / 2;
+    vDrag(poScreen, Qt::LeftButton, QPoint(lLeft + lWidth / 2, y), QPoint(lLeft + lWidth / 5, y));
+    vDrag(poScreen, Qt::RightButton, QPoint(lLeft + lWidth / 2, y), QPoint(lLeft + lWidth * 3 / 5, y));
+
+    QTreeWidgetItem *poRow = poDisplayRow(0);
+    QVERIFY(poRow);
+    QString sX, sY;
+    poScreen->getCursorTexts(CURSOR_A, sX, sY, true);
+    QTRY_COMPARE(poRow->child(0)->text(0), "Cursor A  " + sX + "  " + sY);
+    poScreen->getCursorTexts(CURSOR_B, sX, sY, true);
+    QTRY_COMPARE(poRow->child(1)->text(0), "Cursor B  " + sX + "  " + sY);
+    poScreen->getCursorDeltaTexts(sX, sY, true);
+    QCOMPARE(poRow->child(2)->text(0), "Cursor B-A  " + sX + "  " + sY);
+    // The frequency from the two positions the display holds (us).
+    const double dDx = poScreen->oGetCursorValuePos(CURSOR_B).x() - poScreen->oGetCursorValuePos(CURSOR_A).x();
+    QVERIFY(dDx > 0);
+    QTreeWidgetItem *poFreq = poRow->child(2)->child(0);
+    QVERIFY(!poFreq->isHidden());
+    QCOMPARE(poFreq->text(0), "x(Hz) = " + QVX_UnitValue(QVX_UnitValue::UNIT_HZ, 3, 1e6 / dDx).sGetDisplayText());
+
+    // Cursor A swept across the plot by the mouse: the highest voltage its
+    // row shows is the sine's crest, 0.8 of the input's range.
+    QVX_FileAIChannel *poData = poInput->poGetFileAIChannel();
+    const double dCrest = 0.8 * poData->lGetRangeMax();
+    QTest::mousePress(poScreen, Qt::LeftButton, Qt::NoModifier, QPoint(lLeft + 1, y));
+    double dHighest = -1e300;
+    QString sHighestRow;
+    for (int x = lLeft + 1; x < lLeft + lWidth - 1; x += 2) {
+        const QPoint o(x, y);
+        QMouseEvent oMove(QEvent::MouseMove, o, poScreen->mapToGlobal(o), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(poScreen, &oMove);
+        const AnalogDisplayInfo *poInfo = T()->poCalcData->poGetAnalogDisplayInfo(poDisplay->lDisplayId);
+        QVERIFY(poInfo);
+        if (poInfo->aoCursor[CURSOR_A].oY.dBaseValue > dHighest) {
+            dHighest = poInfo->aoCursor[CURSOR_A].oY.dBaseValue;
+            sHighestRow = poRow->child(0)->text(0);
+        }
+    }
+    QTest::mouseRelease(poScreen, Qt::LeftButton, Qt::NoModifier, QPoint(lLeft + lWidth - 2, y));
+    QVERIFY2(std::abs(dHighest - dCrest) < 0.03 * dCrest,
+             qPrintable(QString("crest %1 mV, expected about %2 mV").arg(dHighest).arg(dCrest)));
+    QVERIFY2(sHighestRow.endsWith(QVX_UnitValue(QVX_UnitValue::UNIT_MV, 3, dHighest).sGetDisplayText()),
+             qPrintable(sHighestRow));
+}
+
+void QVX_InfoCursorsTest::reportNameOfACursor()
+{
+    poNewTestDisplay(m_poWindow.get(), 0);
+    QVX_BaseDisplay *poSecond = poNewTestDisplay(m_poWindow.get(), 0);
+    QVERIFY(poSecond);
+    QCOMPARE(poSecond->lDisplayId, 2);
+    QTRY_VERIFY(poDisplayRow(2) && poDisplayRow(2)->text(0) == QLatin1String("Analog Display (2)"));
+    QTreeWidgetItem *poCursorB = poDisplayRow(2)->child(1);
+
+    // The right click on the row opens the cursor menu with the entry enabled.
+    bool bEnabled = false;
+    QVX_DialogAnswerer oMenu("QMenu", [&bEnabled](QWidget *poMenu) {
+        for (QAction *poAction : static_cast<QMenu *>(poMenu)->actions())
+            if (poAction->text() == QLatin1String("Show Report Template Name"))
+                bEnabled = poAction->isEnabled();
+        poMenu->close();
+        return true;
+    });
+    T()->scrollToItem(poCursorB);
+    const QPoint oPos = T()->visualItemRect(poCursorB).center();
+    QContextMenuEvent oEvent(QContextMenuEvent::Mouse, oPos, T()->viewport()->mapToGlobal(oPos));
+    QCoreApplication::sendEvent(T()->viewport(), &oEvent);
+    QVERIFY2(oMenu.bAnswered(), qPrintable(oMenu.sGetFailure()));
+    QVERIFY(bEnabled);
+    QCOMPARE(T()->poContextItem, poCursorB);
+
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QVX_DialogAnswerer oBox("QMessageBox", QVX_DialogAnswerer::actClickText("Copy to clipboard and Close"));
+    T()->poActCursorShowReportName->trigger();
+    QVERIFY2(oBox.bAnswered(), qPrintable(oBox.sGetFailure()));
+    QCOMPARE(oBox.sGetText(), QStringLiteral("AnalogDisplay#2.CursorB"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("AnalogDisplay#2.CursorB"));
+
+    // A value row of the difference names the difference.
+    T()->poContextItem = poDisplayRow(2)->child(2)->child(0);
+    QVX_DialogAnswerer oClose("QMessageBox", QVX_DialogAnswerer::actClickText("Close"));
+    T()->slCursorShowReportName();
+    QVERIFY2(oClose.bAnswered(), qPrintable(oClose.sGetFailure()));
+    QCOMPARE(oClose.sGetText(), QStringLiteral("AnalogDisplay#2.CursorDiff"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("AnalogDisplay#2.CursorB"));
+}
+
+void QVX_InfoCursorsTest::harmonicRowsOfAnFFTDisplay()
+{
+    auto *poDisplay = qobject_cast<QVX_FFTDisplay *>(poNewTestDisplay(m_poWindow.get(), 2));
+    QVERIFY(poDisplay);
+    QVX_FFTDisplayScreen *poScreen = poDisplay->poGetScreen();
+    poDisplay->poGetControl()->setCursorMode(true);
+    poScreen->setCursorValueX(CURSOR_A, 1000.0);
+    QTreeWidgetItem *poDisplayRow = nullptr;
+    QTRY_VERIFY((poDisplayRow = [this, poDisplay]() -> QTreeWidgetItem * {
+        const QList<QTreeWidgetItem *> lo = T()->findItems(QStringLiteral("FFT Displays"), Qt::MatchExactly);
+        for (int i = 0; !lo.isEmpty() && i < lo.first()->childCount(); ++i)
+            if (lo.first()->child(i)->text(0) == QStringLiteral("FFT Display (%1)").arg(poDisplay->lDisplayId))
+                return lo.first()->child(i);
+        return nullptr;
+    }()));
+    QTreeWidgetItem *poCursorA = poDisplayRow->child(0);
+    auto lsHarmonics = [poCursorA]() {
+        QStringList ls;
+        for (int i = 0; i < poCursorA->childCount(); ++i)
+            if (poCursorA->child(i)->text(0).startsWith(QLatin1String("Harm ")))
+                ls << poCursorA->child(i)->text(0).section(QLatin1Char(' '), 0, 1);
+        return ls;
+    };
+    // The display's own harmonic cursors, as its harmonics dialog sets them.
+    poScreen->setHarmonics(CURSOR_A, 3, false, 0.0);
+    QTRY_COMPARE(lsHarmonics(), QStringList({"Harm 2", "Harm 3", "Harm 4"}));
+    QTreeWidgetItem *poFirst = poCursorA->child(1);
+    poScreen->setCursorValueX(CURSOR_A, 2000.0);
+    QTRY_VERIFY(poFirst->text(0).contains(QLatin1String("4.000 kHz")));
+    QCOMPARE(poCursorA->child(1), poFirst);
+    poScreen->setHarmonics(CURSOR_A, 4, false, 0.0);
+    QTRY_COMPARE(lsHarmonics(), QStringList({"Harm 2", "Harm 3", "Harm 4", "Harm 5"}));
+    poScreen->setHarmonics(CURSOR_A, 0, false, 0.0);
+    QTRY_VERIFY(lsHarmonics().isEmpty());
+}
+
+QTEST_MAIN(QVX_InfoCursorsTest)
+#include "qvxinfocursors_test.moc"
