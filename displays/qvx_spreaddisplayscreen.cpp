@@ -681,7 +681,8 @@ void QVX_SpreadDisplayScreen::drawCursors(QPainter* poPainter)
         poPainter->drawPolygon(aoTri, 3);
         poPainter->restore();
     }
-    if (m_bShowAreaMarker && m_lMarkedCursor >= 0) {
+    // Until a free cursor first lands in a band there is no band to mark.
+    if (m_bShowAreaMarker && m_lMarkedCursor >= 0 && m_lMarkerBottom > m_lMarkerTop) {
         QPen oPen(Qt::white);
         oPen.setStyle(Qt::DashLine);
         poPainter->setPen(oPen);
