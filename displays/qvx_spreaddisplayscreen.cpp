@@ -16,6 +16,7 @@
 #include "qvx_action.h"
 #include "qvx_avfileaichannel.h"
 #include "qvx_channel.h"
+#include "qvx_channellabel.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_devaichannel.h"
 #include "qvx_displaydata.h"
@@ -285,9 +286,29 @@ QPixmap QVX_SpreadDisplayScreen::renderOutput(int lWidth, int lHeight, uint dwFl
                 s.lOutBandBottom = lClampRow(s.lBandBottom * g);
             });
     }
+    // With channel labels (0x10) the bands' labels stand in a column left
+    // of the plot instead of the base's legend box.
+    const bool bLabels = (dwFlags & 0x10) && m_poBands && m_poScales;
+    const int lColumn = bLabels ? std::min(m_poBands->width(), std::max(0, lWidth - 1)) : 0;
     m_bRenderingOutput = true;
-    QPixmap oPicture = QVX_BaseDisplayScreen::renderOutput(lWidth, lHeight, dwFlags);
+    QPixmap oPlot = QVX_BaseDisplayScreen::renderOutput(lWidth - lColumn, lHeight, bLabels ? dwFlags & ~0x10u : dwFlags);
     m_bRenderingOutput = false;
+    if (!bLabels)
+        return oPlot;
+    const bool bMono = (dwFlags & 0x20) != 0;
+    QPixmap oPicture(lWidth, lHeight);
+    oPicture.fill(bMono ? QColor(Qt::white) : m_oColBackground);
+    QPainter oPainter(&oPicture);
+    for (int lId : m_poScales->keys()) {
+        const QVX_SpreadChannelScale e = m_poScales->value(lId);
+        QVX_ChannelLabel* poLabel = m_poBands->poLabelOf(lId);
+        if (!e.bShown || !poLabel || poLabel->isHidden())
+            continue;
+        const QRect oRect(0, lClampRow(e.lBandTop * g), lColumn, lClampRow((e.lBandBottom - e.lBandTop) * g) - 1);
+        oPainter.setPen(bMono || !e.poChannel ? QColor(Qt::black) : e.poChannel->oGetColor());
+        oPainter.drawText(oRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, poLabel->text());
+    }
+    oPainter.drawPixmap(lColumn, 0, oPlot);
     return oPicture;
 }
 

@@ -526,6 +526,19 @@ void QvxSpreadDisplayTest::drawOrderAndZeroLines()
         QVERIFY(lCount(voPictures[0], lTrace, c, lLeft, lMid) > 20);
         QCOMPARE(lCount(voPictures[1], lTrace, c, lLeft, lMid), lCount(voPictures[0], lTrace, c, lLeft, lMid));
     }
+
+    // The output picture with channel labels: each band's label in its
+    // colour in a column left of the plot, beside its band.
+    const int lColumn = po->poGetBands()->width();
+    const QImage oOutput = s->renderOutput(s->width() + lColumn, s->height(), 0x10).toImage();
+    QCOMPARE(oOutput.width(), s->width() + lColumn);
+    for (QVX_Channel* poCh : vpo) {
+        const QVX_SpreadChannelScale e = po->poGetChannelScales()->value(poCh->lGetChID());
+        int lIn = 0;
+        for (int y = std::max(0, e.lBandTop); y < std::min(oOutput.height(), e.lBandBottom); ++y)
+            lIn += lCount(oOutput, y, poCh->oGetColor(), 0, lColumn);
+        QVERIFY2(lIn > 10, qPrintable(poCh->sGetName()));
+    }
     s->setDisplayData(nullptr);
 }
 
