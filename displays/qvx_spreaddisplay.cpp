@@ -149,6 +149,7 @@ void QVX_SpreadDisplay::vConnectBands()
     // The band bar moves bands, never the visible Y range: the base's own
     // handlers of the vertical bar are taken off it.
     disconnect(m_poBandBar, nullptr, this, nullptr);
+    disconnect(c, &QVX_BaseDisplayControl::sigSetScrollBarY, this, nullptr);
     // The panel of this display scrolls itself; the base's screen hand-over
     // of the selection and the background are not the band panel's.
     connect(p, &QVX_SpreadDisplayChannels::sigScrollBarYChanged, c, &QVX_SpreadDisplayControl::slScrollBarYChanged);
