@@ -676,6 +676,13 @@ void QVX_SpreadDisplayScreen::drawCursors(QPainter* poPainter)
         QVX_SpreadChannelScale s;
         if (stCur.bLocked && m_poScales && m_poScales->bLookup(stCur.lChId, s)) {
             py = lZeroLineRow(s);
+            if (m_bRenderingOutput) {
+                // The band centre carried into the output band.
+                const int t = s.lBandTop, b = s.lBandBottom;
+                const int lCentre = s.lOutBandTop + (s.lOutBandBottom - s.lOutBandTop) * ((b - t) / 2 + 3) /
+                                                        std::max(1, b - t + 4);
+                py = lCentre - lClampRow(P * s.dZeroLineOffset);
+            }
             if (stCur.oValuePos.y() != 0 && s.dValuePerDivMilli > 0)
                 py = lClampRow(py - stCur.oValuePos.y() * P / s.dValuePerDivMilli);
             poPainter->drawLine(0, py, m_lPlotWidth, py);
@@ -686,8 +693,20 @@ void QVX_SpreadDisplayScreen::drawCursors(QPainter* poPainter)
             }
         } else if (!stCur.bLocked && stCur.lPixelY >= 0 && stCur.lPixelY < m_lPlotHeight) {
             py = stCur.lPixelY;
-            if (m_bRenderingOutput && m_lPlotHeight > 0 && height() > 0)
-                py = lClampRow(py * double(m_lPlotHeight) / std::max(1, height() - m_lAxisFontSize - 12));
+            // In an output picture the row moves into the output band of the
+            // shown band under it.
+            if (m_bRenderingOutput && m_poScales && m_poRequest) {
+                const int n = static_cast<int>(m_poRequest->lGetNumChannelIds());
+                for (int i = 0; i < n; ++i) {
+                    QVX_SpreadChannelScale t;
+                    if (m_poScales->bLookup(m_poRequest->lGetChannelIdAt(i), t) && t.bShown && t.lBandTop <= py &&
+                        py <= t.lBandBottom) {
+                        py = t.lOutBandTop + (t.lOutBandBottom - t.lOutBandTop) * (py - t.lBandTop + 3) /
+                                                 std::max(1, t.lBandBottom - t.lBandTop + 4);
+                        break;
+                    }
+                }
+            }
             poPainter->drawLine(0, py, m_lPlotWidth, py);
         }
         if (m_bOutputMode) {

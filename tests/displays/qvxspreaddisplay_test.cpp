@@ -408,6 +408,28 @@ void QvxSpreadDisplayTest::alignAndCursorValues()
     s->moveCursor(CURSOR_A, QPoint(s->lGetPlotLeft() + 10, s->lBandCentre(b) + 30));
     QCOMPARE(s->oGetCursorValuePos(CURSOR_A).y(), 0.0);
 
+    // In a printed picture twice as high the free cursor's line moves into
+    // the output band of the band under it.
+    s->setVisibleArea(oArea(16));
+    s->setShowCursors(true);
+    const int lRow = s->lBandCentre(b) + 10;
+    s->moveCursor(CURSOR_A, QPoint(s->lGetPlotLeft() + 10, lRow));
+    const int lOldPlot = s->lGetPlotHeight();
+    const QImage oPrint = s->renderOutput(s->width(), 2 * s->height(), 0x02).toImage();
+    const double g = double(2 * s->height() - (s->lGetAxisFontSize() + 12)) / lOldPlot;
+    const int lOutTop = int(b.lBandTop * g);
+    const int lOutBottom = int(b.lBandBottom * g);
+    const int lExpected =
+        lOutTop + (lOutBottom - lOutTop) * (lRow - b.lBandTop + 3) / (b.lBandBottom - b.lBandTop + 4);
+    auto lCursorPixels = [&](int y) {
+        int n = 0;
+        for (int x = 0; x < oPrint.width(); ++x)
+            n += QColor(oPrint.pixel(x, y)) == s->oGetCursorColor(CURSOR_A) ? 1 : 0;
+        return n;
+    };
+    QVERIFY2(lCursorPixels(lExpected) > oPrint.width() / 2, qPrintable(QString::number(lExpected)));
+    QVERIFY(lCursorPixels(lRow) < oPrint.width() / 2);
+
     // The Y axis zone is no axis on a spread screen; the X zone still is.
     QVERIFY(!s->isOnAxis(QPoint(0, H / 2), 1));
     QVERIFY(!s->isOnAxis(QPoint(2, 10), 1));
