@@ -291,7 +291,8 @@ QPixmap QVX_SpreadDisplayScreen::renderOutput(int lWidth, int lHeight, uint dwFl
     const bool bLabels = (dwFlags & 0x10) && m_poBands && m_poScales;
     const int lColumn = bLabels ? std::min(m_poBands->width(), std::max(0, lWidth - 1)) : 0;
     m_bRenderingOutput = true;
-    QPixmap oPlot = QVX_BaseDisplayScreen::renderOutput(lWidth - lColumn, lHeight, bLabels ? dwFlags & ~0x10u : dwFlags);
+    const uint dwPlotFlags = bLabels ? dwFlags & ~0x10u : dwFlags;
+    QPixmap oPlot = QVX_BaseDisplayScreen::renderOutput(lWidth - lColumn, lHeight, dwPlotFlags);
     m_bRenderingOutput = false;
     if (!bLabels)
         return oPlot;

@@ -159,7 +159,10 @@ void vCheckChButtons(QVX_MainWindow* poWindow, QPointer<QVX_SpreadDisplay> poSho
         return n;
     };
     vPoll(
-        poWindow, [poShown, lShownInTable] { return poShown && poShown->poGetControl()->lGetShownBands() == 3 && lShownInTable() == 3; },
+        poWindow,
+        [poShown, lShownInTable] {
+            return poShown && poShown->poGetControl()->lGetShownBands() == 3 && lShownInTable() == 3;
+        },
         [poWindow, poShown, lShownInTable] {
             QTest::mouseClick(poShown->poGetBands()->poGetToolButtons()->poButtonAddChannel, Qt::LeftButton);
             vPoll(
