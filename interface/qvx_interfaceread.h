@@ -269,6 +269,8 @@ public:
     // segment reading left them.
     static QDateTime oGetStartDateTime(const QVX_FileChannel* poChannel);
     static QVector<uint32_t> adwGetSegmentWords(const QVX_FileChannel* poChannel);
+    // Replaces that word list (a channel whose segments a calculation made).
+    static void vStoreSegmentWords(QVX_FileChannel* poChannel, const QVector<uint32_t>& adwWords);
 
     // The three parts of a source text split at every blank (empty parts
     // count); empty unless there are exactly three.

@@ -221,6 +221,12 @@ QVector<uint32_t> QVX_InterfaceRead::adwGetSegmentWords(const QVX_FileChannel* p
                      : QVector<uint32_t>();
 }
 
+void QVX_InterfaceRead::vStoreSegmentWords(QVX_FileChannel* poChannel, const QVector<uint32_t>& adwWords)
+{
+    if (poChannel)
+        vSetSegmentWords(poChannel, adwWords);
+}
+
 QStringList QVX_InterfaceRead::lsSourceParts(const QString& sSource)
 {
     const QStringList lsParts = sSource.split(QLatin1Char(' '), Qt::KeepEmptyParts);

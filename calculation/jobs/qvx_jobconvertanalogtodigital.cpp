@@ -327,7 +327,12 @@ uint32_t QVX_JobConvertAnalogToDigital::dwConvert(QVX_Channel* poSource, QVX_Fil
                 poLine->vSetTrigPos(t - llFirst);
                 poLine->vSetPostTrigger(llLast < t ? 0 : llLast - t + 1);
             }
+            // A line without a mode would drop the segments its file keeps
+            // for a source with one segment per record.
+            const uint32_t dwKept = dwMode == 1024 ? dwMode : 0;
+            poLine->vSetFlags((poLine->dwGetFlags() & ~QVX_FileChannel::kModeMask) | dwKept);
         }
+        vTakeTimestampFlags(poA, poLine);
         if (const uint32_t dwErr = writeChannelInfo(poLine->oGetChInfo(), poLine->dwGetType(), int32_t(i), poDest))
         {
             if (bNewLine)
@@ -407,6 +412,9 @@ uint32_t QVX_JobConvertAnalogToDigital::dwConvert(QVX_Channel* poSource, QVX_Fil
     if (const uint32_t dwErr = dwReadArea({poA}, llFirst, llLast, fnConsume))
         return dwErr;
     if (const uint32_t dwErr = fnWrite())
+        return dwErr;
+    if (const uint32_t dwErr = dwCopySegments(poA, llFirst, llLast,
+                                              std::vector<QVX_FileChannel*>(vpoLines.begin(), vpoLines.end()), poDest))
         return dwErr;
 
     for (QVX_FileDIChannel* poLine : vpoLines)

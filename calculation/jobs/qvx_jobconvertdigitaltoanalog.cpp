@@ -225,6 +225,8 @@ void QVX_JobConvertDigitalToAnalog::vSetupResult(QVX_FileAIChannel* poResult, QV
             poResult->vSetPostTrigger(llLast < t ? 0 : llLast - t + 1);
         }
     }
+    // Every result carries the first line's segments.
+    vTakeTimestampFlags(poFirst, poResult);
 }
 
 uint32_t QVX_JobConvertDigitalToAnalog::dwCalculateSignal()
@@ -406,6 +408,9 @@ uint32_t QVX_JobConvertDigitalToAnalog::dwCalculateSignal()
             return kCancelledByUser;
     }
     if (const uint32_t dwErr = fnWrite())
+        return dwErr;
+    if (const uint32_t dwErr =
+            dwCopySegments(poF, llFirst, llLast, std::vector<QVX_FileChannel*>(vpoOut.begin(), vpoOut.end()), poDest))
         return dwErr;
 
     for (QVX_FileAIChannel* po : vpoOut)

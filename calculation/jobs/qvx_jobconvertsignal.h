@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <vector>
 
 #include "qvx_jobcalcsignal.h"
 
@@ -35,6 +36,25 @@ protected:
     // wait (kCancelledByUser).
     uint32_t dwWaitForSource(QVX_File* poFile);
     bool bAbortRequested() const { return bGetAbortRequest() || bGetStopRequest(); }
+
+    // A source recorded with a segment list (gated, segment list, slow-data
+    // segment list, one segment per record).
+    static bool bHasSegmentList(const QVX_FileChannel* poSource);
+    // Before a result's channel information is written: the timestamp bits
+    // its records will be read back with. The records this job writes hold
+    // neither a seconds counter nor a leading start stamp; a stored value
+    // per segment rides in the 8-byte stamps' top byte. Gates are counted in
+    // samples. Sources without a segment list leave the result as it is.
+    static void vTakeTimestampFlags(const QVX_FileChannel* poSource, QVX_FileChannel* poResult);
+    // After the data: the source's segments within the area (first to last
+    // sample, starts counted from the first) become every result's segment
+    // list, and the destination file gets one timestamp record per segment
+    // (two per gate: its opening and its end), so that the file read anew
+    // gives the same segments and stored values. A source without a
+    // segment list clears the results' lists and writes nothing. The
+    // engine's code when the write fails.
+    uint32_t dwCopySegments(const QVX_FileChannel* poSource, int64_t llFirst, int64_t llLast,
+                            const std::vector<QVX_FileChannel*>& vpoResults, QVX_File* poDest);
 
 private:
     QString m_sPrefix;

@@ -2,7 +2,9 @@
 // "Convert to digital" and "Convert to analog" on the headless stage: the
 // bit lines and the analog values against numpy, the round trip back to
 // the source's raw values, the combined and single-bit forms, the range,
-// refused sources, and the bookkeeping of buses, lines and settings.
+// refused sources, the segment lists and timestamps of segmented sources
+// as a fresh open reads them, and the bookkeeping of buses, lines and
+// settings.
 // ctest-labels: threads
 #include <QtTest>
 
@@ -11,6 +13,8 @@
 
 #include "qvx_digitalbus.h"
 #include "qvx_filedichannel.h"
+#include "qvx_interfaceread.h"
+#include "qvx_settingschannellist.h"
 #include "qvx_jobconvertanalogtodigital.h"
 #include "qvx_jobconvertdigitaltoanalog.h"
 #include "qvxjobfixture.h"
@@ -79,6 +83,129 @@ QVector<double> vdReadAnalog(QVXE_HANDLE hEngine, QVX_FileChannel* poChannel)
     }
     return vd;
 }
+
+// A recorded source in one of the segment modes: its channel record, the
+// samples and the timestamps as the engine stores them for a card.
+struct SegmentedSource
+{
+    uint32_t dwMode = 0;
+    std::vector<uint64_t> vqwStamps;  // counters; gates: opening, end, ...
+    std::vector<uint32_t> vdwValues;  // the stored value per stamp
+    int64_t llLen = 0;
+    int64_t llSegment = 0;
+    uint32_t dwPre = 0;
+    int64_t llPost = 0;
+};
+
+// Many segments of llSegment samples in a segment list.
+SegmentedSource oLongList(int iSegments, int64_t llSegment)
+{
+    SegmentedSource o;
+    o.dwMode = 32;
+    o.llSegment = llSegment;
+    o.llLen = iSegments * llSegment;
+    o.llPost = llSegment;
+    for (int k = 0; k < iSegments; ++k)
+    {
+        o.vqwStamps.push_back(uint64_t(k) * 10 + 3);
+        o.vdwValues.push_back(uint32_t(k) & 0xFFu);
+    }
+    return o;
+}
+
+SegmentedSource oSource(uint32_t dwMode)
+{
+    SegmentedSource o;
+    o.dwMode = dwMode;
+    switch (dwMode)
+    {
+        case 33:  // a list longer than one page of records
+            return oLongList(3000, 4);
+        case 32:  // four segments of 250 samples, triggers at 1 µs steps
+            o.llSegment = 250;
+            o.llLen = 1000;
+            o.dwPre = 50;
+            o.llPost = 200;
+            o.vqwStamps = {17, 1234, 5000, 123456};
+            o.vdwValues = {0x21, 0x22, 0x23, 0xF4};
+            break;
+        case 1024:  // three records of the whole length
+            o.llLen = 600;
+            o.llPost = 600;
+            o.vqwStamps = {40, 900, 7000};
+            o.vdwValues = {1, 2, 3};
+            break;
+        case 4:  // three gates of 10, 15 and 20 samples, 2 before and 3 after
+            o.dwPre = 2;
+            o.llPost = 3;
+            o.llLen = 45 + 3 * 5;
+            o.vqwStamps = {100, 110, 300, 315, 1000, 1020};
+            o.vdwValues = {7, 0, 8, 0, 9, 0};
+            break;
+        default:
+            o.llLen = 800;
+            o.llPost = 800;
+            break;
+    }
+    return o;
+}
+
+bool bWriteSource(QVXE_HANDLE hEngine, const QString& sPath, const SegmentedSource& roSource)
+{
+    QVX_DataAccessInterface oWriter(hEngine);
+    QVX_File oTarget(89000, sPath, QVX_File::kFormatNative);
+    ST_QVXE_CHINFO oRec;
+    std::memset(&oRec, 0, sizeof(oRec));
+    std::wcscpy(oRec.Name, L"Seg");
+    oRec.Resolution = 12;
+    oRec.MaxADCValue = 2048;
+    oRec.Samplerate = 1000000;
+    oRec.TSSamplerate = 1000000;
+    oRec.Flags = roSource.dwMode | (roSource.vqwStamps.empty() ? 0 : QVXE_CHFLAG_TS_RECORDED_B);
+    oRec.LenH = uint32_t(uint64_t(roSource.llLen) >> 32);
+    oRec.LenL = uint32_t(roSource.llLen);
+    oRec.SegmentL = uint32_t(roSource.llSegment);
+    oRec.PostL = uint32_t(roSource.llPost);
+    oRec.Pretrigger = roSource.dwPre;
+    oRec.OrigMinRange = -1000;
+    oRec.OrigMaxRange = 1000;
+    if (oWriter.writeChannelInfo(oRec, 64, 0, &oTarget) != 0)
+        return false;
+    std::vector<int16_t> vn(size_t(roSource.llLen));
+    for (size_t i = 0; i < vn.size(); ++i)
+        vn[i] = int16_t(int(i * 37 % 4096) - 2048);
+    oWriter.clearChannelSelection();
+    oWriter.selectAnalogChannel(0);
+    ST_QVXE_BLOCKRESULT oBlock;
+    std::memset(&oBlock, 0, sizeof(oBlock));
+    oBlock.lSampleType = QVXE_SAMPLES_INT16;
+    oBlock.apvAData[0] = vn.data();
+    if (oWriter.writeBlock(&oBlock, &oTarget, 0, int32_t(vn.size())) != 0)
+        return false;
+    std::vector<ST_QVXE_TIMESTAMP> voStamps(roSource.vqwStamps.size());
+    for (size_t i = 0; i < voStamps.size(); ++i)
+    {
+        std::memset(&voStamps[i], 0, sizeof(ST_QVXE_TIMESTAMP));
+        voStamps[i].dwStampH = uint32_t(roSource.vqwStamps[i] >> 32);
+        voStamps[i].dwStampL = uint32_t(roSource.vqwStamps[i]);
+        voStamps[i].dwExtraData = roSource.vdwValues[i];
+    }
+    // In pages, as a card's recording stores them.
+    for (size_t n = 0; n < voStamps.size(); n += 1024)
+        if (QVXFile_dwWriteTimeStamps(hEngine, oTarget.hGetHandle(), 0, uint32_t(n), &voStamps[n],
+                                      uint32_t(std::min<size_t>(1024, voStamps.size() - n))) != 0)
+            return false;
+    return oWriter.closeFile(&oTarget) == 0;
+}
+
+// A channel's segments as comparable text: start, length and time each.
+QStringList lsSegments(const QVX_FileChannel* poChannel)
+{
+    QStringList ls;
+    for (const QVX_FileChannel::SegmentInfo& ro : poChannel->voGetSegments())
+        ls << QStringLiteral("%1+%2@%3").arg(ro.qwFirst).arg(ro.qwLength).arg(ro.dTime, 0, 'f', 3);
+    return ls;
+}
 }  // namespace
 
 class QvxJobConvertSignalTest : public QObject
@@ -87,6 +214,10 @@ class QvxJobConvertSignalTest : public QObject
 
 private Q_SLOTS:
     void cleanup() { vEndStage(); }
+    void segmentsSurviveAFreshOpen_data();
+    void segmentsSurviveAFreshOpen();
+    void failingTimestampWriteEndsTheRun();
+    void partOfASegmentedSource();
     void bitLinesAgainstNumpy_data();
     void bitLinesAgainstNumpy();
     void roundTripGivesTheRawValues_data();
@@ -105,6 +236,19 @@ private:
     void vEndStage()
     {
         QVX_JobControl::vDeleteInstance();
+        // The channels read from files opened here, then those files.
+        if (QVX_Settings* poSettings = m_oStage.poGetSettings())
+            for (int32_t i = poSettings->lGetChannelCount() - 1; i >= 0; --i)
+            {
+                QVX_Channel* poChannel = poSettings->poGetChannel(uint32_t(i));
+                QVX_FileChannel* poFile = poChannel ? poChannel->poGetFileChannel() : nullptr;
+                if (poFile && std::any_of(m_vpoOpened.begin(), m_vpoOpened.end(),
+                                          [poFile](const std::unique_ptr<QVX_File>& ro) { return ro.get() == poFile->poGetFile(); }))
+                    poSettings->vRemoveFileChannel(poFile);
+            }
+        for (std::unique_ptr<QVX_File>& rpoFile : m_vpoOpened)
+            QVX_DataAccessInterface(m_oStage.hGetEngine()).closeFile(rpoFile.get());
+        m_vpoOpened.clear();
         if (QVX_Settings* poSettings = m_oStage.poGetSettings())
             for (int32_t i = poSettings->lGetChannelCount() - 1; i >= 0; --i)
             {
@@ -164,9 +308,179 @@ private:
             qWarning("%s", qPrintable(oOracle.sGetReport()));
         return bOk;
     }
+    // Opens a data file as the program does when the user opens it and
+    // answers its channels in file order (analog first).
+    std::vector<QVX_FileChannel*> vpoOpen(const QString& sPath)
+    {
+        static int32_t s_lId = 88000;
+        m_vpoOpened.push_back(std::make_unique<QVX_File>(s_lId++, sPath, QVX_File::kFormatNative));
+        QVX_File* poFile = m_vpoOpened.back().get();
+        QVX_SettingsChannelList oList(m_oStage.poGetSettings());
+        QVX_InterfaceRead oReader(m_oStage.poGetSettings(), m_oStage.hGetEngine());
+        oReader.vSetChannelList(&oList);
+        std::vector<QVX_Channel*> vpoDisplay;
+        std::vector<QVX_FileChannel*> vpo;
+        if (oReader.readFileChannels(poFile, false, true, false, false, nullptr, &vpoDisplay, nullptr) != 0)
+            return vpo;
+        vpo = std::vector<QVX_FileChannel*>(poFile->voGetChannels().begin(), poFile->voGetChannels().end());
+        return vpo;
+    }
     QVX_JobFixture m_oStage;
     int m_iChannels = 0;
+    std::vector<std::unique_ptr<QVX_File>> m_vpoOpened;
 };
+
+void QvxJobConvertSignalTest::segmentsSurviveAFreshOpen_data()
+{
+    QTest::addColumn<uint32_t>("dwMode");
+    QTest::addColumn<bool>("bNative");
+    QTest::addColumn<int>("iSegments");
+    QTest::newRow("segment list") << 32u << true << 4;
+    QTest::newRow("segment list, temporary results") << 32u << false << 4;
+    QTest::newRow("segment list over three pages") << 33u << true << 3000;
+    QTest::newRow("one segment per record") << 1024u << true << 3;
+    QTest::newRow("gates") << 4u << true << 3;
+    QTest::newRow("unsegmented") << 0u << true << 0;
+}
+
+void QvxJobConvertSignalTest::segmentsSurviveAFreshOpen()
+{
+    QFETCH(uint32_t, dwMode);
+    QFETCH(bool, bNative);
+    QFETCH(int, iSegments);
+    const SegmentedSource oRecorded = oSource(dwMode);
+    dwMode = oRecorded.dwMode;
+    QVERIFY(m_oStage.bStart(QStringLiteral("segments_%1_%2_%3").arg(dwMode).arg(bNative).arg(iSegments)));
+    const QString sDir =
+        QString(QVX_TEST_TMPDIR) + QStringLiteral("/jobfixture/segments_%1_%2_%3").arg(dwMode).arg(bNative).arg(iSegments);
+    QVERIFY(bWriteSource(m_oStage.hGetEngine(), sDir + QStringLiteral("/rec.qvxdat"), oRecorded));
+    const std::vector<QVX_FileChannel*> vpoRec = vpoOpen(sDir + QStringLiteral("/rec.qvxdat"));
+    QCOMPARE(vpoRec.size(), size_t(1));
+    QVX_FileChannel* poSource = vpoRec.front();
+    const QStringList lsSource = lsSegments(poSource);
+    const QVector<uint32_t> adwSource = QVX_InterfaceRead::adwGetSegmentWords(poSource);
+    // What the program reads of the recording is what the conversions copy.
+    QCOMPARE(lsSource.size(), iSegments);
+    QCOMPARE(adwSource.size(), iSegments);
+
+    auto* poA2D = poNewJob<QVX_JobConvertAnalogToDigital>({poSource});
+    auto* poD2A = poNewJob<QVX_JobConvertDigitalToAnalog>({});
+    if (bNative)
+    {
+        poA2D->vSetUseTmpFile(false);
+        poA2D->vSetDestFilePath(QVX_JobCalcSignal::kCalcDirPlaceholder + QStringLiteral("/bits_"));
+        poD2A->vSetUseTmpFile(false);
+        poD2A->vSetDestFilePath(QVX_JobCalcSignal::kCalcDirPlaceholder + QStringLiteral("/back.qvxdat"));
+    }
+    QCOMPARE(dwRun(poA2D), 0u);
+    QVX_DigitalBus* poBus = poA2D->poGetBus(poSource->lGetChID());
+    QVERIFY(poBus);
+    QCOMPARE(poBus->m_voFileDIChannels.size(), 12);
+    poD2A->vSetSourceChannels({poBus});
+    QCOMPARE(dwRun(poD2A), 0u);
+    QVX_FileAIChannel* poBack = poD2A->poGetCurrentResult();
+    QVERIFY(poBack);
+
+    for (QVX_FileChannel* poResult : {static_cast<QVX_FileChannel*>(poBus->m_voFileDIChannels.front()),
+                                      static_cast<QVX_FileChannel*>(poBus->m_voFileDIChannels.back()),
+                                      static_cast<QVX_FileChannel*>(poBack)})
+    {
+        QCOMPARE(lsSegments(poResult), lsSource);
+        QCOMPARE(QVX_InterfaceRead::adwGetSegmentWords(poResult), adwSource);
+    }
+    QVX_File* poBits = poBus->m_voFileDIChannels.front()->poGetFile();
+    QVX_File* poBackFile = poBack->poGetFile();
+    if (!bNative)
+    {
+        // A temporary result keeps its records in the engine.
+        QVX_DataAccessInterface oReader(m_oStage.hGetEngine());
+        oReader.clearChannelSelection();
+        oReader.selectDigitalChannel(0);
+        uint32_t dwRead = 0;
+        oReader.readTimeStamps(poBits, 0, 8, &dwRead);
+        QCOMPARE(int(dwRead), iSegments);
+        return;
+    }
+    // Read anew, the result files give the same segments and values.
+    const QString sBits = poBits->sGetPath();
+    const QString sBack = poBackFile->sGetPath();
+    QCOMPARE(QVX_DataAccessInterface(m_oStage.hGetEngine()).closeFile(poBits), 0u);
+    QCOMPARE(QVX_DataAccessInterface(m_oStage.hGetEngine()).closeFile(poBackFile), 0u);
+    const std::vector<QVX_FileChannel*> vpoBits = vpoOpen(sBits);
+    QCOMPARE(vpoBits.size(), size_t(12));
+    const std::vector<QVX_FileChannel*> vpoBack = vpoOpen(sBack);
+    QCOMPARE(vpoBack.size(), size_t(1));
+    for (QVX_FileChannel* poRead : {vpoBits.front(), vpoBits.back(), vpoBack.front()})
+    {
+        // One record per segment, two per gate; none for a plain recording.
+        QVX_DataAccessInterface oReader(m_oStage.hGetEngine());
+        oReader.clearChannelSelection();
+        oReader.selectAnalogChannel(0);
+        uint32_t dwRead = 0;
+        oReader.readTimeStamps(poRead->poGetFile(), 0, 4096, &dwRead);
+        QCOMPARE(dwRead, uint32_t(oRecorded.vqwStamps.size()));
+        QCOMPARE(poRead->dwGetModeCode(), dwMode);
+        QCOMPARE(lsSegments(poRead), lsSource);
+        QCOMPARE(QVX_InterfaceRead::adwGetSegmentWords(poRead), adwSource);
+    }
+}
+
+void QvxJobConvertSignalTest::failingTimestampWriteEndsTheRun()
+{
+    QVERIFY(m_oStage.bStart(QStringLiteral("segments_full")));
+    const QString sPath = QString(QVX_TEST_TMPDIR) + QStringLiteral("/jobfixture/segments_full/rec.qvxdat");
+    // The smallest timestamp cache (1 MB, an engine setting the program
+    // sets with its cards in use) and a source with more segments than it
+    // holds records of 8 bytes.
+    uint32_t adwMask[QVXE_DEVICE_MASK_WORDS] = {1u};
+    QCOMPARE(QVXHW_dwLockHardware(m_oStage.hGetEngine(), adwMask), 0u);
+    QCOMPARE(QVXSet_dwSetValueInt(m_oStage.hGetEngine(), 20004, 1), 0u);
+    QVERIFY(bWriteSource(m_oStage.hGetEngine(), sPath, oLongList(140000, 2)));
+    const std::vector<QVX_FileChannel*> vpoRec = vpoOpen(sPath);
+    QCOMPARE(vpoRec.size(), size_t(1));
+    QCOMPARE(vpoRec.front()->voGetSegments().size(), 140000);
+    // Into a data file the records go page by page: no block exceeds the
+    // cache.
+    auto* poToFile = poNewJob<QVX_JobConvertAnalogToDigital>({vpoRec.front()});
+    poToFile->vSetUseTmpFile(false);
+    poToFile->vSetDestFilePath(QVX_JobCalcSignal::kCalcDirPlaceholder + QStringLiteral("/bits_"));
+    QCOMPARE(dwRun(poToFile), 0u);
+    QVX_DigitalBus* poStored = poToFile->poGetBus(vpoRec.front()->lGetChID());
+    QVERIFY(poStored);
+    QCOMPARE(poStored->m_voFileDIChannels.front()->voGetSegments().size(), 140000);
+
+    // Temporary results must keep all their records in the cache. The
+    // engine's "cache full" ends both runs.
+    auto* poBack = poNewJob<QVX_JobConvertDigitalToAnalog>({poStored});
+    QCOMPARE(dwRun(poBack), 0x30009u);
+    QVERIFY(!poBack->poGetCurrentResult()->bIsDataValid());
+    auto* poJob = poNewJob<QVX_JobConvertAnalogToDigital>({vpoRec.front()});
+    QCOMPARE(dwRun(poJob), 0x30009u);
+    QCOMPARE(poJob->dwCalculateSignal(), 0x30009u);
+    QVX_DigitalBus* poBus = poJob->poGetBus(vpoRec.front()->lGetChID());
+    QVERIFY(poBus);
+    for (QVX_FileDIChannel* poLine : poBus->m_voFileDIChannels)
+        QVERIFY(!poLine->bIsDataValid());
+}
+
+void QvxJobConvertSignalTest::partOfASegmentedSource()
+{
+    QVERIFY(m_oStage.bStart(QStringLiteral("segments_part")));
+    const QString sPath = QString(QVX_TEST_TMPDIR) + QStringLiteral("/jobfixture/segments_part/rec.qvxdat");
+    QVERIFY(bWriteSource(m_oStage.hGetEngine(), sPath, oSource(32)));
+    const std::vector<QVX_FileChannel*> vpoRec = vpoOpen(sPath);
+    QCOMPARE(vpoRec.size(), size_t(1));
+    auto* poJob = poNewJob<QVX_JobConvertAnalogToDigital>({vpoRec.front()});
+    QCOMPARE(dwRun(poJob), 0u);
+    // The middle two segments (samples 250 to 749): their starts count from
+    // the area's first sample, their times and values stay.
+    vpoRec.front()->vSetJobRange(poJob->lGetJobId(), 250, 749, 0.0, 0.0, true);
+    QCOMPARE(poJob->dwCalculateSignal(), 0u);
+    QVX_FileDIChannel* poLine = poJob->poGetBus(vpoRec.front()->lGetChID())->m_voFileDIChannels.front();
+    QCOMPARE(poLine->qwGetLen(false), int64_t(500));
+    QCOMPARE(lsSegments(poLine), (QStringList{"0+250@1234.000", "250+250@5000.000"}));
+    QCOMPARE(QVX_InterfaceRead::adwGetSegmentWords(poLine), (QVector<uint32_t>{0x22, 0x23}));
+}
 
 void QvxJobConvertSignalTest::bitLinesAgainstNumpy_data()
 {

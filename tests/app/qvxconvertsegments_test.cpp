@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// ctest-labels: threads
+// "Convert to digital" of a segmented recording, end to end: starts the
+// program as Quvex6 starts (runQuvex6) on the demo digitizer, sets Standard
+// Multi with timestamps (4 segments of 4096) in the "Input Mode" dock as the
+// user does, acquires once with Singleshot, asks the calculation control to
+// convert the first input and answers its dialog with Start. Every bit line
+// must carry the input's segment list (starts, lengths, trigger times) and
+// its stored values, and the lines' file one timestamp record per segment.
+// Exit code 0 when every check holds.
+#include "qvx_calculationcontrol.h"
+#include "qvx_control.h"
+#include "qvx_dataaccessinterface.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
+#include "qvx_digitalbus.h"
+#include "qvx_dlgmodesettings.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_filedichannel.h"
+#include "qvx_interfaceread.h"
+#include "qvx_mainwindow.h"
+#include "qvx_memcombospinbox.h"
+#include "qvx_settings.h"
+#include "qvxdialoganswerer.h"
+#include "qvxprogramrow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+using qvxrow::vCheck;
+using qvxrow::vPoll;
+bool g_bChecked = false;
+constexpr qint64 kBoundMs = 120000;
+constexpr int kSegments = 4;
+// The job type of "Convert to digital".
+constexpr int kConvertType = 34;
+
+QVX_DevAIChannel* poFirstInput()
+{
+    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    return poCard ? poCard->poGetAIChannel(0) : nullptr;
+}
+
+QStringList lsSegments(const QVX_FileChannel* poChannel)
+{
+    QStringList ls;
+    for (const QVX_FileChannel::SegmentInfo& ro : poChannel->voGetSegments())
+        ls << QStringLiteral("%1+%2@%3").arg(ro.qwFirst).arg(ro.qwLength).arg(ro.dTime, 0, 'f', 3);
+    return ls;
+}
+
+QVX_DigitalBus* poValidBus()
+{
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    for (int32_t i = 0; i < poSettings->lGetChannelCount(); ++i)
+    {
+        QVX_Channel* poChannel = poSettings->poGetChannel(uint32_t(i));
+        QVX_DigitalBus* poBus = poChannel ? poChannel->poToDigitalBus() : nullptr;
+        if (poBus && poBus->sGetName().startsWith(QLatin1String("CONV")) && !poBus->m_voFileDIChannels.isEmpty() &&
+            std::all_of(poBus->m_voFileDIChannels.begin(), poBus->m_voFileDIChannels.end(),
+                        [](QVX_FileDIChannel* po) { return po->bIsDataValid(); }))
+            return poBus;
+    }
+    return nullptr;
+}
+
+bool bSetMulti(QVX_MainWindow* poWindow)
+{
+    auto* poDock = poWindow->findChild<QDockWidget*>(QStringLiteral("Input Mode"));
+    auto* poPage = poDock ? qobject_cast<QVX_DlgModeSettings*>(poDock->widget()) : nullptr;
+    auto* poMode = poPage ? poPage->findChild<QComboBox*>(QStringLiteral("poComboBoxMode")) : nullptr;
+    const int lMulti = poMode ? poMode->findData(0x2u) : -1;
+    vCheck(lMulti >= 0, "the demo digitizer offers no Standard Multi");
+    if (lMulti < 0)
+        return false;
+    poMode->setCurrentIndex(lMulti);
+    {
+        QVX_DialogAnswerer oQuestion("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes));
+        Q_EMIT poMode->activated(lMulti);
+        vCheck(oQuestion.bAnswered(), "the timestamp question: " + oQuestion.sGetFailure());
+    }
+    auto* poSegment = poPage->findChild<QVX_MemComboSpinBox*>(QStringLiteral("poComboSpinBoxSegmentMulti"));
+    auto* poLoops = poPage->findChild<QDoubleSpinBox*>(QStringLiteral("poSpinBoxLoopMulti"));
+    vCheck(poSegment && poLoops, "the Multi segment fields are missing");
+    if (!poSegment || !poLoops)
+        return false;
+    poSegment->slSetSampleValue(4096);
+    poLoops->setValue(kSegments);
+    return true;
+}
+
+void vCheckLines(QVX_MainWindow* poWindow)
+{
+    g_bChecked = true;
+    QVX_FileChannel* poSource = poFirstInput()->poGetFileAIChannel();
+    QVX_DigitalBus* poBus = poValidBus();
+    const QStringList lsSource = lsSegments(poSource);
+    const QVector<uint32_t> adwSource = QVX_InterfaceRead::adwGetSegmentWords(poSource);
+    vCheck(lsSource.size() == kSegments, QString("the recording has %1 segments").arg(lsSource.size()));
+    std::printf("recording: mode %u, segments %s\n", poSource->dwGetModeCode(),
+                qPrintable(lsSource.join(QLatin1Char(' '))));
+    for (QVX_FileDIChannel* poLine : poBus->m_voFileDIChannels)
+    {
+        vCheck(lsSegments(poLine) == lsSource,
+               poLine->sGetName() + " has the segments " + lsSegments(poLine).join(QLatin1Char(' ')));
+        vCheck(QVX_InterfaceRead::adwGetSegmentWords(poLine) == adwSource, poLine->sGetName() + ": other stored values");
+    }
+    QVX_DataAccessInterface oReader(static_cast<QVXE_HANDLE>(QVX_Settings::poGetInstance()->poGetEngine()));
+    oReader.clearChannelSelection();
+    oReader.selectDigitalChannel(0);
+    uint32_t dwRead = 0;
+    oReader.readTimeStamps(poBus->m_voFileDIChannels.front()->poGetFile(), 0, 64, &dwRead);
+    vCheck(dwRead == uint32_t(kSegments), QString("the lines' file holds %1 timestamp records").arg(dwRead));
+    poWindow->close();
+}
+
+void vRun(QVX_MainWindow* poWindow)
+{
+    if (!bSetMulti(poWindow))
+    {
+        poWindow->close();
+        return;
+    }
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    vPoll(
+        poWindow, [poWindow] { return poWindow->poActStartSingle->isEnabled(); },
+        [poWindow] {
+            poWindow->poActStartSingle->trigger();
+            vPoll(
+                poWindow,
+                [poWindow] {
+                    QVX_DevAIChannel* poInput = poFirstInput();
+                    return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                           !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
+                           poInput->poGetFileAIChannel()->bIsDataValid();
+                },
+                [poWindow] {
+                    auto* poControl = poWindow->findChild<QVX_CalculationControl*>();
+                    QVX_DevAIChannel* poInput = poFirstInput();
+                    {
+                        using A = QVX_DialogAnswerer;
+                        A oAnswer("QVX_DlgCalcConvertAnalogToDigital", A::actClickText("Start"));
+                        poControl->slDoCalculation(kConvertType, {poInput});
+                        vCheck(oAnswer.bAnswered(), "the conversion dialog: " + oAnswer.sGetFailure());
+                    }
+                    vPoll(
+                        poWindow, [] { return poValidBus() != nullptr; },
+                        [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vCheckLines(poWindow); }); },
+                        "no converted bus within the bound");
+                },
+                "the acquisition did not end within the bound");
+        },
+        "Singleshot never became ready");
+}
+}  // namespace
+
+int main()
+{
+    qvxrow::Row oRow;
+    oRow.sName = "qvxconvertsegments";
+    oRow.llBoundMs = kBoundMs;
+    oRow.fnRun = &vRun;
+    oRow.fnChecked = [] { return g_bChecked; };
+    oRow.sNotChecked = "the converted lines were never checked";
+    oRow.sPass = "the bit lines of a Multi recording carry its segments and timestamps";
+    return qvxrow::lRun(oRow);
+}
