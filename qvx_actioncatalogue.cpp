@@ -220,7 +220,7 @@ const std::vector<QVX_ActionCatalogue::ST_MainRow> &QVX_ActionCatalogue::voGetMa
         {nullptr, &QVX_MainWindow::poActNewSpreadDisplay, "poActNewSpreadDisplay",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Spread Display"),
          nullptr, ":/resources/images/spreaddisplay.png",
-         true, true, false, 0, "displays", nullptr},
+         true, true, false, 0, nullptr, &vWindowTriggered<&QVX_MainWindow::slNewSpreadDisplay>},
         {nullptr, &QVX_MainWindow::poActNewXYDisplay, "poActNewXYDisplay",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "X-Y Display"),
          nullptr, ":/resources/images/xydisplay.png",

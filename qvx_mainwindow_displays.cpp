@@ -635,16 +635,8 @@ void QVX_MainWindow::connectPreviewDisplay(QVX_BaseDisplay *poDisplay, QVX_Previ
         disconnect(poPreview, &P::sigSetDisplaySettings, poDisplay, nullptr);
     } else if (auto *poAnalog = qobject_cast<QVX_AnalogDisplay *>(poDisplay)) {
         connect(poPreview, &P::sigSetDisplaySettings, poAnalog, &QVX_AnalogDisplay::slSetDisplaySettings);
-    } else {
-        // A frame without its own area slot yet takes the area as the analog
-        // frame does: only when it is the one meant.
-        connect(poPreview, &P::sigSetDisplaySettings, poDisplay,
-                [poDisplay](QVX_BaseDisplay *poTarget, QVX_DisplaySettings oArea) {
-                    if (poTarget != poDisplay || !poDisplay->poControl)
-                        return;
-                    poDisplay->poControl->bUserNavigated = true;
-                    poDisplay->poControl->applyDisplaySettings(&oArea, true);
-                });
+    } else if (auto *poSpread = qobject_cast<QVX_SpreadDisplay *>(poDisplay)) {
+        connect(poPreview, &P::sigSetDisplaySettings, poSpread, &QVX_SpreadDisplay::slSetDisplaySettings);
     }
     vCouple(b, poPreview, &P::sigMovePreviewArea, poDisplay, &D::slMovePreviewArea);
     vCouple(b, poDisplay, &D::sigSetCursorPosition, poPreview, &P::slSetCursorPosition);

@@ -13,6 +13,9 @@
 // pass is reported as a share of the full pass ("ratio"). "ScrollBurst"
 // sends ten scroll steps inside the commit delay and reports the passes
 // per burst; "maxrss_MB" shows that the kept data do not grow with the file.
+// "SpreadPaint" and "SpreadResize" do the repaint and the resize on a
+// spread display window with 16 bands over the same samples; "x_analog" is
+// the ratio of their time to the analog window's (measured beside them).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,6 +26,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -32,6 +36,12 @@
 #include "qvx_analogdisplayscreen.h"
 #include "qvx_analogdisplaythread.h"
 #include "qvx_basedisplaythread.h"
+#include "qvx_devaichannel.h"
+#include "qvx_spreaddisplay.h"
+#include "qvx_spreaddisplaycontrol.h"
+#include "qvx_spreaddisplayscreen.h"
+#include "qvx_spreaddisplaychannels.h"
+#include "qvx_spreaddisplaythread.h"
 #include "displaybenchdata.h"
 #include "qvx_minmaxreducer.h"
 
@@ -48,6 +58,11 @@ class ReadCountingThread : public QVX_BaseDisplayThread
 {
 public:
     ReadCountingThread() : QVX_BaseDisplayThread(kGridHeight, kGridWidth, nullptr, nullptr, 0, 0) {}
+    // lChannels band-relative records (rows around 0), for a spread display.
+    explicit ReadCountingThread(int lChannels)
+        : QVX_BaseDisplayThread(kGridHeight, kGridWidth, nullptr, nullptr, 0, 0), m_lChannels(lChannels)
+    {
+    }
     ~ReadCountingThread() override
     {
         quitThread();
@@ -60,10 +75,11 @@ public:
 
     void vSetRecords(const std::vector<QVX_MinMaxReducer::Point>& voPoints)
     {
-        for (int c = 0; c < kChannels; ++c) {
+        const bool bBands = m_lChannels != kChannels;
+        for (int c = 0; c < m_lChannels; ++c) {
             auto* po = new QVX_DisplayData(kPoints, c + 1);
-            const int lBand = c * kGridHeight / kChannels;
-            const double dRowsPerRaw = kGridHeight / 65536.0 / kChannels;
+            const int lBand = bBands ? -kGridHeight / m_lChannels / 2 : c * kGridHeight / m_lChannels;
+            const double dRowsPerRaw = kGridHeight / 65536.0 / m_lChannels;
             for (uint32_t i = 0; i < kPoints; ++i) {
                 po->setPosXYMinMax(i, static_cast<int32_t>(i),
                                    lBand + static_cast<int32_t>((32768 - voPoints[i].dRawMin) * dRowsPerRaw),
@@ -88,7 +104,7 @@ protected:
         if (llReduceOf > 0) {
             const double dShare = (m_oCurrentArea.dXMax - m_oCurrentArea.dXMin) / double(llReduceOf);
             const int64_t llVisible = std::max<int64_t>(kPoints, static_cast<int64_t>(llReduceOf * dShare));
-            for (int c = 0; c < kChannels; ++c)
+            for (int c = 0; c < m_lChannels; ++c)
                 benchmark::DoNotOptimize(voReduceNoisySine(llVisible, kPoints).data());
         }
         Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, DISP_SETTING_KEEP);
@@ -100,9 +116,48 @@ protected:
     void observeRawValue(QVX_BaseSignalInfo*, double) override {}
     void collectChannels(std::vector<QVX_FileChannel*>&) override {}
     void collectStorageChannels(QVX_File*, std::vector<QVX_FileChannel*>&) override {}
-    int32_t getNrOfChannels() override { return kChannels; }
+    int32_t getNrOfChannels() override { return m_lChannels; }
     bool fitValueRange(QVX_DisplaySettings&) override { return false; }
+
+private:
+    int m_lChannels = kChannels;
 };
+
+// The reduced points of a sample count, made once for both windows.
+const std::vector<QVX_MinMaxReducer::Point>& voPointsOf(int64_t llSamples)
+{
+    static std::map<int64_t, std::vector<QVX_MinMaxReducer::Point>> s_oPoints;
+    auto it = s_oPoints.find(llSamples);
+    if (it == s_oPoints.end())
+        it = s_oPoints.emplace(llSamples, voReduceNoisySine(llSamples, kPoints)).first;
+    return it->second;
+}
+
+// Hands a display's controller the counting worker instead of its own
+// (which never runs here) and shows the whole range, then its first half.
+void vAttachWorker(QVX_BaseDisplayControl* c, QObject* poOwnThread, ReadCountingThread* poWorker, int64_t llSamples,
+                   const std::function<void()>& fnSettle)
+{
+    QObject::disconnect(poOwnThread, nullptr, c, nullptr);
+    c->poThread = poWorker;
+    QObject::connect(poWorker, &QVX_BaseDisplayThread::sigSetData, c,
+                     [c](int32_t n, std::vector<QVX_DisplayData*>* pv) {
+                         QMetaObject::invokeMethod(c, "slSetData", Q_ARG(int, n),
+                                                   Q_ARG(std::vector<QVX_DisplayData*>*, pv));
+                     }, Qt::QueuedConnection);
+    QObject::connect(poWorker, &QVX_BaseDisplayThread::sigThreadSuspends, c,
+                     [c] { QMetaObject::invokeMethod(c, "slThreadSuspends"); }, Qt::QueuedConnection);
+    for (double dEnd : {double(llSamples), llSamples / 2.0}) {
+        QVX_DisplaySettings oArea;
+        oArea.dXMin = 0;
+        oArea.dXMax = dEnd;
+        oArea.dYMin = -32768;
+        oArea.dYMax = 32768;
+        c->applyDisplaySettings(&oArea, false);
+        c->startUpdate(DISP_SETTING_KEEP);
+        fnSettle();
+    }
+}
 
 // A display window whose controller talks to the counting worker instead
 // of its own (which never runs here).
@@ -115,27 +170,9 @@ struct RedrawSetup
         poDisplay->show();
         QApplication::processEvents();
         poWorker.reset(new ReadCountingThread());
-        poWorker->vSetRecords(voReduceNoisySine(llSamples, kPoints));
-        QVX_BaseDisplayControl* c = poDisplay->poGetControl();
-        QObject::disconnect(static_cast<QObject*>(poDisplay->poGetThread()), nullptr, c, nullptr);
-        c->poThread = poWorker.get();
-        QObject::connect(poWorker.get(), &QVX_BaseDisplayThread::sigSetData, c,
-                         [c](int32_t n, std::vector<QVX_DisplayData*>* pv) {
-                             QMetaObject::invokeMethod(c, "slSetData", Q_ARG(int, n),
-                                                       Q_ARG(std::vector<QVX_DisplayData*>*, pv));
-                         }, Qt::QueuedConnection);
-        QObject::connect(poWorker.get(), &QVX_BaseDisplayThread::sigThreadSuspends, c,
-                         [c] { QMetaObject::invokeMethod(c, "slThreadSuspends"); }, Qt::QueuedConnection);
-        for (double dEnd : {double(llSamples), llSamples / 2.0}) {
-            QVX_DisplaySettings oArea;
-            oArea.dXMin = 0;
-            oArea.dXMax = dEnd;
-            oArea.dYMin = -32768;
-            oArea.dYMax = 32768;
-            c->applyDisplaySettings(&oArea, false);
-            c->startUpdate(DISP_SETTING_KEEP);
-            vSettle();
-        }
+        poWorker->vSetRecords(voPointsOf(llSamples));
+        vAttachWorker(poDisplay->poGetControl(), poDisplay->poGetThread(), poWorker.get(), llSamples,
+                      [this] { vSettle(); });
     }
     ~RedrawSetup()
     {
@@ -312,6 +349,118 @@ void BM_FirstPass(benchmark::State& oState)
 }
 BENCHMARK(BM_FirstPass)->Arg(1000000)->Arg(100000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A spread display window with 16 bands over card channels of its own,
+// fed by the counting worker.
+constexpr int kBands = 16;
+struct SpreadSetup
+{
+    explicit SpreadSetup(int64_t llSamples) : poDisplay(new QVX_SpreadDisplay(0, nullptr, nullptr))
+    {
+        poDisplay->setAttribute(Qt::WA_DeleteOnClose, false);
+        poDisplay->resize(2000, 1100);
+        poDisplay->show();
+        std::vector<QVX_Channel*> vpo;
+        for (int c = 0; c < kBands; ++c) {
+            voChannels.emplace_back(new QVX_DevAIChannel(c + 1));
+            voChannels.back()->vSetName(QStringLiteral("AI %1").arg(c));
+            voChannels.back()->vSetDefaultColor();
+            vpo.push_back(voChannels.back().get());
+        }
+        poDisplay->slAddChannels(&vpo, false);
+        while (poDisplay->poGetControl()->lGetShownBands() != kBands)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        poWorker.reset(new ReadCountingThread(kBands));
+        poWorker->vSetRecords(voPointsOf(llSamples));
+        vAttachWorker(poDisplay->poGetControl(), poDisplay->poGetThread(), poWorker.get(), llSamples,
+                      [this] { vSettle(); });
+    }
+    ~SpreadSetup()
+    {
+        if (poDisplay->poGetControl())
+            poDisplay->poGetControl()->poThread = poDisplay->poThread;
+        poDisplay.reset();
+        poWorker.reset();
+    }
+    void vSettle()
+    {
+        QVX_BaseDisplayControl* c = poDisplay->poGetControl();
+        while (c->bBusy || poWorker->bIsWorkRequested())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents();
+    }
+
+    std::vector<std::unique_ptr<QVX_DevAIChannel>> voChannels;
+    std::unique_ptr<QVX_SpreadDisplay> poDisplay;
+    std::unique_ptr<ReadCountingThread> poWorker;
+};
+
+std::map<int64_t, std::unique_ptr<SpreadSetup>> s_oSpreadSetups;
+
+SpreadSetup& oSpreadSetup(int64_t llSamples)
+{
+    auto& po = s_oSpreadSetups[llSamples];
+    if (!po)
+        po.reset(new SpreadSetup(llSamples));
+    return *po;
+}
+
+// Mean milliseconds of fnStep over n runs.
+double dMeanMs(int n, const std::function<void()>& fnStep)
+{
+    QElapsedTimer oClock;
+    oClock.start();
+    for (int i = 0; i < n; ++i)
+        fnStep();
+    return oClock.nsecsElapsed() / 1e6 / n;
+}
+
+void vSpreadRow(benchmark::State& oState, const std::function<void(QWidget*, bool)>& fnStep)
+{
+    RedrawSetup& a = oSetup(oState.range(0));
+    SpreadSetup& o = oSpreadSetup(oState.range(0));
+    const int lReads = o.poWorker->lReads;
+    bool bFlip = false;
+    const double dAnalog = dMeanMs(10, [&] { fnStep(a.poDisplay.get(), bFlip = !bFlip); });
+    QElapsedTimer oClock;
+    int n = 0;
+    oClock.start();
+    for (auto _ : oState) {
+        fnStep(o.poDisplay.get(), bFlip = !bFlip);
+        ++n;
+    }
+    const double dSpread = oClock.nsecsElapsed() / 1e6 / std::max(1, n);
+    o.vSettle();
+    a.vSettle();
+    const int lSpreadReads = o.poWorker->lReads - lReads;
+    if (o.poDisplay->poGetScreen()->vlLastDrawOrder().size() != kBands)
+        oState.SkipWithError("the spread window does not draw its 16 bands");
+    else if (lSpreadReads != 0)
+        oState.SkipWithError("kept data were read again");
+    oState.counters["reads"] = lSpreadReads;
+    oState.counters["x_analog"] = dAnalog > 0 ? dSpread / dAnalog : 0;
+}
+
+void BM_SpreadPaint(benchmark::State& oState)
+{
+    vSpreadRow(oState, [](QWidget* po, bool) { po->repaint(); });
+}
+BENCHMARK(BM_SpreadPaint)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond);
+
+void BM_SpreadResize(benchmark::State& oState)
+{
+    vSpreadRow(oState, [](QWidget* po, bool bWide) {
+        po->resize(bWide ? 1800 : 2000, 1100);
+        QApplication::processEvents();
+        if (auto* poSpread = qobject_cast<QVX_SpreadDisplay*>(po))
+            QMetaObject::invokeMethod(poSpread->poGetControl(), "slTimeoutResize");
+        else if (auto* poAnalog = qobject_cast<QVX_AnalogDisplay*>(po))
+            QMetaObject::invokeMethod(poAnalog->poGetControl(), "slTimeoutResize");
+        QApplication::processEvents();
+        po->repaint();
+    });
+}
+BENCHMARK(BM_SpreadResize)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -324,6 +473,7 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    s_oSpreadSetups.clear();
     s_oSetups.clear();
     return 0;
 }

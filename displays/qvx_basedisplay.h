@@ -253,7 +253,7 @@ public Q_SLOTS:
     void slJumpSegmentTrigger(int lDispId);
     // A channel's custom unit changed: a display that shows the channel
     // relabels and redraws with the new unit.
-    void slSetCustomUnit(QVX_Channel *poChannel);
+    virtual void slSetCustomUnit(QVX_Channel *poChannel);
 
 protected Q_SLOTS:
     virtual void slHideScrollBars(bool bHideScrollX, bool bHideScrollY);

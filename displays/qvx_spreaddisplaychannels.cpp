@@ -963,6 +963,10 @@ void QVX_SpreadDisplayChannels::setLabelFontSize(int lPointSize)
 
 void QVX_SpreadDisplayChannels::restoreLabelSplitterState(const QByteArray& oState, int lWidgetCount)
 {
+    // The count comes from a file: no more placeholders than a display can
+    // have channels.
+    constexpr int kMaxLabelWidgets = 1280;
+    lWidgetCount = std::min(lWidgetCount, kMaxLabelWidgets);
     while (m_poLabelSplitter->count() < lWidgetCount) {
         auto* po = new QWidget(m_poLabelSplitter);
         po->hide();

@@ -53,10 +53,11 @@ public Q_SLOTS:
     // Places the kept points of the shown bands on the screen from their
     // grid positions and band centres; reads no samples.
     void slScaleData() override;
+    // A cursor of the screen moved: its value in its band's unit.
+    void slSetSpreadCursor(DISPLAY_CURSOR eCursor, QPointF* poCurA, QString sUnit);
 
 protected Q_SLOTS:
     void slTimeoutResize() override;
-    void slSetSpreadCursor(DISPLAY_CURSOR eCursor, QPointF* poCurA, QString sUnit);
 
 private Q_SLOTS:
     void slTimeoutUpdateData();

@@ -173,6 +173,11 @@
 #include "qvx_xydisplay.h"
 #include "qvx_xydisplaycontrol.h"
 #include "qvx_xydisplayscreen.h"
+#include "qvx_spreadchannelscaletable.h"
+#include "qvx_spreaddisplay.h"
+#include "qvx_spreaddisplaychannels.h"
+#include "qvx_spreaddisplaycontrol.h"
+#include "qvx_spreaddisplayscreen.h"
 #include "qvx_displaydata.h"
 #include "qvx_filedichannel.h"
 #include "qvx_dataaccessinterface.h"
@@ -286,6 +291,7 @@ bool g_bFFTDialog = false;
 bool g_bFFTDisplay = false;
 bool g_bHistogramDisplay = false;
 bool g_bXYDisplay = false;
+bool g_bSpreadDisplay = false;
 QString g_sXYWave;
 bool g_bSingleValue = false;
 bool g_bPulseGen = false;
@@ -1862,6 +1868,73 @@ void vShowHistogramDisplay(QVX_MainWindow *poWindow)
 // A sine and a cosine from a WAVE file named on the command line, imported,
 // then "X-Y Display" from "&New" with the two channels: the circle,
 // maximised, in the channel's colour.
+// "Spread Display" from the display menu with the card's four inputs, one
+// Singleshot: each demo sine drawn inside its own band; the window is saved.
+void vShowSpreadDisplay(QVX_MainWindow *poWindow)
+{
+    poWindow->poActNewSpreadDisplay->trigger();
+    auto *poDisplay = qobject_cast<QVX_SpreadDisplay *>(QVX_DisplayControl::poGetInstance()->getSpreadDisplay(0));
+    QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    if (!poDisplay || !poCard) {
+        g_lsFailures.append("no spread display or no card");
+        poWindow->close();
+        return;
+    }
+    vCheck(poDisplay->sGetTitle() == "Spread Display(0)", "the display is titled " + poDisplay->sGetTitle());
+    if (QWidget *poHolder = poDisplay->parentWidget())
+        poHolder->showMaximized();
+    std::vector<QVX_Channel *> vpoInputs;
+    for (uint32_t i = 0; i < 4 && poCard->poGetAIChannel(i); ++i)
+        vpoInputs.push_back(poCard->poGetAIChannel(i));
+    poDisplay->slAddChannels(&vpoInputs, false);
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QPointer<QVX_SpreadDisplay> poShown(poDisplay);
+    auto pbStarted = std::make_shared<bool>(false);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poShown, vpoInputs, pbStarted]() {
+        // The run starts once the bands are laid out.
+        if (!*pbStarted && poShown && poShown->poGetBands()->lGetShownCount() == int(vpoInputs.size())) {
+            *pbStarted = true;
+            poWindow->poActToggleTriggerEnable->setChecked(true);
+            poWindow->poActStartSingle->trigger();
+            return;
+        }
+        QVX_SpreadDisplayControl *c = poShown ? poShown->poGetControl() : nullptr;
+        const bool bDrawn = *pbStarted && c && !c->bBusy && c->lCurCopy >= 0 &&
+                            c->vvoDataCopies[static_cast<size_t>(c->lCurCopy)].size() >= vpoInputs.size() &&
+                            !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                            !poWindow->poActStartSingle->isChecked() && poShown->poGetScreen()->bIsDataPictureValid();
+        if (!bDrawn) {
+            if (poClock->elapsed() > kAcquisitionBoundMs) {
+                poTimer->stop();
+                g_lsFailures.append("the spread display did not draw the run within the bound");
+                poWindow->close();
+            }
+            return;
+        }
+        poTimer->stop();
+        QTimer::singleShot(300, poWindow, [poWindow, poShown, vpoInputs]() {
+            if (!poShown) {
+                poWindow->close();
+                return;
+            }
+            const QImage oPlot = poShown->poGetScreen()->grab().toImage();
+            for (QVX_Channel *poCh : vpoInputs) {
+                const QVX_SpreadChannelScale e = poShown->poGetChannelScales()->value(poCh->lGetChID());
+                int lIn = 0;
+                for (int y = std::max(0, e.lBandTop); y <= std::min(oPlot.height() - 1, e.lBandBottom); ++y)
+                    for (int x = 0; x < oPlot.width(); ++x)
+                        lIn += QColor(oPlot.pixel(x, y)) == poCh->oGetColor() ? 1 : 0;
+                vCheck(e.bShown && lIn > 100, poCh->sGetName() + " is not drawn in its band");
+            }
+            vSavePicture(oScreenOr(poWindow), QStringLiteral("spreaddisplay"));
+            poWindow->close();
+        });
+    });
+    poTimer->start(20);
+}
+
 void vShowXYDisplay(QVX_MainWindow *poWindow)
 {
     auto poClock = std::make_shared<QElapsedTimer>();
@@ -2947,6 +3020,8 @@ void vStartWatching()
                     vShowHistogramDisplay(poWindow);
                 else if (g_bXYDisplay)
                     vShowXYDisplay(poWindow);
+                else if (g_bSpreadDisplay)
+                    vShowSpreadDisplay(poWindow);
                 else if (g_bSingleValue)
                     vShowSingleValueDialog(poWindow);
                 else if (g_bDigitalWindow)
@@ -2995,6 +3070,7 @@ int main(int argc, char *argv[])
     g_bFFTDisplay = argc > 1 && QByteArray(argv[1]) == "fftdisplay";
     g_bHistogramDisplay = argc > 1 && QByteArray(argv[1]) == "histogramdisplay";
     g_bXYDisplay = argc > 1 && QByteArray(argv[1]) == "xydisplay";
+    g_bSpreadDisplay = argc > 1 && QByteArray(argv[1]) == "spreaddisplay";
     g_bSingleValue = argc > 1 && QByteArray(argv[1]) == "singlevalue";
     g_bCalcValues = argc > 1 && QByteArray(argv[1]) == "calcvalues";
     g_bPlugInMenu = argc > 1 && QByteArray(argv[1]) == "pluginmenu";
@@ -3132,6 +3208,7 @@ int main(int argc, char *argv[])
                     : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"
                     : g_bHistogramDisplay ? "PASS: \"Histogram Display(0)\" shows the sine's counts as bars\n"
                     : g_bXYDisplay        ? "PASS: \"X-Y Display(0)\" draws sine against cosine as a circle\n"
+                    : g_bSpreadDisplay    ? "PASS: \"Spread Display(0)\" shows the four demo sines in four bands\n"
                     : g_bSingleValue ? "PASS: the single-value dialog opens its cross level setup; Effective is 0.8 of the range / sqrt 2\n"
                     : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
