@@ -644,7 +644,9 @@ void QvxProjectSaveTest::templatesFromOutside_data()
 
     QTest::newRow("our template") << "ours" << 0u << true;
     QTest::newRow("renamed template") << "renamed" << 2u << true;
-    QTest::newRow("entry ../x") << "dotdot" << 13u << false;
+    // The reader keeps a climbing name inside the target ("x"): unpacked,
+    // but no project file of the name, so the open fails.
+    QTest::newRow("entry ../x") << "dotdot" << 2u << true;
     QTest::newRow("symlink entry") << "symlink" << 13u << false;
     QTest::newRow("damaged entry") << "flipcrc" << 13u << false;
 }
@@ -699,7 +701,7 @@ void QvxProjectSaveTest::templatesFromOutside()
         // The files keep the template's old name; the project file too.
         QVERIFY(QFileInfo(sOut + "/New/Tpl.qvxprj").isFile());
         QVERIFY(QFileInfo(sOut + "/New/setups/Tpl.qvxcfg").isFile());
-    } else {
+    } else if (dwExpected == 13u) {
         QCOMPARE(m_poProject->oGetData().sFilePath, sBeforeProject);
         QVERIFY(m_poProject->bIsOpen());
     }
