@@ -27,6 +27,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSignalSpy>
@@ -106,6 +107,7 @@ private Q_SLOTS:
     void folderGuard_data();
     void folderGuard();
     void failedWriteLosesNothing();
+    void templateResources();
 
 private:
     // Singleshot into the temporary storage (memory, or the temporary file
@@ -319,7 +321,15 @@ void QvxProjectSaveTest::mainRoad()
     // stays as it was.
     const QStringList lsP1 = lsTree(m_sWork + "/P1");
     {
-        QVX_DialogAnswerer oSave("QVX_DlgProjectSave", actSaveAs("P2", m_sWork));
+        // The dialog is grabbed for review before it is answered.
+        const QString sShots = QString(QVX_TEST_TMPDIR) + "/screenshots";
+        QDir().mkpath(sShots);
+        QVX_DialogAnswerer oSave("QVX_DlgProjectSave",
+                                 QVX_DialogAnswerer::actAll({[sShots](QWidget* poDialog) {
+                                                                 return poDialog->grab().save(
+                                                                     sShots + "/quvex6_projectsave_dialog.png");
+                                                             },
+                                                             actSaveAs("P2", m_sWork)}));
         QCOMPARE(m_poProject->dwSaveProjectAs(), 0u);
         QVERIFY2(oSave.bAnswered(), qPrintable(oSave.sGetFailure()));
     }
@@ -780,6 +790,39 @@ void QvxProjectSaveTest::failedWriteLosesNothing()
     QVERIFY2(oSave.bAnswered(), qPrintable(oSave.sGetFailure()));
     QCOMPARE(oSamples(m_sWork + "/R2/data/R2.qvxdat").mid(0, 4),
              (QVector<int>{lExpectedSine(0), lExpectedSine(1), lExpectedSine(2), lExpectedSine(3)}));
+}
+
+// The images a report template of the project names are kept beside it:
+// plain image files only (no links, no files that are not images, nothing
+// missing), never over one already there; a resource folder whose template
+// is gone is removed.
+void QvxProjectSaveTest::templateResources()
+{
+    QCOMPARE(dwNewProject("Rep"), 0u);
+    const QString sTemplates = m_sWork + "/Rep/templates/";
+    const QString sImages = m_sWork + "/images/";
+    QImage oImage(4, 4, QImage::Format_RGB32);
+    oImage.fill(Qt::red);
+    QVERIFY(QDir().mkpath(sImages));
+    QVERIFY(oImage.save(sImages + "logo.png"));
+    QVERIFY(oImage.save(sImages + "kept.png"));
+    QVERIFY(bWriteFile(sImages + "notes.png", "not an image"));
+    QVERIFY(QFile::link(sImages + "logo.png", sImages + "linked.png"));
+    QVERIFY(bWriteFile(sTemplates + "rep.xml",
+                       ("<report><header><image pos=\"0,0\" size=\"1x1\">" + sImages + "logo.png</image></header>"
+                        "<footer><image>" + sImages + "notes.png</image></footer>"
+                        "<page><image>" + sImages + "linked.png</image><image>" + sImages + "missing.png</image>"
+                        "<image>" + sImages + "kept.png</image></page></report>").toUtf8()));
+    // Already there from an earlier save: stays as it is.
+    QVERIFY(bWriteFile(sTemplates + "resources/rep/kept.png", "older copy"));
+    QVERIFY(bWriteFile(sTemplates + "resources/gone/old.png", "old"));
+
+    m_poProject->vCollectTemplateResources();
+    QCOMPARE(QDir(sTemplates + "resources").entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"rep"});
+    QCOMPARE(QDir(sTemplates + "resources/rep").entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"kept.png", "logo.png"}));
+    QCOMPARE(oReadFile(sTemplates + "resources/rep/logo.png"), oReadFile(sImages + "logo.png"));
+    QCOMPARE(oReadFile(sTemplates + "resources/rep/kept.png"), QByteArray("older copy"));
 }
 
 QTEST_MAIN(QvxProjectSaveTest)
