@@ -443,9 +443,13 @@ private:
 
     // Copies the temporary project's data files into the new project's data
     // folder, then removes the temporary folder; after a failed copy the
-    // folder stays and a message says where the data are.
+    // folder is kept aside and a message says where the data are.
     void vTakeOverTemporaryData(const QString& sTemporaryFolder, const QString& sTargetData,
                                 const QStringList& lsLeaveOut);
+    // Moves the temporary project's folder (ending in "/") aside under the
+    // first free "~" name, so that the next temporary project does not
+    // empty it; the folder the data are in now, ending in "/".
+    QString sKeepTemporaryFolder(const QString& sTemporaryFolder);
 
     struct CalcChannelInfo {
         QString sName;

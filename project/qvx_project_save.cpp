@@ -277,13 +277,10 @@ void QVX_Project::vTakeOverTemporaryData(const QString& sTemporaryFolder, const 
                                          const QStringList& lsLeaveOut)
 {
     if (!bCopyDataFiles(sTemporaryFolder + QStringLiteral("data/"), sTargetData, lsLeaveOut)) {
-        const QString sText = tr("The data files of the temporary project could not be copied into the "
-                                 "project. They stay in %1.")
-                                  .arg(QDir::toNativeSeparators(sTemporaryFolder + QStringLiteral("data/")));
-        if (m_poMainWindow)
-            m_poMainWindow->slShowMessageBox(2, tr("Save Project"), sText);
-        else
-            QMessageBox::critical(nullptr, tr("Save Project"), sText);
+        const QString sKept = sKeepTemporaryFolder(sTemporaryFolder);
+        const QString sText = tr("An error occurred while saving data files to project.") + QLatin1Char('\n') +
+                              tr("The data stay in %1.").arg(QDir::toNativeSeparators(sKept + QStringLiteral("data/")));
+        QMessageBox::critical(nullptr, tr("Save Project"), sText, QMessageBox::Ok);
         return;
     }
     // Only the program's own temporary folder is ever removed.
@@ -293,6 +290,20 @@ void QVX_Project::vTakeOverTemporaryData(const QString& sTemporaryFolder, const 
         bRemoveFolder(sCanonical);
     else
         qWarning().noquote() << "Temporary project folder" << sTemporaryFolder << "is kept";
+}
+
+QString QVX_Project::sKeepTemporaryFolder(const QString& sTemporaryFolder)
+{
+    // The next temporary project empties "~unknown": data that could not be
+    // taken over move aside under a free name first.
+    QString sFolder = sTemporaryFolder;
+    if (sFolder.endsWith(QLatin1Char('/')))
+        sFolder.chop(1);
+    const QString sAside = sUniqueFolderName(sFolder, QStringLiteral("~"));
+    if (!sAside.isEmpty() && QDir().rename(sFolder, sAside))
+        return sAside + QLatin1Char('/');
+    qWarning().noquote() << "The temporary project folder" << sFolder << "could not be moved aside";
+    return sFolder + QLatin1Char('/');
 }
 
 // --- Save and save as ----------------------------------------------------------------
@@ -316,6 +327,7 @@ uint32_t QVX_Project::dwSaveProject()
 uint32_t QVX_Project::dwSaveProjectAs()
 {
     // 1.
+    const QString sOldFolder = m_oData.sGetFolder();
     const QString sOldData = m_oData.sGetDataFolder();
     const QStringList lsLeaveOut{m_oData.sGetName() + kDataSuffix};
     const QString sOldExport = m_oData.sGetFolder() + QStringLiteral("export/");
@@ -352,16 +364,16 @@ uint32_t QVX_Project::dwSaveProjectAs()
     bool bDataCopied = true;
     if (!bSame) {
         // A temporary project's folder is removed below only when its
-        // files are safe in the new project.
+        // files are safe in the new project; otherwise it moves aside.
         bDataCopied = bCopyDataFiles(sOldData, m_oData.sGetDataFolder(), lsLeaveOut);
-        if (!bDataCopied)
-            QMessageBox::critical(nullptr, tr("Save Project"),
-                                  tr("An error occurred while saving data files to project.") +
-                                      (bWasTemporary ? QStringLiteral("\n") +
-                                                           tr("The data stay in %1.")
-                                                               .arg(QDir::toNativeSeparators(sOldData))
-                                                     : QString()),
-                                  QMessageBox::Ok);
+        if (!bDataCopied) {
+            QString sText = tr("An error occurred while saving data files to project.");
+            if (bWasTemporary)
+                sText += QLatin1Char('\n') +
+                         tr("The data stay in %1.")
+                             .arg(QDir::toNativeSeparators(sKeepTemporaryFolder(sOldFolder) + QStringLiteral("data/")));
+            QMessageBox::critical(nullptr, tr("Save Project"), sText, QMessageBox::Ok);
+        }
         vCopyFolderFiles(sOldExport, m_oData.sGetFolder() + QStringLiteral("export/"));
     }
     // 7.

@@ -35,6 +35,9 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace ArchiveTest;
@@ -83,6 +86,58 @@ QStringList lsZipNames(const QString& sArchive)
     return oRun.sOutput.split('\n', Qt::SkipEmptyParts);
 }
 
+// Limits the size of files this process writes (the signal that would end
+// the process is ignored) while it lives: a disk that fills up.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 llBytes)
+    {
+        struct sigaction stIgnore {};
+        stIgnore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &stIgnore, &m_stOld);
+        getrlimit(RLIMIT_FSIZE, &m_stSaved);
+        struct rlimit stLimit = m_stSaved;
+        stLimit.rlim_cur = rlim_t(llBytes);
+        setrlimit(RLIMIT_FSIZE, &stLimit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_stSaved);
+        sigaction(SIGXFSZ, &m_stOld, nullptr);
+    }
+
+private:
+    struct sigaction m_stOld {};
+    struct rlimit m_stSaved {};
+};
+
+// While it lives, every message box is answered with Ok and its text kept:
+// closing a project closes its data files while displays may still read
+// them, and their read errors come as boxes at moments of their own.
+class StrayBoxes
+{
+public:
+    StrayBoxes() { vArm(); }
+    const QStringList& lsGetTexts() const { return m_lsTexts; }
+
+private:
+    void vArm()
+    {
+        m_voAnswerers.push_back(std::make_unique<QVX_DialogAnswerer>(
+            "QMessageBox",
+            [this](QWidget* poDialog) {
+                const auto* poBox = qobject_cast<QMessageBox*>(poDialog);
+                m_lsTexts << (poBox ? poBox->text() : QString());
+                vArm();
+                return QVX_DialogAnswerer::actClick(QMessageBox::Ok)(poDialog);
+            },
+            2000));
+    }
+    QStringList m_lsTexts;
+    std::vector<std::unique_ptr<QVX_DialogAnswerer>> m_voAnswerers;
+};
+
 }  // namespace
 
 class QvxProjectSaveTest : public QObject
@@ -108,6 +163,8 @@ private Q_SLOTS:
     void folderGuard();
     void failedWriteLosesNothing();
     void templateResources();
+    void saveAsOfTemporaryProject_data();
+    void saveAsOfTemporaryProject();
 
 private:
     // Singleshot into the temporary storage (memory, or the temporary file
@@ -160,8 +217,11 @@ void QvxProjectSaveTest::init()
     m_poSettings->vSetUseTmpFile(true);
     m_poSettings->vSetKeepInRAM(true);
     if (!m_poProject->bIsTemporary()) {
+        const StrayBoxes oBoxes;
         m_poProject->vCloseAllProjectData();
         m_poProject->vCreateTemporaryProject();
+        if (!oBoxes.lsGetTexts().isEmpty())
+            qInfo() << "boxes while the project closed:" << oBoxes.lsGetTexts();
     }
     QVERIFY(m_poProject->bIsTemporary());
 }
@@ -300,8 +360,11 @@ void QvxProjectSaveTest::mainRoad()
         QCOMPARE(oFile.value("SetupFile0").toString(), QStringLiteral("setups/P1.qvxcfg"));
         QCOMPARE(oFile.value("EasyGeneratorSetupFile0").toString(), QStringLiteral("setups/P1.qvxeas"));
     }
-    m_poProject->vCloseAllProjectData();
-    m_poProject->vCreateTemporaryProject();
+    {
+        const StrayBoxes oBoxes;
+        m_poProject->vCloseAllProjectData();
+        m_poProject->vCreateTemporaryProject();
+    }
     QVERIFY(m_poProject->bIsTemporary());
     QVERIFY(QFileInfo(sTemporary + "/~unknown.qvxprj").isFile());
 
@@ -823,6 +886,63 @@ void QvxProjectSaveTest::templateResources()
              (QStringList{"kept.png", "logo.png"}));
     QCOMPARE(oReadFile(sTemplates + "resources/rep/logo.png"), oReadFile(sImages + "logo.png"));
     QCOMPARE(oReadFile(sTemplates + "resources/rep/kept.png"), QByteArray("older copy"));
+}
+
+// Save as of the temporary project: its data files go into the new project
+// and its folder is removed; when they cannot be copied the folder stays and
+// the message says where the data are.
+void QvxProjectSaveTest::saveAsOfTemporaryProject_data()
+{
+    QTest::addColumn<bool>("bCopyFails");
+    QTest::newRow("copied") << false;
+    QTest::newRow("copy fails") << true;
+}
+
+void QvxProjectSaveTest::saveAsOfTemporaryProject()
+{
+    QFETCH(bool, bCopyFails);
+    const QString sTemporary = m_poSettings->sGetProjectDir() + "~unknown";
+    const QByteArray oExtra = oRandomBytes(2 * 1024 * 1024, 7);
+    QVERIFY(bWriteFile(sTemporary + "/data/extra.qvxdat", oExtra));
+    QVERIFY(bSingleshot());
+    m_poProject->oGetData().lSaveCacheData = 0;
+
+    QVX_DialogAnswerer oSave("QVX_DlgProjectSave", actSaveAs("T", m_sWork));
+    std::unique_ptr<QVX_DialogAnswerer> poError;
+    std::unique_ptr<FileSizeLimit> poLimit;
+    if (bCopyFails) {
+        // The acquired data and the project file fit, the 2 MB file does not.
+        poError = std::make_unique<QVX_DialogAnswerer>("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+        poLimit = std::make_unique<FileSizeLimit>(1024 * 1024);
+    }
+    const uint32_t dwResult = m_poProject->dwSaveProjectAs();
+    poLimit.reset();
+    QCOMPARE(dwResult, 0u);
+    QVERIFY2(oSave.bAnswered(), qPrintable(oSave.sGetFailure()));
+    QCOMPARE(m_poProject->oGetData().sFilePath, m_sWork + "/T/T.qvxprj");
+    QVERIFY(m_poProject->bIsOpen());
+    QVERIFY(!m_poProject->bIsTemporary());
+    QVERIFY(m_poProject->oGetEarlierData().isEmpty());
+    QVERIFY(QFileInfo(m_sWork + "/T/data/T.qvxdat").isFile());
+    if (!bCopyFails) {
+        QCOMPARE(oReadFile(m_sWork + "/T/data/extra.qvxdat"), oExtra);
+        QVERIFY(!QFileInfo::exists(sTemporary));
+        return;
+    }
+    QVERIFY2(poError->bAnswered(), qPrintable(poError->sGetFailure()));
+    // The folder moves aside, out of reach of the next temporary project.
+    const QString sAside = m_poSettings->sGetProjectDir() + "~~unknown";
+    QCOMPARE(poError->sGetText(), QStringLiteral("An error occurred while saving data files to project.\n"
+                                                 "The data stay in ") + sAside + "/data/.");
+    QCOMPARE(oReadFile(sAside + "/data/extra.qvxdat"), oExtra);
+    QVERIFY(!QFileInfo::exists(m_sWork + "/T/data/extra.qvxdat"));
+    {
+        const StrayBoxes oBoxes;
+        m_poProject->vCloseAllProjectData();
+        m_poProject->vCreateTemporaryProject();
+    }
+    QCOMPARE(oReadFile(sAside + "/data/extra.qvxdat"), oExtra);
+    QVERIFY(QDir(sAside).removeRecursively());
 }
 
 QTEST_MAIN(QvxProjectSaveTest)
