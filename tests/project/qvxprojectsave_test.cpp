@@ -739,7 +739,7 @@ void QvxProjectSaveTest::templatesFromOutside()
         QCOMPARE(m_poProject->dwSaveProjectAsTemplate(), 0u);
         QVERIFY2(oSave.bAnswered(), qPrintable(oSave.sGetFailure()));
         sTemplate = sOut + "/Tpl.qvxprt";
-        QVERIFY(QFileInfo(sTemplate).isFile());
+        QVERIFY(lsZipNames(sTemplate).contains("Tpl.qvxprj"));
         if (sKind == "renamed") {
             QVERIFY(QFile::rename(sTemplate, sOut + "/Other.qvxprt"));
             sTemplate = sOut + "/Other.qvxprt";
