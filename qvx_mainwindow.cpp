@@ -53,8 +53,6 @@ namespace {
 
 // The program code by which the card start-up asks to end silently.
 constexpr uint32_t kdwQuitApplication = 0x11000002;
-// The channel number of the miscellaneous file channel.
-constexpr int32_t klMiscFileChannel = 2147483647;
 
 const char *const kszSeparatorStyle =
     "QMainWindow::separator:horizontal { background-image: url(:/resources/images/separator-horizontal.png); "
@@ -328,11 +326,12 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
                          && !bOpenProjectAtStart && !bLoadSetupAtStart && !bStartSequence;
     slProjectOpen(false);
 
-    // 38. The miscellaneous file channel.
-    auto *poMiscChannel = new QVX_FileAIChannel(klMiscFileChannel);
+    // 38. The miscellaneous file channel: the settings' general results
+    // channel (made at step 19), which carries the values of jobs without a
+    // channel of their own. One channel: the jobs write into it and the Info
+    // dock lists it. The settings keep it and delete it with themselves.
+    QVX_FileAIChannel *poMiscChannel = poSettings->poCreateGeneralResultsChannel()->poGetFileAIChannel();
     poMiscChannel->vSetColor(Qt::white);
-    // The settings keep it for the whole pass and delete it with themselves.
-    poMiscChannel->setParent(poSettings);
     poSettings->vSetMiscChannel(poMiscChannel);
     Q_EMIT poSettings->sigAddFileChannel(poMiscChannel);
 

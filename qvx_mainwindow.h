@@ -97,6 +97,7 @@ class QVX_SplashScreen;
 class QVX_SyncDispControl;
 class QVX_ToolBar;
 class ShortcutTable;
+struct MainDialogState;
 struct SetupRecord;
 struct StartFlags;
 
@@ -983,6 +984,19 @@ public:
     /// The caller clears the stored marks first (QVX_JobControl::vClearSavedFlags).
     void storeCalcJobSetup(QVX_CalcJob *poJob);
     const SetupRecord *poGetSetupRecord() const { return poSetupRecord; }
+    /// The window's normal geometry (a maximised window reports its
+    /// rectangle 10 right, 10 down, 100 narrower and 100 lower), its state
+    /// (none, minimised, maximised, full screen), the display area's active
+    /// sub-window and the display types: the area's windows in creation
+    /// order, then the floating ones in the order they floated.
+    MainDialogState oGetMainDialogState() const;
+    /// Sets the window state to none, the geometry to the stored rectangle
+    /// fitted into the available screen area (a width or height of 0 or
+    /// beyond the screen becomes the screen's; a position off the screen
+    /// moves inside), then the stored state, kept to the none, minimised,
+    /// maximised and full-screen flags. The display list and the active
+    /// display are the setup apply's.
+    void vApplyMainDialogState(const MainDialogState &oState);
     /// Hides the input docks when no input channels exist and the output
     /// docks when no output channels exist; otherwise shows them when asked.
     /// Nothing in viewer mode.

@@ -35,6 +35,7 @@
 #include "qvx_settings.h"
 #include "qvx_spreaddisplay.h"
 #include "qvx_syncdispcontrol.h"
+#include "qvx_tsanannotate.h"
 #include "qvx_xydisplay.h"
 
 namespace {
@@ -671,6 +672,8 @@ void QVX_MainWindow::enableDisplayWindowActions(bool bEnable)
 
 void QVX_MainWindow::slCheckCreateDisplays(std::vector<QVX_Channel *> *pvpoChannels)
 {
+    // The list was made on the job's thread and handed over queued.
+    QVX_HAPPENS_AFTER(pvpoChannels);
     if (!pvpoChannels || pvpoChannels->empty())
         return;
     // Types 0 ... 3 present; an analog display is wanted only while there

@@ -3,8 +3,11 @@
 // bringing the window and its docks back onto the desktop.
 #include "qvx_mainwindow.h"
 
+#include "qvx_basedisplay.h"
 #include "qvx_calcjob.h"
 #include "qvx_dockwidget.h"
+#include "qvx_mdiarea.h"
+#include "qvx_screenfit.h"
 #include "qvx_settings.h"
 #include "setuprecord.h"
 
@@ -56,4 +59,47 @@ void QVX_MainWindow::keepDocksOnScreen()
                             poDockOutputMode, poDockClock, poDockTrigger, poDockTimestamp, poDockAdvancedControl,
                             poDockOutput, poDockTimestampTable})
         vKeep(poDock);
+}
+
+namespace {
+// The window-state flags a setup keeps: minimised, maximised, full screen.
+constexpr uint32_t kStoredWindowStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+} // namespace
+
+MainDialogState QVX_MainWindow::oGetMainDialogState() const
+{
+    MainDialogState o;
+    const QRect oGeometry = geometry();
+    o.lX = oGeometry.x();
+    o.lY = oGeometry.y();
+    o.dwWidth = static_cast<uint32_t>(oGeometry.right() - oGeometry.left() + 1);
+    o.dwHeight = static_cast<uint32_t>(oGeometry.bottom() - oGeometry.top() + 1);
+    o.dwWinState = static_cast<uint32_t>(windowState()) & kStoredWindowStates;
+    // A maximised window is stored a little inside its maximised rectangle,
+    // so that a window taken out of that state later is not screen-sized.
+    if (o.dwWinState == Qt::WindowMaximized) {
+        o.lX += 10;
+        o.lY += 10;
+        o.dwWidth -= 100;
+        o.dwHeight -= 100;
+    }
+    int lActive = 0;
+    for (int lType : poMdiArea->oGetDisplayTypes(lActive))
+        o.voDisplayTypes.append(lType);
+    o.lActiveDisplayIndex = lActive;
+    for (const QPointer<QWidget> &poWindow : lpoFloatingWindows) {
+        if (!poWindow)
+            continue;
+        if (const QVX_BaseDisplay *poDisplay = poWindow->findChild<QVX_BaseDisplay *>())
+            o.voDisplayTypes.append(poDisplay->getDisplayType());
+    }
+    return o;
+}
+
+void QVX_MainWindow::vApplyMainDialogState(const MainDialogState &oState)
+{
+    setWindowState(Qt::WindowNoState);
+    const QRect oRect = QVX_ScreenFit::oFitIntoScreen(oState.lX, oState.lY, oState.dwWidth, oState.dwHeight, QSize());
+    setGeometry(oRect);
+    setWindowState(Qt::WindowStates(static_cast<int>(oState.dwWinState & kStoredWindowStates)));
 }

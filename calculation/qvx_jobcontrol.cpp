@@ -198,6 +198,9 @@ bool QVX_JobControl::bRegisterJobId(int32_t lJobId)
     }
     vLog(QStringLiteral("QVX_JobControl::bRegisterJobId () : ") + QString::number(lJobId));
     vLogTable();
+    // A job that has not had its pass yet holds the next run back: the run
+    // commands must say so, or a Singleshot in that gap is dropped unseen.
+    Q_EMIT sigAllJobsReady(false);
     return true;
 }
 

@@ -84,7 +84,9 @@ bool QVX_DlgCalcSignalCalculate::bRunForJob(QVX_JobCalculation* poJob, CalcGroup
     oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
     oDialog.vSetAutoStore(poJob->pbAutoStore());
     // The job takes all channels at once: its own dialog starts it.
-    connect(&oDialog, &QVX_DlgCalcBase::sigStart, poJob, &QVX_CalcJob::slStart);
+    // Queued: the job starts once the dialog's caller has taken the
+    // accepted values into it, never with the ones from before the dialog.
+    connect(&oDialog, &QVX_DlgCalcBase::sigStart, poJob, &QVX_CalcJob::slStart, Qt::QueuedConnection);
     connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
     connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
     connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);

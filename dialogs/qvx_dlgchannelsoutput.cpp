@@ -14,6 +14,16 @@ void QVX_DlgChannelsOutput::retranslate()
 {
 }
 
+OutputChannelSetup QVX_DlgChannelsOutput::oGetDialogState() const
+{
+    return OutputChannelSetup();
+}
+
+void QVX_DlgChannelsOutput::vSetDialogState(const OutputChannelSetup &oState)
+{
+    Q_UNUSED(oState)
+}
+
 void QVX_DlgChannelsOutput::slUpdate()
 {
 }

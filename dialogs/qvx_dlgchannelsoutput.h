@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "outputchannelsetup.h"
 #include "qvx_setupdialog.h"
 
 #include <cstdint>
@@ -29,6 +30,12 @@ public:
 
     // Keeps its texts: nothing on the page is translated at run time.
     void retranslate();
+
+    // The output tree's view state; the empty page has no tree and answers
+    // the state of a setup without one.
+    OutputChannelSetup oGetDialogState() const;
+    // Takes a stored view state; the empty page has nothing to apply it to.
+    void vSetDialogState(const OutputChannelSetup &oState);
 
 public Q_SLOTS:
     void slUpdate();

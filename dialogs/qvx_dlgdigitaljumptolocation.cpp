@@ -7,6 +7,7 @@
 
 #include "qvx_analogdisplaychannels.h"
 #include "qvx_basedisplay.h"
+#include "qvx_screenfit.h"
 
 namespace {
 // Item data of "Cursor": the active cursor decides between 2 (A) and 3 (B).
@@ -60,6 +61,34 @@ void QVX_DlgDigitalJumpToLocation::slUpdate()
 QVX_BaseDisplay *QVX_DlgDigitalJumpToLocation::poGetDisplay() const
 {
     return m_poDisplay.data();
+}
+
+DigJumpToLocSetup QVX_DlgDigitalJumpToLocation::oGetSetup() const
+{
+    DigJumpToLocSetup o;
+    const QWidget *poWindow = parentWidget();
+    if (!poWindow) {
+        o.bIsHidden = false;
+        o.lX = o.lY = o.lWidth = o.lHeight = 0;
+        return o;
+    }
+    const QRect oGeometry = poWindow->geometry();
+    o.bIsHidden = poWindow->isHidden();
+    o.lX = oGeometry.x();
+    o.lY = oGeometry.y();
+    o.lWidth = oGeometry.width();
+    o.lHeight = oGeometry.height();
+    return o;
+}
+
+void QVX_DlgDigitalJumpToLocation::vApplySetup(const DigJumpToLocSetup &oSetup)
+{
+    QWidget *poWindow = parentWidget();
+    if (!poWindow)
+        return;
+    poWindow->setGeometry(
+        QVX_ScreenFit::oFitIntoScreen(oSetup.lX, oSetup.lY, oSetup.lWidth, oSetup.lHeight, poWindow->size()));
+    poWindow->setHidden(oSetup.bIsHidden);
 }
 
 void QVX_DlgDigitalJumpToLocation::vJumpToEdgeOrBusValue(int lSearchType, int lCount, uint32_t dwBusValue)

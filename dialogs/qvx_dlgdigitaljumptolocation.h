@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "digjumptolocsetup.h"
 #include "qvx_displayenums.h"
 
 class QComboBox;
@@ -34,6 +35,14 @@ public:
     void vSetActiveCursor(int lDisplayId, DISPLAY_CURSOR eActiveCursor);
 
     QVX_BaseDisplay *poGetDisplay() const;
+
+    // The window that holds the panel (its parent): hidden or not and its
+    // geometry; all zero without a parent.
+    DigJumpToLocSetup oGetSetup() const;
+    // Gives the parent window the stored geometry, fitted into the screen (a
+    // width or height of 0 keeps the window's own), then hides or shows it.
+    // Nothing without a parent.
+    void vApplySetup(const DigJumpToLocSetup &oSetup);
     DISPLAY_CURSOR eGetActiveCursor() const { return m_eActiveCursor; }
 
     // One edge jump (search types 0 to 5) or bus-value jump (10, 11) of the

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_dlginfo.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -92,13 +94,37 @@ void QVX_DlgInfo::slUpdateDisplayTitle(QString sNewName, int lDispType, int lDis
 
 void QVX_DlgInfo::slAddPlugInInfo(int32_t lPlugInId, QStringList lsTexts, QIcon oIcon)
 {
-    if (lsTexts.size() < 2)
-        return;
-    PlugInInfo &roInfo = m_mapPlugInInfos[lPlugInId];
-    roInfo.sGroup = lsTexts.at(0);
-    roInfo.sHeading = lsTexts.at(1);
-    roInfo.lsRows = lsTexts.mid(2);
-    roInfo.oIcon = oIcon;
+    poInfoTree->vAddPlugInInfo(lPlugInId, lsTexts, oIcon);
+}
+
+void QVX_DlgInfo::slSetCalcItemNotValid(int lJobID)
+{
+    poInfoTree->vSetCalcItemNotValid(lJobID);
+}
+
+void QVX_DlgInfo::slSetJobProgress(int lJobID, unsigned int dwJobProgress)
+{
+    poInfoTree->vSetJobProgress(lJobID, dwJobProgress);
+}
+
+QList<int32_t> QVX_DlgInfo::liGetPlugInIds() const
+{
+    QList<int32_t> li;
+    for (const auto &roGroup : poInfoTree->oPlugInInfos)
+        for (const QVX_DlgInfoTree::PlugInInfo &roInfo : roGroup)
+            if (!li.contains(roInfo.lPlugInID))
+                li.append(roInfo.lPlugInID);
+    std::sort(li.begin(), li.end());
+    return li;
+}
+
+QVX_DlgInfo::PlugInInfo QVX_DlgInfo::oGetPlugInInfo(int32_t lPlugInId) const
+{
+    for (auto itGroup = poInfoTree->oPlugInInfos.cbegin(); itGroup != poInfoTree->oPlugInInfos.cend(); ++itGroup)
+        for (const QVX_DlgInfoTree::PlugInInfo &roInfo : itGroup.value())
+            if (roInfo.lPlugInID == lPlugInId)
+                return PlugInInfo{itGroup.key(), roInfo.sText, roInfo.oLines};
+    return PlugInInfo();
 }
 
 void QVX_DlgInfo::vPlaceButtons()

@@ -44,19 +44,18 @@ public:
     InfoDialogState oGetViewState() const;
     void vApplyViewState(const InfoDialogState &oState);
 
-    // What a plug-in instance asked the panel to show: its group, a heading
-    // and rows, with the plug-in's icon.
+    // What a plug-in asked the panel to show (kept by the tree): its group,
+    // a heading and rows.
     struct PlugInInfo
     {
         QString sGroup;
         QString sHeading;
         QStringList lsRows;
-        QIcon oIcon;
     };
     // The plug-in ids with rows, ascending, and one id's rows (empty when it
     // sent none).
-    QList<int32_t> liGetPlugInIds() const { return m_mapPlugInInfos.keys(); }
-    PlugInInfo oGetPlugInInfo(int32_t lPlugInId) const { return m_mapPlugInInfos.value(lPlugInId); }
+    QList<int32_t> liGetPlugInIds() const;
+    PlugInInfo oGetPlugInInfo(int32_t lPlugInId) const;
 
     QWidget *poTreeViewport;
     QPushButton *poButtonOk;
@@ -68,17 +67,15 @@ public Q_SLOTS:
     void slAddDeviceChannel(QVX_DeviceChannel *poDevChannel);
     void slAddFileChannel(QVX_FileChannel *poFileChannel);
     void slRemoveFileChannel(QVX_FileChannel *poFileChannel);
-    // Validity and progress of calculation rows, which come later.
-    void slSetCalcItemNotValid(int) {}
-    void slSetJobProgress(int, unsigned int) {}
+    // Validity and progress of a job's calculation rows.
+    void slSetCalcItemNotValid(int lJobID);
+    void slSetJobProgress(int lJobID, unsigned int dwJobProgress);
     void slSetCalcValueInfo(int32_t lChID, QVX_CalcValueInfo *poInfo);
     // From every display: lDispType and lDispId name the sender.
     void slCursorColorChanged(DISPLAY_CURSOR eCursor, QColor roColor, int lDispType, int lDispId);
     void slUpdateDisplayTitle(QString sNewName, int lDispType, int lDispId);
-    // A plug-in's rows (kept for the tree, which does not show them yet):
-    // the first two texts are the group name and the heading, the rest are
-    // the rows. A later call of the same plug-in id
-    // replaces its rows; fewer than two texts change nothing.
+    // A plug-in's information block: the group text, the plug-in text and
+    // the lines; the tree keeps and shows a copy.
     void slAddPlugInInfo(int32_t lPlugInId, QStringList lsTexts, QIcon oIcon);
     void slShowButtons();
     void slHideButtons();
@@ -95,8 +92,6 @@ protected:
 
 private:
     void vPlaceButtons();
-
-    QMap<int32_t, PlugInInfo> m_mapPlugInInfos;
 };
 
 #endif

@@ -300,6 +300,7 @@ void QVX_DlgInfoTree::vBuildChannelGroup(int lGroup, bool bSelect)
 void QVX_DlgInfoTree::vBuildTree(bool bSelectModeIn, bool bFullBuild)
 {
     vConnectExpandSignals(false);
+    vDropReleasedValues();
     lScrollBarPos = poScrollBar->value();
     bool bCreated = false;
     if (bFullBuild) {
@@ -833,8 +834,6 @@ void QVX_DlgInfoTree::slCursorHistogramDataChanged(HistogramDisplayInfo *) {}
 void QVX_DlgInfoTree::slCursorSpreadDataChanged(SpreadDisplayInfo *) {}
 void QVX_DlgInfoTree::slCursorXYDataChanged(XYDisplayInfo *) {}
 void QVX_DlgInfoTree::slCursorShowReportName() {}
-void QVX_DlgInfoTree::slSetCalcValueInfo(int32_t, QVX_CalcValueInfo *) {}
-void QVX_DlgInfoTree::slRemoveCalcValueInfo(QVX_Channel *, QVX_CalcValueInfo *) {}
 void QVX_DlgInfoTree::slCalcReset() {}
 void QVX_DlgInfoTree::slKeepInLoop(bool) {}
 void QVX_DlgInfoTree::slCalcCopyToClipboard() {}

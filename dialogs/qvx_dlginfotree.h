@@ -13,6 +13,7 @@
 #include "infodialogstate.h"
 
 class QAction;
+class QIcon;
 class QMenu;
 class QScrollBar;
 class AnalogChannelInfoItems;
@@ -94,6 +95,16 @@ public:
 
     // The items object of a display, or null.
     BaseDisplayInfoItems *poGetDisplayItems(int lDisplayType, int lDisplayId) const;
+
+    // A calculation job's progress and lost validity, for the job's value
+    // rows in every channel group and Misc.
+    void vSetJobProgress(int lJobID, uint32_t dwJobProgress);
+    void vSetCalcItemNotValid(int lJobID);
+    // A plug-in's information block: group text, plug-in text, then the
+    // lines (shown as plain text); shorter lists are dropped.
+    void vAddPlugInInfo(int lPlugInID, const QStringList &oStrList, const QIcon &oPlugInIcon);
+    // The model index of a row (column 0), for drawing into it.
+    QModelIndex oGetIndex(QTreeWidgetItem *poItem) const;
     bool bIsSelectMode() const { return bSelectMode; }
 
     bool bSelectMode = false;
@@ -194,8 +205,9 @@ public Q_SLOTS:
     void slCursorSpreadDataChanged(SpreadDisplayInfo *poInfo);
     void slCursorXYDataChanged(XYDisplayInfo *poInfo);
     void slCursorShowReportName();
-    // Calculation values of a channel and the commands on them; their
-    // rows come later, so these change nothing yet.
+    // A value of a job on the channel lChID (its group, or Misc); a removal
+    // lets go of the record before its channel deletes it. The commands on
+    // the values come later and change nothing yet.
     void slSetCalcValueInfo(int32_t lChID, QVX_CalcValueInfo *poInfo);
     void slRemoveCalcValueInfo(QVX_Channel *poChannel, QVX_CalcValueInfo *poInfo);
     void slCalcReset();
@@ -244,6 +256,11 @@ private:
     QList<BaseDisplayInfoItems *> loDisplayItems(int lDisplayType) const;
     QList<BaseChannelInfoItems *> loChannelItems() const;
     void vConnectExpandSignals(bool bConnect);
+    // Lets go of the rows below poRow (not poRow itself) in the remembered
+    // rows, before they are deleted.
+    void vForgetRowsBelow(QTreeWidgetItem *poRow);
+    // Every channel group lets go of the values its channel dropped.
+    void vDropReleasedValues();
     void vCreateActions();
 
     QMetaObject::Connection m_oExpandedConnection;

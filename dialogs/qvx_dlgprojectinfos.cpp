@@ -9,3 +9,13 @@ QVX_DlgProjectInfos::QVX_DlgProjectInfos(QWidget *poParent)
 void QVX_DlgProjectInfos::vClear()
 {
 }
+
+QByteArray QVX_DlgProjectInfos::vSaveSplitterState() const
+{
+    return QByteArray();
+}
+
+void QVX_DlgProjectInfos::vRestoreSplitterState(const QByteArray &oState)
+{
+    Q_UNUSED(oState)
+}

@@ -2,6 +2,7 @@
 #ifndef QVX_DLGPROJECTINFOS_H
 #define QVX_DLGPROJECTINFOS_H
 
+#include <QByteArray>
 #include <QWidget>
 
 // Page of the "Project Properties" dock: the information fields of the open project and of its current data file.
@@ -16,6 +17,12 @@ public:
 
     // Empties the page, as when no project is open.
     void vClear();
+
+    // The saved state of the page's splitter; the empty page has none and
+    // answers an empty state.
+    QByteArray vSaveSplitterState() const;
+    // Restores a saved splitter state; the empty page has nothing to restore.
+    void vRestoreSplitterState(const QByteArray &oState);
 
 Q_SIGNALS:
     void sigCallSettingsDialog(int lTabIndex, bool bEditMode);

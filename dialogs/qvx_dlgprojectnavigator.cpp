@@ -7,6 +7,16 @@ QVX_DlgProjectNavigator::QVX_DlgProjectNavigator(QVX_Project *poProject, QWidget
     Q_UNUSED(poProject)
 }
 
+QByteArray QVX_DlgProjectNavigator::vSaveSplitterState() const
+{
+    return QByteArray();
+}
+
+void QVX_DlgProjectNavigator::vRestoreSplitterState(const QByteArray &oState)
+{
+    Q_UNUSED(oState)
+}
+
 void QVX_DlgProjectNavigator::slUpdate()
 {
 }

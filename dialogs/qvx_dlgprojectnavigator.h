@@ -2,6 +2,7 @@
 #ifndef QVX_DLGPROJECTNAVIGATOR_H
 #define QVX_DLGPROJECTNAVIGATOR_H
 
+#include <QByteArray>
 #include <QWidget>
 
 class QVX_Project;
@@ -15,6 +16,13 @@ class QVX_DlgProjectNavigator : public QWidget
 
 public:
     QVX_DlgProjectNavigator(QVX_Project *poProject, QWidget *poParent = nullptr);
+
+    // The saved state of the navigator's splitter; the empty page has none
+    // and answers an empty state.
+    QByteArray vSaveSplitterState() const;
+    // Restores a saved splitter state and then lays the page out as after a
+    // splitter move; the empty page has nothing to restore.
+    void vRestoreSplitterState(const QByteArray &oState);
 
 Q_SIGNALS:
     void sigSetAvailable(bool bAvailable);

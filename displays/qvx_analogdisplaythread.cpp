@@ -48,7 +48,7 @@ void QVX_AnalogDisplayThread::resetValueRange(QVX_FileChannel* poChannel)
 {
     if (!poChannel || !poChannel->poGetFileAIChannel())
         return;
-    m_oRawRange.vReset(poChannel, std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest());
+    m_oRawRange.vReset(poChannel);
 }
 
 void QVX_AnalogDisplayThread::observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw)

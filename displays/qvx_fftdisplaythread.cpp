@@ -99,7 +99,7 @@ void QVX_FFTDisplayThread::resetValueRange(QVX_FileChannel* poChannel)
 {
     if (!poChannel || !poChannel->poGetFileAIChannel())
         return;
-    m_oRawRange.vReset(poChannel, 32000.0, -32000.0);
+    m_oRawRange.vReset(poChannel);
 }
 
 void QVX_FFTDisplayThread::observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw)

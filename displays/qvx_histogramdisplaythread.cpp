@@ -49,7 +49,7 @@ void QVX_HistogramDisplayThread::resetValueRange(QVX_FileChannel* poChannel)
 {
     if (!poChannel || !poChannel->poGetFileAIChannel())
         return;
-    m_oRawRange.vReset(poChannel, 32000.0, -32000.0);
+    m_oRawRange.vReset(poChannel);
 }
 
 void QVX_HistogramDisplayThread::observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw)

@@ -3,10 +3,12 @@
 
 #include "qvx_tsanannotate.h"
 
-void QVX_RawRangeRecord::vReset(const QVX_FileChannel* poChannel, double dMin, double dMax)
+#include <limits>
+
+void QVX_RawRangeRecord::vReset(const QVX_FileChannel* poChannel)
 {
     QVX_MutexLocker oLock(&m_oMutex);
-    m_oRange[poChannel] = {dMin, dMax};
+    m_oRange[poChannel] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()};
 }
 
 void QVX_RawRangeRecord::vObserve(const QVX_FileChannel* poChannel, double dRaw)

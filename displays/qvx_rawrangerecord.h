@@ -13,9 +13,9 @@ class QVX_FileChannel;
 class QVX_RawRangeRecord
 {
 public:
-    // Starts the channel's range anew at [dMin, dMax]; dMin above dMax
-    // stands for "nothing met yet".
-    void vReset(const QVX_FileChannel* poChannel, double dMin, double dMax);
+    // Starts the channel's range anew with nothing met yet, so the first
+    // value met is both its smallest and its largest.
+    void vReset(const QVX_FileChannel* poChannel);
     // Widens the channel's range to take dRaw; a channel not yet reset
     // starts at dRaw.
     void vObserve(const QVX_FileChannel* poChannel, double dRaw);

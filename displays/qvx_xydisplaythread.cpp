@@ -84,7 +84,7 @@ void QVX_XYDisplayThread::resetValueRange(QVX_FileChannel* poChannel)
 {
     if (!poChannel || !poChannel->poGetFileAIChannel())
         return;
-    m_oRawRange.vReset(poChannel->poGetFileAIChannel(), 32000.0, -32000.0);
+    m_oRawRange.vReset(poChannel->poGetFileAIChannel());
 }
 
 void QVX_XYDisplayThread::observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw)

@@ -83,4 +83,48 @@ struct ModeInputSetup
     int32_t NumSegmentsFIFOBoxcar = 0;
     int32_t NumAveragesFIFOBoxcar = 0;
     int32_t SampleTimeStateFIFOBoxcar = 0;
+
+    bool operator==(const ModeInputSetup& o) const
+    {
+        return IndivSetting == o.IndivSetting && LockPreStdSingle == o.LockPreStdSingle &&
+               LockPostStdSingle == o.LockPostStdSingle && LockPreStdMulti == o.LockPreStdMulti &&
+               LockPostStdMulti == o.LockPostStdMulti && LockPreFIFOMulti == o.LockPreFIFOMulti &&
+               LockPostFIFOMulti == o.LockPostFIFOMulti && SampleTimeState == o.SampleTimeState &&
+               MemStdSingle == o.MemStdSingle && PreStdSingle == o.PreStdSingle &&
+               SampleTimeStateMulti == o.SampleTimeStateMulti && SegmentStdMulti == o.SegmentStdMulti &&
+               PreStdMulti == o.PreStdMulti && NumSegmentsStdMulti == o.NumSegmentsStdMulti &&
+               ABADividerStdMulti == o.ABADividerStdMulti && SampleTimeStateGate == o.SampleTimeStateGate &&
+               MemStdGate == o.MemStdGate && PreStdGate == o.PreStdGate && PostStdGate == o.PostStdGate &&
+               SampleTimeStateStdAvg == o.SampleTimeStateStdAvg && LockPreStdAvg == o.LockPreStdAvg &&
+               LockPostStdAvg == o.LockPostStdAvg && SegmentStdAvg == o.SegmentStdAvg &&
+               PreStdAvg == o.PreStdAvg && NumSegmentsStdAvg == o.NumSegmentsStdAvg &&
+               NumAveragesStdAvg == o.NumAveragesStdAvg &&
+               SampleTimeStateStdBoxcar == o.SampleTimeStateStdBoxcar &&
+               LockPreStdBoxcar == o.LockPreStdBoxcar && LockPostStdBoxcar == o.LockPostStdBoxcar &&
+               SegmentStdBoxcar == o.SegmentStdBoxcar && PreStdBoxcar == o.PreStdBoxcar &&
+               NumSegmentsStdBoxcar == o.NumSegmentsStdBoxcar &&
+               NumAveragesStdBoxcar == o.NumAveragesStdBoxcar &&
+               SampleTimeStateFIFO == o.SampleTimeStateFIFO && MemFIFOSingle == o.MemFIFOSingle &&
+               PreFIFOSingle == o.PreFIFOSingle &&
+               SampleTimeStateFIFOMonitor == o.SampleTimeStateFIFOMonitor &&
+               MemFIFOSingleMonitor == o.MemFIFOSingleMonitor &&
+               PreFIFOSingleMonitor == o.PreFIFOSingleMonitor &&
+               SampleTimeStateFIFOMulti == o.SampleTimeStateFIFOMulti &&
+               SegmentFIFOMulti == o.SegmentFIFOMulti && PreFIFOMulti == o.PreFIFOMulti &&
+               NumSegmentsFIFOMulti == o.NumSegmentsFIFOMulti &&
+               ABADividerFIFOMulti == o.ABADividerFIFOMulti &&
+               SampleTimeStateFIFOGate == o.SampleTimeStateFIFOGate &&
+               NumGatesFIFOGate == o.NumGatesFIFOGate && PreFIFOGate == o.PreFIFOGate &&
+               PostFIFOGate == o.PostFIFOGate && LockPreFIFOAvg == o.LockPreFIFOAvg &&
+               LockPostFIFOAvg == o.LockPostFIFOAvg && SegmentFIFOAvg == o.SegmentFIFOAvg &&
+               PreFIFOAvg == o.PreFIFOAvg && NumSegmentsFIFOAvg == o.NumSegmentsFIFOAvg &&
+               NumAveragesFIFOAvg == o.NumAveragesFIFOAvg &&
+               SampleTimeStateFIFOAvg == o.SampleTimeStateFIFOAvg &&
+               LockPreFIFOBoxcar == o.LockPreFIFOBoxcar && LockPostFIFOBoxcar == o.LockPostFIFOBoxcar &&
+               SegmentFIFOBoxcar == o.SegmentFIFOBoxcar && PreFIFOBoxcar == o.PreFIFOBoxcar &&
+               NumSegmentsFIFOBoxcar == o.NumSegmentsFIFOBoxcar &&
+               NumAveragesFIFOBoxcar == o.NumAveragesFIFOBoxcar &&
+               SampleTimeStateFIFOBoxcar == o.SampleTimeStateFIFOBoxcar;
+    }
+    bool operator!=(const ModeInputSetup& o) const { return !(*this == o); }
 };

@@ -23,4 +23,17 @@ struct ModeOutputSetup
     int64_t SegmentFIFOMulti = 0;
     int64_t NumSegmentsFIFOMulti = 0;
     int64_t NumGatesFIFOGate = 0;
+
+    bool operator==(const ModeOutputSetup& o) const
+    {
+        return IndivSetting == o.IndivSetting && MemStdSingle == o.MemStdSingle &&
+               MemStdContinuous == o.MemStdContinuous && LoopsStdContinuous == o.LoopsStdContinuous &&
+               MemStdSingleRestart == o.MemStdSingleRestart &&
+               LoopsStdSingleRestart == o.LoopsStdSingleRestart && SegmentStdMulti == o.SegmentStdMulti &&
+               NumSegmentsStdMulti == o.NumSegmentsStdMulti && LoopsStdMulti == o.LoopsStdMulti &&
+               MemStdGate == o.MemStdGate && LoopsStdGate == o.LoopsStdGate &&
+               MemFIFOSingle == o.MemFIFOSingle && SegmentFIFOMulti == o.SegmentFIFOMulti &&
+               NumSegmentsFIFOMulti == o.NumSegmentsFIFOMulti && NumGatesFIFOGate == o.NumGatesFIFOGate;
+    }
+    bool operator!=(const ModeOutputSetup& o) const { return !(*this == o); }
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "qvx_fileaichannel.h"
@@ -73,10 +74,12 @@ public:
 
 private:
     bool m_bSpare = false;
-    uint32_t m_dwNumAverages = 10;
+    // Written by the averaging job's thread, read by the run start on the
+    // GUI thread (how many runs a Singleshot takes, whether a run completes).
+    std::atomic<uint32_t> m_dwNumAverages{10};
     uint32_t m_dwSpare = 0;
-    uint32_t m_dwAveragesDone = 0;
-    uint32_t m_dwUpdatePeriod = 0;
+    std::atomic<uint32_t> m_dwAveragesDone{0};
+    std::atomic<uint32_t> m_dwUpdatePeriod{0};
     int64_t m_qwBufferLen = 0;
     std::unique_ptr<int64_t[]> m_aqwSums;
     std::unique_ptr<double[]> m_adSums;

@@ -328,6 +328,18 @@ QVX_Channel* QVX_DataRequestSettings::poBusLine(QVX_DigitalBus* poBus, uint32_t 
     return poBus->poGetFileDIChannel(i);
 }
 
+bool QVX_DataRequestSettings::bHasGroupTrigChannels() const
+{
+    QVX_MutexLocker oLock(&m_oMutex);
+    return m_bGroupTrig;
+}
+
+bool QVX_DataRequestSettings::bHasSegmentListChannels() const
+{
+    QVX_MutexLocker oLock(&m_oMutex);
+    return m_bSegmentList;
+}
+
 void QVX_DataRequestSettings::vAddBusLines()
 {
     QVX_MutexLocker oLock(&m_oMutex);

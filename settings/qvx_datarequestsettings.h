@@ -109,8 +109,9 @@ public:
 
     bool bIsDeviceChannelView() const { return m_bDeviceChannelView; }
     void vSetDeviceChannelView(bool bOn);
-    bool bHasGroupTrigChannels() const { return m_bGroupTrig; }
-    bool bHasSegmentListChannels() const { return m_bSegmentList; }
+    // Under the lock: a display worker refreshes them when it adds bus lines.
+    bool bHasGroupTrigChannels() const;
+    bool bHasSegmentListChannels() const;
     bool bHasNewData() const { return m_bNewData; }
     void vClearNewData() { m_bNewData = false; }
 

@@ -21,6 +21,14 @@ constexpr uint32_t kMaxPlugInPairsHanded = 64;  // pairs a plug-in library takes
 constexpr uint32_t kMaxPlugInPairsRead = 1024;  // pairs read of one plug-in group
 constexpr uint32_t kMaxDisplaysOfType = 256;    // display groups of one type
 constexpr uint32_t kMaxListEntries = 1024;      // every other list
+// Flags of tree rows and trigger table rows a page's view state may carry;
+// no tree holds more rows than a full system's channels.
+constexpr uint32_t kMaxViewStateEntries = 4096;
+// A splitter's saved state is a few dozen bytes; anything far larger is no
+// state this program wrote.
+constexpr int kMaxSplitterStateBytes = 64 * 1024;
+// A stored column width beyond this many pixels is no width a user set.
+constexpr int32_t kMaxColumnWidth = 16384;
 // The settings library reads a whole file into memory before it answers.
 constexpr qint64 kMaxFileBytes = 32LL * 1024 * 1024;
 // Pixels on either side of a picture a setup file may carry.

@@ -6,6 +6,7 @@
 #include "setupdevicegroups.h"
 #include "setupdisplaygroups.h"
 #include "setuplistgroups.h"
+#include "setuppagegroups.h"
 #include "setupprogramgroups.h"
 #include "setupsettinggroups.h"
 #include "setupviewgroups.h"
@@ -23,10 +24,21 @@ const QVector<SetupGroupFamily>& SetupGroupFamily::voGetFamilies()
         {"XYDisplay", false, &SetupDisplayGroups::vWriteXYDisplays, &SetupDisplayGroups::vReadXYDisplays},
         {"BarChart", false, &SetupProgramGroups::vWriteBarChart, &SetupProgramGroups::vReadBarChart},
         {"QVXSettings", false, &SetupProgramGroups::vWriteSettings, &SetupProgramGroups::vReadSettings},
-        {"MainDialog", false, nullptr, nullptr},
+        {"MainDialog", false, &SetupViewGroups::vWriteMainDialog, &SetupViewGroups::vReadMainDialog},
+        {"ChannelDialog", false, &SetupViewGroups::vWriteChannelDialog, &SetupViewGroups::vReadChannelDialog},
+        {"ChannelDialogOutput", false, &SetupViewGroups::vWriteChannelDialogOutput,
+         &SetupViewGroups::vReadChannelDialogOutput},
         {"InfoDialog", false, &SetupViewGroups::vWriteInfoDialog, &SetupViewGroups::vReadInfoDialog},
-        {"DigJumpToLocDialog", false, nullptr, nullptr},
-        {"SetupPages", true, nullptr, nullptr},
+        {"DigJumpToLocDialog", false, &SetupViewGroups::vWriteDigJumpToLocDialog,
+         &SetupViewGroups::vReadDigJumpToLocDialog},
+        {"ModeInputDialog", true, &SetupPageGroups::vWriteModeInputDialog, &SetupPageGroups::vReadModeInputDialog},
+        {"ModeOutputDialog", true, &SetupPageGroups::vWriteModeOutputDialog,
+         &SetupPageGroups::vReadModeOutputDialog},
+        {"TriggerDialog", true, &SetupPageGroups::vWriteTriggerDialog, &SetupPageGroups::vReadTriggerDialog},
+        {"TimestampTableDialog", true, &SetupPageGroups::vWriteTimestampTableDialog,
+         &SetupPageGroups::vReadTimestampTableDialog},
+        {"PulseGenDialog", true, &SetupPageGroups::vWritePulseGenDialog, &SetupPageGroups::vReadPulseGenDialog},
+        {"ProjectDialog", true, &SetupPageGroups::vWriteProjectDialog, &SetupPageGroups::vReadProjectDialog},
         {"Devices", true, &SetupDeviceGroups::vWrite, &SetupDeviceGroups::vRead},
         {"SettingObjects", true, &SetupSettingGroups::vWrite, &SetupSettingGroups::vRead},
         {"Channels", true, &SetupChannelGroups::vWrite, &SetupChannelGroups::vRead},

@@ -40,3 +40,14 @@ QString SetupGroupIO::sCleanText(const QString& sText, int lMaxLength, const QSt
     }
     return sClean;
 }
+
+int32_t SetupGroupIO::lReadWidth(QSettings& oFile, const QString& sKey, int32_t lDefault)
+{
+    const qlonglong llWidth = oFile.value(sKey, lDefault).toLongLong();
+    if (llWidth < 0 || llWidth > QVX_SetupFileLimits::kMaxColumnWidth) {
+        qWarning().noquote() << "Setup file:" << oFile.group() + QLatin1Char('/') + sKey << "holds width" << llWidth
+                             << "; the default is taken";
+        return lDefault;
+    }
+    return static_cast<int32_t>(llWidth);
+}

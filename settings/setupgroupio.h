@@ -24,6 +24,9 @@ uint32_t dwReadCount(QSettings& oFile, const QString& sKey, uint32_t dwCap, uint
 // then at most lMaxLength UTF-16 units (never half a character). Either
 // change leaves a log line naming sWhat.
 QString sCleanText(const QString& sText, int lMaxLength, const QString& sWhat);
+// A column width in pixels: a value outside 0 ... kMaxColumnWidth of the
+// limits is no width a user set and reads as lDefault (log line).
+int32_t lReadWidth(QSettings& oFile, const QString& sKey, int32_t lDefault);
 
 struct Writer
 {

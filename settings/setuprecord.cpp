@@ -94,6 +94,9 @@ void SetupRecord::vClear()
     voPlugInSetups.clear();
     for (QVector<InfoDisplayItemState>& voList : oInfoDialogState.avoDisplays)
         voList.clear();
+    oTriggerDialogState.oDeviceChTrigItems.clear();
+    oTriggerDialogState.oDeviceExternTrigItems.clear();
+    oTriggerDialogState.oDevicePatternTrigItems.clear();
     oProgramSettings.oEngineSettings.clear();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -10,12 +11,18 @@
 #include "aichannelsetup.h"
 #include "aochannelsetup.h"
 #include "barrange.h"
+#include "channeldialogstate.h"
 #include "devicesetup.h"
 #include "dichannelsetup.h"
+#include "digjumptolocsetup.h"
 #include "digitalbussetup.h"
 #include "displaysyncsetup.h"
 #include "dochannelsetup.h"
 #include "infodialogstate.h"
+#include "maindialogstate.h"
+#include "modeinputsetup.h"
+#include "modeoutputsetup.h"
+#include "outputchannelsetup.h"
 #include "programsettingssetup.h"
 #include "pulsegensetup.h"
 #include "calcjobsetup.h"
@@ -26,6 +33,8 @@
 #include "qvx_spreaddisplaysetup.h"
 #include "qvxe_structs.h"
 #include "setuplistentry.h"
+#include "timestamptablesetup.h"
+#include "triggerdialogsetup.h"
 #include "trigsetup.h"
 
 class QSettings;
@@ -86,8 +95,23 @@ struct SetupRecord
     QVector<SetupListEntry> voImportedFileSetups;
     /// The flags of the display sync groups.
     QVector<DisplaySyncSetup> voDisplaySyncSetups;
-    /// How the info panel looked.
+    /// How the main window, the two channel trees and the info panel looked.
+    MainDialogState oMainDialogState;
+    ChannelDialogState oChannelDialogState;
+    OutputChannelSetup oChannelDialogOutputState;
     InfoDialogState oInfoDialogState;
+    /// The jump-to-location window and the setup pages' own view states;
+    /// the pages' parts are left out of files written in viewer mode.
+    DigJumpToLocSetup oDigJumpToLocDialogState;
+    ModeInputSetup oModeInputDialogState;
+    ModeOutputSetup oModeOutputDialogState;
+    TriggerDialogSetup oTriggerDialogState;
+    TimestampTableSetup oTimestampTableDialogState;
+    bool bPulseGenShowAsSignal = true;
+    /// Saved splitter states of the project navigator and the project
+    /// properties page; empty when not saved.
+    QByteArray oNavigatorSplitter;
+    QByteArray oInfoSplitter;
     // The plug-in instances' own configurations.
     QVector<PlugInSetup> voPlugInSetups;
     /// The direct driver access list that travels beside the setup: outside
@@ -96,7 +120,8 @@ struct SetupRecord
 
     /// Empties every list (the six display lists, the device, per-card, channel, bus, bar-range,
     /// imported-file, calculation and sync lists, the info panel's display
-    /// lists and the engine settings map); the single members and
+    /// lists, the trigger page's three row lists and the engine settings
+    /// map); the single members and
     /// sDirectDriverAccessFile stay, since a read or gather replaces them.
     void vClear();
 
@@ -122,6 +147,7 @@ struct SetupRecord
     void vAddSpreadDisplaySetup(const QVX_SpreadDisplaySetup& oSetup) { voSpreadDisplays.append(oSetup); }
     void vAddXYDisplaySetup(const QVX_AnalogDisplaySetup& oSetup) { voXYDisplays.append(oSetup); }
     void vSetModeSetup(const ST_QVXE_MODESET& oSetup) { oModeSetup = oSetup; }
+    void vSetOutputModePart(const ModeOutputSetup& oPart) { oModeOutputDialogState = oPart; }
     void vAddDeviceSetup(const DeviceSetup& oSetup) { voDeviceSetups.append(oSetup); }
     void vAddTrigSetup(const TrigSetup& oSetup) { voTrigSetups.append(oSetup); }
     void vAddPulseGenSetup(const PulseGenSetup& oSetup) { voPulseGenSetups.append(oSetup); }

@@ -5,11 +5,70 @@
 #include "setupgroupio.h"
 #include "setuprecord.h"
 
+#include <array>
+
 #include <QSettings>
 
 namespace {
 
 using SetupGroupIO::sKey;
+
+constexpr uint32_t kMaxEntries = QVX_SetupFileLimits::kMaxViewStateEntries;
+// A file-node path is a file path.
+constexpr int kMaxPathLength = 4096;
+
+struct WidthKey
+{
+    const char* pszKey;
+    int32_t lDefault;
+};
+
+// A list of row flags: its count, then one flag per row.
+void vWriteFlags(QSettings& oFile, const char* pszCount, const char* pszEntry, const std::vector<bool>& vb)
+{
+    oFile.setValue(QLatin1String(pszCount), static_cast<uint>(vb.size()));
+    for (size_t n = 0; n < vb.size(); ++n)
+        oFile.setValue(sKey(pszEntry, static_cast<uint32_t>(n)), static_cast<bool>(vb[n]));
+}
+
+// A flag the file does not hold reads true, as a row nobody folded up.
+std::vector<bool> vbReadFlags(QSettings& oFile, const char* pszCount, const char* pszEntry)
+{
+    const uint32_t dwCount = SetupGroupIO::dwReadCount(oFile, QLatin1String(pszCount), kMaxEntries);
+    std::vector<bool> vb;
+    vb.reserve(dwCount);
+    for (uint32_t n = 0; n < dwCount; ++n)
+        vb.push_back(oFile.value(sKey(pszEntry, n), true).toBool());
+    return vb;
+}
+
+// The input tree's columns in file order (0, 8, 9, 1, 3, 4, 5, 6, 7, 10, 11)
+// with the reader's defaults.
+const WidthKey kaChannelWidths[] = {
+    {"SectionSizeChannels", 195}, {"SectionSizeRange", 60},    {"SectionSizeOffset", 60},
+    {"SectionSizeColor", 20},     {"SectionSizePath", 40},     {"SectionSizeTerm", 40},
+    {"SectionSizeType", 40},      {"SectionSizeCoupling", 50}, {"SectionSizeBWLimit", 40},
+    {"SectionSizeVarDigiBit", 60}, {"SectionSizeThreshold", 60},
+};
+const WidthKey kaOutputWidths[] = {
+    {"SectionSizeChannels", 200},   {"SectionSizeAssignedCh", 100}, {"SectionSizeOutputLow", 70},
+    {"SectionSizeOutputHigh", 70},  {"SectionSizeOutput", 60},      {"SectionSizeOffset", 60},
+    {"SectionSizeFilter", 100},     {"SectionSizeOutputType", 80},  {"SectionSizeStopLevel", 60},
+    {"SectionSizeOutputEnable", 60},
+};
+
+template <typename Rec>
+auto apChannelWidths(Rec& o) -> std::array<decltype(&o.lWidthChannels), 11>
+{
+    return {&o.lWidthChannels, &o.lWidthRange, &o.lWidthOffset, &o.lWidthColor, &o.lWidthPath, &o.lWidthTerm,
+            &o.lWidthType, &o.lWidthCoupling, &o.lWidthBWLimit, &o.lWidthDigiBits, &o.lWidthThreshold};
+}
+template <typename Rec>
+auto apOutputWidths(Rec& o) -> std::array<decltype(&o.lWidthChannels), 10>
+{
+    return {&o.lWidthChannels, &o.lWidthAssignedCh, &o.lWidthOutputLow, &o.lWidthOutputHigh, &o.lWidthOutput,
+            &o.lWidthOffset, &o.lWidthFilter, &o.lWidthOutputType, &o.lWidthStopLevel, &o.lWidthOutputEnable};
+}
 
 // Group flag keys in file order, expanded then hidden per group.
 const char* const kapszGroupKeys[InfoDialogState::GroupCount][2] = {
@@ -97,5 +156,176 @@ void SetupViewGroups::vReadInfoDialog(SetupRecord& oRecord, const SetupReadConte
             o.avoDisplays[t].append(oEntry);
         }
     }
+    oFile.endGroup();
+}
+
+void SetupViewGroups::vWriteMainDialog(const SetupRecord& oRecord, QSettings& oFile)
+{
+    const MainDialogState& o = oRecord.oMainDialogState;
+    SetupGroupIO::Writer w{oFile};
+    oFile.beginGroup(QStringLiteral("MainDialog"));
+    w.i(QStringLiteral("X"), o.lX);
+    w.i(QStringLiteral("Y"), o.lY);
+    w.u(QStringLiteral("Width"), o.dwWidth);
+    w.u(QStringLiteral("Height"), o.dwHeight);
+    w.u(QStringLiteral("WinState"), o.dwWinState);
+    w.i(QStringLiteral("ActiveDisplayIndex"), o.lActiveDisplayIndex);
+    w.i(QStringLiteral("NumOfDisplays"), o.voDisplayTypes.size());
+    for (int n = 0; n < o.voDisplayTypes.size(); ++n)
+        w.i(sKey("Disp%1", static_cast<uint32_t>(n)), o.voDisplayTypes.at(n));
+    oFile.endGroup();
+}
+
+void SetupViewGroups::vReadMainDialog(SetupRecord& oRecord, const SetupReadContext& oContext)
+{
+    QSettings& oFile = oContext.oFile;
+    MainDialogState& o = oRecord.oMainDialogState;
+    SetupGroupIO::Reader r{oFile};
+    oFile.beginGroup(QStringLiteral("MainDialog"));
+    o.lX = r.i(QStringLiteral("X"));
+    o.lY = r.i(QStringLiteral("Y"));
+    o.dwWidth = r.u(QStringLiteral("Width"));
+    o.dwHeight = r.u(QStringLiteral("Height"));
+    o.dwWinState = r.u(QStringLiteral("WinState"));
+    o.lActiveDisplayIndex = r.i(QStringLiteral("ActiveDisplayIndex"));
+    o.voDisplayTypes.clear();
+    // No more displays come back than one type may have: the list only
+    // orders displays that have their own groups.
+    const uint32_t dwCount = SetupGroupIO::dwReadCount(oFile, QStringLiteral("NumOfDisplays"),
+                                                       QVX_SetupFileLimits::kMaxDisplaysOfType);
+    for (uint32_t n = 0; n < dwCount; ++n) {
+        const QString sEntry = sKey("Disp%1", n);
+        if (oFile.contains(sEntry))
+            o.voDisplayTypes.append(r.i(sEntry));
+    }
+    oFile.endGroup();
+}
+
+void SetupViewGroups::vWriteChannelDialog(const SetupRecord& oRecord, QSettings& oFile)
+{
+    const ChannelDialogState& o = oRecord.oChannelDialogState;
+    SetupGroupIO::Writer w{oFile};
+    oFile.beginGroup(QStringLiteral("ChannelDialog"));
+    w.b(QStringLiteral("AIitemExpanded"), o.bAIGroupExpanded);
+    w.b(QStringLiteral("DIitemExpanded"), o.bDIGroupExpanded);
+    w.b(QStringLiteral("ImportItemExpanded"), o.bImportGroupExpanded);
+    w.b(QStringLiteral("CalcItemExpanded"), o.bCalcGroupExpanded);
+    w.b(QStringLiteral("FreqDomainItemExpanded"), o.bFreqNodeExpanded);
+    w.b(QStringLiteral("HistogramItemExpanded"), o.bHistoNodeExpanded);
+    w.b(QStringLiteral("AITimeDomainItemExpanded"), o.bTimeNodeExpanded);
+    w.b(QStringLiteral("DITimeDomainItemExpanded"), o.bDigitalNodeExpanded);
+    const auto apWidths = apChannelWidths(o);
+    for (size_t i = 0; i < apWidths.size(); ++i)
+        w.u(QLatin1String(kaChannelWidths[i].pszKey), static_cast<uint32_t>(*apWidths[i]));
+    vWriteFlags(oFile, "AIDeviceExpandedCnt", "AIDeviceExpanded%1", o.vbAICardExpanded);
+    vWriteFlags(oFile, "AIChannelsExpandedCnt", "AIChannelsExpanded%1", o.vbAIChannelExpanded);
+    vWriteFlags(oFile, "DIDeviceExpandedCnt", "DIDeviceExpanded%1", o.vbDICardExpanded);
+    vWriteFlags(oFile, "DIChannelsExpandedCnt", "DIChannelsExpanded%1", o.vbDIChannelExpanded);
+    vWriteFlags(oFile, "DigBusesExpandedCnt", "DigBusesExpanded%1", o.vbBusExpanded);
+    w.u(QStringLiteral("FileNodesExpandedExpandedCnt"), static_cast<uint32_t>(o.oFileNodeExpanded.size()));
+    uint32_t n = 0;
+    for (auto it = o.oFileNodeExpanded.cbegin(); it != o.oFileNodeExpanded.cend(); ++it, ++n) {
+        oFile.setValue(sKey("FileNodesExpandedExpandedKey%1", n), it.key());
+        w.b(sKey("FileNodesExpandedExpandedValue%1", n), it.value());
+    }
+    oFile.endGroup();
+}
+
+void SetupViewGroups::vReadChannelDialog(SetupRecord& oRecord, const SetupReadContext& oContext)
+{
+    QSettings& oFile = oContext.oFile;
+    ChannelDialogState& o = oRecord.oChannelDialogState;
+    SetupGroupIO::Reader r{oFile};
+    oFile.beginGroup(QStringLiteral("ChannelDialog"));
+    o.bAIGroupExpanded = r.b(QStringLiteral("AIitemExpanded"), true);
+    o.bDIGroupExpanded = r.b(QStringLiteral("DIitemExpanded"), true);
+    o.bImportGroupExpanded = r.b(QStringLiteral("ImportItemExpanded"), true);
+    o.bCalcGroupExpanded = r.b(QStringLiteral("CalcItemExpanded"), true);
+    o.bFreqNodeExpanded = r.b(QStringLiteral("FreqDomainItemExpanded"), true);
+    o.bHistoNodeExpanded = r.b(QStringLiteral("HistogramItemExpanded"), true);
+    o.bTimeNodeExpanded = r.b(QStringLiteral("AITimeDomainItemExpanded"), true);
+    o.bDigitalNodeExpanded = r.b(QStringLiteral("DITimeDomainItemExpanded"), true);
+    const auto apWidths = apChannelWidths(o);
+    for (size_t i = 0; i < apWidths.size(); ++i)
+        *apWidths[i] = SetupGroupIO::lReadWidth(oFile, QLatin1String(kaChannelWidths[i].pszKey), kaChannelWidths[i].lDefault);
+    o.vbAICardExpanded = vbReadFlags(oFile, "AIDeviceExpandedCnt", "AIDeviceExpanded%1");
+    o.vbAIChannelExpanded = vbReadFlags(oFile, "AIChannelsExpandedCnt", "AIChannelsExpanded%1");
+    o.vbDICardExpanded = vbReadFlags(oFile, "DIDeviceExpandedCnt", "DIDeviceExpanded%1");
+    o.vbDIChannelExpanded = vbReadFlags(oFile, "DIChannelsExpandedCnt", "DIChannelsExpanded%1");
+    o.vbBusExpanded = vbReadFlags(oFile, "DigBusesExpandedCnt", "DigBusesExpanded%1");
+    o.oFileNodeExpanded.clear();
+    const uint32_t dwCount = SetupGroupIO::dwReadCount(oFile, QStringLiteral("FileNodesExpandedExpandedCnt"), kMaxEntries);
+    for (uint32_t n = 0; n < dwCount; ++n) {
+        const QString sPathKey = sKey("FileNodesExpandedExpandedKey%1", n);
+        if (!oFile.contains(sPathKey))
+            continue;
+        QString sPath;
+        r.field(sPathKey, sPath, kMaxPathLength);
+        o.oFileNodeExpanded.insert(sPath, r.b(sKey("FileNodesExpandedExpandedValue%1", n), true));
+    }
+    oFile.endGroup();
+}
+
+void SetupViewGroups::vWriteChannelDialogOutput(const SetupRecord& oRecord, QSettings& oFile)
+{
+    const OutputChannelSetup& o = oRecord.oChannelDialogOutputState;
+    SetupGroupIO::Writer w{oFile};
+    oFile.beginGroup(QStringLiteral("ChannelDialogOutput"));
+    w.b(QStringLiteral("AOitemExpanded"), o.bAOGroupExpanded);
+    w.b(QStringLiteral("DOitemExpanded"), o.bDOGroupExpanded);
+    const auto apWidths = apOutputWidths(o);
+    for (size_t i = 0; i < apWidths.size(); ++i)
+        w.u(QLatin1String(kaOutputWidths[i].pszKey), static_cast<uint32_t>(*apWidths[i]));
+    vWriteFlags(oFile, "AODeviceExpandedCnt", "AODeviceExpanded%1", o.vbAOCardExpanded);
+    vWriteFlags(oFile, "AOChannelsExpandedCnt", "AOChannelsExpanded%1", o.vbAOChannelExpanded);
+    vWriteFlags(oFile, "DODeviceExpandedCnt", "DODeviceExpanded%1", o.vbDOCardExpanded);
+    vWriteFlags(oFile, "DOChannelsExpandedCnt", "DOChannelsExpanded%1", o.vbDOChannelExpanded);
+    oFile.endGroup();
+}
+
+void SetupViewGroups::vReadChannelDialogOutput(SetupRecord& oRecord, const SetupReadContext& oContext)
+{
+    QSettings& oFile = oContext.oFile;
+    OutputChannelSetup& o = oRecord.oChannelDialogOutputState;
+    SetupGroupIO::Reader r{oFile};
+    oFile.beginGroup(QStringLiteral("ChannelDialogOutput"));
+    o.bAOGroupExpanded = r.b(QStringLiteral("AOitemExpanded"), true);
+    o.bDOGroupExpanded = r.b(QStringLiteral("DOitemExpanded"), true);
+    const auto apWidths = apOutputWidths(o);
+    for (size_t i = 0; i < apWidths.size(); ++i)
+        *apWidths[i] = SetupGroupIO::lReadWidth(oFile, QLatin1String(kaOutputWidths[i].pszKey), kaOutputWidths[i].lDefault);
+    o.vbAOCardExpanded = vbReadFlags(oFile, "AODeviceExpandedCnt", "AODeviceExpanded%1");
+    o.vbAOChannelExpanded = vbReadFlags(oFile, "AOChannelsExpandedCnt", "AOChannelsExpanded%1");
+    o.vbDOCardExpanded = vbReadFlags(oFile, "DODeviceExpandedCnt", "DODeviceExpanded%1");
+    o.vbDOChannelExpanded = vbReadFlags(oFile, "DOChannelsExpandedCnt", "DOChannelsExpanded%1");
+    oFile.endGroup();
+}
+
+void SetupViewGroups::vWriteDigJumpToLocDialog(const SetupRecord& oRecord, QSettings& oFile)
+{
+    const DigJumpToLocSetup& o = oRecord.oDigJumpToLocDialogState;
+    SetupGroupIO::Writer w{oFile};
+    oFile.beginGroup(QStringLiteral("DigJumpToLocDialog"));
+    w.b(QStringLiteral("IsHidden"), o.bIsHidden);
+    w.i(QStringLiteral("X"), o.lX);
+    w.i(QStringLiteral("Y"), o.lY);
+    w.i(QStringLiteral("Width"), o.lWidth);
+    w.i(QStringLiteral("Height"), o.lHeight);
+    oFile.endGroup();
+}
+
+void SetupViewGroups::vReadDigJumpToLocDialog(SetupRecord& oRecord, const SetupReadContext& oContext)
+{
+    QSettings& oFile = oContext.oFile;
+    DigJumpToLocSetup& o = oRecord.oDigJumpToLocDialogState;
+    SetupGroupIO::Reader r{oFile};
+    oFile.beginGroup(QStringLiteral("DigJumpToLocDialog"));
+    // The geometry is taken as stored; the panel fits it into the screen
+    // when it applies it.
+    o.bIsHidden = r.b(QStringLiteral("IsHidden"), true);
+    o.lX = r.i(QStringLiteral("X"), 100);
+    o.lY = r.i(QStringLiteral("Y"), 100);
+    o.lWidth = r.i(QStringLiteral("Width"), 0);
+    o.lHeight = r.i(QStringLiteral("Height"), 0);
     oFile.endGroup();
 }

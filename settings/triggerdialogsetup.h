@@ -12,6 +12,9 @@ struct TriggerItemState
 {
     QString sName;
     bool bIsOpen = false;
+
+    bool operator==(const TriggerItemState& o) const { return sName == o.sName && bIsOpen == o.bIsOpen; }
+    bool operator!=(const TriggerItemState& o) const { return !(*this == o); }
 };
 
 struct TriggerDialogSetup
@@ -24,6 +27,16 @@ struct TriggerDialogSetup
     QList<TriggerItemState> oDeviceChTrigItems;
     QList<TriggerItemState> oDeviceExternTrigItems;
     QList<TriggerItemState> oDevicePatternTrigItems;
+
+    bool operator==(const TriggerDialogSetup& o) const
+    {
+        return lTabIndex == o.lTabIndex && bANDMaskEnabled == o.bANDMaskEnabled &&
+               bORMaskEnabled == o.bORMaskEnabled && lSampleTimeMode == o.lSampleTimeMode &&
+               bDirectUpdate == o.bDirectUpdate && oDeviceChTrigItems == o.oDeviceChTrigItems &&
+               oDeviceExternTrigItems == o.oDeviceExternTrigItems &&
+               oDevicePatternTrigItems == o.oDevicePatternTrigItems;
+    }
+    bool operator!=(const TriggerDialogSetup& o) const { return !(*this == o); }
 };
 
 // The page's own name for the record.

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the row pictures of the info tree that the channel trees do not
 share (24 x 24 RGBA PNG files): the display-group headers of the FFT,
-histogram, spread and X-Y displays and the cursor rows (A, B, B-A) of the
-analog and digital families, into resources/images/, and writes
+histogram, spread and X-Y displays the cursor rows (A, B, B-A) of the
+analog and digital families and the current-view area of a calculation
+value, into resources/images/, and writes
 resources/qvx_infoicons.qrc listing them.
 
 Uses the canvas and PNG writer of make_action_icons.py. Run it again after
@@ -50,6 +51,17 @@ def cursor(kind, which):
     return c
 
 
+def cutoff():
+    """A curve with the part in view framed: the current-view area of a
+    calculation value."""
+    c = Canvas()
+    c.fill(1, 3, 22, 20, (255, 255, 255, 255))
+    c.frame(1, 3, 22, 20, GREY)
+    curve_sine(c, BLUE)
+    c.frame(6, 5, 17, 18, BLACK)
+    return c
+
+
 def draw_all():
     return {
         'channelfft': group((220, 200, 235, 255), PURPLE, curve_fft),
@@ -57,6 +69,7 @@ def draw_all():
         'channelspread': group((180, 225, 180, 255), GREEN, curve_spread),
         'channelxy': group(LBLUE, BLUE, curve_xy),
         'cursanalogleft': cursor('analog', 'left'),
+        'cutoff': cutoff(),
         'cursanalogright': cursor('analog', 'right'),
         'cursanalogboth': cursor('analog', 'both'),
         'cursdigitalleft': cursor('digital', 'left'),

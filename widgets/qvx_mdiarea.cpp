@@ -62,7 +62,7 @@ QMdiSubWindow *QVX_MdiArea::addDisplaySubWindow(QVX_BaseDisplay *poDisplay, cons
     return poSubWindow;
 }
 
-void QVX_MdiArea::activateSubWindow(int lIndex)
+void QVX_MdiArea::vActivateSubWindow(int lIndex)
 {
     const QList<QMdiSubWindow *> loSubWindows = subWindowList(QMdiArea::CreationOrder);
     if (lIndex < 0 || lIndex >= loSubWindows.size())
@@ -70,7 +70,7 @@ void QVX_MdiArea::activateSubWindow(int lIndex)
     setActiveSubWindow(loSubWindows.at(lIndex));
 }
 
-QList<int> QVX_MdiArea::getDisplayTypes(int *plActiveIndex)
+QList<int> QVX_MdiArea::oGetDisplayTypes(int &rlActiveIndex) const
 {
     QList<int> llTypes;
     const QList<QMdiSubWindow *> loSubWindows = subWindowList(QMdiArea::CreationOrder);
@@ -80,8 +80,8 @@ QList<int> QVX_MdiArea::getDisplayTypes(int *plActiveIndex)
         if (!poDisplay)
             continue;
         llTypes.append(poDisplay->getDisplayType());
-        if (loSubWindows.at(i) == poActive && plActiveIndex)
-            *plActiveIndex = i;
+        if (loSubWindows.at(i) == poActive)
+            rlActiveIndex = i;
     }
     return llTypes;
 }

@@ -26,12 +26,13 @@ public:
     // the sub-window for snapping and for manual layout changes.
     QMdiSubWindow *addDisplaySubWindow(QVX_BaseDisplay *poDisplay, const QIcon &oIcon,
                                        Qt::WindowFlags oFlags = Qt::WindowFlags());
-    // Activates the sub-window at lIndex in creation order; out of range does nothing.
-    void activateSubWindow(int lIndex);
+    // Activates the sub-window at lIndex in creation order; a negative index or one
+    // not below the number of sub-windows does nothing (an index from a setup file).
+    void vActivateSubWindow(int lIndex);
     // The display types of the display sub-windows in creation order. When the active
     // sub-window holds a display, its position in the creation-ordered sub-window list
-    // is written to *plActiveIndex (if given); otherwise *plActiveIndex is left alone.
-    QList<int> getDisplayTypes(int *plActiveIndex);
+    // is written to rlActiveIndex; otherwise rlActiveIndex is left alone.
+    QList<int> oGetDisplayTypes(int &rlActiveIndex) const;
     // Grid of lRows x lColumns cells over the area; windows are placed in creation
     // order, row by row; empty cells are absorbed by windows two rows high.
     void tileRowsColumns(const QList<QMdiSubWindow *> &loSubWindows, int lRows, int lColumns);

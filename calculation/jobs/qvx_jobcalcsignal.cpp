@@ -17,6 +17,7 @@
 #include "qvx_fileaichannel.h"
 #include "qvx_filechannel.h"
 #include "qvx_settings.h"
+#include "qvx_tsanannotate.h"
 
 const QString QVX_JobCalcSignal::kCalcDirPlaceholder = QStringLiteral("QVX_PRJ_CALC_DIR");
 std::atomic<bool> QVX_JobCalcSignal::s_bDoNotAskAgain{false};
@@ -315,15 +316,20 @@ QVX_FileAIChannel* QVX_JobCalcSignal::poNewResultChannel(QVX_Channel* poSource, 
 
 void QVX_JobCalcSignal::vLinkResult(QVX_FileAIChannel* poChannel, QVX_File* poStorage)
 {
-    poChannel->vSetEnabled(true);
+    // The channel may already be shown, its fields read by the GUI thread:
+    // a field that keeps its value is not written again.
+    if (!poChannel->bIsEnabled())
+        poChannel->vSetEnabled(true);
     // A channel moving to another storage leaves the list of the one before.
     if (QVX_File* poBefore = poChannel->poGetFile())
         if (poBefore != poStorage)
             poBefore->voGetChannels().removeAll(poChannel);
-    poChannel->vSetFile(poStorage);
+    if (poChannel->poGetFile() != poStorage)
+        poChannel->vSetFile(poStorage);
     if (poStorage && !poStorage->voGetChannels().contains(poChannel))
         poStorage->voGetChannels().append(poChannel);
-    poChannel->vSetProducingJob(this);
+    if (poChannel->poGetProducingJob() != this)
+        poChannel->vSetProducingJob(this);
     vAddResultChannel(poChannel);
 }
 
@@ -371,7 +377,10 @@ void QVX_JobCalcSignal::vAnnounce(const std::vector<QVX_Channel*>& vpoChannels)
     // The receiver owns the list; with nobody to take it there is nothing
     // to announce.
     if (isSignalConnected(QMetaMethod::fromSignal(&QVX_CalcJob::sigAddChToDisplays)))
-        Q_EMIT sigAddChToDisplays(lGetCalcGroupId(), new std::vector<QVX_Channel*>(vpoChannels));
+    {
+        auto* pvpoList = new std::vector<QVX_Channel*>(vpoChannels);
+        vEmitQueued(pvpoList, [&] { Q_EMIT sigAddChToDisplays(lGetCalcGroupId(), pvpoList); });
+    }
     m_bAddToDisplays = false;
 }
 

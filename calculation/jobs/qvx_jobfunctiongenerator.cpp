@@ -377,7 +377,9 @@ bool QVX_JobFunctionGenerator::bExecSettingsDialog(CalcGroupEntry* poGroup)
             oDialog.vSetNumSamples(&m_llNumSamples);
             oDialog.vSetPosttrigger(&m_llPosttrigger);
             oDialog.vSetRange(&m_dRange);
-            connect(&oDialog, &QVX_DlgCalcBase::sigStart, this, &QVX_CalcJob::slStart);
+            // Queued: the job starts once the dialog's caller has taken the
+            // accepted values into it, never with the ones from before the dialog.
+            connect(&oDialog, &QVX_DlgCalcBase::sigStart, this, &QVX_CalcJob::slStart, Qt::QueuedConnection);
             connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, this, &QVX_CalcJob::slSetLoop);
             connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, this, &QVX_CalcJob::slSetCalcArea);
             connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, this, &QVX_CalcJob::slSetDisplay);

@@ -111,7 +111,9 @@ bool QVX_JobFunctionGeneratorSingle::bExecSettingsDialog(CalcGroupEntry* poGroup
     oDialog.vSetUnit(&m_sUnit);
     oDialog.vSetResultName(&m_sResultName);
     oDialog.vSetFormulaDisplays(m_lpoDisplays);
-    connect(&oDialog, &QVX_DlgCalcBase::sigStart, this, &QVX_CalcJob::slStart);
+    // Queued: the job starts once the dialog's caller has taken the
+    // accepted values into it, never with the ones from before the dialog.
+    connect(&oDialog, &QVX_DlgCalcBase::sigStart, this, &QVX_CalcJob::slStart, Qt::QueuedConnection);
     // Sources, area, display, loop and averaging as every value job.
     const bool bAccepted = bRunSettingsDialog(oDialog, poGroup);
     vAfterSettingsDialog(bAccepted);

@@ -840,7 +840,9 @@ bool QVX_JobPlugIn::bExecSettingsDialog(CalcGroupEntry* /*poGroup*/)
     connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, this, &QVX_CalcJob::slSetCalcArea);
     connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, this, &QVX_CalcJob::slSetDisplay);
     connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, this, &QVX_CalcJob::slSetLoop);
-    connect(&oDialog, &QVX_DlgCalcBase::sigStart, this, &QVX_CalcJob::slStart);
+    // Queued: the job starts once the dialog's caller has taken the
+    // accepted values into it, never with the ones from before the dialog.
+    connect(&oDialog, &QVX_DlgCalcBase::sigStart, this, &QVX_CalcJob::slStart, Qt::QueuedConnection);
     if (oDialog.exec() != QDialog::Accepted)
         return false;
     if (m_lMode != QVX_PLUGIN_MODE_NO_RESULTS) {

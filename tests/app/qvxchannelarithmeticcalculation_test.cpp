@@ -12,6 +12,8 @@
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
 #include "qvx_fileaichannel.h"
+#include "qvx_job.h"
+#include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_project.h"
 #include "qvx_runquvex6.h"
@@ -120,6 +122,10 @@ void vRequest(QVX_MainWindow* poWindow)
         poControl->slDoCalculation(kAnalogCalculationType, {poInput, poInput});
         vCheck(oAnswer.bAnswered(), "the calculation dialog: " + oAnswer.sGetFailure());
     }
+    // The dialog's Start reaches the job only after the request has put the
+    // dialog's values into it: no job thread may have read the old ones.
+    for (QVX_Job* poJob : QVX_JobControl::poGetInstance()->voGetJobs())
+        vCheck(!poJob->bIsRunning(), "a job ran before the dialog's values were taken into it");
     vPoll(
         poWindow, [] { return poValidResult("Calculate") != nullptr; },
         [poWindow, poInput] { vFinish(poWindow, poInput); }, "the result was not computed within the bound");

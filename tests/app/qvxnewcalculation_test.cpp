@@ -99,6 +99,7 @@ private Q_SLOTS:
     void defaultSourcesFollowTheData();
     void menuEntryComputesOnTheAcquiredChannels();
     void selectedRowsBecomeTheSources();
+    void loopJobBeforeAnyAcquisitionLeavesTheRunsOpen();
 
 private:
     QVX_MainWindow *poStart();
@@ -282,6 +283,43 @@ void QVX_NewCalculationTest::selectedRowsBecomeTheSources()
     for (size_t i = 0; i < 2; ++i)
         QVERIFY2(vpoSources[i] == vpoChosen[i] || vpoSources[i] == vpoChosen[i]->poGetFileChannel(),
                  qPrintable(vpoSources[i]->sGetName()));
+}
+
+// A looping calculation requested on the card inputs before anything was
+// acquired has nothing to compute yet: the run commands stay usable, and
+// the first Singleshot gives the job its data.
+void QVX_NewCalculationTest::loopJobBeforeAnyAcquisitionLeavesTheRunsOpen()
+{
+    QVX_MainWindow *poWindow = poStart();
+    QVERIFY(poWindow);
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
+    QAction *poEntry = poNewEntry(poWindow, QStringLiteral("Signal Info"));
+    QVERIFY(poEntry && poEntry->isEnabled());
+    {
+        QVX_DialogAnswerer oAnswer("QVX_DlgCalcSingleValueDefault",
+                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poCheckBoxLoop", true),
+                                                               QVX_DialogAnswerer::actClickText("Start")}));
+        poEntry->trigger();
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    QVERIFY(!vpoJobsOfType(0).empty());
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled() && poWindow->poActLoop->isEnabled(),
+                             10000);
+    vSingleshot();
+    QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    QVX_FileChannel *poData = poCard->m_voAIChannels.at(0)->poGetFileChannel();
+    QVERIFY(poData);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [poData] {
+            for (int i = 0; i < poData->iGetNumCalcValueInfos(); ++i) {
+                const QVX_CalcValueInfo *poInfo = poData->poGetCalcValueInfoAt(i);
+                if (poInfo && !poInfo->byGetPlaceholder() && poInfo->poGetResults())
+                    return true;
+            }
+            return false;
+        }(),
+        20000);
 }
 
 QTEST_MAIN(QVX_NewCalculationTest)

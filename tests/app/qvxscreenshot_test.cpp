@@ -287,6 +287,7 @@ bool g_bPulseGen = false;
 bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
 bool g_bInfoDock = false;
+bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
 bool g_bProjectRoad = false;
@@ -2791,6 +2792,89 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
     });
 }
 
+// With "calcvalues": after one Singleshot the effective value started from
+// "&New" (Start in its dialog), and the "Info" dock floated beside the
+// window with a value row under every acquired input
+// (quvex6_calcvalues_<platform>.png). Input 0's row must show its job's
+// result, not "Not valid", with the progress bar gone.
+void vShowCalcValues(QVX_MainWindow *poWindow)
+{
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Info"));
+    auto *poTree = poWindow->findChild<QVX_DlgInfoTree *>(QStringLiteral("poInfoTree"));
+    if (!poDock || !poTree) {
+        g_lsFailures.append("no \"Info\" dock with its tree");
+        poWindow->close();
+        return;
+    }
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    auto pbStarted = std::make_shared<bool>(false);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poDock, poTree, pbStarted]() {
+        QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+        QVX_DevAIChannel *poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+        QVX_FileChannel *poData = poInput ? poInput->poGetFileChannel() : nullptr;
+        if (poClock->elapsed() > kAcquisitionBoundMs) {
+            poTimer->stop();
+            g_lsFailures.append(*pbStarted ? "input 0's value row did not show its result within the bound"
+                                           : "the Singleshot did not end within the bound");
+            poWindow->close();
+            return;
+        }
+        if (!*pbStarted) {
+            const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                               !poWindow->poActStartSingle->isChecked() && poData && poData->bIsDataValid();
+            if (!bDone)
+                return;
+            *pbStarted = true;
+            QAction *poEffective = poNewCalcEntry(poWindow, 7);
+            if (!poEffective || !poEffective->isEnabled()) {
+                poTimer->stop();
+                g_lsFailures.append("\"&New\" offers no Effective entry");
+                poWindow->close();
+                return;
+            }
+            QTimer::singleShot(0, poWindow, [poEffective] {
+                QVX_DialogAnswerer oStart("QVX_DlgCalcSingleValueDefault", QVX_DialogAnswerer::actClickText("Start"));
+                poEffective->trigger();
+                vCheck(oStart.bAnswered(), "the effective value dialog: " + oStart.sGetFailure());
+            });
+            return;
+        }
+        // Input 0's row, once its job's result is on the channel.
+        if (!poData)
+            return;
+        QTreeWidgetItem *poRow = nullptr;
+        const QVX_CalcValueInfo *poInfo = nullptr;
+        const QList<QTreeWidgetItem *> loChannels =
+            poTree->findItems(poInput->sGetName(), Qt::MatchExactly | Qt::MatchRecursive);
+        for (QVX_Job *poJob : QVX_JobControl::poGetInstance()->voGetJobs()) {
+            auto *poCalc = qobject_cast<QVX_CalcJob *>(poJob);
+            if (poCalc && poCalc->lGetJobType() == 7 && poData->poGetCalcValueInfo(poCalc->lGetJobId()))
+                poInfo = poData->poGetCalcValueInfo(poCalc->lGetJobId());
+        }
+        for (QTreeWidgetItem *po : loChannels)
+            if (po->parent() && po->parent()->text(0) == QLatin1String("Analog Channels") && po->childCount() > 0)
+                poRow = po->child(0);
+        if (!poRow || !poInfo || poInfo->byGetPlaceholder() || !poInfo->poGetResults() ||
+            poRow->text(0) != poInfo->poGetResults()->sGetResultsText() || poRow->background(0).style() != Qt::NoBrush)
+            return;
+        poTimer->stop();
+        vCheck(!poRow->text(0).contains(QLatin1String("Not valid")), "input 0's row reads " + poRow->text(0));
+        vCheck(poRow->toolTip(0) == QLatin1String("[Complete Signal]"), "input 0's row tip is " + poRow->toolTip(0));
+        std::printf("input 0's value row: %s\n", qPrintable(poRow->text(0)));
+        vFloatBeside(poWindow, poDock, 420);
+        QTimer::singleShot(600, poWindow, [poWindow, poDock]() {
+            vSavePicture(oScreenOr(poWindow), QStringLiteral("calcvalues"));
+            vSavePicture(poDock->grab(), QStringLiteral("calcvalues_dock"));
+            poWindow->close();
+        });
+    });
+    poTimer->start(50);
+}
+
 void vStartWatching()
 {
     // Goes with the last copy of the polling slot.
@@ -2856,6 +2940,8 @@ void vStartWatching()
                     vShowBarChart(poWindow);
                 else if (g_bInfoDock)
                     vShowInfoDock(poWindow);
+                else if (g_bCalcValues)
+                    vShowCalcValues(poWindow);
                 else if (g_bDigitalDisplay)
                     vShowDigitalDisplay(poWindow);
                 else if (g_bFFTDialog || g_bFFTDisplay)
@@ -2914,6 +3000,7 @@ int main(int argc, char *argv[])
     g_bHistogramDisplay = argc > 1 && QByteArray(argv[1]) == "histogramdisplay";
     g_bXYDisplay = argc > 1 && QByteArray(argv[1]) == "xydisplay";
     g_bSingleValue = argc > 1 && QByteArray(argv[1]) == "singlevalue";
+    g_bCalcValues = argc > 1 && QByteArray(argv[1]) == "calcvalues";
     g_bPlugInMenu = argc > 1 && QByteArray(argv[1]) == "pluginmenu";
     g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
     g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
@@ -3044,6 +3131,7 @@ int main(int argc, char *argv[])
                     : g_bBusDialog ? "PASS: lines 0-3 combined in the bus dialog give the row \"Bus\"\n"
                     : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
                     : g_bInfoDock   ? "PASS: the Info dock lists the analog and the FFT display\n"
+                    : g_bCalcValues ? "PASS: the Info dock shows the effective values under the acquired inputs\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
                     : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"

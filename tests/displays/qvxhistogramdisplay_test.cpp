@@ -320,6 +320,13 @@ void QvxHistogramDisplayTest::threadRangeAndChannels()
     QVERIFY(oThread.fitValueRange(a));
     QCOMPARE(a.dYMin, 0.0);
     QVERIFY(a.dYMax >= 37.0 && a.dYMax <= 50.0);
+    // Counts all high up: the range starts at the smallest one met, not at
+    // a fixed start value below it.
+    oThread.resetValueRange(&oValid);
+    for (double d : {40000.0, 41000.0})
+        oThread.observeRawValue(&oInfo, d);
+    QVERIFY(oThread.fitValueRange(a));
+    QVERIFY2(a.dYMin > 32000.0 && a.dYMin <= 40000.0, qPrintable(QString::number(a.dYMin)));
     // A channel with neither valid nor expected data is not read.
     std::vector<QVX_FileChannel*> vpo;
     oThread.collectChannels(vpo);

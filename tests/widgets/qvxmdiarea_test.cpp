@@ -351,20 +351,20 @@ private Q_SLOTS:
         for (QMdiSubWindow *poWindow : {poFft, poPlain, poXy})
             poWindow->show();
 
-        oArea.activateSubWindow(2);
+        oArea.vActivateSubWindow(2);
         QCOMPARE(oArea.activeSubWindow(), poXy);
         int lActive = -7;
-        QCOMPARE(oArea.getDisplayTypes(&lActive), (QList<int>{2, 5}));
+        QCOMPARE(oArea.oGetDisplayTypes(lActive), (QList<int>{2, 5}));
         QCOMPARE(lActive, 2);
 
         for (int lIndex : {-1, 3}) {
-            oArea.activateSubWindow(lIndex);
+            oArea.vActivateSubWindow(lIndex);
             QCOMPARE(oArea.activeSubWindow(), poXy);
         }
-        oArea.activateSubWindow(1);
+        oArea.vActivateSubWindow(1);
         QCOMPARE(oArea.activeSubWindow(), poPlain);
         lActive = -7;
-        QCOMPARE(oArea.getDisplayTypes(&lActive), (QList<int>{2, 5}));
+        QCOMPARE(oArea.oGetDisplayTypes(lActive), (QList<int>{2, 5}));
         QCOMPARE(lActive, -7);
     }
 };

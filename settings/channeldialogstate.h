@@ -14,7 +14,7 @@
 struct ChannelDialogState
 {
     // Most entries a list or the file map of a setup file may bring in;
-    // more are dropped when the record is applied.
+    // the reader cuts longer lists, and the tree applies no more.
     static constexpr int kMaxEntries = 4096;
 
     bool bAIGroupExpanded = true;
@@ -44,4 +44,21 @@ struct ChannelDialogState
     // Data file path (project imports as "QVX_PRJ_IMPORT_DIR/" + rest) to
     // the expanded state of its file node.
     QMap<QString, bool> oFileNodeExpanded;
+
+    bool operator==(const ChannelDialogState& o) const
+    {
+        return bAIGroupExpanded == o.bAIGroupExpanded && bDIGroupExpanded == o.bDIGroupExpanded &&
+               bImportGroupExpanded == o.bImportGroupExpanded && bCalcGroupExpanded == o.bCalcGroupExpanded &&
+               bFreqNodeExpanded == o.bFreqNodeExpanded && bHistoNodeExpanded == o.bHistoNodeExpanded &&
+               bTimeNodeExpanded == o.bTimeNodeExpanded && bDigitalNodeExpanded == o.bDigitalNodeExpanded &&
+               lWidthChannels == o.lWidthChannels && lWidthRange == o.lWidthRange &&
+               lWidthOffset == o.lWidthOffset && lWidthColor == o.lWidthColor && lWidthPath == o.lWidthPath &&
+               lWidthTerm == o.lWidthTerm && lWidthType == o.lWidthType && lWidthCoupling == o.lWidthCoupling &&
+               lWidthBWLimit == o.lWidthBWLimit && lWidthDigiBits == o.lWidthDigiBits &&
+               lWidthThreshold == o.lWidthThreshold && vbAICardExpanded == o.vbAICardExpanded &&
+               vbAIChannelExpanded == o.vbAIChannelExpanded && vbDICardExpanded == o.vbDICardExpanded &&
+               vbDIChannelExpanded == o.vbDIChannelExpanded && vbBusExpanded == o.vbBusExpanded &&
+               oFileNodeExpanded == o.oFileNodeExpanded;
+    }
+    bool operator!=(const ChannelDialogState& o) const { return !(*this == o); }
 };

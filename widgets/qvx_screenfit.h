@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#ifndef QVX_SCREENFIT_H
+#define QVX_SCREENFIT_H
+
+#include <QRect>
+#include <QSize>
+
+// Window geometry that comes from a file (a setup made on another desktop,
+// or a hand-edited one) is brought onto the screen before a window takes it,
+// so that no window opens out of reach or larger than the screen.
+namespace QVX_ScreenFit {
+
+// The rectangle (llX, llY, llWidth, llHeight) inside oAvailable: a width (height) of 0 or less becomes
+// that of oEmptySize, one wider (higher) than oAvailable, or an empty
+// oEmptySize, that of oAvailable; then the rectangle is moved the least
+// distance that puts it wholly inside oAvailable.
+// The stored values are taken as 64-bit numbers: a file may hold any.
+QRect oFitInto(qint64 llX, qint64 llY, qint64 llWidth, qint64 llHeight, const QRect &oAvailable,
+               const QSize &oEmptySize);
+
+// The same inside the available area of the screen that holds the stored
+// top-left corner, or of the primary screen when none does.
+// Without a screen the empty size (or 640 x 480) at the stored position,
+// kept within the integer range.
+QRect oFitIntoScreen(qint64 llX, qint64 llY, qint64 llWidth, qint64 llHeight, const QSize &oEmptySize);
+
+} // namespace QVX_ScreenFit
+
+#endif
