@@ -163,6 +163,7 @@ private Q_SLOTS:
     void folderGuard();
     void failedWriteLosesNothing();
     void templateResources();
+    void storeStep();
     void saveAsOfTemporaryProject_data();
     void saveAsOfTemporaryProject();
 
@@ -943,6 +944,27 @@ void QvxProjectSaveTest::saveAsOfTemporaryProject()
     }
     QCOMPARE(oReadFile(sAside + "/data/extra.qvxdat"), oExtra);
     QVERIFY(QDir(sAside).removeRecursively());
+}
+
+// The store step under a new path keeps the previous record among the
+// earlier ones and writes the whole folder; under the same path it adds none.
+void QvxProjectSaveTest::storeStep()
+{
+    QCOMPARE(dwNewProject("O"), 0u);
+    ProjectData oCopy = m_poProject->oGetData();
+    oCopy.vSetFilePath(m_sWork + "/O2/O2.qvxprj");
+    QSignalSpy oNavigator(m_poProject, qOverload<>(&QVX_Project::sigUpdateNavigator));
+    m_poProject->bStored = false;
+    QCOMPARE(m_poProject->dwStoreProject(oCopy, false, false), 0u);
+    QCOMPARE(m_poProject->oGetEarlierData().size(), 1);
+    QCOMPARE(m_poProject->oGetEarlierData().last().sFilePath, m_sWork + "/O/O.qvxprj");
+    QCOMPARE(m_poProject->oGetData().sFilePath, m_sWork + "/O2/O2.qvxprj");
+    QCOMPARE(oNavigator.count(), 1);
+    QVERIFY(m_poProject->bStored);
+    QCOMPARE(lsTree(m_sWork + "/O2"), (QStringList{"O2.qvxprj", "data", "export", "setups", "setups/O2.qvxcfg",
+                                                   "setups/O2.qvxeas"}));
+    QCOMPARE(m_poProject->dwStoreProject(m_poProject->oGetData(), false, false), 0u);
+    QCOMPARE(m_poProject->oGetEarlierData().size(), 1);
 }
 
 QTEST_MAIN(QvxProjectSaveTest)
