@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -43,6 +44,15 @@ void QVX_DlgSignalGenerator::vLoadSetup(const QString& sPath, bool bApplyInUse)
 {
     qInfo().noquote() << "Easy-generator setup" << sPath << "not read: the generator has no signals yet"
                       << (bApplyInUse ? "(apply in use)" : "(signals kept by the project)");
+}
+
+bool QVX_DlgSignalGenerator::vStoreSetup(const QString& sPath)
+{
+    QSettings oFile(sPath, QSettings::IniFormat);
+    oFile.clear();
+    oFile.setValue(QStringLiteral("InUse"), false);
+    oFile.sync();
+    return oFile.status() == QSettings::NoError;
 }
 
 void QVX_DlgSignalGenerator::slUpdateStartButton(int n)

@@ -30,6 +30,10 @@ public:
     // in use (a project that kept the generated signals applies those
     // itself). Reads nothing yet: the generator has no signals of its own.
     void vLoadSetup(const QString& sPath, bool bApplyInUse);
+    // Writes the generator's setup as an easy-generator setup file. For now
+    // it holds only "InUse" (false: the generator drives no outputs yet).
+    // False when the file could not be written.
+    bool vStoreSetup(const QString& sPath);
 
 public Q_SLOTS:
     // n != 0: the button is released and reads "Start"; n = 0: pressed,

@@ -52,12 +52,6 @@ void vDeleteTildeFiles(const QString& sFolder)
     ::closedir(poDir);
 }
 
-// The temporary project's folder, by the program's projects folder.
-QString sTemporaryFolder(const QVX_Settings* poSettings)
-{
-    return poSettings->sGetProjectDir() + QStringLiteral("~unknown");
-}
-
 constexpr int kCalcRestartDelayMs = 200;
 }  // namespace
 
@@ -73,23 +67,6 @@ QVX_Project::QVX_Project(QVX_MainWindow* poMainWindow, QVX_Control* poControl)
 QVX_Project::~QVX_Project()
 {
     QVX_FileLock::vDeleteInstance();
-}
-
-void QVX_Project::vCreateTemporaryProject()
-{
-    const QString sFolder = sTemporaryFolder(m_poSettings);
-    if (!bRemoveFolderTree(sFolder))
-        qWarning().noquote() << "The temporary project folder" << sFolder << "could not be emptied";
-    m_bCreating = true;
-    m_oData.vReset();
-    m_oData.vSetFilePath(sFolder + QStringLiteral("/~unknown.qvxprj"));
-    m_oData.bTemporary = true;
-    if (QDir().mkpath(sFolder)) {
-        m_oData.bOpen = true;
-        bStored = true;
-        Q_EMIT sigProjectOpen(true);
-    }
-    m_bCreating = false;
 }
 
 void QVX_Project::vCloseProjectData(ProjectData& oRecord, bool bRemoveTemporary, bool bStopJobs)

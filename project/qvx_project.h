@@ -85,9 +85,70 @@ public:
     QList<ProjectData>& oGetEarlierData() { return m_oEarlierData; }
     // Opens the unnamed temporary project: its folder is the projects
     // folder + "~unknown" (emptied first; a link of that name is removed,
-    // never what it points to), its file that folder + "/~unknown.qvxprj".
-    // Emits sigProjectOpen(true).
+    // never what it points to), its file that folder + "/~unknown.qvxprj",
+    // stored like any new project. Emits sigProjectOpen(true).
     void vCreateTemporaryProject();
+    // --- Creating and saving (qvx_project_save.cpp) ---
+    // Makes the record the current project and writes the whole project
+    // folder: calculation results and imports, the easy-generator setup and
+    // signals (not for the temporary project), the report template and its
+    // images, the hardware setup, the acquired data (temporary-storage mode,
+    // bSaveData, neither flag), then the project file. While a project is
+    // being created the target's sub-folders and project file are cleared
+    // first. bTemplateCopy: the copy made for a template; bKeepData: the
+    // project's own data file holds the data already. 0, or 2 when the
+    // target was refused or the project file could not be written (an older
+    // project file then stays as it was).
+    uint32_t dwStoreProject(const ProjectData& oRecord, bool bTemplateCopy, bool bKeepData);
+    // The new-project command: the settings dialog on a fresh record, the
+    // workspace by lType (1 empty, 2 ask, 3 keep and decide about the
+    // acquired data, other keep), the open project closed, the new one
+    // stored (and opened when the workspace is emptied). A temporary
+    // project's data files move into the new project; its folder is removed
+    // only when they did. 0, 1 when cancelled (nothing changed), or the
+    // store's or open's code.
+    uint32_t bNewProject(int32_t lType);
+    // Saves the open project under its own path; in temporary-storage mode
+    // the project's own data file is kept while bStored is set.
+    uint32_t dwSaveProject();
+    // Saves a copy of the project under the path chosen in the save dialog:
+    // 0 also when cancelled, 2 for a refused target or a failed store (the
+    // previous project stays current), else the reopen's code.
+    uint32_t dwSaveProjectAs();
+    // True when sTargetFile may be cleared and written as a project: an
+    // absolute path folder/name/name.qvxprj with a usable name, whose folder
+    // neither contains nor lies inside the folder of sCurrentFile (equal
+    // only with bAllowSame; an empty sCurrentFile allows any folder).
+    static bool bTargetFolderAllowed(const QString& sTargetFile, const QString& sCurrentFile, bool bAllowSame);
+    // Copies the images the project's report templates name into
+    // "templates/resources/<template>/" (never over an existing file) and
+    // removes resource folders whose template is gone.
+    void vCollectTemplateResources();
+    // Brings calculation results into "calculations/" and imports into
+    // "import/", rebuilding the record's two lists; the calculated channels'
+    // names, colours and ids go into the project file the store writes.
+    void vStoreCalcAndImportFiles();
+    // Writes setups/<name>.qvxeas; while the generator window is hidden,
+    // offers to keep the signals it assigned to outputs in
+    // import/easygenerator.qvxdat.
+    void vStoreEasyGeneratorSignals();
+    // Stores the data of the last acquisition (memory or temporary file) as
+    // data/<name>.qvxdat, asking for a new name when the project protects
+    // its data files and that file exists.
+    void vSaveTemporaryData();
+    // What the last save stored of the generator signals.
+    const QString& sGetGeneratorSignalFile() const { return m_sGeneratorSignalFile; }
+    const QList<int32_t>& oGetGeneratorChannelIds() const { return m_oGeneratorChannelIds; }
+    // --- Project templates (qvx_project_templates.cpp) ---
+    // Saves the project as a ".qvxprt" template chosen in the save dialog;
+    // 0 also when cancelled, else the zip job's code. The current project
+    // stays as it was.
+    uint32_t dwSaveProjectAsTemplate();
+    // Creates a new project from the template (name and location from the
+    // save dialog) and opens it: 0, 1 cancelled, 2 refused target, 13 the
+    // template could not be unpacked (nothing is left behind), or the
+    // open's code.
+    uint32_t dwOpenProjectTemplate(const QString& sTemplate);
     // Closes one project record: with bStopJobs the calculation jobs end
     // first; the engine files of its data files are closed, the "~" files
     // of its "data/" and "import/" folders deleted (links unlinked, their
@@ -380,6 +441,23 @@ private:
     // job reported success.
     bool bRunFileJob(QVX_Job* poJob, const QString& sTitle, QWidget* poParent, const QString& sIcon);
 
+    // Copies the temporary project's data files into the new project's data
+    // folder, then removes the temporary folder; after a failed copy the
+    // folder is kept aside and a message says where the data are.
+    void vTakeOverTemporaryData(const QString& sTemporaryFolder, const QString& sTargetData,
+                                const QStringList& lsLeaveOut);
+    // Moves the temporary project's folder (ending in "/") aside under the
+    // first free "~" name, so that the next temporary project does not
+    // empty it; the folder the data are in now, ending in "/".
+    QString sKeepTemporaryFolder(const QString& sTemporaryFolder);
+
+    struct CalcChannelInfo {
+        QString sName;
+        QColor oColor;
+        int32_t lId = -1;
+    };
+    // The calculated channels of the running save, in channel-list order.
+    QList<CalcChannelInfo> m_oCalcChInfos;
     bool m_bCreating = false;
     bool m_bFileLock = false;
     QTimer* m_poCalcTimer = nullptr;  // child, single-shot

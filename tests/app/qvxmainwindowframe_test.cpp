@@ -409,6 +409,8 @@ void QVX_MainWindowFrameTest::tActionChangedMarksSettings()
     m_poWindow->bMarkChanges = true;
     m_poWindow->bSetupFileCurrent = true;
     m_poWindow->bSetupUnchanged = true;
+    // The temporary project's setup file is current from the start-up on.
+    m_poWindow->setWindowTitle(QVX_Settings::poGetInstance()->sGetProgramTitle());
     m_poWindow->slAppActionChanged(poAction);
     QCOMPARE(!m_poWindow->bSetupUnchanged, bMarks);
     QCOMPARE(m_poWindow->windowTitle().endsWith(QLatin1String("*]")), bMarks);

@@ -302,6 +302,7 @@ bool g_bCursors = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
+bool g_bProjectRoad = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -2862,6 +2863,54 @@ void vShowInfoDock(QVX_MainWindow *poWindow)
     });
 }
 
+// The project road as the project commands drive it: a new project P1, one
+// Singleshot, save, close (the temporary project comes back), reopen, save
+// as P2; the window titled "     [P2]" is saved for review.
+void vShowProjectRoad(QVX_MainWindow *poWindow)
+{
+    QVX_Project *poProject = poWindow->poGetProject();
+    const QString sWork = QDir::homePath() + QStringLiteral("/road");
+    QDir().mkpath(sWork);
+    {
+        QVX_DialogAnswerer oSettings(
+            "QVX_DlgProjectSettings",
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", "P1"),
+                                        QVX_DialogAnswerer::actSetField("poLineEditLocation", sWork),
+                                        QVX_DialogAnswerer::actSetField("poRadioAlwaysSave", true),
+                                        QVX_DialogAnswerer::actClickText("Ok")}));
+        vCheck(poProject->bNewProject(4) == 0 && oSettings.bAnswered(), "the new project P1 was not created");
+    }
+    bool bReady = false;
+    const QMetaObject::Connection oReady =
+        QObject::connect(poWindow->poGetControl(), &QVX_Control::sigDataReady, [&bReady]() { bReady = true; });
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    vCheck(QTest::qWaitFor([poWindow]() { return poWindow->poActStartSingle->isEnabled(); }, 20000),
+           "Singleshot cannot start");
+    poWindow->poActStartSingle->trigger();
+    vCheck(QTest::qWaitFor([&]() { return bReady && !poWindow->poGetControl()->bIsHardwareBusy(); }, 30000),
+           "the Singleshot run did not end");
+    QObject::disconnect(oReady);
+    vCheck(poProject->dwSaveProject() == 0 && QFileInfo(sWork + "/P1/data/P1.qvxdat").isFile(),
+           "P1 was not saved with its data");
+    poProject->vCloseAllProjectData();
+    poProject->vCreateTemporaryProject();
+    vCheck(poProject->bIsTemporary(), "closing P1 did not bring the temporary project back");
+    vCheck(poProject->dwOpenProject(sWork + "/P1/P1.qvxprj") == 0, "P1 does not open again");
+    {
+        QVX_DialogAnswerer oSave("QVX_DlgProjectSave",
+                                 QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", "P2"),
+                                                             QVX_DialogAnswerer::actSetField("poLineEditLocation", sWork),
+                                                             QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok)}));
+        vCheck(poProject->dwSaveProjectAs() == 0 && oSave.bAnswered(), "saving as P2 failed");
+    }
+    const QString sTitle = QVX_Settings::poGetInstance()->sGetProgramTitle() + QStringLiteral("     [P2]");
+    vCheck(poWindow->windowTitle().startsWith(sTitle), "the window is titled \"" + poWindow->windowTitle() + "\"");
+    QTimer::singleShot(600, poWindow, [poWindow]() {
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("project"));
+        poWindow->close();
+    });
+}
+
 // With "calcvalues": after one Singleshot the effective value started from
 // "&New" (Start in its dialog), and the "Info" dock floated beside the
 // window with a value row under every acquired input
@@ -3026,6 +3075,8 @@ void vStartWatching()
                     vShowSingleValueDialog(poWindow);
                 else if (g_bDigitalWindow)
                     vShowDigitalWindow(poWindow);
+                else if (g_bProjectRoad)
+                    vShowProjectRoad(poWindow);
                 else
                     poWindow->close();
             });
@@ -3092,6 +3143,7 @@ int main(int argc, char *argv[])
     g_bInfoDock = argc > 1 && QByteArray(argv[1]) == "infodock";
     g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
+    g_bProjectRoad = argc > 1 && QByteArray(argv[1]) == "project";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -3211,6 +3263,7 @@ int main(int argc, char *argv[])
                     : g_bSpreadDisplay    ? "PASS: \"Spread Display(0)\" shows the four demo sines in four bands\n"
                     : g_bSingleValue ? "PASS: the single-value dialog opens its cross level setup; Effective is 0.8 of the range / sqrt 2\n"
                     : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
+                    : g_bProjectRoad ? "PASS: P1 created, acquired into, saved, reopened and saved as P2\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

@@ -137,10 +137,14 @@ void QVX_SetupFilesTest::initTestCase()
     // drop, the command line) changes nothing.
     const QString sHandMade = m_sDir + "/handmade.qvxcfg";
     QVERIFY(bWriteAll(sHandMade, "[General]\nSetupFileVersion=5015\nMainWindowState=@ByteArray(x)\n"));
+    // The temporary project's own setup is current from the start-up on.
+    const QString sSetupBefore = m_poSettings->sGetSetupFilePath();
+    const bool bCurrentBefore = m_poWindow->bSetupFileCurrent;
     m_poWindow->vLoadSetupFile(sHandMade, true);
-    QVERIFY(m_poSettings->sGetSetupFilePath().isEmpty());
+    QCOMPARE(m_poSettings->sGetSetupFilePath(), sSetupBefore);
+    QVERIFY(sSetupBefore != sHandMade);
     QCOMPARE(m_poWindow->lApplied, 0);
-    QVERIFY(!m_poWindow->bSetupFileCurrent);
+    QCOMPARE(m_poWindow->bSetupFileCurrent, bCurrentBefore);
 
     m_poWindow->vClearPendingCommands(QStringLiteral("setup files"));
     m_sSaved = m_sDir + "/saved.qvxcfg";
