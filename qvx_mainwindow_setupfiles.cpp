@@ -68,8 +68,6 @@ const QString sSetupExtension = QStringLiteral(".qvxcfg");
 const QString sAccessListExtension = QStringLiteral(".dda");
 // Written in place of the project's import folder at the start of a path.
 const QString sImportPlaceholder = QStringLiteral("QVX_PRJ_IMPORT_DIR/");
-// A calculation's result file inside the project's calculation folder.
-const QString sCalcPlaceholder = QStringLiteral("QVX_PRJ_CALC_DIR");
 constexpr int32_t kFirstFileChannelId = 0x4800;
 
 // A box of the apply: the main window is hidden while it runs, so the box
@@ -207,7 +205,8 @@ void QVX_MainWindow::vRemoveSetupChannels()
         }
         const int32_t lBefore = poSettings->lGetChannelCount();
         if (QVX_FileChannel *poFile = poChannel->poGetFileChannel()) {
-            if (poFile->bIsImported() && poFile->poGetFile() && !voImported.contains(poFile->poGetFile()))
+            if (poFile->poGetFile() && (poFile->bIsImported() || poFile->poGetFile()->bIsImported())
+                && !voImported.contains(poFile->poGetFile()))
                 voImported.append(poFile->poGetFile());
             poSettings->vRemoveFileChannel(poFile);
         } else {
@@ -329,6 +328,13 @@ void QVX_MainWindow::vApplyImportedFiles()
             poProject->vSetImportCopies(poProject->bFindImportCopy(sPath));
         }
         const int32_t lFormat = static_cast<int32_t>(oEntry.dwFileType);
+        // An imported file still open has no channel left after the
+        // teardown (its channels were removed by hand before); it is read
+        // again rather than refused as open.
+        if (QVX_File *poOpen = poSettings->poFindFileStorage(sPath)) {
+            if (poOpen->bIsOpen() && poOpen->bIsImported() && poInterface)
+                poInterface->closeFile(poOpen);
+        }
         uint32_t dwImport = 0;
         switch (lFormat) {
         case 1: dwImport = poControl->importQVXFile(sPath, false, true); break;
@@ -371,33 +377,10 @@ void QVX_MainWindow::vApplyImportedFiles()
 void QVX_MainWindow::vApplyCalculations()
 {
     QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
-    QVector<CalcJobSetup> voSetups = poSetupRecord->voCalculationSetups;
+    const QVector<CalcJobSetup> voSetups = poSetupRecord->voCalculationSetups;
 
-    // A loaded setup must not write results over files outside the project's
-    // calculation folder without the user's leave.
-    QStringList lsForeign;
-    QVector<int> vlForeign;
-    const QString sCalcFolder = poSettings->sGetCalcDir();
-    for (int i = 0; i < voSetups.size(); ++i) {
-        const QMap<QString, QVariant> &map = voSetups.at(i).mapSettings;
-        const QString sDest = map.value(QStringLiteral("DestFilePath")).toString();
-        if (map.value(QStringLiteral("UseTmpFile"), true).toBool() || sDest.isEmpty()
-            || sDest.startsWith(sCalcPlaceholder) || !QFileInfo(sDest).exists()
-            || (!sCalcFolder.isEmpty() && bInsideFolder(sDest, sCalcFolder)))
-            continue;
-        lsForeign << sDest;
-        vlForeign << i;
-    }
-    if (!vlForeign.isEmpty()
-        && eSetupBox(QMessageBox::Question, tr("Calculation results"),
-                     tr("The loaded setup writes calculation results over these files: %1 Allow?")
-                         .arg(lsForeign.join(QStringLiteral(", "))),
-                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-               != QMessageBox::Yes) {
-        for (int i : vlForeign)
-            voSetups[i].mapSettings.insert(QStringLiteral("UseTmpFile"), true);
-    }
-
+    // A restored calculation asks itself, before its first run, whether its
+    // result may overwrite an existing file outside the calculation folder.
     for (const CalcJobSetup &oSetup : voSetups) {
         const QString sTitle = tr("Restoring ") + oSetup.sJobName;
         std::vector<QVX_Channel *> vpoSources;
@@ -749,7 +732,10 @@ void QVX_MainWindow::vGatherImportedFiles()
     for (int32_t k = 0; k < poSettings->lGetChannelCount(); ++k) {
         QVX_Channel *poChannel = poSettings->poGetChannel(static_cast<uint32_t>(k));
         QVX_FileChannel *poFileChannel = poChannel ? poChannel->poGetFileChannel() : nullptr;
-        if (!poFileChannel || !poFileChannel->bIsImported() || !poFileChannel->poGetFile())
+        // Imported: the channel says so, or the record it was read from (a
+        // file opened through an import command).
+        if (!poFileChannel || !poFileChannel->poGetFile()
+            || !(poFileChannel->bIsImported() || poFileChannel->poGetFile()->bIsImported()))
             continue;
         QString sPath = poFileChannel->poGetFile()->sGetPath();
         if (bProjectOpen && !sImportFolder.isEmpty() && sPath.startsWith(sImportFolder))
