@@ -309,6 +309,7 @@ void QVX_MainWindow::vApplyImportedFiles()
         const SetupListEntry oEntry = poSetupRecord->oGetImportedFileSetup(static_cast<uint32_t>(j));
         QString sPath = oEntry.sFileName;
         auto vFailed = [this, &sPath](const QString &sReason) {
+            qWarning().noquote() << "Setup: imported file" << sPath << "not loaded:" << sReason;
             eSetupBox(QMessageBox::Critical, tr("Error"),
                       tr("Loading of File:") + QStringLiteral(" [") + sPath + QStringLiteral("] ") + tr("failed")
                           + QStringLiteral("\n\n") + sReason,

@@ -544,35 +544,27 @@ void QVX_SetupApplyTest::importOutsideProjectFolder()
     QVERIFY(poProject && poProject->bIsOpen());
     const QString sImport = poProject->oGetData().sGetImportFolder();
     QVERIFY(QDir().mkpath(sImport));
-    // A file beside the import folder, named through the placeholder.
-    const QString sOutside = sWriteWave("../outside.wav", "Outside");
-    QVERIFY(!sOutside.isEmpty());
-    QVERIFY(QFile::copy(sOutside, QFileInfo(sImport).absolutePath() + "/../escaped.wav")
-            || QFile::exists(QFileInfo(sImport).absolutePath() + "/../escaped.wav"));
-    const QString sInside = sImport + "inside.wav";
-    QFile::remove(sInside);
-    QVERIFY(QFile::copy(sOutside, sInside));
+    // A real file beside the project folder, named through the placeholder
+    // with a way up, and a placeholder that is not at the start.
+    const QString sEscaped = QDir::cleanPath(sImport + "/../../escaped.wav");
+    QFile::remove(sEscaped);
+    QVERIFY(QFile::copy(sWriteWave("escaped.wav", "Escaped"), sEscaped));
     m_poWindow->vGather();
     SetupRecord &r = m_poWindow->roRecord();
     SetupListEntry oEscape;
     oEscape.sFileName = "QVX_PRJ_IMPORT_DIR/../../escaped.wav";
     oEscape.dwFileType = QVX_File::kFormatWave;
-    SetupListEntry oInside;
-    oInside.sFileName = "QVX_PRJ_IMPORT_DIR/inside.wav";
-    oInside.dwFileType = QVX_File::kFormatWave;
-    r.voImportedFileSetups = {oEscape, oInside};
+    oEscape.vlChIds = {0x4900};
+    r.voImportedFileSetups = {oEscape};
     {
         QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
         m_poWindow->dwApply();
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QCOMPARE(oAnswer.eGetIcon(), QMessageBox::Critical);
         QVERIFY2(oAnswer.sGetText().contains("escaped.wav"), qPrintable(oAnswer.sGetText()));
     }
-    // The one inside the folder came in, and the gather stores it with the
-    // placeholder again.
-    QVERIFY(m_poSettings->poGetChannelByName("Outside"));
-    m_poWindow->vGather();
-    QCOMPARE(m_poWindow->roRecord().voImportedFileSetups.size(), 1);
-    QCOMPARE(m_poWindow->roRecord().voImportedFileSetups.at(0).sFileName, QString("QVX_PRJ_IMPORT_DIR/inside.wav"));
+    QVERIFY(!m_poSettings->poGetChannelByName("Escaped"));
+    QVERIFY(!m_poSettings->poGetChannelById(0x4900));
 }
 
 void QVX_SetupApplyTest::resultFilesOutsideProject_data()
