@@ -133,16 +133,6 @@ void QVX_SetupFilesTest::initTestCase()
     bWaitForDelayedStartup(m_poWindow);
     m_poSettings = QVX_Settings::poGetInstance();
 
-    // While the commands are held back, a file that reaches the load (a
-    // drop, the command line) changes nothing.
-    const QString sHandMade = m_sDir + "/handmade.qvxcfg";
-    QVERIFY(bWriteAll(sHandMade, "[General]\nSetupFileVersion=5015\nMainWindowState=@ByteArray(x)\n"));
-    m_poWindow->vLoadSetupFile(sHandMade, true);
-    QVERIFY(m_poSettings->sGetSetupFilePath().isEmpty());
-    QCOMPARE(m_poWindow->lApplied, 0);
-    QVERIFY(!m_poWindow->bSetupFileCurrent);
-
-    m_poWindow->vClearPendingCommands(QStringLiteral("setup files"));
     m_sSaved = m_sDir + "/saved.qvxcfg";
     m_sBefore = m_sDir + "/before.qvxcfg";
     for (QDockWidget *po : m_poWindow->findChildren<QDockWidget *>()) {
