@@ -68,6 +68,8 @@ const QString sSetupExtension = QStringLiteral(".qvxcfg");
 const QString sAccessListExtension = QStringLiteral(".dda");
 // Written in place of the project's import folder at the start of a path.
 const QString sImportPlaceholder = QStringLiteral("QVX_PRJ_IMPORT_DIR/");
+// A calculation's result file inside the project's calculation folder.
+const QString sCalcPlaceholder = QStringLiteral("QVX_PRJ_CALC_DIR");
 constexpr int32_t kFirstFileChannelId = 0x4800;
 
 // A box of the apply: the main window is hidden while it runs, so the box
@@ -378,10 +380,34 @@ void QVX_MainWindow::vApplyImportedFiles()
 void QVX_MainWindow::vApplyCalculations()
 {
     QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
-    const QVector<CalcJobSetup> voSetups = poSetupRecord->voCalculationSetups;
+    QVector<CalcJobSetup> voSetups = poSetupRecord->voCalculationSetups;
 
-    // A restored calculation asks itself, before its first run, whether its
-    // result may overwrite an existing file outside the calculation folder.
+    // A loaded setup must not write results over files outside the project's
+    // calculation folder without the user's leave; asked before the jobs are
+    // made, since a job may create its result file as it takes its settings.
+    QStringList lsForeign;
+    QVector<int> vlForeign;
+    const QString sCalcFolder = poSettings->sGetCalcDir();
+    for (int i = 0; i < voSetups.size(); ++i) {
+        const QMap<QString, QVariant> &map = voSetups.at(i).mapSettings;
+        const QString sDest = map.value(QStringLiteral("DestFilePath")).toString();
+        if (map.value(QStringLiteral("UseTmpFile"), true).toBool() || sDest.isEmpty()
+            || sDest.startsWith(sCalcPlaceholder) || !QFileInfo(sDest).exists()
+            || (!sCalcFolder.isEmpty() && bInsideFolder(sDest, sCalcFolder)))
+            continue;
+        lsForeign << sDest;
+        vlForeign << i;
+    }
+    if (!vlForeign.isEmpty()
+        && eSetupBox(QMessageBox::Question, tr("Calculation results"),
+                     tr("The loaded setup writes calculation results over these files: %1 Allow?")
+                         .arg(lsForeign.join(QStringLiteral(", "))),
+                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes) {
+        for (int i : vlForeign)
+            voSetups[i].mapSettings.insert(QStringLiteral("UseTmpFile"), true);
+    }
+
     for (const CalcJobSetup &oSetup : voSetups) {
         const QString sTitle = tr("Restoring ") + oSetup.sJobName;
         std::vector<QVX_Channel *> vpoSources;

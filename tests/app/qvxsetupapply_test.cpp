@@ -37,6 +37,7 @@
 #include "qvxe_interface.h"
 #include "qvxe_siggen.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -570,15 +571,15 @@ void QVX_SetupApplyTest::importOutsideProjectFolder()
 void QVX_SetupApplyTest::resultFilesOutsideProject_data()
 {
     QTest::addColumn<int>("lButton");
-    QTest::addColumn<bool>("bKept");
-    QTest::newRow("allowed") << int(QMessageBox::Yes) << true;
-    QTest::newRow("refused") << int(QMessageBox::No) << false;
+    QTest::addColumn<bool>("bTmpFile");
+    QTest::newRow("allowed") << int(QMessageBox::Yes) << false;
+    QTest::newRow("refused") << int(QMessageBox::No) << true;
 }
 
 void QVX_SetupApplyTest::resultFilesOutsideProject()
 {
     QFETCH(int, lButton);
-    QFETCH(bool, bKept);
+    QFETCH(bool, bTmpFile);
     const QString sTarget = m_sFiles + "precious.qvxdat";
     QFile oTarget(sTarget);
     QVERIFY(oTarget.open(QIODevice::WriteOnly));
@@ -593,18 +594,36 @@ void QVX_SetupApplyTest::resultFilesOutsideProject()
     oFFT.mapSettings.insert("UseTmpFile", false);
     oFFT.mapSettings.insert("DestFilePath", sTarget);
     r.voCalculationSetups = {oFFT};
-    {
-        QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::StandardButton(lButton)));
-        m_poWindow->dwApply();
-        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
-        QVERIFY2(oAnswer.sGetTitle().contains("Overwrite result file"), qPrintable(oAnswer.sGetTitle()));
-        QVERIFY(oAnswer.sGetText().contains(sTarget));
-    }
+    // The apply's question is answered as the row says; allowed, the
+    // calculation asks again before its first run, answered No.
+    QStringList lsTitles, lsTexts;
+    QTimer oAnswerer;
+    connect(&oAnswerer, &QTimer::timeout, this, [&]() {
+        for (QWidget *poWidget : QApplication::topLevelWidgets()) {
+            auto *poBox = qobject_cast<QMessageBox *>(poWidget);
+            if (!poBox || !poBox->isVisible())
+                continue;
+            lsTitles << poBox->windowTitle();
+            lsTexts << poBox->text();
+            const bool bOurs = poBox->windowTitle() == "Calculation results";
+            if (QAbstractButton *poButton = poBox->button(bOurs ? QMessageBox::StandardButton(lButton) : QMessageBox::No))
+                poButton->click();
+        }
+    });
+    oAnswerer.start(50);
+    m_poWindow->dwApply();
+    oAnswerer.stop();
+    QVERIFY2(!lsTitles.isEmpty() && lsTitles.first() == "Calculation results", qPrintable(lsTitles.join(" | ")));
+    QVERIFY(lsTexts.first().contains(sTarget));
     QVX_CalcJob *poJob = QVX_JobControl::poGetInstance()->poGetCalcJobOfType(kFFTType, 0);
     QVERIFY(poJob);
-    const CalcJobSetup oNow = poJob->oGetJobSetup();
-    QCOMPARE(oNow.mapSettings.value("DestFilePath").toString() == sTarget, bKept);
-
+    QCOMPARE(poJob->oGetJobSetup().mapSettings.value("UseTmpFile").toBool(), bTmpFile);
+    if (bTmpFile) {
+        // Refused, the file outside is untouched.
+        QFile oKept(sTarget);
+        QVERIFY(oKept.open(QIODevice::ReadOnly));
+        QCOMPARE(oKept.readAll(), QByteArray("keep me"));
+    }
 }
 
 void QVX_SetupApplyTest::nestedLoadRefused()
