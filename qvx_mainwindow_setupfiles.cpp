@@ -909,7 +909,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     // working setup is touched.
     const QFileInfo oInfo(sPath);
     if (!oInfo.isFile() || !oInfo.isReadable() || oInfo.size() > QVX_SetupFileLimits::kMaxFileBytes) {
-        qWarning().noquote() << "Setup file" << sPath << "is missing, unreadable or larger than"
+        qWarning().noquote() << "Setup file" << sPath << "not loaded: it is missing, unreadable or larger than"
                              << QVX_SetupFileLimits::kMaxFileBytes << "bytes";
         slShowMessageBox(2, sFailed);
         return;
@@ -917,6 +917,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     // The settings library decodes tagged values by itself; one that would
     // allocate without bound is refused before any settings object reads it.
     if (!QVX_SetupFileLimits::bSafeTaggedValues(sPath)) {
+        qWarning().noquote() << "Setup file" << sPath << "not loaded: it holds values that are refused";
         slShowMessageBox(2, sFailed);
         return;
     }
@@ -924,7 +925,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
         QSettings oCheck(sPath, QSettings::IniFormat);
         oCheck.childGroups();  // parses the file
         if (oCheck.status() != QSettings::NoError) {
-            qWarning().noquote() << "Setup file" << sPath << "does not parse";
+            qWarning().noquote() << "Setup file" << sPath << "not loaded: it does not parse";
             slShowMessageBox(2, sFailed);
             return;
         }
@@ -950,6 +951,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     poSetupRecord->vClear();
     QSettings oFile(sPath, QSettings::IniFormat);
     if (!SetupRecord::bCheckFileVersion(oFile)) {
+        qWarning().noquote() << "Setup file" << sPath << "not loaded: it was written by a newer version";
         QMessageBox::information(
             nullptr, tr("Setup file version mismatch"),
             tr("The setup file was created with a newer Quvex6 version and can not be loaded."), QMessageBox::Ok);
@@ -968,6 +970,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     // with defaults; a missing one never gets here.
     const QByteArray oState = oFile.value(QStringLiteral("MainWindowState")).toByteArray();
     if (oState.isEmpty() && !poSettings->m_bDebugMode) {
+        qWarning().noquote() << "Setup file" << sPath << "not loaded: it holds no window state";
         slShowMessageBox(2, sFailed);
         return;
     }
