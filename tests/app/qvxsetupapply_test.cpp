@@ -158,6 +158,7 @@ private Q_SLOTS:
     void importOutsideProjectFolder();
     void resultFilesOutsideProject_data();
     void resultFilesOutsideProject();
+    void syncGroupsWithAGap();
     void nestedLoadRefused();
     void runningJobEndsBeforeChannelsGo();
 
@@ -626,6 +627,40 @@ void QVX_SetupApplyTest::resultFilesOutsideProject()
         QVERIFY(oKept.open(QIODevice::ReadOnly));
         QCOMPARE(oKept.readAll(), QByteArray("keep me"));
     }
+}
+
+void QVX_SetupApplyTest::syncGroupsWithAGap()
+{
+    // Groups 0 and 2 of the analog class (no group 1): both are stored with
+    // their own ids and flags, and the displays come back into them.
+    while (lOpenDisplays(0) < 2)
+        m_poWindow->slNewAnalogDisplay();
+    QVX_DisplayControl *poRegistry = QVX_DisplayControl::poGetInstance();
+    QVX_SyncDispControl *poSync = QVX_SyncDispControl::poGetInstance();
+    poSync->clearSync();
+    QCOMPARE(poSync->createSyncGroup(poRegistry->getAnalogDisplay(0), false, true, false, 0), 0);
+    QCOMPARE(poSync->createSyncGroup(poRegistry->getAnalogDisplay(1), true, false, true, 2), 2);
+    m_poWindow->vGather();
+    const QVector<DisplaySyncSetup> voStored = m_poWindow->roRecord().voDisplaySyncSetups;
+    QCOMPARE(voStored.size(), 2);
+    QCOMPARE(voStored.at(0).lGroupId, 0);
+    QVERIFY(!voStored.at(0).bSyncX && voStored.at(0).bSyncY && !voStored.at(0).bSyncCursor);
+    QCOMPARE(voStored.at(1).lGroupId, 2);
+    QVERIFY(voStored.at(1).bSyncX && !voStored.at(1).bSyncY && voStored.at(1).bSyncCursor);
+
+    QCOMPARE(m_poWindow->dwApply(), 0u);
+    QCOMPARE(lOpenDisplays(0), 2);
+    for (int i = 0; i < 2; ++i) {
+        QVX_BaseDisplay *poDisplay = poRegistry->getAnalogDisplay(static_cast<uint32_t>(i));
+        const int lGroup = i == 0 ? 0 : 2;
+        auto *pvpo = poSync->getSyncGroup(0, lGroup);
+        QVERIFY2(pvpo && std::find(pvpo->begin(), pvpo->end(), poDisplay) != pvpo->end(),
+                 qPrintable(QString("display %1 is not in group %2").arg(i).arg(lGroup)));
+    }
+    // The stored flags, not the ones a restore gives a new group.
+    QVERIFY(!poSync->poGetGroup(0, 0)->bSyncX && !poSync->poGetGroup(0, 0)->bSyncCursors);
+    QVERIFY(!poSync->poGetGroup(0, 2)->bSyncY);
+    QVERIFY(!poSync->hasSyncGroup(0, 1));
 }
 
 void QVX_SetupApplyTest::nestedLoadRefused()
