@@ -337,7 +337,7 @@ void QVX_CalcJob::vSetDependentJobsDataNotValid()
 CalcJobSetup QVX_CalcJob::oGetJobSetup() const
 {
     CalcJobSetup oSetup;
-    oSetup.sJobName = sGetName();
+    oSetup.sJobName = sGetShortName();
     oSetup.lCalcArea = m_lCalcArea;
     oSetup.dwAvgLoops = m_dwAvgLoops;
     oSetup.bLoop = bIsLoopMode();
