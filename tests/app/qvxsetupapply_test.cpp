@@ -27,6 +27,7 @@
 #include "qvx_runquvex6.h"
 #include "qvx_project.h"
 #include "qvx_settings.h"
+#include "qvx_spreaddisplay.h"
 #include "qvx_syncdispcontrol.h"
 #include "qvxapptesthome.h"
 #include "qvxdialoganswerer.h"
@@ -458,7 +459,7 @@ void QVX_SetupApplyTest::restoreTable_data()
     QTest::newRow("FFT, group 0") << 2 << 0 << QStringList() << 0 << true;
     QTest::newRow("histogram, group 0") << 3 << 0 << QStringList() << 0 << true;
     QTest::newRow("X-Y, group 4") << 5 << 4 << QStringList() << 0 << true;
-    QTest::newRow("spread, held back") << 4 << 1 << QStringList{"Pressure"} << 0 << false;
+    QTest::newRow("spread, group 1") << 4 << 1 << QStringList{"Pressure"} << 1 << true;
 }
 
 void QVX_SetupApplyTest::restoreTable()
@@ -501,6 +502,7 @@ void QVX_SetupApplyTest::restoreTable()
     case 4: {
         QVX_SpreadDisplaySetup oSpread;
         oSpread.oChNamesList = lsNames;
+        oSpread.lSyncGroupId = lGroup;
         m_poWindow->vRestoreSpreadDisplay(oSpread);
         break;
     }
@@ -516,6 +518,8 @@ void QVX_SetupApplyTest::restoreTable()
         QCOMPARE(static_cast<QVX_AnalogDisplay *>(poDisplay)->getDisplaySetup().oChNamesList.size(), lChannels);
     else if (lType == 1)
         QCOMPARE(static_cast<QVX_DigitalDisplay *>(poDisplay)->getDisplaySetup().oChNamesList.size(), lChannels);
+    else if (lType == 4)
+        QCOMPARE(static_cast<QVX_SpreadDisplay *>(poDisplay)->getDisplaySetup().oChNamesList.size(), lChannels);
     QVX_SyncDispControl *poSync = QVX_SyncDispControl::poGetInstance();
     const int lClass = QVX_SyncDispControl::getSyncClass(poDisplay);
     if (lGroup < 0) {
