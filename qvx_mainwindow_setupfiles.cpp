@@ -18,8 +18,16 @@
 #include "qvx_devdochannel.h"
 #include "qvx_dlgchannels.h"
 #include "qvx_dlgchannelsoutput.h"
+#include "qvx_dlgdigitaljumptolocation.h"
 #include "qvx_dlginfo.h"
+#include "qvx_dlgmodeoutputsettings.h"
+#include "qvx_dlgmodesettings.h"
+#include "qvx_dlgprojectinfos.h"
+#include "qvx_dlgprojectnavigator.h"
+#include "qvx_dlgpulsegenerator.h"
 #include "qvx_dlgselectfile.h"
+#include "qvx_dlgtimestamptabledialog.h"
+#include "qvx_dlgtrigsettings.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_filechannel.h"
@@ -278,10 +286,12 @@ uint32_t QVX_MainWindow::dwApplySetup()
     vApplyOutputAssignments();
     if (poDlgChannelsOutput)
         poDlgChannelsOutput->slUpdate();
-    // 20., 21. The display order of the main window's state comes with the
-    // dialog states; without it every record opens by type.
+    // 20., 21. The displays in the main window's stored order (without one
+    // every record opens by type), then the stored active one.
     show();
-    vRestoreDisplays(QVector<int32_t>());
+    vRestoreDisplays(r.oMainDialogState.voDisplayTypes);
+    if (!r.oMainDialogState.voDisplayTypes.isEmpty())
+        poMdiArea->vActivateSubWindow(r.oMainDialogState.lActiveDisplayIndex);
     // 22. Inside a project that stores its data the project starts them.
     if (!poProject || !poProject->bIsOpen() || !poProject->oGetData().bSaveData)
         poCalculationControl->slStartJobs();
@@ -297,10 +307,32 @@ uint32_t QVX_MainWindow::dwApplySetup()
 
 void QVX_MainWindow::vApplyDialogStates()
 {
-    // The states of the main window, the jump-to-location panel, the
-    // trigger, timestamp-table and pulse-generator pages, the project panels'
-    // splitters, the mode pages (after the cards), the channel trees and the
-    // info panel go here, each while its page exists.
+    // Each page while it exists; the mode pages after the cards, which the
+    // apply has set by now.
+    const SetupRecord &r = *poSetupRecord;
+    vApplyMainDialogState(r.oMainDialogState);
+    if (poDlgJumpToLocation)
+        poDlgJumpToLocation->vApplySetup(r.oDigJumpToLocDialogState);
+    if (poDlgTrigSettings)
+        poDlgTrigSettings->vSetDialogState(r.oTriggerDialogState);
+    if (poDlgTimestampTable)
+        poDlgTimestampTable->vSetColumnWidths(r.oTimestampTableDialogState);
+    if (poDlgPulseGenerator)
+        poDlgPulseGenerator->vSetShowAsSignal(r.bPulseGenShowAsSignal);
+    if (poDlgProjectNavigator)
+        poDlgProjectNavigator->vRestoreSplitterState(r.oNavigatorSplitter);
+    if (poDlgProjectInfos)
+        poDlgProjectInfos->vRestoreSplitterState(r.oInfoSplitter);
+    if (poDlgModeSettings)
+        poDlgModeSettings->vSetDialogState(r.oModeInputDialogState);
+    if (poDlgModeOutputSettings)
+        poDlgModeOutputSettings->vSetDialogState(r.oModeOutputDialogState);
+    if (poDlgChannels)
+        poDlgChannels->vSetDialogState(r.oChannelDialogState);
+    if (poDlgChannelsOutput)
+        poDlgChannelsOutput->vSetDialogState(r.oChannelDialogOutputState);
+    if (poDlgInfo)
+        poDlgInfo->vApplyViewState(r.oInfoDialogState);
 }
 
 void QVX_MainWindow::vApplyImportedFiles()
@@ -742,10 +774,32 @@ void QVX_MainWindow::vGatherSetup()
 
 void QVX_MainWindow::vGatherDialogStates()
 {
-    // The states of the main window (with its display order), the input and
-    // output channel trees, the info panel, the jump-to-location panel, the
-    // mode, trigger, timestamp-table and pulse-generator pages and the
-    // project panels' splitters go here, each while its page exists.
+    // Each page while it exists; a missing one leaves its part as the
+    // record's default.
+    SetupRecord &r = *poSetupRecord;
+    r.oMainDialogState = oGetMainDialogState();
+    if (poDlgChannels)
+        r.oChannelDialogState = poDlgChannels->oGetDialogState();
+    if (poDlgChannelsOutput)
+        r.oChannelDialogOutputState = poDlgChannelsOutput->oGetDialogState();
+    if (poDlgInfo)
+        r.oInfoDialogState = poDlgInfo->oGetViewState();
+    if (poDlgJumpToLocation)
+        r.oDigJumpToLocDialogState = poDlgJumpToLocation->oGetSetup();
+    if (poDlgModeSettings)
+        r.oModeInputDialogState = poDlgModeSettings->oGetDialogState();
+    if (poDlgModeOutputSettings)
+        r.vSetOutputModePart(poDlgModeOutputSettings->oGetDialogState());
+    if (poDlgTrigSettings)
+        r.oTriggerDialogState = poDlgTrigSettings->oGetDialogState();
+    if (poDlgTimestampTable)
+        r.oTimestampTableDialogState = poDlgTimestampTable->oGetColumnWidths();
+    if (poDlgPulseGenerator)
+        r.bPulseGenShowAsSignal = poDlgPulseGenerator->bGetShowAsSignal();
+    if (poDlgProjectNavigator)
+        r.oNavigatorSplitter = poDlgProjectNavigator->vSaveSplitterState();
+    if (poDlgProjectInfos)
+        r.oInfoSplitter = poDlgProjectInfos->vSaveSplitterState();
 }
 
 void QVX_MainWindow::vGatherImportedFiles()

@@ -1953,6 +1953,11 @@ void vShowSetup(QVX_MainWindow *poWindow)
     QVX_SyncDispControl::poGetInstance()->createSyncGroup(
         std::vector<QVX_BaseDisplay *>{poRegistry->getAnalogDisplay(0), poRegistry->getAnalogDisplay(1)}, true, true,
         true, 1);
+    // A window of its own size: the setup stores the main window's geometry
+    // and state, and without a window manager a stored maximised state comes
+    // back as the smaller rectangle kept inside it.
+    poWindow->setWindowState(Qt::WindowNoState);
+    poWindow->setGeometry(QRect(20, 40, 1500, 950));
     // Tiled once the window has its final size.
     QTimer::singleShot(1000, poWindow, [poWindow] { vSaveAndLoadSetup(poWindow); });
 }

@@ -20,6 +20,7 @@
 #include "qvx_device.h"
 #include "qvx_displaycontrol.h"
 #include "qvx_syncdispcontrol.h"
+#include "qvx_dlgtrigsettings.h"
 #include "qvx_mainwindow.h"
 #include "qvx_settings.h"
 #include "qvx_testpaths.h"
@@ -64,6 +65,16 @@ void vRoundTrip(QVX_MainWindow *poWindow)
     if (!poInput)
         return;
     poInput->vSetName(QStringLiteral("Pressure"));
+    // A page state: the trigger page's sample/time switch and its AND mask.
+    QVX_DlgTrigSettings *poTrigPage = poWindow->poDlgTrigSettings;
+    vCheck(poTrigPage != nullptr, "no trigger page");
+    if (!poTrigPage)
+        return;
+    TrigDialogState oTrigSaved = poTrigPage->oGetDialogState();
+    oTrigSaved.lSampleTimeMode = 1 - oTrigSaved.lSampleTimeMode;
+    oTrigSaved.bANDMaskEnabled = !oTrigSaved.bANDMaskEnabled;
+    poTrigPage->vSetDialogState(oTrigSaved);
+    oTrigSaved = poTrigPage->oGetDialogState();
 
     {
         QVX_DialogAnswerer oSave("QFileDialog", QVX_DialogAnswerer::actSelectFile(g_sSetup));
@@ -76,6 +87,12 @@ void vRoundTrip(QVX_MainWindow *poWindow)
     poDock->hide();
     poWindow->slCloseDisplays();
     poInput->vSetName(QStringLiteral("Other"));
+    {
+        TrigDialogState oOther = oTrigSaved;
+        oOther.lSampleTimeMode = 1 - oOther.lSampleTimeMode;
+        oOther.bANDMaskEnabled = !oOther.bANDMaskEnabled;
+        poTrigPage->vSetDialogState(oOther);
+    }
     QApplication::processEvents();
     vCheck(!poDock->isVisible(), "the dock did not hide");
 
@@ -86,6 +103,7 @@ void vRoundTrip(QVX_MainWindow *poWindow)
     }
     vCheck(poDock->isVisible(), "the dock \"" + poDock->objectName() + "\" did not come back");
     vCheck(poInput->sGetName() == QStringLiteral("Pressure"), "channel name after the load: " + poInput->sGetName());
+    vCheck(poTrigPage->oGetDialogState() == oTrigSaved, "the trigger page's state did not come back");
     vCheck(poRegistry->getNrOfDisplays(0) == 2,
            QString("%1 analog displays after the load").arg(poRegistry->getNrOfDisplays(0)));
     for (uint32_t i = 0; i < poRegistry->getNrOfDisplays(0); ++i) {
