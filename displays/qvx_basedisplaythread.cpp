@@ -694,9 +694,16 @@ uint32_t QVX_BaseDisplayThread::writeChannelComment(QVX_FileChannel* poChannel)
     if (sText.isEmpty())
         return deleteComment(poFile, static_cast<uint64_t>(llPos));
     // A moved comment is written at its new place even when the file cannot
-    // drop the old entry (the stream form of native files deletes no
-    // comments): the text is never lost, and the delete's error is told.
-    const uint32_t dwDelete = llOld >= 0 ? deleteComment(poFile, static_cast<uint64_t>(llOld)) : 0;
+    // drop the old entry: the text is never lost, and the delete's error is
+    // told.
+    const uint32_t dwDelete = llOld >= 0 && llOld != llPos ? deleteComment(poFile, static_cast<uint64_t>(llOld)) : 0;
+    // The stream form of native files adds a second entry at a place that
+    // has one: the place's old text (an edit in place, or the target of a
+    // merge, whose text is in the new one) goes first, so that the file
+    // holds one comment there, as the channel does. Its answer is not the
+    // pass's: mostly there is nothing at the place, and a file that cannot
+    // drop it keeps two entries, of which readers take the newer.
+    deleteComment(poFile, static_cast<uint64_t>(llPos));
     const uint32_t dwWrite = writeComment(poFile, static_cast<uint64_t>(llPos), sText);
     return dwWrite ? dwWrite : dwDelete;
 }

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <linux/aio_abi.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -373,6 +374,26 @@ uint32_t dwFileFlush(uint64_t qwHandle)
     if (fdatasync(lFd) != 0)
         return errno == ENOSPC ? QVXE_ERR_DISK_FULL : QVXE_ERR_FILE_GENERAL;
     return QVXE_ERR_NONE;
+}
+
+uint32_t dwFileLock(uint64_t qwHandle, bool bLock)
+{
+    int lFd;
+    if (!bDescriptor(qwHandle, &lFd))
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    if (!bLock)
+        return flock(lFd, LOCK_UN) == 0 ? QVXE_ERR_NONE : QVXE_ERR_FILE_GENERAL;
+    // Holders keep the lock for one table update: a wait of seconds means
+    // a stuck holder, and the caller gets a refusal instead of a hang.
+    for (int i = 0; i < 500; ++i) {
+        if (flock(lFd, LOCK_EX | LOCK_NB) == 0)
+            return QVXE_ERR_NONE;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return QVXE_ERR_FILE_GENERAL;
+        const struct timespec oPause = {0, 10 * 1000 * 1000};
+        nanosleep(&oPause, nullptr);
+    }
+    return QVXE_ERR_FILE_IN_USE;
 }
 
 void vFileStartWriteback(uint64_t qwHandle, uint64_t qwOffset, uint64_t qwLen)

@@ -101,6 +101,12 @@ uint32_t dwFileWrite(uint64_t qwHandle, const void* pvData, uint64_t qwCount,
 // disk full, 0x3000d other.
 uint32_t dwFileFlush(uint64_t qwHandle);
 
+// Takes (bLock) or gives back the exclusive advisory lock of the whole
+// file, which serialises updates of one file through several handles of
+// this or another process. Waits at most about five seconds for a holder
+// to give it back: 0x30013 then, 0x3000d when the lock cannot be had.
+uint32_t dwFileLock(uint64_t qwHandle, bool bLock);
+
 // Starts writing this byte range of the file's page cache to the device
 // without waiting for it, so that a writer that writes through the page
 // cache keeps the disk busy as it goes instead of leaving everything to

@@ -221,6 +221,12 @@ private:
                            uint32_t dwBytesPerSample, uint64_t qwSamples, uint64_t qwFirst,
                            uint32_t dwBlockLen, QVXEBlockRawBase** ppoBlock, bool* pbPrivate);
     uint32_t dwFindCommentArea();
+    // Under the file mutex and the file lock, on the last file: another
+    // handle (of this or another program) may have added comment segments
+    // since this one knew the file's end. The header on disk then holds
+    // the larger end, and the next new segment starts behind it rather
+    // than over the other's.
+    uint32_t dwCatchUpLocked();
     // Under the file mutex: the header (and its offset) of comment dwIndex
     // of the channel key in the last file, deleted ones skipped; the scan's
     // first failing read ends it with its code.

@@ -4,6 +4,7 @@
 // comment segments behind the file's end. Every update holds the file
 // mutex from its search through its writes.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "qvxe_block_rawbase.h"
@@ -27,6 +28,25 @@ void vText(char* pcOut, size_t nBytes, const wchar_t* pwcField, size_t nChars)
     const std::string s = QVXEFileASCII::strMultibyte(wstrGetWideText(pwcField, nChars), nBytes);
     std::memcpy(pcOut, s.data(), s.size());
 }
+
+// The file lock of one comment update, given back when it ends: handles
+// on the same file add their segments one at a time.
+class CommentLock {
+public:
+    explicit CommentLock(uint64_t qwHandle) : m_dwErr(dwFileLock(qwHandle, true)), m_qwHandle(qwHandle) {}
+    ~CommentLock()
+    {
+        if (!m_dwErr)
+            dwFileLock(m_qwHandle, false);
+    }
+    CommentLock(const CommentLock&) = delete;
+    CommentLock& operator=(const CommentLock&) = delete;
+    uint32_t dwErr() const { return m_dwErr; }
+
+private:
+    uint32_t m_dwErr;
+    uint64_t m_qwHandle;
+};
 
 }  // namespace
 
@@ -469,6 +489,34 @@ uint32_t QVXEFileQVX::dwWriteCommentBlock(const uint8_t* pbBlock)
     return bMark ? dwWriteRecordLocked(dwKind, dwIdx, oRec) : 0;
 }
 
+uint32_t QVXEFileQVX::dwCatchUpLocked()
+{
+    if (m_bSimulated)
+        return 0;
+    Buffer oBuf(kHeaderSize);
+    if (!oBuf.pb())
+        return QVXE_ERR_OUT_OF_MEMORY;
+    const uint32_t dwErr = dwReadAt(qwHandle(), 0, oBuf.pb(), kHeaderSize);
+    if (dwErr)
+        return dwErr;
+    uint64_t qwEnd;
+    std::memcpy(&qwEnd, oBuf.pb() + offsetof(ST_QVXE_BLOCKFILEHEADER, Counts) + offsetof(ST_QVXE_BLOCKFILECOUNTS, DataSize),
+                sizeof(qwEnd));
+    SplitEntry& roLast = m_oSplits.back();
+    // Comments only ever add segments: a smaller end is not another
+    // handle's comment, and this one's end stays.
+    if (qwEnd <= roLast.qwDataSize)
+        return 0;
+    if (bLog())
+        vLogMessage(0, "%s - the file was changed through another handle, comments go behind its new end\n",
+                    "dwWriteComment");
+    // A segment this handle still fills stays its own; a new one starts
+    // at the new end.
+    vAddDataSize(qwEnd - roLast.qwDataSize);
+    roLast.qwDataSize = qwEnd;
+    return 0;
+}
+
 uint32_t QVXEFileQVX::dwReplaceComment(uint64_t qwOffset, const uint8_t* pbBlock)
 {
     const uint64_t qwUsed = m_qwCommentUsed, qwPos = m_qwCommentPos;
@@ -505,6 +553,13 @@ uint32_t QVXEFileQVX::dwWriteCommentLocked(QVXEBlockRawBase* poBlock)
             vLogMessage(0, "%s - comments cannot be stored in this file\n", "dwWriteComment");
         return dwErr;
     }
+    const CommentLock oLock(qwHandle());
+    if (!oLock.dwErr())
+        dwErr = dwCatchUpLocked();
+    else if (bLog())
+        vLogMessage(0, "%s - the file is being changed elsewhere (0x%x)\n", "dwWriteComment", oLock.dwErr());
+    if (oLock.dwErr() || dwErr)
+        return oLock.dwErr() ? oLock.dwErr() : dwErr;
     Buffer oBuf(kCommentTotal);
     if (!oBuf.pb())
         return QVXE_ERR_OUT_OF_MEMORY;
@@ -545,6 +600,11 @@ uint32_t QVXEFileQVX::dwDeleteComment(const ST_QVXE_BLOCKREQUEST* poRequest)
     const uint64_t qwPos = qwJoinHL(poRequest->dwPosH, poRequest->dwPosL);
     vCommentHeader(oBuf.pb(), kDeletedCommentType, dwKey, qwPos);
     uint32_t dwErr = dwSelectSplit(dwLast());
+    if (dwErr)
+        return dwErr;
+    // The comment may be one another handle added behind this one's end.
+    const CommentLock oLock(qwHandle());
+    dwErr = oLock.dwErr() ? oLock.dwErr() : dwCatchUpLocked();
     if (!dwErr)
         dwErr = dwFindCommentArea();
     if (dwErr)

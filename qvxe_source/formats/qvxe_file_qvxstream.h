@@ -178,6 +178,12 @@ public:
     // comments (0x30017 for a fiftieth); a comment that could not be stored
     // leaves the cache.
     uint32_t dwWriteComment(QVXEBlockRawBase* poBlock) override;
+    // 36: takes every comment of the request's one channel at the request's
+    // start out of its comment table, and writes the tables anew (in a file
+    // opened for reading behind its end, as after a new comment); the
+    // comment's bytes stay in the file, listed nowhere. 0x3000C when the
+    // channel has none there, 0x30003 for a file opened read-only.
+    uint32_t dwDeleteComment(const ST_QVXE_BLOCKREQUEST* poRequest) override;
     // 35: comment dwIndex of the one channel the request names (none: the
     // first analog channel); 0x3000F for more than one channel, 0x3000C
     // beyond its comments, 0x30009 when the comment cache has no room.
@@ -326,6 +332,18 @@ private:
     uint32_t dwReadCommentTables(uint64_t qwHandle, uint32_t dwSplit, const ReadHeader& roHeader, uint8_t* pbBuf,
                                  std::map<uint32_t, std::vector<BlockEntry>>& roComments);
     void vTakeTablePositions(const ReadHeader& roHeader);
+    // Under the file mutex and the file lock, before a file opened for
+    // reading takes or drops a comment: another handle (of this or another
+    // program) may have done so since this one read the tables. Then the
+    // header on disk points at other tables: its comment tables replace the
+    // comment lists of the last file in memory, and its end becomes the
+    // place where the next block goes, so that nothing the other wrote is
+    // overwritten or left out of the new tables.
+    uint32_t dwCatchUpLocked();
+    // Under the file mutex: selects the last file and, for a file opened
+    // for reading, takes the file lock into roUpdate and catches up.
+    struct CommentUpdate;
+    uint32_t dwBeginCommentUpdate(CommentUpdate& roUpdate);
     uint32_t dwFindBlock(uint32_t dwCard, uint32_t dwKind, uint64_t qwPosition, Found& roOut) const;
     uint32_t dwReadBlockHeader(const Found& roFound, ST_QVXE_RAWBLOCKHEADER* poHeader);
     // The data behind the header into a block of the cache (or a private

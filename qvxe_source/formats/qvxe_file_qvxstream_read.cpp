@@ -380,6 +380,56 @@ void QVXEFileQVXStream::vTakeTablePositions(const ReadHeader& roHeader)
     m_bTablesAtEnd = m_qwTablesAt != 0;
 }
 
+uint32_t QVXEFileQVXStream::dwCatchUpLocked()
+{
+    const uint64_t qwHandle = m_oSplits[m_dwCurrentSplit].qwHandle;
+    ReadHeader oHeader;
+    uint32_t dwErr = dwReadFileHeader(qwHandle, oHeader);
+    if (dwErr)
+        return dwErr;
+    // Every table update moves the tables behind the file's end: tables
+    // where this object put or found them are the ones it knows.
+    const uint64_t qwTables = oHeader.oTables.empty() ? 0 : oHeader.oTables.front().qwStart;
+    if (qwTables == m_qwTablesAt && uint64_t(oHeader.oRaw.DataSize) == uint64_t(m_poFileInfo->DataSize))
+        return 0;
+    std::map<uint32_t, std::vector<BlockEntry>> oComments;
+    {
+        AlignedBuffer oBuf(kTableChunk);
+        if (!oBuf)
+            return QVXE_ERR_OUT_OF_MEMORY;
+        dwErr = dwReadCommentTables(qwHandle, m_dwCurrentSplit, oHeader, oBuf.pb(), oComments);
+    }
+    if (dwErr)
+        return dwErr;
+    if (bLog())
+        vLogMessage(0, "%s - the file was changed through another handle, its comment tables are read again\n",
+                    "dwWriteComment");
+    for (auto it = m_oComments.begin(); it != m_oComments.end();) {
+        std::vector<BlockEntry>& roBlocks = it->second.oBlocks;
+        roBlocks.erase(std::remove_if(roBlocks.begin(), roBlocks.end(),
+                                      [this](const BlockEntry& ro) { return ro.dwSplit == m_dwCurrentSplit; }),
+                       roBlocks.end());
+        const auto itNew = oComments.find(it->first);
+        if (itNew != oComments.end())
+            roBlocks.insert(roBlocks.end(), itNew->second.begin(), itNew->second.end());
+        it->second.qwCount = roBlocks.size();
+        it = roBlocks.empty() ? m_oComments.erase(it) : std::next(it);
+    }
+    for (auto& roPair : oComments) {
+        if (m_oComments.count(roPair.first) || roPair.second.empty())
+            continue;
+        CommentList& roList = m_oComments[roPair.first];
+        roList.oBlocks = std::move(roPair.second);
+        roList.qwCount = roList.oBlocks.size();
+    }
+    vTakeTablePositions(oHeader);
+    m_poFileInfo->DataSize = oHeader.oRaw.DataSize;
+    SplitEntry& roSplit = m_oSplits[m_dwCurrentSplit];
+    if (roSplit.bRead)
+        roSplit.qwDataEnd = std::max<uint64_t>(roSplit.qwDataEnd, oHeader.oRaw.DataSize);
+    return 0;
+}
+
 // ---- open ----
 
 uint32_t QVXEFileQVXStream::dwOpenForRead()

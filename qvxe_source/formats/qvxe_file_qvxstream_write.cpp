@@ -1105,6 +1105,17 @@ uint32_t QVXEFileQVXStream::dwWriteFileTS(uint32_t dwCard, uint32_t dwFirst,
     return dwErr ? dwErr : dwTables;
 }
 
+// The file lock of a comment update of a file opened for reading, given
+// back when the update ends.
+struct QVXEFileQVXStream::CommentUpdate {
+    uint64_t qwLocked = 0;
+    ~CommentUpdate()
+    {
+        if (qwLocked)
+            dwFileLock(qwLocked, false);
+    }
+};
+
 uint32_t QVXEFileQVXStream::dwWriteComment(QVXEBlockRawBase* poBlock)
 {
     if (!poBlock)
@@ -1126,6 +1137,9 @@ uint32_t QVXEFileQVXStream::dwWriteComment(QVXEBlockRawBase* poBlock)
         return dwRefuse(QVXE_ERR_NOT_SUPPORTED);
     if (m_dwWriteError)
         return dwRefuse(m_dwWriteError);
+    CommentUpdate oUpdate;
+    if (const uint32_t dwBegin = dwBeginCommentUpdate(oUpdate))
+        return dwRefuse(dwBegin);
     const uint32_t dwKey = poBlock->dwGetCardIdx();
     const uint32_t dwNumA = m_poFileInfo->NumAChannels;
     if (!m_bLayoutDone || dwKey >= uint64_t(dwNumA) + m_poFileInfo->NumDChannels)
@@ -1148,10 +1162,8 @@ uint32_t QVXEFileQVXStream::dwWriteComment(QVXEBlockRawBase* poBlock)
                         QVXE_QVXS_MAX_COMMENT_TABLES);
         return dwRefuse(QVXE_ERR_NOT_SUPPORTED);
     }
-    uint32_t dwErr = dwSelectSplitFile(static_cast<uint32_t>(m_oSplits.size() - 1));
     // Everything before the comment is on disk before it goes behind it.
-    if (!dwErr)
-        dwErr = dwFlushLocked();
+    uint32_t dwErr = dwFlushLocked();
     if (dwErr)
         return dwRefuse(dwErr);
     const uint64_t qwAt = bCreating() ? qwAppendPosition() : uint64_t(m_poFileInfo->DataSize);
@@ -1187,4 +1199,75 @@ uint32_t QVXEFileQVXStream::dwWriteComment(QVXEBlockRawBase* poBlock)
     // The caller gives back its lock on the block.
     poBlock->vUnmarkInUse();
     return dwErr;
+}
+
+uint32_t QVXEFileQVXStream::dwBeginCommentUpdate(CommentUpdate& roUpdate)
+{
+    // Comments go to the last file of a set.
+    uint32_t dwErr = dwSelectSplitFile(static_cast<uint32_t>(m_oSplits.size() - 1));
+    if (dwErr || bCreating())
+        return dwErr;
+    // Another handle on the file (a second open, another program) appends
+    // behind the same end: one at a time, each behind what the other wrote.
+    const uint64_t qwHandle = m_oSplits[m_dwCurrentSplit].qwHandle;
+    dwErr = dwFileLock(qwHandle, true);
+    if (dwErr) {
+        if (bLog())
+            vLogMessage(0, "%s - the file is being changed elsewhere (0x%x)\n", "dwWriteComment", dwErr);
+        return dwErr;
+    }
+    roUpdate.qwLocked = qwHandle;
+    return dwCatchUpLocked();
+}
+
+uint32_t QVXEFileQVXStream::dwDeleteComment(const ST_QVXE_BLOCKREQUEST* poRequest)
+{
+    if (!poRequest)
+        return QVXE_ERR_INVALID_REQUEST;
+    // The channel key as the file base checked it: the lowest analog
+    // channel named, else the lowest digital one behind the analog ones.
+    const int32_t lAnalog = lLowestBit(poRequest->adwAMask, 8);
+    const int32_t lDigital = lLowestBit(poRequest->adwDMask, 32);
+    if (lAnalog < 0 && lDigital < 0)
+        return QVXE_ERR_INVALID_REQUEST;
+    const uint32_t dwKey = lAnalog >= 0 ? static_cast<uint32_t>(lAnalog)
+                                        : m_poFileInfo->NumAChannels + static_cast<uint32_t>(lDigital);
+    const uint64_t qwAt = qwPos(*poRequest);
+    uint32_t dwErr = 0;
+    std::lock_guard<std::mutex> oGuard(oFileMutex());
+    if (bIsReadOnly())
+        return QVXE_ERR_WRITE_PROTECTED;
+    if (!bCreating() && m_qwTablesAt == 0)
+        return QVXE_ERR_NOT_SUPPORTED;
+    if (m_dwWriteError)
+        return m_dwWriteError;
+    CommentUpdate oUpdate;
+    dwErr = dwBeginCommentUpdate(oUpdate);
+    if (dwErr)
+        return dwErr;
+    const auto it = m_oComments.find(dwKey);
+    if (it == m_oComments.end())
+        return QVXE_ERR_BLOCK_NOT_FOUND;
+    // Only entries of this file can leave its tables; a place written
+    // twice has two, and the comment there is gone only with both.
+    std::vector<BlockEntry>& roBlocks = it->second.oBlocks;
+    const size_t nBefore = roBlocks.size();
+    roBlocks.erase(std::remove_if(roBlocks.begin(), roBlocks.end(),
+                                  [&](const BlockEntry& ro) {
+                                      return ro.qwPosition == qwAt && ro.dwSplit == m_dwCurrentSplit;
+                                  }),
+                   roBlocks.end());
+    if (roBlocks.size() == nBefore)
+        return QVXE_ERR_BLOCK_NOT_FOUND;
+    it->second.qwCount = roBlocks.size();
+    if (roBlocks.empty())
+        m_oComments.erase(it);
+    if (lGetDebugLevel() == 0)
+        vLogMessage(0, "Deleting comment block for card %u, start sample %lu\n", dwKey,
+                    static_cast<unsigned long>(qwAt));
+    // The old tables stay intact until the header points at the new ones.
+    if (!bCreating())
+        m_bTablesAtEnd = false;
+    m_bDirty = true;
+    return dwStoreTablesLocked();
 }

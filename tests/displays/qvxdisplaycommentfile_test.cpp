@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Channel comments from the screen to a native data file: the screen's
-// changes go through the display thread's comment pass into the file, and
-// the file read back after each step holds exactly the channel's comments.
+// changes (add, edit onto another sample, edit in place, merge, delete) go
+// through the display thread's comment pass into the file, and a fresh open
+// of the file after each step holds exactly the channel's comments, once
+// each.
 #include <QDir>
+#include <QMultiMap>
 #include <QPainter>
 #include <QtTest>
 
@@ -34,6 +37,8 @@ class CommentScreen : public ScratchScreen
 public:
     using ScratchScreen::ScratchScreen;
     using QVX_BaseDisplayScreen::commentDoubleClick;
+    using QVX_BaseDisplayScreen::commentHitTest;
+    using QVX_BaseDisplayScreen::moveChannelComment;
     using QVX_BaseDisplayScreen::slAddComment;
     void vSetMenuPos(const QPoint& oLocal) { m_oContextMenuPos = mapToGlobal(oLocal); }
     void vDraw()
@@ -65,11 +70,12 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { QVXEng_Stop(m_hEngine); }
 
-    // Add, then edit a comment onto another sample.
+    // Add, edit onto another sample, edit in place, merge, delete.
     void commentsReachTheFile();
 
 private:
-    // The channel's comments as the file holds them, "position:text".
+    // The channel's comments as the file holds them, "position:text", by
+    // position (a place written twice gives two entries).
     QStringList vsFileComments(QVX_File* poFile);
 
     QString m_sDir;
@@ -80,7 +86,7 @@ QStringList QvxDisplayCommentFileTest::vsFileComments(QVX_File* poFile)
 {
     // A fresh open of the file, so that only what reached it is read.
     QVX_DataAccessInterface oReader(m_hEngine);
-    QStringList vs;
+    QMultiMap<qulonglong, QString> moByPlace;
     oReader.closeFile(poFile);
     if (oReader.openFileForReading(poFile) != 0)
         return {QStringLiteral("not readable")};
@@ -94,10 +100,11 @@ QStringList QvxDisplayCommentFileTest::vsFileComments(QVX_File* poFile)
                                          &dwRead) != 0 ||
             dwRead != 1)
             break;
-        vs << QStringLiteral("%1:%2")
-                  .arg((static_cast<qulonglong>(oC.dwPosH) << 32) | oC.dwPosL)
-                  .arg(QString::fromWCharArray(oC.awText));
+        moByPlace.insert((static_cast<qulonglong>(oC.dwPosH) << 32) | oC.dwPosL, QString::fromWCharArray(oC.awText));
     }
+    QStringList vs;
+    for (auto it = moByPlace.constBegin(); it != moByPlace.constEnd(); ++it)
+        vs << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
     return vs;
 }
 
@@ -208,17 +215,59 @@ void QvxDisplayCommentFileTest::commentsReachTheFile()
     }
     const qulonglong llB = llAt(voData[0].getCommentPosX(0));
     QVERIFY(llB != llOdd);
-    // The edit is sent as a move: the new entry is written (0) although the
-    // stream form of native files written here deletes no comments and says
-    // so for the old one (6).
+    // The edit is sent as a move: the old entry leaves the file.
     QCOMPARE(vdwResults.size(), 2);
-    QCOMPARE(vdwResults[1], 6u);
-    QCOMPARE(oCh.oGetComments(), (QMap<int64_t, QString>{{static_cast<int64_t>(llB), QStringLiteral("edited")},
-                                                          {static_cast<int64_t>(llA), QStringLiteral("added")}}));
-    // Read afresh, the file holds the edit beside the entry it could not
-    // delete: what was written after a close and re-open reached it too.
-    QCOMPARE(vsFileComments(&oFile), (QStringList{QStringLiteral("%1:added").arg(llA), QStringLiteral("%1:odd").arg(llOdd),
-                                                  QStringLiteral("%1:edited").arg(llB)}));
+    QCOMPARE(vdwResults[1], 0u);
+    const QStringList vsAfterEdit{QStringLiteral("%1:edited").arg(llB), QStringLiteral("%1:added").arg(llA)};
+    auto vsChannel = [&]() {
+        QStringList vs;
+        for (int k = 0; k < oCh.iGetNumComments(); ++k)
+            vs << QStringLiteral("%1:%2").arg(oCh.oGetCommentKey(k)).arg(oCh.sGetComment(k));
+        return vs;
+    };
+    QCOMPARE(vsChannel(), vsAfterEdit);
+    QCOMPARE(vsFileComments(&oFile), vsAfterEdit);
+
+    // 3. An edit in place: the file keeps one entry there, the new text.
+    vRecord();
+    {
+        QVX_DialogAnswerer oAnswer(QStringLiteral("QVX_DlgComment"),
+                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField(QStringLiteral("poTextEdit"), QStringLiteral("first")),
+                                                               QVX_DialogAnswerer::actAccept()}));
+        oScreen.commentDoubleClick(voData[0].getCommentTextRect(1).center());
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    QCOMPARE(vdwResults, (QVector<uint32_t>{0u, 0u, 0u}));
+    QCOMPARE(vsFileComments(&oFile), (QStringList{QStringLiteral("%1:edited").arg(llB), QStringLiteral("%1:first").arg(llA)}));
+
+    // 4. The marker of "edited" dropped on "first" and Yes: one comment at
+    // the target with both texts; neither old entry stays in the file.
+    vRecord();
+    QVERIFY(oScreen.commentHitTest(voData[0].getCommentMarkerRect(0).center(), false));
+    {
+        QVX_DialogAnswerer oAnswer(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(QMessageBox::Yes));
+        oScreen.moveChannelComment(QPoint(600, 150));
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    const QString sMerged = QStringLiteral("first\n\nedited");
+    QCOMPARE(vdwResults, (QVector<uint32_t>{0u, 0u, 0u, 0u}));
+    QCOMPARE(vsChannel(), QStringList{QStringLiteral("%1:%2").arg(llA).arg(sMerged)});
+    QCOMPARE(vsFileComments(&oFile), QStringList{QStringLiteral("%1:%2").arg(llA).arg(sMerged)});
+
+    // 5. Deleted through its dialog: the file has no comment left.
+    vRecord();
+    {
+        QVX_DialogAnswerer oConfirm(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(QMessageBox::Yes));
+        QVX_DialogAnswerer oAnswer(QStringLiteral("QVX_DlgComment"),
+                                   QVX_DialogAnswerer::actClickText(QStringLiteral("Delete comment")));
+        oScreen.commentDoubleClick(voData[0].getCommentTextRect(0).center());
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QVERIFY2(oConfirm.bAnswered(), qPrintable(oConfirm.sGetFailure()));
+    }
+    QCOMPARE(vdwResults, (QVector<uint32_t>{0u, 0u, 0u, 0u, 0u}));
+    QCOMPARE(oCh.iGetNumComments(), 0);
+    QCOMPARE(vsFileComments(&oFile), QStringList());
+    QVX_DataAccessInterface(m_hEngine).closeFile(&oFile);
 }
 
 QTEST_MAIN(QvxDisplayCommentFileTest)

@@ -476,11 +476,12 @@ void QVX_DataAccessInterfaceTest::timeStampsAndComments()
     oAccess.selectAnalogChannel(1);
     QCOMPARE(oAccess.writeComment(&oFile, 1234, QString::fromUtf8("Überlauf & Co")), 0u);
     QCOMPARE(oAccess.writeComment(&oFile, 40000, "second"), 0u);
-    // The engine's answer passes unchanged (the native format may not
-    // delete comments); the request names the same channel and position.
+    // The engine's answer passes unchanged; the request names the same
+    // channel and position, so a second delete there finds nothing.
     const uint32_t dwDelete = oAccess.deleteComment(&oFile, 40000);
+    QCOMPARE(dwDelete, 0u);
     QCOMPARE(oAccess.roGetRequest().dwPosL, 40000u);
-    QCOMPARE(dwDelete, QVXFile_dwDeleteChannelComment(m_hEngine, oFile.hGetHandle(), &oAccess.roGetRequest()));
+    QCOMPARE(QVXFile_dwDeleteChannelComment(m_hEngine, oFile.hGetHandle(), &oAccess.roGetRequest()), 0x3000Cu);
     QCOMPARE(oAccess.closeFile(&oFile), 0u);
 
     QCOMPARE(oAccess.openFileForReading(&oFile), 0u);
@@ -501,13 +502,9 @@ void QVX_DataAccessInterfaceTest::timeStampsAndComments()
     dwRead = 0;
     QVXFile_dwReadChannelComment(m_hEngine, oFile.hGetHandle(), &oAccess.roGetRequest(), 0, 4, aoComments,
                                  &dwRead);
-    QCOMPARE(dwRead, dwDelete == 0 ? 1u : 2u);
+    QCOMPARE(dwRead, 1u);
     QCOMPARE(aoComments[0].dwPosL, 1234u);
     QCOMPARE(QString::fromWCharArray(aoComments[0].awText), QString::fromUtf8("Überlauf & Co"));
-    if (dwRead == 2) {
-        QCOMPARE(aoComments[1].dwPosL, 40000u);
-        QCOMPARE(QString::fromWCharArray(aoComments[1].awText), QString("second"));
-    }
     QCOMPARE(oAccess.closeFile(&oFile), 0u);
 }
 

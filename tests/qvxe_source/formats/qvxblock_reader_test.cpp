@@ -658,6 +658,42 @@ TEST_F(QvxBlockTest, CommentsGoIntoOneSegmentAtTheEndAndReplaceInPlace)
     vClose(h);
 }
 
+// Two handles on one file (a second open, another program): each new
+// comment segment goes behind the other's, none overwrites the other's
+// comments, and a delete through one finds a comment the other added.
+TEST_F(QvxBlockTest, TwoHandlesKeepEachOthersComments)
+{
+    BlockGen oGen(GenSpec{"", 7, false, 4096, {{2, 16, 0, 10000}}});
+    std::vector<uint8_t> oFile = oGen.oBuild();
+    oGen.vSetDataSize(oFile);
+    const std::string sPath = strSave("two.qvxdat", oFile);
+    const uint64_t qwEnd = oFile.size();
+    QVXE_FILE_HANDLE h1 = hOpen("two.qvxdat");
+    QVXE_FILE_HANDLE h2 = hOpen("two.qvxdat");
+    ASSERT_TRUE(h1 && h2);
+    ST_QVXE_BLOCKREQUEST oReq = qvxdata::oRequest(500, {1});
+    ASSERT_EQ(QVXFile_dwWriteChannelComment(m_hEngine, h1, &oReq, L"one"), 0u);
+    oReq = qvxdata::oRequest(600, {1});
+    ASSERT_EQ(QVXFile_dwWriteChannelComment(m_hEngine, h2, &oReq, L"two"), 0u);
+    oReq = qvxdata::oRequest(700, {1});
+    ASSERT_EQ(QVXFile_dwWriteChannelComment(m_hEngine, h1, &oReq, L"three"), 0u);
+    oReq = qvxdata::oRequest(600, {1});
+    EXPECT_EQ(QVXFile_dwDeleteChannelComment(m_hEngine, h1, &oReq), 0u);
+    vClose(h2);
+    vClose(h1);
+    // Two segments: the first handle's, then the second's.
+    const std::vector<uint8_t> oNew = oFileBytes(sPath);
+    EXPECT_EQ(oNew.size(), qwEnd + 2 * oGen.S);
+    EXPECT_EQ(qwGet64(oNew, 2572), qwEnd + 2 * oGen.S);
+    QVXE_FILE_HANDLE h = hOpen("two.qvxdat");
+    ASSERT_NE(h, nullptr);
+    std::wstring ws;
+    for (const ST_QVXE_COMMENT& ro : oComments(h, 1))
+        ws += std::to_wstring(qwJoinHL(ro.dwPosH, ro.dwPosL)) + L":" + ro.awText + L" ";
+    EXPECT_EQ(ws, L"500:one 700:three ");
+    vClose(h);
+}
+
 // Comment numbers count the file's comments of the channel in the order of
 // its comment area, whatever the comment cache holds: comments written,
 // replaced and deleted in this session read back at once, and a comment
