@@ -20,6 +20,7 @@
 #include "qvx_dlgchannelsoutput.h"
 #include "qvx_dlgdigitaljumptolocation.h"
 #include "qvx_dlginfo.h"
+#include "qvx_dlginfotree.h"
 #include "qvx_dlgmodeoutputsettings.h"
 #include "qvx_dlgmodesettings.h"
 #include "qvx_dlgprojectinfos.h"
@@ -249,6 +250,8 @@ uint32_t QVX_MainWindow::dwApplySetup()
     if (poPreviewDisplay && poPreviewDisplay->poGetControl())
         poPreviewDisplay->poGetControl()->resetVisibleArea();
     QVX_JobControl::poGetInstance()->vDeleteAllJobs();
+    if (poDlgInfo && poDlgInfo->poInfoTree)
+        poDlgInfo->poInfoTree->vDeleteAllCalcItems();
     if (!bWaitForNoJobs()) {
         qWarning() << "Setup not applied: the calculations did not stop within" << kSetupStopBoundMs << "ms";
         if (bWasVisible)

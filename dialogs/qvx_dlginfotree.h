@@ -92,6 +92,10 @@ public:
     // back (a full build in the record's mode follows).
     InfoDialogState oGetViewState() const;
     void vApplyViewState(const InfoDialogState &oState);
+    // Removes every calculation row. The values belong to their channels,
+    // so the channels the tree shows drop them (the rows follow through the
+    // channels' removal reports): a later build cannot bring them back.
+    void vDeleteAllCalcItems();
 
     // The items object of a display, or null.
     BaseDisplayInfoItems *poGetDisplayItems(int lDisplayType, int lDisplayId) const;

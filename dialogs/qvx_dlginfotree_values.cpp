@@ -9,6 +9,7 @@
 #include "miscinfoitems.h"
 #include "qvx_calcvalueinfo.h"
 #include "qvx_channel.h"
+#include "qvx_filechannel.h"
 #include "qvx_treeinfoitem.h"
 
 #include <QBrush>
@@ -243,4 +244,26 @@ void vDrawRowProgress(QVX_DlgInfoTree *poTree, QTreeWidgetItem *poRow, int lProg
     }
     poRow->setBackground(0, QBrush(*poPixmap));
     poTree->viewport()->update(oRowRect);
+}
+
+void QVX_DlgInfoTree::vDeleteAllCalcItems()
+{
+    QVector<QVX_FileChannel *> vpoChannels;
+    auto vTake = [&vpoChannels](BaseChannelInfoItems *poGroup) {
+        if (poGroup && poGroup->poChannel)
+            if (QVX_FileChannel *poFile = poGroup->poChannel->poGetFileChannel())
+                vpoChannels << poFile;
+    };
+    for (AnalogChannelInfoItems *poGroup : qAsConst(oAnalogChannelItems))
+        vTake(poGroup);
+    for (DigitalChannelInfoItems *poGroup : qAsConst(oDigitalChannelItems))
+        vTake(poGroup);
+    vTake(poMiscItems);
+    for (QVX_FileChannel *poFile : qAsConst(vpoChannels)) {
+        while (poFile->iGetNumCalcValueInfos() > 0) {
+            const QVX_CalcValueInfo *poInfo = poFile->poGetCalcValueInfoAt(0);
+            if (!poInfo || poFile->dwRemoveCalcValueInfo(poInfo->lGetJobId()) != 0)
+                break;
+        }
+    }
 }

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void progressAndNotValid();
     void miscHiddenFlagsAndPlugIns();
     void droppedRecords();
+    void deleteAllCalcItems();
 
 private:
     QVX_DlgInfoTree *T() const { return m_poPanel->poInfoTree; }
@@ -427,6 +428,26 @@ void QVX_DlgInfoTreeValuesTest::droppedRecords()
     QVERIFY(!poGroup->bHasValues);
     T()->slUpdateInfos();
     QVERIFY(lsTops().isEmpty());
+}
+
+// Every calculation row removed (a loaded setup drops all jobs): the
+// channels give up their values, so a later build shows none again.
+void QVX_DlgInfoTreeValuesTest::deleteAllCalcItems()
+{
+    for (QVX_FileChannel *poChannel : std::initializer_list<QVX_FileChannel *>{m_poAI.get(), m_poDI.get(), m_poMisc.get()}) {
+        for (int lJob : {1, 2}) {
+            QVX_CalcValueInfo *poInfo = poNewInfo(lJob);
+            poInfo->vSetResults(poResults(lJob));
+            poChannel->vSetCalcValueInfo(poInfo);
+        }
+    }
+    T()->slUpdateInfos();
+    QVERIFY(!lsTops().isEmpty());
+    T()->vDeleteAllCalcItems();
+    for (QVX_FileChannel *poChannel : std::initializer_list<QVX_FileChannel *>{m_poAI.get(), m_poDI.get(), m_poMisc.get()})
+        QCOMPARE(poChannel->iGetNumCalcValueInfos(), 0);
+    T()->slUpdateInfos();
+    QVERIFY2(lsTops().isEmpty(), qPrintable(lsTops().join(", ")));
 }
 
 QTEST_MAIN(QVX_DlgInfoTreeValuesTest)
