@@ -630,15 +630,13 @@ void QVX_DigitalDisplayScreen::drawCursors(QPainter* poPainter)
 
 void QVX_DigitalDisplayScreen::snapCursorToData(DISPLAY_CURSOR eCursor)
 {
-    const int k = eCursor & 1;
-    CursorRecord& stCur = m_astCursor[k];
     if (!bCursorRecordValid(eCursor))
         return;
-    const QVX_DisplayData& o = (*m_pvoData)[static_cast<size_t>(stCur.lDataIndex)];
+    const QVX_DisplayData& o = (*m_pvoData)[static_cast<size_t>(m_astCursor[eCursor & 1].lDataIndex)];
     const uint32_t n = o.getNrOfPoints();
     if (n == 0)
         return;
-    const int lPx = stCur.lPixelX;
+    const int lPx = m_astCursor[eCursor & 1].lPixelX;
     uint32_t j = n - 1;
     for (uint32_t i = 0; i < n; ++i)
         if (o.getPosX(i) >= lPx) {
@@ -648,6 +646,14 @@ void QVX_DigitalDisplayScreen::snapCursorToData(DISPLAY_CURSOR eCursor)
     // Half way between two points the earlier one wins.
     if (j > 0 && std::abs(o.getPosX(j) - lPx) >= std::abs(lPx - o.getPosX(j - 1)))
         --j;
+    takePoint(eCursor, j);
+}
+
+void QVX_DigitalDisplayScreen::takePoint(DISPLAY_CURSOR eCursor, uint32_t j)
+{
+    const int k = eCursor & 1;
+    CursorRecord& stCur = m_astCursor[k];
+    const QVX_DisplayData& o = (*m_pvoData)[static_cast<size_t>(stCur.lDataIndex)];
     m_abCursorBus[k] = o.isBus();
     m_asCursorBusText[k] = o.isBus() ? o.getBusValueText(j) : QString();
     const double dLevel = o.isBus() ? 0.0 : double(o.getLevel(j));
@@ -726,7 +732,20 @@ void QVX_DigitalDisplayScreen::setCursorValueX(DISPLAY_CURSOR eCursor, double dX
     stCur.oValuePos = QPointF(dX, 0.0);
     if (stCur.bLocked) {
         stCur.lDataIndex = lDataIndexOf(stCur.lChId);
-        snapCursorToData(eCursor);
+        // A time names a point: the one nearest in time (the earlier on a
+        // tie). Several points can share a pixel, so the pixel alone would
+        // pick the first of them.
+        if (bCursorRecordValid(eCursor) && (*m_pvoData)[size_t(stCur.lDataIndex)].getNrOfPoints() > 0) {
+            const QVX_DisplayData& o = (*m_pvoData)[static_cast<size_t>(stCur.lDataIndex)];
+            const uint32_t n = o.getNrOfPoints();
+            uint32_t j = 0;
+            while (j + 1 < n && o.getValueX(j + 1) <= dX)
+                ++j;
+            if (j + 1 < n && o.getValueX(j) < dX && o.getValueX(j + 1) - dX < dX - o.getValueX(j))
+                ++j;
+            stCur.lPixelX = o.getPosX(j);
+            takePoint(eCursor, j);
+        }
         QVX_BaseDisplayScreen::sigSetCursor(eCursor, &stCur.oValuePos, &stCur.oRawPos);
     } else {
         QVX_BaseDisplayScreen::sigSetCursor(eCursor, &stCur.oValuePos, nullptr);

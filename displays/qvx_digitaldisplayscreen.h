@@ -82,6 +82,8 @@ public:
     const QVector<int>& vlGetSplitLines() const { return m_vlSplitLines; }
     // Every entry of that bus takes the bus's current number format.
     void refreshBusFormat(QVX_DigitalBus* poBus);
+    // The entries shown (the controller's current copy); null before data.
+    const std::vector<QVX_DisplayData>* pvoGetShownData() const { return m_pvoData; }
     // Index of the entry of a channel id in the shown list, -1 when none.
     int dataIndexOfChannel(int lChId) const;
     // The edge marker a search result puts on a cursor: lEdge 1 rising, 2
@@ -139,6 +141,9 @@ protected:
 private:
     // Sends the digital cursor report for the cursor's current state.
     void reportCursor(DISPLAY_CURSOR eCursor);
+    // The locked cursor takes point j of its entry: time, level or bus
+    // text, sample position; a coupled B follows.
+    void takePoint(DISPLAY_CURSOR eCursor, uint32_t j);
     void drawColumnLine(QPainter* poPainter, const QVX_DisplayData& o, bool bScr);
     void drawColumnBus(QPainter* poPainter, const QVX_DisplayData& o, bool bScr);
     void drawSampleLine(QPainter* poPainter, const QVX_DisplayData& o, bool bScr, const QColor& oColor);
