@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
+#include <QDialogButtonBox>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -31,6 +33,7 @@ class TestScreen : public QVX_DigitalDisplayScreen
 public:
     using QVX_DigitalDisplayScreen::isOnAxis;
     using QVX_DigitalDisplayScreen::moveCursor;
+    using QVX_DigitalDisplayScreen::slCtxMenuSetupDisplayColors;
     using QVX_DigitalDisplayScreen::valueToPixelX;
     using QVX_DigitalDisplayScreen::QVX_DigitalDisplayScreen;
 };
@@ -81,6 +84,7 @@ private Q_SLOTS:
     void cursorsFollowAViewChange();
     void reportPicture();
     void reducedMenuDuringAFifoRunWithoutData();
+    void colourRows();
 
 private:
     // Lines 1 (samples: low, high, low), 2 (columns: low, changing, high)
@@ -623,6 +627,27 @@ void QvxDigitalDisplayScreenTest::reducedMenuDuringAFifoRunWithoutData()
     m_poScreen->vSetSettings(nullptr);
     oSettings.m_bFifoMode = false;
     QVX_Settings::vDeleteInstance();
+}
+
+// The colour dialog offers only the roles this screen paints: background,
+// grid, small grid, trigger line, cursors A and B, X-axis text, timestamp.
+void QvxDigitalDisplayScreenTest::colourRows()
+{
+    vShow();
+    QString sShown;
+    QVX_DialogAnswerer oAnswer("QVX_DlgDisplayColors", [&sShown](QWidget* poDialog) {
+        for (int i = 0; i < 11; ++i) {
+            auto* po = poDialog->findChild<QPushButton*>(QStringLiteral("ColorButton%1").arg(i));
+            if (po && po->isVisibleTo(poDialog))
+                sShown += QString::number(i) + " ";
+        }
+        return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+    });
+    QSignalSpy oChanged(m_poScreen.get(), &QVX_BaseDisplayScreen::sigNotifySettingsChanged);
+    m_poScreen->slCtxMenuSetupDisplayColors();
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(sShown, QStringLiteral("0 1 2 3 5 6 7 9 "));
+    QCOMPARE(oChanged.count(), 1);
 }
 
 QTEST_MAIN(QvxDigitalDisplayScreenTest)
