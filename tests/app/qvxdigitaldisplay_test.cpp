@@ -5,6 +5,7 @@
 // lock, the cursor switch, the setup record and the commands; last, buses
 // added before a Singleshot (first run and between runs) drawn after it.
 #include <QDesktopServices>
+#include <QDir>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -296,6 +297,17 @@ void QvxDigitalDisplayTest::lockedCursorsFillTheCursorInfo()
     QVERIFY(!rB.oLevel.bValid);
     QCOMPARE(qint64(rB.oSampleNr.dBaseValue), qint64(poBusData->getSamplePos(j)));
     QCOMPARE(poInfo->oDiffTime.dBaseValue, poBusData->getValueX(j) - poLineData->getValueX(k));
+
+    // The report picture of the frame: names column, cursors and their
+    // table as the info dock has them.
+    const QPixmap oReport = d->printContent(900, 480, 0x01 | 0x02 | 0x04 | 0x08 | 0x10);
+    QCOMPARE(oReport.size(), QSize(900, 480));
+    const QStringList lsTable = poScreen->lsCursorTable();
+    QCOMPARE(lsTable.size(), 3);
+    QVERIFY2(lsTable[0].endsWith(QStringLiteral(" 0")) || lsTable[0].endsWith(QStringLiteral(" 1")), qPrintable(lsTable[0]));
+    QVERIFY2(lsTable[1].endsWith(QStringLiteral("[") + rB.sDigBusValText + QStringLiteral("]")), qPrintable(lsTable[1]));
+    QDir().mkpath(QString(QVX_TEST_TMPDIR) + "/screenshots");
+    QVERIFY(oReport.save(QString(QVX_TEST_TMPDIR) + "/screenshots/quvex6_digitalreport.png"));
 
     // Unlocked, A keeps its time and has no sample number any more.
     const int lLabel = d->poGetChannels()->findLabelIndex(poLine3->lGetChID());
