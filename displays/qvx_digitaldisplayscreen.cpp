@@ -38,6 +38,9 @@ QVX_DigitalDisplayScreen::QVX_DigitalDisplayScreen(QVX_DataRequestSettings* poRe
     if (QMenu* poMenu = poGetContextMenu())
         poMenu->addAction(m_poShadeAction);
     m_bYScaleHidden = true;
+    // Levels are drawn one way only: the sample draw modes are not offered.
+    if (m_poDrawModeMenu)
+        m_poDrawModeMenu->menuAction()->setVisible(false);
     // While a FIFO run shows no data here, only the window arrangement and
     // the frame's parts can be set.
     m_poReducedMenu = new QMenu(this);

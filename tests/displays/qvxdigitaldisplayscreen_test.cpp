@@ -624,6 +624,15 @@ void QvxDigitalDisplayScreenTest::reducedMenuDuringAFifoRunWithoutData()
     QCOMPARE(ls.size(), 7);
     QCOMPARE(m_poScreen->poGetReducedMenu()->actions().at(5), m_poScreen->poGetShowChannelsAction());
     QCOMPARE(m_poScreen->poGetReducedMenu()->actions().at(6), m_poScreen->poGetShowProgressBarAction());
+    // The full menu offers no sample draw modes (levels are drawn one way)
+    // but the shading switch.
+    QStringList lsFull;
+    for (QAction* po : m_poScreen->poGetContextMenu()->actions())
+        if (po->isVisible())
+            lsFull << po->text();
+    QVERIFY(!lsFull.contains(QStringLiteral("Sample draw mode")));
+    QVERIFY(lsFull.contains(QStringLiteral("Mark high level")));
+    QVERIFY(lsFull.contains(QStringLiteral("Setup display colors...")));
     m_poScreen->vSetSettings(nullptr);
     oSettings.m_bFifoMode = false;
     QVX_Settings::vDeleteInstance();
