@@ -18,6 +18,7 @@ QVX_DlgDisplayColors::QVX_DlgDisplayColors(int lPaletteCount, QWidget* poParent)
     setModal(true);
     auto* poLayout = new QVBoxLayout(this);
     auto* poForm = new QFormLayout();
+    m_poForm = poForm;
     poLayout->addLayout(poForm);
     m_poPalette = new QComboBox(this);
     m_poPalette->setObjectName(QStringLiteral("PaletteCombo"));
@@ -107,6 +108,10 @@ void QVX_DlgDisplayColors::vShowPalette()
     for (int i = 0; i < ROW_COUNT; ++i) {
         const bool bHas = m_apvoLists[i] && p >= 0 && p < m_avoEdit[i].size();
         m_apoButtons[i]->setEnabled(bHas);
+        // A display without a colour role offers no row for it.
+        m_apoButtons[i]->setVisible(m_apvoLists[i] != nullptr);
+        if (QWidget* poLabel = m_poForm->labelForField(m_apoButtons[i]))
+            poLabel->setVisible(m_apvoLists[i] != nullptr);
         QPixmap oSwatch(40, 14);
         oSwatch.fill(bHas ? m_avoEdit[i][p] : QColor(Qt::transparent));
         m_apoButtons[i]->setIcon(QIcon(oSwatch));

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QPushButton;
 
 // The colours of a display, one palette at a time: eleven colour rows
@@ -73,6 +74,7 @@ private:
     QVector<QColor>* m_apvoLists[ROW_COUNT] = {};
     QVector<QColor> m_avoEdit[ROW_COUNT];
     QPushButton* m_apoButtons[ROW_COUNT] = {};
+    QFormLayout* m_poForm = nullptr;
     QComboBox* m_poPalette = nullptr;
     QCheckBox* m_poApplyToAll = nullptr;
     QCheckBox* m_poSaveAsDefault = nullptr;

@@ -66,6 +66,7 @@ QVX_DigitalDisplay::QVX_DigitalDisplay(int lNumber, QVX_Settings* poSet, QVX_Cal
     poChannels = m_poPanel;
     poSplitter->addWidget(m_poPanel);
     auto* poPlot = new QVX_DigitalDisplayScreen(poDataRequest, this);
+    poPlot->vSetSettings(poSet);
     poScreen = poPlot;
     poSplitter->addWidget(poPlot);
     poSplitter->setStretchFactor(0, 0);

@@ -57,6 +57,10 @@ QVX_DigitalDisplayControl::QVX_DigitalDisplayControl(int lId, int lRefHeight, in
         connect(poPlot, &QVX_BaseDisplayScreen::sigSetXAxeScaleDimDown, this,
                 &QVX_BaseDisplayControl::slSetXAxeScaleDimDown);
         connect(poPlot, &QVX_BaseDisplayScreen::sigScaleXAxe, this, &QVX_BaseDisplayControl::slSetToScaleXAxeMode);
+        connect(poPlot,
+                qOverload<DISPLAY_CURSOR, double, qint64, bool*, bool, const QString&>(
+                    &QVX_DigitalDisplayScreen::sigSetCursor),
+                this, &QVX_DigitalDisplayControl::slSetDigitalCursor);
     }
 }
 
@@ -94,9 +98,16 @@ void QVX_DigitalDisplayControl::areaChanged()
 
 void QVX_DigitalDisplayControl::slSetCursor(DISPLAY_CURSOR eCursor, QPointF* poCurA, QPointF* poCurA_raw)
 {
-    if (poCalcData && poCurA)
-        poCalcData->vSetDigitalCursor(lDisplayId, eCursor, poCurA->x(), -1, nullptr, false, QString());
+    // The calculation data's cursor record is written from the screen's
+    // digital report (sample number, level, bus text), not from here.
     QVX_BaseDisplayControl::slSetCursor(eCursor, poCurA, poCurA_raw);
+}
+
+void QVX_DigitalDisplayControl::slSetDigitalCursor(DISPLAY_CURSOR eCursor, double dTimeUs, qint64 llSampleNr,
+                                                   bool* pbHigh, bool bBus, const QString& sBusText)
+{
+    if (poCalcData)
+        poCalcData->vSetDigitalCursor(lDisplayId, eCursor, dTimeUs, llSampleNr, pbHigh, bBus, sBusText);
 }
 
 // --- rows ---

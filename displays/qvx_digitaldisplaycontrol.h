@@ -81,6 +81,9 @@ protected Q_SLOTS:
     // A cursor moved on the screen: its time goes to the calculation data's
     // digital cursor entry, then the common handling.
     void slSetCursor(DISPLAY_CURSOR eCursor, QPointF* poCurA, QPointF* poCurA_raw = nullptr) override;
+    // The screen's cursor report, handed on to the calculation data.
+    void slSetDigitalCursor(DISPLAY_CURSOR eCursor, double dTimeUs, qint64 llSampleNr, bool* pbHigh, bool bBus,
+                            const QString& sBusText);
 
 private:
     void vPlaceCursor(DISPLAY_CURSOR eCursor, double dX);

@@ -7,10 +7,15 @@
 #include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QRubberBand>
 #include <algorithm>
 #include <cmath>
 
+#include "channelunitscaling.h"
 #include "qvx_datarequestsettings.h"
+#include "qvx_dlgdisplaycolors.h"
+#include "qvx_settings.h"
+#include "qvx_unitvalue.h"
 #include "qvx_digitalbus.h"
 #include "qvx_displaydata.h"
 #include "qvx_filedichannel.h"
@@ -33,6 +38,21 @@ QVX_DigitalDisplayScreen::QVX_DigitalDisplayScreen(QVX_DataRequestSettings* poRe
     if (QMenu* poMenu = poGetContextMenu())
         poMenu->addAction(m_poShadeAction);
     m_bYScaleHidden = true;
+    // Levels are drawn one way only: the sample draw modes are not offered.
+    if (m_poDrawModeMenu)
+        m_poDrawModeMenu->menuAction()->setVisible(false);
+    // While a FIFO run shows no data here, only the window arrangement and
+    // the frame's parts can be set.
+    m_poReducedMenu = new QMenu(this);
+    m_poReducedMenu->addAction(tr("Tile displays"), this, &QVX_BaseDisplayScreen::sigTile);
+    m_poReducedMenu->addAction(tr("Tile displays horizontally"), this, &QVX_BaseDisplayScreen::sigTileH);
+    m_poReducedMenu->addAction(tr("Tile displays vertically"), this, &QVX_BaseDisplayScreen::sigTileV);
+    m_poReducedMenu->addAction(tr("Cascade displays"), this, &QVX_BaseDisplayScreen::sigCascade);
+    m_poReducedMenu->addSeparator();
+    if (QAction* po = poGetShowChannelsAction())
+        m_poReducedMenu->addAction(po);
+    if (QAction* po = poGetShowProgressBarAction())
+        m_poReducedMenu->addAction(po);
 }
 
 void QVX_DigitalDisplayScreen::getDrawChannels(QVector<QVX_Channel*>& vpoChannels)
@@ -128,6 +148,19 @@ void QVX_DigitalDisplayScreen::moveCursor(DISPLAY_CURSOR eCursor, const QPoint& 
     QPoint o = oPixel;
     o.setX(qBound(1, o.x(), std::max(1, width())));
     QVX_BaseDisplayScreen::moveCursor(eCursor, o);
+    // Free cursors were reported from their pixel; a locked one after its
+    // snap, and B with it when the two are coupled.
+    if (m_astCursor[eCursor & 1].bLocked) {
+        reportCursor(eCursor);
+        if ((eCursor & 1) == CURSOR_A && m_bCursorTrackMode)
+            reportCursor(CURSOR_B);
+    }
+}
+
+void QVX_DigitalDisplayScreen::slUnlockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor)
+{
+    QVX_BaseDisplayScreen::slUnlockCursor(lDisplayId, lChId, eCursor);
+    reportCursor(eCursor);
 }
 
 void QVX_DigitalDisplayScreen::resizeEvent(QResizeEvent* poEvent)
@@ -161,12 +194,14 @@ void QVX_DigitalDisplayScreen::cursorPixelToValue(DISPLAY_CURSOR eCursor)
     CursorRecord& r = m_astCursor[eCursor & 1];
     const double x = m_oArea.dXMin + double(r.lPixelX - m_lPlotLeft) * (m_oArea.dXMax - m_oArea.dXMin) / m_lPlotWidth;
     r.oValuePos = QPointF(x, 0.0);
-    Q_EMIT sigSetCursor(eCursor, &r.oValuePos, nullptr);
+    QVX_BaseDisplayScreen::sigSetCursor(eCursor, &r.oValuePos, nullptr);
+    reportCursor(eCursor);
 }
 
 void QVX_DigitalDisplayScreen::layoutRows()
 {
     m_vlSplitLines.clear();
+    m_lRowsBottom = 0;
     if (!m_poRequest || m_lPlotHeight <= 0)
         return;
     const int lIds = m_poRequest->lGetNumChannelIds();
@@ -185,6 +220,7 @@ void QVX_DigitalDisplayScreen::layoutRows()
                             : r == lRows - 1 ? m_lPlotHeight
                                              : m_vlRowBorders[size_t(r)];
         m_vlSplitLines.append(lBottom);
+        m_lRowsBottom = lBottom;
         if (!m_pvoData)
             continue;
         const int32_t lId = m_poRequest->lGetChannelIdAt(m_lFirstRow + r);
@@ -591,4 +627,406 @@ void QVX_DigitalDisplayScreen::drawCursors(QPainter* poPainter)
         poPainter->drawText(lTextX, lBaseline, sText);
         poPainter->restore();
     }
+}
+
+// --- cursors bound to a channel ---
+
+void QVX_DigitalDisplayScreen::snapCursorToData(DISPLAY_CURSOR eCursor)
+{
+    if (!bCursorRecordValid(eCursor))
+        return;
+    const QVX_DisplayData& o = (*m_pvoData)[static_cast<size_t>(m_astCursor[eCursor & 1].lDataIndex)];
+    const uint32_t n = o.getNrOfPoints();
+    if (n == 0)
+        return;
+    const int lPx = m_astCursor[eCursor & 1].lPixelX;
+    uint32_t j = n - 1;
+    for (uint32_t i = 0; i < n; ++i)
+        if (o.getPosX(i) >= lPx) {
+            j = i;
+            break;
+        }
+    // Half way between two points the earlier one wins.
+    if (j > 0 && std::abs(o.getPosX(j) - lPx) >= std::abs(lPx - o.getPosX(j - 1)))
+        --j;
+    takePoint(eCursor, j);
+}
+
+void QVX_DigitalDisplayScreen::takePoint(DISPLAY_CURSOR eCursor, uint32_t j)
+{
+    const int k = eCursor & 1;
+    CursorRecord& stCur = m_astCursor[k];
+    const QVX_DisplayData& o = (*m_pvoData)[static_cast<size_t>(stCur.lDataIndex)];
+    m_abCursorBus[k] = o.isBus();
+    m_asCursorBusText[k] = o.isBus() ? o.getBusValueText(j) : QString();
+    const double dLevel = o.isBus() ? 0.0 : double(o.getLevel(j));
+    stCur.oValuePos = QPointF(o.getValueX(j), dLevel);
+    stCur.oRawPos = QPointF(static_cast<double>(o.getSamplePos(j)), o.getRawValue(j));
+    stCur.bSnapPending = false;
+    if (k == CURSOR_A && m_bCursorTrackMode) {
+        if (m_astCursor[1].bLocked) {
+            snapCursorToData(CURSOR_B);
+        } else {
+            m_astCursor[1].oValuePos = stCur.oValuePos + m_oTrackDistance;
+            m_astCursor[1].oValuePos.setY(0.0);
+        }
+    }
+}
+
+void QVX_DigitalDisplayScreen::reportCursor(DISPLAY_CURSOR eCursor)
+{
+    const int k = eCursor & 1;
+    const CursorRecord& stCur = m_astCursor[k];
+    const double dTime = stCur.oValuePos.x();
+    if (!stCur.bLocked || !bCursorRecordValid(eCursor)) {
+        m_abCursorBus[k] = false;
+        m_asCursorBusText[k].clear();
+        Q_EMIT sigSetCursor(eCursor, dTime, qint64(-1), nullptr, false, QString());
+        return;
+    }
+    const qint64 llSample = static_cast<qint64>(stCur.oRawPos.x());
+    if (m_abCursorBus[k]) {
+        Q_EMIT sigSetCursor(eCursor, dTime, llSample, nullptr, true, m_asCursorBusText[k]);
+        return;
+    }
+    // A column in which the line changes has no single level to report.
+    const int lLevel = static_cast<int>(stCur.oValuePos.y());
+    m_abCursorHigh[k] = lLevel == 1;
+    Q_EMIT sigSetCursor(eCursor, dTime, llSample, lLevel == 2 ? nullptr : &m_abCursorHigh[k], false, QString());
+}
+
+void QVX_DigitalDisplayScreen::updateCursorPositions()
+{
+    const double dXRange = m_oArea.dXMax - m_oArea.dXMin;
+    for (int k = 0; k < 2; ++k) {
+        CursorRecord& stCur = m_astCursor[k];
+        const auto e = static_cast<DISPLAY_CURSOR>(k);
+        const double dX = stCur.oValuePos.x();
+        if (!stCur.bLocked) {
+            if (dXRange != 0.0)
+                stCur.lPixelX =
+                    static_cast<int>(qBound(-1e9, width() * (dX - m_oArea.dXMin) / dXRange + 1, 1e9));
+            continue;
+        }
+        stCur.lDataIndex = lDataIndexOf(stCur.lChId);
+        if (dX < m_oArea.dXMin || dX > m_oArea.dXMax || dXRange == 0.0)
+            continue;
+        if (stCur.bSnapPending) {
+            int lPx = static_cast<int>(m_lPlotLeft + m_lPlotWidth * (dX - m_oArea.dXMin) / dXRange);
+            // Column-mode points sit one pixel left of the time they cover.
+            if (bCursorRecordValid(e) && !(*m_pvoData)[size_t(stCur.lDataIndex)].hasSingleValues())
+                --lPx;
+            stCur.lPixelX = lPx;
+            snapCursorToData(e);
+        }
+        QVX_BaseDisplayScreen::sigSetCursor(e, &stCur.oValuePos, &stCur.oRawPos);
+        reportCursor(e);
+    }
+    update();
+}
+
+void QVX_DigitalDisplayScreen::setCursorValueX(DISPLAY_CURSOR eCursor, double dX)
+{
+    const int k = eCursor & 1;
+    CursorRecord& stCur = m_astCursor[k];
+    const double dXRange = m_oArea.dXMax - m_oArea.dXMin;
+    if (dXRange != 0.0 && m_lPlotWidth > 0)
+        stCur.lPixelX = static_cast<int>(qBound(-1e9, (dX - m_oArea.dXMin) / (dXRange / m_lPlotWidth), 1e9));
+    stCur.oValuePos = QPointF(dX, 0.0);
+    if (stCur.bLocked) {
+        stCur.lDataIndex = lDataIndexOf(stCur.lChId);
+        // A time names a point: the one nearest in time (the earlier on a
+        // tie). Several points can share a pixel, so the pixel alone would
+        // pick the first of them.
+        if (bCursorRecordValid(eCursor) && (*m_pvoData)[size_t(stCur.lDataIndex)].getNrOfPoints() > 0) {
+            const QVX_DisplayData& o = (*m_pvoData)[static_cast<size_t>(stCur.lDataIndex)];
+            const uint32_t n = o.getNrOfPoints();
+            uint32_t j = 0;
+            while (j + 1 < n && o.getValueX(j + 1) <= dX)
+                ++j;
+            if (j + 1 < n && o.getValueX(j) < dX && o.getValueX(j + 1) - dX < dX - o.getValueX(j))
+                ++j;
+            stCur.lPixelX = o.getPosX(j);
+            takePoint(eCursor, j);
+        }
+        QVX_BaseDisplayScreen::sigSetCursor(eCursor, &stCur.oValuePos, &stCur.oRawPos);
+    } else {
+        QVX_BaseDisplayScreen::sigSetCursor(eCursor, &stCur.oValuePos, nullptr);
+    }
+    reportCursor(eCursor);
+    update();
+}
+
+// --- context menu and colours ---
+
+bool QVX_DigitalDisplayScreen::bReducedMenuActive() const
+{
+    return m_poSettings && m_poSettings->m_bFifoMode && !m_poSettings->m_bFifoOnlineDataEnabled;
+}
+
+void QVX_DigitalDisplayScreen::showContextMenu(const QPoint& oGlobalPos)
+{
+    updateArrangeActions();
+    updateContextMenu();
+    if (bReducedMenuActive()) {
+        m_poReducedMenu->exec(oGlobalPos);
+        return;
+    }
+    QVX_BaseDisplayScreen::showContextMenu(oGlobalPos);
+}
+
+void QVX_DigitalDisplayScreen::slCtxMenuSetupDisplayColors()
+{
+    const int n = std::max(0, m_oPalettes.lPaletteCount);
+    QWidget* poParent = parentWidget() && parentWidget()->parentWidget() ? parentWidget()->parentWidget()
+                        : parentWidget()                                  ? parentWidget()
+                                                                          : this;
+    QVX_DlgDisplayColors oDlg(n, poParent);
+    bool bApplyToAll = false;
+    bool bSaveAsDefault = false;
+    int lPalette = m_lPaletteIndex;
+    oDlg.vSetApplyToAll(&bApplyToAll);
+    oDlg.vSetSaveAsDefault(&bSaveAsDefault);
+    oDlg.vSetPaletteIndex(&lPalette);
+    // Only the roles this screen paints: no zero line, no Y texts, no
+    // comment text colour.
+    oDlg.vSetBackgroundColors(&m_oPalettes.loBackground);
+    oDlg.vSetGridColors(&m_oPalettes.loGrid);
+    oDlg.vSetSmallGridColors(&m_oPalettes.loSmallGrid);
+    oDlg.vSetTrigLineColors(&m_oPalettes.loTriggerLine);
+    oDlg.vSetCursorAColors(&m_oPalettes.loCursorA);
+    oDlg.vSetCursorBColors(&m_oPalettes.loCursorB);
+    oDlg.vSetXAxisTextColors(&m_oPalettes.loXAxisText);
+    oDlg.vSetTimestampColors(&m_oPalettes.loTimestamp);
+    if (oDlg.exec() != QDialog::Accepted)
+        return;
+    if (bApplyToAll)
+        Q_EMIT sigDistrColorSettings();
+    if (bSaveAsDefault)
+        Q_EMIT sigStoreDisplayColors();
+    applyColorPalette(qBound(0, lPalette, std::max(0, n - 1)), true);
+    refresh();
+    Q_EMIT sigNotifySettingsChanged();
+}
+
+// --- report picture ---
+
+void QVX_DigitalDisplayScreen::scaleToScreen(int lWidth, int lHeight)
+{
+    QVX_BaseDisplayScreen::scaleToScreen(lWidth, lHeight);
+    if (!m_pvoData)
+        return;
+    // The rows keep their share of the height: every level y is scaled by
+    // the new height over the bottom of the lowest row.
+    const int lBottom = m_lRowsBottom;
+    if (lBottom <= 0)
+        return;
+    auto lScaled = [&](int y) { return static_cast<int>(static_cast<qint64>(y) * lHeight / lBottom); };
+    for (QVX_DisplayData& o : *m_pvoData) {
+        const int h = lScaled(o.getBandY0());
+        const int l = lScaled(o.getBandY1());
+        o.setScrBandY(h, l);
+        const uint32_t n = o.getNrOfPoints();
+        for (uint32_t i = 0; i < n; ++i) {
+            const int8_t c = o.getLevel(i);
+            o.setScrPosY(i, c == 1 ? h : l);
+            o.setScrPosYMin(i, c == 0 ? l : h);
+            o.setScrPosYMax(i, c == 1 ? h : l);
+        }
+    }
+}
+
+QStringList QVX_DigitalDisplayScreen::lsCursorTable() const
+{
+    QStringList ls;
+    for (int k = 0; k < 2; ++k) {
+        const CursorRecord& stCur = m_astCursor[k];
+        const double dX = stCur.oValuePos.x();
+        QString sTime = QVX_UnitValue(QVX_UnitValue::UNIT_US, 3, dX).sGetDisplayText();
+        QVX_Channel* poCh = stCur.bLocked && m_poRequest ? m_poRequest->poFindChannel(stCur.lChId) : nullptr;
+        const ChannelUnitScaling* poScaling = poCh ? poCh->poGetUnitScaling() : nullptr;
+        if (poScaling && poScaling->bTimeUnitValid)
+            sTime = QVX_UnitValue(QVX_UnitValue::UNIT_CUSTOM, poScaling->sTimeUnit, 3, poScaling->dToCustomUnitX(dX))
+                        .sGetDisplayText();
+        QString sLine = QString(QLatin1Char(k == 0 ? 'A' : 'B')) + QLatin1Char(' ') + sTime;
+        if (stCur.bLocked && bCursorRecordValid(static_cast<DISPLAY_CURSOR>(k))) {
+            if (m_abCursorBus[k])
+                sLine += QStringLiteral(" [") + m_asCursorBusText[k] + QLatin1Char(']');
+            else if (static_cast<int>(stCur.oValuePos.y()) != 2)
+                sLine += static_cast<int>(stCur.oValuePos.y()) == 1 ? QStringLiteral(" 1") : QStringLiteral(" 0");
+        }
+        ls << sLine;
+    }
+    ls << QStringLiteral("Cursor B-A ") +
+              QVX_UnitValue(QVX_UnitValue::UNIT_US, 3, m_astCursor[1].oValuePos.x() - m_astCursor[0].oValuePos.x())
+                  .sGetDisplayText();
+    return ls;
+}
+
+QPixmap QVX_DigitalDisplayScreen::renderOutput(int lWidth, int lHeight, uint dwFlags)
+{
+    if (lWidth <= 0 || lHeight <= 0)
+        return QPixmap();
+    const bool bNames = (dwFlags & 0x10) != 0;
+    const bool bPrint = (dwFlags & 0x20) != 0;
+    // The rows shown, in display order, with their names for the column.
+    QVector<int32_t> vlRowIds;
+    if (m_poRequest) {
+        const int lIds = m_poRequest->lGetNumChannelIds();
+        const int lLast = m_lLastRow < 0 ? lIds - 1 : std::min(m_lLastRow, lIds - 1);
+        for (int r = m_lFirstRow; r <= lLast; ++r)
+            vlRowIds.append(m_poRequest->lGetChannelIdAt(r));
+    }
+    QFont oFont = font();
+    oFont.setPointSize(std::max(1, m_lAxisFontSize));
+    const QFontMetrics oMetrics(oFont);
+    int lColumn = 0;
+    if (bNames) {
+        for (int32_t lId : vlRowIds)
+            if (QVX_Channel* po = m_poRequest->poFindChannel(lId))
+                lColumn = std::max(lColumn, oMetrics.horizontalAdvance(po->sGetName()));
+        lColumn += 11;
+    }
+    const int lOldWidth = m_lPlotWidth;
+    const int lOldHeight = m_lPlotHeight;
+    const QVector<int> vlOldSplit = m_vlSplitLines;
+    const bool bOldGrid = m_bShowGrid;
+    m_bGeometryFrozen = true;
+    m_bOutputMode = bPrint;
+    m_lPlotWidth = std::max(1, lWidth - lColumn);
+    m_lPlotHeight = std::max(1, lHeight - (m_lAxisFontSize + 12));
+    for (int& y : m_vlSplitLines)
+        y = lOldHeight > 0 ? static_cast<int>(static_cast<qint64>(y) * m_lPlotHeight / lOldHeight) : y;
+    m_bShowGrid = (dwFlags & 0x08) != 0;
+    const QColor oFill = bPrint ? QColor(Qt::white) : m_oColBackground;
+    QPixmap oPlot(m_lPlotWidth, lHeight);
+    oPlot.fill(oFill);
+    {
+        QPainter oPainter(&oPlot);
+        oPainter.setFont(oFont);
+        if (bHasPlot() && bIsAreaDrawable()) {
+            const QVector<QVX_UnitValue> voLabels = m_voXLabels;
+            drawAxes(&oPainter);
+            drawXScaleTexts(&oPainter);
+            m_voXLabels = voLabels;
+            if (m_bShowTrigLine)
+                drawTrigLine(&oPainter);
+            scaleToScreen(m_lPlotWidth, m_lPlotHeight);
+            drawSignals(&oPainter, true);
+            if (m_bShowTimestamps)
+                drawTimestamps(&oPainter);
+            if (m_bShowSegmentBorders)
+                drawSegmentBorders(&oPainter);
+        }
+        if ((dwFlags & 0x01) && m_bShowComments) {
+            scaleCommentsToScreen(m_lPlotWidth, m_lPlotHeight);
+            drawComments(&oPainter, true);
+        }
+        if ((dwFlags & 0x02) && m_bCursorMode)
+            drawCursors(&oPainter);
+        if (dwFlags & 0x04) {
+            const QStringList ls = lsCursorTable();
+            const int L = m_lAxisFontSize + 12;
+            int W = 0;
+            for (const QString& s : ls)
+                W = std::max(W, oMetrics.horizontalAdvance(s));
+            oPainter.setPen(bPrint ? QColor(Qt::black) : m_oColXAxisText);
+            oPainter.setBrush(QBrush(oFill, Qt::SolidPattern));
+            oPainter.drawRect(QRect(QPoint(m_lPlotWidth - W - 15, 5), QPoint(m_lPlotWidth - 1, L * ls.size() + 4)));
+            for (int i = 0; i < ls.size(); ++i) {
+                const QColor oInk = i < 2 ? m_astCursor[i].oColor : QColor(Qt::white);
+                oPainter.setPen(bPrint ? QColor(Qt::black) : oInk);
+                oPainter.drawText(m_lPlotWidth - W - 10, L * (i + 1), ls[i]);
+            }
+        }
+    }
+    QPixmap oPicture = oPlot;
+    if (bNames) {
+        oPicture = QPixmap(lWidth, lHeight);
+        oPicture.fill(oFill);
+        QPainter oPainter(&oPicture);
+        oPainter.setFont(oFont);
+        oPainter.drawPixmap(lColumn, 0, oPlot);
+        // Each name in the middle of its row, in the channel's colour.
+        for (int r = 0; r < vlRowIds.size() && r < m_vlSplitLines.size(); ++r) {
+            QVX_Channel* po = m_poRequest->poFindChannel(vlRowIds[r]);
+            if (!po)
+                continue;
+            const int lTop = r == 0 ? 0 : m_vlSplitLines[r - 1];
+            const int lMid = (lTop + m_vlSplitLines[r]) / 2 + oMetrics.ascent() / 2;
+            oPainter.setPen(bPrint ? QColor(Qt::black) : po->oGetColor());
+            oPainter.drawText(4, lMid, po->sGetName());
+        }
+    }
+    m_bShowGrid = bOldGrid;
+    m_vlSplitLines = vlOldSplit;
+    m_lPlotWidth = lOldWidth;
+    m_lPlotHeight = lOldHeight;
+    m_bOutputMode = false;
+    m_bGeometryFrozen = false;
+    return oPicture;
+}
+
+// --- overlays ---
+
+void QVX_DigitalDisplayScreen::drawSegmentBorders(QPainter* poPainter)
+{
+    if (!m_pvoData || !m_poRequest || !bHasPlot())
+        return;
+    const bool bScr = m_bGeometryFrozen;
+    poPainter->save();
+    poPainter->setPen(QPen(m_bOutputMode ? QColor(Qt::black) : m_oColTimestamp, 1, Qt::SolidLine));
+    const int lIds = m_poRequest->lGetNumChannelIds();
+    const int lLast = m_lLastRow < 0 ? lIds - 1 : std::min(m_lLastRow, lIds - 1);
+    for (int r = m_lFirstRow; r <= lLast; ++r) {
+        const int32_t lId = m_poRequest->lGetChannelIdAt(r);
+        for (const QVX_DisplayData& o : *m_pvoData) {
+            if (static_cast<int32_t>(o.getChannelId()) != lId)
+                continue;
+            const uint32_t n = o.getNrOfPoints();
+            for (uint32_t i = 0; i < n; ++i) {
+                const int x = lPosX(o, i, bScr);
+                if (o.isSegmentStart(i))
+                    poPainter->drawLine(x, 0, x, m_lPlotHeight - 1);
+                // A segment ends one point step after its last point.
+                if (o.isSegmentEnd(i)) {
+                    const int xEnd = i > 0 ? x + (x - lPosX(o, i - 1, bScr)) : x + 1;
+                    poPainter->drawLine(xEnd, 0, xEnd, m_lPlotHeight - 1);
+                }
+            }
+            break;
+        }
+    }
+    poPainter->restore();
+}
+
+void QVX_DigitalDisplayScreen::drawZoomBookmarks(QPainter* poPainter)
+{
+    const double dXRange = m_oArea.dXMax - m_oArea.dXMin;
+    if (!bHasPlot() || !(dXRange > 0))
+        return;
+    auto bInX = [&](double d) { return d >= m_oArea.dXMin && d <= m_oArea.dXMax; };
+    auto lCol = [&](double x) {
+        return m_lPlotLeft + static_cast<int>(qBound(-1e9, m_lPlotWidth * (x - m_oArea.dXMin) / dXRange, 1e9));
+    };
+    poPainter->save();
+    poPainter->setPen(QColor(Qt::white));
+    poPainter->setBrush(Qt::NoBrush);
+    // The rows have no value range: a bookmark spans the plot height.
+    for (const ZoomBookmark& o : m_voBookmarks) {
+        if (!bInX(o.oArea.dXMin) && !bInX(o.oArea.dXMax))
+            continue;
+        const QRect r(QPoint(lCol(o.oArea.dXMin), m_lPlotTop), QPoint(lCol(o.oArea.dXMax) - 1, m_lPlotTop + m_lPlotHeight - 1));
+        poPainter->drawRect(r);
+        poPainter->drawText(r.left() + 2, m_lPlotTop + 12, o.sName);
+    }
+    poPainter->restore();
+}
+
+void QVX_DigitalDisplayScreen::mousePressEvent(QMouseEvent* poEvent)
+{
+    QVX_BaseDisplayScreen::mousePressEvent(poEvent);
+    // A zoom rectangle always covers the full height: only time is zoomed.
+    if (poEvent->button() == Qt::LeftButton && bIsRubberBandShown())
+        m_poRubberBand->setGeometry(QRect(QPoint(m_oRubberOrigin.x(), -1), QSize(1, height() + 1)));
 }

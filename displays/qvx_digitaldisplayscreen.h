@@ -8,7 +8,9 @@
 #include "qvx_basedisplayscreen.h"
 
 class QAction;
+class QMenu;
 class QVX_DigitalBus;
+class QVX_Settings;
 
 // Screen of the digital display: one horizontal row per shown line or bus
 // in display order, with the time axis below. Lines are drawn as levels
@@ -32,6 +34,32 @@ public:
     void setDisplayData(std::vector<QVX_DisplayData>* pvoData) override;
     void renderBackground() override;
     void setMenuActionVisible(SCREEN_CTXMENU_COMMAND eCmd, bool bVisible) override;
+    // Both cursors after a view change: a free cursor keeps its time, a
+    // locked one is looked up in its channel again; each is reported.
+    void updateCursorPositions() override;
+    // Places a cursor at a time (µs): a locked cursor snaps onto its
+    // channel's nearest point; the result is reported.
+    void setCursorValueX(DISPLAY_CURSOR eCursor, double dX) override;
+    void setCursorToValue(DISPLAY_CURSOR eCursor, double dX) { setCursorValueX(eCursor, dX); }
+    // The rows have no value: only the time counts.
+    void setCursorValue(DISPLAY_CURSOR eCursor, double dX, double) override { setCursorValueX(eCursor, dX); }
+    // The report picture, lWidth × lHeight; dwFlags bits: 0x01 comments,
+    // 0x02 cursors, 0x04 cursor table, 0x08 grid, 0x10 channel-name column,
+    // 0x20 black on white. The widget's own state is left unchanged.
+    QPixmap renderOutput(int lWidth, int lHeight, uint dwFlags) override;
+    QPixmap renderToPixmap(int lWidth, int lHeight, uint dwFlags) { return renderOutput(lWidth, lHeight, dwFlags); }
+    // The application settings decide when only the window arrangement
+    // menu is offered; not owned, may be null.
+    void vSetSettings(QVX_Settings* poSettings) { m_poSettings = poSettings; }
+    QMenu* poGetReducedMenu() const { return m_poReducedMenu; }
+    // True while the reduced menu is the one a right click opens: a FIFO
+    // run without online data leaves nothing on this screen to set up.
+    bool bReducedMenuActive() const;
+    // The cursor's state as last reported: locked to a bus, its value text.
+    bool bGetCursorOnBus(DISPLAY_CURSOR eCursor) const { return m_abCursorBus[eCursor & 1]; }
+    QString sGetCursorBusText(DISPLAY_CURSOR eCursor) const { return m_asCursorBusText[eCursor & 1]; }
+    // The lines of the report's cursor table, as renderOutput draws them.
+    QStringList lsCursorTable() const;
 
     // Text pixel size of a bus row whose high and low level lie lHigh and
     // lLow: half the distance, 20 from a distance of 42 on.
@@ -54,6 +82,8 @@ public:
     const QVector<int>& vlGetSplitLines() const { return m_vlSplitLines; }
     // Every entry of that bus takes the bus's current number format.
     void refreshBusFormat(QVX_DigitalBus* poBus);
+    // The entries shown (the controller's current copy); null before data.
+    const std::vector<QVX_DisplayData>* pvoGetShownData() const { return m_pvoData; }
     // Index of the entry of a channel id in the shown list, -1 when none.
     int dataIndexOfChannel(int lChId) const;
     // The edge marker a search result puts on a cursor: lEdge 1 rising, 2
@@ -63,7 +93,29 @@ public:
     // 1 rising, 2 falling, 0 without marker.
     int lGetCursorEdgeMarker(DISPLAY_CURSOR eCursor) const;
 
+Q_SIGNALS:
+    // A cursor's time (µs), its sample number (-1 for a free cursor), its
+    // level (true high; null when it has none: free, on a bus or on a
+    // changing column), whether it sits on a bus and the bus value text.
+    void sigSetCursor(DISPLAY_CURSOR eCursor, double dTimeUs, qint64 llSampleNr, bool* pbHigh, bool bBus,
+                      const QString& sBusText);
+
+public:
+    using QVX_BaseDisplayScreen::sigSetCursor;
+
+public Q_SLOTS:
+    void slUnlockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor) override;
+
 protected:
+    // Nearest point of the locked channel (the earlier on a tie); takes its
+    // level or, on a bus, its value text.
+    void snapCursorToData(DISPLAY_CURSOR eCursor) override;
+    void showContextMenu(const QPoint& oGlobalPos) override;
+    void scaleToScreen(int lWidth, int lHeight) override;
+    void slCtxMenuSetupDisplayColors() override;
+    void drawSegmentBorders(QPainter* poPainter) override;
+    void drawZoomBookmarks(QPainter* poPainter) override;
+    void mousePressEvent(QMouseEvent* poEvent) override;
     void drawSignals(QPainter* poPainter, bool bScreenGroup) override;
     double pointValue(int lDataIndex, int lPoint) override;
     bool isOnAxis(const QPoint& oPos, int lAxis) const override;
@@ -87,6 +139,11 @@ protected:
     void layoutRows();
 
 private:
+    // Sends the digital cursor report for the cursor's current state.
+    void reportCursor(DISPLAY_CURSOR eCursor);
+    // The locked cursor takes point j of its entry: time, level or bus
+    // text, sample position; a coupled B follows.
+    void takePoint(DISPLAY_CURSOR eCursor, uint32_t j);
     void drawColumnLine(QPainter* poPainter, const QVX_DisplayData& o, bool bScr);
     void drawColumnBus(QPainter* poPainter, const QVX_DisplayData& o, bool bScr);
     void drawSampleLine(QPainter* poPainter, const QVX_DisplayData& o, bool bScr, const QColor& oColor);
@@ -102,4 +159,13 @@ private:
     bool m_abEdgeMarker[2] = {false, false};
     int m_alEdgeKind[2] = {0, 0};
     int m_alEdgeChId[2] = {0, 0};
+    bool m_abCursorBus[2] = {false, false};
+    QString m_asCursorBusText[2];
+    // The level last reported per cursor (the report carries a pointer).
+    bool m_abCursorHigh[2] = {false, false};
+    QVX_Settings* m_poSettings = nullptr;
+    QMenu* m_poReducedMenu = nullptr;
+    // Bottom of the lowest row as laid out (the report picture scales the
+    // rows from it).
+    int m_lRowsBottom = 0;
 };

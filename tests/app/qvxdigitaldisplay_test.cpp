@@ -5,6 +5,7 @@
 // lock, the cursor switch, the setup record and the commands; last, buses
 // added before a Singleshot (first run and between runs) drawn after it.
 #include <QDesktopServices>
+#include <QDir>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -13,7 +14,9 @@
 
 #include <memory>
 
+#include "digitaldisplayinfo.h"
 #include "qvx_basedisplaycontrol.h"
+#include "qvx_calculationdata.h"
 #include "qvx_channellabel.h"
 #include "qvx_control.h"
 #include "qvx_datarequestsettings.h"
@@ -72,6 +75,9 @@ private Q_SLOTS:
     void commandsAndHelp();
     // Runs the card: the rows above rely on lines without samples.
     void busAddedBeforeRunIsDrawn();
+    // Uses the run above: cursors locked to a line and to a bus fill the
+    // calculation data's cursor records the info dock shows.
+    void lockedCursorsFillTheCursorInfo();
 
 private:
     QVX_DigitalDisplay *poNewDisplay();
@@ -212,6 +218,104 @@ void QvxDigitalDisplayTest::busAddedBeforeRunIsDrawn()
     vCheckDrawn(poAlone, poSecond, 2);
     vCheckDrawn(poAlone, poHidden, 2);
     vCheckDrawn(poStart, poShown, lStartRows);
+}
+
+void QvxDigitalDisplayTest::lockedCursorsFillTheCursorInfo()
+{
+    // The start display: it shows the card's lines.
+    QVX_DigitalDisplay *d = nullptr;
+    for (QVX_DigitalDisplay *po : m_poWindow->findChildren<QVX_DigitalDisplay *>())
+        if (po->sGetTitle() == QStringLiteral("Digital Display(0)"))
+            d = po;
+    QVERIFY(d);
+    QVX_Channel *poLine3 = poLine(3);
+    if (!poLine3->poGetFileDIChannel() || !poLine3->poGetFileDIChannel()->bIsDataValid())
+        vSingleshot(15);
+    QVX_DigitalDisplayControl *c = d->poGetControl();
+    bool bDrawn = false;
+    QTRY_VERIFY_WITH_TIMEOUT(lDrawnRows(c, poLine3->lGetChID(), &bDrawn) > 0 && bDrawn, 20000);
+    QVX_CalculationData *poCalc = m_poWindow->findChild<QVX_CalculationData *>();
+    QVERIFY(poCalc);
+    const DigitalDisplayInfo *poInfo = poCalc->poGetDigitalDisplayInfo(d->lDisplayId);
+    QVERIFY(poInfo);
+    auto *poScreen = qobject_cast<QVX_DigitalDisplayScreen *>(d->poGetScreen());
+    QVERIFY(poScreen);
+    // The copy is handed to the screen once laid out.
+    QTRY_VERIFY_WITH_TIMEOUT(poScreen->dataIndexOfChannel(poLine3->lGetChID()) >= 0, 20000);
+    poScreen->setShowCursors(true);
+    // The entry a row draws, and a point of it with a stable level (or, on
+    // a bus, any point) in the middle of the view.
+    auto poEntry = [poScreen](int32_t lId) -> const QVX_DisplayData * {
+        for (const QVX_DisplayData &o : *poScreen->pvoGetShownData())
+            if (int32_t(o.getChannelId()) == lId && o.getNrOfPoints() > 0)
+                return &o;
+        return nullptr;
+    };
+    auto vLock = [d](int32_t lId, DISPLAY_CURSOR e) {
+        const int lLabel = d->poGetChannels()->findLabelIndex(lId);
+        QVERIFY(lLabel >= 0);
+        d->poGetChannels()->vpoGetLabels()[size_t(lLabel)]->poGetLockAction(e)->trigger();
+        QVERIFY(d->poGetScreen()->bIsCursorLocked(e));
+    };
+
+    auto poShownBus = [poScreen]() -> const QVX_DisplayData * {
+        for (const QVX_DisplayData &o : *poScreen->pvoGetShownData())
+            if (o.isBus() && o.getNrOfPoints() > 0)
+                return &o;
+        return nullptr;
+    };
+    if (!poShownBus()) {
+        // Run alone: the bus of the rows above is not there.
+        std::vector<QVX_Channel *> vpo{poNewBus(0x7210, 0, 8)};
+        Q_EMIT d->poGetChannels()->sigAddChannels(&vpo);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->bBusy && poShownBus(), 20000);
+    }
+    vLock(poLine3->lGetChID(), CURSOR_A);
+    const QVX_DisplayData *poLineData = poEntry(poLine3->lGetChID());
+    QVERIFY(poLineData);
+    uint32_t k = poLineData->getNrOfPoints() / 2;
+    while (k + 1 < poLineData->getNrOfPoints() && poLineData->getLevel(k) == 2)
+        ++k;
+    QVERIFY(poLineData->getLevel(k) != 2);
+    poScreen->setCursorToValue(CURSOR_A, poLineData->getValueX(k));
+    const DigitalCursorInfo &rA = poInfo->aoCursor[CURSOR_A];
+    QVERIFY(rA.oSampleNr.bValid);
+    QCOMPARE(qint64(rA.oSampleNr.dBaseValue), qint64(poLineData->getSamplePos(k)));
+    QVERIFY(rA.oLevel.bValid);
+    QCOMPARE(int(rA.oLevel.dBaseValue), int(poLineData->getLevel(k)));
+    QVERIFY(!rA.bDigBusVal);
+
+    // Cursor B on the hex bus of the run: its value text, no level.
+    const QVX_DisplayData *poBusData = poShownBus();
+    vLock(int32_t(poBusData->getChannelId()), CURSOR_B);
+    const uint32_t j = poBusData->getNrOfPoints() / 3;
+    poScreen->setCursorToValue(CURSOR_B, poBusData->getValueX(j));
+    const DigitalCursorInfo &rB = poInfo->aoCursor[CURSOR_B];
+    QVERIFY(rB.bDigBusVal);
+    QVERIFY(rB.sDigBusValText.startsWith(QStringLiteral("0x")));
+    QCOMPARE(rB.sDigBusValText, poBusData->getBusValueText(j));
+    QVERIFY(!rB.oLevel.bValid);
+    QCOMPARE(qint64(rB.oSampleNr.dBaseValue), qint64(poBusData->getSamplePos(j)));
+    QCOMPARE(poInfo->oDiffTime.dBaseValue, poBusData->getValueX(j) - poLineData->getValueX(k));
+
+    // The report picture of the frame: names column, cursors and their
+    // table as the info dock has them.
+    const QPixmap oReport = d->printContent(900, 480, 0x01 | 0x02 | 0x04 | 0x08 | 0x10);
+    QCOMPARE(oReport.size(), QSize(900, 480));
+    const QStringList lsTable = poScreen->lsCursorTable();
+    QCOMPARE(lsTable.size(), 3);
+    QVERIFY2(lsTable[0].endsWith(QStringLiteral(" 0")) || lsTable[0].endsWith(QStringLiteral(" 1")), qPrintable(lsTable[0]));
+    QVERIFY2(lsTable[1].endsWith(QStringLiteral("[") + rB.sDigBusValText + QStringLiteral("]")), qPrintable(lsTable[1]));
+    QDir().mkpath(QString(QVX_TEST_TMPDIR) + "/screenshots");
+    QVERIFY(oReport.save(QString(QVX_TEST_TMPDIR) + "/screenshots/quvex6_digitalreport.png"));
+
+    // Unlocked, A keeps its time and has no sample number any more.
+    const int lLabel = d->poGetChannels()->findLabelIndex(poLine3->lGetChID());
+    d->poGetChannels()->vpoGetLabels()[size_t(lLabel)]->poGetLockAction(CURSOR_A)->trigger();
+    QVERIFY(!d->poGetScreen()->bIsCursorLocked(CURSOR_A));
+    QVERIFY(!rA.oSampleNr.bValid);
+    QVERIFY(!rA.oLevel.bValid);
+    QCOMPARE(rA.oTime.dBaseValue, poLineData->getValueX(k));
 }
 
 void QvxDigitalDisplayTest::vSetView(QVX_DigitalDisplayControl *c, double dMin, double dMax)

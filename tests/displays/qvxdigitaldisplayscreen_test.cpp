@@ -3,11 +3,15 @@
 // builds them: rows and levels in the picture, high-level shading up to the
 // plot's right edge, bus text size and fit, bus texts against Python's
 // format(), cursor snapping and dragging, axis clicks and small zoom
-// rectangles.
+// rectangles; the cursor reports (sample number, level, bus text) on every
+// way a cursor is placed, the report picture and the reduced menu.
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
+#include <QDialogButtonBox>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -20,6 +24,7 @@
 #include "qvx_digitaldisplayscreen.h"
 #include "qvx_displaydata.h"
 #include "qvx_filedichannel.h"
+#include "qvx_settings.h"
 
 namespace {
 
@@ -28,6 +33,7 @@ class TestScreen : public QVX_DigitalDisplayScreen
 public:
     using QVX_DigitalDisplayScreen::isOnAxis;
     using QVX_DigitalDisplayScreen::moveCursor;
+    using QVX_DigitalDisplayScreen::slCtxMenuSetupDisplayColors;
     using QVX_DigitalDisplayScreen::valueToPixelX;
     using QVX_DigitalDisplayScreen::QVX_DigitalDisplayScreen;
 };
@@ -73,8 +79,19 @@ private Q_SLOTS:
     void boundCursorMarksItsRowAndEdge();
     void axisClicks();
     void smallZoomRectangleDoesNotZoom();
+    void cursorReports_data();
+    void cursorReports();
+    void cursorsFollowAViewChange();
+    void reportPicture();
+    void reducedMenuDuringAFifoRunWithoutData();
+    void colourRows();
 
 private:
+    // Lines 1 (samples: low, high, low), 2 (columns: low, changing, high)
+    // and the 2-line hex bus 50 (samples 1, 2, 3) at x 10, 20, 30; the
+    // thread grid is ten times the pixel grid, as a 400-pixel plot of the
+    // 4000-column grid.
+    void vThreeRows();
     void vShow();
 
     std::unique_ptr<QVX_DataRequestSettings> m_poRequest;
@@ -124,6 +141,22 @@ void QvxDigitalDisplayScreenTest::vShow()
     m_poScreen->setVisibleArea(oArea);
     // Grid lines would cross the probed pixels.
     m_poScreen->setShowGrid(false);
+}
+
+void QvxDigitalDisplayScreenTest::vThreeRows()
+{
+    m_voData.push_back(oEntry(1, {10, 20, 30}, {0, 1, 0}, true));
+    m_voData.push_back(oEntry(2, {10, 20, 30}, {0, 2, 1}, false));
+    QVX_DisplayData oBus = oEntry(50, {10, 20, 30}, {0, 0, 0}, true);
+    oBus.setIsBus(true);
+    oBus.setBusWidth(2);
+    oBus.setBusFormat(1);
+    for (uint32_t k = 0; k < 3; ++k)
+        oBus.setBusValue(k, k + 1);
+    m_voData.push_back(oBus);
+    for (QVX_DisplayData& o : m_voData)
+        for (uint32_t k = 0; k < o.getNrOfPoints(); ++k)
+            o.setRefPosX(k, o.getPosX(k) * 10);
 }
 
 void QvxDigitalDisplayScreenTest::busTextSize_data()
@@ -384,6 +417,246 @@ void QvxDigitalDisplayScreenTest::smallZoomRectangleDoesNotZoom()
     QCOMPARE(oSpy.count(), 0);
     vDrag(QPoint(100, 50), QPoint(200, 52));
     QCOMPARE(oSpy.count(), 1);
+}
+
+namespace {
+
+// The last digital report of one cursor.
+struct CursorReport
+{
+    int lCount = 0;
+    double dTime = 0;
+    qint64 llSample = 0;
+    int lLevel = -1;  // -1: no level sent
+    bool bBus = false;
+    QString sText;
+};
+
+void vCatchReports(QVX_DigitalDisplayScreen* poScreen, CursorReport* paoReport)
+{
+    QObject::connect(poScreen,
+                     qOverload<DISPLAY_CURSOR, double, qint64, bool*, bool, const QString&>(
+                         &QVX_DigitalDisplayScreen::sigSetCursor),
+                     poScreen, [paoReport](DISPLAY_CURSOR e, double d, qint64 ll, bool* pb, bool b, const QString& s) {
+                         CursorReport& r = paoReport[e & 1];
+                         ++r.lCount;
+                         r.dTime = d;
+                         r.llSample = ll;
+                         r.lLevel = pb ? int(*pb) : -1;
+                         r.bBus = b;
+                         r.sText = s;
+                     });
+}
+
+}  // namespace
+
+void QvxDigitalDisplayScreenTest::cursorReports_data()
+{
+    QTest::addColumn<int>("lLockId");
+    QTest::addColumn<double>("dTime");
+    QTest::addColumn<double>("dReported");
+    QTest::addColumn<qint64>("llSample");
+    QTest::addColumn<int>("lLevel");
+    QTest::addColumn<bool>("bBus");
+    QTest::addColumn<QString>("sText");
+    QTest::newRow("free cursor: the time only") << 0 << 23.5 << 23.5 << qint64(-1) << -1 << false << QString();
+    QTest::newRow("line, high point") << 1 << 21.0 << 20.0 << qint64(1) << 1 << false << QString();
+    QTest::newRow("line, nearer low point") << 1 << 27.0 << 30.0 << qint64(2) << 0 << false << QString();
+    QTest::newRow("line, tie takes the earlier") << 1 << 25.0 << 20.0 << qint64(1) << 1 << false << QString();
+    QTest::newRow("changing column: no level") << 2 << 20.0 << 20.0 << qint64(1) << -1 << false << QString();
+    QTest::newRow("column, stable high") << 2 << 31.0 << 30.0 << qint64(2) << 1 << false << QString();
+    QTest::newRow("bus: value text, no level") << 50 << 19.0 << 20.0 << qint64(1) << -1 << true << QString("0x2");
+    QTest::newRow("bus beyond its last point") << 50 << 300.0 << 30.0 << qint64(2) << -1 << true << QString("0x3");
+}
+
+// Placing a cursor by time, by the mouse and by unlocking: each sends the
+// digital report, which carries what the info dock shows.
+void QvxDigitalDisplayScreenTest::cursorReports()
+{
+    QFETCH(int, lLockId);
+    QFETCH(double, dTime);
+    QFETCH(double, dReported);
+    QFETCH(qint64, llSample);
+    QFETCH(int, lLevel);
+    QFETCH(bool, bBus);
+    QFETCH(QString, sText);
+    vThreeRows();
+    vShow();
+    m_poScreen->setDisplayData(&m_voData);
+    m_poScreen->setShowCursors(true);
+    CursorReport aoReport[2];
+    vCatchReports(m_poScreen.get(), aoReport);
+    if (lLockId)
+        m_poScreen->slLockCursor(0, lLockId, CURSOR_A);
+    m_poScreen->setCursorToValue(CURSOR_A, dTime);
+    auto vCheck = [&](const CursorReport& r) {
+        QCOMPARE(r.dTime, dReported);
+        QCOMPARE(r.llSample, llSample);
+        QCOMPARE(r.lLevel, lLevel);
+        QCOMPARE(r.bBus, bBus);
+        QCOMPARE(r.sText, sText);
+    };
+    QVERIFY(aoReport[0].lCount > 0);
+    vCheck(aoReport[0]);
+    QCOMPARE(m_poScreen->bGetCursorOnBus(CURSOR_A), bBus);
+    QCOMPARE(m_poScreen->sGetCursorBusText(CURSOR_A), sText);
+    QCOMPARE(aoReport[1].lCount, 0);
+
+    // The same place reached with the mouse reports the same.
+    const int lPixel = m_poScreen->oGetCursorPixel(CURSOR_A).x();
+    m_poScreen->setCursorToValue(CURSOR_A, 0.0);
+    const int lBefore = aoReport[0].lCount;
+    QTest::mousePress(m_poScreen.get(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 50));
+    QMouseEvent oMove(QEvent::MouseMove, QPointF(lPixel, 50), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_poScreen.get(), &oMove);
+    QTest::mouseRelease(m_poScreen.get(), Qt::LeftButton, Qt::NoModifier, QPoint(lPixel, 50));
+    QVERIFY(aoReport[0].lCount > lBefore);
+    if (lLockId) {
+        vCheck(aoReport[0]);
+        // Unlocked, the cursor keeps its time and reports no sample.
+        m_poScreen->slUnlockCursor(0, lLockId, CURSOR_A);
+        QCOMPARE(aoReport[0].dTime, dReported);
+        QCOMPARE(aoReport[0].llSample, qint64(-1));
+        QCOMPARE(aoReport[0].lLevel, -1);
+        QVERIFY(!aoReport[0].bBus);
+        QVERIFY(!m_poScreen->bGetCursorOnBus(CURSOR_A));
+    }
+}
+
+// A zoom keeps a free cursor's time (its pixel moves) and a locked cursor on
+// its point; both are reported again.
+void QvxDigitalDisplayScreenTest::cursorsFollowAViewChange()
+{
+    vThreeRows();
+    vShow();
+    m_poScreen->setDisplayData(&m_voData);
+    m_poScreen->setShowCursors(true);
+    m_poScreen->slLockCursor(0, 1, CURSOR_A);
+    m_poScreen->setCursorToValue(CURSOR_A, 20.0);
+    m_poScreen->setCursorToValue(CURSOR_B, 100.0);
+    CursorReport aoReport[2];
+    vCatchReports(m_poScreen.get(), aoReport);
+    QVX_DisplaySettings oArea = m_poScreen->oGetVisibleArea();
+    oArea.dXMax = 200;
+    m_poScreen->setVisibleArea(oArea);
+    m_poScreen->updateCursorPositions();
+    QCOMPARE(m_poScreen->oGetCursorValuePos(CURSOR_B).x(), 100.0);
+    QCOMPARE(m_poScreen->oGetCursorPixel(CURSOR_B).x(), m_poScreen->width() / 2 + 1);
+    QVERIFY(aoReport[0].lCount > 0);
+    QCOMPARE(aoReport[0].dTime, 20.0);
+    QCOMPARE(aoReport[0].llSample, qint64(1));
+    QCOMPARE(aoReport[0].lLevel, 1);
+}
+
+// The report picture: rows stretched to the picture's height, black on
+// white, the channel-name column left of the plot, and the cursor table.
+void QvxDigitalDisplayScreenTest::reportPicture()
+{
+    vThreeRows();
+    m_voLines[0]->vSetName(QStringLiteral("LINE ONE"));
+    vShow();
+    m_poScreen->setDisplayData(&m_voData);
+    m_poScreen->setShowCursors(true);
+    m_poScreen->slLockCursor(0, 1, CURSOR_A);
+    m_poScreen->setCursorToValue(CURSOR_A, 21.0);
+    m_poScreen->slLockCursor(0, 50, CURSOR_B);
+    m_poScreen->setCursorToValue(CURSOR_B, 29.0);
+    QCOMPARE(m_poScreen->lsCursorTable(),
+             QStringList({"A 20.000 us 1", "B 30.000 us [0x3]", "Cursor B-A 10.000 us"}));
+    const QVector<int> vlSplit = m_poScreen->vlGetSplitLines();
+    const int lOldHeight = m_poScreen->lGetPlotHeight();
+    const QColor oGreen(Qt::green);
+
+    // Twice the widget's size: line 1's high level (x 20 .. 30 of the
+    // 400-pixel area → picture columns 41 .. 61) lies on the doubled row.
+    const int W = 800, H = 2 * m_poScreen->height();
+    const QImage oColour = m_poScreen->renderToPixmap(W, H, 0).toImage();
+    QCOMPARE(oColour.size(), QSize(W, H));
+    const int lPlotH = H - (m_poScreen->lGetAxisFontSize() + 12);
+    const int lRow0 = vlSplit[0] * lPlotH / lOldHeight;
+    const int lHigh = (vlSplit[0] / 10) * lPlotH / lOldHeight;
+    const int lLow = (vlSplit[0] - vlSplit[0] / 10) * lPlotH / lOldHeight;
+    QCOMPARE(oColour.pixelColor(50, lHigh), oGreen);
+    QCOMPARE(oColour.pixelColor(50, lLow), QColor(m_poScreen->getBackgroundColor(m_poScreen->lGetColorPaletteIndex())));
+    QVERIFY(lLow < lRow0);
+    // Nothing of the widget changed.
+    QCOMPARE(m_poScreen->lGetPlotHeight(), lOldHeight);
+    QCOMPARE(m_poScreen->vlGetSplitLines(), vlSplit);
+
+    // Black on white with the name column: the plot moves right by the
+    // column, the name is painted in black in its row.
+    const QImage oPrint = m_poScreen->renderToPixmap(W, H, 0x20 | 0x10).toImage();
+    QCOMPARE(oPrint.pixelColor(W - 3, lPlotH / 2), QColor(Qt::white));
+    int lColumn = -1;
+    for (int x = 60; x < W && lColumn < 0; ++x)
+        if (oPrint.pixelColor(x, lHigh) == QColor(Qt::black) && oPrint.pixelColor(x - 1, lHigh) != QColor(Qt::black))
+            lColumn = x - 41;
+    QVERIFY2(lColumn > 20, "the high level of line 1 moved right by the name column");
+    bool bName = false;
+    for (int x = 0; x < lColumn && !bName; ++x)
+        for (int y = 0; y < lRow0 && !bName; ++y)
+            bName = oPrint.pixelColor(x, y) == QColor(Qt::black);
+    QVERIFY2(bName, "the name of line 1 is in the column");
+    for (int x = 0; x < W; x += 7)
+        for (int y = 0; y < H; y += 7)
+            QVERIFY2(oPrint.pixelColor(x, y) != oGreen, "no colour in a black and white picture");
+}
+
+// During a FIFO run without online data only the window arrangement and the
+// frame's parts are offered.
+void QvxDigitalDisplayScreenTest::reducedMenuDuringAFifoRunWithoutData()
+{
+    vShow();
+    QVX_Settings& oSettings = *QVX_Settings::poGetInstance();
+    m_poScreen->vSetSettings(&oSettings);
+    const struct { bool bFifo; bool bOnline; bool bReduced; } aCases[] = {
+        {false, false, false}, {true, true, false}, {true, false, true}, {false, true, false}};
+    for (const auto& c : aCases) {
+        oSettings.m_bFifoMode = c.bFifo;
+        oSettings.m_bFifoOnlineDataEnabled = c.bOnline;
+        QCOMPARE(m_poScreen->bReducedMenuActive(), c.bReduced);
+    }
+    QStringList ls;
+    for (QAction* po : m_poScreen->poGetReducedMenu()->actions())
+        ls << (po->isSeparator() ? QStringLiteral("-") : po->text());
+    QCOMPARE(ls.mid(0, 5), QStringList({"Tile displays", "Tile displays horizontally", "Tile displays vertically",
+                                        "Cascade displays", "-"}));
+    QCOMPARE(ls.size(), 7);
+    QCOMPARE(m_poScreen->poGetReducedMenu()->actions().at(5), m_poScreen->poGetShowChannelsAction());
+    QCOMPARE(m_poScreen->poGetReducedMenu()->actions().at(6), m_poScreen->poGetShowProgressBarAction());
+    // The full menu offers no sample draw modes (levels are drawn one way)
+    // but the shading switch.
+    QStringList lsFull;
+    for (QAction* po : m_poScreen->poGetContextMenu()->actions())
+        if (po->isVisible())
+            lsFull << po->text();
+    QVERIFY(!lsFull.contains(QStringLiteral("Sample draw mode")));
+    QVERIFY(lsFull.contains(QStringLiteral("Mark high level")));
+    QVERIFY(lsFull.contains(QStringLiteral("Setup display colors...")));
+    m_poScreen->vSetSettings(nullptr);
+    oSettings.m_bFifoMode = false;
+    QVX_Settings::vDeleteInstance();
+}
+
+// The colour dialog offers only the roles this screen paints: background,
+// grid, small grid, trigger line, cursors A and B, X-axis text, timestamp.
+void QvxDigitalDisplayScreenTest::colourRows()
+{
+    vShow();
+    QString sShown;
+    QVX_DialogAnswerer oAnswer("QVX_DlgDisplayColors", [&sShown](QWidget* poDialog) {
+        for (int i = 0; i < 11; ++i) {
+            auto* po = poDialog->findChild<QPushButton*>(QStringLiteral("ColorButton%1").arg(i));
+            if (po && po->isVisibleTo(poDialog))
+                sShown += QString::number(i) + " ";
+        }
+        return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+    });
+    QSignalSpy oChanged(m_poScreen.get(), &QVX_BaseDisplayScreen::sigNotifySettingsChanged);
+    m_poScreen->slCtxMenuSetupDisplayColors();
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(sShown, QStringLiteral("0 1 2 3 5 6 7 9 "));
+    QCOMPARE(oChanged.count(), 1);
 }
 
 QTEST_MAIN(QvxDigitalDisplayScreenTest)
