@@ -174,6 +174,13 @@ void QVX_DlgCalcPlugIn::vSetAddToDisplays(bool* pbAddToDisplays)
                                                                                             : pbAddToDisplays);
 }
 
+void QVX_DlgCalcPlugIn::showEvent(QShowEvent* poEvent)
+{
+    if (poGetOkButton()->isEnabled())
+        poGetOkButton()->setFocus(Qt::OtherFocusReason);
+    QVX_DlgSignalCalcBase::showEvent(poEvent);
+}
+
 void QVX_DlgCalcPlugIn::slUpdateGui()
 {
     m_lsResultNames = lsMakeResultNames(m_sBaseName, QVX_PlugInLibrary::lGetResultCount(m_oProperties, m_lSources));

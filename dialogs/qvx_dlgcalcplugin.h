@@ -54,6 +54,8 @@ public Q_SLOTS:
 
 protected:
     void slStartButton() override;
+    // "Start" takes the keyboard focus when it may be pressed.
+    void showEvent(QShowEvent* poEvent) override;
 
 private:
     PlugInCustomSetting* m_poSettings = nullptr;
