@@ -4,6 +4,8 @@
 // the test plug-in in a sub-menu named after its group, enabled once the
 // calculations are released; choosing it starts a plug-in job.
 #include "qvx_calcjob.h"
+#include "qvx_calculationcontrol.h"
+#include "qvx_control.h"
 #include "qvx_devaichannel.h"
 #include "qvx_basedisplay.h"
 #include "qvx_basedisplaychannels.h"
@@ -131,6 +133,19 @@ void QVX_PlugInMenuTest::startupAndNewMenu()
     QTRY_VERIFY_WITH_TIMEOUT(bAllShown(), 30000);
     for (QVX_FileChannel* poResult : static_cast<QVX_JobPlugIn*>(poJob)->vpoGetResultChannels())
         QVERIFY(!poResult->bIsDataValid());
+
+    // A plug-in file that cannot be selected is only reported, with the
+    // error's own text (module 0): no dialog, no job.
+    const int lJobs = QVX_JobControl::poGetInstance()->voGetJobs().size();
+    QSignalSpy oError(poWindow->poGetControl(), &QVX_Control::sigShowErrorMessage);
+    QVX_DialogAnswerer oErrorBox("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+    auto* poCalc = poWindow->findChild<QVX_CalculationControl*>();
+    QVERIFY(poCalc);
+    poCalc->slStartPlugInJob(
+        QVX_Settings::poGetInstance()->sGetPlugInsDir() + "missing.qvxplugl64", {});
+    QTRY_COMPARE_WITH_TIMEOUT(oError.count(), 1, 30000);
+    QCOMPARE(oError.at(0).at(1).toString(), poWindow->poGetControl()->errorText(0x1100001D, 0));
+    QCOMPARE(QVX_JobControl::poGetInstance()->voGetJobs().size(), lJobs);
     vCloseAppTestWindow(poWindow);
 }
 
