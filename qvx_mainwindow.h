@@ -21,6 +21,11 @@
 
 #include "qvx_action.h"
 #include "qvx_displayenums.h"
+#include "qvx_digitaldisplaysetup.h"
+#include "qvx_fftdisplaysetup.h"
+#include "qvx_histogramdisplaysetup.h"
+#include "qvx_spreaddisplaysetup.h"
+#include "qvx_xydisplaysetup.h"
 
 // Complete, so that every caller of poGetStatusLabel() can read its text.
 #include "qvx_statustext.h"
@@ -1010,6 +1015,26 @@ public:
     /// Gathers the setup and writes it to sPath. The file is written beside
     /// the target and renamed over it, so a failed write keeps the old file.
     void vWriteSetupFile(const QString &sPath, bool bAddToRecent);
+    /// True while a loaded setup is read and applied; a second load is
+    /// refused meanwhile (the apply lets events through).
+    bool bIsLoadingSetup() const { return bLoadingSetup; }
+
+    // Display restores of a loaded setup: each opens one display of its type
+    // and brings it into the record's state (channels by name, locked
+    // cursors, sync group, window); a type whose new-display command is not
+    // released yet opens nothing. Afterwards the new display is the last of
+    // its type in the registry.
+    void vRestoreAnalogDisplay(const QVX_AnalogDisplaySetup &oRecord);
+    void vRestoreDigitalDisplay(const QVX_DigitalDisplaySetup &oRecord);
+    void vRestoreFFTDisplay(const QVX_FFTDisplaySetup &oRecord);
+    void vRestoreHistogramDisplay(const QVX_HistogramDisplaySetup &oRecord);
+    void vRestoreSpreadDisplay(const QVX_SpreadDisplaySetup &oRecord);
+    void vRestoreXYDisplay(const QVX_XYDisplaySetup &oRecord);
+
+    /// The apply's own code when the preview or the calculations did not
+    /// stop within kSetupStopBoundMs: nothing of the setup was applied.
+    static constexpr uint32_t kSetupBusyError = 0x11000021;
+    static constexpr int kSetupStopBoundMs = 10000;
 
 protected:
     /// Hands a loaded setup record to the cards, channels and displays;
@@ -1026,6 +1051,43 @@ protected:
     /// it; No leaves it off. 0 or the engine's code of the first setting it
     /// refused.
     uint32_t dwApplyProgramSettings();
+    /// The dialog and page states of a setup (main window, channel trees,
+    /// info panel, setup pages): one place each for the gather and the apply.
+    void vGatherDialogStates();
+    void vApplyDialogStates();
+    /// Restores the loaded display records: with a type list (type ids in
+    /// window order) the next unused record of each listed type, all
+    /// maximised when any record was; without one every record by type
+    /// (analog, FFT, digital, histogram, spread, X-Y) as stored.
+    void vRestoreDisplays(const QVector<int32_t> &vlTypeOrder);
+
+private:
+    // Parts of the gather and the apply (qvx_mainwindow_setupfiles.cpp).
+    void vGatherImportedFiles();
+    void vGatherCalculations();
+    void vGatherSyncGroups();
+    // Waits with events processed until the preview's read has stopped /
+    // the job control holds no job; false after kSetupStopBoundMs.
+    bool bWaitForPreviewIdle();
+    bool bWaitForNoJobs();
+    void vRemoveSetupChannels();
+    void vApplyImportedFiles();
+    void vApplyCalculations();
+    void vApplyOutputAssignments();
+    void vApplySyncGroups();
+    void vApplySequenceScript();
+    // The bar chart's inputs refreshed, then the loaded scales (or the ones
+    // the bars had, for a setup without bar chart state).
+    void vApplyBarRanges();
+    // The restore steps every type shares; fnApply hands the record to the
+    // display, before its channels (bChannelsFirst false) or after them.
+    void vRestoreDisplay(int lType, const QVX_DisplaySetup &oRecord, const QStringList &lsChannelNames,
+                         const std::function<void(QVX_BaseDisplay *, const QVX_DisplaySetup &)> &fnApply,
+                         bool bChannelsFirst);
+    // A record's rectangles moved and sized into the display area (docked)
+    // or the available screen (floating window).
+    void vFitDisplayGeometry(QVX_DisplaySetup &roRecord) const;
+    bool bLoadingSetup = false;
 
 public:
     // ---- end of the stored-setups block ----

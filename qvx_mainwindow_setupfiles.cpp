@@ -10,8 +10,26 @@
 #include "qvx_histogramdisplay.h"
 #include "qvx_spreaddisplay.h"
 #include "qvx_xydisplay.h"
+#include "qvx_calcjob.h"
+#include "qvx_calculationcontrol.h"
 #include "qvx_control.h"
 #include "qvx_devaichannel.h"
+#include "qvx_devaochannel.h"
+#include "qvx_devdochannel.h"
+#include "qvx_dlgchannels.h"
+#include "qvx_dlgchannelsoutput.h"
+#include "qvx_dlginfo.h"
+#include "qvx_dlgselectfile.h"
+#include "qvx_file.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_filechannel.h"
+#include "qvx_filedichannel.h"
+#include "qvx_devdichannel.h"
+#include "qvx_mdiarea.h"
+#include "qvx_previewdisplay.h"
+#include "qvx_previewdisplaycontrol.h"
+#include "qvx_syncdispcontrol.h"
+#include "channelunitscaling.h"
 #include "qvx_interface.h"
 #include "qvx_dlgadvancedqvxcontrol.h"
 #include "qvx_dockwidget.h"
@@ -23,7 +41,16 @@
 #include "setuprecord.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -34,10 +61,43 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 
 namespace {
 const QString sSetupExtension = QStringLiteral(".qvxcfg");
 const QString sAccessListExtension = QStringLiteral(".dda");
+// Written in place of the project's import folder at the start of a path.
+const QString sImportPlaceholder = QStringLiteral("QVX_PRJ_IMPORT_DIR/");
+// A calculation's result file inside the project's calculation folder.
+const QString sCalcPlaceholder = QStringLiteral("QVX_PRJ_CALC_DIR");
+constexpr int32_t kFirstFileChannelId = 0x4800;
+
+// A box of the apply: the main window is hidden while it runs, so the box
+// has no parent and stays on top.
+QMessageBox::StandardButton eSetupBox(QMessageBox::Icon eIcon, const QString &sTitle, const QString &sText,
+                                      QMessageBox::StandardButtons eButtons, QMessageBox::StandardButton eDefault)
+{
+    QMessageBox oBox(eIcon, sTitle, sText, eButtons, nullptr);
+    oBox.setWindowFlags(oBox.windowFlags() | Qt::WindowStaysOnTopHint);
+    oBox.setDefaultButton(eDefault);
+    return static_cast<QMessageBox::StandardButton>(oBox.exec());
+}
+
+// Lets events through for a short while without spinning.
+void vProcessEventsBriefly()
+{
+    QEventLoop oLoop;
+    QTimer::singleShot(10, &oLoop, &QEventLoop::quit);
+    oLoop.exec();
+}
+
+bool bInsideFolder(const QString &sPath, const QString &sFolder)
+{
+    const QString sCanonicalFolder = QFileInfo(sFolder).canonicalFilePath();
+    const QString sCanonical = QFileInfo(sPath).canonicalFilePath();
+    return !sCanonicalFolder.isEmpty() && !sCanonical.isEmpty()
+           && sCanonical.startsWith(sCanonicalFolder + QLatin1Char('/'));
+}
 
 QString sSetupFilter()
 {
@@ -95,10 +155,526 @@ void QVX_MainWindow::slFileSetupSaveAs()
     vWriteSetupFile(sPath, true);
 }
 
+bool QVX_MainWindow::bWaitForPreviewIdle()
+{
+    if (!poPreviewDisplay)
+        return true;
+    poPreviewDisplay->slAbortPreview();
+    // The read ends by a queued report to this thread, and the worker may be
+    // delivering a blocking signal to it: events must go on meanwhile.
+    QElapsedTimer oWaited;
+    oWaited.start();
+    while (poPreviewDisplay->bIsDataThreadBusy()) {
+        if (oWaited.elapsed() > kSetupStopBoundMs)
+            return false;
+        vProcessEventsBriefly();
+    }
+    return true;
+}
+
+bool QVX_MainWindow::bWaitForNoJobs()
+{
+    // A running job is only woken by the delete; it goes when its thread
+    // has ended, and it may read channels until then.
+    QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    QElapsedTimer oWaited;
+    oWaited.start();
+    while (!poJobs->bNoJobs()) {
+        if (oWaited.elapsed() > kSetupStopBoundMs)
+            return false;
+        vProcessEventsBriefly();
+        poJobs->vDeleteRemovedJobs();
+    }
+    return true;
+}
+
+void QVX_MainWindow::vRemoveSetupChannels()
+{
+    // Card channels and the file channels of their data stay; imported and
+    // other file channels and every bus go, and the imported files close.
+    QVector<QVX_File *> voImported;
+    for (uint32_t i = 0;;) {
+        QVX_Channel *poChannel = poSettings->poGetChannel(i);
+        if (!poChannel)
+            break;
+        if (poChannel->poToDeviceChannel()) {
+            if (QVX_DevAOChannel *poOutput = poChannel->poToDevAOChannel())
+                poOutput->vSetAssignedChannel(nullptr);
+            else if (QVX_DevDOChannel *poOutput = poChannel->poToDevDOChannel())
+                poOutput->vSetAssignedChannel(nullptr);
+            ++i;
+            continue;
+        }
+        const int32_t lBefore = poSettings->lGetChannelCount();
+        if (QVX_FileChannel *poFile = poChannel->poGetFileChannel()) {
+            if (poFile->poGetFile() && (poFile->bIsImported() || poFile->poGetFile()->bIsImported())
+                && !voImported.contains(poFile->poGetFile()))
+                voImported.append(poFile->poGetFile());
+            poSettings->vRemoveFileChannel(poFile);
+        } else {
+            poSettings->vRemoveChannel(poChannel);
+        }
+        // A channel the list would not give up must not stop the walk.
+        if (poSettings->lGetChannelCount() == lBefore)
+            ++i;
+    }
+    if (poInterface) {
+        for (QVX_File *poStorage : voImported)
+            poInterface->closeFile(poStorage);
+    }
+}
+
 uint32_t QVX_MainWindow::dwApplySetup()
 {
-    // Nothing of a loaded record reaches the cards, channels or displays yet.
-    return 0;
+    uint32_t dwResult = 0;
+    const SetupRecord &r = *poSetupRecord;
+
+    // 1. Nothing is torn down before the preview's read has stopped.
+    if (!bWaitForPreviewIdle()) {
+        qWarning() << "Setup not applied: the preview did not stop within" << kSetupStopBoundMs << "ms";
+        return kSetupBusyError;
+    }
+    // 2., 3.
+    const bool bWasVisible = isVisible();
+    hide();
+    slCloseDisplays();
+    if (poPreviewDisplay && poPreviewDisplay->poGetControl())
+        poPreviewDisplay->poGetControl()->resetVisibleArea();
+    QVX_JobControl::poGetInstance()->vDeleteAllJobs();
+    if (!bWaitForNoJobs()) {
+        qWarning() << "Setup not applied: the calculations did not stop within" << kSetupStopBoundMs << "ms";
+        if (bWasVisible)
+            show();
+        return kSetupBusyError;
+    }
+    // 4. - 6.
+    vRemoveSetupChannels();
+    poSettings->vSetNextFileChannelId(kFirstFileChannelId);
+    // 7. Program and engine settings (and the bar chart as far as the
+    // channels exist yet).
+    dwApplyProgramSettings();
+    // 10. The cards, unless only files are viewed.
+    if (!poSettings->bIsViewer())
+        dwResult = poControl->applyHardwareSetup(r);
+    // 8., 9., 11., 19., 23.
+    vApplyDialogStates();
+    // 12. - 14.
+    vApplyImportedFiles();
+    for (int32_t i = 0; i < poSettings->lGetChannelCount(); ++i) {
+        QVX_Channel *poChannel = poSettings->poGetChannel(static_cast<uint32_t>(i));
+        if (poChannel && poChannel->poToDeviceChannel() && poChannel->poGetFileChannel())
+            poChannel->poGetFileChannel()->vSetDataValid(false, false);
+    }
+    if (poProject && poProject->bIsOpen()) {
+        poProject->vRestoreCalcChannels();
+        if (poDlgChannels)
+            poDlgChannels->slUpdate();
+    }
+    // 15. - 18.
+    vApplyCalculations();
+    if (!poProject || !poProject->bIsUnsaved())
+        QVX_PlugInManager::poGetInstance()->vLoadConfigurations(r);
+    r.dwRebuildDigitalBuses(*poSettings);
+    vApplyOutputAssignments();
+    if (poDlgChannelsOutput)
+        poDlgChannelsOutput->slUpdate();
+    // 20., 21. The display order of the main window's state comes with the
+    // dialog states; without it every record opens by type.
+    show();
+    vRestoreDisplays(QVector<int32_t>());
+    // 22. Inside a project that stores its data the project starts them.
+    if (!poProject || !poProject->bIsOpen() || !poProject->oGetData().bSaveData)
+        poCalculationControl->slStartJobs();
+    // 24. - 26.
+    if (!poSettings->bIsViewer() && poDlgSelectFile)
+        poDlgSelectFile->slUpdate();
+    vApplyBarRanges();
+    vApplySyncGroups();
+    // 27.
+    vApplySequenceScript();
+    return dwResult;
+}
+
+void QVX_MainWindow::vApplyDialogStates()
+{
+    // The states of the main window, the jump-to-location panel, the
+    // trigger, timestamp-table and pulse-generator pages, the project panels'
+    // splitters, the mode pages (after the cards), the channel trees and the
+    // info panel go here, each while its page exists.
+}
+
+void QVX_MainWindow::vApplyImportedFiles()
+{
+    const bool bProjectOpen = poProject && poProject->bIsOpen();
+    const QString sImportFolder = bProjectOpen ? poProject->oGetData().sGetImportFolder() : QString();
+    for (int j = 0; j < poSetupRecord->voImportedFileSetups.size(); ++j) {
+        const SetupListEntry oEntry = poSetupRecord->oGetImportedFileSetup(static_cast<uint32_t>(j));
+        QString sPath = oEntry.sFileName;
+        auto vFailed = [this, &sPath](const QString &sReason) {
+            qWarning().noquote() << "Setup: imported file" << sPath << "not loaded:" << sReason;
+            eSetupBox(QMessageBox::Critical, tr("Error"),
+                      tr("Loading of File:") + QStringLiteral(" [") + sPath + QStringLiteral("] ") + tr("failed")
+                          + QStringLiteral("\n\n") + sReason,
+                      QMessageBox::Ok, QMessageBox::Ok);
+        };
+        if (bProjectOpen) {
+            // Only a leading placeholder names the import folder, and the
+            // file it names must stay inside that folder.
+            if (sPath.startsWith(sImportPlaceholder)) {
+                sPath = sImportFolder + sPath.mid(sImportPlaceholder.size());
+                if (!bInsideFolder(sPath, sImportFolder)) {
+                    qWarning().noquote() << "Setup: imported file" << sPath << "is not inside the project's import folder";
+                    vFailed(tr("The file is not inside the project's import folder."));
+                    continue;
+                }
+            }
+            poProject->vSetImportCopies(poProject->bFindImportCopy(sPath));
+        }
+        const int32_t lFormat = static_cast<int32_t>(oEntry.dwFileType);
+        // An imported file still open has no channel left after the
+        // teardown (its channels were removed by hand before); it is read
+        // again rather than refused as open.
+        if (QVX_File *poOpen = poSettings->poFindFileStorage(sPath)) {
+            if (poOpen->bIsOpen() && poOpen->bIsImported() && poInterface)
+                poInterface->closeFile(poOpen);
+        }
+        uint32_t dwImport = 0;
+        switch (lFormat) {
+        case 1: dwImport = poControl->importQVXFile(sPath, false, true); break;
+        case 2: dwImport = poControl->importQZBFile(sPath, false); break;
+        case 4: dwImport = poControl->importASCIIFile(sPath, false); break;
+        case 16: dwImport = poControl->importPureBinaryFile(sPath, false, true); break;
+        case 17: dwImport = poControl->importWaveFile(sPath, false, true); break;
+        default:
+            qWarning().noquote() << "Setup: imported file" << sPath << "has the unknown type" << lFormat;
+            continue;
+        }
+        if (dwImport != 0) {
+            vFailed(poControl->errorText(dwImport, 0));
+            continue;
+        }
+        poSettings->vAddRecentImport(sPath, lFormat);
+        QVX_File *poStorage = poSettings->poGetFileStorage(sPath, lFormat);
+        // The file's channels take their stored ids and colours in list order.
+        int l = 0;
+        for (int32_t k = 0; k < poSettings->lGetChannelCount() && l < oEntry.vlChIds.size(); ++k) {
+            QVX_Channel *poChannel = poSettings->poGetChannel(static_cast<uint32_t>(k));
+            QVX_FileChannel *poFile = poChannel ? poChannel->poGetFileChannel() : nullptr;
+            if (!poFile || poFile->poGetFile() != poStorage)
+                continue;
+            if (poDlgInfo)
+                poDlgInfo->slRemoveFileChannel(poFile);
+            poFile->vSetChID(oEntry.vlChIds.at(l));
+            poSettings->vReserveFileChannelId(oEntry.vlChIds.at(l));
+            if (poDlgInfo)
+                poDlgInfo->slAddFileChannel(poFile);
+            if (l < oEntry.voChColors.size())
+                poFile->vSetColor(oEntry.voChColors.at(l));
+            ++l;
+        }
+        if (l > 0 && poDlgChannels)
+            poDlgChannels->slUpdate();
+    }
+}
+
+void QVX_MainWindow::vApplyCalculations()
+{
+    QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    QVector<CalcJobSetup> voSetups = poSetupRecord->voCalculationSetups;
+
+    // A loaded setup must not write results over files outside the project's
+    // calculation folder without the user's leave; asked before the jobs are
+    // made, since a job may create its result file as it takes its settings.
+    QStringList lsForeign;
+    QVector<int> vlForeign;
+    const QString sCalcFolder = poSettings->sGetCalcDir();
+    for (int i = 0; i < voSetups.size(); ++i) {
+        const QMap<QString, QVariant> &map = voSetups.at(i).mapSettings;
+        const QString sDest = map.value(QStringLiteral("DestFilePath")).toString();
+        if (map.value(QStringLiteral("UseTmpFile"), true).toBool() || sDest.isEmpty()
+            || sDest.startsWith(sCalcPlaceholder) || !QFileInfo(sDest).exists()
+            || (!sCalcFolder.isEmpty() && bInsideFolder(sDest, sCalcFolder)))
+            continue;
+        lsForeign << sDest;
+        vlForeign << i;
+    }
+    if (!vlForeign.isEmpty()
+        && eSetupBox(QMessageBox::Question, tr("Calculation results"),
+                     tr("The loaded setup writes calculation results over these files: %1 Allow?")
+                         .arg(lsForeign.join(QStringLiteral(", "))),
+                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes) {
+        for (int i : vlForeign)
+            voSetups[i].mapSettings.insert(QStringLiteral("UseTmpFile"), true);
+    }
+
+    for (const CalcJobSetup &oSetup : voSetups) {
+        const QString sTitle = tr("Restoring ") + oSetup.sJobName;
+        std::vector<QVX_Channel *> vpoSources;
+        for (int32_t lId : oSetup.vlSourceIds) {
+            if (QVX_Channel *poChannel = poSettings->poGetChannelById(lId))
+                vpoSources.push_back(poChannel);
+        }
+        if (!oSetup.vlSourceIds.isEmpty() && vpoSources.empty()) {
+            eSetupBox(QMessageBox::Information, sTitle,
+                      tr("No source channel available for calculation, skipping it."), QMessageBox::Ok,
+                      QMessageBox::Ok);
+            continue;
+        }
+        if (static_cast<int>(vpoSources.size()) < oSetup.vlSourceIds.size()
+            && eSetupBox(QMessageBox::Question, sTitle,
+                         tr("The calculation was created with more source channels than currently available.\n"
+                            "Create calculation with reduced number of channels?"),
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+                   != QMessageBox::Yes)
+            continue;
+        // The first type of that short name whose plug-in (if any) can be
+        // selected makes the job.
+        int32_t lType = -1;
+        for (int32_t lId : poJobs->vlGetJobTypeIds()) {
+            if (poJobs->sGetJobTypeShortName(lId) != oSetup.sJobName)
+                continue;
+            if (!oSetup.sPlugInName.isEmpty() && !oSetup.sPlugInFileName.isEmpty()
+                && QVX_PlugInManager::poGetInstance()->dwSelectPlugInByFile(oSetup.sPlugInFileName, oSetup.sPlugInName)
+                       != 0)
+                continue;
+            lType = lId;
+            break;
+        }
+        QVX_CalcJob *poJob = lType >= 0 ? poCalculationControl->poCreateCalcJob(lType, vpoSources, false) : nullptr;
+        if (!poJob) {
+            eSetupBox(QMessageBox::Warning, sTitle, tr("Could not find a matching calculation."), QMessageBox::Ok,
+                      QMessageBox::Ok);
+            continue;
+        }
+        if (!poJob->bApplyJobSetup(oSetup)) {
+            poCalculationControl->vRemoveJob(poJob);
+            eSetupBox(QMessageBox::Warning, sTitle, tr("Could not restore calculation."), QMessageBox::Ok,
+                      QMessageBox::Ok);
+            continue;
+        }
+        poJob->vLinkPreJobs();
+        poJob->bPrepareStart();
+    }
+}
+
+void QVX_MainWindow::vApplyOutputAssignments()
+{
+    for (int32_t i = 0; i < poSettings->lGetChannelCount(); ++i) {
+        QVX_Channel *poChannel = poSettings->poGetChannel(static_cast<uint32_t>(i));
+        if (!poChannel)
+            continue;
+        if (QVX_DevAOChannel *poOutput = poChannel->poToDevAOChannel()) {
+            QVX_Channel *poSource = poSettings->poGetChannelByName(poOutput->sGetAssignedChName());
+            if (poSource && poSource->poGetFileAIChannel())
+                poOutput->vSetAssignedChannel(poSource->poGetFileAIChannel());
+        } else if (QVX_DevDOChannel *poOutput = poChannel->poToDevDOChannel()) {
+            QVX_Channel *poSource = poSettings->poGetChannelByName(poOutput->sGetAssignedChName());
+            if (poSource && (poSource->poGetFileDIChannel() || poSource->poToDevDIChannel()))
+                poOutput->vSetAssignedChannel(poSource);
+        }
+    }
+}
+
+void QVX_MainWindow::vRestoreDisplays(const QVector<int32_t> &vlTypeOrder)
+{
+    const SetupRecord &r = *poSetupRecord;
+    if (!vlTypeOrder.isEmpty()) {
+        const bool bMaximized = r.bAnyDisplayMaximized();
+        int alUsed[6] = {0, 0, 0, 0, 0, 0};
+        for (int32_t lType : vlTypeOrder) {
+            if (lType < 0 || lType > 5)
+                continue;
+            const int n = alUsed[lType]++;
+            auto take = [bMaximized](auto oRecord) {
+                if (bMaximized)
+                    oRecord.dwWinState = 2;
+                return oRecord;
+            };
+            switch (lType) {
+            case 0: if (n < r.voAnalogDisplays.size()) vRestoreAnalogDisplay(take(r.oGetAnalogDisplaySetup(n))); break;
+            case 1: if (n < r.voDigitalDisplays.size()) vRestoreDigitalDisplay(take(r.oGetDigitalDisplaySetup(n))); break;
+            case 2: if (n < r.voFFTDisplays.size()) vRestoreFFTDisplay(take(r.oGetFFTDisplaySetup(n))); break;
+            case 3: if (n < r.voHistogramDisplays.size()) vRestoreHistogramDisplay(take(r.oGetHistogramDisplaySetup(n))); break;
+            case 4: if (n < r.voSpreadDisplays.size()) vRestoreSpreadDisplay(take(r.oGetSpreadDisplaySetup(n))); break;
+            case 5: if (n < r.voXYDisplays.size()) vRestoreXYDisplay(take(r.oGetXYDisplaySetup(n))); break;
+            }
+        }
+        return;
+    }
+    for (int n = 0; n < r.voAnalogDisplays.size(); ++n)
+        vRestoreAnalogDisplay(r.oGetAnalogDisplaySetup(n));
+    for (int n = 0; n < r.voFFTDisplays.size(); ++n)
+        vRestoreFFTDisplay(r.oGetFFTDisplaySetup(n));
+    for (int n = 0; n < r.voDigitalDisplays.size(); ++n)
+        vRestoreDigitalDisplay(r.oGetDigitalDisplaySetup(n));
+    for (int n = 0; n < r.voHistogramDisplays.size(); ++n)
+        vRestoreHistogramDisplay(r.oGetHistogramDisplaySetup(n));
+    for (int n = 0; n < r.voSpreadDisplays.size(); ++n)
+        vRestoreSpreadDisplay(r.oGetSpreadDisplaySetup(n));
+    for (int n = 0; n < r.voXYDisplays.size(); ++n)
+        vRestoreXYDisplay(r.oGetXYDisplaySetup(n));
+}
+
+void QVX_MainWindow::vFitDisplayGeometry(QVX_DisplaySetup &roRecord) const
+{
+    // Rectangles from a file are brought into the area they are shown in:
+    // an empty or oversized side becomes the area's, then the rectangle is
+    // moved inside.
+    auto fit = [](QRect oRect, const QRect &oArea) {
+        if (oArea.isEmpty())
+            return oRect;
+        if (oRect.width() <= 0 || oRect.width() > oArea.width())
+            oRect.setWidth(oArea.width());
+        if (oRect.height() <= 0 || oRect.height() > oArea.height())
+            oRect.setHeight(oArea.height());
+        oRect.moveLeft(qBound(oArea.left(), oRect.left(), oArea.right() + 1 - oRect.width()));
+        oRect.moveTop(qBound(oArea.top(), oRect.top(), oArea.bottom() + 1 - oRect.height()));
+        return oRect;
+    };
+    if (poMdiArea && poMdiArea->viewport()) {
+        const QRect oDocked(static_cast<int32_t>(roRecord.dwX), static_cast<int32_t>(roRecord.dwY),
+                            static_cast<int32_t>(roRecord.dwWidth), static_cast<int32_t>(roRecord.dwHeight));
+        const QRect oFitted = fit(oDocked, QRect(QPoint(0, 0), poMdiArea->viewport()->size()));
+        roRecord.dwX = static_cast<uint32_t>(oFitted.x());
+        roRecord.dwY = static_cast<uint32_t>(oFitted.y());
+        roRecord.dwWidth = static_cast<uint32_t>(oFitted.width());
+        roRecord.dwHeight = static_cast<uint32_t>(oFitted.height());
+    }
+    if (const QScreen *poScreen = QGuiApplication::primaryScreen())
+        roRecord.oFloatingWindowGeometry = fit(roRecord.oFloatingWindowGeometry, poScreen->availableGeometry());
+}
+
+void QVX_MainWindow::vRestoreDisplay(int lType, const QVX_DisplaySetup &oRecord, const QStringList &lsChannelNames,
+                                     const std::function<void(QVX_BaseDisplay *, const QVX_DisplaySetup &)> &fnApply,
+                                     bool bChannelsFirst)
+{
+    if (!bDisplayTypeReleased(lType)) {
+        qInfo().noquote() << "Setup: display" << oRecord.sTitle << "of type" << lType
+                          << "not restored: that display type is not available yet";
+        return;
+    }
+    const uint32_t dwType = static_cast<uint32_t>(lType);
+    const uint32_t dwBefore = poDisplayControl->getNrOfDisplays(dwType);
+    poCreateDisplayOfType(lType);
+    const uint32_t dwCount = poDisplayControl->getNrOfDisplays(dwType);
+    if (dwCount <= dwBefore)
+        return;
+    QPointer<QVX_BaseDisplay> poDisplay = poDisplayControl->getDisplayList(1 << lType).value(int(dwCount) - 1);
+    if (!poDisplay)
+        return;
+    if (!bChannelsFirst)
+        fnApply(poDisplay, oRecord);
+    QCoreApplication::processEvents();
+    // The names are looked up after the events ran: a channel may have gone
+    // meanwhile.
+    std::vector<QVX_Channel *> vpoChannels;
+    for (const QString &sName : lsChannelNames) {
+        if (QVX_Channel *poChannel = poSettings->poGetChannelByName(sName))
+            vpoChannels.push_back(poChannel);
+    }
+    if (!poDisplay)
+        return;
+    poDisplay->slAddChannels(&vpoChannels);
+    poDisplay->restoreLockedCursors(oRecord);
+    if (bChannelsFirst)
+        fnApply(poDisplay, oRecord);
+    if (oRecord.lSyncGroupId >= 0) {
+        QVX_SyncDispControl *poSync = QVX_SyncDispControl::poGetInstance();
+        const int lClass = QVX_SyncDispControl::getSyncClass(poDisplay);
+        if (poSync->hasSyncGroup(lClass, oRecord.lSyncGroupId))
+            poSync->addToSyncGroup(oRecord.lSyncGroupId, poDisplay);
+        else
+            poSync->createSyncGroup(poDisplay.data(), oRecord.lSyncGroupId != 0, true, true, oRecord.lSyncGroupId);
+    }
+    applyDisplayWindowState(poDisplay, oRecord);
+    if (lType == 0) {
+        for (QVX_Channel *poChannel : vpoChannels) {
+            const ChannelUnitScaling *poScaling = poChannel->poGetUnitScaling();
+            if (poScaling && poScaling->bUserDefined)
+                poDisplay->slSetCustomUnit(poChannel);
+        }
+    }
+}
+
+void QVX_MainWindow::vRestoreAnalogDisplay(const QVX_AnalogDisplaySetup &oRecord)
+{
+    QVX_AnalogDisplaySetup oCopy = oRecord;
+    vFitDisplayGeometry(oCopy);
+    vRestoreDisplay(0, oCopy, oCopy.oChNamesList, [&oCopy](QVX_BaseDisplay *po, const QVX_DisplaySetup &) {
+        static_cast<QVX_AnalogDisplay *>(po)->applyDisplaySetup(oCopy, false);
+    }, false);
+}
+
+void QVX_MainWindow::vRestoreDigitalDisplay(const QVX_DigitalDisplaySetup &oRecord)
+{
+    QVX_DigitalDisplaySetup oCopy = oRecord;
+    vFitDisplayGeometry(oCopy);
+    vRestoreDisplay(1, oCopy, oCopy.oChNamesList, [&oCopy](QVX_BaseDisplay *po, const QVX_DisplaySetup &) {
+        static_cast<QVX_DigitalDisplay *>(po)->applyDisplaySetup(oCopy, true);
+    }, false);
+}
+
+void QVX_MainWindow::vRestoreFFTDisplay(const QVX_FFTDisplaySetup &oRecord)
+{
+    QVX_FFTDisplaySetup oCopy = oRecord;
+    vFitDisplayGeometry(oCopy);
+    vRestoreDisplay(2, oCopy, oCopy.oChNamesList, [&oCopy](QVX_BaseDisplay *po, const QVX_DisplaySetup &) {
+        static_cast<QVX_FFTDisplay *>(po)->applyDisplaySetup(oCopy, false);
+    }, false);
+}
+
+void QVX_MainWindow::vRestoreHistogramDisplay(const QVX_HistogramDisplaySetup &oRecord)
+{
+    QVX_HistogramDisplaySetup oCopy = oRecord;
+    vFitDisplayGeometry(oCopy);
+    vRestoreDisplay(3, oCopy, oCopy.oChNamesList, [&oCopy](QVX_BaseDisplay *po, const QVX_DisplaySetup &) {
+        static_cast<QVX_HistogramDisplay *>(po)->applyDisplaySetup(oCopy, false);
+    }, false);
+}
+
+void QVX_MainWindow::vRestoreSpreadDisplay(const QVX_SpreadDisplaySetup &oRecord)
+{
+    // The per-channel scales of the record need the channels in place.
+    QVX_SpreadDisplaySetup oCopy = oRecord;
+    vFitDisplayGeometry(oCopy);
+    vRestoreDisplay(4, oCopy, oCopy.oChNamesList, [&oCopy](QVX_BaseDisplay *po, const QVX_DisplaySetup &) {
+        static_cast<QVX_SpreadDisplay *>(po)->applyDisplaySetup(oCopy, true);
+    }, true);
+}
+
+void QVX_MainWindow::vRestoreXYDisplay(const QVX_XYDisplaySetup &oRecord)
+{
+    QVX_XYDisplaySetup oCopy = oRecord;
+    vFitDisplayGeometry(oCopy);
+    vRestoreDisplay(5, oCopy, oCopy.oChNamesList, [&oCopy](QVX_BaseDisplay *po, const QVX_DisplaySetup &) {
+        static_cast<QVX_XYDisplay *>(po)->applyDisplaySetup(oCopy, false);
+    }, false);
+}
+
+void QVX_MainWindow::vApplySyncGroups()
+{
+    // Each stored group gets its flags (a missing one is made empty), so
+    // every restored display ends in the group its record names.
+    QList<SyncGroupSetting> loGroups;
+    for (const DisplaySyncSetup &o : poSetupRecord->voDisplaySyncSetups) {
+        SyncGroupSetting oGroup;
+        oGroup.lSyncClass = o.lType;
+        oGroup.lGroupId = o.lGroupId;
+        oGroup.bSyncX = o.bSyncX;
+        oGroup.bSyncY = o.bSyncY;
+        oGroup.bSyncCursors = o.bSyncCursor;
+        loGroups << oGroup;
+    }
+    QVX_SyncDispControl::poGetInstance()->applyGroupSettings(loGroups);
+}
+
+void QVX_MainWindow::vApplySequenceScript()
+{
+    const QString sScript = poSetupRecord->oProgramSettings.sSeqScriptPath;
+    if (sScript.isEmpty())
+        return;
+    qInfo().noquote() << "Setup: sequence script" << sScript << "not loaded: sequence scripts are not available yet";
 }
 
 void QVX_MainWindow::vGatherDisplays()
@@ -140,11 +716,18 @@ void QVX_MainWindow::vGatherDisplays()
 void QVX_MainWindow::vGatherSetup()
 {
     poSetupRecord->vClear();
-    vGatherDisplays();
     // A project not saved yet has no plug-in settings of its own to keep.
     const QVX_Project* poProject = poSettings->poGetProject();
     if (!poProject || !poProject->bIsUnsaved())
         QVX_PlugInManager::poGetInstance()->vSaveConfigurations(*poSetupRecord);
+    // The program's options and folders.
+    poSetupRecord->oProgramSettings = poSettings->oGetSetupSnapshot();
+    vGatherDisplays();
+    // The bar chart's scales while its window exists (without it the setup
+    // holds no bar chart state).
+    if (poBarChartDisplay)
+        poSetupRecord->vSetBarRanges(poBarChartDisplay->oGetBarRanges());
+    vGatherDialogStates();
     // The cards in use with their setting objects and channels, card i's
     // blocks and channel lists at index i of every list.
     const uint32_t dwResult = poSetupRecord->dwGatherDevices(*poSettings);
@@ -152,11 +735,91 @@ void QVX_MainWindow::vGatherSetup()
         qWarning().noquote() << "Setup: a card lacks a setting or channel object, code" << Qt::hex << dwResult;
     // The user's digital buses (kept in viewer mode too).
     poSetupRecord->vGatherDigitalBuses(*poSettings);
-    // The program's options and folders, and the bar chart's scales while
-    // its window exists (without it the setup holds no bar chart state).
-    poSetupRecord->oProgramSettings = poSettings->oGetSetupSnapshot();
-    if (poBarChartDisplay)
-        poSetupRecord->voBarRanges = poBarChartDisplay->oGetBarRanges();
+    vGatherImportedFiles();
+    vGatherCalculations();
+    vGatherSyncGroups();
+}
+
+void QVX_MainWindow::vGatherDialogStates()
+{
+    // The states of the main window (with its display order), the input and
+    // output channel trees, the info panel, the jump-to-location panel, the
+    // mode, trigger, timestamp-table and pulse-generator pages and the
+    // project panels' splitters go here, each while its page exists.
+}
+
+void QVX_MainWindow::vGatherImportedFiles()
+{
+    // One entry per imported file, its channels' ids and colours in list
+    // order; files ordered by their stored path.
+    const QVX_Project *poProject = poSettings->poGetProject();
+    const bool bProjectOpen = poProject && poProject->bIsOpen();
+    const QString sImportFolder = bProjectOpen ? poProject->oGetData().sGetImportFolder() : QString();
+    std::map<QString, SetupListEntry> mapFiles;
+    for (int32_t k = 0; k < poSettings->lGetChannelCount(); ++k) {
+        QVX_Channel *poChannel = poSettings->poGetChannel(static_cast<uint32_t>(k));
+        QVX_FileChannel *poFileChannel = poChannel ? poChannel->poGetFileChannel() : nullptr;
+        // Imported: the channel says so, or the record it was read from (a
+        // file opened through an import command).
+        if (!poFileChannel || !poFileChannel->poGetFile()
+            || !(poFileChannel->bIsImported() || poFileChannel->poGetFile()->bIsImported()))
+            continue;
+        QString sPath = poFileChannel->poGetFile()->sGetPath();
+        if (bProjectOpen && !sImportFolder.isEmpty() && sPath.startsWith(sImportFolder))
+            sPath = sImportPlaceholder + sPath.mid(sImportFolder.size());
+        auto it = mapFiles.find(sPath);
+        if (it == mapFiles.end()) {
+            SetupListEntry oEntry;
+            oEntry.sFileName = sPath;
+            oEntry.dwFileType = static_cast<uint32_t>(poFileChannel->poGetFile()->lGetFormat());
+            it = mapFiles.emplace(sPath, oEntry).first;
+        }
+        it->second.vlChIds.append(poChannel->lGetChID());
+        it->second.voChColors.append(poChannel->oGetColor());
+    }
+    // The data file the project opened itself comes back as it was opened.
+    if (bProjectOpen && poProject->bHasCurrentFileEntry()) {
+        const SetupListEntry &oCurrent = poProject->oGetCurrentFileEntry();
+        mapFiles[oCurrent.sFileName] = oCurrent;
+    }
+    for (const auto &oPair : mapFiles)
+        poSetupRecord->vAddImportedFileSetup(oPair.second);
+}
+
+void QVX_MainWindow::vGatherCalculations()
+{
+    // From every calculation that uses no other one; storeCalcJobSetup goes
+    // on to the calculations using it once all their pre-jobs are stored.
+    // Every job of the control is looked at, whatever its id.
+    QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    for (QVX_Job *poJob : poJobs->voGetJobs()) {
+        auto *poCalc = qobject_cast<QVX_CalcJob *>(poJob);
+        if (!poCalc || poCalc->bGetSaved())
+            continue;
+        bool bRoot = true;
+        for (const QVX_Job *poPre : poCalc->voGetPreJobs()) {
+            if (qobject_cast<const QVX_CalcJob *>(poPre))
+                bRoot = false;
+        }
+        if (bRoot)
+            storeCalcJobSetup(poCalc);
+    }
+}
+
+void QVX_MainWindow::vGatherSyncGroups()
+{
+    // Every group with its own id: a group whose lower ids are free keeps
+    // its flags too.
+    poSetupRecord->voDisplaySyncSetups.clear();
+    for (const SyncGroupSetting &o : QVX_SyncDispControl::poGetInstance()->getGroupSettings()) {
+        DisplaySyncSetup oSync;
+        oSync.lType = o.lSyncClass;
+        oSync.lGroupId = o.lGroupId;
+        oSync.bSyncX = o.bSyncX;
+        oSync.bSyncY = o.bSyncY;
+        oSync.bSyncCursor = o.bSyncCursors;
+        poSetupRecord->vAddDisplaySyncSetup(oSync);
+    }
 }
 
 uint32_t QVX_MainWindow::dwApplyProgramSettings()
@@ -178,20 +841,25 @@ uint32_t QVX_MainWindow::dwApplyProgramSettings()
     if (dwResult != 0)
         qWarning().noquote() << "Setup: the engine refused a setting, code" << Qt::hex << dwResult;
 
-    if (poBarChartDisplay) {
-        // A bar's refresh after its input changed sets the bar to the
-        // input's range, so the inputs are refreshed first and the scales
-        // set last: the stored ones, or for a setup without bar chart state
-        // the ones the bars had.
-        const QVector<BarRange> voRanges =
-            poSetupRecord->voBarRanges.isEmpty() ? poBarChartDisplay->oGetBarRanges() : poSetupRecord->voBarRanges;
-        for (int32_t i = 0; i < poSettings->lGetChannelCount(); ++i) {
-            if (auto *poInput = dynamic_cast<QVX_DevAIChannel *>(poSettings->poGetChannel(static_cast<uint32_t>(i))))
-                poBarChartDisplay->slUpdateChannelInfo(poInput);
-        }
-        poBarChartDisplay->vSetBarRanges(voRanges);
-    }
+    vApplyBarRanges();
     return dwResult;
+}
+
+void QVX_MainWindow::vApplyBarRanges()
+{
+    if (!poBarChartDisplay)
+        return;
+    // A bar's refresh after its input changed sets the bar to the input's
+    // range, so the inputs are refreshed first and the scales set last: the
+    // stored ones, or for a setup without bar chart state the ones the bars
+    // had.
+    const QVector<BarRange> voRanges =
+        poSetupRecord->voBarRanges.isEmpty() ? poBarChartDisplay->oGetBarRanges() : poSetupRecord->voBarRanges;
+    for (int32_t i = 0; i < poSettings->lGetChannelCount(); ++i) {
+        if (auto *poInput = dynamic_cast<QVX_DevAIChannel *>(poSettings->poGetChannel(static_cast<uint32_t>(i))))
+            poBarChartDisplay->slUpdateChannelInfo(poInput);
+    }
+    poBarChartDisplay->vSetBarRanges(voRanges);
 }
 
 void QVX_MainWindow::showInputOutputDocks(bool bShowInput, bool bShowOutput)
@@ -222,10 +890,18 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     // 1.
     if (sPath.isEmpty())
         return;
-    if (bIsPendingAction(poActFileSetupLoad)) {
-        qInfo().noquote() << "Setup file" << sPath << "not loaded: loading setups is not available yet";
+    // The apply lets events through (boxes, waits, display restores): a
+    // drop or another command must not start a second load meanwhile.
+    if (bLoadingSetup) {
+        qWarning().noquote() << "Setup file" << sPath << "not loaded: a setup is being loaded";
+        statusBar()->showMessage(tr("A setup is being loaded"), 5000);
         return;
     }
+    bLoadingSetup = true;
+    struct LoadingGuard {
+        bool &rb;
+        ~LoadingGuard() { rb = false; }
+    } oGuard{bLoadingSetup};
     const QString sFailed = tr("Loading of Configuration: [") + sPath + tr("] failed");
 
     // A file that cannot be read, is too large for the settings library to
@@ -233,7 +909,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     // working setup is touched.
     const QFileInfo oInfo(sPath);
     if (!oInfo.isFile() || !oInfo.isReadable() || oInfo.size() > QVX_SetupFileLimits::kMaxFileBytes) {
-        qWarning().noquote() << "Setup file" << sPath << "is missing, unreadable or larger than"
+        qWarning().noquote() << "Setup file" << sPath << "not loaded: it is missing, unreadable or larger than"
                              << QVX_SetupFileLimits::kMaxFileBytes << "bytes";
         slShowMessageBox(2, sFailed);
         return;
@@ -241,6 +917,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     // The settings library decodes tagged values by itself; one that would
     // allocate without bound is refused before any settings object reads it.
     if (!QVX_SetupFileLimits::bSafeTaggedValues(sPath)) {
+        qWarning().noquote() << "Setup file" << sPath << "not loaded: it holds values that are refused";
         slShowMessageBox(2, sFailed);
         return;
     }
@@ -248,7 +925,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
         QSettings oCheck(sPath, QSettings::IniFormat);
         oCheck.childGroups();  // parses the file
         if (oCheck.status() != QSettings::NoError) {
-            qWarning().noquote() << "Setup file" << sPath << "does not parse";
+            qWarning().noquote() << "Setup file" << sPath << "not loaded: it does not parse";
             slShowMessageBox(2, sFailed);
             return;
         }
@@ -274,6 +951,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     poSetupRecord->vClear();
     QSettings oFile(sPath, QSettings::IniFormat);
     if (!SetupRecord::bCheckFileVersion(oFile)) {
+        qWarning().noquote() << "Setup file" << sPath << "not loaded: it was written by a newer version";
         QMessageBox::information(
             nullptr, tr("Setup file version mismatch"),
             tr("The setup file was created with a newer Quvex6 version and can not be loaded."), QMessageBox::Ok);
@@ -292,6 +970,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     // with defaults; a missing one never gets here.
     const QByteArray oState = oFile.value(QStringLiteral("MainWindowState")).toByteArray();
     if (oState.isEmpty() && !poSettings->m_bDebugMode) {
+        qWarning().noquote() << "Setup file" << sPath << "not loaded: it holds no window state";
         slShowMessageBox(2, sFailed);
         return;
     }

@@ -228,15 +228,22 @@ void QVX_MainWindow::vImportStartDataFiles(const QStringList &lsStartList)
 
 void QVX_MainWindow::vChooseStartProjectOrSetup(const QStringList &lsStartList)
 {
-    // Projects and setups cannot be opened yet: the first entry that would
-    // decide is left out, so the default project opens.
+    // The first project entry, or setup entry while cards are in use,
+    // decides. Projects cannot be opened from here yet: such an entry is
+    // left out, so the default project opens.
     for (const QString &sEntry : lsStartList) {
         const bool bProject = sEntry.endsWith(QLatin1String(".qvxprj")) || sEntry.endsWith(QLatin1String(".qvxprz"))
                               || sEntry.endsWith(QLatin1String(".qvxprt"));
         const bool bSetup = sEntry.endsWith(QLatin1String(".qvxcfg")) && poSettings->dwGetDeviceCount() > 0;
-        if (bProject || bSetup) {
+        if (bProject) {
             QVX_DebugLog::poGetInstance()->vWriteMessage(
                 QStringLiteral("Start list entry ignored, its part of the program is not built yet: ") + sEntry);
+            return;
+        }
+        if (bSetup) {
+            const QString sInSetups = poSettings->sGetSetupDir() + sEntry;
+            sSetupToLoad = QFileInfo(sEntry).isRelative() && QFileInfo::exists(sInSetups) ? sInSetups : sEntry;
+            bLoadSetupAtStart = true;
             return;
         }
     }

@@ -65,6 +65,7 @@ const CodeText kErrorTexts[] = {
     {0x1100001E, "PlugIn function entry point not found"},
     {0x1100001F, "Quvex6 version is too old to handle this plug-in"},
     {0x11000020, "PlugIn error"},
+    {0x11000021, "The setup was not loaded: the preview or a calculation did not stop in time. Try again."},
 };
 
 const char* const kModuleNames[] = {

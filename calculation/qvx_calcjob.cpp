@@ -337,7 +337,7 @@ void QVX_CalcJob::vSetDependentJobsDataNotValid()
 CalcJobSetup QVX_CalcJob::oGetJobSetup() const
 {
     CalcJobSetup oSetup;
-    oSetup.sJobName = sGetName();
+    oSetup.sJobName = sGetShortName();
     oSetup.lCalcArea = m_lCalcArea;
     oSetup.dwAvgLoops = m_dwAvgLoops;
     oSetup.bLoop = bIsLoopMode();
@@ -487,12 +487,14 @@ QVX_CalcValueInfo* QVX_CalcJob::poNewEmptyInfo() const
     return poInfo;
 }
 
-void QVX_CalcJob::vAttachEmptyResult(QVX_FileChannel* poFile, QVX_Channel* poChannel)
+void QVX_CalcJob::vAttachEmptyResult(QVX_FileChannel* poFile, QVX_Channel*)
 {
+    // A placeholder lives in the file channel's map, its one owner. A card
+    // input without data has no file channel yet: nothing could hold the
+    // record (the info dock shows only records a channel holds), so none is
+    // made; its first value comes with its data.
     if (poFile)
         poFile->vSetCalcValueInfo(poNewEmptyInfo());
-    else if (poChannel)
-        Q_EMIT sigSetCalcValueInfo(poChannel->lGetChID(), poNewEmptyInfo());
 }
 
 bool QVX_CalcJob::bEstablishRange(QVX_FileChannel* poAnalog, QVX_FileChannel* poDigital)

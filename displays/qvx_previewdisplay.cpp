@@ -318,6 +318,19 @@ void QVX_PreviewDisplay::slNoPreviewDataAvailable(QVX_File *poFileObj, bool bSlo
 {
     if (!poFileObj)
         return;
+    // Two passes may report the same file before the first report is
+    // answered (a new source display starts another pass). The file is
+    // asked about once: a later report finds the answer in the file's state,
+    // or the question still open.
+    if (m_bAskingPreview)
+        return;
+    const int lState = poFileObj->lGetPreviewState(bSlowABA);
+    if (lState == QVX_File::kPreviewToCompute) {
+        m_poControl->restartWhenIdle();
+        return;
+    }
+    if (lState != QVX_File::kPreviewUnchecked)
+        return;
     const uint32_t dwOption = m_poSettings ? m_poSettings->m_dwStreamModePreviewCalc : 1;
     if (dwOption == 2) {
         poFileObj->vSetPreviewState(bSlowABA, QVX_File::kPreviewDeclined);
@@ -335,7 +348,9 @@ void QVX_PreviewDisplay::slNoPreviewDataAvailable(QVX_File *poFileObj, bool bSlo
                                             + QStringLiteral("\n\nFile Size : ") + oSize.sGetDisplayText()
                                             + QStringLiteral("\n"),
                                         QMessageBox::Yes | QMessageBox::No, this);
+    m_bAskingPreview = true;
     const int lAnswer = oBox.exec();
+    m_bAskingPreview = false;
     uint32_t dwRemember = 0;
     if (lAnswer == QMessageBox::Yes) {
         poFileObj->vSetPreviewState(bSlowABA, QVX_File::kPreviewToCompute);

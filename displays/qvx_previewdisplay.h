@@ -143,6 +143,8 @@ private:
     QString m_sOwnTitle;
     QPointer<QVX_BaseDisplay> m_poSource;
     QVX_Settings *m_poSettings = nullptr;
+    // A "No preview data available" question is open.
+    bool m_bAskingPreview = false;
     // The dock or floating window given at construction, whose title follows
     // the source (a splitter may hold the preview in between).
     QPointer<QWidget> m_poTitleParent;

@@ -817,6 +817,12 @@ int32_t QVX_Settings::lGetNextFileChannelId() const
     return m_lNextFileChannelId;
 }
 
+void QVX_Settings::vSetNextFileChannelId(int32_t lId)
+{
+    std::lock_guard<std::mutex> oLock(m_oMutex);
+    m_lNextFileChannelId = lId;
+}
+
 QVX_Channel* QVX_Settings::poGetChannel(uint32_t dwIndex) const
 {
     std::lock_guard<std::mutex> oLock(m_oMutex);

@@ -511,6 +511,9 @@ public:
     int32_t lGetDOChannelCount() const { return m_lDOChannelCount; }
     int32_t lGetAvChannelCount() const;
     int32_t lGetNextFileChannelId() const;
+    // A loaded setup starts the file channel ids anew before its imports
+    // take their stored ids.
+    void vSetNextFileChannelId(int32_t lId);
     QVX_Channel* poGetChannel(uint32_t dwIndex) const;
     QVX_Channel* poGetChannelById(int32_t lId) const;
     QVX_Channel* poGetChannelByName(const QString& sName) const;

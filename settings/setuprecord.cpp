@@ -565,3 +565,13 @@ uint32_t SetupRecord::dwGatherDevices(const QVX_Settings& oSettings)
     }
     return 0;
 }
+
+bool SetupRecord::bAnyDisplayMaximized() const
+{
+    constexpr uint32_t kMaximized = 2;
+    auto any = [](const auto& vo) {
+        return std::any_of(vo.begin(), vo.end(), [](const QVX_DisplaySetup& o) { return (o.dwWinState & kMaximized) != 0; });
+    };
+    return any(voAnalogDisplays) || any(voDigitalDisplays) || any(voFFTDisplays) || any(voHistogramDisplays)
+           || any(voSpreadDisplays) || any(voXYDisplays);
+}

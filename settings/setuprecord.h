@@ -157,6 +157,9 @@ struct SetupRecord
     void vAddMemSetup(const ST_QVXE_MEMSET& oSetup) { voMemSetups.append(oSetup); }
     void vAddPlugInSetup(const PlugInSetup& oSetup) { voPlugInSetups.append(oSetup); }
     void vAddBarRange(const BarRange& oRange) { voBarRanges.append(oRange); }
+    void vSetBarRanges(const QVector<BarRange>& voRanges) { voBarRanges = voRanges; }
+    /// True when any display record of the six lists was stored maximised.
+    bool bAnyDisplayMaximized() const;
     void vAddImportedFileSetup(const SetupListEntry& oEntry) { voImportedFileSetups.append(oEntry); }
     void vAddCalculationSetup(const CalcJobSetup& oSetup) { voCalculationSetups.append(oSetup); }
     void vAddDisplaySyncSetup(const DisplaySyncSetup& oSetup) { voDisplaySyncSetups.append(oSetup); }

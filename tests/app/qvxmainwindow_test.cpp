@@ -61,6 +61,9 @@ void QVX_MainWindowTest::init()
     QSettings oStore("Halvaro GmbH", "Quvex6");
     oStore.clear();
     oStore.setValue("ShowStartDlg", 0);
+    // A close neither stores nor asks about the setup (the exit options
+    // have a test of their own).
+    oStore.setValue("ConfigFileSave", 0);
     oStore.sync();
 }
 

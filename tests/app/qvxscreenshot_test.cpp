@@ -130,6 +130,7 @@
 #include "qvx_displaycontrol.h"
 #include "qvx_dlginfotree.h"
 #include "qvx_mdiarea.h"
+#include "qvx_syncdispcontrol.h"
 #include "qvx_dlgsetupaichannel.h"
 #include "qvx_dlgsetupaochannel.h"
 #include "qvx_dlgsetupdochannel.h"
@@ -292,6 +293,7 @@ bool g_bFFTDisplay = false;
 bool g_bHistogramDisplay = false;
 bool g_bXYDisplay = false;
 bool g_bSpreadDisplay = false;
+bool g_bSetup = false;
 QString g_sXYWave;
 bool g_bSingleValue = false;
 bool g_bPulseGen = false;
@@ -1936,6 +1938,74 @@ void vShowSpreadDisplay(QVX_MainWindow *poWindow)
     poTimer->start(20);
 }
 
+// Two analog displays side by side in sync group 1 and a renamed channel
+// are saved as a setup; the displays are closed, the channel renamed again,
+// and the setup is loaded: both displays come back in place, titled with
+// their sync group (quvex6_setup_<platform>.png).
+void vSaveAndLoadSetup(QVX_MainWindow *poWindow);
+
+void vShowSetup(QVX_MainWindow *poWindow)
+{
+    g_bChecked = true;
+    QVX_DisplayControl *poRegistry = QVX_DisplayControl::poGetInstance();
+    while (poRegistry->getNrOfDisplays(0) < 2)
+        poWindow->slNewAnalogDisplay();
+    QVX_SyncDispControl::poGetInstance()->createSyncGroup(
+        std::vector<QVX_BaseDisplay *>{poRegistry->getAnalogDisplay(0), poRegistry->getAnalogDisplay(1)}, true, true,
+        true, 1);
+    // Tiled once the window has its final size.
+    QTimer::singleShot(1000, poWindow, [poWindow] { vSaveAndLoadSetup(poWindow); });
+}
+
+void vSaveAndLoadSetup(QVX_MainWindow *poWindow)
+{
+    QVX_DisplayControl *poRegistry = QVX_DisplayControl::poGetInstance();
+    poWindow->poGetMdiArea()->tileSubWindows();
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_DevAIChannel *poInput = poSettings->poGetDevice(0) ? poSettings->poGetDevice(0)->poGetAIChannel(0) : nullptr;
+    vCheck(poInput != nullptr, "no analog input");
+    if (!poInput) {
+        poWindow->close();
+        return;
+    }
+    poInput->vSetName(QStringLiteral("Pressure"));
+    QApplication::processEvents();
+    QList<QRect> loBefore;
+    for (uint32_t i = 0; i < 2; ++i)
+        loBefore << poRegistry->getAnalogDisplay(i)->parentWidget()->geometry();
+    const QString sSetup = qEnvironmentVariable("HOME") + "/side_by_side.qvxcfg";
+    poWindow->vWriteSetupFile(sSetup, false);
+    poWindow->slCloseDisplays();
+    poInput->vSetName(QStringLiteral("Other"));
+    QApplication::processEvents();
+    poWindow->vLoadSetupFile(sSetup, false);
+    QTimer::singleShot(500, poWindow, [poWindow, poRegistry, poInput, loBefore] {
+        vCheck(poRegistry->getNrOfDisplays(0) == 2,
+               QString("%1 analog displays after the load").arg(poRegistry->getNrOfDisplays(0)));
+        for (uint32_t i = 0; i < poRegistry->getNrOfDisplays(0) && i < 2; ++i) {
+            QVX_BaseDisplay *poDisplay = poRegistry->getAnalogDisplay(i);
+            vCheck(poDisplay->windowTitle().contains(QStringLiteral("SyncGroup [1]")),
+                   "title after the load: " + poDisplay->windowTitle());
+            // In place: the stored rectangle, its height fitted into the
+            // display area when the loaded window layout left less room.
+            const QRect oNow = poDisplay->parentWidget()->geometry();
+            const QRect oWas = loBefore.value(int(i));
+            const int lRoom = poWindow->poGetMdiArea()->viewport()->height();
+            vCheck(oNow.topLeft() == oWas.topLeft() && oNow.width() == oWas.width()
+                       && oNow.height() == qMin(oWas.height(), lRoom),
+                   QString("display %1 is not back in place: %2,%3 %4x%5, was %6,%7 %8x%9")
+                       .arg(i)
+                       .arg(poDisplay->parentWidget()->x()).arg(poDisplay->parentWidget()->y())
+                       .arg(poDisplay->parentWidget()->width()).arg(poDisplay->parentWidget()->height())
+                       .arg(loBefore.value(int(i)).x()).arg(loBefore.value(int(i)).y())
+                       .arg(loBefore.value(int(i)).width()).arg(loBefore.value(int(i)).height()));
+        }
+        vCheck(poInput->sGetName() == QStringLiteral("Pressure"), "channel name after the load: " + poInput->sGetName());
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("setup"));
+        poWindow->close();
+    });
+}
+
 void vShowXYDisplay(QVX_MainWindow *poWindow)
 {
     auto poClock = std::make_shared<QElapsedTimer>();
@@ -3071,6 +3141,8 @@ void vStartWatching()
                     vShowXYDisplay(poWindow);
                 else if (g_bSpreadDisplay)
                     vShowSpreadDisplay(poWindow);
+                else if (g_bSetup)
+                    vShowSetup(poWindow);
                 else if (g_bSingleValue)
                     vShowSingleValueDialog(poWindow);
                 else if (g_bDigitalWindow)
@@ -3122,6 +3194,7 @@ int main(int argc, char *argv[])
     g_bHistogramDisplay = argc > 1 && QByteArray(argv[1]) == "histogramdisplay";
     g_bXYDisplay = argc > 1 && QByteArray(argv[1]) == "xydisplay";
     g_bSpreadDisplay = argc > 1 && QByteArray(argv[1]) == "spreaddisplay";
+    g_bSetup = argc > 1 && QByteArray(argv[1]) == "setup";
     g_bSingleValue = argc > 1 && QByteArray(argv[1]) == "singlevalue";
     g_bCalcValues = argc > 1 && QByteArray(argv[1]) == "calcvalues";
     g_bPlugInMenu = argc > 1 && QByteArray(argv[1]) == "pluginmenu";
@@ -3261,6 +3334,7 @@ int main(int argc, char *argv[])
                     : g_bHistogramDisplay ? "PASS: \"Histogram Display(0)\" shows the sine's counts as bars\n"
                     : g_bXYDisplay        ? "PASS: \"X-Y Display(0)\" draws sine against cosine as a circle\n"
                     : g_bSpreadDisplay    ? "PASS: \"Spread Display(0)\" shows the four demo sines in four bands\n"
+                    : g_bSetup            ? "PASS: a loaded setup brings both displays of sync group 1 back in place\n"
                     : g_bSingleValue ? "PASS: the single-value dialog opens its cross level setup; Effective is 0.8 of the range / sqrt 2\n"
                     : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
                     : g_bProjectRoad ? "PASS: P1 created, acquired into, saved, reopened and saved as P2\n"

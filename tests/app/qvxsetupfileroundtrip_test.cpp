@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A setup saved and loaded back in the program as it starts (runQuvex6 on
-// the demo digitizer SN100000): with the setup commands released, "Setup
-// save as..." writes the chosen file, a dock is hidden, and "Setup load
-// ..." of that file brings the dock back and names the setup in the title. Exit code 0 when every check holds.
+// the demo digitizer SN100000): "Setup save as..." writes the chosen file, a
+// dock is hidden, and "Setup load ..." of that file brings the dock back and names the setup in the title;
+// two analog displays in sync group 1 and a renamed channel, closed and
+// changed after the save, come back with the load. Exit code 0 when every
+// check holds.
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -13,6 +15,11 @@
 #include <cstdio>
 
 #include "qvx_action.h"
+#include "qvx_basedisplay.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
+#include "qvx_displaycontrol.h"
+#include "qvx_syncdispcontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_settings.h"
 #include "qvx_testpaths.h"
@@ -34,9 +41,6 @@ void vCheck(bool bOk, const QString &sWhat)
 void vRoundTrip(QVX_MainWindow *poWindow)
 {
     g_bChecked = true;
-    // The commands are held back until everything a setup holds is built.
-    vCheck(!poWindow->poActFileSetupSaveAs->isEnabled(), "\"Setup save as...\" is not held back");
-    poWindow->vClearPendingCommands(QStringLiteral("setup files"));
 
     QDockWidget *poDock = nullptr;
     for (QDockWidget *po : poWindow->findChildren<QDockWidget *>()) {
@@ -47,24 +51,48 @@ void vRoundTrip(QVX_MainWindow *poWindow)
     if (!poDock)
         return;
 
+    // Two analog displays in sync group 1 and a renamed first input.
+    QVX_DisplayControl *poRegistry = QVX_DisplayControl::poGetInstance();
+    while (poRegistry->getNrOfDisplays(0) < 2)
+        poWindow->slNewAnalogDisplay();
+    QVX_SyncDispControl::poGetInstance()->createSyncGroup(
+        std::vector<QVX_BaseDisplay *>{poRegistry->getAnalogDisplay(0), poRegistry->getAnalogDisplay(1)}, true, true,
+        true, 1);
+    QVX_Settings *poSettingsNow = QVX_Settings::poGetInstance();
+    QVX_DevAIChannel *poInput = poSettingsNow->poGetDevice(0) ? poSettingsNow->poGetDevice(0)->poGetAIChannel(0) : nullptr;
+    vCheck(poInput != nullptr, "no analog input");
+    if (!poInput)
+        return;
+    poInput->vSetName(QStringLiteral("Pressure"));
+
     {
         QVX_DialogAnswerer oSave("QFileDialog", QVX_DialogAnswerer::actSelectFile(g_sSetup));
-        poWindow->poActFileSetupSaveAs->trigger();
+        poWindow->slFileSetupSaveAs();
         vCheck(oSave.bAnswered(), "save: " + oSave.sGetFailure());
     }
     vCheck(QFile::exists(g_sSetup), "no setup file was written");
     vCheck(poWindow->windowTitle().contains("     [roundtrip]"), "title after the save: " + poWindow->windowTitle());
 
     poDock->hide();
+    poWindow->slCloseDisplays();
+    poInput->vSetName(QStringLiteral("Other"));
     QApplication::processEvents();
     vCheck(!poDock->isVisible(), "the dock did not hide");
 
     {
         QVX_DialogAnswerer oLoad("QFileDialog", QVX_DialogAnswerer::actSelectFile(g_sSetup));
-        poWindow->poActFileSetupLoad->trigger();
+        poWindow->slFileSetupLoad();
         vCheck(oLoad.bAnswered(), "load: " + oLoad.sGetFailure());
     }
     vCheck(poDock->isVisible(), "the dock \"" + poDock->objectName() + "\" did not come back");
+    vCheck(poInput->sGetName() == QStringLiteral("Pressure"), "channel name after the load: " + poInput->sGetName());
+    vCheck(poRegistry->getNrOfDisplays(0) == 2,
+           QString("%1 analog displays after the load").arg(poRegistry->getNrOfDisplays(0)));
+    for (uint32_t i = 0; i < poRegistry->getNrOfDisplays(0); ++i) {
+        QVX_BaseDisplay *poDisplay = poRegistry->getAnalogDisplay(i);
+        vCheck(poDisplay && poDisplay->windowTitle().contains(QStringLiteral("SyncGroup [1]")),
+               "display title after the load: " + (poDisplay ? poDisplay->windowTitle() : QString()));
+    }
     vCheck(poWindow->windowTitle().contains("     [roundtrip]"), "title after the load: " + poWindow->windowTitle());
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
     vCheck(poSettings->sGetSetupFilePath() == g_sSetup, "current setup: " + poSettings->sGetSetupFilePath());

@@ -133,20 +133,6 @@ void QVX_SetupFilesTest::initTestCase()
     bWaitForDelayedStartup(m_poWindow);
     m_poSettings = QVX_Settings::poGetInstance();
 
-    // While the commands are held back, a file that reaches the load (a
-    // drop, the command line) changes nothing.
-    const QString sHandMade = m_sDir + "/handmade.qvxcfg";
-    QVERIFY(bWriteAll(sHandMade, "[General]\nSetupFileVersion=5015\nMainWindowState=@ByteArray(x)\n"));
-    // The temporary project's own setup is current from the start-up on.
-    const QString sSetupBefore = m_poSettings->sGetSetupFilePath();
-    const bool bCurrentBefore = m_poWindow->bSetupFileCurrent;
-    m_poWindow->vLoadSetupFile(sHandMade, true);
-    QCOMPARE(m_poSettings->sGetSetupFilePath(), sSetupBefore);
-    QVERIFY(sSetupBefore != sHandMade);
-    QCOMPARE(m_poWindow->lApplied, 0);
-    QCOMPARE(m_poWindow->bSetupFileCurrent, bCurrentBefore);
-
-    m_poWindow->vClearPendingCommands(QStringLiteral("setup files"));
     m_sSaved = m_sDir + "/saved.qvxcfg";
     m_sBefore = m_sDir + "/before.qvxcfg";
     for (QDockWidget *po : m_poWindow->findChildren<QDockWidget *>()) {

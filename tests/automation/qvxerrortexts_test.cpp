@@ -32,8 +32,11 @@ void QVX_ErrorTextsTest::errorTexts_data()
                             "Reduce number of samples and try again.";
     QTest::newRow("mixed") << 0x11000015u << true
                            << "Mixed synchronized group of acquisition and replay cards is not supported";
-    QTest::newRow("last") << 0x11000020u << true << "PlugIn error";
-    QTest::newRow("beyond") << 0x11000021u << false << "Error unknown";
+    QTest::newRow("plug-in") << 0x11000020u << true << "PlugIn error";
+    QTest::newRow("setup busy") << 0x11000021u << true
+                                << "The setup was not loaded: the preview or a calculation did not stop in time. "
+                                   "Try again.";
+    QTest::newRow("beyond") << 0x11000022u << false << "Error unknown";
     QTest::newRow("engine code") << 0x30001u << false << "Error unknown";
 }
 

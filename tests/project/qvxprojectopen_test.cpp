@@ -377,7 +377,14 @@ void QvxProjectOpenTest::openTable()
     const QString sTitleBefore = m_poWindow->windowTitle();
     poRecordSignals();
 
-    QCOMPARE(m_poProject->dwOpenProject(sPath), dwCode);
+    {
+        // The project's first setup goes to the setup loader; the rows' empty
+        // setup files are refused with its box.
+        std::unique_ptr<QVX_DialogAnswerer> poBox;
+        if (!lsSetups.isEmpty())
+            poBox = std::make_unique<QVX_DialogAnswerer>("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+        QCOMPARE(m_poProject->dwOpenProject(sPath), dwCode);
+    }
     const ProjectData& oData = m_poProject->oGetData();
     QCOMPARE(oData.sFilePath, sPath);
     QCOMPARE(oData.bOpen, dwCode == 0);
@@ -433,8 +440,8 @@ void QvxProjectOpenTest::openTable()
         poGenerator->hide();
     if (!oData.sReportTemplate.isEmpty())
         QCOMPARE(m_poSettings->sGetTemplateFilePath(), oData.sReportTemplate);
-    // Only the first setup goes to the setup loader (whose command is not
-    // offered yet, so it names the file and stops).
+    // Only the first setup goes to the setup loader, which names the file
+    // it refused.
     const QStringList lsLoaded = g_lsMessages.filter(QRegularExpression("^Setup file .* not loaded"));
     QCOMPARE(lsLoaded.size(), lsSetups.isEmpty() ? 0 : 1);
     if (!lsSetups.isEmpty())

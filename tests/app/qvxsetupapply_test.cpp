@@ -1,0 +1,699 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A loaded setup rebuilds the working setup in the main window on the demo
+// digitizer SN100000: displays with their channels and sync groups, an
+// imported WAVE file with its channel ids and colours, an FFT calculation
+// and the renamed channel. Saved, loaded into a changed window and gathered
+// again, the record is equal part by part, and a second save is the same
+// file apart from the info keys. The apply's table (empty setup, a missing
+// import, fewer sources with either answer, an unknown calculation, the
+// display order with used-up records), the display restores per type, an
+// import path that leaves the project's import folder, result files
+// outside the project and a load started while one runs.
+#include "channelunitscaling.h"
+#include "qvx_analogdisplay.h"
+#include "qvx_digitaldisplay.h"
+#include "qvx_calcjob.h"
+#include "qvx_calculationcontrol.h"
+#include "qvx_control.h"
+#include "qvx_dataaccessinterface.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
+#include "qvx_displaycontrol.h"
+#include "qvx_file.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_jobcontrol.h"
+#include "qvx_mainwindow.h"
+#include "qvx_mdiarea.h"
+#include "qvx_runquvex6.h"
+#include "qvx_project.h"
+#include "qvx_settings.h"
+#include "qvx_spreaddisplay.h"
+#include "qvx_syncdispcontrol.h"
+#include "qvxapptesthome.h"
+#include "qvxdialoganswerer.h"
+#include "setupblock.h"
+#include "setuprecord.h"
+#include "qvx_testpaths.h"
+
+#include "qvxe_interface.h"
+#include "qvxe_siggen.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+constexpr int kFFTType = 27;
+
+class ApplyWindow : public QVX_MainWindow
+{
+public:
+    using QVX_MainWindow::QVX_MainWindow;
+    using QVX_MainWindow::vRestoreDisplays;
+    uint32_t dwApply() { return dwApplySetup(); }
+    void vGather() { vGatherSetup(); }
+    SetupRecord &roRecord() { return *const_cast<SetupRecord *>(poGetSetupRecord()); }
+    // A second load asked for from inside the apply (as a drop would).
+    QString sNestedLoad;
+    bool bNestedRefused = false;
+
+protected:
+    uint32_t dwApplySetup() override
+    {
+        if (!sNestedLoad.isEmpty()) {
+            const QString sPath = sNestedLoad;
+            sNestedLoad.clear();
+            vLoadSetupFile(sPath, false);
+            bNestedRefused = QVX_Settings::poGetInstance()->sGetSetupFilePath() != sPath;
+        }
+        return QVX_MainWindow::dwApplySetup();
+    }
+};
+
+template <class T>
+bool bSameList(const QVector<T> &a, const QVector<T> &b)
+{
+    return a == b;
+}
+
+template <class T>
+bool bSameBlocks(const QVector<T> &a, const QVector<T> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (!bSameSetupBlock(a.at(i), b.at(i)))
+            return false;
+    return true;
+}
+
+// The first part in which the records differ; empty when none does.
+QString sFirstDifference(const SetupRecord &a, const SetupRecord &b)
+{
+    const QList<QPair<QString, bool>> loParts = {
+        {"analog displays", bSameList(a.voAnalogDisplays, b.voAnalogDisplays)},
+        {"FFT displays", bSameList(a.voFFTDisplays, b.voFFTDisplays)},
+        {"digital displays", bSameList(a.voDigitalDisplays, b.voDigitalDisplays)},
+        {"histogram displays", bSameList(a.voHistogramDisplays, b.voHistogramDisplays)},
+        {"spread displays", bSameList(a.voSpreadDisplays, b.voSpreadDisplays)},
+        {"X-Y displays", bSameList(a.voXYDisplays, b.voXYDisplays)},
+        {"mode block", bSameSetupBlock(a.oModeSetup, b.oModeSetup)},
+        {"program settings", a.oProgramSettings == b.oProgramSettings},
+        {"bar ranges", bSameList(a.voBarRanges, b.voBarRanges)},
+        {"devices", bSameList(a.voDeviceSetups, b.voDeviceSetups)},
+        {"triggers", bSameList(a.voTrigSetups, b.voTrigSetups)},
+        {"pulse generators", bSameList(a.voPulseGenSetups, b.voPulseGenSetups)},
+        {"timestamps", bSameBlocks(a.voTimestampSetups, b.voTimestampSetups)},
+        {"channel masks", bSameBlocks(a.voChMaskSetups, b.voChMaskSetups)},
+        {"clocks", bSameBlocks(a.voClkSetups, b.voClkSetups)},
+        {"memory", bSameBlocks(a.voMemSetups, b.voMemSetups)},
+        {"analog inputs", a.voAIChannelSetups == b.voAIChannelSetups},
+        {"digital inputs", a.voDIChannelSetups == b.voDIChannelSetups},
+        {"analog outputs", a.voAOChannelSetups == b.voAOChannelSetups},
+        {"digital outputs", a.voDOChannelSetups == b.voDOChannelSetups},
+        {"buses", bSameList(a.voDigitalBusSetups, b.voDigitalBusSetups)},
+        {"calculations", bSameList(a.voCalculationSetups, b.voCalculationSetups)},
+        {"imported files", bSameList(a.voImportedFileSetups, b.voImportedFileSetups)},
+        {"sync groups", bSameList(a.voDisplaySyncSetups, b.voDisplaySyncSetups)},
+        {"plug-in setups", bSameList(a.voPlugInSetups, b.voPlugInSetups)},
+    };
+    QStringList ls;
+    for (const auto &o : loParts)
+        if (!o.second)
+            ls << o.first;
+    return ls.join(", ");
+}
+
+// The file's lines without the info keys (program, engine and system
+// versions), which name the run rather than the setup.
+QStringList lsWithoutInfoKeys(const QString &sPath)
+{
+    QFile oFile(sPath);
+    if (!oFile.open(QIODevice::ReadOnly))
+        return {QStringLiteral("unreadable")};
+    QStringList ls;
+    for (const QByteArray &oLine : oFile.readAll().split('\n'))
+        if (!oLine.startsWith("QVX_Info"))
+            ls << QString::fromUtf8(oLine);
+    return ls;
+}
+}  // namespace
+
+class QVX_SetupApplyTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void roundTrip();
+    void applyTable_data();
+    void applyTable();
+    void restoreTable_data();
+    void restoreTable();
+    void importOutsideProjectFolder();
+    void resultFilesOutsideProject_data();
+    void resultFilesOutsideProject();
+    void syncGroupsWithAGap();
+    void nestedLoadRefused();
+    void runningJobEndsBeforeChannelsGo();
+
+private:
+    QString sWriteWave(const QString &sName, const QString &sChannel);
+    QVX_Channel *poInput(int i) const;
+    QVX_CalcJob *poStartFFT(QVX_Channel *poSource);
+    int lOpenDisplays(int lType) const;
+
+    QString m_sDir;
+    QString m_sFiles;
+    QStringList m_lsStartList;
+    std::unique_ptr<QVX_MainWindow> m_poOwner;
+    ApplyWindow *m_poWindow = nullptr;
+    QVX_Settings *m_poSettings = nullptr;
+};
+
+void QVX_SetupApplyTest::initTestCase()
+{
+    m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxsetupapply";
+    QVERIFY(bPrepareAppTestHome(m_sDir));
+}
+
+void QVX_SetupApplyTest::init()
+{
+    vResetAppProgramSettings();
+    m_sFiles = m_sDir + "/files/" + QTest::currentTestFunction() + "/";
+    if (QTest::currentDataTag())
+        m_sFiles += QString(QTest::currentDataTag()).replace(' ', '_') + "/";
+    QDir(m_sFiles).removeRecursively();
+    QVERIFY(QDir().mkpath(m_sFiles));
+    StartFlags oFlags;
+    oFlags.lSerialNumber = 100000;
+    m_poWindow = new ApplyWindow(m_lsStartList, QStringList(), 0, &oFlags, false);
+    m_poOwner.reset(m_poWindow);
+    QVERIFY(oFlags.bContinue);
+    m_poWindow->show();
+    QVERIFY(bWaitForDelayedStartup(m_poWindow));
+    m_poSettings = QVX_Settings::poGetInstance();
+    // The user's choice "never compute preview data" for files without it:
+    // the preview's question would otherwise come with every shown import.
+    m_poSettings->m_dwStreamModePreviewCalc = 2;
+}
+
+void QVX_SetupApplyTest::cleanup()
+{
+    for (QWidget *poWidget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox *>(poWidget))
+            poWidget->close();
+    vCloseAppTestWindow(m_poOwner);
+    m_poWindow = nullptr;
+}
+
+QString QVX_SetupApplyTest::sWriteWave(const QString &sName, const QString &sChannel)
+{
+    const QString sPath = m_sFiles + sName;
+    QVX_File oFile(0, sPath, QVX_File::kFormatWave);
+    QVX_DataAccessInterface oAccess(m_poSettings->poGetEngine());
+    QVX_FileAIChannel oChannel(0);
+    oChannel.vSetName(sChannel);
+    oChannel.vSetLen(256);
+    oChannel.vSetSampleRate(1e6);
+    ST_QVXE_GENSINE stSine{2, 0.0, 1000, -1000, 0};
+    const uint32_t dwCode = QVXE_GEN_SINE;
+    const void *pvParam = &stSine;
+    if (oAccess.openFile(&oFile, 6) != 0
+        || oAccess.writeChannelInfo(oChannel.oGetChInfo(), oChannel.dwGetType(), 0, &oFile) != 0
+        || QVXFile_dwGenerateData(m_poSettings->poGetEngine(), oFile.hGetHandle(), &dwCode, &pvParam) != 0
+        || oAccess.closeFile(&oFile) != 0)
+        return QString();
+    return sPath;
+}
+
+QVX_Channel *QVX_SetupApplyTest::poInput(int i) const
+{
+    QVX_Device *poCard = m_poSettings->poGetDevice(0);
+    return poCard ? poCard->poGetAIChannel(i) : nullptr;
+}
+
+QVX_CalcJob *QVX_SetupApplyTest::poStartFFT(QVX_Channel *poSource)
+{
+    if (!poSource)
+        return nullptr;
+    QVX_CalcJob *poJob = m_poWindow->findChild<QVX_CalculationControl *>()->poCreateCalcJob(kFFTType, {poSource}, true);
+    if (!poJob)
+        return nullptr;
+    poJob->vLinkPreJobs();
+    poJob->bPrepareStart();
+    QVX_JobControl::poGetInstance()->vStartJobs();
+    return poJob;
+}
+
+int QVX_SetupApplyTest::lOpenDisplays(int lType) const
+{
+    return static_cast<int>(QVX_DisplayControl::poGetInstance()->getNrOfDisplays(static_cast<uint32_t>(lType)));
+}
+
+void QVX_SetupApplyTest::roundTrip()
+{
+    QVX_Channel *poCh0 = poInput(0);
+    QVERIFY(poCh0);
+    poCh0->vSetName("Pressure");
+    poCh0->vSetColor(QColor(10, 200, 30));
+
+    // An imported WAVE file written by the engine.
+    const QString sWave = sWriteWave("level.wav", "Level");
+    QVERIFY(!sWave.isEmpty());
+    QCOMPARE(m_poWindow->poGetControl()->importWaveFile(sWave, false, true), 0u);
+    QVX_Channel *poLevel = m_poSettings->poGetChannelByName("Level");
+    QVERIFY(poLevel);
+    poLevel->vSetColor(QColor(200, 0, 200));
+    const int32_t lLevelId = poLevel->lGetChID();
+
+    // An FFT of the imported signal (it has data without a run), with the
+    // settings its dialog starts with.
+    QVERIFY(poStartFFT(poLevel));
+    QVERIFY(QVX_JobControl::poGetInstance()->poGetCalcJobOfType(kFFTType, 0));
+
+    // Two analog displays side by side in sync group 1.
+    QTRY_VERIFY(lOpenDisplays(0) >= 1);
+    while (lOpenDisplays(0) < 2)
+        m_poWindow->slNewAnalogDisplay();
+    QVX_DisplayControl *poRegistry = QVX_DisplayControl::poGetInstance();
+    std::vector<QVX_BaseDisplay *> vpoPair{poRegistry->getAnalogDisplay(0), poRegistry->getAnalogDisplay(1)};
+    std::vector<QVX_Channel *> vpoLevel{poLevel};
+    vpoPair[1]->slAddChannels(&vpoLevel);
+    QVX_SyncDispControl::poGetInstance()->createSyncGroup(vpoPair, true, true, true, 1);
+    m_poWindow->poGetMdiArea()->tileSubWindows();
+
+    const QString sFirst = m_sFiles + "first.qvxcfg";
+    m_poWindow->vWriteSetupFile(sFirst, false);
+    const SetupRecord oSaved = m_poWindow->roRecord();
+    QCOMPARE(oSaved.voAnalogDisplays.size(), lOpenDisplays(0));
+    QCOMPARE(oSaved.voCalculationSetups.size(), 1);
+    QCOMPARE(oSaved.voCalculationSetups.at(0).sJobName,
+             QVX_JobControl::poGetInstance()->sGetJobTypeShortName(kFFTType));
+    QCOMPARE(oSaved.voImportedFileSetups.size(), 1);
+    QCOMPARE(oSaved.voImportedFileSetups.at(0).vlChIds, QVector<int32_t>{lLevelId});
+
+    // Everything changed: a display closed, the channel renamed, the
+    // calculation and the imported file gone.
+    m_poWindow->slCloseDisplays();
+    QTRY_COMPARE(lOpenDisplays(0), 0);
+    poCh0->vSetName("Other");
+    poCh0->vSetColor(Qt::red);
+    QVX_JobControl::poGetInstance()->vDeleteAllJobs();
+    QTRY_VERIFY(QVX_JobControl::poGetInstance()->bNoJobs());
+    m_poSettings->vRemoveFileChannel(poLevel->poGetFileChannel());
+    QVERIFY(!m_poSettings->poGetChannelByName("Level"));
+
+    m_poWindow->vLoadSetupFile(sFirst, false);
+    QCOMPARE(poInput(0)->sGetName(), QString("Pressure"));
+    QCOMPARE(poInput(0)->oGetColor(), QColor(10, 200, 30));
+    QVX_Channel *poBack = m_poSettings->poGetChannelByName("Level");
+    QVERIFY(poBack);
+    QCOMPARE(poBack->lGetChID(), lLevelId);
+    QCOMPARE(poBack->oGetColor(), QColor(200, 0, 200));
+    QCOMPARE(lOpenDisplays(0), oSaved.voAnalogDisplays.size());
+    QVERIFY(poRegistry->getAnalogDisplay(1)->windowTitle().contains("SyncGroup [1]"));
+    QVERIFY(QVX_JobControl::poGetInstance()->poGetCalcJobOfType(kFFTType, 0));
+    QVERIFY(m_poWindow->isVisible());
+
+    // The first load moves the folders into the open project and fits the
+    // windows into the display area; everything else comes back as saved.
+    const QString sSecond = m_sFiles + "second.qvxcfg";
+    m_poWindow->vWriteSetupFile(sSecond, false);
+    const SetupRecord oSecond = m_poWindow->roRecord();
+    const QString sFirstLoad = sFirstDifference(oSaved, oSecond);
+    for (const QString &sPart : sFirstLoad.split(", ", Qt::SkipEmptyParts))
+        QVERIFY2(sPart == "analog displays" || sPart == "program settings", qPrintable("differing parts: " + sFirstLoad));
+    for (int i = 0; i < oSaved.voAnalogDisplays.size(); ++i) {
+        QCOMPARE(oSecond.voAnalogDisplays.at(i).sTitle, oSaved.voAnalogDisplays.at(i).sTitle);
+        QCOMPARE(oSecond.voAnalogDisplays.at(i).oChNamesList, oSaved.voAnalogDisplays.at(i).oChNamesList);
+        QCOMPARE(oSecond.voAnalogDisplays.at(i).lSyncGroupId, oSaved.voAnalogDisplays.at(i).lSyncGroupId);
+    }
+    // From then on gather, write, read, apply and gather give the same
+    // record, and a second save the same file but for the info keys.
+    m_poWindow->vLoadSetupFile(sSecond, false);
+    const QString sThird = m_sFiles + "third.qvxcfg";
+    m_poWindow->vWriteSetupFile(sThird, false);
+    const QString sDifference = sFirstDifference(oSecond, m_poWindow->roRecord());
+    QVERIFY2(sDifference.isEmpty(), qPrintable("differing parts: " + sDifference));
+    const QString sFourth = m_sFiles + "fourth.qvxcfg";
+    m_poWindow->vWriteSetupFile(sFourth, false);
+    QCOMPARE(lsWithoutInfoKeys(sFourth), lsWithoutInfoKeys(sThird));
+}
+
+void QVX_SetupApplyTest::applyTable_data()
+{
+    QTest::addColumn<QString>("sCase");
+    QTest::addColumn<QString>("sBoxText");  // the box the apply shows, empty for none
+    QTest::addColumn<int>("lButton");       // its answer
+    QTest::addColumn<int>("lJobs");         // calculations afterwards
+    QTest::addColumn<int>("lAnalog");       // analog displays afterwards
+    QTest::newRow("empty setup") << "empty" << QString() << 0 << 0 << 0;
+    QTest::newRow("missing import") << "missing import" << "missing.wav" << int(QMessageBox::Ok) << 0 << 0;
+    QTest::newRow("fewer sources, Yes") << "fewer sources" << "reduced number of channels"
+                                        << int(QMessageBox::Yes) << 1 << 0;
+    QTest::newRow("fewer sources, No") << "fewer sources" << "reduced number of channels"
+                                       << int(QMessageBox::No) << 0 << 0;
+    QTest::newRow("no source left") << "no source" << "No source channel available" << int(QMessageBox::Ok) << 0
+                                    << 0;
+    QTest::newRow("unknown calculation") << "unknown name" << "Could not find a matching calculation."
+                                         << int(QMessageBox::Ok) << 0 << 0;
+    QTest::newRow("order with used-up records") << "order" << QString() << 0 << 0 << 1;
+}
+
+void QVX_SetupApplyTest::applyTable()
+{
+    QFETCH(QString, sCase);
+    QFETCH(QString, sBoxText);
+    QFETCH(int, lButton);
+    QFETCH(int, lJobs);
+    QFETCH(int, lAnalog);
+    QVX_Channel *poCh0 = poInput(0);
+    QVERIFY(poCh0);
+    // Something of the old setup to tear down.
+    const QString sOld = sWriteWave("old.wav", "Old");
+    QCOMPARE(m_poWindow->poGetControl()->importWaveFile(sOld, false, true), 0u);
+    m_poWindow->vGather();
+    SetupRecord &r = m_poWindow->roRecord();
+    r.voAnalogDisplays.clear();
+    r.voFFTDisplays.clear();
+    r.voDigitalDisplays.clear();
+    r.voImportedFileSetups.clear();
+    r.voCalculationSetups.clear();
+    r.voDisplaySyncSetups.clear();
+    CalcJobSetup oFFT;
+    oFFT.sJobName = QVX_JobControl::poGetInstance()->sGetJobTypeShortName(kFFTType);
+    if (sCase == "missing import") {
+        SetupListEntry oEntry;
+        oEntry.sFileName = m_sFiles + "missing.wav";
+        oEntry.dwFileType = QVX_File::kFormatWave;
+        oEntry.vlChIds = {0x4800};
+        r.voImportedFileSetups << oEntry;
+    } else if (sCase == "fewer sources") {
+        oFFT.vlSourceIds = {poCh0->lGetChID(), 777777};
+        r.voCalculationSetups << oFFT;
+    } else if (sCase == "no source") {
+        oFFT.vlSourceIds = {777777};
+        r.voCalculationSetups << oFFT;
+    } else if (sCase == "unknown name") {
+        oFFT.sJobName = "NoSuchCalculation";
+        oFFT.vlSourceIds = {poCh0->lGetChID()};
+        r.voCalculationSetups << oFFT;
+    }
+
+    std::unique_ptr<QVX_DialogAnswerer> poAnswer;
+    if (!sBoxText.isEmpty())
+        poAnswer = std::make_unique<QVX_DialogAnswerer>(
+            "QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::StandardButton(lButton)));
+    if (sCase == "order") {
+        // One analog record for the order 0, 0, 1: the second analog entry
+        // and the missing digital record open nothing.
+        QVX_AnalogDisplaySetup oAnalog;
+        oAnalog.sTitle = "Only one";
+        r.voAnalogDisplays << oAnalog;
+        QCOMPARE(m_poWindow->dwApply(), 0u);
+        m_poWindow->slCloseDisplays();
+        QTRY_COMPARE(lOpenDisplays(0), 0);
+        m_poWindow->vRestoreDisplays({0, 0, 1});
+    } else {
+        QCOMPARE(m_poWindow->dwApply(), 0u);
+    }
+    if (poAnswer) {
+        QVERIFY2(poAnswer->bAnswered(), qPrintable(poAnswer->sGetFailure()));
+        QVERIFY2(poAnswer->sGetText().contains(sBoxText), qPrintable(poAnswer->sGetText()));
+    }
+    // The old imported channel is gone and the ids start anew.
+    QVERIFY(!m_poSettings->poGetChannelByName("Old"));
+    if (sCase == "empty")
+        QCOMPARE(m_poSettings->lGetNextFileChannelId(), 0x4800);
+    int lCalcs = 0;
+    for (QVX_Job *poJob : QVX_JobControl::poGetInstance()->voGetJobs())
+        if (auto *poCalc = qobject_cast<QVX_CalcJob *>(poJob)) {
+            ++lCalcs;
+            QCOMPARE(int(poCalc->vpoGetSources().size()), 1);
+        }
+    QCOMPARE(lCalcs, lJobs);
+    QCOMPARE(lOpenDisplays(0), lAnalog);
+    QCOMPARE(lOpenDisplays(1), 0);
+    QVERIFY(m_poWindow->isVisible());
+}
+
+void QVX_SetupApplyTest::restoreTable_data()
+{
+    QTest::addColumn<int>("lType");
+    QTest::addColumn<int>("lGroup");       // stored sync group id
+    QTest::addColumn<QStringList>("lsNames");
+    QTest::addColumn<int>("lChannels");    // channels the display shows
+    QTest::addColumn<bool>("bOpens");
+    const QStringList lsTwice{"Pressure", "Pressure", "Gone"};
+    // The display takes a channel named twice once.
+    QTest::newRow("analog, name twice, one gone") << 0 << 2 << lsTwice << 1 << true;
+    QTest::newRow("analog, no group") << 0 << -1 << QStringList{"Pressure"} << 1 << true;
+    QTest::newRow("digital, names gone") << 1 << 3 << QStringList{"a", "b", "c"} << 0 << true;
+    QTest::newRow("FFT, group 0") << 2 << 0 << QStringList() << 0 << true;
+    QTest::newRow("histogram, group 0") << 3 << 0 << QStringList() << 0 << true;
+    QTest::newRow("X-Y, group 4") << 5 << 4 << QStringList() << 0 << true;
+    QTest::newRow("spread, group 1") << 4 << 1 << QStringList{"Pressure"} << 1 << true;
+}
+
+void QVX_SetupApplyTest::restoreTable()
+{
+    QFETCH(int, lType);
+    QFETCH(int, lGroup);
+    QFETCH(QStringList, lsNames);
+    QFETCH(int, lChannels);
+    QFETCH(bool, bOpens);
+    poInput(0)->vSetName("Pressure");
+    m_poWindow->slCloseDisplays();
+    for (int t = 0; t < 6; ++t)
+        QTRY_COMPARE(lOpenDisplays(t), 0);
+    QVX_AnalogDisplaySetup oAnalog;
+    oAnalog.oChNamesList = lsNames;
+    oAnalog.lSyncGroupId = lGroup;
+    oAnalog.sTitle = "Restored";
+    // A rectangle far beyond the display area comes back inside it.
+    oAnalog.dwX = 100000;
+    oAnalog.dwWidth = 0;
+    oAnalog.dwHeight = 300;
+    switch (lType) {
+    case 0: m_poWindow->vRestoreAnalogDisplay(oAnalog); break;
+    case 1: {
+        QVX_DigitalDisplaySetup oDigital;
+        oDigital.oChNamesList = lsNames;
+        oDigital.lSyncGroupId = lGroup;
+        m_poWindow->vRestoreDigitalDisplay(oDigital);
+        break;
+    }
+    case 2: {
+        QVX_FFTDisplaySetup oFFT;
+        static_cast<QVX_AnalogDisplaySetup &>(oFFT) = oAnalog;
+        m_poWindow->vRestoreFFTDisplay(oFFT);
+        // The histogram's group 0 is another class: a second group 0.
+        m_poWindow->vRestoreHistogramDisplay(oAnalog);
+        break;
+    }
+    case 3: m_poWindow->vRestoreHistogramDisplay(oAnalog); break;
+    case 4: {
+        QVX_SpreadDisplaySetup oSpread;
+        oSpread.oChNamesList = lsNames;
+        oSpread.lSyncGroupId = lGroup;
+        m_poWindow->vRestoreSpreadDisplay(oSpread);
+        break;
+    }
+    case 5: m_poWindow->vRestoreXYDisplay(oAnalog); break;
+    }
+    QCOMPARE(lOpenDisplays(lType), bOpens ? 1 : 0);
+    if (!bOpens)
+        return;
+    QVX_BaseDisplay *poDisplay = QVX_DisplayControl::poGetInstance()->getDisplayList(1 << lType).value(0);
+    QVERIFY(poDisplay);
+    // What the display shows, as its own record names it.
+    if (lType == 0)
+        QCOMPARE(static_cast<QVX_AnalogDisplay *>(poDisplay)->getDisplaySetup().oChNamesList.size(), lChannels);
+    else if (lType == 1)
+        QCOMPARE(static_cast<QVX_DigitalDisplay *>(poDisplay)->getDisplaySetup().oChNamesList.size(), lChannels);
+    else if (lType == 4)
+        QCOMPARE(static_cast<QVX_SpreadDisplay *>(poDisplay)->getDisplaySetup().oChNamesList.size(), lChannels);
+    QVX_SyncDispControl *poSync = QVX_SyncDispControl::poGetInstance();
+    const int lClass = QVX_SyncDispControl::getSyncClass(poDisplay);
+    if (lGroup < 0) {
+        QVERIFY(poSync->getGroupIds(poDisplay).isEmpty());
+    } else {
+        // The display is in the group its record names; X follows only
+        // outside group 0.
+        auto *pvpo = poSync->getSyncGroup(lClass, lGroup);
+        QVERIFY(pvpo && std::find(pvpo->begin(), pvpo->end(), poDisplay) != pvpo->end());
+        QCOMPARE(poSync->poGetGroup(lClass, lGroup)->bSyncX, lGroup != 0);
+    }
+    if (lType == 2) {
+        QVX_BaseDisplay *poHistogram = QVX_DisplayControl::poGetInstance()->getHistogramDisplay(0);
+        QVERIFY(poHistogram);
+        auto *pvpoHist = poSync->getSyncGroup(2, 0);
+        QVERIFY(pvpoHist && pvpoHist->size() == 1 && pvpoHist->front() == poHistogram);
+    }
+    if (lType == 0) {
+        const QRect oArea(QPoint(0, 0), m_poWindow->poGetMdiArea()->viewport()->size());
+        QWidget *poHolder = poDisplay->parentWidget() ? poDisplay->parentWidget() : poDisplay;
+        QVERIFY2(oArea.contains(poHolder->geometry()),
+                 qPrintable(QString("%1,%2 %3x%4").arg(poHolder->x()).arg(poHolder->y()).arg(poHolder->width())
+                                .arg(poHolder->height())));
+    }
+}
+
+void QVX_SetupApplyTest::importOutsideProjectFolder()
+{
+    QVX_Project *poProject = m_poWindow->poGetProject();
+    QVERIFY(poProject && poProject->bIsOpen());
+    const QString sImport = poProject->oGetData().sGetImportFolder();
+    QVERIFY(QDir().mkpath(sImport));
+    // A real file beside the project folder, named through the placeholder
+    // with a way up, and a placeholder that is not at the start.
+    const QString sEscaped = QDir::cleanPath(sImport + "/../../escaped.wav");
+    QFile::remove(sEscaped);
+    QVERIFY(QFile::copy(sWriteWave("escaped.wav", "Escaped"), sEscaped));
+    m_poWindow->vGather();
+    SetupRecord &r = m_poWindow->roRecord();
+    SetupListEntry oEscape;
+    oEscape.sFileName = "QVX_PRJ_IMPORT_DIR/../../escaped.wav";
+    oEscape.dwFileType = QVX_File::kFormatWave;
+    oEscape.vlChIds = {0x4900};
+    r.voImportedFileSetups = {oEscape};
+    {
+        QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+        m_poWindow->dwApply();
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QCOMPARE(oAnswer.eGetIcon(), QMessageBox::Critical);
+        QVERIFY2(oAnswer.sGetText().contains("escaped.wav"), qPrintable(oAnswer.sGetText()));
+    }
+    QVERIFY(!m_poSettings->poGetChannelByName("Escaped"));
+    QVERIFY(!m_poSettings->poGetChannelById(0x4900));
+}
+
+void QVX_SetupApplyTest::resultFilesOutsideProject_data()
+{
+    QTest::addColumn<int>("lButton");
+    QTest::addColumn<bool>("bTmpFile");
+    QTest::newRow("allowed") << int(QMessageBox::Yes) << false;
+    QTest::newRow("refused") << int(QMessageBox::No) << true;
+}
+
+void QVX_SetupApplyTest::resultFilesOutsideProject()
+{
+    QFETCH(int, lButton);
+    QFETCH(bool, bTmpFile);
+    const QString sTarget = m_sFiles + "precious.qvxdat";
+    QFile oTarget(sTarget);
+    QVERIFY(oTarget.open(QIODevice::WriteOnly));
+    oTarget.write("keep me");
+    oTarget.close();
+    m_poWindow->vGather();
+    SetupRecord &r = m_poWindow->roRecord();
+    r.voAnalogDisplays.clear();
+    CalcJobSetup oFFT;
+    oFFT.sJobName = QVX_JobControl::poGetInstance()->sGetJobTypeShortName(kFFTType);
+    oFFT.vlSourceIds = {poInput(0)->lGetChID()};
+    oFFT.mapSettings.insert("UseTmpFile", false);
+    oFFT.mapSettings.insert("DestFilePath", sTarget);
+    r.voCalculationSetups = {oFFT};
+    // The apply's question is answered as the row says; allowed, the
+    // calculation asks again before its first run, answered No.
+    QStringList lsTitles, lsTexts;
+    QTimer oAnswerer;
+    connect(&oAnswerer, &QTimer::timeout, this, [&]() {
+        for (QWidget *poWidget : QApplication::topLevelWidgets()) {
+            auto *poBox = qobject_cast<QMessageBox *>(poWidget);
+            if (!poBox || !poBox->isVisible())
+                continue;
+            lsTitles << poBox->windowTitle();
+            lsTexts << poBox->text();
+            const bool bOurs = poBox->windowTitle() == "Calculation results";
+            if (QAbstractButton *poButton = poBox->button(bOurs ? QMessageBox::StandardButton(lButton) : QMessageBox::No))
+                poButton->click();
+        }
+    });
+    oAnswerer.start(50);
+    m_poWindow->dwApply();
+    oAnswerer.stop();
+    QVERIFY2(!lsTitles.isEmpty() && lsTitles.first() == "Calculation results", qPrintable(lsTitles.join(" | ")));
+    QVERIFY(lsTexts.first().contains(sTarget));
+    QVX_CalcJob *poJob = QVX_JobControl::poGetInstance()->poGetCalcJobOfType(kFFTType, 0);
+    QVERIFY(poJob);
+    QCOMPARE(poJob->oGetJobSetup().mapSettings.value("UseTmpFile").toBool(), bTmpFile);
+    if (bTmpFile) {
+        // Refused, the file outside is untouched.
+        QFile oKept(sTarget);
+        QVERIFY(oKept.open(QIODevice::ReadOnly));
+        QCOMPARE(oKept.readAll(), QByteArray("keep me"));
+    }
+}
+
+void QVX_SetupApplyTest::syncGroupsWithAGap()
+{
+    // Groups 0 and 2 of the analog class (no group 1): both are stored with
+    // their own ids and flags, and the displays come back into them.
+    while (lOpenDisplays(0) < 2)
+        m_poWindow->slNewAnalogDisplay();
+    QVX_DisplayControl *poRegistry = QVX_DisplayControl::poGetInstance();
+    QVX_SyncDispControl *poSync = QVX_SyncDispControl::poGetInstance();
+    poSync->clearSync();
+    QCOMPARE(poSync->createSyncGroup(poRegistry->getAnalogDisplay(0), false, true, false, 0), 0);
+    QCOMPARE(poSync->createSyncGroup(poRegistry->getAnalogDisplay(1), true, false, true, 2), 2);
+    m_poWindow->vGather();
+    const QVector<DisplaySyncSetup> voStored = m_poWindow->roRecord().voDisplaySyncSetups;
+    QCOMPARE(voStored.size(), 2);
+    QCOMPARE(voStored.at(0).lGroupId, 0);
+    QVERIFY(!voStored.at(0).bSyncX && voStored.at(0).bSyncY && !voStored.at(0).bSyncCursor);
+    QCOMPARE(voStored.at(1).lGroupId, 2);
+    QVERIFY(voStored.at(1).bSyncX && !voStored.at(1).bSyncY && voStored.at(1).bSyncCursor);
+
+    QCOMPARE(m_poWindow->dwApply(), 0u);
+    QCOMPARE(lOpenDisplays(0), 2);
+    for (int i = 0; i < 2; ++i) {
+        QVX_BaseDisplay *poDisplay = poRegistry->getAnalogDisplay(static_cast<uint32_t>(i));
+        const int lGroup = i == 0 ? 0 : 2;
+        auto *pvpo = poSync->getSyncGroup(0, lGroup);
+        QVERIFY2(pvpo && std::find(pvpo->begin(), pvpo->end(), poDisplay) != pvpo->end(),
+                 qPrintable(QString("display %1 is not in group %2").arg(i).arg(lGroup)));
+    }
+    // The stored flags, not the ones a restore gives a new group.
+    QVERIFY(!poSync->poGetGroup(0, 0)->bSyncX && !poSync->poGetGroup(0, 0)->bSyncCursors);
+    QVERIFY(!poSync->poGetGroup(0, 2)->bSyncY);
+    QVERIFY(!poSync->hasSyncGroup(0, 1));
+}
+
+void QVX_SetupApplyTest::nestedLoadRefused()
+{
+    const QString sOuter = m_sFiles + "outer.qvxcfg";
+    const QString sInner = m_sFiles + "inner.qvxcfg";
+    m_poWindow->vWriteSetupFile(sInner, false);
+    m_poWindow->vWriteSetupFile(sOuter, false);
+    m_poWindow->sNestedLoad = sInner;
+    m_poWindow->vLoadSetupFile(sOuter, false);
+    QVERIFY(m_poWindow->bNestedRefused);
+    QCOMPARE(m_poSettings->sGetSetupFilePath(), sOuter);
+    QVERIFY(!m_poWindow->bIsLoadingSetup());
+}
+
+void QVX_SetupApplyTest::runningJobEndsBeforeChannelsGo()
+{
+    // An FFT kept in its loop runs on its thread; the apply waits until the
+    // job control holds no job before the channels it reads go.
+    const QString sWave = sWriteWave("busy.wav", "Busy");
+    QCOMPARE(m_poWindow->poGetControl()->importWaveFile(sWave, false, true), 0u);
+    QVERIFY(poStartFFT(m_poSettings->poGetChannelByName("Busy")));
+    m_poWindow->vGather();
+    SetupRecord &r = m_poWindow->roRecord();
+    r.voCalculationSetups.clear();
+    QCOMPARE(m_poWindow->dwApply(), 0u);
+    QVERIFY(QVX_JobControl::poGetInstance()->bNoJobs());
+    QVERIFY(m_poWindow->isVisible());
+}
+
+QTEST_MAIN(QVX_SetupApplyTest)
+#include "qvxsetupapply_test.moc"

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The "No preview data available" question: a file is asked about once,
+// even when a second pass reports it while the question is still open or
+// after it was answered.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+
+#include "qvx_file.h"
+#include "qvx_previewdisplay.h"
+#include "qvx_previewdisplaycontrol.h"
+#include "qvx_settings.h"
+#include "qvxdialoganswerer.h"
+
+class QVX_PreviewQuestionTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void askedOnceForTwoReports();
+};
+
+void QVX_PreviewQuestionTest::askedOnceForTwoReports()
+{
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    poSettings->m_dwStreamModePreviewCalc = 1;
+    QVX_File oFile(7, QStringLiteral("/nonexistent/preview.qvxdat"), QVX_File::kFormatNative);
+    QWidget oHost;
+    auto *poPreview = new QVX_PreviewDisplay(poSettings, &oHost);
+    int iQuestions = 0;
+    {
+        // The second report arrives while the first question is open, as a
+        // queued report is delivered inside the question's own event loop.
+        QVX_DialogAnswerer oAnswer(QStringLiteral("QVX_DlgDoNotAskAgainMessageBox"),
+                                   [&](QWidget *poDialog) {
+                                       ++iQuestions;
+                                       Q_EMIT poPreview->poGetControl()->sigNoPreviewDataAvailable(&oFile, false);
+                                       auto *poBox = qobject_cast<QMessageBox *>(poDialog);
+                                       if (!poBox || !poBox->button(QMessageBox::Yes))
+                                           return false;
+                                       poBox->button(QMessageBox::Yes)->click();
+                                       return true;
+                                   },
+                                   10000);
+        Q_EMIT poPreview->poGetControl()->sigNoPreviewDataAvailable(&oFile, false);
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    QCOMPARE(iQuestions, 1);
+    QCOMPARE(oFile.lGetPreviewState(false), QVX_File::kPreviewToCompute);
+    // A report after the answer finds it in the file and asks nothing.
+    QVX_DialogAnswerer oLate(QStringLiteral("QVX_DlgDoNotAskAgainMessageBox"), QVX_DialogAnswerer::actReject(), 500);
+    Q_EMIT poPreview->poGetControl()->sigNoPreviewDataAvailable(&oFile, false);
+    QVERIFY(!oLate.bAnswered());
+    delete poPreview;
+}
+
+QTEST_MAIN(QVX_PreviewQuestionTest)
+#include "qvxpreviewquestion_test.moc"
