@@ -10,12 +10,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <climits>
 #include <cmath>
 
+#include "qvx_dlgcalcsignaldest.h"
 #include "qvx_pluginlibrary.h"
 
 namespace {
@@ -136,15 +138,60 @@ QVX_DlgCalcPlugIn::QVX_DlgCalcPlugIn(const QString& sPlugInName, const PlugInPro
     }
     poLayout->addWidget(poGroup);
 
-    QString sBase = QVX_PlugInLibrary::sFromPlugInText(roProperties.pszBaseName, 256);
-    if (sBase.isEmpty())
-        sBase = QStringLiteral("Calc_") + sPlugInName;
-    m_lsResultNames = lsMakeResultNames(sBase, QVX_PlugInLibrary::lGetResultCount(roProperties, lSources));
-    auto* poNames = new QListWidget(poGetFormArea());
-    poNames->setObjectName(QStringLiteral("poResultNames"));
-    poNames->addItems(m_lsResultNames);
-    poNames->setVisible(!m_lsResultNames.isEmpty());
-    poLayout->addWidget(poNames);
+    // Only the counts are kept: the texts and images belong to the plug-in.
+    m_oProperties.lMode = roProperties.lMode;
+    m_oProperties.lFixedResultCount = roProperties.lFixedResultCount;
+    m_oProperties.lResultsPerSource = roProperties.lResultsPerSource;
+    m_oProperties.lMinSources = roProperties.lMinSources;
+    m_oProperties.lMaxSources = roProperties.lMaxSources;
+    m_lSources = qMax(0, lSources);
+    m_sBaseName = QVX_PlugInLibrary::sFromPlugInText(roProperties.pszBaseName, 256);
+    if (m_sBaseName.isEmpty())
+        m_sBaseName = QStringLiteral("Calc_") + sPlugInName;
+    m_poNames = new QListWidget(poGetFormArea());
+    m_poNames->setObjectName(QStringLiteral("poResultNames"));
+    poLayout->addWidget(m_poNames);
+
+    // The result names are listed instead of a base name to edit.
+    poGetDestWidget()->vShowDestChName(false);
+    if (m_oProperties.lMode == QVX_PLUGIN_MODE_NO_RESULTS) {
+        m_poNames->hide();
+        poGetDestWidget()->hide();
+        QVX_DlgSignalCalcBase::vSetAddToDisplays(nullptr);
+    }
+    // The base enables "Start" on a complete common setting alone; here the
+    // number of sources counts too.
+    connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [this](bool bOk) {
+        m_bSetupOk = bOk;
+        slUpdateGui();
+    });
+    slUpdateGui();
+}
+
+void QVX_DlgCalcPlugIn::vSetAddToDisplays(bool* pbAddToDisplays)
+{
+    QVX_DlgSignalCalcBase::vSetAddToDisplays(m_oProperties.lMode == QVX_PLUGIN_MODE_NO_RESULTS ? nullptr
+                                                                                            : pbAddToDisplays);
+}
+
+void QVX_DlgCalcPlugIn::showEvent(QShowEvent* poEvent)
+{
+    if (poGetOkButton()->isEnabled())
+        poGetOkButton()->setFocus(Qt::OtherFocusReason);
+    QVX_DlgSignalCalcBase::showEvent(poEvent);
+}
+
+void QVX_DlgCalcPlugIn::slUpdateGui()
+{
+    m_lsResultNames = lsMakeResultNames(m_sBaseName, QVX_PlugInLibrary::lGetResultCount(m_oProperties, m_lSources));
+    m_poNames->clear();
+    m_poNames->addItems(m_lsResultNames);
+    if (m_oProperties.lMode != QVX_PLUGIN_MODE_NO_RESULTS)
+        m_poNames->setVisible(!m_lsResultNames.isEmpty());
+    // The least number is unsigned to the plug-in: a negative one is never
+    // reached.
+    const bool bEnough = uint32_t(m_lSources) >= uint32_t(m_oProperties.lMinSources);
+    poGetOkButton()->setEnabled(m_bSetupOk && bEnough);
 }
 
 QVX_DlgCalcPlugIn::~QVX_DlgCalcPlugIn() = default;

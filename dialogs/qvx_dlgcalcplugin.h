@@ -9,6 +9,8 @@
 #include "qvx_dlgsignalcalcbase.h"
 #include "qvx_pluginapi.h"
 
+class QListWidget;
+
 // The settings dialog of a plug-in calculation: the title (the plug-in's
 // name and version), the plug-in's banner, one row per entry of its own
 // settings (integer and floating-point spin boxes, line edit, check box,
@@ -17,6 +19,9 @@
 // the edited values go into the result fields of the plug-in's settings
 // buffer (texts as UTF-8 copies the dialog keeps until it is destroyed), the
 // result names into lsGetResultNames, and the common signals are emitted.
+// A plug-in without result channels (mode 2) gets neither the result names
+// nor the destination nor the add-to-displays choice. "Start" is offered
+// only with at least the plug-in's least number of sources.
 // GUI thread; the buffer and the properties stay the caller's.
 class QVX_DlgCalcPlugIn : public QVX_DlgSignalCalcBase
 {
@@ -28,6 +33,15 @@ public:
     ~QVX_DlgCalcPlugIn() override;
 
     const QStringList& lsGetResultNames() const { return m_lsResultNames; }
+    // Ignored for a plug-in without result channels: there is nothing to
+    // add to the displays.
+    void vSetAddToDisplays(bool* pbAddToDisplays) override;
+
+public Q_SLOTS:
+    // The result names for the current number of sources, and "Start"
+    // enabled exactly when there are enough sources (and the common
+    // settings are complete).
+    void slUpdateGui();
 
     // lCount names from sBase: one takes the base alone; more get "_" and a
     // running number from 0, zero-filled to 1, 2 or 3 digits (fewer than
@@ -40,9 +54,16 @@ public:
 
 protected:
     void slStartButton() override;
+    // "Start" takes the keyboard focus when it may be pressed.
+    void showEvent(QShowEvent* poEvent) override;
 
 private:
     PlugInCustomSetting* m_poSettings = nullptr;
+    QListWidget* m_poNames = nullptr;
+    PlugInProperties m_oProperties = {};
+    QString m_sBaseName;
+    int32_t m_lSources = 0;
+    bool m_bSetupOk = true;
     int32_t m_lCount = 0;
     QList<QWidget*> m_lpoEditors;  // one per entry, null for a skipped kind
     QStringList m_lsResultNames;

@@ -412,6 +412,8 @@ QVX_FileAIChannel* QVX_JobPlugIn::poCreateResultChannel(QVX_File* poFile, const 
         poFile->voGetChannels().append(poChannel);
     poChannel->vSetXAxisType(m_lResultXAxisKind);
     poChannel->vSetResult(true);
+    // Busy: the next run start does not take its data away.
+    poChannel->vSetEnabled(true);
     poChannel->vSetSourceText(m_sPlugInName);
     // Not pending until the first result block describes the channel.
     poChannel->vSetDataExpected(false);
@@ -548,7 +550,10 @@ uint32_t QVX_JobPlugIn::dwCalculateSignal()
             poChannel->vSetDataExpected(false);
     };
     if (mapGroups.empty()) {
+        // Only card inputs not acquired yet: the result channels wait for
+        // their data, but the displays may show them already.
         vNoBlock();
+        vAnnounce(std::vector<QVX_Channel*>(m_vpoResultChannels.begin(), m_vpoResultChannels.end()));
         return 0;
     }
     m_bInfoPending = true;
@@ -788,12 +793,19 @@ uint32_t QVX_JobPlugIn::dwWriteResults(const void* pvRecords, uint32_t dwCount, 
     }
 
     if (llStart + llCount >= llLength) {
+        std::vector<QVX_Channel*> vpoAnnounce;
         for (QVX_FileChannel* poChannel : m_vpoResultChannels) {
+            if (!bIsLoopMode())
+                poChannel->vSetEnabled(false);
             if (poChannel->bIsDataExpected()) {
                 Q_EMIT sigCalculatingChannel(poChannel);
                 poChannel->vSetDataValid(true, true);
             }
+            vpoAnnounce.push_back(poChannel);
         }
+        vSetComplete(true);
+        vAnnounce(vpoAnnounce);
+        vSetNewJob(false);
     }
     return 0;
 }
@@ -829,12 +841,21 @@ bool QVX_JobPlugIn::bExecSettingsDialog(CalcGroupEntry* /*poGroup*/)
     QString sBase = sGetDestChBaseName();
     bool bUseTmp = bUseTmpFile();
     bool bAutoStore = this->bAutoStore();
-    if (m_lMode != QVX_PLUGIN_MODE_NO_RESULTS) {
-        oDialog.vSetDestPath(&sDest);
-        oDialog.vSetDestChBaseName(&sBase);
-        oDialog.vSetUseTmpFile(&bUseTmp);
-        oDialog.vSetAutoStore(&bAutoStore);
+    // Handed also when the form hides them: the dialog's confirmation takes
+    // the calculation folder from the destination.
+    oDialog.vSetDestPath(&sDest);
+    oDialog.vSetDestChBaseName(&sBase);
+    oDialog.vSetUseTmpFile(&bUseTmp);
+    oDialog.vSetAutoStore(&bAutoStore);
+    // Only a job that has not run yet may still put its results into the
+    // displays; a plug-in without result channels has nothing to add.
+    if (!bIsNewJob()) {
+        vSetAddToDisplays(false);
+        oDialog.vSetAddToDisplays(nullptr);
+    } else {
+        oDialog.vSetAddToDisplays(m_lMode != QVX_PLUGIN_MODE_NO_RESULTS ? pbAddToDisplays() : nullptr);
     }
+    oDialog.vSetJobRunning(bIsRunning());
     oDialog.vSetCalcArea(lGetCalcArea());
     oDialog.vSetLoop(bIsLoopMode());
     connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, this, &QVX_CalcJob::slSetCalcArea);
@@ -845,13 +866,11 @@ bool QVX_JobPlugIn::bExecSettingsDialog(CalcGroupEntry* /*poGroup*/)
     connect(&oDialog, &QVX_DlgCalcBase::sigStart, this, &QVX_CalcJob::slStart, Qt::QueuedConnection);
     if (oDialog.exec() != QDialog::Accepted)
         return false;
-    if (m_lMode != QVX_PLUGIN_MODE_NO_RESULTS) {
-        if (sDest != sGetDestFilePath())
-            vSetDestFilePath(sDest);
-        vSetDestChBaseName(sBase);
-        vSetUseTmpFile(bUseTmp);
-        vSetAutoStore(bAutoStore);
-    }
+    if (sDest != sGetDestFilePath())
+        vSetDestFilePath(sDest);
+    vSetDestChBaseName(sBase);
+    vSetUseTmpFile(bUseTmp);
+    vSetAutoStore(bAutoStore);
     m_lsResultNames = oDialog.lsGetResultNames();
     // The edited values reach the plug-in while the dialog still holds the
     // texts they point to.

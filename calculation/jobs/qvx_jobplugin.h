@@ -95,6 +95,10 @@ public:
     const QString& sGetPlugInGroup() const { return m_sGroupName; }
     const QString& sGetLibraryPath() const { return m_sLibraryPath; }
     int32_t lGetMode() const { return m_lMode; }
+    // Whether the next complete results (or a run without data) go to the
+    // displays; cleared once they went.
+    using QVX_JobCalcSignal::bGetAddToDisplays;
+    using QVX_JobCalcSignal::vSetAddToDisplays;
     double dGetProgress() const { return m_dProgress.load(); }
     bool bIsRunComplete() const { return m_bRunComplete.load(); }
 

@@ -4,8 +4,15 @@
 // the test plug-in in a sub-menu named after its group, enabled once the
 // calculations are released; choosing it starts a plug-in job.
 #include "qvx_calcjob.h"
+#include "qvx_calculationcontrol.h"
+#include "qvx_control.h"
 #include "qvx_devaichannel.h"
+#include "qvx_basedisplay.h"
+#include "qvx_basedisplaychannels.h"
+#include "qvx_displaycontrol.h"
+#include "qvx_filechannel.h"
 #include "qvx_jobcontrol.h"
+#include "qvx_jobplugin.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
 #include "qvx_settings.h"
@@ -14,6 +21,8 @@
 #include "qvxdialoganswerer.h"
 #include "qvxtestplugins.h"
 
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QMenu>
 #include <QSettings>
 #include <QtTest>
@@ -85,10 +94,19 @@ void QVX_PlugInMenuTest::startupAndNewMenu()
     QCOMPARE(lCountInTrace("init"), lInits);
 
     // Chosen: a plug-in job on the card's analog inputs, once its dialog is
-    // accepted.
-    QVX_DialogAnswerer oDialog("QVX_DlgCalcPlugIn", QVX_DialogAnswerer::actAccept());
+    // started with "Add to displays" offered and left ticked.
+    bool bAddOffered = false;
+    QVX_DialogAnswerer oDialog("QVX_DlgCalcPlugIn", [&bAddOffered](QWidget* poDialog) {
+        auto* poAdd = poDialog->findChild<QCheckBox*>("poCheckBoxAddToDisplays");
+        bAddOffered = poAdd && !poAdd->isHidden() && poAdd->isChecked();
+        return QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok)(poDialog);
+    });
+    // The display offered the still empty result file asks about its
+    // preview data; not wanted here.
+    QVX_DialogAnswerer oPreview("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::No));
     poReleased->trigger();
     QVERIFY2(oDialog.bAnswered(), qPrintable(oDialog.sGetFailure()));
+    QVERIFY(bAddOffered);
     QVX_CalcJob* poJob = nullptr;
     for (QVX_Job* poEntry : QVX_JobControl::poGetInstance()->voGetJobs())
         if (auto* poCalc = qobject_cast<QVX_CalcJob*>(poEntry); poCalc && poCalc->lGetJobType() == 48)
@@ -98,6 +116,36 @@ void QVX_PlugInMenuTest::startupAndNewMenu()
     for (QVX_Channel* poSource : poJob->vpoGetSources())
         QVERIFY(poSource->poToDevAIChannel() == poSource);
     QCOMPARE(lCountInTrace("setCustomSettings"), 1);
+    // The card has not acquired yet: the run ends at once, and its result
+    // channels, still waiting for data, are put into a display.
+    const QStringList lsResults = static_cast<QVX_JobPlugIn*>(poJob)->lsGetResultNames();
+    QVERIFY(!lsResults.isEmpty());
+    auto bAllShown = [&lsResults]() {
+        QStringList lsShown;
+        for (QVX_BaseDisplay* poDisplay : QVX_DisplayControl::poGetInstance()->getDisplayList(-1))
+            if (poDisplay && poDisplay->poChannels)
+                lsShown << poDisplay->poChannels->getChannelNames();
+        for (const QString& sName : lsResults)
+            if (!lsShown.contains(sName))
+                return false;
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(bAllShown(), 30000);
+    for (QVX_FileChannel* poResult : static_cast<QVX_JobPlugIn*>(poJob)->vpoGetResultChannels())
+        QVERIFY(!poResult->bIsDataValid());
+
+    // A plug-in file that cannot be selected is only reported, with the
+    // error's own text (module 0): no dialog, no job.
+    const int lJobs = QVX_JobControl::poGetInstance()->voGetJobs().size();
+    QSignalSpy oError(poWindow->poGetControl(), &QVX_Control::sigShowErrorMessage);
+    QVX_DialogAnswerer oErrorBox("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+    auto* poCalc = poWindow->findChild<QVX_CalculationControl*>();
+    QVERIFY(poCalc);
+    poCalc->slStartPlugInJob(
+        QVX_Settings::poGetInstance()->sGetPlugInsDir() + "missing.qvxplugl64", {});
+    QTRY_COMPARE_WITH_TIMEOUT(oError.count(), 1, 30000);
+    QCOMPARE(oError.at(0).at(1).toString(), poWindow->poGetControl()->errorText(0x1100001D, 0));
+    QCOMPARE(QVX_JobControl::poGetInstance()->voGetJobs().size(), lJobs);
     vCloseAppTestWindow(poWindow);
 }
 

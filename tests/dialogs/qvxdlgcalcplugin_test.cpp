@@ -27,6 +27,8 @@ private Q_SLOTS:
     void resultNames_data();
     void resultNames();
     void rowsAndResults();
+    void formByPlugIn_data();
+    void formByPlugIn();
 };
 
 void QVX_DlgCalcPlugInTest::initTestCase()
@@ -121,8 +123,10 @@ void QVX_DlgCalcPlugInTest::rowsAndResults()
     // stacked over them.
     oDialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&oDialog));
-    auto* poBaseName = oDialog.findChild<QLineEdit*>("poLineEditDestCh");
-    QVERIFY(poBaseName);
+    // The result names stand in for a base name to edit.
+    QVERIFY(oDialog.findChild<QLineEdit*>("poLineEditDestCh")->isHidden());
+    auto* poBaseName = oDialog.findChild<QWidget*>("poGroupBoxDestination");
+    QVERIFY(poBaseName && poBaseName->isVisible());
     const auto oRect = [&oDialog](QWidget* poWidget) {
         return QRect(poWidget->mapTo(&oDialog, QPoint(0, 0)), poWidget->size());
     };
@@ -151,6 +155,67 @@ void QVX_DlgCalcPlugInTest::rowsAndResults()
     QCOMPARE(int(voSettings[4].byStateResult), 1);
     QCOMPARE(voSettings[5].dwIndexResult, 2u);
     QCOMPARE(voSettings[2].dValueResult, 0.0);
+}
+
+// What the plug-in's properties make of the form: a plug-in without result
+// channels shows neither names, destination nor add-to-displays (even when
+// handed the flag); "Start" waits for the least number of sources; the
+// add-to-displays choice is written back on Start; a running job reads "Ok".
+void QVX_DlgCalcPlugInTest::formByPlugIn_data()
+{
+    QTest::addColumn<int>("lMode");
+    QTest::addColumn<int>("lMinSources");
+    QTest::addColumn<int>("lSources");
+    QTest::addColumn<bool>("bRunning");
+    QTest::addColumn<bool>("bStartEnabled");
+    QTest::addColumn<int>("lNames");
+    QTest::newRow("results, enough sources") << 0 << 2 << 2 << false << true << 2;
+    QTest::newRow("results, one source short") << 0 << 2 << 1 << false << false << 1;
+    QTest::newRow("running job") << 0 << 0 << 1 << true << true << 1;
+    QTest::newRow("least number negative: never") << 0 << -1 << 3 << false << false << 3;
+    QTest::newRow("no result channels") << 2 << 1 << 1 << false << true << 0;
+}
+
+void QVX_DlgCalcPlugInTest::formByPlugIn()
+{
+    QFETCH(int, lMode);
+    QFETCH(int, lMinSources);
+    QFETCH(int, lSources);
+    QFETCH(bool, bRunning);
+    QFETCH(bool, bStartEnabled);
+    QFETCH(int, lNames);
+    PlugInProperties oProperties = {};
+    oProperties.lMode = lMode;
+    oProperties.lMinSources = lMinSources;
+    oProperties.pszBaseName = "x2";
+    QVX_DlgCalcPlugIn oDialog("Gain x2", oProperties, nullptr, 0, lSources);
+    bool bAddToDisplays = true;
+    QString sDest = "QVX_PRJ_CALC_DIR/x2_0.qvxdat";
+    oDialog.vSetDestPath(&sDest);
+    oDialog.vSetAddToDisplays(&bAddToDisplays);
+    oDialog.vSetJobRunning(bRunning);
+    oDialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oDialog));
+
+    const bool bResults = lMode != QVX_PLUGIN_MODE_NO_RESULTS;
+    QCOMPARE(oDialog.lsGetResultNames().size(), lNames);
+    QCOMPARE(oDialog.findChild<QWidget*>("poResultNames")->isVisible(), bResults);
+    QCOMPARE(oDialog.findChild<QWidget*>("poDlgCalcSignalDest")->isVisible(), bResults);
+    auto* poAdd = oDialog.findChild<QCheckBox*>("poCheckBoxAddToDisplays");
+    QVERIFY(poAdd);
+    QCOMPARE(poAdd->isVisible(), bResults);
+    QPushButton* poStart = oDialog.poGetOkButton();
+    QCOMPARE(poStart->text().remove('&'), QString(bRunning ? "Ok" : "Start"));
+    QCOMPARE(poStart->isEnabled(), bStartEnabled);
+    if (!bStartEnabled)
+        return;
+    QSignalSpy oStart(&oDialog, &QVX_DlgCalcBase::sigStart);
+    if (bResults)
+        poAdd->setChecked(false);
+    poStart->click();
+    QCOMPARE(oStart.count(), 1);
+    // Untouched without the choice on the form.
+    QCOMPARE(bAddToDisplays, !bResults);
 }
 
 QTEST_MAIN(QVX_DlgCalcPlugInTest)

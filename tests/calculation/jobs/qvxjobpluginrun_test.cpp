@@ -6,6 +6,7 @@
 // without result channels; the run's end without a block to pass.
 #include "../qvxjobfixture.h"
 
+#include "qvx_devaichannel.h"
 #include "qvx_jobplugin.h"
 #include "qvx_jobplugin_v2.h"
 #include "qvx_pluginlibrary.h"
@@ -43,10 +44,13 @@ private Q_SLOTS:
     void noResultChannels();
     void runFaults_data();
     void runFaults();
+    void resultsToDisplays_data();
+    void resultsToDisplays();
 
 private:
     QVX_JobPlugIn* poMakeJob(const QString& sVariant, const std::vector<QVX_Channel*>& vpoSources);
     QVX_JobFixture m_oFixture;
+    std::vector<std::unique_ptr<QVX_DevAIChannel>> m_vpoCards;
 };
 
 void QVX_JobPlugInRunTest::init()
@@ -63,6 +67,7 @@ void QVX_JobPlugInRunTest::init()
 void QVX_JobPlugInRunTest::cleanup()
 {
     m_oFixture.vStop();
+    m_vpoCards.clear();
     QVX_PlugInManager::vDeleteInstance();
 }
 
@@ -212,6 +217,65 @@ void QVX_JobPlugInRunTest::runFaults()
     QVERIFY(!poJob->bIsRunComplete());
     for (QVX_FileChannel* poChannel : poJob->vpoGetResultChannels())
         QCOMPARE(poChannel->qwGetLen(false), int64_t(0));
+}
+
+// Complete results mark the job's results ready, leave the result channels
+// no longer busy and go to the displays once when the job was asked to; a
+// run whose sources are card inputs not acquired yet ends at once with 0
+// and still offers its (not pending) result channels.
+void QVX_JobPlugInRunTest::resultsToDisplays_data()
+{
+    QTest::addColumn<bool>("bCardInputs");
+    QTest::addColumn<bool>("bAdd");
+    QTest::newRow("results, add to displays") << false << true;
+    QTest::newRow("results, not asked") << false << false;
+    QTest::newRow("card inputs without data, add") << true << true;
+    QTest::newRow("card inputs without data, not asked") << true << false;
+}
+
+void QVX_JobPlugInRunTest::resultsToDisplays()
+{
+    QFETCH(bool, bCardInputs);
+    QFETCH(bool, bAdd);
+    // They outlive the job (cleanup).
+    m_vpoCards.push_back(std::make_unique<QVX_DevAIChannel>(900));
+    m_vpoCards.push_back(std::make_unique<QVX_DevAIChannel>(901));
+    const std::vector<QVX_Channel*> vpoSources = bCardInputs
+        ? std::vector<QVX_Channel*>{m_vpoCards[0].get(), m_vpoCards[1].get()}
+        : std::vector<QVX_Channel*>{m_oFixture.poGetChannel(0), m_oFixture.poGetChannel(1)};
+    QVX_JobPlugIn* poJob = poMakeJob("gain4", vpoSources);
+    QVERIFY(poJob);
+    poJob->vSetAddToDisplays(bAdd);
+    QObject oReceiver;
+    QVector<QVector<QVX_Channel*>> vvAnnounced;
+    QVector<uint> vdwErrors;
+    connect(poJob, &QVX_CalcJob::sigAddChToDisplays, &oReceiver,
+            [&vvAnnounced](int, std::vector<QVX_Channel*>* pvpoChannels) {
+                // The receiver owns the announced list.
+                vvAnnounced << QVector<QVX_Channel*>(pvpoChannels->begin(), pvpoChannels->end());
+                delete pvpoChannels;
+            });
+    connect(poJob, &QVX_Job::sigErrorOccurred, &oReceiver,
+            [&vdwErrors](unsigned int dwCode, unsigned int) { vdwErrors << dwCode; });
+    QVERIFY(m_oFixture.bRun(poJob, 30000));
+    QCoreApplication::processEvents();
+    QVERIFY(vdwErrors.isEmpty());
+    QCOMPARE(lCountInTrace("processDataBlocks") > 0, !bCardInputs);
+
+    const std::vector<QVX_FileChannel*>& vpoResults = poJob->vpoGetResultChannels();
+    QCOMPARE(int(vpoResults.size()), 2);
+    QCOMPARE(poJob->bIsComplete(), !bCardInputs);
+    for (QVX_FileChannel* poChannel : vpoResults) {
+        QCOMPARE(poChannel->bIsDataValid(), !bCardInputs);
+        QCOMPARE(poChannel->bIsDataExpected(), !bCardInputs);
+        // Out of the loop a finished result is no longer busy.
+        QCOMPARE(poChannel->bIsEnabled(), bCardInputs);
+    }
+    if (bAdd)
+        QCOMPARE(vvAnnounced, QVector<QVector<QVX_Channel*>>({{vpoResults[0], vpoResults[1]}}));
+    else
+        QVERIFY(vvAnnounced.isEmpty());
+    QVERIFY(!poJob->bGetAddToDisplays());
 }
 
 QTEST_MAIN(QVX_JobPlugInRunTest)

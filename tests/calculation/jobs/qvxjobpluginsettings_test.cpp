@@ -13,6 +13,7 @@
 #include "setuprecord.h"
 
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QtTest>
 
 #include <memory>
@@ -37,13 +38,16 @@ private Q_SLOTS:
     void startByFile_data();
     void startByFile();
     void noSourcesRefused();
+    void addToDisplaysOffered_data();
+    void addToDisplaysOffered();
     void destinationNames();
     void configurations();
 
 private:
     QString sPlugIn(const QString& sVariant) const;
     QVector<QVX_JobPlugIn*> voPlugInJobs() const;
-    std::unique_ptr<QVX_JobPlugIn> poMakeJob(const std::vector<QVX_Channel*>& vpoSources);
+    std::unique_ptr<QVX_JobPlugIn> poMakeJob(const std::vector<QVX_Channel*>& vpoSources,
+                                             const QString& sVariant = QStringLiteral("gain4"));
     QVX_JobFixture m_oFixture;
 };
 
@@ -53,6 +57,7 @@ void QVX_JobPlugInSettingsTest::init()
     QVERIFY(m_oFixture.bMakeFile(2, 5000, nSample));
     vStartPlugInTrace(QString(QVX_TEST_TMPDIR) + "/jobfixture/" + QTest::currentTestFunction() + "/trace.txt");
     QVERIFY(bInstallTestPlugIn("gain4", m_oFixture.poGetSettings()->sGetPlugInsDir()));
+    QVERIFY(bInstallTestPlugIn("nochannels", m_oFixture.poGetSettings()->sGetPlugInsDir()));
     QVX_PlugInManager::poGetInstance();
 }
 
@@ -77,9 +82,10 @@ QVector<QVX_JobPlugIn*> QVX_JobPlugInSettingsTest::voPlugInJobs() const
 }
 
 // A job of the current plug-in as the calculation control prepares one.
-std::unique_ptr<QVX_JobPlugIn> QVX_JobPlugInSettingsTest::poMakeJob(const std::vector<QVX_Channel*>& vpoSources)
+std::unique_ptr<QVX_JobPlugIn> QVX_JobPlugInSettingsTest::poMakeJob(const std::vector<QVX_Channel*>& vpoSources,
+                                                                    const QString& sVariant)
 {
-    if (QVX_PlugInManager::poGetInstance()->dwSelectPlugIn(sPlugIn("gain4")) != 0)
+    if (QVX_PlugInManager::poGetInstance()->dwSelectPlugIn(sPlugIn(sVariant)) != 0)
         return nullptr;
     QVX_JobPlugIn oPrototype(QStringLiteral("PlugIn"), nullptr, -1, 0);
     std::unique_ptr<QVX_JobPlugIn> poJob(
@@ -154,6 +160,54 @@ void QVX_JobPlugInSettingsTest::noSourcesRefused()
     QCOMPARE(oAnswer.sGetTitle(), QStringLiteral("Invalid Selection"));
     QCOMPARE(oAnswer.sGetText(), QStringLiteral("No valid source channels selected."));
     QCOMPARE(lCountInTrace("setCustomSettings"), 0);
+}
+
+// The add-to-displays choice is offered to a job that has not run yet and
+// whose plug-in makes result channels; a job that has run loses the flag.
+// The answer given on the form reaches the job.
+void QVX_JobPlugInSettingsTest::addToDisplaysOffered_data()
+{
+    QTest::addColumn<QString>("sVariant");
+    QTest::addColumn<bool>("bRunFirst");
+    QTest::addColumn<bool>("bOffered");
+    QTest::newRow("new job") << "gain4" << false << true;
+    QTest::newRow("job that has run") << "gain4" << true << false;
+    QTest::newRow("no result channels") << "nochannels" << false << false;
+}
+
+void QVX_JobPlugInSettingsTest::addToDisplaysOffered()
+{
+    QFETCH(QString, sVariant);
+    QFETCH(bool, bRunFirst);
+    QFETCH(bool, bOffered);
+    std::unique_ptr<QVX_JobPlugIn> poJob = poMakeJob({m_oFixture.poGetChannel(0)}, sVariant);
+    QVERIFY(poJob);
+    if (bRunFirst) {
+        poJob->vSetResultNames({QStringLiteral("x2_first")});
+        poJob->vSetLoopMode(false);
+        QVERIFY(m_oFixture.bRun(poJob.get(), 30000));
+        QVERIFY(poJob->bIsComplete());
+    }
+    poJob->vSetAddToDisplays(true);
+    int lSeen = -1;
+    QVX_DialogAnswerer oAnswer("QVX_DlgCalcPlugIn", [&lSeen](QWidget* poDialog) {
+        auto* poAdd = poDialog->findChild<QCheckBox*>("poCheckBoxAddToDisplays");
+        if (!poAdd)
+            return false;
+        lSeen = poAdd->isHidden() ? 0 : 1;
+        poAdd->setChecked(false);
+        return QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok)(poDialog);
+    });
+    poJob->bExecSettingsDialog(nullptr);
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(lSeen, bOffered ? 1 : 0);
+    // Unticked on the form when offered; cleared for a job that has run;
+    // kept for a plug-in without results (nothing will be announced).
+    QCOMPARE(poJob->bGetAddToDisplays(), !bOffered && !bRunFirst);
+    if (bRunFirst) {
+        // The job control holds it now.
+        poJob.release();
+    }
 }
 
 // The stored result channels come back with their colours, and a stored
