@@ -23,6 +23,8 @@
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_internalsettingint.h"
+#include "qvx_settingclk.h"
+#include "qvx_settingmode.h"
 #include "qvx_settings.h"
 #include "qvx_testpaths.h"
 
@@ -138,6 +140,8 @@ private Q_SLOTS:
     void missingChannelData();
     void bestFitWithoutSamples();
     void streamAreaAndRate();
+    void streamRateFromTheSettings_data();
+    void streamRateFromTheSettings();
     void interpolatedFlag();
     void gatedTimestamps();
     void streamMixedFastAndSlow();
@@ -145,6 +149,9 @@ private Q_SLOTS:
     void streamPicturesReachTheController();
 
 private:
+    // A fresh settings object with the card in use at rate qwRate and, when
+    // bStorage, the file written last as the fixed data file a run writes.
+    QVX_Settings* poStreamSettings(QVX_Device* poDevice, uint64_t qwRate, bool bStorage);
     // Writes the channels into a new native file through the engine.
     void vWriteFile(const QString& sName, const std::vector<Signal16>& voData);
     // A valid analog file channel of the file written last.
@@ -204,6 +211,26 @@ void QvxDisplayThreadTest::vWriteFile(const QString& sName, const std::vector<Si
                  0u);
     }
     QCOMPARE(oWriter.closeFile(m_poFile.get()), 0u);
+}
+
+QVX_Settings* QvxDisplayThreadTest::poStreamSettings(QVX_Device* poDevice, uint64_t qwRate, bool bStorage)
+{
+    QVX_Settings::vDeleteInstance();
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    poSettings->vAddDevice(poDevice);
+    poSettings->poGetClkSetting(0)->qwSampleRate = qwRate;
+    poSettings->poGetClkSetting(0)->vUpdateEffSampleRate();
+    // No storage before the first run writes one.
+    poSettings->vSetUseTmpFile(false);
+    poSettings->vSetUseContinFiles(false);
+    if (bStorage) {
+        poSettings->vSetFileType(QVX_File::kFormatNative);
+        poSettings->vSetDataFilePath(m_poFile->sGetPath());
+        QVX_File* poStorage = poSettings->poGetAcquisitionFileStorage();
+        if (!poStorage || poSettings->poGetCurrentFileStorage() != poStorage)
+            qWarning("the data file is not the current storage");
+    }
+    return poSettings;
 }
 
 QVX_FileAIChannel* QvxDisplayThreadTest::poChannel(int32_t lId, int32_t lIndex, int64_t llLen)
@@ -605,14 +632,19 @@ void QvxDisplayThreadTest::bestFitWithoutSamples()
 void QvxDisplayThreadTest::streamAreaAndRate()
 {
     QVX_DevAIChannel oFast(20);
+    QVX_Device oDevice;
+    oDevice.m_voAIChannels.append(&oFast);
+    QVX_Settings* poSettings = poStreamSettings(&oDevice, 2000000, false);
     QVX_DataRequestSettings oRequest;
     oRequest.lAddChannel(&oFast, false, false);
     oRequest.vSetDeviceChannelView(true);
     QCOMPARE(oRequest.dwGetNumAIChannels(), 1u);
-    TestThread oThread(&oRequest, m_hEngine);
-    QVX_AnalogDisplayThread::StreamSources oSources;
-    oSources.fnCardRate = [](int32_t) { return uint64_t(2000000); };
-    oThread.vSetStreamSources(oSources);
+    TestThread oThread(&oRequest, m_hEngine, poSettings);
+    oThread.vTakeStreamSources();
+    // What stream mode found holds for its passes; a later change of the
+    // clock waits for the next start.
+    poSettings->poGetClkSetting(0)->qwSampleRate = 1000000;
+    poSettings->poGetClkSetting(0)->vUpdateEffSampleRate();
     QSignalSpy oRate(&oThread, &QVX_AnalogDisplayThread::sigStreamSamplerate);
     SignalLog oLog(&oThread);
     // Span 0 stands for 5 s; without a receiving storage nothing is read.
@@ -629,6 +661,53 @@ void QvxDisplayThreadTest::streamAreaAndRate()
     QCOMPARE(oThread.roArea().dXMin, -1000000.0);
     QVERIFY(oThread.roArea().bRestarted);
     QVERIFY(!oThread.m_bRestart);
+    QCOMPARE(oThread.qwGetStreamSampleRate(), uint64_t(2000000));
+    oThread.vTakeStreamSources();
+    QCOMPARE(oThread.dwPass(), 0u);
+    QCOMPARE(oThread.qwGetStreamSampleRate(), uint64_t(1000000));
+    QVX_Settings::vDeleteInstance();
+}
+
+void QvxDisplayThreadTest::streamRateFromTheSettings_data()
+{
+    QTest::addColumn<double>("dEffective");  // 0: not known yet
+    QTest::addColumn<bool>("bSlow");
+    QTest::addColumn<uint>("dwDivider");
+    QTest::addColumn<int>("lCard");
+    QTest::addColumn<qulonglong>("qwExpected");
+    QTest::newRow("requested rate") << 0.0 << false << 4u << 0 << qulonglong(2000000);
+    QTest::newRow("effective rate wins") << 1999999.5 << false << 1u << 0 << qulonglong(1999999);
+    QTest::newRow("slow part, divider 4") << 0.0 << true << 4u << 0 << qulonglong(500000);
+    QTest::newRow("divider 0 counts as 1") << 0.0 << true << 0u << 0 << qulonglong(2000000);
+    QTest::newRow("card not in use") << 0.0 << false << 1u << 1 << qulonglong(0);
+}
+
+void QvxDisplayThreadTest::streamRateFromTheSettings()
+{
+    QFETCH(double, dEffective);
+    QFETCH(bool, bSlow);
+    QFETCH(uint, dwDivider);
+    QFETCH(int, lCard);
+    QFETCH(qulonglong, qwExpected);
+    QVX_DevAIChannel oInput(20), oCopy(21);
+    oCopy.vSetIsLinkedCopy(true);
+    oInput.vSetLinkedCopy(&oCopy);
+    oInput.vSetCardNumber(lCard);
+    oCopy.vSetCardNumber(lCard);
+    QVX_Device oDevice;
+    oDevice.m_voAIChannels.append(&oInput);
+    QVX_Settings* poSettings = poStreamSettings(&oDevice, 2000000, false);
+    poSettings->poGetClkSetting(0)->dEffSampleRate = dEffective;
+    QVERIFY(poSettings->poGetSettingMode());
+    poSettings->poGetSettingMode()->dwABADivider = dwDivider;
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(bSlow ? &oCopy : &oInput, false, false);
+    oRequest.vSetDeviceChannelView(true);
+    TestThread oThread(&oRequest, m_hEngine, poSettings);
+    oThread.vTakeStreamSources();
+    QCOMPARE(oThread.dwPass(), 0u);
+    QCOMPARE(oThread.qwGetStreamSampleRate(), uint64_t(qwExpected));
+    QVX_Settings::vDeleteInstance();
 }
 
 void QvxDisplayThreadTest::streamMixedFastAndSlow()
@@ -725,19 +804,15 @@ void QvxDisplayThreadTest::streamSendsWithoutWaitingAndQuits()
     QVX_DevAIChannel oCard(30);
     QVX_Device oDevice;
     oDevice.m_voAIChannels.append(&oCard);
-    // The stored-sample count walks the cards in use of the settings.
-    QVX_Settings::vDeleteInstance();
-    QVX_Settings::poGetInstance()->vAddDevice(&oDevice);
+    // The stored-sample count walks the cards in use of the settings; the
+    // stream reads the storage the settings name for the run.
+    QVX_Settings* poSettings = poStreamSettings(&oDevice, 1000000, true);
     QVX_DataRequestSettings oRequest;
     oRequest.lAddChannel(&oCard, false, false);
     oRequest.vSetDeviceChannelView(true);
-    auto poThread = std::make_unique<QVX_AnalogDisplayThread>(2000, 4000, nullptr, &oRequest, 0, 0);
+    auto poThread = std::make_unique<QVX_AnalogDisplayThread>(2000, 4000, poSettings, &oRequest, 0, 0);
     poThread->vSetEngine(m_hEngine);
-    QVX_AnalogDisplayThread::StreamSources oSources;
-    oSources.poStorage = m_poFile.get();
-    oSources.voDevices = {&oDevice};
-    oSources.fnCardRate = [](int32_t) { return uint64_t(1000000); };
-    poThread->vSetStreamSources(oSources);
+    poThread->vTakeStreamSources();
     poThread->m_dwStreamSpan = 1000000;  // 250 samples per column
     std::atomic<int> lSends{0};
     // Nobody takes the pictures: the worker must go on regardless.
@@ -759,6 +834,8 @@ void QvxDisplayThreadTest::streamSendsWithoutWaitingAndQuits()
     QCOMPARE(poData->getPosX(800), 3999);  // not reached yet
     poThread->quitThread();
     QVERIFY(poThread->wait(5000));
+    // The worker goes before the settings that hold its storage.
+    poThread.reset();
     QVX_Settings::vDeleteInstance();
 }
 
@@ -785,18 +862,13 @@ void QvxDisplayThreadTest::streamPicturesReachTheController()
     QVX_DevAIChannel oCard(31);
     QVX_Device oDevice;
     oDevice.m_voAIChannels.append(&oCard);
-    // The stored-sample count walks the cards in use of the settings.
-    QVX_Settings::vDeleteInstance();
-    QVX_Settings::poGetInstance()->vAddDevice(&oDevice);
+    QVX_Settings* poSettings = poStreamSettings(&oDevice, 1000000, true);
     QVX_DataRequestSettings oRequest;
     oRequest.lAddChannel(&oCard, false, false);
-    auto poThread = std::make_unique<QVX_AnalogDisplayThread>(2000, 4000, nullptr, &oRequest, 0, 0);
+    auto poThread = std::make_unique<QVX_AnalogDisplayThread>(2000, 4000, poSettings, &oRequest, 0, 0);
     poThread->vSetEngine(m_hEngine);
-    QVX_AnalogDisplayThread::StreamSources oSources;
-    oSources.poStorage = m_poFile.get();
-    oSources.voDevices = {&oDevice};
-    oSources.fnCardRate = [](int32_t) { return uint64_t(1000000); };
-    poThread->vSetStreamSources(oSources);
+    // As the display does when stream mode starts.
+    poThread->vTakeStreamSources();
     poThread->m_dwStreamSpan = 1000000;
     std::atomic<int> lSends{0};
     connect(poThread.get(), &QVX_BaseDisplayThread::sigSetStreamData, poThread.get(),
@@ -823,6 +895,7 @@ void QvxDisplayThreadTest::streamPicturesReachTheController()
         poThread->quitThread();
         QVERIFY(poThread->wait(5000));
     }
+    poThread.reset();
     QVX_Settings::vDeleteInstance();
 }
 
