@@ -130,6 +130,7 @@ private Q_SLOTS:
     void requestWithoutChannelsSendsNothing();
     void abortWhileWaitingForData();
     void areaByType();
+    void twoDisplaysKeepTheirOwnRawRange();
     void streamEndLimitsLongChannels();
     void stackedChannels();
     void singleSampleReduction();
@@ -432,6 +433,35 @@ void QvxDisplayThreadTest::areaByType()
     QCOMPARE(oThread.roArea().dXMax, 2000.0);
     QCOMPARE(oThread.roArea().dYMin, -7.0);
     QCOMPARE(oThread.roArea().dYMax, 9.0);
+}
+
+void QvxDisplayThreadTest::twoDisplaysKeepTheirOwnRawRange()
+{
+    // Two displays of one channel: each best fit rests on the samples its
+    // own pass met, whatever the other display does meanwhile.
+    vWriteFile("tworanges.qvxdat", {oRamp(2000)});
+    QVX_FileAIChannel* po = poChannel(7, 0, 2000);
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(po, true, true);
+    TestThread oFirst(&oRequest, m_hEngine);
+    TestThread oSecond(&oRequest, m_hEngine);
+    oFirst.m_eDisplaySettingType = DISP_SETTING_FULL;
+    oSecond.m_eDisplaySettingType = DISP_SETTING_FULL;
+    double dMin = 0, dMax = 0;
+    QCOMPARE(oFirst.dwPass(), 0u);
+    QVERIFY(oFirst.bGetObservedRawRange(po, dMin, dMax));
+    QCOMPARE(dMin, -10000.0);
+    QCOMPARE(dMax, -8001.0);
+    // The second display has not read yet: it met nothing.
+    QVERIFY(!oSecond.bGetObservedRawRange(po, dMin, dMax));
+    QCOMPARE(oSecond.dwPass(), 0u);
+    QVERIFY(oSecond.bGetObservedRawRange(po, dMin, dMax));
+    // A new pass of one display starts its own range anew, not the other's.
+    oFirst.resetValueRangeFor(po);
+    QVERIFY(!oFirst.bGetObservedRawRange(po, dMin, dMax));
+    QVERIFY(oSecond.bGetObservedRawRange(po, dMin, dMax));
+    QCOMPARE(dMin, -10000.0);
+    QCOMPARE(dMax, -8001.0);
 }
 
 void QvxDisplayThreadTest::streamEndLimitsLongChannels()
