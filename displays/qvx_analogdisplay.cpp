@@ -18,8 +18,6 @@
 #include "qvx_device.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_project.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmode.h"
 #include "qvx_settings.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <QMutex>
 #include <QVector>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
