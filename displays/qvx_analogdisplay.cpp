@@ -18,8 +18,6 @@
 #include "qvx_device.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_project.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmode.h"
 #include "qvx_settings.h"
 
 namespace {
@@ -192,20 +190,8 @@ void QVX_AnalogDisplay::slSetStreamMode(bool bState)
 {
     if (!poControl)
         return;
-    if (bState && poSettings && poThread) {
-        QVX_AnalogDisplayThread::StreamSources oSources;
-        oSources.poStorage = poSettings->poGetCurrentFileStorage();
-        for (uint32_t i = 0; i < poSettings->dwGetDeviceCount(); ++i)
-            oSources.voDevices.append(poSettings->poGetDevice(i));
-        QVX_Settings* poSet = poSettings;
-        oSources.fnCardRate = [poSet](int32_t lCard) -> uint64_t {
-            const QVX_SettingClk* po = lCard >= 0 ? poSet->poGetClkSetting(static_cast<uint32_t>(lCard)) : nullptr;
-            return po ? static_cast<uint64_t>(po->dEffSampleRate > 0 ? po->dEffSampleRate : double(po->qwSampleRate)) : 0;
-        };
-        if (const QVX_SettingMode* poMode = poSettings->poGetSettingMode())
-            oSources.dwABADivider = poMode->dwABADivider ? poMode->dwABADivider : 1;
-        poGetThread()->vSetStreamSources(oSources);
-    }
+    if (bState && poThread)
+        poGetThread()->vTakeStreamSources();
     poControl->setStreamMode(bState);
 }
 

@@ -16,6 +16,9 @@
 #include "qvx_fileaichannel.h"
 #include "qvx_filechannel.h"
 #include "qvx_minmaxreducer.h"
+#include "qvx_settingclk.h"
+#include "qvx_settingmode.h"
+#include "qvx_settings.h"
 #include "qvxe_interface.h"
 
 QVX_AnalogDisplayThread::QVX_AnalogDisplayThread(int32_t lGridHeight, int32_t lGridWidth, QVX_Settings* poSettings,
@@ -147,10 +150,30 @@ QVX_AnalogDisplayThread::StreamFrame::~StreamFrame()
         delete po;
 }
 
-void QVX_AnalogDisplayThread::vSetStreamSources(const StreamSources& oSources)
+void QVX_AnalogDisplayThread::vTakeStreamSources()
 {
+    StreamSources oSources;
+    if (QVX_Settings* poSettings = m_poSettings) {
+        oSources.poStorage = poSettings->poGetCurrentFileStorage();
+        for (uint32_t d = 0; d < poSettings->dwGetDeviceCount(); ++d) {
+            const QVX_Device* poDevice = poSettings->poGetDevice(d);
+            for (uint32_t i = 0; poDevice; ++i) {
+                const QVX_DevAIChannel* poInput = poDevice->poGetAIChannel(i);
+                if (!poInput)
+                    break;
+                oSources.voInputs.push_back({poInput, poInput->poGetLinkedCopy(), poInput->bIsEnabled()});
+            }
+            const QVX_SettingClk* poClk = poSettings->poGetClkSetting(d);
+            oSources.aqwCardRates.push_back(
+                poClk ? static_cast<uint64_t>(poClk->dEffSampleRate > 0 ? poClk->dEffSampleRate
+                                                                         : double(poClk->qwSampleRate))
+                      : 0);
+        }
+        if (const QVX_SettingMode* poMode = poSettings->poGetSettingMode())
+            oSources.dwABADivider = poMode->dwABADivider ? poMode->dwABADivider : 1;
+    }
     QVX_MutexLocker oLock(&m_oStreamMutex);
-    m_oSources = oSources;
+    m_oSources = std::move(oSources);
 }
 
 std::shared_ptr<const QVX_AnalogDisplayThread::StreamFrame> QVX_AnalogDisplayThread::takeStreamData()
@@ -178,9 +201,12 @@ void QVX_AnalogDisplayThread::prepareStreamArea(const StreamSources& oSources, u
     const uint32_t n = m_poRequest->dwGetNumAIChannels();
     for (uint32_t i = 0; i < n; ++i) {
         QVX_DevAIChannel* po = m_poRequest->poGetLinkedAIChannel(static_cast<int>(i), true);
-        if (!po || !oSources.fnCardRate)
+        if (!po)
             continue;
-        uint64_t qwCard = oSources.fnCardRate(po->lGetCardNumber());
+        const int32_t lCard = po->lGetCardNumber();
+        if (lCard < 0 || static_cast<size_t>(lCard) >= oSources.aqwCardRates.size())
+            continue;
+        uint64_t qwCard = oSources.aqwCardRates[static_cast<size_t>(lCard)];
         if (po->bIsLinkedCopy() && oSources.dwABADivider > 1)
             qwCard /= oSources.dwABADivider;
         if (qwRate == 0 || qwCard < qwRate)
@@ -240,18 +266,13 @@ uint32_t QVX_AnalogDisplayThread::updateStreamData()
     for (QVX_DevAIChannel* po : voChannels) {
         int32_t k = 0;
         bool bFound = false;
-        for (QVX_Device* poDevice : oSources.voDevices) {
-            for (uint32_t i = 0; !bFound && poDevice; ++i) {
-                QVX_DevAIChannel* poCard = poDevice->poGetAIChannel(i);
-                if (!poCard)
-                    break;
-                if (poCard == po) {
-                    bFast = bFound = true;
-                } else if (poCard->poGetLinkedCopy() == po) {
-                    bSlow = bFound = true;
-                } else if (poCard->bIsEnabled()) {
-                    ++k;
-                }
+        for (const StreamInput& oInput : oSources.voInputs) {
+            if (oInput.poInput == po) {
+                bFast = bFound = true;
+            } else if (oInput.poCopy == po) {
+                bSlow = bFound = true;
+            } else if (oInput.bEnabled) {
+                ++k;
             }
             if (bFound)
                 break;

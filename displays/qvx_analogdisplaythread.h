@@ -4,7 +4,6 @@
 #include <QMutex>
 #include <QVector>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -28,18 +27,6 @@ class QVX_AnalogDisplayThread : public QVX_BaseDisplayThread
     Q_OBJECT
 
 public:
-    // What the stream pass needs of the acquisition: the storage record
-    // receiving its data, the cards in use in their device order, each
-    // card's sample rate in Hz and the ABA divider. Set by the owner (GUI
-    // thread) before the pass starts; the pass takes a copy.
-    struct StreamSources
-    {
-        QVX_File* poStorage = nullptr;
-        QVector<QVX_Device*> voDevices;
-        std::function<uint64_t(int32_t lCardNumber)> fnCardRate;
-        uint32_t dwABADivider = 1;
-    };
-
     // One published stream picture: copies of the working records, owned by
     // the frame and never changed after publishing.
     struct StreamFrame
@@ -58,7 +45,13 @@ public:
     ~QVX_AnalogDisplayThread() override;
 
     uint64_t qwGetStreamSampleRate() const { return m_qwStreamSampleRate; }
-    void vSetStreamSources(const StreamSources& oSources);
+    // GUI thread, when stream mode starts: takes from the settings what the
+    // stream pass needs of the acquisition (the storage receiving its data,
+    // the cards' analog inputs in device order with their enabled state,
+    // each card's sample rate and the ABA divider). The pass works on this
+    // copy and never touches the cards, their clock settings or the
+    // storage lookup from the worker. Without settings the copy is empty.
+    void vTakeStreamSources();
     // GUI thread, after sigSetStreamData: the newest published picture (at
     // most one is pending; a newer one replaces an untaken one), null when
     // none is waiting. The worker never waits for it.
@@ -80,6 +73,21 @@ protected:
     bool fitValueRange(QVX_DisplaySettings& oArea) override;
     uint32_t updateStreamData() override;
 
+    // One analog input of a card in use, as stream mode found it.
+    struct StreamInput
+    {
+        const QVX_DevAIChannel* poInput = nullptr;
+        const QVX_DevAIChannel* poCopy = nullptr;
+        bool bEnabled = false;
+    };
+    struct StreamSources
+    {
+        QVX_File* poStorage = nullptr;
+        std::vector<StreamInput> voInputs;
+        // Hz by card number (its device index).
+        std::vector<uint64_t> aqwCardRates;
+        uint32_t dwABADivider = 1;
+    };
     void prepareStreamArea(const StreamSources& oSources, uint32_t dwSpan);
     void stackStreamOffsets(const std::vector<QVX_DevAIChannel*>& voChannels,
                             std::vector<QVX_DisplayData>& voWork);

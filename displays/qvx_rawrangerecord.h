@@ -9,7 +9,10 @@ class QVX_FileChannel;
 
 // The smallest and largest raw value a display's worker has met per
 // channel during its pass. The worker writes it and the GUI thread reads
-// it when it fits the value range, so every access holds the lock.
+// it when it fits the value range, so every access holds the lock. Each
+// display keeps its own record rather than fields on the channel: two
+// displays of one channel fit each to its own pass, and a reset or a
+// widening by one worker must not reach another's while it runs.
 class QVX_RawRangeRecord
 {
 public:

@@ -26,7 +26,6 @@
 #include "qvx_settingmem.h"
 #include "qvx_settingmode.h"
 #include "qvx_settings.h"
-#include "qvx_settingschannellist.h"
 #include "qvx_tsanannotate.h"
 
 namespace {
@@ -167,9 +166,8 @@ uint32_t QVX_InterfaceControl::importFile(QVX_File* poStorage, bool bReplace, bo
 {
     if (!poReader || !poSettings)
         return kErrNoSetting;
-    // The reader reaches the channel list through this view for the call.
-    QVX_SettingsChannelList oChannels(poSettings);
-    poReader->vSetChannelList(&oChannels);
+    // The file channels join this control's own settings.
+    poReader->vSetSettings(poSettings);
     // Files inside the open project's import folder are the project's own imports.
     bool bImportFolder = false;
     if (bImport && poStorage && poSettings->bProjectOpen()) {
@@ -179,7 +177,6 @@ uint32_t QVX_InterfaceControl::importFile(QVX_File* poStorage, bool bReplace, bo
     std::vector<QVX_Channel*> voDisplay;
     const uint32_t dwResult = poReader->readFileChannels(poStorage, bReplace, bAddNew, bImport, bImportFolder,
                                                          pvoReplaced, &voDisplay, poNumberMap);
-    poReader->vSetChannelList(nullptr);
     if (bImport && poSettings->m_bAddImportedChToDisp) {
         QVector<QVX_Channel*> voChannels(voDisplay.begin(), voDisplay.end());
         Q_EMIT sigAddChToDisplays(&voChannels);

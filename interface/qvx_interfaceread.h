@@ -55,7 +55,8 @@ class QVX_InterfaceRead : public QVX_InterfaceIO
 public:
     // "Channel does already exist": answer of the check pass.
     static constexpr uint32_t kErrChannelExists = 0x1100000C;
-    // A missing setting object (here: the channel list).
+    // A missing setting object (here: the settings, whose channel list
+    // the file channels join).
     static constexpr uint32_t kErrNoSettingObject = 0x11000006;
     // "No valid QVXEng handle".
     static constexpr uint32_t kErrNoEngine = 0x11000008;
@@ -67,34 +68,6 @@ public:
     static constexpr int32_t kMaxChannels = 256;
     // The progress dialog of long segment readings appears after this.
     static constexpr int kProgressDelayMs = 2000;
-
-    // The application's channel list as the reader uses it. The reader
-    // hands new file channels to vAddFileChannel, which takes them over,
-    // and removes stale ones through vRemoveFileChannel, which deletes
-    // them. GUI thread only.
-    class ChannelList
-    {
-    public:
-        virtual ~ChannelList() = default;
-        // The first channel of this name, or null.
-        virtual QVX_Channel* poGetChannelByName(const QString& sName) = 0;
-        // The card channel of the card in use named sDevice whose serial
-        // number is the text after "sn" in sSerial, named sChannel; or null.
-        virtual QVX_Channel* poGetChannelBySource(const QString& sDevice, const QString& sSerial,
-                                                  const QString& sChannel) = 0;
-        // True when no channel has the name. Otherwise, with bAppend, the
-        // name gets "_" and the first free two-digit counter from 01, and
-        // false is returned.
-        virtual bool bMakeChannelNameUnique(QString& rsName, bool bAppend) = 0;
-        virtual void vAddFileChannel(QVX_FileChannel* poChannel) = 0;
-        virtual void vRemoveFileChannel(QVX_FileChannel* poChannel) = 0;
-        // The ABA companion of the card analog channel behind a found
-        // channel, and the file channel that holds the companion's data;
-        // null when there is none.
-        virtual QVX_DeviceChannel* poGetABACompanion(QVX_Channel*) { return nullptr; }
-        virtual QVX_FileAIChannel* poGetCompanionFileChannel(QVX_DeviceChannel*) { return nullptr; }
-        virtual void vSetCompanionFileChannel(QVX_DeviceChannel*, QVX_FileAIChannel*) {}
-    };
 
     explicit QVX_InterfaceRead(QVXE_HANDLE poEngine = nullptr);
     explicit QVX_InterfaceRead(QVX_Settings* poSettings, QVXE_HANDLE poEngine = nullptr);
@@ -241,10 +214,8 @@ public:
     uint32_t dwReadPulseGenSet(uint32_t dwDevice, uint32_t dwGenerator, QVX_SettingPulseGenerator& roSetting,
                                const SetupRecord* poRecord = nullptr, bool bCheckLimits = false,
                                int32_t lFileDevice = -1);
-    // Not owned; must outlive the reads.
-    void vSetChannelList(ChannelList* poList) { m_poChannelList = poList; }
-
-    // Reads the file's channels into file channels. Neither bReplace nor
+    // Reads the file's channels into file channels of the settings' channel
+    // list (which takes over the new ones). Neither bReplace nor
     // bAddNew: the check pass, which creates nothing and answers
     // kErrChannelExists at the first channel whose name is taken. bReplace:
     // channels that match are reused (appended to pvoReplaced when given);
@@ -312,6 +283,10 @@ private:
     // Record, channel list, segments, comments, data valid.
     void vAttach(QVX_File* poFile, QVX_FileChannel* poChannel, bool bComments);
     void vAnswerSplitFile(QVX_File* poFile, bool bAsk, uint32_t* pdwResult);
+    // The linked copy (slow part) of the card analog input behind a found
+    // channel: the card input itself, or the card input a file channel is
+    // linked to; null for any other channel.
+    static QVX_DevAIChannel* poABACompanion(QVX_Channel* poFound);
 
     // Segment readings by mode.
     struct SegmentReading;
@@ -325,7 +300,6 @@ private:
     // it is negative.
     static uint16_t wFileDevice(uint32_t dwDevice, int32_t lFileDevice);
 
-    ChannelList* m_poChannelList = nullptr;
     QStringList m_lsAdjusted;
     // Channels whose segments were read in the current file reading: only
     // they can lend their lists to a sibling of the same card.

@@ -264,7 +264,7 @@ uint32_t QVX_InterfaceRead::readFileChannels(QVX_File* poFile, bool bReplace, bo
 {
     if (!m_poEngine)
         return kErrNoEngine;
-    if (!poFile || !m_poChannelList)
+    if (!poFile || !m_poSettings)
         return kErrNoSettingObject;
     m_lsAdjusted.clear();
     m_oSegmentsDone.clear();
@@ -348,6 +348,14 @@ void QVX_InterfaceRead::vAnswerSplitFile(QVX_File* poFile, bool bAsk, uint32_t* 
 // earlier import made: a card channel of the same name (a WAVE file names
 // its channels as the cards do), or the data of a run, is no earlier import
 // to overwrite; the add pass gives the new channel a unique name.
+QVX_DevAIChannel* QVX_InterfaceRead::poABACompanion(QVX_Channel* poFound)
+{
+    QVX_DevAIChannel* poAI = poFound ? poFound->poToDevAIChannel() : nullptr;
+    if (!poAI || poAI->bIsLinkedCopy())
+        return nullptr;
+    return poAI->poGetLinkedCopy();
+}
+
 bool QVX_InterfaceRead::bImportedBefore(const QVX_FileChannel* poChannel)
 {
     return poChannel && poChannel->bIsImported();
@@ -359,16 +367,16 @@ QVX_Channel* QVX_InterfaceRead::poFindChannel(bool bReplace, bool bImport, const
     if (bReplace && !bImport) {
         const QStringList lsParts = lsSourceParts(sSource);
         if (lsParts.size() == 3)
-            return m_poChannelList->poGetChannelBySource(lsParts[0], lsParts[1], lsParts[2]);
+            return m_poSettings->poFindChannel(lsParts[0], lsParts[1], lsParts[2]);
     }
-    return m_poChannelList->poGetChannelByName(sName);
+    return m_poSettings->poGetChannelByName(sName);
 }
 
 void QVX_InterfaceRead::vSetNameAndNumber(QVX_FileChannel* poChannel, QString sName, bool bUnique,
                                           const QMap<QString, int32_t>* poNumberMap)
 {
     if (bUnique)
-        m_poChannelList->bMakeChannelNameUnique(sName, true);
+        m_poSettings->bMakeChannelNameUnique(sName, true);
     poChannel->vSetName(sName);
     if (poNumberMap) {
         const auto it = poNumberMap->constFind(poChannel->sGetName());
@@ -513,7 +521,7 @@ uint32_t QVX_InterfaceRead::dwReadAnalogChannel(QVX_File* poFile, uint32_t i, bo
         if (bImport) {
             poChannel->vSetImported(true);
             poChannel->vSetImportFolder(bImportFolder);
-            if (pvoDisplay && QVX_Settings::poGetInstance()->m_bAddImportedChToDisp)
+            if (pvoDisplay && m_poSettings->m_bAddImportedChToDisp)
                 pvoDisplay->push_back(poChannel);
         }
     }
@@ -548,10 +556,10 @@ uint32_t QVX_InterfaceRead::dwReadAnalogChannel(QVX_File* poFile, uint32_t i, bo
         poChannel->vSetSlowPartChannel(nullptr);
         if (poOld->poGetFile())
             poOld->poGetFile()->vRemoveChannel(poOld);
-        m_poChannelList->vRemoveFileChannel(poOld);
+        m_poSettings->vRemoveFileChannel(poOld);
     }
     if (bNew)
-        m_poChannelList->vAddFileChannel(poChannel);
+        m_poSettings->vAddFileChannel(poChannel);
     return 0;
 }
 
@@ -563,19 +571,23 @@ uint32_t QVX_InterfaceRead::dwAttachABA(QVX_File* poFile, QVX_FileAIChannel* poM
     if (bImport) {
         poABA = new QVX_FileAIChannel(0);
         poABA->vSetImported(true);
-        if (pvoDisplay && QVX_Settings::poGetInstance()->m_bAddImportedChToDisp)
+        if (pvoDisplay && m_poSettings->m_bAddImportedChToDisp)
             pvoDisplay->push_back(poABA);
         bNew = true;
     } else {
-        QVX_DeviceChannel* poCompanion = poFound ? m_poChannelList->poGetABACompanion(poFound) : nullptr;
+        QVX_DevAIChannel* poCompanion = poABACompanion(poFound);
         if (!poCompanion)
             return 0;
-        poABA = m_poChannelList->poGetCompanionFileChannel(poCompanion);
+        poABA = poCompanion->poGetFileAIChannel();
         if (!poABA) {
+            // The companion owns its file channel; the settings see it as
+            // the companion's and never list it beside. Registering it
+            // below announces the companion's new data, once the channel is
+            // complete.
             poABA = new QVX_FileAIChannel(0);
             poABA->vSetName(poMain->sGetName() + QStringLiteral("_A"));
-            m_poChannelList->vSetCompanionFileChannel(poCompanion, poABA);
-            Q_EMIT poCompanion->sigNewData(poCompanion);
+            poCompanion->vSetFileChannel(poABA);
+            poABA->vSetSource(poCompanion);
             bNew = true;
         }
     }
@@ -644,7 +656,7 @@ uint32_t QVX_InterfaceRead::dwAttachABA(QVX_File* poFile, QVX_FileAIChannel* poM
     poMain->vSetSlowPartChannel(poABA);
     poABA->vSetDataValid(true, true);
     if (bNew)
-        m_poChannelList->vAddFileChannel(poABA);
+        m_poSettings->vAddFileChannel(poABA);
     return 0;
 }
 
@@ -669,7 +681,7 @@ uint32_t QVX_InterfaceRead::dwReadDigitalChannel(QVX_File* poFile, uint32_t i, b
         poChannel = new QVX_FileDIChannel(0);
         if (bImport) {
             poChannel->vSetImported(true);
-            if (pvoDisplay && QVX_Settings::poGetInstance()->m_bAddImportedChToDisp)
+            if (pvoDisplay && m_poSettings->m_bAddImportedChToDisp)
                 pvoDisplay->push_back(poChannel);
         }
     }
@@ -678,7 +690,7 @@ uint32_t QVX_InterfaceRead::dwReadDigitalChannel(QVX_File* poFile, uint32_t i, b
     vAttach(poFile, poChannel, true);
     poChannel->vSetDataValid(true, true);
     if (bNew)
-        m_poChannelList->vAddFileChannel(poChannel);
+        m_poSettings->vAddFileChannel(poChannel);
     return 0;
 }
 

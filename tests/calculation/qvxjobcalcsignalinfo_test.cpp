@@ -12,7 +12,6 @@
 #include "calcresultset.h"
 #include "qvx_calcvalueinfo.h"
 #include "qvx_interfaceread.h"
-#include "qvx_settingschannellist.h"
 #include "qvx_jobcalcabsmin.h"
 #include "qvx_jobcalcaverage.h"
 #include "qvx_jobcalcmin.h"
@@ -355,11 +354,8 @@ void QVX_JobCalcSignalInfoTest::offsetThroughAFile()
     QVX_File oFile(81, sPath, QVX_File::kFormatNative);
     // The program's reader, filling the application's channel list.
     QVX_InterfaceRead oReader(poSettings, m_oFixture.hGetEngine());
-    QVX_SettingsChannelList oList(poSettings);
-    oReader.vSetChannelList(&oList);
     std::vector<QVX_Channel*> vpoDisplay;
     QCOMPARE(oReader.readFileChannels(&oFile, false, true, false, false, nullptr, &vpoDisplay, nullptr), 0u);
-    oReader.vSetChannelList(nullptr);
     auto* poShifted = qobject_cast<QVX_FileAIChannel*>(poSettings->poGetChannelByName("Shifted"));
     auto* poPlain = qobject_cast<QVX_FileAIChannel*>(poSettings->poGetChannelByName("Plain"));
     QVERIFY(poShifted && poPlain);

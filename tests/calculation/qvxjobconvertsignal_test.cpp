@@ -14,7 +14,6 @@
 #include "qvx_digitalbus.h"
 #include "qvx_filedichannel.h"
 #include "qvx_interfaceread.h"
-#include "qvx_settingschannellist.h"
 #include "qvx_jobconvertanalogtodigital.h"
 #include "qvx_dlgcalcconvertdigitaltoanalog.h"
 #include "qvx_jobconvertdigitaltoanalog.h"
@@ -319,9 +318,7 @@ private:
         static int32_t s_lId = 88000;
         m_vpoOpened.push_back(std::make_unique<QVX_File>(s_lId++, sPath, QVX_File::kFormatNative));
         QVX_File* poFile = m_vpoOpened.back().get();
-        QVX_SettingsChannelList oList(m_oStage.poGetSettings());
         QVX_InterfaceRead oReader(m_oStage.poGetSettings(), m_oStage.hGetEngine());
-        oReader.vSetChannelList(&oList);
         std::vector<QVX_Channel*> vpoDisplay;
         std::vector<QVX_FileChannel*> vpo;
         if (oReader.readFileChannels(poFile, false, true, false, false, nullptr, &vpoDisplay, nullptr) != 0)

@@ -635,6 +635,13 @@ void QvxAnalogDisplayTest::fifoRunMovesAndCloses()
     m_poControl->slStartSingle();
     QTRY_VERIFY_WITH_TIMEOUT(po->getDataRequest()->bIsDeviceChannelView(), kBoundMs);
     QTRY_VERIFY_WITH_TIMEOUT(bHasTrace(po->poGetScreen()->grab().toImage()), kBoundMs);
+    // The stream runs at the card's rate, as its clock setting held it when
+    // stream mode started.
+    const QVX_SettingClk* poClk = m_poSettings->poGetClkSetting(0);
+    const uint64_t qwCardRate = static_cast<uint64_t>(poClk->dEffSampleRate > 0 ? poClk->dEffSampleRate
+                                                                                 : double(poClk->qwSampleRate));
+    QVERIFY(qwCardRate > 0);
+    QCOMPARE(po->poGetThread()->qwGetStreamSampleRate(), qwCardRate);
     const QImage a = po->poGetScreen()->grab().toImage();
     QTest::qWait(500);
     const QImage b = po->poGetScreen()->grab().toImage();

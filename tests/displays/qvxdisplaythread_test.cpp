@@ -23,6 +23,8 @@
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_internalsettingint.h"
+#include "qvx_settingclk.h"
+#include "qvx_settingmode.h"
 #include "qvx_settings.h"
 #include "qvx_testpaths.h"
 
@@ -128,6 +130,7 @@ private Q_SLOTS:
     void requestWithoutChannelsSendsNothing();
     void abortWhileWaitingForData();
     void areaByType();
+    void twoDisplaysKeepTheirOwnRawRange();
     void streamEndLimitsLongChannels();
     void stackedChannels();
     void singleSampleReduction();
@@ -138,6 +141,8 @@ private Q_SLOTS:
     void missingChannelData();
     void bestFitWithoutSamples();
     void streamAreaAndRate();
+    void streamRateFromTheSettings_data();
+    void streamRateFromTheSettings();
     void interpolatedFlag();
     void gatedTimestamps();
     void streamMixedFastAndSlow();
@@ -145,6 +150,9 @@ private Q_SLOTS:
     void streamPicturesReachTheController();
 
 private:
+    // A fresh settings object with the card in use at rate qwRate and, when
+    // bStorage, the file written last as the fixed data file a run writes.
+    QVX_Settings* poStreamSettings(QVX_Device* poDevice, uint64_t qwRate, bool bStorage);
     // Writes the channels into a new native file through the engine.
     void vWriteFile(const QString& sName, const std::vector<Signal16>& voData);
     // A valid analog file channel of the file written last.
@@ -204,6 +212,26 @@ void QvxDisplayThreadTest::vWriteFile(const QString& sName, const std::vector<Si
                  0u);
     }
     QCOMPARE(oWriter.closeFile(m_poFile.get()), 0u);
+}
+
+QVX_Settings* QvxDisplayThreadTest::poStreamSettings(QVX_Device* poDevice, uint64_t qwRate, bool bStorage)
+{
+    QVX_Settings::vDeleteInstance();
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    poSettings->vAddDevice(poDevice);
+    poSettings->poGetClkSetting(0)->qwSampleRate = qwRate;
+    poSettings->poGetClkSetting(0)->vUpdateEffSampleRate();
+    // No storage before the first run writes one.
+    poSettings->vSetUseTmpFile(false);
+    poSettings->vSetUseContinFiles(false);
+    if (bStorage) {
+        poSettings->vSetFileType(QVX_File::kFormatNative);
+        poSettings->vSetDataFilePath(m_poFile->sGetPath());
+        QVX_File* poStorage = poSettings->poGetAcquisitionFileStorage();
+        if (!poStorage || poSettings->poGetCurrentFileStorage() != poStorage)
+            qWarning("the data file is not the current storage");
+    }
+    return poSettings;
 }
 
 QVX_FileAIChannel* QvxDisplayThreadTest::poChannel(int32_t lId, int32_t lIndex, int64_t llLen)
@@ -407,6 +435,35 @@ void QvxDisplayThreadTest::areaByType()
     QCOMPARE(oThread.roArea().dYMax, 9.0);
 }
 
+void QvxDisplayThreadTest::twoDisplaysKeepTheirOwnRawRange()
+{
+    // Two displays of one channel: each best fit rests on the samples its
+    // own pass met, whatever the other display does meanwhile.
+    vWriteFile("tworanges.qvxdat", {oRamp(2000)});
+    QVX_FileAIChannel* po = poChannel(7, 0, 2000);
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(po, true, true);
+    TestThread oFirst(&oRequest, m_hEngine);
+    TestThread oSecond(&oRequest, m_hEngine);
+    oFirst.m_eDisplaySettingType = DISP_SETTING_FULL;
+    oSecond.m_eDisplaySettingType = DISP_SETTING_FULL;
+    double dMin = 0, dMax = 0;
+    QCOMPARE(oFirst.dwPass(), 0u);
+    QVERIFY(oFirst.bGetObservedRawRange(po, dMin, dMax));
+    QCOMPARE(dMin, -10000.0);
+    QCOMPARE(dMax, -8001.0);
+    // The second display has not read yet: it met nothing.
+    QVERIFY(!oSecond.bGetObservedRawRange(po, dMin, dMax));
+    QCOMPARE(oSecond.dwPass(), 0u);
+    QVERIFY(oSecond.bGetObservedRawRange(po, dMin, dMax));
+    // A new pass of one display starts its own range anew, not the other's.
+    oFirst.resetValueRangeFor(po);
+    QVERIFY(!oFirst.bGetObservedRawRange(po, dMin, dMax));
+    QVERIFY(oSecond.bGetObservedRawRange(po, dMin, dMax));
+    QCOMPARE(dMin, -10000.0);
+    QCOMPARE(dMax, -8001.0);
+}
+
 void QvxDisplayThreadTest::streamEndLimitsLongChannels()
 {
     QVX_FileAIChannel oLong(7);
@@ -605,14 +662,19 @@ void QvxDisplayThreadTest::bestFitWithoutSamples()
 void QvxDisplayThreadTest::streamAreaAndRate()
 {
     QVX_DevAIChannel oFast(20);
+    QVX_Device oDevice;
+    oDevice.m_voAIChannels.append(&oFast);
+    QVX_Settings* poSettings = poStreamSettings(&oDevice, 2000000, false);
     QVX_DataRequestSettings oRequest;
     oRequest.lAddChannel(&oFast, false, false);
     oRequest.vSetDeviceChannelView(true);
     QCOMPARE(oRequest.dwGetNumAIChannels(), 1u);
-    TestThread oThread(&oRequest, m_hEngine);
-    QVX_AnalogDisplayThread::StreamSources oSources;
-    oSources.fnCardRate = [](int32_t) { return uint64_t(2000000); };
-    oThread.vSetStreamSources(oSources);
+    TestThread oThread(&oRequest, m_hEngine, poSettings);
+    oThread.vTakeStreamSources();
+    // What stream mode found holds for its passes; a later change of the
+    // clock waits for the next start.
+    poSettings->poGetClkSetting(0)->qwSampleRate = 1000000;
+    poSettings->poGetClkSetting(0)->vUpdateEffSampleRate();
     QSignalSpy oRate(&oThread, &QVX_AnalogDisplayThread::sigStreamSamplerate);
     SignalLog oLog(&oThread);
     // Span 0 stands for 5 s; without a receiving storage nothing is read.
@@ -629,6 +691,53 @@ void QvxDisplayThreadTest::streamAreaAndRate()
     QCOMPARE(oThread.roArea().dXMin, -1000000.0);
     QVERIFY(oThread.roArea().bRestarted);
     QVERIFY(!oThread.m_bRestart);
+    QCOMPARE(oThread.qwGetStreamSampleRate(), uint64_t(2000000));
+    oThread.vTakeStreamSources();
+    QCOMPARE(oThread.dwPass(), 0u);
+    QCOMPARE(oThread.qwGetStreamSampleRate(), uint64_t(1000000));
+    QVX_Settings::vDeleteInstance();
+}
+
+void QvxDisplayThreadTest::streamRateFromTheSettings_data()
+{
+    QTest::addColumn<double>("dEffective");  // 0: not known yet
+    QTest::addColumn<bool>("bSlow");
+    QTest::addColumn<uint>("dwDivider");
+    QTest::addColumn<int>("lCard");
+    QTest::addColumn<qulonglong>("qwExpected");
+    QTest::newRow("requested rate") << 0.0 << false << 4u << 0 << qulonglong(2000000);
+    QTest::newRow("effective rate wins") << 1999999.5 << false << 1u << 0 << qulonglong(1999999);
+    QTest::newRow("slow part, divider 4") << 0.0 << true << 4u << 0 << qulonglong(500000);
+    QTest::newRow("divider 0 counts as 1") << 0.0 << true << 0u << 0 << qulonglong(2000000);
+    QTest::newRow("card not in use") << 0.0 << false << 1u << 1 << qulonglong(0);
+}
+
+void QvxDisplayThreadTest::streamRateFromTheSettings()
+{
+    QFETCH(double, dEffective);
+    QFETCH(bool, bSlow);
+    QFETCH(uint, dwDivider);
+    QFETCH(int, lCard);
+    QFETCH(qulonglong, qwExpected);
+    QVX_DevAIChannel oInput(20), oCopy(21);
+    oCopy.vSetIsLinkedCopy(true);
+    oInput.vSetLinkedCopy(&oCopy);
+    oInput.vSetCardNumber(lCard);
+    oCopy.vSetCardNumber(lCard);
+    QVX_Device oDevice;
+    oDevice.m_voAIChannels.append(&oInput);
+    QVX_Settings* poSettings = poStreamSettings(&oDevice, 2000000, false);
+    poSettings->poGetClkSetting(0)->dEffSampleRate = dEffective;
+    QVERIFY(poSettings->poGetSettingMode());
+    poSettings->poGetSettingMode()->dwABADivider = dwDivider;
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(bSlow ? &oCopy : &oInput, false, false);
+    oRequest.vSetDeviceChannelView(true);
+    TestThread oThread(&oRequest, m_hEngine, poSettings);
+    oThread.vTakeStreamSources();
+    QCOMPARE(oThread.dwPass(), 0u);
+    QCOMPARE(oThread.qwGetStreamSampleRate(), uint64_t(qwExpected));
+    QVX_Settings::vDeleteInstance();
 }
 
 void QvxDisplayThreadTest::streamMixedFastAndSlow()
@@ -725,19 +834,15 @@ void QvxDisplayThreadTest::streamSendsWithoutWaitingAndQuits()
     QVX_DevAIChannel oCard(30);
     QVX_Device oDevice;
     oDevice.m_voAIChannels.append(&oCard);
-    // The stored-sample count walks the cards in use of the settings.
-    QVX_Settings::vDeleteInstance();
-    QVX_Settings::poGetInstance()->vAddDevice(&oDevice);
+    // The stored-sample count walks the cards in use of the settings; the
+    // stream reads the storage the settings name for the run.
+    QVX_Settings* poSettings = poStreamSettings(&oDevice, 1000000, true);
     QVX_DataRequestSettings oRequest;
     oRequest.lAddChannel(&oCard, false, false);
     oRequest.vSetDeviceChannelView(true);
-    auto poThread = std::make_unique<QVX_AnalogDisplayThread>(2000, 4000, nullptr, &oRequest, 0, 0);
+    auto poThread = std::make_unique<QVX_AnalogDisplayThread>(2000, 4000, poSettings, &oRequest, 0, 0);
     poThread->vSetEngine(m_hEngine);
-    QVX_AnalogDisplayThread::StreamSources oSources;
-    oSources.poStorage = m_poFile.get();
-    oSources.voDevices = {&oDevice};
-    oSources.fnCardRate = [](int32_t) { return uint64_t(1000000); };
-    poThread->vSetStreamSources(oSources);
+    poThread->vTakeStreamSources();
     poThread->m_dwStreamSpan = 1000000;  // 250 samples per column
     std::atomic<int> lSends{0};
     // Nobody takes the pictures: the worker must go on regardless.
@@ -759,6 +864,8 @@ void QvxDisplayThreadTest::streamSendsWithoutWaitingAndQuits()
     QCOMPARE(poData->getPosX(800), 3999);  // not reached yet
     poThread->quitThread();
     QVERIFY(poThread->wait(5000));
+    // The worker goes before the settings that hold its storage.
+    poThread.reset();
     QVX_Settings::vDeleteInstance();
 }
 
@@ -785,18 +892,13 @@ void QvxDisplayThreadTest::streamPicturesReachTheController()
     QVX_DevAIChannel oCard(31);
     QVX_Device oDevice;
     oDevice.m_voAIChannels.append(&oCard);
-    // The stored-sample count walks the cards in use of the settings.
-    QVX_Settings::vDeleteInstance();
-    QVX_Settings::poGetInstance()->vAddDevice(&oDevice);
+    QVX_Settings* poSettings = poStreamSettings(&oDevice, 1000000, true);
     QVX_DataRequestSettings oRequest;
     oRequest.lAddChannel(&oCard, false, false);
-    auto poThread = std::make_unique<QVX_AnalogDisplayThread>(2000, 4000, nullptr, &oRequest, 0, 0);
+    auto poThread = std::make_unique<QVX_AnalogDisplayThread>(2000, 4000, poSettings, &oRequest, 0, 0);
     poThread->vSetEngine(m_hEngine);
-    QVX_AnalogDisplayThread::StreamSources oSources;
-    oSources.poStorage = m_poFile.get();
-    oSources.voDevices = {&oDevice};
-    oSources.fnCardRate = [](int32_t) { return uint64_t(1000000); };
-    poThread->vSetStreamSources(oSources);
+    // As the display does when stream mode starts.
+    poThread->vTakeStreamSources();
     poThread->m_dwStreamSpan = 1000000;
     std::atomic<int> lSends{0};
     connect(poThread.get(), &QVX_BaseDisplayThread::sigSetStreamData, poThread.get(),
@@ -823,6 +925,7 @@ void QvxDisplayThreadTest::streamPicturesReachTheController()
         poThread->quitThread();
         QVERIFY(poThread->wait(5000));
     }
+    poThread.reset();
     QVX_Settings::vDeleteInstance();
 }
 

@@ -3,7 +3,8 @@
 // channel records, timestamps and comments, written by the test through the
 // engine's writer, read back into file channels and compared; the passes
 // and name conflicts, segment lists by mode, the segment repair, custom
-// unit scalings and ABA channels.
+// unit scalings and ABA channels. The channels join the application's own
+// channel list in the settings, beside card inputs where a case needs them.
 #include <QDir>
 #include <QMessageBox>
 #include <QtTest>
@@ -17,6 +18,8 @@
 
 #include "channelunitscaling.h"
 #include "qvx_dataaccessinterface.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
 #include "qvx_devicechannel.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
@@ -100,87 +103,6 @@ struct FileSpec
     std::vector<std::tuple<int, uint64_t, QString>> voComments;
 };
 
-// The application's channel list as the test keeps it: it owns the
-// channels handed to it, and counts registrations.
-class TestChannelList : public QVX_InterfaceRead::ChannelList
-{
-public:
-    ~TestChannelList() override
-    {
-        for (QVX_Channel* poChannel : m_voChannels)
-            delete poChannel;
-    }
-    QVX_Channel* poGetChannelByName(const QString& sName) override
-    {
-        for (QVX_Channel* poChannel : m_voChannels)
-            if (poChannel->sGetName() == sName)
-                return poChannel;
-        return nullptr;
-    }
-    QVX_Channel* poGetChannelBySource(const QString& sDevice, const QString& sSerial,
-                                      const QString& sChannel) override
-    {
-        m_lsSourceAsked << sDevice + "|" + sSerial + "|" + sChannel;
-        const auto it = m_oBySource.find(sDevice + "|" + sSerial + "|" + sChannel);
-        return it == m_oBySource.end() ? nullptr : it->second;
-    }
-    bool bMakeChannelNameUnique(QString& rsName, bool bAppend) override
-    {
-        if (!poGetChannelByName(rsName))
-            return true;
-        if (bAppend) {
-            for (int i = 1;; ++i) {
-                const QString sTry = rsName + QStringLiteral("_%1").arg(i, 2, 10, QLatin1Char('0'));
-                if (!poGetChannelByName(sTry)) {
-                    rsName = sTry;
-                    break;
-                }
-            }
-        }
-        return false;
-    }
-    void vAddFileChannel(QVX_FileChannel* poChannel) override
-    {
-        m_voChannels.push_back(poChannel);
-        ++m_lAdded;
-    }
-    QVX_DeviceChannel* poGetABACompanion(QVX_Channel* poFound) override
-    {
-        const auto it = m_oCompanions.find(poFound);
-        return it == m_oCompanions.end() ? nullptr : it->second;
-    }
-    QVX_FileAIChannel* poGetCompanionFileChannel(QVX_DeviceChannel* poCompanion) override
-    {
-        const auto it = m_oCompanionFiles.find(poCompanion);
-        return it == m_oCompanionFiles.end() ? nullptr : it->second;
-    }
-    void vSetCompanionFileChannel(QVX_DeviceChannel* poCompanion, QVX_FileAIChannel* poChannel) override
-    {
-        m_oCompanionFiles[poCompanion] = poChannel;
-    }
-    void vRemoveFileChannel(QVX_FileChannel* poChannel) override
-    {
-        m_voChannels.erase(std::remove(m_voChannels.begin(), m_voChannels.end(), poChannel),
-                           m_voChannels.end());
-        ++m_lRemoved;
-        delete poChannel;
-    }
-
-    QVX_FileChannel* poFile(const QString& sName)
-    {
-        QVX_Channel* poChannel = poGetChannelByName(sName);
-        return poChannel ? poChannel->poGetFileChannel() : nullptr;
-    }
-
-    std::vector<QVX_Channel*> m_voChannels;
-    std::map<QString, QVX_Channel*> m_oBySource;
-    std::map<QVX_Channel*, QVX_DeviceChannel*> m_oCompanions;
-    std::map<QVX_DeviceChannel*, QVX_FileAIChannel*> m_oCompanionFiles;
-    QStringList m_lsSourceAsked;
-    int m_lAdded = 0;
-    int m_lRemoved = 0;
-};
-
 }  // namespace
 
 class QVX_InterfaceReadTest : public QObject
@@ -217,7 +139,7 @@ private Q_SLOTS:
     void splitFileQuestion();
     void fixedTextFieldsWithoutTerminator();
     void channelNumbersBeyondTheMasks();
-    void noEngineAndNoChannelList();
+    void noEngineAndNoSettings();
 
 private:
     QString sPath(const QString& sName) const { return m_sDir + QLatin1Char('/') + sName; }
@@ -229,9 +151,19 @@ private:
                     std::vector<QVX_Channel*>* pvoReplaced = nullptr,
                     const QMap<QString, int32_t>* poNumberMap = nullptr);
 
+    // The file channel of that name in the settings' list (a card input's
+    // own file channel for a card input's name), or null.
+    QVX_FileChannel* poNamed(const QString& sName) const;
+    // Number of file channels the list holds itself.
+    int lFileChannels() const;
+    // A card in use with iInputs analog inputs; the first iCopies of them
+    // bring their linked copy (slow part). The caller sets the total
+    // channel count first, as the hardware start does.
+    QVX_Device* poAddCard(uint32_t dwSerial, int iInputs, int iCopies);
+
     QString m_sDir;
     QVXE_HANDLE m_hEngine = nullptr;
-    std::unique_ptr<TestChannelList> m_poList;
+    QVX_Settings* m_poSettings = nullptr;
     std::unique_ptr<QVX_InterfaceRead> m_poReader;
     std::vector<std::unique_ptr<QVX_File>> m_voFiles;
     int m_lNextId = 100;
@@ -258,10 +190,9 @@ void QVX_InterfaceReadTest::cleanupTestCase()
 
 void QVX_InterfaceReadTest::init()
 {
-    m_poList.reset(new TestChannelList);
-    m_poReader.reset(new QVX_InterfaceRead(m_hEngine));
-    m_poReader->vSetChannelList(m_poList.get());
-    QVX_Settings::poGetInstance()->m_bAddImportedChToDisp = false;
+    m_poSettings = QVX_Settings::poGetInstance();
+    m_poReader.reset(new QVX_InterfaceRead(m_poSettings, m_hEngine));
+    m_poSettings->m_bAddImportedChToDisp = false;
 }
 
 void QVX_InterfaceReadTest::cleanup()
@@ -270,7 +201,9 @@ void QVX_InterfaceReadTest::cleanup()
         if (poFile->bIsOpen())
             QVXFile_dwCloseFile(m_hEngine, poFile->hGetHandle());
     m_poReader.reset();
-    m_poList.reset();
+    // The channels point to their records: they go first.
+    QVX_Settings::vDeleteInstance();
+    m_poSettings = nullptr;
     m_voFiles.clear();
 }
 
@@ -354,6 +287,40 @@ QVX_File* QVX_InterfaceReadTest::poRecord(const QString& sName)
     return m_voFiles.back().get();
 }
 
+QVX_FileChannel* QVX_InterfaceReadTest::poNamed(const QString& sName) const
+{
+    QVX_Channel* poChannel = m_poSettings->poGetChannelByName(sName);
+    return poChannel ? poChannel->poGetFileChannel() : nullptr;
+}
+
+int QVX_InterfaceReadTest::lFileChannels() const
+{
+    int lCount = 0;
+    for (QVX_Channel* poChannel : m_poSettings->oGetChannels())
+        if (qobject_cast<QVX_FileChannel*>(poChannel))
+            ++lCount;
+    return lCount;
+}
+
+QVX_Device* QVX_InterfaceReadTest::poAddCard(uint32_t dwSerial, int iInputs, int iCopies)
+{
+    auto* poDevice = new QVX_Device();
+    poDevice->vSetType(0x22);
+    poDevice->vSetSerialNumber(dwSerial);
+    m_poSettings->vAddDetectedDevice(poDevice);
+    m_poSettings->vAddDevice(poDevice);
+    for (int i = 0; i < iInputs; ++i) {
+        auto* poAI = new QVX_DevAIChannel(-1);
+        if (i < iCopies) {
+            auto* poCopy = new QVX_DevAIChannel(-1);
+            poCopy->vSetIsLinkedCopy(true);
+            poAI->vSetLinkedCopy(poCopy);
+        }
+        m_poSettings->vAddDevAIChannel(poDevice->m_wIndex, poAI);
+    }
+    return poDevice;
+}
+
 uint32_t QVX_InterfaceReadTest::dwRead(QVX_File* poFile, bool bReplace, bool bAddNew, bool bImport,
                                        std::vector<QVX_Channel*>* pvoReplaced,
                                        const QMap<QString, int32_t>* poNumberMap)
@@ -400,8 +367,8 @@ void QVX_InterfaceReadTest::copiesEveryFieldAndWritesBack()
     QVX_File* poFile = poRecord("fields.qvxdat");
     QCOMPARE(dwRead(poFile, false, true), 0u);
     QVERIFY(poFile->bIsOpen());
-    QCOMPARE(m_poList->m_lAdded, 2);
-    QVX_FileAIChannel* poA = m_poList->poFile("Pressure")->poGetFileAIChannel();
+    QCOMPARE(lFileChannels(), 2);
+    QVX_FileAIChannel* poA = poNamed("Pressure")->poGetFileAIChannel();
     QVERIFY(poA);
     QCOMPARE(poA->sGetSourceText(), QString("Quaz42 sn7 AI0"));
     QCOMPARE(poA->QVX_Channel::sGetComment(), QString::fromUtf8("Kanal für Druck"));
@@ -436,7 +403,7 @@ void QVX_InterfaceReadTest::copiesEveryFieldAndWritesBack()
     QVERIFY(!poA->bIsImported());
     QVERIFY(!poA->poGetSlowPartChannel());
 
-    QVX_FileChannel* poD = m_poList->poFile("Door");
+    QVX_FileChannel* poD = poNamed("Door");
     QVERIFY(poD && poD->poGetFileDIChannel());
     QCOMPARE(poD->dwGetCardIndex(), 0u);
     QCOMPARE(poD->lGetIndexInFile(), 0);
@@ -459,12 +426,11 @@ void QVX_InterfaceReadTest::copiesEveryFieldAndWritesBack()
     QCOMPARE(oAccess.writeChannelInfo(oInfoA, poA->dwGetType(), 0, poCopy), 0u);
     QCOMPARE(oAccess.writeChannelInfo(oInfoD, poD->dwGetType(), 0, poCopy), 0u);
     QCOMPARE(oAccess.closeFile(poCopy), 0u);
-    TestChannelList oSecond;
-    QVX_InterfaceRead oReader(m_hEngine);
-    oReader.vSetChannelList(&oSecond);
-    std::vector<QVX_Channel*> voDisplay;
-    QCOMPARE(oReader.readFileChannels(poCopy, false, true, false, false, nullptr, &voDisplay, nullptr), 0u);
-    QVX_FileAIChannel* poA2 = oSecond.poFile("Pressure")->poGetFileAIChannel();
+    // Added beside the first reading: the names are taken, so the copies
+    // get the counter.
+    QCOMPARE(dwRead(poCopy, false, true), 0u);
+    QCOMPARE(lFileChannels(), 4);
+    QVX_FileAIChannel* poA2 = poNamed("Pressure_01")->poGetFileAIChannel();
     QVERIFY(poA2);
     QCOMPARE(poA2->sGetSourceText(), poA->sGetSourceText());
     QCOMPARE(poA2->QVX_Channel::sGetComment(), poA->QVX_Channel::sGetComment());
@@ -474,7 +440,7 @@ void QVX_InterfaceReadTest::copiesEveryFieldAndWritesBack()
     QCOMPARE(poA2->qwGetTriggerDelay(false), poA->qwGetTriggerDelay(false));
     QCOMPARE(poA2->dwGetMaxRawValue(false), poA->dwGetMaxRawValue(false));
     QCOMPARE(poA2->dGetJobValue2(), poA->dGetJobValue2());
-    QCOMPARE(oSecond.poFile("Door")->dwGetCardIndex(), 0u);
+    QCOMPARE(poNamed("Door_01")->dwGetCardIndex(), 0u);
 }
 
 void QVX_InterfaceReadTest::passesAndNameConflicts_data()
@@ -530,15 +496,17 @@ void QVX_InterfaceReadTest::passesAndNameConflicts()
         poOld->vSetName(sName);
         poOld->vSetLen(7);
         poOld->vSetImported(bImported);
-        m_poList->m_voChannels.push_back(poOld);
+        m_poSettings->vAddFileChannel(poOld);
         voOld.push_back(poOld);
     }
+    const int lBefore = m_poSettings->lGetChannelCount();
     QVX_File* poFile = poRecord("passes.qvxdat");
     std::vector<QVX_Channel*> voReplaced;
     QCOMPARE(dwRead(poFile, bReplace, bAddNew, false, &voReplaced), dwResult);
     QStringList lsMade;
-    for (int i = 0; i < m_poList->m_lAdded; ++i)
-        lsMade << m_poList->m_voChannels[lsExisting.size() + i]->sGetName();
+    const std::vector<QVX_Channel*> voList = m_poSettings->oGetChannels();
+    for (size_t i = static_cast<size_t>(lBefore); i < voList.size(); ++i)
+        lsMade << voList[i]->sGetName();
     QCOMPARE(lsMade, lsNames);
     QCOMPARE(int(voReplaced.size()), lReplaced);
     // Reused channels carry the file's data now; the others are untouched.
@@ -553,35 +521,59 @@ void QVX_InterfaceReadTest::passesAndNameConflicts()
 
 void QVX_InterfaceReadTest::replaceBySourceOutsideAnImport()
 {
+    // A run's file names the card input it came from: type, serial number
+    // and the card's own input. Two cards of the type are in use; the
+    // serial picks the second one's first input, listed as "AI-Ch1".
+    m_poSettings->vSetTotalChannelCount(2);
+    // The source field holds 15 characters: a short type name keeps the
+    // whole text.
+    poAddCard(41, 1, 0)->m_sTypeName = "Qx1";
+    QVX_Device* poCard = poAddCard(42, 1, 0);
+    poCard->m_sTypeName = "Qx1";
+    QVX_Channel* poInput = poCard->poGetChannelByName("AI-Ch0");
+    QVERIFY(poInput);
+    QCOMPARE(poInput->sGetName(), QString("AI-Ch1"));
+    auto* poCardFile = new QVX_FileAIChannel(0);
+    poCardFile->vSetName("AI-Ch1");
+    m_poSettings->vAddFileChannel(poCardFile);
+    QCOMPARE(poInput->poGetFileAIChannel(), poCardFile);
+    auto* poOther = new QVX_FileAIChannel(0);
+    poOther->vSetName("Other");
+    m_poSettings->vAddFileChannel(poOther);
+
+    const QString sSource = poCard->m_sTypeName + " sn42 AI-Ch0";
+    QVERIFY2(sSource.size() < 16, qPrintable(sSource));
     FileSpec oSpec;
     ST_QVXE_CHINFO oA = oRecord("Renamed");
-    vText(oA.SourceName, 16, "Quix11 sn42 AI0");
+    vText(oA.SourceName, 16, sSource);
     ST_QVXE_CHINFO oB = oRecord("Other");
     vText(oB.SourceName, 16, "only two");
     oSpec.voAnalog = {oA, oB};
     vWrite("source.qvxdat", oSpec);
-    auto* poCard = new QVX_FileAIChannel(0);
-    poCard->vSetName("AI0 of the card");
-    auto* poOther = new QVX_FileAIChannel(0);
-    poOther->vSetName("Other");
-    m_poList->m_voChannels = {poCard, poOther};
-    m_poList->m_oBySource["Quix11|sn42|AI0"] = poCard;
 
+    const int lFiles = lFileChannels();
     std::vector<QVX_Channel*> voReplaced;
     QCOMPARE(dwRead(poRecord("source.qvxdat"), true, false, false, &voReplaced), 0u);
-    // A three-part source finds the card's channel, another one the name.
-    QCOMPARE(m_poList->m_lsSourceAsked, QStringList{"Quix11|sn42|AI0"});
-    QCOMPARE(voReplaced, (std::vector<QVX_Channel*>{poCard, poOther}));
-    QCOMPARE(poCard->sGetName(), QString("Renamed"));
-    QCOMPARE(m_poList->m_lAdded, 0);
+    // A three-part source finds the card's input, another one the name.
+    QCOMPARE(voReplaced, (std::vector<QVX_Channel*>{poCardFile, poOther}));
+    QCOMPARE(poCardFile->sGetName(), QString("Renamed"));
+    QCOMPARE(poCardFile->qwGetLen(false), int64_t(1000));
+    QCOMPARE(lFileChannels(), lFiles);
 
-    // In an import the source is not asked: the name decides, and the new
-    // channels are marked imported.
-    m_poList->m_lsSourceAsked.clear();
+    // The card input carries its file channel's name now.
+    QCOMPARE(poInput->sGetName(), QString("Renamed"));
+
+    // In an import the source is not asked: the name decides, even where
+    // the source names the card's input.
+    FileSpec oImport;
+    oImport.voAnalog = {oRecord("Other")};
+    vText(oImport.voAnalog[0].SourceName, 16, sSource);
+    vWrite("source_import.qvxdat", oImport);
     voReplaced.clear();
-    QCOMPARE(dwRead(poRecord("source.qvxdat"), true, false, true, &voReplaced), 0u);
-    QVERIFY(m_poList->m_lsSourceAsked.isEmpty());
-    QCOMPARE(voReplaced, (std::vector<QVX_Channel*>{poCard, poOther}));
+    QCOMPARE(dwRead(poRecord("source_import.qvxdat"), true, false, true, &voReplaced), 0u);
+    QCOMPARE(voReplaced, (std::vector<QVX_Channel*>{poOther}));
+    QCOMPARE(poCardFile->sGetName(), QString("Renamed"));
+    QCOMPARE(lFileChannels(), lFiles);
 }
 
 void QVX_InterfaceReadTest::numberMapGivesChannelNumbers()
@@ -591,8 +583,9 @@ void QVX_InterfaceReadTest::numberMapGivesChannelNumbers()
     vWrite("numbers.qvxdat", oSpec);
     const QMap<QString, int32_t> oMap{{"B", 41}, {"Z", 7}};
     QCOMPARE(dwRead(poRecord("numbers.qvxdat"), false, true, false, nullptr, &oMap), 0u);
-    QCOMPARE(m_poList->poFile("B")->lGetChID(), 41);
-    QCOMPARE(m_poList->poFile("A")->lGetChID(), 0);
+    QCOMPARE(poNamed("B")->lGetChID(), 41);
+    // A name the map lacks takes the list's next file-channel number.
+    QVERIFY(poNamed("A")->lGetChID() >= QVX_Settings::kFirstFileChannelId);
 }
 
 void QVX_InterfaceReadTest::segmentListFromStamps_data()
@@ -628,7 +621,7 @@ void QVX_InterfaceReadTest::segmentListFromStamps()
         oSpec.voStamps.push_back(oStamp(100 + 300u * i, 0, 0x40u + i));
     vWrite("segments.qvxdat", oSpec);
     QCOMPARE(dwRead(poRecord("segments.qvxdat"), false, true), 0u);
-    QVX_FileChannel* poCh = m_poList->poFile("Seg");
+    QVX_FileChannel* poCh = poNamed("Seg");
     QCOMPARE(poCh->qwGetLen(false), int64_t(llLen));
     QCOMPARE(poCh->dwGetModeCode(), dwModeAfter);
     const QVector<QVX_FileChannel::SegmentInfo>& voSeg = poCh->voGetSegments();
@@ -663,14 +656,14 @@ void QVX_InterfaceReadTest::siblingOfTheSameCardCopies()
     for (int iPass = 0; iPass < 2; ++iPass) {
         // The second pass reads the same record again over the same channels.
         QCOMPARE(dwRead(poFile, iPass == 1, iPass == 0), 0u);
-        QVX_FileChannel* poFirst = m_poList->poFile("First");
-        QVX_FileChannel* poSecond = m_poList->poFile("Second");
+        QVX_FileChannel* poFirst = poNamed("First");
+        QVX_FileChannel* poSecond = poNamed("Second");
         QCOMPARE(poFirst->voGetSegments().size(), 8);
         QCOMPARE(poFirst->qwGetLen(false), int64_t(8000));
         QCOMPARE(poSecond->voGetSegments().size(), 8);
         QCOMPARE(poSecond->voGetSegments().value(7).qwFirst, int64_t(7000));
         QCOMPARE(poSecond->qwGetLen(false), int64_t(8000));
-        QCOMPARE(m_poList->poFile("OtherCard")->voGetSegments().size(), 8);
+        QCOMPARE(poNamed("OtherCard")->voGetSegments().size(), 8);
         QCOMPARE(poFile->iGetNumChannels(), 3);
     }
 }
@@ -686,7 +679,7 @@ void QVX_InterfaceReadTest::rereadingARecordTakesTheNewStamps()
     vWrite("rerun.qvxdat", oSpec);
     QVX_File* poFile = poRecord("rerun.qvxdat");
     QCOMPARE(dwRead(poFile, false, true), 0u);
-    QCOMPARE(m_poList->poFile("First")->voGetSegments().size(), 8);
+    QCOMPARE(poNamed("First")->voGetSegments().size(), 8);
     QCOMPARE(QVXFile_dwCloseFile(m_hEngine, poFile->hGetHandle()), 0u);
     poFile->vSetOpen(false);
 
@@ -694,12 +687,12 @@ void QVX_InterfaceReadTest::rereadingARecordTakesTheNewStamps()
     vWrite("rerun.qvxdat", oSpec);
     QCOMPARE(dwRead(poFile, true, false), 0u);
     for (const char* pszName : {"First", "Second"}) {
-        QVX_FileChannel* poCh = m_poList->poFile(pszName);
+        QVX_FileChannel* poCh = poNamed(pszName);
         QCOMPARE(poCh->voGetSegments().size(), 3);
         QCOMPARE(poCh->qwGetLen(false), int64_t(3000));
     }
     QCOMPARE(poFile->iGetNumChannels(), 2);
-    QCOMPARE(m_poList->m_lAdded, 2);
+    QCOMPARE(lFileChannels(), 2);
 }
 
 void QVX_InterfaceReadTest::gatedRecording_data()
@@ -728,7 +721,7 @@ void QVX_InterfaceReadTest::gatedRecording()
         oSpec.voStamps.push_back(oStamp(qw));
     vWrite("gated.qvxdat", oSpec);
     QCOMPARE(dwRead(poRecord("gated.qvxdat"), false, true), 0u);
-    const QVector<QVX_FileChannel::SegmentInfo>& voSeg = m_poList->poFile("Gate")->voGetSegments();
+    const QVector<QVX_FileChannel::SegmentInfo>& voSeg = poNamed("Gate")->voGetSegments();
     QCOMPARE(voSeg.size(), 3);
     const int64_t allLen[] = {100, 50, 50};
     const double adTime[] = {500.0, 1000.0, 1500.0};
@@ -754,7 +747,7 @@ void QVX_InterfaceReadTest::stampPerRecordAndStartDateTime()
     vWrite("records.qvxdat", oSpec);
     QVX_File* poFile = poRecord("records.qvxdat");
     QCOMPARE(dwRead(poFile, false, true), 0u);
-    QVX_FileChannel* poCh = m_poList->poFile("Rec");
+    QVX_FileChannel* poCh = poNamed("Rec");
     const QVector<QVX_FileChannel::SegmentInfo>& voSeg = poCh->voGetSegments();
     QCOMPARE(voSeg.size(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -774,16 +767,16 @@ void QVX_InterfaceReadTest::stampPerRecordAndStartDateTime()
                  .arg(oStart.toUTC().time().minute())
                  .arg(oStart.toUTC().time().second()),
              poFile->sGetTime());
-    QCOMPARE(m_poList->poFile("Rec2")->voGetSegments().size(), 3);
-    QCOMPARE(m_poList->poFile("Rec2")->dwGetModeCode(), 1024u);
+    QCOMPARE(poNamed("Rec2")->voGetSegments().size(), 3);
+    QCOMPARE(poNamed("Rec2")->dwGetModeCode(), 1024u);
 
     // Without a stamp the mode bit goes.
     FileSpec oEmpty;
     oEmpty.voAnalog = {oRecord("NoRec", 1024, 3000)};
     vWrite("records_none.qvxdat", oEmpty);
     QCOMPARE(dwRead(poRecord("records_none.qvxdat"), false, true), 0u);
-    QCOMPARE(m_poList->poFile("NoRec")->dwGetModeCode(), 0u);
-    QVERIFY(m_poList->poFile("NoRec")->voGetSegments().isEmpty());
+    QCOMPARE(poNamed("NoRec")->dwGetModeCode(), 0u);
+    QVERIFY(poNamed("NoRec")->voGetSegments().isEmpty());
 }
 
 void QVX_InterfaceReadTest::startStampGivesXOffset()
@@ -799,9 +792,9 @@ void QVX_InterfaceReadTest::startStampGivesXOffset()
     vWrite("startstamp.qvxdat", oSpec);
     QCOMPARE(dwRead(poRecord("startstamp.qvxdat"), false, true, true), 0u);
     // Normal part: record 1; the slow part: record 0 (ticks of 0.25 µs).
-    QCOMPARE(m_poList->poFile("Start")->dGetXOffsetMember(), 100.0);
-    QCOMPARE(m_poList->poFile("Start_A")->dGetXOffsetMember(), 10.0);
-    QVERIFY(m_poList->poFile("Start")->voGetSegments().isEmpty());
+    QCOMPARE(poNamed("Start")->dGetXOffsetMember(), 100.0);
+    QCOMPARE(poNamed("Start_A")->dGetXOffsetMember(), 10.0);
+    QVERIFY(poNamed("Start")->voGetSegments().isEmpty());
 }
 
 void QVX_InterfaceReadTest::segmentRepairRecords_data()
@@ -877,13 +870,13 @@ void QVX_InterfaceReadTest::segmentRepairInAFileAndOneBox()
     QCOMPARE(sText, QString("Adjusted segment size|The length of the following channels is less than one "
                             "segment. To be able to display these channels their segment size has been "
                             "adjusted.\nShort1, Short2, Aba"));
-    QVX_FileChannel* poShort = m_poList->poFile("Short1");
+    QVX_FileChannel* poShort = poNamed("Short1");
     QCOMPARE(poShort->qwGetSegmentSize(false), int64_t(300));
     QCOMPARE(poShort->qwGetPostTrigger(false), int64_t(200));
-    QCOMPARE(m_poList->poFile("Short2")->qwGetPostTrigger(false), int64_t(100));
-    QCOMPARE(m_poList->poFile("Long")->qwGetSegmentSize(false), int64_t(1000));
+    QCOMPARE(poNamed("Short2")->qwGetPostTrigger(false), int64_t(100));
+    QCOMPARE(poNamed("Long")->qwGetSegmentSize(false), int64_t(1000));
     // The ABA channel sees the repaired record.
-    QCOMPARE(m_poList->poFile("Aba_A")->qwGetSegmentSize(false), int64_t(300));
+    QCOMPARE(poNamed("Aba_A")->qwGetSegmentSize(false), int64_t(300));
 }
 
 void QVX_InterfaceReadTest::customUnitScaling_data()
@@ -937,7 +930,7 @@ void QVX_InterfaceReadTest::customUnitScaling()
     oSpec.voAnalog = {oA, oX};
     vWrite("units.qvxdat", oSpec);
     QCOMPARE(dwRead(poRecord("units.qvxdat"), false, true), 0u);
-    ChannelUnitScaling* poY = m_poList->poFile("Y")->poGetUnitScaling();
+    ChannelUnitScaling* poY = poNamed("Y")->poGetUnitScaling();
     QCOMPARE(poY->bUnitValid, bOn);
     QVERIFY(!poY->bTimeUnitValid);
     QCOMPARE(poY->bUserDefined, bOn);
@@ -949,7 +942,7 @@ void QVX_InterfaceReadTest::customUnitScaling()
         QCOMPARE(poY->sUnit, sYUnit);
         QCOMPARE(poY->bAutoUnitPrefix, bAutoPrefix);
     }
-    ChannelUnitScaling* poX = m_poList->poFile("X")->poGetUnitScaling();
+    ChannelUnitScaling* poX = poNamed("X")->poGetUnitScaling();
     QVERIFY(poX->bTimeUnitValid);
     QVERIFY(poX->bUserDefined);
     QCOMPARE(poX->sTimeUnit, QString("m"));
@@ -978,14 +971,14 @@ void QVX_InterfaceReadTest::abaChannelsMadeAndRemoved()
     // A damaged divider of 0 gives rate 0, not a crash.
     oSpec.voAnalog[1].ABADivider = 0;
     vWrite("aba.qvxdat", oSpec);
-    QVX_Settings::poGetInstance()->m_bAddImportedChToDisp = true;
+    m_poSettings->m_bAddImportedChToDisp = true;
     QVX_File* poFile = poRecord("aba.qvxdat");
     std::vector<QVX_Channel*> voDisplay;
     QCOMPARE(m_poReader->readFileChannels(poFile, false, true, true, true, nullptr, &voDisplay, nullptr), 0u);
-    QCOMPARE(m_poList->m_lAdded, 4);
+    QCOMPARE(lFileChannels(), 4);
     QCOMPARE(voDisplay.size(), size_t(4));
-    QVX_FileAIChannel* poFast = m_poList->poFile("Fast0")->poGetFileAIChannel();
-    QVX_FileChannel* poSlow = m_poList->poFile("Fast0_A");
+    QVX_FileAIChannel* poFast = poNamed("Fast0")->poGetFileAIChannel();
+    QVX_FileChannel* poSlow = poNamed("Fast0_A");
     QVERIFY(poSlow);
     QCOMPARE(poFast->poGetSlowPartChannel(), poSlow);
     QVERIFY(poFast->bIsImported() && poFast->bIsImportFolder());
@@ -1002,7 +995,7 @@ void QVX_InterfaceReadTest::abaChannelsMadeAndRemoved()
     ChannelUnitScaling* poScaling = poSlow->poGetUnitScaling();
     QVERIFY(poScaling->bUnitValid);
     QCOMPARE(poScaling->sUnit, QString("bar"));
-    QCOMPARE(m_poList->poFile("Fast1_A")->dGetSampleRate(false), 0.0);
+    QCOMPARE(poNamed("Fast1_A")->dGetSampleRate(false), 0.0);
     QCOMPARE(poFile->iGetNumChannels(), 4);
 
     // The same channels read again from a file without ABA data lose their
@@ -1011,54 +1004,64 @@ void QVX_InterfaceReadTest::abaChannelsMadeAndRemoved()
     oPlain.voAnalog = {oRecord("Fast0", 0, 8000), oRecord("Fast1", 0, 8000)};
     vWrite("plain.qvxdat", oPlain);
     QCOMPARE(dwRead(poRecord("plain.qvxdat"), true, false), 0u);
-    QCOMPARE(m_poList->m_lRemoved, 2);
-    QVERIFY(!m_poList->poFile("Fast0_A"));
+    QCOMPARE(lFileChannels(), 2);
+    QVERIFY(!poNamed("Fast0_A"));
+    QVERIFY(!poNamed("Fast1_A"));
     QVERIFY(!poFast->poGetSlowPartChannel());
     QCOMPARE(poFile->voGetChannels().count(nullptr), 2);
 }
 
 void QVX_InterfaceReadTest::abaCompanionOfACardChannel()
 {
+    // A run's file of three inputs with slow data: the first card input's
+    // linked copy holds no data yet, the second's a file channel already;
+    // the third channel belongs to no card.
+    m_poSettings->vSetTotalChannelCount(2);
+    QVX_Device* poCard = poAddCard(7, 2, 2);
+    auto* poCopy0 = poCard->poGetChannelByName("AI-Ch0")->poToDevAIChannel()->poGetLinkedCopy();
+    auto* poCopy1 = poCard->poGetChannelByName("AI-Ch1")->poToDevAIChannel()->poGetLinkedCopy();
+    QVERIFY(poCopy0 && poCopy1);
+    auto* poKept = new QVX_FileAIChannel(0);
+    poKept->vSetName("kept");
+    poCopy1->vSetFileChannel(poKept);
+    poKept->vSetSource(poCopy1);
+    auto* poLoose = new QVX_FileAIChannel(0);
+    poLoose->vSetName("Loose");
+    m_poSettings->vAddFileChannel(poLoose);
+
     FileSpec oSpec;
-    for (const char* pszName : {"In0", "In1", "In2"}) {
+    for (const char* pszName : {"AI-Ch0", "AI-Ch1", "Loose"}) {
         ST_QVXE_CHINFO oA = oRecord(pszName, 0x100, 8000);
         oA.ABADivider = 8;
         vSet64(1000, oA.SlowABALenH, oA.SlowABALenL);
         oSpec.voAnalog.push_back(oA);
     }
     vWrite("companion.qvxdat", oSpec);
-    // In0's card channel has a companion without data yet, In1's one with
-    // a file channel already, In2's none.
-    QVX_DeviceChannel oCompanion0(0);
-    QVX_DeviceChannel oCompanion1(0);
-    auto* poKept = new QVX_FileAIChannel(0);
-    poKept->vSetName("kept");
-    m_poList->m_voChannels.push_back(poKept);
-    for (const char* pszName : {"In0", "In1", "In2"}) {
-        auto* poCh = new QVX_FileAIChannel(0);
-        poCh->vSetName(pszName);
-        m_poList->m_voChannels.push_back(poCh);
-    }
-    m_poList->m_oCompanions[m_poList->poGetChannelByName("In0")] = &oCompanion0;
-    m_poList->m_oCompanions[m_poList->poGetChannelByName("In1")] = &oCompanion1;
-    m_poList->m_oCompanionFiles[&oCompanion1] = poKept;
-    QSignalSpy oNew0(&oCompanion0, &QVX_DeviceChannel::sigNewData);
-    QSignalSpy oNew1(&oCompanion1, &QVX_DeviceChannel::sigNewData);
+    QSignalSpy oNew0(poCopy0, &QVX_DeviceChannel::sigNewData);
+    QSignalSpy oNew1(poCopy1, &QVX_DeviceChannel::sigNewData);
+    const int32_t lListed = m_poSettings->lGetChannelCount();
 
     QCOMPARE(dwRead(poRecord("companion.qvxdat"), true, false), 0u);
-    QVX_FileChannel* poMade = m_poList->poFile("In0_A");
+    QVX_FileAIChannel* poMade = poCopy0->poGetFileAIChannel();
     QVERIFY(poMade);
-    QCOMPARE(m_poList->m_oCompanionFiles[&oCompanion0], poMade);
+    QCOMPARE(poMade->sGetName(), QString("AI-Ch0_A"));
+    QCOMPARE(poMade->qwGetLen(false), int64_t(1000));
+    // The copy owns it and lends it its number: never listed beside (the
+    // teardown would free it twice); nor are the card inputs' own file
+    // channels.
+    QCOMPARE(m_poSettings->lGetChannelCount(), lListed);
+    QCOMPARE(poMade->lGetChID(), poCopy0->lGetChID());
+    // One announcement, once the slow part is complete.
     QCOMPARE(oNew0.count(), 1);
     QCOMPARE(oNew1.count(), 0);
-    QCOMPARE(m_poList->m_lAdded, 1);
-    QCOMPARE(m_poList->poFile("In0")->poGetSlowPartChannel(), poMade);
+    QCOMPARE(poNamed("AI-Ch0")->poGetSlowPartChannel(), poMade);
     // The companion's channel is reused under its own name.
-    QCOMPARE(m_poList->poFile("In1")->poGetSlowPartChannel(), poKept);
+    QCOMPARE(poNamed("AI-Ch1")->poGetSlowPartChannel(), poKept);
+    QCOMPARE(poKept->sGetName(), QString("kept"));
     QCOMPARE(poKept->qwGetLen(false), int64_t(1000));
     QCOMPARE(poKept->dGetSampleRate(false), 125000.0);
     QVERIFY(poKept->bIsSlowABAPart());
-    QVERIFY(!m_poList->poFile("In2")->poGetSlowPartChannel());
+    QVERIFY(!poNamed("Loose")->poGetSlowPartChannel());
 }
 
 void QVX_InterfaceReadTest::commentsAreRead()
@@ -1070,12 +1073,12 @@ void QVX_InterfaceReadTest::commentsAreRead()
     oSpec.voComments.emplace_back(1, 0x100000000ull, QString::fromUtf8("weit hinten ü"));
     vWrite("comments.qvxdat", oSpec);
     QCOMPARE(dwRead(poRecord("comments.qvxdat"), false, true), 0u);
-    QVX_FileChannel* poTalk = m_poList->poFile("Talk");
+    QVX_FileChannel* poTalk = poNamed("Talk");
     // More than one page of comments.
     QCOMPARE(poTalk->iGetNumComments(), 21);
     QCOMPARE(poTalk->oGetComments().value(15), QString("note 5"));
     QCOMPARE(poTalk->oGetComments().value(0x100000000ll), QString::fromUtf8("weit hinten ü"));
-    QCOMPARE(m_poList->poFile("Quiet")->iGetNumComments(), 0);
+    QCOMPARE(poNamed("Quiet")->iGetNumComments(), 0);
 }
 
 void QVX_InterfaceReadTest::splitFileQuestion_data()
@@ -1131,7 +1134,7 @@ void QVX_InterfaceReadTest::splitFileQuestion()
     QCOMPARE(dwRead(poFile, !bImport, bImport, bImport), 0u);
     QVERIFY(!oNone.bAnswered());
     QVERIFY(poFile->dwGetFileFlags() & QVXE_FILEFLAG_SPLIT);
-    QCOMPARE(m_poList->poFile("Part")->qwGetLen(false), int64_t(llLen));
+    QCOMPARE(poNamed("Part")->qwGetLen(false), int64_t(llLen));
 }
 
 void QVX_InterfaceReadTest::fixedTextFieldsWithoutTerminator()
@@ -1154,7 +1157,7 @@ void QVX_InterfaceReadTest::channelNumbersBeyondTheMasks()
     vWrite("numbers_out.qvxdat", oSpec);
     QVX_File* poFile = poRecord("numbers_out.qvxdat");
     QCOMPARE(dwRead(poFile, false, true), 0u);
-    QVX_FileChannel* poCh = m_poList->poFile("C");
+    QVX_FileChannel* poCh = poNamed("C");
     QCOMPARE(poCh->iGetNumComments(), 1);
     // A channel number from a file that no selection mask can hold selects
     // nothing: no comment is read for it, and no mask word beyond the
@@ -1172,22 +1175,21 @@ void QVX_InterfaceReadTest::channelNumbersBeyondTheMasks()
     QCOMPARE(poCh->sGetComment(0), QString("at five"));
 }
 
-void QVX_InterfaceReadTest::noEngineAndNoChannelList()
+void QVX_InterfaceReadTest::noEngineAndNoSettings()
 {
-    QVX_File* poFile = poRecord("missing.qvxdat");
-    QVX_InterfaceRead oNoEngine;
-    oNoEngine.vSetChannelList(m_poList.get());
+    QVX_File* poMissing = poRecord("missing.qvxdat");
+    QVX_InterfaceRead oNoEngine(m_poSettings);
     std::vector<QVX_Channel*> voDisplay;
-    QCOMPARE(oNoEngine.readFileChannels(poFile, false, true, false, false, nullptr, &voDisplay, nullptr),
+    QCOMPARE(oNoEngine.readFileChannels(poMissing, false, true, false, false, nullptr, &voDisplay, nullptr),
              QVX_InterfaceRead::kErrNoEngine);
-    QVX_InterfaceRead oNoList(m_hEngine);
-    QCOMPARE(oNoList.readFileChannels(poFile, false, true, false, false, nullptr, &voDisplay, nullptr),
+    QVX_InterfaceRead oNoSettings(m_hEngine);
+    QCOMPARE(oNoSettings.readFileChannels(poMissing, false, true, false, false, nullptr, &voDisplay, nullptr),
              QVX_InterfaceRead::kErrNoSettingObject);
     // A file that cannot be opened: the engine's code, nothing made.
-    const uint32_t dwErr = dwRead(poFile, false, true);
+    const uint32_t dwErr = dwRead(poMissing, false, true);
     QVERIFY(dwErr != 0);
-    QVERIFY(!poFile->bIsOpen());
-    QCOMPARE(m_poList->m_lAdded, 0);
+    QVERIFY(!poMissing->bIsOpen());
+    QCOMPARE(lFileChannels(), 0);
 }
 
 QTEST_MAIN(QVX_InterfaceReadTest)
