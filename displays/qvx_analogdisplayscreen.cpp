@@ -49,28 +49,7 @@ bool QVX_AnalogDisplayScreen::hasSampleDrawModes() { return true; }
 
 void QVX_AnalogDisplayScreen::getDrawChannels(QVector<QVX_Channel*>& vpoChannels)
 {
-    vpoChannels.clear();
-    if (!m_poRequest)
-        return;
-    const bool bFifo = m_poSettings && m_poSettings->m_bFifoMode;
-    const int n = static_cast<int>(m_poRequest->dwGetNumAIChannels());
-    for (int i = 0; i < n; ++i) {
-        QVX_Channel* po = m_poRequest->poGetAIChannel(i, false);
-        if (!po)
-            continue;
-        if (bFifo) {
-            vpoChannels.append(po);
-            continue;
-        }
-        QVX_FileAIChannel* poFile = po->poGetFileAIChannel();
-        if (!poFile)
-            continue;
-        if (poFile->bIsDataValid())
-            vpoChannels.append(poFile);
-        else if (QVX_AvFileAIChannel* poAv = poFile->poGetAvFileAIChannel())
-            if (poAv->bIsDataValid())
-                vpoChannels.append(poAv);
-    }
+    vCollectAnalogDrawChannels(m_poSettings && m_poSettings->m_bFifoMode, vpoChannels);
 }
 
 void QVX_AnalogDisplayScreen::showContextMenu(const QPoint& oGlobalPos)

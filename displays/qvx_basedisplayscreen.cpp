@@ -16,9 +16,11 @@
 
 #include "channelunitscaling.h"
 #include "qvx_action.h"
+#include "qvx_avfileaichannel.h"
 #include "qvx_channel.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_displaydata.h"
+#include "qvx_fileaichannel.h"
 
 // The zoom pointers live in the library's resource file, which a static
 // library has to register itself.
@@ -519,4 +521,32 @@ void QVX_BaseDisplayScreen::setCursorColor(DISPLAY_CURSOR e, int p, const QColor
 QColor QVX_BaseDisplayScreen::getCursorColor(DISPLAY_CURSOR e, int p) const
 {
     return oListColor(e == CURSOR_B ? m_oPalettes.loCursorB : m_oPalettes.loCursorA, p);
+}
+
+// The request's analog channels as a screen draws them: while a FIFO run
+// streams, the card inputs themselves; otherwise each one's stored data,
+// or its average when only that is valid.
+void QVX_BaseDisplayScreen::vCollectAnalogDrawChannels(bool bFifo, QVector<QVX_Channel*>& vpoChannels) const
+{
+    vpoChannels.clear();
+    if (!m_poRequest)
+        return;
+    const int n = static_cast<int>(m_poRequest->dwGetNumAIChannels());
+    for (int i = 0; i < n; ++i) {
+        QVX_Channel* po = m_poRequest->poGetAIChannel(i, false);
+        if (!po)
+            continue;
+        if (bFifo) {
+            vpoChannels.append(po);
+            continue;
+        }
+        QVX_FileAIChannel* poFile = po->poGetFileAIChannel();
+        if (!poFile)
+            continue;
+        if (poFile->bIsDataValid())
+            vpoChannels.append(poFile);
+        else if (QVX_AvFileAIChannel* poAv = poFile->poGetAvFileAIChannel())
+            if (poAv->bIsDataValid())
+                vpoChannels.append(poAv);
+    }
 }

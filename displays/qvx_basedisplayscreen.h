@@ -138,6 +138,8 @@ protected:
     virtual void completeScaleLists() = 0;
     // The channels to draw, in drawing order (the last drawn in front).
     virtual void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) = 0;
+    // The analog form of getDrawChannels that the analog and spread screens share.
+    void vCollectAnalogDrawChannels(bool bFifo, QVector<QVX_Channel*>& vpoChannels) const;
     virtual bool hasSampleDrawModes() = 0;
     virtual void snapCursorToData(DISPLAY_CURSOR eCursor);
     // The single value, or the maximum of a min/max point; 0 out of range.

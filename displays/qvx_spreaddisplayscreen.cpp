@@ -100,28 +100,7 @@ QVX_SpreadChannelScale QVX_SpreadDisplayScreen::oScaleOf(int lChId) const
 
 void QVX_SpreadDisplayScreen::getDrawChannels(QVector<QVX_Channel*>& vpoChannels)
 {
-    vpoChannels.clear();
-    if (!m_poRequest)
-        return;
-    const bool bFifo = m_poSettings && m_poSettings->m_bFifoMode;
-    const int n = static_cast<int>(m_poRequest->dwGetNumAIChannels());
-    for (int i = 0; i < n; ++i) {
-        QVX_Channel* po = m_poRequest->poGetAIChannel(i, false);
-        if (!po)
-            continue;
-        if (bFifo) {
-            vpoChannels.append(po);
-            continue;
-        }
-        QVX_FileAIChannel* poFile = po->poGetFileAIChannel();
-        if (!poFile)
-            continue;
-        if (poFile->bIsDataValid())
-            vpoChannels.append(poFile);
-        else if (QVX_AvFileAIChannel* poAv = poFile->poGetAvFileAIChannel())
-            if (poAv->bIsDataValid())
-                vpoChannels.append(poAv);
-    }
+    vCollectAnalogDrawChannels(m_poSettings && m_poSettings->m_bFifoMode, vpoChannels);
 }
 
 // Output scaling: the points are band-relative, so each gets its band's
