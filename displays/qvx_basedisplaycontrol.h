@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qvx_displaydata.h"
+
 #include "qvx_displayenums.h"
 #include "qvx_displaysettings.h"
 
@@ -158,6 +159,10 @@ public:
     void markCopyZoomIndex(int lCopy, int lZoomIndex);
     void resetZoomHistory();
     QVX_DisplaySettings* getCurrentZoomEntry();
+    // The current zoom entry and the view switches into a setup record of
+    // the analog or the spread display, whose records share those fields.
+    template <typename Record>
+    void vStoreViewSwitches(Record& o);
     void redrawScreen();
     // --- navigation: scroll bars, modes, cursors, jumps, switches ---
     // A scroll-bar position of the Y bar (minimum, maximum and page step
@@ -438,3 +443,27 @@ public:
     QMap<DISP_SETTING_TYPE, std::vector<QVX_DisplayData>> moAreaData;
     QMap<DISP_SETTING_TYPE, QVX_DisplaySettings> moThreadAreas;
 };
+
+template <typename Record>
+void QVX_BaseDisplayControl::vStoreViewSwitches(Record& o)
+{
+    const QVX_DisplaySettings a = *getCurrentZoomEntry();
+    o.dZoomMinX = a.dXMin;
+    o.dZoomMaxX = a.dXMax;
+    o.lZoomNumXTicks = a.lXDiv;
+    o.dZoomMinY = a.dYMin;
+    o.dZoomMaxY = a.dYMax;
+    o.lZoomNumYTicks = a.lYDiv;
+    o.bShowGrid = bShowGrid;
+    o.bShowTrigLine = bShowTrigLine;
+    o.bShowTrigLevels = bShowTrigLevels;
+    o.bShowTimestamp = bShowTimestamps;
+    o.bShowSegmentBorders = bShowSegmentBorders;
+    o.bCursorMode = bCursorMode;
+    o.bHistoryMode = bHistoryMode;
+    o.bZoomScaleMode = bZoomScaleMode;
+    o.bSpreadYAxis = bSpreadAxisY;
+    o.bIgnoreTimestamps = bIgnoreTimestamps;
+    o.bShowZoomBookmarks = bShowZoomBookmarks;
+    o.bShowComments = bShowComments;
+}
