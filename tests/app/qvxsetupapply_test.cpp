@@ -156,6 +156,7 @@ private Q_SLOTS:
     void applyTable();
     void restoreTable_data();
     void restoreTable();
+    void floatingDisplayComesBackFloating();
     void importOutsideProjectFolder();
     void resultFilesOutsideProject_data();
     void resultFilesOutsideProject();
@@ -544,6 +545,25 @@ void QVX_SetupApplyTest::restoreTable()
                  qPrintable(QString("%1,%2 %3x%4").arg(poHolder->x()).arg(poHolder->y()).arg(poHolder->width())
                                 .arg(poHolder->height())));
     }
+}
+
+// A display stored floating opens in its own window again, where it was.
+void QVX_SetupApplyTest::floatingDisplayComesBackFloating()
+{
+    m_poWindow->slCloseDisplays();
+    QTRY_COMPARE(lOpenDisplays(0), 0);
+    QVX_AnalogDisplaySetup oAnalog;
+    oAnalog.sTitle = "Floating";
+    oAnalog.bFloating = true;
+    oAnalog.oFloatingWindowGeometry = QRect(40, 60, 420, 300);
+    m_poWindow->vRestoreAnalogDisplay(oAnalog);
+    QCOMPARE(lOpenDisplays(0), 1);
+    QVX_BaseDisplay *poDisplay = QVX_DisplayControl::poGetInstance()->getAnalogDisplay(0);
+    QVERIFY(poDisplay);
+    QVERIFY(poDisplay->bFloating);
+    QWidget *poTop = poDisplay->window();
+    QVERIFY(poTop && poTop != m_poWindow);
+    QCOMPARE(poTop->size(), QSize(420, 300));
 }
 
 void QVX_SetupApplyTest::importOutsideProjectFolder()
