@@ -425,8 +425,10 @@ uint32_t QVXEFileQVXStream::dwCatchUpLocked()
     vTakeTablePositions(oHeader);
     m_poFileInfo->DataSize = oHeader.oRaw.DataSize;
     SplitEntry& roSplit = m_oSplits[m_dwCurrentSplit];
+    // The header record is packed: take its size by value, never by reference.
+    const uint64_t qwDataSize = oHeader.oRaw.DataSize;
     if (roSplit.bRead)
-        roSplit.qwDataEnd = std::max<uint64_t>(roSplit.qwDataEnd, oHeader.oRaw.DataSize);
+        roSplit.qwDataEnd = std::max(roSplit.qwDataEnd, qwDataSize);
     return 0;
 }
 
