@@ -31,8 +31,10 @@ std::string strReadFile(const std::string& strPath)
     return oText.str();
 }
 
-// Every test runs on its own HOME below the test scratch folder; the
-// original HOME comes back afterwards.
+// Every test runs on its own HOME below the test scratch folder, and in it:
+// the driver's debug log is written to the working folder, and the tests of
+// this program run in parallel (one limits the file size while it writes).
+// The original HOME and folder come back afterwards.
 class DrvSetupFile : public ::testing::Test
 {
 protected:
@@ -48,10 +50,13 @@ protected:
         fs::create_directories(m_oHome);
         setenv("HOME", m_oHome.c_str(), 1);
         m_strFile = m_oHome.string() + "/.krvm_drv//krvm_drv.conf";
+        m_oOldDir = fs::current_path();
+        fs::current_path(m_oHome);
     }
 
     void TearDown() override
     {
+        fs::current_path(m_oOldDir);
         if (m_bHadHome)
             setenv("HOME", m_strOldHome.c_str(), 1);
         else
@@ -74,6 +79,7 @@ protected:
     }
 
     fs::path m_oHome;
+    fs::path m_oOldDir;
     std::string m_strFile;
     std::string m_strOldHome;
     bool m_bHadHome = false;
@@ -310,6 +316,12 @@ TEST_F(DrvSetupFile, InaccessibleFileFailsEveryCallAndIsLogged)
 
 TEST(DrvDebugLog, LineFormat)
 {
+    // A folder of its own: the log is written to the working folder.
+    const fs::path oOldDir = fs::current_path();
+    const fs::path oDir = fs::path(QVX_TEST_TMPDIR) / "drvconf" / "DrvDebugLog";
+    fs::remove_all(oDir);
+    fs::create_directories(oDir);
+    fs::current_path(oDir);
     vDrvDebugLog("drvlog marker %d\n", 42);
     vDrvDebugLog("%s", "drvlog second marker\n");
     const std::string strLog = strReadFile("krvmdrv_debug.txt");
@@ -317,6 +329,7 @@ TEST(DrvDebugLog, LineFormat)
     EXPECT_TRUE(std::regex_search(strLog, oLine)) << strLog;
     const std::regex oSecond("(^|\n)[0-9]{5}\\.[0-9]{3} s: drvlog second marker\n");
     EXPECT_TRUE(std::regex_search(strLog, oSecond)) << strLog;
+    fs::current_path(oOldDir);
 }
 
 } // namespace
