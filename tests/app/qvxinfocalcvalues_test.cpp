@@ -6,6 +6,7 @@
 // left. A second Singleshot with the jobs kept in the loop rewrites the
 // same rows in place. Values of jobs without a channel appear under "Misc".
 // ctest-labels: threads
+#include <algorithm>
 #include <QAction>
 #include <QMenu>
 #include <QtTest>
@@ -156,26 +157,27 @@ void QVX_InfoCalcValuesTest::effectiveValueRowsAfterSingleshots()
     // One row per input, under its channel, with its job's result.
     QTRY_VERIFY(poTree->poAnalogChannelHeader);
     QCOMPARE(poTree->poAnalogChannelHeader->text(0), QString("Analog Channels"));
+    // Another input's first value builds the group again (its rows are new
+    // items), so the rows are read only once every input's row shows its
+    // value and no bar. What a row shows of progress is lost at each build,
+    // so the last report the row saw is 100 or none.
+    auto fnRowSettled = [&](QVX_DevAIChannel *poInput) {
+        AnalogChannelInfoItems *poGroup = poTree->oAnalogChannelItems.value(poInput->lGetChID());
+        if (!poGroup || !poGroup->poChannelItem || poGroup->oValueItems.size() != 1)
+            return false;
+        QVX_CalcValueInfo *poValue = poInput->poGetFileChannel()->poGetCalcValueInfo(poGroup->oValueItems.firstKey());
+        const QVX_TreeInfoItem *poRow = poGroup->oValueItems.first();
+        return poValue && poValue->poGetResults() && poRow->text(0) == poValue->poGetResults()->sGetResultsText() &&
+               poRow->background(0).style() == Qt::NoBrush;
+    };
+    QTRY_VERIFY(std::all_of(poCard->m_voAIChannels.begin(), poCard->m_voAIChannels.end(), fnRowSettled));
     QMap<int, QTreeWidgetItem *> oChannelRows;
     for (QVX_DevAIChannel *poInput : poCard->m_voAIChannels) {
-        QVX_FileChannel *poData = poInput->poGetFileChannel();
-        QVERIFY(poData);
         AnalogChannelInfoItems *poGroup = poTree->oAnalogChannelItems.value(poInput->lGetChID());
-        QVERIFY(poGroup);
-        QVERIFY(poGroup->poChannelItem);
         QCOMPARE(poGroup->poChannelItem->text(0), poInput->sGetName());
-        QCOMPARE(poGroup->oValueItems.size(), 1);
-        const int lJobId = poGroup->oValueItems.firstKey();
         QVX_TreeInfoItem *poRow = poGroup->oValueItems.first();
-        QVX_CalcValueInfo *poValue = poData->poGetCalcValueInfo(lJobId);
-        QVERIFY(poValue && poValue->poGetResults());
-        QTRY_COMPARE(poRow->text(0), poValue->poGetResults()->sGetResultsText());
         QVERIFY(!poRow->text(0).contains("Not valid"));
         QCOMPARE(poRow->toolTip(0), QString("[Complete Signal]"));
-        // No bar is left. What a row shows of progress is lost at each
-        // build, and another input's first value builds the group again, so
-        // the last report the row saw is 100 or none.
-        QTRY_COMPARE(poRow->background(0).style(), Qt::NoBrush);
         QVERIFY(!poRow->data(0, Qt::UserRole).isValid() || poRow->data(0, Qt::UserRole).toInt() == 100);
         oChannelRows.insert(poInput->lGetChID(), poGroup->poChannelItem);
     }
