@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libkrvm_linux.so, the simulated card driver library: the seventeen exported
 // functions of the maker's library, answering with demo cards so that the
-// engine, quvexconvert and Quvex6 run end to end without hardware. Register
+// engine, quvexconvert and Quvex6 run end to end without hardware, and one
+// entry of its own for tests (krvm_sim_hFindOpen, below). Register
 // numbers, value codes, error codes and the call signatures are the shared
 // ones of qvxe_krvm_regs.h. (Do not include this header together with the
 // engine's qvxe_krvm_lib.h: both declare functions of these names.)
@@ -213,3 +214,12 @@ KRVSIM_EXPORT uint32_t krvm_dwReadConfig(krvm_drv_handle hDevice, uint32_t dwAre
                                          uint32_t dwLength, void* pvData, uint32_t dwFlags);
 KRVSIM_EXPORT uint32_t krvm_dwWriteConfig(krvm_drv_handle hDevice, uint32_t dwArea,
                                           uint32_t dwLength, void* pvData, uint32_t dwFlags);
+
+// Tests only, no driver function: the handle of the demo card that is open
+// under pszDeviceName ("/dev/krvm<k>"), null when it is not open (or the name
+// names no card). It opens nothing: a test that runs the engine in its own
+// process reaches the card the engine holds, through the library instance
+// the engine loaded (dlopen of "libkrvm_linux.so" with RTLD_NOLOAD, then
+// dlsym), e.g. to read its write log. The handle stays the engine's: the
+// test must not close it.
+KRVSIM_EXPORT krvm_drv_handle krvm_sim_hFindOpen(const char* pszDeviceName);

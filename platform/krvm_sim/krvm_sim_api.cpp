@@ -473,6 +473,18 @@ KRVSIM_EXPORT uint32_t krvm_dwReadConfig(krvm_drv_handle hDevice, uint32_t, uint
     return 0;
 }
 
+KRVSIM_EXPORT krvm_drv_handle krvm_sim_hFindOpen(const char* pszDeviceName)
+{
+    int iIndex = 0;
+    if (!pszDeviceName || !bParseIndex(pszDeviceName, "/dev/krvm", iIndex))
+        return nullptr;
+    Library& ro = roLib();
+    std::lock_guard<std::mutex> oLock(ro.oMutex);
+    if (!ro.oCards.count(iIndex))
+        return nullptr;
+    return reinterpret_cast<krvm_drv_handle>(kCardHandleBase + static_cast<uintptr_t>(iIndex));
+}
+
 KRVSIM_EXPORT uint32_t krvm_dwWriteConfig(krvm_drv_handle hDevice, uint32_t, uint32_t, void*, uint32_t)
 {
     return poCard(hDevice) ? 0 : KRVERR_HANDLE;

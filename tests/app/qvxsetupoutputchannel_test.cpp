@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The output channel setup dialogs in the real program: on the demo
-// generator an amplitude and a stop level set in the analog output dialog,
-// and on the demo digital I/O card the stop level of a digital output, are
-// what the card is set to (the engine's stored setup, read back). The output
-// tree that opens the dialogs is not built yet; the test does what its setup
-// commands will do: run the dialog on the channel and hand the channel to
-// the acquisition control.
+// The output channel setup dialogs in the real program, on the demo
+// generator (analog output 0: amplitude and stop level) and the demo digital
+// I/O card (digital output 0: stop level): what the dialog sets is what the
+// engine stores for the card (its setup, read back) and what the card is
+// written when the setup goes out (the simulated card's write log). The
+// output tree that opens the dialogs is not built yet; the test does what
+// its setup commands will do: run the dialog on the channel and hand the
+// channel to the acquisition control. While no run is going the control only
+// stores a setup; the card takes it with the next setup write, which the
+// test sends with the program's setup command.
+#include "platform/krvm_sim/krvm_sim.h"
 #include "qvx_control.h"
 #include "qvx_devaochannel.h"
 #include "qvx_devdochannel.h"
@@ -26,7 +30,10 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <dlfcn.h>
+
 #include <memory>
+#include <vector>
 #include "qvx_testpaths.h"
 
 namespace {
@@ -43,6 +50,74 @@ uint32_t dwPickOther(QComboBox* poCombo)
     return 0;
 }
 
+// The write log of a demo card the engine holds open, reached through the
+// very library instance the engine loaded (never a second load, never a
+// second open).
+class SimCardLog
+{
+public:
+    ~SimCardLog()
+    {
+        if (m_hLibrary)
+            dlclose(m_hLibrary);  // only drops the reference taken here
+    }
+
+    // Finds the open card of serial number lSerial and starts its log; an
+    // empty text when it is so, otherwise what went wrong.
+    QString sStart(int lSerial)
+    {
+        m_hLibrary = dlopen("libkrvm_linux.so", RTLD_NOW | RTLD_NOLOAD);
+        if (!m_hLibrary)
+            return QStringLiteral("the engine has not loaded the driver library: %1").arg(dlerror());
+        using PfnFind = krvm_drv_handle (*)(const char*);
+        auto pfnFind = reinterpret_cast<PfnFind>(dlsym(m_hLibrary, "krvm_sim_hFindOpen"));
+        m_pfnSet = reinterpret_cast<decltype(m_pfnSet)>(dlsym(m_hLibrary, "krvm_dwSetParam_i64"));
+        m_pfnGet = reinterpret_cast<decltype(m_pfnGet)>(dlsym(m_hLibrary, "krvm_dwGetParam_i64"));
+        m_pfnGetPtr = reinterpret_cast<decltype(m_pfnGetPtr)>(dlsym(m_hLibrary, "krvm_dwGetParam_ptr"));
+        if (!pfnFind || !m_pfnSet || !m_pfnGet || !m_pfnGetPtr)
+            return QStringLiteral("the loaded driver library is not the simulated one");
+        const QByteArray aDevice = "/dev/krvm" + QByteArray::number(lSerial - int(KRVSIM_FIRST_SERIAL));
+        m_hCard = pfnFind(aDevice.constData());
+        if (!m_hCard)
+            return QStringLiteral("%1 is not open").arg(QString::fromLatin1(aDevice));
+        if (const uint32_t dwResult = m_pfnSet(m_hCard, KRVSIM_WRITELOG, 1))
+            return QStringLiteral("the log does not start: driver error %1").arg(dwResult);
+        return QString();
+    }
+
+    // The writes logged so far, oldest first.
+    std::vector<KrvmSimWrite> voWrites() const
+    {
+        int64_t llCount = 0;
+        if (!m_hCard || m_pfnGet(m_hCard, KRVSIM_WRITELOG, &llCount) != 0 || llCount <= 0)
+            return {};
+        std::vector<KrvmSimWrite> vo(static_cast<size_t>(llCount));
+        m_pfnGetPtr(m_hCard, KRVSIM_WRITELOG, vo.data(), vo.size() * sizeof(KrvmSimWrite));
+        return vo;
+    }
+
+private:
+    void* m_hLibrary = nullptr;
+    krvm_drv_handle m_hCard = nullptr;
+    uint32_t (*m_pfnSet)(krvm_drv_handle, uint32_t, int64_t) = nullptr;
+    uint32_t (*m_pfnGet)(krvm_drv_handle, uint32_t, int64_t*) = nullptr;
+    uint32_t (*m_pfnGetPtr)(krvm_drv_handle, uint32_t, void*, uint64_t) = nullptr;
+};
+
+// The last write of dwRegister in the log, or null.
+const KrvmSimWrite* poLastWrite(const std::vector<KrvmSimWrite>& vo, uint32_t dwRegister)
+{
+    for (auto it = vo.rbegin(); it != vo.rend(); ++it)
+        if (it->dwRegister == dwRegister)
+            return &*it;
+    return nullptr;
+}
+
+struct Expected {
+    uint32_t dwRegister;
+    int64_t llValue;
+};
+
 } // namespace
 
 class QvxSetupOutputChannelAppTest : public QObject
@@ -52,14 +127,20 @@ class QvxSetupOutputChannelAppTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
-    void analogOutputReachesCard();
-    void digitalOutputReachesCard();
+    void outputSetupReachesCard_data();
+    void outputSetupReachesCard();
 
 private:
     QVXE_HANDLE hEngine() const
     {
         return m_poWindow->poGetControl()->poGetInterface()->poGetControl()->poGetEngine();
     }
+    // Runs the analog output dialog on output 0 of the card: a new amplitude
+    // and stop level, OK, handed to the control, stored by the engine. The
+    // card registers that must then hold them go to rvoExpected.
+    void vSetAnalogOutput(QVX_Device* poCard, std::vector<Expected>& rvoExpected);
+    // The same for digital output 0 and its stop level.
+    void vSetDigitalOutput(QVX_Device* poCard, std::vector<Expected>& rvoExpected);
     std::unique_ptr<QVX_MainWindow> m_poWindow;
 };
 
@@ -74,17 +155,12 @@ void QvxSetupOutputChannelAppTest::cleanup()
     vCloseAppTestWindow(m_poWindow);
 }
 
-void QvxSetupOutputChannelAppTest::analogOutputReachesCard()
+void QvxSetupOutputChannelAppTest::vSetAnalogOutput(QVX_Device* poCard, std::vector<Expected>& rvoExpected)
 {
-    const QString sNotReady = sOpenSingleshotReadyWindow(m_poWindow, 100001);
-    QVERIFY2(sNotReady.isEmpty(), qPrintable(sNotReady));
     QVX_Settings* poSettings = QVX_Settings::poGetInstance();
-    QVX_Device* poCard = poSettings->poGetDevice(0);
-    QVERIFY(poCard);
     QVX_DevAOChannel* poChannel = poCard->poGetAOChannel(0);
     QVERIFY(poChannel);
     QVERIFY(poChannel->bIsStopLevelAvailable());
-
     // A whole step below the maximum, unless that is the current amplitude.
     int32_t lWanted = poChannel->lGetAmplitudeMax() - poChannel->lGetAmplitudeStep();
     if (lWanted == poChannel->lGetOutputRange())
@@ -111,24 +187,23 @@ void QvxSetupOutputChannelAppTest::analogOutputReachesCard()
     m_poWindow->poGetControl()->slSetupDevAOChannel(poChannel);
 
     ST_QVXE_AOSET stSet{};
-    QCOMPARE(QVXHW_GetCurrentSetup(hEngine(), uint32_t(poChannel->lGetCardNumber()), QVXE_SID_AOSET,
-                                   uint32_t(poChannel->lGetChannelIndex()), &stSet, sizeof stSet),
+    const auto dwIndex = uint32_t(poChannel->lGetChannelIndex());
+    QCOMPARE(QVXHW_GetCurrentSetup(hEngine(), uint32_t(poChannel->lGetCardNumber()), QVXE_SID_AOSET, dwIndex,
+                                   &stSet, sizeof stSet),
              0u);
     QCOMPARE(stSet.lOutput, lWanted);
     QCOMPARE(stSet.dwStopLevel, dwStop);
+    // Output c: front-end registers 100 apart, stop levels one apart; no
+    // amplifier mode is set, so the card takes the amplitude as it is.
+    rvoExpected = {{KRV_AMP0 + 100 * dwIndex, lWanted}, {KRV_CH0_STOPLEVEL + dwIndex, dwStop}};
 }
 
-void QvxSetupOutputChannelAppTest::digitalOutputReachesCard()
+void QvxSetupOutputChannelAppTest::vSetDigitalOutput(QVX_Device* poCard, std::vector<Expected>& rvoExpected)
 {
-    const QString sNotReady = sOpenSingleshotReadyWindow(m_poWindow, 100002);
-    QVERIFY2(sNotReady.isEmpty(), qPrintable(sNotReady));
     QVX_Settings* poSettings = QVX_Settings::poGetInstance();
-    QVX_Device* poCard = poSettings->poGetDevice(0);
-    QVERIFY(poCard);
     QVX_DevDOChannel* poChannel = poCard->poGetDOChannel(0);
     QVERIFY(poChannel);
     QVERIFY(poChannel->bIsStopLevelAvailable());
-
     uint32_t dwStop = 0;
     std::vector<QVX_DevDOChannel*> vpoChannels{poChannel};
     auto* poDialog = new QVX_DlgSetupDOChannel(true, poSettings, &vpoChannels, m_poWindow.get());
@@ -154,6 +229,53 @@ void QvxSetupOutputChannelAppTest::digitalOutputReachesCard()
     QCOMPARE(stSet.dwStopLevel, dwStop);
     QCOMPARE(stSet.lOutputLow, poChannel->lGetLowLevel());
     QCOMPARE(stSet.lOutputHigh, poChannel->lGetHighLevel());
+    // Output 0 is in the first line group, whose stop level is the card's
+    // first.
+    rvoExpected = {{KRV_CH0_STOPLEVEL, dwStop}};
+}
+
+void QvxSetupOutputChannelAppTest::outputSetupReachesCard_data()
+{
+    QTest::addColumn<int>("lSerial");
+    QTest::addColumn<bool>("bAnalog");
+    QTest::newRow("generator, analog output") << 100001 << true;
+    QTest::newRow("digital I/O card, digital output") << 100002 << false;
+}
+
+void QvxSetupOutputChannelAppTest::outputSetupReachesCard()
+{
+    QFETCH(int, lSerial);
+    QFETCH(bool, bAnalog);
+    const QString sNotReady = sOpenSingleshotReadyWindow(m_poWindow, lSerial);
+    QVERIFY2(sNotReady.isEmpty(), qPrintable(sNotReady));
+    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    QVERIFY(poCard);
+    SimCardLog oLog;
+    const QString sNoLog = oLog.sStart(lSerial);
+    QVERIFY2(sNoLog.isEmpty(), qPrintable(sNoLog));
+
+    std::vector<Expected> voExpected;
+    if (bAnalog)
+        vSetAnalogOutput(poCard, voExpected);
+    else
+        vSetDigitalOutput(poCard, voExpected);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(m_poWindow->poGetControl()->poGetInterface()->writeSetup(), 0u);
+    const std::vector<KrvmSimWrite> voWrites = oLog.voWrites();
+    for (const Expected& o : voExpected) {
+        const KrvmSimWrite* poWrite = poLastWrite(voWrites, o.dwRegister);
+        QVERIFY2(poWrite, qPrintable(QStringLiteral("register %1 not written").arg(o.dwRegister)));
+        QCOMPARE(poWrite->llValue, o.llValue);
+        QCOMPARE(poWrite->dwResult, 0u);
+    }
+    if (!bAnalog) {
+        // The demo card's line levels are fixed: it is written no level.
+        QVERIFY(!poCard->poGetDOChannel(0)->bIsOutputFeature4());
+        QVERIFY(!poLastWrite(voWrites, KRV_LOWLEVEL0));
+        QVERIFY(!poLastWrite(voWrites, KRV_TRIGGERLEVEL0));
+    }
 }
 
 QTEST_MAIN(QvxSetupOutputChannelAppTest)
