@@ -317,8 +317,11 @@ void QVX_JobThreadTest::noWakeUpIsLost()
             vWakeUp(poControl);
             QVERIFY2(bSpinUntil([&] { return poBusy->bIsInside(); }), qPrintable(QString::number(lRound)));
             ++lBusyRuns;
-            // That wake-up reached the other two as well; let them wait again.
-            QTest::qWait(30);
+            // That wake-up reached the other two as well; let them wait
+            // again. A thread that is late to look (a loaded machine) would
+            // see the re-arm below and run on that old wake-up, which is
+            // right, but not what this round checks: give them time.
+            QTest::qWait(100);
         }
         vReArm(poA);
         vReArm(poB);
