@@ -20,6 +20,7 @@
 #include "qvx_devicechannel.h"
 #include "qvx_digitalbus.h"
 #include "qvx_fileaichannel.h"
+#include "qvx_file.h"
 #include "qvx_filedichannel.h"
 #include "qvx_filechannel.h"
 #include "qvx_jobcontrol.h"
@@ -841,7 +842,10 @@ uint32_t QVX_CalcJob::dwProcessStorage(QVX_File* poStorage, const std::vector<Ca
                     return dwErr;
                 bHolding = true;
                 const ST_QVXE_BLOCKRESULT& roResult = roGetResult();
-                int64_t llLast = int64_t(dwGetReadLength()) - 1;
+                // A slow-data read leaves the interface's read length as it
+                // was (that of an earlier read, of this or another file, or
+                // none); its blocks are the group's block length.
+                int64_t llLast = int64_t(bSlow ? poStorage->dwGetMaxBlockSize() : dwGetReadLength()) - 1;
                 if (llPos + llLast > llEnd)
                     llLast = llEnd - llPos;
                 if (llLast < 0)
