@@ -2,6 +2,7 @@
 #include "qvx_calcjob.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <QThread>
 
@@ -20,9 +21,12 @@
 #include "qvx_devicechannel.h"
 #include "qvx_digitalbus.h"
 #include "qvx_fileaichannel.h"
+#include "qvx_file.h"
 #include "qvx_filedichannel.h"
 #include "qvx_filechannel.h"
 #include "qvx_jobcontrol.h"
+#include "qvx_jobplugin.h"
+#include "qvx_jobtypeid.h"
 #include "qvx_settings.h"
 #include "qvx_tsanannotate.h"
 
@@ -223,6 +227,20 @@ void QVX_CalcJob::vLinkPreJobs()
 void QVX_CalcJob::vUpdatePreJobs()
 {
     vLinkPreJobs();
+    // A pre-job none of the sources comes from any more (the source was
+    // changed or removed) no longer holds this job back.
+    for (QVX_Job* poPre : voGetPreJobs())
+    {
+        const bool bProduces =
+            std::any_of(m_vpoSources.begin(), m_vpoSources.end(), [poPre](QVX_Channel* poSource) {
+                const QVX_FileChannel* poFile = poSource ? poSource->poGetFileChannel() : nullptr;
+                return poFile && poFile->poGetProducingJob() == poPre;
+            });
+        if (bProduces)
+            continue;
+        vRemovePreJob(poPre);
+        poPre->vRemoveDependentJob(this);
+    }
 }
 
 namespace {
@@ -344,6 +362,29 @@ CalcJobSetup QVX_CalcJob::oGetJobSetup() const
     for (const QVX_Channel* poSource : m_vpoSources)
         oSetup.vlSourceIds.append(poSource->lGetChID());
     vSaveSettings(oSetup.mapSettings);
+    // A value job keeps how each source's result is shown (expanded,
+    // hidden), by the source's analog file channel.
+    if (m_lWholeSignalJob == 0)
+        for (QVX_Channel* poSource : m_vpoSources)
+        {
+            QVX_FileChannel* poAnalog = poSource ? poSource->poGetFileAIChannel() : nullptr;
+            const QVX_CalcValueInfo* poInfo = poAnalog ? poAnalog->poGetCalcValueInfo(lGetJobId()) : nullptr;
+            if (poInfo && poInfo->poGetResults())
+                oSetup.mapSourceValues.insert(poAnalog->lGetChID(),
+                                              static_cast<int32_t>(poInfo->poGetResults()->dwViewFlags));
+            // Not calculated since a record brought the value back: it is
+            // kept, not lost on the next save.
+            else if (poAnalog && m_mapSourceValues.contains(poAnalog->lGetChID()))
+                oSetup.mapSourceValues.insert(poAnalog->lGetChID(), m_mapSourceValues.value(poAnalog->lGetChID()));
+        }
+    // A plug-in job is made again from the same plug-in: its name and the
+    // library's file name (its folder is the program's plug-in folder).
+    if (m_lJobType == QVX_JOB_PLUGIN)
+        if (const auto* poPlugIn = qobject_cast<const QVX_JobPlugIn*>(this))
+        {
+            oSetup.sPlugInName = poPlugIn->sGetPlugInName();
+            oSetup.sPlugInFileName = QFileInfo(poPlugIn->sGetLibraryPath()).fileName();
+        }
     return oSetup;
 }
 
@@ -360,7 +401,11 @@ bool QVX_CalcJob::bApplyJobSetup(const CalcJobSetup& roSetup)
                 vpoSources.push_back(poChannel);
         vSetSourceChannels(vpoSources);
     }
-    return bLoadSettings(roSetup.mapSettings);
+    const bool bLoaded = bLoadSettings(roSetup.mapSettings);
+    for (const QVX_Channel* poSource : m_vpoSources)
+        if (poSource && roSetup.mapSourceValues.contains(poSource->lGetChID()))
+            m_mapSourceValues.insert(poSource->lGetChID(), roSetup.mapSourceValues.value(poSource->lGetChID()));
+    return bLoaded;
 }
 
 bool QVX_CalcJob::bPrepareStartCommon()
@@ -841,7 +886,10 @@ uint32_t QVX_CalcJob::dwProcessStorage(QVX_File* poStorage, const std::vector<Ca
                     return dwErr;
                 bHolding = true;
                 const ST_QVXE_BLOCKRESULT& roResult = roGetResult();
-                int64_t llLast = int64_t(dwGetReadLength()) - 1;
+                // A slow-data read leaves the interface's read length as it
+                // was (that of an earlier read, of this or another file, or
+                // none); its blocks are the group's block length.
+                int64_t llLast = int64_t(bSlow ? poStorage->dwGetMaxBlockSize() : dwGetReadLength()) - 1;
                 if (llPos + llLast > llEnd)
                     llLast = llEnd - llPos;
                 if (llLast < 0)

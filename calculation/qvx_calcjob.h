@@ -262,12 +262,22 @@ public:
     void vSetDependentJobsDataNotValid();
 
     // The record that stores this calculation: the base fills name, area,
-    // averaging loops, loop flag and sources; job types add their settings.
+    // averaging loops, loop flag, sources and the settings map; a value job
+    // adds per source (by its analog file channel id) the view flags of its
+    // result, a plug-in job its plug-in's name and library file name.
+    // GUI thread.
     virtual CalcJobSetup oGetJobSetup() const;
     // Takes a stored record back: area, averaging loops (0 becomes 1), loop
     // flag, the sources by channel id (through the settings; unknown ids
-    // are skipped) and the settings map. The result of bLoadSettings.
+    // are skipped), the settings map, then the stored values of the
+    // sources into the per-source values (entries of other channels are
+    // dropped). The result of bLoadSettings.
     virtual bool bApplyJobSetup(const CalcJobSetup& roSetup);
+    // Per-source values by source channel id, kept in the job record: the
+    // value job types keep there how a source's result is shown (the view
+    // flags of its result set); a project's record brings them back.
+    const QMap<int32_t, int32_t>& roGetSourceValues() const { return m_mapSourceValues; }
+    void vSetSourceValue(int32_t lChannelId, int32_t lValue) { m_mapSourceValues.insert(lChannelId, lValue); }
     void vEmitCalcProgress(uint32_t dwPercent) { Q_EMIT sigSetCalcProgress(lGetJobId(), dwPercent); }
 
 Q_SIGNALS:
@@ -366,6 +376,7 @@ private:
     double m_dEndTime = 0.0;
     uint32_t m_dwLastProgress = 0;
     std::vector<std::deque<CalcProcessData*>> m_vdqHistory{1};  // owned records
+    QMap<int32_t, int32_t> m_mapSourceValues;
     QMutex m_oJobMutex;
     std::atomic<bool> m_bGuiLockWaiting{false};
 };

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What every calculation job shares: its settings with pre-jobs, the links
-// to the jobs that made its sources, the channels derived from a job, and
-// the job lock taken from the GUI thread while a run waits for it.
+// to the jobs that made its sources (and their end when a source goes), the
+// channels derived from a job, the record a project stores it in, and the
+// job lock taken from the GUI thread while a run waits for it.
 // ctest-labels: threads
 #include <QDeadlineTimer>
 #include <QSignalSpy>
@@ -10,10 +11,21 @@
 
 #include <atomic>
 
+#include <QFileInfo>
+
+#include "calcresultset.h"
+#include "qvxapptesthome.h"
 #include "qvxdialoganswerer.h"
 #include "qvxtestcalcjob.h"
+#include "qvxtestplugins.h"
+#include "qvx_calcvalueinfo.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_jobcontrol.h"
+#include "qvx_jobplugin.h"
+#include "qvx_jobtypeid.h"
+#include "qvx_pluginmanager.h"
+#include "qvx_settings.h"
+#include "qvx_testpaths.h"
 
 namespace {
 constexpr int32_t kTypeA = 5;
@@ -64,6 +76,8 @@ private Q_SLOTS:
     void settingsLinkPreJobs_data();
     void settingsLinkPreJobs();
     void producersBecomePreJobsAndDerivedChannelsAreCollected();
+    void preJobGoesWithItsLastSource();
+    void jobSetupKeepsResultViewsAndPlugIn();
     void guiOperationWaitsForRunThatAsksTheGui();
 };
 
@@ -180,6 +194,81 @@ void QVX_CalcJobTest::producersBecomePreJobsAndDerivedChannelsAreCollected()
     vpoDerived.clear();
     QVX_CalcJob::vCollectResultChannels(nullptr, vpoDerived, &oJobB);
     QCOMPARE(vpoDerived, (std::vector<QVX_Channel*>{&oB, &oC, &oA}));
+}
+
+void QVX_CalcJobTest::preJobGoesWithItsLastSource()
+{
+    // B takes two results of A and one of C; its sources change.
+    QVX_FileAIChannel oA1(1), oA2(2), oC(3), oRaw(4);
+    QVX_TestCalcJob oJobA(QStringLiteral("A"), QString(), QString(), 1);
+    QVX_TestCalcJob oJobB(QStringLiteral("B"), QString(), QString(), 2);
+    QVX_TestCalcJob oJobC(QStringLiteral("C"), QString(), QString(), 3);
+    oA1.vSetProducingJob(&oJobA);
+    oA2.vSetProducingJob(&oJobA);
+    oC.vSetProducingJob(&oJobC);
+    oJobB.vSetSourceChannels({&oA1, &oC, &oA2});
+    oJobB.vUpdatePreJobs();
+    QCOMPARE(oJobB.voGetPreJobs(), (QVector<QVX_Job*>{&oJobA, &oJobC}));
+
+    // A still makes one source, C none: only C lets go of B.
+    oJobB.vSetSourceChannels({&oA2, &oRaw});
+    oJobB.vUpdatePreJobs();
+    QCOMPARE(oJobB.voGetPreJobs(), QVector<QVX_Job*>{&oJobA});
+    QCOMPARE(oJobA.voGetDependJobs(), QVector<QVX_Job*>{&oJobB});
+    QVERIFY(oJobC.voGetDependJobs().isEmpty());
+
+    oJobB.vSetSourceChannels({&oRaw});
+    oJobB.vUpdatePreJobs();
+    QVERIFY(oJobB.voGetPreJobs().isEmpty());
+    QVERIFY(oJobA.voGetDependJobs().isEmpty());
+}
+
+void QVX_CalcJobTest::jobSetupKeepsResultViewsAndPlugIn()
+{
+    // A value job: how each source's result is shown goes into the record
+    // by channel id, and comes back into the job that takes the record.
+    QVX_FileAIChannel oHidden(11), oPlain(12), oNoResult(13);
+    QVX_TestCalcJob oJob(QStringLiteral("Value"), QString(), QString(), 21);
+    for (QVX_FileAIChannel* poChannel : {&oHidden, &oPlain})
+    {
+        auto* poInfo = new QVX_CalcValueInfo(21);
+        poInfo->vSetResults(new CalcResultSet(QStringLiteral("Value")));
+        poChannel->vSetCalcValueInfo(poInfo);
+    }
+    oHidden.poGetCalcValueInfo(21)->poGetResults()->dwViewFlags = CalcResultSet::kViewHidden;
+    oPlain.poGetCalcValueInfo(21)->poGetResults()->dwViewFlags = CalcResultSet::kViewExpanded;
+    oNoResult.vSetCalcValueInfo(new QVX_CalcValueInfo(21));
+    oJob.vSetSourceChannels({&oHidden, &oPlain, &oNoResult});
+    CalcJobSetup oSetup = oJob.oGetJobSetup();
+    QCOMPARE(oSetup.mapSourceValues, (QMap<int32_t, int32_t>{{11, 2}, {12, 1}}));
+    QVERIFY(oSetup.sPlugInName.isEmpty());
+
+    // Another job over two of the channels: only their entries are taken,
+    // and a save before its first result keeps them.
+    oSetup.mapSourceValues.insert(99, 5);
+    QVX_TestCalcJob oRestored(QStringLiteral("Value"), QString(), QString(), 22);
+    oRestored.vSetSourceChannels({&oPlain, &oHidden});
+    QVERIFY(oRestored.bApplyJobSetup(oSetup));
+    QCOMPARE(oRestored.roGetSourceValues(), (QMap<int32_t, int32_t>{{11, 2}, {12, 1}}));
+    QCOMPARE(oRestored.oGetJobSetup().mapSourceValues, (QMap<int32_t, int32_t>{{11, 2}, {12, 1}}));
+
+    // A plug-in job names its plug-in, so that the program can select the
+    // same one again when the record is loaded.
+    const QString sHome = QString(QVX_TEST_TMPDIR) + "/qvxcalcjob_plugin";
+    QVERIFY(bPrepareAppTestHome(sHome));
+    const QString sPlugIns = QVX_Settings::poGetInstance()->sGetPlugInsDir();
+    QVERIFY(bInstallTestPlugIn("gain2", sPlugIns));
+    QVX_PlugInManager* poManager = QVX_PlugInManager::poGetInstance();
+    QCOMPARE(poManager->dwSelectPlugIn(QFileInfo(sPlugIns + "gain2.qvxplugl64").canonicalFilePath()), 0u);
+    QVX_JobPlugIn oPrototype(QStringLiteral("PlugIn"), nullptr, -1, 0);
+    std::unique_ptr<QVX_CalcJob> poPlugIn(oPrototype.poCreateNew(23));
+    poPlugIn->vSetJobType(QVX_JOB_PLUGIN);
+    const CalcJobSetup oPlugInSetup = poPlugIn->oGetJobSetup();
+    QCOMPARE(oPlugInSetup.sPlugInFileName, QStringLiteral("gain2.qvxplugl64"));
+    QVERIFY(!oPlugInSetup.sPlugInName.isEmpty());
+    QCOMPARE(oPlugInSetup.sPlugInName, static_cast<QVX_JobPlugIn*>(poPlugIn.get())->sGetPlugInName());
+    QVERIFY(oPlugInSetup.mapSourceValues.isEmpty());
+    QCOMPARE(poManager->dwSelectPlugInByFile(oPlugInSetup.sPlugInFileName, oPlugInSetup.sPlugInName), 0u);
 }
 
 void QVX_CalcJobTest::guiOperationWaitsForRunThatAsksTheGui()

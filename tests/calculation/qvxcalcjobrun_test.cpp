@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run every value job shares: ranges per source, the block loop over a
-// data file written through the engine, passes, averaging history, empty
-// results for sources without data, and the re-announcement of a job that
-// has nothing to recalculate.
+// data file written through the engine (normal and slow data, files of
+// different block lengths), passes, averaging history, empty results for
+// sources without data, and the re-announcement of a job that has nothing
+// to recalculate.
 // ctest-labels: threads
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <map>
 #include <mutex>
 
 #include "calcprocessdata.h"
@@ -21,6 +23,16 @@ struct SumData : CalcProcessData
     using CalcProcessData::CalcProcessData;
     int64_t llSum = 0;
     int64_t llCount = 0;
+};
+
+// What the run handed over for one channel: sum and count over all passes,
+// end-of-pass calls and the blocks of the first pass (start, samples).
+struct Seen
+{
+    int64_t llSum = 0;
+    int64_t llCount = 0;
+    int iEndOfPass = 0;
+    QVector<QPair<int64_t, int64_t>> vBlocks;
 };
 
 // Sums and counts the samples of each source; records what the run asks of
@@ -61,11 +73,20 @@ public:
         poSum->llCount += llCount;
         m_llProcessedSamples += llCount;
         ++m_iProcessCalls;
+        std::lock_guard<std::mutex> oLock(m_oMutex);
+        Seen& roSeen = m_mapSeen[poSum->m_poChannel->lGetChID()];
+        for (int32_t i = poSum->m_lFirstIndex; i <= poSum->m_lLastIndex; ++i)
+            roSeen.llSum += poSum->m_psSamples[i];
+        roSeen.llCount += llCount;
+        if (poSum->m_lPass == 1)
+            roSeen.vBlocks.append({poSum->m_llBlockStart, llCount});
         return 0;
     }
-    uint32_t dwEndOfPass(int32_t, CalcProcessData*) override
+    uint32_t dwEndOfPass(int32_t, CalcProcessData* poData) override
     {
         ++m_iEndOfPassCalls;
+        std::lock_guard<std::mutex> oLock(m_oMutex);
+        ++m_mapSeen[poData->m_poChannel->lGetChID()].iEndOfPass;
         return 0;
     }
     uint32_t dwCalcResult(CalcProcessData* poData) override
@@ -82,7 +103,41 @@ public:
     std::mutex m_oMutex;
     std::vector<int64_t> m_vllSums;
     std::vector<int64_t> m_vllCounts;
+    std::map<int32_t, Seen> m_mapSeen;  // by file channel id
 };
+
+// Empty when the blocks of a pass cover first..last without gap or overlap,
+// each a full block of the file but the last; else what is wrong.
+QString sCheckTiling(const QVector<QPair<int64_t, int64_t>>& vBlocks, int64_t llFirst, int64_t llLast,
+                     uint32_t dwBlock)
+{
+    int64_t llNext = llFirst;
+    for (int i = 0; i < vBlocks.size(); ++i)
+    {
+        const bool bLastBlock = i + 1 == vBlocks.size();
+        if (vBlocks[i].first != llNext)
+            return QStringLiteral("block %1 starts at %2, not %3").arg(i).arg(vBlocks[i].first).arg(llNext);
+        if (!bLastBlock && vBlocks[i].second != int64_t(dwBlock))
+            return QStringLiteral("block %1 holds %2 samples").arg(i).arg(vBlocks[i].second);
+        if (vBlocks[i].second < 1 || vBlocks[i].second > int64_t(dwBlock))
+            return QStringLiteral("block %1 holds %2 samples").arg(i).arg(vBlocks[i].second);
+        llNext += vBlocks[i].second;
+    }
+    return llNext == llLast + 1 ? QString() : QStringLiteral("the blocks end at %1, not %2").arg(llNext - 1).arg(llLast);
+}
+
+// Checks the sums against numpy over the same slices of the samples.
+bool bOracleSums(const QString& sCase, const std::vector<int16_t>& vnSamples, const QVector<double>& vdSlices,
+                 const QVector<double>& vdSums, QString& rsReport)
+{
+    QVX_Oracle oOracle(sCase);
+    if (!oOracle.bWriteInt16("samples.i16", QVector<int16_t>(vnSamples.begin(), vnSamples.end())) ||
+        !oOracle.bWriteDoubles("slices.f64", vdSlices) || !oOracle.bWriteDoubles("sums.f64", vdSums))
+        return false;
+    const bool bOk = oOracle.bRun("slice_sums.py");
+    rsReport = oOracle.sGetReport();
+    return bOk;
+}
 
 constexpr uint32_t kChannels = 4;
 constexpr uint32_t kSamples = 70000;
@@ -105,6 +160,10 @@ private Q_SLOTS:
     void sourceWithoutValidDataGetsEmptyResult();
     void notDueOnlyFinishesResultChannels();
     void cancelledIsNotAnError();
+    void slowDataSecondSweep_data();
+    void slowDataSecondSweep();
+    void sameResultsForBlocksOf4096And1000_data();
+    void sameResultsForBlocksOf4096And1000();
 
 private:
     QVX_JobFixture m_oFixture;
@@ -283,6 +342,150 @@ void QVX_CalcJobRunTest::cancelledIsNotAnError()
     QVERIFY(!oJob.bGetRecalculate());
     // A failed result keeps no record for the averaging.
     QCOMPARE(int(oJob.roGetHistory(0).size()), 0);
+}
+
+void QVX_CalcJobRunTest::slowDataSecondSweep_data()
+{
+    // Sources by fixture channel: 4 and 5 the normal data of the ABA file,
+    // 6 and 7 their slow parts.
+    QTest::addColumn<QVector<int>>("viSources");
+    QTest::newRow("normal and slow data of one file") << QVector<int>{6, 4, 7};
+    QTest::newRow("slow data only") << QVector<int>{7, 6};
+}
+
+// A file with slow (ABA) data: the normal channels are read in the first
+// sweep, the slow parts in the second, each over its own length and with
+// its own samples.
+void QVX_CalcJobRunTest::slowDataSecondSweep()
+{
+    QFETCH(QVector<int>, viSources);
+    constexpr uint32_t kNormal = 30000, kSlow = 9000, kDivider = 8;
+    // Small blocks (1024 samples for two channels), so each sweep reads
+    // several.
+    QVERIFY(m_oFixture.bSetFileBlockKB(4));
+    QVERIFY(m_oFixture.bAddABAFile(
+        QStringLiteral("aba"), 2, kNormal, [](uint32_t c, uint32_t i) { return int16_t((i * 7 + c * 311) % 20011 - 10000); },
+        kSlow, kDivider, [](uint32_t c, uint32_t i) { return int16_t(12000 - int32_t((i * 29 + c * 97) % 24001)); }));
+    QVX_File* poFile = m_oFixture.poGetChannel(4)->poGetFile();
+    const uint32_t dwBlock = poFile->dwGetMaxBlockSize();
+    QCOMPARE(dwBlock, 1024u);
+
+    constexpr int32_t kPasses = 2;
+    auto* poJob = new SumJob(m_oFixture.poGetCalcData(), QVX_JobControl::poGetInstance()->lNewJobId(), kPasses);
+    poJob->vSetSettings(m_oFixture.poGetSettings());
+    poJob->vSetLoopMode(false);
+    std::vector<QVX_Channel*> vpoSources;
+    for (int i : viSources)
+        vpoSources.push_back(m_oFixture.poGetChannel(i));
+    poJob->vSetSourceChannels(vpoSources);
+    QObject oReceiver;
+    QVector<unsigned int> vdwErrors;
+    connect(poJob, &QVX_Job::sigErrorOccurred, &oReceiver,
+            [&vdwErrors](unsigned int dwCode, unsigned int) { vdwErrors << dwCode; });
+    QVERIFY(m_oFixture.bRun(poJob));
+    QTRY_VERIFY_WITH_TIMEOUT(!poJob->bIsRunning(), 5000);
+    QVERIFY2(vdwErrors.isEmpty(), qPrintable(QString::number(vdwErrors.value(0), 16)));
+
+    const int32_t lId = poJob->lGetJobId();
+    QCOMPARE(int(poJob->m_mapSeen.size()), viSources.size());
+    for (int i : viSources)
+    {
+        QVX_FileAIChannel* poChannel = m_oFixture.poGetChannel(i);
+        const bool bSlow = poChannel->bIsSlowABAPart();
+        const int64_t llLen = bSlow ? kSlow : kNormal;
+        QVERIFY(poChannel->bIsJobRangeValid(lId));
+        QCOMPARE(poChannel->llGetJobStartSample(lId), 0);
+        QCOMPARE(poChannel->llGetJobEndSample(lId), llLen - 1);
+        const Seen& roSeen = poJob->m_mapSeen[poChannel->lGetChID()];
+        QCOMPARE(roSeen.llCount, kPasses * llLen);
+        QCOMPARE(roSeen.iEndOfPass, kPasses);
+        const QString sTiling = sCheckTiling(roSeen.vBlocks, 0, llLen - 1, dwBlock);
+        QVERIFY2(sTiling.isEmpty(), qPrintable(poChannel->sGetName() + ": " + sTiling));
+        QString sReport;
+        QVERIFY2(bOracleSums(QStringLiteral("calcjobrun_aba_%1_%2").arg(QTest::currentDataTag()).arg(i).replace(' ', '_'),
+                             m_oFixture.vnGetSamples(i), {0.0, double(llLen - 1)},
+                             {double(roSeen.llSum / kPasses)}, sReport),
+                 qPrintable(sReport));
+    }
+}
+
+void QVX_CalcJobRunTest::sameResultsForBlocksOf4096And1000_data()
+{
+    QTest::addColumn<int>("lArea");
+    QTest::newRow("whole signal") << 0;
+    // A view whose ends fall inside blocks of both lengths.
+    QTest::newRow("visible part") << 1;
+}
+
+// One storage group written twice with the same samples, once in blocks of
+// 4096 and once of 1000 samples: the same job gives the same results over
+// both, and every block it is handed follows on the one before.
+void QVX_CalcJobRunTest::sameResultsForBlocksOf4096And1000()
+{
+    QFETCH(int, lArea);
+    // 43 16-bit channels: 344 kB make blocks of 4096 samples, 84 kB of 1000.
+    constexpr uint32_t kGroup = 43, kLen = 20000;
+    QVERIFY(m_oFixture.bSetFileBlockKB(344));
+    QVERIFY(m_oFixture.bAddFile(QStringLiteral("blocks4096"), kGroup, kLen, nSample));
+    QVERIFY(m_oFixture.bSetFileBlockKB(84));
+    QVERIFY(m_oFixture.bAddFile(QStringLiteral("blocks1000"), kGroup, kLen, nSample));
+    const int iFirstOf[2] = {int(kChannels), int(kChannels + kGroup)};
+    QCOMPARE(m_oFixture.poGetChannel(iFirstOf[0])->poGetFile()->dwGetMaxBlockSize(), 4096u);
+    QCOMPARE(m_oFixture.poGetChannel(iFirstOf[1])->poGetFile()->dwGetMaxBlockSize(), 1000u);
+
+    QVX_CalculationData* poData = m_oFixture.poGetCalcData();
+    poData->vAddAnalogDisplayInfo(0);
+    poData->vSetAnalogView(0, 1234.5, 17654.3);
+    constexpr int32_t kPasses = 2;
+    // Channels by their index in the file, not in file order.
+    const QVector<int> viInFile{42, 7, 20};
+    std::map<int32_t, Seen> amapSeen[2];
+    int64_t allStart[2] = {}, allEnd[2] = {};
+    for (int f = 0; f < 2; ++f)
+    {
+        auto* poJob = new SumJob(poData, QVX_JobControl::poGetInstance()->lNewJobId(), kPasses);
+        poJob->vSetSettings(m_oFixture.poGetSettings());
+        poJob->vSetLoopMode(false);
+        poJob->slSetCalcArea(lArea);
+        poJob->slSetDisplay(0, 0);
+        std::vector<QVX_Channel*> vpoSources;
+        for (int i : viInFile)
+            vpoSources.push_back(m_oFixture.poGetChannel(iFirstOf[f] + i));
+        poJob->vSetSourceChannels(vpoSources);
+        QVERIFY(m_oFixture.bRun(poJob));
+        QTRY_VERIFY_WITH_TIMEOUT(!poJob->bIsRunning(), 5000);
+        const int32_t lId = poJob->lGetJobId();
+        QVX_FileAIChannel* poFirst = m_oFixture.poGetChannel(iFirstOf[f] + viInFile.first());
+        allStart[f] = poFirst->llGetJobStartSample(lId);
+        allEnd[f] = poFirst->llGetJobEndSample(lId);
+        const uint32_t dwBlock = poFirst->poGetFile()->dwGetMaxBlockSize();
+        // Keyed by the channel's index in its file, to compare the files.
+        for (int i : viInFile)
+        {
+            const Seen& roSeen = poJob->m_mapSeen[m_oFixture.poGetChannel(iFirstOf[f] + i)->lGetChID()];
+            const QString sTiling = sCheckTiling(roSeen.vBlocks, allStart[f], allEnd[f], dwBlock);
+            QVERIFY2(sTiling.isEmpty(), qPrintable(QStringLiteral("%1 samples a block, channel %2: ").arg(dwBlock).arg(i) + sTiling));
+            QCOMPARE(roSeen.iEndOfPass, kPasses);
+            amapSeen[f][i] = roSeen;
+        }
+    }
+    QCOMPARE(allStart[1], allStart[0]);
+    QCOMPARE(allEnd[1], allEnd[0]);
+    if (lArea == 0)
+        QCOMPARE(allEnd[0], int64_t(kLen) - 1);
+    else
+        QVERIFY(allStart[0] % 1000 != 0 && allStart[0] % 4096 != 0 && allEnd[0] < int64_t(kLen) - 1);
+    for (int i : viInFile)
+    {
+        QCOMPARE(amapSeen[1][i].llSum, amapSeen[0][i].llSum);
+        QCOMPARE(amapSeen[1][i].llCount, amapSeen[0][i].llCount);
+        QCOMPARE(amapSeen[0][i].llCount, kPasses * (allEnd[0] - allStart[0] + 1));
+        QString sReport;
+        QVERIFY2(bOracleSums(QStringLiteral("calcjobrun_blocks_%1_%2").arg(QTest::currentDataTag()).arg(i).replace(' ', '_'),
+                             m_oFixture.vnGetSamples(iFirstOf[0] + i), {double(allStart[0]), double(allEnd[0])},
+                             {double(amapSeen[0][i].llSum / kPasses)}, sReport),
+                 qPrintable(sReport));
+    }
 }
 
 QTEST_MAIN(QVX_CalcJobRunTest)

@@ -93,75 +93,34 @@ public:
     bool bAddFile(const QString& sName, uint32_t dwChannels, uint32_t dwSamples, const SampleFn& fnSample,
                   uint16_t wBits = 16)
     {
-        const QString sPath = m_sDir + "/" + sName + ".qvxdat";
-        {
-            QVX_DataAccessInterface oWriter(m_hEngine);
-            QVX_File oTarget(lNewFileId(), sPath, QVX_File::kFormatNative);
-            ST_QVXE_CHINFO oRec;
-            std::memset(&oRec, 0, sizeof(oRec));
-            oRec.Resolution = wBits;
-            oRec.MaxADCValue = 32767;
-            oRec.Samplerate = static_cast<uint32_t>(kSampleRate);
-            for (uint32_t c = 0; c < dwChannels; ++c)
-                if (oWriter.writeChannelInfo(oRec, 64, static_cast<int32_t>(c), &oTarget) != 0)
-                    return false;
-            const size_t nFirst = m_vvnSamples.size();
-            m_vvnSamples.resize(nFirst + dwChannels, std::vector<int16_t>(dwSamples));
-            std::vector<std::vector<int32_t>> vvlWide(wBits > 16 ? dwChannels : 0, std::vector<int32_t>(dwSamples));
-            for (uint32_t c = 0; c < dwChannels; ++c)
-                for (uint32_t i = 0; i < dwSamples; ++i)
-                {
-                    m_vvnSamples[nFirst + c][i] = fnSample(c, i);
-                    if (wBits > 16)
-                        vvlWide[c][i] = fnSample(c, i);
-                }
-            oWriter.clearChannelSelection();
-            for (uint32_t c = 0; c < dwChannels; ++c)
-                oWriter.selectAnalogChannel(static_cast<int32_t>(c));
-            constexpr uint32_t kChunk = 5000;
-            for (uint32_t p = 0; p < dwSamples; p += kChunk)
-            {
-                ST_QVXE_BLOCKRESULT oBlock;
-                std::memset(&oBlock, 0, sizeof(oBlock));
-                oBlock.lSampleType = wBits > 16 ? QVXE_SAMPLES_INT32 : QVXE_SAMPLES_INT16;
-                for (uint32_t c = 0; c < dwChannels; ++c)
-                    oBlock.apvAData[c] = wBits > 16 ? static_cast<void*>(vvlWide[c].data() + p)
-                                                    : static_cast<void*>(m_vvnSamples[nFirst + c].data() + p);
-                const int32_t lCount = static_cast<int32_t>(std::min(kChunk, dwSamples - p));
-                if (oWriter.writeBlock(&oBlock, &oTarget, p, lCount) != 0)
-                    return false;
-            }
-            if (oWriter.closeFile(&oTarget) != 0)
-                return false;
-        }
-        m_vpoFiles.push_back(std::make_unique<QVX_File>(lNewFileId(), sPath,
-                                                        QVX_File::kFormatNative));
-        QVX_File* poFile = m_vpoFiles.back().get();
-        if (!m_poFile)
-            m_poFile = poFile;
-        QVX_DataAccessInterface oReader(m_hEngine);
-        if (oReader.openFileForReading(poFile) != 0)
+        return bWriteAndOpen(sName, dwChannels, dwSamples, fnSample, wBits, 0, 0, SampleFn());
+    }
+
+    // A data file with slow (ABA) data beside the normal samples, as an
+    // acquisition in an ABA mode leaves it: every channel has dwSlowSamples
+    // slow samples at the sample rate / dwDivider. The normal channels are
+    // appended first, then one slow-data channel per engine channel (the
+    // file's slow part of it), in the same order.
+    bool bAddABAFile(const QString& sName, uint32_t dwChannels, uint32_t dwSamples, const SampleFn& fnSample,
+                     uint32_t dwSlowSamples, uint32_t dwDivider, const SampleFn& fnSlow)
+    {
+        return bWriteAndOpen(sName, dwChannels, dwSamples, fnSample, 16, dwSlowSamples, dwDivider, fnSlow);
+    }
+
+    // The engine's block size for the files it creates from now on, in kB
+    // (its "BufferAutoSetup" off and "BufferBlockSize_kB"); 0 gives the
+    // block length back to the engine's automatic choice. A file of n
+    // 16-bit channels then holds kB * 1024 / n / 2 samples per block. The
+    // engine takes these settings while it holds a card, as the program's
+    // engine does once the user has picked one: the first card is locked.
+    bool bSetFileBlockKB(int32_t lKB)
+    {
+        uint32_t adwMask[QVXE_DEVICE_MASK_WORDS] = {1u};
+        if (QVXHW_dwLockHardware(m_hEngine, adwMask) != 0)
             return false;
-        ST_QVXE_FILEINFO oInfo;
-        if (QVXFile_dwGetFileInfo(m_hEngine, poFile->hGetHandle(), 0, &oInfo) != 0)
-            return false;
-        poFile->vSetFileInfo(oInfo);
-        for (uint32_t c = 0; c < dwChannels; ++c)
-        {
-            const int32_t lNumber = int32_t(m_vpoChannels.size());
-            auto poChannel = std::make_unique<QVX_FileAIChannel>(100 + lNumber);
-            poChannel->vSetName(QStringLiteral("AI %1").arg(lNumber));
-            poChannel->vSetFile(poFile);
-            poChannel->vSetResolution(wBits);
-            poChannel->vSetIndexInFile(static_cast<int32_t>(c));
-            poChannel->vSetSampleRate(kSampleRate);
-            poChannel->vSetLen(dwSamples);
-            poChannel->vSetPostTrigger(dwSamples);
-            poChannel->vSetTrigPos(0);
-            poChannel->vSetDataValid(true, false);
-            m_vpoChannels.push_back(std::move(poChannel));
-        }
-        return true;
+        if (lKB == 0)
+            return QVXSet_dwSetValue(m_hEngine, 30001u, true) == 0;
+        return QVXSet_dwSetValue(m_hEngine, 30001u, false) == 0 && QVXSet_dwSetValue(m_hEngine, 30002u, lKB) == 0;
     }
 
     // Adds the job to the job control, starts it and waits, bounded, for
@@ -198,6 +157,116 @@ public:
     const std::vector<int16_t>& vnGetSamples(int i) const { return m_vvnSamples.at(size_t(i)); }
 
 private:
+    bool bWriteAndOpen(const QString& sName, uint32_t dwChannels, uint32_t dwSamples, const SampleFn& fnSample,
+                       uint16_t wBits, uint32_t dwSlowSamples, uint32_t dwDivider, const SampleFn& fnSlow)
+    {
+        const QString sPath = m_sDir + "/" + sName + ".qvxdat";
+        const size_t nFirst = m_vvnSamples.size();
+        {
+            QVX_DataAccessInterface oWriter(m_hEngine);
+            QVX_File oTarget(lNewFileId(), sPath, QVX_File::kFormatNative);
+            ST_QVXE_CHINFO oRec;
+            std::memset(&oRec, 0, sizeof(oRec));
+            oRec.Resolution = wBits;
+            oRec.MaxADCValue = 32767;
+            oRec.Samplerate = static_cast<uint32_t>(kSampleRate);
+            oRec.ABADivider = dwDivider;
+            for (uint32_t c = 0; c < dwChannels; ++c)
+                if (oWriter.writeChannelInfo(oRec, 64, static_cast<int32_t>(c), &oTarget) != 0)
+                    return false;
+            m_vvnSamples.resize(nFirst + dwChannels, std::vector<int16_t>(dwSamples));
+            std::vector<std::vector<int32_t>> vvlWide(wBits > 16 ? dwChannels : 0, std::vector<int32_t>(dwSamples));
+            for (uint32_t c = 0; c < dwChannels; ++c)
+                for (uint32_t i = 0; i < dwSamples; ++i)
+                {
+                    m_vvnSamples[nFirst + c][i] = fnSample(c, i);
+                    if (wBits > 16)
+                        vvlWide[c][i] = fnSample(c, i);
+                }
+            oWriter.clearChannelSelection();
+            for (uint32_t c = 0; c < dwChannels; ++c)
+                oWriter.selectAnalogChannel(static_cast<int32_t>(c));
+            constexpr uint32_t kChunk = 5000;
+            for (uint32_t p = 0; p < dwSamples; p += kChunk)
+            {
+                ST_QVXE_BLOCKRESULT oBlock;
+                std::memset(&oBlock, 0, sizeof(oBlock));
+                oBlock.lSampleType = wBits > 16 ? QVXE_SAMPLES_INT32 : QVXE_SAMPLES_INT16;
+                for (uint32_t c = 0; c < dwChannels; ++c)
+                    oBlock.apvAData[c] = wBits > 16 ? static_cast<void*>(vvlWide[c].data() + p)
+                                                    : static_cast<void*>(m_vvnSamples[nFirst + c].data() + p);
+                const int32_t lCount = static_cast<int32_t>(std::min(kChunk, dwSamples - p));
+                if (oWriter.writeBlock(&oBlock, &oTarget, p, lCount) != 0)
+                    return false;
+            }
+            // The slow data go the way a card's ABA stream reaches the
+            // file: blocks of the slow kind through the engine's block
+            // write, all channels of the card in each.
+            if (dwSlowSamples > 0)
+            {
+                m_vvnSamples.resize(nFirst + 2 * dwChannels, std::vector<int16_t>(dwSlowSamples));
+                for (uint32_t c = 0; c < dwChannels; ++c)
+                    for (uint32_t i = 0; i < dwSlowSamples; ++i)
+                        m_vvnSamples[nFirst + dwChannels + c][i] = fnSlow(c, i);
+                ST_QVXE_BLOCKREQUEST oSlow = oWriter.roGetRequest();
+                oSlow.dwType = QVXE_REQ_SLOW;
+                constexpr uint32_t kSlowChunk = 700;
+                for (uint32_t p = 0; p < dwSlowSamples; p += kSlowChunk)
+                {
+                    oSlow.dwPosH = 0;
+                    oSlow.dwPosL = p;
+                    ST_QVXE_BLOCKRESULT oBlock;
+                    std::memset(&oBlock, 0, sizeof(oBlock));
+                    oBlock.lSampleType = QVXE_SAMPLES_INT16;
+                    for (uint32_t c = 0; c < dwChannels; ++c)
+                        oBlock.apvAData[c] = m_vvnSamples[nFirst + dwChannels + c].data() + p;
+                    const int32_t lCount = static_cast<int32_t>(std::min(kSlowChunk, dwSlowSamples - p));
+                    if (QVXFile_dwWriteBlock(m_hEngine, oTarget.hGetHandle(), &oSlow, &oBlock, lCount) != 0)
+                        return false;
+                }
+            }
+            if (oWriter.closeFile(&oTarget) != 0)
+                return false;
+        }
+        m_vpoFiles.push_back(std::make_unique<QVX_File>(lNewFileId(), sPath,
+                                                        QVX_File::kFormatNative));
+        QVX_File* poFile = m_vpoFiles.back().get();
+        if (!m_poFile)
+            m_poFile = poFile;
+        QVX_DataAccessInterface oReader(m_hEngine);
+        if (oReader.openFileForReading(poFile) != 0)
+            return false;
+        ST_QVXE_FILEINFO oInfo;
+        if (QVXFile_dwGetFileInfo(m_hEngine, poFile->hGetHandle(), 0, &oInfo) != 0)
+            return false;
+        poFile->vSetFileInfo(oInfo);
+        for (bool bSlow : {false, true})
+        {
+            if (bSlow && dwSlowSamples == 0)
+                break;
+            const uint32_t dwLen = bSlow ? dwSlowSamples : dwSamples;
+            for (uint32_t c = 0; c < dwChannels; ++c)
+            {
+                const int32_t lNumber = int32_t(m_vpoChannels.size());
+                auto poChannel = std::make_unique<QVX_FileAIChannel>(100 + lNumber);
+                poChannel->vSetName(bSlow ? QStringLiteral("AI %1_A").arg(lNumber - int32_t(dwChannels))
+                                          : QStringLiteral("AI %1").arg(lNumber));
+                poChannel->vSetFile(poFile);
+                poChannel->vSetResolution(wBits);
+                poChannel->vSetIndexInFile(static_cast<int32_t>(c));
+                poChannel->vSetSampleRate(bSlow ? kSampleRate / dwDivider : kSampleRate);
+                poChannel->vSetABADivider(dwDivider ? dwDivider : 1);
+                poChannel->vSetSlowABAPart(bSlow);
+                poChannel->vSetLen(dwLen);
+                poChannel->vSetPostTrigger(dwLen);
+                poChannel->vSetTrigPos(0);
+                poChannel->vSetDataValid(true, false);
+                m_vpoChannels.push_back(std::move(poChannel));
+            }
+        }
+        return true;
+    }
+
     // Ids far above the ones the channel list gives its storages, new for
     // every file of the process, so no two files share one.
     static int32_t lNewFileId()
