@@ -278,6 +278,7 @@ public:
     // flags of its result set); a project's record brings them back.
     const QMap<int32_t, int32_t>& roGetSourceValues() const { return m_mapSourceValues; }
     void vSetSourceValue(int32_t lChannelId, int32_t lValue) { m_mapSourceValues.insert(lChannelId, lValue); }
+    void vClearSourceValues() { m_mapSourceValues.clear(); }
     void vEmitCalcProgress(uint32_t dwPercent) { Q_EMIT sigSetCalcProgress(lGetJobId(), dwPercent); }
 
 Q_SIGNALS:

@@ -57,15 +57,17 @@ uint32_t QVX_JobCalcSingleValue::dwExecute()
 void QVX_JobCalcSingleValue::vSetSourceChannels(const std::vector<QVX_Channel*>& vpoChannels)
 {
     m_vpoSources = vpoChannels;
-    m_mapPrepared.clear();
+    // Every source's result starts expanded; a stored job record brings its
+    // own view flags back after this (bApplyJobSetup).
+    vClearSourceValues();
     for (const QVX_Channel* poSource : m_vpoSources)
         if (poSource)
-            m_mapPrepared.insert(poSource->lGetChID(), 1);
+            vSetSourceValue(poSource->lGetChID(), 1);
 }
 
 int32_t QVX_JobCalcSingleValue::lGetPreparedMarker(int32_t lChannelId) const
 {
-    return m_mapPrepared.value(lChannelId, 0);
+    return roGetSourceValues().value(lChannelId, 0);
 }
 
 QString QVX_JobCalcSingleValue::sGetName() const

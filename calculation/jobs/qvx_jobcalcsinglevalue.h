@@ -69,8 +69,8 @@ public:
     // The dialog offers the application's channels (set, the default) or
     // only the channels of the request.
     void vSetChannelsFromSettings(bool bSet) { m_bChannelsFromSettings = bSet; }
-    // The marker a new result set of the channel gets (1 for a source, 0
-    // otherwise).
+    // The view flags a new result set of the channel gets: the source's
+    // stored value (1 unless a job record gave another), 0 for no source.
     int32_t lGetPreparedMarker(int32_t lChannelId) const;
 
     // --- Support of the leaf jobs (job thread, inside dwCalcResult) ---
@@ -151,5 +151,4 @@ private:
     CrossLevelSettings m_oPendingLevels;
     bool m_bLevelsPending = false;
     bool m_bFoundSource = false;
-    QMap<int32_t, int32_t> m_mapPrepared;
 };

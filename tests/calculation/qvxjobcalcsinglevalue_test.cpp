@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "calcjobsetup.h"
 #include "calcprocessdatasinglevalue.h"
 #include "calcresultset.h"
 #include "channelunitscaling.h"
@@ -164,6 +165,18 @@ void QVX_JobCalcSingleValueTest::childAndTopSets()
     QCOMPARE(poSet->iGetNumChildren(), 1);
     oJob.vClearChildResults(oStage.poRecord.get());
     QCOMPARE(poSet->iGetNumChildren(), 0);
+
+    // A stored job record's view flags (the row was hidden) come back into
+    // the set the job makes for that source.
+    QVX_JobCalcSignalInfo oRestored("Signal Info", nullptr, 4, 0);
+    Stage oSecond(4);
+    oRestored.vSetSourceChannels({&oSecond.oChannel});
+    CalcJobSetup oSetup;
+    oSetup.mapSourceValues.insert(oSecond.oChannel.lGetChID(), static_cast<int32_t>(CalcResultSet::kViewHidden));
+    oRestored.bApplyJobSetup(oSetup);
+    oRestored.vAddHeading(QStringLiteral("Signal Info"), oSecond.poRecord.get());
+    QVERIFY(oSecond.poResults());
+    QCOMPARE(oSecond.poResults()->dwViewFlags, static_cast<uint32_t>(CalcResultSet::kViewHidden));
 }
 
 void QVX_JobCalcSingleValueTest::templateCopy_data()
