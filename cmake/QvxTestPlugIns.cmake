@@ -24,6 +24,7 @@ qvx_add_test_plugin(nodelete QVX_TP_VERSION=4 QVX_TP_OMIT_DELETE "QVX_TP_NAME=\"
 qvx_add_test_plugin(nosetcustom QVX_TP_VERSION=4 QVX_TP_OMIT_SETCUSTOM "QVX_TP_NAME=\"No set\"" "QVX_TP_GROUP=\"Filters\"")
 qvx_add_test_plugin(nulltexts QVX_TP_VERSION=4 QVX_TP_NULL_TEXTS "QVX_TP_NAME=\"\"" "QVX_TP_GROUP=\"\"")
 qvx_add_test_plugin(throws QVX_TP_VERSION=4 QVX_TP_THROW_PROPERTIES "QVX_TP_NAME=\"Throws\"" "QVX_TP_GROUP=\"Filters\"")
+qvx_add_test_plugin(hideown QVX_TP_VERSION=4 QVX_TP_FLAGS=1 "QVX_TP_NAME=\"Hide own\"" "QVX_TP_GROUP=\"Filters\"")
 qvx_add_test_plugin(nochannels QVX_TP_VERSION=4 QVX_TP_MODE=2 "QVX_TP_NAME=\"No channels\"" "QVX_TP_GROUP=\"Filters\"")
 qvx_add_test_plugin(crashes QVX_TP_VERSION=4 QVX_TP_CRASH_NAME "QVX_TP_NAME=\"Crashes\"" "QVX_TP_GROUP=\"Filters\"")
 qvx_add_test_plugin(hostile QVX_TP_VERSION=4 QVX_TP_HOSTILE "QVX_TP_NAME=\"Hostile\"" "QVX_TP_GROUP=\"Filters\"")

@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "qvx_dlgcalcsignaldest.h"
+#include "qvx_dlgcheckedchannellist.h"
 #include "qvx_pluginlibrary.h"
 
 namespace {
@@ -54,26 +55,43 @@ QStringList QVX_DlgCalcPlugIn::lsMakeResultNames(const QString& sBase, int32_t l
 }
 
 QVX_DlgCalcPlugIn::QVX_DlgCalcPlugIn(const QString& sPlugInName, const PlugInProperties& roProperties,
-                                     PlugInCustomSetting* poSettings, int32_t lCount, int32_t lSources,
-                                     QWidget* poParent)
+                                     PlugInCustomSetting* poSettings, int32_t lCount, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sMakeTitle(sPlugInName, roProperties.dVersion), poParent), m_poSettings(poSettings),
       m_lCount(poSettings ? qBound(0, lCount, int32_t(QVX_PLUGIN_MAX_CUSTOM_SETTINGS)) : 0)
 {
     setObjectName(QStringLiteral("QVX_DlgCalcPlugIn"));
     // The plug-in's part goes above the destination rows of the form area,
-    // whose layout the base already set.
-    auto* poLayout = new QVBoxLayout();
-    poLayout->setContentsMargins(0, 0, 0, 0);
-    static_cast<QBoxLayout*>(poGetFormArea()->layout())->insertLayout(0, poLayout);
+    // whose layout the base already set: the banner across, then the
+    // sources beside the settings and the result names.
+    auto* poFormLayout = static_cast<QBoxLayout*>(poGetFormArea()->layout());
+    auto* poColumns = new QHBoxLayout();
+    poColumns->setContentsMargins(0, 0, 0, 0);
+    poFormLayout->insertLayout(0, poColumns, 1);
     if (roProperties.pbyBanner && roProperties.lBannerSize > 0 && roProperties.lBannerSize <= kMaxImageBytes) {
         QPixmap oBanner;
         if (oBanner.loadFromData(roProperties.pbyBanner, static_cast<uint>(roProperties.lBannerSize))) {
             auto* poBanner = new QLabel(poGetFormArea());
             poBanner->setObjectName(QStringLiteral("poBanner"));
             poBanner->setPixmap(oBanner);
-            poLayout->addWidget(poBanner);
+            poFormLayout->insertWidget(0, poBanner);
         }
     }
+    auto* poSourceColumn = new QVBoxLayout();
+    auto* poSourceLabel = new QLabel(tr("Source Channels:"), poGetFormArea());
+    poSourceLabel->setObjectName(QStringLiteral("poLabelSourceChannels"));
+    poSourceColumn->addWidget(poSourceLabel);
+    m_poChannelList = new QVX_DlgCheckedChannelList(poGetFormArea());
+    m_poChannelList->setObjectName(QStringLiteral("poDlgCheckedChannelList"));
+    m_poChannelList->setMinimumWidth(200);
+    m_poChannelList->setMaximumWidth(250);
+    // Set before the lists are handed over: a longer preset selection is
+    // cut to it there.
+    m_poChannelList->dwMaxChannels = uint32_t(QVX_PlugInLibrary::lGetMaxSources(roProperties));
+    poSourceColumn->addWidget(m_poChannelList, 1);
+    poColumns->addLayout(poSourceColumn);
+    auto* poLayout = new QVBoxLayout();
+    poLayout->setContentsMargins(0, 0, 0, 0);
+    poColumns->addLayout(poLayout, 1);
 
     auto* poGroup = new QGroupBox(tr("Settings"), poGetFormArea());
     poGroup->setObjectName(QStringLiteral("poSettingsGroup"));
@@ -144,7 +162,6 @@ QVX_DlgCalcPlugIn::QVX_DlgCalcPlugIn(const QString& sPlugInName, const PlugInPro
     m_oProperties.lResultsPerSource = roProperties.lResultsPerSource;
     m_oProperties.lMinSources = roProperties.lMinSources;
     m_oProperties.lMaxSources = roProperties.lMaxSources;
-    m_lSources = qMax(0, lSources);
     m_sBaseName = QVX_PlugInLibrary::sFromPlugInText(roProperties.pszBaseName, 256);
     if (m_sBaseName.isEmpty())
         m_sBaseName = QStringLiteral("Calc_") + sPlugInName;
@@ -165,7 +182,25 @@ QVX_DlgCalcPlugIn::QVX_DlgCalcPlugIn(const QString& sPlugInName, const PlugInPro
         m_bSetupOk = bOk;
         slUpdateGui();
     });
+    connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
+            &QVX_DlgCalcPlugIn::slUpdateGui);
     slUpdateGui();
+}
+
+void QVX_DlgCalcPlugIn::vSetChannelLists(const std::vector<QVX_Channel*>& vpoAvailable,
+                                         std::vector<QVX_Channel*>* pvpoSources, bool bSelectable)
+{
+    if (!pvpoSources)
+        return;
+    m_pvpoSources = pvpoSources;
+    // The list announces the preset selection, which names the results.
+    m_poChannelList->vSetChannelLists(vpoAvailable, pvpoSources, bSelectable);
+}
+
+void QVX_DlgCalcPlugIn::vSetChannelListsDisabled(bool bDisabled)
+{
+    m_poChannelList->setEnabled(!bDisabled);
+    m_poNames->setEnabled(!bDisabled);
 }
 
 void QVX_DlgCalcPlugIn::vSetAddToDisplays(bool* pbAddToDisplays)
@@ -183,14 +218,15 @@ void QVX_DlgCalcPlugIn::showEvent(QShowEvent* poEvent)
 
 void QVX_DlgCalcPlugIn::slUpdateGui()
 {
-    m_lsResultNames = lsMakeResultNames(m_sBaseName, QVX_PlugInLibrary::lGetResultCount(m_oProperties, m_lSources));
+    const int32_t lSources = m_pvpoSources ? int32_t(m_pvpoSources->size()) : 0;
+    m_lsResultNames = lsMakeResultNames(m_sBaseName, QVX_PlugInLibrary::lGetResultCount(m_oProperties, lSources));
     m_poNames->clear();
     m_poNames->addItems(m_lsResultNames);
     if (m_oProperties.lMode != QVX_PLUGIN_MODE_NO_RESULTS)
         m_poNames->setVisible(!m_lsResultNames.isEmpty());
     // The least number is unsigned to the plug-in: a negative one is never
     // reached.
-    const bool bEnough = uint32_t(m_lSources) >= uint32_t(m_oProperties.lMinSources);
+    const bool bEnough = uint32_t(lSources) >= uint32_t(m_oProperties.lMinSources);
     poGetOkButton()->setEnabled(m_bSetupOk && bEnough);
 }
 

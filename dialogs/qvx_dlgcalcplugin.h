@@ -6,10 +6,13 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
 #include "qvx_dlgsignalcalcbase.h"
 #include "qvx_pluginapi.h"
 
 class QListWidget;
+class QVX_DlgCheckedChannelList;
 
 // The settings dialog of a plug-in calculation: the title (the plug-in's
 // name and version), the plug-in's banner, one row per entry of its own
@@ -20,8 +23,9 @@ class QListWidget;
 // buffer (texts as UTF-8 copies the dialog keeps until it is destroyed), the
 // result names into lsGetResultNames, and the common signals are emitted.
 // A plug-in without result channels (mode 2) gets neither the result names
-// nor the destination nor the add-to-displays choice. "Start" is offered
-// only with at least the plug-in's least number of sources.
+// nor the destination nor the add-to-displays choice. The sources are
+// chosen in the embedded checked list (at most the plug-in's greatest
+// number); "Start" is offered only with at least its least number.
 // GUI thread; the buffer and the properties stay the caller's.
 class QVX_DlgCalcPlugIn : public QVX_DlgSignalCalcBase
 {
@@ -29,8 +33,17 @@ class QVX_DlgCalcPlugIn : public QVX_DlgSignalCalcBase
 
 public:
     QVX_DlgCalcPlugIn(const QString& sPlugInName, const PlugInProperties& roProperties,
-                      PlugInCustomSetting* poSettings, int32_t lCount, int32_t lSources, QWidget* poParent = nullptr);
+                      PlugInCustomSetting* poSettings, int32_t lCount, QWidget* poParent = nullptr);
     ~QVX_DlgCalcPlugIn() override;
+
+    // The channels offered and the job's source vector, which the checked
+    // list edits in place (not owned; it must outlive the dialog). Null
+    // changes nothing.
+    void vSetChannelLists(const std::vector<QVX_Channel*>& vpoAvailable, std::vector<QVX_Channel*>* pvpoSources,
+                          bool bSelectable);
+    // A job that has run keeps its sources: the source list and the result
+    // names are disabled.
+    void vSetChannelListsDisabled(bool bDisabled);
 
     const QStringList& lsGetResultNames() const { return m_lsResultNames; }
     // Ignored for a plug-in without result channels: there is nothing to
@@ -38,8 +51,8 @@ public:
     void vSetAddToDisplays(bool* pbAddToDisplays) override;
 
 public Q_SLOTS:
-    // The result names for the current number of sources, and "Start"
-    // enabled exactly when there are enough sources (and the common
+    // The result names for the sources now in the source vector, and
+    // "Start" enabled exactly when there are enough of them (and the common
     // settings are complete).
     void slUpdateGui();
 
@@ -60,9 +73,10 @@ protected:
 private:
     PlugInCustomSetting* m_poSettings = nullptr;
     QListWidget* m_poNames = nullptr;
+    QVX_DlgCheckedChannelList* m_poChannelList = nullptr;
+    std::vector<QVX_Channel*>* m_pvpoSources = nullptr;
     PlugInProperties m_oProperties = {};
     QString m_sBaseName;
-    int32_t m_lSources = 0;
     bool m_bSetupOk = true;
     int32_t m_lCount = 0;
     QList<QWidget*> m_lpoEditors;  // one per entry, null for a skipped kind

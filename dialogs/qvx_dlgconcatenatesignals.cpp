@@ -3,16 +3,34 @@
 
 #include <QBoxLayout>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
+
+#include "calcgroupentry.h"
 #include "qvx_channel.h"
+#include "qvx_dlgcalcsourcegroup.h"
+#include "qvx_dlgcheckedchannellist.h"
 #include "qvx_jobconcatenatesignals.h"
+#include "qvx_settings.h"
+
+namespace {
+bool bHasId(const std::vector<QVX_Channel*>& rvpo, const QVX_Channel* poChannel)
+{
+    return std::any_of(rvpo.begin(), rvpo.end(), [poChannel](const QVX_Channel* po) {
+        return po && poChannel && po->lGetChID() == poChannel->lGetChID();
+    });
+}
+} // namespace
 
 QVX_DlgConcatenateSignals::QVX_DlgConcatenateSignals(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
+    QWidget* poRight = nullptr;
+    m_poChannelList = poAddSourceGroup(poGetFormArea(), &m_poGroupSource, &poRight);
     auto* poRows = new QFormLayout();
     m_poOrder = new QListWidget(this);
     m_poOrder->setObjectName(QStringLiteral("poListChannelOrder"));
@@ -33,7 +51,65 @@ QVX_DlgConcatenateSignals::QVX_DlgConcatenateSignals(const QString& sTitle, QWid
     poRows->addRow(tr("Channel order"), m_poOrder);
     poRows->addRow(QString(), poButtons);
     poRows->addRow(tr("Repetitions"), m_poRepetitions);
-    static_cast<QBoxLayout*>(poGetFormArea()->layout())->insertLayout(0, poRows);
+    static_cast<QBoxLayout*>(poRight->layout())->insertLayout(0, poRows);
+    connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
+            &QVX_DlgConcatenateSignals::slUpdateGui);
+    // The base enables "Start" on complete common settings alone; a source
+    // is needed too.
+    connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [this](bool bOk) {
+        m_bSetupOk = bOk;
+        slUpdateGui();
+    });
+    slUpdateGui();
+}
+
+void QVX_DlgConcatenateSignals::vSetChannelLists(const std::vector<QVX_Channel*>& vpoAvailable,
+                                                 std::vector<QVX_Channel*>* pvpoSelected, bool bSelectable)
+{
+    if (!pvpoSelected)
+        return;
+    m_pvpoSelected = pvpoSelected;
+    m_poChannelList->vSetChannelLists(vpoAvailable, pvpoSelected, bSelectable);
+}
+
+void QVX_DlgConcatenateSignals::vSetJobRunning(bool bRunning)
+{
+    QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
+    m_poGroupSource->setVisible(!bRunning);
+}
+
+// The order list shows what the run will join: the arranged entries that
+// are still chosen, then the newly chosen ones in the order they were
+// ticked (the job rebuilds its order from its sources the same way).
+void QVX_DlgConcatenateSignals::slUpdateGui()
+{
+    const bool bSources = m_pvpoSelected && !m_pvpoSelected->empty();
+    poGetOkButton()->setEnabled(m_bSetupOk && bSources);
+    if (!m_pvpoSelected)
+        return;
+    std::vector<QVX_Channel*> vpoOrder;
+    for (QVX_Channel* po : m_vpoShown)
+        if (bHasId(*m_pvpoSelected, po))
+            vpoOrder.push_back(po);
+    for (QVX_Channel* po : *m_pvpoSelected)
+        if (po && !bHasId(vpoOrder, po))
+            vpoOrder.push_back(po);
+    if (vpoOrder == m_vpoShown)
+        return;
+    const int iRow = m_poOrder->currentRow();
+    const QVX_Channel* poCurrent = iRow >= 0 && size_t(iRow) < m_vpoShown.size() ? m_vpoShown[size_t(iRow)] : nullptr;
+    m_vpoShown = vpoOrder;
+    vShowOrder();
+    const auto it = std::find(m_vpoShown.begin(), m_vpoShown.end(), poCurrent);
+    if (poCurrent && it != m_vpoShown.end())
+        m_poOrder->setCurrentRow(int(it - m_vpoShown.begin()));
+}
+
+void QVX_DlgConcatenateSignals::vShowOrder()
+{
+    m_poOrder->clear();
+    for (QVX_Channel* po : m_vpoShown)
+        m_poOrder->addItem(po ? po->sGetName() : QString());
 }
 
 QVX_DlgConcatenateSignals::~QVX_DlgConcatenateSignals() = default;
@@ -42,9 +118,8 @@ void QVX_DlgConcatenateSignals::vSetChannelOrder(std::vector<QVX_Channel*>* pvpo
 {
     m_pvpoOrder = pvpoOrder;
     m_vpoShown = pvpoOrder ? *pvpoOrder : std::vector<QVX_Channel*>();
-    m_poOrder->clear();
-    for (QVX_Channel* po : m_vpoShown)
-        m_poOrder->addItem(po ? po->sGetName() : QString());
+    vShowOrder();
+    slUpdateGui();
 }
 
 void QVX_DlgConcatenateSignals::vSetRepetitions(uint32_t* pdwRepetitions)
@@ -77,10 +152,21 @@ void QVX_DlgConcatenateSignals::slStartButton()
         *m_pdwRepetitions = uint32_t(m_poRepetitions->value());
 }
 
-bool QVX_DlgConcatenateSignals::bRunForJob(QVX_JobConcatenateSignals* poJob, CalcGroupEntry*)
+bool QVX_DlgConcatenateSignals::bRunForJob(QVX_JobConcatenateSignals* poJob, CalcGroupEntry* poGroup)
 {
     QVX_DlgConcatenateSignals oDialog(QVX_JobConcatenateSignals::tr("Concatenate signals"));
-    oDialog.vSetAddToDisplays(poJob->bIsNewJob() ? poJob->pbAddToDisplays() : nullptr);
+    const bool bNew = poJob->bIsNewJob();
+    QVX_Settings* poSettings = poJob->poGetSettings() ? poJob->poGetSettings() : QVX_Settings::poGetExistingInstance();
+    // The dialog edits a copy, which becomes the sources once it is started:
+    // a cancelled dialog leaves the job as it was.
+    std::vector<QVX_Channel*> vpoOwn = poJob->vpoGetSources();
+    std::vector<QVX_Channel*>* pvpoSelected = poGroup ? &poGroup->vpoRequestedChannels : &vpoOwn;
+    std::vector<QVX_Channel*> vpoOffered = *pvpoSelected;
+    if (bNew && poSettings)
+        vpoOffered = poJob->bIsAnalog() ? poSettings->oGetAnalogChannels(true) : poSettings->oGetDigitalChannels(true);
+    oDialog.vSetAddToDisplays(bNew ? poJob->pbAddToDisplays() : nullptr);
+    oDialog.vSetChannelOrder(&poJob->rvpoGetChannelOrder());
+    oDialog.vSetChannelLists(vpoOffered, pvpoSelected, poSettings && poSettings->m_bChannelListSelectable);
     oDialog.vSetDestPath(poJob->psDestPath());
     oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
     oDialog.vSetJobRunning(poJob->bIsRunning());
@@ -89,7 +175,6 @@ bool QVX_DlgConcatenateSignals::bRunForJob(QVX_JobConcatenateSignals* poJob, Cal
     oDialog.vSetLoop(poJob->bIsLoopMode());
     oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
     oDialog.vSetAutoStore(poJob->pbAutoStore());
-    oDialog.vSetChannelOrder(&poJob->rvpoGetChannelOrder());
     oDialog.vSetRepetitions(poJob->pdwRepetitions());
     connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
     connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
@@ -97,7 +182,12 @@ bool QVX_DlgConcatenateSignals::bRunForJob(QVX_JobConcatenateSignals* poJob, Cal
     connect(&oDialog, &QVX_DlgCalcBase::sigChNameChanged, poJob, &QVX_CalcJob::sigChNameChanged);
     connect(&oDialog, &QVX_DlgCalcBase::sigChColorChanged, poJob, &QVX_CalcJob::sigChColorChanged);
     connect(&oDialog, &QVX_DlgCalcBase::sigSetCustomUnit, poJob, &QVX_CalcJob::sigSetCustomUnit);
-    return oDialog.exec() == QDialog::Accepted;
+    if (oDialog.exec() != QDialog::Accepted)
+        return false;
+    // The order written on Start is kept where it names sources.
+    if (!poGroup && vpoOwn != poJob->vpoGetSources())
+        poJob->vSetSourceChannels(vpoOwn);
+    return true;
 }
 
 void QVX_DlgConcatenateSignals::vRegister()

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -830,13 +831,26 @@ bool QVX_JobPlugIn::bExecSettingsDialog(CalcGroupEntry* /*poGroup*/)
     const int32_t lCount = m_poLibrary ? m_poLibrary->lGetCustomSettings(lGetJobId(), voSettings.data()) : 0;
     if (sGetDestFilePath().isEmpty())
         vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + m_sResultFileName);
-    if (m_vpoSources.empty()) {
-        QMessageBox::information(nullptr, tr("Invalid Selection"), tr("No valid source channels selected."));
-        return false;
-    }
-    const int32_t lSources =
-        qMin(static_cast<int32_t>(m_vpoSources.size()), QVX_PlugInLibrary::lGetMaxSources(oProperties));
-    QVX_DlgCalcPlugIn oDialog(m_sPlugInName, oProperties, voSettings.data(), lCount, lSources);
+    QVX_DlgCalcPlugIn oDialog(m_sPlugInName, oProperties, voSettings.data(), lCount);
+    // The candidates: the analog channels; a plug-in that asks for it does
+    // not get its own results (their origin text is its name) offered. A
+    // job that has run keeps its sources (the list is disabled), so they
+    // are what it shows.
+    QVX_Settings* poSettings = poGetSettings() ? poGetSettings() : QVX_Settings::poGetExistingInstance();
+    std::vector<QVX_Channel*> vpoOffered = m_vpoSources;
+    if (poSettings && bIsNewJob())
+        vpoOffered = poSettings->oGetAnalogChannels(true);
+    if (bIsNewJob() && (oProperties.dwFlags & QVX_PLUGIN_FLAG_HIDE_OWN_RESULTS))
+        vpoOffered.erase(std::remove_if(vpoOffered.begin(), vpoOffered.end(),
+                                        [this](QVX_Channel* poChannel) {
+                                            const QVX_FileChannel* poFile =
+                                                poChannel ? poChannel->poGetFileChannel() : nullptr;
+                                            return poFile && poFile->sGetSourceText() == m_sPlugInName;
+                                        }),
+                         vpoOffered.end());
+    // The dialog edits a copy, which becomes the sources once it is
+    // accepted: a cancelled dialog leaves the job as it was.
+    std::vector<QVX_Channel*> vpoChosen = m_vpoSources;
     QString sDest = sGetDestFilePath();
     QString sBase = sGetDestChBaseName();
     bool bUseTmp = bUseTmpFile();
@@ -852,12 +866,19 @@ bool QVX_JobPlugIn::bExecSettingsDialog(CalcGroupEntry* /*poGroup*/)
     if (!bIsNewJob()) {
         vSetAddToDisplays(false);
         oDialog.vSetAddToDisplays(nullptr);
+        oDialog.vSetChannelListsDisabled(true);
     } else {
         oDialog.vSetAddToDisplays(m_lMode != QVX_PLUGIN_MODE_NO_RESULTS ? pbAddToDisplays() : nullptr);
     }
+    oDialog.vSetChannelLists(vpoOffered, &vpoChosen, poSettings && poSettings->m_bChannelListSelectable);
     oDialog.vSetJobRunning(bIsRunning());
     oDialog.vSetCalcArea(lGetCalcArea());
     oDialog.vSetLoop(bIsLoopMode());
+    // Only sources that are offered stay chosen.
+    if (vpoChosen.empty()) {
+        QMessageBox::information(nullptr, tr("Invalid Selection"), tr("No valid source channels selected."));
+        return false;
+    }
     connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, this, &QVX_CalcJob::slSetCalcArea);
     connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, this, &QVX_CalcJob::slSetDisplay);
     connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, this, &QVX_CalcJob::slSetLoop);
@@ -871,6 +892,8 @@ bool QVX_JobPlugIn::bExecSettingsDialog(CalcGroupEntry* /*poGroup*/)
     vSetDestChBaseName(sBase);
     vSetUseTmpFile(bUseTmp);
     vSetAutoStore(bAutoStore);
+    if (vpoChosen != m_vpoSources)
+        vSetSourceChannels(vpoChosen);
     m_lsResultNames = oDialog.lsGetResultNames();
     // The edited values reach the plug-in while the dialog still holds the
     // texts they point to.

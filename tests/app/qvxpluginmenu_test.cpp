@@ -2,7 +2,8 @@
 // Plug-ins in the real window: the program's start-up scans its plug-in
 // folder (a broken plug-in gets its box, naming the file), and "&New" offers
 // the test plug-in in a sub-menu named after its group, enabled once the
-// calculations are released; choosing it starts a plug-in job.
+// calculations are released; choosing it starts a plug-in job on the
+// sources chosen in its dialog.
 #include "qvx_calcjob.h"
 #include "qvx_calculationcontrol.h"
 #include "qvx_control.h"
@@ -23,7 +24,11 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QSettings>
 #include <QtTest>
 
@@ -94,11 +99,35 @@ void QVX_PlugInMenuTest::startupAndNewMenu()
     QCOMPARE(lCountInTrace("init"), lInits);
 
     // Chosen: a plug-in job on the card's analog inputs, once its dialog is
-    // started with "Add to displays" offered and left ticked.
+    // started with "Add to displays" offered and left ticked, and with the
+    // first input unticked in its source list.
     bool bAddOffered = false;
-    QVX_DialogAnswerer oDialog("QVX_DlgCalcPlugIn", [&bAddOffered](QWidget* poDialog) {
+    QString sUnticked;
+    int lResultRows = -1;
+    QVX_DialogAnswerer oDialog("QVX_DlgCalcPlugIn", [&](QWidget* poDialog) {
         auto* poAdd = poDialog->findChild<QCheckBox*>("poCheckBoxAddToDisplays");
         bAddOffered = poAdd && !poAdd->isHidden() && poAdd->isChecked();
+        auto* poChooser = poDialog->findChild<QWidget*>("poDlgCheckedChannelList");
+        auto* poView = poChooser ? poChooser->findChild<QPushButton*>("poButtonSelectable") : nullptr;
+        auto* poList = poChooser ? poChooser->findChild<QListWidget*>("poListWidgetChannels") : nullptr;
+        if (!poView || !poList)
+            return false;
+        if (!poView->isChecked())
+            QTest::mouseClick(poView, Qt::LeftButton);
+        if (poList->count() < 2 || poList->item(0)->checkState() != Qt::Checked)
+            return false;
+        // A click into the first row's check box, as the user makes it.
+        QListWidgetItem* poFirst = poList->item(0);
+        QStyleOptionViewItem oOption;
+        oOption.initFrom(poList);
+        oOption.rect = poList->visualItemRect(poFirst);
+        oOption.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect oBox = poList->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &oOption, poList);
+        QTest::mouseClick(poList->viewport(), Qt::LeftButton, {}, oBox.center());
+        if (poFirst->checkState() != Qt::Unchecked)
+            return false;
+        sUnticked = poFirst->text();
+        lResultRows = poDialog->findChild<QListWidget*>("poResultNames")->count();
         return QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok)(poDialog);
     });
     // The display offered the still empty result file asks about its
@@ -113,8 +142,12 @@ void QVX_PlugInMenuTest::startupAndNewMenu()
             poJob = poCalc;
     QVERIFY(poJob);
     QVERIFY(!poJob->vpoGetSources().empty());
-    for (QVX_Channel* poSource : poJob->vpoGetSources())
+    for (QVX_Channel* poSource : poJob->vpoGetSources()) {
         QVERIFY(poSource->poToDevAIChannel() == poSource);
+        QVERIFY(poSource->sGetName() != sUnticked);
+    }
+    // One result per chosen source.
+    QCOMPARE(int(poJob->vpoGetSources().size()), lResultRows);
     QCOMPARE(lCountInTrace("setCustomSettings"), 1);
     // The card has not acquired yet: the run ends at once, and its result
     // channels, still waiting for data, are put into a display.

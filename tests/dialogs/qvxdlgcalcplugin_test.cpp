@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in calculation dialog: the rows it builds from a plug-in's own
-// settings, the edited values it writes back into them, its title and the
-// names of the result channels.
+// settings, the edited values it writes back into them, its title, the
+// names of the result channels and the sources chosen in its checked list.
 #include "qvx_dlgcalcplugin.h"
+#include "qvx_dlgcheckedchannellist.h"
+#include "qvx_fileaichannel.h"
 #include "qvxapptesthome.h"
+#include "qvxchannelfixture.h"
 #include "qvx_testpaths.h"
 
 #include <QCheckBox>
@@ -16,7 +19,54 @@
 #include <QtTest>
 
 #include <cstring>
+#include <memory>
 #include <vector>
+
+namespace {
+// Sources the dialog only counts: not registered anywhere.
+struct Sources
+{
+    explicit Sources(int lCount)
+    {
+        for (int i = 0; i < lCount; ++i) {
+            vpoOwned.push_back(std::make_unique<QVX_FileAIChannel>(900 + i));
+            vpoOwned.back()->vSetName(QStringLiteral("AI %1").arg(i));
+            vpo.push_back(vpoOwned.back().get());
+        }
+    }
+    std::vector<std::unique_ptr<QVX_FileAIChannel>> vpoOwned;
+    std::vector<QVX_Channel*> vpo;
+};
+
+QListWidget* poRows(QWidget* poDialog)
+{
+    return poDialog->findChild<QVX_DlgCheckedChannelList*>("poDlgCheckedChannelList")
+        ->findChild<QListWidget*>("poListWidgetChannels");
+}
+
+// What the list view does on a click into a row's check box.
+void vToggle(QWidget* poDialog, const QString& sName)
+{
+    QListWidget* poList = poRows(poDialog);
+    for (int i = 0; i < poList->count(); ++i) {
+        QListWidgetItem* poItem = poList->item(i);
+        if (poItem->text() != sName)
+            continue;
+        poItem->setCheckState(poItem->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        Q_EMIT poList->itemClicked(poItem);
+        return;
+    }
+    QFAIL(qPrintable("no row " + sName));
+}
+
+QStringList lsNames(const std::vector<QVX_Channel*>& rvpo)
+{
+    QStringList ls;
+    for (const QVX_Channel* po : rvpo)
+        ls << po->sGetName();
+    return ls;
+}
+} // namespace
 
 class QVX_DlgCalcPlugInTest : public QObject
 {
@@ -29,6 +79,8 @@ private Q_SLOTS:
     void rowsAndResults();
     void formByPlugIn_data();
     void formByPlugIn();
+    void sourceChooser_data();
+    void sourceChooser();
 };
 
 void QVX_DlgCalcPlugInTest::initTestCase()
@@ -98,7 +150,9 @@ void QVX_DlgCalcPlugInTest::rowsAndResults()
     oProperties.lResultsPerSource = 2;
     oProperties.dVersion = 1.5;
 
-    QVX_DlgCalcPlugIn oDialog("Gain x2", oProperties, voSettings.data(), 6, 3);
+    QVX_DlgCalcPlugIn oDialog("Gain x2", oProperties, voSettings.data(), 6);
+    Sources oSources(3);
+    oDialog.vSetChannelLists(oSources.vpo, &oSources.vpo, false);
     QCOMPARE(oDialog.windowTitle(), QString("Gain x2 v1.50"));
     auto* poTaps = oDialog.findChild<QSpinBox*>("Taps");
     auto* poGain = oDialog.findChild<QDoubleSpinBox*>("Gain");
@@ -188,7 +242,9 @@ void QVX_DlgCalcPlugInTest::formByPlugIn()
     oProperties.lMode = lMode;
     oProperties.lMinSources = lMinSources;
     oProperties.pszBaseName = "x2";
-    QVX_DlgCalcPlugIn oDialog("Gain x2", oProperties, nullptr, 0, lSources);
+    QVX_DlgCalcPlugIn oDialog("Gain x2", oProperties, nullptr, 0);
+    Sources oSources(lSources);
+    oDialog.vSetChannelLists(oSources.vpo, &oSources.vpo, false);
     bool bAddToDisplays = true;
     QString sDest = "QVX_PRJ_CALC_DIR/x2_0.qvxdat";
     oDialog.vSetDestPath(&sDest);
@@ -216,6 +272,63 @@ void QVX_DlgCalcPlugInTest::formByPlugIn()
     QCOMPARE(oStart.count(), 1);
     // Untouched without the choice on the form.
     QCOMPARE(bAddToDisplays, !bResults);
+}
+
+// The checked list edits the job's source vector itself: the preset
+// selection is cut to the plug-in's greatest number of sources, a tick
+// beyond it is refused, and every change renames the results and decides
+// "Start" by the least number. A job that has run gets both lists disabled.
+void QVX_DlgCalcPlugInTest::sourceChooser_data()
+{
+    QTest::addColumn<int>("lMinSources");
+    QTest::addColumn<int>("lMaxSources");
+    QTest::addColumn<QStringList>("lsPreset");
+    QTest::addColumn<QString>("sToggle");  // a row clicked, or none
+    QTest::addColumn<bool>("bDisabled");
+    QTest::addColumn<QStringList>("lsSources");
+    QTest::addColumn<bool>("bStartEnabled");
+    const QStringList lsTwo{"imp", "seg"};
+    QTest::newRow("preset kept") << 1 << 0 << lsTwo << "" << false << lsTwo << true;
+    QTest::newRow("a tick adds a source and a result")
+        << 1 << 0 << lsTwo << "nodata" << false << QStringList{"imp", "seg", "nodata"} << true;
+    QTest::newRow("untick below the least number") << 2 << 0 << lsTwo << "seg" << false << QStringList{"imp"} << false;
+    QTest::newRow("preset cut to the greatest number") << 1 << 1 << lsTwo << "" << false << QStringList{"imp"} << true;
+    QTest::newRow("tick beyond the greatest refused") << 1 << 2 << lsTwo << "nodata" << false << lsTwo << true;
+    QTest::newRow("job that has run: disabled") << 1 << 0 << lsTwo << "" << true << lsTwo << true;
+}
+
+void QVX_DlgCalcPlugInTest::sourceChooser()
+{
+    QFETCH(int, lMinSources);
+    QFETCH(int, lMaxSources);
+    QFETCH(QStringList, lsPreset);
+    QFETCH(QString, sToggle);
+    QFETCH(bool, bDisabled);
+    QFETCH(QStringList, lsSources);
+    QFETCH(bool, bStartEnabled);
+    ChannelFixture oChannels;
+    PlugInProperties oProperties = {};
+    oProperties.lMinSources = lMinSources;
+    oProperties.lMaxSources = lMaxSources;
+    oProperties.pszBaseName = "x2";
+    QVX_DlgCalcPlugIn oDialog("Gain x2", oProperties, nullptr, 0);
+    const std::vector<QVX_Channel*> vpoOffered{oChannels.ch("imp"), oChannels.ch("nodata"), oChannels.ch("seg")};
+    std::vector<QVX_Channel*> vpoSources;
+    for (const QString& sName : lsPreset)
+        vpoSources.push_back(oChannels.ch(sName));
+    if (bDisabled)
+        oDialog.vSetChannelListsDisabled(true);
+    oDialog.vSetChannelLists(vpoOffered, &vpoSources, true);
+    if (!sToggle.isEmpty())
+        vToggle(&oDialog, sToggle);
+    QCOMPARE(lsNames(vpoSources), lsSources);
+    // Every offered channel has its row.
+    QCOMPARE(poRows(&oDialog)->count(), 3);
+    QCOMPARE(oDialog.lsGetResultNames(), QVX_DlgCalcPlugIn::lsMakeResultNames("x2", lsSources.size()));
+    QCOMPARE(oDialog.findChild<QListWidget*>("poResultNames")->count(), lsSources.size());
+    QCOMPARE(oDialog.poGetOkButton()->isEnabled(), bStartEnabled);
+    QCOMPARE(oDialog.findChild<QWidget*>("poDlgCheckedChannelList")->isEnabled(), !bDisabled);
+    QCOMPARE(oDialog.findChild<QWidget*>("poResultNames")->isEnabled(), !bDisabled);
 }
 
 QTEST_MAIN(QVX_DlgCalcPlugInTest)

@@ -9,6 +9,7 @@
 //   QVX_TP_THROW_PROPERTIES   getCommonSettings throws
 //   QVX_TP_HOSTILE         out-of-range counts and unterminated texts
 //   QVX_TP_MODE            the properties' mode (default 1; 2: no results)
+//   QVX_TP_FLAGS           the properties' flags (default 0)
 //   QVX_TP_CRASH_NAME      getPlugInName kills the process
 // Each entry point appends its name to the file named by the environment
 // variable QVX_TESTPLUGIN_LOG (when set), the initialiser "init", so a test
@@ -215,6 +216,9 @@ QVX_TP_EXPORT void getCommonSettings(int32_t, void *pvProperties)
     poProperties->lResultsPerSource = 1;
     poProperties->lMinSources = 1;
     poProperties->pszBaseName = "x2_";
+#ifdef QVX_TP_FLAGS
+    poProperties->dwFlags = QVX_TP_FLAGS;
+#endif
 #if QVX_TP_VERSION != 2
     poProperties->dVersion = 1.5;
     poProperties->pbyIcon = reinterpret_cast<const uint8_t *>(kIcon);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in job's settings side with the x2 test plug-in: a job started
 // by plug-in file through the calculation control and its settings dialog,
-// the dialog refused without sources, the destination names stored and
-// loaded, and the plug-in's own configuration through the manager.
+// the sources offered and chosen there, the dialog refused without sources,
+// the destination names stored and loaded, and the plug-in's own
+// configuration through the manager.
 #include "../qvxjobfixture.h"
 
 #include "qvx_calculationcontrol.h"
@@ -14,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QtTest>
 
 #include <memory>
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void noSourcesRefused();
     void addToDisplaysOffered_data();
     void addToDisplaysOffered();
+    void sourcesChosen_data();
+    void sourcesChosen();
     void destinationNames();
     void configurations();
 
@@ -48,7 +52,12 @@ private:
     QVector<QVX_JobPlugIn*> voPlugInJobs() const;
     std::unique_ptr<QVX_JobPlugIn> poMakeJob(const std::vector<QVX_Channel*>& vpoSources,
                                              const QString& sVariant = QStringLiteral("gain4"));
+    // An analog time channel in the settings' channel list (the sources a
+    // dialog offers come from there); the settings own it, cleanup removes
+    // it once the jobs are gone.
+    QVX_Channel* poListed(const QString& sName, const QString& sOrigin = QString());
     QVX_JobFixture m_oFixture;
+    std::vector<QVX_FileChannel*> m_vpoListed;
 };
 
 void QVX_JobPlugInSettingsTest::init()
@@ -63,8 +72,22 @@ void QVX_JobPlugInSettingsTest::init()
 
 void QVX_JobPlugInSettingsTest::cleanup()
 {
+    QVX_Settings* poSettings = m_oFixture.poGetSettings();
     m_oFixture.vStop();
+    for (QVX_FileChannel* poChannel : m_vpoListed)
+        poSettings->vRemoveFileChannel(poChannel);
+    m_vpoListed.clear();
     QVX_PlugInManager::vDeleteInstance();
+}
+
+QVX_Channel* QVX_JobPlugInSettingsTest::poListed(const QString& sName, const QString& sOrigin)
+{
+    auto* poChannel = new QVX_FileAIChannel(0);
+    poChannel->vSetName(sName);
+    poChannel->vSetSourceText(sOrigin);
+    m_oFixture.poGetSettings()->vAddFileChannel(poChannel);
+    m_vpoListed.push_back(poChannel);
+    return poChannel;
 }
 
 QString QVX_JobPlugInSettingsTest::sPlugIn(const QString& sVariant) const
@@ -118,7 +141,7 @@ void QVX_JobPlugInSettingsTest::startByFile()
     QVX_CalculationControl oCalc(nullptr, m_oFixture.poGetSettings(), m_oFixture.poGetCalcData(), this);
     const QString sPath = sVariant == "missing" ? m_oFixture.poGetSettings()->sGetPlugInsDir() + "missing.qvxplugl64"
                                                 : sPlugIn(sVariant);
-    const std::vector<QVX_Channel*> vpoSources{m_oFixture.poGetChannel(1), m_oFixture.poGetChannel(0)};
+    const std::vector<QVX_Channel*> vpoSources{poListed("B"), poListed("A")};
     {
         QVX_DialogAnswerer oAnswer("QVX_DlgCalcPlugIn",
                                    bAccept ? QVX_DialogAnswerer::actAccept() : QVX_DialogAnswerer::actReject(),
@@ -180,7 +203,10 @@ void QVX_JobPlugInSettingsTest::addToDisplaysOffered()
     QFETCH(QString, sVariant);
     QFETCH(bool, bRunFirst);
     QFETCH(bool, bOffered);
-    std::unique_ptr<QVX_JobPlugIn> poJob = poMakeJob({m_oFixture.poGetChannel(0)}, sVariant);
+    // A job that runs needs data; the dialog of a new one offers what the
+    // channel list holds.
+    std::unique_ptr<QVX_JobPlugIn> poJob =
+        poMakeJob({bRunFirst ? static_cast<QVX_Channel*>(m_oFixture.poGetChannel(0)) : poListed("A")}, sVariant);
     QVERIFY(poJob);
     if (bRunFirst) {
         poJob->vSetResultNames({QStringLiteral("x2_first")});
@@ -208,6 +234,84 @@ void QVX_JobPlugInSettingsTest::addToDisplaysOffered()
         // The job control holds it now.
         poJob.release();
     }
+}
+
+// The dialog's checked list: a new job is offered the analog channels of
+// the channel list (an earlier result of the plug-in too, unless the
+// plug-in asks to leave its own results out), and what is ticked when the
+// dialog starts becomes the job's sources and names its results; a job
+// that has run keeps its sources in a disabled list.
+void QVX_JobPlugInSettingsTest::sourcesChosen_data()
+{
+    QTest::addColumn<QString>("sVariant");
+    QTest::addColumn<bool>("bRunFirst");
+    QTest::addColumn<QString>("sUntick");
+    QTest::addColumn<QStringList>("lsOffered");
+    QTest::addColumn<QStringList>("lsSources");
+    QTest::newRow("new job, both kept") << "gain4" << false << "" << QStringList{"A", "B", "Earlier"}
+                                         << QStringList{"A", "B"};
+    QTest::newRow("new job, one unticked") << "gain4" << false << "A" << QStringList{"A", "B", "Earlier"}
+                                            << QStringList{"B"};
+    QTest::newRow("own results left out") << "hideown" << false << "" << QStringList{"A", "B"}
+                                           << QStringList{"A", "B"};
+    QTest::newRow("job that has run") << "gain4" << true << "" << QStringList{"AI 0"} << QStringList{"AI 0"};
+}
+
+void QVX_JobPlugInSettingsTest::sourcesChosen()
+{
+    QFETCH(QString, sVariant);
+    QFETCH(bool, bRunFirst);
+    QFETCH(QString, sUntick);
+    QFETCH(QStringList, lsOffered);
+    QFETCH(QStringList, lsSources);
+    QVERIFY(bInstallTestPlugIn("hideown", m_oFixture.poGetSettings()->sGetPlugInsDir()));
+    const QString sPlugIn = sVariant == "hideown" ? QStringLiteral("Hide own") : QStringLiteral("Gain x2");
+    QVX_Channel* poA = poListed("A");
+    QVX_Channel* poB = poListed("B");
+    poListed("Earlier", sPlugIn);
+    std::unique_ptr<QVX_JobPlugIn> poJob =
+        poMakeJob(bRunFirst ? std::vector<QVX_Channel*>{m_oFixture.poGetChannel(0)} : std::vector<QVX_Channel*>{poA, poB},
+                  sVariant);
+    QVERIFY(poJob);
+    if (bRunFirst) {
+        poJob->vSetResultNames({QStringLiteral("x2_first")});
+        poJob->vSetLoopMode(false);
+        QVERIFY(m_oFixture.bRun(poJob.get(), 30000));
+    }
+    // The selection view shows every offered channel.
+    m_oFixture.poGetSettings()->m_bChannelListSelectable = true;
+    QStringList lsRows;
+    bool bListEnabled = false;
+    QVX_DialogAnswerer oAnswer("QVX_DlgCalcPlugIn", [&](QWidget* poDialog) {
+        auto* poChooser = poDialog->findChild<QWidget*>("poDlgCheckedChannelList");
+        auto* poList = poChooser ? poChooser->findChild<QListWidget*>("poListWidgetChannels") : nullptr;
+        if (!poList)
+            return false;
+        bListEnabled = poChooser->isEnabled();
+        for (int i = 0; i < poList->count(); ++i) {
+            QListWidgetItem* poItem = poList->item(i);
+            // Other tests' results may be listed too.
+            if (lsOffered.contains(poItem->text()) || poItem->text() == "Earlier")
+                lsRows << poItem->text();
+            if (poItem->text() == sUntick) {
+                poItem->setCheckState(Qt::Unchecked);
+                Q_EMIT poList->itemClicked(poItem);
+            }
+        }
+        return QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok)(poDialog);
+    });
+    QVERIFY(poJob->bExecSettingsDialog(nullptr));
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(lsRows, lsOffered);
+    QCOMPARE(bListEnabled, !bRunFirst);
+    QStringList lsNow;
+    for (QVX_Channel* poSource : poJob->vpoGetSources())
+        lsNow << poSource->sGetName();
+    QCOMPARE(lsNow, lsSources);
+    if (!bRunFirst)
+        QCOMPARE(poJob->lsGetResultNames().size(), lsSources.size());
+    if (bRunFirst)
+        poJob.release();  // the job control holds it now
 }
 
 // The stored result channels come back with their colours, and a stored

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_dlgcalcsourcegroup.h"
+
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QSplitter>
+
+#include "qvx_dlgcheckedchannellist.h"
+
+QVX_DlgCheckedChannelList* poAddSourceGroup(QWidget* poFormArea, QGroupBox** ppoGroup, QWidget** ppoRight)
+{
+    auto* poSplitter = new QSplitter(Qt::Horizontal, poFormArea);
+    poSplitter->setObjectName(QStringLiteral("poSplitter"));
+    poSplitter->setChildrenCollapsible(false);
+    auto* poGroup = new QGroupBox(poSplitter);
+    poGroup->setObjectName(QStringLiteral("poGroupSource"));
+    // Room for the list and the whole "Select Channels" button.
+    poGroup->setMinimumSize(190, 160);
+    auto* poSourceLayout = new QVBoxLayout(poGroup);
+    poSourceLayout->setSpacing(2);
+    poSourceLayout->setContentsMargins(2, 2, 2, 2);
+    auto* poList = new QVX_DlgCheckedChannelList(poGroup);
+    poList->setObjectName(QStringLiteral("poDlgCheckedChannelList"));
+    poSourceLayout->addWidget(poList);
+    poSplitter->addWidget(poGroup);
+
+    auto* poRight = new QWidget(poSplitter);
+    poRight->setObjectName(QStringLiteral("layoutWidget"));
+    auto* poRightLayout = new QVBoxLayout(poRight);
+    poRightLayout->setContentsMargins(0, 0, 0, 0);
+    poRightLayout->addStretch();
+    poSplitter->addWidget(poRight);
+    poSplitter->setStretchFactor(1, 1);
+    poSplitter->setSizes({200, 260});
+
+    static_cast<QBoxLayout*>(poFormArea->layout())->insertWidget(0, poSplitter, 1);
+    if (ppoGroup)
+        *ppoGroup = poGroup;
+    if (ppoRight)
+        *ppoRight = poRight;
+    return poList;
+}
