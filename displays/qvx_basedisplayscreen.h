@@ -538,6 +538,21 @@ Q_SIGNALS:
     void sigCtxMenuCommand(SCREEN_CTXMENU_COMMAND eCmd);
 
 protected:
+    // The colour roles a screen paints beyond background, grids, cursors and
+    // x-axis texts, which every screen has: the display colours dialog offers
+    // only the palettes of the roles named.
+    enum ColorRoles : uint32_t {
+        kColorTrigLine = 0x1,
+        kColorZeroLine = 0x2,
+        kColorYAxisText = 0x4,
+        kColorTimestamp = 0x8,
+        kColorCommentText = 0x10,
+        kColorAllRoles = 0x1F,
+    };
+    // The display colours dialog over this screen's palettes; on OK the
+    // chosen palette is applied (and handed on or stored as asked).
+    void vRunDisplayColorsDialog(QWidget* poParent, uint32_t dwRoles);
+
     void paintEvent(QPaintEvent* poEvent) override;
     void resizeEvent(QResizeEvent* poEvent) override;
     void contextMenuEvent(QContextMenuEvent* poEvent) override;

@@ -538,8 +538,13 @@ void QVX_BaseDisplayScreen::slCtxMenuAxisFontSize()
 
 void QVX_BaseDisplayScreen::slCtxMenuSetupDisplayColors()
 {
+    vRunDisplayColorsDialog(parentWidget() ? parentWidget() : this, kColorAllRoles);
+}
+
+void QVX_BaseDisplayScreen::vRunDisplayColorsDialog(QWidget* poParent, uint32_t dwRoles)
+{
     const int n = std::max(0, m_oPalettes.lPaletteCount);
-    QVX_DlgDisplayColors oDlg(n, parentWidget() ? parentWidget() : this);
+    QVX_DlgDisplayColors oDlg(n, poParent);
     bool bApplyToAll = false;
     bool bSaveAsDefault = false;
     int lPalette = m_lPaletteIndex;
@@ -549,14 +554,19 @@ void QVX_BaseDisplayScreen::slCtxMenuSetupDisplayColors()
     oDlg.vSetBackgroundColors(&m_oPalettes.loBackground);
     oDlg.vSetGridColors(&m_oPalettes.loGrid);
     oDlg.vSetSmallGridColors(&m_oPalettes.loSmallGrid);
-    oDlg.vSetTrigLineColors(&m_oPalettes.loTriggerLine);
-    oDlg.vSetZeroLineColors(&m_oPalettes.loZeroLine);
+    if (dwRoles & kColorTrigLine)
+        oDlg.vSetTrigLineColors(&m_oPalettes.loTriggerLine);
+    if (dwRoles & kColorZeroLine)
+        oDlg.vSetZeroLineColors(&m_oPalettes.loZeroLine);
     oDlg.vSetCursorAColors(&m_oPalettes.loCursorA);
     oDlg.vSetCursorBColors(&m_oPalettes.loCursorB);
     oDlg.vSetXAxisTextColors(&m_oPalettes.loXAxisText);
-    oDlg.vSetYAxisTextColors(&m_oPalettes.loYAxisText);
-    oDlg.vSetTimestampColors(&m_oPalettes.loTimestamp);
-    oDlg.vSetCommentTextColors(&m_oPalettes.loCommentText);
+    if (dwRoles & kColorYAxisText)
+        oDlg.vSetYAxisTextColors(&m_oPalettes.loYAxisText);
+    if (dwRoles & kColorTimestamp)
+        oDlg.vSetTimestampColors(&m_oPalettes.loTimestamp);
+    if (dwRoles & kColorCommentText)
+        oDlg.vSetCommentTextColors(&m_oPalettes.loCommentText);
     if (oDlg.exec() != QDialog::Accepted)
         return;
     if (bApplyToAll)

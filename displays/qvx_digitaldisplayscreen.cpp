@@ -13,7 +13,6 @@
 
 #include "channelunitscaling.h"
 #include "qvx_datarequestsettings.h"
-#include "qvx_dlgdisplaycolors.h"
 #include "qvx_settings.h"
 #include "qvx_unitvalue.h"
 #include "qvx_digitalbus.h"
@@ -777,36 +776,12 @@ void QVX_DigitalDisplayScreen::showContextMenu(const QPoint& oGlobalPos)
 
 void QVX_DigitalDisplayScreen::slCtxMenuSetupDisplayColors()
 {
-    const int n = std::max(0, m_oPalettes.lPaletteCount);
     QWidget* poParent = parentWidget() && parentWidget()->parentWidget() ? parentWidget()->parentWidget()
                         : parentWidget()                                  ? parentWidget()
                                                                           : this;
-    QVX_DlgDisplayColors oDlg(n, poParent);
-    bool bApplyToAll = false;
-    bool bSaveAsDefault = false;
-    int lPalette = m_lPaletteIndex;
-    oDlg.vSetApplyToAll(&bApplyToAll);
-    oDlg.vSetSaveAsDefault(&bSaveAsDefault);
-    oDlg.vSetPaletteIndex(&lPalette);
     // Only the roles this screen paints: no zero line, no Y texts, no
     // comment text colour.
-    oDlg.vSetBackgroundColors(&m_oPalettes.loBackground);
-    oDlg.vSetGridColors(&m_oPalettes.loGrid);
-    oDlg.vSetSmallGridColors(&m_oPalettes.loSmallGrid);
-    oDlg.vSetTrigLineColors(&m_oPalettes.loTriggerLine);
-    oDlg.vSetCursorAColors(&m_oPalettes.loCursorA);
-    oDlg.vSetCursorBColors(&m_oPalettes.loCursorB);
-    oDlg.vSetXAxisTextColors(&m_oPalettes.loXAxisText);
-    oDlg.vSetTimestampColors(&m_oPalettes.loTimestamp);
-    if (oDlg.exec() != QDialog::Accepted)
-        return;
-    if (bApplyToAll)
-        Q_EMIT sigDistrColorSettings();
-    if (bSaveAsDefault)
-        Q_EMIT sigStoreDisplayColors();
-    applyColorPalette(qBound(0, lPalette, std::max(0, n - 1)), true);
-    refresh();
-    Q_EMIT sigNotifySettingsChanged();
+    vRunDisplayColorsDialog(poParent, kColorTrigLine | kColorTimestamp);
 }
 
 // --- report picture ---

@@ -12,7 +12,6 @@
 #include "channelunitscaling.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_displaydata.h"
-#include "qvx_dlgdisplaycolors.h"
 #include "qvx_dlgharmonicscursor.h"
 #include "qvx_dlgzoomto.h"
 #include "qvx_fftdisplaythread.h"
@@ -591,28 +590,5 @@ QString QVX_FFTDisplayScreen::positionText(const QPointF& oValuePos)
 
 void QVX_FFTDisplayScreen::slCtxMenuSetupDisplayColors()
 {
-    const int n = std::max(0, m_oPalettes.lPaletteCount);
-    QVX_DlgDisplayColors oDlg(n, window());
-    bool bApplyToAll = false;
-    bool bSaveAsDefault = false;
-    int lPalette = m_lPaletteIndex;
-    oDlg.vSetApplyToAll(&bApplyToAll);
-    oDlg.vSetSaveAsDefault(&bSaveAsDefault);
-    oDlg.vSetPaletteIndex(&lPalette);
-    oDlg.vSetBackgroundColors(&m_oPalettes.loBackground);
-    oDlg.vSetGridColors(&m_oPalettes.loGrid);
-    oDlg.vSetSmallGridColors(&m_oPalettes.loSmallGrid);
-    oDlg.vSetCursorAColors(&m_oPalettes.loCursorA);
-    oDlg.vSetCursorBColors(&m_oPalettes.loCursorB);
-    oDlg.vSetXAxisTextColors(&m_oPalettes.loXAxisText);
-    oDlg.vSetYAxisTextColors(&m_oPalettes.loYAxisText);
-    if (oDlg.exec() != QDialog::Accepted)
-        return;
-    if (bApplyToAll)
-        Q_EMIT sigDistrColorSettings();
-    if (bSaveAsDefault)
-        Q_EMIT sigStoreDisplayColors();
-    applyColorPalette(qBound(0, lPalette, std::max(0, n - 1)), true);
-    refresh();
-    Q_EMIT sigNotifySettingsChanged();
+    vRunDisplayColorsDialog(window(), kColorYAxisText);
 }

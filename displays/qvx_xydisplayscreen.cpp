@@ -15,7 +15,6 @@
 #include "qvx_datarequestsettings.h"
 #include "qvx_devicechannel.h"
 #include "qvx_displaydata.h"
-#include "qvx_dlgdisplaycolors.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_unitvalue.h"
 
@@ -466,32 +465,7 @@ void QVX_XYDisplayScreen::drawCursors(QPainter* poPainter)
 
 void QVX_XYDisplayScreen::slCtxMenuSetupDisplayColors()
 {
-    const int n = std::max(0, m_oPalettes.lPaletteCount);
-    QVX_DlgDisplayColors oDlg(n, window());
-    bool bApplyToAll = false;
-    bool bSaveAsDefault = false;
-    int lPalette = m_lPaletteIndex;
-    oDlg.vSetApplyToAll(&bApplyToAll);
-    oDlg.vSetSaveAsDefault(&bSaveAsDefault);
-    oDlg.vSetPaletteIndex(&lPalette);
-    oDlg.vSetBackgroundColors(&m_oPalettes.loBackground);
-    oDlg.vSetGridColors(&m_oPalettes.loGrid);
-    oDlg.vSetSmallGridColors(&m_oPalettes.loSmallGrid);
-    oDlg.vSetZeroLineColors(&m_oPalettes.loZeroLine);
-    oDlg.vSetCursorAColors(&m_oPalettes.loCursorA);
-    oDlg.vSetCursorBColors(&m_oPalettes.loCursorB);
-    oDlg.vSetXAxisTextColors(&m_oPalettes.loXAxisText);
-    oDlg.vSetYAxisTextColors(&m_oPalettes.loYAxisText);
-    oDlg.vSetCommentTextColors(&m_oPalettes.loCommentText);
-    if (oDlg.exec() != QDialog::Accepted)
-        return;
-    if (bApplyToAll)
-        Q_EMIT sigDistrColorSettings();
-    if (bSaveAsDefault)
-        Q_EMIT sigStoreDisplayColors();
-    applyColorPalette(qBound(0, lPalette, std::max(0, n - 1)), true);
-    refresh();
-    Q_EMIT sigNotifySettingsChanged();
+    vRunDisplayColorsDialog(window(), kColorZeroLine | kColorYAxisText | kColorCommentText);
 }
 
 void QVX_XYDisplayScreen::snapCursorToData(DISPLAY_CURSOR eCursor)
