@@ -141,20 +141,7 @@ int QVX_AnalogDisplayScreen::drawTrigLevelAt(int lLevel, QPainter* poPainter, do
         lRow = valueToPixel(m_oArea.dXMin, dValue).y() - m_lPlotTop;
     }
     const int w = drawTrigLevelMarker(lLevel, lRow, poPainter);
-    if (lArrow != 0) {
-        QStyleOption oOption;
-        oOption.initFrom(this);
-        QPalette oPalette = oOption.palette;
-        oPalette.setBrush(QPalette::All, QPalette::ButtonText, poPainter->pen().color());
-        oOption.palette = oPalette;
-        if (lArrow > 0)
-            oOption.rect = QRect(QPoint(m_lPlotWidth - w - 15, 5), QPoint(m_lPlotWidth - w - 6, 19));
-        else
-            oOption.rect = QRect(QPoint(m_lPlotWidth - w - 15, m_lPlotHeight - 15),
-                                 QPoint(m_lPlotWidth - w - 6, m_lPlotHeight - 1));
-        style()->drawPrimitive(lArrow > 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &oOption,
-                               poPainter, this);
-    }
+    drawLevelClampArrow(poPainter, lArrow, w);
     return lRow;
 }
 

@@ -552,6 +552,12 @@ protected:
     // The display colours dialog over this screen's palettes; on OK the
     // chosen palette is applied (and handed on or stored as asked).
     void vRunDisplayColorsDialog(QWidget* poParent, uint32_t dwRoles);
+    // The x labels of the given indexes at the axis font and x-text colour.
+    void drawXLabelTexts(QPainter* poPainter, const QVector<int>& vlLabels);
+    // The arrow beside a trigger level's text (w pixels wide at the plot's
+    // right edge) that shows the level lies above (lDirection > 0) or below
+    // (< 0) the visible range; nothing for 0.
+    void drawLevelClampArrow(QPainter* poPainter, int lDirection, int w);
 
     void paintEvent(QPaintEvent* poEvent) override;
     void resizeEvent(QResizeEvent* poEvent) override;

@@ -5,6 +5,8 @@
 #include "qvx_basedisplayscreen.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QPolygon>
 #include <QTimer>
 
@@ -605,4 +607,37 @@ void QVX_BaseDisplayScreen::drawSampleSteps(QVX_DisplayData& oData, QPainter* po
         if (bMarkers && y <= m_lPlotHeight && x >= m_lPlotLeft && x < lRight)
             vDrawMarker(poPainter, x, y, oData.isInterpolated(i));
     }
+}
+
+void QVX_BaseDisplayScreen::drawXLabelTexts(QPainter* poPainter, const QVector<int>& vlLabels)
+{
+    if (vlLabels.isEmpty())
+        return;
+    poPainter->save();
+    QFont oFont = poPainter->font();
+    oFont.setPointSize(std::max(1, m_lAxisFontSize));
+    poPainter->setFont(oFont);
+    poPainter->setPen(m_bOutputMode ? QColor(Qt::black) : m_oColXAxisText);
+    for (int i : vlLabels)
+        poPainter->drawText(QPoint(m_voXLabels[i].lLabelPosX, m_voXLabels[i].lLabelPosY),
+                            m_voXLabels[i].sGetDisplayText());
+    poPainter->restore();
+}
+
+void QVX_BaseDisplayScreen::drawLevelClampArrow(QPainter* poPainter, int lDirection, int w)
+{
+    if (lDirection == 0)
+        return;
+    QStyleOption oOption;
+    oOption.initFrom(this);
+    QPalette oPalette = oOption.palette;
+    oPalette.setBrush(QPalette::All, QPalette::ButtonText, poPainter->pen().color());
+    oOption.palette = oPalette;
+    if (lDirection > 0)
+        oOption.rect = QRect(QPoint(m_lPlotWidth - w - 15, 5), QPoint(m_lPlotWidth - w - 6, 19));
+    else
+        oOption.rect = QRect(QPoint(m_lPlotWidth - w - 15, m_lPlotHeight - 15),
+                             QPoint(m_lPlotWidth - w - 6, m_lPlotHeight - 1));
+    style()->drawPrimitive(lDirection > 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &oOption,
+                           poPainter, this);
 }

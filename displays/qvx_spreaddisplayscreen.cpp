@@ -385,20 +385,7 @@ int QVX_SpreadDisplayScreen::drawTrigLevelAt(int lLevel, int lChId, QPainter* po
     }
     poPainter->drawLine(m_lPlotLeft, y, m_lPlotLeft + m_lPlotWidth, y);
     poPainter->drawText(m_lPlotWidth - w - 5, lTextY, sText);
-    if (rlClamp != 0) {
-        QStyleOption oOption;
-        oOption.initFrom(this);
-        QPalette oPalette = oOption.palette;
-        oPalette.setBrush(QPalette::All, QPalette::ButtonText, poPainter->pen().color());
-        oOption.palette = oPalette;
-        if (rlClamp > 0)
-            oOption.rect = QRect(QPoint(m_lPlotWidth - w - 15, 5), QPoint(m_lPlotWidth - w - 6, 19));
-        else
-            oOption.rect = QRect(QPoint(m_lPlotWidth - w - 15, m_lPlotHeight - 15),
-                                 QPoint(m_lPlotWidth - w - 6, m_lPlotHeight - 1));
-        style()->drawPrimitive(rlClamp > 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &oOption,
-                               poPainter, this);
-    }
+    drawLevelClampArrow(poPainter, rlClamp, w);
     return y;
 }
 

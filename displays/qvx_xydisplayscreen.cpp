@@ -531,18 +531,7 @@ QVector<int> QVX_XYDisplayScreen::vlDrawnXLabels() const
 
 void QVX_XYDisplayScreen::drawXScaleTexts(QPainter* poPainter)
 {
-    const QVector<int> vl = vlDrawnXLabels();
-    if (vl.isEmpty())
-        return;
-    poPainter->save();
-    QFont oFont = poPainter->font();
-    oFont.setPointSize(std::max(1, m_lAxisFontSize));
-    poPainter->setFont(oFont);
-    poPainter->setPen(m_bOutputMode ? QColor(Qt::black) : m_oColXAxisText);
-    for (int i : vl)
-        poPainter->drawText(QPoint(m_voXLabels[i].lLabelPosX, m_voXLabels[i].lLabelPosY),
-                            m_voXLabels[i].sGetDisplayText());
-    poPainter->restore();
+    drawXLabelTexts(poPainter, vlDrawnXLabels());
 }
 
 void QVX_XYDisplayScreen::drawComments(QPainter* poPainter, bool)
