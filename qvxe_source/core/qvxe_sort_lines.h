@@ -59,7 +59,9 @@ struct Lines {
     using T = typename V::T;
     static constexpr uint32_t kLines = 8 * V::kHalves;  // lines per step
 
-    static inline void vTranspose8(const T* v, int16_t* const* apd, uint64_t i)
+    // An 8 x 8 transpose of 16-bit elements in each half: word p of out[k]
+    // is word k of v[p].
+    static inline void vTranspose8(const T* v, T* out)
     {
         const T b0 = V::lo16(v[0], v[1]), b1 = V::hi16(v[0], v[1]);
         const T b2 = V::lo16(v[2], v[3]), b3 = V::hi16(v[2], v[3]);
@@ -69,14 +71,23 @@ struct Lines {
         const T c2 = V::lo32(b1, b3), c3 = V::hi32(b1, b3);
         const T c4 = V::lo32(b4, b6), c5 = V::hi32(b4, b6);
         const T c6 = V::lo32(b5, b7), c7 = V::hi32(b5, b7);
-        V::store(apd[0] + i, V::lo64(c0, c4));
-        V::store(apd[1] + i, V::hi64(c0, c4));
-        V::store(apd[2] + i, V::lo64(c1, c5));
-        V::store(apd[3] + i, V::hi64(c1, c5));
-        V::store(apd[4] + i, V::lo64(c2, c6));
-        V::store(apd[5] + i, V::hi64(c2, c6));
-        V::store(apd[6] + i, V::lo64(c3, c7));
-        V::store(apd[7] + i, V::hi64(c3, c7));
+        out[0] = V::lo64(c0, c4);
+        out[1] = V::hi64(c0, c4);
+        out[2] = V::lo64(c1, c5);
+        out[3] = V::hi64(c1, c5);
+        out[4] = V::lo64(c2, c6);
+        out[5] = V::hi64(c2, c6);
+        out[6] = V::lo64(c3, c7);
+        out[7] = V::hi64(c3, c7);
+    }
+
+    static inline void vTranspose8(const T* v, int16_t* const* apd, uint64_t i)
+    {
+        T out[8];
+        vTranspose8(v, out);
+#pragma GCC unroll 16
+        for (uint32_t p = 0; p < 8; ++p)
+            V::store(apd[p] + i, out[p]);
     }
 
     // Eight lines (per half) of N positions, as N vectors in memory order,
@@ -107,12 +118,42 @@ struct Lines {
             static_assert(N == 16, "groups of 1, 2, 4, 8 or 16 positions");
             // Line k is v[2k] (positions 0-7) and v[2k + 1] (positions 8-15).
             T lo[8], hi[8];
+#pragma GCC unroll 16
             for (int k = 0; k < 8; ++k) {
                 lo[k] = v[2 * k];
                 hi[k] = v[2 * k + 1];
             }
             vTranspose8(lo, apd, i);
             vTranspose8(hi, apd + 8, i);
+        }
+    }
+
+    // The vector stores may alias anything, so whatever the loop reads
+    // through the group record would be read again after every store:
+    // destinations and counts are copied to locals first.
+    template <uint32_t N>
+    static inline void vLocalDest(const QVXELineGroup& ro, int16_t** apd)
+    {
+#pragma GCC unroll 16
+        for (uint32_t p = 0; p < N; ++p)
+            apd[p] = ro.apdDest[p];
+    }
+
+    // The destinations' cache lines are fetched a few lines ahead of the
+    // stores: the hardware prefetchers follow the one read stream but not
+    // up to 16 write streams, and a store that waits for its line stalls
+    // the whole network. Once per 64 bytes of each destination. (Forced
+    // inline: a function holding nothing but prefetches counts as free of
+    // side effects, and its call would be dropped before it is inlined.)
+    static constexpr uint64_t kPrefetchLines = 32;  // int16 samples per 64 bytes
+    static constexpr uint64_t kPrefetchAhead = 128; // samples ahead of the store
+    template <uint32_t N>
+    [[gnu::always_inline]] static inline void vPrefetchDest(int16_t* const* apd, uint64_t i)
+    {
+        if ((i & (kPrefetchLines - 1)) == 0) {
+#pragma GCC unroll 16
+            for (uint32_t p = 0; p < N; ++p)
+                _mm_prefetch(reinterpret_cast<const char*>(apd[p] + i + kPrefetchAhead), _MM_HINT_T0);
         }
     }
 
@@ -124,15 +165,41 @@ struct Lines {
         const auto vShift = V::count(ro.dwShift);
         const T vXor = V::set16(ro.wXor);
         const uint16_t* ps = reinterpret_cast<const uint16_t*>(ro.pbData);
+        int16_t* apd[N];
+        vLocalDest<N>(ro, apd);
+        const uint64_t qwLines = ro.qwLines;
         uint64_t i = 0;
-        T v[N];
-        for (; i + kLines <= ro.qwLines; i += kLines) {
+        if constexpr (N == 16) {
+            // Positions 0-7 over all lines, then 8-15: sixteen vectors at
+            // once would not fit the registers, and sixteen write streams
+            // at once overflow the first-level cache's sets when the
+            // destinations lie a power of two apart. The second pass reads
+            // the lines again from the cache.
+            for (uint32_t h = 0; h < 2; ++h) {
+                int16_t* const* apdHalf = apd + 8 * h;
+                for (i = 0; i + kLines <= qwLines; i += kLines) {
+                    const uint16_t* psStep = ps + i * N + 8 * h;
+                    vPrefetchDest<8>(apdHalf, i);
+                    T v[8];
+#pragma GCC unroll 16
+                    for (uint32_t k = 0; k < 8; ++k) {
+                        const T w = V::load(psStep + 16 * k, psStep + 8 * N + 16 * k);
+                        v[k] = DECODE ? V::op(w, vShift, vXor) : w;
+                    }
+                    vTranspose8(v, apdHalf, i);
+                }
+            }
+        }
+        for (; N != 16 && i + kLines <= qwLines; i += kLines) {
             const uint16_t* psStep = ps + i * N;
+            vPrefetchDest<N>(apd, i);
+            T v[N];
+#pragma GCC unroll 16
             for (uint32_t k = 0; k < N; ++k) {
                 const T w = V::load(psStep + 8 * k, psStep + 8 * N + 8 * k);
                 v[k] = DECODE ? V::op(w, vShift, vXor) : w;
             }
-            vTranspose<N>(v, ro.apdDest, i);
+            vTranspose<N>(v, apd, i);
         }
         vSortTail(ro, i);
     }
@@ -157,31 +224,38 @@ struct Lines {
         const auto vShift = V::count(ro.dwShift);
         const T vXor = V::set16(ro.wXor);
         const uint8_t* pb = ro.pbData;
+        const uint64_t qwLines = ro.qwLines;
         uint64_t i = 0;
         if constexpr (N == 1) {
             // Sixteen lines per half: even lines from the low bytes, odd
             // ones from the high bytes, woven back together.
-            for (; i + 2 * kLines <= ro.qwLines; i += 2 * kLines) {
+            int16_t* const pd = ro.apdDest[0];
+            for (; i + 2 * kLines <= qwLines; i += 2 * kLines) {
                 const T w = V::load(pb + i, pb + i + 16);
                 const T e = V::op(w, vShift, vXor), o = oOdd<PLAIN>(w, vShift, vXor);
-                V::store2(ro.apdDest[0] + i, V::lo16(e, o), V::hi16(e, o));
+                vPrefetchDest<1>(&pd, i);
+                V::store2(pd + i, V::lo16(e, o), V::hi16(e, o));
             }
         } else {
             constexpr uint32_t H = N / 2;
             int16_t* apdEven[H];
             int16_t* apdOdd[H];
+#pragma GCC unroll 16
             for (uint32_t q = 0; q < H; ++q) {
                 apdEven[q] = ro.apdDest[2 * q];
                 apdOdd[q] = ro.apdDest[2 * q + 1];
             }
             T e[H], o[H];
-            for (; i + kLines <= ro.qwLines; i += kLines) {
+            for (; i + kLines <= qwLines; i += kLines) {
                 const uint8_t* pbStep = pb + i * N;
+#pragma GCC unroll 16
                 for (uint32_t k = 0; k < H; ++k) {
                     const T w = V::load(pbStep + 16 * k, pbStep + 8 * N + 16 * k);
                     e[k] = V::op(w, vShift, vXor);
                     o[k] = oOdd<PLAIN>(w, vShift, vXor);
                 }
+                vPrefetchDest<H>(apdEven, i);
+                vPrefetchDest<H>(apdOdd, i);
                 vTranspose<H>(e, apdEven, i);
                 vTranspose<H>(o, apdOdd, i);
             }
@@ -189,15 +263,140 @@ struct Lines {
         vSortTail(ro, i);
     }
 
+    // 8-bit samples where the vectors have an in-half byte shuffle: the
+    // bytes are transposed first, at half the width of the samples, and
+    // each position's bytes are widened to 16 bits at the end. A step is
+    // sixteen lines per half; each half takes two runs of eight lines
+    // (lines 8h to 8h + 7 and 8(H + h) to 8(H + h) + 7 for half h of H), so
+    // that the widening unpacks give lines in order. Widening puts the
+    // byte in both bytes of a lane: a shift left by dwShift - 8 and an
+    // arithmetic shift right by dwShift then decode it as the zero-extended
+    // byte would be.
+    static constexpr uint32_t kByteLines = 16 * V::kHalves;
+
+    template <bool PLAIN>
+    static inline T oWiden(T w, const __m128i& vShiftLeft, const __m128i& vShift, T vXor)
+    {
+        if constexpr (PLAIN)
+            return V::sra8(w);
+        else
+            return V::xor16(V::sra(V::sll(w, vShiftLeft), vShift), vXor);
+    }
+
+    template <uint32_t N, bool PLAIN>
+    static void vSort8Bytes(const QVXELineGroup& ro)
+    {
+        const auto vShiftLeft = V::count(ro.dwShift - 8);
+        const auto vShift = V::count(ro.dwShift);
+        const T vXor = V::set16(ro.wXor);
+        const uint8_t* pb = ro.pbData;
+        int16_t* apd[N];
+        vLocalDest<N>(ro, apd);
+        const uint64_t qwLines = ro.qwLines;
+        uint64_t i = 0;
+        for (; N != 16 && i + kByteLines <= qwLines; i += kByteLines) {
+            const uint8_t* pbStep = pb + i * N;
+            vPrefetchDest<N>(apd, i);
+            // Vector k of a step: run k / (N/2), bytes 16 (k % (N/2)) on.
+            auto oLoad = [&](uint32_t k) {
+                const uint8_t* pbRun = pbStep + (k < N / 2 ? 0 : 8 * V::kHalves * N) + 16 * (k % (N / 2));
+                return V::load(pbRun, pbRun + 8 * N);
+            };
+            auto vOut = [&](uint32_t p, T x) {
+                V::store(apd[p] + i, oWiden<PLAIN>(V::lo8(x, x), vShiftLeft, vShift, vXor));
+                V::store(apd[p] + i + 8 * V::kHalves, oWiden<PLAIN>(V::hi8(x, x), vShiftLeft, vShift, vXor));
+            };
+            if constexpr (N == 1) {
+                // Sixteen neighbouring lines per half; the widened halves
+                // are put back in line order by the store.
+                const T x = V::load(pbStep, pbStep + 16);
+                V::store2(apd[0] + i, oWiden<PLAIN>(V::lo8(x, x), vShiftLeft, vShift, vXor),
+                          oWiden<PLAIN>(V::hi8(x, x), vShiftLeft, vShift, vXor));
+            } else if constexpr (N == 2) {
+                // Even bytes to the low eight, odd to the high eight.
+                const T m = V::bytes(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+                const T a = V::shuffle8(oLoad(0), m), b = V::shuffle8(oLoad(1), m);
+                vOut(0, V::lo64(a, b));
+                vOut(1, V::hi64(a, b));
+            } else if constexpr (N == 4) {
+                // Four lines of four positions per vector: bytes by
+                // position, then a 4 x 4 transpose of 32-bit elements.
+                const T m = V::bytes(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+                const T a0 = V::shuffle8(oLoad(0), m), a1 = V::shuffle8(oLoad(1), m);
+                const T a2 = V::shuffle8(oLoad(2), m), a3 = V::shuffle8(oLoad(3), m);
+                const T b0 = V::lo32(a0, a1), b1 = V::hi32(a0, a1);
+                const T b2 = V::lo32(a2, a3), b3 = V::hi32(a2, a3);
+                vOut(0, V::lo64(b0, b2));
+                vOut(1, V::hi64(b0, b2));
+                vOut(2, V::lo64(b1, b3));
+                vOut(3, V::hi64(b1, b3));
+            } else if constexpr (N == 8) {
+                // Two lines per vector: each position's two bytes to one
+                // 16-bit element, then an 8 x 8 transpose of those.
+                const T m = V::bytes(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+                T a[8], out[8];
+#pragma GCC unroll 16
+                for (uint32_t k = 0; k < 8; ++k)
+                    a[k] = V::shuffle8(oLoad(k), m);
+                vTranspose8(a, out);
+#pragma GCC unroll 16
+                for (uint32_t p = 0; p < 8; ++p)
+                    vOut(p, out[p]);
+            } else {
+                static_assert(N == 16, "groups of 1, 2, 4, 8 or 16 positions");
+            }
+        }
+        if constexpr (N == 16) {
+            // One line per vector: neighbouring lines' bytes paired to
+            // 16-bit elements (positions 0-7 from the low halves, 8-15 from
+            // the high), then an 8 x 8 transpose; positions 0-7 over all
+            // lines first, then 8-15 (as for 16-bit samples).
+            for (uint32_t h = 0; h < 2; ++h) {
+                for (i = 0; i + kByteLines <= qwLines; i += kByteLines) {
+                    const uint8_t* pbStep = pb + i * N;
+                    vPrefetchDest<8>(apd + 8 * h, i);
+                    auto oLoad = [&](uint32_t k) {
+                        const uint8_t* pbRun = pbStep + (k < 8 ? 0 : 8 * V::kHalves * N) + 16 * (k % 8);
+                        return V::load(pbRun, pbRun + 8 * N);
+                    };
+                    T a[8], out[8];
+#pragma GCC unroll 16
+                    for (uint32_t k = 0; k < 8; ++k)
+                        a[k] = h ? V::hi8(oLoad(2 * k), oLoad(2 * k + 1)) : V::lo8(oLoad(2 * k), oLoad(2 * k + 1));
+                    vTranspose8(a, out);
+#pragma GCC unroll 16
+                    for (uint32_t p = 0; p < 8; ++p) {
+                        int16_t* pd = apd[8 * h + p] + i;
+                        V::store(pd, oWiden<PLAIN>(V::lo8(out[p], out[p]), vShiftLeft, vShift, vXor));
+                        V::store(pd + 8 * V::kHalves, oWiden<PLAIN>(V::hi8(out[p], out[p]), vShiftLeft, vShift, vXor));
+                    }
+                }
+            }
+        }
+        vSortTail(ro, i);
+    }
+
+    template <uint32_t N, bool PLAIN>
+    static void vSort8Any(const QVXELineGroup& ro)
+    {
+        if constexpr (V::kByteShuffle) {
+            if (ro.dwShift >= 8) {
+                vSort8Bytes<N, PLAIN>(ro);
+                return;
+            }
+        }
+        vSort8<N, PLAIN>(ro);
+    }
+
     template <bool PLAIN>
     static void vSort8N(const QVXELineGroup& ro)
     {
         switch (ro.dwPositions) {
-        case 1: vSort8<1, PLAIN>(ro); break;
-        case 2: vSort8<2, PLAIN>(ro); break;
-        case 4: vSort8<4, PLAIN>(ro); break;
-        case 8: vSort8<8, PLAIN>(ro); break;
-        case 16: vSort8<16, PLAIN>(ro); break;
+        case 1: vSort8Any<1, PLAIN>(ro); break;
+        case 2: vSort8Any<2, PLAIN>(ro); break;
+        case 4: vSort8Any<4, PLAIN>(ro); break;
+        case 8: vSort8Any<8, PLAIN>(ro); break;
+        case 16: vSort8Any<16, PLAIN>(ro); break;
         default: vSortTail(ro, 0); break;
         }
     }

@@ -35,6 +35,8 @@ struct V128 {
     {
         return _mm_xor_si128(_mm_sra_epi16(_mm_sll_epi16(v, vShift), vShift), vXor);
     }
+    // No byte shuffle in SSE2: 8-bit samples take the shift network.
+    static constexpr bool kByteShuffle = false;
 };
 #endif
 }  // namespace
