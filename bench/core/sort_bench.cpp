@@ -74,8 +74,13 @@ double dMemcpyRate(uint32_t dwBytes)
 }
 
 // The kernel alone: all channels of one block, type word from the argument.
-// "of_memcpy" is the sorting speed as a share of memcpy's on the same
-// number of bytes (the target is at least 0.5 for every layout).
+// Both the sorting speed and the memcpy it is compared with count the raw
+// block's bytes (the bytes read): "of_memcpy" is the sorting speed as a
+// share of memcpy's on a block of that size (the target is at least 0.5
+// for every layout). Sorting writes 16-bit samples, so an 8-bit block
+// writes twice the bytes it reads, which memcpy of the same block does not:
+// "of_memcpy_written" counts the bytes written instead, against memcpy of
+// a block of that size.
 void vKernel(benchmark::State& roState, uint32_t dwType)
 {
     const uint32_t n = dwRawChannels(dwType);
@@ -94,6 +99,8 @@ void vKernel(benchmark::State& roState, uint32_t dwType)
     for (uint32_t c = 0; c < n; ++c)
         oTargets.push_back(QVXESortTarget{c, oOut[c].data()});
     const double dMemcpy = dMemcpyRate(dwBytes);
+    const uint32_t dwWritten = kLines * n * 2;
+    const double dMemcpyWritten = dMemcpyRate(dwWritten);
     for (auto _ : roState) {
         vSortAnalogLines(oLayout, oData.data(), 0, oLayout.qwLines, oTargets.data(), n, 0);
         benchmark::DoNotOptimize(oOut[0].data());
@@ -103,6 +110,9 @@ void vKernel(benchmark::State& roState, uint32_t dwType)
     if (dMemcpy > 0)
         roState.counters["of_memcpy"] = benchmark::Counter(
             double(roState.iterations()) * dwBytes / dMemcpy, benchmark::Counter::kIsRate);
+    if (dMemcpyWritten > 0)
+        roState.counters["of_memcpy_written"] = benchmark::Counter(
+            double(roState.iterations()) * dwWritten / dMemcpyWritten, benchmark::Counter::kIsRate);
 }
 
 // Every 8-, 12- and 16-bit layout of 1 to 16 channels: plain, card order,

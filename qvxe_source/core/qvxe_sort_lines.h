@@ -22,10 +22,25 @@ struct QVXELineGroup {
     uint16_t wXor;
 };
 
+// The single channel of an alternating-halves block, from an even sample
+// on: pair j is sample 2j (from pbEven) and sample 2j + 1 (from pbOdd).
+struct QVXEAltPairs {
+    const uint8_t* pbEven;
+    const uint8_t* pbOdd;
+    bool b8Bit;
+    int16_t* pdDest;  // sample 2j to pdDest[2j]
+    uint64_t qwPairs;
+    uint32_t dwShift;  // as in QVXELineGroup
+    uint16_t wXor;
+};
+
 void vSortLineGroupPortable(const QVXELineGroup& roGroup);
+void vSortAltPairsPortable(const QVXEAltPairs& roPairs);
 #if defined(__x86_64__) || defined(__i386__)
 void vSortLineGroupSse2(const QVXELineGroup& roGroup);
 void vSortLineGroupAvx2(const QVXELineGroup& roGroup);
+void vSortAltPairsSse2(const QVXEAltPairs& roPairs);
+void vSortAltPairsAvx2(const QVXEAltPairs& roPairs);
 #endif
 
 #if defined(QVXE_SORT_LINES_BODY)
@@ -49,6 +64,18 @@ inline void vSortTail(const QVXELineGroup& ro, uint64_t qwFrom)
                                         : static_cast<uint16_t>(ro.pbData[2 * k] | (ro.pbData[2 * k + 1] << 8));
             ro.apdDest[p][i] = nDecode(w, ro.dwShift, ro.wXor);
         }
+}
+
+// Pairs [qwFrom, qwPairs) one sample at a time.
+inline void vSortAltTail(const QVXEAltPairs& ro, uint64_t qwFrom)
+{
+    auto wAt = [&](const uint8_t* pb, uint64_t j) {
+        return ro.b8Bit ? pb[j] : static_cast<uint16_t>(pb[2 * j] | (pb[2 * j + 1] << 8));
+    };
+    for (uint64_t j = qwFrom; j < ro.qwPairs; ++j) {
+        ro.pdDest[2 * j] = nDecode(wAt(ro.pbEven, j), ro.dwShift, ro.wXor);
+        ro.pdDest[2 * j + 1] = nDecode(wAt(ro.pbOdd, j), ro.dwShift, ro.wXor);
+    }
 }
 
 #if defined(QVXE_SORT_LINES_VECTOR)
@@ -412,6 +439,57 @@ struct Lines {
         case 16: vSort16<16, DECODE>(ro); break;
         default: vSortTail(ro, 0); break;
         }
+    }
+
+    // Alternating halves: the even and odd samples of a half are woven
+    // together (8-bit samples as bytes, widened after), 8 pairs per half
+    // and step for 16-bit samples, 16 for 8-bit ones.
+    template <bool B8, bool DECODE>
+    static void vSortAlt(const QVXEAltPairs& ro)
+    {
+        constexpr uint64_t kPairs = (B8 ? 16 : 8) * V::kHalves;
+        const auto vShiftLeft = V::count(ro.dwShift >= 8 ? ro.dwShift - 8 : 0);
+        const auto vShift = V::count(ro.dwShift);
+        const T vXor = V::set16(ro.wXor);
+        int16_t* const pd = ro.pdDest;
+        const uint64_t qwPairs = ro.qwPairs;
+        uint64_t j = 0;
+        for (; j + kPairs <= qwPairs; j += kPairs) {
+            if constexpr (B8) {
+                // Half h holds pairs 16h to 16h + 15: woven, the low bytes
+                // give pairs 16h to 16h + 7, the high ones the next eight,
+                // and each widens to two vectors of four pairs.
+                const uint8_t* pbE = ro.pbEven + j;
+                const uint8_t* pbO = ro.pbOdd + j;
+                const T e = V::load(pbE, pbE + 16), o = V::load(pbO, pbO + 16);
+                const T xLo = V::lo8(e, o), xHi = V::hi8(e, o);
+                V::store4(pd + 2 * j, oWiden<!DECODE>(V::lo8(xLo, xLo), vShiftLeft, vShift, vXor),
+                          oWiden<!DECODE>(V::hi8(xLo, xLo), vShiftLeft, vShift, vXor),
+                          oWiden<!DECODE>(V::lo8(xHi, xHi), vShiftLeft, vShift, vXor),
+                          oWiden<!DECODE>(V::hi8(xHi, xHi), vShiftLeft, vShift, vXor));
+            } else {
+                const uint16_t* psE = reinterpret_cast<const uint16_t*>(ro.pbEven) + j;
+                const uint16_t* psO = reinterpret_cast<const uint16_t*>(ro.pbOdd) + j;
+                T e = V::load(psE, psE + 8), o = V::load(psO, psO + 8);
+                if constexpr (DECODE) {
+                    e = V::op(e, vShift, vXor);
+                    o = V::op(o, vShift, vXor);
+                }
+                V::store2(pd + 2 * j, V::lo16(e, o), V::hi16(e, o));
+            }
+        }
+        vSortAltTail(ro, j);
+    }
+
+    static void vSortAltAny(const QVXEAltPairs& ro)
+    {
+        const bool bPlain = ro.b8Bit ? ro.dwShift == 8 && ro.wXor == 0 : ro.dwShift == 0 && ro.wXor == 0;
+        if (!ro.b8Bit)
+            bPlain ? vSortAlt<false, false>(ro) : vSortAlt<false, true>(ro);
+        else if (ro.dwShift >= 8)
+            bPlain ? vSortAlt<true, false>(ro) : vSortAlt<true, true>(ro);
+        else
+            vSortAltTail(ro, 0);
     }
 
     static void vSort(const QVXELineGroup& ro)

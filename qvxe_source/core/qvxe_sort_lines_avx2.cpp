@@ -27,6 +27,15 @@ struct V256 {
         store(pn, _mm256_permute2x128_si256(a, b, 0x20));
         store(pn + 16, _mm256_permute2x128_si256(a, b, 0x31));
     }
+    // Four vectors of 8 words per half: the low halves of a, b, c, d,
+    // then their high halves.
+    static inline void store4(int16_t* pn, T a, T b, T c, T d)
+    {
+        store(pn, _mm256_permute2x128_si256(a, b, 0x20));
+        store(pn + 16, _mm256_permute2x128_si256(c, d, 0x20));
+        store(pn + 32, _mm256_permute2x128_si256(a, b, 0x31));
+        store(pn + 48, _mm256_permute2x128_si256(c, d, 0x31));
+    }
     static inline T lo16(T a, T b) { return _mm256_unpacklo_epi16(a, b); }
     static inline T hi16(T a, T b) { return _mm256_unpackhi_epi16(a, b); }
     static inline T lo32(T a, T b) { return _mm256_unpacklo_epi32(a, b); }
@@ -63,11 +72,21 @@ void vSortLineGroupAvx2(const QVXELineGroup& roGroup)
 {
     Lines<V256>::vSort(roGroup);
 }
+
+void vSortAltPairsAvx2(const QVXEAltPairs& roPairs)
+{
+    Lines<V256>::vSortAltAny(roPairs);
+}
 #elif defined(__x86_64__) || defined(__i386__)
 #include "qvxe_sort_lines.h"
 // Without the compiler's AVX2 target the 128-bit kernels serve.
 void vSortLineGroupAvx2(const QVXELineGroup& roGroup)
 {
     vSortLineGroupSse2(roGroup);
+}
+
+void vSortAltPairsAvx2(const QVXEAltPairs& roPairs)
+{
+    vSortAltPairsSse2(roPairs);
 }
 #endif
