@@ -254,6 +254,14 @@ bool bSortWide(const QVXERawLayout& roLayout, const uint8_t* pbData, uint64_t qw
     }
     int16_t anScratch[kChunkLines];
     const uint32_t dwGroups = n / g;
+    // Lines per kernel call: chunks that fit the scratch array while some
+    // position has no destination, and for groups of 16 positions, whose
+    // kernel reads each chunk twice (from the first-level cache); else all
+    // lines at once.
+    bool bAll = g < kMaxGroup;
+    for (uint32_t k = 0; k < dwGroups * g; ++k)
+        bAll = bAll && apd[k];
+    const uint64_t qwChunk = bAll ? qwLines : kChunkLines;
     const LineGroupKernel pfnKernel = pfnLineGroupKernel();
     const uint32_t dwBytes = b8 ? 1 : 2;
     QVXELineGroup oGroup;
@@ -261,8 +269,8 @@ bool bSortWide(const QVXERawLayout& roLayout, const uint8_t* pbData, uint64_t qw
     oGroup.b8Bit = b8;
     oGroup.dwShift = oOp.dwShift;
     oGroup.wXor = oOp.wXor;
-    for (uint64_t qwDone = 0; qwDone < qwLines; qwDone += kChunkLines) {
-        oGroup.qwLines = qwLines - qwDone < kChunkLines ? qwLines - qwDone : kChunkLines;
+    for (uint64_t qwDone = 0; qwDone < qwLines; qwDone += qwChunk) {
+        oGroup.qwLines = qwLines - qwDone < qwChunk ? qwLines - qwDone : qwChunk;
         for (uint32_t k = 0; k < dwGroups; ++k) {
             bool bAny = false;
             for (uint32_t p = 0; p < g; ++p) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // One group of N interleaved word positions to sort: N is 1, 2, 4, 8 or 16.
 struct QVXELineGroup {
@@ -184,18 +185,87 @@ struct Lines {
         }
     }
 
+    // The per-sample operation with its common forms fixed at compile
+    // time, so that a step costs only what the layout needs. SH 0: no
+    // shifts; 1 (8-bit samples): value bits 0-6, by doubling the bytes
+    // before they are widened; 2: shifts by the run-time count. X: the
+    // exclusive-or.
+    template <int SH, bool X>
+    struct Dec {
+        static constexpr bool kIdentity = SH == 0 && !X;
+        __m128i vShiftLeft;
+        __m128i vShift;
+        T vXor;
+        Dec(uint32_t dwShift, uint16_t wXor)
+            : vShiftLeft(V::count(dwShift >= 8 ? dwShift - 8 : 0)), vShift(V::count(dwShift)),
+              vXor(V::set16(wXor))
+        {
+        }
+        // 16-bit lanes as they are read.
+        inline T op16(T w) const
+        {
+            if constexpr (SH != 0)
+                w = V::sra(V::sll(w, vShift), vShift);
+            if constexpr (X)
+                w = V::xor16(w, vXor);
+            return w;
+        }
+        // Bytes before they are widened.
+        inline T pre8(T x) const
+        {
+            if constexpr (SH == 1)
+                return V::add8(x, x);
+            else
+                return x;
+        }
+        // A widened lane (its byte in both halves): a shift left by
+        // dwShift - 8 and an arithmetic shift right by dwShift decode it as
+        // the zero-extended byte would be.
+        inline T widen(T w) const
+        {
+            if constexpr (SH == 0)
+                w = V::sra8(w);
+            else if constexpr (SH == 1)
+                w = V::sra(w, vShift);
+            else
+                w = V::sra(V::sll(w, vShiftLeft), vShift);
+            if constexpr (X)
+                w = V::xor16(w, vXor);
+            return w;
+        }
+    };
+
+    // Calls f(Dec<SH, X>) with the form of the run-time operation.
+    template <class F>
+    static inline void vWithDec(bool b8, uint32_t dwShift, uint16_t wXor, F f)
+    {
+        const int iSh = b8 ? (dwShift == 8 ? 0 : dwShift == 9 ? 1 : 2) : (dwShift == 0 ? 0 : 2);
+        const bool bX = wXor != 0;
+        switch (iSh * 2 + (bX ? 1 : 0)) {
+        case 0: f(Dec<0, false>(dwShift, wXor)); break;
+        case 1: f(Dec<0, true>(dwShift, wXor)); break;
+        case 2: f(Dec<1, false>(dwShift, wXor)); break;
+        case 3: f(Dec<1, true>(dwShift, wXor)); break;
+        case 4: f(Dec<2, false>(dwShift, wXor)); break;
+        default: f(Dec<2, true>(dwShift, wXor)); break;
+        }
+    }
+
     // 16-bit samples: vector k of a step holds words 8k to 8k + 7 of each
     // half's eight lines.
-    template <uint32_t N, bool DECODE>
-    static void vSort16(const QVXELineGroup& ro)
+    template <uint32_t N, class D>
+    static void vSort16(const QVXELineGroup& ro, const D& d)
     {
-        const auto vShift = V::count(ro.dwShift);
-        const T vXor = V::set16(ro.wXor);
         const uint16_t* ps = reinterpret_cast<const uint16_t*>(ro.pbData);
         int16_t* apd[N];
         vLocalDest<N>(ro, apd);
         const uint64_t qwLines = ro.qwLines;
         uint64_t i = 0;
+        if constexpr (N == 1 && D::kIdentity) {
+            // A plain copy.
+            std::memcpy(apd[0], ps, qwLines * 2);
+            return;
+        }
         if constexpr (N == 16) {
             // Positions 0-7 over all lines, then 8-15: sixteen vectors at
             // once would not fit the registers, and sixteen write streams
@@ -211,7 +281,7 @@ struct Lines {
 #pragma GCC unroll 16
                     for (uint32_t k = 0; k < 8; ++k) {
                         const T w = V::load(psStep + 16 * k, psStep + 8 * N + 16 * k);
-                        v[k] = DECODE ? V::op(w, vShift, vXor) : w;
+                        v[k] = d.op16(w);
                     }
                     vTranspose8(v, apdHalf, i);
                 }
@@ -224,7 +294,7 @@ struct Lines {
 #pragma GCC unroll 16
             for (uint32_t k = 0; k < N; ++k) {
                 const T w = V::load(psStep + 8 * k, psStep + 8 * N + 8 * k);
-                v[k] = DECODE ? V::op(w, vShift, vXor) : w;
+                v[k] = d.op16(w);
             }
             vTranspose<N>(v, apd, i);
         }
@@ -295,27 +365,13 @@ struct Lines {
     // each position's bytes are widened to 16 bits at the end. A step is
     // sixteen lines per half; each half takes two runs of eight lines
     // (lines 8h to 8h + 7 and 8(H + h) to 8(H + h) + 7 for half h of H), so
-    // that the widening unpacks give lines in order. Widening puts the
-    // byte in both bytes of a lane: a shift left by dwShift - 8 and an
-    // arithmetic shift right by dwShift then decode it as the zero-extended
-    // byte would be.
+    // that the widening unpacks give lines in order; widening puts the
+    // byte in both bytes of a lane (Dec::widen).
     static constexpr uint32_t kByteLines = 16 * V::kHalves;
 
-    template <bool PLAIN>
-    static inline T oWiden(T w, const __m128i& vShiftLeft, const __m128i& vShift, T vXor)
+    template <uint32_t N, class D>
+    static void vSort8Bytes(const QVXELineGroup& ro, const D& d)
     {
-        if constexpr (PLAIN)
-            return V::sra8(w);
-        else
-            return V::xor16(V::sra(V::sll(w, vShiftLeft), vShift), vXor);
-    }
-
-    template <uint32_t N, bool PLAIN>
-    static void vSort8Bytes(const QVXELineGroup& ro)
-    {
-        const auto vShiftLeft = V::count(ro.dwShift - 8);
-        const auto vShift = V::count(ro.dwShift);
-        const T vXor = V::set16(ro.wXor);
         const uint8_t* pb = ro.pbData;
         int16_t* apd[N];
         vLocalDest<N>(ro, apd);
@@ -330,15 +386,15 @@ struct Lines {
                 return V::load(pbRun, pbRun + 8 * N);
             };
             auto vOut = [&](uint32_t p, T x) {
-                V::store(apd[p] + i, oWiden<PLAIN>(V::lo8(x, x), vShiftLeft, vShift, vXor));
-                V::store(apd[p] + i + 8 * V::kHalves, oWiden<PLAIN>(V::hi8(x, x), vShiftLeft, vShift, vXor));
+                x = d.pre8(x);
+                V::store(apd[p] + i, d.widen(V::lo8(x, x)));
+                V::store(apd[p] + i + 8 * V::kHalves, d.widen(V::hi8(x, x)));
             };
             if constexpr (N == 1) {
-                // Sixteen neighbouring lines per half; the widened halves
-                // are put back in line order by the store.
-                const T x = V::load(pbStep, pbStep + 16);
-                V::store2(apd[0] + i, oWiden<PLAIN>(V::lo8(x, x), vShiftLeft, vShift, vXor),
-                          oWiden<PLAIN>(V::hi8(x, x), vShiftLeft, vShift, vXor));
+                // Sign-extended as they are loaded; the sign extension
+                // leaves the bits that the shifts take unchanged.
+                V::store(apd[0] + i, d.op16(V::sext8(pbStep)));
+                V::store(apd[0] + i + 8 * V::kHalves, d.op16(V::sext8(pbStep + 8 * V::kHalves)));
             } else if constexpr (N == 2) {
                 // Even bytes to the low eight, odd to the high eight.
                 const T m = V::bytes(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
@@ -394,8 +450,9 @@ struct Lines {
 #pragma GCC unroll 16
                     for (uint32_t p = 0; p < 8; ++p) {
                         int16_t* pd = apd[8 * h + p] + i;
-                        V::store(pd, oWiden<PLAIN>(V::lo8(out[p], out[p]), vShiftLeft, vShift, vXor));
-                        V::store(pd + 8 * V::kHalves, oWiden<PLAIN>(V::hi8(out[p], out[p]), vShiftLeft, vShift, vXor));
+                        const T x = d.pre8(out[p]);
+                        V::store(pd, d.widen(V::lo8(x, x)));
+                        V::store(pd + 8 * V::kHalves, d.widen(V::hi8(x, x)));
                     }
                 }
             }
@@ -403,40 +460,39 @@ struct Lines {
         vSortTail(ro, i);
     }
 
-    template <uint32_t N, bool PLAIN>
-    static void vSort8Any(const QVXELineGroup& ro)
+    template <uint32_t N, class D>
+    static void vSort8Any(const QVXELineGroup& ro, const D& d)
     {
-        if constexpr (V::kByteShuffle) {
-            if (ro.dwShift >= 8) {
-                vSort8Bytes<N, PLAIN>(ro);
-                return;
-            }
-        }
-        vSort8<N, PLAIN>(ro);
+        if constexpr (V::kByteShuffle)
+            vSort8Bytes<N>(ro, d);
+        else if (ro.dwShift == 8 && ro.wXor == 0)
+            vSort8<N, true>(ro);
+        else
+            vSort8<N, false>(ro);
     }
 
-    template <bool PLAIN>
-    static void vSort8N(const QVXELineGroup& ro)
+    template <class D>
+    static void vSort8N(const QVXELineGroup& ro, const D& d)
     {
         switch (ro.dwPositions) {
-        case 1: vSort8Any<1, PLAIN>(ro); break;
-        case 2: vSort8Any<2, PLAIN>(ro); break;
-        case 4: vSort8Any<4, PLAIN>(ro); break;
-        case 8: vSort8Any<8, PLAIN>(ro); break;
-        case 16: vSort8Any<16, PLAIN>(ro); break;
+        case 1: vSort8Any<1>(ro, d); break;
+        case 2: vSort8Any<2>(ro, d); break;
+        case 4: vSort8Any<4>(ro, d); break;
+        case 8: vSort8Any<8>(ro, d); break;
+        case 16: vSort8Any<16>(ro, d); break;
         default: vSortTail(ro, 0); break;
         }
     }
 
-    template <bool DECODE>
-    static void vSort16N(const QVXELineGroup& ro)
+    template <class D>
+    static void vSort16N(const QVXELineGroup& ro, const D& d)
     {
         switch (ro.dwPositions) {
-        case 1: vSort16<1, DECODE>(ro); break;
-        case 2: vSort16<2, DECODE>(ro); break;
-        case 4: vSort16<4, DECODE>(ro); break;
-        case 8: vSort16<8, DECODE>(ro); break;
-        case 16: vSort16<16, DECODE>(ro); break;
+        case 1: vSort16<1>(ro, d); break;
+        case 2: vSort16<2>(ro, d); break;
+        case 4: vSort16<4>(ro, d); break;
+        case 8: vSort16<8>(ro, d); break;
+        case 16: vSort16<16>(ro, d); break;
         default: vSortTail(ro, 0); break;
         }
     }
@@ -444,37 +500,33 @@ struct Lines {
     // Alternating halves: the even and odd samples of a half are woven
     // together (8-bit samples as bytes, widened after), 8 pairs per half
     // and step for 16-bit samples, 16 for 8-bit ones.
-    template <bool B8, bool DECODE>
-    static void vSortAlt(const QVXEAltPairs& ro)
+    template <bool B8, class D>
+    static void vSortAlt(const QVXEAltPairs& ro, const D& d)
     {
-        constexpr uint64_t kPairs = (B8 ? 16 : 8) * V::kHalves;
-        const auto vShiftLeft = V::count(ro.dwShift >= 8 ? ro.dwShift - 8 : 0);
-        const auto vShift = V::count(ro.dwShift);
-        const T vXor = V::set16(ro.wXor);
+        constexpr uint64_t kPairs = B8 && V::kByteShuffle ? 16 : (B8 ? 16 : 8) * V::kHalves;
         int16_t* const pd = ro.pdDest;
         const uint64_t qwPairs = ro.qwPairs;
         uint64_t j = 0;
         for (; j + kPairs <= qwPairs; j += kPairs) {
-            if constexpr (B8) {
+            if constexpr (B8 && V::kByteShuffle) {
+                // Woven as bytes, then sign-extended as in vSort8Bytes.
+                const __m128i e = V::load128(ro.pbEven + j), o = V::load128(ro.pbOdd + j);
+                V::store(pd + 2 * j, d.op16(V::sext8(_mm_unpacklo_epi8(e, o))));
+                V::store(pd + 2 * j + 16, d.op16(V::sext8(_mm_unpackhi_epi8(e, o))));
+            } else if constexpr (B8) {
                 // Half h holds pairs 16h to 16h + 15: woven, the low bytes
                 // give pairs 16h to 16h + 7, the high ones the next eight,
                 // and each widens to two vectors of four pairs.
                 const uint8_t* pbE = ro.pbEven + j;
                 const uint8_t* pbO = ro.pbOdd + j;
-                const T e = V::load(pbE, pbE + 16), o = V::load(pbO, pbO + 16);
+                const T e = d.pre8(V::load(pbE, pbE + 16)), o = d.pre8(V::load(pbO, pbO + 16));
                 const T xLo = V::lo8(e, o), xHi = V::hi8(e, o);
-                V::store4(pd + 2 * j, oWiden<!DECODE>(V::lo8(xLo, xLo), vShiftLeft, vShift, vXor),
-                          oWiden<!DECODE>(V::hi8(xLo, xLo), vShiftLeft, vShift, vXor),
-                          oWiden<!DECODE>(V::lo8(xHi, xHi), vShiftLeft, vShift, vXor),
-                          oWiden<!DECODE>(V::hi8(xHi, xHi), vShiftLeft, vShift, vXor));
+                V::store4(pd + 2 * j, d.widen(V::lo8(xLo, xLo)), d.widen(V::hi8(xLo, xLo)),
+                          d.widen(V::lo8(xHi, xHi)), d.widen(V::hi8(xHi, xHi)));
             } else {
                 const uint16_t* psE = reinterpret_cast<const uint16_t*>(ro.pbEven) + j;
                 const uint16_t* psO = reinterpret_cast<const uint16_t*>(ro.pbOdd) + j;
-                T e = V::load(psE, psE + 8), o = V::load(psO, psO + 8);
-                if constexpr (DECODE) {
-                    e = V::op(e, vShift, vXor);
-                    o = V::op(o, vShift, vXor);
-                }
+                const T e = d.op16(V::load(psE, psE + 8)), o = d.op16(V::load(psO, psO + 8));
                 V::store2(pd + 2 * j, V::lo16(e, o), V::hi16(e, o));
             }
         }
@@ -483,29 +535,31 @@ struct Lines {
 
     static void vSortAltAny(const QVXEAltPairs& ro)
     {
-        const bool bPlain = ro.b8Bit ? ro.dwShift == 8 && ro.wXor == 0 : ro.dwShift == 0 && ro.wXor == 0;
-        if (!ro.b8Bit)
-            bPlain ? vSortAlt<false, false>(ro) : vSortAlt<false, true>(ro);
-        else if (ro.dwShift >= 8)
-            bPlain ? vSortAlt<true, false>(ro) : vSortAlt<true, true>(ro);
-        else
+        // 8-bit samples keep at most their 8 bits (a shift of 8 or more).
+        if (ro.b8Bit && ro.dwShift < 8) {
             vSortAltTail(ro, 0);
+            return;
+        }
+        vWithDec(ro.b8Bit, ro.dwShift, ro.wXor, [&](const auto& d) {
+            if (ro.b8Bit)
+                vSortAlt<true>(ro, d);
+            else
+                vSortAlt<false>(ro, d);
+        });
     }
 
     static void vSort(const QVXELineGroup& ro)
     {
-        if (!ro.b8Bit) {
-            // Plain 16-bit samples are moved as they are.
-            if (ro.dwShift == 0 && ro.wXor == 0)
-                vSort16N<false>(ro);
-            else
-                vSort16N<true>(ro);
+        if (ro.b8Bit && ro.dwShift < 8) {
+            vSortTail(ro, 0);
             return;
         }
-        if (ro.dwShift == 8 && ro.wXor == 0)
-            vSort8N<true>(ro);
-        else
-            vSort8N<false>(ro);
+        vWithDec(ro.b8Bit, ro.dwShift, ro.wXor, [&](const auto& d) {
+            if (ro.b8Bit)
+                vSort8N(ro, d);
+            else
+                vSort16N(ro, d);
+        });
     }
 };
 #endif  // QVXE_SORT_LINES_VECTOR

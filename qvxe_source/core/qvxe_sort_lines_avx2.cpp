@@ -65,6 +65,11 @@ struct V256 {
     static inline T sll(T v, __m128i vCount) { return _mm256_sll_epi16(v, vCount); }
     static inline T sra(T v, __m128i vCount) { return _mm256_sra_epi16(v, vCount); }
     static inline T xor16(T a, T b) { return _mm256_xor_si256(a, b); }
+    static inline T add8(T a, T b) { return _mm256_add_epi8(a, b); }
+    // Sixteen bytes, sign-extended to 16 bits.
+    static inline __m128i load128(const void* pv) { return _mm_loadu_si128(static_cast<const __m128i*>(pv)); }
+    static inline T sext8(__m128i x) { return _mm256_cvtepi8_epi16(x); }
+    static inline T sext8(const uint8_t* pb) { return sext8(load128(pb)); }
 };
 }  // namespace
 

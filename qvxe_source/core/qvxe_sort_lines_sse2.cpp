@@ -47,6 +47,7 @@ struct V128 {
     static inline T sll(T v, __m128i vCount) { return _mm_sll_epi16(v, vCount); }
     static inline T sra(T v, __m128i vCount) { return _mm_sra_epi16(v, vCount); }
     static inline T xor16(T a, T b) { return _mm_xor_si128(a, b); }
+    static inline T add8(T a, T b) { return _mm_add_epi8(a, b); }
 };
 #endif
 }  // namespace
