@@ -255,10 +255,8 @@ bool bSortWide(const QVXERawLayout& roLayout, const uint8_t* pbData, uint64_t qw
     int16_t anScratch[kChunkLines];
     const uint32_t dwGroups = n / g;
     // Lines per kernel call: chunks that fit the scratch array while some
-    // position has no destination, and for groups of 16 positions, whose
-    // kernel reads each chunk twice (from the first-level cache); else all
-    // lines at once.
-    bool bAll = g < kMaxGroup;
+    // position has no destination, else all lines at once.
+    bool bAll = true;
     for (uint32_t k = 0; k < dwGroups * g; ++k)
         bAll = bAll && apd[k];
     const uint64_t qwChunk = bAll ? qwLines : kChunkLines;

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The whole-line kernels behind vSortAnalogLines for 8- and 16-bit samples,
-// written once over a vector type: 128-bit SSE2 for every x86-64 machine
-// and 256-bit AVX2, compiled in its own unit and picked at run time. A
-// 256-bit vector carries two groups of eight lines side by side (one per
-// 128-bit half), so the same in-half unpacking network sorts sixteen lines
-// per step. Internal to the sort kernels; any thread.
+// The whole-line kernels behind vSortAnalogLines for 8- and 16-bit samples
+// (and the pairs of the alternating-halves layout), written once over a
+// vector type: 128-bit SSE2 for every x86-64 machine and 256-bit AVX2,
+// compiled in its own unit and picked at run time. A 256-bit vector carries
+// two groups of eight lines side by side (one per 128-bit half), so the
+// same in-half unpacking network sorts sixteen lines per step. With AVX2,
+// 8-bit samples are transposed as bytes and widened at the end; SSE2 has no
+// byte shuffle and widens them first. Internal to the sort kernels; any
+// thread.
 #pragma once
 
 #include <cstdint>
