@@ -510,7 +510,9 @@ struct Lines {
         int16_t* const pd = ro.pdDest;
         const uint64_t qwPairs = ro.qwPairs;
         uint64_t j = 0;
+        int16_t* const apdOne[1] = {pd};
         for (; j + kPairs <= qwPairs; j += kPairs) {
+            vPrefetchDest<1>(apdOne, 2 * j);
             if constexpr (B8 && V::kByteShuffle) {
                 // Woven as bytes, then sign-extended as in vSort8Bytes.
                 const __m128i e = V::load128(ro.pbEven + j), o = V::load128(ro.pbOdd + j);
