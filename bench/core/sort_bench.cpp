@@ -86,7 +86,7 @@ std::array<double, K> oBestRates(const std::array<std::function<void()>, K>& roJ
 // writes twice the bytes it reads, which memcpy of the same block does not:
 // "of_memcpy_written" counts the bytes written instead, against memcpy of
 // a block of that size.
-void vKernel(benchmark::State& roState, uint32_t dwType)
+void vKernel(benchmark::State& roState, uint32_t dwType, bool bBackToBack)
 {
     const uint32_t n = dwRawChannels(dwType);
     QVXERawLayout oLayout;
@@ -99,10 +99,13 @@ void vKernel(benchmark::State& roState, uint32_t dwType)
         return;
     }
     std::vector<uint8_t> oData = oRandomBytes(dwBytes);
-    std::vector<std::vector<int16_t>> oOut(n, std::vector<int16_t>(kLines));
+    // Separate arrays, or (bBackToBack) one array after the other, a power
+    // of two apart, as a sorted block of 2 MiB or more holds them.
+    std::vector<std::vector<int16_t>> oOut(bBackToBack ? 1 : n, std::vector<int16_t>(bBackToBack ? n * kLines : kLines));
+    auto pnOut = [&](uint32_t c) { return bBackToBack ? oOut[0].data() + c * kLines : oOut[c].data(); };
     std::vector<QVXESortTarget> oTargets;
     for (uint32_t c = 0; c < n; ++c)
-        oTargets.push_back(QVXESortTarget{c, oOut[c].data()});
+        oTargets.push_back(QVXESortTarget{c, pnOut(c)});
     const uint32_t dwWritten = kLines * n * 2;
     auto vSort = [&] {
         vSortAnalogLines(oLayout, oData.data(), 0, oLayout.qwLines, oTargets.data(), n, 0);
@@ -126,10 +129,12 @@ void vKernel(benchmark::State& roState, uint32_t dwType)
 }
 
 // Every 8-, 12- and 16-bit layout of 1 to 16 channels: plain, card order,
-// split, alternating halves, digital bits inside the samples, offset binary.
+// split, alternating halves, digital bits inside the samples, offset binary;
+// and three with the arrays back to back.
 struct KernelRow {
     const char* pszName;
     uint32_t dwType;
+    bool bBackToBack = false;
 };
 const KernelRow kKernelRows[] = {
     {"16bit_1ch", 0x10010114},
@@ -162,13 +167,17 @@ const KernelRow kKernelRows[] = {
     {"8bit_2ch_OffsetBinary", 0x12010211},
     {"8bit_1ch_AltHalves", 0x10410111},
     {"7bit_4ch_DigitalBits", 0x10060418},
+    {"16bit_8ch_CardOrder_BackToBack", 0x10020814, true},
+    {"16bit_16ch_CardOrder_BackToBack", 0x10021014, true},
+    {"8bit_16ch_CardOrder_BackToBack", 0x10021011, true},
 };
 
 const bool s_bKernelRows = [] {
     for (const KernelRow& roRow : kKernelRows) {
         const uint32_t dwType = roRow.dwType;
+        const bool bBackToBack = roRow.bBackToBack;
         benchmark::RegisterBenchmark((std::string("BM_SortKernel_") + roRow.pszName).c_str(),
-                                     [dwType](benchmark::State& s) { vKernel(s, dwType); });
+                                     [dwType, bBackToBack](benchmark::State& s) { vKernel(s, dwType, bBackToBack); });
     }
     return true;
 }();
