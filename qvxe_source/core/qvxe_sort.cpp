@@ -138,7 +138,6 @@ struct WideOp {
     }
 };
 
-
 constexpr uint32_t kMaxGroup = 16;
 // Lines per call of a group kernel, so that a position nobody asked for can
 // be written into a small scratch array instead of a destination.
