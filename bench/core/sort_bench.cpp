@@ -6,9 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <ctime>
-#include <map>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,37 +47,46 @@ std::vector<uint8_t> oRandomBytes(size_t n)
     return o;
 }
 
-// memcpy of a cache-resident block of dwBytes, in bytes per second of CPU
-// time (the best of a few rounds), measured once per size.
-double dMemcpyRate(uint32_t dwBytes)
+double dThreadSeconds()
 {
-    static std::map<uint32_t, double> s_oRates;
-    auto it = s_oRates.find(dwBytes);
-    if (it != s_oRates.end())
-        return it->second;
-    std::vector<uint8_t> oSrc = oRandomBytes(dwBytes), oDst(dwBytes);
-    double dBest = 0;
-    for (int r = 0; r < 5; ++r) {
-        const uint32_t dwRounds = std::max<uint32_t>(1, (256u << 20) / dwBytes);
-        timespec t0, t1;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
-        for (uint32_t i = 0; i < dwRounds; ++i) {
-            std::memcpy(oDst.data(), oSrc.data(), dwBytes);
-            benchmark::DoNotOptimize(oDst.data());
-            benchmark::ClobberMemory();
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The best speed of each job, in bytes per second of CPU time, over rounds
+// that take turns, so that every job sees the same load of a shared
+// machine (a reference measured once, at another moment, moves the ratio
+// by more than the kernels differ).
+template <size_t K>
+std::array<double, K> oBestRates(const std::array<std::function<void()>, K>& roJobs,
+                                 const std::array<double, K>& roBytes)
+{
+    std::array<double, K> oBest{};
+    for (int r = 0; r < 15; ++r)
+        for (size_t k = 0; k < K; ++k) {
+            const uint32_t dwRounds = std::max<uint32_t>(1, uint32_t((8u << 20) / roBytes[k]));
+            const double d0 = dThreadSeconds();
+            for (uint32_t i = 0; i < dwRounds; ++i) {
+                roJobs[k]();
+                benchmark::ClobberMemory();
+            }
+            const double dSec = dThreadSeconds() - d0;
+            if (dSec > 0)
+                oBest[k] = std::max(oBest[k], double(dwRounds) * roBytes[k] / dSec);
         }
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
-        const double dSec = double(t1.tv_sec - t0.tv_sec) + 1e-9 * double(t1.tv_nsec - t0.tv_nsec);
-        if (dSec > 0)
-            dBest = std::max(dBest, double(dwRounds) * dwBytes / dSec);
-    }
-    return s_oRates[dwBytes] = dBest;
+    return oBest;
 }
 
 // The kernel alone: all channels of one block, type word from the argument.
-// "of_memcpy" is the sorting speed as a share of memcpy's on the same
-// number of bytes (the target is at least 0.5 for every layout).
-void vKernel(benchmark::State& roState, uint32_t dwType)
+// Both the sorting speed and the memcpy it is compared with count the raw
+// block's bytes (the bytes read): "of_memcpy" is the sorting speed as a
+// share of memcpy's on a block of that size, each the best of rounds that
+// take turns (the target is at least 0.5 for every layout). Sorting writes 16-bit samples, so an 8-bit block
+// writes twice the bytes it reads, which memcpy of the same block does not:
+// "of_memcpy_written" counts the bytes written instead, against memcpy of
+// a block of that size.
+void vKernel(benchmark::State& roState, uint32_t dwType, bool bBackToBack)
 {
     const uint32_t n = dwRawChannels(dwType);
     QVXERawLayout oLayout;
@@ -89,27 +99,42 @@ void vKernel(benchmark::State& roState, uint32_t dwType)
         return;
     }
     std::vector<uint8_t> oData = oRandomBytes(dwBytes);
-    std::vector<std::vector<int16_t>> oOut(n, std::vector<int16_t>(kLines));
+    // Separate arrays, or (bBackToBack) one array after the other, a power
+    // of two apart, as a sorted block of 2 MiB or more holds them.
+    std::vector<std::vector<int16_t>> oOut(bBackToBack ? 1 : n, std::vector<int16_t>(bBackToBack ? n * kLines : kLines));
+    auto pnOut = [&](uint32_t c) { return bBackToBack ? oOut[0].data() + c * kLines : oOut[c].data(); };
     std::vector<QVXESortTarget> oTargets;
     for (uint32_t c = 0; c < n; ++c)
-        oTargets.push_back(QVXESortTarget{c, oOut[c].data()});
-    const double dMemcpy = dMemcpyRate(dwBytes);
-    for (auto _ : roState) {
+        oTargets.push_back(QVXESortTarget{c, pnOut(c)});
+    const uint32_t dwWritten = kLines * n * 2;
+    auto vSort = [&] {
         vSortAnalogLines(oLayout, oData.data(), 0, oLayout.qwLines, oTargets.data(), n, 0);
         benchmark::DoNotOptimize(oOut[0].data());
+    };
+    for (auto _ : roState) {
+        vSort();
         benchmark::ClobberMemory();
     }
     roState.SetBytesProcessed(int64_t(roState.iterations()) * dwBytes);
-    if (dMemcpy > 0)
-        roState.counters["of_memcpy"] = benchmark::Counter(
-            double(roState.iterations()) * dwBytes / dMemcpy, benchmark::Counter::kIsRate);
+    // The shares of memcpy, from the best of alternating rounds.
+    std::vector<uint8_t> oCopyIn(dwBytes), oCopyWritten = oRandomBytes(dwWritten), oCopyOut(dwWritten);
+    const std::array<double, 3> oRates = oBestRates<3>(
+        {vSort, [&] { std::memcpy(oCopyIn.data(), oData.data(), dwBytes); },
+         [&] { std::memcpy(oCopyOut.data(), oCopyWritten.data(), dwWritten); }},
+        {double(dwBytes), double(dwBytes), double(dwWritten)});
+    if (oRates[1] > 0)
+        roState.counters["of_memcpy"] = oRates[0] / oRates[1];
+    if (oRates[2] > 0)
+        roState.counters["of_memcpy_written"] = oRates[0] * dwWritten / dwBytes / oRates[2];
 }
 
 // Every 8-, 12- and 16-bit layout of 1 to 16 channels: plain, card order,
-// split, alternating halves, digital bits inside the samples, offset binary.
+// split, alternating halves, digital bits inside the samples, offset binary;
+// and three with the arrays back to back.
 struct KernelRow {
     const char* pszName;
     uint32_t dwType;
+    bool bBackToBack = false;
 };
 const KernelRow kKernelRows[] = {
     {"16bit_1ch", 0x10010114},
@@ -126,6 +151,7 @@ const KernelRow kKernelRows[] = {
     {"16bit_4ch_OffsetBinary", 0x12020414},
     {"14bit_2ch_Dig3Bits1415", 0x14010213},
     {"12bit_1ch", 0x10010112},
+    {"12bit_2ch_Split_DigitalBits", 0x10240212},
     {"12bit_4ch_DigitalBits", 0x10060412},
     {"12bit_8ch_DigitalBits", 0x10060812},
     {"12bit_16ch_CardOrder", 0x10021012},
@@ -136,15 +162,22 @@ const KernelRow kKernelRows[] = {
     {"8bit_8ch_CardOrder", 0x10020811},
     {"8bit_16ch_CardOrder", 0x10021011},
     {"8bit_4ch_Split", 0x10200411},
+    {"8bit_8ch_Split", 0x10200811},
+    {"8bit_16ch_Split", 0x10201011},
+    {"8bit_2ch_OffsetBinary", 0x12010211},
     {"8bit_1ch_AltHalves", 0x10410111},
     {"7bit_4ch_DigitalBits", 0x10060418},
+    {"16bit_8ch_CardOrder_BackToBack", 0x10020814, true},
+    {"16bit_16ch_CardOrder_BackToBack", 0x10021014, true},
+    {"8bit_16ch_CardOrder_BackToBack", 0x10021011, true},
 };
 
 const bool s_bKernelRows = [] {
     for (const KernelRow& roRow : kKernelRows) {
         const uint32_t dwType = roRow.dwType;
+        const bool bBackToBack = roRow.bBackToBack;
         benchmark::RegisterBenchmark((std::string("BM_SortKernel_") + roRow.pszName).c_str(),
-                                     [dwType](benchmark::State& s) { vKernel(s, dwType); });
+                                     [dwType, bBackToBack](benchmark::State& s) { vKernel(s, dwType, bBackToBack); });
     }
     return true;
 }();

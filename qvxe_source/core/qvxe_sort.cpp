@@ -4,10 +4,6 @@
 #include <cstring>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "qvxe_sort_lines.h"
 #include "qvxe_structs.h"
 
@@ -142,24 +138,6 @@ struct WideOp {
     }
 };
 
-#if defined(__SSE2__)
-struct WideOpV {
-    __m128i vShift;
-    __m128i vXor;
-    explicit WideOpV(const WideOp& ro)
-        : vShift(_mm_cvtsi32_si128(static_cast<int>(ro.dwShift))),
-          vXor(_mm_set1_epi16(static_cast<int16_t>(ro.wXor)))
-    {
-    }
-    __m128i operator()(__m128i v) const
-    {
-        return _mm_xor_si128(_mm_sra_epi16(_mm_sll_epi16(v, vShift), vShift), vXor);
-    }
-};
-
-inline void vStore(int16_t* pd, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(pd), v); }
-#endif
-
 constexpr uint32_t kMaxGroup = 16;
 // Lines per call of a group kernel, so that a position nobody asked for can
 // be written into a small scratch array instead of a destination.
@@ -180,8 +158,24 @@ LineGroupKernel pfnLineGroupKernel()
 #endif
 }
 
+using AltPairsKernel = void (*)(const QVXEAltPairs&);
+
+AltPairsKernel pfnAltPairsKernel()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const AltPairsKernel s_pfn = __builtin_cpu_supports("avx2") ? vSortAltPairsAvx2 : vSortAltPairsSse2;
+    return s_pfn;
+#elif defined(__x86_64__) || defined(__i386__)
+    return vSortAltPairsSse2;
+#else
+    return vSortAltPairsPortable;
+#endif
+}
+
 // The single channel of an alternating-halves block: sample s comes from
-// the odd half (s odd) or the even half (s even).
+// the odd half (s odd) or the even half (s even). Whole (even, odd) pairs
+// go to the pair kernel, a leading odd and a trailing even sample are
+// sorted here.
 template <typename S>
 void vSortAltHalves(const QVXERawLayout& roLayout, const S* ps, int16_t* pd, uint64_t qwFirst,
                     uint64_t qwCount, const WideOp& roOp)
@@ -195,29 +189,18 @@ void vSortAltHalves(const QVXERawLayout& roLayout, const S* ps, int16_t* pd, uin
         pd[0] = nAt(qwFirst);
         i = 1;
     }
-#if defined(__SSE2__)
     // From here qwFirst + i is even: pairs (even, odd) come from the two
     // halves at the same index.
-    const S* psEven = ps + qwAltIndex(roLayout, qwFirst + i);
-    const S* psOdd = ps + (qwFirst + i) / 2;
-    const WideOpV oOpV(roOp);
-    const __m128i z = _mm_setzero_si128();
-    for (uint64_t j = 0; i + 16 <= qwCount; i += 16, j += 8) {
-        __m128i e, o;
-        if constexpr (sizeof(S) == 2) {
-            e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(psEven + j));
-            o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(psOdd + j));
-        } else {
-            e = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(psEven + j)), z);
-            o = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(psOdd + j)), z);
-        }
-        e = oOpV(e);
-        o = oOpV(o);
-        vStore(pd + i, _mm_unpacklo_epi16(e, o));
-        vStore(pd + i + 8, _mm_unpackhi_epi16(e, o));
-    }
-#endif
-    for (; i < qwCount; ++i)
+    QVXEAltPairs oPairs;
+    oPairs.pbEven = reinterpret_cast<const uint8_t*>(ps + qwAltIndex(roLayout, qwFirst + i));
+    oPairs.pbOdd = reinterpret_cast<const uint8_t*>(ps + (qwFirst + i) / 2);
+    oPairs.b8Bit = sizeof(S) == 1;
+    oPairs.pdDest = pd + i;
+    oPairs.qwPairs = (qwCount - i) / 2;
+    oPairs.dwShift = roOp.dwShift;
+    oPairs.wXor = roOp.wXor;
+    pfnAltPairsKernel()(oPairs);
+    for (i += 2 * oPairs.qwPairs; i < qwCount; ++i)
         pd[i] = nAt(qwFirst + i);
 }
 
@@ -270,6 +253,12 @@ bool bSortWide(const QVXERawLayout& roLayout, const uint8_t* pbData, uint64_t qw
     }
     int16_t anScratch[kChunkLines];
     const uint32_t dwGroups = n / g;
+    // Lines per kernel call: chunks that fit the scratch array while some
+    // position has no destination, else all lines at once.
+    bool bAll = true;
+    for (uint32_t k = 0; k < dwGroups * g; ++k)
+        bAll = bAll && apd[k];
+    const uint64_t qwChunk = bAll ? qwLines : kChunkLines;
     const LineGroupKernel pfnKernel = pfnLineGroupKernel();
     const uint32_t dwBytes = b8 ? 1 : 2;
     QVXELineGroup oGroup;
@@ -277,8 +266,8 @@ bool bSortWide(const QVXERawLayout& roLayout, const uint8_t* pbData, uint64_t qw
     oGroup.b8Bit = b8;
     oGroup.dwShift = oOp.dwShift;
     oGroup.wXor = oOp.wXor;
-    for (uint64_t qwDone = 0; qwDone < qwLines; qwDone += kChunkLines) {
-        oGroup.qwLines = qwLines - qwDone < kChunkLines ? qwLines - qwDone : kChunkLines;
+    for (uint64_t qwDone = 0; qwDone < qwLines; qwDone += qwChunk) {
+        oGroup.qwLines = qwLines - qwDone < qwChunk ? qwLines - qwDone : qwChunk;
         for (uint32_t k = 0; k < dwGroups; ++k) {
             bool bAny = false;
             for (uint32_t p = 0; p < g; ++p) {

@@ -27,6 +27,15 @@ struct V256 {
         store(pn, _mm256_permute2x128_si256(a, b, 0x20));
         store(pn + 16, _mm256_permute2x128_si256(a, b, 0x31));
     }
+    // Four vectors of 8 words per half: the low halves of a, b, c, d,
+    // then their high halves.
+    static inline void store4(int16_t* pn, T a, T b, T c, T d)
+    {
+        store(pn, _mm256_permute2x128_si256(a, b, 0x20));
+        store(pn + 16, _mm256_permute2x128_si256(c, d, 0x20));
+        store(pn + 32, _mm256_permute2x128_si256(a, b, 0x31));
+        store(pn + 48, _mm256_permute2x128_si256(c, d, 0x31));
+    }
     static inline T lo16(T a, T b) { return _mm256_unpacklo_epi16(a, b); }
     static inline T hi16(T a, T b) { return _mm256_unpackhi_epi16(a, b); }
     static inline T lo32(T a, T b) { return _mm256_unpacklo_epi32(a, b); }
@@ -41,6 +50,26 @@ struct V256 {
     {
         return _mm256_xor_si256(_mm256_sra_epi16(_mm256_sll_epi16(v, vShift), vShift), vXor);
     }
+    // Bytes, for the 8-bit samples.
+    static constexpr bool kByteShuffle = true;
+    static inline T lo8(T a, T b) { return _mm256_unpacklo_epi8(a, b); }
+    static inline T hi8(T a, T b) { return _mm256_unpackhi_epi8(a, b); }
+    static inline T shuffle8(T v, T m) { return _mm256_shuffle_epi8(v, m); }
+    // The same byte order in each half.
+    static inline T bytes(char b0, char b1, char b2, char b3, char b4, char b5, char b6, char b7, char b8,
+                          char b9, char b10, char b11, char b12, char b13, char b14, char b15)
+    {
+        return _mm256_setr_epi8(b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15, b0, b1,
+                                b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15);
+    }
+    static inline T sll(T v, __m128i vCount) { return _mm256_sll_epi16(v, vCount); }
+    static inline T sra(T v, __m128i vCount) { return _mm256_sra_epi16(v, vCount); }
+    static inline T xor16(T a, T b) { return _mm256_xor_si256(a, b); }
+    static inline T add8(T a, T b) { return _mm256_add_epi8(a, b); }
+    // Sixteen bytes, sign-extended to 16 bits.
+    static inline __m128i load128(const void* pv) { return _mm_loadu_si128(static_cast<const __m128i*>(pv)); }
+    static inline T sext8(__m128i x) { return _mm256_cvtepi8_epi16(x); }
+    static inline T sext8(const uint8_t* pb) { return sext8(load128(pb)); }
 };
 }  // namespace
 
@@ -48,11 +77,21 @@ void vSortLineGroupAvx2(const QVXELineGroup& roGroup)
 {
     Lines<V256>::vSort(roGroup);
 }
+
+void vSortAltPairsAvx2(const QVXEAltPairs& roPairs)
+{
+    Lines<V256>::vSortAltAny(roPairs);
+}
 #elif defined(__x86_64__) || defined(__i386__)
 #include "qvxe_sort_lines.h"
 // Without the compiler's AVX2 target the 128-bit kernels serve.
 void vSortLineGroupAvx2(const QVXELineGroup& roGroup)
 {
     vSortLineGroupSse2(roGroup);
+}
+
+void vSortAltPairsAvx2(const QVXEAltPairs& roPairs)
+{
+    vSortAltPairsSse2(roPairs);
 }
 #endif

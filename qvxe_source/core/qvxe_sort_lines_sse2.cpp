@@ -21,6 +21,11 @@ struct V128 {
         store(pn, a);
         store(pn + 8, b);
     }
+    static inline void store4(int16_t* pn, T a, T b, T c, T d)
+    {
+        store2(pn, a, b);
+        store2(pn + 16, c, d);
+    }
     static inline T lo16(T a, T b) { return _mm_unpacklo_epi16(a, b); }
     static inline T hi16(T a, T b) { return _mm_unpackhi_epi16(a, b); }
     static inline T lo32(T a, T b) { return _mm_unpacklo_epi32(a, b); }
@@ -35,6 +40,14 @@ struct V128 {
     {
         return _mm_xor_si128(_mm_sra_epi16(_mm_sll_epi16(v, vShift), vShift), vXor);
     }
+    // No byte shuffle in SSE2: 8-bit samples take the shift network.
+    static constexpr bool kByteShuffle = false;
+    static inline T lo8(T a, T b) { return _mm_unpacklo_epi8(a, b); }
+    static inline T hi8(T a, T b) { return _mm_unpackhi_epi8(a, b); }
+    static inline T sll(T v, __m128i vCount) { return _mm_sll_epi16(v, vCount); }
+    static inline T sra(T v, __m128i vCount) { return _mm_sra_epi16(v, vCount); }
+    static inline T xor16(T a, T b) { return _mm_xor_si128(a, b); }
+    static inline T add8(T a, T b) { return _mm_add_epi8(a, b); }
 };
 #endif
 }  // namespace
@@ -44,6 +57,11 @@ void vSortLineGroupPortable(const QVXELineGroup& roGroup)
     vSortTail(roGroup, 0);
 }
 
+void vSortAltPairsPortable(const QVXEAltPairs& roPairs)
+{
+    vSortAltTail(roPairs, 0);
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 void vSortLineGroupSse2(const QVXELineGroup& roGroup)
 {
@@ -51,6 +69,17 @@ void vSortLineGroupSse2(const QVXELineGroup& roGroup)
     Lines<V128>::vSort(roGroup);
 #else
     vSortTail(roGroup, 0);
+#endif
+}
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+void vSortAltPairsSse2(const QVXEAltPairs& roPairs)
+{
+#if defined(__SSE2__)
+    Lines<V128>::vSortAltAny(roPairs);
+#else
+    vSortAltTail(roPairs, 0);
 #endif
 }
 #endif

@@ -599,6 +599,15 @@ const EqualityCase kEquality[] = {
     {"A8x16_cardorder", 0x10021011},
     {"A8x4_split", 0x10200411},
     {"A8x1_althalves", 0x10410111},
+    {"A8x1_althalves_offsetbinary", 0x12410111},
+    {"A7x1_althalves_D1", 0x10450118},
+    {"A8x1_offsetbinary", 0x12010111},
+    {"A7x8_D8", 0x10060818},
+    {"A8x16_offsetbinary", 0x12021011},
+    {"A7x16_D16", 0x10061018},
+    {"A8x8_split", 0x10200811},
+    {"A8x16_split", 0x10201011},
+    {"A14x16_offsetbinary", 0x12021013},
     {"A8x2_offsetbinary", 0x12010211},
     {"A7x2_D2", 0x10050218},
     {"A7x4_offsetbinary_D4", 0x12060418},
@@ -612,15 +621,28 @@ INSTANTIATE_TEST_SUITE_P(Layouts, KernelEquality, ::testing::ValuesIn(kEquality)
                              return std::string(roInfo.param.pszName);
                          });
 
+// The per-sample operations the kernels take apart: the plain copy, value
+// bits below digital bits, offset binary, and both.
+struct DecodeCase {
+    bool b8;
+    uint32_t dwShift;
+    uint16_t wXor;
+};
+const DecodeCase kDecodes[] = {
+    {false, 0, 0}, {false, 4, 0xF800}, {false, 0, 0x8000}, {false, 2, 0},
+    {true, 8, 0},  {true, 9, 0},       {true, 8, 0xFF80},  {true, 9, 0xFFC0},  {true, 10, 0xFFE0},
+};
+
 // Each vector width the processor may run gives the sample-by-sample
 // result, whichever of them the machine running this test picks.
 TEST(LineGroupKernels, EveryVectorWidthMatchesTheSampleBySampleForm)
 {
     std::mt19937 oRandom(77);
     const uint64_t L = 203;  // vector steps and a tail
-    for (const bool b8 : {false, true})
-        for (const uint32_t n : {1u, 2u, 4u, 8u, 16u})
-            for (const uint32_t dwShift : {b8 ? 8u : 0u, b8 ? 9u : 4u}) {
+    for (const DecodeCase& roCase : kDecodes)
+        for (const uint32_t n : {1u, 2u, 4u, 8u, 16u}) {
+                const bool b8 = roCase.b8;
+                const uint32_t dwShift = roCase.dwShift;
                 std::vector<uint8_t> oData(L * n * (b8 ? 1 : 2));
                 for (uint8_t& rb : oData)
                     rb = static_cast<uint8_t>(oRandom());
@@ -631,7 +653,7 @@ TEST(LineGroupKernels, EveryVectorWidthMatchesTheSampleBySampleForm)
                 oGroup.b8Bit = b8;
                 oGroup.qwLines = L;
                 oGroup.dwShift = dwShift;
-                oGroup.wXor = dwShift == 4 ? 0xF800 : 0;
+                oGroup.wXor = roCase.wXor;
                 for (uint32_t p = 0; p < n; ++p)
                     oGroup.apdDest[p] = oWant[p].data();
                 vSortLineGroupPortable(oGroup);
@@ -645,11 +667,48 @@ TEST(LineGroupKernels, EveryVectorWidthMatchesTheSampleBySampleForm)
                     pfn(oGroup);
                     for (uint32_t p = 0; p < n; ++p)
                         ASSERT_EQ(oGot[p], oWant[p]) << (b8 ? "8" : "16") << "-bit, " << n << " positions, shift "
-                                                     << dwShift << ", position " << p
+                                                     << dwShift << ", xor " << roCase.wXor << ", position " << p
                                                      << (pfn == vSortLineGroupAvx2 ? ", AVX2" : ", SSE2");
                 }
 #endif
             }
+}
+
+// The same for the pairs of an alternating-halves block.
+TEST(LineGroupKernels, AlternatingHalvesMatchTheSampleBySampleForm)
+{
+    std::mt19937 oRandom(78);
+    const uint64_t qwPairs = 101;  // vector steps and a tail
+    for (const DecodeCase& roCase : kDecodes) {
+        const uint32_t dwBytes = roCase.b8 ? 1 : 2;
+        std::vector<uint8_t> oEven(qwPairs * dwBytes), oOdd(qwPairs * dwBytes);
+        for (uint8_t& rb : oEven)
+            rb = static_cast<uint8_t>(oRandom());
+        for (uint8_t& rb : oOdd)
+            rb = static_cast<uint8_t>(oRandom());
+        std::vector<int16_t> oWant(2 * qwPairs + 1, 0x5A5A);
+        QVXEAltPairs oPairs{};
+        oPairs.pbEven = oEven.data();
+        oPairs.pbOdd = oOdd.data();
+        oPairs.b8Bit = roCase.b8;
+        oPairs.qwPairs = qwPairs;
+        oPairs.dwShift = roCase.dwShift;
+        oPairs.wXor = roCase.wXor;
+        oPairs.pdDest = oWant.data();
+        vSortAltPairsPortable(oPairs);
+        EXPECT_EQ(oWant[2 * qwPairs], 0x5A5A);
+#if defined(__x86_64__) || defined(__i386__)
+        for (auto pfn : {vSortAltPairsSse2, vSortAltPairsAvx2}) {
+            if (pfn == vSortAltPairsAvx2 && !__builtin_cpu_supports("avx2"))
+                continue;
+            std::vector<int16_t> oGot(2 * qwPairs + 1, 0x5A5A);
+            oPairs.pdDest = oGot.data();
+            pfn(oPairs);
+            ASSERT_EQ(oGot, oWant) << (roCase.b8 ? "8" : "16") << "-bit, shift " << roCase.dwShift << ", xor "
+                                   << roCase.wXor << (pfn == vSortAltPairsAvx2 ? ", AVX2" : ", SSE2");
+        }
+#endif
+    }
 }
 
 }  // namespace
