@@ -182,6 +182,8 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
 
     // 15. Card start-up.
     const uint32_t dwInit = poControl->selectHardwareAtStart(loSerials, poStartFlags->bIgnoreSync);
+    // The start-up's last message stays on the splash screen until it goes.
+    poSplashScreen->vFlushMessage();
     if (dwInit != 0) {
         poSplashScreen->hide();
         poStartFlags->bContinue = false;
