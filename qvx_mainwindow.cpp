@@ -24,6 +24,7 @@
 #include "qvx_settings.h"
 #include "qvx_splashpointer.h"
 #include "qvx_repaintpacer.h"
+#include "qvx_separatorstyle.h"
 #include "qvx_splashscreen.h"
 #include "qvx_statustext.h"
 #include "qvx_toolbar.h"
@@ -54,12 +55,6 @@ namespace {
 // The program code by which the card start-up asks to end silently.
 constexpr uint32_t kdwQuitApplication = 0x11000002;
 
-const char *const kszSeparatorStyle =
-    "QMainWindow::separator:horizontal { background-image: url(:/resources/images/separator-horizontal.png); "
-    "background-repeat: no-repeat; background-position: center center; }"
-    "QMainWindow::separator:vertical   { background-image: url(:/resources/images/separator-vertical.png);   "
-    "background-repeat: no-repeat; background-position: center center; }";
-
 void vLogSkipped(const QString &sEntry)
 {
     QVX_DebugLog::poGetInstance()->vWriteMessage(
@@ -80,7 +75,16 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     setAttribute(Qt::WA_AcceptDrops);
 
     // 2.-3.
-    setStyleSheet(QString::fromLatin1(kszSeparatorStyle));
+    // Pictures on the dock separators, drawn by a style of the window's own
+    // rather than a style sheet: a style sheet on the window sends every
+    // widget inside it through the style sheet engine, which made the start
+    // about a fifth slower. The separators look the same; spin boxes in the
+    // docks get the toolkit's own height (one pixel more than the style
+    // sheet engine gives them).
+    auto *poSeparatorStyle = new QVX_SeparatorStyle(QStringLiteral(":/resources/images/separator-horizontal.png"),
+                                                    QStringLiteral(":/resources/images/separator-vertical.png"));
+    poSeparatorStyle->setParent(this);
+    setStyle(poSeparatorStyle);
     QCoreApplication::installTranslator(&oAppTranslator);
     QCoreApplication::installTranslator(&oToolkitTranslator);
 
@@ -178,6 +182,8 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
 
     // 15. Card start-up.
     const uint32_t dwInit = poControl->selectHardwareAtStart(loSerials, poStartFlags->bIgnoreSync);
+    // The start-up's last message stays on the splash screen until it goes.
+    poSplashScreen->vFlushMessage();
     if (dwInit != 0) {
         poSplashScreen->hide();
         poStartFlags->bContinue = false;

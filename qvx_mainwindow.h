@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QVector>
 #include <QMainWindow>
+#include <QHash>
 #include <QMap>
 #include <QMessageBox>
 #include <QPointer>
@@ -484,7 +485,8 @@ private:
     friend class QVX_ActionCatalogue;
 
     void vCreateLanguageActions();
-    void vCreateDisplayActions();
+    void vCreateDisplayActions(QHash<QString, QIcon> &mapIcons);
+    static QIcon oCatalogueIcon(QHash<QString, QIcon> &mapIcons, const char *pszIcon);
     void vSetUpPendingCommands();
     // Holds the action back as a pending command of the entry (see vClearPendingCommands).
     void vAddPendingAction(const QString &sEntry, QAction *poAction);

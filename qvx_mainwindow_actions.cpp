@@ -33,11 +33,26 @@ namespace {
 const char *const pszWantedEnabled = "qvxPendingWantedEnabled";
 } // namespace
 
+// Many actions share a picture (every display type has its own zoom, undo and
+// sync actions), and reading an icon file decodes the picture at once: each
+// file is read once per window and the icon shared between its actions.
+QIcon QVX_MainWindow::oCatalogueIcon(QHash<QString, QIcon> &mapIcons, const char *pszIcon)
+{
+    if (!pszIcon)
+        return QIcon();
+    const QString sPath = QString::fromLatin1(pszIcon);
+    auto it = mapIcons.find(sPath);
+    if (it == mapIcons.end())
+        it = mapIcons.insert(sPath, QIcon(sPath));
+    return it.value();
+}
+
 void QVX_MainWindow::createActions()
 {
     vInitActionIcons();
+    QHash<QString, QIcon> mapIcons;
     for (const QVX_ActionCatalogue::ST_MainRow &roRow : QVX_ActionCatalogue::voGetMainRows()) {
-        const QIcon oIcon = roRow.pszIcon ? QIcon(QString::fromLatin1(roRow.pszIcon)) : QIcon();
+        const QIcon oIcon = oCatalogueIcon(mapIcons, roRow.pszIcon);
         QAction *poAction = nullptr;
         if (roRow.ppoAction) {
             QVX_Action *poOwn = new QVX_Action(oIcon, this, roRow.bShowInToolBar, roRow.bConfigurable);
@@ -82,7 +97,7 @@ void QVX_MainWindow::createActions()
 
     poActSequenceStart->setVisible(bStartSequence);
 
-    vCreateDisplayActions();
+    vCreateDisplayActions(mapIcons);
     vSetUpPendingCommands();
 }
 
@@ -107,7 +122,7 @@ void QVX_MainWindow::vCreateLanguageActions()
     connect(poActGroupLanguage, &QActionGroup::triggered, this, &QVX_MainWindow::slSetLanguage);
 }
 
-void QVX_MainWindow::vCreateDisplayActions()
+void QVX_MainWindow::vCreateDisplayActions(QHash<QString, QIcon> &mapIcons)
 {
     poActGroupADispZoomRect = new QActionGroup(this);
     poActGroupADispZoomRect->setExclusive(false);
@@ -118,7 +133,7 @@ void QVX_MainWindow::vCreateDisplayActions()
 
     for (const QVX_ActionCatalogue::ST_DisplayRow &roRow : QVX_ActionCatalogue::voGetDisplayRows()) {
         QVX_Action *poAction =
-            new QVX_Action(QIcon(QString::fromLatin1(roRow.pszIcon)), this, roRow.bShowInToolBar, roRow.bConfigurable);
+            new QVX_Action(oCatalogueIcon(mapIcons, roRow.pszIcon), this, roRow.bShowInToolBar, roRow.bConfigurable);
         this->*roRow.ppoAction = poAction;
         if (roRow.dwInitial & QVX_ActionCatalogue::dwNoSettingsNotify)
             poAction->bNotifySettingsChange = false;

@@ -5,8 +5,10 @@
 //   startup_bench window           a minimal Qt 5 main window
 //
 // Both end the process the moment their main window has been painted for
-// the first time, so that the time from launch to exit, taken outside, is
-// the start alone. Not run by CTest.
+// the first time. When QVX_BENCH_LAUNCH_NS holds the wall-clock time of the
+// launch (nanoseconds since the epoch, as "date +%s%N" gives it), they print
+// "first paint ms: N", the time from launch to that paint; the tear-down of
+// the process is then not counted. Not run by CTest.
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
@@ -15,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
@@ -22,6 +25,19 @@
 namespace {
 
 bool s_bMinimal = false;
+
+void vReportFirstPaint()
+{
+    const QByteArray oLaunch = qgetenv("QVX_BENCH_LAUNCH_NS");
+    bool bOk = false;
+    const qint64 llLaunchNs = oLaunch.toLongLong(&bOk);
+    if (!bOk)
+        return;
+    timespec oNow{};
+    clock_gettime(CLOCK_REALTIME, &oNow);
+    const qint64 llNowNs = static_cast<qint64>(oNow.tv_sec) * 1000000000 + oNow.tv_nsec;
+    std::printf("first paint ms: %.1f\n", (llNowNs - llLaunchNs) / 1e6);
+}
 
 // Ends the process at the first paint of a main window of the kind asked.
 class FirstPaint : public QObject
@@ -35,6 +51,7 @@ protected:
         const bool bMain = s_bMinimal ? qobject_cast<QMainWindow *>(poWindow) != nullptr
                                       : qobject_cast<QVX_MainWindow *>(poWindow) != nullptr;
         if (bMain) {
+            vReportFirstPaint();
             std::fflush(stdout);
             _exit(0);
         }

@@ -2,9 +2,13 @@
 # Start of Quvex6 on the demo digitizer ("-sn100000") to its first painted
 # main window, against a minimal Qt 5 main window on the same machine
 # (startup_bench.cpp); the runs interleave and the medians and their ratio
-# are reported (target: at most 1.5). The first start writes the program's
-# settings; the timed starts find them unchanged, and strace (if present)
-# counts the fsync and fdatasync calls of one such start (target: none).
+# are reported (target: at most 1.5). The time runs from the launch to the
+# first paint of the main window; the time to the end of the process, which
+# adds the tear-down, is reported beside it. The first start writes the
+# program's settings; the timed starts find them unchanged, and strace (if
+# present) counts the fsync and fdatasync calls of one such start (target:
+# none). The platform is offscreen unless QT_QPA_PLATFORM says otherwise
+# (for an X server: QT_QPA_PLATFORM=xcb xvfb-run -a bench/startup_bench.sh).
 #   bench/startup_bench.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 build=${1:-build}; runs=${2:-7}
@@ -19,18 +23,30 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 # A user who has dismissed the start manager (no question at start).
 mkdir -p "$HOME/.config/Halvaro GmbH"
 printf '[General]\nShowStartDlg=0\n' > "$HOME/.config/Halvaro GmbH/Quvex6.conf"
-ms() { local t0 t1; t0=$(date +%s%N); "$@" >/dev/null 2>&1 || true; t1=$(date +%s%N); echo $(( (t1 - t0) / 1000000 )); }
-ms "$bin" quvex6 -sn100000 >/dev/null   # first start: settings written
-q=(); w=()
+# One start: "PAINT_MS EXIT_MS" (the paint time is the exit time when the
+# program printed none).
+start() {
+  local t0 t1 out paint
+  t0=$(date +%s%N)
+  out=$(QVX_BENCH_LAUNCH_NS=$t0 "$@" 2>/dev/null || true)
+  t1=$(date +%s%N)
+  paint=$(printf '%s\n' "$out" | awk '/^first paint ms:/ { print int($4 + 0.5) }')
+  echo "${paint:-$(( (t1 - t0) / 1000000 ))} $(( (t1 - t0) / 1000000 ))"
+}
+start "$bin" quvex6 -sn100000 >/dev/null   # first start: settings written
+qp=(); qe=(); wp=(); we=()
 for i in $(seq "$runs"); do
-  q+=("$(ms "$bin" quvex6 -sn100000)")
-  w+=("$(ms "$bin" window)")
+  read -r p e < <(start "$bin" quvex6 -sn100000); qp+=("$p"); qe+=("$e")
+  read -r p e < <(start "$bin" window); wp+=("$p"); we+=("$e")
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-mq=$(median "${q[@]}"); mw=$(median "${w[@]}")
-echo "Quvex6 start ms:         ${q[*]}  (median $mq)"
-echo "minimal window start ms: ${w[*]}  (median $mw)"
-awk -v a="$mq" -v b="$mw" 'BEGIN { printf "ratio Quvex6 / minimal window: %.2f\n", a / b }'
+mqp=$(median "${qp[@]}"); mwp=$(median "${wp[@]}"); mqe=$(median "${qe[@]}"); mwe=$(median "${we[@]}")
+echo "platform: $QT_QPA_PLATFORM, load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+echo "Quvex6 to first paint ms:         ${qp[*]}  (median $mqp)"
+echo "minimal window to first paint ms: ${wp[*]}  (median $mwp)"
+awk -v a="$mqp" -v b="$mwp" 'BEGIN { printf "ratio Quvex6 / minimal window: %.2f\n", a / b }'
+echo "to the end of the process ms: Quvex6 median $mqe, minimal window median $mwe" \
+     "(ratio $(awk -v a="$mqe" -v b="$mwe" 'BEGIN { printf "%.2f", a / b }'))"
 if command -v strace >/dev/null; then
   syncs=$(strace -f -c -e trace=fsync,fdatasync "$bin" quvex6 -sn100000 2>&1 >/dev/null |
           awk '$NF == "fsync" || $NF == "fdatasync" { n += $4 } END { print n + 0 }')

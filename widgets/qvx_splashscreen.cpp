@@ -37,6 +37,34 @@ QVX_SplashScreen::QVX_SplashScreen(bool bShowStartDlg, const QPixmap &oPicture,
 {
     m_oBasePicture = oPictureWithText(oPicture, oViewerHintBaseline, sViewerHint());
     setPixmap(m_oBasePicture);
+    m_oHeldMessage.setSingleShot(true);
+    connect(&m_oHeldMessage, &QTimer::timeout, this, &QVX_SplashScreen::vFlushMessage);
+}
+
+void QVX_SplashScreen::showMessage(const QString &sMessage, int lAlignment, const QColor &oColor)
+{
+    if (!m_oHeldMessage.isActive()
+        && (!m_oSinceMessagePaint.isValid() || m_oSinceMessagePaint.elapsed() >= m_lMessageIntervalMs)) {
+        QSplashScreen::showMessage(sMessage, lAlignment, oColor);  // paints at once
+        m_oSinceMessagePaint.start();
+        return;
+    }
+    // The base class keeps the message and repaints; with updates off the
+    // repaint is left out until the interval ends.
+    setUpdatesEnabled(false);
+    QSplashScreen::showMessage(sMessage, lAlignment, oColor);
+    if (!m_oHeldMessage.isActive())
+        m_oHeldMessage.start(qMax(0, m_lMessageIntervalMs - static_cast<int>(m_oSinceMessagePaint.elapsed())));
+}
+
+void QVX_SplashScreen::vFlushMessage()
+{
+    m_oHeldMessage.stop();
+    if (updatesEnabled())
+        return;
+    setUpdatesEnabled(true);
+    QWidget::repaint();
+    m_oSinceMessagePaint.start();
 }
 
 QPixmap QVX_SplashScreen::oPictureWithText(const QPixmap &oPicture, const QPoint &oBaseline,

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QSplashScreen>
+#include <QTimer>
 
 /// The window shown while the main window starts. Besides the picture it
 /// tells the user that F1 starts the program as a viewer (no hardware) and
@@ -29,6 +31,20 @@ public:
     /// The show-start-dialog flag: as given at start, or set by F5.
     bool bGetShowStartDlg() const { return m_bShowStartDlg; }
 
+    /// Paints at once a message that showMessage still holds back.
+    void vFlushMessage();
+    /// Shortest time between two paints for new messages (1000 / 60 ms).
+    void vSetMessagePaintInterval(int lMs) { m_lMessageIntervalMs = lMs; }
+
+public Q_SLOTS:
+    /// As QSplashScreen::showMessage, but the picture is painted at most
+    /// once per 1/60 s: the card start-up reports every device it tries,
+    /// dozens within a few milliseconds, and each message sent the whole
+    /// picture to the screen. A message that comes sooner is kept at once
+    /// (message() returns it) and painted when the interval ends, or by
+    /// vFlushMessage.
+    void showMessage(const QString &sMessage, int lAlignment = Qt::AlignLeft, const QColor &oColor = Qt::black);
+
 Q_SIGNALS:
     /// F1: the program is to start as a viewer; always carries true, so it
     /// can go straight to a setter taking the flag.
@@ -46,6 +62,9 @@ private:
                              const QString &sText) const;
 
     QPixmap m_oBasePicture;
+    QElapsedTimer m_oSinceMessagePaint;
+    QTimer m_oHeldMessage;
+    int m_lMessageIntervalMs = 1000 / 60;
     bool m_bShowStartDlg;
     bool m_bViewerModeRequest = false;
 };

@@ -369,6 +369,11 @@ void QVX_MainWindowFrameTest::tCatalogueInvariants()
                          roRow.pszMember);
         }
         QVERIFY2(!poAction->icon().pixmap(16).isNull(), roRow.pszIcon);
+        // The actions share their pictures: each one still shows its own row's.
+        if (roRow.lDisplayType != 0 && poAction != m_poWindow->poActDispSyncCmd)
+            QVERIFY2(poAction->icon().pixmap(16).toImage()
+                         == QIcon(QString::fromLatin1(roRow.pszIcon)).pixmap(16).toImage(),
+                     roRow.pszMember);
         QVERIFY(poAction->shortcut().isEmpty() && poAction->objectName().isEmpty());
         ++mapKindCount[QString::fromLatin1(roRow.pszKind)];
     }

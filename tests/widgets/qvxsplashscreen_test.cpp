@@ -52,6 +52,21 @@ QImage oShown(const QSplashScreen &oSplash)
 {
     return oSplash.pixmap().toImage().convertToFormat(QImage::Format_RGB32);
 }
+
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject
+{
+public:
+    int lPaints = 0;
+
+protected:
+    bool eventFilter(QObject *poWatched, QEvent *poEvent) override
+    {
+        if (poEvent->type() == QEvent::Paint)
+            ++lPaints;
+        return QObject::eventFilter(poWatched, poEvent);
+    }
+};
 }
 
 class QVX_SplashScreenTest : public QObject
@@ -65,6 +80,7 @@ private Q_SLOTS:
     void hintsOnThePicture();
     void keysRecordTheChoices();
     void startManagerAlreadyDue();
+    void messagesArePaintedAtAPace();
 
 private:
     QPixmap m_oPicture;
@@ -200,6 +216,44 @@ void QVX_SplashScreenTest::startManagerAlreadyDue()
     QVERIFY(oSplash.bGetShowStartDlg());
     QCOMPARE(oShown(oSplash), oBase);
     QVERIFY(!oSplash.bGetViewerModeRequest());
+}
+
+// The card start-up's burst of messages, each followed by event processing as
+// the start-up does it: within one interval the first message is painted at
+// once, the others are kept but not painted, and the flush paints the last.
+void QVX_SplashScreenTest::messagesArePaintedAtAPace()
+{
+    QVX_SplashScreen oSplash(false, m_oPicture);
+    oSplash.vSetMessagePaintInterval(60 * 60 * 1000);
+    oSplash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oSplash));
+    QCoreApplication::processEvents();
+    PaintCounter oCounter;
+    oSplash.installEventFilter(&oCounter);
+    QSignalSpy oChanged(&oSplash, &QSplashScreen::messageChanged);
+
+    const int lMessages = 30;
+    for (int i = 0; i < lMessages; ++i) {
+        oSplash.showMessage(QStringLiteral("Opening /dev/krvm%1...").arg(i), Qt::AlignLeft | Qt::AlignBottom,
+                            Qt::white);
+        QCoreApplication::processEvents();
+        QCOMPARE(oSplash.message(), QStringLiteral("Opening /dev/krvm%1...").arg(i));
+    }
+    QCOMPARE(oChanged.count(), lMessages);
+    QCOMPARE(oCounter.lPaints, 1);
+
+    oSplash.vFlushMessage();
+    QCOMPARE(oCounter.lPaints, 2);
+    QVERIFY(oSplash.updatesEnabled());
+    // Nothing is held any more: the flush neither repeats nor leaves a paint behind.
+    oSplash.vFlushMessage();
+    QCoreApplication::processEvents();
+    QCOMPARE(oCounter.lPaints, 2);
+
+    // When the interval has passed, the next message is painted at once.
+    oSplash.vSetMessagePaintInterval(0);
+    oSplash.showMessage(QStringLiteral("done"));
+    QCOMPARE(oCounter.lPaints, 3);
 }
 
 QTEST_MAIN(QVX_SplashScreenTest)
