@@ -14,6 +14,7 @@
 #include "qvx_basesignalinfo.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_displaydata.h"
+#include "qvx_displayworkerspause.h"
 #include "qvx_file.h"
 #include "qvx_filechannel.h"
 #include "qvx_minmaxreducer.h"
@@ -67,10 +68,12 @@ QVX_BaseDisplayThread::QVX_BaseDisplayThread(int32_t lGridHeight, int32_t lGridW
     qRegisterMetaType<std::vector<QVX_DisplayData*>*>("std::vector<QVX_DisplayData*>*");
     qRegisterMetaType<QVX_DisplaySettings*>("QVX_DisplaySettings*");
     qRegisterMetaType<DISP_SETTING_TYPE>("DISP_SETTING_TYPE");
+    QVX_DisplayWorkersPause::vAddWorker(this);
 }
 
 QVX_BaseDisplayThread::~QVX_BaseDisplayThread()
 {
+    QVX_DisplayWorkersPause::vRemoveWorker(this);
     // The family's destructor has ended the thread.
     vTakeOver();
     vDeleteSignalInfos();

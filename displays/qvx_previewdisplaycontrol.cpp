@@ -213,6 +213,8 @@ void QVX_PreviewDisplayControl::slTimeoutResize()
 
 void QVX_PreviewDisplayControl::slGetDisplaySettingsFromThread(QVX_DisplaySettings* poArea)
 {
+    // Made on the worker and handed over queued (vEmitQueued on the thread).
+    m_poThread->vTakeOver();
     std::unique_ptr<QVX_DisplaySettings> poOwned(poArea);
     if (!poArea)
         return;
@@ -227,7 +229,9 @@ void QVX_PreviewDisplayControl::slGetDisplaySettingsFromThread(QVX_DisplaySettin
 void QVX_PreviewDisplayControl::slSetData(int lNrOfChannels, std::vector<QVX_DisplayData*>* pvpoData,
                                           int lTrigLinePos)
 {
-    // The worker hands over a copy made for this emission.
+    // The worker hands over a copy made for this emission, queued
+    // (vEmitQueued on the thread).
+    m_poThread->vTakeOver();
     struct Owned
     {
         std::vector<QVX_DisplayData*>* pv;

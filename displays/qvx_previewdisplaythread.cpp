@@ -11,6 +11,7 @@
 #include "qvx_avfileaichannel.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_displaydata.h"
+#include "qvx_displayworkerspause.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_tsanannotate.h"
@@ -101,10 +102,14 @@ std::vector<int64_t> QVX_PreviewDisplayThread::sampleOfPoints(int64_t qwLength)
     return v;
 }
 
-QVX_PreviewDisplayThread::QVX_PreviewDisplayThread() : QVX_InterfaceDataThread(0, 0) {}
+QVX_PreviewDisplayThread::QVX_PreviewDisplayThread() : QVX_InterfaceDataThread(0, 0)
+{
+    QVX_DisplayWorkersPause::vAddWorker(this);
+}
 
 QVX_PreviewDisplayThread::~QVX_PreviewDisplayThread()
 {
+    QVX_DisplayWorkersPause::vRemoveWorker(this);
     // A pass may be waiting for channel data that never come.
     vRequestAbort();
     quitThread();

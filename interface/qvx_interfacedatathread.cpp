@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_interfacedatathread.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
@@ -8,6 +9,8 @@
 #include <QTextStream>
 
 #include "qvx_tsanannotate.h"
+
+#include <algorithm>
 
 QVX_InterfaceDataThread::QVX_InterfaceDataThread(int32_t lThreadNumber, int32_t lLogLevel)
     : QThread(nullptr), QVX_DataAccessInterface(nullptr), m_lLogLevel(lLogLevel), m_lThreadNumber(lThreadNumber)
@@ -84,7 +87,11 @@ void QVX_InterfaceDataThread::run()
     QVX_HAPPENS_AFTER(this);
     writeLog(QStringLiteral("<< Thread Start >>"));
     while (!m_bExitRequested) {
-        while (m_bWorkRequested) {
+        while (m_bWorkRequested && !m_bExitRequested) {
+            if (m_bPaused) {
+                vHoldWhilePaused();
+                continue;
+            }
             writeLog(QStringLiteral("<< Thread Do ... >>"));
             const uint32_t dwResult = doWork();
             if (dwResult == 0)
@@ -100,16 +107,66 @@ void QVX_InterfaceDataThread::run()
         QVX_HAPPENS_BEFORE(this);
         Q_EMIT sigThreadSuspends();
         writeLog(QStringLiteral("<< Thread Suspend >>"));
+        m_bWaiting = true;
+        m_oWaitingCondition.wakeAll();
         // quitThread is the way out of this wait: it sets the exit flag
-        // before it wakes under the same mutex.
-        while (!m_bWorkRequested && !m_bExitRequested)
+        // before it wakes under the same mutex. Work requested during a
+        // pause waits for its end.
+        while ((!m_bWorkRequested || m_bPaused) && !m_bExitRequested)
             m_oWaitCondition.wait(&m_oMutex);
+        m_bWaiting = false;
         QVX_HAPPENS_AFTER(this);
     }
     writeLog(QStringLiteral("<< Thread End >>"));
     // Whoever sees the thread finished (QThread::wait, isRunning) sees
     // everything it did; vTakeOver tells the sanitizer.
     QVX_HAPPENS_BEFORE(this);
+}
+
+void QVX_InterfaceDataThread::vHoldWhilePaused()
+{
+    QMutexLocker oLock(&m_oMutex);
+    // The pause's abort request is answered here, not by the next pass.
+    m_bAbortRequested = false;
+    QVX_HAPPENS_BEFORE(this);
+    m_bWaiting = true;
+    m_oWaitingCondition.wakeAll();
+    while (m_bPaused && !m_bExitRequested)
+        m_oWaitCondition.wait(&m_oMutex);
+    m_bWaiting = false;
+    QVX_HAPPENS_AFTER(this);
+}
+
+void QVX_InterfaceDataThread::vRequestPause()
+{
+    m_bPaused = true;
+    vRequestAbort();
+}
+
+bool QVX_InterfaceDataThread::bWaitForPause(int lTimeoutMs)
+{
+    QDeadlineTimer oDeadline(lTimeoutMs);
+    QMutexLocker oLock(&m_oMutex);
+    // A thread that ends without waiting is seen by isRunning; the short
+    // waits look at it again.
+    while (!m_bWaiting && isRunning() && !oDeadline.hasExpired())
+        m_oWaitingCondition.wait(&m_oMutex, QDeadlineTimer(std::min<qint64>(oDeadline.remainingTime(), 20)));
+    if (!m_bWaiting && isRunning())
+        return false;
+    // What the worker did before it began to wait (or ended) comes before
+    // what the owner does now; Qt's mutex orders it.
+    QVX_HAPPENS_AFTER(this);
+    return true;
+}
+
+void QVX_InterfaceDataThread::vResume()
+{
+    QMutexLocker oLock(&m_oMutex);
+    QVX_HAPPENS_BEFORE(this);
+    m_bPaused = false;
+    // The next pass starts without the pause's abort request.
+    m_bAbortRequested = false;
+    m_oWaitCondition.wakeAll();
 }
 
 void QVX_InterfaceDataThread::vTakeOver() const

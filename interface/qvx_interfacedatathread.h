@@ -36,6 +36,8 @@ class QTextStream;
 // quitThread set their flag before taking the mutex and wake under it, and
 // the worker tests both flags under the same mutex before it waits, so a
 // request between the end of a pass and the wait is not lost.
+// A pause (vRequestPause, bWaitForPause ... vResume) holds the worker
+// between passes while the owner rewrites the data the passes read.
 class QVX_InterfaceDataThread : public QThread, public QVX_DataAccessInterface
 {
     Q_OBJECT
@@ -65,6 +67,17 @@ public:
     // thread clears it whenever it suspends.
     void vRequestAbort() { m_bAbortRequested = true; }
     bool bIsAbortRequested() const { return m_bAbortRequested; }
+    // Owner's thread. Holds the worker between passes while the owner
+    // rewrites what the passes read: vRequestPause gives up the pass in
+    // progress, as vRequestAbort does (the owner asks for a pass on the
+    // new data), and keeps work requested meanwhile waiting for vResume.
+    // bWaitForPause is true once the worker waits (or is not running);
+    // false when it did not get there within lTimeoutMs (a pass waiting
+    // for the owner's thread), and the worker then holds before its next
+    // pass. Every request is followed by vResume.
+    void vRequestPause();
+    bool bWaitForPause(int lTimeoutMs);
+    void vResume();
     bool bIsWorkRequested() const { return m_bWorkRequested; }
     bool bIsExitRequested() const { return m_bExitRequested; }
     int32_t lGetThreadNumber() const { return m_lThreadNumber; }
@@ -100,12 +113,21 @@ protected:
     void vClearAbort() { m_bAbortRequested = false; }
 
 private:
+    // Worker thread, with work requested: waits while a pause lasts.
+    void vHoldWhilePaused();
+
     std::atomic<bool> m_bWorkRequested{true};
     std::atomic<bool> m_bAbortRequested{false};
     std::atomic<bool> m_bExitRequested{false};
+    std::atomic<bool> m_bPaused{false};
+    // The worker waits (suspended, or held by a pause); written under
+    // m_oMutex, atomic for the sanitizer, which does not see Qt's mutex.
+    std::atomic<bool> m_bWaiting{false};
     int32_t m_lLogLevel;
     int32_t m_lThreadNumber;
     QWaitCondition m_oWaitCondition;
+    // Wakes a pausing owner when the worker starts waiting.
+    QWaitCondition m_oWaitingCondition;
     QMutex m_oMutex;
     std::unique_ptr<QFile> m_poLogFile;
     std::unique_ptr<QTextStream> m_poLogStream;

@@ -21,6 +21,7 @@
 
 #include "qvx_channel.h"
 #include "qvx_control.h"
+#include "qvx_displayworkerspause.h"
 #include "qvx_file.h"
 #include "qvx_filechannel.h"
 #include "qvx_filelock.h"
@@ -214,14 +215,21 @@ void QVX_Project::vLoadFileInfoValues(const QString& sPath)
 void QVX_Project::vChangeCurrentFile(const QString& sPath)
 {
     vStoreCurrentFileInfoValues();
-    vCloseCurrentFile();
-    vCloseAcquisitionTarget();
-    if (m_poControl)
-        m_poControl->slInvalidateDevFileChannels();
-    if (!m_poMainWindow)
-        return;
-    const QStringList lsPaths{sPath};
-    const uint32_t dwResult = m_poMainWindow->openDataFiles(&lsPaths);
+    uint32_t dwResult = 0;
+    {
+        // The engine files the display workers read are closed and the
+        // channels they read are filled anew from the chosen file: the
+        // workers wait between passes meanwhile.
+        QVX_DisplayWorkersPause oPause;
+        vCloseCurrentFile();
+        vCloseAcquisitionTarget();
+        if (m_poControl)
+            m_poControl->slInvalidateDevFileChannels();
+        if (!m_poMainWindow)
+            return;
+        const QStringList lsPaths{sPath};
+        dwResult = m_poMainWindow->openDataFiles(&lsPaths);
+    }
     if (dwResult == 0) {
         m_oData.sCurrentFile = sPath;
         vLoadFileInfoValues(sPath);

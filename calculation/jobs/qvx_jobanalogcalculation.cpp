@@ -239,7 +239,9 @@ uint32_t QVX_JobAnalogCalculation::dwCalculateSignal()
         if (const uint32_t dwErr = dwWaitForCompleteFile(poB->poGetFile()))
             return dwErr;
 
-    auto* poResult = static_cast<QVX_FileAIChannel*>(poEnsureResult(poStorage));
+    // The result's whole description is worked out from the sources before
+    // the result channel is touched: a new one is announced with it.
+    ResultShape oShape;
     const int64_t llS = poA->llGetJobStartSample(lId);
     const int64_t llE = poA->llGetJobEndSample(lId);
     const int64_t llStartB = poB->llGetJobStartSample(lId);
@@ -257,35 +259,35 @@ uint32_t QVX_JobAnalogCalculation::dwCalculateSignal()
     const bool bWideOut = poA->lGetXAxisType() == QVX_FileChannel::kXAxisTime && poA->wGetResolution() > 16;
     const bool bFloatOut = poA->lGetXAxisType() != QVX_FileChannel::kXAxisTime;
 
-    poResult->vSetSampleRate(poB->dGetSampleRate(true));
-    poResult->vSetResolution(bFloatOut ? 64 : bWideOut ? 32 : 16);
+    oShape.dRate = poB->dGetSampleRate(true);
+    oShape.wResolution = bFloatOut ? 64 : bWideOut ? 32 : 16;
     // A 16-bit result cannot hold a wider second source's codes.
     uint32_t dwMaxRaw = poB->dwGetMaxRawValue(true);
     if (!bWideOut && !bFloatOut)
         dwMaxRaw = std::min<uint32_t>(dwMaxRaw, 32767);
-    poResult->vSetMaxRawValue(std::max<uint32_t>(1, dwMaxRaw));
-    poResult->vSetXAxisType(poB->lGetXAxisType());
-    poResult->vSetSampleOffset(poB->qwGetSampleOffset(true));
+    oShape.dwMaxRaw = std::max<uint32_t>(1, dwMaxRaw);
+    oShape.lXAxis = poB->lGetXAxisType();
+    oShape.llSampleOffset = poB->qwGetSampleOffset(true);
     if (poB->poGetUnitScaling() && poB->poGetUnitScaling()->bUnitValid)
-        *poResult->poGetUnitScaling() = *poB->poGetUnitScaling();
-    poResult->vSetLen(llLen);
+        oShape.poScaling = poB->poGetUnitScaling();
+    oShape.llLen = llLen;
     const int64_t llPB = poB->qwGetPostTrigger(true);
     const int64_t llLB = poB->qwGetLen(true);
     const int64_t llTB = poB->qwGetTrigPos(true);
     if (llPB > llLB)
     {
-        poResult->vSetTrigPos(0);
-        poResult->vSetPostTrigger(llPB - llLen + llE);
+        oShape.llTrigPos = 0;
+        oShape.llPostTrigger = llPB - llLen + llE;
     }
     else if (llTB < llS)
     {
-        poResult->vSetTrigPos(0);
-        poResult->vSetPostTrigger(llLen + llS - llTB);
+        oShape.llTrigPos = 0;
+        oShape.llPostTrigger = llLen + llS - llTB;
     }
     else
     {
-        poResult->vSetTrigPos(llTB - llS);
-        poResult->vSetPostTrigger(llE < llTB ? 0 : llE - llTB);
+        oShape.llTrigPos = llTB - llS;
+        oShape.llPostTrigger = llE < llTB ? 0 : llE - llTB;
     }
 
     // Range of the result from the sources' value extremes.
@@ -310,7 +312,7 @@ uint32_t QVX_JobAnalogCalculation::dwCalculateSignal()
     }
     if (dwScan)
     {
-        poResult->vSetDataValid(false, false);
+        poEnsureResult(poStorage)->vSetDataValid(false, false);
         return dwScan;
     }
     const VoltScale oA(poA);
@@ -320,11 +322,11 @@ uint32_t QVX_JobAnalogCalculation::dwCalculateSignal()
     double dQ = dResultRange(m_dwOperation, dMinA, dMaxA, dMinB, dMaxB, oB.dFactor);
     if (!(dQ > 0.0) || !std::isfinite(dQ))
         dQ = 1.0;
-    poResult->vSetMinValue(-dQ);
-    poResult->vSetMaxValue(dQ);
-    poResult->vSetRangeMin(-int32_t(dQ * 1000.0));
-    poResult->vSetRangeMax(int32_t(dQ * 1000.0));
-    poResult->vSetIndexInFile(0);
+    oShape.dMinValue = -dQ;
+    oShape.dMaxValue = dQ;
+    oShape.lRangeMin = -int32_t(dQ * 1000.0);
+    oShape.lRangeMax = int32_t(dQ * 1000.0);
+    auto* poResult = static_cast<QVX_FileAIChannel*>(poEnsureResult(poStorage, &oShape));
     if (const uint32_t dwErr = writeChannelInfo(poResult->oGetChInfo(), poResult->dwGetType(), 0, poStorage))
     {
         poResult->vSetDataValid(false, false);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMutexLocker>
 
+#include "channelunitscaling.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_filedichannel.h"
@@ -39,7 +40,39 @@ QVX_FileChannel* QVX_JobCalculation::poGetResultChannel() const
                       : static_cast<QVX_FileChannel*>(poChannel->poGetFileAIChannel());
 }
 
-QVX_FileChannel* QVX_JobCalculation::poEnsureResult(QVX_File* poStorage)
+namespace {
+// A field of a channel the GUI thread may be reading is written only when
+// its value changes.
+template <typename T, typename Setter>
+void vSetIfChanged(QVX_FileChannel* poChannel, const T& rOld, const T& rNew, Setter fnSet)
+{
+    if (!(rOld == rNew))
+        (poChannel->*fnSet)(rNew);
+}
+}  // namespace
+
+void QVX_JobCalculation::vApplyShape(QVX_FileChannel* po, const ResultShape& o)
+{
+    vSetIfChanged(po, po->dGetSampleRate(false), o.dRate, &QVX_FileChannel::vSetSampleRate);
+    vSetIfChanged(po, po->wGetResolution(), o.wResolution, &QVX_FileChannel::vSetResolution);
+    vSetIfChanged(po, po->dwGetMaxRawValue(false), o.dwMaxRaw, &QVX_FileChannel::vSetMaxRawValue);
+    vSetIfChanged(po, po->lGetXAxisType(), o.lXAxis, &QVX_FileChannel::vSetXAxisType);
+    vSetIfChanged(po, po->qwGetSampleOffset(false), o.llSampleOffset, &QVX_FileChannel::vSetSampleOffset);
+    vSetIfChanged(po, po->qwGetLen(false), o.llLen, &QVX_FileChannel::vSetLen);
+    vSetIfChanged(po, po->qwGetTrigPos(false), o.llTrigPos, &QVX_FileChannel::vSetTrigPos);
+    vSetIfChanged(po, po->qwGetPostTrigger(false), o.llPostTrigger, &QVX_FileChannel::vSetPostTrigger);
+    vSetIfChanged(po, po->dGetMinValue(), o.dMinValue, &QVX_FileChannel::vSetMinValue);
+    vSetIfChanged(po, po->dGetMaxValue(), o.dMaxValue, &QVX_FileChannel::vSetMaxValue);
+    vSetIfChanged(po, po->lGetRangeMin(), o.lRangeMin, &QVX_FileChannel::vSetRangeMin);
+    vSetIfChanged(po, po->lGetRangeMax(), o.lRangeMax, &QVX_FileChannel::vSetRangeMax);
+    vSetIfChanged(po, po->lGetIndexInFile(), int32_t(0), &QVX_FileChannel::vSetIndexInFile);
+    if (o.poScaling)
+        if (ChannelUnitScaling* poScaling = po->poGetUnitScaling())
+            if (!(*poScaling == *o.poScaling))
+                *poScaling = *o.poScaling;
+}
+
+QVX_FileChannel* QVX_JobCalculation::poEnsureResult(QVX_File* poStorage, const ResultShape* poShape)
 {
     QVX_FileChannel* poResult = poGetResultChannel();
     const bool bNew = poResult == nullptr;
@@ -54,14 +87,19 @@ QVX_FileChannel* QVX_JobCalculation::poEnsureResult(QVX_File* poStorage)
         poResult->vSetXAxisType(QVX_FileChannel::kXAxisTime);
         poResult->vSetSourceText(sGetName());
     }
-    poResult->vSetEnabled(true);
+    if (poShape)
+        vApplyShape(poResult, *poShape);
+    if (!poResult->bIsEnabled())
+        poResult->vSetEnabled(true);
     if (QVX_File* poBefore = poResult->poGetFile())
         if (poBefore != poStorage)
             poBefore->voGetChannels().removeAll(poResult);
-    poResult->vSetFile(poStorage);
+    if (poResult->poGetFile() != poStorage)
+        poResult->vSetFile(poStorage);
     if (poStorage && !poStorage->voGetChannels().contains(poResult))
         poStorage->voGetChannels().append(poResult);
-    poResult->vSetProducingJob(this);
+    if (poResult->poGetProducingJob() != this)
+        poResult->vSetProducingJob(this);
     vAddResultChannel(poResult);
     if (bNew)
     {

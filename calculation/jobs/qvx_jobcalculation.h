@@ -10,6 +10,7 @@
 
 #include "qvx_jobcalcsignal.h"
 
+class ChannelUnitScaling;
 class QVX_FileChannel;
 
 // Base of the two channel-arithmetic jobs: one job takes both chosen
@@ -78,8 +79,31 @@ protected:
     virtual QVX_FileChannel* poSourceFile(int i) const = 0;
     // The result channel of the job, made when there is none.
     virtual QVX_FileChannel* poNewResult() const = 0;
-    // A new result channel named and linked to the storage, kept by id.
-    QVX_FileChannel* poEnsureResult(QVX_File* poStorage);
+    // What a run computed about its result channel from the sources.
+    struct ResultShape
+    {
+        double dRate = 0.0;
+        uint16_t wResolution = 0;
+        uint32_t dwMaxRaw = 0;
+        int lXAxis = 0;
+        int64_t llSampleOffset = 0;
+        int64_t llLen = 0;
+        int64_t llTrigPos = 0;
+        int64_t llPostTrigger = 0;
+        double dMinValue = 0.0;
+        double dMaxValue = 0.0;
+        int32_t lRangeMin = 0;
+        int32_t lRangeMax = 0;
+        // Copied when set (the second source's own unit); not owned.
+        const ChannelUnitScaling* poScaling = nullptr;
+    };
+    // The result channel linked to the storage, kept by id; made, named and
+    // announced to the channel lists when there is none. A given shape is
+    // on the channel before a new one is announced. The GUI thread reads a
+    // shown channel's fields at any time, so on one already shown only the
+    // fields that change are written.
+    QVX_FileChannel* poEnsureResult(QVX_File* poStorage, const ResultShape* poShape = nullptr);
+    static void vApplyShape(QVX_FileChannel* poResult, const ResultShape& roShape);
     // The shared counter of both job kinds for their file names.
     static std::atomic<int32_t> s_lCounter;
 

@@ -154,7 +154,8 @@ uint32_t QVX_JobDigitalCalculation::dwCalculateSignal()
         if (const uint32_t dwErr = dwWaitForCompleteFile(poB->poGetFile()))
             return dwErr;
 
-    QVX_FileChannel* poResult = poEnsureResult(poStorage);
+    // The result's description is worked out before the result channel is
+    // touched: a new one is announced with it.
     const int64_t llS = poA->llGetJobStartSample(lId);
     const int64_t llE = poA->llGetJobEndSample(lId);
     const int64_t llStartB = poB->llGetJobStartSample(lId);
@@ -167,27 +168,29 @@ uint32_t QVX_JobDigitalCalculation::dwCalculateSignal()
               static_cast<long long>(llLen));
         llLen = std::max<int64_t>(0, llRestB);
     }
-    poResult->vSetSampleRate(poB->dGetSampleRate(true));
-    poResult->vSetResolution(poB->wGetResolution());
-    poResult->vSetMaxRawValue(poB->dwGetMaxRawValue(true));
-    poResult->vSetSampleOffset(poB->qwGetSampleOffset(true));
-    poResult->vSetMinValue(poB->dGetMinValue());
-    poResult->vSetMaxValue(poB->dGetMaxValue());
-    poResult->vSetRangeMin(poB->lGetRangeMin());
-    poResult->vSetRangeMax(poB->lGetRangeMax());
-    poResult->vSetLen(llLen);
+    ResultShape oShape;
+    oShape.dRate = poB->dGetSampleRate(true);
+    oShape.wResolution = poB->wGetResolution();
+    oShape.dwMaxRaw = poB->dwGetMaxRawValue(true);
+    oShape.lXAxis = QVX_FileChannel::kXAxisTime;
+    oShape.llSampleOffset = poB->qwGetSampleOffset(true);
+    oShape.dMinValue = poB->dGetMinValue();
+    oShape.dMaxValue = poB->dGetMaxValue();
+    oShape.lRangeMin = poB->lGetRangeMin();
+    oShape.lRangeMax = poB->lGetRangeMax();
+    oShape.llLen = llLen;
     const int64_t llTB = poB->qwGetTrigPos(true);
     if (llS > llTB)
     {
-        poResult->vSetTrigPos(0);
-        poResult->vSetPostTrigger(llS - llTB + llLen);
+        oShape.llTrigPos = 0;
+        oShape.llPostTrigger = llS - llTB + llLen;
     }
     else
     {
-        poResult->vSetTrigPos(llTB - llS);
-        poResult->vSetPostTrigger(llE < llTB ? 0 : llE - llTB);
+        oShape.llTrigPos = llTB - llS;
+        oShape.llPostTrigger = llE < llTB ? 0 : llE - llTB;
     }
-    poResult->vSetIndexInFile(0);
+    QVX_FileChannel* poResult = poEnsureResult(poStorage, &oShape);
     if (const uint32_t dwErr = writeChannelInfo(poResult->oGetChInfo(), poResult->dwGetType(), 0, poStorage))
     {
         poResult->vSetDataValid(false, false);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The data worker thread base with a small scripted subclass: passes,
-// suspension, restart during a pass, errors, the user's cancel, abort,
-// quit (also before the first start) and the per-thread log. Every wait is
-// bounded; nothing asserts a duration.
+// suspension, restart during a pass, errors, the user's cancel, abort, the
+// owner's pause, quit (also before the first start) and the per-thread
+// log. Every wait is bounded; nothing asserts a duration.
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -45,6 +45,7 @@ public:
     std::atomic<int> m_iPasses{0};
     std::atomic<int> m_iSuspends{0};
     std::atomic<int> m_iSuspendsAtPass2{-1};
+    std::atomic<int> m_iAbortAtPass2{-1};
     QSemaphore m_oEntered;
     QSemaphore m_oRelease;
 
@@ -52,8 +53,10 @@ protected:
     uint32_t doWork() override
     {
         const int i = m_iPasses++;
-        if (i == 1)
+        if (i == 1) {
             m_iSuspendsAtPass2 = m_iSuspends.load();
+            m_iAbortAtPass2 = bIsAbortRequested() ? 1 : 0;
+        }
         const Pass o = i < static_cast<int>(m_voScript.size()) ? m_voScript[i] : Pass();
         if (o.bStop)
             stopWork();
@@ -112,6 +115,8 @@ private Q_SLOTS:
     void failingPass_data();
     void failingPass();
     void abortGivesUpThePassAndIsCleared();
+    void pauseHoldsTheWorkerBetweenPasses_data();
+    void pauseHoldsTheWorkerBetweenPasses();
     void quitBeforeFirstStartEndsAtOnce();
     void logOnlyWithNumberAndLevel_data();
     void logOnlyWithNumberAndLevel();
@@ -227,6 +232,50 @@ void QVX_InterfaceDataThreadTest::abortGivesUpThePassAndIsCleared()
     QTRY_COMPARE_WITH_TIMEOUT(oWatch.iSuspends, 1, kWaitMs);
     QVERIFY(!oThread.bIsAbortRequested());
     QCoreApplication::processEvents();
+    QVERIFY(oWatch.adwErrors.isEmpty());
+}
+
+void QVX_InterfaceDataThreadTest::pauseHoldsTheWorkerBetweenPasses_data()
+{
+    QTest::addColumn<bool>("bDuringPass");
+    QTest::newRow("pass running") << true;
+    QTest::newRow("suspended") << false;
+}
+
+void QVX_InterfaceDataThreadTest::pauseHoldsTheWorkerBetweenPasses()
+{
+    QFETCH(bool, bDuringPass);
+    ScriptedThread oThread(0, 0);
+    Pass oFirst;
+    oFirst.bStop = bDuringPass ? false : true;
+    oFirst.bWaitForAbort = bDuringPass;
+    oThread.m_voScript = {oFirst};
+    Watch oWatch(&oThread, this);
+    oThread.startWork();
+    if (bDuringPass)
+        QVERIFY(oThread.m_oEntered.tryAcquire(1, kWaitMs));
+    else
+        QTRY_COMPARE_WITH_TIMEOUT(oWatch.iSuspends, 1, kWaitMs);
+
+    oThread.vRequestPause();
+    if (bDuringPass) {
+        // The pass is held inside doWork: the pause cannot be reached yet.
+        QVERIFY(!oThread.bWaitForPause(50));
+        oThread.m_oRelease.release();
+    }
+    QVERIFY(oThread.bWaitForPause(kWaitMs));
+    QCOMPARE(oThread.m_iPasses.load(), 1);
+
+    // Work asked for during the pause waits for its end, then runs without
+    // the pause's abort request.
+    oThread.startWork();
+    QVERIFY(oThread.bWaitForPause(kWaitMs));
+    QTest::qWait(100);
+    QCOMPARE(oThread.m_iPasses.load(), 1);
+    oThread.vResume();
+    QTRY_COMPARE_WITH_TIMEOUT(oThread.m_iPasses.load(), 2, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(oWatch.iSuspends, 2, kWaitMs);
+    QCOMPARE(oThread.m_iAbortAtPass2.load(), 0);
     QVERIFY(oWatch.adwErrors.isEmpty());
 }
 
