@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QMutexLocker>
 
+#include "qvx_tsanannotate.h"
+
 QVX_DebugLog* QVX_DebugLog::s_poInstance = nullptr;
 
 namespace {
@@ -68,7 +70,7 @@ QVX_DebugLog::~QVX_DebugLog()
 
 void QVX_DebugLog::vWriteMessage(const QString& sMessage)
 {
-    QMutexLocker oLock(&m_oMutex);
+    QVX_MutexLocker oLock(&m_oMutex);
     if (!m_poFile) {
         QString sFolder;
         bool bAppend = false;

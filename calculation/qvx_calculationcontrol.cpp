@@ -18,6 +18,7 @@
 #include "qvx_filechannel.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_settings.h"
+#include "qvx_tsanannotate.h"
 
 QVX_CalculationControl::QVX_CalculationControl(QVX_Control *poControl, QVX_Settings *poSettings,
                                                QVX_CalculationData *poCalculationData, QObject *poParent)
@@ -293,7 +294,8 @@ void QVX_CalculationControl::slSetJobProgress(int lJobId, unsigned int dwPercent
 void QVX_CalculationControl::slAddChToDisplays(int lCalcGroupId, std::vector<QVX_Channel *> *pvpoChannels)
 {
     // The announcing job made this copy for the announcement: it is ours,
-    // whatever happened to the job since.
+    // whatever happened to the job since. It came through a queued emission.
+    QVX_HAPPENS_AFTER(pvpoChannels);
     std::unique_ptr<std::vector<QVX_Channel *>> poOwned(pvpoChannels);
     if (!poOwned)
         return;

@@ -14,6 +14,7 @@
 #include "qvx_file.h"
 #include "qvx_settingobject.h"
 #include "qvx_settings.h"
+#include "qvx_tsanannotate.h"
 
 namespace {
 
@@ -119,6 +120,8 @@ void QVX_DlgChannels::vSetDialogState(ChannelDialogState oState)
 
 void QVX_DlgChannels::slAddChannel(QVX_Channel *poChannel)
 {
+    // A channel a job thread added comes through a queued emission.
+    QVX_HAPPENS_AFTER(poChannel);
     poChannelList->vAddChannel(poChannel);
 }
 

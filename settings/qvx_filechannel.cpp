@@ -12,6 +12,7 @@
 #include "qvx_calcvalueinfo.h"
 #include "qvx_file.h"
 #include "qvx_settings.h"
+#include "qvx_tsanannotate.h"
 
 namespace {
 
@@ -645,51 +646,51 @@ void QVX_FileChannel::vSetJobRange(int32_t lJobId, int64_t llStart, int64_t llEn
     // One lock per entry: readers on the GUI thread never wait for more
     // than one map update.
     {
-        QMutexLocker oLock(&m_oJobRangeMutex);
+        QVX_MutexLocker oLock(&m_oJobRangeMutex);
         m_mapJobStartSample.insert(lJobId, llStart);
     }
     {
-        QMutexLocker oLock(&m_oJobRangeMutex);
+        QVX_MutexLocker oLock(&m_oJobRangeMutex);
         m_mapJobEndSample.insert(lJobId, llEnd);
     }
     {
-        QMutexLocker oLock(&m_oJobRangeMutex);
+        QVX_MutexLocker oLock(&m_oJobRangeMutex);
         m_mapJobStartTime.insert(lJobId, dStartTime);
     }
     {
-        QMutexLocker oLock(&m_oJobRangeMutex);
+        QVX_MutexLocker oLock(&m_oJobRangeMutex);
         m_mapJobEndTime.insert(lJobId, dEndTime);
     }
-    QMutexLocker oLock(&m_oJobRangeMutex);
+    QVX_MutexLocker oLock(&m_oJobRangeMutex);
     m_mapJobRangeValid.insert(lJobId, bValid);
 }
 
 int64_t QVX_FileChannel::llGetJobStartSample(int32_t lJobId) const
 {
-    QMutexLocker oLock(&m_oJobRangeMutex);
+    QVX_MutexLocker oLock(&m_oJobRangeMutex);
     return m_mapJobStartSample.value(lJobId, 0);
 }
 
 int64_t QVX_FileChannel::llGetJobEndSample(int32_t lJobId) const
 {
-    QMutexLocker oLock(&m_oJobRangeMutex);
+    QVX_MutexLocker oLock(&m_oJobRangeMutex);
     return m_mapJobEndSample.value(lJobId, 0);
 }
 
 double QVX_FileChannel::dGetJobStartTime(int32_t lJobId) const
 {
-    QMutexLocker oLock(&m_oJobRangeMutex);
+    QVX_MutexLocker oLock(&m_oJobRangeMutex);
     return m_mapJobStartTime.value(lJobId, 0.0);
 }
 
 double QVX_FileChannel::dGetJobEndTime(int32_t lJobId) const
 {
-    QMutexLocker oLock(&m_oJobRangeMutex);
+    QVX_MutexLocker oLock(&m_oJobRangeMutex);
     return m_mapJobEndTime.value(lJobId, 0.0);
 }
 
 bool QVX_FileChannel::bIsJobRangeValid(int32_t lJobId) const
 {
-    QMutexLocker oLock(&m_oJobRangeMutex);
+    QVX_MutexLocker oLock(&m_oJobRangeMutex);
     return m_mapJobRangeValid.value(lJobId, false);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_settings.h"
 
+#include "qvx_tsanannotate.h"
+
 #include <cmath>
 
 #include <algorithm>
@@ -717,7 +719,9 @@ void QVX_Settings::vAddFileChannel(QVX_FileChannel* poChannel)
         }
         Q_EMIT poCard->sigNewData(poCard);
     } else {
-        Q_EMIT sigAddChannel(poChannel);
+        // A job thread adds its result channels: the channel lists read the
+        // channel's fields in their queued slots.
+        vEmitQueued(poChannel, [&] { Q_EMIT sigAddChannel(poChannel); });
     }
     Q_EMIT sigAddFileChannel(poChannel);
     Q_EMIT sigSetChannelValid(poChannel, poChannel->bIsDataValid());

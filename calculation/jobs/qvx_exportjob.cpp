@@ -10,6 +10,7 @@
 #include "qvx_fileaichannel.h"
 #include "qvx_filedichannel.h"
 #include "qvx_settings.h"
+#include "qvx_tsanannotate.h"
 #include "qvxe_interface.h"
 
 namespace {
@@ -57,7 +58,7 @@ int32_t QVX_ExportJob::lProgressOf(uint32_t dwStatus, bool bDone)
 
 int32_t QVX_ExportJob::lGetProgress() const
 {
-    QMutexLocker oLock(&m_oTargetMutex);
+    QVX_MutexLocker oLock(&m_oTargetMutex);
     // The target is closed at the end: its handle is gone by then.
     if (m_bExportDone)
         return 100;
@@ -71,7 +72,7 @@ int32_t QVX_ExportJob::lGetProgress() const
 
 void QVX_ExportJob::vAbort()
 {
-    QMutexLocker oLock(&m_oTargetMutex);
+    QVX_MutexLocker oLock(&m_oTargetMutex);
     if (m_bExportDone || !poGetEngine() || !m_poTarget || !m_poTarget->bIsOpen())
         return;
     QVXFile_dwSetFileCommand(poGetEngine(), m_poTarget->hGetHandle(), QVXE_FILECMD_ABORT);
@@ -120,7 +121,7 @@ uint32_t QVX_ExportJob::dwExecute()
     }
     const bool bAborted = dwResult == kErrAborted;
     {
-        QMutexLocker oLock(&m_oTargetMutex);
+        QVX_MutexLocker oLock(&m_oTargetMutex);
         if (m_poTarget)
         {
             // A writer that cannot finish its file (a full disk, say) tells

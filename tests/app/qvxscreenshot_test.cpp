@@ -257,6 +257,7 @@
 #include <vector>
 #include "qvx_testpaths.h"
 #include "qvxtestplugins.h"
+#include "qvx_tsanannotate.h"
 
 namespace {
 
@@ -2485,6 +2486,7 @@ void vCheckDigitalPoints(const DigitalScratch &roScratch, const std::vector<QVX_
                                  [&bFound](int, int) { bFound = true; }, Qt::DirectConnection);
                 oSearch.start();
                 oSearch.wait();
+                QVX_HAPPENS_AFTER(&oSearch);  // the search's end is ordered by the wait
                 const double dTime = QVX_DigChDataSearchThread::getSearchResultTime(&oResults, vpoLines[3]->lGetChID());
                 const bool bOk = llExpected < 0 ? !bFound
                                                 : bFound && std::abs(dTime - dTimeOf(llExpected)) < dPeriod / 1000;

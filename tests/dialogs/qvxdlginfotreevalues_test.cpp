@@ -206,13 +206,16 @@ void QVX_DlgInfoTreeValuesTest::arrivalSequence()
             T()->slScrollBarAction(QAbstractSlider::SliderToMinimum);
         }
         roStep.fnChange();
-        QTreeWidgetItem *poChannelRowBefore = poGroup->poChannelItem;
+        // The old row is marked: a new item may get the freed one's address.
+        constexpr int kOldRowRole = Qt::UserRole + 7;
+        if (poGroup->poChannelItem)
+            poGroup->poChannelItem->setData(0, kOldRowRole, true);
         m_poAI->vSetCalcValueInfo(poInfo);
         QTreeWidgetItem *poRow = poGroup->oValueItems.value(20);
         QVERIFY2(poRow, aWhat);
         QCOMPARE(poRow->text(0), roStep.sText);
         QCOMPARE(oTextColor(poRow), roStep.oColor);
-        QCOMPARE(poGroup->poChannelItem != poChannelRowBefore, roStep.bRebuilt);
+        QCOMPARE(!poGroup->poChannelItem->data(0, kOldRowRole).toBool(), roStep.bRebuilt);
         QVERIFY2(poRow->isExpanded() == roStep.bExpanded, aWhat);
         if (roStep.bScrolledToEnd)
             QVERIFY2(poBar->value() == poBar->maximum(), aWhat);
