@@ -667,6 +667,8 @@ uint32_t QVXEFilePureBinary::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, 
         if (dwKind == QVXE_REQ_DATA && m_dwCallerFailure)
             return m_dwCallerFailure;
         poSlot = poFreeCallerSlot(qwAlloc, &dwErr);
+        if (!poSlot && m_dwCallerFailure)
+            vSettleCallerFailure();
     }
     if (!poSlot)
         return dwErr;
@@ -697,6 +699,8 @@ uint32_t QVXEFilePureBinary::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, 
             }
             if (!dwErr)
                 vNoteCallerBytes(k, dwRow, qwOffset + dwTotal);
+            else if (m_dwCallerFailure)
+                vSettleCallerFailure();
         }
         if (dwErr)
             return dwErr;

@@ -216,6 +216,10 @@ private:
     // Cuts card k's data file back to what was written; no-op without a
     // reservation.
     uint32_t dwTrimCard(uint32_t dwCard);
+    // After a failed caller write, before the failure goes back (file mutex
+    // held): every write still in flight ends and the files are cut back to
+    // their bytes.
+    void vSettleCallerFailure();
     void vResetCallerState();
 
     // ---- reading (qvxe_file_bin_read.cpp) ----

@@ -161,6 +161,16 @@ uint32_t QVXEFilePureBinary::dwTrimCard(uint32_t dwCard)
     return dwErr;
 }
 
+void QVXEFilePureBinary::vSettleCallerFailure()
+{
+    // The failure may be the first completion taken while earlier writes
+    // are still in the kernel's hands (one at the size limit fails at
+    // once), and the space reserved ahead reads as zeros until they land:
+    // the caller hears of it only once the file holds what was written and
+    // nothing else, as after a flush.
+    dwFlushLocked();
+}
+
 void QVXEFilePureBinary::vBeforePartClose(uint32_t dwCard)
 {
     dwDrainCard(dwCard);

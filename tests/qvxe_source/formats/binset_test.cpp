@@ -793,6 +793,68 @@ TEST_F(BinSetTest, FailedCallerWriteComesBackWithItsCode)
     QVXFile_dwCloseFile(m_hEngine, hMem);
 }
 
+// A failed caller write comes back only when no write of the set is still
+// in flight: big blocks are queued up to the size limit, then small ones
+// fail at it at once; the moment the failure is back, the file is the big
+// blocks' samples, with no reserved space still to be written.
+TEST_F(BinSetTest, FailedCallerWriteLeavesNoWriteInFlight)
+{
+    constexpr uint32_t kBig = 1u << 21;    // samples of a big block (8 MiB)
+    constexpr uint32_t kSmall = 128;       // one sector of two channels
+    constexpr uint64_t kLimit = uint64_t(3) * kBig * 4;
+    const auto oCh = oSamples(2, 3 * kBig + 64 * kSmall, 73);
+    const std::string s = strPath("limit.bin");
+    const std::wstring ws = wsOf(s);
+    ST_QVXE_OPENPARAM oParam;
+    std::memset(&oParam, 0, sizeof(oParam));
+    oParam.pwszPath = ws.c_str();
+    QVXEFileVirt* poVirt = nullptr;
+    ASSERT_EQ(QVXEFilePureBinary::dwCreate(m_poData, &oParam, QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, &poVirt),
+              0u);
+    ASSERT_EQ(poVirt->dwOpen(), 0u);
+    auto* po = static_cast<QVXEFilePureBinary*>(poVirt);
+    poPrepare(poVirt, 1, 2, kBig, nullptr);
+    auto dwPut = [&](uint64_t p, uint32_t n) {
+        ST_QVXE_BLOCKREQUEST oReq = oRequest(p, {0, 1});
+        ST_QVXE_BLOCKRESULT oData;
+        std::memset(&oData, 0, sizeof(oData));
+        oData.lSampleType = QVXE_SAMPLES_INT16;
+        for (uint32_t c = 0; c < 2; ++c)
+            oData.apvAData[c] = const_cast<int16_t*>(oCh[c].data() + p);
+        return po->dwWriteFile(&oReq, &oData, n);
+    };
+    rlimit oOld;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oOld), 0);
+    void (*pfnOld)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oSmall = oOld;
+    oSmall.rlim_cur = kLimit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &oSmall), 0);
+    uint32_t dwErr = 0;
+    uint64_t p = 0;
+    for (; dwErr == 0 && p < 3 * kBig; p += kBig)
+        dwErr = dwPut(p, kBig);
+    for (; dwErr == 0 && p < oCh[0].size(); p += kSmall)
+        dwErr = dwPut(p, kSmall);
+    // The last block written first: a write still in flight is there.
+    std::string strTail(4096, '\0');
+    {
+        std::ifstream oIn(s, std::ios::binary);
+        oIn.seekg(static_cast<std::streamoff>(kLimit - strTail.size()));
+        oIn.read(strTail.data(), static_cast<std::streamsize>(strTail.size()));
+        strTail.resize(static_cast<size_t>(oIn.gcount()));
+    }
+    const std::string strGot = strFile(s);
+    const uint32_t dwClose = po->dwClose(false);
+    setrlimit(RLIMIT_FSIZE, &oOld);
+    std::signal(SIGXFSZ, pfnOld);
+    delete poVirt;
+    EXPECT_EQ(dwErr, QVXE_ERR_END_OF_FILE);
+    EXPECT_EQ(dwClose, QVXE_ERR_END_OF_FILE);
+    EXPECT_TRUE(strTail == strInterleaved(oCh, 0, 2, 3 * kBig - 1024, 3 * kBig)) << "the last block, written";
+    ASSERT_EQ(strGot.size(), kLimit);
+    EXPECT_TRUE(strGot == strInterleaved(oCh, 0, 2, 0, 3 * kBig)) << "the big blocks, all written";
+}
+
 // ---- the reader's answers ----
 
 TEST_F(BinSetTest, ReaderRefusesBadSets)
