@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "channelunitscaling.h"
 #include "qvx_analogsignalinfo.h"
@@ -294,6 +295,18 @@ uint32_t QVX_AnalogDisplayThread::updateStreamData()
     }
     if (bFast && bSlow)
         return kErrMixedStreamChannels;
+    // The conversions find a channel's display scale (the spread display's
+    // band scale, a custom unit) by the channel's id and unit scaling, as
+    // they do for the input's file channel in a file pass. The input's own
+    // file channel cannot stand in: a first live run has none yet, and the
+    // GUI thread may replace (and delete) it while the pass runs. So the
+    // pass converts through channels of its own with the input's id whose
+    // unit scaling is the input's.
+    std::vector<std::unique_ptr<QVX_FileAIChannel>> voConversion;
+    for (QVX_DevAIChannel* po : voChannels) {
+        voConversion.push_back(std::make_unique<QVX_FileAIChannel>(po->lGetChID()));
+        voConversion.back()->vSetSource(po);
+    }
     if (m_bStackedChannels)
         stackStreamOffsets(voChannels, voWork);
     m_oCurrentArea.bRestarted = m_bRestart;
@@ -437,13 +450,14 @@ uint32_t QVX_AnalogDisplayThread::updateStreamData()
             const int32_t lX = m_lPlotWidth + static_cast<int32_t>(g) - lInterval - 1;
             for (size_t c = 0; c < voChannels.size(); ++c) {
                 QVX_DevAIChannel* po = voChannels[c];
+                QVX_FileChannel* poConversion = voConversion[c].get();
                 QVX_DisplayData& o = voWork[c];
                 const double dMin = rawToValue(po->lGetCurrentRangeMax(), po->dwGetMaxADCValue(), po->lGetOffset(),
-                                               nullptr, alMin[c]);
+                                               poConversion, alMin[c]);
                 const double dMax = rawToValue(po->lGetCurrentRangeMax(), po->dwGetMaxADCValue(), po->lGetOffset(),
-                                               nullptr, alMax[c]);
-                o.setPosXYMinMax(s, lX, valueToPixelY(m_lPlotHeight, nullptr, o.getYOffset() + dMin),
-                                 valueToPixelY(m_lPlotHeight, nullptr, o.getYOffset() + dMax));
+                                               poConversion, alMax[c]);
+                o.setPosXYMinMax(s, lX, valueToPixelY(m_lPlotHeight, poConversion, o.getYOffset() + dMin),
+                                 valueToPixelY(m_lPlotHeight, poConversion, o.getYOffset() + dMax));
                 o.setValueMin(s, dMin);
                 o.setValueMax(s, dMax);
                 o.setSingleValues(false);

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "channelunitscaling.h"
 #include "qvx_analogdisplaythread.h"
 #include "qvx_basedisplaycontrol.h"
 #include "qvx_dataaccessinterface.h"
@@ -26,6 +28,8 @@
 #include "qvx_settingclk.h"
 #include "qvx_settingmode.h"
 #include "qvx_settings.h"
+#include "qvx_spreadchannelscaletable.h"
+#include "qvx_spreaddisplaythread.h"
 #include "qvx_testpaths.h"
 
 namespace {
@@ -148,6 +152,8 @@ private Q_SLOTS:
     void streamMixedFastAndSlow();
     void streamSendsWithoutWaitingAndQuits();
     void streamPicturesReachTheController();
+    void streamPixelsInTheDisplaysScale_data();
+    void streamPixelsInTheDisplaysScale();
 
 private:
     // A fresh settings object with the card in use at rate qwRate and, when
@@ -925,6 +931,118 @@ void QvxDisplayThreadTest::streamPicturesReachTheController()
         poThread->quitThread();
         QVERIFY(poThread->wait(5000));
     }
+    poThread.reset();
+    QVX_Settings::vDeleteInstance();
+}
+
+void QvxDisplayThreadTest::streamPixelsInTheDisplaysScale_data()
+{
+    // Per division and zero-line offset of the spread band (0 per division:
+    // an analog display); custom unit: -1000 … 1000 mV shown as 0 … 100 bar.
+    QTest::addColumn<double>("dPerDiv");
+    QTest::addColumn<double>("dZeroLine");
+    QTest::addColumn<bool>("bCustomUnit");
+    QTest::newRow("analog") << 0.0 << 0.0 << false;
+    QTest::newRow("spread 0.5 V") << 0.5 << 0.0 << false;
+    QTest::newRow("spread 0.2 V, zero line 1.5 up") << 0.2 << 1.5 << false;
+    QTest::newRow("spread 10 bar, zero line 1 down") << 10.0 << -1.0 << true;
+}
+
+void QvxDisplayThreadTest::streamPixelsInTheDisplaysScale()
+{
+    // The live pixels of a card input follow the display's own scale for
+    // that input: the analog display's visible area, the spread display's
+    // band scale found by the input's id (and its custom unit).
+    QFETCH(double, dPerDiv);
+    QFETCH(double, dZeroLine);
+    QFETCH(bool, bCustomUnit);
+    vWriteFile(QStringLiteral("livescale%1.qvxdat").arg(QTest::currentDataTag()).remove(' ').remove(','),
+               {oSine(200000)});
+    QVX_DevAIChannel oCard(32);
+    ST_QVXE_AIINFO stInfo;
+    std::memset(&stInfo, 0, sizeof stInfo);
+    stInfo.dwInputPaths = 1;
+    stInfo.dwMaxADCValue = 32768;
+    stInfo.astPath[0].dwIRangeCount = 1;
+    stInfo.astPath[0].alIRangeMin[0] = -1000;
+    stInfo.astPath[0].alIRangeMax[0] = 1000;
+    oCard.vSetInfo(stInfo);
+    QCOMPARE(oCard.lGetCurrentRangeMax(), 1000);
+    if (bCustomUnit) {
+        ChannelUnitScaling* po = oCard.poGetUnitScaling();
+        *po = ChannelUnitScaling(QStringLiteral("bar"), 1000, -1000, 100, 0);
+        po->bUserDefined = po->bUnitValid = true;
+    }
+    QVX_Device oDevice;
+    oDevice.m_voAIChannels.append(&oCard);
+    QVX_Settings* poSettings = poStreamSettings(&oDevice, 1000000, true);
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(&oCard, false, false);
+    oRequest.vSetDeviceChannelView(true);
+    QVX_SpreadChannelScaleTable oScales;
+    std::unique_ptr<QVX_AnalogDisplayThread> poThread;
+    if (dPerDiv > 0) {
+        // A second input's entry beside it must not be the one taken.
+        oScales.update(33, [](QVX_SpreadChannelScale& s) { s.setValuePerDiv(0.001); });
+        oScales.update(32, [&](QVX_SpreadChannelScale& s) {
+            s.poChannel = &oCard;
+            s.setValuePerDiv(dPerDiv);
+            s.dZeroLineOffset = dZeroLine;
+        });
+        poThread = std::make_unique<QVX_SpreadDisplayThread>(&oScales, 2000, 4000, poSettings, &oRequest, 0, 0);
+    } else {
+        poThread = std::make_unique<QVX_AnalogDisplayThread>(2000, 4000, poSettings, &oRequest, 0, 0);
+    }
+    poThread->vSetEngine(m_hEngine);
+    poThread->vTakeStreamSources();
+    poThread->m_dwStreamSpan = 1000000;  // 250 samples per column
+    std::atomic<int> lSends{0};
+    connect(poThread.get(), &QVX_BaseDisplayThread::sigSetStreamData, poThread.get(),
+            [&lSends](int32_t, std::vector<QVX_DisplayData*>*) { ++lSends; }, Qt::DirectConnection);
+    poThread->startWork();
+    QTRY_VERIFY_WITH_TIMEOUT(lSends.load() >= 80, 10000);
+    poThread->quitThread();
+    QVERIFY(poThread->wait(5000));
+    std::shared_ptr<const QVX_AnalogDisplayThread::StreamFrame> poFrame = poThread->takeStreamData();
+    QVERIFY(poFrame);
+    const QVX_DisplayData* poData = poFrame->voData[0];
+    const QVX_DisplaySettings& oArea = poThread->roGetCurrentArea();
+    const int32_t H = poThread->lGetPlotHeight();
+
+    // Worked out here: in mV, the band's pixels relative to its centre
+    // (negative is up); the analog display's from its visible area.
+    auto lExpected = [&](double v) {
+        if (dPerDiv <= 0) {
+            const double y = H - (v - oArea.dYMin) * H / (oArea.dYMax - oArea.dYMin) + 0.5;
+            return static_cast<int32_t>(std::floor(y));
+        }
+        const double mV = bCustomUnit ? v / 1000 * 20 - 1000 : v;
+        const double dMilliPerDiv = bCustomUnit ? dPerDiv * 20 : dPerDiv * 1000;
+        const double ppd = (H + 1) / oArea.lYDiv;
+        const double y = -ppd / dMilliPerDiv * mV - ppd * dZeroLine;
+        return static_cast<int32_t>(y >= 0 ? std::floor(y + 0.5) : std::ceil(y - 0.5));
+    };
+    int32_t lTop = std::numeric_limits<int32_t>::max();
+    int32_t lBottom = std::numeric_limits<int32_t>::min();
+    double dLow = 1e300, dHigh = -1e300;
+    for (uint32_t i = 0; i < 800; ++i) {
+        const double dMin = poData->getValueMin(i);
+        const double dMax = poData->getValueMax(i);
+        QCOMPARE(poData->getPosYMin(i), lExpected(dMin));
+        QCOMPARE(poData->getPosYMax(i), lExpected(dMax));
+        lTop = std::min(lTop, poData->getPosYMax(i));
+        lBottom = std::max(lBottom, poData->getPosYMin(i));
+        dLow = std::min(dLow, dMin);
+        dHigh = std::max(dHigh, dMax);
+    }
+    // The values are the display's: the sine's ±30000 of 32768 at
+    // ±1000 mV, in milli-bar with the custom unit.
+    const double dPeak = 30000.0 / 32768 * 1000;
+    auto dMv = [bCustomUnit](double v) { return bCustomUnit ? v / 1000 * 20 - 1000 : v; };
+    QVERIFY2(std::abs(dMv(dHigh) - dPeak) < 1, qPrintable(QString::number(dHigh)));
+    QVERIFY2(std::abs(dMv(dLow) + dPeak) < 1, qPrintable(QString::number(dLow)));
+    // The trace has its height: more than a division, not one row.
+    QVERIFY2(lBottom - lTop > (H + 1) / oArea.lYDiv, qPrintable(QStringLiteral("%1 %2").arg(lTop).arg(lBottom)));
     poThread.reset();
     QVX_Settings::vDeleteInstance();
 }
