@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Calculation values in the "Info" dock of the real window on the demo
-// digitizer: after a Singleshot the effective value is started from
-// "&New"; every acquired input gets its value row under "Analog Channels"
-// with the job's result text, the whole-signal tool tip and no progress bar
-// left. A second Singleshot with the jobs kept in the loop rewrites the
-// same rows in place. Values of jobs without a channel appear under "Misc".
+// Calculation values in the "Info" dock of the program as Quvex6 starts on
+// the demo digitizer (its own start-up, its real window): after a Singleshot
+// the effective value is started from "&New"; every acquired input gets its
+// value row under "Analog Channels" with the job's result text, the
+// whole-signal tool tip and no progress bar left. A second Singleshot with
+// the jobs kept in the loop rewrites the same rows in place. Values of jobs
+// without a channel appear under "Misc". The functions run in this order in
+// the one window.
 // ctest-labels: threads
 #include <algorithm>
 #include <QAction>
@@ -12,7 +14,6 @@
 #include <QtTest>
 
 #include <cmath>
-#include <memory>
 
 #include "analogchannelinfoitems.h"
 #include "calcresultset.h"
@@ -26,12 +27,10 @@
 #include "qvx_fileaichannel.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_runquvex6.h"
 #include "qvx_settings.h"
-#include "qvx_testpaths.h"
 #include "qvx_treeinfoitem.h"
-#include "qvxapptesthome.h"
 #include "qvxdialoganswerer.h"
+#include "qvxprogramrow.h"
 
 namespace {
 constexpr int32_t kEffectiveType = 7;
@@ -69,47 +68,24 @@ class QVX_InfoCalcValuesTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanup();
     void effectiveValueRowsAfterSingleshots();
     void valuesWithoutChannelUnderMisc();
 
 private:
-    QVX_MainWindow *poStart();
     void vSingleshot();
 
-    QStringList m_lsStartList;
-    std::unique_ptr<QVX_MainWindow> m_poWindow;
+    QVX_MainWindow *m_poWindow = nullptr;
 };
 
 void QVX_InfoCalcValuesTest::initTestCase()
 {
-    QVERIFY(bPrepareAppTestHome(QString(QVX_TEST_TMPDIR) + "/qvxinfocalcvalues"));
-    vResetAppProgramSettings();
-}
-
-void QVX_InfoCalcValuesTest::cleanup()
-{
-    if (m_poWindow && !m_poWindow->bClosing)
-        m_poWindow->close();
-    m_poWindow.reset();
-    vDeleteAppSingletons();
-}
-
-QVX_MainWindow *QVX_InfoCalcValuesTest::poStart()
-{
-    StartFlags oFlags;
-    oFlags.lSerialNumber = 100000;
-    m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
-    if (!oFlags.bContinue)
-        return nullptr;
-    m_poWindow->show();
-    bWaitForDelayedStartup(m_poWindow.get());
-    return m_poWindow.get();
+    m_poWindow = qvxrow::poFindWindow();
+    QVERIFY(m_poWindow);
 }
 
 void QVX_InfoCalcValuesTest::vSingleshot()
 {
-    QVX_MainWindow *poWindow = m_poWindow.get();
+    QVX_MainWindow *poWindow = m_poWindow;
     poWindow->poActToggleTriggerEnable->setChecked(true);
     QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
     poWindow->poActStartSingle->trigger();
@@ -121,8 +97,7 @@ void QVX_InfoCalcValuesTest::vSingleshot()
 
 void QVX_InfoCalcValuesTest::effectiveValueRowsAfterSingleshots()
 {
-    QVX_MainWindow *poWindow = poStart();
-    QVERIFY(poWindow);
+    QVX_MainWindow *poWindow = m_poWindow;
     QVX_DlgInfo *poInfo = poWindow->findChild<QVX_DlgInfo *>();
     QVERIFY(poInfo);
     QVX_DlgInfoTree *poTree = poInfo->poInfoTree;
@@ -214,8 +189,7 @@ void QVX_InfoCalcValuesTest::effectiveValueRowsAfterSingleshots()
 // the dock lists as "Misc".
 void QVX_InfoCalcValuesTest::valuesWithoutChannelUnderMisc()
 {
-    QVX_MainWindow *poWindow = poStart();
-    QVERIFY(poWindow);
+    QVX_MainWindow *poWindow = m_poWindow;
     QVX_DlgInfoTree *poTree = poWindow->findChild<QVX_DlgInfoTree *>(QStringLiteral("poInfoTree"));
     QVERIFY(poTree);
     QVX_FileChannel *poGeneral = QVX_Settings::poGetInstance()->poGetGeneralResultsChannel();
@@ -236,5 +210,13 @@ void QVX_InfoCalcValuesTest::valuesWithoutChannelUnderMisc()
     QVERIFY(!poTree->poMiscHeader);
 }
 
-QTEST_MAIN(QVX_InfoCalcValuesTest)
+int main(int argc, char *argv[])
+{
+    QVX_InfoCalcValuesTest oTests;
+    qvxrow::Row oRow;
+    oRow.sName = QStringLiteral("qvxinfocalcvalues");
+    oRow.sPass = QStringLiteral("the Info dock shows the effective values of the real window's run");
+    return qvxrow::lRunTests(&oTests, argc, argv, oRow);
+}
+
 #include "qvxinfocalcvalues_test.moc"
