@@ -146,7 +146,6 @@ void QVX_InfoCalcValuesTest::effectiveValueRowsAfterSingleshots()
                poRow->background(0).style() == Qt::NoBrush;
     };
     QTRY_VERIFY(std::all_of(poCard->m_voAIChannels.begin(), poCard->m_voAIChannels.end(), fnRowSettled));
-    QMap<int, QTreeWidgetItem *> oChannelRows;
     for (QVX_DevAIChannel *poInput : poCard->m_voAIChannels) {
         AnalogChannelInfoItems *poGroup = poTree->oAnalogChannelItems.value(poInput->lGetChID());
         QCOMPARE(poGroup->poChannelItem->text(0), poInput->sGetName());
@@ -154,7 +153,6 @@ void QVX_InfoCalcValuesTest::effectiveValueRowsAfterSingleshots()
         QVERIFY(!poRow->text(0).contains("Not valid"));
         QCOMPARE(poRow->toolTip(0), QString("[Complete Signal]"));
         QVERIFY(!poRow->data(0, Qt::UserRole).isValid() || poRow->data(0, Qt::UserRole).toInt() == 100);
-        oChannelRows.insert(poInput->lGetChID(), poGroup->poChannelItem);
     }
     // Input 0's sine: 0.8 of its range, its effective value that over √2.
     QVX_DevAIChannel *poFirst = poCard->m_voAIChannels.at(0);
@@ -165,10 +163,15 @@ void QVX_InfoCalcValuesTest::effectiveValueRowsAfterSingleshots()
              qPrintable(QString("%1 mV shown, %2 mV expected").arg(dShown).arg(dExpected)));
 
     // A second Singleshot: the jobs run again on the new data and their
-    // values rewrite the rows (marked here so the rewrite shows) without a
-    // new build.
-    for (QVX_DevAIChannel *poInput : poCard->m_voAIChannels)
-        poTree->oAnalogChannelItems.value(poInput->lGetChID())->oValueItems.first()->setText(0, "stale");
+    // values rewrite the rows (their texts marked here so the rewrite shows)
+    // without a new build (the channel rows carry a mark a new row would
+    // lack; a new row may get a freed one's address).
+    constexpr int kOldRowRole = Qt::UserRole + 7;
+    for (QVX_DevAIChannel *poInput : poCard->m_voAIChannels) {
+        AnalogChannelInfoItems *poGroup = poTree->oAnalogChannelItems.value(poInput->lGetChID());
+        poGroup->oValueItems.first()->setText(0, "stale");
+        poGroup->poChannelItem->setData(0, kOldRowRole, true);
+    }
     for (QVX_CalcJob *poJob : voJobs)
         QVERIFY(poJob->bIsLoopMode());
     vSingleshot();
@@ -181,7 +184,7 @@ void QVX_InfoCalcValuesTest::effectiveValueRowsAfterSingleshots()
         QTRY_VERIFY(poValue && poValue->poGetResults() && !poValue->byGetPlaceholder());
         QTRY_COMPARE(poGroup->oValueItems.first()->text(0), poValue->poGetResults()->sGetResultsText());
         // Updated in place: the rows of the first build are still there.
-        QCOMPARE(static_cast<QTreeWidgetItem *>(poGroup->poChannelItem), oChannelRows.value(poInput->lGetChID()));
+        QVERIFY(poGroup->poChannelItem->data(0, kOldRowRole).toBool());
     }
 }
 
