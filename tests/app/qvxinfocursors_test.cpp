@@ -241,10 +241,13 @@ void QVX_InfoCursorsTest::harmonicRowsOfAnFFTDisplay()
     // The display's own harmonic cursors, as its harmonics dialog sets them.
     poScreen->setHarmonics(CURSOR_A, 3, false, 0.0);
     QTRY_COMPARE(lsHarmonics(), QStringList({"Harm 2", "Harm 3", "Harm 4"}));
-    QTreeWidgetItem *poFirst = poCursorA->child(1);
+    // Moved with the same count, the rows stay (a mark shows it: a new row
+    // may get a freed one's address) and only their texts follow.
+    constexpr int kOldRowRole = Qt::UserRole + 7;
+    poCursorA->child(1)->setData(0, kOldRowRole, true);
     poScreen->setCursorValueX(CURSOR_A, 2000.0);
-    QTRY_VERIFY(poFirst->text(0).contains(QLatin1String("4.000 kHz")));
-    QCOMPARE(poCursorA->child(1), poFirst);
+    QTRY_VERIFY(poCursorA->child(1)->text(0).contains(QLatin1String("4.000 kHz")));
+    QVERIFY(poCursorA->child(1)->data(0, kOldRowRole).toBool());
     poScreen->setHarmonics(CURSOR_A, 4, false, 0.0);
     QTRY_COMPARE(lsHarmonics(), QStringList({"Harm 2", "Harm 3", "Harm 4", "Harm 5"}));
     poScreen->setHarmonics(CURSOR_A, 0, false, 0.0);
