@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Calculation values in the "Info" dock of the real window on the demo
-// digitizer: after a Singleshot the effective value is started from
-// "&New"; every acquired input gets its value row under "Analog Channels"
-// with the job's result text, the whole-signal tool tip and no progress bar
-// left. A second Singleshot with the jobs kept in the loop rewrites the
-// same rows in place. Values of jobs without a channel appear under "Misc".
+// Calculation values in the "Info" dock of the program as Quvex6 starts on
+// the demo digitizer (its own start-up, its real window): after a Singleshot
+// the effective value is started from "&New"; every acquired input gets its
+// value row under "Analog Channels" with the job's result text, the
+// whole-signal tool tip and no progress bar left. A second Singleshot with
+// the jobs kept in the loop rewrites the same rows in place. Values of jobs
+// without a channel appear under "Misc". The functions run in this order in
+// the one window.
 // ctest-labels: threads
 #include <algorithm>
 #include <QAction>
@@ -12,7 +14,6 @@
 #include <QtTest>
 
 #include <cmath>
-#include <memory>
 
 #include "analogchannelinfoitems.h"
 #include "calcresultset.h"
@@ -26,12 +27,10 @@
 #include "qvx_fileaichannel.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_runquvex6.h"
 #include "qvx_settings.h"
-#include "qvx_testpaths.h"
 #include "qvx_treeinfoitem.h"
-#include "qvxapptesthome.h"
 #include "qvxdialoganswerer.h"
+#include "qvxprogramrow.h"
 
 namespace {
 constexpr int32_t kEffectiveType = 7;
@@ -69,47 +68,24 @@ class QVX_InfoCalcValuesTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanup();
     void effectiveValueRowsAfterSingleshots();
     void valuesWithoutChannelUnderMisc();
 
 private:
-    QVX_MainWindow *poStart();
     void vSingleshot();
 
-    QStringList m_lsStartList;
-    std::unique_ptr<QVX_MainWindow> m_poWindow;
+    QVX_MainWindow *m_poWindow = nullptr;
 };
 
 void QVX_InfoCalcValuesTest::initTestCase()
 {
-    QVERIFY(bPrepareAppTestHome(QString(QVX_TEST_TMPDIR) + "/qvxinfocalcvalues"));
-    vResetAppProgramSettings();
-}
-
-void QVX_InfoCalcValuesTest::cleanup()
-{
-    if (m_poWindow && !m_poWindow->bClosing)
-        m_poWindow->close();
-    m_poWindow.reset();
-    vDeleteAppSingletons();
-}
-
-QVX_MainWindow *QVX_InfoCalcValuesTest::poStart()
-{
-    StartFlags oFlags;
-    oFlags.lSerialNumber = 100000;
-    m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
-    if (!oFlags.bContinue)
-        return nullptr;
-    m_poWindow->show();
-    bWaitForDelayedStartup(m_poWindow.get());
-    return m_poWindow.get();
+    m_poWindow = qvxrow::poFindWindow();
+    QVERIFY(m_poWindow);
 }
 
 void QVX_InfoCalcValuesTest::vSingleshot()
 {
-    QVX_MainWindow *poWindow = m_poWindow.get();
+    QVX_MainWindow *poWindow = m_poWindow;
     poWindow->poActToggleTriggerEnable->setChecked(true);
     QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
     poWindow->poActStartSingle->trigger();
@@ -121,8 +97,7 @@ void QVX_InfoCalcValuesTest::vSingleshot()
 
 void QVX_InfoCalcValuesTest::effectiveValueRowsAfterSingleshots()
 {
-    QVX_MainWindow *poWindow = poStart();
-    QVERIFY(poWindow);
+    QVX_MainWindow *poWindow = m_poWindow;
     QVX_DlgInfo *poInfo = poWindow->findChild<QVX_DlgInfo *>();
     QVERIFY(poInfo);
     QVX_DlgInfoTree *poTree = poInfo->poInfoTree;
@@ -171,7 +146,6 @@ void QVX_InfoCalcValuesTest::effectiveValueRowsAfterSingleshots()
                poRow->background(0).style() == Qt::NoBrush;
     };
     QTRY_VERIFY(std::all_of(poCard->m_voAIChannels.begin(), poCard->m_voAIChannels.end(), fnRowSettled));
-    QMap<int, QTreeWidgetItem *> oChannelRows;
     for (QVX_DevAIChannel *poInput : poCard->m_voAIChannels) {
         AnalogChannelInfoItems *poGroup = poTree->oAnalogChannelItems.value(poInput->lGetChID());
         QCOMPARE(poGroup->poChannelItem->text(0), poInput->sGetName());
@@ -179,7 +153,6 @@ void QVX_InfoCalcValuesTest::effectiveValueRowsAfterSingleshots()
         QVERIFY(!poRow->text(0).contains("Not valid"));
         QCOMPARE(poRow->toolTip(0), QString("[Complete Signal]"));
         QVERIFY(!poRow->data(0, Qt::UserRole).isValid() || poRow->data(0, Qt::UserRole).toInt() == 100);
-        oChannelRows.insert(poInput->lGetChID(), poGroup->poChannelItem);
     }
     // Input 0's sine: 0.8 of its range, its effective value that over √2.
     QVX_DevAIChannel *poFirst = poCard->m_voAIChannels.at(0);
@@ -190,10 +163,15 @@ void QVX_InfoCalcValuesTest::effectiveValueRowsAfterSingleshots()
              qPrintable(QString("%1 mV shown, %2 mV expected").arg(dShown).arg(dExpected)));
 
     // A second Singleshot: the jobs run again on the new data and their
-    // values rewrite the rows (marked here so the rewrite shows) without a
-    // new build.
-    for (QVX_DevAIChannel *poInput : poCard->m_voAIChannels)
-        poTree->oAnalogChannelItems.value(poInput->lGetChID())->oValueItems.first()->setText(0, "stale");
+    // values rewrite the rows (their texts marked here so the rewrite shows)
+    // without a new build (the channel rows carry a mark a new row would
+    // lack; a new row may get a freed one's address).
+    constexpr int kOldRowRole = Qt::UserRole + 7;
+    for (QVX_DevAIChannel *poInput : poCard->m_voAIChannels) {
+        AnalogChannelInfoItems *poGroup = poTree->oAnalogChannelItems.value(poInput->lGetChID());
+        poGroup->oValueItems.first()->setText(0, "stale");
+        poGroup->poChannelItem->setData(0, kOldRowRole, true);
+    }
     for (QVX_CalcJob *poJob : voJobs)
         QVERIFY(poJob->bIsLoopMode());
     vSingleshot();
@@ -206,7 +184,7 @@ void QVX_InfoCalcValuesTest::effectiveValueRowsAfterSingleshots()
         QTRY_VERIFY(poValue && poValue->poGetResults() && !poValue->byGetPlaceholder());
         QTRY_COMPARE(poGroup->oValueItems.first()->text(0), poValue->poGetResults()->sGetResultsText());
         // Updated in place: the rows of the first build are still there.
-        QCOMPARE(static_cast<QTreeWidgetItem *>(poGroup->poChannelItem), oChannelRows.value(poInput->lGetChID()));
+        QVERIFY(poGroup->poChannelItem->data(0, kOldRowRole).toBool());
     }
 }
 
@@ -214,8 +192,7 @@ void QVX_InfoCalcValuesTest::effectiveValueRowsAfterSingleshots()
 // the dock lists as "Misc".
 void QVX_InfoCalcValuesTest::valuesWithoutChannelUnderMisc()
 {
-    QVX_MainWindow *poWindow = poStart();
-    QVERIFY(poWindow);
+    QVX_MainWindow *poWindow = m_poWindow;
     QVX_DlgInfoTree *poTree = poWindow->findChild<QVX_DlgInfoTree *>(QStringLiteral("poInfoTree"));
     QVERIFY(poTree);
     QVX_FileChannel *poGeneral = QVX_Settings::poGetInstance()->poGetGeneralResultsChannel();
@@ -236,5 +213,13 @@ void QVX_InfoCalcValuesTest::valuesWithoutChannelUnderMisc()
     QVERIFY(!poTree->poMiscHeader);
 }
 
-QTEST_MAIN(QVX_InfoCalcValuesTest)
+int main(int argc, char *argv[])
+{
+    QVX_InfoCalcValuesTest oTests;
+    qvxrow::Row oRow;
+    oRow.sName = QStringLiteral("qvxinfocalcvalues");
+    oRow.sPass = QStringLiteral("the Info dock shows the effective values of the real window's run");
+    return qvxrow::lRunTests(&oTests, argc, argv, oRow);
+}
+
 #include "qvxinfocalcvalues_test.moc"

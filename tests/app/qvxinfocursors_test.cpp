@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The cursor rows of the "Info" dock in the real window on the demo
-// digitizer: after one Singleshot into "Analog Display(0)", the display's
-// cursors locked to input 0 and dragged with the mouse; the "Cursor A",
-// "Cursor B" and "Cursor B-A" rows read what the display's own cursor
-// readout reads, and a cursor swept across the sine reads its crest at 0.8
-// of the input range. Then the report template name of a cursor of
-// "Analog Display (2)", copied to the clipboard from the cursor menu's row,
-// and the harmonic rows an FFT display's harmonic cursors make.
-#include "qvxapptesthome.h"
+// The cursor rows of the "Info" dock in the program as Quvex6 starts on the
+// demo digitizer (its own start-up, its real window): after one Singleshot
+// into "Analog Display(0)", the display's cursors locked to input 0 and
+// dragged with the mouse; the "Cursor A", "Cursor B" and "Cursor B-A" rows
+// read what the display's own cursor readout reads, and a cursor swept
+// across the sine reads its crest at 0.8 of the input range. Then the report
+// template name of a cursor of "Analog Display (2)", copied to the
+// clipboard from the cursor menu's row, and the harmonic rows an FFT
+// display's harmonic cursors make. The functions run in this order in the
+// one window.
 #include "qvxdialoganswerer.h"
-#include "qvxdisplaytestwindow.h"
+#include "qvxprogramrow.h"
 #include "analogdisplayinfo.h"
 #include "qvx_basedisplay.h"
 #include "qvx_basedisplaycontrol.h"
@@ -28,7 +29,6 @@
 #include "qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
 #include "qvx_settings.h"
-#include "qvx_testpaths.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -36,7 +36,6 @@
 #include <QtTest>
 
 #include <cmath>
-#include <memory>
 
 class QVX_InfoCursorsTest : public QObject
 {
@@ -44,14 +43,15 @@ class QVX_InfoCursorsTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void init();
-    void cleanup();
     void draggedCursorsFillTheRows();
     void reportNameOfACursor();
     void harmonicRowsOfAnFFTDisplay();
 
 private:
     QVX_DlgInfoTree *T() const { return m_poWindow->poDlgInfo->poInfoTree; }
+    // A new display of the type (0 analog ... 5 X-Y) from the window's own
+    // "&New" entry; the newest display of that type.
+    QVX_BaseDisplay *poNewDisplay(int lType) const;
     QTreeWidgetItem *poDisplayRow(int lIndex) const
     {
         const QList<QTreeWidgetItem *> lo = T()->findItems(QStringLiteral("Analog Displays"), Qt::MatchExactly);
@@ -60,24 +60,25 @@ private:
     // A drag on the screen with one button, through its own mouse handling.
     static void vDrag(QWidget *poScreen, Qt::MouseButton eButton, const QPoint &oFrom, const QPoint &oTo);
 
-    std::unique_ptr<QVX_MainWindow> m_poWindow;
+    QVX_MainWindow *m_poWindow = nullptr;
 };
 
 void QVX_InfoCursorsTest::initTestCase()
 {
-    QVERIFY(bPrepareAppTestHome(QString(QVX_TEST_TMPDIR) + "/qvxinfocursors"));
-}
-
-void QVX_InfoCursorsTest::init()
-{
-    vResetAppProgramSettings();
-    m_poWindow = poOpenDisplayTestWindow();
+    m_poWindow = qvxrow::poFindWindow();
     QVERIFY(m_poWindow);
 }
 
-void QVX_InfoCursorsTest::cleanup()
+QVX_BaseDisplay *QVX_InfoCursorsTest::poNewDisplay(int lType) const
 {
-    vCloseDisplayTestWindow(m_poWindow);
+    QAction *const apoNew[] = {m_poWindow->poActNewAnalogDisplay,    m_poWindow->poActNewDigitalDisplay,
+                               m_poWindow->poActNewFFTDisplay,       m_poWindow->poActNewHistogramDisplay,
+                               m_poWindow->poActNewSpreadDisplay,    m_poWindow->poActNewXYDisplay};
+    if (lType < 0 || lType > 5 || !apoNew[lType]->isEnabled())
+        return nullptr;
+    apoNew[lType]->trigger();
+    QVX_DisplayControl *poRegistry = QVX_DisplayControl::poGetInstance();
+    return poRegistry->getDisplayList(1u << lType).value(static_cast<int>(poRegistry->getNrOfDisplays(lType)) - 1);
 }
 
 void QVX_InfoCursorsTest::vDrag(QWidget *poScreen, Qt::MouseButton eButton, const QPoint &oFrom, const QPoint &oTo)
@@ -94,7 +95,7 @@ void QVX_InfoCursorsTest::vDrag(QWidget *poScreen, Qt::MouseButton eButton, cons
 
 void QVX_InfoCursorsTest::draggedCursorsFillTheRows()
 {
-    QVX_MainWindow *poWindow = m_poWindow.get();
+    QVX_MainWindow *poWindow = m_poWindow;
     QVX_BaseDisplay *poDisplay = QVX_DisplayControl::poGetInstance()->getAnalogDisplay(0);
     QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
     QVERIFY(poDisplay && poCard);
@@ -174,8 +175,8 @@ void QVX_InfoCursorsTest::draggedCursorsFillTheRows()
 
 void QVX_InfoCursorsTest::reportNameOfACursor()
 {
-    poNewTestDisplay(m_poWindow.get(), 0);
-    QVX_BaseDisplay *poSecond = poNewTestDisplay(m_poWindow.get(), 0);
+    poNewDisplay(0);
+    QVX_BaseDisplay *poSecond = poNewDisplay(0);
     QVERIFY(poSecond);
     QCOMPARE(poSecond->lDisplayId, 2);
     QTRY_VERIFY(poDisplayRow(2) && poDisplayRow(2)->text(0) == QLatin1String("Analog Display (2)"));
@@ -216,7 +217,7 @@ void QVX_InfoCursorsTest::reportNameOfACursor()
 
 void QVX_InfoCursorsTest::harmonicRowsOfAnFFTDisplay()
 {
-    auto *poDisplay = qobject_cast<QVX_FFTDisplay *>(poNewTestDisplay(m_poWindow.get(), 2));
+    auto *poDisplay = qobject_cast<QVX_FFTDisplay *>(poNewDisplay(2));
     QVERIFY(poDisplay);
     QVX_FFTDisplayScreen *poScreen = poDisplay->poGetScreen();
     poDisplay->poGetControl()->setCursorMode(true);
@@ -240,15 +241,26 @@ void QVX_InfoCursorsTest::harmonicRowsOfAnFFTDisplay()
     // The display's own harmonic cursors, as its harmonics dialog sets them.
     poScreen->setHarmonics(CURSOR_A, 3, false, 0.0);
     QTRY_COMPARE(lsHarmonics(), QStringList({"Harm 2", "Harm 3", "Harm 4"}));
-    QTreeWidgetItem *poFirst = poCursorA->child(1);
+    // Moved with the same count, the rows stay (a mark shows it: a new row
+    // may get a freed one's address) and only their texts follow.
+    constexpr int kOldRowRole = Qt::UserRole + 7;
+    poCursorA->child(1)->setData(0, kOldRowRole, true);
     poScreen->setCursorValueX(CURSOR_A, 2000.0);
-    QTRY_VERIFY(poFirst->text(0).contains(QLatin1String("4.000 kHz")));
-    QCOMPARE(poCursorA->child(1), poFirst);
+    QTRY_VERIFY(poCursorA->child(1)->text(0).contains(QLatin1String("4.000 kHz")));
+    QVERIFY(poCursorA->child(1)->data(0, kOldRowRole).toBool());
     poScreen->setHarmonics(CURSOR_A, 4, false, 0.0);
     QTRY_COMPARE(lsHarmonics(), QStringList({"Harm 2", "Harm 3", "Harm 4", "Harm 5"}));
     poScreen->setHarmonics(CURSOR_A, 0, false, 0.0);
     QTRY_VERIFY(lsHarmonics().isEmpty());
 }
 
-QTEST_MAIN(QVX_InfoCursorsTest)
+int main(int argc, char *argv[])
+{
+    QVX_InfoCursorsTest oTests;
+    qvxrow::Row oRow;
+    oRow.sName = QStringLiteral("qvxinfocursors");
+    oRow.sPass = QStringLiteral("the Info dock's cursor rows follow the real window's cursors");
+    return qvxrow::lRunTests(&oTests, argc, argv, oRow);
+}
+
 #include "qvxinfocursors_test.moc"

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The output channel setup dialogs in the real program, on the demo
-// generator (analog output 0: amplitude and stop level) and the demo digital
-// I/O card (digital output 0: stop level): what the dialog sets is what the
-// engine stores for the card (its setup, read back) and what the card is
-// written when the setup goes out (the simulated card's write log). The
-// output tree that opens the dialogs is not built yet; the test does what
-// its setup commands will do: run the dialog on the channel and hand the
-// channel to the acquisition control. While no run is going the control only
-// stores a setup; the card takes it with the next setup write, which the
-// test sends with the program's setup command.
+// The output channel setup dialogs in the program as Quvex6 starts (its own
+// start-up, its real window), once on the demo generator (analog output 0:
+// amplitude and stop level) and once on the demo digital I/O card (digital
+// output 0: stop level): what the dialog sets is what the engine stores for
+// the card (its setup, read back) and what the card is written when the
+// setup goes out (the simulated card's write log). The output tree that
+// opens the dialogs is not built yet; the test does what its setup commands
+// will do: run the dialog on the channel and hand the channel to the
+// acquisition control. While no run is going the control only stores a
+// setup; the card takes it with the next setup write, which the test sends
+// with the program's setup command.
 #include "platform/krvm_sim/krvm_sim.h"
 #include "qvx_control.h"
 #include "qvx_devaochannel.h"
@@ -20,8 +21,8 @@
 #include "qvx_interfacecontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_settings.h"
-#include "qvxapptesthome.h"
 #include "qvxdialoganswerer.h"
+#include "qvxprogramrow.h"
 #include "qvxe_source/qvxe_interface.h"
 #include "qvxe_source/qvxe_structs.h"
 
@@ -32,9 +33,7 @@
 
 #include <dlfcn.h>
 
-#include <memory>
 #include <vector>
-#include "qvx_testpaths.h"
 
 namespace {
 
@@ -124,10 +123,12 @@ class QvxSetupOutputChannelAppTest : public QObject
 {
     Q_OBJECT
 
+public:
+    // The started card's analog outputs (else its digital outputs).
+    explicit QvxSetupOutputChannelAppTest(bool bAnalog) : m_bAnalog(bAnalog) {}
+
 private Q_SLOTS:
     void initTestCase();
-    void cleanup();
-    void outputSetupReachesCard_data();
     void outputSetupReachesCard();
 
 private:
@@ -141,18 +142,14 @@ private:
     void vSetAnalogOutput(QVX_Device* poCard, std::vector<Expected>& rvoExpected);
     // The same for digital output 0 and its stop level.
     void vSetDigitalOutput(QVX_Device* poCard, std::vector<Expected>& rvoExpected);
-    std::unique_ptr<QVX_MainWindow> m_poWindow;
+    const bool m_bAnalog;
+    QVX_MainWindow* m_poWindow = nullptr;
 };
 
 void QvxSetupOutputChannelAppTest::initTestCase()
 {
-    QVERIFY(bPrepareAppTestHome(QString(QVX_TEST_TMPDIR) + "/qvxsetupoutputchannel_app"));
-    vResetAppProgramSettings();
-}
-
-void QvxSetupOutputChannelAppTest::cleanup()
-{
-    vCloseAppTestWindow(m_poWindow);
+    m_poWindow = qvxrow::poFindWindow();
+    QVERIFY(m_poWindow);
 }
 
 void QvxSetupOutputChannelAppTest::vSetAnalogOutput(QVX_Device* poCard, std::vector<Expected>& rvoExpected)
@@ -167,7 +164,7 @@ void QvxSetupOutputChannelAppTest::vSetAnalogOutput(QVX_Device* poCard, std::vec
         lWanted -= poChannel->lGetAmplitudeStep();
     uint32_t dwStop = 0;
     std::vector<QVX_DevAOChannel*> vpoChannels{poChannel};
-    auto* poDialog = new QVX_DlgSetupAOChannel(true, poSettings, &vpoChannels, m_poWindow.get());
+    auto* poDialog = new QVX_DlgSetupAOChannel(true, poSettings, &vpoChannels, m_poWindow);
     QVX_DialogAnswerer oAnswer("QVX_DlgSetupAOChannel", [lWanted, &dwStop](QWidget* poShown) {
         auto* poOutput = poShown->findChild<QSpinBox*>("poSpinBoxOutput");
         auto* poStop = poShown->findChild<QComboBox*>("poComboBoxStopLvl");
@@ -206,7 +203,7 @@ void QvxSetupOutputChannelAppTest::vSetDigitalOutput(QVX_Device* poCard, std::ve
     QVERIFY(poChannel->bIsStopLevelAvailable());
     uint32_t dwStop = 0;
     std::vector<QVX_DevDOChannel*> vpoChannels{poChannel};
-    auto* poDialog = new QVX_DlgSetupDOChannel(true, poSettings, &vpoChannels, m_poWindow.get());
+    auto* poDialog = new QVX_DlgSetupDOChannel(true, poSettings, &vpoChannels, m_poWindow);
     QVX_DialogAnswerer oAnswer("QVX_DlgSetupDOChannel", [&dwStop](QWidget* poShown) {
         auto* poStop = poShown->findChild<QComboBox*>("poComboBoxStopLvl");
         auto* poOk = poShown->findChild<QPushButton*>("poButtonOk");
@@ -234,24 +231,13 @@ void QvxSetupOutputChannelAppTest::vSetDigitalOutput(QVX_Device* poCard, std::ve
     rvoExpected = {{KRV_CH0_STOPLEVEL, dwStop}};
 }
 
-void QvxSetupOutputChannelAppTest::outputSetupReachesCard_data()
-{
-    QTest::addColumn<int>("lSerial");
-    QTest::addColumn<bool>("bAnalog");
-    QTest::newRow("generator, analog output") << 100001 << true;
-    QTest::newRow("digital I/O card, digital output") << 100002 << false;
-}
-
 void QvxSetupOutputChannelAppTest::outputSetupReachesCard()
 {
-    QFETCH(int, lSerial);
-    QFETCH(bool, bAnalog);
-    const QString sNotReady = sOpenSingleshotReadyWindow(m_poWindow, lSerial);
-    QVERIFY2(sNotReady.isEmpty(), qPrintable(sNotReady));
+    const bool bAnalog = m_bAnalog;
     QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
     QVERIFY(poCard);
     SimCardLog oLog;
-    const QString sNoLog = oLog.sStart(lSerial);
+    const QString sNoLog = oLog.sStart(int(poCard->m_dwSerialNumber));
     QVERIFY2(sNoLog.isEmpty(), qPrintable(sNoLog));
 
     std::vector<Expected> voExpected;
@@ -278,5 +264,21 @@ void QvxSetupOutputChannelAppTest::outputSetupReachesCard()
     }
 }
 
-QTEST_MAIN(QvxSetupOutputChannelAppTest)
+int main(int argc, char* argv[])
+{
+    // One start per card, as a user starts the program on it.
+    int lFailed = 0;
+    for (const bool bAnalog : {true, false}) {
+        QvxSetupOutputChannelAppTest oTests(bAnalog);
+        qvxrow::Row oRow;
+        oRow.sName = bAnalog ? QStringLiteral("qvxsetupoutputchannel_generator")
+                             : QStringLiteral("qvxsetupoutputchannel_digital");
+        oRow.lsArgs = QStringList{bAnalog ? QStringLiteral("-sn100001") : QStringLiteral("-sn100002")};
+        oRow.sPass = bAnalog ? QStringLiteral("the analog output's setup reaches the demo generator")
+                             : QStringLiteral("the digital output's setup reaches the demo digital I/O card");
+        lFailed += qvxrow::lRunTests(&oTests, argc, argv, oRow);
+    }
+    return lFailed == 0 ? 0 : 1;
+}
+
 #include "qvxsetupoutputchannel_test.moc"

@@ -142,14 +142,18 @@ void QVX_CalcValueRowsTest::resultRowFromRequestToRemoval()
     const int32_t lJobId = poJob->lGetJobId();
     QTRY_VERIFY_WITH_TIMEOUT(poJob->bIsEverComplete() && !poJob->bIsRunning(), 10000);
 
-    // The row under the channel shows the result the channel holds.
+    // The row under the channel shows the result the channel holds. The
+    // reports are queued from the job's thread: a first one may still show
+    // the placeholder's structure, and the result's sub-result then builds
+    // the rows again, so the row is looked up anew until it settles.
     AnalogChannelInfoItems *poGroup = poTree->oAnalogChannelItems.value(poChannel->lGetChID());
     QVERIFY(poGroup);
-    QTRY_VERIFY(poGroup->oValueItems.value(lJobId));
     QVX_CalcValueInfo *poValue = poChannel->poGetCalcValueInfo(lJobId);
     QVERIFY(poValue && poValue->poGetResults());
+    QTRY_VERIFY(poGroup->oValueItems.value(lJobId) &&
+                poGroup->oValueItems.value(lJobId)->text(0) == poValue->poGetResults()->sGetResultsText() &&
+                poGroup->oValueItems.value(lJobId)->childCount() == 1);
     QVX_TreeInfoItem *poRow = poGroup->oValueItems.value(lJobId);
-    QTRY_COMPARE(poRow->text(0), poValue->poGetResults()->sGetResultsText());
     QVERIFY(!poRow->text(0).contains("Not valid"));
     QCOMPARE(poRow->parent(), static_cast<QTreeWidgetItem *>(poGroup->poChannelItem));
     QCOMPARE(poGroup->poChannelItem->text(0), QString("Ch0"));
@@ -159,9 +163,16 @@ void QVX_CalcValueRowsTest::resultRowFromRequestToRemoval()
     QCOMPARE(poRow->childCount(), 1);
     QCOMPARE(poRow->child(0)->text(0), QString("Half: 10000"));
 
-    // The progress reached 100: no bar is left in the row.
-    QTRY_COMPARE(poRow->data(0, Qt::UserRole).toInt(), 100);
-    QCOMPARE(poRow->background(0).style(), Qt::NoBrush);
+    // The progress reached 100: no bar is left in the row. A build after
+    // the last report makes the row anew, without what it showed of
+    // progress; a row that saw progress saw 100 last.
+    auto bSettled = [poGroup, lJobId] {
+        const QVX_TreeInfoItem *po = poGroup->oValueItems.value(lJobId);
+        const QVariant oShown = po ? po->data(0, Qt::UserRole) : QVariant();
+        return po && po->childCount() == 1 && po->background(0).style() == Qt::NoBrush &&
+               po->child(0)->background(0).style() == Qt::NoBrush && (!oShown.isValid() || oShown.toInt() == 100);
+    };
+    QTRY_VERIFY(bSettled());
 
     // Removing the job takes its record from the channel; the row leaves at
     // the next build, and with it the channel's group.

@@ -502,12 +502,18 @@ void QVX_DlgInfoTreeCursorsTest::fftHarmonicRows()
     QVERIFY(!poCursorA->child(1)->icon(0).isNull());
     QCOMPARE(poCursorA->child(3)->foreground(0).color(), QColor(Qt::red));
     QVERIFY(poItems->oHarmItems[1].isEmpty());
-    const QList<QVX_TreeInfoItem *> loFirst = poItems->oHarmItems[0];
+    // The rows are marked: a new row lacks the mark (it may get a freed
+    // row's address).
+    constexpr int kOldRowRole = Qt::UserRole + 7;
+    for (QVX_TreeInfoItem *po : poItems->oHarmItems[0])
+        po->setData(0, kOldRowRole, true);
 
     // The same count again keeps the rows; only the texts follow.
     vHarmonics(3, 3, 500);
     Q_EMIT m_poCalc->sigCursorFFTDataChanged(poInfo);
-    QCOMPARE(poItems->oHarmItems[0], loFirst);
+    QCOMPARE(poItems->oHarmItems[0].size(), 3);
+    for (QVX_TreeInfoItem *po : poItems->oHarmItems[0])
+        QVERIFY(po->data(0, kOldRowRole).toBool());
     QCOMPARE(poItems->oHarmItems[0][0]->text(0), QStringLiteral("Harm 2  2.500 kHz"));
 
     // Four harmonics make four new rows; a level list shorter than the

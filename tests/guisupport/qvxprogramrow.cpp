@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -15,8 +16,8 @@
 
 #include "qvx_mainwindow.h"
 #include "qvx_project.h"
-#include "qvx_runquvex6.h"
 #include "qvx_testpaths.h"
+#include "qvxapptesthome.h"
 
 namespace qvxrow {
 namespace {
@@ -109,6 +110,7 @@ int lRun(const Row& oRow)
 {
     g_oRow = oRow;
     QStringList& rlsAll = rlsFailures();
+    rlsAll.clear();
     const QString sDir = sHome(oRow.sName);
     QDir(sDir).removeRecursively();
     QDir().mkpath(sDir + "/.krvm_drv");
@@ -118,13 +120,13 @@ int lRun(const Row& oRow)
         QSettings oStore("Halvaro GmbH", "Quvex6");
         oStore.setValue("ShowStartDlg", 0);
     }
-    // Runs when the program makes its application object, before its
-    // event loop starts.
-    qAddPreRoutine(&vOnApplication);
-    char szProgram[] = "Quvex6";
-    char szSerial[] = "-sn100000";
-    char* apszArgs[] = {szProgram, szSerial, nullptr};
-    const int lResult = runQuvex6(2, apszArgs);
+    // Runs whenever the program makes its application object, before its
+    // event loop starts (Qt keeps the routine for every new one).
+    static bool s_bWatching = false;
+    if (!s_bWatching)
+        qAddPreRoutine(&vOnApplication);
+    s_bWatching = true;
+    const int lResult = lRunQuvex6(oRow.lsArgs);
     if (lResult != 0)
         rlsAll.append(QString("the program ended with %1").arg(lResult));
     if (!oRow.fnChecked() && rlsAll.isEmpty())
@@ -134,5 +136,21 @@ int lRun(const Row& oRow)
     if (rlsAll.isEmpty())
         std::printf("PASS: %s\n", qPrintable(oRow.sPass));
     return rlsAll.isEmpty() ? 0 : 1;
+}
+
+int lRunTests(QObject* poTests, int argc, char** argv, Row oRow)
+{
+    auto pbRan = std::make_shared<bool>(false);
+    oRow.fnRun = [poTests, argc, argv, pbRan](QVX_MainWindow* poWindow) {
+        const int lFailed = QTest::qExec(poTests, argc, argv);
+        *pbRan = true;
+        vCheck(lFailed == 0, QString("%1 test function(s) failed").arg(lFailed));
+        if (!poWindow->bClosing)
+            poWindow->close();
+    };
+    oRow.fnChecked = [pbRan] { return *pbRan; };
+    if (oRow.sNotChecked.isEmpty())
+        oRow.sNotChecked = QStringLiteral("the test functions never ran");
+    return lRun(oRow);
 }
 }  // namespace qvxrow

@@ -6,12 +6,14 @@
 
 #include <functional>
 
+class QObject;
 class QVX_MainWindow;
 
 // The harness of an end-to-end row that starts the program as a user does
-// (the function main calls, on the demo digitizer SN100000) and drives its
-// real window from timers once it is up. A row records what went wrong in
-// one failure list and ends by closing the window, which ends the program.
+// (the function main calls, on the demo digitizer SN100000 unless the row
+// names other arguments) and drives its real window from timers once it is
+// up. A row records what went wrong in one failure list and ends by closing
+// the window, which ends the program.
 
 namespace qvxrow {
 // The failures recorded so far.
@@ -33,6 +35,8 @@ QString sHome(const QString& sName);
 struct Row {
     // Names the row's home folder.
     QString sName;
+    // The command line after "Quvex6".
+    QStringList lsArgs{QStringLiteral("-sn100000")};
     // How long each wait of the row may take.
     qint64 llBoundMs = 60000;
     // Runs once the window is exposed with its project open and Singleshot
@@ -46,8 +50,16 @@ struct Row {
 };
 
 // Prepares the row's home (HOME, the stored settings, no start manager),
-// runs the program with "-sn100000", prints each failure as "FAIL: ..." or
-// else "PASS: " and the row's text, and returns 0 when nothing failed, 1
-// otherwise. Call once, from main, before any application object exists.
+// runs the program with the row's arguments, prints each failure as
+// "FAIL: ..." or else "PASS: " and the row's text, and returns 0 when
+// nothing failed, 1 otherwise. Call from main while no application object
+// exists; a further row may follow once the previous one has returned (each
+// starts with an empty failure list).
 int lRun(const Row& oRow);
+
+// A QtTest object's functions run inside the program once its window is up
+// (they find it with poFindWindow and may wait with QTRY_*), then the window
+// closes. The row's fnRun and fnChecked are set here; argc and argv choose
+// functions as for any QtTest program. Called as lRun is.
+int lRunTests(QObject* poTests, int argc, char** argv, Row oRow);
 }  // namespace qvxrow
