@@ -65,6 +65,10 @@ QVX_CalcJob::~QVX_CalcJob()
 
 int32_t QVX_CalcJob::vRemoveSourceChannel(QVX_Channel* poChannel)
 {
+    // The caller deletes the channel next: a run reading it ends first. A
+    // wait refused (this job's wait is already under way further up) goes
+    // on as before rather than keep a source that is about to go.
+    GuiJobLocker oLock(this);
     if (poChannel)
     {
         for (auto it = m_vpoSources.begin(); it != m_vpoSources.end(); ++it)
@@ -301,12 +305,31 @@ void QVX_CalcJob::vRemoveLinkedChannel(const QString& sName)
     }
 }
 
+namespace {
+bool bOnGuiThread()
+{
+    const QCoreApplication* poApp = QCoreApplication::instance();
+    return poApp && QThread::currentThread() == poApp->thread();
+}
+}  // namespace
+
 bool QVX_CalcJob::bLockJobFromGui()
 {
-    if (m_oJobMutex.tryLock())
+    const bool bGui = bOnGuiThread();
+    // Inside an operation that holds the lock already: taking it again
+    // would wait for this very thread.
+    if (bGui && m_iGuiHolds > 0)
+    {
+        ++m_iGuiHolds;
         return true;
-    QCoreApplication* poApp = QCoreApplication::instance();
-    if (!poApp || QThread::currentThread() != poApp->thread())
+    }
+    if (m_oJobMutex.tryLock())
+    {
+        if (bGui)
+            m_iGuiHolds = 1;
+        return true;
+    }
+    if (!bGui)
     {
         m_oJobMutex.lock();
         return true;
@@ -320,7 +343,15 @@ bool QVX_CalcJob::bLockJobFromGui()
     while (!m_oJobMutex.tryLock(20))
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_bGuiLockWaiting = false;
+    m_iGuiHolds = 1;
     return true;
+}
+
+void QVX_CalcJob::vUnlockJob()
+{
+    if (bOnGuiThread() && m_iGuiHolds > 0 && --m_iGuiHolds > 0)
+        return;
+    m_oJobMutex.unlock();
 }
 
 namespace {
@@ -578,6 +609,11 @@ uint32_t QVX_CalcJob::dwExecute()
         return 0;
     }
     const bool bWholeSignal = m_lWholeSignalJob != 0;
+    // The sources are read under the job lock, so a source the GUI thread
+    // removes (and then deletes) goes between runs. A value job's run holds
+    // the lock already; a result-channel job's own calculation takes it
+    // again for its part.
+    QMutexLocker oSourceLock(bWholeSignal ? &m_oJobMutex : nullptr);
     const size_t nLists = m_vpoSources.empty() ? 1 : m_vpoSources.size();
     while (m_vdqHistory.size() > nLists)
     {
@@ -654,6 +690,7 @@ uint32_t QVX_CalcJob::dwExecute()
         }
     }
 
+    oSourceLock.unlock();
     uint32_t dwResult = 0;
     if (bWholeSignal)
         dwResult = dwCalculateSignal();

@@ -7,9 +7,11 @@
 #include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 
 #include <QFileInfo>
 
@@ -68,6 +70,23 @@ public:
     int m_iRemoved = 0;
 };
 
+// A run that holds the job lock while it reads its sources (as every value
+// job's run does) and can be held inside.
+class LockedRunJob : public QVX_TestCalcJob
+{
+public:
+    explicit LockedRunJob(int32_t lId) : QVX_TestCalcJob(QStringLiteral("Locked"), QString(), QString(), lId) {}
+    uint32_t dwExecute() override
+    {
+        QMutexLocker oLock(&roGetJobMutex());
+        m_bInRun = true;
+        const uint32_t dwResult = QVX_TestCalcJob::dwExecute();
+        m_bInRun = false;
+        return dwResult;
+    }
+    std::atomic<bool> m_bInRun{false};
+};
+
 // A job whose source rules a test sets: analog file channels and card
 // inputs, valid data required or not, sources required or not. It records
 // every source list it is handed.
@@ -108,6 +127,7 @@ private Q_SLOTS:
     void preJobGoesWithItsLastSource();
     void jobSetupKeepsResultViewsAndPlugIn();
     void guiOperationWaitsForRunThatAsksTheGui();
+    void sourceLeavesBetweenRuns();
 };
 
 void QVX_CalcJobTest::cleanup()
@@ -485,6 +505,48 @@ void QVX_CalcJobTest::guiOperationWaitsForRunThatAsksTheGui()
     QVERIFY(bNestedRefused);
     QTRY_VERIFY_WITH_TIMEOUT(!poJob->bIsRunning(), 5000);
     QCOMPARE(oDone.count(), 1);
+    poControl->vDeleteAllJobs();
+}
+
+// The channel list deletes a channel right after the jobs dropped it: a
+// run reading it must have ended by then, and the GUI thread keeps serving
+// its events while it waits.
+void QVX_CalcJobTest::sourceLeavesBetweenRuns()
+{
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    auto* poJob = new LockedRunJob(poControl->lNewJobId());
+    auto poSource = std::make_unique<QVX_FileAIChannel>(1);
+    poSource->vSetName("gone");
+    QVX_FileAIChannel oKept(2);
+    oKept.vSetName("kept");
+    poJob->vSetSourceChannels({poSource.get(), &oKept});
+    poJob->vSetLoopMode(false);
+    poJob->m_bReportComplete = true;
+    poJob->vHold();
+    poControl->vAddJob(poJob);
+    poJob->vSetStartRequest(true);
+    poControl->vStartJobs();
+    QTRY_VERIFY(poJob->bIsInside());
+    bool bReleased = false;
+    QTimer::singleShot(100, this, [poJob, &bReleased] {
+        bReleased = true;
+        poJob->vRelease();
+    });
+    QCOMPARE(poJob->vRemoveSourceChannel(poSource.get()), 1);
+    QVERIFY(bReleased);
+    QVERIFY(!poJob->m_bInRun);
+    QCOMPARE(poJob->vpoGetSources(), std::vector<QVX_Channel*>{&oKept});
+    poSource.reset();
+    // An operation of the GUI thread inside another on the same job goes
+    // ahead instead of waiting for itself.
+    {
+        QVX_CalcJob::GuiJobLocker oOuter(poJob);
+        QVERIFY(oOuter.bIsLocked());
+        QCOMPARE(poJob->vRemoveSourceChannel(&oKept), 0);
+    }
+    QVERIFY(poJob->roGetJobMutex().tryLock());
+    poJob->roGetJobMutex().unlock();
+    QTRY_VERIFY(!poJob->bIsRunning());
     poControl->vDeleteAllJobs();
 }
 
