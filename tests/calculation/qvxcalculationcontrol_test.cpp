@@ -155,6 +155,8 @@ private Q_SLOTS:
     void announcementOutlivesTheJob();
     void restartJobsSharingAChannel();
     void removeJobWithDependantsAndCycle();
+    void loopJobGoesWhenItsThreadEnds();
+    void plugInRequestWithoutPath();
     void removedChannelLeavesTheJobs();
 
 private:
@@ -696,6 +698,15 @@ void QVX_CalculationControlTest::restartJobsSharingAChannel()
     QVERIFY(!poDependant->bIsCalculated() && !poDependant->bIsDone());
     QVERIFY(poUsesC->bIsCalculated() && poUsesC->bIsDone());
     poUsesA->vRemoveDependentJob(poDependant);
+
+    // Nothing shared: the job threads are woken all the same.
+    QTimer* poWakeUpTimer = QVX_JobControl::poGetInstance()->findChild<QTimer*>();
+    QVERIFY(poWakeUpTimer);
+    poWakeUpTimer->stop();
+    std::vector<QVX_Channel*> vpoNone;
+    m_poCalc->slRestartJobsWithChannel(&vpoNone);
+    QVERIFY(poWakeUpTimer->isActive());
+    QVERIFY(poUsesC->bIsCalculated() && poUsesC->bIsDone());
 }
 
 void QVX_CalculationControlTest::removeJobWithDependantsAndCycle()
@@ -727,6 +738,33 @@ void QVX_CalculationControlTest::removeJobWithDependantsAndCycle()
     QVERIFY(poJobs->poGetJob(poOther->lGetJobId()));
     QVERIFY(!oSource.poGetCalcValueInfo(lA));
     QVERIFY(oSource.poGetCalcValueInfo(poOther->lGetJobId()));
+}
+
+// A job in the loop is not deleted by its removal but by the job control
+// once its thread has ended; its value goes at once.
+void QVX_CalculationControlTest::loopJobGoesWhenItsThreadEnds()
+{
+    QVX_FileAIChannel oSource(1);
+    QVX_JobControl* poJobs = QVX_JobControl::poGetInstance();
+    auto* poJob = static_cast<QVX_TestCalcJob*>(m_poCalc->poCreateCalcJob(kValueType, {&oSource}, false));
+    QVERIFY(poJob->bIsLoopMode());
+    const int32_t lId = poJob->lGetJobId();
+    oSource.vSetCalcValueInfo(new QVX_CalcValueInfo(lId));
+    poJob->vSetStartRequest(true);
+    poJobs->vStartJobs();
+    QTRY_VERIFY(poJob->bIsRunning() && poJob->m_iRuns.load() > 0);
+
+    m_poCalc->vRemoveJob(poJob);
+    QVERIFY(!oSource.poGetCalcValueInfo(lId));
+    QVERIFY(poJobs->poGetJob(lId));
+    QTRY_VERIFY_WITH_TIMEOUT(!poJobs->poGetJob(lId), 5000);
+}
+
+void QVX_CalculationControlTest::plugInRequestWithoutPath()
+{
+    QVX_FileAIChannel oSource(1);
+    m_poCalc->slStartPlugInJob(QString(), {&oSource});
+    QVERIFY(QVX_JobControl::poGetInstance()->voGetJobs().isEmpty());
 }
 
 void QVX_CalculationControlTest::removedChannelLeavesTheJobs()
