@@ -102,9 +102,13 @@ void vRequest(QVX_MainWindow* poWindow)
     vCheck(!poJob->bIsLoopMode(), "the job is in the loop although the user switched it off");
     vCheck(poJob->vpoGetSources() == std::vector<QVX_Channel*>{poInput}, "the job does not take the input");
     const int32_t lJobId = poJob->lGetJobId();
+    // The value is read once the run has ended (the job writes it while it
+    // runs); a job outside the loop ends its thread after one run.
     vPoll(
         poWindow,
-        [poWindow, poInput, lJobId] {
+        [poWindow, poJob, poInput, lJobId] {
+            if (poJob->bIsRunning() || !poJob->bIsEverComplete())
+                return false;
             const QVX_CalcValueInfo* poValue = poInput->poGetFileChannel()->poGetCalcValueInfo(lJobId);
             return poValue && !poValue->byGetPlaceholder() && poValue->poGetResults() &&
                    poInfoRow(poWindow, poInput, lJobId);
@@ -114,11 +118,7 @@ void vRequest(QVX_MainWindow* poWindow)
             vCheck(poValue->lGetJobId() == lJobId, "the value names another job");
             vCheck(poInfoRow(poWindow, poInput, lJobId)->text(0) == poValue->poGetResults()->sGetResultsText(),
                    "the Info dock's row does not show the job's result");
-            // The run has ended before the job goes (a job outside the
-            // loop is deleted at once).
-            vPoll(
-                poWindow, [poJob] { return !poJob->bIsRunning(); }, [poWindow, poJob] { vRemove(poWindow, poJob); },
-                "the job's run did not end");
+            vRemove(poWindow, poJob);
         },
         "the average's value did not reach the input's data and the Info dock");
 }
