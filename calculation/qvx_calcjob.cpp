@@ -670,12 +670,11 @@ uint32_t QVX_CalcJob::dwExecute()
         if (bWholeSignal || !m_bSourceRequired)
             continue;
         QVX_CalcValueInfo* poInfo = poFile->poGetCalcValueInfo(lGetJobId());
-        if (!poInfo)
-        {
+        // A new record is filled before it is attached: the information
+        // panel reads it as soon as the channel announces it.
+        const bool bNew = !poInfo;
+        if (bNew)
             poInfo = new QVX_CalcValueInfo(lGetJobId());
-            poInfo->vSetCalcArea(static_cast<uint32_t>(m_lCalcArea));
-            poFile->vSetCalcValueInfo(poInfo);
-        }
         poInfo->vSetCalcArea(static_cast<uint32_t>(m_lCalcArea));
         ChannelUnitScaling* poScaling = poSource->poGetUnitScaling();
         if (poScaling && poScaling->bTimeUnitValid)
@@ -688,6 +687,8 @@ uint32_t QVX_CalcJob::dwExecute()
             poInfo->vSetStartPos(4u, m_dStartTime);
             poInfo->vSetEndPos(4u, m_dEndTime);
         }
+        if (bNew)
+            poFile->vSetCalcValueInfo(poInfo);
     }
 
     oSourceLock.unlock();
