@@ -9,6 +9,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "calcprocessdata.h"
 #include "calcresultset.h"
@@ -325,6 +326,7 @@ bool QVX_CalcJob::bLockJobFromGui()
     }
     if (m_oJobMutex.tryLock())
     {
+        QVX_HAPPENS_AFTER(&m_oJobMutex);
         if (bGui)
             m_iGuiHolds = 1;
         return true;
@@ -332,6 +334,7 @@ bool QVX_CalcJob::bLockJobFromGui()
     if (!bGui)
     {
         m_oJobMutex.lock();
+        QVX_HAPPENS_AFTER(&m_oJobMutex);
         return true;
     }
     // Re-entered from the events served below while already waiting for
@@ -342,6 +345,7 @@ bool QVX_CalcJob::bLockJobFromGui()
     // the slices end when it does.
     while (!m_oJobMutex.tryLock(20))
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QVX_HAPPENS_AFTER(&m_oJobMutex);
     m_bGuiLockWaiting = false;
     m_iGuiHolds = 1;
     return true;
@@ -351,6 +355,7 @@ void QVX_CalcJob::vUnlockJob()
 {
     if (bOnGuiThread() && m_iGuiHolds > 0 && --m_iGuiHolds > 0)
         return;
+    QVX_HAPPENS_BEFORE(&m_oJobMutex);
     m_oJobMutex.unlock();
 }
 
@@ -613,7 +618,12 @@ uint32_t QVX_CalcJob::dwExecute()
     // removes (and then deletes) goes between runs. A value job's run holds
     // the lock already; a result-channel job's own calculation takes it
     // again for its part.
-    QMutexLocker oSourceLock(bWholeSignal ? &m_oJobMutex : nullptr);
+    std::unique_ptr<QVX_MutexLocker> poSourceLock;
+    if (bWholeSignal)
+        poSourceLock = std::make_unique<QVX_MutexLocker>(&m_oJobMutex);
+    // What the GUI thread did under the lock before comes first (the
+    // thread sanitizer cannot see the QMutex of a job type's own lock).
+    QVX_HAPPENS_AFTER(&m_oJobMutex);
     const size_t nLists = m_vpoSources.empty() ? 1 : m_vpoSources.size();
     while (m_vdqHistory.size() > nLists)
     {
@@ -691,12 +701,16 @@ uint32_t QVX_CalcJob::dwExecute()
             poFile->vSetCalcValueInfo(poInfo);
     }
 
-    oSourceLock.unlock();
+    poSourceLock.reset();
     uint32_t dwResult = 0;
+    // The type's calculation takes the job lock again for its part.
     if (bWholeSignal)
         dwResult = dwCalculateSignal();
     else if (m_bSourceRequired && !bAnyFile)
+    {
+        QVX_HAPPENS_BEFORE(&m_oJobMutex);
         return 0;
+    }
     else
         dwResult = dwCalcSingleValues();
     if (dwResult == kCancelledByUser)
@@ -706,6 +720,8 @@ uint32_t QVX_CalcJob::dwExecute()
     }
     m_bConnectSources = false;
     m_bRecalculate = false;
+    // Ordered before the GUI thread's next hold of the job lock.
+    QVX_HAPPENS_BEFORE(&m_oJobMutex);
     return dwResult;
 }
 
