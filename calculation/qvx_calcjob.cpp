@@ -9,6 +9,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "calcprocessdata.h"
 #include "calcresultset.h"
@@ -65,6 +66,10 @@ QVX_CalcJob::~QVX_CalcJob()
 
 int32_t QVX_CalcJob::vRemoveSourceChannel(QVX_Channel* poChannel)
 {
+    // The caller deletes the channel next: a run reading it ends first. A
+    // wait refused (this job's wait is already under way further up) goes
+    // on as before rather than keep a source that is about to go.
+    GuiJobLocker oLock(this);
     if (poChannel)
     {
         for (auto it = m_vpoSources.begin(); it != m_vpoSources.end(); ++it)
@@ -301,14 +306,35 @@ void QVX_CalcJob::vRemoveLinkedChannel(const QString& sName)
     }
 }
 
+namespace {
+bool bOnGuiThread()
+{
+    const QCoreApplication* poApp = QCoreApplication::instance();
+    return poApp && QThread::currentThread() == poApp->thread();
+}
+}  // namespace
+
 bool QVX_CalcJob::bLockJobFromGui()
 {
-    if (m_oJobMutex.tryLock())
+    const bool bGui = bOnGuiThread();
+    // Inside an operation that holds the lock already: taking it again
+    // would wait for this very thread.
+    if (bGui && m_iGuiHolds > 0)
+    {
+        ++m_iGuiHolds;
         return true;
-    QCoreApplication* poApp = QCoreApplication::instance();
-    if (!poApp || QThread::currentThread() != poApp->thread())
+    }
+    if (m_oJobMutex.tryLock())
+    {
+        QVX_HAPPENS_AFTER(&m_oJobMutex);
+        if (bGui)
+            m_iGuiHolds = 1;
+        return true;
+    }
+    if (!bGui)
     {
         m_oJobMutex.lock();
+        QVX_HAPPENS_AFTER(&m_oJobMutex);
         return true;
     }
     // Re-entered from the events served below while already waiting for
@@ -319,8 +345,18 @@ bool QVX_CalcJob::bLockJobFromGui()
     // the slices end when it does.
     while (!m_oJobMutex.tryLock(20))
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QVX_HAPPENS_AFTER(&m_oJobMutex);
     m_bGuiLockWaiting = false;
+    m_iGuiHolds = 1;
     return true;
+}
+
+void QVX_CalcJob::vUnlockJob()
+{
+    if (bOnGuiThread() && m_iGuiHolds > 0 && --m_iGuiHolds > 0)
+        return;
+    QVX_HAPPENS_BEFORE(&m_oJobMutex);
+    m_oJobMutex.unlock();
 }
 
 namespace {
@@ -578,6 +614,16 @@ uint32_t QVX_CalcJob::dwExecute()
         return 0;
     }
     const bool bWholeSignal = m_lWholeSignalJob != 0;
+    // The sources are read under the job lock, so a source the GUI thread
+    // removes (and then deletes) goes between runs. A value job's run holds
+    // the lock already; a result-channel job's own calculation takes it
+    // again for its part.
+    std::unique_ptr<QVX_MutexLocker> poSourceLock;
+    if (bWholeSignal)
+        poSourceLock = std::make_unique<QVX_MutexLocker>(&m_oJobMutex);
+    // What the GUI thread did under the lock before comes first (the
+    // thread sanitizer cannot see the QMutex of a job type's own lock).
+    QVX_HAPPENS_AFTER(&m_oJobMutex);
     const size_t nLists = m_vpoSources.empty() ? 1 : m_vpoSources.size();
     while (m_vdqHistory.size() > nLists)
     {
@@ -634,12 +680,11 @@ uint32_t QVX_CalcJob::dwExecute()
         if (bWholeSignal || !m_bSourceRequired)
             continue;
         QVX_CalcValueInfo* poInfo = poFile->poGetCalcValueInfo(lGetJobId());
-        if (!poInfo)
-        {
+        // A new record is filled before it is attached: the information
+        // panel reads it as soon as the channel announces it.
+        const bool bNew = !poInfo;
+        if (bNew)
             poInfo = new QVX_CalcValueInfo(lGetJobId());
-            poInfo->vSetCalcArea(static_cast<uint32_t>(m_lCalcArea));
-            poFile->vSetCalcValueInfo(poInfo);
-        }
         poInfo->vSetCalcArea(static_cast<uint32_t>(m_lCalcArea));
         ChannelUnitScaling* poScaling = poSource->poGetUnitScaling();
         if (poScaling && poScaling->bTimeUnitValid)
@@ -652,13 +697,20 @@ uint32_t QVX_CalcJob::dwExecute()
             poInfo->vSetStartPos(4u, m_dStartTime);
             poInfo->vSetEndPos(4u, m_dEndTime);
         }
+        if (bNew)
+            poFile->vSetCalcValueInfo(poInfo);
     }
 
+    poSourceLock.reset();
     uint32_t dwResult = 0;
+    // The type's calculation takes the job lock again for its part.
     if (bWholeSignal)
         dwResult = dwCalculateSignal();
     else if (m_bSourceRequired && !bAnyFile)
+    {
+        QVX_HAPPENS_BEFORE(&m_oJobMutex);
         return 0;
+    }
     else
         dwResult = dwCalcSingleValues();
     if (dwResult == kCancelledByUser)
@@ -668,6 +720,8 @@ uint32_t QVX_CalcJob::dwExecute()
     }
     m_bConnectSources = false;
     m_bRecalculate = false;
+    // Ordered before the GUI thread's next hold of the job lock.
+    QVX_HAPPENS_BEFORE(&m_oJobMutex);
     return dwResult;
 }
 

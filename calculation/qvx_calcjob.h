@@ -80,7 +80,9 @@ public:
     int64_t llGetEndSample() const { return m_llEndSample; }
 
     // --- The calculation job's own operations, in their table order ---
-    // Removes the source with the channel's name; the number left.
+    // Removes the source with the channel's name; the number left. GUI
+    // thread, under the job lock: the channel may be deleted once this
+    // returns, and a run that reads it ends first.
     virtual int32_t vRemoveSourceChannel(QVX_Channel* poChannel);
     virtual bool bIsCalculation() const { return true; }
     // Takes a new source list (not owned).
@@ -185,9 +187,11 @@ public:
     // events other than user input are served between them, so a run
     // waiting for the GUI thread (a question box) can go on and end. A
     // second wait for the same job from inside those events is refused:
-    // false, nothing locked. On another thread it simply waits. The GUI
-    // side of a run's blocking question (the receiver of sigShowMsgBox)
-    // must not take the lock: the run waits for that very receiver.
+    // false, nothing locked. An operation of the GUI thread inside another
+    // one that holds the lock already goes ahead (the lock is counted, not
+    // taken twice). On another thread it simply waits. The GUI side of a
+    // run's blocking question (the receiver of sigShowMsgBox) must not take
+    // the lock: the run waits for that very receiver.
     bool bLockJobFromGui();
     // A run's question to the user: emits sigShowMsgBox, whose receiver on
     // the GUI thread answers through the two pointers before the emission
@@ -200,7 +204,8 @@ public:
                  bool* pbDoNotAskAgain, QMessageBox::StandardButton* peClickedButton);
     void vQuestionReceived() const;
     void vQuestionAnswered() const;
-    void vUnlockJob() { m_oJobMutex.unlock(); }
+    // Gives back what bLockJobFromGui took.
+    void vUnlockJob();
     // Scoped form of bLockJobFromGui; bIsLocked() tells whether it got it.
     class GuiJobLocker
     {
@@ -380,4 +385,6 @@ private:
     QMap<int32_t, int32_t> m_mapSourceValues;
     QMutex m_oJobMutex;
     std::atomic<bool> m_bGuiLockWaiting{false};
+    // How often the GUI thread holds the job lock now (GUI thread only).
+    int m_iGuiHolds = 0;
 };

@@ -114,13 +114,15 @@ QVX_CalcJob *QVX_CalculationControl::poCreateCalcJob(int32_t lJobTypeId,
     if (!poJob)
         return nullptr;
     vConnectJob(poJob, false);
+    // The check erases what the job cannot take (and tells the user when
+    // nothing is left); the job gets the channels that passed.
     std::vector<QVX_Channel *> vpoSources = vpoChannels;
     if (bCheckSources)
         poJob->dwCheckSources(vpoSources);
     m_poJobControl->vAddJob(poJob);
     poJob->vSetSettings(m_poSettings);
     poJob->vSetCalculationData(m_poCalculationData);
-    poJob->vSetSourceChannels(vpoChannels);
+    poJob->vSetSourceChannels(vpoSources);
     // The plug-in preparation: a plug-in job creates its plug-in instance.
     poJob->vSetCommonSettings();
     return poJob;
@@ -128,16 +130,16 @@ QVX_CalcJob *QVX_CalculationControl::poCreateCalcJob(int32_t lJobTypeId,
 
 void QVX_CalculationControl::vRemoveJob(QVX_CalcJob *poJob)
 {
-    QVector<QVX_CalcJob *> voSeen;
-    vRemoveJob(poJob, voSeen);
+    QSet<int32_t> oSeen;
+    vRemoveJob(poJob, oSeen);
     slWakeUpJobThreads();
 }
 
-void QVX_CalculationControl::vRemoveJob(QVX_CalcJob *poJob, QVector<QVX_CalcJob *> &rvoSeen)
+void QVX_CalculationControl::vRemoveJob(QVX_CalcJob *poJob, QSet<int32_t> &roSeen)
 {
-    if (!poJob || rvoSeen.contains(poJob))
+    if (!poJob || roSeen.contains(poJob->lGetJobId()))
         return;
-    rvoSeen.append(poJob);
+    roSeen.insert(poJob->lGetJobId());
     poJob->vMarkForRemoval();
     if (m_poSettings)
         m_poSettings->vDetachJob(poJob);
@@ -145,8 +147,14 @@ void QVX_CalculationControl::vRemoveJob(QVX_CalcJob *poJob, QVector<QVX_CalcJob 
         for (QVX_Channel *poSource : poJob->vpoGetSources())
             if (QVX_FileChannel *poFile = poSource ? poSource->poGetFileChannel() : nullptr)
                 poFile->dwRemoveCalcValueInfo(poJob->lGetJobId());
-    for (QVX_Job *poDepend : poJob->voGetDependJobs())
-        vRemoveJob(qobject_cast<QVX_CalcJob *>(poDepend), rvoSeen);
+    // By id, each looked up again: removing one dependant may already have
+    // deleted another (a job fed by two jobs of the chain).
+    QVector<int32_t> vlDependants;
+    for (const QVX_Job *poDepend : poJob->voGetDependJobs())
+        vlDependants << poDepend->lGetJobId();
+    for (int32_t lId : vlDependants)
+        if (!roSeen.contains(lId))
+            vRemoveJob(qobject_cast<QVX_CalcJob *>(m_poJobControl->poGetJob(lId)), roSeen);
     if (!poJob->bIsLoopMode())
         m_poJobControl->bDeleteJob(poJob->lGetJobId());
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
@@ -37,9 +38,9 @@ public:
 
     /// A new job of the type made by the job control, connected to the
     /// acquisition control and to this object, added to the job control,
-    /// given the settings, the calculation data and a copy of the channels
-    /// (checked first when bCheckSources is set). Null for a type the job
-    /// control cannot make.
+    /// given the settings, the calculation data and a copy of the channels;
+    /// with bCheckSources only those the job supports (the user is told
+    /// when none is left). Null for a type the job control cannot make.
     QVX_CalcJob *poCreateCalcJob(int32_t lJobTypeId, const std::vector<QVX_Channel *> &vpoChannels,
                                  bool bCheckSources);
     /// Removes the job and, depth first, every job depending on it; a job
@@ -115,7 +116,7 @@ private Q_SLOTS:
 
 private:
     void vConnectJob(QVX_CalcJob *poJob, bool bClone);
-    void vRemoveJob(QVX_CalcJob *poJob, QVector<QVX_CalcJob *> &rvoSeen);
+    void vRemoveJob(QVX_CalcJob *poJob, QSet<int32_t> &roSeen);
 
     int32_t m_lGroupCounter = 0;
     QVX_Control *m_poControl = nullptr;

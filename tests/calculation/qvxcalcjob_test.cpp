@@ -7,9 +7,11 @@
 #include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 
 #include <QFileInfo>
 
@@ -19,7 +21,9 @@
 #include "qvxtestcalcjob.h"
 #include "qvxtestplugins.h"
 #include "qvx_calcvalueinfo.h"
+#include "qvx_devaichannel.h"
 #include "qvx_fileaichannel.h"
+#include "qvx_filedichannel.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_jobplugin.h"
 #include "qvx_jobtypeid.h"
@@ -65,6 +69,44 @@ public:
     std::atomic<int> m_eAnswer{QMessageBox::NoButton};
     int m_iRemoved = 0;
 };
+
+// A run that holds the job lock while it reads its sources (as every value
+// job's run does) and can be held inside.
+class LockedRunJob : public QVX_TestCalcJob
+{
+public:
+    explicit LockedRunJob(int32_t lId) : QVX_TestCalcJob(QStringLiteral("Locked"), QString(), QString(), lId) {}
+    uint32_t dwExecute() override
+    {
+        QMutexLocker oLock(&roGetJobMutex());
+        m_bInRun = true;
+        const uint32_t dwResult = QVX_TestCalcJob::dwExecute();
+        m_bInRun = false;
+        return dwResult;
+    }
+    std::atomic<bool> m_bInRun{false};
+};
+
+// A job whose source rules a test sets: analog file channels and card
+// inputs, valid data required or not, sources required or not. It records
+// every source list it is handed.
+class SourceRuleJob : public QVX_TestCalcJob
+{
+public:
+    SourceRuleJob(bool bNeedsValidData, bool bSourceRequired)
+        : QVX_TestCalcJob(QStringLiteral("Rules"), QString(), QString(), 41)
+    {
+        vSetNeedsValidData(bNeedsValidData);
+        vSetSourceRequired(bSourceRequired);
+    }
+    uint32_t dwGetSupportedChannelTypes() const override { return 324; }
+    void vSetSourceChannels(const std::vector<QVX_Channel*>& vpoChannels) override
+    {
+        m_vvpoHanded.push_back(vpoChannels);
+        QVX_TestCalcJob::vSetSourceChannels(vpoChannels);
+    }
+    std::vector<std::vector<QVX_Channel*>> m_vvpoHanded;
+};
 }  // namespace
 
 class QVX_CalcJobTest : public QObject
@@ -73,17 +115,168 @@ class QVX_CalcJobTest : public QObject
 
 private Q_SLOTS:
     void cleanup();
+    void startRequestOnlyWhenIdle();
+    void areaSlotsActForTheirDisplay_data();
+    void areaSlotsActForTheirDisplay();
+    void channelSupport_data();
+    void channelSupport();
+    void removingSourcesDownToNone();
     void settingsLinkPreJobs_data();
     void settingsLinkPreJobs();
     void producersBecomePreJobsAndDerivedChannelsAreCollected();
     void preJobGoesWithItsLastSource();
     void jobSetupKeepsResultViewsAndPlugIn();
     void guiOperationWaitsForRunThatAsksTheGui();
+    void sourceLeavesBetweenRuns();
 };
 
 void QVX_CalcJobTest::cleanup()
 {
     QVX_JobControl::vDeleteInstance();
+}
+
+void QVX_CalcJobTest::startRequestOnlyWhenIdle()
+{
+    QVX_TestCalcJob oJob(QStringLiteral("Start"), QString(), QString(), 3);
+    QSignalSpy oStart(&oJob, &QVX_Job::sigStartJob);
+    oJob.vSetRunning(true);
+    oJob.slStart();
+    QVERIFY(!oJob.bGetStartRequest());
+    oJob.vSetRunning(false);
+    oJob.slStart();
+    QVERIFY(oJob.bGetStartRequest());
+    // The job control is asked both times.
+    QCOMPARE(oStart.count(), 2);
+}
+
+void QVX_CalcJobTest::areaSlotsActForTheirDisplay_data()
+{
+    // The job is bound to display 4 of type 0. Slot: the area slot called,
+    // with the display it names; "changed": the data are no longer valid
+    // (done flags cleared down the dependants), "updated": a recalculation
+    // is woken (calculated flags cleared down the dependants).
+    QTest::addColumn<bool>("bLoop");
+    QTest::addColumn<int>("lArea");
+    QTest::addColumn<QString>("sSlot");
+    QTest::addColumn<int>("lDisplayId");
+    QTest::addColumn<int>("lDisplayType");
+    QTest::addColumn<QString>("sEffect");
+    QTest::newRow("view: cut-off changed") << true << 1 << "cutoff changed" << 4 << 0 << "changed";
+    QTest::newRow("view: cut-off updated") << true << 1 << "cutoff updated" << 4 << 0 << "updated";
+    QTest::newRow("cursor: cursor changed") << true << 2 << "cursor changed" << 4 << 0 << "changed";
+    QTest::newRow("cursor: cursor updated") << true << 2 << "cursor updated" << 4 << 0 << "updated";
+    QTest::newRow("another display") << true << 1 << "cutoff updated" << 5 << 0 << "none";
+    QTest::newRow("another display type") << true << 1 << "cutoff changed" << 4 << 1 << "none";
+    QTest::newRow("cursor area: cut-off updated") << true << 2 << "cutoff updated" << 4 << 0 << "none";
+    QTest::newRow("view area: cursor changed") << true << 1 << "cursor changed" << 4 << 0 << "none";
+    QTest::newRow("whole signal: cursor updated") << true << 0 << "cursor updated" << 4 << 0 << "none";
+    QTest::newRow("not in the loop") << false << 1 << "cutoff updated" << 4 << 0 << "none";
+    QTest::newRow("not in the loop, cursor") << false << 2 << "cursor changed" << 4 << 0 << "none";
+}
+
+void QVX_CalcJobTest::areaSlotsActForTheirDisplay()
+{
+    QFETCH(bool, bLoop);
+    QFETCH(int, lArea);
+    QFETCH(QString, sSlot);
+    QFETCH(int, lDisplayId);
+    QFETCH(int, lDisplayType);
+    QFETCH(QString, sEffect);
+    QVX_TestCalcJob oJob(QStringLiteral("Area"), QString(), QString(), 1);
+    QVX_TestCalcJob oDependant(QStringLiteral("Dependant"), QString(), QString(), 2);
+    oJob.vAddDependentJob(&oDependant);
+    oJob.vSetLoopMode(bLoop);
+    oJob.slSetCalcArea(lArea);
+    oJob.slSetDisplay(4, 0);
+    for (QVX_Job* poJob : {static_cast<QVX_Job*>(&oJob), static_cast<QVX_Job*>(&oDependant)}) {
+        poJob->vSetDone(true);
+        poJob->vSetCalculated(true);
+    }
+    oJob.vSetRecalculate(false);
+    QSignalSpy oNotValid(&oJob, &QVX_CalcJob::sigJobDataNotValid);
+    QSignalSpy oWake(&oJob, &QVX_CalcJob::sigWakeUpJobThreads);
+    if (sSlot == "cutoff changed")
+        oJob.slCutOffChanged(lDisplayId, lDisplayType);
+    else if (sSlot == "cutoff updated")
+        oJob.slCutOffUpdated(lDisplayId, lDisplayType);
+    else if (sSlot == "cursor changed")
+        oJob.slCursorChanged(lDisplayId, lDisplayType);
+    else
+        oJob.slCursorUpdated(lDisplayId, lDisplayType);
+
+    const bool bChanged = sEffect == "changed";
+    const bool bUpdated = sEffect == "updated";
+    QCOMPARE(oJob.bGetRecalculate(), bChanged || bUpdated);
+    QCOMPARE(oNotValid.count(), bChanged ? 1 : 0);
+    QCOMPARE(oWake.count(), bUpdated ? 1 : 0);
+    QCOMPARE(oJob.bIsDone(), !bChanged);
+    QCOMPARE(oDependant.bIsDone(), !bChanged);
+    QCOMPARE(oJob.bIsCalculated(), !bUpdated);
+    QCOMPARE(oDependant.bIsCalculated(), !bUpdated);
+    oJob.vRemoveDependentJob(&oDependant);
+}
+
+void QVX_CalcJobTest::channelSupport_data()
+{
+    QTest::addColumn<QString>("sChannel");
+    QTest::addColumn<bool>("bNeedsValidData");
+    QTest::addColumn<bool>("bSourceRequired");
+    QTest::addColumn<bool>("bSupported");
+    QTest::newRow("no channel, sources required") << "none" << false << true << false;
+    QTest::newRow("no channel, a generator") << "none" << false << false << true;
+    QTest::newRow("card input before its first data") << "card" << false << true << true;
+    QTest::newRow("card input before data, valid data needed") << "card" << true << true << false;
+    QTest::newRow("time signal") << "analog" << false << true << true;
+    QTest::newRow("time signal without valid data") << "invalid analog" << false << true << true;
+    QTest::newRow("time signal without valid data, valid data needed") << "invalid analog" << true << true << false;
+    QTest::newRow("time signal, valid data needed") << "analog" << true << true << true;
+    QTest::newRow("spectrum") << "fft" << false << true << false;
+    QTest::newRow("digital channel") << "digital" << false << true << false;
+}
+
+void QVX_CalcJobTest::channelSupport()
+{
+    QFETCH(QString, sChannel);
+    QFETCH(bool, bNeedsValidData);
+    QFETCH(bool, bSourceRequired);
+    QFETCH(bool, bSupported);
+    SourceRuleJob oJob(bNeedsValidData, bSourceRequired);
+    QVX_DevAIChannel oCard(7);
+    QVX_FileAIChannel oAnalog(8);
+    QVX_FileDIChannel oDigital(9);
+    oAnalog.vSetDataValid(sChannel != "invalid analog", false);
+    if (sChannel == "fft")
+        oAnalog.vSetXAxisType(QVX_FileChannel::kXAxisFrequency);
+    QVX_Channel* poChannel = nullptr;
+    if (sChannel == "card")
+        poChannel = &oCard;
+    else if (sChannel == "digital")
+        poChannel = &oDigital;
+    else if (sChannel != "none")
+        poChannel = &oAnalog;
+    QCOMPARE(oJob.bIsChannelSupported(poChannel), bSupported);
+}
+
+void QVX_CalcJobTest::removingSourcesDownToNone()
+{
+    SourceRuleJob oJob(false, true);
+    QVX_FileAIChannel oA(1), oB(2);
+    oA.vSetName("A");
+    oB.vSetName("B");
+    oJob.vSetSourceChannels({&oA, &oB});
+    oA.vSetCalcValueInfo(new QVX_CalcValueInfo(oJob.lGetJobId()));
+    oJob.m_vvpoHanded.clear();
+    // A channel that is no source changes nothing but is handed on.
+    QVX_FileAIChannel oOther(4);
+    oOther.vSetName("other");
+    QCOMPARE(oJob.vRemoveSourceChannel(&oOther), 2);
+    // The job's value on the channel goes with it.
+    QCOMPARE(oJob.vRemoveSourceChannel(&oA), 1);
+    QVERIFY(!oA.poGetCalcValueInfo(oJob.lGetJobId()));
+    QCOMPARE(oJob.vpoGetSources(), std::vector<QVX_Channel*>{&oB});
+    QCOMPARE(oJob.vRemoveSourceChannel(&oB), 0);
+    QCOMPARE(oJob.m_vvpoHanded.size(), size_t(3));
+    QCOMPARE(oJob.m_vvpoHanded.back(), std::vector<QVX_Channel*>{});
 }
 
 void QVX_CalcJobTest::settingsLinkPreJobs_data()
@@ -312,6 +505,48 @@ void QVX_CalcJobTest::guiOperationWaitsForRunThatAsksTheGui()
     QVERIFY(bNestedRefused);
     QTRY_VERIFY_WITH_TIMEOUT(!poJob->bIsRunning(), 5000);
     QCOMPARE(oDone.count(), 1);
+    poControl->vDeleteAllJobs();
+}
+
+// The channel list deletes a channel right after the jobs dropped it: a
+// run reading it must have ended by then, and the GUI thread keeps serving
+// its events while it waits.
+void QVX_CalcJobTest::sourceLeavesBetweenRuns()
+{
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    auto* poJob = new LockedRunJob(poControl->lNewJobId());
+    auto poSource = std::make_unique<QVX_FileAIChannel>(1);
+    poSource->vSetName("gone");
+    QVX_FileAIChannel oKept(2);
+    oKept.vSetName("kept");
+    poJob->vSetSourceChannels({poSource.get(), &oKept});
+    poJob->vSetLoopMode(false);
+    poJob->m_bReportComplete = true;
+    poJob->vHold();
+    poControl->vAddJob(poJob);
+    poJob->vSetStartRequest(true);
+    poControl->vStartJobs();
+    QTRY_VERIFY(poJob->bIsInside());
+    bool bReleased = false;
+    QTimer::singleShot(100, this, [poJob, &bReleased] {
+        bReleased = true;
+        poJob->vRelease();
+    });
+    QCOMPARE(poJob->vRemoveSourceChannel(poSource.get()), 1);
+    QVERIFY(bReleased);
+    QVERIFY(!poJob->m_bInRun);
+    QCOMPARE(poJob->vpoGetSources(), std::vector<QVX_Channel*>{&oKept});
+    poSource.reset();
+    // An operation of the GUI thread inside another on the same job goes
+    // ahead instead of waiting for itself.
+    {
+        QVX_CalcJob::GuiJobLocker oOuter(poJob);
+        QVERIFY(oOuter.bIsLocked());
+        QCOMPARE(poJob->vRemoveSourceChannel(&oKept), 0);
+    }
+    QVERIFY(poJob->roGetJobMutex().tryLock());
+    poJob->roGetJobMutex().unlock();
+    QTRY_VERIFY(!poJob->bIsRunning());
     poControl->vDeleteAllJobs();
 }
 

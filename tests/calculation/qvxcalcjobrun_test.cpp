@@ -9,10 +9,13 @@
 #include <QtTest>
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "calcprocessdata.h"
+#include "channelunitscaling.h"
 #include "qvx_calcvalueinfo.h"
+#include "qvx_unitvalue.h"
 #include "calcresultset.h"
 #include "qvxjobfixture.h"
 #include "qvxoracle.h"
@@ -159,6 +162,9 @@ private Q_SLOTS:
     void sumsOverAreasPassesAndLoops();
     void sourceWithoutValidDataGetsEmptyResult();
     void notDueOnlyFinishesResultChannels();
+    void blockLoopEdges_data();
+    void blockLoopEdges();
+    void valuePositionsInTheChannelsTimeUnit();
     void cancelledIsNotAnError();
     void slowDataSecondSweep_data();
     void slowDataSecondSweep();
@@ -190,6 +196,7 @@ void QVX_CalcJobRunTest::sumsOverAreasPassesAndLoops_data()
     QTest::newRow("whole signal") << 0 << 1 << 1u << 1 << 0;
     QTest::newRow("whole signal, two passes") << 0 << 2 << 1u << 1 << 0;
     QTest::newRow("visible part, three loops over four runs") << 1 << 1 << 3u << 4 << 2;
+    QTest::newRow("between the cursors") << 2 << 1 << 1u << 2 << 0;
     QTest::newRow("no passes") << 0 << 0 << 1u << 1 << 0;
 }
 
@@ -203,6 +210,10 @@ void QVX_CalcJobRunTest::sumsOverAreasPassesAndLoops()
     QVX_CalculationData* poData = m_oFixture.poGetCalcData();
     poData->vAddAnalogDisplayInfo(0);
     poData->vSetAnalogView(0, 12345.0, 54321.0);
+    // Cursor B before cursor A: the range runs from the earlier one.
+    QPointF oA(40000.0, 0.0), oB(20000.0, 0.0);
+    poData->vSetAnalogCursor(0, CURSOR_A, &oA, nullptr, QStringLiteral("mV"), nullptr, QString());
+    poData->vSetAnalogCursor(0, CURSOR_B, &oB, nullptr, QStringLiteral("mV"), nullptr, QString());
 
     auto* poJob = new SumJob(poData, QVX_JobControl::poGetInstance()->lNewJobId(), lPasses);
     poJob->vSetSettings(m_oFixture.poGetSettings());
@@ -240,6 +251,8 @@ void QVX_CalcJobRunTest::sumsOverAreasPassesAndLoops()
     }
     else
         QVERIFY(llStart > 10000 && llEnd < 60000 && llStart < llEnd);
+    if (lArea == 2)
+        QVERIFY(qAbs(llStart - 20000) <= 1 && qAbs(llEnd - 40000) <= 1);
 
     if (lPasses == 0)
     {
@@ -320,7 +333,7 @@ void QVX_CalcJobRunTest::notDueOnlyFinishesResultChannels()
     oJob.vAddResultChannel(&oResult);
     oJob.vSetLoopMode(false);
     oJob.vSetRecalculate(false);
-    QCOMPARE(oJob.dwExecute(), 0u);
+    QCOMPARE(oJob.dwRunOnce(), 0u);
     QCOMPARE(oJob.m_iProcessCalls.load(), 0);
     QVERIFY(!m_oFixture.poGetChannel(0)->bIsJobRangeValid(7));
     // Never complete: the result is neither valid nor expected, and the
@@ -328,6 +341,101 @@ void QVX_CalcJobRunTest::notDueOnlyFinishesResultChannels()
     QVERIFY(!oResult.bIsEnabled());
     QVERIFY(!oResult.bIsDataValid());
     QVERIFY(!oResult.bIsDataExpected());
+
+    // Once complete, a job in the loop keeps the channel, valid, expected
+    // and at 100 %, without telling the displays of new data.
+    QVERIFY(oJob.bIsEverComplete());
+    oJob.vSetLoopMode(true);
+    oResult.vSetEnabled(true);
+    QSignalSpy oProgress(&oJob, &QVX_CalcJob::sigSetChCalcProgress);
+    QSignalSpy oNewData(&oResult, &QVX_FileChannel::sigNewData);
+    QCOMPARE(oJob.dwExecute(), 0u);
+    QVERIFY(oResult.bIsEnabled());
+    QVERIFY(oResult.bIsDataValid());
+    QVERIFY(oResult.bIsDataExpected());
+    QCOMPARE(oProgress.count(), 1);
+    QCOMPARE(oProgress.at(0).at(0).toString(), QStringLiteral("Result"));
+    QCOMPARE(oProgress.at(0).at(1).toUInt(), 100u);
+    QCOMPARE(oNewData.count(), 0);
+}
+
+void QVX_CalcJobRunTest::blockLoopEdges_data()
+{
+    // The range a source's file channel holds for the job, whether the
+    // job was asked to stop, and what the block loop then does.
+    QTest::addColumn<qint64>("llStart");
+    QTest::addColumn<qint64>("llEnd");
+    QTest::addColumn<bool>("bStop");
+    QTest::addColumn<int>("iEndOfPass");
+    QTest::newRow("end below the start: no block, but every pass ends") << qint64(500) << qint64(400) << false << 3;
+    QTest::newRow("one sample") << qint64(777) << qint64(777) << false << 3;
+    QTest::newRow("asked to stop") << qint64(0) << qint64(kSamples - 1) << true << 0;
+}
+
+void QVX_CalcJobRunTest::blockLoopEdges()
+{
+    QFETCH(qint64, llStart);
+    QFETCH(qint64, llEnd);
+    QFETCH(bool, bStop);
+    QFETCH(int, iEndOfPass);
+    constexpr int32_t kPasses = 3;
+    SumJob oJob(m_oFixture.poGetCalcData(), 9, kPasses);
+    oJob.vSetSettings(m_oFixture.poGetSettings());
+    QVX_FileAIChannel* poChannel = m_oFixture.poGetChannel(2);
+    poChannel->vSetJobRange(oJob.lGetJobId(), llStart, llEnd, 0.0, 0.0, true);
+    oJob.vSetStopRequest(bStop);
+    QSignalSpy oNotValid(&oJob, &QVX_CalcJob::sigJobDataNotValid);
+    std::unique_ptr<CalcProcessData> poRecord(oJob.poCreateProcessData(poChannel, oJob.lGetJobId()));
+    QCOMPARE(oJob.dwProcessStorage(poChannel->poGetFile(), {poRecord.get()}), 0u);
+    QCOMPARE(oNotValid.count(), bStop ? 1 : 0);
+    QCOMPARE(oJob.m_iEndOfPassCalls.load(), iEndOfPass);
+    const int64_t llCount = bStop || llEnd < llStart ? 0 : llEnd - llStart + 1;
+    QCOMPARE(static_cast<SumData*>(poRecord.get())->llCount, kPasses * llCount);
+    if (llCount == 1)
+        QCOMPARE(static_cast<SumData*>(poRecord.get())->llSum, kPasses * int64_t(nSample(2, uint32_t(llStart))));
+    // Every block was given back: the file reads on.
+    QVX_DataAccessInterface oReader(m_oFixture.hGetEngine());
+    oReader.selectAnalogChannel(2);
+    QCOMPARE(oReader.readDataBlock(poChannel->poGetFile(), 0), 0u);
+    QCOMPARE(oReader.freeCurrentBlock(poChannel->poGetFile(), false), 0u);
+}
+
+// Where a value was measured is told in the source's own time unit when it
+// has one switched on, else in microseconds.
+void QVX_CalcJobRunTest::valuePositionsInTheChannelsTimeUnit()
+{
+    QVX_FileAIChannel* poPlain = m_oFixture.poGetChannel(0);
+    QVX_FileAIChannel* poScaled = m_oFixture.poGetChannel(1);
+    ChannelUnitScaling* poScaling = poScaled->poGetUnitScaling();
+    poScaling->sTimeUnit = QStringLiteral("deg");
+    poScaling->dTimeMinBase = 0.0;
+    poScaling->dTimeMaxBase = 1000.0;
+    poScaling->dTimeMinCustom = 0.0;
+    poScaling->dTimeMaxCustom = 360.0;
+    poScaling->bTimeUnitValid = true;
+    SumJob oJob(m_oFixture.poGetCalcData(), 10, 1);
+    oJob.vSetSettings(m_oFixture.poGetSettings());
+    oJob.vSetSourceChannels({poPlain, poScaled});
+    QCOMPARE(oJob.dwExecute(), 0u);
+    for (QVX_FileAIChannel* poChannel : {poPlain, poScaled})
+    {
+        const QVX_CalcValueInfo* poInfo = poChannel->poGetCalcValueInfo(10);
+        QVERIFY(poInfo);
+        const double dEnd = poChannel->dGetJobEndTime(10);
+        QVERIFY(dEnd > 60000.0);
+        if (poChannel == poScaled)
+        {
+            QCOMPARE(poInfo->oGetEndPos().dwUnitId, uint32_t(QVX_UnitValue::UNIT_CUSTOM));
+            QCOMPARE(poInfo->oGetEndPos().sBaseUnitText, QStringLiteral("deg"));
+            QCOMPARE(poInfo->oGetEndPos().dRawValue, dEnd * 0.36);
+        }
+        else
+        {
+            QCOMPARE(poInfo->oGetEndPos().dwUnitId, uint32_t(QVX_UnitValue::UNIT_US));
+            QCOMPARE(poInfo->oGetEndPos().dRawValue, dEnd);
+        }
+        QCOMPARE(poInfo->oGetStartPos().dRawValue, 0.0);
+    }
 }
 
 void QVX_CalcJobRunTest::cancelledIsNotAnError()

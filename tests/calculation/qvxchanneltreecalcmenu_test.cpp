@@ -41,6 +41,13 @@ class GatherJob : public QVX_TestCalcJob
 public:
     explicit GatherJob(int32_t lId) : QVX_TestCalcJob("Gather", "Tests", "Gather", lId) { vSetMultiSource(true); }
     QVX_CalcJob *poCreateNew(int32_t lId) const override { return new GatherJob(lId); }
+    // Card inputs, analog and digital data and buses: the sources a
+    // request keeps are the ones the job takes.
+    uint32_t dwGetSupportedChannelTypes() const override
+    {
+        return QVX_Channel::kTypeDevAI | QVX_Channel::kTypeDevDI | QVX_Channel::kTypeFileAI |
+               QVX_Channel::kTypeFileDI | QVX_Channel::kTypeAvFileAI | QVX_Channel::kTypeDigitalBus;
+    }
 };
 
 // A job whose settings dialog does what the test says.

@@ -8,7 +8,13 @@
 
 #include <random>
 
+#include <QDeadlineTimer>
+#include <QMessageBox>
+
 #include "channelunitscaling.h"
+#include "qvx_calculationcontrol.h"
+#include "qvx_jobtypeid.h"
+#include "qvxdialoganswerer.h"
 #include "qvx_jobcalcdecimation.h"
 #include "qvx_jobintegration.h"
 #include "qvx_jobmovingaverage.h"
@@ -76,6 +82,7 @@ private Q_SLOTS:
     void integrationOfAConstant();
     void integrationOfTwoFiles();
     void integrationPairing();
+    void resultDeletedWhileTheRunAsks();
     void noComputedSource();
     void decimationAgainstNumpy_data();
     void decimationAgainstNumpy();
@@ -326,6 +333,70 @@ void QvxSignalJobsTest::integrationPairing()
     poJob->vRemoveResultChannel(poResult->sGetName());
     QVERIFY(poJob->vpoGetSources().empty());
     QVERIFY(poJob->roGetPairing().isEmpty());
+}
+
+// The run holds its job's lock while it asks about a missing destination
+// folder; the user deletes one of its result channels meanwhile. The GUI
+// thread's wait for the lock serves the question, the run ends, then the
+// result channel goes.
+void QvxSignalJobsTest::resultDeletedWhileTheRunAsks()
+{
+    QVERIFY(m_oStage.bStart(QStringLiteral("integration_asks")));
+    QVERIFY(m_oStage.bMakeFile(2, 20000, nRandom));
+    QVX_FileAIChannel* poA = m_oStage.poGetChannel(0);
+    QVX_FileAIChannel* poB = m_oStage.poGetChannel(1);
+    // The program's road: a job of the registry, connected by the
+    // calculation control, whose questions a box on the GUI thread answers.
+    QVX_CalculationControl oCalc(nullptr, m_oStage.poGetSettings(), m_oStage.poGetCalcData());
+    int iAsked = 0;
+    connect(&oCalc, &QVX_CalculationControl::sigShowMsgBox, this,
+            [&iAsked](QString sTitle, QString sText, QMessageBox::StandardButtons eButtons, bool*,
+                      QMessageBox::StandardButton* peClicked) {
+                ++iAsked;
+                *peClicked = QMessageBox::question(nullptr, sTitle, sText, eButtons);
+            });
+    auto* poJob = qobject_cast<QVX_JobIntegration*>(oCalc.poCreateCalcJob(QVX_JOB_INTEGRATION, {poA, poB}, false));
+    QVERIFY(poJob);
+    // In the loop: its thread waits for the next wake-up after each run.
+    QObject oReceiver;
+    int iDone = 0;
+    connect(poJob, &QVX_Job::sigJobDone, &oReceiver, [&iDone](int) { ++iDone; });
+    poJob->vSetStartRequest(true);
+    QVX_JobControl::poGetInstance()->vStartJobs();
+    QTRY_COMPARE_WITH_TIMEOUT(iDone, 1, 10000);
+    QVX_FileAIChannel* poResultA = poResultOf(poJob, poA);
+    QVERIFY(poResultA && poResultOf(poJob, poB));
+
+    // The next run writes into a folder that is gone.
+    QVX_JobCalcSignal::vResetAnswer();
+    poJob->vSetUseTmpFile(false);
+    poJob->vSetDestFilePath(QString(QVX_TEST_TMPDIR) + "/jobfixture/integration_asks/gone/int.qvxdat");
+    // New data in A, as the acquisition control reports them.
+    std::vector<QVX_Channel*> vpoNew{poA};
+    oCalc.slRestartJobsWithChannel(&vpoNew);
+    // Without serving events: the run takes its lock and comes to its
+    // question, which waits for this thread.
+    QDeadlineTimer oBound(10000);
+    while (poJob->roGetJobMutex().tryLock())
+    {
+        poJob->roGetJobMutex().unlock();
+        QVERIFY(!oBound.hasExpired());
+        QThread::yieldCurrentThread();
+    }
+    QThread::msleep(50);
+    {
+        QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes));
+        poJob->vRemoveResultChannel(poResultA->sGetName());
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QVERIFY(oAnswer.sGetTitle().endsWith(QStringLiteral("Directory does not exist")));
+    }
+    QCOMPARE(iAsked, 1);
+    // The run had ended before the result channel went: its file is where
+    // the user said, and the job now computes B alone.
+    QTRY_COMPARE_WITH_TIMEOUT(iDone, 2, 10000);
+    QVERIFY(QFile::exists(m_oStage.poGetSettings()->sGetCalcDir() + "int.qvxdat"));
+    QCOMPARE(poJob->vpoGetSources(), std::vector<QVX_Channel*>{poB});
+    QCOMPARE(poJob->roGetPairing().keys(), QList<int32_t>{poB->lGetChID()});
 }
 
 void QvxSignalJobsTest::noComputedSource()

@@ -276,6 +276,34 @@ void QVX_DlgCalcBaseTest::pictures()
 {
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxdlgcalcbase";
     QVERIFY(QDir().mkpath(sDir));
+    {
+        // The common dialog alone: its area list offers the view and the
+        // cursors once a display shows them, the loop check box and Start.
+        QVX_DlgCalcBase oDialog("Sum");
+        oDialog.vSetDisplayList({{"Analog 1", 3, 0, false}, {"Analog 2", 7, 0, true}});
+        oDialog.vSetCalcArea(2);
+        oDialog.vSetDisplay(7, 0);
+        oDialog.vSetLoop(true);
+        oDialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&oDialog));
+        auto* poArea = oDialog.findChild<QComboBox*>("poComboBoxCalcArea");
+        QVERIFY(poArea);
+        QStringList lsAreas;
+        for (int i = 0; i < poArea->count(); ++i)
+            lsAreas << poArea->itemText(i);
+        QCOMPARE(lsAreas, (QStringList{"Complete", "Current view", "Cursor"}));
+        QCOMPARE(poArea->currentText(), QString("Cursor"));
+        auto* poDisplay = oDialog.findChild<QComboBox*>("poComboBoxDisplay");
+        QVERIFY(poDisplay && poDisplay->isVisible());
+        QCOMPARE(poDisplay->currentText(), QString("Analog 2"));
+        auto* poLoop = oDialog.findChild<QCheckBox*>("poCheckBoxLoop");
+        QVERIFY(poLoop && poLoop->isVisible() && poLoop->isChecked());
+        QCOMPARE(poLoop->text(), QString("Keep calculation in the loop"));
+        QCOMPARE(oDialog.findChild<QPushButton*>("poButtonStart")->text(), QString("Start"));
+        QVERIFY(oDialog.grab().save(sDir + "/calcbase_new.png"));
+        oDialog.vSetJobRunning(true);
+        QCOMPARE(oDialog.findChild<QPushButton*>("poButtonStart")->text(), QString("Ok"));
+    }
     for (const bool bRunning : {false, true}) {
         FFTFields oJob;
         oJob.dwResult = 3;

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A value calculation from request to removal, end to end: starts the
+// program as Quvex6 starts (runQuvex6) on the demo digitizer, acquires once
+// with Singleshot, asks the calculation control for the average of the
+// first input, answers the job's dialog as the user does (loop off, Start),
+// waits for the job's value on the input's data and its row in the "Info"
+// dock, then removes the job: the value, the row and the job go. Exit code
+// 0 when every check holds.
+// ctest-labels: threads
+#include "analogchannelinfoitems.h"
+#include "calcresultset.h"
+#include "qvx_calcjob.h"
+#include "qvx_calcvalueinfo.h"
+#include "qvx_calculationcontrol.h"
+#include "qvx_control.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
+#include "qvx_dlginfo.h"
+#include "qvx_dlginfotree.h"
+#include "qvx_fileaichannel.h"
+#include "qvx_jobcontrol.h"
+#include "qvx_mainwindow.h"
+#include "qvx_settings.h"
+#include "qvx_treeinfoitem.h"
+#include "qvxdialoganswerer.h"
+#include "qvxprogramrow.h"
+
+#include <QTimer>
+
+namespace {
+using qvxrow::vCheck;
+using qvxrow::vPoll;
+QStringList& g_lsFailures = qvxrow::rlsFailures();
+bool g_bChecked = false;
+// The job type of "Average".
+constexpr int32_t kAverageType = 5;
+
+QVX_DevAIChannel* poFirstInput()
+{
+    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    return poCard ? poCard->poGetAIChannel(0) : nullptr;
+}
+
+QVX_CalcJob* poAverageJob()
+{
+    for (QVX_Job* poJob : QVX_JobControl::poGetInstance()->voGetJobs())
+        if (auto* poCalc = qobject_cast<QVX_CalcJob*>(poJob); poCalc && poCalc->lGetJobType() == kAverageType)
+            return poCalc;
+    return nullptr;
+}
+
+// The "Info" dock's row of the job's value under the input, or null.
+QTreeWidgetItem* poInfoRow(QVX_MainWindow* poWindow, const QVX_Channel* poInput, int32_t lJobId)
+{
+    QVX_DlgInfo* poInfo = poWindow->findChild<QVX_DlgInfo*>();
+    AnalogChannelInfoItems* poGroup =
+        poInfo && poInfo->poInfoTree ? poInfo->poInfoTree->oAnalogChannelItems.value(poInput->lGetChID()) : nullptr;
+    return poGroup ? poGroup->oValueItems.value(lJobId) : nullptr;
+}
+
+void vRemove(QVX_MainWindow* poWindow, QVX_CalcJob* poJob)
+{
+    QVX_DevAIChannel* poInput = poFirstInput();
+    const int32_t lJobId = poJob->lGetJobId();
+    QVX_FileChannel* poData = poInput->poGetFileChannel();
+    poWindow->findChild<QVX_CalculationControl*>()->vRemoveJob(poJob);
+    vCheck(!poData->poGetCalcValueInfo(lJobId), "the removed job's value stayed on the input's data");
+    vPoll(
+        poWindow,
+        [poWindow, poInput, lJobId] {
+            return !QVX_JobControl::poGetInstance()->poGetJob(lJobId) && !poInfoRow(poWindow, poInput, lJobId);
+        },
+        [poWindow] {
+            g_bChecked = true;
+            poWindow->close();
+        },
+        "the removed job or its row in the Info dock stayed");
+}
+
+void vRequest(QVX_MainWindow* poWindow)
+{
+    QVX_DevAIChannel* poInput = poFirstInput();
+    auto* poControl = poWindow->findChild<QVX_CalculationControl*>();
+    if (!poInput || !poInput->poGetFileChannel() || !poControl) {
+        g_lsFailures.append("no acquired analog input to calculate with");
+        poWindow->close();
+        return;
+    }
+    using A = QVX_DialogAnswerer;
+    {
+        A oAnswer("QVX_DlgCalcSingleValueDefault",
+                  A::actAll({A::actSetField("poCheckBoxLoop", false), A::actClickText("Start")}));
+        poControl->slDoCalculation(kAverageType, {poInput});
+        vCheck(oAnswer.bAnswered(), "the average dialog: " + oAnswer.sGetFailure());
+    }
+    QVX_CalcJob* poJob = poAverageJob();
+    if (!poJob) {
+        g_lsFailures.append("the accepted request made no average job");
+        poWindow->close();
+        return;
+    }
+    vCheck(!poJob->bIsLoopMode(), "the job is in the loop although the user switched it off");
+    vCheck(poJob->vpoGetSources() == std::vector<QVX_Channel*>{poInput}, "the job does not take the input");
+    const int32_t lJobId = poJob->lGetJobId();
+    // The value is read once the run has ended (the job writes it while it
+    // runs); a job outside the loop ends its thread after one run.
+    vPoll(
+        poWindow,
+        [poWindow, poJob, poInput, lJobId] {
+            if (poJob->bIsRunning() || !poJob->bIsEverComplete())
+                return false;
+            const QVX_CalcValueInfo* poValue = poInput->poGetFileChannel()->poGetCalcValueInfo(lJobId);
+            return poValue && !poValue->byGetPlaceholder() && poValue->poGetResults() &&
+                   poInfoRow(poWindow, poInput, lJobId);
+        },
+        [poWindow, poJob, poInput, lJobId] {
+            const QVX_CalcValueInfo* poValue = poInput->poGetFileChannel()->poGetCalcValueInfo(lJobId);
+            vCheck(poValue->lGetJobId() == lJobId, "the value names another job");
+            vCheck(poInfoRow(poWindow, poInput, lJobId)->text(0) == poValue->poGetResults()->sGetResultsText(),
+                   "the Info dock's row does not show the job's result");
+            vRemove(poWindow, poJob);
+        },
+        "the average's value did not reach the input's data and the Info dock");
+}
+
+void vAcquire(QVX_MainWindow* poWindow)
+{
+    // The demo card triggers once the trigger is enabled, as the user does.
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    vPoll(
+        poWindow,
+        [poWindow] {
+            QVX_DevAIChannel* poInput = poFirstInput();
+            return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                   !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
+                   poInput->poGetFileAIChannel()->bIsDataValid();
+        },
+        [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vRequest(poWindow); }); },
+        "the acquisition did not end within the bound");
+}
+}  // namespace
+
+int main()
+{
+    qvxrow::Row oRow;
+    oRow.sName = "qvxcalculationroad";
+    oRow.fnRun = &vAcquire;
+    oRow.fnChecked = [] { return g_bChecked; };
+    oRow.sNotChecked = "the calculation's road was not walked to its end";
+    oRow.sPass = "an average asked for, shown in the Info dock and removed with its value";
+    return qvxrow::lRun(oRow);
+}
