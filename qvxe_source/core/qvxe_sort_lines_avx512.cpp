@@ -41,8 +41,8 @@ struct Indices {
     alignas(64) uint8_t abHalf[5][2][64];   // bytes of M = 8, 16
     alignas(64) uint8_t abPick2[2][64];     // position p of a group of two, one vector
     alignas(64) uint8_t abPick4[4][64];     // position p of a group of four, two vectors
-    alignas(64) uint16_t awAlt16[1][32];    // 16 even and 16 odd words woven
-    alignas(64) uint8_t abAlt8[1][64];      // 16 even and 16 odd bytes woven to words
+    alignas(64) uint16_t awAlt16[2][32];    // even/odd words woven: samples 0-31, 32-63
+    alignas(64) uint8_t abAlt8[4][64];      // even/odd bytes woven to words: samples 32k to 32k + 31
 
     Indices()
     {
@@ -62,10 +62,16 @@ struct Indices {
                 abPick2[p][j] = static_cast<uint8_t>(2 * w + p);
             for (uint32_t p = 0; p < 4; ++p)
                 abPick4[p][j] = static_cast<uint8_t>(4 * w + p);
-            abAlt8[0][j] = static_cast<uint8_t>((w & 1) * 64 + w / 2);
+            for (uint32_t k = 0; k < 4; ++k) {
+                const uint32_t dwSample = 32 * k + w;
+                abAlt8[k][j] = static_cast<uint8_t>((dwSample & 1) * 64 + dwSample / 2);
+            }
         }
-        for (uint32_t w = 0; w < 32; ++w)
-            awAlt16[0][w] = static_cast<uint16_t>((w & 1) * 32 + w / 2);
+        for (uint32_t k = 0; k < 2; ++k)
+            for (uint32_t w = 0; w < 32; ++w) {
+                const uint32_t dwSample = 32 * k + w;
+                awAlt16[k][w] = static_cast<uint16_t>((dwSample & 1) * 32 + dwSample / 2);
+            }
     }
 };
 
@@ -334,22 +340,28 @@ void vSortAny(const QVXELineGroup& ro, const D& d)
 template <bool B8, class D>
 void vSortAlt(const QVXEAltPairs& ro, const D& d)
 {
+    int16_t* const pd = ro.pdDest;
+    const uint64_t qwPairs = ro.qwPairs;
     const Indices& roIdx = roIndices();
-    int16_t* const apd[1] = {ro.pdDest};
-    // 32 samples a step: 16 pairs.
-    const uint64_t i = qwSteps<1>(apd, 2 * ro.qwPairs, [&](uint64_t qwAt, Z* out) {
-        const uint64_t j = qwAt / 2;
-        if constexpr (B8) {
-            const Z e = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ro.pbEven + j)));
-            const Z o = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ro.pbOdd + j)));
-            out[0] = d.widen(_mm512_permutex2var_epi8(e, zIndex(roIdx.abAlt8[0]), o));
-        } else {
-            const Z e = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ro.pbEven + 2 * j)));
-            const Z o = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ro.pbOdd + 2 * j)));
-            out[0] = d.op16(_mm512_permutex2var_epi16(e, zIndex(roIdx.awAlt16[0]), o));
+    uint64_t j = 0;
+    if constexpr (B8) {
+        // 64 pairs a step: four vectors of 32 samples.
+        for (; j + 64 <= qwPairs; j += 64) {
+            const Z e = zLoad(ro.pbEven + j), o = zLoad(ro.pbOdd + j);
+#pragma GCC unroll 4
+            for (uint32_t k = 0; k < 4; ++k)
+                vStore(pd + 2 * j + 32 * k, d.widen(_mm512_permutex2var_epi8(e, zIndex(roIdx.abAlt8[k]), o)));
         }
-    });
-    vSortAltTail(ro, i / 2);
+    } else {
+        // 32 pairs a step: two vectors of 32 samples.
+        const Z i0 = zIndex(roIdx.awAlt16[0]), i1 = zIndex(roIdx.awAlt16[1]);
+        for (; j + 32 <= qwPairs; j += 32) {
+            const Z e = d.op16(zLoad(ro.pbEven + 2 * j)), o = d.op16(zLoad(ro.pbOdd + 2 * j));
+            vStore(pd + 2 * j, _mm512_permutex2var_epi16(e, i0, o));
+            vStore(pd + 2 * j + 32, _mm512_permutex2var_epi16(e, i1, o));
+        }
+    }
+    vSortAltTail(ro, j);
 }
 
 // 8-bit samples keep at most their 8 bits (a shift of 8 or more); a plain
