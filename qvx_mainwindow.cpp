@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Construction of the main window and the destructor.
 #include "qvx_mainwindow.h"
+#include "qvx_iconcache.h"
 #include "setupfilelimits.h"
 
 #include "qvx_automation.h"
@@ -143,7 +144,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
             qOverload<int, QString, QString>(&QVX_MainWindow::slShowMessageBox));
 
     // 10.
-    setWindowIcon(QIcon(QStringLiteral(":/resources/icons/qvxlogo.ico")));
+    setWindowIcon(QVX_IconCache::oIcon(QStringLiteral(":/resources/icons/qvxlogo.ico")));
     connect(this, &QVX_MainWindow::sigHandleDroppedURLs, this, &QVX_MainWindow::slDropEventHandler,
             Qt::QueuedConnection);
     setAcceptDrops(true);

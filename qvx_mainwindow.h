@@ -485,8 +485,8 @@ private:
     friend class QVX_ActionCatalogue;
 
     void vCreateLanguageActions();
-    void vCreateDisplayActions(QHash<QString, QIcon> &mapIcons);
-    static QIcon oCatalogueIcon(QHash<QString, QIcon> &mapIcons, const char *pszIcon);
+    void vCreateDisplayActions();
+    static QIcon oCatalogueIcon(const char *pszIcon);
     void vSetUpPendingCommands();
     // Holds the action back as a pending command of the entry (see vClearPendingCommands).
     void vAddPendingAction(const QString &sEntry, QAction *poAction);

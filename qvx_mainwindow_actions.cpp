@@ -3,6 +3,7 @@
 // table, the language actions, the card-dependent actions and the table of pending
 // commands (actions whose command is not built yet).
 #include "qvx_mainwindow.h"
+#include "qvx_iconcache.h"
 #include "qvx_jobcontrol.h"
 
 #include <QActionGroup>
@@ -34,25 +35,17 @@ const char *const pszWantedEnabled = "qvxPendingWantedEnabled";
 } // namespace
 
 // Many actions share a picture (every display type has its own zoom, undo and
-// sync actions), and reading an icon file decodes the picture at once: each
-// file is read once per window and the icon shared between its actions.
-QIcon QVX_MainWindow::oCatalogueIcon(QHash<QString, QIcon> &mapIcons, const char *pszIcon)
+// sync actions): the icons come from the program's icon cache.
+QIcon QVX_MainWindow::oCatalogueIcon(const char *pszIcon)
 {
-    if (!pszIcon)
-        return QIcon();
-    const QString sPath = QString::fromLatin1(pszIcon);
-    auto it = mapIcons.find(sPath);
-    if (it == mapIcons.end())
-        it = mapIcons.insert(sPath, QIcon(sPath));
-    return it.value();
+    return pszIcon ? QVX_IconCache::oIcon(QString::fromLatin1(pszIcon)) : QIcon();
 }
 
 void QVX_MainWindow::createActions()
 {
     vInitActionIcons();
-    QHash<QString, QIcon> mapIcons;
     for (const QVX_ActionCatalogue::ST_MainRow &roRow : QVX_ActionCatalogue::voGetMainRows()) {
-        const QIcon oIcon = oCatalogueIcon(mapIcons, roRow.pszIcon);
+        const QIcon oIcon = oCatalogueIcon(roRow.pszIcon);
         QAction *poAction = nullptr;
         if (roRow.ppoAction) {
             QVX_Action *poOwn = new QVX_Action(oIcon, this, roRow.bShowInToolBar, roRow.bConfigurable);
@@ -97,7 +90,7 @@ void QVX_MainWindow::createActions()
 
     poActSequenceStart->setVisible(bStartSequence);
 
-    vCreateDisplayActions(mapIcons);
+    vCreateDisplayActions();
     vSetUpPendingCommands();
 }
 
@@ -122,7 +115,7 @@ void QVX_MainWindow::vCreateLanguageActions()
     connect(poActGroupLanguage, &QActionGroup::triggered, this, &QVX_MainWindow::slSetLanguage);
 }
 
-void QVX_MainWindow::vCreateDisplayActions(QHash<QString, QIcon> &mapIcons)
+void QVX_MainWindow::vCreateDisplayActions()
 {
     poActGroupADispZoomRect = new QActionGroup(this);
     poActGroupADispZoomRect->setExclusive(false);
@@ -133,7 +126,7 @@ void QVX_MainWindow::vCreateDisplayActions(QHash<QString, QIcon> &mapIcons)
 
     for (const QVX_ActionCatalogue::ST_DisplayRow &roRow : QVX_ActionCatalogue::voGetDisplayRows()) {
         QVX_Action *poAction =
-            new QVX_Action(oCatalogueIcon(mapIcons, roRow.pszIcon), this, roRow.bShowInToolBar, roRow.bConfigurable);
+            new QVX_Action(oCatalogueIcon(roRow.pszIcon), this, roRow.bShowInToolBar, roRow.bConfigurable);
         this->*roRow.ppoAction = poAction;
         if (roRow.dwInitial & QVX_ActionCatalogue::dwNoSettingsNotify)
             poAction->bNotifySettingsChange = false;

@@ -17,6 +17,7 @@
 #include "qvx_dlgcalcsignalcalculate.h"
 #include "qvx_dlgenginecallback.h"
 #include "qvx_displaysettings.h"
+#include "qvx_iconcache.h"
 #include "qvx_mainwindow.h"
 #include "qvx_mdiarea.h"
 #include "qvx_names.h"
@@ -140,7 +141,7 @@ int runQuvex6(int argc, char *argv[])
     // 5.-6.
     QApplication oApplication(argc, argv);
     vInitQuvex6Resources();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/resources/icons/qvxlogo.ico")));
+    QApplication::setWindowIcon(QVX_IconCache::oIcon(QStringLiteral(":/resources/icons/qvxlogo.ico")));
     QGuiApplication::setDesktopFileName(QStringLiteral("halvaro-Quvex6.desktop"));
 
     // 7.

@@ -124,11 +124,15 @@ public:
 private:
     void vPoll()
     {
+        // The window can be up before its Loop command is enabled: the
+        // poll goes on until both are there.
         if (!m_poWindow) {
             for (QWidget *po : QApplication::topLevelWidgets())
                 if (auto *poMain = qobject_cast<QVX_MainWindow *>(po); poMain && poMain->isVisible())
                     m_poWindow = poMain;
-            if (!m_poWindow || !m_poWindow->poActLoop || !m_poWindow->poActLoop->isEnabled())
+        }
+        if (m_poWindow) {
+            if (!m_poWindow->poActLoop || !m_poWindow->poActLoop->isEnabled())
                 return;
             m_oPoll.stop();
             connect(m_poWindow->poGetControl(), &QVX_Control::sigDataReady, this, [this] { vAcquired(); });

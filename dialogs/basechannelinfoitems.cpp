@@ -6,6 +6,7 @@
 #include "qvx_channel.h"
 #include "qvx_dlginfotree.h"
 #include "qvx_filechannel.h"
+#include "qvx_iconcache.h"
 #include "qvx_treeinfoitem.h"
 
 #include <QBrush>
@@ -84,13 +85,13 @@ QIcon BaseChannelInfoItems::oAreaIcon(uint32_t dwArea) const
 {
     switch (dwArea) {
     case QVX_CalcValueInfo::QVX_AREA_VIEW:
-        return QIcon(QStringLiteral(":/resources/images/cutoff.png"));
+        return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/cutoff.png"));
     case QVX_CalcValueInfo::QVX_AREA_CURSOR:
-        return QIcon(lKind == 1 ? QStringLiteral(":/resources/images/cursdigitalboth.png")
-                                : QStringLiteral(":/resources/images/cursanalogboth.png"));
+        return QVX_IconCache::oIcon(lKind == 1 ? QStringLiteral(":/resources/images/cursdigitalboth.png")
+                                               : QStringLiteral(":/resources/images/cursanalogboth.png"));
     case QVX_CalcValueInfo::QVX_AREA_COMPLETE:
-        return QIcon(lKind == 1 ? QStringLiteral(":/resources/images/channeldigital.png")
-                                : QStringLiteral(":/resources/images/channelanalog.png"));
+        return QVX_IconCache::oIcon(lKind == 1 ? QStringLiteral(":/resources/images/channeldigital.png")
+                                               : QStringLiteral(":/resources/images/channelanalog.png"));
     default:
         return QIcon();
     }

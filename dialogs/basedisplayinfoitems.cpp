@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "basedisplayinfoitems.h"
 
+#include "qvx_iconcache.h"
 #include "qvx_treeinfoitem.h"
 
 #include <QBrush>
@@ -82,7 +83,8 @@ void BaseDisplayInfoItems::vCreateSelectRows(QTreeWidgetItem *poParent, bool bDi
 
 void BaseDisplayInfoItems::vCreateDisplayRow(QTreeWidgetItem *poParent, const char *pszIcon)
 {
-    poDisplayItem = new QVX_TreeInfoItem(poParent, 0, sTitle, QIcon(QLatin1String(pszIcon)), false, false);
+    poDisplayItem =
+        new QVX_TreeInfoItem(poParent, 0, sTitle, QVX_IconCache::oIcon(QLatin1String(pszIcon)), false, false);
     vMakePlain(poDisplayItem);
     poDisplayItem->setExpanded(bExpanded);
     poDisplayItem->setHidden(bHidden);
@@ -92,7 +94,8 @@ void BaseDisplayInfoItems::vCreateDisplayRow(QTreeWidgetItem *poParent, const ch
 QVX_TreeInfoItem *BaseDisplayInfoItems::poCreateCursorRow(int lCursor, const Look &roLook)
 {
     auto *poRow = new QVX_TreeInfoItem(poDisplayItem, 0, QLatin1String(roLook.apszCursorText[lCursor]),
-                                       QIcon(QLatin1String(roLook.apszCursorIcon[lCursor])), false, false);
+                                       QVX_IconCache::oIcon(QLatin1String(roLook.apszCursorIcon[lCursor])), false,
+                                       false);
     vMakePlain(poRow);
     oCursors[lCursor].poItem = poRow;
     return poRow;
@@ -121,7 +124,7 @@ void BaseDisplayInfoItems::vFinishCursorRow(int lCursor)
 QVX_TreeInfoItem *BaseDisplayInfoItems::poCreateDiffRow(const Look &roLook)
 {
     poDiffItem = new QVX_TreeInfoItem(poDisplayItem, 0, QLatin1String(roLook.apszCursorText[2]),
-                                      QIcon(QLatin1String(roLook.apszCursorIcon[2])), false, false);
+                                      QVX_IconCache::oIcon(QLatin1String(roLook.apszCursorIcon[2])), false, false);
     vMakePlain(poDiffItem);
     poDiffItem->setExpanded(bDiffExpanded);
     poDiffItem->setHidden(bDiffHidden);

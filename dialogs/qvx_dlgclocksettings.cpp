@@ -12,6 +12,7 @@
 #include "qvx_device.h"
 #include "qvx_dlgdonotaskagainmessagebox.h"
 #include "qvx_documentation.h"
+#include "qvx_iconcache.h"
 #include "qvx_internalsettingint.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_settingclk.h"
@@ -119,14 +120,14 @@ void QVX_DlgClockSettings::vFillEdgeBox()
     const uint32_t dwAvail = m_poCurrent ? m_poCurrent->dwAvailEdges : (kEdgeRising | kEdgeFalling | kEdgeBoth);
     poBox->clear();
     if (dwAvail & kEdgeRising)
-        poBox->addItem(QIcon(QStringLiteral(":/resources/images/risingedge.png")), tr("Rising Edge (SDR)"),
-                       kEdgeRising);
+        poBox->addItem(QVX_IconCache::oIcon(QStringLiteral(":/resources/images/risingedge.png")),
+                       tr("Rising Edge (SDR)"), kEdgeRising);
     if (dwAvail & kEdgeFalling)
-        poBox->addItem(QIcon(QStringLiteral(":/resources/images/fallingedge.png")), tr("Falling Edge (SDR)"),
-                       kEdgeFalling);
+        poBox->addItem(QVX_IconCache::oIcon(QStringLiteral(":/resources/images/fallingedge.png")),
+                       tr("Falling Edge (SDR)"), kEdgeFalling);
     if (dwAvail & kEdgeBoth)
-        poBox->addItem(QIcon(QStringLiteral(":/resources/images/bothedges.png")), tr("Both Edges (DDR)"),
-                       kEdgeBoth);
+        poBox->addItem(QVX_IconCache::oIcon(QStringLiteral(":/resources/images/bothedges.png")),
+                       tr("Both Edges (DDR)"), kEdgeBoth);
 }
 
 void QVX_DlgClockSettings::vConnectEdgeBox(bool bConnect)

@@ -10,6 +10,7 @@
 #include "qvx_device.h"
 #include "qvx_file.h"
 #include "qvx_filechannel.h"
+#include "qvx_iconcache.h"
 #include "qvx_settings.h"
 
 // The row pictures live in the library's resource file, which a static
@@ -111,7 +112,7 @@ void QVX_TreeChannelItem::vInitItem(int32_t lKind, int32_t lIconState)
 
 void QVX_TreeChannelItem::vSetIconFile(const char *pszName)
 {
-    setIcon(0, QIcon(sImagePath(pszName)));
+    setIcon(0, QVX_IconCache::oIcon(sImagePath(pszName)));
 }
 
 void QVX_TreeChannelItem::vUpdateIcon()

@@ -27,6 +27,7 @@
 #include "qvx_displaysetup.h"
 #include "qvx_documentation.h"
 #include "qvx_filechannel.h"
+#include "qvx_iconcache.h"
 #include "qvx_settings.h"
 
 namespace {
@@ -647,7 +648,7 @@ void QVX_BaseDisplay::createSegmentActions()
             poChannelTools->addSeparator();
             continue;
         }
-        auto *po = new QAction(QIcon(QString::fromLatin1(e.pszIcon)), QString(), this);
+        auto *po = new QAction(QVX_IconCache::oIcon(QString::fromLatin1(e.pszIcon)), QString(), this);
         po->setToolTip(tr(e.pszTip));
         poChannelTools->addToolButton(po, 0);
         connect(po, &QAction::triggered, this, e.pfSlot);

@@ -25,6 +25,7 @@
 #include "qvx_dlgcommentsetup.h"
 #include "qvx_dlgdisplaycolors.h"
 #include "qvx_dlgfifodisplayspan.h"
+#include "qvx_iconcache.h"
 #include "qvx_settings.h"
 
 namespace {
@@ -33,7 +34,7 @@ QIcon oMenuIcon(const char* pszFile)
 {
     if (!pszFile)
         return QIcon();
-    return QIcon(QStringLiteral(":/resources/images/") + QLatin1String(pszFile));
+    return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/") + QLatin1String(pszFile));
 }
 
 // The one-shot zoom entries in command order 22 ... 35.

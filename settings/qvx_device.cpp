@@ -7,6 +7,7 @@
 #include "qvx_devaochannel.h"
 #include "qvx_devdichannel.h"
 #include "qvx_devdochannel.h"
+#include "qvx_iconcache.h"
 #include "qvxe_source/qvxe_structs.h"
 
 // The board icons live in the library's resource file, which a static
@@ -244,5 +245,6 @@ QIcon QVX_Device::oGetBoardIcon(bool bEnabled) const
         pszEnabled = "boardenable_blue.png";
         pszDisabled = "boarddisable_blue.png";
     }
-    return QIcon(QLatin1String(":/resources/images/") + QLatin1String(bEnabled ? pszEnabled : pszDisabled));
+    return QVX_IconCache::oIcon(QLatin1String(":/resources/images/") +
+                                QLatin1String(bEnabled ? pszEnabled : pszDisabled));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_settings.h"
 
+#include "qvx_iconcache.h"
 #include "qvx_tsanannotate.h"
 
 #include <cmath>
@@ -1382,7 +1383,7 @@ QString sFormatImageByPath(const QString& sPath)
 QIcon QVX_Settings::oGetFormatIcon(const QString& sPath)
 {
     const QString sImage = sFormatImageByPath(sPath);
-    return sImage.isEmpty() ? QIcon() : QIcon(sImage);
+    return QVX_IconCache::oIcon(sImage);
 }
 
 QPixmap QVX_Settings::oGetFormatPixmap(const QString& sPath)
@@ -1396,11 +1397,11 @@ QIcon QVX_Settings::oGetCurrentFormatIcon() const
     vInitFormatPictures();
     switch (m_lFileType) {
     case QVX_File::kFormatNative:
-        return QIcon(QStringLiteral(":/resources/images/format_qvx.png"));
+        return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/format_qvx.png"));
     case QVX_File::kFormatBinary:
-        return QIcon(QStringLiteral(":/resources/images/format_bin.png"));
+        return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/format_bin.png"));
     case QVX_File::kFormatWave:
-        return QIcon(QStringLiteral(":/resources/images/format_wave.png"));
+        return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/format_wave.png"));
     default:
         return QIcon();
     }

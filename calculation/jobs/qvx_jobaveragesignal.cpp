@@ -13,6 +13,7 @@
 #include "channelunitscaling.h"
 #include "qvx_avfileaichannel.h"
 #include "qvx_file.h"
+#include "qvx_iconcache.h"
 #include "qvx_settings.h"
 
 namespace {
@@ -65,7 +66,7 @@ QString QVX_JobAverageSignal::sGetGroupName() const
 
 QIcon QVX_JobAverageSignal::oGetIcon() const
 {
-    return QIcon(QStringLiteral(":/resources/images/toolcalcaverage.png"));
+    return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcaverage.png"));
 }
 
 QVX_CalcJob* QVX_JobAverageSignal::poCreateNew(int32_t lJobId) const

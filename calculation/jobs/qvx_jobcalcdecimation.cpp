@@ -12,6 +12,7 @@
 #include "qvx_avfileaichannel.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
+#include "qvx_iconcache.h"
 #include "qvx_settings.h"
 
 std::atomic<int32_t> QVX_JobCalcDecimation::s_lCounter{0};
@@ -58,7 +59,7 @@ QString QVX_JobCalcDecimation::sGetGroupName() const
 
 QIcon QVX_JobCalcDecimation::oGetIcon() const
 {
-    return QIcon(QStringLiteral(":/resources/images/toolcalcdecimation.png"));
+    return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcdecimation.png"));
 }
 
 QVX_CalcJob* QVX_JobCalcDecimation::poCreateNew(int32_t lJobId) const

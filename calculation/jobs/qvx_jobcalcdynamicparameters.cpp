@@ -10,6 +10,7 @@
 #include "qvx_dlgcalcdynamicparameters.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_filechannel.h"
+#include "qvx_iconcache.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ QString QVX_JobCalcDynamicParameters::sGetGroupName() const
 
 QIcon QVX_JobCalcDynamicParameters::oGetIcon() const
 {
-    return QIcon(QStringLiteral(":/resources/images/toolcalcdynparam.png"));
+    return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcdynparam.png"));
 }
 
 QVX_CalcJob* QVX_JobCalcDynamicParameters::poCreateNew(int32_t lJobId) const

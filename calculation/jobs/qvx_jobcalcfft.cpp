@@ -19,6 +19,7 @@
 #include "qvx_fftcalc.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
+#include "qvx_iconcache.h"
 #include "qvx_settings.h"
 
 std::atomic<int32_t> QVX_JobCalcFFT::s_lCounter{0};
@@ -188,7 +189,7 @@ QString QVX_JobCalcFFT::sGetGroupName() const
 
 QIcon QVX_JobCalcFFT::oGetIcon() const
 {
-    return QIcon(QStringLiteral(":/resources/images/toolcalcfft.png"));
+    return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcfft.png"));
 }
 
 QVX_CalcJob* QVX_JobCalcFFT::poCreateNew(int32_t lJobId) const

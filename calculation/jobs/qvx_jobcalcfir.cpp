@@ -11,6 +11,7 @@
 #include "channelunitscaling.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
+#include "qvx_iconcache.h"
 #include "qvx_settings.h"
 
 std::atomic<int32_t> QVX_JobCalcFIR::s_lCounter{0};
@@ -52,7 +53,7 @@ QString QVX_JobCalcFIR::sGetGroupName() const
 
 QIcon QVX_JobCalcFIR::oGetIcon() const
 {
-    return QIcon(QStringLiteral(":/resources/images/toolcalcfir.png"));
+    return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcfir.png"));
 }
 
 QVX_CalcJob* QVX_JobCalcFIR::poCreateNew(int32_t lJobId) const

@@ -12,6 +12,7 @@
 #include "qvx_avfileaichannel.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
+#include "qvx_iconcache.h"
 #include "qvx_settings.h"
 
 std::atomic<int32_t> QVX_JobCalcHistogram::s_lCounter{0};
@@ -74,7 +75,7 @@ QString QVX_JobCalcHistogram::sGetGroupName() const
 
 QIcon QVX_JobCalcHistogram::oGetIcon() const
 {
-    return QIcon(QStringLiteral(":/resources/images/toolcalchistogram.png"));
+    return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalchistogram.png"));
 }
 
 QVX_CalcJob* QVX_JobCalcHistogram::poCreateNew(int32_t lJobId) const

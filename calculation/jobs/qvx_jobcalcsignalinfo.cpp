@@ -5,6 +5,7 @@
 
 #include "calcprocessdatasignalinfo.h"
 #include "qvx_filechannel.h"
+#include "qvx_iconcache.h"
 
 QVX_JobCalcSignalInfo::QVX_JobCalcSignalInfo(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                              int32_t lPriority, int32_t lPasses)
@@ -29,7 +30,7 @@ QString QVX_JobCalcSignalInfo::sGetGroupName() const
 
 QIcon QVX_JobCalcSignalInfo::oGetIcon() const
 {
-    return QIcon(QStringLiteral(":/resources/images/toolcalcsignalinfo.png"));
+    return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcsignalinfo.png"));
 }
 
 QVX_CalcJob* QVX_JobCalcSignalInfo::poCreateNew(int32_t lJobId) const

@@ -25,6 +25,7 @@
 #include "qvx_funcgenopexception.h"
 #include "qvx_funcgenopexceptiondiv.h"
 #include "qvx_funcgentimes.h"
+#include "qvx_iconcache.h"
 #include "qvx_settings.h"
 
 std::atomic<int32_t> QVX_JobFunctionGenerator::s_lCounter{0};
@@ -253,7 +254,7 @@ QString QVX_JobFunctionGenerator::sGetGroupName() const
 
 QIcon QVX_JobFunctionGenerator::oGetIcon() const
 {
-    return QIcon(QStringLiteral(":/resources/images/toolcalcfuncgen.png"));
+    return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcfuncgen.png"));
 }
 
 QVX_CalcJob* QVX_JobFunctionGenerator::poCreateNew(int32_t lJobId) const

@@ -10,6 +10,7 @@
 #include "qvx_avfileaichannel.h"
 #include "qvx_file.h"
 #include "qvx_fileaichannel.h"
+#include "qvx_iconcache.h"
 #include "qvx_settings.h"
 
 std::atomic<int32_t> QVX_JobIntegration::s_lCounter{0};
@@ -65,7 +66,7 @@ QString QVX_JobIntegration::sGetGroupName() const
 
 QIcon QVX_JobIntegration::oGetIcon() const
 {
-    return QIcon(QStringLiteral(":/resources/images/toolcalcintegration.png"));
+    return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcintegration.png"));
 }
 
 QVX_CalcJob* QVX_JobIntegration::poCreateNew(int32_t lJobId) const

@@ -149,7 +149,9 @@ using LineGroupKernel = void (*)(const QVXELineGroup&);
 LineGroupKernel pfnLineGroupKernel()
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const LineGroupKernel s_pfn = __builtin_cpu_supports("avx2") ? vSortLineGroupAvx2 : vSortLineGroupSse2;
+    static const LineGroupKernel s_pfn = bHaveAvx512Permutes()             ? vSortLineGroupAvx512
+                                         : __builtin_cpu_supports("avx2") ? vSortLineGroupAvx2
+                                                                          : vSortLineGroupSse2;
     return s_pfn;
 #elif defined(__x86_64__) || defined(__i386__)
     return vSortLineGroupSse2;
@@ -163,7 +165,9 @@ using AltPairsKernel = void (*)(const QVXEAltPairs&);
 AltPairsKernel pfnAltPairsKernel()
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const AltPairsKernel s_pfn = __builtin_cpu_supports("avx2") ? vSortAltPairsAvx2 : vSortAltPairsSse2;
+    static const AltPairsKernel s_pfn = bHaveAvx512Permutes()             ? vSortAltPairsAvx512
+                                        : __builtin_cpu_supports("avx2") ? vSortAltPairsAvx2
+                                                                         : vSortAltPairsSse2;
     return s_pfn;
 #elif defined(__x86_64__) || defined(__i386__)
     return vSortAltPairsSse2;

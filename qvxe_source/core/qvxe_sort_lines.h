@@ -2,7 +2,8 @@
 // The whole-line kernels behind vSortAnalogLines for 8- and 16-bit samples
 // (and the pairs of the alternating-halves layout), written once over a
 // vector type: 128-bit SSE2 for every x86-64 machine and 256-bit AVX2,
-// compiled in its own unit and picked at run time. A 256-bit vector carries
+// compiled in its own unit and picked at run time (where the processor has
+// AVX-512 with byte permutes, a unit of its own on 512-bit vectors). A 256-bit vector carries
 // two groups of eight lines side by side (one per 128-bit half), so the
 // same in-half unpacking network sorts sixteen lines per step. With AVX2,
 // 8-bit samples are transposed as bytes and widened at the end; SSE2 has no
@@ -45,6 +46,10 @@ void vSortLineGroupSse2(const QVXELineGroup& roGroup);
 void vSortLineGroupAvx2(const QVXELineGroup& roGroup);
 void vSortAltPairsSse2(const QVXEAltPairs& roPairs);
 void vSortAltPairsAvx2(const QVXEAltPairs& roPairs);
+void vSortLineGroupAvx512(const QVXELineGroup& roGroup);
+void vSortAltPairsAvx512(const QVXEAltPairs& roPairs);
+// AVX-512 with the byte and word permutes the 512-bit kernels take.
+bool bHaveAvx512Permutes();
 #endif
 
 #if defined(QVXE_SORT_LINES_BODY)

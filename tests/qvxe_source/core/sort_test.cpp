@@ -658,8 +658,9 @@ TEST(LineGroupKernels, EveryVectorWidthMatchesTheSampleBySampleForm)
                     oGroup.apdDest[p] = oWant[p].data();
                 vSortLineGroupPortable(oGroup);
 #if defined(__x86_64__) || defined(__i386__)
-                for (auto pfn : {vSortLineGroupSse2, vSortLineGroupAvx2}) {
-                    if (pfn == vSortLineGroupAvx2 && !__builtin_cpu_supports("avx2"))
+                for (auto pfn : {vSortLineGroupSse2, vSortLineGroupAvx2, vSortLineGroupAvx512}) {
+                    if ((pfn == vSortLineGroupAvx2 && !__builtin_cpu_supports("avx2")) ||
+                        (pfn == vSortLineGroupAvx512 && !bHaveAvx512Permutes()))
                         continue;
                     std::vector<std::vector<int16_t>> oGot(n, std::vector<int16_t>(L, 0x5A5A));
                     for (uint32_t p = 0; p < n; ++p)
@@ -668,7 +669,9 @@ TEST(LineGroupKernels, EveryVectorWidthMatchesTheSampleBySampleForm)
                     for (uint32_t p = 0; p < n; ++p)
                         ASSERT_EQ(oGot[p], oWant[p]) << (b8 ? "8" : "16") << "-bit, " << n << " positions, shift "
                                                      << dwShift << ", xor " << roCase.wXor << ", position " << p
-                                                     << (pfn == vSortLineGroupAvx2 ? ", AVX2" : ", SSE2");
+                                                     << (pfn == vSortLineGroupAvx512 ? ", AVX-512"
+                                                         : pfn == vSortLineGroupAvx2  ? ", AVX2"
+                                                                                      : ", SSE2");
                 }
 #endif
             }
@@ -698,14 +701,16 @@ TEST(LineGroupKernels, AlternatingHalvesMatchTheSampleBySampleForm)
         vSortAltPairsPortable(oPairs);
         EXPECT_EQ(oWant[2 * qwPairs], 0x5A5A);
 #if defined(__x86_64__) || defined(__i386__)
-        for (auto pfn : {vSortAltPairsSse2, vSortAltPairsAvx2}) {
-            if (pfn == vSortAltPairsAvx2 && !__builtin_cpu_supports("avx2"))
+        for (auto pfn : {vSortAltPairsSse2, vSortAltPairsAvx2, vSortAltPairsAvx512}) {
+            if ((pfn == vSortAltPairsAvx2 && !__builtin_cpu_supports("avx2")) ||
+                (pfn == vSortAltPairsAvx512 && !bHaveAvx512Permutes()))
                 continue;
             std::vector<int16_t> oGot(2 * qwPairs + 1, 0x5A5A);
             oPairs.pdDest = oGot.data();
             pfn(oPairs);
             ASSERT_EQ(oGot, oWant) << (roCase.b8 ? "8" : "16") << "-bit, shift " << roCase.dwShift << ", xor "
-                                   << roCase.wXor << (pfn == vSortAltPairsAvx2 ? ", AVX2" : ", SSE2");
+                                   << roCase.wXor
+                                   << (pfn == vSortAltPairsAvx512 ? ", AVX-512" : pfn == vSortAltPairsAvx2 ? ", AVX2" : ", SSE2");
         }
 #endif
     }
