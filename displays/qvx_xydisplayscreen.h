@@ -81,6 +81,10 @@ protected:
     // menu; the figure has no zoom rectangles, axis dialogs or channel
     // comment drags.
     void mouseReleaseEvent(QMouseEvent* poEvent) override;
+    // A figure's segments run every way across the square: all segments
+    // inside the plot go to the painter in one call, the rest are cut at
+    // the plot's top and bottom as everywhere else.
+    void drawSampleLines(QVX_DisplayData& oData, QPainter* poPainter, bool bScreenGroup, bool bMarkers) override;
 
 private:
     void vSquareFor(int lWidth, int lHeight);
