@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -669,4 +670,15 @@ void QVX_XYDisplayScreen::drawSampleLines(QVX_DisplayData& oData, QPainter* poPa
         if (bInside(x, y))
             vDrawMarker(poPainter, x, y, oData.isInterpolated(i));
     }
+}
+
+void QVX_XYDisplayScreen::setMenuActionVisible(SCREEN_CTXMENU_COMMAND eCmd, bool bVisible)
+{
+    QVX_BaseDisplayScreen::setMenuActionVisible(eCmd, bVisible);
+    if (!m_poMoreZoomMenu)
+        return;
+    bool bAny = false;
+    for (const QAction* po : m_poMoreZoomMenu->actions())
+        bAny = bAny || (!po->isSeparator() && po->isVisible());
+    m_poMoreZoomMenu->menuAction()->setVisible(bAny);
 }
