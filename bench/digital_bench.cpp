@@ -15,8 +15,9 @@
 // its start: the controller's search request (its search thread takes the
 // engine from the settings), the result handled and cursor A placed on the
 // change of line 31. Beside each jump, interleaved, the same search as a
-// bare search thread and a bare scan (each block read through the data
-// access calls, line 31's bit compared word by word); "x_search" and
+// bare search thread (after the jump in one round, before it in the next)
+// and a bare scan (each block read through the data access calls, line
+// 31's bit compared word by word); "x_search" and
 // "x_scan" are the jump's time as a multiple of theirs (target for
 // "x_search": at most 1.1), "rss_growth_mb" the resident growth over the
 // jumps (flat as the record grows: a search holds one block at a time).
@@ -414,8 +415,22 @@ void BM_Jump(benchmark::State& state)
     oWake.start(100);
 
     // One round: a jump, then the bare search, then the bare scan; false
-    // (with the error) when one of them goes wrong.
+    // (with the error) when one of them goes wrong. Every second round the
+    // bare search goes first: a search right after another one over the
+    // same blocks finds more of them in the engine's cache, and the pair's
+    // order must not decide the ratio.
+    int lRound = 0;
     auto bRound = [&](double& rdJump, double& rdSearch, double& rdScan) {
+        const bool bBareFirst = (lRound++ % 2) == 1;
+        double dBareFirst = 0.0;
+        if (bBareFirst) {
+            const auto tb = Clock::now();
+            if (!bBareSearch(poLine, &oBareResults)) {
+                state.SkipWithError("the bare search found no change");
+                return false;
+            }
+            dBareFirst = std::chrono::duration<double>(Clock::now() - tb).count();
+        }
         // Cursor A back at the start and the screen repainted, untimed: a
         // repaint is the redraw's cost (BM_Redraw), not the jump's.
         oScreen.setCursorValueX(CURSOR_A, dStart);
@@ -424,17 +439,32 @@ void BM_Jump(benchmark::State& state)
         st.lSearchType = 4;
         st.lStartPoint = 2;
         st.lCount = 1;
+        // The jump is over when cursor A stands on the change: the moment
+        // the screen reports it, taken in the report itself, since the
+        // event loop may run the repaint that follows (the redraw's cost)
+        // before the wait below looks again.
+        Clock::time_point tPlaced{};
+        bool bReported = false;
+        const QMetaObject::Connection oReport = QObject::connect(
+            &oScreen,
+            static_cast<void (QVX_DigitalDisplayScreen::*)(DISPLAY_CURSOR, double, qint64, bool*, bool,
+                                                           const QString&)>(&QVX_DigitalDisplayScreen::sigSetCursor),
+            [&](DISPLAY_CURSOR e, double dX, qint64, bool*, bool, const QString&) {
+                if (!bReported && e == CURSOR_A && std::abs(dX - dExpected) <= 2 * dPixel) {
+                    bReported = true;
+                    tPlaced = Clock::now();
+                }
+            });
         const auto t0 = Clock::now();
         oControl.requestSearch(poLine, st);
-        // The jump is over when cursor A stands on the change (the repaint
-        // that follows is the redraw's). Bounded: a search that never ends
-        // is reported, not waited for.
+        // Bounded: a search that never ends is reported, not waited for.
         auto bPlaced = [&] { return std::abs(oScreen.oGetCursorValuePos(CURSOR_A).x() - dExpected) <= 2 * dPixel; };
         QElapsedTimer oBound;
         oBound.start();
         while (!bPlaced() && oControl.bSearchRunning() && oBound.elapsed() < 600000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        const auto t1 = Clock::now();
+        QObject::disconnect(oReport);
+        const auto t1 = bReported ? tPlaced : Clock::now();
         if (!bPlaced()) {
             state.SkipWithError("cursor A did not reach the change of line 31");
             return false;
@@ -446,7 +476,7 @@ void BM_Jump(benchmark::State& state)
             return false;
         }
         const auto t2 = Clock::now();
-        if (!bBareSearch(poLine, &oBareResults)) {
+        if (!bBareFirst && !bBareSearch(poLine, &oBareResults)) {
             state.SkipWithError("the bare search found no change");
             return false;
         }
@@ -457,7 +487,7 @@ void BM_Jump(benchmark::State& state)
         }
         const auto t4 = Clock::now();
         rdJump = std::chrono::duration<double>(t1 - t0).count();
-        rdSearch = std::chrono::duration<double>(t3 - t2).count();
+        rdSearch = bBareFirst ? dBareFirst : std::chrono::duration<double>(t3 - t2).count();
         rdScan = std::chrono::duration<double>(t4 - t3).count();
         return true;
     };

@@ -8,8 +8,11 @@
 // ratio to a memcpy of the same bins ("x_memcpy", one scan) and to a bare
 // min/max pass over them ("x_minmax"), and "rss_mb", the peak resident
 // memory, which stays flat as the bin count grows (the pass keeps 2000
-// points per channel). "Redraw" times a repaint of the kept points on the
-// FFT screen at each bin count: it does not depend on the bin count.
+// points per channel). "ThreadPass" is the same reduction by the real FFT
+// display thread over a result file of those bins, engine reads included,
+// against a read and memcpy of every block. "Redraw" times a repaint of
+// the kept points on the FFT screen at each bin count: it does not depend
+// on the bin count.
 // Arguments: log2 of the bin count, and 1 for the logarithmic axis.
 //
 // The histogram rows: "HistogramReduce" is the histogram display's pass
@@ -22,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 
 #include <sys/resource.h>
 
@@ -29,11 +33,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "../displays/qvx_minmaxreducer.h"
+#include "calcbenchsource.h"
 #include "channelunitscaling.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_displaydata.h"
@@ -201,6 +207,182 @@ public:
     ChannelUnitScaling* poGetUnitScaling() override { return &oScaling; }
     ChannelUnitScaling oScaling;
 };
+
+// The real thread's pass over a native result file of 4 spectrum channels
+// (double bins, 1 Hz each, bin i at i Hz), read block by block through the
+// data-access calls as the display reads them, beside a read and memcpy of
+// every block of the same bins ("x_memcpy"); "rss_mb" as above (the
+// engine's cache of the file's blocks included) and "rss_growth_mb", the
+// growth over the timed passes (flat: a pass keeps 2000 points a channel).
+class PassThread : public QVX_FFTDisplayThread
+{
+public:
+    PassThread(QVX_DataRequestSettings* po, QVXE_HANDLE h)
+        : QVX_FFTDisplayThread(2000, kColumns, nullptr, po, 0, 0)
+    {
+        vSetEngine(h);
+    }
+    uint32_t dwPass() { return doWork(); }
+    QVX_DisplaySettings& roArea() { return m_oCurrentArea; }
+    const std::vector<QVX_DisplayData*>& voData() const { return m_voData; }
+};
+
+calcbench::Stage& roStage()
+{
+    static calcbench::Stage oStage(QStringLiteral("fftdisplay"));
+    return oStage;
+}
+
+// One result file per bin count, written once; its channels and the read
+// and memcpy reference time.
+struct ResultFile
+{
+    std::unique_ptr<QVX_File> poFile;
+    std::vector<std::unique_ptr<QVX_FileAIChannel>> vpoChannels;
+    double dCopySeconds = 0.0;
+    bool bReady = false;
+};
+
+// The files go when the program ends (the stage, made first, outlives them).
+struct ResultFiles
+{
+    std::map<int64_t, ResultFile> mo;
+    ~ResultFiles()
+    {
+        for (auto& r : mo) {
+            if (!r.second.poFile)
+                continue;
+            QVX_DataAccessInterface oCloser(roStage().hEngine);
+            oCloser.closeFile(r.second.poFile.get());
+            QFile::remove(r.second.poFile->sGetPath());
+        }
+    }
+};
+
+ResultFile& roResultFile(int64_t llBins)
+{
+    roStage();
+    static ResultFiles s_oFiles;
+    ResultFile& o = s_oFiles.mo[llBins];
+    if (o.poFile || !roStage().hEngine)
+        return o;
+    const QVXE_HANDLE h = roStage().hEngine;
+    const QString sPath = roStage().sDir + QStringLiteral("/spectra_%1.qvxdat").arg(llBins);
+    static int32_t s_lId = 930001;
+    {
+        QVX_DataAccessInterface oWriter(h);
+        QVX_File oTarget(s_lId++, sPath, QVX_File::kFormatNative);
+        for (int c = 0; c < kChannels; ++c) {
+            QVX_FileAIChannel oInfo(c + 1);
+            oInfo.vSetResolution(64);
+            oInfo.vSetSampleRate(1e6);
+            oInfo.vSetMaxRawValue(1);
+            if (oWriter.writeChannelInfo(oInfo.oGetChInfo(), oInfo.dwGetType(), c, &oTarget) != 0)
+                return o;
+            oWriter.selectAnalogChannel(c);
+        }
+        const auto& vo = voBlock();
+        for (int64_t p = 0; p < llBins; p += kBlock) {
+            ST_QVXE_BLOCKRESULT stBlock;
+            std::memset(&stBlock, 0, sizeof(stBlock));
+            stBlock.lSampleType = QVXE_SAMPLES_DOUBLE;
+            for (int c = 0; c < kChannels; ++c)
+                stBlock.apvAData[c] = const_cast<double*>(vo[size_t(c)].data());
+            if (oWriter.writeBlock(&stBlock, &oTarget, uint64_t(p), int32_t(std::min(kBlock, llBins - p))) != 0)
+                return o;
+        }
+        if (oWriter.closeFile(&oTarget) != 0)
+            return o;
+    }
+    o.poFile = std::make_unique<QVX_File>(s_lId++, sPath, QVX_File::kFormatNative);
+    QVX_DataAccessInterface oReader(h);
+    ST_QVXE_FILEINFO stInfo;
+    if (oReader.openFileForReading(o.poFile.get()) != 0 ||
+        QVXFile_dwGetFileInfo(h, o.poFile->hGetHandle(), 0, &stInfo) != 0)
+        return o;
+    o.poFile->vSetFileInfo(stInfo);
+    for (int c = 0; c < kChannels; ++c) {
+        auto po = std::make_unique<BenchChannel>(c + 1, llBins);
+        po->vSetFile(o.poFile.get());
+        po->vSetIndexInFile(c);
+        po->vSetPostTrigger(llBins);
+        po->vSetTrigPos(0);
+        po->vSetMaxRawValue(1);
+        po->vSetRangeMax(1);
+        po->vSetRangeMin(-1);
+        o.vpoChannels.push_back(std::move(po));
+    }
+    // Every block read once untimed (the engine's first sort), then the
+    // timed reference: each channel's block read and copied.
+    std::vector<double> vdCopy;
+    for (int lRound = 0; lRound < 2; ++lRound) {
+        const auto t0 = Clock::now();
+        for (uint64_t p = 0; p < uint64_t(llBins);) {
+            uint64_t qwLen = 0;
+            for (int c = 0; c < kChannels; ++c) {
+                oReader.clearChannelSelection();
+                oReader.selectAnalogChannel(c);
+                if (oReader.readDataBlock(o.poFile.get(), p) != 0 || oReader.dwGetReadLength() == 0)
+                    return o;
+                qwLen = std::min<uint64_t>(oReader.dwGetReadLength(), uint64_t(llBins) - p);
+                vdCopy.resize(size_t(qwLen));
+                std::memcpy(vdCopy.data(), oReader.roGetResult().apvAData[0], qwLen * sizeof(double));
+                benchmark::DoNotOptimize(vdCopy.data());
+                oReader.freeCurrentBlock(o.poFile.get(), false);
+            }
+            p += qwLen;
+        }
+        o.dCopySeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    o.bReady = o.dCopySeconds > 0.0;
+    return o;
+}
+
+void BM_ThreadPass(benchmark::State& state)
+{
+    const int64_t llBins = int64_t(1) << state.range(0);
+    ResultFile& o = roResultFile(llBins);
+    if (!o.bReady) {
+        state.SkipWithError("no result file");
+        return;
+    }
+    QVX_DataRequestSettings oRequest;
+    for (auto& po : o.vpoChannels)
+        oRequest.lAddChannel(po.get(), true, false);
+    PassThread oThread(&oRequest, roStage().hEngine);
+    oThread.vSetLogXAxis(state.range(1) != 0);
+    auto bPass = [&] {
+        oThread.roArea().dXMin = 0.0;
+        oThread.roArea().dXMax = double(llBins - 1);
+        oThread.m_eDisplaySettingType = DISP_SETTING_PRESET;
+        return oThread.dwPass() == 0;
+    };
+    // One untimed pass: the reference was timed with the blocks sorted.
+    if (!bPass()) {
+        state.SkipWithError("the pass failed");
+        return;
+    }
+    const double dRssBefore = calcbench::dRssMiB();
+    double dSeconds = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (!bPass()) {
+            state.SkipWithError("the pass failed");
+            return;
+        }
+        dSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    state.counters["rss_growth_mb"] = calcbench::dRssMiB() - dRssBefore;
+    double dPoints = 0.0;
+    for (const QVX_DisplayData* po : oThread.voData())
+        dPoints += po->getNrOfPoints();
+    state.counters["x_memcpy"] = dSeconds / double(state.iterations()) / o.dCopySeconds;
+    state.counters["points"] = dPoints;
+    state.counters["rss_mb"] = dPeakRssMb();
+    state.SetItemsProcessed(state.iterations() * llBins * kChannels);
+}
+
+BENCHMARK(BM_ThreadPass)->ArgsProduct({{20, 24}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_Redraw(benchmark::State& state)
 {

@@ -6,16 +6,16 @@
 // of both channels (counter "x_memcpy", 1.0 = as fast; one scan of the
 // data either way). "rss_growth_MiB" shows the memory staying flat from 1 M
 // to 100 M samples. "XYRedraw" repaints the kept 4096 points on a
-// 1000 x 1000 screen at both lengths: the samples behind them cost nothing
-// there, but the figure does (the 100 M record's points lie a quarter
-// period apart, so its 4096 segments cross the square), "AnalogRedraw" a
-// picture of the framework's 4000 min/max columns of one channel, the
-// analog display's paint, as the reference of "x_analog". Logged only,
-// never asserted.
+// 1000 x 1000 screen at both lengths (both records draw circles of the
+// same size: what costs there is the figure, never the samples behind
+// it), "AnalogRedraw" a picture of the framework's 4000 min/max columns of
+// one channel, the analog display's paint, as the reference of
+// "x_analog". Logged only, never asserted.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -39,18 +39,24 @@ calcbench::Stage& roStage()
     return oStage;
 }
 
-// A sine pair: the averages move, nothing folds to a constant.
-int16_t nSinePair(uint32_t c, uint32_t i)
+// A sine and a cosine with one period per written chunk: the record
+// draws the same circle at 1 M samples (one lap) as at 100 M (one lap per
+// 2^24 samples), so the redraw rows compare like figures.
+uint32_t dwChunkFor(int64_t llMiB)
 {
-    const double a = 2.0 * 3.14159265358979 * (i % 100000) / 100000.0;
-    return int16_t(c == 0 ? 30000.0 * std::sin(a) : 30000.0 * std::cos(a));
+    const uint64_t qwSamples = uint64_t(llMiB) * 1024 * 1024 / 4;
+    return uint32_t(std::min<uint64_t>(qwSamples, 1u << 24));
 }
 
 SourceFile& roSource(int64_t llMiB)
 {
     calcbench::SourceSpec oSpec;
     oSpec.dwChannels = 2;
-    oSpec.fnSample = nSinePair;
+    oSpec.dwChunk = dwChunkFor(llMiB);
+    oSpec.fnSample = [dPeriod = double(oSpec.dwChunk)](uint32_t c, uint32_t i) {
+        const double a = 2.0 * 3.14159265358979 * i / dPeriod;
+        return int16_t(c == 0 ? 30000.0 * std::sin(a) : 30000.0 * std::cos(a));
+    };
     oSpec.lWriteId = 910001 + int32_t(llMiB);
     oSpec.lReadId = 920001 + int32_t(llMiB);
     oSpec.lFirstChannelId = 6000 + int32_t(llMiB) * 2;

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "qvx_devdichannel.h"
 #include "qvx_digitalbus.h"
@@ -33,6 +36,37 @@ bool bCompare(int32_t lOp, double dWidth, double dLimit)
     case 9: return dWidth <= dLimit;
     default: return false;
     }
+}
+
+// Samples from the start of p (n of them) whose masked word equals dwPrev;
+// n when none differs. Backward counts from the end of p down.
+int64_t llUnchanged(const uint32_t* p, int64_t n, uint32_t dwPrev, uint32_t dwMask, bool bBackward)
+{
+    int64_t k = 0;
+#if defined(__SSE2__)
+    // Sixteen words per step: the bits that differ from dwPrev are gathered
+    // and tested once; the step that holds a change is found again below.
+    const __m128i vPrev = _mm_set1_epi32(static_cast<int32_t>(dwPrev));
+    const __m128i vMask = _mm_set1_epi32(static_cast<int32_t>(dwMask));
+    const __m128i vZero = _mm_setzero_si128();
+    auto vDiff = [&](const uint32_t* q) {
+        return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), vPrev);
+    };
+    for (; k + 16 <= n; k += 16) {
+        const uint32_t* q = bBackward ? p + n - k - 16 : p + k;
+        const __m128i d = _mm_and_si128(_mm_or_si128(_mm_or_si128(vDiff(q), vDiff(q + 4)),
+                                                     _mm_or_si128(vDiff(q + 8), vDiff(q + 12))),
+                                        vMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(d, vZero)) != 0xFFFF)
+            break;
+    }
+#endif
+    for (; k < n; ++k) {
+        const uint32_t w = bBackward ? p[n - 1 - k] : p[k];
+        if ((w ^ dwPrev) & dwMask)
+            break;
+    }
+    return k;
 }
 
 QVX_FileDIChannel* poBusLineFile(QVX_DigitalBus* poBus, uint32_t i)
@@ -252,11 +286,24 @@ QVX_DigChDataSearchThread::Match QVX_DigChDataSearchThread::oScan(QVX_FileDIChan
         return dw;
     };
 
+    // The bits of word array 0 that the examined value is made of: a run
+    // of words equal in them is a run of unchanged samples, which matches
+    // nothing and only widens an open pulse. (A bus beyond 32 lines is
+    // walked sample by sample.)
+    uint32_t dwRunMask = bBus ? 0u : 1u;
+    if (bBus)
+        for (int j = 0; j < m_alLineBit.size() && j < static_cast<int>(kMaxValueLines); ++j)
+            dwRunMask |= 1u << (m_alLineBit[j] % 32);
+    const bool bRuns = lWords == 1;
+    uint32_t dwPrevRaw = 0;
+
     bool bHavePrev = false;
     uint32_t dwPrev = 0;
     int32_t lMatches = 0;
     bool bPulseOpen = false;
-    double dWidth = 0.0, dMark = 0.0;
+    // A pulse's width is its sample count times the period.
+    int64_t llPulseSamples = 0;
+    double dMark = 0.0;
     bool bArmed = false;
     // One examined sample: its word and the sample whose time it reports
     // (the time is looked up only for a match or a pulse border).
@@ -323,12 +370,13 @@ QVX_DigChDataSearchThread::Match QVX_DigChDataSearchThread::oScan(QVX_FileDIChan
                 const bool bClose = dwPrev == dwPulse && dwLevel != dwPulse;
                 if (bOpen) {
                     bPulseOpen = true;
-                    dWidth = p;
+                    llPulseSamples = 1;
                     dMark = dTimeNow();
                 } else if (bPulseOpen && !bChange) {
-                    dWidth += p;
+                    ++llPulseSamples;
                 } else if (bPulseOpen && bClose) {
                     bPulseOpen = false;
+                    const double dWidth = static_cast<double>(llPulseSamples) * p;
                     if (bCompare(m_stSearch.lCompareOp, dWidth, m_stSearch.dPulseWidth_us)) {
                         ++lMatches;
                         oResult.lCode = 0;
@@ -381,7 +429,17 @@ QVX_DigChDataSearchThread::Match QVX_DigChDataSearchThread::oScan(QVX_FileDIChan
                 return Match();
             }
             const int64_t llEnd = std::min(llPos + llLen, n);
+            const uint32_t* pdw = roGetResult().apdwDData[0];
             for (int64_t i = llPos; i < llEnd; ++i) {
+                if (bRuns && bHavePrev) {
+                    const int64_t k = llUnchanged(pdw + (i - llPos), llEnd - i, dwPrevRaw, dwRunMask, false);
+                    if (bPulseOpen)
+                        llPulseSamples += k;
+                    i += k;
+                    if (i >= llEnd)
+                        break;
+                }
+                dwPrevRaw = pdw[i - llPos];
                 if (bExamine(dwWordAt(i - llPos), i)) {
                     vFree();
                     oResult.bFound = true;
@@ -419,7 +477,17 @@ QVX_DigChDataSearchThread::Match QVX_DigChDataSearchThread::oScan(QVX_FileDIChan
             }
         }
         const int64_t llLast = std::min(llTop, llStart + llLen) - 1;
+        const uint32_t* pdw = roGetResult().apdwDData[0];
         for (int64_t i = llLast; i >= llStart; --i) {
+            if (bRuns && bHavePrev) {
+                const int64_t k = llUnchanged(pdw, i - llStart + 1, dwPrevRaw, dwRunMask, true);
+                if (bPulseOpen)
+                    llPulseSamples += k;
+                i -= k;
+                if (i < llStart)
+                    break;
+            }
+            dwPrevRaw = pdw[i - llStart];
             // The later sample of the pair gives the time: an edge is at the
             // first sample of the new level.
             if (bExamine(dwWordAt(i - llStart), i + 1)) {

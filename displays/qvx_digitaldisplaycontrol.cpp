@@ -33,18 +33,7 @@ QVX_DigitalDisplayControl::QVX_DigitalDisplayControl(int lId, int lRefHeight, in
 {
     poScreen = poPlot;
     poThread = poWorker;
-    bAvailTrigLevels = false;
-    bAvailSpreadY = false;
-    bAvailHideYScale = false;
-    bAvailPopupNames = false;
-    bAvailZoomRect = false;
-    bAvailZoomRectY = false;
-    bAvailZoomScale = false;
-    bAvailBestFit = false;
-    bAvailBestFitX = false;
-    bAvailBestFitY = false;
-    bAvailZoomInY = false;
-    bAvailZoomOutY = false;
+    vClearMissingTools();
     areaChanged();
     connectScreenAndThread();
     if (poPlot) {
@@ -62,6 +51,29 @@ QVX_DigitalDisplayControl::QVX_DigitalDisplayControl(int lId, int lRefHeight, in
                     &QVX_DigitalDisplayScreen::sigSetCursor),
                 this, &QVX_DigitalDisplayControl::slSetDigitalCursor);
     }
+}
+
+void QVX_DigitalDisplayControl::vClearMissingTools()
+{
+    // Levels have no value axis to zoom, fit or scale.
+    bAvailTrigLevels = false;
+    bAvailSpreadY = false;
+    bAvailHideYScale = false;
+    bAvailPopupNames = false;
+    bAvailZoomRect = false;
+    bAvailZoomRectY = false;
+    bAvailZoomScale = false;
+    bAvailBestFit = false;
+    bAvailBestFitX = false;
+    bAvailBestFitY = false;
+    bAvailZoomInY = false;
+    bAvailZoomOutY = false;
+}
+
+void QVX_DigitalDisplayControl::updateToolAvailability()
+{
+    QVX_BaseDisplayControl::updateToolAvailability();
+    vClearMissingTools();
 }
 
 QVX_DigitalDisplayControl::~QVX_DigitalDisplayControl()

@@ -31,6 +31,9 @@ public:
     ~QVX_DigitalDisplayControl() override;
 
     void collectFileChannels(std::vector<QVX_FileChannel*>* pvpoChannels) override;
+    // The framework's tools by program state, less those of the analog
+    // value axis (a run's end must not bring them back).
+    void updateToolAvailability() override;
     void scrollUp() override { Q_EMIT sigScrollUp(); }
     void scrollDown() override { Q_EMIT sigScrollDown(); }
     void updateScrollBars() override;
@@ -86,6 +89,8 @@ protected Q_SLOTS:
                             const QString& sBusText);
 
 private:
+    void vClearMissingTools();
+
     void vPlaceCursor(DISPLAY_CURSOR eCursor, double dX);
     void vScrollTo(double dX);
     // The data's time range of a searched line or bus, from its first line.

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "qvx_basesignalinfo.h"
 #include "qvx_datarequestsettings.h"
@@ -42,6 +45,39 @@ QVX_FileDIChannel* poLineFile(QVX_DigitalBus* poBus, uint32_t i)
     if (QVX_DevDIChannel* poDev = poBus->poGetDevDIChannel(i))
         return poDev->poGetFileDIChannel();
     return poBus->poGetFileDIChannel(i);
+}
+
+// AND and OR of a run of sample words: a line's bit stays set in the AND
+// when all its samples are high and clear in the OR when all are low.
+void vAndOrWords(const uint32_t* p, int64_t n, uint32_t& rdwAnd, uint32_t& rdwOr)
+{
+    int64_t i = 0;
+#if defined(__SSE2__)
+    if (n >= 16) {
+        __m128i vAnd0 = _mm_set1_epi32(static_cast<int32_t>(rdwAnd)), vAnd1 = vAnd0;
+        __m128i vOr0 = _mm_set1_epi32(static_cast<int32_t>(rdwOr)), vOr1 = vOr0;
+        for (; i + 8 <= n; i += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 4));
+            vAnd0 = _mm_and_si128(vAnd0, a);
+            vOr0 = _mm_or_si128(vOr0, a);
+            vAnd1 = _mm_and_si128(vAnd1, b);
+            vOr1 = _mm_or_si128(vOr1, b);
+        }
+        alignas(16) uint32_t adwAnd[4];
+        alignas(16) uint32_t adwOr[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(adwAnd), _mm_and_si128(vAnd0, vAnd1));
+        _mm_store_si128(reinterpret_cast<__m128i*>(adwOr), _mm_or_si128(vOr0, vOr1));
+        for (int k = 0; k < 4; ++k) {
+            rdwAnd &= adwAnd[k];
+            rdwOr |= adwOr[k];
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        rdwAnd &= p[i];
+        rdwOr |= p[i];
+    }
 }
 
 }  // namespace
@@ -454,6 +490,25 @@ uint32_t QVX_DigitalDisplayThread::computePoints(int32_t* plDataIndex, QVX_File*
     const double w = m_lPlotWidth > 0 ? (m_oCurrentArea.dXMax - dXMin) / m_lPlotWidth : 0.0;
     const uint32_t dwColumns = static_cast<uint32_t>(std::max(m_lPlotWidth, 0));
     int32_t lSelected = 0;
+    // The last line whose columns depend on its timing alone, and that
+    // timing: a further line timed alike (the lines of a storage group
+    // usually are) takes its columns instead of finding them again.
+    struct Timing
+    {
+        uint32_t dwFlags;
+        double p;
+        int64_t t;
+        double dO;
+        int64_t llLen;
+        int64_t llSegSize;
+        bool operator==(const Timing& o) const
+        {
+            return dwFlags == o.dwFlags && p == o.p && t == o.t && dO == o.dO && llLen == o.llLen &&
+                   llSegSize == o.llSegSize;
+        }
+    };
+    const ReductionState* poTimed = nullptr;
+    Timing oTimed{};
 
     for (size_t j = 0; j < m_voMinMaxChannels.size(); ++j) {
         QVX_FileChannel* po = m_voMinMaxChannels[j];
@@ -505,6 +560,17 @@ uint32_t QVX_DigitalDisplayThread::computePoints(int32_t* plDataIndex, QVX_File*
         uint32_t k = 0, dwTS = 0;
         if (o.poData->points().size() < dwColumns)
             o.poData->resizePoints(dwColumns);
+        const Timing oTiming{dwFlags, p, t, dO, o.llLen, llSegSize};
+        const bool bByTiming = !bSegmentList(dwFlags) && !bComments;
+        if (bByTiming && poTimed && oTiming == oTimed) {
+            const uint32_t n = poTimed->dwPoints;
+            std::copy_n(poTimed->poData->points().data(), n, o.poData->points().data());
+            o.dwPoints = n;
+            o.poData->setNrOfPoints(n);
+            o.llScan = poTimed->llScan;
+            o.poColumnsOf = poTimed;
+            continue;
+        }
         for (uint32_t x = 0; x < dwColumns; ++x) {
             double s = dXMin + x * w;
             double e = dXMin + (x + 1) * w;
@@ -599,6 +665,10 @@ uint32_t QVX_DigitalDisplayThread::computePoints(int32_t* plDataIndex, QVX_File*
             continue;
         }
         o.llScan = o.poData->getFirstSample(0);
+        if (bByTiming) {
+            poTimed = &o;
+            oTimed = oTiming;
+        }
     }
     vAssignBits(m_voStates);
     return dwLevelPass(poStorage, m_voStates);
@@ -606,15 +676,64 @@ uint32_t QVX_DigitalDisplayThread::computePoints(int32_t* plDataIndex, QVX_File*
 
 uint32_t QVX_DigitalDisplayThread::dwLevelPass(QVX_File* poStorage, std::vector<ReductionState>& voStates)
 {
-    int64_t g = -1, L = -1;
-    for (const ReductionState& o : voStates) {
+    // Lines of one word array with the same columns (the usual case: the
+    // lines of a storage group share their timing) are walked together:
+    // the AND and OR of a column's words give the level of every line of
+    // the walk at once, so a block is scanned once for all of them.
+    struct Walk
+    {
+        ReductionState* poLead = nullptr;  // whose points give the columns
+        const ReductionState* poRoot = nullptr;  // the line that found them
+        std::vector<ReductionState*> vpoLines;
+        int64_t llScan = 0;                // next sample to examine
+        int64_t llLastExamined = -1;
+        uint32_t dwLastWord = 0;           // word of the last examined sample
+        uint32_t dwAnd = ~0u;              // of the point being built
+        uint32_t dwOr = 0;
+        bool bHasLevel = false;
+        uint32_t dwPoint = 0;
+        bool bDone = false;
+    };
+    auto bSameColumns = [](const ReductionState& a, const ReductionState& b) {
+        if (a.lWord != b.lWord || a.dwPoints != b.dwPoints || a.llScan != b.llScan)
+            return false;
+        const DispPointCoord* pa = a.poData->points().data();
+        const DispPointCoord* pb = b.poData->points().data();
+        for (uint32_t k = 0; k < a.dwPoints; ++k)
+            if (pa[k].llFirstSample != pb[k].llFirstSample || pa[k].llLastSample != pb[k].llLastSample)
+                return false;
+        return true;
+    };
+    std::vector<Walk> voWalks;
+    for (ReductionState& o : voStates) {
         if (!o.bVisible || o.bDone)
             continue;
-        g = g < 0 ? o.llScan : std::min(g, o.llScan);
-        L = std::max(L, o.poData->getLastSample(o.dwPoints - 1));
+        const ReductionState* poRoot = o.poColumnsOf ? o.poColumnsOf : &o;
+        Walk* poWalk = nullptr;
+        for (Walk& w : voWalks)
+            if (w.poLead->lWord == o.lWord && (w.poRoot == poRoot || bSameColumns(*w.poLead, o))) {
+                poWalk = &w;
+                break;
+            }
+        if (!poWalk) {
+            voWalks.emplace_back();
+            poWalk = &voWalks.back();
+            poWalk->poLead = &o;
+            poWalk->poRoot = poRoot;
+            poWalk->llScan = o.llScan;
+        }
+        poWalk->vpoLines.push_back(&o);
+    }
+    int64_t g = -1, L = -1;
+    for (const Walk& w : voWalks) {
+        g = g < 0 ? w.llScan : std::min(g, w.llScan);
+        L = std::max(L, w.poLead->poData->getLastSample(w.poLead->dwPoints - 1));
     }
     if (g < 0)
         return 0;
+    auto cLevel = [](uint32_t dwAnd, uint32_t dwOr, uint32_t dwMask) {
+        return (dwAnd & dwMask) ? kHigh : ((dwOr & dwMask) ? kChanging : kLow);
+    };
     const double dStep = progressStep(m_llTotalSamples);
     double dLastProgress = 0.0;
     while (g <= L && !m_bAbort && !bIsAbortRequested()) {
@@ -629,55 +748,56 @@ uint32_t QVX_DigitalDisplayThread::dwLevelPass(QVX_File* poStorage, std::vector<
         if (llRead <= 0)
             return kErrInvalidDataPointer;
         const int64_t E = B + llRead;
-        for (ReductionState& o : voStates) {
-            if (!o.bVisible || o.bDone)
+        for (Walk& w : voWalks) {
+            if (w.bDone)
                 continue;
-            const uint32_t* pdwWords = roGetResult().apdwDData[o.lWord];
+            const ReductionState& oLead = *w.poLead;
+            const uint32_t* pdwWords = roGetResult().apdwDData[oLead.lWord];
             if (!pdwWords)
                 return kErrInvalidDataPointer;
-            while (o.dwPoint < o.dwPoints) {
+            const DispPointCoord* poLeadPoints = oLead.poData->points().data();
+            while (w.dwPoint < oLead.dwPoints) {
                 if (m_bAbort || bIsAbortRequested())
                     break;
-                const uint32_t k = o.dwPoint;
-                const int64_t f = o.poData->getFirstSample(k);
-                const int64_t l = o.poData->getLastSample(k);
-                if (!o.bHasLevel) {
+                const uint32_t k = w.dwPoint;
+                const int64_t f = poLeadPoints[k].llFirstSample;
+                const int64_t l = poLeadPoints[k].llLastSample;
+                if (!w.bHasLevel) {
                     // A point starts: the sample it shares with the point
                     // before counts for it too; after a gap it starts fresh.
-                    if (o.llLastExamined >= f && o.llLastExamined <= l) {
-                        o.cLevel = o.cLastBit;
-                        o.bHasLevel = true;
-                    } else if (f > o.llScan) {
-                        o.llScan = f;
+                    if (w.llLastExamined >= f && w.llLastExamined <= l) {
+                        w.dwAnd = w.dwOr = w.dwLastWord;
+                        w.bHasLevel = true;
+                    } else {
+                        w.dwAnd = ~0u;
+                        w.dwOr = 0;
+                        if (f > w.llScan)
+                            w.llScan = f;
                     }
                 }
-                if (o.llScan >= E)
+                if (w.llScan >= E)
                     break;
-                if (l < o.llScan) {
-                    if (!o.bHasLevel)
-                        o.cLevel = o.cLastBit;
+                if (l < w.llScan) {
+                    if (!w.bHasLevel)
+                        w.dwAnd = w.dwOr = w.dwLastWord;
                 } else {
                     const int64_t llEnd = std::min(l, E - 1);
-                    for (int64_t i = o.llScan; i <= llEnd; ++i) {
-                        const int8_t cBit = (pdwWords[i - B] & o.dwMask) ? kHigh : kLow;
-                        if (!o.bHasLevel) {
-                            o.cLevel = cBit;
-                            o.bHasLevel = true;
-                        } else if (o.cLevel != cBit) {
-                            o.cLevel = kChanging;
-                        }
-                        o.cLastBit = cBit;
-                    }
-                    o.llLastExamined = llEnd;
-                    o.llScan = llEnd + 1;
+                    vAndOrWords(pdwWords + (w.llScan - B), llEnd - w.llScan + 1, w.dwAnd, w.dwOr);
+                    w.bHasLevel = true;
+                    w.dwLastWord = pdwWords[llEnd - B];
+                    w.llLastExamined = llEnd;
+                    w.llScan = llEnd + 1;
                     if (llEnd < l)
                         break;  // the column goes on in the next block
                 }
-                // The point is finished.
-                o.poData->setLevel(k, o.cLevel);
-                o.bHasLevel = false;
-                ++o.dwPoint;
-                m_llSamplesDone += std::max<int64_t>(l - f, 0);
+                // The point is finished, for every line of the walk.
+                for (ReductionState* po : w.vpoLines) {
+                    po->poData->points()[k].cLevel = cLevel(w.dwAnd, w.dwOr, po->dwMask);
+                    po->dwPoint = k + 1;
+                }
+                w.bHasLevel = false;
+                ++w.dwPoint;
+                m_llSamplesDone += std::max<int64_t>(l - f, 0) * static_cast<int64_t>(w.vpoLines.size());
                 if (m_llTotalSamples > 0) {
                     const double dProgress = static_cast<double>(m_llSamplesDone) * 100.0 / m_llTotalSamples;
                     if (dProgress - dLastProgress >= dStep) {
@@ -686,18 +806,21 @@ uint32_t QVX_DigitalDisplayThread::dwLevelPass(QVX_File* poStorage, std::vector<
                     }
                 }
             }
-            if (o.dwPoint >= o.dwPoints)
-                o.bDone = true;
+            if (w.dwPoint >= oLead.dwPoints) {
+                w.bDone = true;
+                for (ReductionState* po : w.vpoLines)
+                    po->bDone = true;
+            }
         }
         dwErr = dwFreeBlock();
         if (dwErr)
             return dwErr;
         g = E;
-        // Lines whose next sample lies further on let the walk jump there.
+        // Walks whose next sample lies further on let the pass jump there.
         int64_t llNext = -1;
-        for (const ReductionState& o : voStates)
-            if (o.bVisible && !o.bDone)
-                llNext = llNext < 0 ? o.llScan : std::min(llNext, o.llScan);
+        for (const Walk& w : voWalks)
+            if (!w.bDone)
+                llNext = llNext < 0 ? w.llScan : std::min(llNext, w.llScan);
         if (llNext < 0)
             break;
         g = std::max(g, llNext);

@@ -19,7 +19,9 @@ class QVX_FileDIChannel;
 // The engine hands the selected lines of one storage group as packed
 // words: the k-th selected line (ascending channel index) is bit k % 32 of
 // word array k / 32. All column-mode lines of a group are reduced in one
-// walk over the blocks; a column that spans two blocks carries its level.
+// walk over the blocks, lines with the same columns together from the AND
+// and OR of each column's words; a column that spans two blocks carries
+// them on.
 //
 // Threads: as the base; the pass runs on the worker, the record list is
 // handed out with sigSetData and stays unchanged until the next pass.
@@ -66,12 +68,11 @@ private:
         QVX_FileChannel* poChannel = nullptr;
         QVX_DisplayData* poData = nullptr;
         int64_t llLen = 0;
-        int64_t llScan = 0;         // next sample to examine
-        int64_t llLastExamined = -1;
-        int8_t cLastBit = 0;        // level of the last examined sample
-        int8_t cLevel = 0;          // level of the point being built
-        bool bHasLevel = false;     // the point has seen a sample
-        uint32_t dwPoint = 0;       // point being built
+        int64_t llScan = 0;         // first sample of the line's columns
+        uint32_t dwPoint = 0;       // points with their level
+        // The line whose columns these are a copy of (same timing); null
+        // when the line found its own.
+        const ReductionState* poColumnsOf = nullptr;
         uint32_t dwPoints = 0;
         int32_t lWord = 0;          // word array of the line's bit
         uint32_t dwMask = 0;

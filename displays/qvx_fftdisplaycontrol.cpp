@@ -28,12 +28,7 @@ QVX_FFTDisplayControl::QVX_FFTDisplayControl(int lId, int lGridHeight, int lGrid
     poScreen = poPlot;
     poThread = poWorker;
     areaChanged();
-    bAvailTrigLine = false;
-    bAvailTrigLevels = false;
-    bAvailTimestamps = false;
-    bAvailSpreadY = false;
-    bAvailJumpToTrigger = false;
-    bAvailSegmentBorders = false;
+    vClearMissingTools();
     connectScreenAndThread();
     if (poPlot) {
         connect(poPlot, qOverload<SCREEN_CTXMENU_COMMAND, bool>(&QVX_BaseDisplayScreen::sigCtxMenuCommand), this,
@@ -50,6 +45,23 @@ QVX_FFTDisplayControl::QVX_FFTDisplayControl(int lId, int lGridHeight, int lGrid
         connect(poPlot, &QVX_BaseDisplayScreen::sigScaleYAxe, this, &QVX_BaseDisplayControl::slSetToScaleYAxeMode);
         connect(poPlot, &QVX_FFTDisplayScreen::sigSetHarmCursor, this, &QVX_FFTDisplayControl::slSetHarmCursor);
     }
+}
+
+void QVX_FFTDisplayControl::vClearMissingTools()
+{
+    // A spectrum has no time axis: no trigger, timestamps or segments.
+    bAvailTrigLine = false;
+    bAvailTrigLevels = false;
+    bAvailTimestamps = false;
+    bAvailSpreadY = false;
+    bAvailJumpToTrigger = false;
+    bAvailSegmentBorders = false;
+}
+
+void QVX_FFTDisplayControl::updateToolAvailability()
+{
+    QVX_BaseDisplayControl::updateToolAvailability();
+    vClearMissingTools();
 }
 
 QVX_FFTDisplayControl::~QVX_FFTDisplayControl()

@@ -39,6 +39,9 @@ public:
     void updateScrollBars() override;
     void areaChanged() override;
     void collectFileChannels(std::vector<QVX_FileChannel*>* pvpoChannels) override;
+    // The framework's tools by program state, less those a spectrum has
+    // not (a run's end must not bring them back).
+    void updateToolAvailability() override;
 
 public Q_SLOTS:
     void slZoomInX() override;
@@ -54,6 +57,8 @@ protected Q_SLOTS:
                      QPointF* poCurA_custom, QString rsTimeUnit) override;
 
 private:
+    void vClearMissingTools();
+
     ChannelUnitScaling* poScaling() const;
     // The log of a value in the custom x unit; an x minimum of 0 or below
     // counts as the custom value 1, so no log is ever taken of 0.

@@ -21,8 +21,21 @@ QVX_XYDisplayControl::QVX_XYDisplayControl(int lId, int lGridHeight, int lGridWi
 {
     poScreen = poPlot;
     poThread = poWorker;
-    // What an X-Y plot has no use for: time-axis tools, segments, best fit
-    // and full area (every pass fits the area to the input ranges).
+    vClearMissingTools();
+    connectScreenAndThread();
+    if (poWorker) {
+        connect(poWorker, &QVX_XYDisplayThread::sigSetScale, this, &QVX_XYDisplayControl::slSetScale,
+                Qt::QueuedConnection);
+        if (poPlot)
+            connect(poWorker, &QVX_XYDisplayThread::sigSetScale, poPlot, &QVX_XYDisplayScreen::slSetScale,
+                    Qt::QueuedConnection);
+    }
+}
+
+void QVX_XYDisplayControl::vClearMissingTools()
+{
+    // What an X-Y plot has no use for: time-axis tools, segments, and every
+    // zoom (each pass fits the area to the input ranges again).
     bAvailTrigLine = false;
     bAvailTrigLevels = false;
     bAvailTimestamps = false;
@@ -41,14 +54,20 @@ QVX_XYDisplayControl::QVX_XYDisplayControl(int lId, int lGridHeight, int lGridWi
     bAvailBestFitY = false;
     bAvailSegmentBorders = false;
     bAvailJumpToTrigger = false;
-    connectScreenAndThread();
-    if (poWorker) {
-        connect(poWorker, &QVX_XYDisplayThread::sigSetScale, this, &QVX_XYDisplayControl::slSetScale,
-                Qt::QueuedConnection);
-        if (poPlot)
-            connect(poWorker, &QVX_XYDisplayThread::sigSetScale, poPlot, &QVX_XYDisplayScreen::slSetScale,
-                    Qt::QueuedConnection);
-    }
+    bAvailZoomIn2x = false;
+    bAvailZoomOut2x = false;
+    bAvailZoomInX = false;
+    bAvailZoomOutX = false;
+    bAvailZoomInY = false;
+    bAvailZoomOutY = false;
+    bAvailUndoZoom = false;
+    bAvailRedoZoom = false;
+}
+
+void QVX_XYDisplayControl::updateToolAvailability()
+{
+    QVX_BaseDisplayControl::updateToolAvailability();
+    vClearMissingTools();
 }
 
 void QVX_XYDisplayControl::collectFileChannels(std::vector<QVX_FileChannel*>* pvpoChannels)

@@ -26,6 +26,9 @@ public:
                          QVX_XYDisplayScreen* poScreen, QVX_XYDisplayThread* poThread, QObject* poParent);
 
     void collectFileChannels(std::vector<QVX_FileChannel*>* pvpoChannels) override;
+    // The framework's tools by program state, less those an X-Y plot has
+    // not (a run's end must not bring them back).
+    void updateToolAvailability() override;
     // A new switch goes to the thread and starts a pass; the same one does
     // nothing.
     void setAverageLongData(bool bOn);
@@ -47,5 +50,7 @@ protected Q_SLOTS:
                      QPointF* poCurA_custom, QString rsTimeUnit) override;
 
 private:
+    void vClearMissingTools();
+
     uint32_t m_dwScale;
 };

@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -624,4 +625,60 @@ void QVX_XYDisplayScreen::mouseReleaseEvent(QMouseEvent* poEvent)
         m_oContextMenuPos = poEvent->globalPos();
         showContextMenu(m_oContextMenuPos);
     }
+}
+
+void QVX_XYDisplayScreen::drawSampleLines(QVX_DisplayData& oData, QPainter* poPainter, bool bScr, bool bMarkers)
+{
+    const uint32_t n = oData.getNrOfPoints();
+    const int lTop = m_lPlotTop;
+    const int lBottom = m_lPlotHeight;
+    const int lLeft = m_lPlotLeft;
+    const int lRight = m_lPlotLeft + m_lPlotWidth - 1;
+    auto bInside = [&](int x, int y) { return y >= lTop && y <= lBottom && x >= lLeft && x <= lRight; };
+    QVector<QLine> voLines;
+    voLines.reserve(static_cast<int>(std::min<uint32_t>(n, 1u << 20)));
+    for (uint32_t i = 0; i + 1 < n; ++i) {
+        if (oData.isSegmentEnd(i))
+            continue;
+        const int x1 = lPosX(oData, i, bScr), y1 = lPosY(oData, i, bScr);
+        const int x2 = lPosX(oData, i + 1, bScr), y2 = lPosY(oData, i + 1, bScr);
+        if (bInside(x1, y1) && bInside(x2, y2)) {
+            voLines.append(QLine(x1, y1, x2, y2));
+            continue;
+        }
+        if ((y1 > lBottom && y2 > lBottom) || (y1 < lTop && y2 < lTop))
+            continue;
+        // Cut at the plot's top and bottom: the labels below stay clear.
+        double ax = x1, ay = y1, bx = x2, by = y2;
+        if (ay < lTop || ay > lBottom) {
+            const double dEdge = ay < lTop ? lTop : lBottom;
+            ax = interpolateX(x1, y1, x2, y2, dEdge);
+            ay = dEdge;
+        }
+        if (by < lTop || by > lBottom) {
+            const double dEdge = by < lTop ? lTop : lBottom;
+            bx = interpolateX(x2, y2, x1, y1, dEdge);
+            by = dEdge;
+        }
+        vDrawClippedLine(poPainter, ax, ay, bx, by);
+    }
+    poPainter->drawLines(voLines);
+    if (!bMarkers)
+        return;
+    for (uint32_t i = 0; i < n; ++i) {
+        const int x = lPosX(oData, i, bScr), y = lPosY(oData, i, bScr);
+        if (bInside(x, y))
+            vDrawMarker(poPainter, x, y, oData.isInterpolated(i));
+    }
+}
+
+void QVX_XYDisplayScreen::setMenuActionVisible(SCREEN_CTXMENU_COMMAND eCmd, bool bVisible)
+{
+    QVX_BaseDisplayScreen::setMenuActionVisible(eCmd, bVisible);
+    if (!m_poMoreZoomMenu)
+        return;
+    bool bAny = false;
+    for (const QAction* po : m_poMoreZoomMenu->actions())
+        bAny = bAny || (!po->isSeparator() && po->isVisible());
+    m_poMoreZoomMenu->menuAction()->setVisible(bAny);
 }

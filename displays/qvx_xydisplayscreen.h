@@ -47,6 +47,9 @@ public:
     // The Y channels: every requested analog channel after the first.
     void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) override;
     bool hasSampleDrawModes() override { return true; }
+    // As the framework; the "More zoom functions" submenu goes when none
+    // of its entries is left (an X-Y plot has no zoom).
+    void setMenuActionVisible(SCREEN_CTXMENU_COMMAND eCmd, bool bVisible) override;
     void setCursorValue(DISPLAY_CURSOR eCursor, double dX, double dY) override;
     QPixmap renderOutput(int lWidth, int lHeight, uint dwFlags) override;
     void scaleToScreen(int lWidth, int lHeight) override;
@@ -81,6 +84,10 @@ protected:
     // menu; the figure has no zoom rectangles, axis dialogs or channel
     // comment drags.
     void mouseReleaseEvent(QMouseEvent* poEvent) override;
+    // A figure's segments run every way across the square: all segments
+    // inside the plot go to the painter in one call, the rest are cut at
+    // the plot's top and bottom as everywhere else.
+    void drawSampleLines(QVX_DisplayData& oData, QPainter* poPainter, bool bScreenGroup, bool bMarkers) override;
 
 private:
     void vSquareFor(int lWidth, int lHeight);

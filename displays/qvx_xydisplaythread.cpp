@@ -8,6 +8,10 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "channelunitscaling.h"
 #include "qvx_datarequestsettings.h"
@@ -43,6 +47,85 @@ int32_t lGridValue(double d)
     if (d <= -2147483648.0)
         return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(d);
+}
+
+// Sum, smallest and largest raw sample of a run of one channel's samples.
+struct RunScan
+{
+    double dSum = 0.0;
+    double dMin = std::numeric_limits<double>::infinity();
+    double dMax = -std::numeric_limits<double>::infinity();
+};
+
+// 16-bit samples, the common block format, eight lanes at a time: pairs
+// are summed into 32-bit lanes (madd with ones) in pieces short enough
+// never to overflow, then into 64 bits. Wider samples are summed as they
+// are.
+template <typename T>
+void vScanRun(const T* p, int64_t n, RunScan& o)
+{
+    if constexpr (std::is_same_v<T, int16_t>) {
+        if (n <= 0)
+            return;
+        int64_t llSum = 0;
+        int32_t lMin = std::numeric_limits<int32_t>::max();
+        int32_t lMax = std::numeric_limits<int32_t>::min();
+        int64_t i = 0;
+#if defined(__SSE2__)
+        if (n >= 16) {
+            const __m128i vOnes = _mm_set1_epi16(1);
+            __m128i vMin = _mm_set1_epi16(std::numeric_limits<int16_t>::max());
+            __m128i vMax = _mm_set1_epi16(std::numeric_limits<int16_t>::min());
+            while (i + 8 <= n) {
+                // 8192 steps of at most 2 x 32768 per lane stay below 2^31.
+                const int64_t llPiece = std::min<int64_t>(i + 8 * 8192, n - (n - i) % 8);
+                __m128i vSum = _mm_setzero_si128();
+                for (; i < llPiece; i += 8) {
+                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                    vSum = _mm_add_epi32(vSum, _mm_madd_epi16(a, vOnes));
+                    vMin = _mm_min_epi16(vMin, a);
+                    vMax = _mm_max_epi16(vMax, a);
+                }
+                alignas(16) int32_t alSum[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(alSum), vSum);
+                llSum += int64_t(alSum[0]) + alSum[1] + alSum[2] + alSum[3];
+            }
+            alignas(16) int16_t anMin[8];
+            alignas(16) int16_t anMax[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(anMin), vMin);
+            _mm_store_si128(reinterpret_cast<__m128i*>(anMax), vMax);
+            for (int k = 0; k < 8; ++k) {
+                lMin = std::min<int32_t>(lMin, anMin[k]);
+                lMax = std::max<int32_t>(lMax, anMax[k]);
+            }
+        }
+#endif
+        for (; i < n; ++i) {
+            const int32_t v = p[i];
+            llSum += v;
+            lMin = std::min(lMin, v);
+            lMax = std::max(lMax, v);
+        }
+        o.dSum += static_cast<double>(llSum);
+        o.dMin = std::min(o.dMin, static_cast<double>(lMin));
+        o.dMax = std::max(o.dMax, static_cast<double>(lMax));
+    } else {
+        for (int64_t i = 0; i < n; ++i) {
+            const double v = static_cast<double>(p[i]);
+            o.dSum += v;
+            o.dMin = std::min(o.dMin, v);
+            o.dMax = std::max(o.dMax, v);
+        }
+    }
+}
+
+void vScanRun(const void* pvData, int32_t lFormat, int64_t llFrom, int64_t n, RunScan& o)
+{
+    switch (lFormat) {
+    case QVXE_SAMPLES_DOUBLE: vScanRun(static_cast<const double*>(pvData) + llFrom, n, o); break;
+    case QVXE_SAMPLES_INT32: vScanRun(static_cast<const int32_t*>(pvData) + llFrom, n, o); break;
+    default: vScanRun(static_cast<const int16_t*>(pvData) + llFrom, n, o); break;
+    }
 }
 
 // One channel's current block: where it starts, how many samples it holds
@@ -433,7 +516,9 @@ uint32_t QVX_XYDisplayThread::computeXYPoints(int32_t* plDataIndex)
             if (!dwErr)
                 dwErr = dwReadY(0);
         }
-        // The framework's conversion of raw samples to millivolts.
+        // The framework's conversion of raw samples to millivolts, and of
+        // the sum of n raw samples to their mean value (the conversion is
+        // linear, so the mean of the values is the value of the mean).
         auto fnConvert = [](const QVX_BaseSignalInfo& o) {
             return [lRange = o.lRange, dwMax = o.dwMaxRaw, dOffset = o.lValueOffset / 1000.0](double r) {
                 return dwMax == 0 ? dOffset : lRange * r / dwMax + dOffset;
@@ -441,22 +526,24 @@ uint32_t QVX_XYDisplayThread::computeXYPoints(int32_t* plDataIndex)
         };
         const auto fnValueX = fnConvert(*poXInfo);
         const auto fnValueY = fnConvert(*poYInfo);
-        constexpr double kInf = std::numeric_limits<double>::infinity();
-        double dXMin = kInf, dXMax = -kInf, dYMin = kInf, dYMax = -kInf;
+        RunScan oScanX, oScanY;
+        double dRangeMinX = oScanX.dMin, dRangeMaxX = oScanX.dMax;
+        double dRangeMinY = oScanY.dMin, dRangeMaxY = oScanY.dMax;
         int64_t p = 0;
         int64_t L = bSingle ? 1 : (R != 0 ? G + 1 : G);
         int64_t lInGroup = 0;
-        double dSumX = 0.0, dSumY = 0.0;
-        double dLastX = 0.0, dLastY = 0.0, dLastRaw = 0.0;
+        double dLastRawX = 0.0, dLastRawY = 0.0;
         int64_t llLast = 0;
         auto vEmitPoint = [&] {
             int32_t gx, gy;
+            const double dLastX = fnValueX(dLastRawX);
             if (bSingle || !bAverage) {
                 gx = valueToGridX(dwScale, dLastX);
-                gy = valueToGridY(dwScale, dLastY);
+                gy = valueToGridY(dwScale, fnValueY(dLastRawY));
             } else {
-                gx = valueToGridX(dwScale, dSumX / lInGroup);
-                gy = valueToGridY(dwScale, dSumY / lInGroup);
+                const double n = static_cast<double>(lInGroup);
+                gx = valueToGridX(dwScale, fnValueX(oScanX.dSum / n));
+                gy = valueToGridY(dwScale, fnValueY(oScanY.dSum / n));
             }
             DispPointCoord& o = pa[p];
             o.bSegmentStart = o.bSegmentEnd = false;
@@ -468,38 +555,41 @@ uint32_t QVX_XYDisplayThread::computeXYPoints(int32_t* plDataIndex)
             o.dValueX = static_cast<double>(p);
             o.dValue = dLastX;
             o.llSamplePos = llLast;
-            o.dRawValue = dLastRaw;
+            o.dRawValue = dLastRawX;
             ++p;
             lInGroup = 0;
-            dSumX = dSumY = 0.0;
+            dRangeMinX = std::min(dRangeMinX, oScanX.dMin);
+            dRangeMaxX = std::max(dRangeMaxX, oScanX.dMax);
+            dRangeMinY = std::min(dRangeMinY, oScanY.dMin);
+            dRangeMaxY = std::max(dRangeMaxY, oScanY.dMax);
+            oScanX = RunScan();
+            oScanY = RunScan();
             if (!bSingle && p == R)
                 L = G;
         };
-        for (int64_t j = 0; j < llEnd && !dwErr; ++j) {
+        // Run by run: a run ends with the first block to run out, the
+        // point's group or the curve, so no sample is taken beyond what a
+        // block read returned, and X and Y stay in lockstep.
+        int64_t llNextCheck = 0;
+        for (int64_t j = 0; j < llEnd && !dwErr;) {
             if (!oX.bContains(j) && (dwErr = dwReadX(j)) != 0)
                 break;
             if (!oY.bContains(j) && (dwErr = dwReadY(j)) != 0)
                 break;
-            const double rx = dSampleAt(oX.pvData, oX.lFormat, j - oX.llStart);
-            const double ry = dSampleAt(oY.pvData, oY.lFormat, j - oY.llStart);
-            const double vx = fnValueX(rx);
-            const double vy = fnValueY(ry);
-            // Kept here and reported once per curve: a lock per sample
-            // would cost more than the pass itself.
-            dXMin = std::min(dXMin, rx);
-            dXMax = std::max(dXMax, rx);
-            dYMin = std::min(dYMin, ry);
-            dYMax = std::max(dYMax, ry);
-            dSumX += vx;
-            dSumY += vy;
-            dLastX = vx;
-            dLastY = vy;
-            dLastRaw = rx;
-            llLast = j;
-            if (++lInGroup >= L)
+            const int64_t e = std::min({llEnd, oX.llStart + oX.llLen, oY.llStart + oY.llLen, j + (L - lInGroup)});
+            const int64_t n = e - j;
+            vScanRun(oX.pvData, oX.lFormat, j - oX.llStart, n, oScanX);
+            vScanRun(oY.pvData, oY.lFormat, j - oY.llStart, n, oScanY);
+            dLastRawX = dSampleAt(oX.pvData, oX.lFormat, e - 1 - oX.llStart);
+            dLastRawY = dSampleAt(oY.pvData, oY.lFormat, e - 1 - oY.llStart);
+            llLast = e - 1;
+            lInGroup += n;
+            llDone += 2 * n;
+            j = e;
+            if (lInGroup >= L)
                 vEmitPoint();
-            llDone += 2;
-            if ((j & 0xFFFF) == 0) {
+            if (llDone >= llNextCheck) {
+                llNextCheck = llDone + 0x20000;
                 vProgress(llDone);
                 if (m_bAbort || bIsExitRequested())
                     break;
@@ -509,13 +599,19 @@ uint32_t QVX_XYDisplayThread::computeXYPoints(int32_t* plDataIndex)
         if (!dwErr && lInGroup > 0 && p < llPoints)
             vEmitPoint();
         vFreeBoth();
-        if (dXMax >= dXMin) {
-            observeRawValue(poXInfo.get(), dXMin);
-            observeRawValue(poXInfo.get(), dXMax);
+        // Kept per curve and reported once: a lock per sample would cost
+        // more than the pass itself.
+        dRangeMinX = std::min(dRangeMinX, oScanX.dMin);
+        dRangeMaxX = std::max(dRangeMaxX, oScanX.dMax);
+        dRangeMinY = std::min(dRangeMinY, oScanY.dMin);
+        dRangeMaxY = std::max(dRangeMaxY, oScanY.dMax);
+        if (dRangeMaxX >= dRangeMinX) {
+            observeRawValue(poXInfo.get(), dRangeMinX);
+            observeRawValue(poXInfo.get(), dRangeMaxX);
         }
-        if (dYMax >= dYMin) {
-            observeRawValue(poYInfo.get(), dYMin);
-            observeRawValue(poYInfo.get(), dYMax);
+        if (dRangeMaxY >= dRangeMinY) {
+            observeRawValue(poYInfo.get(), dRangeMinY);
+            observeRawValue(poYInfo.get(), dRangeMaxY);
         }
         if (dwErr)
             return dwErr;

@@ -273,6 +273,19 @@ def curve_xy(c):
     c.line(11, 5, 11, 17, GREY)
 
 
+def log_axis():
+    # One decade of a logarithmic axis (its ticks crowd to the right) under
+    # the word LOG.
+    import math
+    c = Canvas()
+    c.text('LOG', 6, 3, BLUE)
+    c.line(2, 20, 20, 20, GREY)
+    for k in (1, 2, 3, 4, 5, 10):
+        x = 2 + int(round(18 * math.log10(k)))
+        c.line(x, 20, x, 14 if k in (1, 10) else 17, GREY)
+    return c
+
+
 def drawmode(kind):
     c = Canvas()
     pts = [(3, 17), (8, 8), (13, 14), (20, 5)]
@@ -467,6 +480,8 @@ def draw_all():
     put('zoomsegmentbestfitx', magnifier('SX', GREEN))
     put('zoomundo', badge(BLUE, '<', round_=True))
     put('zoomredo', badge(BLUE, '>', round_=True))
+    put('zoomsetx', magnifier('<>'))
+    put('logxaxis', log_axis())
     for kind in ('line', 'points', 'linepoints', 'step', 'steppoints'):
         put('displaydata_' + kind, drawmode(kind))
     put('hideyscale', badge(GREY, 'Y-'))

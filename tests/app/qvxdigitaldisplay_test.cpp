@@ -3,7 +3,8 @@
 // search result does to the view and the cursors, start points, the resize
 // and hidden-data rules of the rows, drops, the edge buttons with a bus
 // lock, the cursor switch, the setup record and the commands; last, buses
-// added before a Singleshot (first run and between runs) drawn after it.
+// added before a Singleshot (first run and between runs) drawn after it,
+// and edge searches on the recorded lines against the recorded bits.
 #include <QDesktopServices>
 #include <QDir>
 #include <QMimeData>
@@ -19,10 +20,13 @@
 #include "qvx_calculationdata.h"
 #include "qvx_channellabel.h"
 #include "qvx_control.h"
+#include "qvx_dataaccessinterface.h"
 #include "qvx_datarequestsettings.h"
+#include "qvx_digchdatasearchthread.h"
 #include "qvx_devdichannel.h"
 #include "qvx_device.h"
 #include "qvx_digitalbus.h"
+#include "qvx_file.h"
 #include "qvx_filedichannel.h"
 #include "qvx_digitaldisplay.h"
 #include "qvx_digitaldisplaychannels.h"
@@ -78,6 +82,9 @@ private Q_SLOTS:
     // Uses the run above: cursors locked to a line and to a bus fill the
     // calculation data's cursor records the info dock shows.
     void lockedCursorsFillTheCursorInfo();
+    // Uses the run above: edge searches on the recorded lines find the
+    // places a brute-force walk over the recorded bits finds.
+    void searchesOnTheRecording();
 
 private:
     QVX_DigitalDisplay *poNewDisplay();
@@ -597,6 +604,101 @@ void QvxDigitalDisplayTest::commandsAndHelp()
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(oCatcher.loUrls.size(), 1);
     QVERIFY(oCatcher.loUrls.first().toLocalFile().endsWith(QStringLiteral("/digitaldisplay.html")));
+}
+
+// The recorded bits of a line, read block by block as a user's export
+// would; empty when a read fails.
+static std::vector<uint8_t> vRecordedBits(QVX_FileDIChannel *poFile)
+{
+    std::vector<uint8_t> v;
+    QVX_DataAccessInterface oReader(static_cast<QVXE_HANDLE>(QVX_Settings::poGetInstance()->poGetEngine()));
+    oReader.selectDigitalChannel(poFile->lGetIndexInFile());
+    const int64_t n = poFile->qwGetLen(true);
+    for (int64_t p = 0; p < n;) {
+        if (oReader.readDataBlock(poFile->poGetFile(), uint64_t(p)) != 0 || oReader.dwGetReadLength() == 0)
+            return {};
+        const int64_t llEnd = std::min<int64_t>(n, p + oReader.dwGetReadLength());
+        const uint32_t *pdw = oReader.roGetResult().apdwDData[0];
+        for (int64_t i = p; i < llEnd; ++i)
+            v.push_back(uint8_t(pdw[i - p] & 1u));
+        oReader.freeCurrentBlock(poFile->poGetFile(), false);
+        p = llEnd;
+    }
+    return v;
+}
+
+void QvxDigitalDisplayTest::searchesOnTheRecording()
+{
+    if (!poLine(12)->poGetFileDIChannel() || !poLine(12)->poGetFileDIChannel()->bIsDataValid())
+        vSingleshot(15);
+    // A fast and a slow line of the card's counter.
+    for (int lLine : {4, 12}) {
+        QVX_FileDIChannel *poFile = poLine(lLine)->poGetFileDIChannel();
+        QVERIFY(poFile);
+        const std::vector<uint8_t> vBits = vRecordedBits(poFile);
+        const int64_t n = int64_t(vBits.size());
+        QVERIFY2(n == poFile->qwGetLen(true) && n > 1000, qPrintable(QString("line %1: %2 samples").arg(lLine).arg(n)));
+        // Where diff(bits) is not 0: the first sample of each new level.
+        std::vector<int64_t> vllRise, vllFall, vllAll;
+        for (int64_t i = 1; i < n; ++i) {
+            if (vBits[size_t(i)] != vBits[size_t(i - 1)])
+                vllAll.push_back(i);
+            if (vBits[size_t(i)] > vBits[size_t(i - 1)])
+                vllRise.push_back(i);
+            if (vBits[size_t(i)] < vBits[size_t(i - 1)])
+                vllFall.push_back(i);
+        }
+        QVERIFY2(!vllRise.empty() && !vllFall.empty(), qPrintable(QString("line %1 never changes").arg(lLine)));
+        const double p = poFile->dGetSamplePeriod(true);
+        DigChSearchResultMap oResults;
+        for (int lType : {0, 1, 2, 3, 4, 5}) {
+            const std::vector<int64_t> &vll = lType < 2 ? vllRise : lType < 4 ? vllFall : vllAll;
+            const bool bForward = lType % 2 == 0;
+            for (int64_t K : {int64_t(0), n / 3, n / 2 + 7, n - 1}) {
+                for (int lCount : {1, 3}) {
+                    int64_t llExpected = -1;
+                    int lSeen = 0;
+                    if (bForward) {
+                        for (int64_t e : vll)
+                            if (e > K && ++lSeen == lCount) {
+                                llExpected = e;
+                                break;
+                            }
+                    } else {
+                        for (auto it = vll.rbegin(); it != vll.rend(); ++it)
+                            if (*it <= K - 1 && ++lSeen == lCount) {
+                                llExpected = *it;
+                                break;
+                            }
+                    }
+                    ST_DI_SEARCH_SET st;
+                    st.lSearchType = lType;
+                    st.lCount = lCount;
+                    // Half a period after sample K: the start is sample K.
+                    st.dStartTime_us = QVX_DigChDataSearchThread::dSampleTime(poFile, K) + p / 2;
+                    QVX_DigChDataSearchThread oSearch(poFile, &oResults, st);
+                    bool bFound = false, bMissed = false;
+                    connect(&oSearch, &QVX_DigChDataSearchThread::sigSearchFinished, &oSearch,
+                            [&bFound](int, int) { bFound = true; }, Qt::DirectConnection);
+                    connect(&oSearch, &QVX_DigChDataSearchThread::sigSearchUnsuccessful, &oSearch,
+                            [&bMissed]() { bMissed = true; }, Qt::DirectConnection);
+                    oSearch.start();
+                    QVERIFY(oSearch.wait(30000));
+                    const QString sWhere = QString("line %1, type %2, start %3, count %4").arg(lLine).arg(lType).arg(K).arg(lCount);
+                    QVERIFY2(oSearch.dwGetError() == 0, qPrintable(sWhere));
+                    if (llExpected < 0) {
+                        QVERIFY2(bMissed && !bFound, qPrintable(sWhere));
+                        continue;
+                    }
+                    QVERIFY2(bFound, qPrintable(sWhere));
+                    const double dFound = QVX_DigChDataSearchThread::getSearchResultTime(&oResults, poFile->lGetChID());
+                    const double dExpected = QVX_DigChDataSearchThread::dSampleTime(poFile, llExpected);
+                    QVERIFY2(std::abs(dFound - dExpected) < p / 4,
+                             qPrintable(sWhere + QString(": at %1 us, not %2 us").arg(dFound).arg(dExpected)));
+                }
+            }
+        }
+    }
 }
 
 QTEST_MAIN(QvxDigitalDisplayTest)

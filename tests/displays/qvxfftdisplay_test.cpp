@@ -583,7 +583,8 @@ void QvxFFTDisplayTest::axisClicks()
             return false;
         QAction* poRange = nullptr;
         for (QAction* poAction : poMenu->actions()) {
-            lsOffered.append(poAction->text());
+            // An entry whose picture is missing from the resources shows none.
+            lsOffered.append(poAction->text() + (poAction->icon().pixmap(16, 16).isNull() ? " (no icon)" : ""));
             if (poAction->text() == QLatin1String("Select axis range"))
                 poRange = poAction;
         }

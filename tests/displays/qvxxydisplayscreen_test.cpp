@@ -2,7 +2,8 @@
 // The X-Y display's screen and frame without data files: the square plot
 // on several widget sizes and the grid points mapped into it, the Y scales
 // of channels with and without custom units, tick labels made distinct,
-// a cursor above the visible Y range, and the frame's title, tool-bar
+// a cursor above the visible Y range, the three draw modes with a segment
+// cut at the plot's bottom, and the frame's title, tool-bar
 // commands, channel removal and moves (with the pass requests they cause),
 // drops and a setup record without an area.
 // ctest-labels: threads
@@ -101,6 +102,8 @@ private Q_SLOTS:
     void mouseRelease();
     void lockedCursor();
     void barsOfUnaveragedPoints();
+    void drawModes_data();
+    void drawModes();
 
 private:
     QVX_JobFixture m_oStage;
@@ -767,6 +770,63 @@ void QvxXYDisplayScreenTest::barsOfUnaveragedPoints()
     }
     QVERIFY2(std::abs(lIn - s / 2) <= 2, qPrintable(QString::number(lIn)));
     QCOMPARE(lBeside, 0);
+    oScreen.setDisplayData(nullptr);
+}
+
+void QvxXYDisplayScreenTest::drawModes_data()
+{
+    QTest::addColumn<int>("iMode");
+    QTest::addColumn<bool>("bLine");
+    QTest::addColumn<bool>("bMark");
+    QTest::newRow("0: polyline") << 0 << true << false;
+    QTest::newRow("1: crosses") << 1 << false << false;
+    QTest::newRow("2: polyline with marks") << 2 << true << true;
+}
+
+// Three points of a curve plus one below the square: the segments (or only
+// the points) by draw mode, and the segment to the far point cut at the
+// plot's bottom, so the axis labels below stay clear.
+void QvxXYDisplayScreenTest::drawModes()
+{
+    QFETCH(int, iMode);
+    QFETCH(bool, bLine);
+    QFETCH(bool, bMark);
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(poChannel(1), true, false);
+    QVX_FileAIChannel* poY = poChannel(2);
+    poY->vSetColor(QColor(Qt::magenta));
+    poY->vSetDataValid(true, false);
+    oRequest.lAddChannel(poY, true, false);
+    PaintableScreen oScreen(&oRequest);
+    oScreen.setAxisFontSize(8);
+    oScreen.resize(600, 400);
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    oScreen.setVisibleArea(oArea(-1, 1, 10, -1000, 1000, 8));
+    oScreen.slSetScale(4096);
+    oScreen.setDrawMode(iMode);
+    std::vector<QVX_DisplayData> vo(1, QVX_DisplayData(4, 2));
+    vo[0].setSingleValues(true);
+    vo[0].setNrOfPoints(4);
+    const int aX[4] = {1024, 3072, 3072, 3072}, aY[4] = {1024, 1024, 3072, 8192};
+    for (uint32_t i = 0; i < 4; ++i) {
+        vo[0].setRefPosX(i, aX[i]);
+        vo[0].setRefPosY(i, aY[i]);
+    }
+    oScreen.setDisplayData(&vo);
+    oScreen.scaleToScreen(599, 380);
+    const QImage o = oScreen.renderOutput(600, 400, 0).toImage();
+    auto bMagenta = [&](int x, int y) { return QColor(o.pixel(x, y)) == QColor(Qt::magenta); };
+    const int x0 = vo[0].getScrPosX(0), x1 = vo[0].getScrPosX(1), y0 = vo[0].getScrPosY(0);
+    QVERIFY(bMagenta(x0, y0));
+    QCOMPARE(bMagenta((x0 + x1) / 2, y0), bLine);
+    // Beside a corner, off both segments: only a mark covers it.
+    QCOMPARE(bMagenta(x1 - 1, y0 - 2), bMark);
+    // The far point's segment reaches the plot's bottom, not below it.
+    const int lBottom = oScreen.lGetPlotHeight();
+    QCOMPARE(bMagenta(x1, lBottom - 2), bLine);
+    for (int y = lBottom + 2; y < o.height(); ++y)
+        QVERIFY2(!bMagenta(x1, y), qPrintable(QString("row %1").arg(y)));
     oScreen.setDisplayData(nullptr);
 }
 
