@@ -1054,9 +1054,14 @@ protected:
     /// refused.
     uint32_t dwApplyProgramSettings();
     /// The dialog and page states of a setup (main window, channel trees,
-    /// info panel, setup pages): one place each for the gather and the apply.
+    /// info panel, setup pages), each page while it exists.
     void vGatherDialogStates();
-    void vApplyDialogStates();
+    /// The apply's part of them that needs neither the cards nor the setup's
+    /// files and displays: the main window, the jump-to-location window,
+    /// the trigger, timestamp-table and pulse-generator pages and the
+    /// project panels' splitters. The mode pages, channel trees and info
+    /// panel take theirs later in the apply, once what they show exists.
+    void vApplyWindowAndPageStates();
     /// Restores the loaded display records: with a type list (type ids in
     /// window order) the next unused record of each listed type, all
     /// maximised when any record was; without one every record by type

@@ -264,11 +264,16 @@ uint32_t QVX_MainWindow::dwApplySetup()
     // 7. Program and engine settings (and the bar chart as far as the
     // channels exist yet).
     dwApplyProgramSettings();
+    // 8., 9.
+    vApplyWindowAndPageStates();
     // 10. The cards, unless only files are viewed.
     if (!poSettings->bIsViewer())
         dwResult = poControl->applyHardwareSetup(r);
-    // 8., 9., 11., 19., 23.
-    vApplyDialogStates();
+    // 11. The mode pages follow the cards just set.
+    if (poDlgModeSettings)
+        poDlgModeSettings->vSetDialogState(r.oModeInputDialogState);
+    if (poDlgModeOutputSettings)
+        poDlgModeOutputSettings->vSetDialogState(r.oModeOutputDialogState);
     // 12. - 14.
     vApplyImportedFiles();
     for (int32_t i = 0; i < poSettings->lGetChannelCount(); ++i) {
@@ -287,8 +292,14 @@ uint32_t QVX_MainWindow::dwApplySetup()
         QVX_PlugInManager::poGetInstance()->vLoadConfigurations(r);
     r.dwRebuildDigitalBuses(*poSettings);
     vApplyOutputAssignments();
-    if (poDlgChannelsOutput)
+    // 19. The trees once every imported file, result and bus is listed: a
+    // file node's stored view needs its node.
+    if (poDlgChannels)
+        poDlgChannels->vSetDialogState(r.oChannelDialogState);
+    if (poDlgChannelsOutput) {
+        poDlgChannelsOutput->vSetDialogState(r.oChannelDialogOutputState);
         poDlgChannelsOutput->slUpdate();
+    }
     // 20., 21. The displays in the main window's stored order (without one
     // every record opens by type), then the stored active one.
     show();
@@ -298,6 +309,10 @@ uint32_t QVX_MainWindow::dwApplySetup()
     // 22. Inside a project that stores its data the project starts them.
     if (!poProject || !poProject->bIsOpen() || !poProject->oGetData().bSaveData)
         poCalculationControl->slStartJobs();
+    // 23. The info panel once the displays are back: their rows' stored
+    // views go by display.
+    if (poDlgInfo)
+        poDlgInfo->vApplyViewState(r.oInfoDialogState);
     // 24. - 26.
     if (!poSettings->bIsViewer() && poDlgSelectFile)
         poDlgSelectFile->slUpdate();
@@ -308,10 +323,9 @@ uint32_t QVX_MainWindow::dwApplySetup()
     return dwResult;
 }
 
-void QVX_MainWindow::vApplyDialogStates()
+void QVX_MainWindow::vApplyWindowAndPageStates()
 {
-    // Each page while it exists; the mode pages after the cards, which the
-    // apply has set by now.
+    // Each page while it exists.
     const SetupRecord &r = *poSetupRecord;
     vApplyMainDialogState(r.oMainDialogState);
     if (poDlgJumpToLocation)
@@ -326,16 +340,6 @@ void QVX_MainWindow::vApplyDialogStates()
         poDlgProjectNavigator->vRestoreSplitterState(r.oNavigatorSplitter);
     if (poDlgProjectInfos)
         poDlgProjectInfos->vRestoreSplitterState(r.oInfoSplitter);
-    if (poDlgModeSettings)
-        poDlgModeSettings->vSetDialogState(r.oModeInputDialogState);
-    if (poDlgModeOutputSettings)
-        poDlgModeOutputSettings->vSetDialogState(r.oModeOutputDialogState);
-    if (poDlgChannels)
-        poDlgChannels->vSetDialogState(r.oChannelDialogState);
-    if (poDlgChannelsOutput)
-        poDlgChannelsOutput->vSetDialogState(r.oChannelDialogOutputState);
-    if (poDlgInfo)
-        poDlgInfo->vApplyViewState(r.oInfoDialogState);
 }
 
 void QVX_MainWindow::vApplyImportedFiles()

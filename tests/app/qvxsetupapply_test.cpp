@@ -1,21 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A loaded setup rebuilds the working setup in the main window on the demo
-// digitizer SN100000: displays with their channels and sync groups, an
-// imported WAVE file with its channel ids and colours, an FFT calculation
-// and the renamed channel. Saved, loaded into a changed window and gathered
-// again, the record is equal part by part, and a second save is the same
-// file apart from the info keys. The apply's table (empty setup, a missing
+// digitizer SN100000 (the round trip adds the digital card SN100002):
+// displays with their channels and sync groups, an imported WAVE file with
+// its channel ids and colours, FFT calculations of it and of input 0, a bus,
+// the card trigger, the bar chart's scales, the renamed channel and the
+// views of the file's tree node and of a display's info rows. Saved, loaded
+// into a changed window and gathered again, the record is equal part by
+// part, and a second save is the same file apart from the info keys. The apply's table (empty setup, a missing
 // import, fewer sources with either answer, an unknown calculation, the
 // display order with used-up records), the display restores per type, an
 // import path that leaves the project's import folder, result files
 // outside the project and a load started while one runs.
 #include "channelunitscaling.h"
 #include "qvx_analogdisplay.h"
+#include "qvx_barchartdisplay.h"
+#include "qvx_digitalbus.h"
 #include "qvx_digitaldisplay.h"
 #include "qvx_calcjob.h"
 #include "qvx_calculationcontrol.h"
 #include "qvx_control.h"
 #include "qvx_dataaccessinterface.h"
+#include "qvx_dlgchannels.h"
+#include "qvx_dlginfo.h"
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
 #include "qvx_displaycontrol.h"
@@ -27,6 +33,7 @@
 #include "qvx_runquvex6.h"
 #include "qvx_project.h"
 #include "qvx_settings.h"
+#include "qvx_settingtrigger.h"
 #include "qvx_spreaddisplay.h"
 #include "qvx_syncdispcontrol.h"
 #include "qvxapptesthome.h"
@@ -120,6 +127,17 @@ QString sFirstDifference(const SetupRecord &a, const SetupRecord &b)
         {"imported files", bSameList(a.voImportedFileSetups, b.voImportedFileSetups)},
         {"sync groups", bSameList(a.voDisplaySyncSetups, b.voDisplaySyncSetups)},
         {"plug-in setups", bSameList(a.voPlugInSetups, b.voPlugInSetups)},
+        {"main dialog", a.oMainDialogState == b.oMainDialogState},
+        {"channel dialog", a.oChannelDialogState == b.oChannelDialogState},
+        {"output channel dialog", a.oChannelDialogOutputState == b.oChannelDialogOutputState},
+        {"info dialog", a.oInfoDialogState == b.oInfoDialogState},
+        {"jump-to-location dialog", a.oDigJumpToLocDialogState == b.oDigJumpToLocDialogState},
+        {"input mode dialog", a.oModeInputDialogState == b.oModeInputDialogState},
+        {"output mode dialog", a.oModeOutputDialogState == b.oModeOutputDialogState},
+        {"trigger dialog", a.oTriggerDialogState == b.oTriggerDialogState},
+        {"timestamp table", a.oTimestampTableDialogState == b.oTimestampTableDialogState},
+        {"pulse generator view", a.bPulseGenShowAsSignal == b.bPulseGenShowAsSignal},
+        {"splitters", a.oNavigatorSplitter == b.oNavigatorSplitter && a.oInfoSplitter == b.oInfoSplitter},
     };
     QStringList ls;
     for (const auto &o : loParts)
@@ -194,6 +212,12 @@ void QVX_SetupApplyTest::init()
     QVERIFY(QDir().mkpath(m_sFiles));
     StartFlags oFlags;
     oFlags.lSerialNumber = 100000;
+    // The round trip needs digital lines for its bus: the digitizer and the
+    // digital card.
+    if (QTest::currentTestFunction() == QLatin1String("roundTrip")) {
+        QVERIFY(bPrepareDigitizerAndDigitalCards(m_sDir));
+        oFlags.lSerialNumber = 0;
+    }
     m_poWindow = new ApplyWindow(m_lsStartList, QStringList(), 0, &oFlags, false);
     m_poOwner.reset(m_poWindow);
     QVERIFY(oFlags.bContinue);
@@ -212,6 +236,8 @@ void QVX_SetupApplyTest::cleanup()
             poWidget->close();
     vCloseAppTestWindow(m_poOwner);
     m_poWindow = nullptr;
+    // The other cases run on the simulator's default cards.
+    QFile::remove(m_sDir + "/.krvm_drv/krvm_drv.conf");
 }
 
 QString QVX_SetupApplyTest::sWriteWave(const QString &sName, const QString &sChannel)
@@ -278,6 +304,40 @@ void QVX_SetupApplyTest::roundTrip()
     // settings its dialog starts with.
     QVERIFY(poStartFFT(poLevel));
     QVERIFY(QVX_JobControl::poGetInstance()->poGetCalcJobOfType(kFFTType, 0));
+    // And one on input 0, which waits for a run.
+    QVERIFY(poStartFFT(poCh0));
+
+    // A bus over four lines of the digital card.
+    QVX_Device *poDigital = m_poSettings->poGetDevice(1);
+    QVERIFY(poDigital && poDigital->m_wDIChannels >= 4);
+    auto *poBus = new QVX_DigitalBus(0);
+    poBus->vSetName("Port A");
+    poBus->vSetColor(QColor(0, 120, 0));
+    poBus->m_iDisplayFormat = QVX_DigitalBus::FORMAT_OCTAL;
+    for (uint32_t i = 0; i < 4; ++i)
+        poBus->m_voDevDIChannels.append(poDigital->poGetDIChannel(i));
+    m_poSettings->vAddDigitalBus(poBus);
+
+    // The digitizer's trigger: the OR/AND selection with input 0 as its one
+    // OR source and the external input rising at 100 mV.
+    QVX_SettingTrigger *poTrigger = m_poSettings->poGetTriggerSetting(0);
+    QVERIFY(poTrigger);
+    poTrigger->vSetTrigStyle(QVX_SettingTrigger::STYLE_SELECT);
+    poTrigger->vClearChMasks();
+    poTrigger->dwTrigOR = 0;
+    poTrigger->vAddChToOrMask(0);
+    poTrigger->vSetExtMode(0, 0x1);
+    poTrigger->vSetExtLevel0(0, 100);
+    m_poWindow->poGetControl()->slSetupTrigger();
+
+    // The bar chart's scales.
+    QVX_BarChartDisplay *poBars = m_poWindow->poBarChartDisplay;
+    QVERIFY(poBars);
+    QVector<BarRange> voBars = poBars->oGetBarRanges();
+    QVERIFY(!voBars.isEmpty());
+    voBars[0] = BarRange{-250.0, 750.0};
+    poBars->vSetBarRanges(voBars);
+    voBars = poBars->oGetBarRanges();
 
     // Two analog displays side by side in sync group 1.
     QTRY_VERIFY(lOpenDisplays(0) >= 1);
@@ -290,15 +350,38 @@ void QVX_SetupApplyTest::roundTrip()
     QVX_SyncDispControl::poGetInstance()->createSyncGroup(vpoPair, true, true, true, 1);
     m_poWindow->poGetMdiArea()->tileSubWindows();
 
+    // The tree lists the results as their jobs announce them: the four
+    // inputs with their acquisition rows, the imported channel and the two
+    // results.
+    QTRY_COMPARE(m_poWindow->poDlgChannels->oGetDialogState().vbAIChannelExpanded.size(), size_t(11));
+
+    // Views of what only exists once the setup's files and displays do: the
+    // imported file's node in the channel tree and the second display's rows
+    // in the info panel, each away from how it starts.
+    ChannelDialogState oTree = m_poWindow->poDlgChannels->oGetDialogState();
+    QVERIFY2(oTree.oFileNodeExpanded.contains(sWave), qPrintable(oTree.oFileNodeExpanded.keys().join(", ")));
+    oTree.oFileNodeExpanded[sWave] = !oTree.oFileNodeExpanded.value(sWave);
+    m_poWindow->poDlgChannels->vSetDialogState(oTree);
+    InfoDialogState oInfo = m_poWindow->poDlgInfo->oGetViewState();
+    QCOMPARE(oInfo.avoDisplays[0].size(), 2);
+    oInfo.avoDisplays[0][1].bDisplayExpanded = !oInfo.avoDisplays[0][1].bDisplayExpanded;
+    oInfo.avoDisplays[0][1].bCursorAHidden = !oInfo.avoDisplays[0][1].bCursorAHidden;
+    m_poWindow->poDlgInfo->vApplyViewState(oInfo);
+
     const QString sFirst = m_sFiles + "first.qvxcfg";
     m_poWindow->vWriteSetupFile(sFirst, false);
     const SetupRecord oSaved = m_poWindow->roRecord();
     QCOMPARE(oSaved.voAnalogDisplays.size(), lOpenDisplays(0));
-    QCOMPARE(oSaved.voCalculationSetups.size(), 1);
-    QCOMPARE(oSaved.voCalculationSetups.at(0).sJobName,
-             QVX_JobControl::poGetInstance()->sGetJobTypeShortName(kFFTType));
+    QCOMPARE(oSaved.voCalculationSetups.size(), 2);
+    for (const CalcJobSetup &oCalc : oSaved.voCalculationSetups)
+        QCOMPARE(oCalc.sJobName, QVX_JobControl::poGetInstance()->sGetJobTypeShortName(kFFTType));
     QCOMPARE(oSaved.voImportedFileSetups.size(), 1);
     QCOMPARE(oSaved.voImportedFileSetups.at(0).vlChIds, QVector<int32_t>{lLevelId});
+    QCOMPARE(oSaved.voDigitalBusSetups.size(), 1);
+    QCOMPARE(oSaved.voTrigSetups.value(0).dwTrigStyle, QVX_SettingTrigger::STYLE_SELECT);
+    QCOMPARE(oSaved.voBarRanges, voBars);
+    QCOMPARE(oSaved.oChannelDialogState.oFileNodeExpanded, oTree.oFileNodeExpanded);
+    QCOMPARE(oSaved.oInfoDialogState.avoDisplays[0], oInfo.avoDisplays[0]);
 
     // Everything changed: a display closed, the channel renamed, the
     // calculation and the imported file gone.
@@ -310,6 +393,10 @@ void QVX_SetupApplyTest::roundTrip()
     QTRY_VERIFY(QVX_JobControl::poGetInstance()->bNoJobs());
     m_poSettings->vRemoveFileChannel(poLevel->poGetFileChannel());
     QVERIFY(!m_poSettings->poGetChannelByName("Level"));
+    m_poSettings->vRemoveChannel(poBus);
+    poTrigger->vSetTrigStyle(QVX_SettingTrigger::STYLE_SOFTWARE);
+    m_poWindow->poGetControl()->slSetupTrigger();
+    poBars->vSetBarRanges(QVector<BarRange>(voBars.size()));
 
     m_poWindow->vLoadSetupFile(sFirst, false);
     QCOMPARE(poInput(0)->sGetName(), QString("Pressure"));
@@ -320,17 +407,32 @@ void QVX_SetupApplyTest::roundTrip()
     QCOMPARE(poBack->oGetColor(), QColor(200, 0, 200));
     QCOMPARE(lOpenDisplays(0), oSaved.voAnalogDisplays.size());
     QVERIFY(poRegistry->getAnalogDisplay(1)->windowTitle().contains("SyncGroup [1]"));
-    QVERIFY(QVX_JobControl::poGetInstance()->poGetCalcJobOfType(kFFTType, 0));
+    QVERIFY(QVX_JobControl::poGetInstance()->poGetCalcJobOfType(kFFTType, 1));
     QVERIFY(m_poWindow->isVisible());
+    QCOMPARE(m_poSettings->dwGetNumDigitalBuses(), 1u);
+    QCOMPARE(m_poSettings->poGetDigitalBus(0)->sGetName(), QString("Port A"));
+    QCOMPARE(poTrigger->dwTrigStyle, QVX_SettingTrigger::STYLE_SELECT);
+    QVERIFY(poTrigger->bIsChInOrMask(0));
+    QCOMPARE(poBars->oGetBarRanges(), voBars);
+    // The views of the file's node and of the display's rows came back with
+    // the file and the display.
+    QCOMPARE(m_poWindow->poDlgChannels->oGetDialogState().oFileNodeExpanded, oTree.oFileNodeExpanded);
+    QCOMPARE(m_poWindow->poDlgInfo->oGetViewState().avoDisplays[0], oInfo.avoDisplays[0]);
 
-    // The first load moves the folders into the open project and fits the
-    // windows into the display area; everything else comes back as saved.
+    // The first load moves the folders into the open project, fits the main
+    // window into the screen (the window the test starts is wider than the
+    // offscreen screen) and with it the displays into the narrower display
+    // area, and the cards take their timestamp blocks as the driver keeps
+    // them; everything else comes back as saved.
     const QString sSecond = m_sFiles + "second.qvxcfg";
     m_poWindow->vWriteSetupFile(sSecond, false);
     const SetupRecord oSecond = m_poWindow->roRecord();
     const QString sFirstLoad = sFirstDifference(oSaved, oSecond);
+    const QStringList lsMayDiffer{"analog displays", "FFT displays", "digital displays", "program settings",
+                                  "timestamps", "main dialog"};
     for (const QString &sPart : sFirstLoad.split(", ", Qt::SkipEmptyParts))
-        QVERIFY2(sPart == "analog displays" || sPart == "program settings", qPrintable("differing parts: " + sFirstLoad));
+        QVERIFY2(lsMayDiffer.contains(sPart), qPrintable("differing parts: " + sFirstLoad));
+    QCOMPARE(oSecond.oMainDialogState.voDisplayTypes, oSaved.oMainDialogState.voDisplayTypes);
     for (int i = 0; i < oSaved.voAnalogDisplays.size(); ++i) {
         QCOMPARE(oSecond.voAnalogDisplays.at(i).sTitle, oSaved.voAnalogDisplays.at(i).sTitle);
         QCOMPARE(oSecond.voAnalogDisplays.at(i).oChNamesList, oSaved.voAnalogDisplays.at(i).oChNamesList);
