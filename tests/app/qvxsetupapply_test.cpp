@@ -6,11 +6,13 @@
 // the card trigger, the bar chart's scales, the renamed channel and the
 // views of the file's tree node and of a display's info rows. Saved, loaded
 // into a changed window and gathered again, the record is equal part by
-// part, and a second save is the same file apart from the info keys. The apply's table (empty setup, a missing
-// import, fewer sources with either answer, an unknown calculation, the
-// display order with used-up records), the display restores per type, an
-// import path that leaves the project's import folder, result files
-// outside the project and a load started while one runs.
+// part, and a second save is the same file apart from the info keys. The
+// gathered imported files (merged, by path, with the project's placeholder);
+// the apply's table (empty setup, a missing import, fewer sources with either
+// answer, an unknown calculation, the display order with used-up records,
+// viewer mode), the display restores per type, an import path that leaves
+// the project's import folder, result files outside the project and a load
+// started while one runs.
 #include "channelunitscaling.h"
 #include "qvx_analogdisplay.h"
 #include "qvx_barchartdisplay.h"
@@ -32,6 +34,7 @@
 #include "qvx_mdiarea.h"
 #include "qvx_runquvex6.h"
 #include "qvx_project.h"
+#include "qvx_settingclk.h"
 #include "qvx_settings.h"
 #include "qvx_settingtrigger.h"
 #include "qvx_spreaddisplay.h"
@@ -170,6 +173,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void roundTrip();
+    void gatherImportedFiles();
     void applyTable_data();
     void applyTable();
     void restoreTable_data();
@@ -183,7 +187,9 @@ private Q_SLOTS:
     void runningJobEndsBeforeChannelsGo();
 
 private:
-    QString sWriteWave(const QString &sName, const QString &sChannel);
+    // A WAVE file written by the engine, one sine channel per name; sName
+    // is taken as a path when absolute, else inside the case's folder.
+    QString sWriteWave(const QString &sName, const QStringList &lsChannels);
     QVX_Channel *poInput(int i) const;
     QVX_CalcJob *poStartFFT(QVX_Channel *poSource);
     int lOpenDisplays(int lType) const;
@@ -240,21 +246,32 @@ void QVX_SetupApplyTest::cleanup()
     QFile::remove(m_sDir + "/.krvm_drv/krvm_drv.conf");
 }
 
-QString QVX_SetupApplyTest::sWriteWave(const QString &sName, const QString &sChannel)
+QString QVX_SetupApplyTest::sWriteWave(const QString &sName, const QStringList &lsChannels)
 {
-    const QString sPath = m_sFiles + sName;
+    const QString sPath = QDir::isAbsolutePath(sName) ? sName : m_sFiles + sName;
+    QDir().mkpath(QFileInfo(sPath).absolutePath());
     QVX_File oFile(0, sPath, QVX_File::kFormatWave);
     QVX_DataAccessInterface oAccess(m_poSettings->poGetEngine());
-    QVX_FileAIChannel oChannel(0);
-    oChannel.vSetName(sChannel);
-    oChannel.vSetLen(256);
-    oChannel.vSetSampleRate(1e6);
-    ST_QVXE_GENSINE stSine{2, 0.0, 1000, -1000, 0};
-    const uint32_t dwCode = QVXE_GEN_SINE;
-    const void *pvParam = &stSine;
-    if (oAccess.openFile(&oFile, 6) != 0
-        || oAccess.writeChannelInfo(oChannel.oGetChInfo(), oChannel.dwGetType(), 0, &oFile) != 0
-        || QVXFile_dwGenerateData(m_poSettings->poGetEngine(), oFile.hGetHandle(), &dwCode, &pvParam) != 0
+    if (oAccess.openFile(&oFile, 6) != 0)
+        return QString();
+    std::vector<ST_QVXE_GENSINE> vstSines;
+    std::vector<uint32_t> vdwCodes;
+    for (int i = 0; i < lsChannels.size(); ++i) {
+        QVX_FileAIChannel oChannel(0);
+        oChannel.vSetName(lsChannels.at(i));
+        oChannel.vSetLen(256);
+        oChannel.vSetSampleRate(1e6);
+        if (oAccess.writeChannelInfo(oChannel.oGetChInfo(), oChannel.dwGetType(), static_cast<uint32_t>(i), &oFile)
+            != 0)
+            return QString();
+        vstSines.push_back(ST_QVXE_GENSINE{uint32_t(2 + i), 0.0, 1000, -1000, 0});
+        vdwCodes.push_back(QVXE_GEN_SINE);
+    }
+    std::vector<const void *> vpvParams;
+    for (const ST_QVXE_GENSINE &st : vstSines)
+        vpvParams.push_back(&st);
+    if (QVXFile_dwGenerateData(m_poSettings->poGetEngine(), oFile.hGetHandle(), vdwCodes.data(), vpvParams.data())
+            != 0
         || oAccess.closeFile(&oFile) != 0)
         return QString();
     return sPath;
@@ -292,7 +309,7 @@ void QVX_SetupApplyTest::roundTrip()
     poCh0->vSetColor(QColor(10, 200, 30));
 
     // An imported WAVE file written by the engine.
-    const QString sWave = sWriteWave("level.wav", "Level");
+    const QString sWave = sWriteWave("level.wav", {"Level"});
     QVERIFY(!sWave.isEmpty());
     QCOMPARE(m_poWindow->poGetControl()->importWaveFile(sWave, false, true), 0u);
     QVX_Channel *poLevel = m_poSettings->poGetChannelByName("Level");
@@ -450,6 +467,57 @@ void QVX_SetupApplyTest::roundTrip()
     QCOMPARE(lsWithoutInfoKeys(sFourth), lsWithoutInfoKeys(sThird));
 }
 
+// The imported files of a gathered setup: one entry per file with its
+// channels' ids and colours in list order, the entries by path (not by the
+// order of the imports); a file in the open project's import folder named
+// through the placeholder, any other (the project's data folder too) by its
+// whole path.
+void QVX_SetupApplyTest::gatherImportedFiles()
+{
+    QVX_Project *poProject = m_poWindow->poGetProject();
+    QVERIFY(poProject && poProject->bIsOpen());
+    const QString sInImport = sWriteWave(poProject->oGetData().sGetImportFolder() + "b.wav", {"B"});
+    const QString sInData = sWriteWave(poProject->oGetData().sGetDataFolder() + "a.wav", {"A"});
+    const QString sOutside = sWriteWave("z.wav", {"Z0", "Z1", "Z2"});
+    QVERIFY(!sInImport.isEmpty() && !sInData.isEmpty() && !sOutside.isEmpty());
+    QVX_Control *poControl = m_poWindow->poGetControl();
+    for (const QString &sPath : {sOutside, sInImport, sInData})
+        QCOMPARE(poControl->importWaveFile(sPath, false, true), 0u);
+    QVector<int32_t> vlZIds;
+    QVector<QColor> voZColors;
+    for (int i = 0; i < 3; ++i) {
+        QVX_Channel *poChannel = m_poSettings->poGetChannelByName(QString("Z%1").arg(i));
+        QVERIFY(poChannel);
+        poChannel->vSetColor(QColor(10 * i, 100, 200));
+        vlZIds << poChannel->lGetChID();
+        voZColors << poChannel->oGetColor();
+    }
+
+    m_poWindow->vGather();
+    const QVector<SetupListEntry> &voFiles = m_poWindow->roRecord().voImportedFileSetups;
+    QStringList lsExpected{sInData, sOutside, "QVX_PRJ_IMPORT_DIR/b.wav"};
+    lsExpected.sort(Qt::CaseSensitive);
+    QStringList lsStored;
+    for (const SetupListEntry &o : voFiles)
+        lsStored << o.sFileName;
+    QCOMPARE(lsStored, lsExpected);
+    const SetupListEntry oZ = voFiles.value(lsStored.indexOf(sOutside));
+    QCOMPARE(oZ.dwFileType, uint32_t(QVX_File::kFormatWave));
+    QCOMPARE(oZ.vlChIds, vlZIds);
+    QCOMPARE(oZ.voChColors, voZColors);
+    for (const SetupListEntry &o : voFiles)
+        if (o.sFileName != sOutside)
+            QCOMPARE(o.vlChIds.size(), 1);
+
+    // Applied, the placeholder leads back into the import folder: every
+    // file returns with its stored ids.
+    QCOMPARE(m_poWindow->dwApply(), 0u);
+    for (const char *pszName : {"A", "B", "Z0", "Z1", "Z2"})
+        QVERIFY2(m_poSettings->poGetChannelByName(pszName), pszName);
+    QCOMPARE(m_poSettings->poGetChannelByName("Z2")->lGetChID(), vlZIds.at(2));
+    QCOMPARE(m_poSettings->poGetChannelByName("B")->poGetFileChannel()->poGetFile()->sGetPath(), sInImport);
+}
+
 void QVX_SetupApplyTest::applyTable_data()
 {
     QTest::addColumn<QString>("sCase");
@@ -468,6 +536,9 @@ void QVX_SetupApplyTest::applyTable_data()
     QTest::newRow("unknown calculation") << "unknown name" << "Could not find a matching calculation."
                                          << int(QMessageBox::Ok) << 0 << 0;
     QTest::newRow("order with used-up records") << "order" << QString() << 0 << 0 << 1;
+    // Files are only viewed: the stored card settings stay unused, and a
+    // failed import shows its box but leaves the result 0.
+    QTest::newRow("viewer mode") << "viewer" << "missing.wav" << int(QMessageBox::Ok) << 0 << 0;
 }
 
 void QVX_SetupApplyTest::applyTable()
@@ -480,7 +551,7 @@ void QVX_SetupApplyTest::applyTable()
     QVX_Channel *poCh0 = poInput(0);
     QVERIFY(poCh0);
     // Something of the old setup to tear down.
-    const QString sOld = sWriteWave("old.wav", "Old");
+    const QString sOld = sWriteWave("old.wav", {"Old"});
     QCOMPARE(m_poWindow->poGetControl()->importWaveFile(sOld, false, true), 0u);
     m_poWindow->vGather();
     SetupRecord &r = m_poWindow->roRecord();
@@ -492,7 +563,15 @@ void QVX_SetupApplyTest::applyTable()
     r.voDisplaySyncSetups.clear();
     CalcJobSetup oFFT;
     oFFT.sJobName = QVX_JobControl::poGetInstance()->sGetJobTypeShortName(kFFTType);
-    if (sCase == "missing import") {
+    QVX_SettingClk *poClock = m_poSettings->poGetClkSetting(0);
+    QVERIFY(poClock);
+    const uint64_t qwRate = poClock->qwSampleRate;
+    if (sCase == "viewer") {
+        m_poSettings->vSetViewerFlag(true);
+        QVERIFY(!r.voClkSetups.isEmpty());
+        r.voClkSetups[0].qwSampleRate = qwRate / 2;
+    }
+    if (sCase == "missing import" || sCase == "viewer") {
         SetupListEntry oEntry;
         oEntry.sFileName = m_sFiles + "missing.wav";
         oEntry.dwFileType = QVX_File::kFormatWave;
@@ -527,6 +606,10 @@ void QVX_SetupApplyTest::applyTable()
     } else {
         QCOMPARE(m_poWindow->dwApply(), 0u);
     }
+    m_poSettings->vSetViewerFlag(false);
+    // Only a viewer leaves the card as it was; otherwise the card takes the
+    // stored rate, here the one it had.
+    QCOMPARE(poClock->qwSampleRate, qwRate);
     if (poAnswer) {
         QVERIFY2(poAnswer->bAnswered(), qPrintable(poAnswer->sGetFailure()));
         QVERIFY2(poAnswer->sGetText().contains(sBoxText), qPrintable(poAnswer->sGetText()));
@@ -678,7 +761,7 @@ void QVX_SetupApplyTest::importOutsideProjectFolder()
     // with a way up, and a placeholder that is not at the start.
     const QString sEscaped = QDir::cleanPath(sImport + "/../../escaped.wav");
     QFile::remove(sEscaped);
-    QVERIFY(QFile::copy(sWriteWave("escaped.wav", "Escaped"), sEscaped));
+    QVERIFY(QFile::copy(sWriteWave("escaped.wav", {"Escaped"}), sEscaped));
     m_poWindow->vGather();
     SetupRecord &r = m_poWindow->roRecord();
     SetupListEntry oEscape;
@@ -806,7 +889,7 @@ void QVX_SetupApplyTest::runningJobEndsBeforeChannelsGo()
 {
     // An FFT kept in its loop runs on its thread; the apply waits until the
     // job control holds no job before the channels it reads go.
-    const QString sWave = sWriteWave("busy.wav", "Busy");
+    const QString sWave = sWriteWave("busy.wav", {"Busy"});
     QCOMPARE(m_poWindow->poGetControl()->importWaveFile(sWave, false, true), 0u);
     QVERIFY(poStartFFT(m_poSettings->poGetChannelByName("Busy")));
     m_poWindow->vGather();
