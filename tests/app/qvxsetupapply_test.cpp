@@ -11,8 +11,9 @@
 // the apply's table (empty setup, a missing import, fewer sources with either
 // answer, an unknown calculation, the display order with used-up records,
 // viewer mode), the display restores per type, an import path that leaves
-// the project's import folder, result files outside the project and a load
-// started while one runs.
+// the project's import folder, result files outside the project, a load
+// started while one runs, and a running job or preview pass that the apply
+// waits for before it tears anything down.
 #include "channelunitscaling.h"
 #include "qvx_analogdisplay.h"
 #include "qvx_barchartdisplay.h"
@@ -33,6 +34,7 @@
 #include "qvx_mainwindow.h"
 #include "qvx_mdiarea.h"
 #include "qvx_runquvex6.h"
+#include "qvx_previewdisplay.h"
 #include "qvx_project.h"
 #include "qvx_settingclk.h"
 #include "qvx_settings.h"
@@ -185,6 +187,7 @@ private Q_SLOTS:
     void syncGroupsWithAGap();
     void nestedLoadRefused();
     void runningJobEndsBeforeChannelsGo();
+    void previewPassEndsBeforeTeardown();
 
 private:
     // A WAVE file written by the engine, one sine channel per name; sName
@@ -898,6 +901,23 @@ void QVX_SetupApplyTest::runningJobEndsBeforeChannelsGo()
     QCOMPARE(m_poWindow->dwApply(), 0u);
     QVERIFY(QVX_JobControl::poGetInstance()->bNoJobs());
     QVERIFY(m_poWindow->isVisible());
+}
+
+void QVX_SetupApplyTest::previewPassEndsBeforeTeardown()
+{
+    // A preview pass is running and its end reaches this thread only as a
+    // queued report: the apply must let that report through while it waits,
+    // or the preview stays busy for ever.
+    QVX_PreviewDisplay *poPreview = m_poWindow->poPreviewDisplay;
+    QVERIFY(poPreview);
+    QTRY_VERIFY(poPreview->poGetSourceDisplay());
+    QTRY_VERIFY(!poPreview->bIsDataThreadBusy());
+    m_poWindow->vGather();
+    poPreview->slUpdate();
+    QVERIFY(poPreview->bIsDataThreadBusy());
+    QCOMPARE(m_poWindow->dwApply(), 0u);
+    QVERIFY(m_poWindow->isVisible());
+    QVERIFY(lOpenDisplays(0) >= 1);
 }
 
 QTEST_MAIN(QVX_SetupApplyTest)
