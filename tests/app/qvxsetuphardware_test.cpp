@@ -141,7 +141,6 @@ bool QVX_SetupHardwareTest::bOpenWindow(int32_t lSerial)
         return false;
     m_poWindow->show();
     QTest::qWait(100);
-    m_poWindow->vClearPendingCommands(QStringLiteral("setup files"));
     m_poSettings = QVX_Settings::poGetInstance();
     return true;
 }

@@ -134,7 +134,6 @@ void QVX_SetupProgramTest::programSettingsReturn()
     // steps, which a busy machine delays.
     QVX_Settings* po = QVX_Settings::poGetInstance();
     QTRY_VERIFY_WITH_TIMEOUT(po->bProjectOpen() && m_poWindow->findChild<QVX_BarChartDisplay*>(), 30000);
-    m_poWindow->vClearPendingCommands(QStringLiteral("setup files"));
     auto* poBars = m_poWindow->findChild<QVX_BarChartDisplay*>();
     QCOMPARE(poBars->oGetBarRanges().size(), 4);
     QVX_InternalSettingInt* poEngineInt = poChangeableInt(po);
