@@ -496,6 +496,10 @@ void QVX_Project::vStoreCalcAndImportFiles()
             if (bSaveChannelsToFile(sTarget, voChannels, llLen)) {
                 poRecord->vSetFormat(QVX_File::kFormatNative);
                 poRecord->vSetPath(sTarget);
+                // The record is found under its new path from now on; the
+                // original file, imported again, gets a record of its own.
+                if (!m_poSettings->poFindFileStorage(sTarget))
+                    m_poSettings->vRenameFileStorage(rsPath, sTarget);
                 m_oData.oImportFiles << QFileInfo(sTarget).fileName();
             }
         }

@@ -709,6 +709,8 @@ void QvxProjectSaveTest::importConvertedIntoProject()
              qPrintable(m_poProject->oGetData().oImportFiles.join(" ")));
     QCOMPARE(poRecord->sGetPath(), sNative);
     QCOMPARE(poRecord->lGetFormat(), int32_t(QVX_File::kFormatNative));
+    QCOMPARE(m_poSettings->poFindFileStorage(sNative), poRecord);
+    QVERIFY(!m_poSettings->poFindFileStorage(sWave));
     QVERIFY(QFileInfo(sWave).isFile());
     QSettings oFile(m_sWork + "/W/W.qvxprj", QSettings::IniFormat);
     QStringList lsListed;
