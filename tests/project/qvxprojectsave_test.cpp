@@ -163,6 +163,8 @@ private Q_SLOTS:
     void writeProtection();
     void templatesFromOutside_data();
     void templatesFromOutside();
+    void templateOverExistingFolder_data();
+    void templateOverExistingFolder();
     void folderGuard_data();
     void folderGuard();
     void failedWriteLosesNothing();
@@ -886,6 +888,44 @@ void QvxProjectSaveTest::templatesFromOutside()
         QCOMPARE(m_poProject->oGetData().sFilePath, sBeforeProject);
         QVERIFY(m_poProject->bIsOpen());
     }
+}
+
+// A project made from a template where a folder of its name exists: only
+// "Overwrite existing project ?" answered Yes replaces it; No leaves it as it
+// was and, the dialog cancelled then, makes nothing.
+void QvxProjectSaveTest::templateOverExistingFolder_data()
+{
+    QTest::addColumn<bool>("bYes");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+void QvxProjectSaveTest::templateOverExistingFolder()
+{
+    QFETCH(bool, bYes);
+    QCOMPARE(dwNewProject("Src"), 0u);
+    {
+        QVX_DialogAnswerer oSave("QVX_DlgProjectSave", actSaveAs("Tpl", m_sWork));
+        QCOMPARE(m_poProject->dwSaveProjectAsTemplate(), 0u);
+        QVERIFY2(oSave.bAnswered(), qPrintable(oSave.sGetFailure()));
+    }
+    const QString sExisting = m_sWork + "/Kept";
+    QVERIFY(bWriteFile(sExisting + "/notes.txt", "the user's own"));
+
+    QVX_DialogAnswerer oQuestion("QMessageBox", QVX_DialogAnswerer::actClick(bYes ? QMessageBox::Yes : QMessageBox::No));
+    // Told No, the dialog stays open for another name; the user cancels.
+    QVX_DialogAnswerer oSave("QVX_DlgProjectSave",
+                             bYes ? actSaveAs("Kept", m_sWork)
+                                  : QVX_DialogAnswerer::actAll({actSaveAs("Kept", m_sWork), QVX_DialogAnswerer::actReject()}));
+    const uint32_t dwResult = m_poProject->dwOpenProjectTemplate(m_sWork + "/Tpl.qvxprt");
+    QVERIFY2(oSave.bAnswered(), qPrintable(oSave.sGetFailure()));
+    QVERIFY2(oQuestion.bAnswered(), qPrintable(oQuestion.sGetFailure()));
+    QCOMPARE(oQuestion.sGetText(), QStringLiteral("Overwrite existing project ?"));
+    QCOMPARE(dwResult, bYes ? 0u : 1u);
+    QCOMPARE(QFileInfo::exists(sExisting + "/notes.txt"), !bYes);
+    QCOMPARE(QFileInfo(sExisting + "/Kept.qvxprj").isFile(), bYes);
+    QCOMPARE(m_poProject->oGetData().sFilePath,
+             bYes ? sExisting + "/Kept.qvxprj" : m_sWork + "/Src/Src.qvxprj");
 }
 
 // Names and places a save as must refuse, touching nothing.
