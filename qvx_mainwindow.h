@@ -1037,6 +1037,13 @@ public:
     /// stop within kSetupStopBoundMs: nothing of the setup was applied.
     static constexpr uint32_t kSetupBusyError = 0x11000021;
     static constexpr int kSetupStopBoundMs = 10000;
+    /// Where a loaded setup's sequence script lies: a stored absolute path
+    /// as it is; a relative one inside the named project's folder
+    /// (sProjectFolder, empty outside a named project), else beside the
+    /// setup file sSetupFile. Empty for an empty path or without a folder
+    /// to resolve against.
+    static QString sResolveSequenceScript(const QString &sStored, const QString &sProjectFolder,
+                                          const QString &sSetupFile);
 
 protected:
     /// Hands a loaded setup record to the cards, channels and displays;
@@ -1095,6 +1102,8 @@ private:
     // or the available screen (floating window).
     void vFitDisplayGeometry(QVX_DisplaySetup &roRecord) const;
     bool bLoadingSetup = false;
+    // The file the running load reads (relative paths in it resolve beside it).
+    QString sLoadingSetupFile;
 
 public:
     // ---- end of the stored-setups block ----

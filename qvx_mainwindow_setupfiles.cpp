@@ -708,12 +708,35 @@ void QVX_MainWindow::vApplySyncGroups()
     QVX_SyncDispControl::poGetInstance()->applyGroupSettings(loGroups);
 }
 
+QString QVX_MainWindow::sResolveSequenceScript(const QString &sStored, const QString &sProjectFolder,
+                                               const QString &sSetupFile)
+{
+    if (sStored.isEmpty())
+        return QString();
+    if (QDir::isAbsolutePath(sStored))
+        return QDir::cleanPath(sStored);
+    // Never the working directory or the root: a relative path names a file
+    // of the project or one beside the setup.
+    const QString sBase = !sProjectFolder.isEmpty() ? sProjectFolder
+                          : !sSetupFile.isEmpty()   ? QFileInfo(sSetupFile).absolutePath()
+                                                    : QString();
+    if (sBase.isEmpty())
+        return QString();
+    return QDir::cleanPath(sBase + QLatin1Char('/') + sStored);
+}
+
 void QVX_MainWindow::vApplySequenceScript()
 {
-    const QString sScript = poSetupRecord->oProgramSettings.sSeqScriptPath;
-    if (sScript.isEmpty())
+    const QString sStored = poSetupRecord->oProgramSettings.sSeqScriptPath;
+    if (sStored.isEmpty())
         return;
-    qInfo().noquote() << "Setup: sequence script" << sScript << "not loaded: sequence scripts are not available yet";
+    const bool bNamedProject = poProject && poProject->bIsOpen() && !poProject->bIsTemporary();
+    const QString sScript =
+        sResolveSequenceScript(sStored, bNamedProject ? poProject->oGetData().sGetFolder() : QString(), sLoadingSetupFile);
+    // Loading (and, only after the user's Yes, starting) the script comes
+    // with the sequence automation.
+    qInfo().noquote() << "Setup: sequence script" << (sScript.isEmpty() ? sStored : sScript)
+                      << "not loaded: sequence scripts are not available yet";
 }
 
 void QVX_MainWindow::vGatherDisplays()
@@ -959,10 +982,16 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
         return;
     }
     bLoadingSetup = true;
+    sLoadingSetupFile = sPath;
     struct LoadingGuard {
         bool &rb;
-        ~LoadingGuard() { rb = false; }
-    } oGuard{bLoadingSetup};
+        QString &rs;
+        ~LoadingGuard()
+        {
+            rb = false;
+            rs.clear();
+        }
+    } oGuard{bLoadingSetup, sLoadingSetupFile};
     const QString sFailed = tr("Loading of Configuration: [") + sPath + tr("] failed");
 
     // A file that cannot be read, is too large for the settings library to
