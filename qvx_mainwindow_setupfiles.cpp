@@ -876,6 +876,9 @@ void QVX_MainWindow::vGatherCalculations()
     // on to the calculations using it once all their pre-jobs are stored.
     // Every job of the control is looked at, whatever its id.
     QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    // A mark left by a gather that wrote no file must not keep a
+    // calculation out of this one.
+    poJobs->vClearSavedFlags();
     for (QVX_Job *poJob : poJobs->voGetJobs()) {
         auto *poCalc = qobject_cast<QVX_CalcJob *>(poJob);
         if (!poCalc || poCalc->bGetSaved())
@@ -916,8 +919,8 @@ uint32_t QVX_MainWindow::dwApplyProgramSettings()
         const QString sQuestion =
             tr("The loaded setup overwrites %1 at the next acquisition without asking. Keep 'Always overwrite'?")
                 .arg(sDataFile);
-        if (QMessageBox::question(this, tr("Overwrite data file"), sQuestion, QMessageBox::Yes | QMessageBox::No,
-                                  QMessageBox::No)
+        if (eSetupBox(QMessageBox::Question, tr("Overwrite data file"), sQuestion, QMessageBox::Yes | QMessageBox::No,
+                      QMessageBox::No)
             != QMessageBox::Yes)
             poSettings->vSetDataFileOverwrite(false);
     }

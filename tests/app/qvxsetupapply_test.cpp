@@ -897,8 +897,12 @@ void QVX_SetupApplyTest::runningJobEndsBeforeChannelsGo()
     const QString sWave = sWriteWave("busy.wav", {"Busy"});
     QCOMPARE(m_poWindow->poGetControl()->importWaveFile(sWave, false, true), 0u);
     QVERIFY(poStartFFT(m_poSettings->poGetChannelByName("Busy")));
+    // A gather that wrote no file leaves no mark that keeps the calculation
+    // out of the next one.
+    m_poWindow->vGather();
     m_poWindow->vGather();
     SetupRecord &r = m_poWindow->roRecord();
+    QCOMPARE(r.voCalculationSetups.size(), 1);
     r.voCalculationSetups.clear();
     QCOMPARE(m_poWindow->dwApply(), 0u);
     QVERIFY(QVX_JobControl::poGetInstance()->bNoJobs());
