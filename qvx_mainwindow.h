@@ -419,7 +419,7 @@ public Q_SLOTS:
 public:
 
     // Releases the commands of one entry of the pending-commands table (
-    // "easy generator", "projects", "setup files", "exports", "displays", "output",
+    // "easy generator", "projects", "exports", "displays", "output",
     // "sequences", "calculations", "help and service", "settings"), or of all entries
     // for an empty name: their actions get the enabled state later code asked for.
     void vClearPendingCommands(const QString &sEntry = QString());
@@ -1037,6 +1037,13 @@ public:
     /// stop within kSetupStopBoundMs: nothing of the setup was applied.
     static constexpr uint32_t kSetupBusyError = 0x11000021;
     static constexpr int kSetupStopBoundMs = 10000;
+    /// Where a loaded setup's sequence script lies: a stored absolute path
+    /// as it is; a relative one inside the named project's folder
+    /// (sProjectFolder, empty outside a named project), else beside the
+    /// setup file sSetupFile. Empty for an empty path or without a folder
+    /// to resolve against.
+    static QString sResolveSequenceScript(const QString &sStored, const QString &sProjectFolder,
+                                          const QString &sSetupFile);
 
 protected:
     /// Hands a loaded setup record to the cards, channels and displays;
@@ -1054,9 +1061,14 @@ protected:
     /// refused.
     uint32_t dwApplyProgramSettings();
     /// The dialog and page states of a setup (main window, channel trees,
-    /// info panel, setup pages): one place each for the gather and the apply.
+    /// info panel, setup pages), each page while it exists.
     void vGatherDialogStates();
-    void vApplyDialogStates();
+    /// The apply's part of them that needs neither the cards nor the setup's
+    /// files and displays: the main window, the jump-to-location window,
+    /// the trigger, timestamp-table and pulse-generator pages and the
+    /// project panels' splitters. The mode pages, channel trees and info
+    /// panel take theirs later in the apply, once what they show exists.
+    void vApplyWindowAndPageStates();
     /// Restores the loaded display records: with a type list (type ids in
     /// window order) the next unused record of each listed type, all
     /// maximised when any record was; without one every record by type
@@ -1090,6 +1102,8 @@ private:
     // or the available screen (floating window).
     void vFitDisplayGeometry(QVX_DisplaySetup &roRecord) const;
     bool bLoadingSetup = false;
+    // The file the running load reads (relative paths in it resolve beside it).
+    QString sLoadingSetupFile;
 
 public:
     // ---- end of the stored-setups block ----

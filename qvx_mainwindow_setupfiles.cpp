@@ -264,11 +264,16 @@ uint32_t QVX_MainWindow::dwApplySetup()
     // 7. Program and engine settings (and the bar chart as far as the
     // channels exist yet).
     dwApplyProgramSettings();
+    // 8., 9.
+    vApplyWindowAndPageStates();
     // 10. The cards, unless only files are viewed.
     if (!poSettings->bIsViewer())
         dwResult = poControl->applyHardwareSetup(r);
-    // 8., 9., 11., 19., 23.
-    vApplyDialogStates();
+    // 11. The mode pages follow the cards just set.
+    if (poDlgModeSettings)
+        poDlgModeSettings->vSetDialogState(r.oModeInputDialogState);
+    if (poDlgModeOutputSettings)
+        poDlgModeOutputSettings->vSetDialogState(r.oModeOutputDialogState);
     // 12. - 14.
     vApplyImportedFiles();
     for (int32_t i = 0; i < poSettings->lGetChannelCount(); ++i) {
@@ -287,8 +292,14 @@ uint32_t QVX_MainWindow::dwApplySetup()
         QVX_PlugInManager::poGetInstance()->vLoadConfigurations(r);
     r.dwRebuildDigitalBuses(*poSettings);
     vApplyOutputAssignments();
-    if (poDlgChannelsOutput)
+    // 19. The trees once every imported file, result and bus is listed: a
+    // file node's stored view needs its node.
+    if (poDlgChannels)
+        poDlgChannels->vSetDialogState(r.oChannelDialogState);
+    if (poDlgChannelsOutput) {
+        poDlgChannelsOutput->vSetDialogState(r.oChannelDialogOutputState);
         poDlgChannelsOutput->slUpdate();
+    }
     // 20., 21. The displays in the main window's stored order (without one
     // every record opens by type), then the stored active one.
     show();
@@ -298,6 +309,10 @@ uint32_t QVX_MainWindow::dwApplySetup()
     // 22. Inside a project that stores its data the project starts them.
     if (!poProject || !poProject->bIsOpen() || !poProject->oGetData().bSaveData)
         poCalculationControl->slStartJobs();
+    // 23. The info panel once the displays are back: their rows' stored
+    // views go by display.
+    if (poDlgInfo)
+        poDlgInfo->vApplyViewState(r.oInfoDialogState);
     // 24. - 26.
     if (!poSettings->bIsViewer() && poDlgSelectFile)
         poDlgSelectFile->slUpdate();
@@ -308,10 +323,9 @@ uint32_t QVX_MainWindow::dwApplySetup()
     return dwResult;
 }
 
-void QVX_MainWindow::vApplyDialogStates()
+void QVX_MainWindow::vApplyWindowAndPageStates()
 {
-    // Each page while it exists; the mode pages after the cards, which the
-    // apply has set by now.
+    // Each page while it exists.
     const SetupRecord &r = *poSetupRecord;
     vApplyMainDialogState(r.oMainDialogState);
     if (poDlgJumpToLocation)
@@ -326,16 +340,6 @@ void QVX_MainWindow::vApplyDialogStates()
         poDlgProjectNavigator->vRestoreSplitterState(r.oNavigatorSplitter);
     if (poDlgProjectInfos)
         poDlgProjectInfos->vRestoreSplitterState(r.oInfoSplitter);
-    if (poDlgModeSettings)
-        poDlgModeSettings->vSetDialogState(r.oModeInputDialogState);
-    if (poDlgModeOutputSettings)
-        poDlgModeOutputSettings->vSetDialogState(r.oModeOutputDialogState);
-    if (poDlgChannels)
-        poDlgChannels->vSetDialogState(r.oChannelDialogState);
-    if (poDlgChannelsOutput)
-        poDlgChannelsOutput->vSetDialogState(r.oChannelDialogOutputState);
-    if (poDlgInfo)
-        poDlgInfo->vApplyViewState(r.oInfoDialogState);
 }
 
 void QVX_MainWindow::vApplyImportedFiles()
@@ -704,12 +708,35 @@ void QVX_MainWindow::vApplySyncGroups()
     QVX_SyncDispControl::poGetInstance()->applyGroupSettings(loGroups);
 }
 
+QString QVX_MainWindow::sResolveSequenceScript(const QString &sStored, const QString &sProjectFolder,
+                                               const QString &sSetupFile)
+{
+    if (sStored.isEmpty())
+        return QString();
+    if (QDir::isAbsolutePath(sStored))
+        return QDir::cleanPath(sStored);
+    // Never the working directory or the root: a relative path names a file
+    // of the project or one beside the setup.
+    const QString sBase = !sProjectFolder.isEmpty() ? sProjectFolder
+                          : !sSetupFile.isEmpty()   ? QFileInfo(sSetupFile).absolutePath()
+                                                    : QString();
+    if (sBase.isEmpty())
+        return QString();
+    return QDir::cleanPath(sBase + QLatin1Char('/') + sStored);
+}
+
 void QVX_MainWindow::vApplySequenceScript()
 {
-    const QString sScript = poSetupRecord->oProgramSettings.sSeqScriptPath;
-    if (sScript.isEmpty())
+    const QString sStored = poSetupRecord->oProgramSettings.sSeqScriptPath;
+    if (sStored.isEmpty())
         return;
-    qInfo().noquote() << "Setup: sequence script" << sScript << "not loaded: sequence scripts are not available yet";
+    const bool bNamedProject = poProject && poProject->bIsOpen() && !poProject->bIsTemporary();
+    const QString sScript =
+        sResolveSequenceScript(sStored, bNamedProject ? poProject->oGetData().sGetFolder() : QString(), sLoadingSetupFile);
+    // Loading (and, only after the user's Yes, starting) the script comes
+    // with the sequence automation.
+    qInfo().noquote() << "Setup: sequence script" << (sScript.isEmpty() ? sStored : sScript)
+                      << "not loaded: sequence scripts are not available yet";
 }
 
 void QVX_MainWindow::vGatherDisplays()
@@ -849,6 +876,9 @@ void QVX_MainWindow::vGatherCalculations()
     // on to the calculations using it once all their pre-jobs are stored.
     // Every job of the control is looked at, whatever its id.
     QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    // A mark left by a gather that wrote no file must not keep a
+    // calculation out of this one.
+    poJobs->vClearSavedFlags();
     for (QVX_Job *poJob : poJobs->voGetJobs()) {
         auto *poCalc = qobject_cast<QVX_CalcJob *>(poJob);
         if (!poCalc || poCalc->bGetSaved())
@@ -889,8 +919,8 @@ uint32_t QVX_MainWindow::dwApplyProgramSettings()
         const QString sQuestion =
             tr("The loaded setup overwrites %1 at the next acquisition without asking. Keep 'Always overwrite'?")
                 .arg(sDataFile);
-        if (QMessageBox::question(this, tr("Overwrite data file"), sQuestion, QMessageBox::Yes | QMessageBox::No,
-                                  QMessageBox::No)
+        if (eSetupBox(QMessageBox::Question, tr("Overwrite data file"), sQuestion, QMessageBox::Yes | QMessageBox::No,
+                      QMessageBox::No)
             != QMessageBox::Yes)
             poSettings->vSetDataFileOverwrite(false);
     }
@@ -955,10 +985,16 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
         return;
     }
     bLoadingSetup = true;
+    sLoadingSetupFile = sPath;
     struct LoadingGuard {
         bool &rb;
-        ~LoadingGuard() { rb = false; }
-    } oGuard{bLoadingSetup};
+        QString &rs;
+        ~LoadingGuard()
+        {
+            rb = false;
+            rs.clear();
+        }
+    } oGuard{bLoadingSetup, sLoadingSetupFile};
     const QString sFailed = tr("Loading of Configuration: [") + sPath + tr("] failed");
 
     // A file that cannot be read, is too large for the settings library to

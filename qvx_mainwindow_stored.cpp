@@ -3,6 +3,12 @@
 // bringing the window and its docks back onto the desktop.
 #include "qvx_mainwindow.h"
 
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+
+#include <algorithm>
+
 #include "qvx_basedisplay.h"
 #include "qvx_calcjob.h"
 #include "qvx_dockwidget.h"
@@ -99,7 +105,22 @@ MainDialogState QVX_MainWindow::oGetMainDialogState() const
 void QVX_MainWindow::vApplyMainDialogState(const MainDialogState &oState)
 {
     setWindowState(Qt::WindowNoState);
-    const QRect oRect = QVX_ScreenFit::oFitIntoScreen(oState.lX, oState.lY, oState.dwWidth, oState.dwHeight, QSize());
+    QRect oRect = QVX_ScreenFit::oFitIntoScreen(oState.lX, oState.lY, oState.dwWidth, oState.dwHeight, QSize());
+    // The window does not shrink below its least size: grown past the fitted
+    // rectangle, it moves back so that it ends inside the screen where it can,
+    // its top-left corner always on the screen.
+    const QSize oTaken = QLayout::closestAcceptableSize(this, oRect.size());
+    if (oTaken.width() > oRect.width() || oTaken.height() > oRect.height()) {
+        const QScreen *poScreen = QGuiApplication::screenAt(oRect.topLeft());
+        if (!poScreen)
+            poScreen = QGuiApplication::primaryScreen();
+        oRect.setSize(oRect.size().expandedTo(oTaken));
+        if (poScreen) {
+            const QRect oArea = poScreen->availableGeometry();
+            oRect.moveLeft(std::max(oArea.left(), std::min(oRect.left(), oArea.right() + 1 - oRect.width())));
+            oRect.moveTop(std::max(oArea.top(), std::min(oRect.top(), oArea.bottom() + 1 - oRect.height())));
+        }
+    }
     setGeometry(oRect);
     setWindowState(Qt::WindowStates(static_cast<int>(oState.dwWinState & kStoredWindowStates)));
 }

@@ -422,6 +422,20 @@ void QVX_Project::vStoreCalcAndImportFiles()
 {
     const QString sFolder = m_oData.sGetFolder();
     m_oCalcChInfos.clear();
+    // A file read again by a loaded setup carries the import mark on its
+    // record only, not on its channels: it counts as imported all the same,
+    // and as lying in the import folder when its path does (this project's,
+    // or that of the project it is saved from).
+    QStringList lsImportFolders{QDir::cleanPath(m_oData.sGetImportFolder()) + QLatin1Char('/')};
+    if (!m_oEarlierData.isEmpty())
+        lsImportFolders << QDir::cleanPath(m_oEarlierData.last().sGetImportFolder()) + QLatin1Char('/');
+    auto bInImportFolder = [&lsImportFolders](const QString& sPath) {
+        const QString sClean = QDir::cleanPath(sPath);
+        for (const QString& rsFolder : lsImportFolders)
+            if (rsFolder.size() > 1 && sClean.startsWith(rsFolder))
+                return true;
+        return false;
+    };
     // 1.
     QStringList lsImports;
     QStringList lsCalcs;
@@ -432,7 +446,8 @@ void QVX_Project::vStoreCalcAndImportFiles()
         if (!poFile || poFile->bIsEasyGenerator() || !poFile->poGetFile())
             continue;
         const QString sPath = poFile->poGetFile()->sGetPath();
-        if (poFile->bIsImported() && poFile->bIsImportFolder()) {
+        const bool bImported = poFile->bIsImported() || poFile->poGetFile()->bIsImported();
+        if (bImported && (poFile->bIsImportFolder() || bInImportFolder(sPath))) {
             if (!lsImports.contains(sPath))
                 lsImports << sPath;
         } else if (poFile->bIsResult()) {
@@ -481,6 +496,10 @@ void QVX_Project::vStoreCalcAndImportFiles()
             if (bSaveChannelsToFile(sTarget, voChannels, llLen)) {
                 poRecord->vSetFormat(QVX_File::kFormatNative);
                 poRecord->vSetPath(sTarget);
+                // The record is found under its new path from now on; the
+                // original file, imported again, gets a record of its own.
+                if (!m_poSettings->poFindFileStorage(sTarget))
+                    m_poSettings->vRenameFileStorage(rsPath, sTarget);
                 m_oData.oImportFiles << QFileInfo(sTarget).fileName();
             }
         }

@@ -54,25 +54,35 @@ void QVX_MainDialogStateTest::applyGeometry_data()
     QTest::addColumn<uint>("dwWinState");
     QTest::addColumn<QRect>("oExpected");
     QTest::addColumn<uint>("dwExpectedState");
+    QTest::addColumn<QSize>("oLeast");  // the window's least size
     const QRect oAvail = QGuiApplication::primaryScreen()->availableGeometry();
     const int aw = oAvail.width();
     const int ah = oAvail.height();
     const int x0 = oAvail.x();
     const int y0 = oAvail.y();
     QTest::newRow("inside") << QRect(x0 + 30, y0 + 20, aw - 100, ah - 80) << 0u
-                            << QRect(x0 + 30, y0 + 20, aw - 100, ah - 80) << 0u;
+                            << QRect(x0 + 30, y0 + 20, aw - 100, ah - 80) << 0u << QSize(1, 1);
     QTest::newRow("off the screen, left and below")
-        << QRect(-50000, 90000, aw - 200, ah - 150) << 0u << QRect(x0, y0 + 150, aw - 200, ah - 150) << 0u;
+        << QRect(-50000, 90000, aw - 200, ah - 150) << 0u << QRect(x0, y0 + 150, aw - 200, ah - 150) << 0u
+        << QSize(1, 1);
     QTest::newRow("reaching off the right edge")
         << QRect(x0 + aw - 10, y0 + 5, aw / 2 + 100, ah - 100) << 0u
-        << QRect(x0 + aw - (aw / 2 + 100), y0 + 5, aw / 2 + 100, ah - 100) << 0u;
-    QTest::newRow("size 0") << QRect(x0 + 40, y0 + 40, 0, 0) << 0u << oAvail << 0u;
-    QTest::newRow("wider and higher than the screen") << QRect(x0, y0, aw + 5000, ah + 1) << 0u << oAvail << 0u;
+        << QRect(x0 + aw - (aw / 2 + 100), y0 + 5, aw / 2 + 100, ah - 100) << 0u << QSize(1, 1);
+    QTest::newRow("size 0") << QRect(x0 + 40, y0 + 40, 0, 0) << 0u << oAvail << 0u << QSize(1, 1);
+    QTest::newRow("wider and higher than the screen")
+        << QRect(x0, y0, aw + 5000, ah + 1) << 0u << oAvail << 0u << QSize(1, 1);
     // The active flag (8) and unknown bits are no state a setup keeps.
     QTest::newRow("maximised with the active flag")
-        << QRect(x0 + 30, y0 + 20, aw - 100, ah - 80) << 0x2u + 8u + 64u << QRect() << 2u;
+        << QRect(x0 + 30, y0 + 20, aw - 100, ah - 80) << 0x2u + 8u + 64u << QRect() << 2u << QSize(1, 1);
     QTest::newRow("only bits a setup does not keep")
-        << QRect(x0 + 30, y0 + 20, aw - 100, ah - 80) << 0x18u << QRect(x0 + 30, y0 + 20, aw - 100, ah - 80) << 0u;
+        << QRect(x0 + 30, y0 + 20, aw - 100, ah - 80) << 0x18u << QRect(x0 + 30, y0 + 20, aw - 100, ah - 80) << 0u
+        << QSize(1, 1);
+    // A least size beyond the fitted rectangle: the grown window moves back
+    // so that it ends inside the screen.
+    QTest::newRow("least size beyond the fit")
+        << QRect(x0 + aw - aw / 4, y0 + ah - ah / 4, aw / 4, ah / 4) << 0u
+        << QRect(x0 + aw - (aw / 2 + 50), y0 + ah - (ah / 2 + 40), aw / 2 + 50, ah / 2 + 40) << 0u
+        << QSize(aw / 2 + 50, ah / 2 + 40);
 }
 
 // The window takes the fitted rectangle as its normal geometry and then the
@@ -83,12 +93,13 @@ void QVX_MainDialogStateTest::applyGeometry()
     QFETCH(uint, dwWinState);
     QFETCH(QRect, oExpected);
     QFETCH(uint, dwExpectedState);
+    QFETCH(QSize, oLeast);
     m_poWindow = poOpenDisplayTestWindow();
     QVX_MainWindow *w = m_poWindow.get();
     // The offscreen screen (800 x 600) is smaller than the least size the
     // window's docks ask for; on it the window could not take the fitted
     // rectangle at all. A desktop screen is larger.
-    w->setMinimumSize(1, 1);
+    w->setMinimumSize(oLeast);
     // From a maximised window, so that the apply has to leave that state first.
     w->showMaximized();
     QTRY_VERIFY(w->isMaximized());

@@ -1,21 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A loaded setup rebuilds the working setup in the main window on the demo
-// digitizer SN100000: displays with their channels and sync groups, an
-// imported WAVE file with its channel ids and colours, an FFT calculation
-// and the renamed channel. Saved, loaded into a changed window and gathered
-// again, the record is equal part by part, and a second save is the same
-// file apart from the info keys. The apply's table (empty setup, a missing
-// import, fewer sources with either answer, an unknown calculation, the
-// display order with used-up records), the display restores per type, an
-// import path that leaves the project's import folder, result files
-// outside the project and a load started while one runs.
+// digitizer SN100000 (the round trip adds the digital card SN100002):
+// displays with their channels and sync groups, an imported WAVE file with
+// its channel ids and colours, FFT calculations of it and of input 0, a bus,
+// the card trigger, the bar chart's scales, the renamed channel and the
+// views of the file's tree node and of a display's info rows. Saved, loaded
+// into a changed window and gathered again, the record is equal part by
+// part, and a second save is the same file apart from the info keys. The
+// gathered imported files (merged, by path, with the project's placeholder);
+// the apply's table (empty setup, a missing import, fewer sources with either
+// answer, an unknown calculation, the display order with used-up records,
+// viewer mode), the display restores per type, an import path that leaves
+// the project's import folder, result files outside the project, a load
+// started while one runs, and a running job or preview pass that the apply
+// waits for before it tears anything down.
 #include "channelunitscaling.h"
 #include "qvx_analogdisplay.h"
+#include "qvx_barchartdisplay.h"
+#include "qvx_digitalbus.h"
 #include "qvx_digitaldisplay.h"
 #include "qvx_calcjob.h"
 #include "qvx_calculationcontrol.h"
 #include "qvx_control.h"
 #include "qvx_dataaccessinterface.h"
+#include "qvx_dlgchannels.h"
+#include "qvx_dlginfo.h"
 #include "qvx_devaichannel.h"
 #include "qvx_device.h"
 #include "qvx_displaycontrol.h"
@@ -25,8 +34,11 @@
 #include "qvx_mainwindow.h"
 #include "qvx_mdiarea.h"
 #include "qvx_runquvex6.h"
+#include "qvx_previewdisplay.h"
 #include "qvx_project.h"
+#include "qvx_settingclk.h"
 #include "qvx_settings.h"
+#include "qvx_settingtrigger.h"
 #include "qvx_spreaddisplay.h"
 #include "qvx_syncdispcontrol.h"
 #include "qvxapptesthome.h"
@@ -120,6 +132,17 @@ QString sFirstDifference(const SetupRecord &a, const SetupRecord &b)
         {"imported files", bSameList(a.voImportedFileSetups, b.voImportedFileSetups)},
         {"sync groups", bSameList(a.voDisplaySyncSetups, b.voDisplaySyncSetups)},
         {"plug-in setups", bSameList(a.voPlugInSetups, b.voPlugInSetups)},
+        {"main dialog", a.oMainDialogState == b.oMainDialogState},
+        {"channel dialog", a.oChannelDialogState == b.oChannelDialogState},
+        {"output channel dialog", a.oChannelDialogOutputState == b.oChannelDialogOutputState},
+        {"info dialog", a.oInfoDialogState == b.oInfoDialogState},
+        {"jump-to-location dialog", a.oDigJumpToLocDialogState == b.oDigJumpToLocDialogState},
+        {"input mode dialog", a.oModeInputDialogState == b.oModeInputDialogState},
+        {"output mode dialog", a.oModeOutputDialogState == b.oModeOutputDialogState},
+        {"trigger dialog", a.oTriggerDialogState == b.oTriggerDialogState},
+        {"timestamp table", a.oTimestampTableDialogState == b.oTimestampTableDialogState},
+        {"pulse generator view", a.bPulseGenShowAsSignal == b.bPulseGenShowAsSignal},
+        {"splitters", a.oNavigatorSplitter == b.oNavigatorSplitter && a.oInfoSplitter == b.oInfoSplitter},
     };
     QStringList ls;
     for (const auto &o : loParts)
@@ -152,6 +175,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void roundTrip();
+    void gatherImportedFiles();
     void applyTable_data();
     void applyTable();
     void restoreTable_data();
@@ -163,9 +187,14 @@ private Q_SLOTS:
     void syncGroupsWithAGap();
     void nestedLoadRefused();
     void runningJobEndsBeforeChannelsGo();
+    void previewPassEndsBeforeTeardown();
+    void sequenceScriptPath_data();
+    void sequenceScriptPath();
 
 private:
-    QString sWriteWave(const QString &sName, const QString &sChannel);
+    // A WAVE file written by the engine, one sine channel per name; sName
+    // is taken as a path when absolute, else inside the case's folder.
+    QString sWriteWave(const QString &sName, const QStringList &lsChannels);
     QVX_Channel *poInput(int i) const;
     QVX_CalcJob *poStartFFT(QVX_Channel *poSource);
     int lOpenDisplays(int lType) const;
@@ -194,6 +223,12 @@ void QVX_SetupApplyTest::init()
     QVERIFY(QDir().mkpath(m_sFiles));
     StartFlags oFlags;
     oFlags.lSerialNumber = 100000;
+    // The round trip needs digital lines for its bus: the digitizer and the
+    // digital card.
+    if (QTest::currentTestFunction() == QLatin1String("roundTrip")) {
+        QVERIFY(bPrepareDigitizerAndDigitalCards(m_sDir));
+        oFlags.lSerialNumber = 0;
+    }
     m_poWindow = new ApplyWindow(m_lsStartList, QStringList(), 0, &oFlags, false);
     m_poOwner.reset(m_poWindow);
     QVERIFY(oFlags.bContinue);
@@ -212,23 +247,36 @@ void QVX_SetupApplyTest::cleanup()
             poWidget->close();
     vCloseAppTestWindow(m_poOwner);
     m_poWindow = nullptr;
+    // The other cases run on the simulator's default cards.
+    QFile::remove(m_sDir + "/.krvm_drv/krvm_drv.conf");
 }
 
-QString QVX_SetupApplyTest::sWriteWave(const QString &sName, const QString &sChannel)
+QString QVX_SetupApplyTest::sWriteWave(const QString &sName, const QStringList &lsChannels)
 {
-    const QString sPath = m_sFiles + sName;
+    const QString sPath = QDir::isAbsolutePath(sName) ? sName : m_sFiles + sName;
+    QDir().mkpath(QFileInfo(sPath).absolutePath());
     QVX_File oFile(0, sPath, QVX_File::kFormatWave);
     QVX_DataAccessInterface oAccess(m_poSettings->poGetEngine());
-    QVX_FileAIChannel oChannel(0);
-    oChannel.vSetName(sChannel);
-    oChannel.vSetLen(256);
-    oChannel.vSetSampleRate(1e6);
-    ST_QVXE_GENSINE stSine{2, 0.0, 1000, -1000, 0};
-    const uint32_t dwCode = QVXE_GEN_SINE;
-    const void *pvParam = &stSine;
-    if (oAccess.openFile(&oFile, 6) != 0
-        || oAccess.writeChannelInfo(oChannel.oGetChInfo(), oChannel.dwGetType(), 0, &oFile) != 0
-        || QVXFile_dwGenerateData(m_poSettings->poGetEngine(), oFile.hGetHandle(), &dwCode, &pvParam) != 0
+    if (oAccess.openFile(&oFile, 6) != 0)
+        return QString();
+    std::vector<ST_QVXE_GENSINE> vstSines;
+    std::vector<uint32_t> vdwCodes;
+    for (int i = 0; i < lsChannels.size(); ++i) {
+        QVX_FileAIChannel oChannel(0);
+        oChannel.vSetName(lsChannels.at(i));
+        oChannel.vSetLen(256);
+        oChannel.vSetSampleRate(1e6);
+        if (oAccess.writeChannelInfo(oChannel.oGetChInfo(), oChannel.dwGetType(), static_cast<uint32_t>(i), &oFile)
+            != 0)
+            return QString();
+        vstSines.push_back(ST_QVXE_GENSINE{uint32_t(2 + i), 0.0, 1000, -1000, 0});
+        vdwCodes.push_back(QVXE_GEN_SINE);
+    }
+    std::vector<const void *> vpvParams;
+    for (const ST_QVXE_GENSINE &st : vstSines)
+        vpvParams.push_back(&st);
+    if (QVXFile_dwGenerateData(m_poSettings->poGetEngine(), oFile.hGetHandle(), vdwCodes.data(), vpvParams.data())
+            != 0
         || oAccess.closeFile(&oFile) != 0)
         return QString();
     return sPath;
@@ -266,7 +314,7 @@ void QVX_SetupApplyTest::roundTrip()
     poCh0->vSetColor(QColor(10, 200, 30));
 
     // An imported WAVE file written by the engine.
-    const QString sWave = sWriteWave("level.wav", "Level");
+    const QString sWave = sWriteWave("level.wav", {"Level"});
     QVERIFY(!sWave.isEmpty());
     QCOMPARE(m_poWindow->poGetControl()->importWaveFile(sWave, false, true), 0u);
     QVX_Channel *poLevel = m_poSettings->poGetChannelByName("Level");
@@ -278,6 +326,40 @@ void QVX_SetupApplyTest::roundTrip()
     // settings its dialog starts with.
     QVERIFY(poStartFFT(poLevel));
     QVERIFY(QVX_JobControl::poGetInstance()->poGetCalcJobOfType(kFFTType, 0));
+    // And one on input 0, which waits for a run.
+    QVERIFY(poStartFFT(poCh0));
+
+    // A bus over four lines of the digital card.
+    QVX_Device *poDigital = m_poSettings->poGetDevice(1);
+    QVERIFY(poDigital && poDigital->m_wDIChannels >= 4);
+    auto *poBus = new QVX_DigitalBus(0);
+    poBus->vSetName("Port A");
+    poBus->vSetColor(QColor(0, 120, 0));
+    poBus->m_iDisplayFormat = QVX_DigitalBus::FORMAT_OCTAL;
+    for (uint32_t i = 0; i < 4; ++i)
+        poBus->m_voDevDIChannels.append(poDigital->poGetDIChannel(i));
+    m_poSettings->vAddDigitalBus(poBus);
+
+    // The digitizer's trigger: the OR/AND selection with input 0 as its one
+    // OR source and the external input rising at 100 mV.
+    QVX_SettingTrigger *poTrigger = m_poSettings->poGetTriggerSetting(0);
+    QVERIFY(poTrigger);
+    poTrigger->vSetTrigStyle(QVX_SettingTrigger::STYLE_SELECT);
+    poTrigger->vClearChMasks();
+    poTrigger->dwTrigOR = 0;
+    poTrigger->vAddChToOrMask(0);
+    poTrigger->vSetExtMode(0, 0x1);
+    poTrigger->vSetExtLevel0(0, 100);
+    m_poWindow->poGetControl()->slSetupTrigger();
+
+    // The bar chart's scales.
+    QVX_BarChartDisplay *poBars = m_poWindow->poBarChartDisplay;
+    QVERIFY(poBars);
+    QVector<BarRange> voBars = poBars->oGetBarRanges();
+    QVERIFY(!voBars.isEmpty());
+    voBars[0] = BarRange{-250.0, 750.0};
+    poBars->vSetBarRanges(voBars);
+    voBars = poBars->oGetBarRanges();
 
     // Two analog displays side by side in sync group 1.
     QTRY_VERIFY(lOpenDisplays(0) >= 1);
@@ -290,15 +372,38 @@ void QVX_SetupApplyTest::roundTrip()
     QVX_SyncDispControl::poGetInstance()->createSyncGroup(vpoPair, true, true, true, 1);
     m_poWindow->poGetMdiArea()->tileSubWindows();
 
+    // The tree lists the results as their jobs announce them: the four
+    // inputs with their acquisition rows, the imported channel and the two
+    // results.
+    QTRY_COMPARE(m_poWindow->poDlgChannels->oGetDialogState().vbAIChannelExpanded.size(), size_t(11));
+
+    // Views of what only exists once the setup's files and displays do: the
+    // imported file's node in the channel tree and the second display's rows
+    // in the info panel, each away from how it starts.
+    ChannelDialogState oTree = m_poWindow->poDlgChannels->oGetDialogState();
+    QVERIFY2(oTree.oFileNodeExpanded.contains(sWave), qPrintable(oTree.oFileNodeExpanded.keys().join(", ")));
+    oTree.oFileNodeExpanded[sWave] = !oTree.oFileNodeExpanded.value(sWave);
+    m_poWindow->poDlgChannels->vSetDialogState(oTree);
+    InfoDialogState oInfo = m_poWindow->poDlgInfo->oGetViewState();
+    QCOMPARE(oInfo.avoDisplays[0].size(), 2);
+    oInfo.avoDisplays[0][1].bDisplayExpanded = !oInfo.avoDisplays[0][1].bDisplayExpanded;
+    oInfo.avoDisplays[0][1].bCursorAHidden = !oInfo.avoDisplays[0][1].bCursorAHidden;
+    m_poWindow->poDlgInfo->vApplyViewState(oInfo);
+
     const QString sFirst = m_sFiles + "first.qvxcfg";
     m_poWindow->vWriteSetupFile(sFirst, false);
     const SetupRecord oSaved = m_poWindow->roRecord();
     QCOMPARE(oSaved.voAnalogDisplays.size(), lOpenDisplays(0));
-    QCOMPARE(oSaved.voCalculationSetups.size(), 1);
-    QCOMPARE(oSaved.voCalculationSetups.at(0).sJobName,
-             QVX_JobControl::poGetInstance()->sGetJobTypeShortName(kFFTType));
+    QCOMPARE(oSaved.voCalculationSetups.size(), 2);
+    for (const CalcJobSetup &oCalc : oSaved.voCalculationSetups)
+        QCOMPARE(oCalc.sJobName, QVX_JobControl::poGetInstance()->sGetJobTypeShortName(kFFTType));
     QCOMPARE(oSaved.voImportedFileSetups.size(), 1);
     QCOMPARE(oSaved.voImportedFileSetups.at(0).vlChIds, QVector<int32_t>{lLevelId});
+    QCOMPARE(oSaved.voDigitalBusSetups.size(), 1);
+    QCOMPARE(oSaved.voTrigSetups.value(0).dwTrigStyle, QVX_SettingTrigger::STYLE_SELECT);
+    QCOMPARE(oSaved.voBarRanges, voBars);
+    QCOMPARE(oSaved.oChannelDialogState.oFileNodeExpanded, oTree.oFileNodeExpanded);
+    QCOMPARE(oSaved.oInfoDialogState.avoDisplays[0], oInfo.avoDisplays[0]);
 
     // Everything changed: a display closed, the channel renamed, the
     // calculation and the imported file gone.
@@ -310,6 +415,10 @@ void QVX_SetupApplyTest::roundTrip()
     QTRY_VERIFY(QVX_JobControl::poGetInstance()->bNoJobs());
     m_poSettings->vRemoveFileChannel(poLevel->poGetFileChannel());
     QVERIFY(!m_poSettings->poGetChannelByName("Level"));
+    m_poSettings->vRemoveChannel(poBus);
+    poTrigger->vSetTrigStyle(QVX_SettingTrigger::STYLE_SOFTWARE);
+    m_poWindow->poGetControl()->slSetupTrigger();
+    poBars->vSetBarRanges(QVector<BarRange>(voBars.size()));
 
     m_poWindow->vLoadSetupFile(sFirst, false);
     QCOMPARE(poInput(0)->sGetName(), QString("Pressure"));
@@ -320,17 +429,32 @@ void QVX_SetupApplyTest::roundTrip()
     QCOMPARE(poBack->oGetColor(), QColor(200, 0, 200));
     QCOMPARE(lOpenDisplays(0), oSaved.voAnalogDisplays.size());
     QVERIFY(poRegistry->getAnalogDisplay(1)->windowTitle().contains("SyncGroup [1]"));
-    QVERIFY(QVX_JobControl::poGetInstance()->poGetCalcJobOfType(kFFTType, 0));
+    QVERIFY(QVX_JobControl::poGetInstance()->poGetCalcJobOfType(kFFTType, 1));
     QVERIFY(m_poWindow->isVisible());
+    QCOMPARE(m_poSettings->dwGetNumDigitalBuses(), 1u);
+    QCOMPARE(m_poSettings->poGetDigitalBus(0)->sGetName(), QString("Port A"));
+    QCOMPARE(poTrigger->dwTrigStyle, QVX_SettingTrigger::STYLE_SELECT);
+    QVERIFY(poTrigger->bIsChInOrMask(0));
+    QCOMPARE(poBars->oGetBarRanges(), voBars);
+    // The views of the file's node and of the display's rows came back with
+    // the file and the display.
+    QCOMPARE(m_poWindow->poDlgChannels->oGetDialogState().oFileNodeExpanded, oTree.oFileNodeExpanded);
+    QCOMPARE(m_poWindow->poDlgInfo->oGetViewState().avoDisplays[0], oInfo.avoDisplays[0]);
 
-    // The first load moves the folders into the open project and fits the
-    // windows into the display area; everything else comes back as saved.
+    // The first load moves the folders into the open project, fits the main
+    // window into the screen (the window the test starts is wider than the
+    // offscreen screen) and with it the displays into the narrower display
+    // area, and the cards take their timestamp blocks as the driver keeps
+    // them; everything else comes back as saved.
     const QString sSecond = m_sFiles + "second.qvxcfg";
     m_poWindow->vWriteSetupFile(sSecond, false);
     const SetupRecord oSecond = m_poWindow->roRecord();
     const QString sFirstLoad = sFirstDifference(oSaved, oSecond);
+    const QStringList lsMayDiffer{"analog displays", "FFT displays", "digital displays", "program settings",
+                                  "timestamps", "main dialog"};
     for (const QString &sPart : sFirstLoad.split(", ", Qt::SkipEmptyParts))
-        QVERIFY2(sPart == "analog displays" || sPart == "program settings", qPrintable("differing parts: " + sFirstLoad));
+        QVERIFY2(lsMayDiffer.contains(sPart), qPrintable("differing parts: " + sFirstLoad));
+    QCOMPARE(oSecond.oMainDialogState.voDisplayTypes, oSaved.oMainDialogState.voDisplayTypes);
     for (int i = 0; i < oSaved.voAnalogDisplays.size(); ++i) {
         QCOMPARE(oSecond.voAnalogDisplays.at(i).sTitle, oSaved.voAnalogDisplays.at(i).sTitle);
         QCOMPARE(oSecond.voAnalogDisplays.at(i).oChNamesList, oSaved.voAnalogDisplays.at(i).oChNamesList);
@@ -346,6 +470,57 @@ void QVX_SetupApplyTest::roundTrip()
     const QString sFourth = m_sFiles + "fourth.qvxcfg";
     m_poWindow->vWriteSetupFile(sFourth, false);
     QCOMPARE(lsWithoutInfoKeys(sFourth), lsWithoutInfoKeys(sThird));
+}
+
+// The imported files of a gathered setup: one entry per file with its
+// channels' ids and colours in list order, the entries by path (not by the
+// order of the imports); a file in the open project's import folder named
+// through the placeholder, any other (the project's data folder too) by its
+// whole path.
+void QVX_SetupApplyTest::gatherImportedFiles()
+{
+    QVX_Project *poProject = m_poWindow->poGetProject();
+    QVERIFY(poProject && poProject->bIsOpen());
+    const QString sInImport = sWriteWave(poProject->oGetData().sGetImportFolder() + "b.wav", {"B"});
+    const QString sInData = sWriteWave(poProject->oGetData().sGetDataFolder() + "a.wav", {"A"});
+    const QString sOutside = sWriteWave("z.wav", {"Z0", "Z1", "Z2"});
+    QVERIFY(!sInImport.isEmpty() && !sInData.isEmpty() && !sOutside.isEmpty());
+    QVX_Control *poControl = m_poWindow->poGetControl();
+    for (const QString &sPath : {sOutside, sInImport, sInData})
+        QCOMPARE(poControl->importWaveFile(sPath, false, true), 0u);
+    QVector<int32_t> vlZIds;
+    QVector<QColor> voZColors;
+    for (int i = 0; i < 3; ++i) {
+        QVX_Channel *poChannel = m_poSettings->poGetChannelByName(QString("Z%1").arg(i));
+        QVERIFY(poChannel);
+        poChannel->vSetColor(QColor(10 * i, 100, 200));
+        vlZIds << poChannel->lGetChID();
+        voZColors << poChannel->oGetColor();
+    }
+
+    m_poWindow->vGather();
+    const QVector<SetupListEntry> &voFiles = m_poWindow->roRecord().voImportedFileSetups;
+    QStringList lsExpected{sInData, sOutside, "QVX_PRJ_IMPORT_DIR/b.wav"};
+    lsExpected.sort(Qt::CaseSensitive);
+    QStringList lsStored;
+    for (const SetupListEntry &o : voFiles)
+        lsStored << o.sFileName;
+    QCOMPARE(lsStored, lsExpected);
+    const SetupListEntry oZ = voFiles.value(lsStored.indexOf(sOutside));
+    QCOMPARE(oZ.dwFileType, uint32_t(QVX_File::kFormatWave));
+    QCOMPARE(oZ.vlChIds, vlZIds);
+    QCOMPARE(oZ.voChColors, voZColors);
+    for (const SetupListEntry &o : voFiles)
+        if (o.sFileName != sOutside)
+            QCOMPARE(o.vlChIds.size(), 1);
+
+    // Applied, the placeholder leads back into the import folder: every
+    // file returns with its stored ids.
+    QCOMPARE(m_poWindow->dwApply(), 0u);
+    for (const char *pszName : {"A", "B", "Z0", "Z1", "Z2"})
+        QVERIFY2(m_poSettings->poGetChannelByName(pszName), pszName);
+    QCOMPARE(m_poSettings->poGetChannelByName("Z2")->lGetChID(), vlZIds.at(2));
+    QCOMPARE(m_poSettings->poGetChannelByName("B")->poGetFileChannel()->poGetFile()->sGetPath(), sInImport);
 }
 
 void QVX_SetupApplyTest::applyTable_data()
@@ -366,6 +541,9 @@ void QVX_SetupApplyTest::applyTable_data()
     QTest::newRow("unknown calculation") << "unknown name" << "Could not find a matching calculation."
                                          << int(QMessageBox::Ok) << 0 << 0;
     QTest::newRow("order with used-up records") << "order" << QString() << 0 << 0 << 1;
+    // Files are only viewed: the stored card settings stay unused, and a
+    // failed import shows its box but leaves the result 0.
+    QTest::newRow("viewer mode") << "viewer" << "missing.wav" << int(QMessageBox::Ok) << 0 << 0;
 }
 
 void QVX_SetupApplyTest::applyTable()
@@ -378,7 +556,7 @@ void QVX_SetupApplyTest::applyTable()
     QVX_Channel *poCh0 = poInput(0);
     QVERIFY(poCh0);
     // Something of the old setup to tear down.
-    const QString sOld = sWriteWave("old.wav", "Old");
+    const QString sOld = sWriteWave("old.wav", {"Old"});
     QCOMPARE(m_poWindow->poGetControl()->importWaveFile(sOld, false, true), 0u);
     m_poWindow->vGather();
     SetupRecord &r = m_poWindow->roRecord();
@@ -390,7 +568,15 @@ void QVX_SetupApplyTest::applyTable()
     r.voDisplaySyncSetups.clear();
     CalcJobSetup oFFT;
     oFFT.sJobName = QVX_JobControl::poGetInstance()->sGetJobTypeShortName(kFFTType);
-    if (sCase == "missing import") {
+    QVX_SettingClk *poClock = m_poSettings->poGetClkSetting(0);
+    QVERIFY(poClock);
+    const uint64_t qwRate = poClock->qwSampleRate;
+    if (sCase == "viewer") {
+        m_poSettings->vSetViewerFlag(true);
+        QVERIFY(!r.voClkSetups.isEmpty());
+        r.voClkSetups[0].qwSampleRate = qwRate / 2;
+    }
+    if (sCase == "missing import" || sCase == "viewer") {
         SetupListEntry oEntry;
         oEntry.sFileName = m_sFiles + "missing.wav";
         oEntry.dwFileType = QVX_File::kFormatWave;
@@ -425,6 +611,10 @@ void QVX_SetupApplyTest::applyTable()
     } else {
         QCOMPARE(m_poWindow->dwApply(), 0u);
     }
+    m_poSettings->vSetViewerFlag(false);
+    // Only a viewer leaves the card as it was; otherwise the card takes the
+    // stored rate, here the one it had.
+    QCOMPARE(poClock->qwSampleRate, qwRate);
     if (poAnswer) {
         QVERIFY2(poAnswer->bAnswered(), qPrintable(poAnswer->sGetFailure()));
         QVERIFY2(poAnswer->sGetText().contains(sBoxText), qPrintable(poAnswer->sGetText()));
@@ -576,7 +766,7 @@ void QVX_SetupApplyTest::importOutsideProjectFolder()
     // with a way up, and a placeholder that is not at the start.
     const QString sEscaped = QDir::cleanPath(sImport + "/../../escaped.wav");
     QFile::remove(sEscaped);
-    QVERIFY(QFile::copy(sWriteWave("escaped.wav", "Escaped"), sEscaped));
+    QVERIFY(QFile::copy(sWriteWave("escaped.wav", {"Escaped"}), sEscaped));
     m_poWindow->vGather();
     SetupRecord &r = m_poWindow->roRecord();
     SetupListEntry oEscape;
@@ -704,15 +894,59 @@ void QVX_SetupApplyTest::runningJobEndsBeforeChannelsGo()
 {
     // An FFT kept in its loop runs on its thread; the apply waits until the
     // job control holds no job before the channels it reads go.
-    const QString sWave = sWriteWave("busy.wav", "Busy");
+    const QString sWave = sWriteWave("busy.wav", {"Busy"});
     QCOMPARE(m_poWindow->poGetControl()->importWaveFile(sWave, false, true), 0u);
     QVERIFY(poStartFFT(m_poSettings->poGetChannelByName("Busy")));
+    // A gather that wrote no file leaves no mark that keeps the calculation
+    // out of the next one.
+    m_poWindow->vGather();
     m_poWindow->vGather();
     SetupRecord &r = m_poWindow->roRecord();
+    QCOMPARE(r.voCalculationSetups.size(), 1);
     r.voCalculationSetups.clear();
     QCOMPARE(m_poWindow->dwApply(), 0u);
     QVERIFY(QVX_JobControl::poGetInstance()->bNoJobs());
     QVERIFY(m_poWindow->isVisible());
+}
+
+void QVX_SetupApplyTest::previewPassEndsBeforeTeardown()
+{
+    // A preview pass is running and its end reaches this thread only as a
+    // queued report: the apply must let that report through while it waits,
+    // or the preview stays busy for ever.
+    QVX_PreviewDisplay *poPreview = m_poWindow->poPreviewDisplay;
+    QVERIFY(poPreview);
+    QTRY_VERIFY(poPreview->poGetSourceDisplay());
+    QTRY_VERIFY(!poPreview->bIsDataThreadBusy());
+    m_poWindow->vGather();
+    poPreview->slUpdate();
+    QVERIFY(poPreview->bIsDataThreadBusy());
+    QCOMPARE(m_poWindow->dwApply(), 0u);
+    QVERIFY(m_poWindow->isVisible());
+    QVERIFY(lOpenDisplays(0) >= 1);
+}
+
+void QVX_SetupApplyTest::sequenceScriptPath_data()
+{
+    QTest::addColumn<QString>("sStored");
+    QTest::addColumn<QString>("sProject");  // the named project's folder
+    QTest::addColumn<QString>("sSetup");    // the loaded file
+    QTest::addColumn<QString>("sExpected");
+    QTest::newRow("absolute") << "/scripts/run.qvxseq" << "/p/P/" << "/s/a.qvxcfg" << "/scripts/run.qvxseq";
+    QTest::newRow("relative, in a project") << "seq/run.qvxseq" << "/p/P/" << "/s/a.qvxcfg" << "/p/P/seq/run.qvxseq";
+    QTest::newRow("relative, beside the setup") << "run.qvxseq" << "" << "/s/a.qvxcfg" << "/s/run.qvxseq";
+    // Not the root: "/" + the stored path would name a file there.
+    QTest::newRow("relative, nothing to resolve against") << "run.qvxseq" << "" << "" << "";
+    QTest::newRow("none stored") << "" << "/p/P/" << "/s/a.qvxcfg" << "";
+}
+
+void QVX_SetupApplyTest::sequenceScriptPath()
+{
+    QFETCH(QString, sStored);
+    QFETCH(QString, sProject);
+    QFETCH(QString, sSetup);
+    QFETCH(QString, sExpected);
+    QCOMPARE(QVX_MainWindow::sResolveSequenceScript(sStored, sProject, sSetup), sExpected);
 }
 
 QTEST_MAIN(QVX_SetupApplyTest)

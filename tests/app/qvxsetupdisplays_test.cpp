@@ -205,7 +205,6 @@ void QVX_SetupDisplaysTest::gatherApplyGather()
 void QVX_SetupDisplaysTest::savedAndLoadedByTheWindow()
 {
     m_poWindow = poOpenDisplayTestWindow();
-    m_poWindow->vClearPendingCommands(QStringLiteral("setup files"));
     auto* d = static_cast<QVX_AnalogDisplay*>(poNewTestDisplay(m_poWindow.get(), 0));
     QVERIFY(d);
     vChange(d);

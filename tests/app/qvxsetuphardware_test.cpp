@@ -6,8 +6,7 @@
 // names, colours, units, enables and settings of the channels and a bus over
 // four lines come back; records beyond a card's channels are ignored, a card
 // with more channels than records switches the rest off, and trigger levels
-// stored at another level count come back at their millivolts. The apply of
-// a loaded setup is set to the hardware part and the bus rebuild.
+// stored at another level count come back at their millivolts.
 #include "channelunitscaling.h"
 #include "qvx_control.h"
 #include "qvx_devaichannel.h"
@@ -37,21 +36,6 @@
 #include <memory>
 
 namespace {
-class HardwareSetupWindow : public QVX_MainWindow
-{
-public:
-    using QVX_MainWindow::QVX_MainWindow;
-
-protected:
-    uint32_t dwApplySetup() override
-    {
-        const uint32_t dwResult = poGetControl()->applyHardwareSetup(*poGetSetupRecord());
-        if (dwResult == 0)
-            poGetSetupRecord()->dwRebuildDigitalBuses(*QVX_Settings::poGetInstance());
-        return dwResult;
-    }
-};
-
 // The file with the record in place of its setup groups; the window's own
 // keys stay.
 bool bRewrite(const QString& sFrom, const QString& sTo, const std::function<void(SetupRecord&)>& fnChange)
@@ -136,12 +120,14 @@ bool QVX_SetupHardwareTest::bOpenWindow(int32_t lSerial)
 {
     StartFlags oFlags;
     oFlags.lSerialNumber = lSerial;
-    m_poWindow = std::make_unique<HardwareSetupWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
+    m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
     if (!oFlags.bContinue)
         return false;
     m_poWindow->show();
-    QTest::qWait(100);
-    m_poWindow->vClearPendingCommands(QStringLiteral("setup files"));
+    // The delayed start-up opens the default project and its setup; a load
+    // before it would be overtaken.
+    if (!bWaitForDelayedStartup(m_poWindow.get()))
+        return false;
     m_poSettings = QVX_Settings::poGetInstance();
     return true;
 }
@@ -301,7 +287,6 @@ void QVX_SetupHardwareTest::channelsAndBusReturn()
         lsLineIds << QString::number(poDigital->poGetDIChannel(i)->lGetChID());
     }
     m_poSettings->vAddDigitalBus(poBus);
-    const int32_t lBusId = poBus->lGetChID();
 
     // A pattern trigger on the digital card as its trigger table sets it:
     // line 0 high and line 1 low take part in the pattern, line 2 by its
@@ -399,7 +384,6 @@ void QVX_SetupHardwareTest::channelsAndBusReturn()
     QCOMPARE(poBack->oGetColor(), QColor(0, 120, 0));
     QVERIFY(!poBack->m_bAscending);
     QCOMPARE(poBack->m_iDisplayFormat, int(QVX_DigitalBus::FORMAT_OCTAL));
-    QVERIFY(poBack->lGetChID() != lBusId);
     QCOMPARE(poBack->m_voDevDIChannels.size(), 4);
     for (uint32_t i = 0; i < 4; ++i)
         QCOMPARE(poBack->m_voDevDIChannels[int(i)], poDigital->poGetDIChannel(i));

@@ -5,8 +5,7 @@
 // setting and the four bars' scales come back; a setup that switches
 // "Always overwrite" on over an existing data file asks first (No leaves it
 // off, Yes keeps it), over a file not there it asks nothing; a setup
-// without bar chart state leaves the bars' scales alone. The apply of a
-// loaded setup is set to the program-settings part.
+// without bar chart state leaves the bars' scales alone.
 #include "barrange.h"
 #include "qvx_barchartdisplay.h"
 #include "qvx_internalsettingdouble.h"
@@ -31,15 +30,6 @@
 #include <memory>
 
 namespace {
-class ProgramSetupWindow : public QVX_MainWindow
-{
-public:
-    using QVX_MainWindow::QVX_MainWindow;
-
-protected:
-    uint32_t dwApplySetup() override { return dwApplyProgramSettings(); }
-};
-
 // The file with the record (changed) in place of its groups.
 bool bRewrite(const QString& sFrom, const QString& sTo, const std::function<void(SetupRecord&)>& fnChange)
 {
@@ -126,15 +116,15 @@ void QVX_SetupProgramTest::programSettingsReturn()
     QFile::remove(m_sDir + "/.krvm_drv/krvm_drv.conf");
     StartFlags oFlags;
     oFlags.lSerialNumber = 100000;
-    m_poWindow = std::make_unique<ProgramSetupWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
+    m_poWindow = std::make_unique<QVX_MainWindow>(m_lsStartList, QStringList(), 0, &oFlags, false);
     QVERIFY(oFlags.bContinue);
     m_poWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_poWindow.get()));
+    QVERIFY(bWaitForDelayedStartup(m_poWindow.get()));
     // The temporary project and the bar chart come with the start's later
     // steps, which a busy machine delays.
     QVX_Settings* po = QVX_Settings::poGetInstance();
     QTRY_VERIFY_WITH_TIMEOUT(po->bProjectOpen() && m_poWindow->findChild<QVX_BarChartDisplay*>(), 30000);
-    m_poWindow->vClearPendingCommands(QStringLiteral("setup files"));
     auto* poBars = m_poWindow->findChild<QVX_BarChartDisplay*>();
     QCOMPARE(poBars->oGetBarRanges().size(), 4);
     QVX_InternalSettingInt* poEngineInt = poChangeableInt(po);

@@ -4,7 +4,9 @@
 // a new project is acquired into, saved, closed and reopened with its data
 // and values, saved under a new name, saved as a template and created from
 // it; save and save as by storage mode; what a save brings into the folder
-// (calculation results, imports, protected data); templates from outside;
+// (calculation results, imports, an import converted into the project and
+// kept there after a reopen, protected data); a setup loaded inside a
+// reopened project; templates from outside;
 // the targets a save must refuse; a project file that cannot be written.
 // Every dialog is the program's own, answered by QVX_DialogAnswerer.
 #include "qvx_channel.h"
@@ -155,10 +157,14 @@ private Q_SLOTS:
     void newProjectChoices_data();
     void newProjectChoices();
     void calcAndImportFiles();
+    void importConvertedIntoProject();
+    void setupLoadInsideProject();
     void writeProtection_data();
     void writeProtection();
     void templatesFromOutside_data();
     void templatesFromOutside();
+    void templateOverExistingFolder_data();
+    void templateOverExistingFolder();
     void folderGuard_data();
     void folderGuard();
     void failedWriteLosesNothing();
@@ -668,6 +674,109 @@ void QvxProjectSaveTest::calcAndImportFiles()
              (QStringList{"fft.qvxdat", "in.qvxdat"}));
 }
 
+// An import in another format inside the project's import folder is saved
+// as a native data file beside it; its record then names that file, which
+// holds the same samples.
+void QvxProjectSaveTest::importConvertedIntoProject()
+{
+    QCOMPARE(dwNewProject("W"), 0u);
+    const QString sWave = m_sWork + "/W/import/level.wav";
+    QVERIFY(QDir().mkpath(QFileInfo(sWave).absolutePath()));
+    {
+        QVX_File oFile(0, sWave, QVX_File::kFormatWave);
+        QVX_DataAccessInterface oAccess(m_poSettings->poGetEngine());
+        QVX_FileAIChannel oChannel(0);
+        oChannel.vSetName("Level");
+        oChannel.vSetLen(512);
+        oChannel.vSetSampleRate(1e6);
+        ST_QVXE_GENSINE stSine{4, 0.0, 12000, -12000, 0};
+        const uint32_t dwCode = QVXE_GEN_SINE;
+        const void* pvParam = &stSine;
+        QCOMPARE(oAccess.openFile(&oFile, 6), 0u);
+        QCOMPARE(oAccess.writeChannelInfo(oChannel.oGetChInfo(), oChannel.dwGetType(), 0, &oFile), 0u);
+        QCOMPARE(QVXFile_dwGenerateData(m_poSettings->poGetEngine(), oFile.hGetHandle(), &dwCode, &pvParam), 0u);
+        QCOMPARE(oAccess.closeFile(&oFile), 0u);
+    }
+    QCOMPARE(m_poControl->importWaveFile(sWave, false, false), 0u);
+    QVX_Channel* poLevel = m_poSettings->poGetChannelByName("Level");
+    QVERIFY(poLevel && poLevel->poGetFileChannel());
+    QVX_File* poRecord = poLevel->poGetFileChannel()->poGetFile();
+    QVERIFY(poRecord);
+    const QVector<int> oWaveSamples = oSamples(poRecord, 0);
+    QVERIFY(oWaveSamples.size() >= 512);
+
+    QCOMPARE(m_poProject->dwSaveProject(), 0u);
+    const QString sNative = m_sWork + "/W/import/level.qvxdat";
+    QVERIFY2(m_poProject->oGetData().oImportFiles.contains("level.qvxdat"),
+             qPrintable(m_poProject->oGetData().oImportFiles.join(" ")));
+    QCOMPARE(poRecord->sGetPath(), sNative);
+    QCOMPARE(poRecord->lGetFormat(), int32_t(QVX_File::kFormatNative));
+    QCOMPARE(m_poSettings->poFindFileStorage(sNative), poRecord);
+    QVERIFY(!m_poSettings->poFindFileStorage(sWave));
+    QVERIFY(QFileInfo(sWave).isFile());
+    QSettings oFile(m_sWork + "/W/W.qvxprj", QSettings::IniFormat);
+    QStringList lsListed;
+    for (int i = 0; oFile.contains(QStringLiteral("ImportFile%1").arg(i)); ++i)
+        lsListed << oFile.value(QStringLiteral("ImportFile%1").arg(i)).toString();
+    QVERIFY2(lsListed.contains("import/level.qvxdat"), qPrintable(lsListed.join(" ")));
+
+    // Reopened, the project brings the import back, and the next save keeps
+    // it in the project.
+    {
+        const StrayBoxes oBoxes;
+        m_poProject->vCloseAllProjectData();
+        m_poProject->vCreateTemporaryProject();
+    }
+    QCOMPARE(m_poProject->dwOpenProject(m_sWork + "/W/W.qvxprj"), 0u);
+    QVX_Channel* poBack = m_poSettings->poGetChannelByName("Level");
+    QVERIFY(poBack && poBack->poGetFileChannel() && poBack->poGetFileChannel()->poGetFile());
+    QCOMPARE(poBack->poGetFileChannel()->poGetFile()->sGetPath(), sNative);
+    QCOMPARE(oSamples(poBack->poGetFileChannel()->poGetFile(), 0).mid(0, 512), oWaveSamples.mid(0, 512));
+    QCOMPARE(m_poProject->dwSaveProject(), 0u);
+    QVERIFY2(m_poProject->oGetData().oImportFiles.contains("level.qvxdat"),
+             qPrintable(m_poProject->oGetData().oImportFiles.join(" ")));
+}
+
+// A setup saved and loaded while a reopened project shows its own data
+// file: the data file comes back as the project's current file, with its
+// samples, and no box calls it already open.
+void QvxProjectSaveTest::setupLoadInsideProject()
+{
+    QCOMPARE(dwNewProject("L"), 0u);
+    QVERIFY(bSingleshot());
+    QCOMPARE(m_poProject->dwSaveProject(), 0u);
+    {
+        const StrayBoxes oBoxes;
+        m_poProject->vCloseAllProjectData();
+        m_poProject->vCreateTemporaryProject();
+    }
+    QCOMPARE(m_poProject->dwOpenProject(m_sWork + "/L/L.qvxprj"), 0u);
+    const QString sData = m_sWork + "/L/data/L.qvxdat";
+    QCOMPARE(m_poProject->sGetCurrentFile(), sData);
+    const QVector<int> oBefore = oSamples(sData);
+    QVERIFY(oBefore.size() >= 256);
+
+    const QString sSetup = m_sWork + "/inside.qvxcfg";
+    m_poWindow->vWriteSetupFile(sSetup, false);
+    QStringList lsTexts;
+    {
+        const StrayBoxes oBoxes;
+        m_poWindow->vLoadSetupFile(sSetup, false);
+        lsTexts = oBoxes.lsGetTexts();
+    }
+    QVERIFY2(lsTexts.isEmpty(), qPrintable(lsTexts.join(" | ")));
+    QVX_File* poRecord = m_poSettings->poFindFileStorage(sData);
+    QVERIFY(poRecord && poRecord->bIsOpen());
+    bool bShown = false;
+    for (int32_t i = 0; i < m_poSettings->lGetChannelCount(); ++i) {
+        QVX_Channel* poChannel = m_poSettings->poGetChannel(static_cast<uint32_t>(i));
+        if (poChannel && poChannel->poGetFileChannel() && poChannel->poGetFileChannel()->poGetFile() == poRecord)
+            bShown = true;
+    }
+    QVERIFY(bShown);
+    QCOMPARE(oSamples(poRecord, 0).mid(0, oBefore.size()), oBefore);
+}
+
 // Protected data files are never overwritten, from memory or from the
 // temporary file: the question names the first free name.
 void QvxProjectSaveTest::writeProtection_data()
@@ -779,6 +888,44 @@ void QvxProjectSaveTest::templatesFromOutside()
         QCOMPARE(m_poProject->oGetData().sFilePath, sBeforeProject);
         QVERIFY(m_poProject->bIsOpen());
     }
+}
+
+// A project made from a template where a folder of its name exists: only
+// "Overwrite existing project ?" answered Yes replaces it; No leaves it as it
+// was and, the dialog cancelled then, makes nothing.
+void QvxProjectSaveTest::templateOverExistingFolder_data()
+{
+    QTest::addColumn<bool>("bYes");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+void QvxProjectSaveTest::templateOverExistingFolder()
+{
+    QFETCH(bool, bYes);
+    QCOMPARE(dwNewProject("Src"), 0u);
+    {
+        QVX_DialogAnswerer oSave("QVX_DlgProjectSave", actSaveAs("Tpl", m_sWork));
+        QCOMPARE(m_poProject->dwSaveProjectAsTemplate(), 0u);
+        QVERIFY2(oSave.bAnswered(), qPrintable(oSave.sGetFailure()));
+    }
+    const QString sExisting = m_sWork + "/Kept";
+    QVERIFY(bWriteFile(sExisting + "/notes.txt", "the user's own"));
+
+    QVX_DialogAnswerer oQuestion("QMessageBox", QVX_DialogAnswerer::actClick(bYes ? QMessageBox::Yes : QMessageBox::No));
+    // Told No, the dialog stays open for another name; the user cancels.
+    QVX_DialogAnswerer oSave("QVX_DlgProjectSave",
+                             bYes ? actSaveAs("Kept", m_sWork)
+                                  : QVX_DialogAnswerer::actAll({actSaveAs("Kept", m_sWork), QVX_DialogAnswerer::actReject()}));
+    const uint32_t dwResult = m_poProject->dwOpenProjectTemplate(m_sWork + "/Tpl.qvxprt");
+    QVERIFY2(oSave.bAnswered(), qPrintable(oSave.sGetFailure()));
+    QVERIFY2(oQuestion.bAnswered(), qPrintable(oQuestion.sGetFailure()));
+    QCOMPARE(oQuestion.sGetText(), QStringLiteral("Overwrite existing project ?"));
+    QCOMPARE(dwResult, bYes ? 0u : 1u);
+    QCOMPARE(QFileInfo::exists(sExisting + "/notes.txt"), !bYes);
+    QCOMPARE(QFileInfo(sExisting + "/Kept.qvxprj").isFile(), bYes);
+    QCOMPARE(m_poProject->oGetData().sFilePath,
+             bYes ? sExisting + "/Kept.qvxprj" : m_sWork + "/Src/Src.qvxprj");
 }
 
 // Names and places a save as must refuse, touching nothing.
