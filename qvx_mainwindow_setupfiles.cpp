@@ -480,7 +480,7 @@ void QVX_MainWindow::vApplyCalculations()
             lType = lId;
             break;
         }
-        QVX_CalcJob *poJob = lType >= 0 ? poCalculationControl->poCreateCalcJob(lType, vpoSources, false) : nullptr;
+        QVX_CalcJob *poJob = lType >= 0 ? poCalculationControl->poCreateCalcJob(lType, vpoSources, true) : nullptr;
         if (!poJob) {
             eSetupBox(QMessageBox::Warning, sTitle, tr("Could not find a matching calculation."), QMessageBox::Ok,
                       QMessageBox::Ok);
