@@ -4,10 +4,12 @@
 // trigger levels per band, draw order and zero lines under the grid switch;
 // the frame's title, keyboard commands, band scroll bar and dropped
 // channels; the setup record's round trip, its rules by channel name, and
-// records from damaged files.
+// records from damaged files; a FIFO run drawing the live inputs.
 #include <QDir>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QtTest>
@@ -25,6 +27,7 @@
 #include "qvx_displaydata.h"
 #include "qvx_interface.h"
 #include "qvx_settingclk.h"
+#include "qvx_settingmode.h"
 #include "qvx_settingmem.h"
 #include "qvx_settings.h"
 #include "qvx_settingtrigger.h"
@@ -34,6 +37,8 @@
 #include "qvx_spreaddisplaycontrol.h"
 #include "qvx_spreaddisplayscreen.h"
 #include "qvx_testpaths.h"
+#include "qvxdialoganswerer.h"
+#include "qvxe_krvm_regs.h"
 
 namespace {
 constexpr uint32_t kDemoDigitizer = 100000;
@@ -72,6 +77,7 @@ private Q_SLOTS:
     void setupRoundTrip();
     void setupByChannelName();
     void setupFromDamagedRecord();
+    void fifoRunShowsLivePoints();
 
 private:
     // A shown spread display with the card's four inputs in four bands.
@@ -680,6 +686,71 @@ void QvxSpreadDisplayTest::setupFromDamagedRecord()
     QVERIFY(s1.lZeroLinePos <= 2000);
     QVERIFY(po->poGetBands()->poGetLabelSplitter()->count() <= 1280);
     QCOMPARE(t->size(), 4);
+}
+
+// A FIFO run of the card: the live pass draws the inputs while the run goes
+// on, in the display the main window connects to the control's stream mode.
+void QvxSpreadDisplayTest::fifoRunShowsLivePoints()
+{
+    // Paced at the set 1 MHz (the knob is read when the card opens, so the
+    // cards start again): an unpaced stream writes as fast as the disk
+    // takes it.
+    cleanup();
+    qputenv("QVX_KRVM_SIM_PACING", "1");
+    init();
+    qputenv("QVX_KRVM_SIM_PACING", "0");
+    m_poSettings->m_bTriggerEnabled = true;
+    m_poSettings->poGetMemSetting(0)->vSetMemSize(4096);
+    QVX_SettingClk* poClock = m_poSettings->poGetClkSetting(0);
+    poClock->bSetRateSelected = true;
+    poClock->qwSampleRate = 1000000;
+    poClock->dEffSampleRate = 1000000.0;
+    QVX_SettingMode* poMode = m_poSettings->poGetSettingMode();
+    poMode->dwMode = KRV_REC_FIFO_SINGLE;
+    if (!poMode->bIsFifoMode())
+        QSKIP("the demo digitizer offers no FIFO mode here");
+    QVX_SpreadDisplay* po = poOpen(0, 1);
+    QVERIFY(po);
+    po->setDataInterface(m_poSettings->poGetEngine());
+    connect(m_poControl, &QVX_Control::sigDataReady, po, &QVX_BaseDisplay::slDataReady);
+    connect(m_poControl, &QVX_Control::sigSetStreamMode, po, &QVX_SpreadDisplay::slSetStreamMode);
+    const QColor oColour = m_poSettings->poGetDevice(0)->poGetAIChannel(0)->oGetColor();
+    auto bIsTrace = [&](const QColor& c) {
+        return std::abs(c.red() - oColour.red()) <= 10 && std::abs(c.green() - oColour.green()) <= 10 &&
+               std::abs(c.blue() - oColour.blue()) <= 10;
+    };
+    // The rows the input's colour holds before the run (its trigger level
+    // and zero line) are no trace.
+    const QVX_SpreadDisplayScreen* s = po->poGetScreen();
+    QSet<int> oLineRows;
+    {
+        const QImage o = po->poGetScreen()->grab().toImage();
+        for (int y = s->lGetPlotTop(); y < s->lGetPlotTop() + s->lGetPlotHeight(); ++y)
+            for (int x = s->lGetPlotLeft() + 1; x < s->lGetPlotLeft() + s->lGetPlotWidth() - 1; ++x)
+                if (bIsTrace(o.pixelColor(x, y)))
+                    oLineRows.insert(y);
+    }
+    auto lTraceColumns = [&] {
+        const QImage o = po->poGetScreen()->grab().toImage();
+        int lColumns = 0;
+        for (int x = s->lGetPlotLeft() + 1; x < s->lGetPlotLeft() + s->lGetPlotWidth() - 1; ++x)
+            for (int y = s->lGetPlotTop(); y < s->lGetPlotTop() + s->lGetPlotHeight(); ++y)
+                if (!oLineRows.contains(y) && bIsTrace(o.pixelColor(x, y))) {
+                    ++lColumns;
+                    break;
+                }
+        return lColumns;
+    };
+    QCOMPARE(lTraceColumns(), 0);
+    // No trigger source set: the run starts without one.
+    QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes), 2000);
+    m_poControl->slStartSingle();
+    QTRY_VERIFY_WITH_TIMEOUT(po->getDataRequest()->bIsDeviceChannelView(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(lTraceColumns() > 20, 15000);
+    m_poControl->slStopHardware();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_poControl->bIsHardwareBusy(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!po->getDataRequest()->bIsDeviceChannelView(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!po->poGetControl()->bBusy, 15000);
 }
 
 QTEST_MAIN(QvxSpreadDisplayTest)
