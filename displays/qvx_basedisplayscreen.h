@@ -18,6 +18,7 @@
 #include "qvx_displaycolorpalettes.h"
 #include "qvx_displayenums.h"
 #include "qvx_displaysettings.h"
+#include "overlaypaintcache.h"
 #include "qvx_unitvalue.h"
 
 class QAction;
@@ -460,11 +461,7 @@ public:
 
     // The text lines of the visible timestamps, as drawTimestamps paints
     // them: baseline start point and text, in painting order.
-    struct OverlayText
-    {
-        QPoint oPos;
-        QString sText;
-    };
+    using OverlayText = OverlayLine;
     QVector<OverlayText> voTimestampTexts(int lFontPointSize) const;
     // Where the leader from an anchor meets a comment's border rectangle:
     // 20 pixels inside one of its corners.
@@ -732,6 +729,7 @@ protected:
     QVector<ZoomBookmark> m_voBookmarks;
     QVector<DisplayComment> m_voDisplayComments;
     CommentBoxMap m_moCommentBoxes;
+    OverlayPaintCache m_oOverlayCache;
     QCursor m_oZoomCursor;
     QCursor m_oZoomCursorX;
     QCursor m_oZoomCursorY;
@@ -826,6 +824,11 @@ private Q_SLOTS:
     void slUpdateFloatButtonIcon(bool bFloating);
 
 private:
+    // One comment's box (border when bBorder), text and, when bLeader, its
+    // leader from oAnchor in oLeader (the pen colour when invalid).
+    void vDrawCommentBox(QPainter* poPainter, bool bBorder, bool bLeader, const QPoint& oAnchor,
+                         const QRect& oBorder, const QColor& oPen, const QColor& oFill, const QRect& oText,
+                         const QString& sText, const QColor& oTextColor, const QColor& oLeader = QColor());
     static void vSetListColor(QVector<QColor>& vo, int p, const QColor& c);
     static QColor oListColor(const QVector<QColor>& vo, int p);
     QVX_Action* poMakeCommandAction(const QString& sText, SCREEN_CTXMENU_COMMAND eCmd, bool bChecked,
