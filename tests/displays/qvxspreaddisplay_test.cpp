@@ -74,6 +74,7 @@ private Q_SLOTS:
     void trigLevelsPerBand_data();
     void trigLevelsPerBand();
     void drawOrderAndZeroLines();
+    void zeroLinesBeforeData();
     void setupRoundTrip();
     void setupByChannelName();
     void setupFromDamagedRecord();
@@ -568,6 +569,47 @@ void QvxSpreadDisplayTest::drawOrderAndZeroLines()
         QVERIFY2(lIn > 10, qPrintable(poCh->sGetName()));
     }
     s->setDisplayData(nullptr);
+}
+
+// Before the first acquisition the picture holds the bands' zero lines
+// only; they follow a dragged line and the label's offset steps although
+// no pass brings data.
+void QvxSpreadDisplayTest::zeroLinesBeforeData()
+{
+    QVX_SpreadDisplay* po = poOpen(0, 1);
+    QVERIFY(po);
+    QVX_SpreadDisplayScreen* s = po->poGetScreen();
+    QVX_Channel* poCh = vpoInputs(1)[0];
+    // The rows holding a dotted line in the channel's colour.
+    auto vlLineRows = [&] {
+        const QImage o = s->grab().toImage();
+        QList<int> vl;
+        for (int y = 0; y < o.height(); ++y) {
+            int n = 0;
+            for (int x = s->lGetPlotLeft(); x < s->lGetPlotLeft() + s->lGetPlotWidth(); ++x)
+                n += QColor(o.pixel(x, y)) == poCh->oGetColor() ? 1 : 0;
+            if (n > s->lGetPlotWidth() / 4)
+                vl.append(y);
+        }
+        return vl;
+    };
+    auto lRow = [&] { return s->lZeroLineRow(oScale(po, 0)); };
+    QTRY_COMPARE(vlLineRows(), QList<int>{lRow()});
+    // The line dragged two divisions up.
+    const int lCentre = s->lBandCentre(oScale(po, 0));
+    const QPoint oGrip(s->lGetPlotLeft() + s->lGetPlotWidth() / 2, lRow());
+    QTest::mouseMove(s, oGrip);
+    QTRY_VERIFY(s->poGetHoveredChannel());
+    QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, oGrip);
+    QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, QPoint(oGrip.x(), lCentre - 2 * (s->lGetPlotHeight() / 8)));
+    QTest::mouseMove(s, QPoint(oGrip.x(), s->lGetPlotHeight() - 5));
+    QCOMPARE(oScale(po, 0).dZeroLineOffset, 2.0);
+    QTRY_COMPARE(vlLineRows(), QList<int>{lRow()});
+    // One offset step down from the label, delayed like a burst of steps.
+    const int lBefore = lRow();
+    po->poGetBands()->slSetOffsetZeroLine(poCh->lGetChID(), -1);
+    QVERIFY(lRow() > lBefore);
+    QTRY_COMPARE(vlLineRows(), QList<int>{lRow()});
 }
 
 void QvxSpreadDisplayTest::setupRoundTrip()
