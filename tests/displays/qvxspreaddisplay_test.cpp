@@ -5,7 +5,10 @@
 // the frame's title, keyboard commands, band scroll bar and dropped
 // channels; the setup record's round trip, its rules by channel name, and
 // records from damaged files; a FIFO run drawing the live inputs.
+#include <QDataStream>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -266,14 +269,26 @@ void QvxSpreadDisplayTest::insertDroppedChannel()
     QVERIFY(po);
     const std::vector<QVX_Channel*> vpo = vpoInputs(4);
     auto lId = [&](int i) { return i < 0 ? 987654 : vpo[size_t(i)]->lGetChID(); };
-    // What a label sends when a channel from the channel list is dropped on it.
     QVX_ChannelLabel* poLabel = po->poGetBands()->poLabelOf(lId(lReference < 0 ? 1 : lReference));
     QVERIFY(poLabel);
-    if (lReference < 0)
+    if (lReference < 0) {
         QMetaObject::invokeMethod(po, "slInsertChannel", Q_ARG(int, lId(lDropped)), Q_ARG(int, lId(-1)),
                                   Q_ARG(bool, bAfter));
-    else
-        Q_EMIT po->poGetBands()->sigInsertChannel(lId(lDropped), lId(lReference), bAfter);
+    } else {
+        // A drag from the channel list onto the lower (after) or upper half
+        // of the band label.
+        QByteArray ayId;
+        QDataStream(&ayId, QIODevice::WriteOnly) << qint32(lId(lDropped));
+        QMimeData oMime;
+        oMime.setData(QStringLiteral("analogchannel"), ayId);
+        const QPoint oAt(poLabel->width() / 2, bAfter ? poLabel->height() * 3 / 4 : poLabel->height() / 4);
+        QDragEnterEvent oEnter(oAt, Qt::CopyAction | Qt::MoveAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(poLabel, &oEnter);
+        QDragMoveEvent oMove(oAt, Qt::CopyAction | Qt::MoveAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(poLabel, &oMove);
+        QDropEvent oDrop(oAt, Qt::CopyAction | Qt::MoveAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(poLabel, &oDrop);
+    }
 
     QVX_DataRequestSettings* r = po->getDataRequest();
     QStringList lsExpected;
