@@ -10,7 +10,10 @@ namespace {
 // More different texts than a screen shows at once: scrolling or new data
 // bring new ones, and the old ones go with the next fresh start.
 constexpr int kMaxTexts = 4096;
+// Copied comment boxes kept per screen: a display shows at most 64 channel
+// comments and a handful of display comments at a time.
 constexpr int kMaxBoxes = 256;
+constexpr qint64 kMaxBoxBytes = 8 << 20;
 // Rows of one timestamp dash (rows 20k to 20k + 10).
 constexpr int kDashRows = 11;
 constexpr int lTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
@@ -96,8 +99,10 @@ void OverlayPaintCache::vDrawCommentBox(QPainter* poPainter, bool bBorder, const
         poPainter->restore();
         return;
     }
-    if (!bSameFont(m_oBoxFont, poPainter))
+    if (!bSameFont(m_oBoxFont, poPainter)) {
         m_ohBoxes.clear();
+        m_llBoxBytes = 0;
+    }
     // What the box looks like, wherever it stands.
     const QPoint oOrigin = oCover.topLeft();
     const QRect b = oBorder.translated(-oOrigin);
@@ -115,9 +120,12 @@ void OverlayPaintCache::vDrawCommentBox(QPainter* poPainter, bool bBorder, const
                          QStringLiteral("%1/%2/%3:").arg(lPenWidth).arg(oFill.rgba()).arg(oTextColor.rgba()) + sText;
     auto it = m_ohBoxes.find(sKey);
     if (it == m_ohBoxes.end()) {
-        if (m_ohBoxes.size() >= kMaxBoxes)
-            m_ohBoxes.clear();
         QImage o = oLayer(oCover.size(), poPainter);
+        if (m_ohBoxes.size() >= kMaxBoxes || m_llBoxBytes + o.sizeInBytes() > kMaxBoxBytes) {
+            m_ohBoxes.clear();
+            m_llBoxBytes = 0;
+        }
+        m_llBoxBytes += o.sizeInBytes();
         QPainter oBox(&o);
         oBox.setRenderHints(poPainter->renderHints());
         oBox.setFont(poPainter->font());

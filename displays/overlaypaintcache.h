@@ -72,8 +72,8 @@ private:
     int m_lAscent = 0;
     QHash<QString, QStaticText> m_ohLines;
     QHash<QString, QRect> m_ohRects;
-
     QHash<QString, QImage> m_ohBoxes;
+    qint64 m_llBoxBytes = 0;
 
     // The timestamp overlay as last laid out, and what it was laid out for.
     QVector<OverlayLine> m_voTsLines;
