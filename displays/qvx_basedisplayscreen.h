@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QCursor>
+#include <QHash>
 #include <QMap>
 #include <QDateTime>
 #include <QPixmap>
@@ -463,6 +464,8 @@ public:
     // them: baseline start point and text, in painting order.
     using OverlayText = OverlayLine;
     QVector<OverlayText> voTimestampTexts(int lFontPointSize) const;
+    // "TS: " and the time t (microseconds) in seconds with an SI prefix.
+    QString sTimestampText(double t) const;
     // Where the leader from an anchor meets a comment's border rectangle:
     // 20 pixels inside one of its corners.
     static QPoint oLeaderEnd(const QPoint& oAnchor, const QRect& oBorder);
@@ -730,6 +733,7 @@ protected:
     QVector<DisplayComment> m_voDisplayComments;
     CommentBoxMap m_moCommentBoxes;
     OverlayPaintCache m_oOverlayCache;
+    mutable QHash<double, QString> m_ohTimestampTexts;
     QCursor m_oZoomCursor;
     QCursor m_oZoomCursorX;
     QCursor m_oZoomCursorY;

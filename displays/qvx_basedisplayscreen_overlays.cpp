@@ -83,6 +83,21 @@ void QVX_BaseDisplayScreen::drawTrigLine(QPainter* poPainter)
 
 // --- timestamps and segment borders ---
 
+QString QVX_BaseDisplayScreen::sTimestampText(double t) const
+{
+    // The same timestamps come back at every paint event: each text is
+    // formatted once.
+    auto it = m_ohTimestampTexts.constFind(t);
+    if (it != m_ohTimestampTexts.constEnd())
+        return *it;
+    if (m_ohTimestampTexts.size() >= 4096)
+        m_ohTimestampTexts.clear();
+    double dScaled = t / 1e6;
+    QString sUnit = QStringLiteral("s");
+    QVX_CommonCalc::bScaleSI(QStringLiteral("s"), dScaled, sUnit, t / 1e6);
+    return *m_ohTimestampTexts.insert(t, QStringLiteral("TS: %1%2").arg(QString::number(dScaled, 'g'), sUnit));
+}
+
 QVector<QVX_BaseDisplayScreen::OverlayText> QVX_BaseDisplayScreen::voTimestampTexts(int P) const
 {
     QVector<OverlayText> vo;
@@ -119,10 +134,7 @@ QVector<QVX_BaseDisplayScreen::OverlayText> QVX_BaseDisplayScreen::voTimestampTe
                 if (bExtra)
                     y += P + 2;
             }
-            double dScaled = t / 1e6;
-            QString sUnit = QStringLiteral("s");
-            QVX_CommonCalc::bScaleSI(QStringLiteral("s"), dScaled, sUnit, t / 1e6);
-            vo.append({QPoint(A + 2, y), QStringLiteral("TS: %1%2").arg(QString::number(dScaled, 'g'), sUnit)});
+            vo.append({QPoint(A + 2, y), sTimestampText(t)});
             if (bRaw) {
                 y += P + 2;
                 const qulonglong qwLow = static_cast<qulonglong>(std::llround(poData->getTSRawLow(j)));
