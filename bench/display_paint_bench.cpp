@@ -155,6 +155,9 @@ void BM_OverlayRepaint(benchmark::State& oState)
     const double dRange = a.dXMax - a.dXMin;
     for (int c = 0; c < kChannels; ++c) {
         QVX_DisplayData& o = voData[static_cast<size_t>(c)];
+        // A record starts with as many timestamp slots as points: only the
+        // first channel's 1000 below are valid.
+        o.setNrOfTSPoints(0);
         o.setNrOfComments(16);
         for (uint32_t k = 0; k < 16; ++k) {
             const int64_t llPos = static_cast<int64_t>(k * 60000 + c * 13000 + 5000);

@@ -15,7 +15,8 @@
 // per burst; "maxrss_MB" shows that the kept data do not grow with the file.
 // "SpreadPaint" and "SpreadResize" do the repaint and the resize on a
 // spread display window with 16 bands over the same samples; "x_analog" is
-// the ratio of their time to the analog window's (measured beside them).
+// the ratio of their time to an analog window's with the same 16 channels
+// (measured beside them).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -37,6 +38,7 @@
 #include "qvx_analogdisplaythread.h"
 #include "qvx_basedisplaythread.h"
 #include "qvx_devaichannel.h"
+#include "qvx_fileaichannel.h"
 #include "qvx_spreaddisplay.h"
 #include "qvx_spreaddisplaycontrol.h"
 #include "qvx_spreaddisplayscreen.h"
@@ -57,10 +59,11 @@ constexpr int kGridHeight = 2000;
 class ReadCountingThread : public QVX_BaseDisplayThread
 {
 public:
-    ReadCountingThread() : QVX_BaseDisplayThread(kGridHeight, kGridWidth, nullptr, nullptr, 0, 0) {}
-    // lChannels band-relative records (rows around 0), for a spread display.
-    explicit ReadCountingThread(int lChannels)
-        : QVX_BaseDisplayThread(kGridHeight, kGridWidth, nullptr, nullptr, 0, 0), m_lChannels(lChannels)
+    // lChannels records of ids 1 ... lChannels, one above the other on the
+    // grid, or (bBands) band-relative (rows around 0) for a spread display.
+    explicit ReadCountingThread(int lChannels = kChannels, bool bBands = false)
+        : QVX_BaseDisplayThread(kGridHeight, kGridWidth, nullptr, nullptr, 0, 0), m_lChannels(lChannels),
+          m_bBands(bBands)
     {
     }
     ~ReadCountingThread() override
@@ -75,7 +78,7 @@ public:
 
     void vSetRecords(const std::vector<QVX_MinMaxReducer::Point>& voPoints)
     {
-        const bool bBands = m_lChannels != kChannels;
+        const bool bBands = m_bBands;
         for (int c = 0; c < m_lChannels; ++c) {
             auto* po = new QVX_DisplayData(kPoints, c + 1);
             const int lBand = bBands ? -kGridHeight / m_lChannels / 2 : c * kGridHeight / m_lChannels;
@@ -87,6 +90,10 @@ public:
                 po->setSampleRange(i, voPoints[i].llFirst, voPoints[i].llLast);
             }
             po->setSingleValues(false);
+            // As a pass leaves them: no timestamp or comment in the range
+            // (a record starts with a slot per point for them).
+            po->setNrOfTSPoints(0);
+            po->setNrOfComments(0);
             m_voData.push_back(po);
         }
     }
@@ -121,6 +128,7 @@ protected:
 
 private:
     int m_lChannels = kChannels;
+    bool m_bBands = false;
 };
 
 // The reduced points of a sample count, made once for both windows.
@@ -163,13 +171,25 @@ void vAttachWorker(QVX_BaseDisplayControl* c, QObject* poOwnThread, ReadCounting
 // of its own (which never runs here).
 struct RedrawSetup
 {
-    explicit RedrawSetup(int64_t llSamples) : poDisplay(new QVX_AnalogDisplay(0, nullptr, nullptr))
+    // lChannels analog file channels of the window's own, holding data, so
+    // that their records are drawn.
+    explicit RedrawSetup(int64_t llSamples, int lChannels = kChannels)
+        : poDisplay(new QVX_AnalogDisplay(0, nullptr, nullptr))
     {
         poDisplay->setAttribute(Qt::WA_DeleteOnClose, false);
         poDisplay->resize(2000, 1100);
         poDisplay->show();
+        std::vector<QVX_Channel*> vpo;
+        for (int c = 0; c < lChannels; ++c) {
+            voChannels.emplace_back(new QVX_FileAIChannel(c + 1));
+            voChannels.back()->vSetName(QStringLiteral("AI %1").arg(c));
+            voChannels.back()->vSetColor(QColor::fromHsv(c * 360 / lChannels, 255, 255));
+            voChannels.back()->vSetDataValid(true, false);
+            vpo.push_back(voChannels.back().get());
+        }
+        poDisplay->slAddChannels(&vpo, false);
         QApplication::processEvents();
-        poWorker.reset(new ReadCountingThread());
+        poWorker.reset(new ReadCountingThread(lChannels));
         poWorker->vSetRecords(voPointsOf(llSamples));
         vAttachWorker(poDisplay->poGetControl(), poDisplay->poGetThread(), poWorker.get(), llSamples,
                       [this] { vSettle(); });
@@ -189,6 +209,7 @@ struct RedrawSetup
         QApplication::processEvents();
     }
 
+    std::vector<std::unique_ptr<QVX_FileAIChannel>> voChannels;
     std::unique_ptr<QVX_AnalogDisplay> poDisplay;
     std::unique_ptr<ReadCountingThread> poWorker;
 };
@@ -202,6 +223,9 @@ RedrawSetup& oSetup(int64_t llSamples)
         po.reset(new RedrawSetup(llSamples));
     return *po;
 }
+
+// The analog window beside the spread rows: as many channels as bands.
+std::map<int64_t, std::unique_ptr<RedrawSetup>> s_oBandSetups;
 
 void vReport(benchmark::State& oState, RedrawSetup& o, int lReadsBefore)
 {
@@ -369,7 +393,7 @@ struct SpreadSetup
         poDisplay->slAddChannels(&vpo, false);
         while (poDisplay->poGetControl()->lGetShownBands() != kBands)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        poWorker.reset(new ReadCountingThread(kBands));
+        poWorker.reset(new ReadCountingThread(kBands, true));
         poWorker->vSetRecords(voPointsOf(llSamples));
         vAttachWorker(poDisplay->poGetControl(), poDisplay->poGetThread(), poWorker.get(), llSamples,
                       [this] { vSettle(); });
@@ -416,7 +440,10 @@ double dMeanMs(int n, const std::function<void()>& fnStep)
 
 void vSpreadRow(benchmark::State& oState, const std::function<void(QWidget*, bool)>& fnStep)
 {
-    RedrawSetup& a = oSetup(oState.range(0));
+    auto& poAnalog = s_oBandSetups[oState.range(0)];
+    if (!poAnalog)
+        poAnalog.reset(new RedrawSetup(oState.range(0), kBands));
+    RedrawSetup& a = *poAnalog;
     SpreadSetup& o = oSpreadSetup(oState.range(0));
     const int lReads = o.poWorker->lReads;
     bool bFlip = false;
@@ -474,6 +501,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     s_oSpreadSetups.clear();
+    s_oBandSetups.clear();
     s_oSetups.clear();
     return 0;
 }

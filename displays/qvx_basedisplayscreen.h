@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QCursor>
+#include <QHash>
 #include <QMap>
 #include <QDateTime>
 #include <QPixmap>
@@ -18,6 +19,7 @@
 #include "qvx_displaycolorpalettes.h"
 #include "qvx_displayenums.h"
 #include "qvx_displaysettings.h"
+#include "overlaypaintcache.h"
 #include "qvx_unitvalue.h"
 
 class QAction;
@@ -460,12 +462,10 @@ public:
 
     // The text lines of the visible timestamps, as drawTimestamps paints
     // them: baseline start point and text, in painting order.
-    struct OverlayText
-    {
-        QPoint oPos;
-        QString sText;
-    };
+    using OverlayText = OverlayLine;
     QVector<OverlayText> voTimestampTexts(int lFontPointSize) const;
+    // "TS: " and the time t (microseconds) in seconds with an SI prefix.
+    QString sTimestampText(double t) const;
     // Where the leader from an anchor meets a comment's border rectangle:
     // 20 pixels inside one of its corners.
     static QPoint oLeaderEnd(const QPoint& oAnchor, const QRect& oBorder);
@@ -732,6 +732,8 @@ protected:
     QVector<ZoomBookmark> m_voBookmarks;
     QVector<DisplayComment> m_voDisplayComments;
     CommentBoxMap m_moCommentBoxes;
+    OverlayPaintCache m_oOverlayCache;
+    mutable QHash<double, QString> m_ohTimestampTexts;
     QCursor m_oZoomCursor;
     QCursor m_oZoomCursorX;
     QCursor m_oZoomCursorY;
@@ -826,6 +828,11 @@ private Q_SLOTS:
     void slUpdateFloatButtonIcon(bool bFloating);
 
 private:
+    // One comment's box (border when bBorder), text and, when bLeader, its
+    // leader from oAnchor in oLeader (the pen colour when invalid).
+    void vDrawCommentBox(QPainter* poPainter, bool bBorder, bool bLeader, const QPoint& oAnchor,
+                         const QRect& oBorder, const QColor& oPen, const QColor& oFill, const QRect& oText,
+                         const QString& sText, const QColor& oTextColor, const QColor& oLeader = QColor());
     static void vSetListColor(QVector<QColor>& vo, int p, const QColor& c);
     static QColor oListColor(const QVector<QColor>& vo, int p);
     QVX_Action* poMakeCommandAction(const QString& sText, SCREEN_CTXMENU_COMMAND eCmd, bool bChecked,

@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
 
 #include <algorithm>
@@ -82,6 +83,21 @@ void QVX_BaseDisplayScreen::drawTrigLine(QPainter* poPainter)
 
 // --- timestamps and segment borders ---
 
+QString QVX_BaseDisplayScreen::sTimestampText(double t) const
+{
+    // The same timestamps come back at every paint event: each text is
+    // formatted once.
+    auto it = m_ohTimestampTexts.constFind(t);
+    if (it != m_ohTimestampTexts.constEnd())
+        return *it;
+    if (m_ohTimestampTexts.size() >= 4096)
+        m_ohTimestampTexts.clear();
+    double dScaled = t / 1e6;
+    QString sUnit = QStringLiteral("s");
+    QVX_CommonCalc::bScaleSI(QStringLiteral("s"), dScaled, sUnit, t / 1e6);
+    return *m_ohTimestampTexts.insert(t, QStringLiteral("TS: %1%2").arg(QString::number(dScaled, 'g'), sUnit));
+}
+
 QVector<QVX_BaseDisplayScreen::OverlayText> QVX_BaseDisplayScreen::voTimestampTexts(int P) const
 {
     QVector<OverlayText> vo;
@@ -118,10 +134,7 @@ QVector<QVX_BaseDisplayScreen::OverlayText> QVX_BaseDisplayScreen::voTimestampTe
                 if (bExtra)
                     y += P + 2;
             }
-            double dScaled = t / 1e6;
-            QString sUnit = QStringLiteral("s");
-            QVX_CommonCalc::bScaleSI(QStringLiteral("s"), dScaled, sUnit, t / 1e6);
-            vo.append({QPoint(A + 2, y), QStringLiteral("TS: %1%2").arg(QString::number(dScaled, 'g'), sUnit)});
+            vo.append({QPoint(A + 2, y), sTimestampText(t)});
             if (bRaw) {
                 y += P + 2;
                 const qulonglong qwLow = static_cast<qulonglong>(std::llround(poData->getTSRawLow(j)));
@@ -146,39 +159,9 @@ void QVX_BaseDisplayScreen::drawTimestamps(QPainter* poPainter)
 {
     if (!m_pvoData || !bHasPlot())
         return;
-    poPainter->save();
-    const QVector<OverlayText> voTexts = voTimestampTexts(lFontPoints(poPainter));
-    // The dashed lines first: one per timestamp whose text starts a group.
-    // All dashes are set into one layer over the plot's rows and copied in
-    // one go: many short lines through the pen cost far more.
-    const int lWidth = width();
-    if (lWidth > 0) {
-        QImage oLayer(lWidth, m_lPlotHeight, QImage::Format_ARGB32_Premultiplied);
-        oLayer.fill(Qt::transparent);
-        const QRgb rgb = qPremultiply(m_oColTimestamp.rgba());
-        // The layer's memory once: scanLine() checks for sharing on every call.
-        uchar* pbBits = oLayer.bits();
-        const qsizetype llStride = oLayer.bytesPerLine();
-        int lLeft = lWidth;
-        int lRight = -1;
-        for (const OverlayText& o : voTexts) {
-            const int A = o.oPos.x() - 2;
-            if (!o.sText.startsWith(QLatin1String("TS: ")) || A < 0 || A >= lWidth)
-                continue;
-            lLeft = std::min(lLeft, A);
-            lRight = std::max(lRight, A);
-            for (int y = 0; y < m_lPlotHeight; y += 20)
-                for (int r = y; r <= std::min(y + 10, m_lPlotHeight - 1); ++r)
-                    reinterpret_cast<QRgb*>(pbBits + r * llStride)[A] = rgb;
-        }
-        // Only the columns that hold dashes are blended onto the plot.
-        if (lRight >= lLeft)
-            poPainter->drawImage(QPoint(lLeft, 0), oLayer, QRect(lLeft, 0, lRight - lLeft + 1, m_lPlotHeight));
-    }
-    poPainter->setPen(QColor(Qt::lightGray));
-    for (const OverlayText& o : voTexts)
-        poPainter->drawText(o.oPos, o.sText);
-    poPainter->restore();
+    // One dashed line per timestamp, at the x of the text that starts its group.
+    m_oOverlayCache.vDrawTimestamps(poPainter, voTimestampTexts(lFontPoints(poPainter)), QStringLiteral("TS: "),
+                                    size(), m_lPlotHeight, m_oColTimestamp, QColor(Qt::lightGray));
 }
 
 void QVX_BaseDisplayScreen::drawSegmentBorders(QPainter* poPainter)
@@ -231,7 +214,7 @@ void QVX_BaseDisplayScreen::drawZoomBookmarks(QPainter* poPainter)
         if (r.isNull())
             continue;
         poPainter->drawRect(r);
-        poPainter->drawText(r.left() + 2, r.top() + 12, o.sName);
+        m_oOverlayCache.vDrawLine(poPainter, QPoint(r.left() + 2, r.top() + 12), o.sName);
     }
     poPainter->restore();
 }
@@ -305,6 +288,40 @@ void QVX_BaseDisplayScreen::drawCommentLeader(QPainter* poPainter, const QPoint&
     poPainter->restore();
 }
 
+void QVX_BaseDisplayScreen::vDrawCommentBox(QPainter* poPainter, bool bBorder, bool bLeader, const QPoint& oAnchor,
+                                            const QRect& oBorder, const QColor& oPen, const QColor& oFill,
+                                            const QRect& oText, const QString& sText, const QColor& oTextColor,
+                                            const QColor& oLeader)
+{
+    const QColor oLeaderColor = oLeader.isValid() ? oLeader : oPen;
+    // Border, leader, text: a leader that reaches into the text box is drawn
+    // between the two; any other is drawn over the box, which is copied as a
+    // whole.
+    if (bLeader) {
+        const int w = m_lCommentLineWidth + 2;
+        const QLineF oLeaderLine(oAnchor, oLeaderEnd(oAnchor, oBorder));
+        const QRectF r = QRectF(oText).adjusted(-w, -w, w, w);
+        const QLineF aEdges[4] = {QLineF(r.topLeft(), r.topRight()), QLineF(r.topRight(), r.bottomRight()),
+                                  QLineF(r.bottomRight(), r.bottomLeft()), QLineF(r.bottomLeft(), r.topLeft())};
+        bool bCrosses = r.contains(oLeaderLine.p1()) || r.contains(oLeaderLine.p2());
+        for (const QLineF& e : aEdges)
+            bCrosses = bCrosses || oLeaderLine.intersects(e, nullptr) == QLineF::BoundedIntersection;
+        if (bCrosses) {
+            if (bBorder)
+                m_oOverlayCache.vDrawCommentBox(poPainter, true, oBorder, oPen, m_lCommentLineWidth, oFill, QRect(),
+                                                QString(), oTextColor);
+            drawCommentLeader(poPainter, oAnchor, oBorder, oLeaderColor);
+            m_oOverlayCache.vDrawCommentBox(poPainter, false, oBorder, oPen, m_lCommentLineWidth, oFill, oText,
+                                            sText, oTextColor);
+            return;
+        }
+    }
+    m_oOverlayCache.vDrawCommentBox(poPainter, bBorder, oBorder, oPen, m_lCommentLineWidth, oFill, oText, sText,
+                                    oTextColor);
+    if (bLeader)
+        drawCommentLeader(poPainter, oAnchor, oBorder, oLeaderColor);
+}
+
 void QVX_BaseDisplayScreen::drawComments(QPainter* poPainter, bool bScreenGroup)
 {
     QVector<QVX_Channel*> vpoChannels;
@@ -337,16 +354,31 @@ void QVX_BaseDisplayScreen::drawComments(QPainter* poPainter, bool bScreenGroup)
             if (nPoints == 0)
                 continue;
             const uint32_t nComments = oData.getNrOfComments();
+            // Points in column order (the usual case) are searched by halves.
+            bool bAscending = true;
+            for (uint32_t i = 1; i < nPoints && bAscending; ++i)
+                bAscending = lPosX(oData, i - 1, bScreenGroup) <= lPosX(oData, i, bScreenGroup);
             for (uint32_t j = 0; j < nComments; ++j) {
                 const int x = bScreenGroup ? oData.getCommentRefPosY(j) : oData.getCommentPosX(j);
                 int y = 0;
-                for (uint32_t i = 0; i < nPoints; ++i) {
-                    if (lPosX(oData, i, bScreenGroup) >= x) {
-                        y = oData.hasSingleValues() ? lPosY(oData, i, bScreenGroup)
-                                                    : lPosYMax(oData, i, bScreenGroup);
-                        break;
+                uint32_t i = 0;
+                if (bAscending) {
+                    uint32_t n = nPoints;
+                    while (n > 0) {
+                        const uint32_t h = n / 2;
+                        if (lPosX(oData, i + h, bScreenGroup) < x) {
+                            i += h + 1;
+                            n -= h + 1;
+                        } else {
+                            n = h;
+                        }
                     }
+                } else {
+                    while (i < nPoints && lPosX(oData, i, bScreenGroup) < x)
+                        ++i;
                 }
+                if (i < nPoints)
+                    y = oData.hasSingleValues() ? lPosY(oData, i, bScreenGroup) : lPosYMax(oData, i, bScreenGroup);
                 int bx = x;
                 int by = y;
                 // A moved text box sits where the user left it.
@@ -359,7 +391,8 @@ void QVX_BaseDisplayScreen::drawComments(QPainter* poPainter, bool bScreenGroup)
                     continue;
                 oData.setCommentPosY(j, by);
                 const QString& sText = oData.getCommentText(j);
-                QRect oText = poPainter->boundingRect(
+                QRect oText = m_oOverlayCache.oBoundingRect(
+                    poPainter,
                     QRect(QPoint(bx, by), QPoint(bx + m_lCommentBoxMaxWidth - 1, by + m_lCommentBoxMaxHeight - 1)),
                     lFlags, sText);
                 const QRect oBorder = placeCommentBox(oText);
@@ -371,8 +404,6 @@ void QVX_BaseDisplayScreen::drawComments(QPainter* poPainter, bool bScreenGroup)
                     oPenColor = oPenColor.darker(400);
                     oTextColor = oTextColor.darker(400);
                 }
-                poPainter->setBrush(oFill);
-                poPainter->setPen(QPen(oPenColor, m_lCommentLineWidth));
                 const int s = m_lChannelCommentStyle;
                 const bool bBoxInside = bx > 0 && bx < W && by > 0 && by < H;
                 if (!bBoxInside) {
@@ -380,12 +411,8 @@ void QVX_BaseDisplayScreen::drawComments(QPainter* poPainter, bool bScreenGroup)
                         drawCommentLeader(poPainter, QPoint(x, y), oBorder, oPenColor);
                     continue;
                 }
-                if (s == 0 || s == 1)
-                    poPainter->drawRoundedRect(oBorder, 20, 20, Qt::AbsoluteSize);
-                if (s == 0 || s == 2)
-                    drawCommentLeader(poPainter, QPoint(x, y), oBorder, oPenColor);
-                poPainter->setPen(oTextColor);
-                poPainter->drawText(oText, lFlags, sText);
+                vDrawCommentBox(poPainter, s == 0 || s == 1, s == 0 || s == 2, QPoint(x, y), oBorder, oPenColor,
+                                oFill, oText, sText, oTextColor);
             }
         }
     }
@@ -417,23 +444,17 @@ void QVX_BaseDisplayScreen::drawComments(QPainter* poPainter, bool bScreenGroup)
             oStart = oValuePixel(c.dXValue, c.dYValue);
             oMarker = c.bMarkerMoved ? oValuePixel(c.dMarkerXValue, c.dMarkerYValue) : oStart;
         }
-        QRect oText = poPainter->boundingRect(QRect(oStart, QSize(300, 100)), lFlags, c.sText);
+        QRect oText = m_oOverlayCache.oBoundingRect(poPainter, QRect(oStart, QSize(300, 100)), lFlags, c.sText);
         const QRect oBorder = placeCommentBox(oText);
         c.oTextRect = oBorder;
         if (!c.bLockedToX && !c.bPositionMoved)
             lRunningY = oBorder.bottom() + 5;
         if (c.bLockedToX)
             c.oMarkerRect = QRect(QPoint(oMarker.x() - 2, oMarker.y() - 2), QPoint(oMarker.x() + 1, oMarker.y() + 1));
-        poPainter->setBrush(oFill);
         const int s = m_lDisplayCommentStyle;
-        if (s == 0 || s == 1) {
-            poPainter->setPen(QPen(oTextColor, m_lCommentLineWidth));
-            poPainter->drawRoundedRect(oBorder, 20, 20, Qt::AbsoluteSize);
-        }
-        if ((s == 0 || s == 2) && c.bLockedToX)
-            drawCommentLeader(poPainter, oMarker, oBorder, m_bOutputMode ? QColor(Qt::black) : oTextColor);
-        poPainter->setPen(oTextColor);
-        poPainter->drawText(oText, lFlags, c.sText);
+        vDrawCommentBox(poPainter, s == 0 || s == 1, (s == 0 || s == 2) && c.bLockedToX, oMarker, oBorder,
+                        oTextColor, oFill, oText, c.sText, oTextColor,
+                        m_bOutputMode ? QColor(Qt::black) : oTextColor);
     }
     poPainter->restore();
 }

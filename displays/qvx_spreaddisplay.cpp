@@ -313,8 +313,12 @@ void QVX_SpreadDisplay::slEqualizeZeroLines(int lDispId)
 
 void QVX_SpreadDisplay::slSetStreamMode(bool bState)
 {
-    if (m_poControl)
-        m_poControl->setStreamMode(bState);
+    if (!m_poControl)
+        return;
+    // The live pass reads the card inputs of the run that starts now.
+    if (bState && poThread)
+        static_cast<QVX_SpreadDisplayThread*>(poThread)->vTakeStreamSources();
+    m_poControl->setStreamMode(bState);
 }
 
 void QVX_SpreadDisplay::slUpdateToolBar() { Q_EMIT sigUpdateSpreadToolBar(this); }

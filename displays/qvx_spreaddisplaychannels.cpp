@@ -143,6 +143,8 @@ QVX_ChannelLabel* QVX_SpreadDisplayChannels::createLabel(QVX_Channel* poChannel)
 {
     auto* po = new QVX_ChannelLabel(poChannel, kLabelKindSpread, m_poLabelSplitter, Qt::WindowFlags());
     po->setMapValue(QStringLiteral("DisplayId"), lDisplayId);
+    // A drop on the lower half of a band label puts the channel after it.
+    po->bAllowInsertAfter = true;
     po->setFontPointSize(m_lLabelFontSize);
     connect(po, &QVX_ChannelLabel::sigLabelClicked, this, &QVX_SpreadDisplayChannels::slLabelClicked);
     connect(po, &QVX_ChannelLabel::sigRemoveChannel, this, &QVX_SpreadDisplayChannels::slRemoveChannel);

@@ -162,13 +162,20 @@ void QVX_SpreadDisplayControl::slUpdateSpreadData(int lUpdateTimer_ms)
         m_poTimerUpdate->start(lUpdateTimer_ms);
         return;
     }
-    // A running loop's next data start the pass.
-    if (!bLoopRunning())
-        dataReady(false);
+    vUpdateForScales();
 }
 
-void QVX_SpreadDisplayControl::slTimeoutUpdateData()
+void QVX_SpreadDisplayControl::slTimeoutUpdateData() { vUpdateForScales(); }
+
+void QVX_SpreadDisplayControl::vUpdateForScales()
 {
+    // Without kept points the picture holds only the bands' zero lines, and
+    // a pass over channels without data brings nothing to replace them:
+    // they follow the new scales at once.
+    if (lCurCopy >= 0 && lCurCopy < static_cast<int>(vvoDataCopies.size()) &&
+        vvoDataCopies[static_cast<size_t>(lCurCopy)].empty())
+        slScaleData();
+    // A running loop's next data start the pass.
     if (!bLoopRunning())
         dataReady(false);
 }

@@ -64,6 +64,9 @@ private Q_SLOTS:
 
 private:
     bool bLoopRunning() const;
+    // The update after a scale change: a pass, unless a loop's next data
+    // start one.
+    void vUpdateForScales();
 
     int m_lFirstShownBand = 0;
     int m_lShownBands = 0;

@@ -21,11 +21,13 @@ public:
     using QVX_BaseDisplayScreen::drawComments;
     using QVX_BaseDisplayScreen::drawProcessingInfo;
     using QVX_BaseDisplayScreen::drawSegmentBorders;
+    using QVX_BaseDisplayScreen::drawTimestamps;
     using QVX_BaseDisplayScreen::placeCommentBox;
 
     void drawTrigLine(QPainter* p) override { QVX_BaseDisplayScreen::drawTrigLine(p); }
     void drawZoomBookmarks(QPainter* p) override { QVX_BaseDisplayScreen::drawZoomBookmarks(p); }
     void vSetProcessingStep(int l) { m_lProcessingStep = l; }
+    void vClearDisplayComments() { m_voDisplayComments.clear(); }
 
     // One overlay painted onto a transparent image of the widget's size.
     template <class F>
@@ -409,6 +411,66 @@ private Q_SLOTS:
         QCOMPARE(vo[1].oTextRect.top(), vo[1].lYPixel + 10);
         QVERIFY(vo[1].oTextRect.height() > vo[0].oTextRect.height());
         QVERIFY(vo[2].oTextRect.isNull());
+    }
+
+    // Overlays drawn again after a change show the change: a screen that
+    // painted the old state paints the new one exactly as a screen that
+    // never saw the old state.
+    void overlaysFollowTheirInputs_data()
+    {
+        QTest::addColumn<int>("lChange");
+        QTest::newRow("comment text") << 0;
+        QTest::newRow("timestamps moved") << 1;
+        QTest::newRow("timestamp colour") << 2;
+        QTest::newRow("comment font") << 3;
+        QTest::newRow("channel colour") << 4;
+        QTest::newRow("display comment text") << 5;
+    }
+    void overlaysFollowTheirInputs()
+    {
+        QFETCH(int, lChange);
+        // The state before (bNew false) or after the change.
+        auto vSetUp = [lChange](Fixture& f, bool bNew) {
+            f.oA.vSetColor(bNew && lChange == 4 ? QColor(Qt::cyan) : QColor(Qt::yellow));
+            f.poScreen->setTimestampColor(0, bNew && lChange == 2 ? QColor(Qt::red) : QColor(Qt::green));
+            f.poScreen->applyColorPalette(0, false);
+            f.poScreen->setCommentFontSize(bNew && lChange == 3 ? 14 : 9);
+            QVX_DisplayData o = scratch::oPixelRecord(1, {{50, 40}, {100, 80}, {150, 120}, {990, 100}});
+            o.setNrOfComments(1);
+            o.setCommentX(0, 90);
+            o.setCommentText(0, bNew && lChange == 0 ? QStringLiteral("second text") : QStringLiteral("first"));
+            o.resizeTSPoints(3);
+            o.setNrOfTSPoints(3);
+            for (uint32_t j = 0; j < 3; ++j) {
+                const double t = -4000.0 + 1000.0 * j + (bNew && lChange == 1 ? 500.0 : 0.0);
+                o.setTSValueX(j, t);
+                o.setTSPosX(j, f.poScreen->valueToPixelX(t));
+            }
+            f.voData = {o};
+            f.poScreen->setDisplayData(&f.voData);
+            f.poScreen->vClearDisplayComments();
+            QVX_BaseDisplayScreen::DisplayComment c;
+            c.sText = bNew && lChange == 5 ? QStringLiteral("display two") : QStringLiteral("display one");
+            f.poScreen->appendDisplayComment(c);
+        };
+        auto oPaint = [](Fixture& f) {
+            return f.poScreen->oOverlay([&](QPainter* p) {
+                f.poScreen->drawTimestamps(p);
+                f.poScreen->drawComments(p, false);
+            });
+        };
+        Fixture oWarm;
+        oWarm.oA.vAddComment(10, QStringLiteral("first"));
+        vSetUp(oWarm, false);
+        const QImage oOld = oPaint(oWarm);
+        QCOMPARE(oPaint(oWarm), oOld);
+        vSetUp(oWarm, true);
+        const QImage oChanged = oPaint(oWarm);
+        QVERIFY(oChanged != oOld);
+        Fixture oFresh;
+        oFresh.oA.vAddComment(10, QStringLiteral("first"));
+        vSetUp(oFresh, true);
+        QCOMPARE(oChanged, oPaint(oFresh));
     }
 
     // The indicator's font follows the plot height (10 pixels below 400,

@@ -4,10 +4,15 @@
 // trigger levels per band, draw order and zero lines under the grid switch;
 // the frame's title, keyboard commands, band scroll bar and dropped
 // channels; the setup record's round trip, its rules by channel name, and
-// records from damaged files.
+// records from damaged files; a FIFO run drawing the live inputs.
+#include <QDataStream>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QtTest>
@@ -25,6 +30,7 @@
 #include "qvx_displaydata.h"
 #include "qvx_interface.h"
 #include "qvx_settingclk.h"
+#include "qvx_settingmode.h"
 #include "qvx_settingmem.h"
 #include "qvx_settings.h"
 #include "qvx_settingtrigger.h"
@@ -34,6 +40,8 @@
 #include "qvx_spreaddisplaycontrol.h"
 #include "qvx_spreaddisplayscreen.h"
 #include "qvx_testpaths.h"
+#include "qvxdialoganswerer.h"
+#include "qvxe_krvm_regs.h"
 
 namespace {
 constexpr uint32_t kDemoDigitizer = 100000;
@@ -69,9 +77,11 @@ private Q_SLOTS:
     void trigLevelsPerBand_data();
     void trigLevelsPerBand();
     void drawOrderAndZeroLines();
+    void zeroLinesBeforeData();
     void setupRoundTrip();
     void setupByChannelName();
     void setupFromDamagedRecord();
+    void fifoRunShowsLivePoints();
 
 private:
     // A shown spread display with the card's four inputs in four bands.
@@ -259,14 +269,26 @@ void QvxSpreadDisplayTest::insertDroppedChannel()
     QVERIFY(po);
     const std::vector<QVX_Channel*> vpo = vpoInputs(4);
     auto lId = [&](int i) { return i < 0 ? 987654 : vpo[size_t(i)]->lGetChID(); };
-    // What a label sends when a channel from the channel list is dropped on it.
     QVX_ChannelLabel* poLabel = po->poGetBands()->poLabelOf(lId(lReference < 0 ? 1 : lReference));
     QVERIFY(poLabel);
-    if (lReference < 0)
+    if (lReference < 0) {
         QMetaObject::invokeMethod(po, "slInsertChannel", Q_ARG(int, lId(lDropped)), Q_ARG(int, lId(-1)),
                                   Q_ARG(bool, bAfter));
-    else
-        Q_EMIT po->poGetBands()->sigInsertChannel(lId(lDropped), lId(lReference), bAfter);
+    } else {
+        // A drag from the channel list onto the lower (after) or upper half
+        // of the band label.
+        QByteArray ayId;
+        QDataStream(&ayId, QIODevice::WriteOnly) << qint32(lId(lDropped));
+        QMimeData oMime;
+        oMime.setData(QStringLiteral("analogchannel"), ayId);
+        const QPoint oAt(poLabel->width() / 2, bAfter ? poLabel->height() * 3 / 4 : poLabel->height() / 4);
+        QDragEnterEvent oEnter(oAt, Qt::CopyAction | Qt::MoveAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(poLabel, &oEnter);
+        QDragMoveEvent oMove(oAt, Qt::CopyAction | Qt::MoveAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(poLabel, &oMove);
+        QDropEvent oDrop(oAt, Qt::CopyAction | Qt::MoveAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(poLabel, &oDrop);
+    }
 
     QVX_DataRequestSettings* r = po->getDataRequest();
     QStringList lsExpected;
@@ -564,6 +586,47 @@ void QvxSpreadDisplayTest::drawOrderAndZeroLines()
     s->setDisplayData(nullptr);
 }
 
+// Before the first acquisition the picture holds the bands' zero lines
+// only; they follow a dragged line and the label's offset steps although
+// no pass brings data.
+void QvxSpreadDisplayTest::zeroLinesBeforeData()
+{
+    QVX_SpreadDisplay* po = poOpen(0, 1);
+    QVERIFY(po);
+    QVX_SpreadDisplayScreen* s = po->poGetScreen();
+    QVX_Channel* poCh = vpoInputs(1)[0];
+    // The rows holding a dotted line in the channel's colour.
+    auto vlLineRows = [&] {
+        const QImage o = s->grab().toImage();
+        QList<int> vl;
+        for (int y = 0; y < o.height(); ++y) {
+            int n = 0;
+            for (int x = s->lGetPlotLeft(); x < s->lGetPlotLeft() + s->lGetPlotWidth(); ++x)
+                n += QColor(o.pixel(x, y)) == poCh->oGetColor() ? 1 : 0;
+            if (n > s->lGetPlotWidth() / 4)
+                vl.append(y);
+        }
+        return vl;
+    };
+    auto lRow = [&] { return s->lZeroLineRow(oScale(po, 0)); };
+    QTRY_COMPARE(vlLineRows(), QList<int>{lRow()});
+    // The line dragged two divisions up.
+    const int lCentre = s->lBandCentre(oScale(po, 0));
+    const QPoint oGrip(s->lGetPlotLeft() + s->lGetPlotWidth() / 2, lRow());
+    QTest::mouseMove(s, oGrip);
+    QTRY_VERIFY(s->poGetHoveredChannel());
+    QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, oGrip);
+    QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, QPoint(oGrip.x(), lCentre - 2 * (s->lGetPlotHeight() / 8)));
+    QTest::mouseMove(s, QPoint(oGrip.x(), s->lGetPlotHeight() - 5));
+    QCOMPARE(oScale(po, 0).dZeroLineOffset, 2.0);
+    QTRY_COMPARE(vlLineRows(), QList<int>{lRow()});
+    // One offset step down from the label, delayed like a burst of steps.
+    const int lBefore = lRow();
+    po->poGetBands()->slSetOffsetZeroLine(poCh->lGetChID(), -1);
+    QVERIFY(lRow() > lBefore);
+    QTRY_COMPARE(vlLineRows(), QList<int>{lRow()});
+}
+
 void QvxSpreadDisplayTest::setupRoundTrip()
 {
     QVX_SpreadDisplay* poA = poOpen(0);
@@ -680,6 +743,71 @@ void QvxSpreadDisplayTest::setupFromDamagedRecord()
     QVERIFY(s1.lZeroLinePos <= 2000);
     QVERIFY(po->poGetBands()->poGetLabelSplitter()->count() <= 1280);
     QCOMPARE(t->size(), 4);
+}
+
+// A FIFO run of the card: the live pass draws the inputs while the run goes
+// on, in the display the main window connects to the control's stream mode.
+void QvxSpreadDisplayTest::fifoRunShowsLivePoints()
+{
+    // Paced at the set 1 MHz (the knob is read when the card opens, so the
+    // cards start again): an unpaced stream writes as fast as the disk
+    // takes it.
+    cleanup();
+    qputenv("QVX_KRVM_SIM_PACING", "1");
+    init();
+    qputenv("QVX_KRVM_SIM_PACING", "0");
+    m_poSettings->m_bTriggerEnabled = true;
+    m_poSettings->poGetMemSetting(0)->vSetMemSize(4096);
+    QVX_SettingClk* poClock = m_poSettings->poGetClkSetting(0);
+    poClock->bSetRateSelected = true;
+    poClock->qwSampleRate = 1000000;
+    poClock->dEffSampleRate = 1000000.0;
+    QVX_SettingMode* poMode = m_poSettings->poGetSettingMode();
+    poMode->dwMode = KRV_REC_FIFO_SINGLE;
+    if (!poMode->bIsFifoMode())
+        QSKIP("the demo digitizer offers no FIFO mode here");
+    QVX_SpreadDisplay* po = poOpen(0, 1);
+    QVERIFY(po);
+    po->setDataInterface(m_poSettings->poGetEngine());
+    connect(m_poControl, &QVX_Control::sigDataReady, po, &QVX_BaseDisplay::slDataReady);
+    connect(m_poControl, &QVX_Control::sigSetStreamMode, po, &QVX_SpreadDisplay::slSetStreamMode);
+    const QColor oColour = m_poSettings->poGetDevice(0)->poGetAIChannel(0)->oGetColor();
+    auto bIsTrace = [&](const QColor& c) {
+        return std::abs(c.red() - oColour.red()) <= 10 && std::abs(c.green() - oColour.green()) <= 10 &&
+               std::abs(c.blue() - oColour.blue()) <= 10;
+    };
+    // The rows the input's colour holds before the run (its trigger level
+    // and zero line) are no trace.
+    const QVX_SpreadDisplayScreen* s = po->poGetScreen();
+    QSet<int> oLineRows;
+    {
+        const QImage o = po->poGetScreen()->grab().toImage();
+        for (int y = s->lGetPlotTop(); y < s->lGetPlotTop() + s->lGetPlotHeight(); ++y)
+            for (int x = s->lGetPlotLeft() + 1; x < s->lGetPlotLeft() + s->lGetPlotWidth() - 1; ++x)
+                if (bIsTrace(o.pixelColor(x, y)))
+                    oLineRows.insert(y);
+    }
+    auto lTraceColumns = [&] {
+        const QImage o = po->poGetScreen()->grab().toImage();
+        int lColumns = 0;
+        for (int x = s->lGetPlotLeft() + 1; x < s->lGetPlotLeft() + s->lGetPlotWidth() - 1; ++x)
+            for (int y = s->lGetPlotTop(); y < s->lGetPlotTop() + s->lGetPlotHeight(); ++y)
+                if (!oLineRows.contains(y) && bIsTrace(o.pixelColor(x, y))) {
+                    ++lColumns;
+                    break;
+                }
+        return lColumns;
+    };
+    QCOMPARE(lTraceColumns(), 0);
+    // No trigger source set: the run starts without one.
+    QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes), 2000);
+    m_poControl->slStartSingle();
+    QTRY_VERIFY_WITH_TIMEOUT(po->getDataRequest()->bIsDeviceChannelView(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(lTraceColumns() > 20, 15000);
+    m_poControl->slStopHardware();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_poControl->bIsHardwareBusy(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!po->getDataRequest()->bIsDeviceChannelView(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!po->poGetControl()->bBusy, 15000);
 }
 
 QTEST_MAIN(QvxSpreadDisplayTest)
