@@ -3,11 +3,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMutexLocker>
 #include <QThread>
 
 #include <chrono>
 #include <condition_variable>
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -302,6 +305,16 @@ bool QVX_JobPlugIn::bSetProgress(double dPercent)
     m_dProgress = dPercent;
     if (dPercent > 99.999)
         m_bRunComplete = true;
+    // The channel list shows whole percents: a plug-in that reports every
+    // block sends each of them once.
+    const uint32_t dwPercent = !(dPercent > 0.0) ? 0u : dPercent >= 100.0 ? 100u : static_cast<uint32_t>(dPercent);
+    if (m_dwShownProgress.exchange(dwPercent) == dwPercent)
+        return true;
+    std::lock_guard<std::mutex> oWrite(m_oWriteLock);
+    for (QVX_FileChannel* poChannel : m_vpoResultChannels) {
+        if (poChannel && poChannel->bIsDataExpected())
+            Q_EMIT sigSetChCalcProgress(poChannel->sGetName(), dwPercent);
+    }
     return true;
 }
 
@@ -422,6 +435,12 @@ QVX_FileAIChannel* QVX_JobPlugIn::poCreateResultChannel(QVX_File* poFile, const 
     return poChannel;
 }
 
+void QVX_JobPlugIn::vRemoveLinkedChannel(const QString& sName)
+{
+    std::lock_guard<std::mutex> oWrite(m_oWriteLock);
+    QVX_JobCalcSignal::vRemoveLinkedChannel(sName);
+}
+
 void QVX_JobPlugIn::vShowPlugInError()
 {
     if (!m_poLibrary)
@@ -441,6 +460,15 @@ struct RunSource {
 struct RecordTexts {
     QByteArray abName, abOrigin, abXUnit, abYUnit, abDescription, abUnitName;
 };
+
+// Toward zero, kept inside the int32 range (a plug-in's double may be any
+// value).
+int32_t lTruncToInt32(double dValue)
+{
+    if (!std::isfinite(dValue))
+        return 0;
+    return static_cast<int32_t>(qBound(double(INT32_MIN), std::trunc(dValue), double(INT32_MAX)));
+}
 
 void vFillSourceRecord(PlugInChannelBlockV2& roRecord, RecordTexts& roTexts, const RunSource& roSource,
                        int64_t llPosition, uint32_t dwCount)
@@ -486,9 +514,13 @@ void vFillSourceRecord(PlugInChannelBlockV2& roRecord, RecordTexts& roTexts, con
 
 uint32_t QVX_JobPlugIn::dwCalculateSignal()
 {
+    // The settings dialog and the source changes of the GUI thread wait
+    // for the whole run, its wait for the completion report included.
+    QMutexLocker oJobLock(&roGetJobMutex());
     m_bRunComplete = false;
     m_dwWriteError = 0;
     m_dProgress = 0.0;
+    m_dwShownProgress = kNoProgressShown;
     if (!m_poLibrary)
         return kErrPlugIn;
     if (m_vpoSources.empty())
@@ -496,21 +528,27 @@ uint32_t QVX_JobPlugIn::dwCalculateSignal()
 
     QVX_File* poResult = nullptr;
     if (m_lMode == QVX_PLUGIN_MODE_NO_RESULTS) {
+        std::lock_guard<std::mutex> oWrite(m_oWriteLock);
         m_vpoResultChannels.clear();
     } else {
         const uint32_t dwError = dwCreateDestFile(m_sTempName, sGetDestFilePath(), &poResult, 2);
         if (dwError)
             return dwError;
-        if (!m_vpoResultChannels.empty()) {
-            for (QVX_FileChannel* poChannel : m_vpoResultChannels) {
-                poChannel->vSetFile(poResult);
-                if (!poResult->voGetChannels().contains(poChannel))
-                    poResult->voGetChannels().append(poChannel);
-            }
-        } else {
+        std::vector<QVX_FileAIChannel*> vpoMade;
+        if (m_vpoResultChannels.empty()) {
             for (const QString& sName : qAsConst(m_lsResultNames))
-                vAddResultChannel(poCreateResultChannel(poResult, sName));
+                vpoMade.push_back(poCreateResultChannel(poResult, sName));
         }
+        // A plug-in thread may still write or report progress: the list
+        // changes under the write side's lock.
+        std::lock_guard<std::mutex> oWrite(m_oWriteLock);
+        for (QVX_FileChannel* poChannel : m_vpoResultChannels) {
+            poChannel->vSetFile(poResult);
+            if (!poResult->voGetChannels().contains(poChannel))
+                poResult->voGetChannels().append(poChannel);
+        }
+        for (QVX_FileAIChannel* poChannel : vpoMade)
+            vAddResultChannel(poChannel);
     }
     {
         std::lock_guard<std::mutex> oWrite(m_oWriteLock);
@@ -689,9 +727,9 @@ uint32_t QVX_JobPlugIn::dwWriteResults(const void* pvRecords, uint32_t dwCount, 
     // run ends with this code rather than with the plug-in's error text.
     default: return m_dwWriteError = kErrPlugIn;
     }
+    std::lock_guard<std::mutex> oWrite(m_oWriteLock);
     if (m_lMode == QVX_PLUGIN_MODE_NO_RESULTS || m_vpoResultChannels.empty())
         return 0;
-    std::lock_guard<std::mutex> oWrite(m_oWriteLock);
     QVX_File* poResult = m_vpoResultChannels.front()->poGetFile();
     if (!poResult)
         return m_dwWriteError = kErrPlugIn;
@@ -710,8 +748,8 @@ uint32_t QVX_JobPlugIn::dwWriteResults(const void* pvRecords, uint32_t dwCount, 
             poChannel->vSetMaxRawValue(static_cast<uint32_t>(roRecord.lMaxRawValue));
             poChannel->vSetLen(roRecord.llLength);
             poChannel->vSetPostTrigger(roRecord.llLength);
-            poChannel->vSetRangeMax(static_cast<int32_t>(roRecord.dRangeMax * 1000.0));
-            poChannel->vSetRangeMin(static_cast<int32_t>(roRecord.dRangeMin * 1000.0));
+            poChannel->vSetMaxValue(roRecord.dRangeMax);
+            poChannel->vSetMinValue(roRecord.dRangeMin);
             poChannel->vSetTrigPos(roRecord.llTriggerPos);
             poChannel->vSetCardIndex(p / 16);
             poChannel->vSetIndexInFile(static_cast<int32_t>(p));
@@ -721,28 +759,44 @@ uint32_t QVX_JobPlugIn::dwWriteResults(const void* pvRecords, uint32_t dwCount, 
                 poChannel->vSetFlags(poChannel->dwGetFlags() | 0x80000000u);
             const QString sUnit = QVX_PlugInLibrary::sFromPlugInText(roRecord.pszUnitName, 256);
             ChannelUnitScaling* poScaling = poChannel->poGetUnitScaling();
-            if (bLongForm && poChannel->lGetXAxisType() == 1 && poScaling) {
+            // Only the long record carries an x conversion.
+            const bool bXKind1 = bLongForm && poChannel->lGetXAxisType() == 1;
+            if (bXKind1) {
                 const auto& roLong = *reinterpret_cast<const PlugInChannelBlock*>(&roRecord);
-                poScaling->dTimeMaxBase = roLong.adXPoints[0];
-                poScaling->dTimeMinBase = roLong.adXPoints[1];
-                poScaling->dTimeMaxCustom = roLong.adXPoints[2];
-                poScaling->dTimeMinCustom = roLong.adXPoints[3];
-                poScaling->sTimeUnit = QVX_PlugInLibrary::sFromPlugInText(roLong.pszXUnitName, 256);
-                poScaling->bTimeUnitValid = true;
-                poChannel->vSetXUnit(poScaling->sTimeUnit);
+                if (poScaling) {
+                    poScaling->dTimeMaxBase = roLong.adXPoints[0];
+                    poScaling->dTimeMinBase = roLong.adXPoints[1];
+                    poScaling->dTimeMaxCustom = roLong.adXPoints[2];
+                    poScaling->dTimeMinCustom = roLong.adXPoints[3];
+                    poScaling->sTimeUnit = QVX_PlugInLibrary::sFromPlugInText(roLong.pszXUnitName, 256);
+                    poScaling->bTimeUnitValid = true;
+                    poChannel->vSetXUnit(poScaling->sTimeUnit);
+                }
                 poChannel->vSetYUnit(sUnit);
+                poChannel->vSetRangeMax(roLong.lRawRangeUpper);
+                poChannel->vSetRangeMin(roLong.lRawRangeLower);
             }
-            if (!sUnit.isEmpty() && poScaling) {
-                poScaling->dAmplMaxBase = roRecord.dRawUpper;
-                poScaling->dAmplMinBase = roRecord.dRawLower;
-                poScaling->dAmplMaxCustom = roRecord.dUnitUpper;
-                poScaling->dAmplMinCustom = roRecord.dUnitLower;
-                poScaling->sUnit = sUnit;
-                poScaling->bUnitValid = true;
-                poScaling->bUserDefined = true;
-                poScaling->bAutoUnitPrefix = !bNoPrefix;
+            if (!sUnit.isEmpty()) {
+                if (poScaling) {
+                    poScaling->dAmplMaxBase = roRecord.dRawUpper;
+                    poScaling->dAmplMinBase = roRecord.dRawLower;
+                    poScaling->dAmplMaxCustom = roRecord.dUnitUpper;
+                    poScaling->dAmplMinCustom = roRecord.dUnitLower;
+                    poScaling->sUnit = sUnit;
+                    poScaling->bUnitValid = true;
+                    poScaling->bUserDefined = true;
+                    poScaling->bAutoUnitPrefix = !bNoPrefix;
+                }
                 if (bLongForm)
                     poChannel->vSetYUnit(sUnit);
+                // The range in millivolts is the conversion's raw span.
+                if (!bXKind1) {
+                    poChannel->vSetRangeMax(lTruncToInt32(roRecord.dRawUpper));
+                    poChannel->vSetRangeMin(lTruncToInt32(roRecord.dRawLower));
+                }
+            } else {
+                poChannel->vSetRangeMax(lTruncToInt32(roRecord.dRangeMax * 1000.0));
+                poChannel->vSetRangeMin(lTruncToInt32(roRecord.dRangeMin * 1000.0));
             }
             const ST_QVXE_CHINFO oInfo = poChannel->oGetChInfo();
             const uint32_t dwError = m_oWriteAccess.writeChannelInfo(oInfo, 64, static_cast<int32_t>(p), poResult);
@@ -824,6 +878,10 @@ bool QVX_JobPlugIn::bExecSettingsDialog(CalcGroupEntry* /*poGroup*/)
 {
     if (!m_poLibrary)
         return false;  // nothing to set without a plug-in
+    // A run reads the sources and result names the dialog changes.
+    GuiJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return false;
     PlugInProperties oProperties = {};
     dwReadProperties(&oProperties);
     std::vector<PlugInCustomSetting> voSettings(QVX_PLUGIN_MAX_CUSTOM_SETTINGS);

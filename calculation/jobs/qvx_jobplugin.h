@@ -85,6 +85,9 @@ public:
     const QString& sGetTempName() const { return m_sTempName; }
     // The plug-in's error text in an error box titled with its name.
     void vShowPlugInError();
+    // The result channel leaves the list the write side and the progress
+    // callback walk, under their lock (GUI thread).
+    void vRemoveLinkedChannel(const QString& sName) override;
     // How long the run waits for a completion report without progress.
     static constexpr int kCompletionWaitMs = 60 * 1000;
 
@@ -116,8 +119,9 @@ public:
     // 0 when written, or when the plug-in makes no result channels (mode 2,
     // nothing is written); else an error code (also kept as write error).
     virtual uint32_t dwProcessBlock(const void* pvRecords, uint32_t dwCount);
-    // Behind the progress callback: stores the percentage; above 99.999
-    // the run is complete.
+    // Behind the progress callback: stores the percentage (above 99.999
+    // the run is complete) and shows it, in whole percents, at the result
+    // channels that wait for data.
     bool bSetProgress(double dPercent);
     // Carries out a plug-in command: emits sigExecCommand as the command
     // asks and answers the record.
@@ -166,6 +170,9 @@ protected:
     std::atomic<bool> m_bRunComplete{true};
     std::atomic<uint32_t> m_dwWriteError{0};
     std::atomic<bool> m_bInfoPending{true};
+    // The whole percent the result channels were last shown.
+    static constexpr uint32_t kNoProgressShown = ~0u;
+    std::atomic<uint32_t> m_dwShownProgress{kNoProgressShown};
     QStringList m_lsResultNames;
     QString m_sResultFileName;
     QString m_sTempName;
