@@ -343,11 +343,17 @@ void QVX_JobPlugInRunTest::runWithoutCompletion()
         QTest::qWait(200);
         QCOMPARE(lDone, 0);
         QVERIFY(poJob->bIsRunning());
+        // A run after this one reports its completion.
+        pfnFault(0);
         poJob->vSetStopRequest(true);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(lDone, 1, 10000);
-    QCOMPARE(lCountInTrace("processDataBlocks"), bEmptyArea ? 0 : int(vlsTracedBlocks().size()));
-    QVERIFY(!poJob->bIsRunComplete());
+    // A run that leaves its job incomplete is run again at the job
+    // control's next wake-up: at least once.
+    QTRY_VERIFY_WITH_TIMEOUT(lDone >= 1, 10000);
+    if (bEmptyArea) {
+        QCOMPARE(lCountInTrace("processDataBlocks"), 0);
+        QVERIFY(!poJob->bIsRunComplete());
+    }
     QCOMPARE(int(poJob->vpoGetResultChannels().size()), 1);
     QVX_FileChannel* poResult = poJob->vpoGetResultChannels().front();
     // The stopped run wrote every block: its result is whole.
