@@ -621,10 +621,18 @@ void QvxJobConvertSignalTest::singleBitAgainstNumpy()
     const QVector<double> vdLines = vdReadLines(m_oStage.hGetEngine(), poBus->m_voFileDIChannels, kSamples);
     QVERIFY(bOracle(QStringLiteral("d2a_single"), QStringLiteral("lines_to_value.py"),
                     {QStringLiteral("single"), QStringLiteral("3")}, vdLines, vdValues, nullptr));
-    // Deleting any result empties the sources.
-    poJob->vRemoveResultChannel(poJob->poChannelById(poJob->roGetResultMap().first())->sGetName());
+    // Deleting any result in the channel list empties the sources: the
+    // next run makes no channel anew.
+    QVX_FileAIChannel* poDeleted = poJob->poChannelById(poJob->roGetResultMap().first());
+    poJob->vRemoveLinkedChannel(poDeleted->sGetName());
     QCOMPARE(poJob->roGetResultMap().size(), 2);
+    QCOMPARE(int(poJob->vpoGetResultChannels().size()), 2);
     QVERIFY(poJob->vpoGetLines().empty());
+    m_oStage.poGetSettings()->vRemoveFileChannel(poDeleted);
+    // Run here: the job control does not start a complete job again.
+    QCOMPARE(poJob->dwCalculateSignal(), 0u);
+    QCOMPARE(poJob->roGetResultMap().size(), 2);
+    QCOMPARE(int(poJob->vpoGetResultChannels().size()), 2);
 }
 
 // A job that has run, switched between combined and single-bit results in
