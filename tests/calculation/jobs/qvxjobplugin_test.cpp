@@ -49,6 +49,7 @@ class QVX_JobPlugInTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void fileNamesCountTheJobs();
     void jobFormFollowsVersion();
     void commands_data();
     void commands();
@@ -85,6 +86,20 @@ std::unique_ptr<QVX_JobPlugIn> QVX_JobPlugInTest::poMakeJob(const QString& sVari
     if (poJob->dwInitialize() != 0 || poJob->dwReadProperties() != 0)
         return nullptr;
     return poJob;
+}
+
+// The first plug-in jobs of the process (run first here): one counter of
+// both forms gives the temporary and the result file names their numbers;
+// the registry's prototype takes none.
+void QVX_JobPlugInTest::fileNamesCountTheJobs()
+{
+    std::unique_ptr<QVX_JobPlugIn> poFirst = poMakeJob("gain4", 3);
+    std::unique_ptr<QVX_JobPlugIn> poSecond = poMakeJob("gain2", 4);
+    QVERIFY(poFirst && poSecond);
+    QCOMPARE(poFirst->sGetTempName(), QString("Gain x2_tmp0"));
+    QCOMPARE(poFirst->sGetResultFileName(), QString("Gain x2_0.qvxdat"));
+    QCOMPARE(poSecond->sGetTempName(), QString("Gain x2 V2_tmp1"));
+    QCOMPARE(poSecond->sGetResultFileName(), QString("Gain x2 V2_1.qvxdat"));
 }
 
 void QVX_JobPlugInTest::jobFormFollowsVersion()
