@@ -310,11 +310,18 @@ bool QVX_JobPlugIn::bSetProgress(double dPercent)
     const uint32_t dwPercent = !(dPercent > 0.0) ? 0u : dPercent >= 100.0 ? 100u : static_cast<uint32_t>(dPercent);
     if (m_dwShownProgress.exchange(dwPercent) == dwPercent)
         return true;
-    std::lock_guard<std::mutex> oWrite(m_oWriteLock);
-    for (QVX_FileChannel* poChannel : m_vpoResultChannels) {
-        if (poChannel && poChannel->bIsDataExpected())
-            Q_EMIT sigSetChCalcProgress(poChannel->sGetName(), dwPercent);
+    // Emitted outside the lock: a receiver on the caller's thread may
+    // change the result channels.
+    QStringList lsWaiting;
+    {
+        std::lock_guard<std::mutex> oWrite(m_oWriteLock);
+        for (QVX_FileChannel* poChannel : m_vpoResultChannels) {
+            if (poChannel && poChannel->bIsDataExpected())
+                lsWaiting << poChannel->sGetName();
+        }
     }
+    for (const QString& sName : qAsConst(lsWaiting))
+        Q_EMIT sigSetChCalcProgress(sName, dwPercent);
     return true;
 }
 
