@@ -42,6 +42,8 @@ struct QVX_JobPlugIn::InstanceSlot {
     QVX_JobPlugIn* poJob = nullptr;
     int lPins = 0;
     bool bEnded = false;
+    // The job was asked to stop: a query waiting for its answer gives up.
+    bool bStopped = false;
     bool bAnswerValid = false;
     PlugInQueryAnswer oAnswer = {};
 };
@@ -123,7 +125,7 @@ PlugInQueryAnswer oRunCommand(int32_t lInstance, int32_t lCommand, const char* p
     if (!poJob)
         return oAnswer;
     oAnswer = poJob->oExecPlugInCommand(lCommand, QVX_JobPlugIn::lsSplitCommandText(lVersion, pszText));
-    if (!bIsQuery(lCommand) || bOnGuiThread() || oAnswer.byAnswered)
+    if (!bIsQuery(lCommand) || bOnGuiThread() || oAnswer.byAnswered || poJob->bGetStopRequest())
         return oAnswer;
     // From another thread the query reaches the main window later: wait for
     // the answer without holding the job, so that the job can end meanwhile.
@@ -131,7 +133,7 @@ PlugInQueryAnswer oRunCommand(int32_t lInstance, int32_t lCommand, const char* p
     oPin.vRelease();
     std::unique_lock<std::mutex> oLock(poSlot->oLock);
     const bool bDone = poSlot->oChanged.wait_for(oLock, std::chrono::milliseconds(QVX_JobPlugIn::kQueryWaitMs),
-                                                 [&] { return poSlot->bAnswerValid || poSlot->bEnded; });
+                                                 [&] { return poSlot->bAnswerValid || poSlot->bEnded || poSlot->bStopped; });
     if (poSlot->bAnswerValid)
         return poSlot->oAnswer;
     if (!bDone)
@@ -355,10 +357,12 @@ PlugInQueryAnswer QVX_JobPlugIn::oExecPlugInCommand(int32_t lCommand, QStringLis
     case QVX_PLUGIN_CMD_QUERY_SINGLE:
     case QVX_PLUGIN_CMD_QUERY_MULTI:
     case QVX_PLUGIN_CMD_QUERY_YESNO:
-        if (!lsItems.isEmpty()) {
+        // A job that stops asks the user nothing more.
+        if (!lsItems.isEmpty() && !bGetStopRequest()) {
             {
                 std::lock_guard<std::mutex> oSlot(m_poSlot->oLock);
                 m_poSlot->bAnswerValid = false;
+                m_poSlot->bStopped = false;
                 m_poSlot->oAnswer = PlugInQueryAnswer{};
             }
             Q_EMIT sigExecCommand(this, dwCommand, lsItems);
@@ -371,6 +375,17 @@ PlugInQueryAnswer QVX_JobPlugIn::oExecPlugInCommand(int32_t lCommand, QStringLis
         break;
     }
     return oAnswer;
+}
+
+void QVX_JobPlugIn::vAbort()
+{
+    QVX_JobCalcSignal::vAbort();
+    // Also called after every run; only a stop ends a query's wait.
+    if (!bGetStopRequest() && !bGetAbortRequest())
+        return;
+    std::lock_guard<std::mutex> oSlot(m_poSlot->oLock);
+    m_poSlot->bStopped = true;
+    m_poSlot->oChanged.notify_all();
 }
 
 void QVX_JobPlugIn::vStoreQueryAnswer(const PlugInQueryAnswer& roAnswer)

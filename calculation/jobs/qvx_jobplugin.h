@@ -29,8 +29,9 @@ class QVX_PlugInManager;
 // job for the length of its call, and the job's destructor first makes new
 // callbacks fail, then waits (bounded and logged) until the pins are gone.
 // A query waiting for the user's answer holds no pin: it waits on the
-// instance's own condition, which the answer, the job's end or the bound
-// ends, so a GUI thread deleting the job never waits for a dialog.
+// instance's own condition, which the answer, the job's stop or end or the
+// bound ends, so a GUI thread stopping or deleting the job never waits for
+// a dialog.
 class QVX_JobPlugIn : public QVX_JobCalcSignal
 {
     Q_OBJECT
@@ -128,6 +129,9 @@ public:
     PlugInQueryAnswer oExecPlugInCommand(int32_t lCommand, QStringList lsItems);
     // The main window's answer to the last query (GUI thread).
     void vStoreQueryAnswer(const PlugInQueryAnswer& roAnswer);
+    // Asked to stop (any thread): a query of a plug-in thread that waits
+    // for its answer returns unanswered.
+    void vAbort() override;
 
     // The command text as items: versions 1, 3, 4 (and 0) split at every
     // "@@"; version 2 simplifies the white space first and splits at "::".
