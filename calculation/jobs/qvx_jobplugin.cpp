@@ -457,6 +457,18 @@ QVX_FileAIChannel* QVX_JobPlugIn::poCreateResultChannel(QVX_File* poFile, const 
     return poChannel;
 }
 
+int64_t QVX_JobPlugIn::llGetResultSize() const
+{
+    const int32_t lJob = lGetJobId();
+    int64_t llSize = 0;
+    for (QVX_Channel* poSource : m_vpoSources) {
+        const QVX_FileChannel* poFile = poSource ? poSource->poGetFileAIChannel() : nullptr;
+        if (poFile && poFile->bIsDataValid() && poFile->bIsJobRangeValid(lJob))
+            llSize += 2 * std::max<int64_t>(0, poFile->llGetJobEndSample(lJob) - poFile->llGetJobStartSample(lJob) + 1);
+    }
+    return llSize;
+}
+
 void QVX_JobPlugIn::vRemoveLinkedChannel(const QString& sName)
 {
     std::lock_guard<std::mutex> oWrite(m_oWriteLock);

@@ -49,7 +49,9 @@ public:
     QString sGetGroupName() const override;
     QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
     uint32_t dwGetSupportedChannelTypes() const override { return 324; }
-    int64_t llGetResultSize() const override { return 0; }
+    // What the in-memory result file reserves: 16-bit samples over the
+    // area of every source with stored, valid data.
+    int64_t llGetResultSize() const override;
 
     // The run (job thread, under the job lock): blocks of the sources'
     // calculation area to processDataBlocks, then the wait for the

@@ -238,6 +238,12 @@ void QVX_JobPlugInRunTest::recordsAndResults()
     QCoreApplication::processEvents();
     QVERIFY2(vdwErrors.isEmpty(), qPrintable(QString::number(vdwErrors.value(0), 16)));
     QVERIFY(poJob->bIsRunComplete());
+    // The in-memory result reserves 16-bit samples of the stored sources.
+    int64_t llBytes = 0;
+    for (QVX_Channel* poSource : vpoSources)
+        if (QVX_FileChannel* poFile = poSource->poGetFileChannel())
+            llBytes += 2 * poFile->qwGetLen(false);
+    QCOMPARE(poJob->llGetResultSize(), llBytes);
 
     const QVector<QStringList> vlsCalls = vlsTracedBlocks();
     QVERIFY(!vlsCalls.isEmpty());
