@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutexLocker>
+#include <QPixmap>
 #include <QThread>
 
 #include <chrono>
@@ -918,6 +919,13 @@ bool QVX_JobPlugIn::bExecSettingsDialog(CalcGroupEntry* /*poGroup*/)
         return false;
     PlugInProperties oProperties = {};
     dwReadProperties(&oProperties);
+    // Image data beyond this is not decoded.
+    constexpr int32_t kMaxIconBytes = 16 * 1024 * 1024;
+    if (oProperties.pbyIcon && oProperties.lIconSize > 0 && oProperties.lIconSize <= kMaxIconBytes) {
+        QPixmap oPixmap;
+        if (oPixmap.loadFromData(oProperties.pbyIcon, static_cast<uint>(oProperties.lIconSize)))
+            m_oIcon = QIcon(oPixmap);
+    }
     std::vector<PlugInCustomSetting> voSettings(QVX_PLUGIN_MAX_CUSTOM_SETTINGS);
     std::memset(voSettings.data(), 0, voSettings.size() * sizeof(PlugInCustomSetting));
     const int32_t lCount = m_poLibrary ? m_poLibrary->lGetCustomSettings(lGetJobId(), voSettings.data()) : 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIcon>
 #include <QPair>
 #include <QStringList>
 #include <QVector>
@@ -94,6 +95,10 @@ public:
     // How long the run waits for a completion report without progress.
     static constexpr int kCompletionWaitMs = 60 * 1000;
 
+    // The plug-in's icon, taken from its properties when the settings
+    // dialog opens; shown with its info rows and queries. Empty before.
+    QIcon oGetIcon() const override { return m_oIcon; }
+
     // The plug-in this job runs (null: none was current when it was made),
     // its name ("PlugIn" without one), group and library path.
     QVX_PlugInLibrary* poGetLibrary() const { return m_poLibrary; }
@@ -180,6 +185,7 @@ protected:
     static constexpr uint32_t kNoProgressShown = ~0u;
     std::atomic<uint32_t> m_dwShownProgress{kNoProgressShown};
     QStringList m_lsResultNames;
+    QIcon m_oIcon;
     QString m_sResultFileName;
     QString m_sTempName;
     // The write side's own channel selection: a plug-in may write from its
