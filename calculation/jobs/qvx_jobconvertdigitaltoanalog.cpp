@@ -478,6 +478,12 @@ void QVX_JobConvertDigitalToAnalog::vRemoveResultChannel(const QString& sChannel
     m_vpoSources.clear();
 }
 
+void QVX_JobConvertDigitalToAnalog::vRemoveLinkedChannel(const QString& sName)
+{
+    vRemoveResultChannel(sName);
+    QVX_JobConvertSignal::vRemoveLinkedChannel(sName);
+}
+
 void QVX_JobConvertDigitalToAnalog::vSaveSettings(QMap<QString, QVariant>& rmapSettings) const
 {
     rmapSettings.insert(QStringLiteral("SingleBit"), m_bSingleBit);

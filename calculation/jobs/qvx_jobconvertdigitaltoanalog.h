@@ -35,6 +35,10 @@ public:
     uint32_t dwCalculateSignal() override;
     // Deleting any result channel of the job leaves it without sources.
     void vRemoveResultChannel(const QString& sChannelName);
+    // The channel list deletes a result channel: as above, and the job
+    // forgets the channel. Without it, the job's next run would make the
+    // deleted channel anew.
+    void vRemoveLinkedChannel(const QString& sName) override;
     void vSaveSettings(QMap<QString, QVariant>& rmapSettings) const override;
     bool bLoadSettings(const QMap<QString, QVariant>& rmapSettings) override;
 

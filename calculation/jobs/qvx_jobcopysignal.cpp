@@ -44,6 +44,16 @@ void vWriteWide(wchar_t* pwcField, int iMaxChars, const QString& sText)
     pwcField[n] = L'\0';
 }
 
+bool bHeldHere(QVX_File* poFile)
+{
+    if (!poFile)
+        return false;
+    if (poFile->bIsOpen())
+        return true;
+    const QVector<QVX_FileChannel*>& rvpoChannels = poFile->voGetChannels();
+    return std::any_of(rvpoChannels.begin(), rvpoChannels.end(), [](QVX_FileChannel* po) { return po != nullptr; });
+}
+
 double dRatio(double dNum, double dDen)
 {
     return dDen != 0.0 ? dNum / dDen : 1.0;
@@ -182,6 +192,10 @@ uint32_t QVX_JobCopySignal::dwCalculateSignal()
             const uint32_t dwNumber = s_dwFileCounter.fetch_add(1);
             const QString sPath =
                 sGetReferenceFolder() + QStringLiteral("copy_tmp_") + QString::number(dwNumber) + QStringLiteral(".qvxdat");
+            // A file this program still reads (open, or with channels that
+            // show its data) would be closed and overwritten under them.
+            if (bHeldHere(poSettings->poFindFileStorage(sPath)))
+                continue;
             poNew = poSettings->poGetFileStorage(sPath, QVX_File::kFormatNative);
             const uint32_t dwErr = openFile(poNew, 6);
             if (dwErr == kErrFileInUse)

@@ -14,8 +14,10 @@ struct ST_QVXE_CHINFO;
 // Every data file among the sources is copied (its selected channels only)
 // into a new native file "copy_tmp_<n>.qvxdat" of the temporary data
 // folder; the copies are renamed "REF_" + name, marked as references and
-// the file is announced, so later acquisitions leave them unchanged. One
-// job takes the whole selection, runs once and is never started again.
+// the file is announced, so later acquisitions leave them unchanged. A
+// number whose file is held (open elsewhere, or still read by this program)
+// is passed over for the next. One job takes the whole selection, runs once
+// and is never started again.
 class QVX_JobCopySignal : public QVX_CalcJob
 {
     Q_OBJECT

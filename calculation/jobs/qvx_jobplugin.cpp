@@ -3,11 +3,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QPixmap>
 #include <QThread>
 
 #include <chrono>
 #include <condition_variable>
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -39,6 +43,8 @@ struct QVX_JobPlugIn::InstanceSlot {
     QVX_JobPlugIn* poJob = nullptr;
     int lPins = 0;
     bool bEnded = false;
+    // The job was asked to stop: a query waiting for its answer gives up.
+    bool bStopped = false;
     bool bAnswerValid = false;
     PlugInQueryAnswer oAnswer = {};
 };
@@ -120,7 +126,7 @@ PlugInQueryAnswer oRunCommand(int32_t lInstance, int32_t lCommand, const char* p
     if (!poJob)
         return oAnswer;
     oAnswer = poJob->oExecPlugInCommand(lCommand, QVX_JobPlugIn::lsSplitCommandText(lVersion, pszText));
-    if (!bIsQuery(lCommand) || bOnGuiThread() || oAnswer.byAnswered)
+    if (!bIsQuery(lCommand) || bOnGuiThread() || oAnswer.byAnswered || poJob->bGetStopRequest())
         return oAnswer;
     // From another thread the query reaches the main window later: wait for
     // the answer without holding the job, so that the job can end meanwhile.
@@ -128,7 +134,7 @@ PlugInQueryAnswer oRunCommand(int32_t lInstance, int32_t lCommand, const char* p
     oPin.vRelease();
     std::unique_lock<std::mutex> oLock(poSlot->oLock);
     const bool bDone = poSlot->oChanged.wait_for(oLock, std::chrono::milliseconds(QVX_JobPlugIn::kQueryWaitMs),
-                                                 [&] { return poSlot->bAnswerValid || poSlot->bEnded; });
+                                                 [&] { return poSlot->bAnswerValid || poSlot->bEnded || poSlot->bStopped; });
     if (poSlot->bAnswerValid)
         return poSlot->oAnswer;
     if (!bDone)
@@ -302,6 +308,23 @@ bool QVX_JobPlugIn::bSetProgress(double dPercent)
     m_dProgress = dPercent;
     if (dPercent > 99.999)
         m_bRunComplete = true;
+    // The channel list shows whole percents: a plug-in that reports every
+    // block sends each of them once.
+    const uint32_t dwPercent = !(dPercent > 0.0) ? 0u : dPercent >= 100.0 ? 100u : static_cast<uint32_t>(dPercent);
+    if (m_dwShownProgress.exchange(dwPercent) == dwPercent)
+        return true;
+    // Emitted outside the lock: a receiver on the caller's thread may
+    // change the result channels.
+    QStringList lsWaiting;
+    {
+        std::lock_guard<std::mutex> oWrite(m_oWriteLock);
+        for (QVX_FileChannel* poChannel : m_vpoResultChannels) {
+            if (poChannel && poChannel->bIsDataExpected())
+                lsWaiting << poChannel->sGetName();
+        }
+    }
+    for (const QString& sName : qAsConst(lsWaiting))
+        Q_EMIT sigSetChCalcProgress(sName, dwPercent);
     return true;
 }
 
@@ -335,10 +358,12 @@ PlugInQueryAnswer QVX_JobPlugIn::oExecPlugInCommand(int32_t lCommand, QStringLis
     case QVX_PLUGIN_CMD_QUERY_SINGLE:
     case QVX_PLUGIN_CMD_QUERY_MULTI:
     case QVX_PLUGIN_CMD_QUERY_YESNO:
-        if (!lsItems.isEmpty()) {
+        // A job that stops asks the user nothing more.
+        if (!lsItems.isEmpty() && !bGetStopRequest()) {
             {
                 std::lock_guard<std::mutex> oSlot(m_poSlot->oLock);
                 m_poSlot->bAnswerValid = false;
+                m_poSlot->bStopped = false;
                 m_poSlot->oAnswer = PlugInQueryAnswer{};
             }
             Q_EMIT sigExecCommand(this, dwCommand, lsItems);
@@ -351,6 +376,17 @@ PlugInQueryAnswer QVX_JobPlugIn::oExecPlugInCommand(int32_t lCommand, QStringLis
         break;
     }
     return oAnswer;
+}
+
+void QVX_JobPlugIn::vAbort()
+{
+    QVX_JobCalcSignal::vAbort();
+    // Also called after every run; only a stop ends a query's wait.
+    if (!bGetStopRequest() && !bGetAbortRequest())
+        return;
+    std::lock_guard<std::mutex> oSlot(m_poSlot->oLock);
+    m_poSlot->bStopped = true;
+    m_poSlot->oChanged.notify_all();
 }
 
 void QVX_JobPlugIn::vStoreQueryAnswer(const PlugInQueryAnswer& roAnswer)
@@ -422,6 +458,24 @@ QVX_FileAIChannel* QVX_JobPlugIn::poCreateResultChannel(QVX_File* poFile, const 
     return poChannel;
 }
 
+int64_t QVX_JobPlugIn::llGetResultSize() const
+{
+    const int32_t lJob = lGetJobId();
+    int64_t llSize = 0;
+    for (QVX_Channel* poSource : m_vpoSources) {
+        const QVX_FileChannel* poFile = poSource ? poSource->poGetFileAIChannel() : nullptr;
+        if (poFile && poFile->bIsDataValid() && poFile->bIsJobRangeValid(lJob))
+            llSize += 2 * std::max<int64_t>(0, poFile->llGetJobEndSample(lJob) - poFile->llGetJobStartSample(lJob) + 1);
+    }
+    return llSize;
+}
+
+void QVX_JobPlugIn::vRemoveLinkedChannel(const QString& sName)
+{
+    std::lock_guard<std::mutex> oWrite(m_oWriteLock);
+    QVX_JobCalcSignal::vRemoveLinkedChannel(sName);
+}
+
 void QVX_JobPlugIn::vShowPlugInError()
 {
     if (!m_poLibrary)
@@ -441,6 +495,15 @@ struct RunSource {
 struct RecordTexts {
     QByteArray abName, abOrigin, abXUnit, abYUnit, abDescription, abUnitName;
 };
+
+// Toward zero, kept inside the int32 range (a plug-in's double may be any
+// value).
+int32_t lTruncToInt32(double dValue)
+{
+    if (!std::isfinite(dValue))
+        return 0;
+    return static_cast<int32_t>(qBound(double(INT32_MIN), std::trunc(dValue), double(INT32_MAX)));
+}
 
 void vFillSourceRecord(PlugInChannelBlockV2& roRecord, RecordTexts& roTexts, const RunSource& roSource,
                        int64_t llPosition, uint32_t dwCount)
@@ -486,9 +549,13 @@ void vFillSourceRecord(PlugInChannelBlockV2& roRecord, RecordTexts& roTexts, con
 
 uint32_t QVX_JobPlugIn::dwCalculateSignal()
 {
+    // The settings dialog and the source changes of the GUI thread wait
+    // for the whole run, its wait for the completion report included.
+    QMutexLocker oJobLock(&roGetJobMutex());
     m_bRunComplete = false;
     m_dwWriteError = 0;
     m_dProgress = 0.0;
+    m_dwShownProgress = kNoProgressShown;
     if (!m_poLibrary)
         return kErrPlugIn;
     if (m_vpoSources.empty())
@@ -496,21 +563,27 @@ uint32_t QVX_JobPlugIn::dwCalculateSignal()
 
     QVX_File* poResult = nullptr;
     if (m_lMode == QVX_PLUGIN_MODE_NO_RESULTS) {
+        std::lock_guard<std::mutex> oWrite(m_oWriteLock);
         m_vpoResultChannels.clear();
     } else {
         const uint32_t dwError = dwCreateDestFile(m_sTempName, sGetDestFilePath(), &poResult, 2);
         if (dwError)
             return dwError;
-        if (!m_vpoResultChannels.empty()) {
-            for (QVX_FileChannel* poChannel : m_vpoResultChannels) {
-                poChannel->vSetFile(poResult);
-                if (!poResult->voGetChannels().contains(poChannel))
-                    poResult->voGetChannels().append(poChannel);
-            }
-        } else {
+        std::vector<QVX_FileAIChannel*> vpoMade;
+        if (m_vpoResultChannels.empty()) {
             for (const QString& sName : qAsConst(m_lsResultNames))
-                vAddResultChannel(poCreateResultChannel(poResult, sName));
+                vpoMade.push_back(poCreateResultChannel(poResult, sName));
         }
+        // A plug-in thread may still write or report progress: the list
+        // changes under the write side's lock.
+        std::lock_guard<std::mutex> oWrite(m_oWriteLock);
+        for (QVX_FileChannel* poChannel : m_vpoResultChannels) {
+            poChannel->vSetFile(poResult);
+            if (!poResult->voGetChannels().contains(poChannel))
+                poResult->voGetChannels().append(poChannel);
+        }
+        for (QVX_FileAIChannel* poChannel : vpoMade)
+            vAddResultChannel(poChannel);
     }
     {
         std::lock_guard<std::mutex> oWrite(m_oWriteLock);
@@ -689,9 +762,9 @@ uint32_t QVX_JobPlugIn::dwWriteResults(const void* pvRecords, uint32_t dwCount, 
     // run ends with this code rather than with the plug-in's error text.
     default: return m_dwWriteError = kErrPlugIn;
     }
+    std::lock_guard<std::mutex> oWrite(m_oWriteLock);
     if (m_lMode == QVX_PLUGIN_MODE_NO_RESULTS || m_vpoResultChannels.empty())
         return 0;
-    std::lock_guard<std::mutex> oWrite(m_oWriteLock);
     QVX_File* poResult = m_vpoResultChannels.front()->poGetFile();
     if (!poResult)
         return m_dwWriteError = kErrPlugIn;
@@ -710,8 +783,8 @@ uint32_t QVX_JobPlugIn::dwWriteResults(const void* pvRecords, uint32_t dwCount, 
             poChannel->vSetMaxRawValue(static_cast<uint32_t>(roRecord.lMaxRawValue));
             poChannel->vSetLen(roRecord.llLength);
             poChannel->vSetPostTrigger(roRecord.llLength);
-            poChannel->vSetRangeMax(static_cast<int32_t>(roRecord.dRangeMax * 1000.0));
-            poChannel->vSetRangeMin(static_cast<int32_t>(roRecord.dRangeMin * 1000.0));
+            poChannel->vSetMaxValue(roRecord.dRangeMax);
+            poChannel->vSetMinValue(roRecord.dRangeMin);
             poChannel->vSetTrigPos(roRecord.llTriggerPos);
             poChannel->vSetCardIndex(p / 16);
             poChannel->vSetIndexInFile(static_cast<int32_t>(p));
@@ -721,28 +794,44 @@ uint32_t QVX_JobPlugIn::dwWriteResults(const void* pvRecords, uint32_t dwCount, 
                 poChannel->vSetFlags(poChannel->dwGetFlags() | 0x80000000u);
             const QString sUnit = QVX_PlugInLibrary::sFromPlugInText(roRecord.pszUnitName, 256);
             ChannelUnitScaling* poScaling = poChannel->poGetUnitScaling();
-            if (bLongForm && poChannel->lGetXAxisType() == 1 && poScaling) {
+            // Only the long record carries an x conversion.
+            const bool bXKind1 = bLongForm && poChannel->lGetXAxisType() == 1;
+            if (bXKind1) {
                 const auto& roLong = *reinterpret_cast<const PlugInChannelBlock*>(&roRecord);
-                poScaling->dTimeMaxBase = roLong.adXPoints[0];
-                poScaling->dTimeMinBase = roLong.adXPoints[1];
-                poScaling->dTimeMaxCustom = roLong.adXPoints[2];
-                poScaling->dTimeMinCustom = roLong.adXPoints[3];
-                poScaling->sTimeUnit = QVX_PlugInLibrary::sFromPlugInText(roLong.pszXUnitName, 256);
-                poScaling->bTimeUnitValid = true;
-                poChannel->vSetXUnit(poScaling->sTimeUnit);
+                if (poScaling) {
+                    poScaling->dTimeMaxBase = roLong.adXPoints[0];
+                    poScaling->dTimeMinBase = roLong.adXPoints[1];
+                    poScaling->dTimeMaxCustom = roLong.adXPoints[2];
+                    poScaling->dTimeMinCustom = roLong.adXPoints[3];
+                    poScaling->sTimeUnit = QVX_PlugInLibrary::sFromPlugInText(roLong.pszXUnitName, 256);
+                    poScaling->bTimeUnitValid = true;
+                    poChannel->vSetXUnit(poScaling->sTimeUnit);
+                }
                 poChannel->vSetYUnit(sUnit);
+                poChannel->vSetRangeMax(roLong.lRawRangeUpper);
+                poChannel->vSetRangeMin(roLong.lRawRangeLower);
             }
-            if (!sUnit.isEmpty() && poScaling) {
-                poScaling->dAmplMaxBase = roRecord.dRawUpper;
-                poScaling->dAmplMinBase = roRecord.dRawLower;
-                poScaling->dAmplMaxCustom = roRecord.dUnitUpper;
-                poScaling->dAmplMinCustom = roRecord.dUnitLower;
-                poScaling->sUnit = sUnit;
-                poScaling->bUnitValid = true;
-                poScaling->bUserDefined = true;
-                poScaling->bAutoUnitPrefix = !bNoPrefix;
+            if (!sUnit.isEmpty()) {
+                if (poScaling) {
+                    poScaling->dAmplMaxBase = roRecord.dRawUpper;
+                    poScaling->dAmplMinBase = roRecord.dRawLower;
+                    poScaling->dAmplMaxCustom = roRecord.dUnitUpper;
+                    poScaling->dAmplMinCustom = roRecord.dUnitLower;
+                    poScaling->sUnit = sUnit;
+                    poScaling->bUnitValid = true;
+                    poScaling->bUserDefined = true;
+                    poScaling->bAutoUnitPrefix = !bNoPrefix;
+                }
                 if (bLongForm)
                     poChannel->vSetYUnit(sUnit);
+                // The range in millivolts is the conversion's raw span.
+                if (!bXKind1) {
+                    poChannel->vSetRangeMax(lTruncToInt32(roRecord.dRawUpper));
+                    poChannel->vSetRangeMin(lTruncToInt32(roRecord.dRawLower));
+                }
+            } else {
+                poChannel->vSetRangeMax(lTruncToInt32(roRecord.dRangeMax * 1000.0));
+                poChannel->vSetRangeMin(lTruncToInt32(roRecord.dRangeMin * 1000.0));
             }
             const ST_QVXE_CHINFO oInfo = poChannel->oGetChInfo();
             const uint32_t dwError = m_oWriteAccess.writeChannelInfo(oInfo, 64, static_cast<int32_t>(p), poResult);
@@ -824,8 +913,19 @@ bool QVX_JobPlugIn::bExecSettingsDialog(CalcGroupEntry* /*poGroup*/)
 {
     if (!m_poLibrary)
         return false;  // nothing to set without a plug-in
+    // A run reads the sources and result names the dialog changes.
+    GuiJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return false;
     PlugInProperties oProperties = {};
     dwReadProperties(&oProperties);
+    // Image data beyond this is not decoded.
+    constexpr int32_t kMaxIconBytes = 16 * 1024 * 1024;
+    if (oProperties.pbyIcon && oProperties.lIconSize > 0 && oProperties.lIconSize <= kMaxIconBytes) {
+        QPixmap oPixmap;
+        if (oPixmap.loadFromData(oProperties.pbyIcon, static_cast<uint>(oProperties.lIconSize)))
+            m_oIcon = QIcon(oPixmap);
+    }
     std::vector<PlugInCustomSetting> voSettings(QVX_PLUGIN_MAX_CUSTOM_SETTINGS);
     std::memset(voSettings.data(), 0, voSettings.size() * sizeof(PlugInCustomSetting));
     const int32_t lCount = m_poLibrary ? m_poLibrary->lGetCustomSettings(lGetJobId(), voSettings.data()) : 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIcon>
 #include <QPair>
 #include <QStringList>
 #include <QVector>
@@ -29,8 +30,9 @@ class QVX_PlugInManager;
 // job for the length of its call, and the job's destructor first makes new
 // callbacks fail, then waits (bounded and logged) until the pins are gone.
 // A query waiting for the user's answer holds no pin: it waits on the
-// instance's own condition, which the answer, the job's end or the bound
-// ends, so a GUI thread deleting the job never waits for a dialog.
+// instance's own condition, which the answer, the job's stop or end or the
+// bound ends, so a GUI thread stopping or deleting the job never waits for
+// a dialog.
 class QVX_JobPlugIn : public QVX_JobCalcSignal
 {
     Q_OBJECT
@@ -48,7 +50,9 @@ public:
     QString sGetGroupName() const override;
     QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
     uint32_t dwGetSupportedChannelTypes() const override { return 324; }
-    int64_t llGetResultSize() const override { return 0; }
+    // What the in-memory result file reserves: 16-bit samples over the
+    // area of every source with stored, valid data.
+    int64_t llGetResultSize() const override;
 
     // The run (job thread, under the job lock): blocks of the sources'
     // calculation area to processDataBlocks, then the wait for the
@@ -85,8 +89,15 @@ public:
     const QString& sGetTempName() const { return m_sTempName; }
     // The plug-in's error text in an error box titled with its name.
     void vShowPlugInError();
+    // The result channel leaves the list the write side and the progress
+    // callback walk, under their lock (GUI thread).
+    void vRemoveLinkedChannel(const QString& sName) override;
     // How long the run waits for a completion report without progress.
     static constexpr int kCompletionWaitMs = 60 * 1000;
+
+    // The plug-in's icon, taken from its properties when the settings
+    // dialog opens; shown with its info rows and queries. Empty before.
+    QIcon oGetIcon() const override { return m_oIcon; }
 
     // The plug-in this job runs (null: none was current when it was made),
     // its name ("PlugIn" without one), group and library path.
@@ -116,14 +127,18 @@ public:
     // 0 when written, or when the plug-in makes no result channels (mode 2,
     // nothing is written); else an error code (also kept as write error).
     virtual uint32_t dwProcessBlock(const void* pvRecords, uint32_t dwCount);
-    // Behind the progress callback: stores the percentage; above 99.999
-    // the run is complete.
+    // Behind the progress callback: stores the percentage (above 99.999
+    // the run is complete) and shows it, in whole percents, at the result
+    // channels that wait for data.
     bool bSetProgress(double dPercent);
     // Carries out a plug-in command: emits sigExecCommand as the command
     // asks and answers the record.
     PlugInQueryAnswer oExecPlugInCommand(int32_t lCommand, QStringList lsItems);
     // The main window's answer to the last query (GUI thread).
     void vStoreQueryAnswer(const PlugInQueryAnswer& roAnswer);
+    // Asked to stop (any thread): a query of a plug-in thread that waits
+    // for its answer returns unanswered.
+    void vAbort() override;
 
     // The command text as items: versions 1, 3, 4 (and 0) split at every
     // "@@"; version 2 simplifies the white space first and splits at "::".
@@ -166,7 +181,11 @@ protected:
     std::atomic<bool> m_bRunComplete{true};
     std::atomic<uint32_t> m_dwWriteError{0};
     std::atomic<bool> m_bInfoPending{true};
+    // The whole percent the result channels were last shown.
+    static constexpr uint32_t kNoProgressShown = ~0u;
+    std::atomic<uint32_t> m_dwShownProgress{kNoProgressShown};
     QStringList m_lsResultNames;
+    QIcon m_oIcon;
     QString m_sResultFileName;
     QString m_sTempName;
     // The write side's own channel selection: a plug-in may write from its

@@ -283,10 +283,16 @@ private:
         return m_oStage.bRun(poJob) ? dwResult : 0xFFFFFFFE;
     }
     // A channel of iBits bits over a new file, converted to a bus.
-    QVX_DigitalBus* poConvert(int iBits, const QString& sFile, QVX_JobConvertAnalogToDigital** ppoJob = nullptr)
+    // lSourceKB: the source file's blocks in kB (0: the engine's choice).
+    QVX_DigitalBus* poConvert(int iBits, const QString& sFile, QVX_JobConvertAnalogToDigital** ppoJob = nullptr,
+                              int32_t lSourceKB = 0)
     {
         const int iFirst = m_iChannels;
+        if (lSourceKB && !m_oStage.bSetFileBlockKB(lSourceKB))
+            return nullptr;
         if (!m_oStage.bAddFile(sFile, 1, kSamples, fnCodes(iBits)))
+            return nullptr;
+        if (lSourceKB && !m_oStage.bSetFileBlockKB(0))
             return nullptr;
         ++m_iChannels;
         QVX_FileAIChannel* poSource = m_oStage.poGetChannel(iFirst);
@@ -523,19 +529,28 @@ void QvxJobConvertSignalTest::roundTripGivesTheRawValues_data()
 {
     QTest::addColumn<int>("iBits");
     QTest::addColumn<bool>("bNativeResult");
-    QTest::newRow("12 bits") << 12 << false;
+    QTest::addColumn<int>("lSourceKB");
+    QTest::newRow("12 bits") << 12 << false << 0;
     // A result file of its own kind: its blocks need not be the source's.
-    QTest::newRow("16 bits, data file") << 16 << true;
+    QTest::newRow("16 bits, data file") << 16 << true << 0;
+    // Source blocks of 2048 samples, the results' of the engine's choice.
+    QTest::newRow("12 bits, short source blocks") << 12 << true << 4;
 }
 
 void QvxJobConvertSignalTest::roundTripGivesTheRawValues()
 {
     QFETCH(int, iBits);
     QFETCH(bool, bNativeResult);
+    QFETCH(int, lSourceKB);
     m_iChannels = 0;
     QVERIFY(m_oStage.bStart(QStringLiteral("roundtrip_%1").arg(iBits)));
-    QVX_DigitalBus* poBus = poConvert(iBits, QStringLiteral("src"));
+    QVX_DigitalBus* poBus = poConvert(iBits, QStringLiteral("src"), nullptr, lSourceKB);
     QVERIFY(poBus);
+    if (lSourceKB) {
+        const uint32_t dwSource = m_oStage.poGetChannel(0)->poGetFile()->dwGetMaxBlockSize();
+        QCOMPARE(dwSource, 2048u);
+        QVERIFY(kSamples > 2 * dwSource);
+    }
     auto* poBack = poNewJob<QVX_JobConvertDigitalToAnalog>({poBus});
     if (bNativeResult)
     {
@@ -545,6 +560,16 @@ void QvxJobConvertSignalTest::roundTripGivesTheRawValues()
     QCOMPARE(dwRun(poBack), 0u);
     QVX_FileAIChannel* poResult = poBack->poGetCurrentResult();
     QVERIFY(poResult);
+    if (lSourceKB) {
+        // Written in blocks other than the source's.
+        QVX_DataAccessInterface oReader(m_oStage.hGetEngine());
+        QVX_File* poLines = poBus->m_voFileDIChannels.front()->poGetFile();
+        if (!poLines->bIsOpen())
+            QCOMPARE(oReader.openFileForReading(poLines), 0u);
+        ST_QVXE_FILEINFO oInfo;
+        QCOMPARE(QVXFile_dwGetFileInfo(m_oStage.hGetEngine(), poLines->hGetHandle(), 0, &oInfo), 0u);
+        QVERIFY2(oInfo.BlockLen != 2048u, qPrintable(QString::number(oInfo.BlockLen)));
+    }
     QCOMPARE(poResult->sGetName(), QStringLiteral("CONV_FromDigital"));
     QCOMPARE(poResult->wGetResolution(), uint16_t(iBits));
     QCOMPARE(poResult->dwGetMaxRawValue(false), uint32_t(1u << (iBits - 1)));
@@ -621,10 +646,18 @@ void QvxJobConvertSignalTest::singleBitAgainstNumpy()
     const QVector<double> vdLines = vdReadLines(m_oStage.hGetEngine(), poBus->m_voFileDIChannels, kSamples);
     QVERIFY(bOracle(QStringLiteral("d2a_single"), QStringLiteral("lines_to_value.py"),
                     {QStringLiteral("single"), QStringLiteral("3")}, vdLines, vdValues, nullptr));
-    // Deleting any result empties the sources.
-    poJob->vRemoveResultChannel(poJob->poChannelById(poJob->roGetResultMap().first())->sGetName());
+    // Deleting any result in the channel list empties the sources: the
+    // next run makes no channel anew.
+    QVX_FileAIChannel* poDeleted = poJob->poChannelById(poJob->roGetResultMap().first());
+    poJob->vRemoveLinkedChannel(poDeleted->sGetName());
     QCOMPARE(poJob->roGetResultMap().size(), 2);
+    QCOMPARE(int(poJob->vpoGetResultChannels().size()), 2);
     QVERIFY(poJob->vpoGetLines().empty());
+    m_oStage.poGetSettings()->vRemoveFileChannel(poDeleted);
+    // Run here: the job control does not start a complete job again.
+    QCOMPARE(poJob->dwCalculateSignal(), 0u);
+    QCOMPARE(poJob->roGetResultMap().size(), 2);
+    QCOMPARE(int(poJob->vpoGetResultChannels().size()), 2);
 }
 
 // A job that has run, switched between combined and single-bit results in

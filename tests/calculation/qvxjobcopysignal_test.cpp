@@ -68,6 +68,7 @@ private Q_SLOTS:
     void frequencyResultKeepsUnitTextsOnly();
     void sourceWithoutDataWritesNothing();
     void setupWithoutSourcesIsRefused();
+    void heldFileIsPassedOver();
 
 private:
     QVX_JobCopySignal* poNewJob(const std::vector<QVX_Channel*>& vpoSources)
@@ -238,6 +239,35 @@ void QvxJobCopySignalTest::setupWithoutSourcesIsRefused()
     QVX_JobCopySignal oOne(QStringLiteral("Copy as Reference"), nullptr, 2, 0);
     oOne.vSetSourceChannels({&oStored});
     QVERIFY(oOne.bExecSettingsDialog());
+}
+
+// The file of the next number is one the program still reads (a reference
+// of an earlier session opened again): the copy takes the number after it
+// and leaves that file as it is.
+void QvxJobCopySignalTest::heldFileIsPassedOver()
+{
+    QVERIFY(m_oStage.bStart(QStringLiteral("copy_held")));
+    QVERIFY(m_oStage.bMakeFile(1, kSamples, nRamp));
+    QVX_JobCopySignal* poJob = poNewJob({m_oStage.poGetChannel(0)});
+    const uint32_t dwHeld = QVX_JobCopySignal::dwPeekFileCounter();
+    const QString sHeld = poJob->sGetReferenceFolder() + QStringLiteral("copy_tmp_%1.qvxdat").arg(dwHeld);
+    // The held file: a copy of the source under the held name, open.
+    QVERIFY(QFile::copy(m_oStage.poGetFile()->sGetPath(), sHeld));
+    QVX_File* poHeld = m_oStage.poGetSettings()->poGetFileStorage(sHeld, QVX_File::kFormatNative);
+    QVX_DataAccessInterface oReader(m_oStage.hGetEngine());
+    QCOMPARE(oReader.openFileForReading(poHeld), 0u);
+    const qint64 llHeldSize = QFileInfo(sHeld).size();
+    QVX_File* poCopy = nullptr;
+    QObject oReceiver;
+    QObject::connect(poJob, &QVX_CalcJob::sigReadChannelsFromFile, &oReceiver, [&poCopy](QVX_File* po) { poCopy = po; });
+    QVERIFY(m_oStage.bRun(poJob));
+    QTRY_VERIFY(poCopy);
+    QCOMPARE(poCopy->sGetPath(), poJob->sGetReferenceFolder() + QStringLiteral("copy_tmp_%1.qvxdat").arg(dwHeld + 1));
+    QVERIFY(poHeld->bIsOpen());
+    QCOMPARE(QFileInfo(sHeld).size(), llHeldSize);
+    const std::vector<int16_t>& rvnSource = m_oStage.roGetSamples(0);
+    QCOMPARE(viReadAnalog(m_oStage.hGetEngine(), poHeld, 0, kSamples), QVector<int16_t>(rvnSource.begin(), rvnSource.end()));
+    oReader.closeFile(poHeld);
 }
 
 QTEST_MAIN(QvxJobCopySignalTest)

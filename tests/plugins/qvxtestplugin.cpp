@@ -19,11 +19,16 @@
 #include "qvx_pluginapi.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -63,8 +68,22 @@ std::vector<Instance> g_voInstances;
 std::atomic<int32_t> g_lHostCards{-1};
 std::atomic<int32_t> g_lLoadedPairs{-1};
 // How processDataBlocks fails (qvxTestSetRunFault): 0 it does not, 1 it
-// refuses the blocks, 2 it throws, 3 it writes blocks of an unknown type.
+// refuses the blocks, 2 it throws, 3 it writes blocks of an unknown type,
+// 4 it never reports its progress (so never its completion), 5 the first
+// result record names result channel 3.
 std::atomic<int32_t> g_lRunFault{0};
+// What the results carry besides the samples (qvxTestSetResultShape).
+std::mutex g_oShapeLock;
+bool g_bShape = false;
+PlugInChannelBlock g_oShape = {};
+std::atomic<uint32_t> g_dwPropertiesFlags{0};
+std::atomic<bool> g_bPropertiesFlagsSet{false};
+// The yes/no query before the first block of a run (qvxTestSetQuery):
+// "No" leaves the samples as they are.
+std::atomic<bool> g_bQuery{false};
+std::atomic<int32_t> g_lGain{2};
+// Results written later by a thread of the plug-in (qvxTestSetOwnThread).
+std::atomic<bool> g_bOwnThread{false};
 std::atomic<bool> g_bStop{false};
 std::atomic<long> g_lThreadCalls{0};
 std::thread g_oThread;
@@ -219,6 +238,8 @@ QVX_TP_EXPORT void getCommonSettings(int32_t, void *pvProperties)
 #ifdef QVX_TP_FLAGS
     poProperties->dwFlags = QVX_TP_FLAGS;
 #endif
+    if (g_bPropertiesFlagsSet)
+        poProperties->dwFlags = g_dwPropertiesFlags;
 #if QVX_TP_VERSION != 2
     poProperties->dVersion = 1.5;
     poProperties->pbyIcon = reinterpret_cast<const uint8_t *>(kIcon);
@@ -260,6 +281,104 @@ QVX_TP_EXPORT void setCustomSettings(int32_t, PlugInCustomSetting *, uint32_t)
 }
 #endif
 
+namespace {
+
+// The blocks of a call as one trace line: "blocks" and, per record,
+// " start+count#index".
+template <typename Block>
+void vTraceBlocks(const Block *poSources, uint32_t dwCount)
+{
+    std::string sLine = "blocks";
+    for (uint32_t i = 0; i < dwCount; ++i) {
+        char szRecord[80];
+        std::snprintf(szRecord, sizeof(szRecord), " %lld+%d#%d", static_cast<long long>(poSources[i].llStart),
+                      poSources[i].lCount, poSources[i].lIndex);
+        sLine += szRecord;
+    }
+    vTrace(sLine.c_str());
+}
+
+// One call's results, kept with their samples until they are written.
+template <typename Block>
+struct ResultSet {
+    int32_t lInstance = -1;
+    std::vector<Block> voRecords;
+    std::vector<std::vector<int16_t>> vvnData;
+    double dPercent = 0.0;
+};
+
+// The own thread's queue: results handed over by processDataBlocks, written
+// in order.
+std::mutex g_oQueueLock;
+std::condition_variable g_oQueueChanged;
+std::vector<std::function<void()>> g_vfnQueue;
+std::thread g_oWriter;
+bool g_bWriterStop = false;
+
+void vWriterLoop()
+{
+    std::unique_lock<std::mutex> oLock(g_oQueueLock);
+    for (;;) {
+        g_oQueueChanged.wait(oLock, [] { return g_bWriterStop || !g_vfnQueue.empty(); });
+        if (g_vfnQueue.empty() && g_bWriterStop)
+            return;
+        std::function<void()> fnNext = g_vfnQueue.front();
+        g_vfnQueue.erase(g_vfnQueue.begin());
+        oLock.unlock();
+        // A little later than the call that handed them over.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        fnNext();
+        oLock.lock();
+    }
+}
+
+void vStopWriter()
+{
+    {
+        std::lock_guard<std::mutex> oLock(g_oQueueLock);
+        g_bWriterStop = true;
+        g_oQueueChanged.notify_all();
+    }
+    if (g_oWriter.joinable())
+        g_oWriter.join();
+    std::lock_guard<std::mutex> oLock(g_oQueueLock);
+    g_vfnQueue.clear();
+}
+
+// A writer still running when the library goes would end the process.
+__attribute__((destructor)) void vEndWriter()
+{
+    vStopWriter();
+}
+
+void vQueue(std::function<void()> fnWrite)
+{
+    std::lock_guard<std::mutex> oLock(g_oQueueLock);
+    if (!g_oWriter.joinable()) {
+        g_bWriterStop = false;
+        g_oWriter = std::thread(vWriterLoop);
+    }
+    g_vfnQueue.push_back(std::move(fnWrite));
+    g_oQueueChanged.notify_all();
+}
+
+bool bAskToDouble(const Instance &roInstance)
+{
+    if (!roInstance.pfnCommand)
+        return true;
+#if QVX_TP_VERSION == 2
+    const auto pfnGeneric = reinterpret_cast<void (*)()>(roInstance.pfnCommand);
+    return reinterpret_cast<PlugInCommandCallbackV2>(pfnGeneric)(roInstance.lId, QVX_PLUGIN_CMD_QUERY_YESNO,
+                                                                 "Double the samples?");
+#else
+    const PlugInQueryAnswer oAnswer =
+        roInstance.pfnCommand(roInstance.lId, QVX_PLUGIN_CMD_QUERY_YESNO, "Double the samples?");
+    return oAnswer.byAnswered && oAnswer.lValueCount == 1 && oAnswer.alValues[0] == 1;
+#endif
+}
+
+} // namespace
+
 QVX_TP_EXPORT bool processDataBlocks(int32_t lInstance, const void *pvRecords, uint32_t dwCount)
 {
     vTrace("processDataBlocks");
@@ -277,37 +396,79 @@ QVX_TP_EXPORT bool processDataBlocks(int32_t lInstance, const void *pvRecords, u
     if (!oInstance.pfnWrite || !pvRecords)
         return false;
     const Block *poSources = static_cast<const Block *>(pvRecords);
-    std::vector<Block> voResults(dwCount);
-    std::vector<std::vector<int16_t>> vvnData(dwCount);
+    vTraceBlocks(poSources, dwCount);
+    if (g_bQuery && dwCount > 0 && poSources[0].llStart == 0) {
+        const bool bDouble = bAskToDouble(oInstance);
+        g_lGain = bDouble ? 2 : 1;
+        vTrace(bDouble ? "answer yes" : "answer no");
+    }
+    const int32_t lGain = g_lGain;
+    auto poSet = std::make_shared<ResultSet<Block>>();
+    poSet->lInstance = lInstance;
+    poSet->voRecords.resize(dwCount);
+    poSet->vvnData.resize(dwCount);
     bool bLast = false;
     for (uint32_t i = 0; i < dwCount; ++i) {
         const Block &roSource = poSources[i];
         if (roSource.lDataType != QVX_PLUGIN_DATA_INT16 || roSource.lCount < 0)
             return false;
-        vvnData[i].resize(static_cast<size_t>(roSource.lCount));
+        std::vector<int16_t> &rvnOut = poSet->vvnData[i];
+        rvnOut.resize(static_cast<size_t>(roSource.lCount));
         const int16_t *pnIn = static_cast<const int16_t *>(roSource.pvData);
         for (int32_t n = 0; n < roSource.lCount; ++n) {
-            const int32_t lDoubled = 2 * static_cast<int32_t>(pnIn[n]);
-            vvnData[i][static_cast<size_t>(n)] =
+            const int32_t lDoubled = lGain * static_cast<int32_t>(pnIn[n]);
+            rvnOut[static_cast<size_t>(n)] =
                 static_cast<int16_t>(lDoubled > 32767 ? 32767 : lDoubled < -32768 ? -32768 : lDoubled);
         }
         Block oResult = roSource;
         oResult.lIndex = static_cast<int32_t>(i);
-        oResult.pvData = vvnData[i].data();
+        oResult.pvData = rvnOut.data();
         if (lFault == 3)
             oResult.lDataType = 5;
-        voResults[i] = oResult;
+        if (lFault == 5 && i == 0)
+            oResult.lIndex = 3;
+        {
+            std::lock_guard<std::mutex> oLock(g_oShapeLock);
+            if (g_bShape) {
+                // The shape's fields the host reads from a result, the long
+                // form's only where the record has them.
+                oResult.dwFlags = g_oShape.dwFlags;
+                oResult.pszUnitName = g_oShape.pszUnitName;
+                oResult.dRawUpper = g_oShape.dRawUpper;
+                oResult.dRawLower = g_oShape.dRawLower;
+                oResult.dUnitUpper = g_oShape.dUnitUpper;
+                oResult.dUnitLower = g_oShape.dUnitLower;
+                oResult.dRangeMax = g_oShape.dRangeMax;
+                oResult.dRangeMin = g_oShape.dRangeMin;
+                std::memcpy(reinterpret_cast<unsigned char *>(&oResult) + sizeof(PlugInChannelBlockV2),
+                            reinterpret_cast<const unsigned char *>(&g_oShape) + sizeof(PlugInChannelBlockV2),
+                            sizeof(Block) - sizeof(PlugInChannelBlockV2));
+            }
+        }
+        poSet->voRecords[i] = oResult;
         bLast = roSource.llStart + roSource.lCount >= roSource.llLength;
     }
-    if (!oInstance.pfnWrite(lInstance, voResults.data(), dwCount))
-        return false;
-    if (oInstance.pfnProgress && dwCount > 0) {
+    if (dwCount > 0) {
         const Block &roFirst = poSources[0];
-        const double dPercent =
-            bLast ? 100.0 : roFirst.llLength > 0 ? 100.0 * double(roFirst.llStart + roFirst.lCount) / double(roFirst.llLength) : 100.0;
-        oInstance.pfnProgress(lInstance, dPercent);
+        poSet->dPercent = bLast ? 100.0
+                          : roFirst.llLength > 0
+                              ? 100.0 * double(roFirst.llStart + roFirst.lCount) / double(roFirst.llLength)
+                              : 100.0;
     }
-    return true;
+    auto fnWrite = [poSet, lFault]() {
+        const Instance oOwner = oFind(poSet->lInstance);
+        if (!oOwner.pfnWrite ||
+            !oOwner.pfnWrite(poSet->lInstance, poSet->voRecords.data(), uint32_t(poSet->voRecords.size())))
+            return false;
+        if (oOwner.pfnProgress && !poSet->voRecords.empty() && lFault != 4)
+            oOwner.pfnProgress(poSet->lInstance, poSet->dPercent);
+        return true;
+    };
+    if (g_bOwnThread) {
+        vQueue([fnWrite]() { fnWrite(); });
+        return true;
+    }
+    return fnWrite();
 }
 
 // --- test exports ------------------------------------------------------------
@@ -322,6 +483,36 @@ QVX_TP_EXPORT int32_t qvxTestHostCards(void)
 QVX_TP_EXPORT void qvxTestSetRunFault(int32_t lFault)
 {
     g_lRunFault = lFault;
+}
+
+// From now on every result record carries poShape's flags, range, unit
+// name and points (and the long form's x fields), and the properties carry
+// dwPropertiesFlags; null goes back to the plain results. The shape's texts
+// must outlive its use.
+QVX_TP_EXPORT void qvxTestSetResultShape(const PlugInChannelBlock *poShape, uint32_t dwPropertiesFlags)
+{
+    std::lock_guard<std::mutex> oLock(g_oShapeLock);
+    g_bShape = poShape != nullptr;
+    g_oShape = poShape ? *poShape : PlugInChannelBlock{};
+    g_dwPropertiesFlags = dwPropertiesFlags;
+    g_bPropertiesFlagsSet = poShape != nullptr;
+}
+
+// Asks a yes/no query before the first block of each run (bQuery) and
+// doubles only after "Yes"; false: no query, doubled.
+QVX_TP_EXPORT void qvxTestSetQuery(bool bQuery)
+{
+    g_bQuery = bQuery;
+    g_lGain = 2;
+}
+
+// Results (and progress) written by a thread of the plug-in after
+// processDataBlocks has returned (bOwn), or within the call.
+QVX_TP_EXPORT void qvxTestSetOwnThread(bool bOwn)
+{
+    g_bOwnThread = bOwn;
+    if (!bOwn)
+        vStopWriter();
 }
 
 // The pair count the last loadConfiguration carried (-1 before).

@@ -49,6 +49,7 @@ class QVX_JobPlugInTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void fileNamesCountTheJobs();
     void jobFormFollowsVersion();
     void commands_data();
     void commands();
@@ -85,6 +86,20 @@ std::unique_ptr<QVX_JobPlugIn> QVX_JobPlugInTest::poMakeJob(const QString& sVari
     if (poJob->dwInitialize() != 0 || poJob->dwReadProperties() != 0)
         return nullptr;
     return poJob;
+}
+
+// The first plug-in jobs of the process (run first here): one counter of
+// both forms gives the temporary and the result file names their numbers;
+// the registry's prototype takes none.
+void QVX_JobPlugInTest::fileNamesCountTheJobs()
+{
+    std::unique_ptr<QVX_JobPlugIn> poFirst = poMakeJob("gain4", 3);
+    std::unique_ptr<QVX_JobPlugIn> poSecond = poMakeJob("gain2", 4);
+    QVERIFY(poFirst && poSecond);
+    QCOMPARE(poFirst->sGetTempName(), QString("Gain x2_tmp0"));
+    QCOMPARE(poFirst->sGetResultFileName(), QString("Gain x2_0.qvxdat"));
+    QCOMPARE(poSecond->sGetTempName(), QString("Gain x2 V2_tmp1"));
+    QCOMPARE(poSecond->sGetResultFileName(), QString("Gain x2 V2_1.qvxdat"));
 }
 
 void QVX_JobPlugInTest::jobFormFollowsVersion()
@@ -237,7 +252,7 @@ void QVX_JobPlugInTest::queryOnGuiThread()
 }
 
 // A query from a plug-in thread waits for the answer the GUI thread gives
-// later, and gives up when its job ends.
+// later, and gives up when its job stops or ends.
 void QVX_JobPlugInTest::queryFromPlugInThread()
 {
     std::unique_ptr<QVX_JobPlugIn> poJob = poMakeJob("gain4", 7);
@@ -264,13 +279,32 @@ void QVX_JobPlugInTest::queryFromPlugInThread()
     QTRY_COMPARE(lValue.load(), 2);
     oPlugInThread.join();
 
+    // Never answered: the job's stop request ends the wait, and a job that
+    // stops asks nothing more.
+    lValue = -1;
+    std::thread oStopped([&]() {
+        const PlugInQueryAnswer oAnswer = pfnCommand(7, QVX_PLUGIN_CMD_QUERY_YESNO, "Stop?");
+        lValue = oAnswer.byAnswered;
+    });
+    QTRY_COMPARE(lAsked.load(), 2);
+    poRaw->vSetStopRequest(true);
+    poRaw->vAbort();
+    QTRY_COMPARE(lValue.load(), 0);
+    oStopped.join();
+    lValue = -1;
+    std::thread oLate([&]() { lValue = pfnCommand(7, QVX_PLUGIN_CMD_QUERY_YESNO, "Still?").byAnswered; });
+    QTRY_COMPARE(lValue.load(), 0);
+    oLate.join();
+    QCOMPARE(lAsked.load(), 2);
+    poRaw->vSetStopRequest(false);
+
     // Never answered: deleting the job ends the wait.
     lValue = -1;
     std::thread oWaiting([&]() {
         const PlugInQueryAnswer oAnswer = pfnCommand(7, QVX_PLUGIN_CMD_QUERY_YESNO, "Stop?");
         lValue = oAnswer.byAnswered;
     });
-    QTRY_COMPARE(lAsked.load(), 2);
+    QTRY_COMPARE(lAsked.load(), 3);
     poJob.reset();
     QTRY_COMPARE(lValue.load(), 0);
     oWaiting.join();

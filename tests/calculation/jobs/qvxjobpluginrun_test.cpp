@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ctest-labels: threads
-// The plug-in job's run with the x2 test plug-in on a data file written
-// through the engine: blocks of the calculation area to the plug-in, its
-// results back into result channels, checked against numpy; a plug-in
-// without result channels; the run's end without a block to pass.
+// The plug-in job's run with the x2 test plug-in on data files written
+// through the engine: blocks of the calculation area to the plug-in,
+// grouped by file, its results back into result channels (also from a
+// thread of the plug-in), checked against numpy; the results' properties of
+// both record forms; the progress at the result channels; a plug-in without
+// result channels; runs that no completion report ends.
 #include "../qvxjobfixture.h"
 
+#include "channelunitscaling.h"
 #include "qvx_devaichannel.h"
 #include "qvx_jobplugin.h"
 #include "qvx_jobplugin_v2.h"
@@ -17,7 +20,10 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+
 #include "qvx_testpaths.h"
 
 namespace {
@@ -46,9 +52,23 @@ private Q_SLOTS:
     void runFaults();
     void resultsToDisplays_data();
     void resultsToDisplays();
+    void recordsAndResults_data();
+    void recordsAndResults();
+    void recordOfNoResultChannel();
+    void runWithoutCompletion_data();
+    void runWithoutCompletion();
+    void resultProperties_data();
+    void resultProperties();
 
 private:
     QVX_JobPlugIn* poMakeJob(const QString& sVariant, const std::vector<QVX_Channel*>& vpoSources);
+    // A source named in a row: "base:<c>" a channel of the file init()
+    // made, "<file>:<c>" of a file the row's spec makes, "card" a card
+    // input without data.
+    QVX_Channel* poSource(const QString& sSpec);
+    // The fixture's channel number of each sample written, by source.
+    std::map<QVX_Channel*, int> m_mapSampleIndex;
+    QMap<QString, int> m_mapFileFirst;
     QVX_JobFixture m_oFixture;
     std::vector<std::unique_ptr<QVX_DevAIChannel>> m_vpoCards;
 };
@@ -66,10 +86,382 @@ void QVX_JobPlugInRunTest::init()
 
 void QVX_JobPlugInRunTest::cleanup()
 {
+    // Nothing of a row may reach the next: the plug-in stays loaded.
+    if (QVX_PlugInManager* poManager = QVX_PlugInManager::poGetExistingInstance()) {
+        for (const char* pszVariant : {"gain4", "gain2"}) {
+            const QString sPath = m_oFixture.poGetSettings()->sGetPlugInsDir() + pszVariant + ".qvxplugl64";
+            if (auto pfnOwn = reinterpret_cast<void (*)(bool)>(pvTestPlugInExport(sPath, "qvxTestSetOwnThread")))
+                pfnOwn(false);
+            if (auto pfnFault = reinterpret_cast<void (*)(int32_t)>(pvTestPlugInExport(sPath, "qvxTestSetRunFault")))
+                pfnFault(0);
+            if (auto pfnShape = reinterpret_cast<void (*)(const PlugInChannelBlock*, uint32_t)>(
+                    pvTestPlugInExport(sPath, "qvxTestSetResultShape")))
+                pfnShape(nullptr, 0);
+        }
+        Q_UNUSED(poManager);
+    }
     m_oFixture.vStop();
     m_vpoCards.clear();
+    m_mapSampleIndex.clear();
+    m_mapFileFirst.clear();
     QVX_PlugInManager::vDeleteInstance();
 }
+
+QVX_Channel* QVX_JobPlugInRunTest::poSource(const QString& sSpec)
+{
+    if (sSpec == "card") {
+        m_vpoCards.push_back(std::make_unique<QVX_DevAIChannel>(900 + int(m_vpoCards.size())));
+        return m_vpoCards.back().get();
+    }
+    const QString sFile = sSpec.section(':', 0, 0);
+    const int lChannel = sSpec.section(':', 1, 1).toInt();
+    const int lIndex = (sFile == "base" ? 0 : m_mapFileFirst.value(sFile, -1000)) + lChannel;
+    if (lIndex < 0)
+        return nullptr;
+    QVX_Channel* poChannel = m_oFixture.poGetChannel(lIndex);
+    m_mapSampleIndex[poChannel] = lIndex;
+    return poChannel;
+}
+
+namespace {
+
+// The samples of a result channel as its file holds them.
+QVector<int16_t> vnReadChannel(QVXE_HANDLE hEngine, QVX_FileChannel* poChannel)
+{
+    QVector<int16_t> vnValues;
+    QVX_File* poFile = poChannel->poGetFile();
+    const int64_t llLen = poChannel->qwGetLen(false);
+    QVX_DataAccessInterface oReader(hEngine);
+    oReader.clearChannelSelection();
+    oReader.selectAnalogChannel(poChannel->lGetIndexInFile());
+    for (int64_t llPos = 0; llPos < llLen;) {
+        if (oReader.readDataBlock(poFile, uint64_t(llPos)) != 0)
+            return {};
+        const uint32_t dwRead = oReader.dwGetReadLength();
+        const auto* pnData = static_cast<const int16_t*>(
+            oReader.roGetResult().apvAData[oReader.sortedChannelPos(poChannel->lGetIndexInFile())]);
+        if (dwRead == 0 || !pnData)
+            return {};
+        for (uint32_t i = 0; i < dwRead && llPos + i < llLen; ++i)
+            vnValues << pnData[i];
+        oReader.freeCurrentBlock(poFile, false);
+        llPos += dwRead;
+    }
+    return vnValues;
+}
+
+// The records of each processDataBlocks call in the trace: per call the
+// "start+count#index" of every record.
+QVector<QStringList> vlsTracedBlocks()
+{
+    QVector<QStringList> vls;
+    for (const QString& sLine : lsPlugInTrace())
+        if (sLine.startsWith("blocks"))
+            vls << sLine.mid(6).split(' ', Qt::SkipEmptyParts);
+    return vls;
+}
+
+} // namespace
+
+// One table over the run's placement: the blocks the plug-in is handed
+// (positions and counts by the area and the sources' block length), the
+// records grouped by data file with the sources' list positions, card inputs
+// without data left out, the results of each record back in the result
+// channel of its position (cards of 16 channels), written within the call
+// or later by the plug-in's own thread; every result against numpy.
+void QVX_JobPlugInRunTest::recordsAndResults_data()
+{
+    QTest::addColumn<QString>("sVariant");
+    // "<name>:<channels>:<samples>:<block kB or 0>"; 4 kB over four 16-bit
+    // channels: blocks of 512 samples.
+    QTest::addColumn<QStringList>("lsFiles");
+    QTest::addColumn<QStringList>("lsSources");
+    QTest::addColumn<bool>("bOwnThread");
+    QTest::addColumn<QStringList>("lsBlocks");   // first record of each call; empty: not checked
+    QTest::addColumn<QString>("sGroups");        // indices of one call, groups split by "|", in any order
+
+    QTest::newRow("area 0..999, blocks of 512")
+        << "gain4" << QStringList{"one:4:1000:4"} << QStringList{"one:0"} << false
+        << QStringList{"0+512#0", "512+512#0"} << "0";
+    QTest::newRow("area 0..99, one block")
+        << "gain4" << QStringList{"one:4:100:4"} << QStringList{"one:0"} << false << QStringList{"0+100#0"} << "0";
+    QTest::newRow("two files, grouped")
+        << "gain4" << QStringList{"other:2:70000:0"} << QStringList{"base:1", "other:1", "base:0"} << false
+        << QStringList() << "0,2|1";
+    QTest::newRow("card input left out")
+        << "gain4" << QStringList() << QStringList{"card", "base:2", "base:0"} << false << QStringList() << "1,2";
+    QTest::newRow("twenty results, two cards")
+        << "gain4" << QStringList{"wide:20:3000:0"}
+        << QStringList{"wide:0", "wide:1", "wide:2", "wide:3", "wide:4", "wide:5", "wide:6", "wide:7", "wide:8",
+                       "wide:9", "wide:10", "wide:11", "wide:12", "wide:13", "wide:14", "wide:15", "wide:16",
+                       "wide:17", "wide:18", "wide:19"}
+        << false << QStringList() << "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19";
+    QTest::newRow("written by the plug-in's thread")
+        << "gain4" << QStringList() << QStringList{"base:0", "base:1"} << true << QStringList() << "0,1";
+    QTest::newRow("version 2, written by the plug-in's thread")
+        << "gain2" << QStringList() << QStringList{"base:2", "base:1"} << true << QStringList() << "0,1";
+}
+
+void QVX_JobPlugInRunTest::recordsAndResults()
+{
+    QFETCH(QString, sVariant);
+    QFETCH(QStringList, lsFiles);
+    QFETCH(QStringList, lsSources);
+    QFETCH(bool, bOwnThread);
+    QFETCH(QStringList, lsBlocks);
+    QFETCH(QString, sGroups);
+    int lNext = 3;  // init() made channels 0 to 2
+    for (const QString& sFile : lsFiles) {
+        const QStringList ls = sFile.split(':');
+        QVERIFY(m_oFixture.bSetFileBlockKB(ls.at(3).toInt()));
+        QVERIFY(m_oFixture.bAddFile(ls.at(0), ls.at(1).toUInt(), ls.at(2).toUInt(), nSample));
+        m_mapFileFirst.insert(ls.at(0), lNext);
+        lNext += ls.at(1).toInt();
+    }
+    if (!lsFiles.isEmpty())
+        QVERIFY(m_oFixture.bSetFileBlockKB(0));
+    std::vector<QVX_Channel*> vpoSources;
+    for (const QString& sSpec : lsSources) {
+        vpoSources.push_back(poSource(sSpec));
+        QVERIFY(vpoSources.back());
+    }
+    QVX_JobPlugIn* poJob = poMakeJob(sVariant, vpoSources);
+    QVERIFY(poJob);
+    auto pfnOwn = reinterpret_cast<void (*)(bool)>(pvTestPlugInExport(poJob->sGetLibraryPath(), "qvxTestSetOwnThread"));
+    QVERIFY(pfnOwn);
+    pfnOwn(bOwnThread);
+    QObject oReceiver;
+    QVector<uint> vdwErrors;
+    connect(poJob, &QVX_Job::sigErrorOccurred, &oReceiver,
+            [&vdwErrors](unsigned int dwCode, unsigned int) { vdwErrors << dwCode; });
+    QVERIFY(m_oFixture.bRun(poJob, 60000));
+    QCoreApplication::processEvents();
+    QVERIFY2(vdwErrors.isEmpty(), qPrintable(QString::number(vdwErrors.value(0), 16)));
+    QVERIFY(poJob->bIsRunComplete());
+    // The in-memory result reserves 16-bit samples of the stored sources.
+    int64_t llBytes = 0;
+    for (QVX_Channel* poSource : vpoSources)
+        if (QVX_FileChannel* poFile = poSource->poGetFileChannel())
+            llBytes += 2 * poFile->qwGetLen(false);
+    QCOMPARE(poJob->llGetResultSize(), llBytes);
+
+    const QVector<QStringList> vlsCalls = vlsTracedBlocks();
+    QVERIFY(!vlsCalls.isEmpty());
+    if (!lsBlocks.isEmpty()) {
+        QStringList lsFirst;
+        for (const QStringList& lsCall : vlsCalls)
+            lsFirst << lsCall.value(0);
+        QCOMPARE(lsFirst, lsBlocks);
+    }
+    // Every call carries the same records; those of one data file lie
+    // together.
+    QStringList lsIndices;
+    for (const QString& sRecord : vlsCalls.first())
+        lsIndices << sRecord.section('#', 1);
+    for (const QString& sGroup : sGroups.split('|')) {
+        const QStringList lsGroup = sGroup.split(',');
+        const int lAt = lsIndices.indexOf(lsGroup.first());
+        QVERIFY2(lAt >= 0 && lsIndices.mid(lAt, lsGroup.size()) == lsGroup, qPrintable(lsIndices.join(',')));
+    }
+    QCOMPARE(lsIndices.size(), sGroups.count(',') + sGroups.count('|') + 1);
+
+    // Result channel k holds what the plug-in made of record k.
+    const std::vector<QVX_FileChannel*>& vpoResults = poJob->vpoGetResultChannels();
+    QCOMPARE(int(vpoResults.size()), int(vpoSources.size()));
+    for (int k = 0; k < lsIndices.size(); ++k) {
+        QVX_FileChannel* poResult = vpoResults[size_t(k)];
+        QVERIFY(poResult->bIsDataValid());
+        QCOMPARE(poResult->lGetIndexInFile(), k);
+        QCOMPARE(int(poResult->dwGetCardIndex()), k / 16);
+        QVX_Channel* poFrom = vpoSources[size_t(lsIndices.at(k).toInt())];
+        const std::vector<int16_t>& vnSource = m_oFixture.vnGetSamples(m_mapSampleIndex.at(poFrom));
+        QCOMPARE(poResult->qwGetLen(false), int64_t(vnSource.size()));
+        QVX_Oracle oOracle(QStringLiteral("pluginrecords_%1_%2").arg(QTest::currentDataTag()).arg(k).replace(' ', '_'));
+        QVERIFY(oOracle.bWriteInt16("source.i16", QVector<int16_t>(vnSource.begin(), vnSource.end())));
+        QVERIFY(oOracle.bWriteInt16("result.i16", vnReadChannel(m_oFixture.hGetEngine(), poResult)));
+        QVERIFY2(oOracle.bRun("gain_x2.py"), qPrintable(oOracle.sGetReport()));
+    }
+}
+
+// The first result block of a run holds one record, which names result
+// channel 3 of two: it is skipped, and neither channel waits for data any
+// more or becomes valid.
+void QVX_JobPlugInRunTest::recordOfNoResultChannel()
+{
+    QVX_JobPlugIn* poJob = poMakeJob("gain4", {m_oFixture.poGetChannel(0)});
+    QVERIFY(poJob);
+    poJob->vSetResultNames({"first", "second"});
+    auto pfnFault = reinterpret_cast<void (*)(int32_t)>(pvTestPlugInExport(poJob->sGetLibraryPath(), "qvxTestSetRunFault"));
+    QVERIFY(pfnFault);
+    pfnFault(5);
+    QVERIFY(m_oFixture.bRun(poJob, 30000));
+    QVERIFY(lCountInTrace("processDataBlocks") >= 1);
+    const std::vector<QVX_FileChannel*>& vpoResults = poJob->vpoGetResultChannels();
+    QCOMPARE(int(vpoResults.size()), 2);
+    for (QVX_FileChannel* poResult : vpoResults) {
+        QVERIFY(!poResult->bIsDataExpected());
+        QVERIFY(!poResult->bIsDataValid());
+        QCOMPARE(poResult->qwGetLen(false), int64_t(0));
+    }
+}
+
+// Runs that no completion report ends: without a block to pass (the area
+// has one sample) the run ends at once, its results not waiting; a plug-in
+// that never reports its progress is waited for until the job is asked to
+// stop.
+void QVX_JobPlugInRunTest::runWithoutCompletion_data()
+{
+    QTest::addColumn<bool>("bEmptyArea");
+    QTest::newRow("no block to pass") << true;
+    QTest::newRow("stop request during the wait") << false;
+}
+
+void QVX_JobPlugInRunTest::runWithoutCompletion()
+{
+    QFETCH(bool, bEmptyArea);
+    QVX_Channel* poChannel = m_oFixture.poGetChannel(0);
+    if (bEmptyArea) {
+        QVERIFY(m_oFixture.bAddFile("single", 1, 1, nSample));
+        poChannel = m_oFixture.poGetChannel(3);
+    }
+    QVX_JobPlugIn* poJob = poMakeJob("gain4", {poChannel});
+    QVERIFY(poJob);
+    auto pfnFault = reinterpret_cast<void (*)(int32_t)>(pvTestPlugInExport(poJob->sGetLibraryPath(), "qvxTestSetRunFault"));
+    QVERIFY(pfnFault);
+    pfnFault(bEmptyArea ? 0 : 4);
+    QObject oReceiver;
+    int lDone = 0;
+    connect(poJob, &QVX_Job::sigJobDone, &oReceiver, [&lDone](int) { ++lDone; });
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    poControl->vAddJob(poJob);
+    poJob->vSetStartRequest(true);
+    poControl->vStartJobs();
+    if (!bEmptyArea) {
+        // All blocks passed; the run waits for a report that never comes.
+        auto bLastPassed = []() {
+            const QVector<QStringList> vlsCalls = vlsTracedBlocks();
+            if (vlsCalls.isEmpty() || vlsCalls.last().isEmpty())
+                return false;
+            const QString sRecord = vlsCalls.last().first().section('#', 0, 0);
+            return sRecord.section('+', 0, 0).toLongLong() + sRecord.section('+', 1, 1).toLongLong() >= kSamples;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(bLastPassed(), 10000);
+        QTest::qWait(200);
+        QCOMPARE(lDone, 0);
+        QVERIFY(poJob->bIsRunning());
+        // A run after this one reports its completion.
+        pfnFault(0);
+        poJob->vSetStopRequest(true);
+    }
+    // A run that leaves its job incomplete is run again at the job
+    // control's next wake-up: at least once.
+    QTRY_VERIFY_WITH_TIMEOUT(lDone >= 1, 10000);
+    if (bEmptyArea) {
+        QCOMPARE(lCountInTrace("processDataBlocks"), 0);
+        QVERIFY(!poJob->bIsRunComplete());
+    }
+    QCOMPARE(int(poJob->vpoGetResultChannels().size()), 1);
+    QVX_FileChannel* poResult = poJob->vpoGetResultChannels().front();
+    // The stopped run wrote every block: its result is whole.
+    QCOMPARE(poResult->bIsDataValid(), !bEmptyArea);
+    if (bEmptyArea)
+        QVERIFY(!poResult->bIsDataExpected());
+}
+
+namespace {
+// The result records' extra fields of a row (texts live for the process).
+struct ResultShape {
+    uint32_t dwPropertiesFlags;
+    uint32_t dwRecordFlags;
+    const char* pszUnit;
+    const char* pszXUnit;
+};
+} // namespace
+Q_DECLARE_METATYPE(ResultShape)
+
+// What the first result block of a run tells about its channels: the
+// range, the custom unit and its prefixes, the x conversion of x-axis kind
+// 1 (long record only) and the channel flags, for both record forms.
+void QVX_JobPlugInRunTest::resultProperties_data()
+{
+    QTest::addColumn<QString>("sVariant");
+    QTest::addColumn<ResultShape>("oShape");
+    QTest::addColumn<QString>("sExpected");
+    // "range mV min..max|unit name or -|auto prefix|x unit or -|y unit|flag 31|x kind"
+    const QString sYDefault = QVX_FileAIChannel(1).sGetYUnit();
+    QTest::newRow("v4, unit: range from the raw points")
+        << "gain4" << ResultShape{0, 0, "N", nullptr} << "-2000..2000|N|auto|-|N|0|0";
+    QTest::newRow("v4, no unit: range in volts")
+        << "gain4" << ResultShape{0, 0, "", nullptr} << "-3000..3000|-|auto|-|" + sYDefault + "|0|0";
+    QTest::newRow("v4, no prefixes") << "gain4" << ResultShape{0, 1, "N", nullptr} << "-2000..2000|N|none|-|N|1|0";
+    QTest::newRow("v4, x-axis kind 1 with unit")
+        << "gain4" << ResultShape{2, 0, "dB", "Hz"} << "-1234..1234|dB|auto|Hz|dB|0|1";
+    QTest::newRow("v4, x-axis kind 1 without unit")
+        << "gain4" << ResultShape{2, 0, "", "Hz"} << "-3000..3000|-|auto|Hz||0|1";
+    QTest::newRow("v2, x-axis kind 1: raw points, nothing of x")
+        << "gain2" << ResultShape{2, 0, "dB", "Hz"} << "-2000..2000|dB|auto|-|" + sYDefault + "|0|1";
+    QTest::newRow("v2, no prefixes, flags unchanged")
+        << "gain2" << ResultShape{0, 1, "N", nullptr} << "-2000..2000|N|none|-|" + sYDefault + "|0|0";
+}
+
+void QVX_JobPlugInRunTest::resultProperties()
+{
+    QFETCH(QString, sVariant);
+    QFETCH(ResultShape, oShape);
+    QFETCH(QString, sExpected);
+    // Loaded before the job asks for its properties.
+    const QString sPath =
+        QFileInfo(m_oFixture.poGetSettings()->sGetPlugInsDir() + sVariant + ".qvxplugl64").canonicalFilePath();
+    QCOMPARE(QVX_PlugInManager::poGetInstance()->dwSelectPlugIn(sPath), 0u);
+    auto pfnShape = reinterpret_cast<void (*)(const PlugInChannelBlock*, uint32_t)>(
+        pvTestPlugInExport(sPath, "qvxTestSetResultShape"));
+    QVERIFY(pfnShape);
+    static PlugInChannelBlock s_oRecord;
+    s_oRecord = PlugInChannelBlock{};
+    s_oRecord.dwFlags = oShape.dwRecordFlags;
+    s_oRecord.pszUnitName = oShape.pszUnit;
+    s_oRecord.dRangeMax = 3.0;
+    s_oRecord.dRangeMin = -3.0;
+    s_oRecord.dRawUpper = 2000.5;
+    s_oRecord.dRawLower = -2000.5;
+    s_oRecord.dUnitUpper = 50.0;
+    s_oRecord.dUnitLower = -50.0;
+    s_oRecord.adXPoints[0] = 1000.0;
+    s_oRecord.adXPoints[1] = 0.0;
+    s_oRecord.adXPoints[2] = 500.0;
+    s_oRecord.adXPoints[3] = 0.0;
+    s_oRecord.pszXUnitName = oShape.pszXUnit;
+    s_oRecord.lRawRangeUpper = 1234;
+    s_oRecord.lRawRangeLower = -1234;
+    pfnShape(&s_oRecord, oShape.dwPropertiesFlags);
+    QVX_JobPlugIn* poJob = poMakeJob(sVariant, {m_oFixture.poGetChannel(1)});
+    QVERIFY(poJob);
+    QVERIFY(m_oFixture.bRun(poJob, 30000));
+    QCOMPARE(int(poJob->vpoGetResultChannels().size()), 1);
+    QVX_FileChannel* poResult = poJob->vpoGetResultChannels().front();
+    QVERIFY(poResult->bIsDataValid());
+    const ChannelUnitScaling* poScaling = poResult->poGetUnitScaling();
+    QVERIFY(poScaling);
+    const QString sSeen = QStringLiteral("%1..%2|%3|%4|%5|%6|%7|%8")
+                              .arg(poResult->lGetRangeMin())
+                              .arg(poResult->lGetRangeMax())
+                              .arg(poScaling->bUnitValid ? poScaling->sUnit : QStringLiteral("-"))
+                              .arg(poScaling->bAutoUnitPrefix ? "auto" : "none")
+                              .arg(poScaling->bTimeUnitValid ? poScaling->sTimeUnit : QStringLiteral("-"))
+                              .arg(poResult->sGetYUnit())
+                              .arg((poResult->dwGetFlags() >> 31) & 1u)
+                              .arg(poResult->lGetXAxisType());
+    QCOMPARE(sSeen, sExpected);
+    // The range in volts is the record's.
+    QCOMPARE(poResult->dGetMaxValue(), 3.0);
+    QCOMPARE(poResult->dGetMinValue(), -3.0);
+    if (poScaling->bTimeUnitValid) {
+        QCOMPARE(poResult->sGetXUnit(), QString("Hz"));
+        QCOMPARE(poScaling->dTimeMaxCustom, 500.0);
+        QCOMPARE(poResult->qwGetPostTrigger(false), poResult->qwGetLen(false));
+    }
+}
+
 
 QVX_JobPlugIn* QVX_JobPlugInRunTest::poMakeJob(const QString& sVariant, const std::vector<QVX_Channel*>& vpoSources)
 {
@@ -111,8 +503,22 @@ void QVX_JobPlugInRunTest::doublesIntoResultChannels()
     QVX_JobPlugIn* poJob = poMakeJob(sVariant, {poFirst, poSecond});
     QVERIFY(poJob);
     QCOMPARE(qobject_cast<QVX_JobPlugIn_V2*>(poJob) != nullptr, sVariant == "gain2");
+    QObject oReceiver;
+    QMap<QString, QVector<uint>> mapProgress;
+    connect(poJob, &QVX_CalcJob::sigSetChCalcProgress, &oReceiver,
+            [&mapProgress](const QString& sChannel, unsigned int dwPercent) { mapProgress[sChannel] << dwPercent; });
     QVERIFY(m_oFixture.bRun(poJob, 30000));
     QVERIFY(poJob->bIsRunComplete());
+    QCoreApplication::processEvents();
+    // The plug-in's progress at the result channels, each whole percent
+    // once, up to 100.
+    QCOMPARE(mapProgress.size(), 2);
+    for (const QVector<uint>& vdwSteps : qAsConst(mapProgress)) {
+        QVERIFY(vdwSteps.size() > 2);
+        QCOMPARE(vdwSteps.last(), 100u);
+        QVERIFY(std::is_sorted(vdwSteps.begin(), vdwSteps.end()));
+        QCOMPARE(std::adjacent_find(vdwSteps.begin(), vdwSteps.end()), vdwSteps.end());
+    }
     const uint32_t dwBlock = m_oFixture.poGetFile()->dwGetMaxBlockSize();
     QVERIFY(dwBlock > 0 && dwBlock < kSamples);
     QVERIFY(lCountInTrace("processDataBlocks") >= int(kSamples / dwBlock));

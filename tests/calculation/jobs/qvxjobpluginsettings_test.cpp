@@ -170,6 +170,8 @@ void QVX_JobPlugInSettingsTest::startByFile()
         QCOMPARE(int(poJob->vpoGetSources().size()), 2);
         // One result per source, from the plug-in's base name "x2_".
         QCOMPARE(poJob->lsGetResultNames(), QStringList({"x2__0", "x2__1"}));
+        // The plug-in's icon, for its info rows and queries.
+        QCOMPARE(poJob->oGetIcon().pixmap(16, 16).size(), QSize(16, 16));
     }
 }
 
