@@ -490,9 +490,6 @@ private:
     void vSetUpPendingCommands();
     // Holds the action back as a pending command of the entry (see vClearPendingCommands).
     void vAddPendingAction(const QString &sEntry, QAction *poAction);
-    // Keeps the entry of a job type whose calculation is not built disabled,
-    // whatever releases the pending commands.
-    void vHoldBackPendingJobType(QAction *poAction, int32_t lJobType);
     void vCreateCalculationEntries();
     void updateRecentFilesMenu();
     void updateRecentImportsMenu();

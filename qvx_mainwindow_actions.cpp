@@ -214,17 +214,6 @@ void QVX_MainWindow::vAddPendingAction(const QString &sEntry, QAction *poAction)
     });
 }
 
-void QVX_MainWindow::vHoldBackPendingJobType(QAction *poAction, int32_t lJobType)
-{
-    if (!poAction || !QVX_JobControl::bIsJobTypePending(lJobType))
-        return;
-    poAction->setEnabled(false);
-    connect(poAction, &QAction::changed, this, [poAction] {
-        if (poAction->isEnabled())
-            poAction->setEnabled(false);
-    });
-}
-
 bool QVX_MainWindow::bIsPendingAction(const QAction *poAction) const
 {
     for (const QList<QPointer<QAction>> &loActions : mapPendingCommands) {

@@ -208,8 +208,6 @@ void QVX_MainWindow::vCreateCalculationEntries()
             }
         }
         poTarget->addAction(poEntry);
-        // Offered once its calculation is built; until then held back.
-        vHoldBackPendingJobType(poEntry, lId);
     }
 }
 

@@ -161,7 +161,6 @@ void QVX_MainWindow::createToolBars()
                 poQuick->setVisible(false);
             else
                 mapQuickCalcActions[sShortName] = poQuick;
-            vHoldBackPendingJobType(poQuick, lId);
         }
         poToolBarControl->rebuild();
         addToolBar(poToolBarControl);

@@ -657,18 +657,11 @@ bool QVX_JobControl::bJobTypeNeedsSources(int32_t lJobType) const
     return poType && poType->bIsSourceRequired();
 }
 
-// Every registered calculation is built; the question stays for the menus
-// and displays that ask it.
-bool QVX_JobControl::bIsJobTypePending(int32_t)
-{
-    return false;
-}
-
 QVX_CalcJob* QVX_JobControl::poCreateJob(int32_t lJobType)
 {
     vDeleteRemovedJobs();
     const QVX_CalcJob* poType = m_mapRegistry.value(lJobType, nullptr);
-    if (!poType || bIsJobTypePending(lJobType))
+    if (!poType)
         return nullptr;
     QVX_CalcJob* poJob = poType->poCreateNew(lNewJobId());
     if (poJob)

@@ -145,12 +145,9 @@ public:
     bool bIsChannelSupported(int32_t lJobType, QVX_Channel* poChannel) const;  // [false]
     bool bIsMultiSourceJobType(int32_t lJobType) const;    // [false]
     bool bJobTypeNeedsSources(int32_t lJobType) const;     // [false]
-    // Whether the type's calculation is not part of this build yet: its
-    // menu entries stay disabled and poCreateJob makes no job of it.
-    static bool bIsJobTypePending(int32_t lJobType);
     // A new calculation job of the type (owned by the caller until
     // vAddJob) with a new id and the type set; removed jobs are deleted
-    // first. Null for an unknown or a pending type.
+    // first. Null for an unknown type.
     QVX_CalcJob* poCreateJob(int32_t lJobType);
     // The registered prototype of the type (owned by the job control), or
     // null; it answers the type's descriptor questions.

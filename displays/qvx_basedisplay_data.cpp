@@ -367,7 +367,7 @@ void QVX_BaseDisplay::dropEvent(QDropEvent *poEvent)
             QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
             const QString sJob = getConvertActionText();
             for (int32_t lType : poJobs->vlGetJobTypeIds()) {
-                if (QVX_JobControl::bIsJobTypePending(lType) || poJobs->sGetJobTypeShortName(lType) != sJob)
+                if (poJobs->sGetJobTypeShortName(lType) != sJob)
                     continue;
                 std::vector<QVX_Channel *> vpoSupported;
                 for (QVX_Channel *po : vpo)

@@ -178,8 +178,7 @@ void QVX_MainWindowServicesTest::calcEntriesFollowRegistry()
     const auto vCheckDisabled = [poWindow] {
         const auto bBuilt = [poWindow](const QAction *poAction) {
             const QString sShort = poAction->data().toString();
-            return poWindow->mapCalcShortNameToJobType.contains(sShort) &&
-                   !QVX_JobControl::bIsJobTypePending(poWindow->mapCalcShortNameToJobType.value(sShort));
+            return poWindow->mapCalcShortNameToJobType.contains(sShort);
         };
         for (QMenu *poGroup : poWindow->poMenuNew->findChildren<QMenu *>()) {
             for (const QAction *poEntry : poGroup->actions())

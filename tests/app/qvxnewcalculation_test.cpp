@@ -205,14 +205,10 @@ void QVX_NewCalculationTest::menuEntryComputesOnTheAcquiredChannels()
     for (QVX_DevAIChannel *poInput : poCard->m_voAIChannels)
         vpoAcquired.push_back(poInput->poGetFileChannel());
 
-    // The entry as the user finds it: offered, in its group, and a pending
-    // kind beside it still held back.
+    // The entry as the user finds it: offered, in its group.
     QAction *poEntry = poNewEntry(poWindow, QStringLiteral("Signal Info"));
     QVERIFY(poEntry);
     QVERIFY(poEntry->isEnabled());
-    QAction *poPending = poNewEntry(poWindow, QStringLiteral("Period"));
-    QVERIFY(!poPending || !poPending->isEnabled() ||
-            !QVX_JobControl::bIsJobTypePending(poWindow->mapCalcShortNameToJobType.value("Period")));
     {
         QVX_DialogAnswerer oAnswer("QVX_DlgCalcSingleValueDefault",
                                    QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poCheckBoxLoop", false),

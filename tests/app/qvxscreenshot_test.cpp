@@ -1436,8 +1436,7 @@ void vShowNewMenu(QVX_MainWindow *poWindow)
                     poSignal = poGroup;
                 for (QAction *poCalc : poGroup->actions()) {
                     const auto it = poWindow->mapCalcShortNameToJobType.constFind(poCalc->data().toString());
-                    const bool bBuilt = it != poWindow->mapCalcShortNameToJobType.constEnd() &&
-                                        !QVX_JobControl::bIsJobTypePending(it.value());
+                    const bool bBuilt = it != poWindow->mapCalcShortNameToJobType.constEnd();
                     vCheck(poCalc->isVisible() && poCalc->isEnabled() == bBuilt,
                            "the entry " + poCalc->text() + (bBuilt ? " is not offered" : " is not shown disabled"));
                 }

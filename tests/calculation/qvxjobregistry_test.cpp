@@ -26,11 +26,6 @@ struct TypeRow
 };
 
 // Id, class, display name and group of every job type.
-// The kinds whose calculation is built: the value jobs of signal info,
-// slope and sine info.
-const QVector<int> viBuiltKinds{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                                 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52};
-
 const TypeRow aoTypes[] = {
     {0, "QVX_JobCalcSignalInfo", "Signal Info", "Simple Measurements"},
     {1, "QVX_JobCalcAbsMax", "Absolute Maximum", "Simple Measurements"},
@@ -190,18 +185,11 @@ void QVX_JobRegistryTest::registryRows()
     QVERIFY(!poProto->poGetCalculationData());
     QCOMPARE(poProto->lGetJobType(), lId);
     QVERIFY(!poControl->poGetCalcJobOfType(lId, 0));
-    // Only the kinds whose calculation is built can be made.
-    const bool bBuilt = viBuiltKinds.contains(lId);
-    QCOMPARE(QVX_JobControl::bIsJobTypePending(lId), !bBuilt);
+    // Every registered kind can be made.
     std::unique_ptr<QVX_CalcJob> poMade(poControl->poCreateJob(lId));
-    QCOMPARE(poMade != nullptr, bBuilt);
-    if (poMade)
-    {
-        QCOMPARE(poMade->lGetJobType(), lId);
-        QCOMPARE(poMade->metaObject()->className(), oRow.pszClass);
-    }
-    else
-        QVERIFY(!poControl->bIsJobIdUsed(0));
+    QVERIFY(poMade);
+    QCOMPARE(poMade->lGetJobType(), lId);
+    QCOMPARE(poMade->metaObject()->className(), oRow.pszClass);
 }
 
 void QVX_JobRegistryTest::unknownIdsGiveTheEmptyAnswers()
@@ -304,18 +292,9 @@ void QVX_JobRegistryTest::descriptors()
     QCOMPARE(poJob->bCanDuplicate(), bDuplicate);
     QCOMPARE(poJob->oGetSourceXAxisKinds(), liKinds);
     QCOMPARE(poJob->dwGetSupportedChannelTypes(), dwChannelTypes(lId));
-    // A calculation that is not built reports a failure, never success:
-    // a signal run fails, and a value run gets no working record (which the
-    // run reports as the same failure). A plug-in job without a plug-in
-    // fails as a plug-in does; built kinds run for real.
+    // A plug-in job without a plug-in fails as a plug-in does.
     if (lId == 48)
         QCOMPARE(poJob->dwCalculateSignal(), 0x11000020u);
-    else if (!viBuiltKinds.contains(lId))
-        QCOMPARE(poJob->dwCalculateSignal(), 0x11000018u);
-    if (viBuiltKinds.contains(lId))
-        return;
-    QCOMPARE(poJob->poCreateProcessData(nullptr, 7), nullptr);
-    QVERIFY(!poJob->bExecSettingsDialog());
 }
 
 void QVX_JobRegistryTest::channelKinds()
