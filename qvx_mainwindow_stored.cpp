@@ -27,7 +27,13 @@ void QVX_MainWindow::storeCalcJobSetup(QVX_CalcJob *poJob)
         if (poPreJob && !poPreJob->bGetSaved())
             return;
     }
-    poSetupRecord->voCalculationSetups.append(poJob->oGetJobSetup());
+    {
+        // A running pass writes what the setup reads (result pairings, value
+        // records): the setup is read under the job's lock, which the GUI
+        // thread takes without blocking on the run.
+        QVX_CalcJob::GuiJobLocker oLock(poJob);
+        poSetupRecord->voCalculationSetups.append(poJob->oGetJobSetup());
+    }
     poJob->vSetSaved(true);
     for (QVX_Job *poPostJob : poJob->voGetDependJobs()) {
         QVX_CalcJob *poPostCalc = qobject_cast<QVX_CalcJob *>(poPostJob);

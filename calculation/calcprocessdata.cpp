@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calcprocessdata.h"
 
-#include "qvx_filechannel.h"
-
 CalcProcessData::CalcProcessData(QVX_FileChannel* poChannel, int32_t lJobId)
-    : m_lJobId(lJobId), m_poValueInfo(poChannel ? poChannel->poGetCalcValueInfo(lJobId) : nullptr),
-      m_poChannel(poChannel)
+    : m_lJobId(lJobId), m_poChannel(poChannel)
 {
 }
 

@@ -12,7 +12,7 @@ class QVX_FileChannel;
 class CalcProcessData
 {
 public:
-    // Looks up the channel's value info for the job; everything else clear.
+    // Everything clear; the run gives the record its value info.
     CalcProcessData(QVX_FileChannel* poChannel, int32_t lJobId);
     virtual ~CalcProcessData();
     CalcProcessData(const CalcProcessData&) = delete;
@@ -35,6 +35,8 @@ public:
     // line's bit in each word.
     const uint32_t* m_pdwDigital = nullptr;
     uint32_t m_dwDigitalBit = 0;
-    QVX_CalcValueInfo* m_poValueInfo = nullptr;  // owned by the file channel
+    // The job's working record for the channel (QVX_CalcJob::poWorkValueInfo),
+    // owned by the job; the channel shows a copy of it once published.
+    QVX_CalcValueInfo* m_poValueInfo = nullptr;
     QVX_FileChannel* m_poChannel = nullptr;      // not owned
 };

@@ -98,6 +98,24 @@ void CalcResultSet::vRemoveChild(const QString& sName)
     delete m_mapChildren.take(sName);
 }
 
+CalcResultSet* CalcResultSet::poClone() const
+{
+    auto* poCopy = new CalcResultSet(m_sName);
+    poCopy->dwViewFlags = dwViewFlags;
+    poCopy->loEntries = loEntries;
+    for (auto it = m_mapChildren.cbegin(); it != m_mapChildren.cend(); ++it)
+        poCopy->m_mapChildren.insert(it.key(), it.value()->poClone());
+    return poCopy;
+}
+
+void CalcResultSet::vTakeViewFlags(const CalcResultSet& roShown)
+{
+    dwViewFlags = roShown.dwViewFlags;
+    for (auto it = m_mapChildren.begin(); it != m_mapChildren.end(); ++it)
+        if (const CalcResultSet* poShown = roShown.poGetChild(it.key()))
+            it.value()->vTakeViewFlags(*poShown);
+}
+
 QString CalcResultSet::sGetValuesText() const
 {
     QString sText;

@@ -33,8 +33,9 @@ struct CalcResultEntry
 // A named tree of calculation results: entries in insertion order and child
 // sets by name (ordered as strings compare code unit by code unit, so "Max"
 // comes before "Min" and upper case before lower case). A set owns its
-// children. No lock: a job thread fills it before the job announces it, the
-// GUI thread reads it afterwards.
+// children. No lock: a set belongs to one thread, a running job's working
+// record or the copy a channel shows on the GUI thread (poClone hands one
+// over).
 class CalcResultSet
 {
 public:
@@ -60,6 +61,12 @@ public:
     void vAddChild(CalcResultSet* poChild);
     // Deletes the child of that name, if any.
     void vRemoveChild(const QString& sName);
+    // A deep copy: entries, view bits and every child.
+    CalcResultSet* poClone() const;
+    // The view bits of this set and of every child, by name at each level,
+    // taken from roShown where it has a set of that name: what the user
+    // chose stays when newer values replace the set.
+    void vTakeViewFlags(const CalcResultSet& roShown);
 
     // The main values: per main entry a blank and the number, then the unit.
     QString sGetValuesText() const;

@@ -62,6 +62,48 @@ QVX_CalcJob::~QVX_CalcJob()
 {
     for (std::deque<CalcProcessData*>& rdqHistory : m_vdqHistory)
         qDeleteAll(rdqHistory);
+    qDeleteAll(m_mapWorkValues);
+}
+
+QVX_CalcValueInfo* QVX_CalcJob::poWorkValueInfo(const QVX_FileChannel* poChannel, bool bCreate)
+{
+    if (!poChannel)
+        return nullptr;
+    const quint64 qwKey = poChannel->qwGetIdentity();
+    if (QVX_CalcValueInfo* poInfo = m_mapWorkValues.value(qwKey, nullptr))
+        return poInfo;
+    if (!bCreate)
+        return nullptr;
+    auto* poInfo = new QVX_CalcValueInfo(lGetJobId());
+    poInfo->vSetCalcArea(static_cast<uint32_t>(m_lCalcArea));
+    m_mapWorkValues.insert(qwKey, poInfo);
+    return poInfo;
+}
+
+void QVX_CalcJob::vPublishValueInfo(QVX_FileChannel* poChannel, const QVX_CalcValueInfo* poInfo) const
+{
+    if (!poChannel || !poInfo)
+        return;
+    if (QThread::currentThread() == poChannel->thread())
+    {
+        poChannel->vMergeCalcValueInfo(*poInfo);
+        return;
+    }
+    // The copy is the run's last word on it: nothing touches it on this
+    // thread after the hand-over, which Qt's event queue orders (shown to
+    // the thread sanitizer with the copy as the token).
+    std::shared_ptr<const QVX_CalcValueInfo> poCopy(poInfo->poClone());
+    QPointer<QVX_CalcJob> poJob(const_cast<QVX_CalcJob*>(this));
+    vEmitQueued(poCopy.get(), [&]() {
+        QMetaObject::invokeMethod(
+            poChannel,
+            [poChannel, poJob, poCopy]() {
+                QVX_HAPPENS_AFTER(poCopy.get());
+                if (poJob && !poJob->bGetRemoveRequest())
+                    poChannel->vMergeCalcValueInfo(*poCopy);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 int32_t QVX_CalcJob::vRemoveSourceChannel(QVX_Channel* poChannel)
@@ -324,6 +366,8 @@ bool QVX_CalcJob::bLockJobFromGui()
         ++m_iGuiHolds;
         return true;
     }
+    // The run holds the lock through QVX_MutexLocker; a wait that Qt ends
+    // inside its own futex code is shown to the thread sanitizer here.
     if (m_oJobMutex.tryLock())
     {
         QVX_HAPPENS_AFTER(&m_oJobMutex);
@@ -570,12 +614,16 @@ QVX_CalcValueInfo* QVX_CalcJob::poNewEmptyInfo() const
 
 void QVX_CalcJob::vAttachEmptyResult(QVX_FileChannel* poFile, QVX_Channel*)
 {
-    // A placeholder lives in the file channel's map, its one owner. A card
+    // The channel shows the placeholder as its record of the job. A card
     // input without data has no file channel yet: nothing could hold the
     // record (the info dock shows only records a channel holds), so none is
     // made; its first value comes with its data.
-    if (poFile)
-        poFile->vSetCalcValueInfo(poNewEmptyInfo());
+    if (!poFile)
+        return;
+    QVX_CalcValueInfo* poWork = poWorkValueInfo(poFile, true);
+    const std::unique_ptr<QVX_CalcValueInfo> poEmpty(poNewEmptyInfo());
+    poWork->vAssign(*poEmpty, false);
+    vPublishValueInfo(poFile, poWork);
 }
 
 bool QVX_CalcJob::bEstablishRange(QVX_FileChannel* poAnalog, QVX_FileChannel* poDigital)
@@ -633,12 +681,11 @@ uint32_t QVX_CalcJob::dwExecute()
     m_vdqHistory.resize(nLists);
     if (!m_bSourceRequired && !bWholeSignal && m_poSettings)
         if (QVX_FileChannel* poGeneral = m_poSettings->poGetGeneralResultsChannel())
-            if (!poGeneral->poGetCalcValueInfo(lGetJobId()))
+            if (!poWorkValueInfo(poGeneral, false))
             {
-                auto* poInfo = new QVX_CalcValueInfo(lGetJobId());
-                poInfo->vSetCalcArea(static_cast<uint32_t>(m_lCalcArea));
+                QVX_CalcValueInfo* poInfo = poWorkValueInfo(poGeneral, true);
                 poInfo->vSetJobName(sGetName());
-                poGeneral->vSetCalcValueInfo(poInfo);
+                vPublishValueInfo(poGeneral, poInfo);
             }
 
     bool bAnyFile = false;
@@ -679,12 +726,11 @@ uint32_t QVX_CalcJob::dwExecute()
         poFile->vSetJobRange(lGetJobId(), m_llStartSample, m_llEndSample, m_dStartTime, m_dEndTime, bValid);
         if (bWholeSignal || !m_bSourceRequired)
             continue;
-        QVX_CalcValueInfo* poInfo = poFile->poGetCalcValueInfo(lGetJobId());
-        // A new record is filled before it is attached: the information
-        // panel reads it as soon as the channel announces it.
-        const bool bNew = !poInfo;
-        if (bNew)
-            poInfo = new QVX_CalcValueInfo(lGetJobId());
+        // The run fills its own record; a new one is handed to the channel
+        // filled, since the information panel reads it as soon as it is
+        // announced.
+        const bool bFirst = !poWorkValueInfo(poFile, false);
+        QVX_CalcValueInfo* poInfo = poWorkValueInfo(poFile, true);
         poInfo->vSetCalcArea(static_cast<uint32_t>(m_lCalcArea));
         ChannelUnitScaling* poScaling = poSource->poGetUnitScaling();
         if (poScaling && poScaling->bTimeUnitValid)
@@ -697,8 +743,8 @@ uint32_t QVX_CalcJob::dwExecute()
             poInfo->vSetStartPos(4u, m_dStartTime);
             poInfo->vSetEndPos(4u, m_dEndTime);
         }
-        if (bNew)
-            poFile->vSetCalcValueInfo(poInfo);
+        if (bFirst)
+            vPublishValueInfo(poFile, poInfo);
     }
 
     poSourceLock.reset();
@@ -780,6 +826,7 @@ uint32_t QVX_CalcJob::dwCalcSingleValues()
         CalcProcessData* poRecord = poCreateProcessData(poGeneral, lJobId);
         if (!poRecord)
             return kErrInvalidFunction;
+        poRecord->m_poValueInfo = poWorkValueInfo(poGeneral, false);
         if (poRecord->m_poValueInfo)
             poRecord->m_poValueInfo->vSetPlaceholder(0);
         vSetupProcessData(poRecord);
@@ -810,6 +857,7 @@ uint32_t QVX_CalcJob::dwCalcSingleValues()
                         qDeleteAll(vpoGroupRecords);
                         return dwFail(kErrInvalidFunction);
                     }
+                    poRecord->m_poValueInfo = poWorkValueInfo(poFile, false);
                     if (poRecord->m_poValueInfo)
                         poRecord->m_poValueInfo->vSetPlaceholder(0);
                     vSetupProcessData(poRecord);

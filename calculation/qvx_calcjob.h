@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QMap>
@@ -18,6 +19,7 @@
 #include "calcjobsetup.h"
 #include "qvx_dataaccessinterface.h"
 #include "qvx_job.h"
+#include "qvx_tsanannotate.h"
 
 class CalcProcessData;
 struct CalcGroupEntry;
@@ -307,6 +309,15 @@ Q_SIGNALS:
     void sigMessage(QString sText);
     void sigExecCommand(QVX_Job* poJob, unsigned int dwCommand, QStringList lsArguments);
 
+public:
+    // The run's own value record of a channel, made (for the job's id and
+    // area) when bCreate is set and there is none yet. The run fills these;
+    // the channel shows a copy the run hands over with vPublishValueInfo, so
+    // the GUI thread never reads a record while a run writes it. Owned by
+    // the job for its whole life (history records point at them); the run
+    // only, under the job lock.
+    QVX_CalcValueInfo* poWorkValueInfo(const QVX_FileChannel* poChannel, bool bCreate);
+
 public Q_SLOTS:
     // Sets the start request unless running; always emits sigStartJob.
     void slStart();
@@ -347,6 +358,11 @@ protected:
     // job types advance the processed count in dwProcessSamples.
     int64_t m_llTotalSamples = 0;
     int64_t m_llProcessedSamples = 0;
+    // Hands a copy of the record to the channel, taken on the channel's
+    // thread (QVX_FileChannel::vMergeCalcValueInfo): at once when called
+    // there, else queued; a copy that arrives after the job was removed or
+    // marked for removal is dropped.
+    void vPublishValueInfo(QVX_FileChannel* poChannel, const QVX_CalcValueInfo* poInfo) const;
 
 private:
     // Attaches an empty result (the job name without a value) to the
@@ -382,6 +398,8 @@ private:
     double m_dEndTime = 0.0;
     uint32_t m_dwLastProgress = 0;
     std::vector<std::deque<CalcProcessData*>> m_vdqHistory{1};  // owned records
+    // Working value records by channel identity (QVX_FileChannel::qwGetIdentity).
+    QHash<quint64, QVX_CalcValueInfo*> m_mapWorkValues;  // owned
     QMap<int32_t, int32_t> m_mapSourceValues;
     QMutex m_oJobMutex;
     std::atomic<bool> m_bGuiLockWaiting{false};

@@ -44,3 +44,26 @@ void QVX_CalcValueInfo::vDeleteResults()
     delete m_poResults;
     m_poResults = nullptr;
 }
+
+QVX_CalcValueInfo* QVX_CalcValueInfo::poClone() const
+{
+    auto* poCopy = new QVX_CalcValueInfo(m_lJobId);
+    poCopy->vAssign(*this, false);
+    return poCopy;
+}
+
+void QVX_CalcValueInfo::vAssign(const QVX_CalcValueInfo& ro, bool bKeepViewFlags)
+{
+    if (&ro == this)
+        return;
+    m_byPlaceholder = ro.m_byPlaceholder;
+    m_dwCalcArea = ro.m_dwCalcArea;
+    m_sJobName = ro.m_sJobName;
+    m_oStartPos = ro.m_oStartPos;
+    m_oEndPos = ro.m_oEndPos;
+    CalcResultSet* poResults = ro.m_poResults ? ro.m_poResults->poClone() : nullptr;
+    if (poResults && bKeepViewFlags && m_poResults)
+        poResults->vTakeViewFlags(*m_poResults);
+    delete m_poResults;
+    m_poResults = poResults;
+}

@@ -14,8 +14,9 @@ class CalcResultSet;
 // identity, the calculated area and its start and end positions. Allocated
 // on the heap and owned by the channel that holds it (one per job id);
 // the channel deletes it when the job's results are removed or the channel
-// goes away. No lock: a job thread fills it, the GUI thread reads it after
-// the job announced it.
+// goes away. No lock: a running job fills a working record of its own and
+// hands a copy over (poClone), which the channel's record takes on the GUI
+// thread (vAssign); the GUI thread alone reads and writes the channel's.
 class QVX_CalcValueInfo
 {
 public:
@@ -66,6 +67,13 @@ public:
     void vSetResults(CalcResultSet* poResults);
     bool bHasResults() const { return m_poResults != nullptr; }
     void vDeleteResults();
+
+    // A deep copy, results included.
+    QVX_CalcValueInfo* poClone() const;
+    // Takes every field of ro (same job id expected) with a deep copy of its
+    // results; with bKeepViewFlags the sets keep the view bits this record's
+    // sets had (expanded, hidden: the user's choice on the shown record).
+    void vAssign(const QVX_CalcValueInfo& ro, bool bKeepViewFlags);
 
 private:
     uint8_t m_byPlaceholder = 0;

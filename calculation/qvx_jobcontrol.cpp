@@ -257,14 +257,26 @@ bool QVX_JobControl::bAllJobsReady() const
 
 void QVX_JobControl::vDeRegisterJob(int32_t lJobId, bool bReleaseId)
 {
+    bool bWasPending = false;
     {
         QVX_MutexLocker oLock(&m_oRegMutex);
-        m_oRegistered.remove(lJobId);
+        auto it = m_oRegistered.find(lJobId);
+        if (it != m_oRegistered.end())
+        {
+            bWasPending = !it.value();
+            m_oRegistered.erase(it);
+        }
     }
     if (bReleaseId)
         vReleaseJobId(lJobId);
     vLog(QStringLiteral("QVX_JobControl::vDeRegisterJob (%1)").arg(lJobId));
     vLogTable();
+    // An entry that was not ready held the run commands back (its
+    // registration said so); with it gone they must hear the state anew, or
+    // a job removed before its pass (a cancelled settings dialog, a display
+    // closed or a preview hidden while busy) leaves them disabled for good.
+    if (bWasPending && !bIsShuttingDown())
+        Q_EMIT sigAllJobsReady(bAllJobsReady());
 }
 
 bool QVX_JobControl::bIsJobIdUsed(int32_t lJobId) const

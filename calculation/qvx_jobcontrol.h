@@ -80,7 +80,8 @@ public:
     void vSetAllRegisteredJobsReady(bool bState);
     // True when every registered entry is ready (true for none). Any thread.
     bool bAllJobsReady() const;
-    // Removes the id's entry; with bReleaseId the id becomes free again.
+    // Removes the id's entry; with bReleaseId the id becomes free again. An
+    // entry removed while not ready emits sigAllJobsReady(bAllJobsReady()).
     void vDeRegisterJob(int32_t lJobId, bool bReleaseId);
     bool bIsJobIdUsed(int32_t lJobId) const;
     void vReleaseJobId(int32_t lJobId);

@@ -83,11 +83,19 @@ if(TARGET qvxgui)
   # every allocation inside Qt about six times dearer, which set the length
   # of the CI's sanitizer stage, and the suite reports no leak without it.
   set(QVX_SAN_TEST_ENV)
+  set(QVX_SAN_XVFB_ENV)
   if(QVX_TSAN)
     list(APPEND QVX_SAN_TEST_ENV "TSAN_OPTIONS=second_deadlock_stack=1 ignore_noninstrumented_modules=1")
+    set(QVX_SAN_XVFB_ENV ${QVX_SAN_TEST_ENV})
   elseif(QVX_SANITIZE)
-    list(APPEND QVX_SAN_TEST_ENV "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"
-                                 "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0")
+    set(QVX_LSAN_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0")
+    list(APPEND QVX_SAN_TEST_ENV "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1" ${QVX_LSAN_ENV})
+    # On an X server the OpenGL driver Qt's GLX plugin loads keeps a buffer
+    # to the end and is unloaded before the leak check; the driver has no
+    # frame pointers, so only the full unwinder reaches the plugin's frame
+    # that tools/lsan.supp names. The X server runs are few: they pay for it.
+    list(APPEND QVX_SAN_XVFB_ENV "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=0"
+                                 ${QVX_LSAN_ENV})
   endif()
   # Every GUI test program: what the sanitizer stage of the CI builds
   # beside the engine's (.ci/run).
@@ -142,7 +150,7 @@ if(TARGET qvxgui)
                COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${target}> ${ARGN}
                WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
       set_tests_properties(${name} PROPERTIES LABELS "gui;${label};xvfb"
-                           ENVIRONMENT "QT_QPA_PLATFORM=xcb;FONTCONFIG_FILE=${QVX_TEST_FONTS};${QVX_SAN_TEST_ENV}")
+                           ENVIRONMENT "QT_QPA_PLATFORM=xcb;FONTCONFIG_FILE=${QVX_TEST_FONTS};${QVX_SAN_XVFB_ENV}")
     endif()
   endfunction()
   # The main window as a desktop shows it.

@@ -12,6 +12,8 @@
 #include <QBrush>
 #include <QIcon>
 
+#include <algorithm>
+
 BaseChannelInfoItems::BaseChannelInfoItems(QVX_Channel *poChannelIn, int lKindIn)
     : poChannel(poChannelIn), lKind(lKindIn)
 {
@@ -70,6 +72,8 @@ void BaseChannelInfoItems::vAddValueRows(QTreeWidgetItem *poParent, bool bSelect
         }
         auto *poRow = new QVX_TreeInfoItem(poParent, 1, poSet->sGetResultsText(), oIcon, false, false);
         oValueItems.insert(it.key(), poRow);
+        if (oProgress.contains(it.key()))
+            poRow->setData(0, Qt::UserRole, oProgress.value(it.key()));
         poRow->setExpanded(poSet->dwViewFlags & CalcResultSet::kViewExpanded);
         poRow->setHidden(poSet->dwViewFlags & CalcResultSet::kViewHidden);
         poRow->setForeground(0, QBrush(poInfo->byGetPlaceholder() ? Qt::lightGray : Qt::black));
@@ -188,6 +192,7 @@ void BaseChannelInfoItems::vSetJobProgress(int lJobID, uint32_t dwJobProgress)
     QVX_TreeInfoItem *poRow = oValueItems.value(lJobID, nullptr);
     if (!poRow)
         return;
+    oProgress.insert(lJobID, int(std::min<uint32_t>(dwJobProgress, 100)));
     if (dwJobProgress >= 100) {
         poRow->setBackground(0, QBrush());
         for (int i = 0; i < poRow->childCount(); ++i)
@@ -299,6 +304,7 @@ void BaseChannelInfoItems::vRemoveValue(int lJobID)
         return;
     oValueInfos.remove(lJobID);
     oValueItems.remove(lJobID);
+    oProgress.remove(lJobID);
     if (oValueInfos.isEmpty()) {
         bHasValues = false;
         oValueItems.clear();

@@ -78,6 +78,9 @@ public:
     QVX_Channel *poChannel;
     QMap<int, QVX_CalcValueInfo *> oValueInfos;
     QMap<int, QVX_TreeInfoItem *> oValueItems;
+    // The last progress each job reported: a build that makes a job's row
+    // anew (its value came after its progress) gives the row that progress.
+    QMap<int, int> oProgress;
     bool bRebuildNeeded = true;
     bool bHasValues = false;
     bool bExpanded = true;

@@ -94,6 +94,18 @@ void QVX_FileChannel::vSetCalcValueInfo(QVX_CalcValueInfo* poInfo)
     Q_EMIT sigSetCalcValueInfo(m_lChID, poInfo);
 }
 
+void QVX_FileChannel::vMergeCalcValueInfo(const QVX_CalcValueInfo& roValues)
+{
+    QVX_CalcValueInfo* poHeld = m_oCalcValues.value(roValues.lGetJobId(), nullptr);
+    if (!poHeld)
+    {
+        vSetCalcValueInfo(roValues.poClone());
+        return;
+    }
+    poHeld->vAssign(roValues, true);
+    Q_EMIT sigSetCalcValueInfo(m_lChID, poHeld);
+}
+
 QVX_CalcValueInfo* QVX_FileChannel::poGetCalcValueInfo(int32_t lJobId) const
 {
     return m_oCalcValues.value(lJobId, nullptr);

@@ -94,6 +94,11 @@ public:
     // Emits sigRemoveCalcValueInfo, then deletes the record; 0 when done,
     // 1 when the id is not held.
     uint32_t dwRemoveCalcValueInfo(int32_t lJobId);
+    // A job's values as its run left them: the record held under the job's
+    // id takes them (the same record stays, with the view bits the user
+    // gave its sets) and is announced with sigSetCalcValueInfo; without
+    // one, a copy becomes the job's record. The channel's thread only.
+    void vMergeCalcValueInfo(const QVX_CalcValueInfo& roValues);
 
     // Comments by sample position; flag bit 27 follows whether any exist.
     void vAddComment(int64_t qwPos, const QString& sText);

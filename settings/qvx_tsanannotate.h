@@ -51,6 +51,7 @@ template <typename Fn>
 inline void vEmitQueued(const void* pToken, Fn&& fnEmit)
 {
     QVX_HAPPENS_BEFORE(pToken);
+    static_cast<void>(pToken);  // unused without the sanitizer
 #if defined(QVX_TSAN_ACTIVE)
     __tsan_ignore_thread_begin();
 #endif

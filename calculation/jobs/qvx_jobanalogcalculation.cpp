@@ -205,7 +205,7 @@ uint32_t QVX_JobAnalogCalculation::dwScanExtremes(const std::vector<QVX_FileChan
 
 uint32_t QVX_JobAnalogCalculation::dwCalculateSignal()
 {
-    QMutexLocker oLock(&roGetJobMutex());
+    QVX_MutexLocker oLock(&roGetJobMutex());
     if (m_vpoSources.size() < 2)
         return kErrInvalidSources;
     QVX_File* poStorage = nullptr;

@@ -121,7 +121,7 @@ int64_t QVX_JobAverageMulti::llGetResultSize() const
 
 uint32_t QVX_JobAverageMulti::dwCalculateSignal()
 {
-    QMutexLocker oLock(&roGetJobMutex());
+    QVX_MutexLocker oLock(&roGetJobMutex());
     if (m_vpoSources.empty())
         return kErrInvalidSources;
     // A stored 0 would divide by zero: one group of all segments instead.

@@ -243,7 +243,7 @@ void QVX_JobAverageSignal::vRawScale(uint32_t dwCount, uint32_t dwMaxRaw, double
 
 uint32_t QVX_JobAverageSignal::dwCalculateSignal()
 {
-    QMutexLocker oLock(&roGetJobMutex());
+    QVX_MutexLocker oLock(&roGetJobMutex());
     if (!m_bChannelsComplete)
         vCreateResultChannels();
     if (m_bRebuild)

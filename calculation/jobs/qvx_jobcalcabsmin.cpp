@@ -33,6 +33,7 @@ uint32_t QVX_JobCalcAbsMin::dwCalcResult(CalcProcessData* poData)
 {
     auto* poRecord = static_cast<CalcProcessDataSignalInfo*>(poData);
     CalcProcessDataSignalInfo oCombined(poRecord->m_poChannel, poRecord->m_lJobId);
+    oCombined.m_poValueInfo = poRecord->m_poValueInfo;
     QString sName;
     if (!bBeginLeafResult(poRecord, oCombined, sName))
         return 0;

@@ -857,6 +857,7 @@ uint32_t QVX_JobCalcCycled::dwCalcResult(CalcProcessData* poData)
         return 0;
     }
     CalcProcessCycled oAveraged(r->m_poChannel, r->m_lJobId);
+    oAveraged.m_poValueInfo = r->m_poValueInfo;
     vAverageLoops(r, oAveraged);
     vAddHeading(sGetLoopName(QStringLiteral("Cycle Info ") + sLevels), r);
     const CycleStatistic* ao = oAveraged.aoStats;
@@ -904,6 +905,7 @@ uint32_t QVX_JobCalcCycled::dwLeafResult(CalcProcessData* poData, const QString&
         return 0;
     }
     CalcProcessCycled oAveraged(r->m_poChannel, r->m_lJobId);
+    oAveraged.m_poValueInfo = r->m_poValueInfo;
     vAverageLoops(r, oAveraged);
     const QString sEntry = sGetLoopName(sName) + QStringLiteral(": ");
     switch (eForm)

@@ -105,7 +105,7 @@ bool QVX_JobCalcDecimation::bPrepareStart()
 
 uint32_t QVX_JobCalcDecimation::dwCalculateSignal()
 {
-    QMutexLocker oLock(&roGetJobMutex());
+    QVX_MutexLocker oLock(&roGetJobMutex());
     // A factor below 1 would never advance the pick position.
     const int64_t n = std::min(kMaxFactor, std::max(1, m_lFactor));
     const bool bDefaultBase = sGetDestChBaseName().isEmpty();

@@ -472,6 +472,7 @@ uint32_t QVX_JobCalcDynamicParameters::dwCalcResult(CalcProcessData* poData)
         return 0;
     }
     CalcProcessDataDynParam oWork(poRecord->m_poChannel, poRecord->m_lJobId);
+    oWork.m_poValueInfo = poRecord->m_poValueInfo;
     vMakeWorkRecord(poRecord, oWork);
     vPublish(oWork);
     vStoreValueInfo(&oWork);

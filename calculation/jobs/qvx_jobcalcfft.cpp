@@ -296,7 +296,7 @@ void QVX_JobCalcFFT::vFinishAll(const std::vector<QVX_FileAIChannel*>& vpoChanne
 
 uint32_t QVX_JobCalcFFT::dwCalculateSignal()
 {
-    QMutexLocker oLock(&roGetJobMutex());
+    QVX_MutexLocker oLock(&roGetJobMutex());
     m_bBaseNameWasEmpty = sGetDestChBaseName().isEmpty();
     if (m_bBaseNameWasEmpty)
         vSetDestChBaseName(QStringLiteral("FFT"));

@@ -126,7 +126,7 @@ bool QVX_JobCalcFIR::bPrepareStart()
 
 uint32_t QVX_JobCalcFIR::dwCalculateSignal()
 {
-    QMutexLocker oLock(&roGetJobMutex());
+    QVX_MutexLocker oLock(&roGetJobMutex());
     const bool bGenerated = sGetDestChBaseName().isEmpty();
     if (bGenerated)
         vSetDestChBaseName(sDefaultBaseName(m_lFilterType));

@@ -148,7 +148,7 @@ int64_t QVX_JobCalcHistogram::llBinCount(const QVX_FileChannel* poChannel)
 
 uint32_t QVX_JobCalcHistogram::dwCalculateSignal()
 {
-    QMutexLocker oLock(&roGetJobMutex());
+    QVX_MutexLocker oLock(&roGetJobMutex());
     const bool bDefaultBase = sGetDestChBaseName().isEmpty();
     if (bDefaultBase)
         vSetDestChBaseName(QStringLiteral("HIST"));

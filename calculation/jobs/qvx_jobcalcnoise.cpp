@@ -142,6 +142,7 @@ uint32_t QVX_JobCalcNoise::dwCalcResult(CalcProcessData* poData)
         return 0;
     }
     CalcProcessDataNoise oWorking(poChannel, r->m_lJobId);
+    oWorking.m_poValueInfo = r->m_poValueInfo;
     vAverageLoops(r, oWorking);
     const double dLsb = oWorking.dRmsNoise;
     QVX_CalcValueInfo* poInfo = r->m_poValueInfo;

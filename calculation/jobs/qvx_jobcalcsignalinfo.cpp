@@ -119,6 +119,7 @@ uint32_t QVX_JobCalcSignalInfo::dwCalcResult(CalcProcessData* poData)
     }
     vComputeMeans(poRecord);
     CalcProcessDataSignalInfo oCombined(poRecord->m_poChannel, poRecord->m_lJobId);
+    oCombined.m_poValueInfo = poRecord->m_poValueInfo;
     vAverageLoops(poRecord, oCombined);
     const QString sName = sGetLoopName(QStringLiteral("Signal Info"));
     vAddHeading(sName, poRecord);

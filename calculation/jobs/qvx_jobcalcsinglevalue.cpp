@@ -41,7 +41,7 @@ QVX_JobCalcSingleValue::QVX_JobCalcSingleValue(const QString& sName, QVX_Calcula
 uint32_t QVX_JobCalcSingleValue::dwExecute()
 {
     // The GUI thread changes settings and references only between runs.
-    QMutexLocker oLock(&roGetJobMutex());
+    QVX_MutexLocker oLock(&roGetJobMutex());
     {
         QMutexLocker oPending(&m_oPendingLevelsMutex);
         if (m_bLevelsPending)
@@ -608,7 +608,7 @@ void QVX_JobCalcSingleValue::vPublishEmptyResult(CalcProcessData* poData) const
     auto* poResults = new CalcResultSet(sGetName());
     poResults->vAddResult(CalcResultEntry::kMainValue, sGetName(), QVariant(), QString(), 0);
     poInfo->vSetResults(poResults);
-    poData->m_poChannel->vSetCalcValueInfo(poInfo);
+    vPublishValueInfo(poData->m_poChannel, poInfo);
 }
 
 void QVX_JobCalcSingleValue::vStoreValueInfo(CalcProcessData* poData) const
@@ -617,7 +617,7 @@ void QVX_JobCalcSingleValue::vStoreValueInfo(CalcProcessData* poData) const
     {
         poData->m_poValueInfo->vSetPlaceholder(0);
         poData->m_poValueInfo->vSetJobName(sGetName());
-        poData->m_poChannel->vSetCalcValueInfo(poData->m_poValueInfo);
+        vPublishValueInfo(poData->m_poChannel, poData->m_poValueInfo);
     }
 }
 

@@ -164,7 +164,7 @@ uint32_t QVX_JobConcatenateSignals::dwCalculateSignal()
 {
     if (m_vpoSources.empty())
         return kErrInvalidSources;
-    QMutexLocker oLock(&roGetJobMutex());
+    QVX_MutexLocker oLock(&roGetJobMutex());
     if (sGetDestChBaseName().isEmpty())
         vSetDestChBaseName(QStringLiteral("Concat"));
     vSetDefaultResultFile();

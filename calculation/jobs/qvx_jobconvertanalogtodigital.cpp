@@ -197,7 +197,7 @@ QVX_DigitalBus* QVX_JobConvertAnalogToDigital::poCreateBus(QVX_Channel* poSource
 
 uint32_t QVX_JobConvertAnalogToDigital::dwCalculateSignal()
 {
-    QMutexLocker oLock(&roGetJobMutex());
+    QVX_MutexLocker oLock(&roGetJobMutex());
     const bool bBaseWasEmpty = sGetDestChBaseName().isEmpty();
     if (bBaseWasEmpty)
         vSetDestChBaseName(QStringLiteral("CONV"));

@@ -265,7 +265,7 @@ void QVX_JobConvertDigitalToAnalog::vSetupResult(QVX_FileAIChannel* poResult, QV
 
 uint32_t QVX_JobConvertDigitalToAnalog::dwCalculateSignal()
 {
-    QMutexLocker oLock(&roGetJobMutex());
+    QVX_MutexLocker oLock(&roGetJobMutex());
     if (sGetDestChBaseName().isEmpty())
         vSetDestChBaseName(QStringLiteral("CONV_FromDigital"));
     std::vector<QVX_Channel*> vpoResults;

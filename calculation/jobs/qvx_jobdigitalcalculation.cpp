@@ -123,7 +123,7 @@ uint32_t QVX_JobDigitalCalculation::dwReadBits(QVX_FileChannel* poFile, int64_t 
 
 uint32_t QVX_JobDigitalCalculation::dwCalculateSignal()
 {
-    QMutexLocker oLock(&roGetJobMutex());
+    QVX_MutexLocker oLock(&roGetJobMutex());
     if (m_vpoSources.size() < 2)
         return kErrInvalidSources;
     if (sGetDestFilePath().isEmpty())

@@ -514,7 +514,7 @@ QVX_FileAIChannel* QVX_JobFunctionGenerator::poTakeResultChannel(bool& rbNew)
 
 uint32_t QVX_JobFunctionGenerator::dwCalculateSignal()
 {
-    QMutexLocker oLock(&roGetJobMutex());
+    QVX_MutexLocker oLock(&roGetJobMutex());
     // Every code below is sized by the resolution.
     if (m_lResolution < 1 || m_lResolution > 32)
         return kErrInvalidSources;

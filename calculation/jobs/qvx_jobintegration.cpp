@@ -107,7 +107,7 @@ bool QVX_JobIntegration::bPrepareStart()
 
 uint32_t QVX_JobIntegration::dwCalculateSignal()
 {
-    QMutexLocker oLock(&roGetJobMutex());
+    QVX_MutexLocker oLock(&roGetJobMutex());
     if (sGetDestChBaseName().isEmpty())
         vSetDestChBaseName(QStringLiteral("Integration"));
     QVX_File* poResult = nullptr;

@@ -120,7 +120,7 @@ bool QVX_JobMovingAverage::bPrepareStart()
 
 uint32_t QVX_JobMovingAverage::dwCalculateSignal()
 {
-    QMutexLocker oLock(&roGetJobMutex());
+    QVX_MutexLocker oLock(&roGetJobMutex());
     if (m_vpoSources.empty())
         return kErrInvalidSources;
     const bool bDefaultBase = sGetDestChBaseName().isEmpty();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Calculation value info and its result tree: construction state, the
-// positions, the order, identifiers and texts of the results.
+// positions, the order, identifiers and texts of the results, and the copy a
+// run hands over to the record a channel shows.
 #include "calcresultset.h"
 #include "qvx_calcvalueinfo.h"
 
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void resultTree();
     void resultTexts_data();
     void resultTexts();
+    void copyHandsOverAndKeepsViewBits();
 };
 
 void QvxCalcValueInfoTest::constructionState_data()
@@ -128,6 +130,71 @@ void QvxCalcValueInfoTest::resultTexts()
     QCOMPARE(oSet.sGetValuesText(), sValues);
     QCOMPARE(oSet.sGetResultsText(), sResults);
     QCOMPARE(oSet.sGetExtraValuesText(), sExtra);
+}
+
+// A run's record handed over to the shown one: every field and a deep copy
+// of the results; the shown sets keep the view bits the user gave them, by
+// name at each level, and a set new to the shown record brings its own.
+void QvxCalcValueInfoTest::copyHandsOverAndKeepsViewBits()
+{
+    QVX_CalcValueInfo oRun(5);
+    oRun.vSetPlaceholder(1);
+    oRun.vSetCalcArea(QVX_CalcValueInfo::QVX_AREA_CURSOR);
+    oRun.vSetJobName("Signal Info");
+    oRun.vSetStartPos(4u, 1500.0);
+    auto* poTop = new CalcResultSet("Signal Info");
+    poTop->vAddResult(CalcResultEntry::kMainValue, "Signal Info", QVariant(), QString(), 0);
+    poTop->dwViewFlags = CalcResultSet::kViewExpanded;
+    auto* poMin = new CalcResultSet("Minimum");
+    poMin->vAddResult(CalcResultEntry::kMainValue, "Minimum: ", 1.5, " V", 2);
+    poTop->vAddChild(poMin);
+    auto* poMax = new CalcResultSet("Maximum");
+    poMax->dwViewFlags = CalcResultSet::kViewExpanded;
+    poTop->vAddChild(poMax);
+    oRun.vSetResults(poTop);
+
+    const std::unique_ptr<QVX_CalcValueInfo> poCopy(oRun.poClone());
+    QCOMPARE(poCopy->lGetJobId(), 5);
+    QCOMPARE(int(poCopy->byGetPlaceholder()), 1);
+    QCOMPARE(poCopy->dwGetCalcArea(), QVX_CalcValueInfo::QVX_AREA_CURSOR);
+    QCOMPARE(poCopy->sGetJobName(), QString("Signal Info"));
+    QCOMPARE(poCopy->sGetStartPos(), oRun.sGetStartPos());
+    QVERIFY(poCopy->poGetResults() && poCopy->poGetResults() != poTop);
+    QVERIFY(poCopy->poGetResults()->poGetChild("Minimum") != poMin);
+    QCOMPARE(poCopy->poGetResults()->sGetResultsText(), poTop->sGetResultsText());
+    QCOMPARE(poCopy->poGetResults()->poGetChild("Minimum")->sGetResultsText(), poMin->sGetResultsText());
+
+    // The shown record: the user folded the top set and the minimum's row.
+    QVX_CalcValueInfo oShown(5);
+    oShown.vAssign(*poCopy, true);
+    QCOMPARE(oShown.poGetResults()->dwViewFlags, CalcResultSet::kViewExpanded);
+    oShown.poGetResults()->dwViewFlags = CalcResultSet::kViewHidden;
+    oShown.poGetResults()->poGetChild("Minimum")->dwViewFlags = CalcResultSet::kViewExpanded;
+    const CalcResultSet* poBefore = oShown.poGetResults();
+
+    // The next run's values: a new child, and the run's own bits.
+    poMin->loEntries.clear();
+    poMin->vAddResult(CalcResultEntry::kMainValue, "Minimum: ", 2.5, " V", 2);
+    auto* poMean = new CalcResultSet("Mean");
+    poMean->dwViewFlags = CalcResultSet::kViewExpanded;
+    poTop->vAddChild(poMean);
+    oRun.vSetPlaceholder(0);
+    oShown.vAssign(oRun, true);
+    const CalcResultSet* poAfter = oShown.poGetResults();
+    QVERIFY(poAfter && poAfter != poBefore && poAfter != poTop);
+    QCOMPARE(int(oShown.byGetPlaceholder()), 0);
+    QCOMPARE(poAfter->dwViewFlags, CalcResultSet::kViewHidden);
+    QCOMPARE(poAfter->poGetChild("Minimum")->dwViewFlags, CalcResultSet::kViewExpanded);
+    QCOMPARE(poAfter->poGetChild("Minimum")->sGetResultsText(), poMin->sGetResultsText());
+    QCOMPARE(poAfter->poGetChild("Maximum")->dwViewFlags, CalcResultSet::kViewExpanded);
+    QCOMPARE(poAfter->poGetChild("Mean")->dwViewFlags, CalcResultSet::kViewExpanded);
+
+    // Without keeping, the run's bits come along; a record without results
+    // clears the shown ones.
+    oShown.vAssign(oRun, false);
+    QCOMPARE(oShown.poGetResults()->dwViewFlags, CalcResultSet::kViewExpanded);
+    oShown.vAssign(QVX_CalcValueInfo(5), true);
+    QVERIFY(!oShown.poGetResults());
 }
 
 QTEST_GUILESS_MAIN(QvxCalcValueInfoTest)

@@ -90,7 +90,7 @@ public:
         poSet->vAddChild(poHalf);
         poData->m_poValueInfo->vSetJobName(sGetName());
         poData->m_poValueInfo->vSetResults(poSet);
-        poData->m_poChannel->vSetCalcValueInfo(poData->m_poValueInfo);
+        vPublishValueInfo(poData->m_poChannel, poData->m_poValueInfo);
         return 0;
     }
 };
@@ -173,6 +173,28 @@ void QVX_CalcValueRowsTest::resultRowFromRequestToRemoval()
                po->child(0)->background(0).style() == Qt::NoBrush && (!oShown.isValid() || oShown.toInt() == 100);
     };
     QTRY_VERIFY(bSettled());
+
+    // A second run while the panel shows the first one's values: the run
+    // fills its own record and the channel's record takes the new values on
+    // the GUI thread, so the panel never reads what a run is writing (the
+    // thread sanitizer checks that here). The record, its row and the
+    // collapsed state the user gave the row stay.
+    poRow->setExpanded(false);
+    poGroup->vStoreExpandedStates();
+    qRegisterMetaType<QVX_CalcValueInfo *>();
+    QSignalSpy oShown(poChannel, &QVX_FileChannel::sigSetCalcValueInfo);
+    std::vector<QVX_Channel *> vpoSource{poChannel};
+    poCalc->slRestartJobsWithChannel(&vpoSource);
+    poJob->vSetComplete(false);
+    QVERIFY(poJob->bPrepareStart());
+    QVX_JobControl::poGetInstance()->vStartJobs();
+    QTRY_VERIFY_WITH_TIMEOUT(oShown.count() >= 1 && !poJob->bIsRunning(), 10000);
+    QCOMPARE(poChannel->poGetCalcValueInfo(lJobId), poValue);
+    QTRY_COMPARE(poGroup->oValueItems.value(lJobId), poRow);
+    QCOMPARE(poRow->text(0), QString("Samples: 20000"));
+    QCOMPARE(poRow->child(0)->text(0), QString("Half: 10000"));
+    QVERIFY(!(poValue->poGetResults()->dwViewFlags & CalcResultSet::kViewExpanded));
+    QVERIFY(!poRow->isExpanded());
 
     // Removing the job takes its record from the channel; the row leaves at
     // the next build, and with it the channel's group.

@@ -52,6 +52,7 @@ std::unique_ptr<CalcProcessCycled> poDrive(QVX_JobCalcCycled& roJob, QVX_FileCha
 {
     std::unique_ptr<CalcProcessCycled> poRecord(
         static_cast<CalcProcessCycled*>(roJob.poCreateProcessData(poChannel, 1)));
+    poRecord->m_poValueInfo = roJob.poWorkValueInfo(poChannel, true);
     roJob.vSetupProcessData(poRecord.get());
     const size_t n = pvdwWords ? pvdwWords->size() : vnSamples.size();
     for (int32_t lPass = 1; lPass <= roJob.lGetPasses(); ++lPass)

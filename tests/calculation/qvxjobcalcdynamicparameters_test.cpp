@@ -50,6 +50,7 @@ std::unique_ptr<CalcProcessDataDynParam> poFeed(QVX_JobCalcDynamicParameters& ro
         llEnd = int64_t(vdValues.size()) - 1;
     std::unique_ptr<CalcProcessDataDynParam> poRecord(
         static_cast<CalcProcessDataDynParam*>(roJob.poCreateProcessData(poChannel, kJobId)));
+    poRecord->m_poValueInfo = roJob.poWorkValueInfo(poChannel, true);
     for (int32_t lPass = 1; lPass <= 2; ++lPass)
     {
         for (int64_t s = 0; s <= llEnd; s += llBlock)

@@ -19,19 +19,23 @@
 #include "qvxtestcalcjob.h"
 
 namespace {
-// A channel holding a value info for the job, and a record over it.
+// A channel holding a value info for the job, and a record over it whose
+// working value info is the run's own (what the job builds; the channel
+// shows what it publishes).
 struct Stage
 {
-    explicit Stage(int32_t lJobId) : oChannel(7)
+    explicit Stage(int32_t lJobId) : oChannel(7), oWork(lJobId)
     {
         oChannel.vSetSampleRate(1e6);
         oChannel.vSetLen(1000);
         oChannel.vSetPostTrigger(1000);
         oChannel.vSetCalcValueInfo(new QVX_CalcValueInfo(lJobId));
         poRecord = std::make_unique<CalcProcessDataSingleValue>(&oChannel, lJobId);
+        poRecord->m_poValueInfo = &oWork;
     }
-    CalcResultSet* poResults() const { return oChannel.poGetCalcValueInfo(poRecord->m_lJobId)->poGetResults(); }
+    CalcResultSet* poResults() const { return oWork.poGetResults(); }
     QVX_FileAIChannel oChannel;
+    QVX_CalcValueInfo oWork;
     std::unique_ptr<CalcProcessDataSingleValue> poRecord;
 };
 }  // namespace
@@ -310,12 +314,17 @@ void QVX_JobCalcSingleValueTest::defaultResultAndEmptyResult()
     QCOMPARE(poSet->loEntries.at(0).sName, QString("Deep Thought calculates : "));
     QCOMPARE(poSet->loEntries.at(0).oValue.toUInt(), 42u);
     QCOMPARE(poSet->loEntries.at(0).sUnitText, QString(" (unit is unknown)"));
+    // The channel shows a copy of what the run built, not the run's record.
+    const CalcResultSet* poShown = oStage.oChannel.poGetCalcValueInfo(3)->poGetResults();
+    QVERIFY(poShown && poShown != poSet);
+    QCOMPARE(poShown->sGetResultsText(), poSet->sGetResultsText());
 
     qRegisterMetaType<QVX_CalcValueInfo*>();
     QVX_JobCalcSignalInfo oSignal("Signal Info", nullptr, 4, 0);
     Stage oEmpty(4);
     QSignalSpy oSpy(&oEmpty.oChannel, &QVX_FileChannel::sigSetCalcValueInfo);
     std::unique_ptr<CalcProcessData> poRecord(oSignal.poCreateProcessData(&oEmpty.oChannel, 4));
+    poRecord->m_poValueInfo = &oEmpty.oWork;
     QCOMPARE(oSignal.dwCalcResult(poRecord.get()), 0u);
     QCOMPARE(oSpy.count(), 1);
     const QVX_CalcValueInfo* poInfo = oEmpty.oChannel.poGetCalcValueInfo(4);

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void idsAreSmallestFree_data();
     void idsAreSmallestFree();
     void readinessTable();
+    void removedPendingEntryReannounces();
     void readinessFromAnotherThread();
     void setAllSkipsCompletedNonLoopJobs();
     void startRunsMarkedJobsOnce();
@@ -100,6 +101,34 @@ void QVX_JobControlTest::readinessTable()
     QVERIFY(poControl->bAllJobsReady());
     QVERIFY(!poControl->bIsJobIdUsed(lDisplay));
     QVERIFY(poControl->bIsJobIdUsed(lOther));
+}
+
+void QVX_JobControlTest::removedPendingEntryReannounces()
+{
+    // A job added for a settings dialog that is then cancelled: its
+    // registration disabled the run commands, its removal must bring them
+    // back (and a removal that held nothing back says nothing).
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    QSignalSpy oSpy(poControl, &QVX_JobControl::sigAllJobsReady);
+    const int32_t lReady = poControl->lRegisterJob();
+    poControl->vSetRegisteredJobReady(lReady, true);
+    auto* poJob = new ScriptedJob(poControl->lNewJobId());
+    poControl->vAddJob(poJob);
+    QCOMPARE(oSpy.takeLast().at(0).toBool(), false);
+    oSpy.clear();
+    QVERIFY(poControl->bDeleteJob(poJob->lGetJobId()));
+    QCOMPARE(oSpy.count(), 1);
+    QCOMPARE(oSpy.takeLast().at(0).toBool(), true);
+
+    // Two pending: the removal of one still reports "not all ready".
+    const int32_t lFirst = poControl->lRegisterJob();
+    const int32_t lSecond = poControl->lRegisterJob();
+    poControl->vDeRegisterJob(lFirst, true);
+    QCOMPARE(oSpy.takeLast().at(0).toBool(), false);
+    poControl->vDeRegisterJob(lSecond, true);
+    QCOMPARE(oSpy.takeLast().at(0).toBool(), true);
+    poControl->vDeRegisterJob(lReady, true);
+    QCOMPARE(oSpy.count(), 0);
 }
 
 void QVX_JobControlTest::readinessFromAnotherThread()
