@@ -103,6 +103,10 @@ public:
     const QString& sGetTime() const { return m_sTime; }
     const QString& sGetDateTime() const { return m_sDateTime; }
     uint32_t dwGetFileFlags() const { return m_dwFileFlags; }
+    // A file value this program does not interpret (1 for a new record);
+    // the signal jobs carry it from a source's record to their result's.
+    uint32_t dwGetInfoValue() const { return m_dwInfoValue; }
+    void vSetInfoValue(uint32_t dwValue) { m_dwInfoValue = dwValue; }
     uint32_t dwGetNumAChannels() const { return m_dwNumAChannels; }
     uint32_t dwGetNumDChannels() const { return m_dwNumDChannels; }
     uint32_t dwGetHeaderWord() const { return m_dwHeaderWord; }
@@ -150,6 +154,7 @@ private:
     int m_lStorageId;
     int m_lFormat;
     uint32_t m_dwFileFlags = 0;
+    uint32_t m_dwInfoValue = 1;
     uint32_t m_dwNumAChannels = 0;
     uint32_t m_dwNumDChannels = 0;
     uint32_t m_dwHeaderWord = 0;

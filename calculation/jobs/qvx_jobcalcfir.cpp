@@ -195,6 +195,9 @@ uint32_t QVX_JobCalcFIR::dwCalculateSignal()
     for (const std::vector<ComputedSource*>& rvGroup : vvGroups)
     {
         QVX_File* const poStorage = rvGroup.front()->poStorage;
+        // A group's sources share one data file, whose value its result
+        // file takes over.
+        poStorage->vSetInfoValue(rvGroup.front()->poFile->poGetFile()->dwGetInfoValue());
         const uint32_t dwBlock = dwResultBlockLength(poStorage);
         const size_t m = rvGroup.size();
         const GroupArea oArea = oGroupArea(rvGroup);

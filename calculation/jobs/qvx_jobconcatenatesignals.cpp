@@ -215,6 +215,7 @@ uint32_t QVX_JobConcatenateSignals::dwCalculateSignal()
     QVX_FileChannel* poResult = poGetResult();
     if (!poResult)
         poResult = poCreateResultChannel(m_vpoSources.front(), poStorage);
+    poStorage->vSetInfoValue(poF->poGetFile()->dwGetInfoValue());
     if (QVX_File* poBefore = poResult->poGetFile())
         if (poBefore != poStorage)
             poBefore->voGetChannels().removeAll(poResult);

@@ -250,6 +250,7 @@ uint32_t QVX_JobConvertAnalogToDigital::dwConvert(QVX_Channel* poSource, QVX_Fil
     QVX_File* poR = poA->poGetFile();
     if (const uint32_t dwErr = dwWaitForSource(poR))
         return dwErr;
+    poDest->vSetInfoValue(poR->dwGetInfoValue());
     QVX_Settings* poSettings = poGetSettings();
     const int32_t lJob = lGetJobId();
     const int64_t llFirst = poA->llGetJobStartSample(lJob);

@@ -292,6 +292,7 @@ uint32_t QVX_JobConvertDigitalToAnalog::dwCalculateSignal()
                 poR = poFile->poGetFile();
                 if (const uint32_t dwErr = dwWaitForSource(poR))
                     return dwErr;
+                poDest->vSetInfoValue(poR->dwGetInfoValue());
             }
             else if (poFile->poGetFile() != poR)
                 return kErrInvalidSources;

@@ -204,7 +204,7 @@ uint32_t QVX_JobCopySignal::dwCalculateSignal()
                 return dwErr;
             break;
         }
-        poNew->vSetFileMode(rvEntries.front().poFile->poGetFile()->dwGetFileMode());
+        poNew->vSetInfoValue(poSourceFile->dwGetInfoValue());
 
         {
             QVX_MutexLocker oLock(&QVX_DataAccessInterface::QVX_DataAccessMutex);

@@ -34,6 +34,9 @@ namespace {
 // The display kinds a formula may name: analog, digital, FFT, histogram
 // and spread displays.
 constexpr int32_t kDisplayTypeMask = 31;
+// The file value a generated signal's result file carries (see
+// QVX_File::dwGetInfoValue): it has no source to take it from.
+constexpr uint32_t kGeneratedInfoValue = 4;
 
 bool bOnGuiThread()
 {
@@ -560,6 +563,7 @@ uint32_t QVX_JobFunctionGenerator::dwCalculateSignal()
         }
     }
 
+    poStorage->vSetInfoValue(kGeneratedInfoValue);
     vLinkResult(poResult, poStorage);
     poResult->vSetIndexInFile(0);
     poResult->vSetDataExpected(bValid);

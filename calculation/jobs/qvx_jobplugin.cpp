@@ -596,6 +596,7 @@ uint32_t QVX_JobPlugIn::dwCalculateSignal()
     int64_t llStart = 0;
     int64_t llEnd = 0;
     bool bFirst = true;
+    QVX_File* poFirstFile = nullptr;
     for (size_t i = 0; i < m_vpoSources.size() && i < size_t(QVX_PLUGIN_MAX_SOURCES); ++i) {
         QVX_Channel* poSource = m_vpoSources[i];
         QVX_FileChannel* poChannel = poSource ? poSource->poGetFileChannel() : nullptr;
@@ -610,6 +611,7 @@ uint32_t QVX_JobPlugIn::dwCalculateSignal()
         if (dwBlock == 0)
             dwBlock = QVX_DataAccessInterface::kInterpolatedReadLength;
         if (bFirst) {
+            poFirstFile = poChannel->poGetFile();
             dwStep = dwBlock;
             llStart = poChannel->llGetJobStartSample(lGetJobId());
             llEnd = poChannel->llGetJobEndSample(lGetJobId());
@@ -674,6 +676,10 @@ uint32_t QVX_JobPlugIn::dwCalculateSignal()
                     }
                     QThread::yieldCurrentThread();
                 }
+                // The groups are ordered by address; the result file takes
+                // the value of the first source's file, not of a random one.
+                if (poResult && poFile == poFirstFile)
+                    poResult->vSetInfoValue(poFile->dwGetInfoValue());
             }
             clearChannelSelection();
             const std::vector<RunSource>& voSources = roGroup.second;

@@ -2,7 +2,8 @@
 // The integration, decimation and moving average jobs on the headless
 // stage: their result channels against numpy over seeded random files and
 // partial areas, sources in two data files, float and 32-bit sources,
-// hostile stored factors and widths, naming, pairing and settings.
+// hostile stored factors and widths, naming, pairing and settings; the
+// file value every signal job carries into its result files.
 // ctest-labels: threads
 #include <QtTest>
 
@@ -15,7 +16,15 @@
 #include "qvx_calculationcontrol.h"
 #include "qvx_jobtypeid.h"
 #include "qvxdialoganswerer.h"
+#include "qvx_digitalbus.h"
+#include "qvx_filedichannel.h"
 #include "qvx_jobcalcdecimation.h"
+#include "qvx_jobcalcfir.h"
+#include "qvx_jobconcatanalogsignals.h"
+#include "qvx_jobconvertanalogtodigital.h"
+#include "qvx_jobconvertdigitaltoanalog.h"
+#include "qvx_jobcopysignal.h"
+#include "qvx_jobfunctiongenerator.h"
 #include "qvx_jobintegration.h"
 #include "qvx_jobmovingaverage.h"
 #include "qvxjobfixture.h"
@@ -94,6 +103,8 @@ private Q_SLOTS:
     void movingAverageSmallCases();
     void hostileStoredSettings();
     void settingsRoundTrip();
+    void resultFilesTakeTheSourceValue_data();
+    void resultFilesTakeTheSourceValue();
 
 private:
     // Jobs first, then the result channels they left in the (process-wide)
@@ -106,7 +117,9 @@ private:
             {
                 QVX_Channel* poChannel = poSettings->poGetChannel(uint32_t(i));
                 QVX_FileChannel* poFile = poChannel ? poChannel->poGetFileChannel() : nullptr;
-                if (poFile && poFile->bIsResult())
+                if (poChannel && poChannel->poToDigitalBus())
+                    poSettings->vRemoveChannel(poChannel);
+                else if (poFile && poFile->bIsResult())
                     poSettings->vRemoveFileChannel(poFile);
             }
         m_oStage.vStop();
@@ -723,6 +736,96 @@ void QvxSignalJobsTest::settingsRoundTrip()
         else
             QCOMPARE(poReloaded->sGetName(), QStringLiteral("Smooth_AI 1_01"));
         delete poLoaded;
+    }
+}
+
+// Each job's result file takes the file value of the data file its
+// sources come from (a FIR result of a second file that file's, the
+// conversion back to analog that of the lines' file); the function
+// generator's result, with no source to take it from, gets 4.
+void QvxSignalJobsTest::resultFilesTakeTheSourceValue_data()
+{
+    QTest::addColumn<QString>("sJob");
+    for (const char* pszJob : {"fir", "concatenation", "copy", "to digital", "to analog", "function generator"})
+        QTest::newRow(pszJob) << QString::fromLatin1(pszJob);
+}
+
+void QvxSignalJobsTest::resultFilesTakeTheSourceValue()
+{
+    QFETCH(QString, sJob);
+    QVERIFY(m_oStage.bStart(QStringLiteral("infovalue_%1").arg(sJob).replace(' ', '_')));
+    QVERIFY(m_oStage.bAddFile(QStringLiteral("a"), 1, 3000, nRandom));
+    QVERIFY(m_oStage.bAddFile(QStringLiteral("b"), 1, 3000, nRandom));
+    QVX_FileAIChannel* poA = m_oStage.poGetChannel(0);
+    QVX_FileAIChannel* poB = m_oStage.poGetChannel(1);
+    poA->poGetFile()->vSetInfoValue(7);
+    poB->poGetFile()->vSetInfoValue(9);
+    QVector<QVX_File*> vpoAnnounced;
+    QObject oReceiver;
+    auto fnPrepare = [&](QVX_CalcJob* poJob) {
+        poJob->slSetLoop(false);
+        QObject::connect(poJob, &QVX_CalcJob::sigReadChannelsFromFile, &oReceiver,
+                         [&vpoAnnounced](QVX_File* po) { vpoAnnounced << po; });
+        return poJob;
+    };
+    // Each result file with the value it must carry.
+    QVector<QPair<QVX_File*, uint32_t>> voExpected;
+    if (sJob == "fir")
+    {
+        auto* poJob = poNewJob<QVX_JobCalcFIR>({poA, poB});
+        poJob->roCoefficients().vSetCoefficients({0.5, 0.5});
+        poJob->vSetOrder(1);
+        QCOMPARE(dwRun(fnPrepare(poJob)), 0u);
+        QVERIFY(poResultOf(poJob, poA) && poResultOf(poJob, poB));
+        QVERIFY(poResultOf(poJob, poA)->poGetFile() != poResultOf(poJob, poB)->poGetFile());
+        voExpected = {{poResultOf(poJob, poA)->poGetFile(), 7u}, {poResultOf(poJob, poB)->poGetFile(), 9u}};
+    }
+    else if (sJob == "concatenation")
+    {
+        // The first source's file, whatever the order of the pieces.
+        auto* poJob = poNewJob<QVX_JobConcatAnalogSignals>({poA, poB});
+        poJob->rvpoGetChannelOrder() = {poB, poA};
+        QCOMPARE(dwRun(fnPrepare(poJob)), 0u);
+        QVERIFY(poJob->poGetResult());
+        voExpected = {{poJob->poGetResult()->poGetFile(), 7u}};
+    }
+    else if (sJob == "copy")
+    {
+        QCOMPARE(dwRun(fnPrepare(poNewJob<QVX_JobCopySignal>({poA, poB}))), 0u);
+        QTRY_COMPARE(vpoAnnounced.size(), 2);
+        voExpected = {{vpoAnnounced[0], 7u}, {vpoAnnounced[1], 9u}};
+    }
+    else if (sJob == "to digital" || sJob == "to analog")
+    {
+        auto* poJob = poNewJob<QVX_JobConvertAnalogToDigital>({poB});
+        QCOMPARE(dwRun(fnPrepare(poJob)), 0u);
+        QVX_DigitalBus* poBus = poJob->poGetBus(poB->lGetChID());
+        QVERIFY(poBus && !poBus->m_voFileDIChannels.empty());
+        QVX_File* poLines = poBus->m_voFileDIChannels.front()->poGetFile();
+        voExpected = {{poLines, 9u}};
+        if (sJob == "to analog")
+        {
+            poLines->vSetInfoValue(5);
+            auto* poBack = poNewJob<QVX_JobConvertDigitalToAnalog>({poBus});
+            QCOMPARE(dwRun(fnPrepare(poBack)), 0u);
+            QVERIFY(poBack->poGetCurrentResult());
+            voExpected = {{poBack->poGetCurrentResult()->poGetFile(), 5u}};
+        }
+    }
+    else
+    {
+        auto* poJob = poNewJob<QVX_JobFunctionGenerator>({});
+        poJob->vSetFormula(QStringLiteral("x"));
+        poJob->vSetNumSamples(10);
+        QCOMPARE(dwRun(fnPrepare(poJob)), 0u);
+        QVX_Channel* poResult = m_oStage.poGetSettings()->poGetChannelById(poJob->lGetResultChannelId());
+        QVERIFY(poResult && poResult->poGetFileAIChannel());
+        voExpected = {{poResult->poGetFileAIChannel()->poGetFile(), 4u}};
+    }
+    for (const QPair<QVX_File*, uint32_t>& roExpected : voExpected)
+    {
+        QVERIFY(roExpected.first);
+        QCOMPARE(roExpected.first->dwGetInfoValue(), roExpected.second);
     }
 }
 

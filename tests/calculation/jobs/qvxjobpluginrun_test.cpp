@@ -168,7 +168,8 @@ QVector<QStringList> vlsTracedBlocks()
 // records grouped by data file with the sources' list positions, card inputs
 // without data left out, the results of each record back in the result
 // channel of its position (cards of 16 channels), written within the call
-// or later by the plug-in's own thread; every result against numpy.
+// or later by the plug-in's own thread; every result against numpy. The
+// result file takes the file value of the first source's data file.
 void QVX_JobPlugInRunTest::recordsAndResults_data()
 {
     QTest::addColumn<QString>("sVariant");
@@ -188,6 +189,9 @@ void QVX_JobPlugInRunTest::recordsAndResults_data()
     QTest::newRow("two files, grouped")
         << "gain4" << QStringList{"other:2:70000:0"} << QStringList{"base:1", "other:1", "base:0"} << false
         << QStringList() << "0,2|1";
+    QTest::newRow("two files, the later one first")
+        << "gain4" << QStringList{"other:2:70000:0"} << QStringList{"other:0", "base:1"} << false
+        << QStringList() << "0|1";
     QTest::newRow("card input left out")
         << "gain4" << QStringList() << QStringList{"card", "base:2", "base:0"} << false << QStringList() << "1,2";
     QTest::newRow("twenty results, two cards")
@@ -221,9 +225,16 @@ void QVX_JobPlugInRunTest::recordsAndResults()
     if (!lsFiles.isEmpty())
         QVERIFY(m_oFixture.bSetFileBlockKB(0));
     std::vector<QVX_Channel*> vpoSources;
+    uint32_t dwFirstValue = 0;
     for (const QString& sSpec : lsSources) {
         vpoSources.push_back(poSource(sSpec));
         QVERIFY(vpoSources.back());
+        // A value of its own for each data file.
+        if (QVX_FileChannel* poFile = vpoSources.back()->poGetFileChannel()) {
+            poFile->poGetFile()->vSetInfoValue(7u + uint32_t(m_mapFileFirst.value(sSpec.section(':', 0, 0), 0)));
+            if (dwFirstValue == 0)
+                dwFirstValue = poFile->poGetFile()->dwGetInfoValue();
+        }
     }
     QVX_JobPlugIn* poJob = poMakeJob(sVariant, vpoSources);
     QVERIFY(poJob);
@@ -268,6 +279,7 @@ void QVX_JobPlugInRunTest::recordsAndResults()
     // Result channel k holds what the plug-in made of record k.
     const std::vector<QVX_FileChannel*>& vpoResults = poJob->vpoGetResultChannels();
     QCOMPARE(int(vpoResults.size()), int(vpoSources.size()));
+    QCOMPARE(vpoResults.front()->poGetFile()->dwGetInfoValue(), dwFirstValue);
     for (int k = 0; k < lsIndices.size(); ++k) {
         QVX_FileChannel* poResult = vpoResults[size_t(k)];
         QVERIFY(poResult->bIsDataValid());
