@@ -189,6 +189,9 @@ if(TARGET qvxgui)
   # Real drags of channel labels need a desktop's drag and drop.
   qvx_add_xvfb_test(displays.qvxchannellabel_test.xvfb qvxchannellabel_test displays)
   qvx_add_xvfb_test(app.qvxchannelpanel_test.xvfb qvxchannelpanel_test app)
+  # The first window on a desktop screen, which is larger than the least
+  # size of the window's docks.
+  qvx_add_xvfb_test(app.qvxmaindialogstate_test.xvfb qvxmaindialogstate_test app firstWindowFitsScreen)
   # The trigger pictogram sheet as a desktop draws it.
   qvx_add_xvfb_test(dialogs.qvxtrigpictogramsheet_test.xvfb qvxtrigpictogramsheet_test dialogs)
 endif()
