@@ -62,6 +62,11 @@ endif()
 
 # --- GUI tests: one QtTest program per tests/<gui folder>/<name>_test.cpp ---
 if(TARGET qvxgui)
+  # Every picture the sources name is in a resource file: a missing one only
+  # leaves its entry without an icon.
+  add_test(NAME resources.references
+           COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/check_resources.py ${CMAKE_SOURCE_DIR})
+  set_tests_properties(resources.references PROPERTIES LABELS "gui;resources")
   file(GLOB QVX_GUI_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/guisupport/*.cpp
                                                    ${CMAKE_SOURCE_DIR}/tests/guisupport/*.h)
   if(QVX_GUI_TEST_SUPPORT)
