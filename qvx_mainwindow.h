@@ -982,6 +982,10 @@ public:
     /// to (1, 1) when their top-left corner lies beyond the desktop area of
     /// the settings.
     void keepDocksOnScreen();
+    /// Shrinks and moves the window, frame included, into the available area
+    /// of its screen when it reaches beyond it, keeping its state; as far as
+    /// its minimum size allows. GUI thread.
+    void keepWindowOnScreen();
     /// Appends the job's setup record to the window's setup record, unless a
     /// pre-job is not stored yet, marks it stored and goes on with its
     /// unstored post-jobs; so each calculation comes after those it uses.

@@ -111,6 +111,10 @@ void QVX_MainWindow::slDelayedStartup()
         if (poSettings->bIsViewer())
             vSetMaxHeight(poDockInfo, 8192);
     }
+    // The window took its first size from the docks stacked as they stood
+    // before the start-up hid and relaxed them: on the digital card that is
+    // taller than a common desktop.
+    keepWindowOnScreen();
 
     // 8. Digital displays come with the display windows; none exists yet.
 

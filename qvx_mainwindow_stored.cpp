@@ -73,6 +73,23 @@ void QVX_MainWindow::keepDocksOnScreen()
         vKeep(poDock);
 }
 
+void QVX_MainWindow::keepWindowOnScreen()
+{
+    const QRect oFrame = frameGeometry();
+    const QRect oFit = QVX_ScreenFit::oFitIntoScreen(oFrame.x(), oFrame.y(), oFrame.width(), oFrame.height(), QSize());
+    if (oFit == oFrame)
+        return;
+    const QRect oInner = geometry();
+    const QMargins oFrameMargins(oInner.left() - oFrame.left(), oInner.top() - oFrame.top(),
+                                 oFrame.right() - oInner.right(), oFrame.bottom() - oInner.bottom());
+    // Set as the normal rectangle: a window manager that maximises the
+    // window gives it the maximised one again with the state.
+    const Qt::WindowStates eState = windowState();
+    setWindowState(Qt::WindowNoState);
+    setGeometry(oFit.marginsRemoved(oFrameMargins));
+    setWindowState(eState);
+}
+
 namespace {
 // The window-state flags a setup keeps: minimised, maximised, full screen.
 constexpr uint32_t kStoredWindowStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;

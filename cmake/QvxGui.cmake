@@ -62,6 +62,11 @@ endif()
 
 # --- GUI tests: one QtTest program per tests/<gui folder>/<name>_test.cpp ---
 if(TARGET qvxgui)
+  # Every picture the sources name is in a resource file: a missing one only
+  # leaves its entry without an icon.
+  add_test(NAME resources.references
+           COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/check_resources.py ${CMAKE_SOURCE_DIR})
+  set_tests_properties(resources.references PROPERTIES LABELS "gui;resources")
   file(GLOB QVX_GUI_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/guisupport/*.cpp
                                                    ${CMAKE_SOURCE_DIR}/tests/guisupport/*.h)
   if(QVX_GUI_TEST_SUPPORT)
@@ -197,6 +202,9 @@ if(TARGET qvxgui)
   # Real drags of channel labels need a desktop's drag and drop.
   qvx_add_xvfb_test(displays.qvxchannellabel_test.xvfb qvxchannellabel_test displays)
   qvx_add_xvfb_test(app.qvxchannelpanel_test.xvfb qvxchannelpanel_test app)
+  # The first window on a desktop screen, which is larger than the least
+  # size of the window's docks.
+  qvx_add_xvfb_test(app.qvxmaindialogstate_test.xvfb qvxmaindialogstate_test app firstWindowFitsScreen)
   # The trigger pictogram sheet as a desktop draws it.
   qvx_add_xvfb_test(dialogs.qvxtrigpictogramsheet_test.xvfb qvxtrigpictogramsheet_test dialogs)
 endif()

@@ -54,6 +54,11 @@ QVX_XYDisplayScreen::QVX_XYDisplayScreen(int lRefHeight, int lRefWidth, QVX_Data
     m_poDefaultScaling->bTimeUnitValid = false;
     m_poDefaultScaling->bUnitValid = true;
     m_bShowTrigLine = false;
+    // Its x axis is in volts where the other displays' is in time units:
+    // until the first pass brings the channels' ranges, the empty plot
+    // spans as many volts as the others' default spans units.
+    m_oArea.dXMin /= 1000.0;
+    m_oArea.dXMax /= 1000.0;
     updateContextMenu();
 }
 

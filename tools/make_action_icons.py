@@ -56,11 +56,12 @@ TRACE = (90, 230, 110, 255)
 
 
 class Canvas:
-    def __init__(self):
-        self.px = [[(0, 0, 0, 0)] * SIZE for _ in range(SIZE)]
+    def __init__(self, width=SIZE, height=SIZE):
+        self.w, self.h = width, height
+        self.px = [[(0, 0, 0, 0)] * width for _ in range(height)]
 
     def dot(self, x, y, c):
-        if 0 <= x < SIZE and 0 <= y < SIZE:
+        if 0 <= x < self.w and 0 <= y < self.h:
             self.px[y][x] = c
 
     def fill(self, x0, y0, x1, y1, c):
@@ -95,8 +96,8 @@ class Canvas:
                 y0 += sy
 
     def circle(self, cx, cy, r, c, filled=False):
-        for y in range(SIZE):
-            for x in range(SIZE):
+        for y in range(self.h):
+            for x in range(self.w):
                 d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
                 if (filled and d <= r + 0.3) or (not filled and abs(d - r) < 0.7):
                     self.dot(x, y, c)
@@ -115,9 +116,9 @@ class Canvas:
         if scale is None:
             scale = 2 if len(s) <= 2 else 1
         width = len(s) * 4 * scale - scale
-        x = (SIZE - width) // 2
+        x = (self.w - width) // 2
         if y is None:
-            y = (SIZE - 5 * scale) // 2
+            y = (self.h - 5 * scale) // 2
         self.text(s, x, y, c, scale)
 
     def png(self):
@@ -126,7 +127,7 @@ class Canvas:
         def chunk(kind, data):
             body = kind + data
             return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xffffffff)
-        head = struct.pack('>IIBBBBB', SIZE, SIZE, 8, 6, 0, 0, 0)
+        head = struct.pack('>IIBBBBB', self.w, self.h, 8, 6, 0, 0, 0)
         return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', head) +
                 chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 
@@ -356,6 +357,74 @@ def sync(connected):
     return c
 
 
+# The channel tool buttons beside a display's channel labels are 22 x 10.
+SMALL = (22, 10)
+
+
+def small_badge(color, text):
+    c = Canvas(*SMALL)
+    c.fill(1, 0, 20, 9, color)
+    c.frame(0, 1, 21, 8, color)
+    c.label(text, WHITE, scale=1)
+    return c
+
+
+def small_chevron(c, x, left, color=BLUE):
+    # A doubled chevron four pixels wide, pointing left or right from x.
+    for d in (0, 1):
+        if left:
+            c.line(x + 4 + d, 1, x + d, 5, color)
+            c.line(x + d, 5, x + 4 + d, 9, color)
+        else:
+            c.line(x + d, 1, x + 4 + d, 5, color)
+            c.line(x + 4 + d, 5, x + d, 9, color)
+
+
+def small_segment_jump(kind):
+    c = Canvas(*SMALL)
+    if kind == 'first':
+        c.fill(6, 1, 7, 9, BLUE)
+        small_chevron(c, 9, True)
+    elif kind == 'prev':
+        small_chevron(c, 8, True)
+    elif kind == 'next':
+        small_chevron(c, 8, False)
+    elif kind == 'last':
+        small_chevron(c, 7, False)
+        c.fill(14, 1, 15, 9, BLUE)
+    return c
+
+
+def small_edge_jump(edge, forwards):
+    """An arrow towards the jump and the kind of edge it looks for."""
+    c = Canvas(*SMALL)
+    small_chevron(c, 16 if forwards else 1, not forwards)
+    x0, x1 = (1, 14) if forwards else (8, 21)
+    lo, hi = 8, 1
+    if edge == 'any':
+        m0, m1 = x0 + 4, x0 + 9
+        c.line(x0, lo, m0, lo, GREEN)
+        c.line(m0, lo, m0, hi, GREEN)
+        c.line(m0, hi, m1, hi, GREEN)
+        c.line(m1, hi, m1, lo, GREEN)
+        c.line(m1, lo, x1, lo, GREEN)
+    else:
+        start, end = (lo, hi) if edge == 'pos' else (hi, lo)
+        m = (x0 + x1) // 2
+        c.line(x0, start, m, start, GREEN)
+        c.line(m, start, m, end, GREEN)
+        c.line(m, end, x1, end, GREEN)
+    return c
+
+
+def small_fit_segment():
+    c = Canvas(*SMALL)
+    c.circle(4, 4, 3, GREEN)
+    c.line(6, 7, 8, 9, GREY)
+    c.text('SX', 11, 2, GREEN)
+    return c
+
+
 def draw_all():
     icons = {}
 
@@ -494,10 +563,25 @@ def draw_all():
     put('jumplastsegment', arrows('last'))
     put('segmentnumber', badge(BLUE, 'S#'))
     put('jumpsegmenttrigger', badge(ORANGE, 'ST'))
+    for kind, stem in (('first', 'jumpfirstsegment'), ('prev', 'jumpprevioussegment'),
+                       ('next', 'jumpnextsegment'), ('last', 'jumplastsegment')):
+        put(stem + '-small', small_segment_jump(kind))
+    put('segmentnumber-small', small_badge(BLUE, 'S#'))
+    put('jumpsegmenttrigger-small', small_badge(ORANGE, 'ST'))
+    put('zoomsegmentbestfitx-small', small_fit_segment())
+    for edge in ('pos', 'neg', 'any'):
+        put('jumpprevious%sedge-small' % edge, small_edge_jump(edge, False))
+        put('jumpnext%sedge-small' % edge, small_edge_jump(edge, True))
     put('syncdisplays', sync(True))
     put('syncdisplayconnected', sync(True))
     icons['syncdisplayconnected'].line(11, 12, 12, 12, BLACK)
     put('syncoff', sync(False))
+    # Checked: the synced displays take the further settings too.
+    put('syncon', sync(True))
+    icons['syncon'].fill(15, 11, 17, 13, GREEN)
+    # A display of a sync group with its synchronisation switched off.
+    put('syncdisplaydisconnected', sync(False))
+    icons['syncdisplaydisconnected'].line(10, 14, 13, 10, RED)
     put('drawhighlevelshade', badge(GREEN, 'HI'))
     put('alignchannels', badge(BLUE, '=', ) if '=' in FONT else badge(BLUE, 'AL'))
     put('digjumptolocation', badge(GREEN, '>L'))

@@ -2,8 +2,11 @@
 #include "splitbutton.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
+
+#include <algorithm>
 
 SplitButton::SplitButton(QWidget *poParent)
     : QAbstractButton(poParent)
@@ -89,9 +92,28 @@ void SplitButton::paintEvent(QPaintEvent *)
     const QString &sLarge = bLeftInactive ? m_sRightText : m_sLeftText;
     const QPoint oLargePos = bLeftInactive ? m_oRightActivePos : m_oLeftActivePos;
     const QString &sSmall = bLeftInactive ? m_sLeftText : m_sRightText;
-    const QPoint oSmallPos = bLeftInactive ? m_oLeftInactivePos : m_oRightInactivePos;
-    const int c = oTab.width();
+    QPoint oSmallPos = bLeftInactive ? m_oLeftInactivePos : m_oRightInactivePos;
+    int c = oTab.width();
     const int b = oTab.height();
+
+    // The positions and tab sizes the pages set were made for a narrower
+    // font than many desktops have: the small text shrinks to at most half
+    // the button and widens its tab towards the large one, and the large
+    // text shrinks to the room left of the tab, so that neither is drawn
+    // over the other.
+    QFont oSmallFont = m_oInactiveFont;
+    const int lSmallRoom = std::max(c, lW / 2) - 4;
+    while (oSmallFont.pointSizeF() > 6.0 && QFontMetrics(oSmallFont).horizontalAdvance(sSmall) > lSmallRoom)
+        oSmallFont.setPointSizeF(oSmallFont.pointSizeF() - 0.5);
+    const int lSmallWidth = QFontMetrics(oSmallFont).horizontalAdvance(sSmall);
+    if (oSmallPos.x() + lSmallWidth > lW - 3) {
+        oSmallPos.setX(std::max(2, lW - 3 - lSmallWidth));
+        c = std::max(c, lW - oSmallPos.x());
+    }
+    QFont oLargeFont = m_oActiveFont;
+    const int lLargeRoom = lW - c - 12 - oLargePos.x();
+    while (oLargeFont.pointSizeF() > 6.0 && QFontMetrics(oLargeFont).horizontalAdvance(sLarge) > lLargeRoom)
+        oLargeFont.setPointSizeF(oLargeFont.pointSizeF() - 0.5);
 
     QPolygon oTabShape;
     oTabShape << QPoint(lW - c - 10, lH - 2) << QPoint(lW - c, lH - b) << QPoint(lW - 2, lH - b)
@@ -104,10 +126,10 @@ void SplitButton::paintEvent(QPaintEvent *)
     oPainter.drawLine(lW - c, lH - 1 - b, lW - 2, lH - 1 - b);
     oPainter.drawLine(lW - c - 11, lH - 2, lW - c - 1, lH - b);
 
-    oPainter.setFont(m_oActiveFont);
+    oPainter.setFont(oLargeFont);
     oPainter.setPen(isEnabled() ? QColor(Qt::black) : QColor(Qt::gray));
     oPainter.drawText(oLargePos, sLarge);
-    oPainter.setFont(m_oInactiveFont);
+    oPainter.setFont(oSmallFont);
     oPainter.setPen(Qt::white);
     oPainter.drawText(oSmallPos, sSmall);
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The first window of a fresh start inside the screen on each demo card.
 // The main window's part of a setup on the shown window of demo card
 // SN100000: a stored geometry comes back inside the screen (normal,
 // maximised, off the screen, of size 0, beyond the screen, with state bits
@@ -27,6 +28,8 @@ class QVX_MainDialogStateTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
+    void firstWindowFitsScreen_data();
+    void firstWindowFitsScreen();
     void applyGeometry_data();
     void applyGeometry();
     void maximisedWindowGathered();
@@ -44,6 +47,41 @@ void QVX_MainDialogStateTest::initTestCase()
 void QVX_MainDialogStateTest::cleanup()
 {
     vCloseDisplayTestWindow(m_poWindow);
+}
+
+void QVX_MainDialogStateTest::firstWindowFitsScreen_data()
+{
+    QTest::addColumn<int>("lSerial");
+    QTest::newRow("digitizer") << 100000;
+    QTest::newRow("generator") << 100001;
+    QTest::newRow("digital I/O") << 100002;
+}
+
+// With no stored layout the window first takes the size its docks ask for
+// as they stand when it is shown, stacked before the start-up hides and
+// tabs them; on the digital I/O card that was taller than a 1920 x 1080
+// desktop. Once the start-up has run the window, frame included, lies in
+// the screen's available area, or keeps its least size in a direction
+// where the screen is smaller (the offscreen screen is 800 x 600).
+void QVX_MainDialogStateTest::firstWindowFitsScreen()
+{
+    QFETCH(int, lSerial);
+    vResetAppProgramSettings();
+    m_poWindow = poOpenDisplayTestWindow(lSerial);
+    QVX_MainWindow *w = m_poWindow.get();
+    QVERIFY(bWaitForDelayedStartup(w));
+    QCoreApplication::processEvents();
+    const QRect oAvail = w->screen()->availableGeometry();
+    const QRect oFrame = w->frameGeometry();
+    const QSize oLeast = w->minimumSizeHint().expandedTo(w->minimumSize());
+    const QString sWhat = QString("frame %1x%2+%3+%4, available %5x%6, least size %7x%8")
+                              .arg(oFrame.width()).arg(oFrame.height())
+                              .arg(oFrame.x(), 0, 10).arg(oFrame.y(), 0, 10)
+                              .arg(oAvail.width()).arg(oAvail.height())
+                              .arg(oLeast.width()).arg(oLeast.height());
+    QVERIFY2(oFrame.width() <= oAvail.width() || w->width() <= oLeast.width(), qPrintable(sWhat));
+    QVERIFY2(oFrame.height() <= oAvail.height() || w->height() <= oLeast.height(), qPrintable(sWhat));
+    QVERIFY2(oAvail.contains(oFrame.topLeft()), qPrintable(sWhat));
 }
 
 void QVX_MainDialogStateTest::applyGeometry_data()

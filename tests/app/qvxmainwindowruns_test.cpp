@@ -101,9 +101,12 @@ QVX_MainWindow *QVX_MainWindowRunsTest::poBuild(bool bDebug)
     // The delayed start-up opens the default project; a busy machine
     // delays it, and Singleshot is offered once it is done.
     QVX_MainWindow *poWindow = m_poWindow.get();
-    QTest::qWaitFor([poWindow] {
-        return QVX_Settings::poGetInstance()->bProjectOpen() && poWindow->poActStartSingle->isEnabled();
-    }, 30000);
+    if (!QTest::qWaitFor([poWindow] {
+            return QVX_Settings::poGetInstance()->bProjectOpen() && poWindow->poActStartSingle->isEnabled();
+        }, 30000)) {
+        qWarning("the start-up did not open the default project and offer Singleshot within 30 s");
+        return nullptr;
+    }
     // Runs at the demo digitizer's own setup (80 MHz, 16 kS of memory).
     // The demo card's mode can switch its trigger: a start arms the card and
     // the trigger comes once it is enabled, as the user does with "Trigger

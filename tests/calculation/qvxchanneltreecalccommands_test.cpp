@@ -151,6 +151,7 @@ void QvxChannelTreeCalcCommandsTest::changeSource()
     const QString sOffered = lsOffered.join('|');
     QVERIFY2(!sOffered.contains("spectrum"), qPrintable(sOffered));
     QVERIFY2(sOffered.contains("first (Current)"), qPrintable(sOffered));
+    QVERIFY2(sOffered.contains(poOther->sGetName()), qPrintable(sOffered));
     // An FFT takes the new source once its results exist (after its first
     // run); before that the pick only makes it compute again.
     QCOMPARE(poJob->vpoGetSources(), std::vector<QVX_Channel *>{poFirst});

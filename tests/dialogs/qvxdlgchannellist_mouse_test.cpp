@@ -314,7 +314,7 @@ QVX_TreeChannelItem *QvxDlgChannelListMouseTest::poRow(const QString &sRow) cons
 
 QString QvxDlgChannelListMouseTest::sName(QTreeWidgetItem *poItem) const
 {
-    for (const QString &s : {"Analog Input", "Digital Input", "Calculation", "Import", "card", "digital card",
+    for (const char *s : {"Analog Input", "Digital Input", "Calculation", "Import", "card", "digital card",
                              "grouped card", "analog card lines", "frequency node", "time node", "digital node"})
         if (poRow(s) == poItem)
             return s;

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void squareGeometry();
     void yScalesOfUnits();
     void ticksMadeDistinct();
+    void emptyScreenXAxisInVolts();
     void cursorAboveYRange();
     void colourDialog();
     void frameTitleAndCommands();
@@ -256,6 +257,29 @@ void QvxXYDisplayScreenTest::ticksMadeDistinct()
     QVERIFY(n >= 3);
     ls.removeDuplicates();
     QVERIFY2(ls.size() == n, qPrintable(ls.join(" | ")));
+}
+
+// Before any channel the x axis reads a few volts, as its y axis does,
+// not thousands of them.
+void QvxXYDisplayScreenTest::emptyScreenXAxisInVolts()
+{
+    PaintableScreen oScreen(nullptr);
+    oScreen.setAxisFontSize(8);
+    oScreen.resize(600, 400);
+    oScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
+    oScreen.layoutYScales();
+    QImage oImage(600, 400, QImage::Format_RGB32);
+    QPainter oPainter(&oImage);
+    oScreen.drawGridAndTicks(&oPainter);
+    oPainter.end();
+    QStringList ls;
+    for (const QVX_UnitValue& o : oScreen.voGetXLabels())
+        ls << o.sGetDisplayText();
+    QVERIFY(ls.size() >= 3);
+    const QString sAll = ls.join(" | ");
+    QVERIFY2(!sAll.contains("kV"), qPrintable(sAll));
+    QVERIFY2(sAll.contains(" V"), qPrintable(sAll));
 }
 
 void QvxXYDisplayScreenTest::cursorAboveYRange()

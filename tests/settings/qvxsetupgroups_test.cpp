@@ -161,7 +161,7 @@ SetupRecord oChannelRecord(const WordFn& fnWord)
     for (int c = 0; c < 2; ++c) {
         AIChannelSetup r;
         r.bEnabled = next() & 1;
-        r.sName = text("Dr\xc3\xbcck, \"A\" = ;");
+        r.sName = text("Dr\xc3\xbc" "ck, \"A\" = ;");
         r.oColor = c == 0 ? QColor::fromRgba(next()) : QColor();
         r.sComment = text("line one\\n[two] #") + QString(400, QLatin1Char('x'));
         r.bCustomUnitValid = next() & 1;

@@ -83,6 +83,53 @@ private Q_SLOTS:
         QCOMPARE(oEnabled.pixelColor(30, 3).rgb(), QColor(220, 220, 220).rgb());
     }
 
+    // The pages' own set-ups on their 80 x 20 buttons: the large text stays
+    // left of the tab and the small one inside the button, in either state.
+    void splitButtonTextsApart_data()
+    {
+        QTest::addColumn<QString>("sLeft");
+        QTest::addColumn<QString>("sRight");
+        QTest::addColumn<int>("lLeftTab");
+        QTest::addColumn<int>("lRightTab");
+        QTest::addColumn<int>("lSmallX");
+        QTest::addColumn<int>("lState");
+        QTest::newRow("samples shown") << "Samples" << "Time" << 38 << 22 << 57 << 0;
+        QTest::newRow("time shown") << "Samples" << "Time" << 38 << 22 << 42 << 1;
+        QTest::newRow("clock shown") << "Clock" << "Time" << 34 << 34 << 50 << 0;
+        QTest::newRow("clock time shown") << "Clock" << "Time" << 34 << 34 << 50 << 1;
+    }
+    void splitButtonTextsApart()
+    {
+        QFETCH(QString, sLeft);
+        QFETCH(QString, sRight);
+        QFETCH(int, lLeftTab);
+        QFETCH(int, lRightTab);
+        QFETCH(int, lSmallX);
+        QFETCH(int, lState);
+        SplitButton oButton;
+        oButton.setTexts(sLeft, sRight);
+        oButton.setLeftSize(lLeftTab, 15);
+        oButton.setRightSize(lRightTab, 15);
+        oButton.setLeftTextGeometry(QPoint(5, 14), QPoint(lSmallX, 15));
+        oButton.setRightTextGeometry(QPoint(5, 14), QPoint(lSmallX, 15));
+        oButton.slSetState(lState);
+        oButton.resize(80, 20);
+        oButton.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&oButton));
+        const QImage o = oButton.grab().toImage();
+        const int lTab = lState == 1 ? lLeftTab : lRightTab;
+        // The tab's slant starts 10 pixels left of it, at the bottom.
+        for (int y = 1; y < o.height() - 1; ++y)
+            for (int x = o.width() - lTab - 10; x < o.width() - 1; ++x)
+                QVERIFY2(o.pixelColor(x, y).rgb() != QColor(Qt::black).rgb(),
+                         qPrintable(QString("large text over the tab at %1,%2").arg(x).arg(y)));
+        // Below the tab's top line only the small text is white; it ends
+        // before the button's right edge.
+        for (int y = o.height() - 14; y < o.height() - 1; ++y)
+            QVERIFY2(o.pixelColor(o.width() - 2, y).rgb() != QColor(Qt::white).rgb(),
+                     qPrintable(QString("small text cut at the edge, row %1").arg(y)));
+    }
+
     void comboBoxDropDownWidth_data()
     {
         QTest::addColumn<QStringList>("lsItems");
