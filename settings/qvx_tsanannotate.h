@@ -52,7 +52,6 @@ inline void vEmitQueued(const void* pToken, Fn&& fnEmit)
 {
     static_cast<void>(pToken);  // the annotation is empty without the sanitizer
     QVX_HAPPENS_BEFORE(pToken);
-    static_cast<void>(pToken);  // unused without the sanitizer
 #if defined(QVX_TSAN_ACTIVE)
     __tsan_ignore_thread_begin();
 #endif
