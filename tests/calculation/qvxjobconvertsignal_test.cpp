@@ -3,7 +3,8 @@
 // bit lines and the analog values against numpy, the round trip back to
 // the source's raw values, the combined and single-bit forms, the range,
 // refused sources, the segment lists and timestamps of segmented sources
-// as a fresh open reads them, and the bookkeeping of buses, lines and
+// as a fresh open reads them, a source still being recorded (waited for
+// until its file is complete), and the bookkeeping of buses, lines and
 // settings.
 // ctest-labels: threads
 #include <QtTest>
@@ -200,6 +201,21 @@ bool bWriteSource(QVXE_HANDLE hEngine, const QString& sPath, const SegmentedSour
     return oWriter.closeFile(&oTarget) == 0;
 }
 
+// A recording's whole length (more than two blocks of the files the
+// engine writes) and the lines of a digital recording.
+constexpr int64_t kRecorded = 80000;
+constexpr uint32_t kRecordedLines = 6;
+
+// What a recording stores at sample i: a 12-bit code; a digital one the
+// code's low bits, bit k on line k.
+int16_t nRecorded(int64_t i)
+{
+    return int16_t(int((uint32_t(i) * 2654435761u) >> 20) - 2048);
+}
+
+// How a recording the conversion waits for ends.
+enum RecordingEnd { kRecordingCompletes, kStatusReadFails, kJobAborted };
+
 // A channel's segments as comparable text: start, length and time each.
 QStringList lsSegments(const QVX_FileChannel* poChannel)
 {
@@ -232,6 +248,8 @@ private Q_SLOTS:
     void refusedLines();
     void secondRunReusesTheBus();
     void abortLeavesTheLinesBusy();
+    void recordingSourceIsWaitedFor_data();
+    void recordingSourceIsWaitedFor();
     void bookkeeping();
     void settingsRoundTrip();
 
@@ -239,6 +257,7 @@ private:
     void vEndStage()
     {
         QVX_JobControl::vDeleteInstance();
+        m_vpoRecorded.clear();
         // The channels read from files opened here, then those files.
         if (QVX_Settings* poSettings = m_oStage.poGetSettings())
             for (int32_t i = poSettings->lGetChannelCount() - 1; i >= 0; --i)
@@ -332,9 +351,82 @@ private:
         vpo = std::vector<QVX_FileChannel*>(poFile->voGetChannels().begin(), poFile->voGetChannels().end());
         return vpo;
     }
+    // A data file opened for writing as a recording opens it: its channel
+    // records give the whole length before any sample is there. Analog:
+    // one 12-bit channel; digital: kRecordedLines lines of one card.
+    QVX_File* poBeginRecording(const QString& sPath, bool bDigital)
+    {
+        static int32_t s_lId = 87000;
+        m_vpoOpened.push_back(std::make_unique<QVX_File>(s_lId++, sPath, QVX_File::kFormatNative));
+        QVX_File* poFile = m_vpoOpened.back().get();
+        QVX_DataAccessInterface oWriter(m_oStage.hGetEngine());
+        ST_QVXE_CHINFO oRec;
+        std::memset(&oRec, 0, sizeof(oRec));
+        oRec.Resolution = bDigital ? 1 : 12;
+        oRec.MaxADCValue = bDigital ? 1 : 2048;
+        oRec.Samplerate = 1000000;
+        oRec.LenL = uint32_t(kRecorded);
+        oRec.PostL = uint32_t(kRecorded);
+        for (uint32_t c = 0; c < (bDigital ? kRecordedLines : 1u); ++c)
+            if (oWriter.writeChannelInfo(oRec, bDigital ? 128 : 64, int32_t(c), poFile) != 0)
+                return nullptr;
+        return poFile;
+    }
+    // Samples llFrom to llTo - 1 of the recording, in blocks as they come.
+    bool bRecord(QVX_File* poFile, bool bDigital, int64_t llFrom, int64_t llTo)
+    {
+        QVX_DataAccessInterface oWriter(m_oStage.hGetEngine());
+        oWriter.clearChannelSelection();
+        if (bDigital)
+            for (uint32_t k = 0; k < kRecordedLines; ++k)
+                oWriter.selectDigitalChannel(int32_t(k));
+        else
+            oWriter.selectAnalogChannel(0);
+        constexpr int64_t kChunk = 5000;
+        std::vector<int16_t> vn(kChunk);
+        std::vector<uint32_t> vdw(kChunk);
+        for (int64_t p = llFrom; p < llTo; p += kChunk)
+        {
+            const int64_t n = std::min(kChunk, llTo - p);
+            for (int64_t i = 0; i < n; ++i)
+            {
+                vn[size_t(i)] = nRecorded(p + i);
+                vdw[size_t(i)] = uint32_t(nRecorded(p + i)) & ((1u << kRecordedLines) - 1);
+            }
+            ST_QVXE_BLOCKRESULT oBlock;
+            std::memset(&oBlock, 0, sizeof(oBlock));
+            oBlock.lSampleType = QVXE_SAMPLES_INT16;
+            if (bDigital)
+                oBlock.apdwDData[0] = vdw.data();
+            else
+                oBlock.apvAData[0] = vn.data();
+            if (oWriter.writeBlock(&oBlock, poFile, uint64_t(p), int32_t(n)) != 0)
+                return false;
+        }
+        return true;
+    }
+    // The recording's channels as the channel list holds them while it runs.
+    template <typename Channel>
+    Channel* poRecordedChannel(QVX_File* poFile, int32_t lIndex, uint16_t wBits)
+    {
+        auto poChannel = std::make_unique<Channel>(700 + lIndex);
+        poChannel->vSetName(QStringLiteral("Rec %1").arg(lIndex));
+        poChannel->vSetFile(poFile);
+        poChannel->vSetResolution(wBits);
+        poChannel->vSetIndexInFile(lIndex);
+        poChannel->vSetSampleRate(1e6);
+        poChannel->vSetLen(kRecorded);
+        poChannel->vSetPostTrigger(kRecorded);
+        poChannel->vSetTrigPos(0);
+        poChannel->vSetDataValid(true, false);
+        Channel* po = poChannel.get();
+        m_vpoRecorded.push_back(std::move(poChannel));
+        return po;
+    }
     QVX_JobFixture m_oStage;
     int m_iChannels = 0;
     std::vector<std::unique_ptr<QVX_File>> m_vpoOpened;
+    std::vector<std::unique_ptr<QVX_FileChannel>> m_vpoRecorded;
 };
 
 void QvxJobConvertSignalTest::segmentsSurviveAFreshOpen_data()
@@ -796,6 +888,140 @@ void QvxJobConvertSignalTest::abortLeavesTheLinesBusy()
         QVERIFY(poLine->bIsEnabled());
         QVERIFY(!poLine->bIsDataValid());
     }
+}
+
+void QvxJobConvertSignalTest::recordingSourceIsWaitedFor_data()
+{
+    QTest::addColumn<bool>("bToAnalog");
+    QTest::addColumn<int>("iEnd");
+    QTest::addColumn<uint32_t>("dwCode");
+    QTest::newRow("to digital") << false << int(kRecordingCompletes) << 0u;
+    QTest::newRow("to analog") << true << int(kRecordingCompletes) << 0u;
+    // The file is gone from the engine under the job: the status read's
+    // "invalid file handle".
+    QTest::newRow("to digital, status read fails") << false << int(kStatusReadFails) << 0x3000Au;
+    QTest::newRow("to analog, status read fails") << true << int(kStatusReadFails) << 0x3000Au;
+    // A cancel is no error: the job is reported as aborted.
+    QTest::newRow("to digital, aborted while waiting") << false << int(kJobAborted) << 0u;
+}
+
+// A conversion started while its source is still being recorded reports
+// its result only once the recording's file is complete, and the result
+// holds every sample of the finished file.
+void QvxJobConvertSignalTest::recordingSourceIsWaitedFor()
+{
+    QFETCH(bool, bToAnalog);
+    QFETCH(int, iEnd);
+    QFETCH(uint32_t, dwCode);
+    const QString sCase = QStringLiteral("recording_%1_%2").arg(bToAnalog).arg(iEnd);
+    QVERIFY(m_oStage.bStart(sCase));
+    const QVXE_HANDLE hEngine = m_oStage.hGetEngine();
+    const QString sPath = QString(QVX_TEST_TMPDIR) + QStringLiteral("/jobfixture/") + sCase + QStringLiteral("/rec.qvxdat");
+    QVX_File* poRec = poBeginRecording(sPath, bToAnalog);
+    QVERIFY(poRec);
+    QVERIFY(bRecord(poRec, bToAnalog, 0, kRecorded / 2));
+    QVX_DataAccessInterface oStatus(hEngine);
+    uint32_t dwProgress = 0;
+    QCOMPARE(oStatus.readFileStatus(poRec, &dwProgress, false, false), 0u);
+    QVERIFY2(dwProgress < 100000, qPrintable(QString::number(dwProgress)));
+
+    std::vector<QVX_Channel*> vpoSources;
+    QVector<QVX_FileDIChannel*> vpoRecLines;
+    if (bToAnalog)
+        for (uint32_t k = 0; k < kRecordedLines; ++k)
+        {
+            vpoRecLines << poRecordedChannel<QVX_FileDIChannel>(poRec, int32_t(k), 1);
+            vpoSources.push_back(vpoRecLines.back());
+        }
+    else
+        vpoSources.push_back(poRecordedChannel<QVX_FileAIChannel>(poRec, 0, 12));
+    QVX_CalcJob* poJob = bToAnalog ? static_cast<QVX_CalcJob*>(poNewJob<QVX_JobConvertDigitalToAnalog>(vpoSources))
+                                   : poNewJob<QVX_JobConvertAnalogToDigital>(vpoSources);
+    QObject oReceiver;
+    int iDone = 0;
+    uint32_t dwResult = 0;
+    QObject::connect(poJob, &QVX_Job::sigJobDone, &oReceiver, [&iDone](int) { ++iDone; });
+    QObject::connect(poJob, &QVX_Job::sigErrorOccurred, &oReceiver,
+                     [&dwResult](unsigned int dwError, unsigned int) { dwResult = dwError; });
+    int iAborted = 0;
+    QObject::connect(poJob, &QVX_CalcJob::sigSetCalcJobAborted, &oReceiver, [&iAborted](int) { ++iAborted; });
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    poControl->vAddJob(poJob);
+    poJob->vSetStartRequest(true);
+    poControl->vStartJobs();
+    // The recording goes on for a while; the job reports nothing meanwhile.
+    QTest::qWait(300);
+    QCOMPARE(iDone, 0);
+    switch (iEnd)
+    {
+        case kRecordingCompletes:
+            QVERIFY(bRecord(poRec, bToAnalog, kRecorded / 2, kRecorded));
+            break;
+        case kStatusReadFails:
+        {
+            // Under the status lock: the engine's record must not go
+            // while the job is inside a status read.
+            QMutexLocker oLock(&QVX_DataAccessInterface::QVX_FileStatusMutex);
+            QCOMPARE(QVXFile_dwCloseFile(hEngine, poRec->hGetHandle()), 0u);
+            break;
+        }
+        default:
+            poJob->vSetAbortRequest(true);
+            break;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(iDone > 0, 10000);
+    QCOMPARE(dwResult, dwCode);
+    QCOMPARE(iAborted, iEnd == kJobAborted ? 1 : 0);
+    if (iEnd != kRecordingCompletes)
+        return;
+    QCOMPARE(oStatus.readFileStatus(poRec, &dwProgress, false, false), 0u);
+    QCOMPARE(dwProgress, 100000u);
+
+    // Against the source file as it reads back now that it is complete.
+    if (bToAnalog)
+    {
+        const QVector<double> vdLines = vdReadLines(hEngine, vpoRecLines, kRecorded);
+        QCOMPARE(vdLines.size(), int(kRecordedLines * kRecorded));
+        QVX_FileAIChannel* poResult = static_cast<QVX_JobConvertDigitalToAnalog*>(poJob)->poGetCurrentResult();
+        QVERIFY(poResult);
+        QCOMPARE(poResult->qwGetLen(false), kRecorded);
+        const QVector<double> vdBack = vdReadAnalog(hEngine, poResult);
+        QCOMPARE(vdBack.size(), int(kRecorded));
+        for (int64_t i = 0; i < kRecorded; ++i)
+        {
+            int32_t lValue = 0;
+            for (uint32_t k = 0; k < kRecordedLines; ++k)
+                lValue |= int32_t(vdLines[int(k * kRecorded + i)]) << k;
+            // Six lines read as a two's-complement number.
+            if (lValue >= 1 << (kRecordedLines - 1))
+                lValue -= 1 << kRecordedLines;
+            if (vdBack[int(i)] != lValue)
+                QFAIL(qPrintable(
+                    QStringLiteral("sample %1: %2, lines give %3").arg(i).arg(vdBack[int(i)]).arg(lValue)));
+        }
+        // The lines hold what was recorded: the data are the whole file's.
+        QCOMPARE(vdLines[int(kRecorded - 1)], double(nRecorded(kRecorded - 1) & 1));
+        return;
+    }
+    QVX_FileChannel* poSource = m_vpoRecorded.front().get();
+    const QVector<double> vdRaw = vdReadAnalog(hEngine, poSource);
+    QCOMPARE(vdRaw.size(), int(kRecorded));
+    QCOMPARE(vdRaw.back(), double(nRecorded(kRecorded - 1)));
+    QVX_DigitalBus* poBus = static_cast<QVX_JobConvertAnalogToDigital*>(poJob)->poGetBus(poSource->lGetChID());
+    QVERIFY(poBus);
+    QCOMPARE(poBus->m_voFileDIChannels.size(), 12);
+    for (QVX_FileDIChannel* poLine : poBus->m_voFileDIChannels)
+        QCOMPARE(poLine->qwGetLen(false), kRecorded);
+    const QVector<double> vdLines = vdReadLines(hEngine, poBus->m_voFileDIChannels, kRecorded);
+    QCOMPARE(vdLines.size(), int(12 * kRecorded));
+    for (int k = 0; k < 12; ++k)
+        for (int64_t i = 0; i < kRecorded; ++i)
+        {
+            const int iWant = (int(vdRaw[int(i)]) >> k) & 1;
+            if (vdLines[int(k * kRecorded + i)] != iWant)
+                QFAIL(qPrintable(QStringLiteral("line %1, sample %2: %3, raw %4").arg(k).arg(i)
+                                     .arg(vdLines[int(k * kRecorded + i)]).arg(vdRaw[int(i)])));
+        }
 }
 
 void QvxJobConvertSignalTest::bookkeeping()
