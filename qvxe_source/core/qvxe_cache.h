@@ -248,7 +248,7 @@ private:
     // After every block mutex and file lock; nothing outside the cache is
     // called while it is held but the log.
     mutable std::mutex m_oListMutex;
-    // Innermost: lock counts and byte totals only.
+    // Innermost: lock counts, byte totals and the idle order only.
     mutable std::mutex m_oCounterMutex;
 
     std::atomic<uint64_t> m_qwCapacity{0};
