@@ -201,7 +201,7 @@ TEST(Cache, EvictionOrderOverAFullCache)
         {"held blocks stay", "h1 h3 TTTTT", "0245-"},
         {"by the time of the lock, not of the unlock", "h0 t1 u0 TTTTTT", "234501"},
         {"a block being left is passed over", "b0 T f TTTTT", "102345"},
-        {"an owner's dropped locks keep their times", "h4 h1 h5 t3 o TTTTTT", "024153"},
+        {"an owner's dropped locks keep their times", "h4 h1 t3 h5 o TTTTTT", "024135"},
         {"a refused request changes nothing", "h0 h1 h2 h3 h4 h5 T u2 T", "-2"},
     };
     constexpr uint32_t kSamples = 50, kBytes = kSamples * 2;
