@@ -61,8 +61,10 @@ void QVXEBlockBase::vLock()
     ++m_dwLockCount;
     m_llAccessTime.store(llSteadyNowNs(), std::memory_order_relaxed);
     if (!m_bLocked.load(std::memory_order_relaxed)) {
-        if (m_poCache)
+        if (m_poCache) {
             m_poCache->m_qwLockedBytes += m_dwDataSize;
+            m_poCache->vIdleLeave(this);
+        }
         m_bLocked.store(true, std::memory_order_release);
     }
 }
@@ -81,6 +83,8 @@ void QVXEBlockBase::vUnlock()
             // counter mutex still keeps the block alive.
             if (m_bDetachedFlag)
                 m_poCache->m_bSweepPending.store(true, std::memory_order_release);
+            // A listed block may be evicted from now on.
+            m_poCache->vIdleEnter(this);
         }
         m_bLocked.store(false, std::memory_order_release);
     }

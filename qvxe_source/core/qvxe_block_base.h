@@ -121,7 +121,17 @@ private:
     bool m_bReadOnce = false;  // guarded by the counter mutex
     enum class Place : uint8_t { None, Listed, Detached, Free } m_ePlace = Place::None;
     bool m_bIndexed = false;
+    // The cache's idle order (listed blocks without a lock, least recently
+    // locked first), guarded by the counter mutex: a lock or an unlock moves
+    // a block out of it or into it without the list mutex. m_bIdleListed
+    // mirrors Place::Listed for that side.
+    bool m_bIdleListed = false;
+    bool m_bIdle = false;
+    QVXEBlockBase* m_poIdleOlder = nullptr;
+    QVXEBlockBase* m_poIdleNewer = nullptr;
     std::list<QVXEBlockBase*>::iterator m_itList;
+    // List order; also read under the counter mutex by the idle order, and
+    // set only while the block is outside it.
     uint64_t m_qwSeq = 0;
     uint64_t m_qwIdxBucket = 0;
     uint64_t m_qwIdxStart = 0;

@@ -210,11 +210,20 @@ void QVXECache::vAppendLocked(QVXEBlockBase* poBlock)
     m_oBySerial[poBlock->dwGetSerial()] = poBlock;
     ++m_dwBlockCount;
     m_qwUsedBytes += poBlock->dwGetDataSize();
+    std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+    poBlock->m_bIdleListed = true;
+    if (poBlock->m_dwLockCount == 0)
+        vIdleEnter(poBlock);
 }
 
 void QVXECache::vUnlinkLocked(QVXEBlockBase* poBlock)
 {
     if (poBlock->m_ePlace == QVXEBlockBase::Place::Listed) {
+        {
+            std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+            poBlock->m_bIdleListed = false;
+            vIdleLeave(poBlock);
+        }
         m_oList.erase(poBlock->m_itList);
         --m_dwBlockCount;
         m_qwUsedBytes -= poBlock->dwGetDataSize();
@@ -266,19 +275,58 @@ void QVXECache::vDestroyLocked(QVXEBlockBase* poBlock)
             m_qwLockedBytes -= poBlock->dwGetDataSize();
         poBlock->m_bInUse.store(false, std::memory_order_relaxed);
         poBlock->m_bLocked.store(false, std::memory_order_relaxed);
+        // Unlinked already; never left behind in the idle order.
+        poBlock->m_bIdleListed = false;
+        vIdleLeave(poBlock);
     }
     delete poBlock;
 }
 
-void QVXECache::vDropAllLocks(QVXEBlockBase* poBlock)
+bool QVXECache::bDropAllLocksCounted(QVXEBlockBase* poBlock)
 {
-    std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
     poBlock->m_bKeptForOwner = false;
     if (poBlock->m_dwLockCount == 0)
-        return;
+        return false;
     poBlock->m_dwLockCount = 0;
     m_qwLockedBytes -= poBlock->dwGetDataSize();
     poBlock->m_bLocked.store(false, std::memory_order_release);
+    return true;
+}
+
+bool QVXECache::bIdleBefore(const QVXEBlockBase* poA, const QVXEBlockBase* poB)
+{
+    const int64_t llA = poA->llGetAccessTime(), llB = poB->llGetAccessTime();
+    return llA < llB || (llA == llB && poA->m_qwSeq < poB->m_qwSeq);
+}
+
+void QVXECache::vIdleEnter(QVXEBlockBase* poBlock, QVXEBlockBase* poFrom)
+{
+    if (!poBlock->m_bIdleListed || poBlock->m_bIdle)
+        return;
+    // Most blocks are let go soon after they were locked, so their place
+    // lies a few steps from the newest end.
+    QVXEBlockBase* poOlder = poFrom ? poFrom : m_poIdleNewest;
+    while (poOlder && bIdleBefore(poBlock, poOlder))
+        poOlder = poOlder->m_poIdleOlder;
+    QVXEBlockBase* poNewer = poOlder ? poOlder->m_poIdleNewer : m_poIdleOldest;
+    poBlock->m_poIdleOlder = poOlder;
+    poBlock->m_poIdleNewer = poNewer;
+    (poOlder ? poOlder->m_poIdleNewer : m_poIdleOldest) = poBlock;
+    (poNewer ? poNewer->m_poIdleOlder : m_poIdleNewest) = poBlock;
+    poBlock->m_bIdle = true;
+}
+
+void QVXECache::vIdleLeave(QVXEBlockBase* poBlock)
+{
+    if (!poBlock->m_bIdle)
+        return;
+    QVXEBlockBase* poOlder = poBlock->m_poIdleOlder;
+    QVXEBlockBase* poNewer = poBlock->m_poIdleNewer;
+    (poOlder ? poOlder->m_poIdleNewer : m_poIdleOldest) = poNewer;
+    (poNewer ? poNewer->m_poIdleOlder : m_poIdleNewest) = poOlder;
+    poBlock->m_poIdleOlder = nullptr;
+    poBlock->m_poIdleNewer = nullptr;
+    poBlock->m_bIdle = false;
 }
 
 void QVXECache::vLetGoLocked(QVXEBlockBase* poBlock, bool bDropAllLocks)
@@ -476,14 +524,16 @@ QVXEBlockBase* QVXECache::poGetFreeBlock(uint32_t dwDataSize, uint32_t dwBytesPe
         std::vector<QVXEBlockBase*> oBusy;
         for (;;) {
             // Least recently used unlocked block; of equal times the first
-            // in list order.
-            QVXEBlockBase* poVictim = nullptr;
-            for (QVXEBlockBase* poBlock : m_oList) {
-                if (poBlock->bIsLocked() ||
-                    std::find(oBusy.begin(), oBusy.end(), poBlock) != oBusy.end())
-                    continue;
-                if (!poVictim || poBlock->llGetAccessTime() < poVictim->llGetAccessTime())
-                    poVictim = poBlock;
+            // in list order. Blocks only ever leave the idle order under the
+            // list mutex (a lock comes from a look-up, or from a holder whose
+            // block is not idle), so the one chosen stays until unlinked;
+            // blocks let go meanwhile join it at their place.
+            QVXEBlockBase* poVictim;
+            {
+                std::lock_guard<std::mutex> oGuard(m_oCounterMutex);
+                poVictim = m_poIdleOldest;
+                while (poVictim && std::find(oBusy.begin(), oBusy.end(), poVictim) != oBusy.end())
+                    poVictim = poVictim->m_poIdleNewer;
             }
             if (!poVictim) {
                 if (poCandidate)
@@ -553,8 +603,9 @@ QVXEBlockBase* QVXECache::poGetFreeBlock(uint32_t dwDataSize, uint32_t dwBytesPe
     // lock order after the list mutex (and after whatever the caller holds).
     if (!poBlock->m_oMutex.try_lock())
         poBlock->m_oMutex.lock();
-    vAppendLocked(poBlock);
+    // Locked before it is listed: it never enters the idle order on its way.
     poBlock->vLock();
+    vAppendLocked(poBlock);
     vConsumeReserved(static_cast<uint32_t>(lOwnerId), dwDataSize);
     // Still filling up (nothing evicted for this one): make the next ahead.
     if ((bMade || bFirstFill) && dwElementType == kElemRaw && dwDataSize >= kFillAheadBytes)
@@ -841,6 +892,8 @@ void QVXECache::vClear()
     for (QVXEBlockBase* poBlock : oAll)
         delete poBlock;
     std::lock_guard<std::mutex> oCounters(m_oCounterMutex);
+    m_poIdleOldest = nullptr;
+    m_poIdleNewest = nullptr;
     m_qwLockedBytes = 0;
     m_qwInUseBytes = 0;
     m_qwReservedTotal = 0;
@@ -851,14 +904,28 @@ void QVXECache::vUnlockOwnerBlocks(int32_t lOwnerId)
 {
     std::lock_guard<std::mutex> oGuard(m_oListMutex);
     vPrepareLocked();
-    for (QVXEBlockBase* poBlock : m_oList)
-        if (poBlock->bIsValid() && poBlock->lGetOwnerId() == lOwnerId)
-            vDropAllLocks(poBlock);
     bool bDetached = false;
-    for (QVXEBlockBase* poBlock : m_oDetached) {
-        if (poBlock->lGetOwnerId() == lOwnerId) {
-            vDropAllLocks(poBlock);
-            bDetached = true;
+    {
+        std::lock_guard<std::mutex> oCounters(m_oCounterMutex);
+        std::vector<QVXEBlockBase*> oLetGo;
+        for (QVXEBlockBase* poBlock : m_oList)
+            if (poBlock->bIsValid() && poBlock->lGetOwnerId() == lOwnerId &&
+                bDropAllLocksCounted(poBlock))
+                oLetGo.push_back(poBlock);
+        // Newest first, each from the place of the one before: one walk
+        // along the idle order for all of a closing file's blocks.
+        std::sort(oLetGo.begin(), oLetGo.end(),
+                  [](const QVXEBlockBase* poA, const QVXEBlockBase* poB) { return bIdleBefore(poB, poA); });
+        QVXEBlockBase* poFrom = nullptr;
+        for (QVXEBlockBase* poBlock : oLetGo) {
+            vIdleEnter(poBlock, poFrom);
+            poFrom = poBlock;
+        }
+        for (QVXEBlockBase* poBlock : m_oDetached) {
+            if (poBlock->lGetOwnerId() == lOwnerId) {
+                bDropAllLocksCounted(poBlock);
+                bDetached = true;
+            }
         }
     }
     if (bDetached) {

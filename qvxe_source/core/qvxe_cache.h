@@ -34,10 +34,14 @@
 // more, except by serial number so that their holders can still free them)
 // and destroy them when their last lock is given back.
 //
-// Look-ups by position and by read request go through indexes, so their
-// cost does not grow with the number of blocks. Blocks enter the indexes
-// when they have been made valid; their header (file id, card index,
-// position), sample count and key must not change while they are valid.
+// Eviction takes the least recently locked unlocked block (of equal times
+// the first in list order) from an order that locks and unlocks keep up to
+// date, so that a full cache finds its victim without looking at every
+// block. Look-ups by position and by read request go through indexes, so
+// their cost does not grow with the number of blocks either. Blocks enter
+// the indexes when they have been made valid; their header (file id, card
+// index, position), sample count and key must not change while they are
+// valid.
 #pragma once
 
 #include <atomic>
@@ -214,7 +218,18 @@ private:
     // Clears a block's in-use, kept, detached and read-once marks, taking
     // its bytes off the in-use count (under the counter mutex).
     void vClearUseMarks(QVXEBlockBase* poBlock);
-    void vDropAllLocks(QVXEBlockBase* poBlock);
+    // Gives back every lock of the block and ends the owner's hold; true
+    // when it held a lock. Counter mutex held.
+    bool bDropAllLocksCounted(QVXEBlockBase* poBlock);
+    // The idle order (counter mutex held). vIdleEnter puts a listed block
+    // without a lock in its place, walking from poFrom towards older blocks
+    // (from the newest when null; every block newer than poFrom must be
+    // newer than poBlock), and does nothing for a block not listed or
+    // already in; vIdleLeave takes a block out when it is in.
+    void vIdleEnter(QVXEBlockBase* poBlock, QVXEBlockBase* poFrom = nullptr);
+    void vIdleLeave(QVXEBlockBase* poBlock);
+    // Whether poA was locked last before poB (of equal times, listed first).
+    static bool bIdleBefore(const QVXEBlockBase* poA, const QVXEBlockBase* poB);
     static uint64_t qwSortKeyHash(int32_t lOwnerId, const ST_QVXE_BLOCKREQUEST& roRequest);
     static uint64_t qwBucketKey(uint32_t dwFileId, uint32_t dwCardIdx)
     {
@@ -233,7 +248,7 @@ private:
     // After every block mutex and file lock; nothing outside the cache is
     // called while it is held but the log.
     mutable std::mutex m_oListMutex;
-    // Innermost: lock counts and byte totals only.
+    // Innermost: lock counts, byte totals and the idle order only.
     mutable std::mutex m_oCounterMutex;
 
     std::atomic<uint64_t> m_qwCapacity{0};
@@ -242,6 +257,10 @@ private:
     uint64_t m_qwInUseBytes = 0;     // counter mutex
     uint64_t m_qwReservedTotal = 0;  // counter mutex
     std::map<uint32_t, uint64_t> m_oReservations;  // counter mutex
+    // Listed blocks without a lock, least recently locked first: the
+    // eviction order (counter mutex; linked through the blocks).
+    QVXEBlockBase* m_poIdleOldest = nullptr;
+    QVXEBlockBase* m_poIdleNewest = nullptr;
     std::atomic<uint32_t> m_dwElementType{kElemRaw};
     std::atomic<bool> m_bConfigured{false};
 

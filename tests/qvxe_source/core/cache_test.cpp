@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,6 +179,105 @@ TEST(Cache, EvictsLeastRecentlyUsedFirst)
     ASSERT_NE(poStillC, nullptr);
     poStillC->vUnlock();
     EXPECT_EQ(oCache.qwGetUsedBytes(), 550u);
+}
+
+// The order in which a full cache gives up its unlocked blocks. Six blocks
+// of one shape fill the cache; each request of that shape recycles the
+// block evicted for it (same serial), so the serials handed out spell the
+// order. Steps: t<i> a reader finds and lets go of block i; h<i> a reader
+// holds it; u<i> lets it go; b<i> another thread holds the block's mutex
+// (its last holder still leaving it); f that thread lets go; o the owner is
+// gone (every lock of its blocks dropped); T a request, held to the end.
+// Expected: the blocks handed out in order, '-' for a refused request.
+TEST(Cache, EvictionOrderOverAFullCache)
+{
+    struct Case {
+        const char* pszName;
+        const char* pszSteps;
+        const char* pszOrder;
+    } aCases[] = {
+        {"filled order", "TTTTTT", "012345"},
+        {"read blocks go last", "t0 t2 TTTTTT", "134502"},
+        {"held blocks stay", "h1 h3 TTTTT", "0245-"},
+        {"by the time of the lock, not of the unlock", "h0 t1 u0 TTTTTT", "234501"},
+        {"a block being left is passed over", "b0 T f TTTTT", "102345"},
+        {"an owner's dropped locks keep their times", "h4 h1 t3 h5 o TTTTTT", "024135"},
+        {"a refused request changes nothing", "h0 h1 h2 h3 h4 h5 T u2 T", "-2"},
+    };
+    constexpr uint32_t kSamples = 50, kBytes = kSamples * 2;
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        QVXECache oCache;
+        oCache.dwSetup(6 * kBytes, QVXECache::kElemRaw);
+        std::vector<QVXEBlockRawBase*> oBlocks;
+        for (uint32_t i = 0; i < 6; ++i) {
+            oBlocks.push_back(poAddRaw(oCache, i * kSamples, kSamples));
+            ASSERT_NE(oBlocks.back(), nullptr);
+        }
+        std::vector<uint32_t> oSerials;
+        for (QVXEBlockRawBase* po : oBlocks)
+            oSerials.push_back(po->dwGetSerial());
+        std::vector<QVXEBlockBase*> oHeld(6, nullptr), oTaken;
+        std::thread oBusy;
+        std::mutex oGateMutex;
+        std::condition_variable oGate;
+        bool bHolding = false, bRelease = false;
+        std::string sOrder;
+        for (const char* pc = c.pszSteps; *pc; ++pc) {
+            const char cStep = *pc;
+            const size_t n = (cStep == 't' || cStep == 'h' || cStep == 'u' || cStep == 'b') ? size_t(*++pc - '0') : 0;
+            if (cStep == 't' || cStep == 'h') {
+                QVXEBlockRawBase* poFound = oCache.poFindBlockByPosition(1, 0, n * kSamples);
+                ASSERT_EQ(poFound, oBlocks[n]);
+                if (cStep == 't')
+                    poFound->vUnlock();
+                else
+                    oHeld[n] = poFound;
+            } else if (cStep == 'u') {
+                oHeld[n]->vUnlock();
+                oHeld[n] = nullptr;
+            } else if (cStep == 'b') {
+                std::mutex& roMutex = oBlocks[n]->oMutex();
+                oBusy = std::thread([&] {
+                    std::lock_guard<std::mutex> oBlock(roMutex);
+                    std::unique_lock<std::mutex> oLock(oGateMutex);
+                    bHolding = true;
+                    oGate.notify_all();
+                    oGate.wait(oLock, [&] { return bRelease; });
+                });
+                std::unique_lock<std::mutex> oLock(oGateMutex);
+                oGate.wait(oLock, [&] { return bHolding; });
+            } else if (cStep == 'f') {
+                {
+                    std::lock_guard<std::mutex> oLock(oGateMutex);
+                    bRelease = true;
+                }
+                oGate.notify_all();
+                oBusy.join();
+            } else if (cStep == 'o') {
+                oCache.vUnlockOwnerBlocks(1);
+                std::fill(oHeld.begin(), oHeld.end(), nullptr);
+            } else if (cStep == 'T') {
+                QVXEBlockBase* poNew = oCache.poGetFreeBlock(kBytes, 2, kSamples, 1);
+                if (!poNew) {
+                    sOrder += '-';
+                    continue;
+                }
+                poNew->oMutex().unlock();
+                oTaken.push_back(poNew);
+                auto it = std::find(oSerials.begin(), oSerials.end(), poNew->dwGetSerial());
+                sOrder += it == oSerials.end() ? '?' : char('0' + (it - oSerials.begin()));
+                EXPECT_LE(oCache.qwGetUsedBytes() + oCache.qwGetFreeBytes(), 6u * kBytes);
+            }
+        }
+        EXPECT_EQ(sOrder, c.pszOrder);
+        for (QVXEBlockBase* po : oHeld)
+            if (po)
+                po->vUnlock();
+        for (QVXEBlockBase* po : oTaken)
+            po->vUnlock();
+        EXPECT_EQ(oCache.qwGetLockedBytes(), 0u);
+    }
 }
 
 TEST(Cache, RecyclesBlockOfIdenticalShape)
