@@ -208,9 +208,12 @@ void QVX_MainWindow::vCreateDisplay(QVX_BaseDisplay *poDisplay)
     poMdiArea->addDisplaySubWindow(poDisplay, QIcon(poDisplay->getDisplayIcon()), Qt::WindowFlags());
     vAddDisplayInfo(poCalculationData, lType, poDisplay->lDisplayId);
     poDisplay->show();
+    // An FFT, histogram or X-Y display has no preview of its own: while the
+    // preview still follows an analog or spread display, its strip goes on
+    // showing that display's data under that display's title.
     if (lType == 1)
         setDigitalDisplayToolsVisible(true);
-    else if (poPreviewDisplay)
+    else if (poPreviewDisplay && (lType == 0 || lType == 4 || !poPreviewDisplay->poGetSourceDisplay()))
         poPreviewDisplay->slClearScreen();
     poDisplay->emitCursorColors();
     QVX_SyncDispControl::poGetInstance()->registerDisplay(poDisplay);

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -270,6 +271,18 @@ void QVX_DlgEngineCallback::vBuildForm(bool bAutoLength)
     poLayout->addWidget(poGroupBoxFlags);
 
     poScrollArea->setWidget(poContent);
+}
+
+void QVX_DlgEngineCallback::showEvent(QShowEvent* poEvent)
+{
+    // The form scrolls up and down only: the scroll area is as wide as the
+    // rows the caller left shown, with room for the vertical scroll bar, so
+    // no horizontal bar hides the entries' arrows.
+    if (QWidget* poContent = poScrollArea->widget()) {
+        const int lBar = poScrollArea->verticalScrollBar()->sizeHint().width();
+        poScrollArea->setMinimumWidth(poContent->sizeHint().width() + lBar + 2 * poScrollArea->frameWidth());
+    }
+    QDialog::showEvent(poEvent);
 }
 
 void QVX_DlgEngineCallback::vShowNumAnalogChannels(bool bShow)

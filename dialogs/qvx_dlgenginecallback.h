@@ -95,6 +95,9 @@ public Q_SLOTS:
     void slUpdateTypeDependingEntries();
     void slUpdateMaxADC();
 
+protected:
+    void showEvent(QShowEvent* poEvent) override;
+
 private:
     void vBuildForm(bool bAutoLength);
     // The clicked group keeps its state, the other takes the opposite one.

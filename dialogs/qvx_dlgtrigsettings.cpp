@@ -399,6 +399,7 @@ void QVX_DlgTrigSettings::vSetHeaderLabels()
         for (int i = 0; i < (poTablePattern->columnCount() - 1) / 4; ++i)
             oLabels << sText("Channel") << sText("Edge") << sText("Pattern") << sText("Level");
         poTablePattern->setHorizontalHeaderLabels(oLabels);
+        vFitPatternHeaders();
     }
     poTableRouting->setHorizontalHeaderLabels({sText("Device"), sText("Star"), sText("PXI Trig Out")});
 }

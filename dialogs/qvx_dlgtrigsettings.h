@@ -137,6 +137,8 @@ protected:
     void vInitExtTable();
     void vInitChTable();
     void vInitPatternTable(int lGroups);
+    // Widens a pattern column whose header text does not fit its width.
+    void vFitPatternHeaders();
     void vInitRoutingTable();
     void vAddExtCardRows(int lDevice);
     void vAddChCardRows(int lDevice);

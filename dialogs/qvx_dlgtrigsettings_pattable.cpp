@@ -106,6 +106,20 @@ void QVX_DlgTrigSettings::vInitPatternTable(int lGroups)
         for (int i = 1; i < 4; ++i)
             poTablePattern->horizontalHeader()->setSectionResizeMode(c + i, QHeaderView::Fixed);
     }
+    vFitPatternHeaders();
+}
+
+void QVX_DlgTrigSettings::vFitPatternHeaders()
+{
+    // The fixed widths suit the short texts; a font or a language with a
+    // wider text gets the room its header needs (the user cannot widen the
+    // fixed columns).
+    QHeaderView *poHeader = poTablePattern->horizontalHeader();
+    for (int c = 1; c < poTablePattern->columnCount(); ++c) {
+        const int lNeed = poHeader->sectionSizeHint(c);
+        if (poTablePattern->columnWidth(c) < lNeed)
+            poTablePattern->setColumnWidth(c, lNeed);
+    }
 }
 
 void QVX_DlgTrigSettings::vClearPatternTable()

@@ -353,6 +353,22 @@ void vAskedYes()
         }
         vCheck(*poErrors == 0, "an error was reported");
 
+        // A display of a type without preview, made and active, leaves the
+        // strip drawn from the display it follows, under its title.
+        for (void (QVX_MainWindow::*pfnNew)() :
+             {&QVX_MainWindow::slNewFFTDisplay, &QVX_MainWindow::slNewHistogramDisplay,
+              &QVX_MainWindow::slNewXYDisplay}) {
+            (poWindow->*pfnNew)();
+            QTest::qWait(200);
+            const QVX_BaseDisplay *poActive = poWindow->poGetActiveDisplay();
+            const QString sType = poActive ? poActive->accessibleName() : QStringLiteral("none");
+            vCheck(poActive && poActive != poDisplay, "the new display is not active: " + sType);
+            vCheck(poPreview->poGetSourceDisplay() == poDisplay, sType + ": the preview left its display");
+            vCheck(poPreviewDock(poWindow)->windowTitle().endsWith(poDisplay->windowTitle()),
+                   sType + ": dock title " + poPreviewDock(poWindow)->windowTitle());
+            vCheck(bDrawn && bPreviewDrawn(poPreview), sType + ": the strip is empty");
+        }
+
         // Closing the source leaves the preview without it.
         const int lCount = poPreview->lGetComputationCount();
         poDisplay->close();

@@ -4,6 +4,11 @@
 // singletons, and a second start on the card the first one used.
 // Modal dialogs are answered by QVX_DialogAnswerer; exit code 0 when every
 // scenario holds.
+#include "qvx_control.h"
+#include "qvx_devdichannel.h"
+#include "qvx_device.h"
+#include "qvx_filedichannel.h"
+#include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_statustext.h"
 #include "qvx_project.h"
@@ -265,6 +270,73 @@ void vSecondStart()
     }
 }
 
+// Runs the event loop until fnDone holds, at most lBoundMs.
+bool bWaitFor(const std::function<bool()> &fnDone, int lBoundMs)
+{
+    QElapsedTimer oTimer;
+    oTimer.start();
+    while (!fnDone()) {
+        if (oTimer.elapsed() > lBoundMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// The demo digital I/O card through its Hardware menu, as a user goes: a
+// Singleshot with the trigger not enabled waits for the trigger and records
+// nothing; "Trigger Enable" during that wait lets the card record, and a
+// second Singleshot with the trigger enabled records at once. Every line of
+// the card then holds the run's samples.
+void vDigitalCardTriggerEnable()
+{
+    vResetStore(false);
+    g_fnOnStart = nullptr;
+    g_fnOnReady = [](QVX_MainWindow *poWindow) {
+        QAction *poSingle = poWindow->poActStartSingle;
+        QAction *poEnable = poWindow->poActToggleTriggerEnable;
+        QVX_Control *poControl = poWindow->poGetControl();
+        vCheck(poEnable->isVisible() && poEnable->isEnabled() && !poEnable->isChecked(),
+               "\"Trigger Enable\" is not offered unchecked");
+        auto bReady = [poSingle] { return poSingle->isEnabled() && QVX_JobControl::poGetInstance()->bAllJobsReady(); };
+        auto bIdle = [poSingle, poControl] { return !poSingle->isChecked() && !poControl->bIsHardwareBusy(); };
+        auto sStatus = [poWindow] { return poWindow->poGetStatusLabel()->text(); };
+        QVX_DevDIChannel *poLine = nullptr;
+        if (QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0))
+            poLine = poCard->poGetDIChannel(0);
+        vCheck(poLine != nullptr, "the card has no digital line 0");
+        auto llRecorded = [poLine]() -> int64_t {
+            QVX_FileDIChannel *poFile = poLine ? poLine->poGetFileDIChannel() : nullptr;
+            return poFile && poFile->bIsDataValid() ? poFile->qwGetLen(true) : 0;
+        };
+
+        vCheck(bWaitFor(bReady, 20000), "Singleshot was not ready");
+        poSingle->trigger();
+        // The card waits for a trigger that is not enabled.
+        bWaitFor([] { return false; }, 1500);
+        vCheck(poControl->bIsHardwareBusy() && !bIdle(), "the run without the trigger ended: " + sStatus());
+        vCheck(!sStatus().startsWith("Finished"), "finished without the trigger: " + sStatus());
+        vCheck(llRecorded() == 0, QString("%1 samples without the trigger").arg(llRecorded()));
+        poEnable->trigger();
+        vCheck(poEnable->isChecked(), "\"Trigger Enable\" did not check");
+        vCheck(bWaitFor(bIdle, 20000), "the run did not end once the trigger was enabled");
+        vCheck(sStatus().startsWith("Finished ........ "), "status after enabling: " + sStatus());
+        const int64_t llFirst = llRecorded();
+        vCheck(llFirst > 0, "nothing recorded after enabling the trigger");
+
+        vCheck(bWaitFor(bReady, 20000), "Singleshot was not ready again");
+        poSingle->trigger();
+        vCheck(bWaitFor([&] { return bIdle() && sStatus().startsWith("Finished"); }, 20000),
+               "the Singleshot with the trigger enabled did not finish: " + sStatus());
+        vCheck(llRecorded() == llFirst, QString("second run: %1 samples, first %2").arg(llRecorded()).arg(llFirst));
+        poWindow->close();
+    };
+    const int lResult = lRun("digital card: Singleshot and Trigger Enable", {"-sn100002"});
+    vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+    vCheck(g_oWatch.lWindowsShown == 1, "the main window was not shown");
+    vCheck(g_oWatch.aoBoxes.isEmpty(), "a message box was shown");
+}
+
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
@@ -281,6 +353,7 @@ int main(int, char *[])
     // before its window runs leaves its engine to the process.
     vRestart();
     vSecondStart();
+    vDigitalCardTriggerEnable();
     vAdvancedAndMetaTypes();
     vCancel();
     vStartError();
@@ -288,6 +361,6 @@ int main(int, char *[])
     for (const QString &sFailure : qAsConst(g_lsFailures))
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
-        std::printf("PASS: cancel, start-up error, restart and a second start\n");
+        std::printf("PASS: cancel, start-up error, restart, a second start and the digital card's trigger enable\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

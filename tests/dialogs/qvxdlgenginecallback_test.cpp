@@ -13,6 +13,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -156,6 +158,18 @@ void QVX_DlgEngineCallbackTest::maskShowsEntries()
             }
             QVERIFY(poDlg->poLabelFilename->isVisible());
             QCOMPARE(poDlg->poLabelFilename->text(), QDir::toNativeSeparators("/data/import/rec.bin"));
+            // The form scrolls up and down only: no horizontal bar covers
+            // the lowest entry, and every entry ends inside the view.
+            QCoreApplication::processEvents();
+            QVERIFY(!poDlg->poScrollArea->horizontalScrollBar()->isVisible());
+            const int lViewRight = poDlg->poScrollArea->viewport()->width();
+            for (const auto& roEntry : aoEntries) {
+                if (!roEntry.bVisible)
+                    continue;
+                const QPoint oRight = roEntry.poEntry->mapTo(poDlg->poScrollArea->viewport(),
+                                                             QPoint(roEntry.poEntry->width(), 0));
+                QVERIFY2(oRight.x() <= lViewRight, qPrintable(roEntry.poEntry->objectName()));
+            }
             vPress(poDlg, QDialogButtonBox::Cancel);
         },
         &bAnswered);

@@ -1355,6 +1355,10 @@ void QVX_DlgTrigSettingsTest::patternTableLayoutAndTexts()
     // A single card starts open: card row and 16 detail rows.
     QCOMPARE(poTable->columnCount(), lColumns);
     QCOMPARE(poTable->rowCount(), 17);
+    // Every group's header texts fit their columns.
+    for (int c = 1; c < lColumns; ++c)
+        QVERIFY2(poTable->columnWidth(c) >= poTable->horizontalHeader()->sectionSizeHint(c),
+                 qPrintable(poTable->horizontalHeaderItem(c)->text()));
     QCOMPARE(dynamic_cast<TableItem *>(poTable->item(0, 0))->lKind, int(TableItem::KIND_CARD));
     QCOMPARE(sCellText(poTable, 1, 0), QStringLiteral("     [Mode] : Pattern Trigger"));
     QCOMPARE(sCellText(poTable, 3, 0), QStringLiteral("     [Edge] : None"));
