@@ -420,7 +420,7 @@ QWidget *DelegatePatternTrigTable::createEditor(QWidget *poParent, const QStyleO
         const QVX_DevDIChannel *poLine = oCell.poDevice ? oCell.poDevice->poGetDIChannel(0) : nullptr;
         const uint32_t dwFlags = poLine ? poLine->dwGetTrigMode() : 0;
         poBox->setCurrentIndex((dwFlags & 0x1) ? 0 : (dwFlags & 0x2) ? 1 : (dwFlags & 0x4) ? 2 : 3);
-        connect(poBox, QOverload<const QString &>::of(&QComboBox::activated), this,
+        connect(poBox, &QComboBox::textActivated, this,
                 &DelegatePatternTrigTable::slSelectEdge);
         return poBox;
     }

@@ -760,7 +760,7 @@ void QVX_DlgTrigSettingsTest::patternEdgeAndModeEditorsRewriteEveryLine()
     auto *poCombo = qobject_cast<QComboBox *>(poEdgeEditor.get());
     QVERIFY(poCombo);
     QCOMPARE(poCombo->currentText(), QString("Rising edge"));
-    Q_EMIT poCombo->activated(QString("None"));
+    Q_EMIT poCombo->textActivated(QString("None"));
     for (uint32_t i = 0; i < 16; ++i)
         QCOMPARE(oEdge.poLine(i)->dwGetTrigMode(), 0x4000000u);
     oEdge.poDelegate->slSelectEdge("Both edges");

@@ -1145,8 +1145,9 @@ TEST(KrvmFlat, StoredCountGrowsDuringAPacedFifoRun)
         ST_QVXE_STATUS oStatus{};
         ASSERT_EQ(QVXHW_GetInfo(h, QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, &oStatus, sizeof(oStatus)), 0u);
         ASSERT_EQ(oStatus.dwStatus & (QVXE_STATUS_READY | QVXE_STATUS_FINISHED), 0u) << "the run ended early";
-        if (!vqwSeen.empty())
+        if (!vqwSeen.empty()) {
             EXPECT_GT(qwStored, vqwSeen.back());
+        }
         vqwSeen.push_back(qwStored);
     }
     EXPECT_EQ(vqwSeen.size(), 3u);
