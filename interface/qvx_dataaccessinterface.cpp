@@ -2,7 +2,6 @@
 #include "qvx_dataaccessinterface.h"
 
 #include <QDebug>
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <atomic>
@@ -91,8 +90,10 @@ uint32_t QVX_DataAccessInterface::closeFile(QVX_File* poFile)
         return kErrNoEngine;
     if (!poFile->bIsOpen())
         return 0;
-    // A data thread may be reading the file's blocks (see the class).
+    // A data thread may be reading the file's blocks, another thread its
+    // status (see the class): the engine frees the file at once.
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
+    QVX_MutexLocker oStatusLock(&QVX_FileStatusMutex);
     const uint32_t dwErr = QVXFile_dwCloseFile(m_poEngine, poFile->hGetHandle());
     if (dwErr == 0)
         poFile->vSetOpen(false);
@@ -256,7 +257,10 @@ uint32_t QVX_DataAccessInterface::readFileStatus(QVX_File* poFile, uint32_t* pdw
         dwType = bABA ? QVXE_FILESTATUS_SLOWPREVIEW : QVXE_FILESTATUS_PREVIEW;
     // The engine may fill up to its largest status; the caller gets one word.
     uint32_t adwStatus[QVXE_FILESTATUS_MAXWORDS] = {};
-    QMutexLocker oLock(&QVX_FileStatusMutex);
+    QVX_MutexLocker oLock(&QVX_FileStatusMutex);
+    // Closed by its owner since: the handle may be gone or name another file.
+    if (!poFile->bIsOpen())
+        return kErrInvalidFileHandle;
     const uint32_t dwResult = QVXFile_dwReadFileStatus(m_poEngine, poFile->hGetHandle(), dwType, adwStatus);
     if (dwResult == 0)
         *pdwOut = adwStatus[0];
@@ -269,7 +273,9 @@ uint32_t QVX_DataAccessInterface::readMinStoredSamples(QVX_File* poFile, int64_t
     if (dwErr)
         return dwErr;
     uint32_t adwStatus[QVXE_FILESTATUS_MAXWORDS] = {};
-    QMutexLocker oLock(&QVX_FileStatusMutex);
+    QVX_MutexLocker oLock(&QVX_FileStatusMutex);
+    if (!poFile->bIsOpen())
+        return kErrInvalidFileHandle;
     const uint32_t dwResult =
         QVXFile_dwReadFileStatus(m_poEngine, poFile->hGetHandle(),
                                  bABA ? QVXE_FILESTATUS_SLOWPOSITIONS : QVXE_FILESTATUS_POSITIONS, adwStatus);

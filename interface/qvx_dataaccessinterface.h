@@ -26,11 +26,17 @@ class QVX_File;
 // time (its owner's); it has no lock of its own.
 //
 // Locks: every engine block read, preview read and block free of all
-// instances runs under QVX_DataAccessMutex, and so does every engine file
-// close (this one's and QVX_InterfaceControl's): a close, which frees the
-// file's blocks, never runs in the middle of a read or a free. Every
-// file-status read runs under QVX_FileStatusMutex. The two are never held
-// together, and opening a file before a read happens outside both.
+// instances runs under QVX_DataAccessMutex, and every file-status read
+// (also the export and conversion jobs' own) under QVX_FileStatusMutex.
+// The engine frees a file at its close and does not guard a call on the
+// handle against it, so every engine file close (this one's and
+// QVX_InterfaceControl's) takes both, QVX_DataAccessMutex first and
+// QVX_FileStatusMutex second: a close never runs in the middle of a read,
+// a free or a status read, and a status read that comes after it finds the
+// record closed under its lock. Nothing that holds QVX_FileStatusMutex
+// takes another lock (neither QVX_DataAccessMutex nor QVX_InterfaceControl's
+// engine-call lock), so the order cannot turn round. Opening a file before
+// a read happens outside both.
 //
 // Every operation returns a 32-bit result code: 0 success, engine codes
 // passed on unchanged, kErrNoEngine where said when the engine handle is
@@ -134,14 +140,16 @@ public:
                               QVX_File* poFile);
 
     // Progress 0 to 100000: overall (bPreview false) or of the preview of
-    // the normal or (bABA) the ABA data. Opens the file when needed. On
-    // failure *pdwOut is not written.
+    // the normal or (bABA) the ABA data. Opens the file when needed; one
+    // closed by another thread since (found closed under the lock) is not
+    // read: kErrInvalidFileHandle. On failure *pdwOut is not written.
     uint32_t readFileStatus(QVX_File* poFile, uint32_t* pdwOut, bool bPreview, bool bABA);
     // The smallest number of normal or ABA samples stored so far over the
     // cards in use of the application settings that have an enabled
     // analog input (the file's cards in the same order);
-    // 0x7FFFFFFFFFFFFFFF when there is none (also without settings). On failure
-    // *pllOut is not written.
+    // 0x7FFFFFFFFFFFFFFF when there is none (also without settings). A
+    // record closed meanwhile as with readFileStatus. On failure *pllOut is
+    // not written.
     uint32_t readMinStoredSamples(QVX_File* poFile, int64_t* pllOut, bool bABA);
     // Whether the engine has stored the preview of the normal or ABA data.
     // On failure *pbOut is not written.

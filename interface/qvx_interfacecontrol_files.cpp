@@ -75,11 +75,13 @@ uint32_t QVX_InterfaceControl::closeFile(QVX_File* poStorage)
 {
     if (!poStorage || !poStorage->bIsOpen())
         return 0;
-    // Data threads read the file's blocks under the data-access lock, and a
-    // close frees them: it waits for a read or free in progress, and a
-    // reader that comes after it finds the record closed.
+    // Data threads read the file's blocks under the data-access lock and
+    // its status under the status lock, and a close frees the file: it waits
+    // for a read or free in progress, and a reader that comes after it
+    // finds the record closed.
     return oLocked([&]() -> uint32_t {
         QVX_MutexLocker oLock(&QVX_DataAccessInterface::QVX_DataAccessMutex);
+        QVX_MutexLocker oStatusLock(&QVX_DataAccessInterface::QVX_FileStatusMutex);
         if (const uint32_t dwResult = QVXFile_dwCloseFile(poEngine, poStorage->hGetHandle()))
             return dwResult;
         poStorage->vSetOpen(false);

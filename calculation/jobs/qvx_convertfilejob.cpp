@@ -9,6 +9,7 @@
 #include "qvx_exportjob.h"
 #include "qvx_file.h"
 #include "qvx_settings.h"
+#include "qvx_tsanannotate.h"
 #include "qvxe_interface.h"
 #include "qvxe_structs.h"
 
@@ -57,6 +58,9 @@ int32_t QVX_ConvertFileJob::lGetProgress() const
     if (!poGetEngine() || !m_poTarget || !m_poTarget->bIsOpen())
         return -1;
     uint32_t adwStatus[QVXE_FILESTATUS_MAXWORDS] = {};
+    // The target lock keeps the job's own close apart; the status lock is
+    // the one every file-status read takes (see QVX_DataAccessInterface).
+    QVX_MutexLocker oStatusLock(&QVX_DataAccessInterface::QVX_FileStatusMutex);
     if (QVXFile_dwReadFileStatus(poGetEngine(), m_poTarget->hGetHandle(), QVXE_FILESTATUS_PROGRESS, adwStatus) != 0)
         return -1;
     return QVX_ExportJob::lProgressOf(adwStatus[0], false);

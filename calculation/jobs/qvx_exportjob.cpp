@@ -65,6 +65,9 @@ int32_t QVX_ExportJob::lGetProgress() const
     if (!poGetEngine() || !m_poTarget || !m_poTarget->bIsOpen())
         return -1;
     uint32_t adwStatus[QVXE_FILESTATUS_MAXWORDS] = {};
+    // The target lock keeps the job's own close apart; the status lock is
+    // the one every file-status read takes (see QVX_DataAccessInterface).
+    QVX_MutexLocker oStatusLock(&QVX_DataAccessInterface::QVX_FileStatusMutex);
     if (QVXFile_dwReadFileStatus(poGetEngine(), m_poTarget->hGetHandle(), QVXE_FILESTATUS_PROGRESS, adwStatus) != 0)
         return -1;
     return lProgressOf(adwStatus[0], false);

@@ -7,9 +7,12 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "qvx_channel.h"
@@ -138,6 +141,7 @@ private Q_SLOTS:
     void storedSamplesOverEnabledCards();
     void previewOfAFile();
     void workerThreadsReadAtTheSameTime();
+    void statusReadsWhileTheRecordClosesAndOpens();
 
 private:
     QString sPath(const QString& sName) const { return m_sDir + QLatin1Char('/') + sName; }
@@ -631,6 +635,57 @@ void QVX_DataAccessInterfaceTest::workerThreadsReadAtTheSameTime()
         }
     }
     voThreads.clear();
+}
+
+void QVX_DataAccessInterfaceTest::statusReadsWhileTheRecordClosesAndOpens()
+{
+    QVX_DataAccessInterface oWriter(m_hEngine);
+    QVX_File oSource(20, sPath("statusclose.qvxdat"), QVX_File::kFormatNative);
+    vWriteFile(oWriter, oSource);
+    QCOMPARE(oWriter.closeFile(&oSource), 0u);
+
+    // One record, as a job waiting for its source shares it with the owner
+    // that closes it and opens it again.
+    QVX_File oRecord(21, sPath("statusclose.qvxdat"), QVX_File::kFormatNative);
+    constexpr int kCycles = 300;
+    constexpr int kMaxReads = 200000;
+    // A status read opens a closed record itself; two opens of one record
+    // at once are not what this looks at, so the opens take turns. The
+    // owner's close does not wait for that turn.
+    std::mutex oOpenTurn;
+    std::atomic<bool> bOwnerDone{false};
+    QStringList asUnexpected;
+    std::thread oReader([&]() {
+        QVX_DataAccessInterface oAccess(m_hEngine);
+        for (int i = 0; i < kMaxReads && !bOwnerDone.load(); ++i) {
+            uint32_t dwErr = 0;
+            {
+                std::lock_guard<std::mutex> oTurn(oOpenTurn);
+                uint32_t dwProgress = 0;
+                int64_t llStored = 0;
+                dwErr = (i % 2) ? oAccess.readMinStoredSamples(&oRecord, &llStored, false)
+                                : oAccess.readFileStatus(&oRecord, &dwProgress, false, false);
+            }
+            if (dwErr != 0 && dwErr != QVX_DataAccessInterface::kErrInvalidFileHandle)
+                asUnexpected << QString::number(dwErr, 16);
+            std::this_thread::yield();
+        }
+    });
+    uint32_t dwOwnerErr = 0;
+    for (int i = 0; i < kCycles && !dwOwnerErr; ++i) {
+        {
+            std::lock_guard<std::mutex> oTurn(oOpenTurn);
+            dwOwnerErr = oWriter.openFileForReading(&oRecord);
+        }
+        if (!dwOwnerErr)
+            dwOwnerErr = oWriter.closeFile(&oRecord);
+    }
+    bOwnerDone = true;
+    oReader.join();
+    // The reader may have opened it again after the last close.
+    QCOMPARE(oWriter.closeFile(&oRecord), 0u);
+    QCOMPARE(dwOwnerErr, 0u);
+    QVERIFY2(asUnexpected.isEmpty(), qPrintable("status reads failed: " + asUnexpected.join(' ')));
 }
 
 QTEST_GUILESS_MAIN(QVX_DataAccessInterfaceTest)
