@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 // More different texts than a screen shows at once: scrolling or new data
@@ -31,7 +32,8 @@ bool OverlayPaintCache::bSameFont(Slot& oSlot, const QPainter* poPainter)
 bool OverlayPaintCache::bCopyable(const QPainter* poPainter)
 {
     return poPainter->transform().isIdentity() && poPainter->device() &&
-           poPainter->device()->devicePixelRatioF() == 1.0 && !poPainter->testRenderHint(QPainter::Antialiasing);
+           poPainter->device()->devicePixelRatioF() == 1.0 && !poPainter->testRenderHint(QPainter::Antialiasing) &&
+           poPainter->compositionMode() == QPainter::CompositionMode_SourceOver && poPainter->opacity() == 1.0;
 }
 
 QImage OverlayPaintCache::oLayer(const QSize& oSize, const QPainter* poPainter)
@@ -69,12 +71,12 @@ QRect OverlayPaintCache::oBoundingRect(QPainter* poPainter, const QRect& oRect, 
 {
     if (!bSameFont(m_oRectFont, poPainter))
         m_ohRects.clear();
-    const QString sKey = QStringLiteral("%1x%2/%3:").arg(oRect.width()).arg(oRect.height()).arg(lFlags) + sText;
-    auto it = m_ohRects.find(sKey);
+    RectKey oKey{oRect.size(), lFlags, sText};
+    auto it = m_ohRects.find(oKey);
     if (it == m_ohRects.end()) {
         if (m_ohRects.size() >= kMaxTexts)
             m_ohRects.clear();
-        it = m_ohRects.insert(sKey, poPainter->boundingRect(QRect(QPoint(0, 0), oRect.size()), lFlags, sText));
+        it = m_ohRects.insert(oKey, poPainter->boundingRect(QRect(QPoint(0, 0), oRect.size()), lFlags, sText));
     }
     return it->translated(oRect.topLeft());
 }
@@ -107,18 +109,17 @@ void OverlayPaintCache::vDrawCommentBox(QPainter* poPainter, bool bBorder, const
     const QPoint oOrigin = oCover.topLeft();
     const QRect b = oBorder.translated(-oOrigin);
     const QRect t = oText.translated(-oOrigin);
-    const QString sKey = QStringLiteral("%1/%2,%3,%4,%5/%6,%7,%8,%9/")
-                             .arg(bBorder ? oPen.rgba() : 0u)
-                             .arg(bBorder ? b.left() : 0)
-                             .arg(bBorder ? b.top() : 0)
-                             .arg(bBorder ? b.width() : 0)
-                             .arg(bBorder ? b.height() : 0)
-                             .arg(t.left())
-                             .arg(t.top())
-                             .arg(t.width())
-                             .arg(t.height()) +
-                         QStringLiteral("%1/%2/%3:").arg(lPenWidth).arg(oFill.rgba()).arg(oTextColor.rgba()) + sText;
-    auto it = m_ohBoxes.find(sKey);
+    BoxKey oKey;
+    if (bBorder) {
+        oKey.oBorder = b;
+        oKey.rgbPen = oPen.rgba();
+    }
+    oKey.oText = t;
+    oKey.rgbFill = oFill.rgba();
+    oKey.rgbText = oTextColor.rgba();
+    oKey.lPenWidth = lPenWidth;
+    oKey.sText = sText;
+    auto it = m_ohBoxes.find(oKey);
     if (it == m_ohBoxes.end()) {
         QImage o = oLayer(oCover.size(), poPainter);
         if (m_ohBoxes.size() >= kMaxBoxes || m_llBoxBytes + o.sizeInBytes() > kMaxBoxBytes) {
@@ -137,7 +138,7 @@ void OverlayPaintCache::vDrawCommentBox(QPainter* poPainter, bool bBorder, const
         oBox.setPen(oTextColor);
         oBox.drawText(t, lTextFlags, sText);
         oBox.end();
-        it = m_ohBoxes.insert(sKey, o);
+        it = m_ohBoxes.insert(oKey, o);
     }
     poPainter->drawImage(oOrigin, *it);
 }
@@ -148,6 +149,8 @@ void OverlayPaintCache::vDrawTimestamps(QPainter* poPainter, const QVector<Overl
 {
     if (oSize.isEmpty() || lPlotHeight <= 0)
         return;
+    // The kept lines share the caller's while they are the same (the loops
+    // below read them without detaching): an unchanged set compares in one step.
     const bool bSameLines = m_voTsLines == voLines && m_oTsFont == poPainter->font();
     if (!bSameLines || m_oTsSize != oSize || m_lTsPlotHeight != lPlotHeight || m_oTsDashColor != oDashColor) {
         m_oTsSize = oSize;
@@ -190,7 +193,7 @@ void OverlayPaintCache::vBuildTimestampDashes(const QString& sDashText)
     const int lWidth = m_oTsSize.width();
     int lLeft = lWidth;
     int lRight = -1;
-    for (const OverlayLine& o : m_voTsLines) {
+    for (const OverlayLine& o : qAsConst(m_voTsLines)) {
         const int A = o.oPos.x() - 2;
         if (A >= 0 && A < lWidth && o.sText.startsWith(sDashText)) {
             lLeft = std::min(lLeft, A);
@@ -206,7 +209,7 @@ void OverlayPaintCache::vBuildTimestampDashes(const QString& sDashText)
     // The layer's memory once: scanLine() checks for sharing on every call.
     uchar* pbBits = m_oTsDashes.bits();
     const qsizetype llStride = m_oTsDashes.bytesPerLine();
-    for (const OverlayLine& o : m_voTsLines) {
+    for (const OverlayLine& o : qAsConst(m_voTsLines)) {
         const int A = o.oPos.x() - 2;
         if (A < 0 || A >= lWidth || !o.sText.startsWith(sDashText))
             continue;
@@ -224,7 +227,7 @@ void OverlayPaintCache::vBuildTimestampTexts(const QPainter* poPainter)
     // more for glyphs that reach past their advance).
     const QFontMetrics oMetrics(m_oTsFont, poPainter->device());
     QRect oCover;
-    for (const OverlayLine& o : m_voTsLines)
+    for (const OverlayLine& o : qAsConst(m_voTsLines))
         oCover |= QRect(o.oPos.x(), o.oPos.y() - oMetrics.ascent(), oMetrics.horizontalAdvance(o.sText),
                         oMetrics.height());
     oCover = oCover.adjusted(-4, -2, 4, 2) & QRect(QPoint(0, 0), m_oTsSize);
@@ -237,6 +240,52 @@ void OverlayPaintCache::vBuildTimestampTexts(const QPainter* poPainter)
     oTexts.setPen(m_oTsTextColor);
     oTexts.setRenderHints(poPainter->renderHints());
     oTexts.translate(-oCover.topLeft());
-    for (const OverlayLine& o : m_voTsLines)
+    for (const OverlayLine& o : qAsConst(m_voTsLines))
         oTexts.drawText(o.oPos, o.sText);
+}
+
+void OverlayPaintCache::vPaintLeader(QPainter* poPainter, const QPoint& oAnchor, const QPoint& oEnd, int lPenWidth,
+                                     const QColor& oPen, const QColor& oRingFill)
+{
+    const int w = lPenWidth;
+    poPainter->setPen(QPen(oPen, w));
+    poPainter->setBrush(oRingFill);
+    const int ax = oAnchor.x(), ay = oAnchor.y();
+    poPainter->drawEllipse(QRect(QPoint(ax - w - 2, ay - w - 2), QPoint(ax + w + 1, ay + w + 1)));
+    poPainter->setBrush(oPen);
+    poPainter->drawEllipse(QRect(QPoint(oEnd.x() - w - 1, oEnd.y() - w - 1), QPoint(oEnd.x() + w, oEnd.y() + w)));
+    poPainter->drawLine(oAnchor, oEnd);
+}
+
+void OverlayPaintCache::vDrawLeader(QPainter* poPainter, const QPoint& oAnchor, const QPoint& oEnd, int lPenWidth,
+                                    const QColor& oPen, const QColor& oRingFill)
+{
+    // Only opaque pixels cover the same whatever lies below them.
+    const bool bShort = std::abs(qint64(oEnd.x()) - oAnchor.x()) <= 1024 &&
+                        std::abs(qint64(oEnd.y()) - oAnchor.y()) <= 1024 && lPenWidth >= 0 && lPenWidth <= 64;
+    if (!bShort || !bCopyable(poPainter) || oPen.alpha() != 255 || oRingFill.alpha() != 255) {
+        poPainter->save();
+        vPaintLeader(poPainter, oAnchor, oEnd, lPenWidth, oPen, oRingFill);
+        poPainter->restore();
+        return;
+    }
+    // The copy covers the rings and the line with a margin for the pen,
+    // which reaches half its width past both and a pixel more.
+    const int m = 2 * lPenWidth + 4;
+    const QRect oCover = QRect(oAnchor, oEnd).normalized().adjusted(-m, -m, m, m);
+    const LeaderKey oKey{oEnd - oAnchor, lPenWidth, oPen.rgba(), oRingFill.rgba()};
+    auto it = m_ohLeaders.find(oKey);
+    if (it == m_ohLeaders.end()) {
+        if (m_ohLeaders.size() >= kMaxBoxes)
+            m_ohLeaders.clear();
+        Leader o;
+        o.oImage = oLayer(oCover.size(), poPainter);
+        o.oAnchor = oAnchor - oCover.topLeft();
+        QPainter oLeader(&o.oImage);
+        oLeader.setRenderHints(poPainter->renderHints());
+        vPaintLeader(&oLeader, o.oAnchor, o.oAnchor + oKey.oEnd, lPenWidth, oPen, oRingFill);
+        oLeader.end();
+        it = m_ohLeaders.insert(oKey, o);
+    }
+    poPainter->drawImage(oAnchor - it->oAnchor, it->oImage);
 }
