@@ -48,6 +48,36 @@ QImage OverlayPaintCache::oLayer(const QSize& oSize, const QPainter* poPainter)
     return o;
 }
 
+OverlayPaintCache::Copy OverlayPaintCache::oCropped(const QImage& oImage)
+{
+    // Transparent pixels leave the target as it is: the copy keeps the
+    // rectangle of the others, which is all that its blending reads.
+    const int w = oImage.width();
+    const int h = oImage.height();
+    int lLeft = w, lRight = -1, lTop = h, lBottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(oImage.constScanLine(y));
+        int x0 = 0;
+        while (x0 < w && qAlpha(p[x0]) == 0)
+            ++x0;
+        if (x0 == w)
+            continue;
+        int x1 = w - 1;
+        while (qAlpha(p[x1]) == 0)
+            --x1;
+        lLeft = std::min(lLeft, x0);
+        lRight = std::max(lRight, x1);
+        lTop = std::min(lTop, y);
+        lBottom = y;
+    }
+    Copy o;
+    if (lRight < 0)
+        return o;
+    o.oAt = QPoint(lLeft, lTop);
+    o.oImage = oImage.copy(QRect(QPoint(lLeft, lTop), QPoint(lRight, lBottom)));
+    return o;
+}
+
 void OverlayPaintCache::vDrawLine(QPainter* poPainter, const QPoint& oBaseline, const QString& sText)
 {
     if (!bSameFont(m_oLineFont, poPainter)) {
@@ -122,11 +152,6 @@ void OverlayPaintCache::vDrawCommentBox(QPainter* poPainter, bool bBorder, const
     auto it = m_ohBoxes.find(oKey);
     if (it == m_ohBoxes.end()) {
         QImage o = oLayer(oCover.size(), poPainter);
-        if (m_ohBoxes.size() >= kMaxBoxes || m_llBoxBytes + o.sizeInBytes() > kMaxBoxBytes) {
-            m_ohBoxes.clear();
-            m_llBoxBytes = 0;
-        }
-        m_llBoxBytes += o.sizeInBytes();
         QPainter oBox(&o);
         oBox.setRenderHints(poPainter->renderHints());
         oBox.setFont(poPainter->font());
@@ -138,9 +163,16 @@ void OverlayPaintCache::vDrawCommentBox(QPainter* poPainter, bool bBorder, const
         oBox.setPen(oTextColor);
         oBox.drawText(t, lTextFlags, sText);
         oBox.end();
-        it = m_ohBoxes.insert(oKey, o);
+        const Copy oCopy = oCropped(o);
+        if (m_ohBoxes.size() >= kMaxBoxes || m_llBoxBytes + oCopy.oImage.sizeInBytes() > kMaxBoxBytes) {
+            m_ohBoxes.clear();
+            m_llBoxBytes = 0;
+        }
+        m_llBoxBytes += oCopy.oImage.sizeInBytes();
+        it = m_ohBoxes.insert(oKey, oCopy);
     }
-    poPainter->drawImage(oOrigin, *it);
+    if (!it->oImage.isNull())
+        poPainter->drawImage(oOrigin + it->oAt, it->oImage);
 }
 
 void OverlayPaintCache::vDrawTimestamps(QPainter* poPainter, const QVector<OverlayLine>& voLines,
@@ -242,6 +274,10 @@ void OverlayPaintCache::vBuildTimestampTexts(const QPainter* poPainter)
     oTexts.translate(-oCover.topLeft());
     for (const OverlayLine& o : qAsConst(m_voTsLines))
         oTexts.drawText(o.oPos, o.sText);
+    oTexts.end();
+    const Copy oCopy = oCropped(m_oTsTexts);
+    m_oTsTexts = oCopy.oImage;
+    m_oTsTextsAt += oCopy.oAt;
 }
 
 void OverlayPaintCache::vPaintLeader(QPainter* poPainter, const QPoint& oAnchor, const QPoint& oEnd, int lPenWidth,
@@ -278,14 +314,17 @@ void OverlayPaintCache::vDrawLeader(QPainter* poPainter, const QPoint& oAnchor, 
     if (it == m_ohLeaders.end()) {
         if (m_ohLeaders.size() >= kMaxBoxes)
             m_ohLeaders.clear();
-        Leader o;
-        o.oImage = oLayer(oCover.size(), poPainter);
-        o.oAnchor = oAnchor - oCover.topLeft();
-        QPainter oLeader(&o.oImage);
+        QImage o = oLayer(oCover.size(), poPainter);
+        const QPoint oAt = oAnchor - oCover.topLeft();
+        QPainter oLeader(&o);
         oLeader.setRenderHints(poPainter->renderHints());
-        vPaintLeader(&oLeader, o.oAnchor, o.oAnchor + oKey.oEnd, lPenWidth, oPen, oRingFill);
+        vPaintLeader(&oLeader, oAt, oAt + oKey.oEnd, lPenWidth, oPen, oRingFill);
         oLeader.end();
-        it = m_ohLeaders.insert(oKey, o);
+        // Kept with its corner relative to the anchor.
+        Copy oCopy = oCropped(o);
+        oCopy.oAt -= oAt;
+        it = m_ohLeaders.insert(oKey, oCopy);
     }
-    poPainter->drawImage(oAnchor - it->oAnchor, it->oImage);
+    if (!it->oImage.isNull())
+        poPainter->drawImage(oAnchor + it->oAt, it->oImage);
 }

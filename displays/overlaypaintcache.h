@@ -63,6 +63,16 @@ private:
         QFont oFont;
         bool bSet = false;
     };
+    // A copied overlay: its pixels and where their corner lies, relative to
+    // the point the copy is drawn for.
+    struct Copy
+    {
+        QImage oImage;
+        QPoint oAt;
+    };
+    // The part of oImage (premultiplied) with any pixel that is not fully
+    // transparent, and its corner in oImage; a null image when there is none.
+    static Copy oCropped(const QImage& oImage);
     // A text's bounding rectangle depends on the box size, the flags and
     // the text, never on where the box stands.
     struct RectKey
@@ -133,18 +143,12 @@ private:
                    (qHash(k.rgbRingFill) << 1);
         }
     };
-    // A copied leader and where its anchor lies in it.
-    struct Leader
-    {
-        QImage oImage;
-        QPoint oAnchor;
-    };
     static void vPaintLeader(QPainter* poPainter, const QPoint& oAnchor, const QPoint& oEnd, int lPenWidth,
                              const QColor& oPen, const QColor& oRingFill);
 
     QHash<RectKey, QRect> m_ohRects;
-    QHash<LeaderKey, Leader> m_ohLeaders;
-    QHash<BoxKey, QImage> m_ohBoxes;
+    QHash<LeaderKey, Copy> m_ohLeaders;
+    QHash<BoxKey, Copy> m_ohBoxes;
     qint64 m_llBoxBytes = 0;
 
     // The timestamp overlay as last laid out, and what it was laid out for.
