@@ -305,8 +305,8 @@ void OverlayPaintCache::vDrawLeader(QPainter* poPainter, const QPoint& oAnchor, 
         poPainter->restore();
         return;
     }
-    // The copy covers the rings and the line with a margin for the pen,
-    // which reaches half its width past both and a pixel more.
+    // The rings reach lPenWidth + 2 past the ends of the line, and the pen
+    // half its width beyond them: the copy's margin holds both.
     const int m = 2 * lPenWidth + 4;
     const QRect oCover = QRect(oAnchor, oEnd).normalized().adjusted(-m, -m, m, m);
     const LeaderKey oKey{oEnd - oAnchor, lPenWidth, oPen.rgba(), oRingFill.rgba()};
