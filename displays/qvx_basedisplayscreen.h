@@ -646,6 +646,9 @@ protected:
     int32_t lPosYMin(const QVX_DisplayData& o, uint32_t i, bool bScr) const;
     int32_t lPosYMax(const QVX_DisplayData& o, uint32_t i, bool bScr) const;
     bool bIsLive() const;
+    // True when the thread-group columns of oData are in ascending order;
+    // taken from the data picture's pass over them where it saw oData.
+    bool bColumnsAscending(const QVX_DisplayData& oData) const;
     bool bHasPlot() const { return m_lPlotWidth > 0 && m_lPlotHeight > 0; }
     // The area maps to pixels: finite, non-empty ranges, divisions on both axes.
     bool bIsAreaDrawable() const;
@@ -755,6 +758,17 @@ protected:
     CommentBoxMap m_moCommentBoxes;
     OverlayPaintCache m_oOverlayCache;
     mutable QHash<double, QString> m_ohTimestampTexts;
+    // Whether the records drawn into the data picture have their thread-group
+    // columns in ascending order, noted while they were drawn: the comment
+    // search at every paint event reads the note instead of every point.
+    struct ColumnOrder
+    {
+        const QVX_DisplayData* poData = nullptr;
+        uint32_t nPoints = 0;
+        bool bAscending = false;
+    };
+    QVector<ColumnOrder> m_voColumnOrder;
+    bool m_bNoteColumnOrder = false;  // set while renderData draws the curves
     // The timestamp lines last painted and what they were made of.
     QVector<TimestampInput> m_voTimestampInputs;
     QVector<OverlayText> m_voTimestampLines;

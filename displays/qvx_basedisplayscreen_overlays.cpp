@@ -423,15 +423,19 @@ void QVX_BaseDisplayScreen::drawComments(QPainter* poPainter, bool bScreenGroup)
             if (nPoints == 0)
                 continue;
             const uint32_t nComments = oData.getNrOfComments();
+            if (nComments == 0)
+                continue;
             // Points in column order (the usual case) are searched by halves.
-            // The check runs over every point at every paint event: it reads
-            // the columns directly.
             bool bAscending = true;
-            int32_t lPrev = bScreenGroup ? oData.getScrPosX(0) : oData.getPosX(0);
-            for (uint32_t i = 1; i < nPoints && bAscending; ++i) {
-                const int32_t l = bScreenGroup ? oData.getScrPosX(i) : oData.getPosX(i);
-                bAscending = lPrev <= l;
-                lPrev = l;
+            if (!bScreenGroup) {
+                bAscending = bColumnsAscending(oData);
+            } else {
+                int32_t lPrev = oData.getScrPosX(0);
+                for (uint32_t i = 1; i < nPoints && bAscending; ++i) {
+                    const int32_t l = oData.getScrPosX(i);
+                    bAscending = lPrev <= l;
+                    lPrev = l;
+                }
             }
             for (uint32_t j = 0; j < nComments; ++j) {
                 const int x = bScreenGroup ? oData.getCommentRefPosY(j) : oData.getCommentPosX(j);

@@ -412,6 +412,39 @@ private Q_SLOTS:
         QVERIFY(oOpaqueBounds(oNone).isNull());
     }
 
+    // A channel comment stands on the first min/max column at or right of
+    // its x, also when the columns are not in order (a search by halves
+    // would land elsewhere).
+    void commentOnMinMaxColumns_data()
+    {
+        QTest::addColumn<QVector<int>>("vlColumns");
+        QTest::addColumn<int>("lRow");  // row of the maximum the comment stands on
+        QTest::newRow("in order") << QVector<int>{50, 80, 100, 150} << 62;
+        QTest::newRow("out of order") << QVector<int>{50, 100, 80, 150} << 61;
+    }
+    void commentOnMinMaxColumns()
+    {
+        QFETCH(QVector<int>, vlColumns);
+        QFETCH(int, lRow);
+        Fixture f;
+        f.oA.vAddComment(10, QStringLiteral("first"));
+        // A record in column order is painted first: what the screen noted
+        // about it must not outlive it.
+        for (const QVector<int>& vl : {QVector<int>{50, 80, 100, 150}, vlColumns}) {
+            QVX_DisplayData o(4, 1);
+            for (uint32_t i = 0; i < 4; ++i)
+                o.setPosXYMinMax(i, vl[static_cast<int>(i)], 120, 60 + static_cast<int>(i));
+            o.setSingleValues(false);
+            o.setNrOfComments(1);
+            o.setCommentX(0, 90);
+            o.setCommentText(0, QStringLiteral("first"));
+            f.voData = {o};
+            f.poScreen->setDisplayData(&f.voData);
+            f.poScreen->oOverlay([&](QPainter* p) { f.poScreen->drawComments(p, false); });
+        }
+        QCOMPARE(f.voData[0].getCommentPosY(0), lRow);
+    }
+
     // Display comments that were never placed stack down the left edge, 5
     // pixels apart; a comment locked to X is drawn only inside the area.
     void displayComments()
