@@ -143,6 +143,7 @@ QVector<QVX_BaseDisplayScreen::TimestampInput> QVX_BaseDisplayScreen::voTimestam
     QVector<TimestampInput> vo;
     if (!m_pvoData)
         return vo;
+    vo.reserve(m_voTimestampInputs.size());
     QVector<QVX_Channel*> vpoChannels;
     const_cast<QVX_BaseDisplayScreen*>(this)->getDrawChannels(vpoChannels);
     for (QVX_Channel* poCh : vpoChannels) {
