@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 // More different texts than a screen shows at once: scrolling or new data
@@ -31,7 +32,8 @@ bool OverlayPaintCache::bSameFont(Slot& oSlot, const QPainter* poPainter)
 bool OverlayPaintCache::bCopyable(const QPainter* poPainter)
 {
     return poPainter->transform().isIdentity() && poPainter->device() &&
-           poPainter->device()->devicePixelRatioF() == 1.0 && !poPainter->testRenderHint(QPainter::Antialiasing);
+           poPainter->device()->devicePixelRatioF() == 1.0 && !poPainter->testRenderHint(QPainter::Antialiasing) &&
+           poPainter->compositionMode() == QPainter::CompositionMode_SourceOver && poPainter->opacity() == 1.0;
 }
 
 QImage OverlayPaintCache::oLayer(const QSize& oSize, const QPainter* poPainter)
@@ -43,6 +45,36 @@ QImage OverlayPaintCache::oLayer(const QSize& oSize, const QPainter* poPainter)
     o.setDotsPerMeterX(qRound(poDevice->logicalDpiX() / 0.0254));
     o.setDotsPerMeterY(qRound(poDevice->logicalDpiY() / 0.0254));
     o.fill(Qt::transparent);
+    return o;
+}
+
+OverlayPaintCache::Copy OverlayPaintCache::oCropped(const QImage& oImage)
+{
+    // Transparent pixels leave the target as it is: the copy keeps the
+    // rectangle of the others, which is all that its blending reads.
+    const int w = oImage.width();
+    const int h = oImage.height();
+    int lLeft = w, lRight = -1, lTop = h, lBottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(oImage.constScanLine(y));
+        int x0 = 0;
+        while (x0 < w && qAlpha(p[x0]) == 0)
+            ++x0;
+        if (x0 == w)
+            continue;
+        int x1 = w - 1;
+        while (qAlpha(p[x1]) == 0)
+            --x1;
+        lLeft = std::min(lLeft, x0);
+        lRight = std::max(lRight, x1);
+        lTop = std::min(lTop, y);
+        lBottom = y;
+    }
+    Copy o;
+    if (lRight < 0)
+        return o;
+    o.oAt = QPoint(lLeft, lTop);
+    o.oImage = oImage.copy(QRect(QPoint(lLeft, lTop), QPoint(lRight, lBottom)));
     return o;
 }
 
@@ -69,12 +101,12 @@ QRect OverlayPaintCache::oBoundingRect(QPainter* poPainter, const QRect& oRect, 
 {
     if (!bSameFont(m_oRectFont, poPainter))
         m_ohRects.clear();
-    const QString sKey = QStringLiteral("%1x%2/%3:").arg(oRect.width()).arg(oRect.height()).arg(lFlags) + sText;
-    auto it = m_ohRects.find(sKey);
+    RectKey oKey{oRect.size(), lFlags, sText};
+    auto it = m_ohRects.find(oKey);
     if (it == m_ohRects.end()) {
         if (m_ohRects.size() >= kMaxTexts)
             m_ohRects.clear();
-        it = m_ohRects.insert(sKey, poPainter->boundingRect(QRect(QPoint(0, 0), oRect.size()), lFlags, sText));
+        it = m_ohRects.insert(oKey, poPainter->boundingRect(QRect(QPoint(0, 0), oRect.size()), lFlags, sText));
     }
     return it->translated(oRect.topLeft());
 }
@@ -107,25 +139,19 @@ void OverlayPaintCache::vDrawCommentBox(QPainter* poPainter, bool bBorder, const
     const QPoint oOrigin = oCover.topLeft();
     const QRect b = oBorder.translated(-oOrigin);
     const QRect t = oText.translated(-oOrigin);
-    const QString sKey = QStringLiteral("%1/%2,%3,%4,%5/%6,%7,%8,%9/")
-                             .arg(bBorder ? oPen.rgba() : 0u)
-                             .arg(bBorder ? b.left() : 0)
-                             .arg(bBorder ? b.top() : 0)
-                             .arg(bBorder ? b.width() : 0)
-                             .arg(bBorder ? b.height() : 0)
-                             .arg(t.left())
-                             .arg(t.top())
-                             .arg(t.width())
-                             .arg(t.height()) +
-                         QStringLiteral("%1/%2/%3:").arg(lPenWidth).arg(oFill.rgba()).arg(oTextColor.rgba()) + sText;
-    auto it = m_ohBoxes.find(sKey);
+    BoxKey oKey;
+    if (bBorder) {
+        oKey.oBorder = b;
+        oKey.rgbPen = oPen.rgba();
+    }
+    oKey.oText = t;
+    oKey.rgbFill = oFill.rgba();
+    oKey.rgbText = oTextColor.rgba();
+    oKey.lPenWidth = lPenWidth;
+    oKey.sText = sText;
+    auto it = m_ohBoxes.find(oKey);
     if (it == m_ohBoxes.end()) {
         QImage o = oLayer(oCover.size(), poPainter);
-        if (m_ohBoxes.size() >= kMaxBoxes || m_llBoxBytes + o.sizeInBytes() > kMaxBoxBytes) {
-            m_ohBoxes.clear();
-            m_llBoxBytes = 0;
-        }
-        m_llBoxBytes += o.sizeInBytes();
         QPainter oBox(&o);
         oBox.setRenderHints(poPainter->renderHints());
         oBox.setFont(poPainter->font());
@@ -137,9 +163,16 @@ void OverlayPaintCache::vDrawCommentBox(QPainter* poPainter, bool bBorder, const
         oBox.setPen(oTextColor);
         oBox.drawText(t, lTextFlags, sText);
         oBox.end();
-        it = m_ohBoxes.insert(sKey, o);
+        const Copy oCopy = oCropped(o);
+        if (m_ohBoxes.size() >= kMaxBoxes || m_llBoxBytes + oCopy.oImage.sizeInBytes() > kMaxBoxBytes) {
+            m_ohBoxes.clear();
+            m_llBoxBytes = 0;
+        }
+        m_llBoxBytes += oCopy.oImage.sizeInBytes();
+        it = m_ohBoxes.insert(oKey, oCopy);
     }
-    poPainter->drawImage(oOrigin, *it);
+    if (!it->oImage.isNull())
+        poPainter->drawImage(oOrigin + it->oAt, it->oImage);
 }
 
 void OverlayPaintCache::vDrawTimestamps(QPainter* poPainter, const QVector<OverlayLine>& voLines,
@@ -148,6 +181,8 @@ void OverlayPaintCache::vDrawTimestamps(QPainter* poPainter, const QVector<Overl
 {
     if (oSize.isEmpty() || lPlotHeight <= 0)
         return;
+    // The kept lines share the caller's while they are the same (the loops
+    // below read them without detaching): an unchanged set compares in one step.
     const bool bSameLines = m_voTsLines == voLines && m_oTsFont == poPainter->font();
     if (!bSameLines || m_oTsSize != oSize || m_lTsPlotHeight != lPlotHeight || m_oTsDashColor != oDashColor) {
         m_oTsSize = oSize;
@@ -190,7 +225,7 @@ void OverlayPaintCache::vBuildTimestampDashes(const QString& sDashText)
     const int lWidth = m_oTsSize.width();
     int lLeft = lWidth;
     int lRight = -1;
-    for (const OverlayLine& o : m_voTsLines) {
+    for (const OverlayLine& o : qAsConst(m_voTsLines)) {
         const int A = o.oPos.x() - 2;
         if (A >= 0 && A < lWidth && o.sText.startsWith(sDashText)) {
             lLeft = std::min(lLeft, A);
@@ -206,7 +241,7 @@ void OverlayPaintCache::vBuildTimestampDashes(const QString& sDashText)
     // The layer's memory once: scanLine() checks for sharing on every call.
     uchar* pbBits = m_oTsDashes.bits();
     const qsizetype llStride = m_oTsDashes.bytesPerLine();
-    for (const OverlayLine& o : m_voTsLines) {
+    for (const OverlayLine& o : qAsConst(m_voTsLines)) {
         const int A = o.oPos.x() - 2;
         if (A < 0 || A >= lWidth || !o.sText.startsWith(sDashText))
             continue;
@@ -224,7 +259,7 @@ void OverlayPaintCache::vBuildTimestampTexts(const QPainter* poPainter)
     // more for glyphs that reach past their advance).
     const QFontMetrics oMetrics(m_oTsFont, poPainter->device());
     QRect oCover;
-    for (const OverlayLine& o : m_voTsLines)
+    for (const OverlayLine& o : qAsConst(m_voTsLines))
         oCover |= QRect(o.oPos.x(), o.oPos.y() - oMetrics.ascent(), oMetrics.horizontalAdvance(o.sText),
                         oMetrics.height());
     oCover = oCover.adjusted(-4, -2, 4, 2) & QRect(QPoint(0, 0), m_oTsSize);
@@ -237,6 +272,59 @@ void OverlayPaintCache::vBuildTimestampTexts(const QPainter* poPainter)
     oTexts.setPen(m_oTsTextColor);
     oTexts.setRenderHints(poPainter->renderHints());
     oTexts.translate(-oCover.topLeft());
-    for (const OverlayLine& o : m_voTsLines)
+    for (const OverlayLine& o : qAsConst(m_voTsLines))
         oTexts.drawText(o.oPos, o.sText);
+    oTexts.end();
+    const Copy oCopy = oCropped(m_oTsTexts);
+    m_oTsTexts = oCopy.oImage;
+    m_oTsTextsAt += oCopy.oAt;
+}
+
+void OverlayPaintCache::vPaintLeader(QPainter* poPainter, const QPoint& oAnchor, const QPoint& oEnd, int lPenWidth,
+                                     const QColor& oPen, const QColor& oRingFill)
+{
+    const int w = lPenWidth;
+    poPainter->setPen(QPen(oPen, w));
+    poPainter->setBrush(oRingFill);
+    const int ax = oAnchor.x(), ay = oAnchor.y();
+    poPainter->drawEllipse(QRect(QPoint(ax - w - 2, ay - w - 2), QPoint(ax + w + 1, ay + w + 1)));
+    poPainter->setBrush(oPen);
+    poPainter->drawEllipse(QRect(QPoint(oEnd.x() - w - 1, oEnd.y() - w - 1), QPoint(oEnd.x() + w, oEnd.y() + w)));
+    poPainter->drawLine(oAnchor, oEnd);
+}
+
+void OverlayPaintCache::vDrawLeader(QPainter* poPainter, const QPoint& oAnchor, const QPoint& oEnd, int lPenWidth,
+                                    const QColor& oPen, const QColor& oRingFill)
+{
+    // Only opaque pixels cover the same whatever lies below them.
+    const bool bShort = std::abs(qint64(oEnd.x()) - oAnchor.x()) <= 1024 &&
+                        std::abs(qint64(oEnd.y()) - oAnchor.y()) <= 1024 && lPenWidth >= 0 && lPenWidth <= 64;
+    if (!bShort || !bCopyable(poPainter) || oPen.alpha() != 255 || oRingFill.alpha() != 255) {
+        poPainter->save();
+        vPaintLeader(poPainter, oAnchor, oEnd, lPenWidth, oPen, oRingFill);
+        poPainter->restore();
+        return;
+    }
+    // The rings reach lPenWidth + 2 past the ends of the line, and the pen
+    // half its width beyond them: the copy's margin holds both.
+    const int m = 2 * lPenWidth + 4;
+    const QRect oCover = QRect(oAnchor, oEnd).normalized().adjusted(-m, -m, m, m);
+    const LeaderKey oKey{oEnd - oAnchor, lPenWidth, oPen.rgba(), oRingFill.rgba()};
+    auto it = m_ohLeaders.find(oKey);
+    if (it == m_ohLeaders.end()) {
+        if (m_ohLeaders.size() >= kMaxBoxes)
+            m_ohLeaders.clear();
+        QImage o = oLayer(oCover.size(), poPainter);
+        const QPoint oAt = oAnchor - oCover.topLeft();
+        QPainter oLeader(&o);
+        oLeader.setRenderHints(poPainter->renderHints());
+        vPaintLeader(&oLeader, oAt, oAt + oKey.oEnd, lPenWidth, oPen, oRingFill);
+        oLeader.end();
+        // Kept with its corner relative to the anchor.
+        Copy oCopy = oCropped(o);
+        oCopy.oAt -= oAt;
+        it = m_ohLeaders.insert(oKey, oCopy);
+    }
+    if (!it->oImage.isNull())
+        poPainter->drawImage(oAnchor + it->oAt, it->oImage);
 }

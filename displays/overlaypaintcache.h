@@ -50,11 +50,66 @@ public:
     void vDrawCommentBox(QPainter* poPainter, bool bBorder, const QRect& oBorder, const QColor& oPen, int lPenWidth,
                          const QColor& oFill, const QRect& oText, const QString& sText, const QColor& oTextColor);
 
+    // A comment's leader: a ring around oAnchor (oPen's colour and
+    // lPenWidth, filled with oRingFill), a dot in oPen's colour at oEnd and
+    // the line between them. Opaque leaders of one shape and colour are
+    // drawn once and copied, as they cover whatever lies below.
+    void vDrawLeader(QPainter* poPainter, const QPoint& oAnchor, const QPoint& oEnd, int lPenWidth,
+                     const QColor& oPen, const QColor& oRingFill);
+
 private:
     struct Slot
     {
         QFont oFont;
         bool bSet = false;
+    };
+    // A copied overlay: its pixels and where their corner lies, relative to
+    // the point the copy is drawn for.
+    struct Copy
+    {
+        QImage oImage;
+        QPoint oAt;
+    };
+    // The part of oImage (premultiplied) with any pixel that is not fully
+    // transparent, and its corner in oImage; a null image when there is none.
+    static Copy oCropped(const QImage& oImage);
+    // A text's bounding rectangle depends on the box size, the flags and
+    // the text, never on where the box stands.
+    struct RectKey
+    {
+        QSize oSize;
+        int lFlags = 0;
+        QString sText;
+        bool operator==(const RectKey& o) const
+        {
+            return oSize == o.oSize && lFlags == o.lFlags && sText == o.sText;
+        }
+        friend uint qHash(const RectKey& k, uint lSeed)
+        {
+            return qHash(k.sText, lSeed) ^ qHash((k.oSize.width() << 16) ^ k.oSize.height() ^ (k.lFlags << 8));
+        }
+    };
+    // What a copied comment box looks like, its rectangles relative to the
+    // copy's corner.
+    struct BoxKey
+    {
+        QRect oBorder;
+        QRect oText;
+        QRgb rgbPen = 0;
+        QRgb rgbFill = 0;
+        QRgb rgbText = 0;
+        int lPenWidth = 0;
+        QString sText;
+        bool operator==(const BoxKey& o) const
+        {
+            return oBorder == o.oBorder && oText == o.oText && rgbPen == o.rgbPen && rgbFill == o.rgbFill &&
+                   rgbText == o.rgbText && lPenWidth == o.lPenWidth && sText == o.sText;
+        }
+        friend uint qHash(const BoxKey& k, uint lSeed)
+        {
+            return qHash(k.sText, lSeed) ^ qHash(k.oText.width() ^ (k.oBorder.width() << 12) ^ k.rgbPen) ^
+                   qHash(k.rgbFill ^ (static_cast<uint>(k.oBorder.height()) << 20) ^ k.rgbText);
+        }
     };
     // True when the slot already holds the painter's font; else it takes it.
     static bool bSameFont(Slot& oSlot, const QPainter* poPainter);
@@ -71,8 +126,29 @@ private:
     Slot m_oBoxFont;
     int m_lAscent = 0;
     QHash<QString, QStaticText> m_ohLines;
-    QHash<QString, QRect> m_ohRects;
-    QHash<QString, QImage> m_ohBoxes;
+    // A leader's shape and colours: its end relative to its anchor.
+    struct LeaderKey
+    {
+        QPoint oEnd;
+        int lPenWidth = 0;
+        QRgb rgbPen = 0;
+        QRgb rgbRingFill = 0;
+        bool operator==(const LeaderKey& o) const
+        {
+            return oEnd == o.oEnd && lPenWidth == o.lPenWidth && rgbPen == o.rgbPen && rgbRingFill == o.rgbRingFill;
+        }
+        friend uint qHash(const LeaderKey& k, uint lSeed)
+        {
+            return qHash((k.oEnd.x() << 16) ^ k.oEnd.y() ^ (k.lPenWidth << 26), lSeed) ^ qHash(k.rgbPen) ^
+                   (qHash(k.rgbRingFill) << 1);
+        }
+    };
+    static void vPaintLeader(QPainter* poPainter, const QPoint& oAnchor, const QPoint& oEnd, int lPenWidth,
+                             const QColor& oPen, const QColor& oRingFill);
+
+    QHash<RectKey, QRect> m_ohRects;
+    QHash<LeaderKey, Copy> m_ohLeaders;
+    QHash<BoxKey, Copy> m_ohBoxes;
     qint64 m_llBoxBytes = 0;
 
     // The timestamp overlay as last laid out, and what it was laid out for.

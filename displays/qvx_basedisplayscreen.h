@@ -464,6 +464,27 @@ public:
     // them: baseline start point and text, in painting order.
     using OverlayText = OverlayLine;
     QVector<OverlayText> voTimestampTexts(int lFontPointSize) const;
+    // What the texts of one visible timestamp are made of; the raw parts
+    // are set only for the raw display, the extra inputs only with them.
+    struct TimestampInput
+    {
+        double t = 0;
+        int32_t lX = 0;
+        bool bOdd = false;  // odd index in its record: the lower row
+        bool bExtra = false;
+        uint32_t dwRawHigh = 0;
+        double dRawLow = 0;
+        int32_t lAlignment = 0;
+        int32_t lBaseXIO = 0;
+        bool operator==(const TimestampInput& o) const
+        {
+            return t == o.t && lX == o.lX && bOdd == o.bOdd && bExtra == o.bExtra && dwRawHigh == o.dwRawHigh &&
+                   dRawLow == o.dRawLow && lAlignment == o.lAlignment && lBaseXIO == o.lBaseXIO;
+        }
+    };
+    QVector<TimestampInput> voTimestampInputs(bool bRaw) const;
+    QVector<OverlayText> voTimestampLines(const QVector<TimestampInput>& voInputs, int lFontPointSize,
+                                          bool bRaw) const;
     // "TS: " and the time t (microseconds) in seconds with an SI prefix.
     QString sTimestampText(double t) const;
     // Where the leader from an anchor meets a comment's border rectangle:
@@ -625,6 +646,9 @@ protected:
     int32_t lPosYMin(const QVX_DisplayData& o, uint32_t i, bool bScr) const;
     int32_t lPosYMax(const QVX_DisplayData& o, uint32_t i, bool bScr) const;
     bool bIsLive() const;
+    // True when the thread-group columns of oData are in ascending order;
+    // taken from the data picture's pass over them where it saw oData.
+    bool bColumnsAscending(const QVX_DisplayData& oData) const;
     bool bHasPlot() const { return m_lPlotWidth > 0 && m_lPlotHeight > 0; }
     // The area maps to pixels: finite, non-empty ranges, divisions on both axes.
     bool bIsAreaDrawable() const;
@@ -734,6 +758,22 @@ protected:
     CommentBoxMap m_moCommentBoxes;
     OverlayPaintCache m_oOverlayCache;
     mutable QHash<double, QString> m_ohTimestampTexts;
+    // Whether the records drawn into the data picture have their thread-group
+    // columns in ascending order, noted while they were drawn: the comment
+    // search at every paint event reads the note instead of every point.
+    struct ColumnOrder
+    {
+        const QVX_DisplayData* poData = nullptr;
+        uint32_t nPoints = 0;
+        bool bAscending = false;
+    };
+    QVector<ColumnOrder> m_voColumnOrder;
+    bool m_bNoteColumnOrder = false;  // set while renderData draws the curves
+    // The timestamp lines last painted and what they were made of.
+    QVector<TimestampInput> m_voTimestampInputs;
+    QVector<OverlayText> m_voTimestampLines;
+    int m_lTimestampPoints = -1;
+    bool m_bTimestampRaw = false;
     QCursor m_oZoomCursor;
     QCursor m_oZoomCursorX;
     QCursor m_oZoomCursorY;

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineF>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -28,6 +29,45 @@ void vDrawDashedColumn(QPainter* poPainter, int lX, int lLastRow, const QColor& 
 {
     for (int y = 0; y <= lLastRow; y += 20)
         poPainter->fillRect(QRect(QPoint(lX, y), QPoint(lX, std::min(y + 9, lLastRow))), oColor);
+}
+
+// As QPainter::drawRect(r) with a solid one-pixel pen of the opaque
+// oColor and no brush (columns r.left() and r.right() + 1, rows r.top() and
+// r.bottom() + 1), as four fills: the pen's stroker spends a span per pixel
+// of the long sides. The fills cover the same pixels wherever the stroker
+// keeps off the device's edge, where it cuts lines its own way; elsewhere,
+// and on anything but whole device pixels, the pen draws.
+void vDrawOutline(QPainter* poPainter, const QRect& r, const QColor& oColor)
+{
+    const QPaintEngine* poEngine = poPainter->paintEngine();
+    const QPaintDevice* poDevice = poEngine ? poEngine->paintDevice() : nullptr;
+    const QTransform oToDevice = poPainter->deviceTransform();
+    bool bFill = poDevice && poEngine->type() == QPaintEngine::Raster && oColor.alpha() == 255 &&
+                 !poPainter->testRenderHint(QPainter::Antialiasing) &&
+                 poPainter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+                 poPainter->opacity() == 1.0 && oToDevice.type() <= QTransform::TxTranslate &&
+                 oToDevice.dx() == std::floor(oToDevice.dx()) && oToDevice.dy() == std::floor(oToDevice.dy()) &&
+                 r.width() >= 1 && r.height() >= 1;
+    if (bFill) {
+        const qint64 l = qint64(r.left()) + qint64(oToDevice.dx());
+        const qint64 t = qint64(r.top()) + qint64(oToDevice.dy());
+        const qint64 rr = qint64(r.right()) + 1 + qint64(oToDevice.dx());
+        const qint64 b = qint64(r.bottom()) + 1 + qint64(oToDevice.dy());
+        bFill = l >= 0 && t >= 0 && rr < poDevice->width() && b < poDevice->height();
+    }
+    if (!bFill) {
+        poPainter->save();
+        poPainter->setPen(oColor);
+        poPainter->setBrush(Qt::NoBrush);
+        poPainter->drawRect(r);
+        poPainter->restore();
+        return;
+    }
+    const int x = r.left(), y = r.top(), w = r.width(), h = r.height();
+    poPainter->fillRect(QRect(x, y, w + 1, 1), oColor);
+    poPainter->fillRect(QRect(x, y + h, w + 1, 1), oColor);
+    poPainter->fillRect(QRect(x, y + 1, 1, h - 1), oColor);
+    poPainter->fillRect(QRect(x + w, y + 1, 1, h - 1), oColor);
 }
 
 bool bRawDisplay()
@@ -98,14 +138,14 @@ QString QVX_BaseDisplayScreen::sTimestampText(double t) const
     return *m_ohTimestampTexts.insert(t, QStringLiteral("TS: %1%2").arg(QString::number(dScaled, 'g'), sUnit));
 }
 
-QVector<QVX_BaseDisplayScreen::OverlayText> QVX_BaseDisplayScreen::voTimestampTexts(int P) const
+QVector<QVX_BaseDisplayScreen::TimestampInput> QVX_BaseDisplayScreen::voTimestampInputs(bool bRaw) const
 {
-    QVector<OverlayText> vo;
+    QVector<TimestampInput> vo;
     if (!m_pvoData)
         return vo;
+    vo.reserve(m_voTimestampInputs.size());
     QVector<QVX_Channel*> vpoChannels;
     const_cast<QVX_BaseDisplayScreen*>(this)->getDrawChannels(vpoChannels);
-    const bool bRaw = bRawDisplay();
     for (QVX_Channel* poCh : vpoChannels) {
         if (!poCh)
             continue;
@@ -125,43 +165,82 @@ QVector<QVX_BaseDisplayScreen::OverlayText> QVX_BaseDisplayScreen::voTimestampTe
                 break;
             if (t < m_oArea.dXMin)
                 continue;
-            const int A = poData->getTSPosX(j);
-            int y = 2 * P + 6;
-            if (j & 1) {
-                y += P + 2;
-                if (bRaw)
-                    y += 2 * P + 4;
-                if (bExtra)
-                    y += P + 2;
-            }
-            vo.append({QPoint(A + 2, y), sTimestampText(t)});
+            TimestampInput o;
+            o.t = t;
+            o.lX = poData->getTSPosX(j);
+            o.bOdd = (j & 1) != 0;
+            o.bExtra = bExtra;
             if (bRaw) {
-                y += P + 2;
-                const qulonglong qwLow = static_cast<qulonglong>(std::llround(poData->getTSRawLow(j)));
-                vo.append({QPoint(A + 2, y), QStringLiteral("RAW: 0x%1/0x%2")
-                                                 .arg(QString::number(poData->getTSRawHigh(j), 16))
-                                                 .arg(qwLow, 14, 16, QLatin1Char('0'))});
-                y += P + 2;
-                vo.append({QPoint(A + 2, y), QStringLiteral("Alignment: %1").arg(poData->getTSAlignment(j))});
+                o.dwRawHigh = poData->getTSRawHigh(j);
+                o.dRawLow = poData->getTSRawLow(j);
+                o.lAlignment = poData->getTSAlignment(j);
             }
-            if (bExtra) {
-                y += P + 2;
-                vo.append({QPoint(A + 2, y),
-                           QStringLiteral("Dioplex: 0x%1")
-                               .arg(QString::number(static_cast<uint32_t>(poData->getTSBaseXIO(j)), 16))});
-            }
+            if (bExtra)
+                o.lBaseXIO = poData->getTSBaseXIO(j);
+            vo.append(o);
         }
     }
     return vo;
+}
+
+QVector<QVX_BaseDisplayScreen::OverlayText>
+QVX_BaseDisplayScreen::voTimestampLines(const QVector<TimestampInput>& voInputs, int P, bool bRaw) const
+{
+    QVector<OverlayText> vo;
+    vo.reserve(voInputs.size() * ((bRaw ? 3 : 1) + 1));
+    for (const TimestampInput& o : voInputs) {
+        const int A = o.lX;
+        int y = 2 * P + 6;
+        if (o.bOdd) {
+            y += P + 2;
+            if (bRaw)
+                y += 2 * P + 4;
+            if (o.bExtra)
+                y += P + 2;
+        }
+        vo.append({QPoint(A + 2, y), sTimestampText(o.t)});
+        if (bRaw) {
+            y += P + 2;
+            const qulonglong qwLow = static_cast<qulonglong>(std::llround(o.dRawLow));
+            vo.append({QPoint(A + 2, y), QStringLiteral("RAW: 0x%1/0x%2")
+                                             .arg(QString::number(o.dwRawHigh, 16))
+                                             .arg(qwLow, 14, 16, QLatin1Char('0'))});
+            y += P + 2;
+            vo.append({QPoint(A + 2, y), QStringLiteral("Alignment: %1").arg(o.lAlignment)});
+        }
+        if (o.bExtra) {
+            y += P + 2;
+            vo.append({QPoint(A + 2, y),
+                       QStringLiteral("Dioplex: 0x%1").arg(QString::number(static_cast<uint32_t>(o.lBaseXIO), 16))});
+        }
+    }
+    return vo;
+}
+
+QVector<QVX_BaseDisplayScreen::OverlayText> QVX_BaseDisplayScreen::voTimestampTexts(int P) const
+{
+    const bool bRaw = bRawDisplay();
+    return voTimestampLines(voTimestampInputs(bRaw), P, bRaw);
 }
 
 void QVX_BaseDisplayScreen::drawTimestamps(QPainter* poPainter)
 {
     if (!m_pvoData || !bHasPlot())
         return;
+    // A paint event mostly shows the timestamps of the one before: their
+    // texts are formatted again only when what they show changed.
+    const bool bRaw = bRawDisplay();
+    const int P = lFontPoints(poPainter);
+    QVector<TimestampInput> voInputs = voTimestampInputs(bRaw);
+    if (voInputs != m_voTimestampInputs || P != m_lTimestampPoints || bRaw != m_bTimestampRaw) {
+        m_voTimestampLines = voTimestampLines(voInputs, P, bRaw);
+        m_voTimestampInputs = std::move(voInputs);
+        m_lTimestampPoints = P;
+        m_bTimestampRaw = bRaw;
+    }
     // One dashed line per timestamp, at the x of the text that starts its group.
-    m_oOverlayCache.vDrawTimestamps(poPainter, voTimestampTexts(lFontPoints(poPainter)), QStringLiteral("TS: "),
-                                    size(), m_lPlotHeight, m_oColTimestamp, QColor(Qt::lightGray));
+    m_oOverlayCache.vDrawTimestamps(poPainter, m_voTimestampLines, QStringLiteral("TS: "), size(), m_lPlotHeight,
+                                    m_oColTimestamp, QColor(Qt::lightGray));
 }
 
 void QVX_BaseDisplayScreen::drawSegmentBorders(QPainter* poPainter)
@@ -213,7 +292,7 @@ void QVX_BaseDisplayScreen::drawZoomBookmarks(QPainter* poPainter)
         const QRect r = oBookmarkRect(o.oArea);
         if (r.isNull())
             continue;
-        poPainter->drawRect(r);
+        vDrawOutline(poPainter, r, QColor(Qt::white));
         m_oOverlayCache.vDrawLine(poPainter, QPoint(r.left() + 2, r.top() + 12), o.sName);
     }
     poPainter->restore();
@@ -275,17 +354,8 @@ QPoint QVX_BaseDisplayScreen::oLeaderEnd(const QPoint& oAnchor, const QRect& oBo
 void QVX_BaseDisplayScreen::drawCommentLeader(QPainter* poPainter, const QPoint& oAnchor,
                                               const QRect& oBorder, const QColor& oColor)
 {
-    poPainter->save();
-    const QPoint e = oLeaderEnd(oAnchor, oBorder);
-    const int w = m_lCommentLineWidth;
-    poPainter->setPen(QPen(oColor, w));
-    poPainter->setBrush(m_oColBackground);
-    const int ax = oAnchor.x(), ay = oAnchor.y();
-    poPainter->drawEllipse(QRect(QPoint(ax - w - 2, ay - w - 2), QPoint(ax + w + 1, ay + w + 1)));
-    poPainter->setBrush(oColor);
-    poPainter->drawEllipse(QRect(QPoint(e.x() - w - 1, e.y() - w - 1), QPoint(e.x() + w, e.y() + w)));
-    poPainter->drawLine(oAnchor, e);
-    poPainter->restore();
+    m_oOverlayCache.vDrawLeader(poPainter, oAnchor, oLeaderEnd(oAnchor, oBorder), m_lCommentLineWidth, oColor,
+                                m_oColBackground);
 }
 
 void QVX_BaseDisplayScreen::vDrawCommentBox(QPainter* poPainter, bool bBorder, bool bLeader, const QPoint& oAnchor,
@@ -354,10 +424,20 @@ void QVX_BaseDisplayScreen::drawComments(QPainter* poPainter, bool bScreenGroup)
             if (nPoints == 0)
                 continue;
             const uint32_t nComments = oData.getNrOfComments();
+            if (nComments == 0)
+                continue;
             // Points in column order (the usual case) are searched by halves.
             bool bAscending = true;
-            for (uint32_t i = 1; i < nPoints && bAscending; ++i)
-                bAscending = lPosX(oData, i - 1, bScreenGroup) <= lPosX(oData, i, bScreenGroup);
+            if (!bScreenGroup) {
+                bAscending = bColumnsAscending(oData);
+            } else {
+                int32_t lPrev = oData.getScrPosX(0);
+                for (uint32_t i = 1; i < nPoints && bAscending; ++i) {
+                    const int32_t l = oData.getScrPosX(i);
+                    bAscending = lPrev <= l;
+                    lPrev = l;
+                }
+            }
             for (uint32_t j = 0; j < nComments; ++j) {
                 const int x = bScreenGroup ? oData.getCommentRefPosY(j) : oData.getCommentPosX(j);
                 int y = 0;

@@ -30,6 +30,22 @@ bool QVX_BaseDisplayScreen::bIsLive() const
     return m_poRequest && m_poRequest->bIsDeviceChannelView();
 }
 
+bool QVX_BaseDisplayScreen::bColumnsAscending(const QVX_DisplayData& oData) const
+{
+    const uint32_t n = oData.getNrOfPoints();
+    for (const ColumnOrder& o : m_voColumnOrder)
+        if (o.poData == &oData && o.nPoints == n)
+            return o.bAscending;
+    bool bAscending = true;
+    int32_t lPrev = n > 0 ? oData.getPosX(0) : 0;
+    for (uint32_t i = 1; i < n && bAscending; ++i) {
+        const int32_t l = oData.getPosX(i);
+        bAscending = lPrev <= l;
+        lPrev = l;
+    }
+    return bAscending;
+}
+
 int32_t QVX_BaseDisplayScreen::lPosX(const QVX_DisplayData& o, uint32_t i, bool bScr) const
 {
     return bScr ? o.getScrPosX(i) : o.getPosX(i);
@@ -129,8 +145,11 @@ void QVX_BaseDisplayScreen::renderData()
         m_poHistoryResetTimer->start(250);
 
     QPainter oPainter(&m_oDataPicture);
+    m_voColumnOrder.clear();
     if (bHasPlot() && bIsAreaDrawable()) {
+        m_bNoteColumnOrder = true;
         drawSignals(&oPainter, false);
+        m_bNoteColumnOrder = false;
         if (!m_bHistoryMode && !m_bYScaleHidden)
             drawYScaleTexts(&oPainter);
         if (m_oXStartDateTime.isValid() && m_poRequest && m_poRequest->poGetReferenceChannel()) {
@@ -150,6 +169,7 @@ void QVX_BaseDisplayScreen::renderData()
 void QVX_BaseDisplayScreen::setDisplayData(std::vector<QVX_DisplayData>* pvoData)
 {
     m_pvoData = pvoData;
+    m_voColumnOrder.clear();
     m_bDataPictureValid = true;
     if (bIsLive())
         m_bStreamTextsPending = true;
@@ -471,8 +491,14 @@ void QVX_BaseDisplayScreen::drawMinMaxColumns(QVX_DisplayData& oData, QPainter* 
         voRects.reserve(static_cast<int>(n));
     else
         voLines.reserve(static_cast<int>(n));
+    // Whether the columns come in order is noted on the way, for the
+    // comment search of the paint events that show this picture.
+    bool bAscending = true;
+    int lPrevX = n > 0 ? lPosX(oData, 0, bScr) : 0;
     for (uint32_t i = 0; i < n; ++i) {
         const int x = lPosX(oData, i, bScr);
+        bAscending = bAscending && lPrevX <= x;
+        lPrevX = x;
         const int lMin = lPosYMin(oData, i, bScr);
         int lMax = lPosYMax(oData, i, bScr);
         const int lLo = std::min(lMin, e);
@@ -489,6 +515,8 @@ void QVX_BaseDisplayScreen::drawMinMaxColumns(QVX_DisplayData& oData, QPainter* 
         else
             voLines.append(QLine(x, lMax, x, lLo));
     }
+    if (m_bNoteColumnOrder && !bScr)
+        m_voColumnOrder.append({&oData, n, bAscending});
     if (!bFill) {
         poPainter->drawLines(voLines);
         return;

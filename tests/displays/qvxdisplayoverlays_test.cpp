@@ -298,6 +298,31 @@ private Q_SLOTS:
         QVERIFY(!f.poScreen->bBookmarkVisible(oArea(-10, 2000, -10, 400)));
     }
 
+    // A bookmark's outline is the one a one-pixel pen draws around its
+    // rectangle, also where it runs past the picture's edge.
+    void bookmarkOutline_data()
+    {
+        QTest::addColumn<QRectF>("oValues");  // x from left to right, y from bottom to top
+        QTest::newRow("inside") << QRectF(QPointF(100, 50), QPointF(300, 150));
+        QTest::newRow("one row") << QRectF(QPointF(100, 50), QPointF(300, 51));
+        QTest::newRow("past the left edge") << QRectF(QPointF(-64, 50), QPointF(300, 150));
+    }
+    void bookmarkOutline()
+    {
+        QFETCH(QRectF, oValues);
+        Fixture f;
+        f.poScreen->setVisibleArea(oArea(0, 1000, 0, 300));
+        const QVX_DisplaySettings oMark = oArea(oValues.left(), oValues.right(), oValues.top(), oValues.bottom());
+        f.poScreen->addZoomBookmark(QString(), oMark);
+        const QImage o = f.poScreen->oOverlay([&](QPainter* p) { f.poScreen->drawZoomBookmarks(p); });
+        const QImage oPen = f.poScreen->oOverlay([&](QPainter* p) {
+            p->setPen(QColor(Qt::white));
+            p->drawRect(f.poScreen->oBookmarkRect(oMark));
+        });
+        QVERIFY(!oOpaqueBounds(oPen).isNull());
+        QCOMPARE(o, oPen);
+    }
+
     // A text box goes 20 pixels right of and below its anchor when it fits,
     // else it is mirrored to the other side; a mirrored border that would
     // start left of 0 is pushed back in.
@@ -387,6 +412,39 @@ private Q_SLOTS:
         QVERIFY(oOpaqueBounds(oNone).isNull());
     }
 
+    // A channel comment stands on the first min/max column at or right of
+    // its x, also when the columns are not in order (a search by halves
+    // would land elsewhere).
+    void commentOnMinMaxColumns_data()
+    {
+        QTest::addColumn<QVector<int>>("vlColumns");
+        QTest::addColumn<int>("lRow");  // row of the maximum the comment stands on
+        QTest::newRow("in order") << QVector<int>{50, 80, 100, 150} << 62;
+        QTest::newRow("out of order") << QVector<int>{50, 100, 80, 150} << 61;
+    }
+    void commentOnMinMaxColumns()
+    {
+        QFETCH(QVector<int>, vlColumns);
+        QFETCH(int, lRow);
+        Fixture f;
+        f.oA.vAddComment(10, QStringLiteral("first"));
+        // A record in column order is painted first: what the screen noted
+        // about it must not outlive it.
+        for (const QVector<int>& vl : {QVector<int>{50, 80, 100, 150}, vlColumns}) {
+            QVX_DisplayData o(4, 1);
+            for (uint32_t i = 0; i < 4; ++i)
+                o.setPosXYMinMax(i, vl[static_cast<int>(i)], 120, 60 + static_cast<int>(i));
+            o.setSingleValues(false);
+            o.setNrOfComments(1);
+            o.setCommentX(0, 90);
+            o.setCommentText(0, QStringLiteral("first"));
+            f.voData = {o};
+            f.poScreen->setDisplayData(&f.voData);
+            f.poScreen->oOverlay([&](QPainter* p) { f.poScreen->drawComments(p, false); });
+        }
+        QCOMPARE(f.voData[0].getCommentPosY(0), lRow);
+    }
+
     // Display comments that were never placed stack down the left edge, 5
     // pixels apart; a comment locked to X is drawn only inside the area.
     void displayComments()
@@ -471,6 +529,81 @@ private Q_SLOTS:
         oFresh.oA.vAddComment(10, QStringLiteral("first"));
         vSetUp(oFresh, true);
         QCOMPARE(oChanged, oPaint(oFresh));
+    }
+
+    // What the overlays copy from one paint event to the next is what the
+    // painter's own calls draw: a shifted painter, which the copies leave
+    // to the painter, gives the same picture (a copy that misses part of
+    // its shape, or stands a pixel off, differs by far more than a step).
+    void copiesMatchThePainter_data()
+    {
+        QTest::addColumn<int>("lLineWidth");
+        QTest::newRow("thin lines") << 1;
+        QTest::newRow("wide lines") << 5;
+    }
+    void copiesMatchThePainter()
+    {
+        QFETCH(int, lLineWidth);
+        Fixture f;
+        f.oA.vAddComment(10, QStringLiteral("first"));
+        f.oA.vAddComment(20, QStringLiteral("second"));
+        f.poScreen->setCommentLineWidth(lLineWidth, false);
+        QVX_DisplayData o = scratch::oPixelRecord(1, {{50, 40}, {100, 80}, {150, 120}, {960, 250}, {990, 100}});
+        o.setNrOfComments(2);
+        o.setCommentX(0, 90);
+        o.setCommentText(0, QStringLiteral("first"));
+        // Near the bottom right corner: the box goes up and left.
+        o.setCommentX(1, 955);
+        o.setCommentText(1, QStringLiteral("second\ntwo lines"));
+        o.resizeTSPoints(3);
+        o.setNrOfTSPoints(3);
+        for (uint32_t j = 0; j < 3; ++j) {
+            const double t = -4000.0 + 1000.0 * j;
+            o.setTSValueX(j, t);
+            o.setTSPosX(j, f.poScreen->valueToPixelX(t));
+        }
+        f.voData = {o};
+        f.poScreen->setDisplayData(&f.voData);
+        f.poScreen->addZoomBookmark(QStringLiteral("mark"), oArea(-3000, -1000, -50, 50));
+        QVX_BaseDisplayScreen::DisplayComment c;
+        c.sText = QStringLiteral("display");
+        f.poScreen->appendDisplayComment(c);
+        c.bLockedToX = true;
+        c.sText = QStringLiteral("locked");
+        c.dXValue = 1000;
+        c.dYValue = 20;
+        f.poScreen->appendDisplayComment(c);
+        auto oPaint = [&](const QPoint& oShift) {
+            QImage oImage(f.poScreen->size() + QSize(oShift.x(), oShift.y()), QImage::Format_RGB32);
+            oImage.fill(QColor(40, 60, 80));
+            QPainter p(&oImage);
+            p.translate(oShift);
+            f.poScreen->drawTimestamps(&p);
+            f.poScreen->drawZoomBookmarks(&p);
+            f.poScreen->drawComments(&p, false);
+            p.end();
+            return oImage.copy(QRect(oShift, f.poScreen->size()));
+        };
+        const QImage oFirst = oPaint(QPoint());
+        const QImage oCopied = oPaint(QPoint());
+        QCOMPARE(oCopied, oFirst);
+        // Text laid out into a copy is blended twice, which may round an
+        // edge pixel's channel one step the other way.
+        const QImage oDrawn = oPaint(QPoint(7, 3));
+        int lWorst = 0;
+        QPoint oWorst;
+        for (int y = 0; y < oDrawn.height(); ++y)
+            for (int x = 0; x < oDrawn.width(); ++x) {
+                const QRgb a = oCopied.pixel(x, y);
+                const QRgb b = oDrawn.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))});
+                if (d > lWorst) {
+                    lWorst = d;
+                    oWorst = QPoint(x, y);
+                }
+            }
+        QVERIFY2(lWorst <= 1, qPrintable(QStringLiteral("%1 at %2, %3").arg(lWorst).arg(oWorst.x()).arg(oWorst.y())));
     }
 
     // The indicator's font follows the plot height (10 pixels below 400,
