@@ -270,16 +270,21 @@ template <uint32_t M, uint32_t Q>
     }
 }
 
-// Whether the sixteen destinations' cache lines of a step can stay in the
-// first-level cache together: at most eight of them fall into any one set
-// (the set is given by address bits 6 to 11 here and on the usual x86
-// cores). Destinations a power of two apart all fall into one.
+// Whether the sixteen destinations start in sixteen different sets of the
+// first-level cache (the set is given by address bits 6 to 11 here and on
+// the usual x86 cores), as arrays a cache line more than a power of two
+// apart do. Destinations a power of two apart all fall into one set, and
+// sixteen write streams that crowd into a few sets (as arrays of 64 KiB
+// where the heap puts them do) sort slower in one pass than in two.
 bool bDestinationsSpread(const QVXELineGroup& ro)
 {
-    uint8_t abInSet[64] = {};
-    for (uint32_t p = 0; p < 16; ++p)
-        if (++abInSet[(reinterpret_cast<uintptr_t>(ro.apdDest[p]) >> 6) & 63] > kPass)
+    uint64_t qwSets = 0;
+    for (uint32_t p = 0; p < 16; ++p) {
+        const uint64_t qwSet = uint64_t(1) << ((reinterpret_cast<uintptr_t>(ro.apdDest[p]) >> 6) & 63);
+        if (qwSets & qwSet)
             return false;
+        qwSets |= qwSet;
+    }
     return true;
 }
 
