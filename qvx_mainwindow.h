@@ -1017,7 +1017,9 @@ public:
     void vLoadSetupFile(const QString &sPath, bool bAddToRecent);
     /// Gathers the setup and writes it to sPath. The file is written beside
     /// the target and renamed over it, so a failed write keeps the old file.
-    void vWriteSetupFile(const QString &sPath, bool bAddToRecent);
+    /// bForceToDisk false (the temporary project's setup, thrown away at the
+    /// next start): the file is not made to wait for the disk.
+    void vWriteSetupFile(const QString &sPath, bool bAddToRecent, bool bForceToDisk = true);
     /// True while a loaded setup is read and applied; a second load is
     /// refused meanwhile (the apply lets events through).
     bool bIsLoadingSetup() const { return bLoadingSetup; }

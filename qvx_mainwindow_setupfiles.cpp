@@ -37,6 +37,7 @@
 #include "qvx_mdiarea.h"
 #include "qvx_previewdisplay.h"
 #include "qvx_previewdisplaycontrol.h"
+#include "qvx_settingsfiletext.h"
 #include "qvx_syncdispcontrol.h"
 #include "channelunitscaling.h"
 #include "qvx_interface.h"
@@ -1114,7 +1115,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     bSetupUnchanged = true;
 }
 
-void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent)
+void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent, bool bForceToDisk)
 {
     // 1. - 3.
     if (sPath.isEmpty())
@@ -1147,8 +1148,11 @@ void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent)
         if (poDlgAdvancedControl)
             poSetupRecord->sDirectDriverAccessFile = sPath + sAccessListExtension;
         poSetupRecord->vWriteSetup(oFile, !poSettings->bIsViewer());
-        oFile.sync();
-        bOk = oFile.status() == QSettings::NoError && bFileHoldsAllKeys(oFile);
+        if (bForceToDisk)
+            oFile.sync();
+        else
+            bOk = QVX_SettingsFileText::bWriteWithoutDiskSync(oFile);
+        bOk = bOk && oFile.status() == QSettings::NoError && bFileHoldsAllKeys(oFile);
     }
     if (bOk) {
         // Others sharing the folder read the setup as before.

@@ -16,6 +16,7 @@
 #include "qvx_dlgsignalgenerator.h"
 #include "qvx_filechannel.h"
 #include "qvx_settings.h"
+#include "qvx_settingsfiletext.h"
 
 namespace {
 // Comments of these channels live in the project file: results of the
@@ -143,7 +144,14 @@ bool QVX_Project::vWriteProjectFile(QSettings& oFile)
     oFile.endGroup();
 
     // 9. A save that could not write its file must not pass for a success.
-    oFile.sync();
+    // The temporary project's file is thrown away at the next start: it is
+    // written without the settings library's waits for the disk.
+    if (m_oData.bTemporary) {
+        if (!QVX_SettingsFileText::bWriteWithoutDiskSync(oFile))
+            return false;
+    } else {
+        oFile.sync();
+    }
     if (oFile.status() != QSettings::NoError)
         return false;
     if (!bFileHoldsAllKeys(oFile)) {

@@ -563,7 +563,7 @@ void QVX_Project::vStoreSetupFile()
     QDir().mkpath(sFolder);
     const QString sName = m_oData.sGetName() + QStringLiteral(".qvxcfg");
     if (m_poMainWindow)
-        m_poMainWindow->vWriteSetupFile(sFolder + sName, false);
+        m_poMainWindow->vWriteSetupFile(sFolder + sName, false, !m_oData.bTemporary);
     m_oData.oSetupFiles.append(sName);
 }
 

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,6 +56,37 @@ double dThreadSeconds()
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
+// An array on a cache-line boundary, zeroed. Every buffer of the kernel
+// rows is one, so that neither the sort nor memcpy gains or loses by where
+// the heap happens to put a buffer (a copy between buffers 16 bytes apart
+// modulo a page runs a fifth slower than between aligned ones).
+template <typename T>
+class AlignedArray {
+public:
+    explicit AlignedArray(size_t nCount)
+    {
+        void* pv = nullptr;
+        if (posix_memalign(&pv, 64, nCount * sizeof(T)) != 0)
+            std::abort();
+        std::memset(pv, 0, nCount * sizeof(T));
+        m_p = static_cast<T*>(pv);
+    }
+    AlignedArray(const AlignedArray&) = delete;
+    AlignedArray& operator=(const AlignedArray&) = delete;
+    ~AlignedArray() { std::free(m_p); }
+    T* data() const { return m_p; }
+
+private:
+    T* m_p = nullptr;
+};
+
+void vFillRandom(uint8_t* pb, size_t n)
+{
+    std::mt19937 oRandom(42);
+    for (size_t i = 0; i < n; ++i)
+        pb[i] = static_cast<uint8_t>(oRandom());
+}
+
 // The best speed of each job, in bytes per second of CPU time, over rounds
 // that take turns, so that every job sees the same load of a shared
 // machine (a reference measured once, at another moment, moves the ratio
@@ -82,8 +115,11 @@ std::array<double, K> oBestRates(const std::array<std::function<void()>, K>& roJ
 // Both the sorting speed and the memcpy it is compared with count the raw
 // block's bytes (the bytes read): "of_memcpy" is the sorting speed as a
 // share of memcpy's on a block of that size, each the best of rounds that
-// take turns (the target is at least 0.5 for every layout). Sorting writes 16-bit samples, so an 8-bit block
-// writes twice the bytes it reads, which memcpy of the same block does not:
+// take turns (the target is at least 0.5 for every layout). Sorting writes
+// 16-bit samples, so an 8-bit block writes twice the bytes it reads, which
+// memcpy of the same block does not: where memcpy runs at the speed of the
+// stores (a block in the first- or second-level cache), an 8-bit sort's
+// "of_memcpy" cannot pass about 0.5 however little it computes.
 // "of_memcpy_written" counts the bytes written instead, against memcpy of
 // a block of that size.
 void vKernel(benchmark::State& roState, uint32_t dwType, bool bBackToBack)
@@ -98,18 +134,23 @@ void vKernel(benchmark::State& roState, uint32_t dwType, bool bBackToBack)
         roState.SkipWithError("layout");
         return;
     }
-    std::vector<uint8_t> oData = oRandomBytes(dwBytes);
-    // Separate arrays, or (bBackToBack) one array after the other, a power
-    // of two apart, as a sorted block of 2 MiB or more holds them.
-    std::vector<std::vector<int16_t>> oOut(bBackToBack ? 1 : n, std::vector<int16_t>(bBackToBack ? n * kLines : kLines));
-    auto pnOut = [&](uint32_t c) { return bBackToBack ? oOut[0].data() + c * kLines : oOut[c].data(); };
+    AlignedArray<uint8_t> oData(dwBytes);
+    vFillRandom(oData.data(), dwBytes);
+    // Separate arrays, or (bBackToBack) one array after the other with a
+    // cache line between them, as a sorted block of 2 MiB or more holds
+    // them; either cache-line aligned, as the sorted block allocates them.
+    constexpr uint32_t kGap = 32;  // samples
+    std::vector<std::unique_ptr<AlignedArray<int16_t>>> oOut;
+    for (uint32_t c = 0; c < (bBackToBack ? 1 : n); ++c)
+        oOut.push_back(std::make_unique<AlignedArray<int16_t>>(bBackToBack ? n * (kLines + kGap) : kLines));
+    auto pnOut = [&](uint32_t c) { return bBackToBack ? oOut[0]->data() + c * (kLines + kGap) : oOut[c]->data(); };
     std::vector<QVXESortTarget> oTargets;
     for (uint32_t c = 0; c < n; ++c)
         oTargets.push_back(QVXESortTarget{c, pnOut(c)});
     const uint32_t dwWritten = kLines * n * 2;
     auto vSort = [&] {
         vSortAnalogLines(oLayout, oData.data(), 0, oLayout.qwLines, oTargets.data(), n, 0);
-        benchmark::DoNotOptimize(oOut[0].data());
+        benchmark::DoNotOptimize(oOut[0]->data());
     };
     for (auto _ : roState) {
         vSort();
@@ -117,7 +158,8 @@ void vKernel(benchmark::State& roState, uint32_t dwType, bool bBackToBack)
     }
     roState.SetBytesProcessed(int64_t(roState.iterations()) * dwBytes);
     // The shares of memcpy, from the best of alternating rounds.
-    std::vector<uint8_t> oCopyIn(dwBytes), oCopyWritten = oRandomBytes(dwWritten), oCopyOut(dwWritten);
+    AlignedArray<uint8_t> oCopyIn(dwBytes), oCopyWritten(dwWritten), oCopyOut(dwWritten);
+    vFillRandom(oCopyWritten.data(), dwWritten);
     const std::array<double, 3> oRates = oBestRates<3>(
         {vSort, [&] { std::memcpy(oCopyIn.data(), oData.data(), dwBytes); },
          [&] { std::memcpy(oCopyOut.data(), oCopyWritten.data(), dwWritten); }},

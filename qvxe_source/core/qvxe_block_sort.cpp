@@ -44,8 +44,12 @@ void* QVXEBlockSort::pvFromArena(size_t nBytes)
             return nullptr;
         m_nArenaLen = dwGetDataSize();
     }
-    // Cache-line aligned arrays.
-    const size_t nAt = (m_nArenaUsed + 63) & ~size_t(63);
+    // Cache-line aligned arrays with a line between them: arrays of a power
+    // of two bytes back to back would put every channel's current line of
+    // a sort into the same set of the first-level cache, which holds no
+    // more than eight to twelve of them. The block's room beyond its
+    // arrays holds the gaps of every array it can carry.
+    const size_t nAt = ((m_nArenaUsed + 63) & ~size_t(63)) + (m_nArenaUsed ? 64 : 0);
     if (nAt > m_nArenaLen || m_nArenaLen - nAt < nBytes)
         return nullptr;
     m_nArenaUsed = nAt + nBytes;
@@ -136,7 +140,14 @@ void* QVXEBlockSort::pvAllocArray(void** ppvSlot, size_t nElemSize, bool bZero,
         *ppvSlot = pv;
         return pv;
     }
-    void* pv = bZero ? std::calloc(nCount, nElemSize) : std::malloc(nBytes);
+    // Cache-line aligned, as the arena's arrays: the sort kernels store
+    // whole lines, and a vector store that straddles two lines costs about
+    // two.
+    void* pv = nullptr;
+    if (posix_memalign(&pv, 64, nBytes) != 0)
+        pv = nullptr;
+    if (pv && bZero)
+        std::memset(pv, 0, nBytes);
     *ppvSlot = pv;
     return pv;
 }

@@ -208,6 +208,30 @@ void vSortAltHalves(const QVXERawLayout& roLayout, const S* ps, int16_t* pd, uin
         pd[i] = nAt(qwFirst + i);
 }
 
+// The lines of a group, the first few sample by sample where that brings
+// the kernel's stores to whole cache lines of the first destination (and
+// of every destination aligned as it is, as the sorted block's arrays
+// are): a vector store that straddles two lines costs about two, and the
+// kernels' steps are whole lines of 64 bytes.
+void vSortAligned(QVXELineGroup& roGroup, uint32_t dwBytes, LineGroupKernel pfnKernel)
+{
+    const uintptr_t uAddress = reinterpret_cast<uintptr_t>(roGroup.apdDest[0]);
+    const uint64_t qwHead = (uAddress & 1) ? 0 : ((64 - (uAddress & 63)) & 63) / 2;
+    if (qwHead == 0 || roGroup.qwLines < 4 * qwHead) {
+        pfnKernel(roGroup);
+        return;
+    }
+    QVXELineGroup oHead = roGroup;
+    oHead.qwLines = qwHead;
+    vSortLineGroupPortable(oHead);
+    QVXELineGroup oRest = roGroup;
+    oRest.pbData += qwHead * roGroup.dwPositions * dwBytes;
+    oRest.qwLines -= qwHead;
+    for (uint32_t p = 0; p < roGroup.dwPositions; ++p)
+        oRest.apdDest[p] += qwHead;
+    pfnKernel(oRest);
+}
+
 // 8- and 16-bit samples of groups of 1, 2, 4, 8 or 16 positions (and the
 // alternating halves) sorted whole lines at a time. Returns false for the
 // layouts it does not cover (other channel counts, a card channel asked
@@ -283,7 +307,7 @@ bool bSortWide(const QVXERawLayout& roLayout, const uint8_t* pbData, uint64_t qw
                 continue;
             const uint64_t qwWord = (k ? roLayout.qwLines * g : 0) + (qwFirstLine + qwDone) * g;
             oGroup.pbData = pbData + qwWord * dwBytes;
-            pfnKernel(oGroup);
+            vSortAligned(oGroup, dwBytes, pfnKernel);
         }
     }
     return true;

@@ -191,10 +191,11 @@ template <uint32_t M, uint32_t Q>
     }
 }
 
-// Positions in passes of at most eight over all lines: sixteen write
-// streams at once overflow the first-level cache's sets when the
-// destinations lie a power of two apart; a second pass reads the lines
-// again from the cache.
+// Positions in passes of at most eight: sixteen write streams at once
+// overflow the first-level cache's sets when the destinations lie a power
+// of two apart; a second pass reads the lines again from the cache. Always
+// for 16-bit samples; for 8-bit ones only where the destinations crowd
+// into few sets (vSort8).
 constexpr uint32_t kPass = 8;
 
 template <uint32_t N, class D>
@@ -269,6 +270,28 @@ template <uint32_t M, uint32_t Q>
     }
 }
 
+// Whether the sixteen destinations start in sixteen different sets of the
+// first-level cache (the set is given by address bits 6 to 11 here and on
+// the usual x86 cores), as arrays a cache line more than a power of two
+// apart do. Destinations a power of two apart all fall into one set, and
+// sixteen write streams that crowd into a few sets (as arrays of 64 KiB
+// where the heap puts them do) sort slower in one pass than in two.
+bool bDestinationsSpread(const QVXELineGroup& ro)
+{
+    uint64_t qwSets = 0;
+    for (uint32_t p = 0; p < 16; ++p) {
+        const uint64_t qwSet = uint64_t(1) << ((reinterpret_cast<uintptr_t>(ro.apdDest[p]) >> 6) & 63);
+        if (qwSets & qwSet)
+            return false;
+        qwSets |= qwSet;
+    }
+    return true;
+}
+
+// Lines of a pass over part of the positions, so that the next pass finds
+// them in the first-level cache (4 KiB of 16 positions of 8-bit samples).
+constexpr uint64_t kChunkLines = 256;
+
 template <uint32_t N, class D>
 void vSort8(const QVXELineGroup& ro, const D& d)
 {
@@ -282,20 +305,44 @@ void vSort8(const QVXELineGroup& ro, const D& d)
         i = qwSteps<1>(ro.apdDest, qwLines, [&](uint64_t qwAt, Z* out) {
             out[0] = d.op16(_mm512_cvtepi8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pb + qwAt))));
         });
+    } else if (N < 16 || bDestinationsSpread(ro)) {
+        // Every position in one pass.
+        i = qwSteps<N>(ro.apdDest, qwLines, [&](uint64_t qwAt, Z* out) {
+            const uint8_t* pbStep = pb + qwAt * N;
+            Z v[N / 2];
+#pragma GCC unroll 16
+            for (uint32_t k = 0; k < N / 2; ++k)
+                v[k] = zLoad(pbStep + 64 * k);
+            vBytes<N>(v, out, roIdx);
+#pragma GCC unroll 16
+            for (uint32_t p = 0; p < N; ++p)
+                out[p] = d.widen(out[p]);
+        });
     } else {
-        constexpr uint32_t Q = N < kPass ? N : kPass;
-        for (uint32_t h = 0; h < N / Q; ++h)
-            i = qwSteps<Q>(ro.apdDest + Q * h, qwLines, [&](uint64_t qwAt, Z* out) {
-                const uint8_t* pbStep = pb + qwAt * N;
-                Z v[N / 2];
+        // Positions 0-7, then 8-15, over a few lines at a time: the
+        // second pass reads the lines again from the first-level cache.
+        const uint64_t qwWhole = qwLines / kStep * kStep;
+        for (uint64_t c = 0; c < qwWhole; c += kChunkLines) {
+            const uint64_t qwChunk = qwWhole - c < kChunkLines ? qwWhole - c : kChunkLines;
+            const uint8_t* pbChunk = pb + c * N;
+            int16_t* apdChunk[N];
 #pragma GCC unroll 16
-                for (uint32_t k = 0; k < N / 2; ++k)
-                    v[k] = zLoad(pbStep + 64 * k);
-                vBytesOf<N, Q>(v, out, h, roIdx);
+            for (uint32_t p = 0; p < N; ++p)
+                apdChunk[p] = ro.apdDest[p] + c;
+            for (uint32_t h = 0; h < N / kPass; ++h)
+                qwSteps<kPass>(apdChunk + kPass * h, qwChunk, [&](uint64_t qwAt, Z* out) {
+                    const uint8_t* pbStep = pbChunk + qwAt * N;
+                    Z v[N / 2];
 #pragma GCC unroll 16
-                for (uint32_t p = 0; p < Q; ++p)
-                    out[p] = d.widen(out[p]);
-            });
+                    for (uint32_t k = 0; k < N / 2; ++k)
+                        v[k] = zLoad(pbStep + 64 * k);
+                    vBytesOf<N, kPass>(v, out, h, roIdx);
+#pragma GCC unroll 16
+                    for (uint32_t p = 0; p < kPass; ++p)
+                        out[p] = d.widen(out[p]);
+                });
+        }
+        i = qwWhole;
     }
     vSortTail(ro, i);
 }

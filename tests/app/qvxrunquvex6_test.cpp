@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start-up as Quvex6 runs it (runQuvex6), pass by pass:
 // leaving the start manager, a card start-up error, a restart with fresh
-// singletons, and a second start on the card the first one used.
+// singletons, a second start on the card the first one used, the demo
+// digital card's trigger enable, and the temporary project's files.
 // Modal dialogs are answered by QVX_DialogAnswerer; exit code 0 when every
 // scenario holds.
 #include "qvx_control.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
@@ -337,6 +339,49 @@ void vDigitalCardTriggerEnable()
     vCheck(g_oWatch.aoBoxes.isEmpty(), "a message box was shown");
 }
 
+// The temporary project's project file and setup (written at every start,
+// without the settings library's waits for the disk) hold what the library
+// itself writes for their keys: read back and written again by it, the
+// bytes are the same.
+void vTemporaryProjectFiles()
+{
+    vResetStore(false);
+    g_fnOnStart = nullptr;
+    static QStringList s_lsProblems;
+    s_lsProblems.clear();
+    g_fnOnReady = [](QVX_MainWindow *poWindow) {
+        const QString sProject = poWindow->poGetProject()->oGetData().sFilePath;
+        const QString sSetup = QFileInfo(sProject).absolutePath() + "/setups/~unknown.qvxcfg";
+        const QList<QPair<QString, QString>> aoFiles{{sProject, "SetupFile0"}, {sSetup, "MainWindowState"}};
+        for (const auto &roFile : aoFiles) {
+            auto oBytes = [](const QString &sPath) {
+                QFile o(sPath);
+                return o.open(QIODevice::ReadOnly) ? o.readAll() : QByteArray();
+            };
+            const QString sAgain = roFile.first + ".again";
+            QStringList lsKeys;
+            {
+                QSettings oRead(roFile.first, QSettings::IniFormat);
+                QSettings oAgain(sAgain, QSettings::IniFormat);
+                lsKeys = oRead.allKeys();
+                for (const QString &rsKey : qAsConst(lsKeys))
+                    oAgain.setValue(rsKey, oRead.value(rsKey));
+            }
+            const QByteArray oWritten = oBytes(roFile.first);
+            if (!lsKeys.contains(roFile.second))
+                s_lsProblems << roFile.first + " has no key " + roFile.second;
+            else if (oWritten != oBytes(sAgain))
+                s_lsProblems << roFile.first + " differs from the settings library's file of its keys";
+            QFile::remove(sAgain);
+        }
+        poWindow->close();
+    };
+    const int lResult = lRun("temporary project files", {"-sn100000"});
+    vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+    vCheck(g_oWatch.lWindowsShown == 1, "the main window was not shown");
+    vCheck(s_lsProblems.isEmpty(), s_lsProblems.join("; "));
+}
+
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
@@ -354,6 +399,7 @@ int main(int, char *[])
     vRestart();
     vSecondStart();
     vDigitalCardTriggerEnable();
+    vTemporaryProjectFiles();
     vAdvancedAndMetaTypes();
     vCancel();
     vStartError();
@@ -361,6 +407,6 @@ int main(int, char *[])
     for (const QString &sFailure : qAsConst(g_lsFailures))
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
-        std::printf("PASS: cancel, start-up error, restart, a second start and the digital card's trigger enable\n");
+        std::printf("PASS: cancel, start-up error, restart, a second start, the digital card's trigger enable and the temporary project files\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

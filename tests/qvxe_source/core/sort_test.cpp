@@ -634,13 +634,20 @@ const DecodeCase kDecodes[] = {
 };
 
 // Each vector width the processor may run gives the sample-by-sample
-// result, whichever of them the machine running this test picks.
+// result, whichever of them the machine running this test picks; with the
+// destinations where the heap puts them, and in one array 4 KiB apart (all
+// in one cache set: sorted in passes over a few lines at a time, several of
+// those and a tail) or 4 KiB and a cache line apart (each in a set of its
+// own: one pass).
 TEST(LineGroupKernels, EveryVectorWidthMatchesTheSampleBySampleForm)
 {
     std::mt19937 oRandom(77);
-    const uint64_t L = 203;  // vector steps and a tail
-    for (const DecodeCase& roCase : kDecodes)
-        for (const uint32_t n : {1u, 2u, 4u, 8u, 16u}) {
+    // Samples between the destinations in one array; 0: arrays of their own.
+    for (const uint64_t qwApart : {uint64_t(0), uint64_t(2048), uint64_t(2048 + 32)})
+        for (const DecodeCase& roCase : kDecodes)
+            for (const uint32_t n : {1u, 2u, 4u, 8u, 16u}) {
+                const bool bOneArray = qwApart != 0;
+                const uint64_t L = bOneArray ? 589 : 203;  // vector steps and a tail
                 const bool b8 = roCase.b8;
                 const uint32_t dwShift = roCase.dwShift;
                 std::vector<uint8_t> oData(L * n * (b8 ? 1 : 2));
@@ -662,16 +669,23 @@ TEST(LineGroupKernels, EveryVectorWidthMatchesTheSampleBySampleForm)
                     if ((pfn == vSortLineGroupAvx2 && !__builtin_cpu_supports("avx2")) ||
                         (pfn == vSortLineGroupAvx512 && !bHaveAvx512Permutes()))
                         continue;
+                    std::vector<int16_t> oOne(n * qwApart, 0x5A5A);
                     std::vector<std::vector<int16_t>> oGot(n, std::vector<int16_t>(L, 0x5A5A));
                     for (uint32_t p = 0; p < n; ++p)
-                        oGroup.apdDest[p] = oGot[p].data();
+                        oGroup.apdDest[p] = bOneArray ? oOne.data() + p * qwApart : oGot[p].data();
                     pfn(oGroup);
-                    for (uint32_t p = 0; p < n; ++p)
+                    for (uint32_t p = 0; p < n; ++p) {
+                        if (bOneArray) {
+                            std::copy_n(oOne.begin() + p * qwApart, L, oGot[p].begin());
+                            ASSERT_EQ(oOne[p * qwApart + L], 0x5A5A) << "past the end of position " << p;
+                        }
                         ASSERT_EQ(oGot[p], oWant[p]) << (b8 ? "8" : "16") << "-bit, " << n << " positions, shift "
                                                      << dwShift << ", xor " << roCase.wXor << ", position " << p
+                                                     << ", " << qwApart << " samples apart"
                                                      << (pfn == vSortLineGroupAvx512 ? ", AVX-512"
                                                          : pfn == vSortLineGroupAvx2  ? ", AVX2"
                                                                                       : ", SSE2");
+                    }
                 }
 #endif
             }

@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qvx_settingsfiletext.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QMap>
+#include <QPoint>
+#include <QRect>
+#include <QSettings>
+#include <QSize>
+#include <QStringList>
+#include <QVariant>
+
+namespace {
+
+const char kHexDigits[] = "0123456789ABCDEF";
+
+// A key (or section name): letters, digits, "_", "-" and "." as they are,
+// "/" as "\", other characters as %XX or %UXXXX.
+void vAppendKey(const QString &sKey, QByteArray &roOut)
+{
+    for (const QChar c : sKey) {
+        const uint ch = c.unicode();
+        if (ch == '/') {
+            roOut += '\\';
+        } else if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_'
+                   || ch == '-' || ch == '.') {
+            roOut += static_cast<char>(ch);
+        } else if (ch <= 0xFF) {
+            roOut += '%';
+            roOut += kHexDigits[ch / 16];
+            roOut += kHexDigits[ch % 16];
+        } else {
+            roOut += "%U";
+            for (int lShift = 12; lShift >= 0; lShift -= 4)
+                roOut += kHexDigits[(ch >> lShift) & 0xF];
+        }
+    }
+}
+
+bool bIsHexDigit(uint ch)
+{
+    return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+}
+
+// A value text: control characters and everything from 0x7F on as
+// backslash escapes (a hex digit right after a \x or \0 escape is escaped
+// too, so that it is not read as part of it); quoted when it holds ";",
+// "," or "=", or begins or ends with a space.
+void vAppendString(const QString &s, QByteArray &roOut)
+{
+    bool bQuotes = false;
+    bool bEscapeHexDigit = false;
+    const int lStart = roOut.size();
+    for (const QChar c : s) {
+        const uint ch = c.unicode();
+        if (ch == ';' || ch == ',' || ch == '=')
+            bQuotes = true;
+        if (bEscapeHexDigit && bIsHexDigit(ch)) {
+            roOut += "\\x" + QByteArray::number(ch, 16);
+            continue;
+        }
+        bEscapeHexDigit = false;
+        switch (ch) {
+        case 0:
+            roOut += "\\0";
+            bEscapeHexDigit = true;
+            break;
+        case '\a': roOut += "\\a"; break;
+        case '\b': roOut += "\\b"; break;
+        case '\f': roOut += "\\f"; break;
+        case '\n': roOut += "\\n"; break;
+        case '\r': roOut += "\\r"; break;
+        case '\t': roOut += "\\t"; break;
+        case '\v': roOut += "\\v"; break;
+        case '"':
+        case '\\':
+            roOut += '\\';
+            roOut += static_cast<char>(ch);
+            break;
+        default:
+            if (ch <= 0x1F || ch >= 0x7F) {
+                roOut += "\\x" + QByteArray::number(ch, 16);
+                bEscapeHexDigit = true;
+            } else {
+                roOut += static_cast<char>(ch);
+            }
+        }
+    }
+    if (bQuotes || (lStart < roOut.size() && (roOut.at(lStart) == ' ' || roOut.at(roOut.size() - 1) == ' '))) {
+        roOut.insert(lStart, '"');
+        roOut += '"';
+    }
+}
+
+// A value as the library spells it before escaping: texts and numbers as
+// they read, a few types in a short form of their own, every other type
+// as its data-stream form.
+QString sValueText(const QVariant &v)
+{
+    switch (v.userType()) {
+    case QMetaType::UnknownType:
+        return QStringLiteral("@Invalid()");
+    case QMetaType::QByteArray: {
+        const QByteArray oBytes = v.toByteArray();
+        return QLatin1String("@ByteArray(") + QLatin1String(oBytes.constData(), oBytes.size()) + QLatin1Char(')');
+    }
+    case QMetaType::QString: {
+        const QString s = v.toString();
+        if (s.contains(QChar::Null))
+            return QLatin1String("@String(") + s + QLatin1Char(')');
+        if (s.startsWith(QLatin1Char('@')))
+            return QLatin1Char('@') + s;
+        return s;
+    }
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::QKeySequence:
+        return v.toString();
+    case QMetaType::QRect: {
+        const QRect o = v.toRect();
+        return QStringLiteral("@Rect(%1 %2 %3 %4)").arg(o.x()).arg(o.y()).arg(o.width()).arg(o.height());
+    }
+    case QMetaType::QSize: {
+        const QSize o = v.toSize();
+        return QStringLiteral("@Size(%1 %2)").arg(o.width()).arg(o.height());
+    }
+    case QMetaType::QPoint: {
+        const QPoint o = v.toPoint();
+        return QStringLiteral("@Point(%1 %2)").arg(o.x()).arg(o.y());
+    }
+    default: {
+        QByteArray oBytes;
+        {
+            QDataStream oStream(&oBytes, QIODevice::WriteOnly);
+            oStream.setVersion(QDataStream::Qt_4_0);
+            oStream << v;
+        }
+        return QLatin1String("@Variant(") + QLatin1String(oBytes.constData(), oBytes.size()) + QLatin1Char(')');
+    }
+    }
+}
+
+void vAppendValue(const QVariant &v, QByteArray &roOut)
+{
+    // Lists as their elements' texts with ", " between; a variant list of
+    // one element would read back as that element, so it goes whole in its
+    // data-stream form (a string list of one stays a plain text).
+    const int lType = v.userType();
+    if (lType == QMetaType::QStringList || (lType == QMetaType::QVariantList && v.toList().size() != 1)) {
+        const QVariantList oList = v.toList();
+        if (oList.isEmpty())
+            roOut += "@Invalid()";
+        for (int i = 0; i < oList.size(); ++i) {
+            if (i != 0)
+                roOut += ", ";
+            vAppendString(sValueText(oList.at(i)), roOut);
+        }
+        return;
+    }
+    vAppendString(sValueText(v), roOut);
+}
+
+}  // namespace
+
+namespace QVX_SettingsFileText {
+
+QByteArray oIniText(const QSettings &roFile)
+{
+    // Section: the key up to its first "/"; sections and their keys in
+    // the order of their texts.
+    QMap<QString, QMap<QString, QVariant>> oSections;
+    for (const QString &rsKey : roFile.allKeys()) {
+        const int lSlash = rsKey.indexOf(QLatin1Char('/'));
+        oSections[lSlash < 0 ? QString() : rsKey.left(lSlash)].insert(lSlash < 0 ? rsKey : rsKey.mid(lSlash + 1),
+                                                                       roFile.value(rsKey));
+    }
+    QByteArray oText;
+    for (auto itSection = oSections.cbegin(); itSection != oSections.cend(); ++itSection) {
+        QByteArray oHead;
+        vAppendKey(itSection.key(), oHead);
+        if (oHead.isEmpty())
+            oHead = "[General]";
+        else if (qstricmp(oHead.constData(), "general") == 0)
+            oHead = "[%General]";
+        else
+            oHead = '[' + oHead + ']';
+        if (itSection != oSections.cbegin())
+            oText += '\n';
+        oText += oHead + '\n';
+        const QMap<QString, QVariant> &roKeys = itSection.value();
+        for (auto itKey = roKeys.cbegin(); itKey != roKeys.cend(); ++itKey) {
+            vAppendKey(itKey.key(), oText);
+            oText += '=';
+            vAppendValue(itKey.value(), oText);
+            oText += '\n';
+        }
+    }
+    return oText;
+}
+
+bool bWriteWithoutDiskSync(QSettings &roFile)
+{
+    const QByteArray oText = oIniText(roFile);
+    QFile oOut(roFile.fileName());
+    bool bOk = oOut.open(QIODevice::WriteOnly | QIODevice::Truncate)
+               && oOut.write(oText) == oText.size() && oOut.flush();
+    oOut.close();
+    bOk = bOk && oOut.error() == QFileDevice::NoError;
+    // The object found its file empty: with its pending keys cleared it
+    // has nothing to write, and its next sync only reads the file.
+    roFile.clear();
+    roFile.sync();
+    return bOk;
+}
+
+}  // namespace QVX_SettingsFileText

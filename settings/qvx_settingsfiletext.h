@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+
+class QSettings;
+
+/// A settings file written as the settings library writes its INI files,
+/// but without forcing it to the disk. The library syncs every file it
+/// writes and its lock file to the device before it returns (two
+/// fdatasync calls a file, each a wait on a busy disk); a file that is
+/// thrown away at the next start (the temporary project's) needs no more
+/// than any reader on this machine seeing it complete. GUI thread or any
+/// thread that owns the settings object.
+namespace QVX_SettingsFileText {
+
+/// The text the settings library writes for the object's keys: sections in
+/// the order of their names, the top-level keys under "[General]", keys
+/// and values escaped as it escapes them (no text codec). Byte-identical
+/// to the library's own file of the same keys.
+QByteArray oIniText(const QSettings &roFile);
+
+/// Writes the object's keys into its file (which the object found empty
+/// or absent) as oIniText, then reads them back through the library, so
+/// that allKeys() and status() tell what the file holds. The keys that
+/// were pending are dropped from the object, which therefore writes
+/// nothing of its own later. False when the file could not be written
+/// whole (nothing is then promised of its contents).
+bool bWriteWithoutDiskSync(QSettings &roFile);
+
+}  // namespace QVX_SettingsFileText
