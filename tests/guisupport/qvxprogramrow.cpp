@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvxprogramrow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -14,8 +15,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "qvx_calculationcontrol.h"
+#include "qvx_control.h"
+#include "qvx_devaichannel.h"
+#include "qvx_device.h"
+#include "qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
 #include "qvx_project.h"
+#include "qvx_settings.h"
 #include "qvx_testpaths.h"
 #include "qvxapptesthome.h"
 
@@ -75,6 +82,12 @@ QVX_MainWindow* poFindWindow()
     return nullptr;
 }
 
+QVX_DevAIChannel* poFirstInput()
+{
+    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    return poCard ? poCard->poGetAIChannel(0) : nullptr;
+}
+
 void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function<void()> fnNext, const QString& sWhat)
 {
     auto poClock = std::make_shared<QElapsedTimer>();
@@ -101,6 +114,48 @@ void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function
     poTimer->start(20);
 }
 
+void vSingleshot(QVX_MainWindow* poWindow, std::function<void()> fnNext)
+{
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    vPoll(
+        poWindow,
+        [poWindow] {
+            QVX_DevAIChannel* poInput = poFirstInput();
+            return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                   !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
+                   poInput->poGetFileAIChannel()->bIsDataValid();
+        },
+        [poWindow, fnNext] { QTimer::singleShot(300, poWindow, fnNext); },
+        "the acquisition did not end within the bound");
+}
+
+void vRecordAnnounced(QVX_MainWindow* poWindow, QStringList& rlsNames)
+{
+    auto* poControl = poWindow->findChild<QVX_CalculationControl*>();
+    if (!poControl)
+        return;
+    QStringList* plsNames = &rlsNames;
+    QObject::connect(poControl, &QVX_CalculationControl::sigAddChToDisplays, poWindow,
+                     [plsNames](std::vector<QVX_Channel*>* pvpoChannels) {
+                         for (QVX_Channel* poChannel : *pvpoChannels)
+                             *plsNames << poChannel->sGetName();
+                     });
+}
+
+void vSaveAndClose(QVX_MainWindow* poWindow, const QString& sPicture)
+{
+    QTimer::singleShot(300, poWindow, [poWindow, sPicture]() {
+        const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
+        QDir().mkpath(sDir);
+        const QString sFile =
+            sDir + "/quvex6_" + sPicture + "_" + qEnvironmentVariable("QT_QPA_PLATFORM") + ".png";
+        vCheck(poWindow->grab().save(sFile), "the window could not be saved");
+        std::printf("window: %s\n", qPrintable(sFile));
+        poWindow->close();
+    });
+}
+
 QString sHome(const QString& sName)
 {
     return QString(QVX_TEST_TMPDIR) + "/" + sName + "_" + qEnvironmentVariable("QT_QPA_PLATFORM");
@@ -120,17 +175,22 @@ int lRun(const Row& oRow)
         QSettings oStore("Halvaro GmbH", "Quvex6");
         oStore.setValue("ShowStartDlg", 0);
     }
-    // Runs whenever the program makes its application object, before its
-    // event loop starts (Qt keeps the routine for every new one).
-    static bool s_bWatching = false;
-    if (!s_bWatching)
-        qAddPreRoutine(&vOnApplication);
-    s_bWatching = true;
-    const int lResult = lRunQuvex6(oRow.lsArgs);
-    if (lResult != 0)
-        rlsAll.append(QString("the program ended with %1").arg(lResult));
-    if (!oRow.fnChecked() && rlsAll.isEmpty())
-        rlsAll.append(oRow.sNotChecked);
+    if (oRow.fnPrepare)
+        oRow.fnPrepare(sDir);
+    // A home the row could not prepare is reported without a start.
+    if (rlsAll.isEmpty()) {
+        // Runs whenever the program makes its application object, before
+        // its event loop starts (Qt keeps the routine for every new one).
+        static bool s_bWatching = false;
+        if (!s_bWatching)
+            qAddPreRoutine(&vOnApplication);
+        s_bWatching = true;
+        const int lResult = lRunQuvex6(oRow.lsArgs);
+        if (lResult != 0)
+            rlsAll.append(QString("the program ended with %1").arg(lResult));
+        if (!oRow.fnChecked() && rlsAll.isEmpty())
+            rlsAll.append(oRow.sNotChecked);
+    }
     for (const QString& sFailure : qAsConst(rlsAll))
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (rlsAll.isEmpty())

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QObject;
+class QVX_DevAIChannel;
 class QVX_MainWindow;
 
 // The harness of an end-to-end row that starts the program as a user does
@@ -25,9 +26,28 @@ void vCheck(bool bOk, const QString& sWhat);
 // The program's main window, or null before it is made.
 QVX_MainWindow* poFindWindow();
 
+// The first card's first analog input, or null.
+QVX_DevAIChannel* poFirstInput();
+
 // Polls fnDone every 20 ms; then runs fnNext, or after the row's bound
 // records sWhat (with the other windows still open) and closes the window.
 void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function<void()> fnNext, const QString& sWhat);
+
+// Singleshot as the user starts it, the trigger enabled first (the demo
+// card triggers only then); 300 ms after the run has ended (the hardware
+// idle, Singleshot enabled and unchecked again, the first card's first
+// analog input holding valid data) runs fnNext. Past the row's bound it
+// fails as vPoll does.
+void vSingleshot(QVX_MainWindow* poWindow, std::function<void()> fnNext);
+
+// Records in rlsNames the name of every channel the window's calculation
+// control hands on to the displays from now on (nothing without a control).
+void vRecordAnnounced(QVX_MainWindow* poWindow, QStringList& rlsNames);
+
+// 300 ms later, once the last repaints are done, saves the window as
+// quvex6_<sPicture>_<platform>.png under the build tree's screenshots,
+// prints its path and closes the window.
+void vSaveAndClose(QVX_MainWindow* poWindow, const QString& sPicture);
 
 // The home folder of the row sName on this platform.
 QString sHome(const QString& sName);
@@ -39,6 +59,11 @@ struct Row {
     QStringList lsArgs{QStringLiteral("-sn100000")};
     // How long each wait of the row may take.
     qint64 llBoundMs = 60000;
+    // When set, runs once the home and its stored settings are made and
+    // before the program starts, with the home's path (e.g. to fill the
+    // program's folders as a user's earlier work left them). A failure
+    // recorded here ends the row without starting the program.
+    std::function<void(const QString& sHome)> fnPrepare;
     // Runs once the window is exposed with its project open and Singleshot
     // can start.
     std::function<void(QVX_MainWindow*)> fnRun;
@@ -50,11 +75,11 @@ struct Row {
 };
 
 // Prepares the row's home (HOME, the stored settings, no start manager),
-// runs the program with the row's arguments, prints each failure as
-// "FAIL: ..." or else "PASS: " and the row's text, and returns 0 when
-// nothing failed, 1 otherwise. Call from main while no application object
-// exists; a further row may follow once the previous one has returned (each
-// starts with an empty failure list).
+// runs the row's fnPrepare and then the program with the row's arguments,
+// prints each failure as "FAIL: ..." or else "PASS: " and the row's text,
+// and returns 0 when nothing failed, 1 otherwise. Call from main while no
+// application object exists; a further row may follow once the previous one
+// has returned (each starts with an empty failure list).
 int lRun(const Row& oRow);
 
 // A QtTest object's functions run inside the program once its window is up
