@@ -16,34 +16,25 @@
 #include "qvx_avfileaichannel.h"
 #include "qvx_calculationcontrol.h"
 #include "qvx_control.h"
-#include "qvx_dataaccessinterface.h"
 #include "qvx_devaichannel.h"
-#include "qvx_device.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_project.h"
-#include "qvx_runquvex6.h"
 #include "qvx_settings.h"
 #include "qvxdialoganswerer.h"
+#include "qvxfilesamples.h"
 #include "qvxprogramrow.h"
 #include "qvxoracle.h"
-#include "qvx_testpaths.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QSettings>
 #include <QTimer>
-#include <QWindow>
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 namespace {
 using qvxrow::poFindWindow;
+using qvxrow::poFirstInput;
 using qvxrow::vCheck;
 using qvxrow::vPoll;
 QStringList& g_lsFailures = qvxrow::rlsFailures();
@@ -58,41 +49,6 @@ constexpr qint64 kBoundMs = 120000;
 constexpr int kLoops = 16;
 // The job type of "Average Signal".
 constexpr int kAverageSignalType = 36;
-
-QVX_DevAIChannel* poFirstInput()
-{
-    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
-    return poCard ? poCard->poGetAIChannel(0) : nullptr;
-}
-
-// The raw values of a channel in any sample format.
-QVector<double> vdReadRaw(QVX_FileChannel* poChannel)
-{
-    QVector<double> vdValues;
-    QVX_DataAccessInterface oReader(static_cast<QVXE_HANDLE>(QVX_Settings::poGetInstance()->poGetEngine()));
-    oReader.clearChannelSelection();
-    oReader.selectAnalogChannel(poChannel->lGetIndexInFile());
-    const int64_t llLen = poChannel->qwGetLen(false);
-    while (vdValues.size() < llLen) {
-        if (oReader.readDataBlock(poChannel->poGetFile(), uint64_t(vdValues.size())) != 0)
-            return {};
-        const ST_QVXE_BLOCKRESULT& roBlock = oReader.roGetResult();
-        const void* pv = roBlock.apvAData[oReader.sortedChannelPos(poChannel->lGetIndexInFile())];
-        const int64_t llTake = std::min<int64_t>(oReader.dwGetReadLength(), llLen - vdValues.size());
-        if (!pv || llTake <= 0)
-            return {};
-        for (int64_t i = 0; i < llTake; ++i) {
-            if (roBlock.lSampleType == QVXE_SAMPLES_INT16)
-                vdValues << static_cast<const int16_t*>(pv)[i];
-            else if (roBlock.lSampleType == QVXE_SAMPLES_INT32)
-                vdValues << static_cast<const int32_t*>(pv)[i];
-            else
-                vdValues << static_cast<const double*>(pv)[i];
-        }
-        oReader.freeCurrentBlock(poChannel->poGetFile(), false);
-    }
-    return vdValues;
-}
 
 // Raw values in millivolts through the channel's own range, maximum raw
 // value and offset, as the displays show them.
@@ -127,7 +83,7 @@ void vFinish(QVX_MainWindow* poWindow, const QString& sResult)
     vCheck(g_vvdRecordsRaw.size() == kLoops, QString("%1 records acquired, not %2").arg(g_vvdRecordsRaw.size()).arg(kLoops));
     vCheck(poResult && poResult->dwGetAveragesDone() == uint32_t(kLoops),
            QString("the average holds %1 records").arg(poResult ? poResult->dwGetAveragesDone() : 0));
-    const QVector<double> vdRaw = poResult ? vdReadRaw(poResult) : QVector<double>();
+    const QVector<double> vdRaw = poResult ? vdReadFileSamples(poResult) : QVector<double>();
     vCheck(!vdRaw.isEmpty() && !g_vvdRecordsRaw.isEmpty() && vdRaw.size() == g_vvdRecordsRaw.front().size(),
            QString("average of %1 samples").arg(vdRaw.size()));
     if (poResult && !vdRaw.isEmpty() && g_vvdRecordsRaw.size() == kLoops) {
@@ -144,12 +100,7 @@ void vFinish(QVX_MainWindow* poWindow, const QString& sResult)
         std::printf("%s\n", qPrintable(oVolts.sGetReport()));
     }
     vCheck(g_lsAnnounced.contains(sResult), "announced: " + g_lsAnnounced.join(", "));
-    const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
-    QDir().mkpath(sDir);
-    const QString sFile = sDir + "/quvex6_averagesignal_" + qEnvironmentVariable("QT_QPA_PLATFORM") + ".png";
-    vCheck(poWindow->grab().save(sFile), "the window could not be saved");
-    std::printf("window: %s\n", qPrintable(sFile));
-    poWindow->close();
+    qvxrow::vSaveAndClose(poWindow, "averagesignal");
 }
 
 void vAcquire(QVX_MainWindow* poWindow, const QString& sResult);
@@ -163,11 +114,7 @@ void vRun(QVX_MainWindow* poWindow)
         poWindow->close();
         return;
     }
-    QObject::connect(poControl, &QVX_CalculationControl::sigAddChToDisplays, poWindow,
-                     [](std::vector<QVX_Channel*>* pvpoChannels) {
-                         for (QVX_Channel* poChannel : *pvpoChannels)
-                             g_lsAnnounced << poChannel->sGetName();
-                     });
+    qvxrow::vRecordAnnounced(poWindow, g_lsAnnounced);
     // The calculations are told of every record on the GUI thread before
     // the next acquisition may start: read it there.
     QObject::connect(poWindow->poGetControl(), &QVX_Control::sigUpdateCalculations, poWindow, [] {
@@ -175,7 +122,7 @@ void vRun(QVX_MainWindow* poWindow)
         QVX_FileAIChannel* poFile = po ? po->poGetFileAIChannel() : nullptr;
         if (!poFile || !poFile->bIsDataValid())
             return;
-        const QVector<double> vdRaw = vdReadRaw(poFile);
+        const QVector<double> vdRaw = vdReadFileSamples(poFile);
         g_vvdRecordsRaw << vdRaw;
         g_vvdRecordsMv << vdToMillivolts(poFile, vdRaw);
     });

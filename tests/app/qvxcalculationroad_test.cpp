@@ -12,9 +12,7 @@
 #include "qvx_calcjob.h"
 #include "qvx_calcvalueinfo.h"
 #include "qvx_calculationcontrol.h"
-#include "qvx_control.h"
 #include "qvx_devaichannel.h"
-#include "qvx_device.h"
 #include "qvx_dlginfo.h"
 #include "qvx_dlginfotree.h"
 #include "qvx_fileaichannel.h"
@@ -25,21 +23,14 @@
 #include "qvxdialoganswerer.h"
 #include "qvxprogramrow.h"
 
-#include <QTimer>
-
 namespace {
+using qvxrow::poFirstInput;
 using qvxrow::vCheck;
 using qvxrow::vPoll;
 QStringList& g_lsFailures = qvxrow::rlsFailures();
 bool g_bChecked = false;
 // The job type of "Average".
 constexpr int32_t kAverageType = 5;
-
-QVX_DevAIChannel* poFirstInput()
-{
-    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
-    return poCard ? poCard->poGetAIChannel(0) : nullptr;
-}
 
 QVX_CalcJob* poAverageJob()
 {
@@ -125,19 +116,7 @@ void vRequest(QVX_MainWindow* poWindow)
 
 void vAcquire(QVX_MainWindow* poWindow)
 {
-    // The demo card triggers once the trigger is enabled, as the user does.
-    poWindow->poActToggleTriggerEnable->setChecked(true);
-    poWindow->poActStartSingle->trigger();
-    vPoll(
-        poWindow,
-        [poWindow] {
-            QVX_DevAIChannel* poInput = poFirstInput();
-            return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                   !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
-                   poInput->poGetFileAIChannel()->bIsDataValid();
-        },
-        [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vRequest(poWindow); }); },
-        "the acquisition did not end within the bound");
+    qvxrow::vSingleshot(poWindow, [poWindow] { vRequest(poWindow); });
 }
 }  // namespace
 

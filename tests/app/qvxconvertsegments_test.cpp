@@ -9,10 +9,8 @@
 // its stored values, and the lines' file one timestamp record per segment.
 // Exit code 0 when every check holds.
 #include "qvx_calculationcontrol.h"
-#include "qvx_control.h"
 #include "qvx_dataaccessinterface.h"
 #include "qvx_devaichannel.h"
-#include "qvx_device.h"
 #include "qvx_digitalbus.h"
 #include "qvx_dlgmodesettings.h"
 #include "qvx_fileaichannel.h"
@@ -34,6 +32,7 @@
 #include <cstdio>
 
 namespace {
+using qvxrow::poFirstInput;
 using qvxrow::vCheck;
 using qvxrow::vPoll;
 bool g_bChecked = false;
@@ -41,12 +40,6 @@ constexpr qint64 kBoundMs = 120000;
 constexpr int kSegments = 4;
 // The job type of "Convert to digital".
 constexpr int kConvertType = 34;
-
-QVX_DevAIChannel* poFirstInput()
-{
-    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
-    return poCard ? poCard->poGetAIChannel(0) : nullptr;
-}
 
 QStringList lsSegments(const QVX_FileChannel* poChannel)
 {
@@ -132,30 +125,20 @@ void vRun(QVX_MainWindow* poWindow)
     vPoll(
         poWindow, [poWindow] { return poWindow->poActStartSingle->isEnabled(); },
         [poWindow] {
-            poWindow->poActStartSingle->trigger();
-            vPoll(
-                poWindow,
-                [poWindow] {
-                    QVX_DevAIChannel* poInput = poFirstInput();
-                    return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                           !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
-                           poInput->poGetFileAIChannel()->bIsDataValid();
-                },
-                [poWindow] {
-                    auto* poControl = poWindow->findChild<QVX_CalculationControl*>();
-                    QVX_DevAIChannel* poInput = poFirstInput();
-                    {
-                        using A = QVX_DialogAnswerer;
-                        A oAnswer("QVX_DlgCalcConvertAnalogToDigital", A::actClickText("Start"));
-                        poControl->slDoCalculation(kConvertType, {poInput});
-                        vCheck(oAnswer.bAnswered(), "the conversion dialog: " + oAnswer.sGetFailure());
-                    }
-                    vPoll(
-                        poWindow, [] { return poValidBus() != nullptr; },
-                        [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vCheckLines(poWindow); }); },
-                        "no converted bus within the bound");
-                },
-                "the acquisition did not end within the bound");
+            qvxrow::vSingleshot(poWindow, [poWindow] {
+                auto* poControl = poWindow->findChild<QVX_CalculationControl*>();
+                QVX_DevAIChannel* poInput = poFirstInput();
+                {
+                    using A = QVX_DialogAnswerer;
+                    A oAnswer("QVX_DlgCalcConvertAnalogToDigital", A::actClickText("Start"));
+                    poControl->slDoCalculation(kConvertType, {poInput});
+                    vCheck(oAnswer.bAnswered(), "the conversion dialog: " + oAnswer.sGetFailure());
+                }
+                vPoll(
+                    poWindow, [] { return poValidBus() != nullptr; },
+                    [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vCheckLines(poWindow); }); },
+                    "no converted bus within the bound");
+            });
         },
         "Singleshot never became ready");
 }

@@ -14,7 +14,6 @@
 #include "qvx_calculationcontrol.h"
 #include "qvx_calcvalueinfo.h"
 #include "qvx_control.h"
-#include "qvx_dataaccessinterface.h"
 #include "channelunitscaling.h"
 #include "qvx_basedisplaycontrol.h"
 #include "qvx_datarequestsettings.h"
@@ -25,37 +24,25 @@
 #include "qvx_fftdisplay.h"
 #include "qvx_fftdisplaycontrol.h"
 #include "qvx_fftdisplayscreen.h"
-#include "qvx_device.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_jobcalcfft.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_project.h"
-#include "qvx_runquvex6.h"
 #include "qvx_settings.h"
+#include "qvxconversiondrop.h"
 #include "qvxdialoganswerer.h"
+#include "qvxfilesamples.h"
 #include "qvxprogramrow.h"
-#include "qvx_testpaths.h"
 
 #include <QAction>
-#include <QDataStream>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QSignalSpy>
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QSettings>
-#include <QTimer>
-#include <QWindow>
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 namespace {
 using qvxrow::poFindWindow;
+using qvxrow::poFirstInput;
 using qvxrow::vCheck;
 using qvxrow::vPoll;
 QStringList& g_lsFailures = qvxrow::rlsFailures();
@@ -69,28 +56,13 @@ constexpr int kDynamicParametersType = 38;
 
 void vRequestDynamicParameters(QVX_MainWindow* poWindow, QVX_FileAIChannel* poSpectrum);
 void vCheckFFTDisplay(QVX_MainWindow* poWindow, QVX_FileAIChannel* poSpectrum, int64_t llBin);
-void vSaveAndClose(QVX_MainWindow* poWindow);
 
+// A spectrum's values: the job stores them as doubles.
 QVector<double> vdReadValues(QVX_FileAIChannel* poChannel)
 {
-    QVector<double> vdValues;
-    QVX_DataAccessInterface oReader(static_cast<QVXE_HANDLE>(QVX_Settings::poGetInstance()->poGetEngine()));
-    oReader.clearChannelSelection();
-    oReader.selectAnalogChannel(poChannel->lGetIndexInFile());
-    const int64_t llLen = poChannel->qwGetLen(false);
-    while (vdValues.size() < llLen) {
-        if (oReader.readDataBlock(poChannel->poGetFile(), uint64_t(vdValues.size())) != 0)
-            return {};
-        const ST_QVXE_BLOCKRESULT& roBlock = oReader.roGetResult();
-        const auto* pd = static_cast<const double*>(roBlock.apvAData[oReader.sortedChannelPos(poChannel->lGetIndexInFile())]);
-        const int64_t llTake = std::min<int64_t>(oReader.dwGetReadLength(), llLen - vdValues.size());
-        if (roBlock.lSampleType != QVXE_SAMPLES_DOUBLE || !pd || llTake <= 0)
-            return {};
-        for (int64_t i = 0; i < llTake; ++i)
-            vdValues << pd[i];
-        oReader.freeCurrentBlock(poChannel->poGetFile(), false);
-    }
-    return vdValues;
+    int32_t lType = QVXE_SAMPLES_NONE;
+    const QVector<double> vdValues = vdReadFileSamples(poChannel, &lType);
+    return lType == QVXE_SAMPLES_DOUBLE ? vdValues : QVector<double>();
 }
 
 // The running job's settings opened again: "Ok", no sources, the result
@@ -181,42 +153,6 @@ int lReferenceLogColumn(int w, double v, double c0, double c1)
     return static_cast<int>(std::lround(P * m + (k - d) * P + F));
 }
 
-// A time signal dropped on the FFT display: with "DisplayChannelConversion"
-// on the job "FFT" is asked for (its dialog opens, answered Cancel here),
-// with it off nothing happens.
-void vCheckConversionDrops(QVX_FFTDisplay* poDisplay)
-{
-    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
-    QVX_Device* poCard = poSettings->poGetDevice(0);
-    QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(1) : nullptr;
-    if (!poInput) {
-        g_lsFailures.append("no second input to drop");
-        return;
-    }
-    QByteArray ay;
-    QDataStream(&ay, QIODevice::WriteOnly) << qint32(poInput->lGetChID());
-    const bool bBefore = poSettings->m_bDisplayChannelConversion;
-    for (bool bConvert : {false, true}) {
-        poSettings->m_bDisplayChannelConversion = bConvert;
-        QMimeData oMime;
-        oMime.setData("analogchannel", ay);
-        QSignalSpy oAsked(poDisplay, &QVX_BaseDisplay::sigConvertChannelsAfterDrop);
-        QVX_DialogAnswerer oAnswer("QVX_DlgCalcFFT", QVX_DialogAnswerer::actClickText("Cancel"));
-        QDropEvent oDrop(QPointF(20, 20), Qt::CopyAction | Qt::MoveAction, &oMime, Qt::LeftButton, Qt::NoModifier);
-        static_cast<QObject*>(poDisplay)->event(&oDrop);
-        const int lShown = int(poDisplay->getDataRequest()->bContainsChannelId(poInput->lGetChID()));
-        if (bConvert) {
-            vCheck(oAsked.size() == 1 && oAsked.first().at(0).toInt() == kFFTType,
-                   QString("a converting drop asked %1 times for the FFT").arg(oAsked.size()));
-            vCheck(oAnswer.bAnswered(), "a converting drop opened no FFT dialog: " + oAnswer.sGetFailure());
-        } else {
-            vCheck(oAsked.isEmpty() && !oAnswer.bAnswered(), "a drop with the conversion off asked for a job");
-        }
-        vCheck(lShown == 0, "a time signal dropped on the FFT display was shown in it");
-    }
-    poSettings->m_bDisplayChannelConversion = bBefore;
-}
-
 // The spectrum opened an FFT display of its own; switched to a logarithmic
 // axis from its menu entry, its peak column is where the decade rule puts
 // the sine's bin.
@@ -231,7 +167,9 @@ void vCheckFFTDisplay(QVX_MainWindow* poWindow, QVX_FileAIChannel* poSpectrum, i
     vCheck(poDisplay->sGetTitle() == "FFT Display(0)", "the FFT display is called " + poDisplay->sGetTitle());
     vCheck(poDisplay->getDataRequest() && poDisplay->getDataRequest()->bContainsChannelId(poSpectrum->lGetChID()),
            "the FFT display does not show the spectrum");
-    vCheckConversionDrops(poDisplay);
+    // A time signal dropped on the display asks for the job "FFT" only with
+    // "DisplayChannelConversion" on, and is never shown.
+    vCheckConversionDrops(poDisplay, "QVX_DlgCalcFFT", kFFTType, "FFT");
     poDisplay->poGetScreen()->poGetLogAction()->trigger();
     vCheck(poDisplay->poGetControl()->bGetLogXAxis(), "the menu entry left the x axis linear");
     const int lId = poSpectrum->lGetChID();
@@ -320,37 +258,20 @@ void vRequestDynamicParameters(QVX_MainWindow* poWindow, QVX_FileAIChannel* poSp
                         poFundamental ? poFundamental->oValue.toDouble() : NAN);
             vCheck(std::isfinite(dSNR) && dSNR > 60.0, QString("the SNR reads %1 dB").arg(dSNR));
             vCheck(poFundamental && poFundamental->sUnitText == " %", "no fundamental entry");
-            vSaveAndClose(poWindow);
+            qvxrow::vSaveAndClose(poWindow, "fft");
         },
         "the dynamic parameters were not published within the bound");
 }
 
-void vSaveAndClose(QVX_MainWindow* poWindow)
-{
-    QTimer::singleShot(300, poWindow, [poWindow]() {
-        const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
-        QDir().mkpath(sDir);
-        const QString sFile = sDir + "/quvex6_fft_" + qEnvironmentVariable("QT_QPA_PLATFORM") + ".png";
-        vCheck(poWindow->grab().save(sFile), "the window could not be saved");
-        std::printf("window: %s\n", qPrintable(sFile));
-        poWindow->close();
-    });
-}
-
 void vRequestFFT(QVX_MainWindow* poWindow)
 {
-    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
-    QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+    QVX_DevAIChannel* poInput = poFirstInput();
     if (!poInput || !poInput->poGetFileAIChannel() || !poWindow->findChild<QVX_CalculationControl*>()) {
         g_lsFailures.append("no acquired analog input to calculate with");
         poWindow->close();
         return;
     }
-    QObject::connect(poWindow->findChild<QVX_CalculationControl*>(), &QVX_CalculationControl::sigAddChToDisplays,
-                     poWindow, [](std::vector<QVX_Channel*>* pvpoChannels) {
-                         for (QVX_Channel* poChannel : *pvpoChannels)
-                             g_lsAnnounced << poChannel->sGetName();
-                     });
+    qvxrow::vRecordAnnounced(poWindow, g_lsAnnounced);
     {
         QVX_DialogAnswerer oAnswer(
             "QVX_DlgCalcFFT",
@@ -377,20 +298,7 @@ void vRequestFFT(QVX_MainWindow* poWindow)
 
 void vAcquire(QVX_MainWindow* poWindow)
 {
-    // The demo card triggers once the trigger is enabled, as the user does.
-    poWindow->poActToggleTriggerEnable->setChecked(true);
-    poWindow->poActStartSingle->trigger();
-    vPoll(
-        poWindow,
-        [poWindow] {
-            QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
-            QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
-            return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                   !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
-                   poInput->poGetFileAIChannel()->bIsDataValid();
-        },
-        [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vRequestFFT(poWindow); }); },
-        "the acquisition did not end within the bound");
+    qvxrow::vSingleshot(poWindow, [poWindow] { vRequestFFT(poWindow); });
 }
 }  // namespace
 

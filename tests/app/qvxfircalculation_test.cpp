@@ -18,26 +18,16 @@
 #include "qvx_jobcalcfir.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_control.h"
-#include "qvx_dataaccessinterface.h"
 #include "qvx_devaichannel.h"
-#include "qvx_device.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
-#include "qvx_project.h"
-#include "qvx_runquvex6.h"
 #include "qvx_settings.h"
 #include "qvxdialoganswerer.h"
+#include "qvxfilesamples.h"
 #include "qvxprogramrow.h"
 #include "qvxoracle.h"
-#include "qvx_testpaths.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QSettings>
-#include <QTimer>
-#include <QWindow>
 
 #include <cmath>
 #include <cstdio>
@@ -45,6 +35,7 @@
 
 namespace {
 using qvxrow::poFindWindow;
+using qvxrow::poFirstInput;
 using qvxrow::vCheck;
 using qvxrow::vPoll;
 QStringList& g_lsFailures = qvxrow::rlsFailures();
@@ -55,35 +46,6 @@ QStringList g_lsAnnounced;
 constexpr int kFIRType = 29;
 constexpr int kOrder = 64;
 QString g_sDir;
-
-// The values of a channel in any sample format.
-QVector<double> vdReadValues(QVX_FileChannel* poChannel)
-{
-    QVector<double> vdValues;
-    QVX_DataAccessInterface oReader(static_cast<QVXE_HANDLE>(QVX_Settings::poGetInstance()->poGetEngine()));
-    oReader.clearChannelSelection();
-    oReader.selectAnalogChannel(poChannel->lGetIndexInFile());
-    const int64_t llLen = poChannel->qwGetLen(false);
-    while (vdValues.size() < llLen) {
-        if (oReader.readDataBlock(poChannel->poGetFile(), uint64_t(vdValues.size())) != 0)
-            return {};
-        const ST_QVXE_BLOCKRESULT& roBlock = oReader.roGetResult();
-        const void* pv = roBlock.apvAData[oReader.sortedChannelPos(poChannel->lGetIndexInFile())];
-        const int64_t llTake = std::min<int64_t>(oReader.dwGetReadLength(), llLen - vdValues.size());
-        if (!pv || llTake <= 0)
-            return {};
-        for (int64_t i = 0; i < llTake; ++i) {
-            if (roBlock.lSampleType == QVXE_SAMPLES_INT16)
-                vdValues << static_cast<const int16_t*>(pv)[i];
-            else if (roBlock.lSampleType == QVXE_SAMPLES_INT32)
-                vdValues << static_cast<const int32_t*>(pv)[i];
-            else
-                vdValues << static_cast<const double*>(pv)[i];
-        }
-        oReader.freeCurrentBlock(poChannel->poGetFile(), false);
-    }
-    return vdValues;
-}
 
 QVX_FileAIChannel* poValidResult(const QString& sName)
 {
@@ -113,8 +75,8 @@ void vCheckFIR(QVX_FileAIChannel* poSource, const QString& sName)
         g_lsFailures.append("no valid result channel " + sName);
         return;
     }
-    const QVector<double> vdSource = vdReadValues(poSource);
-    const QVector<double> vdResult = vdReadValues(poResult);
+    const QVector<double> vdSource = vdReadFileSamples(poSource);
+    const QVector<double> vdResult = vdReadFileSamples(poResult);
     const std::vector<double> vdTaps = poJob->roCoefficients().vdGetWorking();
     vCheck(int(vdTaps.size()) == kOrder + 1, QString("%1 taps").arg(vdTaps.size()));
     QVX_Oracle oOracle("fir_app");
@@ -136,18 +98,6 @@ void vCheckFIR(QVX_FileAIChannel* poSource, const QString& sName)
     std::printf("%s: %d values from %d source samples, peak %g (source %g)\n", qPrintable(sName),
                 int(vdResult.size()), int(vdSource.size()), dResultPeak, dSourcePeak);
     vCheck(g_lsAnnounced.contains(sName), "announced: " + g_lsAnnounced.join(", "));
-}
-
-void vShootAndClose(QVX_MainWindow* poWindow)
-{
-    QTimer::singleShot(300, poWindow, [poWindow]() {
-        const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
-        QDir().mkpath(sDir);
-        const QString sFile = sDir + "/quvex6_fir_" + qEnvironmentVariable("QT_QPA_PLATFORM") + ".png";
-        vCheck(poWindow->grab().save(sFile), "the window could not be saved");
-        std::printf("window: %s\n", qPrintable(sFile));
-        poWindow->close();
-    });
 }
 
 // Waits for the file job's end, then runs fnNext.
@@ -172,7 +122,7 @@ void vAwaitJob(QVX_MainWindow* poWindow, Job* poJob, const QString& sWhat, std::
 void vExportAndConvert(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
 {
     QVX_FileAIChannel* poSource = poInput->poGetFileAIChannel();
-    const QVector<double> vdSource = vdReadValues(poSource);
+    const QVector<double> vdSource = vdReadFileSamples(poSource);
     auto* pvoChannels = new std::vector<QVX_Channel*>{poInput};
     QObject::connect(poWindow, &QObject::destroyed, [pvoChannels] { delete pvoChannels; });
     const int64_t llSamples = vdSource.size();
@@ -184,7 +134,7 @@ void vExportAndConvert(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
     const uint32_t dwWave = poControl->startWaveExportJob(sWave, pvoChannels, 0, llSamples, false, &poWaveJob, 0);
     vCheck(dwWave == 0, QString("WAVE export refused: 0x%1").arg(dwWave, 0, 16));
     if (dwWave != 0) {
-        vShootAndClose(poWindow);
+        qvxrow::vSaveAndClose(poWindow, "fir");
         return;
     }
     // The range of the input: volts per code for the text check.
@@ -198,7 +148,7 @@ void vExportAndConvert(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
             poControl->startExportJob(sNative, pvoChannels, 0, llSamples, false, &poNativeJob, 0);
         vCheck(dwNative == 0, QString("native export refused: 0x%1").arg(dwNative, 0, 16));
         if (dwNative != 0) {
-            vShootAndClose(poWindow);
+            qvxrow::vSaveAndClose(poWindow, "fir");
             return;
         }
         vAwaitJob(poWindow, poNativeJob, "the native export", [=] {
@@ -206,7 +156,7 @@ void vExportAndConvert(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
             const uint32_t dwConvert = poControl->startConvertFileJob(sNative, sText, &poConvertJob);
             vCheck(dwConvert == 0, QString("conversion refused: 0x%1").arg(dwConvert, 0, 16));
             if (dwConvert != 0) {
-                vShootAndClose(poWindow);
+                qvxrow::vSaveAndClose(poWindow, "fir");
                 return;
             }
             vAwaitJob(poWindow, poConvertJob, "the conversion", [=] {
@@ -215,7 +165,7 @@ void vExportAndConvert(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
                            oText.bRun("export_readback.py",
                                       {"txt", sText, QString::number(dVoltsPerCode, 'g', 17)}),
                        "ASCII: " + oText.sGetReport());
-                vShootAndClose(poWindow);
+                qvxrow::vSaveAndClose(poWindow, "fir");
             });
         });
     });
@@ -230,19 +180,14 @@ void vFinish(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
 
 void vRequest(QVX_MainWindow* poWindow)
 {
-    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
-    QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+    QVX_DevAIChannel* poInput = poFirstInput();
     auto* poControl = poWindow->findChild<QVX_CalculationControl*>();
     if (!poInput || !poInput->poGetFileAIChannel() || !poControl) {
         g_lsFailures.append("no acquired analog input to calculate with");
         poWindow->close();
         return;
     }
-    QObject::connect(poControl, &QVX_CalculationControl::sigAddChToDisplays, poWindow,
-                     [](std::vector<QVX_Channel*>* pvpoChannels) {
-                         for (QVX_Channel* poChannel : *pvpoChannels)
-                             g_lsAnnounced << poChannel->sGetName();
-                     });
+    qvxrow::vRecordAnnounced(poWindow, g_lsAnnounced);
     const double dRate = poInput->poGetFileAIChannel()->dGetSampleRate(true);
     using A = QVX_DialogAnswerer;
     {
@@ -263,20 +208,7 @@ void vRequest(QVX_MainWindow* poWindow)
 
 void vAcquire(QVX_MainWindow* poWindow)
 {
-    // The demo card triggers once the trigger is enabled, as the user does.
-    poWindow->poActToggleTriggerEnable->setChecked(true);
-    poWindow->poActStartSingle->trigger();
-    vPoll(
-        poWindow,
-        [poWindow] {
-            QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
-            QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
-            return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                   !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
-                   poInput->poGetFileAIChannel()->bIsDataValid();
-        },
-        [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vRequest(poWindow); }); },
-        "the acquisition did not end within the bound");
+    qvxrow::vSingleshot(poWindow, [poWindow] { vRequest(poWindow); });
 }
 }  // namespace
 

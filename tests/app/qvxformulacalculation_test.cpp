@@ -13,36 +13,26 @@
 #include "qvx_calculationcontrol.h"
 #include "qvx_calcvalueinfo.h"
 #include "qvx_control.h"
-#include "qvx_dataaccessinterface.h"
 #include "qvx_devaichannel.h"
-#include "qvx_device.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_jobfunctiongeneratorsingle.h"
 #include "qvx_mainwindow.h"
-#include "qvx_project.h"
-#include "qvx_runquvex6.h"
 #include "qvx_settings.h"
-#include "qvx_testpaths.h"
 #include "qvxdialoganswerer.h"
+#include "qvxfilesamples.h"
 #include "qvxprogramrow.h"
 #include "qvxoracle.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QSettings>
 #include <QTimer>
-#include <QWindow>
 
 #include <cmath>
 #include <cstdio>
-#include <functional>
-#include <memory>
 
 namespace {
 using qvxrow::poFindWindow;
+using qvxrow::poFirstInput;
 using qvxrow::vCheck;
 using qvxrow::vPoll;
 QStringList& g_lsFailures = qvxrow::rlsFailures();
@@ -51,34 +41,6 @@ QStringList g_lsAnnounced;
 constexpr qint64 kBoundMs = 60000;
 constexpr int kFormulaType = 49;
 const QString kLabel = QStringLiteral("Result:      \t");
-
-QVector<double> vdReadValues(QVX_FileChannel* poChannel)
-{
-    QVector<double> vdValues;
-    QVX_DataAccessInterface oReader(static_cast<QVXE_HANDLE>(QVX_Settings::poGetInstance()->poGetEngine()));
-    oReader.clearChannelSelection();
-    oReader.selectAnalogChannel(poChannel->lGetIndexInFile());
-    const int64_t llLen = poChannel->qwGetLen(false);
-    while (vdValues.size() < llLen) {
-        if (oReader.readDataBlock(poChannel->poGetFile(), uint64_t(vdValues.size())) != 0)
-            return {};
-        const ST_QVXE_BLOCKRESULT& roBlock = oReader.roGetResult();
-        const void* pv = roBlock.apvAData[oReader.sortedChannelPos(poChannel->lGetIndexInFile())];
-        const int64_t llTake = std::min<int64_t>(oReader.dwGetReadLength(), llLen - vdValues.size());
-        if (!pv || llTake <= 0)
-            return {};
-        for (int64_t i = 0; i < llTake; ++i) {
-            if (roBlock.lSampleType == QVXE_SAMPLES_INT16)
-                vdValues << static_cast<const int16_t*>(pv)[i];
-            else if (roBlock.lSampleType == QVXE_SAMPLES_INT32)
-                vdValues << static_cast<const int32_t*>(pv)[i];
-            else
-                vdValues << static_cast<const double*>(pv)[i];
-        }
-        oReader.freeCurrentBlock(poChannel->poGetFile(), false);
-    }
-    return vdValues;
-}
 
 QVX_FileAIChannel* poValidResult(const QString& sName)
 {
@@ -105,27 +67,15 @@ const CalcResultSet* poFormulaLine()
     return poSet ? poSet->poGetChild(kLabel) : nullptr;
 }
 
-void vShootAndClose(QVX_MainWindow* poWindow)
-{
-    QTimer::singleShot(300, poWindow, [poWindow]() {
-        const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
-        QDir().mkpath(sDir);
-        const QString sFile = sDir + "/quvex6_formula_" + qEnvironmentVariable("QT_QPA_PLATFORM") + ".png";
-        vCheck(poWindow->grab().save(sFile), "the window could not be saved");
-        std::printf("window: %s\n", qPrintable(sFile));
-        poWindow->close();
-    });
-}
-
 void vCheckFormula(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
 {
     g_bChecked = true;
     const CalcResultSet* poLine = poFormulaLine();
     QVX_FileAIChannel* poData = poInput->poGetFileAIChannel();
-    const QVector<double> vdInput = vdReadValues(poData);
+    const QVector<double> vdInput = vdReadFileSamples(poData);
     if (!poLine || poLine->loEntries.isEmpty() || vdInput.size() <= 100) {
         g_lsFailures.append("no formula value, or no input samples");
-        vShootAndClose(poWindow);
+        qvxrow::vSaveAndClose(poWindow, "formula");
         return;
     }
     // Volts per code: the range maximum (mV) over the largest code.
@@ -135,13 +85,12 @@ void vCheckFormula(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
            QString("the formula shows %1, twice sample 100 is %2").arg(dShown, 0, 'g', 17).arg(2 * dVolts, 0, 'g', 17));
     vCheck(poLine->loEntries.first().lPrecision == 3, "three decimals");
     std::printf("sig0(100)*2 = %.6f (sample 100: %g codes)\n", dShown, vdInput[100]);
-    vShootAndClose(poWindow);
+    qvxrow::vSaveAndClose(poWindow, "formula");
 }
 
 void vRequestFormula(QVX_MainWindow* poWindow)
 {
-    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
-    QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+    QVX_DevAIChannel* poInput = poFirstInput();
     auto* poControl = poWindow->findChild<QVX_CalculationControl*>();
     if (!poInput || !poInput->poGetFileAIChannel() || !poControl) {
         g_lsFailures.append("no acquired analog input to calculate with");
@@ -162,22 +111,9 @@ void vRequestFormula(QVX_MainWindow* poWindow)
 
 void vAcquire(QVX_MainWindow* poWindow)
 {
-    poWindow->poActToggleTriggerEnable->setChecked(true);
-    poWindow->poActStartSingle->trigger();
-    vPoll(
-        poWindow,
-        [poWindow] {
-            QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
-            QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
-            return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                   !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
-                   poInput->poGetFileAIChannel()->bIsDataValid();
-        },
-        [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vRequestFormula(poWindow); }); },
-        QString("the acquisition did not end within the bound"));
+    qvxrow::vSingleshot(poWindow, [poWindow] { vRequestFormula(poWindow); });
     QTimer::singleShot(kBoundMs - 500, poWindow, [poWindow] {
-        QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
-        QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+        QVX_DevAIChannel* poInput = poFirstInput();
         std::fprintf(stderr, "state: busy %d enabled %d checked %d file %p valid %d\n",
                      int(poWindow->poGetControl()->bIsHardwareBusy()), int(poWindow->poActStartSingle->isEnabled()),
                      int(poWindow->poActStartSingle->isChecked()),
@@ -192,7 +128,7 @@ void vAcquire(QVX_MainWindow* poWindow)
 void vCheckGenerated(QVX_MainWindow* poWindow)
 {
     QVX_FileAIChannel* poResult = poValidResult("Function");
-    const QVector<double> vdValues = poResult ? vdReadValues(poResult) : QVector<double>();
+    const QVector<double> vdValues = poResult ? vdReadFileSamples(poResult) : QVector<double>();
     vCheck(vdValues.size() == 16384, QString("%1 generated samples").arg(vdValues.size()));
     QVX_Oracle oOracle("formula_app");
     vCheck(oOracle.bWriteDoubles("values", vdValues) &&
@@ -214,13 +150,7 @@ void vCheckGenerated(QVX_MainWindow* poWindow)
 
 void vGenerate(QVX_MainWindow* poWindow)
 {
-    auto* poControl = poWindow->findChild<QVX_CalculationControl*>();
-    if (poControl)
-        QObject::connect(poControl, &QVX_CalculationControl::sigAddChToDisplays, poWindow,
-                         [](std::vector<QVX_Channel*>* pvpoChannels) {
-                             for (QVX_Channel* poChannel : *pvpoChannels)
-                                 g_lsAnnounced << poChannel->sGetName();
-                         });
+    qvxrow::vRecordAnnounced(poWindow, g_lsAnnounced);
     QAction* poEntry = nullptr;
     for (QAction* po : poWindow->findChildren<QAction*>())
         if (po->data().toString() == QLatin1String("Function Generator") && po->text() == "Function Generator")

@@ -16,10 +16,8 @@
 #include "qvx_basedisplaycontrol.h"
 #include "qvx_calculationcontrol.h"
 #include "qvx_control.h"
-#include "qvx_dataaccessinterface.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_devaichannel.h"
-#include "qvx_device.h"
 #include "qvx_displaycontrol.h"
 #include "qvx_displaydata.h"
 #include "qvx_fileaichannel.h"
@@ -29,70 +27,28 @@
 #include "qvx_histogramdisplaycontrol.h"
 #include "qvx_histogramdisplayscreen.h"
 #include "qvx_mainwindow.h"
-#include "qvx_project.h"
-#include "qvx_runquvex6.h"
 #include "qvx_settings.h"
 #include "qvx_testpaths.h"
+#include "qvxconversiondrop.h"
 #include "qvxdialoganswerer.h"
+#include "qvxfilesamples.h"
 #include "qvxprogramrow.h"
 
 #include <QAction>
-#include <QDataStream>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QSignalSpy>
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QSettings>
-#include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <memory>
 
 namespace {
 using qvxrow::poFindWindow;
+using qvxrow::poFirstInput;
 using qvxrow::vCheck;
 using qvxrow::vPoll;
 QStringList& g_lsFailures = qvxrow::rlsFailures();
 bool g_bChecked = false;
 // The job type of "Histogram".
 constexpr int kHistogramType = 28;
-
-// The samples of one analog channel, int16 codes or doubles, as doubles.
-QVector<double> vdReadChannel(QVX_FileAIChannel* poChannel)
-{
-    QVector<double> vd;
-    QVX_DataAccessInterface oReader(static_cast<QVXE_HANDLE>(QVX_Settings::poGetInstance()->poGetEngine()));
-    oReader.clearChannelSelection();
-    oReader.selectAnalogChannel(poChannel->lGetIndexInFile());
-    const int64_t llLen = poChannel->qwGetLen(false);
-    while (vd.size() < llLen) {
-        if (oReader.readDataBlock(poChannel->poGetFile(), uint64_t(vd.size())) != 0)
-            return {};
-        const ST_QVXE_BLOCKRESULT& roBlock = oReader.roGetResult();
-        const void* pv = roBlock.apvAData[oReader.sortedChannelPos(poChannel->lGetIndexInFile())];
-        const int64_t llTake = std::min<int64_t>(oReader.dwGetReadLength(), llLen - vd.size());
-        if (!pv || llTake <= 0)
-            return {};
-        for (int64_t i = 0; i < llTake; ++i) {
-            if (roBlock.lSampleType == QVXE_SAMPLES_DOUBLE)
-                vd << static_cast<const double*>(pv)[i];
-            else if (roBlock.lSampleType == QVXE_SAMPLES_INT16)
-                vd << static_cast<const int16_t*>(pv)[i];
-            else if (roBlock.lSampleType == QVXE_SAMPLES_INT32)
-                vd << static_cast<const int32_t*>(pv)[i];
-            else
-                return {};
-        }
-        oReader.freeCurrentBlock(poChannel->poGetFile(), false);
-    }
-    return vd;
-}
 
 // The bincount of the codes: bin c + B/2 counts code c; codes outside the
 // B bins are not counted.
@@ -117,18 +73,6 @@ const QVX_DisplayData* poRecord(QVX_HistogramDisplay* poDisplay, int lChId)
         if (int(o.getChannelId()) == lChId && o.getNrOfPoints() > 0)
             return &o;
     return nullptr;
-}
-
-void vSaveAndClose(QVX_MainWindow* poWindow)
-{
-    QTimer::singleShot(300, poWindow, [poWindow]() {
-        const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
-        QDir().mkpath(sDir);
-        const QString sFile = sDir + "/quvex6_histogram_" + qEnvironmentVariable("QT_QPA_PLATFORM") + ".png";
-        vCheck(poWindow->grab().save(sFile), "the window could not be saved");
-        std::printf("window: %s\n", qPrintable(sFile));
-        poWindow->close();
-    });
 }
 
 // Zoomed to 100 bins around the crest and in tab mode: one point per bin
@@ -196,47 +140,9 @@ void vCheckBars(QVX_MainWindow* poWindow, QVX_HistogramDisplay* poDisplay, QVX_F
             vCheck(lMeasured >= 10, QString("only %1 bars measured in the picture").arg(lMeasured));
             vCheck(lBars >= 90 && lBars <= 110, QString("%1 bars for 100 bins").arg(lBars));
             vCheck(lWrong == 0 && lPictureWrong == 0, "bars: " + sFirst);
-            vSaveAndClose(poWindow);
+            qvxrow::vSaveAndClose(poWindow, "histogram");
         },
         "the histogram display drew no bars within the bound");
-}
-
-// A time signal dropped on the histogram display: with
-// "DisplayChannelConversion" on the job "Histogram" is asked for (its
-// dialog opens, answered Cancel here), with it off nothing happens; the
-// time signal itself is never shown.
-void vCheckConversionDrops(QVX_HistogramDisplay* poDisplay)
-{
-    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
-    QVX_Device* poCard = poSettings->poGetDevice(0);
-    QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(1) : nullptr;
-    if (!poInput) {
-        g_lsFailures.append("no second input to drop");
-        return;
-    }
-    QByteArray ay;
-    QDataStream(&ay, QIODevice::WriteOnly) << qint32(poInput->lGetChID());
-    const bool bBefore = poSettings->m_bDisplayChannelConversion;
-    qRegisterMetaType<std::vector<QVX_Channel*>>("std::vector<QVX_Channel*>");
-    for (bool bConvert : {false, true}) {
-        poSettings->m_bDisplayChannelConversion = bConvert;
-        QMimeData oMime;
-        oMime.setData("analogchannel", ay);
-        QSignalSpy oAsked(poDisplay, &QVX_BaseDisplay::sigConvertChannelsAfterDrop);
-        QVX_DialogAnswerer oAnswer("QVX_DlgCalcHistogram", QVX_DialogAnswerer::actClickText("Cancel"));
-        QDropEvent oDrop(QPointF(20, 20), Qt::CopyAction | Qt::MoveAction, &oMime, Qt::LeftButton, Qt::NoModifier);
-        static_cast<QObject*>(poDisplay)->event(&oDrop);
-        const bool bShown = poDisplay->getDataRequest()->bContainsChannelId(poInput->lGetChID());
-        if (bConvert) {
-            vCheck(oAsked.size() == 1 && oAsked.first().at(0).toInt() == kHistogramType,
-                   QString("a converting drop asked %1 times for the histogram").arg(oAsked.size()));
-            vCheck(oAnswer.bAnswered(), "a converting drop opened no histogram dialog: " + oAnswer.sGetFailure());
-        } else {
-            vCheck(oAsked.isEmpty() && !oAnswer.bAnswered(), "a drop with the conversion off asked for a job");
-        }
-        vCheck(!bShown, "a time signal dropped on the histogram display was shown in it");
-    }
-    poSettings->m_bDisplayChannelConversion = bBefore;
 }
 
 // The count channel opened a histogram display of its own; every column
@@ -289,7 +195,10 @@ void vCheckDisplay(QVX_MainWindow* poWindow, QVX_FileAIChannel* poCounts, QVecto
             vCheck(lWrong == 0, "columns: " + sFirst);
             // The best fit holds every count, from 0.
             vCheck(poArea->dYMin <= 0.0 && poArea->dYMax >= dPeak, "the first area does not hold the counts");
-            vCheckConversionDrops(poDisplay);
+            // A time signal dropped on the display asks for the job
+            // "Histogram" only with "DisplayChannelConversion" on, and is
+            // never shown.
+            vCheckConversionDrops(poDisplay, "QVX_DlgCalcHistogram", kHistogramType, "histogram");
             vCheckBars(poWindow, poDisplay, poCounts, vdExpected, dCrestX);
         },
         "the histogram display drew no counts within the bound");
@@ -308,8 +217,8 @@ void vCheckCounts(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
         poWindow->close();
         return;
     }
-    const QVector<double> vdCounts = vdReadChannel(poCounts);
-    const QVector<double> vdCodes = vdReadChannel(poSource);
+    const QVector<double> vdCounts = vdReadFileSamples(poCounts);
+    const QVector<double> vdCodes = vdReadFileSamples(poSource);
     const int lBins = 1 << poSource->wGetResolution();
     int32_t lJobId = -1;
     for (QVX_Job* poJob : QVX_JobControl::poGetInstance()->voGetJobs())
@@ -334,8 +243,7 @@ void vCheckCounts(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
 
 void vRequestHistogram(QVX_MainWindow* poWindow)
 {
-    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
-    QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+    QVX_DevAIChannel* poInput = poFirstInput();
     if (!poInput || !poInput->poGetFileAIChannel() || !poWindow->findChild<QVX_CalculationControl*>()) {
         g_lsFailures.append("no acquired analog input to calculate with");
         poWindow->close();
@@ -359,20 +267,7 @@ void vRequestHistogram(QVX_MainWindow* poWindow)
 
 void vAcquire(QVX_MainWindow* poWindow)
 {
-    // The demo card triggers once the trigger is enabled, as the user does.
-    poWindow->poActToggleTriggerEnable->setChecked(true);
-    poWindow->poActStartSingle->trigger();
-    vPoll(
-        poWindow,
-        [poWindow] {
-            QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
-            QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
-            return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                   !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
-                   poInput->poGetFileAIChannel()->bIsDataValid();
-        },
-        [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vRequestHistogram(poWindow); }); },
-        "the acquisition did not end within the bound");
+    qvxrow::vSingleshot(poWindow, [poWindow] { vRequestHistogram(poWindow); });
 }
 }  // namespace
 

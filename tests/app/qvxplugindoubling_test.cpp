@@ -10,102 +10,46 @@
 // quvex6_plugin_<platform>.png under the build tree's screenshots. Exit
 // code 0 when every check holds.
 #include "qvx_calcjob.h"
-#include "qvx_control.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_jobplugin.h"
 #include "qvx_mainwindow.h"
-#include "qvx_project.h"
-#include "qvx_runquvex6.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
 #include "qvxdialoganswerer.h"
+#include "qvxfilesamples.h"
 #include "qvxoracle.h"
+#include "qvxprogramrow.h"
 #include "qvxtestplugins.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QMenu>
-#include <QSettings>
-#include <QTimer>
-#include <QWindow>
 
 #include <cstdio>
-#include <functional>
 #include <memory>
 
 namespace {
-QStringList g_lsFailures;
+using qvxrow::vCheck;
+using qvxrow::vPoll;
+QStringList& g_lsFailures = qvxrow::rlsFailures();
 bool g_bChecked = false;
-constexpr qint64 kBoundMs = 60000;
 constexpr int kPlugInType = 48;
 QString g_sPlugIn;
 // The answerers live while the program's event loop runs.
 std::unique_ptr<QVX_DialogAnswerer> g_poSettingsAnswer;
 std::unique_ptr<QVX_DialogAnswerer> g_poQueryAnswer;
 
-void vCheck(bool bOk, const QString& sWhat)
-{
-    if (!bOk)
-        g_lsFailures.append(sWhat);
-}
-
-QVX_MainWindow* poFindWindow()
-{
-    for (QWidget* poWidget : QApplication::topLevelWidgets())
-        if (auto* poWindow = qobject_cast<QVX_MainWindow*>(poWidget))
-            return poWindow;
-    return nullptr;
-}
-
-// Polls fnDone every 20 ms; then runs fnNext, or after the bound records
-// sWhat and closes the window.
-void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function<void()> fnNext, const QString& sWhat)
-{
-    auto poClock = std::make_shared<QElapsedTimer>();
-    poClock->start();
-    auto* poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [=]() {
-        if (fnDone()) {
-            poTimer->stop();
-            poTimer->deleteLater();
-            fnNext();
-        } else if (poClock->elapsed() > kBoundMs) {
-            poTimer->stop();
-            poTimer->deleteLater();
-            g_lsFailures.append(sWhat);
-            poWindow->close();
-        }
-    });
-    poTimer->start(20);
-}
-
 // A channel's 16-bit samples as its file holds them.
 QVector<int16_t> vnReadSamples(QVX_FileChannel* poChannel)
 {
+    int32_t lType = QVXE_SAMPLES_NONE;
+    const QVector<double> vdValues = vdReadFileSamples(poChannel, &lType);
+    if (lType != QVXE_SAMPLES_INT16)
+        return {};
     QVector<int16_t> vnValues;
-    QVX_DataAccessInterface oReader(static_cast<QVXE_HANDLE>(QVX_Settings::poGetInstance()->poGetEngine()));
-    oReader.clearChannelSelection();
-    oReader.selectAnalogChannel(poChannel->lGetIndexInFile());
-    const int64_t llLen = poChannel->qwGetLen(false);
-    while (vnValues.size() < llLen) {
-        if (oReader.readDataBlock(poChannel->poGetFile(), uint64_t(vnValues.size())) != 0)
-            return {};
-        const ST_QVXE_BLOCKRESULT& roBlock = oReader.roGetResult();
-        const void* pv = roBlock.apvAData[oReader.sortedChannelPos(poChannel->lGetIndexInFile())];
-        const int64_t llTake = std::min<int64_t>(oReader.dwGetReadLength(), llLen - vnValues.size());
-        if (!pv || llTake <= 0 || roBlock.lSampleType != QVXE_SAMPLES_INT16)
-            return {};
-        for (int64_t i = 0; i < llTake; ++i)
-            vnValues << static_cast<const int16_t*>(pv)[i];
-        oReader.freeCurrentBlock(poChannel->poGetFile(), false);
-    }
+    vnValues.reserve(vdValues.size());
+    for (double d : vdValues)
+        vnValues << int16_t(d);
     return vnValues;
 }
 
@@ -128,18 +72,6 @@ bool bResultsValid()
         if (!poResult->bIsDataValid())
             return false;
     return true;
-}
-
-void vShootAndClose(QVX_MainWindow* poWindow)
-{
-    QTimer::singleShot(300, poWindow, [poWindow]() {
-        const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
-        QDir().mkpath(sDir);
-        const QString sFile = sDir + "/quvex6_plugin_" + qEnvironmentVariable("QT_QPA_PLATFORM") + ".png";
-        vCheck(poWindow->grab().save(sFile), "the window could not be saved");
-        std::printf("window: %s\n", qPrintable(sFile));
-        poWindow->close();
-    });
 }
 
 void vCheckResults(QVX_MainWindow* poWindow)
@@ -169,7 +101,7 @@ void vCheckResults(QVX_MainWindow* poWindow)
         std::printf("%s: %d samples of %s doubled\n", qPrintable(vpoResults[k]->sGetName()), int(vnResult.size()),
                     qPrintable(vpoSources[k]->sGetName()));
     }
-    vShootAndClose(poWindow);
+    qvxrow::vSaveAndClose(poWindow, "plugin");
 }
 
 // "&New" → "Filters" → "Gain x2", as the user opens it.
@@ -208,97 +140,36 @@ void vStartPlugIn(QVX_MainWindow* poWindow)
           "the plug-in's results did not become valid within the bound");
 }
 
-// Singleshot as the user starts it; fnNext once the input holds new data.
-void vAcquire(QVX_MainWindow* poWindow, std::function<void()> fnNext)
+void vRun(QVX_MainWindow* poWindow)
 {
-    poWindow->poActToggleTriggerEnable->setChecked(true);
-    poWindow->poActStartSingle->trigger();
-    vPoll(
-        poWindow,
-        [poWindow] {
-            QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
-            QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
-            return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                   !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
-                   poInput->poGetFileAIChannel()->bIsDataValid();
-        },
-        [poWindow, fnNext] { QTimer::singleShot(300, poWindow, fnNext); },
-        "the acquisition did not end within the bound");
-}
-
-void vStartWatching()
-{
-    auto poClock = std::make_shared<QElapsedTimer>();
-    poClock->start();
-    auto* poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock]() {
-        QVX_MainWindow* poWindow = poFindWindow();
-        // The delayed start-up has scanned the plug-in folder once the
-        // plug-in is offered.
-        const bool bReady = poWindow && poWindow->windowHandle() && poWindow->windowHandle()->isExposed() &&
-                            poWindow->poGetProject() && poWindow->poGetProject()->bIsOpen() &&
-                            poWindow->poActStartSingle->isEnabled() && lsPlugInTrace().contains("getPlugInName");
-        if (bReady) {
-            poTimer->stop();
-            QTimer::singleShot(300, poWindow, [poWindow] { vAcquire(poWindow, [poWindow] { vStartPlugIn(poWindow); }); });
-        } else if (poClock->elapsed() > kBoundMs) {
-            poTimer->stop();
-            g_lsFailures.append("the main window did not come up within the bound");
-            if (poWindow)
-                poWindow->close();
-            else
-                QApplication::exit(1);
-        }
-    });
-    poTimer->start(20);
-}
-
-void vOnApplication()
-{
-    QTimer::singleShot(0, &vStartWatching);
     // Their timers belong to the application.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
         g_poSettingsAnswer.reset();
         g_poQueryAnswer.reset();
     });
+    // The delayed start-up has scanned the plug-in folder once the plug-in
+    // is offered.
+    vPoll(
+        poWindow, [] { return lsPlugInTrace().contains("getPlugInName"); },
+        [poWindow] { qvxrow::vSingleshot(poWindow, [poWindow] { vStartPlugIn(poWindow); }); },
+        "the plug-in folder was not scanned within the bound");
 }
 }  // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
-
-int main(int argc, char* argv[])
+int main()
 {
-    Q_UNUSED(argc)
-    Q_UNUSED(argv)
-    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxplugindoubling_" + qEnvironmentVariable("QT_QPA_PLATFORM");
-    QDir(sDir).removeRecursively();
-    QDir().mkpath(sDir + "/.krvm_drv");
-    qputenv("HOME", sDir.toLocal8Bit());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
-    {
-        QSettings oStore("Halvaro GmbH", "Quvex6");
-        oStore.setValue("ShowStartDlg", 0);
-        oStore.setValue("ShowProjectWelcomeDlg", 0);
-    }
+    qvxrow::Row oRow;
+    oRow.sName = "qvxplugindoubling";
     // The program's own plug-in folder, filled before it starts.
-    const QString sPlugIns = sDir + "/QVX_ApplicationData/plugins";
-    if (!bInstallTestPlugIn("gain4", sPlugIns)) {
-        std::fprintf(stderr, "FAIL: the test plug-in could not be installed\n");
-        return 1;
-    }
-    g_sPlugIn = sPlugIns + "/gain4.qvxplugl64";
-    vStartPlugInTrace(sDir + "/trace.txt");
-    char szProgram[] = "Quvex6";
-    char szSerial[] = "-sn100000";
-    char* apszArgs[] = {szProgram, szSerial, nullptr};
-    const int lResult = runQuvex6(2, apszArgs);
-    if (lResult != 0)
-        g_lsFailures.append(QString("the program ended with %1").arg(lResult));
-    if (!g_bChecked && g_lsFailures.isEmpty())
-        g_lsFailures.append("the results were never checked");
-    for (const QString& sFailure : qAsConst(g_lsFailures))
-        std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
-    if (g_lsFailures.isEmpty())
-        std::printf("PASS: the x2 plug-in asked, was answered and doubled the acquired inputs\n");
-    return g_lsFailures.isEmpty() ? 0 : 1;
+    oRow.fnPrepare = [](const QString& sHome) {
+        const QString sPlugIns = sHome + "/QVX_ApplicationData/plugins";
+        vCheck(bInstallTestPlugIn("gain4", sPlugIns), "the test plug-in could not be installed");
+        g_sPlugIn = sPlugIns + "/gain4.qvxplugl64";
+        vStartPlugInTrace(sHome + "/trace.txt");
+    };
+    oRow.fnRun = &vRun;
+    oRow.fnChecked = [] { return g_bChecked; };
+    oRow.sNotChecked = "the results were never checked";
+    oRow.sPass = "the x2 plug-in asked, was answered and doubled the acquired inputs";
+    return qvxrow::lRun(oRow);
 }

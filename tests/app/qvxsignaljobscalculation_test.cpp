@@ -10,34 +10,23 @@
 // is saved as quvex6_signaljobs_<platform>.png under the build tree. Exit
 // code 0 when every check holds.
 #include "qvx_calculationcontrol.h"
-#include "qvx_control.h"
-#include "qvx_dataaccessinterface.h"
 #include "qvx_devaichannel.h"
-#include "qvx_device.h"
 #include "qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
-#include "qvx_project.h"
-#include "qvx_runquvex6.h"
 #include "qvx_settings.h"
 #include "qvxdialoganswerer.h"
+#include "qvxfilesamples.h"
 #include "qvxprogramrow.h"
 #include "qvxoracle.h"
-#include "qvx_testpaths.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QSettings>
-#include <QTimer>
-#include <QWindow>
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 namespace {
 using qvxrow::poFindWindow;
+using qvxrow::poFirstInput;
 using qvxrow::vCheck;
 using qvxrow::vPoll;
 QStringList& g_lsFailures = qvxrow::rlsFailures();
@@ -47,35 +36,6 @@ QStringList g_lsAnnounced;
 // The job types of "Decimation" and "Moving Average".
 constexpr int kDecimationType = 52;
 constexpr int kMovingAverageType = 47;
-
-// The values of a channel in any sample format.
-QVector<double> vdReadValues(QVX_FileChannel* poChannel)
-{
-    QVector<double> vdValues;
-    QVX_DataAccessInterface oReader(static_cast<QVXE_HANDLE>(QVX_Settings::poGetInstance()->poGetEngine()));
-    oReader.clearChannelSelection();
-    oReader.selectAnalogChannel(poChannel->lGetIndexInFile());
-    const int64_t llLen = poChannel->qwGetLen(false);
-    while (vdValues.size() < llLen) {
-        if (oReader.readDataBlock(poChannel->poGetFile(), uint64_t(vdValues.size())) != 0)
-            return {};
-        const ST_QVXE_BLOCKRESULT& roBlock = oReader.roGetResult();
-        const void* pv = roBlock.apvAData[oReader.sortedChannelPos(poChannel->lGetIndexInFile())];
-        const int64_t llTake = std::min<int64_t>(oReader.dwGetReadLength(), llLen - vdValues.size());
-        if (!pv || llTake <= 0)
-            return {};
-        for (int64_t i = 0; i < llTake; ++i) {
-            if (roBlock.lSampleType == QVXE_SAMPLES_INT16)
-                vdValues << static_cast<const int16_t*>(pv)[i];
-            else if (roBlock.lSampleType == QVXE_SAMPLES_INT32)
-                vdValues << static_cast<const int32_t*>(pv)[i];
-            else
-                vdValues << static_cast<const double*>(pv)[i];
-        }
-        oReader.freeCurrentBlock(poChannel->poGetFile(), false);
-    }
-    return vdValues;
-}
 
 QVX_FileAIChannel* poValidResult(const QString& sName)
 {
@@ -92,8 +52,8 @@ void vCheckResult(QVX_FileAIChannel* poSource, const QString& sName, const QStri
         g_lsFailures.append("no valid result channel " + sName);
         return;
     }
-    const QVector<double> vdSource = vdReadValues(poSource);
-    const QVector<double> vdResult = vdReadValues(poResult);
+    const QVector<double> vdSource = vdReadFileSamples(poSource);
+    const QVector<double> vdResult = vdReadFileSamples(poResult);
     QVector<int16_t> vnRaw;
     for (double d : vdSource)
         vnRaw << int16_t(d);
@@ -111,31 +71,19 @@ void vFinish(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
     QVX_FileAIChannel* poSource = poInput->poGetFileAIChannel();
     vCheckResult(poSource, "Decimation__" + poInput->sGetName(), "decimate", 4);
     vCheckResult(poSource, "MOVAVG_" + poInput->sGetName(), "movavg", 7);
-    QTimer::singleShot(300, poWindow, [poWindow]() {
-        const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
-        QDir().mkpath(sDir);
-        const QString sFile = sDir + "/quvex6_signaljobs_" + qEnvironmentVariable("QT_QPA_PLATFORM") + ".png";
-        vCheck(poWindow->grab().save(sFile), "the window could not be saved");
-        std::printf("window: %s\n", qPrintable(sFile));
-        poWindow->close();
-    });
+    qvxrow::vSaveAndClose(poWindow, "signaljobs");
 }
 
 void vRequest(QVX_MainWindow* poWindow)
 {
-    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
-    QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+    QVX_DevAIChannel* poInput = poFirstInput();
     auto* poControl = poWindow->findChild<QVX_CalculationControl*>();
     if (!poInput || !poInput->poGetFileAIChannel() || !poControl) {
         g_lsFailures.append("no acquired analog input to calculate with");
         poWindow->close();
         return;
     }
-    QObject::connect(poControl, &QVX_CalculationControl::sigAddChToDisplays, poWindow,
-                     [](std::vector<QVX_Channel*>* pvpoChannels) {
-                         for (QVX_Channel* poChannel : *pvpoChannels)
-                             g_lsAnnounced << poChannel->sGetName();
-                     });
+    qvxrow::vRecordAnnounced(poWindow, g_lsAnnounced);
     using A = QVX_DialogAnswerer;
     {
         A oAnswer("QVX_DlgCalcDecimation", A::actAll({A::actSetField("poSpinDecimationFactor", 4),
@@ -165,20 +113,7 @@ void vRequest(QVX_MainWindow* poWindow)
 
 void vAcquire(QVX_MainWindow* poWindow)
 {
-    // The demo card triggers once the trigger is enabled, as the user does.
-    poWindow->poActToggleTriggerEnable->setChecked(true);
-    poWindow->poActStartSingle->trigger();
-    vPoll(
-        poWindow,
-        [poWindow] {
-            QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
-            QVX_DevAIChannel* poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
-            return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                   !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
-                   poInput->poGetFileAIChannel()->bIsDataValid();
-        },
-        [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vRequest(poWindow); }); },
-        "the acquisition did not end within the bound");
+    qvxrow::vSingleshot(poWindow, [poWindow] { vRequest(poWindow); });
 }
 }  // namespace
 
