@@ -24,6 +24,7 @@
 #include "qvxe_rawlayout.h"
 #include "qvxe_records.h"
 #include "qvxe_sort.h"
+#include "qvxe_sort_lines.h"
 
 namespace {
 
@@ -223,6 +224,71 @@ const bool s_bKernelRows = [] {
     }
     return true;
 }();
+
+// The 8-bit group kernels of each narrower vector width alone, as machines
+// without AVX-512 run them (the rows above take the widest this machine
+// has): one group of 1 to 16 positions of plain 8-bit samples, and the
+// pairs of an alternating-halves block, with "of_memcpy" as above.
+#if defined(__x86_64__) || defined(__i386__)
+void vWidthKernel(benchmark::State& roState, bool bAvx2, uint32_t dwPositions)
+{
+    if (bAvx2 && !__builtin_cpu_supports("avx2")) {
+        roState.SkipWithError("no AVX2");
+        return;
+    }
+    const uint32_t n = dwPositions ? dwPositions : 1;
+    const uint32_t dwBytes = kLines * n;
+    AlignedArray<uint8_t> oData(dwBytes);
+    vFillRandom(oData.data(), dwBytes);
+    std::vector<std::unique_ptr<AlignedArray<int16_t>>> oOut;
+    for (uint32_t p = 0; p < n; ++p)
+        oOut.push_back(std::make_unique<AlignedArray<int16_t>>(kLines));
+    QVXELineGroup oGroup{};
+    oGroup.pbData = oData.data();
+    oGroup.dwPositions = n;
+    oGroup.b8Bit = true;
+    oGroup.qwLines = kLines;
+    oGroup.dwShift = 8;
+    for (uint32_t p = 0; p < n; ++p)
+        oGroup.apdDest[p] = oOut[p]->data();
+    QVXEAltPairs oPairs{};
+    oPairs.pbEven = oData.data() + kLines / 2;
+    oPairs.pbOdd = oData.data();
+    oPairs.b8Bit = true;
+    oPairs.pdDest = oOut[0]->data();
+    oPairs.qwPairs = kLines / 2;
+    oPairs.dwShift = 8;
+    auto vSort = [&] {
+        if (dwPositions == 0)
+            (bAvx2 ? vSortAltPairsAvx2 : vSortAltPairsSse2)(oPairs);
+        else
+            (bAvx2 ? vSortLineGroupAvx2 : vSortLineGroupSse2)(oGroup);
+        benchmark::DoNotOptimize(oOut[0]->data());
+    };
+    for (auto _ : roState) {
+        vSort();
+        benchmark::ClobberMemory();
+    }
+    roState.SetBytesProcessed(int64_t(roState.iterations()) * dwBytes);
+    AlignedArray<uint8_t> oCopyIn(dwBytes);
+    const std::array<double, 2> oRates = oBestRates<2>(
+        {vSort, [&] { std::memcpy(oCopyIn.data(), oData.data(), dwBytes); }}, {double(dwBytes), double(dwBytes)});
+    if (oRates[1] > 0)
+        roState.counters["of_memcpy"] = oRates[0] / oRates[1];
+}
+
+const bool s_bWidthRows = [] {
+    for (const bool bAvx2 : {false, true})
+        for (const uint32_t dwPositions : {1u, 2u, 4u, 8u, 16u, 0u}) {
+            const std::string oName = std::string("BM_SortKernel_") + (bAvx2 ? "AVX2" : "SSE2") + "_8bit_" +
+                                      (dwPositions ? std::to_string(dwPositions) + "ch" : std::string("1ch_AltHalves"));
+            benchmark::RegisterBenchmark(oName.c_str(), [bAvx2, dwPositions](benchmark::State& s) {
+                vWidthKernel(s, bAvx2, dwPositions);
+            });
+        }
+    return true;
+}();
+#endif
 
 // A 4-channel 16-bit file of card blocks in the raw cache, read block by
 // block through the file object (each read sorts: the sorted block is

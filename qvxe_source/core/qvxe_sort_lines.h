@@ -5,10 +5,10 @@
 // compiled in its own unit and picked at run time (where the processor has
 // AVX-512 with byte permutes, a unit of its own on 512-bit vectors). A 256-bit vector carries
 // two groups of eight lines side by side (one per 128-bit half), so the
-// same in-half unpacking network sorts sixteen lines per step. With AVX2,
-// 8-bit samples are transposed as bytes and widened at the end; SSE2 has no
-// byte shuffle and widens them first. Internal to the sort kernels; any
-// thread.
+// same in-half unpacking network sorts sixteen lines per step. 8-bit
+// samples of two or more positions go through the network as 16-bit words
+// of two neighbouring positions and are split and widened by shifts.
+// Internal to the sort kernels; any thread.
 #pragma once
 
 #include <cstdint>
@@ -117,6 +117,21 @@ struct Lines {
         out[7] = V::hi64(c3, c7);
     }
 
+    // Half of that transpose: out[k] is word 4h + k of each v[p].
+    static inline void vTranspose8Half(const T* v, T* out, uint32_t h)
+    {
+        const T b0 = h ? V::hi16(v[0], v[1]) : V::lo16(v[0], v[1]);
+        const T b2 = h ? V::hi16(v[2], v[3]) : V::lo16(v[2], v[3]);
+        const T b4 = h ? V::hi16(v[4], v[5]) : V::lo16(v[4], v[5]);
+        const T b6 = h ? V::hi16(v[6], v[7]) : V::lo16(v[6], v[7]);
+        const T c0 = V::lo32(b0, b2), c1 = V::hi32(b0, b2);
+        const T c4 = V::lo32(b4, b6), c5 = V::hi32(b4, b6);
+        out[0] = V::lo64(c0, c4);
+        out[1] = V::hi64(c0, c4);
+        out[2] = V::lo64(c1, c5);
+        out[3] = V::hi64(c1, c5);
+    }
+
     static inline void vTranspose8(const T* v, int16_t* const* apd, uint64_t i)
     {
         T out[8];
@@ -127,29 +142,43 @@ struct Lines {
     }
 
     // Eight lines (per half) of N positions, as N vectors in memory order,
-    // to the N destinations at index i.
+    // to N vectors of one position each (N up to 8).
     template <uint32_t N>
-    static inline void vTranspose(const T* v, int16_t* const* apd, uint64_t i)
+    static inline void vTransposeTo(const T* v, T* out)
     {
         if constexpr (N == 1) {
-            V::store(apd[0] + i, v[0]);
+            out[0] = v[0];
         } else if constexpr (N == 2) {
             // Three rounds of unpacking separate the even and odd words.
             const T a = V::lo16(v[0], v[1]), b = V::hi16(v[0], v[1]);
             const T c = V::lo16(a, b), d = V::hi16(a, b);
-            V::store(apd[0] + i, V::lo16(c, d));
-            V::store(apd[1] + i, V::hi16(c, d));
+            out[0] = V::lo16(c, d);
+            out[1] = V::hi16(c, d);
         } else if constexpr (N == 4) {
             const T b0 = V::lo16(v[0], v[1]), b1 = V::hi16(v[0], v[1]);
             const T b2 = V::lo16(v[2], v[3]), b3 = V::hi16(v[2], v[3]);
             const T c0 = V::lo16(b0, b1), c1 = V::hi16(b0, b1);
             const T c2 = V::lo16(b2, b3), c3 = V::hi16(b2, b3);
-            V::store(apd[0] + i, V::lo64(c0, c2));
-            V::store(apd[1] + i, V::hi64(c0, c2));
-            V::store(apd[2] + i, V::lo64(c1, c3));
-            V::store(apd[3] + i, V::hi64(c1, c3));
-        } else if constexpr (N == 8) {
-            vTranspose8(v, apd, i);
+            out[0] = V::lo64(c0, c2);
+            out[1] = V::hi64(c0, c2);
+            out[2] = V::lo64(c1, c3);
+            out[3] = V::hi64(c1, c3);
+        } else {
+            static_assert(N == 8, "groups of 1, 2, 4 or 8 positions");
+            vTranspose8(v, out);
+        }
+    }
+
+    // The same to the N destinations at index i (N up to 16).
+    template <uint32_t N>
+    static inline void vTranspose(const T* v, int16_t* const* apd, uint64_t i)
+    {
+        if constexpr (N <= 8) {
+            T out[N];
+            vTransposeTo<N>(v, out);
+#pragma GCC unroll 16
+            for (uint32_t p = 0; p < N; ++p)
+                V::store(apd[p] + i, out[p]);
         } else {
             static_assert(N == 16, "groups of 1, 2, 4, 8 or 16 positions");
             // Line k is v[2k] (positions 0-7) and v[2k + 1] (positions 8-15).
@@ -181,6 +210,9 @@ struct Lines {
     // the whole network. Once per 64 bytes of each destination. (Forced
     // inline: a function holding nothing but prefetches counts as free of
     // side effects, and its call would be dropped before it is inlined.)
+    // Not for 8-bit samples: their kernels compute so little per store that
+    // the prefetches only take issue slots (with them, two positions of
+    // 8-bit samples sorted at three fifths of the speed).
     static constexpr uint64_t kPrefetchLines = 32;  // int16 samples per 64 bytes
     static constexpr uint64_t kPrefetchAhead = 128; // samples ahead of the store
     template <uint32_t N>
@@ -241,6 +273,35 @@ struct Lines {
                 w = V::xor16(w, vXor);
             return w;
         }
+        // Two 8-bit samples in a 16-bit lane as they are read, the even
+        // position in the low byte: the even one decoded by the shifts of
+        // op16 (the shift left drops the odd byte; 8-bit samples shift by 8
+        // or more), the odd one by those of widen (the shift right drops the
+        // even byte).
+        inline T even8(T w) const
+        {
+            if constexpr (SH == 0)
+                w = V::template srai<8>(V::template slli<8>(w));
+            else if constexpr (SH == 1)
+                w = V::template srai<9>(V::template slli<9>(w));
+            else
+                w = V::sra(V::sll(w, vShift), vShift);
+            if constexpr (X)
+                w = V::xor16(w, vXor);
+            return w;
+        }
+        inline T odd8(T w) const
+        {
+            if constexpr (SH == 0)
+                w = V::template srai<8>(w);
+            else if constexpr (SH == 1)
+                w = V::template srai<9>(V::template slli<1>(w));
+            else
+                w = V::sra(V::sll(w, vShiftLeft), vShift);
+            if constexpr (X)
+                w = V::xor16(w, vXor);
+            return w;
+        }
     };
 
     // Calls f(Dec<SH, X>) with the form of the run-time operation.
@@ -262,8 +323,9 @@ struct Lines {
     // 16-bit samples: vector k of a step holds words 8k to 8k + 7 of each
     // half's eight lines.
     template <uint32_t N, class D>
-    static void vSort16(const QVXELineGroup& ro, const D& d)
+    static void vSort16(const QVXELineGroup& ro, const D& dIn)
     {
+        const D d = dIn;  // see vSort8Words
         const uint16_t* ps = reinterpret_cast<const uint16_t*>(ro.pbData);
         int16_t* apd[N];
         vLocalDest<N>(ro, apd);
@@ -309,161 +371,94 @@ struct Lines {
         vSortTail(ro, i);
     }
 
-    // 8-bit samples: a 16-bit lane holds two neighbouring positions; the
-    // even ones come out of the lane by the decoding shifts alone, the odd
-    // ones after a shift right by 8, and each set is a group of N/2 words.
-    // The odd byte of each lane, decoded: a plain 8-bit sample is the high
-    // byte shifted down with its sign.
-    template <bool PLAIN>
-    static inline T oOdd(T w, const __m128i& vShift, T vXor)
-    {
-        if constexpr (PLAIN)
-            return V::sra8(w);
-        else
-            return V::op(V::srl8(w), vShift, vXor);
-    }
+    // 8-bit samples: lines per step of one position.
+    static constexpr uint32_t kByteLines = 16 * V::kHalves;
 
-    template <uint32_t N, bool PLAIN>
-    static void vSort8(const QVXELineGroup& ro)
+    // 8-bit samples of one position, sixteen lines per half and step.
+    template <class D>
+    static void vSort8One(const QVXELineGroup& ro, const D& dIn)
     {
-        const auto vShift = V::count(ro.dwShift);
-        const T vXor = V::set16(ro.wXor);
+        const D d = dIn;  // see vSort8Words
         const uint8_t* pb = ro.pbData;
+        int16_t* const apd[1] = {ro.apdDest[0]};
         const uint64_t qwLines = ro.qwLines;
         uint64_t i = 0;
-        if constexpr (N == 1) {
-            // Sixteen lines per half: even lines from the low bytes, odd
-            // ones from the high bytes, woven back together.
-            int16_t* const pd = ro.apdDest[0];
-            for (; i + 2 * kLines <= qwLines; i += 2 * kLines) {
-                const T w = V::load(pb + i, pb + i + 16);
-                const T e = V::op(w, vShift, vXor), o = oOdd<PLAIN>(w, vShift, vXor);
-                vPrefetchDest<1>(&pd, i);
-                V::store2(pd + i, V::lo16(e, o), V::hi16(e, o));
-            }
-        } else {
-            constexpr uint32_t H = N / 2;
-            int16_t* apdEven[H];
-            int16_t* apdOdd[H];
-#pragma GCC unroll 16
-            for (uint32_t q = 0; q < H; ++q) {
-                apdEven[q] = ro.apdDest[2 * q];
-                apdOdd[q] = ro.apdDest[2 * q + 1];
-            }
-            T e[H], o[H];
-            for (; i + kLines <= qwLines; i += kLines) {
-                const uint8_t* pbStep = pb + i * N;
-#pragma GCC unroll 16
-                for (uint32_t k = 0; k < H; ++k) {
-                    const T w = V::load(pbStep + 16 * k, pbStep + 8 * N + 16 * k);
-                    e[k] = V::op(w, vShift, vXor);
-                    o[k] = oOdd<PLAIN>(w, vShift, vXor);
-                }
-                vPrefetchDest<H>(apdEven, i);
-                vPrefetchDest<H>(apdOdd, i);
-                vTranspose<H>(e, apdEven, i);
-                vTranspose<H>(o, apdOdd, i);
+        for (; i + kByteLines <= qwLines; i += kByteLines) {
+            if constexpr (V::kSignExtend8) {
+                // Sign-extended as they are loaded; the sign extension
+                // leaves the bits that the shifts take unchanged.
+                V::store(apd[0] + i, d.op16(V::sext8(pb + i)));
+                V::store(apd[0] + i + 8 * V::kHalves, d.op16(V::sext8(pb + i + 8 * V::kHalves)));
+            } else {
+                // Each byte widened to both bytes of its lane.
+                const T x = d.pre8(V::load(pb + i, pb + i + 16));
+                V::store(apd[0] + i, d.widen(V::lo8(x, x)));
+                V::store(apd[0] + i + 8, d.widen(V::hi8(x, x)));
             }
         }
         vSortTail(ro, i);
     }
 
-    // 8-bit samples where the vectors have an in-half byte shuffle: the
-    // bytes are transposed first, at half the width of the samples, and
-    // each position's bytes are widened to 16 bits at the end. A step is
-    // sixteen lines per half; each half takes two runs of eight lines
-    // (lines 8h to 8h + 7 and 8(H + h) to 8(H + h) + 7 for half h of H), so
-    // that the widening unpacks give lines in order; widening puts the
-    // byte in both bytes of a lane (Dec::widen).
-    static constexpr uint32_t kByteLines = 16 * V::kHalves;
+    // 8-bit samples of N = 2 to 16 positions, taken as lines of N/2 16-bit
+    // words, each word a pair of neighbouring positions: the words are
+    // transposed as N/2 positions of 16-bit samples are, and each
+    // transposed vector gives both positions of its pair by shifts alone
+    // (Dec::even8, Dec::odd8), so that widening costs no shuffles and the
+    // network moves each byte once. Sixteen positions go in two passes of
+    // eight over a few lines at a time, as 16-bit samples do (the second
+    // pass reads the lines again from the first-level cache). The decoder
+    // is a local copy: the vector stores may alias anything, and whatever
+    // the loop reads through a reference would be read again after every
+    // store.
+    static constexpr uint64_t kPassLines = 256;
 
     template <uint32_t N, class D>
-    static void vSort8Bytes(const QVXELineGroup& ro, const D& d)
+    static void vSort8Words(const QVXELineGroup& ro, const D& dIn)
     {
+        static_assert(N >= 2 && N <= 16, "groups of 2, 4, 8 or 16 positions");
+        constexpr uint32_t W = N / 2;  // words per line
+        const D d = dIn;
         const uint8_t* pb = ro.pbData;
         int16_t* apd[N];
         vLocalDest<N>(ro, apd);
         const uint64_t qwLines = ro.qwLines;
-        uint64_t i = 0;
-        for (; N != 16 && i + kByteLines <= qwLines; i += kByteLines) {
+        // Vector k of the step at line i: words 8k to 8k + 7 of each half's
+        // eight lines.
+        auto vLoad = [pb](uint64_t i, T* v) {
             const uint8_t* pbStep = pb + i * N;
-            vPrefetchDest<N>(apd, i);
-            // Vector k of a step: run k / (N/2), bytes 16 (k % (N/2)) on.
-            auto oLoad = [&](uint32_t k) {
-                const uint8_t* pbRun = pbStep + (k < N / 2 ? 0 : 8 * V::kHalves * N) + 16 * (k % (N / 2));
-                return V::load(pbRun, pbRun + 8 * N);
-            };
-            auto vOut = [&](uint32_t p, T x) {
-                x = d.pre8(x);
-                V::store(apd[p] + i, d.widen(V::lo8(x, x)));
-                V::store(apd[p] + i + 8 * V::kHalves, d.widen(V::hi8(x, x)));
-            };
-            if constexpr (N == 1) {
-                // Sign-extended as they are loaded; the sign extension
-                // leaves the bits that the shifts take unchanged.
-                V::store(apd[0] + i, d.op16(V::sext8(pbStep)));
-                V::store(apd[0] + i + 8 * V::kHalves, d.op16(V::sext8(pbStep + 8 * V::kHalves)));
-            } else if constexpr (N == 2) {
-                // Even bytes to the low eight, odd to the high eight.
-                const T m = V::bytes(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
-                const T a = V::shuffle8(oLoad(0), m), b = V::shuffle8(oLoad(1), m);
-                vOut(0, V::lo64(a, b));
-                vOut(1, V::hi64(a, b));
-            } else if constexpr (N == 4) {
-                // Four lines of four positions per vector: bytes by
-                // position, then a 4 x 4 transpose of 32-bit elements.
-                const T m = V::bytes(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-                const T a0 = V::shuffle8(oLoad(0), m), a1 = V::shuffle8(oLoad(1), m);
-                const T a2 = V::shuffle8(oLoad(2), m), a3 = V::shuffle8(oLoad(3), m);
-                const T b0 = V::lo32(a0, a1), b1 = V::hi32(a0, a1);
-                const T b2 = V::lo32(a2, a3), b3 = V::hi32(a2, a3);
-                vOut(0, V::lo64(b0, b2));
-                vOut(1, V::hi64(b0, b2));
-                vOut(2, V::lo64(b1, b3));
-                vOut(3, V::hi64(b1, b3));
-            } else if constexpr (N == 8) {
-                // Two lines per vector: each position's two bytes to one
-                // 16-bit element, then an 8 x 8 transpose of those.
-                const T m = V::bytes(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
-                T a[8], out[8];
 #pragma GCC unroll 16
-                for (uint32_t k = 0; k < 8; ++k)
-                    a[k] = V::shuffle8(oLoad(k), m);
-                vTranspose8(a, out);
+            for (uint32_t k = 0; k < W; ++k)
+                v[k] = V::load(pbStep + 16 * k, pbStep + 8 * N + 16 * k);
+        };
+        // Transposed vectors of the pairs from q0 on to their positions.
+        auto vStore = [&](const T* out, uint32_t q0, uint32_t dwPairs, uint64_t i) {
 #pragma GCC unroll 16
-                for (uint32_t p = 0; p < 8; ++p)
-                    vOut(p, out[p]);
-            } else {
-                static_assert(N == 16, "groups of 1, 2, 4, 8 or 16 positions");
+            for (uint32_t q = 0; q < dwPairs; ++q) {
+                V::store(apd[2 * (q0 + q)] + i, d.even8(out[q]));
+                V::store(apd[2 * (q0 + q) + 1] + i, d.odd8(out[q]));
             }
-        }
-        if constexpr (N == 16) {
-            // One line per vector: neighbouring lines' bytes paired to
-            // 16-bit elements (positions 0-7 from the low halves, 8-15 from
-            // the high), then an 8 x 8 transpose; positions 0-7 over all
-            // lines first, then 8-15 (as for 16-bit samples).
-            for (uint32_t h = 0; h < 2; ++h) {
-                for (i = 0; i + kByteLines <= qwLines; i += kByteLines) {
-                    const uint8_t* pbStep = pb + i * N;
-                    vPrefetchDest<8>(apd + 8 * h, i);
-                    auto oLoad = [&](uint32_t k) {
-                        const uint8_t* pbRun = pbStep + (k < 8 ? 0 : 8 * V::kHalves * N) + 16 * (k % 8);
-                        return V::load(pbRun, pbRun + 8 * N);
-                    };
-                    T a[8], out[8];
-#pragma GCC unroll 16
-                    for (uint32_t k = 0; k < 8; ++k)
-                        a[k] = h ? V::hi8(oLoad(2 * k), oLoad(2 * k + 1)) : V::lo8(oLoad(2 * k), oLoad(2 * k + 1));
-                    vTranspose8(a, out);
-#pragma GCC unroll 16
-                    for (uint32_t p = 0; p < 8; ++p) {
-                        int16_t* pd = apd[8 * h + p] + i;
-                        const T x = d.pre8(out[p]);
-                        V::store(pd, d.widen(V::lo8(x, x)));
-                        V::store(pd + 8 * V::kHalves, d.widen(V::hi8(x, x)));
+        };
+        uint64_t i = 0;
+        if constexpr (W < 8) {
+            for (; i + kLines <= qwLines; i += kLines) {
+                T v[W], out[W];
+                vLoad(i, v);
+                vTransposeTo<W>(v, out);
+                vStore(out, 0, W, i);
+            }
+        } else {
+            const uint64_t qwWhole = qwLines / kLines * kLines;
+            for (uint64_t c = 0; c < qwWhole; c += kPassLines) {
+                const uint64_t qwEnd = qwWhole - c < kPassLines ? qwWhole : c + kPassLines;
+                for (uint32_t h = 0; h < 2; ++h)
+                    for (i = c; i < qwEnd; i += kLines) {
+                        T v[8], out[4];
+                        vLoad(i, v);
+                        vTranspose8Half(v, out, h);
+                        vStore(out, 4 * h, 4, i);
                     }
-                }
             }
+            i = qwWhole;
         }
         vSortTail(ro, i);
     }
@@ -471,12 +466,10 @@ struct Lines {
     template <uint32_t N, class D>
     static void vSort8Any(const QVXELineGroup& ro, const D& d)
     {
-        if constexpr (V::kByteShuffle)
-            vSort8Bytes<N>(ro, d);
-        else if (ro.dwShift == 8 && ro.wXor == 0)
-            vSort8<N, true>(ro);
+        if constexpr (N == 1)
+            vSort8One(ro, d);
         else
-            vSort8<N, false>(ro);
+            vSort8Words<N>(ro, d);
     }
 
     template <class D>
@@ -509,16 +502,17 @@ struct Lines {
     // together (8-bit samples as bytes, widened after), 8 pairs per half
     // and step for 16-bit samples, 16 for 8-bit ones.
     template <bool B8, class D>
-    static void vSortAlt(const QVXEAltPairs& ro, const D& d)
+    static void vSortAlt(const QVXEAltPairs& ro, const D& dIn)
     {
-        constexpr uint64_t kPairs = B8 && V::kByteShuffle ? 16 : (B8 ? 16 : 8) * V::kHalves;
+        const D d = dIn;  // see vSort8Words
+        constexpr uint64_t kPairs = B8 && V::kSignExtend8 ? 16 : (B8 ? 16 : 8) * V::kHalves;
         int16_t* const pd = ro.pdDest;
         const uint64_t qwPairs = ro.qwPairs;
         uint64_t j = 0;
         int16_t* const apdOne[1] = {pd};
         for (; j + kPairs <= qwPairs; j += kPairs) {
             vPrefetchDest<1>(apdOne, 2 * j);
-            if constexpr (B8 && V::kByteShuffle) {
+            if constexpr (B8 && V::kSignExtend8) {
                 // Woven as bytes, then sign-extended as in vSort8Bytes.
                 const __m128i e = V::load128(ro.pbEven + j), o = V::load128(ro.pbOdd + j);
                 V::store(pd + 2 * j, d.op16(V::sext8(_mm_unpacklo_epi8(e, o))));

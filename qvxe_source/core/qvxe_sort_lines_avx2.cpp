@@ -44,24 +44,22 @@ struct V256 {
     static inline T hi64(T a, T b) { return _mm256_unpackhi_epi64(a, b); }
     static inline __m128i count(uint32_t dw) { return _mm_cvtsi32_si128(static_cast<int>(dw)); }
     static inline T set16(uint16_t w) { return _mm256_set1_epi16(static_cast<int16_t>(w)); }
-    static inline T srl8(T v) { return _mm256_srli_epi16(v, 8); }
     static inline T sra8(T v) { return _mm256_srai_epi16(v, 8); }
-    static inline T op(T v, __m128i vShift, T vXor)
+    // Shifts of every 16-bit lane by a count fixed at compile time.
+    template <int K>
+    static inline T slli(T v)
     {
-        return _mm256_xor_si256(_mm256_sra_epi16(_mm256_sll_epi16(v, vShift), vShift), vXor);
+        return _mm256_slli_epi16(v, K);
     }
-    // Bytes, for the 8-bit samples.
-    static constexpr bool kByteShuffle = true;
+    template <int K>
+    static inline T srai(T v)
+    {
+        return _mm256_srai_epi16(v, K);
+    }
+    // Sign extension of bytes, for single 8-bit positions.
+    static constexpr bool kSignExtend8 = true;
     static inline T lo8(T a, T b) { return _mm256_unpacklo_epi8(a, b); }
     static inline T hi8(T a, T b) { return _mm256_unpackhi_epi8(a, b); }
-    static inline T shuffle8(T v, T m) { return _mm256_shuffle_epi8(v, m); }
-    // The same byte order in each half.
-    static inline T bytes(char b0, char b1, char b2, char b3, char b4, char b5, char b6, char b7, char b8,
-                          char b9, char b10, char b11, char b12, char b13, char b14, char b15)
-    {
-        return _mm256_setr_epi8(b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15, b0, b1,
-                                b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15);
-    }
     static inline T sll(T v, __m128i vCount) { return _mm256_sll_epi16(v, vCount); }
     static inline T sra(T v, __m128i vCount) { return _mm256_sra_epi16(v, vCount); }
     static inline T xor16(T a, T b) { return _mm256_xor_si256(a, b); }

@@ -34,14 +34,21 @@ struct V128 {
     static inline T hi64(T a, T b) { return _mm_unpackhi_epi64(a, b); }
     static inline __m128i count(uint32_t dw) { return _mm_cvtsi32_si128(static_cast<int>(dw)); }
     static inline T set16(uint16_t w) { return _mm_set1_epi16(static_cast<int16_t>(w)); }
-    static inline T srl8(T v) { return _mm_srli_epi16(v, 8); }
     static inline T sra8(T v) { return _mm_srai_epi16(v, 8); }
-    static inline T op(T v, __m128i vShift, T vXor)
+    // Shifts of every 16-bit lane by a count fixed at compile time.
+    template <int K>
+    static inline T slli(T v)
     {
-        return _mm_xor_si128(_mm_sra_epi16(_mm_sll_epi16(v, vShift), vShift), vXor);
+        return _mm_slli_epi16(v, K);
     }
-    // No byte shuffle in SSE2: 8-bit samples take the shift network.
-    static constexpr bool kByteShuffle = false;
+    template <int K>
+    static inline T srai(T v)
+    {
+        return _mm_srai_epi16(v, K);
+    }
+    // No sign-extending byte load in SSE2: single 8-bit positions are
+    // widened by unpacking.
+    static constexpr bool kSignExtend8 = false;
     static inline T lo8(T a, T b) { return _mm_unpacklo_epi8(a, b); }
     static inline T hi8(T a, T b) { return _mm_unpackhi_epi8(a, b); }
     static inline T sll(T v, __m128i vCount) { return _mm_sll_epi16(v, vCount); }

@@ -631,6 +631,7 @@ struct DecodeCase {
 const DecodeCase kDecodes[] = {
     {false, 0, 0}, {false, 4, 0xF800}, {false, 0, 0x8000}, {false, 2, 0},
     {true, 8, 0},  {true, 9, 0},       {true, 8, 0xFF80},  {true, 9, 0xFFC0},  {true, 10, 0xFFE0},
+    {true, 10, 0},
 };
 
 // Each vector width the processor may run gives the sample-by-sample
