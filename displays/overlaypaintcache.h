@@ -86,7 +86,8 @@ private:
         }
         friend uint qHash(const RectKey& k, uint lSeed)
         {
-            return qHash(k.sText, lSeed) ^ qHash((k.oSize.width() << 16) ^ k.oSize.height() ^ (k.lFlags << 8));
+            return qHash(k.sText, lSeed) ^
+                   qHash((uint(k.oSize.width()) << 16) ^ uint(k.oSize.height()) ^ (uint(k.lFlags) << 8));
         }
     };
     // What a copied comment box looks like, its rectangles relative to the
@@ -107,7 +108,7 @@ private:
         }
         friend uint qHash(const BoxKey& k, uint lSeed)
         {
-            return qHash(k.sText, lSeed) ^ qHash(k.oText.width() ^ (k.oBorder.width() << 12) ^ k.rgbPen) ^
+            return qHash(k.sText, lSeed) ^ qHash(uint(k.oText.width()) ^ (uint(k.oBorder.width()) << 12) ^ k.rgbPen) ^
                    qHash(k.rgbFill ^ (static_cast<uint>(k.oBorder.height()) << 20) ^ k.rgbText);
         }
     };
@@ -139,8 +140,9 @@ private:
         }
         friend uint qHash(const LeaderKey& k, uint lSeed)
         {
-            return qHash((k.oEnd.x() << 16) ^ k.oEnd.y() ^ (k.lPenWidth << 26), lSeed) ^ qHash(k.rgbPen) ^
-                   (qHash(k.rgbRingFill) << 1);
+            // Unsigned: an end left of or above its anchor is negative.
+            return qHash((uint(k.oEnd.x()) << 16) ^ uint(k.oEnd.y()) ^ (uint(k.lPenWidth) << 26), lSeed) ^
+                   qHash(k.rgbPen) ^ (qHash(k.rgbRingFill) << 1);
         }
     };
     static void vPaintLeader(QPainter* poPainter, const QPoint& oAnchor, const QPoint& oEnd, int lPenWidth,
