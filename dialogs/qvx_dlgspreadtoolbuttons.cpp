@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvx_dlgspreadtoolbuttons.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QToolButton>
+
+#include <algorithm>
 
 QVX_DlgSpreadToolButtons::QVX_DlgSpreadToolButtons(QWidget* poParent) : QWidget(poParent)
 {
@@ -17,6 +21,8 @@ QVX_DlgSpreadToolButtons::QVX_DlgSpreadToolButtons(QWidget* poParent) : QWidget(
         po->setToolTip(sHint);
         po->setStatusTip(sHint);
         po->setAutoRaise(false);
+        // Readable on the panel's black background, disabled as well.
+        po->setPalette(QPalette(QColor(Qt::lightGray)));
         poLayout->addWidget(po);
         return po;
     };
@@ -26,4 +32,11 @@ QVX_DlgSpreadToolButtons::QVX_DlgSpreadToolButtons(QWidget* poParent) : QWidget(
     poLayout->addStretch(1);
     connect(poButtonAddChannel, &QToolButton::clicked, this, &QVX_DlgSpreadToolButtons::sigAddChannel);
     connect(poButtonRemoveChannel, &QToolButton::clicked, this, &QVX_DlgSpreadToolButtons::sigRemoveChannel);
+}
+
+int QVX_DlgSpreadToolButtons::lTextHeight() const
+{
+    // One text line and the button's frame line above and below it.
+    return std::max(poButtonAddChannel->fontMetrics().height(),
+                    poButtonRemoveChannel->fontMetrics().height()) + 2;
 }

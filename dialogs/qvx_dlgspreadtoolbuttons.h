@@ -15,6 +15,10 @@ class QVX_DlgSpreadToolButtons : public QWidget
 public:
     explicit QVX_DlgSpreadToolButtons(QWidget* poParent = nullptr);
 
+    // The least height at which the buttons show their whole text; their
+    // widths follow their texts by themselves.
+    int lTextHeight() const;
+
     QToolButton* poButtonAddChannel = nullptr;
     QToolButton* poButtonRemoveChannel = nullptr;
 

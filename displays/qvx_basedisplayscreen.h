@@ -5,11 +5,13 @@
 #include <QCursor>
 #include <QHash>
 #include <QMap>
+#include <QPair>
 #include <QDateTime>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -24,6 +26,7 @@
 
 class QAction;
 class QActionGroup;
+class QFontMetrics;
 class QMenu;
 class QPainter;
 class QRubberBand;
@@ -339,6 +342,8 @@ public:
     // Indexes drawn by the tick-text thinning: lMiddle first, then every
     // lStep-th index outward, strictly between lLow and lHigh.
     static QVector<int> thinnedIndexes(int lMiddle, int lStep, int lLow, int lHigh);
+    // Least room between two x tick texts, in pixels.
+    static constexpr int kXLabelGap = 15;
 
     // --- read access for the controller, the frame and tests ---
     int lGetPlotLeft() const { return m_lPlotLeft; }
@@ -358,6 +363,9 @@ public:
     int lGetDrawMode() const { return m_lDrawMode; }
     const QVX_DisplaySettings& oGetVisibleArea() const { return m_oArea; }
     const QVector<QVX_UnitValue>& voGetXLabels() const { return m_voXLabels; }
+    // The text boxes of the x labels last drawn on the screen (not into an
+    // output picture), left to right, each with its label's index.
+    const QVector<QPair<int, QRect>>& voGetXLabelBoxes() const { return m_voXLabelBoxes; }
     const QVector<QVector<QVX_UnitValue>>& vvoGetYLabels() const { return m_vvoYLabels; }
     const QVector<QColor>& voGetYScaleColors() const { return m_voYScaleColors; }
     const QPixmap& oGetBackgroundPicture() const { return m_oBackground; }
@@ -575,6 +583,15 @@ protected:
     void vRunDisplayColorsDialog(QWidget* poParent, uint32_t dwRoles);
     // The x labels of the given indexes at the axis font and x-text colour.
     void drawXLabelTexts(QPainter* poPainter, const QVector<int>& vlLabels);
+    // Text boxes, left to right, for the x labels vlLabels with the texts
+    // lsTexts (by label index) that fit into a picture lRight pixels wide:
+    // the rightmost box is moved left until it ends inside; when that brings
+    // it within kXLabelGap of the box before it, that label is left out
+    // instead. Kept as the drawn boxes when painting on the screen.
+    QVector<QPair<int, QRect>> voFitXLabels(const QVector<int>& vlLabels, const QStringList& lsTexts,
+                                            const QFontMetrics& oMetrics, int lRight);
+    // The width, in painter pixels, of what the painter draws on.
+    static int lPictureWidth(const QPainter* poPainter);
     // The arrow beside a trigger level's text (w pixels wide at the plot's
     // right edge) that shows the level lies above (lDirection > 0) or below
     // (< 0) the visible range; nothing for 0.
@@ -805,6 +822,7 @@ protected:
     QVector<ChannelUnitScaling*> m_vpoYScalings;
     QVector<QVector<QVX_UnitValue>> m_vvoYLabels;
     QVector<QVX_UnitValue> m_voXLabels;
+    QVector<QPair<int, QRect>> m_voXLabelBoxes;
     QVector<QColor> m_voYScaleColors;
 
     QTimer* m_poUpdateTimer = nullptr;

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "channelunitscaling.h"
@@ -385,18 +386,53 @@ void QVX_BaseDisplayScreen::drawXScaleTexts(QPainter* poPainter)
     const int m = lCount / 2;
     int s = m;
     for (int k = 1; k < m; ++k) {
-        if (m_voXLabels[m - k].lLabelPosX + oMetrics.horizontalAdvance(lsTexts[m - k]) + 15 <
+        if (m_voXLabels[m - k].lLabelPosX + oMetrics.horizontalAdvance(lsTexts[m - k]) + kXLabelGap <
             m_voXLabels[m].lLabelPosX) {
             s = k;
             break;
         }
     }
-    const QVector<int> vlIdx = lCount == 1 ? QVector<int>{0} : thinnedIndexes(m, s, -1, lCount);
-    for (int i : vlIdx)
+    QVector<int> vlIdx;
+    for (int i : lCount == 1 ? QVector<int>{0} : thinnedIndexes(m, s, -1, lCount))
         if (m_voXLabels[i].lLabelPosX > 0)
-            poPainter->drawText(QPoint(m_voXLabels[i].lLabelPosX, m_voXLabels[i].lLabelPosY),
-                                lsTexts[i]);
+            vlIdx.append(i);
+    for (const auto& oBox : voFitXLabels(vlIdx, lsTexts, oMetrics, lPictureWidth(poPainter)))
+        poPainter->drawText(QPoint(oBox.second.left(), m_voXLabels[oBox.first].lLabelPosY),
+                            lsTexts[oBox.first]);
     poPainter->restore();
+}
+
+int QVX_BaseDisplayScreen::lPictureWidth(const QPainter* poPainter)
+{
+    const QPaintDevice* poDevice = poPainter->device();
+    return poDevice ? qRound(poDevice->width() / poDevice->devicePixelRatioF()) : 0;
+}
+
+QVector<QPair<int, QRect>> QVX_BaseDisplayScreen::voFitXLabels(const QVector<int>& vlLabels,
+                                                               const QStringList& lsTexts,
+                                                               const QFontMetrics& oMetrics, int lRight)
+{
+    QVector<QPair<int, QRect>> voBoxes;
+    for (int i : vlLabels) {
+        const QVX_UnitValue& o = m_voXLabels[i];
+        voBoxes.append({i, QRect(o.lLabelPosX, o.lLabelPosY - oMetrics.ascent(),
+                                 oMetrics.horizontalAdvance(lsTexts.value(i)), oMetrics.height())});
+    }
+    std::sort(voBoxes.begin(), voBoxes.end(), [](const QPair<int, QRect>& a, const QPair<int, QRect>& b) {
+        return a.second.left() < b.second.left();
+    });
+    // A text starts a little left of its tick, so the last ones can run
+    // past the right edge of the picture.
+    while (!voBoxes.isEmpty() && voBoxes.last().second.right() >= lRight) {
+        QRect& oLast = voBoxes.last().second;
+        oLast.moveRight(lRight - 1);
+        if (voBoxes.size() == 1 || voBoxes[voBoxes.size() - 2].second.right() + kXLabelGap < oLast.left())
+            break;
+        voBoxes.removeLast();
+    }
+    if (!m_bGeometryFrozen)
+        m_voXLabelBoxes = voBoxes;
+    return voBoxes;
 }
 
 QString QVX_BaseDisplayScreen::timeAxisText(const QDateTime& oStart, const QVX_UnitValue& oLabel)
@@ -444,17 +480,22 @@ void QVX_BaseDisplayScreen::drawStreamTimeTexts(QPainter* poPainter)
     const QFontMetrics oMetrics(poPainter->font());
     if (m_voXLabels.size() >= 2) {
         int lRightEnd = 0;
+        QStringList lsTexts{QString()};
+        QVector<int> vlIdx;
         for (int i = 1; i < m_voXLabels.size(); ++i) {
             const QVX_UnitValue& oLabel = m_voXLabels[i];
-            const QString sText =
+            lsTexts.append(
                 QString::number((dOffset + oLabel.dGetValue(QVX_UnitValue::UNIT_US)) / 1000000.0,
                                 'f', 3) +
-                QStringLiteral(" s");
+                QStringLiteral(" s"));
             if (oLabel.lLabelPosX > lRightEnd) {
-                poPainter->drawText(QPoint(oLabel.lLabelPosX, oLabel.lLabelPosY), sText);
-                lRightEnd = oLabel.lLabelPosX + oMetrics.boundingRect(sText).width();
+                vlIdx.append(i);
+                lRightEnd = oLabel.lLabelPosX + oMetrics.boundingRect(lsTexts[i]).width();
             }
         }
+        for (const auto& oBox : voFitXLabels(vlIdx, lsTexts, oMetrics, lPictureWidth(poPainter)))
+            poPainter->drawText(QPoint(oBox.second.left(), m_voXLabels[oBox.first].lLabelPosY),
+                                lsTexts[oBox.first]);
     }
     m_dStreamUpdateCounter += 1;
     poPainter->restore();

@@ -4,6 +4,7 @@
 // curves and the output picture.
 #include "qvx_basedisplayscreen.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -646,9 +647,12 @@ void QVX_BaseDisplayScreen::drawXLabelTexts(QPainter* poPainter, const QVector<i
     oFont.setPointSize(std::max(1, m_lAxisFontSize));
     poPainter->setFont(oFont);
     poPainter->setPen(m_bOutputMode ? QColor(Qt::black) : m_oColXAxisText);
-    for (int i : vlLabels)
-        poPainter->drawText(QPoint(m_voXLabels[i].lLabelPosX, m_voXLabels[i].lLabelPosY),
-                            m_voXLabels[i].sGetDisplayText());
+    QStringList lsTexts;
+    for (const QVX_UnitValue& oLabel : m_voXLabels)
+        lsTexts.append(oLabel.sGetDisplayText());
+    for (const auto& oBox : voFitXLabels(vlLabels, lsTexts, QFontMetrics(oFont), lPictureWidth(poPainter)))
+        poPainter->drawText(QPoint(oBox.second.left(), m_voXLabels[oBox.first].lLabelPosY),
+                            lsTexts[oBox.first]);
     poPainter->restore();
 }
 

@@ -512,7 +512,7 @@ QVector<int> QVX_FFTDisplayScreen::vlDrawnXLabels() const
     int s = m;
     for (int k = 1; k < m; ++k) {
         const QVX_UnitValue& o = m_voXLabels[m - k];
-        if (o.lLabelPosX + oMetrics.horizontalAdvance(o.sGetDisplayText()) + 15 < m_voXLabels[m].lLabelPosX) {
+        if (o.lLabelPosX + oMetrics.horizontalAdvance(o.sGetDisplayText()) + kXLabelGap < m_voXLabels[m].lLabelPosX) {
             s = k;
             break;
         }

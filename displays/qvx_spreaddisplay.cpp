@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QSplitter>
 
+#include <algorithm>
+
 #include "qvx_basedisplaychanneltools.h"
 #include "qvx_channel.h"
 #include "qvx_datarequestsettings.h"
@@ -109,7 +111,7 @@ void QVX_SpreadDisplay::vLayOut()
     auto* poRow = new QHBoxLayout();
     poRow->setContentsMargins(1, 1, 1, 1);
     m_poBands->setGeometry(0, 0, 10, 0);
-    m_poBands->setMinimumWidth(kBandPanelWidth);
+    m_poBands->setMinimumWidth(std::max(kBandPanelWidth, m_poBands->minimumWidth()));
     poSplitter->addWidget(m_poBands);
     poSplitter->addWidget(m_poPlot);
     poSplitter->setStretchFactor(1, 1);

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kSpacerHeight = 5;
 constexpr int kButtonsHeight = 16;
-constexpr int kFixedParts = kSpacerHeight + kButtonsHeight;
 constexpr int kBandOffset = 4;
 constexpr int kBandHeight = 30;
 constexpr int kBandHeightShowMax = 20;
@@ -63,7 +62,7 @@ QVX_SpreadDisplayChannels::QVX_SpreadDisplayChannels(const QString& sName, QVX_S
         m_bShowMax = po->m_bVisualRangeMaxChSpread;
         m_lHandleHeight = static_cast<int>(po->m_dwHandlePixHeightSpread);
     }
-    m_lLabelFontSize = QApplication::font().pointSize();
+    m_lLabelFontSize = QApplication::font().pointSize() > 0 ? QApplication::font().pointSize() : 9;
     setPalette(QPalette(Qt::black));
     setAutoFillBackground(true);
 
@@ -75,7 +74,11 @@ QVX_SpreadDisplayChannels::QVX_SpreadDisplayChannels(const QString& sName, QVX_S
     m_poLabelSplitter->setObjectName(QStringLiteral("bandSplitter"));
     m_poLabelSplitter->setChildrenCollapsible(false);
     m_poButtons = new QVX_DlgSpreadToolButtons(m_poOuterSplitter);
-    m_poButtons->setMinimumHeight(kButtonsHeight);
+    // Taller than usual where the font needs it, and never narrower than
+    // the two buttons, so that neither cuts its text.
+    m_lButtonsHeight = std::max(kButtonsHeight, m_poButtons->lTextHeight());
+    m_poButtons->setMinimumHeight(m_lButtonsHeight);
+    setMinimumWidth(m_poButtons->minimumSizeHint().width());
     m_poOuterSplitter->addWidget(m_poSpacer);
     m_poOuterSplitter->addWidget(m_poLabelSplitter);
     m_poOuterSplitter->addWidget(m_poButtons);
@@ -275,7 +278,11 @@ void QVX_SpreadDisplayChannels::updateChannelBands(bool bUpdateSpreadData, int l
     const int S = m_poSpacer->geometry().bottom();
     const int T = m_poOuterSplitter->geometry().top();
     const int B = m_poOuterSplitter->geometry().bottom();
-    const int lRange = B - T - kFixedParts;
+    // Zero lines are placed on the grid as parts of the screen's plot
+    // height, which is the panel's height less the x-text rows below the
+    // plot (the axis font size plus 12): so they come back on the band
+    // centres whatever the height of the button strip.
+    const int lRange = B - T + 1 - (m_lLabelFontSize + 12);
     int n = 0;
     for (int i = 0; i < m_poLabelSplitter->count(); ++i) {
         QVX_ChannelLabel* po = poUsedLabelAt(i);
@@ -393,7 +400,8 @@ void QVX_SpreadDisplayChannels::equalizeBandHeights()
     if (n == 0)
         return;
     m_bEqualizePending = false;
-    m_poOuterSplitter->setSizes({kSpacerHeight, std::max(0, height() - kFixedParts), kButtonsHeight});
+    m_poOuterSplitter->setSizes(
+        {kSpacerHeight, std::max(0, height() - kSpacerHeight - m_lButtonsHeight), m_lButtonsHeight});
     const int h = m_poLabelSplitter->height() / n;
     QList<int> llSizes;
     for (int i = 0; i < n; ++i)

@@ -164,6 +164,7 @@ private:
     bool m_bSplitterMoved = false;
     int m_lHandleHeight = 1;
     int m_lLabelFontSize = 9;
+    int m_lButtonsHeight = 0;  // the Ch+/Ch- strip below the bands
     int m_lSelectedChId = -1;
     int m_lFirstShown = 0;
     int m_lShownCount = 0;

@@ -521,7 +521,7 @@ QVector<int> QVX_XYDisplayScreen::vlDrawnXLabels() const
     int s = m;
     for (int k = 1; k < m; ++k) {
         const QVX_UnitValue& o = m_voXLabels[m - k];
-        if (o.lLabelPosX + oMetrics.horizontalAdvance(o.sGetDisplayText()) + 15 < lMiddle) {
+        if (o.lLabelPosX + oMetrics.horizontalAdvance(o.sGetDisplayText()) + kXLabelGap < lMiddle) {
             s = k;
             break;
         }

@@ -179,6 +179,67 @@ private Q_SLOTS:
             QCOMPARE(vo[0].lPrecision, 3);
     }
 
+    void xLabelsInsideTheWidget_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("xMin");
+        QTest::addColumn<int>("lastLabel");  // the rightmost drawn label, -1: not asked
+        QTest::addColumn<bool>("atEdge");    // moved left to end at the widget's edge
+        QTest::newRow("narrow") << 300 << 0.0 << -1 << false;
+        QTest::newRow("medium") << 600 << 0.0 << -1 << false;
+        QTest::newRow("wide") << 1400 << 0.0 << -1 << false;
+        QTest::newRow("around zero") << 500 << -1000.0 << -1 << false;
+        // 0 to 1000 us on ten divisions of d px: ticks every 100 us up to
+        // 900 us, a text starting 10 px left of its tick. With w the width
+        // of a text and g the gap, every second text is drawn when
+        // w + g < 2d <= 2(w + g); the 900 us text then runs past the edge
+        // when d < w - 9. Moved to end at the edge it stays clear of the
+        // 700 us text when 3d >= 2w + g - 9, else it is left out.
+        QFont oFont;
+        oFont.setPointSize(oFont.pointSize() > 0 ? oFont.pointSize() : 9);
+        const int w = QFontMetrics(oFont).horizontalAdvance(QStringLiteral("900.000 us"));
+        const int g = QVX_BaseDisplayScreen::kXLabelGap;
+        const int lClear = (2 * w + g - 9 + 2) / 3;
+        const int lRoomy = (lClear + w - 10) / 2;
+        const int lTight = ((w + g) / 2 + 1 + lClear - 1) / 2;
+        QTest::newRow("last text moved to the edge") << 10 * lRoomy << 0.0 << 9 << true;
+        QTest::newRow("last text left out") << 10 * lTight << 0.0 << 7 << false;
+    }
+    // The tick texts at the right end of the axis are drawn whole: each
+    // drawn text box lies inside the widget and clear of its neighbour, and
+    // it is as wide as its label's text.
+    void xLabelsInsideTheWidget()
+    {
+        QFETCH(int, width);
+        QFETCH(double, xMin);
+        QFETCH(int, lastLabel);
+        QFETCH(bool, atEdge);
+        UnitFixture f({""}, width, 300);
+        ScratchScreen& s = f.oScreen;
+        QVX_DisplaySettings a = s.oGetVisibleArea();
+        a.dXMin = xMin;
+        s.setVisibleArea(a);
+        s.grab();
+        const QVector<QPair<int, QRect>>& vo = s.voGetXLabelBoxes();
+        QVERIFY(vo.size() >= 2);
+        QFont oFont;
+        oFont.setPointSize(s.lGetAxisFontSize());
+        const QFontMetrics oMetrics(oFont);
+        for (int i = 0; i < vo.size(); ++i) {
+            const QRect& r = vo[i].second;
+            const QString sText = s.voGetXLabels().value(vo[i].first).sGetDisplayText();
+            QVERIFY2(s.rect().contains(r), qPrintable(sText));
+            QCOMPARE(r.width(), oMetrics.horizontalAdvance(sText));
+            if (i > 0)
+                QVERIFY2(vo[i - 1].second.right() + QVX_BaseDisplayScreen::kXLabelGap < r.left(),
+                         qPrintable(sText));
+        }
+        if (lastLabel >= 0) {
+            QCOMPARE(vo.last().first, lastLabel);
+            QCOMPARE(vo.last().second.right() == width - 1, atEdge);
+        }
+    }
+
     void thinningIndexes_data()
     {
         QTest::addColumn<int>("middle");

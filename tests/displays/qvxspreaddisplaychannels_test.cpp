@@ -5,8 +5,10 @@
 // the scale table (also for a panel without room), splitter releases, the
 // zero-line offset steps, a removed channel's scale coming back, and a
 // cursor lock kept through "keep selected". Saves a picture of the panel.
+#include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -110,6 +112,8 @@ private Q_SLOTS:
     void visualRange();
     void chPlusMinus_data();
     void chPlusMinus();
+    void buttonsShowTheirText_data();
+    void buttonsShowTheirText();
     void bandPositions();
     void splitterRelease();
     void zeroLineOffset();
@@ -217,6 +221,39 @@ void QvxSpreadDisplayChannelsTest::chPlusMinus()
     p.updateChannelBands(false, 0);
     QVERIFY(!b.bRemoveEnabled());
     QCOMPARE(b.bAddEnabled(), lChannels > 1);
+}
+
+void QvxSpreadDisplayChannelsTest::buttonsShowTheirText_data()
+{
+    QTest::addColumn<int>("lPointSize");
+    QTest::newRow("small font") << 8;
+    QTest::newRow("the platform's font") << QApplication::font().pointSize();
+    QTest::newRow("large font") << 20;
+}
+
+// Ch+ and Ch- lie whole inside the panel, each as wide and as high as its
+// text, whatever the font.
+void QvxSpreadDisplayChannelsTest::buttonsShowTheirText()
+{
+    QFETCH(int, lPointSize);
+    const QFont oOld = QApplication::font();
+    QFont oFont = oOld;
+    oFont.setPointSize(lPointSize);
+    QApplication::setFont(oFont);
+    const auto oRestore = qScopeGuard([&oOld] { QApplication::setFont(oOld); });
+    Bands b(300);
+    b.vAdd(4);
+    QCoreApplication::processEvents();
+    b.poPanel->updateChannelBands(false, 0);
+    QVX_DlgSpreadToolButtons* poStrip = b.poPanel->poGetToolButtons();
+    QVERIFY(poStrip->isVisible());
+    for (QToolButton* po : {poStrip->poButtonAddChannel, poStrip->poButtonRemoveChannel}) {
+        const QFontMetrics oMetrics(po->font());
+        const QRect oBox(po->mapTo(b.poPanel, QPoint(0, 0)), po->size());
+        QVERIFY2(b.poPanel->rect().contains(oBox), qPrintable(po->text()));
+        QVERIFY2(po->width() > oMetrics.horizontalAdvance(po->text()), qPrintable(po->text()));
+        QVERIFY2(po->height() >= oMetrics.height(), qPrintable(po->text()));
+    }
 }
 
 void QvxSpreadDisplayChannelsTest::bandPositions()

@@ -509,7 +509,8 @@ void QvxXYDisplayScreenTest::labelStrip()
 }
 
 // Tick labels thinned about the middle one so that texts keep 15 pixels
-// apart; negative volts are labelled like any other X value.
+// apart; negative volts are labelled like any other X value, and the last
+// drawn text ends inside the widget.
 void QvxXYDisplayScreenTest::xLabelThinning_data()
 {
     QTest::addColumn<int>("iWidth");
@@ -520,6 +521,7 @@ void QvxXYDisplayScreenTest::xLabelThinning_data()
     QTest::newRow("wide, symmetric") << 900 << -2.0 << 2.0 << 4 << false;
     QTest::newRow("narrow, symmetric") << 260 << -10.0 << 10.0 << 20 << true;
     QTest::newRow("narrow, all negative") << 260 << -30.0 << -10.0 << 20 << true;
+    QTest::newRow("last text at the right edge") << 300 << -1.0 << 1.0 << 10 << true;
 }
 
 void QvxXYDisplayScreenTest::xLabelThinning()
@@ -563,6 +565,11 @@ void QvxXYDisplayScreenTest::xLabelThinning()
         }
     }
     QVERIFY(bNegative);
+    // Drawn, each text lies whole inside the widget.
+    const QVector<QPair<int, QRect>>& voBoxes = oScreen.voGetXLabelBoxes();
+    QVERIFY(!voBoxes.isEmpty());
+    for (const auto& o : voBoxes)
+        QVERIFY2(oScreen.rect().contains(o.second), qPrintable(vo[o.first].sGetDisplayText()));
 }
 
 // Display comments at values are drawn with the plot region's mapping, the
