@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QIconEngine>
+#include <QPainter>
 #include <QThread>
 
 namespace {
@@ -16,6 +18,77 @@ void vDropIcons()
     s_poIcons = nullptr;
 }
 
+// An icon of a picture file that reads the file the first time the icon is
+// asked for anything (painted, sized, checked for a picture). The toolkit
+// decodes every picture of a file when the icon is made: at the start that
+// was every icon of every menu, hidden tool bar and page behind a tab.
+// All answers come from the icon the toolkit makes of the file, so the
+// pictures, their sizes and the generated disabled and selected looks are
+// the same. Only for the picture formats the program's icons come in (other
+// formats may have icon engines of their own), and only for a device pixel
+// ratio of one on icons, which is what the program uses: with
+// high-resolution pixmaps the toolkit scales sizes on the way in and would
+// scale them again in the inner icon.
+class FileIconEngine : public QIconEngine
+{
+public:
+    explicit FileIconEngine(const QString &sFile) : m_sFile(sFile) {}
+    FileIconEngine(const FileIconEngine &) = default;
+
+    void paint(QPainter *poPainter, const QRect &oRect, QIcon::Mode eMode, QIcon::State eState) override
+    {
+        // As the toolkit's own picture icons paint: the caller has already
+        // fitted the rectangle to the icon, so it is not fitted once more
+        // (that would round a wide picture smaller again).
+        poPainter->drawPixmap(oRect, oLoaded().pixmap(oRect.size(), eMode, eState));
+    }
+    QSize actualSize(const QSize &oSize, QIcon::Mode eMode, QIcon::State eState) override
+    {
+        return oLoaded().actualSize(oSize, eMode, eState);
+    }
+    QPixmap pixmap(const QSize &oSize, QIcon::Mode eMode, QIcon::State eState) override
+    {
+        return oLoaded().pixmap(oSize, eMode, eState);
+    }
+    void addPixmap(const QPixmap &oPixmap, QIcon::Mode eMode, QIcon::State eState) override
+    {
+        oLoaded().addPixmap(oPixmap, eMode, eState);
+    }
+    void addFile(const QString &sFile, const QSize &oSize, QIcon::Mode eMode, QIcon::State eState) override
+    {
+        oLoaded().addFile(sFile, oSize, eMode, eState);
+    }
+    QString key() const override { return QStringLiteral("QVX_FileIconEngine"); }
+    QIconEngine *clone() const override { return new FileIconEngine(*this); }
+    QList<QSize> availableSizes(QIcon::Mode eMode, QIcon::State eState) const override
+    {
+        return oLoaded().availableSizes(eMode, eState);
+    }
+    QString iconName() const override { return oLoaded().name(); }
+    void virtual_hook(int lId, void *pvData) override
+    {
+        if (lId == QIconEngine::IsNullHook) {
+            *static_cast<bool *>(pvData) = oLoaded().isNull();
+            return;
+        }
+        QIconEngine::virtual_hook(lId, pvData);
+    }
+
+private:
+    QIcon &oLoaded() const
+    {
+        if (!m_bLoaded) {
+            m_oIcon = QIcon(m_sFile);
+            m_bLoaded = true;
+        }
+        return m_oIcon;
+    }
+
+    QString m_sFile;
+    mutable QIcon m_oIcon;
+    mutable bool m_bLoaded = false;
+};
+
 }  // namespace
 
 QIcon QVX_IconCache::oIcon(const QString &sFile)
@@ -28,7 +101,11 @@ QIcon QVX_IconCache::oIcon(const QString &sFile)
         qAddPostRoutine(vDropIcons);
     }
     auto it = s_poIcons->find(sFile);
-    if (it == s_poIcons->end())
-        it = s_poIcons->insert(sFile, QIcon(sFile));
+    if (it == s_poIcons->end()) {
+        const bool bDeferred = !QCoreApplication::testAttribute(Qt::AA_UseHighDpiPixmaps)
+                               && (sFile.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)
+                                   || sFile.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive));
+        it = s_poIcons->insert(sFile, bDeferred ? QIcon(new FileIconEngine(sFile)) : QIcon(sFile));
+    }
     return it.value();
 }

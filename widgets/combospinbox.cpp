@@ -30,7 +30,14 @@ ComboSpinBox::ComboSpinBox(QWidget *poParent, bool bComboMode)
     m_poScrollTimer->setObjectName(QStringLiteral("scrollTimer"));
     m_poSpeedTimer->setObjectName(QStringLiteral("speedTimer"));
 
-    m_poComboBox->setEditable(true);
+    // Editable through its own line edit rather than setEditable(true): under
+    // the Fusion style that call also builds the drop-down's list window at
+    // once, which made the combo entries of the docks a third of the start
+    // of the main window. The list is built the first time it opens and ends
+    // up with the same settings.
+    auto *poComboEdit = new QLineEdit(m_poComboBox);
+    poComboEdit->setPalette(m_poComboBox->palette());
+    m_poComboBox->setLineEdit(poComboEdit);
     m_poComboBox->setCompleter(nullptr);
     m_poComboBox->setInsertPolicy(QComboBox::NoInsert);
     m_poComboBox->installEventFilter(this);

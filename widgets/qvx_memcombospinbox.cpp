@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringList>
 #include <cmath>
 #include <limits>
 
@@ -196,6 +197,10 @@ void QVX_MemComboSpinBox::rebuildPresetList()
         vSetText(sKeep);
         return;
     }
+    // Gathered first and handed over at once: item by item, each insertion
+    // went through the list's model signals on its own, and the panels
+    // rebuild dozens of these lists at every start.
+    QStringList lsItems;
     const QString sS = QStringLiteral("S");
     int64_t llG;
     if (m_llMin == 0) {
@@ -215,14 +220,14 @@ void QVX_MemComboSpinBox::rebuildPresetList()
         const int64_t llR = m_llMin - llP;
         QVX_CommonCalc::dwScaleBinary(llR, sS, llY, sUy, 1024, &qwRest);
         if (sUy == sUx)
-            poCombo->addItem(QStringLiteral("%1 %2 + %3").arg(llX + llY).arg(sUx).arg(qwRest));
+            lsItems.append(QStringLiteral("%1 %2 + %3").arg(llX + llY).arg(sUx).arg(qwRest));
         else
-            poCombo->addItem(QStringLiteral("%1 %2 + %3").arg(llX).arg(sUx).arg(llR));
+            lsItems.append(QStringLiteral("%1 %2 + %3").arg(llX).arg(sUx).arg(llR));
         llG = 2 * llP;
     }
     bool bOutOfRange = false;
     while (llG <= m_llMax) {
-        poCombo->addItem(sListText(llG));
+        lsItems.append(sListText(llG));
         if (llG == 0) {
             llG = dwStep();
         } else if (llG > llInt64Max / 2) {
@@ -237,8 +242,9 @@ void QVX_MemComboSpinBox::rebuildPresetList()
         int64_t llN = 0;
         QString sU;
         QVX_CommonCalc::dwScaleBinary(llG, sS, llN, sU, 1024);
-        poCombo->addItem(QStringLiteral("%1 %2 - %3").arg(llN).arg(sU).arg(llG - m_llMax));
+        lsItems.append(QStringLiteral("%1 %2 - %3").arg(llN).arg(sU).arg(llG - m_llMax));
     }
+    poCombo->addItems(lsItems);
     vSetText(sKeep);
 }
 

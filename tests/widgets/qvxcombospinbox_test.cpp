@@ -76,6 +76,10 @@ private Q_SLOTS:
         QVERIFY(oBox.poComboBox()->isEditable());
         QCOMPARE(oBox.poComboBox()->insertPolicy(), QComboBox::NoInsert);
         QVERIFY(!oBox.poComboBox()->completer());
+        // The drop-down list of an editable entry scrolls when it is longer
+        // than its window, and its edit uses the entry's colours.
+        QCOMPARE(oBox.poComboBox()->view()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(oBox.poComboBox()->lineEdit()->palette(), oBox.poComboBox()->palette());
     }
 
     void pressOnTheStrip_data()
