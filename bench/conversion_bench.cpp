@@ -10,8 +10,12 @@
 //   (block reads, 16-bit block writes of the result file's block length);
 // - "Copy as Reference" against the engine's save-as of the same channel.
 // Logged: "ratio" to the bare road of the same size, the resident growth
-// during the run and the peak resident size. The source is read once
-// before timing. Scratch files go to build/benchtmp/conversion: about 2 GB
+// during the run, how much of it the engine's block caches account for and
+// the peak resident size. Every full block a job or a bare road writes is
+// also kept as a sorted block, so the sort cache (an eighth of the RAM)
+// fills with the result: 4 bytes per sample for the 16 lines, 2 for an
+// analog result. A job's result stays open, so the bare roads read their
+// growth before they close theirs. The source is read once before timing. Scratch files go to build/benchtmp/conversion: about 2 GB
 // at 256 MiB and 8 GB at 1 GiB (the engine keeps the file a rewrite
 // replaces); --benchmark_filter=/256 keeps to the small file.
 #include <benchmark/benchmark.h>
@@ -31,6 +35,9 @@
 #include "qvx_jobconvertanalogtodigital.h"
 #include "qvx_jobconvertdigitaltoanalog.h"
 #include "qvx_jobcopysignal.h"
+#include "qvxe_cache.h"
+#include "qvxe_data.h"
+#include "qvxe_engine.h"
 
 namespace {
 
@@ -62,14 +69,45 @@ QString sPath(const char* pszName, int64_t llMiB)
     return roStage().sDir + QString("/%1_%2.qvxdat").arg(pszName).arg(llMiB);
 }
 
+// The bytes the engine's sort and raw caches hold (listed and free blocks),
+// in MiB.
+double dCacheMiB()
+{
+    CEngine* poEngine = CEngine::poFind(roStage().hEngine);
+    QVXEData* poData = poEngine ? poEngine->poGetData() : nullptr;
+    if (!poData)
+        return 0.0;
+    uint64_t qwBytes = 0;
+    for (QVXECacheId eId : {QVXECacheId::Sort, QVXECacheId::Raw})
+    {
+        const QVXECache* poCache = poData->poGetCache(eId);
+        qwBytes += poCache->qwGetUsedBytes() + poCache->qwGetFreeBytes();
+    }
+    return double(qwBytes) / (1024.0 * 1024.0);
+}
+
+// What a run starts from.
+struct Memory
+{
+    double dRss = dRssMiB();
+    double dCache = dCacheMiB();
+};
+
+// "cache_growth_MiB": the growth of the block caches; "rss_beyond_cache_MiB":
+// the rest of the resident growth (free heap memory the C library keeps
+// after blocks went, besides anything the run holds on its own).
 void vCounters(benchmark::State& state, double dSeconds, const std::map<int64_t, double>& rmapBare,
-               double dRssBefore, uint64_t qwBytes)
+               const Memory& roBefore, uint64_t qwBytes)
 {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(qwBytes));
     const auto it = rmapBare.find(state.range(0));
     if (it != rmapBare.end() && it->second > 0.0)
         state.counters["ratio"] = dSeconds / it->second;
-    state.counters["rss_growth_MiB"] = dRssMiB() - dRssBefore;
+    const double dRssGrowth = dRssMiB() - roBefore.dRss;
+    const double dCacheGrowth = dCacheMiB() - roBefore.dCache;
+    state.counters["rss_growth_MiB"] = dRssGrowth;
+    state.counters["cache_growth_MiB"] = dCacheGrowth;
+    state.counters["rss_beyond_cache_MiB"] = dRssGrowth - dCacheGrowth;
     state.counters["peak_rss_MiB"] = double(llPeakRssKiB()) / 1024.0;
 }
 
@@ -105,7 +143,7 @@ void vBare(benchmark::State& state, bool bDigital, std::map<int64_t, double>& rm
     QVX_DataAccessInterface oAccess(roStage().hEngine);
     QVX_File oResult(910003 + (bDigital ? 1 : 0), sPath(bDigital ? "bitloop" : "copy", state.range(0)),
                      QVX_File::kFormatNative);
-    const double dRssBefore = dRssMiB();
+    const Memory oBefore;
     double dSeconds = 0.0;
     for (auto _ : state)
     {
@@ -172,9 +210,10 @@ void vBare(benchmark::State& state, bool bDigital, std::map<int64_t, double>& rm
         }
         dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
     }
-    oAccess.closeFile(&oResult);
     rmapOut[state.range(0)] = dSeconds / double(state.iterations());
-    vCounters(state, rmapOut[state.range(0)], {}, dRssBefore, o.qwSamples * 2);
+    // Read while the result is open, as a job's stays.
+    vCounters(state, rmapOut[state.range(0)], {}, oBefore, o.qwSamples * 2);
+    oAccess.closeFile(&oResult);
 }
 
 void BM_BitLoop(benchmark::State& state)
@@ -219,11 +258,11 @@ void BM_ToDigital(benchmark::State& state)
 {
     SourceFile& o = roSource(state.range(0));
     QVX_JobConvertAnalogToDigital* poJob = poToDigital(state.range(0));
-    const double dRssBefore = dRssMiB();
+    const Memory oBefore;
     double dSeconds = 0.0;
     if (!o.bReady || !calcbench::bTimeRuns(state, *poJob, dSeconds))
         return;
-    vCounters(state, dSeconds, g_mapBitLoop, dRssBefore, o.qwSamples * 2);
+    vCounters(state, dSeconds, g_mapBitLoop, oBefore, o.qwSamples * 2);
 }
 
 void BM_ToAnalog(benchmark::State& state)
@@ -238,11 +277,11 @@ void BM_ToAnalog(benchmark::State& state)
     }
     QVX_JobConvertDigitalToAnalog oJob(QStringLiteral("Convert to analog"), roStage().poCalcData.get(), 11, 0);
     vPrepare(oJob, {poBus}, sPath("toanalog", state.range(0)));
-    const double dRssBefore = dRssMiB();
+    const Memory oBefore;
     double dSeconds = 0.0;
     if (!calcbench::bTimeRuns(state, oJob, dSeconds))
         return;
-    vCounters(state, dSeconds, g_mapCopy, dRssBefore, o.qwSamples * 2);
+    vCounters(state, dSeconds, g_mapCopy, oBefore, o.qwSamples * 2);
 }
 
 void BM_Concat(benchmark::State& state)
@@ -255,11 +294,11 @@ void BM_Concat(benchmark::State& state)
     }
     QVX_JobConcatAnalogSignals oJob(QStringLiteral("Concatenate analog signals"), roStage().poCalcData.get(), 12, 0);
     vPrepare(oJob, o.vpoSources(), sPath("concat", state.range(0)));
-    const double dRssBefore = dRssMiB();
+    const Memory oBefore;
     double dSeconds = 0.0;
     if (!calcbench::bTimeRuns(state, oJob, dSeconds))
         return;
-    vCounters(state, dSeconds, g_mapCopy, dRssBefore, o.qwSamples * 2);
+    vCounters(state, dSeconds, g_mapCopy, oBefore, o.qwSamples * 2);
 }
 
 void BM_SaveAs(benchmark::State& state)
@@ -273,7 +312,7 @@ void BM_SaveAs(benchmark::State& state)
     QVX_DataAccessInterface oAccess(roStage().hEngine);
     QVX_File oResult(910006, sPath("saveas", state.range(0)), QVX_File::kFormatNative);
     uint32_t adwMask[40] = {1u};
-    const double dRssBefore = dRssMiB();
+    const Memory oBefore;
     double dSeconds = 0.0;
     for (auto _ : state)
     {
@@ -288,7 +327,7 @@ void BM_SaveAs(benchmark::State& state)
         dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
     }
     g_mapSaveAs[state.range(0)] = dSeconds / double(state.iterations());
-    vCounters(state, g_mapSaveAs[state.range(0)], {}, dRssBefore, o.qwSamples * 2);
+    vCounters(state, g_mapSaveAs[state.range(0)], {}, oBefore, o.qwSamples * 2);
     QFile::remove(oResult.sGetPath());
 }
 
@@ -303,7 +342,7 @@ void BM_CopyAsReference(benchmark::State& state)
     QVX_JobCopySignal oJob(QStringLiteral("Copy as Reference"), roStage().poCalcData.get(), 13, 0);
     oJob.vSetSettings(roStage().poSettings);
     oJob.vSetSourceChannels(o.vpoSources());
-    const double dRssBefore = dRssMiB();
+    const Memory oBefore;
     double dSeconds = 0.0;
     for (auto _ : state)
     {
@@ -319,7 +358,7 @@ void BM_CopyAsReference(benchmark::State& state)
         dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
         QFile::remove(sMade);
     }
-    vCounters(state, dSeconds / double(state.iterations()), g_mapSaveAs, dRssBefore, o.qwSamples * 2);
+    vCounters(state, dSeconds / double(state.iterations()), g_mapSaveAs, oBefore, o.qwSamples * 2);
 }
 
 BENCHMARK(BM_BitLoop)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);

@@ -966,6 +966,8 @@ uint32_t QVX_CalcJob::dwProcessStorage(QVX_File* poStorage, const std::vector<Ca
         bool bHolding = false;
         for (int32_t lPass = 1; lPass <= m_lPasses; ++lPass)
         {
+            // Earlier passes leave the blocks cached for the next one.
+            const OnePassScope oOnePass(*this, lPass == m_lPasses);
             int64_t llPos = llStart;
             while (llPos <= llEnd)
             {

@@ -146,6 +146,8 @@ uint32_t QVX_DataAccessInterface::dwRead(ST_QVXE_BLOCKRESULT* poResult, QVX_File
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
     if (bPreview)
         return QVXFile_dwReadPreviewData(m_poEngine, poFile->hGetHandle(), &m_stRequest, poResult);
+    if (m_bOnePass)
+        return QVXFile_dwReadBlockOnce(m_poEngine, poFile->hGetHandle(), &m_stRequest, poResult);
     return QVXFile_dwReadBlock(m_poEngine, poFile->hGetHandle(), &m_stRequest, poResult);
 }
 

@@ -76,6 +76,32 @@ public:
     // clear it around their stream-mode reads).
     bool bGetInterpolation() const { return m_bInterpolation; }
     void vSetInterpolation(bool bOn) { m_bInterpolation = bOn; }
+    // One-pass block reads (off by default): the owner takes each block
+    // once, as a calculation's single (or last) pass does. A block the
+    // engine sorts for such a read leaves its cache when freed, unless
+    // another reader (a display) found it meanwhile, so the pass reuses a
+    // few blocks instead of filling the cache with blocks nobody reads
+    // again; blocks already cached are read as usual and stay. Display
+    // workers, which read blocks again, keep it off. Preview reads ignore it.
+    bool bGetOnePassReads() const { return m_bOnePass; }
+    void vSetOnePassReads(bool bOn) { m_bOnePass = bOn; }
+    // Sets the one-pass mode for its lifetime and restores the former one.
+    class OnePassScope
+    {
+    public:
+        explicit OnePassScope(QVX_DataAccessInterface& roAccess, bool bOn = true)
+            : m_roAccess(roAccess), m_bBefore(roAccess.m_bOnePass)
+        {
+            roAccess.m_bOnePass = bOn;
+        }
+        ~OnePassScope() { m_roAccess.m_bOnePass = m_bBefore; }
+        OnePassScope(const OnePassScope&) = delete;
+        OnePassScope& operator=(const OnePassScope&) = delete;
+
+    private:
+        QVX_DataAccessInterface& m_roAccess;
+        const bool m_bBefore;
+    };
     // The request of the last call; its masks are the channel selection.
     const ST_QVXE_BLOCKREQUEST& roGetRequest() const { return m_stRequest; }
     // The result of the last readDataBlock/readABABlock: the data pointers
@@ -103,7 +129,8 @@ public:
 
     // Block of normal data at the sample position into the own result;
     // opens the file when needed. Give it back with freeCurrentBlock, a
-    // preview block (bPreview) with freePreviewBlock.
+    // preview block (bPreview) with freePreviewBlock. The block reads
+    // (not the preview reads) follow the one-pass mode.
     uint32_t readDataBlock(QVX_File* poFile, uint64_t qwPos, bool bPreview = false);
     uint32_t readABABlock(QVX_File* poFile, uint64_t qwPos, bool bPreview = false);
     // The same into the caller's result record (kept by the caller; free it
@@ -194,5 +221,6 @@ private:
     ST_QVXE_BLOCKRESULT m_stResult;
     std::unique_ptr<ST_QVXE_TIMESTAMP[]> m_poTimeStamps;
     bool m_bInterpolation = false;
+    bool m_bOnePass = false;
     uint32_t m_dwReadLength = 0;
 };

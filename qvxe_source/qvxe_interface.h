@@ -254,6 +254,13 @@ uint32_t QVXFile_dwSetChannelInfo(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, u
 // whose recording failed answers that error from where its data ends.
 uint32_t QVXFile_dwReadBlock(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile,
                              const ST_QVXE_BLOCKREQUEST* pRequest, ST_QVXE_BLOCKRESULT* pResult);
+// State 11. The same read for a caller that takes each block once (a copy,
+// a one-pass calculation): a sorted block made for this read leaves the
+// cache when it is freed, unless another reader found it meanwhile, so such
+// a pass reuses a few blocks instead of filling the cache. A block already
+// cached is handed out and stays cached.
+uint32_t QVXFile_dwReadBlockOnce(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile,
+                                 const ST_QVXE_BLOCKREQUEST* pRequest, ST_QVXE_BLOCKRESULT* pResult);
 uint32_t QVXFile_dwFreeBlock(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, int32_t lBlockId,
                              int32_t lFlag);
 // State 11. Writes lSamples samples per requested channel (arrays as in a

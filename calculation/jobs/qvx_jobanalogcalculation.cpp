@@ -162,6 +162,7 @@ uint32_t QVX_JobAnalogCalculation::dwScanExtremes(const std::vector<QVX_FileChan
         vllMax[j] = bWide ? INT_MIN : -32768;
     }
     const int64_t llLen = vpoFiles.front()->qwGetLen(true);
+    // Not a one-pass read: the calculation reads the channels again.
     const uint32_t dwErr =
         dwReadArea(vpoFiles, 0, llLen - 1, [&](int32_t lType, const std::vector<const void*>& vpv, int64_t, int64_t n) {
             for (size_t j = 0; j < nFiles; ++j)
@@ -194,7 +195,8 @@ uint32_t QVX_JobAnalogCalculation::dwScanExtremes(const std::vector<QVX_FileChan
                 vllMax[j] = llMax;
             }
             return 0u;
-        });
+        },
+        false);
     for (size_t j = 0; j < nFiles; ++j)
     {
         plMin[j] = int32_t(std::min(vllMin[j], vllMax[j]));

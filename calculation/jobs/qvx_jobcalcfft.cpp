@@ -510,6 +510,7 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
     const double dOffset = poFile->lGetUserOffset() / 1000000.0;
     clearChannelSelection();
     selectAnalogChannel(poFile->lGetIndexInFile());
+    const OnePassScope oOnePass(*this);
     int64_t llRead = 0;
     while (llRead < llUsed)
     {

@@ -726,10 +726,11 @@ int64_t QVX_JobCalcSignal::llAreaSamples() const
 }
 
 uint32_t QVX_JobCalcSignal::dwReadArea(const std::vector<QVX_FileChannel*>& vpoFiles, int64_t llFirst,
-                                       int64_t llLast, const BlockConsumer& fnConsume)
+                                       int64_t llLast, const BlockConsumer& fnConsume, bool bOnePass)
 {
     if (vpoFiles.empty())
         return 0;
+    const OnePassScope oOnePass(*this, bOnePass);
     QVX_File* poStorage = vpoFiles.front()->poGetFile();
     const bool bSlow = vpoFiles.front()->bIsSlowABAPart();
     std::vector<const void*> vpvData(vpoFiles.size(), nullptr);

@@ -202,10 +202,12 @@ protected:
     // block by block; fnConsume gets the sample type, the sources' sample
     // arrays (in their order), the position and the count. Every block is
     // given back; the stop request ends the loop with kCancelledByUser.
+    // The reads are one-pass reads (QVX_DataAccessInterface) unless
+    // bOnePass is false: a pass after which the job reads the area again.
     using BlockConsumer = std::function<uint32_t(int32_t lSampleType, const std::vector<const void*>& vpvData,
                                                  int64_t llPos, int64_t llCount)>;
     uint32_t dwReadArea(const std::vector<QVX_FileChannel*>& vpoFiles, int64_t llFirst, int64_t llLast,
-                        const BlockConsumer& fnConsume);
+                        const BlockConsumer& fnConsume, bool bOnePass = true);
     // Writes llCount samples of each array into the result file's channels
     // at the position.
     uint32_t dwWriteResults(QVX_File* poStorage, const std::vector<int32_t>& vlIndices, int32_t lSampleType,

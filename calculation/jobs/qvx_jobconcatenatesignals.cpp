@@ -295,6 +295,10 @@ uint32_t QVX_JobConcatenateSignals::dwCalculateSignal()
     };
 
     for (uint32_t r = 0; r < m_dwRepetitions; ++r)
+    {
+        // Every repetition reads the sources again: only the last one may
+        // let their blocks go as it takes them.
+        const OnePassScope oOnePass(*this, r + 1 == m_dwRepetitions);
         for (QVX_Channel* poSource : m_vpoOrder)
         {
             QVX_FileChannel* poS = poSourceFile(poSource);
@@ -350,6 +354,7 @@ uint32_t QVX_JobConcatenateSignals::dwCalculateSignal()
                 llPos += n;
             }
         }
+    }
     if (const uint32_t dwErr = fnWrite())
         return dwErr;
 

@@ -392,6 +392,7 @@ uint32_t QVX_JobConvertDigitalToAnalog::dwCalculateSignal()
         return 0;
     };
     const bool bSlow = poF->bIsSlowABAPart();
+    const OnePassScope oOnePass(*this);
     int64_t llPos = llFirst;
     while (llPos <= llLast)
     {

@@ -214,6 +214,7 @@ uint32_t QVX_JobDigitalCalculation::dwCalculateSignal()
     const bool bSame = poA == poB && llStartB == llS;
     int64_t llWritten = 0;
     uint32_t dwLastPercent = 0;
+    const OnePassScope oOnePass(*this);
     while (llWritten < llLen)
     {
         const int64_t llCount = std::min<int64_t>(dwBlock, llLen - llWritten);

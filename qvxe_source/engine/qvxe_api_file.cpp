@@ -100,6 +100,14 @@ uint32_t QVXFile_dwReadBlock(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile,
     return poManager ? poManager->dwReadBlock(hFile, pRequest, pResult) : dwResult;
 }
 
+uint32_t QVXFile_dwReadBlockOnce(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile,
+                                 const ST_QVXE_BLOCKREQUEST* pRequest, ST_QVXE_BLOCKRESULT* pResult)
+{
+    uint32_t dwResult = 0;
+    QVXEData* poManager = poData(hEngine, QVXE_STATE_HW_INIT, &dwResult);
+    return poManager ? poManager->dwReadBlock(hFile, pRequest, pResult, true) : dwResult;
+}
+
 uint32_t QVXFile_dwFreeBlock(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, int32_t lBlockId, int32_t lFlag)
 {
     uint32_t dwResult = 0;

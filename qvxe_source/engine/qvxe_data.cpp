@@ -426,7 +426,7 @@ uint32_t QVXEData::dwSetChannelInfo(QVXE_FILE_HANDLE hFile, uint32_t dwIndex, ui
 }
 
 uint32_t QVXEData::dwReadBlock(QVXE_FILE_HANDLE hFile, const ST_QVXE_BLOCKREQUEST* poRequest,
-                               ST_QVXE_BLOCKRESULT* poResult)
+                               ST_QVXE_BLOCKRESULT* poResult, bool bReadOnce)
 {
     QVXEFileVirt* poFile = poLookup(hFile, "dwReadBlock", true);
     if (!poFile)
@@ -436,7 +436,7 @@ uint32_t QVXEData::dwReadBlock(QVXE_FILE_HANDLE hFile, const ST_QVXE_BLOCKREQUES
             vLogMessage(0, "%s - an error occured during acquisition\n", "dwReadBlock");
         return dwAcq;
     }
-    return poFile->dwReadBlock(poRequest, poResult);
+    return poFile->dwReadBlock(poRequest, poResult, bReadOnce);
 }
 
 uint32_t QVXEData::dwFreeBlock(QVXE_FILE_HANDLE hFile, uint32_t dwBlockId, uint32_t dwFlags)

@@ -82,8 +82,9 @@ public:
                               uint32_t dwSelector, ST_QVXE_CHINFO* poInfo);
     uint32_t dwSetChannelInfo(QVXE_FILE_HANDLE hFile, uint32_t dwIndex, uint32_t dwKind,
                               const ST_QVXE_CHINFO* poInfo);
+    // bReadOnce: the caller takes each block once (QVXEFileVirt::dwReadBlock).
     uint32_t dwReadBlock(QVXE_FILE_HANDLE hFile, const ST_QVXE_BLOCKREQUEST* poRequest,
-                         ST_QVXE_BLOCKRESULT* poResult);
+                         ST_QVXE_BLOCKRESULT* poResult, bool bReadOnce = false);
     uint32_t dwFreeBlock(QVXE_FILE_HANDLE hFile, uint32_t dwBlockId, uint32_t dwFlags);
     uint32_t dwWriteBlock(QVXE_FILE_HANDLE hFile, const ST_QVXE_BLOCKREQUEST* poRequest,
                           const ST_QVXE_BLOCKRESULT* poData, uint32_t dwSamples);

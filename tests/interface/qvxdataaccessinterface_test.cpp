@@ -134,6 +134,7 @@ private Q_SLOTS:
     void nullEngineRefuses();
     void closeOfClosedRecordCallsNothing();
     void writeAndReadBackEverySample();
+    void onePassReadsGiveTheSameSamples();
     void failedChannelWriteIsReported();
     void interpolatedReadDecision_data();
     void interpolatedReadDecision();
@@ -388,6 +389,62 @@ void QVX_DataAccessInterfaceTest::writeAndReadBackEverySample()
     const auto* pn0 = static_cast<const int16_t*>(oReader.roGetResult().apvAData[oReader.sortedChannelPos(0)]);
     QCOMPARE(pn0[dwBlock / 2], nSample(0, dwBlock / 2));
     QCOMPARE(oReader.freeCurrentBlock(&oFile, true), 0u);
+    QCOMPARE(oReader.closeFile(&oFile), 0u);
+}
+
+// A one-pass read lets its sorted block go when it is freed: a second pass
+// sorts the blocks again, and a block a normal read left cached is handed
+// to a one-pass read and stays; every pass reads the written samples.
+void QVX_DataAccessInterfaceTest::onePassReadsGiveTheSameSamples()
+{
+    QVX_DataAccessInterface oWriter(m_hEngine);
+    QVX_File oTarget(3, sPath("onepass.qvxdat"), QVX_File::kFormatNative);
+    vWriteFile(oWriter, oTarget);
+    QCOMPARE(oWriter.closeFile(&oTarget), 0u);
+
+    QVX_File oFile(4, sPath("onepass.qvxdat"), QVX_File::kFormatNative);
+    QVX_DataAccessInterface oReader(m_hEngine);
+    QCOMPARE(oReader.openFileForReading(&oFile), 0u);
+    ST_QVXE_FILEINFO oInfo;
+    QCOMPARE(QVXFile_dwGetFileInfo(m_hEngine, oFile.hGetHandle(), 0, &oInfo), 0u);
+    oFile.vSetFileInfo(oInfo);
+    const uint32_t dwBlock = oFile.dwGetMaxBlockSize();
+    QVERIFY(dwBlock > 0);
+    oReader.selectAnalogChannel(1);
+    const auto fnPass = [&](const char* pszWhat) {
+        for (uint64_t p = 0; p < kSamples; p += dwBlock) {
+            if (oReader.readDataBlock(&oFile, p) != 0)
+                return QString("%1: no block at %2").arg(pszWhat).arg(p);
+            const auto* pn = static_cast<const int16_t*>(oReader.roGetResult().apvAData[oReader.sortedChannelPos(1)]);
+            const uint64_t qwEnd = std::min<uint64_t>(p + dwBlock, kSamples);
+            for (uint64_t q = p; q < qwEnd; ++q)
+                if (!pn || pn[q - p] != nSample(1, static_cast<uint32_t>(q)))
+                    return QString("%1: sample %2 differs").arg(pszWhat).arg(q);
+            oReader.freeCurrentBlock(&oFile, false);
+        }
+        return QString();
+    };
+    QCOMPARE(fnPass("normal"), QString());
+    QVERIFY(!oReader.bGetOnePassReads());
+    {
+        const QVX_DataAccessInterface::OnePassScope oOnce(oReader);
+        QVERIFY(oReader.bGetOnePassReads());
+        QCOMPARE(fnPass("one-pass over cached blocks"), QString());
+    }
+    QVERIFY(!oReader.bGetOnePassReads());
+    // A new selection is sorted afresh: these blocks are made for the
+    // one-pass reads and leave the cache again.
+    oReader.clearChannelSelection();
+    oReader.selectAnalogChannel(1);
+    oReader.selectAnalogChannel(2);
+    {
+        const QVX_DataAccessInterface::OnePassScope oOnce(oReader);
+        QCOMPARE(fnPass("first one-pass"), QString());
+        QCOMPARE(fnPass("second one-pass"), QString());
+        const QVX_DataAccessInterface::OnePassScope oOff(oReader, false);
+        QVERIFY(!oReader.bGetOnePassReads());
+    }
+    QCOMPARE(fnPass("normal after one-pass"), QString());
     QCOMPARE(oReader.closeFile(&oFile), 0u);
 }
 
