@@ -105,6 +105,9 @@ if(TARGET qvxgui)
   # Every GUI test program: what the sanitizer stage of the CI builds
   # beside the engine's (.ci/run).
   add_custom_target(qvx_gui_tests)
+  # Those of them labelled "threads": what that stage builds on a machine
+  # with few cores, where the whole GUI under the sanitizer does not fit.
+  add_custom_target(qvx_gui_thread_tests)
   foreach(folder ${QVX_GUI_FOLDERS} app)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
     string(REPLACE "/" "_" label ${folder})
@@ -133,6 +136,9 @@ if(TARGET qvxgui)
       set(labels "gui;${label}")
       if(extra_labels)
         string(APPEND labels ";${extra_labels}")
+      endif()
+      if("threads" IN_LIST extra_labels)
+        add_dependencies(qvx_gui_thread_tests ${name})
       endif()
       set(environment "QT_QPA_PLATFORM=offscreen" "FONTCONFIG_FILE=${QVX_TEST_FONTS}")
       # Under the thread sanitizer, Qt's own code is not instrumented: its
