@@ -126,6 +126,10 @@ void QVX_PreviewDisplay::setSourceDisplay(QVX_DataRequestSettings *poRequest, QV
     m_poSource = poOwner;
     m_poRequest = poRequest;
     m_poVisibleArea = poVisibleArea;
+    disconnect(m_oSourceGone);
+    if (poOwner)
+        // Made anew for every source, so it only ever hears the current one.
+        m_oSourceGone = connect(poOwner, &QObject::destroyed, this, [this] { vForgetSource(); });
     if (poOwner) {
         slUpdateDisplayTitle(poOwner->windowTitle());
         vCopyIgnoreTimestamps();
@@ -143,6 +147,7 @@ void QVX_PreviewDisplay::setSourceDisplay(QVX_DataRequestSettings *poRequest, QV
 
 void QVX_PreviewDisplay::detachSource()
 {
+    disconnect(m_oSourceGone);
     m_poSource = nullptr;
     m_poRequest = nullptr;
     m_poVisibleArea = nullptr;
@@ -206,6 +211,12 @@ void QVX_PreviewDisplay::slDisplayClose(QVX_BaseDisplay *poDisplay)
 {
     if (!poDisplay || poDisplay != m_poSource)
         return;
+    vForgetSource();
+}
+
+void QVX_PreviewDisplay::vForgetSource()
+{
+    disconnect(m_oSourceGone);
     m_poSource = nullptr;
     m_poRequest = nullptr;
     m_poVisibleArea = nullptr;

@@ -142,6 +142,11 @@ private:
 
     QString m_sOwnTitle;
     QPointer<QVX_BaseDisplay> m_poSource;
+    // Forgets the source's request and visible area when the source is
+    // deleted without closing first (the main window's close): both die
+    // with it, and a late resize would read them.
+    QMetaObject::Connection m_oSourceGone;
+    void vForgetSource();
     QVX_Settings *m_poSettings = nullptr;
     // A "No preview data available" question is open.
     bool m_bAskingPreview = false;

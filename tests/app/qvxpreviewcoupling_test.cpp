@@ -6,6 +6,7 @@
 // and the info panel's active display.
 #include "qvxapptesthome.h"
 #include "qvxdisplaytestwindow.h"
+#include "qvx_control.h"
 #include "qvx_analogdisplay.h"
 #include "qvx_basedisplaycontrol.h"
 #include "qvx_basedisplayscreen.h"
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void couplingRows_data();
     void couplingRows();
     void onlySourceCounts();
+    void deletedSourceIsForgotten();
     void activationAttaches_data();
     void activationAttaches();
     void otherTypesDetachOnlyWithoutAnalog_data();
@@ -279,6 +281,30 @@ void QVX_PreviewCouplingTest::onlySourceCounts()
     QCOMPARE(poPreview->poGetSourceDisplay(), static_cast<QVX_BaseDisplay *>(nullptr));
     QVERIFY(!poPreview->poGetRequest());
     QCOMPARE(sDockTitle(), poPreview->sGetOwnTitle());
+}
+
+// A source deleted while the preview no longer hears its close (uncoupled,
+// as a floated display is from the dock's preview) takes its request and
+// visible area with it: the preview forgets both, so a later resize (the
+// closing window's, say) does not read them.
+void QVX_PreviewCouplingTest::deletedSourceIsForgotten()
+{
+    QVX_MainWindow *poW = poBuild();
+    QVX_BaseDisplay *poOnly = R()->findDisplay(0, 0);
+    QVERIFY(poOnly);
+    vActivate(poOnly);
+    QVX_PreviewDisplay *poPreview = poDock();
+    QCOMPARE(poPreview->poGetSourceDisplay(), poOnly);
+    QVERIFY(poPreview->poGetRequest());
+    poW->connectPreviewDisplay(poOnly, poPreview, false);
+    Q_EMIT poW->poGetControl()->sigCloseDisplays();
+    vSettle();
+    QVERIFY(R()->getDisplayList(255).isEmpty());
+    QCOMPARE(poPreview->poGetSourceDisplay(), static_cast<QVX_BaseDisplay *>(nullptr));
+    QVERIFY(!poPreview->poGetRequest());
+    QVERIFY(!poPreview->poGetVisibleArea());
+    poPreview->resize(poPreview->width() + 40, poPreview->height() + 10);
+    vSettle();
 }
 
 void QVX_PreviewCouplingTest::activationAttaches_data()
