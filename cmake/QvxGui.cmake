@@ -50,6 +50,31 @@ if(QVX_GUI_SOURCES)
   target_link_libraries(qvxgui PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets ZLIB::ZLIB PkgConfig::FFTW3 Threads::Threads ${CMAKE_DL_LIBS} rt m)
   target_compile_definitions(qvxgui PUBLIC QT_NO_KEYWORDS QT_STRICT_ITERATORS
                                            QVX_VERSION_TEXT="${PROJECT_VERSION}")
+  # Parsing Qt's headers was most of the compile time of a typical unit of
+  # the library and of each GUI test: they come precompiled, once per
+  # target (the tests share one, below). Only headers of Qt and the standard
+  # library, which change with the toolchain alone: a project header here
+  # would rebuild every unit whenever it changed. The list holds what the
+  # library's units include most often; a header not in it costs just its
+  # own parse, and a larger list costs every unit more to load.
+  set(QVX_GUI_PCH_HEADERS
+      <QAction> <QActionGroup> <QApplication> <QBoxLayout> <QButtonGroup> <QByteArray> <QCheckBox>
+      <QClipboard> <QCloseEvent> <QColor> <QColorDialog> <QComboBox> <QContextMenuEvent>
+      <QCoreApplication> <QDataStream> <QDateTime> <QDebug> <QDialog> <QDialogButtonBox> <QDir>
+      <QDoubleSpinBox> <QDragEnterEvent> <QDropEvent> <QElapsedTimer> <QEvent> <QFile> <QFileDialog>
+      <QFileInfo> <QFont> <QFontMetrics> <QFormLayout> <QGridLayout> <QGroupBox> <QGuiApplication>
+      <QHash> <QHBoxLayout> <QHeaderView> <QIcon> <QKeyEvent> <QLabel> <QLayout> <QLineEdit> <QList>
+      <QListWidget> <QLocale> <QMap> <QMdiSubWindow> <QMenu> <QMessageBox> <QMetaObject> <QMetaType>
+      <QMimeData> <QMouseEvent> <QMutex> <QMutexLocker> <QObject> <QPainter> <QPair> <QPixmap>
+      <QPoint> <QPointer> <QPointF> <QProgressBar> <QPushButton> <QRadioButton> <QRect>
+      <QRegularExpression> <QResizeEvent> <QScreen> <QScrollArea> <QScrollBar> <QSet> <QSettings>
+      <QSignalBlocker> <QSignalMapper> <QSize> <QSpinBox> <QSplitter> <QStackedWidget> <QString>
+      <QStringList> <QStyle> <QStyleOption> <QTableWidget> <QTextEdit> <QThread> <QTimer>
+      <QToolButton> <QUrl> <QVariant> <QVBoxLayout> <QVector> <QWheelEvent> <QWidget> <QtDebug>
+      <algorithm> <atomic> <chrono> <climits> <cmath> <cstdint> <cstdio> <cstring> <exception>
+      <functional> <limits> <map> <memory> <mutex> <new> <set> <string> <utility> <vector>)
+  target_precompile_headers(qvxgui PRIVATE ${QVX_GUI_PCH_HEADERS})
+  target_compile_options(qvxgui PRIVATE ${QVX_PCH_COMPILE_OPTIONS})
 
   if(EXISTS ${CMAKE_SOURCE_DIR}/main.cpp)
     add_executable(Quvex6 ${CMAKE_SOURCE_DIR}/main.cpp)
@@ -69,8 +94,20 @@ if(TARGET qvxgui)
   set_tests_properties(resources.references PROPERTIES LABELS "gui;resources")
   file(GLOB QVX_GUI_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/guisupport/*.cpp
                                                    ${CMAKE_SOURCE_DIR}/tests/guisupport/*.h)
+  # The GUI tests' precompiled header: the library's and QtTest (all of
+  # QtCore), built once with the tests' own flags and definitions, which
+  # differ from the library's, in a target of its own that every test
+  # program reuses. GCC takes a precompiled header only from a compile with
+  # the same position-independence setting: Qt's -fPIC is the last word in
+  # the test programs' lines as in this library's.
+  add_library(qvxgui_test_pch OBJECT ${QVX_PCH_ANCHOR})
+  target_compile_options(qvxgui_test_pch PRIVATE ${QVX_TEST_COMPILE_OPTIONS} ${QVX_PCH_COMPILE_OPTIONS})
+  target_link_libraries(qvxgui_test_pch PRIVATE qvxgui Qt5::Test)
+  target_precompile_headers(qvxgui_test_pch PRIVATE <QtTest> ${QVX_GUI_PCH_HEADERS})
   if(QVX_GUI_TEST_SUPPORT)
     add_library(qvxgui_test_support STATIC ${QVX_GUI_TEST_SUPPORT})
+    target_precompile_headers(qvxgui_test_support REUSE_FROM qvxgui_test_pch)
+    target_compile_options(qvxgui_test_support PRIVATE ${QVX_PCH_COMPILE_OPTIONS})
     set_target_properties(qvxgui_test_support PROPERTIES AUTOMOC ON)
     target_compile_options(qvxgui_test_support PRIVATE ${QVX_TEST_COMPILE_OPTIONS})
     target_include_directories(qvxgui_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/guisupport)
@@ -116,7 +153,12 @@ if(TARGET qvxgui)
       add_executable(${name} ${src})
       add_dependencies(qvx_gui_tests ${name})
       set_target_properties(${name} PROPERTIES AUTOMOC ON)
-      target_compile_options(${name} PRIVATE ${QVX_TEST_COMPILE_OPTIONS})
+      target_compile_options(${name} PRIVATE ${QVX_TEST_COMPILE_OPTIONS} ${QVX_PCH_COMPILE_OPTIONS})
+      target_precompile_headers(${name} REUSE_FROM qvxgui_test_pch)
+      # A test's own moc output is included by its source; the unit moc
+      # leaves beside it is then empty and needs no header loaded.
+      set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                                  PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
       target_link_libraries(${name} PRIVATE qvxgui Qt5::Test)
       if(TARGET qvxgui_test_support)
         target_link_libraries(${name} PRIVATE qvxgui_test_support)

@@ -36,6 +36,19 @@ endif()
 # GUI: what the sanitizer run of the CI builds (.ci/run).
 add_custom_target(qvx_engine_tests)
 
+# GoogleTest's header and the standard headers these tests include most,
+# precompiled once with the test programs' flags in a target of their own
+# and reused by each of them. GCC takes a precompiled header only from a
+# compile with the same position-independence setting: an executable's.
+add_library(qvx_test_pch OBJECT ${QVX_PCH_ANCHOR})
+set_target_properties(qvx_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+target_compile_options(qvx_test_pch PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE} ${QVX_TEST_COMPILE_OPTIONS}
+                                            ${QVX_PCH_COMPILE_OPTIONS})
+target_link_libraries(qvx_test_pch PRIVATE GTest::gtest)
+target_precompile_headers(qvx_test_pch PRIVATE
+                          <gtest/gtest.h> <algorithm> <atomic> <chrono> <cmath> <cstdio> <cstdlib> <cstring>
+                          <fstream> <map> <memory> <random> <sstream> <string> <thread> <vector>)
+
 foreach(src ${QVX_TEST_SOURCES})
   get_filename_component(name ${src} NAME_WE)
   get_filename_component(dir ${src} DIRECTORY)
@@ -48,7 +61,8 @@ foreach(src ${QVX_TEST_SOURCES})
     continue()
   endif()
   add_executable(${name} ${src})
-  target_compile_options(${name} PRIVATE ${QVX_TEST_COMPILE_OPTIONS})
+  target_compile_options(${name} PRIVATE ${QVX_TEST_COMPILE_OPTIONS} ${QVX_PCH_COMPILE_OPTIONS})
+  target_precompile_headers(${name} REUSE_FROM qvx_test_pch)
   if(folder STREQUAL "qvxe_source" OR folder STREQUAL "converter")
     add_dependencies(qvx_engine_tests ${name})
   endif()
