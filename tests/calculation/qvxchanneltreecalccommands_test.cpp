@@ -64,6 +64,9 @@ void QvxChannelTreeCalcCommandsTest::duplicate()
     poSource->vSetDataValid(true, false);
     m_oStage.poGetSettings()->vAddFileChannel(poSource);
     poJob->vSetSourceChannels({poSource});
+    // A name of its own: an empty one is filled with the default when the
+    // started copy runs, which may be before or after the comparison.
+    poJob->vSetDestChBaseName("Spectrum");
     QVX_CalculationControl oCalc(nullptr, m_oStage.poGetSettings(), m_oStage.poGetCalcData());
     QVX_DlgChannelList oTree(m_oStage.poGetSettings(), &oCalc);
     QVX_FileAIChannel oResult(900);
