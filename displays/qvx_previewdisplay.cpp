@@ -127,10 +127,9 @@ void QVX_PreviewDisplay::setSourceDisplay(QVX_DataRequestSettings *poRequest, QV
     m_poRequest = poRequest;
     m_poVisibleArea = poVisibleArea;
     disconnect(m_oSourceGone);
-    if (poOwner)
+    if (poOwner) {
         // Made anew for every source, so it only ever hears the current one.
         m_oSourceGone = connect(poOwner, &QObject::destroyed, this, [this] { vForgetSource(); });
-    if (poOwner) {
         slUpdateDisplayTitle(poOwner->windowTitle());
         vCopyIgnoreTimestamps();
     }

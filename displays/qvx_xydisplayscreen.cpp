@@ -204,7 +204,8 @@ QVX_UnitValue QVX_XYDisplayScreen::oXTickLabel(double dVolts, int lPrecision) co
     ChannelUnitScaling* po = poX ? poX->poGetUnitScaling() : nullptr;
     if (po && po->bUnitValid)
         return QVX_UnitValue(QVX_UnitValue::UNIT_CUSTOM, po->sUnit, lPrecision, po->dToCustomUnit(dVolts * 1000.0));
-    // A channel without its own scaling has a null entry: volts then.
+    // An empty entry (met under the sanitizer before the first layout of a
+    // screen without a request) reads as volts.
     const QString sUnit =
         m_vpoXScalings.isEmpty() || !m_vpoXScalings.first() ? QStringLiteral("V") : m_vpoXScalings.first()->sUnit;
     return QVX_UnitValue(QVX_UnitValue::UNIT_CUSTOM, sUnit, lPrecision, dVolts);
