@@ -12,6 +12,7 @@
 #include <cstring>
 #include <random>
 
+#include "qvx_tsanannotate.h"
 #include "qvx_digitalbus.h"
 #include "qvx_filedichannel.h"
 #include "qvx_interfaceread.h"
@@ -961,7 +962,7 @@ void QvxJobConvertSignalTest::recordingSourceIsWaitedFor()
         {
             // Under the status lock: the engine's record must not go
             // while the job is inside a status read.
-            QMutexLocker oLock(&QVX_DataAccessInterface::QVX_FileStatusMutex);
+            QVX_MutexLocker oLock(&QVX_DataAccessInterface::QVX_FileStatusMutex);
             QCOMPARE(QVXFile_dwCloseFile(hEngine, poRec->hGetHandle()), 0u);
             break;
         }
