@@ -120,6 +120,10 @@ int runQuvex6(int argc, char *argv[])
 {
     // 1.
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    // No window of the program draws through OpenGL: plain raster windows
+    // spare the first window the loading of the OpenGL libraries, a large
+    // part of the start on an X server.
+    QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
 
     // 2. The program settings stay open until the program ends.
     QSettings oProgramSettings(QStringLiteral("Halvaro GmbH"), QStringLiteral("Quvex6"));

@@ -7,10 +7,19 @@
 # adds the tear-down, is reported beside it. The first start writes the
 # program's settings; the timed starts find them unchanged, and strace (if
 # present) counts the fsync and fdatasync calls of one such start (target:
-# none). The platform is offscreen unless QT_QPA_PLATFORM says otherwise
-# (for an X server: QT_QPA_PLATFORM=xcb xvfb-run -a bench/startup_bench.sh).
+# none). Both start on an X server, as on a user's desktop: the one of
+# DISPLAY, else a private one from xvfb-run; offscreen only where neither
+# is there, or where QT_QPA_PLATFORM says so (offscreen, a minimal window
+# costs almost nothing, and the ratio says little about a real start).
 #   bench/startup_bench.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
+if [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  if [ -n "${DISPLAY:-}" ]; then
+    export QT_QPA_PLATFORM=xcb
+  elif command -v xvfb-run >/dev/null && [ -z "${QVX_STARTUP_XVFB:-}" ]; then
+    QVX_STARTUP_XVFB=1 QT_QPA_PLATFORM=xcb exec xvfb-run -a "$0" "$@"
+  fi
+fi
 build=${1:-build}; runs=${2:-7}
 bin="$build/bin/startup_bench"
 [ -x "$bin" ] || { echo "no $bin: build the startup_bench target first" >&2; exit 1; }
