@@ -14,6 +14,15 @@ set(QVX_TEST_TMPDIR ${CMAKE_BINARY_DIR}/testtmp)
 # by line still work; a Debug build gives their variables. The engine and
 # GUI code they test is built as everywhere else.
 set(QVX_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+# Under the sanitizers, the test programs' own code (the GoogleTest and
+# QtTest bodies and the test support) may be left uninstrumented: the
+# engine and GUI code they run keeps every check, and the test objects
+# compile in a fifth of the time (the undefined-behaviour instrumentation
+# of the long test functions costs most). The CI does so on a small machine.
+option(QVX_SANITIZE_TEST_CODE "Under QVX_SANITIZE, instrument the test programs' own code too" ON)
+if(QVX_SANITIZE AND NOT QVX_SANITIZE_TEST_CODE)
+  list(APPEND QVX_TEST_COMPILE_OPTIONS -fno-sanitize=all)
+endif()
 file(MAKE_DIRECTORY ${QVX_TEST_TMPDIR})
 
 # The scratch, program and source folders reach tests and benchmarks through
