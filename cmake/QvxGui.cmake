@@ -75,6 +75,14 @@ if(QVX_GUI_SOURCES)
       <functional> <limits> <map> <memory> <mutex> <new> <set> <string> <utility> <vector>)
   target_precompile_headers(qvxgui PRIVATE ${QVX_GUI_PCH_HEADERS})
   target_compile_options(qvxgui PRIVATE ${QVX_PCH_COMPILE_OPTIONS})
+  # The undefined-behaviour checks of alignment, null pointers and object
+  # sizes nearly double the GUI library's compile under the sanitizers;
+  # what they find here the address sanitizer finds too (an overflow, a
+  # dereferenced null pointer). The CI leaves them out on a small machine.
+  option(QVX_SANITIZE_GUI_LIGHT "Under QVX_SANITIZE, leave the alignment, null and object-size checks out of the GUI library" OFF)
+  if(QVX_SANITIZE AND QVX_SANITIZE_GUI_LIGHT)
+    target_compile_options(qvxgui PRIVATE -fno-sanitize=alignment,null,object-size)
+  endif()
 
   if(EXISTS ${CMAKE_SOURCE_DIR}/main.cpp)
     add_executable(Quvex6 ${CMAKE_SOURCE_DIR}/main.cpp)

@@ -233,11 +233,11 @@ void QVX_JobThreadTest::runLoop()
         QVERIFY(!poControl->poGetJob(lId));
         QVERIFY(!poControl->bIsJobIdUsed(lId));
         // A waiting non-loop job runs at every wake-up: when its thread was
-        // still busy at the start, the control's retried wake-up may reach
-        // it once more before the removal does (a slow machine shows it).
+        // still busy at the start, the control's retried wake-ups may reach
+        // it again before the removal does, as often as the machine's pace
+        // allows (a loaded one under the sanitizers showed three runs).
         if (eAction == kRemoveWaiting && !bLoop)
-            QVERIFY2(poDone->load() == lRuns || poDone->load() == lRuns + 1,
-                     qPrintable(QString::number(poDone->load())));
+            QVERIFY2(poDone->load() >= lRuns, qPrintable(QString::number(poDone->load())));
         else
             QCOMPARE(poDone->load(), lRuns);
     }
