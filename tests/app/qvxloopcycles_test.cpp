@@ -23,11 +23,10 @@
 #include <cstdio>
 #include <set>
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+// The address sanitizer's run-time, asked for at run time: the test's own
+// code may be compiled without the sanitizer while the program it runs is
+// built with it (the CI's sanitizer stage on a small machine).
+extern "C" int __asan_address_is_poisoned(const volatile void *pv) __attribute__((weak));
 
 namespace {
 
@@ -162,7 +161,8 @@ int main(int, char *[])
     const long lGrowth = g_oRun.lResidentAtEnd - g_oRun.lResidentAtStart;
     // Under the address sanitizer freed memory waits in its quarantine, so
     // the resident size grows by design; its own leak check stands in there.
-    if (g_oRun.sFailure.isEmpty() && lGrowth > kMaxGrowthKiB && !kAddressSanitizer)
+    const bool bAddressSanitizer = &__asan_address_is_poisoned != nullptr;
+    if (g_oRun.sFailure.isEmpty() && lGrowth > kMaxGrowthKiB && !bAddressSanitizer)
         lsFailures.append(QString("resident memory grew by %1 KiB in %2 acquisitions")
                               .arg(lGrowth)
                               .arg(g_oRun.lAcquired - kWarmup));
