@@ -5,7 +5,7 @@
 # ctest. QVX_SAN_DIR names another build folder, QVX_SAN_TARGET builds the
 # targets it lists (separated by blanks) instead of everything (the CI:
 # qvx_engine_tests and the archive reader's test); JOBS the number of build
-# and test jobs (4); QVX_SAN_CMAKE_ARGS more options for a new build folder.
+# and test jobs (4); QVX_SAN_CMAKE_ARGS more CMake options for the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -18,10 +18,16 @@ esac
 dir=${QVX_SAN_DIR:-build-$kind}
 # -O1 with line tables only: the sanitizers' own advice, and half the
 # compile time of -O2 -g with readable stacks.
+# QVX_SAN_CMAKE_ARGS reach an existing folder too, so that a run never
+# builds with the options an earlier run left there.
 # shellcheck disable=SC2086 # the extra options are split on purpose
-[ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$opt" \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-  ${QVX_SAN_CMAKE_ARGS:-}
+if [ ! -f "$dir/build.ninja" ]; then
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$opt" \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+    ${QVX_SAN_CMAKE_ARGS:-}
+elif [ -n "${QVX_SAN_CMAKE_ARGS:-}" ]; then
+  cmake -S . -B "$dir" ${QVX_SAN_CMAKE_ARGS}
+fi
 # shellcheck disable=SC2086 # the target list is split on purpose
 cmake --build "$dir" -j "${JOBS:-4}" ${QVX_SAN_TARGET:+--target $QVX_SAN_TARGET}
 # The tests' home and run-time folder lie inside the build tree, so a run
