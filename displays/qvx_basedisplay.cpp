@@ -76,6 +76,7 @@ QVX_BaseDisplay::QVX_BaseDisplay(int lDisplayNumber, const QString &sTypeName, Q
 
 QVX_BaseDisplay::~QVX_BaseDisplay()
 {
+    Q_EMIT sigRequestEnding();
     delete poOwnedRequest;
     poOwnedRequest = nullptr;
     poDataRequest = nullptr;

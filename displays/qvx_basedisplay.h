@@ -149,6 +149,9 @@ public:
 Q_SIGNALS:
     void sigDispClose(int lDisplayId);
     void sigDispClose(QVX_BaseDisplay *poDisplay);
+    // Emitted by the destructor while the data request still exists, so a
+    // reader on another thread (the preview's) can let go of it first.
+    void sigRequestEnding();
     void sigShowZoomUndoButton(bool bShow);
     void sigShowZoomRedoButton(bool bShow);
     void sigGetPreviewData(QVX_BaseDisplay *poDisplay);

@@ -129,7 +129,9 @@ void QVX_PreviewDisplay::setSourceDisplay(QVX_DataRequestSettings *poRequest, QV
     disconnect(m_oSourceGone);
     if (poOwner) {
         // Made anew for every source, so it only ever hears the current one.
-        m_oSourceGone = connect(poOwner, &QObject::destroyed, this, [this] { vForgetSource(); });
+        // Heard before the display deletes its request: the worker must be
+        // off the request by then.
+        m_oSourceGone = connect(poOwner, &QVX_BaseDisplay::sigRequestEnding, this, [this] { vForgetSource(); });
         slUpdateDisplayTitle(poOwner->windowTitle());
         vCopyIgnoreTimestamps();
     }

@@ -121,6 +121,8 @@ QVX_PreviewDisplayThread::~QVX_PreviewDisplayThread()
 
 void QVX_PreviewDisplayThread::setRequest(QVX_DataRequestSettings* poRequest)
 {
+    // Waits for a snapshot in progress: once this returns, the worker no
+    // longer reads the old request, and its display may delete it.
     QVX_MutexLocker oLock(&m_oRequestMutex);
     m_poRequest = poRequest;
 }
@@ -145,7 +147,10 @@ bool QVX_PreviewDisplayThread::bIsShown(QVX_FileChannel* po)
 
 bool QVX_PreviewDisplayThread::bTakeSnapshot(Snapshot& roSnap) const
 {
-    QVX_DataRequestSettings* poRequest = poGetRequest();
+    // The request lock is held through the walk, so the request cannot be
+    // taken away (and deleted) half-way; see setRequest.
+    QVX_MutexLocker oRequestLock(&m_oRequestMutex);
+    QVX_DataRequestSettings* poRequest = m_poRequest;
     if (!poRequest)
         return false;
     QVX_MutexLocker oLock(&poRequest->roGetMutex());

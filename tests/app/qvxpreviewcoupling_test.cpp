@@ -297,8 +297,14 @@ void QVX_PreviewCouplingTest::deletedSourceIsForgotten()
     QCOMPARE(poPreview->poGetSourceDisplay(), poOnly);
     QVERIFY(poPreview->poGetRequest());
     poW->connectPreviewDisplay(poOnly, poPreview, false);
+    // The preview's worker may be reading the request on its own thread:
+    // the preview lets go of it before the display deletes it.
+    bool bForgottenFirst = false;
+    connect(poOnly->getDataRequest(), &QObject::destroyed, this,
+            [&bForgottenFirst, poPreview] { bForgottenFirst = !poPreview->poGetRequest(); });
     Q_EMIT poW->poGetControl()->sigCloseDisplays();
     vSettle();
+    QVERIFY(bForgottenFirst);
     QVERIFY(R()->getDisplayList(255).isEmpty());
     QCOMPARE(poPreview->poGetSourceDisplay(), static_cast<QVX_BaseDisplay *>(nullptr));
     QVERIFY(!poPreview->poGetRequest());

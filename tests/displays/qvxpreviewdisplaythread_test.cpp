@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// ctest-labels: threads
 // The preview worker's spread of a channel's samples over its 8192 points,
 // against an independent Python reading of the rule, a request whose
-// channels are all hidden from the preview, and a pass over a real engine
-// file that its owner closes while the pass reads the preview data.
+// channels are all hidden from the preview, a request taken away while a
+// pass reads it, and a pass over a real engine file that its owner closes
+// while the pass reads the preview data.
 #include "qvx_dataaccessinterface.h"
 #include "qvx_datarequestsettings.h"
 #include "qvx_displaydata.h"
@@ -18,10 +20,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class QVX_PreviewDisplayThreadTest : public QObject
@@ -34,6 +39,7 @@ private Q_SLOTS:
     void samplesOfPoints();
     void thousandSamples();
     void hiddenChannelsSendNothing();
+    void requestTakenAwayDuringAPass();
     void fileClosedWhileThePreviewIsRead();
 };
 
@@ -119,6 +125,54 @@ void QVX_PreviewDisplayThreadTest::hiddenChannelsSendNothing()
     oThread.startWork();
     QVERIFY(QTest::qWaitFor([&lSuspends] { return lSuspends > 0; }, 10000));
     QVERIFY(lData == 0 && lArea == 0 && lAsk == 0 && lError == 0);
+}
+
+// The source display detaches the preview and then deletes its request:
+// the detach must wait for a pass that is reading the request, or the pass
+// reads freed memory. Here the pass is held inside the request (its lock is
+// taken on this thread) while another thread detaches.
+void QVX_PreviewDisplayThreadTest::requestTakenAwayDuringAPass()
+{
+    // Hidden, so that the pass ends at the snapshot and publishes nothing.
+    QVX_FileAIChannel oA(1);
+    oA.vSetLen(1000);
+    oA.vSetShownInPreview(false);
+    auto poRequest = std::make_unique<QVX_DataRequestSettings>();
+    QCOMPARE(poRequest->lAddChannel(&oA, false, false), 1);
+    QVX_PreviewDisplayThread oThread;
+    oThread.setRequest(poRequest.get());
+    int lSuspends = 0;
+    connect(&oThread, &QVX_PreviewDisplayThread::sigThreadSuspends, this, [&lSuspends] { ++lSuspends; },
+            Qt::QueuedConnection);
+
+    std::atomic<bool> bDetached{false};
+    std::thread oDetach;
+    {
+        QMutexLocker oHold(&poRequest->roGetMutex());
+        oThread.startWork();
+        // Time for the pass to reach the request; were it late, the detach
+        // below would simply come first and the row would prove nothing.
+        QThread::msleep(200);
+        oDetach = std::thread([&] {
+            oThread.setRequest(nullptr);
+            bDetached = true;
+        });
+        QThread::msleep(100);
+        const bool bEarly = bDetached;
+        if (bEarly) {
+            oHold.unlock();
+            oDetach.join();
+        }
+        QVERIFY2(!bEarly, "the detach returned while a pass was reading the request");
+    }
+    oDetach.join();
+    QVERIFY(bDetached);
+    poRequest.reset();
+    QVERIFY(QTest::qWaitFor([&lSuspends] { return lSuspends > 0; }, 10000));
+    // The next pass finds no request and reads nothing.
+    const int lBefore = lSuspends;
+    oThread.startWork();
+    QVERIFY(QTest::qWaitFor([&] { return lSuspends > lBefore; }, 10000));
 }
 
 void QVX_PreviewDisplayThreadTest::fileClosedWhileThePreviewIsRead()
