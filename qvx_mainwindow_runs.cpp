@@ -254,9 +254,14 @@ void QVX_MainWindow::slEnableHwStartActions(bool bEnable)
         poActStartBarChartMode->setEnabled(false);
         return;
     }
-    poActLoop->setEnabled(bEnable && poSettings->bLoopModeAllowed());
+    // During a single run (a trigger wait, say) the jobs can become ready
+    // too, when a display closes: Loop and the channel preview stay off as
+    // the run's state has them, or a click on Loop would stop the run
+    // half-way and leave both run actions checked.
+    const bool bSingleRun = poSettings->lGetGUIState() == 3;
+    poActLoop->setEnabled(bEnable && !bSingleRun && poSettings->bLoopModeAllowed());
     poActStartSingle->setEnabled(bEnable);
-    poActStartBarChartMode->setEnabled(bEnable);
+    poActStartBarChartMode->setEnabled(bEnable && !bSingleRun);
 }
 
 void QVX_MainWindow::vSetRunCheckedSilently(QAction *poAction, void (QVX_MainWindow::*pfnSlot)(bool), bool bChecked)

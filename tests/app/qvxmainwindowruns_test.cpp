@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs from the main window's actions on the demo digitizer, the GUI state
 // table, the run indicator and the output-text relay.
+#include "qvx_basedisplay.h"
 #include "qvx_control.h"
 #include "qvx_debuglog.h"
+#include "qvx_displaycontrol.h"
 #include "qvx_dlgoutputtext.h"
 #include "qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
@@ -23,6 +25,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPixmap>
 #include <QSettings>
@@ -45,6 +48,7 @@ private Q_SLOTS:
     void singleshotRun();
     void loopRunUntilUnchecked();
     void uncheckSingleAborts();
+    void displayClosedDuringATriggerWait();
     void guiStateTable_data();
     void guiStateTable();
     void stateOneShowsMessage();
@@ -199,6 +203,36 @@ void QVX_MainWindowRunsTest::uncheckSingleAborts()
     QTRY_VERIFY_WITH_TIMEOUT(poSettings->lGetGUIState() == 2, 20000);
     QVERIFY(!poWindow->poActStartSingle->isChecked());
     QVERIFY(!poWindow->poGetControl()->bIsHardwareBusy());
+}
+
+// The last display closed while Singleshot waits for its trigger: its jobs
+// go, the job control reports all ready, and Loop and the channel preview
+// must still stay off for the run; Singleshot still ends it.
+void QVX_MainWindowRunsTest::displayClosedDuringATriggerWait()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    poWindow->poActToggleTriggerEnable->setChecked(false);
+    QVX_BaseDisplay *poDisplay = QVX_DisplayControl::poGetInstance()->findDisplay(0, 0);
+    QVERIFY(poDisplay);
+    poWindow->poActStartSingle->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(poSettings->lGetGUIState() == 3, 10000);
+    QVERIFY(!poWindow->poActLoop->isEnabled());
+
+    auto *poSub = qobject_cast<QMdiSubWindow *>(poDisplay->parentWidget());
+    QVERIFY(poSub);
+    poSub->close();
+    QTRY_VERIFY_WITH_TIMEOUT(QVX_DisplayControl::poGetInstance()->getDisplayList(255).isEmpty(), 10000);
+    QTest::qWait(200);
+    QCOMPARE(poSettings->lGetGUIState(), 3);
+    QVERIFY(!poWindow->poActLoop->isEnabled());
+    QVERIFY(!poWindow->poActStartBarChartMode->isEnabled());
+    QVERIFY(poWindow->poActStartSingle->isEnabled() && poWindow->poActStartSingle->isChecked());
+
+    poWindow->poActStartSingle->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(poSettings->lGetGUIState() == 2, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActLoop->isEnabled(), 10000);
 }
 
 // Enabled (1), disabled (0) or untouched (-) per action, for every state;
@@ -375,6 +409,7 @@ void QVX_MainWindowRunsTest::startActionsAfterCalculations_data()
     QTest::newRow("ready, jobs ready") << 2 << false << false << true << "111";
     QTest::newRow("ready, jobs busy") << 2 << false << false << false << "000";
     QTest::newRow("loop checked") << 5 << false << true << true << "00-";
+    QTest::newRow("single run, jobs ready") << 3 << false << false << true << "100";
     QTest::newRow("fifo run") << 8 << true << false << true << "---";
     QTest::newRow("viewer state") << 0 << false << false << true << "---";
 }
