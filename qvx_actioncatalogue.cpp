@@ -3,14 +3,14 @@
 
 #include <QAction>
 
-#include "qvx_action.h"
+#include "widgets/qvx_action.h"
 #include "qvx_mainwindow.h"
-#include "qvx_mdiarea.h"
+#include "widgets/qvx_mdiarea.h"
 
 // The acquisition control's commands are connected once the control exists in the
 // build; until then the main window keeps them as pending commands.
-#if __has_include("qvx_control.h")
-#include "qvx_control.h"
+#if __has_include("interface/qvx_control.h")
+#include "interface/qvx_control.h"
 #define QVX_CONNECT_CONTROL(kind, slot) &vControl##kind<&QVX_Control::slot>
 #else
 #define QVX_CONNECT_CONTROL(kind, slot) nullptr
@@ -33,7 +33,7 @@ void QVX_ActionCatalogue::vWindowToggled(QVX_MainWindow *poWindow, QAction *poAc
     QObject::connect(poAction, &QAction::toggled, poWindow, pfnSlot);
 }
 
-#if __has_include("qvx_control.h")
+#if __has_include("interface/qvx_control.h")
 template <auto pfnSlot>
 void QVX_ActionCatalogue::vControlTriggered(QVX_MainWindow *poWindow, QAction *poAction)
 {

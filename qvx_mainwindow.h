@@ -20,16 +20,16 @@
 #include <functional>
 #include <vector>
 
-#include "qvx_action.h"
-#include "qvx_displayenums.h"
-#include "qvx_digitaldisplaysetup.h"
-#include "qvx_fftdisplaysetup.h"
-#include "qvx_histogramdisplaysetup.h"
-#include "qvx_spreaddisplaysetup.h"
-#include "qvx_xydisplaysetup.h"
+#include "widgets/qvx_action.h"
+#include "displays/qvx_displayenums.h"
+#include "settings/setupfile/qvx_digitaldisplaysetup.h"
+#include "settings/setupfile/qvx_fftdisplaysetup.h"
+#include "settings/setupfile/qvx_histogramdisplaysetup.h"
+#include "settings/setupfile/qvx_spreaddisplaysetup.h"
+#include "settings/setupfile/qvx_xydisplaysetup.h"
 
 // Complete, so that every caller of poGetStatusLabel() can read its text.
-#include "qvx_statustext.h"
+#include "widgets/qvx_statustext.h"
 
 class QAction;
 class QActionGroup;

@@ -3,20 +3,20 @@
 // table, the language actions, the card-dependent actions and the table of pending
 // commands (actions whose command is not built yet).
 #include "qvx_mainwindow.h"
-#include "qvx_iconcache.h"
-#include "qvx_jobcontrol.h"
+#include "settings/qvx_iconcache.h"
+#include "calculation/qvx_jobcontrol.h"
 
 #include <QActionGroup>
 #include <QIcon>
 #include <QToolButton>
 
-#include "qvx_action.h"
+#include "widgets/qvx_action.h"
 #include "qvx_actioncatalogue.h"
-#include "qvx_device.h"
-#include "qvx_documentation.h"
-#include "qvx_mdiarea.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
+#include "settings/qvx_device.h"
+#include "automation/qvx_documentation.h"
+#include "widgets/qvx_mdiarea.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
 
 // The action icons live in the library's resource file, which a static library has
 // to register itself.
@@ -182,7 +182,7 @@ void QVX_MainWindow::vSetUpPendingCommands()
         if (roRow.pszPending)
             vAddPendingAction(QString::fromLatin1(roRow.pszPending), QVX_ActionCatalogue::poGetAction(this, roRow));
     }
-#if !__has_include("qvx_control.h")
+#if !__has_include("interface/qvx_control.h")
     // Without the acquisition control in the build its commands cannot be reached.
     for (QAction *poAction :
          std::initializer_list<QAction *>{poActStopHardware, poActAbortHardware, poActForceTrigger, poActResetHardware,

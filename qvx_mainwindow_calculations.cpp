@@ -11,19 +11,19 @@
 
 #include <unordered_set>
 
-#include "qvx_calculationcontrol.h"
-#include "qvx_control.h"
-#include "qvx_devaichannel.h"
-#include "qvx_devicechannel.h"
-#include "qvx_dlgchannels.h"
-#include "qvx_dlginfo.h"
-#include "qvx_dlgplugin.h"
-#include "qvx_filechannel.h"
-#include "qvx_interface.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_jobplugin.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devicechannel.h"
+#include "dialogs/channellist/qvx_dlgchannels.h"
+#include "dialogs/panels/qvx_dlginfo.h"
+#include "dialogs/calculation/qvx_dlgplugin.h"
+#include "settings/qvx_filechannel.h"
+#include "interface/qvx_interface.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "calculation/jobs/qvx_jobplugin.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
 
 void QVX_MainWindow::slNewCalcTriggered()
 {

@@ -3,29 +3,29 @@
 // message boxes other objects show through the window.
 #include "qvx_mainwindow.h"
 
-#include "qvx_devaichannel.h"
-#include "qvx_devaochannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_devdochannel.h"
-#include "qvx_device.h"
-#include "qvx_dlgchannels.h"
-#include "qvx_dlgdonotaskagainmessagebox.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_interface.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_previewdisplay.h"
-#include "qvx_previewdisplaycontrol.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devaochannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_devdochannel.h"
+#include "settings/qvx_device.h"
+#include "dialogs/channellist/qvx_dlgchannels.h"
+#include "widgets/qvx_dlgdonotaskagainmessagebox.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "interface/qvx_interface.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "displays/preview/qvx_previewdisplay.h"
+#include "displays/preview/qvx_previewdisplaycontrol.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QResizeEvent>
 
-#include "qvx_control.h"
-#include "qvx_syncdispcontrol.h"
+#include "interface/qvx_control.h"
+#include "displays/qvx_syncdispcontrol.h"
 
 namespace {
 // "Program not ready to close": an acquisition is being aborted; the

@@ -3,15 +3,15 @@
 // other displays of its type, both through the displays' setup records.
 #include "qvx_mainwindow.h"
 
-#include "qvx_analogdisplay.h"
-#include "qvx_digitaldisplay.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_fftdisplay.h"
-#include "qvx_histogramdisplay.h"
-#include "qvx_mdiarea.h"
-#include "qvx_settings.h"
-#include "qvx_spreaddisplay.h"
-#include "qvx_xydisplay.h"
+#include "displays/analog/qvx_analogdisplay.h"
+#include "displays/digital/qvx_digitaldisplay.h"
+#include "displays/qvx_displaycontrol.h"
+#include "displays/fft/qvx_fftdisplay.h"
+#include "displays/histogram/qvx_histogramdisplay.h"
+#include "widgets/qvx_mdiarea.h"
+#include "settings/qvx_settings.h"
+#include "displays/spread/qvx_spreaddisplay.h"
+#include "displays/xy/qvx_xydisplay.h"
 
 namespace {
 using ColourList = QVector<QColor> QVX_DisplaySetup::*;

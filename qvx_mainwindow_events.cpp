@@ -8,10 +8,10 @@
 #include <QEvent>
 #include <QKeyEvent>
 
-#include "qvx_basedisplay.h"
-#include "qvx_helpdocumentavailable.h"
-#include "qvx_mdiarea.h"
-#include "shortcuttable.h"
+#include "displays/qvx_basedisplay.h"
+#include "widgets/qvx_helpdocumentavailable.h"
+#include "widgets/qvx_mdiarea.h"
+#include "settings/shortcuttable.h"
 
 QVX_HelpDocumentAvailable *QVX_MainWindow::poFindHelpProvider(QWidget *poWidget)
 {

@@ -3,9 +3,9 @@
 // exit dialog, and the stores the user chose there.
 #include "qvx_mainwindow.h"
 
-#include "qvx_dlgexitsettings.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
+#include "dialogs/project/qvx_dlgexitsettings.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
 
 bool QVX_MainWindow::bExitStoreAvailable(ExitStore eStore) const
 {

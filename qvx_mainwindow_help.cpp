@@ -7,9 +7,9 @@
 #include <QStatusBar>
 #include <QToolButton>
 
-#include "qvx_control.h"
-#include "qvx_dlgcardstatus.h"
-#include "qvx_documentation.h"
+#include "interface/qvx_control.h"
+#include "dialogs/panels/qvx_dlgcardstatus.h"
+#include "automation/qvx_documentation.h"
 
 void QVX_MainWindow::slHelpContents()
 {

@@ -11,11 +11,11 @@
 #include <QStatusBar>
 #include <QMimeData>
 
-#include "qvx_control.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
-#include "recentimportentry.h"
+#include "interface/qvx_control.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
+#include "settings/recentimportentry.h"
 
 namespace {
 

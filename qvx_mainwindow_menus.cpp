@@ -11,19 +11,19 @@
 #include <QMenuBar>
 #include <QSignalMapper>
 
-#include "qvx_action.h"
-#include "qvx_actionlink.h"
-#include "qvx_actionlinkweb.h"
-#include "qvx_basedisplay.h"
-#include "qvx_calculationcontrol.h"
-#include "qvx_devaichannel.h"
-#include "qvx_dockwidget.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_mdiarea.h"
+#include "widgets/qvx_action.h"
+#include "widgets/qvx_actionlink.h"
+#include "widgets/qvx_actionlinkweb.h"
+#include "displays/qvx_basedisplay.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "settings/qvx_devaichannel.h"
+#include "widgets/qvx_dockwidget.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "widgets/qvx_mdiarea.h"
 #include "qvx_names.h"
-#include "qvx_pluginmanager.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
+#include "calculation/jobs/qvx_pluginmanager.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 // Addresses of the maker's pages; the links open them with the desktop's URL handler.

@@ -2,10 +2,10 @@
 // Run commands, the start manager and the GUI state.
 #include "qvx_mainwindow.h"
 
-#include "qvx_dlgquvex6startsettings.h"
-#include "qvx_settings.h"
+#include "automation/qvx_dlgquvex6startsettings.h"
+#include "settings/qvx_settings.h"
 
-#include "qvx_control.h"
+#include "interface/qvx_control.h"
 
 void QVX_MainWindow::slQuvex6StartDialog()
 {

@@ -3,26 +3,26 @@
 // chosen, and the delayed start-up.
 #include "qvx_mainwindow.h"
 
-#include "qvx_basedisplay.h"
-#include "qvx_debuglog.h"
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_dlgchannels.h"
-#include "qvx_device.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_dlgautomation.h"
-#include "qvx_dockwidget.h"
-#include "qvx_pluginmanager.h"
-#include "qvx_project.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settings.h"
-#include "shortcuttable.h"
+#include "displays/qvx_basedisplay.h"
+#include "automation/qvx_debuglog.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "dialogs/channellist/qvx_dlgchannels.h"
+#include "settings/qvx_device.h"
+#include "displays/qvx_displaycontrol.h"
+#include "automation/qvx_dlgautomation.h"
+#include "widgets/qvx_dockwidget.h"
+#include "calculation/jobs/qvx_pluginmanager.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settings.h"
+#include "settings/shortcuttable.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include "qvx_control.h"
+#include "interface/qvx_control.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 
 #include <algorithm>
 
-#include "qvx_basedisplay.h"
-#include "qvx_calcjob.h"
-#include "qvx_dockwidget.h"
-#include "qvx_mdiarea.h"
-#include "qvx_screenfit.h"
-#include "qvx_settings.h"
-#include "setuprecord.h"
+#include "displays/qvx_basedisplay.h"
+#include "calculation/qvx_calcjob.h"
+#include "widgets/qvx_dockwidget.h"
+#include "widgets/qvx_mdiarea.h"
+#include "widgets/qvx_screenfit.h"
+#include "settings/qvx_settings.h"
+#include "settings/setupfile/setuprecord.h"
 
 void QVX_MainWindow::storeCalcJobSetup(QVX_CalcJob *poJob)
 {

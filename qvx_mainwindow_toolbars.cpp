@@ -5,15 +5,15 @@
 
 #include <vector>
 
-#include "qvx_action.h"
-#include "qvx_dlgselectfile.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
-#include "qvx_toolbar.h"
-#include "qvx_toolbutton.h"
+#include "widgets/qvx_action.h"
+#include "dialogs/storage/qvx_dlgselectfile.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
+#include "widgets/qvx_toolbar.h"
+#include "widgets/qvx_toolbutton.h"
 
-#if __has_include("qvx_control.h")
-#include "qvx_control.h"
+#if __has_include("interface/qvx_control.h")
+#include "interface/qvx_control.h"
 #endif
 
 namespace {
@@ -169,7 +169,7 @@ void QVX_MainWindow::createToolBars()
         poToolBarFileSelect = poCreateToolBar(QT_TR_NOOP("File Select Toolbar"), "", "FileSelectToolBar");
         poToolBarFileSelect->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
         poDlgSelectFile = new QVX_DlgSelectFile(poSettings, poProject, poToolBarFileSelect);
-#if __has_include("qvx_control.h")
+#if __has_include("interface/qvx_control.h")
         connect(poControl, &QVX_Control::sigUpdateFileToolBar, poDlgSelectFile, &QVX_DlgSelectFile::slUpdate);
 #endif
         connect(poProject, &QVX_Project::sigFileSettingsChanged, poDlgSelectFile, &QVX_DlgSelectFile::slUpdate);

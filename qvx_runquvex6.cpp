@@ -2,28 +2,28 @@
 // The program entry of Quvex6: settings, command line and the restart loop.
 #include "qvx_runquvex6.h"
 
-#include "qvx_debuglog.h"
-#include "qvx_dlgcalcconvertanalogtodigital.h"
-#include "qvx_dlgcalcconvertdigitaltoanalog.h"
-#include "qvx_dlgcalcdecimation.h"
-#include "qvx_dlgconcatenatesignals.h"
-#include "qvx_dlgcalchistogram.h"
-#include "qvx_dlgcalcfft.h"
-#include "qvx_dlgcalcfir.h"
-#include "qvx_dlgcalcintegration.h"
-#include "qvx_dlgaveragesignal.h"
-#include "qvx_dlgcalcmovingaverage.h"
-#include "qvx_dlgcalcmultiaverage.h"
-#include "qvx_dlgcalcsignalcalculate.h"
-#include "qvx_dlgenginecallback.h"
-#include "qvx_displaysettings.h"
-#include "qvx_iconcache.h"
+#include "automation/qvx_debuglog.h"
+#include "dialogs/calculation/qvx_dlgcalcconvertanalogtodigital.h"
+#include "dialogs/calculation/qvx_dlgcalcconvertdigitaltoanalog.h"
+#include "dialogs/calculation/qvx_dlgcalcdecimation.h"
+#include "dialogs/calculation/qvx_dlgconcatenatesignals.h"
+#include "dialogs/calculation/qvx_dlgcalchistogram.h"
+#include "dialogs/calculation/qvx_dlgcalcfft.h"
+#include "dialogs/calculation/qvx_dlgcalcfir.h"
+#include "dialogs/calculation/qvx_dlgcalcintegration.h"
+#include "dialogs/calculation/qvx_dlgaveragesignal.h"
+#include "dialogs/calculation/qvx_dlgcalcmovingaverage.h"
+#include "dialogs/calculation/qvx_dlgcalcmultiaverage.h"
+#include "dialogs/calculation/qvx_dlgcalcsignalcalculate.h"
+#include "dialogs/storage/qvx_dlgenginecallback.h"
+#include "displays/qvx_displaysettings.h"
+#include "settings/qvx_iconcache.h"
 #include "qvx_mainwindow.h"
-#include "qvx_mdiarea.h"
+#include "widgets/qvx_mdiarea.h"
 #include "qvx_names.h"
-#include "qvx_network.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
+#include "automation/qvx_network.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,7 +34,7 @@
 #include <QSettings>
 #include <QUrl>
 
-#include "qvx_jobcontrol.h"
+#include "calculation/qvx_jobcontrol.h"
 
 #include <algorithm>
 

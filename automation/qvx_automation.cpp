@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_automation.h"
+#include "automation/qvx_automation.h"
 
 #include <QFile>
 #include <QRegularExpression>

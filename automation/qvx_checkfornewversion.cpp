@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_checkfornewversion.h"
+#include "automation/qvx_checkfornewversion.h"
 
 QVX_CheckForNewVersion::QVX_CheckForNewVersion(QObject *poParent)
     : QObject(poParent)

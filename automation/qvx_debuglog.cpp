@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_debuglog.h"
+#include "automation/qvx_debuglog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
 
-#include "qvx_tsanannotate.h"
+#include "settings/qvx_tsanannotate.h"
 
 QVX_DebugLog* QVX_DebugLog::s_poInstance = nullptr;
 

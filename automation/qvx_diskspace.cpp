@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_diskspace.h"
+#include "automation/qvx_diskspace.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgautomation.h"
+#include "automation/qvx_dlgautomation.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>

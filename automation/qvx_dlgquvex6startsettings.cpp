@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgquvex6startsettings.h"
+#include "automation/qvx_dlgquvex6startsettings.h"
 
-#include "qvx_device.h"
-#include "qvx_settings.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_settings.h"
 
 #include <QApplication>
 #include <QCheckBox>

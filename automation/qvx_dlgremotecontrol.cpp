@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgremotecontrol.h"
+#include "automation/qvx_dlgremotecontrol.h"
 
 QVX_DlgRemoteControl::QVX_DlgRemoteControl(QVX_RemoteControl *poRemoteControl, QWidget *poParent)
     : QVX_Dialog(poParent, Qt::Tool)

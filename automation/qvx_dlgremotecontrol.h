@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_dialog.h"
+#include "widgets/qvx_dialog.h"
 
 class QVX_RemoteControl;
 

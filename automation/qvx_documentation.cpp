@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_documentation.h"
+#include "automation/qvx_documentation.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_filelock.h"
+#include "automation/qvx_filelock.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "qvx_settings.h"
+#include "settings/qvx_settings.h"
 
 QVX_FileLock* QVX_FileLock::s_poInstance = nullptr;
 

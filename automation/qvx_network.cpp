@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_network.h"
+#include "automation/qvx_network.h"
 
 QVX_Network *QVX_Network::s_poInstance = nullptr;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_remotecontrol.h"
+#include "automation/qvx_remotecontrol.h"
 
 QVX_RemoteControl::QVX_RemoteControl(QVX_MainWindow *poMainWindow, QObject *poParent)
     : QObject(poParent)

@@ -22,11 +22,11 @@
 #include <random>
 #include <vector>
 
-#include "barchartdelegate.h"
-#include "barchartmodel.h"
-#include "qvx_barchartdisplaythread.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
+#include "displays/barchart/barchartdelegate.h"
+#include "displays/barchart/barchartmodel.h"
+#include "displays/barchart/qvx_barchartdisplaythread.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
 #include "qvxe_structs.h"
 
 namespace {

@@ -26,15 +26,15 @@
 #include <utility>
 #include <vector>
 
-#include "qvx_calcjob.h"
-#include "qvx_calculationdata.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_settings.h"
+#include "calculation/qvx_calcjob.h"
+#include "calculation/qvx_calculationdata.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_settings.h"
 #include "qvxe_interface.h"
 #include "qvxe_structs.h"
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace calcbench {
 

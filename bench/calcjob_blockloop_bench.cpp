@@ -16,9 +16,9 @@
 #include <map>
 #include <vector>
 
-#include "calcbenchsource.h"
-#include "calcprocessdata.h"
-#include "qvx_calcjob.h"
+#include "bench/calcbenchsource.h"
+#include "calculation/calcprocessdata.h"
+#include "calculation/qvx_calcjob.h"
 
 namespace {
 

@@ -28,13 +28,13 @@
 #include <map>
 #include <vector>
 
-#include "calcbenchsource.h"
-#include "qvx_digitalbus.h"
-#include "qvx_filedichannel.h"
-#include "qvx_jobconcatanalogsignals.h"
-#include "qvx_jobconvertanalogtodigital.h"
-#include "qvx_jobconvertdigitaltoanalog.h"
-#include "qvx_jobcopysignal.h"
+#include "bench/calcbenchsource.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_filedichannel.h"
+#include "calculation/jobs/qvx_jobconcatanalogsignals.h"
+#include "calculation/jobs/qvx_jobconvertanalogtodigital.h"
+#include "calculation/jobs/qvx_jobconvertdigitaltoanalog.h"
+#include "calculation/jobs/qvx_jobcopysignal.h"
 #include "qvxe_cache.h"
 #include "qvxe_data.h"
 #include "qvxe_engine.h"

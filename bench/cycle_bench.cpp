@@ -17,10 +17,10 @@
 #include <map>
 #include <vector>
 
-#include "calcbenchsource.h"
-#include "qvx_jobcalccycled.h"
-#include "qvx_jobcalccycleminimum.h"
-#include "qvx_jobcalcnoise.h"
+#include "bench/calcbenchsource.h"
+#include "calculation/jobs/qvx_jobcalccycled.h"
+#include "calculation/jobs/qvx_jobcalccycleminimum.h"
+#include "calculation/jobs/qvx_jobcalcnoise.h"
 
 namespace {
 

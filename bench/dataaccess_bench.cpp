@@ -17,8 +17,8 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_dataaccessinterface.h"
-#include "qvx_file.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_file.h"
 #include "qvxe_interface.h"
 #include "qvxe_structs.h"
 

@@ -40,16 +40,16 @@
 #include <memory>
 #include <vector>
 
-#include "calcbenchsource.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_digchdatasearchthread.h"
-#include "qvx_digitaldisplaycontrol.h"
-#include "qvx_digitaldisplayscreen.h"
-#include "qvx_digitaldisplaythread.h"
-#include "qvx_displaydata.h"
-#include "qvx_file.h"
-#include "qvx_filedichannel.h"
+#include "bench/calcbenchsource.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/digital/qvx_digchdatasearchthread.h"
+#include "displays/digital/qvx_digitaldisplaycontrol.h"
+#include "displays/digital/qvx_digitaldisplayscreen.h"
+#include "displays/digital/qvx_digitaldisplaythread.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filedichannel.h"
 #include "qvxe_interface.h"
 #include "qvxe_structs.h"
 

@@ -22,13 +22,13 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_basedisplaycontrol.h"
-#include "qvx_basedisplaythread.h"
-#include "displaybenchdata.h"
-#include "qvx_minmaxreducer.h"
-#include "qvx_spreadchannelscaletable.h"
-#include "qvx_spreaddisplaycontrol.h"
-#include "qvxscratchdisplay.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/qvx_basedisplaythread.h"
+#include "bench/displaybenchdata.h"
+#include "displays/qvx_minmaxreducer.h"
+#include "displays/spread/qvx_spreadchannelscaletable.h"
+#include "displays/spread/qvx_spreaddisplaycontrol.h"
+#include "tests/displays/qvxscratchdisplay.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <memory>
 #include <vector>
 
-#include "displaybenchdata.h"
-#include "qvx_minmaxreducer.h"
-#include "qvxscratchdisplay.h"
+#include "bench/displaybenchdata.h"
+#include "displays/qvx_minmaxreducer.h"
+#include "tests/displays/qvxscratchdisplay.h"
 
 namespace {
 

@@ -32,20 +32,20 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_analogdisplay.h"
-#include "qvx_analogdisplaycontrol.h"
-#include "qvx_analogdisplayscreen.h"
-#include "qvx_analogdisplaythread.h"
-#include "qvx_basedisplaythread.h"
-#include "qvx_devaichannel.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_spreaddisplay.h"
-#include "qvx_spreaddisplaycontrol.h"
-#include "qvx_spreaddisplayscreen.h"
-#include "qvx_spreaddisplaychannels.h"
-#include "qvx_spreaddisplaythread.h"
-#include "displaybenchdata.h"
-#include "qvx_minmaxreducer.h"
+#include "displays/analog/qvx_analogdisplay.h"
+#include "displays/analog/qvx_analogdisplaycontrol.h"
+#include "displays/analog/qvx_analogdisplayscreen.h"
+#include "displays/analog/qvx_analogdisplaythread.h"
+#include "displays/qvx_basedisplaythread.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_fileaichannel.h"
+#include "displays/spread/qvx_spreaddisplay.h"
+#include "displays/spread/qvx_spreaddisplaycontrol.h"
+#include "displays/spread/qvx_spreaddisplayscreen.h"
+#include "displays/spread/qvx_spreaddisplaychannels.h"
+#include "displays/spread/qvx_spreaddisplaythread.h"
+#include "bench/displaybenchdata.h"
+#include "displays/qvx_minmaxreducer.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 // as above. Its point memory is 16 × 4000 points whatever the length.
 #include <benchmark/benchmark.h>
 
-#include "../displays/qvx_minmaxreducer.h"
-#include "qvx_analogdisplaythread.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_spreadchannelscaletable.h"
-#include "qvx_spreaddisplaythread.h"
+#include "displays/qvx_minmaxreducer.h"
+#include "displays/analog/qvx_analogdisplaythread.h"
+#include "settings/qvx_fileaichannel.h"
+#include "displays/spread/qvx_spreadchannelscaletable.h"
+#include "displays/spread/qvx_spreaddisplaythread.h"
 
 #include <algorithm>
 #include <chrono>

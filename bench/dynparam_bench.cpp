@@ -16,10 +16,10 @@
 #include <memory>
 #include <vector>
 
-#include "calcbenchsource.h"
-#include "calcprocessdatadynparam.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_jobcalcdynamicparameters.h"
+#include "bench/calcbenchsource.h"
+#include "calculation/jobs/calcprocessdatadynparam.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/jobs/qvx_jobcalcdynamicparameters.h"
 
 namespace {
 constexpr int64_t kBlock = 65536;

@@ -26,7 +26,7 @@
 #include <cmath>
 #include <vector>
 
-#include "qvx_fftcalc.h"
+#include "calculation/jobs/qvx_fftcalc.h"
 
 namespace {
 std::vector<double> vdSignal(int64_t llLength)

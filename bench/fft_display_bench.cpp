@@ -38,15 +38,15 @@
 #include <random>
 #include <vector>
 
-#include "../displays/qvx_minmaxreducer.h"
-#include "calcbenchsource.h"
-#include "channelunitscaling.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_fftdisplayscreen.h"
-#include "qvx_fftdisplaythread.h"
-#include "qvx_histogramdisplayscreen.h"
+#include "displays/qvx_minmaxreducer.h"
+#include "bench/calcbenchsource.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_fileaichannel.h"
+#include "displays/fft/qvx_fftdisplayscreen.h"
+#include "displays/fft/qvx_fftdisplaythread.h"
+#include "displays/histogram/qvx_histogramdisplayscreen.h"
 
 namespace {
 

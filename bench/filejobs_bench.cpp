@@ -22,15 +22,15 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_convertfilejob.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_exportjob.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
+#include "calculation/jobs/qvx_convertfilejob.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "calculation/jobs/qvx_exportjob.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
 #include "qvxe_interface.h"
 #include "qvxe_siggen.h"
 #include "qvxe_structs.h"
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <random>
 #include <vector>
 
-#include "qvx_jobcalcfir.h"
+#include "calculation/jobs/qvx_jobcalcfir.h"
 
 namespace {
 

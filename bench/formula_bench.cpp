@@ -21,16 +21,16 @@
 #include <memory>
 #include <vector>
 
-#include "calcbenchsource.h"
-#include "qvx_formulaparser.h"
-#include "qvx_jobfunctiongenerator.h"
-#include "qvx_funcgenopconst.h"
-#include "qvx_funcgenopconstpi.h"
-#include "qvx_funcgenopdiv.h"
-#include "qvx_funcgenopmult.h"
-#include "qvx_funcgenopsine.h"
-#include "qvx_funcgenoptime.h"
-#include "qvx_funcgentimes.h"
+#include "bench/calcbenchsource.h"
+#include "calculation/formula/qvx_formulaparser.h"
+#include "calculation/jobs/qvx_jobfunctiongenerator.h"
+#include "calculation/formula/qvx_funcgenopconst.h"
+#include "calculation/formula/qvx_funcgenopconstpi.h"
+#include "calculation/formula/qvx_funcgenopdiv.h"
+#include "calculation/formula/qvx_funcgenopmult.h"
+#include "calculation/formula/qvx_funcgenopsine.h"
+#include "calculation/formula/qvx_funcgenoptime.h"
+#include "calculation/formula/qvx_funcgentimes.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <map>
 #include <vector>
 
-#include "calcbenchsource.h"
-#include "qvx_jobcalchistogram.h"
-#include "qvx_testpaths.h"
+#include "bench/calcbenchsource.h"
+#include "calculation/jobs/qvx_jobcalchistogram.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

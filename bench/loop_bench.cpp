@@ -36,10 +36,10 @@
 #include <set>
 #include <string>
 
-#include "qvx_action.h"
-#include "qvx_control.h"
+#include "widgets/qvx_action.h"
+#include "interface/qvx_control.h"
 #include "qvx_mainwindow.h"
-#include "qvx_repaintpacer.h"
+#include "widgets/qvx_repaintpacer.h"
 #include "qvx_runquvex6.h"
 #include "qvxe_interface.h"
 #include "qvxe_krvm_regs.h"

@@ -24,11 +24,11 @@
 #include <memory>
 #include <vector>
 
-#include "calcbenchsource.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_jobplugin.h"
-#include "qvx_pluginmanager.h"
-#include "qvx_testpaths.h"
+#include "bench/calcbenchsource.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "calculation/jobs/qvx_jobplugin.h"
+#include "calculation/jobs/qvx_pluginmanager.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

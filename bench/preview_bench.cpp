@@ -19,16 +19,16 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_dataaccessinterface.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_displaysettings.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_previewdisplay.h"
-#include "qvx_previewdisplaycontrol.h"
-#include "qvx_previewdisplayscreen.h"
-#include "qvx_testpaths.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "displays/qvx_displaysettings.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "displays/preview/qvx_previewdisplay.h"
+#include "displays/preview/qvx_previewdisplaycontrol.h"
+#include "displays/preview/qvx_previewdisplayscreen.h"
+#include "tests/support/qvx_testpaths.h"
 #include "qvxe_interface.h"
 #include "qvxe_structs.h"
 

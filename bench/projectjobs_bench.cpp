@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "qvx_jobcontrol.h"
-#include "qvx_projectjobs.h"
-#include "qvx_testpaths.h"
-#include "qvx_zip.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "project/qvx_projectjobs.h"
+#include "tests/support/qvx_testpaths.h"
+#include "project/archive/qvx_zip.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "qvx_fileaichannel.h"
-#include "qvx_internalsettingint.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_internalsettingint.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

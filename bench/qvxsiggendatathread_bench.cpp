@@ -13,16 +13,16 @@
 #include <QSettings>
 #include <QTimer>
 
-#include "qvx_control.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_interface.h"
-#include "qvx_settings.h"
-#include "qvx_signalgeneratordatathread.h"
+#include "interface/qvx_control.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "interface/qvx_interface.h"
+#include "settings/qvx_settings.h"
+#include "interface/qvx_signalgeneratordatathread.h"
 #include "qvxe_interface.h"
 #include "qvxe_siggen.h"
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

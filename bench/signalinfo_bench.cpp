@@ -15,8 +15,8 @@
 #include <map>
 #include <vector>
 
-#include "calcbenchsource.h"
-#include "qvx_jobcalcsignalinfo.h"
+#include "bench/calcbenchsource.h"
+#include "calculation/jobs/qvx_jobcalcsignalinfo.h"
 
 namespace {
 

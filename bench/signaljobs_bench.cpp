@@ -21,17 +21,17 @@
 #include <map>
 #include <vector>
 
-#include "calcbenchsource.h"
-#include "qvx_avfileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_jobanalogcalculation.h"
-#include "qvx_jobaveragemulti.h"
-#include "qvx_jobaveragesignal.h"
-#include "qvx_jobcalcdecimation.h"
-#include "qvx_jobdigitalcalculation.h"
-#include "qvx_jobintegration.h"
-#include "qvx_jobmovingaverage.h"
-#include "qvx_testpaths.h"
+#include "bench/calcbenchsource.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "calculation/jobs/qvx_jobanalogcalculation.h"
+#include "calculation/jobs/qvx_jobaveragemulti.h"
+#include "calculation/jobs/qvx_jobaveragesignal.h"
+#include "calculation/jobs/qvx_jobcalcdecimation.h"
+#include "calculation/jobs/qvx_jobdigitalcalculation.h"
+#include "calculation/jobs/qvx_jobintegration.h"
+#include "calculation/jobs/qvx_jobmovingaverage.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

@@ -22,11 +22,11 @@
 #include <map>
 #include <vector>
 
-#include "calcbenchsource.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_xydisplayscreen.h"
-#include "qvx_xydisplaythread.h"
+#include "bench/calcbenchsource.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "displays/xy/qvx_xydisplayscreen.h"
+#include "displays/xy/qvx_xydisplaythread.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include "qvx_unzip.h"
-#include "qvx_zip.h"
-#include "qvx_testpaths.h"
+#include "project/archive/qvx_unzip.h"
+#include "project/archive/qvx_zip.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

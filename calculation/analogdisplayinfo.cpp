@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "analogdisplayinfo.h"
+#include "calculation/analogdisplayinfo.h"
 
 #include <algorithm>
 
-#include "qvx_settings.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 constexpr int32_t kPrecision = 3;

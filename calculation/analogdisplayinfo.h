@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "qvx_displayenums.h"
-#include "qvx_unitvalue.h"
+#include "displays/qvx_displayenums.h"
+#include "calculation/qvx_unitvalue.h"
 
 // Both cursors, in index order; record code that treats every cursor walks it.
 inline constexpr DISPLAY_CURSOR aeDisplayCursors[] = {CURSOR_A, CURSOR_B};

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calcresultset.h"
+#include "calculation/calcresultset.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "digitaldisplayinfo.h"
+#include "calculation/digitaldisplayinfo.h"
 
 namespace {
 constexpr int32_t kPrecision = 3;

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "qvx_displayenums.h"
-#include "qvx_unitvalue.h"
+#include "displays/qvx_displayenums.h"
+#include "calculation/qvx_unitvalue.h"
 
 // One cursor of a digital display; every value has precision 3.
 struct DigitalCursorInfo

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fftdisplayinfo.h"
+#include "calculation/fftdisplayinfo.h"
 
 FFTDisplayInfo::FFTDisplayInfo()
 {

@@ -6,7 +6,7 @@
 
 #include <QVector>
 
-#include "analogdisplayinfo.h"
+#include "calculation/analogdisplayinfo.h"
 
 // The harmonics of one cursor: element i of both arrays belongs to harmonic i.
 struct FFTHarmonicsInfo

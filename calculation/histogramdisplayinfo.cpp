@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "histogramdisplayinfo.h"
+#include "calculation/histogramdisplayinfo.h"
 
 HistogramDisplayInfo::HistogramDisplayInfo()
 {

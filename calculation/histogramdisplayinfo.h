@@ -4,7 +4,7 @@
 // GUI thread.
 #pragma once
 
-#include "analogdisplayinfo.h"
+#include "calculation/analogdisplayinfo.h"
 
 class HistogramDisplayInfo : public AnalogDisplayInfo
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_calcjob.h"
+#include "calculation/qvx_calcjob.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -11,25 +11,25 @@
 #include <algorithm>
 #include <memory>
 
-#include "calcprocessdata.h"
-#include "calcresultset.h"
-#include "channelunitscaling.h"
-#include "qvx_avfileaichannel.h"
-#include "qvx_calculationdata.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_channel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_devicechannel.h"
-#include "qvx_digitalbus.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_file.h"
-#include "qvx_filedichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_jobplugin.h"
-#include "qvx_jobtypeid.h"
-#include "qvx_settings.h"
-#include "qvx_tsanannotate.h"
+#include "calculation/calcprocessdata.h"
+#include "calculation/calcresultset.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "calculation/qvx_calculationdata.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_devicechannel.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "calculation/jobs/qvx_jobplugin.h"
+#include "calculation/qvx_jobtypeid.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 
 QVX_CalcJob::QVX_CalcJob(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority,
                          int32_t lPasses)

@@ -16,10 +16,10 @@
 #include <deque>
 #include <vector>
 
-#include "calcjobsetup.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_job.h"
-#include "qvx_tsanannotate.h"
+#include "calculation/calcjobsetup.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "calculation/qvx_job.h"
+#include "settings/qvx_tsanannotate.h"
 
 class CalcProcessData;
 struct CalcGroupEntry;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_calculationcontrol.h"
+#include "calculation/qvx_calculationcontrol.h"
 
-#include "qvx_pluginmanager.h"
-#include "qvx_jobtypeid.h"
+#include "calculation/jobs/qvx_pluginmanager.h"
+#include "calculation/qvx_jobtypeid.h"
 
 #include <QDateTime>
 #include <QThread>
@@ -10,15 +10,15 @@
 #include <algorithm>
 #include <memory>
 
-#include "qvx_calcjob.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_channel.h"
-#include "qvx_control.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settings.h"
-#include "qvx_tsanannotate.h"
+#include "calculation/qvx_calcjob.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_channel.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 
 QVX_CalculationControl::QVX_CalculationControl(QVX_Control *poControl, QVX_Settings *poSettings,
                                                QVX_CalculationData *poCalculationData, QObject *poParent)

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "calcgroupentry.h"
+#include "calculation/calcgroupentry.h"
 
 class QVX_CalcJob;
 class QVX_CalcValueInfo;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_calculationdata.h"
+#include "calculation/qvx_calculationdata.h"
 
 #include <cmath>
 
-#include "channelunitscaling.h"
-#include "qvx_commoncalc.h"
-#include "qvx_filechannel.h"
-#include "qvx_settings.h"
+#include "settings/channelunitscaling.h"
+#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 constexpr int32_t kPrecision = 3;

@@ -9,13 +9,13 @@
 
 #include <mutex>
 
-#include "analogdisplayinfo.h"
-#include "digitaldisplayinfo.h"
-#include "fftdisplayinfo.h"
-#include "histogramdisplayinfo.h"
-#include "qvx_displayenums.h"
-#include "spreaddisplayinfo.h"
-#include "xydisplayinfo.h"
+#include "calculation/analogdisplayinfo.h"
+#include "calculation/digitaldisplayinfo.h"
+#include "calculation/fftdisplayinfo.h"
+#include "calculation/histogramdisplayinfo.h"
+#include "displays/qvx_displayenums.h"
+#include "calculation/spreaddisplayinfo.h"
+#include "calculation/xydisplayinfo.h"
 
 class QVX_FileChannel;
 class QVX_Settings;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_calcvalueinfo.h"
+#include "calculation/qvx_calcvalueinfo.h"
 
-#include "calcresultset.h"
+#include "calculation/calcresultset.h"
 
 QVX_CalcValueInfo::QVX_CalcValueInfo(int32_t lJobId) : m_lJobId(lJobId) {}
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "qvx_unitvalue.h"
+#include "calculation/qvx_unitvalue.h"
 
 class CalcResultSet;
 

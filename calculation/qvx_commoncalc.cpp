@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_commoncalc.h"
+#include "calculation/qvx_commoncalc.h"
 
 #include <QString>
 #include <cmath>
 
-#include "qvx_debuglog.h"
-#include "qvx_filechannel.h"
+#include "automation/qvx_debuglog.h"
+#include "settings/qvx_filechannel.h"
 
 double QVX_CommonCalc::dRoundDecimals(int32_t lDecimals, double dValue)
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_job.h"
+#include "calculation/qvx_job.h"
 
 #include <QMutexLocker>
 

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcontrol.h"
+#include "calculation/qvx_jobcontrol.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include "qvx_tsanannotate.h"
+#include "settings/qvx_tsanannotate.h"
 
 #include <QMutexLocker>
 #include <QTimer>
 #include <QWaitCondition>
 
-#include "qvx_calcjob.h"
-#include "qvx_debuglog.h"
-#include "qvx_job.h"
-#include "qvx_jobthread.h"
-#include "qvx_jobtypeid.h"
+#include "calculation/qvx_calcjob.h"
+#include "automation/qvx_debuglog.h"
+#include "calculation/qvx_job.h"
+#include "calculation/qvx_jobthread.h"
+#include "calculation/qvx_jobtypeid.h"
 
 namespace {
 // How long a wake-up attempt waits for each thread's mutex, and when it is

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Creation of the export and conversion jobs: removed jobs go first, so that
 // their ids are free again, and the new job takes the smallest free id.
-#include "qvx_jobcontrol.h"
+#include "calculation/qvx_jobcontrol.h"
 
-#include "qvx_convertfilejob.h"
-#include "qvx_exportjob.h"
+#include "calculation/jobs/qvx_convertfilejob.h"
+#include "calculation/jobs/qvx_exportjob.h"
 
 namespace {
 // File jobs run at high priority: a user waits for them in a progress dialog.

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobthread.h"
+#include "calculation/qvx_jobthread.h"
 
 #include <QWaitCondition>
 
-#include "qvx_debuglog.h"
-#include "qvx_job.h"
+#include "automation/qvx_debuglog.h"
+#include "calculation/qvx_job.h"
 
 namespace {
 // Pause after each execution and before the thread ends, so that the

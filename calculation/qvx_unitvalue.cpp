@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_unitvalue.h"
+#include "calculation/qvx_unitvalue.h"
 
-#include "qvx_commoncalc.h"
+#include "calculation/qvx_commoncalc.h"
 
 #include <algorithm>
 #include <cmath>

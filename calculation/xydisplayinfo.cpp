@@ -1,4 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "xydisplayinfo.h"
+#include "calculation/xydisplayinfo.h"
 
 XYDisplayInfo::XYDisplayInfo() : aoCustomX{QVX_UnitValue(3), QVX_UnitValue(3)} {}

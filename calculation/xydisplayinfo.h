@@ -4,7 +4,7 @@
 // type; GUI thread.
 #pragma once
 
-#include "analogdisplayinfo.h"
+#include "calculation/analogdisplayinfo.h"
 
 class XYDisplayInfo : public AnalogDisplayInfo
 {

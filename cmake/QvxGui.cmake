@@ -23,11 +23,12 @@ find_package(ZLIB REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
 
-set(QVX_GUI_FOLDERS settings interface widgets displays calculation calculation/formula calculation/jobs
-                    project project/archive dialogs report automation)
+# The GUI's top folders, each with one sub-folder per subsystem or display
+# family; globbed recursively, so a new unit or sub-folder needs no change here.
+set(QVX_GUI_FOLDERS settings interface widgets displays calculation project dialogs report automation)
 set(QVX_GUI_SOURCES)
 foreach(folder ${QVX_GUI_FOLDERS})
-  file(GLOB folder_sources CONFIGURE_DEPENDS
+  file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h
        ${CMAKE_SOURCE_DIR}/${folder}/*.ui)
   list(APPEND QVX_GUI_SOURCES ${folder_sources})
@@ -43,10 +44,10 @@ if(QVX_GUI_SOURCES)
               $<TARGET_OBJECTS:qvxe_cards> $<TARGET_OBJECTS:qvxe_core>)
   # Forms (.ui) beside their dialog's source.
   set_target_properties(qvxgui PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
+  # Our headers are named by their path from the source root
+  # ("dialogs/trigger/qvx_dlgtrigsettings.h"); the engine's public headers
+  # by their own names.
   target_include_directories(qvxgui PUBLIC ${CMAKE_SOURCE_DIR} ${QVXE_DIR})
-  foreach(folder ${QVX_GUI_FOLDERS})
-    target_include_directories(qvxgui PUBLIC ${CMAKE_SOURCE_DIR}/${folder})
-  endforeach()
   target_link_libraries(qvxgui PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets ZLIB::ZLIB PkgConfig::FFTW3 Threads::Threads ${CMAKE_DL_LIBS} rt m)
   target_compile_definitions(qvxgui PUBLIC QT_NO_KEYWORDS QT_STRICT_ITERATORS
                                            QVX_VERSION_TEXT="${PROJECT_VERSION}")
@@ -117,7 +118,6 @@ if(TARGET qvxgui)
     target_precompile_headers(qvxgui_test_support REUSE_FROM qvxgui_test_pch)
     set_target_properties(qvxgui_test_support PROPERTIES AUTOMOC ON)
     target_compile_options(qvxgui_test_support PRIVATE ${QVX_TEST_COMPILE_OPTIONS} ${QVX_PCH_COMPILE_OPTIONS})
-    target_include_directories(qvxgui_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/guisupport)
     target_link_libraries(qvxgui_test_support PUBLIC qvxgui Qt5::Test qvx_testpaths)
   endif()
   # Pixel-measuring tests must not depend on which fonts a machine has.
@@ -153,10 +153,13 @@ if(TARGET qvxgui)
   # with few cores, where the whole GUI under the sanitizer does not fit.
   add_custom_target(qvx_gui_thread_tests)
   foreach(folder ${QVX_GUI_FOLDERS} app)
-    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
-    string(REPLACE "/" "_" label ${folder})
+    file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
     foreach(src ${tests})
       get_filename_component(name ${src} NAME_WE)
+      # The label is the test's folder below tests/, "/" written "_".
+      get_filename_component(dir ${src} DIRECTORY)
+      file(RELATIVE_PATH reldir ${CMAKE_SOURCE_DIR}/tests ${dir})
+      string(REPLACE "/" "_" label ${reldir})
       add_executable(${name} ${src})
       add_dependencies(qvx_gui_tests ${name})
       set_target_properties(${name} PROPERTIES AUTOMOC ON)

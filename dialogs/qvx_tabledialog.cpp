@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_tabledialog.h"
+#include "dialogs/qvx_tabledialog.h"
 
 #include <QAction>
 #include <QApplication>

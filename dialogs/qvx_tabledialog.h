@@ -5,7 +5,7 @@
 #include <QMap>
 #include <QWidget>
 
-#include "qvx_helpdocumentavailable.h"
+#include "widgets/qvx_helpdocumentavailable.h"
 
 class QAbstractItemModel;
 class QAction;

@@ -3,8 +3,8 @@
 
 #include <QStringList>
 
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
 
 // Names of the channels a display requests, in the order they were added;
 // what a setup record keeps to find the channels again. Empty for null.

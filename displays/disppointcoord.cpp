@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "disppointcoord.h"
+#include "displays/disppointcoord.h"
 
 #include <type_traits>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_basedisplay.h"
+#include "displays/qvx_basedisplay.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -15,20 +15,20 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "qvx_basedisplaychannels.h"
-#include "qvx_basedisplaychanneltools.h"
-#include "qvx_basedisplaycontrol.h"
-#include "qvx_basedisplayscreen.h"
-#include "qvx_basedisplaythread.h"
-#include "qvx_calculationdata.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_displaysetup.h"
-#include "qvx_documentation.h"
-#include "qvx_filechannel.h"
-#include "qvx_iconcache.h"
-#include "qvx_settings.h"
+#include "displays/qvx_basedisplaychannels.h"
+#include "displays/qvx_basedisplaychanneltools.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/qvx_basedisplayscreen.h"
+#include "displays/qvx_basedisplaythread.h"
+#include "calculation/qvx_calculationdata.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaycontrol.h"
+#include "settings/setupfile/qvx_displaysetup.h"
+#include "automation/qvx_documentation.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_iconcache.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 constexpr uint kModuleDisplays = 0x22000001;

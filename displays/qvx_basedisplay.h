@@ -10,10 +10,10 @@
 
 #include <vector>
 
-#include "qvx_displayenums.h"
-#include "qvx_displaysettings.h"
-#include "qvx_helpdocumentavailable.h"
-#include "qvx_printable.h"
+#include "displays/qvx_displayenums.h"
+#include "displays/qvx_displaysettings.h"
+#include "widgets/qvx_helpdocumentavailable.h"
+#include "widgets/qvx_printable.h"
 
 class QMimeData;
 class QProgressBar;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The frame's channel lists, data-ready handling, channel drops, close,
 // the wiring of its parts and the common part of its setup record.
-#include "qvx_basedisplay.h"
+#include "displays/qvx_basedisplay.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -14,21 +14,21 @@
 #include <QScrollBar>
 #include <QToolBar>
 
-#include "qvx_analogdisplaychannels.h"
-#include "qvx_analogdisplaysetup.h"
-#include "qvx_basedisplaychanneltools.h"
-#include "qvx_basedisplaycontrol.h"
-#include "qvx_basedisplayscreen.h"
-#include "qvx_basedisplaythread.h"
-#include "qvx_calculationdata.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devicechannel.h"
-#include "qvx_displaysetup.h"
-#include "qvx_filechannel.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
+#include "displays/analog/qvx_analogdisplaychannels.h"
+#include "settings/setupfile/qvx_analogdisplaysetup.h"
+#include "displays/qvx_basedisplaychanneltools.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/qvx_basedisplayscreen.h"
+#include "displays/qvx_basedisplaythread.h"
+#include "calculation/qvx_calculationdata.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devicechannel.h"
+#include "settings/setupfile/qvx_displaysetup.h"
+#include "settings/qvx_filechannel.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 

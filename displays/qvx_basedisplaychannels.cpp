@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_basedisplaychannels.h"
+#include "displays/qvx_basedisplaychannels.h"
 
 #include <QKeyEvent>
 
-#include "qvx_channel.h"
-#include "qvx_channellabel.h"
-#include "qvx_settings.h"
+#include "settings/qvx_channel.h"
+#include "displays/qvx_channellabel.h"
+#include "settings/qvx_settings.h"
 
 QVX_BaseDisplayChannels::QVX_BaseDisplayChannels(QWidget *poDisplay, int lId, Qt::WindowFlags oFlags)
     : QWidget(poDisplay, oFlags), lDisplayId(lId)

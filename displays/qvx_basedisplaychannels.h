@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "qvx_displayenums.h"
+#include "displays/qvx_displayenums.h"
 
 class QVX_Channel;
 class QVX_ChannelLabel;

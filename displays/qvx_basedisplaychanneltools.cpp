@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_basedisplaychanneltools.h"
+#include "displays/qvx_basedisplaychanneltools.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -7,11 +7,11 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "qvx_channel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_digitalbus.h"
-#include "qvx_filechannel.h"
-#include "qvx_filedichannel.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_filedichannel.h"
 
 QVX_BaseDisplayChannelTools::QVX_BaseDisplayChannelTools(QWidget *poParent)
     : QWidget(poParent), m_poLayout(new QHBoxLayout(this))

@@ -2,8 +2,8 @@
 // Construction, the pass cycle, received data, rescaling, channels,
 // comments and stream mode of the display controller. The zoom history and
 // the area requests are in qvx_basedisplaycontrol_zoom.cpp.
-#include "qvx_basedisplaycontrol.h"
-#include "qvx_tsanannotate.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "settings/qvx_tsanannotate.h"
 
 #include <QMessageBox>
 #include <QTimer>
@@ -12,13 +12,13 @@
 #include <algorithm>
 #include <new>
 
-#include "qvx_analogdisplaythread.h"
-#include "qvx_basedisplayscreen.h"
-#include "qvx_basedisplaythread.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_filechannel.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settings.h"
+#include "displays/analog/qvx_analogdisplaythread.h"
+#include "displays/qvx_basedisplayscreen.h"
+#include "displays/qvx_basedisplaythread.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_filechannel.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "qvx_displaydata.h"
+#include "displays/qvx_displaydata.h"
 
-#include "qvx_displayenums.h"
-#include "qvx_displaysettings.h"
+#include "displays/qvx_displayenums.h"
+#include "displays/qvx_displaysettings.h"
 
 class QTimer;
 class QVX_BaseDisplayScreen;

@@ -5,7 +5,7 @@
 // view switches, the screen's context-menu commands and the tool
 // availability by GUI state. Segment navigation is in
 // qvx_basedisplaycontrol_segments.cpp.
-#include "qvx_basedisplaycontrol.h"
+#include "displays/qvx_basedisplaycontrol.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -21,14 +21,14 @@
 
 #include <cmath>
 
-#include "channelunitscaling.h"
-#include "qvx_basedisplayscreen.h"
-#include "qvx_basedisplaythread.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_filechannel.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settings.h"
+#include "settings/channelunitscaling.h"
+#include "displays/qvx_basedisplayscreen.h"
+#include "displays/qvx_basedisplaythread.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_filechannel.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 // first, previous, specific, next and last segment, the full segment in x
 // and the segment's trigger. Each keeps the view's width; a null channel
 // does nothing.
-#include "qvx_basedisplaycontrol.h"
+#include "displays/qvx_basedisplaycontrol.h"
 
 #include <QInputDialog>
 #include <QMutexLocker>
 #include <QWidget>
 
-#include "qvx_basedisplayscreen.h"
-#include "qvx_filechannel.h"
+#include "displays/qvx_basedisplayscreen.h"
+#include "settings/qvx_filechannel.h"
 
 namespace {
 

@@ -7,20 +7,20 @@
 // write them and let go before the screen, the thread, the zoom limit or a
 // signal is reached, so a slot that re-enters the controller never finds
 // it held.
-#include "qvx_basedisplaycontrol.h"
-#include "qvx_tsanannotate.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "settings/qvx_tsanannotate.h"
 
 
 #include <algorithm>
 #include <cmath>
 
-#include "channelunitscaling.h"
-#include "qvx_basedisplayscreen.h"
-#include "qvx_basedisplaythread.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_settings.h"
+#include "settings/channelunitscaling.h"
+#include "displays/qvx_basedisplayscreen.h"
+#include "displays/qvx_basedisplaythread.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_settings.h"
 
 // --- new entries ---
 

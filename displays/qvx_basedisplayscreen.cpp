@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_basedisplayscreen.h"
+#include "displays/qvx_basedisplayscreen.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -14,13 +14,13 @@
 
 #include <cmath>
 
-#include "channelunitscaling.h"
-#include "qvx_action.h"
-#include "qvx_avfileaichannel.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_fileaichannel.h"
+#include "settings/channelunitscaling.h"
+#include "widgets/qvx_action.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_fileaichannel.h"
 
 // The zoom pointers live in the library's resource file, which a static
 // library has to register itself.

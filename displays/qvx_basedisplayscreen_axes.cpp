@@ -2,7 +2,7 @@
 // The frame of the display plot: Y-scale layout, grid and ticks, the tick
 // texts with their thinning, clock and stream time texts, the zero line and
 // the output picture.
-#include "qvx_basedisplayscreen.h"
+#include "displays/qvx_basedisplayscreen.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -12,11 +12,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "channelunitscaling.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devicechannel.h"
-#include "qvx_displaydata.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devicechannel.h"
+#include "displays/qvx_displaydata.h"
 
 namespace {
 

@@ -2,18 +2,18 @@
 // Channel comments and display comments of the display screen: the hit
 // test, adding and editing through the comment dialog, and the moves of
 // comments, their markers and their text boxes.
-#include "qvx_basedisplayscreen.h"
+#include "displays/qvx_basedisplayscreen.h"
 
 #include <QDataStream>
 #include <QMessageBox>
 
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_dlgcomment.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_filedichannel.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "dialogs/display/qvx_dlgcomment.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_filedichannel.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // positions kept consistent, snapping onto a locked channel's points, cursor
 // track mode, keyboard steps, reports to the controller, drawing and the
 // readout texts.
-#include "qvx_basedisplayscreen.h"
+#include "displays/qvx_basedisplayscreen.h"
 
 #include <QPainter>
 
@@ -11,12 +11,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "channelunitscaling.h"
-#include "qvx_action.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_settings.h"
+#include "settings/channelunitscaling.h"
+#include "widgets/qvx_action.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 

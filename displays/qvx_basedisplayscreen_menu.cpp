@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The screen's context menu: its entries, their layout and texts, the
 // settings dialogs opened from it, the zoom bookmarks and the axis tool tips.
-#include "qvx_basedisplayscreen.h"
+#include "displays/qvx_basedisplayscreen.h"
 
 #include <QActionGroup>
 #include <QBuffer>
@@ -18,15 +18,15 @@
 
 #include <cmath>
 
-#include "channelunitscaling.h"
-#include "qvx_action.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_dlgcommentsetup.h"
-#include "qvx_dlgdisplaycolors.h"
-#include "qvx_dlgfifodisplayspan.h"
-#include "qvx_iconcache.h"
-#include "qvx_settings.h"
+#include "settings/channelunitscaling.h"
+#include "widgets/qvx_action.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "dialogs/display/qvx_dlgcommentsetup.h"
+#include "dialogs/display/qvx_dlgdisplaycolors.h"
+#include "dialogs/display/qvx_dlgfifodisplayspan.h"
+#include "settings/qvx_iconcache.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 

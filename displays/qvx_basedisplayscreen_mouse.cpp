@@ -4,7 +4,7 @@
 // axis area dialogs, trigger level drags and popup channel names. The screen
 // sends wishes; only a finished rectangle, an axis dialog and a bookmark
 // produce an area here.
-#include "qvx_basedisplayscreen.h"
+#include "displays/qvx_basedisplayscreen.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -21,14 +21,14 @@
 
 #include <cmath>
 
-#include "channelunitscaling.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_dlgzoomto.h"
-#include "qvx_fadetextpopup.h"
-#include "qvx_filechannel.h"
-#include "qvx_settings.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "dialogs/display/qvx_dlgzoomto.h"
+#include "widgets/qvx_fadetextpopup.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 

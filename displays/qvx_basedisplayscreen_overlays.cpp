@@ -3,7 +3,7 @@
 // trigger lines, timestamps, segment borders, zoom bookmarks, comments
 // with their boxes and leaders, the placement rings and the processing
 // indicator.
-#include "qvx_basedisplayscreen.h"
+#include "displays/qvx_basedisplayscreen.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -15,12 +15,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "qvx_channel.h"
-#include "qvx_commoncalc.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_settings.h"
+#include "settings/qvx_channel.h"
+#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The layers of the display screen: the two cached pictures, the paint
 // event with its overlay hooks, palettes and line widths, the signal
 // curves and the output picture.
-#include "qvx_basedisplayscreen.h"
+#include "displays/qvx_basedisplayscreen.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "channelunitscaling.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
 
 namespace {
 

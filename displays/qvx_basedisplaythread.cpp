@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_basedisplaythread.h"
-#include "qvx_tsanannotate.h"
+#include "displays/qvx_basedisplaythread.h"
+#include "settings/qvx_tsanannotate.h"
 
 #include <QWriteLocker>
 #include <algorithm>
@@ -9,16 +9,16 @@
 #include <memory>
 #include <new>
 
-#include "channelunitscaling.h"
-#include "qvx_avfileaichannel.h"
-#include "qvx_basesignalinfo.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_displayworkerspause.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_minmaxreducer.h"
-#include "qvx_settings.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "displays/qvx_basesignalinfo.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "displays/qvx_displayworkerspause.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "displays/qvx_minmaxreducer.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "qvx_displaysettings.h"
-#include "qvx_interfacedatathread.h"
+#include "displays/qvx_displaysettings.h"
+#include "interface/qvx_interfacedatathread.h"
 
 class QVX_BaseSignalInfo;
 class QVX_DataRequestSettings;

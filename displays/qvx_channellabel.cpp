@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_channellabel.h"
+#include "displays/qvx_channellabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,8 +16,8 @@
 
 #include <cmath>
 
-#include "qvx_channel.h"
-#include "qvx_commoncalc.h"
+#include "settings/qvx_channel.h"
+#include "calculation/qvx_commoncalc.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "qvx_displayenums.h"
+#include "displays/qvx_displayenums.h"
 
 class QAction;
 class QMenu;

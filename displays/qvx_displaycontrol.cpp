@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_displaycontrol.h"
+#include "displays/qvx_displaycontrol.h"
 
-#include "qvx_basedisplay.h"
+#include "displays/qvx_basedisplay.h"
 
 QVX_DisplayControl* QVX_DisplayControl::s_poInstance = nullptr;
 

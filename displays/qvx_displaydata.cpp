@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_displaydata.h"
+#include "displays/qvx_displaydata.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dispcommentcoord.h"
-#include "disppointcoord.h"
+#include "displays/dispcommentcoord.h"
+#include "displays/disppointcoord.h"
 
 #include <QColor>
 #include <QRect>

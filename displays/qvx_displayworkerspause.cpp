@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_displayworkerspause.h"
+#include "displays/qvx_displayworkerspause.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
 #include <mutex>
 
-#include "qvx_interfacedatathread.h"
+#include "interface/qvx_interfacedatathread.h"
 
 namespace {
 // The live workers in the order they were made, under g_oWorkersMutex.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_logaxispixel.h"
+#include "displays/qvx_logaxispixel.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_rawrangerecord.h"
+#include "displays/qvx_rawrangerecord.h"
 
-#include "qvx_tsanannotate.h"
+#include "settings/qvx_tsanannotate.h"
 
 #include <limits>
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_syncdispcontrol.h"
+#include "displays/qvx_syncdispcontrol.h"
 
 #include <algorithm>
 
-#include "qvx_basedisplay.h"
-#include "qvx_basedisplaycontrol.h"
-#include "qvx_basedisplayscreen.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaysettings.h"
+#include "displays/qvx_basedisplay.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/qvx_basedisplayscreen.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaysettings.h"
 
 QVX_SyncDispControl* QVX_SyncDispControl::s_poInstance = nullptr;
 

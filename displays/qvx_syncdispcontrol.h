@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "qvx_displayenums.h"
+#include "displays/qvx_displayenums.h"
 
 class QVX_BaseDisplay;
 class QVX_DisplaySettings;

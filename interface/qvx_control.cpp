@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_control.h"
+#include "interface/qvx_control.h"
 
 #include <QDateTime>
 #include <QMessageBox>
@@ -7,16 +7,16 @@
 
 #include <chrono>
 
-#include "qvx_channel.h"
-#include "qvx_dlgsignalgenerator.h"
-#include "qvx_errortexts.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_interface.h"
-#include "qvx_internalsettingint.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settingobject.h"
-#include "qvx_settings.h"
+#include "settings/qvx_channel.h"
+#include "dialogs/generator/qvx_dlgsignalgenerator.h"
+#include "automation/qvx_errortexts.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "interface/qvx_interface.h"
+#include "settings/qvx_internalsettingint.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settingobject.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 // The engine's code for a driver older than the engine needs.

@@ -4,18 +4,18 @@
 // target record, opens its engine file and registers the job; the job
 // control runs it with its next start pass, and the caller shows progress
 // and any failure code.
-#include "qvx_control.h"
+#include "interface/qvx_control.h"
 
 #include <memory>
 
-#include "qvx_channel.h"
-#include "qvx_convertfilejob.h"
-#include "qvx_exportjob.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_interface.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settings.h"
+#include "settings/qvx_channel.h"
+#include "calculation/jobs/qvx_convertfilejob.h"
+#include "calculation/jobs/qvx_exportjob.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "interface/qvx_interface.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settings.h"
 #include "qvxe_structs.h"
 
 namespace {

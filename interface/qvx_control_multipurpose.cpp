@@ -5,17 +5,17 @@
 // line is taken away from the functions that conflict with the new choice
 // and the affected panels are told to refresh. Only setting objects change;
 // the next setup write brings them to the cards.
-#include "qvx_control.h"
+#include "interface/qvx_control.h"
 
-#include "qvx_devdichannel.h"
-#include "qvx_devdochannel.h"
-#include "qvx_device.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingobject.h"
-#include "qvx_settingpulsegenerator.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_devdochannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingobject.h"
+#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // the data. Its end (reading back the run results) gives the user's engine
 // settings back; the user's own setup records are written again by the next
 // regular start.
-#include "qvx_control.h"
+#include "interface/qvx_control.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -16,19 +16,19 @@
 #include <cmath>
 #include <cstring>
 
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_file.h"
-#include "qvx_interface.h"
-#include "qvx_interfacewrite.h"
-#include "qvx_internalsettingbase.h"
-#include "qvx_internalsettingbool.h"
-#include "qvx_internalsettingdouble.h"
-#include "qvx_internalsettingint.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_file.h"
+#include "interface/qvx_interface.h"
+#include "interface/qvx_interfacewrite.h"
+#include "settings/qvx_internalsettingbase.h"
+#include "settings/qvx_internalsettingbool.h"
+#include "settings/qvx_internalsettingdouble.h"
+#include "settings/qvx_internalsettingint.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
 #include "qvxe_krvm_regs.h"
 #include "qvxe_structs.h"
 

@@ -2,17 +2,17 @@
 // Setup slots of the panels: write a changed setup at once while idle, mark
 // it for the next cycle of a continuous run, stop that run for a restart, or
 // write it into a running replay.
-#include "qvx_control.h"
+#include "interface/qvx_control.h"
 
-#include "qvx_devaichannel.h"
-#include "qvx_devaochannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_devdochannel.h"
-#include "qvx_device.h"
-#include "qvx_interface.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devaochannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_devdochannel.h"
+#include "settings/qvx_device.h"
+#include "interface/qvx_interface.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 constexpr uint32_t kSettingNotValid = 0x11000006;

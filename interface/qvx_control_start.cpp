@@ -1,27 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starting single and continuous runs: trigger and side checks, setups,
 // the target data file, the user's questions and the start itself.
-#include "qvx_control.h"
+#include "interface/qvx_control.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMessageBox>
 #include <QThread>
 
-#include "qvx_avfileaichannel.h"
-#include "qvx_channel.h"
-#include "qvx_dlgdonotaskagainmessagebox.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_interface.h"
-#include "qvx_interfacecontrol.h"
-#include "qvx_internalsettingbool.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_project.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvx_syncdispcontrol.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "settings/qvx_channel.h"
+#include "widgets/qvx_dlgdonotaskagainmessagebox.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "interface/qvx_interface.h"
+#include "interface/qvx_interfacecontrol.h"
+#include "settings/qvx_internalsettingbool.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "displays/qvx_syncdispcontrol.h"
 
 namespace {
 constexpr uint32_t kNoChannelsEnabled = 0x11000013;

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Card selection at start-up, viewer mode, the card kinds that can run
 // together, and the program close.
-#include "qvx_control.h"
+#include "interface/qvx_control.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QMessageBox>
 #include <QThread>
 
-#include "qvx_device.h"
-#include "qvx_file.h"
-#include "qvx_interface.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settings.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_file.h"
+#include "interface/qvx_interface.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 constexpr uint32_t kSyncFailed = 0x1000;

@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Status reports of a run: status-bar texts, per-card fill sizes, transfer
 // speeds, and the restart of a continuous run after a setup change.
-#include "qvx_control.h"
+#include "interface/qvx_control.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_interface.h"
-#include "qvx_interfacecontrol.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingclk.h"
-#include "qvx_settings.h"
-#include "qvx_statusthread.h"
-#include "qvx_unitvalue.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "interface/qvx_interface.h"
+#include "interface/qvx_interfacecontrol.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settings.h"
+#include "interface/qvx_statusthread.h"
+#include "calculation/qvx_unitvalue.h"
 
 namespace {
 // The status record carries this many per-card fill-size entries.

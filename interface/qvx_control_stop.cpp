@@ -2,20 +2,20 @@
 // Ending runs: the user's stop and abort, trigger commands during a run, the
 // hardware-ready report with the loop statistics, and reading a finished
 // acquisition back into the file channels.
-#include "qvx_control.h"
+#include "interface/qvx_control.h"
 
 #include <QTime>
 
-#include "qvx_channel.h"
-#include "qvx_devicechannel.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_interface.h"
-#include "qvx_interfacecontrol.h"
-#include "qvx_internalsettingbase.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settings.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_devicechannel.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "interface/qvx_interface.h"
+#include "interface/qvx_interfacecontrol.h"
+#include "settings/qvx_internalsettingbase.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 // Engine internal settings the channel input preview changes and its end

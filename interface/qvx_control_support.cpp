@@ -2,15 +2,15 @@
 // The support e-mail: a mail link whose body lists the program, engine and
 // driver versions, the operating system and the cards in use, handed to the
 // desktop's mail program. The program itself sends nothing.
-#include "qvx_control.h"
+#include "interface/qvx_control.h"
 
 #include <QDesktopServices>
 #include <QSysInfo>
 #include <QUrl>
 #include <QUrlQuery>
 
-#include "qvx_device.h"
-#include "qvx_settings.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_settings.h"
 
 void QVX_Control::slCreateSupportEmail()
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dataaccessinterface.h"
+#include "interface/qvx_dataaccessinterface.h"
 
 #include <QDebug>
 
@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_devicechannel.h"
-#include "qvx_file.h"
-#include "qvx_settings.h"
-#include "qvx_tsanannotate.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_devicechannel.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 
 QMutex QVX_DataAccessInterface::QVX_DataAccessMutex;
 QMutex QVX_DataAccessInterface::QVX_FileStatusMutex;

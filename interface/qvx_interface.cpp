@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_interface.h"
+#include "interface/qvx_interface.h"
 #include "qvxe_interface.h"
 
-#include "qvx_interfacecontrol.h"
-#include "qvx_interfaceread.h"
-#include "qvx_interfacewrite.h"
-#include "qvx_settingobject.h"
-#include "qvx_channel.h"
+#include "interface/qvx_interfacecontrol.h"
+#include "interface/qvx_interfaceread.h"
+#include "interface/qvx_interfacewrite.h"
+#include "settings/qvx_settingobject.h"
+#include "settings/qvx_channel.h"
 
 QVX_Interface::QVX_Interface(QVX_Settings* poSettings) : QObject(nullptr)
 {

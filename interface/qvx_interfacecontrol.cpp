@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_interfacecontrol.h"
+#include "interface/qvx_interfacecontrol.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -8,20 +8,20 @@
 #include <cstring>
 #include <memory>
 
-#include "qvx_debuglog.h"
-#include "qvx_device.h"
-#include "qvx_interfaceread.h"
-#include "qvx_interfacewrite.h"
-#include "qvx_internalsettingbase.h"
-#include "qvx_internalsettingbool.h"
-#include "qvx_internalsettingdouble.h"
-#include "qvx_internalsettingint.h"
-#include "qvx_internalsettingstring.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settings.h"
+#include "automation/qvx_debuglog.h"
+#include "settings/qvx_device.h"
+#include "interface/qvx_interfaceread.h"
+#include "interface/qvx_interfacewrite.h"
+#include "settings/qvx_internalsettingbase.h"
+#include "settings/qvx_internalsettingbool.h"
+#include "settings/qvx_internalsettingdouble.h"
+#include "settings/qvx_internalsettingint.h"
+#include "settings/qvx_internalsettingstring.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settings.h"
 #include "qvx_splashpointer.h"
-#include "qvx_splashscreen.h"
-#include "qvx_statusthread.h"
+#include "widgets/qvx_splashscreen.h"
+#include "interface/qvx_statusthread.h"
 
 namespace {
 

@@ -2,25 +2,25 @@
 // Device channels and setup read-back: the channel objects of the cards in
 // use, the read-back of their current setups, and the writes after which
 // the dependent limits are read again.
-#include "qvx_interfacecontrol.h"
+#include "interface/qvx_interfacecontrol.h"
 
 #include <algorithm>
 
-#include "qvx_devaichannel.h"
-#include "qvx_devaochannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_devdochannel.h"
-#include "qvx_device.h"
-#include "qvx_interfaceread.h"
-#include "qvx_interfacewrite.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingmode.h"
-#include "qvx_settingpulsegenerator.h"
-#include "qvx_settings.h"
-#include "qvx_settingtimestamp.h"
-#include "qvx_settingtrigger.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devaochannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_devdochannel.h"
+#include "settings/qvx_device.h"
+#include "interface/qvx_interfaceread.h"
+#include "interface/qvx_interfacewrite.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtimestamp.h"
+#include "settings/qvx_settingtrigger.h"
 
 namespace {
 constexpr uint32_t kPulseGenerators = 4;

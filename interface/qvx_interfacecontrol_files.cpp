@@ -2,7 +2,7 @@
 // The data-file operations of the engine connection: opening and closing a
 // storage's engine file, checking the target of the coming acquisition,
 // importing a file's channels and writing channel names and units back.
-#include "qvx_interfacecontrol.h"
+#include "interface/qvx_interfacecontrol.h"
 
 #include <QFileDialog>
 #include <QMap>
@@ -10,23 +10,23 @@
 #include <algorithm>
 #include <vector>
 
-#include "channelunitscaling.h"
-#include "qvx_channel.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_devicechannel.h"
-#include "qvx_dlgdonotaskagainmessagebox.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_interfaceread.h"
-#include "qvx_project.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvx_tsanannotate.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_channel.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_devicechannel.h"
+#include "widgets/qvx_dlgdonotaskagainmessagebox.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "interface/qvx_interfaceread.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 
 namespace {
 

@@ -2,29 +2,29 @@
 // The run operations of the engine connection: engine commands, the start
 // of an acquisition or a replay, stopping, the next run of a loop, the auto
 // trigger, the end of a run and the run times.
-#include "qvx_interfacecontrol.h"
+#include "interface/qvx_interfacecontrol.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "directdriveraccesslist.h"
-#include "qvx_channel.h"
-#include "qvx_devaichannel.h"
-#include "qvx_devaochannel.h"
-#include "qvx_devdochannel.h"
-#include "qvx_device.h"
-#include "qvx_devicechannel.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_avfileaichannel.h"
-#include "qvx_project.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvx_settingtimestamp.h"
-#include "qvx_statusthread.h"
+#include "settings/directdriveraccesslist.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devaochannel.h"
+#include "settings/qvx_devdochannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_devicechannel.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "project/qvx_project.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtimestamp.h"
+#include "interface/qvx_statusthread.h"
 
 namespace {
 

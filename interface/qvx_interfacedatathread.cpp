@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_interfacedatathread.h"
+#include "interface/qvx_interfacedatathread.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -8,7 +8,7 @@
 #include <QString>
 #include <QTextStream>
 
-#include "qvx_tsanannotate.h"
+#include "settings/qvx_tsanannotate.h"
 
 #include <algorithm>
 

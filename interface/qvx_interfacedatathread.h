@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "qvx_dataaccessinterface.h"
+#include "interface/qvx_dataaccessinterface.h"
 
 class QFile;
 class QString;

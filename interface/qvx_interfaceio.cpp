@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_interfaceio.h"
+#include "interface/qvx_interfaceio.h"
 
 #include <array>
 

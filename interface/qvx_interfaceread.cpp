@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_interfaceread.h"
+#include "interface/qvx_interfaceread.h"
 
-#include "qvx_settings.h"
+#include "settings/qvx_settings.h"
 
 QVX_InterfaceRead::QVX_InterfaceRead(QVXE_HANDLE poEngine) : QVX_InterfaceIO(nullptr, poEngine) {}
 

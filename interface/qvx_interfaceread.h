@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "qvx_interfaceio.h"
+#include "interface/qvx_interfaceio.h"
 #include "qvxe_interface.h"
 
 class QVX_Channel;

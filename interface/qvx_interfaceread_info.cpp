@@ -1,27 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_interfaceread.h"
+#include "interface/qvx_interfaceread.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 
-#include "qvx_devicechannel.h"
-#include "qvx_devaichannel.h"
-#include "qvx_devaochannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_devdochannel.h"
-#include "qvx_device.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingmode.h"
-#include "qvx_settingpulsegenerator.h"
-#include "linkarinstrument.h"
+#include "settings/qvx_devicechannel.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devaochannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_devdochannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/linkarinstrument.h"
 #include "qvxe_krvm_regs.h"
-#include "qvx_settingtimestamp.h"
-#include "qvx_settingtrigger.h"
-#include "qvx_settings.h"
+#include "settings/qvx_settingtimestamp.h"
+#include "settings/qvx_settingtrigger.h"
+#include "settings/qvx_settings.h"
 
 // ---- card information ----
 

@@ -1,26 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_interfacewrite.h"
+#include "interface/qvx_interfacewrite.h"
 
 #include <QVector>
 
 #include <algorithm>
 
-#include "qvx_devaichannel.h"
-#include "qvx_devaochannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_devdochannel.h"
-#include "qvx_device.h"
-#include "qvx_internalsettingbool.h"
-#include "qvx_internalsettingdouble.h"
-#include "qvx_internalsettingint.h"
-#include "qvx_internalsettingstring.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingmode.h"
-#include "qvx_settingpulsegenerator.h"
-#include "qvx_settingtimestamp.h"
-#include "qvx_settingtrigger.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devaochannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_devdochannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_internalsettingbool.h"
+#include "settings/qvx_internalsettingdouble.h"
+#include "settings/qvx_internalsettingint.h"
+#include "settings/qvx_internalsettingstring.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/qvx_settingtimestamp.h"
+#include "settings/qvx_settingtrigger.h"
 
 namespace {
 

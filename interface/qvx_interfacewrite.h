@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "qvx_interfaceio.h"
+#include "interface/qvx_interfaceio.h"
 
 class QVX_Device;
 class QVX_DevAIChannel;

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_signalgeneratordatathread.h"
+#include "interface/qvx_signalgeneratordatathread.h"
 
 #include <QFileInfo>
 #include <QString>
 
-#include "qvx_channel.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_settings.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settings.h"
 #include "qvxe_interface.h"
 #include "qvxe_siggen.h"
 #include "qvxe_structs.h"

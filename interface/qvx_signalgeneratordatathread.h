@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "qvx_interfacedatathread.h"
+#include "interface/qvx_interfacedatathread.h"
 
 class QVX_Channel;
 class QVX_Settings;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_statusthread.h"
+#include "interface/qvx_statusthread.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -9,9 +9,9 @@
 #include <chrono>
 #include <cstring>
 
-#include "qvx_jobcontrol.h"
-#include "qvx_settings.h"
-#include "qvx_tsanannotate.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "projectdata.h"
+#include "project/projectdata.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "qvx_projectfolders.h"
+#include "project/qvx_projectfolders.h"
 
 namespace {
 // The file name up to its first ".".

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "projectinfofield.h"
+#include "project/projectinfofield.h"
 
 class QSettings;
 

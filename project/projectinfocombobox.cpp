@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "projectinfocombobox.h"
+#include "project/projectinfocombobox.h"
 
 #include <QDebug>
 #include <QStringList>

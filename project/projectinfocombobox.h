@@ -3,7 +3,7 @@
 
 #include <QComboBox>
 
-#include "projectinfoelement.h"
+#include "project/projectinfoelement.h"
 
 // The "Combobox" field of an info form: one entry of the field's ";"-joined
 // list. A mandatory list starts with " --- " and is valid once another entry

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "projectinfoelement.h"
+#include "project/projectinfoelement.h"
 
 #include <QLabel>
 

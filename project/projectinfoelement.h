@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "projectinfofield.h"
+#include "project/projectinfofield.h"
 
 class QLabel;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "projectinfofield.h"
+#include "project/projectinfofield.h"
 
 QString ProjectInfoField::sKeyOf(const QString& sLabel)
 {

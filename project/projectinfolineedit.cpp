@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "projectinfolineedit.h"
+#include "project/projectinfolineedit.h"
 
 ProjectInfoLineEdit::ProjectInfoLineEdit(const ProjectInfoField& oField, QLabel* poLabelWidget, QWidget* poParent)
     : QLineEdit(poParent), ProjectInfoElement(oField, poLabelWidget)

@@ -3,7 +3,7 @@
 
 #include <QLineEdit>
 
-#include "projectinfoelement.h"
+#include "project/projectinfoelement.h"
 
 // The "Text Line" field of an info form: valid (when mandatory) while its
 // text is not empty. GUI thread.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "projectinfospinbox.h"
+#include "project/projectinfospinbox.h"
 
 #include <QStringList>
 

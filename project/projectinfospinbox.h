@@ -3,7 +3,7 @@
 
 #include <QSpinBox>
 
-#include "projectinfoelement.h"
+#include "project/projectinfoelement.h"
 
 // The "Spinbox" field of an info form: an integer in the range of the
 // field's "min;max;step;default" text. Always valid; a mandatory one shows

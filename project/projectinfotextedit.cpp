@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "projectinfotextedit.h"
+#include "project/projectinfotextedit.h"
 
 ProjectInfoTextEdit::ProjectInfoTextEdit(const ProjectInfoField& oField, QLabel* poLabelWidget, QWidget* poParent)
     : QTextEdit(poParent), ProjectInfoElement(oField, poLabelWidget)

@@ -3,7 +3,7 @@
 
 #include <QTextEdit>
 
-#include "projectinfoelement.h"
+#include "project/projectinfoelement.h"
 
 // The "Text Area" field of an info form: valid (when mandatory) while its
 // text is not empty. GUI thread.

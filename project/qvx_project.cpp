@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_project.h"
+#include "project/qvx_project.h"
 
-#include "qvx_settings.h"
+#include "settings/qvx_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,17 +19,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "qvx_channel.h"
-#include "qvx_control.h"
-#include "qvx_displayworkerspause.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_filelock.h"
-#include "qvx_interface.h"
-#include "qvx_jobcontrol.h"
+#include "settings/qvx_channel.h"
+#include "interface/qvx_control.h"
+#include "displays/qvx_displayworkerspause.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "automation/qvx_filelock.h"
+#include "interface/qvx_interface.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_mdiarea.h"
-#include "qvx_projectfolders.h"
+#include "widgets/qvx_mdiarea.h"
+#include "project/qvx_projectfolders.h"
 
 namespace {
 // Deletes the files whose names begin with "~" directly in the folder:

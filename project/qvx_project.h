@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "projectcard.h"
-#include "projectdata.h"
-#include "setuplistentry.h"
+#include "project/projectcard.h"
+#include "project/projectdata.h"
+#include "settings/setupfile/setuplistentry.h"
 
 #include <QColor>
 #include <QList>

@@ -3,12 +3,12 @@
 // installed one (and saying why it does not fit), reading and matching the
 // recorded list, and the temporary demo cards in the driver setup file
 // through which a project opens on demo cards after a restart.
-#include "qvx_project.h"
+#include "project/qvx_project.h"
 
-#include "qvx_device.h"
-#include "qvx_interface.h"
-#include "qvx_projectlimits.h"
-#include "qvx_settings.h"
+#include "settings/qvx_device.h"
+#include "interface/qvx_interface.h"
+#include "project/qvx_projectlimits.h"
+#include "settings/qvx_settings.h"
 
 #include <QDebug>
 #include <QSettings>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the project file.
-#include "qvx_project.h"
+#include "project/qvx_project.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,13 +10,13 @@
 
 #include <cstdio>
 
-#include "linkarinstrument.h"
-#include "qvx_channel.h"
-#include "qvx_device.h"
-#include "qvx_dlgsignalgenerator.h"
-#include "qvx_filechannel.h"
-#include "qvx_settings.h"
-#include "qvx_settingsfiletext.h"
+#include "settings/linkarinstrument.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_device.h"
+#include "dialogs/generator/qvx_dlgsignalgenerator.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingsfiletext.h"
 
 namespace {
 // Comments of these channels live in the project file: results of the

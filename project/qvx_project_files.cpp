@@ -2,7 +2,7 @@
 // The project's operations on files: imports into the project, the zip and
 // unzip commands, saving channels into a data file, removing and renaming
 // data files, and storing the setup and the report template.
-#include "qvx_project.h"
+#include "project/qvx_project.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,22 +23,22 @@
 #include <cstdio>
 #include <memory>
 
-#include "qvx_channel.h"
-#include "qvx_control.h"
-#include "qvx_convertfilejob.h"
-#include "qvx_dlgprocessjob.h"
-#include "qvx_dlgprojectaddfile.h"
-#include "qvx_dlgprojectgetfile.h"
-#include "qvx_dlgprojectzip.h"
-#include "qvx_dlgselectimporttype.h"
-#include "qvx_exportjob.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_interface.h"
-#include "qvx_jobcontrol.h"
+#include "settings/qvx_channel.h"
+#include "interface/qvx_control.h"
+#include "calculation/jobs/qvx_convertfilejob.h"
+#include "dialogs/calculation/qvx_dlgprocessjob.h"
+#include "dialogs/project/qvx_dlgprojectaddfile.h"
+#include "dialogs/project/qvx_dlgprojectgetfile.h"
+#include "dialogs/project/qvx_dlgprojectzip.h"
+#include "dialogs/storage/qvx_dlgselectimporttype.h"
+#include "calculation/jobs/qvx_exportjob.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "interface/qvx_interface.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_projectjobs.h"
-#include "qvx_settings.h"
+#include "project/qvx_projectjobs.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 

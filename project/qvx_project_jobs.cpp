@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The project's background file jobs and folder operations.
-#include "qvx_project.h"
+#include "project/qvx_project.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,12 +13,12 @@
 
 #include <memory>
 
-#include "qvx_dlgprocessjob.h"
-#include "qvx_jobcontrol.h"
+#include "dialogs/calculation/qvx_dlgprocessjob.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_projectfolders.h"
-#include "qvx_projectjobs.h"
-#include "qvx_settings.h"
+#include "project/qvx_projectfolders.h"
+#include "project/qvx_projectjobs.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 // The dialog closes when the job's run has ended; its thread ends a moment

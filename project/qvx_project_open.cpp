@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a project file, the cards a restart uses and reopening the
 // calculation results of the open project.
-#include "qvx_project.h"
+#include "project/qvx_project.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,19 +15,19 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "qvx_channel.h"
-#include "qvx_control.h"
-#include "qvx_device.h"
-#include "qvx_dlgsignalgenerator.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_filelock.h"
-#include "qvx_interface.h"
+#include "settings/qvx_channel.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_device.h"
+#include "dialogs/generator/qvx_dlgsignalgenerator.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "automation/qvx_filelock.h"
+#include "interface/qvx_interface.h"
 #include "qvx_mainwindow.h"
-#include "qvx_previewdisplay.h"
-#include "qvx_projectlimits.h"
-#include "qvx_settings.h"
-#include "setupfilelimits.h"
+#include "displays/preview/qvx_previewdisplay.h"
+#include "project/qvx_projectlimits.h"
+#include "settings/qvx_settings.h"
+#include "settings/setupfile/setupfilelimits.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // complete project folder, new project, save, save as, the temporary
 // project, and what a save brings into the folder (calculation results,
 // imports, easy-generator setup and signals, the acquired data).
-#include "qvx_project.h"
+#include "project/qvx_project.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,19 +14,19 @@
 
 #include <memory>
 
-#include "qvx_channel.h"
-#include "qvx_control.h"
-#include "qvx_devaochannel.h"
-#include "qvx_devicechannel.h"
-#include "qvx_dlgprojectsave.h"
-#include "qvx_dlgprojectsettings.h"
-#include "qvx_dlgsignalgenerator.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
+#include "settings/qvx_channel.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_devaochannel.h"
+#include "settings/qvx_devicechannel.h"
+#include "dialogs/project/qvx_dlgprojectsave.h"
+#include "dialogs/project/qvx_dlgprojectsettings.h"
+#include "dialogs/generator/qvx_dlgsignalgenerator.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
 #include "qvx_mainwindow.h"
-#include "qvx_projectfolders.h"
-#include "qvx_projectjobs.h"
-#include "qvx_settings.h"
+#include "project/qvx_projectfolders.h"
+#include "project/qvx_projectjobs.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 const QString kTemporaryName = QStringLiteral("~unknown");

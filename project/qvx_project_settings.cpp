@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The project settings dialog run on the open project.
-#include "qvx_project.h"
+#include "project/qvx_project.h"
 
 #include <QDebug>
 
-#include "qvx_control.h"
-#include "qvx_dlgprojectsettings.h"
-#include "qvx_interface.h"
+#include "interface/qvx_control.h"
+#include "dialogs/project/qvx_dlgprojectsettings.h"
+#include "interface/qvx_interface.h"
 
 uint32_t QVX_Project::dwWriteEngineSettings()
 {

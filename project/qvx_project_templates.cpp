@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Project templates (".qvxprt": a zipped project folder whose files carry
 // the template's name) and the images of the project's report templates.
-#include "qvx_project.h"
+#include "project/qvx_project.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,12 +16,12 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "qvx_dlgprojectsave.h"
+#include "dialogs/project/qvx_dlgprojectsave.h"
 #include "qvx_mainwindow.h"
-#include "qvx_projectjobs.h"
-#include "qvx_reporttemplatedata.h"
-#include "qvx_reporttemplateparser.h"
-#include "qvx_settings.h"
+#include "project/qvx_projectjobs.h"
+#include "report/qvx_reporttemplatedata.h"
+#include "report/qvx_reporttemplateparser.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 const QString kJobTitle = QStringLiteral("Create template file...");

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_projectfolders.h"
+#include "project/qvx_projectfolders.h"
 
 #include <QFile>
 #include <QVector>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "qvx_settings.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 

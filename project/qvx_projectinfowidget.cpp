@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_projectinfowidget.h"
+#include "project/qvx_projectinfowidget.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -11,11 +11,11 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-#include "projectinfocombobox.h"
-#include "projectinfolineedit.h"
-#include "projectinfospinbox.h"
-#include "projectinfotextedit.h"
-#include "qvx_dlgdefineprojectfield.h"
+#include "project/projectinfocombobox.h"
+#include "project/projectinfolineedit.h"
+#include "project/projectinfospinbox.h"
+#include "project/projectinfotextedit.h"
+#include "dialogs/project/qvx_dlgdefineprojectfield.h"
 
 namespace {
 // Connects one field widget to its form: every change is written back, a

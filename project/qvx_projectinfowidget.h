@@ -6,7 +6,7 @@
 #include <QVector>
 #include <QWidget>
 
-#include "projectinfofield.h"
+#include "project/projectinfofield.h"
 
 class ProjectInfoElement;
 class QVBoxLayout;

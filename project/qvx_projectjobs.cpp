@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_projectjobs.h"
+#include "project/qvx_projectjobs.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,13 +13,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "qvx_control.h"
-#include "qvx_file.h"
-#include "qvx_interface.h"
-#include "qvx_projectfolders.h"
-#include "qvx_settings.h"
-#include "qvx_unzip.h"
-#include "qvx_zip.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_file.h"
+#include "interface/qvx_interface.h"
+#include "project/qvx_projectfolders.h"
+#include "settings/qvx_settings.h"
+#include "project/archive/qvx_unzip.h"
+#include "project/archive/qvx_zip.h"
 
 namespace {
 

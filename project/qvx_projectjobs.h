@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "qvx_job.h"
+#include "calculation/qvx_job.h"
 
 class QVX_Control;
 class QVX_File;

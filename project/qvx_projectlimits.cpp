@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_projectlimits.h"
+#include "project/qvx_projectlimits.h"
 
 #include <QtDebug>
 

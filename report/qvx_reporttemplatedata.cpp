@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_reporttemplatedata.h"
+#include "report/qvx_reporttemplatedata.h"
 
 QStringList QVX_ReportTemplateData::oGetImagePaths() const
 {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_reporttemplateparser.h"
+#include "report/qvx_reporttemplateparser.h"
 
 #include <QFile>
 #include <QStringList>
 #include <QXmlStreamReader>
 
-#include "qvx_reporttemplatedata.h"
+#include "report/qvx_reporttemplatedata.h"
 
 namespace {
 constexpr qint64 kMaxTemplateBytes = 32LL * 1024 * 1024;

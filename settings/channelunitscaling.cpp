@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "channelunitscaling.h"
+#include "settings/channelunitscaling.h"
 
 #include <cmath>
 

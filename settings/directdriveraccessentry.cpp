@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "directdriveraccessentry.h"
+#include "settings/directdriveraccessentry.h"
 
 void DirectDriverAccessEntry::vInit(uint32_t dwRowIndex, uint32_t dwDeviceIndex,
                                     uint32_t dwWriteFlag, uint32_t dwRegisterNumber,

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "directdriveraccesslist.h"
+#include "settings/directdriveraccesslist.h"
 
-#include "directdriveraccessentry.h"
+#include "settings/directdriveraccessentry.h"
 
 DirectDriverAccessList::DirectDriverAccessList() = default;
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "linkarinstrument.h"
+#include "settings/linkarinstrument.h"
 
-#include "qvx_device.h"
+#include "settings/qvx_device.h"
 
 QString LinkarInstrument::sGetName() const
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_avfileaichannel.h"
+#include "settings/qvx_avfileaichannel.h"
 
 #include <algorithm>
 #include <cmath>

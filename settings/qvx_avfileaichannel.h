@@ -4,7 +4,7 @@
 #include <atomic>
 #include <memory>
 
-#include "qvx_fileaichannel.h"
+#include "settings/qvx_fileaichannel.h"
 
 // An analog file channel whose samples are running averages kept in the
 // channel: the averaging job adds each new record into sum buffers and

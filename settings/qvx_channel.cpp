@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_channel.h"
+#include "settings/qvx_channel.h"
 
 #include <QIcon>
 #include <QPainter>

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_datarequestsettings.h"
+#include "settings/qvx_datarequestsettings.h"
 
-#include "qvx_tsanannotate.h"
+#include "settings/qvx_tsanannotate.h"
 #include <algorithm>
 
-#include "qvx_channel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_devicechannel.h"
-#include "qvx_digitalbus.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_filedichannel.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_devicechannel.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_filedichannel.h"
 
 namespace {
 

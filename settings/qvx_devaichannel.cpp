@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_devaichannel.h"
+#include "settings/qvx_devaichannel.h"
 
-#include "channelunitscaling.h"
-#include "qvx_commoncalc.h"
-#include "qvx_device.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_unitvalue.h"
+#include "settings/channelunitscaling.h"
+#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/qvx_unitvalue.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 #include "qvxe_source/qvxe_structs.h"
 

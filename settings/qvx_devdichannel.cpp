@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_devdichannel.h"
+#include "settings/qvx_devdichannel.h"
 
-#include "qvx_device.h"
-#include "qvx_filedichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_filedichannel.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 #include "qvxe_source/qvxe_structs.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_devicechannel.h"
+#include "settings/qvx_devicechannel.h"
 
 #include <QStringList>
 #include <QVector>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_devdochannel.h"
+#include "settings/qvx_devdochannel.h"
 
-#include "qvx_devaochannel.h"
-#include "qvx_device.h"
+#include "settings/qvx_devaochannel.h"
+#include "settings/qvx_device.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 #include "qvxe_source/qvxe_structs.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "setupdeviceentry.h"
+#include "settings/setupfile/setupdeviceentry.h"
 
 class QIcon;
 class LinkarInstrument;

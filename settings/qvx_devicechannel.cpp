@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_devicechannel.h"
+#include "settings/qvx_devicechannel.h"
 
-#include "linkarinstrument.h"
-#include "qvx_device.h"
+#include "settings/linkarinstrument.h"
+#include "settings/qvx_device.h"
 
 QVX_DeviceChannel::QVX_DeviceChannel(int32_t lChID) : QVX_Channel(lChID) {}
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_channel.h"
+#include "settings/qvx_channel.h"
 
 class QVX_Device;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_digitalbus.h"
+#include "settings/qvx_digitalbus.h"
 
 QVX_DigitalBus::QVX_DigitalBus(int32_t lChID) : QVX_Channel(lChID) {}
 

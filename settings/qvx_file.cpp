@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_file.h"
+#include "settings/qvx_file.h"
 
-#include "qvx_devaichannel.h"
-#include "qvx_devicechannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_settings.h"
-#include "qvx_tsanannotate.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devicechannel.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 
 #include <QCoreApplication>
 #include <QDir>

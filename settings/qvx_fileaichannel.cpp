@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_fileaichannel.h"
+#include "settings/qvx_fileaichannel.h"
 
 #include <climits>
 #include <cmath>
 #include <cstring>
 
-#include "channelunitscaling.h"
-#include "qvx_devicechannel.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_devicechannel.h"
 
 namespace {
 

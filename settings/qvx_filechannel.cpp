@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_filechannel.h"
+#include "settings/qvx_filechannel.h"
 
 #include <atomic>
 
@@ -9,10 +9,10 @@
 #include <cmath>
 #include <limits>
 
-#include "qvx_calcvalueinfo.h"
-#include "qvx_file.h"
-#include "qvx_settings.h"
-#include "qvx_tsanannotate.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 
 namespace {
 

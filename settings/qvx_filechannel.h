@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "qvx_channel.h"
+#include "settings/qvx_channel.h"
 #include "qvxe_source/qvxe_structs.h"
 
 class QVX_CalcJob;

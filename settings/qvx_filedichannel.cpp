@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_filedichannel.h"
+#include "settings/qvx_filedichannel.h"
 
 #include <cstring>
 
-#include "qvx_devicechannel.h"
+#include "settings/qvx_devicechannel.h"
 
 QVX_FileDIChannel::QVX_FileDIChannel(int32_t lChID) : QVX_FileChannel(lChID) {}
 

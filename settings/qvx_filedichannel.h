@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_filechannel.h"
+#include "settings/qvx_filechannel.h"
 
 class QVX_DeviceChannel;
 

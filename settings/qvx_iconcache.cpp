@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_iconcache.h"
+#include "settings/qvx_iconcache.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_internalsettingbase.h"
+#include "settings/qvx_internalsettingbase.h"
 
 // A switch. Only bool entries have dependents.
 class QVX_InternalSettingBool : public QVX_InternalSettingBase

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_internalsettingbase.h"
+#include "settings/qvx_internalsettingbase.h"
 
 // A floating-point value with its range.
 class QVX_InternalSettingDouble : public QVX_InternalSettingBase

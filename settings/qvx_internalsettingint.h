@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_internalsettingbase.h"
+#include "settings/qvx_internalsettingbase.h"
 
 // A whole number with its range and step (the engine interface creates
 // them with step 1).

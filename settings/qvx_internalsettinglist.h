@@ -3,7 +3,7 @@
 
 #include <QVector>
 
-#include "qvx_internalsettingbase.h"
+#include "settings/qvx_internalsettingbase.h"
 
 // A choice among listed values: the current and default value word, and
 // per choice its value and its name (the two lists run in parallel).

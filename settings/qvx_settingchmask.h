@@ -4,7 +4,7 @@
 // stands for channel n of that kind. GUI thread only.
 #pragma once
 
-#include "qvx_settingobject.h"
+#include "settings/qvx_settingobject.h"
 
 #include <QVector>
 

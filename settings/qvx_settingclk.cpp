@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_settingclk.h"
+#include "settings/qvx_settingclk.h"
 
-#include "qvx_unitvalue.h"
+#include "calculation/qvx_unitvalue.h"
 #include "qvxe_structs.h"
 
 namespace {

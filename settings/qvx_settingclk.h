@@ -4,7 +4,7 @@
 // effect. Rates and clocks in Hz, periods in microseconds. GUI thread only.
 #pragma once
 
-#include "qvx_settingobject.h"
+#include "settings/qvx_settingobject.h"
 
 #include <QString>
 #include <QStringList>

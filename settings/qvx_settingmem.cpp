@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_settingmem.h"
+#include "settings/qvx_settingmem.h"
 
 #include "qvxe_structs.h"
 

@@ -8,7 +8,7 @@
 // maximum, so a maximum below the minimum wins.
 #pragma once
 
-#include "qvx_settingobject.h"
+#include "settings/qvx_settingobject.h"
 
 struct ST_QVXE_MEMSET;
 

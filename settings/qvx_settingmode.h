@@ -4,7 +4,7 @@
 // one-bit hardware modes (KRV_REC_... and KRV_REP_...). GUI thread only.
 #pragma once
 
-#include "qvx_settingobject.h"
+#include "settings/qvx_settingobject.h"
 
 #include <QString>
 #include <QVector>

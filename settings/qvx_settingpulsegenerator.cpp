@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_settingpulsegenerator.h"
+#include "settings/qvx_settingpulsegenerator.h"
 
 #include "qvxe_structs.h"
 

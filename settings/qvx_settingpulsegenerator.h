@@ -6,7 +6,7 @@
 // only.
 #pragma once
 
-#include "qvx_settingobject.h"
+#include "settings/qvx_settingobject.h"
 
 #include <QList>
 #include <QStringList>

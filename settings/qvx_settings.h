@@ -16,10 +16,10 @@
 #include <mutex>
 #include <vector>
 
-#include "qvx_displaycolorpalettes.h"
-#include "qvx_internalsettingint.h"
-#include "programsettingssetup.h"
-#include "recentimportentry.h"
+#include "displays/qvx_displaycolorpalettes.h"
+#include "settings/qvx_internalsettingint.h"
+#include "settings/setupfile/programsettingssetup.h"
+#include "settings/recentimportentry.h"
 
 class QIcon;
 class QPixmap;

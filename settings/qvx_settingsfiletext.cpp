@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_settingsfiletext.h"
+#include "settings/qvx_settingsfiletext.h"
 
 #include <QDataStream>
 #include <QFile>

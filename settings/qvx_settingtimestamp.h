@@ -5,7 +5,7 @@
 // GUI thread only.
 #pragma once
 
-#include "qvx_settingobject.h"
+#include "settings/qvx_settingobject.h"
 
 struct ST_QVXE_TIMESTAMPSET;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_settingtrigger.h"
+#include "settings/qvx_settingtrigger.h"
 
 #include "qvxe_krvm_regs.h"
 #include "qvxe_structs.h"

@@ -10,7 +10,7 @@
 // answer false, lists are empty and setters do nothing.
 #pragma once
 
-#include "qvx_settingobject.h"
+#include "settings/qvx_settingobject.h"
 
 #include <QMap>
 #include <QString>

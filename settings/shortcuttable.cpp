@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shortcuttable.h"
+#include "settings/shortcuttable.h"
 
 uint32_t ShortcutTable::commandForKey(int lKey, Qt::KeyboardModifiers oModifiers) const
 {

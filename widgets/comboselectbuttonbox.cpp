@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "comboselectbuttonbox.h"
+#include "widgets/comboselectbuttonbox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

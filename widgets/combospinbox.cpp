@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "combospinbox.h"
+#include "widgets/combospinbox.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dacspinbox.h"
+#include "widgets/dacspinbox.h"
 
 #include <QKeyEvent>
 

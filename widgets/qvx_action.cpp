@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_action.h"
+#include "widgets/qvx_action.h"
 
 QVX_Action::QVX_Action(QObject *poParent)
     : QAction(poParent)

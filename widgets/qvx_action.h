@@ -4,7 +4,7 @@
 
 #include <QAction>
 
-#include "qvx_toolbaritem.h"
+#include "widgets/qvx_toolbaritem.h"
 
 // A command of the main window's tool bars and menus, with the flags of the
 // tool-bar setup.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_actionlink.h"
+#include "widgets/qvx_actionlink.h"
 
 #include <QDesktopServices>
 #include <QUrl>

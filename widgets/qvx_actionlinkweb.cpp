@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_actionlinkweb.h"
+#include "widgets/qvx_actionlinkweb.h"
 
 namespace {
 const char *const g_szDefaultWebSiteBase = "https://www.halvaro.com/";

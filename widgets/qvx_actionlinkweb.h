@@ -2,7 +2,7 @@
 #ifndef QVX_ACTIONLINKWEB_H
 #define QVX_ACTIONLINKWEB_H
 
-#include "qvx_actionlink.h"
+#include "widgets/qvx_actionlink.h"
 
 // Link action into the maker's web site: the site's base address followed by
 // "sites/default/files/download/" and the path for a downloadable document

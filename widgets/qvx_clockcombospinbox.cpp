@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_clockcombospinbox.h"
+#include "widgets/qvx_clockcombospinbox.h"
 
-#include "qvx_unitvalidator.h"
-#include "qvx_unitvalue.h"
+#include "widgets/qvx_unitvalidator.h"
+#include "calculation/qvx_unitvalue.h"
 
 #include <QComboBox>
 #include <QEvent>

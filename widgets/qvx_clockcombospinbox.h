@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "combospinbox.h"
+#include "widgets/combospinbox.h"
 
 #include <QList>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_combobox.h"
+#include "widgets/qvx_combobox.h"
 
 #include <QKeyEvent>
 
-#include "qvx_documentation.h"
+#include "automation/qvx_documentation.h"
 
 QVX_ComboBox::QVX_ComboBox(QWidget *poParent)
     : QComboBox(poParent)

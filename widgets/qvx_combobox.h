@@ -4,7 +4,7 @@
 
 #include <QComboBox>
 
-#include "qvx_helpdocumentavailable.h"
+#include "widgets/qvx_helpdocumentavailable.h"
 
 // Combo box with a help page (empty until the owner sets sHelpDocument); F1
 // opens it, then the key goes on to the toolkit combo box.

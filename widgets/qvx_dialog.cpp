@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dialog.h"
+#include "widgets/qvx_dialog.h"
 
 #include <QKeyEvent>
 
-#include "qvx_documentation.h"
+#include "automation/qvx_documentation.h"
 
 QVX_Dialog::QVX_Dialog(QWidget *poParent, Qt::WindowFlags oFlags)
     : QDialog(poParent, oFlags)

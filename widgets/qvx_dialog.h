@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "qvx_helpdocumentavailable.h"
+#include "widgets/qvx_helpdocumentavailable.h"
 
 // Base of every dialog of the program: no context-help button in the title bar,
 // F1 opens the dialog's help page ("introduction.html" until the derived class

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgdonotaskagainmessagebox.h"
+#include "widgets/qvx_dlgdonotaskagainmessagebox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgsimpletextedit.h"
+#include "widgets/qvx_dlgsimpletextedit.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dockwidget.h"
+#include "widgets/qvx_dockwidget.h"
 
 #include <QKeyEvent>
 
-#include "qvx_documentation.h"
+#include "automation/qvx_documentation.h"
 
 QVX_DockWidget::QVX_DockWidget(const QString &sTitle, const QString &sHelpPage, QWidget *poParent,
                                Qt::WindowFlags oFlags)

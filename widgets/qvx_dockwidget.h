@@ -4,7 +4,7 @@
 
 #include <QDockWidget>
 
-#include "qvx_helpdocumentavailable.h"
+#include "widgets/qvx_helpdocumentavailable.h"
 
 // Dock window of a page: F1 opens its help page, a close event is announced by
 // sigClose() and the dock then closes (hides) as usual.

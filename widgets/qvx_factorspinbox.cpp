@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_factorspinbox.h"
+#include "widgets/qvx_factorspinbox.h"
 
 #include <cmath>
 

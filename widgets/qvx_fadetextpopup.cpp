@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_fadetextpopup.h"
+#include "widgets/qvx_fadetextpopup.h"
 
 #include <QFontMetrics>
 #include <QPainter>

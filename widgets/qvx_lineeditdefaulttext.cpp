@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_lineeditdefaulttext.h"
+#include "widgets/qvx_lineeditdefaulttext.h"
 
 QVX_LineEditDefaultText::QVX_LineEditDefaultText(QWidget *poParent)
     : QLineEdit(poParent)

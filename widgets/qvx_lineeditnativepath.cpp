@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_lineeditnativepath.h"
+#include "widgets/qvx_lineeditnativepath.h"
 
 #include <QDir>
 #include <QKeyEvent>
 
-#include "qvx_documentation.h"
+#include "automation/qvx_documentation.h"
 
 QVX_LineEditNativePath::QVX_LineEditNativePath(QWidget *poParent)
     : QLineEdit(poParent)

@@ -4,7 +4,7 @@
 
 #include <QLineEdit>
 
-#include "qvx_helpdocumentavailable.h"
+#include "widgets/qvx_helpdocumentavailable.h"
 
 // Line edit for a file-system path: shows it with the platform's separators and
 // hands it back with "/". Carries a help page (empty until the owner sets it).

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_mdiarea.h"
+#include "widgets/qvx_mdiarea.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -15,7 +15,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 
-#include "qvx_basedisplay.h"
+#include "displays/qvx_basedisplay.h"
 
 namespace {
 // Distance from an area edge, in pixels, at which a dragged window snaps.

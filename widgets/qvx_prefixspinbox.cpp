@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_prefixspinbox.h"
+#include "widgets/qvx_prefixspinbox.h"
 
-#include "combospinbox.h"
-#include "qvx_commoncalc.h"
+#include "widgets/combospinbox.h"
+#include "calculation/qvx_commoncalc.h"
 
 #include <QEvent>
 #include <QKeyEvent>

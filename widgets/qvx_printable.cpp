@@ -1,4 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_printable.h"
+#include "widgets/qvx_printable.h"
 
 QVX_Printable::~QVX_Printable() = default;

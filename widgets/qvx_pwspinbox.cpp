@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_pwspinbox.h"
+#include "widgets/qvx_pwspinbox.h"
 
 #include <QLineEdit>
 #include <QLocale>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_radixspinbox.h"
+#include "widgets/qvx_radixspinbox.h"
 
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_repaintpacer.h"
+#include "widgets/qvx_repaintpacer.h"
 
 #include <QCoreApplication>
 #include <QEvent>

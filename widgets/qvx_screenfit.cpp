@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_screenfit.h"
+#include "widgets/qvx_screenfit.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_separatorstyle.h"
+#include "widgets/qvx_separatorstyle.h"
 
 #include <QPainter>
 #include <QStyleOption>

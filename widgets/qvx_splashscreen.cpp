@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_splashscreen.h"
+#include "widgets/qvx_splashscreen.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "qvx_settings.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 const int lHintPointSize = 16;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_statustext.h"
+#include "widgets/qvx_statustext.h"
 
 #include <QEvent>
 #include <QPainter>

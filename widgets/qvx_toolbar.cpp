@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_toolbar.h"
+#include "widgets/qvx_toolbar.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QWidgetAction>
 
-#include "qvx_action.h"
-#include "qvx_documentation.h"
-#include "qvx_toolbaritem.h"
-#include "qvx_toolbutton.h"
+#include "widgets/qvx_action.h"
+#include "automation/qvx_documentation.h"
+#include "widgets/qvx_toolbaritem.h"
+#include "widgets/qvx_toolbutton.h"
 
 QVX_ToolBar::QVX_ToolBar(const QString &sTitle, const QString &sHelpPage, QWidget *poParent)
     : QToolBar(sTitle, poParent)

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QToolBar>
 
-#include "qvx_helpdocumentavailable.h"
+#include "widgets/qvx_helpdocumentavailable.h"
 
 class QWidgetAction;
 class QVX_Action;

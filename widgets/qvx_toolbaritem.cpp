@@ -1,4 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_toolbaritem.h"
+#include "widgets/qvx_toolbaritem.h"
 
 QVX_ToolBarItem::~QVX_ToolBarItem() = default;

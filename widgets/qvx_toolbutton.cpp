@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_toolbutton.h"
+#include "widgets/qvx_toolbutton.h"
 
 #include <QActionGroup>
 #include <QMenu>
 
-#include "qvx_action.h"
+#include "widgets/qvx_action.h"
 
 QVX_ToolButton::QVX_ToolButton(QWidget *poParent)
     : QToolButton(poParent)

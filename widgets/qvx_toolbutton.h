@@ -4,7 +4,7 @@
 
 #include <QToolButton>
 
-#include "qvx_toolbaritem.h"
+#include "widgets/qvx_toolbaritem.h"
 
 class QActionGroup;
 class QMenu;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_turningiconengine.h"
+#include "widgets/qvx_turningiconengine.h"
 
 #include <QApplication>
 #include <QPainter>

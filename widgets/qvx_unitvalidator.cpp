@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_unitvalidator.h"
+#include "widgets/qvx_unitvalidator.h"
 
 QVX_UnitValidator::QVX_UnitValidator(const QString &sPattern, QObject *poParent)
     : QRegExpValidator(QRegExp(sPattern, Qt::CaseSensitive, QRegExp::RegExp), poParent)

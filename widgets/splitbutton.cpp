@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "splitbutton.h"
+#include "widgets/splitbutton.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_formulaparser.h"
+#include "calculation/formula/qvx_formulaparser.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "qvx_formulareferences.h"
+#include "calculation/formula/qvx_formulareferences.h"
 
 namespace {
 

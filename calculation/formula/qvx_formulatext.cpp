@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_formulatext.h"
+#include "calculation/formula/qvx_formulatext.h"
 
 double dLeadingNumber(const QString& sText)
 {

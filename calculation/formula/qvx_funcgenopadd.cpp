@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgenopadd.h"
+#include "calculation/formula/qvx_funcgenopadd.h"
 
 void QVX_FuncGenOpAdd::calculate()
 {

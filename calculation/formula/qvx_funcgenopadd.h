@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_funcgenopbase.h"
+#include "calculation/formula/qvx_funcgenopbase.h"
 
 // Formula token "+": op1 + op2.
 class QVX_FuncGenOpAdd : public QVX_FuncGenOpBase

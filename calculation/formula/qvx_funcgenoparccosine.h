@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_funcgenopbase.h"
+#include "calculation/formula/qvx_funcgenopbase.h"
 
 // Formula token "acos": Arc cosine of op1 (NaN outside -1 ... 1).
 class QVX_FuncGenOpArcCosine : public QVX_FuncGenOpBase

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgenopbase.h"
+#include "calculation/formula/qvx_funcgenopbase.h"
 
 #include <QCoreApplication>
 
 #include <cmath>
 
-#include "qvx_funcgenopexception.h"
+#include "calculation/formula/qvx_funcgenopexception.h"
 
 QVX_FuncGenOpBase::~QVX_FuncGenOpBase()
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_funcgenoprawdatabase.h"
+#include "calculation/formula/qvx_funcgenoprawdatabase.h"
 
 // Formula operator "&": the codes of operand 1 (raw data only) and operand 2
 // (its code when raw data, else its value) ANDed.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgenopbitwiseleftshift.h"
+#include "calculation/formula/qvx_funcgenopbitwiseleftshift.h"
 
 #include <QCoreApplication>
 
-#include "qvx_funcgenopexception.h"
+#include "calculation/formula/qvx_funcgenopexception.h"
 
 QVX_FileChannel* QVX_FuncGenOpBitwiseLeftShift::poRequireChannel() const
 {

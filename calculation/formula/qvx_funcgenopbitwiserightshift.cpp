@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgenopbitwiserightshift.h"
+#include "calculation/formula/qvx_funcgenopbitwiserightshift.h"
 
 #include <QCoreApplication>
 
-#include "qvx_funcgenopexception.h"
+#include "calculation/formula/qvx_funcgenopexception.h"
 
 QVX_FileChannel* QVX_FuncGenOpBitwiseRightShift::poRequireChannel() const
 {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgenopcalculationresult.h"
+#include "calculation/formula/qvx_funcgenopcalculationresult.h"
 
 #include <QCoreApplication>
 
-#include "qvx_formulareferences.h"
-#include "qvx_formulatext.h"
-#include "qvx_funcgenopexception.h"
+#include "calculation/formula/qvx_formulareferences.h"
+#include "calculation/formula/qvx_formulatext.h"
+#include "calculation/formula/qvx_funcgenopexception.h"
 
 QVX_FuncGenOpCalculationResult::QVX_FuncGenOpCalculationResult(const QString& sReference,
                                                                QVX_FormulaReferences* poReferences)

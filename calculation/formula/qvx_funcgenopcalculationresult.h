@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "qvx_funcgenopbase.h"
+#include "calculation/formula/qvx_funcgenopbase.h"
 
 class QVX_FormulaReferences;
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_funcgenopbase.h"
+#include "calculation/formula/qvx_funcgenopbase.h"
 
 // A constant operand: a number of the formula, or a generator setting
 // ("length", "post", "samplerate", "range", "resolution"). It keeps the value

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_funcgenopconst.h"
+#include "calculation/formula/qvx_funcgenopconst.h"
 
 // Formula token "pi".
 class QVX_FuncGenOpConstPI : public QVX_FuncGenOpConst

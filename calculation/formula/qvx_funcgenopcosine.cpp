@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgenopcosine.h"
+#include "calculation/formula/qvx_funcgenopcosine.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgenopdisplayvalue.h"
+#include "calculation/formula/qvx_funcgenopdisplayvalue.h"
 
-#include "qvx_formulareferences.h"
-#include "qvx_formulatext.h"
+#include "calculation/formula/qvx_formulareferences.h"
+#include "calculation/formula/qvx_formulatext.h"
 
 QVX_FuncGenOpDisplayValue::QVX_FuncGenOpDisplayValue(const QString& sReference,
                                                      const QList<QVX_BaseDisplay*>& lpoDisplays,

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include "qvx_funcgenopbase.h"
+#include "calculation/formula/qvx_funcgenopbase.h"
 
 class QVX_BaseDisplay;
 class QVX_FormulaReferences;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgenopdiv.h"
+#include "calculation/formula/qvx_funcgenopdiv.h"
 
 #include <QCoreApplication>
 
-#include "qvx_funcgenopexceptiondiv.h"
+#include "calculation/formula/qvx_funcgenopexceptiondiv.h"
 
 void QVX_FuncGenOpDiv::calculate()
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgenophyperbolicsine.h"
+#include "calculation/formula/qvx_funcgenophyperbolicsine.h"
 
 #include <cmath>
 

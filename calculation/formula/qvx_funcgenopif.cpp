@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgenopif.h"
+#include "calculation/formula/qvx_funcgenopif.h"
 
 void QVX_FuncGenOpIf::calculate()
 {

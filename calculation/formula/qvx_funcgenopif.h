@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_funcgenopbase.h"
+#include "calculation/formula/qvx_funcgenopbase.h"
 
 // Formula function "if(v, low, high)": 1.0 when low <= v <= high, else 0.0.
 // A NaN in a comparison gives 1.0.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgenopmodulo.h"
+#include "calculation/formula/qvx_funcgenopmodulo.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_funcgenopbase.h"
+#include "calculation/formula/qvx_funcgenopbase.h"
 
 // Formula token "%": Remainder of op1 by op2 with truncated quotient (sign of
 // op1); op2 = 0 gives NaN.

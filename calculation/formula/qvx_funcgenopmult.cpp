@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgenopmult.h"
+#include "calculation/formula/qvx_funcgenopmult.h"
 
 void QVX_FuncGenOpMult::calculate()
 {

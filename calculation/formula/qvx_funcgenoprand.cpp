@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgenoprand.h"
+#include "calculation/formula/qvx_funcgenoprand.h"
 
 #include <cmath>
 

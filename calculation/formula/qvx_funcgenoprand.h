@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "qvx_funcgenopbase.h"
+#include "calculation/formula/qvx_funcgenopbase.h"
 
 // Formula function "rand": a new pseudo-random number in [-1, 1] on every
 // sample. Every "rand" of a formula is a node with its own generator; it is

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgenoprawdatabase.h"
+#include "calculation/formula/qvx_funcgenoprawdatabase.h"
 
 #include <QCoreApplication>
 
-#include "qvx_filechannel.h"
-#include "qvx_funcgenopexception.h"
+#include "settings/qvx_filechannel.h"
+#include "calculation/formula/qvx_funcgenopexception.h"
 
 int64_t QVX_FuncGenOpRawDataBase::llRawOperand1(const char* pszNoRawData)
 {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "qvx_funcgenopbase.h"
+#include "calculation/formula/qvx_funcgenopbase.h"
 
 // A node that also holds a raw value: an integer sample code of a source
 // channel or the result of a bitwise operator on such codes.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_funcgenopbase.h"
+#include "calculation/formula/qvx_funcgenopbase.h"
 
 // Formula function "rect(phase, duty)": +1 over the first duty percent of
 // each period of 2 pi, -1 over the rest; negative phases give the mirror

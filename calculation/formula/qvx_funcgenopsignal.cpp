@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgenopsignal.h"
+#include "calculation/formula/qvx_funcgenopsignal.h"
 
 #include <QCoreApplication>
 
@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-#include "qvx_channel.h"
-#include "qvx_filechannel.h"
-#include "qvx_funcgenopexception.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_filechannel.h"
+#include "calculation/formula/qvx_funcgenopexception.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "qvx_dataaccessinterface.h"
-#include "qvx_funcgenoprawdatabase.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "calculation/formula/qvx_funcgenoprawdatabase.h"
 
 class QVX_Channel;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgenopsignum.h"
+#include "calculation/formula/qvx_funcgenopsignum.h"
 
 void QVX_FuncGenOpSignum::calculate()
 {

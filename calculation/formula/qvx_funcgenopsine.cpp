@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgenopsine.h"
+#include "calculation/formula/qvx_funcgenopsine.h"
 
 #include <cmath>
 

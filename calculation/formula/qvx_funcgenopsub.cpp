@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgenopsub.h"
+#include "calculation/formula/qvx_funcgenopsub.h"
 
 void QVX_FuncGenOpSub::calculate()
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_funcgenopbase.h"
+#include "calculation/formula/qvx_funcgenopbase.h"
 
 // Formula token "tan": Tangent of op1 (radians).
 class QVX_FuncGenOpTangens : public QVX_FuncGenOpBase

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgenoptime.h"
+#include "calculation/formula/qvx_funcgenoptime.h"
 
-#include "qvx_funcgentimes.h"
+#include "calculation/formula/qvx_funcgentimes.h"
 
 std::atomic<double>* QVX_FuncGenOpTime::padLookUp()
 {

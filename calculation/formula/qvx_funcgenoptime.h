@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "qvx_funcgenopbase.h"
+#include "calculation/formula/qvx_funcgenopbase.h"
 
 // Formula variable "x": the current entry of its job in QVX_FuncGenTimes.
 // The tree builder sets the key (the id of the job owning the tree); the

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_funcgentimes.h"
+#include "calculation/formula/qvx_funcgentimes.h"
 
 #include <map>
 #include <memory>

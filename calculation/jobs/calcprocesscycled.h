@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "calcprocessdata.h"
-#include "crosslevelsettings.h"
-#include "cyclestatistic.h"
+#include "calculation/calcprocessdata.h"
+#include "calculation/jobs/crosslevelsettings.h"
+#include "calculation/jobs/cyclestatistic.h"
 
 // One source's run of a cycle job: the signal's extremes, its zero
 // crossings, the state of the per-cycle and the rise/fall measurement, and

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "calcprocessdata.h"
+#include "calculation/calcprocessdata.h"
 
 // One FFT channel's run of the dynamic-parameter jobs. During pass 2 the
 // SNR field holds the sum of squared noise amplitudes and the SFDR fields

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "calcprocessdata.h"
+#include "calculation/calcprocessdata.h"
 
 // One run of the single formula: the statistics of its one value.
 class CalcProcessDataFormula : public CalcProcessData

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "calcprocessdata.h"
+#include "calculation/calcprocessdata.h"
 
 // One source's run of the single-value integration: the statistics of the
 // one value the run makes (its sum of raw codes, scaled).

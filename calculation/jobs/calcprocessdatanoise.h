@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "calcprocessdata.h"
+#include "calculation/calcprocessdata.h"
 
 // One source's run of the RMS noise job, in raw sample units: the mean
 // from the first pass, the squared deviations from it in the second.

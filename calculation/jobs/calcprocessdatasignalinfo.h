@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "calcprocessdata.h"
+#include "calculation/calcprocessdata.h"
 
 // One source's run of a signal-info job: the statistics of the area's
 // values in millivolts. The running extremes start at finite sentinels, so

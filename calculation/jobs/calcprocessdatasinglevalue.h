@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "calcprocessdata.h"
+#include "calculation/calcprocessdata.h"
 
 // The working record of the value-job base itself, which only answers with
 // a fixed number; every registered value job has a record of its own.

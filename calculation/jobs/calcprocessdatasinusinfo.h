@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "calcprocessdata.h"
+#include "calculation/calcprocessdata.h"
 
 // One source's run of the sine-info job: the same statistics as the signal
 // info (millivolts, taken without the channel's offset); the absolute

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "calcprocessdata.h"
+#include "calculation/calcprocessdata.h"
 
 // One source's run of the slope job: only the first and the last value of
 // the area enter the result (millivolts, or the channel's custom y unit).

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_convertfilejob.h"
+#include "calculation/jobs/qvx_convertfilejob.h"
 
 #include <QMutexLocker>
 
 #include <algorithm>
 #include <cstring>
 
-#include "qvx_exportjob.h"
-#include "qvx_file.h"
-#include "qvx_settings.h"
-#include "qvx_tsanannotate.h"
+#include "calculation/jobs/qvx_exportjob.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 #include "qvxe_interface.h"
 #include "qvxe_structs.h"
 

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "qvx_dataaccessinterface.h"
-#include "qvx_job.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "calculation/qvx_job.h"
 
 class QVX_File;
 class QVX_Settings;

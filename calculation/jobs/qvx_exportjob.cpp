@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_exportjob.h"
+#include "calculation/jobs/qvx_exportjob.h"
 
 #include <QMutexLocker>
 
 #include <cstring>
 
-#include "qvx_channel.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_settings.h"
-#include "qvx_tsanannotate.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 #include "qvxe_interface.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "qvx_dataaccessinterface.h"
-#include "qvx_job.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "calculation/qvx_job.h"
 
 class QVX_Channel;
 class QVX_File;

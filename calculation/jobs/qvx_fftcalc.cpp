@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_fftcalc.h"
+#include "calculation/jobs/qvx_fftcalc.h"
 
 #include <fftw3.h>
 

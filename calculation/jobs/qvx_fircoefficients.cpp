@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_fircoefficients.h"
+#include "calculation/jobs/qvx_fircoefficients.h"
 
 double QVX_FIRCoefficients::dGetSum() const
 {

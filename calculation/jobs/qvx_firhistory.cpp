@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_firhistory.h"
+#include "calculation/jobs/qvx_firhistory.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_jobcalculation.h"
+#include "calculation/jobs/qvx_jobcalculation.h"
 
 // Job type 25, "Analog Calculation": +, -, * or / of two analog channels in
 // volts, written as one analog result channel.

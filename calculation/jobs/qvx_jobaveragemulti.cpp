@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobaveragemulti.h"
+#include "calculation/jobs/qvx_jobaveragemulti.h"
 
 #include <QMutexLocker>
 
@@ -8,9 +8,9 @@
 #include <exception>
 #include <vector>
 
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_settings.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_settings.h"
 
 std::atomic<int32_t> QVX_JobAverageMulti::s_lCounter{0};
 

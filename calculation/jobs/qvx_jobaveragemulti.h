@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "qvx_jobcalcsignal.h"
+#include "calculation/jobs/qvx_jobcalcsignal.h"
 
 // Job type 37, "Average Multi": adds up groups of N consecutive segments of
 // a segmented recording sample by sample; each group's sum (or mean) is one

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobaveragesignal.h"
+#include "calculation/jobs/qvx_jobaveragesignal.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -10,11 +10,11 @@
 #include <exception>
 #include <vector>
 
-#include "channelunitscaling.h"
-#include "qvx_avfileaichannel.h"
-#include "qvx_file.h"
-#include "qvx_iconcache.h"
-#include "qvx_settings.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_iconcache.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 // A channel name as a file name: only letters, digits, "-" and "_" (a name

@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QMap>
 
-#include "qvx_jobcalcsignal.h"
+#include "calculation/jobs/qvx_jobcalcsignal.h"
 
 class QVX_AvFileAIChannel;
 

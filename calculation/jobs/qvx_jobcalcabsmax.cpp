@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalcabsmax.h"
+#include "calculation/jobs/qvx_jobcalcabsmax.h"
 
-#include "calcprocessdatasignalinfo.h"
+#include "calculation/jobs/calcprocessdatasignalinfo.h"
 
 QVX_JobCalcAbsMax::QVX_JobCalcAbsMax(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                      int32_t lPriority)

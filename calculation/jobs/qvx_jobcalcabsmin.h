@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_jobcalcsignalinfo.h"
+#include "calculation/jobs/qvx_jobcalcsignalinfo.h"
 
 // Job type 2, "Absolute Minimum".
 class QVX_JobCalcAbsMin : public QVX_JobCalcSignalInfo

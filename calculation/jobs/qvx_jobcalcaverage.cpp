@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalcaverage.h"
+#include "calculation/jobs/qvx_jobcalcaverage.h"
 
-#include "calcprocessdatasignalinfo.h"
+#include "calculation/jobs/calcprocessdatasignalinfo.h"
 
 QVX_JobCalcAverage::QVX_JobCalcAverage(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                        int32_t lPriority)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_jobcalcsignalinfo.h"
+#include "calculation/jobs/qvx_jobcalcsignalinfo.h"
 
 // Job type 5, "Average".
 class QVX_JobCalcAverage : public QVX_JobCalcSignalInfo

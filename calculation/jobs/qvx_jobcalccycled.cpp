@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalccycled.h"
+#include "calculation/jobs/qvx_jobcalccycled.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
 
-#include "qvx_dlgcalcsinglevaluedefault.h"
-#include "qvx_filechannel.h"
-#include "qvx_settings.h"
+#include "dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 // The effective value a cycle job shows for a peak-to-peak value. Close

@@ -3,8 +3,8 @@
 
 #include <initializer_list>
 
-#include "calcprocesscycled.h"
-#include "qvx_jobcalcsinglevalue.h"
+#include "calculation/jobs/calcprocesscycled.h"
+#include "calculation/jobs/qvx_jobcalcsinglevalue.h"
 
 // Job type 9, "Cycle Signal Info (Av)", and the base of the thirteen cycle
 // measurements. The run cuts a source into cycles at its zero crossings:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalccycleeffective.h"
+#include "calculation/jobs/qvx_jobcalccycleeffective.h"
 
 QVX_JobCalcCycleEffective::QVX_JobCalcCycleEffective(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcCycled(sName, poCalcData, lJobId, lPriority, 4, true, false, false, true, 324)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalccyclefalltime.h"
+#include "calculation/jobs/qvx_jobcalccyclefalltime.h"
 
 QVX_JobCalcCycleFallTime::QVX_JobCalcCycleFallTime(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcCycled(sName, poCalcData, lJobId, lPriority, 4, false, true, false, false, 324)

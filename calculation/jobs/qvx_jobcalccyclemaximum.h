@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_jobcalccycled.h"
+#include "calculation/jobs/qvx_jobcalccycled.h"
 
 // Job type 17, "Cycle Max": one statistic of the cycle analysis per source.
 class QVX_JobCalcCycleMaximum : public QVX_JobCalcCycled

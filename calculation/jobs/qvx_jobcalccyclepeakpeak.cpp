@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalccyclepeakpeak.h"
+#include "calculation/jobs/qvx_jobcalccyclepeakpeak.h"
 
 QVX_JobCalcCyclePeakPeak::QVX_JobCalcCyclePeakPeak(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcCycled(sName, poCalcData, lJobId, lPriority, 4, true, false, false, true, 324)

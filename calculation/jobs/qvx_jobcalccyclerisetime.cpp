@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalccyclerisetime.h"
+#include "calculation/jobs/qvx_jobcalccyclerisetime.h"
 
 QVX_JobCalcCycleRiseTime::QVX_JobCalcCycleRiseTime(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcCycled(sName, poCalcData, lJobId, lPriority, 4, false, true, false, false, 324)

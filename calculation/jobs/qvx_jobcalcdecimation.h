@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "qvx_jobcalcsignal.h"
+#include "calculation/jobs/qvx_jobcalcsignal.h"
 
 // Job type 52, "Decimation": for each source a result channel that keeps
 // every n-th sample of the area (sample F, F + n, F + 2n, ...), picked, not

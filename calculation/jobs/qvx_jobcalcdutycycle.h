@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_jobcalccycled.h"
+#include "calculation/jobs/qvx_jobcalccycled.h"
 
 // Job type 13, "Duty Cycle": one statistic of the cycle analysis per source.
 class QVX_JobCalcDutyCycle : public QVX_JobCalcCycled

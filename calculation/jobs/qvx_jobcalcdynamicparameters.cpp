@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalcdynamicparameters.h"
+#include "calculation/jobs/qvx_jobcalcdynamicparameters.h"
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
 
-#include "calcprocessdatadynparam.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_dlgcalcdynamicparameters.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_iconcache.h"
+#include "calculation/jobs/calcprocessdatadynparam.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "dialogs/calculation/qvx_dlgcalcdynamicparameters.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_iconcache.h"
 
 namespace {
 

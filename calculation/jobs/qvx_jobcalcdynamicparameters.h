@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "qvx_jobcalcsinglevalue.h"
+#include "calculation/jobs/qvx_jobcalcsinglevalue.h"
 
 class CalcProcessDataDynParam;
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalceffective.h"
+#include "calculation/jobs/qvx_jobcalceffective.h"
 
 #include <cmath>
 
-#include "calcprocessdatasignalinfo.h"
+#include "calculation/jobs/calcprocessdatasignalinfo.h"
 
 QVX_JobCalcEffective::QVX_JobCalcEffective(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                            int32_t lPriority)

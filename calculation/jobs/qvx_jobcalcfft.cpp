@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalcfft.h"
+#include "calculation/jobs/qvx_jobcalcfft.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -14,13 +14,13 @@
 #include <exception>
 #include <memory>
 
-#include "channelunitscaling.h"
-#include "qvx_avfileaichannel.h"
-#include "qvx_fftcalc.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_iconcache.h"
-#include "qvx_settings.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "calculation/jobs/qvx_fftcalc.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_iconcache.h"
+#include "settings/qvx_settings.h"
 
 std::atomic<int32_t> QVX_JobCalcFFT::s_lCounter{0};
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "qvx_jobcalcsignal.h"
+#include "calculation/jobs/qvx_jobcalcsignal.h"
 
 class QVX_FileAIChannel;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalcfir.h"
+#include "calculation/jobs/qvx_jobcalcfir.h"
 
 #include <QColor>
 #include <QMutexLocker>
@@ -8,11 +8,11 @@
 #include <cmath>
 #include <memory>
 
-#include "channelunitscaling.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_iconcache.h"
-#include "qvx_settings.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_iconcache.h"
+#include "settings/qvx_settings.h"
 
 std::atomic<int32_t> QVX_JobCalcFIR::s_lCounter{0};
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "qvx_fircoefficients.h"
-#include "qvx_firhistory.h"
-#include "qvx_jobcalcsignal.h"
+#include "calculation/jobs/qvx_fircoefficients.h"
+#include "calculation/jobs/qvx_firhistory.h"
+#include "calculation/jobs/qvx_jobcalcsignal.h"
 
 // Job type 29, "FIR Filter": passes each analog source through the stored
 // working coefficients, causally (output n from inputs n, n - 1, ...; the

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_jobcalcdynamicparameters.h"
+#include "calculation/jobs/qvx_jobcalcdynamicparameters.h"
 
 // Job type 39, "Harmonics": the fundamental and the harmonic lines of the dynamic parameters.
 class QVX_JobCalcHarmonics : public QVX_JobCalcDynamicParameters

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalchistogram.h"
+#include "calculation/jobs/qvx_jobcalchistogram.h"
 
 #include <QMutexLocker>
 
@@ -8,12 +8,12 @@
 #include <exception>
 #include <vector>
 
-#include "channelunitscaling.h"
-#include "qvx_avfileaichannel.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_iconcache.h"
-#include "qvx_settings.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_iconcache.h"
+#include "settings/qvx_settings.h"
 
 std::atomic<int32_t> QVX_JobCalcHistogram::s_lCounter{0};
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <functional>
 
-#include "qvx_jobcalcsignal.h"
+#include "calculation/jobs/qvx_jobcalcsignal.h"
 
 // Job type 28, "Histogram": for each source the number of times every raw
 // code occurs in the area, as a result channel of one 64-bit float count

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalcmax.h"
+#include "calculation/jobs/qvx_jobcalcmax.h"
 
-#include "calcprocessdatasignalinfo.h"
+#include "calculation/jobs/calcprocessdatasignalinfo.h"
 
 QVX_JobCalcMax::QVX_JobCalcMax(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcSignalInfo(sName, poCalcData, lJobId, lPriority, 1)

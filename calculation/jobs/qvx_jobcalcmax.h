@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_jobcalcsignalinfo.h"
+#include "calculation/jobs/qvx_jobcalcsignalinfo.h"
 
 // Job type 3, "Maximum".
 class QVX_JobCalcMax : public QVX_JobCalcSignalInfo

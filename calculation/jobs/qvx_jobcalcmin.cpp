@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalcmin.h"
+#include "calculation/jobs/qvx_jobcalcmin.h"
 
-#include "calcprocessdatasignalinfo.h"
+#include "calculation/jobs/calcprocessdatasignalinfo.h"
 
 QVX_JobCalcMin::QVX_JobCalcMin(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcSignalInfo(sName, poCalcData, lJobId, lPriority, 1)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_jobcalcsignalinfo.h"
+#include "calculation/jobs/qvx_jobcalcsignalinfo.h"
 
 // Job type 4, "Minimum".
 class QVX_JobCalcMin : public QVX_JobCalcSignalInfo

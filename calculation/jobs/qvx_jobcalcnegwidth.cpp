@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalcnegwidth.h"
+#include "calculation/jobs/qvx_jobcalcnegwidth.h"
 
 QVX_JobCalcNegWidth::QVX_JobCalcNegWidth(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcCycled(sName, poCalcData, lJobId, lPriority, 2, true, false, false, true, 468)

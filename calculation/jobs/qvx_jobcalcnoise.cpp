@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalcnoise.h"
+#include "calculation/jobs/qvx_jobcalcnoise.h"
 
 #include <cmath>
 
-#include "calcprocessdatanoise.h"
-#include "calcresultset.h"
-#include "channelunitscaling.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_commoncalc.h"
-#include "qvx_filechannel.h"
+#include "calculation/jobs/calcprocessdatanoise.h"
+#include "calculation/calcresultset.h"
+#include "settings/channelunitscaling.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_filechannel.h"
 
 QVX_JobCalcNoise::QVX_JobCalcNoise(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                    int32_t lPriority)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_jobcalcsinglevalue.h"
+#include "calculation/jobs/qvx_jobcalcsinglevalue.h"
 
 class CalcProcessDataNoise;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalcperiod.h"
+#include "calculation/jobs/qvx_jobcalcperiod.h"
 
 QVX_JobCalcPeriod::QVX_JobCalcPeriod(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcCycled(sName, poCalcData, lJobId, lPriority, 2, true, false, false, true, 468)

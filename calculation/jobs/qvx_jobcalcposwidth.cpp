@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalcposwidth.h"
+#include "calculation/jobs/qvx_jobcalcposwidth.h"
 
 QVX_JobCalcPosWidth::QVX_JobCalcPosWidth(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcCycled(sName, poCalcData, lJobId, lPriority, 2, true, false, false, true, 468)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_jobcalccycled.h"
+#include "calculation/jobs/qvx_jobcalccycled.h"
 
 // Job type 14, "Pos Width": one statistic of the cycle analysis per source.
 class QVX_JobCalcPosWidth : public QVX_JobCalcCycled

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_jobcalcdynamicparameters.h"
+#include "calculation/jobs/qvx_jobcalcdynamicparameters.h"
 
 // Job type 43, "SFDR (excl)": one value of the dynamic parameters.
 class QVX_JobCalcSFDRexcl : public QVX_JobCalcDynamicParameters

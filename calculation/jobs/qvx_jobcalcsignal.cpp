@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalcsignal.h"
+#include "calculation/jobs/qvx_jobcalcsignal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "qvx_avfileaichannel.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_settings.h"
-#include "qvx_tsanannotate.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 
 const QString QVX_JobCalcSignal::kCalcDirPlaceholder = QStringLiteral("QVX_PRJ_CALC_DIR");
 std::atomic<bool> QVX_JobCalcSignal::s_bDoNotAskAgain{false};

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "qvx_calcjob.h"
+#include "calculation/qvx_calcjob.h"
 
 class QVX_File;
 class QVX_FileAIChannel;

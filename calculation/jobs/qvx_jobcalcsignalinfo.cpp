@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalcsignalinfo.h"
+#include "calculation/jobs/qvx_jobcalcsignalinfo.h"
 
 #include <cmath>
 
-#include "calcprocessdatasignalinfo.h"
-#include "qvx_filechannel.h"
-#include "qvx_iconcache.h"
+#include "calculation/jobs/calcprocessdatasignalinfo.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_iconcache.h"
 
 QVX_JobCalcSignalInfo::QVX_JobCalcSignalInfo(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                              int32_t lPriority, int32_t lPasses)

@@ -1,23 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalcsinglevalue.h"
+#include "calculation/jobs/qvx_jobcalcsinglevalue.h"
 
 #include <QMutexLocker>
 
 #include <memory>
 
-#include "calcgroupentry.h"
-#include "calcprocessdatasinglevalue.h"
-#include "calcresultset.h"
-#include "channelunitscaling.h"
-#include "qvx_basedisplay.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_channel.h"
-#include "qvx_commoncalc.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_dlgcalcsinglevaluedefault.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_settings.h"
+#include "calculation/calcgroupentry.h"
+#include "calculation/jobs/calcprocessdatasinglevalue.h"
+#include "calculation/calcresultset.h"
+#include "settings/channelunitscaling.h"
+#include "displays/qvx_basedisplay.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_channel.h"
+#include "calculation/qvx_commoncalc.h"
+#include "displays/qvx_displaycontrol.h"
+#include "dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 // The display kinds a value job may follow: analog, digital, FFT,

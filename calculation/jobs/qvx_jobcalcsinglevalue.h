@@ -7,9 +7,9 @@
 #include <atomic>
 #include <deque>
 
-#include "crosslevelsettings.h"
-#include "cyclestatistic.h"
-#include "qvx_calcjob.h"
+#include "calculation/jobs/crosslevelsettings.h"
+#include "calculation/jobs/cyclestatistic.h"
+#include "calculation/qvx_calcjob.h"
 
 class CalcProcessData;
 class CalcResultSet;

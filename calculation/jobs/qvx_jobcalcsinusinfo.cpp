@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalcsinusinfo.h"
+#include "calculation/jobs/qvx_jobcalcsinusinfo.h"
 
 #include <QMutexLocker>
 
 #include <cmath>
 #include <vector>
 
-#include "calcgroupentry.h"
-#include "calcprocessdatasignalinfo.h"
-#include "calcprocessdatasinusinfo.h"
-#include "qvx_channel.h"
-#include "qvx_dlgcalcsinusinfo.h"
-#include "qvx_filechannel.h"
-#include "qvx_settings.h"
+#include "calculation/calcgroupentry.h"
+#include "calculation/jobs/calcprocessdatasignalinfo.h"
+#include "calculation/jobs/calcprocessdatasinusinfo.h"
+#include "settings/qvx_channel.h"
+#include "dialogs/calculation/qvx_dlgcalcsinusinfo.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settings.h"
 
 QVX_JobCalcSinusInfo::QVX_JobCalcSinusInfo(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                            int32_t lPriority)

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalcslope.h"
+#include "calculation/jobs/qvx_jobcalcslope.h"
 
 #include <vector>
 
-#include "calcprocessdataslope.h"
-#include "channelunitscaling.h"
-#include "qvx_filechannel.h"
+#include "calculation/jobs/calcprocessdataslope.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_filechannel.h"
 
 QVX_JobCalcSlope::QVX_JobCalcSlope(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                    int32_t lPriority)

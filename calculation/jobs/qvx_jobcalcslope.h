@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_jobcalcsinglevalue.h"
+#include "calculation/jobs/qvx_jobcalcsinglevalue.h"
 
 // Job type 8, "Slope": the mean slope of the area from its first to its
 // last sample, in V (or the custom y unit) per us (or the custom x unit),

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalcsnr.h"
+#include "calculation/jobs/qvx_jobcalcsnr.h"
 
-#include "calcprocessdatadynparam.h"
+#include "calculation/jobs/calcprocessdatadynparam.h"
 
 QVX_JobCalcSNR::QVX_JobCalcSNR(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
     : QVX_JobCalcDynamicParameters(sName, poCalcData, lJobId, lPriority, 2)

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcalculation.h"
+#include "calculation/jobs/qvx_jobcalculation.h"
 
 #include <QColor>
 #include <QCoreApplication>
 #include <QMutexLocker>
 
-#include "channelunitscaling.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_settings.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_settings.h"
 
 std::atomic<int32_t> QVX_JobCalculation::s_lCounter{0};
 

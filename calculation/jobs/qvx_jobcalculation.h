@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-#include "qvx_jobcalcsignal.h"
+#include "calculation/jobs/qvx_jobcalcsignal.h"
 
 class ChannelUnitScaling;
 class QVX_FileChannel;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_jobconcatenatesignals.h"
+#include "calculation/jobs/qvx_jobconcatenatesignals.h"
 
 // Job type 32, "Concatenate analog signals": the result is an analog file
 // channel; the sources must share resolution and unit scaling.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_jobconcatenatesignals.h"
+#include "calculation/jobs/qvx_jobconcatenatesignals.h"
 
 // Job type 33, "Concatenate digital signals": the result is a digital file
 // channel; the sources must share their resolution.

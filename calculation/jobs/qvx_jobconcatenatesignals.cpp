@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobconcatenatesignals.h"
+#include "calculation/jobs/qvx_jobconcatenatesignals.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "channelunitscaling.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_settings.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settings.h"
 
 std::atomic<int32_t> QVX_JobConcatenateSignals::s_lCounter{0};
 

@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "qvx_jobcalcsignal.h"
+#include "calculation/jobs/qvx_jobcalcsignal.h"
 
 // Base of the two jobs that join several channels end to end into one
 // result channel: the channel order written Repetitions times, samples

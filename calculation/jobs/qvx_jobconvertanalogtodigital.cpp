@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobconvertanalogtodigital.h"
+#include "calculation/jobs/qvx_jobconvertanalogtodigital.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -8,13 +8,13 @@
 #include <cstring>
 #include <vector>
 
-#include "qvx_avfileaichannel.h"
-#include "qvx_devaichannel.h"
-#include "qvx_digitalbus.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_settings.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 QVX_JobConvertAnalogToDigital::SettingsDialog& rfnDialog()

@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QMap>
 
-#include "qvx_jobconvertsignal.h"
+#include "calculation/jobs/qvx_jobconvertsignal.h"
 
 class QVX_DigitalBus;
 class QVX_FileDIChannel;

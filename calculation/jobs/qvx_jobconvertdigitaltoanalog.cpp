@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobconvertdigitaltoanalog.h"
+#include "calculation/jobs/qvx_jobconvertdigitaltoanalog.h"
 
 #include <QMutexLocker>
 
@@ -8,12 +8,12 @@
 #include <set>
 #include <vector>
 
-#include "qvx_devdichannel.h"
-#include "qvx_digitalbus.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_settings.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 QVX_JobConvertDigitalToAnalog::SettingsDialog& rfnDialog()

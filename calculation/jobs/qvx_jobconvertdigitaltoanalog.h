@@ -3,7 +3,7 @@
 
 #include <QMap>
 
-#include "qvx_jobconvertsignal.h"
+#include "calculation/jobs/qvx_jobconvertsignal.h"
 
 class QVX_FileAIChannel;
 class QVX_FileDIChannel;

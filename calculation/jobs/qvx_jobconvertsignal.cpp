@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobconvertsignal.h"
+#include "calculation/jobs/qvx_jobconvertsignal.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -10,10 +10,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_interfaceread.h"
-#include "qvx_tsanannotate.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "interface/qvx_interfaceread.h"
+#include "settings/qvx_tsanannotate.h"
 #include "qvxe_interface.h"
 
 namespace {

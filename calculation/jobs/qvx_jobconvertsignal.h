@@ -4,7 +4,7 @@
 #include <atomic>
 #include <vector>
 
-#include "qvx_jobcalcsignal.h"
+#include "calculation/jobs/qvx_jobcalcsignal.h"
 
 // Base of the two conversion jobs (analog to digital and back): their menu
 // group, a temporary-name prefix of their own ("qvx_convert_<n>_", n

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobcopysignal.h"
+#include "calculation/jobs/qvx_jobcopysignal.h"
 
 #include <QFileInfo>
 
@@ -9,11 +9,11 @@
 #include <set>
 #include <vector>
 
-#include "channelunitscaling.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_settings.h"
-#include "qvx_tsanannotate.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 #include "qvxe_interface.h"
 
 std::atomic<uint32_t> QVX_JobCopySignal::s_dwFileCounter{0};

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "qvx_calcjob.h"
+#include "calculation/qvx_calcjob.h"
 
 struct ST_QVXE_CHINFO;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobdigitalcalculation.h"
+#include "calculation/jobs/qvx_jobdigitalcalculation.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -9,9 +9,9 @@
 #include <exception>
 #include <vector>
 
-#include "qvx_file.h"
-#include "qvx_filedichannel.h"
-#include "qvx_settings.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_settings.h"
 
 QVX_JobDigitalCalculation::QVX_JobDigitalCalculation(const QString& sName, QVX_CalculationData* poCalcData,
                                                      int32_t lJobId, int32_t lPriority)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_jobcalculation.h"
+#include "calculation/jobs/qvx_jobcalculation.h"
 
 // Job type 26, "Digital Calculation": AND, OR, XOR, NAND, NOR or XNOR of two
 // digital lines, each input optionally inverted.

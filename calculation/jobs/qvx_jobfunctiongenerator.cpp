@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobfunctiongenerator.h"
+#include "calculation/jobs/qvx_jobfunctiongenerator.h"
 
 #include <QCoreApplication>
 #include <QColor>
@@ -11,22 +11,22 @@
 #include <exception>
 #include <vector>
 
-#include "calcgroupentry.h"
-#include "channelunitscaling.h"
-#include "qvx_avfileaichannel.h"
-#include "qvx_basedisplay.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_dlgfunctiongenerator.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_formulaparser.h"
-#include "qvx_formulatreebuilder.h"
-#include "qvx_funcgenopbase.h"
-#include "qvx_funcgenopexception.h"
-#include "qvx_funcgenopexceptiondiv.h"
-#include "qvx_funcgentimes.h"
-#include "qvx_iconcache.h"
-#include "qvx_settings.h"
+#include "calculation/calcgroupentry.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "displays/qvx_basedisplay.h"
+#include "displays/qvx_displaycontrol.h"
+#include "dialogs/calculation/qvx_dlgfunctiongenerator.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/formula/qvx_formulaparser.h"
+#include "calculation/jobs/qvx_formulatreebuilder.h"
+#include "calculation/formula/qvx_funcgenopbase.h"
+#include "calculation/formula/qvx_funcgenopexception.h"
+#include "calculation/formula/qvx_funcgenopexceptiondiv.h"
+#include "calculation/formula/qvx_funcgentimes.h"
+#include "settings/qvx_iconcache.h"
+#include "settings/qvx_settings.h"
 
 std::atomic<int32_t> QVX_JobFunctionGenerator::s_lCounter{0};
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "qvx_jobcalcsignal.h"
+#include "calculation/jobs/qvx_jobcalcsignal.h"
 
 class QVX_BaseDisplay;
 class QVX_FuncGenOpBase;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobfunctiongeneratorsingle.h"
+#include "calculation/jobs/qvx_jobfunctiongeneratorsingle.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -7,22 +7,22 @@
 #include <algorithm>
 #include <exception>
 
-#include "calcgroupentry.h"
-#include "calcprocessdataformula.h"
-#include "calcresultset.h"
-#include "qvx_basedisplay.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_dlgfunctiongeneratorsingle.h"
-#include "qvx_filechannel.h"
-#include "qvx_formulaparser.h"
-#include "qvx_formulareferences.h"
-#include "qvx_formulatreebuilder.h"
-#include "qvx_funcgenopbase.h"
-#include "qvx_funcgenopexception.h"
-#include "qvx_funcgenopexceptiondiv.h"
-#include "qvx_jobfunctiongenerator.h"
-#include "qvx_settings.h"
+#include "calculation/calcgroupentry.h"
+#include "calculation/jobs/calcprocessdataformula.h"
+#include "calculation/calcresultset.h"
+#include "displays/qvx_basedisplay.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "displays/qvx_displaycontrol.h"
+#include "dialogs/calculation/qvx_dlgfunctiongeneratorsingle.h"
+#include "settings/qvx_filechannel.h"
+#include "calculation/formula/qvx_formulaparser.h"
+#include "calculation/formula/qvx_formulareferences.h"
+#include "calculation/jobs/qvx_formulatreebuilder.h"
+#include "calculation/formula/qvx_funcgenopbase.h"
+#include "calculation/formula/qvx_funcgenopexception.h"
+#include "calculation/formula/qvx_funcgenopexceptiondiv.h"
+#include "calculation/jobs/qvx_jobfunctiongenerator.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 constexpr int32_t kDisplayTypeMask = 31;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "qvx_jobcalcsinglevalue.h"
+#include "calculation/jobs/qvx_jobcalcsinglevalue.h"
 
 class QVX_BaseDisplay;
 class QVX_FuncGenOpBase;

@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "qvx_jobcalcsignal.h"
+#include "calculation/jobs/qvx_jobcalcsignal.h"
 
 // Job type 50, "Integration": for each source a result channel holding the
 // running integral of the area (rectangle rule: the sum of the sample

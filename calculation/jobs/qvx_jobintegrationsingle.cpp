@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobintegrationsingle.h"
+#include "calculation/jobs/qvx_jobintegrationsingle.h"
 
-#include "calcprocessdataintegration.h"
-#include "qvx_dlgcalcintegrationsingle.h"
-#include "qvx_filechannel.h"
+#include "calculation/jobs/calcprocessdataintegration.h"
+#include "dialogs/calculation/qvx_dlgcalcintegrationsingle.h"
+#include "settings/qvx_filechannel.h"
 
 QVX_JobIntegrationSingle::QVX_JobIntegrationSingle(const QString& sName, QVX_CalculationData* poCalcData,
                                                    int32_t lJobId, int32_t lPriority)

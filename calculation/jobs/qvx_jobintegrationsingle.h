@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "qvx_jobcalcsinglevalue.h"
+#include "calculation/jobs/qvx_jobcalcsinglevalue.h"
 
 // Job type 51, "Integration Single" ("Integral / Sum"): one value per
 // source, the integral of the area (rectangle rule: the sum of the sample

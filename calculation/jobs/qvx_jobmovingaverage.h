@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "qvx_jobcalcsignal.h"
+#include "calculation/jobs/qvx_jobcalcsignal.h"
 
 // Job type 47, "Moving Average": for each source a result channel whose
 // sample p is the mean of the raw source samples p - h to p + h (h = W / 2,

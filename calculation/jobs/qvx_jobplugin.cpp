@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobplugin.h"
+#include "calculation/jobs/qvx_jobplugin.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,18 +16,18 @@
 #include <map>
 #include <mutex>
 
-#include "qvx_debuglog.h"
-#include "qvx_device.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "channelunitscaling.h"
-#include "qvx_jobplugin_v2.h"
-#include "qvx_pluginlibrary.h"
-#include "qvx_pluginmanager.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
-#include "qvx_dlgcalcplugin.h"
-#include "setuprecord.h"
+#include "automation/qvx_debuglog.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/channelunitscaling.h"
+#include "calculation/jobs/qvx_jobplugin_v2.h"
+#include "calculation/jobs/qvx_pluginlibrary.h"
+#include "calculation/jobs/qvx_pluginmanager.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
+#include "dialogs/calculation/qvx_dlgcalcplugin.h"
+#include "settings/setupfile/setuprecord.h"
 
 #include <QMessageBox>
 #include <vector>

@@ -11,8 +11,8 @@
 #include <memory>
 #include <mutex>
 
-#include "qvx_jobcalcsignal.h"
-#include "qvx_pluginapi.h"
+#include "calculation/jobs/qvx_jobcalcsignal.h"
+#include "calculation/jobs/qvx_pluginapi.h"
 
 class QVX_File;
 class QVX_FileAIChannel;

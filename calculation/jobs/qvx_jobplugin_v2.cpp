@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_jobplugin_v2.h"
+#include "calculation/jobs/qvx_jobplugin_v2.h"
 
 QVX_JobPlugIn_V2::QVX_JobPlugIn_V2(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                    int32_t lPriority)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_jobplugin.h"
+#include "calculation/jobs/qvx_jobplugin.h"
 
 // The plug-in job for plug-ins of interface versions 1 and 2: the short
 // block record; its descriptors are the plug-in job's.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_pluginlibrary.h"
+#include "calculation/jobs/qvx_pluginlibrary.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +11,7 @@
 #include <dlfcn.h>
 #include <elf.h>
 
-#include "qvx_debuglog.h"
+#include "automation/qvx_debuglog.h"
 
 namespace {
 

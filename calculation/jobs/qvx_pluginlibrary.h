@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "qvx_pluginapi.h"
+#include "calculation/jobs/qvx_pluginapi.h"
 
 /// One loaded plug-in library: the loader's handle, the thirteen entry
 /// points and the interface version. Every call into the plug-in goes

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_pluginmanager.h"
+#include "calculation/jobs/qvx_pluginmanager.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -12,11 +12,11 @@
 #include <QPixmap>
 #include <QTextStream>
 
-#include "qvx_debuglog.h"
-#include "qvx_errortexts.h"
-#include "qvx_jobplugin.h"
-#include "qvx_pluginlibrary.h"
-#include "qvx_settings.h"
+#include "automation/qvx_debuglog.h"
+#include "automation/qvx_errortexts.h"
+#include "calculation/jobs/qvx_jobplugin.h"
+#include "calculation/jobs/qvx_pluginlibrary.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgaveragesignal.h"
+#include "dialogs/calculation/qvx_dlgaveragesignal.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -14,15 +14,15 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "calcgroupentry.h"
-#include "qvx_avfileaichannel.h"
-#include "qvx_channel.h"
-#include "qvx_dlgcalcchannelproperties.h"
-#include "qvx_dlgcheckedchannellist.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_jobaveragesignal.h"
-#include "qvx_lineeditdefaulttext.h"
-#include "qvx_settings.h"
+#include "calculation/calcgroupentry.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "settings/qvx_channel.h"
+#include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
+#include "dialogs/channels/qvx_dlgcheckedchannellist.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/jobs/qvx_jobaveragesignal.h"
+#include "widgets/qvx_lineeditdefaulttext.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 QGroupBox* poNewGroup(const QString& sTitle, const char* pszName, QWidget* poParent)

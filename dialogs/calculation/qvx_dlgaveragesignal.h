@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "qvx_dialog.h"
+#include "widgets/qvx_dialog.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalcbase.h"
+#include "dialogs/calculation/qvx_dlgcalcbase.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

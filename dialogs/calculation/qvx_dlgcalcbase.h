@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "qvx_dialog.h"
-#include "qvx_dlgcalccommonsettings.h"
+#include "widgets/qvx_dialog.h"
+#include "dialogs/calculation/qvx_dlgcalccommonsettings.h"
 
 class QDialogButtonBox;
 class QPushButton;

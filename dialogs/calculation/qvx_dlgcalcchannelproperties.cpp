@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalcchannelproperties.h"
+#include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -15,12 +15,12 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "channelunitscaling.h"
-#include "qvx_channel.h"
-#include "qvx_customunitfields.h"
-#include "qvx_filechannel.h"
-#include "qvx_settings.h"
-#include "qvx_unitvalue.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_channel.h"
+#include "dialogs/channels/qvx_customunitfields.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settings.h"
+#include "calculation/qvx_unitvalue.h"
 
 namespace {
 QLineEdit* poUnitEdit(QWidget* poParent, const char* pszName, const QString& sToolTip)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalccommonsettings.h"
+#include "dialogs/calculation/qvx_dlgcalccommonsettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalcconvertanalogtodigital.h"
+#include "dialogs/calculation/qvx_dlgcalcconvertanalogtodigital.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QPushButton>
 
-#include "calcgroupentry.h"
-#include "qvx_channel.h"
-#include "qvx_dlgcalcsourcegroup.h"
-#include "qvx_dlgcheckedchannellist.h"
-#include "qvx_jobconvertanalogtodigital.h"
-#include "qvx_settings.h"
+#include "calculation/calcgroupentry.h"
+#include "settings/qvx_channel.h"
+#include "dialogs/calculation/qvx_dlgcalcsourcegroup.h"
+#include "dialogs/channels/qvx_dlgcheckedchannellist.h"
+#include "calculation/jobs/qvx_jobconvertanalogtodigital.h"
+#include "settings/qvx_settings.h"
 
 QVX_DlgCalcConvertAnalogToDigital::QVX_DlgCalcConvertAnalogToDigital(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)

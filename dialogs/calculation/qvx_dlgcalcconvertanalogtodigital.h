@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "qvx_dlgsignalcalcbase.h"
+#include "dialogs/calculation/qvx_dlgsignalcalcbase.h"
 
 class QCheckBox;
 class QGroupBox;

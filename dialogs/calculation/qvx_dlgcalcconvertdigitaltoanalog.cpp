@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalcconvertdigitaltoanalog.h"
+#include "dialogs/calculation/qvx_dlgcalcconvertdigitaltoanalog.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -8,13 +8,13 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "calcgroupentry.h"
-#include "qvx_channel.h"
-#include "qvx_digitalbus.h"
-#include "qvx_dlgcalcsourcegroup.h"
-#include "qvx_dlgcheckedchannellist.h"
-#include "qvx_jobconvertdigitaltoanalog.h"
-#include "qvx_settings.h"
+#include "calculation/calcgroupentry.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_digitalbus.h"
+#include "dialogs/calculation/qvx_dlgcalcsourcegroup.h"
+#include "dialogs/channels/qvx_dlgcheckedchannellist.h"
+#include "calculation/jobs/qvx_jobconvertdigitaltoanalog.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 // One 32-bit sample holds at most this many lines.

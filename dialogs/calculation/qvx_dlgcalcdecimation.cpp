@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalcdecimation.h"
+#include "dialogs/calculation/qvx_dlgcalcdecimation.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QSpinBox>
 #include <QCoreApplication>
 
-#include "qvx_channel.h"
-#include "qvx_jobcalcdecimation.h"
+#include "settings/qvx_channel.h"
+#include "calculation/jobs/qvx_jobcalcdecimation.h"
 
 QVX_DlgCalcDecimation::QVX_DlgCalcDecimation(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "qvx_dlgsignalcalcbase.h"
+#include "dialogs/calculation/qvx_dlgsignalcalcbase.h"
 
 class QSpinBox;
 class QVX_JobCalcDecimation;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalcdynamicparameters.h"
+#include "dialogs/calculation/qvx_dlgcalcdynamicparameters.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

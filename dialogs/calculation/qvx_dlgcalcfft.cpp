@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalcfft.h"
+#include "dialogs/calculation/qvx_dlgcalcfft.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -13,19 +13,19 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "calcgroupentry.h"
-#include "channelunitscaling.h"
-#include "qvx_basedisplay.h"
-#include "qvx_basedisplaycontrol.h"
-#include "qvx_channel.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_dlgcalcchannelproperties.h"
-#include "qvx_dlgcalcsignaldest.h"
-#include "qvx_dlgcheckedchannellist.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_jobcalcfft.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settings.h"
+#include "calculation/calcgroupentry.h"
+#include "settings/channelunitscaling.h"
+#include "displays/qvx_basedisplay.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "settings/qvx_channel.h"
+#include "displays/qvx_displaycontrol.h"
+#include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
+#include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
+#include "dialogs/channels/qvx_dlgcheckedchannellist.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/jobs/qvx_jobcalcfft.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 QComboBox* poIdCombo(QWidget* poParent, const char* pszName, const QVector<QPair<QString, int>>& voItems)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalcfir.h"
+#include "dialogs/calculation/qvx_dlgcalcfir.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -12,12 +12,12 @@
 
 #include <cmath>
 
-#include "calcgroupentry.h"
-#include "qvx_channel.h"
-#include "qvx_commoncalc.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_fircoefficients.h"
-#include "qvx_jobcalcfir.h"
+#include "calculation/calcgroupentry.h"
+#include "settings/qvx_channel.h"
+#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/jobs/qvx_fircoefficients.h"
+#include "calculation/jobs/qvx_jobcalcfir.h"
 
 namespace {
 // A windowed sinc low pass of Order + 1 taps at the cut-off fraction,

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "qvx_dlgsignalcalcbase.h"
+#include "dialogs/calculation/qvx_dlgsignalcalcbase.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalchistogram.h"
+#include "dialogs/calculation/qvx_dlgcalchistogram.h"
 
 #include <QCoreApplication>
 
-#include "qvx_channel.h"
-#include "qvx_jobcalchistogram.h"
+#include "settings/qvx_channel.h"
+#include "calculation/jobs/qvx_jobcalchistogram.h"
 
 QVX_DlgCalcHistogram::QVX_DlgCalcHistogram(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalcintegration.h"
+#include "dialogs/calculation/qvx_dlgcalcintegration.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCoreApplication>
 
-#include "qvx_channel.h"
-#include "qvx_jobintegration.h"
+#include "settings/qvx_channel.h"
+#include "calculation/jobs/qvx_jobintegration.h"
 
 QVX_DlgCalcIntegration::QVX_DlgCalcIntegration(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)

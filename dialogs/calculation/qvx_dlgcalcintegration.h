@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_dlgsignalcalcbase.h"
+#include "dialogs/calculation/qvx_dlgsignalcalcbase.h"
 
 class QCheckBox;
 class QVX_JobIntegration;

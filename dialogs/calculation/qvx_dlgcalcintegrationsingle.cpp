@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalcintegrationsingle.h"
+#include "dialogs/calculation/qvx_dlgcalcintegrationsingle.h"
 
 #include <QCheckBox>
 #include <QLayout>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_dlgcalcsinglevaluedefault.h"
+#include "dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h"
 
 class QCheckBox;
 

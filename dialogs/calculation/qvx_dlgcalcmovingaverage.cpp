@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalcmovingaverage.h"
+#include "dialogs/calculation/qvx_dlgcalcmovingaverage.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "qvx_channel.h"
-#include "qvx_jobmovingaverage.h"
+#include "settings/qvx_channel.h"
+#include "calculation/jobs/qvx_jobmovingaverage.h"
 
 QVX_DlgCalcMovingAverage::QVX_DlgCalcMovingAverage(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)

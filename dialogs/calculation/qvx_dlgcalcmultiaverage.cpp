@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalcmultiaverage.h"
+#include "dialogs/calculation/qvx_dlgcalcmultiaverage.h"
 
 #include <QBoxLayout>
 
@@ -9,8 +9,8 @@
 #include <QFormLayout>
 #include <QSpinBox>
 
-#include "qvx_channel.h"
-#include "qvx_jobaveragemulti.h"
+#include "settings/qvx_channel.h"
+#include "calculation/jobs/qvx_jobaveragemulti.h"
 
 QVX_DlgCalcMultiAverage::QVX_DlgCalcMultiAverage(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalcplugin.h"
+#include "dialogs/calculation/qvx_dlgcalcplugin.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,9 +17,9 @@
 #include <climits>
 #include <cmath>
 
-#include "qvx_dlgcalcsignaldest.h"
-#include "qvx_dlgcheckedchannellist.h"
-#include "qvx_pluginlibrary.h"
+#include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
+#include "dialogs/channels/qvx_dlgcheckedchannellist.h"
+#include "calculation/jobs/qvx_pluginlibrary.h"
 
 namespace {
 // Banner data beyond this is not decoded.

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "qvx_dlgsignalcalcbase.h"
-#include "qvx_pluginapi.h"
+#include "dialogs/calculation/qvx_dlgsignalcalcbase.h"
+#include "calculation/jobs/qvx_pluginapi.h"
 
 class QListWidget;
 class QVX_DlgCheckedChannelList;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalcsetupcrosslevel.h"
+#include "dialogs/calculation/qvx_dlgcalcsetupcrosslevel.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

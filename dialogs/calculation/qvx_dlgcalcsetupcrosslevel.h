@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "qvx_dialog.h"
+#include "widgets/qvx_dialog.h"
 
 class QGroupBox;
 class QLineEdit;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalcsignalcalculate.h"
+#include "dialogs/calculation/qvx_dlgcalcsignalcalculate.h"
 
 #include <QBoxLayout>
 
@@ -10,8 +10,8 @@
 #include <QCoreApplication>
 #include <QFormLayout>
 
-#include "qvx_channel.h"
-#include "qvx_jobcalculation.h"
+#include "settings/qvx_channel.h"
+#include "calculation/jobs/qvx_jobcalculation.h"
 
 QVX_DlgCalcSignalCalculate::QVX_DlgCalcSignalCalculate(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalcsignaldest.h"
+#include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -11,10 +11,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "qvx_lineeditdefaulttext.h"
-#include "qvx_lineeditnativepath.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
+#include "widgets/qvx_lineeditdefaulttext.h"
+#include "widgets/qvx_lineeditnativepath.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 QString sCalcFolder()

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalcsinglevaluedefault.h"
+#include "dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,9 +11,9 @@
 
 #include <algorithm>
 
-#include "crosslevelsettings.h"
-#include "qvx_dlgcalcsetupcrosslevel.h"
-#include "qvx_dlgcheckedchannellist.h"
+#include "calculation/jobs/crosslevelsettings.h"
+#include "dialogs/calculation/qvx_dlgcalcsetupcrosslevel.h"
+#include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 
 namespace {
 // The default percent and mV a level offers in the mode it is not in.

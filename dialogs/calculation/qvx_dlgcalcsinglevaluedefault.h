@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "qvx_dlgcalcbase.h"
+#include "dialogs/calculation/qvx_dlgcalcbase.h"
 
 class QGroupBox;
 class QLabel;

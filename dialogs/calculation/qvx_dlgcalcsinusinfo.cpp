@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalcsinusinfo.h"
+#include "dialogs/calculation/qvx_dlgcalcsinusinfo.h"
 
 #include <QDoubleSpinBox>
 #include <QGroupBox>

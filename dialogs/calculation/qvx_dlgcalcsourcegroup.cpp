@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcalcsourcegroup.h"
+#include "dialogs/calculation/qvx_dlgcalcsourcegroup.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QSplitter>
 
-#include "qvx_dlgcheckedchannellist.h"
+#include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 
 QVX_DlgCheckedChannelList* poAddSourceGroup(QWidget* poFormArea, QGroupBox** ppoGroup, QWidget** ppoRight)
 {

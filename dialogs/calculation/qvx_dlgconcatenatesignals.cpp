@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgconcatenatesignals.h"
+#include "dialogs/calculation/qvx_dlgconcatenatesignals.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
@@ -10,12 +10,12 @@
 
 #include <algorithm>
 
-#include "calcgroupentry.h"
-#include "qvx_channel.h"
-#include "qvx_dlgcalcsourcegroup.h"
-#include "qvx_dlgcheckedchannellist.h"
-#include "qvx_jobconcatenatesignals.h"
-#include "qvx_settings.h"
+#include "calculation/calcgroupentry.h"
+#include "settings/qvx_channel.h"
+#include "dialogs/calculation/qvx_dlgcalcsourcegroup.h"
+#include "dialogs/channels/qvx_dlgcheckedchannellist.h"
+#include "calculation/jobs/qvx_jobconcatenatesignals.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 bool bHasId(const std::vector<QVX_Channel*>& rvpo, const QVX_Channel* poChannel)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgfunctiongenerator.h"
+#include "dialogs/calculation/qvx_dlgfunctiongenerator.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -12,8 +12,8 @@
 
 #include <cmath>
 
-#include "qvx_channel.h"
-#include "qvx_formulaparser.h"
+#include "settings/qvx_channel.h"
+#include "calculation/formula/qvx_formulaparser.h"
 
 QVX_DlgFunctionGenerator::QVX_DlgFunctionGenerator(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "qvx_dlgsignalcalcbase.h"
+#include "dialogs/calculation/qvx_dlgsignalcalcbase.h"
 
 class QCheckBox;
 class QComboBox;

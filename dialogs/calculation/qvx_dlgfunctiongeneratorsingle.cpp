@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgfunctiongeneratorsingle.h"
+#include "dialogs/calculation/qvx_dlgfunctiongeneratorsingle.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "qvx_formulaparser.h"
+#include "calculation/formula/qvx_formulaparser.h"
 
 QVX_DlgFunctionGeneratorSingle::QVX_DlgFunctionGeneratorSingle(const QString& sTitle, QWidget* poParent)
     : QVX_DlgCalcSingleValueDefault(sTitle, poParent, false, false, false, nullptr)

@@ -3,7 +3,7 @@
 
 #include <QList>
 
-#include "qvx_dlgcalcsinglevaluedefault.h"
+#include "dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgplugin.h"
+#include "dialogs/calculation/qvx_dlgplugin.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "qvx_pluginapi.h"
+#include "calculation/jobs/qvx_pluginapi.h"
 
 class QButtonGroup;
 class QCheckBox;

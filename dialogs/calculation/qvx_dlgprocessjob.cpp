@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgprocessjob.h"
+#include "dialogs/calculation/qvx_dlgprocessjob.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "qvx_dlgdonotaskagainmessagebox.h"
-#include "qvx_job.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settings.h"
+#include "widgets/qvx_dlgdonotaskagainmessagebox.h"
+#include "calculation/qvx_job.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 constexpr int kPollMs = 100;

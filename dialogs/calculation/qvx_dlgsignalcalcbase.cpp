@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgsignalcalcbase.h"
+#include "dialogs/calculation/qvx_dlgsignalcalcbase.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -14,9 +14,9 @@
 #include <QShowEvent>
 #include <QWindow>
 
-#include "qvx_dlgcalcchannelproperties.h"
-#include "qvx_dlgcalcsignaldest.h"
-#include "qvx_settings.h"
+#include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
+#include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 const QString& sPlaceholder()

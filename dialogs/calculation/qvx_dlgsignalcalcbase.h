@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_dlgcalcbase.h"
+#include "dialogs/calculation/qvx_dlgcalcbase.h"
 
 class QShowEvent;
 class QVX_DlgCalcChannelProperties;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -9,9 +9,9 @@
 #include <QSignalMapper>
 #include <QTimer>
 
-#include "qvx_jobcontrol.h"
-#include "qvx_pluginmanager.h"
-#include "qvx_treechannelitem.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "calculation/jobs/qvx_pluginmanager.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
 
 // The export and import pictures are the main window's action icons, which
 // a static library has to register itself.

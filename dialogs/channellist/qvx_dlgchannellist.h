@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "channeldialogstate.h"
+#include "settings/setupfile/channeldialogstate.h"
 
 class QAction;
 class QActionGroup;

@@ -2,26 +2,26 @@
 // The tree's calculation commands: a new calculation (or a reference copy)
 // on the selected channels, the loop mode of the calculations behind
 // calculated channels and buses, and a calculation's settings dialog.
-#include "qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
 
 #include <QAction>
 #include <QColor>
 #include <QDebug>
 
-#include "calcgroupentry.h"
-#include "qvx_calcjob.h"
-#include "qvx_calculationcontrol.h"
-#include "qvx_channel.h"
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_digitalbus.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_jobconvertanalogtodigital.h"
-#include "qvx_pluginmanager.h"
-#include "qvx_treechannelitem.h"
+#include "calculation/calcgroupentry.h"
+#include "calculation/qvx_calcjob.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "calculation/jobs/qvx_jobconvertanalogtodigital.h"
+#include "calculation/jobs/qvx_pluginmanager.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // selection to or out of the displays, a bus made of selected lines or a
 // bus edited, the channel information of the selection, and the
 // placeholder under which a row's setting appears in report templates.
-#include "qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,18 +12,18 @@
 
 #include <memory>
 
-#include "qvx_channel.h"
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_digitalbus.h"
-#include "qvx_dlgchannelinfo.h"
-#include "qvx_dlgcombinesignalstobus.h"
-#include "qvx_filechannel.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_settings.h"
-#include "qvx_treechannelitem.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_digitalbus.h"
+#include "dialogs/channels/qvx_dlgchannelinfo.h"
+#include "dialogs/channellist/qvx_dlgcombinesignalstobus.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_settings.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // big-endian 32-bit integers) that displays and the output tree read, the
 // drag start, and the Control-drop of a tree row onto the tree itself, which
 // duplicates a calculation or makes a reference copy.
-#include "qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
 
 #include <QDataStream>
 #include <QDrag>
@@ -15,11 +15,11 @@
 #include <QPointer>
 #include <QTreeWidgetItemIterator>
 
-#include "qvx_channel.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_settings.h"
-#include "qvx_treechannelitem.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settings.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
 
 namespace {
 

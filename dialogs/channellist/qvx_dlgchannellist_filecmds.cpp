@@ -2,7 +2,7 @@
 // The tree's commands on file channels (imported data and calculation
 // results): deleting them with what depends on them, opening or copying
 // their data file, and handing them to the exports.
-#include "qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,17 +17,17 @@
 
 #include <algorithm>
 
-#include "qvx_calcjob.h"
-#include "qvx_calculationcontrol.h"
-#include "qvx_channel.h"
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_digitalbus.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settings.h"
-#include "qvx_treechannelitem.h"
+#include "calculation/qvx_calcjob.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settings.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The tree's context menus: the right click chooses the menu that fits the
 // row under the cursor, and each build fills its menu from the selection
 // as gathered now, enabling and checking what the selection allows.
-#include "qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -12,18 +12,18 @@
 #include <algorithm>
 #include <map>
 
-#include "qvx_calcjob.h"
-#include "qvx_channel.h"
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_digitalbus.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvx_treechannelitem.h"
+#include "calculation/qvx_calcjob.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // the row under the cursor, the middle click that switches a card channel,
 // double clicks that open the row's setup, Delete, the relay of keys the
 // tree does not use to the main window, and the header's column chooser.
-#include "qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -14,14 +14,14 @@
 #include <QMouseEvent>
 #include <QTreeWidgetItemIterator>
 
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_filechannel.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settings.h"
-#include "qvx_treechannelitem.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_filechannel.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settings.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Refresh of the input channel tree: all rows and single rows from the
 // settings, validity, calculation progress and aborts, the digital enable
 // masks, the run-time menus (recent imports, plug-ins) and key release.
-#include "qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -11,20 +11,20 @@
 #include <QSignalMapper>
 #include <QStyleOptionProgressBar>
 
-#include "qvx_avfileaichannel.h"
-#include "qvx_calcjob.h"
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_devdochannel.h"
-#include "qvx_device.h"
-#include "qvx_digitalbus.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_pluginmanager.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvx_treechannelitem.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "calculation/qvx_calcjob.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_devdochannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "calculation/jobs/qvx_pluginmanager.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
 
 namespace {
 

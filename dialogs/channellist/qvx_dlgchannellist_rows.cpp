@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Rows of the input channel tree: placing channels, digital buses and the
 // nodes they need, removing rows, and deleting digital buses.
-#include "qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -11,20 +11,20 @@
 
 #include <algorithm>
 
-#include "qvx_avfileaichannel.h"
-#include "qvx_calcjob.h"
-#include "qvx_calculationcontrol.h"
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_digitalbus.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_jobconvertanalogtodigital.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvx_treechannelitem.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "calculation/qvx_calcjob.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "calculation/jobs/qvx_jobconvertanalogtodigital.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The selection the tree's commands act on: analog, digital, file-channel
 // and bus lists gathered from the selected rows, the "Calculation" menu for
 // one channel, the bus row's menu and the restart of calculations.
-#include "qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
 
 #include <QAction>
 #include <QMenu>
@@ -10,21 +10,21 @@
 
 #include <algorithm>
 
-#include "calcgroupentry.h"
-#include "qvx_calcjob.h"
-#include "qvx_calculationcontrol.h"
-#include "qvx_channel.h"
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_digitalbus.h"
-#include "qvx_dlgselectchannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_jobcalcsignal.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_jobconvertanalogtodigital.h"
-#include "qvx_jobtypeid.h"
-#include "qvx_pluginmanager.h"
-#include "qvx_treechannelitem.h"
+#include "calculation/calcgroupentry.h"
+#include "calculation/qvx_calcjob.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_digitalbus.h"
+#include "dialogs/channels/qvx_dlgselectchannel.h"
+#include "settings/qvx_filechannel.h"
+#include "calculation/jobs/qvx_jobcalcsignal.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "calculation/jobs/qvx_jobconvertanalogtodigital.h"
+#include "calculation/qvx_jobtypeid.h"
+#include "calculation/jobs/qvx_pluginmanager.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
 
 namespace {
 

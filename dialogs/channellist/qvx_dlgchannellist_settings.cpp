@@ -3,7 +3,7 @@
 // settings: the quick settings of the analog and digital menus, colours,
 // the card name, the demo waveform, the card LED and the output hand-over.
 // They act on the lists the last gathering built.
-#include "qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -14,17 +14,17 @@
 #include <algorithm>
 #include <set>
 
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_digitalbus.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
-#include "qvx_treechannelitem.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The setup dialogs the input channel tree opens for the gathered analog,
 // digital and file channels, and the card-wide rules that follow an
 // accepted analog or digital setup.
-#include "qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
 
 #include <QSet>
 #include <QVector>
@@ -10,16 +10,16 @@
 #include <algorithm>
 #include <memory>
 
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_dlgsetupaichannel.h"
-#include "qvx_dlgsetupcalcchannel.h"
-#include "qvx_dlgsetupdichannel.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_settingobject.h"
-#include "qvx_settings.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "dialogs/channels/qvx_dlgsetupaichannel.h"
+#include "dialogs/channels/qvx_dlgsetupcalcchannel.h"
+#include "dialogs/channels/qvx_dlgsetupdichannel.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settingobject.h"
+#include "settings/qvx_settings.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 
 namespace {

@@ -2,16 +2,16 @@
 // View state of the input channel tree for the hardware setup file:
 // expansion of groups, nodes, cards, rows and data files, and the widths
 // (0: hidden) of the optional columns.
-#include "qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
 
 #include <QAction>
 #include <QHeaderView>
 
 #include <algorithm>
 
-#include "qvx_project.h"
-#include "qvx_settings.h"
-#include "qvx_treechannelitem.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // column (enable, path, termination, input type, coupling, filter, range,
 // offset, digital bits, threshold), at most one step every 100 ms; the
 // steps in between, and every step during a FIFO run, scroll the view.
-#include "qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
 
 #include <QTimer>
 #include <QWheelEvent>
@@ -12,13 +12,13 @@
 #include <algorithm>
 #include <set>
 
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_settingmode.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
 
 namespace {
 

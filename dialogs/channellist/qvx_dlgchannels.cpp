@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgchannels.h"
+#include "dialogs/channellist/qvx_dlgchannels.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_digitalbus.h"
-#include "qvx_dlgchannellist.h"
-#include "qvx_file.h"
-#include "qvx_settingobject.h"
-#include "qvx_settings.h"
-#include "qvx_tsanannotate.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_digitalbus.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_settingobject.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "channeldialogstate.h"
-#include "qvx_setupdialog.h"
+#include "settings/setupfile/channeldialogstate.h"
+#include "widgets/qvx_setupdialog.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgchannelsoutput.h"
+#include "dialogs/channellist/qvx_dlgchannelsoutput.h"
 
 #include <QKeyEvent>
 

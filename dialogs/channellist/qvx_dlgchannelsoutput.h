@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "outputchannelsetup.h"
-#include "qvx_setupdialog.h"
+#include "settings/setupfile/outputchannelsetup.h"
+#include "widgets/qvx_setupdialog.h"
 
 #include <cstdint>
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcombinesignalstobus.h"
+#include "dialogs/channellist/qvx_dlgcombinesignalstobus.h"
 
 #include "ui_qvx_dlgcombinesignalstobus.h"
 
-#include "channellistwidgetitem.h"
-#include "qvx_devdichannel.h"
-#include "qvx_digitalbus.h"
-#include "qvx_filedichannel.h"
-#include "qvx_settings.h"
+#include "dialogs/channellist/channellistwidgetitem.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_settings.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_treechannelitem.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
 
 #include <QIcon>
 #include <QPainter>
 #include <QPen>
 #include <QTreeWidget>
 
-#include "qvx_channel.h"
-#include "qvx_device.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_iconcache.h"
-#include "qvx_settings.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_iconcache.h"
+#include "settings/qvx_settings.h"
 
 // The row pictures live in the library's resource file, which a static
 // library has to register itself.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_customunitfields.h"
+#include "dialogs/channels/qvx_customunitfields.h"
 
-#include "channelunitscaling.h"
-#include "qvx_unitvalue.h"
+#include "settings/channelunitscaling.h"
+#include "calculation/qvx_unitvalue.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgchannelinfo.h"
+#include "dialogs/channels/qvx_dlgchannelinfo.h"
 
 #include "ui_qvx_dlgchannelinfo.h"
 
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_unitvalue.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "calculation/qvx_unitvalue.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcheckedchannellist.h"
+#include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 
 #include "ui_qvx_dlgcheckedchannellist.h"
 
-#include "qvx_devicechannel.h"
-#include "qvx_digitalbus.h"
-#include "qvx_filechannel.h"
-#include "qvx_settings.h"
+#include "settings/qvx_devicechannel.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settings.h"
 
 #include <QListWidgetItem>
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgselectchannel.h"
+#include "dialogs/channels/qvx_dlgselectchannel.h"
 
 #include "ui_qvx_dlgselectchannel.h"
 
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_settings.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_settings.h"
 
 #include <QListWidgetItem>
 

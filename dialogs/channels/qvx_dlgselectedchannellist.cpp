@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgselectedchannellist.h"
+#include "dialogs/channels/qvx_dlgselectedchannellist.h"
 
 #include "ui_qvx_dlgselectedchannellist.h"
 
-#include "qvx_devicechannel.h"
-#include "qvx_dlgselectchannel.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_settings.h"
+#include "settings/qvx_devicechannel.h"
+#include "dialogs/channels/qvx_dlgselectchannel.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_settings.h"
 
 #include <QKeyEvent>
 #include <QListWidgetItem>

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgsetupaichannel.h"
+#include "dialogs/channels/qvx_dlgsetupaichannel.h"
 
 #include "ui_qvx_dlgsetupaichannel.h"
 
-#include "channelunitscaling.h"
-#include "qvx_customunitfields.h"
-#include "qvx_devaichannel.h"
-#include "qvx_dlgsimpletextedit.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_settings.h"
-#include "qvx_unitvalue.h"
+#include "settings/channelunitscaling.h"
+#include "dialogs/channels/qvx_customunitfields.h"
+#include "settings/qvx_devaichannel.h"
+#include "widgets/qvx_dlgsimpletextedit.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_settings.h"
+#include "calculation/qvx_unitvalue.h"
 
 #include <QColorDialog>
 #include <QImage>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgsetupaochannel.h"
+#include "dialogs/channels/qvx_dlgsetupaochannel.h"
 
 #include "ui_qvx_dlgsetupaochannel.h"
 
-#include "qvx_devaochannel.h"
-#include "qvx_dlgselectchannel.h"
-#include "qvx_dlgsimpletextedit.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_outputsetupcommon.h"
-#include "qvx_settings.h"
+#include "settings/qvx_devaochannel.h"
+#include "dialogs/channels/qvx_dlgselectchannel.h"
+#include "widgets/qvx_dlgsimpletextedit.h"
+#include "settings/qvx_fileaichannel.h"
+#include "dialogs/channels/qvx_outputsetupcommon.h"
+#include "settings/qvx_settings.h"
 
 #include <QMessageBox>
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgsetupcalcchannel.h"
+#include "dialogs/channels/qvx_dlgsetupcalcchannel.h"
 
 #include "ui_qvx_dlgsetupcalcchannel.h"
 
-#include "channelunitscaling.h"
-#include "qvx_customunitfields.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_settings.h"
-#include "qvx_unitvalue.h"
+#include "settings/channelunitscaling.h"
+#include "dialogs/channels/qvx_customunitfields.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settings.h"
+#include "calculation/qvx_unitvalue.h"
 
 #include <QColorDialog>
 #include <QMessageBox>

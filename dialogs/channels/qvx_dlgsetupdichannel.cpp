@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgsetupdichannel.h"
+#include "dialogs/channels/qvx_dlgsetupdichannel.h"
 
 #include "ui_qvx_dlgsetupdichannel.h"
 
-#include "qvx_devdichannel.h"
-#include "qvx_dlgsimpletextedit.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settings.h"
+#include "settings/qvx_devdichannel.h"
+#include "widgets/qvx_dlgsimpletextedit.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settings.h"
 
 #include <QColorDialog>
 #include <QMessageBox>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgsetupdochannel.h"
+#include "dialogs/channels/qvx_dlgsetupdochannel.h"
 
 #include "ui_qvx_dlgsetupdochannel.h"
 
-#include "qvx_devdichannel.h"
-#include "qvx_devdochannel.h"
-#include "qvx_dlgselectchannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_outputsetupcommon.h"
-#include "qvx_settings.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_devdochannel.h"
+#include "dialogs/channels/qvx_dlgselectchannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "dialogs/channels/qvx_outputsetupcommon.h"
+#include "settings/qvx_settings.h"
 
 #include <algorithm>
 #include <climits>

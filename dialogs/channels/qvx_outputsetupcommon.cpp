@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_outputsetupcommon.h"
+#include "dialogs/channels/qvx_outputsetupcommon.h"
 
-#include "qvx_channel.h"
-#include "qvx_dlgselectchannel.h"
-#include "qvx_dlgsimpletextedit.h"
-#include "qvx_settings.h"
+#include "settings/qvx_channel.h"
+#include "dialogs/channels/qvx_dlgselectchannel.h"
+#include "widgets/qvx_dlgsimpletextedit.h"
+#include "settings/qvx_settings.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcomment.h"
+#include "dialogs/display/qvx_dlgcomment.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -16,7 +16,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "qvx_filechannel.h"
+#include "settings/qvx_filechannel.h"
 
 QVX_DlgComment::QVX_DlgComment(const QVector<QVX_FileChannel*>& vpoChannels, int lPreselected,
                                QWidget* poParent)

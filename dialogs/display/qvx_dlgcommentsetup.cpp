@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcommentsetup.h"
+#include "dialogs/display/qvx_dlgcommentsetup.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

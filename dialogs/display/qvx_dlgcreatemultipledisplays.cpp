@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcreatemultipledisplays.h"
+#include "dialogs/display/qvx_dlgcreatemultipledisplays.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

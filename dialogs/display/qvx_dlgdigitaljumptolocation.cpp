@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgdigitaljumptolocation.h"
+#include "dialogs/display/qvx_dlgdigitaljumptolocation.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-#include "qvx_analogdisplaychannels.h"
-#include "qvx_basedisplay.h"
-#include "qvx_screenfit.h"
+#include "displays/analog/qvx_analogdisplaychannels.h"
+#include "displays/qvx_basedisplay.h"
+#include "widgets/qvx_screenfit.h"
 
 namespace {
 // Item data of "Cursor": the active cursor decides between 2 (A) and 3 (B).

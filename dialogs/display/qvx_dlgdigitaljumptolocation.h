@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "digjumptolocsetup.h"
-#include "qvx_displayenums.h"
+#include "settings/setupfile/digjumptolocsetup.h"
+#include "displays/qvx_displayenums.h"
 
 class QComboBox;
 class QGroupBox;

@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QVector>
 
-#include "qvx_dialog.h"
+#include "widgets/qvx_dialog.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgfifodisplayspan.h"
+#include "dialogs/display/qvx_dlgfifodisplayspan.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgharmonicscursor.h"
+#include "dialogs/display/qvx_dlgharmonicscursor.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "qvx_clockcombospinbox.h"
+#include "widgets/qvx_clockcombospinbox.h"
 
 QVX_DlgHarmonicsCursor::QVX_DlgHarmonicsCursor(QWidget* poParent) : QVX_Dialog(poParent)
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgsyncdisplays.h"
+#include "dialogs/display/qvx_dlgsyncdisplays.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "qvx_basedisplay.h"
-#include "qvx_syncdispcontrol.h"
+#include "displays/qvx_basedisplay.h"
+#include "displays/qvx_syncdispcontrol.h"
 
 QVX_DlgSyncDisplays::QVX_DlgSyncDisplays(QVX_BaseDisplay* poDisplay, QWidget* poParent)
     : QVX_Dialog(poParent), m_poDisplay(poDisplay)

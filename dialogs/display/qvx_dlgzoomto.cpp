@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgzoomto.h"
+#include "dialogs/display/qvx_dlgzoomto.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-#include "qvx_filechannel.h"
+#include "settings/qvx_filechannel.h"
 
 namespace {
 

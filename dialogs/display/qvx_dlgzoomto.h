@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "qvx_dialog.h"
+#include "widgets/qvx_dialog.h"
 
 class QComboBox;
 class QLabel;

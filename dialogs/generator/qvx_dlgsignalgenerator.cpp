@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgsignalgenerator.h"
+#include "dialogs/generator/qvx_dlgsignalgenerator.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "qvx_dialog.h"
+#include "widgets/qvx_dialog.h"
 
 class QPushButton;
 class QVX_Channel;

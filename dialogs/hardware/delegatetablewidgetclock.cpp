@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "delegatetablewidgetclock.h"
+#include "dialogs/hardware/delegatetablewidgetclock.h"
 
 #include <QComboBox>
 #include <QSpinBox>
@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <climits>
 
-#include "qvx_clockcombospinbox.h"
-#include "qvx_dividerspinbox.h"
-#include "qvx_settingclk.h"
-#include "qvx_settings.h"
+#include "widgets/qvx_clockcombospinbox.h"
+#include "dialogs/hardware/qvx_dividerspinbox.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settings.h"
 #include "qvxe_structs.h"
-#include "tablewidgetclockstate.h"
+#include "dialogs/hardware/tablewidgetclockstate.h"
 
 namespace {
 

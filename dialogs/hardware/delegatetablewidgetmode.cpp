@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "delegatetablewidgetmode.h"
+#include "dialogs/hardware/delegatetablewidgetmode.h"
 
 #include <QSpinBox>
 #include <QTableWidget>
@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "qvx_device.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
-#include "qvx_settings.h"
+#include "settings/qvx_device.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settings.h"
 
 const char *const DelegateTableWidgetMode::kBuildProperty = "qvxTableBuild";
 

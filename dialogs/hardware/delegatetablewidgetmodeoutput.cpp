@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "delegatetablewidgetmodeoutput.h"
+#include "dialogs/hardware/delegatetablewidgetmodeoutput.h"
 
 #include <QSpinBox>
 #include <QTableWidget>
 
 #include <algorithm>
 
-#include "qvx_memcombospinbox.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
-#include "qvx_settings.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settings.h"
 
 const char *const DelegateTableWidgetModeOutput::kBuildProperty = "qvxTableBuild";
 

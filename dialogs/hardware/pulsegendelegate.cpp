@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pulsegendelegate.h"
+#include "dialogs/hardware/pulsegendelegate.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "qvx_clockcombospinbox.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_pulsegenmodel.h"
-#include "qvx_pwspinbox.h"
+#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "dialogs/hardware/qvx_pulsegenmodel.h"
+#include "widgets/qvx_pwspinbox.h"
 
 namespace {
 

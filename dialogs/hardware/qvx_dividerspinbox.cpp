@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dividerspinbox.h"
+#include "dialogs/hardware/qvx_dividerspinbox.h"
 
 #include <QLineEdit>
 

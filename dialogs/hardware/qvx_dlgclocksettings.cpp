@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgclocksettings.h"
+#include "dialogs/hardware/qvx_dlgclocksettings.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -8,17 +8,17 @@
 
 #include <cmath>
 
-#include "delegatetablewidgetclock.h"
-#include "qvx_device.h"
-#include "qvx_dlgdonotaskagainmessagebox.h"
-#include "qvx_documentation.h"
-#include "qvx_iconcache.h"
-#include "qvx_internalsettingint.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "tablewidgetclockstate.h"
+#include "dialogs/hardware/delegatetablewidgetclock.h"
+#include "settings/qvx_device.h"
+#include "widgets/qvx_dlgdonotaskagainmessagebox.h"
+#include "automation/qvx_documentation.h"
+#include "settings/qvx_iconcache.h"
+#include "settings/qvx_internalsettingint.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "dialogs/hardware/tablewidgetclockstate.h"
 #include "ui_qvx_dlgclocksettings.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "qvx_helpdocumentavailable.h"
-#include "qvx_setupdialog.h"
+#include "widgets/qvx_helpdocumentavailable.h"
+#include "widgets/qvx_setupdialog.h"
 
 class QTimer;
 class QVX_Settings;

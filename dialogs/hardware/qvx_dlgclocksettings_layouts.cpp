@@ -3,16 +3,16 @@
 // preset rates and values loaded from the master card's clock setting. An
 // external or reference clock outside the card's range is clamped and
 // written back, so that it reaches the card with the next setup.
-#include "qvx_dlgclocksettings.h"
+#include "dialogs/hardware/qvx_dlgclocksettings.h"
 
 #include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
 
-#include "qvx_settingclk.h"
-#include "qvx_unitvalue.h"
-#include "tablewidgetclockstate.h"
+#include "settings/qvx_settingclk.h"
+#include "calculation/qvx_unitvalue.h"
+#include "dialogs/hardware/tablewidgetclockstate.h"
 #include "ui_qvx_dlgclocksettings.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // page: a divider or a rate the slave's divider hardware can do, and the
 // master maximum that every slave can still follow. All rate arithmetic is
 // unsigned 64-bit, so master rates above 4.29 GHz divide without loss.
-#include "qvx_dlgclocksettings.h"
+#include "dialogs/hardware/qvx_dlgclocksettings.h"
 
-#include "qvx_settingclk.h"
-#include "qvx_settings.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settings.h"
 #include "qvxe_structs.h"
 
 namespace {

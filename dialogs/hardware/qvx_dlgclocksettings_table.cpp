@@ -11,15 +11,15 @@
 
 #include <cmath>
 
-#include "delegatetablewidgetclock.h"
-#include "qvx_clockcombospinbox.h"
-#include "qvx_device.h"
-#include "qvx_dlgclocksettings.h"
-#include "qvx_settingclk.h"
-#include "qvx_settings.h"
-#include "qvx_unitvalue.h"
+#include "dialogs/hardware/delegatetablewidgetclock.h"
+#include "widgets/qvx_clockcombospinbox.h"
+#include "settings/qvx_device.h"
+#include "dialogs/hardware/qvx_dlgclocksettings.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settings.h"
+#include "calculation/qvx_unitvalue.h"
 #include "qvxe_structs.h"
-#include "tablewidgetclockstate.h"
+#include "dialogs/hardware/tablewidgetclockstate.h"
 #include "ui_qvx_dlgclocksettings.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgmodeoutputsettings.h"
+#include "dialogs/hardware/qvx_dlgmodeoutputsettings.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -7,14 +7,14 @@
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 
-#include "delegatetablewidgetmodeoutput.h"
-#include "qvx_documentation.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
+#include "dialogs/hardware/delegatetablewidgetmodeoutput.h"
+#include "automation/qvx_documentation.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
 #include "ui_qvx_dlgmodeoutputsettings.h"
 
 namespace {

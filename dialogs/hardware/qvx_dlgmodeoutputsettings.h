@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "modeoutputsetup.h"
-#include "qvx_helpdocumentavailable.h"
-#include "qvx_setupdialog.h"
+#include "settings/setupfile/modeoutputsetup.h"
+#include "widgets/qvx_helpdocumentavailable.h"
+#include "widgets/qvx_setupdialog.h"
 
 class DelegateTableWidgetModeOutput;
 class QLabel;

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Replay memory rules: the common writer of each mode, the FIFO Single split,
 // the per-setting rules and the loading of the value fields.
-#include "qvx_dlgmodeoutputsettings.h"
+#include "dialogs/hardware/qvx_dlgmodeoutputsettings.h"
 
 #include <QDoubleSpinBox>
 
 #include <cmath>
 #include <limits>
 
-#include "qvx_memcombospinbox.h"
-#include "qvx_settingmem.h"
-#include "qvx_settings.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settings.h"
 #include "ui_qvx_dlgmodeoutputsettings.h"
 
 namespace {

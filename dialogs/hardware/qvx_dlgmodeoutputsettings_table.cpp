@@ -7,14 +7,14 @@
 #include <QTableWidget>
 #include <QTimer>
 
-#include "delegatetablewidgetmodeoutput.h"
-#include "qvx_device.h"
-#include "qvx_dlgmodeoutputsettings.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
-#include "qvx_settings.h"
-#include "qvx_unitvalue.h"
+#include "dialogs/hardware/delegatetablewidgetmodeoutput.h"
+#include "settings/qvx_device.h"
+#include "dialogs/hardware/qvx_dlgmodeoutputsettings.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settings.h"
+#include "calculation/qvx_unitvalue.h"
 #include "ui_qvx_dlgmodeoutputsettings.h"
 
 namespace {

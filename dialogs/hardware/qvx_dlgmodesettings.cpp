@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgmodesettings.h"
+#include "dialogs/hardware/qvx_dlgmodesettings.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -10,19 +10,19 @@
 
 #include <cmath>
 
-#include "delegatetablewidgetmode.h"
-#include "qvx_commoncalc.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_dlgdonotaskagainmessagebox.h"
-#include "qvx_documentation.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvx_settingtimestamp.h"
+#include "dialogs/hardware/delegatetablewidgetmode.h"
+#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "widgets/qvx_dlgdonotaskagainmessagebox.h"
+#include "automation/qvx_documentation.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtimestamp.h"
 #include "ui_qvx_dlgmodesettings.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "modeinputsetup.h"
-#include "qvx_helpdocumentavailable.h"
-#include "qvx_setupdialog.h"
+#include "settings/setupfile/modeinputsetup.h"
+#include "widgets/qvx_helpdocumentavailable.h"
+#include "widgets/qvx_setupdialog.h"
 
 class DelegateTableWidgetMode;
 class QLabel;

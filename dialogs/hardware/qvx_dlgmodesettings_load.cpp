@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the stored memory and mode settings into every stacked page of the
 // acquisition mode page, and the trigger ratios the memory rules keep.
-#include "delegatetablewidgetmode.h"
-#include "qvx_dlgmodesettings.h"
+#include "dialogs/hardware/delegatetablewidgetmode.h"
+#include "dialogs/hardware/qvx_dlgmodesettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,12 +14,12 @@
 #include <algorithm>
 #include <climits>
 
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
 #include "ui_qvx_dlgmodesettings.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // The memory rules of the acquisition mode page: one changed value moves the
 // others by the mode, the page's lock and the card's limits, and the boxes
 // get ranges that only take values that fit.
-#include "delegatetablewidgetmode.h"
-#include "qvx_dlgmodesettings.h"
+#include "dialogs/hardware/delegatetablewidgetmode.h"
+#include "dialogs/hardware/qvx_dlgmodesettings.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -17,11 +17,11 @@
 #include <climits>
 #include <cmath>
 
-#include "qvx_factorspinbox.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
+#include "widgets/qvx_factorspinbox.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
 #include "ui_qvx_dlgmodesettings.h"
 
 namespace {

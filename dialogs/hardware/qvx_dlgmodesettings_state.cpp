@@ -4,10 +4,10 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-#include "delegatetablewidgetmode.h"
-#include "qvx_dlgmodesettings.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settings.h"
+#include "dialogs/hardware/delegatetablewidgetmode.h"
+#include "dialogs/hardware/qvx_dlgmodesettings.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settings.h"
 #include "ui_qvx_dlgmodesettings.h"
 
 namespace {

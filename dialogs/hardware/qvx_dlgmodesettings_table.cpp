@@ -7,14 +7,14 @@
 #include <QTableWidget>
 #include <QTimer>
 
-#include "delegatetablewidgetmode.h"
-#include "qvx_device.h"
-#include "qvx_dlgmodesettings.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvx_unitvalue.h"
+#include "dialogs/hardware/delegatetablewidgetmode.h"
+#include "settings/qvx_device.h"
+#include "dialogs/hardware/qvx_dlgmodesettings.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "calculation/qvx_unitvalue.h"
 #include "ui_qvx_dlgmodesettings.h"
 
 namespace {

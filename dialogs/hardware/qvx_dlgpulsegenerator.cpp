@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgpulsegenerator.h"
+#include "dialogs/hardware/qvx_dlgpulsegenerator.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QWheelEvent>
 
-#include "pulsegendelegate.h"
-#include "qvx_device.h"
-#include "qvx_documentation.h"
-#include "qvx_pulsegenmodel.h"
-#include "qvx_settingpulsegenerator.h"
-#include "qvx_settings.h"
+#include "dialogs/hardware/pulsegendelegate.h"
+#include "settings/qvx_device.h"
+#include "automation/qvx_documentation.h"
+#include "dialogs/hardware/qvx_pulsegenmodel.h"
+#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/qvx_settings.h"
 #include "ui_qvx_dlgpulsegenerator.h"
 
 QVX_DlgPulseGenerator::QVX_DlgPulseGenerator(QVX_Device *poDevice, QWidget *poParent)

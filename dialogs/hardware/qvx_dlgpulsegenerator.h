@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "qvx_helpdocumentavailable.h"
-#include "qvx_setupdialog.h"
+#include "widgets/qvx_helpdocumentavailable.h"
+#include "widgets/qvx_setupdialog.h"
 
 class PulseGenDelegate;
 class QVX_Device;

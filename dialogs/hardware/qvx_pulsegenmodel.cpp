@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_pulsegenmodel.h"
+#include "dialogs/hardware/qvx_pulsegenmodel.h"
 
 #include <QCoreApplication>
 
 #include <cmath>
 #include <limits>
 
-#include "qvx_settingpulsegenerator.h"
-#include "qvx_unitvalue.h"
+#include "settings/qvx_settingpulsegenerator.h"
+#include "calculation/qvx_unitvalue.h"
 
 namespace {
 

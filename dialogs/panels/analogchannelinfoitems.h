@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "basechannelinfoitems.h"
+#include "dialogs/panels/basechannelinfoitems.h"
 
 // The info rows of an analog channel (card input or file channel).
 class AnalogChannelInfoItems : public BaseChannelInfoItems

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "analogdisplayinfoitems.h"
+#include "dialogs/panels/analogdisplayinfoitems.h"
 
-#include "qvx_treeinfoitem.h"
+#include "dialogs/panels/qvx_treeinfoitem.h"
 
 AnalogDisplayInfoItems::AnalogDisplayInfoItems(int lDisplayIdIn, QTreeWidgetItem *poParent, bool bSelectMode)
     : BaseDisplayInfoItems(lDisplayIdIn)

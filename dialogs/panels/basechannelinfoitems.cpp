@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "basechannelinfoitems.h"
+#include "dialogs/panels/basechannelinfoitems.h"
 
-#include "calcresultset.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_channel.h"
-#include "qvx_dlginfotree.h"
-#include "qvx_filechannel.h"
-#include "qvx_iconcache.h"
-#include "qvx_treeinfoitem.h"
+#include "calculation/calcresultset.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_channel.h"
+#include "dialogs/panels/qvx_dlginfotree.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_iconcache.h"
+#include "dialogs/panels/qvx_treeinfoitem.h"
 
 #include <QBrush>
 #include <QIcon>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "basedisplayinfoitems.h"
+#include "dialogs/panels/basedisplayinfoitems.h"
 
-#include "qvx_iconcache.h"
-#include "qvx_treeinfoitem.h"
+#include "settings/qvx_iconcache.h"
+#include "dialogs/panels/qvx_treeinfoitem.h"
 
 #include <QBrush>
 #include <QFont>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "basechannelinfoitems.h"
+#include "dialogs/panels/basechannelinfoitems.h"
 
 // The info rows of a digital channel (card line or file channel).
 class DigitalChannelInfoItems : public BaseChannelInfoItems

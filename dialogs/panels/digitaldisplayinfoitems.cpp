@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "digitaldisplayinfoitems.h"
+#include "dialogs/panels/digitaldisplayinfoitems.h"
 
-#include "qvx_treeinfoitem.h"
+#include "dialogs/panels/qvx_treeinfoitem.h"
 
 DigitalDisplayInfoItems::DigitalDisplayInfoItems(int lDisplayIdIn, QTreeWidgetItem *poParent, bool bSelectMode)
     : BaseDisplayInfoItems(lDisplayIdIn)

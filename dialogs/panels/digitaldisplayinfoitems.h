@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "basedisplayinfoitems.h"
+#include "dialogs/panels/basedisplayinfoitems.h"
 
 // The info rows of one digital display (display type 1).
 class DigitalDisplayInfoItems : public BaseDisplayInfoItems

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fftdisplayinfoitems.h"
+#include "dialogs/panels/fftdisplayinfoitems.h"
 
-#include "qvx_treeinfoitem.h"
+#include "dialogs/panels/qvx_treeinfoitem.h"
 
 FFTDisplayInfoItems::FFTDisplayInfoItems(int lDisplayIdIn, QTreeWidgetItem *poParent, bool bSelectMode)
     : BaseDisplayInfoItems(lDisplayIdIn)

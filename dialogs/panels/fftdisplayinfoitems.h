@@ -3,7 +3,7 @@
 
 #include <QList>
 
-#include "basedisplayinfoitems.h"
+#include "dialogs/panels/basedisplayinfoitems.h"
 
 // The info rows of one FFT display (display type 2).
 class FFTDisplayInfoItems : public BaseDisplayInfoItems

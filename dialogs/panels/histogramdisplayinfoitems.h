@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "basedisplayinfoitems.h"
+#include "dialogs/panels/basedisplayinfoitems.h"
 
 // The info rows of one histogram display (display type 3).
 class HistogramDisplayInfoItems : public BaseDisplayInfoItems

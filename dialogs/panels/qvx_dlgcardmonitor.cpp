@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcardmonitor.h"
+#include "dialogs/panels/qvx_dlgcardmonitor.h"
 
 #include <QKeyEvent>
 

@@ -2,7 +2,7 @@
 #ifndef QVX_DLGCARDMONITOR_H
 #define QVX_DLGCARDMONITOR_H
 
-#include "qvx_setupdialog.h"
+#include "widgets/qvx_setupdialog.h"
 
 // Page of the "Card Monitor" dock: temperatures and supply values of the cards that report them.
 // The page is empty until its subsystem is built: the dock shows it without

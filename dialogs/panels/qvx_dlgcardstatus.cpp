@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgcardstatus.h"
+#include "dialogs/panels/qvx_dlgcardstatus.h"
 
 #include <QHeaderView>
 #include <QProgressBar>
@@ -7,8 +7,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "qvx_device.h"
-#include "qvx_settings.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 constexpr int lBarMaximum = 1000;

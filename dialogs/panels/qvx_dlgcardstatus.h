@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "qvx_dialog.h"
+#include "widgets/qvx_dialog.h"
 
 class QTableWidget;
 class QVBoxLayout;

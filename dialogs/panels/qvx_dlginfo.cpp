@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlginfo.h"
+#include "dialogs/panels/qvx_dlginfo.h"
 
 #include <algorithm>
 
@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
-#include "qvx_basedisplay.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_dlginfotree.h"
+#include "displays/qvx_basedisplay.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "dialogs/panels/qvx_dlginfotree.h"
 
 QVX_DlgInfo::QVX_DlgInfo(QVX_Settings *poSettings, QVX_CalculationData *poCalcData, QWidget *poParent,
                          Qt::WindowFlags oFlags)

@@ -9,9 +9,9 @@
 #include <QStringList>
 #include <cstdint>
 
-#include "infodialogstate.h"
-#include "qvx_displayenums.h"
-#include "qvx_setupdialog.h"
+#include "settings/setupfile/infodialogstate.h"
+#include "displays/qvx_displayenums.h"
+#include "widgets/qvx_setupdialog.h"
 
 class QPushButton;
 class QVX_BaseDisplay;

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "infodialogstate.h"
+#include "settings/setupfile/infodialogstate.h"
 
 class QAction;
 class QIcon;

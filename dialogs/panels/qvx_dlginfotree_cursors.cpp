@@ -5,24 +5,24 @@
 // every cursor move of every display, so they only set texts, visibility
 // and colours; the FFT harmonic rows are the one thing made and deleted
 // here, and only when a cursor's number of harmonics changes.
-#include "qvx_dlginfotree.h"
+#include "dialogs/panels/qvx_dlginfotree.h"
 
-#include "analogdisplayinfo.h"
-#include "analogdisplayinfoitems.h"
-#include "digitaldisplayinfo.h"
-#include "digitaldisplayinfoitems.h"
-#include "fftdisplayinfo.h"
-#include "fftdisplayinfoitems.h"
-#include "histogramdisplayinfo.h"
-#include "histogramdisplayinfoitems.h"
-#include "qvx_basedisplay.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_settings.h"
-#include "qvx_treeinfoitem.h"
-#include "spreaddisplayinfo.h"
-#include "spreaddisplayinfoitems.h"
-#include "xydisplayinfo.h"
-#include "xydisplayinfoitems.h"
+#include "calculation/analogdisplayinfo.h"
+#include "dialogs/panels/analogdisplayinfoitems.h"
+#include "calculation/digitaldisplayinfo.h"
+#include "dialogs/panels/digitaldisplayinfoitems.h"
+#include "calculation/fftdisplayinfo.h"
+#include "dialogs/panels/fftdisplayinfoitems.h"
+#include "calculation/histogramdisplayinfo.h"
+#include "dialogs/panels/histogramdisplayinfoitems.h"
+#include "displays/qvx_basedisplay.h"
+#include "displays/qvx_displaycontrol.h"
+#include "settings/qvx_settings.h"
+#include "dialogs/panels/qvx_treeinfoitem.h"
+#include "calculation/spreaddisplayinfo.h"
+#include "dialogs/panels/spreaddisplayinfoitems.h"
+#include "calculation/xydisplayinfo.h"
+#include "dialogs/panels/xydisplayinfoitems.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The info tree's calculation values (arrival, removal, progress and lost
 // validity of the value rows) and the plug-ins' information rows.
-#include "qvx_dlginfotree.h"
+#include "dialogs/panels/qvx_dlginfotree.h"
 
-#include "analogchannelinfoitems.h"
-#include "basechannelinfoitems.h"
-#include "digitalchannelinfoitems.h"
-#include "miscinfoitems.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_channel.h"
-#include "qvx_filechannel.h"
-#include "qvx_treeinfoitem.h"
+#include "dialogs/panels/analogchannelinfoitems.h"
+#include "dialogs/panels/basechannelinfoitems.h"
+#include "dialogs/panels/digitalchannelinfoitems.h"
+#include "dialogs/panels/miscinfoitems.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_filechannel.h"
+#include "dialogs/panels/qvx_treeinfoitem.h"
 
 #include <QBrush>
 #include <QPainter>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgoutputtext.h"
+#include "dialogs/panels/qvx_dlgoutputtext.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgtimestampsettings.h"
+#include "dialogs/panels/qvx_dlgtimestampsettings.h"
 
 #include <QKeyEvent>
 

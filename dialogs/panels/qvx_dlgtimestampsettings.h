@@ -2,7 +2,7 @@
 #ifndef QVX_DLGTIMESTAMPSETTINGS_H
 #define QVX_DLGTIMESTAMPSETTINGS_H
 
-#include "qvx_setupdialog.h"
+#include "widgets/qvx_setupdialog.h"
 
 class QVX_Settings;
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgtimestamptabledialog.h"
+#include "dialogs/panels/qvx_dlgtimestamptabledialog.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTreeView>
 
-#include "qvx_documentation.h"
+#include "automation/qvx_documentation.h"
 
 QVX_DlgTimestampTableDialog::QVX_DlgTimestampTableDialog(QWidget *poParent)
     : QVX_TableDialog(poParent)

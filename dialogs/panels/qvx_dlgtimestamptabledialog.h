@@ -2,8 +2,8 @@
 #ifndef QVX_DLGTIMESTAMPTABLEDIALOG_H
 #define QVX_DLGTIMESTAMPTABLEDIALOG_H
 
-#include "qvx_tabledialog.h"
-#include "timestamptablesetup.h"
+#include "dialogs/qvx_tabledialog.h"
+#include "settings/setupfile/timestamptablesetup.h"
 
 // Page of the "Timestamps" dock: the timestamps of the recorded segments, one group
 // per card. Until the timestamp panels are built the table has its columns but no

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_treeinfoitem.h"
+#include "dialogs/panels/qvx_treeinfoitem.h"
 
 QVX_TreeInfoItem::QVX_TreeInfoItem(QTreeWidget *poParent, int lKindIn, const QString &sText, const QIcon &oIcon,
                                    bool bCheckable, bool bChecked)

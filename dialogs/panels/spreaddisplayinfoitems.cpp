@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "spreaddisplayinfoitems.h"
+#include "dialogs/panels/spreaddisplayinfoitems.h"
 
-#include "qvx_treeinfoitem.h"
+#include "dialogs/panels/qvx_treeinfoitem.h"
 
 SpreadDisplayInfoItems::SpreadDisplayInfoItems(int lDisplayIdIn, QTreeWidgetItem *poParent, bool bSelectMode)
     : BaseDisplayInfoItems(lDisplayIdIn)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "xydisplayinfoitems.h"
+#include "dialogs/panels/xydisplayinfoitems.h"
 
-#include "qvx_treeinfoitem.h"
+#include "dialogs/panels/qvx_treeinfoitem.h"
 
 XYDisplayInfoItems::XYDisplayInfoItems(int lDisplayIdIn, QTreeWidgetItem *poParent, bool bSelectMode)
     : BaseDisplayInfoItems(lDisplayIdIn)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "basedisplayinfoitems.h"
+#include "dialogs/panels/basedisplayinfoitems.h"
 
 // The info rows of one X-Y display (display type 5).
 class XYDisplayInfoItems : public BaseDisplayInfoItems

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgdefineprojectfield.h"
+#include "dialogs/project/qvx_dlgdefineprojectfield.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +12,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "projectinfofield.h"
+#include "project/projectinfofield.h"
 
 namespace {
 template <typename T>

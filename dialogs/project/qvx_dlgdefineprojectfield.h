@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "qvx_dialog.h"
+#include "widgets/qvx_dialog.h"
 
 struct ProjectInfoField;
 class QCheckBox;

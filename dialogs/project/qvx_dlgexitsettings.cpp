@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgexitsettings.h"
+#include "dialogs/project/qvx_dlgexitsettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "qvx_project.h"
+#include "project/qvx_project.h"
 
 QVX_DlgExitSettings::QVX_DlgExitSettings(bool bAskUserFile, QVX_Project *poProject, QWidget *poParent)
     : QDialog(poParent)

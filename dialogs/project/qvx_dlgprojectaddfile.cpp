@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgprojectaddfile.h"
+#include "dialogs/project/qvx_dlgprojectaddfile.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "projectdata.h"
+#include "project/projectdata.h"
 
 QVX_DlgProjectAddFile::QVX_DlgProjectAddFile(int32_t lKind, const ProjectData& oRecord, QWidget* poParent)
     : QVX_Dialog(poParent), m_sFolder(oRecord.sGetFolder() + QStringLiteral("templates/")),

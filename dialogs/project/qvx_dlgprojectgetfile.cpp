@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgprojectgetfile.h"
+#include "dialogs/project/qvx_dlgprojectgetfile.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "projectdata.h"
+#include "project/projectdata.h"
 
 QVX_DlgProjectGetFile::QVX_DlgProjectGetFile(int32_t lKind, const ProjectData& oRecord, QWidget* poParent)
     : QVX_Dialog(poParent), m_sFolder(oRecord.sGetFolder() + QStringLiteral("templates/"))

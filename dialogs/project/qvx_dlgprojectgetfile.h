@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "qvx_dialog.h"
+#include "widgets/qvx_dialog.h"
 
 struct ProjectData;
 class QListWidget;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgprojectinfoquerydialog.h"
+#include "dialogs/project/qvx_dlgprojectinfoquerydialog.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "qvx_projectinfowidget.h"
+#include "project/qvx_projectinfowidget.h"
 
 QVX_DlgProjectInfoQueryDialog::QVX_DlgProjectInfoQueryDialog(QVector<ProjectInfoField>* poFields, QWidget *poParent)
     : QVX_Dialog(poParent)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgprojectnavigator.h"
+#include "dialogs/project/qvx_dlgprojectnavigator.h"
 
 QVX_DlgProjectNavigator::QVX_DlgProjectNavigator(QVX_Project *poProject, QWidget *poParent)
     : QWidget(poParent)

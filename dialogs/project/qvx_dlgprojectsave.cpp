@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgprojectsave.h"
+#include "dialogs/project/qvx_dlgprojectsave.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -12,7 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "projectdata.h"
+#include "project/projectdata.h"
 
 QVX_DlgProjectSave::QVX_DlgProjectSave(ProjectData* poRecord, int32_t lOptions, bool bTemplate, QWidget* poParent)
     : QVX_Dialog(poParent), m_poRecord(poRecord), m_bTemplate(bTemplate)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgprojectsettings.h"
+#include "dialogs/project/qvx_dlgprojectsettings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,9 +19,9 @@
 
 #include <algorithm>
 
-#include "projectdata.h"
-#include "qvx_dlgdefineprojectfield.h"
-#include "qvx_projectinfowidget.h"
+#include "project/projectdata.h"
+#include "dialogs/project/qvx_dlgdefineprojectfield.h"
+#include "project/qvx_projectinfowidget.h"
 
 QVX_DlgProjectSettings::QVX_DlgProjectSettings(ProjectData* poRecord, int lTabIndex, bool bEditMode,
                                                QWidget* poParent)

@@ -3,8 +3,8 @@
 
 #include <QVector>
 
-#include "projectinfofield.h"
-#include "qvx_dialog.h"
+#include "project/projectinfofield.h"
+#include "widgets/qvx_dialog.h"
 
 struct ProjectData;
 class QButtonGroup;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgprojectzip.h"
+#include "dialogs/project/qvx_dlgprojectzip.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgadvancedqvxcontrol.h"
+#include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
 
-#include "directdriveraccesslist.h"
-#include "qvx_device.h"
-#include "qvx_settings.h"
-#include "setupfilelimits.h"
+#include "settings/directdriveraccesslist.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_settings.h"
+#include "settings/setupfile/setupfilelimits.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 #ifndef QVX_DLGADVANCEDQVXCONTROL_H
 #define QVX_DLGADVANCEDQVXCONTROL_H
 
-#include "qvx_setupdialog.h"
+#include "widgets/qvx_setupdialog.h"
 
-#include "directdriveraccessentry.h"
+#include "settings/directdriveraccessentry.h"
 
 #include <QList>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgenginecallback.h"
+#include "dialogs/storage/qvx_dlgenginecallback.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,7 +19,7 @@
 #include <cmath>
 #include <limits>
 
-#include "qvx_file.h"
+#include "settings/qvx_file.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgselectfile.h"
+#include "dialogs/storage/qvx_dlgselectfile.h"
 
 QVX_DlgSelectFile::QVX_DlgSelectFile(QVX_Settings *poSettings, QVX_Project *poProject, QWidget *poParent)
     : QWidget(poParent)

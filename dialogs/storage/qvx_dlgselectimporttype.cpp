@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgselectimporttype.h"
+#include "dialogs/storage/qvx_dlgselectimporttype.h"
 
 #include <QDialogButtonBox>
 #include <QRadioButton>

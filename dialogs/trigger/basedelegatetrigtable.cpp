@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "basedelegatetrigtable.h"
+#include "dialogs/trigger/basedelegatetrigtable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,19 +9,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "channelunitscaling.h"
-#include "comboselectbuttonbox.h"
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_dlgselectchtrigger.h"
-#include "qvx_dlgselectexttrigger.h"
-#include "qvx_pwspinbox.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingtrigger.h"
-#include "splitbutton.h"
-#include "tableitem.h"
-#include "trigeditcontext.h"
+#include "settings/channelunitscaling.h"
+#include "widgets/comboselectbuttonbox.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "dialogs/trigger/qvx_dlgselectchtrigger.h"
+#include "dialogs/trigger/qvx_dlgselectexttrigger.h"
+#include "widgets/qvx_pwspinbox.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingtrigger.h"
+#include "widgets/splitbutton.h"
+#include "dialogs/trigger/tableitem.h"
+#include "dialogs/trigger/trigeditcontext.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_analogcomptriginfodisplay.h"
+#include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 
 #include <QPainter>
 #include <QPolygon>

@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "qvx_triggerinfodisplay.h"
+#include "dialogs/trigger/qvx_triggerinfodisplay.h"
 
 // The pictogram of a comparator trigger input: for each trigger mode a stylised
 // analog signal, the level lines and the points where the trigger would fire for

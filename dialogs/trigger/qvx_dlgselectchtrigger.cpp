@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgselectchtrigger.h"
+#include "dialogs/trigger/qvx_dlgselectchtrigger.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,15 +17,15 @@
 #include <climits>
 #include <cmath>
 
-#include "channelunitscaling.h"
-#include "qvx_analogcomptriginfodisplay.h"
-#include "qvx_devaichannel.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
-#include "qvx_ttltriginfodisplay.h"
-#include "qvx_unitvalue.h"
-#include "splitbutton.h"
+#include "settings/channelunitscaling.h"
+#include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
+#include "settings/qvx_devaichannel.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
+#include "dialogs/trigger/qvx_ttltriginfodisplay.h"
+#include "calculation/qvx_unitvalue.h"
+#include "widgets/splitbutton.h"
 
 namespace {
 

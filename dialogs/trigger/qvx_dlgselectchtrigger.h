@@ -2,7 +2,7 @@
 #ifndef QVX_DLGSELECTCHTRIGGER_H
 #define QVX_DLGSELECTCHTRIGGER_H
 
-#include "qvx_dlgselecttriggerbase.h"
+#include "dialogs/trigger/qvx_dlgselecttriggerbase.h"
 
 class QButtonGroup;
 class QVX_DevAIChannel;

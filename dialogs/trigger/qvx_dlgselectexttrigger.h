@@ -2,7 +2,7 @@
 #ifndef QVX_DLGSELECTEXTTRIGGER_H
 #define QVX_DLGSELECTEXTTRIGGER_H
 
-#include "qvx_dlgselecttriggerbase.h"
+#include "dialogs/trigger/qvx_dlgselecttriggerbase.h"
 
 class QButtonGroup;
 

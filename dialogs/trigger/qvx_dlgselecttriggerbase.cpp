@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgselecttriggerbase.h"
+#include "dialogs/trigger/qvx_dlgselecttriggerbase.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -22,12 +22,12 @@
 #include <algorithm>
 #include <climits>
 
-#include "qvx_analogcomptriginfodisplay.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settingclk.h"
-#include "qvx_settings.h"
-#include "qvx_ttltriginfodisplay.h"
-#include "splitbutton.h"
+#include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settings.h"
+#include "dialogs/trigger/qvx_ttltriginfodisplay.h"
+#include "widgets/splitbutton.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_dlgtrigsettings.h"
+#include "dialogs/trigger/qvx_dlgtrigsettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,20 +19,20 @@
 #include <QWheelEvent>
 #include <QVBoxLayout>
 
-#include "basedelegatetrigtable.h"
-#include "qvx_combobox.h"
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_documentation.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
-#include "qvx_unitvalue.h"
-#include "splitbutton.h"
-#include "tableitem.h"
-#include "trigeditcontext.h"
+#include "dialogs/trigger/basedelegatetrigtable.h"
+#include "widgets/qvx_combobox.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "automation/qvx_documentation.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
+#include "calculation/qvx_unitvalue.h"
+#include "widgets/splitbutton.h"
+#include "dialogs/trigger/tableitem.h"
+#include "dialogs/trigger/trigeditcontext.h"
 
 namespace {
 

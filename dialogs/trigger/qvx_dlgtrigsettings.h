@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <cstdint>
 
-#include "qvx_helpdocumentavailable.h"
-#include "qvx_setupdialog.h"
-#include "triggerdialogsetup.h"
+#include "widgets/qvx_helpdocumentavailable.h"
+#include "widgets/qvx_setupdialog.h"
+#include "settings/setupfile/triggerdialogsetup.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The trigger page's channel table: analog inputs as trigger sources, card by
 // card, with their OR/AND mask bits, trigger mode, levels and pulse width.
-#include "qvx_dlgtrigsettings.h"
+#include "dialogs/trigger/qvx_dlgtrigsettings.h"
 
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
@@ -9,18 +9,18 @@
 #include <QTableWidget>
 #include <cmath>
 
-#include "channelunitscaling.h"
-#include "comboselectbuttonbox.h"
-#include "qvx_commoncalc.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_dlgselectchtrigger.h"
-#include "qvx_pwspinbox.h"
-#include "qvx_settingclk.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
-#include "tableitem.h"
-#include "trigeditcontext.h"
+#include "settings/channelunitscaling.h"
+#include "widgets/comboselectbuttonbox.h"
+#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "dialogs/trigger/qvx_dlgselectchtrigger.h"
+#include "widgets/qvx_pwspinbox.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
+#include "dialogs/trigger/tableitem.h"
+#include "dialogs/trigger/trigeditcontext.h"
 
 namespace {
 

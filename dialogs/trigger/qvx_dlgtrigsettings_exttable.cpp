@@ -3,7 +3,7 @@
 // not an analog channel (external inputs, multi-purpose, XIO and PXI lines)
 // with its mask bits, output function, termination, mode, pulse width,
 // coupling, levels and threshold.
-#include "qvx_dlgtrigsettings.h"
+#include "dialogs/trigger/qvx_dlgtrigsettings.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -12,17 +12,17 @@
 #include <QTableWidget>
 #include <cmath>
 
-#include "comboselectbuttonbox.h"
-#include "qvx_commoncalc.h"
-#include "qvx_device.h"
-#include "qvx_dlgselectexttrigger.h"
-#include "qvx_pwspinbox.h"
-#include "qvx_settingclk.h"
-#include "qvx_settings.h"
-#include "qvx_settingtimestamp.h"
-#include "qvx_settingtrigger.h"
-#include "tableitem.h"
-#include "trigeditcontext.h"
+#include "widgets/comboselectbuttonbox.h"
+#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_device.h"
+#include "dialogs/trigger/qvx_dlgselectexttrigger.h"
+#include "widgets/qvx_pwspinbox.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtimestamp.h"
+#include "settings/qvx_settingtrigger.h"
+#include "dialogs/trigger/tableitem.h"
+#include "dialogs/trigger/trigeditcontext.h"
 
 namespace {
 

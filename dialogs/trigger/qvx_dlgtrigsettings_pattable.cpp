@@ -2,7 +2,7 @@
 // The trigger page's pattern table: per digital card the pattern settings
 // (mode, pulse width, edge, the three masks) in the first column and, beside
 // them, one entry per digital line (name, edge, in the pattern, level).
-#include "qvx_dlgtrigsettings.h"
+#include "dialogs/trigger/qvx_dlgtrigsettings.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -11,15 +11,15 @@
 #include <QTableWidget>
 #include <algorithm>
 
-#include "comboselectbuttonbox.h"
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_pwspinbox.h"
-#include "qvx_settingclk.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
-#include "tableitem.h"
-#include "trigeditcontext.h"
+#include "widgets/comboselectbuttonbox.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "widgets/qvx_pwspinbox.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
+#include "dialogs/trigger/tableitem.h"
+#include "dialogs/trigger/trigeditcontext.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 // The trigger page's routing table: for each chassis-routing card its 13 star
 // trigger lines and 8 bus lines, each with a check box for routing the trigger
 // onto that line.
-#include "qvx_dlgtrigsettings.h"
+#include "dialogs/trigger/qvx_dlgtrigsettings.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QTableWidget>
 
-#include "qvx_device.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
-#include "tableitem.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
+#include "dialogs/trigger/tableitem.h"
 
 namespace {
 

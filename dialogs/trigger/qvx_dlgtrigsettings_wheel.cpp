@@ -3,16 +3,16 @@
 // external, channel or pattern table a notch flips a check box, steps a list
 // value to its neighbour or a number by one unit, written straight into the
 // settings. A wheel turn that changes no cell scrolls the table as usual.
-#include "qvx_dlgtrigsettings.h"
+#include "dialogs/trigger/qvx_dlgtrigsettings.h"
 
 #include <QTableWidget>
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "qvx_devaichannel.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
-#include "tableitem.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
+#include "dialogs/trigger/tableitem.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_infodisplay.h"
+#include "dialogs/trigger/qvx_infodisplay.h"
 
 #include <QPainter>
 #include <QPalette>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_triggerinfodisplay.h"
+#include "dialogs/trigger/qvx_triggerinfodisplay.h"
 
 #include <cmath>
 

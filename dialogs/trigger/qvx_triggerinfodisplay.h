@@ -2,7 +2,7 @@
 #ifndef QVX_TRIGGERINFODISPLAY_H
 #define QVX_TRIGGERINFODISPLAY_H
 
-#include "qvx_infodisplay.h"
+#include "dialogs/trigger/qvx_infodisplay.h"
 
 // A trigger pictogram: holds the trigger mode, two levels and the pulse width its
 // owner pushes in, turns them into pixel positions of the drawing area and draws

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_ttltriginfodisplay.h"
+#include "dialogs/trigger/qvx_ttltriginfodisplay.h"
 
 #include <QPainter>
 #include <QPainterPath>

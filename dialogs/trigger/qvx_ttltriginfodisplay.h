@@ -2,7 +2,7 @@
 #ifndef QVX_TTLTRIGINFODISPLAY_H
 #define QVX_TTLTRIGINFODISPLAY_H
 
-#include "qvx_triggerinfodisplay.h"
+#include "dialogs/trigger/qvx_triggerinfodisplay.h"
 
 // The pictogram of a logic (TTL) trigger input: an idealised two-level signal with
 // the moment the trigger engine starts ("Start") and the trigger events. Only the

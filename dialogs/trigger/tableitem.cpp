@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tableitem.h"
+#include "dialogs/trigger/tableitem.h"
 
 #include <QBrush>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 
-#include "qvx_device.h"
+#include "settings/qvx_device.h"
 
 TableItem::TableItem(int lCellKind)
     : QTableWidgetItem(lCellKind), lKind(lCellKind)

@@ -5,7 +5,7 @@
 #include <QMap>
 #include <QString>
 
-#include "tableitem.h"
+#include "dialogs/trigger/tableitem.h"
 
 // Shared by the trigger page and its four table delegates: a copy of the cell
 // being edited, the display unit of pulse widths, the trigger-mode dialogs'

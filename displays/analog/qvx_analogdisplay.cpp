@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_analogdisplay.h"
+#include "displays/analog/qvx_analogdisplay.h"
 
 #include <QBoxLayout>
 #include <QMimeData>
@@ -7,18 +7,18 @@
 #include <QScrollBar>
 #include <QToolBar>
 
-#include "qvx_analogdisplaychannels.h"
-#include "qvx_basedisplaychanneltools.h"
-#include "qvx_analogdisplaycontrol.h"
-#include "qvx_analogdisplayscreen.h"
-#include "qvx_analogdisplaythread.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
+#include "displays/analog/qvx_analogdisplaychannels.h"
+#include "displays/qvx_basedisplaychanneltools.h"
+#include "displays/analog/qvx_analogdisplaycontrol.h"
+#include "displays/analog/qvx_analogdisplayscreen.h"
+#include "displays/analog/qvx_analogdisplaythread.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_fileaichannel.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 constexpr int kRefHeight = 2000;

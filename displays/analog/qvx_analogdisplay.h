@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_analogdisplaysetup.h"
-#include "qvx_basedisplay.h"
+#include "settings/setupfile/qvx_analogdisplaysetup.h"
+#include "displays/qvx_basedisplay.h"
 
 class QVX_AnalogDisplayControl;
 class QVX_AnalogDisplayScreen;

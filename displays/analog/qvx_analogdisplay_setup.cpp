@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The analog display's setup record: the common part through the base
 // frame, then the analog part.
-#include "qvx_analogdisplay.h"
+#include "displays/analog/qvx_analogdisplay.h"
 
 #include <QAction>
 #include <QProgressBar>
 
-#include "qvx_analogdisplaychannels.h"
-#include "qvx_analogdisplaycontrol.h"
-#include "qvx_analogdisplayscreen.h"
-#include "qvx_analogdisplaythread.h"
-#include "qvx_project.h"
+#include "displays/analog/qvx_analogdisplaychannels.h"
+#include "displays/analog/qvx_analogdisplaycontrol.h"
+#include "displays/analog/qvx_analogdisplayscreen.h"
+#include "displays/analog/qvx_analogdisplaythread.h"
+#include "project/qvx_project.h"
 
 QVX_AnalogDisplaySetup QVX_AnalogDisplay::getDisplaySetup()
 {

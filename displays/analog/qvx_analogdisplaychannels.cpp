@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_analogdisplaychannels.h"
+#include "displays/analog/qvx_analogdisplaychannels.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -12,14 +12,14 @@
 
 #include <algorithm>
 
-#include "qvx_basedisplay.h"
-#include "qvx_channel.h"
-#include "qvx_channellabel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_dlgselectchannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
+#include "displays/qvx_basedisplay.h"
+#include "settings/qvx_channel.h"
+#include "displays/qvx_channellabel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "dialogs/channels/qvx_dlgselectchannel.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 constexpr int kRowHeight = 25;

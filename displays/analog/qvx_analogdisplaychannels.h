@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_basedisplaychannels.h"
+#include "displays/qvx_basedisplaychannels.h"
 
 class QAction;
 class QVX_BaseDisplay;

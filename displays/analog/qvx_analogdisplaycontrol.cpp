@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_analogdisplaycontrol.h"
+#include "displays/analog/qvx_analogdisplaycontrol.h"
 
-#include "qvx_analogdisplayscreen.h"
-#include "qvx_analogdisplaythread.h"
-#include "qvx_calculationdata.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_fileaichannel.h"
+#include "displays/analog/qvx_analogdisplayscreen.h"
+#include "displays/analog/qvx_analogdisplaythread.h"
+#include "calculation/qvx_calculationdata.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_fileaichannel.h"
 
 QVX_AnalogDisplayControl::QVX_AnalogDisplayControl(int lId, int lRefHeight, int lRefWidth, QVX_Settings* poSet,
                                                    QVX_DataRequestSettings* poRequest, QVX_CalculationData* poCalc,

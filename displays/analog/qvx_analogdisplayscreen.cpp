@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_analogdisplayscreen.h"
+#include "displays/analog/qvx_analogdisplayscreen.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -8,15 +8,15 @@
 #include <QStyle>
 #include <QStyleOption>
 
-#include "qvx_action.h"
-#include "qvx_avfileaichannel.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devaichannel.h"
-#include "qvx_displaydata.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
+#include "widgets/qvx_action.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devaichannel.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
 
 QVX_AnalogDisplayScreen::QVX_AnalogDisplayScreen(int lRefHeight, int lRefWidth, QVX_DataRequestSettings* poRequest,
                                                  QWidget* poParent, Qt::WindowFlags oFlags)

@@ -3,7 +3,7 @@
 
 #include <QMap>
 
-#include "qvx_basedisplayscreen.h"
+#include "displays/qvx_basedisplayscreen.h"
 
 class QMenu;
 class QVX_DevAIChannel;

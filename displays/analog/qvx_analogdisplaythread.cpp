@@ -1,25 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_analogdisplaythread.h"
-#include "qvx_tsanannotate.h"
+#include "displays/analog/qvx_analogdisplaythread.h"
+#include "settings/qvx_tsanannotate.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
 
-#include "channelunitscaling.h"
-#include "qvx_analogsignalinfo.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_displaydata.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_minmaxreducer.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
+#include "settings/channelunitscaling.h"
+#include "displays/analog/qvx_analogsignalinfo.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "displays/qvx_minmaxreducer.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
 #include "qvxe_interface.h"
 
 QVX_AnalogDisplayThread::QVX_AnalogDisplayThread(int32_t lGridHeight, int32_t lGridWidth, QVX_Settings* poSettings,

@@ -8,8 +8,8 @@
 #include <memory>
 #include <utility>
 
-#include "qvx_basedisplaythread.h"
-#include "qvx_rawrangerecord.h"
+#include "displays/qvx_basedisplaythread.h"
+#include "displays/qvx_rawrangerecord.h"
 
 // The worker thread of the analog display: the base pass and reductions
 // for analog file channels (valid or final data, else the averaged channel

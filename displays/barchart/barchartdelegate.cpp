@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "barchartdelegate.h"
+#include "displays/barchart/barchartdelegate.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "barchartmodel.h"
-#include "st_data.h"
+#include "displays/barchart/barchartmodel.h"
+#include "displays/barchart/st_data.h"
 
 void BarChartDelegate::paint(QPainter* poPainter, const QStyleOptionViewItem& oOption,
                              const QModelIndex& oIndex) const

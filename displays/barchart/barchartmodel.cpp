@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "barchartmodel.h"
+#include "displays/barchart/barchartmodel.h"
 
 #include <QIcon>
 
-#include "channelunitscaling.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
 
 namespace {
 

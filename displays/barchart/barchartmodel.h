@@ -6,7 +6,7 @@
 #include <QVector>
 #include <vector>
 
-#include "st_data.h"
+#include "displays/barchart/st_data.h"
 
 class QVX_Channel;
 class QVX_DevAIChannel;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_barchartdisplay.h"
+#include "displays/barchart/qvx_barchartdisplay.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -10,14 +10,14 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "barchartdelegate.h"
-#include "barchartmodel.h"
-#include "qvx_barchartdisplaythread.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devaichannel.h"
-#include "qvx_dlgzoomto.h"
-#include "qvx_settings.h"
-#include "qvx_tsanannotate.h"
+#include "displays/barchart/barchartdelegate.h"
+#include "displays/barchart/barchartmodel.h"
+#include "displays/barchart/qvx_barchartdisplaythread.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devaichannel.h"
+#include "dialogs/display/qvx_dlgzoomto.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <QPair>
 #include <QVector>
 
-#include "barrange.h"
+#include "settings/setupfile/barrange.h"
 
-#include "qvx_setupdialog.h"
+#include "widgets/qvx_setupdialog.h"
 
 class BarChartModel;
 class QAction;

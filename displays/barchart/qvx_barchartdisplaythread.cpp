@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_barchartdisplaythread.h"
+#include "displays/barchart/qvx_barchartdisplaythread.h"
 
 #include <QMutexLocker>
 #include <QThread>
@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "qvx_datarequestsettings.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_file.h"
-#include "qvx_settings.h"
-#include "qvx_tsanannotate.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 #include "qvxe_interface.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "channelunitscaling.h"
-#include "qvx_interfacedatathread.h"
-#include "st_data.h"
+#include "settings/channelunitscaling.h"
+#include "interface/qvx_interfacedatathread.h"
+#include "displays/barchart/st_data.h"
 
 class QVX_DataRequestSettings;
 class QVX_File;

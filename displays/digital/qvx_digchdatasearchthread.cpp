@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_digchdatasearchthread.h"
+#include "displays/digital/qvx_digchdatasearchthread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,12 +8,12 @@
 #include <emmintrin.h>
 #endif
 
-#include "qvx_devdichannel.h"
-#include "qvx_digitalbus.h"
-#include "qvx_file.h"
-#include "qvx_filedichannel.h"
-#include "qvx_settings.h"
-#include "qvx_tsanannotate.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QThread>
 #include <cstdint>
 
-#include "qvx_dataaccessinterface.h"
-#include "qvx_displayenums.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "displays/qvx_displayenums.h"
 
 class QVX_DigitalBus;
 class QVX_FileDIChannel;

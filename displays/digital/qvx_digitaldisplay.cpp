@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_digitaldisplay.h"
+#include "displays/digital/qvx_digitaldisplay.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -10,17 +10,17 @@
 #include <QSplitter>
 #include <QToolButton>
 
-#include "qvx_basedisplaychanneltools.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devdichannel.h"
-#include "qvx_digitalbus.h"
-#include "qvx_digitaldisplaychannels.h"
-#include "qvx_digitaldisplaycontrol.h"
-#include "qvx_digitaldisplayscreen.h"
-#include "qvx_digitaldisplaythread.h"
-#include "qvx_filedichannel.h"
-#include "qvx_settings.h"
+#include "displays/qvx_basedisplaychanneltools.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_digitalbus.h"
+#include "displays/digital/qvx_digitaldisplaychannels.h"
+#include "displays/digital/qvx_digitaldisplaycontrol.h"
+#include "displays/digital/qvx_digitaldisplayscreen.h"
+#include "displays/digital/qvx_digitaldisplaythread.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 constexpr int kRefHeight = 2000;

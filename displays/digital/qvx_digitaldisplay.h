@@ -3,10 +3,10 @@
 
 #include <QPointer>
 
-#include "qvx_basedisplay.h"
-#include "qvx_channel.h"
-#include "qvx_digchdatasearchthread.h"
-#include "qvx_digitaldisplaysetup.h"
+#include "displays/qvx_basedisplay.h"
+#include "settings/qvx_channel.h"
+#include "displays/digital/qvx_digchdatasearchthread.h"
+#include "settings/setupfile/qvx_digitaldisplaysetup.h"
 
 class QToolButton;
 class QVX_DigitalBus;

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The digital display's setup record: the common part through the base
 // frame, then the digital part.
-#include "qvx_digitaldisplay.h"
+#include "displays/digital/qvx_digitaldisplay.h"
 
 #include <QAction>
 #include <QProgressBar>
 #include <QSplitter>
 
-#include "qvx_basedisplaythread.h"
-#include "qvx_digitaldisplaychannels.h"
-#include "qvx_digitaldisplaycontrol.h"
-#include "qvx_digitaldisplayscreen.h"
+#include "displays/qvx_basedisplaythread.h"
+#include "displays/digital/qvx_digitaldisplaychannels.h"
+#include "displays/digital/qvx_digitaldisplaycontrol.h"
+#include "displays/digital/qvx_digitaldisplayscreen.h"
 
 QVX_DigitalDisplaySetup QVX_DigitalDisplay::getDisplaySetup()
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_digitaldisplaychannels.h"
+#include "displays/digital/qvx_digitaldisplaychannels.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -11,11 +11,11 @@
 
 #include <algorithm>
 
-#include "qvx_channel.h"
-#include "qvx_channellabel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_dlgselectchannel.h"
-#include "qvx_settings.h"
+#include "settings/qvx_channel.h"
+#include "displays/qvx_channellabel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "dialogs/channels/qvx_dlgselectchannel.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 constexpr int kShowDelayMs = 250;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "qvx_basedisplaychannels.h"
+#include "displays/qvx_basedisplaychannels.h"
 
 class QAction;
 class QSplitter;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_digitaldisplaycontrol.h"
+#include "displays/digital/qvx_digitaldisplaycontrol.h"
 
 #include <QMessageBox>
 #include <QTimer>
@@ -9,14 +9,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qvx_calculationdata.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devdichannel.h"
-#include "qvx_digitalbus.h"
-#include "qvx_digitaldisplayscreen.h"
-#include "qvx_digitaldisplaythread.h"
-#include "qvx_filedichannel.h"
+#include "calculation/qvx_calculationdata.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_digitalbus.h"
+#include "displays/digital/qvx_digitaldisplayscreen.h"
+#include "displays/digital/qvx_digitaldisplaythread.h"
+#include "settings/qvx_filedichannel.h"
 
 namespace {
 constexpr int kResizeDelayMs = 250;

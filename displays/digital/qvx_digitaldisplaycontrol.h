@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "qvx_basedisplaycontrol.h"
-#include "qvx_digchdatasearchthread.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/digital/qvx_digchdatasearchthread.h"
 
 class QVX_Channel;
 class QVX_DigitalDisplayScreen;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_digitaldisplayscreen.h"
+#include "displays/digital/qvx_digitaldisplayscreen.h"
 
 #include <QMouseEvent>
 #include <QAction>
@@ -11,13 +11,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "channelunitscaling.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_settings.h"
-#include "qvx_unitvalue.h"
-#include "qvx_digitalbus.h"
-#include "qvx_displaydata.h"
-#include "qvx_filedichannel.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_settings.h"
+#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_digitalbus.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_filedichannel.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "qvx_basedisplayscreen.h"
+#include "displays/qvx_basedisplayscreen.h"
 
 class QAction;
 class QMenu;

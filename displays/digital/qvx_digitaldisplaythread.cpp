@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_digitaldisplaythread.h"
-#include "qvx_tsanannotate.h"
+#include "displays/digital/qvx_digitaldisplaythread.h"
+#include "settings/qvx_tsanannotate.h"
 
 #include <QThread>
 #include <QWriteLocker>
@@ -11,14 +11,14 @@
 #include <emmintrin.h>
 #endif
 
-#include "qvx_basesignalinfo.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devdichannel.h"
-#include "qvx_digitalbus.h"
-#include "qvx_displaydata.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_filedichannel.h"
+#include "displays/qvx_basesignalinfo.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_digitalbus.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_filedichannel.h"
 #include "qvxe_interface.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "qvx_basedisplaythread.h"
+#include "displays/qvx_basedisplaythread.h"
 
 class QVX_DigitalBus;
 class QVX_FileDIChannel;

@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_fftdisplay.h"
+#include "displays/fft/qvx_fftdisplay.h"
 
 #include <QBoxLayout>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScrollBar>
 
-#include "qvx_analogdisplaychannels.h"
-#include "qvx_basedisplaychanneltools.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devaichannel.h"
-#include "qvx_fftdisplaycontrol.h"
-#include "qvx_fftdisplayscreen.h"
-#include "qvx_fftdisplaythread.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_settings.h"
+#include "displays/analog/qvx_analogdisplaychannels.h"
+#include "displays/qvx_basedisplaychanneltools.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devaichannel.h"
+#include "displays/fft/qvx_fftdisplaycontrol.h"
+#include "displays/fft/qvx_fftdisplayscreen.h"
+#include "displays/fft/qvx_fftdisplaythread.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 constexpr int kRefHeight = 2000;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_basedisplay.h"
-#include "qvx_fftdisplaysetup.h"
+#include "displays/qvx_basedisplay.h"
+#include "settings/setupfile/qvx_fftdisplaysetup.h"
 
 class QVX_FFTDisplayControl;
 class QVX_FFTDisplayScreen;

@@ -2,15 +2,15 @@
 // The FFT display's setup record: the common part through the base frame,
 // the analog layout's area, switches, cursors and comment streams, and the
 // logarithmic x axis.
-#include "qvx_fftdisplay.h"
+#include "displays/fft/qvx_fftdisplay.h"
 
 #include <QAction>
 #include <QProgressBar>
 
-#include "qvx_analogdisplaychannels.h"
-#include "qvx_fftdisplaycontrol.h"
-#include "qvx_fftdisplayscreen.h"
-#include "qvx_fftdisplaythread.h"
+#include "displays/analog/qvx_analogdisplaychannels.h"
+#include "displays/fft/qvx_fftdisplaycontrol.h"
+#include "displays/fft/qvx_fftdisplayscreen.h"
+#include "displays/fft/qvx_fftdisplaythread.h"
 
 QVX_FFTDisplaySetup QVX_FFTDisplay::getDisplaySetup()
 {

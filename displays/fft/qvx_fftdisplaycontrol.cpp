@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_fftdisplaycontrol.h"
+#include "displays/fft/qvx_fftdisplaycontrol.h"
 
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 
-#include "channelunitscaling.h"
-#include "qvx_calculationdata.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_fftdisplayscreen.h"
-#include "qvx_fftdisplaythread.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_tsanannotate.h"
+#include "settings/channelunitscaling.h"
+#include "calculation/qvx_calculationdata.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/fft/qvx_fftdisplayscreen.h"
+#include "displays/fft/qvx_fftdisplaythread.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_tsanannotate.h"
 
 namespace {
 constexpr double kScrollUnits = 200000000.0;

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVector>
 
-#include "qvx_basedisplaycontrol.h"
+#include "displays/qvx_basedisplaycontrol.h"
 
 class ChannelUnitScaling;
 class QVX_FFTDisplayScreen;

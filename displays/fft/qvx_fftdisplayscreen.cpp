@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_fftdisplayscreen.h"
+#include "displays/fft/qvx_fftdisplayscreen.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -9,16 +9,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "channelunitscaling.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_dlgharmonicscursor.h"
-#include "qvx_dlgzoomto.h"
-#include "qvx_fftdisplaythread.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_logaxispixel.h"
-#include "qvx_settingclk.h"
-#include "qvx_settings.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "dialogs/display/qvx_dlgharmonicscursor.h"
+#include "dialogs/display/qvx_dlgzoomto.h"
+#include "displays/fft/qvx_fftdisplaythread.h"
+#include "settings/qvx_fileaichannel.h"
+#include "displays/qvx_logaxispixel.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QPointF>
 #include <QVector>
 
-#include "qvx_basedisplayscreen.h"
+#include "displays/qvx_basedisplayscreen.h"
 
 class ChannelUnitScaling;
 class QAction;

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_fftdisplaythread.h"
-#include "qvx_tsanannotate.h"
+#include "displays/fft/qvx_fftdisplaythread.h"
+#include "settings/qvx_tsanannotate.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "channelunitscaling.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_fftsignalinfo.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_logaxispixel.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/fft/qvx_fftsignalinfo.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "displays/qvx_logaxispixel.h"
 
 namespace {
 double dCustomX(const ChannelUnitScaling* po, double d)

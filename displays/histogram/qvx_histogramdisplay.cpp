@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_histogramdisplay.h"
+#include "displays/histogram/qvx_histogramdisplay.h"
 
 #include <QBoxLayout>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScrollBar>
 
-#include "qvx_analogdisplaychannels.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devaichannel.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_histogramdisplaycontrol.h"
-#include "qvx_histogramdisplayscreen.h"
-#include "qvx_histogramdisplaythread.h"
-#include "qvx_settings.h"
+#include "displays/analog/qvx_analogdisplaychannels.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "displays/histogram/qvx_histogramdisplaycontrol.h"
+#include "displays/histogram/qvx_histogramdisplayscreen.h"
+#include "displays/histogram/qvx_histogramdisplaythread.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 constexpr int kRefHeight = 2000;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_basedisplay.h"
-#include "qvx_histogramdisplaysetup.h"
+#include "displays/qvx_basedisplay.h"
+#include "settings/setupfile/qvx_histogramdisplaysetup.h"
 
 class QVX_HistogramDisplayControl;
 class QVX_HistogramDisplayScreen;

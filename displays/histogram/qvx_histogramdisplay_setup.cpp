@@ -2,15 +2,15 @@
 // The histogram display's setup record: the common part through the base
 // frame, the analog layout's area, switches, cursors and the bookmark and
 // display-comment streams, and the tab mode.
-#include "qvx_histogramdisplay.h"
+#include "displays/histogram/qvx_histogramdisplay.h"
 
 #include <QAction>
 #include <QProgressBar>
 
-#include "qvx_analogdisplaychannels.h"
-#include "qvx_histogramdisplaycontrol.h"
-#include "qvx_histogramdisplayscreen.h"
-#include "qvx_histogramdisplaythread.h"
+#include "displays/analog/qvx_analogdisplaychannels.h"
+#include "displays/histogram/qvx_histogramdisplaycontrol.h"
+#include "displays/histogram/qvx_histogramdisplayscreen.h"
+#include "displays/histogram/qvx_histogramdisplaythread.h"
 
 QVX_HistogramDisplaySetup QVX_HistogramDisplay::getDisplaySetup()
 {

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_histogramdisplaycontrol.h"
+#include "displays/histogram/qvx_histogramdisplaycontrol.h"
 
 #include <cmath>
 
-#include "qvx_calculationdata.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_histogramdisplayscreen.h"
-#include "qvx_histogramdisplaythread.h"
-#include "qvx_tsanannotate.h"
+#include "calculation/qvx_calculationdata.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_fileaichannel.h"
+#include "displays/histogram/qvx_histogramdisplayscreen.h"
+#include "displays/histogram/qvx_histogramdisplaythread.h"
+#include "settings/qvx_tsanannotate.h"
 
 QVX_HistogramDisplayControl::QVX_HistogramDisplayControl(int lId, int lGridHeight, int lGridWidth,
                                                          QVX_Settings* poSet, QVX_DataRequestSettings* poRequest,

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_histogramdisplayscreen.h"
+#include "displays/histogram/qvx_histogramdisplayscreen.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -8,14 +8,14 @@
 #include <limits>
 #include <vector>
 
-#include "channelunitscaling.h"
-#include "qvx_action.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_dlgzoomto.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_histogramdisplaythread.h"
+#include "settings/channelunitscaling.h"
+#include "widgets/qvx_action.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "dialogs/display/qvx_dlgzoomto.h"
+#include "settings/qvx_fileaichannel.h"
+#include "displays/histogram/qvx_histogramdisplaythread.h"
 
 namespace {
 // Coordinates handed to the painter stay a little outside the plot: a

@@ -3,7 +3,7 @@
 
 #include <QVector>
 
-#include "qvx_basedisplayscreen.h"
+#include "displays/qvx_basedisplayscreen.h"
 
 class ChannelUnitScaling;
 class QVX_Action;

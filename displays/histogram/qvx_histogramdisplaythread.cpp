@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_histogramdisplaythread.h"
-#include "qvx_tsanannotate.h"
+#include "displays/histogram/qvx_histogramdisplaythread.h"
+#include "settings/qvx_tsanannotate.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "channelunitscaling.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_histogramsignalinfo.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "displays/histogram/qvx_histogramsignalinfo.h"
 
 QVX_HistogramDisplayThread::QVX_HistogramDisplayThread(int32_t lGridHeight, int32_t lGridWidth,
                                                        QVX_Settings* poSettings, QVX_DataRequestSettings* poRequest,

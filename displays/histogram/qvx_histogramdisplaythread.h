@@ -5,8 +5,8 @@
 #include <map>
 #include <utility>
 
-#include "qvx_basedisplaythread.h"
-#include "qvx_rawrangerecord.h"
+#include "displays/qvx_basedisplaythread.h"
+#include "displays/qvx_rawrangerecord.h"
 
 class ChannelUnitScaling;
 

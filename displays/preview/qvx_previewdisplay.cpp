@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_previewdisplay.h"
+#include "displays/preview/qvx_previewdisplay.h"
 
-#include "qvx_basedisplay.h"
-#include "qvx_basedisplaycontrol.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_dlgdonotaskagainmessagebox.h"
-#include "qvx_file.h"
-#include "qvx_previewdisplaycontrol.h"
-#include "qvx_previewdisplayscreen.h"
-#include "qvx_previewdisplaythread.h"
-#include "qvx_settings.h"
-#include "qvx_unitvalue.h"
+#include "displays/qvx_basedisplay.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaycontrol.h"
+#include "widgets/qvx_dlgdonotaskagainmessagebox.h"
+#include "settings/qvx_file.h"
+#include "displays/preview/qvx_previewdisplaycontrol.h"
+#include "displays/preview/qvx_previewdisplayscreen.h"
+#include "displays/preview/qvx_previewdisplaythread.h"
+#include "settings/qvx_settings.h"
+#include "calculation/qvx_unitvalue.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

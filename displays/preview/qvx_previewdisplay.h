@@ -8,8 +8,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "qvx_displayenums.h"
-#include "qvx_displaysettings.h"
+#include "displays/qvx_displayenums.h"
+#include "displays/qvx_displaysettings.h"
 
 class QProgressBar;
 class QPushButton;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_previewdisplaycontrol.h"
+#include "displays/preview/qvx_previewdisplaycontrol.h"
 
 #include <QMessageBox>
 #include <QWidget>
@@ -8,12 +8,12 @@
 #include <memory>
 #include <new>
 
-#include "qvx_datarequestsettings.h"
-#include "qvx_file.h"
-#include "qvx_displaydata.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_previewdisplayscreen.h"
-#include "qvx_previewdisplaythread.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_file.h"
+#include "displays/qvx_displaydata.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "displays/preview/qvx_previewdisplayscreen.h"
+#include "displays/preview/qvx_previewdisplaythread.h"
 
 QVX_PreviewDisplayControl::QVX_PreviewDisplayControl(QVX_Settings* poSettings, QVX_PreviewDisplayScreen* poScreen,
                                                      QVX_PreviewDisplayThread* poThread, QObject* poParent)

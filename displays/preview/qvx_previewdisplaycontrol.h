@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "qvx_displayenums.h"
-#include "qvx_displaysettings.h"
+#include "displays/qvx_displayenums.h"
+#include "displays/qvx_displaysettings.h"
 
 class QVX_DataRequestSettings;
 class QVX_DisplayData;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_previewdisplayscreen.h"
+#include "displays/preview/qvx_previewdisplayscreen.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_tsanannotate.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_tsanannotate.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "qvx_displaysettings.h"
+#include "displays/qvx_displaysettings.h"
 
 class QVX_DataRequestSettings;
 class QVX_DisplayData;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_previewdisplaythread.h"
+#include "displays/preview/qvx_previewdisplaythread.h"
 
 #include <QThread>
 
@@ -8,13 +8,13 @@
 #include <cstring>
 #include <new>
 
-#include "qvx_avfileaichannel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_displayworkerspause.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_tsanannotate.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "displays/qvx_displayworkerspause.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_tsanannotate.h"
 
 namespace {
 

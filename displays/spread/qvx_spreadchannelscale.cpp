@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_spreadchannelscale.h"
+#include "displays/spread/qvx_spreadchannelscale.h"
 
-#include "channelunitscaling.h"
-#include "qvx_channel.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_channel.h"
 
 void QVX_SpreadChannelScale::resetLayout()
 {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "spreadchannelsetup.h"
+#include "settings/setupfile/spreadchannelsetup.h"
 
 class QVX_Channel;
 

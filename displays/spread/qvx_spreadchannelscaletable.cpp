@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_spreadchannelscaletable.h"
+#include "displays/spread/qvx_spreadchannelscaletable.h"
 
-#include "qvx_tsanannotate.h"
+#include "settings/qvx_tsanannotate.h"
 
 bool QVX_SpreadChannelScaleTable::contains(int lChId) const
 {

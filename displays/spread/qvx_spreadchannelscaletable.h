@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "qvx_spreadchannelscale.h"
+#include "displays/spread/qvx_spreadchannelscale.h"
 
 // The channel scales of one spread display, by channel id. The frame owns
 // it; panel, screen, controller, dialog and the display thread share it

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_spreaddisplay.h"
+#include "displays/spread/qvx_spreaddisplay.h"
 
 #include <QBoxLayout>
 #include <QMimeData>
@@ -9,18 +9,18 @@
 
 #include <algorithm>
 
-#include "qvx_basedisplaychanneltools.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devaichannel.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_spreaddisplaycontrol.h"
-#include "qvx_calculationdata.h"
-#include "qvx_settings.h"
-#include "qvx_spreaddisplaychannels.h"
-#include "qvx_spreaddisplayscreen.h"
-#include "qvx_spreaddisplaythread.h"
+#include "displays/qvx_basedisplaychanneltools.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "displays/spread/qvx_spreaddisplaycontrol.h"
+#include "calculation/qvx_calculationdata.h"
+#include "settings/qvx_settings.h"
+#include "displays/spread/qvx_spreaddisplaychannels.h"
+#include "displays/spread/qvx_spreaddisplayscreen.h"
+#include "displays/spread/qvx_spreaddisplaythread.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "qvx_basedisplay.h"
-#include "qvx_spreadchannelscaletable.h"
-#include "qvx_spreaddisplaysetup.h"
+#include "displays/qvx_basedisplay.h"
+#include "displays/spread/qvx_spreadchannelscaletable.h"
+#include "settings/setupfile/qvx_spreaddisplaysetup.h"
 
 class QScrollBar;
 class QVX_SpreadDisplayChannels;

@@ -2,7 +2,7 @@
 // The spread display's setup record: the common part through the base
 // frame, then the spread part with the channel scales by name and the band
 // panel's splitter states.
-#include "qvx_spreaddisplay.h"
+#include "displays/spread/qvx_spreaddisplay.h"
 
 #include <QProgressBar>
 #include <QSplitter>
@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qvx_channel.h"
-#include "qvx_settings.h"
-#include "qvx_spreaddisplaychannels.h"
-#include "qvx_spreaddisplaycontrol.h"
-#include "qvx_spreaddisplayscreen.h"
-#include "qvx_spreaddisplaythread.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_settings.h"
+#include "displays/spread/qvx_spreaddisplaychannels.h"
+#include "displays/spread/qvx_spreaddisplaycontrol.h"
+#include "displays/spread/qvx_spreaddisplayscreen.h"
+#include "displays/spread/qvx_spreaddisplaythread.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_spreaddisplaychannels.h"
+#include "displays/spread/qvx_spreaddisplaychannels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,15 +14,15 @@
 
 #include <algorithm>
 
-#include "channelunitscaling.h"
-#include "qvx_channel.h"
-#include "qvx_channellabel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_dlgselectchannel.h"
-#include "qvx_dlgsetspreadscale.h"
-#include "qvx_dlgspreadtoolbuttons.h"
-#include "qvx_settings.h"
-#include "qvx_spreadchannelscaletable.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_channel.h"
+#include "displays/qvx_channellabel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "dialogs/channels/qvx_dlgselectchannel.h"
+#include "dialogs/display/qvx_dlgsetspreadscale.h"
+#include "dialogs/display/qvx_dlgspreadtoolbuttons.h"
+#include "settings/qvx_settings.h"
+#include "displays/spread/qvx_spreadchannelscaletable.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_spreaddisplaycontrol.h"
+#include "displays/spread/qvx_spreaddisplaycontrol.h"
 
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
-#include "qvx_calculationdata.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_settings.h"
-#include "qvx_spreadchannelscaletable.h"
-#include "qvx_spreaddisplayscreen.h"
-#include "qvx_spreaddisplaythread.h"
-#include "qvx_tsanannotate.h"
+#include "calculation/qvx_calculationdata.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_settings.h"
+#include "displays/spread/qvx_spreadchannelscaletable.h"
+#include "displays/spread/qvx_spreaddisplayscreen.h"
+#include "displays/spread/qvx_spreaddisplaythread.h"
+#include "settings/qvx_tsanannotate.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_spreaddisplayscreen.h"
+#include "displays/spread/qvx_spreaddisplayscreen.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -13,18 +13,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qvx_action.h"
-#include "qvx_avfileaichannel.h"
-#include "qvx_channel.h"
-#include "qvx_channellabel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devaichannel.h"
-#include "qvx_displaydata.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
-#include "qvx_spreadchannelscaletable.h"
-#include "qvx_spreaddisplaychannels.h"
+#include "widgets/qvx_action.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "settings/qvx_channel.h"
+#include "displays/qvx_channellabel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devaichannel.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
+#include "displays/spread/qvx_spreadchannelscaletable.h"
+#include "displays/spread/qvx_spreaddisplaychannels.h"
 
 namespace {
 

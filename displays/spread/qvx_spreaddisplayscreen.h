@@ -4,8 +4,8 @@
 #include <QCursor>
 #include <QVector>
 
-#include "qvx_basedisplayscreen.h"
-#include "qvx_spreadchannelscale.h"
+#include "displays/qvx_basedisplayscreen.h"
+#include "displays/spread/qvx_spreadchannelscale.h"
 
 class QMenu;
 class QVX_Action;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_spreaddisplaythread.h"
+#include "displays/spread/qvx_spreaddisplaythread.h"
 
 #include <cmath>
 #include <limits>
 
-#include "channelunitscaling.h"
-#include "qvx_filechannel.h"
-#include "qvx_spreadchannelscaletable.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_filechannel.h"
+#include "displays/spread/qvx_spreadchannelscaletable.h"
 
 namespace {
 

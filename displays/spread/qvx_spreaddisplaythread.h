@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_analogdisplaythread.h"
+#include "displays/analog/qvx_analogdisplaythread.h"
 
 class QVX_SpreadChannelScaleTable;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_xydisplay.h"
+#include "displays/xy/qvx_xydisplay.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -7,17 +7,17 @@
 #include <QProgressBar>
 #include <QScrollBar>
 
-#include "displaychannelnames.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devaichannel.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_settings.h"
-#include "qvx_xydisplaychannels.h"
-#include "qvx_xydisplaycontrol.h"
-#include "qvx_xydisplayscreen.h"
-#include "qvx_xydisplaythread.h"
+#include "displays/displaychannelnames.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settings.h"
+#include "displays/xy/qvx_xydisplaychannels.h"
+#include "displays/xy/qvx_xydisplaycontrol.h"
+#include "displays/xy/qvx_xydisplayscreen.h"
+#include "displays/xy/qvx_xydisplaythread.h"
 
 namespace {
 constexpr int kRefSize = 4000;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_basedisplay.h"
-#include "qvx_xydisplaysetup.h"
+#include "displays/qvx_basedisplay.h"
+#include "settings/setupfile/qvx_xydisplaysetup.h"
 
 class QVX_XYDisplayControl;
 class QVX_XYDisplayScreen;

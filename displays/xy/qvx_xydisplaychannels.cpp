@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_xydisplaychannels.h"
+#include "displays/xy/qvx_xydisplaychannels.h"
 
 #include <QFontMetrics>
 #include <QFrame>
 #include <algorithm>
 
-#include "qvx_channel.h"
-#include "qvx_channellabel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_filechannel.h"
+#include "settings/qvx_channel.h"
+#include "displays/qvx_channellabel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_filechannel.h"
 
 namespace {
 constexpr int kRowHeight = 25;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_analogdisplaychannels.h"
+#include "displays/analog/qvx_analogdisplaychannels.h"
 
 class QFrame;
 

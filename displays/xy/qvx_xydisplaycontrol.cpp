@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_xydisplaycontrol.h"
+#include "displays/xy/qvx_xydisplaycontrol.h"
 
 #include <algorithm>
 
-#include "qvx_avfileaichannel.h"
-#include "qvx_calculationdata.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_xydisplayscreen.h"
-#include "qvx_xydisplaythread.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "calculation/qvx_calculationdata.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "displays/xy/qvx_xydisplayscreen.h"
+#include "displays/xy/qvx_xydisplaythread.h"
 
 QVX_XYDisplayControl::QVX_XYDisplayControl(int lId, int lGridHeight, int lGridWidth, QVX_Settings* poSet,
                                            QVX_DataRequestSettings* poRequest, QVX_CalculationData* poCalc,

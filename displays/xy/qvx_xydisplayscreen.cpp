@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_xydisplayscreen.h"
+#include "displays/xy/qvx_xydisplayscreen.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -11,13 +11,13 @@
 #include <cmath>
 #include <limits>
 
-#include "channelunitscaling.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devicechannel.h"
-#include "qvx_displaydata.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_unitvalue.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devicechannel.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/qvx_unitvalue.h"
 
 namespace {
 

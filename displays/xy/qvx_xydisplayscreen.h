@@ -4,7 +4,7 @@
 #include <QVector>
 #include <memory>
 
-#include "qvx_basedisplayscreen.h"
+#include "displays/qvx_basedisplayscreen.h"
 
 class ChannelUnitScaling;
 

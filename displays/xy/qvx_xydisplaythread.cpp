@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_xydisplaythread.h"
-#include "qvx_tsanannotate.h"
+#include "displays/xy/qvx_xydisplaythread.h"
+#include "settings/qvx_tsanannotate.h"
 
 #include <QThread>
 #include <algorithm>
@@ -13,13 +13,13 @@
 #include <emmintrin.h>
 #endif
 
-#include "channelunitscaling.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filechannel.h"
-#include "qvx_xysignalinfo.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "displays/xy/qvx_xysignalinfo.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <vector>
 
-#include "qvx_basedisplaythread.h"
-#include "qvx_rawrangerecord.h"
+#include "displays/qvx_basedisplaythread.h"
+#include "displays/qvx_rawrangerecord.h"
 
 class QVX_File;
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_unzip.h"
+#include "project/archive/qvx_unzip.h"
 
-#include "qvx_unzipprivate.h"
-#include "qvx_zipformat.h"
+#include "project/archive/qvx_unzipprivate.h"
+#include "project/archive/qvx_zipformat.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_zip.h"
+#include "project/archive/qvx_zip.h"
 
-#include "qvx_zipprivate.h"
+#include "project/archive/qvx_zipprivate.h"
 
 Zip::Zip()
     : d(new ZipPrivate)

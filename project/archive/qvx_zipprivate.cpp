@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_zipprivate.h"
+#include "project/archive/qvx_zipprivate.h"
 
-#include "qvx_zipformat.h"
+#include "project/archive/qvx_zipformat.h"
 
 #include <QDateTime>
 #include <QDebug>

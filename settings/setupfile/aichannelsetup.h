@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "qvxe_structs.h"
-#include "setupblock.h"
+#include "settings/setupfile/setupblock.h"
 
 /// Stored record of one analog input channel in a setup file. Besides the
 /// engine setup it keeps the trigger levels in mV and the card's trigger

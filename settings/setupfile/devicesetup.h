@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "setupdeviceentry.h"
+#include "settings/setupfile/setupdeviceentry.h"
 
 /// One card of a stored setup, as the setup was saved; its place in the
 /// setup record's device list is the file device index of its blocks.

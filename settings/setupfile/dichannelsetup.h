@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "qvxe_structs.h"
-#include "setupblock.h"
+#include "settings/setupfile/setupblock.h"
 
 /// Stored record of one digital input line: its head, its place in the
 /// pattern trigger and the engine setup of its line group.

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "qvxe_structs.h"
-#include "setupblock.h"
+#include "settings/setupfile/setupblock.h"
 
 /// Stored record of one digital output line.
 struct DOChannelSetup

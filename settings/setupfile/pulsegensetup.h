@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "qvxe_structs.h"
-#include "setupblock.h"
+#include "settings/setupfile/setupblock.h"
 
 /// Stored pulse-generator block of one card: the four generators' setups
 /// (generator 0 first) and the enable mask (bit n: generator n on).

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_analogdisplaysetup.h"
+#include "settings/setupfile/qvx_analogdisplaysetup.h"
 
 bool QVX_AnalogDisplaySetup::operator==(const QVX_AnalogDisplaySetup& o) const
 {

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QStringList>
 
-#include "qvx_displaysetup.h"
+#include "settings/setupfile/qvx_displaysetup.h"
 
 // The setup record of an analog display, and of histogram and X-Y displays,
 // which fill the fields they have: the common part followed by the analog

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_digitaldisplaysetup.h"
+#include "settings/setupfile/qvx_digitaldisplaysetup.h"
 
 bool QVX_DigitalDisplaySetup::operator==(const QVX_DigitalDisplaySetup& o) const
 {

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QStringList>
 
-#include "qvx_displaysetup.h"
+#include "settings/setupfile/qvx_displaysetup.h"
 
 // The setup record of a digital display: the common part followed by the
 // digital part. The y axis of a digital display is not part of its setup.

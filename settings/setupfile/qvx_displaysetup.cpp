@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_displaysetup.h"
+#include "settings/setupfile/qvx_displaysetup.h"
 
 #include <QImage>
 

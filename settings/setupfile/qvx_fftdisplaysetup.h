@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "qvx_analogdisplaysetup.h"
+#include "settings/setupfile/qvx_analogdisplaysetup.h"
 
 // The setup record of an FFT display: the analog layout plus one flag. A
 // value type: copies are deep; vClear makes it an empty record again.

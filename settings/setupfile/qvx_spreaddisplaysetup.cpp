@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_spreaddisplaysetup.h"
+#include "settings/setupfile/qvx_spreaddisplaysetup.h"
 
 bool QVX_SpreadDisplaySetup::operator==(const QVX_SpreadDisplaySetup& o) const
 {

@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "qvx_displaysetup.h"
-#include "spreadchannelsetup.h"
+#include "settings/setupfile/qvx_displaysetup.h"
+#include "settings/setupfile/spreadchannelsetup.h"
 
 // The setup record of a spread display: the common part followed by the
 // spread part and the per-channel spread scales. A value type: copies are

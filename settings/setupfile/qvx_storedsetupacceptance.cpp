@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_storedsetupacceptance.h"
+#include "settings/setupfile/qvx_storedsetupacceptance.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "aichannelsetup.h"
-#include "qvx_settings.h"
+#include "settings/setupfile/aichannelsetup.h"
+#include "settings/qvx_settings.h"
 #include "qvxe_krvm_regs.h"
 
 namespace {

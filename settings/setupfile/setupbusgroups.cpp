@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "setupbusgroups.h"
+#include "settings/setupfile/setupbusgroups.h"
 
-#include "qvx_channel.h"
-#include "setupfilelimits.h"
-#include "setupgroupio.h"
-#include "setuprecord.h"
+#include "settings/qvx_channel.h"
+#include "settings/setupfile/setupfilelimits.h"
+#include "settings/setupfile/setupgroupio.h"
+#include "settings/setupfile/setuprecord.h"
 
 #include <QSettings>
 

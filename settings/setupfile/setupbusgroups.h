@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "setupgroupfamily.h"
+#include "settings/setupfile/setupgroupfamily.h"
 
 // The digital bus groups of a setup file: "NrDigitalBusSet" and one
 // "DigitalBusSettings%1" per bus the user made, with its look and the

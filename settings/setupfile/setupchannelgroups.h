@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "setupgroupfamily.h"
+#include "settings/setupfile/setupgroupfamily.h"
 
 // The channel groups of a setup file, per kind (analog inputs, digital
 // inputs, analog outputs, digital outputs): a top-level count of cards

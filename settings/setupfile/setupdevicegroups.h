@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "setupgroupfamily.h"
+#include "settings/setupfile/setupgroupfamily.h"
 
 // The device and plug-in groups of a setup file: "NrDevices" with one
 // "DeviceSettings%1" per stored card (its position is the file device

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "setupfilelimits.h"
-#include "setupgroupfamily.h"
+#include "settings/setupfile/setupfilelimits.h"
+#include "settings/setupfile/setupgroupfamily.h"
 
 class QVX_DisplaySetup;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "setupfilelimits.h"
+#include "settings/setupfile/setupfilelimits.h"
 
 #include <QFile>
 

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "setupgroupfamily.h"
+#include "settings/setupfile/setupgroupfamily.h"
 
-#include "setupbusgroups.h"
-#include "setupchannelgroups.h"
-#include "setupdevicegroups.h"
-#include "setupdisplaygroups.h"
-#include "setuplistgroups.h"
-#include "setuppagegroups.h"
-#include "setupprogramgroups.h"
-#include "setupsettinggroups.h"
-#include "setupviewgroups.h"
+#include "settings/setupfile/setupbusgroups.h"
+#include "settings/setupfile/setupchannelgroups.h"
+#include "settings/setupfile/setupdevicegroups.h"
+#include "settings/setupfile/setupdisplaygroups.h"
+#include "settings/setupfile/setuplistgroups.h"
+#include "settings/setupfile/setuppagegroups.h"
+#include "settings/setupfile/setupprogramgroups.h"
+#include "settings/setupfile/setupsettinggroups.h"
+#include "settings/setupfile/setupviewgroups.h"
 
 const QVector<SetupGroupFamily>& SetupGroupFamily::voGetFamilies()
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "setupgroupio.h"
+#include "settings/setupfile/setupgroupio.h"
 
-#include "setupfilelimits.h"
+#include "settings/setupfile/setupfilelimits.h"
 
 #include <QVector>
 #include <QtDebug>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "setupgroupfamily.h"
+#include "settings/setupfile/setupgroupfamily.h"
 
 // The groups of a setup file that carry how the setup pages looked:
 // "ModeInputDialog" (every acquisition-mode sub-page's values, locks and

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "setupprogramgroups.h"
+#include "settings/setupfile/setupprogramgroups.h"
 
-#include "qvx_project.h"
-#include "qvx_settings.h"
-#include "setupfilelimits.h"
-#include "setupgroupio.h"
-#include "setuprecord.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
+#include "settings/setupfile/setupfilelimits.h"
+#include "settings/setupfile/setupgroupio.h"
+#include "settings/setupfile/setuprecord.h"
 
 #include <QSettings>
 #include <QtDebug>

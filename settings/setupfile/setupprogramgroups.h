@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "setupgroupfamily.h"
+#include "settings/setupfile/setupgroupfamily.h"
 
 // The program-settings groups of a setup file: "BarChart" (the scale of
 // every bar of the bar chart window, "NumEntries", "Left%1", "Right%1") and

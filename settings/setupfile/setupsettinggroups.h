@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "setupgroupfamily.h"
+#include "settings/setupfile/setupgroupfamily.h"
 
 // The setting-object groups of a setup file: "ModeSettings" once, then per
 // kind a top-level count and one numbered group per card in file device

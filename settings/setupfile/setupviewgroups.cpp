@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "setupviewgroups.h"
+#include "settings/setupfile/setupviewgroups.h"
 
-#include "setupfilelimits.h"
-#include "setupgroupio.h"
-#include "setuprecord.h"
+#include "settings/setupfile/setupfilelimits.h"
+#include "settings/setupfile/setupgroupio.h"
+#include "settings/setupfile/setuprecord.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "setupgroupfamily.h"
+#include "settings/setupfile/setupgroupfamily.h"
 
 // The view groups of a setup file that carry how the main window and the
 // dock pages looked: "MainDialog" (geometry, window state, active display

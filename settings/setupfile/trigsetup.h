@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "qvxe_structs.h"
-#include "setupblock.h"
+#include "settings/setupfile/setupblock.h"
 
 /// Stored trigger block of one card: the trigger page's style with the
 /// masks each hardware style kept, the automatic trigger, and the engine's

@@ -8,20 +8,20 @@
 // preview run's file; the program's stop ends the worker and leaves the
 // last bars. Nothing here installs a hook, query or setting the program
 // does not install. Exit code 0 when every check holds.
-#include "barchartmodel.h"
-#include "qvx_barchartdisplay.h"
-#include "qvx_barchartdisplaythread.h"
-#include "qvx_control.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_file.h"
+#include "displays/barchart/barchartmodel.h"
+#include "displays/barchart/qvx_barchartdisplay.h"
+#include "displays/barchart/qvx_barchartdisplaythread.h"
+#include "interface/qvx_control.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_file.h"
 #include "qvx_mainwindow.h"
-#include "qvx_project.h"
+#include "project/qvx_project.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
-#include "qvxapptesthome.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxapptesthome.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,21 +7,21 @@
 // dock, then removes the job: the value, the row and the job go. Exit code
 // 0 when every check holds.
 // ctest-labels: threads
-#include "analogchannelinfoitems.h"
-#include "calcresultset.h"
-#include "qvx_calcjob.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_calculationcontrol.h"
-#include "qvx_devaichannel.h"
-#include "qvx_dlginfo.h"
-#include "qvx_dlginfotree.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_jobcontrol.h"
+#include "dialogs/panels/analogchannelinfoitems.h"
+#include "calculation/calcresultset.h"
+#include "calculation/qvx_calcjob.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "settings/qvx_devaichannel.h"
+#include "dialogs/panels/qvx_dlginfo.h"
+#include "dialogs/panels/qvx_dlginfotree.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_settings.h"
-#include "qvx_treeinfoitem.h"
-#include "qvxdialoganswerer.h"
-#include "qvxprogramrow.h"
+#include "settings/qvx_settings.h"
+#include "dialogs/panels/qvx_treeinfoitem.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxprogramrow.h"
 
 namespace {
 using qvxrow::poFirstInput;

@@ -6,17 +6,17 @@
 // its dialog as the user does. The result channel "Calculate" must hold
 // zeros only, as long as the input, and be announced to the displays.
 // Exit code 0 when every check holds.
-#include "qvx_calculationcontrol.h"
-#include "qvx_devaichannel.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_job.h"
-#include "qvx_jobcontrol.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/qvx_job.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_settings.h"
-#include "qvxdialoganswerer.h"
-#include "qvxfilesamples.h"
-#include "qvxprogramrow.h"
-#include "qvxoracle.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxfilesamples.h"
+#include "tests/guisupport/qvxprogramrow.h"
+#include "tests/guisupport/qvxoracle.h"
 
 #include <QAction>
 

@@ -5,21 +5,21 @@
 // shows that length and rate in both columns. The
 // input tree's information command is not built yet; the test does what it
 // will do: run the dialog modally on the inputs' file channels.
-#include "qvx_control.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_dlgchannelinfo.h"
-#include "qvx_fileaichannel.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "dialogs/channels/qvx_dlgchannelinfo.h"
+#include "settings/qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
-#include "qvxsetuppagefixture.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_dlgmodesettings.h"
+#include "tests/guisupport/qvxsetuppagefixture.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "dialogs/hardware/qvx_dlgmodesettings.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
-#include "qvx_settings.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -32,7 +32,7 @@
 
 #include <memory>
 #include <vector>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QvxChannelInfoAppTest : public QObject
 {

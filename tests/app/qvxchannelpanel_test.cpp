@@ -3,22 +3,22 @@
 // digitizer: a label dragged onto another display moves its channel there
 // (with Control it is copied), the chooser behind "Add channels ...", and
 // drops on a label that carry nothing the display can take.
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
-#include "qvxdisplaytestwindow.h"
-#include "qvxdragdriver.h"
-#include "qvx_analogdisplay.h"
-#include "qvx_analogdisplaychannels.h"
-#include "qvx_analogdisplayscreen.h"
-#include "qvx_basedisplaycontrol.h"
-#include "qvx_channellabel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_displaycontrol.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxdisplaytestwindow.h"
+#include "tests/guisupport/qvxdragdriver.h"
+#include "displays/analog/qvx_analogdisplay.h"
+#include "displays/analog/qvx_analogdisplaychannels.h"
+#include "displays/analog/qvx_analogdisplayscreen.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/qvx_channellabel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "displays/qvx_displaycontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_mdiarea.h"
-#include "qvx_settings.h"
+#include "widgets/qvx_mdiarea.h"
+#include "settings/qvx_settings.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -27,7 +27,7 @@
 #include <QtTest>
 
 #include <memory>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

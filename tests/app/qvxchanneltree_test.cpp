@@ -21,21 +21,21 @@
 #include <functional>
 #include <memory>
 
-#include "qvx_control.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_devaichannel.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
+#include "interface/qvx_control.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
 #include "qvxe_interface.h"
 #include "qvxe_siggen.h"
-#include "qvx_dlgchannellist.h"
-#include "qvx_dlgchannels.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_dlgchannels.h"
 #include "qvx_mainwindow.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
-#include "qvx_treechannelitem.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 namespace {
 

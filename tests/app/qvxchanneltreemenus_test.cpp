@@ -22,15 +22,15 @@
 #include <functional>
 #include <memory>
 
-#include "qvx_control.h"
-#include "qvx_devaichannel.h"
-#include "qvx_dlgchannellist.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_devaichannel.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "qvx_mainwindow.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
-#include "qvx_treechannelitem.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_interface.h"
 #include "qvxe_source/qvxe_structs.h"
 

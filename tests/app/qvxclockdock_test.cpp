@@ -4,20 +4,20 @@
 // the card's set rate, and a Singleshot records at it; with two demo cards of
 // one sync group the slave follows a master rate change, and the slave's
 // clock output switched on in the dock's slave table reaches the card.
-#include "qvx_clockcombospinbox.h"
-#include "qvx_control.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_dlgclocksettings.h"
-#include "qvx_filechannel.h"
+#include "widgets/qvx_clockcombospinbox.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "dialogs/hardware/qvx_dlgclocksettings.h"
+#include "settings/qvx_filechannel.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settingclk.h"
-#include "qvx_settings.h"
-#include "tablewidgetclockstate.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
-#include "qvxsetuppagefixture.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settings.h"
+#include "dialogs/hardware/tablewidgetclockstate.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxsetuppagefixture.h"
 #include "qvxe_structs.h"
 
 #include <QAction>
@@ -30,7 +30,7 @@
 #include <QtTest>
 
 #include <memory>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QVX_ClockDockTest : public QObject
 {

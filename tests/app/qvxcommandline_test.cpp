@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QtTest>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QVX_CommandLineTest : public QObject
 {

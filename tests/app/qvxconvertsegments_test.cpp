@@ -8,19 +8,19 @@
 // must carry the input's segment list (starts, lengths, trigger times) and
 // its stored values, and the lines' file one timestamp record per segment.
 // Exit code 0 when every check holds.
-#include "qvx_calculationcontrol.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_devaichannel.h"
-#include "qvx_digitalbus.h"
-#include "qvx_dlgmodesettings.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_interfaceread.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_digitalbus.h"
+#include "dialogs/hardware/qvx_dlgmodesettings.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "interface/qvx_interfaceread.h"
 #include "qvx_mainwindow.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settings.h"
-#include "qvxdialoganswerer.h"
-#include "qvxprogramrow.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxprogramrow.h"
 
 #include <QAction>
 #include <QComboBox>

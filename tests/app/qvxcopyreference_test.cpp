@@ -7,13 +7,13 @@
 // Singleshot the reference must still hold the first acquisition. The
 // window is saved as quvex6_copyreference_<platform>.png under the build
 // tree. Exit code 0 when every check holds.
-#include "qvx_calculationcontrol.h"
-#include "qvx_devaichannel.h"
-#include "qvx_fileaichannel.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
-#include "qvx_settings.h"
-#include "qvxfilesamples.h"
-#include "qvxprogramrow.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxfilesamples.h"
+#include "tests/guisupport/qvxprogramrow.h"
 
 #include <cstdio>
 

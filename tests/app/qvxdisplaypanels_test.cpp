@@ -3,26 +3,26 @@
 // exactly the display types they are meant for, the calculation data keeps
 // one record per open display, and the jump-to-location panel's requests
 // reach the digital display they name.
-#include "qvxapptesthome.h"
-#include "qvxdisplaytestwindow.h"
-#include "qvx_analogdisplaychannels.h"
-#include "qvx_basedisplay.h"
-#include "qvx_basedisplaycontrol.h"
-#include "qvx_calculationcontrol.h"
-#include "qvx_calculationdata.h"
-#include "qvx_control.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devaichannel.h"
-#include "qvx_digitalbus.h"
-#include "qvx_digitaldisplay.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_dlgchannels.h"
-#include "qvx_dlgdigitaljumptolocation.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdisplaytestwindow.h"
+#include "displays/analog/qvx_analogdisplaychannels.h"
+#include "displays/qvx_basedisplay.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "calculation/qvx_calculationdata.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_digitalbus.h"
+#include "displays/digital/qvx_digitaldisplay.h"
+#include "displays/qvx_displaycontrol.h"
+#include "dialogs/channellist/qvx_dlgchannels.h"
+#include "dialogs/display/qvx_dlgdigitaljumptolocation.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
 #include "qvx_mainwindow.h"
-#include "qvx_settings.h"
-#include "qvx_device.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_device.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -32,7 +32,7 @@
 
 #include <functional>
 #include <memory>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QVX_DisplayPanelsTest : public QObject
 {

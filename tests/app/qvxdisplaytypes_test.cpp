@@ -4,33 +4,33 @@
 // bulk creation, lists and jumps, closing across types, distribution and
 // duplication. The displays other than analog draw nothing yet; the tests
 // release their pending commands to drive them.
-#include "qvxapptesthome.h"
-#include "qvxdisplaytestwindow.h"
-#include "qvxdialoganswerer.h"
-#include "qvx_analogdisplay.h"
-#include "qvx_basedisplaycontrol.h"
-#include "qvx_basedisplayscreen.h"
-#include "qvx_devaichannel.h"
-#include "qvx_devaochannel.h"
-#include "qvx_device.h"
-#include "qvx_digitaldisplay.h"
-#include "qvx_dlgdigitaljumptolocation.h"
-#include "qvx_displaycolorpalettes.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_dockwidget.h"
-#include "qvx_fftdisplay.h"
-#include "qvx_fftdisplaysetup.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_histogramdisplay.h"
-#include "qvx_histogramdisplaycontrol.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdisplaytestwindow.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "displays/analog/qvx_analogdisplay.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/qvx_basedisplayscreen.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devaochannel.h"
+#include "settings/qvx_device.h"
+#include "displays/digital/qvx_digitaldisplay.h"
+#include "dialogs/display/qvx_dlgdigitaljumptolocation.h"
+#include "displays/qvx_displaycolorpalettes.h"
+#include "displays/qvx_displaycontrol.h"
+#include "widgets/qvx_dockwidget.h"
+#include "displays/fft/qvx_fftdisplay.h"
+#include "settings/setupfile/qvx_fftdisplaysetup.h"
+#include "settings/qvx_fileaichannel.h"
+#include "displays/histogram/qvx_histogramdisplay.h"
+#include "displays/histogram/qvx_histogramdisplaycontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_mdiarea.h"
-#include "qvx_settings.h"
-#include "qvx_spreaddisplay.h"
-#include "qvx_syncdispcontrol.h"
-#include "qvx_toolbar.h"
-#include "qvx_toolbutton.h"
-#include "qvx_xydisplay.h"
+#include "widgets/qvx_mdiarea.h"
+#include "settings/qvx_settings.h"
+#include "displays/spread/qvx_spreaddisplay.h"
+#include "displays/qvx_syncdispcontrol.h"
+#include "widgets/qvx_toolbar.h"
+#include "widgets/qvx_toolbutton.h"
+#include "displays/xy/qvx_xydisplay.h"
 
 #include <QAction>
 #include <QMdiSubWindow>
@@ -38,7 +38,7 @@
 #include <QtTest>
 
 #include <memory>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QVX_DisplayTypesTest : public QObject
 {

@@ -3,27 +3,27 @@
 // display, display ids, activation, closing one or all, tab close, floating
 // and docking, the analog tool bar's commands reaching the right display, and
 // a card input added before the first run drawn after it.
-#include "qvxapptesthome.h"
-#include "qvx_analogdisplay.h"
-#include "qvx_analogdisplaysetup.h"
-#include "qvx_basedisplaycontrol.h"
-#include "qvx_basedisplayscreen.h"
-#include "qvx_debuglog.h"
-#include "qvx_basedisplaychannels.h"
-#include "qvx_control.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devaichannel.h"
-#include "qvx_displaydata.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_device.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_jobcontrol.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "displays/analog/qvx_analogdisplay.h"
+#include "settings/setupfile/qvx_analogdisplaysetup.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/qvx_basedisplayscreen.h"
+#include "automation/qvx_debuglog.h"
+#include "displays/qvx_basedisplaychannels.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devaichannel.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_device.h"
+#include "displays/qvx_displaycontrol.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_mdiarea.h"
-#include "qvx_network.h"
+#include "widgets/qvx_mdiarea.h"
+#include "automation/qvx_network.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settings.h"
-#include "qvx_toolbar.h"
+#include "settings/qvx_settings.h"
+#include "widgets/qvx_toolbar.h"
 
 #include <QAction>
 #include <QDir>
@@ -32,7 +32,7 @@
 #include <QtTest>
 
 #include <memory>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QVX_DisplayWindowsTest : public QObject
 {

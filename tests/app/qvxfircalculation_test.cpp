@@ -12,20 +12,20 @@
 // to a native file, which is converted to ASCII (read back with csv).
 // The window is saved as quvex6_fir_<platform>.png under the build tree.
 // Exit code 0 when every check holds.
-#include "qvx_calculationcontrol.h"
-#include "qvx_convertfilejob.h"
-#include "qvx_exportjob.h"
-#include "qvx_jobcalcfir.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_control.h"
-#include "qvx_devaichannel.h"
-#include "qvx_fileaichannel.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "calculation/jobs/qvx_convertfilejob.h"
+#include "calculation/jobs/qvx_exportjob.h"
+#include "calculation/jobs/qvx_jobcalcfir.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
-#include "qvx_settings.h"
-#include "qvxdialoganswerer.h"
-#include "qvxfilesamples.h"
-#include "qvxprogramrow.h"
-#include "qvxoracle.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxfilesamples.h"
+#include "tests/guisupport/qvxprogramrow.h"
+#include "tests/guisupport/qvxoracle.h"
 
 #include <QAction>
 

@@ -9,20 +9,20 @@
 // the general results show twice the input's sample 100 in volts. The
 // window is saved as quvex6_formula_<platform>.png under the build tree.
 // Exit code 0 when every check holds.
-#include "calcresultset.h"
-#include "qvx_calculationcontrol.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_control.h"
-#include "qvx_devaichannel.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_jobfunctiongeneratorsingle.h"
+#include "calculation/calcresultset.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "calculation/jobs/qvx_jobfunctiongeneratorsingle.h"
 #include "qvx_mainwindow.h"
-#include "qvx_settings.h"
-#include "qvxdialoganswerer.h"
-#include "qvxfilesamples.h"
-#include "qvxprogramrow.h"
-#include "qvxoracle.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxfilesamples.h"
+#include "tests/guisupport/qvxprogramrow.h"
+#include "tests/guisupport/qvxoracle.h"
 
 #include <QAction>
 #include <QTimer>

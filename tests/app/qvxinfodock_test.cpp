@@ -4,21 +4,21 @@
 // beside it and activation moving the bold row; select mode from the
 // right-click menu hiding a cursor row and telling the window; closing the
 // active display dropping its block.
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
-#include "qvxdisplaytestwindow.h"
-#include "analogchannelinfoitems.h"
-#include "analogdisplayinfoitems.h"
-#include "qvx_basedisplay.h"
-#include "qvx_channel.h"
-#include "qvx_treeinfoitem.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_dlginfo.h"
-#include "qvx_dlginfotree.h"
-#include "qvx_dockwidget.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxdisplaytestwindow.h"
+#include "dialogs/panels/analogchannelinfoitems.h"
+#include "dialogs/panels/analogdisplayinfoitems.h"
+#include "displays/qvx_basedisplay.h"
+#include "settings/qvx_channel.h"
+#include "dialogs/panels/qvx_treeinfoitem.h"
+#include "displays/qvx_displaycontrol.h"
+#include "dialogs/panels/qvx_dlginfo.h"
+#include "dialogs/panels/qvx_dlginfotree.h"
+#include "widgets/qvx_dockwidget.h"
 #include "qvx_mainwindow.h"
-#include "qvx_mdiarea.h"
-#include "qvx_testpaths.h"
+#include "widgets/qvx_mdiarea.h"
+#include "tests/support/qvx_testpaths.h"
 
 #include <QMdiSubWindow>
 #include <QMenu>

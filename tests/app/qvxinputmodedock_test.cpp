@@ -5,21 +5,21 @@
 // Standard Single a larger memory with the pretrigger locked grows the
 // posttrigger, on the card and in the recording; with two demo digitizers
 // of one sync group the per-card table sets one card's memory alone.
-#include "qvx_memcombospinbox.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingmode.h"
-#include "qvx_control.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_dlgmodesettings.h"
-#include "qvx_filechannel.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "dialogs/hardware/qvx_dlgmodesettings.h"
+#include "settings/qvx_filechannel.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settingclk.h"
-#include "qvx_settings.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
-#include "qvxsetuppagefixture.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxsetuppagefixture.h"
 #include "qvxe_structs.h"
 
 #include <QAction>
@@ -33,7 +33,7 @@
 #include <QtTest>
 
 #include <memory>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QVX_InputModeDockTest : public QObject
 {

@@ -6,13 +6,13 @@
 // and must leave the resident memory where it was (at most 1 MiB more; a
 // loop that kept a little of every acquisition ends out of memory in an
 // unattended day). Counts only, no times. Exit code 0 when both hold.
-#include "qvx_action.h"
-#include "qvx_control.h"
+#include "widgets/qvx_action.h"
+#include "interface/qvx_control.h"
 #include "qvx_mainwindow.h"
-#include "qvx_project.h"
+#include "project/qvx_project.h"
 #include "qvx_runquvex6.h"
-#include "qvx_testpaths.h"
-#include "qvxapptesthome.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxapptesthome.h"
 
 #include <QApplication>
 #include <QDir>

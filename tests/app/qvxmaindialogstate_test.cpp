@@ -13,13 +13,13 @@
 
 #include <memory>
 
-#include "qvx_basedisplay.h"
+#include "displays/qvx_basedisplay.h"
 #include "qvx_mainwindow.h"
-#include "qvx_mdiarea.h"
-#include "qvx_testpaths.h"
-#include "qvxapptesthome.h"
-#include "qvxdisplaytestwindow.h"
-#include "setuprecord.h"
+#include "widgets/qvx_mdiarea.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdisplaytestwindow.h"
+#include "settings/setupfile/setuprecord.h"
 
 class QVX_MainDialogStateTest : public QObject
 {

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window built on the digitizer demo card: construction, title,
 // status label, language switch and closing.
-#include "qvx_debuglog.h"
-#include "qvx_jobcontrol.h"
+#include "automation/qvx_debuglog.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_statustext.h"
-#include "qvx_network.h"
-#include "qvx_mdiarea.h"
-#include "qvx_project.h"
+#include "widgets/qvx_statustext.h"
+#include "automation/qvx_network.h"
+#include "widgets/qvx_mdiarea.h"
+#include "project/qvx_project.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settings.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QAction>
 #include <QDir>
@@ -21,7 +21,7 @@
 #include <QtTest>
 
 #include <memory>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QVX_MainWindowTest : public QObject
 {

@@ -2,18 +2,18 @@
 // Window events and message boxes of the main window, and the dock panel
 // connections: F1 routing, the calculation threads' blocking message box,
 // message types, resize, and panels reaching the acquisition control.
-#include "qvx_control.h"
-#include "qvx_debuglog.h"
-#include "qvx_dlgclocksettings.h"
-#include "qvx_dlgoutputtext.h"
-#include "qvx_dockwidget.h"
-#include "qvx_jobcontrol.h"
+#include "interface/qvx_control.h"
+#include "automation/qvx_debuglog.h"
+#include "dialogs/hardware/qvx_dlgclocksettings.h"
+#include "dialogs/panels/qvx_dlgoutputtext.h"
+#include "widgets/qvx_dockwidget.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_network.h"
+#include "automation/qvx_network.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settings.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QDir>
 #include <QLabel>
@@ -22,7 +22,7 @@
 #include <QtTest>
 
 #include <memory>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QVX_MainWindowEventsTest : public QObject
 {

@@ -2,25 +2,25 @@
 // The exit options of the main window's close: what is stored at once, when
 // and in which form the exit dialog asks, what its answers store, and the
 // close during a loop run on the demo digitizer.
-#include "qvx_control.h"
-#include "qvx_debuglog.h"
-#include "qvx_jobcontrol.h"
+#include "interface/qvx_control.h"
+#include "automation/qvx_debuglog.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_network.h"
-#include "qvx_project.h"
+#include "automation/qvx_network.h"
+#include "project/qvx_project.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
-#include "qvx_settings.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QSettings>
 #include <QtTest>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 // The window with every store made available and recorded instead of run.

@@ -24,17 +24,17 @@
 
 #include <cstdio>
 
-#include "qvx_action.h"
+#include "widgets/qvx_action.h"
 #include "qvx_actioncatalogue.h"
-#include "qvx_dlgclocksettings.h"
+#include "dialogs/hardware/qvx_dlgclocksettings.h"
 #include "qvx_mainwindow.h"
-#include "qvx_project.h"
+#include "project/qvx_project.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settings.h"
-#include "qvx_toolbutton.h"
-#include "qvxdialoganswerer.h"
-#include "qvx_testpaths.h"
-#include "qvxapptesthome.h"
+#include "settings/qvx_settings.h"
+#include "widgets/qvx_toolbutton.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxapptesthome.h"
 
 namespace {
 

@@ -4,19 +4,19 @@
 // captured, nothing launched), the update information box, the status-bar texts
 // of a failed version check, closing for an update, and the card-status window
 // with a real single run.
-#include "qvx_control.h"
-#include "qvx_debuglog.h"
-#include "qvx_dlgcardstatus.h"
-#include "qvx_documentation.h"
-#include "qvx_jobcontrol.h"
+#include "interface/qvx_control.h"
+#include "automation/qvx_debuglog.h"
+#include "dialogs/panels/qvx_dlgcardstatus.h"
+#include "automation/qvx_documentation.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_network.h"
+#include "automation/qvx_network.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
-#include "qvx_settings.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -31,7 +31,7 @@
 #include <QtTest>
 
 #include <memory>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 constexpr int kRunBoundMs = 20000;

@@ -4,19 +4,19 @@
 // results, the recent imports, the project's list of files to open, and
 // files dropped onto the window. The files are written here through the
 // engine; "broken" ones are text behind a data ending.
-#include "qvx_channel.h"
-#include "qvx_control.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
+#include "settings/qvx_channel.h"
+#include "interface/qvx_control.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settings.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_interface.h"
 #include "qvxe_siggen.h"
-#include "recentimportentry.h"
+#include "settings/recentimportentry.h"
 
 #include <QAction>
 #include <QDir>
@@ -31,7 +31,7 @@
 #include <QtTest>
 
 #include <memory>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QVX_MainWindowImportsTest : public QObject
 {

@@ -1,23 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs from the main window's actions on the demo digitizer, the GUI state
 // table, the run indicator and the output-text relay.
-#include "qvx_basedisplay.h"
-#include "qvx_control.h"
-#include "qvx_debuglog.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_dlgoutputtext.h"
-#include "qvx_jobcontrol.h"
+#include "displays/qvx_basedisplay.h"
+#include "interface/qvx_control.h"
+#include "automation/qvx_debuglog.h"
+#include "displays/qvx_displaycontrol.h"
+#include "dialogs/panels/qvx_dlgoutputtext.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_statustext.h"
-#include "qvx_network.h"
-#include "qvx_project.h"
+#include "widgets/qvx_statustext.h"
+#include "automation/qvx_network.h"
+#include "project/qvx_project.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingclk.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingclk.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QAction>
 #include <QDir>
@@ -35,7 +35,7 @@
 #include <QtTest>
 
 #include <memory>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QVX_MainWindowRunsTest : public QObject
 {

@@ -2,28 +2,28 @@
 // Main-window services over the demo digitizer: the calculation entries that
 // follow the job-type registry, the order in which calculations are stored,
 // and the reset of the work space.
-#include "qvx_action.h"
-#include "qvx_basedisplay.h"
-#include "qvxtestcalcjob.h"
-#include "qvx_calculationcontrol.h"
-#include "qvx_control.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_digitalbus.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_dlgchannels.h"
-#include "qvx_dlgoutputtext.h"
-#include "qvx_dlgsignalgenerator.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_jobcontrol.h"
+#include "widgets/qvx_action.h"
+#include "displays/qvx_basedisplay.h"
+#include "tests/guisupport/qvxtestcalcjob.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_digitalbus.h"
+#include "displays/qvx_displaycontrol.h"
+#include "dialogs/channellist/qvx_dlgchannels.h"
+#include "dialogs/panels/qvx_dlgoutputtext.h"
+#include "dialogs/generator/qvx_dlgsignalgenerator.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settings.h"
-#include "qvx_toolbar.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
-#include "setuprecord.h"
+#include "settings/qvx_settings.h"
+#include "widgets/qvx_toolbar.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "settings/setupfile/setuprecord.h"
 
 #include <QMenu>
 #include <QSettings>
@@ -31,7 +31,7 @@
 #include <QtTest>
 
 #include <memory>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

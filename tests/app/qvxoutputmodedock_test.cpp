@@ -2,17 +2,17 @@
 // The "Output Mode" dock of the real program on the demo generator: Standard
 // Continuous with memory 4096 and continuous loops reaches the card through
 // the control, and what the engine reads back from the card holds it.
-#include "qvx_memcombospinbox.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingmode.h"
-#include "qvx_control.h"
-#include "qvx_dlgmodeoutputsettings.h"
-#include "qvx_interface.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
+#include "interface/qvx_control.h"
+#include "dialogs/hardware/qvx_dlgmodeoutputsettings.h"
+#include "interface/qvx_interface.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settings.h"
-#include "qvxapptesthome.h"
-#include "qvxsetuppagefixture.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxsetuppagefixture.h"
 
 #include <QComboBox>
 #include <QDockWidget>
@@ -21,7 +21,7 @@
 #include <QtTest>
 
 #include <memory>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QVX_OutputModeDockTest : public QObject
 {

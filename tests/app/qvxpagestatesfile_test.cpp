@@ -11,17 +11,17 @@
 
 #include <memory>
 
-#include "qvx_dlgchannels.h"
-#include "qvx_dlginfo.h"
-#include "qvx_dlgmodeoutputsettings.h"
-#include "qvx_dlgmodesettings.h"
-#include "qvx_dlgpulsegenerator.h"
-#include "qvx_dlgtrigsettings.h"
+#include "dialogs/channellist/qvx_dlgchannels.h"
+#include "dialogs/panels/qvx_dlginfo.h"
+#include "dialogs/hardware/qvx_dlgmodeoutputsettings.h"
+#include "dialogs/hardware/qvx_dlgmodesettings.h"
+#include "dialogs/hardware/qvx_dlgpulsegenerator.h"
+#include "dialogs/trigger/qvx_dlgtrigsettings.h"
 #include "qvx_mainwindow.h"
-#include "qvx_testpaths.h"
-#include "qvxapptesthome.h"
-#include "qvxdisplaytestwindow.h"
-#include "setuprecord.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdisplaytestwindow.h"
+#include "settings/setupfile/setuprecord.h"
 
 class QVX_PageStatesFileTest : public QObject
 {

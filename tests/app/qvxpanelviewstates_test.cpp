@@ -16,12 +16,12 @@
 
 #include <memory>
 
-#include "qvx_dlgdigitaljumptolocation.h"
-#include "qvx_dlgtimestamptabledialog.h"
+#include "dialogs/display/qvx_dlgdigitaljumptolocation.h"
+#include "dialogs/panels/qvx_dlgtimestamptabledialog.h"
 #include "qvx_mainwindow.h"
-#include "qvx_testpaths.h"
-#include "qvxapptesthome.h"
-#include "qvxdisplaytestwindow.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdisplaytestwindow.h"
 
 class QVX_PanelViewStatesTest : public QObject
 {

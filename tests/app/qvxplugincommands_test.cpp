@@ -7,18 +7,18 @@
 
 #include <memory>
 
-#include "qvx_calcjob.h"
-#include "qvx_calculationcontrol.h"
-#include "qvx_dlginfo.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_jobplugin.h"
+#include "calculation/qvx_calcjob.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "dialogs/panels/qvx_dlginfo.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "calculation/jobs/qvx_jobplugin.h"
 #include "qvx_mainwindow.h"
-#include "qvx_pluginapi.h"
+#include "calculation/jobs/qvx_pluginapi.h"
 #include "qvx_runquvex6.h"
-#include "qvx_testpaths.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
-#include "qvxtestcalcjob.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxtestcalcjob.h"
 
 class QVX_PlugInCommandsTest : public QObject
 {

@@ -9,16 +9,16 @@
 // input doubled with saturation (numpy). The window is saved as
 // quvex6_plugin_<platform>.png under the build tree's screenshots. Exit
 // code 0 when every check holds.
-#include "qvx_calcjob.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_jobplugin.h"
+#include "calculation/qvx_calcjob.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "calculation/jobs/qvx_jobplugin.h"
 #include "qvx_mainwindow.h"
-#include "qvxdialoganswerer.h"
-#include "qvxfilesamples.h"
-#include "qvxoracle.h"
-#include "qvxprogramrow.h"
-#include "qvxtestplugins.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxfilesamples.h"
+#include "tests/guisupport/qvxoracle.h"
+#include "tests/guisupport/qvxprogramrow.h"
+#include "tests/guisupport/qvxtestplugins.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,23 +4,23 @@
 // the test plug-in in a sub-menu named after its group, enabled once the
 // calculations are released; choosing it starts a plug-in job on the
 // sources chosen in its dialog.
-#include "qvx_calcjob.h"
-#include "qvx_calculationcontrol.h"
-#include "qvx_control.h"
-#include "qvx_devaichannel.h"
-#include "qvx_basedisplay.h"
-#include "qvx_basedisplaychannels.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_filechannel.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_jobplugin.h"
+#include "calculation/qvx_calcjob.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_devaichannel.h"
+#include "displays/qvx_basedisplay.h"
+#include "displays/qvx_basedisplaychannels.h"
+#include "displays/qvx_displaycontrol.h"
+#include "settings/qvx_filechannel.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "calculation/jobs/qvx_jobplugin.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
-#include "qvxtestplugins.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxtestplugins.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

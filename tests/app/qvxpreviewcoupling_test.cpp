@@ -4,21 +4,21 @@
 // activation attaching and detaching the dock's preview, the own preview of a
 // floating window, the preview refresh after the ignore-timestamps command
 // and the info panel's active display.
-#include "qvxapptesthome.h"
-#include "qvxdisplaytestwindow.h"
-#include "qvx_control.h"
-#include "qvx_analogdisplay.h"
-#include "qvx_basedisplaycontrol.h"
-#include "qvx_basedisplayscreen.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_dlginfo.h"
-#include "qvx_dlginfotree.h"
-#include "qvx_dockwidget.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdisplaytestwindow.h"
+#include "interface/qvx_control.h"
+#include "displays/analog/qvx_analogdisplay.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/qvx_basedisplayscreen.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaycontrol.h"
+#include "dialogs/panels/qvx_dlginfo.h"
+#include "dialogs/panels/qvx_dlginfotree.h"
+#include "widgets/qvx_dockwidget.h"
 #include "qvx_mainwindow.h"
-#include "qvx_mdiarea.h"
-#include "qvx_previewdisplay.h"
-#include "qvx_settings.h"
+#include "widgets/qvx_mdiarea.h"
+#include "displays/preview/qvx_previewdisplay.h"
+#include "settings/qvx_settings.h"
 
 #include <QAction>
 #include <QMdiSubWindow>
@@ -26,7 +26,7 @@
 
 #include <functional>
 #include <memory>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QVX_PreviewCouplingTest : public QObject
 {

@@ -7,16 +7,16 @@
 // Pulse Generators" clears the mask. With the default demo cards the dock is
 // not made; with a plain digitizer first and the pulse card second the page
 // sets the second card's generators.
-#include "qvx_clockcombospinbox.h"
-#include "qvx_device.h"
-#include "qvx_dlgpulsegenerator.h"
+#include "widgets/qvx_clockcombospinbox.h"
+#include "settings/qvx_device.h"
+#include "dialogs/hardware/qvx_dlgpulsegenerator.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settingpulsegenerator.h"
-#include "qvx_settings.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
-#include "qvxsetuppagefixture.h"
+#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxsetuppagefixture.h"
 #include "qvxe_source/qvxe_interface.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 
@@ -29,7 +29,7 @@
 #include <QtTest>
 
 #include <memory>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QVX_PulseGenDockTest : public QObject
 {

@@ -5,18 +5,18 @@
 // digital card's trigger enable, and the temporary project's files.
 // Modal dialogs are answered by QVX_DialogAnswerer; exit code 0 when every
 // scenario holds.
-#include "qvx_control.h"
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_filedichannel.h"
-#include "qvx_jobcontrol.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_filedichannel.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_statustext.h"
-#include "qvx_project.h"
+#include "widgets/qvx_statustext.h"
+#include "project/qvx_project.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settings.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -37,7 +37,7 @@
 
 #include <cstdio>
 #include <functional>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 // that input carries. The input tree that opens the dialog is not built
 // yet; the test does what its setup command will do: run the dialog on the
 // channel and hand the channel to the acquisition control.
-#include "qvx_control.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_dlgsetupaichannel.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_interface.h"
-#include "qvx_interfacecontrol.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "dialogs/channels/qvx_dlgsetupaichannel.h"
+#include "settings/qvx_fileaichannel.h"
+#include "interface/qvx_interface.h"
+#include "interface/qvx_interfacecontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_settings.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_source/qvxe_interface.h"
 #include "qvxe_source/qvxe_structs.h"
 
@@ -25,7 +25,7 @@
 #include <QtTest>
 
 #include <memory>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QvxSetupAIChannelAppTest : public QObject
 {

@@ -8,17 +8,17 @@
 // dialog is not built yet; the test does what its setup command will do:
 // run the dialog on the lines and hand its enable-state announcement to
 // the acquisition control.
-#include "qvx_control.h"
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_dlgsetupdichannel.h"
-#include "qvx_filedichannel.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "dialogs/channels/qvx_dlgsetupdichannel.h"
+#include "settings/qvx_filedichannel.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settings.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,7 +28,7 @@
 
 #include <memory>
 #include <vector>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QvxSetupDIChannelAppTest : public QObject
 {

@@ -12,17 +12,17 @@
 
 #include <memory>
 
-#include "qvx_analogdisplay.h"
-#include "qvx_basedisplaycontrol.h"
-#include "qvx_basedisplayscreen.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_displaysettings.h"
+#include "displays/analog/qvx_analogdisplay.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/qvx_basedisplayscreen.h"
+#include "displays/qvx_displaycontrol.h"
+#include "displays/qvx_displaysettings.h"
 #include "qvx_mainwindow.h"
-#include "qvx_testpaths.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
-#include "qvxdisplaytestwindow.h"
-#include "setuprecord.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxdisplaytestwindow.h"
+#include "settings/setupfile/setuprecord.h"
 
 namespace {
 

@@ -14,18 +14,18 @@
 
 #include <cstdio>
 
-#include "qvx_action.h"
-#include "qvx_basedisplay.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_syncdispcontrol.h"
-#include "qvx_dlgtrigsettings.h"
+#include "widgets/qvx_action.h"
+#include "displays/qvx_basedisplay.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "displays/qvx_displaycontrol.h"
+#include "displays/qvx_syncdispcontrol.h"
+#include "dialogs/trigger/qvx_dlgtrigsettings.h"
 #include "qvx_mainwindow.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 // flag, damaged and huge files, an apply error), the question about
 // unsaved changes, the save-as name rule, a save into a write-protected
 // folder, and the saved file as an outside reader sees it.
-#include "directdriveraccesslist.h"
-#include "qvx_control.h"
-#include "qvx_device.h"
-#include "qvx_dlgadvancedqvxcontrol.h"
-#include "projectdata.h"
+#include "settings/directdriveraccesslist.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_device.h"
+#include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
+#include "project/projectdata.h"
 #include "qvx_mainwindow.h"
-#include "qvx_project.h"
+#include "project/qvx_project.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settings.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,7 +24,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QtTest>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 #include <csignal>
 #include <sys/resource.h>

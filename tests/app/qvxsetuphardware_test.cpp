@@ -7,22 +7,22 @@
 // four lines come back; records beyond a card's channels are ignored, a card
 // with more channels than records switches the rest off, and trigger levels
 // stored at another level count come back at their millivolts.
-#include "channelunitscaling.h"
-#include "qvx_control.h"
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_digitalbus.h"
+#include "settings/channelunitscaling.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_digitalbus.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
-#include "setupblock.h"
-#include "setuprecord.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "settings/setupfile/setupblock.h"
+#include "settings/setupfile/setuprecord.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,7 +31,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <QtTest>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 #include <memory>
 

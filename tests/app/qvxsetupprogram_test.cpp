@@ -6,16 +6,16 @@
 // "Always overwrite" on over an existing data file asks first (No leaves it
 // off, Yes keeps it), over a file not there it asks nothing; a setup
 // without bar chart state leaves the bars' scales alone.
-#include "barrange.h"
-#include "qvx_barchartdisplay.h"
-#include "qvx_internalsettingdouble.h"
-#include "qvx_internalsettingint.h"
+#include "settings/setupfile/barrange.h"
+#include "displays/barchart/qvx_barchartdisplay.h"
+#include "settings/qvx_internalsettingdouble.h"
+#include "settings/qvx_internalsettingint.h"
 #include "qvx_mainwindow.h"
-#include "qvx_project.h"
+#include "project/qvx_project.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settings.h"
-#include "qvxapptesthome.h"
-#include "setuprecord.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "settings/setupfile/setuprecord.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,7 +25,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <QtTest>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 #include <memory>
 

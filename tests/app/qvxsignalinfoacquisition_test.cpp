@@ -10,21 +10,21 @@
 #include <cmath>
 #include <memory>
 
-#include "calcresultset.h"
-#include "qvx_calculationcontrol.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_control.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_filechannel.h"
-#include "qvx_calcjob.h"
-#include "qvx_jobcontrol.h"
+#include "calculation/calcresultset.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_filechannel.h"
+#include "calculation/qvx_calcjob.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 namespace {
 // The job's value info on the channel once it holds a computed result.

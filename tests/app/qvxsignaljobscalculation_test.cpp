@@ -9,15 +9,15 @@
 // the calculation control must announce them to the displays. The window
 // is saved as quvex6_signaljobs_<platform>.png under the build tree. Exit
 // code 0 when every check holds.
-#include "qvx_calculationcontrol.h"
-#include "qvx_devaichannel.h"
-#include "qvx_fileaichannel.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
-#include "qvx_settings.h"
-#include "qvxdialoganswerer.h"
-#include "qvxfilesamples.h"
-#include "qvxprogramrow.h"
-#include "qvxoracle.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxfilesamples.h"
+#include "tests/guisupport/qvxprogramrow.h"
+#include "tests/guisupport/qvxoracle.h"
 
 #include <QAction>
 

@@ -12,18 +12,18 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_dlgspreadtoolbuttons.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "dialogs/display/qvx_dlgspreadtoolbuttons.h"
 #include "qvx_mainwindow.h"
-#include "qvx_settings.h"
-#include "qvx_spreadchannelscaletable.h"
-#include "qvx_spreaddisplay.h"
-#include "qvx_spreaddisplaychannels.h"
-#include "qvx_spreaddisplaycontrol.h"
-#include "qvx_testpaths.h"
-#include "qvxapptesthome.h"
-#include "qvxdisplaytestwindow.h"
+#include "settings/qvx_settings.h"
+#include "displays/spread/qvx_spreadchannelscaletable.h"
+#include "displays/spread/qvx_spreaddisplay.h"
+#include "displays/spread/qvx_spreaddisplaychannels.h"
+#include "displays/spread/qvx_spreaddisplaycontrol.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdisplaytestwindow.h"
 
 class QvxSpreadBandsTest : public QObject
 {

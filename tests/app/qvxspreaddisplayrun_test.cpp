@@ -10,20 +10,20 @@
 // channels, restores every band. The window is saved as
 // spread_display_run_<platform>.png under the build tree's screenshots.
 // Exit code 0 when every check holds.
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_dlgspreadtoolbuttons.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "displays/qvx_displaycontrol.h"
+#include "dialogs/display/qvx_dlgspreadtoolbuttons.h"
 #include "qvx_mainwindow.h"
-#include "qvx_settings.h"
-#include "qvx_spreadchannelscaletable.h"
-#include "qvx_spreaddisplay.h"
-#include "qvx_spreaddisplaychannels.h"
-#include "qvx_spreaddisplaycontrol.h"
-#include "qvx_spreaddisplayscreen.h"
-#include "qvx_control.h"
-#include "qvx_testpaths.h"
-#include "qvxprogramrow.h"
+#include "settings/qvx_settings.h"
+#include "displays/spread/qvx_spreadchannelscaletable.h"
+#include "displays/spread/qvx_spreaddisplay.h"
+#include "displays/spread/qvx_spreaddisplaychannels.h"
+#include "displays/spread/qvx_spreaddisplaycontrol.h"
+#include "displays/spread/qvx_spreaddisplayscreen.h"
+#include "interface/qvx_control.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxprogramrow.h"
 
 #include <QAction>
 #include <QDir>

@@ -8,18 +8,18 @@
 // Nothing here installs a question or a hook the program does not install.
 // The dialog and the imported channel on the display are saved as
 // testtmp/screenshots/quvex6_import_*.png. Exit code 0 when every row holds.
-#include "qvx_dataaccessinterface.h"
-#include "qvx_basedisplay.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "displays/qvx_basedisplay.h"
+#include "displays/qvx_displaycontrol.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
-#include "qvx_project.h"
+#include "project/qvx_project.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_structs.h"
 
 #include <QAction>

@@ -4,16 +4,16 @@
 // user picks "Positive edge" at 250 mV and presses OK; the channel holds the
 // mode and the raw level, the card's trigger setup makes channel 0 the trigger
 // source, and a Singleshot writes both to the card and runs to "Finished".
-#include "qvx_analogcomptriginfodisplay.h"
-#include "qvx_control.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_dlgselectchtrigger.h"
+#include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "dialogs/trigger/qvx_dlgselectchtrigger.h"
 #include "qvx_mainwindow.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_source/qvxe_interface.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 
@@ -27,7 +27,7 @@
 
 #include <cmath>
 #include <memory>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QVX_TrigDialogRoadTest : public QObject
 {

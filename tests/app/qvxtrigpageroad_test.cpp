@@ -8,17 +8,17 @@
 // channel dialog set to a positive edge at 250 mV, the first multi-purpose
 // line switched to "Runstate" output; a Singleshot then finds all of it in
 // the card's registers.
-#include "qvx_control.h"
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_dlgtrigsettings.h"
-#include "qvx_jobcontrol.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "dialogs/trigger/qvx_dlgtrigsettings.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_source/qvxe_interface.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 
@@ -29,9 +29,9 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <cmath>
-#include "comboselectbuttonbox.h"
-#include "qvx_dlgselectchtrigger.h"
-#include "trigeditcontext.h"
+#include "widgets/comboselectbuttonbox.h"
+#include "dialogs/trigger/qvx_dlgselectchtrigger.h"
+#include "dialogs/trigger/trigeditcontext.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalSpy>
@@ -39,7 +39,7 @@
 #include <QtTest>
 
 #include <memory>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QVX_TrigPageRoadTest : public QObject
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Debug log: fixed values and the activity rule, instance lifetime, and the
 // lines of the GUI log file in a temporary HOME.
-#include "qvx_debuglog.h"
+#include "automation/qvx_debuglog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Disk space query against statvfs of the test folder, and the KiB formula.
-#include "qvx_diskspace.h"
+#include "automation/qvx_diskspace.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include <sys/statvfs.h>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QvxDiskSpaceTest : public QObject
 {

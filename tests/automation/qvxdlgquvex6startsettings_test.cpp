@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The start manager, opened for real and driven through its widgets. A small
 // stand-in for the acquisition control answers every lock with a chosen code.
-#include "qvx_device.h"
-#include "qvx_dlgquvex6startsettings.h"
-#include "qvx_settings.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_device.h"
+#include "automation/qvx_dlgquvex6startsettings.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include "qvxe_structs.h"
 
@@ -17,7 +17,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include "qvx_documentation.h"
-#include "qvx_testpaths.h"
+#include "automation/qvx_documentation.h"
+#include "tests/support/qvx_testpaths.h"
 
 class PageCatcher : public QObject
 {

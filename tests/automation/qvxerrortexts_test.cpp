@@ -2,7 +2,7 @@
 // The GUI's error texts and module names.
 #include <QtTest>
 
-#include "qvx_errortexts.h"
+#include "automation/qvx_errortexts.h"
 
 class QVX_ErrorTextsTest : public QObject
 {

@@ -2,9 +2,9 @@
 // Lock files of projects: the path rule, taking, refusing and taking over
 // by age, releasing, the refresh timer, and two programs racing for one
 // free lock (real processes: this program started again as a racer).
-#include "qvx_filelock.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
+#include "automation/qvx_filelock.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,9 +8,9 @@
 
 #include <random>
 
-#include "qvx_jobaveragemulti.h"
-#include "qvxjobfixture.h"
-#include "qvxoracle.h"
+#include "calculation/jobs/qvx_jobaveragemulti.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "tests/guisupport/qvxoracle.h"
 
 namespace {
 QVector<double> vdReadResult(QVXE_HANDLE hEngine, QVX_FileChannel* poChannel, int32_t* plType = nullptr)

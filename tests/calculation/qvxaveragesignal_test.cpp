@@ -10,11 +10,11 @@
 
 #include <random>
 
-#include "qvx_avfileaichannel.h"
-#include "qvx_jobaveragesignal.h"
-#include "qvxjobfixture.h"
-#include "qvxoracle.h"
-#include "qvx_testpaths.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "calculation/jobs/qvx_jobaveragesignal.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "tests/guisupport/qvxoracle.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 constexpr uint32_t kLen = 3000;

@@ -15,21 +15,21 @@
 
 #include <QFileInfo>
 
-#include "calcresultset.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
-#include "qvxtestcalcjob.h"
-#include "qvxtestplugins.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_devaichannel.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_jobplugin.h"
-#include "qvx_jobtypeid.h"
-#include "qvx_pluginmanager.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
+#include "calculation/calcresultset.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxtestcalcjob.h"
+#include "tests/guisupport/qvxtestplugins.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "calculation/jobs/qvx_jobplugin.h"
+#include "calculation/qvx_jobtypeid.h"
+#include "calculation/jobs/qvx_pluginmanager.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 constexpr int32_t kTypeA = 5;

@@ -12,13 +12,13 @@
 #include <memory>
 #include <mutex>
 
-#include "calcprocessdata.h"
-#include "channelunitscaling.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_unitvalue.h"
-#include "calcresultset.h"
-#include "qvxjobfixture.h"
-#include "qvxoracle.h"
+#include "calculation/calcprocessdata.h"
+#include "settings/channelunitscaling.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "calculation/qvx_unitvalue.h"
+#include "calculation/calcresultset.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "tests/guisupport/qvxoracle.h"
 
 namespace {
 struct SumData : CalcProcessData

@@ -14,18 +14,18 @@
 #include <memory>
 #include <thread>
 
-#include "qvxdialoganswerer.h"
-#include "qvxtestcalcjob.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_calculationcontrol.h"
-#include "qvx_control.h"
-#include "qvx_dlgcalcbase.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_interface.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxtestcalcjob.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "interface/qvx_control.h"
+#include "dialogs/calculation/qvx_dlgcalcbase.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "interface/qvx_interface.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 constexpr int32_t kValueType = 100;

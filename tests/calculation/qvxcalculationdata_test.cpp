@@ -10,10 +10,10 @@
 #include <atomic>
 #include <thread>
 
-#include "channelunitscaling.h"
-#include "qvx_calculationdata.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
+#include "settings/channelunitscaling.h"
+#include "calculation/qvx_calculationdata.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include <atomic>
 
-#include "calcprocessdata.h"
-#include "qvxdialoganswerer.h"
-#include "qvxjobfixture.h"
-#include "qvx_calculationcontrol.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_dlgcalcbase.h"
+#include "calculation/calcprocessdata.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "dialogs/calculation/qvx_dlgcalcbase.h"
 
 namespace {
 constexpr int32_t kSumType = 100;

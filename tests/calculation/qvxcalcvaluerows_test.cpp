@@ -10,18 +10,18 @@
 
 #include <memory>
 
-#include "basechannelinfoitems.h"
-#include "analogchannelinfoitems.h"
-#include "calcprocessdata.h"
-#include "calcresultset.h"
-#include "qvx_dlgcalcbase.h"
-#include "qvxdialoganswerer.h"
-#include "qvxjobfixture.h"
-#include "qvx_calculationcontrol.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_dlginfo.h"
-#include "qvx_dlginfotree.h"
-#include "qvx_treeinfoitem.h"
+#include "dialogs/panels/basechannelinfoitems.h"
+#include "dialogs/panels/analogchannelinfoitems.h"
+#include "calculation/calcprocessdata.h"
+#include "calculation/calcresultset.h"
+#include "dialogs/calculation/qvx_dlgcalcbase.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "dialogs/panels/qvx_dlginfo.h"
+#include "dialogs/panels/qvx_dlginfotree.h"
+#include "dialogs/panels/qvx_treeinfoitem.h"
 
 namespace {
 constexpr int32_t kCountType = 101;

@@ -9,13 +9,13 @@
 
 #include <random>
 
-#include "channelunitscaling.h"
-#include "qvx_filedichannel.h"
-#include "qvx_jobanalogcalculation.h"
-#include "qvx_jobdigitalcalculation.h"
-#include "qvxjobfixture.h"
-#include "qvxoracle.h"
-#include "qvx_testpaths.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_filedichannel.h"
+#include "calculation/jobs/qvx_jobanalogcalculation.h"
+#include "calculation/jobs/qvx_jobdigitalcalculation.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "tests/guisupport/qvxoracle.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 constexpr uint32_t kSamples = 30000;

@@ -11,14 +11,14 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "qvx_calculationcontrol.h"
-#include "qvx_dlgcalcfft.h"
-#include "qvx_dlgchannellist.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_jobcalcfft.h"
-#include "qvx_jobcontrol.h"
-#include "qvxdialoganswerer.h"
-#include "qvxjobfixture.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "dialogs/calculation/qvx_dlgcalcfft.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/jobs/qvx_jobcalcfft.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/calculation/qvxjobfixture.h"
 
 class QvxChannelTreeCalcCommandsTest : public QObject
 {

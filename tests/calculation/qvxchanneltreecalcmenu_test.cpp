@@ -15,21 +15,21 @@
 #include <functional>
 #include <memory>
 
-#include "calcgroupentry.h"
-#include "qvx_calculationcontrol.h"
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_digitalbus.h"
-#include "qvx_dlgchannellist.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_jobconvertanalogtodigital.h"
-#include "qvx_pluginmanager.h"
-#include "qvx_settings.h"
-#include "qvx_treechannelitem.h"
-#include "qvxtestcalcjob.h"
+#include "calculation/calcgroupentry.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_digitalbus.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "calculation/jobs/qvx_jobconvertanalogtodigital.h"
+#include "calculation/jobs/qvx_pluginmanager.h"
+#include "settings/qvx_settings.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
+#include "tests/guisupport/qvxtestcalcjob.h"
 
 namespace {
 

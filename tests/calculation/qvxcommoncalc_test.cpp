@@ -6,9 +6,9 @@
 
 #include <random>
 
-#include "qvx_commoncalc.h"
-#include "qvx_fileaichannel.h"
-#include "qvxoracle.h"
+#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_fileaichannel.h"
+#include "tests/guisupport/qvxoracle.h"
 
 class QvxCommonCalcTest : public QObject
 {

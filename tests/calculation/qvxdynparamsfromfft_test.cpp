@@ -10,12 +10,12 @@
 #include <cmath>
 #include <random>
 
-#include "calcresultset.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_fftcalc.h"
-#include "qvx_jobcalcfft.h"
-#include "qvxjobfixture.h"
-#include "qvxoracle.h"
+#include "calculation/calcresultset.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "calculation/jobs/qvx_fftcalc.h"
+#include "calculation/jobs/qvx_jobcalcfft.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "tests/guisupport/qvxoracle.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;

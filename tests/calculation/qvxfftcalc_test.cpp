@@ -9,8 +9,8 @@
 #include <cmath>
 #include <random>
 
-#include "qvx_fftcalc.h"
-#include "qvxoracle.h"
+#include "calculation/jobs/qvx_fftcalc.h"
+#include "tests/guisupport/qvxoracle.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;

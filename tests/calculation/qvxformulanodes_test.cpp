@@ -9,16 +9,16 @@
 #include <cmath>
 #include <limits>
 
-#include "qvx_formulareferences.h"
-#include "qvx_funcgenopcalculationresult.h"
-#include "qvx_funcgenopdisplayvalue.h"
-#include "qvx_funcgenopexception.h"
-#include "qvx_funcgenopexceptiondiv.h"
-#include "qvx_funcgenopsignal.h"
-#include "qvx_funcgentimes.h"
-#include "qvxformulatesttree.h"
-#include "qvxjobfixture.h"
-#include "qvxoracle.h"
+#include "calculation/formula/qvx_formulareferences.h"
+#include "calculation/formula/qvx_funcgenopcalculationresult.h"
+#include "calculation/formula/qvx_funcgenopdisplayvalue.h"
+#include "calculation/formula/qvx_funcgenopexception.h"
+#include "calculation/formula/qvx_funcgenopexceptiondiv.h"
+#include "calculation/formula/qvx_funcgenopsignal.h"
+#include "calculation/formula/qvx_funcgentimes.h"
+#include "tests/calculation/qvxformulatesttree.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "tests/guisupport/qvxoracle.h"
 
 using namespace formulatest;
 

@@ -11,9 +11,9 @@
 
 #include <random>
 
-#include "qvx_formulaparser.h"
-#include "qvx_formulareferences.h"
-#include "qvxoracle.h"
+#include "calculation/formula/qvx_formulaparser.h"
+#include "calculation/formula/qvx_formulareferences.h"
+#include "tests/guisupport/qvxoracle.h"
 
 namespace {
 

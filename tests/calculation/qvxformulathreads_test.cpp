@@ -9,10 +9,10 @@
 #include <functional>
 #include <thread>
 
-#include "qvx_funcgenopexception.h"
-#include "qvx_funcgenopexceptiondiv.h"
-#include "qvx_funcgentimes.h"
-#include "qvxformulatesttree.h"
+#include "calculation/formula/qvx_funcgenopexception.h"
+#include "calculation/formula/qvx_funcgenopexceptiondiv.h"
+#include "calculation/formula/qvx_funcgentimes.h"
+#include "tests/calculation/qvxformulatesttree.h"
 
 using namespace formulatest;
 

@@ -10,16 +10,16 @@
 #include <memory>
 #include <typeinfo>
 
-#include "qvx_formulareferences.h"
-#include "qvx_formulatreebuilder.h"
-#include "qvx_funcgenopcalculationresult.h"
-#include "qvx_funcgenopdisplayvalue.h"
-#include "qvx_funcgentimes.h"
-#include "qvx_jobfunctiongenerator.h"
-#include "qvx_jobfunctiongeneratorsingle.h"
-#include "qvxformulatesttree.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_funcgenopsignal.h"
+#include "calculation/formula/qvx_formulareferences.h"
+#include "calculation/jobs/qvx_formulatreebuilder.h"
+#include "calculation/formula/qvx_funcgenopcalculationresult.h"
+#include "calculation/formula/qvx_funcgenopdisplayvalue.h"
+#include "calculation/formula/qvx_funcgentimes.h"
+#include "calculation/jobs/qvx_jobfunctiongenerator.h"
+#include "calculation/jobs/qvx_jobfunctiongeneratorsingle.h"
+#include "tests/calculation/qvxformulatesttree.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/formula/qvx_funcgenopsignal.h"
 
 namespace {
 using namespace formulatest;

@@ -11,20 +11,20 @@
 #include <memory>
 #include <random>
 
-#include "calcprocesscycled.h"
-#include "calcresultset.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_file.h"
+#include "calculation/jobs/calcprocesscycled.h"
+#include "calculation/calcresultset.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_file.h"
 #include "qvxe_interface.h"
-#include "qvx_filedichannel.h"
-#include "qvx_jobcalccycled.h"
-#include "qvx_jobcalccyclerisetime.h"
-#include "qvx_jobcalcperiod.h"
-#include "qvx_jobcontrol.h"
-#include "qvxjobfixture.h"
-#include "qvxoracle.h"
-#include "qvx_testpaths.h"
+#include "settings/qvx_filedichannel.h"
+#include "calculation/jobs/qvx_jobcalccycled.h"
+#include "calculation/jobs/qvx_jobcalccyclerisetime.h"
+#include "calculation/jobs/qvx_jobcalcperiod.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "tests/guisupport/qvxoracle.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 using Stat = CalcProcessCycled::Statistic;

@@ -10,15 +10,15 @@
 #include <memory>
 #include <random>
 
-#include "calcprocessdatadynparam.h"
-#include "calcresultset.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_jobcalcdynamicparameters.h"
-#include "qvx_jobcalcharmonics.h"
-#include "qvx_jobcalcsfdrincl.h"
-#include "qvx_jobcalcsnr.h"
-#include "qvxoracle.h"
+#include "calculation/jobs/calcprocessdatadynparam.h"
+#include "calculation/calcresultset.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/jobs/qvx_jobcalcdynamicparameters.h"
+#include "calculation/jobs/qvx_jobcalcharmonics.h"
+#include "calculation/jobs/qvx_jobcalcsfdrincl.h"
+#include "calculation/jobs/qvx_jobcalcsnr.h"
+#include "tests/guisupport/qvxoracle.h"
 
 namespace {
 constexpr int32_t kJobId = 7;

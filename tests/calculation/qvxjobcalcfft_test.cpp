@@ -10,14 +10,14 @@
 #include <cmath>
 #include <thread>
 
-#include "channelunitscaling.h"
-#include "qvx_fftcalc.h"
-#include "qvx_dlgcalcfft.h"
-#include "qvx_filedichannel.h"
-#include "qvxdialoganswerer.h"
-#include "qvx_jobcalcfft.h"
-#include "qvxjobfixture.h"
-#include "qvxoracle.h"
+#include "settings/channelunitscaling.h"
+#include "calculation/jobs/qvx_fftcalc.h"
+#include "dialogs/calculation/qvx_dlgcalcfft.h"
+#include "settings/qvx_filedichannel.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "calculation/jobs/qvx_jobcalcfft.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "tests/guisupport/qvxoracle.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;

@@ -13,9 +13,9 @@
 #include <limits>
 #include <random>
 
-#include "qvx_jobcalcfir.h"
-#include "qvxjobfixture.h"
-#include "qvxoracle.h"
+#include "calculation/jobs/qvx_jobcalcfir.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "tests/guisupport/qvxoracle.h"
 
 namespace {
 QVector<double> vdReadResult(QVXE_HANDLE hEngine, QVX_FileChannel* poChannel)

@@ -8,9 +8,9 @@
 
 #include <random>
 
-#include "qvx_jobcalchistogram.h"
-#include "qvxjobfixture.h"
-#include "qvxoracle.h"
+#include "calculation/jobs/qvx_jobcalchistogram.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "tests/guisupport/qvxoracle.h"
 
 namespace {
 // The values of a result channel, read back from the job's result file.

@@ -9,12 +9,12 @@
 #include <cmath>
 #include <random>
 
-#include "calcresultset.h"
-#include "channelunitscaling.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_jobcontrol.h"
-#include "qvxjobfixture.h"
-#include "qvxoracle.h"
+#include "calculation/calcresultset.h"
+#include "settings/channelunitscaling.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "tests/guisupport/qvxoracle.h"
 
 namespace {
 // A published value in its base unit (the SI prefix undone).

@@ -7,13 +7,13 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "qvxdialoganswerer.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_settings.h"
-#include "jobs/qvx_jobcalcsignal.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_settings.h"
+#include "calculation/jobs/qvx_jobcalcsignal.h"
 #include "qvxe_interface.h"
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 class ResultJob : public QVX_JobCalcSignal

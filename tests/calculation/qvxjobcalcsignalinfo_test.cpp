@@ -9,17 +9,17 @@
 #include <cmath>
 #include <memory>
 
-#include "calcresultset.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_interfaceread.h"
-#include "qvx_jobcalcabsmin.h"
-#include "qvx_jobcalcaverage.h"
-#include "qvx_jobcalcmin.h"
-#include "qvx_jobcalcsignalinfo.h"
-#include "qvx_jobcalcsinusinfo.h"
-#include "qvxjobfixture.h"
-#include "qvxoracle.h"
-#include "qvx_testpaths.h"
+#include "calculation/calcresultset.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "interface/qvx_interfaceread.h"
+#include "calculation/jobs/qvx_jobcalcabsmin.h"
+#include "calculation/jobs/qvx_jobcalcaverage.h"
+#include "calculation/jobs/qvx_jobcalcmin.h"
+#include "calculation/jobs/qvx_jobcalcsignalinfo.h"
+#include "calculation/jobs/qvx_jobcalcsinusinfo.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "tests/guisupport/qvxoracle.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 constexpr uint32_t kSamples = 70000;

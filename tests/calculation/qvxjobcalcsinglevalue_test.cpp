@@ -7,16 +7,16 @@
 
 #include <memory>
 
-#include "calcjobsetup.h"
-#include "calcprocessdatasinglevalue.h"
-#include "calcresultset.h"
-#include "channelunitscaling.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_jobcalccycled.h"
-#include "qvx_jobcalcsignalinfo.h"
-#include "qvx_jobcalcsinusinfo.h"
-#include "qvxtestcalcjob.h"
+#include "calculation/calcjobsetup.h"
+#include "calculation/jobs/calcprocessdatasinglevalue.h"
+#include "calculation/calcresultset.h"
+#include "settings/channelunitscaling.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/jobs/qvx_jobcalccycled.h"
+#include "calculation/jobs/qvx_jobcalcsignalinfo.h"
+#include "calculation/jobs/qvx_jobcalcsinusinfo.h"
+#include "tests/guisupport/qvxtestcalcjob.h"
 
 namespace {
 // A channel holding a value info for the job, and a record over it whose

@@ -11,12 +11,12 @@
 #include <cmath>
 #include <thread>
 
-#include "calcresultset.h"
-#include "channelunitscaling.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_jobcalcsinusinfo.h"
-#include "qvxjobfixture.h"
-#include "qvxoracle.h"
+#include "calculation/calcresultset.h"
+#include "settings/channelunitscaling.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "calculation/jobs/qvx_jobcalcsinusinfo.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "tests/guisupport/qvxoracle.h"
 
 namespace {
 double dMilliVolts(const CalcResultEntry& roEntry)

@@ -6,14 +6,14 @@
 // ctest-labels: threads
 #include <QtTest>
 
-#include "channelunitscaling.h"
-#include "qvx_digitalbus.h"
-#include "qvx_filedichannel.h"
-#include "qvx_jobconcatanalogsignals.h"
-#include "qvx_jobconcatdigitalsignals.h"
-#include "qvx_jobconvertanalogtodigital.h"
-#include "qvxjobfixture.h"
-#include "qvxoracle.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_filedichannel.h"
+#include "calculation/jobs/qvx_jobconcatanalogsignals.h"
+#include "calculation/jobs/qvx_jobconcatdigitalsignals.h"
+#include "calculation/jobs/qvx_jobconvertanalogtodigital.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "tests/guisupport/qvxoracle.h"
 
 namespace {
 int16_t nCodeA(uint32_t, uint32_t i)

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <thread>
 
-#include "qvxtestcalcjob.h"
-#include "qvx_jobcontrol.h"
+#include "tests/guisupport/qvxtestcalcjob.h"
+#include "calculation/qvx_jobcontrol.h"
 
 namespace {
 

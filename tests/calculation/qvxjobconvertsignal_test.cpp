@@ -12,17 +12,17 @@
 #include <cstring>
 #include <random>
 
-#include "qvx_tsanannotate.h"
-#include "qvx_digitalbus.h"
-#include "qvx_filedichannel.h"
-#include "qvx_interfaceread.h"
-#include "qvx_jobconvertanalogtodigital.h"
-#include "qvx_dlgcalcconvertdigitaltoanalog.h"
-#include "qvx_jobconvertdigitaltoanalog.h"
-#include "qvxdialoganswerer.h"
-#include "qvxjobfixture.h"
-#include "qvxoracle.h"
-#include "qvx_testpaths.h"
+#include "settings/qvx_tsanannotate.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_filedichannel.h"
+#include "interface/qvx_interfaceread.h"
+#include "calculation/jobs/qvx_jobconvertanalogtodigital.h"
+#include "dialogs/calculation/qvx_dlgcalcconvertdigitaltoanalog.h"
+#include "calculation/jobs/qvx_jobconvertdigitaltoanalog.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "tests/guisupport/qvxoracle.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 constexpr uint32_t kSamples = 40000;

@@ -9,10 +9,10 @@
 
 #include <cstring>
 
-#include "channelunitscaling.h"
-#include "qvx_devaichannel.h"
-#include "qvx_jobcopysignal.h"
-#include "qvxjobfixture.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_devaichannel.h"
+#include "calculation/jobs/qvx_jobcopysignal.h"
+#include "tests/calculation/qvxjobfixture.h"
 #include "qvxe_interface.h"
 
 namespace {

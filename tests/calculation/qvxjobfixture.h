@@ -17,15 +17,15 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_calcjob.h"
-#include "qvx_calculationdata.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settings.h"
+#include "calculation/qvx_calcjob.h"
+#include "calculation/qvx_calculationdata.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settings.h"
 #include "qvxe_interface.h"
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QVX_JobFixture
 {

@@ -13,11 +13,11 @@
 #include <cmath>
 #include <vector>
 
-#include "qvx_file.h"
-#include "qvx_funcgentimes.h"
-#include "qvx_jobfunctiongenerator.h"
-#include "qvxjobfixture.h"
-#include "qvxoracle.h"
+#include "settings/qvx_file.h"
+#include "calculation/formula/qvx_funcgentimes.h"
+#include "calculation/jobs/qvx_jobfunctiongenerator.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "tests/guisupport/qvxoracle.h"
 
 namespace {
 QVector<double> vdReadResult(QVXE_HANDLE hEngine, QVX_FileChannel* poChannel)

@@ -10,12 +10,12 @@
 
 #include <memory>
 
-#include "calcprocessdataformula.h"
-#include "calcresultset.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_formulareferences.h"
-#include "qvx_jobfunctiongeneratorsingle.h"
-#include "qvxjobfixture.h"
+#include "calculation/jobs/calcprocessdataformula.h"
+#include "calculation/calcresultset.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "calculation/formula/qvx_formulareferences.h"
+#include "calculation/jobs/qvx_jobfunctiongeneratorsingle.h"
+#include "tests/calculation/qvxjobfixture.h"
 
 namespace {
 const QString kTail = QStringLiteral(":      \t");

@@ -9,13 +9,13 @@
 
 #include <random>
 
-#include "calcresultset.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_dlgcalcintegrationsingle.h"
-#include "qvx_jobintegrationsingle.h"
-#include "qvxdialoganswerer.h"
-#include "qvxjobfixture.h"
-#include "qvxoracle.h"
+#include "calculation/calcresultset.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "dialogs/calculation/qvx_dlgcalcintegrationsingle.h"
+#include "calculation/jobs/qvx_jobintegrationsingle.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "tests/guisupport/qvxoracle.h"
 
 namespace {
 int16_t nRandom(uint32_t dwChannel, uint32_t i)

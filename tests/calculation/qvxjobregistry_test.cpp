@@ -6,14 +6,14 @@
 
 #include <memory>
 
-#include "qvx_calcjob.h"
-#include "qvx_convertfilejob.h"
-#include "qvx_digitalbus.h"
-#include "qvx_exportjob.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_jobcontrol.h"
-#include "qvxtestcalcjob.h"
+#include "calculation/qvx_calcjob.h"
+#include "calculation/jobs/qvx_convertfilejob.h"
+#include "settings/qvx_digitalbus.h"
+#include "calculation/jobs/qvx_exportjob.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "tests/guisupport/qvxtestcalcjob.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <memory>
 #include <random>
 
-#include "qvx_debuglog.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_jobthread.h"
-#include "qvxtestcalcjob.h"
-#include "qvx_testpaths.h"
+#include "automation/qvx_debuglog.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "calculation/qvx_jobthread.h"
+#include "tests/guisupport/qvxtestcalcjob.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

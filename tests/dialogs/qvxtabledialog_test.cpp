@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "qvx_tabledialog.h"
+#include "dialogs/qvx_tabledialog.h"
 
 namespace {
 // Columns A, B, C; group G1 with rows a1 b1 c1 and a2 b2 c2, group G2 with a3 b3 c3.

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "qvx_displaycolorpalettes.h"
-#include "qvxscratchdisplay.h"
+#include "displays/qvx_displaycolorpalettes.h"
+#include "tests/displays/qvxscratchdisplay.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <cmath>
 #include <limits>
 
-#include "qvx_basedisplaychanneltools.h"
-#include "qvx_channellabel.h"
-#include "qvx_devaichannel.h"
-#include "qvx_fileaichannel.h"
-#include "qvxdragdriver.h"
+#include "displays/qvx_basedisplaychanneltools.h"
+#include "displays/qvx_channellabel.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_fileaichannel.h"
+#include "tests/guisupport/qvxdragdriver.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <cstring>
 #include <memory>
 
-#include "qvx_analogdisplaythread.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_file.h"
-#include "qvxdialoganswerer.h"
-#include "qvxscratchdisplay.h"
-#include "qvx_testpaths.h"
+#include "displays/analog/qvx_analogdisplaythread.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_file.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/displays/qvxscratchdisplay.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

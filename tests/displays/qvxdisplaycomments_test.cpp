@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "qvx_dlgcomment.h"
-#include "qvx_filechannel.h"
-#include "qvxdialoganswerer.h"
-#include "qvxscratchdisplay.h"
+#include "dialogs/display/qvx_dlgcomment.h"
+#include "settings/qvx_filechannel.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/displays/qvxscratchdisplay.h"
 
 namespace {
 

@@ -12,16 +12,16 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_basedisplaycontrol.h"
-#include "qvx_tsanannotate.h"
-#include "qvx_basedisplaythread.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settings.h"
-#include "qvxdialoganswerer.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "settings/qvx_tsanannotate.h"
+#include "displays/qvx_basedisplaythread.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 namespace {
 

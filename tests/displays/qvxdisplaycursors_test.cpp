@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "channelunitscaling.h"
-#include "qvx_basedisplayscreen.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_settings.h"
+#include "settings/channelunitscaling.h"
+#include "displays/qvx_basedisplayscreen.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_settings.h"
 
 Q_DECLARE_METATYPE(QPointF*)
 

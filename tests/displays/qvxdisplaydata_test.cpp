@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Point records of a displayed channel and the built-in colour palettes.
-#include "qvx_displaycolorpalettes.h"
-#include "qvx_displaydata.h"
+#include "displays/qvx_displaycolorpalettes.h"
+#include "displays/qvx_displaydata.h"
 
 #include <QtTest>
 

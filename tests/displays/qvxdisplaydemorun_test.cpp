@@ -15,14 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include "qvx_analogdisplaythread.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
+#include "displays/analog/qvx_analogdisplaythread.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
 #include "qvxe_interface.h"
 #include "qvxe_krvm_regs.h"
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-#include "qvxscratchdisplay.h"
+#include "tests/displays/qvxscratchdisplay.h"
 
 namespace {
 

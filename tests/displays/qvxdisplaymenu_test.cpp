@@ -18,10 +18,10 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "qvx_dlgdisplaycolors.h"
-#include "qvx_dlgzoomto.h"
-#include "qvxdialoganswerer.h"
-#include "qvxscratchdisplay.h"
+#include "dialogs/display/qvx_dlgdisplaycolors.h"
+#include "dialogs/display/qvx_dlgzoomto.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/displays/qvxscratchdisplay.h"
 
 namespace {
 

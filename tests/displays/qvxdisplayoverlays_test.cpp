@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "qvx_settings.h"
-#include "qvxscratchdisplay.h"
+#include "settings/qvx_settings.h"
+#include "tests/displays/qvxscratchdisplay.h"
 
 namespace {
 

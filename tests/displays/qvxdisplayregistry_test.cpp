@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_basedisplay.h"
-#include "qvx_channel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaycontrol.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_syncdispcontrol.h"
+#include "displays/qvx_basedisplay.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaycontrol.h"
+#include "settings/qvx_fileaichannel.h"
+#include "displays/qvx_syncdispcontrol.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "qvxscratchdisplay.h"
+#include "tests/displays/qvxscratchdisplay.h"
 
 namespace {
 

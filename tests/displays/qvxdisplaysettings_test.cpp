@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Visible area: 1/2/5 rounding, zoom, grid lines, persisted form and ticks.
-#include "qvx_displaysettings.h"
-#include "qvx_logaxispixel.h"
+#include "displays/qvx_displaysettings.h"
+#include "displays/qvx_logaxispixel.h"
 
 #include <QDataStream>
 #include <QtTest>

@@ -8,13 +8,13 @@
 
 #include <memory>
 
-#include "qvx_analogdisplay.h"
-#include "qvx_analogdisplayscreen.h"
-#include "qvx_analogdisplaysetup.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaysetup.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
+#include "displays/analog/qvx_analogdisplay.h"
+#include "displays/analog/qvx_analogdisplayscreen.h"
+#include "settings/setupfile/qvx_analogdisplaysetup.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/setupfile/qvx_displaysetup.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <functional>
 #include <memory>
 
-#include "qvx_digitaldisplay.h"
-#include "qvx_digitaldisplaycontrol.h"
-#include "qvx_fftdisplay.h"
-#include "qvx_fftdisplaycontrol.h"
-#include "qvx_settings.h"
-#include "qvx_xydisplay.h"
-#include "qvx_xydisplaycontrol.h"
-#include "qvx_xydisplayscreen.h"
+#include "displays/digital/qvx_digitaldisplay.h"
+#include "displays/digital/qvx_digitaldisplaycontrol.h"
+#include "displays/fft/qvx_fftdisplay.h"
+#include "displays/fft/qvx_fftdisplaycontrol.h"
+#include "settings/qvx_settings.h"
+#include "displays/xy/qvx_xydisplay.h"
+#include "displays/xy/qvx_xydisplaycontrol.h"
+#include "displays/xy/qvx_xydisplayscreen.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Min/max reduction per pixel column, fed block by block, against a
 // brute-force scan of each point's samples and against a ramp whose
 // extremes are known without looking at the data.
-#include "qvx_minmaxreducer.h"
+#include "displays/qvx_minmaxreducer.h"
 
 #include <QtTest>
 

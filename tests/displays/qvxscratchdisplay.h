@@ -14,12 +14,12 @@
 #include <memory>
 #include <vector>
 
-#include "channelunitscaling.h"
-#include "qvx_basedisplayscreen.h"
-#include "qvx_channel.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
+#include "settings/channelunitscaling.h"
+#include "displays/qvx_basedisplayscreen.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
 
 // An analog file channel whose unit scaling the test sets directly.
 class ScratchChannel : public QVX_FileAIChannel

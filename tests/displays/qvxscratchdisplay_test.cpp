@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "qvxscratchdisplay.h"
-#include "qvx_testpaths.h"
+#include "tests/displays/qvxscratchdisplay.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QvxScratchDisplayTest : public QObject
 {

@@ -10,15 +10,15 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_analogdisplay.h"
-#include "qvx_basedisplaycontrol.h"
-#include "qvx_basedisplayscreen.h"
-#include "qvx_digitaldisplay.h"
-#include "qvx_displaysettings.h"
-#include "qvx_fftdisplay.h"
+#include "displays/analog/qvx_analogdisplay.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/qvx_basedisplayscreen.h"
+#include "displays/digital/qvx_digitaldisplay.h"
+#include "displays/qvx_displaysettings.h"
+#include "displays/fft/qvx_fftdisplay.h"
 #include "qvx_mainwindow.h"
-#include "qvx_syncdispcontrol.h"
-#include "qvxdisplaytestwindow.h"
+#include "displays/qvx_syncdispcontrol.h"
+#include "tests/guisupport/qvxdisplaytestwindow.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvxapptesthome.h"
+#include "tests/guisupport/qvxapptesthome.h"
 
 #include <QAction>
 #include <QByteArrayList>
@@ -11,12 +11,12 @@
 #include <QTimer>
 #include <QVector>
 
-#include "qvx_debuglog.h"
-#include "qvx_jobcontrol.h"
+#include "automation/qvx_debuglog.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
-#include "qvx_network.h"
+#include "automation/qvx_network.h"
 #include "qvx_runquvex6.h"
-#include "qvx_settings.h"
+#include "settings/qvx_settings.h"
 
 bool bPrepareAppTestHome(const QString& sDir)
 {

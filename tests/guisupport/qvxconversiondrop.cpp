@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvxconversiondrop.h"
+#include "tests/guisupport/qvxconversiondrop.h"
 
-#include "qvx_basedisplay.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_settings.h"
-#include "qvxdialoganswerer.h"
-#include "qvxprogramrow.h"
+#include "displays/qvx_basedisplay.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxprogramrow.h"
 
 #include <QDataStream>
 #include <QDropEvent>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvxdialoganswerer.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QAbstractButton>
 #include <QApplication>

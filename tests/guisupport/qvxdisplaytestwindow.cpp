@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvxdisplaytestwindow.h"
+#include "tests/guisupport/qvxdisplaytestwindow.h"
 
-#include "qvxapptesthome.h"
-#include "qvx_displaycontrol.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "displays/qvx_displaycontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvxdragdriver.h"
+#include "tests/guisupport/qvxdragdriver.h"
 
 #include <QApplication>
 #include <QPointer>

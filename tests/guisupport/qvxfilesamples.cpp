@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvxfilesamples.h"
+#include "tests/guisupport/qvxfilesamples.h"
 
-#include "qvx_dataaccessinterface.h"
-#include "qvx_filechannel.h"
-#include "qvx_settings.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settings.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvxoracle.h"
+#include "tests/guisupport/qvxoracle.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QtEndian>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 constexpr int kScriptBoundMs = 120000;

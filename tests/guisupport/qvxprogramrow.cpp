@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvxprogramrow.h"
+#include "tests/guisupport/qvxprogramrow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,16 +15,16 @@
 #include <cstdio>
 #include <memory>
 
-#include "qvx_calculationcontrol.h"
-#include "qvx_control.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_fileaichannel.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
-#include "qvxapptesthome.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxapptesthome.h"
 
 namespace qvxrow {
 namespace {

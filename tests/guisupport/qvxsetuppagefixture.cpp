@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvxsetuppagefixture.h"
+#include "tests/guisupport/qvxsetuppagefixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
 
-#include "qvx_clockcombospinbox.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_settingchmask.h"
-#include "qvx_internalsettingint.h"
-#include "qvx_settingclk.h"
-#include "qvx_settings.h"
+#include "widgets/qvx_clockcombospinbox.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_internalsettingint.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settings.h"
 #include "qvxe_structs.h"
 
 QVX_SetupPageFixture::QVX_SetupPageFixture()

@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "qvx_calcjob.h"
+#include "calculation/qvx_calcjob.h"
 
 // A calculation job for tests: the registry's descriptors come from the
 // constructor, and its body counts its executions, returns a chosen code,

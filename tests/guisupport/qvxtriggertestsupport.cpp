@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvxtriggertestsupport.h"
+#include "tests/guisupport/qvxtriggertestsupport.h"
 
 #include <QWidget>
 

@@ -9,13 +9,13 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "qvx_control.h"
-#include "qvx_dlgsignalgenerator.h"
-#include "qvx_interface.h"
-#include "qvx_internalsettingint.h"
-#include "qvx_settings.h"
-#include "qvxcontroltestaccess.h"
-#include "qvx_testpaths.h"
+#include "interface/qvx_control.h"
+#include "dialogs/generator/qvx_dlgsignalgenerator.h"
+#include "interface/qvx_interface.h"
+#include "settings/qvx_internalsettingint.h"
+#include "settings/qvx_settings.h"
+#include "tests/interface/qvxcontroltestaccess.h"
+#include "tests/support/qvx_testpaths.h"
 
 Q_DECLARE_METATYPE(std::vector<QVX_Channel*>*)
 

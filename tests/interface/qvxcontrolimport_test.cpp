@@ -11,19 +11,19 @@
 #include <cmath>
 #include <memory>
 
-#include "channelunitscaling.h"
-#include "qvx_channel.h"
-#include "qvx_control.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_interface.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
-#include "qvxdialoganswerer.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_channel.h"
+#include "interface/qvx_control.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "interface/qvx_interface.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_interface.h"
 #include "qvxe_siggen.h"
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 constexpr uint32_t kDemoDigitizer = 100000;

@@ -7,16 +7,16 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "qvx_control.h"
-#include "qvx_device.h"
-#include "qvx_interface.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingpulsegenerator.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
-#include "qvxcontroltestaccess.h"
-#include "qvx_testpaths.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_device.h"
+#include "interface/qvx_interface.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
+#include "tests/interface/qvxcontroltestaccess.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 // Capability bits of a trigger source slot.

@@ -9,18 +9,18 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "qvx_control.h"
-#include "qvx_device.h"
-#include "qvx_interface.h"
-#include "qvx_internalsettingbool.h"
-#include "qvx_internalsettingdouble.h"
-#include "qvx_internalsettingint.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvxcontroltestaccess.h"
-#include "qvx_testpaths.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_device.h"
+#include "interface/qvx_interface.h"
+#include "settings/qvx_internalsettingbool.h"
+#include "settings/qvx_internalsettingdouble.h"
+#include "settings/qvx_internalsettingint.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "tests/interface/qvxcontroltestaccess.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 constexpr uint32_t kDemoDigitizer = 100000;

@@ -13,21 +13,21 @@
 
 #include <cmath>
 
-#include "qvx_channel.h"
-#include "qvx_control.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_file.h"
-#include "qvx_filechannel.h"
-#include "qvx_interface.h"
-#include "qvx_interfacecontrol.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
-#include "qvx_settings.h"
-#include "qvxcontroltestaccess.h"
-#include "qvxdialoganswerer.h"
-#include "qvx_testpaths.h"
+#include "settings/qvx_channel.h"
+#include "interface/qvx_control.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filechannel.h"
+#include "interface/qvx_interface.h"
+#include "interface/qvx_interfacecontrol.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settings.h"
+#include "tests/interface/qvxcontroltestaccess.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 constexpr uint32_t kDemoDigitizer = 100000;

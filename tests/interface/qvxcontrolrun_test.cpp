@@ -9,15 +9,15 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "qvx_avfileaichannel.h"
-#include "qvx_control.h"
-#include "qvx_interface.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settings.h"
-#include "qvxcontroltestaccess.h"
-#include "qvxdialoganswerer.h"
-#include "qvx_testpaths.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "interface/qvx_control.h"
+#include "interface/qvx_interface.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settings.h"
+#include "tests/interface/qvxcontroltestaccess.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QVX_ControlRunTest : public QObject
 {

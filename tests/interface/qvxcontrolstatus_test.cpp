@@ -7,14 +7,14 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "qvx_control.h"
-#include "qvx_interface.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingclk.h"
-#include "qvx_settings.h"
-#include "qvxcontroltestaccess.h"
-#include "qvxdialoganswerer.h"
-#include "qvx_testpaths.h"
+#include "interface/qvx_control.h"
+#include "interface/qvx_interface.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settings.h"
+#include "tests/interface/qvxcontroltestaccess.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 constexpr int64_t kSecond = 1000000000LL;

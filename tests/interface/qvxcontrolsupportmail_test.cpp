@@ -9,12 +9,12 @@
 #include <QUrlQuery>
 #include <QtTest>
 
-#include "qvx_control.h"
-#include "qvx_device.h"
-#include "qvx_interface.h"
-#include "qvx_settings.h"
-#include "qvxcontroltestaccess.h"
-#include "qvx_testpaths.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_device.h"
+#include "interface/qvx_interface.h"
+#include "settings/qvx_settings.h"
+#include "tests/interface/qvxcontroltestaccess.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QVX_MailCatcher : public QObject
 {

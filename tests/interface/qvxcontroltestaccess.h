@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "qvx_control.h"
-#include "qvx_device.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settings.h"
+#include "interface/qvx_control.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settings.h"
 
 // Sets the run state of an acquisition control directly, so that each rule
 // can be driven without a card running.

@@ -15,17 +15,17 @@
 #include <thread>
 #include <vector>
 
-#include "qvx_channel.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_device.h"
-#include "qvx_devaichannel.h"
-#include "qvx_devicechannel.h"
-#include "qvx_file.h"
-#include "qvx_internalsettingint.h"
-#include "qvx_settings.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_interfacedatathread.h"
-#include "qvx_testpaths.h"
+#include "settings/qvx_channel.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devicechannel.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_internalsettingint.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_fileaichannel.h"
+#include "interface/qvx_interfacedatathread.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

@@ -16,21 +16,21 @@
 
 #include <vector>
 
-#include "qvx_control.h"
-#include "qvx_convertfilejob.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_exportjob.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_interface.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settings.h"
+#include "interface/qvx_control.h"
+#include "calculation/jobs/qvx_convertfilejob.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "calculation/jobs/qvx_exportjob.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "interface/qvx_interface.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settings.h"
 #include "qvxe_interface.h"
 #include "qvxe_siggen.h"
 #include "qvxe_structs.h"
-#include "qvxoracle.h"
-#include "qvx_testpaths.h"
+#include "tests/guisupport/qvxoracle.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 constexpr uint32_t kDemoDigitizer = 100000;

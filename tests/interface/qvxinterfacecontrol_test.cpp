@@ -11,16 +11,16 @@
 #include <chrono>
 #include <thread>
 
-#include "qvx_device.h"
-#include "qvx_internalsettingbase.h"
-#include "qvx_interfacecontrol.h"
-#include "qvx_interfaceread.h"
-#include "qvx_interfacewrite.h"
-#include "qvx_settings.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_internalsettingbase.h"
+#include "interface/qvx_interfacecontrol.h"
+#include "interface/qvx_interfaceread.h"
+#include "interface/qvx_interfacewrite.h"
+#include "settings/qvx_settings.h"
 #include "qvx_splashpointer.h"
-#include "qvx_splashscreen.h"
-#include "qvx_statusthread.h"
-#include "qvx_testpaths.h"
+#include "widgets/qvx_splashscreen.h"
+#include "interface/qvx_statusthread.h"
+#include "tests/support/qvx_testpaths.h"
 
 class QVX_InterfaceControlTest : public QObject
 {

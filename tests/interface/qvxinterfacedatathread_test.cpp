@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_interfacedatathread.h"
-#include "qvx_testpaths.h"
+#include "interface/qvx_interfacedatathread.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

@@ -16,18 +16,18 @@
 #include <tuple>
 #include <vector>
 
-#include "channelunitscaling.h"
-#include "qvx_dataaccessinterface.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_devicechannel.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_interfaceread.h"
-#include "qvx_settings.h"
-#include "qvxdialoganswerer.h"
-#include "qvx_testpaths.h"
+#include "settings/channelunitscaling.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_devicechannel.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "interface/qvx_interfaceread.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

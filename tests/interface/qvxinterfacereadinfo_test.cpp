@@ -9,22 +9,22 @@
 #include <memory>
 #include <type_traits>
 
-#include "qvx_devaichannel.h"
-#include "qvx_devaochannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_devdochannel.h"
-#include "qvx_device.h"
-#include "qvx_interfaceread.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingmode.h"
-#include "qvx_settingpulsegenerator.h"
-#include "qvx_settings.h"
-#include "qvx_settingtimestamp.h"
-#include "qvx_settingtrigger.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devaochannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_devdochannel.h"
+#include "settings/qvx_device.h"
+#include "interface/qvx_interfaceread.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtimestamp.h"
+#include "settings/qvx_settingtrigger.h"
 #include "qvxe_krvm_regs.h"
-#include "setuprecord.h"
-#include "qvx_testpaths.h"
+#include "settings/setupfile/setuprecord.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <mutex>
 #include <thread>
 
-#include "qvx_statusthread.h"
+#include "interface/qvx_statusthread.h"
 
 namespace {
 

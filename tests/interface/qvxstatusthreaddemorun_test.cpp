@@ -12,9 +12,9 @@
 #include <memory>
 #include <mutex>
 
-#include "qvx_statusthread.h"
+#include "interface/qvx_statusthread.h"
 #include "qvxe_krvm_regs.h"
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

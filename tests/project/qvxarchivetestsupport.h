@@ -16,7 +16,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace ArchiveTest {
 

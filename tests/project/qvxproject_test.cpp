@@ -2,14 +2,14 @@
 // ctest-labels: threads
 // Project states: open, active and the reset record; the current data
 // file, the import decision and the data write protection.
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filelock.h"
-#include "qvx_jobcontrol.h"
-#include "qvxtestcalcjob.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "automation/qvx_filelock.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "tests/guisupport/qvxtestcalcjob.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,7 @@
 #include <QTimer>
 #include <QSignalSpy>
 #include <QtTest>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 #include <thread>
 #include <unistd.h>

@@ -4,11 +4,11 @@
 // in the driver setup file, compared as text after writing and after
 // removing, also when the file cannot be written; reading the card list of
 // a project file; and matching records with the cards in use.
-#include "projectcard.h"
-#include "qvx_device.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
+#include "project/projectcard.h"
+#include "settings/qvx_device.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
 #include "qvxe_structs.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The project record: field keys, the data-file list with its file info
 // values (add, store, load, sort, migrate, prune) and reset and copy.
-#include "projectdata.h"
-#include "qvx_projectlimits.h"
-#include "qvx_project.h"
-#include "qvx_testpaths.h"
+#include "project/projectdata.h"
+#include "project/qvx_projectlimits.h"
+#include "project/qvx_project.h"
+#include "tests/support/qvx_testpaths.h"
 
 #include <QDir>
 #include <QFile>

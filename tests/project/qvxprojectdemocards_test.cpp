@@ -5,14 +5,14 @@
 // initialised again, and after their removal the next start finds only the
 // user's own demo cards, with the file as it was. The program's own close
 // removes them, unless it closes for a restart.
-#include "projectcard.h"
-#include "qvx_device.h"
-#include "qvx_interface.h"
+#include "project/projectcard.h"
+#include "settings/qvx_device.h"
+#include "interface/qvx_interface.h"
 #include "qvx_mainwindow.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
-#include "qvxapptesthome.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxapptesthome.h"
 
 #include <QDir>
 #include <QFile>

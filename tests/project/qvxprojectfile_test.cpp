@@ -4,12 +4,12 @@
 // data files (one with a name that needs escaping), display comments and
 // calculated-channel infos. A failed write is reported, and a save that
 // fails leaves the older file as it was.
-#include "linkarinstrument.h"
-#include "qvx_device.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
+#include "settings/linkarinstrument.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_fileaichannel.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
 #include "qvxe_structs.h"
 
 #include <QColor>

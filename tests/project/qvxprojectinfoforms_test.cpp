@@ -4,17 +4,17 @@
 // editing and deleting definitions by clicks, the "Insert Project Infos"
 // dialog, the report-template name, and field definitions from a hostile
 // project file.
-#include "projectinfocombobox.h"
-#include "projectinfoelement.h"
-#include "projectinfofield.h"
-#include "projectinfolineedit.h"
-#include "projectinfospinbox.h"
-#include "projectinfotextedit.h"
-#include "qvx_dlgdefineprojectfield.h"
-#include "qvx_dlgprojectinfoquerydialog.h"
-#include "qvx_projectinfowidget.h"
-#include "qvx_testpaths.h"
-#include "qvxdialoganswerer.h"
+#include "project/projectinfocombobox.h"
+#include "project/projectinfoelement.h"
+#include "project/projectinfofield.h"
+#include "project/projectinfolineedit.h"
+#include "project/projectinfospinbox.h"
+#include "project/projectinfotextedit.h"
+#include "dialogs/project/qvx_dlgdefineprojectfield.h"
+#include "dialogs/project/qvx_dlgprojectinfoquerydialog.h"
+#include "project/qvx_projectinfowidget.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QApplication>
 #include <QClipboard>

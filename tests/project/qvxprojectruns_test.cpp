@@ -6,17 +6,17 @@
 // cycle's file becomes current; the navigator's choice of another file;
 // the calculation restart once per open; the display-area settings; and
 // the project path kept through the window's close.
-#include "qvx_action.h"
-#include "qvx_control.h"
-#include "qvx_dlgprojectinfos.h"
-#include "qvx_file.h"
+#include "widgets/qvx_action.h"
+#include "interface/qvx_control.h"
+#include "dialogs/project/qvx_dlgprojectinfos.h"
+#include "settings/qvx_file.h"
 #include "qvx_mainwindow.h"
-#include "qvx_mdiarea.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
+#include "widgets/qvx_mdiarea.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QDir>
 #include <QMessageBox>

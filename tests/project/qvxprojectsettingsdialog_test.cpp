@@ -2,14 +2,14 @@
 // The project settings dialog run on the current record: the page and edit
 // mode asked for, what an accepted dialog writes and announces, a rejected
 // one leaving everything as it was; the field definition dialog's record.
-#include "projectdata.h"
-#include "projectinfoelement.h"
-#include "qvx_dlgdefineprojectfield.h"
-#include "qvx_dlgprojectsettings.h"
-#include "qvx_project.h"
-#include "qvx_projectinfowidget.h"
-#include "qvx_testpaths.h"
-#include "qvxdialoganswerer.h"
+#include "project/projectdata.h"
+#include "project/projectinfoelement.h"
+#include "dialogs/project/qvx_dlgdefineprojectfield.h"
+#include "dialogs/project/qvx_dlgprojectsettings.h"
+#include "project/qvx_project.h"
+#include "project/qvx_projectinfowidget.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,10 +3,10 @@
 // The archive reader against archives of Python's zipfile, Info-ZIP's zip
 // and our own writer; damaged and hostile archives, whose refusal or failure
 // must leave the target folder as it was and nothing outside it.
-#include "qvx_unzip.h"
-#include "qvx_zip.h"
+#include "project/archive/qvx_unzip.h"
+#include "project/archive/qvx_zip.h"
 
-#include "qvxarchivetestsupport.h"
+#include "tests/project/qvxarchivetestsupport.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The archive writer, checked by outside readers: Python's zipfile (names,
 // CRCs, times, methods and deflate levels, header fields) and unzip -t.
-#include "qvx_zip.h"
+#include "project/archive/qvx_zip.h"
 
-#include "qvxarchivetestsupport.h"
+#include "tests/project/qvxarchivetestsupport.h"
 
 #include <QFile>
 #include <QtTest>

@@ -6,9 +6,9 @@
 #include <QPixmap>
 #include <QtTest>
 
-#include "qvx_device.h"
-#include "qvx_devdochannel.h"
-#include "qvx_devicechannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_devdochannel.h"
+#include "settings/qvx_devicechannel.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "qvx_datarequestsettings.h"
-#include "qvx_devdichannel.h"
-#include "qvx_digitalbus.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_file.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_file.h"
 
 namespace {
 

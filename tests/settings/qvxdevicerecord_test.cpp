@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "linkarinstrument.h"
-#include "qvx_device.h"
-#include "qvx_devaichannel.h"
-#include "qvx_devaochannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_devdochannel.h"
+#include "settings/linkarinstrument.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devaochannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_devdochannel.h"
 #include "qvxe_source/qvxe_structs.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_devaochannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_devdochannel.h"
-#include "qvx_device.h"
-#include "qvx_filedichannel.h"
+#include "settings/qvx_devaochannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_devdochannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_filedichannel.h"
 #include "qvxe_source/qvxe_structs.h"
 
 namespace {

@@ -12,15 +12,15 @@
 #include <limits>
 #include <new>
 
-#include "channelunitscaling.h"
-#include "qvx_avfileaichannel.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_devicechannel.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_internalsettingbool.h"
-#include "qvx_internalsettingint.h"
-#include "qvx_settings.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_avfileaichannel.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_devicechannel.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_internalsettingbool.h"
+#include "settings/qvx_internalsettingint.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include <cstring>
 
-#include "qvx_channel.h"
-#include "qvx_devicechannel.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_testpaths.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_devicechannel.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

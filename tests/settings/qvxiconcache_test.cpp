@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "qvx_iconcache.h"
+#include "settings/qvx_iconcache.h"
 #include "qvx_runquvex6.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "qvx_device.h"
-#include "qvx_file.h"
-#include "qvx_settings.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 

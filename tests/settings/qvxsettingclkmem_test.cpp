@@ -3,10 +3,10 @@
 // bits, clamping and step rules, and the engine records they fill.
 #include <QtTest>
 
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
 #include "qvxe_structs.h"
-#include "settingwords.h"
+#include "tests/settings/settingwords.h"
 
 class QvxSettingClkMemTest : public QObject
 {

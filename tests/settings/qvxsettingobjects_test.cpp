@@ -3,17 +3,17 @@
 // pulse generators and the direct driver access list.
 #include <QtTest>
 
-#include "directdriveraccessentry.h"
-#include "directdriveraccesslist.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingmode.h"
-#include "qvx_settingpulsegenerator.h"
-#include "qvx_settingtimestamp.h"
-#include "qvx_settingtrigger.h"
+#include "settings/directdriveraccessentry.h"
+#include "settings/directdriveraccesslist.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/qvx_settingtimestamp.h"
+#include "settings/qvx_settingtrigger.h"
 #include "qvxe_structs.h"
-#include "settingwords.h"
+#include "tests/settings/settingwords.h"
 
 #include <memory>
 

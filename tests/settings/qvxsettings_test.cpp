@@ -9,14 +9,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "directdriveraccesslist.h"
-#include "qvx_debuglog.h"
-#include "qvx_file.h"
-#include "qvx_internalsettingbool.h"
-#include "qvx_internalsettingdouble.h"
-#include "qvx_internalsettingint.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
+#include "settings/directdriveraccesslist.h"
+#include "automation/qvx_debuglog.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_internalsettingbool.h"
+#include "settings/qvx_internalsettingdouble.h"
+#include "settings/qvx_internalsettingint.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "linkarinstrument.h"
-#include "qvx_device.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingmode.h"
-#include "qvx_settingpulsegenerator.h"
-#include "qvx_settings.h"
-#include "qvx_settingtimestamp.h"
-#include "qvx_settingtrigger.h"
-#include "setupdeviceentry.h"
+#include "settings/linkarinstrument.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtimestamp.h"
+#include "settings/qvx_settingtrigger.h"
+#include "settings/setupfile/setupdeviceentry.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 
 namespace {

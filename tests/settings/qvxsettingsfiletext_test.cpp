@@ -16,7 +16,7 @@
 #include <functional>
 #include <random>
 
-#include "qvx_settingsfiletext.h"
+#include "settings/qvx_settingsfiletext.h"
 
 using Fill = std::function<void(QSettings&)>;
 Q_DECLARE_METATYPE(Fill)

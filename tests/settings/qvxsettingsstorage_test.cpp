@@ -19,17 +19,17 @@
 #include <cmath>
 #include <thread>
 
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_diskspace.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_internalsettingbool.h"
-#include "qvx_internalsettingdouble.h"
-#include "qvx_internalsettingint.h"
-#include "qvx_settingclk.h"
-#include "qvx_settings.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "automation/qvx_diskspace.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_internalsettingbool.h"
+#include "settings/qvx_internalsettingdouble.h"
+#include "settings/qvx_internalsettingint.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // engine record.
 #include <QtTest>
 
-#include "qvx_settingtrigger.h"
+#include "settings/qvx_settingtrigger.h"
 #include "qvxe_structs.h"
-#include "settingwords.h"
+#include "tests/settings/settingwords.h"
 
 class QvxSettingTriggerTest : public QObject
 {

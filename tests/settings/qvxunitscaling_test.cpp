@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "channelunitscaling.h"
+#include "settings/channelunitscaling.h"
 
 namespace {
 

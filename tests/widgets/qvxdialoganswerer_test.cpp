@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The shared helper that answers modal dialogs: every GUI test relies on it
 // to report a missing or stuck dialog instead of hanging.
-#include "qvxdialoganswerer.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The simple text edit dialog: its form, the length limit with its count and
 // its cut-to-fit paste, and what it writes back on OK, Cancel and close.
-#include "qvx_dlgsimpletextedit.h"
-#include "qvxdialoganswerer.h"
+#include "widgets/qvx_dlgsimpletextedit.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The fading text popup: its size, the centred text, the opacity lost at
 // each paint, the paint that closes it, and that it deletes itself.
-#include "qvx_fadetextpopup.h"
+#include "widgets/qvx_fadetextpopup.h"
 
 #include <QFontMetrics>
 #include <QImage>

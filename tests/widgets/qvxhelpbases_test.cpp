@@ -8,10 +8,10 @@
 #include <QAbstractButton>
 #include <QUrl>
 
-#include "qvx_combobox.h"
-#include "qvx_dialog.h"
-#include "qvx_dockwidget.h"
-#include "qvx_lineeditnativepath.h"
+#include "widgets/qvx_combobox.h"
+#include "widgets/qvx_dialog.h"
+#include "widgets/qvx_dockwidget.h"
+#include "widgets/qvx_lineeditnativepath.h"
 
 class UrlCatcher : public QObject
 {

@@ -19,8 +19,8 @@
 
 #include <functional>
 
-#include "qvx_basedisplay.h"
-#include "qvx_mdiarea.h"
+#include "displays/qvx_basedisplay.h"
+#include "widgets/qvx_mdiarea.h"
 
 Q_DECLARE_METATYPE(QList<QRect>)
 

@@ -2,7 +2,7 @@
 // The window repaint pacer on a real top-level window: synchronous repaints
 // and updates of its widgets are held, not painted on the spot, and what
 // comes in within one interval reaches the screen in one pass.
-#include "qvx_repaintpacer.h"
+#include "widgets/qvx_repaintpacer.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -3,7 +3,7 @@
 // separator shows the picture of its own orientation, centred and alone on
 // the window's background, and the docks themselves keep the application
 // style.
-#include "qvx_separatorstyle.h"
+#include "widgets/qvx_separatorstyle.h"
 
 #include <QApplication>
 #include <QDockWidget>

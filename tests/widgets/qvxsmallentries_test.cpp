@@ -10,9 +10,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "comboselectbuttonbox.h"
-#include "qvx_lineeditdefaulttext.h"
-#include "splitbutton.h"
+#include "widgets/comboselectbuttonbox.h"
+#include "widgets/qvx_lineeditdefaulttext.h"
+#include "widgets/splitbutton.h"
 
 namespace {
 // The typical set-up of the clock panel's button.

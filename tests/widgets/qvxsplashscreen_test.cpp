@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The splash screen on the program's own picture: the F1 and F5 hints it
 // paints, and the choices F1 and F5 record.
-#include "qvx_splashscreen.h"
+#include "widgets/qvx_splashscreen.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "qvx_settings.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 const QRgb rgbDarkCyan = qRgb(0, 128, 128);

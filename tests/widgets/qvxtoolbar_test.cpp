@@ -8,10 +8,10 @@
 #include <QTest>
 #include <QUrl>
 
-#include "qvx_action.h"
-#include "qvx_actionlinkweb.h"
-#include "qvx_toolbar.h"
-#include "qvx_toolbutton.h"
+#include "widgets/qvx_action.h"
+#include "widgets/qvx_actionlinkweb.h"
+#include "widgets/qvx_toolbar.h"
+#include "widgets/qvx_toolbutton.h"
 
 class LinkCatcher : public QObject
 {

@@ -5,14 +5,14 @@
 // creates, the commands and their texts, the write and progress callbacks,
 // queries from the GUI thread and from a plug-in thread, and callbacks of a
 // plug-in thread while the job is deleted.
-#include "qvx_jobplugin.h"
-#include "qvx_jobplugin_v2.h"
-#include "qvx_pluginlibrary.h"
-#include "qvx_pluginmanager.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
-#include "qvxapptesthome.h"
-#include "qvxtestplugins.h"
+#include "calculation/jobs/qvx_jobplugin.h"
+#include "calculation/jobs/qvx_jobplugin_v2.h"
+#include "calculation/jobs/qvx_pluginlibrary.h"
+#include "calculation/jobs/qvx_pluginmanager.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxtestplugins.h"
 
 #include <QDir>
 #include <QFileInfo>

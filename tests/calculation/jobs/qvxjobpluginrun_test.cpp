@@ -6,16 +6,16 @@
 // thread of the plug-in), checked against numpy; the results' properties of
 // both record forms; the progress at the result channels; a plug-in without
 // result channels; runs that no completion report ends.
-#include "../qvxjobfixture.h"
+#include "tests/calculation/qvxjobfixture.h"
 
-#include "channelunitscaling.h"
-#include "qvx_devaichannel.h"
-#include "qvx_jobplugin.h"
-#include "qvx_jobplugin_v2.h"
-#include "qvx_pluginlibrary.h"
-#include "qvx_pluginmanager.h"
-#include "qvxoracle.h"
-#include "qvxtestplugins.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_devaichannel.h"
+#include "calculation/jobs/qvx_jobplugin.h"
+#include "calculation/jobs/qvx_jobplugin_v2.h"
+#include "calculation/jobs/qvx_pluginlibrary.h"
+#include "calculation/jobs/qvx_pluginmanager.h"
+#include "tests/guisupport/qvxoracle.h"
+#include "tests/guisupport/qvxtestplugins.h"
 
 #include <QFileInfo>
 #include <QtTest>
@@ -24,7 +24,7 @@
 #include <map>
 #include <memory>
 
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

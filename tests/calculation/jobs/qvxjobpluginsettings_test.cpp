@@ -4,14 +4,14 @@
 // the sources offered and chosen there, the dialog refused without sources,
 // the destination names stored and loaded, and the plug-in's own
 // configuration through the manager.
-#include "../qvxjobfixture.h"
+#include "tests/calculation/qvxjobfixture.h"
 
-#include "qvx_calculationcontrol.h"
-#include "qvx_jobplugin.h"
-#include "qvx_pluginmanager.h"
-#include "qvxdialoganswerer.h"
-#include "qvxtestplugins.h"
-#include "setuprecord.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "calculation/jobs/qvx_jobplugin.h"
+#include "calculation/jobs/qvx_pluginmanager.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxtestplugins.h"
+#include "settings/setupfile/setuprecord.h"
 
 #include <QFileInfo>
 #include <QCheckBox>
@@ -19,7 +19,7 @@
 #include <QtTest>
 
 #include <memory>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // and refuses, which code of a plug-in runs before its version is accepted,
 // the short records of versions 1 and 2, and the counts and texts a
 // plug-in hands over, bounded before use.
-#include "qvx_jobplugin.h"
-#include "qvx_pluginlibrary.h"
-#include "qvx_testpaths.h"
-#include "qvxapptesthome.h"
-#include "qvxtestplugins.h"
+#include "calculation/jobs/qvx_jobplugin.h"
+#include "calculation/jobs/qvx_pluginlibrary.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxtestplugins.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,13 +4,13 @@
 // groups and error boxes, selecting by path and by a setup's file name, the
 // folder confinement, and the marker that keeps a crashing plug-in from
 // stopping every later start.
-#include "qvx_pluginlibrary.h"
-#include "qvx_pluginmanager.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
-#include "qvxapptesthome.h"
-#include "qvxdialoganswerer.h"
-#include "qvxtestplugins.h"
+#include "calculation/jobs/qvx_pluginlibrary.h"
+#include "calculation/jobs/qvx_pluginmanager.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxtestplugins.h"
 
 #include <QAction>
 #include <QDateTime>

@@ -16,12 +16,12 @@
 #include <QSpinBox>
 #include <QtTest>
 
-#include "qvx_dlgaveragesignal.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_lineeditdefaulttext.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
-#include "qvxdialoganswerer.h"
+#include "dialogs/calculation/qvx_dlgaveragesignal.h"
+#include "settings/qvx_fileaichannel.h"
+#include "widgets/qvx_lineeditdefaulttext.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 namespace {
 using A = QVX_DialogAnswerer;

@@ -9,15 +9,15 @@
 #include <QSpinBox>
 #include <QtTest>
 
-#include "qvx_dlgaveragesignal.h"
-#include "qvx_dlgcalcmultiaverage.h"
-#include "qvx_dlgcalcsignalcalculate.h"
-#include "qvx_jobanalogcalculation.h"
-#include "qvx_jobaveragemulti.h"
-#include "qvx_jobaveragesignal.h"
-#include "qvx_jobdigitalcalculation.h"
-#include "qvx_testpaths.h"
-#include "qvxdialoganswerer.h"
+#include "dialogs/calculation/qvx_dlgaveragesignal.h"
+#include "dialogs/calculation/qvx_dlgcalcmultiaverage.h"
+#include "dialogs/calculation/qvx_dlgcalcsignalcalculate.h"
+#include "calculation/jobs/qvx_jobanalogcalculation.h"
+#include "calculation/jobs/qvx_jobaveragemulti.h"
+#include "calculation/jobs/qvx_jobaveragesignal.h"
+#include "calculation/jobs/qvx_jobdigitalcalculation.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 class QVX_DlgCalcArithmeticAveragingTest : public QObject
 {

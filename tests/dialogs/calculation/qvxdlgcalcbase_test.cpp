@@ -15,14 +15,14 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "qvxdialoganswerer.h"
-#include "qvx_dlgcalcbase.h"
-#include "qvx_dlgcalcfft.h"
-#include "qvx_dlgcalcsignaldest.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_lineeditnativepath.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "dialogs/calculation/qvx_dlgcalcbase.h"
+#include "dialogs/calculation/qvx_dlgcalcfft.h"
+#include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
+#include "settings/qvx_fileaichannel.h"
+#include "widgets/qvx_lineeditnativepath.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 // The job's side of an FFT calculation: the fields the dialog points to.

@@ -10,19 +10,19 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "calcgroupentry.h"
-#include "qvx_digitalbus.h"
-#include "qvx_dlgcalcconvertanalogtodigital.h"
-#include "qvx_dlgcalcconvertdigitaltoanalog.h"
-#include "qvx_dlgconcatenatesignals.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_jobconcatanalogsignals.h"
-#include "qvx_jobconcatdigitalsignals.h"
-#include "qvx_jobconvertanalogtodigital.h"
-#include "qvx_jobconvertdigitaltoanalog.h"
-#include "qvx_testpaths.h"
-#include "qvxchannelfixture.h"
-#include "qvxdialoganswerer.h"
+#include "calculation/calcgroupentry.h"
+#include "settings/qvx_digitalbus.h"
+#include "dialogs/calculation/qvx_dlgcalcconvertanalogtodigital.h"
+#include "dialogs/calculation/qvx_dlgcalcconvertdigitaltoanalog.h"
+#include "dialogs/calculation/qvx_dlgconcatenatesignals.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/jobs/qvx_jobconcatanalogsignals.h"
+#include "calculation/jobs/qvx_jobconcatdigitalsignals.h"
+#include "calculation/jobs/qvx_jobconvertanalogtodigital.h"
+#include "calculation/jobs/qvx_jobconvertdigitaltoanalog.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/dialogs/qvxchannelfixture.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 namespace {
 QStringList lsNames(const std::vector<QVX_Channel*>& rvpo)

@@ -11,13 +11,13 @@
 #include <atomic>
 #include <thread>
 
-#include "qvx_dlgcalcdynamicparameters.h"
-#include "qvx_dlgcalchistogram.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_jobcalcdynamicparameters.h"
-#include "qvx_jobcalchistogram.h"
-#include "qvx_testpaths.h"
-#include "qvxdialoganswerer.h"
+#include "dialogs/calculation/qvx_dlgcalcdynamicparameters.h"
+#include "dialogs/calculation/qvx_dlgcalchistogram.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/jobs/qvx_jobcalcdynamicparameters.h"
+#include "calculation/jobs/qvx_jobcalchistogram.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 namespace {
 QString sPictureDir()

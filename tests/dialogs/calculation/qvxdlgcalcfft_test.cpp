@@ -10,15 +10,15 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "calcgroupentry.h"
-#include "channelunitscaling.h"
-#include "qvxdialoganswerer.h"
-#include "qvx_dlgcalcfft.h"
-#include "qvx_fftcalc.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_jobcalcfft.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settings.h"
+#include "calculation/calcgroupentry.h"
+#include "settings/channelunitscaling.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "dialogs/calculation/qvx_dlgcalcfft.h"
+#include "calculation/jobs/qvx_fftcalc.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/jobs/qvx_jobcalcfft.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 QVector<QPair<QString, int>> voItems(const QComboBox* poCombo)

@@ -13,11 +13,11 @@
 #include <complex>
 #include <cstring>
 
-#include "qvx_dlgcalcfir.h"
-#include "qvx_jobcalcfir.h"
-#include "qvx_testpaths.h"
-#include "qvxdialoganswerer.h"
-#include "qvxoracle.h"
+#include "dialogs/calculation/qvx_dlgcalcfir.h"
+#include "calculation/jobs/qvx_jobcalcfir.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxoracle.h"
 
 namespace {
 // Amplitude response of the taps at a frequency fraction.

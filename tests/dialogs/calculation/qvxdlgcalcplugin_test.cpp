@@ -2,12 +2,12 @@
 // The plug-in calculation dialog: the rows it builds from a plug-in's own
 // settings, the edited values it writes back into them, its title, the
 // names of the result channels and the sources chosen in its checked list.
-#include "qvx_dlgcalcplugin.h"
-#include "qvx_dlgcheckedchannellist.h"
-#include "qvx_fileaichannel.h"
-#include "qvxapptesthome.h"
-#include "qvxchannelfixture.h"
-#include "qvx_testpaths.h"
+#include "dialogs/calculation/qvx_dlgcalcplugin.h"
+#include "dialogs/channels/qvx_dlgcheckedchannellist.h"
+#include "settings/qvx_fileaichannel.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/dialogs/qvxchannelfixture.h"
+#include "tests/support/qvx_testpaths.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,14 +8,14 @@
 #include <QSpinBox>
 #include <QtTest>
 
-#include "qvx_dlgcalcdecimation.h"
-#include "qvx_dlgcalcintegration.h"
-#include "qvx_dlgcalcmovingaverage.h"
-#include "qvx_jobcalcdecimation.h"
-#include "qvx_jobintegration.h"
-#include "qvx_jobmovingaverage.h"
-#include "qvx_testpaths.h"
-#include "qvxdialoganswerer.h"
+#include "dialogs/calculation/qvx_dlgcalcdecimation.h"
+#include "dialogs/calculation/qvx_dlgcalcintegration.h"
+#include "dialogs/calculation/qvx_dlgcalcmovingaverage.h"
+#include "calculation/jobs/qvx_jobcalcdecimation.h"
+#include "calculation/jobs/qvx_jobintegration.h"
+#include "calculation/jobs/qvx_jobmovingaverage.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 class QVX_DlgCalcSignalJobsTest : public QObject
 {

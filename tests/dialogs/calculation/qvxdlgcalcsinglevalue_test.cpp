@@ -14,17 +14,17 @@
 #include <QSpinBox>
 #include <QtTest>
 
-#include "calcgroupentry.h"
-#include "crosslevelsettings.h"
-#include "qvx_dlgcalcsetupcrosslevel.h"
-#include "qvx_dlgcalcsinglevaluedefault.h"
-#include "qvx_dlgcalcsinusinfo.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_jobcalcfrequency.h"
-#include "qvx_jobcalcsignalinfo.h"
-#include "qvx_jobcalcsinusinfo.h"
-#include "qvx_testpaths.h"
-#include "qvxdialoganswerer.h"
+#include "calculation/calcgroupentry.h"
+#include "calculation/jobs/crosslevelsettings.h"
+#include "dialogs/calculation/qvx_dlgcalcsetupcrosslevel.h"
+#include "dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h"
+#include "dialogs/calculation/qvx_dlgcalcsinusinfo.h"
+#include "settings/qvx_fileaichannel.h"
+#include "calculation/jobs/qvx_jobcalcfrequency.h"
+#include "calculation/jobs/qvx_jobcalcsignalinfo.h"
+#include "calculation/jobs/qvx_jobcalcsinusinfo.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 namespace {
 using A = QVX_DialogAnswerer;

@@ -17,15 +17,15 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "channelunitscaling.h"
-#include "qvxdialoganswerer.h"
-#include "qvx_dlgcalcchannelproperties.h"
-#include "qvx_dlgcalccommonsettings.h"
-#include "qvx_dlgcalcsignaldest.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
+#include "settings/channelunitscaling.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
+#include "dialogs/calculation/qvx_dlgcalccommonsettings.h"
+#include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
 
 using Display = QVX_DlgCalcCommonSettings::DisplayEntry;
 Q_DECLARE_METATYPE(QVector<Display>)

@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QtTest>
 
-#include "qvx_dlgfunctiongenerator.h"
-#include "qvx_dlgfunctiongeneratorsingle.h"
-#include "qvx_jobfunctiongenerator.h"
-#include "qvx_jobfunctiongeneratorsingle.h"
-#include "qvx_testpaths.h"
-#include "qvxdialoganswerer.h"
+#include "dialogs/calculation/qvx_dlgfunctiongenerator.h"
+#include "dialogs/calculation/qvx_dlgfunctiongeneratorsingle.h"
+#include "calculation/jobs/qvx_jobfunctiongenerator.h"
+#include "calculation/jobs/qvx_jobfunctiongeneratorsingle.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 namespace {
 using A = QVX_DialogAnswerer;

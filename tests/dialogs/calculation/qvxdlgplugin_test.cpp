@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in query dialog of every kind, run modally and answered through
 // its own buttons: what it offers, and the answer record it fills.
-#include "qvx_dlgplugin.h"
-#include "qvx_testpaths.h"
-#include "qvxdialoganswerer.h"
+#include "dialogs/calculation/qvx_dlgplugin.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -5,11 +5,11 @@
 // or at an error with or without deleting the job, a job stuck at 0, and
 // the abort question behind Abort, Escape and the window's close button,
 // with its "do not ask again" tied to the settings.
-#include "qvx_dlgprocessjob.h"
-#include "qvx_job.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settings.h"
-#include "qvxdialoganswerer.h"
+#include "dialogs/calculation/qvx_dlgprocessjob.h"
+#include "calculation/qvx_job.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QCheckBox>
 #include <QPointer>

@@ -16,16 +16,16 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_digitalbus.h"
-#include "qvx_dlgchannellist.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvx_treechannelitem.h"
-#include "qvxchannelfixture.h"
-#include "qvxtestcalcjob.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_digitalbus.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
+#include "tests/dialogs/qvxchannelfixture.h"
+#include "tests/guisupport/qvxtestcalcjob.h"
 
 Q_DECLARE_METATYPE(std::vector<QVX_Channel *> *)
 

@@ -17,17 +17,17 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_devaichannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_dlgchannellist.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
-#include "qvx_treechannelitem.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 
 Q_DECLARE_METATYPE(std::vector<QVX_Channel *> *)

@@ -19,12 +19,12 @@
 #include <functional>
 #include <memory>
 
-#include "qvx_dlgchannellist.h"
-#include "qvx_jobcontrol.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
-#include "qvx_treechannelitem.h"
-#include "qvxtestcalcjob.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
+#include "tests/guisupport/qvxtestcalcjob.h"
 
 namespace {
 
@@ -329,7 +329,7 @@ void QvxDlgChannelListTest::retranslation()
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxdlgchannellist";
     QDir().mkpath(sDir);
     QProcess oLrelease;
-    oLrelease.start(sLrelease, {QString(QVX_SOURCE_DIR) + "/tests/dialogs/qvxdlgchannellist_de.ts", "-qm",
+    oLrelease.start(sLrelease, {QString(QVX_SOURCE_DIR) + "/tests/dialogs/channellist/qvxdlgchannellist_de.ts", "-qm",
                                 sDir + "/channellist_de.qm"});
     QVERIFY(oLrelease.waitForFinished(30000));
     QCOMPARE(oLrelease.exitCode(), 0);

@@ -14,13 +14,13 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_digitalbus.h"
-#include "qvx_dlgcombinesignalstobus.h"
-#include "qvx_filedichannel.h"
-#include "qvx_settings.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_digitalbus.h"
+#include "dialogs/channellist/qvx_dlgcombinesignalstobus.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <memory>
 
-#include "qvx_device.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
-#include "qvx_treechannelitem.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
 #include "qvxe_source/qvxe_structs.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include "qvx_dlgchannelinfo.h"
-#include "qvxchannelfixture.h"
+#include "dialogs/channels/qvx_dlgchannelinfo.h"
+#include "tests/dialogs/qvxchannelfixture.h"
 
 namespace {
 

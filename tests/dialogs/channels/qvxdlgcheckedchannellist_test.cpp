@@ -12,8 +12,8 @@
 #include <QStyleOptionViewItem>
 #include <QtTest>
 
-#include "qvx_dlgcheckedchannellist.h"
-#include "qvxchannelfixture.h"
+#include "dialogs/channels/qvx_dlgcheckedchannellist.h"
+#include "tests/dialogs/qvxchannelfixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "qvx_dlgselectchannel.h"
-#include "qvxchannelfixture.h"
+#include "dialogs/channels/qvx_dlgselectchannel.h"
+#include "tests/dialogs/qvxchannelfixture.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "qvx_dlgselectedchannellist.h"
-#include "qvxchannelfixture.h"
-#include "qvxdialoganswerer.h"
+#include "dialogs/channels/qvx_dlgselectedchannellist.h"
+#include "tests/dialogs/qvxchannelfixture.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 namespace {
 

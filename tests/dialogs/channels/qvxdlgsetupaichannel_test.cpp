@@ -22,13 +22,13 @@
 #include <memory>
 #include <vector>
 
-#include "channelunitscaling.h"
-#include "qvx_devaichannel.h"
-#include "qvx_dlgsetupaichannel.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_settings.h"
-#include "qvxdialoganswerer.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_devaichannel.h"
+#include "dialogs/channels/qvx_dlgsetupaichannel.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 #include "qvxe_source/qvxe_structs.h"
 

@@ -22,12 +22,12 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_devaochannel.h"
-#include "qvx_device.h"
-#include "qvx_dlgsetupaochannel.h"
-#include "qvx_settings.h"
-#include "qvxchannelfixture.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_devaochannel.h"
+#include "settings/qvx_device.h"
+#include "dialogs/channels/qvx_dlgsetupaochannel.h"
+#include "settings/qvx_settings.h"
+#include "tests/dialogs/qvxchannelfixture.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_source/qvxe_structs.h"
 
 namespace {

@@ -17,13 +17,13 @@
 #include <memory>
 #include <vector>
 
-#include "channelunitscaling.h"
-#include "qvx_dlgsetupcalcchannel.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_settings.h"
-#include "qvxdialoganswerer.h"
+#include "settings/channelunitscaling.h"
+#include "dialogs/channels/qvx_dlgsetupcalcchannel.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_source/qvxe_structs.h"
 
 namespace {

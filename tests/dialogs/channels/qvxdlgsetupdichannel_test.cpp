@@ -19,15 +19,15 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_devdichannel.h"
-#include "qvx_device.h"
-#include "qvx_dlgsetupdichannel.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settings.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_device.h"
+#include "dialogs/channels/qvx_dlgsetupdichannel.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 #include "qvxe_source/qvxe_structs.h"
 

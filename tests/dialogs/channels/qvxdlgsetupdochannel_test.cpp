@@ -19,12 +19,12 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_devdochannel.h"
-#include "qvx_device.h"
-#include "qvx_dlgsetupdochannel.h"
-#include "qvx_settings.h"
-#include "qvxchannelfixture.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_devdochannel.h"
+#include "settings/qvx_device.h"
+#include "dialogs/channels/qvx_dlgsetupdochannel.h"
+#include "settings/qvx_settings.h"
+#include "tests/dialogs/qvxchannelfixture.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_source/qvxe_structs.h"
 
 Q_DECLARE_METATYPE(std::vector<QVX_DevDOChannel*>*)

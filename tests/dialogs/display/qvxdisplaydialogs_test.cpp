@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "qvx_dlgdisplaycolors.h"
-#include "qvx_dlgzoomto.h"
-#include "qvxdialoganswerer.h"
+#include "dialogs/display/qvx_dlgdisplaycolors.h"
+#include "dialogs/display/qvx_dlgzoomto.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 class QvxDisplayDialogsTest : public QObject
 {

@@ -12,8 +12,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
-#include "qvx_dlgcomment.h"
-#include "qvx_fileaichannel.h"
+#include "dialogs/display/qvx_dlgcomment.h"
+#include "settings/qvx_fileaichannel.h"
 
 namespace {
 

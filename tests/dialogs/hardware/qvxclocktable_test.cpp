@@ -13,15 +13,15 @@
 
 #include <memory>
 
-#include "qvx_clockcombospinbox.h"
-#include "qvx_device.h"
-#include "qvx_dividerspinbox.h"
-#include "qvx_dlgclocksettings.h"
-#include "qvx_settingclk.h"
-#include "qvx_settings.h"
+#include "widgets/qvx_clockcombospinbox.h"
+#include "settings/qvx_device.h"
+#include "dialogs/hardware/qvx_dividerspinbox.h"
+#include "dialogs/hardware/qvx_dlgclocksettings.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settings.h"
 #include "qvxe_structs.h"
-#include "qvxsetuppagefixture.h"
-#include "tablewidgetclockstate.h"
+#include "tests/guisupport/qvxsetuppagefixture.h"
+#include "dialogs/hardware/tablewidgetclockstate.h"
 
 namespace {
 

@@ -16,17 +16,17 @@
 
 #include <memory>
 
-#include "qvx_clockcombospinbox.h"
-#include "qvx_device.h"
-#include "qvx_dlgclocksettings.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvxdialoganswerer.h"
+#include "widgets/qvx_clockcombospinbox.h"
+#include "settings/qvx_device.h"
+#include "dialogs/hardware/qvx_dlgclocksettings.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_structs.h"
-#include "qvxsetuppagefixture.h"
-#include "splitbutton.h"
-#include "tablewidgetclockstate.h"
+#include "tests/guisupport/qvxsetuppagefixture.h"
+#include "widgets/splitbutton.h"
+#include "dialogs/hardware/tablewidgetclockstate.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 // shape with one card and without outputs, the writers and memory rules
 // driven through the page's fields (FIFO Single split incl. its bound), the
 // FIFO maximum and the page state round trip.
-#include "qvx_device.h"
-#include "qvx_dlgmodeoutputsettings.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvxsetuppagefixture.h"
+#include "settings/qvx_device.h"
+#include "dialogs/hardware/qvx_dlgmodeoutputsettings.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxsetuppagefixture.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -18,18 +18,18 @@
 
 #include <memory>
 
-#include "qvx_commoncalc.h"
-#include "qvx_devaichannel.h"
-#include "qvx_dlgmodesettings.h"
-#include "qvx_factorspinbox.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settingchmask.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvx_settingtimestamp.h"
-#include "qvxdialoganswerer.h"
-#include "qvxsetuppagefixture.h"
+#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_devaichannel.h"
+#include "dialogs/hardware/qvx_dlgmodesettings.h"
+#include "widgets/qvx_factorspinbox.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settingchmask.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtimestamp.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxsetuppagefixture.h"
 
 namespace {
 

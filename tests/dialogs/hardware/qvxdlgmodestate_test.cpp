@@ -13,14 +13,14 @@
 
 #include <memory>
 
-#include "modeinputsetup.h"
-#include "qvx_dlgmodesettings.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvxsetuppagefixture.h"
-#include "splitbutton.h"
+#include "settings/setupfile/modeinputsetup.h"
+#include "dialogs/hardware/qvx_dlgmodesettings.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxsetuppagefixture.h"
+#include "widgets/splitbutton.h"
 
 namespace {
 

@@ -15,16 +15,16 @@
 
 #include <memory>
 
-#include "qvx_device.h"
-#include "qvx_dlgmodesettings.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settingclk.h"
-#include "qvx_settingmem.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvx_unitvalue.h"
-#include "qvxsetuppagefixture.h"
-#include "splitbutton.h"
+#include "settings/qvx_device.h"
+#include "dialogs/hardware/qvx_dlgmodesettings.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "calculation/qvx_unitvalue.h"
+#include "tests/guisupport/qvxsetuppagefixture.h"
+#include "widgets/splitbutton.h"
 
 namespace {
 

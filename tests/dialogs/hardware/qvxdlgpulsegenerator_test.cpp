@@ -4,12 +4,12 @@
 // announcements and restarts after a ticked check box, header double-clicks,
 // wheel steps over selected and other cells, the view switch and the view
 // choice of setup files, and the texts after a language change.
-#include "qvx_device.h"
-#include "qvx_dlgpulsegenerator.h"
-#include "qvx_settingobject.h"
-#include "qvx_settingpulsegenerator.h"
-#include "qvx_settings.h"
-#include "qvxsetuppagefixture.h"
+#include "settings/qvx_device.h"
+#include "dialogs/hardware/qvx_dlgpulsegenerator.h"
+#include "settings/qvx_settingobject.h"
+#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxsetuppagefixture.h"
 
 #include <QApplication>
 #include <QHeaderView>

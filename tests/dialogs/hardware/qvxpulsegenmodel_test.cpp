@@ -6,13 +6,13 @@
 // time = counts / f_clk, counts rounded to the nearest), the sample-view
 // consistency rules, values the card has not filled, the header
 // double-click and wheel-step operations and the editors the delegate builds.
-#include "pulsegendelegate.h"
-#include "qvx_clockcombospinbox.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_pulsegenmodel.h"
-#include "qvx_pwspinbox.h"
-#include "qvx_settingobject.h"
-#include "qvx_settingpulsegenerator.h"
+#include "dialogs/hardware/pulsegendelegate.h"
+#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "dialogs/hardware/qvx_pulsegenmodel.h"
+#include "widgets/qvx_pwspinbox.h"
+#include "settings/qvx_settingobject.h"
+#include "settings/qvx_settingpulsegenerator.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -10,9 +10,9 @@
 
 #include <memory>
 
-#include "qvx_device.h"
-#include "qvx_dlgcardstatus.h"
-#include "qvx_settings.h"
+#include "settings/qvx_device.h"
+#include "dialogs/panels/qvx_dlgcardstatus.h"
+#include "settings/qvx_settings.h"
 
 class QVX_DlgCardStatusTest : public QObject
 {

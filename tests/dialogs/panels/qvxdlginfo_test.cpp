@@ -3,10 +3,10 @@
 // the main window calls it: a table of reports, each checked against the
 // whole tree that follows it (group rows, plug-in rows, lines, their looks
 // and item data), then a rebuild from the kept reports.
-#include "qvx_dlginfo.h"
-#include "qvx_dlginfotree.h"
-#include "qvxapptesthome.h"
-#include "qvx_testpaths.h"
+#include "dialogs/panels/qvx_dlginfo.h"
+#include "dialogs/panels/qvx_dlginfotree.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/support/qvx_testpaths.h"
 
 #include <QPixmap>
 #include <QtTest>

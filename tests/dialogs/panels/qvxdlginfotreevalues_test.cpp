@@ -7,20 +7,20 @@
 // hidden flags of select mode, plug-in blocks across a rebuild, and records
 // a channel drops while the tree still shows them, also from a worker
 // thread whose reports are still queued (run under the address sanitizer).
-#include "analogchannelinfoitems.h"
-#include "calcresultset.h"
-#include "digitalchannelinfoitems.h"
-#include "miscinfoitems.h"
-#include "qvx_calcvalueinfo.h"
-#include "qvx_calculationdata.h"
-#include "qvx_dlginfo.h"
-#include "qvx_dlginfotree.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_filedichannel.h"
-#include "qvx_settings.h"
-#include "qvx_treeinfoitem.h"
-#include "qvxapptesthome.h"
-#include "qvx_testpaths.h"
+#include "dialogs/panels/analogchannelinfoitems.h"
+#include "calculation/calcresultset.h"
+#include "dialogs/panels/digitalchannelinfoitems.h"
+#include "dialogs/panels/miscinfoitems.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "calculation/qvx_calculationdata.h"
+#include "dialogs/panels/qvx_dlginfo.h"
+#include "dialogs/panels/qvx_dlginfotree.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_settings.h"
+#include "dialogs/panels/qvx_treeinfoitem.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/support/qvx_testpaths.h"
 
 #include <QScrollBar>
 #include <QtTest>

@@ -24,14 +24,14 @@
 #include <string>
 #include <thread>
 
-#include "qvx_dlgenginecallback.h"
-#include "qvx_file.h"
-#include "qvxdialoganswerer.h"
+#include "dialogs/storage/qvx_dlgenginecallback.h"
+#include "settings/qvx_file.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QElapsedTimer>
 
 #include <functional>
-#include "qvx_testpaths.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

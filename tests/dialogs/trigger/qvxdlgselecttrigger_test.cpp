@@ -23,20 +23,20 @@
 #include <cstring>
 #include <memory>
 
-#include "channelunitscaling.h"
-#include "qvx_analogcomptriginfodisplay.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_dlgselectchtrigger.h"
-#include "qvx_dlgselectexttrigger.h"
-#include "qvx_memcombospinbox.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
-#include "qvx_ttltriginfodisplay.h"
+#include "settings/channelunitscaling.h"
+#include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "dialogs/trigger/qvx_dlgselectchtrigger.h"
+#include "dialogs/trigger/qvx_dlgselectexttrigger.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
+#include "dialogs/trigger/qvx_ttltriginfodisplay.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 #include "qvxe_source/qvxe_structs.h"
-#include "qvxtriggertestsupport.h"
-#include "splitbutton.h"
+#include "tests/guisupport/qvxtriggertestsupport.h"
+#include "widgets/splitbutton.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <limits>
 
-#include "qvx_analogcomptriginfodisplay.h"
-#include "qvx_infodisplay.h"
-#include "qvx_triggerinfodisplay.h"
-#include "qvxtriggertestsupport.h"
+#include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
+#include "dialogs/trigger/qvx_infodisplay.h"
+#include "dialogs/trigger/qvx_triggerinfodisplay.h"
+#include "tests/guisupport/qvxtriggertestsupport.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <set>
 
-#include "qvx_analogcomptriginfodisplay.h"
-#include "qvx_ttltriginfodisplay.h"
-#include "qvxtriggertestsupport.h"
+#include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
+#include "dialogs/trigger/qvx_ttltriginfodisplay.h"
+#include "tests/guisupport/qvxtriggertestsupport.h"
 
 namespace {
 

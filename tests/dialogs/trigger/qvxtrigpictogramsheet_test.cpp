@@ -9,9 +9,9 @@
 #include <QPainter>
 #include <QtTest>
 
-#include "qvx_analogcomptriginfodisplay.h"
-#include "qvx_ttltriginfodisplay.h"
-#include "qvx_testpaths.h"
+#include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
+#include "dialogs/trigger/qvx_ttltriginfodisplay.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_analogdisplaychannels.h"
-#include "qvx_channellabel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devaichannel.h"
-#include "qvx_settingmode.h"
-#include "qvx_settings.h"
-#include "qvxdialoganswerer.h"
+#include "displays/analog/qvx_analogdisplaychannels.h"
+#include "displays/qvx_channellabel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_settingmode.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 namespace {
 

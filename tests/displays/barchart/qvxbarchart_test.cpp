@@ -20,16 +20,16 @@
 #include <memory>
 #include <vector>
 
-#include "barchartdelegate.h"
-#include "barchartmodel.h"
-#include "channelunitscaling.h"
-#include "qvx_barchartdisplay.h"
-#include "qvx_barchartdisplaythread.h"
-#include "qvx_devaichannel.h"
-#include "qvx_device.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
-#include "qvxdialoganswerer.h"
+#include "displays/barchart/barchartdelegate.h"
+#include "displays/barchart/barchartmodel.h"
+#include "settings/channelunitscaling.h"
+#include "displays/barchart/qvx_barchartdisplay.h"
+#include "displays/barchart/qvx_barchartdisplaythread.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_structs.h"
 
 using Plan = QVX_BarChartDisplayThread::ChannelPlan;

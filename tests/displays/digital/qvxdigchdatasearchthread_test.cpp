@@ -14,13 +14,13 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_dataaccessinterface.h"
-#include "qvx_digchdatasearchthread.h"
-#include "qvx_digitalbus.h"
-#include "qvx_file.h"
-#include "qvx_filedichannel.h"
-#include "qvx_testpaths.h"
-#include "qvx_tsanannotate.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "displays/digital/qvx_digchdatasearchthread.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filedichannel.h"
+#include "tests/support/qvx_testpaths.h"
+#include "settings/qvx_tsanannotate.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_channellabel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devdichannel.h"
-#include "qvx_digitaldisplaychannels.h"
+#include "displays/qvx_channellabel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devdichannel.h"
+#include "displays/digital/qvx_digitaldisplaychannels.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_datarequestsettings.h"
-#include "qvxdialoganswerer.h"
-#include "qvx_digitalbus.h"
-#include "qvx_digitaldisplayscreen.h"
-#include "qvx_displaydata.h"
-#include "qvx_filedichannel.h"
-#include "qvx_settings.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "settings/qvx_digitalbus.h"
+#include "displays/digital/qvx_digitaldisplayscreen.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_filedichannel.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_dataaccessinterface.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_digitalbus.h"
-#include "qvx_digitaldisplaythread.h"
-#include "qvx_displaydata.h"
-#include "qvx_file.h"
-#include "qvx_filedichannel.h"
-#include "qvx_testpaths.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_digitalbus.h"
+#include "displays/digital/qvx_digitaldisplaythread.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_filedichannel.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

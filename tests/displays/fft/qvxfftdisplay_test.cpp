@@ -17,18 +17,18 @@
 #include <memory>
 #include <vector>
 
-#include "channelunitscaling.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_digitalbus.h"
-#include "qvx_displaydata.h"
-#include "qvx_fftdisplay.h"
-#include "qvx_fftdisplaycontrol.h"
-#include "qvx_fftdisplayscreen.h"
-#include "qvx_fftdisplaythread.h"
-#include "qvx_clockcombospinbox.h"
-#include "qvx_logaxispixel.h"
-#include "qvxdialoganswerer.h"
-#include "qvxscratchdisplay.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_digitalbus.h"
+#include "displays/qvx_displaydata.h"
+#include "displays/fft/qvx_fftdisplay.h"
+#include "displays/fft/qvx_fftdisplaycontrol.h"
+#include "displays/fft/qvx_fftdisplayscreen.h"
+#include "displays/fft/qvx_fftdisplaythread.h"
+#include "widgets/qvx_clockcombospinbox.h"
+#include "displays/qvx_logaxispixel.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/displays/qvxscratchdisplay.h"
 
 namespace {
 // A spectrum channel: nBins bins, bin width 1 in x units, the custom x unit

@@ -13,18 +13,18 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "histogramdisplayinfo.h"
-#include "qvx_calculationdata.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_digitalbus.h"
-#include "qvx_displaydata.h"
-#include "qvx_histogramdisplay.h"
-#include "qvx_histogramdisplaycontrol.h"
-#include "qvx_histogramdisplayscreen.h"
-#include "qvx_histogramdisplaythread.h"
-#include "qvx_histogramsignalinfo.h"
-#include "qvxdialoganswerer.h"
-#include "qvxscratchdisplay.h"
+#include "calculation/histogramdisplayinfo.h"
+#include "calculation/qvx_calculationdata.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_digitalbus.h"
+#include "displays/qvx_displaydata.h"
+#include "displays/histogram/qvx_histogramdisplay.h"
+#include "displays/histogram/qvx_histogramdisplaycontrol.h"
+#include "displays/histogram/qvx_histogramdisplayscreen.h"
+#include "displays/histogram/qvx_histogramdisplaythread.h"
+#include "displays/histogram/qvx_histogramsignalinfo.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/displays/qvxscratchdisplay.h"
 
 namespace {
 // A count channel: nBins bins, one per x unit.

@@ -9,11 +9,11 @@
 
 #include <cmath>
 
-#include "../calculation/qvxjobfixture.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_histogramdisplay.h"
-#include "qvx_histogramdisplaycontrol.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "displays/histogram/qvx_histogramdisplay.h"
+#include "displays/histogram/qvx_histogramdisplaycontrol.h"
 
 namespace {
 constexpr int kBins = 256;

@@ -3,10 +3,10 @@
 // selection both ways, click without moving, wheel, Escape) and what they
 // send to the source display, and the drawing of short and long channels
 // and of the trigger line.
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_previewdisplayscreen.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_fileaichannel.h"
+#include "displays/preview/qvx_previewdisplayscreen.h"
 
 #include <QApplication>
 #include <QMouseEvent>

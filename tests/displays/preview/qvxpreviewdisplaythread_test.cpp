@@ -5,16 +5,16 @@
 // channels are all hidden from the preview, a request taken away while a
 // pass reads it, and a pass over a real engine file that its owner closes
 // while the pass reads the preview data.
-#include "qvx_dataaccessinterface.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_displaysettings.h"
-#include "qvx_file.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_previewdisplaythread.h"
-#include "qvx_testpaths.h"
+#include "interface/qvx_dataaccessinterface.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "displays/qvx_displaysettings.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "displays/preview/qvx_previewdisplaythread.h"
+#include "tests/support/qvx_testpaths.h"
 #include "qvxe_interface.h"
-#include "qvxoracle.h"
+#include "tests/guisupport/qvxoracle.h"
 
 #include <QCoreApplication>
 #include <QDir>

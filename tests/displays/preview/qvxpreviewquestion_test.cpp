@@ -7,11 +7,11 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include "qvx_file.h"
-#include "qvx_previewdisplay.h"
-#include "qvx_previewdisplaycontrol.h"
-#include "qvx_settings.h"
-#include "qvxdialoganswerer.h"
+#include "settings/qvx_file.h"
+#include "displays/preview/qvx_previewdisplay.h"
+#include "displays/preview/qvx_previewdisplaycontrol.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 class QVX_PreviewQuestionTest : public QObject
 {

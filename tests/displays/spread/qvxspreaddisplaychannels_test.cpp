@@ -21,15 +21,15 @@
 #include <memory>
 #include <vector>
 
-#include "qvx_channellabel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_devaichannel.h"
-#include "qvx_dlgspreadtoolbuttons.h"
-#include "qvx_settings.h"
-#include "qvx_spreadchannelscaletable.h"
-#include "qvx_spreaddisplaychannels.h"
-#include "qvx_testpaths.h"
-#include "qvxdialoganswerer.h"
+#include "displays/qvx_channellabel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "settings/qvx_devaichannel.h"
+#include "dialogs/display/qvx_dlgspreadtoolbuttons.h"
+#include "settings/qvx_settings.h"
+#include "displays/spread/qvx_spreadchannelscaletable.h"
+#include "displays/spread/qvx_spreaddisplaychannels.h"
+#include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 namespace {
 

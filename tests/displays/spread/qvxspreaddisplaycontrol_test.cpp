@@ -11,13 +11,13 @@
 #include <memory>
 #include <thread>
 
-#include "channelunitscaling.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_spreadchannelscaletable.h"
-#include "qvx_spreaddisplaycontrol.h"
-#include "qvx_spreaddisplaythread.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_fileaichannel.h"
+#include "displays/spread/qvx_spreadchannelscaletable.h"
+#include "displays/spread/qvx_spreaddisplaycontrol.h"
+#include "displays/spread/qvx_spreaddisplaythread.h"
 
 namespace {
 

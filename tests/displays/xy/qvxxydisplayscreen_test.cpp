@@ -17,17 +17,17 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "../calculation/qvxjobfixture.h"
-#include "channelunitscaling.h"
-#include "qvx_channellabel.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_fileaichannel.h"
-#include "qvx_xydisplay.h"
-#include "qvx_xydisplaychannels.h"
-#include "qvx_xydisplaycontrol.h"
-#include "qvx_xydisplayscreen.h"
-#include "qvxdialoganswerer.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "settings/channelunitscaling.h"
+#include "displays/qvx_channellabel.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "settings/qvx_fileaichannel.h"
+#include "displays/xy/qvx_xydisplay.h"
+#include "displays/xy/qvx_xydisplaychannels.h"
+#include "displays/xy/qvx_xydisplaycontrol.h"
+#include "displays/xy/qvx_xydisplayscreen.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 
 #include <cmath>
 
-#include "../calculation/qvxjobfixture.h"
-#include "qvx_datarequestsettings.h"
-#include "qvx_displaydata.h"
-#include "qvx_xydisplay.h"
-#include "qvx_xydisplaycontrol.h"
-#include "qvx_xydisplayscreen.h"
-#include "qvx_xydisplaythread.h"
+#include "tests/calculation/qvxjobfixture.h"
+#include "settings/qvx_datarequestsettings.h"
+#include "displays/qvx_displaydata.h"
+#include "displays/xy/qvx_xydisplay.h"
+#include "displays/xy/qvx_xydisplaycontrol.h"
+#include "displays/xy/qvx_xydisplayscreen.h"
+#include "displays/xy/qvx_xydisplaythread.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include <climits>
 
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
-#include "setupfilelimits.h"
-#include "setuprecord.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
+#include "settings/setupfile/setupfilelimits.h"
+#include "settings/setupfile/setuprecord.h"
 
 namespace {
 

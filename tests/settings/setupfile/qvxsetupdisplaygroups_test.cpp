@@ -19,12 +19,12 @@
 #include <cfloat>
 #include <climits>
 
-#include "qvx_project.h"
-#include "qvx_settings.h"
-#include "qvx_testpaths.h"
-#include "setupdisplaygroups.h"
-#include "setupfilelimits.h"
-#include "setuprecord.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
+#include "tests/support/qvx_testpaths.h"
+#include "settings/setupfile/setupdisplaygroups.h"
+#include "settings/setupfile/setupfilelimits.h"
+#include "settings/setupfile/setuprecord.h"
 
 namespace {
 

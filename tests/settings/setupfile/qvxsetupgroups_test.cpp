@@ -14,21 +14,21 @@
 #include <cstring>
 #include <functional>
 
-#include "channelunitscaling.h"
-#include "qvx_devaichannel.h"
-#include "qvx_devaochannel.h"
-#include "qvx_devdichannel.h"
-#include "qvx_devdochannel.h"
-#include "qvx_device.h"
-#include "qvx_digitalbus.h"
-#include "qvx_filedichannel.h"
-#include "qvx_jobconvertanalogtodigital.h"
-#include "qvx_settings.h"
-#include "qvx_settingtrigger.h"
-#include "setupblock.h"
-#include "setupfilelimits.h"
-#include "setuprecord.h"
-#include "qvx_testpaths.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devaochannel.h"
+#include "settings/qvx_devdichannel.h"
+#include "settings/qvx_devdochannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_digitalbus.h"
+#include "settings/qvx_filedichannel.h"
+#include "calculation/jobs/qvx_jobconvertanalogtodigital.h"
+#include "settings/qvx_settings.h"
+#include "settings/qvx_settingtrigger.h"
+#include "settings/setupfile/setupblock.h"
+#include "settings/setupfile/setupfilelimits.h"
+#include "settings/setupfile/setuprecord.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

@@ -17,14 +17,14 @@
 #include <functional>
 #include <limits>
 
-#include "qvx_internalsettingdouble.h"
-#include "qvx_internalsettingint.h"
-#include "qvx_internalsettingstring.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
-#include "setuplistgroups.h"
-#include "setuprecord.h"
-#include "qvx_testpaths.h"
+#include "settings/qvx_internalsettingdouble.h"
+#include "settings/qvx_internalsettingint.h"
+#include "settings/qvx_internalsettingstring.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
+#include "settings/setupfile/setuplistgroups.h"
+#include "settings/setupfile/setuprecord.h"
+#include "tests/support/qvx_testpaths.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <functional>
 
-#include "qvx_project.h"
-#include "qvx_settings.h"
-#include "setupfilelimits.h"
-#include "setuprecord.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
+#include "settings/setupfile/setupfilelimits.h"
+#include "settings/setupfile/setuprecord.h"
 
 namespace {
 // The first word of an engine block, which the record stores as given.

@@ -8,15 +8,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "programsettingssetup.h"
-#include "qvx_file.h"
-#include "qvx_internalsettingbool.h"
-#include "qvx_internalsettingdouble.h"
-#include "qvx_internalsettingint.h"
-#include "qvx_internalsettinglist.h"
-#include "qvx_internalsettingstring.h"
-#include "qvx_project.h"
-#include "qvx_settings.h"
+#include "settings/setupfile/programsettingssetup.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_internalsettingbool.h"
+#include "settings/qvx_internalsettingdouble.h"
+#include "settings/qvx_internalsettingint.h"
+#include "settings/qvx_internalsettinglist.h"
+#include "settings/qvx_internalsettingstring.h"
+#include "project/qvx_project.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 

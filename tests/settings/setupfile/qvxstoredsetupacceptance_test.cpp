@@ -3,8 +3,8 @@
 // which stored fields are taken and which keep the card's current value.
 #include <QtTest>
 
-#include "aichannelsetup.h"
-#include "qvx_storedsetupacceptance.h"
+#include "settings/setupfile/aichannelsetup.h"
+#include "settings/setupfile/qvx_storedsetupacceptance.h"
 #include "qvxe_krvm_regs.h"
 
 namespace {
