@@ -101,10 +101,28 @@ void vProcessEventsBriefly()
     oLoop.exec();
 }
 
+// The path with every link resolved; for a file that does not exist (yet)
+// its nearest existing folder resolved and the rest as written, so that a
+// missing file is judged by where it would be.
+QString sResolvedPath(const QString &sPath)
+{
+    QString sHead = QDir::cleanPath(QFileInfo(sPath).absoluteFilePath());
+    QString sTail;
+    while (!QFileInfo::exists(sHead)) {
+        const int lSlash = sHead.lastIndexOf(QLatin1Char('/'));
+        if (lSlash <= 0)
+            return QString();
+        sTail = sHead.mid(lSlash) + sTail;
+        sHead = sHead.left(lSlash);
+    }
+    const QString sCanonical = QFileInfo(sHead).canonicalFilePath();
+    return sCanonical.isEmpty() ? QString() : sCanonical + sTail;
+}
+
 bool bInsideFolder(const QString &sPath, const QString &sFolder)
 {
     const QString sCanonicalFolder = QFileInfo(sFolder).canonicalFilePath();
-    const QString sCanonical = QFileInfo(sPath).canonicalFilePath();
+    const QString sCanonical = sResolvedPath(sPath);
     return !sCanonicalFolder.isEmpty() && !sCanonical.isEmpty()
            && sCanonical.startsWith(sCanonicalFolder + QLatin1Char('/'));
 }
@@ -378,13 +396,23 @@ void QVX_MainWindow::vApplyImportedFiles()
             if (poOpen->bIsOpen() && poOpen->bIsImported() && poInterface)
                 poInterface->closeFile(poOpen);
         }
+        // A file whose stored channels are card channels holds those cards'
+        // acquired data and is read into them again, as it was opened; any
+        // other file is imported as "File" -> "Import" does. Read into the
+        // cards, a WAVE or pure binary file's channels (named like the card
+        // inputs) would take over the inputs' data instead of coming back.
+        bool bCardData = false;
+        for (const int32_t lId : oEntry.vlChIds) {
+            QVX_Channel *poStored = poSettings->poGetChannelById(lId);
+            bCardData = bCardData || (poStored && poStored->poToDeviceChannel());
+        }
         uint32_t dwImport = 0;
         switch (lFormat) {
-        case 1: dwImport = poControl->importQVXFile(sPath, false, true); break;
+        case 1: dwImport = poControl->importQVXFile(sPath, false, bCardData); break;
         case 2: dwImport = poControl->importQZBFile(sPath, false); break;
         case 4: dwImport = poControl->importASCIIFile(sPath, false); break;
-        case 16: dwImport = poControl->importPureBinaryFile(sPath, false, true); break;
-        case 17: dwImport = poControl->importWaveFile(sPath, false, true); break;
+        case 16: dwImport = poControl->importPureBinaryFile(sPath, false, bCardData); break;
+        case 17: dwImport = poControl->importWaveFile(sPath, false, bCardData); break;
         default:
             qWarning().noquote() << "Setup: imported file" << sPath << "has the unknown type" << lFormat;
             continue;

@@ -777,6 +777,10 @@ void QVX_Settings::vRemoveFileChannel(QVX_FileChannel* poChannel)
         return;
     Q_EMIT sigRemoveChannel(poChannel);
     Q_EMIT sigRemoveFileChannel(poChannel);
+    // The data file's record outlives its channels (it is kept by path):
+    // its slot must not keep pointing at the deleted channel.
+    if (QVX_File* poFile = poChannel->poGetFile())
+        poFile->vRemoveChannel(poChannel);
     delete poChannel;
 }
 

@@ -499,8 +499,9 @@ public:
     void vAddDigitalBus(QVX_Channel* poBus);
     void vReserveFileChannelId(int32_t lId);
     void vResetFileChannelId();
-    // Deletes the channel when it is in the list (after the signals); drops
-    // it from the export list in any case.
+    // Deletes the channel when it is in the list (after the signals), and
+    // empties its slot in its data file's record; drops it from the export
+    // list in any case.
     void vRemoveFileChannel(QVX_FileChannel* poChannel);
     void vRemoveChannel(QVX_Channel* poChannel);
 
