@@ -132,6 +132,13 @@ QString sSetupFilter()
     return QStringLiteral("Setup (*") + sSetupExtension + QLatin1Char(')');
 }
 
+// Hand-edited setup files hold names in UTF-8; the program's own files hold
+// only escapes (it writes no codec), which read the same either way.
+void vReadAsUtf8(QSettings &roFile)
+{
+    roFile.setIniCodec("UTF-8");
+}
+
 // The settings library says nothing of a short write (full disk, size
 // limit): the file must hold one line per key and end with a line end.
 bool bFileHoldsAllKeys(const QSettings &oFile)
@@ -1030,10 +1037,16 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     // read into memory, or does not parse is refused before anything of the
     // working setup is touched.
     const QFileInfo oInfo(sPath);
-    if (!oInfo.isFile() || !oInfo.isReadable() || oInfo.size() > QVX_SetupFileLimits::kMaxFileBytes) {
-        qWarning().noquote() << "Setup file" << sPath << "not loaded: it is missing, unreadable or larger than"
-                             << QVX_SetupFileLimits::kMaxFileBytes << "bytes";
+    if (!oInfo.isFile() || !oInfo.isReadable()) {
+        qWarning().noquote() << "Setup file" << sPath << "not loaded: it is missing or unreadable";
         slShowMessageBox(2, sFailed);
+        return;
+    }
+    if (oInfo.size() > QVX_SetupFileLimits::kMaxFileBytes) {
+        qWarning().noquote() << "Setup file" << sPath << "not loaded: it is larger than"
+                             << QVX_SetupFileLimits::kMaxFileBytes << "bytes";
+        slShowMessageBox(2, sFailed + QStringLiteral("\n\n")
+                                + tr("The file is larger than %1 bytes.").arg(QVX_SetupFileLimits::kMaxFileBytes));
         return;
     }
     // The settings library decodes tagged values by itself; one that would
@@ -1045,6 +1058,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     }
     {
         QSettings oCheck(sPath, QSettings::IniFormat);
+        vReadAsUtf8(oCheck);
         oCheck.childGroups();  // parses the file
         if (oCheck.status() != QSettings::NoError) {
             qWarning().noquote() << "Setup file" << sPath << "not loaded: it does not parse";
@@ -1072,12 +1086,35 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     // this very file.
     poSetupRecord->vClear();
     QSettings oFile(sPath, QSettings::IniFormat);
+    vReadAsUtf8(oFile);
     if (!SetupRecord::bCheckFileVersion(oFile)) {
         qWarning().noquote() << "Setup file" << sPath << "not loaded: it was written by a newer version";
         QMessageBox::information(
             nullptr, tr("Setup file version mismatch"),
             tr("The setup file was created with a newer Quvex6 version and can not be loaded."), QMessageBox::Ok);
         return;
+    }
+
+    // 9. read first: a file is taken whole or not at all, so nothing of the
+    // window or the working setup changes before its counts are known to
+    // be in bounds.
+    const uint32_t dwVersionBefore = poSettings->dwGetSetupFileVersion();
+    {
+        SetupRecord oRead;
+        oRead.vReadSetup(oFile);
+        if (oRead.oBadCount.bFound()) {
+            poSettings->vSetSetupFileVersion(dwVersionBefore);
+            const QVX_SetupFileLimits::BadCount &roBad = oRead.oBadCount;
+            qWarning().noquote() << "Setup file" << sPath << "not loaded: the count" << roBad.sKey << "is"
+                                 << roBad.llValue;
+            slShowMessageBox(2, sFailed + QStringLiteral("\n\n")
+                                    + tr("The count %1 is %2, outside 0 to %3.")
+                                          .arg(roBad.sKey)
+                                          .arg(roBad.llValue)
+                                          .arg(roBad.dwCap));
+            return;
+        }
+        *poSetupRecord = std::move(oRead);
     }
 
     // 6.
@@ -1093,6 +1130,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     const QByteArray oState = oFile.value(QStringLiteral("MainWindowState")).toByteArray();
     if (oState.isEmpty() && !poSettings->m_bDebugMode) {
         qWarning().noquote() << "Setup file" << sPath << "not loaded: it holds no window state";
+        poSettings->vSetSetupFileVersion(dwVersionBefore);
         slShowMessageBox(2, sFailed);
         return;
     }
@@ -1104,8 +1142,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
             layoutToggleStates[i] = oToggle;
     }
 
-    // 9. - 11.
-    poSetupRecord->vReadSetup(oFile);
+    // 10., 11.
     if (!oState.isEmpty())
         restoreState(oState, 0);
     else

@@ -13,6 +13,7 @@
 #include "project/qvx_project.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
+#include "settings/setupfile/setuprecord.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 
@@ -70,6 +71,19 @@ QByteArray oWithout(QByteArray oBytes, const QByteArray &sKey)
     return aoKept.join('\n');
 }
 
+// The file with its first line that starts with sKey replaced by sLine.
+QByteArray oReplaced(const QByteArray &oBytes, const QByteArray &sKey, const QByteArray &sLine)
+{
+    QByteArrayList aoLines = oBytes.split('\n');
+    for (QByteArray &oLine : aoLines) {
+        if (oLine.startsWith(sKey)) {
+            oLine = sLine;
+            break;
+        }
+    }
+    return aoLines.join('\n');
+}
+
 // Answers any message box with its first of Ok, No, Yes.
 QVX_DialogAnswerer::Action actDismiss()
 {
@@ -93,6 +107,7 @@ private Q_SLOTS:
     void init();
     void loadTable_data();
     void loadTable();
+    void handEditedFile();
     void maximisedWindowShownNormal();
     void unsavedChangesPolicy_data();
     void unsavedChangesPolicy();
@@ -189,7 +204,19 @@ void QVX_SetupFilesTest::loadTable_data()
     QTest::newRow("no state, debug") << "nostate" << true << 0u << "" << "" << true << false;
     QTest::newRow("missing, debug") << "missing" << true << 0u << sTitle << sFailed << false << false;
     QTest::newRow("does not parse") << "broken" << false << 0u << sTitle << sFailed << false << false;
-    QTest::newRow("40 MiB") << "huge" << false << 0u << sTitle << sFailed << false << false;
+    QTest::newRow("40 MiB") << "huge" << false << 0u << sTitle
+                            << sFailed + "\n\nThe file is larger than 33554432 bytes." << false << false;
+    // A count outside its bounds refuses the whole file, naming the count;
+    // nothing of the window or the setup changes.
+    QTest::newRow("negative count") << "negcount" << false << 0u << sTitle
+                                    << sFailed + "\n\nThe count NrAISet is -1, outside 0 to 288." << false << false;
+    QTest::newRow("count past its cap")
+        << "bigcount" << false << 0u << sTitle
+        << sFailed + "\n\nThe count AISettings0/NrChannels is 300, outside 0 to 256." << false << false;
+    // A colour the settings library would read as a spec it does not have,
+    // or from cut data.
+    QTest::newRow("colour spec 9") << "colourspec" << false << 0u << sTitle << sFailed << false << false;
+    QTest::newRow("colour cut") << "colourcut" << false << 0u << sTitle << sFailed << false << false;
     // An apply error is told, and the load completes.
     QTest::newRow("apply error") << "saved" << false << 0x1100001Du << "*" << "" << true << true;
 }
@@ -222,6 +249,17 @@ void QVX_SetupFilesTest::loadTable()
         QVERIFY(bWriteAll(sPath, "[General\n" + oSaved));
     else if (sKind == "huge")
         QVERIFY(bWriteAll(sPath, oSaved + "\n[Padding]\n" + QByteArray(40 * 1024 * 1024, 'x') + "=1\n"));
+    else if (sKind == "negcount")
+        QVERIFY(bWriteAll(sPath, oReplaced(oSaved, "NrAISet=", "NrAISet=-1")));
+    else if (sKind == "bigcount")
+        QVERIFY(bWriteAll(sPath, oReplaced(oSaved, "NrChannels=", "NrChannels=300")));
+    else if (sKind == "colourspec")
+        QVERIFY(bWriteAll(sPath, oReplaced(oSaved, "ChColor0=",
+                                           "ChColor0=@Variant(\\0\\0\\0\\x43\\t\\xff\\xff\\0\\0\\xff\\xff\\xff\\xff\\0\\0)")));
+    else if (sKind == "colourcut")
+        QVERIFY(bWriteAll(sPath, oReplaced(oSaved, "ChColor0=", "ChColor0=@Variant(\\0\\0\\0\\x43\\x1\\xff\\xff)")));
+    if (sKind.startsWith("colour") || sKind.endsWith("count"))
+        QVERIFY2(oReadAll(sPath) != oSaved, "the case's key is not in the saved file");
 
     m_poSettings->m_bDebugMode = bDebug;
     m_poWindow->dwApplyResult = dwApply;
@@ -263,6 +301,25 @@ void QVX_SetupFilesTest::loadTable()
         QVERIFY2(m_poWindow->windowTitle().contains("     [before"), qPrintable(m_poWindow->windowTitle()));
         QCOMPARE(m_poSettings->lsGetRecentConfigs(), lsRecentBefore);
     }
+}
+
+// A setup file edited by hand: raw UTF-8 text reads as UTF-8 (the program's
+// own files hold only escapes), and a numbered group with more after its
+// number is left out with a log line rather than read as the first one.
+void QVX_SetupFilesTest::handEditedFile()
+{
+    const QString sPath = m_sDir + "/handedited.qvxcfg";
+    const QByteArray oTitle = QStringLiteral("Größe in µV").toUtf8();
+    QVERIFY(bWriteAll(sPath, oReadAll(m_sSaved) + "\n[AnalogDisplay9]\nDisplayTitle=" + oTitle
+                                 + "\n\n[ImportedFile3x]\nFileName=/nowhere/x.wav\nFileType=17\n"));
+    QTest::ignoreMessage(QtWarningMsg, "Setup file: group ImportedFile3x has no number at its end; it is ignored");
+    m_poWindow->vLoadSetupFile(sPath, false);
+    QCOMPARE(m_poWindow->lApplied, 1);
+    const SetupRecord *poRecord = m_poWindow->poGetSetupRecord();
+    QVERIFY(!poRecord->voAnalogDisplays.isEmpty());
+    QCOMPARE(poRecord->voAnalogDisplays.last().sTitle, QStringLiteral("Größe in µV"));
+    for (const SetupListEntry &oEntry : poRecord->voImportedFileSetups)
+        QVERIFY(oEntry.sFileName != "/nowhere/x.wav");
 }
 
 // A maximised window takes the stored normal geometry of a setup saved
