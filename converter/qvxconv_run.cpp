@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +120,37 @@ bool bSameFile(const std::wstring& sFirst, const std::wstring& sSecond) {
   return oA.st_dev == oB.st_dev && oA.st_ino == oB.st_ino;
 }
 
+// The first file of the output's set (the output itself, or a header, side
+// file or part beside it: a name that starts with its base name and "_")
+// that is a symbolic link; empty when none is. The engine would write
+// through a link into whatever it points at, outside the folder the output
+// was named in, so such an output is refused.
+std::string sLinkedOutputFile(const std::wstring& sOutput) {
+  std::string sPath;
+  if (!bToPathBytes(sOutput, sPath)) return std::string();
+  struct stat oStat;
+  if (::lstat(sPath.c_str(), &oStat) == 0 && S_ISLNK(oStat.st_mode)) return sPath;
+  const size_t nSlash = sPath.rfind('/');
+  const std::string sFolder = nSlash == std::string::npos ? std::string(".") : sPath.substr(0, nSlash + 1);
+  const std::string sName = nSlash == std::string::npos ? sPath : sPath.substr(nSlash + 1);
+  const size_t nDot = sName.rfind('.');
+  const std::string sStem = (nDot == std::string::npos || nDot == 0 ? sName : sName.substr(0, nDot)) + "_";
+  DIR* poDir = ::opendir(sFolder.c_str());
+  if (!poDir) return std::string();
+  std::string sFound;
+  while (const dirent* poEntry = ::readdir(poDir)) {
+    const std::string sEntry = poEntry->d_name;
+    if (sEntry.compare(0, sStem.size(), sStem) != 0) continue;
+    const std::string sEntryPath = (nSlash == std::string::npos ? std::string() : sFolder) + sEntry;
+    if (::lstat(sEntryPath.c_str(), &oStat) == 0 && S_ISLNK(oStat.st_mode)) {
+      sFound = sEntryPath;
+      break;
+    }
+  }
+  ::closedir(poDir);
+  return sFound;
+}
+
 // Writes one error line and releases everything; the exit code of a failure.
 int nFail(CConvRunState& oRun, const std::string& sLine) {
   std::cerr << sLine << std::endl;
@@ -148,6 +180,10 @@ int nRunConversion(const SConvOptions& oOptions) {
   // being read: the source would be lost for nothing.
   if (bSameFile(oOptions.sInputPath, oOptions.sOutputPath))
     return nFail(oRun, "Opening output file failed: the output file is the input file");
+
+  const std::string sLink = sLinkedOutputFile(oOptions.sOutputPath);
+  if (!sLink.empty())
+    return nFail(oRun, "Opening output file failed: " + sLink + " is a symbolic link");
 
   const uint32_t dwCreate = QVXE_OPENMODE_CREATE;
   const uint32_t dwReplace = QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE;
