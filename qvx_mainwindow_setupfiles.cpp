@@ -1084,6 +1084,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
 
     // 3. - 5. Opened only now: saving the current setup may have written
     // this very file.
+    QVX_SettingsFileText::lRemoveStaleTemporaries(sPath);
     poSetupRecord->vClear();
     QSettings oFile(sPath, QSettings::IniFormat);
     vReadAsUtf8(oFile);
@@ -1193,11 +1194,12 @@ void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent, bo
     // only when complete: a failed write keeps the old setup whole, and no
     // key of the old file survives in the new one.
     const QFileInfo oTarget(sPath);
-    QTemporaryFile oTemp(oTarget.absolutePath() + QStringLiteral("/.") + oTarget.fileName()
-                         + QStringLiteral(".XXXXXX"));
+    QVX_SettingsFileText::lRemoveStaleTemporaries(sPath);
+    QTemporaryFile oTemp(QVX_SettingsFileText::sTemporaryPattern(sPath));
     oTemp.setAutoRemove(false);
     bool bOk = oTemp.open();
     const QString sTemp = bOk ? oTemp.fileName() : QString();
+    qint64 llNeeded = 1;
     oTemp.close();
     if (bOk) {
         QSettings oFile(sTemp, QSettings::IniFormat);
@@ -1213,6 +1215,7 @@ void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent, bo
         if (poDlgAdvancedControl)
             poSetupRecord->sDirectDriverAccessFile = sPath + sAccessListExtension;
         poSetupRecord->vWriteSetup(oFile, !poSettings->bIsViewer());
+        llNeeded = QVX_SettingsFileText::oIniText(oFile).size();
         if (bForceToDisk)
             oFile.sync();
         else
@@ -1236,9 +1239,13 @@ void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent, bo
         if (!sTemp.isEmpty())
             QFile::remove(sTemp);
         qWarning().noquote() << "Setup file" << sPath << "could not be written; an older file is kept";
+        // A full disk is no write protection: the engine's own words say so.
+        constexpr uint32_t kErrDiskFull = 0x30012;
+        const QString sWhy = QVX_SettingsFileText::bDiskFull(oTarget.absolutePath(), llNeeded)
+                                 ? poControl->errorText(kErrDiskFull, 0)
+                                 : tr("Check if file is write-protected.");
         QMessageBox::critical(this, tr("Error writing setup"),
-                              tr("Could not access setup file\n%1\nfor writing.\nCheck if file is write-protected.")
-                                  .arg(sPath),
+                              tr("Could not access setup file\n%1\nfor writing.\n").arg(sPath) + sWhy,
                               QMessageBox::Ok);
         return;
     }

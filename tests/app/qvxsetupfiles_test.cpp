@@ -24,6 +24,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
+#include <QDateTime>
+#include <QStorageInfo>
 #include <QtTest>
 #include "tests/support/qvx_testpaths.h"
 
@@ -115,6 +117,7 @@ private Q_SLOTS:
     void saveWithoutPathAsks();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
+    void staleTemporariesGo();
     void savedFileOutsideReader();
     void startSerialsAreBounded();
     void accessListBesideSetup_data();
@@ -420,63 +423,126 @@ void QVX_SetupFilesTest::saveWithoutPathAsks()
 }
 
 // A save that cannot write keeps the old file whole and tells the user;
-// path and title stay. Two ways to fail: a folder that refuses the new
-// file, and a file that is cut short (the settings library reports no
-// error for that one by itself).
+// path and title stay. Three ways to fail: a folder that refuses the new
+// file, a file that is cut short (the settings library reports no error for
+// that one by itself), and a full disk, which is told as such.
 void QVX_SetupFilesTest::failedSaveKeepsOldFile_data()
 {
-    QTest::addColumn<bool>("bReadOnlyFolder");
-    QTest::newRow("read-only folder") << true;
-    QTest::newRow("cut short") << false;
+    QTest::addColumn<QString>("sKind");
+    QTest::addColumn<QString>("sWhy");
+    const QString sProtected = "Check if file is write-protected.";
+    QTest::newRow("read-only folder") << "readonly" << sProtected;
+    QTest::newRow("cut short") << "cut" << sProtected;
+    QTest::newRow("full disk") << "full" << "QVXEng: disk is full (0x00030012)";
 }
 
 void QVX_SetupFilesTest::failedSaveKeepsOldFile()
 {
-    QFETCH(bool, bReadOnlyFolder);
-    if (bReadOnlyFolder && ::geteuid() == 0)
+    QFETCH(QString, sKind);
+    QFETCH(QString, sWhy);
+    if (sKind == "readonly" && ::geteuid() == 0)
         QSKIP("root writes into read-only folders");
     const QString sFolder = m_sDir + "/readonly";
+    // A small file system of its own for the full disk, unmounted whatever
+    // the case's outcome.
+    struct Mount {
+        QString sPath;
+        ~Mount()
+        {
+            if (!sPath.isEmpty())
+                QProcess::execute("umount", {sPath});
+        }
+    } oMount;
     QDir(sFolder).removeRecursively();
     QVERIFY(QDir().mkpath(sFolder));
+    if (sKind == "full") {
+        if (::geteuid() != 0 || QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", sFolder}) != 0)
+            QSKIP("no small file system can be mounted here (needs root)");
+        oMount.sPath = sFolder;
+    }
     const QString sPath = sFolder + "/old.qvxcfg";
     const QByteArray oOld = "[General]\nSetupFileVersion=5015\n[AnalogDisplay5]\nTitle=old\n";
     QVERIFY(bWriteAll(sPath, oOld));
+    if (sKind == "full") {
+        // All but a few hundred bytes taken: the window state alone is longer.
+        const qint64 llFree = QStorageInfo(sFolder).bytesAvailable();
+        QVERIFY(llFree > 1024);
+        QFile oFiller(sFolder + "/filler");
+        QVERIFY(oFiller.open(QIODevice::WriteOnly));
+        QVERIFY(oFiller.write(QByteArray(int(llFree - 300), 'f')) > 0);
+        oFiller.close();
+    }
 
     rlimit oLimit{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &oLimit), 0);
     const rlimit oSaved = oLimit;
     void (*pfnOld)(int) = nullptr;
-    if (bReadOnlyFolder) {
+    if (sKind == "readonly") {
         QVERIFY(QFile::setPermissions(sFolder, QFile::ReadOwner | QFile::ExeOwner));
-    } else {
+    } else if (sKind == "cut") {
         pfnOld = std::signal(SIGXFSZ, SIG_IGN);
         oLimit.rlim_cur = 200;  // the window state alone is longer
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &oLimit), 0);
     }
     QVX_DialogAnswerer oBox("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
     m_poWindow->vWriteSetupFile(sPath, true);
-    if (bReadOnlyFolder) {
+    if (sKind == "readonly") {
         QVERIFY(QFile::setPermissions(sFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    } else {
+    } else if (sKind == "cut") {
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &oSaved), 0);
         std::signal(SIGXFSZ, pfnOld);
     }
     QVERIFY2(oBox.bAnswered(), qPrintable(oBox.sGetFailure()));
     QCOMPARE(oBox.sGetTitle(), QStringLiteral("Error writing setup"));
-    QCOMPARE(oBox.sGetText(), "Could not access setup file\n" + sPath + "\nfor writing.\nCheck if file is write-protected.");
+    QCOMPARE(oBox.sGetText(), "Could not access setup file\n" + sPath + "\nfor writing.\n" + sWhy);
     QCOMPARE(oReadAll(sPath), oOld);
-    QCOMPARE(QDir(sFolder).entryList(QDir::Files | QDir::Hidden), QStringList({"old.qvxcfg"}));
+    QStringList lsLeft = QDir(sFolder).entryList(QDir::Files | QDir::Hidden);
+    lsLeft.removeAll("filler");
+    QCOMPARE(lsLeft, QStringList({"old.qvxcfg"}));
     QCOMPARE(m_poSettings->sGetSetupFilePath(), m_sBefore);
     // (The shown dock of the case's start may mark the setup changed.)
     QVERIFY2(m_poWindow->windowTitle().contains("     [before"), qPrintable(m_poWindow->windowTitle()));
 
     // Writable again, the new file replaces the old one whole: none of its
     // surplus display groups is left.
+    QFile::remove(sFolder + "/filler");
     m_poWindow->vWriteSetupFile(sPath, true);
     const QByteArray oNew = oReadAll(sPath);
     QVERIFY(oNew.contains("MainWindowState="));
     QVERIFY(!oNew.contains("AnalogDisplay5"));
     QCOMPARE(m_poSettings->sGetSetupFilePath(), sPath);
+}
+
+// A save killed before its rename leaves its hidden temporary: the next
+// save or load of that file removes those older than a minute, and keeps a
+// younger one (a save under way elsewhere) and those of other files.
+void QVX_SetupFilesTest::staleTemporariesGo()
+{
+    const QString sFolder = m_sDir + "/stale";
+    QDir(sFolder).removeRecursively();
+    QVERIFY(QDir().mkpath(sFolder));
+    const QString sPath = sFolder + "/s.qvxcfg";
+    auto vMake = [&sFolder](const QString &sName, int lAgeSeconds) {
+        QFile oFile(sFolder + "/" + sName);
+        QVERIFY(oFile.open(QIODevice::WriteOnly));
+        oFile.write("[General]\nMainWindowState=@ByteArray(cut");
+        QVERIFY(oFile.flush());
+        QVERIFY(oFile.setFileTime(QDateTime::currentDateTime().addSecs(-lAgeSeconds), QFileDevice::FileModificationTime));
+    };
+    vMake(".s.qvxcfg.Ab12Cd", 3600);
+    vMake(".s.qvxcfg.young1", 0);
+    vMake(".t.qvxcfg.Ab12Cd", 3600);
+    vMake(".s.qvxcfg.short", 3600);
+    m_poWindow->vWriteSetupFile(sPath, false);
+    QStringList lsLeft = QDir(sFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    lsLeft.removeAll("s.qvxcfg.dda");  // the register list beside the setup
+    QCOMPARE(lsLeft, QStringList({".s.qvxcfg.short", ".s.qvxcfg.young1", ".t.qvxcfg.Ab12Cd", "s.qvxcfg"}));
+
+    vMake(".s.qvxcfg.Zz9999", 120);
+    m_poWindow->vLoadSetupFile(sPath, false);
+    QCOMPARE(m_poSettings->sGetSetupFilePath(), sPath);
+    QVERIFY(!QFile::exists(sFolder + "/.s.qvxcfg.Zz9999"));
+    QVERIFY(QFile::exists(sFolder + "/.s.qvxcfg.young1"));
 }
 
 // Python's configparser reads a saved file, with the top-level keys in
