@@ -268,9 +268,11 @@ void QVX_SetupFilesTest::loadTable()
     m_poWindow->dwApplyResult = dwApply;
     const QStringList lsRecentBefore = m_poSettings->lsGetRecentConfigs();
 
-    // The version box is kept as the user sees it, for review.
-    QVX_DialogAnswerer oBox("QMessageBox", sKind != "v5016" ? actDismiss() : [](QWidget *poDialog) {
-        poDialog->grab().save(QString(QVX_TEST_TMPDIR) + "/qvxsetupfiles_versionmismatch.png");
+    // The version and count boxes are kept as the user sees them, for review.
+    const bool bKeep = sKind == "v5016" || sKind == "negcount";
+    QVX_DialogAnswerer oBox("QMessageBox", !bKeep ? actDismiss() : [sKind](QWidget *poDialog) {
+        poDialog->grab().save(QString(QVX_TEST_TMPDIR) + "/qvxsetupfiles_"
+                              + (sKind == "v5016" ? "versionmismatch" : "badcount") + ".png");
         return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
     });
     m_poWindow->vLoadSetupFile(sPath, true);
