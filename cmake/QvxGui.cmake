@@ -263,6 +263,9 @@ if(TARGET qvxgui)
   # The first window on a desktop screen, which is larger than the least
   # size of the window's docks.
   qvx_add_xvfb_test(app.qvxmaindialogstate_test.xvfb qvxmaindialogstate_test app firstWindowFitsScreen)
+  # "Open target directory" of the data file chooser reaches a stub opener
+  # on PATH only through a desktop's services.
+  qvx_add_xvfb_test(dialogs.qvxdlgselectfile_test.desktop qvxdlgselectfile_test dialogs openTargetDirectory)
   # The trigger pictogram sheet as a desktop draws it.
   qvx_add_xvfb_test(dialogs.qvxtrigpictogramsheet_test.xvfb qvxtrigpictogramsheet_test dialogs)
 endif()
