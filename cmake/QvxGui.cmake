@@ -198,8 +198,10 @@ if(TARGET qvxgui)
       # sanitizer cannot see it, so memory touched only inside Qt is not
       # looked at.
       list(APPEND environment ${QVX_SAN_TEST_ENV})
+      # A program run once more on an X server (below) shares its scratch
+      # folder with this run: the lock keeps the two apart.
       set_tests_properties(${label}.${name} PROPERTIES LABELS "${labels}"
-                           ENVIRONMENT "${environment}")
+                           ENVIRONMENT "${environment}" RESOURCE_LOCK ${name})
     endforeach()
   endforeach()
 
@@ -214,6 +216,11 @@ if(TARGET qvxgui)
                WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
       set_tests_properties(${name} PROPERTIES LABELS "gui;${label};xvfb"
                            ENVIRONMENT "QT_QPA_PLATFORM=xcb;FONTCONFIG_FILE=${QVX_TEST_FONTS};${QVX_SAN_XVFB_ENV}")
+      # The screenshot modes each draw into files of their own name; every
+      # other second run shares the offscreen run's scratch folder.
+      if(NOT target STREQUAL "qvxscreenshot_test")
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${target})
+      endif()
     endif()
   endfunction()
   # The main window as a desktop shows it.
