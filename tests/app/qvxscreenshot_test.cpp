@@ -120,6 +120,10 @@
 // again on its "Location" tab over the window, whose "File Select Toolbar"
 // now shows the data file, and saves quvex6_filesettings_<platform>.png (the
 // screen) and quvex6_filesettings_dialog_<platform>.png.
+// With "projectzip" it creates a project with one run's data and zips it
+// through the zip dialog, saved as quvex6_projectzip_<platform>.png, checks
+// the archive with Python's zipfile, and shows the unzip dialog of it
+// (quvex6_projectunzip_<platform>.png).
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -315,6 +319,7 @@ bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
 bool g_bProjectRoad = false;
 bool g_bFileSettings = false;
+bool g_bProjectZip = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -2985,11 +2990,15 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
     vCheck(poProject->bIsTemporary(), "closing P1 did not bring the temporary project back");
     vCheck(poProject->dwOpenProject(sWork + "/P1/P1.qvxprj") == 0, "P1 does not open again");
     {
-        QVX_DialogAnswerer oSave("QVX_DlgProjectSave",
-                                 QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", "P2"),
-                                                             QVX_DialogAnswerer::actSetField("poLineEditLocation", sWork),
-                                                             QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok)}));
-        vCheck(poProject->dwSaveProjectAs() == 0 && oSave.bAnswered(), "saving as P2 failed");
+        // The location is chosen with "...", as the field takes no typing.
+        QVX_DialogAnswerer oSave("QVX_DlgProjectSave", [&sWork](QWidget *poDialog) {
+            QVX_DialogAnswerer oChooser("QFileDialog", QVX_DialogAnswerer::actSelectFile(sWork));
+            if (!QVX_DialogAnswerer::bClickText(poDialog, "...") || !oChooser.bAnswered())
+                return false;
+            return QVX_DialogAnswerer::bSetField(poDialog, "poLineEditProjectName", "P2") &&
+                   QVX_DialogAnswerer::bClickText(poDialog, "Ok");
+        });
+        vCheck(poProject->dwSaveProjectAs() == 0 && oSave.bAnswered(), "saving as P2 failed: " + oSave.sGetFailure());
     }
     const QString sTitle = QVX_Settings::poGetInstance()->sGetProgramTitle() + QStringLiteral("     [P2]");
     vCheck(poWindow->windowTitle().startsWith(sTitle), "the window is titled \"" + poWindow->windowTitle() + "\"");
@@ -3038,6 +3047,71 @@ void vShowFileSettings(QVX_MainWindow *poWindow)
     });
     poWindow->poActSetFileSettings->trigger();
     vCheck(oShow.bAnswered(), "the storage dialog was not shown again: " + oShow.sGetFailure());
+// With "projectzip": a new project Z with one Singleshot's data, then
+// "Zip Project" as its command runs it: the archive chosen in the save
+// chooser, the zip dialog over the window saved as
+// quvex6_projectzip_<platform>.png and answered "Zip"; the archive must
+// hold the project file and the data. Unzipping it shows the unzip dialog
+// (quvex6_projectunzip_<platform>.png), answered Cancel.
+void vShowProjectZip(QVX_MainWindow *poWindow)
+{
+    QVX_Project *poProject = poWindow->poGetProject();
+    const QString sWork = QDir::homePath() + QStringLiteral("/zipwork");
+    QDir().mkpath(sWork);
+    {
+        QVX_DialogAnswerer oSettings(
+            "QVX_DlgProjectSettings",
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", "Z"),
+                                        QVX_DialogAnswerer::actSetField("poLineEditLocation", sWork),
+                                        QVX_DialogAnswerer::actSetField("poRadioAlwaysSave", true),
+                                        QVX_DialogAnswerer::actClickText("Ok")}));
+        vCheck(poProject->bNewProject(4) == 0 && oSettings.bAnswered(), "the new project Z was not created");
+    }
+    bool bReady = false;
+    const QMetaObject::Connection oReady =
+        QObject::connect(poWindow->poGetControl(), &QVX_Control::sigDataReady, [&bReady]() { bReady = true; });
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    vCheck(QTest::qWaitFor([poWindow]() { return poWindow->poActStartSingle->isEnabled(); }, 20000),
+           "Singleshot cannot start");
+    poWindow->poActStartSingle->trigger();
+    vCheck(QTest::qWaitFor([&]() { return bReady && !poWindow->poGetControl()->bIsHardwareBusy(); }, 30000),
+           "the Singleshot run did not end");
+    QObject::disconnect(oReady);
+    vCheck(poProject->dwSaveProject() == 0 && QFileInfo(sWork + "/Z/data/Z.qvxdat").isFile(),
+           "Z was not saved with its data");
+
+    const QString sArchive = sWork + QStringLiteral("/Z.qvxprz");
+    {
+        QVX_DialogAnswerer oChooser("QFileDialog", QVX_DialogAnswerer::actSelectFile(sArchive));
+        QVX_DialogAnswerer oZip("QVX_DlgProjectZip", [poWindow](QWidget *poDialog) {
+            QTest::qWait(300);
+            vSavePicture(oScreenOr(poDialog), QStringLiteral("projectzip"));
+            vCheck(poDialog->windowTitle() == QLatin1String("Zip Project"),
+                   "the zip dialog is titled \"" + poDialog->windowTitle() + "\"");
+            Q_UNUSED(poWindow)
+            return QVX_DialogAnswerer::bClickText(poDialog, "Zip");
+        });
+        vCheck(poProject->dwZipProject() == 0 && oZip.bAnswered(), "zipping Z failed: " + oZip.sGetFailure());
+    }
+    QProcess oList;
+    oList.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n"
+                                "print(' '.join(sorted(z.namelist())))\n"),
+                 sArchive});
+    oList.waitForFinished(30000);
+    const QString sNames = QString::fromUtf8(oList.readAllStandardOutput()).trimmed();
+    vCheck(oList.exitCode() == 0 && sNames.split(' ').contains("Z.qvxprj") && sNames.split(' ').contains("data/Z.qvxdat"),
+           "the archive holds \"" + sNames + "\"");
+    {
+        QVX_DialogAnswerer oUnzip("QVX_DlgProjectZip", [](QWidget *poDialog) {
+            QTest::qWait(300);
+            vSavePicture(oScreenOr(poDialog), QStringLiteral("projectunzip"));
+            return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+        });
+        vCheck(poProject->sUnzipProject(sArchive).isEmpty() && oUnzip.bAnswered(),
+               "the unzip dialog was not shown and cancelled: " + oUnzip.sGetFailure());
+    }
     poWindow->close();
 }
 
@@ -3211,6 +3285,8 @@ void vStartWatching()
                     vShowProjectRoad(poWindow);
                 else if (g_bFileSettings)
                     vShowFileSettings(poWindow);
+                else if (g_bProjectZip)
+                    vShowProjectZip(poWindow);
                 else
                     poWindow->close();
             });
@@ -3280,6 +3356,7 @@ int main(int argc, char *argv[])
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
     g_bProjectRoad = argc > 1 && QByteArray(argv[1]) == "project";
     g_bFileSettings = argc > 1 && QByteArray(argv[1]) == "filesettings";
+    g_bProjectZip = argc > 1 && QByteArray(argv[1]) == "projectzip";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -3402,6 +3479,7 @@ int main(int argc, char *argv[])
                     : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
                     : g_bProjectRoad ? "PASS: P1 created, acquired into, saved, reopened and saved as P2\n"
                     : g_bFileSettings ? "PASS: \"Store always to file\" shows the file select tool bar under the storage dialog\n"
+                    : g_bProjectZip ? "PASS: Z zipped with its data through the zip dialog; the unzip dialog shown\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
