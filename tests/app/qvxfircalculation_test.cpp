@@ -77,7 +77,7 @@ void vCheckFIR(QVX_FileAIChannel* poSource, const QString& sName)
     }
     const QVector<double> vdSource = vdReadFileSamples(poSource);
     const QVector<double> vdResult = vdReadFileSamples(poResult);
-    const std::vector<double> vdTaps = poJob->roCoefficients().vdGetWorking();
+    const std::vector<double> vdTaps = poJob->roCoefficients().vdGetInUse();
     vCheck(int(vdTaps.size()) == kOrder + 1, QString("%1 taps").arg(vdTaps.size()));
     QVX_Oracle oOracle("fir_app");
     vCheck(!vdSource.isEmpty() && oOracle.bWriteDoubles("x.f64", vdSource) &&
