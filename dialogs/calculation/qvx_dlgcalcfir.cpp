@@ -467,6 +467,8 @@ void QVX_DlgCalcFIR::slTypeChanged(int lIndex)
 void QVX_DlgCalcFIR::slCalcCoefficients()
 {
     const WaitCursor oWait;
+    // An order typed but not yet left obeys the step rule too.
+    slForceSpinBoxStepSize();
     const int32_t lOrder = m_poOrder->value();
     const int32_t lWindow = m_poWindow->currentIndex();
     bool bOk = true;
@@ -591,6 +593,16 @@ void QVX_DlgCalcFIR::vPlotFrequencyResponse()
     oPainter.drawText(W - (oBounds.right() - oBounds.left()) - 6, H - 1, sHalf);
     oPainter.end();
     m_poPlot->setPixmap(QPixmap::fromImage(oImage));
+}
+
+void QVX_DlgCalcFIR::slStartButton()
+{
+    if (lCurrentType() != FIR_USERDEFINED) {
+        slCalcCoefficients();
+        if (!m_bDesignOk)
+            return;
+    }
+    QVX_DlgSignalCalcBase::slStartButton();
 }
 
 void QVX_DlgCalcFIR::vApplyOwnSettings(bool* pbChanged)

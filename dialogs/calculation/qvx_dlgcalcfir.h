@@ -79,6 +79,11 @@ public Q_SLOTS:
     void slCalcCoefficients();
 
 protected:
+    // Designs once more from the entries as they stand (a value changed
+    // without leaving its box, by a shortcut, is taken too); a failing
+    // design keeps the dialog open with its message. Then the common
+    // confirmation.
+    void slStartButton() override;
     void vApplyOwnSettings(bool* pbChanged) override;
     void showEvent(QShowEvent* poEvent) override;
     bool eventFilter(QObject* poWatched, QEvent* poEvent) override;

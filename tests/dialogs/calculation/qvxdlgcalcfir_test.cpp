@@ -356,7 +356,10 @@ void QVX_DlgCalcFIRTest::startWritesTheJob()
     vSetSet(oJob.roCoefficients(), {1.0});
     CalcGroupEntry oGroup;
     oGroup.vpoRequestedChannels = {poSource};
+    // The order set without leaving its box (as a shortcut to Start does):
+    // Start designs from it all the same.
     A oAnswer("QVX_DlgCalcFIR", A::actAll({A::actSetField("poComboBoxType", "High pass"),
+                                           A::actSetField("poSpinBoxOrder", 41),
                                            [](QWidget* poDialog) {
                                                poDialog->findChild<QVX_ClockComboSpinBox*>("poClkComboCutOffFreq")
                                                    ->slSetClockValue(50000.0);
@@ -370,8 +373,9 @@ void QVX_DlgCalcFIRTest::startWritesTheJob()
     QVERIFY(bStarted);
     QCOMPARE(oAnswer.sGetTitle(), QStringLiteral("FIR"));
     QCOMPARE(oJob.lGetFilterType(), int(FIR_HIGHPASS));
-    // 63 raised to the high pass's even 64.
-    QCOMPARE(oJob.dwGetOrder(), 64u);
+    // 41 raised to the high pass's even 42.
+    QCOMPARE(oJob.dwGetOrder(), 42u);
+    QCOMPARE(oJob.roCoefficients().dwGetCount(), 43u);
     QCOMPARE(oJob.dGetCutOffLow(), 0.05);
     QCOMPARE(oJob.lGetWindow(), 0);
     QVERIFY(!oJob.bGetDelayCorrection());
