@@ -278,10 +278,10 @@ void QVX_DlgCalcFIR::vSetChannelLists(std::vector<QVX_Channel*> vpoAvailable, st
         QVX_FileChannel* poFile = poFileOf(pvpoSelected->front());
         QVX_Settings* poSettings = QVX_Settings::poGetExistingInstance();
         if (poFile) {
-            // The rate the choosers show, read and range over: a stored
-            // ratio shown and read back stays the same.
-            const int32_t lFactor = poSettings ? std::max(1, poSettings->lGetInterpolationFactor()) : 1;
-            m_dEntryRate = poFile->dGetSampleRate(true) / lFactor;
+            // The rate of the stored samples, which the job filters (never
+            // the rate of an interpolated display): the choosers show, read
+            // and range over it, so a ratio shown and read back stays.
+            m_dEntryRate = poFile->dGetSampleRate(false);
             m_dHalfSampleRate = 0.5 * m_dEntryRate;
         } else if (QVX_SettingClk* poClock = poSettings ? poSettings->poGetMasterClkSetting() : nullptr) {
             m_dHalfSampleRate = 0.5 * poClock->dGetSampleRate();

@@ -29,6 +29,7 @@
 #include "dialogs/calculation/qvx_dlgcalcfir.h"
 #include "dialogs/calculation/qvx_dlgfircoeffedit.h"
 #include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_internalsettingint.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxoracle.h"
@@ -152,6 +153,7 @@ private Q_SLOTS:
     void userDefinedKeepsSet();
     void responsePlot();
     void startWritesTheJob();
+    void interpolatedSourceKeepsRatio();
     void editorTable();
     void editorClipboard();
     void editorSaveAndOctave();
@@ -396,6 +398,36 @@ void QVX_DlgCalcFIRTest::startWritesTheJob()
     QCOMPARE(oJob.roCoefficients().vdGetInUse(), vd);
 }
 
+void QVX_DlgCalcFIRTest::interpolatedSourceKeepsRatio()
+{
+    // Displays interpolate 4 times: the source's shown rate is 4 MS/s, its
+    // stored samples (what the job filters) 1 MS/s.
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    poSettings->vAddInternalSetting(new QVX_InternalSettingInt(17, 4));
+    auto oClear = qScopeGuard([poSettings] { poSettings->vClearInternalSettings(); });
+    const ListedSource oSource(504);
+    QCOMPARE(oSource.po->dGetSampleRate(true), 4e6);
+    QVX_JobCalcFIR oJob("FIR Filter", nullptr, -1, 0);
+    *oJob.pdCutOffLow() = 0.1;
+    CalcGroupEntry oGroup;
+    oGroup.vpoRequestedChannels = {oSource.po};
+    double dShown = 0.0;
+    A oAnswer("QVX_DlgCalcFIR", [&dShown](QWidget* poDialog) {
+        dShown = poDialog->findChild<QVX_ClockComboSpinBox*>("poClkComboCutOffFreq")->dGetValue();
+        return A::bClickText(poDialog, "Start");
+    });
+    const bool bStarted = oJob.bExecSettingsDialog(&oGroup);
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QVERIFY(bStarted);
+    QCOMPARE(dShown, 100000.0);
+    // Opened and confirmed unchanged: the same ratio, not a quarter of it.
+    QCOMPARE(oJob.dGetCutOffLow(), 0.1);
+    QVX_Oracle oOracle("dlgcalcfir_interpolated");
+    const std::vector<double>& vd = oJob.roCoefficients().vdGetInUse();
+    QVERIFY(oOracle.bWriteDoubles("taps.f64", QVector<double>(vd.begin(), vd.end())));
+    QVERIFY2(oOracle.bRun("fir_filter.py", {"response", "low", "0.1"}), qPrintable(oOracle.sGetReport()));
+}
+
 void QVX_DlgCalcFIRTest::editorTable()
 {
     QVX_FIRCoefficients oRecord;
@@ -625,6 +657,20 @@ void QVX_DlgCalcFIRTest::editorMakesUserDefined()
     QCOMPARE(oJob.lGetFilterType(), int(FIR_USERDEFINED));
     QCOMPARE(oJob.roCoefficients().vdGetInUse(), std::vector<double>({0.5, 0.5}));
     QCOMPARE(oJob.dwGetOrder(), 1u);
+
+    // An emptied set gives order 0, never one below it.
+    A oEmpty("QVX_DlgCalcFIR", [](QWidget* poDialog) {
+        A oEditor("QVX_DlgFIRCoeffEdit", [](QWidget* poEdit) {
+            poEdit->findChild<QSpinBox*>("poSpinBoxCount")->setValue(0);
+            return A::bClick(poEdit, QDialogButtonBox::Ok);
+        });
+        poDialog->findChild<QPushButton*>("poButtonEditCoefficients")->click();
+        return oEditor.bAnswered() && A::bClickText(poDialog, "Start");
+    });
+    QVERIFY(oJob.bExecSettingsDialog(&oGroup));
+    QVERIFY2(oEmpty.bAnswered(), qPrintable(oEmpty.sGetFailure()));
+    QCOMPARE(oJob.roCoefficients().dwGetCount(), 0u);
+    QCOMPARE(oJob.dwGetOrder(), 0u);
 }
 
 QTEST_MAIN(QVX_DlgCalcFIRTest)
