@@ -241,6 +241,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include "calculation/calcresultset.h"
@@ -302,6 +303,7 @@ bool g_bComments = false;
 bool g_bChannelPanel = false;
 bool g_bNewMenu = false;
 bool g_bFFTDialog = false;
+bool g_bFIRDialog = false;
 bool g_bFFTDisplay = false;
 bool g_bHistogramDisplay = false;
 bool g_bXYDisplay = false;
@@ -1714,6 +1716,85 @@ void vShowFFTDialog(QVX_MainWindow *poWindow)
             poWindow->close();
         });
         poResultTimer->start(50);
+    });
+    poTimer->start(50);
+}
+
+// One Singleshot, then "&New" -> "FIR Filter" with nothing selected: the
+// FIR dialog opens on the acquired inputs with its cut-off in Hz and the response of its design drawn; a lower cut-off
+// and a higher order redraw it. Saved over the main window, then cancelled.
+// How long the dialog took to come is printed, not asserted.
+void vShowFIRDialog(QVX_MainWindow *poWindow)
+{
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow]() {
+        QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+        QVX_DevAIChannel *poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                           !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
+                           poInput->poGetFileAIChannel()->bIsDataValid();
+        if (!bDone) {
+            if (poClock->elapsed() > kAcquisitionBoundMs) {
+                poTimer->stop();
+                g_lsFailures.append("the Singleshot did not end within the bound");
+                poWindow->close();
+            }
+            return;
+        }
+        poTimer->stop();
+        QAction *poFIR = nullptr;
+        for (QAction *poEntry : poWindow->poMenuNew->actions())
+            if (QMenu *poGroup = poEntry->menu())
+                for (QAction *poCalc : poGroup->actions()) {
+                    const auto it = poWindow->mapCalcShortNameToJobType.constFind(poCalc->data().toString());
+                    if (it != poWindow->mapCalcShortNameToJobType.constEnd() && it.value() == 29)
+                        poFIR = poCalc;
+                }
+        vCheck(poFIR && poFIR->isEnabled(), "\"&New\" offers no FIR entry");
+        if (!poFIR || !poFIR->isEnabled()) {
+            poWindow->close();
+            return;
+        }
+        auto poOpened = std::make_shared<QElapsedTimer>();
+        auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgCalcFIR", [poOpened](QWidget *poDialog) {
+            std::printf("the FIR dialog came %lld ms after the menu entry\n", static_cast<long long>(poOpened->elapsed()));
+            auto *poOk = poDialog->findChild<QPushButton *>("poButtonStart");
+            auto *poCutOff = poDialog->findChild<QVX_ClockComboSpinBox *>("poClkComboCutOffFreq");
+            auto *poOrder = poDialog->findChild<QSpinBox *>("poSpinBoxOrder");
+            auto *poPlot = poDialog->findChild<QLabel *>("poLabelFrequencyResponse");
+            vCheck(poDialog->isVisible(), "the FIR dialog is not on screen");
+            vCheck(poOk && poOk->text() == "Start" && poOk->isEnabled(), "the FIR dialog's Ok does not read Start");
+            vCheck(poCutOff && poCutOff->isVisible(), "the FIR dialog shows no cut-off in Hz");
+            vCheck(poPlot && !poPlot->pixmap(Qt::ReturnByValue).isNull(), "the FIR dialog draws no response");
+            if (!poCutOff || !poOrder || !poPlot)
+                return false;
+            const QImage oBefore = poPlot->pixmap(Qt::ReturnByValue).toImage();
+            // The user's edits: the curve follows.
+            poCutOff->slSetClockValue(poCutOff->dGetValue() / 4.0);
+            poOrder->setValue(200);
+            Q_EMIT poOrder->editingFinished();
+            vCheck(poPlot->pixmap(Qt::ReturnByValue).toImage() != oBefore, "the response did not follow the edits");
+            vCheck(poDialog->findChild<QLabel *>("poHelpLabel")->text().isEmpty(), "the design failed");
+            QEventLoop oPaints;
+            QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
+            oPaints.exec();
+            vSavePicture(oScreenOr(poDialog), "firdialog");
+            return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+        });
+        poAnswer->setParent(poWindow);
+        // The dialog runs modally from the menu entry; it is over when the
+        // entry returns.
+        QTimer::singleShot(0, poWindow, [poFIR, poOpened, poAnswer, poWindow] {
+            poOpened->start();
+            poFIR->trigger();
+            vCheck(poAnswer->bAnswered(), "the FIR dialog: " + poAnswer->sGetFailure());
+            g_bChecked = true;
+            poWindow->close();
+        });
     });
     poTimer->start(50);
 }
@@ -3269,6 +3350,8 @@ void vStartWatching()
                     vShowDigitalDisplay(poWindow);
                 else if (g_bFFTDialog || g_bFFTDisplay)
                     vShowFFTDialog(poWindow);
+                else if (g_bFIRDialog)
+                    vShowFIRDialog(poWindow);
                 else if (g_bHistogramDisplay)
                     vShowHistogramDisplay(poWindow);
                 else if (g_bXYDisplay)
@@ -3328,6 +3411,7 @@ int main(int argc, char *argv[])
     g_bClockTable = argc > 1 && QByteArray(argv[1]) == "clocktable";
     g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
     g_bFFTDialog = argc > 1 && QByteArray(argv[1]) == "fftdialog";
+    g_bFIRDialog = argc > 1 && QByteArray(argv[1]) == "firdialog";
     g_bFFTDisplay = argc > 1 && QByteArray(argv[1]) == "fftdisplay";
     g_bHistogramDisplay = argc > 1 && QByteArray(argv[1]) == "histogramdisplay";
     g_bXYDisplay = argc > 1 && QByteArray(argv[1]) == "xydisplay";
@@ -3470,6 +3554,7 @@ int main(int argc, char *argv[])
                     : g_bCalcValues ? "PASS: the Info dock shows the effective values under the acquired inputs\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
+                    : g_bFIRDialog ? "PASS: the FIR dialog from \"&New\" draws its response, which follows cut-off and order\n"
                     : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"
                     : g_bHistogramDisplay ? "PASS: \"Histogram Display(0)\" shows the sine's counts as bars\n"
                     : g_bXYDisplay        ? "PASS: \"X-Y Display(0)\" draws sine against cosine as a circle\n"
