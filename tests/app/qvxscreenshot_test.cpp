@@ -3128,6 +3128,9 @@ void vShowFileSettings(QVX_MainWindow *poWindow)
     });
     poWindow->poActSetFileSettings->trigger();
     vCheck(oShow.bAnswered(), "the storage dialog was not shown again: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
 // With "projectzip": a new project Z with one Singleshot's data, then
 // "Zip Project" as its command runs it: the archive chosen in the save
 // chooser, the zip dialog over the window saved as
