@@ -203,8 +203,10 @@ if(TARGET qvxgui)
       # sanitizer cannot see it, so memory touched only inside Qt is not
       # looked at.
       list(APPEND environment ${QVX_SAN_TEST_ENV})
+      # A program run once more on an X server (below) shares its scratch
+      # folder with this run: the lock keeps the two apart.
       set_tests_properties(${label}.${name} PROPERTIES LABELS "${labels}"
-                           ENVIRONMENT "${environment}")
+                           ENVIRONMENT "${environment}" RESOURCE_LOCK ${name})
     endforeach()
   endforeach()
 
@@ -219,6 +221,11 @@ if(TARGET qvxgui)
                WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
       set_tests_properties(${name} PROPERTIES LABELS "gui;${label};xvfb"
                            ENVIRONMENT "QT_QPA_PLATFORM=xcb;FONTCONFIG_FILE=${QVX_TEST_FONTS};${QVX_SAN_XVFB_ENV}")
+      # The screenshot modes each draw into files of their own name; every
+      # other second run shares the offscreen run's scratch folder.
+      if(NOT target STREQUAL "qvxscreenshot_test")
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${target})
+      endif()
     endif()
   endfunction()
   # The main window as a desktop shows it.
@@ -255,8 +262,12 @@ if(TARGET qvxgui)
   # acquisition in the preview dock; fftdialog: the FFT dialog from "&New"
   # after one Singleshot; digitalwindow: the real digital display on the
   # digital card after one run, with an edge jump; fftdisplay: the FFT's
-  # spectra in the real FFT display on a log axis with harmonic cursors.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup)
+  # spectra in the real FFT display on a log axis with harmonic cursors;
+  # filesettings: the storage dialog on "Location" over the window with the
+  # file select tool bar.
+  # projectzip: the zip and unzip dialogs of a demo project.
+  # firdialog: the FIR dialog from "&New" with its frequency response.
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a
@@ -268,6 +279,9 @@ if(TARGET qvxgui)
   # The first window on a desktop screen, which is larger than the least
   # size of the window's docks.
   qvx_add_xvfb_test(app.qvxmaindialogstate_test.xvfb qvxmaindialogstate_test app firstWindowFitsScreen)
+  # "Open target directory" of the data file chooser reaches a stub opener
+  # on PATH only through a desktop's services.
+  qvx_add_xvfb_test(dialogs.qvxdlgselectfile_test.desktop qvxdlgselectfile_test dialogs openTargetDirectory)
   # The trigger pictogram sheet as a desktop draws it.
   qvx_add_xvfb_test(dialogs.qvxtrigpictogramsheet_test.xvfb qvxtrigpictogramsheet_test dialogs)
 endif()
