@@ -303,10 +303,11 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ConvFailedInput,
 
 namespace {
 
-// An output named through a symbolic link (or one whose header beside it
-// is one) is refused with a clear line: the converter never writes through
-// a link into the file it points at, with or without -w, and never creates
-// the target of a dangling one.
+// An output named through a symbolic link to a file (or one whose header
+// beside it is one) is refused with a clear line: the converter never writes
+// through a link into the file it points at, with or without -w, and never
+// creates the target of a dangling one. (A link to a device is written to:
+// the round-trip test's full disk is a link to /dev/full.)
 struct SLinkRow {
   const char* pszName;
   const char* pszFormat;
