@@ -8,7 +8,8 @@
 // 0x11000012, with output 1 switched off it runs to its end and the card
 // took 8192 frames whose hash is the file's samples' hash. While a run
 // waits for its trigger the tree keeps its selection on left presses,
-// starts no drag and offers "Remove Assigned Data" disabled. On the
+// starts no drag and offers "Remove Assigned Data" disabled; deleted in the
+// input dock, the signal leaves its output. On the
 // generator and the digital I/O card, the input dock's "Assign to Output
 // ..." puts a digital data channel on digital output 0, and the tree's
 // layout goes into a stored setup and comes back with it.
@@ -341,6 +342,17 @@ void QvxOutputChannelsTest::dropAndReplay()
     QVERIFY(po->bIsEditable());
     po->poPrepareContextMenu(po->vpoAOChannelItems[0]);
     QVERIFY(po->poActRemoveAssignedData->isEnabled());
+
+    // The signal deleted in the input dock leaves its output first.
+    QVX_DlgChannelList *poInput = poWindow->poDlgChannels->poChannelList;
+    QVX_TreeChannelItem *poSource = poInput->poFindRow(poSignal);
+    QVERIFY(poSource);
+    QTest::mouseClick(poInput->viewport(), Qt::LeftButton, Qt::NoModifier, poInput->visualItemRect(poSource).center());
+    QTest::keyClick(poInput, Qt::Key_Delete);
+    QVERIFY(!m_poSettings->poGetChannelByName("replay"));
+    QCOMPARE(poOut0->poGetAssignedChannel(), static_cast<QVX_Channel *>(nullptr));
+    QCOMPARE(po->vpoAOChannelItems[0]->text(Tree::kColAssigned), QString());
+    QVERIFY(!po->vpoAOChannelItems[0]->bValid);
 }
 
 void QvxOutputChannelsTest::assignEntryAndLayout()

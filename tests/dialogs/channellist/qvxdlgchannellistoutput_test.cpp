@@ -439,17 +439,20 @@ void QvxDlgChannelListOutputTest::columnsByFeature_data()
     QTest::addColumn<bool>("bAnalog");
     QTest::addColumn<uint>("dwFeatures");
     QTest::addColumn<QString>("sColumns");
-    QTest::newRow("analog, none") << true << 0x0u << "0 1 4";
-    QTest::newRow("analog offset") << true << 0x10u << "0 1 4 5";
-    QTest::newRow("analog filter") << true << 0x8u << "0 1 4 6";
-    QTest::newRow("analog differential") << true << 0x4u << "0 1 4 7";
-    QTest::newRow("analog double out") << true << 0x80u << "0 1 4 7";
-    QTest::newRow("analog stop level") << true << 0x40u << "0 1 4 8";
-    QTest::newRow("analog output enable") << true << 0x100u << "0 1 4 9";
-    QTest::newRow("digital, none") << false << 0x0u << "0 1";
-    QTest::newRow("digital levels") << false << 0x10u << "0 1 2 3";
-    QTest::newRow("digital differential") << false << 0x4u << "0 1 7";
-    QTest::newRow("digital stop level") << false << 0x8u << "0 1 8";
+    // The header menu besides "Assigned Data", "Offset" and "Stop Level",
+    // which the other demo outputs offer anyway.
+    QTest::addColumn<QStringList>("lsMoreInMenu");
+    QTest::newRow("analog, none") << true << 0x0u << "0 1 4" << QStringList{};
+    QTest::newRow("analog offset") << true << 0x10u << "0 1 4 5" << QStringList{};
+    QTest::newRow("analog filter") << true << 0x8u << "0 1 4 6" << QStringList{"Filter"};
+    QTest::newRow("analog differential") << true << 0x4u << "0 1 4 7" << QStringList{"Type"};
+    QTest::newRow("analog double out") << true << 0x80u << "0 1 4 7" << QStringList{"Type"};
+    QTest::newRow("analog stop level") << true << 0x40u << "0 1 4 8" << QStringList{};
+    QTest::newRow("analog output enable") << true << 0x100u << "0 1 4 9" << QStringList{"Output Enable"};
+    QTest::newRow("digital, none") << false << 0x0u << "0 1" << QStringList{};
+    QTest::newRow("digital levels") << false << 0x10u << "0 1 2 3" << QStringList{"Output Low", "Output High"};
+    QTest::newRow("digital differential") << false << 0x4u << "0 1 7" << QStringList{"Type"};
+    QTest::newRow("digital stop level") << false << 0x8u << "0 1 8" << QStringList{};
 }
 
 void QvxDlgChannelListOutputTest::columnsByFeature()
@@ -457,6 +460,7 @@ void QvxDlgChannelListOutputTest::columnsByFeature()
     QFETCH(bool, bAnalog);
     QFETCH(uint, dwFeatures);
     QFETCH(QString, sColumns);
+    QFETCH(QStringList, lsMoreInMenu);
     const QString sFailure = sStart(kGeneratorAndDigital, {100000, 100001});
     QVERIFY2(sFailure.isEmpty(), qPrintable(sFailure));
     // A fresh tree, as the dock page builds it, gets this one output.
@@ -472,6 +476,12 @@ void QvxDlgChannelListOutputTest::columnsByFeature()
         po->vAddChannel(poCard->poGetDOChannel(0));
     }
     QCOMPARE(sVisibleColumns(po), sColumns);
+    QMenu oMenu;
+    po->vFillShowMenu(&oMenu);
+    QStringList lsMenu = lsMenuTexts(oMenu);
+    for (const char *pszAlways : {"Assigned Data", "Offset", "Stop Level"})
+        QVERIFY(lsMenu.removeOne(pszAlways));
+    QCOMPARE(lsMenu, lsMoreInMenu);
 }
 
 void QvxDlgChannelListOutputTest::layoutRecord()
