@@ -136,8 +136,9 @@ private:
     bool bDropFromInputDock(QVX_Channel *poChannel, QTreeWidgetItem *poRow);
     QVX_Channel *poImport(const QString &sName, int64_t llLen, bool bDigital);
     int64_t llCardRegister(uint32_t dwRegister) const;
-    // Starts a Singleshot as the user does; true once the control runs.
-    void vStartSingle();
+    // Starts a Singleshot as the user does, once the calculations are ready
+    // (the control takes no start before); whether the control runs then.
+    bool bStartSingle();
     bool bWaitIdle();
 
     QString m_sDir;
@@ -223,9 +224,13 @@ int64_t QvxOutputChannelsTest::llCardRegister(uint32_t dwRegister) const
     return llValue;
 }
 
-void QvxOutputChannelsTest::vStartSingle()
+bool QvxOutputChannelsTest::bStartSingle()
 {
+    QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    if (!QTest::qWaitFor([poJobs]() { return poJobs->bAllJobsReady(); }, kRunBoundMs))
+        return false;
     m_poWindow->poActStartSingle->trigger();
+    return m_poWindow->poGetControl()->bIsHardwareBusy();
 }
 
 bool QvxOutputChannelsTest::bWaitIdle()
@@ -270,9 +275,6 @@ void QvxOutputChannelsTest::dropAndReplay()
     QVERIFY(poOut0->bIsEnabled());
     QCOMPARE(m_poSettings->poGetMemSetting(0)->llMemSize, int64_t(8192));
 
-    // The opened file's jobs run first; a start meanwhile is not taken.
-    QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
-    QTRY_VERIFY_WITH_TIMEOUT(poJobs->bAllJobsReady(), kRunBoundMs);
     poWindow->poActToggleTriggerEnable->setChecked(true);
     QTRY_VERIFY(m_poSettings->m_bTriggerEnabled);
     QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), kRunBoundMs);
@@ -283,7 +285,7 @@ void QvxOutputChannelsTest::dropAndReplay()
     poWindow->poGetControl()->slSetupChMasks();
     {
         QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
-        vStartSingle();
+        QVERIFY(!bStartSingle());
         QVERIFY2(oAnswer.bWaitAnswered(), qPrintable(oAnswer.sGetFailure()));
         QVERIFY2(oAnswer.sGetText().contains("0x11000012"), qPrintable(oAnswer.sGetText()));
     }
@@ -294,7 +296,7 @@ void QvxOutputChannelsTest::dropAndReplay()
     poOut1->vSetEnabled(false);
     poWindow->poGetControl()->slSetupChMasks();
     poWindow->poDlgChannelsOutput->slUpdate();
-    vStartSingle();
+    QVERIFY(bStartSingle());
     QVERIFY(bWaitIdle());
     const QVector<double> vdSamples = vdReadFileSamples(poData);
     QCOMPARE(vdSamples.size(), 8192);
@@ -316,8 +318,7 @@ void QvxOutputChannelsTest::dropAndReplay()
     const QPoint oRow0 = po->visualItemRect(po->vpoAOChannelItems[0]).center();
     const QPoint oRow1 = po->visualItemRect(po->vpoAOChannelItems[1]).center();
     QTest::mouseClick(poViewport, Qt::LeftButton, Qt::NoModifier, oRow0);
-    vStartSingle();
-    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poGetControl()->bIsHardwareBusy(), kRunBoundMs);
+    QVERIFY(bStartSingle());
     QVERIFY(poWindow->property("runActive").toBool());
     QVERIFY(!po->bIsEditable());
     QTest::mousePress(poViewport, Qt::LeftButton, Qt::NoModifier, oRow1);

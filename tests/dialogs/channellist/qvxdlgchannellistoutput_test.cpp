@@ -200,7 +200,8 @@ private:
 
 void QvxDlgChannelListOutputTest::initTestCase()
 {
-    m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxdlgchannellistoutput";
+    // A home per platform: the Xvfb run may go at the same time.
+    m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxdlgchannellistoutput_" + QGuiApplication::platformName();
     QDir(m_sDir).removeRecursively();
     QVERIFY(QDir().mkpath(m_sDir + "/.krvm_drv"));
     qputenv("HOME", m_sDir.toLocal8Bit());
