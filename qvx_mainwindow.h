@@ -118,6 +118,9 @@ struct StartFlags;
 class QVX_MainWindow : public QMainWindow
 {
     Q_OBJECT
+    // Read by dock pages that cannot know this class (the output channel
+    // tree): true between the start and the end of a run.
+    Q_PROPERTY(bool runActive READ bIsRunActive)
 
 public:
     /// lsStartList: the start parameters and files of the command line; the
@@ -134,6 +137,7 @@ public:
     QVX_MdiArea *poGetMdiArea() const { return poMdiArea; }
     QVX_Project *poGetProject() const { return poProject; }
     QVX_Control *poGetControl() const { return poControl; }
+    bool bIsRunActive() const;
     QVX_StatusText *poGetStatusLabel() const { return poStatusLabel; }
     QVX_RepaintPacer *poGetRepaintPacer() const { return poRepaintPacer; }
 

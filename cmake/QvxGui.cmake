@@ -243,7 +243,8 @@ if(TARGET qvxgui)
   # channelpanel: the same run with a label selected, one locked, one marked;
   # preview: the same run zoomed, with the "Preview" dock's strip and marker;
   # newmenu: "&New" open with the calculation groups; outputmode: the
-  # "Output Mode" dock on the demo generator in FIFO Single; pulsegen: the
+  # "Output Mode" dock on the demo generator in FIFO Single; outputtree: the
+  # "Output Channels" dock with a signal dropped on output 0; pulsegen: the
   # "Pulse Generator" dock of a demo digitizer with pulse generators; channeltree: the
   # "Input Channels" dock on two cards and one imported file, every column on;
   # channelvalid: the same dock after one Singleshot on the two cards;
@@ -262,7 +263,7 @@ if(TARGET qvxgui)
   # file select tool bar.
   # projectzip: the zip and unzip dialogs of a demo project.
   # firdialog: the FIR dialog from "&New" with its frequency response.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog)
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a
@@ -274,6 +275,8 @@ if(TARGET qvxgui)
   # The first window on a desktop screen, which is larger than the least
   # size of the window's docks.
   qvx_add_xvfb_test(app.qvxmaindialogstate_test.xvfb qvxmaindialogstate_test app firstWindowFitsScreen)
+  # Assigned signals dragged from output to output within the output tree.
+  qvx_add_xvfb_test(dialogs.qvxdlgchannellistoutput_test.xvfb qvxdlgchannellistoutput_test dialogs dragWithinTheTree)
   # "Open target directory" of the data file chooser reaches a stub opener
   # on PATH only through a desktop's services.
   qvx_add_xvfb_test(dialogs.qvxdlgselectfile_test.desktop qvxdlgselectfile_test dialogs openTargetDirectory)

@@ -64,6 +64,12 @@
 // chosen, its settings dialog opens (quvex6_plugindialog.png).
 // With "outputmode" it starts on the demo generator and floats the "Output
 // Mode" dock in FIFO Single (quvex6_outputmode_<platform>.png).
+// With "outputtree" it starts on the demo generator, opens a data file,
+// drops its first channel from the "Input Channels" dock onto the
+// generator's output 0 in the "Output Channels" dock and saves the window
+// with that dock beside it and the dock alone as
+// quvex6_outputtree_<platform>.png and quvex6_outputtree_dock_<platform>.png,
+// checking that the output shows and holds the signal.
 // With "pulsegen" it starts on a demo digitizer with pulse generators and
 // floats the "Pulse Generator" dock in its signal view with PG0 at 1 kHz
 // (quvex6_pulsegen_<platform>.png).
@@ -142,6 +148,7 @@
 #include "displays/qvx_syncdispcontrol.h"
 #include "dialogs/channels/qvx_dlgsetupaichannel.h"
 #include "dialogs/channels/qvx_dlgsetupaochannel.h"
+#include "dialogs/channellist/qvx_dlgchannellistoutput.h"
 #include "dialogs/channels/qvx_dlgsetupdochannel.h"
 #include "settings/qvx_devaochannel.h"
 #include "settings/qvx_devdochannel.h"
@@ -292,6 +299,7 @@ bool g_bChannelInfo = false;
 bool g_bOutChannel = false;
 bool g_bPerCard = false;
 bool g_bOutputMode = false;
+bool g_bOutputTree = false;
 bool g_bChannelTree = false;
 bool g_bChannelValid = false;
 bool g_bTreeMenu = false;
@@ -373,7 +381,7 @@ void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
         if ((g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow) && QByteArray(pszDock) == "Preview")
             continue;
         // A generator alone has the "Output Mode" dock instead.
-        if (g_bOutputMode && QByteArray(pszDock) == "Input Mode")
+        if ((g_bOutputMode || g_bOutputTree) && QByteArray(pszDock) == "Input Mode")
             pszDock = "Output Mode";
         QDockWidget *poDock = poWindow->findChild<QDockWidget *>(pszDock);
         vCheck(poDock && !poDock->isHidden(), QString("the dock %1 is not shown").arg(pszDock));
@@ -2929,7 +2937,7 @@ void vShowPlugInMenu(QVX_MainWindow *poWindow)
 // default project, then checks and closes it; gives up after a bound.
 // Writes a small native data file of two sine channels through the engine;
 // the path, or an empty text when the engine refused.
-QString sWriteDataFile(const QString &sPath)
+QString sWriteDataFile(const QString &sPath, int64_t llLen = 256)
 {
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
     QVX_File oFile(0, sPath, QVX_File::kFormatNative);
@@ -2938,7 +2946,7 @@ QString sWriteDataFile(const QString &sPath)
     oFirst.vSetName("pressure");
     oSecond.vSetName("flow");
     for (QVX_FileAIChannel *po : {&oFirst, &oSecond}) {
-        po->vSetLen(256);
+        po->vSetLen(llLen);
         po->vSetSampleRate(1e6);
     }
     // One generator code and parameter block per channel.
@@ -2952,6 +2960,57 @@ QString sWriteDataFile(const QString &sPath)
         || oAccess.closeFile(&oFile) != 0)
         return QString();
     return oFile.sGetPath();
+}
+
+// The "Output Channels" dock with the first channel of an opened data file
+// dropped from the "Input Channels" dock onto output 0; then the window
+// closes.
+void vShowOutputTree(QVX_MainWindow *poWindow)
+{
+    const QString sFiles = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_outputtree_files";
+    QDir(sFiles).removeRecursively();
+    QDir().mkpath(sFiles);
+    const QString sPath = sWriteDataFile(sFiles + "/replay.qvxdat", 8192);
+    vCheck(!sPath.isEmpty(), "the data file could not be written");
+    const QStringList lsPaths{sPath};
+    const uint32_t dwResult = poWindow->openDataFiles(&lsPaths);
+    vCheck(dwResult == 0, QString("the import gave 0x%1").arg(dwResult, 8, 16, QChar('0')));
+    QTimer::singleShot(500, poWindow, [poWindow]() {
+        auto *poInput = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
+        auto *poOutput = poWindow->findChild<QVX_DlgChannelListOutput *>("poChannelListOutput");
+        QDockWidget *poDock = poWindow->findChild<QDockWidget *>("Output Channels");
+        QVX_Channel *poSignal = QVX_Settings::poGetInstance()->poGetChannelByName("pressure");
+        QVX_TreeChannelItem *poSource = poInput && poSignal ? poInput->poFindRow(poSignal) : nullptr;
+        if (!poDock || !poOutput || !poSource || poOutput->vpoAOChannelItems.size() != 2) {
+            g_lsFailures.append("the output tree, its two outputs or the opened channel's row is missing");
+            poWindow->close();
+            return;
+        }
+        vFloatBeside(poWindow, poDock, 260);
+        QByteArray ay;
+        QMimeData oMime;
+        oMime.setData(poInput->sBuildDragData({poSource}, ay), ay);
+        QVX_TreeChannelItem *poRow = poOutput->vpoAOChannelItems[0];
+        const QPoint oAt = poOutput->visualItemRect(poRow).center();
+        QDragEnterEvent oEnter(oAt, Qt::CopyAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(poOutput->viewport(), &oEnter);
+        QDragMoveEvent oMove(oAt, Qt::CopyAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        oMove.setAccepted(oEnter.isAccepted());
+        QApplication::sendEvent(poOutput->viewport(), &oMove);
+        QDropEvent oDrop(oAt, Qt::CopyAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(poOutput->viewport(), &oDrop);
+        auto *poOut0 = static_cast<QVX_DevAOChannel *>(poRow->poChannel);
+        vCheck(oDrop.isAccepted(), "the output tree refused the drop");
+        vCheck(poRow->text(1) == "pressure", "output 0 shows \"" + poRow->text(1) + "\"");
+        vCheck(poOut0->poGetAssignedChannel() == poSignal->poGetFileAIChannel(), "output 0 holds another signal");
+        vCheck(poRow->bValid && poOut0->bIsEnabled(), "output 0 is not valid and on after the drop");
+        vCheck(poOutput->vpoAOChannelItems[1]->text(1).isEmpty(), "output 1 shows a signal");
+        QTimer::singleShot(400, poWindow, [poWindow, poDock]() {
+            vSavePicture(oScreenOr(poWindow), QStringLiteral("outputtree"));
+            vSavePicture(poDock->grab(), QStringLiteral("outputtree_dock"));
+            poWindow->close();
+        });
+    });
 }
 
 // The "Input Channels" dock after the start on two cards and one import,
@@ -3329,6 +3388,8 @@ void vStartWatching()
                     vShowPerCardTable(poWindow);
                 else if (g_bOutputMode)
                     vShowOutputModeDock(poWindow);
+                else if (g_bOutputTree)
+                    vShowOutputTree(poWindow);
                 else if (g_bPulseGen)
                     vShowPulseGenDock(poWindow);
                 else if (g_bChannelTree)
@@ -3430,6 +3491,7 @@ int main(int argc, char *argv[])
     g_bOutChannel = argc > 1 && QByteArray(argv[1]) == "outchannel";
     g_bPerCard = argc > 1 && QByteArray(argv[1]) == "percard";
     g_bOutputMode = argc > 1 && QByteArray(argv[1]) == "outputmode";
+    g_bOutputTree = argc > 1 && QByteArray(argv[1]) == "outputtree";
     g_bPulseGen = argc > 1 && QByteArray(argv[1]) == "pulsegen";
     g_bChannelTree = argc > 1 && QByteArray(argv[1]) == "channeltree";
     g_bChannelValid = argc > 1 && QByteArray(argv[1]) == "channelvalid";
@@ -3494,7 +3556,7 @@ int main(int argc, char *argv[])
     char szSerial[] = "-sn100000";
     if (g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow)
         szSerial[8] = '2';
-    else if (g_bOutputMode)
+    else if (g_bOutputMode || g_bOutputTree)
         szSerial[8] = '1';  // the demo generator
     QByteArray abWave;
     if (g_bXYDisplay) {
@@ -3545,6 +3607,7 @@ int main(int argc, char *argv[])
                     : g_bChannelInfo ? "PASS: the channel information and the checked channel list are shown\n"
                     : g_bPerCard    ? "PASS: the input mode dock shows the per-card table of two cards\n"
                     : g_bOutputMode ? "PASS: the output mode dock shows FIFO Single\n"
+                    : g_bOutputTree ? "PASS: the output channel dock shows the dropped signal on output 0\n"
                     : g_bPulseGen   ? "PASS: the pulse generator dock shows PG0 at 1 kHz\n"
                     : g_bChannelTree ? "PASS: the input channel dock shows both cards and the imported file\n"
                     : g_bChannelValid ? "PASS: the input channel dock shows the four inputs valid after a Singleshot\n"
