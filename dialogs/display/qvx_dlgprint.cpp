@@ -15,6 +15,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSplitter>
 #include <QTimer>
 
 #include <iterator>
@@ -493,6 +494,22 @@ void QVX_DlgPrint::slDisplayUpdateDone()
     m_poUi->poLabelPreview->setText(QString());
     m_poUi->poButtonPrint->setEnabled(true);
     slUpdatePreview();
+}
+
+void QVX_DlgPrint::showEvent(QShowEvent *poEvent)
+{
+    QDialog::showEvent(poEvent);
+    if (m_bSplitterPlaced)
+        return;
+    m_bSplitterPlaced = true;
+    // The options get the width they ask for, the preview the rest: the
+    // splitter's first layout, made before the dialog had its size, left
+    // the options at their least width, which cuts their texts.
+    QSplitter *poSplitter = m_poUi->poSplitter;
+    const int lOptions = m_poUi->poSplitterLeftWidget->sizeHint().width();
+    const int lPreview = poSplitter->width() - poSplitter->handleWidth() - lOptions;
+    if (lPreview >= m_poUi->layoutWidget->minimumSizeHint().width())
+        poSplitter->setSizes({lOptions, lPreview});
 }
 
 bool QVX_DlgPrint::eventFilter(QObject *poObject, QEvent *poEvent)

@@ -95,6 +95,7 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject *poObject, QEvent *poEvent) override;
+    void showEvent(QShowEvent *poEvent) override;
 
 private:
     void vSetupOptionsForDisplay();
@@ -123,4 +124,6 @@ private:
     QTimer *m_poPreviewTimer = nullptr;
     // The cursor-area zoom has been asked for and not finished yet.
     bool m_bZoomPending = false;
+    // The splitter was given its first sizes.
+    bool m_bSplitterPlaced = false;
 };
