@@ -473,10 +473,10 @@ void QVX_DlgPrint::slSetupPrinter()
 void QVX_DlgPrint::slUpdatePreview()
 {
     QLabel *poLabel = m_poUi->poLabelPreview;
-    // Before the first layout the label may have no area yet; its first
-    // resize draws. Until the zoom to the cursor area is done the display
+    // Before the dialog is shown the label has no size of its own yet: the
+    // showing draws. Until the zoom to the cursor area is done the display
     // still shows the whole area, and the label says so.
-    if (!m_poDisplay || m_bZoomPending || poLabel->width() <= 0 || poLabel->height() <= 0)
+    if (!m_poDisplay || m_bZoomPending || !isVisible() || poLabel->width() <= 0 || poLabel->height() <= 0)
         return;
     poLabel->setPixmap(m_poDisplay->printContent(poLabel->width(), poLabel->height(), dwGetPrintOptions()));
 }
@@ -510,6 +510,10 @@ void QVX_DlgPrint::showEvent(QShowEvent *poEvent)
     const int lPreview = poSplitter->width() - poSplitter->handleWidth() - lOptions;
     if (lPreview >= m_poUi->layoutWidget->minimumSizeHint().width())
         poSplitter->setSizes({lOptions, lPreview});
+    // The label has its size now: the opening shows the preview at once,
+    // only later size changes wait for the size to settle.
+    m_poPreviewTimer->stop();
+    slUpdatePreview();
 }
 
 bool QVX_DlgPrint::eventFilter(QObject *poObject, QEvent *poEvent)
