@@ -488,10 +488,13 @@ void QVX_PrintTest::pageComposition_data()
     QTest::addColumn<bool>("bCursor");
     QTest::addColumn<bool>("bLandscape");
     QTest::addColumn<bool>("bBlackWhite");
-    QTest::newRow("title, cursors, portrait, b/w") << true << true << false << true;
-    QTest::newRow("no title, cursors, landscape") << false << true << true << false;
-    QTest::newRow("title, no cursors, landscape") << true << false << true << false;
-    QTest::newRow("no title, no cursors, portrait, b/w") << false << false << false << true;
+    QTest::addColumn<bool>("bDisplayCursors");
+    QTest::newRow("title, cursors, portrait, b/w") << true << true << false << true << true;
+    QTest::newRow("no title, cursors, landscape") << false << true << true << false << true;
+    QTest::newRow("title, no cursors, landscape") << true << false << true << false << true;
+    QTest::newRow("no title, no cursors, portrait, b/w") << false << false << false << true << true;
+    // "Show Cursor" checked but disabled: the display's cursors are off.
+    QTest::newRow("display cursors off") << true << true << false << true << false;
 }
 
 void QVX_PrintTest::pageComposition()
@@ -500,6 +503,9 @@ void QVX_PrintTest::pageComposition()
     QFETCH(bool, bCursor);
     QFETCH(bool, bLandscape);
     QFETCH(bool, bBlackWhite);
+    QFETCH(bool, bDisplayCursors);
+    m_poDisplay->slSetCursorMode(m_poDisplay->lDisplayId, bDisplayCursors);
+    const bool bLines = bCursor && bDisplayCursors;
     const QString sPdf =
         m_oDir.filePath(QString("page_%1.pdf").arg(QString(QTest::currentDataTag()).replace(QRegularExpression("\\W"), "_")));
     QVX_DlgPrint oDlg(m_poDisplay, false, 1);
@@ -516,6 +522,7 @@ void QVX_PrintTest::pageComposition()
     const QString sFooter = F<QLineEdit>(&oDlg, "poLineEditFooter")->text();
     QPrinter oPrinter(QPrinter::ScreenResolution);
     oDlg.slPrint(&oPrinter);
+    m_poDisplay->slSetCursorMode(m_poDisplay->lDisplayId, true);
     QCOMPARE(oDlg.result(), int(QDialog::Accepted));
     QCOMPARE(QVX_Settings::poGetInstance()->m_oPrintSettings.bLandscape, bLandscape);
 
@@ -527,7 +534,7 @@ void QVX_PrintTest::pageComposition()
     QStringList lsExpected;
     if (bTitle)
         lsExpected << sTitle;
-    if (bCursor) {
+    if (bLines) {
         QTreeWidgetItem *poRows = nullptr;
         for (QTreeWidgetItem *po : m_poWindow->poDlgInfo->poInfoTree->findItems("Analog Displays", Qt::MatchExactly))
             poRows = po->child(0);
@@ -573,8 +580,8 @@ void QVX_PrintTest::pageComposition()
     for (const Word &ro : vo)
         if (ro.sText == "Cursor")
             voCursor << ro;
-    QCOMPARE(voCursor.size(), bCursor ? 2 : 0);
-    if (bCursor) {
+    QCOMPARE(voCursor.size(), bLines ? 2 : 0);
+    if (bLines) {
         vCheckBaseLine(voCursor[0], lPictureHeight + 20 + lTop);
         QVERIFY(std::abs((voCursor[1].dYMin - voCursor[0].dYMin) - 20 * 72.0 / dRes) < 0.3);
     }
