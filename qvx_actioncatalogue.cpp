@@ -288,7 +288,7 @@ const std::vector<QVX_ActionCatalogue::ST_MainRow> &QVX_ActionCatalogue::voGetMa
         {nullptr, &QVX_MainWindow::poActSetFileSettings, "poActSetFileSettings",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "File settings..."),
          nullptr, ":/resources/images/filesettings.png",
-         false, false, false, dwHidden, "settings", nullptr},
+         false, false, false, dwHidden, nullptr, &vWindowTriggered<&QVX_MainWindow::slSetFileSettings>},
         {nullptr, &QVX_MainWindow::poActSetProjectSettings, "poActSetProjectSettings",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Project Settings..."),
          nullptr, ":/resources/images/project_settings.png",

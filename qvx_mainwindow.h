@@ -244,6 +244,12 @@ public Q_SLOTS:
     // An information box on where program updates come from; no network access.
     void slCheckForUpdate();
 
+    // ---- Settings commands (qvx_mainwindow_settings.cpp) ----
+    // The storage settings dialog over the window; once accepted the engine
+    // gets the settings (the split sizes among them) and the window title
+    // follows the changed settings.
+    void slSetFileSettings();
+
 public:
     /// The project start-up dialog run last; null until one is shown. The
     /// update hides it before the window closes.

@@ -9,6 +9,7 @@
 
 namespace {
 constexpr qint64 kMaxTemplateBytes = 32LL * 1024 * 1024;
+constexpr int32_t kNoArea = -3;
 }
 
 bool QVX_ReportTemplateParser::bReadTemplate(const QString& sPath, QVX_ReportTemplateData* poTarget)
@@ -35,7 +36,7 @@ bool QVX_ReportTemplateParser::bReadTemplate(const QString& sPath, QVX_ReportTem
         case QXmlStreamReader::StartElement: {
             const QString sName = oReader.name().toString().toLower();
             if (sName == QLatin1String("page"))
-                poTarget->oPageImages.append(QStringList());
+                poTarget->vInsertPage(poTarget->loPages.size());
             if (sName == QLatin1String("image"))
                 sImage.clear();
             lsStack << sName;
@@ -51,14 +52,15 @@ bool QVX_ReportTemplateParser::bReadTemplate(const QString& sPath, QVX_ReportTem
             if (lsStack.last() == QLatin1String("image") && lsStack.size() >= 2) {
                 const QString sPath = sImage.trimmed();
                 const QString& rsArea = lsStack.at(lsStack.size() - 2);
-                if (sPath.isEmpty()) {
-                } else if (rsArea == QLatin1String("header")) {
-                    poTarget->oHeaderImages << sPath;
-                } else if (rsArea == QLatin1String("footer")) {
-                    poTarget->oFooterImages << sPath;
-                } else if (rsArea == QLatin1String("page") && !poTarget->oPageImages.isEmpty()) {
-                    poTarget->oPageImages.last() << sPath;
-                }
+                int32_t lArea = kNoArea;
+                if (rsArea == QLatin1String("header"))
+                    lArea = QVX_ReportTemplateData::kHeader;
+                else if (rsArea == QLatin1String("footer"))
+                    lArea = QVX_ReportTemplateData::kFooter;
+                else if (rsArea == QLatin1String("page"))
+                    lArea = poTarget->loPages.isEmpty() ? kNoArea : poTarget->loPages.size() - 1;
+                if (!sPath.isEmpty() && lArea != kNoArea)
+                    poTarget->vAddImage(lArea, QPointF(0, 0), QSizeF(0, 0), 0, sPath);
             }
             lsStack.removeLast();
             break;

@@ -5,7 +5,9 @@
 
 class QVX_ReportTemplateData;
 
-// Reads a report template file (XML) into a freshly made template record.
+// Reads a report template file (XML) into a freshly made template record:
+// for now its pages and the paths of its images (the rest of each image record
+// keeps its defaults).
 // Constructed and destroyed around one read.
 class QVX_ReportTemplateParser
 {

@@ -119,6 +119,11 @@
 // "Analog Display(0)": the print dialog over the window with its preview of
 // the run (quvex6_print_<platform>.png), checking that the preview shows the
 // first input's trace.
+// With "filesettings" it chooses "Store always to file" in the "File
+// Settings" dialog of the "File settings..." command, then opens the dialog
+// again on its "Location" tab over the window, whose "File Select Toolbar"
+// now shows the data file, and saves quvex6_filesettings_<platform>.png (the
+// screen) and quvex6_filesettings_dialog_<platform>.png.
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -214,6 +219,9 @@
 #include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
+#include "dialogs/storage/qvx_dlgfilesettings.h"
+#include "dialogs/storage/qvx_dlgselectfile.h"
+#include "widgets/qvx_lineeditnativepath.h"
 #include "tests/guisupport/qvxapptesthome.h"
 
 #include <QAbstractButton>
@@ -312,6 +320,7 @@ bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
 bool g_bProjectRoad = false;
+bool g_bFileSettings = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -351,10 +360,13 @@ void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
         lsMenus << poMenu->text();
     vCheck(lsMenus == QStringList({"&File", "&New", "&Hardware", "&Settings", "&Windows", "Help (&?)"}),
            "the menu bar shows " + lsMenus.join(", "));
-    for (const char *pszBar : {"ControlToolBar", "FileToolBar", "WinToolBar", "FileSelectToolBar"}) {
+    for (const char *pszBar : {"ControlToolBar", "FileToolBar", "WinToolBar"}) {
         QToolBar *poBar = poWindow->findChild<QToolBar *>(pszBar);
         vCheck(poBar && poBar->isVisible(), QString("the tool bar %1 is not visible").arg(pszBar));
     }
+    // The data goes to the cache at first: the file select tool bar waits hidden.
+    QToolBar *poFileSelect = poWindow->findChild<QToolBar *>("FileSelectToolBar");
+    vCheck(poFileSelect && poFileSelect->isHidden(), "the tool bar FileSelectToolBar is not waiting hidden");
     for (const char *pszDock : {"Clock", "Input Mode", "Trigger", "Info", "Input Channels", "Preview"}) {
         // The analog preview belongs to analog cards.
         if ((g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow) && QByteArray(pszDock) == "Preview")
@@ -3034,6 +3046,48 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
     });
 }
 
+// With "filesettings": "Store always to file" chosen in the storage dialog,
+// then the dialog shown again on "Location" over the window with the file
+// select tool bar; the window closes after the pictures.
+void vShowFileSettings(QVX_MainWindow *poWindow)
+{
+    QToolBar *poBar = poWindow->findChild<QToolBar *>("FileSelectToolBar");
+    {
+        QVX_DialogAnswerer oChoose("QVX_DlgFileSettings", [](QWidget *poWidget) {
+            auto *poDialog = qobject_cast<QVX_DlgFileSettings *>(poWidget);
+            poDialog->poTabWidget->setCurrentIndex(2);
+            QCoreApplication::processEvents();
+            QTest::mouseClick(poDialog->poRadioButtonFile, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(8, poDialog->poRadioButtonFile->height() / 2));
+            return poDialog->poRadioButtonFile->isChecked()
+                   && QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+        });
+        poWindow->poActSetFileSettings->trigger();
+        vCheck(oChoose.bAnswered(), "the storage dialog was not answered: " + oChoose.sGetFailure());
+    }
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    vCheck(!poSettings->bGetUseTmpFile() && !poSettings->bGetUseContinFiles(), "\"Store always to file\" was not stored");
+    vCheck(poBar && poBar->isVisible(), "the file select tool bar is not shown");
+    auto *poChooser = poBar ? poBar->findChild<QVX_DlgSelectFile *>() : nullptr;
+    vCheck(poChooser && poChooser->poLineEditFileName->text() == poSettings->sGetDataFileName(),
+           "the tool bar does not name the data file");
+    QVX_DialogAnswerer oShow("QVX_DlgFileSettings", [poWindow](QWidget *poWidget) {
+        auto *poDialog = qobject_cast<QVX_DlgFileSettings *>(poWidget);
+        vCheck(poDialog->poTabWidget->currentIndex() == 2, "the dialog did not open on \"Location\"");
+        QTest::qWait(600);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("filesettings"));
+        vSaveDialog(poDialog, QStringLiteral("filesettings_dialog"), QStringLiteral("File Settings"));
+        vCheck(poDialog->poRadioButtonFile->isChecked() && poDialog->poGroupFileSettings->isEnabled(),
+               "the dialog does not show \"Store always to file\"");
+        vCheck(poDialog->poLineEditFilePath->path() == QVX_Settings::poGetInstance()->sGetDataFilePath(),
+               "the dialog does not show the data file");
+        return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Cancel);
+    });
+    poWindow->poActSetFileSettings->trigger();
+    vCheck(oShow.bAnswered(), "the storage dialog was not shown again: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
 // With "calcvalues": after one Singleshot the effective value started from
 // "&New" (Start in its dialog), and the "Info" dock floated beside the
 // window with a value row under every acquired input
@@ -3202,6 +3256,8 @@ void vStartWatching()
                     vShowDigitalWindow(poWindow);
                 else if (g_bProjectRoad)
                     vShowProjectRoad(poWindow);
+                else if (g_bFileSettings)
+                    vShowFileSettings(poWindow);
                 else
                     poWindow->close();
             });
@@ -3271,6 +3327,7 @@ int main(int argc, char *argv[])
     g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
     g_bProjectRoad = argc > 1 && QByteArray(argv[1]) == "project";
+    g_bFileSettings = argc > 1 && QByteArray(argv[1]) == "filesettings";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -3393,6 +3450,7 @@ int main(int argc, char *argv[])
                     : g_bSingleValue ? "PASS: the single-value dialog opens its cross level setup; Effective is 0.8 of the range / sqrt 2\n"
                     : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
                     : g_bProjectRoad ? "PASS: P1 created, acquired into, saved, reopened and saved as P2\n"
+                    : g_bFileSettings ? "PASS: \"Store always to file\" shows the file select tool bar under the storage dialog\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
