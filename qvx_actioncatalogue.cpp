@@ -176,7 +176,7 @@ const std::vector<QVX_ActionCatalogue::ST_MainRow> &QVX_ActionCatalogue::voGetMa
         {nullptr, &QVX_MainWindow::poActFilePrintCursorArea, "poActFilePrintCursorArea",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Print Cursor Area"),
          nullptr, ":/resources/images/printcursorarea.png",
-         false, true, false, 0, nullptr, &vWindowTriggered<&QVX_MainWindow::slFilePrintCursorArea>},
+         false, true, false, dwDisabled, nullptr, &vWindowTriggered<&QVX_MainWindow::slFilePrintCursorArea>},
         {nullptr, &QVX_MainWindow::poActScreenshot, "poActScreenshot",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Screenshot"),
          nullptr, ":/resources/images/screenshot.png",
