@@ -198,8 +198,10 @@ if(TARGET qvxgui)
       # sanitizer cannot see it, so memory touched only inside Qt is not
       # looked at.
       list(APPEND environment ${QVX_SAN_TEST_ENV})
+      # A program run once more on an X server (below) shares its scratch
+      # folder with this run: the lock keeps the two apart.
       set_tests_properties(${label}.${name} PROPERTIES LABELS "${labels}"
-                           ENVIRONMENT "${environment}")
+                           ENVIRONMENT "${environment}" RESOURCE_LOCK ${name})
     endforeach()
   endforeach()
 
@@ -214,6 +216,11 @@ if(TARGET qvxgui)
                WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
       set_tests_properties(${name} PROPERTIES LABELS "gui;${label};xvfb"
                            ENVIRONMENT "QT_QPA_PLATFORM=xcb;FONTCONFIG_FILE=${QVX_TEST_FONTS};${QVX_SAN_XVFB_ENV}")
+      # The screenshot modes each draw into files of their own name; every
+      # other second run shares the offscreen run's scratch folder.
+      if(NOT target STREQUAL "qvxscreenshot_test")
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${target})
+      endif()
     endif()
   endfunction()
   # The main window as a desktop shows it.
@@ -252,9 +259,11 @@ if(TARGET qvxgui)
   # digital card after one run, with an edge jump; fftdisplay: the FFT's
   # spectra in the real FFT display on a log axis with harmonic cursors;
   # filesettings: the storage dialog on "Location" over the window with the
-  # file select tool bar; print: File → "Print" over the window, previewing
-  # one run.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings print)
+  # file select tool bar.
+  # projectzip: the zip and unzip dialogs of a demo project.
+  # firdialog: the FIR dialog from "&New" with its frequency response.
+  # print: File → "Print" over the window, previewing one run.
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog print)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a

@@ -124,6 +124,10 @@
 // again on its "Location" tab over the window, whose "File Select Toolbar"
 // now shows the data file, and saves quvex6_filesettings_<platform>.png (the
 // screen) and quvex6_filesettings_dialog_<platform>.png.
+// With "projectzip" it creates a project with one run's data and zips it
+// through the zip dialog, saved as quvex6_projectzip_<platform>.png, checks
+// the archive with Python's zipfile, and shows the unzip dialog of it
+// (quvex6_projectunzip_<platform>.png).
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -242,6 +246,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include "calculation/calcresultset.h"
@@ -303,6 +308,7 @@ bool g_bComments = false;
 bool g_bChannelPanel = false;
 bool g_bNewMenu = false;
 bool g_bFFTDialog = false;
+bool g_bFIRDialog = false;
 bool g_bFFTDisplay = false;
 bool g_bHistogramDisplay = false;
 bool g_bXYDisplay = false;
@@ -321,6 +327,7 @@ bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
 bool g_bProjectRoad = false;
 bool g_bFileSettings = false;
+bool g_bProjectZip = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -1760,6 +1767,85 @@ void vShowFFTDialog(QVX_MainWindow *poWindow)
     poTimer->start(50);
 }
 
+// One Singleshot, then "&New" -> "FIR Filter" with nothing selected: the
+// FIR dialog opens on the acquired inputs with its cut-off in Hz and the response of its design drawn; a lower cut-off
+// and a higher order redraw it. Saved over the main window, then cancelled.
+// How long the dialog took to come is printed, not asserted.
+void vShowFIRDialog(QVX_MainWindow *poWindow)
+{
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow]() {
+        QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+        QVX_DevAIChannel *poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                           !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
+                           poInput->poGetFileAIChannel()->bIsDataValid();
+        if (!bDone) {
+            if (poClock->elapsed() > kAcquisitionBoundMs) {
+                poTimer->stop();
+                g_lsFailures.append("the Singleshot did not end within the bound");
+                poWindow->close();
+            }
+            return;
+        }
+        poTimer->stop();
+        QAction *poFIR = nullptr;
+        for (QAction *poEntry : poWindow->poMenuNew->actions())
+            if (QMenu *poGroup = poEntry->menu())
+                for (QAction *poCalc : poGroup->actions()) {
+                    const auto it = poWindow->mapCalcShortNameToJobType.constFind(poCalc->data().toString());
+                    if (it != poWindow->mapCalcShortNameToJobType.constEnd() && it.value() == 29)
+                        poFIR = poCalc;
+                }
+        vCheck(poFIR && poFIR->isEnabled(), "\"&New\" offers no FIR entry");
+        if (!poFIR || !poFIR->isEnabled()) {
+            poWindow->close();
+            return;
+        }
+        auto poOpened = std::make_shared<QElapsedTimer>();
+        auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgCalcFIR", [poOpened](QWidget *poDialog) {
+            std::printf("the FIR dialog came %lld ms after the menu entry\n", static_cast<long long>(poOpened->elapsed()));
+            auto *poOk = poDialog->findChild<QPushButton *>("poButtonStart");
+            auto *poCutOff = poDialog->findChild<QVX_ClockComboSpinBox *>("poClkComboCutOffFreq");
+            auto *poOrder = poDialog->findChild<QSpinBox *>("poSpinBoxOrder");
+            auto *poPlot = poDialog->findChild<QLabel *>("poLabelFrequencyResponse");
+            vCheck(poDialog->isVisible(), "the FIR dialog is not on screen");
+            vCheck(poOk && poOk->text() == "Start" && poOk->isEnabled(), "the FIR dialog's Ok does not read Start");
+            vCheck(poCutOff && poCutOff->isVisible(), "the FIR dialog shows no cut-off in Hz");
+            vCheck(poPlot && !poPlot->pixmap(Qt::ReturnByValue).isNull(), "the FIR dialog draws no response");
+            if (!poCutOff || !poOrder || !poPlot)
+                return false;
+            const QImage oBefore = poPlot->pixmap(Qt::ReturnByValue).toImage();
+            // The user's edits: the curve follows.
+            poCutOff->slSetClockValue(poCutOff->dGetValue() / 4.0);
+            poOrder->setValue(200);
+            Q_EMIT poOrder->editingFinished();
+            vCheck(poPlot->pixmap(Qt::ReturnByValue).toImage() != oBefore, "the response did not follow the edits");
+            vCheck(poDialog->findChild<QLabel *>("poHelpLabel")->text().isEmpty(), "the design failed");
+            QEventLoop oPaints;
+            QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
+            oPaints.exec();
+            vSavePicture(oScreenOr(poDialog), "firdialog");
+            return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+        });
+        poAnswer->setParent(poWindow);
+        // The dialog runs modally from the menu entry; it is over when the
+        // entry returns.
+        QTimer::singleShot(0, poWindow, [poFIR, poOpened, poAnswer, poWindow] {
+            poOpened->start();
+            poFIR->trigger();
+            vCheck(poAnswer->bAnswered(), "the FIR dialog: " + poAnswer->sGetFailure());
+            g_bChecked = true;
+            poWindow->close();
+        });
+    });
+    poTimer->start(50);
+}
+
 // The spectra the FFT opened in "FFT Display(0)", maximised, on a
 // logarithmic axis, with three harmonics of cursor A (at the first input's
 // peak) and two of cursor B: the harmonic lines are drawn in the cursors'
@@ -3032,11 +3118,15 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
     vCheck(poProject->bIsTemporary(), "closing P1 did not bring the temporary project back");
     vCheck(poProject->dwOpenProject(sWork + "/P1/P1.qvxprj") == 0, "P1 does not open again");
     {
-        QVX_DialogAnswerer oSave("QVX_DlgProjectSave",
-                                 QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", "P2"),
-                                                             QVX_DialogAnswerer::actSetField("poLineEditLocation", sWork),
-                                                             QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok)}));
-        vCheck(poProject->dwSaveProjectAs() == 0 && oSave.bAnswered(), "saving as P2 failed");
+        // The location is chosen with "...", as the field takes no typing.
+        QVX_DialogAnswerer oSave("QVX_DlgProjectSave", [&sWork](QWidget *poDialog) {
+            QVX_DialogAnswerer oChooser("QFileDialog", QVX_DialogAnswerer::actSelectFile(sWork));
+            if (!QVX_DialogAnswerer::bClickText(poDialog, "...") || !oChooser.bAnswered())
+                return false;
+            return QVX_DialogAnswerer::bSetField(poDialog, "poLineEditProjectName", "P2") &&
+                   QVX_DialogAnswerer::bClickText(poDialog, "Ok");
+        });
+        vCheck(poProject->dwSaveProjectAs() == 0 && oSave.bAnswered(), "saving as P2 failed: " + oSave.sGetFailure());
     }
     const QString sTitle = QVX_Settings::poGetInstance()->sGetProgramTitle() + QStringLiteral("     [P2]");
     vCheck(poWindow->windowTitle().startsWith(sTitle), "the window is titled \"" + poWindow->windowTitle() + "\"");
@@ -3085,6 +3175,74 @@ void vShowFileSettings(QVX_MainWindow *poWindow)
     });
     poWindow->poActSetFileSettings->trigger();
     vCheck(oShow.bAnswered(), "the storage dialog was not shown again: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
+// With "projectzip": a new project Z with one Singleshot's data, then
+// "Zip Project" as its command runs it: the archive chosen in the save
+// chooser, the zip dialog over the window saved as
+// quvex6_projectzip_<platform>.png and answered "Zip"; the archive must
+// hold the project file and the data. Unzipping it shows the unzip dialog
+// (quvex6_projectunzip_<platform>.png), answered Cancel.
+void vShowProjectZip(QVX_MainWindow *poWindow)
+{
+    QVX_Project *poProject = poWindow->poGetProject();
+    const QString sWork = QDir::homePath() + QStringLiteral("/zipwork");
+    QDir().mkpath(sWork);
+    {
+        QVX_DialogAnswerer oSettings(
+            "QVX_DlgProjectSettings",
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", "Z"),
+                                        QVX_DialogAnswerer::actSetField("poLineEditLocation", sWork),
+                                        QVX_DialogAnswerer::actSetField("poRadioAlwaysSave", true),
+                                        QVX_DialogAnswerer::actClickText("Ok")}));
+        vCheck(poProject->bNewProject(4) == 0 && oSettings.bAnswered(), "the new project Z was not created");
+    }
+    bool bReady = false;
+    const QMetaObject::Connection oReady =
+        QObject::connect(poWindow->poGetControl(), &QVX_Control::sigDataReady, [&bReady]() { bReady = true; });
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    vCheck(QTest::qWaitFor([poWindow]() { return poWindow->poActStartSingle->isEnabled(); }, 20000),
+           "Singleshot cannot start");
+    poWindow->poActStartSingle->trigger();
+    vCheck(QTest::qWaitFor([&]() { return bReady && !poWindow->poGetControl()->bIsHardwareBusy(); }, 30000),
+           "the Singleshot run did not end");
+    QObject::disconnect(oReady);
+    vCheck(poProject->dwSaveProject() == 0 && QFileInfo(sWork + "/Z/data/Z.qvxdat").isFile(),
+           "Z was not saved with its data");
+
+    const QString sArchive = sWork + QStringLiteral("/Z.qvxprz");
+    {
+        QVX_DialogAnswerer oChooser("QFileDialog", QVX_DialogAnswerer::actSelectFile(sArchive));
+        QVX_DialogAnswerer oZip("QVX_DlgProjectZip", [poWindow](QWidget *poDialog) {
+            QTest::qWait(300);
+            vSavePicture(oScreenOr(poDialog), QStringLiteral("projectzip"));
+            vCheck(poDialog->windowTitle() == QLatin1String("Zip Project"),
+                   "the zip dialog is titled \"" + poDialog->windowTitle() + "\"");
+            Q_UNUSED(poWindow)
+            return QVX_DialogAnswerer::bClickText(poDialog, "Zip");
+        });
+        vCheck(poProject->dwZipProject() == 0 && oZip.bAnswered(), "zipping Z failed: " + oZip.sGetFailure());
+    }
+    QProcess oList;
+    oList.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n"
+                                "print(' '.join(sorted(z.namelist())))\n"),
+                 sArchive});
+    oList.waitForFinished(30000);
+    const QString sNames = QString::fromUtf8(oList.readAllStandardOutput()).trimmed();
+    vCheck(oList.exitCode() == 0 && sNames.split(' ').contains("Z.qvxprj") && sNames.split(' ').contains("data/Z.qvxdat"),
+           "the archive holds \"" + sNames + "\"");
+    {
+        QVX_DialogAnswerer oUnzip("QVX_DlgProjectZip", [](QWidget *poDialog) {
+            QTest::qWait(300);
+            vSavePicture(oScreenOr(poDialog), QStringLiteral("projectunzip"));
+            return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+        });
+        vCheck(poProject->sUnzipProject(sArchive).isEmpty() && oUnzip.bAnswered(),
+               "the unzip dialog was not shown and cancelled: " + oUnzip.sGetFailure());
+    }
     poWindow->close();
 }
 
@@ -3242,6 +3400,8 @@ void vStartWatching()
                     vShowDigitalDisplay(poWindow);
                 else if (g_bFFTDialog || g_bFFTDisplay)
                     vShowFFTDialog(poWindow);
+                else if (g_bFIRDialog)
+                    vShowFIRDialog(poWindow);
                 else if (g_bHistogramDisplay)
                     vShowHistogramDisplay(poWindow);
                 else if (g_bXYDisplay)
@@ -3258,6 +3418,8 @@ void vStartWatching()
                     vShowProjectRoad(poWindow);
                 else if (g_bFileSettings)
                     vShowFileSettings(poWindow);
+                else if (g_bProjectZip)
+                    vShowProjectZip(poWindow);
                 else
                     poWindow->close();
             });
@@ -3300,6 +3462,7 @@ int main(int argc, char *argv[])
     g_bClockTable = argc > 1 && QByteArray(argv[1]) == "clocktable";
     g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
     g_bFFTDialog = argc > 1 && QByteArray(argv[1]) == "fftdialog";
+    g_bFIRDialog = argc > 1 && QByteArray(argv[1]) == "firdialog";
     g_bFFTDisplay = argc > 1 && QByteArray(argv[1]) == "fftdisplay";
     g_bHistogramDisplay = argc > 1 && QByteArray(argv[1]) == "histogramdisplay";
     g_bXYDisplay = argc > 1 && QByteArray(argv[1]) == "xydisplay";
@@ -3328,6 +3491,7 @@ int main(int argc, char *argv[])
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
     g_bProjectRoad = argc > 1 && QByteArray(argv[1]) == "project";
     g_bFileSettings = argc > 1 && QByteArray(argv[1]) == "filesettings";
+    g_bProjectZip = argc > 1 && QByteArray(argv[1]) == "projectzip";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -3442,6 +3606,7 @@ int main(int argc, char *argv[])
                     : g_bCalcValues ? "PASS: the Info dock shows the effective values under the acquired inputs\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
+                    : g_bFIRDialog ? "PASS: the FIR dialog from \"&New\" draws its response, which follows cut-off and order\n"
                     : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"
                     : g_bHistogramDisplay ? "PASS: \"Histogram Display(0)\" shows the sine's counts as bars\n"
                     : g_bXYDisplay        ? "PASS: \"X-Y Display(0)\" draws sine against cosine as a circle\n"
@@ -3451,6 +3616,7 @@ int main(int argc, char *argv[])
                     : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
                     : g_bProjectRoad ? "PASS: P1 created, acquired into, saved, reopened and saved as P2\n"
                     : g_bFileSettings ? "PASS: \"Store always to file\" shows the file select tool bar under the storage dialog\n"
+                    : g_bProjectZip ? "PASS: Z zipped with its data through the zip dialog; the unzip dialog shown\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
