@@ -121,6 +121,10 @@
 // setters and saves the window with the "Info" dock beside it
 // (quvex6_cursors_<platform>.png), checking that the dock's cursor rows
 // show the cursors' values.
+// With "print" it acquires once with Singleshot and opens File → "Print" on
+// "Analog Display(0)": the print dialog over the window with its preview of
+// the run (quvex6_print_<platform>.png), checking that the preview shows the
+// first input's trace.
 // With "filesettings" it chooses "Store always to file" in the "File
 // Settings" dialog of the "File settings..." command, then opens the dialog
 // again on its "Location" tab over the window, whose "File Select Toolbar"
@@ -245,6 +249,7 @@
 #include <QTableWidget>
 #include <QFile>
 #include <QDir>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
@@ -324,6 +329,7 @@ bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
 bool g_bInfoDock = false;
 bool g_bCursors = false;
+bool g_bPrint = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
@@ -797,6 +803,45 @@ void vShowCursors(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     });
 }
 
+// File → "Print" as the user opens it; the dialog is saved once its
+// preview holds the run, then cancelled.
+void vShowPrintDialog(QVX_MainWindow *poWindow)
+{
+    const QColor oTrace = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0)->oGetColor();
+    auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgPrint", [oTrace](QWidget *poDialog) {
+        // The colours of the display, not black and white, in the preview.
+        if (auto *poBW = poDialog->findChild<QCheckBox *>("poCheckBoxBW"))
+            poBW->click();
+        auto *poPreview = poDialog->findChild<QLabel *>("poLabelPreview");
+        QElapsedTimer oClock;
+        oClock.start();
+        int lTrace = 0;
+        while (poPreview && oClock.elapsed() < 10000) {
+            QEventLoop oPaints;
+            QTimer::singleShot(200, &oPaints, &QEventLoop::quit);
+            oPaints.exec();
+            const QImage oShown = poPreview->pixmap(Qt::ReturnByValue).toImage();
+            lTrace = 0;
+            for (int y = 0; y < oShown.height(); y += 2)
+                for (int x = 0; x < oShown.width(); x += 2)
+                    lTrace += oShown.pixelColor(x, y) == oTrace ? 1 : 0;
+            if (lTrace > 50 && oShown.size() == poPreview->size())
+                break;
+        }
+        vCheck(poDialog->windowTitle() == "Print: Analog Display(0)", "the dialog is titled " + poDialog->windowTitle());
+        vCheck(lTrace > 50, QString("the preview shows %1 points of the first input's trace").arg(lTrace));
+        vSavePicture(oScreenOr(poDialog), "print");
+        return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+    });
+    poAnswer->setParent(poWindow);
+    QTimer::singleShot(0, poWindow, [poWindow, poAnswer] {
+        poWindow->poActFilePrint->trigger();
+        vCheck(poAnswer->bAnswered(), "the print dialog: " + poAnswer->sGetFailure());
+        g_bChecked = true;
+        poWindow->close();
+    });
+}
+
 void vRunAcquisition(QVX_MainWindow *poWindow)
 {
     QVX_DisplayControl *poDisplays = QVX_DisplayControl::poGetInstance();
@@ -850,6 +895,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowPreview(poWindow, poShown);
                 else if (poShown && g_bCursors)
                     vShowCursors(poWindow, poShown);
+                else if (poShown && g_bPrint)
+                    vShowPrintDialog(poWindow);
                 else
                     poWindow->close();
             });
@@ -3465,7 +3512,8 @@ int main(int argc, char *argv[])
     g_bChannelPanel = argc > 1 && QByteArray(argv[1]) == "channelpanel";
     g_bPreview = argc > 1 && QByteArray(argv[1]) == "preview";
     g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
-    g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors ||
+    g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
+    g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
@@ -3592,7 +3640,8 @@ int main(int argc, char *argv[])
     for (const QString &sFailure : qAsConst(g_lsFailures))
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
-        std::printf(g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
+        std::printf(g_bPrint        ? "PASS: the print dialog previews the run of \"Analog Display(0)\"\n"
+                : g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
                     : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
                     : g_bTrigPattern ? "PASS: the trigger dock shows the digital card's pattern\n"
