@@ -64,6 +64,12 @@
 // chosen, its settings dialog opens (quvex6_plugindialog.png).
 // With "outputmode" it starts on the demo generator and floats the "Output
 // Mode" dock in FIFO Single (quvex6_outputmode_<platform>.png).
+// With "outputtree" it starts on the demo generator, opens a data file,
+// drops its first channel from the "Input Channels" dock onto the
+// generator's output 0 in the "Output Channels" dock and saves the window
+// with that dock beside it and the dock alone as
+// quvex6_outputtree_<platform>.png and quvex6_outputtree_dock_<platform>.png,
+// checking that the output shows and holds the signal.
 // With "pulsegen" it starts on a demo digitizer with pulse generators and
 // floats the "Pulse Generator" dock in its signal view with PG0 at 1 kHz
 // (quvex6_pulsegen_<platform>.png).
@@ -115,6 +121,10 @@
 // setters and saves the window with the "Info" dock beside it
 // (quvex6_cursors_<platform>.png), checking that the dock's cursor rows
 // show the cursors' values.
+// With "print" it acquires once with Singleshot and opens File → "Print" on
+// "Analog Display(0)": the print dialog over the window with its preview of
+// the run (quvex6_print_<platform>.png), checking that the preview shows the
+// first input's trace.
 // With "filesettings" it chooses "Store always to file" in the "File
 // Settings" dialog of the "File settings..." command, then opens the dialog
 // again on its "Location" tab over the window, whose "File Select Toolbar"
@@ -142,6 +152,7 @@
 #include "displays/qvx_syncdispcontrol.h"
 #include "dialogs/channels/qvx_dlgsetupaichannel.h"
 #include "dialogs/channels/qvx_dlgsetupaochannel.h"
+#include "dialogs/channellist/qvx_dlgchannellistoutput.h"
 #include "dialogs/channels/qvx_dlgsetupdochannel.h"
 #include "settings/qvx_devaochannel.h"
 #include "settings/qvx_devdochannel.h"
@@ -238,6 +249,7 @@
 #include <QTableWidget>
 #include <QFile>
 #include <QDir>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
@@ -292,6 +304,7 @@ bool g_bChannelInfo = false;
 bool g_bOutChannel = false;
 bool g_bPerCard = false;
 bool g_bOutputMode = false;
+bool g_bOutputTree = false;
 bool g_bChannelTree = false;
 bool g_bChannelValid = false;
 bool g_bTreeMenu = false;
@@ -316,6 +329,7 @@ bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
 bool g_bInfoDock = false;
 bool g_bCursors = false;
+bool g_bPrint = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
@@ -373,7 +387,7 @@ void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
         if ((g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow) && QByteArray(pszDock) == "Preview")
             continue;
         // A generator alone has the "Output Mode" dock instead.
-        if (g_bOutputMode && QByteArray(pszDock) == "Input Mode")
+        if ((g_bOutputMode || g_bOutputTree) && QByteArray(pszDock) == "Input Mode")
             pszDock = "Output Mode";
         QDockWidget *poDock = poWindow->findChild<QDockWidget *>(pszDock);
         vCheck(poDock && !poDock->isHidden(), QString("the dock %1 is not shown").arg(pszDock));
@@ -789,6 +803,45 @@ void vShowCursors(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     });
 }
 
+// File → "Print" as the user opens it; the dialog is saved once its
+// preview holds the run, then cancelled.
+void vShowPrintDialog(QVX_MainWindow *poWindow)
+{
+    const QColor oTrace = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0)->oGetColor();
+    auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgPrint", [oTrace](QWidget *poDialog) {
+        // The colours of the display, not black and white, in the preview.
+        if (auto *poBW = poDialog->findChild<QCheckBox *>("poCheckBoxBW"))
+            poBW->click();
+        auto *poPreview = poDialog->findChild<QLabel *>("poLabelPreview");
+        QElapsedTimer oClock;
+        oClock.start();
+        int lTrace = 0;
+        while (poPreview && oClock.elapsed() < 10000) {
+            QEventLoop oPaints;
+            QTimer::singleShot(200, &oPaints, &QEventLoop::quit);
+            oPaints.exec();
+            const QImage oShown = poPreview->pixmap(Qt::ReturnByValue).toImage();
+            lTrace = 0;
+            for (int y = 0; y < oShown.height(); y += 2)
+                for (int x = 0; x < oShown.width(); x += 2)
+                    lTrace += oShown.pixelColor(x, y) == oTrace ? 1 : 0;
+            if (lTrace > 50 && oShown.size() == poPreview->size())
+                break;
+        }
+        vCheck(poDialog->windowTitle() == "Print: Analog Display(0)", "the dialog is titled " + poDialog->windowTitle());
+        vCheck(lTrace > 50, QString("the preview shows %1 points of the first input's trace").arg(lTrace));
+        vSavePicture(oScreenOr(poDialog), "print");
+        return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+    });
+    poAnswer->setParent(poWindow);
+    QTimer::singleShot(0, poWindow, [poWindow, poAnswer] {
+        poWindow->poActFilePrint->trigger();
+        vCheck(poAnswer->bAnswered(), "the print dialog: " + poAnswer->sGetFailure());
+        g_bChecked = true;
+        poWindow->close();
+    });
+}
+
 void vRunAcquisition(QVX_MainWindow *poWindow)
 {
     QVX_DisplayControl *poDisplays = QVX_DisplayControl::poGetInstance();
@@ -842,6 +895,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowPreview(poWindow, poShown);
                 else if (poShown && g_bCursors)
                     vShowCursors(poWindow, poShown);
+                else if (poShown && g_bPrint)
+                    vShowPrintDialog(poWindow);
                 else
                     poWindow->close();
             });
@@ -2929,7 +2984,7 @@ void vShowPlugInMenu(QVX_MainWindow *poWindow)
 // default project, then checks and closes it; gives up after a bound.
 // Writes a small native data file of two sine channels through the engine;
 // the path, or an empty text when the engine refused.
-QString sWriteDataFile(const QString &sPath)
+QString sWriteDataFile(const QString &sPath, int64_t llLen = 256)
 {
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
     QVX_File oFile(0, sPath, QVX_File::kFormatNative);
@@ -2938,7 +2993,7 @@ QString sWriteDataFile(const QString &sPath)
     oFirst.vSetName("pressure");
     oSecond.vSetName("flow");
     for (QVX_FileAIChannel *po : {&oFirst, &oSecond}) {
-        po->vSetLen(256);
+        po->vSetLen(llLen);
         po->vSetSampleRate(1e6);
     }
     // One generator code and parameter block per channel.
@@ -2952,6 +3007,57 @@ QString sWriteDataFile(const QString &sPath)
         || oAccess.closeFile(&oFile) != 0)
         return QString();
     return oFile.sGetPath();
+}
+
+// The "Output Channels" dock with the first channel of an opened data file
+// dropped from the "Input Channels" dock onto output 0; then the window
+// closes.
+void vShowOutputTree(QVX_MainWindow *poWindow)
+{
+    const QString sFiles = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_outputtree_files";
+    QDir(sFiles).removeRecursively();
+    QDir().mkpath(sFiles);
+    const QString sPath = sWriteDataFile(sFiles + "/replay.qvxdat", 8192);
+    vCheck(!sPath.isEmpty(), "the data file could not be written");
+    const QStringList lsPaths{sPath};
+    const uint32_t dwResult = poWindow->openDataFiles(&lsPaths);
+    vCheck(dwResult == 0, QString("the import gave 0x%1").arg(dwResult, 8, 16, QChar('0')));
+    QTimer::singleShot(500, poWindow, [poWindow]() {
+        auto *poInput = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
+        auto *poOutput = poWindow->findChild<QVX_DlgChannelListOutput *>("poChannelListOutput");
+        QDockWidget *poDock = poWindow->findChild<QDockWidget *>("Output Channels");
+        QVX_Channel *poSignal = QVX_Settings::poGetInstance()->poGetChannelByName("pressure");
+        QVX_TreeChannelItem *poSource = poInput && poSignal ? poInput->poFindRow(poSignal) : nullptr;
+        if (!poDock || !poOutput || !poSource || poOutput->vpoAOChannelItems.size() != 2) {
+            g_lsFailures.append("the output tree, its two outputs or the opened channel's row is missing");
+            poWindow->close();
+            return;
+        }
+        vFloatBeside(poWindow, poDock, 260);
+        QByteArray ay;
+        QMimeData oMime;
+        oMime.setData(poInput->sBuildDragData({poSource}, ay), ay);
+        QVX_TreeChannelItem *poRow = poOutput->vpoAOChannelItems[0];
+        const QPoint oAt = poOutput->visualItemRect(poRow).center();
+        QDragEnterEvent oEnter(oAt, Qt::CopyAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(poOutput->viewport(), &oEnter);
+        QDragMoveEvent oMove(oAt, Qt::CopyAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        oMove.setAccepted(oEnter.isAccepted());
+        QApplication::sendEvent(poOutput->viewport(), &oMove);
+        QDropEvent oDrop(oAt, Qt::CopyAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(poOutput->viewport(), &oDrop);
+        auto *poOut0 = static_cast<QVX_DevAOChannel *>(poRow->poChannel);
+        vCheck(oDrop.isAccepted(), "the output tree refused the drop");
+        vCheck(poRow->text(1) == "pressure", "output 0 shows \"" + poRow->text(1) + "\"");
+        vCheck(poOut0->poGetAssignedChannel() == poSignal->poGetFileAIChannel(), "output 0 holds another signal");
+        vCheck(poRow->bValid && poOut0->bIsEnabled(), "output 0 is not valid and on after the drop");
+        vCheck(poOutput->vpoAOChannelItems[1]->text(1).isEmpty(), "output 1 shows a signal");
+        QTimer::singleShot(400, poWindow, [poWindow, poDock]() {
+            vSavePicture(oScreenOr(poWindow), QStringLiteral("outputtree"));
+            vSavePicture(poDock->grab(), QStringLiteral("outputtree_dock"));
+            poWindow->close();
+        });
+    });
 }
 
 // The "Input Channels" dock after the start on two cards and one import,
@@ -3329,6 +3435,8 @@ void vStartWatching()
                     vShowPerCardTable(poWindow);
                 else if (g_bOutputMode)
                     vShowOutputModeDock(poWindow);
+                else if (g_bOutputTree)
+                    vShowOutputTree(poWindow);
                 else if (g_bPulseGen)
                     vShowPulseGenDock(poWindow);
                 else if (g_bChannelTree)
@@ -3404,7 +3512,8 @@ int main(int argc, char *argv[])
     g_bChannelPanel = argc > 1 && QByteArray(argv[1]) == "channelpanel";
     g_bPreview = argc > 1 && QByteArray(argv[1]) == "preview";
     g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
-    g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors ||
+    g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
+    g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
@@ -3430,6 +3539,7 @@ int main(int argc, char *argv[])
     g_bOutChannel = argc > 1 && QByteArray(argv[1]) == "outchannel";
     g_bPerCard = argc > 1 && QByteArray(argv[1]) == "percard";
     g_bOutputMode = argc > 1 && QByteArray(argv[1]) == "outputmode";
+    g_bOutputTree = argc > 1 && QByteArray(argv[1]) == "outputtree";
     g_bPulseGen = argc > 1 && QByteArray(argv[1]) == "pulsegen";
     g_bChannelTree = argc > 1 && QByteArray(argv[1]) == "channeltree";
     g_bChannelValid = argc > 1 && QByteArray(argv[1]) == "channelvalid";
@@ -3494,7 +3604,7 @@ int main(int argc, char *argv[])
     char szSerial[] = "-sn100000";
     if (g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow)
         szSerial[8] = '2';
-    else if (g_bOutputMode)
+    else if (g_bOutputMode || g_bOutputTree)
         szSerial[8] = '1';  // the demo generator
     QByteArray abWave;
     if (g_bXYDisplay) {
@@ -3530,7 +3640,8 @@ int main(int argc, char *argv[])
     for (const QString &sFailure : qAsConst(g_lsFailures))
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
-        std::printf(g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
+        std::printf(g_bPrint        ? "PASS: the print dialog previews the run of \"Analog Display(0)\"\n"
+                : g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
                     : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
                     : g_bTrigPattern ? "PASS: the trigger dock shows the digital card's pattern\n"
@@ -3545,6 +3656,7 @@ int main(int argc, char *argv[])
                     : g_bChannelInfo ? "PASS: the channel information and the checked channel list are shown\n"
                     : g_bPerCard    ? "PASS: the input mode dock shows the per-card table of two cards\n"
                     : g_bOutputMode ? "PASS: the output mode dock shows FIFO Single\n"
+                    : g_bOutputTree ? "PASS: the output channel dock shows the dropped signal on output 0\n"
                     : g_bPulseGen   ? "PASS: the pulse generator dock shows PG0 at 1 kHz\n"
                     : g_bChannelTree ? "PASS: the input channel dock shows both cards and the imported file\n"
                     : g_bChannelValid ? "PASS: the input channel dock shows the four inputs valid after a Singleshot\n"
