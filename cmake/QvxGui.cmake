@@ -91,6 +91,11 @@ if(QVX_GUI_SOURCES)
     if(TARGET krvm_linux)
       add_dependencies(Quvex6 krvm_linux)
     endif()
+    # The plug-in scan tests each plug-in in a child run of the program
+    # itself: every test that loads the test plug-ins needs it built.
+    if(TARGET qvx_test_plugins)
+      add_dependencies(qvx_test_plugins Quvex6)
+    endif()
   endif()
 endif()
 
