@@ -20,6 +20,7 @@
 #include <QEventLoop>
 #include <QSettings>
 #include <QTimer>
+#include <QWindow>
 
 #include "dialogs/generator/qvx_dlgsignalgenerator.h"
 #include "interface/qvx_control.h"
@@ -218,6 +219,25 @@ void BM_EasyGenerator(benchmark::State& roState)
 // 3000 Hz a quarter of it.
 BENCHMARK(BM_EasyGenerator)->Arg(3000)->Arg(1500)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// The easy generator from its first opening to shown on the demo generator:
+// construction (pages, the thread object), show and the first exposure, as
+// the main window's menu entry opens it. Target at most 100 ms.
+void BM_EasyGeneratorOpen(benchmark::State& roState)
+{
+    using Clock = std::chrono::steady_clock;
+    delete static_cast<QObject*>(QVX_DlgSignalGenerator::poGetExistingInstance());
+    for (auto _ : roState) {
+        const auto tStart = Clock::now();
+        QVX_DlgSignalGenerator* poDlg = QVX_DlgSignalGenerator::poGetInstance();
+        poDlg->show();
+        while (!poDlg->windowHandle() || !poDlg->windowHandle()->isExposed())
+            QCoreApplication::processEvents();
+        roState.SetIterationTime(std::chrono::duration<double>(Clock::now() - tStart).count());
+        delete static_cast<QObject*>(poDlg);
+    }
+}
+BENCHMARK(BM_EasyGeneratorOpen)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -245,7 +265,7 @@ int main(int argc, char** argv)
                      &QVX_Control::slSetupClock);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    delete static_cast<QObject*>(poGenerator);
+    delete static_cast<QObject*>(QVX_DlgSignalGenerator::poGetExistingInstance());
     for (const QString& sName : {QStringLiteral("easygenerator0"), QStringLiteral("benchgenerate")})
         if (QVX_File* poFile = poSettings->poFindFileStorage(sName))
             g_poInterface->closeFile(poFile);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The easy generator's instance, form, pages and base frequency.
+// The easy generator's instance, form, pages, base frequency and the rules
+// its pages are checked by.
 #include "dialogs/generator/qvx_dlgsignalgenerator.h"
 
 #include <QApplication>
@@ -10,11 +11,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
-#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QTabWidget>
-#include <QtDebug>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +49,10 @@ QVX_DlgSignalGenerator::QVX_DlgSignalGenerator(QWidget* poParent)
     // and fits the memory to it instead.
     m_bVariableClock = !(m_poMasterClk && m_poMasterClk->bClkFlag6(0));
     vBuildForm();
+    m_poRestartTimer = new QTimer(this);
+    m_poRestartTimer->setSingleShot(true);
+    m_poRestartTimer->setInterval(200);
+    connect(m_poRestartTimer, &QTimer::timeout, this, &QVX_DlgSignalGenerator::slRestartCard);
     vCreateChannelTabs();
 
     // The base frequency must leave the slowest generator at least 8 (or,
@@ -79,8 +82,16 @@ QVX_DlgSignalGenerator::QVX_DlgSignalGenerator(QWidget* poParent)
             &QVX_DlgSignalGenerator::slBaseFrequencyChanged);
     connect(m_poClkComboSpinBoxBase, &QVX_ClockComboSpinBox::sigClockValueDecreased, this,
             &QVX_DlgSignalGenerator::slBaseFrequencyChanged);
+    connect(m_poButtonStartStop, &QPushButton::clicked, this, &QVX_DlgSignalGenerator::slGenerateDataAndStart);
+    connect(m_poPushButtonStoreSetup, &QPushButton::clicked, this, &QVX_DlgSignalGenerator::slStoreSetup);
+    connect(m_poPushButtonLoadSetup, &QPushButton::clicked, this, &QVX_DlgSignalGenerator::slRestoreSetup);
 
     m_poDataThread = new QVX_SignalGeneratorDataThread();
+    // The error comes before the suspension: both queued, in that order.
+    connect(m_poDataThread, &QVX_SignalGeneratorDataThread::sigThreadSuspends, this,
+            &QVX_DlgSignalGenerator::slStartCard, Qt::QueuedConnection);
+    connect(m_poDataThread, &QVX_SignalGeneratorDataThread::sigErrorOccurred, this,
+            &QVX_DlgSignalGenerator::slDataGenerationError, Qt::QueuedConnection);
     sHelpDocument = QStringLiteral("easygenerator.html");
 }
 
@@ -162,6 +173,12 @@ void QVX_DlgSignalGenerator::vBuildForm()
 
 void QVX_DlgSignalGenerator::vCreateChannelTabs()
 {
+    // Nothing sends from the old pages now: they go at once.
+    while (m_poTabWidget->count() > 0) {
+        QWidget* poOld = m_poTabWidget->widget(0);
+        m_poTabWidget->removeTab(0);
+        delete poOld;
+    }
     m_vpoPages.clear();
     for (uint32_t i = 0; i < m_poSettings->dwGetDeviceCount(); ++i) {
         const QVX_Device* poCard = m_poSettings->poGetDevice(i);
@@ -171,6 +188,14 @@ void QVX_DlgSignalGenerator::vCreateChannelTabs()
             if (!poChannel)
                 continue;
             auto* poPage = new QVX_DlgSignalGeneratorWaveformSetup(poChannel, this);
+            using Page = QVX_DlgSignalGeneratorWaveformSetup;
+            connect(poPage, &Page::sigSetupChanged, m_poRestartTimer, qOverload<>(&QTimer::start));
+            connect(poPage, &Page::sigSetupChanged, this, &QVX_DlgSignalGenerator::slMarkSetupChanged);
+            connect(poPage, &Page::sigEnableChanged, this, &QVX_DlgSignalGenerator::slCheckNumEnabledCh);
+            connect(poPage, &Page::sigEnableChanged, this, &QVX_DlgSignalGenerator::slUpdateTabIcon);
+            connect(poPage, &Page::sigCopySettingsToOtherChannels, this,
+                    &QVX_DlgSignalGenerator::slCopySettingsToOtherChannels);
+            connect(poPage, &Page::sigSetOutputType, this, &QVX_DlgSignalGenerator::slSetOutputType);
             m_vpoPages.push_back(poPage);
             m_poTabWidget->addTab(poPage, QIcon(QStringLiteral(":/resources/images/channelenable.png")),
                                   poChannel->sGetName());
@@ -182,6 +207,9 @@ void QVX_DlgSignalGenerator::vCreateChannelTabs()
     m_poButtonStartStop->setEnabled(bAny);
     m_poPushButtonStoreSetup->setEnabled(bAny);
     m_poPushButtonLoadSetup->setEnabled(bAny);
+    // A card whose outputs cannot run as they are shows it at once.
+    if (bAny)
+        slCheckNumEnabledCh();
 }
 
 void QVX_DlgSignalGenerator::slBaseFrequencyChanged(double dFrequency)
@@ -214,32 +242,85 @@ void QVX_DlgSignalGenerator::vShowCritical(const QString& sTitle, const QString&
     QMessageBox::critical(this, sTitle, sText, QMessageBox::Ok);
 }
 
-void QVX_DlgSignalGenerator::vLoadSetup(const QString& sPath, bool bApplyInUse)
+int QVX_DlgSignalGenerator::lPageIndex(const QObject* poPage) const
 {
-    qInfo().noquote() << "Easy-generator setup" << sPath << "not read yet"
-                      << (bApplyInUse ? "(apply in use)" : "(signals kept by the project)");
+    for (size_t j = 0; j < m_vpoPages.size(); ++j)
+        if (m_vpoPages[j] == poPage)
+            return static_cast<int>(j);
+    return -1;
 }
 
-bool QVX_DlgSignalGenerator::vStoreSetup(const QString& sPath)
+void QVX_DlgSignalGenerator::slCheckNumEnabledCh()
 {
-    QSettings oFile(sPath, QSettings::IniFormat);
-    oFile.clear();
-    oFile.setValue(QStringLiteral("InUse"), false);
-    oFile.sync();
-    return oFile.status() == QSettings::NoError;
+    // Cards run 1, 2, 4 or 8 of their outputs.
+    bool bValid = true;
+    size_t j = 0;
+    for (uint32_t i = 0; i < m_poSettings->dwGetDeviceCount(); ++i) {
+        const QVX_Device* poCard = m_poSettings->poGetDevice(i);
+        if (!poCard || !poCard->bHasAnalogOutput())
+            continue;
+        int lEnabled = 0;
+        for (const QVX_DevAOChannel* poChannel : poCard->m_voAOChannels)
+            if (poChannel && j < m_vpoPages.size())
+                lEnabled += m_vpoPages[j++]->bIsEnabled() ? 1 : 0;
+        if (lEnabled != 1 && lEnabled != 2 && lEnabled != 4 && lEnabled != 8)
+            bValid = false;
+    }
+    const QString sText =
+        bValid ? QString()
+               : tr("Invalid number of enabled channels on card. Please enable either 1, 2, 4 or 8 channels.");
+    if (m_poLabelErrorText->text() != sText)
+        m_poLabelErrorText->setText(sText);
+    m_poButtonStartStop->setEnabled(bValid && !m_vpoPages.empty());
 }
 
-void QVX_DlgSignalGenerator::slUpdateStartButton(int n)
+void QVX_DlgSignalGenerator::slUpdateTabIcon(bool bEnable)
 {
-    // Only the look changes: no start or stop may follow from it.
-    const QSignalBlocker oBlock(m_poButtonStartStop);
-    const bool bReleased = n != 0;
-    m_poButtonStartStop->setChecked(!bReleased);
-    m_poButtonStartStop->setText(bReleased ? tr("Start") : tr("Stop"));
+    const int lIndex = m_poTabWidget->indexOf(qobject_cast<QWidget*>(sender()));
+    if (lIndex >= 0)
+        m_poTabWidget->setTabIcon(lIndex, QIcon(bEnable ? QStringLiteral(":/resources/images/channelenable.png")
+                                                        : QStringLiteral(":/resources/images/channeldisable.png")));
 }
 
-void QVX_DlgSignalGenerator::slChNameChanged(QVX_Channel*) {}
+void QVX_DlgSignalGenerator::slChNameChanged(QVX_Channel* poChannel)
+{
+    QVX_DevAOChannel* poOutput = poChannel ? poChannel->poToDevAOChannel() : nullptr;
+    if (!poOutput)
+        return;
+    for (size_t j = 0; j < m_vpoPages.size(); ++j)
+        if (m_vpoPages[j]->poGetChannel() == poOutput)
+            m_poTabWidget->setTabText(static_cast<int>(j), poOutput->sGetName());
+}
 
-void QVX_DlgSignalGenerator::slMainStartButtonClicked() {}
+void QVX_DlgSignalGenerator::slSetOutputType(QVX_DevAOChannel* poDevAOChannel, OUTPUT_TYPE eOutputType)
+{
+    // Outputs without a partner switch alone.
+    if (!poDevAOChannel || poDevAOChannel->bIsOutputFeature9())
+        return;
+    if (eOutputType == OUTPUT_SINGLE_ENDED || eOutputType == OUTPUT_SE_MINUS) {
+        for (size_t j = 0; j < m_vpoPages.size(); ++j) {
+            m_vpoPages[j]->vSetOutputType(eOutputType);
+            m_poTabWidget->setTabEnabled(static_cast<int>(j), true);
+        }
+    } else if (eOutputType == OUTPUT_DIFFERENTIAL || eOutputType == OUTPUT_DOUBLE) {
+        // The even output of each pair drives both connectors.
+        for (size_t j = 0; j < m_vpoPages.size(); ++j) {
+            if (j % 2 == 0) {
+                m_vpoPages[j]->vSetOutputType(eOutputType);
+                continue;
+            }
+            m_vpoPages[j]->poGroupBox->setChecked(false);
+            m_poTabWidget->setTabIcon(static_cast<int>(j), QIcon(QStringLiteral(":/resources/images/channeldisable.png")));
+            m_poTabWidget->setTabEnabled(static_cast<int>(j), false);
+        }
+        slCheckNumEnabledCh();
+    }
+}
 
-void QVX_DlgSignalGenerator::slMainStopOrAbortButtonClicked() {}
+void QVX_DlgSignalGenerator::slMarkSetupChanged()
+{
+    const QString sTitle = windowTitle();
+    if (sTitle.contains(QLatin1Char('[')) && !sTitle.endsWith(QLatin1Char('*')))
+        setWindowTitle(sTitle + QLatin1Char('*'));
+}
+

@@ -8,12 +8,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpacerItem>
 #include <QSpinBox>
 
 #include <algorithm>
+#include <cmath>
 
 #include "settings/qvx_devaochannel.h"
 #include "widgets/qvx_clockcombospinbox.h"
@@ -381,4 +383,83 @@ void QVX_DlgSignalGeneratorWaveformSetup::slOutputTypeChanged()
 void QVX_DlgSignalGeneratorWaveformSetup::slSetEnabled(bool bEnabled)
 {
     m_bEnabled = bEnabled;
+}
+
+void QVX_DlgSignalGeneratorWaveformSetup::vWriteSetup(QSettings* poSettings, int n) const
+{
+    const QString sN = QString::number(n);
+    poSettings->setValue(QStringLiteral("Enabled") + sN, poGroupBox->isChecked());
+    poSettings->setValue(QStringLiteral("SignalFrequency") + sN, poClkComboSpinBox->dGetValue());
+    poSettings->setValue(QStringLiteral("Filter") + sN, static_cast<uint>(std::max(0, poComboBoxFilter->currentIndex())));
+    poSettings->setValue(QStringLiteral("OutputType") + sN, static_cast<int>(eGetOutputType()));
+    poSettings->setValue(QStringLiteral("StopLevel") + sN, lGetStopLevel());
+    poSettings->setValue(QStringLiteral("WaveForm") + sN, lGetWaveform());
+    poSettings->beginGroup(QStringLiteral("WaveFormSetup") + sN);
+    poSettings->setValue(QStringLiteral("Phase"), poSliderPhaseShift->value());
+    poSettings->setValue(QStringLiteral("Amplitude"), poSpinBoxAmplitude->value());
+    poSettings->setValue(QStringLiteral("Offset"), poSpinBoxOffset->value());
+    poSettings->setValue(QStringLiteral("HighLevelRatio"), poSpinBoxHighLevelRatioRect->value());
+    poSettings->setValue(QStringLiteral("RisingRatio"), poSpinBoxRisingTriangle->value());
+    poSettings->setValue(QStringLiteral("Level"), poSpinBoxLevelLevel->value());
+    poSettings->setValue(QStringLiteral("SamplesEdge"), poSpinBoxSamplesEdge->value());
+    poSettings->setValue(QStringLiteral("Invert"), poCheckBoxInvert->isChecked());
+    poSettings->endGroup();
+}
+
+namespace {
+
+// An integer of the file, or lDefault when the key is missing or not a
+// number; clamped to 32 bits.
+int lReadInt(QSettings* poSettings, const QString& sKey, int lDefault)
+{
+    bool bOk = false;
+    const double d = poSettings->value(sKey, lDefault).toDouble(&bOk);
+    if (!bOk || !std::isfinite(d))
+        return lDefault;
+    return static_cast<int>(std::clamp(d, -2147483648.0, 2147483647.0));
+}
+
+}  // namespace
+
+void QVX_DlgSignalGeneratorWaveformSetup::vReadSetup(QSettings* poSettings, int n)
+{
+    const QString sN = QString::number(n);
+    poGroupBox->setChecked(poSettings->value(QStringLiteral("Enabled") + sN, true).toBool());
+    Q_EMIT sigEnableChanged(poGroupBox->isChecked());
+
+    // The frequency within the fractions the dialog offers.
+    const double dLow = poClkComboSpinBox->dGetMinimum();
+    const double dHigh = poClkComboSpinBox->dGetMaximum();
+    bool bOk = false;
+    double dFrequency = poSettings->value(QStringLiteral("SignalFrequency") + sN, dLow).toDouble(&bOk);
+    if (!bOk || !std::isfinite(dFrequency))
+        dFrequency = dLow;
+    poClkComboSpinBox->slSetClockValue(std::clamp(dFrequency, std::min(dLow, dHigh), dHigh));
+
+    if (poComboBoxFilter->count() > 0)
+        poComboBoxFilter->setCurrentIndex(
+            std::clamp(lReadInt(poSettings, QStringLiteral("Filter") + sN, 0), 0, poComboBoxFilter->count() - 1));
+    const int lType = lReadInt(poSettings, QStringLiteral("OutputType") + sN, OUTPUT_SINGLE_ENDED);
+    if (poComboOutputType->findData(lType) >= 0)
+        vSetOutputType(lType);
+    const int lStop = poComboStopLevel->findData(lReadInt(poSettings, QStringLiteral("StopLevel") + sN, 16));
+    if (lStop >= 0)
+        poComboStopLevel->setCurrentIndex(lStop);
+    const int lWave = lReadInt(poSettings, QStringLiteral("WaveForm") + sN, kSine);
+    if (lWave >= 0 && lWave < kWaveformCount) {
+        poWaveformList->setCurrentRow(lWave);
+        vShowWaveformOptions(lWave);
+    }
+
+    poSettings->beginGroup(QStringLiteral("WaveFormSetup") + sN);
+    // The boxes limit the values to their ranges.
+    poSliderPhaseShift->setValue(lReadInt(poSettings, QStringLiteral("Phase"), 0));
+    poSpinBoxAmplitude->setValue(lReadInt(poSettings, QStringLiteral("Amplitude"), 1000));
+    poSpinBoxOffset->setValue(lReadInt(poSettings, QStringLiteral("Offset"), 0));
+    poSpinBoxHighLevelRatioRect->setValue(lReadInt(poSettings, QStringLiteral("HighLevelRatio"), 50));
+    poSpinBoxRisingTriangle->setValue(lReadInt(poSettings, QStringLiteral("RisingRatio"), 50));
+    poSpinBoxLevelLevel->setValue(lReadInt(poSettings, QStringLiteral("Level"), 1000));
+    poSpinBoxSamplesEdge->setValue(lReadInt(poSettings, QStringLiteral("SamplesEdge"), 1));
+    poCheckBoxInvert->setChecked(poSettings->value(QStringLiteral("Invert"), false).toBool());
+    poSettings->endGroup();
 }

@@ -11,6 +11,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QSettings;
 class QSlider;
 class QSpinBox;
 class QVX_ClockComboSpinBox;
@@ -30,7 +31,8 @@ Q_DECLARE_METATYPE(OUTPUT_TYPE)
 // takes part, its signal frequency (a fraction of the base frequency the
 // dialog sets as presets), the waveform with its options, filter, output
 // type and stop level. The page only holds and shows the values: the dialog
-// reads the widgets below for the synthesis. Every edit but the stop level emits
+// reads the widgets below for the synthesis, the setup file goes through
+// vWriteSetup/vReadSetup. Every edit but the stop level emits
 // sigSetupChanged, which restarts a running card; changing only the stop
 // level does not. The channel is not owned. GUI thread only.
 class QVX_DlgSignalGeneratorWaveformSetup : public QWidget
@@ -64,6 +66,15 @@ public:
     int lGetWaveform() const;
     // The stop level of the selected entry (2, 4, 8 or 16).
     int lGetStopLevel() const;
+
+    // The page's keys with index n ("Enabled<n>", ... in the general part
+    // and the group "WaveFormSetup<n>") in a settings file, and back.
+    // Reading takes the defaults for missing keys, limits every value to
+    // its box's range, leaves waveform, output type and stop level as they
+    // are for a value they do not offer, and announces the Enabled box's
+    // state; its widget changes announce themselves as edits.
+    void vWriteSetup(QSettings* poSettings, int n) const;
+    void vReadSetup(QSettings* poSettings, int n);
 
     // The form; the dialog reads the values for the synthesis.
     QGroupBox* poGroupBox = nullptr;

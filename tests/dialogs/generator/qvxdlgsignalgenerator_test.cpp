@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The easy generator's waveform page and its synthesis on generator cards
-// put into the settings model by hand (no engine): the page's option rows
-// per waveform, its output types and signals; the rate and memory search
-// against a master clock whose effective rate this test's slot sets on
-// sigHWSettingsChanged, as the acquisition control does; and the records,
-// channels and settings one generation leaves, read back from the data
-// thread's lists.
+// The easy generator's waveform page, its synthesis and its dialog on
+// generator cards put into the settings model by hand (no engine): the
+// page's option rows per waveform, its output types and signals; the rate
+// and memory search against a master clock whose effective rate this test's
+// slot sets on sigHWSettingsChanged, as the acquisition control does; the
+// records, channels and settings one generation leaves, read back from the
+// data thread's lists; the dialog's rules (enabled outputs per card, the
+// base frequency's fractions, output types over pairs, no generator card);
+// and the setup file: a table of files against the pages they give, the
+// round trip, the title, Python's configparser and a failing write.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -36,6 +42,7 @@
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxsetuppagefixture.h"
+#include "tests/support/qvx_testpaths.h"
 #include "widgets/qvx_clockcombospinbox.h"
 #include "qvxe_siggen.h"
 #include "qvxe_structs.h"
@@ -181,9 +188,37 @@ struct RecordCase {
     int32_t lRange;
 };
 
+// A check of the dialog after a load: empty, or what is wrong.
+using DialogCheck = std::function<QString(Dialog*)>;
+
+QString sExpect(bool bOk, const QString& sWhat)
+{
+    return bOk ? QString() : sWhat;
+}
+
+// The Enabled box clicked as the user clicks it (Space on the focused box).
+void vClickEnabled(Page* poPage)
+{
+    QTest::keyClick(poPage->poGroupBox, Qt::Key_Space);
+}
+
+QString sScratch(const QString& sName)
+{
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxdlgsignalgenerator";
+    QDir().mkpath(sDir);
+    return sDir + "/" + sName;
+}
+
+QByteArray abRead(const QString& sPath)
+{
+    QFile oFile(sPath);
+    return oFile.open(QIODevice::ReadOnly) ? oFile.readAll() : QByteArray();
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(RecordCase)
+Q_DECLARE_METATYPE(DialogCheck)
 
 class QVX_DlgSignalGeneratorTest : public QObject
 {
@@ -204,6 +239,16 @@ private Q_SLOTS:
     void records();
     void channelsAndBits();
     void outputTypeSettings();
+    void enabledOutputsPerCard_data();
+    void enabledOutputsPerCard();
+    void baseFrequencyKeepsFractions();
+    void outputTypesOverPairs();
+    void withoutGenerator();
+    void setupFiles_data();
+    void setupFiles();
+    void setupRoundTrip();
+    void copySettings();
+    void storeFails();
 };
 
 void QVX_DlgSignalGeneratorTest::optionRows_data()
@@ -814,6 +859,377 @@ void QVX_DlgSignalGeneratorTest::outputTypeSettings()
     QCOMPARE(poOut0->dwGetOutputFlags(), 0x2u);
     QCOMPARE(poOut0->dwGetEnableMode(), 2u);
     poDlg->poGetDataThread()->clearTexts();
+}
+
+void QVX_DlgSignalGeneratorTest::enabledOutputsPerCard_data()
+{
+    QTest::addColumn<QList<int>>("lsOutputs");  // outputs per generator card
+    QTest::addColumn<QString>("sEnabled");       // per page: 1 enabled, 0 not
+    QTest::addColumn<bool>("bValid");
+    QTest::newRow("4 of 4") << QList<int>{4} << "1111" << true;
+    QTest::newRow("3 of 4") << QList<int>{4} << "1110" << false;
+    QTest::newRow("2 of 4") << QList<int>{4} << "1010" << true;
+    QTest::newRow("1 of 4") << QList<int>{4} << "0001" << true;
+    QTest::newRow("none") << QList<int>{4} << "0000" << false;
+    QTest::newRow("8 of 8") << QList<int>{8} << "11111111" << true;
+    QTest::newRow("6 of 8") << QList<int>{8} << "11111100" << false;
+    QTest::newRow("two cards, 2 and 1") << QList<int>{2, 2} << "1110" << true;
+    QTest::newRow("two cards, one without") << QList<int>{2, 2} << "1100" << false;
+}
+
+void QVX_DlgSignalGeneratorTest::enabledOutputsPerCard()
+{
+    QFETCH(QList<int>, lsOutputs);
+    QFETCH(QString, sEnabled);
+    QFETCH(bool, bValid);
+    Generator oGen;
+    for (int lCount : lsOutputs)
+        oGen.poAddCard(0x076641, std::vector<Output>(static_cast<size_t>(lCount)), 0);
+    Dialog* poDlg = oGen.poOpen();
+    QPushButton* poStart = poDlg->poGetStartButton();
+    auto* poError = poDlg->findChild<QLabel*>("poLabelErrorText");
+    const QString sMessage = "Invalid number of enabled channels on card. Please enable either 1, 2, 4 or 8 channels.";
+    // Every output starts enabled; the user clicks off the others.
+    for (int j = 0; j < sEnabled.size(); ++j)
+        if (sEnabled.at(j) == '0')
+            vClickEnabled(poDlg->voGetPages().at(static_cast<size_t>(j)));
+    QCOMPARE(poStart->isEnabled(), bValid);
+    QCOMPARE(poError->text(), bValid ? QString() : sMessage);
+    // The tab's picture follows its box.
+    auto* poTabs = poDlg->findChild<QTabWidget*>("poTabWidget");
+    for (int j = 0; j < sEnabled.size(); ++j)
+        QCOMPARE(poTabs->tabIcon(j).pixmap(16).toImage(),
+                 QIcon(sEnabled.at(j) == '1' ? ":/resources/images/channelenable.png"
+                                              : ":/resources/images/channeldisable.png")
+                     .pixmap(16)
+                     .toImage());
+    if (!bValid && sEnabled == "1110") {
+        // Enabling the fourth clears it.
+        vClickEnabled(poDlg->voGetPages().at(3));
+        QVERIFY(poStart->isEnabled());
+        QCOMPARE(poError->text(), QString());
+    }
+}
+
+void QVX_DlgSignalGeneratorTest::baseFrequencyKeepsFractions()
+{
+    Generator oGen;
+    oGen.poAddCard(0x076641, std::vector<Output>(4), 0);
+    Dialog* poDlg = oGen.poOpen();
+    const std::vector<Page*>& vpo = poDlg->voGetPages();
+    for (Page* po : vpo)
+        QCOMPARE(po->poClkComboSpinBox->dGetValue(), 100000.0);
+    vpo[1]->poClkComboSpinBox->slSetClockValue(50000.0);
+    vpo[2]->poClkComboSpinBox->slSetClockValue(12500.0);
+    vpo[3]->poClkComboSpinBox->slSetClockValue(25000.0);
+    QSignalSpy oChanged(vpo[2], &Page::sigSetupChanged);
+    vSetBase(poDlg, 1e6);
+    QCOMPARE(vpo[0]->poClkComboSpinBox->dGetValue(), 1e6);
+    QCOMPARE(vpo[1]->poClkComboSpinBox->dGetValue(), 500000.0);
+    QCOMPARE(vpo[2]->poClkComboSpinBox->dGetValue(), 125000.0);
+    QCOMPARE(vpo[3]->poClkComboSpinBox->dGetValue(), 250000.0);
+    // The page announces it like an edit; its presets are the fractions.
+    QVERIFY(oChanged.count() >= 1);
+    QCOMPARE(vpo[2]->poClkComboSpinBox->dGetMinimum(), 125000.0);
+    QCOMPARE(vpo[2]->poClkComboSpinBox->dGetMaximum(), 1e6);
+    // Back down: the same fractions of the lower base.
+    vSetBase(poDlg, 8000.0);
+    QCOMPARE(vpo[1]->poClkComboSpinBox->dGetValue(), 4000.0);
+    QCOMPARE(vpo[2]->poClkComboSpinBox->dGetValue(), 1000.0);
+}
+
+void QVX_DlgSignalGeneratorTest::outputTypesOverPairs()
+{
+    Generator oGen;
+    Output oPair;
+    oPair.dwFeatures = 0x2 | 0x4 | 0x80;
+    Output oAlone;
+    oAlone.dwFeatures = 0x2 | 0x200;
+    oGen.poAddCard(0x076641, {oPair, oPair, oPair, oPair}, 0);
+    oGen.poAddCard(0x076621, {oAlone, oAlone}, 0);
+    Dialog* poDlg = oGen.poOpen();
+    auto* poTabs = poDlg->findChild<QTabWidget*>("poTabWidget");
+    const std::vector<Page*>& vpo = poDlg->voGetPages();
+    QCOMPARE(vpo.size(), size_t(6));
+
+    // "Differential" on page 0: the odd tabs go, unchecked.
+    vpo[0]->poComboOutputType->setCurrentIndex(vpo[0]->poComboOutputType->findText("Differential"));
+    for (int j = 0; j < 6; ++j) {
+        QCOMPARE(poTabs->isTabEnabled(j), j % 2 == 0);
+        QCOMPARE(vpo[size_t(j)]->bIsEnabled(), j % 2 == 0);
+    }
+    QCOMPARE(vpo[2]->poComboOutputType->currentText(), QString("Differential"));
+    QCOMPARE(vpo[4]->poComboOutputType->currentText(), QString("Diff"));
+    // "Single-ended" again: every tab back, the odd pages stay unchecked.
+    vpo[0]->poComboOutputType->setCurrentIndex(vpo[0]->poComboOutputType->findText("Single-ended"));
+    for (int j = 0; j < 6; ++j) {
+        QVERIFY(poTabs->isTabEnabled(j));
+        QCOMPARE(vpo[size_t(j)]->bIsEnabled(), j % 2 == 0);
+    }
+    QCOMPARE(vpo[2]->poComboOutputType->currentText(), QString("Single-ended"));
+    // An output without partner changes only its own page.
+    vpo[5]->poComboOutputType->setCurrentIndex(vpo[5]->poComboOutputType->findText("Diff"));
+    QCOMPARE(vpo[4]->poComboOutputType->currentText(), QString("SE+"));
+    QCOMPARE(vpo[2]->poComboOutputType->currentText(), QString("Single-ended"));
+    QVERIFY(poTabs->isTabEnabled(4));
+
+    // A renamed output: its tab follows.
+    QVX_DevAOChannel* poOut = vpo[3]->poGetChannel();
+    poOut->vSetName("Probe B");
+    poDlg->slChNameChanged(poOut);
+    QCOMPARE(poTabs->tabText(3), QString("Probe B"));
+}
+
+void QVX_DlgSignalGeneratorTest::withoutGenerator()
+{
+    Generator oGen;
+    QVX_Device* poDigitizer = oGen.poAddCard(0x074440, {}, 0);
+    poDigitizer->m_wAOChannels = 0;
+    Dialog* poDlg = oGen.poOpen();
+    QCOMPARE(poDlg->findChild<QTabWidget*>("poTabWidget")->count(), 0);
+    for (const char* pszName : {"poLabelBaseFrequency", "poClkComboSpinBoxBase", "poButtonStartStop",
+                                "poPushButtonStoreSetup", "poPushButtonLoadSetup"})
+        QVERIFY2(!poDlg->findChild<QWidget*>(pszName)->isEnabled(), pszName);
+    QCOMPARE(poDlg->windowTitle(), QString("Easy Generator"));
+}
+
+void QVX_DlgSignalGeneratorTest::setupFiles_data()
+{
+    QTest::addColumn<QByteArray>("abFile");
+    QTest::addColumn<DialogCheck>("fnCheck");
+    auto page = [](Dialog* po, int j) { return po->voGetPages().at(static_cast<size_t>(j)); };
+
+    QTest::newRow("keys for two of four pages")
+        << QByteArray("[General]\nBaseFrequency=200000\nEnabled0=false\nWaveForm0=2\nEnabled1=true\n"
+                      "WaveForm1=3\nSignalFrequency1=100000\n[WaveFormSetup1]\nAmplitude=700\n")
+        << DialogCheck([page](Dialog* po) {
+               for (int j : {2, 3}) {
+                   Page* p = page(po, j);
+                   if (!p->bIsEnabled() || p->lGetWaveform() != 0 || p->poSpinBoxAmplitude->value() != 1000 ||
+                       p->poClkComboSpinBox->dGetValue() != 25000.0 || p->poSpinBoxSamplesEdge->value() != 1)
+                       return QString("page %1 lacks the defaults").arg(j);
+               }
+               return sExpect(!page(po, 0)->bIsEnabled() && page(po, 0)->lGetWaveform() == 2 &&
+                                  page(po, 1)->lGetWaveform() == 3 && page(po, 1)->poSpinBoxAmplitude->value() == 700 &&
+                                  page(po, 1)->poClkComboSpinBox->dGetValue() == 100000.0,
+                              "pages 0 and 1 are not as the file says");
+           });
+    QTest::newRow("waveform 7 keeps the start waveform")
+        << QByteArray("[General]\nBaseFrequency=100000\nWaveForm1=7\nWaveForm2=-1\n")
+        << DialogCheck([page](Dialog* po) {
+               return sExpect(page(po, 1)->lGetWaveform() == 1 && page(po, 2)->lGetWaveform() == 2 &&
+                                  page(po, 1)->poGroupWaveformOptions->title() == "Rectangle options",
+                              "a waveform changed");
+           });
+    QTest::newRow("values beyond their boxes")
+        << QByteArray("[General]\nBaseFrequency=1e12\nSignalFrequency0=5\nFilter0=9\n[WaveFormSetup0]\n"
+                      "Amplitude=100000\nPhase=-900\nHighLevelRatio=250\nSamplesEdge=abc\nLevel=-1e30\n")
+        << DialogCheck([page](Dialog* po) {
+               Page* p = page(po, 0);
+               const double dBase = po->findChild<QVX_ClockComboSpinBox*>("poClkComboSpinBoxBase")->dGetValue();
+               return sExpect(p->poSpinBoxAmplitude->value() == 2000 && p->poSliderPhaseShift->value() == -180 &&
+                                  p->poSpinBoxPhaseShift->value() == -180 &&
+                                  p->poSpinBoxHighLevelRatioRect->value() == 99 &&
+                                  p->poSpinBoxSamplesEdge->value() == 1 && p->poSpinBoxLevelLevel->value() == -2000 &&
+                                  p->poComboBoxFilter->currentIndex() == 1 && dBase == 125000000.0 / 8 &&
+                                  p->poClkComboSpinBox->dGetValue() == dBase / 8,
+                              QString("not limited: amplitude %1, base %2")
+                                  .arg(p->poSpinBoxAmplitude->value())
+                                  .arg(dBase));
+           });
+    QTest::newRow("unknown output type and stop level")
+        << QByteArray("[General]\nBaseFrequency=100000\nOutputType0=77\nStopLevel0=3\nOutputType2=4\n")
+        << DialogCheck([page](Dialog* po) {
+               return sExpect(page(po, 0)->eGetOutputType() == OUTPUT_SINGLE_ENDED &&
+                                  page(po, 0)->lGetStopLevel() == 16 &&
+                                  page(po, 2)->eGetOutputType() == OUTPUT_DIFFERENTIAL &&
+                                  !po->findChild<QTabWidget*>("poTabWidget")->isTabEnabled(3) &&
+                                  po->findChild<QTabWidget*>("poTabWidget")->isTabEnabled(1),
+                              "output types or stop level wrong");
+           });
+    QTest::newRow("no base frequency")
+        << QByteArray("[General]\nDigitalBits=true\n")
+        << DialogCheck([page](Dialog* po) {
+               const double dBase = po->findChild<QVX_ClockComboSpinBox*>("poClkComboSpinBoxBase")->dGetValue();
+               return sExpect(dBase == 0.0 && page(po, 0)->poClkComboSpinBox->dGetValue() == 0.0 &&
+                                  po->findChild<QCheckBox*>("poCheckBoxEnableDigitalBits")->isChecked(),
+                              QString("base %1").arg(dBase));
+           });
+    QTest::newRow("not a settings file")
+        << QByteArray("\x00\x01garbage\n[[[\n")
+        << DialogCheck([page](Dialog* po) {
+               // The defaults of every key: a sine, base 0.
+               return sExpect(po->voGetPages().size() == 4 && page(po, 3)->bIsEnabled() &&
+                                  page(po, 3)->lGetWaveform() == 0 && page(po, 3)->poSpinBoxAmplitude->value() == 1000 &&
+                                  page(po, 3)->poClkComboSpinBox->dGetValue() == 0.0,
+                              "the pages are not the defaults");
+           });
+}
+
+void QVX_DlgSignalGeneratorTest::setupFiles()
+{
+    QFETCH(QByteArray, abFile);
+    QFETCH(DialogCheck, fnCheck);
+    Generator oGen;
+    Output oOut;
+    oOut.dwFilters = 2;
+    oOut.dwFeatures |= 0x80;
+    oGen.poAddCard(0x076641, {oOut, oOut, oOut, oOut}, 0);
+    Dialog* poDlg = oGen.poOpen();
+    const QString sPath = sScratch("table.qvxeas");
+    QFile oFile(sPath);
+    QVERIFY(oFile.open(QIODevice::WriteOnly | QIODevice::Truncate) && oFile.write(abFile) == abFile.size());
+    oFile.close();
+    QSignalSpy oStops(poDlg, &Dialog::sigStopHW);
+    poDlg->vLoadSetup(sPath, false);
+    const QString sFailure = fnCheck(poDlg);
+    QVERIFY2(sFailure.isEmpty(), qPrintable(sFailure));
+    QCOMPARE(poDlg->windowTitle(), QString("Easy Generator[table.qvxeas]"));
+    // Loading starts and stops nothing.
+    QCOMPARE(oStops.count(), 0);
+    QVERIFY(poDlg->poGetDataThread()->roGetJobChannels().isEmpty());
+}
+
+void QVX_DlgSignalGeneratorTest::setupRoundTrip()
+{
+    Generator oGen;
+    Output oOut;
+    oOut.dwFilters = 3;
+    oOut.dwFeatures |= 0x80;
+    oGen.poAddCard(0x076641, {oOut, oOut, oOut, oOut}, 2);
+    Dialog* poDlg = oGen.poOpen();
+    vSetBase(poDlg, 400000.0);
+    Page* p = poDlg->voGetPages().at(1);
+    p->poClkComboSpinBox->slSetClockValue(100000.0);
+    p->poWaveformList->setCurrentRow(3);
+    p->poComboBoxFilter->setCurrentIndex(2);
+    p->poComboStopLevel->setCurrentIndex(2);
+    p->poSliderPhaseShift->setValue(-33);
+    p->poSpinBoxAmplitude->setValue(1234);
+    p->poSpinBoxOffset->setValue(-55);
+    p->poSpinBoxHighLevelRatioRect->setValue(12);
+    p->poSpinBoxRisingTriangle->setValue(88);
+    p->poSpinBoxLevelLevel->setValue(-777);
+    p->poSpinBoxSamplesEdge->setValue(17);
+    p->poCheckBoxInvert->setChecked(true);
+    vClickEnabled(poDlg->voGetPages().at(3));
+    poDlg->findChild<QCheckBox*>("poCheckBoxEnableDigitalBits")->setChecked(true);
+    poDlg->voGetPages().at(2)->vSetOutputType(OUTPUT_DOUBLE);
+
+    const QString sFirst = sScratch("first.qvxeas");
+    const QString sSecond = sScratch("second.qvxeas");
+    QVERIFY(poDlg->vStoreSetup(sFirst));
+    QCOMPARE(poDlg->windowTitle(), QString("Easy Generator"));
+    // Loaded into a dialog on the same cards: everything comes back.
+    delete static_cast<QObject*>(poDlg);
+    poDlg = oGen.poOpen();
+    poDlg->vLoadSetup(sFirst, false);
+    QCOMPARE(poDlg->windowTitle(), QString("Easy Generator[first.qvxeas]"));
+    p = poDlg->voGetPages().at(1);
+    QCOMPARE(poDlg->findChild<QVX_ClockComboSpinBox*>("poClkComboSpinBoxBase")->dGetValue(), 400000.0);
+    QVERIFY(poDlg->findChild<QCheckBox*>("poCheckBoxEnableDigitalBits")->isChecked());
+    QCOMPARE(p->poClkComboSpinBox->dGetValue(), 100000.0);
+    QCOMPARE(p->lGetWaveform(), 3);
+    QCOMPARE(p->poGroupWaveformOptions->title(), QString("Sawtooth options"));
+    QCOMPARE(p->poComboBoxFilter->currentIndex(), 2);
+    QCOMPARE(p->lGetStopLevel(), 8);
+    QCOMPARE(p->poSpinBoxPhaseShift->value(), -33);
+    QCOMPARE(p->poSpinBoxAmplitude->value(), 1234);
+    QCOMPARE(p->poSpinBoxOffset->value(), -55);
+    QCOMPARE(p->poSpinBoxHighLevelRatioRect->value(), 12);
+    QCOMPARE(p->poSpinBoxRisingTriangle->value(), 88);
+    QCOMPARE(p->poSpinBoxLevelLevel->value(), -777);
+    QCOMPARE(p->poSpinBoxSamplesEdge->value(), 17);
+    QVERIFY(p->poCheckBoxInvert->isChecked());
+    QVERIFY(!poDlg->voGetPages().at(3)->bIsEnabled());
+    QCOMPARE(poDlg->voGetPages().at(2)->eGetOutputType(), OUTPUT_DOUBLE);
+    QVERIFY(!poDlg->findChild<QTabWidget*>("poTabWidget")->isTabEnabled(3));
+    QVERIFY(!poDlg->poGetStartButton()->isEnabled());  // three outputs on
+
+    // Stored again: the same bytes.
+    QVERIFY(poDlg->vStoreSetup(sSecond));
+    QCOMPARE(abRead(sSecond), abRead(sFirst));
+
+    // An edit marks the title; a second load leaves one name.
+    p->poSpinBoxAmplitude->setValue(1000);
+    QCOMPARE(poDlg->windowTitle(), QString("Easy Generator[first.qvxeas]*"));
+    p->poSpinBoxAmplitude->setValue(900);
+    QCOMPARE(poDlg->windowTitle(), QString("Easy Generator[first.qvxeas]*"));
+    poDlg->vLoadSetup(sSecond, false);
+    poDlg->vLoadSetup(sSecond, false);
+    QCOMPARE(poDlg->windowTitle(), QString("Easy Generator[second.qvxeas]"));
+
+    // Python's own INI reader: the general part with "InUse", a group per
+    // page. (The settings class orders the keys of a part by name, so
+    // "InUse", written last, stands among them.)
+    QProcess oPython;
+    oPython.start("/usr/bin/python3",
+                  {"-c",
+                   "import configparser,sys\n"
+                   "c=configparser.ConfigParser(interpolation=None)\n"
+                   "c.optionxform=str\n"
+                   "c.read(sys.argv[1])\n"
+                   "g=c['General']\n"
+                   "print(g['BaseFrequency'],g['DigitalBits'],g['Enabled3'],g['WaveForm1'],g['InUse'],"
+                   "len(g),list(g.keys())[:2],c['WaveFormSetup1']['Amplitude'],"
+                   "c['WaveFormSetup1']['Invert'],sorted(s for s in c.sections() if s.startswith('WaveFormSetup')))\n",
+                   sFirst});
+    QVERIFY(oPython.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(oPython.readAllStandardOutput()).trimmed(),
+             QString("400000 true false 3 false 27 ['BaseFrequency', 'DigitalBits'] 1234 true "
+                     "['WaveFormSetup0', 'WaveFormSetup1', 'WaveFormSetup2', 'WaveFormSetup3']"));
+}
+
+void QVX_DlgSignalGeneratorTest::copySettings()
+{
+    Generator oGen;
+    Output oPair;
+    oPair.dwFeatures = 0x2 | 0x4 | 0x10;
+    oGen.poAddCard(0x076641, {oPair, oPair, oPair, oPair}, 0);
+    Dialog* poDlg = oGen.poOpen();
+    auto* poTabs = poDlg->findChild<QTabWidget*>("poTabWidget");
+    const std::vector<Page*>& vpo = poDlg->voGetPages();
+    vpo[2]->poWaveformList->setCurrentRow(1);
+    vpo[2]->poSpinBoxHighLevelRatioRect->setValue(30);
+    vpo[2]->poSpinBoxAmplitude->setValue(444);
+    poTabs->setCurrentIndex(2);
+    const QStringList lsTemp{QCoreApplication::applicationName() + ".*"};
+    const QStringList lsBefore = QDir::temp().entryList(lsTemp, QDir::Files | QDir::Hidden);
+    vpo[2]->poPushButtonCopySettings->click();
+    // The keys went through a temporary file, which is gone again.
+    QCOMPARE(QDir::temp().entryList(lsTemp, QDir::Files | QDir::Hidden), lsBefore);
+    for (int j : {0, 1, 3}) {
+        QCOMPARE(vpo[size_t(j)]->lGetWaveform(), 1);
+        QCOMPARE(vpo[size_t(j)]->poSpinBoxHighLevelRatioRect->value(), 30);
+        QCOMPARE(vpo[size_t(j)]->poSpinBoxAmplitude->value(), 444);
+        QCOMPARE(vpo[size_t(j)]->poGroupWaveformOptions->title(), QString("Rectangle options"));
+    }
+    // With differential pairs only the even pages take the settings over.
+    vpo[0]->poComboOutputType->setCurrentIndex(vpo[0]->poComboOutputType->findText("Differential"));
+    poTabs->setCurrentIndex(0);
+    vpo[0]->poSpinBoxAmplitude->setValue(555);
+    vpo[0]->poPushButtonCopySettings->click();
+    QCOMPARE(vpo[2]->poSpinBoxAmplitude->value(), 555);
+    QCOMPARE(vpo[1]->poSpinBoxAmplitude->value(), 444);
+    QCOMPARE(vpo[3]->poSpinBoxAmplitude->value(), 444);
+}
+
+void QVX_DlgSignalGeneratorTest::storeFails()
+{
+    Generator oGen;
+    oGen.poAddCard(0x076621, {Output(), Output()}, 0);
+    Dialog* poDlg = oGen.poOpen();
+    // A file where the folder should be: the write cannot succeed.
+    const QString sBlocker = sScratch("blocker");
+    QFile oBlocker(sBlocker);
+    QVERIFY(oBlocker.open(QIODevice::WriteOnly));
+    oBlocker.close();
+    const QString sPath = sBlocker + "/setup.qvxeas";
+    QVX_DialogAnswerer oBox("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+    QVERIFY(!poDlg->vStoreSetup(sPath));
+    QVERIFY2(oBox.bAnswered(), qPrintable(oBox.sGetFailure()));
+    QCOMPARE(oBox.eGetIcon(), QMessageBox::Critical);
+    QVERIFY2(oBox.sGetText().contains(sPath), qPrintable(oBox.sGetText()));
 }
 
 QTEST_MAIN(QVX_DlgSignalGeneratorTest)
