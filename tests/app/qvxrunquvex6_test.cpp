@@ -135,6 +135,7 @@ void vResetStore(bool bShowStartDlg)
     QSettings o = oStore();
     o.clear();
     o.setValue("ShowStartDlg", bShowStartDlg ? 1 : 0);
+    o.setValue("ShowProjectWelcomeDlg", 0);
     o.sync();
 }
 
