@@ -26,7 +26,12 @@ bool bPrepareAppTestHome(const QString& sDir)
     qputenv("HOME", sDir.toLocal8Bit());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
     vInitQuvex6Resources();
-    return true;
+    // The welcome dialog is the start-up's own question; the tests that
+    // want it switch it on.
+    QSettings oStore("Halvaro GmbH", "Quvex6");
+    oStore.setValue("ShowProjectWelcomeDlg", 0);
+    oStore.sync();
+    return oStore.status() == QSettings::NoError;
 }
 
 bool bPrepareDigitizerAndDigitalCards(const QString& sDir)
