@@ -415,7 +415,7 @@ void QVX_DlgExportChannel::vSetupFormat()
         }
         connect(poCombo, qOverload<int>(&QComboBox::currentIndexChanged), this, pfnSlot);
         QVX_ExportFormatStack::vSelectByValue(poCombo, dwStored & QVXE_SORTING_MASK);
-        poStack->setCurrentWidget(poPage);
+        poStack->vShowPage(poPage);
         break;
     }
     case QVX_File::kFormatQzb:
@@ -445,7 +445,7 @@ void QVX_DlgExportChannel::vSetupFormat()
         slSetASCIIColumn(poStack->poColumnComboBox->currentIndex());
         slSetASCIIDataFormat(poStack->poDataFormatComboBox->currentIndex());
         slSetASCIINewline(poStack->poNewlineComboBox->currentIndex());
-        poStack->setCurrentWidget(poStack->poPageASCII);
+        poStack->vShowPage(poStack->poPageASCII);
         break;
     }
     case QVX_File::kFormatMat: {
@@ -473,7 +473,7 @@ void QVX_DlgExportChannel::vSetupFormat()
         connect(poStack->poCheckBoxMatlabTime, &QCheckBox::clicked, this, &QVX_DlgExportChannel::slSetMatlabTime);
         connect(poStack->poComboBoxMatlabDataFormat, &QComboBox::currentTextChanged, this,
                 &QVX_DlgExportChannel::slSetMatlabDataFormat);
-        poStack->setCurrentWidget(poStack->poPageMatlab);
+        poStack->vShowPage(poStack->poPageMatlab);
         break;
     }
     case QVX_File::kFormatVcd:
@@ -483,7 +483,7 @@ void QVX_DlgExportChannel::vSetupFormat()
                 &QVX_DlgExportChannel::slSetVCDDigital);
         QVX_ExportFormatStack::vSelectByValue(poStack->poVCDAnalogComboBox, m_dwVCDFlags & QVXE_VCD_ANALOG_MASK);
         QVX_ExportFormatStack::vSelectByValue(poStack->poVCDDigitalComboBox, m_dwVCDFlags & QVXE_VCD_DIGITAL_MASK);
-        poStack->setCurrentWidget(poStack->poPageVCD);
+        poStack->vShowPage(poStack->poPageVCD);
         break;
     default:
         poStack->hide();

@@ -210,6 +210,17 @@ QWidget* QVX_ExportFormatStack::poBuildMatlabPage()
     return poPageMatlab;
 }
 
+void QVX_ExportFormatStack::vShowPage(QWidget* poPage)
+{
+    for (int i = 0; i < count(); ++i) {
+        QWidget* po = widget(i);
+        const QSizePolicy::Policy ePolicy = po == poPage ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        po->setSizePolicy(ePolicy, ePolicy);
+    }
+    setCurrentWidget(poPage);
+    updateGeometry();
+}
+
 void QVX_ExportFormatStack::vSelectByValue(QComboBox* poCombo, uint32_t dwValue)
 {
     poCombo->setCurrentIndex(poCombo->findData(dwValue));

@@ -22,6 +22,9 @@ class QVX_ExportFormatStack : public QStackedWidget
 public:
     explicit QVX_ExportFormatStack(QWidget* poParent = nullptr);
 
+    // Shows the page; the stack takes that page's size (not the largest's).
+    void vShowPage(QWidget* poPage);
+
     // Selects the entry whose user-role value is dwValue; none matching
     // clears the selection (index -1).
     static void vSelectByValue(QComboBox* poCombo, uint32_t dwValue);

@@ -901,8 +901,8 @@ void QVX_DlgExportChannelTest::acceptFlows()
     {
         // Shown, the window grows towards its whole content, but never past
         // nine tenths of the screen's height (the offscreen screen is lower
-        // than the content).
-        Open oTall(16, oModel.vo({"ch0"}));
+        // than the content with the ASCII page).
+        Open oTall(4, oModel.vo({"ch0"}));
         const int lLimit = int(0.9 * oTall->screen()->availableGeometry().height());
         QVERIFY(oTall->poScrollAreaWidgetContents->height() > lLimit);
         QCOMPARE(oTall->height(), lLimit);
