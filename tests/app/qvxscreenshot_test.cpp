@@ -120,6 +120,11 @@
 // again on its "Location" tab over the window, whose "File Select Toolbar"
 // now shows the data file, and saves quvex6_filesettings_<platform>.png (the
 // screen) and quvex6_filesettings_dialog_<platform>.png.
+// With "projectsettings" it gives the open project two project properties
+// fields and opens the project settings dialog on its "Project Properties
+// Designer" in edit mode, as the information page's "Edit Form..." does,
+// saving quvex6_projectsettings_<platform>.png (the screen) and
+// quvex6_projectsettings_dialog_<platform>.png.
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -315,6 +320,7 @@ bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
 bool g_bProjectRoad = false;
 bool g_bFileSettings = false;
+bool g_bProjectSettings = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -2962,9 +2968,9 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
     {
         QVX_DialogAnswerer oSettings(
             "QVX_DlgProjectSettings",
-            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", "P1"),
-                                        QVX_DialogAnswerer::actSetField("poLineEditLocation", sWork),
-                                        QVX_DialogAnswerer::actSetField("poRadioAlwaysSave", true),
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditProjectName", "P1"),
+                                        QVX_DialogAnswerer::actSetField("poLineEditProjectLocation", sWork),
+                                        QVX_DialogAnswerer::actSetField("poRadioButtonSaveCacheDataAlways", true),
                                         QVX_DialogAnswerer::actClickText("Ok")}));
         vCheck(poProject->bNewProject(4) == 0 && oSettings.bAnswered(), "the new project P1 was not created");
     }
@@ -3038,6 +3044,41 @@ void vShowFileSettings(QVX_MainWindow *poWindow)
     });
     poWindow->poActSetFileSettings->trigger();
     vCheck(oShow.bAnswered(), "the storage dialog was not shown again: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
+// With "projectsettings": the open project's two project properties fields
+// on the designer page of its settings dialog, in edit mode; Cancel, then
+// the window closes.
+void vShowProjectSettings(QVX_MainWindow *poWindow)
+{
+    QVX_Project *poProject = poWindow->poGetProject();
+    ProjectData &oData = poProject->oGetData();
+    ProjectInfoField oCustomer;
+    oCustomer.vSetLabelText(QStringLiteral("Customer"));
+    oCustomer.bMandatory = true;
+    ProjectInfoField oBatch;
+    oBatch.lTypeId = ProjectInfoField::kSpinBox;
+    oBatch.vSetLabelText(QStringLiteral("Batch No."));
+    oBatch.sRange = QStringLiteral("0;1000;1;7");
+    oData.oProjectInfoFields = {oCustomer, oBatch};
+    QVX_DialogAnswerer oShow("QVX_DlgProjectSettings", [poWindow](QWidget *poWidget) {
+        auto *poDialog = qobject_cast<QDialog *>(poWidget);
+        auto *poTabs = poWidget->findChild<QTabWidget *>(QStringLiteral("poTabWidget"));
+        auto *poEditForm = poWidget->findChild<QPushButton *>(QStringLiteral("poButtonEditInfoForm"));
+        QTest::qWait(600);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("projectsettings"));
+        vSaveDialog(poDialog, QStringLiteral("projectsettings_dialog"), QStringLiteral("Project Settings"));
+        vCheck(poTabs && poTabs->currentIndex() == 4, "the dialog did not open on \"Project Properties Designer\"");
+        vCheck(poEditForm && poEditForm->isChecked() && poEditForm->isVisible(), "\"Edit Info Form\" is not checked");
+        int lEdit = 0;
+        for (QPushButton *po : poTabs ? poTabs->widget(4)->findChildren<QPushButton *>() : QList<QPushButton *>())
+            lEdit += po->text() == QLatin1String("Edit") && po->isVisible() ? 1 : 0;
+        vCheck(lEdit == 2, QString("the designer shows %1 fields in edit mode").arg(lEdit));
+        return QVX_DialogAnswerer::bClickText(poWidget, QStringLiteral("Cancel"));
+    });
+    poProject->slCallSettingsDialog(4, true);
+    vCheck(oShow.bAnswered(), "the project settings dialog was not shown: " + oShow.sGetFailure());
     poWindow->close();
 }
 
@@ -3211,6 +3252,8 @@ void vStartWatching()
                     vShowProjectRoad(poWindow);
                 else if (g_bFileSettings)
                     vShowFileSettings(poWindow);
+                else if (g_bProjectSettings)
+                    vShowProjectSettings(poWindow);
                 else
                     poWindow->close();
             });
@@ -3280,6 +3323,7 @@ int main(int argc, char *argv[])
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
     g_bProjectRoad = argc > 1 && QByteArray(argv[1]) == "project";
     g_bFileSettings = argc > 1 && QByteArray(argv[1]) == "filesettings";
+    g_bProjectSettings = argc > 1 && QByteArray(argv[1]) == "projectsettings";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -3402,6 +3446,7 @@ int main(int argc, char *argv[])
                     : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
                     : g_bProjectRoad ? "PASS: P1 created, acquired into, saved, reopened and saved as P2\n"
                     : g_bFileSettings ? "PASS: \"Store always to file\" shows the file select tool bar under the storage dialog\n"
+                    : g_bProjectSettings ? "PASS: the project settings dialog shows the two project fields in edit mode\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
