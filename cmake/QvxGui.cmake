@@ -253,8 +253,9 @@ if(TARGET qvxgui)
   # spectra in the real FFT display on a log axis with harmonic cursors;
   # filesettings: the storage dialog on "Location" over the window with the
   # file select tool bar; projectsettings: the project settings dialog on its
-  # project properties designer in edit mode.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectsettings)
+  # project properties designer in edit mode; projectdocks: the project
+  # navigator with a hovered entry and the information page, floating.
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectsettings projectdocks)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a
@@ -269,6 +270,8 @@ if(TARGET qvxgui)
   # "Open target directory" of the data file chooser reaches a stub opener
   # on PATH only through a desktop's services.
   qvx_add_xvfb_test(dialogs.qvxdlgselectfile_test.desktop qvxdlgselectfile_test dialogs openTargetDirectory)
+  # The navigator's "Open Folder..." the same way.
+  qvx_add_xvfb_test(dialogs_project.qvxprojectdocks_test.desktop qvxprojectdocks_test dialogs_project openFolder)
   # The trigger pictogram sheet as a desktop draws it.
   qvx_add_xvfb_test(dialogs.qvxtrigpictogramsheet_test.xvfb qvxtrigpictogramsheet_test dialogs)
 endif()

@@ -125,6 +125,13 @@
 // Designer" in edit mode, as the information page's "Edit Form..." does,
 // saving quvex6_projectsettings_<platform>.png (the screen) and
 // quvex6_projectsettings_dialog_<platform>.png.
+// With "projectdocks" the open project gets three data files (and a
+// companion file of one), an acquisition properties form with values for one
+// file and a project properties form; the "Project Navigator" and "Project
+// Properties" docks float beside the window, the mouse rests on that file's
+// entry, and the screen is saved as quvex6_projectdocks_<platform>.png, each
+// dock as quvex6_projectdocks_navigator_<platform>.png and
+// quvex6_projectdocks_infos_<platform>.png.
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -321,6 +328,7 @@ bool g_bDigitalWindow = false;
 bool g_bProjectRoad = false;
 bool g_bFileSettings = false;
 bool g_bProjectSettings = false;
+bool g_bProjectDocks = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -3082,6 +3090,83 @@ void vShowProjectSettings(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// With "projectdocks": the open project's data files in the navigator, the
+// mouse on one entry, and its info forms in the information page, both docks
+// floating beside the window; then the window closes.
+void vShowProjectDocks(QVX_MainWindow *poWindow)
+{
+    QVX_Project *poProject = poWindow->poGetProject();
+    ProjectData &oData = poProject->oGetData();
+    const QString sFolder = QDir::homePath() + QStringLiteral("/docks/Bench/");
+    QDir().mkpath(sFolder + QStringLiteral("data"));
+    oData.bTemporary = false;
+    oData.vSetFilePath(sFolder + QStringLiteral("Bench.qvxprj"));
+    ProjectInfoField oOperator;
+    oOperator.vSetLabelText(QStringLiteral("Operator"));
+    ProjectInfoField oBatch;
+    oBatch.lTypeId = ProjectInfoField::kSpinBox;
+    oBatch.vSetLabelText(QStringLiteral("Batch No."));
+    oBatch.sRange = QStringLiteral("0;1000;1;0");
+    ProjectInfoField oCustomer;
+    oCustomer.vSetLabelText(QStringLiteral("Customer"));
+    oCustomer.sValue = QStringLiteral("ACME Labs");
+    oData.oFileInfoFields = {oOperator, oBatch};
+    oData.oProjectInfoFields = {oCustomer};
+    oData.oDataFiles.clear();
+    const struct
+    {
+        const char *pcName;
+        qint64 llBytes;
+    } aoFiles[] = {{"run.qvxdat", 1234567}, {"run_TS.qvxdat", 4096}, {"shot.wav", 88244}, {"noise.bin", 524288}};
+    for (const auto &oFile : aoFiles) {
+        QFile oOut(sFolder + QStringLiteral("data/") + QLatin1String(oFile.pcName));
+        vCheck(oOut.open(QIODevice::WriteOnly) && oOut.resize(oFile.llBytes), "a data file could not be written");
+        oData.oDataFiles.append({oOut.fileName(), {}});
+    }
+    oData.oDataFiles.first().oValues = {{QStringLiteral("Operator"), QStringLiteral("Eve")},
+                                        {QStringLiteral("BatchNo"), QStringLiteral("17")}};
+    oData.oFileInfoFields[0].sValue = QStringLiteral("Eve");
+    oData.oFileInfoFields[1].sValue = QStringLiteral("17");
+    Q_EMIT poProject->sigUpdateNavigator();
+    Q_EMIT poProject->sigUpdateProjectInfos();
+
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    auto *poNavigatorDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Project Navigator"));
+    auto *poInfosDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Project Properties"));
+    if (!poNavigatorDock || !poInfosDock) {
+        g_lsFailures.append("no project docks");
+        poWindow->close();
+        return;
+    }
+    int lTop = 40;
+    for (QDockWidget *poDock : {poNavigatorDock, poInfosDock}) {
+        poDock->setFloating(true);
+        poDock->setGeometry(1290, lTop, 600, 420);
+        poDock->show();
+        lTop += 460;
+    }
+    auto *poList = poNavigatorDock->findChild<QListWidget *>(QStringLiteral("poListWidgetFiles"));
+    auto *poInfo = poNavigatorDock->findChild<QTextEdit *>(QStringLiteral("poTextEditFileInfo"));
+    QStringList lsEntries;
+    for (int i = 0; poList && i < poList->count(); ++i)
+        lsEntries << poList->item(i)->text();
+    vCheck(lsEntries == QStringList({"noise", "run", "shot"}), "the navigator lists " + lsEntries.join(", "));
+    QTimer::singleShot(600, poWindow, [poWindow, poList, poInfo, poNavigatorDock, poInfosDock]() {
+        const QList<QListWidgetItem *> loRun = poList->findItems(QStringLiteral("run"), Qt::MatchExactly);
+        if (!loRun.isEmpty())
+            QTest::mouseMove(poList->viewport(), poList->visualItemRect(loRun.first()).center());
+        QTimer::singleShot(600, poWindow, [poWindow, poInfo, poNavigatorDock, poInfosDock]() {
+            vCheck(poInfo && poInfo->toPlainText().contains(QStringLiteral("Eve")),
+                   "the hovered entry's information does not show its values");
+            vSavePicture(oScreenOr(poWindow), QStringLiteral("projectdocks"));
+            vSavePicture(poNavigatorDock->grab(), QStringLiteral("projectdocks_navigator"));
+            vSavePicture(poInfosDock->grab(), QStringLiteral("projectdocks_infos"));
+            poWindow->close();
+        });
+    });
+}
+
 // With "calcvalues": after one Singleshot the effective value started from
 // "&New" (Start in its dialog), and the "Info" dock floated beside the
 // window with a value row under every acquired input
@@ -3254,6 +3339,8 @@ void vStartWatching()
                     vShowFileSettings(poWindow);
                 else if (g_bProjectSettings)
                     vShowProjectSettings(poWindow);
+                else if (g_bProjectDocks)
+                    vShowProjectDocks(poWindow);
                 else
                     poWindow->close();
             });
@@ -3324,6 +3411,7 @@ int main(int argc, char *argv[])
     g_bProjectRoad = argc > 1 && QByteArray(argv[1]) == "project";
     g_bFileSettings = argc > 1 && QByteArray(argv[1]) == "filesettings";
     g_bProjectSettings = argc > 1 && QByteArray(argv[1]) == "projectsettings";
+    g_bProjectDocks = argc > 1 && QByteArray(argv[1]) == "projectdocks";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -3447,6 +3535,7 @@ int main(int argc, char *argv[])
                     : g_bProjectRoad ? "PASS: P1 created, acquired into, saved, reopened and saved as P2\n"
                     : g_bFileSettings ? "PASS: \"Store always to file\" shows the file select tool bar under the storage dialog\n"
                     : g_bProjectSettings ? "PASS: the project settings dialog shows the two project fields in edit mode\n"
+                    : g_bProjectDocks ? "PASS: the project docks list three data files and the hovered file's values\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
