@@ -136,6 +136,18 @@
 // quvex6_exportdialog_<platform>.png and the dialog as
 // quvex6_exportdialog_dialog_<platform>.png, checking the listed channels
 // and the range boxes.
+// With "projectsettings" it gives the open project two project properties
+// fields and opens the project settings dialog on its "Project Properties
+// Designer" in edit mode, as the information page's "Edit Form..." does,
+// saving quvex6_projectsettings_<platform>.png (the screen) and
+// quvex6_projectsettings_dialog_<platform>.png.
+// With "projectdocks" the open project gets three data files (and a
+// companion file of one), an acquisition properties form with values for one
+// file and a project properties form; the "Project Navigator" and "Project
+// Properties" docks float beside the window, the mouse rests on that file's
+// entry, and the screen is saved as quvex6_projectdocks_<platform>.png, each
+// dock as quvex6_projectdocks_navigator_<platform>.png and
+// quvex6_projectdocks_infos_<platform>.png.
 // With "projectzip" it creates a project with one run's data and zips it
 // through the zip dialog, saved as quvex6_projectzip_<platform>.png, checks
 // the archive with Python's zipfile, and shows the unzip dialog of it
@@ -353,6 +365,8 @@ bool g_bDigitalWindow = false;
 bool g_bProjectRoad = false;
 bool g_bFileSettings = false;
 bool g_bExportDialog = false;
+bool g_bProjectSettings = false;
+bool g_bProjectDocks = false;
 bool g_bProjectZip = false;
 bool g_bWelcome = false;
 bool g_bWelcomeShown = false;
@@ -3175,9 +3189,9 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
     {
         QVX_DialogAnswerer oSettings(
             "QVX_DlgProjectSettings",
-            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", "P1"),
-                                        QVX_DialogAnswerer::actSetField("poLineEditLocation", sWork),
-                                        QVX_DialogAnswerer::actSetField("poRadioAlwaysSave", true),
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditProjectName", "P1"),
+                                        QVX_DialogAnswerer::actSetField("poLineEditProjectLocation", sWork),
+                                        QVX_DialogAnswerer::actSetField("poRadioButtonSaveCacheDataAlways", true),
                                         QVX_DialogAnswerer::actClickText("Ok")}));
         vCheck(poProject->bNewProject(4) == 0 && oSettings.bAnswered(), "the new project P1 was not created");
     }
@@ -3322,6 +3336,116 @@ void vShowExportDialog(QVX_MainWindow *poWindow)
         });
     });
     poTimer->start(20);
+// With "projectsettings": the open project's two project properties fields
+// on the designer page of its settings dialog, in edit mode; Cancel, then
+// the window closes.
+void vShowProjectSettings(QVX_MainWindow *poWindow)
+{
+    QVX_Project *poProject = poWindow->poGetProject();
+    ProjectData &oData = poProject->oGetData();
+    ProjectInfoField oCustomer;
+    oCustomer.vSetLabelText(QStringLiteral("Customer"));
+    oCustomer.bMandatory = true;
+    ProjectInfoField oBatch;
+    oBatch.lTypeId = ProjectInfoField::kSpinBox;
+    oBatch.vSetLabelText(QStringLiteral("Batch No."));
+    oBatch.sRange = QStringLiteral("0;1000;1;7");
+    oData.oProjectInfoFields = {oCustomer, oBatch};
+    QVX_DialogAnswerer oShow("QVX_DlgProjectSettings", [poWindow](QWidget *poWidget) {
+        auto *poDialog = qobject_cast<QDialog *>(poWidget);
+        auto *poTabs = poWidget->findChild<QTabWidget *>(QStringLiteral("poTabWidget"));
+        auto *poEditForm = poWidget->findChild<QPushButton *>(QStringLiteral("poButtonEditInfoForm"));
+        QTest::qWait(600);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("projectsettings"));
+        vSaveDialog(poDialog, QStringLiteral("projectsettings_dialog"), QStringLiteral("Project Settings"));
+        vCheck(poTabs && poTabs->currentIndex() == 4, "the dialog did not open on \"Project Properties Designer\"");
+        vCheck(poEditForm && poEditForm->isChecked() && poEditForm->isVisible(), "\"Edit Info Form\" is not checked");
+        int lEdit = 0;
+        for (QPushButton *po : poTabs ? poTabs->widget(4)->findChildren<QPushButton *>() : QList<QPushButton *>())
+            lEdit += po->text() == QLatin1String("Edit") && po->isVisible() ? 1 : 0;
+        vCheck(lEdit == 2, QString("the designer shows %1 fields in edit mode").arg(lEdit));
+        return QVX_DialogAnswerer::bClickText(poWidget, QStringLiteral("Cancel"));
+    });
+    poProject->slCallSettingsDialog(4, true);
+    vCheck(oShow.bAnswered(), "the project settings dialog was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
+// With "projectdocks": the open project's data files in the navigator, the
+// mouse on one entry, and its info forms in the information page, both docks
+// floating beside the window; then the window closes.
+void vShowProjectDocks(QVX_MainWindow *poWindow)
+{
+    QVX_Project *poProject = poWindow->poGetProject();
+    ProjectData &oData = poProject->oGetData();
+    const QString sFolder = QDir::homePath() + QStringLiteral("/docks/Bench/");
+    QDir().mkpath(sFolder + QStringLiteral("data"));
+    oData.bTemporary = false;
+    oData.vSetFilePath(sFolder + QStringLiteral("Bench.qvxprj"));
+    ProjectInfoField oOperator;
+    oOperator.vSetLabelText(QStringLiteral("Operator"));
+    ProjectInfoField oBatch;
+    oBatch.lTypeId = ProjectInfoField::kSpinBox;
+    oBatch.vSetLabelText(QStringLiteral("Batch No."));
+    oBatch.sRange = QStringLiteral("0;1000;1;0");
+    ProjectInfoField oCustomer;
+    oCustomer.vSetLabelText(QStringLiteral("Customer"));
+    oCustomer.sValue = QStringLiteral("ACME Labs");
+    oData.oFileInfoFields = {oOperator, oBatch};
+    oData.oProjectInfoFields = {oCustomer};
+    oData.oDataFiles.clear();
+    const struct
+    {
+        const char *pcName;
+        qint64 llBytes;
+    } aoFiles[] = {{"run.qvxdat", 1234567}, {"run_TS.qvxdat", 4096}, {"shot.wav", 88244}, {"noise.bin", 524288}};
+    for (const auto &oFile : aoFiles) {
+        QFile oOut(sFolder + QStringLiteral("data/") + QLatin1String(oFile.pcName));
+        vCheck(oOut.open(QIODevice::WriteOnly) && oOut.resize(oFile.llBytes), "a data file could not be written");
+        oData.oDataFiles.append({oOut.fileName(), {}});
+    }
+    oData.oDataFiles.first().oValues = {{QStringLiteral("Operator"), QStringLiteral("Eve")},
+                                        {QStringLiteral("BatchNo"), QStringLiteral("17")}};
+    oData.oFileInfoFields[0].sValue = QStringLiteral("Eve");
+    oData.oFileInfoFields[1].sValue = QStringLiteral("17");
+    Q_EMIT poProject->sigUpdateNavigator();
+    Q_EMIT poProject->sigUpdateProjectInfos();
+
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    auto *poNavigatorDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Project Navigator"));
+    auto *poInfosDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Project Properties"));
+    if (!poNavigatorDock || !poInfosDock) {
+        g_lsFailures.append("no project docks");
+        poWindow->close();
+        return;
+    }
+    int lTop = 40;
+    for (QDockWidget *poDock : {poNavigatorDock, poInfosDock}) {
+        poDock->setFloating(true);
+        poDock->setGeometry(1290, lTop, 600, 420);
+        poDock->show();
+        lTop += 460;
+    }
+    auto *poList = poNavigatorDock->findChild<QListWidget *>(QStringLiteral("poListWidgetFiles"));
+    auto *poInfo = poNavigatorDock->findChild<QTextEdit *>(QStringLiteral("poTextEditFileInfo"));
+    QStringList lsEntries;
+    for (int i = 0; poList && i < poList->count(); ++i)
+        lsEntries << poList->item(i)->text();
+    vCheck(lsEntries == QStringList({"noise", "run", "shot"}), "the navigator lists " + lsEntries.join(", "));
+    QTimer::singleShot(600, poWindow, [poWindow, poList, poInfo, poNavigatorDock, poInfosDock]() {
+        const QList<QListWidgetItem *> loRun = poList->findItems(QStringLiteral("run"), Qt::MatchExactly);
+        if (!loRun.isEmpty())
+            QTest::mouseMove(poList->viewport(), poList->visualItemRect(loRun.first()).center());
+        QTimer::singleShot(600, poWindow, [poWindow, poInfo, poNavigatorDock, poInfosDock]() {
+            vCheck(poInfo && poInfo->toPlainText().contains(QStringLiteral("Eve")),
+                   "the hovered entry's information does not show its values");
+            vSavePicture(oScreenOr(poWindow), QStringLiteral("projectdocks"));
+            vSavePicture(poNavigatorDock->grab(), QStringLiteral("projectdocks_navigator"));
+            vSavePicture(poInfosDock->grab(), QStringLiteral("projectdocks_infos"));
+            poWindow->close();
+        });
+    });
 }
 
 // With "projectzip": a new project Z with one Singleshot's data, then
@@ -3338,9 +3462,9 @@ void vShowProjectZip(QVX_MainWindow *poWindow)
     {
         QVX_DialogAnswerer oSettings(
             "QVX_DlgProjectSettings",
-            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", "Z"),
-                                        QVX_DialogAnswerer::actSetField("poLineEditLocation", sWork),
-                                        QVX_DialogAnswerer::actSetField("poRadioAlwaysSave", true),
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditProjectName", "Z"),
+                                        QVX_DialogAnswerer::actSetField("poLineEditProjectLocation", sWork),
+                                        QVX_DialogAnswerer::actSetField("poRadioButtonSaveCacheDataAlways", true),
                                         QVX_DialogAnswerer::actClickText("Ok")}));
         vCheck(poProject->bNewProject(4) == 0 && oSettings.bAnswered(), "the new project Z was not created");
     }
@@ -3629,6 +3753,10 @@ void vStartWatching()
                     vShowFileSettings(poWindow);
                 else if (g_bExportDialog)
                     vShowExportDialog(poWindow);
+                else if (g_bProjectSettings)
+                    vShowProjectSettings(poWindow);
+                else if (g_bProjectDocks)
+                    vShowProjectDocks(poWindow);
                 else if (g_bProjectZip)
                     vShowProjectZip(poWindow);
                 else
@@ -3704,6 +3832,8 @@ int main(int argc, char *argv[])
     g_bProjectRoad = argc > 1 && QByteArray(argv[1]) == "project";
     g_bFileSettings = argc > 1 && QByteArray(argv[1]) == "filesettings";
     g_bExportDialog = argc > 1 && QByteArray(argv[1]) == "exportdialog";
+    g_bProjectSettings = argc > 1 && QByteArray(argv[1]) == "projectsettings";
+    g_bProjectDocks = argc > 1 && QByteArray(argv[1]) == "projectdocks";
     g_bProjectZip = argc > 1 && QByteArray(argv[1]) == "projectzip";
     g_bWelcome = argc > 1 && QByteArray(argv[1]) == "welcome";
     // Each mode runs in a home of its own, named after it.
@@ -3837,6 +3967,8 @@ int main(int argc, char *argv[])
                     : g_bProjectRoad ? "PASS: P1 created, acquired into, saved, reopened and saved as P2\n"
                     : g_bFileSettings ? "PASS: \"Store always to file\" shows the file select tool bar under the storage dialog\n"
                     : g_bExportDialog ? "PASS: the ASCII export dialog lists the four inputs with their range\n"
+                    : g_bProjectSettings ? "PASS: the project settings dialog shows the two project fields in edit mode\n"
+                    : g_bProjectDocks ? "PASS: the project docks list three data files and the hovered file's values\n"
                     : g_bProjectZip ? "PASS: Z zipped with its data through the zip dialog; the unzip dialog shown\n"
                     : g_bWelcome ? "PASS: the welcome dialog opens at start-up with the recent projects and the template\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
