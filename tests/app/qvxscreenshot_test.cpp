@@ -3336,6 +3336,8 @@ void vShowExportDialog(QVX_MainWindow *poWindow)
         });
     });
     poTimer->start(20);
+}
+
 // With "projectsettings": the open project's two project properties fields
 // on the designer page of its settings dialog, in edit mode; Cancel, then
 // the window closes.
