@@ -6,8 +6,14 @@
 #include <QMessageBox>
 #include <QRegExp>
 
+#include "calculation/calcresultset.h"
+#include "calculation/jobs/qvx_jobcalcsinglevalue.h"
+#include "calculation/qvx_calcvalueinfo.h"
 #include "calculation/qvx_commoncalc.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "calculation/qvx_unitvalue.h"
+#include "displays/qvx_basedisplay.h"
+#include "displays/qvx_basedisplayscreen.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_channel.h"
 #include "settings/qvx_devaichannel.h"
@@ -281,6 +287,85 @@ QString sChannelValue(const ChannelRef& o, const QString& sProperty)
     return QString();
 }
 
+
+// The display value of property sProperty (axis sAxis for the cursors);
+// null for none.
+QString sDisplayValue(QVX_BaseDisplay* poDisplay, const QString& sProperty, const QString& sAxis, bool bScaled)
+{
+    if (sProperty == QLatin1String("Title") || sProperty == QLatin1String("Name"))
+        return sAlwaysText(poDisplay->sGetTitle());
+    QVX_BaseDisplayScreen* poScreen = poDisplay->poScreen;
+    const bool bCursor = sProperty == QLatin1String("CursorA") || sProperty == QLatin1String("CursorB");
+    if (!poScreen || (!bCursor && sProperty != QLatin1String("CursorDiff")))
+        return QString();
+    if (sAxis != QLatin1String("x") && sAxis != QLatin1String("y"))
+        return QString();
+    // An axis whose two cursors have different units keeps its null text.
+    QString sX;
+    QString sY;
+    if (bCursor)
+        poScreen->getCursorTexts(sProperty == QLatin1String("CursorA") ? CURSOR_A : CURSOR_B, sX, sY, bScaled);
+    else
+        poScreen->getCursorDeltaTexts(sX, sY, bScaled);
+    return sAxis == QLatin1String("x") ? sX : sY;
+}
+
+// The channel of a calculation reference: analog, digital, FFT or
+// histogram file channels, by number.
+QVX_FileChannel* poCalcChannel(const QString& sKind, int32_t lNumber)
+{
+    if (sKind.startsWith(QLatin1String("Analog")))
+        return poFindFileChannelByIndex(QVX_Channel::kTypeFileAI, 0, lNumber);
+    if (sKind.startsWith(QLatin1String("Digital")))
+        return poFindFileChannelByIndex(QVX_Channel::kTypeFileDI, 0, lNumber);
+    if (sKind.startsWith(QLatin1String("FFT")))
+        return poFindFileChannelByIndex(QVX_Channel::kTypeFileAI, 1, lNumber);
+    return poFindFileChannelByIndex(QVX_Channel::kTypeFileAI, 2, lNumber);
+}
+
+// The k-th single-value job named sJob ("Average", the result prefix) among
+// the channel's calculation values, with its value record; false when there
+// is none. Read anew for every reference: a box in between may have let a
+// job or its record go.
+bool bFindCalcJob(QVX_FileChannel* poChannel, const QString& sToken, QVX_JobCalcSingleValue** ppoJob,
+                  QVX_CalcValueInfo** ppoInfo)
+{
+    const QString sJob = sToken.section(QLatin1Char('#'), 0, 0);
+    const int lHash = sToken.lastIndexOf(QLatin1Char('#'));
+    bool bOk = false;
+    int32_t lWanted = lHash < 0 ? 0 : sToken.mid(lHash + 1).toInt(&bOk, 10);
+    if (!bOk)
+        lWanted = 0;
+    QVX_JobControl* poJobs = QVX_JobControl::poGetInstance();
+    int32_t lCount = 0;
+    for (int i = 0;; ++i) {
+        QVX_CalcValueInfo* poInfo = poChannel->poGetCalcValueInfoAt(i);
+        if (!poInfo)
+            return false;
+        auto* poJob = dynamic_cast<QVX_JobCalcSingleValue*>(poJobs->poGetJob(poInfo->lGetJobId(), 0));
+        if (!poJob || poJob->sGetResultPrefix() != sJob)
+            continue;
+        if (lCount++ == lWanted) {
+            *ppoJob = poJob;
+            *ppoInfo = poInfo;
+            return true;
+        }
+    }
+}
+
+QString sSetValue(const CalcResultSet* poSet, const QVX_CalcValueInfo* poInfo, const QString& sProperty)
+{
+    if (sProperty == QLatin1String("y"))
+        return poSet->sGetValuesText();
+    if (sProperty == QLatin1String("x"))
+        return poSet->sGetExtraValuesText();
+    if (sProperty == QLatin1String("CalcStart"))
+        return poInfo->sGetStartPos();
+    if (sProperty == QLatin1String("CalcEnd"))
+        return poInfo->sGetEndPos();
+    return QString();
+}
+
 }  // namespace
 
 QString sExpandInfoMacros(const QString& sTextIn, const QDateTime& oReportTime, const QDateTime& oTemplateTime,
@@ -419,4 +504,151 @@ QString sCreateChannelTableHtml(const QMap<QString, QStringList>& oChannels, int
         sHtml += QStringLiteral("</tr>");
     }
     return sHtml + QStringLiteral("</tbody></table>");
+}
+
+QVX_BaseDisplay* poFindDisplayByReportName(const QString& sName, const QList<QVX_BaseDisplay*>& lpoDisplays)
+{
+    for (QVX_BaseDisplay* poDisplay : lpoDisplays)
+        if (poDisplay && poDisplay->sGetReportName() == sName)
+            return poDisplay;
+    return nullptr;
+}
+
+QString sExpandDisplayMacros(const QString& sTextIn, const QList<QVX_BaseDisplay*>& lpoDisplays, bool bShowErrors,
+                             bool bScaledTexts, bool bHtml)
+{
+    QString sText = sTextIn;
+    const QRegExp oSeparator(QString::fromLatin1(kszSeparator));
+    QRegExp oReference(QStringLiteral("((?:Analog|Digital|FFT|Histogram|Spread|X-Y)Display#[0-9]+)"));
+    int p = oReference.indexIn(sText);
+    while (p >= 0) {
+        const QString sName = oReference.cap(0);
+        const int lMatched = sName.size();
+        const int lPropertyStart = p + lMatched + 1;
+        const int s = lNextSeparator(oSeparator, sText, lPropertyStart);
+        const QString sProperty = sToken(sText, lPropertyStart, s);
+        const int lNext = lPropertyStart + sProperty.size();
+        QVX_BaseDisplay* poDisplay = poFindDisplayByReportName(sName, lpoDisplays);
+        if (!poDisplay) {
+            // A closed display is a missing value like any other: asked
+            // about, or left in the text.
+            if (bShowErrors && bAskAbort(tr("Display not found"), tr("%1 has not been found").arg(sName)))
+                return QString();
+            p = oReference.indexIn(sText, lNext);
+            continue;
+        }
+        const bool bAxis = sProperty.startsWith(QLatin1String("Cursor"));
+        const QString sAxis = bAxis && s >= 0 ? sText.mid(s + 1, 1) : QString();
+        const QString sValue = sDisplayValue(poDisplay, sProperty, sAxis, bScaledTexts);
+        if (sValue.isNull()) {
+            if (bShowErrors && bAskAbort(tr("Value not found"), tr("No value found for\n%1").arg(sName)))
+                return QString();
+            p = oReference.indexIn(sText, lNext);
+            continue;
+        }
+        const QString sInsert = sInserted(sValue, bHtml);
+        sText.replace(p, lMatched + 1 + sProperty.size() + (bAxis ? 1 + sAxis.size() : 0), sInsert);
+        p = oReference.indexIn(sText, p + sInsert.size());
+    }
+    return sText;
+}
+
+QString sExpandCalcValueMacros(const QString& sTextIn, bool bShowErrors, bool bHtml)
+{
+    QString sText = sTextIn;
+    const QRegExp oSeparator(QString::fromLatin1(kszSeparator));
+    QRegExp oReference(QStringLiteral("((?:Analog|Digital|FFT|Histogram)Ch)#([0-9]+)"));
+    int p = oReference.indexIn(sText);
+    while (p >= 0) {
+        const int lMatched = oReference.matchedLength();
+        const QString sChannelRef = oReference.cap(0);
+        const QString sKind = oReference.cap(1);
+        bool bNumber = false;
+        const int32_t lNumber = oReference.cap(2).toInt(&bNumber, 10);
+        const int e = lNextSeparator(oSeparator, sText, p + lMatched + 1);
+        const QString sJobToken = sToken(sText, p + lMatched + 1, e);
+        const int lNext = p + lMatched + sJobToken.size() + 1;
+        QVX_FileChannel* poChannel = bNumber ? poCalcChannel(sKind, lNumber) : nullptr;
+        if (!poChannel) {
+            if (bShowErrors && bAskAbort(tr("Channel not found"), tr("No channel found for\n%1").arg(sChannelRef)))
+                return QString();
+            p = oReference.indexIn(sText, lNext);
+            continue;
+        }
+        QVX_JobCalcSingleValue* poJob = nullptr;
+        QVX_CalcValueInfo* poInfo = nullptr;
+        QString sValue;
+        int lLength = lMatched + 1 + sJobToken.size();
+        const CalcResultSet* poSet = bFindCalcJob(poChannel, sJobToken, &poJob, &poInfo) ? poInfo->poGetResults()
+                                                                                         : nullptr;
+        if (poSet) {
+            if (e < 0 || sText.at(e) != QLatin1Char('.')) {
+                sValue = poSet->sGetValuesText();
+            } else {
+                const int e2 = lNextSeparator(oSeparator, sText, e + 1);
+                const QString sProperty = sToken(sText, e + 1, e2);
+                lLength += 1 + sProperty.size();
+                sValue = sSetValue(poSet, poInfo, sProperty);
+                const CalcResultSet* poChild = nullptr;
+                for (int i = 0; sValue.isNull() && !sProperty.isEmpty() && !poChild; ++i) {
+                    const CalcResultSet* poAt = poSet->poGetChildAt(i);
+                    if (!poAt)
+                        break;
+                    if (poAt->sGetIdentifier() == sProperty)
+                        poChild = poAt;
+                }
+                if (poChild) {
+                    if (e2 < 0 || sText.at(e2) != QLatin1Char('.')) {
+                        sValue = poChild->sGetValuesText();
+                    } else {
+                        const QString sSub = sToken(sText, e2 + 1, lNextSeparator(oSeparator, sText, e2 + 1));
+                        lLength += 1 + sSub.size();
+                        sValue = sSetValue(poChild, poInfo, sSub);
+                    }
+                }
+            }
+        }
+        if (sValue.isNull()) {
+            if (bShowErrors && bAskAbort(tr("Value not found"), tr("No value or calculation found for\n%1")
+                                                                    .arg(sText.mid(p, lMatched + 1 + sJobToken.size()))))
+                return QString();
+            p = oReference.indexIn(sText, lNext);
+            continue;
+        }
+        const QString sInsert = sInserted(sValue, bHtml);
+        sText.replace(p, lLength, sInsert);
+        p = oReference.indexIn(sText, p + sInsert.size());
+    }
+    return sText;
+}
+
+QVX_JobCalcSingleValue* poFindCalcJobForMacro(const QString& sText, bool bShowErrors)
+{
+    const QRegExp oSeparator(QString::fromLatin1(kszSeparator));
+    QRegExp oReference(QStringLiteral("((?:Analog|Digital|FFT|Histogram)Ch)#([0-9]+)"));
+    int p = oReference.indexIn(sText);
+    while (p >= 0) {
+        const int lMatched = oReference.matchedLength();
+        const QString sChannelRef = oReference.cap(0);
+        const QString sKind = oReference.cap(1);
+        bool bNumber = false;
+        const int32_t lNumber = oReference.cap(2).toInt(&bNumber, 10);
+        const QString sJobToken = sToken(sText, p + lMatched + 1, lNextSeparator(oSeparator, sText, p + lMatched + 1));
+        const int lNext = p + lMatched + sJobToken.size() + 1;
+        QVX_FileChannel* poChannel = bNumber ? poCalcChannel(sKind, lNumber) : nullptr;
+        if (!poChannel) {
+            if (bShowErrors && bAskAbort(tr("Channel not found"), tr("No channel found for\n%1").arg(sChannelRef)))
+                return nullptr;
+            p = oReference.indexIn(sText, lNext);
+            continue;
+        }
+        if (!sJobToken.contains(QLatin1Char('#')))
+            return nullptr;
+        QVX_JobCalcSingleValue* poJob = nullptr;
+        QVX_CalcValueInfo* poInfo = nullptr;
+        if (bFindCalcJob(poChannel, sJobToken, &poJob, &poInfo))
+            return poJob;
+        p = oReference.indexIn(sText, lNext);
+    }
+    return nullptr;
 }

@@ -2,13 +2,16 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 
+class QVX_BaseDisplay;
 class QVX_FileChannel;
+class QVX_JobCalcSingleValue;
 class QVX_Project;
 
 // The text variables of report texts: references in a text that the
@@ -30,8 +33,22 @@ class QVX_Project;
 // text; plain texts (the document's title and creator, formula operands)
 // pass false.
 //
-// GUI thread: the expanders read the settings, cards, channels and project
-// as they are and may show modal boxes. No state is kept between calls.
+// GUI thread: the expanders read the settings, cards, channels, displays,
+// jobs and project as they are and may show modal boxes. No state is kept
+// between calls. (Formulas reach them from job threads through
+// QVX_ReportFormulaReferences, which serves them here.)
+
+// Display variables: "AnalogDisplay#1.CursorA.x", ".CursorB.y",
+// ".CursorDiff.x", ".Title" (or ".Name") of the displays in lpoDisplays
+// (pointers to open displays). bScaledTexts gives cursor values with an
+// automatic unit prefix ("1.250 ms"), else in the screen's fixed units ("s",
+// "V", "Hz"). A display that is not in the list is a missing value ("Display
+// not found").
+QString sExpandDisplayMacros(const QString& sText, const QList<QVX_BaseDisplay*>& lpoDisplays, bool bShowErrors,
+                             bool bScaledTexts, bool bHtml = true);
+// The first display of the list whose report name ("X-YDisplay#3") is
+// exactly sName, or null.
+QVX_BaseDisplay* poFindDisplayByReportName(const QString& sName, const QList<QVX_BaseDisplay*>& lpoDisplays);
 
 // "Info." variables: versions, user, the report moment's date and time,
 // the template moment's, page numbers (lPageIndex counts from 0), cards
@@ -65,3 +82,13 @@ QString sSampleCountText(int64_t llCount, const QString& sUnit);
 // the full width in a small font, any other the width in pixels.
 QString sCreateInfoTableHtml(const QStringList& lsVariables);
 QString sCreateChannelTableHtml(const QMap<QString, QStringList>& oChannels, int32_t lWidth);
+
+// Calculation values: "AnalogCh#0.Average" (the first "Average" job on
+// analog file channel 0), "AnalogCh#0.Average#1.y", ".x", ".CalcStart",
+// ".CalcEnd", a child set by its identifier ("AnalogCh#0.Signal_Info#0.
+// Average.y"). Only single-value jobs count.
+QString sExpandCalcValueMacros(const QString& sText, bool bShowErrors, bool bHtml = true);
+// The single-value job that the first resolvable reference with a job
+// number ("AnalogCh#0.Average#0") names; null when the first reference has
+// no "#" or none resolves.
+QVX_JobCalcSingleValue* poFindCalcJobForMacro(const QString& sText, bool bShowErrors);
