@@ -205,8 +205,6 @@ void QVX_MainWindow::createDockWindows()
                               poDlgChannels->poChannelList->poActExportPureBinary,
                               poDlgChannels->poChannelList->poActExportVCD})
         vAddPendingAction(QStringLiteral("exports"), poExport);
-    // The output page takes no signals yet.
-    vAddPendingAction(QStringLiteral("output channels"), poDlgChannels->poChannelList->poActAssignToOutput);
     poDockChannelsInput->setWidget(poDlgChannels);
     vConnectDockSignals(poDockChannelsInput, true, true);
     addDockWidget(Qt::LeftDockWidgetArea, poDockChannelsInput);

@@ -60,6 +60,11 @@ void vShow(QAction *poAction, bool bVisible)
 }
 } // namespace
 
+bool QVX_MainWindow::bIsRunActive() const
+{
+    return poControl && poControl->bIsHardwareBusy();
+}
+
 void QVX_MainWindow::slStartSinglePressed(bool bState)
 {
     if (!bState) {

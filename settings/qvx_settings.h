@@ -18,6 +18,7 @@
 
 #include "displays/qvx_displaycolorpalettes.h"
 #include "settings/qvx_internalsettingint.h"
+#include "settings/qvx_printsettings.h"
 #include "settings/setupfile/programsettingssetup.h"
 #include "settings/recentimportentry.h"
 
@@ -68,35 +69,6 @@ public:
     // Engine internal settings holding the interpolation factors.
     static constexpr int32_t kIdInterpolationFactor = 17;
     static constexpr int32_t kIdInterpolationResolutionFactor = 21;
-
-    // Print and image export options (user-settings group "PrintSettings").
-    struct PrintSettings
-    {
-        int32_t lSelection = 0;
-        bool bPrintTitle = true;
-        bool bPrintFooter = true;
-        bool bBlackWhite = true;
-        bool bChannelNames = false;
-        bool bGrid = true;
-        bool bTriggerLevels = false;
-        bool bChannelUnits = false;
-        bool bCursor = true;
-        bool bCursorValues = true;
-        bool bComments = true;
-        bool bLandscape = false;
-        int32_t lImageQuality = 50;
-        uint32_t dwPaperSize = 0;
-        uint32_t dwPixelWidth = 800;
-        uint32_t dwPixelHeight = 800;
-        uint32_t dwColorPaletteIdx = 0;
-        uint32_t dwPdfOrientation = 0;
-        QString sPrinterName;
-        QString sImageFileType = QStringLiteral("PNG");
-        QString sSpare1;
-        QString sSpare2;
-        QString sTitle;
-        QString sFooter;
-    };
 
     // Report editor options (user-settings group "ReportSettings").
     struct ReportEditorSettings
@@ -383,7 +355,7 @@ public:
     // new ones without asking.
     bool m_bImportKeepExisting = false;
 
-    PrintSettings m_oPrintSettings;
+    QVX_PrintSettings m_oPrintSettings;
     ReportEditorSettings m_oReportEditorSettings;
 
     // Colour palettes by display kind: analog and X-Y, digital, FFT,

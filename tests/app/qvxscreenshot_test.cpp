@@ -64,6 +64,12 @@
 // chosen, its settings dialog opens (quvex6_plugindialog.png).
 // With "outputmode" it starts on the demo generator and floats the "Output
 // Mode" dock in FIFO Single (quvex6_outputmode_<platform>.png).
+// With "outputtree" it starts on the demo generator, opens a data file,
+// drops its first channel from the "Input Channels" dock onto the
+// generator's output 0 in the "Output Channels" dock and saves the window
+// with that dock beside it and the dock alone as
+// quvex6_outputtree_<platform>.png and quvex6_outputtree_dock_<platform>.png,
+// checking that the output shows and holds the signal.
 // With "pulsegen" it starts on a demo digitizer with pulse generators and
 // floats the "Pulse Generator" dock in its signal view with PG0 at 1 kHz
 // (quvex6_pulsegen_<platform>.png).
@@ -115,6 +121,19 @@
 // setters and saves the window with the "Info" dock beside it
 // (quvex6_cursors_<platform>.png), checking that the dock's cursor rows
 // show the cursors' values.
+// With "print" it acquires once with Singleshot and opens File → "Print" on
+// "Analog Display(0)": the print dialog over the window with its preview of
+// the run (quvex6_print_<platform>.png), checking that the preview shows the
+// first input's trace.
+// With "filesettings" it chooses "Store always to file" in the "File
+// Settings" dialog of the "File settings..." command, then opens the dialog
+// again on its "Location" tab over the window, whose "File Select Toolbar"
+// now shows the data file, and saves quvex6_filesettings_<platform>.png (the
+// screen) and quvex6_filesettings_dialog_<platform>.png.
+// With "projectzip" it creates a project with one run's data and zips it
+// through the zip dialog, saved as quvex6_projectzip_<platform>.png, checks
+// the archive with Python's zipfile, and shows the unzip dialog of it
+// (quvex6_projectunzip_<platform>.png).
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -133,6 +152,7 @@
 #include "displays/qvx_syncdispcontrol.h"
 #include "dialogs/channels/qvx_dlgsetupaichannel.h"
 #include "dialogs/channels/qvx_dlgsetupaochannel.h"
+#include "dialogs/channellist/qvx_dlgchannellistoutput.h"
 #include "dialogs/channels/qvx_dlgsetupdochannel.h"
 #include "settings/qvx_devaochannel.h"
 #include "settings/qvx_devdochannel.h"
@@ -210,6 +230,9 @@
 #include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
+#include "dialogs/storage/qvx_dlgfilesettings.h"
+#include "dialogs/storage/qvx_dlgselectfile.h"
+#include "widgets/qvx_lineeditnativepath.h"
 #include "tests/guisupport/qvxapptesthome.h"
 
 #include <QAbstractButton>
@@ -226,9 +249,11 @@
 #include <QTableWidget>
 #include <QFile>
 #include <QDir>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include "calculation/calcresultset.h"
@@ -279,6 +304,7 @@ bool g_bChannelInfo = false;
 bool g_bOutChannel = false;
 bool g_bPerCard = false;
 bool g_bOutputMode = false;
+bool g_bOutputTree = false;
 bool g_bChannelTree = false;
 bool g_bChannelValid = false;
 bool g_bTreeMenu = false;
@@ -290,6 +316,7 @@ bool g_bComments = false;
 bool g_bChannelPanel = false;
 bool g_bNewMenu = false;
 bool g_bFFTDialog = false;
+bool g_bFIRDialog = false;
 bool g_bFFTDisplay = false;
 bool g_bHistogramDisplay = false;
 bool g_bXYDisplay = false;
@@ -302,10 +329,13 @@ bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
 bool g_bInfoDock = false;
 bool g_bCursors = false;
+bool g_bPrint = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
 bool g_bProjectRoad = false;
+bool g_bFileSettings = false;
+bool g_bProjectZip = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -345,16 +375,19 @@ void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
         lsMenus << poMenu->text();
     vCheck(lsMenus == QStringList({"&File", "&New", "&Hardware", "&Settings", "&Windows", "Help (&?)"}),
            "the menu bar shows " + lsMenus.join(", "));
-    for (const char *pszBar : {"ControlToolBar", "FileToolBar", "WinToolBar", "FileSelectToolBar"}) {
+    for (const char *pszBar : {"ControlToolBar", "FileToolBar", "WinToolBar"}) {
         QToolBar *poBar = poWindow->findChild<QToolBar *>(pszBar);
         vCheck(poBar && poBar->isVisible(), QString("the tool bar %1 is not visible").arg(pszBar));
     }
+    // The data goes to the cache at first: the file select tool bar waits hidden.
+    QToolBar *poFileSelect = poWindow->findChild<QToolBar *>("FileSelectToolBar");
+    vCheck(poFileSelect && poFileSelect->isHidden(), "the tool bar FileSelectToolBar is not waiting hidden");
     for (const char *pszDock : {"Clock", "Input Mode", "Trigger", "Info", "Input Channels", "Preview"}) {
         // The analog preview belongs to analog cards.
         if ((g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow) && QByteArray(pszDock) == "Preview")
             continue;
         // A generator alone has the "Output Mode" dock instead.
-        if (g_bOutputMode && QByteArray(pszDock) == "Input Mode")
+        if ((g_bOutputMode || g_bOutputTree) && QByteArray(pszDock) == "Input Mode")
             pszDock = "Output Mode";
         QDockWidget *poDock = poWindow->findChild<QDockWidget *>(pszDock);
         vCheck(poDock && !poDock->isHidden(), QString("the dock %1 is not shown").arg(pszDock));
@@ -770,6 +803,45 @@ void vShowCursors(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     });
 }
 
+// File → "Print" as the user opens it; the dialog is saved once its
+// preview holds the run, then cancelled.
+void vShowPrintDialog(QVX_MainWindow *poWindow)
+{
+    const QColor oTrace = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0)->oGetColor();
+    auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgPrint", [oTrace](QWidget *poDialog) {
+        // The colours of the display, not black and white, in the preview.
+        if (auto *poBW = poDialog->findChild<QCheckBox *>("poCheckBoxBW"))
+            poBW->click();
+        auto *poPreview = poDialog->findChild<QLabel *>("poLabelPreview");
+        QElapsedTimer oClock;
+        oClock.start();
+        int lTrace = 0;
+        while (poPreview && oClock.elapsed() < 10000) {
+            QEventLoop oPaints;
+            QTimer::singleShot(200, &oPaints, &QEventLoop::quit);
+            oPaints.exec();
+            const QImage oShown = poPreview->pixmap(Qt::ReturnByValue).toImage();
+            lTrace = 0;
+            for (int y = 0; y < oShown.height(); y += 2)
+                for (int x = 0; x < oShown.width(); x += 2)
+                    lTrace += oShown.pixelColor(x, y) == oTrace ? 1 : 0;
+            if (lTrace > 50 && oShown.size() == poPreview->size())
+                break;
+        }
+        vCheck(poDialog->windowTitle() == "Print: Analog Display(0)", "the dialog is titled " + poDialog->windowTitle());
+        vCheck(lTrace > 50, QString("the preview shows %1 points of the first input's trace").arg(lTrace));
+        vSavePicture(oScreenOr(poDialog), "print");
+        return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+    });
+    poAnswer->setParent(poWindow);
+    QTimer::singleShot(0, poWindow, [poWindow, poAnswer] {
+        poWindow->poActFilePrint->trigger();
+        vCheck(poAnswer->bAnswered(), "the print dialog: " + poAnswer->sGetFailure());
+        g_bChecked = true;
+        poWindow->close();
+    });
+}
+
 void vRunAcquisition(QVX_MainWindow *poWindow)
 {
     QVX_DisplayControl *poDisplays = QVX_DisplayControl::poGetInstance();
@@ -823,6 +895,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowPreview(poWindow, poShown);
                 else if (poShown && g_bCursors)
                     vShowCursors(poWindow, poShown);
+                else if (poShown && g_bPrint)
+                    vShowPrintDialog(poWindow);
                 else
                     poWindow->close();
             });
@@ -1697,6 +1771,85 @@ void vShowFFTDialog(QVX_MainWindow *poWindow)
             poWindow->close();
         });
         poResultTimer->start(50);
+    });
+    poTimer->start(50);
+}
+
+// One Singleshot, then "&New" -> "FIR Filter" with nothing selected: the
+// FIR dialog opens on the acquired inputs with its cut-off in Hz and the response of its design drawn; a lower cut-off
+// and a higher order redraw it. Saved over the main window, then cancelled.
+// How long the dialog took to come is printed, not asserted.
+void vShowFIRDialog(QVX_MainWindow *poWindow)
+{
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow]() {
+        QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+        QVX_DevAIChannel *poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                           !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
+                           poInput->poGetFileAIChannel()->bIsDataValid();
+        if (!bDone) {
+            if (poClock->elapsed() > kAcquisitionBoundMs) {
+                poTimer->stop();
+                g_lsFailures.append("the Singleshot did not end within the bound");
+                poWindow->close();
+            }
+            return;
+        }
+        poTimer->stop();
+        QAction *poFIR = nullptr;
+        for (QAction *poEntry : poWindow->poMenuNew->actions())
+            if (QMenu *poGroup = poEntry->menu())
+                for (QAction *poCalc : poGroup->actions()) {
+                    const auto it = poWindow->mapCalcShortNameToJobType.constFind(poCalc->data().toString());
+                    if (it != poWindow->mapCalcShortNameToJobType.constEnd() && it.value() == 29)
+                        poFIR = poCalc;
+                }
+        vCheck(poFIR && poFIR->isEnabled(), "\"&New\" offers no FIR entry");
+        if (!poFIR || !poFIR->isEnabled()) {
+            poWindow->close();
+            return;
+        }
+        auto poOpened = std::make_shared<QElapsedTimer>();
+        auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgCalcFIR", [poOpened](QWidget *poDialog) {
+            std::printf("the FIR dialog came %lld ms after the menu entry\n", static_cast<long long>(poOpened->elapsed()));
+            auto *poOk = poDialog->findChild<QPushButton *>("poButtonStart");
+            auto *poCutOff = poDialog->findChild<QVX_ClockComboSpinBox *>("poClkComboCutOffFreq");
+            auto *poOrder = poDialog->findChild<QSpinBox *>("poSpinBoxOrder");
+            auto *poPlot = poDialog->findChild<QLabel *>("poLabelFrequencyResponse");
+            vCheck(poDialog->isVisible(), "the FIR dialog is not on screen");
+            vCheck(poOk && poOk->text() == "Start" && poOk->isEnabled(), "the FIR dialog's Ok does not read Start");
+            vCheck(poCutOff && poCutOff->isVisible(), "the FIR dialog shows no cut-off in Hz");
+            vCheck(poPlot && !poPlot->pixmap(Qt::ReturnByValue).isNull(), "the FIR dialog draws no response");
+            if (!poCutOff || !poOrder || !poPlot)
+                return false;
+            const QImage oBefore = poPlot->pixmap(Qt::ReturnByValue).toImage();
+            // The user's edits: the curve follows.
+            poCutOff->slSetClockValue(poCutOff->dGetValue() / 4.0);
+            poOrder->setValue(200);
+            Q_EMIT poOrder->editingFinished();
+            vCheck(poPlot->pixmap(Qt::ReturnByValue).toImage() != oBefore, "the response did not follow the edits");
+            vCheck(poDialog->findChild<QLabel *>("poHelpLabel")->text().isEmpty(), "the design failed");
+            QEventLoop oPaints;
+            QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
+            oPaints.exec();
+            vSavePicture(oScreenOr(poDialog), "firdialog");
+            return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+        });
+        poAnswer->setParent(poWindow);
+        // The dialog runs modally from the menu entry; it is over when the
+        // entry returns.
+        QTimer::singleShot(0, poWindow, [poFIR, poOpened, poAnswer, poWindow] {
+            poOpened->start();
+            poFIR->trigger();
+            vCheck(poAnswer->bAnswered(), "the FIR dialog: " + poAnswer->sGetFailure());
+            g_bChecked = true;
+            poWindow->close();
+        });
     });
     poTimer->start(50);
 }
@@ -2831,7 +2984,7 @@ void vShowPlugInMenu(QVX_MainWindow *poWindow)
 // default project, then checks and closes it; gives up after a bound.
 // Writes a small native data file of two sine channels through the engine;
 // the path, or an empty text when the engine refused.
-QString sWriteDataFile(const QString &sPath)
+QString sWriteDataFile(const QString &sPath, int64_t llLen = 256)
 {
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
     QVX_File oFile(0, sPath, QVX_File::kFormatNative);
@@ -2840,7 +2993,7 @@ QString sWriteDataFile(const QString &sPath)
     oFirst.vSetName("pressure");
     oSecond.vSetName("flow");
     for (QVX_FileAIChannel *po : {&oFirst, &oSecond}) {
-        po->vSetLen(256);
+        po->vSetLen(llLen);
         po->vSetSampleRate(1e6);
     }
     // One generator code and parameter block per channel.
@@ -2854,6 +3007,57 @@ QString sWriteDataFile(const QString &sPath)
         || oAccess.closeFile(&oFile) != 0)
         return QString();
     return oFile.sGetPath();
+}
+
+// The "Output Channels" dock with the first channel of an opened data file
+// dropped from the "Input Channels" dock onto output 0; then the window
+// closes.
+void vShowOutputTree(QVX_MainWindow *poWindow)
+{
+    const QString sFiles = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_outputtree_files";
+    QDir(sFiles).removeRecursively();
+    QDir().mkpath(sFiles);
+    const QString sPath = sWriteDataFile(sFiles + "/replay.qvxdat", 8192);
+    vCheck(!sPath.isEmpty(), "the data file could not be written");
+    const QStringList lsPaths{sPath};
+    const uint32_t dwResult = poWindow->openDataFiles(&lsPaths);
+    vCheck(dwResult == 0, QString("the import gave 0x%1").arg(dwResult, 8, 16, QChar('0')));
+    QTimer::singleShot(500, poWindow, [poWindow]() {
+        auto *poInput = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
+        auto *poOutput = poWindow->findChild<QVX_DlgChannelListOutput *>("poChannelListOutput");
+        QDockWidget *poDock = poWindow->findChild<QDockWidget *>("Output Channels");
+        QVX_Channel *poSignal = QVX_Settings::poGetInstance()->poGetChannelByName("pressure");
+        QVX_TreeChannelItem *poSource = poInput && poSignal ? poInput->poFindRow(poSignal) : nullptr;
+        if (!poDock || !poOutput || !poSource || poOutput->vpoAOChannelItems.size() != 2) {
+            g_lsFailures.append("the output tree, its two outputs or the opened channel's row is missing");
+            poWindow->close();
+            return;
+        }
+        vFloatBeside(poWindow, poDock, 260);
+        QByteArray ay;
+        QMimeData oMime;
+        oMime.setData(poInput->sBuildDragData({poSource}, ay), ay);
+        QVX_TreeChannelItem *poRow = poOutput->vpoAOChannelItems[0];
+        const QPoint oAt = poOutput->visualItemRect(poRow).center();
+        QDragEnterEvent oEnter(oAt, Qt::CopyAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(poOutput->viewport(), &oEnter);
+        QDragMoveEvent oMove(oAt, Qt::CopyAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        oMove.setAccepted(oEnter.isAccepted());
+        QApplication::sendEvent(poOutput->viewport(), &oMove);
+        QDropEvent oDrop(oAt, Qt::CopyAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(poOutput->viewport(), &oDrop);
+        auto *poOut0 = static_cast<QVX_DevAOChannel *>(poRow->poChannel);
+        vCheck(oDrop.isAccepted(), "the output tree refused the drop");
+        vCheck(poRow->text(1) == "pressure", "output 0 shows \"" + poRow->text(1) + "\"");
+        vCheck(poOut0->poGetAssignedChannel() == poSignal->poGetFileAIChannel(), "output 0 holds another signal");
+        vCheck(poRow->bValid && poOut0->bIsEnabled(), "output 0 is not valid and on after the drop");
+        vCheck(poOutput->vpoAOChannelItems[1]->text(1).isEmpty(), "output 1 shows a signal");
+        QTimer::singleShot(400, poWindow, [poWindow, poDock]() {
+            vSavePicture(oScreenOr(poWindow), QStringLiteral("outputtree"));
+            vSavePicture(poDock->grab(), QStringLiteral("outputtree_dock"));
+            poWindow->close();
+        });
+    });
 }
 
 // The "Input Channels" dock after the start on two cards and one import,
@@ -2973,11 +3177,15 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
     vCheck(poProject->bIsTemporary(), "closing P1 did not bring the temporary project back");
     vCheck(poProject->dwOpenProject(sWork + "/P1/P1.qvxprj") == 0, "P1 does not open again");
     {
-        QVX_DialogAnswerer oSave("QVX_DlgProjectSave",
-                                 QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", "P2"),
-                                                             QVX_DialogAnswerer::actSetField("poLineEditLocation", sWork),
-                                                             QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok)}));
-        vCheck(poProject->dwSaveProjectAs() == 0 && oSave.bAnswered(), "saving as P2 failed");
+        // The location is chosen with "...", as the field takes no typing.
+        QVX_DialogAnswerer oSave("QVX_DlgProjectSave", [&sWork](QWidget *poDialog) {
+            QVX_DialogAnswerer oChooser("QFileDialog", QVX_DialogAnswerer::actSelectFile(sWork));
+            if (!QVX_DialogAnswerer::bClickText(poDialog, "...") || !oChooser.bAnswered())
+                return false;
+            return QVX_DialogAnswerer::bSetField(poDialog, "poLineEditProjectName", "P2") &&
+                   QVX_DialogAnswerer::bClickText(poDialog, "Ok");
+        });
+        vCheck(poProject->dwSaveProjectAs() == 0 && oSave.bAnswered(), "saving as P2 failed: " + oSave.sGetFailure());
     }
     const QString sTitle = QVX_Settings::poGetInstance()->sGetProgramTitle() + QStringLiteral("     [P2]");
     vCheck(poWindow->windowTitle().startsWith(sTitle), "the window is titled \"" + poWindow->windowTitle() + "\"");
@@ -2985,6 +3193,116 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
         vSavePicture(oScreenOr(poWindow), QStringLiteral("project"));
         poWindow->close();
     });
+}
+
+// With "filesettings": "Store always to file" chosen in the storage dialog,
+// then the dialog shown again on "Location" over the window with the file
+// select tool bar; the window closes after the pictures.
+void vShowFileSettings(QVX_MainWindow *poWindow)
+{
+    QToolBar *poBar = poWindow->findChild<QToolBar *>("FileSelectToolBar");
+    {
+        QVX_DialogAnswerer oChoose("QVX_DlgFileSettings", [](QWidget *poWidget) {
+            auto *poDialog = qobject_cast<QVX_DlgFileSettings *>(poWidget);
+            poDialog->poTabWidget->setCurrentIndex(2);
+            QCoreApplication::processEvents();
+            QTest::mouseClick(poDialog->poRadioButtonFile, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(8, poDialog->poRadioButtonFile->height() / 2));
+            return poDialog->poRadioButtonFile->isChecked()
+                   && QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+        });
+        poWindow->poActSetFileSettings->trigger();
+        vCheck(oChoose.bAnswered(), "the storage dialog was not answered: " + oChoose.sGetFailure());
+    }
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    vCheck(!poSettings->bGetUseTmpFile() && !poSettings->bGetUseContinFiles(), "\"Store always to file\" was not stored");
+    vCheck(poBar && poBar->isVisible(), "the file select tool bar is not shown");
+    auto *poChooser = poBar ? poBar->findChild<QVX_DlgSelectFile *>() : nullptr;
+    vCheck(poChooser && poChooser->poLineEditFileName->text() == poSettings->sGetDataFileName(),
+           "the tool bar does not name the data file");
+    QVX_DialogAnswerer oShow("QVX_DlgFileSettings", [poWindow](QWidget *poWidget) {
+        auto *poDialog = qobject_cast<QVX_DlgFileSettings *>(poWidget);
+        vCheck(poDialog->poTabWidget->currentIndex() == 2, "the dialog did not open on \"Location\"");
+        QTest::qWait(600);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("filesettings"));
+        vSaveDialog(poDialog, QStringLiteral("filesettings_dialog"), QStringLiteral("File Settings"));
+        vCheck(poDialog->poRadioButtonFile->isChecked() && poDialog->poGroupFileSettings->isEnabled(),
+               "the dialog does not show \"Store always to file\"");
+        vCheck(poDialog->poLineEditFilePath->path() == QVX_Settings::poGetInstance()->sGetDataFilePath(),
+               "the dialog does not show the data file");
+        return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Cancel);
+    });
+    poWindow->poActSetFileSettings->trigger();
+    vCheck(oShow.bAnswered(), "the storage dialog was not shown again: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
+// With "projectzip": a new project Z with one Singleshot's data, then
+// "Zip Project" as its command runs it: the archive chosen in the save
+// chooser, the zip dialog over the window saved as
+// quvex6_projectzip_<platform>.png and answered "Zip"; the archive must
+// hold the project file and the data. Unzipping it shows the unzip dialog
+// (quvex6_projectunzip_<platform>.png), answered Cancel.
+void vShowProjectZip(QVX_MainWindow *poWindow)
+{
+    QVX_Project *poProject = poWindow->poGetProject();
+    const QString sWork = QDir::homePath() + QStringLiteral("/zipwork");
+    QDir().mkpath(sWork);
+    {
+        QVX_DialogAnswerer oSettings(
+            "QVX_DlgProjectSettings",
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", "Z"),
+                                        QVX_DialogAnswerer::actSetField("poLineEditLocation", sWork),
+                                        QVX_DialogAnswerer::actSetField("poRadioAlwaysSave", true),
+                                        QVX_DialogAnswerer::actClickText("Ok")}));
+        vCheck(poProject->bNewProject(4) == 0 && oSettings.bAnswered(), "the new project Z was not created");
+    }
+    bool bReady = false;
+    const QMetaObject::Connection oReady =
+        QObject::connect(poWindow->poGetControl(), &QVX_Control::sigDataReady, [&bReady]() { bReady = true; });
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    vCheck(QTest::qWaitFor([poWindow]() { return poWindow->poActStartSingle->isEnabled(); }, 20000),
+           "Singleshot cannot start");
+    poWindow->poActStartSingle->trigger();
+    vCheck(QTest::qWaitFor([&]() { return bReady && !poWindow->poGetControl()->bIsHardwareBusy(); }, 30000),
+           "the Singleshot run did not end");
+    QObject::disconnect(oReady);
+    vCheck(poProject->dwSaveProject() == 0 && QFileInfo(sWork + "/Z/data/Z.qvxdat").isFile(),
+           "Z was not saved with its data");
+
+    const QString sArchive = sWork + QStringLiteral("/Z.qvxprz");
+    {
+        QVX_DialogAnswerer oChooser("QFileDialog", QVX_DialogAnswerer::actSelectFile(sArchive));
+        QVX_DialogAnswerer oZip("QVX_DlgProjectZip", [poWindow](QWidget *poDialog) {
+            QTest::qWait(300);
+            vSavePicture(oScreenOr(poDialog), QStringLiteral("projectzip"));
+            vCheck(poDialog->windowTitle() == QLatin1String("Zip Project"),
+                   "the zip dialog is titled \"" + poDialog->windowTitle() + "\"");
+            Q_UNUSED(poWindow)
+            return QVX_DialogAnswerer::bClickText(poDialog, "Zip");
+        });
+        vCheck(poProject->dwZipProject() == 0 && oZip.bAnswered(), "zipping Z failed: " + oZip.sGetFailure());
+    }
+    QProcess oList;
+    oList.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n"
+                                "print(' '.join(sorted(z.namelist())))\n"),
+                 sArchive});
+    oList.waitForFinished(30000);
+    const QString sNames = QString::fromUtf8(oList.readAllStandardOutput()).trimmed();
+    vCheck(oList.exitCode() == 0 && sNames.split(' ').contains("Z.qvxprj") && sNames.split(' ').contains("data/Z.qvxdat"),
+           "the archive holds \"" + sNames + "\"");
+    {
+        QVX_DialogAnswerer oUnzip("QVX_DlgProjectZip", [](QWidget *poDialog) {
+            QTest::qWait(300);
+            vSavePicture(oScreenOr(poDialog), QStringLiteral("projectunzip"));
+            return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+        });
+        vCheck(poProject->sUnzipProject(sArchive).isEmpty() && oUnzip.bAnswered(),
+               "the unzip dialog was not shown and cancelled: " + oUnzip.sGetFailure());
+    }
+    poWindow->close();
 }
 
 // With "calcvalues": after one Singleshot the effective value started from
@@ -3117,6 +3435,8 @@ void vStartWatching()
                     vShowPerCardTable(poWindow);
                 else if (g_bOutputMode)
                     vShowOutputModeDock(poWindow);
+                else if (g_bOutputTree)
+                    vShowOutputTree(poWindow);
                 else if (g_bPulseGen)
                     vShowPulseGenDock(poWindow);
                 else if (g_bChannelTree)
@@ -3141,6 +3461,8 @@ void vStartWatching()
                     vShowDigitalDisplay(poWindow);
                 else if (g_bFFTDialog || g_bFFTDisplay)
                     vShowFFTDialog(poWindow);
+                else if (g_bFIRDialog)
+                    vShowFIRDialog(poWindow);
                 else if (g_bHistogramDisplay)
                     vShowHistogramDisplay(poWindow);
                 else if (g_bXYDisplay)
@@ -3155,6 +3477,10 @@ void vStartWatching()
                     vShowDigitalWindow(poWindow);
                 else if (g_bProjectRoad)
                     vShowProjectRoad(poWindow);
+                else if (g_bFileSettings)
+                    vShowFileSettings(poWindow);
+                else if (g_bProjectZip)
+                    vShowProjectZip(poWindow);
                 else
                     poWindow->close();
             });
@@ -3186,7 +3512,8 @@ int main(int argc, char *argv[])
     g_bChannelPanel = argc > 1 && QByteArray(argv[1]) == "channelpanel";
     g_bPreview = argc > 1 && QByteArray(argv[1]) == "preview";
     g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
-    g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors ||
+    g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
+    g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
@@ -3196,6 +3523,7 @@ int main(int argc, char *argv[])
     g_bClockTable = argc > 1 && QByteArray(argv[1]) == "clocktable";
     g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
     g_bFFTDialog = argc > 1 && QByteArray(argv[1]) == "fftdialog";
+    g_bFIRDialog = argc > 1 && QByteArray(argv[1]) == "firdialog";
     g_bFFTDisplay = argc > 1 && QByteArray(argv[1]) == "fftdisplay";
     g_bHistogramDisplay = argc > 1 && QByteArray(argv[1]) == "histogramdisplay";
     g_bXYDisplay = argc > 1 && QByteArray(argv[1]) == "xydisplay";
@@ -3211,6 +3539,7 @@ int main(int argc, char *argv[])
     g_bOutChannel = argc > 1 && QByteArray(argv[1]) == "outchannel";
     g_bPerCard = argc > 1 && QByteArray(argv[1]) == "percard";
     g_bOutputMode = argc > 1 && QByteArray(argv[1]) == "outputmode";
+    g_bOutputTree = argc > 1 && QByteArray(argv[1]) == "outputtree";
     g_bPulseGen = argc > 1 && QByteArray(argv[1]) == "pulsegen";
     g_bChannelTree = argc > 1 && QByteArray(argv[1]) == "channeltree";
     g_bChannelValid = argc > 1 && QByteArray(argv[1]) == "channelvalid";
@@ -3223,6 +3552,8 @@ int main(int argc, char *argv[])
     g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
     g_bProjectRoad = argc > 1 && QByteArray(argv[1]) == "project";
+    g_bFileSettings = argc > 1 && QByteArray(argv[1]) == "filesettings";
+    g_bProjectZip = argc > 1 && QByteArray(argv[1]) == "projectzip";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -3273,7 +3604,7 @@ int main(int argc, char *argv[])
     char szSerial[] = "-sn100000";
     if (g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow)
         szSerial[8] = '2';
-    else if (g_bOutputMode)
+    else if (g_bOutputMode || g_bOutputTree)
         szSerial[8] = '1';  // the demo generator
     QByteArray abWave;
     if (g_bXYDisplay) {
@@ -3309,7 +3640,8 @@ int main(int argc, char *argv[])
     for (const QString &sFailure : qAsConst(g_lsFailures))
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
-        std::printf(g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
+        std::printf(g_bPrint        ? "PASS: the print dialog previews the run of \"Analog Display(0)\"\n"
+                : g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
                     : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
                     : g_bTrigPattern ? "PASS: the trigger dock shows the digital card's pattern\n"
@@ -3324,6 +3656,7 @@ int main(int argc, char *argv[])
                     : g_bChannelInfo ? "PASS: the channel information and the checked channel list are shown\n"
                     : g_bPerCard    ? "PASS: the input mode dock shows the per-card table of two cards\n"
                     : g_bOutputMode ? "PASS: the output mode dock shows FIFO Single\n"
+                    : g_bOutputTree ? "PASS: the output channel dock shows the dropped signal on output 0\n"
                     : g_bPulseGen   ? "PASS: the pulse generator dock shows PG0 at 1 kHz\n"
                     : g_bChannelTree ? "PASS: the input channel dock shows both cards and the imported file\n"
                     : g_bChannelValid ? "PASS: the input channel dock shows the four inputs valid after a Singleshot\n"
@@ -3336,6 +3669,7 @@ int main(int argc, char *argv[])
                     : g_bCalcValues ? "PASS: the Info dock shows the effective values under the acquired inputs\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
+                    : g_bFIRDialog ? "PASS: the FIR dialog from \"&New\" draws its response, which follows cut-off and order\n"
                     : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"
                     : g_bHistogramDisplay ? "PASS: \"Histogram Display(0)\" shows the sine's counts as bars\n"
                     : g_bXYDisplay        ? "PASS: \"X-Y Display(0)\" draws sine against cosine as a circle\n"
@@ -3344,6 +3678,8 @@ int main(int argc, char *argv[])
                     : g_bSingleValue ? "PASS: the single-value dialog opens its cross level setup; Effective is 0.8 of the range / sqrt 2\n"
                     : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
                     : g_bProjectRoad ? "PASS: P1 created, acquired into, saved, reopened and saved as P2\n"
+                    : g_bFileSettings ? "PASS: \"Store always to file\" shows the file select tool bar under the storage dialog\n"
+                    : g_bProjectZip ? "PASS: Z zipped with its data through the zip dialog; the unzip dialog shown\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
