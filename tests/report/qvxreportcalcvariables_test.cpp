@@ -115,6 +115,7 @@ private Q_SLOTS:
     void initTestCase();
     void displayVariables_data();
     void displayVariables();
+    void renamedDisplay();
     void calcValues_data();
     void calcValues();
     void calcValuesAgreeWithNumpy();
@@ -387,6 +388,24 @@ void QVX_ReportCalcVariablesTest::displayVariables()
         [&] { return sExpandDisplayMacros(sText, lpoDisplays(), bShowErrors, bScaled); }, eAnswer, &sShownBox);
     QCOMPARE(sShown(sResult), sShown(fnExpected()));
     QCOMPARE(sShownBox, sBox);
+}
+
+// The window's new name, escaped; a name holding a reference to its own
+// display is inserted once, never expanded again.
+void QVX_ReportCalcVariablesTest::renamedDisplay()
+{
+    const QString sOld = m_poAnalog->sGetTitle();
+    m_poAnalog->updateTitle("Pressure <1> & more");
+    QCOMPARE(sExpandDisplayMacros("AnalogDisplay#1.Title / AnalogDisplay#1.Name", lpoDisplays(), true, true),
+             QStringLiteral("Pressure &lt;1&gt; &amp; more / Pressure &lt;1&gt; &amp; more"));
+    m_poAnalog->updateTitle("see AnalogDisplay#1.Title");
+    QCOMPARE(sExpandDisplayMacros("AnalogDisplay#1.Title", lpoDisplays(), true, true),
+             QStringLiteral("see AnalogDisplay#1.Title"));
+    m_poAnalog->updateTitle(sOld);
+    // Report names are exact and case-sensitive.
+    QCOMPARE(poFindDisplayByReportName("AnalogDisplay#1", lpoDisplays()), m_poAnalog);
+    QVERIFY(!poFindDisplayByReportName("analogdisplay#1", lpoDisplays()));
+    QVERIFY(!poFindDisplayByReportName("AnalogDisplay#1 ", lpoDisplays()));
 }
 
 void QVX_ReportCalcVariablesTest::calcValues_data()
