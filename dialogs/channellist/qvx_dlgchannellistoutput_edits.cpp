@@ -304,7 +304,8 @@ void QVX_DlgChannelListOutput::slSetDOContextSelection(QAction *poAction)
         vApplyDOSetting(poOutput, lKind, lValue);
         if (lKind == kDOEnable) {
             const uint32_t dwCard = poOutput->dwSetEnabledAll(true);
-            if (dwCard != QVX_DevDOChannel::NONE && std::find(vdwCards.begin(), vdwCards.end(), dwCard) == vdwCards.end())
+            if (dwCard != QVX_DevDOChannel::NONE &&
+                std::find(vdwCards.begin(), vdwCards.end(), dwCard) == vdwCards.end())
                 vdwCards.push_back(dwCard);
         }
     }
@@ -366,8 +367,9 @@ bool QVX_DlgChannelListOutput::bWheelAO(bool bForward, int lColumn, bool bNewSta
             if (!po->bIsOffsetAvailable())
                 break;
             const int64_t llStep = po->lGetOffsetMax() / 10;
-            const int64_t ll = std::clamp<int64_t>(po->lGetOffset() + (bForward ? llStep : -llStep),
-                                                   po->lGetOffsetMin(), std::max(po->lGetOffsetMin(), po->lGetOffsetMax()));
+            const int64_t llMax = std::max(po->lGetOffsetMin(), po->lGetOffsetMax());
+            const int64_t ll =
+                std::clamp<int64_t>(po->lGetOffset() + (bForward ? llStep : -llStep), po->lGetOffsetMin(), llMax);
             if (ll != po->lGetOffset())
                 vApplyAOSetting(po, kAOOffset, static_cast<int32_t>(ll));
             break;
