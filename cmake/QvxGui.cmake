@@ -91,6 +91,11 @@ if(QVX_GUI_SOURCES)
     if(TARGET krvm_linux)
       add_dependencies(Quvex6 krvm_linux)
     endif()
+    # The plug-in scan tests each plug-in in a child run of the program
+    # itself: every test that loads the test plug-ins needs it built.
+    if(TARGET qvx_test_plugins)
+      add_dependencies(qvx_test_plugins Quvex6)
+    endif()
   endif()
 endif()
 
@@ -265,7 +270,9 @@ if(TARGET qvxgui)
   # projectzip: the zip and unzip dialogs of a demo project.
   # firdialog: the FIR dialog from "&New" with its frequency response.
   # print: File → "Print" over the window, previewing one run.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree outputmenu print)
+  # welcome: the welcome dialog of the start-up with two recent projects,
+  # one locked, and a template.
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree outputmenu print welcome)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a
@@ -282,6 +289,8 @@ if(TARGET qvxgui)
   # "Open target directory" of the data file chooser reaches a stub opener
   # on PATH only through a desktop's services.
   qvx_add_xvfb_test(dialogs.qvxdlgselectfile_test.desktop qvxdlgselectfile_test dialogs openTargetDirectory)
+  # "Open project location" of the welcome dialog's recent list, likewise.
+  qvx_add_xvfb_test(dialogs.qvxprojectstartexit_test.desktop qvxprojectstartexit_test dialogs openProjectLocation)
   # The trigger pictogram sheet as a desktop draws it.
   qvx_add_xvfb_test(dialogs.qvxtrigpictogramsheet_test.xvfb qvxtrigpictogramsheet_test dialogs)
 endif()

@@ -82,8 +82,11 @@ public:
     void vClear();
     void vBuildSkeleton();
     // Deletes the rows of these channels (found by pointer), with their child
-    // rows; with bRemoveFromDisplays the removed channels are then announced
-    // with sigRemoveChFromDisplays. Empty groups and nodes hide afterwards.
+    // rows; with bRemoveFromDisplays (the channels leave the program) the
+    // removed channels are then announced with sigRemoveChFromDisplays, and
+    // an imported file whose last channel row went with sigNoChLeftForFile
+    // (its engine file is closed then). Empty groups and nodes hide
+    // afterwards.
     void vRemoveChannels(std::vector<QVX_Channel *> *pvpoChannels, bool bRemoveFromDisplays);
     void vHideEmptyRows();
     // The bus row (under "Digital Input" for card lines, else under the

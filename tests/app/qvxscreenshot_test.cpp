@@ -139,6 +139,12 @@
 // through the zip dialog, saved as quvex6_projectzip_<platform>.png, checks
 // the archive with Python's zipfile, and shows the unzip dialog of it
 // (quvex6_projectunzip_<platform>.png).
+// With "welcome" the program starts with the welcome dialog on, over a home
+// with two recent projects (the second locked by another user) and one
+// template; "New Project from Template" is chosen, and the screen with the
+// dialog over the window (quvex6_welcome_<platform>.png) and the dialog
+// alone (quvex6_welcome_dialog_<platform>.png) are saved before Cancel
+// lets the default project open.
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -213,6 +219,7 @@
 #include "calculation/qvx_jobcontrol.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include "qvx_mainwindow.h"
@@ -236,6 +243,7 @@
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 #include "dialogs/storage/qvx_dlgfilesettings.h"
+#include "dialogs/project/qvx_dlgprojectstartup.h"
 #include "dialogs/storage/qvx_dlgselectfile.h"
 #include "widgets/qvx_lineeditnativepath.h"
 #include "tests/guisupport/qvxapptesthome.h"
@@ -342,6 +350,9 @@ bool g_bDigitalWindow = false;
 bool g_bProjectRoad = false;
 bool g_bFileSettings = false;
 bool g_bProjectZip = false;
+bool g_bWelcome = false;
+bool g_bWelcomeShown = false;
+QString g_sWelcomeWork;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -3455,8 +3466,69 @@ void vShowCalcValues(QVX_MainWindow *poWindow)
     poTimer->start(50);
 }
 
+// With "welcome": the welcome dialog of the start-up, with "New Project
+// from Template" chosen, saved over the window; Cancel then lets the
+// default project open.
+bool bShowWelcome(QWidget *poWidget)
+{
+    auto *poDialog = qobject_cast<QVX_DlgProjectStartup *>(poWidget);
+    if (!poDialog)
+        return false;
+    g_bWelcomeShown = true;
+    vCheck(qobject_cast<QVX_MainWindow *>(poDialog->parentWidget()) != nullptr,
+           "the welcome dialog is not over the main window");
+    auto *poStart = poDialog->findChild<QListWidget *>("poListWidget");
+    auto *poRecent = poDialog->findChild<QListWidget *>("poListWidgetRecent");
+    auto *poTemplates = poDialog->findChild<QListWidget *>("poListWidgetTemplates");
+    if (!poStart || !poRecent || !poTemplates || poStart->count() != 3)
+        return false;
+    QStringList lsRecent;
+    for (int i = 0; i < poRecent->count(); ++i)
+        lsRecent << poRecent->item(i)->text();
+    vCheck(lsRecent == QStringList({"Alpha.qvxprj", "Beta.qvxprj"}), "the recent list shows " + lsRecent.join(", "));
+    vCheck(poRecent->count() == 2 && poRecent->item(1)->foreground().color() == QColor(Qt::lightGray)
+               && poRecent->item(1)->toolTip() == "Project is locked by another user",
+           "the locked project is not marked");
+    vCheck(poTemplates->count() == 1 && poTemplates->item(0)->text() == "Demo", "the template list is not \"Demo\"");
+    QListWidgetItem *poFromTemplate = poStart->item(1);
+    QTest::mouseClick(poStart->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      poStart->visualItemRect(poFromTemplate).center());
+    vCheck(poTemplates->isVisible(), "the template list is not shown beside \"New Project from Template\"");
+    auto *poDescription = poDialog->findChild<QTextEdit *>("poTextEditDescription");
+    vCheck(poDescription && poDescription->toPlainText() == "Create a new project from a template ...",
+           "the description does not follow \"New Project from Template\"");
+    QTest::qWait(600);
+    vSavePicture(oScreenOr(poDialog), QStringLiteral("welcome"));
+    vSaveDialog(poDialog, QStringLiteral("welcome_dialog"), QStringLiteral("Welcome"));
+    return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Cancel"));
+}
+
+// Two recent projects with their descriptions, the second with a fresh lock
+// file of another user, and one template in the projects folder.
+void vPrepareWelcomeHome(const QString &sDir)
+{
+    g_sWelcomeWork = sDir + "/work";
+    const QStringList lsProjects = {g_sWelcomeWork + "/Alpha/Alpha.qvxprj", g_sWelcomeWork + "/Beta/Beta.qvxprj",
+                                    g_sWelcomeWork + "/Beta/~lock.Beta.qvxprj#",
+                                    sDir + "/QVX_ApplicationData/projects/Demo.qvxprt"};
+    for (const QString &sPath : lsProjects) {
+        QDir().mkpath(QFileInfo(sPath).absolutePath());
+        QFile oFile(sPath);
+        if (!oFile.open(QIODevice::WriteOnly) || oFile.write(sPath.endsWith('#') ? "other_host" : "[General]\n") < 0)
+            g_lsFailures.append("could not write " + sPath);
+    }
+    QSettings oStore("Halvaro GmbH", "Quvex6");
+    oStore.setValue("ShowProjectWelcomeDlg", 1);
+    oStore.setValue("Recent Files/Config0", lsProjects.at(0));
+    oStore.setValue("Recent Files/ProjectInfo0", "Line scan of the demo digitizer, 4 channels");
+    oStore.setValue("Recent Files/Config1", lsProjects.at(1));
+    oStore.setValue("Recent Files/ProjectInfo1", "Shared bench project");
+}
+
 void vStartWatching()
 {
+    if (g_bWelcome)
+        (new QVX_DialogAnswerer("QVX_DlgProjectStartup", &bShowWelcome, 60000))->setParent(qApp);
     // Goes with the last copy of the polling slot.
     auto poClock = std::make_shared<QElapsedTimer>();
     poClock->start();
@@ -3624,6 +3696,7 @@ int main(int argc, char *argv[])
     g_bProjectRoad = argc > 1 && QByteArray(argv[1]) == "project";
     g_bFileSettings = argc > 1 && QByteArray(argv[1]) == "filesettings";
     g_bProjectZip = argc > 1 && QByteArray(argv[1]) == "projectzip";
+    g_bWelcome = argc > 1 && QByteArray(argv[1]) == "welcome";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -3645,7 +3718,10 @@ int main(int argc, char *argv[])
     {
         QSettings oStore("Halvaro GmbH", "Quvex6");
         oStore.setValue("ShowStartDlg", 0);
+        oStore.setValue("ShowProjectWelcomeDlg", 0);
     }
+    if (g_bWelcome)
+        vPrepareWelcomeHome(sDir);
 
     if (g_bClockTable) {
         // Two demo digitizers of one sync group, both in use.
@@ -3705,6 +3781,8 @@ int main(int argc, char *argv[])
 
     if (lResult != 0)
         g_lsFailures.append(QString("the program ended with %1").arg(lResult));
+    if (g_bWelcome && !g_bWelcomeShown)
+        g_lsFailures.append("the welcome dialog did not open at start-up");
     if (!g_bChecked && g_lsFailures.isEmpty())
         g_lsFailures.append("the window was never checked");
     for (const QString &sFailure : qAsConst(g_lsFailures))
@@ -3751,6 +3829,7 @@ int main(int argc, char *argv[])
                     : g_bProjectRoad ? "PASS: P1 created, acquired into, saved, reopened and saved as P2\n"
                     : g_bFileSettings ? "PASS: \"Store always to file\" shows the file select tool bar under the storage dialog\n"
                     : g_bProjectZip ? "PASS: Z zipped with its data through the zip dialog; the unzip dialog shown\n"
+                    : g_bWelcome ? "PASS: the welcome dialog opens at start-up with the recent projects and the template\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

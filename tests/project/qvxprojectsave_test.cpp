@@ -874,9 +874,9 @@ void QvxProjectSaveTest::templatesFromOutside_data()
 
     QTest::newRow("our template") << "ours" << 0u << true;
     QTest::newRow("renamed template") << "renamed" << 2u << true;
-    // The reader keeps a climbing name inside the target ("x"): unpacked,
-    // but no project file of the name, so the open fails.
-    QTest::newRow("entry ../x") << "dotdot" << 2u << true;
+    // An archive with a climbing name is refused before anything is
+    // unpacked.
+    QTest::newRow("entry ../x") << "dotdot" << 13u << false;
     QTest::newRow("symlink entry") << "symlink" << 13u << false;
     QTest::newRow("damaged entry") << "flipcrc" << 13u << false;
 }
