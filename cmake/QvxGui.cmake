@@ -266,13 +266,14 @@ if(TARGET qvxgui)
   # digital card after one run, with an edge jump; fftdisplay: the FFT's
   # spectra in the real FFT display on a log axis with harmonic cursors;
   # filesettings: the storage dialog on "Location" over the window with the
-  # file select tool bar.
+  # file select tool bar; exportdialog: the ASCII export dialog over the
+  # window after one run, in "User defined".
   # projectzip: the zip and unzip dialogs of a demo project.
   # firdialog: the FIR dialog from "&New" with its frequency response.
   # print: File → "Print" over the window, previewing one run.
   # welcome: the welcome dialog of the start-up with two recent projects,
   # one locked, and a template.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree outputmenu print welcome)
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree outputmenu print welcome exportdialog)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a

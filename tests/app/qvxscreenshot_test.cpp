@@ -135,6 +135,12 @@
 // again on its "Location" tab over the window, whose "File Select Toolbar"
 // now shows the data file, and saves quvex6_filesettings_<platform>.png (the
 // screen) and quvex6_filesettings_dialog_<platform>.png.
+// With "exportdialog" it acquires once with Singleshot and opens the ASCII
+// export dialog over the window for the card's four inputs, as the export
+// commands open it, switches it to "User defined" and saves the screen as
+// quvex6_exportdialog_<platform>.png and the dialog as
+// quvex6_exportdialog_dialog_<platform>.png, checking the listed channels
+// and the range boxes.
 // With "projectzip" it creates a project with one run's data and zips it
 // through the zip dialog, saved as quvex6_projectzip_<platform>.png, checks
 // the archive with Python's zipfile, and shows the unzip dialog of it
@@ -242,6 +248,9 @@
 #include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
+#include "calculation/qvx_calculationdata.h"
+#include "dialogs/channels/qvx_dlgselectedchannellist.h"
+#include "dialogs/storage/qvx_dlgexportchannel.h"
 #include "dialogs/storage/qvx_dlgfilesettings.h"
 #include "dialogs/project/qvx_dlgprojectstartup.h"
 #include "dialogs/storage/qvx_dlgselectfile.h"
@@ -349,6 +358,7 @@ bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
 bool g_bProjectRoad = false;
 bool g_bFileSettings = false;
+bool g_bExportDialog = false;
 bool g_bProjectZip = false;
 bool g_bWelcome = false;
 bool g_bWelcomeShown = false;
@@ -3315,6 +3325,72 @@ void vShowFileSettings(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// With "exportdialog": after one Singleshot the ASCII export dialog over
+// the window for the card's inputs, in "User defined"; the window closes
+// after the pictures.
+void vShowExportDialog(QVX_MainWindow *poWindow)
+{
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_Device *poCard = poSettings->poGetDevice(0);
+    if (!poCard || !poCard->poGetAIChannel(3)) {
+        g_lsFailures.append("the demo card has fewer than four analog inputs");
+        poWindow->close();
+        return;
+    }
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poCard]() {
+        bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                     !poWindow->poActStartSingle->isChecked();
+        for (uint32_t i = 0; i < 4 && bDone; ++i)
+            bDone = poCard->poGetAIChannel(i)->poGetFileAIChannel() &&
+                    poCard->poGetAIChannel(i)->poGetFileAIChannel()->bIsDataValid();
+        if (!bDone) {
+            if (poClock->elapsed() > kAcquisitionBoundMs) {
+                poTimer->stop();
+                g_lsFailures.append("the run did not end within the bound");
+                poWindow->close();
+            }
+            return;
+        }
+        poTimer->stop();
+        // As the export commands open it: the proposed name, every display,
+        // the window's calculation data.
+        QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+        auto *psPath = new QString(poSettings->sGetExportDir() + poSettings->sGetExportName() +
+                                   QVX_Settings::sGetFormatExtension(4));
+        auto *pvpoChannels = new std::vector<QVX_Channel *>();
+        for (uint32_t i = 0; i < 4; ++i)
+            pvpoChannels->push_back(poCard->poGetAIChannel(i));
+        auto *ploDisplays = new QList<QVX_BaseDisplay *>();
+        poWindow->slGetDisplayList(ploDisplays);
+        auto *poDialog = new QVX_DlgExportChannel(4, psPath, pvpoChannels, ploDisplays,
+                                                  poWindow->findChild<QVX_CalculationData *>(), poWindow);
+        poDialog->show();
+        poDialog->poLengthComboBox->setCurrentIndex(poDialog->poLengthComboBox->findText("User defined"));
+        QTimer::singleShot(600, poWindow, [=]() {
+            vSavePicture(oScreenOr(poWindow), QStringLiteral("exportdialog"));
+            vSaveDialog(poDialog, QStringLiteral("exportdialog_dialog"), QStringLiteral("Export channels to ASCII"));
+            auto *poRows = poDialog->poChannelList->findChild<QListWidget *>("poListWidget");
+            vCheck(poRows && poRows->count() == 4, "the dialog does not list the four inputs");
+            const int64_t llLen = poCard->poGetAIChannel(0)->poGetFileAIChannel()->qwGetLen(true);
+            vCheck(poDialog->poComboSpinBoxFrom->isEnabled() && poDialog->poComboSpinBoxLength->isEnabled(),
+                   "\"User defined\" does not offer the range boxes");
+            vCheck(poDialog->llGetLength() > 0 && poDialog->llGetLength() <= llLen,
+                   QString("the range holds %1 of %2 samples").arg(poDialog->llGetLength()).arg(llLen));
+            delete poDialog;
+            delete ploDisplays;
+            delete pvpoChannels;
+            delete psPath;
+            poWindow->close();
+        });
+    });
+    poTimer->start(20);
+}
+
 // With "projectzip": a new project Z with one Singleshot's data, then
 // "Zip Project" as its command runs it: the archive chosen in the save
 // chooser, the zip dialog over the window saved as
@@ -3620,6 +3696,8 @@ void vStartWatching()
                     vShowProjectRoad(poWindow);
                 else if (g_bFileSettings)
                     vShowFileSettings(poWindow);
+                else if (g_bExportDialog)
+                    vShowExportDialog(poWindow);
                 else if (g_bProjectZip)
                     vShowProjectZip(poWindow);
                 else
@@ -3695,6 +3773,7 @@ int main(int argc, char *argv[])
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
     g_bProjectRoad = argc > 1 && QByteArray(argv[1]) == "project";
     g_bFileSettings = argc > 1 && QByteArray(argv[1]) == "filesettings";
+    g_bExportDialog = argc > 1 && QByteArray(argv[1]) == "exportdialog";
     g_bProjectZip = argc > 1 && QByteArray(argv[1]) == "projectzip";
     g_bWelcome = argc > 1 && QByteArray(argv[1]) == "welcome";
     // Each mode runs in a home of its own, named after it.
@@ -3828,6 +3907,7 @@ int main(int argc, char *argv[])
                     : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
                     : g_bProjectRoad ? "PASS: P1 created, acquired into, saved, reopened and saved as P2\n"
                     : g_bFileSettings ? "PASS: \"Store always to file\" shows the file select tool bar under the storage dialog\n"
+                    : g_bExportDialog ? "PASS: the ASCII export dialog lists the four inputs with their range\n"
                     : g_bProjectZip ? "PASS: Z zipped with its data through the zip dialog; the unzip dialog shown\n"
                     : g_bWelcome ? "PASS: the welcome dialog opens at start-up with the recent projects and the template\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
