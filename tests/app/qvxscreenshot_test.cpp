@@ -70,6 +70,11 @@
 // with that dock beside it and the dock alone as
 // quvex6_outputtree_<platform>.png and quvex6_outputtree_dock_<platform>.png,
 // checking that the output shows and holds the signal.
+// With "outputmenu" it starts on the demo generator, right-clicks analog
+// output 0 in the "Output Channels" dock and saves the open output menu
+// with its "Output" sub-menu over the window as
+// quvex6_outputmenu_<platform>.png, checking the entries the demo output
+// offers and that its amplitude is the checked choice.
 // With "pulsegen" it starts on a demo digitizer with pulse generators and
 // floats the "Pulse Generator" dock in its signal view with PG0 at 1 kHz
 // (quvex6_pulsegen_<platform>.png).
@@ -334,6 +339,7 @@ bool g_bOutChannel = false;
 bool g_bPerCard = false;
 bool g_bOutputMode = false;
 bool g_bOutputTree = false;
+bool g_bOutputMenu = false;
 bool g_bChannelTree = false;
 bool g_bChannelValid = false;
 bool g_bTreeMenu = false;
@@ -422,7 +428,7 @@ void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
         if ((g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow) && QByteArray(pszDock) == "Preview")
             continue;
         // A generator alone has the "Output Mode" dock instead.
-        if ((g_bOutputMode || g_bOutputTree) && QByteArray(pszDock) == "Input Mode")
+        if ((g_bOutputMode || g_bOutputTree || g_bOutputMenu) && QByteArray(pszDock) == "Input Mode")
             pszDock = "Output Mode";
         QDockWidget *poDock = poWindow->findChild<QDockWidget *>(pszDock);
         vCheck(poDock && !poDock->isHidden(), QString("the dock %1 is not shown").arg(pszDock));
@@ -3095,6 +3101,67 @@ void vShowOutputTree(QVX_MainWindow *poWindow)
     });
 }
 
+// A right click on analog output 0 of the "Output Channels" dock: its menu
+// is saved open, with "Output" opened, then closed.
+void vShowOutputMenu(QVX_MainWindow *poWindow)
+{
+    auto *poTree = poWindow->findChild<QVX_DlgChannelListOutput *>("poChannelListOutput");
+    QTreeWidgetItem *poRow = poTree && !poTree->vpoAOChannelItems.empty() ? poTree->vpoAOChannelItems[0] : nullptr;
+    vCheck(poRow != nullptr, "analog output 0 has no row");
+    if (!poRow) {
+        poWindow->close();
+        return;
+    }
+    poTree->scrollToItem(poRow);
+    // On the output's name, as a user clicks it.
+    const QPoint oAt(poTree->header()->sectionViewportPosition(0) + poTree->header()->sectionSize(0) / 2,
+                     poTree->visualItemRect(poRow).center().y());
+    // The right press selects the row the menu is for.
+    QTest::mousePress(poTree->viewport(), Qt::RightButton, Qt::NoModifier, oAt);
+    QTest::mouseRelease(poTree->viewport(), Qt::RightButton, Qt::NoModifier, oAt);
+    QTimer::singleShot(600, poWindow, [poTree]() {
+        auto *poMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        vCheck(poMenu == poTree->poMenuAO, "the right click opened no analog output menu");
+        if (!poMenu) {
+            g_lsFailures.append("no menu to close");
+            return;
+        }
+        QStringList lsEntries;
+        QAction *poOutput = nullptr;
+        for (QAction *poAction : poMenu->actions()) {
+            if (poAction->isSeparator() || !poAction->isVisible())
+                continue;
+            lsEntries << poAction->text();
+            if (poAction->text() == "Output" && poAction->menu())
+                poOutput = poAction;
+        }
+        const QStringList lsWanted{"Enable", "Disable", "Output", "Offset", "Stop Level", "Settings ...",
+                                   "Show Report Template Name", "Show"};
+        vCheck(lsEntries == lsWanted, "the output menu offers " + lsEntries.join(", "));
+        vCheck(poOutput != nullptr, "the menu has no \"Output\"");
+        if (poOutput)
+            poMenu->setActiveAction(poOutput);
+        QTimer::singleShot(800, poMenu, [poTree, poMenu, poOutput]() {
+            QMenu *poSub = poOutput ? poOutput->menu() : nullptr;
+            QString sChecked;
+            for (QAction *poAction : poSub ? poSub->actions() : QList<QAction *>())
+                if (poAction->isChecked())
+                    sChecked = poAction->text();
+            const QString sShown = poTree->vpoAOChannelItems[0]->text(QVX_DlgChannelListOutput::kColAmplitude);
+            vCheck(!sChecked.isEmpty() && sChecked == sShown,
+                   "\"Output\" checks \"" + sChecked + "\", the row shows \"" + sShown + "\"");
+            vCheck(poSub && poSub->isVisible(), "\"Output\" did not open");
+            vSavePicture(oScreenOr(poMenu), "outputmenu");
+            if (poSub)
+                poSub->close();
+            poMenu->close();
+        });
+    });
+    QContextMenuEvent oEvent(QContextMenuEvent::Mouse, oAt, poTree->viewport()->mapToGlobal(oAt));
+    QApplication::sendEvent(poTree->viewport(), &oEvent);
+    poWindow->close();
+}
+
 // The "Input Channels" dock after the start on two cards and one import,
 // with every column on; then the window closes.
 void vShowChannelTree(QVX_MainWindow *poWindow)
@@ -3711,6 +3778,8 @@ void vStartWatching()
                     vShowOutputModeDock(poWindow);
                 else if (g_bOutputTree)
                     vShowOutputTree(poWindow);
+                else if (g_bOutputMenu)
+                    vShowOutputMenu(poWindow);
                 else if (g_bPulseGen)
                     vShowPulseGenDock(poWindow);
                 else if (g_bChannelTree)
@@ -3820,6 +3889,7 @@ int main(int argc, char *argv[])
     g_bPerCard = argc > 1 && QByteArray(argv[1]) == "percard";
     g_bOutputMode = argc > 1 && QByteArray(argv[1]) == "outputmode";
     g_bOutputTree = argc > 1 && QByteArray(argv[1]) == "outputtree";
+    g_bOutputMenu = argc > 1 && QByteArray(argv[1]) == "outputmenu";
     g_bPulseGen = argc > 1 && QByteArray(argv[1]) == "pulsegen";
     g_bChannelTree = argc > 1 && QByteArray(argv[1]) == "channeltree";
     g_bChannelValid = argc > 1 && QByteArray(argv[1]) == "channelvalid";
@@ -3891,7 +3961,7 @@ int main(int argc, char *argv[])
     char szSerial[] = "-sn100000";
     if (g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow)
         szSerial[8] = '2';
-    else if (g_bOutputMode || g_bOutputTree)
+    else if (g_bOutputMode || g_bOutputTree || g_bOutputMenu)
         szSerial[8] = '1';  // the demo generator
     QByteArray abWave;
     if (g_bXYDisplay) {
@@ -3946,6 +4016,7 @@ int main(int argc, char *argv[])
                     : g_bPerCard    ? "PASS: the input mode dock shows the per-card table of two cards\n"
                     : g_bOutputMode ? "PASS: the output mode dock shows FIFO Single\n"
                     : g_bOutputTree ? "PASS: the output channel dock shows the dropped signal on output 0\n"
+                    : g_bOutputMenu ? "PASS: the right click on output 0 opens its menu with the amplitudes\n"
                     : g_bPulseGen   ? "PASS: the pulse generator dock shows PG0 at 1 kHz\n"
                     : g_bChannelTree ? "PASS: the input channel dock shows both cards and the imported file\n"
                     : g_bChannelValid ? "PASS: the input channel dock shows the four inputs valid after a Singleshot\n"
