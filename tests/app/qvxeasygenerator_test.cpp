@@ -483,8 +483,8 @@ void QvxEasyGeneratorTest::projectKeepsGenerator()
     {
         QVX_DialogAnswerer oSettings(
             "QVX_DlgProjectSettings",
-            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", "G1"),
-                                        QVX_DialogAnswerer::actSetField("poLineEditLocation", sWork),
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditProjectName", "G1"),
+                                        QVX_DialogAnswerer::actSetField("poLineEditProjectLocation", sWork),
                                         QVX_DialogAnswerer::actClickText("Ok")}));
         QCOMPARE(poProject->bNewProject(4), 0u);
         QVERIFY2(oSettings.bAnswered(), qPrintable(oSettings.sGetFailure()));
