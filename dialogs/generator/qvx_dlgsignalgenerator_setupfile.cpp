@@ -26,6 +26,7 @@
 
 namespace {
 const char* const kFilter = QT_TRANSLATE_NOOP("QVX_DlgSignalGenerator", "Setup (*.qvxeas)");
+const char* const kSuffix = ".qvxeas";
 }  // namespace
 
 bool QVX_DlgSignalGenerator::vStoreSetup(const QString& sPath)
@@ -98,10 +99,15 @@ void QVX_DlgSignalGenerator::vLoadSetup(const QString& sPath, bool bApplyInUse)
 
 void QVX_DlgSignalGenerator::slStoreSetup()
 {
-    const QString sPath = QFileDialog::getSaveFileName(this, tr("Choose a filename to save easy generator setup"),
-                                                       m_poSettings->sGetSetupDir(), tr(kFilter));
-    if (!sPath.isEmpty())
-        vStoreSetup(sPath);
+    QString sPath = QFileDialog::getSaveFileName(this, tr("Choose a filename to save easy generator setup"),
+                                                 m_poSettings->sGetSetupDir(), tr(kFilter));
+    if (sPath.isEmpty())
+        return;
+    // The chooser keeps a name typed without the extension as it is; the
+    // load chooser would then not list the file.
+    if (!sPath.endsWith(QLatin1String(kSuffix)))
+        sPath += QLatin1String(kSuffix);
+    vStoreSetup(sPath);
 }
 
 void QVX_DlgSignalGenerator::slRestoreSetup()

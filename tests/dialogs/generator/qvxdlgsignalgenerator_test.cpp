@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QGroupBox>
 #include <QLabel>
@@ -249,6 +250,7 @@ private Q_SLOTS:
     void setupRoundTrip();
     void copySettings();
     void storeFails();
+    void setupButtons();
 };
 
 void QVX_DlgSignalGeneratorTest::optionRows_data()
@@ -1230,6 +1232,33 @@ void QVX_DlgSignalGeneratorTest::storeFails()
     QVERIFY2(oBox.bAnswered(), qPrintable(oBox.sGetFailure()));
     QCOMPARE(oBox.eGetIcon(), QMessageBox::Critical);
     QVERIFY2(oBox.sGetText().contains(sPath), qPrintable(oBox.sGetText()));
+}
+
+// The store and load buttons through their file choosers: a name typed
+// without the extension is stored with it, so the load chooser lists it.
+void QVX_DlgSignalGeneratorTest::setupButtons()
+{
+    Generator oGen;
+    oGen.poAddCard(0x076621, {Output(), Output()}, 0);
+    Dialog* poDlg = oGen.poOpen();
+    poDlg->voGetPages().at(1)->poSpinBoxAmplitude->setValue(432);
+    const QString sTyped = sScratch("typed");
+    QFile::remove(sTyped + ".qvxeas");
+    {
+        QVX_DialogAnswerer oChooser("QFileDialog", QVX_DialogAnswerer::actSelectFile(sTyped));
+        QTest::mouseClick(poDlg->findChild<QPushButton*>("poPushButtonStoreSetup"), Qt::LeftButton);
+        QVERIFY2(oChooser.bAnswered(), qPrintable(oChooser.sGetFailure()));
+    }
+    QVERIFY(!QFileInfo::exists(sTyped));
+    QVERIFY(QFileInfo::exists(sTyped + ".qvxeas"));
+    poDlg->voGetPages().at(1)->poSpinBoxAmplitude->setValue(1000);
+    {
+        QVX_DialogAnswerer oChooser("QFileDialog", QVX_DialogAnswerer::actSelectFile(sTyped + ".qvxeas"));
+        QTest::mouseClick(poDlg->findChild<QPushButton*>("poPushButtonLoadSetup"), Qt::LeftButton);
+        QVERIFY2(oChooser.bAnswered(), qPrintable(oChooser.sGetFailure()));
+    }
+    QCOMPARE(poDlg->windowTitle(), QString("Easy Generator[typed.qvxeas]"));
+    QCOMPARE(poDlg->voGetPages().at(1)->poSpinBoxAmplitude->value(), 432);
 }
 
 QTEST_MAIN(QVX_DlgSignalGeneratorTest)
