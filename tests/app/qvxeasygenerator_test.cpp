@@ -157,6 +157,8 @@ private:
 
 void QvxEasyGeneratorTest::initTestCase()
 {
+    // Without it the spies on the assignment would not connect at all.
+    qRegisterMetaType<std::vector<QVX_Channel*>*>("std::vector<QVX_Channel*>*");
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxeasygenerator";
     QVERIFY(bPrepareAppTestHome(m_sDir));
 }
@@ -295,11 +297,11 @@ void QvxEasyGeneratorTest::mainRoad()
     QVERIFY(!m_poWindow->poDlgChannelsOutput->isEnabled());
 
     QSignalSpy oStops(poDlg, &QVX_DlgSignalGenerator::sigStopHW);
-    QSignalSpy oSuspends(poDlg->poGetDataThread(), &QVX_SignalGeneratorDataThread::sigThreadSuspends);
+    PassLog oSuspends(poDlg->poGetDataThread());
     QPushButton* poStart = poDlg->poGetStartButton();
     QTest::mouseClick(poStart, Qt::LeftButton);
     QVERIFY(bRunning(poDlg));
-    QCOMPARE(oSuspends.count(), 1);
+    QCOMPARE(oSuspends.lSuspends, 1);
     const std::vector<QVX_Channel*> vpo = poDlg->voGetGeneratedChannels();
     QCOMPARE(vpo.size(), size_t(2));
     Tree* poTree = m_poWindow->poDlgChannelsOutput->poChannelListOutput;
@@ -335,7 +337,7 @@ void QvxEasyGeneratorTest::mainRoad()
     QVERIFY(bRunning(poDlg));
     QVERIFY(QTest::qWaitFor([&] { return llCardRegister(KRVSIM_REPLAY_BYTES) >= M * 2 * 2; }, kPassBoundMs));
     QCOMPARE(oStops.count(), 1);
-    QCOMPARE(oSuspends.count(), 2);
+    QCOMPARE(oSuspends.lSuspends, 2);
     QCOMPARE(poDlg->voGetGeneratedChannels(), vpo);
     const uint64_t qwNewHash = qwReplayHash(vpo);
     QVERIFY(qwNewHash != qwFirstHash);
@@ -361,13 +363,13 @@ void QvxEasyGeneratorTest::mainRoad()
 
     // The main window's Singleshot while the generator is open: "Stop",
     // and nothing generated.
-    const int lSuspended = oSuspends.count();
+    const int lSuspended = oSuspends.lSuspends;
     m_poWindow->poActStartSingle->trigger();
     QVERIFY(m_poWindow->poActStartSingle->isChecked());
     QCOMPARE(poStart->text(), QString("Stop"));
     QVERIFY(poStart->isChecked());
     QTest::qWait(300);
-    QCOMPARE(oSuspends.count(), lSuspended);
+    QCOMPARE(oSuspends.lSuspends, lSuspended);
     m_poWindow->poActStopHardware->trigger();
     QVERIFY(QTest::qWaitFor([&] { return !m_poWindow->poGetControl()->bIsHardwareBusy(); }, kPassBoundMs));
 
@@ -392,12 +394,12 @@ void QvxEasyGeneratorTest::failingGeneration()
     QVX_DlgSignalGeneratorWaveformSetup* poPage = poDlg->voGetPages().at(0);
     poPage->poWaveformList->setCurrentRow(2);
     poPage->poSpinBoxRisingTriangle->setValue(0);
-    QSignalSpy oSuspends(poDlg->poGetDataThread(), &QVX_SignalGeneratorDataThread::sigThreadSuspends);
+    PassLog oSuspends(poDlg->poGetDataThread());
     QSignalSpy oAssign(poDlg, &QVX_DlgSignalGenerator::sigAssignToOutput);
     QSignalSpy oStarts(poDlg, &QVX_DlgSignalGenerator::sigStartHW);
     QTest::mouseClick(poDlg->poGetStartButton(), Qt::LeftButton);
     auto* poError = poDlg->findChild<QLabel*>("poLabelErrorText");
-    QVERIFY(QTest::qWaitFor([&] { return oSuspends.count() > 0; }, kPassBoundMs));
+    QVERIFY(QTest::qWaitFor([&] { return oSuspends.lSuspends > 0; }, kPassBoundMs));
     QCoreApplication::processEvents();
     QCOMPARE(poError->text(), QString("An error occurred during data calculation: 196644"));
     QCOMPARE(oAssign.count(), 0);
@@ -425,7 +427,7 @@ void QvxEasyGeneratorTest::setupAppliedInUse()
     QVERIFY(poDlg);
     QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
     QSignalSpy oStarts(poDlg, &QVX_DlgSignalGenerator::sigStartHW);
-    QSignalSpy oSuspends(poDlg->poGetDataThread(), &QVX_SignalGeneratorDataThread::sigThreadSuspends);
+    PassLog oSuspends(poDlg->poGetDataThread());
 
     // "InUse" with a generation that fails (no base frequency): nothing
     // is assigned.
@@ -442,7 +444,7 @@ void QvxEasyGeneratorTest::setupAppliedInUse()
         QCOMPARE(oBox.sGetTitle(), QString("Signal frequency too low"));
     }
     QTest::qWait(200);
-    QCOMPARE(oSuspends.count(), 0);
+    QCOMPARE(oSuspends.lSuspends, 0);
     QVERIFY(!poCard->poGetAOChannel(0)->poGetAssignedChannel());
 
     // A good one: assigned once the thread has written it, not started.
@@ -458,7 +460,7 @@ void QvxEasyGeneratorTest::setupAppliedInUse()
     QVERIFY(!poCard->poGetAOChannel(0)->poGetAssignedChannel());
     QVERIFY(QTest::qWaitFor([&] { return poCard->poGetAOChannel(1)->poGetAssignedChannel() != nullptr; },
                             kPassBoundMs));
-    QCOMPARE(oSuspends.count(), 1);
+    QCOMPARE(oSuspends.lSuspends, 1);
     const std::vector<QVX_Channel*> vpo = poDlg->voGetGeneratedChannels();
     QCOMPARE(poCard->poGetAOChannel(1)->poGetAssignedChannel(), static_cast<QVX_Channel*>(vpo.at(1)));
     QVERIFY(vpo.at(1)->poGetFileChannel()->bIsDataValid());
