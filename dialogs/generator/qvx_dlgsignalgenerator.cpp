@@ -141,6 +141,8 @@ void QVX_DlgSignalGenerator::vBuildForm()
     oPalette.setColor(QPalette::Inactive, QPalette::WindowText, Qt::red);
     oPalette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
     m_poLabelErrorText->setPalette(oPalette);
+    // A long message wraps instead of widening the dialog under the user.
+    m_poLabelErrorText->setWordWrap(true);
     poGrid->addWidget(m_poLabelErrorText, 3, 0, 1, 2);
 
     m_poButtonStartStop = new QPushButton(QIcon(QStringLiteral(":/resources/images/singleshot.png")), tr("Start"), this);
