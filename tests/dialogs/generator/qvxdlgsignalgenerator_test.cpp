@@ -1243,6 +1243,8 @@ void QVX_DlgSignalGeneratorTest::setupButtons()
     Dialog* poDlg = oGen.poOpen();
     poDlg->voGetPages().at(1)->poSpinBoxAmplitude->setValue(432);
     const QString sTyped = sScratch("typed");
+    // Left from an earlier run, either would make the chooser ask first.
+    QFile::remove(sTyped);
     QFile::remove(sTyped + ".qvxeas");
     {
         QVX_DialogAnswerer oChooser("QFileDialog", QVX_DialogAnswerer::actSelectFile(sTyped));
