@@ -99,19 +99,19 @@ def read_ppm(path):
     return width, height, pixels
 
 
-def check_raster(pdf, spec, folder):
+def check_raster(pdf, wanted, folder):
     prefix = os.path.join(folder, "page")
     for old in glob.glob(prefix + "-*.ppm"):
         os.remove(old)
-    run([tool("pdftoppm"), "-r", str(spec["dpi"]), pdf, prefix])
+    run([tool("pdftoppm"), "-r", str(wanted["dpi"]), pdf, prefix])
     files = sorted(glob.glob(prefix + "-*.ppm"), key=lambda p: int(re.search(r"-(\d+)\.ppm$", p).group(1)))
     pictures = [read_ppm(path) for path in files]
-    if "size" in spec:
+    if "size" in wanted:
         for number, (width, height, _) in enumerate(pictures, 1):
-            if [width, height] != spec["size"]:
-                fail("page %d is drawn %d x %d, expected %d x %d" % (number, width, height, *spec["size"]))
-    if "trace" in spec:
-        trace = spec["trace"]
+            if [width, height] != wanted["size"]:
+                fail("page %d is drawn %d x %d, expected %d x %d" % (number, width, height, *wanted["size"]))
+    if "trace" in wanted:
+        trace = wanted["trace"]
         width, height, pixels = pictures[trace["page"] - 1]
         x0, y0, x1, y1 = [int(round(v)) for v in trace["rect"]]
         red, green, blue = trace["rgb"]
@@ -128,7 +128,7 @@ def check_raster(pdf, spec, folder):
         if share < trace["share"]:
             fail("the colour %s is in %.2f of the columns of %s on page %d, expected at least %.2f"
                  % (trace["rgb"], share, trace["rect"], trace["page"], trace["share"]))
-    for number, rects in enumerate(spec.get("elements", []), 1):
+    for number, rects in enumerate(wanted.get("elements", []), 1):
         width, height, pixels = pictures[number - 1]
         inside = bytearray(width * height)
         for x0, y0, x1, y1 in rects:
