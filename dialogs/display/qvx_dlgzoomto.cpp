@@ -153,6 +153,8 @@ void QVX_DlgZoomTo::vBuildTime(QGridLayout* poGrid, const std::vector<QVX_FileCh
     m_poSwitch->setTexts(tr("Samples"), tr("Time"));
     m_poSwitch->setLeftSize(38, 15);
     m_poSwitch->setRightSize(22, 15);
+    m_poSwitch->setLeftTextGeometry(QPoint(5, 14), QPoint(42, 15));
+    m_poSwitch->setRightTextGeometry(QPoint(5, 14), QPoint(57, 15));
     m_poSwitch->slSetState(1);
     m_poSwitch->setEnabled(bSamples);
     poGrid->addWidget(m_poSwitch, 1, 4);
