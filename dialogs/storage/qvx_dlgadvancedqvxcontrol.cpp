@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
 
+#include "dialogs/storage/qvx_dactablelayout.h"
+#include "dialogs/storage/qvx_dlgadvanceddactable.h"
 #include "settings/directdriveraccesslist.h"
 #include "settings/qvx_device.h"
 #include "settings/qvx_settings.h"
@@ -11,7 +13,9 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QTabWidget>
 #include <QTextStream>
+#include <QVBoxLayout>
 #include <QtDebug>
 
 namespace {
@@ -83,10 +87,46 @@ void vReadValue(const QString &sText, DirectDriverAccessEntry &rEntry)
 }  // namespace
 
 QVX_DlgAdvancedQVXControl::QVX_DlgAdvancedQVXControl(QVX_Control *poControl, QVX_Settings *poSettings, QVX_DlgOutputText *poOutput, QWidget *poParent)
-    : QVX_SetupDialog(poParent), m_poSettings(poSettings)
+    : QVX_SetupDialog(poParent), m_poControl(poControl), m_poSettings(poSettings)
 {
-    Q_UNUSED(poControl)
     Q_UNUSED(poOutput)
+    setObjectName(QStringLiteral("DlgAdvancedQVXControl"));
+    auto *poLayout = new QVBoxLayout(this);
+    poLayout->setContentsMargins(2, 2, 2, 2);
+    poTabWidget = new QTabWidget(this);
+    poTabWidget->setObjectName(QStringLiteral("poTabWidget"));
+    poLayout->addWidget(poTabWidget);
+    poTabDirectDrvAccess = new QWidget(poTabWidget);
+    poTabDirectDrvAccess->setObjectName(QStringLiteral("poTabDirectDrvAccess"));
+    poTabWidget->addTab(poTabDirectDrvAccess, tr("Direct Drv Access"));
+
+    vCreateDACTables();
+    // The first DAC tab, when there is one.
+    if (poTabWidget->count() > 1)
+        poTabWidget->setCurrentIndex(1);
+}
+
+void QVX_DlgAdvancedQVXControl::vCreateDACTables()
+{
+    DirectDriverAccessList *poList = m_poSettings ? m_poSettings->poGetDirectDriverAccessList() : nullptr;
+    const uint32_t dwCards = m_poSettings ? m_poSettings->dwGetDeviceCount() : 0;
+    for (uint32_t i = 0; i < dwCards; ++i) {
+        QVX_Device *poDevice = m_poSettings->poGetDevice(i);
+        if (!poDevice)
+            continue;
+        for (const QVX_DACTableLayout::Tab &oTab : QVX_DACTableLayout::voTabs(*poDevice)) {
+            auto *poTable = new QVX_DlgAdvancedDACTable(poDevice, m_poControl, poList, oTab.lsColumns, this);
+            for (const DACTableRow &oRow : oTab.voRows)
+                poTable->vAddRow(oRow);
+            poTabWidget->addTab(poTable, oTab.sTitle);
+        }
+    }
+    Q_EMIT sigReloadValues();
+}
+
+void QVX_DlgAdvancedQVXControl::slRequestReload()
+{
+    Q_EMIT sigReloadValues();
 }
 
 void QVX_DlgAdvancedQVXControl::slSettingsChanged()

@@ -8,14 +8,19 @@
 
 #include <QList>
 
+class QTabWidget;
 class QVX_Control;
 class QVX_Settings;
 class QVX_DlgOutputText;
 
-// Expert page of the "Advanced Control" dock (debug mode): direct register access to the cards, reporting into the "Output" page.
-// So far the page holds its access table as entries and the two run
-// toggles, and reads and writes them as a direct driver access list file;
-// its widgets are not built yet.
+// Expert page of the "Advanced Control" dock (debug mode): direct register
+// access to the cards, reporting into the "Output" page. Its first tab
+// "Direct Drv Access" holds the access table (kept as entries so far, with
+// the two run toggles, read and written as a direct driver access list
+// file); the calibration DAC tables of every card in use follow as tabs of
+// their own (QVX_DlgAdvancedDACTable), made once when the page is built.
+// The page never touches the driver: what it fills into the program's
+// access list the acquisition control runs (sigSettingsDone). GUI thread.
 class QVX_DlgAdvancedQVXControl : public QVX_SetupDialog
 {
     Q_OBJECT
@@ -47,9 +52,13 @@ public:
 Q_SIGNALS:
     void sigSettingsDone();
     void sigNotifySettingsChanged();
+    // Every DAC table reads its values again.
+    void sigReloadValues();
 
 public Q_SLOTS:
     void slSettingsChanged();
+    // A DAC table asks every table of every card to read again.
+    void slRequestReload();
     /// Writes the table and the run toggle to sPath; nothing for an empty
     /// path or table; an entry without a known register is reported
     /// ("Unknown register") and nothing is written.
@@ -66,8 +75,14 @@ protected:
 private:
     // Copies the table into the program's access list in the given mode.
     void vArmList(uint32_t dwMode);
+    // One tab per calibration DAC table of every card in use, after the
+    // first tab; then every table reads its values once.
+    void vCreateDACTables();
 
+    QVX_Control *m_poControl = nullptr;
     QVX_Settings *m_poSettings = nullptr;
+    QTabWidget *poTabWidget = nullptr;
+    QWidget *poTabDirectDrvAccess = nullptr;
     QList<DirectDriverAccessEntry> m_loTable;
     bool m_bAtStart = false;
     bool m_bImmediately = false;
