@@ -287,6 +287,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTableWidget>
+#include <QProgressBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -355,6 +356,7 @@ bool g_bFileSettings = false;
 bool g_bExportDialog = false;
 bool g_bProjectZip = false;
 bool g_bWelcome = false;
+bool g_bCalibration = false;
 bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
 constexpr qint64 kAcquisitionBoundMs = 60000;
@@ -3258,6 +3260,37 @@ void vShowFileSettings(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// With "calibration": Hardware → "Calibration" over the window on the demo
+// digitizer, after its calibration ran to the end; the window closes after
+// the pictures.
+void vShowCalibration(QVX_MainWindow *poWindow)
+{
+    QVX_DialogAnswerer oShow("QVX_DlgCalibrationClass", [poWindow](QWidget *poDialog) {
+        auto *poStart = poDialog->findChild<QPushButton *>("poStartButton");
+        auto *poText = poDialog->findChild<QTextEdit *>("poTextDisplay");
+        auto *poBar = poDialog->findChild<QProgressBar *>("poProgressSingleCard");
+        if (!poStart || !poText || !poBar)
+            return false;
+        poStart->click();
+        QElapsedTimer oClock;
+        oClock.start();
+        while (!poStart->isEnabled() && oClock.elapsed() < kAcquisitionBoundMs)
+            QTest::qWait(20);
+        vCheck(poText->toPlainText() == "Starting the automatic offset and gain calibration for Quaz.4440-x8 SN100000\n"
+                                        "Calibrating demo card\nCalibration done",
+               "the calibration shows: " + poText->toPlainText());
+        vCheck(poBar->value() == 100, "the card's bar ends at " + QString::number(poBar->value()));
+        QTest::qWait(300);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("calibration"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("calibration_dialog"),
+                    QStringLiteral("Select card for calibration"));
+        return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Close"));
+    });
+    poWindow->poActCalibration->trigger();
+    vCheck(oShow.bAnswered(), "the calibration dialog was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
 // With "exportdialog": after one Singleshot the ASCII export dialog over
 // the window for the card's inputs, in "User defined"; the window closes
 // after the pictures.
@@ -3631,6 +3664,8 @@ void vStartWatching()
                     vShowExportDialog(poWindow);
                 else if (g_bProjectZip)
                     vShowProjectZip(poWindow);
+                else if (g_bCalibration)
+                    vShowCalibration(poWindow);
                 else
                     poWindow->close();
             });
@@ -3706,6 +3741,7 @@ int main(int argc, char *argv[])
     g_bExportDialog = argc > 1 && QByteArray(argv[1]) == "exportdialog";
     g_bProjectZip = argc > 1 && QByteArray(argv[1]) == "projectzip";
     g_bWelcome = argc > 1 && QByteArray(argv[1]) == "welcome";
+    g_bCalibration = argc > 1 && QByteArray(argv[1]) == "calibration";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -3839,6 +3875,7 @@ int main(int argc, char *argv[])
                     : g_bExportDialog ? "PASS: the ASCII export dialog lists the four inputs with their range\n"
                     : g_bProjectZip ? "PASS: Z zipped with its data through the zip dialog; the unzip dialog shown\n"
                     : g_bWelcome ? "PASS: the welcome dialog opens at start-up with the recent projects and the template\n"
+                    : g_bCalibration ? "PASS: the calibration dialog shows the demo digitizer's finished calibration\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
