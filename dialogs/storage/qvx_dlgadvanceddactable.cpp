@@ -26,7 +26,7 @@ constexpr int kRowHeight = 18;
 QVX_DlgAdvancedDACTable::QVX_DlgAdvancedDACTable(QVX_Device *poDevice, QVX_Control *poReceiver,
                                                  DirectDriverAccessList *poList, const QStringList &lsColumns,
                                                  QVX_DlgAdvancedQVXControl *poParent)
-    : QWidget(poParent), m_poDevice(poDevice), m_poList(poList)
+    : QWidget(poParent), m_poDevice(poDevice), m_poList(poList), m_poPanel(poParent)
 {
     setObjectName(QStringLiteral("DlgAdvancedDACTable"));
     auto *poLayout = new QGridLayout(this);
@@ -104,13 +104,20 @@ void QVX_DlgAdvancedDACTable::vSetButtonsEnabled(bool bEnabled)
     poButtonSave->setEnabled(bEnabled);
 }
 
+void QVX_DlgAdvancedDACTable::vTakeList()
+{
+    if (m_poPanel)
+        m_poPanel->vReleaseAccessList();
+    m_poList->vClear();
+}
+
 void QVX_DlgAdvancedDACTable::slReloadValues()
 {
     if (!m_poList || !m_poDevice)
         return;
     const int lRows = poDACTable->rowCount();
     const int lColumns = poDACTable->columnCount();
-    m_poList->vClear();
+    vTakeList();
     for (int i = 0; i < lRows; ++i) {
         for (int j = 0; j < lColumns; ++j) {
             auto *poEntry = new DirectDriverAccessEntry;
@@ -143,7 +150,7 @@ void QVX_DlgAdvancedDACTable::slUpdateDAC(QWidget *poWidget)
     if (!poSpin || !m_poList || !m_poDevice || poSpin->value() == m_lLastValue)
         return;
     m_lLastValue = poSpin->value();
-    m_poList->vClear();
+    vTakeList();
     auto *poEntry = new DirectDriverAccessEntry;
     poEntry->vInit(0, m_poDevice->m_wIndex, 1, static_cast<uint32_t>(m_lCurrentRegister),
                    DirectDriverAccessEntry::TYPE_INT32, m_lLastValue, false, true, QString());
@@ -158,7 +165,7 @@ void QVX_DlgAdvancedDACTable::vWriteSequence(const QVector<QPair<uint32_t, int32
 {
     if (!m_poList || !m_poDevice)
         return;
-    m_poList->vClear();
+    vTakeList();
     uint32_t dwRow = 0;
     for (const auto &oWrite : voWrites) {
         auto *poEntry = new DirectDriverAccessEntry;

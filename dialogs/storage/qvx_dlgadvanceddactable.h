@@ -64,9 +64,13 @@ private:
     // Runs a list of 32-bit writes to the card, in order.
     void vWriteSequence(const QVector<QPair<uint32_t, int32_t>> &voWrites);
     void vSetButtonsEnabled(bool bEnabled);
+    // Empties the program's list for this table's accesses; an arming of
+    // the panel's run at start is switched off first.
+    void vTakeList();
 
     QVX_Device *m_poDevice = nullptr;
     DirectDriverAccessList *m_poList = nullptr;
+    QVX_DlgAdvancedQVXControl *m_poPanel = nullptr;
     QVector<DACTableRow> m_voRows;
     int32_t m_lCurrentRegister = 0;
     int32_t m_lLastValue = 0;
