@@ -140,12 +140,12 @@ void QVX_DlgAdvancedQVXControl::vBuildForm()
     poTableDirectDrvAccess->horizontalHeader()->setStretchLastSection(true);
     poTableDirectDrvAccess->setHorizontalHeaderLabels(
         {tr("Card"), tr("Register"), tr("Bit"), tr("R/W"), tr("Value"), tr("Enabled"), tr("Comment")});
+    poTableDirectDrvAccess->horizontalHeader()->setMinimumSectionSize(20);
     const int alWidths[] = {120, 180, 30, 45, 250, -1, 300};
     for (int j = 0; j < 7; ++j) {
         if (alWidths[j] > 0)
             poTableDirectDrvAccess->setColumnWidth(j, alWidths[j]);
     }
-    poTableDirectDrvAccess->horizontalHeader()->setMinimumSectionSize(20);
     poTableDirectDrvAccess->verticalHeader()->setMinimumSectionSize(kRowHeight);
     poTableDirectDrvAccess->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     poTableDirectDrvAccess->verticalHeader()->setDefaultSectionSize(kRowHeight);

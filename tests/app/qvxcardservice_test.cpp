@@ -6,7 +6,10 @@
 // card whose calibration wants its inputs free), the calibration DAC
 // tables of the "Advanced Control" panel in debug mode (what reaches the
 // card, read back from the simulated card's write log), and the rule that
-// register accesses reach only the cards this program locked.
+// register accesses reach only the cards this program locked; the direct
+// driver access table of that panel with its runs (now, at every start, at
+// every change), its rows and its list files.
+#include "dialogs/panels/qvx_dlgoutputtext.h"
 #include "dialogs/storage/qvx_dlgadvanceddactable.h"
 #include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
 #include "interface/qvx_control.h"
@@ -23,6 +26,10 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProgressBar>
@@ -543,6 +550,533 @@ void QVX_CardServiceFreeInputsTest::failingStatusEndsTheRun()
     QVERIFY2(bAnswered, qPrintable(sFailure));
 }
 
+
+// ---- the direct driver access table, on the demo digitizer in debug mode ----
+
+class QVX_DirectAccessTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void formAndNewRow();
+    void registerAndValueRules_data();
+    void registerAndValueRules();
+    void directRunShowsReads();
+    void runAtStartAndImmediately();
+    void listFileLines_data();
+    void listFileLines();
+    void listFileFailures();
+    void askedBeforeArming();
+    void dragAndDrop_data();
+    void dragAndDrop();
+
+private:
+    QTableWidget *poTable() const { return m_poPanel->findChild<QTableWidget *>("poTableDirectDrvAccess"); }
+    QPushButton *poButton(const char *pszName) const { return m_poPanel->findChild<QPushButton *>(pszName); }
+    QComboBox *poRegister(int lRow) const { return qobject_cast<QComboBox *>(poTable()->cellWidget(lRow, 1)); }
+    QLineEdit *poValue(int lRow) const { return qobject_cast<QLineEdit *>(poTable()->cellWidget(lRow, 4)); }
+    // Adds a row as the user does: Add, the register typed, width and
+    // direction double-clicked into place, the value typed.
+    int lAddRow(const QString &sRegister, const QString &sWidth, bool bWrite, const QString &sValue = QString());
+    void vDoubleClick(int lRow, int lColumn);
+    QStringList lsRow(int lRow) const;
+    void vSingleshot();
+    QString sTempFile(const QString &sName) const { return m_sDir + QLatin1Char('/') + sName; }
+
+    QVX_MainWindow *m_poWindow = nullptr;
+    QVX_DlgAdvancedQVXControl *m_poPanel = nullptr;
+    DirectDriverAccessList *m_poList = nullptr;
+    SimCardLog m_oLog;
+    QString m_sDir;
+};
+
+namespace {
+QByteArray aReadFile(const QString &sPath)
+{
+    QFile o(sPath);
+    return o.open(QIODevice::ReadOnly) ? o.readAll() : QByteArray("<missing>");
+}
+
+bool bWriteFile(const QString &sPath, const QByteArray &a)
+{
+    QFile o(sPath);
+    return o.open(QIODevice::WriteOnly | QIODevice::Truncate) && o.write(a) == a.size();
+}
+}  // namespace
+
+void QVX_DirectAccessTest::initTestCase()
+{
+    m_poWindow = qvxrow::poFindWindow();
+    QVERIFY(m_poWindow);
+    m_poPanel = m_poWindow->findChild<QVX_DlgAdvancedQVXControl *>();
+    QVERIFY2(m_poPanel, "no \"Advanced Control\" panel in debug mode");
+    m_poList = QVX_Settings::poGetInstance()->poGetDirectDriverAccessList();
+    const QString sNoLog = m_oLog.sStart(int(QVX_Settings::poGetInstance()->poGetDevice(0)->m_dwSerialNumber));
+    QVERIFY2(sNoLog.isEmpty(), qPrintable(sNoLog));
+    m_sDir = QDir::homePath() + QStringLiteral("/dda");
+    // The dock floated and large enough to show every column, as a user
+    // would make room for it.
+    for (QWidget *po = m_poPanel->parentWidget(); po; po = po->parentWidget()) {
+        if (auto *poDock = qobject_cast<QDockWidget *>(po)) {
+            poDock->setFloating(true);
+            poDock->resize(1300, 500);
+            poDock->show();
+            break;
+        }
+    }
+    m_poPanel->findChild<QTabWidget *>("poTabWidget")->setCurrentIndex(0);
+    QVERIFY(QDir().mkpath(m_sDir));
+}
+
+void QVX_DirectAccessTest::init()
+{
+    m_poPanel->bSetAccessAtStart(false);
+    m_poPanel->bSetAccessImmediately(false);
+    m_poPanel->slClearDrvAccessTable(true);
+    m_oLog.vRestart();
+}
+
+void QVX_DirectAccessTest::vDoubleClick(int lRow, int lColumn)
+{
+    QTableWidget *po = poTable();
+    po->scrollToItem(po->item(lRow, lColumn));
+    const QPoint oAt = po->visualRect(po->model()->index(lRow, lColumn)).center();
+    // Through the window, as the platform delivers a double click.
+    QWidget *poTop = po->window();
+    const QPoint oInWindow = po->viewport()->mapTo(poTop, oAt);
+    QTest::mouseClick(poTop->windowHandle(), Qt::LeftButton, Qt::NoModifier, oInWindow);
+    QTest::mouseDClick(poTop->windowHandle(), Qt::LeftButton, Qt::NoModifier, oInWindow);
+}
+
+int QVX_DirectAccessTest::lAddRow(const QString &sRegister, const QString &sWidth, bool bWrite, const QString &sValue)
+{
+    poButton("poButtonAddElement")->click();
+    const int lRow = poTable()->rowCount() - 1;
+    poRegister(lRow)->setEditText(sRegister);
+    for (int i = 0; i < 3 && poTable()->item(lRow, 2)->text() != sWidth; ++i)
+        vDoubleClick(lRow, 2);
+    if (bWrite)
+        vDoubleClick(lRow, 3);
+    if (!sValue.isEmpty()) {
+        poValue(lRow)->setText(sValue);
+        Q_EMIT poValue(lRow)->editingFinished();
+    }
+    return lRow;
+}
+
+QStringList QVX_DirectAccessTest::lsRow(int lRow) const
+{
+    QTableWidget *po = poTable();
+    return {po->item(lRow, 0)->text(), poRegister(lRow)->currentText(), po->item(lRow, 2)->text(),
+            po->item(lRow, 3)->text(), poValue(lRow)->text(),
+            po->item(lRow, 5)->checkState() == Qt::Checked ? "on" : "off",
+            qobject_cast<QLineEdit *>(po->cellWidget(lRow, 6))->text()};
+}
+
+// A Singleshot as the user starts it, until the hardware is idle again.
+void QVX_DirectAccessTest::vSingleshot()
+{
+    m_poWindow->poActToggleTriggerEnable->setChecked(true);
+    m_poWindow->poActStartSingle->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_poWindow->poGetControl()->bIsHardwareBusy() && m_poWindow->poActStartSingle->isEnabled() &&
+                                 !m_poWindow->poActStartSingle->isChecked(),
+                             kBoundMs);
+}
+
+void QVX_DirectAccessTest::formAndNewRow()
+{
+    auto *poTabs = m_poPanel->findChild<QTabWidget *>("poTabWidget");
+    QCOMPARE(poTabs->tabText(0), QStringLiteral("Direct Drv Access"));
+    QTableWidget *po = poTable();
+    QStringList lsHeaders;
+    QList<int> llWidths;
+    for (int j = 0; j < po->columnCount(); ++j) {
+        lsHeaders << po->horizontalHeaderItem(j)->text();
+        llWidths << po->columnWidth(j);
+    }
+    QCOMPARE(lsHeaders, QStringList({"Card", "Register", "Bit", "R/W", "Value", "Enabled", "Comment"}));
+    QCOMPARE(llWidths.mid(0, 5), QList<int>({120, 180, 30, 45, 250}));
+    QVERIFY(!poButton("poButtonDeleteElement")->isEnabled());
+
+    poButton("poButtonAddElement")->click();
+    QCOMPARE(lsRow(0), QStringList({kDigitizer, "", "64", "READ", "", "on", ""}));
+    QVERIFY(poValue(0)->isReadOnly());
+    QCOMPARE(po->rowHeight(0), 22);
+    QCOMPARE(po->currentItem(), po->item(0, 0));
+    QVERIFY(poButton("poButtonDeleteElement")->isEnabled());
+    // The width cycles back in three double clicks; the direction toggles.
+    QStringList lsWidths;
+    for (int i = 0; i < 3; ++i) {
+        vDoubleClick(0, 2);
+        lsWidths << po->item(0, 2)->text();
+    }
+    QCOMPARE(lsWidths, QStringList({"D64", "32", "64"}));
+    vDoubleClick(0, 3);
+    QCOMPARE(po->item(0, 3)->text(), QStringLiteral("WRITE"));
+    QVERIFY(!poValue(0)->isReadOnly());
+
+    // Delete with nothing selected keeps the row; selected, the key removes it.
+    po->clearSelection();
+    QVERIFY(!poButton("poButtonDeleteElement")->isEnabled());
+    QTest::keyClick(po, Qt::Key_Delete);
+    QCOMPARE(po->rowCount(), 1);
+    po->selectRow(0);
+    QTest::keyClick(po, Qt::Key_Delete);
+    QCOMPARE(po->rowCount(), 0);
+
+    // "Clear list" asks first; No keeps the rows.
+    lAddRow("KRV_TIMEOUT", "32", false);
+    for (auto eAnswer : {QMessageBox::No, QMessageBox::Yes}) {
+        QVX_DialogAnswerer oAsk(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(eAnswer));
+        poButton("poButtonClear")->click();
+        QVERIFY2(oAsk.bAnswered(), qPrintable(oAsk.sGetFailure()));
+        QCOMPARE(oAsk.sGetTitle(), QStringLiteral("Delete all entries?"));
+        QCOMPARE(po->rowCount(), eAnswer == QMessageBox::Yes ? 0 : 1);
+    }
+}
+
+void QVX_DirectAccessTest::registerAndValueRules_data()
+{
+    QTest::addColumn<QString>("sRegister");
+    QTest::addColumn<QString>("sWidth");
+    QTest::addColumn<QString>("sValue");  // empty: a READ row
+    QTest::addColumn<QString>("sWrites");  // what reaches the card; "unknown": the box
+    QTest::addColumn<uint>("dwRegister");  // the register the program's list names
+
+    QTest::newRow("name") << "KRV_TIMEOUT" << "32" << "5000" << "295130=5000" << 295130u;
+    QTest::newRow("octal number") << "010" << "32" << "" << "" << 8u;
+    QTest::newRow("number not in the names") << "51001" << "32" << "77" << "51001=77" << 51001u;
+    QTest::newRow("underscores") << "KRV_TIMEOUT" << "32" << "0x1234_5678" << "295130=305419896" << 295130u;
+    QTest::newRow("blanks") << "KRV_TIMEOUT" << "32" << "1 000 000" << "295130=1000000" << 295130u;
+    QTest::newRow("unsigned 64 bits") << "51002" << "64" << "18446744073709551615" << "51002=-1" << 51002u;
+    QTest::newRow("hexadecimal text") << "0x10" << "32" << "1" << "unknown" << 0u;
+    QTest::newRow("entry of id 0") << "KRV_COMMAND" << "32" << "1" << "unknown" << 0u;
+    QTest::newRow("unknown name") << "KRV_NO_SUCH" << "32" << "" << "unknown" << 0u;
+}
+
+// Each rule as the direct run, the arming and the save see it.
+void QVX_DirectAccessTest::registerAndValueRules()
+{
+    QFETCH(QString, sRegister);
+    QFETCH(QString, sWidth);
+    QFETCH(QString, sValue);
+    QFETCH(QString, sWrites);
+    QFETCH(uint, dwRegister);
+    lAddRow(sRegister, sWidth, !sValue.isEmpty(), sValue);
+    // Skipped silently: an empty register, a WRITE row without value.
+    lAddRow(QString(), "32", true, "5");
+    lAddRow("KRV_TIMEOUT", "32", true);
+    m_oLog.vRestart();
+    QVX_DialogAnswerer oBox(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(QMessageBox::Ok), 300);
+    poButton("poButtonAccessDirect")->click();
+    if (sWrites == QLatin1String("unknown")) {
+        QVERIFY2(oBox.bAnswered(), qPrintable(oBox.sGetFailure()));
+        QCOMPARE(oBox.sGetTitle(), QStringLiteral("Unknown register"));
+        QCOMPARE(oBox.sGetText(), "Unknown register for direct driver access: " + sRegister);
+        QCOMPARE(m_oLog.sWrites(), QString());
+        // Nor armed, nor written to a file.
+        QVX_DialogAnswerer oArm(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+        poButton("poButtonAccessStart")->click();
+        QVERIFY(oArm.bAnswered());
+        QVERIFY(m_poList->dwAccessMode != DirectDriverAccessList::MODE_AT_START);
+        QVERIFY(poTable()->isEnabled());
+        QVX_DialogAnswerer oSave(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+        QFile::remove(sTempFile("rules.dda"));
+        m_poPanel->slSaveDrvAccessFile(sTempFile("rules.dda"));
+        QVERIFY(oSave.bAnswered());
+        QVERIFY(!QFile::exists(sTempFile("rules.dda")));
+        return;
+    }
+    QVERIFY2(!oBox.bWaitAnswered(), qPrintable(oBox.sGetText()));
+    QCOMPARE(m_oLog.sWrites(), sWrites);
+    QCOMPARE(m_poList->iGetCount(), 1);
+    QCOMPARE(m_poList->poGetEntry(0)->dwRegister, dwRegister);
+}
+
+void QVX_DirectAccessTest::directRunShowsReads()
+{
+    auto *poOutput = m_poWindow->findChild<QVX_DlgOutputText *>();
+    QVERIFY(poOutput);
+    lAddRow("KRV_TIMEOUT", "32", true, "5000");
+    const int lRead32 = lAddRow("KRV_TIMEOUT", "32", false);
+    const int lRead64 = lAddRow("KRV_TIMEOUT", "64", false);
+    poButton("poButtonAccessDirect")->click();
+    QCOMPARE(m_oLog.sWrites(), QStringLiteral("295130=5000"));
+    QVERIFY(poOutput->sGetText().contains("Values are directly written/read to/from driver registers."));
+    QCOMPARE(poValue(lRead32)->text(), QStringLiteral("Read : 5000 (0x00001388)"));
+    QCOMPARE(poValue(lRead64)->text(), QStringLiteral("Read : 5000 (0x0000000000001388)"));
+
+    // A disabled READ row keeps what it showed.
+    poTable()->item(lRead32, 5)->setCheckState(Qt::Unchecked);
+    QVERIFY(!poValue(lRead32)->isEnabled());
+    poValue(0)->setText("6000");
+    poButton("poButtonAccessDirect")->click();
+    QCOMPARE(m_oLog.sWrites(), QStringLiteral("295130=5000 295130=6000"));
+    QCOMPARE(poValue(lRead32)->text(), QStringLiteral("Read : 5000 (0x00001388)"));
+    QCOMPARE(poValue(lRead64)->text(), QStringLiteral("Read : 6000 (0x0000000000001770)"));
+    // Switched to WRITE, the value read last is the value to write.
+    vDoubleClick(lRead64, 3);
+    QCOMPARE(poValue(lRead64)->text(), QStringLiteral("6000"));
+}
+
+void QVX_DirectAccessTest::runAtStartAndImmediately()
+{
+    auto *poOutput = m_poWindow->findChild<QVX_DlgOutputText *>();
+    lAddRow("KRV_TIMEOUT", "32", true, "7000");
+    poButton("poButtonAccessStart")->click();
+    QCOMPARE(m_poList->dwAccessMode, DirectDriverAccessList::MODE_AT_START);
+    QVERIFY(poOutput->sGetText().contains(
+        "Values will be written/read to/from driver registers when hardware will be started."));
+    for (const char *psz : {"poButtonAddElement", "poButtonDeleteElement", "poButtonClear", "poButtonDrvAccessLoad",
+                            "poButtonDrvAccessSave", "poButtonAccessImmediat"})
+        QVERIFY2(!poButton(psz)->isEnabled(), psz);
+    QVERIFY(!poTable()->isEnabled());
+    QCOMPARE(m_oLog.sWrites(), QString());
+
+    // A direct run while armed leaves the list armed.
+    poButton("poButtonAccessDirect")->click();
+    QCOMPARE(m_oLog.sWrites(), QStringLiteral("295130=7000"));
+    QCOMPARE(m_poList->dwAccessMode, DirectDriverAccessList::MODE_AT_START);
+
+    // The Singleshot writes it after the setup (which writes the card's own
+    // time-out) and before the start command.
+    m_oLog.vRestart();
+    vSingleshot();
+    const std::vector<KrvmSimWrite> vo = m_oLog.voWrites();
+    int lAccess = -1, lStart = -1;  // the first of each
+    for (int i = 0; i < int(vo.size()); ++i) {
+        if (vo[i].dwRegister == 295130 && vo[i].llValue == 7000 && lAccess < 0)
+            lAccess = i;
+        if (vo[i].dwRegister == 100 && (vo[i].llValue & 4) && lStart < 0)
+            lStart = i;
+    }
+    int lSetup = -1;
+    for (int i = 0; i < int(vo.size()) && lSetup < 0; ++i) {
+        if (vo[i].dwRegister == 100 && (vo[i].llValue & 2))
+            lSetup = i;
+    }
+    QVERIFY2(lSetup >= 0 && lSetup < lAccess && lAccess < lStart, qPrintable(m_oLog.sWrites()));
+
+    // A DAC table taking the list switches the arming off first.
+    {
+        auto *poDac = new QVX_DlgAdvancedDACTable(QVX_Settings::poGetInstance()->poGetDevice(0),
+                                                  m_poWindow->poGetControl(), m_poList, {"1"}, m_poPanel);
+        std::unique_ptr<QVX_DlgAdvancedDACTable> oOwn(poDac);
+        DACTableRow oRow;
+        oRow.lFirstRegister = 52000;
+        oRow.lMax = 255;
+        poDac->vAddRow(oRow);
+        poDac->slReloadValues();
+    }
+    QVERIFY(!poButton("poButtonAccessStart")->isChecked());
+    QVERIFY(poTable()->isEnabled() && poButton("poButtonAccessImmediat")->isEnabled());
+    QCOMPARE(m_poList->dwAccessMode, DirectDriverAccessList::MODE_AT_ONCE);
+
+    // Immediately: every value change runs the whole list.
+    poButton("poButtonAccessImmediat")->click();
+    QVERIFY(!poButton("poButtonAccessStart")->isEnabled());
+    m_oLog.vRestart();
+    lAddRow("51000", "32", true, "3");
+    QCOMPARE(m_oLog.sWrites(), QStringLiteral("295130=7000 51000=3"));
+    poButton("poButtonAccessImmediat")->click();
+    QVERIFY(poButton("poButtonAccessStart")->isEnabled());
+}
+
+void QVX_DirectAccessTest::listFileLines_data()
+{
+    QTest::addColumn<QByteArray>("aFile");
+    QTest::addColumn<QStringList>("lsFirstRow");
+    QTest::addColumn<QByteArray>("aSaved");  // empty: the file itself
+
+    const QString sTimeout = QStringLiteral("KRV_TIMEOUT");
+    QTest::newRow("write and disabled read")
+        << QByteArray("[0][295130][32][WRITE][5000][TRUE][time-out]\n[0][2030][32][READ][FALSE][]\n")
+        << QStringList({kDigitizer, sTimeout, "32", "WRITE", "5000", "on", "time-out"}) << QByteArray();
+    QTest::newRow("hexadecimal 32") << QByteArray("[0][295130][32][WRITE][0x1F][TRUE][]\n")
+                                    << QStringList({kDigitizer, sTimeout, "32", "WRITE", "0x0000001F", "on", ""})
+                                    << QByteArray("[0][295130][32][WRITE][0x1f][TRUE][]\n");
+    QTest::newRow("hexadecimal 64") << QByteArray("[0][295130][64][WRITE][0x1f][TRUE][]\n")
+                                    << QStringList({kDigitizer, sTimeout, "64", "WRITE", "0x000000000000001f", "on", ""})
+                                    << QByteArray();
+    QTest::newRow("32 bits set") << QByteArray("[0][295130][32][WRITE][0xffffffff][TRUE][]\n")
+                                 << QStringList({kDigitizer, sTimeout, "32", "WRITE", "0xffffffff", "on", ""})
+                                 << QByteArray();
+    QTest::newRow("64 bits set") << QByteArray("[0][295130][64][WRITE][0xffffffffffffffff][TRUE][]\n")
+                                 << QStringList({kDigitizer, sTimeout, "64", "WRITE", "0xffffffffffffffff", "on", ""})
+                                 << QByteArray();
+    QTest::newRow("negative") << QByteArray("[0][51001][32][WRITE][-5][FALSE][]\n")
+                              << QStringList({kDigitizer, "51001", "32", "WRITE", "-5", "off", ""}) << QByteArray();
+    QTest::newRow("double") << QByteArray("[0][51001][D64][WRITE][0.1][TRUE][]\n[0][51002][D64][WRITE][1234567.891][TRUE][]\n")
+                            << QStringList({kDigitizer, "51001", "D64", "WRITE", "0.1", "on", ""})
+                            << QByteArray("[0][51001][D64][WRITE][0.1][TRUE][]\n[0][51002][D64][WRITE][1.23457e+06][TRUE][]\n");
+    QTest::newRow("comment with brackets") << QByteArray("[0][295130][32][READ][TRUE][a]b[c]\n")
+                                           << QStringList({kDigitizer, sTimeout, "32", "READ", "", "on", "a"})
+                                           << QByteArray("[0][295130][32][READ][TRUE][a]\n");
+    QTest::newRow("empty line ends it") << QByteArray("[0][51001][32][READ][TRUE][x]\n\n[0][51002][32][READ][TRUE][y]\n")
+                                        << QStringList({kDigitizer, "51001", "32", "READ", "", "on", "x"})
+                                        << QByteArray("[0][51001][32][READ][TRUE][x]\n");
+    QTest::newRow("card not in use, malformed card")
+        << QByteArray("[1][51001][32][READ][TRUE][]\n[x][51001][32][READ][TRUE][]\n[0][51002][32][READ][TRUE][]\n")
+        << QStringList({kDigitizer, "51002", "32", "READ", "", "on", ""})
+        << QByteArray("[0][51002][32][READ][TRUE][]\n");
+    QTest::newRow("UTF-8") << QByteArray("[0][51001][32][READ][TRUE][Gr\xc3\xb6\xc3\x9f" "e \xc2\xb5V]\n")
+                           << QStringList({kDigitizer, "51001", "32", "READ", "", "on", QString::fromUtf8("Gr\xc3\xb6\xc3\x9f" "e \xc2\xb5V")})
+                           << QByteArray();
+}
+
+// A list file read into rows and written back.
+void QVX_DirectAccessTest::listFileLines()
+{
+    QFETCH(QByteArray, aFile);
+    QFETCH(QStringList, lsFirstRow);
+    QFETCH(QByteArray, aSaved);
+    QVERIFY(bWriteFile(sTempFile("in.dda"), aFile));
+    m_poPanel->slLoadDrvAccessFile(sTempFile("in.dda"));
+    QVERIFY(poTable()->rowCount() > 0);
+    QCOMPARE(lsRow(0), lsFirstRow);
+    QFile::remove(sTempFile("out.dda"));
+    m_poPanel->slSaveDrvAccessFile(sTempFile("out.dda"));
+    QCOMPARE(aReadFile(sTempFile("out.dda")), aSaved.isEmpty() ? aFile : aSaved);
+}
+
+void QVX_DirectAccessTest::listFileFailures()
+{
+    // The example with its mode line, byte for byte (answered Yes).
+    const QByteArray aExample("[0][295130][32][WRITE][5000][TRUE][time-out]\n[0][2030][32][READ][FALSE][]\nAtStart");
+    QVERIFY(bWriteFile(sTempFile("example.dda"), aExample));
+    {
+        QVX_DialogAnswerer oAsk(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(QMessageBox::Yes));
+        m_poPanel->slLoadDrvAccessFile(sTempFile("example.dda"));
+        QVERIFY(oAsk.bAnswered());
+    }
+    QVERIFY(poButton("poButtonAccessStart")->isChecked());
+    m_poPanel->slSaveDrvAccessFile(sTempFile("example2.dda"));
+    QCOMPARE(aReadFile(sTempFile("example2.dda")), aExample);
+    m_poPanel->bSetAccessAtStart(false);
+
+    // Every row skipped: no file, an existing one untouched.
+    m_poPanel->slClearDrvAccessTable(true);
+    lAddRow(QString(), "32", false);
+    lAddRow("KRV_TIMEOUT", "32", true);
+    QVERIFY(bWriteFile(sTempFile("keep.dda"), "old"));
+    m_poPanel->slSaveDrvAccessFile(sTempFile("keep.dda"));
+    QCOMPARE(aReadFile(sTempFile("keep.dda")), QByteArray("old"));
+    QFile::remove(sTempFile("none.dda"));
+    m_poPanel->slSaveDrvAccessFile(sTempFile("none.dda"));
+    QVERIFY(!QFile::exists(sTempFile("none.dda")));
+
+    // A save that fails says so.
+    lAddRow("KRV_TIMEOUT", "32", false);
+    {
+        QVX_DialogAnswerer oBox(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+        const QString sBad = sTempFile("no/such/folder/x.dda");
+        m_poPanel->slSaveDrvAccessFile(sBad);
+        QVERIFY2(oBox.bAnswered(), qPrintable(oBox.sGetFailure()));
+        QCOMPARE(oBox.sGetTitle(), QStringLiteral("Direct driver access"));
+        QCOMPARE(oBox.sGetText(), "The file could not be written:\n" + sBad);
+    }
+
+    // A load without a mode line leaves "Access driver immediately" down.
+    poButton("poButtonAccessImmediat")->click();
+    m_poPanel->slLoadDrvAccessFile(sTempFile("in.dda"));
+    QVERIFY(poButton("poButtonAccessImmediat")->isChecked());
+    poButton("poButtonAccessImmediat")->click();
+
+    // Hostile files: 100 000 lines give the first 1024 rows; a 1 MB line
+    // is one row, its comment as long as the field takes.
+    QByteArray aMany;
+    for (int i = 0; i < 100000; ++i)
+        aMany += "[0][51000][32][READ][TRUE][" + QByteArray::number(i) + "]\n";
+    QVERIFY(bWriteFile(sTempFile("many.dda"), aMany));
+    m_poPanel->slLoadDrvAccessFile(sTempFile("many.dda"));
+    QCOMPARE(poTable()->rowCount(), 1024);
+    QCOMPARE(lsRow(1023).last(), QStringLiteral("1023"));
+    QVERIFY(bWriteFile(sTempFile("long.dda"), "[0][51000][32][READ][TRUE][" + QByteArray(1 << 20, 'x') + "]\n"));
+    m_poPanel->slLoadDrvAccessFile(sTempFile("long.dda"));
+    QCOMPARE(poTable()->rowCount(), 1);
+    auto *poComment = qobject_cast<QLineEdit *>(poTable()->cellWidget(0, 6));
+    QCOMPARE(poComment->text(), QString(poComment->maxLength(), QLatin1Char('x')));
+}
+
+// A list asking for the run at start is armed only on Yes; No leaves the
+// next Singleshot without its writes. A load while armed disarms first.
+void QVX_DirectAccessTest::askedBeforeArming()
+{
+    QVERIFY(bWriteFile(sTempFile("atstart.dda"), "[0][295130][32][WRITE][4242][TRUE][]\nAtStart"));
+    for (auto eAnswer : {QMessageBox::No, QMessageBox::Yes}) {
+        QVX_DialogAnswerer oAsk(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(eAnswer));
+        m_poPanel->slLoadDrvAccessFile(sTempFile("atstart.dda"));
+        QVERIFY2(oAsk.bAnswered(), qPrintable(oAsk.sGetFailure()));
+        QCOMPARE(oAsk.sGetText(), "The register list \"atstart.dda\" asks for \"Access driver before start\". "
+                                  "Its write entries go to: " + kDigitizer + ".\nSwitch it on?");
+        const bool bYes = eAnswer == QMessageBox::Yes;
+        QCOMPARE(poButton("poButtonAccessStart")->isChecked(), bYes);
+        QCOMPARE(poTable()->isEnabled(), !bYes);
+        m_oLog.vRestart();
+        vSingleshot();
+        QCOMPARE(m_oLog.sWrites().contains(QLatin1String("295130=4242")), bYes);
+    }
+    // Armed, a load disarms before it reads.
+    QVERIFY(bWriteFile(sTempFile("plain.dda"), "[0][51000][32][READ][TRUE][]\n"));
+    m_poPanel->slLoadDrvAccessFile(sTempFile("plain.dda"));
+    QVERIFY(!poButton("poButtonAccessStart")->isChecked());
+    QCOMPARE(m_poList->dwAccessMode, DirectDriverAccessList::MODE_NONE);
+    QCOMPARE(poTable()->rowCount(), 1);
+}
+
+void QVX_DirectAccessTest::dragAndDrop_data()
+{
+    QTest::addColumn<int>("lFrom");
+    QTest::addColumn<int>("lOnto");  // -1: below the rows
+    QTest::addColumn<bool>("bControl");
+    QTest::addColumn<QStringList>("lsComments");
+    QTest::newRow("onto itself") << 1 << 1 << false << QStringList({"a", "b", "c"});
+    QTest::newRow("onto another row") << 0 << 2 << false << QStringList({"b", "c", "a"});
+    QTest::newRow("outside") << 1 << -1 << false << QStringList({"a", "c"});
+    QTest::newRow("outside with Control") << 0 << -1 << true << QStringList({"a", "b", "c", "a"});
+}
+
+void QVX_DirectAccessTest::dragAndDrop()
+{
+    QFETCH(int, lFrom);
+    QFETCH(int, lOnto);
+    QFETCH(bool, bControl);
+    QFETCH(QStringList, lsComments);
+    QVERIFY(m_poPanel->bInsertRow(0, "[0][54321][32][READ][TRUE][a]"));
+    QVERIFY(m_poPanel->bInsertRow(1, "[0][54322][32][WRITE][0x5][TRUE][b]"));
+    QVERIFY(m_poPanel->bInsertRow(2, "[0][54323][32][READ][TRUE][c]"));
+    poValue(0)->setText("Read : 1 (0x00000001)");
+    QTableWidget *po = poTable();
+    QWidget *poViewport = po->viewport();
+    auto oCentre = [po](int lRow) { return po->visualRect(po->model()->index(lRow, 0)).center(); };
+    QTest::mouseClick(po->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      poViewport->mapTo(po->window(), oCentre(lFrom)));
+    const QPoint oAt = lOnto >= 0 ? oCentre(lOnto) : QPoint(10, poViewport->height() - 5);
+    // What the view itself drags: the pressed row's cells.
+    std::unique_ptr<QMimeData> poData(po->model()->mimeData({po->model()->index(lFrom, 0)}));
+    QMimeData &oData = *poData;
+    const Qt::KeyboardModifiers eMods = bControl ? Qt::ControlModifier : Qt::NoModifier;
+    QDragEnterEvent oEnter(oCentre(lFrom), Qt::CopyAction | Qt::MoveAction, &oData, Qt::LeftButton, eMods);
+    QApplication::sendEvent(poViewport, &oEnter);
+    QVERIFY(oEnter.isAccepted());
+    QDragMoveEvent oMove(oAt, Qt::CopyAction | Qt::MoveAction, &oData, Qt::LeftButton, eMods);
+    QApplication::sendEvent(poViewport, &oMove);
+    QDropEvent oDrop(oAt, Qt::CopyAction | Qt::MoveAction, &oData, Qt::LeftButton, eMods);
+    QApplication::sendEvent(poViewport, &oDrop);
+    QStringList ls;
+    for (int r = 0; r < po->rowCount(); ++r)
+        ls << lsRow(r).last();
+    QCOMPARE(ls, lsComments);
+    // A moved or copied row keeps its content; a READ row's value starts empty.
+    const int lMoved = lOnto >= 0 ? lOnto : po->rowCount() - 1;
+    if (lOnto != -1 || bControl) {
+        QCOMPARE(poValue(lMoved)->text(), lFrom == 1 ? QStringLiteral("0x00000005") : QString());
+        QCOMPARE(lsRow(lMoved).at(1), QString::number(54321 + lFrom));
+    }
+}
+
 int main(int argc, char *argv[])
 {
     int lFailed = 0;
@@ -581,6 +1115,17 @@ int main(int argc, char *argv[])
         oRow.sPass = QStringLiteral("calibration of a digitizer that wants its inputs free");
         lFailed += qvxrow::lRunTests(&oTests, argc, argv, oRow);
         qunsetenv("QVX_KRVM_SIM_CAL_NOINPUT");
+    }
+    {
+        QVX_DirectAccessTest oTests;
+        qvxrow::Row oRow;
+        oRow.sName = QStringLiteral("qvxcardservice_directaccess");
+        oRow.fnPrepare = [](const QString &) {
+            QSettings oStore("Halvaro GmbH", "Quvex6");
+            oStore.setValue("Settings/Advanced", "debug");
+        };
+        oRow.sPass = QStringLiteral("the direct driver access table on the demo digitizer");
+        lFailed += qvxrow::lRunTests(&oTests, argc, argv, oRow);
     }
     return lFailed == 0 ? 0 : 1;
 }
