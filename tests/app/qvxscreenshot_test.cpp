@@ -245,6 +245,7 @@
 #include "dialogs/channellist/qvx_treechannelitem.h"
 #include "calculation/qvx_calculationdata.h"
 #include "dialogs/channels/qvx_dlgselectedchannellist.h"
+#include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
 #include "dialogs/storage/qvx_dlgexportchannel.h"
 #include "dialogs/storage/qvx_dlgfilesettings.h"
 #include "dialogs/project/qvx_dlgprojectstartup.h"
@@ -357,6 +358,7 @@ bool g_bExportDialog = false;
 bool g_bProjectZip = false;
 bool g_bWelcome = false;
 bool g_bCalibration = false;
+bool g_bAdvancedControl = false;
 bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
 constexpr qint64 kAcquisitionBoundMs = 60000;
@@ -3291,6 +3293,44 @@ void vShowCalibration(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// With "advancedcontrol": the program in debug mode; a three-row register
+// list loaded into the "Advanced Control" dock and run once, so its READ
+// row shows the card's value; the window closes after the picture.
+void vShowAdvancedControl(QVX_MainWindow *poWindow)
+{
+    auto *poPanel = poWindow->findChild<QVX_DlgAdvancedQVXControl *>();
+    vCheck(poPanel != nullptr, "no \"Advanced Control\" panel in debug mode");
+    if (!poPanel) {
+        poWindow->close();
+        return;
+    }
+    const QString sList = QDir::homePath() + "/three.dda";
+    QFile oFile(sList);
+    vCheck(oFile.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               oFile.write("[0][295130][32][WRITE][5000][TRUE][time-out]\n"
+                           "[0][295130][32][READ][TRUE][read back]\n"
+                           "[0][2030][64][READ][FALSE][serial, not run]\n") > 0,
+           "the list file could not be written");
+    oFile.close();
+    poPanel->slLoadDrvAccessFile(sList);
+    if (auto *poRun = poPanel->findChild<QPushButton *>("poButtonAccessDirect"))
+        poRun->click();
+    auto *poTable = poPanel->findChild<QTableWidget *>("poTableDirectDrvAccess");
+    auto *poValue = poTable ? qobject_cast<QLineEdit *>(poTable->cellWidget(1, 4)) : nullptr;
+    vCheck(poValue && poValue->text() == QStringLiteral("Read : 5000 (0x00001388)"),
+           "the READ row shows: " + (poValue ? poValue->text() : QStringLiteral("no row")));
+    QWidget *poDock = poPanel->parentWidget();
+    while (poDock && !qobject_cast<QDockWidget *>(poDock))
+        poDock = poDock->parentWidget();
+    if (poDock) {
+        poDock->show();
+        poDock->raise();
+    }
+    QTest::qWait(300);
+    vSavePicture((poDock ? poDock : poPanel)->grab(), QStringLiteral("advancedcontrol"));
+    poWindow->close();
+}
+
 // With "exportdialog": after one Singleshot the ASCII export dialog over
 // the window for the card's inputs, in "User defined"; the window closes
 // after the pictures.
@@ -3666,6 +3706,8 @@ void vStartWatching()
                     vShowProjectZip(poWindow);
                 else if (g_bCalibration)
                     vShowCalibration(poWindow);
+                else if (g_bAdvancedControl)
+                    vShowAdvancedControl(poWindow);
                 else
                     poWindow->close();
             });
@@ -3742,6 +3784,7 @@ int main(int argc, char *argv[])
     g_bProjectZip = argc > 1 && QByteArray(argv[1]) == "projectzip";
     g_bWelcome = argc > 1 && QByteArray(argv[1]) == "welcome";
     g_bCalibration = argc > 1 && QByteArray(argv[1]) == "calibration";
+    g_bAdvancedControl = argc > 1 && QByteArray(argv[1]) == "advancedcontrol";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -3764,6 +3807,8 @@ int main(int argc, char *argv[])
         QSettings oStore("Halvaro GmbH", "Quvex6");
         oStore.setValue("ShowStartDlg", 0);
         oStore.setValue("ShowProjectWelcomeDlg", 0);
+        if (g_bAdvancedControl)
+            oStore.setValue("Settings/Advanced", "debug");
     }
     if (g_bWelcome)
         vPrepareWelcomeHome(sDir);
@@ -3876,6 +3921,7 @@ int main(int argc, char *argv[])
                     : g_bProjectZip ? "PASS: Z zipped with its data through the zip dialog; the unzip dialog shown\n"
                     : g_bWelcome ? "PASS: the welcome dialog opens at start-up with the recent projects and the template\n"
                     : g_bCalibration ? "PASS: the calibration dialog shows the demo digitizer's finished calibration\n"
+                    : g_bAdvancedControl ? "PASS: the Advanced Control dock shows a loaded register list with a read result\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
