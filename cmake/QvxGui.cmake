@@ -249,7 +249,8 @@ if(TARGET qvxgui)
   # preview: the same run zoomed, with the "Preview" dock's strip and marker;
   # newmenu: "&New" open with the calculation groups; outputmode: the
   # "Output Mode" dock on the demo generator in FIFO Single; outputtree: the
-  # "Output Channels" dock with a signal dropped on output 0; pulsegen: the
+  # "Output Channels" dock with a signal dropped on output 0; outputmenu: the
+  # same dock's menu of analog output 0 open with its amplitudes; pulsegen: the
   # "Pulse Generator" dock of a demo digitizer with pulse generators; channeltree: the
   # "Input Channels" dock on two cards and one imported file, every column on;
   # channelvalid: the same dock after one Singleshot on the two cards;
@@ -272,11 +273,16 @@ if(TARGET qvxgui)
   # print: File → "Print" over the window, previewing one run.
   # welcome: the welcome dialog of the start-up with two recent projects,
   # one locked, and a template.
+  # file select tool bar; projectsettings: the project settings dialog on its
+  # project properties designer in edit mode; projectdocks: the project
+  # navigator with a hovered entry and the information page, floating.
+  # easygenerator: the easy generator's page of output 1, then the running
+  # generator beside the window on the demo generator.
   # calibration: Hardware → "Calibration" on the demo digitizer after its
   # calibration ran to the end.
   # advancedcontrol: the "Advanced Control" dock in debug mode with a loaded
   # register list run once.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog calibration advancedcontrol)
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator calibration advancedcontrol)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a
@@ -295,6 +301,8 @@ if(TARGET qvxgui)
   qvx_add_xvfb_test(dialogs.qvxdlgselectfile_test.desktop qvxdlgselectfile_test dialogs openTargetDirectory)
   # "Open project location" of the welcome dialog's recent list, likewise.
   qvx_add_xvfb_test(dialogs.qvxprojectstartexit_test.desktop qvxprojectstartexit_test dialogs openProjectLocation)
+  # The navigator's "Open Folder..." the same way.
+  qvx_add_xvfb_test(dialogs_project.qvxprojectdocks_test.desktop qvxprojectdocks_test dialogs_project openFolder)
   # The trigger pictogram sheet as a desktop draws it.
   qvx_add_xvfb_test(dialogs.qvxtrigpictogramsheet_test.xvfb qvxtrigpictogramsheet_test dialogs)
 endif()

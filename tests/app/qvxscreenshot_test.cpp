@@ -70,6 +70,11 @@
 // with that dock beside it and the dock alone as
 // quvex6_outputtree_<platform>.png and quvex6_outputtree_dock_<platform>.png,
 // checking that the output shows and holds the signal.
+// With "outputmenu" it starts on the demo generator, right-clicks analog
+// output 0 in the "Output Channels" dock and saves the open output menu
+// with its "Output" sub-menu over the window as
+// quvex6_outputmenu_<platform>.png, checking the entries the demo output
+// offers and that its amplitude is the checked choice.
 // With "pulsegen" it starts on a demo digitizer with pulse generators and
 // floats the "Pulse Generator" dock in its signal view with PG0 at 1 kHz
 // (quvex6_pulsegen_<platform>.png).
@@ -136,6 +141,25 @@
 // quvex6_exportdialog_<platform>.png and the dialog as
 // quvex6_exportdialog_dialog_<platform>.png, checking the listed channels
 // and the range boxes.
+// With "projectsettings" it gives the open project two project properties
+// fields and opens the project settings dialog on its "Project Properties
+// Designer" in edit mode, as the information page's "Edit Form..." does,
+// saving quvex6_projectsettings_<platform>.png (the screen) and
+// quvex6_projectsettings_dialog_<platform>.png.
+// With "projectdocks" the open project gets three data files (and a
+// companion file of one), an acquisition properties form with values for one
+// file and a project properties form; the "Project Navigator" and "Project
+// Properties" docks float beside the window, the mouse rests on that file's
+// entry, and the screen is saved as quvex6_projectdocks_<platform>.png, each
+// dock as quvex6_projectdocks_navigator_<platform>.png and
+// quvex6_projectdocks_infos_<platform>.png.
+// With "easygenerator" it starts on the demo generator, switches on "Trigger
+// Enable" and opens "Hardware" -> "Easy Generator": the dialog on the page of
+// output 1 ("Rect" with its rectangle options) is saved as
+// quvex6_easygenerator_rect_<platform>.png; Start replays both outputs and
+// the screen with the running generator beside the window is saved as
+// quvex6_easygenerator_<platform>.png, checking the button reads "Stop" and
+// the card outputs the generated signals.
 // With "projectzip" it creates a project with one run's data and zips it
 // through the zip dialog, saved as quvex6_projectzip_<platform>.png, checks
 // the archive with Python's zipfile, and shows the unzip dialog of it
@@ -164,6 +188,8 @@
 #include "displays/qvx_syncdispcontrol.h"
 #include "dialogs/channels/qvx_dlgsetupaichannel.h"
 #include "dialogs/channels/qvx_dlgsetupaochannel.h"
+#include "dialogs/generator/qvx_dlgsignalgenerator.h"
+#include "dialogs/generator/qvx_dlgsignalgeneratorwaveformsetup.h"
 #include "dialogs/channellist/qvx_dlgchannellistoutput.h"
 #include "dialogs/channels/qvx_dlgsetupdochannel.h"
 #include "settings/qvx_devaochannel.h"
@@ -324,6 +350,7 @@ bool g_bOutChannel = false;
 bool g_bPerCard = false;
 bool g_bOutputMode = false;
 bool g_bOutputTree = false;
+bool g_bOutputMenu = false;
 bool g_bChannelTree = false;
 bool g_bChannelValid = false;
 bool g_bTreeMenu = false;
@@ -355,12 +382,15 @@ bool g_bDigitalWindow = false;
 bool g_bProjectRoad = false;
 bool g_bFileSettings = false;
 bool g_bExportDialog = false;
+bool g_bProjectSettings = false;
+bool g_bProjectDocks = false;
 bool g_bProjectZip = false;
 bool g_bWelcome = false;
 bool g_bCalibration = false;
 bool g_bAdvancedControl = false;
 bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
+bool g_bEasyGenerator = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -412,7 +442,7 @@ void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
         if ((g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow) && QByteArray(pszDock) == "Preview")
             continue;
         // A generator alone has the "Output Mode" dock instead.
-        if ((g_bOutputMode || g_bOutputTree) && QByteArray(pszDock) == "Input Mode")
+        if ((g_bOutputMode || g_bOutputTree || g_bOutputMenu || g_bEasyGenerator) && QByteArray(pszDock) == "Input Mode")
             pszDock = "Output Mode";
         QDockWidget *poDock = poWindow->findChild<QDockWidget *>(pszDock);
         vCheck(poDock && !poDock->isHidden(), QString("the dock %1 is not shown").arg(pszDock));
@@ -1249,6 +1279,53 @@ void vShowBarChart(QVX_MainWindow *poWindow)
         });
     });
     poTimer->start(100);
+}
+
+// "Hardware" -> "Easy Generator" on the demo generator: the page of output 1,
+// then the running generator beside the window.
+void vShowEasyGenerator(QVX_MainWindow *poWindow)
+{
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    QAction *poEntry = poWindow->poActStartEasyGenerator;
+    vCheck(poEntry->isVisible() && poEntry->isEnabled(), "\"Easy Generator\" is not offered on the generator");
+    poEntry->trigger();
+    QVX_DlgSignalGenerator *poDlg = QVX_DlgSignalGenerator::poGetExistingInstance();
+    auto *poTabs = poDlg ? poDlg->findChild<QTabWidget *>(QStringLiteral("poTabWidget")) : nullptr;
+    if (!poTabs || poTabs->count() != 2) {
+        g_lsFailures.append("the easy generator did not open with the generator's two outputs");
+        poWindow->close();
+        return;
+    }
+    poDlg->move(1290, 40);
+    poTabs->setCurrentIndex(1);
+    QTimer::singleShot(500, poWindow, [poWindow, poDlg]() {
+        QVX_DlgSignalGeneratorWaveformSetup *poPage = poDlg->voGetPages().at(1);
+        vCheck(poPage->lGetWaveform() == 1 && poPage->poGroupWaveformOptions->title() == "Rectangle options" &&
+                   poPage->poSpinBoxHighLevelRatioRect->isVisible(),
+               "output 1 does not show the rectangle with its options");
+        vSavePicture(poDlg->grab(), QStringLiteral("easygenerator_rect"));
+        QTest::mouseClick(poDlg->poGetStartButton(), Qt::LeftButton);
+        auto poClock = std::make_shared<QElapsedTimer>();
+        poClock->start();
+        auto *poPoll = new QTimer(poWindow);
+        QObject::connect(poPoll, &QTimer::timeout, poWindow, [poWindow, poDlg, poPoll, poClock]() {
+            QVX_DevAOChannel *poOut = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAOChannel(1);
+            const bool bRunning = poDlg->poGetStartButton()->text() == "Stop" &&
+                                  poWindow->poGetControl()->bIsHardwareBusy() && poOut->poGetAssignedChannel();
+            if (!bRunning && poClock->elapsed() < kAcquisitionBoundMs)
+                return;
+            poPoll->stop();
+            vCheck(bRunning, "the easy generator did not start the card");
+            QTimer::singleShot(600, poWindow, [poWindow, poDlg]() {
+                vSavePicture(oScreenOr(poDlg), QStringLiteral("easygenerator"));
+                poDlg->close();
+                poWindow->close();
+            });
+        });
+        poPoll->start(50);
+    });
 }
 
 // Floats the "Output Mode" dock beside the window in FIFO Single and saves it.
@@ -3085,6 +3162,67 @@ void vShowOutputTree(QVX_MainWindow *poWindow)
     });
 }
 
+// A right click on analog output 0 of the "Output Channels" dock: its menu
+// is saved open, with "Output" opened, then closed.
+void vShowOutputMenu(QVX_MainWindow *poWindow)
+{
+    auto *poTree = poWindow->findChild<QVX_DlgChannelListOutput *>("poChannelListOutput");
+    QTreeWidgetItem *poRow = poTree && !poTree->vpoAOChannelItems.empty() ? poTree->vpoAOChannelItems[0] : nullptr;
+    vCheck(poRow != nullptr, "analog output 0 has no row");
+    if (!poRow) {
+        poWindow->close();
+        return;
+    }
+    poTree->scrollToItem(poRow);
+    // On the output's name, as a user clicks it.
+    const QPoint oAt(poTree->header()->sectionViewportPosition(0) + poTree->header()->sectionSize(0) / 2,
+                     poTree->visualItemRect(poRow).center().y());
+    // The right press selects the row the menu is for.
+    QTest::mousePress(poTree->viewport(), Qt::RightButton, Qt::NoModifier, oAt);
+    QTest::mouseRelease(poTree->viewport(), Qt::RightButton, Qt::NoModifier, oAt);
+    QTimer::singleShot(600, poWindow, [poTree]() {
+        auto *poMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        vCheck(poMenu == poTree->poMenuAO, "the right click opened no analog output menu");
+        if (!poMenu) {
+            g_lsFailures.append("no menu to close");
+            return;
+        }
+        QStringList lsEntries;
+        QAction *poOutput = nullptr;
+        for (QAction *poAction : poMenu->actions()) {
+            if (poAction->isSeparator() || !poAction->isVisible())
+                continue;
+            lsEntries << poAction->text();
+            if (poAction->text() == "Output" && poAction->menu())
+                poOutput = poAction;
+        }
+        const QStringList lsWanted{"Enable", "Disable", "Output", "Offset", "Stop Level", "Settings ...",
+                                   "Show Report Template Name", "Show"};
+        vCheck(lsEntries == lsWanted, "the output menu offers " + lsEntries.join(", "));
+        vCheck(poOutput != nullptr, "the menu has no \"Output\"");
+        if (poOutput)
+            poMenu->setActiveAction(poOutput);
+        QTimer::singleShot(800, poMenu, [poTree, poMenu, poOutput]() {
+            QMenu *poSub = poOutput ? poOutput->menu() : nullptr;
+            QString sChecked;
+            for (QAction *poAction : poSub ? poSub->actions() : QList<QAction *>())
+                if (poAction->isChecked())
+                    sChecked = poAction->text();
+            const QString sShown = poTree->vpoAOChannelItems[0]->text(QVX_DlgChannelListOutput::kColAmplitude);
+            vCheck(!sChecked.isEmpty() && sChecked == sShown,
+                   "\"Output\" checks \"" + sChecked + "\", the row shows \"" + sShown + "\"");
+            vCheck(poSub && poSub->isVisible(), "\"Output\" did not open");
+            vSavePicture(oScreenOr(poMenu), "outputmenu");
+            if (poSub)
+                poSub->close();
+            poMenu->close();
+        });
+    });
+    QContextMenuEvent oEvent(QContextMenuEvent::Mouse, oAt, poTree->viewport()->mapToGlobal(oAt));
+    QApplication::sendEvent(poTree->viewport(), &oEvent);
+    poWindow->close();
+}
+
 // The "Input Channels" dock after the start on two cards and one import,
 // with every column on; then the window closes.
 void vShowChannelTree(QVX_MainWindow *poWindow)
@@ -3179,9 +3317,9 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
     {
         QVX_DialogAnswerer oSettings(
             "QVX_DlgProjectSettings",
-            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", "P1"),
-                                        QVX_DialogAnswerer::actSetField("poLineEditLocation", sWork),
-                                        QVX_DialogAnswerer::actSetField("poRadioAlwaysSave", true),
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditProjectName", "P1"),
+                                        QVX_DialogAnswerer::actSetField("poLineEditProjectLocation", sWork),
+                                        QVX_DialogAnswerer::actSetField("poRadioButtonSaveCacheDataAlways", true),
                                         QVX_DialogAnswerer::actClickText("Ok")}));
         vCheck(poProject->bNewProject(4) == 0 && oSettings.bAnswered(), "the new project P1 was not created");
     }
@@ -3397,6 +3535,118 @@ void vShowExportDialog(QVX_MainWindow *poWindow)
     poTimer->start(20);
 }
 
+// With "projectsettings": the open project's two project properties fields
+// on the designer page of its settings dialog, in edit mode; Cancel, then
+// the window closes.
+void vShowProjectSettings(QVX_MainWindow *poWindow)
+{
+    QVX_Project *poProject = poWindow->poGetProject();
+    ProjectData &oData = poProject->oGetData();
+    ProjectInfoField oCustomer;
+    oCustomer.vSetLabelText(QStringLiteral("Customer"));
+    oCustomer.bMandatory = true;
+    ProjectInfoField oBatch;
+    oBatch.lTypeId = ProjectInfoField::kSpinBox;
+    oBatch.vSetLabelText(QStringLiteral("Batch No."));
+    oBatch.sRange = QStringLiteral("0;1000;1;7");
+    oData.oProjectInfoFields = {oCustomer, oBatch};
+    QVX_DialogAnswerer oShow("QVX_DlgProjectSettings", [poWindow](QWidget *poWidget) {
+        auto *poDialog = qobject_cast<QDialog *>(poWidget);
+        auto *poTabs = poWidget->findChild<QTabWidget *>(QStringLiteral("poTabWidget"));
+        auto *poEditForm = poWidget->findChild<QPushButton *>(QStringLiteral("poButtonEditInfoForm"));
+        QTest::qWait(600);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("projectsettings"));
+        vSaveDialog(poDialog, QStringLiteral("projectsettings_dialog"), QStringLiteral("Project Settings"));
+        vCheck(poTabs && poTabs->currentIndex() == 4, "the dialog did not open on \"Project Properties Designer\"");
+        vCheck(poEditForm && poEditForm->isChecked() && poEditForm->isVisible(), "\"Edit Info Form\" is not checked");
+        int lEdit = 0;
+        for (QPushButton *po : poTabs ? poTabs->widget(4)->findChildren<QPushButton *>() : QList<QPushButton *>())
+            lEdit += po->text() == QLatin1String("Edit") && po->isVisible() ? 1 : 0;
+        vCheck(lEdit == 2, QString("the designer shows %1 fields in edit mode").arg(lEdit));
+        return QVX_DialogAnswerer::bClickText(poWidget, QStringLiteral("Cancel"));
+    });
+    poProject->slCallSettingsDialog(4, true);
+    vCheck(oShow.bAnswered(), "the project settings dialog was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
+// With "projectdocks": the open project's data files in the navigator, the
+// mouse on one entry, and its info forms in the information page, both docks
+// floating beside the window; then the window closes.
+void vShowProjectDocks(QVX_MainWindow *poWindow)
+{
+    QVX_Project *poProject = poWindow->poGetProject();
+    ProjectData &oData = poProject->oGetData();
+    const QString sFolder = QDir::homePath() + QStringLiteral("/docks/Bench/");
+    QDir().mkpath(sFolder + QStringLiteral("data"));
+    oData.bTemporary = false;
+    oData.vSetFilePath(sFolder + QStringLiteral("Bench.qvxprj"));
+    ProjectInfoField oOperator;
+    oOperator.vSetLabelText(QStringLiteral("Operator"));
+    ProjectInfoField oBatch;
+    oBatch.lTypeId = ProjectInfoField::kSpinBox;
+    oBatch.vSetLabelText(QStringLiteral("Batch No."));
+    oBatch.sRange = QStringLiteral("0;1000;1;0");
+    ProjectInfoField oCustomer;
+    oCustomer.vSetLabelText(QStringLiteral("Customer"));
+    oCustomer.sValue = QStringLiteral("ACME Labs");
+    oData.oFileInfoFields = {oOperator, oBatch};
+    oData.oProjectInfoFields = {oCustomer};
+    oData.oDataFiles.clear();
+    const struct
+    {
+        const char *pcName;
+        qint64 llBytes;
+    } aoFiles[] = {{"run.qvxdat", 1234567}, {"run_TS.qvxdat", 4096}, {"shot.wav", 88244}, {"noise.bin", 524288}};
+    for (const auto &oFile : aoFiles) {
+        QFile oOut(sFolder + QStringLiteral("data/") + QLatin1String(oFile.pcName));
+        vCheck(oOut.open(QIODevice::WriteOnly) && oOut.resize(oFile.llBytes), "a data file could not be written");
+        oData.oDataFiles.append({oOut.fileName(), {}});
+    }
+    oData.oDataFiles.first().oValues = {{QStringLiteral("Operator"), QStringLiteral("Eve")},
+                                        {QStringLiteral("BatchNo"), QStringLiteral("17")}};
+    oData.oFileInfoFields[0].sValue = QStringLiteral("Eve");
+    oData.oFileInfoFields[1].sValue = QStringLiteral("17");
+    Q_EMIT poProject->sigUpdateNavigator();
+    Q_EMIT poProject->sigUpdateProjectInfos();
+
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    auto *poNavigatorDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Project Navigator"));
+    auto *poInfosDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Project Properties"));
+    if (!poNavigatorDock || !poInfosDock) {
+        g_lsFailures.append("no project docks");
+        poWindow->close();
+        return;
+    }
+    int lTop = 40;
+    for (QDockWidget *poDock : {poNavigatorDock, poInfosDock}) {
+        poDock->setFloating(true);
+        poDock->setGeometry(1290, lTop, 600, 420);
+        poDock->show();
+        lTop += 460;
+    }
+    auto *poList = poNavigatorDock->findChild<QListWidget *>(QStringLiteral("poListWidgetFiles"));
+    auto *poInfo = poNavigatorDock->findChild<QTextEdit *>(QStringLiteral("poTextEditFileInfo"));
+    QStringList lsEntries;
+    for (int i = 0; poList && i < poList->count(); ++i)
+        lsEntries << poList->item(i)->text();
+    vCheck(lsEntries == QStringList({"noise", "run", "shot"}), "the navigator lists " + lsEntries.join(", "));
+    QTimer::singleShot(600, poWindow, [poWindow, poList, poInfo, poNavigatorDock, poInfosDock]() {
+        const QList<QListWidgetItem *> loRun = poList->findItems(QStringLiteral("run"), Qt::MatchExactly);
+        if (!loRun.isEmpty())
+            QTest::mouseMove(poList->viewport(), poList->visualItemRect(loRun.first()).center());
+        QTimer::singleShot(600, poWindow, [poWindow, poInfo, poNavigatorDock, poInfosDock]() {
+            vCheck(poInfo && poInfo->toPlainText().contains(QStringLiteral("Eve")),
+                   "the hovered entry's information does not show its values");
+            vSavePicture(oScreenOr(poWindow), QStringLiteral("projectdocks"));
+            vSavePicture(poNavigatorDock->grab(), QStringLiteral("projectdocks_navigator"));
+            vSavePicture(poInfosDock->grab(), QStringLiteral("projectdocks_infos"));
+            poWindow->close();
+        });
+    });
+}
+
 // With "projectzip": a new project Z with one Singleshot's data, then
 // "Zip Project" as its command runs it: the archive chosen in the save
 // chooser, the zip dialog over the window saved as
@@ -3411,9 +3661,9 @@ void vShowProjectZip(QVX_MainWindow *poWindow)
     {
         QVX_DialogAnswerer oSettings(
             "QVX_DlgProjectSettings",
-            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", "Z"),
-                                        QVX_DialogAnswerer::actSetField("poLineEditLocation", sWork),
-                                        QVX_DialogAnswerer::actSetField("poRadioAlwaysSave", true),
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditProjectName", "Z"),
+                                        QVX_DialogAnswerer::actSetField("poLineEditProjectLocation", sWork),
+                                        QVX_DialogAnswerer::actSetField("poRadioButtonSaveCacheDataAlways", true),
                                         QVX_DialogAnswerer::actClickText("Ok")}));
         vCheck(poProject->bNewProject(4) == 0 && oSettings.bAnswered(), "the new project Z was not created");
     }
@@ -3658,6 +3908,8 @@ void vStartWatching()
                     vShowOutputModeDock(poWindow);
                 else if (g_bOutputTree)
                     vShowOutputTree(poWindow);
+                else if (g_bOutputMenu)
+                    vShowOutputMenu(poWindow);
                 else if (g_bPulseGen)
                     vShowPulseGenDock(poWindow);
                 else if (g_bChannelTree)
@@ -3702,12 +3954,18 @@ void vStartWatching()
                     vShowFileSettings(poWindow);
                 else if (g_bExportDialog)
                     vShowExportDialog(poWindow);
+                else if (g_bProjectSettings)
+                    vShowProjectSettings(poWindow);
+                else if (g_bProjectDocks)
+                    vShowProjectDocks(poWindow);
                 else if (g_bProjectZip)
                     vShowProjectZip(poWindow);
                 else if (g_bCalibration)
                     vShowCalibration(poWindow);
                 else if (g_bAdvancedControl)
                     vShowAdvancedControl(poWindow);
+                else if (g_bEasyGenerator)
+                    vShowEasyGenerator(poWindow);
                 else
                     poWindow->close();
             });
@@ -3767,6 +4025,7 @@ int main(int argc, char *argv[])
     g_bPerCard = argc > 1 && QByteArray(argv[1]) == "percard";
     g_bOutputMode = argc > 1 && QByteArray(argv[1]) == "outputmode";
     g_bOutputTree = argc > 1 && QByteArray(argv[1]) == "outputtree";
+    g_bOutputMenu = argc > 1 && QByteArray(argv[1]) == "outputmenu";
     g_bPulseGen = argc > 1 && QByteArray(argv[1]) == "pulsegen";
     g_bChannelTree = argc > 1 && QByteArray(argv[1]) == "channeltree";
     g_bChannelValid = argc > 1 && QByteArray(argv[1]) == "channelvalid";
@@ -3781,10 +4040,13 @@ int main(int argc, char *argv[])
     g_bProjectRoad = argc > 1 && QByteArray(argv[1]) == "project";
     g_bFileSettings = argc > 1 && QByteArray(argv[1]) == "filesettings";
     g_bExportDialog = argc > 1 && QByteArray(argv[1]) == "exportdialog";
+    g_bProjectSettings = argc > 1 && QByteArray(argv[1]) == "projectsettings";
+    g_bProjectDocks = argc > 1 && QByteArray(argv[1]) == "projectdocks";
     g_bProjectZip = argc > 1 && QByteArray(argv[1]) == "projectzip";
     g_bWelcome = argc > 1 && QByteArray(argv[1]) == "welcome";
     g_bCalibration = argc > 1 && QByteArray(argv[1]) == "calibration";
     g_bAdvancedControl = argc > 1 && QByteArray(argv[1]) == "advancedcontrol";
+    g_bEasyGenerator = argc > 1 && QByteArray(argv[1]) == "easygenerator";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -3840,7 +4102,7 @@ int main(int argc, char *argv[])
     char szSerial[] = "-sn100000";
     if (g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow)
         szSerial[8] = '2';
-    else if (g_bOutputMode || g_bOutputTree)
+    else if (g_bOutputMode || g_bOutputTree || g_bOutputMenu || g_bEasyGenerator)
         szSerial[8] = '1';  // the demo generator
     QByteArray abWave;
     if (g_bXYDisplay) {
@@ -3895,6 +4157,7 @@ int main(int argc, char *argv[])
                     : g_bPerCard    ? "PASS: the input mode dock shows the per-card table of two cards\n"
                     : g_bOutputMode ? "PASS: the output mode dock shows FIFO Single\n"
                     : g_bOutputTree ? "PASS: the output channel dock shows the dropped signal on output 0\n"
+                    : g_bOutputMenu ? "PASS: the right click on output 0 opens its menu with the amplitudes\n"
                     : g_bPulseGen   ? "PASS: the pulse generator dock shows PG0 at 1 kHz\n"
                     : g_bChannelTree ? "PASS: the input channel dock shows both cards and the imported file\n"
                     : g_bChannelValid ? "PASS: the input channel dock shows the four inputs valid after a Singleshot\n"
@@ -3918,10 +4181,13 @@ int main(int argc, char *argv[])
                     : g_bProjectRoad ? "PASS: P1 created, acquired into, saved, reopened and saved as P2\n"
                     : g_bFileSettings ? "PASS: \"Store always to file\" shows the file select tool bar under the storage dialog\n"
                     : g_bExportDialog ? "PASS: the ASCII export dialog lists the four inputs with their range\n"
+                    : g_bProjectSettings ? "PASS: the project settings dialog shows the two project fields in edit mode\n"
+                    : g_bProjectDocks ? "PASS: the project docks list three data files and the hovered file's values\n"
                     : g_bProjectZip ? "PASS: Z zipped with its data through the zip dialog; the unzip dialog shown\n"
                     : g_bWelcome ? "PASS: the welcome dialog opens at start-up with the recent projects and the template\n"
                     : g_bCalibration ? "PASS: the calibration dialog shows the demo digitizer's finished calibration\n"
                     : g_bAdvancedControl ? "PASS: the Advanced Control dock shows a loaded register list with a read result\n"
+                    : g_bEasyGenerator ? "PASS: the easy generator shows output 1's rectangle and replays both outputs\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
