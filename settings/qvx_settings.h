@@ -157,7 +157,8 @@ public:
     bool bGetUseMemoryFile2() const { return m_bUseMemoryFile2; }
     // Called when a project is closed: the data folder and its copies back
     // to the application's data folder, "temp.qvxdat" without a time stamp
-    // and the storage options of a fresh start. Creates no folder.
+    // (or "temp_1.qvxdat", ... while a file of that name is there) and the
+    // storage options of a fresh start. Creates no folder.
     void vResetDataPaths();
 
     // The current project (not owned); null without one.
@@ -471,8 +472,9 @@ public:
     void vAddDigitalBus(QVX_Channel* poBus);
     void vReserveFileChannelId(int32_t lId);
     void vResetFileChannelId();
-    // Deletes the channel when it is in the list (after the signals); drops
-    // it from the export list in any case.
+    // Deletes the channel when it is in the list (after the signals), and
+    // empties its slot in its data file's record; drops it from the export
+    // list in any case.
     void vRemoveFileChannel(QVX_FileChannel* poChannel);
     void vRemoveChannel(QVX_Channel* poChannel);
 
@@ -562,6 +564,9 @@ public:
     // writing the result back into an lvalue argument.
     void vSetDataFilePath(QString& sPath);
     void vSetDataFilePath(const QString& sPath);
+    // A new path whose file exists already is made free with "_1", "_2",
+    // ... before the extension: a temporary file never writes over (and the
+    // close never deletes) a file that was there.
     void vSetTempFilePath(const QString& sPath);
     QString sGetDataFileName() const;
     QString sGetTempFileName() const;
