@@ -610,7 +610,10 @@ void QVX_DlgFileSettingsTest::freeSpace()
     QFETCH(QString, sFolder);
     if (!QFileInfo(sFolder).isDir() || !QFileInfo(sFolder).isWritable())
         QSKIP("the folder is not there to write into");
-    const QString sFile = sFolder + QStringLiteral("/qvxdlgfilesettings_space.qvxdat");
+    // /dev/shm is shared by every test run on the machine: the file is named
+    // after this process.
+    const QString sFile =
+        sFolder + QStringLiteral("/qvxdlgfilesettings_space_%1.qvxdat").arg(QCoreApplication::applicationPid());
     vTouch(sFile);
     QVX_Settings* poSettings = poFreshSettings(sMakeDir(QStringLiteral("space")) + QLatin1Char('/'));
     poSettings->vSetDataFilePath(sFile);
