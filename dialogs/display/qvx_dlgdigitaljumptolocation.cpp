@@ -304,6 +304,8 @@ void QVX_DlgDigitalJumpToLocation::vBuildForm()
 
 void QVX_DlgDigitalJumpToLocation::vDetach()
 {
+    if (m_poDisplay)
+        disconnect(m_poDisplay, &QObject::destroyed, this, nullptr);
     m_poDisplay = nullptr;
     m_lDisplayId = -1;
     m_poChannelA = m_poChannelB = nullptr;
@@ -321,8 +323,9 @@ void QVX_DlgDigitalJumpToLocation::vSetDisplay(QVX_BaseDisplay *poDisplay)
         vDetach();
         return;
     }
+    // One connection per attached display: the old one went above.
     if (m_poDisplay != poDisplay)
-        connect(poDisplay, &QObject::destroyed, this, [this] { vDetach(); }, Qt::UniqueConnection);
+        connect(poDisplay, &QObject::destroyed, this, [this] { vDetach(); });
     m_poDisplay = poDisplay;
     m_lDisplayId = poDisplay->lDisplayId;
     m_poChannelA = poDisplay->poChannels ? poDisplay->poChannels->getLockedChannel(CURSOR_A) : nullptr;
