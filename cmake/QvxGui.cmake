@@ -76,6 +76,7 @@ if(QVX_GUI_SOURCES)
       <functional> <limits> <map> <memory> <mutex> <new> <set> <string> <utility> <vector>)
   target_precompile_headers(qvxgui PRIVATE ${QVX_GUI_PCH_HEADERS})
   target_compile_options(qvxgui PRIVATE ${QVX_PCH_COMPILE_OPTIONS})
+  qvx_unity(qvxgui ${QVX_UNITY_GUI_BATCH} ${CMAKE_SOURCE_DIR} ${QVX_GUI_SOURCES})
   # The undefined-behaviour checks of alignment, null pointers and object
   # sizes nearly double the GUI library's compile under the sanitizers;
   # what they find here the address sanitizer finds too (an overflow, a
